@@ -1,0 +1,86 @@
+#include "archivoini.h"
+
+#include "carpetas.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringList>
+#include <QTextStream>
+
+namespace {
+
+QString Ruta(const QString& archivo) {
+    return QFileInfo(archivo).isAbsolute() ? archivo : Carpetas::ArchivoDatos(archivo);
+}
+
+QStringList Lineas(const QString& ruta) {
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+    QStringList l;
+    QTextStream in(&f);
+    while (!in.atEnd()) l << in.readLine();
+    return l;
+}
+
+QString Seccion(const QString& linea) {
+    const QString t = linea.trimmed();
+    if (t.startsWith('[') && t.endsWith(']')) return t.mid(1, t.size() - 2).trimmed();
+    return QString();
+}
+
+} // namespace
+
+namespace ArchivoIni {
+
+QString LeerValor(const QString& archivo, const QString& seccion, const QString& clave, const QString& defecto) {
+    bool dentro = false;
+    for (const QString& linea : Lineas(Ruta(archivo))) {
+        const QString s = Seccion(linea);
+        if (!s.isNull()) { dentro = s.compare(seccion.trimmed(), Qt::CaseInsensitive) == 0; continue; }
+        if (!dentro) continue;
+        const int igual = linea.indexOf('=');
+        if (igual > 0 && linea.left(igual).trimmed().compare(clave.trimmed(), Qt::CaseInsensitive) == 0)
+            return linea.mid(igual + 1).trimmed();
+    }
+    return defecto;
+}
+
+bool EscribirValor(const QString& archivo, const QString& seccion, const QString& clave, const QString& valor) {
+    const QString ruta = Ruta(archivo);
+    QStringList lineas = Lineas(ruta);
+    int inicio = -1, fin = lineas.size();
+    for (int i = 0; i < lineas.size(); ++i) {
+        const QString s = Seccion(lineas[i]);
+        if (s.isNull()) continue;
+        if (inicio >= 0) { fin = i; break; }
+        if (s.compare(seccion.trimmed(), Qt::CaseInsensitive) == 0) inicio = i;
+    }
+    const QString nueva = clave.trimmed() + "=" + valor;
+    if (inicio < 0) {
+        lineas << "[" + seccion.trimmed() + "]" << nueva;
+    } else {
+        bool hecho = false;
+        for (int i = inicio + 1; i < fin; ++i) {
+            const int igual = lineas[i].indexOf('=');
+            if (igual > 0 && lineas[i].left(igual).trimmed().compare(clave.trimmed(), Qt::CaseInsensitive) == 0) {
+                lineas[i] = nueva;
+                hecho = true;
+                break;
+            }
+        }
+        if (!hecho) {
+            int donde = fin;
+            while (donde > inicio + 1 && lineas[donde - 1].trimmed().isEmpty()) --donde;
+            lineas.insert(donde, nueva);
+        }
+    }
+    QSaveFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
+    QTextStream out(&f);
+    for (const QString& l : lineas) out << l << "\n";
+    out.flush();
+    return f.commit();
+}
+
+} // namespace ArchivoIni

@@ -1,0 +1,11 @@
+#pragma once
+// INI files of the program ("qt517kd.ini"), kept in the per-user data folder.
+// Sections and keys are found without regard to case; writes are atomic.
+
+#include <QString>
+
+namespace ArchivoIni {
+QString LeerValor(const QString& archivo, const QString& seccion, const QString& clave,
+                  const QString& defecto = QString());
+bool EscribirValor(const QString& archivo, const QString& seccion, const QString& clave, const QString& valor);
+}

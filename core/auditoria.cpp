@@ -1,0 +1,52 @@
+#include "auditoria.h"
+
+#include "infosistema.h"
+#include "scripts_bd.h"
+#include "sentencias_sql.h"
+#include "sesion.h"
+#include "utilidades.h"
+
+void GrabaAccionComprobante(const QString& tc, const QString& idComprobante, QString& complemento, bool creacion,
+                            bool modificacion, bool /*sinEfecto*/, const QString& textoLibre, const QString& cuenta,
+                            bool esError) {
+    if (complemento.isEmpty()) complemento = "0";
+    try {
+        ConexionDatos& c = gConexion();
+        const QString accion = esError ? "ER" : creacion ? "A" : modificacion ? "M" : "B";
+        const QString proceso = Utilidades::AjustarAncho(NombrePrograma().trimmed() + " " +
+                                                         gSesion().parametroAdicional, 255);
+        CamposValores lista{
+            {"TC", {}, Utilidades::FormatoCodigo(tc.trimmed(), 4)},
+            {"IdComprobante", {}, idComprobante},
+            {"IdComplemento", {}, complemento.trimmed().toLongLong()},
+            {"Tipo_accion", {}, accion},
+            {"FECHAHORA", {}, FechaServidor()},
+            {"Usuario", {}, gSesion().usuario},
+            {"PC", {}, InfoSistema::NombrePC()},
+            {"SYSTEMUSER", {}, Utilidades::AjustarAncho(textoLibre, 255).trimmed()},
+            {"Proceso", {}, proceso},
+            {"ProcesoLote", {}, QString("")},
+            {"Cuenta", {}, Utilidades::AjustarAncho(cuenta.trimmed(), 15).trimmed()},
+        };
+        Sentencia s(" INSERT INTO V_MV_CPTEACCIONES ");
+        ArmaInsert(s, lista, true);
+        c.Ejecutar(s);
+    } catch (const std::exception&) {
+        // history rows never interrupt the caller
+    }
+}
+
+void GrabaErrorAux(const QString& sql, QString& proceso, int numero, const QString& descripcion, ConexionDatos& c) {
+    if (proceso.isEmpty()) proceso = NombrePrograma();
+    try {
+        c.Ejecutar("INSERT INTO AUX_ERR (Proceso, Fecha, Error, Descripcion, sql, PC, Usuario) VALUES (?,?,?,?,?,?,?)",
+                   {proceso, QDateTime::currentDateTime(), numero, Utilidades::AjustarAncho(descripcion, 250), sql,
+                    InfoSistema::NombrePC(), gSesion().usuario});
+    } catch (const std::exception&) {
+        // error rows never interrupt the caller
+    }
+}
+
+void GrabaErrorAux(const QString& sql, QString& proceso, int numero, const QString& descripcion) {
+    GrabaErrorAux(sql, proceso, numero, descripcion, gConexion());
+}

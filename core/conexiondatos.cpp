@@ -1,0 +1,654 @@
+#include "conexiondatos.h"
+
+#include "dialogos.h"
+#include "moneda.h"
+#include "recordset.h"
+#include "registro_errores.h"
+#include "carpetas.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+QAtomicInt contadorConexiones;
+
+// Runs f on the parts of the text that are outside string literals and
+// quoted identifiers.
+QString FueraDeLiterales(const QString& sql, const std::function<QString(const QString&)>& f) {
+    QString salida;
+    salida.reserve(sql.size() + 16);
+    const int n = sql.size();
+    int tramo = 0, i = 0;
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c != QLatin1Char('\'') && c != QLatin1Char('"')) { ++i; continue; }
+        salida += f(sql.mid(tramo, i - tramo));
+        int j = i + 1;
+        while (j < n) {
+            if (sql[j] == c) {
+                if (j + 1 < n && sql[j + 1] == c) { j += 2; continue; }
+                break;
+            }
+            ++j;
+        }
+        salida += QStringView(sql).mid(i, j - i + 1);
+        i = j + 1;
+        tramo = i;
+    }
+    if (tramo < n) salida += f(sql.mid(tramo));
+    else salida += f(QString());
+    return salida;
+}
+
+// Splits a script into statements at ";" or line ends that close a statement,
+// outside literals. Blank pieces are dropped.
+QStringList DividirScript(const QString& sql) {
+    QStringList partes;
+    QString actual;
+    const int n = sql.size();
+    QChar comilla;
+    for (int i = 0; i < n; ++i) {
+        const QChar c = sql[i];
+        if (!comilla.isNull()) {
+            actual += c;
+            if (c == comilla) {
+                if (i + 1 < n && sql[i + 1] == comilla) { actual += sql[++i]; continue; }
+                comilla = QChar();
+            }
+            continue;
+        }
+        if (c == '\'' || c == '"') { comilla = c; actual += c; continue; }
+        if (c == '-' && i + 1 < n && sql[i + 1] == '-') { // comment to end of line
+            while (i < n && sql[i] != '\n' && sql[i] != '\r') ++i;
+            actual += '\n';
+            continue;
+        }
+        if (c == ';') {
+            if (!actual.trimmed().isEmpty()) partes << actual.trimmed();
+            actual.clear();
+            continue;
+        }
+        actual += c;
+    }
+    if (!actual.trimmed().isEmpty()) partes << actual.trimmed();
+    // "BEGIN TRANSACTION" / "COMMIT TRANSACTION" written on their own lines
+    // without ";" are statements of their own.
+    QStringList resultado;
+    static const QRegularExpression palabras(
+        R"(^\s*(BEGIN\s+TRANSACTION|COMMIT\s+TRANSACTION|ROLLBACK\s+TRANSACTION)\s*$)",
+        QRegularExpression::CaseInsensitiveOption);
+    for (const QString& p : partes) {
+        const QStringList lineas = p.split(QRegularExpression("[\r\n]"));
+        bool tienePalabra = false;
+        for (const QString& l : lineas)
+            if (palabras.match(l).hasMatch()) tienePalabra = true;
+        if (!tienePalabra) { resultado << p; continue; }
+        QString acumulado;
+        for (const QString& l : lineas) {
+            if (palabras.match(l).hasMatch()) {
+                if (!acumulado.trimmed().isEmpty()) resultado << acumulado.trimmed();
+                acumulado.clear();
+                resultado << l.trimmed();
+            } else {
+                acumulado += l + '\n';
+            }
+        }
+        if (!acumulado.trimmed().isEmpty()) resultado << acumulado.trimmed();
+    }
+    return resultado;
+}
+
+int ContarMarcadores(const QString& sql) {
+    int n = 0;
+    FueraDeLiterales(sql, [&](const QString& t) { n += t.count('?'); return t; });
+    return n;
+}
+
+} // namespace
+
+int NumeroErrorNativo(Motor motor, const QSqlError& e) {
+    const QString texto = e.databaseText() + " " + e.driverText();
+    if (motor == Motor::PostgreSQL) {
+        const QString estado = e.nativeErrorCode().trimmed();
+        if (estado == "23505") return ErrorNativo::ClaveDuplicada;
+        if (estado == "23503") return ErrorNativo::ClaveForanea;
+        if (estado == "23502") return ErrorNativo::NuloNoPermitido;
+        if (estado.startsWith("22")) return ErrorNativo::Conversion;
+        if (estado.startsWith("08") || e.type() == QSqlError::ConnectionError) return ErrorNativo::Conexion;
+        return ErrorNativo::Otro;
+    }
+    if (texto.contains("UNIQUE constraint failed") || texto.contains("PRIMARY KEY must be unique") ||
+        texto.contains("is not unique"))
+        return ErrorNativo::ClaveDuplicada;
+    if (texto.contains("FOREIGN KEY constraint failed")) return ErrorNativo::ClaveForanea;
+    if (texto.contains("NOT NULL constraint failed")) return ErrorNativo::NuloNoPermitido;
+    if (texto.contains("datatype mismatch")) return ErrorNativo::Conversion;
+    if (e.type() == QSqlError::ConnectionError) return ErrorNativo::Conexion;
+    return ErrorNativo::Otro;
+}
+
+ConexionDatos::ConexionDatos()
+    : nombreConexion_(QString("rendalia_%1").arg(contadorConexiones.fetchAndAddRelaxed(1))) {}
+
+ConexionDatos::~ConexionDatos() { Desconectar(); }
+
+bool ConexionDatos::Conectar(const QString& cadena) {
+    Desconectar();
+    errores_.clear();
+    if (!cadena.trimmed().isEmpty()) {
+        for (const QString& par : cadena.split(';', Qt::SkipEmptyParts)) {
+            const int igual = par.indexOf('=');
+            if (igual < 0) continue;
+            const QString clave = par.left(igual).trimmed().toUpper();
+            const QString valor = par.mid(igual + 1).trimmed();
+            if (clave == "SERVIDOR" || clave == "SERVER" || clave == "DATA SOURCE") Servidor = valor;
+            else if (clave == "BASEDATOS" || clave == "DATABASE" || clave == "INITIAL CATALOG") BaseDatos = valor;
+            else if (clave == "USUARIO" || clave == "UID" || clave == "USER ID") Usuario = valor;
+            else if (clave == "CLAVE" || clave == "PWD" || clave == "PASSWORD") Clave = valor;
+        }
+    }
+    const QString s = Servidor.trimmed().toLower();
+    motor_ = (s.isEmpty() || s == "sqlite" || s == "(local)") ? Motor::SQLite : Motor::PostgreSQL;
+    errorConexion_.clear();
+    if (motor_ == Motor::SQLite) AbrirSQLite(); else AbrirPostgreSQL();
+    return conectado_;
+}
+
+void ConexionDatos::AbrirSQLite() {
+    QString archivo = BaseDatos.trimmed();
+    if (archivo.isEmpty()) { errorConexion_ = "Sin base de datos"; return; }
+    if (QFileInfo(archivo).suffix().isEmpty()) archivo += ".db";
+    if (!archivo.contains('/')) archivo = Carpetas::Datos() + archivo;
+    db_ = QSqlDatabase::addDatabase("QSQLITE", nombreConexion_);
+    db_.setDatabaseName(archivo);
+    db_.setConnectOptions("QSQLITE_BUSY_TIMEOUT=15000");
+    if (!db_.open()) { errorConexion_ = db_.lastError().text(); return; }
+    QSqlQuery q(db_);
+    q.exec("PRAGMA foreign_keys = ON");
+    q.exec("PRAGMA journal_mode = WAL");
+    QString admin = archivo;
+    admin.insert(admin.lastIndexOf('.'), "_admin");
+    q.prepare("ATTACH DATABASE ? AS admin");
+    q.addBindValue(admin);
+    if (!q.exec()) { errorConexion_ = q.lastError().text(); db_.close(); return; }
+    conectado_ = true;
+}
+
+void ConexionDatos::AbrirPostgreSQL() {
+    db_ = QSqlDatabase::addDatabase("QPSQL", nombreConexion_);
+    QString host = Servidor.trimmed();
+    int puerto = 5432;
+    const int dosPuntos = host.lastIndexOf(':');
+    if (dosPuntos > 0) {
+        bool ok = false;
+        const int p = host.mid(dosPuntos + 1).toInt(&ok);
+        if (ok) { puerto = p; host = host.left(dosPuntos); }
+    }
+    db_.setHostName(host);
+    db_.setPort(puerto);
+    db_.setDatabaseName(BaseDatos.trimmed());
+    db_.setUserName(Usuario);
+    db_.setPassword(Clave);
+    db_.setConnectOptions("connect_timeout=10");
+    if (!db_.open()) { errorConexion_ = db_.lastError().text(); return; }
+    QSqlQuery q(db_);
+    q.exec("SET client_min_messages TO warning");
+    q.exec("SET datestyle TO ISO, DMY");
+    conectado_ = true;
+    FijarTiempoEspera(tiempoEspera_);
+}
+
+void ConexionDatos::Desconectar() {
+    preparadas_.clear();
+    columnas_.clear();
+    adaptadas_.clear(); // the next connection may be of the other engine
+    if (db_.isValid()) {
+        db_.close();
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(nombreConexion_);
+    }
+    conectado_ = false;
+    nivelTransaccion_ = 0;
+}
+
+bool ConexionDatos::Conectado() const { return conectado_ && db_.isOpen(); }
+
+QString ConexionDatos::ProveedorActivo() const {
+    return motor_ == Motor::SQLite ? "QSQLITE" : "QPSQL";
+}
+
+QString ConexionDatos::CadenaConexion() const {
+    return QString("Proveedor=%1;Servidor=%2;BaseDatos=%3;Usuario=%4")
+        .arg(ProveedorActivo(), Servidor, BaseDatos, Usuario);
+}
+
+void ConexionDatos::FijarTiempoEspera(int segundos) {
+    tiempoEspera_ = segundos < 0 ? 0 : segundos;
+    if (Conectado() && motor_ == Motor::PostgreSQL) {
+        QSqlQuery q(db_);
+        q.exec(QString("SET statement_timeout = %1").arg(tiempoEspera_ * 1000));
+    }
+}
+
+QString LiteralParaRegistro(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return "Null";
+    if (v.metaType() == QMetaType::fromType<Moneda>()) return v.value<Moneda>().TextoSql();
+    switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt:
+    case QMetaType::ULongLong: case QMetaType::Double: case QMetaType::Bool:
+        return v.toString();
+    case QMetaType::QDate: return "'" + v.toDate().toString("yyyy-MM-dd") + "'";
+    case QMetaType::QDateTime: return "'" + v.toDateTime().toString("yyyy-MM-dd HH:mm:ss") + "'";
+    default: return ConexionDatos::Entrecomillar(v.toString(), "'");
+    }
+}
+
+QString Sentencia::TextoParaRegistro() const {
+    int k = 0;
+    return FueraDeLiterales(sql, [&](const QString& t) {
+        QString r;
+        for (QChar c : t) {
+            if (c == '?' && k < valores.size()) r += LiteralParaRegistro(valores[k++]);
+            else r += c;
+        }
+        return r;
+    });
+}
+
+QVariant ConexionDatos::ValorParaEnlazar(const QVariant& v) const {
+    if (!v.isValid()) return QVariant(QMetaType::fromType<QString>());
+    if (v.metaType() == QMetaType::fromType<Moneda>()) return v.value<Moneda>().TextoSql();
+    if (v.isNull()) return v;
+    switch (v.typeId()) {
+    case QMetaType::QString: {
+        QString s = v.toString();
+        int fin = s.size();
+        while (fin > 0 && s[fin - 1].isSpace()) --fin;
+        s.truncate(fin);
+        return s;
+    }
+    case QMetaType::QDate: return v.toDate().toString("yyyy-MM-dd");
+    case QMetaType::QDateTime: return v.toDateTime().toString("yyyy-MM-dd HH:mm:ss");
+    case QMetaType::Bool:
+        return motor_ == Motor::SQLite ? QVariant(v.toBool() ? 1 : 0) : v;
+    default: return v;
+    }
+}
+
+ErrorApp ConexionDatos::RegistrarError(const QSqlError& e, const QString& sql) {
+    ErrorApp err;
+    err.numero = NumeroErrorNativo(motor_, e);
+    QString d = e.databaseText().trimmed();
+    if (d.isEmpty()) d = e.text().trimmed();
+    if (d.isEmpty()) d = "Error de base de datos";
+    err.descripcion = d;
+    err.origen = "ConexionDatos";
+    Q_UNUSED(sql);
+    errores_.append(err);
+    if (nivelTransaccion_ > 0) transaccionFallida_ = true;
+    return err;
+}
+
+QSqlQuery& ConexionDatos::Preparada(const QString& sql, const QVariantList& valores) {
+    auto it = preparadas_.find(sql);
+    if (it == preparadas_.end()) {
+        if (preparadas_.size() > 256) preparadas_.clear(); // keep the cache bounded
+        auto q = std::make_shared<QSqlQuery>(db_);
+        q->setForwardOnly(motor_ == Motor::SQLite);
+        if (!q->prepare(sql)) throw ErrorBaseDatos(RegistrarError(q->lastError(), sql));
+        it = preparadas_.insert(sql, q);
+    }
+    QSqlQuery& q = **it;
+    for (int i = 0; i < valores.size(); ++i) q.bindValue(i, ValorParaEnlazar(valores[i]));
+    if (!q.exec()) {
+        const auto err = RegistrarError(q.lastError(), sql);
+        q.finish();
+        throw ErrorBaseDatos(err);
+    }
+    return q;
+}
+
+bool ConexionDatos::EsPalabraTransaccion(const QString& sql, QString* accion) {
+    static const QRegularExpression re(R"(^\s*(BEGIN|COMMIT|ROLLBACK)\s+TRAN(SACTION)?\s*;?\s*$)",
+                                       QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(sql);
+    if (!m.hasMatch()) return false;
+    *accion = m.captured(1).toUpper();
+    return true;
+}
+
+void ConexionDatos::EjecutarTexto(const QString& sql) {
+    QSqlQuery q(db_);
+    if (!q.exec(sql)) throw ErrorBaseDatos(RegistrarError(q.lastError(), sql));
+}
+
+int ConexionDatos::Ejecutar(const QString& sql, const QVariantList& valores) {
+    if (!Conectado()) {
+        ErrorApp e{ErrorNativo::Conexion, "No hay conexion con la base de datos", "ConexionDatos"};
+        errores_.append(e);
+        throw ErrorBaseDatos(e);
+    }
+    // One plain statement (the common case) skips the script splitter.
+    const bool simple = !sql.contains(QLatin1Char(';')) && !sql.contains(QLatin1Char('\n')) &&
+                        !sql.contains(QLatin1Char('\r')) && !sql.contains(QLatin1String("--"));
+    const QStringList partes = simple ? QStringList{sql} : DividirScript(sql);
+    int filas = 0, k = 0;
+    for (const QString& parte : partes) {
+        QString accion;
+        if (EsPalabraTransaccion(parte, &accion)) {
+            if (accion == "BEGIN") IniciarTransaccion();
+            else if (accion == "COMMIT") ConfirmarTransaccion();
+            else DeshacerTransaccion();
+            continue;
+        }
+        const QString adaptada = AdaptarSQL(parte);
+        const int n = partes.size() == 1 ? int(valores.size()) : ContarMarcadores(parte);
+        if (n == 0) {
+            QSqlQuery q(db_);
+            if (!q.exec(adaptada)) throw ErrorBaseDatos(RegistrarError(q.lastError(), adaptada));
+            filas = q.numRowsAffected();
+        } else {
+            QSqlQuery& q = Preparada(adaptada, valores.mid(k, n));
+            filas = q.numRowsAffected();
+            q.finish();
+            k += n;
+        }
+    }
+    return filas;
+}
+
+QVariant ConexionDatos::Escalar(const QString& sql, const QVariantList& valores) {
+    auto rs = AbrirRecordset(sql, valores);
+    return rs->Fin() ? QVariant() : rs->Valor(0);
+}
+
+std::unique_ptr<Recordset> ConexionDatos::AbrirRecordset(const QString& sql, const QVariantList& valores,
+                                                         Cursor cursor) {
+    if (!Conectado()) {
+        ErrorApp e{ErrorNativo::Conexion, "No hay conexion con la base de datos", "ConexionDatos"};
+        errores_.append(e);
+        throw ErrorBaseDatos(e);
+    }
+    return std::make_unique<Recordset>(*this, AdaptarSQL(sql), valores, cursor);
+}
+
+void ConexionDatos::CerrarRecordset(std::unique_ptr<Recordset>& rs) { rs.reset(); }
+
+bool ConexionDatos::NombreValido(const QString& id) {
+    static const QRegularExpression re(
+        R"(^((@?[A-Za-z_][A-Za-z0-9_]*)|(\[[^\]';]+\])|("[^"';]+"))(\.((@?[A-Za-z_][A-Za-z0-9_]*)|(\[[^\]';]+\])|("[^"';]+")))?$)");
+    return re.match(id.trimmed()).hasMatch();
+}
+
+static void ExigirNombre(const QString& id) {
+    if (!ConexionDatos::NombreValido(id))
+        throw ErrorBaseDatos(ErrorApp{ErrorNativo::Otro, "Nombre de objeto no valido: " + id, "ConexionDatos"});
+}
+
+static QString ArmaCondicionLibre(const QString& condicion) {
+    return condicion.contains(QRegularExpression(R"(\bWHERE\b)", QRegularExpression::CaseInsensitiveOption))
+               ? " " + condicion
+               : " WHERE " + condicion;
+}
+
+bool ConexionDatos::BuscarRegistro(const QString& tabla, const QString& valorClave, const QString& campoClave,
+                                   std::unique_ptr<Recordset>* rs, const QString& condicion,
+                                   const QVariantList& valoresCondicion) {
+    ExigirNombre(tabla);
+    QString sql = "SELECT * FROM " + tabla;
+    QVariantList valores;
+    if (condicion.trimmed().isEmpty()) {
+        ExigirNombre(campoClave);
+        sql += " WHERE TRIM(" + campoClave + ") = ?";
+        valores << valorClave;
+    } else {
+        sql += ArmaCondicionLibre(condicion);
+        valores = valoresCondicion;
+    }
+    auto r = AbrirRecordset(sql, valores);
+    const bool hallado = !r->Fin();
+    if (rs) *rs = std::move(r);
+    return hallado;
+}
+
+QVariant ConexionDatos::BuscarValor(const QString& tabla, const QString& valorClave, const QString& campoBuscado,
+                                    const QString& campoClave, const QString& condicion,
+                                    const QVariantList& valoresCondicion) {
+    ExigirNombre(tabla);
+    ExigirNombre(campoBuscado);
+    ExigirNombre(campoClave);
+    QString sql = "SELECT " + campoBuscado + " FROM " + tabla + " WHERE " + campoClave + " = ?";
+    QVariantList valores{valorClave};
+    if (!condicion.trimmed().isEmpty()) {
+        sql += " AND (" + condicion + ")";
+        valores += valoresCondicion;
+    }
+    auto r = AbrirRecordset(sql, valores);
+    return r->Fin() ? QVariant(QString()) : r->Valor(0);
+}
+
+QString ConexionDatos::Entrecomillar(const QString& valor, const QString& delimitador) {
+    if (delimitador == "'") return "'" + QString(valor).replace("'", "''") + "'";
+    return valor;
+}
+
+QString ConexionDatos::AdaptarSQL(const QString& sql) const {
+    auto it = adaptadas_.constFind(sql);
+    if (it != adaptadas_.constEnd()) return *it;
+    static const QRegularExpression nolock(R"(\s*with\s*\(\s*nolock\s*\))", QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression admin(R"(@admin_([A-Za-z0-9_]+))", QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression getdate(R"(\bgetdate\s*\(\s*\))", QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression isnull(R"(\bisnull\s*\()", QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression corchete(R"(\[([^\]\[]+)\])");
+    static const QRegularExpression top(R"(^(\s*select\s+)top\s+(\d+)\s+(.*)$)",
+                                        QRegularExpression::CaseInsensitiveOption |
+                                            QRegularExpression::DotMatchesEverythingOption);
+    const QString ahora = SqlAhora();
+    QString r = FueraDeLiterales(sql, [&](const QString& t) {
+        QString s = t;
+        s.replace(nolock, "");
+        s.replace(admin, "admin.\\1");
+        s.replace(getdate, ahora);
+        s.replace(isnull, "COALESCE(");
+        s.replace(corchete, "\"\\1\"");
+        return s;
+    });
+    const auto m = top.match(r);
+    if (m.hasMatch() && !m.captured(3).contains(QRegularExpression(R"(\blimit\b)", QRegularExpression::CaseInsensitiveOption)))
+        r = m.captured(1) + m.captured(3).trimmed() + " LIMIT " + m.captured(2);
+    if (adaptadas_.size() > 4096) adaptadas_.clear();
+    adaptadas_.insert(sql, r);
+    return r;
+}
+
+int ConexionDatos::MostrarError(const ErrorApp& error, const QString& rutina) {
+    return MuestraError(error, Estilo::AbortarReintentarIgnorar | Estilo::Critico, rutina);
+}
+
+void ConexionDatos::IniciarTransaccion() {
+    if (nivelTransaccion_ == 0) {
+        transaccionFallida_ = false;
+        EjecutarTexto(motor_ == Motor::SQLite ? "BEGIN IMMEDIATE" : "BEGIN");
+    }
+    ++nivelTransaccion_;
+}
+
+void ConexionDatos::ConfirmarTransaccion() {
+    if (nivelTransaccion_ == 0) {
+        ErrorApp e{ErrorNativo::Otro, "No hay una transaccion abierta para confirmar", "ConexionDatos"};
+        errores_.append(e);
+        throw ErrorBaseDatos(e);
+    }
+    if (nivelTransaccion_ > 1) { --nivelTransaccion_; return; }
+    if (transaccionFallida_) {
+        DeshacerTransaccion();
+        ErrorApp e{ErrorNativo::Otro, "La transaccion se deshizo: una parte de ella fallo", "ConexionDatos"};
+        errores_.append(e);
+        throw ErrorBaseDatos(e);
+    }
+    QSqlQuery q(db_);
+    if (!q.exec("COMMIT")) {
+        const ErrorApp e = RegistrarError(q.lastError(), "COMMIT");
+        QSqlQuery r(db_);
+        r.exec("ROLLBACK");
+        nivelTransaccion_ = 0;
+        throw ErrorBaseDatos(e);
+    }
+    nivelTransaccion_ = 0;
+}
+
+void ConexionDatos::DeshacerTransaccion() {
+    if (nivelTransaccion_ == 0) return;
+    if (nivelTransaccion_ > 1) {
+        transaccionFallida_ = true;
+        --nivelTransaccion_;
+        return;
+    }
+    nivelTransaccion_ = 0;
+    transaccionFallida_ = false;
+    QSqlQuery q(db_);
+    q.exec("ROLLBACK");
+}
+
+QString ConexionDatos::SqlAhora() const {
+    return motor_ == Motor::SQLite ? "datetime('now','localtime')" : "LOCALTIMESTAMP(0)";
+}
+QString ConexionDatos::SqlHoy() const {
+    return motor_ == Motor::SQLite ? "date('now','localtime')" : "CURRENT_DATE";
+}
+QString ConexionDatos::SqlBloqueo() const { return motor_ == Motor::PostgreSQL ? " FOR UPDATE" : QString(); }
+QString ConexionDatos::SqlTextoSinMayusculas(const QString& expr) const { return "UPPER(" + expr + ")"; }
+QString ConexionDatos::SqlSumarDias(const QString& fecha, const QString& dias) const {
+    if (motor_ == Motor::SQLite) return "date(" + fecha + ", (" + dias + ") || ' days')";
+    return "(CAST(" + fecha + " AS DATE) + CAST(" + dias + " AS INTEGER))";
+}
+QString ConexionDatos::SqlAFecha(const QString& expr) const {
+    return motor_ == Motor::SQLite ? "date(" + expr + ")" : "CAST(" + expr + " AS DATE)";
+}
+
+static QPair<QString, QString> EsquemaYTabla(const QString& nombre) {
+    QString n = nombre.trimmed();
+    if (n.startsWith("@admin_", Qt::CaseInsensitive)) return {"admin", n.mid(7)};
+    const int punto = n.indexOf('.');
+    if (punto > 0) return {n.left(punto), n.mid(punto + 1)};
+    return {QString(), n};
+}
+
+bool ConexionDatos::ExisteTabla(const QString& nombre) {
+    const auto [esquema, tabla] = EsquemaYTabla(nombre);
+    QVariant v;
+    if (motor_ == Motor::SQLite) {
+        const QString maestro = esquema.isEmpty() ? "sqlite_master" : esquema + ".sqlite_master";
+        if (!NombreValido(maestro)) return false;
+        v = Escalar("SELECT COUNT(*) FROM " + maestro + " WHERE type IN ('table','view') AND UPPER(name) = UPPER(?)",
+                    {tabla});
+    } else {
+        v = Escalar("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = "
+                    "COALESCE(NULLIF(?, ''), current_schema()) AND LOWER(table_name) = LOWER(?)",
+                    {esquema.toLower(), tabla});
+    }
+    return v.toInt() > 0;
+}
+
+TipoDato TipoDesdeDeclaracion(const QString& declarado, int* tamano) {
+    const QString d = declarado.trimmed().toUpper();
+    if (tamano) {
+        *tamano = -1;
+        static const QRegularExpression re(R"(\((\d+)\))");
+        const auto m = re.match(d);
+        if (m.hasMatch() && (d.contains("CHAR") || d.contains("TEXT"))) *tamano = m.captured(1).toInt();
+    }
+    if (d.contains("CHAR") || d.contains("TEXT") || d.contains("CLOB")) return TipoDato::Texto;
+    if (d.contains("BOOL") || d == "BIT") return TipoDato::Logico;
+    if (d.contains("INT") || d == "SERIAL" || d == "BIGSERIAL") return TipoDato::Numerico;
+    if (d.contains("NUMERIC") || d.contains("DECIMAL") || d.contains("REAL") || d.contains("FLOA") ||
+        d.contains("DOUBLE") || d.contains("MONEY"))
+        return TipoDato::Decimal;
+    if (d.contains("DATE") || d.contains("TIME")) return TipoDato::Fecha;
+    return TipoDato::Otro;
+}
+
+QList<InfoColumna> ConexionDatos::Columnas(const QString& nombre) {
+    const QString clave = nombre.trimmed().toUpper();
+    auto it = columnas_.constFind(clave);
+    if (it != columnas_.constEnd()) return *it;
+    QList<InfoColumna> cols;
+    const auto [esquema, tabla] = EsquemaYTabla(nombre);
+    if (motor_ == Motor::SQLite) {
+        const QString t = QString(tabla).remove('"').remove('[').remove(']');
+        QSqlQuery q(db_);
+        if (q.prepare("SELECT name, type, pk FROM pragma_table_info(?" + QString(esquema.isEmpty() ? "" : ", ?") + ")")) {
+            q.addBindValue(t);
+            if (!esquema.isEmpty()) q.addBindValue(esquema);
+            if (q.exec())
+                while (q.next()) {
+                    InfoColumna c;
+                    c.nombre = q.value(0).toString();
+                    c.tipo = TipoDesdeDeclaracion(q.value(1).toString(), &c.tamano);
+                    c.clave = q.value(2).toInt() > 0;
+                    cols << c;
+                }
+        }
+    } else {
+        const QString t = QString(tabla).remove('"').remove('[').remove(']');
+        QSqlQuery q(db_);
+        q.prepare("SELECT c.column_name, c.data_type, c.character_maximum_length, "
+                  "EXISTS (SELECT 1 FROM information_schema.table_constraints tc "
+                  "JOIN information_schema.key_column_usage k ON k.constraint_name = tc.constraint_name "
+                  "AND k.table_schema = tc.table_schema AND k.table_name = tc.table_name "
+                  "WHERE tc.constraint_type = 'PRIMARY KEY' AND tc.table_schema = c.table_schema "
+                  "AND tc.table_name = c.table_name AND k.column_name = c.column_name) "
+                  "FROM information_schema.columns c WHERE c.table_schema = COALESCE(NULLIF(?, ''), current_schema()) "
+                  "AND LOWER(c.table_name) = LOWER(?) ORDER BY c.ordinal_position");
+        q.addBindValue(esquema.toLower());
+        q.addBindValue(t);
+        if (q.exec())
+            while (q.next()) {
+                InfoColumna c;
+                c.nombre = q.value(0).toString();
+                int tam = -1;
+                c.tipo = TipoDesdeDeclaracion(q.value(1).toString(), &tam);
+                c.tamano = q.value(2).isNull() ? -1 : q.value(2).toInt();
+                c.clave = q.value(3).toBool();
+                cols << c;
+            }
+    }
+    if (!cols.isEmpty()) columnas_.insert(clave, cols);
+    return cols;
+}
+
+void ConexionDatos::RegistrarProcedimiento(const QString& nombre, Procedimiento p) {
+    procedimientos_.insert(nombre.trimmed().toUpper(), std::move(p));
+}
+
+bool ConexionDatos::ExisteProcedimiento(const QString& nombre) const {
+    return procedimientos_.contains(nombre.trimmed().toUpper());
+}
+
+void ConexionDatos::EjecutarProcedimiento(const QString& nombre, const QVariantList& argumentos) {
+    auto it = procedimientos_.find(nombre.trimmed().toUpper());
+    if (it == procedimientos_.end()) {
+        ErrorApp e{ErrorNativo::Otro, "No existe el procedimiento " + nombre, "ConexionDatos"};
+        errores_.append(e);
+        throw ErrorBaseDatos(e);
+    }
+    (*it)(*this, argumentos);
+}
+
+Transaccion::Transaccion(ConexionDatos& c) : c_(c) { c_.IniciarTransaccion(); }
+
+Transaccion::~Transaccion() {
+    if (!terminada_) {
+        try { c_.DeshacerTransaccion(); } catch (...) {}
+    }
+}
+
+void Transaccion::Confirmar() {
+    terminada_ = true;
+    c_.ConfirmarTransaccion();
+}

@@ -1,0 +1,177 @@
+#pragma once
+// The one connection layer over Qt SQL. SQLite is the embedded default,
+// PostgreSQL the shared server. How a session chooses the engine:
+//   Servidor empty, "sqlite" or "(local)"  -> SQLite file BaseDatos (".db" added
+//       when it has no extension; relative names live in the data folder);
+//   anything else                          -> PostgreSQL at host[:port], database
+//       BaseDatos, login Usuario/Clave.
+// Dialect differences live in AdaptarSQL and the Sql* helpers, nowhere else.
+// Every text value bound is right-trimmed (trailing blanks never count).
+
+#include "errores.h"
+#include "sentencia.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+class Recordset;
+class QSqlQuery;
+class QSqlError;
+
+enum class Motor { SQLite, PostgreSQL };
+
+// Kinds of columns, as the builders tell them apart.
+enum class TipoDato { Texto, Numerico, Logico, Decimal, Fecha, Otro };
+
+struct InfoColumna {
+    QString nombre;
+    TipoDato tipo = TipoDato::Otro;
+    int tamano = -1; // defined size of text columns, -1 when unknown
+    bool clave = false;
+};
+
+enum class Cursor { Adelante, Dinamico }; // forward-only read-only, or updatable
+
+class ConexionDatos {
+public:
+    ConexionDatos();
+    ~ConexionDatos();
+    ConexionDatos(const ConexionDatos&) = delete;
+    ConexionDatos& operator=(const ConexionDatos&) = delete;
+
+    // Set before Conectar; read back unchanged.
+    QString Servidor, BaseDatos, Usuario, Clave;
+    QString Proveedor;
+    bool Administrador = false;
+
+    // Opens; a failure raises nothing and shows only in Conectado().
+    bool Conectar(const QString& cadena = QString());
+    void Desconectar();
+    bool Conectado() const;
+    QString ProveedorActivo() const;
+    // Connection text without the password.
+    QString CadenaConexion() const;
+    Motor motor() const { return motor_; }
+    QString UltimoErrorConexion() const { return errorConexion_; }
+
+    // Command time-out in seconds (0: none).
+    int TiempoEspera() const { return tiempoEspera_; }
+    void FijarTiempoEspera(int segundos);
+
+    // Queries. Errors throw ErrorBaseDatos and stay in the error list.
+    std::unique_ptr<Recordset> AbrirRecordset(const QString& sql, const QVariantList& valores = {},
+                                              Cursor cursor = Cursor::Adelante);
+    void CerrarRecordset(std::unique_ptr<Recordset>& rs);
+    // One statement, or a script of several separated by ";" at line ends.
+    // "BEGIN TRANSACTION", "COMMIT TRANSACTION", "ROLLBACK TRANSACTION" map to
+    // real driver transactions. Returns the rows affected by the last statement.
+    int Ejecutar(const QString& sql, const QVariantList& valores = {});
+    int Ejecutar(const Sentencia& s) { return Ejecutar(s.sql, s.valores); }
+    // First column of the first row, or an invalid QVariant.
+    QVariant Escalar(const QString& sql, const QVariantList& valores = {});
+
+    bool BuscarRegistro(const QString& tabla, const QString& valorClave, const QString& campoClave,
+                        std::unique_ptr<Recordset>* rs = nullptr, const QString& condicion = QString(),
+                        const QVariantList& valoresCondicion = {});
+    QVariant BuscarValor(const QString& tabla, const QString& valorClave, const QString& campoBuscado,
+                         const QString& campoClave, const QString& condicion = QString(),
+                         const QVariantList& valoresCondicion = {});
+
+    // "'": the value as an SQL text literal (apostrophes doubled); "@": bare.
+    // Only for display and logs; statements bind their values.
+    static QString Entrecomillar(const QString& valor, const QString& delimitador);
+
+    static bool EsTipoTexto(TipoDato t) { return t == TipoDato::Texto; }
+    static bool EsTipoNumerico(TipoDato t) { return t == TipoDato::Numerico; }
+    static bool EsTipoLogico(TipoDato t) { return t == TipoDato::Logico; }
+    static bool EsTipoDecimal(TipoDato t) { return t == TipoDato::Decimal; }
+    static bool EsTipoFecha(TipoDato t) { return t == TipoDato::Fecha; }
+
+    // Dialect rewrite of SQL text: "@Admin_X" -> admin.X, getdate(), ISNULL,
+    // with(nolock), [bracket names], SELECT TOP n.
+    QString AdaptarSQL(const QString& sql) const;
+
+    // Error box of the connection; 4 retry, 5 ignore, other: leave.
+    int MostrarError(const ErrorApp& error, const QString& rutina = QString());
+
+    // The error list callers read after a batch.
+    const QList<ErrorApp>& Errores() const { return errores_; }
+    void LimpiarErrores() { errores_.clear(); }
+
+    // Transactions (nesting joins the outer one). On SQLite the transaction
+    // takes the write lock at once, so numbers read inside it are safe.
+    void IniciarTransaccion();
+    void ConfirmarTransaccion();   // throws when the commit fails
+    void DeshacerTransaccion();
+    bool EnTransaccion() const { return nivelTransaccion_ > 0; }
+
+    // Dialect helpers.
+    QString SqlAhora() const;              // current timestamp, whole seconds
+    QString SqlHoy() const;                // current date
+    QString SqlBloqueo() const;            // " FOR UPDATE" where rows can be locked
+    QString SqlTextoSinMayusculas(const QString& expr) const; // for case-insensitive compares
+    QString SqlSumarDias(const QString& fecha, const QString& dias) const;
+    QString SqlAFecha(const QString& expr) const; // date part of a timestamp
+
+    // Catalogue.
+    bool ExisteTabla(const QString& nombre);
+    QList<InfoColumna> Columnas(const QString& tabla);
+    static bool NombreValido(const QString& identificador);
+
+    // Stored procedures of the shared database are C++ functions here;
+    // callers ask for them "when they exist".
+    using Procedimiento = std::function<void(ConexionDatos&, const QVariantList&)>;
+    void RegistrarProcedimiento(const QString& nombre, Procedimiento p);
+    bool ExisteProcedimiento(const QString& nombre) const;
+    void EjecutarProcedimiento(const QString& nombre, const QVariantList& argumentos = {});
+
+    QSqlDatabase& Base() { return db_; }
+    // Prepares (cached) and runs one statement; the query stays active for reading.
+    QSqlQuery& Preparada(const QString& sqlAdaptado, const QVariantList& valores);
+    // Converts a value for binding (trim, dates for SQLite, money as text).
+    QVariant ValorParaEnlazar(const QVariant& v) const;
+    ErrorApp RegistrarError(const QSqlError& e, const QString& sql);
+
+private:
+    void AbrirSQLite();
+    void AbrirPostgreSQL();
+    void EjecutarTexto(const QString& sql);
+    static bool EsPalabraTransaccion(const QString& sql, QString* accion);
+
+    QSqlDatabase db_;
+    QString nombreConexion_;
+    Motor motor_ = Motor::SQLite;
+    bool conectado_ = false;
+    QString errorConexion_;
+    int tiempoEspera_ = 30;
+    int nivelTransaccion_ = 0;
+    bool transaccionFallida_ = false;
+    QList<ErrorApp> errores_;
+    QHash<QString, QList<InfoColumna>> columnas_;
+    mutable QHash<QString, QString> adaptadas_;
+    QHash<QString, std::shared_ptr<QSqlQuery>> preparadas_;
+    QHash<QString, Procedimiento> procedimientos_;
+};
+
+// Maps a driver error to the SQL Server number callers test.
+int NumeroErrorNativo(Motor motor, const QSqlError& e);
+
+// Guard for a unit of work: commit is explicit, the destructor rolls back.
+// A guard opened inside another joins it; a joined guard that is not
+// confirmed makes the outer commit fail.
+class Transaccion {
+public:
+    explicit Transaccion(ConexionDatos& c);
+    ~Transaccion();
+    void Confirmar();
+
+private:
+    ConexionDatos& c_;
+    bool terminada_ = false;
+};

@@ -1,0 +1,257 @@
+#include "recordset.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+
+namespace {
+
+TipoDato TipoDesdeMeta(QMetaType t) {
+    switch (t.id()) {
+    case QMetaType::QString: case QMetaType::QByteArray: case QMetaType::QChar: return TipoDato::Texto;
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort: return TipoDato::Numerico;
+    case QMetaType::Bool: return TipoDato::Logico;
+    case QMetaType::Double: case QMetaType::Float: return TipoDato::Decimal;
+    case QMetaType::QDate: case QMetaType::QDateTime: case QMetaType::QTime: return TipoDato::Fecha;
+    default: return TipoDato::Otro;
+    }
+}
+
+QString TablaDeSelect(const QString& sql) {
+    static const QRegularExpression re(R"(\bFROM\s+((?:"[^"]+"|[A-Za-z_][A-Za-z0-9_]*)(?:\.(?:"[^"]+"|[A-Za-z_][A-Za-z0-9_]*))?))",
+                                       QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(sql);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+ErrorApp ErrorRecordset(const QString& texto) {
+    return ErrorApp{ErrorNativo::Otro, texto, "Recordset"};
+}
+
+} // namespace
+
+QDate FechaDeVariant(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return {};
+    if (v.typeId() == QMetaType::QDate) return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+    const QString s = v.toString().trimmed();
+    QDate d = QDate::fromString(s.left(10), "yyyy-MM-dd");
+    if (!d.isValid()) d = QDate::fromString(s.left(10), "dd/MM/yyyy");
+    return d;
+}
+
+QDateTime FechaHoraDeVariant(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return {};
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
+    if (v.typeId() == QMetaType::QDate) return v.toDate().startOfDay();
+    QString s = v.toString().trimmed();
+    s.replace('T', ' ');
+    for (const char* f : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd",
+                          "dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy"}) {
+        QDateTime d = QDateTime::fromString(s.left(QString(f).size()), f);
+        if (d.isValid()) return d;
+    }
+    return {};
+}
+
+Recordset::Recordset(ConexionDatos& c, const QString& sql, const QVariantList& valores, Cursor cursor)
+    : c_(c), cursor_(cursor), q_(c.Base()) {
+    // PostgreSQL reads whole results, so nested recordsets on one connection work.
+    q_.setForwardOnly(c.motor() == Motor::SQLite);
+    tabla_ = TablaDeSelect(sql);
+    QList<InfoColumna> catalogo;
+    if (!tabla_.isEmpty()) catalogo = c_.Columnas(tabla_);
+    bool ok = valores.isEmpty() ? q_.exec(sql) : false;
+    if (!valores.isEmpty()) {
+        ok = q_.prepare(sql);
+        if (ok) {
+            for (int i = 0; i < valores.size(); ++i) q_.bindValue(i, c_.ValorParaEnlazar(valores[i]));
+            ok = q_.exec();
+        }
+    }
+    if (!ok) throw ErrorBaseDatos(c_.RegistrarError(q_.lastError(), sql));
+    const QSqlRecord rec = q_.record();
+    for (int i = 0; i < rec.count(); ++i) {
+        InfoColumna info;
+        info.nombre = rec.fieldName(i);
+        info.tipo = TipoDesdeMeta(rec.field(i).metaType());
+        info.tamano = rec.field(i).length();
+        for (const InfoColumna& col : catalogo)
+            if (col.nombre.compare(info.nombre, Qt::CaseInsensitive) == 0) {
+                info = col;
+                info.nombre = rec.fieldName(i);
+                break;
+            }
+        campos_ << info;
+    }
+    if (cursor_ == Cursor::Dinamico) {
+        while (q_.next()) {
+            QVector<QVariant> fila(campos_.size());
+            for (int i = 0; i < campos_.size(); ++i) fila[i] = q_.value(i);
+            filas_ << fila;
+        }
+        q_.finish();
+        filaActual_ = filas_.isEmpty() ? -1 : 0;
+        fin_ = filas_.isEmpty();
+    } else {
+        Siguiente();
+        if (fin_) filaActual_ = -1;
+    }
+}
+
+void Recordset::LeerFilaActual() {
+    filaStream_.resize(campos_.size());
+    for (int i = 0; i < campos_.size(); ++i) filaStream_[i] = q_.value(i);
+}
+
+bool Recordset::Fin() const { return fin_; }
+bool Recordset::Inicio() const { return filaActual_ < 0; }
+
+void Recordset::Siguiente() {
+    if (cursor_ == Cursor::Dinamico) {
+        if (filaActual_ < filas_.size()) ++filaActual_;
+        fin_ = filaActual_ >= filas_.size();
+        return;
+    }
+    if (q_.isActive() && q_.next()) {
+        LeerFilaActual();
+        ++filaActual_;
+        fin_ = false;
+    } else {
+        fin_ = true;
+        q_.finish(); // releases the engine's read statement
+    }
+}
+
+void Recordset::Primero() {
+    if (cursor_ != Cursor::Dinamico) throw ErrorBaseDatos(ErrorRecordset("El recordset es de solo avance"));
+    filaActual_ = filas_.isEmpty() ? -1 : 0;
+    fin_ = filas_.isEmpty();
+}
+
+int Recordset::Indice(const QString& nombre) const {
+    const QString n = QString(nombre).remove('[').remove(']').remove('"').trimmed();
+    for (int i = 0; i < campos_.size(); ++i)
+        if (campos_[i].nombre.compare(n, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+const InfoColumna* Recordset::Campo(const QString& nombre) const {
+    const int i = Indice(nombre);
+    return i < 0 ? nullptr : &campos_[i];
+}
+
+QVariant Recordset::Valor(int i) const {
+    if (i < 0 || i >= campos_.size()) throw ErrorBaseDatos(ErrorRecordset("Campo inexistente"));
+    if (editando_) return edicion_[i];
+    if (fin_) throw ErrorBaseDatos(ErrorRecordset("No hay fila actual (EOF)"));
+    return cursor_ == Cursor::Dinamico ? filas_[filaActual_][i] : filaStream_[i];
+}
+
+QVariant Recordset::Valor(const QString& campo) const {
+    const int i = Indice(campo);
+    if (i < 0) throw ErrorBaseDatos(ErrorRecordset("El campo " + campo + " no existe en el recordset"));
+    return Valor(i);
+}
+
+QString Recordset::Texto(const QString& campo) const {
+    const QVariant v = Valor(campo);
+    return v.isNull() ? QString() : v.toString();
+}
+Moneda Recordset::Importe(const QString& campo) const { return Moneda::DesdeVariant(Valor(campo)); }
+qint64 Recordset::Entero(const QString& campo) const { return Valor(campo).toLongLong(); }
+QDate Recordset::Fecha(const QString& campo) const { return FechaDeVariant(Valor(campo)); }
+QDateTime Recordset::FechaHora(const QString& campo) const { return FechaHoraDeVariant(Valor(campo)); }
+bool Recordset::Logico(const QString& campo) const {
+    const QVariant v = Valor(campo);
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString().trimmed().toUpper();
+        return s == "1" || s == "T" || s == "TRUE" || s == "-1" || s == "SI";
+    }
+    return v.toBool();
+}
+
+void Recordset::AgregarNuevo() {
+    if (cursor_ != Cursor::Dinamico) throw ErrorBaseDatos(ErrorRecordset("El recordset no es actualizable"));
+    editando_ = true;
+    nueva_ = true;
+    edicion_ = QVector<QVariant>(campos_.size());
+    cambiado_ = QVector<bool>(campos_.size(), false);
+}
+
+void Recordset::Asignar(const QString& campo, const QVariant& valor) {
+    if (cursor_ != Cursor::Dinamico) throw ErrorBaseDatos(ErrorRecordset("El recordset no es actualizable"));
+    const int i = Indice(campo);
+    if (i < 0) throw ErrorBaseDatos(ErrorRecordset("El campo " + campo + " no existe en el recordset"));
+    if (!editando_) {
+        if (fin_) throw ErrorBaseDatos(ErrorRecordset("No hay fila actual (EOF)"));
+        editando_ = true;
+        nueva_ = false;
+        edicion_ = filas_[filaActual_];
+        cambiado_ = QVector<bool>(campos_.size(), false);
+    }
+    edicion_[i] = valor;
+    cambiado_[i] = true;
+}
+
+static QString Ident(const QString& n) {
+    return ConexionDatos::NombreValido(n) && !n.contains(' ') ? n : "\"" + QString(n).remove('"') + "\"";
+}
+
+// WHERE clause that finds the current row: its primary key, else all its values.
+static QString CondicionFila(const QVector<InfoColumna>& campos, const QVector<QVariant>& fila, QVariantList& valores) {
+    QStringList partes;
+    bool hayClave = false;
+    for (const auto& c : campos) hayClave |= c.clave;
+    for (int i = 0; i < campos.size(); ++i) {
+        if (hayClave && !campos[i].clave) continue;
+        if (fila[i].isNull()) {
+            partes << Ident(campos[i].nombre) + " IS NULL";
+        } else {
+            partes << Ident(campos[i].nombre) + " = ?";
+            valores << fila[i];
+        }
+    }
+    return partes.join(" AND ");
+}
+
+void Recordset::Actualizar() {
+    if (!editando_) return;
+    if (tabla_.isEmpty()) throw ErrorBaseDatos(ErrorRecordset("El recordset no tiene una tabla actualizable"));
+    QStringList columnas, marcas;
+    QVariantList valores;
+    for (int i = 0; i < campos_.size(); ++i) {
+        if (!cambiado_[i]) continue;
+        columnas << Ident(campos_[i].nombre);
+        marcas << "?";
+        valores << edicion_[i];
+    }
+    if (nueva_) {
+        if (!columnas.isEmpty())
+            c_.Ejecutar("INSERT INTO " + tabla_ + " (" + columnas.join(",") + ") VALUES (" + marcas.join(",") + ")",
+                        valores);
+        filas_ << edicion_;
+        filaActual_ = filas_.size() - 1;
+        fin_ = false;
+    } else if (!columnas.isEmpty()) {
+        QStringList asignaciones;
+        for (const QString& col : columnas) asignaciones << col + " = ?";
+        QVariantList condicion;
+        const QString donde = CondicionFila(campos_, filas_[filaActual_], condicion);
+        c_.Ejecutar("UPDATE " + tabla_ + " SET " + asignaciones.join(",") + " WHERE " + donde, valores + condicion);
+        filas_[filaActual_] = edicion_;
+    }
+    editando_ = nueva_ = false;
+}
+
+void Recordset::Eliminar() {
+    if (cursor_ != Cursor::Dinamico || fin_) throw ErrorBaseDatos(ErrorRecordset("No hay fila para eliminar"));
+    QVariantList condicion;
+    const QString donde = CondicionFila(campos_, filas_[filaActual_], condicion);
+    c_.Ejecutar("DELETE FROM " + tabla_ + " WHERE " + donde, condicion);
+    filas_.removeAt(filaActual_);
+    fin_ = filaActual_ >= filas_.size();
+    editando_ = nueva_ = false;
+}

@@ -1,0 +1,72 @@
+#pragma once
+// A query result as the callers use it: positioned on its first row,
+// BOF/EOF when empty. Forward-only recordsets stream from the driver;
+// dynamic ones are read whole and can add, change and delete rows of their
+// table (the first table after FROM), by primary key when it has one.
+
+#include "conexiondatos.h"
+#include "moneda.h"
+
+#include <QDate>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVector>
+
+class Recordset {
+public:
+    Recordset(ConexionDatos& c, const QString& sqlAdaptado, const QVariantList& valores, Cursor cursor);
+
+    bool Fin() const;        // EOF
+    bool Inicio() const;     // BOF: only true on an empty recordset here
+    bool Vacio() const { return Fin() && filaActual_ < 0; }
+    void Siguiente();
+    void Primero();          // dynamic recordsets only
+
+    int CantidadCampos() const { return campos_.size(); }
+    const InfoColumna& Campo(int i) const { return campos_[i]; }
+    const InfoColumna* Campo(const QString& nombre) const;
+    bool TieneCampo(const QString& nombre) const { return Indice(nombre) >= 0; }
+
+    // Values of the current row, fields found without regard to case.
+    QVariant Valor(const QString& campo) const;
+    QVariant Valor(int i) const;
+    QString Texto(const QString& campo) const;      // Null as ""
+    Moneda Importe(const QString& campo) const;
+    qint64 Entero(const QString& campo) const;
+    QDate Fecha(const QString& campo) const;
+    QDateTime FechaHora(const QString& campo) const;
+    bool Logico(const QString& campo) const;
+
+    // Updatable form.
+    void AgregarNuevo();
+    void Asignar(const QString& campo, const QVariant& valor);
+    void Actualizar();
+    void Eliminar();
+    int CantidadFilas() const { return filas_.size(); } // dynamic only
+
+    QString Tabla() const { return tabla_; }
+
+private:
+    int Indice(const QString& nombre) const;
+    void LeerFilaActual();
+
+    ConexionDatos& c_;
+    Cursor cursor_;
+    QSqlQuery q_;
+    QString tabla_;
+    QVector<InfoColumna> campos_;
+    QVector<QVector<QVariant>> filas_;   // dynamic
+    QVector<QVariant> filaStream_;       // forward
+    int filaActual_ = -1;
+    bool fin_ = true;
+    // Pending edit
+    bool editando_ = false, nueva_ = false;
+    QVector<QVariant> edicion_;
+    QVector<bool> cambiado_;
+};
+
+// Type of a value read from a database field.
+TipoDato TipoDesdeDeclaracion(const QString& declarado, int* tamano);
+// Parses dates as both engines return them.
+QDate FechaDeVariant(const QVariant& v);
+QDateTime FechaHoraDeVariant(const QVariant& v);

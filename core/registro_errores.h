@@ -1,0 +1,30 @@
+#pragma once
+// The common error handler: shows the error, appends one line to XQERR.LOG
+// and returns the operator's answer (4 retry, 5 go on, anything else leave).
+
+#include "errores.h"
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+// Folder of the log: TEMP, else TMP, else TMPDIR, else the system's.
+QString RutaLogErrores();
+
+// The log line for one answered error (no line end).
+QString LineaRegistroError(const QDateTime& momento, const QString& rutina,
+                           const ErrorApp& error, int respuesta);
+
+// Word written for an answer code ("" outside the table).
+QString PalabraRespuesta(int respuesta);
+
+// Returns 0 for error number 0 (nothing shown or written), else the answer.
+int MuestraError(const ErrorApp& error, int botones = 18, const QString& rutina = QString());
+
+// The "On Error" pattern in one place: runs a step; on failure shows it
+// through MuestraError and retries on 4, skips on 5, leaves otherwise.
+enum class Desenlace { Hecho, Omitido, Abandonado };
+Desenlace EjecutarPaso(const QString& rutina, const std::function<void()>& paso);
+
+// The error held by an exception thrown from a step.
+ErrorApp ErrorDeExcepcion(const std::exception& e);

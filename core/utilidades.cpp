@@ -1,0 +1,131 @@
+#include "utilidades.h"
+
+#include <QCryptographicHash>
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+namespace Utilidades {
+
+QString ValorNoNulo(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return QString();
+    if (v.metaType() == QMetaType::fromType<Moneda>()) return v.value<Moneda>().Texto(4);
+    return v.toString();
+}
+
+Moneda TextoAMoneda(const QString& texto) { return Moneda::DesdeTextoOCero(texto); }
+
+double TextoADoble(const QString& texto) {
+    QString t = texto.trimmed();
+    if (t.isEmpty()) return 0;
+    bool ok = false;
+    double d = t.toDouble(&ok);
+    if (ok) return d;
+    d = QString(t).replace('.', QString()).replace(',', '.').toDouble(&ok);
+    return ok ? d : 0;
+}
+
+QString FormatoCodigo(const QString& codigo, int ancho) {
+    if (ancho <= 0) ancho = 4;
+    const QString t = codigo.trimmed();
+    static const QRegularExpression digitos("^[0-9]+$");
+    if (digitos.match(t).hasMatch()) return t.rightJustified(ancho, ' ');
+    return t.leftJustified(ancho, ' ');
+}
+
+QString AjustarAncho(const QString& texto, int n) {
+    if (n <= 0) return QString();
+    return texto.size() >= n ? texto.left(n) : texto.leftJustified(n, ' ');
+}
+
+QString AlinearDerecha(const QString& texto, int ancho) { return texto.rightJustified(ancho, ' '); }
+
+QString QuitarCaracteres(QString texto, const QString& a, const QString& b, const QString& c) {
+    for (const QString& x : {a, b, c})
+        if (!x.isEmpty()) texto.remove(x);
+    return texto;
+}
+
+QString Reemplazar(QString texto, const QString& viejo, const QString& nuevo) {
+    if (viejo.isEmpty()) return texto;
+    return texto.replace(viejo, nuevo);
+}
+
+int CantidadPalabras(const QString& texto) {
+    return texto.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts).size();
+}
+
+bool EstaEnLista(const QString& valor, const QStringList& lista) { return lista.contains(valor); }
+
+QString CarpetaConBarra(const QString& carpeta) {
+    if (carpeta.endsWith('/') || carpeta.endsWith('\\')) return carpeta;
+    return carpeta + '/';
+}
+
+QString TextoFijo(const QString& texto) {
+    QString t = texto;
+    const int nul = t.indexOf(QChar(0));
+    if (nul >= 0) t.truncate(nul);
+    int fin = t.size();
+    while (fin > 0 && t[fin - 1] == ' ') --fin;
+    return t.left(fin);
+}
+
+namespace {
+constexpr int kIteraciones = 20000;
+
+QByteArray Pbkdf2(const QByteArray& clave, const QByteArray& sal, int iteraciones) {
+    // One block of PBKDF2-HMAC-SHA256 gives the 32 bytes stored.
+    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, clave);
+    mac.addData(sal);
+    mac.addData(QByteArray::fromHex("00000001"));
+    QByteArray u = mac.result();
+    QByteArray t = u;
+    for (int i = 1; i < iteraciones; ++i) {
+        mac.reset();
+        mac.addData(u);
+        u = mac.result();
+        for (int j = 0; j < t.size(); ++j) t[j] = char(t[j] ^ u[j]);
+    }
+    return t;
+}
+}
+
+QString CodificarTexto(const QString& clave) {
+    QByteArray sal(16, 0);
+    for (auto& b : sal) b = char(QRandomGenerator::system()->bounded(256));
+    const QByteArray h = Pbkdf2(clave.toUtf8(), sal, kIteraciones);
+    return QString("pbkdf2-sha256$%1$%2$%3")
+        .arg(kIteraciones)
+        .arg(QString::fromLatin1(sal.toBase64()), QString::fromLatin1(h.toBase64()));
+}
+
+bool ClaveCoincide(const QString& clave, const QString& almacenada) {
+    const QStringList p = almacenada.trimmed().split('$');
+    if (p.size() != 4 || p[0] != "pbkdf2-sha256") return false;
+    bool ok = false;
+    const int it = p[1].toInt(&ok);
+    if (!ok || it <= 0 || it > 10000000) return false;
+    const QByteArray esperado = QByteArray::fromBase64(p[3].toLatin1());
+    const QByteArray h = Pbkdf2(clave.toUtf8(), QByteArray::fromBase64(p[2].toLatin1()), it);
+    if (h.size() != esperado.size()) return false;
+    unsigned char dif = 0; // constant-time compare
+    for (int i = 0; i < h.size(); ++i) dif |= static_cast<unsigned char>(h[i] ^ esperado[i]);
+    return dif == 0;
+}
+
+bool PruebaTexto(const QString& texto) {
+    static const QRegularExpression digitos("^[0-9]+$");
+    return digitos.match(texto.trimmed()).hasMatch();
+}
+
+QString LimpiarTexto(const QString& texto) {
+    QString r;
+    for (QChar c : texto) {
+        if (c.isPrint() && c != '%' && c != ';' && c != '?' && c != '^' && c != '=') r += c;
+        else if (c == '^' || c == '=') r += ' ';
+    }
+    return r.simplified();
+}
+
+} // namespace Utilidades

@@ -1,0 +1,38 @@
+#pragma once
+// The family's utility object: text, code and number helpers every form uses.
+
+#include "moneda.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace Utilidades {
+
+QString ValorNoNulo(const QVariant& v);                 // Null as ""
+Moneda TextoAMoneda(const QString& texto);              // blank or bad text: 0
+double TextoADoble(const QString& texto);               // blank or bad text: 0
+// Stored form of a code: digits right-aligned with leading blanks ("1" ->
+// "   1"); a code with letters keeps them first, blank-padded on the right.
+QString FormatoCodigo(const QString& codigo, int ancho = 4);
+QString AjustarAncho(const QString& texto, int n);      // exactly n characters
+QString AlinearDerecha(const QString& texto, int ancho);
+QString QuitarCaracteres(QString texto, const QString& a, const QString& b = QString(),
+                         const QString& c = QString());
+QString Reemplazar(QString texto, const QString& viejo, const QString& nuevo);
+int CantidadPalabras(const QString& texto);
+bool EstaEnLista(const QString& valor, const QStringList& lista);
+QString CarpetaConBarra(const QString& carpeta);
+QString TextoFijo(const QString& texto);                // without padding blanks or NULs
+
+// Users' passwords are stored as salted hashes (PBKDF2-HMAC-SHA256):
+// CodificarTexto gives the stored form, ClaveCoincide checks a typed one.
+QString CodificarTexto(const QString& clave);
+bool ClaveCoincide(const QString& clave, const QString& almacenada);
+
+// True when a bank number is all digits (so it is zero-filled on the left).
+bool PruebaTexto(const QString& texto);
+// Card-reader text without sentinels, separators and control characters.
+QString LimpiarTexto(const QString& texto);
+
+} // namespace Utilidades

@@ -1,0 +1,70 @@
+#include "dialogos_qt.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <cstdlib>
+
+int DialogosQt::Mensaje(const QString& texto, int estilo, const QString& titulo) {
+    struct Boton { QMessageBox::StandardButton qt; int respuesta; QString texto; };
+    QList<Boton> botones;
+    switch (estilo & 7) {
+    case Estilo::AceptarCancelar:
+        botones = {{QMessageBox::Ok, Respuesta::Aceptar, "Aceptar"}, {QMessageBox::Cancel, Respuesta::Cancelar, "Cancelar"}};
+        break;
+    case Estilo::AbortarReintentarIgnorar:
+        botones = {{QMessageBox::Abort, Respuesta::Abortar, "Anular"},
+                   {QMessageBox::Retry, Respuesta::Reintentar, "Reintentar"},
+                   {QMessageBox::Ignore, Respuesta::Ignorar, "Omitir"}};
+        break;
+    case Estilo::SiNoCancelar:
+        botones = {{QMessageBox::Yes, Respuesta::Si, QString::fromUtf8("Sí")}, {QMessageBox::No, Respuesta::No, "No"},
+                   {QMessageBox::Cancel, Respuesta::Cancelar, "Cancelar"}};
+        break;
+    case Estilo::SiNo:
+        botones = {{QMessageBox::Yes, Respuesta::Si, QString::fromUtf8("Sí")}, {QMessageBox::No, Respuesta::No, "No"}};
+        break;
+    case Estilo::ReintentarCancelar:
+        botones = {{QMessageBox::Retry, Respuesta::Reintentar, "Reintentar"},
+                   {QMessageBox::Cancel, Respuesta::Cancelar, "Cancelar"}};
+        break;
+    default:
+        botones = {{QMessageBox::Ok, Respuesta::Aceptar, "Aceptar"}};
+    }
+    QMessageBox caja(QApplication::activeWindow());
+    caja.setWindowTitle(titulo.isEmpty() ? QApplication::applicationName() : titulo);
+    caja.setText(texto);
+    switch (estilo & 0x70) {
+    case Estilo::Critico: caja.setIcon(QMessageBox::Critical); break;
+    case Estilo::Pregunta: caja.setIcon(QMessageBox::Question); break;
+    case Estilo::Exclamacion: caja.setIcon(QMessageBox::Warning); break;
+    case Estilo::Informacion: caja.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    for (const Boton& b : botones) caja.addButton(b.qt)->setText(b.texto);
+    const int defecto = (estilo & Estilo::TercerBoton) ? 2 : (estilo & Estilo::SegundoBoton) ? 1 : 0;
+    if (defecto < botones.size()) caja.setDefaultButton(botones[defecto].qt);
+    caja.exec();
+    for (const Boton& b : botones)
+        if (caja.standardButton(caja.clickedButton()) == b.qt) return b.respuesta;
+    // Closing the box counts as its cancel button, or the only one.
+    for (const Boton& b : botones)
+        if (b.respuesta == Respuesta::Cancelar) return b.respuesta;
+    return botones.size() == 1 ? botones[0].respuesta : Respuesta::Cancelar;
+}
+
+QString DialogosQt::Entrada(const QString& texto, const QString& titulo, const QString& inicial, bool* ok) {
+    return QInputDialog::getText(QApplication::activeWindow(), titulo, texto, QLineEdit::Normal, inicial, ok);
+}
+
+QString DialogosQt::ElegirArchivo(const QString& titulo, const QString& carpeta, const QString& filtro, bool guardar) {
+    return guardar ? QFileDialog::getSaveFileName(QApplication::activeWindow(), titulo, carpeta, filtro)
+                   : QFileDialog::getOpenFileName(QApplication::activeWindow(), titulo, carpeta, filtro);
+}
+
+void DialogosQt::TerminarPrograma(int codigo) {
+    QApplication::closeAllWindows();
+    std::exit(codigo);
+}

@@ -1,0 +1,49 @@
+#include "demo_bd.h"
+
+#include "esquema_bd.h"
+#include "utilidades.h"
+
+#include <QFile>
+
+namespace {
+
+QString Literal(const QDate& d) { return "'" + d.toString("yyyy-MM-dd") + "'"; }
+
+QMap<QString, QString> Tokens(ConexionDatos& c, const QDate& hoy) {
+    QMap<QString, QString> t;
+    t["HOY"] = Literal(hoy);
+    t["AYER"] = Literal(hoy.addDays(-1));
+    t["FECHA_EXPR_I"] = c.motor() == Motor::SQLite
+                            ? "date(" + Literal(hoy) + ", '-' || (i % 365) || ' days')"
+                            : "(DATE " + Literal(hoy) + " - (i % 365))";
+    return t;
+}
+
+} // namespace
+
+namespace DemoBD {
+
+QString ClaveDemo() { return "demo"; }
+
+void Cargar(ConexionDatos& c, const QDate& hoy) {
+    if (!QFile::exists(":/demo/demo.sql")) return;
+    if (c.ExisteTabla("TA_USUARIOS") && c.Escalar("SELECT COUNT(*) FROM TA_USUARIOS").toInt() > 0) return;
+    auto t = Tokens(c, hoy);
+    t["CLAVE_DEMO"] = "'" + Utilidades::CodificarTexto(ClaveDemo()) + "'";
+    Transaccion tr(c);
+    EsquemaBD::EjecutarArchivo(c, ":/demo/demo.sql", t);
+    tr.Confirmar();
+}
+
+void CargarGrande(ConexionDatos& c, int clientes, int comprobantes, int ruta, const QDate& hoy) {
+    if (!QFile::exists(":/demo/grande.sql")) return;
+    auto t = Tokens(c, hoy);
+    t["N_CLIENTES"] = QString::number(clientes);
+    t["N_COMPROBANTES"] = QString::number(comprobantes);
+    t["N_RUTA"] = QString::number(ruta);
+    Transaccion tr(c);
+    EsquemaBD::EjecutarArchivo(c, ":/demo/grande.sql", t);
+    tr.Confirmar();
+}
+
+} // namespace DemoBD

@@ -1,0 +1,17 @@
+#pragma once
+// Demo data: a small company with today's routes, and large generated sets
+// for benchmarks (set-based statements, so a million vouchers take seconds).
+
+#include "conexiondatos.h"
+
+#include <QDate>
+
+namespace DemoBD {
+// Password of the demo users (documented in the README).
+QString ClaveDemo();
+// Loads the demo company once; does nothing when the database already has users.
+void Cargar(ConexionDatos& c, const QDate& hoy = QDate::currentDate());
+// Adds generated customers, vouchers and a route of `ruta` documents today.
+void CargarGrande(ConexionDatos& c, int clientes, int comprobantes, int ruta,
+                  const QDate& hoy = QDate::currentDate());
+}

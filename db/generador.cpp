@@ -1,0 +1,52 @@
+// Creates or upgrades a database and fills it with the demo company;
+// --grande adds the benchmark-sized data set.
+//   rendalia-demo [--servidor S] [--base B] [--usuario U] [--clave C]
+//                 [--grande] [--clientes N] [--comprobantes N] [--ruta N]
+
+#include "demo_bd.h"
+#include "esquema_bd.h"
+
+#include <QCoreApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser p;
+    p.addHelpOption();
+    p.addOptions({{"servidor", "Servidor (vacio: SQLite)", "s", ""},
+                  {"base", "Base de datos", "b", "rendalia_demo"},
+                  {"usuario", "Usuario de la base", "u", ""},
+                  {"clave", "Clave de la base (o RENDALIA_CLAVE_BD)", "c", ""},
+                  {"grande", "Agrega el conjunto grande"},
+                  {"clientes", "Clientes del conjunto grande", "n", "200000"},
+                  {"comprobantes", "Comprobantes del conjunto grande", "n", "1000000"},
+                  {"ruta", "Documentos de la ruta de hoy", "n", "500"}});
+    p.process(app);
+
+    ConexionDatos c;
+    c.Servidor = p.value("servidor");
+    c.BaseDatos = p.value("base");
+    // The database login defaults to the database's own name.
+    c.Usuario = p.value("usuario").isEmpty() ? c.BaseDatos : p.value("usuario");
+    c.Clave = p.value("clave").isEmpty() ? qEnvironmentVariable("RENDALIA_CLAVE_BD", c.BaseDatos) : p.value("clave");
+    if (!c.Conectar()) {
+        std::fprintf(stderr, "No se pudo conectar: %s\n", qPrintable(c.UltimoErrorConexion()));
+        return 1;
+    }
+    try {
+        QElapsedTimer reloj;
+        reloj.start();
+        EsquemaBD::Actualizar(c);
+        DemoBD::Cargar(c);
+        if (p.isSet("grande"))
+            DemoBD::CargarGrande(c, p.value("clientes").toInt(), p.value("comprobantes").toInt(), p.value("ruta").toInt());
+        std::printf("Base %s lista (esquema %d) en %.1f s\n", qPrintable(c.BaseDatos), EsquemaBD::VersionActual(c),
+                    reloj.elapsed() / 1000.0);
+    } catch (const ErrorBaseDatos& e) {
+        std::fprintf(stderr, "Error: %s\n", qPrintable(e.error().descripcion));
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,171 @@
+#include "base_prueba.h"
+#include "recordset.h"
+
+class Conexion : public BasePrueba {
+protected:
+    void CrearTablas() {
+        c().Ejecutar("CREATE TABLE T_PADRE (Codigo VARCHAR(4) NOT NULL PRIMARY KEY, Nombre VARCHAR(60) NOT NULL)");
+        c().Ejecutar("CREATE TABLE T_HIJO (Id INTEGER NOT NULL PRIMARY KEY, Padre VARCHAR(4) REFERENCES T_PADRE(Codigo), "
+                     "Importe NUMERIC(19,4), Fecha DATE, Activo BOOLEAN)");
+    }
+};
+RENDALIA_EN_AMBOS_MOTORES(Conexion);
+
+TEST_P(Conexion, ValoresHostilesViajanEnlazadosYVuelvenIguales) {
+    CrearTablas();
+    const QString hostiles[] = {"O'Neil", "'; DROP TABLE T_PADRE; --", QString::fromUtf8("Ñandú Güemes €"), "a\"b\\c"};
+    int i = 0;
+    for (const QString& h : hostiles) {
+        SCOPED_TRACE(h.toStdString());
+        const QString codigo = QString::number(++i);
+        c().Ejecutar("INSERT INTO T_PADRE (Codigo, Nombre) VALUES (?, ?)", {codigo, h});
+        EXPECT_EQ(c().Escalar("SELECT Nombre FROM T_PADRE WHERE Codigo = ?", {codigo}).toString(), h);
+        EXPECT_EQ(c().Escalar("SELECT Codigo FROM T_PADRE WHERE Nombre = ?", {h}).toString(), codigo);
+    }
+    EXPECT_TRUE(c().ExisteTabla("T_PADRE"));
+}
+
+TEST_P(Conexion, BlancosFinalesNoCuentanLosInicialesSi) {
+    CrearTablas();
+    c().Ejecutar("INSERT INTO T_PADRE (Codigo, Nombre) VALUES (?, ?)", {"FC  ", "con blancos"});
+    c().Ejecutar("INSERT INTO T_PADRE (Codigo, Nombre) VALUES (?, ?)", {"   1", "uno"});
+    EXPECT_EQ(c().Escalar("SELECT Nombre FROM T_PADRE WHERE Codigo = ?", {"FC"}).toString(), "con blancos");
+    EXPECT_EQ(c().Escalar("SELECT Nombre FROM T_PADRE WHERE Codigo = ?", {"FC    "}).toString(), "con blancos");
+    EXPECT_EQ(c().Escalar("SELECT Nombre FROM T_PADRE WHERE Codigo = ?", {"   1"}).toString(), "uno");
+    EXPECT_FALSE(c().Escalar("SELECT Nombre FROM T_PADRE WHERE Codigo = ?", {"1"}).isValid());
+    EXPECT_TRUE(c().BuscarRegistro("T_PADRE", "1", "Codigo")) << "BuscarRegistro compara el campo recortado";
+    EXPECT_EQ(c().BuscarValor("T_PADRE", "   1", "Nombre", "Codigo").toString(), "uno");
+    EXPECT_EQ(c().BuscarValor("T_PADRE", "9", "Nombre", "Codigo").toString(), "");
+}
+
+TEST_P(Conexion, ErroresNativosSeMapeanAlNumeroQueSeConsulta) {
+    CrearTablas();
+    c().Ejecutar("INSERT INTO T_PADRE (Codigo, Nombre) VALUES (?, ?)", {"A", "x"});
+    struct Caso { QString sql; QVariantList valores; int nativo; };
+    const Caso casos[] = {
+        {"INSERT INTO T_PADRE (Codigo, Nombre) VALUES (?, ?)", {"A", "y"}, ErrorNativo::ClaveDuplicada},
+        {"INSERT INTO T_HIJO (Id, Padre) VALUES (?, ?)", {1, "ZZ"}, ErrorNativo::ClaveForanea},
+        {"INSERT INTO T_PADRE (Codigo, Nombre) VALUES (?, ?)", {"B", QVariant()}, ErrorNativo::NuloNoPermitido},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.sql.toStdString());
+        c().LimpiarErrores();
+        try {
+            c().Ejecutar(caso.sql, caso.valores);
+            ADD_FAILURE() << "debia fallar";
+        } catch (const ErrorBaseDatos& e) {
+            EXPECT_EQ(e.nativo(), caso.nativo);
+            ASSERT_EQ(c().Errores().size(), 1);
+            EXPECT_EQ(c().Errores()[0].numero, caso.nativo);
+        }
+    }
+}
+
+TEST_P(Conexion, TransaccionSinConfirmarSeDeshaceYLaAnidadaFallidaArrastraALaExterna) {
+    CrearTablas();
+    {
+        Transaccion t(c());
+        c().Ejecutar("INSERT INTO T_PADRE (Codigo, Nombre) VALUES ('1', 'x')");
+    }
+    EXPECT_EQ(Filas("T_PADRE"), 0);
+    {
+        Transaccion externa(c());
+        c().Ejecutar("INSERT INTO T_PADRE (Codigo, Nombre) VALUES ('2', 'x')");
+        { Transaccion interna(c()); } // left without confirming
+        EXPECT_THROW(externa.Confirmar(), ErrorBaseDatos);
+    }
+    EXPECT_EQ(Filas("T_PADRE"), 0);
+    {
+        Transaccion t(c());
+        c().Ejecutar("INSERT INTO T_PADRE (Codigo, Nombre) VALUES ('3', 'x')");
+        t.Confirmar();
+    }
+    EXPECT_EQ(Filas("T_PADRE"), 1);
+    EXPECT_FALSE(c().EnTransaccion());
+}
+
+TEST_P(Conexion, GuionConPalabrasDeTransaccion) {
+    CrearTablas();
+    c().Ejecutar("BEGIN TRANSACTION\nINSERT INTO T_PADRE (Codigo, Nombre) VALUES ('1', 'a;b');\n"
+                 "INSERT INTO T_PADRE (Codigo, Nombre) VALUES ('2', 'c')\nROLLBACK TRANSACTION");
+    EXPECT_EQ(Filas("T_PADRE"), 0);
+    c().Ejecutar("BEGIN TRANSACTION\nINSERT INTO T_PADRE (Codigo, Nombre) VALUES (?, ?);\n"
+                 "INSERT INTO T_PADRE (Codigo, Nombre) VALUES (?, 'it''s')\nCOMMIT TRANSACTION",
+                 {"1", "a;b", "2"});
+    EXPECT_EQ(c().Escalar("SELECT Nombre FROM T_PADRE WHERE Codigo = '1'").toString(), "a;b");
+    EXPECT_EQ(c().Escalar("SELECT Nombre FROM T_PADRE WHERE Codigo = '2'").toString(), "it's");
+}
+
+TEST_P(Conexion, RecordsetActualizableAgregaCambiaYBorra) {
+    CrearTablas();
+    c().Ejecutar("INSERT INTO T_PADRE (Codigo, Nombre) VALUES ('P', 'padre')");
+    {
+        auto rs = c().AbrirRecordset("SELECT * FROM T_HIJO WHERE 1 = 0", {}, Cursor::Dinamico);
+        EXPECT_TRUE(rs->Vacio());
+        rs->AgregarNuevo();
+        rs->Asignar("Id", 7);
+        rs->Asignar("padre", "P");
+        rs->Asignar("Importe", QVariant::fromValue(Moneda::DesdeTexto("1234,5678")));
+        rs->Asignar("Fecha", QDate(2026, 12, 13));
+        rs->Asignar("Activo", true);
+        rs->Actualizar();
+        EXPECT_EQ(rs->Texto("Padre"), "P");
+    }
+    {
+        auto rs = c().AbrirRecordset("SELECT * FROM T_HIJO", {}, Cursor::Dinamico);
+        ASSERT_FALSE(rs->Fin());
+        EXPECT_EQ(rs->Importe("IMPORTE"), Moneda::DesdeTexto("1234.5678"));
+        EXPECT_EQ(rs->Fecha("Fecha"), QDate(2026, 12, 13));
+        EXPECT_TRUE(rs->Logico("Activo"));
+        EXPECT_TRUE(ConexionDatos::EsTipoDecimal(rs->Campo("Importe")->tipo));
+        EXPECT_TRUE(ConexionDatos::EsTipoFecha(rs->Campo("Fecha")->tipo));
+        EXPECT_TRUE(ConexionDatos::EsTipoTexto(rs->Campo("Padre")->tipo));
+        EXPECT_EQ(rs->Campo("Padre")->tamano, 4);
+        rs->Asignar("Importe", QVariant::fromValue(Moneda::DesdeEntero(5)));
+        rs->Actualizar();
+    }
+    EXPECT_EQ(Moneda::DesdeVariant(c().Escalar("SELECT Importe FROM T_HIJO WHERE Id = 7")), Moneda::DesdeEntero(5));
+    {
+        auto rs = c().AbrirRecordset("SELECT * FROM T_HIJO", {}, Cursor::Dinamico);
+        rs->Eliminar();
+        EXPECT_TRUE(rs->Fin());
+    }
+    EXPECT_EQ(Filas("T_HIJO"), 0);
+}
+
+TEST_P(Conexion, TablasDeAdministracionYSqlAdaptado) {
+    c().Ejecutar("CREATE TABLE admin.EMPRESAS (Codigo VARCHAR(4), Nombre VARCHAR(50))");
+    c().Ejecutar("INSERT INTO @Admin_EMPRESAS (Codigo, Nombre) VALUES (?, ?)", {"1", "Central"});
+    EXPECT_EQ(c().Escalar("SELECT TOP 1 Nombre FROM @ADMIN_EMPRESAS with(nolock) WHERE ISNULL(Codigo, '') = ?", {"1"})
+                  .toString(),
+              "Central");
+    EXPECT_TRUE(c().ExisteTabla("@admin_EMPRESAS"));
+    EXPECT_TRUE(c().Escalar("SELECT getdate()").isValid());
+    // Text inside literals is never rewritten.
+    EXPECT_EQ(c().Escalar("SELECT '@Admin_x with(nolock) [a]'").toString(), "@Admin_x with(nolock) [a]");
+}
+
+TEST_P(Conexion, NombresDeObjetosSeVerificanAntesDeUsarse) {
+    EXPECT_TRUE(ConexionDatos::NombreValido("MV_ASIENTOS"));
+    EXPECT_TRUE(ConexionDatos::NombreValido("[NUMERO ASIENTO]"));
+    EXPECT_TRUE(ConexionDatos::NombreValido("admin.TA_EMPRESAS"));
+    EXPECT_FALSE(ConexionDatos::NombreValido("T; DROP TABLE X"));
+    EXPECT_FALSE(ConexionDatos::NombreValido("T WHERE 1=1"));
+    EXPECT_THROW(c().BuscarRegistro("TA_CONFIGURACION x; --", "1", "Clave"), ErrorBaseDatos);
+}
+
+TEST_P(Conexion, DosOperadoresVenLosMismosDatos) {
+    CrearTablas();
+    auto otro = OtraConexion();
+    otro->Ejecutar("INSERT INTO T_PADRE (Codigo, Nombre) VALUES (?, ?)", {"9", "del otro"});
+    EXPECT_EQ(c().Escalar("SELECT Nombre FROM T_PADRE WHERE Codigo = ?", {"9"}).toString(), "del otro");
+}
+
+TEST_P(Conexion, SinConexionFallaConError) {
+    ConexionDatos mala;
+    mala.Servidor = GetParam() == Motor::SQLite ? "" : "127.0.0.1:1";
+    mala.BaseDatos = GetParam() == Motor::SQLite ? "/no/existe/x.db" : "nada";
+    EXPECT_FALSE(mala.Conectar());
+    EXPECT_FALSE(mala.Conectado());
+    EXPECT_THROW(mala.Ejecutar("SELECT 1"), ErrorBaseDatos);
+}

@@ -1,0 +1,76 @@
+#include "base_prueba.h"
+#include "configuracion.h"
+#include "sesion.h"
+
+class Configuracion : public BasePrueba {
+protected:
+    void Fila(const QString& grupo, const QString& clave, const QVariant& valor, const QVariant& aux = QVariant()) {
+        c().Ejecutar("INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor, valoraux) VALUES (?,?,?,?)",
+                     {grupo, clave, valor, aux});
+    }
+};
+RENDALIA_EN_AMBOS_MOTORES(Configuracion);
+
+TEST_P(Configuracion, LecturasDeClaves) {
+    Fila("DATOS", "NOMBRE", "Distribuidora", "aux");
+    Fila("DATOS", "VACIA", QVariant());
+    Fila("OTRO", "SOLOOTRO", "x");
+    struct Caso { QString clave, grupo, esperado, aux; };
+    const Caso casos[] = {
+        {"NOMBRE", "DATOS", "Distribuidora", "aux"},
+        {" nombre ", "datos", "Distribuidora", "aux"},
+        {"NoExiste", "DATOS", " ", ""},
+        {"VACIA", "DATOS", "", ""},
+        {"SOLOOTRO", "DATOS", "x", ""},
+        {"SOLOOTRO", "otro", "x", ""},
+        {"NOMBRE", "OTRO", " ", ""},
+        {"THEME", "DATOS", "1", ""},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE((caso.clave + "/" + caso.grupo).toStdString());
+        QString aux = "previo";
+        EXPECT_EQ(Cfg(caso.clave, &aux, caso.grupo), caso.esperado);
+        EXPECT_EQ(aux, caso.aux);
+    }
+    EXPECT_EQ(CfgAux("nombre"), "aux");
+    EXPECT_EQ(CfgAux("NOMBRE", "Distribuidora"), "aux");
+    EXPECT_EQ(CfgAux("NOMBRE", "otro valor"), " ");
+}
+
+TEST_P(Configuracion, SinConexionDevuelveVacioSinTocarElAuxiliar) {
+    c().Desconectar();
+    QString aux = "previo";
+    EXPECT_EQ(Cfg("THEME", &aux), "");
+    EXPECT_EQ(aux, "previo");
+}
+
+TEST_P(Configuracion, GrabaDfgInsertaActualizaYRespetaOtrosGrupos) {
+    Fila("OTRO", "CFONDO", "viejo");
+    GrabaDfg("cfondo ", 16777215);
+    EXPECT_EQ(Filas("TA_CONFIGURACION", "Grupo = 'OTRO' AND Valor = 'viejo'"), 1) << "la fila de otro grupo no se mueve";
+    EXPECT_EQ(Filas("TA_CONFIGURACION", "Grupo = 'DATOS' AND Clave = 'CFONDO'"), 1);
+    EXPECT_EQ(Cfg("CFONDO"), "16777215");
+
+    GrabaDfg("CFONDO", "  azul  ", "con aux");
+    GrabaDfg("Cfondo", "verde");
+    QString aux;
+    EXPECT_EQ(Cfg("cfondo", &aux), "verde");
+    EXPECT_EQ(aux, "con aux") << "un auxiliar vacio conserva el guardado";
+    EXPECT_EQ(Filas("TA_CONFIGURACION", "Grupo = 'DATOS' AND Clave = 'CFONDO'"), 1);
+
+    GrabaDfg("CFONDO", "", "", false, "DATOS", true, true);
+    EXPECT_EQ(Filas("TA_CONFIGURACION", "Grupo = 'DATOS' AND Clave = 'CFONDO'"), 0);
+}
+
+TEST_P(Configuracion, GrabaDfgSinConexionNoAvisaNada) {
+    c().Desconectar();
+    GrabaDfg("X", "1");
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+}
+
+TEST_P(Configuracion, LaTablaVaciaEnElGlobalSeCompleta) {
+    gSesion().tablaConfiguracion = "  ";
+    Fila("DATOS", "K", "v");
+    EXPECT_EQ(Cfg("K"), "v");
+    EXPECT_EQ(gSesion().tablaConfiguracion, "TA_CONFIGURACION");
+}

@@ -1,0 +1,56 @@
+#include "archivoini.h"
+#include "utilidades.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Utilidades;
+
+TEST(Utilidades, FormatoCodigoDejaCodigosComoSeGuardan) {
+    struct Caso { const char* codigo; int ancho; const char* esperado; };
+    const Caso casos[] = {
+        {"1", 4, "   1"}, {"  12 ", 4, "  12"}, {"FC", 4, "FC  "}, {"A1", 4, "A1  "},
+        {"12345", 4, "12345"}, {"7", 8, "       7"}, {"", 4, "    "},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.codigo);
+        EXPECT_EQ(FormatoCodigo(c.codigo, c.ancho), c.esperado);
+    }
+}
+
+TEST(Utilidades, TextosDeAnchoFijo) {
+    EXPECT_EQ(AjustarAncho("abc", 5), "abc  ");
+    EXPECT_EQ(AjustarAncho("abcdef", 3), "abc");
+    EXPECT_EQ(AlinearDerecha("12", 5), "   12");
+    EXPECT_EQ(TextoFijo(QString("ab  ") + QChar(0) + "zz"), "ab");
+    EXPECT_EQ(QuitarCaracteres("20-1234/5.6", "-", "/", "."), "20123456");
+    EXPECT_EQ(CantidadPalabras("  Select TOP 1 *  from x "), 6);
+    EXPECT_EQ(ValorNoNulo(QVariant()), "");
+    EXPECT_EQ(TextoADoble("1.234,5"), 1234.5);
+    EXPECT_EQ(TextoADoble(" "), 0);
+}
+
+TEST(Utilidades, ClavesSeGuardanComoHashConSal) {
+    const QString a = CodificarTexto("secreto"), b = CodificarTexto("secreto");
+    EXPECT_NE(a, b) << "cada clave lleva su propia sal";
+    EXPECT_FALSE(a.contains("secreto"));
+    EXPECT_TRUE(ClaveCoincide("secreto", a));
+    EXPECT_TRUE(ClaveCoincide("secreto", b));
+    EXPECT_FALSE(ClaveCoincide("Secreto", a));
+    EXPECT_FALSE(ClaveCoincide("secreto", "secreto")) << "una clave en claro nunca coincide";
+    EXPECT_FALSE(ClaveCoincide("", ""));
+}
+
+TEST(Utilidades, ArchivoIniSinDistinguirMayusculas) {
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("qt517kd.ini");
+    EXPECT_EQ(ArchivoIni::LeerValor(ini, "Usuario", "Fuente", "Arial"), "Arial");
+    ASSERT_TRUE(ArchivoIni::EscribirValor(ini, "ADMIN", "Fuente", "Tahoma"));
+    ASSERT_TRUE(ArchivoIni::EscribirValor(ini, "CAJERO", "Skin", "2"));
+    ASSERT_TRUE(ArchivoIni::EscribirValor(ini, "admin", "TAMANO", "10"));
+    ASSERT_TRUE(ArchivoIni::EscribirValor(ini, "Admin", "fuente", "Verdana"));
+    EXPECT_EQ(ArchivoIni::LeerValor(ini, "admin", "FUENTE"), "Verdana");
+    EXPECT_EQ(ArchivoIni::LeerValor(ini, "ADMIN", "tamano"), "10");
+    EXPECT_EQ(ArchivoIni::LeerValor(ini, "cajero", "skin"), "2");
+    EXPECT_EQ(ArchivoIni::LeerValor(ini, "cajero", "fuente", "x"), "x");
+}

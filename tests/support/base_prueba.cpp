@@ -1,0 +1,98 @@
+#include "base_prueba.h"
+
+#include "esquema_bd.h"
+#include "sesion.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+std::string NombreMotor(const ::testing::TestParamInfo<Motor>& info) {
+    return info.param == Motor::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+namespace {
+
+QString ServidorPg() { return qEnvironmentVariable("RENDALIA_PG").trimmed(); }
+
+// One PostgreSQL database per test program, so programs run side by side.
+QString BasePgDelPrograma() {
+    QString nombre = "rendalia_t_" + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    return nombre.toLower().replace('-', '_');
+}
+
+void LlenarCredenciales(ConexionDatos& c) {
+    c.Servidor = ServidorPg();
+    c.Usuario = qEnvironmentVariable("RENDALIA_PG_USUARIO", "postgres");
+    c.Clave = qEnvironmentVariable("RENDALIA_PG_CLAVE");
+}
+
+} // namespace
+
+void BasePrueba::ConfigurarConexion(ConexionDatos& con) {
+    if (GetParam() == Motor::SQLite) {
+        con.Servidor.clear();
+        con.BaseDatos = dir.filePath("prueba.db");
+    } else {
+        LlenarCredenciales(con);
+        con.BaseDatos = basePg_;
+    }
+}
+
+void BasePrueba::SetUp() {
+    dialogos = std::make_shared<DialogosGuion>();
+    InstalarDialogos(dialogos);
+    ASSERT_TRUE(dir.isValid());
+    qputenv("TEMP", dir.path().toLocal8Bit());
+    qputenv("RENDALIA_DATOS", dir.filePath("datos").toLocal8Bit());
+
+    Sesion& s = gSesion();
+    s.conexion.Desconectar();
+    s.usuario = "PRUEBA";
+    s.tablaConfiguracion.clear();
+    s.cantidadDecimales = "2";
+    s.utilizarFechaDia = false;
+    s.parametroAdicional.clear();
+    s.camposValores.clear();
+
+    if (GetParam() == Motor::PostgreSQL) {
+        if (ServidorPg().isEmpty()) GTEST_SKIP() << "RENDALIA_PG no indica un servidor PostgreSQL";
+        basePg_ = BasePgDelPrograma();
+        ConexionDatos admin;
+        LlenarCredenciales(admin);
+        admin.BaseDatos = "postgres";
+        ASSERT_TRUE(admin.Conectar()) << admin.UltimoErrorConexion().toStdString();
+        if (admin.Escalar("SELECT COUNT(*) FROM pg_database WHERE datname = ?", {basePg_}).toInt() == 0)
+            admin.Ejecutar("CREATE DATABASE " + basePg_);
+        admin.Desconectar();
+        ConfigurarConexion(s.conexion);
+        ASSERT_TRUE(s.conexion.Conectar()) << s.conexion.UltimoErrorConexion().toStdString();
+        s.conexion.Ejecutar("DROP SCHEMA IF EXISTS admin CASCADE");
+        s.conexion.Ejecutar("DROP SCHEMA IF EXISTS public CASCADE");
+        s.conexion.Ejecutar("CREATE SCHEMA public");
+        // Schema gone: reconnect so no cached statement or catalogue survives.
+        s.conexion.Desconectar();
+        ASSERT_TRUE(s.conexion.Conectar());
+    } else {
+        ConfigurarConexion(s.conexion);
+        ASSERT_TRUE(s.conexion.Conectar()) << s.conexion.UltimoErrorConexion().toStdString();
+    }
+    EsquemaBD::Actualizar(s.conexion);
+}
+
+void BasePrueba::TearDown() {
+    gSesion().conexion.Desconectar();
+    InstalarDialogos(nullptr);
+}
+
+ConexionDatos& BasePrueba::c() { return gSesion().conexion; }
+
+std::unique_ptr<ConexionDatos> BasePrueba::OtraConexion() {
+    auto otra = std::make_unique<ConexionDatos>();
+    ConfigurarConexion(*otra);
+    if (!otra->Conectar()) ADD_FAILURE() << otra->UltimoErrorConexion().toStdString();
+    return otra;
+}
+
+int BasePrueba::Filas(const QString& tabla, const QString& donde, const QVariantList& valores) {
+    return c().Escalar("SELECT COUNT(*) FROM " + tabla + (donde.isEmpty() ? "" : " WHERE " + donde), valores).toInt();
+}

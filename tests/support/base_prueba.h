@@ -1,0 +1,37 @@
+#pragma once
+// Database fixture: every test gets a fresh database with the current schema,
+// on SQLite and on PostgreSQL. PostgreSQL runs when RENDALIA_PG names a server
+// ("host:port"; user RENDALIA_PG_USUARIO, default postgres; password
+// RENDALIA_PG_CLAVE); without it those cases are skipped.
+
+#include "conexiondatos.h"
+#include "dialogos_guion.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+class BasePrueba : public ::testing::TestWithParam<Motor> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The session connection (gConexion) the code under test uses.
+    ConexionDatos& c();
+    // Another operator's connection to the same database.
+    std::unique_ptr<ConexionDatos> OtraConexion();
+    // Rows of a table (COUNT(*)), optionally filtered.
+    int Filas(const QString& tabla, const QString& donde = QString(), const QVariantList& valores = {});
+
+    std::shared_ptr<DialogosGuion> dialogos;
+    QTemporaryDir dir;
+
+private:
+    void ConfigurarConexion(ConexionDatos& con);
+    QString basePg_;
+};
+
+std::string NombreMotor(const ::testing::TestParamInfo<Motor>& info);
+
+#define RENDALIA_EN_AMBOS_MOTORES(Suite) \
+    INSTANTIATE_TEST_SUITE_P(Motores, Suite, ::testing::Values(Motor::SQLite, Motor::PostgreSQL), NombreMotor)

@@ -1,0 +1,27 @@
+#pragma once
+// Scripted dialog service: answers queued by the test, everything shown recorded.
+
+#include "dialogos.h"
+
+#include <QList>
+#include <QQueue>
+#include <QString>
+
+struct MensajeMostrado {
+    QString texto;
+    int estilo;
+    QString titulo;
+};
+
+class DialogosGuion : public ServicioDialogos {
+public:
+    QQueue<int> respuestas;          // next answers to message boxes
+    QQueue<QString> entradas;        // next answers to input boxes
+    QList<MensajeMostrado> mostrados;
+    QList<int> finales;              // codes of TerminarPrograma calls
+
+    int Mensaje(const QString& texto, int estilo, const QString& titulo) override;
+    QString Entrada(const QString& texto, const QString& titulo, const QString& inicial, bool* ok) override;
+    QString ElegirArchivo(const QString&, const QString&, const QString&, bool) override { return {}; }
+    void TerminarPrograma(int codigo) override { finales << codigo; }
+};
