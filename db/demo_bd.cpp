@@ -3,6 +3,7 @@
 #include "esquema_bd.h"
 #include "utilidades.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -32,6 +33,9 @@ void Cargar(ConexionDatos& c, const QDate& hoy) {
     t["CLAVE_DEMO"] = "'" + Utilidades::CodificarTexto(ClaveDemo()) + "'";
     Transaccion tr(c);
     EsquemaBD::EjecutarArchivo(c, ":/demo/demo.sql", t);
+    // Each subsystem adds its own rows in demo_<subsystem>.sql, loaded after.
+    for (const QString& extra : QDir(":/demo").entryList({"demo_*.sql"}, QDir::Files, QDir::Name))
+        EsquemaBD::EjecutarArchivo(c, ":/demo/" + extra, t);
     tr.Confirmar();
 }
 
