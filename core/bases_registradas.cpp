@@ -32,11 +32,7 @@ QString SinBlancosIniciales(const QString& s) {
 
 } // namespace
 
-QString RutaBases() {
-    static QString ruta;
-    if (ruta.trimmed().isEmpty() || !QFileInfo(ruta).absoluteDir().exists()) ruta = Carpetas::ArchivoDatos("BASES.TXT");
-    return ruta;
-}
+QString RutaBases() { return Carpetas::ArchivoDatos("BASES.TXT"); }
 
 QString NombreBaseRegistrada(const QString& baseDatos, const QString& servidor) {
     QString srv = servidor.trimmed().toUpper();

@@ -12,7 +12,7 @@ struct BaseRegistrada {
     QString nombre, baseDatos, usuario, password, servidor;
 };
 
-QString RutaBases();  // gRutaBases
+QString RutaBases();  // gRutaBases, in the data folder
 QString NombreBaseRegistrada(const QString& baseDatos, const QString& servidor);
 
 // The records of the file; abierto is false when it cannot be read.

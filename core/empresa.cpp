@@ -26,7 +26,7 @@ bool UnidadEsAgente(const QString& prefijo, bool* hayFilas) {
 bool ObtieneDatosEmpresa(const QString& unidad, DatosEmpresa& d) {
     if (!unidad.isEmpty()) {
         std::unique_ptr<Recordset> rs;
-        if (gConexion().BuscarRegistro("v_ta_unidadNegocio", Utilidades::FormatoCodigo(unidad, 4), "codigo", &rs) &&
+        if (gConexion().BuscarRegistro("v_ta_unidadNegocio", unidad.trimmed(), "codigo", &rs) &&
             rs && !rs->Fin()) {
             d.nombre = Utilidades::ValorNoNulo(rs->Valor("razon_social"));
             d.cuit = Utilidades::ValorNoNulo(rs->Valor("Cuit"));

@@ -25,9 +25,10 @@ public:
     int Cuadro() const { return cuadro_; }
     // One of the twelve animation pictures (1 to 12).
     static QPixmap Imagen(int numero);
+    // The timer's step: the next picture, 1 to 12 and round again.
+    void AvanzarCuadro();
 
 private:
-    void AvanzarCuadro();
     int cuadro_ = 0;
 };
 
