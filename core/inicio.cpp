@@ -193,7 +193,7 @@ bool Iniciar(bool leerIni, QString& parametros, QString& cadenaConexion) {
 
     s.pcUsuario = InfoSistema::NombrePC().toUpper() + "|" + InfoSistema::UsuarioWindows().toUpper();
     if (s.pcUsuario.trimmed().size() > 50) s.pcUsuario = s.pcUsuario.left(50);
-    s.flatToolbars = static_cast<int>(ValorNumerico(ArchivoIni::LeerValor("qt517kd.INI", s.pcUsuario, "FlatToolbars", "1")));
+    s.flatToolbars = static_cast<int>(ValorNumerico(ArchivoIni::LeerValor("qt517kd.ini", s.pcUsuario, "FlatToolbars", "1")));
 
     if (!c.Conectado()) {
         QString servidor, base, usuario, password;
@@ -248,7 +248,7 @@ QString ParametrosDesdeIni() {
     const QString seccion = InfoSistema::NombrePC().toUpper() + "|" + InfoSistema::UsuarioWindows().toUpper() +
                             "BaseDeDatos";
     auto leer = [&](const char* clave, const QString& defecto) {
-        return Utilidades::QuitarCaracteres(ArchivoIni::LeerValor("qt517kd.INI", seccion, clave, defecto), "|");
+        return Utilidades::QuitarCaracteres(ArchivoIni::LeerValor("qt517kd.ini", seccion, clave, defecto), "|");
     };
     return "@server=" + leer("Servidor", "") + "; @dbname= " + leer("DbName", "") + "; @usuario= " +
            leer("Usuario", Ajustes::UsuarioIni()) + "; @Password= " + leer("UserPassWord", Ajustes::ClaveIni()) +

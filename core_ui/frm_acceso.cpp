@@ -295,9 +295,11 @@ bool DialogoAccesoQt::Mostrar(DatosAcceso& datos) {
     f->aceptar = false;
     f->exec();
     if (!f->aceptar) return false;
+    // Conectar put the typed user and password into the session before a
+    // registration could refill the boxes.
     datos.baseDatos = f->TxtDbName->text();
     datos.servidor = f->ServidorElegido();
-    datos.usuario = f->TxtUserId->text();
-    datos.password = f->TxtUserPassword->text();
+    datos.usuario = gSesion().usuario;
+    datos.password = gSesion().password;
     return true;
 }
