@@ -153,7 +153,7 @@ QString CarpetaEscritorio() {
 }
 
 namespace {
-// An argument of a desktop entry's Exec key, quoted as the specification asks.
+// An argument of a desktop entry's Exec key, quoted as freedesktop launchers read it.
 QString ArgumentoExec(const QString& a) {
     QString r;
     for (QChar c : a) {
