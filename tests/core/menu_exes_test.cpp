@@ -101,6 +101,8 @@ TEST_F(MenuExesPrueba, ProgramaQueNoExiste) {
         MenuExes(programa, parametro, resultado);
         EXPECT_EQ(resultado, 0);
         ASSERT_EQ(dialogos->mostrados.size(), caso.mensajes);
-        if (caso.mensajes == 2) EXPECT_TRUE(dialogos->mostrados[1].texto.startsWith("Opcion no Implementada!"));
+        if (caso.mensajes == 2) {
+            EXPECT_TRUE(dialogos->mostrados[1].texto.startsWith("Opcion no Implementada!"));
+        }
     }
 }
