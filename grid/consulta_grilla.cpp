@@ -21,17 +21,6 @@ QString SinCorchetes(QString t) {
     return t;
 }
 
-// The spelling the host statement gives a name; PostgreSQL reports unquoted
-// names folded to lower case.
-QString NombreComoEscrito(const QString& sql, const QString& nombre, Motor motor) {
-    const QRegularExpression re(QStringLiteral("(?<![\\w@])(%1)(?!\\w)").arg(QRegularExpression::escape(nombre)),
-                                QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
-    const auto m = re.match(sql);
-    if (m.hasMatch()) return m.captured(1);
-    if (motor == Motor::PostgreSQL && nombre == nombre.toLower()) return nombre.toUpper();
-    return nombre;
-}
-
 bool PareceFechaIso(const QString& t) {
     static const QRegularExpression re(R"(^\d{4}-\d{2}-\d{2}([ T]\d{2}:\d{2}(:\d{2}(\.\d+)?)?)?$)");
     return re.match(t.trimmed()).hasMatch();
@@ -77,7 +66,7 @@ void ConsultaGrilla::Sondear() {
         for (int i = 0; i < rs->CantidadCampos(); ++i) {
             ColumnaGrilla col;
             col.nombreSql = rs->Campo(i).nombre;
-            col.nombre = NombreComoEscrito(sql_, col.nombreSql, c_.motor());
+            col.nombre = NombreComoEscrito(sql_, col.nombreSql, c_.motor() == Motor::PostgreSQL);
             col.tipo = TipoDe(rs->Campo(i), rs->Fin() ? QVariant() : rs->Valor(i));
             col.tamano = rs->Campo(i).tamano;
             if (col.tipo != TipoColumna::Binario) columnas_ << col;

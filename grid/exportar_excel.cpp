@@ -143,6 +143,11 @@ QString ExportadorExcel::Exportar(const QString& sql, const QVariantList& valore
     for (int i = 0; i < nCampos; ++i)
         if (rs->Campo(i).nombre.compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0) rotulados << i;
     const int t = rotulados.size();
+    QStringList nombres;
+    for (int i = 0; i < nCampos; ++i)
+        nombres << (i < o.encabezados.size() && !o.encabezados[i].isEmpty()
+                        ? o.encabezados[i]
+                        : SqlGrilla::NombreComoEscrito(sql, rs->Campo(i).nombre, c_.motor() == Motor::PostgreSQL));
 
     // Title block.
     int f = 0; // 0-based sheet row
@@ -175,7 +180,7 @@ QString ExportadorExcel::Exportar(const QString& sql, const QVariantList& valore
     format_set_bg_color(encabezado, kAzul);
     format_set_border(encabezado, LXW_BORDER_THIN);
     for (int i : rotulados) {
-        worksheet_write_string(hoja, f, lxw_col_t(i), rs->Campo(i).nombre.toUtf8().constData(), encabezado);
+        worksheet_write_string(hoja, f, lxw_col_t(i), nombres[i].toUtf8().constData(), encabezado);
         const int tam = std::max(rs->Campo(i).tamano, 500);
         worksheet_set_column(hoja, lxw_col_t(i), lxw_col_t(i), std::min(tam / 90.0, 255.0), nullptr);
     }
@@ -234,7 +239,7 @@ QString ExportadorExcel::Exportar(const QString& sql, const QVariantList& valore
         QVector<bool> hecho(nCampos, false);
         for (const QString& nombre : o.camposTotaliza.split(u',')) {
             for (int i = 0; i < nCampos; ++i) {
-                if (hecho[i] || rs->Campo(i).nombre.compare(nombre, Qt::CaseInsensitive) != 0) continue;
+                if (hecho[i] || nombres[i].compare(nombre, Qt::CaseInsensitive) != 0) continue;
                 hecho[i] = true;
                 const QString l = LetraColumna(i);
                 const QString formula = QStringLiteral("=SUM(%1%2:%1%3)").arg(l).arg(filaEncabezado + 2).arg(r + 1);

@@ -17,6 +17,7 @@ struct OpcionesExportacion {
     QString subtitulo;        // "ElTitulo1"
     QString nombre;           // "ElNombre": the workbook to write when not previewing
     QString camposTotaliza;   // names to total, separated by ","
+    QStringList encabezados;  // labels by field position; empty: the field names
 };
 
 class ExportadorExcel {

@@ -120,6 +120,15 @@ QString TablaConsulta(const QString& sql) {
     return resto.left(fin).trimmed();
 }
 
+QString NombreComoEscrito(const QString& sql, const QString& nombre, bool plegadoMinusculas) {
+    const QRegularExpression re(QStringLiteral("(?<![\\w@])(%1)(?!\\w)").arg(QRegularExpression::escape(nombre)),
+                                QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    const auto m = re.match(sql);
+    if (m.hasMatch()) return m.captured(1);
+    if (plegadoMinusculas && nombre == nombre.toLower()) return nombre.toUpper();
+    return nombre;
+}
+
 QString Identificador(const QString& nombre) {
     return u'"' + QString(nombre).replace(u'"', QLatin1String("\"\"")) + u'"';
 }

@@ -33,6 +33,10 @@ bool EsConsulta(const QString& sql);
 // " where" or " order by", trimmed (table, alias and joins).
 QString TablaConsulta(const QString& sql);
 
+// The spelling the statement gives a column name; PostgreSQL reports
+// unquoted names folded to lower case (upper case when not found).
+QString NombreComoEscrito(const QString& sql, const QString& nombre, bool plegadoMinusculas);
+
 // Identifier quoted for both engines.
 QString Identificador(const QString& nombre);
 

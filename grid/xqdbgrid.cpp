@@ -1085,6 +1085,7 @@ void XqDbGrid::ImgOrdenN_Click() {
 
 void XqDbGrid::ExportarVista() {
     if (sqlConsulta_.isEmpty()) return;
+    for (int i : vista_) encabezadosExportar_ << consulta_.Columnas()[i].nombre;
     ExportarExcelPorRsOSCX(sqlConsulta_, true, QString(), QString(), QString(), PicMsg, 0, QString(), valoresConsulta_);
 }
 
@@ -1127,6 +1128,8 @@ void XqDbGrid::ExportarExcelPorRsOSCX(const QString& sql, bool Preview, const QS
     o.subtitulo = ElTitulo1;
     o.nombre = ElNombre;
     o.camposTotaliza = CamposTotaliza;
+    o.encabezados = encabezadosExportar_;
+    encabezadosExportar_.clear();
     QString libro;
     try {
         libro = exp.Exportar(sql, valores, o);

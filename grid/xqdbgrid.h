@@ -246,6 +246,7 @@ private:
     int columnaOrden_ = 0;
     int pulsacionesArriba_ = 0, pulsacionesAbajo_ = 0;
     QString ultimoLibro_;
+    QStringList encabezadosExportar_;
 
     // Parts.
     QVBoxLayout* disposicion_ = nullptr;
