@@ -274,6 +274,14 @@ QString ConsultaGrilla::TextoCelda(const QVariant& v, TipoColumna tipo, int form
     if (!v.isValid() || v.isNull()) return QString();
     switch (tipo) {
     case TipoColumna::Fecha: {
+        if (v.typeId() == QMetaType::QString) {
+            // ISO text as SQLite keeps it: read the digits directly.
+            const QString t = v.toString();
+            if (t.size() >= 10 && t[4] == u'-' && t[7] == u'-') {
+                const QDate d(t.left(4).toInt(), t.mid(5, 2).toInt(), t.mid(8, 2).toInt());
+                if (d.isValid()) return d.toString(PatronFecha(formatoFecha));
+            }
+        }
         const QDateTime d = FechaHoraDeVariant(v);
         return d.isValid() ? d.date().toString(PatronFecha(formatoFecha)) : v.toString();
     }

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QStringListModel>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -510,6 +511,26 @@ void XqDbGrid::MostrarPagina() {
     if (paginaActual_ - 1 < cboPagSelect->count()) cboPagSelect->setCurrentIndex(paginaActual_ - 1);
 }
 
+void XqDbGrid::ArmarListaPaginas(qint64 paginas) {
+    QStringList lista;
+    lista.reserve(int(std::min<qint64>(paginas, 1 << 24)));
+    for (qint64 i = 1; i <= paginas; ++i) lista << QString::number(i);
+    if (lista.isEmpty()) lista << QStringLiteral("1");
+    const QSignalBlocker bloqueo(cboPagSelect);
+    static_cast<QStringListModel*>(cboPagSelect->model())->setStringList(lista);
+    cboPagSelect->setCurrentIndex(-1);
+}
+
+// Counts the rows of the view; false when the count failed and the user
+// left it.
+bool XqDbGrid::Contar() {
+    setCursor(Qt::WaitCursor);
+    const Desenlace d = EjecutarPaso("CargarPaginas", [&] { cantidadRegistros_ = consulta_.Contar(filtro_); });
+    unsetCursor();
+    cuentaValida_ = d == Desenlace::Hecho;
+    return d != Desenlace::Abandonado;
+}
+
 void XqDbGrid::CargarPaginas() {
     Pbar->setRange(0, 100);
     Pbar->setValue(30);
@@ -518,43 +539,64 @@ void XqDbGrid::CargarPaginas() {
     PicMsg->hide();
     if (cancelarCarga_) return;
     cargaFallida_ = false;
+    sqlConsulta_ = consulta_.Sentencia(vista_, filtro_, OrdenParaCarga(), valoresConsulta_);
+    const int tam = std::max(1, pageSize_);
+    if (!cuentaValida_ && contarDespues && consulta_.Paginable()) {
+        // The page first; the rows are counted once it shows (or when a
+        // page number is asked for), so a large query opens at once.
+        cuentaPendiente_ = true;
+        if (paginaActual_ < 1) paginaActual_ = 1;
+        ultimaPagina_ = paginaActual_;
+        ArmarListaPaginas(paginaActual_);
+        MostrarPagina();
+        lblPaginas->setText(QStringLiteral(" Página %1 de ...").arg(paginaActual_));
+        CmdCancel->hide();
+        Pbar->hide();
+        if (cargaFallida_) {
+            cuentaPendiente_ = false;
+            return;
+        }
+        if (paginaActual_ == 1 && filasPagina_ < tam) {
+            // The whole view fits on its first page: that is the count.
+            cuentaPendiente_ = false;
+            cantidadRegistros_ = filasPagina_;
+            cuentaValida_ = true;
+            if (cantidadRegistros_ == 0 && !filtro_.Vacio()) {
+                // A search that finds nothing is dropped.
+                filtro_ = FiltroGrilla();
+                cuentaValida_ = false;
+                CargarPaginas();
+                return;
+            }
+            ArmarListaPaginas(1);
+            ultimaPagina_ = 1;
+            const QSignalBlocker b(cboPagSelect);
+            MostrarPagina();
+            return;
+        }
+        if (filasPagina_ == 0) {
+            CompletarCuenta(); // past the end: count now and show the last page
+            return;
+        }
+        QTimer::singleShot(0, this, &XqDbGrid::CompletarCuenta);
+        return;
+    }
     if (!cuentaValida_) {
-        setCursor(Qt::WaitCursor);
-        const Desenlace d = EjecutarPaso("CargarPaginas", [&] {
-            cantidadRegistros_ = consulta_.Contar(filtro_);
-            sqlConsulta_ = consulta_.Sentencia(vista_, filtro_, OrdenParaCarga(), valoresConsulta_);
-        });
-        unsetCursor();
-        if (d == Desenlace::Abandonado) {
+        if (!Contar()) {
             cargaFallida_ = true;
             CmdCancel->hide();
             Pbar->hide();
             return;
         }
-        cuentaValida_ = d == Desenlace::Hecho;
-        // A search that finds nothing is dropped and the rows counted again.
         if (cuentaValida_ && cantidadRegistros_ == 0 && !filtro_.Vacio()) {
             filtro_ = FiltroGrilla();
-            cuentaValida_ = false;
-            EjecutarPaso("CargarPaginas", [&] {
-                cantidadRegistros_ = consulta_.Contar(filtro_);
-                sqlConsulta_ = consulta_.Sentencia(vista_, filtro_, OrdenParaCarga(), valoresConsulta_);
-                cuentaValida_ = true;
-            });
+            sqlConsulta_ = consulta_.Sentencia(vista_, filtro_, OrdenParaCarga(), valoresConsulta_);
+            Contar();
         }
     }
     Pbar->setValue(70);
-    const int tam = std::max(1, pageSize_);
     const qint64 paginas = (cantidadRegistros_ + tam - 1) / tam;
-    QStringList lista;
-    lista.reserve(int(std::min<qint64>(paginas, 1 << 24)));
-    for (qint64 i = 1; i <= paginas; ++i) lista << QString::number(i);
-    if (lista.isEmpty()) lista << QStringLiteral("1");
-    {
-        const QSignalBlocker bloqueo(cboPagSelect);
-        static_cast<QStringListModel*>(cboPagSelect->model())->setStringList(lista);
-        cboPagSelect->setCurrentIndex(-1);
-    }
+    ArmarListaPaginas(paginas);
     Pbar->setValue(90);
     if (paginaActual_ > paginas) paginaActual_ = int(paginas);
     ultimaPagina_ = int(paginas);
@@ -564,7 +606,34 @@ void XqDbGrid::CargarPaginas() {
     Pbar->hide();
 }
 
+void XqDbGrid::CompletarCuenta() {
+    if (!cuentaPendiente_) return;
+    cuentaPendiente_ = false;
+    if (!Contar()) return;
+    if (cantidadRegistros_ == 0 && !filtro_.Vacio()) {
+        filtro_ = FiltroGrilla();
+        cuentaValida_ = false;
+        contarDespues = false;
+        CargarPaginas();
+        contarDespues = true;
+        return;
+    }
+    const int tam = std::max(1, pageSize_);
+    const qint64 paginas = (cantidadRegistros_ + tam - 1) / tam;
+    ArmarListaPaginas(paginas);
+    ultimaPagina_ = int(std::max<qint64>(paginas, 1));
+    if (paginaActual_ > paginas) {
+        // The page asked for is past the end: show the last one.
+        paginaActual_ = int(std::max<qint64>(paginas, 1));
+        MostrarPagina();
+        return;
+    }
+    const QSignalBlocker b(cboPagSelect);
+    MostrarPagina();
+}
+
 void XqDbGrid::CargarPagina(int cual) {
+    CompletarCuenta();
     if (cual > ultimaPagina_ || cual < 1) return;
     paginaActual_ = cual;
     lblPaginas->setText(QStringLiteral(" Página %1 de %2").arg(paginaActual_).arg(ultimaPagina_));
@@ -631,6 +700,7 @@ void XqDbGrid::CargarGrid() {
         cargaFallida_ = true;
         return; // the page on screen stays
     }
+    filasPagina_ = pagina.filas.size();
     Pbar->setValue(60);
     QStringList encabezados{QString()};
     const auto& cols = consulta_.Columnas();
@@ -918,9 +988,11 @@ void XqDbGrid::PaginaAnterior() {
     if (paginaActual_ > 1) { --paginaActual_; MostrarPagina(); }
 }
 void XqDbGrid::PaginaSiguiente() {
+    CompletarCuenta();
     if (paginaActual_ < ultimaPagina_) { ++paginaActual_; MostrarPagina(); }
 }
 void XqDbGrid::UltimaPaginaCmd() {
+    CompletarCuenta();
     if (paginaActual_ < ultimaPagina_) { paginaActual_ = ultimaPagina_; MostrarPagina(); }
 }
 

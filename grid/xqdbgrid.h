@@ -93,7 +93,12 @@ public:
     int OrdenSent() const { return ordenSent_; }
     void setOrdenSent(int v) { ordenSent_ = v; }
     int PaginaActual() const { return paginaActual_; }
-    int UltimaPagina() const { return ultimaPagina_; }
+    // The count may still be due right after a load (the first page shows
+    // before the rows are counted); reading these completes it.
+    int UltimaPagina() const {
+        const_cast<XqDbGrid*>(this)->CompletarCuenta();
+        return ultimaPagina_;
+    }
     int FormatDate() const { return formatDate_; }
     void setFormatDate(int v) { formatDate_ = v; }
     int Cols() const { return MsFlexGrid->Cols(); }
@@ -161,7 +166,15 @@ public:
     // State shared by the control's parts, for hosts that inspect it.
     QString FiltroBusqueda() const { return filtro_.Texto(); }
     const FiltroGrilla& Filtro() const { return filtro_; }
-    qint64 CantidadRegistros() const { return cantidadRegistros_; }
+    qint64 CantidadRegistros() const {
+        const_cast<XqDbGrid*>(this)->CompletarCuenta();
+        return cantidadRegistros_;
+    }
+    // Counts now when the count of the view is still due.
+    void CompletarCuenta();
+    bool CuentaPendiente() const { return cuentaPendiente_; }
+    // false: count before the first page, as a blocking step.
+    bool contarDespues = true;
     QString SqlConsulta() const { return sqlConsulta_; }
     const QVariantList& ValoresConsulta() const { return valoresConsulta_; }
     QString NombresCampos() const { return nombresCampos_; }
@@ -241,7 +254,10 @@ private:
     QString nombresCampos_, nombresCamposSel_, camposFecha_, tablaConsulta_, sqlConsulta_;
     QVariantList valoresConsulta_;
     qint64 cantidadRegistros_ = 0;
-    bool cuentaValida_ = false;
+    bool cuentaValida_ = false, cuentaPendiente_ = false;
+    int filasPagina_ = 0;
+    void ArmarListaPaginas(qint64 paginas);
+    bool Contar();
     bool sincronizando_ = false, cancelarCarga_ = false, exportando_ = false, cargaFallida_ = false;
     int columnaOrden_ = 0;
     int pulsacionesArriba_ = 0, pulsacionesAbajo_ = 0;
