@@ -6,6 +6,7 @@
 
 #include "demo_bd.h"
 #include "esquema_bd.h"
+#include "recordset.h"
 #include "sesion.h"
 #include "xqdbgrid.h"
 
@@ -85,7 +86,14 @@ void Medir(ConexionDatos& c, const char* motor) {
         std::printf("    sondeo %.1f ms\n", Mediana(3, [&] { q.Sondear(); }));
         std::printf("    cuenta %.1f ms\n", Mediana(3, [&] { q.Contar({}); }));
         std::printf("    pagina %.1f ms\n", Mediana(3, [&] { q.Pagina({0, 1, 2, 3, 4, 5}, {}, {}, 0, kPagina, 0); }));
-        std::printf("    count bare %.1f ms\n", Mediana(3, [&] { Bare(c, "SELECT COUNT(*) FROM V_MV_CPTE"); }));
+        QVariantList v;
+        const QString sp = q.SentenciaPagina({0, 1, 2, 3, 4, 5}, {}, {}, 0, kPagina, v);
+        std::printf("    sentencia de la grilla, bare %.1f ms\n", Mediana(3, [&] { Bare(c, sp); }));
+        std::printf("    recordset sin formato %.1f ms\n", Mediana(3, [&] {
+            auto rs = c.AbrirRecordset(sp);
+            long n = 0;
+            for (; !rs->Fin(); rs->Siguiente()) for (int i = 0; i < 6; ++i) n += rs->Valor(i).isNull() ? 0 : 1;
+        }));
     }
 
     const int ultima = grilla.UltimaPagina();

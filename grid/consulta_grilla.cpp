@@ -278,6 +278,13 @@ QString ConsultaGrilla::TextoCelda(const QVariant& v, TipoColumna tipo, int form
             // ISO text as SQLite keeps it: read the digits directly.
             const QString t = v.toString();
             if (t.size() >= 10 && t[4] == u'-' && t[7] == u'-') {
+                if (formatoFecha == 103) {
+                    // dd/mm/yyyy from the ISO digits, the common case.
+                    QString r(10, u'/');
+                    r[0] = t[8]; r[1] = t[9]; r[3] = t[5]; r[4] = t[6];
+                    r[6] = t[0]; r[7] = t[1]; r[8] = t[2]; r[9] = t[3];
+                    return r;
+                }
                 const QDate d(t.left(4).toInt(), t.mid(5, 2).toInt(), t.mid(8, 2).toInt());
                 if (d.isValid()) return d.toString(PatronFecha(formatoFecha));
             }
@@ -286,8 +293,9 @@ QString ConsultaGrilla::TextoCelda(const QVariant& v, TipoColumna tipo, int form
         return d.isValid() ? d.date().toString(PatronFecha(formatoFecha)) : v.toString();
     }
     case TipoColumna::Decimal: {
+        static const QString punto = QLocale().decimalPoint();
         try {
-            return Moneda::DesdeVariant(v).Texto(2).replace(u'.', QLocale().decimalPoint());
+            return Moneda::DesdeVariant(v).Texto(2).replace(u'.', punto);
         } catch (const std::exception&) {
             return v.toString();
         }

@@ -281,6 +281,9 @@ void XqDbGrid::setAlignFilterBar(int v) {
 }
 
 void XqDbGrid::ConfigurarFlexGridModern() {
+    // The look is set once; setting it again restyles every row for nothing.
+    if (MsFlexGrid->property("estilado").toBool()) return;
+    MsFlexGrid->setProperty("estilado", true);
     QFont f(QStringLiteral("Segoe UI"), 9);
     MsFlexGrid->setFont(f);
     MsFlexGrid->setFrameShape(QFrame::NoFrame);
