@@ -79,7 +79,7 @@ void Medir(ConexionDatos& c, const char* motor) {
         grilla.LoadXqDBGrid();
     });
     const double b1 = Mediana(veces, [&] { Bare(c, kSql + QString(" LIMIT %1").arg(kPagina)); });
-    Fila("primera pagina (con la cuenta)", g1, b1);
+    Fila("primera pagina (la cuenta sigue)", g1, b1);
     if (qEnvironmentVariable("BENCH_DETALLE") == "1") {
         ConsultaGrilla q(c);
         q.FijarSql(kSql, "ID");
