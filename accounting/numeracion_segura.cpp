@@ -97,14 +97,14 @@ NumeroComprobante TomarNumeroYAvanzar(ConexionDatos& c, const QString& tc, const
     }
     r.letra = LetraComprobada(e.letra);
 
-    NumeroRevisado rev = RevisarNumero(c, r.tc, r.sucursal, r.numero, r.letra);
+    // Past the vouchers already stored (the proposal's rules), then past any
+    // number recorded as taken: a control row is never deleted or reused here.
+    const NumeroRevisado rev = RevisarNumero(c, r.tc, r.sucursal, r.numero, r.letra);
     qint64 n = EnteroRedondeado(ValNumero(rev.num));
-    if (rev.borrarControl) {
-        c.Ejecutar("DELETE FROM V_MV_CTROL_CPTE WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ?",
-                   {tipo, r.sucursal, Ocho(n), r.letra});
-    } else {
-        while (ExisteControl(c, tipo, r.sucursal, Ocho(n), r.letra)) ++n;
-    }
+    QString descarte;
+    while (n <= 99999999 && (ExisteControl(c, tipo, r.sucursal, Ocho(n), r.letra) ||
+                             ExisteComprobanteContableEn(c, r.tc, r.sucursal, Ocho(n), r.letra, descarte, QString())))
+        ++n;
 
     auto libro = c.AbrirRecordset("SELECT * FROM V_TA_CPTE WHERE CODIGO = ? AND TALONARIO = ?", {tipo, r.talonario});
     const double hasta = libro->Fin() ? 0 : ValNumero(Plano(libro->Valor(r.letra + "_NRO_HASTA")));

@@ -19,7 +19,8 @@
 //    BEGIN IMMEDIATE already holds the write lock). Two sessions saving the
 //    same type wait for each other; they never get the same number.
 //  - The number is the chosen book's next number, moved past vouchers that
-//    already exist (the same rules as the proposal); the book's
+//    already exist (the same rules as the proposal) and past numbers that
+//    already have a control row (those are never deleted here); the book's
 //    <L>_ULTIMO_NRO is advanced to number + 1 and the control row
 //    (V_MV_CTROL_CPTE, primary key TC, SUCURSAL, NUMERO, LETRA) is written,
 //    all in the caller's transaction: a save that rolls back advances nothing.

@@ -138,6 +138,14 @@ TEST_P(NumeracionSegura, PasaPorEncimaDeLoYaGrabado) {
     EXPECT_EQ(TomarNumeroYAvanzar(c(), "CBCT", "").numero, "00000251");
     t.Confirmar();
     EXPECT_EQ(Ultimo("CBCT", 1).toInt(), 252);
+    // A number recorded as taken is not reused, not even without entry lines.
+    Control("CBCT", "0001", "00000252", "X");
+    {
+        Transaccion t1(c());
+        EXPECT_EQ(TomarNumeroYAvanzar(c(), "CBCT", "").numero, "00000253");
+        t1.Confirmar();
+    }
+    EXPECT_EQ(Filas("V_MV_CTROL_CPTE", "TC = 'CBCT'"), 3);
     // A type that keeps control rows skips the numbers already taken.
     AltaLibro({.codigo = "FC", .ultimo = 7});
     Control("FC", "0001", "00000007", "X");
