@@ -56,7 +56,7 @@ int SiguienteAsientoEn(ConexionDatos& c, int mes, int periodo, const QString& ti
 
     int siguiente = 1;
     {
-        auto rs = c.AbrirRecordset("SELECT MAX(\"NUMERO ASIENTO\") AS NRO_ASIENTO FROM MV_ASIENTOS" + condicion, valores);
+        auto rs = c.AbrirRecordset("SELECT MAX(\"NUMERO ASIENTO\") AS NRO_ASIENTO FROM @ADMIN_MV_ASIENTOS" + condicion, valores);
         if (!rs->Fin() && !rs->Valor(0).isNull()) siguiente = int(rs->Entero("NRO_ASIENTO")) + 1;
     }
     auto usado = c.AbrirRecordset("SELECT \"NUMERO ASIENTO\" AS NRO_ASIENTO FROM @ADMIN_MV_ASIENTOSCCOSTO" + condicion +

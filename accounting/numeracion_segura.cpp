@@ -42,8 +42,12 @@ QString LetraComprobada(const QString& letra) {
 }
 
 // Locks every book of the numbering type, in book order so that two savers
-// never wait for each other crosswise. Returns whether the type has books.
+// never wait for each other crosswise. SQLite needs nothing: the saving
+// transaction (BEGIN IMMEDIATE) already holds the database's write lock.
+// Returns whether the type has books.
 bool BloquearTalonarios(ConexionDatos& c, const QString& tipo) {
+    if (c.SqlBloqueo().isEmpty())
+        return !c.AbrirRecordset("SELECT 1 FROM V_TA_CPTE WHERE CODIGO = ?", {tipo})->Fin();
     auto rs = c.AbrirRecordset("SELECT TALONARIO FROM V_TA_CPTE WHERE CODIGO = ? ORDER BY TALONARIO" + c.SqlBloqueo(),
                                {tipo});
     bool hay = false;
@@ -84,14 +88,17 @@ NumeroComprobante TomarNumeroYAvanzar(ConexionDatos& c, const QString& tc, const
     if (!letraPedida.startsWith('*')) letraPedida = LetraComprobada(letraPedida);
     const EleccionTalonario e =
         ElegirTalonario(c, r.tcNumeracion, sucursal, QString(), letraPedida, QString(), unidadNegocio, "99999999");
+    double hasta = 0;
     if (e.elegido) {
         r.talonario = e.talonario;
         r.sucursal = e.suc;
         r.numero = e.num;
+        hasta = e.hastaElegido;
     } else if (e.hayRespaldo) {
         r.talonario = e.talonarioRespaldo;
         r.sucursal = e.sucRespaldo;
         r.numero = e.numRespaldo;
+        hasta = e.hastaRespaldo;
     } else {
         Agotados(r.tcNumeracion);
     }
@@ -100,15 +107,13 @@ NumeroComprobante TomarNumeroYAvanzar(ConexionDatos& c, const QString& tc, const
     // Past the vouchers already stored (the proposal's rules), then past any
     // number recorded as taken: a control row is never deleted or reused here.
     const NumeroRevisado rev = RevisarNumero(c, r.tc, r.sucursal, r.numero, r.letra);
-    qint64 n = EnteroRedondeado(ValNumero(rev.num));
+    const qint64 revisado = EnteroRedondeado(ValNumero(rev.num));
+    qint64 n = revisado;
     QString descarte;
     while (n <= 99999999 && (ExisteControl(c, tipo, r.sucursal, Ocho(n), r.letra) ||
-                             ExisteComprobanteContableEn(c, r.tc, r.sucursal, Ocho(n), r.letra, descarte, QString())))
+                             (n != revisado &&
+                              ExisteComprobanteContableEn(c, r.tc, r.sucursal, Ocho(n), r.letra, descarte, QString()))))
         ++n;
-
-    auto libro = c.AbrirRecordset("SELECT * FROM V_TA_CPTE WHERE CODIGO = ? AND TALONARIO = ?", {tipo, r.talonario});
-    const double hasta = libro->Fin() ? 0 : ValNumero(Plano(libro->Valor(r.letra + "_NRO_HASTA")));
-    libro.reset();
     if (n < 1 || n > 99999999 || (hasta > 0 && double(n) > hasta)) Agotados(r.tcNumeracion);
     r.numero = Ocho(n);
 

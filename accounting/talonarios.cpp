@@ -122,6 +122,7 @@ EleccionTalonario ElegirTalonario(ConexionDatos& c, const QString& tcEntrada, co
         const QString sucLibro = Cuatro(EnteroRedondeado(ValNumero(Plano(sucursal))));
         const QString numLibro = proximo == 0 ? "00000001" : Ocho(proximo);
         r.hayRespaldo = true;
+        r.hastaRespaldo = ValNumero(Plano(hasta));
         r.sucRespaldo = sucLibro;
         r.numRespaldo = numLibro;
         r.talonarioRespaldo = int(rs->Entero("TALONARIO"));
@@ -131,6 +132,7 @@ EleccionTalonario ElegirTalonario(ConexionDatos& c, const QString& tcEntrada, co
         r.suc = sucLibro;
         r.num = numLibro;
         r.hasta = Ocho(EnteroRedondeado(ValNumero(Plano(hasta))));
+        r.hastaElegido = ValNumero(Plano(hasta));
         r.talonario = int(rs->Entero("TALONARIO"));
         r.modifica = Logico(rs->Valor("MODIFICANUMERACION"), false);
         r.elegido = true;

@@ -20,6 +20,7 @@ struct EleccionTalonario {
     bool hayRespaldo = false;
     int talonarioRespaldo = 0;
     QString sucRespaldo, numRespaldo;
+    double hastaElegido = 0, hastaRespaldo = 0; // <L>_NRO_HASTA of each
 };
 
 // The user's own branch and letter for sales invoices, notes and work orders.
