@@ -7,6 +7,7 @@
 #include "form_inicio.h"
 #include "frm_acceso.h"
 #include "inicio.h"
+#include "motor_reportes_qt.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     InstalarDialogos(std::make_shared<DialogosQt>());
     InstalarCartel(std::make_shared<Dll_Display>());
     InstalarDialogoAcceso(std::make_shared<DialogoAccesoQt>());
+    InstalarMotorReportesQt();
     // An existing database is brought up to the program's schema on opening.
     InstalarPreparacionBase([](ConexionDatos& c) { EsquemaBD::Actualizar(c); });
 
