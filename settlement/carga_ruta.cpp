@@ -394,6 +394,20 @@ bool CargaRuta::CargarDetalle() {
     return true;
 }
 
+bool CargaRuta::RutaSoloLectura() {
+    bool hallada = false, finalizada = false;
+    try {
+        Leer(c_, SqlRuta::FinalizacionViaje, {fecha.trimmed()}, [&](const QSqlQuery& q) {
+            if (hallada) return;
+            hallada = true;
+            finalizada = !q.value(0).isNull() && !q.value(0).toString().trimmed().isEmpty();
+        });
+    } catch (const std::exception&) {
+        return true; // unknown: nothing may be changed
+    }
+    return !hallada || finalizada;
+}
+
 // ---------------------------------------------------------------------------
 
 bool CargaRuta::Mostrar(const QString& linea) {

@@ -83,6 +83,10 @@ public:
     // it has no lines. The argument is left holding the id alone.
     std::optional<Cantidad> ObtenerCantBlYkG(QString& idComprobante, bool bl = false, bool kg = false);
 
+    // A route is read-only when MV_VIAJES has no row for the date text or
+    // its row is finished (the form then locks marking and saving).
+    bool RutaSoloLectura();
+
     // Cooperative cancel: the running load stops at its next step.
     void Cancelar() { cancelado_ = true; }
     bool Cancelado() const { return cancelado_; }

@@ -64,4 +64,6 @@ const QString ResumenRemitos =
     " WHERE UPPER(a.TC) = 'RM' AND a.IDVENDEDOR = ? AND a.FECHA = ?"
     " GROUP BY a.ID, a.NOMBRE, a.TC, a.IDCOMPROBANTE, a.FECHA ORDER BY a.IDCOMPROBANTE, a.ID";
 
+const QString FinalizacionViaje = "SELECT FECHA_FINALIZACION FROM MV_VIAJES WHERE IDCOMPROBANTE = ?";
+
 } // namespace SqlRuta

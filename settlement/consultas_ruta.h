@@ -41,4 +41,7 @@ extern const QString CantidadesComprobante;
 // Delivery notes of a salesman and date, one row per note. Bound: salesman, date.
 extern const QString ResumenRemitos;
 
+// Finishing date of the route whose key is the date text. Bound: the text.
+extern const QString FinalizacionViaje;
+
 } // namespace SqlRuta

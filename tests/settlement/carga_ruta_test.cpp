@@ -136,6 +136,13 @@ TEST_P(CargaRutaPrueba, RutaDeDemostracionDelVendedor1) {
     EXPECT_TRUE(rm.Resaltado());
     EXPECT_EQ(planilla.remitos[1].importe, Moneda::DesdeTexto("52000"));
     EXPECT_TRUE(dialogos->mostrados.isEmpty());
+
+    // Today's route is open; a date without route, or a finished one, is read-only.
+    EXPECT_FALSE(carga->RutaSoloLectura());
+    c().Ejecutar("UPDATE MV_VIAJES SET FECHA_FINALIZACION = ?", {QDate::currentDate()});
+    EXPECT_TRUE(carga->RutaSoloLectura());
+    carga->fecha = "01/01/2020";
+    EXPECT_TRUE(carga->RutaSoloLectura());
 }
 
 TEST_P(CargaRutaPrueba, RutaDelVendedor2AplicaElReciboProformaUnaSolaVez) {
