@@ -96,13 +96,13 @@ CargaRuta::Resultado CargaRuta::CargarDatos() {
 // Salesman assignment and automatic application
 
 int CargaRuta::VerificaVendedor() {
-    if (!fechaValor_.isValid()) return 0; // no date: nothing of any day is touched
+    if (!ValidarParametros() || !fechaValor_.isValid()) return 0; // no date: no day is touched
     Mostrar("Asignando vendedores");
     for (const QString* sql : {&SqlRuta::AsignarVendedorAsientos, &SqlRuta::AsignarVendedorComprobantes}) {
         try {
             c_.Ejecutar(*sql, {fechaValor_});
-        } catch (const ErrorBaseDatos& e) {
-            MsgBox(e.error().descripcion, Estilo::SoloAceptar, kTituloPrograma);
+        } catch (const std::exception& e) {
+            MsgBox(ErrorDeExcepcion(e).descripcion, Estilo::SoloAceptar, kTituloPrograma);
         }
     }
 
@@ -112,8 +112,8 @@ int CargaRuta::VerificaVendedor() {
             facturas.append({Texto(q, 0), Texto(q, 1).toUpper(), Texto(q, 2), Texto(q, 3), Texto(q, 4), Texto(q, 5),
                              Moneda::DesdeVariant(q.value(6))});
         });
-    } catch (const ErrorBaseDatos& e) {
-        MsgBox(e.error().descripcion, Estilo::SoloAceptar, kTituloPrograma);
+    } catch (const std::exception& e) {
+        MsgBox(ErrorDeExcepcion(e).descripcion, Estilo::SoloAceptar, kTituloPrograma);
         return 0;
     }
 
@@ -208,7 +208,8 @@ CargaRuta::Resultado CargaRuta::CargarPlanilla(bool cobranzas, bool gastos, bool
         QDate hoy;
         try {
             hoy = FechaDeVariant(c_.Escalar("SELECT " + c_.SqlHoy()));
-        } catch (const ErrorBaseDatos&) {
+        } catch (const std::exception&) {
+            // the server's clock through the session below
         }
         if (!hoy.isValid()) hoy = FechaServidor().date();
         fecha = hoy.toString("dd/MM/yyyy");
@@ -232,10 +233,9 @@ CargaRuta::Resultado CargaRuta::CargarPlanilla(bool cobranzas, bool gastos, bool
     if (conFecha) valores << fechaValor_;
 
     AbrirAviso();
-    Resultado resultado = Resultado::Completa;
-    Mostrar("Obteniendo datos");
+    Resultado resultado = Mostrar("Obteniendo datos") ? Resultado::Cancelada : Resultado::Completa;
     std::unique_ptr<Recordset> rs;
-    if (EjecutarPaso("CargarPlanillas", [&] {
+    if (resultado == Resultado::Completa && EjecutarPaso("CargarPlanillas", [&] {
             rs = c_.AbrirRecordset(SqlRuta::Ruta(conVendedor, conFecha), valores);
         }) == Desenlace::Abandonado)
         resultado = Resultado::Abandonada;

@@ -66,8 +66,8 @@ public:
     bool ValidarParametros();
 
     // Salesman assignment and automatic application for the date (every
-    // salesman). Errors are reported and skipped. Returns the number of
-    // applications written.
+    // salesman); nothing without a date. Errors are reported and skipped.
+    // Returns the number of applications written.
     int VerificaVendedor();
 
     // Adds the route's rows to the lists the flags allow; never empties a

@@ -34,7 +34,7 @@ extern const QString InsertarAplicacion;
 // Header line of every entry of the route. Bound: the expense type, then the
 // salesman and the date when given.
 QString Ruta(bool conVendedor, bool conFecha);
-// Part already paid of one document. Bound: account, type, branch, number, letter.
+// What is already paid of one document. Bound: account, type, branch, number, letter.
 extern const QString PagoDocumento;
 // Line count and bulk and kilogram sums of one voucher. Bound: id, type.
 extern const QString CantidadesComprobante;

@@ -252,8 +252,7 @@ TEST_P(CargaRutaPrueba, DosOperadoresALaVez) {
         CargaRuta carga(propia, p);
         carga.vendedor = "9";
         carga.fecha = kHoy;
-        if (carga.ValidarParametros())
-            for (int vez = 0; vez < 2; ++vez) *aplicadas += carga.VerificaVendedor();
+        for (int vez = 0; vez < 2; ++vez) *aplicadas += carga.VerificaVendedor();
     };
     int a = 0, b = 0;
     std::thread t1(operador, &a), t2(operador, &b);
