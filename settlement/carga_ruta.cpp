@@ -1,5 +1,6 @@
 #include "carga_ruta.h"
 
+#include "cartel.h"
 #include "configuracion.h"
 #include "consultas_ruta.h"
 #include "dialogos.h"
@@ -53,7 +54,20 @@ QDate LeerFecha(const QString& texto) {
 
 } // namespace
 
-CargaRuta::CargaRuta(ConexionDatos& c, PlanillaRuta& planilla) : c_(c), p_(planilla) {}
+CargaRuta::CargaRuta(ConexionDatos& c, PlanillaRuta& planilla)
+    : avisos(AvisosDelCartel()), c_(c), p_(planilla) {}
+
+AvisosCarga CargaRuta::AvisosDelCartel() {
+    AvisosCarga a;
+    a.abrir = [](const QString& titulo) { gCartel().CartelInicio(titulo, true); };
+    a.mostrar = [](const QString& linea) {
+        bool cancelado = false;
+        gCartel().CartelMostrar(cancelado, QVariant(linea));
+        return cancelado;
+    };
+    a.cerrar = [] { gCartel().CartelCerrar(); };
+    return a;
+}
 
 QString CargaRuta::TipoGastoConfigurado() { return Cfg("EQU_CYB_CreditoCaja").trimmed(); }
 

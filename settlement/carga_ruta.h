@@ -26,7 +26,8 @@
 #include <functional>
 #include <optional>
 
-// What the load shows while it runs. Any member may be empty.
+// What the load shows while it runs. Any member may be empty. By default
+// the load uses the session's banner (gCartel).
 struct AvisosCarga {
     // Opens the banner with a title and its Cancel button.
     std::function<void(const QString& titulo)> abrir;
@@ -56,6 +57,8 @@ public:
     AvisosCarga avisos;
 
     static QString TipoGastoConfigurado();
+    // The session's banner (gCartel) as the load's callbacks.
+    static AvisosCarga AvisosDelCartel();
 
     // The whole command: check, empty the lists, VerificaVendedor,
     // CargarDetallePlanilla with all lists, CargarDetalle.

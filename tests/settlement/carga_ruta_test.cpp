@@ -2,9 +2,11 @@
 
 #include "base_prueba.h"
 #include "carga_ruta.h"
+#include "cartel.h"
 #include "demo_bd.h"
 #include "recordset.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <thread>
 
@@ -395,20 +397,45 @@ TEST_P(CargaRutaPrueba, SinVendedorLoDiceAlFinal) {
     EXPECT_EQ(planilla.remitos.size(), 1); // the summary keeps what it showed
 }
 
-TEST_P(CargaRutaPrueba, CancelarDejaLoLeido) {
+// The session's banner shows the load and its Cancel stops it between rows.
+class CartelPrueba : public Cartel {
+public:
+    QStringList titulos, lineas;
+    int cierres = 0, cancelarEn = 0;
+    void CartelInicio(const QString& titulo, int permiteCancelar) override {
+        titulos << titulo + (permiteCancelar ? " (cancelable)" : "");
+    }
+    void CartelMostrar(bool& cancelado, const std::optional<QVariant>& l1, const std::optional<QVariant>&,
+                       const std::optional<QVariant>&) override {
+        if (l1) lineas << l1->toString();
+        cancelado = cancelarEn > 0 && lineas.filter(QRegularExpression("^112")).size() >= cancelarEn;
+    }
+    void CartelCerrar() override { ++cierres; }
+    void Siempre_Visible(bool) override {}
+};
+
+TEST_P(CargaRutaPrueba, ElCartelMuestraYCancelaLaCarga) {
     DemoBD::Cargar(c());
-    int filas = 0;
-    QStringList titulos;
-    bool cerrado = false;
-    auto carga = Carga("1");
-    carga->avisos.abrir = [&](const QString& t) { titulos << t; };
-    carga->avisos.cerrar = [&] { cerrado = true; };
-    carga->avisos.mostrar = [&](const QString& linea) { return linea.startsWith("112") && ++filas == 3; };
-    EXPECT_EQ(carga->CargarDatos(), CargaRuta::Resultado::Cancelada);
-    EXPECT_EQ(titulos, QStringList{"Cargando Datos"});
-    EXPECT_TRUE(cerrado);
+    auto cartel = std::make_shared<CartelPrueba>();
+    InstalarCartel(cartel);
+    struct Desinstalar {
+        ~Desinstalar() { InstalarCartel(nullptr); }
+    } desinstalar;
+
+    ASSERT_EQ(Carga("1")->CargarDatos(), CargaRuta::Resultado::Completa);
+    EXPECT_EQ(cartel->titulos, QStringList{"Cargando Datos (cancelable)"});
+    EXPECT_EQ(cartel->cierres, 1);
+    EXPECT_TRUE(cartel->lineas.contains("1120100002 - SUPERMERCADO EL SOL S.A."));
+    EXPECT_TRUE(cartel->lineas.contains("Aplicando CBFP 000100000001X a FP 000100000022X"));
+
+    *cartel = CartelPrueba();
+    cartel->cancelarEn = 3;
+    planilla = PlanillaRuta();
+    EXPECT_EQ(Carga("1")->CargarDatos(), CargaRuta::Resultado::Cancelada);
+    EXPECT_EQ(cartel->cierres, 1);
     EXPECT_EQ(planilla.documentos.size(), 2); // two rows read, no totals row
     for (const auto& d : planilla.documentos) EXPECT_FALSE(d.EsTotales());
+    EXPECT_EQ(planilla.remitos.size(), 2);
 }
 
 // A failing step is reported under "CargarPlanillas"; Ignore skips the row,
