@@ -147,7 +147,7 @@ QList<Fila> FilasDe(QWidget* w, bool listas) {
         const QVariant campos = w->property("CamposSel");
         if (pagina.isValid()) filas << Fila{tipo, nombre, "PageSize", QString(), pagina.toString()};
         if (campos.isValid()) filas << Fila{tipo, nombre, "CamposSel", QString(), campos.toString()};
-        const QVariantList anchos = w->property("AnchosColumnas").toList();
+        const QVariantList anchos = w->property("ColWidths").toList();
         for (int i = 0; i < anchos.size(); ++i)
             filas << Fila{tipo, nombre, "ColWidth", QString(), i == anchos.size() - 1 ? "0" : anchos[i].toString()};
     }
@@ -254,7 +254,7 @@ void Restaurar(QWidget* w, const QHash<QString, QStringList>& guardadas) {
                 anchos << static_cast<int>(ValorNumerico(a));
             }
             if (!anchos.isEmpty()) anchos.last() = 0;
-            w->setProperty("AnchosColumnas", anchos);
+            w->setProperty("ColWidths", anchos);
         }
     }
 }

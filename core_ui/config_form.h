@@ -16,7 +16,7 @@
 // and touched only through three dynamic properties the grid implements:
 //   PageSize        int          rows per page
 //   CamposSel       QString      the user's selected columns
-//   AnchosColumnas  QVariantList column widths in twips, column 0 first
+//   ColWidths       QVariantList column widths in twips, column 0 first
 // Setting them has the effect the grid gives them. Its inner widgets are not
 // visited.
 

@@ -22,7 +22,7 @@ struct XqDbGrid : QWidget {
     }
     int pageSize() const { return property("PageSize").toInt(); }
     QString camposSel() const { return property("CamposSel").toString(); }
-    QVariantList anchos() const { return property("AnchosColumnas").toList(); }
+    QVariantList anchos() const { return property("ColWidths").toList(); }
 };
 
 struct Formulario : QDialog {
@@ -80,7 +80,7 @@ TEST_P(ConfigForm, IdaYVuelta) {
         f.lista->header()->moveSection(2, 0);
         f.grilla->setProperty("PageSize", 25);
         f.grilla->setProperty("CamposSel", "|FECHA|IMPORTE|");
-        f.grilla->setProperty("AnchosColumnas", QVariantList{1200, 900, 1500, 800});
+        f.grilla->setProperty("ColWidths", QVariantList{1200, 900, 1500, 800});
         GuardaConfigForm(&f);
     }
     EXPECT_EQ(Filas("TA_CONFIG_FORM", "NOMBRE = 'Txtfields'"), 0) << "the code field of the main array is not kept";
