@@ -4,7 +4,7 @@
 #include "dialogos_qt.h"
 #include "dll_display.h"
 #include "esquema_bd.h"
-#include "form_inicio.h"
+#include "frm_cobranzas_reparto.h"
 #include "frm_acceso.h"
 #include "inicio.h"
 #include "motor_reportes_qt.h"
@@ -24,8 +24,8 @@ int main(int argc, char** argv) {
     // An existing database is brought up to the program's schema on opening.
     InstalarPreparacionBase([](ConexionDatos& c) { EsquemaBD::Actualizar(c); });
 
-    FormInicio inicio;
-    if (!inicio.Cargar()) return 1;
-    inicio.show();
+    FrmCobranzasReparto forma;
+    if (!forma.Cargar()) return 1;
+    forma.showMaximized();
     return app.exec();
 }
