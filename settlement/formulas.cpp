@@ -269,6 +269,26 @@ bool MismoNombre(const QString& a, const QString& b) {
     return QStringView(a).trimmed().compare(QStringView(b).trimmed(), Qt::CaseInsensitive) == 0;
 }
 
+// The earliest position at or after `desde` (0-based) where one of `fichas`
+// begins, ignoring case; on a tie the first listed wins. -1 when none.
+qsizetype PrimeraFicha(QStringView texto, const QStringList& fichas, qsizetype desde, QString* cual) {
+    for (qsizetype p = desde; p < texto.size(); ++p) {
+        const QStringView resto = texto.mid(p);
+        for (const QString& ficha : fichas) {
+            if (resto.startsWith(ficha, Qt::CaseInsensitive)) {
+                if (cual) *cual = ficha;
+                return p;
+            }
+        }
+    }
+    return -1;
+}
+
+const QStringList& FichasNativas() {
+    static const QStringList fichas = kNativas.split(u' ', Qt::SkipEmptyParts);
+    return fichas;
+}
+
 } // namespace
 
 // --- guards --------------------------------------------------------------
@@ -629,16 +649,7 @@ int cFormulas::MultInStr(const QString& String1, const QString& String2, QString
     if (Start < 1) Start = 1;
     if (String1.size() < Start) return 0;
     const QStringList fichas = String2.split(u' ', Qt::SkipEmptyParts);
-    for (qsizetype p = Start - 1; p < String1.size(); ++p) {
-        const QStringView resto = QStringView(String1).mid(p);
-        for (const QString& ficha : fichas) {
-            if (resto.startsWith(ficha, Qt::CaseInsensitive)) {
-                sSimb = ficha;
-                return int(p + 1);
-            }
-        }
-    }
-    return 0;
+    return int(PrimeraFicha(String1, fichas, Start - 1, &sSimb) + 1);
 }
 
 int cFormulas::MultInStr(const QString& String1, const QString& String2, int Start) const {
@@ -851,6 +862,7 @@ QString cFormulas::ParseFormula(const QString& sF) {
     while (pos < texto.size()) {
         QString delim;
         const QString token = TokenEn(texto, pos, delim);
+        Gastar(token.size() + 16); // a look-up in both tables
         if (!IsFuncOrVar(token)) {
             res += token + delim;
         } else if (const int iv = IsVariable(token); iv > 0) {
@@ -973,8 +985,8 @@ QString cFormulas::FunctionVal(const QString& sName) {
     }
 
     QString simbolo;
-    if (const int p = MultInStr(s, kNativas, simbolo); p > 0) {
-        const qsizetype abre = p - 1 + simbolo.size() - 1;
+    if (const qsizetype p = PrimeraFicha(s, FichasNativas(), 0, &simbolo); p >= 0) {
+        const qsizetype abre = p + simbolo.size() - 1;
         const qsizetype cierre = CierreBalanceado(s, abre);
         const QString argumento = cierre < 0 ? s.mid(abre) : s.mid(abre, cierre - abre + 1);
         const QString despues = cierre < 0 ? QString() : s.mid(cierre + 1);
@@ -983,8 +995,9 @@ QString cFormulas::FunctionVal(const QString& sName) {
         return u'(' + valor + u')' + despues;
     }
 
-    if (const int p = MultInStr(s, QStringLiteral("Max( Min( Bin("), simbolo); p > 0) {
-        const qsizetype abre = p - 1 + simbolo.size() - 1;
+    static const QStringList maxMinBin = {QStringLiteral("Max("), QStringLiteral("Min("), QStringLiteral("Bin(")};
+    if (const qsizetype p = PrimeraFicha(s, maxMinBin, 0, &simbolo); p >= 0) {
+        const qsizetype abre = p + simbolo.size() - 1;
         const qsizetype cierre = CierreBalanceado(s, abre);
         const QString parte = cierre < 0 ? s.mid(abre + 1) : s.mid(abre + 1, cierre - abre - 1);
         const qsizetype coma = parte.indexOf(u',');
@@ -1069,17 +1082,20 @@ void cFormulas::NewVariable(QString sName, QString sValue) {
     variables_.append(cv);
 }
 
+// Stored names are trimmed already (NewVariable, NewFunction).
 int cFormulas::IsVariable(const QString& sName) const {
-    if (sName.trimmed().isEmpty()) return 0;
+    const QStringView nombre = QStringView(sName).trimmed();
+    if (nombre.isEmpty()) return 0;
     for (qsizetype i = 0; i < variables_.size(); ++i)
-        if (MismoNombre(variables_[i].Campo, sName)) return int(i + 1);
+        if (nombre.compare(variables_[i].Campo, Qt::CaseInsensitive) == 0) return int(i + 1);
     return 0;
 }
 
 int cFormulas::IsFunction(const QString& sName) const {
-    if (sName.trimmed().isEmpty()) return 0;
+    const QStringView nombre = QStringView(sName).trimmed();
+    if (nombre.isEmpty()) return 0;
     for (qsizetype i = 0; i < funciones_.size(); ++i)
-        if (MismoNombre(funciones_[i].Nombre, sName)) return int(i + 1);
+        if (nombre.compare(funciones_[i].Nombre, Qt::CaseInsensitive) == 0) return int(i + 1);
     return 0;
 }
 
@@ -1108,7 +1124,7 @@ bool cFormulas::IsFunVB(const QString& sName) const {
     QString s = sName;
     const qsizetype arroba = s.indexOf(u'@');
     if (arroba >= 0) s.remove(arroba, 1);
-    return MultInStr(s, kNativas) > 0;
+    return PrimeraFicha(s, FichasNativas(), 0, nullptr) >= 0;
 }
 
 void cFormulas::ShowFunctions(QStringList& aList) const {

@@ -19,12 +19,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
     const QString texto = QString::fromUtf8(reinterpret_cast<const char*>(datos) + 1, qsizetype(largo - 1));
     cFormulas f;
     try {
-        switch (datos[0] % 4) {
+        switch (datos[0] % 8) {
         case 0:
         case 1:
+        case 2:
+        case 3:
+        case 4:
             f.Calcular(texto);
             break;
-        case 2:
+        case 5:
+        case 6:
             f.Formula(texto);
             break;
         default:
