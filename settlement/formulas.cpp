@@ -300,6 +300,7 @@ public:
     explicit Nivel(cFormulas& f, bool entrada = false) : f_(f) {
         if (f_.profundidad_ == 0) {
             f_.trabajo_ = 0;
+            f_.siguienteGrupo_ = 0;
             f_.sep_ = SeparadorLocal();
             if (entrada) f_.resultadoNativo_ = false;
         }
@@ -445,10 +446,11 @@ QString cFormulas::CalcularMarcado(Marcado m) {
         }
 
         const Marcado r = ResolverGrupos(m);
-        // One number among other characters ("$ 1.500", "x7", "FF") is kept as written.
-        if (!ContieneAlguno(r.t, u"%^*/\\+-") && CorridasNumericas(r.t) <= 1) {
+        if (!ContieneAlguno(r.t, u"%^*/\\+-")) {
             if (r.t.startsWith(u'"')) return prefijo + r.t;
-            return prefijo + FiltrarNumero(r.t);
+            // One number among other characters ("$ 1.500", "x7", "FF") is kept
+            // as written; two or more ("2x3") are added like any other operator.
+            if (CorridasNumericas(r.t) <= 1) return prefijo + FiltrarNumero(r.t);
         }
 
         std::vector<Operando> operandos;
@@ -582,7 +584,7 @@ cFormulas::Operando cFormulas::LeerOperando(const Marcado& r, qsizetype& pos, QC
         for (; q < n && EsCifra(t[q]); ++q)
             if (exponente < 100000) exponente = exponente * 10 + (t[q].unicode() - u'0');
         const double factor = std::pow(10.0, double(exponente));
-        d = signo == u'-' ? d / factor : d * factor;
+        if (d != 0) d = signo == u'-' ? d / factor : d * factor;
         if (!std::isfinite(d)) throw std::domain_error(kDesbordamiento);
         pos = q;
         saltarBlancos(pos);

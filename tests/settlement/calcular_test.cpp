@@ -79,6 +79,8 @@ TEST(Calcular, LecturaDeNumeros) {
         {"1,5E+03*1", "1500"},
         {"1,5E+03 * 2", "3000"},
         {"5E-02+0", "0,05"},
+        {"0E+99999+1", "1"},
+        {"3E-99999+1", "1"},
         {"1 500 + 2", "1502"},
         // a run with two decimal separators counts up to the second one
         {"1,2,3+1", "2,2"},
@@ -119,6 +121,7 @@ TEST(Calcular, EtiquetasEntreComillas) {
         {"\"Total\"2*3", "\"Total\"6"},
         {"5+\"a\"2*3", "\"a\"6"},
         {"\"a\"1+1\"b\"2*2", "\"a\"\"b\"4"},
+        {"\"a\" 2x3", "\"a\" 2x3"},
         {"2+\"abc", "\"abc"},
     });
 }
