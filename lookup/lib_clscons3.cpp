@@ -185,8 +185,10 @@ ConsultaArmada Lib_ClsCons3::ArmarConsulta(const QString& sql, const QString& ca
         QStringList lista;
         QString busqueda;
         const bool especial = Igual(tablaPedida, "v_mv_mutuales") || Igual(tablaPedida, "V_MV_TROPA_STOCK");
-        for (const InfoColumna& col : c.Columnas(tablaPedida)) {
-            const QString u = col.nombre.toUpper();
+        for (InfoColumna col : c.Columnas(tablaPedida)) {
+            // Unquoted names: one spelling on both engines.
+            col.nombre = col.nombre.toUpper();
+            const QString u = col.nombre;
             const bool omitible = u == "ID" || u == "FECHAHORA_MODIFICACION" || u == "FECHAHORA_GRABACION";
             if (omitible) {
                 if (especial) {

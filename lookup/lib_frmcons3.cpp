@@ -230,10 +230,12 @@ void Lib_FrmCons3::Encolumnar(Recordset& rs) {
         if (info.tipo == TipoDato::Decimal) n = 12;
         else if (n <= 0) n = info.tipo == TipoDato::Numerico ? 10 : info.tipo == TipoDato::Fecha ? 12 : 20;
         if (b >= CmbSearch.size()) CrearBusqueda(b);
-        ControlesFormulario::AsignarDataField(CmbSearch[b], info.nombre);
+        // PostgreSQL reports unquoted names in lower case; both engines read the same here.
+        const QString nombre = info.nombre == info.nombre.toLower() ? info.nombre.toUpper() : info.nombre;
+        ControlesFormulario::AsignarDataField(CmbSearch[b], nombre);
         CmbSearch[b]->setVisible(true);
         if (n >= 60) n = 60;
-        QString encabezado = info.nombre;
+        QString encabezado = nombre;
         static const QRegularExpression precio("^PRECIO([1-8])$", QRegularExpression::CaseInsensitiveOption);
         if (articulos) {
             const auto m = precio.match(info.nombre);
