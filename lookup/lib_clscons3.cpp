@@ -7,6 +7,7 @@
 #include "lib_frmcons3.h"
 #include "lib_frmcons3tree.h"
 #include "mascaras_consultas.h"
+#include "parametros_consultas.h"
 #include "sesion.h"
 #include "sql_consulta.h"
 #include "util_general.h"
@@ -379,6 +380,7 @@ QString PreparaConsultas(ConexionDatos& conexion) {
     g.gConnString = conexion.CadenaConexion();
     g.gUsarMascarasConsultas = true;
     g.gRutaMascaraConsultas = Carpetas::ArchivoDatos("consultas.kzd");
+    CargaParametrosConsultas();
     if (QFileInfo::exists(g.gRutaMascaraConsultas)) return QString();
     try {
         CreaMascarasConsultas();

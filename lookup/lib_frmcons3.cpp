@@ -53,6 +53,13 @@ QString FormatoCantidad(double n, int decimales) {
     return QLocale().toString(n, 'f', decimales).remove(QLocale().groupSeparator());
 }
 
+// Digit codes in their stored form ("   1"); any other text as it comes.
+QString TextoColumna(const QVariant& v) {
+    const QString t = Utilidades::ValorNoNulo(v);
+    static const QRegularExpression digitos(R"(^\s*\d+\s*$)");
+    return digitos.match(t).hasMatch() && v.typeId() == QMetaType::QString ? Utilidades::FormatoCodigo(t, 0) : t;
+}
+
 bool Contiene(const QString& texto, const QString& parte) { return texto.contains(parte, Qt::CaseInsensitive); }
 
 } // namespace
@@ -285,7 +292,7 @@ void Lib_FrmCons3::Leer(Recordset& rs) {
         QStringList textos;
         textos.reserve(n);
         textos << Utilidades::ValorNoNulo(rs.Valor(0)).trimmed();
-        for (int i = 1; i < n; ++i) textos << Utilidades::FormatoCodigo(Utilidades::ValorNoNulo(rs.Valor(i)), 0);
+        for (int i = 1; i < n; ++i) textos << TextoColumna(rs.Valor(i));
         auto* item = new QTreeWidgetItem(textos);
         if (CheckBoxes) {
             bool marcar = false;
