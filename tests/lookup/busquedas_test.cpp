@@ -184,3 +184,19 @@ TEST_P(Busquedas, ConsultaTablaConYSinMascaras) {
 }
 
 RENDALIA_EN_AMBOS_MOTORES(Busquedas);
+
+#include "demo_bd.h"
+
+// The demo rows load on both engines and feed the look-ups.
+TEST_P(Busquedas, DatosDeDemostracion) {
+    DemoBD::Cargar(c());
+    EXPECT_GE(Filas("V_MA_ARTICULOS"), 10);
+    EXPECT_EQ(Filas("MA_CUENTAS_USUARIOS", "GRUPOUSER = 'CAJERO'"), 2);
+    gSesion().usuario = "CAJERO";
+    QString cuenta = "BN";
+    EXPECT_FALSE(ValidaCuentaUsuario(cuenta));
+    cuenta = "EF2";
+    EXPECT_TRUE(ValidaCuentaUsuario(cuenta));
+    QString moneda = "2", fecha;
+    EXPECT_GT(ObtieneCotizacion(moneda, fecha).ADouble(), 1000);
+}
