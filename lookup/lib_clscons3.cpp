@@ -7,6 +7,7 @@
 #include "lib_frmcons3.h"
 #include "lib_frmcons3tree.h"
 #include "mascaras_consultas.h"
+#include "modelo_consulta.h"
 #include "parametros_consultas.h"
 #include "sesion.h"
 #include "sql_consulta.h"
@@ -19,9 +20,8 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTextStream>
-#include <QTreeWidget>
-#include <QComboBox>
 #include <QPushButton>
+#include <QTreeView>
 
 namespace {
 
@@ -273,8 +273,7 @@ void Lib_ClsCons3::ConsultaSearch(const QString& sql, QStringList* CmpsDevueltos
         if (CmpsDevueltos) f.CmpsDevueltos = *CmpsDevueltos;
         f.Form_Load();
         if (Checks)
-            for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i)
-                f.ListView1->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+            for (int i = 0; i < f.CantidadFilas(); ++i) f.Marcar(i, false);
         MostrarModal()(f);
         Checks = false;
         Valores = f.Valores;
@@ -302,9 +301,7 @@ void PrepararLista(Lib_FrmCons3& f, const QString& titulo, bool checks) {
     f.gConnString.clear();
     f.CampoDevuelto = titulo;
     f.CheckBoxes = checks;
-    f.ListView1->clear();
-    f.ListView1->setColumnCount(1);
-    f.ListView1->setHeaderLabels({titulo});
+    f.Modelo()->Reiniciar({titulo}, checks);
 }
 
 void AnchoLista(Lib_FrmCons3& f, int largo) {
@@ -325,9 +322,7 @@ QString Lib_ClsCons3::CheckOpciones(const QString& Titulo, const QStringList& Op
     int largo = Titulo.size();
     // Also a single option is listed.
     for (const QString& o : Opc) {
-        auto* item = new QTreeWidgetItem(QStringList{o.mid(1)});
-        item->setCheckState(0, o.startsWith('1') ? Qt::Checked : Qt::Unchecked);
-        f.ListView1->addTopLevelItem(item);
+        f.Modelo()->AgregarFila({o.mid(1)}, o.startsWith('1') ? Qt::Checked : Qt::Unchecked);
         largo = qMax(largo, int(o.size()));
     }
     AnchoLista(f, largo);
@@ -342,7 +337,7 @@ QString Lib_ClsCons3::MenuOpciones(const QString& Titulo, const QStringList& Opc
     int largo = Titulo.size();
     // Also a single option is listed.
     for (const QString& o : Opc) {
-        f.ListView1->addTopLevelItem(new QTreeWidgetItem(QStringList{o}));
+        f.Modelo()->AgregarFila({o});
         largo = qMax(largo, int(o.size()));
     }
     AnchoLista(f, largo);
@@ -367,7 +362,7 @@ QString Lib_ClsCons3::ConsultaDesdeArchivo(const QString& Titulo, const QString&
     QStringList lineas = QString(texto).replace("\r\n", "\n").replace('\r', '\n').split('\n');
     if (!lineas.isEmpty() && lineas.last().isEmpty()) lineas.removeLast();
     for (const QString& l : lineas) {
-        f.ListView1->addTopLevelItem(new QTreeWidgetItem(QStringList{l}));
+        f.Modelo()->AgregarFila({l});
         largo = qMax(largo, int(l.size()));
     }
     AnchoLista(f, largo);

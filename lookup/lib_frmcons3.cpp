@@ -5,6 +5,7 @@
 #include "controles_formulario.h"
 #include "dialogos.h"
 #include "lanzador.h"
+#include "modelo_consulta.h"
 #include "recordset.h"
 #include "registro_errores.h"
 #include "sesion.h"
@@ -13,7 +14,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -24,7 +24,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
@@ -55,9 +55,16 @@ QString FormatoCantidad(double n, int decimales) {
 
 // Digit codes in their stored form ("   1"); any other text as it comes.
 QString TextoColumna(const QVariant& v) {
-    const QString t = Utilidades::ValorNoNulo(v);
-    static const QRegularExpression digitos(R"(^\s*\d+\s*$)");
-    return digitos.match(t).hasMatch() && v.typeId() == QMetaType::QString ? Utilidades::FormatoCodigo(t, 0) : t;
+    if (v.isNull()) return QString();
+    QString t = v.toString();
+    if (v.typeId() != QMetaType::QString || t.isEmpty()) return t;
+    int desde = 0, hasta = t.size();
+    while (desde < hasta && t[desde] == ' ') ++desde;
+    while (hasta > desde && t[hasta - 1] == ' ') --hasta;
+    if (desde == hasta) return t;
+    for (int i = desde; i < hasta; ++i)
+        if (!t[i].isDigit()) return t;
+    return hasta - desde >= 4 ? t.mid(desde, hasta - desde) : t.mid(desde, hasta - desde).rightJustified(4, ' ');
 }
 
 bool Contiene(const QString& texto, const QString& parte) { return texto.contains(parte, Qt::CaseInsensitive); }
@@ -95,10 +102,13 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QDialog(parent) {
     picFields->setObjectName("picFields");
     auto* barra = new QWidget(picFields);
     barra->setObjectName("barraBusqueda");
-    barra->setFixedHeight(QComboBox().sizeHint().height());
-    ListView1 = new QTreeWidget(picFields);
+    barra->setFixedHeight(QLineEdit().sizeHint().height());
+    ListView1 = new QTreeView(picFields);
     ListView1->setObjectName("ListView1");
+    modelo_ = new ModeloConsulta(this);
+    ListView1->setModel(modelo_);
     ListView1->setRootIsDecorated(false);
+    ListView1->setItemsExpandable(false);
     ListView1->setUniformRowHeights(true);
     ListView1->setAllColumnsShowFocus(true);
     ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -145,7 +155,7 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QDialog(parent) {
     connect(CmdNueva, &QPushButton::clicked, this, &Lib_FrmCons3::CmdNueva_Click);
     connect(CmdNuevo, &QPushButton::clicked, this, &Lib_FrmCons3::CmdNuevo_Click);
     connect(CmdTodos, &QPushButton::clicked, this, &Lib_FrmCons3::cmdTodos_Click);
-    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { CmdAceptar_Click(); });
+    connect(ListView1, &QTreeView::doubleClicked, this, [this] { CmdAceptar_Click(); });
     connect(ListView1->header(), &QHeaderView::sectionClicked, this, &Lib_FrmCons3::ClickColumna);
     connect(ListView1->header(), &QHeaderView::sectionResized, this, [this] { ReubicarBusquedas(); });
     connect(ListView1->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { ReubicarBusquedas(); });
@@ -156,17 +166,14 @@ Lib_FrmCons3::~Lib_FrmCons3() = default;
 
 ConexionDatos& Lib_FrmCons3::Conexion() { return UsarUDBC ? gConexionConsulta() : gConexion(); }
 
-QComboBox* Lib_FrmCons3::CrearBusqueda(int indice) {
+QLineEdit* Lib_FrmCons3::CrearBusqueda(int indice) {
     auto* barra = picFields->findChild<QWidget*>("barraBusqueda");
-    auto* cb = new QComboBox(barra);
+    auto* cb = new QLineEdit(barra);
     cb->setObjectName(QString("CmbSearch_%1").arg(indice));
     cb->setProperty("Indice", indice);
-    cb->setEditable(true);
-    cb->setInsertPolicy(QComboBox::NoInsert);
     cb->setToolTip("F5 realiza nueva busqueda");
-    cb->lineEdit()->installEventFilter(this);
     cb->installEventFilter(this);
-    connect(cb, &QComboBox::editTextChanged, this, [this, indice] { BusquedaLocal(indice); });
+    connect(cb, &QLineEdit::textChanged, this, [this, indice] { BusquedaLocal(indice); });
     CmbSearch << cb;
     cb->show();
     return cb;
@@ -183,15 +190,37 @@ QString Lib_FrmCons3::TablaDeConsulta(const QString& texto) {
     return texto.mid(desde0, blanco - desde0).trimmed();
 }
 
+int Lib_FrmCons3::CantidadFilas() const { return modelo_->CantidadFilas(); }
+
+bool Lib_FrmCons3::Marcada(int fila) const {
+    return fila >= 0 && fila < modelo_->CantidadFilas() && modelo_->Marca(fila) == Qt::Checked;
+}
+
+void Lib_FrmCons3::Marcar(int fila, bool marcada) { modelo_->FijarMarca(fila, marcada ? Qt::Checked : Qt::Unchecked); }
+
+int Lib_FrmCons3::FilaActual() const {
+    const QModelIndex i = ListView1->currentIndex();
+    if (!i.isValid() || !ListView1->selectionModel()->isRowSelected(i.row(), QModelIndex())) return -1;
+    return i.row();
+}
+
+void Lib_FrmCons3::SeleccionarFila(int fila) {
+    if (fila < 0 || fila >= modelo_->CantidadFilas()) return;
+    const QModelIndex i = modelo_->index(fila, 0);
+    ListView1->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ListView1->scrollTo(i);
+}
+
 void Lib_FrmCons3::Form_Load() {
     esArticulos_ = Contiene(sql, "articulos");
     Valores = QStringList();
     Cantidades = QStringList();
-    ListView1->clear();
+    modelo_->Vaciar();
     QFont fuente = ListView1->font();
     fuente.setBold(true);
     fuente.setPointSize(10);
     ListView1->setFont(fuente);
+    modelo_->FijarFuenteColor(fuente);
     if (sql.trimmed().isEmpty()) return;
 
     sql += " ";
@@ -206,28 +235,26 @@ void Lib_FrmCons3::Form_Load() {
     std::unique_ptr<Recordset> rs;
     const Desenlace d = EjecutarPaso("FORM_LOAD", [&] { rs = Conexion().AbrirRecordset(sql, valores); });
     if (d == Desenlace::Abandonado || !rs) {
-        ListView1->setColumnCount(0);
+        modelo_->Reiniciar({}, CheckBoxes);
         campos_.clear();
         return;
     }
-    ListView1->setSortingEnabled(false);
     Encolumnar(*rs);
     Leer(*rs);
     listaOrdenada_ = OrdenarPorLwv;
-    if (listaOrdenada_)
-        ListView1->sortItems(columnaOrden_, ordenDescendente_ ? Qt::DescendingOrder : Qt::AscendingOrder);
-    if (!FiltroInicial.trimmed().isEmpty() && !CmbSearch.isEmpty()) CmbSearch[0]->setEditText(FiltroInicial);
+    if (listaOrdenada_) modelo_->sort(columnaOrden_, ordenDescendente_ ? Qt::DescendingOrder : Qt::AscendingOrder);
+    if (!FiltroInicial.trimmed().isEmpty() && !CmbSearch.isEmpty()) CmbSearch[0]->setText(FiltroInicial);
     rs.reset();
     LeerAnchos();
     CalcularAncho();
 }
 
 void Lib_FrmCons3::Encolumnar(Recordset& rs) {
-    ListView1->setColumnCount(0);
     campos_.clear();
     const bool articulos = Contiene(sql, "V_MA_ARTICULOS") || Contiene(sql, "STK_MA_ARTICULOS");
     const bool anchos10 = ValoresDefault.compare("@10", Qt::CaseInsensitive) == 0;
     const QFontMetrics fm(ListView1->font());
+    const int anchoX = fm.horizontalAdvance(QLatin1Char('X'));
     QStringList encabezados;
     QList<int> anchos;
     for (int b = 0; b < rs.CantidadCampos(); ++b) {
@@ -251,10 +278,9 @@ void Lib_FrmCons3::Encolumnar(Recordset& rs) {
             n += 10;
         }
         encabezados << encabezado;
-        anchos << fm.horizontalAdvance(QString(n, 'X'));
+        anchos << n * anchoX;
     }
-    ListView1->setColumnCount(encabezados.size());
-    ListView1->setHeaderLabels(encabezados);
+    modelo_->Reiniciar(encabezados, CheckBoxes);
     for (int i = 0; i < anchos.size(); ++i) ListView1->setColumnWidth(i, anchos[i]);
 }
 
@@ -277,8 +303,7 @@ void Lib_FrmCons3::Leer(Recordset& rs) {
         if (!CampoDevuelto.isEmpty() && rs.Campo(i).nombre.compare(CampoDevuelto.trimmed(), Qt::CaseInsensitive) == 0)
             campoDevuelto = i;
     const int n = rs.CantidadCampos();
-    QList<QTreeWidgetItem*> items;
-    ListView1->setUpdatesEnabled(false);
+    QVector<ModeloConsulta::Fila> filas;
     for (; !rs.Fin(); rs.Siguiente()) {
         QVariant color;
         if (esArticulos_ && conStock) {
@@ -289,54 +314,42 @@ void Lib_FrmCons3::Leer(Recordset& rs) {
             default: color = StkNivel4; break;
             }
         }
-        QStringList textos;
-        textos.reserve(n);
-        textos << Utilidades::ValorNoNulo(rs.Valor(0)).trimmed();
-        for (int i = 1; i < n; ++i) textos << TextoColumna(rs.Valor(i));
-        auto* item = new QTreeWidgetItem(textos);
-        if (CheckBoxes) {
-            bool marcar = false;
-            if (campoDevuelto >= 0 && !rs.Valor(campoDevuelto).isNull())
-                marcar = ValoresDefault.contains(Utilidades::ValorNoNulo(rs.Valor(campoDevuelto)).trimmed(),
-                                                 Qt::CaseInsensitive);
-            item->setCheckState(0, marcar ? Qt::Checked : Qt::Unchecked);
-        }
+        ModeloConsulta::Fila fila;
+        fila.textos.reserve(n);
+        fila.textos << Utilidades::ValorNoNulo(rs.Valor(0)).trimmed();
+        for (int i = 1; i < n; ++i) fila.textos << TextoColumna(rs.Valor(i));
+        if (CheckBoxes && campoDevuelto >= 0 && !rs.Valor(campoDevuelto).isNull() &&
+            ValoresDefault.contains(Utilidades::ValorNoNulo(rs.Valor(campoDevuelto)).trimmed(), Qt::CaseInsensitive))
+            fila.marca = Qt::Checked;
         bool ok = false;
         const QColor c = colorear ? ColorVB(color, &ok) : QColor();
-        if (ok) {
-            QFont f = ListView1->font();
-            f.setBold(true);
-            for (int i = 0; i < n; ++i) {
-                item->setForeground(i, c);
-                item->setFont(i, f);
-            }
-        }
-        items << item;
+        if (ok) fila.color = c;
+        filas << std::move(fila);
     }
-    ListView1->addTopLevelItems(items);
-    ListView1->setUpdatesEnabled(true);
+    modelo_->AgregarFilas(std::move(filas));
 }
 
 void Lib_FrmCons3::LeerAnchos() {
     if (tablaConsulta_.compare("Stk_ma_articulos", Qt::CaseInsensitive) == 0) tablaConsulta_ = "VT_MA_ARTICULOS";
     const QList<double> anchos = AnchosConsulta::Leer(tablaConsulta_);
-    for (int i = 0; i < anchos.size() && i < ListView1->columnCount(); ++i)
+    for (int i = 0; i < anchos.size() && i < modelo_->columnCount(); ++i)
         ListView1->setColumnWidth(i, TwipsAPixeles(anchos[i]));
 }
 
 void Lib_FrmCons3::GrabarAnchos() {
     QList<double> anchos;
-    for (int i = 0; i < ListView1->columnCount(); ++i) anchos << PixelesATwips(ListView1->columnWidth(i));
+    for (int i = 0; i < modelo_->columnCount(); ++i) anchos << PixelesATwips(ListView1->columnWidth(i));
     if (!anchos.isEmpty()) AnchosConsulta::Grabar(tablaConsulta_, AnchosConsulta::Texto(anchos));
 }
 
 void Lib_FrmCons3::CalcularAncho() {
     int total = 0;
-    for (int i = 0; i < ListView1->columnCount(); ++i) total += ListView1->columnWidth(i);
+    for (int i = 0; i < modelo_->columnCount(); ++i) total += ListView1->columnWidth(i);
     int ancho = total + 24 + 2 * ListView1->frameWidth() + ListView1->verticalScrollBar()->sizeHint().width();
     const QScreen* pantalla = screen() ? screen() : QApplication::primaryScreen();
     const int disponible = pantalla ? pantalla->availableGeometry().width() - 32 : 1024;
-    ancho = qBound(minimumSizeHint().width(), ancho, qMax(disponible, minimumSizeHint().width()));
+    const int minimo = minimumSizeHint().width();
+    ancho = qBound(minimo, ancho, qMax(disponible, minimo));
     resize(ancho, height());
     ReubicarBusquedas();
 }
@@ -344,11 +357,9 @@ void Lib_FrmCons3::CalcularAncho() {
 void Lib_FrmCons3::ReubicarBusquedas() {
     auto* h = ListView1->header();
     const int desplazamiento = ListView1->viewport()->mapTo(picFields, QPoint(0, 0)).x();
-    for (int k = 0; k < CmbSearch.size(); ++k) {
-        if (k < ListView1->columnCount()) {
-            const int x = desplazamiento + h->sectionViewportPosition(k);
-            CmbSearch[k]->setGeometry(x, 0, qMax(0, h->sectionSize(k) - 3), CmbSearch[k]->parentWidget()->height());
-        }
+    for (int k = 0; k < CmbSearch.size() && k < modelo_->columnCount(); ++k) {
+        const int x = desplazamiento + h->sectionViewportPosition(k);
+        CmbSearch[k]->setGeometry(x, 0, qMax(0, h->sectionSize(k) - 3), CmbSearch[k]->parentWidget()->height());
     }
 }
 
@@ -359,35 +370,28 @@ void Lib_FrmCons3::resizeEvent(QResizeEvent* e) {
 
 int Lib_FrmCons3::Busqueda(int Clave, const QString& QueValor) const {
     const QString buscado = QueValor.trimmed();
-    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
-        const QString t = ListView1->topLevelItem(i)->text(Clave).trimmed();
-        if (t.startsWith(buscado, Qt::CaseInsensitive)) return i + 1;
+    for (int i = 0; i < modelo_->CantidadFilas(); ++i) {
+        if (modelo_->Texto(i, Clave).trimmed().startsWith(buscado, Qt::CaseInsensitive)) return i + 1;
     }
     return 0;
 }
 
 int Lib_FrmCons3::IndiceColumna(const QString& Columna) const {
     const QString buscada = Columna.trimmed();
-    auto* h = ListView1->headerItem();
-    for (int i = 0; i < ListView1->columnCount(); ++i)
-        if (h->text(i).trimmed().compare(buscada, Qt::CaseInsensitive) == 0) return i + 1;
+    for (int i = 0; i < modelo_->columnCount(); ++i)
+        if (modelo_->Encabezado(i).trimmed().compare(buscada, Qt::CaseInsensitive) == 0) return i + 1;
     return 0;
 }
 
 QString Lib_FrmCons3::TextoCelda(int fila, int columna) const {
-    if (fila < 0 || fila >= ListView1->topLevelItemCount() || columna < 1 || columna > ListView1->columnCount())
-        return QString();
-    return ListView1->topLevelItem(fila)->text(columna - 1);
+    if (columna < 1 || columna > modelo_->columnCount()) return QString();
+    return modelo_->Texto(fila, columna - 1);
 }
 
 void Lib_FrmCons3::BusquedaLocal(int k) {
     if (k < 0 || k >= CmbSearch.size()) return;
-    const int p = Busqueda(k, CmbSearch[k]->currentText());
-    if (p > 0) {
-        auto* item = ListView1->topLevelItem(p - 1);
-        ListView1->setCurrentItem(item);
-        ListView1->scrollToItem(item);
-    }
+    const int p = Busqueda(k, CmbSearch[k]->text());
+    if (p > 0) SeleccionarFila(p - 1);
 }
 
 void Lib_FrmCons3::BusquedaServidor(int k) {
@@ -395,19 +399,19 @@ void Lib_FrmCons3::BusquedaServidor(int k) {
     const QString c = ControlesFormulario::DataField(CmbSearch[k]);
     if (!ConexionDatos::NombreValido(c)) return;
     // The query shown is the one narrowed, its ORDER BY / GROUP BY kept behind the condition.
-    QString base = sqlBase_;
+    const QString base = sqlBase_;
     QString prefijo;
-    const QString cola = SqlConsulta::SepararCola(base).base;
-    if (Contiene(cola, "stk_ma_articulos.")) prefijo = "stk_ma_articulos.";
-    if (Contiene(cola, "v_ma_articulos.")) prefijo = "v_ma_articulos.";
+    const QString cabeza = SqlConsulta::SepararCola(base).base;
+    if (Contiene(cabeza, "stk_ma_articulos.")) prefijo = "stk_ma_articulos.";
+    if (Contiene(cabeza, "v_ma_articulos.")) prefijo = "v_ma_articulos.";
     if (c.contains('.')) prefijo.clear();
-    QString texto = CmbSearch[k]->currentText();
+    QString texto = CmbSearch[k]->text();
     QString patron;
     if (CfgUsaConsultaLIKE) {
         patron = "%" + QString(texto).replace(' ', '%') + "%";
     } else {
         texto.replace('*', '%');
-        CmbSearch[k]->setEditText(texto);
+        CmbSearch[k]->setText(texto);
         patron = texto + "%";
     }
     QString columna = prefijo + c;
@@ -416,7 +420,7 @@ void Lib_FrmCons3::BusquedaServidor(int k) {
     QString nueva = base.trimmed();
     QVariantList nuevosValores = valoresBase_;
     SqlConsulta::AgregarCondicion(nueva, nuevosValores, condicion, {patron});
-    CmbSearch[k]->setEditText(QString());
+    CmbSearch[k]->setText(QString());
     sql = nueva;
     valores = nuevosValores;
     Form_Load();
@@ -433,10 +437,11 @@ void Lib_FrmCons3::ClickColumna(int columna) {
     ordenDescendente_ = !ordenDescendente_;
     columnaOrden_ = columna;
     listaOrdenada_ = true;
-    ListView1->sortItems(columna, ordenDescendente_ ? Qt::DescendingOrder : Qt::AscendingOrder);
+    const Qt::SortOrder orden = ordenDescendente_ ? Qt::DescendingOrder : Qt::AscendingOrder;
+    modelo_->sort(columna, orden);
     ListView1->header()->setSortIndicatorShown(true);
-    ListView1->header()->setSortIndicator(columna, ordenDescendente_ ? Qt::DescendingOrder : Qt::AscendingOrder);
-    const QString encabezado = ListView1->headerItem()->text(columna);
+    ListView1->header()->setSortIndicator(columna, orden);
+    const QString encabezado = modelo_->Encabezado(columna);
     if (Contiene(encabezado, "fecha") || Contiene(encabezado, "VENCIMIENTO")) OrdenarPorFecha(encabezado);
 }
 
@@ -459,24 +464,17 @@ void Lib_FrmCons3::OrdenarPorFecha(const QString& Cual) {
 
 void Lib_FrmCons3::CmdAceptar_Click() {
     if (CheckBoxes) {
-        if (CampoDevuelto.isEmpty() && ListView1->columnCount() > 0) CampoDevuelto = ListView1->headerItem()->text(0);
+        if (CampoDevuelto.isEmpty() && modelo_->columnCount() > 0) CampoDevuelto = modelo_->Encabezado(0);
         const int k = IndiceColumna(CampoDevuelto);
         if (!Valores) Valores = QStringList();
-        for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
-            auto* item = ListView1->topLevelItem(i);
-            if (item->checkState(0) != Qt::Checked) continue;
-            *Valores << (k >= 1 ? item->text(k - 1) : QString());
-        }
+        for (int i = 0; i < modelo_->CantidadFilas(); ++i)
+            if (Marcada(i)) *Valores << (k >= 1 ? modelo_->Texto(i, k - 1) : QString());
         hide();
         done(QDialog::Accepted);
         return;
     }
-    QTreeWidgetItem* item = ListView1->currentItem();
-    if (!item || !item->isSelected()) {
-        const auto seleccion = ListView1->selectedItems();
-        item = seleccion.isEmpty() ? nullptr : seleccion.first();
-    }
-    if (!item) {
+    const int fila = FilaActual();
+    if (fila < 0) {
         hide();
         done(QDialog::Accepted);
         return;
@@ -488,14 +486,14 @@ void Lib_FrmCons3::CmdAceptar_Click() {
         for (const QString& nombre : *CmpsDevueltos) {
             const int j = IndiceColumna(nombre);
             // A name that matches no column returns an empty value in its place.
-            ultimo = j >= 1 ? item->text(j - 1) : QString();
+            ultimo = j >= 1 ? modelo_->Texto(fila, j - 1) : QString();
             *Valores << ultimo;
             agregado = true;
         }
     }
     if (!CampoDevuelto.trimmed().isEmpty()) {
         const int k = IndiceColumna(CampoDevuelto);
-        ValorDevuelto = k >= 1 ? item->text(k - 1) : QString();
+        ValorDevuelto = k >= 1 ? modelo_->Texto(fila, k - 1) : QString();
     } else {
         ValorDevuelto = agregado ? ultimo : QString();
     }
@@ -524,14 +522,11 @@ void Lib_FrmCons3::Form_Unload() {
     descargado_ = true;
     UsarUDBC = false;
     if (GrabarCfg) GrabarAnchos();
-    ListView1->clear();
+    modelo_->Vaciar();
 }
 
 void Lib_FrmCons3::cmdTodos_Click() {
-    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
-        auto* item = ListView1->topLevelItem(i);
-        item->setCheckState(0, item->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
-    }
+    for (int i = 0; i < modelo_->CantidadFilas(); ++i) Marcar(i, !Marcada(i));
 }
 
 void Lib_FrmCons3::CmdNuevo_Click() {
@@ -552,56 +547,61 @@ void Lib_FrmCons3::CmdNuevo_Click() {
 
 int Lib_FrmCons3::ColumnaCantidad() const { return IndiceColumna(kCantidad) - 1; }
 
-void Lib_FrmCons3::CambiarCantidad(QTreeWidgetItem* item, int delta, bool preguntar) {
+void Lib_FrmCons3::CambiarCantidad(int fila, int delta, bool preguntar) {
     const int col = ColumnaCantidad();
-    if (!item || col < 0) return;
+    if (fila < 0 || col < 0) return;
     if (preguntar) {
         bool ok = false;
-        const QString r = Dialogos().Entrada("Ingrese la Cantidad del Articulo...", "Carga de Datos", item->text(col), &ok);
+        const QString r = Dialogos().Entrada("Ingrese la Cantidad del Articulo...", "Carga de Datos", modelo_->Texto(fila, col), &ok);
         const double n = ok ? NumeroInicial(QString(r).replace(',', '.')) : 0;
+        // Nothing typed, zero or cancelled: the row is left without quantity.
         if (!ok || n <= 0) {
-            item->setText(col, FormatoCantidad(0, 2));
-            item->setCheckState(0, Qt::Unchecked);
+            modelo_->FijarTexto(fila, col, FormatoCantidad(0, 2));
+            Marcar(fila, false);
             return;
         }
-        item->setText(col, FormatoCantidad(n, 2));
-        item->setCheckState(0, Qt::Checked);
+        modelo_->FijarTexto(fila, col, FormatoCantidad(n, 2));
+        Marcar(fila, true);
         return;
     }
-    const double n = NumeroInicial(QString(item->text(col)).replace(',', '.')) + delta;
+    const double n = NumeroInicial(QString(modelo_->Texto(fila, col)).replace(',', '.')) + delta;
     if (delta < 0 && n <= 0) {
-        item->setCheckState(0, Qt::Unchecked);
-        item->setText(col, FormatoCantidad(0, 2));
+        Marcar(fila, false);
+        modelo_->FijarTexto(fila, col, FormatoCantidad(0, 2));
         return;
     }
-    item->setText(col, FormatoCantidad(n, 1));
-    item->setCheckState(0, Qt::Checked);
+    modelo_->FijarTexto(fila, col, FormatoCantidad(n, 1));
+    Marcar(fila, true);
 }
 
 bool Lib_FrmCons3::TeclaLista(QKeyEvent* e) {
     const int tecla = e->key();
     const auto mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    if (tecla == Qt::Key_Space && CheckBoxes) return false;
+    if (tecla == Qt::Key_Space && CheckBoxes) {
+        const int fila = ListView1->currentIndex().row();
+        if (fila >= 0) Marcar(fila, !Marcada(fila));
+        return true;
+    }
     if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
         CmdAceptar_Click();
         return true;
     }
     if (tecla == Qt::Key_Insert && UsaCantidades) {
-        if (mods == Qt::ShiftModifier) CambiarCantidad(ListView1->currentItem(), 0, true);
-        else if (mods == Qt::NoModifier) CambiarCantidad(ListView1->currentItem(), 1, false);
+        if (mods == Qt::ShiftModifier) CambiarCantidad(ListView1->currentIndex().row(), 0, true);
+        else if (mods == Qt::NoModifier) CambiarCantidad(ListView1->currentIndex().row(), 1, false);
         return true;
     }
     if (tecla == Qt::Key_Delete && UsaCantidades && mods == Qt::NoModifier) {
-        CambiarCantidad(ListView1->currentItem(), -1, false);
+        CambiarCantidad(ListView1->currentIndex().row(), -1, false);
         return true;
     }
     const QString t = e->text();
     const bool imprimible = t.size() == 1 && (t[0].isLetterOrNumber() || t[0] == ' ' || t[0].isPunct());
     if (imprimible && (t[0] != ' ' || !CheckBoxes) && !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
         const int k = qBound(0, indiceBusqueda_, int(CmbSearch.size()) - 1);
-        QComboBox* cb = CmbSearch[k];
+        QLineEdit* cb = CmbSearch[k];
         cb->setFocus();
-        cb->setEditText(cb->currentText() + t);
+        cb->setText(cb->text() + t);
         return true;
     }
     return false;
@@ -616,42 +616,40 @@ bool Lib_FrmCons3::eventFilter(QObject* objeto, QEvent* evento) {
         }
         return TeclaLista(e);
     }
-    for (int k = 0; k < CmbSearch.size(); ++k) {
-        QComboBox* cb = CmbSearch[k];
-        if (objeto != cb && objeto != cb->lineEdit()) continue;
-        if (evento->type() == QEvent::FocusIn) {
-            indiceBusqueda_ = k;
-            cb->lineEdit()->setStyleSheet("background-color: cyan;");
-        } else if (evento->type() == QEvent::FocusOut) {
-            cb->lineEdit()->setStyleSheet("background-color: white;");
-        } else if (evento->type() == QEvent::KeyPress) {
-            auto* e = static_cast<QKeyEvent*>(evento);
-            switch (e->key()) {
-            case Qt::Key_F5:
-                BusquedaServidor(k);
+    const int k = CmbSearch.indexOf(qobject_cast<QLineEdit*>(objeto));
+    if (k < 0) return QDialog::eventFilter(objeto, evento);
+    QLineEdit* cb = CmbSearch[k];
+    if (evento->type() == QEvent::FocusIn) {
+        indiceBusqueda_ = k;
+        cb->setStyleSheet("background-color: cyan;");
+    } else if (evento->type() == QEvent::FocusOut) {
+        cb->setStyleSheet("background-color: white;");
+    } else if (evento->type() == QEvent::KeyPress) {
+        auto* e = static_cast<QKeyEvent*>(evento);
+        switch (e->key()) {
+        case Qt::Key_F5:
+            BusquedaServidor(k);
+            return true;
+        case Qt::Key_F12:
+            if (esArticulos_) {
+                NotaFaltante();
                 return true;
-            case Qt::Key_F12:
-                if (esArticulos_) {
-                    NotaFaltante();
-                    return true;
-                }
-                break;
-            case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_PageUp: case Qt::Key_PageDown:
-                ListView1->setFocus();
-                return true;
-            case Qt::Key_Return: case Qt::Key_Enter:
-                CmdAceptar_Click();
-                return true;
-            case Qt::Key_Escape:
-                CmdCancelar_Click();
-                return true;
-            default:
-                break;
             }
+            break;
+        case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_PageUp: case Qt::Key_PageDown:
+            ListView1->setFocus();
+            return true;
+        case Qt::Key_Return: case Qt::Key_Enter:
+            CmdAceptar_Click();
+            return true;
+        case Qt::Key_Escape:
+            CmdCancelar_Click();
+            return true;
+        default:
+            break;
         }
-        return false;
     }
-    return QDialog::eventFilter(objeto, evento);
+    return false;
 }
 
 void Lib_FrmCons3::keyPressEvent(QKeyEvent* e) {
@@ -667,12 +665,12 @@ void Lib_FrmCons3::keyPressEvent(QKeyEvent* e) {
 }
 
 void Lib_FrmCons3::NotaFaltante() {
-    QTreeWidgetItem* item = ListView1->currentItem();
-    if (!item) return; // an empty list has nothing to report
+    const int fila = ListView1->currentIndex().row();
+    if (fila < 0) return; // an empty list has nothing to report
     const int ci = IndiceColumna("idarticulo");
     const int di = IndiceColumna("Descripcion");
-    const QString codigo = ci >= 1 ? item->text(ci - 1).trimmed() : QString();
-    const QString descripcion = di >= 1 ? item->text(di - 1).trimmed() : QString();
+    const QString codigo = ci >= 1 ? modelo_->Texto(fila, ci - 1).trimmed() : QString();
+    const QString descripcion = di >= 1 ? modelo_->Texto(fila, di - 1).trimmed() : QString();
     if (MsgBox("Desea informar el articulo " + codigo + " " + descripcion + "\r\ncomo un faltante de stock?",
                Estilo::SiNo | Estilo::Pregunta, "Atención!") != Respuesta::Si)
         return;

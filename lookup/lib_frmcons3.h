@@ -13,11 +13,11 @@
 #include <QVariant>
 #include <optional>
 
-class QComboBox;
+class ModeloConsulta;
 class QLabel;
+class QLineEdit;
 class QPushButton;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
 class QWidget;
 class Recordset;
 
@@ -77,8 +77,9 @@ public:
     QLabel* Label1 = nullptr;
     QPushButton* CmdTodos = nullptr;
     QWidget* picFields = nullptr;
-    QList<QComboBox*> CmbSearch;
-    QTreeWidget* ListView1 = nullptr;
+    QList<QLineEdit*> CmbSearch;     // one search box per column
+    QTreeView* ListView1 = nullptr;
+    ModeloConsulta* Modelo() const { return modelo_; }
     QPushButton* CmdAceptar = nullptr;
     QPushButton* CmdCancelar = nullptr;
     QPushButton* CmdNueva = nullptr;
@@ -92,8 +93,14 @@ public:
     // Table named after the first FROM, as the widths and "N&uevo" key it.
     static QString TablaDeConsulta(const QString& sql);
 
+    // Rows in the list's current order (0-based).
+    int CantidadFilas() const;
     // Text of row (0-based) at 1-based column; "" outside.
     QString TextoCelda(int fila, int columna) const;
+    bool Marcada(int fila) const;
+    void Marcar(int fila, bool marcada);
+    int FilaActual() const;          // -1 when none
+    void SeleccionarFila(int fila);
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -104,13 +111,13 @@ protected:
 
 private:
     void ReubicarBusquedas();
-    QComboBox* CrearBusqueda(int indice);
+    QLineEdit* CrearBusqueda(int indice);
     void BusquedaLocal(int k);
     void LeerAnchos();
     void GrabarAnchos();
     void Form_Unload();
     bool TeclaLista(QKeyEvent* e);
-    void CambiarCantidad(QTreeWidgetItem* item, int delta, bool preguntar);
+    void CambiarCantidad(int fila, int delta, bool preguntar);
     int ColumnaCantidad() const;
     ConexionDatos& Conexion();
 
@@ -126,6 +133,7 @@ private:
     bool listaOrdenada_ = false;
     QList<InfoColumna> campos_;
     bool descargado_ = false;
+    ModeloConsulta* modelo_ = nullptr;
 };
 
 // The second connection object the list form can be told to use.

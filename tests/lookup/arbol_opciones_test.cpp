@@ -9,8 +9,12 @@
 #include <QFile>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTreeView>
 #include <QTreeWidget>
+#include "modelo_consulta.h"
 #include <QVBoxLayout>
 
 class ArbolYOpciones : public PruebaConsultas {
@@ -94,12 +98,11 @@ TEST_P(ArbolYOpciones, ListasDeOpciones) {
     AlMostrar([&](QDialog& d) {
         auto& f = static_cast<Lib_FrmCons3&>(d);
         vistas.clear();
-        for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i) {
-            auto* it = f.ListView1->topLevelItem(i);
-            vistas << it->text(0) + (it->checkState(0) == Qt::Checked ? "+" : "");
+        for (int i = 0; i < f.CantidadFilas(); ++i) {
+            vistas << f.TextoCelda(i, 1) + (f.Marcada(i) ? "+" : "");
         }
         EXPECT_FALSE(f.CmdNueva->isVisibleTo(&f));
-        f.ListView1->setCurrentItem(f.ListView1->topLevelItem(0));
+        f.SeleccionarFila(0);
         f.CmdAceptar_Click();
     });
     EXPECT_EQ(g.CheckOpciones("Medios", {"1Efectivo", "0Cheques", "xTarjeta"}), "");

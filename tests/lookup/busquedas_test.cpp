@@ -7,7 +7,8 @@
 #include "sesion.h"
 
 #include <QFile>
-#include <QTreeWidget>
+#include <QTreeView>
+#include "modelo_consulta.h"
 
 class Busquedas : public PruebaConsultas {
 protected:
@@ -107,8 +108,8 @@ TEST_P(Busquedas, ListaDeCuentasDelUsuario) {
     AlMostrar([&](QDialog& d) {
         auto& f = static_cast<Lib_FrmCons3&>(d);
         ofrecidas.clear();
-        for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i) ofrecidas << f.ListView1->topLevelItem(i)->text(0);
-        f.ListView1->setCurrentItem(f.ListView1->topLevelItem(0));
+        for (int i = 0; i < f.CantidadFilas(); ++i) ofrecidas << f.TextoCelda(i, 1);
+        f.SeleccionarFila(0);
         f.CmdAceptar_Click();
     });
     // Without rows: every account with a payment mean.
@@ -163,7 +164,7 @@ TEST_P(Busquedas, ConsultaTablaConYSinMascaras) {
     Vendedores();
     AlMostrar([](QDialog& d) {
         auto& f = static_cast<Lib_FrmCons3&>(d);
-        f.ListView1->setCurrentItem(f.ListView1->topLevelItem(f.Busqueda(0, "PEREZ") - 1));
+        f.SeleccionarFila(f.Busqueda(0, "PEREZ") - 1);
         f.CmdAceptar_Click();
     });
     QString tabla = "V_TA_VENDEDORES", muestra, clave, extra, condicion;

@@ -5,11 +5,12 @@
 #include "prueba_consultas.h"
 #include "sesion.h"
 
-#include <QComboBox>
+#include <QLineEdit>
 #include <QHeaderView>
 #include <QLineEdit>
 #include "teclas.h"
-#include <QTreeWidget>
+#include <QTreeView>
+#include "modelo_consulta.h"
 
 class FormularioConsulta : public PruebaConsultas {
 protected:
@@ -21,7 +22,7 @@ protected:
     }
     static QStringList Columna(Lib_FrmCons3& f, int col) {
         QStringList r;
-        for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i) r << f.ListView1->topLevelItem(i)->text(col).trimmed();
+        for (int i = 0; i < f.CantidadFilas(); ++i) r << f.TextoCelda(i, col + 1).trimmed();
         return r;
     }
 };
@@ -32,16 +33,16 @@ TEST_P(FormularioConsulta, VendedorEscritoYAceptado) {
     QString sqlVisto;
     Consultar("V_TA_Vendedores", [&](Lib_FrmCons3& f) {
         sqlVisto = f.sql.trimmed();
-        EXPECT_EQ(f.ListView1->topLevelItemCount(), 4);
-        EXPECT_EQ(f.ListView1->headerItem()->text(0), "NOMBRE");
-        EXPECT_EQ(f.ListView1->headerItem()->text(1), "IDVENDEDOR");
+        EXPECT_EQ(f.CantidadFilas(), 4);
+        EXPECT_EQ(f.Modelo()->Encabezado(0), "NOMBRE");
+        EXPECT_EQ(f.Modelo()->Encabezado(1), "IDVENDEDOR");
         EXPECT_EQ(f.CmbSearch[1]->property("DataField").toString().toUpper(), "IDVENDEDOR");
         // Typing searches the loaded rows by the start of the column, any case.
         f.CmbSearch[0]->setFocus();
-        Teclear(f.CmbSearch[0]->lineEdit(), "dis");
-        ASSERT_NE(f.ListView1->currentItem(), nullptr);
-        EXPECT_EQ(f.ListView1->currentItem()->text(0), "DISTRIBUIDORA SUR");
-        Tecla(f.CmbSearch[0]->lineEdit(), Qt::Key_Down);
+        Teclear(f.CmbSearch[0], "dis");
+        ASSERT_GE(f.FilaActual(), 0);
+        EXPECT_EQ(f.TextoCelda(f.FilaActual(), 1), "DISTRIBUIDORA SUR");
+        Tecla(f.CmbSearch[0], Qt::Key_Down);
         Tecla(f.ListView1, Qt::Key_Return);
     });
     EXPECT_EQ(sqlVisto.toStdString(), "SELECT NOMBRE,IDVENDEDOR FROM V_TA_VENDEDORES ORDER BY NOMBRE LIMIT 1000");
@@ -54,7 +55,7 @@ TEST_P(FormularioConsulta, CancelarDejaVacio) {
     gConsulta().CampoDevuelto = "idVendedor";
     gConsulta().ValorDevuelto = "viejo";
     Consultar("V_TA_Vendedores", [](Lib_FrmCons3& f) {
-        f.ListView1->setCurrentItem(f.ListView1->topLevelItem(0));
+        f.SeleccionarFila(0);
         Tecla(f.ListView1, Qt::Key_Escape);
     });
     EXPECT_TRUE(gConsulta().ValorDevuelto.toString().isEmpty());
@@ -77,20 +78,20 @@ TEST_P(FormularioConsulta, F5AcotaEnElServidorYNuevaBusquedaVuelve) {
     Vendedores();
     gConsulta().CampoDevuelto = "idVendedor";
     Consultar("V_TA_Vendedores", [](Lib_FrmCons3& f) {
-        f.CmbSearch[0]->setEditText("distri");
-        Tecla(f.CmbSearch[0]->lineEdit(), Qt::Key_F5);
+        f.CmbSearch[0]->setText("distri");
+        Tecla(f.CmbSearch[0], Qt::Key_F5);
         EXPECT_EQ(f.sql.trimmed().toStdString(),
                   "SELECT NOMBRE,IDVENDEDOR FROM V_TA_VENDEDORES WHERE UPPER(NOMBRE) LIKE UPPER(?) ORDER BY NOMBRE LIMIT 1000");
         EXPECT_EQ(f.valores, (QVariantList{"distri%"}));
         EXPECT_EQ(Columna(f, 0), (QStringList{"DISTRIBUIDORA SUR"}));
-        EXPECT_TRUE(f.CmbSearch[0]->currentText().isEmpty());
+        EXPECT_TRUE(f.CmbSearch[0]->text().isEmpty());
         // A second F5 narrows further.
-        f.CmbSearch[1]->setEditText("13");
+        f.CmbSearch[1]->setText("13");
         f.BusquedaServidor(1);
-        EXPECT_EQ(f.ListView1->topLevelItemCount(), 0);
+        EXPECT_EQ(f.CantidadFilas(), 0);
         f.CmdNueva_Click();
-        EXPECT_EQ(f.ListView1->topLevelItemCount(), 4);
-        f.ListView1->setCurrentItem(f.ListView1->topLevelItem(0));
+        EXPECT_EQ(f.CantidadFilas(), 4);
+        f.SeleccionarFila(0);
         f.CmdAceptar_Click();
     });
     EXPECT_FALSE(gConsulta().ValorDevuelto.toString().isEmpty());
@@ -104,9 +105,9 @@ TEST_P(FormularioConsulta, TextoHostilEsSoloTexto) {
         for (bool like : {false, true}) {
             Consultar("V_TA_Vendedores", [&](Lib_FrmCons3& f) {
                 f.CfgUsaConsultaLIKE = like;
-                f.CmbSearch[0]->setEditText(h);
+                f.CmbSearch[0]->setText(h);
                 f.BusquedaServidor(0);
-                EXPECT_EQ(f.ListView1->topLevelItemCount(), 0);
+                EXPECT_EQ(f.CantidadFilas(), 0);
                 f.CmdCancelar_Click();
             });
         }
@@ -119,13 +120,13 @@ TEST_P(FormularioConsulta, CondicionLikeSegunConfiguracion) {
     Vendedores();
     Consultar("V_TA_Vendedores", [](Lib_FrmCons3& f) {
         f.CfgUsaConsultaLIKE = true;
-        f.CmbSearch[0]->setEditText("la dis");
+        f.CmbSearch[0]->setText("la dis");
         f.BusquedaServidor(0);
         EXPECT_EQ(f.valores, (QVariantList{"%la%dis%"}));
         EXPECT_EQ(Columna(f, 0), (QStringList{"LA DISTRIBUIDORA"}));
         f.CmdNueva_Click();
         f.CfgUsaConsultaLIKE = false;
-        f.CmbSearch[0]->setEditText("pe*ju");
+        f.CmbSearch[0]->setText("pe*ju");
         f.BusquedaServidor(0);
         EXPECT_EQ(f.valores, (QVariantList{"pe%ju%"}));
         EXPECT_EQ(Columna(f, 0), (QStringList{"PEREZ JUAN"}));
@@ -148,7 +149,7 @@ TEST_P(FormularioConsulta, OrdenPorFechaYLuegoF5SigueValido) {
         f.ClickColumna(2);
         EXPECT_EQ(f.SqlBase().trimmed().toStdString(), "SELECT CODIGO, DESCRIPCION, FECHA FROM T_FECHAS ORDER BY FECHA");
         EXPECT_EQ(Columna(f, 0), (QStringList{"2", "3", "1"}));
-        f.CmbSearch[1]->setEditText("t");
+        f.CmbSearch[1]->setText("t");
         f.BusquedaServidor(1);
         EXPECT_EQ(f.sql.trimmed().toStdString(),
                   "SELECT CODIGO, DESCRIPCION, FECHA FROM T_FECHAS WHERE UPPER(DESCRIPCION) LIKE UPPER(?) ORDER BY FECHA");
@@ -163,10 +164,10 @@ TEST_P(FormularioConsulta, ModoMarcas) {
     Lib_ClsCons3& g = gConsulta();
     g.Checks = true;
     Consultar("V_TA_Vendedores", [](Lib_FrmCons3& f) {
-        for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i)
-            EXPECT_EQ(f.ListView1->topLevelItem(i)->checkState(0), Qt::Unchecked);
+        for (int i = 0; i < f.CantidadFilas(); ++i)
+            EXPECT_FALSE(f.Marcada(i));
         f.cmdTodos_Click();
-        f.ListView1->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+        f.Marcar(1, false);
         f.CmdAceptar_Click();
     });
     EXPECT_FALSE(g.Checks);
@@ -178,7 +179,7 @@ TEST_P(FormularioConsulta, ModoMarcas) {
 TEST_P(FormularioConsulta, AceptarSinFilasNoDevuelveNada) {
     gConsulta().CampoDevuelto = "idVendedor";
     Consultar("V_TA_Vendedores", [](Lib_FrmCons3& f) {
-        EXPECT_EQ(f.ListView1->columnCount(), 2);
+        EXPECT_EQ(f.Modelo()->columnCount(), 2);
         f.CmdAceptar_Click();
     });
     EXPECT_TRUE(gConsulta().ValorDevuelto.toString().isEmpty());
@@ -224,7 +225,7 @@ TEST_P(FormularioConsulta, FaltanteDeStockConF12) {
     gConsulta().CampoDevuelto = "IDARTICULO";
     Consultar("V_MA_ARTICULOS", [](Lib_FrmCons3& f) {
         EXPECT_TRUE(f.EsArticulos());
-        f.ListView1->setCurrentItem(f.ListView1->topLevelItem(0));
+        f.SeleccionarFila(0);
         Tecla(f.ListView1, Qt::Key_F12);
         f.CmdCancelar_Click();
     });
@@ -240,16 +241,17 @@ TEST_P(FormularioConsulta, CantidadesConInsertYDelete) {
     gConsulta().UsaCantidades = true;
     gConsulta().Checks = true;
     Consultar("SELECT CODIGO, CANT AS \"**Cantidad**\" FROM T_CANT", [](Lib_FrmCons3& f) {
-        auto* a = f.ListView1->topLevelItem(0);
-        auto* b = f.ListView1->topLevelItem(1);
-        f.ListView1->setCurrentItem(a);
+        f.SeleccionarFila(0);
         Tecla(f.ListView1, Qt::Key_Delete);
-        EXPECT_EQ(a->checkState(0), Qt::Unchecked);
-        EXPECT_EQ(a->text(1), QLocale().toString(0.0, 'f', 2));
-        f.ListView1->setCurrentItem(b);
+        EXPECT_FALSE(f.Marcada(0));
+        EXPECT_EQ(f.TextoCelda(0, 2), QLocale().toString(0.0, 'f', 2));
+        f.SeleccionarFila(1);
         Tecla(f.ListView1, Qt::Key_Insert);
-        EXPECT_EQ(b->text(1), QLocale().toString(1.0, 'f', 1));
-        EXPECT_EQ(b->checkState(0), Qt::Checked);
+        EXPECT_EQ(f.TextoCelda(1, 2), QLocale().toString(1.0, 'f', 1));
+        EXPECT_TRUE(f.Marcada(1));
+        // Space ticks and unticks in check mode.
+        Tecla(f.ListView1, Qt::Key_Space, " ");
+        EXPECT_FALSE(f.Marcada(1));
         f.CmdCancelar_Click();
     });
     gConsulta().UsaCantidades = false;

@@ -6,7 +6,8 @@
 #include "prueba_consultas.h"
 
 #include <QFile>
-#include <QTreeWidget>
+#include <QTreeView>
+#include "modelo_consulta.h"
 
 class BusquedaLike : public PruebaConsultas {
 protected:
@@ -31,8 +32,8 @@ protected:
             sql = f.sql.trimmed();
             valores = f.valores;
             filas.clear();
-            for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i) filas << f.ListView1->topLevelItem(i)->text(0);
-            if (f.ListView1->topLevelItemCount() > 0) f.ListView1->setCurrentItem(f.ListView1->topLevelItem(0));
+            for (int i = 0; i < f.CantidadFilas(); ++i) filas << f.TextoCelda(i, 1);
+            if (f.CantidadFilas() > 0) f.SeleccionarFila(0);
             f.CmdAceptar_Click();
         });
         QString valor = "sin tocar";
