@@ -89,7 +89,9 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QDialog(parent) {
     Label1->setObjectName("Label1");
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setAutoFillBackground(true);
-    Label1->setStyleSheet("background-color: #FFC080;");
+    QPalette paleta = Label1->palette();
+    paleta.setColor(QPalette::Window, QColor(0xFF, 0xC0, 0x80));
+    Label1->setPalette(paleta);
     CmdTodos = new QPushButton("&Marcar", this);
     CmdTodos->setObjectName("CmdTodos");
     auto* arriba = new QHBoxLayout;
