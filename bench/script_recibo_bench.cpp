@@ -123,6 +123,7 @@ BENCHMARK_CAPTURE(ScriptPorElNucleo, PostgreSQL, Motor::PostgreSQL)->Unit(benchm
 // Prints each engine's ratio (core / bare) after the table.
 class InformeCociente : public benchmark::ConsoleReporter {
 public:
+    InformeCociente() : ConsoleReporter(OO_Tabular) {} // plain text: CI greps the ratios
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {

@@ -207,6 +207,7 @@ void ConexionDatos::Desconectar() {
     preparadas_.clear();
     columnas_.clear();
     adaptadas_.clear(); // the next connection may be of the other engine
+    tablasAdmin_.clear();
     if (db_.isValid()) {
         db_.close();
         db_ = QSqlDatabase();
@@ -346,6 +347,12 @@ int ConexionDatos::Ejecutar(const QString& sql, const QVariantList& valores) {
             else DeshacerTransaccion();
             continue;
         }
+        static const QRegularExpression ddl(R"(^\s*(CREATE|DROP|ALTER)\b)", QRegularExpression::CaseInsensitiveOption);
+        if (ddl.match(parte).hasMatch()) { // the catalogue changes: forget what was learnt of it
+            adaptadas_.clear();
+            tablasAdmin_.clear();
+            columnas_.clear();
+        }
         const QString adaptada = AdaptarSQL(parte);
         const int n = partes.size() == 1 ? int(valores.size()) : ContarMarcadores(parte);
         if (n == 0) {
@@ -437,6 +444,24 @@ QString ConexionDatos::Entrecomillar(const QString& valor, const QString& delimi
     return valor;
 }
 
+bool ConexionDatos::EnAdministracion(const QString& tabla) const {
+    const QString clave = tabla.toUpper();
+    auto it = tablasAdmin_.constFind(clave);
+    if (it != tablasAdmin_.constEnd()) return *it;
+    bool existe = false;
+    if (db_.isOpen()) {
+        QSqlQuery q(db_);
+        if (motor_ == Motor::SQLite)
+            q.prepare("SELECT COUNT(*) FROM admin.sqlite_master WHERE type IN ('table','view') AND UPPER(name) = ?");
+        else
+            q.prepare("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = 'admin' AND UPPER(table_name) = ?");
+        q.addBindValue(clave);
+        if (q.exec() && q.next()) existe = q.value(0).toInt() > 0;
+    }
+    tablasAdmin_.insert(clave, existe);
+    return existe;
+}
+
 QString ConexionDatos::AdaptarSQL(const QString& sql) const {
     auto it = adaptadas_.constFind(sql);
     if (it != adaptadas_.constEnd()) return *it;
@@ -452,10 +477,23 @@ QString ConexionDatos::AdaptarSQL(const QString& sql) const {
     QString r = FueraDeLiterales(sql, [&](const QString& t) {
         QString s = t;
         s.replace(nolock, "");
-        s.replace(admin, "admin.\\1");
+        // "@Admin_X" names the administration database's X; where that
+        // database has no such table the company's own one is meant.
+        QString r2;
+        int desde = 0;
+        auto it = admin.globalMatch(s);
+        while (it.hasNext()) {
+            const auto m = it.next();
+            r2 += s.mid(desde, m.capturedStart() - desde);
+            r2 += EnAdministracion(m.captured(1)) ? "admin." + m.captured(1) : m.captured(1);
+            desde = m.capturedEnd();
+        }
+        s = r2 + s.mid(desde);
         s.replace(getdate, ahora);
         s.replace(isnull, "COALESCE(");
-        s.replace(corchete, "\"\\1\"");
+        // Bracketed names are stored upper case, so they read the same on both engines.
+        for (auto m = corchete.match(s); m.hasMatch(); m = corchete.match(s, m.capturedStart() + 1))
+            s.replace(m.capturedStart(), m.capturedLength(), "\"" + m.captured(1).toUpper() + "\"");
         return s;
     });
     const auto m = top.match(r);

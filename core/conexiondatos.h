@@ -93,8 +93,9 @@ public:
     static bool EsTipoDecimal(TipoDato t) { return t == TipoDato::Decimal; }
     static bool EsTipoFecha(TipoDato t) { return t == TipoDato::Fecha; }
 
-    // Dialect rewrite of SQL text: "@Admin_X" -> admin.X, getdate(), ISNULL,
-    // with(nolock), [bracket names], SELECT TOP n.
+    // Dialect rewrite of SQL text: "@Admin_X" -> admin.X (the company's X when
+    // the administration database has none), getdate(), ISNULL, with(nolock),
+    // [bracket names] -> upper-case quoted names, SELECT TOP n.
     QString AdaptarSQL(const QString& sql) const;
 
     // Error box of the connection; 4 retry, 5 ignore, other: leave.
@@ -142,6 +143,7 @@ private:
     void AbrirSQLite();
     void AbrirPostgreSQL();
     void EjecutarTexto(const QString& sql);
+    bool EnAdministracion(const QString& tabla) const;
     static bool EsPalabraTransaccion(const QString& sql, QString* accion);
 
     QSqlDatabase db_;
@@ -155,6 +157,7 @@ private:
     QList<ErrorApp> errores_;
     QHash<QString, QList<InfoColumna>> columnas_;
     mutable QHash<QString, QString> adaptadas_;
+    mutable QHash<QString, bool> tablasAdmin_;
     QHash<QString, std::shared_ptr<QSqlQuery>> preparadas_;
     QHash<QString, Procedimiento> procedimientos_;
 };

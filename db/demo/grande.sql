@@ -114,33 +114,32 @@ FROM (
 CROSS JOIN AUX_FECHAS_GRANDE f
 WHERE f.DIAS = x.dias;
 
--- Renglon 1: la cuenta del cliente, con el signo de su efecto sobre la
--- deuda. Renglon 2: ventas o caja.
+-- De los comprobantes pasados solo se genera el renglon 1 del asiento,
+-- el que leen la carga del reparto y la numeracion: la cuenta del
+-- cliente, con el signo de su efecto sobre la deuda.
 INSERT INTO MV_ASIENTOS (FECHA, FECHASUBDIARIO, MES_OPERATIVO, "NUMERO ASIENTO", CUENTA, SECUENCIA, CABIMPORTE, "DEBE-HABER", IMPORTE, PERIODO, TC, SUCURSAL, NUMERO, LETRA, TIPO_REG, DETALLE, MONEDA, COTIZACION, USUARIO_LOGEADO, IDCAJAS, UNEGOCIO, FECHAHORA_GRABACION, IDVENDEDOR)
-WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2 * {N_COMPROBANTES})
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < {N_COMPROBANTES})
 SELECT f.FECHA, f.FECHA, f.MES, 1000000 + x.k,
-       CASE WHEN x.r = 1 THEN '11201' || substr(CAST(1000000 + x.c AS VARCHAR(7)), 2, 6)
-            WHEN x.tc = 'CB' THEN '1110100001' ELSE '4110100001' END,
-       x.r, x.imp,
-       CASE WHEN (x.r = 1) = (x.tc IN ('NC', 'CB')) THEN 'H' ELSE 'D' END,
-       CASE WHEN x.r = 1 AND x.tc IN ('NC', 'CB') THEN -x.imp ELSE x.imp END,
+       '11201' || substr(CAST(1000000 + x.c AS VARCHAR(7)), 2, 6),
+       1, x.imp,
+       CASE WHEN x.tc IN ('NC', 'CB') THEN 'H' ELSE 'D' END,
+       CASE WHEN x.tc IN ('NC', 'CB') THEN -x.imp ELSE x.imp END,
        f.PERIODO, x.tc, '0099', x.nro, x.letra,
        CASE WHEN x.tc = 'CB' THEN 'CO' ELSE 'VT' END,
        x.tc || ' ' || x.nro,
        '   1', 1, 'ADMIN', '   1', '   1', f.FECHA,
        CASE WHEN 1 + x.c % 20 < 10 THEN '   ' ELSE '  ' END || CAST(1 + x.c % 20 AS VARCHAR(2))
 FROM (
-    SELECT y.k, y.c, y.dias, y.r, y.tc, substr(CAST(100000000 + y.k AS VARCHAR(9)), 2, 8) AS nro,
+    SELECT y.k, y.c, y.dias, y.tc, substr(CAST(100000000 + y.k AS VARCHAR(9)), 2, 8) AS nro,
            CASE WHEN y.tc IN ('FP', 'CB') THEN 'X' WHEN y.c % 3 = 0 THEN 'B' ELSE 'A' END AS letra,
            CASE WHEN y.tc = 'CB'
                 THEN 3000 + ((y.k - 4) % 997 + (y.k - 3) % 997 + (y.k - 2) % 997) * 25
                 ELSE 1000 + (y.k % 997) * 25 END AS imp
     FROM (
-        SELECT (i + 1) / 2 AS k, 2 - i % 2 AS r,
-               1 + (((i + 1) / 2 - 1) / 5) % {N_CLIENTES} AS c,
-               364 - ((((i + 1) / 2 - 1) / 5) * 364) / ({N_COMPROBANTES} / 5 + 1) AS dias,
-               CASE ((i + 1) / 2 - 1) % 5 WHEN 4 THEN 'CB'
-                    WHEN 3 THEN CASE (((i + 1) / 2 - 1) / 5) % 3 WHEN 0 THEN 'FP' WHEN 1 THEN 'NC' ELSE 'ND' END
+        SELECT i AS k, 1 + ((i - 1) / 5) % {N_CLIENTES} AS c,
+               364 - (((i - 1) / 5) * 364) / ({N_COMPROBANTES} / 5 + 1) AS dias,
+               CASE (i - 1) % 5 WHEN 4 THEN 'CB'
+                    WHEN 3 THEN CASE ((i - 1) / 5) % 3 WHEN 0 THEN 'FP' WHEN 1 THEN 'NC' ELSE 'ND' END
                     ELSE 'FC' END AS tc
         FROM n
     ) y

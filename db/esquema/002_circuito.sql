@@ -21,9 +21,11 @@ CREATE TABLE TA_USUARIOS (
     VERPROFORMA {BOOL},
     CLASEPUSA VARCHAR(50),
     SUCOT VARCHAR(4),
-    LETOT VARCHAR(1),
-    CONSTRAINT UQ_TA_USUARIOS UNIQUE (NOMBRE, SISTEMA)
+    LETOT VARCHAR(1)
 );
+
+-- El nombre se compara sin distinguir mayusculas.
+CREATE UNIQUE INDEX UQ_TA_USUARIOS ON TA_USUARIOS (UPPER(NOMBRE), UPPER(SISTEMA));
 
 -- Una fila por apertura de sesion de cualquier programa de la familia.
 CREATE TABLE CONTROL_ACCESO (

@@ -140,6 +140,14 @@ TEST_P(Conexion, TablasDeAdministracionYSqlAdaptado) {
                   .toString(),
               "Central");
     EXPECT_TRUE(c().ExisteTabla("@admin_EMPRESAS"));
+    // A name the administration database lacks is the company's own table.
+    c().Ejecutar("CREATE TABLE SOLO_EMPRESA (Codigo VARCHAR(4))");
+    c().Ejecutar("INSERT INTO @Admin_SOLO_EMPRESA (Codigo) VALUES ('7')");
+    EXPECT_EQ(c().Escalar("SELECT Codigo FROM SOLO_EMPRESA").toString(), "7");
+    // Bracketed names read as the upper-case quoted column.
+    c().Ejecutar("CREATE TABLE T_CORCHETE (\"DEBE-HABER\" VARCHAR(1))");
+    c().Ejecutar("INSERT INTO T_CORCHETE ([Debe-Haber]) VALUES ('D')");
+    EXPECT_EQ(c().Escalar("SELECT [debe-haber] FROM T_CORCHETE").toString(), "D");
     EXPECT_TRUE(c().Escalar("SELECT getdate()").isValid());
     // Text inside literals is never rewritten.
     EXPECT_EQ(c().Escalar("SELECT '@Admin_x with(nolock) [a]'").toString(), "@Admin_x with(nolock) [a]");
