@@ -280,6 +280,7 @@ void Lib_ClsCons3::ConsultaSearch(const QString& sql, QStringList* CmpsDevueltos
         Cantidades = f.Cantidades;
         ValorDevuelto = f.ValorDevuelto;
         f.CampoDevuelto.clear();
+        f.Form_Unload();
     }
     // 8. Resets.
     CampoDevuelto.clear();

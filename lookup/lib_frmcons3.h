@@ -71,6 +71,8 @@ public:
     void BusquedaServidor(int k);  // F5 in search box k
     void NotaFaltante();           // F12 on an article list
     void ClickColumna(int columna);
+    // What unloading the form does: widths saved when GrabarCfg, list emptied.
+    void Form_Unload();
 
     // Controls, named as the family names them.
     QPushButton* CmdNuevo = nullptr;
@@ -115,7 +117,6 @@ private:
     void BusquedaLocal(int k);
     void LeerAnchos();
     void GrabarAnchos();
-    void Form_Unload();
     bool TeclaLista(QKeyEvent* e);
     void CambiarCantidad(int fila, int delta, bool preguntar);
     int ColumnaCantidad() const;

@@ -2,6 +2,7 @@
 #include "anchos_consulta.h"
 #include "lib_clscons3.h"
 #include "mascaras_consultas.h"
+#include "conexiondatos.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,14 +92,14 @@ TEST_F(ArchivoMascaras, MascarasDeTropa) {
     EXPECT_DOUBLE_EQ(anchos[0], 1529.188);
 }
 
-TEST_F(ArchivoMascaras, CarpetaSinPermisoNoDetieneElInicio) {
-    const QString carpeta = dir.filePath("solo_lectura");
-    QDir().mkpath(carpeta);
-    QFile::setPermissions(carpeta, QFile::ReadOwner | QFile::ExeOwner);
-    gConsulta().gRutaMascaraConsultas = carpeta + "/consultas.kzd";
-    if (QFile f(carpeta + "/prueba"); f.open(QIODevice::WriteOnly)) GTEST_SKIP() << "corre como root";
-    EXPECT_THROW(CreaMascarasConsultas(), std::runtime_error);
-    EXPECT_FALSE(QFile::exists(carpeta + "/consultas.kzd"));
+TEST_F(ArchivoMascaras, CarpetaQueNoSePuedeEscribirNoDetieneElInicio) {
+    // A data folder under a file cannot be created, not even by root.
+    qputenv("RENDALIA_DATOS", "/dev/null/rendalia");
+    ConexionDatos sinConectar;
+    const QString error = PreparaConsultas(sinConectar);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(gConsulta().gUsarMascarasConsultas);
+    EXPECT_FALSE(QFile::exists(gConsulta().gRutaMascaraConsultas));
 }
 
 TEST_F(ArchivoMascaras, AnchosReemplazanSoloSuTabla) {
