@@ -225,8 +225,16 @@ private:
     std::map<std::string, double> directo_, formulario_;
 };
 
+// The offscreen platform warns on every window it cannot size or raise;
+// writing those lines is no part of a look-up's cost.
+void SinAvisosDePlataforma(QtMsgType tipo, const QMessageLogContext&, const QString& texto) {
+    if (texto.startsWith("This plugin does not support")) return;
+    if (tipo != QtDebugMsg) std::fprintf(stderr, "%s\n", qPrintable(texto));
+}
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(SinAvisosDePlataforma);
     QApplication app(argc, argv);
     QTemporaryDir dir;
     dirTemporal = &dir;
