@@ -80,7 +80,6 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QDialog(parent) {
     setObjectName("Lib_FrmCons3");
     setWindowTitle("Consulta...");
     setWindowFlags(Qt::Dialog | Qt::Tool | Qt::WindowCloseButtonHint);
-    setSizeGripEnabled(true);
     resize(483, 341);
 
     CmdNuevo = new QPushButton("N&uevo", this);
@@ -104,7 +103,7 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QDialog(parent) {
     picFields->setObjectName("picFields");
     auto* barra = new QWidget(picFields);
     barra->setObjectName("barraBusqueda");
-    barra->setFixedHeight(QLineEdit().sizeHint().height());
+    barra->setFixedHeight(fontMetrics().height() + 8);
     ListView1 = new QTreeView(picFields);
     ListView1->setObjectName("ListView1");
     modelo_ = new ModeloConsulta(this);
@@ -306,9 +305,10 @@ void Lib_FrmCons3::Leer(Recordset& rs) {
             campoDevuelto = i;
     const int n = rs.CantidadCampos();
     QVector<ModeloConsulta::Fila> filas;
+    filas.reserve(1024);
     for (; !rs.Fin(); rs.Siguiente()) {
         QVariant color;
-        if (esArticulos_ && conStock) {
+        if (colorear && conStock) {
             switch (NivelStock(Utilidades::ValorNoNulo(rs.Valor("PUNTOPEDIDO")), Utilidades::ValorNoNulo(rs.Valor("Stock")))) {
             case 1: color = StkNivel1; break;
             case 2: color = StkNivel2; break;
