@@ -1,8 +1,12 @@
-// Rendalia: settles the collections of a delivery route.
+// Rendalia: settles the collections of a delivery route. Started with the
+// session string on its command line (see README).
 
 #include "dialogos_qt.h"
+#include "dll_display.h"
 #include "esquema_bd.h"
-#include "sesion.h"
+#include "form_inicio.h"
+#include "frm_acceso.h"
+#include "inicio.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -10,9 +14,16 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Rendalia");
+    QApplication::setApplicationVersion(RENDALIA_VERSION);
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
     InstalarDialogos(std::make_shared<DialogosQt>());
-    MsgBox("Rendalia: la base de datos esta lista. El formulario principal llega con la proxima version.",
-           Estilo::Informacion, "Rendalia");
-    return 0;
+    InstalarCartel(std::make_shared<Dll_Display>());
+    InstalarDialogoAcceso(std::make_shared<DialogoAccesoQt>());
+    // An existing database is brought up to the program's schema on opening.
+    InstalarPreparacionBase([](ConexionDatos& c) { EsquemaBD::Actualizar(c); });
+
+    FormInicio inicio;
+    if (!inicio.Cargar()) return 1;
+    inicio.show();
+    return app.exec();
 }

@@ -3,6 +3,7 @@
 // cash box and the configuration values the start-up loads. One instance.
 
 #include "conexiondatos.h"
+#include "moneda.h"
 #include "sentencias_sql.h"
 
 #include <QString>
@@ -25,6 +26,51 @@ struct Sesion {
     bool utilizarFechaDia = false; // gUtilizarFechaDia
 
     CamposValores camposValores; // gCamposValores
+
+    // Written by start-up, in this order.
+    qint64 colorLetra = 0;          // gColorLetra, as RGB(r,g,b) = r + g*256 + b*65536
+    qint64 colorFondo = 0xFFFFFF;   // gColorFondo
+    int flatToolbars = 1;           // gFlatToolbars
+    QString menu;                   // gMenu
+    QString dsnReportes;            // gDsnReportes (never carries a password)
+    int timeOut = 45;               // gTimeOut, seconds
+    int estiloSkin = 4;             // gEstiloSkin
+    QString archivoAyuda;           // the application's help file
+
+    // Configuration load: flags and texts every form reads.
+    bool mostrarStockEnConsultas = false;  // gMostrarStockEnConsultas
+    QString tituloClientes;                // gTituloClientes
+    QString tituloProveedores;             // gTituloProveedores
+    QString archivoDocTareas;              // gArchivoDocTareas
+    bool exigeClaveConsultaLike = false;   // gExigeClaveConsultaLike
+    bool usaConsultaLike = false;          // gUsaConsultaLike
+    bool confidencialidad = false;         // gConfidencialidad
+    bool usaMultiplesMonedas = false;      // gUsaMultiplesMonedas
+    bool usaFacturaProforma = false;       // gUsaFacturaProforma
+    bool usaCCosto = false;                // gUsaCCosto
+    bool usaStockUdKg = false;             // gUsaStockUdKg
+    QString clasesPrecioUsuario;           // gClasesPrecioUsuario
+    QString unidadM3, unidadBL, unidadKG;  // gUnidadM3, gUnidadBL, gUnidadKG
+    int periodo = 0;                       // gPeriodo
+    bool razonSocialPorUneg = false;       // gRazonSocialPorUneg
+    bool validaCodigoBarra = false;        // gValidaCodigoBarra
+    bool moduloOrdenDeTrabajo = true;      // gModuloOrdenDeTrabajo
+    bool vModificaCPrecio = false;         // gVModificaCPrecio
+    bool cModificaCPrecio = false;         // gCModificaCPrecio
+    bool maderera = false;                 // gMaderera
+    QString madTiras, madP2, madML, madM2, madHojas, madMLP2, madM2P2, madMLM2; // gMad*
+    QString cuentaCtroDist;                // gCuentaCtroDist
+    Moneda maxDto;                         // gMaxDto
+    Moneda maxDtoProforma;                 // gMaxDtoProforma
+    bool pideClaveStockNeg = false;        // gPideClaveStockNeg
+    bool pideClaveMarkUpBase = false;      // gPideClaveMarkUpBase
+    bool pideClaveLimiteCredito = false;   // gPideClaveLimiteCredito
+    bool bloqueoActivo = false;            // gBloqueoActivo
+    bool asignaLoteIng = false;            // gAsignaLoteIng
+    bool asignaLoteIngOp = false;          // gAsignaLoteIngOp
+    int condicionIvaEmpresa = 0;           // gCondicionIvaEmpresa
+    QString condicionIvaEmpresaTexto;      // gCondicionIvaEmpresaTexto
+    QString topDefault;                    // gTopDefault
 };
 
 Sesion& gSesion();

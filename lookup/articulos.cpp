@@ -77,6 +77,7 @@ bool ExisteArticulo(QString& Codigo, std::unique_ptr<Recordset>& RsArticulo, boo
                     const QString& TipoComprobante, int& ModoAvisoUnidad) {
     if (Codigo.trimmed().isEmpty()) return false;
     const ParametrosConsultas& p = gParametrosConsultas();
+    const Sesion& sesion = gSesion();
     const QString formato = p.formatoBalanza.trimmed().toUpper();
     const int decimales = int(Utilidades::TextoADoble(p.decimalesBalanza));
     const double divisor = decimales >= 0 && decimales <= 4 ? std::pow(10.0, decimales) : 0;
@@ -95,7 +96,7 @@ bool ExisteArticulo(QString& Codigo, std::unique_ptr<Recordset>& RsArticulo, boo
     }
     // Batch prefix "lotAcode".
     const int a = Codigo.indexOf('A', 0, Qt::CaseInsensitive);
-    if ((p.asignaLoteIng || p.asignaLoteIngOp) && Codigo.size() >= 3 && a >= 0 && !p.programaArticulos) {
+    if ((sesion.asignaLoteIng || sesion.asignaLoteIngOp) && Codigo.size() >= 3 && a >= 0 && !p.programaArticulos) {
         const QString antes = Codigo.left(a), despues = Codigo.mid(a + 1);
         if (Numerico(antes) && Numerico(despues)) {
             Lote = antes.trimmed();
@@ -247,7 +248,7 @@ bool ExisteArticulo(QString& Codigo, std::unique_ptr<Recordset>& RsArticulo, boo
     // Completion.
     if (RsArticulo && !RsArticulo->Fin()) Descripcion = RsArticulo->Texto("DESCRIPCION");
     static const QStringList sinControl{"FP", "NCFP", "NP"};
-    if (p.programaVentas && p.razonSocialPorUneg && hallado && !sinControl.contains(TipoComprobante.trimmed().toUpper()) &&
+    if (p.programaVentas && sesion.razonSocialPorUneg && hallado && !sinControl.contains(TipoComprobante.trimmed().toUpper()) &&
         RsArticulo && RsArticulo->Texto("IDTIPO") != gSesion().unidadNegocio) {
         if (ModoAvisoUnidad == 0) {
             MsgBox("Este articulo pertenece a una unidad de negocio distinta a la seleccionada", Estilo::SoloAceptar);
@@ -256,7 +257,7 @@ bool ExisteArticulo(QString& Codigo, std::unique_ptr<Recordset>& RsArticulo, boo
             ModoAvisoUnidad = 2;
         }
     }
-    if (candidato && p.unidadKG.trimmed() != UdBase.trimmed()) {
+    if (candidato && sesion.unidadKG.trimmed() != UdBase.trimmed()) {
         if (formato == "0CCCCCPPPPPP") Cantidad *= 1000;
         else if (formato == "0CCCCCQQQQQ") Cantidad = signo;
         else if (formato == "0CCCCCPPPPP") Cantidad = Cantidad * 1000 * signo;

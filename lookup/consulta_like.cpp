@@ -64,7 +64,7 @@ void CamposConsultaArticulos(const QString& Tabla, QString& Campos, QString& Pri
         if (c.startsWith(',')) c = c.mid(1);
         if (c.endsWith(',')) c.chop(1);
         Campos = c;
-        if (agregarDeposito) Campos += gParametrosConsultas().mostrarStockEnConsultas ? ",Deposito,Stock,PuntoPedido" : ",Deposito";
+        if (agregarDeposito) Campos += gSesion().mostrarStockEnConsultas ? ",Deposito,Stock,PuntoPedido" : ",Deposito";
         const int coma = Campos.indexOf(',');
         PrimerCampo = coma < 0 ? Campos : Campos.left(coma);
     }
@@ -74,7 +74,7 @@ void CamposConsultaArticulos(const QString& Tabla, QString& Campos, QString& Pri
 void SubConsultaLike(QString& Tabla, QString& Texto, QString& Valor, int, bool SoloActivos,
                      const QString& FiltroAdicional, QString* Valor2, QString* Valor3, QString* Valor4) {
     Lib_ClsCons3& g = gConsulta();
-    const ParametrosConsultas& p = gParametrosConsultas();
+    const Sesion& p = gSesion();
     const QString tablaDada = Tabla;
     const bool conImagen = Cfg("ConsultaArticuloConImagen").trimmed().compare("SI", Qt::CaseInsensitive) == 0;
     const QString ruta = g.gRutaMascaraConsultas;

@@ -1,6 +1,6 @@
 #include "lanzador.h"
 
-#include "dialogos.h"
+#include "menu_exes.h"
 
 namespace {
 LanzadorProgramas& Lanzador() {
@@ -17,5 +17,5 @@ void LanzarPrograma(QString& comando, QString& parametro, long long& tarea) {
         Lanzador()(comando, parametro, tarea);
         return;
     }
-    MsgBox("Opcion no Implementada!\rComuniquese con su proveedor de sistemas", Estilo::Critico, "Atención");
+    MenuExes(comando, parametro, tarea);
 }

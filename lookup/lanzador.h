@@ -1,7 +1,7 @@
 #pragma once
 // How the look-up forms start a sibling program of the family (the "N&uevo"
-// button). The application core's launcher is installed here at start-up;
-// until then the default hook only reports that nothing can be started.
+// button): the application core's MenuExes, unless another launcher is
+// installed (tests install one that records the call).
 
 #include <QString>
 #include <functional>
@@ -14,9 +14,9 @@ void LanzarPrograma(QString& comando, QString& parametro, long long& tarea);
 
 // Launch commands of the family's maintenance programs.
 namespace ProgramasFamilia {
-inline const QString ClientesProveedores = QStringLiteral("SHELL clipro");
-inline const QString Tecnicos = QStringLiteral("SHELL tecnicos");
-inline const QString Vendedores = QStringLiteral("SHELL vendedores");
-inline const QString Articulos = QStringLiteral("SHELL articulos");
-inline const QString Tablas = QStringLiteral("SHELL tablas");
+inline const QString ClientesProveedores = QStringLiteral("SHELL:clipro");
+inline const QString Tecnicos = QStringLiteral("SHELL:tecnicos");
+inline const QString Vendedores = QStringLiteral("SHELL:vendedores");
+inline const QString Articulos = QStringLiteral("SHELL:articulos");
+inline const QString Tablas = QStringLiteral("SHELL:tablas");
 }

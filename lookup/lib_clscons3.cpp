@@ -376,7 +376,6 @@ QString PreparaConsultas(ConexionDatos& conexion) {
     g.gConnString = conexion.CadenaConexion();
     g.gUsarMascarasConsultas = true;
     g.gRutaMascaraConsultas = Carpetas::ArchivoDatos("consultas.kzd");
-    CargaParametrosConsultas();
     if (QFileInfo::exists(g.gRutaMascaraConsultas)) return QString();
     try {
         CreaMascarasConsultas();

@@ -1,18 +1,10 @@
 #pragma once
-// Settings the searches read, loaded once per session from the
-// configuration table (CargaParametrosConsultas, run by PreparaConsultas).
+// What the article search needs beyond the session's configuration
+// (gSesion(): lot assignment, kilogram unit, business-unit check...).
 
 #include <QString>
 
 struct ParametrosConsultas {
-    QString tituloClientes;          // TituloClientes
-    QString tituloProveedores;       // TituloProveedores
-    bool mostrarStockEnConsultas = false; // MostrarStockenConsultas = SI
-    bool exigeClaveConsultaLike = false;  // EXIGECLAVECONSULTALIKEARTICULOS = SI
-    bool razonSocialPorUneg = false;      // RazonSocialPorUneg = SI
-    bool asignaLoteIng = false;           // AsignacionAutomaticaDeLoteING = SI
-    bool asignaLoteIngOp = false;         // AsignacionAutomaticaDeLoteINGOP = SI
-    QString unidadKG;                     // UNIDADDEMEDIDA_KG
     // Weighed-barcode layout and its decimals: nothing sets them in this
     // program, so scale labels are only decoded when a caller does.
     QString formatoBalanza;
@@ -23,4 +15,3 @@ struct ParametrosConsultas {
 };
 
 ParametrosConsultas& gParametrosConsultas();
-void CargaParametrosConsultas();

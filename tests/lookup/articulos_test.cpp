@@ -2,6 +2,7 @@
 #include "articulos.h"
 #include "parametros_consultas.h"
 #include "prueba_consultas.h"
+#include "sesion.h"
 #include "recordset.h"
 #include "utilidades.h"
 
@@ -11,6 +12,12 @@ protected:
         PruebaConsultas::SetUp();
         if (IsSkipped()) return;
         gParametrosConsultas() = ParametrosConsultas{};
+        Sesion& s = gSesion();
+        s.asignaLoteIng = s.asignaLoteIngOp = s.razonSocialPorUneg = false;
+        s.exigeClaveConsultaLike = s.mostrarStockEnConsultas = false;
+        s.unidadKG.clear();
+        s.tituloClientes.clear();
+        s.tituloProveedores.clear();
         auto fc = [](const char* x) { return Utilidades::FormatoCodigo(x, 25); };
         const QString sql = "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, CODIGOBARRA, CODIGOBARRA2, UMCB2, "
                             "CODIGOARTPROVEEDOR, CUENTAPROVEEDOR, SUSPENDIDO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0)";
@@ -76,7 +83,7 @@ TEST_P(BusquedaArticulo, CodigosBarrasYPrefijos) {
 }
 
 TEST_P(BusquedaArticulo, Lotes) {
-    gParametrosConsultas().asignaLoteIng = true;
+    gSesion().asignaLoteIng = true;
     auto r = Buscar("15A123");
     EXPECT_TRUE(r.hallado);
     EXPECT_EQ(r.lote, "15");
@@ -95,12 +102,12 @@ TEST_P(BusquedaArticulo, EtiquetasDeBalanza) {
     EXPECT_EQ(r.cantidad, -99);
 
     gParametrosConsultas().formatoBalanza = "0CCCCCPPPPPP";
-    gParametrosConsultas().unidadKG = "KG";
+    gSesion().unidadKG = "KG";
     r = Buscar("2012340125000");
     ASSERT_TRUE(r.hallado);
     EXPECT_EQ(r.codigo, "01234");
     EXPECT_DOUBLE_EQ(r.cantidad, 12500); // base unit is not the kilogram
-    gParametrosConsultas().unidadKG = "UN";
+    gSesion().unidadKG = "UN";
     EXPECT_DOUBLE_EQ(Buscar("2012340125000").cantidad, 12.5);
 
     gParametrosConsultas().formatoBalanza = "2CCCCCTTTTTT0";

@@ -4,6 +4,7 @@
 #include "mascaras_consultas.h"
 #include "parametros_consultas.h"
 #include "prueba_consultas.h"
+#include "sesion.h"
 
 #include <QFile>
 #include <QTreeView>
@@ -15,6 +16,12 @@ protected:
         PruebaConsultas::SetUp();
         if (IsSkipped()) return;
         gParametrosConsultas() = ParametrosConsultas{};
+        Sesion& s = gSesion();
+        s.asignaLoteIng = s.asignaLoteIngOp = s.razonSocialPorUneg = false;
+        s.exigeClaveConsultaLike = s.mostrarStockEnConsultas = false;
+        s.unidadKG.clear();
+        s.tituloClientes.clear();
+        s.tituloProveedores.clear();
         c().Ejecutar("INSERT INTO VT_CLIENTES (CODIGO, RAZON_SOCIAL, CONTACTO, NUMERO_DOCUMENTO, DADA_DE_BAJA) VALUES "
                      "('11201000001', 'ALMACEN DEL NORTE', 'ANA', '20111111112', 0), "
                      "('11201000002', 'NORTE VIEJO', 'LUIS', '20222222223', 1), "
@@ -60,7 +67,7 @@ TEST_P(BusquedaLike, Clientes) {
 }
 
 TEST_P(BusquedaLike, TituloDeClientesEsTextoVacio) {
-    gParametrosConsultas().tituloClientes = "Clientes";
+    gSesion().tituloClientes = "Clientes";
     QString texto = "CLIENTES";
     Buscar("VT_CLIENTES", texto);
     EXPECT_TRUE(texto.isEmpty());
@@ -86,7 +93,7 @@ TEST_P(BusquedaLike, Articulos) {
                                  "WHERE UPPER(IdArticulo) LIKE UPPER(?) AND SUSPENDIDO = 0 LIMIT 1000");
     EXPECT_EQ(texto, "10");
 
-    gParametrosConsultas().exigeClaveConsultaLike = true;
+    gSesion().exigeClaveConsultaLike = true;
     texto.clear();
     EXPECT_EQ(Buscar("V_MA_ARTICULOS", texto), "sin tocar");
     EXPECT_FALSE(mostrado);
@@ -99,7 +106,7 @@ TEST_P(BusquedaLike, ColumnasDeArticulosConStock) {
     CamposConsultaArticulos("STK_MA_ARTICULOS", campos, primero);
     EXPECT_EQ(campos, "STK_MA_ARTICULOS.DESCRIPCION,STK_MA_ARTICULOS.IDARTICULO,Deposito");
     EXPECT_EQ(primero, "STK_MA_ARTICULOS.DESCRIPCION");
-    gParametrosConsultas().mostrarStockEnConsultas = true;
+    gSesion().mostrarStockEnConsultas = true;
     campos.clear();
     CamposConsultaArticulos("STK_MA_ARTICULOS", campos, primero);
     EXPECT_EQ(campos, "STK_MA_ARTICULOS.DESCRIPCION,STK_MA_ARTICULOS.IDARTICULO,Deposito,Stock,PuntoPedido");

@@ -1,0 +1,147 @@
+#include "acceso.h"
+
+#include "ajustes.h"
+#include "infosistema.h"
+#include "recordset.h"
+#include "scripts_bd.h"
+#include "sentencias_sql.h"
+#include "sesion.h"
+#include "utilidades.h"
+
+#include <QDateTime>
+#include <QTime>
+
+namespace {
+
+// Editions of sibling programs logged under their main program's name.
+struct Alias {
+    const char* programa;
+    const char* registrado;
+};
+constexpr Alias kAlias[] = {
+    {"VENTASPOS", "VENTAS"},     {"VENTASFISCAL", "VENTAS"},   {"VENTASFISCAL2", "VENTAS"},
+    {"PLANILLA2", "PLANILLA"},   {"MAESTROS2", "MAESTROS"},    {"CLIPROV", "CLIPRO"},
+};
+// The family's utility programs: logged without a task; the backup utility
+// is not logged at all.
+constexpr const char* kUtilidades[] = {"RESPALDO", "ACTUALIZADOR", "CONFIGURADOR", "ODBC"};
+constexpr const char* kRespaldo = "RESPALDO";
+constexpr const char* kProgramaMenu = "QT517KD";
+
+bool Igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+QStringList SistemasDelPrograma() {
+    if (Igual(NombrePrograma(), "BRISEL")) return {"BRISEL"};
+    return {"QT517KD", "ORVE"};
+}
+
+std::unique_ptr<Recordset> FilaUsuario(const QString& nombre) {
+    const QStringList sistemas = SistemasDelPrograma();
+    QString sql = "SELECT * FROM TA_USUARIOS WHERE UPPER(NOMBRE) = UPPER(?) AND UPPER(SISTEMA) IN (";
+    QVariantList v{nombre.trimmed()};
+    for (int i = 0; i < sistemas.size(); ++i) {
+        sql += i ? ",?" : "?";
+        v << sistemas[i];
+    }
+    return gConexion().AbrirRecordset(sql + ")", v);
+}
+
+void TomarAdministrador(const Recordset& rs) {
+    // A Null flag reads as "not an administrator".
+    const QVariant v = rs.Valor("ADMINISTRADOR");
+    const bool admin = v.isValid() && !v.isNull() && v.toBool();
+    gSesion().administrador = admin;
+    gConexion().Administrador = admin;
+}
+
+} // namespace
+
+bool ValidaUsuario(const QString& nombre, const QString& password) {
+    auto rs = FilaUsuario(nombre);
+    if (rs->Fin()) return false;
+    gSesion().usuario = nombre;
+    const bool coincide = Utilidades::ClaveCoincide(password, Utilidades::ValorNoNulo(rs->Valor("PASSWORD")));
+    TomarAdministrador(*rs);
+    return coincide;
+}
+
+bool ValidaUsuarioConfiable(const QString& nombre) {
+    auto rs = FilaUsuario(nombre);
+    if (rs->Fin()) return false;
+    gSesion().usuario = nombre;
+    TomarAdministrador(*rs);
+    return true;
+}
+
+void RegistraAcceso(const QString& formularioPedido) {
+    Sesion& ses = gSesion();
+    ConexionDatos& c = gConexion();
+    const QString programa = NombrePrograma();
+    QString formulario = formularioPedido.isEmpty() ? programa : formularioPedido;
+    if (ses.usuario.isEmpty()) ses.usuario = c.Usuario;
+
+    bool buscarTarea = true;
+    bool esAlias = false;
+    for (const Alias& a : kAlias) {
+        if (Igual(formulario, a.programa)) {
+            formulario = a.registrado;
+            esAlias = true;
+            break;
+        }
+    }
+    if (!esAlias) {
+        if (Igual(formulario, kRespaldo)) return;
+        for (const char* u : kUtilidades)
+            if (Igual(formulario, u)) buscarTarea = false;
+    }
+
+    QString tarea;
+    if (buscarTarea) {
+        try {
+            auto rs = c.AbrirRecordset("SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave, TA_MENU.Nombre"
+                                       " FROM TA_TAREAS INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave"
+                                       " WHERE UPPER(TA_TAREAS.USUARIO) = UPPER(?)"
+                                       " AND UPPER(TA_MENU.Proceso) LIKE UPPER(?)",
+                                       {ses.usuario, "%" + formulario + "%"});
+            if (!rs->Fin()) tarea = Utilidades::ValorNoNulo(rs->Valor("Nombre"));
+            else if (Igual(programa, kProgramaMenu)) tarea = "Menu Principal";
+            else if (Igual(c.Usuario, c.BaseDatos) || Igual(c.Usuario, Ajustes::UsuarioSupervisor())) tarea = programa;
+        } catch (const std::exception&) {
+            tarea.clear(); // a failed look-up leaves the task empty
+        }
+    }
+    if (Igual(programa, kProgramaMenu)) return;
+
+    // The entry time to the minute, as the log has always kept it.
+    QDateTime ingreso = QDateTime::currentDateTime();
+    ingreso.setTime(QTime(ingreso.time().hour(), ingreso.time().minute()));
+    CamposValores lista{
+        {"Maquina", {}, InfoSistema::NombrePC().trimmed().toUpper().left(50)},
+        {"Usuario", {}, ses.usuario.trimmed().toUpper().left(50)},
+        {"Formulario", {}, formulario.trimmed().toUpper().left(100)},
+        {"Tarea", {}, tarea.trimmed().toUpper().left(100)},
+        {"Ingreso", {}, ingreso},
+        {"NombreUsuario", {}, ses.usuario.left(50)},
+    };
+    Sentencias sentencias = NuevasSentencias();
+    QString condicion;
+    ArmaSentencia(lista, sentencias, "Control_Acceso", false, condicion, false);
+    bool error = false;
+    int nativo = 0;
+    QString script, mensaje;
+    GActualizarDatoScript(sentencias, error, nativo, false, false, script, mensaje, true, c);
+}
+
+QString NombreServidor(const QString& servidor) {
+    QString r = servidor;
+    const int barra = r.indexOf(u'/');
+    if (barra >= 0) r = r.mid(barra + 1);
+    const int dosPuntos = r.indexOf(u':');
+    if (dosPuntos >= 0) r = r.left(dosPuntos);
+    return r;
+}
+
+QString ServidorConexion(const QString& servidor) {
+    const int barra = servidor.indexOf(u'/');
+    return barra >= 0 ? servidor.mid(barra + 1) : servidor;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Login check against TA_USUARIOS and the access log Control_Acceso.
+
+#include <QString>
+
+// Whether the user may open the session: a row of this family's systems
+// whose salted hash matches the password exactly. On a row found, gUsuario
+// becomes the name as passed and gAdministrador the row's flag (Null: no
+// administrator). No row: false, nothing changes. Database errors throw.
+bool ValidaUsuario(const QString& nombre, const QString& password);
+// The same for a user whose proof came from the launcher's one-time token:
+// the row must exist; the password is not compared.
+bool ValidaUsuarioConfiable(const QString& nombre);
+
+// Writes one Control_Acceso row for the session (empty form name: the
+// running program). Failures are rolled back, recorded and shown; nothing
+// is raised.
+void RegistraAcceso(const QString& formulario = QString());
+
+// The bare server name: what follows a "protocol/" prefix, without ":port".
+QString NombreServidor(const QString& servidor);
+// What the connection layer needs: the "protocol/" prefix removed, the port
+// kept (PostgreSQL servers are reached as host:port).
+QString ServidorConexion(const QString& servidor);

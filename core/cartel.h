@@ -1,0 +1,28 @@
+#pragma once
+// The progress banner as the code that runs long work sees it: open it with a
+// title, update its three lines and ask whether the operator pressed Cancel,
+// close it. Cancelling is cooperative: the banner never stops anything.
+// The program installs the window (core_ui Dll_Display); until then, and in
+// tests that install nothing, a silent banner answers "not cancelled".
+
+#include <QVariant>
+#include <memory>
+#include <optional>
+
+class Cartel {
+public:
+    virtual ~Cartel() = default;
+    // Opens (or re-titles) the banner; a Cancel button only when permiteCancelar.
+    virtual void CartelInicio(const QString& titulo, int permiteCancelar) = 0;
+    // Lines given replace theirs (a null value empties its line); absent ones
+    // stay. Repaints, reports Cancel and processes pending events once.
+    virtual void CartelMostrar(bool& cancelado, const std::optional<QVariant>& l1 = std::nullopt,
+                               const std::optional<QVariant>& l2 = std::nullopt,
+                               const std::optional<QVariant>& l3 = std::nullopt) = 0;
+    virtual void CartelCerrar() = 0;
+    virtual void Siempre_Visible(bool valor) = 0;
+};
+
+// gCartel: the installed banner.
+Cartel& gCartel();
+void InstalarCartel(std::shared_ptr<Cartel> cartel);

@@ -1,0 +1,91 @@
+#include "empresa.h"
+
+#include "configuracion.h"
+#include "recordset.h"
+#include "sesion.h"
+#include "utilidades.h"
+
+namespace {
+
+bool Igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// The rows of the per-unit agent keys; true when the user's unit is among them.
+bool UnidadEsAgente(const QString& prefijo, bool* hayFilas) {
+    auto rs = gConexion().AbrirRecordset("SELECT * FROM TA_CONFIGURACION WHERE UPPER(CLAVE) LIKE ? AND UPPER(VALOR) = 'SI'",
+                                         {prefijo + "%"});
+    *hayFilas = !rs->Fin();
+    const QString buscada = prefijo + gSesion().unidadNegocio.trimmed();
+    for (; !rs->Fin(); rs->Siguiente()) {
+        if (Igual(rs->Texto("Clave").trimmed(), buscada) && Igual(rs->Texto("Valor"), "SI")) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool ObtieneDatosEmpresa(const QString& unidad, DatosEmpresa& d) {
+    if (!unidad.isEmpty()) {
+        std::unique_ptr<Recordset> rs;
+        if (gConexion().BuscarRegistro("v_ta_unidadNegocio", unidad.trimmed(), "codigo", &rs) &&
+            rs && !rs->Fin()) {
+            d.nombre = Utilidades::ValorNoNulo(rs->Valor("razon_social"));
+            d.cuit = Utilidades::ValorNoNulo(rs->Valor("Cuit"));
+            const QString sufijo = unidad.trimmed();
+            if (!d.cuit.isEmpty()) {
+                d.inicioActividades = Cfg("INICIO_ACTIVIDADES_UN_" + sufijo).trimmed();
+                d.ingresosBrutos = Cfg("INGRESOS_BRUTOS_UN_" + sufijo).trimmed();
+                d.condicionIva = Cfg("CONDICIONIVA_UN_" + sufijo).trimmed();
+                d.domicilio = Cfg("DOMICILIO_UN_" + sufijo).trimmed();
+            } else {
+                d.nombre.clear();
+                d.inicioActividades.clear();
+                d.ingresosBrutos.clear();
+                d.condicionIva.clear();
+                d.domicilio.clear();
+            }
+            d.puntoDeVenta = Utilidades::ValorNoNulo(rs->Valor("PDV")).trimmed();
+        }
+    }
+    if (d.nombre.isEmpty()) d.nombre = Cfg("NOMBRE");
+    if (d.cuit.isEmpty()) d.cuit = Cfg("cuit");
+    if (d.condicionIva.isEmpty()) d.condicionIva = Cfg("CONDIVAEMPRESA");
+    if (d.inicioActividades.isEmpty()) d.inicioActividades = Cfg("INICIOACTIVIDADES").trimmed();
+    if (d.ingresosBrutos.isEmpty()) d.ingresosBrutos = Cfg("NROINGRESOSBRUTOS").trimmed();
+    if (d.domicilio.isEmpty())
+        d.domicilio = Cfg("CALLE") + " " + Cfg("NUMERO") + "  " + Cfg("PISO") + " " + Cfg("Departamento");
+
+    Sesion& s = gSesion();
+    s.condicionIvaEmpresaTexto = d.condicionIva;
+    bool ok = false;
+    const int n = d.condicionIva.trimmed().toInt(&ok);
+    if (ok) s.condicionIvaEmpresa = n;
+    return ok;
+}
+
+bool EsAgenteRetPerc() {
+    if (!Igual(Cfg("AGENTEDERETENCION"), "SI")) return false;
+    bool hayFilas = false;
+    const bool unidad = UnidadEsAgente("AGENTE_RETPERC_UN_", &hayFilas);
+    return hayFilas ? unidad : true;
+}
+
+bool EsAgenteRetGan() {
+    const bool empresa = Igual(Cfg("AGENTEDERETENCIONGAN"), "SI");
+    bool hayFilas = false;
+    const bool unidad = UnidadEsAgente("AGENTE_RETGAN_UN_", &hayFilas);
+    if (empresa && !hayFilas) return true;
+    return unidad;
+}
+
+bool EsAdminCentral(const QString& usuario) {
+    // User names compare without regard to case.
+    const QVariant v =
+        gConexion().Escalar("SELECT ADMINCENTRAL FROM TA_USUARIOS WHERE UPPER(NOMBRE) = UPPER(?)", {usuario.trimmed()});
+    const QString texto = Utilidades::ValorNoNulo(v).trimmed();
+    if (texto.isEmpty()) return false;
+    if (v.typeId() == QMetaType::Bool) return v.toBool();
+    if (Igual(texto, "true") || Igual(texto, "verdadero")) return true;
+    bool ok = false;
+    const double n = texto.toDouble(&ok);
+    return ok && n != 0;
+}

@@ -1,0 +1,271 @@
+#include "inicio.h"
+
+#include "acceso.h"
+#include "ajustes.h"
+#include "archivoini.h"
+#include "auditoria.h"
+#include "carga_configuracion.h"
+#include "carpetas.h"
+#include "cartel.h"
+#include "dialogos.h"
+#include "estadisticas.h"
+#include "infosistema.h"
+#include "motorreportes.h"
+#include "registro_errores.h"
+#include "sesion.h"
+#include "sesion_parametros.h"
+#include "soporte_sesion.h"
+#include "token_sesion.h"
+#include "utilidades.h"
+
+#include <QDateTime>
+#include <QFile>
+
+namespace {
+
+std::shared_ptr<DialogoAcceso>& Dialogo() {
+    static std::shared_ptr<DialogoAcceso> d;
+    return d;
+}
+PreparacionBase& PrepararBase() {
+    static PreparacionBase p;
+    return p;
+}
+PreparacionConsultas& PrepararConsultas() {
+    static PreparacionConsultas p;
+    return p;
+}
+// The user, database and server accepted through the launcher's token: the
+// viewers' repeat start-ups accept the same session again without a token.
+QString& SesionPorToken() {
+    static QString u;
+    return u;
+}
+QString ClaveSesion() {
+    const ConexionDatos& c = gConexion();
+    return gSesion().usuario.trimmed().toUpper() + '\x1f' + c.BaseDatos.trimmed().toUpper() + '\x1f' +
+           c.Servidor.trimmed().toUpper();
+}
+
+constexpr const char* kRutina = "IniciaAplicacion";
+
+bool Igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+void AnotarEnLog(const ErrorApp& e, int respuesta) {
+    QFile log(RutaLogErrores());
+    if (!log.open(QIODevice::Append)) return;
+    log.write(LineaRegistroError(QDateTime::currentDateTime(), kRutina, e, respuesta).toUtf8());
+    log.write("\r\n");
+}
+
+// Ends start-up: says why (unless the operator chose it), logs and asks the
+// dialog service to end the process.
+bool Terminar(const ErrorApp& e, bool mostrar = true) {
+    gCartel().CartelCerrar();
+    int respuesta = 0;
+    if (mostrar) respuesta = MsgBox(e.descripcion, Estilo::Critico, "Atencion!");
+    AnotarEnLog(e, respuesta);
+    Dialogos().TerminarPrograma(1);
+    return false;
+}
+
+ErrorApp ErrorInicio(int numero, const QString& texto) { return ErrorApp{numero, texto, NombrePrograma()}; }
+
+// Steps 13 to 15: connect with the login that belongs to the database.
+bool Conectar(const QString& servidorMostrado) {
+    ConexionDatos& c = gConexion();
+    c.Usuario = Ajustes::UsuarioBaseDatos(c.BaseDatos);
+    c.Clave = Ajustes::ClaveBaseDatos(c.BaseDatos);
+    if (!ConectarExistente(c)) {
+        QString texto = "No se pudo conectar a la base de datos \"" + c.BaseDatos + "\" del servidor \"" +
+                        servidorMostrado + "\".";
+        if (EsServidorSQLite(c.Servidor)) texto += "\r\nNo existe el archivo " + RutaBaseSQLite(c.BaseDatos) + ".";
+        else if (!c.UltimoErrorConexion().trimmed().isEmpty()) texto += "\r\n" + c.UltimoErrorConexion().trimmed();
+        return Terminar(ErrorInicio(ErrorNativo::Conexion, texto));
+    }
+    if (PrepararBase()) {
+        try {
+            PrepararBase()(c);
+        } catch (const std::exception& e) {
+            const ErrorApp err = ErrorDeExcepcion(e);
+            return Terminar(ErrorInicio(err.numero, "No se pudo actualizar la base de datos \"" + c.BaseDatos +
+                                                        "\": " + err.descripcion));
+        }
+    }
+    ConectaEstadisticas();
+    c.FijarTiempoEspera(gSesion().timeOut);
+    return true;
+}
+
+// Step 16.
+void AjustesDeSesion(const QString& carpeta) {
+    Sesion& s = gSesion();
+    ConexionDatos& c = gConexion();
+    if (c.BaseDatos.isEmpty()) return;
+    // The report connection text names the login but never its password.
+    s.dsnReportes = "DSN=" + c.BaseDatos + "; UID=" + c.Usuario;
+    gReporte().CarpetaReportes = carpeta;
+    if (PrepararConsultas()) {
+        const QString aviso = PrepararConsultas()(c);
+        if (!aviso.trimmed().isEmpty()) MsgBox(aviso, Estilo::Exclamacion, "Atencion");
+    }
+    CargaConfiguracion(carpeta);
+}
+
+enum class Intentos { Aceptado, OtraBase, Cancelado, Agotados };
+
+// Step 19: at most three tries in the connection dialog.
+Intentos PedirAcceso(DatosAcceso& elegido) {
+    Sesion& s = gSesion();
+    ConexionDatos& c = gConexion();
+    MsgBox("El usuario o clave en la base de datos es incorrecto!\r\nIntentelo nuevamente", Estilo::Critico,
+           "Atencion!");
+    for (int intento = 1; intento <= 3; ++intento) {
+        DatosAcceso d{c.BaseDatos, c.Servidor, s.usuario, s.password == kMarcaClave ? QString() : s.password};
+        if (!Dialogo() || !Dialogo()->Mostrar(d)) return Intentos::Cancelado;
+        s.usuario = d.usuario;
+        s.password = d.password;
+        // A dialog that closed the session's connection does not leave it so.
+        if (!c.Conectado() && !ConectarExistente(c)) return Intentos::Cancelado;
+        if (!ValidaUsuario(s.usuario, s.password)) {
+            MsgBox("Usuario o Clave incorrecta", Estilo::Informacion, "Atencion");
+            QString complemento = "0";
+            GrabaAccionComprobante("", "", complemento, true, false, false, "Intento de inicio de sesion fallido", "",
+                                   false);
+            continue;
+        }
+        elegido = d;
+        if (Igual(d.baseDatos.trimmed(), c.BaseDatos.trimmed()) && Igual(d.servidor.trimmed(), c.Servidor.trimmed()))
+            return Intentos::Aceptado;
+        return Intentos::OtraBase;
+    }
+    return Intentos::Agotados;
+}
+
+bool UsuarioAceptado() {
+    Sesion& s = gSesion();
+    ConexionDatos& c = gConexion();
+    if (s.password == kMarcaClave) {
+        if (!SesionPorToken().isEmpty() && SesionPorToken() == ClaveSesion())
+            return ValidaUsuarioConfiable(s.usuario);
+        const QString token = TokenSesion::Recibido();
+        if (!token.isEmpty() && TokenSesion::Consumir(token, s.usuario, c.BaseDatos, c.Servidor)) {
+            if (!ValidaUsuarioConfiable(s.usuario)) return false;
+            SesionPorToken() = ClaveSesion();
+            return true;
+        }
+        return false;
+    }
+    return ValidaUsuario(s.usuario, s.password);
+}
+
+void LeerParametros(const QString& texto, QString& servidor, QString& base, QString& usuario, QString& password) {
+    Sesion& s = gSesion();
+    if (LeerParametroSesion(texto, "@ParametroAdicional", s.parametroAdicional) == ParametroSesion::Ausente)
+        s.parametroAdicional.clear();
+    if (LeerParametroSesion(texto, "@Menu", s.menu) == ParametroSesion::Ausente) s.menu.clear();
+    LeerParametroSesion(texto, "@Server", servidor);
+    LeerParametroSesion(texto, "@DbName", base);
+    LeerParametroSesion(texto, "@Usuario", usuario);
+    if (LeerParametroSesion(texto, "@UsuarioLogeado", s.usuario) == ParametroSesion::Ausente ||
+        RecortarBlancos(s.usuario).isEmpty())
+        s.usuario = RecortarBlancos(usuario);
+    if (LeerParametroSesion(texto, "@Password", password) != ParametroSesion::Ausente)
+        s.password = Igual(password, base) ? kMarcaClave : password;
+    if (LeerParametroSesion(texto, "@Caja", s.caja) == ParametroSesion::Ausente) s.caja = "1";
+}
+
+bool Iniciar(bool leerIni, QString& parametros, QString& cadenaConexion) {
+    Sesion& s = gSesion();
+    ConexionDatos& c = gConexion();
+    bool cancelado = false;
+    gCartel().CartelInicio("Conectando Base de Datos", 0);
+    gCartel().CartelMostrar(cancelado, QVariant("Iniciando Aplicacion"), QVariant(NombrePrograma()),
+                            QVariant("Espere por favor"));
+
+    const QString carpeta = Utilidades::CarpetaConBarra(Carpetas::Programa());
+    s.archivoAyuda = carpeta + "htmlhelp/orvenixum.chm";
+    s.colorLetra = 0;
+    s.colorFondo = ColorRGB(255, 255, 255);
+
+    QString texto = parametros.isEmpty() ? LineaComando() : parametros;
+    if (RecortarBlancos(texto).isEmpty() && leerIni) texto = ParametrosDesdeIni();
+
+    s.pcUsuario = InfoSistema::NombrePC().toUpper() + "|" + InfoSistema::UsuarioWindows().toUpper();
+    if (s.pcUsuario.trimmed().size() > 50) s.pcUsuario = s.pcUsuario.left(50);
+    s.flatToolbars = static_cast<int>(ValorNumerico(ArchivoIni::LeerValor("qt517kd.ini", s.pcUsuario, "FlatToolbars", "1")));
+
+    if (!c.Conectado()) {
+        QString servidor, base, usuario, password;
+        LeerParametros(texto, servidor, base, usuario, password);
+        if (!servidor.trimmed().isEmpty() && servidor.startsWith(u'#')) servidor.remove(0, 1);
+        // Kept for callers that read it back; this engine connects from the
+        // properties, never from this text.
+        if (cadenaConexion.isEmpty())
+            cadenaConexion = "Provider=OraOLEDB.Oracle.1;Data Source=" + base + ";User Id=" + usuario +
+                             ";Password=" + password + ";";
+        c.BaseDatos = base;
+        c.Servidor = ServidorConexion(servidor);
+        if (!Conectar(servidor)) return false;
+    }
+
+    for (;;) {
+        AjustesDeSesion(carpeta);
+        if (UsuarioAceptado()) break;
+        DatosAcceso elegido;
+        switch (PedirAcceso(elegido)) {
+        case Intentos::Aceptado:
+            break;
+        case Intentos::Cancelado:
+            AnotarEnLog(ErrorInicio(ErrorNativo::Otro, "Inicio de sesion cancelado por el operador"), 0);
+            gCartel().CartelCerrar();
+            Dialogos().TerminarPrograma(1);
+            return false;
+        case Intentos::Agotados:
+            return Terminar(ErrorInicio(ErrorNativo::Otro, QString::fromUtf8("Demasiados intentos para iniciar sesión!") +
+                                                               "\r\nComuniquese con el administrador de sistemas"));
+        case Intentos::OtraBase:
+            c.Desconectar();
+            c.BaseDatos = elegido.baseDatos.trimmed();
+            c.Servidor = ServidorConexion(elegido.servidor.trimmed());
+            if (!Conectar(elegido.servidor)) return false;
+            continue;
+        }
+        break;
+    }
+    RegistraAcceso(QString());
+    gCartel().CartelCerrar();
+    return true;
+}
+
+} // namespace
+
+void InstalarDialogoAcceso(std::shared_ptr<DialogoAcceso> dialogo) { Dialogo() = std::move(dialogo); }
+void InstalarPreparacionBase(PreparacionBase preparar) { PrepararBase() = std::move(preparar); }
+void InstalarPreparacionConsultas(PreparacionConsultas preparar) { PrepararConsultas() = std::move(preparar); }
+
+QString ParametrosDesdeIni() {
+    const QString seccion = InfoSistema::NombrePC().toUpper() + "|" + InfoSistema::UsuarioWindows().toUpper() +
+                            "BaseDeDatos";
+    auto leer = [&](const char* clave, const QString& defecto) {
+        return Utilidades::QuitarCaracteres(ArchivoIni::LeerValor("qt517kd.ini", seccion, clave, defecto), "|");
+    };
+    return "@server=" + leer("Servidor", "") + "; @dbname= " + leer("DbName", "") + "; @usuario= " +
+           leer("Usuario", Ajustes::UsuarioIni()) + "; @Password= " + leer("UserPassWord", Ajustes::ClaveIni()) +
+           "; @ParametroAdicional=; @Caja=1;orve@";
+}
+
+bool IniciaAplicacion(bool leerIni, QString& parametros, QString& cadenaConexion, int plataforma) {
+    Q_UNUSED(plataforma); // both engines of this program are reached the same way
+    try {
+        return Iniciar(leerIni, parametros, cadenaConexion);
+    } catch (const std::exception& e) {
+        const ErrorApp err = ErrorDeExcepcion(e);
+        return Terminar(ErrorInicio(err.numero, "No se pudo iniciar la sesion: " + err.descripcion));
+    }
+}
+
+bool IniciaAplicacion() {
+    QString parametros, cadena;
+    return IniciaAplicacion(false, parametros, cadena, 3);
+}

@@ -1,0 +1,137 @@
+#include "dll_display.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+constexpr int kCuadros = 12;
+const QString kCancelar = QStringLiteral("&Cancelar");
+const QString kAbortado = QStringLiteral("Abortado");
+}
+
+Lbf_CtrlDisplay::Lbf_CtrlDisplay() {
+    setObjectName("Lbf_CtrlDisplay");
+    setWindowTitle("Procesando Datos");
+    setWindowFlags(Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    p.setColor(QPalette::WindowText, Qt::black);
+    setPalette(p);
+    setFixedSize(523, 186);
+
+    auto* capa = new QVBoxLayout(this);
+    capa->setContentsMargins(2, 8, 2, 8);
+    capa->setSpacing(4);
+    QFont letra = font();
+    letra.setPointSize(12);
+    letra.setBold(true);
+    for (int i = 0; i < 3; ++i) {
+        LblCtrol[i] = new QLabel(this);
+        LblCtrol[i]->setObjectName(QString("LblCtrol_%1").arg(i));
+        LblCtrol[i]->setProperty("Indice", i);
+        LblCtrol[i]->setAlignment(Qt::AlignCenter);
+        LblCtrol[i]->setFont(letra);
+        capa->addWidget(LblCtrol[i]);
+    }
+    Image1 = new QLabel(this);
+    Image1->setObjectName("Image1");
+    Image1->setAlignment(Qt::AlignCenter);
+    Image1->setFixedSize(73, 65);
+    capa->addWidget(Image1, 0, Qt::AlignHCenter);
+    CmdDisplayCancelar = new QPushButton(kCancelar, this);
+    CmdDisplayCancelar->setObjectName("CmdDisplayCancelar");
+    CmdDisplayCancelar->setFixedSize(113, 25);
+    capa->addWidget(CmdDisplayCancelar, 0, Qt::AlignHCenter);
+    // The caption is the cancel state: the running code asks for it.
+    connect(CmdDisplayCancelar, &QPushButton::clicked, this, [this] { CmdDisplayCancelar->setText(kAbortado); });
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    Timer1->setInterval(100);
+    connect(Timer1, &QTimer::timeout, this, &Lbf_CtrlDisplay::AvanzarCuadro);
+
+    if (QScreen* pantalla = QGuiApplication::primaryScreen()) {
+        const QRect r = pantalla->geometry();
+        move(r.left() + (r.width() - width()) / 2, r.top() + (r.height() - height()) / 2);
+    }
+    Image1->setPixmap(Imagen(1));
+    setWindowOpacity(200.0 / 255.0);
+}
+
+void Lbf_CtrlDisplay::AvanzarCuadro() {
+    ++cuadro_;
+    Image1->setPixmap(Imagen(cuadro_));
+    if (cuadro_ >= kCuadros) cuadro_ = 0;
+}
+
+QPixmap Lbf_CtrlDisplay::Imagen(int numero) {
+    // Twelve dots on a ring; the lit one walks round like a clock hand.
+    QPixmap imagen(64, 64);
+    imagen.fill(Qt::white);
+    QPainter p(&imagen);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < kCuadros; ++i) {
+        const double angulo = (i * 30.0 - 90.0) * M_PI / 180.0;
+        const QPointF centro(32 + 22 * std::cos(angulo), 32 + 22 * std::sin(angulo));
+        const int distancia = (numero - 1 - i + kCuadros) % kCuadros;
+        const int tono = distancia == 0 ? 0 : std::min(220, 60 + distancia * 16);
+        p.setBrush(distancia == 0 ? QColor(0, 84, 166) : QColor(tono, tono, tono));
+        p.drawEllipse(centro, distancia == 0 ? 6.0 : 4.5, distancia == 0 ? 6.0 : 4.5);
+    }
+    return imagen;
+}
+
+Dll_Display::~Dll_Display() { delete ventana_.data(); }
+
+Lbf_CtrlDisplay* Dll_Display::Ventana() {
+    if (!ventana_) ventana_ = new Lbf_CtrlDisplay();
+    return ventana_;
+}
+
+QString Dll_Display::TextoNoNulo(const QVariant& valor) {
+    if (!valor.isValid() || valor.isNull() || !valor.canConvert<QString>()) return QString();
+    return valor.toString();
+}
+
+void Dll_Display::CartelInicio(const QString& titulo, int permiteCancelar) {
+    Lbf_CtrlDisplay* v = Ventana();
+    v->Timer1->start(100);
+    v->setWindowTitle(titulo);
+    v->CmdDisplayCancelar->setVisible(permiteCancelar != 0);
+    v->show();
+}
+
+void Dll_Display::CartelMostrar(bool& cancelado, const std::optional<QVariant>& l1, const std::optional<QVariant>& l2,
+                                const std::optional<QVariant>& l3) {
+    Lbf_CtrlDisplay* v = Ventana();
+    const std::optional<QVariant>* lineas[3] = {&l1, &l2, &l3};
+    for (int i = 0; i < 3; ++i)
+        if (lineas[i]->has_value()) v->LblCtrol[i]->setText(TextoNoNulo(**lineas[i]));
+    if (v->isVisible()) v->repaint();
+    cancelado = v->CmdDisplayCancelar->text() == kAbortado;
+    QCoreApplication::processEvents();
+}
+
+void Dll_Display::CartelCerrar() {
+    if (!ventana_) return;
+    ventana_->Timer1->stop();
+    ventana_->hide();
+    delete ventana_.data();
+    ventana_ = nullptr;
+}
+
+void Dll_Display::Siempre_Visible(bool valor) {
+    Lbf_CtrlDisplay* v = Ventana();
+    const bool visible = v->isVisible();
+    v->setWindowFlag(Qt::WindowStaysOnTopHint, valor);
+    if (visible) v->show();
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The progress banner window: borderless, translucent, centred on the screen,
+// three centred lines, a small animation and an optional Cancel button whose
+// caption holds the cancel state ("&Cancelar" / "Abortado").
+
+#include "cartel.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QTimer;
+
+class Lbf_CtrlDisplay : public QWidget {
+    Q_OBJECT
+public:
+    Lbf_CtrlDisplay();
+
+    QLabel* LblCtrol[3] = {};
+    QLabel* Image1 = nullptr;
+    QTimer* Timer1 = nullptr;
+    QPushButton* CmdDisplayCancelar = nullptr;
+
+    int Cuadro() const { return cuadro_; }
+    // One of the twelve animation pictures (1 to 12).
+    static QPixmap Imagen(int numero);
+    // The timer's step: the next picture, 1 to 12 and round again.
+    void AvanzarCuadro();
+
+private:
+    int cuadro_ = 0;
+};
+
+class Dll_Display : public Cartel {
+public:
+    ~Dll_Display() override;
+    void CartelInicio(const QString& titulo, int permiteCancelar) override;
+    void CartelMostrar(bool& cancelado, const std::optional<QVariant>& l1 = std::nullopt,
+                       const std::optional<QVariant>& l2 = std::nullopt,
+                       const std::optional<QVariant>& l3 = std::nullopt) override;
+    void CartelCerrar() override;
+    void Siempre_Visible(bool valor) override;
+
+    // The window, created (hidden) on first use.
+    Lbf_CtrlDisplay* Ventana();
+    bool TieneVentana() const { return ventana_ != nullptr; }
+
+private:
+    static QString TextoNoNulo(const QVariant& valor);
+    QPointer<Lbf_CtrlDisplay> ventana_;
+};

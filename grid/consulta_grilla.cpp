@@ -1,0 +1,318 @@
+#include "consulta_grilla.h"
+
+#include "moneda.h"
+#include "recordset.h"
+#include "sql_grilla.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <algorithm>
+
+using namespace SqlGrilla;
+
+QString FiltroGrilla::Texto() const { return condiciones.join(QStringLiteral(" AND ")); }
+
+namespace {
+
+QString SinCorchetes(QString t) {
+    t = t.trimmed();
+    if ((t.startsWith(u'[') && t.endsWith(u']')) || (t.startsWith(u'"') && t.endsWith(u'"')))
+        t = t.mid(1, t.size() - 2);
+    return t;
+}
+
+bool PareceFechaIso(const QString& t) {
+    static const QRegularExpression re(R"(^\d{4}-\d{2}-\d{2}([ T]\d{2}:\d{2}(:\d{2}(\.\d+)?)?)?$)");
+    return re.match(t.trimmed()).hasMatch();
+}
+
+TipoColumna TipoDe(const InfoColumna& info, const QVariant& muestra) {
+    if (muestra.typeId() == QMetaType::QByteArray) return TipoColumna::Binario;
+    switch (info.tipo) {
+    case TipoDato::Numerico: return TipoColumna::Entero;
+    case TipoDato::Decimal: return TipoColumna::Decimal;
+    case TipoDato::Fecha: return TipoColumna::Fecha;
+    case TipoDato::Logico: return TipoColumna::Logico;
+    default: break;
+    }
+    if (muestra.typeId() == QMetaType::QDate || muestra.typeId() == QMetaType::QDateTime) return TipoColumna::Fecha;
+    if (muestra.typeId() == QMetaType::QString && PareceFechaIso(muestra.toString())) return TipoColumna::Fecha;
+    return TipoColumna::Texto;
+}
+
+} // namespace
+
+void ConsultaGrilla::FijarSql(const QString& sql, const QString& clave) {
+    sql_ = sql;
+    clave_ = clave.trimmed().isEmpty() ? QStringLiteral("ID") : SinCorchetes(clave);
+    adaptado_ = c_.AdaptarSQL(sql.trimmed());
+    while (adaptado_.endsWith(u';')) adaptado_.chop(1);
+    paginable_ = EsConsulta(adaptado_);
+    columnas_.clear();
+    ordenHost_.clear();
+    ordenHostResuelto_ = false;
+}
+
+QString ConsultaGrilla::Base(bool conOrden) const {
+    // A host that limits its own rows keeps its order: the limit depends on it.
+    if (conOrden || TieneLimite(adaptado_)) return adaptado_;
+    return SinOrderBy(adaptado_);
+}
+
+void ConsultaGrilla::Sondear() {
+    columnas_.clear();
+    if (paginable_) {
+        auto rs = c_.AbrirRecordset(QStringLiteral("SELECT * FROM (") + Base(false) + QStringLiteral(") Paginacion LIMIT 1"));
+        for (int i = 0; i < rs->CantidadCampos(); ++i) {
+            ColumnaGrilla col;
+            col.nombreSql = rs->Campo(i).nombre;
+            col.nombre = NombreComoEscrito(sql_, col.nombreSql, c_.motor() == Motor::PostgreSQL);
+            col.tipo = TipoDe(rs->Campo(i), rs->Fin() ? QVariant() : rs->Valor(i));
+            col.tamano = rs->Campo(i).tamano;
+            if (col.tipo != TipoColumna::Binario) columnas_ << col;
+        }
+    } else {
+        auto rs = c_.AbrirRecordset(sql_);
+        for (int i = 0; i < rs->CantidadCampos(); ++i) {
+            ColumnaGrilla col;
+            col.nombreSql = col.nombre = rs->Campo(i).nombre;
+            col.tipo = TipoDe(rs->Campo(i), rs->Fin() ? QVariant() : rs->Valor(i));
+            columnas_ << col;
+        }
+    }
+    ResolverOrdenHost();
+}
+
+int ConsultaGrilla::IndiceColumna(const QString& nombre) const {
+    const QString n = SinCorchetes(nombre);
+    for (int i = 0; i < columnas_.size(); ++i)
+        if (columnas_[i].nombre.compare(n, Qt::CaseInsensitive) == 0 ||
+            columnas_[i].nombreSql.compare(n, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void ConsultaGrilla::ResolverOrdenHost() {
+    ordenHost_.clear();
+    ordenHostResuelto_ = false;
+    if (!paginable_ || TieneLimite(adaptado_)) return;
+    const QStringList items = ItemsOrderBy(adaptado_);
+    if (items.isEmpty()) { ordenHostResuelto_ = true; return; }
+    static const QRegularExpression dir(R"(\s+(asc|desc)\s*$)", QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression nulls(R"(\s+nulls\s+(first|last)\s*$)", QRegularExpression::CaseInsensitiveOption);
+    for (QString item : items) {
+        if (nulls.match(item).hasMatch()) return; // kept inside, as written
+        OrdenColumna o;
+        const auto m = dir.match(item);
+        if (m.hasMatch()) {
+            o.descendente = m.captured(1).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0;
+            item = item.left(m.capturedStart()).trimmed();
+        }
+        int idx = -1;
+        bool esNumero = false;
+        const int n = item.toInt(&esNumero);
+        if (esNumero) {
+            idx = n - 1;
+        } else {
+            // "c.FECHA" or "c.[Fecha]": the column after the qualifier.
+            QString nombre = item;
+            static const QRegularExpression calificado(R"(^(?:[A-Za-z_][\w]*|"[^"]+")\.(.+)$)");
+            const auto q = calificado.match(nombre);
+            if (q.hasMatch()) nombre = q.captured(1);
+            idx = IndiceColumna(nombre);
+        }
+        if (idx < 0 || idx >= columnas_.size()) return;
+        o.nombreSql = columnas_[idx].nombreSql;
+        ordenHost_ << o;
+    }
+    ordenHostResuelto_ = true;
+}
+
+QString ConsultaGrilla::TextoOrdenHost() const {
+    const int p = sql_.indexOf(QLatin1String(" Order by"), 0, Qt::CaseInsensitive);
+    return p < 0 ? QString() : sql_.mid(p);
+}
+
+QVector<OrdenColumna> ConsultaGrilla::OrdenEfectivo(const QVector<OrdenColumna>& orden, bool* interno) const {
+    *interno = false;
+    QVector<OrdenColumna> o = orden;
+    if (o.isEmpty()) {
+        if (!ordenHostResuelto_) { *interno = true; return {}; }
+        o = ordenHost_;
+    }
+    // The key breaks ties, so pages neither overlap nor skip rows.
+    const int k = IndiceClave();
+    if (k >= 0) {
+        const QString clave = columnas_[k].nombreSql;
+        const bool esta = std::any_of(o.begin(), o.end(), [&](const OrdenColumna& x) { return x.nombreSql == clave; });
+        if (!esta) o << OrdenColumna{clave, false};
+    }
+    return o;
+}
+
+QString ConsultaGrilla::ListaColumnas(const QVector<int>& columnas) const {
+    QStringList l;
+    for (int i : columnas)
+        if (i >= 0 && i < columnas_.size()) l << Identificador(columnas_[i].nombreSql);
+    return l.isEmpty() ? QStringLiteral("*") : l.join(QStringLiteral(", "));
+}
+
+static QString ClausulaOrden(const QVector<OrdenColumna>& o, bool invertir) {
+    if (o.isEmpty()) return QString();
+    QStringList l;
+    for (const auto& x : o) l << Identificador(x.nombreSql) + ((x.descendente != invertir) ? " DESC" : " ASC");
+    return QStringLiteral(" ORDER BY ") + l.join(QStringLiteral(", "));
+}
+
+QString ConsultaGrilla::Sentencia(const QVector<int>& columnas, const FiltroGrilla& filtro,
+                                  const QVector<OrdenColumna>& orden, QVariantList& valores) const {
+    if (!paginable_) { valores.clear(); return sql_; }
+    bool interno = false;
+    const auto o = OrdenEfectivo(orden, &interno);
+    QString s = QStringLiteral("SELECT ") + ListaColumnas(columnas) + QStringLiteral(" FROM (") + Base(interno) +
+                QStringLiteral(") Paginacion");
+    if (!filtro.Vacio()) s += QStringLiteral(" WHERE ") + filtro.Texto();
+    s += ClausulaOrden(o, false);
+    valores = filtro.valores;
+    return s;
+}
+
+QString ConsultaGrilla::SentenciaPagina(const QVector<int>& columnas, const FiltroGrilla& filtro,
+                                        const QVector<OrdenColumna>& orden, qint64 desde, int cantidad,
+                                        QVariantList& valores) const {
+    QString s = Sentencia(columnas, filtro, orden, valores);
+    if (paginable_) s += QStringLiteral(" LIMIT %1 OFFSET %2").arg(cantidad).arg(desde);
+    return s;
+}
+
+qint64 ConsultaGrilla::Contar(const FiltroGrilla& filtro) {
+    if (!paginable_) {
+        auto rs = c_.AbrirRecordset(sql_);
+        qint64 n = 0;
+        for (; !rs->Fin(); rs->Siguiente()) ++n;
+        return n;
+    }
+    QString s = QStringLiteral("SELECT COUNT(*) FROM (") + Base(false) + QStringLiteral(") Paginacion");
+    if (!filtro.Vacio()) s += QStringLiteral(" WHERE ") + filtro.Texto();
+    return c_.Escalar(s, filtro.valores).toLongLong();
+}
+
+PaginaGrilla ConsultaGrilla::Pagina(const QVector<int>& columnas, const FiltroGrilla& filtro,
+                                    const QVector<OrdenColumna>& orden, qint64 desde, int cantidad, qint64 total,
+                                    int formatoFecha) {
+    PaginaGrilla p;
+    QVector<TipoColumna> tipos;
+    for (int i : columnas) tipos << (i >= 0 && i < columnas_.size() ? columnas_[i].tipo : TipoColumna::Texto);
+    QString s;
+    QVariantList valores;
+    bool invertida = false;
+    if (!paginable_) {
+        s = sql_;
+    } else {
+        bool interno = false;
+        const auto o = OrdenEfectivo(orden, &interno);
+        // Late pages of a fully ordered view are read from the other end,
+        // so the engine never walks the rows before them.
+        const bool ordenTotal = !interno && IndiceClave() >= 0;
+        if (ordenTotal && total > 0 && desde < total && desde > total / 2) {
+            const qint64 n = std::min<qint64>(cantidad, total - desde);
+            const qint64 desdeFin = total - desde - n;
+            s = QStringLiteral("SELECT ") + ListaColumnas(columnas) + QStringLiteral(" FROM (") + Base(false) +
+                QStringLiteral(") Paginacion");
+            if (!filtro.Vacio()) s += QStringLiteral(" WHERE ") + filtro.Texto();
+            s += ClausulaOrden(o, true) + QStringLiteral(" LIMIT %1 OFFSET %2").arg(n).arg(desdeFin);
+            valores = filtro.valores;
+            invertida = true;
+        } else {
+            s = SentenciaPagina(columnas, filtro, orden, desde, cantidad, valores);
+        }
+    }
+    auto rs = c_.AbrirRecordset(s, valores);
+    const int n = columnas.isEmpty() ? rs->CantidadCampos() : int(columnas.size());
+    while (tipos.size() < n) tipos << TipoColumna::Texto;
+    for (; !rs->Fin(); rs->Siguiente()) {
+        QVector<QString> fila(n);
+        for (int i = 0; i < n && i < rs->CantidadCampos(); ++i) fila[i] = TextoCelda(rs->Valor(i), tipos[i], formatoFecha);
+        p.filas << fila;
+    }
+    if (invertida) std::reverse(p.filas.begin(), p.filas.end());
+    return p;
+}
+
+FiltroGrilla ConsultaGrilla::CondicionTexto(int columna, const QString& texto) const {
+    FiltroGrilla f;
+    if (columna < 0 || columna >= columnas_.size()) return f;
+    f.condiciones << QStringLiteral("UPPER(CAST(%1 AS VARCHAR(4000))) LIKE UPPER(?)")
+                         .arg(Identificador(columnas_[columna].nombreSql));
+    f.valores << (u'%' + texto + u'%');
+    return f;
+}
+
+FiltroGrilla ConsultaGrilla::CondicionFecha(int columna, const QDate& fecha) const {
+    FiltroGrilla f;
+    if (columna < 0 || columna >= columnas_.size() || !fecha.isValid()) return f;
+    f.condiciones << c_.SqlAFecha(Identificador(columnas_[columna].nombreSql)) + QStringLiteral(" = ?");
+    f.valores << fecha;
+    return f;
+}
+
+QString ConsultaGrilla::PatronFecha(int formatoFecha) {
+    switch (formatoFecha) {
+    case 101: return QStringLiteral("MM/dd/yyyy");
+    case 102: return QStringLiteral("yyyy.MM.dd");
+    case 104: return QStringLiteral("dd.MM.yyyy");
+    case 105: return QStringLiteral("dd-MM-yyyy");
+    case 111: return QStringLiteral("yyyy/MM/dd");
+    case 112: return QStringLiteral("yyyyMMdd");
+    case 23: case 120: case 121: return QStringLiteral("yyyy-MM-dd");
+    case 3: return QStringLiteral("dd/MM/yy");
+    default: return QStringLiteral("dd/MM/yyyy");
+    }
+}
+
+QString ConsultaGrilla::TextoCelda(const QVariant& v, TipoColumna tipo, int formatoFecha) {
+    if (!v.isValid() || v.isNull()) return QString();
+    switch (tipo) {
+    case TipoColumna::Fecha: {
+        if (v.typeId() == QMetaType::QString) {
+            // ISO text as SQLite keeps it: read the digits directly.
+            const QString t = v.toString();
+            if (t.size() >= 10 && t[4] == u'-' && t[7] == u'-') {
+                if (formatoFecha == 103) {
+                    // dd/mm/yyyy from the ISO digits, the common case.
+                    QString r(10, u'/');
+                    r[0] = t[8]; r[1] = t[9]; r[3] = t[5]; r[4] = t[6];
+                    r[6] = t[0]; r[7] = t[1]; r[8] = t[2]; r[9] = t[3];
+                    return r;
+                }
+                const QDate d(t.left(4).toInt(), t.mid(5, 2).toInt(), t.mid(8, 2).toInt());
+                if (d.isValid()) return d.toString(PatronFecha(formatoFecha));
+            }
+        }
+        const QDateTime d = FechaHoraDeVariant(v);
+        return d.isValid() ? d.date().toString(PatronFecha(formatoFecha)) : v.toString();
+    }
+    case TipoColumna::Decimal: {
+        static const QString punto = QLocale().decimalPoint();
+        try {
+            return Moneda::DesdeVariant(v).Texto(2).replace(u'.', punto);
+        } catch (const std::exception&) {
+            return v.toString();
+        }
+    }
+    case TipoColumna::Logico: return v.toBool() ? QStringLiteral("Verdadero") : QStringLiteral("Falso");
+    default: return v.toString();
+    }
+}
+
+QDate ConsultaGrilla::LeerFecha(const QString& texto) {
+    const QString t = texto.trimmed();
+    for (const char* f : {"dd/MM/yyyy", "d/M/yyyy", "dd/MM/yy", "d/M/yy", "yyyy-MM-dd", "dd-MM-yyyy"}) {
+        QDate d = QDate::fromString(t, QString::fromLatin1(f));
+        if (d.isValid()) {
+            if (QString::fromLatin1(f).endsWith(QLatin1String("/yy")) && d.year() < 1950) d = d.addYears(100);
+            return d;
+        }
+    }
+    return {};
+}

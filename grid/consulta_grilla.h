@@ -1,0 +1,109 @@
+#pragma once
+// The grid's statements over its host's query. The host statement stands as
+// a derived table ("Paginacion"), so joins, aliases and expressions page,
+// sort and search alike on both engines; the database returns one page
+// (LIMIT/OFFSET) and counts with COUNT(*) over the same derived table.
+// Columns are named by the host's output names, checked against the probe;
+// search texts and dates are bound.
+
+#include "conexiondatos.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariantList>
+#include <QVector>
+
+enum class TipoColumna { Texto, Entero, Decimal, Fecha, Logico, Binario };
+
+struct ColumnaGrilla {
+    QString nombre;     // as written in the host statement (headers, lists)
+    QString nombreSql;  // as the engine reports it (statements)
+    TipoColumna tipo = TipoColumna::Texto;
+    int tamano = -1;    // defined size of a text column, -1 unknown
+};
+
+struct OrdenColumna {
+    QString nombreSql;
+    bool descendente = false;
+};
+
+// Search conditions over output columns, joined by AND, with their values.
+struct FiltroGrilla {
+    QStringList condiciones;
+    QVariantList valores;
+    bool Vacio() const { return condiciones.isEmpty(); }
+    void Agregar(const FiltroGrilla& otro) {
+        condiciones += otro.condiciones;
+        valores += otro.valores;
+    }
+    QString Texto() const;
+};
+
+struct PaginaGrilla {
+    QVector<QVector<QString>> filas; // cell texts, one vector per row, in column order
+};
+
+class ConsultaGrilla {
+public:
+    explicit ConsultaGrilla(ConexionDatos& c) : c_(c) {}
+
+    // The host statement and its key column ("ID" when empty).
+    void FijarSql(const QString& sql, const QString& clave);
+    const QString& Sql() const { return sql_; }
+    // SELECT or WITH: paged; anything else is read whole.
+    bool Paginable() const { return paginable_; }
+
+    // Reads the output columns with a one-row probe (binary columns left out).
+    void Sondear();
+    const QVector<ColumnaGrilla>& Columnas() const { return columnas_; }
+    int IndiceColumna(const QString& nombre) const; // without regard to case or brackets, -1 none
+    int IndiceClave() const { return IndiceColumna(clave_); }
+    const QString& Clave() const { return clave_; }
+
+    // The host's own ORDER BY in output-column terms; false when an item
+    // names something outside the select list (then the host orders inside).
+    bool OrdenHostResuelto() const { return ordenHostResuelto_; }
+    const QVector<OrdenColumna>& OrdenHost() const { return ordenHost_; }
+    // " Order by ..." of the host, from its top-level ORDER BY on ("" none).
+    QString TextoOrdenHost() const;
+
+    qint64 Contar(const FiltroGrilla& filtro);
+    // Page of `cantidad` rows from row `desde` (0-based). `orden` empty:
+    // the host's order. `total` (the count) lets late pages be read from the
+    // other end. Only the rows of the page travel.
+    PaginaGrilla Pagina(const QVector<int>& columnas, const FiltroGrilla& filtro,
+                        const QVector<OrdenColumna>& orden, qint64 desde, int cantidad, qint64 total,
+                        int formatoFecha = 103);
+    // The unpaged statement of the same view (export, counting by hosts).
+    QString Sentencia(const QVector<int>& columnas, const FiltroGrilla& filtro,
+                      const QVector<OrdenColumna>& orden, QVariantList& valores) const;
+    // The statement of one page, as sent.
+    QString SentenciaPagina(const QVector<int>& columnas, const FiltroGrilla& filtro,
+                            const QVector<OrdenColumna>& orden, qint64 desde, int cantidad,
+                            QVariantList& valores) const;
+
+    // Conditions: a text contained in the column (case-insensitive LIKE), or
+    // a date equal to the column's date.
+    FiltroGrilla CondicionTexto(int columna, const QString& texto) const;
+    FiltroGrilla CondicionFecha(int columna, const QDate& fecha) const;
+
+    // The text a cell shows: dates by the style number (103 dd/mm/yyyy),
+    // decimals with two places.
+    static QString TextoCelda(const QVariant& v, TipoColumna tipo, int formatoFecha = 103);
+    static QString PatronFecha(int formatoFecha);
+    // Reads a typed date ("dd/mm/yyyy", "d/m/yy", ISO); invalid when none.
+    static QDate LeerFecha(const QString& texto);
+
+private:
+    QString Base(bool conOrden) const;
+    QVector<OrdenColumna> OrdenEfectivo(const QVector<OrdenColumna>& orden, bool* interno) const;
+    QString ListaColumnas(const QVector<int>& columnas) const;
+    void ResolverOrdenHost();
+
+    ConexionDatos& c_;
+    QString sql_, adaptado_, clave_ = QStringLiteral("ID");
+    bool paginable_ = false;
+    QVector<ColumnaGrilla> columnas_;
+    QVector<OrdenColumna> ordenHost_;
+    bool ordenHostResuelto_ = false;
+};

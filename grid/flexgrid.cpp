@@ -1,0 +1,291 @@
+#include "flexgrid.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScreen>
+#include <algorithm>
+#include <cmath>
+
+ModeloFlex::ModeloFlex(QObject* padre) : QAbstractTableModel(padre) { Dimensionar(2, 2); }
+
+void ModeloFlex::Dimensionar(int filas, int columnas) {
+    filas = std::max(filas, 1);
+    columnas = std::max(columnas, 1);
+    beginResetModel();
+    filas_ = filas;
+    columnas_ = columnas;
+    celdas_.resize(filas_);
+    for (auto& f : celdas_) f.resize(columnas_);
+    alineacion_.resize(columnas_);
+    endResetModel();
+}
+
+void ModeloFlex::Cargar(const QStringList& encabezados, QVector<QVector<QString>> filas) {
+    beginResetModel();
+    columnas_ = std::max<int>(1, encabezados.size());
+    filas_ = std::max<int>(2, filas.size() + 1);
+    celdas_ = QVector<QVector<CeldaFlex>>(filas_, QVector<CeldaFlex>(columnas_));
+    for (int c = 0; c < encabezados.size(); ++c) celdas_[0][c].texto = encabezados[c];
+    for (int r = 0; r < filas.size(); ++r)
+        for (int c = 0; c < columnas_ && c < filas[r].size(); ++c) celdas_[r + 1][c].texto = std::move(filas[r][c]);
+    alineacion_ = QVector<Qt::Alignment>(columnas_);
+    endResetModel();
+}
+
+const CeldaFlex& ModeloFlex::Celda(int fila, int col) const {
+    static const CeldaFlex vacia;
+    if (fila < 0 || fila >= filas_ || col < 0 || col >= columnas_) return vacia;
+    return celdas_[fila][col];
+}
+
+CeldaFlex& ModeloFlex::CeldaEditable(int fila, int col) {
+    if (fila < 0 || fila >= filas_ || col < 0 || col >= columnas_)
+        throw std::out_of_range("Subíndice fuera del intervalo");
+    return celdas_[fila][col];
+}
+
+void ModeloFlex::Cambiada(int fila, int col) {
+    if (fila == 0) emit headerDataChanged(Qt::Horizontal, col, col);
+    else emit dataChanged(index(fila - 1, col), index(fila - 1, col));
+}
+
+void ModeloFlex::FijarAlineacion(int col, Qt::Alignment a) {
+    if (col >= 0 && col < alineacion_.size()) alineacion_[col] = a;
+}
+
+int ModeloFlex::rowCount(const QModelIndex& padre) const { return padre.isValid() ? 0 : filas_ - 1; }
+int ModeloFlex::columnCount(const QModelIndex& padre) const { return padre.isValid() ? 0 : columnas_; }
+
+QVariant ModeloFlex::data(const QModelIndex& i, int rol) const {
+    if (!i.isValid()) return {};
+    const CeldaFlex& c = Celda(i.row() + 1, i.column());
+    switch (rol) {
+    case Qt::DisplayRole: return c.texto;
+    case Qt::BackgroundRole:
+        if (c.fondo.isValid()) return c.fondo;
+        return i.column() == 0 ? colorFijo : colorFondo;
+    case Qt::FontRole:
+        if (c.negrita) { QFont f; f.setBold(true); return f; }
+        return {};
+    case Qt::TextAlignmentRole: {
+        const Qt::Alignment a = alineacion_.value(i.column());
+        return QVariant::fromValue(a ? a : (Qt::AlignLeft | Qt::AlignVCenter));
+    }
+    default: return {};
+    }
+}
+
+QVariant ModeloFlex::headerData(int seccion, Qt::Orientation o, int rol) const {
+    if (o != Qt::Horizontal) return QAbstractTableModel::headerData(seccion, o, rol);
+    const CeldaFlex& c = Celda(0, seccion);
+    switch (rol) {
+    case Qt::DisplayRole: return c.texto;
+    case Qt::BackgroundRole: return c.fondo.isValid() ? QVariant(c.fondo) : QVariant();
+    case Qt::FontRole: { QFont f; f.setBold(true); return f; }
+    default: return {};
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+FlexGrid::FlexGrid(QWidget* padre) : QTableView(padre), modelo_(new ModeloFlex(this)) {
+    setModel(modelo_);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(20);
+    horizontalHeader()->setHighlightSections(false);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    connect(modelo_, &QAbstractItemModel::modelReset, this, [this] {
+        fila_ = std::min(fila_, Rows() - 1);
+        col_ = std::min(col_, Cols() - 1);
+        filaSel_ = colSel_ = -1;
+    });
+}
+
+void FlexGrid::SetRows(int n) {
+    if (n == Rows()) return;
+    modelo_->Dimensionar(n, Cols());
+}
+
+void FlexGrid::SetCols(int n) { modelo_->Dimensionar(Rows(), n); }
+
+QString FlexGrid::TextMatrix(int fila, int col) const {
+    if (fila < 0 || fila >= Rows() || col < 0 || col >= Cols()) throw std::out_of_range("Subíndice fuera del intervalo");
+    return modelo_->Celda(fila, col).texto;
+}
+
+void FlexGrid::SetTextMatrix(int fila, int col, const QString& texto) {
+    modelo_->CeldaEditable(fila, col).texto = texto;
+    modelo_->Cambiada(fila, col);
+}
+
+void FlexGrid::SetRow(int fila) {
+    if (fila < 0 || fila >= Rows()) throw std::out_of_range("Fila no valida");
+    fila_ = fila;
+    filaSel_ = -1;
+    if (fila >= 1) {
+        moviendo_ = true;
+        setCurrentIndex(modelo_->index(fila - 1, std::max(col_, 0)));
+        moviendo_ = false;
+    }
+}
+
+void FlexGrid::SetCol(int col) {
+    if (col < 0 || col >= Cols()) throw std::out_of_range("Columna no valida");
+    col_ = col;
+    colSel_ = -1;
+    if (fila_ >= 1) {
+        moviendo_ = true;
+        setCurrentIndex(modelo_->index(fila_ - 1, col));
+        moviendo_ = false;
+    }
+}
+
+int FlexGrid::RowSel() const {
+    if (filaSel_ >= 0) return filaSel_;
+    const auto sel = selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList();
+    if (sel.isEmpty()) return fila_;
+    int menor = sel.first().row(), mayor = menor;
+    for (const auto& i : sel) { menor = std::min(menor, i.row()); mayor = std::max(mayor, i.row()); }
+    return (fila_ - 1 == menor) ? mayor + 1 : menor + 1;
+}
+
+int FlexGrid::ColSel() const {
+    if (colSel_ >= 0) return colSel_;
+    const auto sel = selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList();
+    if (sel.isEmpty()) return col_;
+    int menor = sel.first().column(), mayor = menor;
+    for (const auto& i : sel) { menor = std::min(menor, i.column()); mayor = std::max(mayor, i.column()); }
+    return col_ == menor ? mayor : menor;
+}
+
+void FlexGrid::SetRowSel(int fila) { filaSel_ = fila; }
+void FlexGrid::SetColSel(int col) { colSel_ = col; }
+
+int FlexGrid::Twips(int pixeles) const {
+    const int dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
+    return int(std::lround(pixeles * 1440.0 / dpi));
+}
+
+int FlexGrid::Pixeles(int twips) const {
+    const int dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
+    return int(std::lround(twips * dpi / 1440.0));
+}
+
+int FlexGrid::ColWidth(int col) const {
+    if (col < 0 || col >= Cols()) return 0;
+    return isColumnHidden(col) ? 0 : Twips(columnWidth(col));
+}
+
+void FlexGrid::SetColWidth(int col, int twips) {
+    if (col < 0 || col >= Cols()) return;
+    if (twips <= 0) { setColumnHidden(col, true); return; }
+    setColumnHidden(col, false);
+    setColumnWidth(col, std::max(1, Pixeles(twips)));
+}
+
+int FlexGrid::AnchoTexto(const QString& texto) const { return Twips(fontMetrics().horizontalAdvance(texto)); }
+
+void FlexGrid::SetCellBackColor(const QColor& c) {
+    modelo_->CeldaEditable(fila_, col_).fondo = c;
+    modelo_->Cambiada(fila_, col_);
+}
+
+QColor FlexGrid::CellBackColor() const { return modelo_->Celda(fila_, col_).fondo; }
+
+void FlexGrid::SetCellFontBold(bool negrita) {
+    modelo_->CeldaEditable(fila_, col_).negrita = negrita;
+    modelo_->Cambiada(fila_, col_);
+}
+
+void FlexGrid::Clear() {
+    const int f = Rows(), c = Cols();
+    QStringList vacios;
+    for (int i = 0; i < c; ++i) vacios << QString();
+    modelo_->Cargar(vacios, QVector<QVector<QString>>(f - 1, QVector<QString>(c)));
+}
+
+int FlexGrid::CodigoTecla(int k) {
+    if (k >= Qt::Key_A && k <= Qt::Key_Z) return 65 + (k - Qt::Key_A);
+    if (k >= Qt::Key_0 && k <= Qt::Key_9) return 48 + (k - Qt::Key_0);
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F12) return 112 + (k - Qt::Key_F1);
+    switch (k) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab: return 9;
+    case Qt::Key_Return: case Qt::Key_Enter: return 13;
+    case Qt::Key_Shift: return 16;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Alt: return 18;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Space: return 32;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Insert: return 45;
+    case Qt::Key_Delete: return 46;
+    default: return k & 0xFFFF;
+    }
+}
+
+int FlexGrid::EstadoShift(Qt::KeyboardModifiers m) {
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+}
+
+void FlexGrid::keyPressEvent(QKeyEvent* e) {
+    int codigo = CodigoTecla(e->key());
+    int shift = EstadoShift(e->modifiers());
+    if (alTeclaAbajo && alTeclaAbajo(codigo, shift)) return;
+    if (codigo == 0) return;
+    if (!e->text().isEmpty() && alTeclaPresionada) {
+        int ascii = e->text().at(0).unicode();
+        alTeclaPresionada(ascii);
+        if (ascii == 0) return;
+    }
+    QTableView::keyPressEvent(e);
+}
+
+void FlexGrid::keyReleaseEvent(QKeyEvent* e) {
+    int codigo = CodigoTecla(e->key());
+    int shift = EstadoShift(e->modifiers());
+    if (alTeclaArriba) alTeclaArriba(codigo, shift);
+    QTableView::keyReleaseEvent(e);
+}
+
+void FlexGrid::mousePressEvent(QMouseEvent* e) {
+    const int boton = e->button() == Qt::LeftButton ? 1 : e->button() == Qt::RightButton ? 2 : 4;
+    if (alBotonAbajo)
+        alBotonAbajo(boton, EstadoShift(e->modifiers()), float(Twips(e->position().x())), float(Twips(e->position().y())));
+    QTableView::mousePressEvent(e);
+}
+
+void FlexGrid::focusInEvent(QFocusEvent* e) {
+    QTableView::focusInEvent(e);
+    emit GanoFoco();
+}
+
+void FlexGrid::focusOutEvent(QFocusEvent* e) {
+    QTableView::focusOutEvent(e);
+    emit PerdioFoco();
+}
+
+void FlexGrid::currentChanged(const QModelIndex& actual, const QModelIndex& anterior) {
+    QTableView::currentChanged(actual, anterior);
+    if (moviendo_ || !actual.isValid()) return;
+    filaSel_ = colSel_ = -1;
+    emit Salio();
+    fila_ = actual.row() + 1;
+    col_ = actual.column();
+    emit FilaColCambio();
+    emit Entro();
+}

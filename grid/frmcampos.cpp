@@ -1,0 +1,157 @@
+#include "frmcampos.h"
+
+#include "sql_grilla.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+QString SinCorchetes(QString t) { return t.remove(u'[').remove(u']').trimmed(); }
+}
+
+FrmCampos::FrmCampos(QWidget* padre) : QDialog(padre) {
+    setObjectName("FrmCampos");
+    setWindowTitle("Seleccionar Columnas");
+    auto* v = new QVBoxLayout(this);
+    auto* arriba = new QHBoxLayout;
+    auto* Label1 = new QLabel("Seleccionar Columnas");
+    Label1->setObjectName("Label1");
+    Label1->setAlignment(Qt::AlignCenter);
+    QFont f = Label1->font();
+    f.setItalic(true);
+    Label1->setFont(f);
+    auto* ImgCancelar = new QToolButton;
+    ImgCancelar->setObjectName("ImgCancelar");
+    ImgCancelar->setText(QStringLiteral("✕"));
+    ImgCancelar->setToolTip("Cerrar");
+    ImgCancelar->setAutoRaise(true);
+    arriba->addWidget(Label1, 1);
+    arriba->addWidget(ImgCancelar);
+    v->addLayout(arriba);
+    auto* Label2 = new QLabel("Control o Mayúscula para selección Múltiple");
+    Label2->setObjectName("Label2");
+    Label2->setAlignment(Qt::AlignCenter);
+    v->addWidget(Label2);
+    LstLista = new QListWidget;
+    LstLista->setObjectName("LstLista");
+    LstLista->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    v->addWidget(LstLista, 1);
+    auto* abajo = new QHBoxLayout;
+    auto* ImgSube = new QToolButton;
+    ImgSube->setObjectName("ImgSube");
+    ImgSube->setArrowType(Qt::UpArrow);
+    ImgSube->setToolTip("Subir");
+    auto* ImgBaja = new QToolButton;
+    ImgBaja->setObjectName("ImgBaja");
+    ImgBaja->setArrowType(Qt::DownArrow);
+    ImgBaja->setToolTip("Bajar");
+    auto* CmdAll = new QPushButton("Todos");
+    CmdAll->setObjectName("CmdAll");
+    auto* CmdAplica = new QPushButton("Aplicar");
+    CmdAplica->setObjectName("CmdAplica");
+    CmdAplica->setDefault(true);
+    abajo->addWidget(ImgSube);
+    abajo->addWidget(ImgBaja);
+    abajo->addWidget(CmdAll);
+    abajo->addWidget(CmdAplica, 1);
+    v->addLayout(abajo);
+    resize(260, 240);
+
+    connect(ImgSube, &QToolButton::clicked, this, &FrmCampos::Subir);
+    connect(ImgBaja, &QToolButton::clicked, this, &FrmCampos::Bajar);
+    connect(CmdAll, &QPushButton::clicked, this, &FrmCampos::Todos);
+    connect(CmdAplica, &QPushButton::clicked, this, &FrmCampos::Aplicar);
+    connect(ImgCancelar, &QToolButton::clicked, this, &FrmCampos::Cerrar);
+}
+
+void FrmCampos::showEvent(QShowEvent* e) {
+    if (!cargado_) Cargar();
+    QDialog::showEvent(e);
+}
+
+void FrmCampos::reject() { Cerrar(); }
+
+void FrmCampos::Cargar() {
+    cargado_ = true;
+    Cancelar = false;
+    LstLista->clear();
+    auto agregar = [&](const QString& texto, bool marcado) {
+        auto* it = new QListWidgetItem(texto, LstLista);
+        it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+        it->setCheckState(marcado ? Qt::Checked : Qt::Unchecked);
+    };
+    // Chosen columns first, one per ordinal, in their order.
+    const QStringList ordinales = gOrdinalSel.split(u'|', Qt::SkipEmptyParts);
+    int k = 0;
+    for (const QString& o : ordinales)
+        if (!o.trimmed().isEmpty()) ++k;
+    const QStringList elegidos = SqlGrilla::DividirLista(gCamposSel);
+    int usados = 0;
+    for (; usados < k && usados < elegidos.size(); ++usados) agregar(SinCorchetes(elegidos[usados]), true);
+    const QString resto = elegidos.mid(usados).join(QStringLiteral(", ")).trimmed();
+    // Then the others; the key (what is left of the chosen list) comes too.
+    for (const QString& entrada : gCampos.split(u'|')) {
+        if (entrada.trimmed().isEmpty()) continue;
+        if (entrada.trimmed() == resto || !gCamposSel.contains(entrada)) agregar(SinCorchetes(entrada), false);
+    }
+    gCampos.clear();
+    if (LstLista->count() > 0) {
+        auto* ultimo = LstLista->takeItem(LstLista->count() - 1);
+        CampoClave = ultimo->text();
+        delete ultimo;
+    }
+    if (LstLista->count() > 0) LstLista->setCurrentRow(0);
+}
+
+void FrmCampos::Subir() {
+    const int i = LstLista->currentRow();
+    if (i < 1) return;
+    auto* it = LstLista->takeItem(i);
+    LstLista->insertItem(i - 1, it);
+    LstLista->setCurrentRow(i - 1);
+}
+
+void FrmCampos::Bajar() {
+    const int i = LstLista->currentRow();
+    if (i < 0 || i >= LstLista->count() - 1) return;
+    auto* it = LstLista->takeItem(i);
+    LstLista->insertItem(i + 1, it);
+    LstLista->setCurrentRow(i + 1);
+}
+
+void FrmCampos::Todos() {
+    for (int i = 0; i < LstLista->count(); ++i) LstLista->item(i)->setCheckState(Qt::Checked);
+    Aplicar();
+}
+
+void FrmCampos::Aplicar() {
+    Cancelar = false;
+    gCamposSel.clear();
+    gOrdinalSel.clear();
+    for (int i = 0; i < LstLista->count(); ++i) {
+        const QString texto = LstLista->item(i)->text();
+        if (LstLista->item(i)->checkState() == Qt::Checked) {
+            gCamposSel += (gCamposSel.isEmpty() ? QStringLiteral("[") : QStringLiteral(", [")) + texto + u']';
+            gOrdinalSel += (gOrdinalSel.isEmpty() ? QString() : QStringLiteral("|")) + QString::number(i + 1);
+        }
+        gCamposOrden += (gCamposOrden.isEmpty() ? QStringLiteral("[") : QStringLiteral(", [")) + texto + u']';
+    }
+    if (!CampoClave.isEmpty()) {
+        if (!gCamposSel.trimmed().isEmpty()) gCamposSel += QStringLiteral(", [") + CampoClave + u']';
+        gCamposOrden += (gCamposOrden.isEmpty() ? QStringLiteral("[") : QStringLiteral(", [")) + CampoClave + u']';
+    }
+    if (!gOrdinalSel.isEmpty()) gOrdinalSel += u'|';
+    hide();
+    setResult(QDialog::Accepted);
+    if (isModal()) done(QDialog::Accepted);
+}
+
+void FrmCampos::Cerrar() {
+    Cancelar = true;
+    hide();
+    if (isModal()) done(QDialog::Rejected);
+}

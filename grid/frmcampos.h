@@ -1,0 +1,41 @@
+#pragma once
+// Column chooser: the user checks the columns the grid shows and orders
+// them. The opener fills the public variables, shows the dialog modally and
+// reads them back; the key column stays out of the list and is always
+// appended to the results.
+
+#include <QDialog>
+#include <QString>
+
+class QListWidget;
+
+class FrmCampos : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmCampos(QWidget* padre = nullptr);
+
+    QString gCampos;      // in: every column, key last, each followed by "|"
+    QString gCamposSel;   // in/out: chosen columns, key last
+    QString gOrdinalSel;  // in/out: places of the chosen columns, each followed by "|"
+    QString gCamposOrden; // out: every column in the final order, key last
+    bool Cancelar = false;
+
+    // Fills the list from the public variables (also done when shown).
+    void Cargar();
+    void Subir();
+    void Bajar();
+    void Todos();
+    void Aplicar();
+    void Cerrar();
+
+    QListWidget* Lista() const { return LstLista; }
+    QString CampoClave;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void reject() override;
+
+private:
+    QListWidget* LstLista;
+    bool cargado_ = false;
+};

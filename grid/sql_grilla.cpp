@@ -1,0 +1,216 @@
+#include "sql_grilla.h"
+
+#include <QRegularExpression>
+
+namespace SqlGrilla {
+
+QString ReemplazarTodo(QString texto, const QString& viejo, const QString& nuevo) {
+    if (viejo.isEmpty()) return texto;
+    return texto.replace(viejo, nuevo, Qt::CaseInsensitive);
+}
+
+bool Contiene(const QString& texto, const QString& que) { return texto.contains(que, Qt::CaseInsensitive); }
+
+namespace {
+
+// Calls f(i) for each position at parenthesis depth 0 outside literals and
+// quoted names; f returns false to stop.
+template <typename F>
+void RecorrerNivelCero(const QString& sql, F f) {
+    int nivel = 0;
+    QChar cierre;
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (!cierre.isNull()) {
+            if (c == cierre) cierre = QChar();
+            continue;
+        }
+        if (c == u'\'') { cierre = u'\''; continue; }
+        if (c == u'"') { cierre = u'"'; continue; }
+        if (c == u'[') { cierre = u']'; continue; }
+        if (c == u'(') { ++nivel; continue; }
+        if (c == u')') { if (nivel > 0) --nivel; continue; }
+        if (nivel == 0 && !f(i)) return;
+    }
+}
+
+bool EsLetra(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'@' || c == u'.'; }
+
+// The keyword starts at i as a whole word.
+bool PalabraEn(const QString& sql, int i, const QString& palabra) {
+    if (i > 0 && EsLetra(sql[i - 1])) return false;
+    if (QStringView(sql).mid(i, palabra.size()).compare(palabra, Qt::CaseInsensitive) != 0) return false;
+    const int fin = i + palabra.size();
+    return fin >= sql.size() || !EsLetra(sql[fin]);
+}
+
+} // namespace
+
+int PosicionOrderBy(const QString& sql) {
+    int pos = -1;
+    RecorrerNivelCero(sql, [&](int i) {
+        if (!PalabraEn(sql, i, QStringLiteral("order"))) return true;
+        int j = i + 5;
+        while (j < sql.size() && sql[j].isSpace()) ++j;
+        if (j > i + 5 && PalabraEn(sql, j, QStringLiteral("by"))) { pos = i; return false; }
+        return true;
+    });
+    return pos;
+}
+
+bool TieneLimite(const QString& sql) {
+    bool hay = false;
+    RecorrerNivelCero(sql, [&](int i) {
+        for (const char* p : {"limit", "offset", "fetch"})
+            if (PalabraEn(sql, i, QString::fromLatin1(p))) { hay = true; return false; }
+        return true;
+    });
+    return hay;
+}
+
+QString SinOrderBy(const QString& sql) {
+    const int p = PosicionOrderBy(sql);
+    return (p < 0 ? sql : sql.left(p)).trimmed();
+}
+
+QStringList DividirLista(const QString& lista) {
+    QStringList partes;
+    int desde = 0;
+    RecorrerNivelCero(lista, [&](int i) {
+        if (lista[i] == u',') {
+            partes << lista.mid(desde, i - desde).trimmed();
+            desde = i + 1;
+        }
+        return true;
+    });
+    const QString resto = lista.mid(desde).trimmed();
+    if (!resto.isEmpty() || !partes.isEmpty()) partes << resto;
+    return partes;
+}
+
+QStringList ItemsOrderBy(const QString& sql) {
+    const int p = PosicionOrderBy(sql);
+    if (p < 0) return {};
+    QString lista = sql.mid(p + 5).trimmed().mid(2); // after "order" and "by"
+    // The list ends where a top-level LIMIT/OFFSET/FETCH begins.
+    int corte = -1;
+    RecorrerNivelCero(lista, [&](int i) {
+        for (const char* k : {"limit", "offset", "fetch", "for"})
+            if (PalabraEn(lista, i, QString::fromLatin1(k))) { corte = i; return false; }
+        return true;
+    });
+    if (corte >= 0) lista = lista.left(corte);
+    return DividirLista(lista.trimmed());
+}
+
+bool EsConsulta(const QString& sql) {
+    static const QRegularExpression re(R"(^\s*\(*\s*(select|with)\b)", QRegularExpression::CaseInsensitiveOption);
+    return re.match(sql).hasMatch();
+}
+
+QString TablaConsulta(const QString& sql) {
+    const int desde = sql.indexOf(QLatin1String(" FROM "), 0, Qt::CaseInsensitive);
+    if (desde < 0) return QString();
+    QString resto = sql.mid(desde + 6);
+    int fin = resto.size();
+    for (const char* corte : {" where", " order by", " group by"}) {
+        const int p = resto.indexOf(QLatin1String(corte), 0, Qt::CaseInsensitive);
+        if (p >= 0 && p < fin) fin = p;
+    }
+    return resto.left(fin).trimmed();
+}
+
+QString NombreComoEscrito(const QString& sql, const QString& nombre, bool plegadoMinusculas) {
+    const QRegularExpression re(QStringLiteral("(?<![\\w@])(%1)(?!\\w)").arg(QRegularExpression::escape(nombre)),
+                                QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    const auto m = re.match(sql);
+    if (m.hasMatch()) return m.captured(1);
+    if (plegadoMinusculas && nombre == nombre.toLower()) return nombre.toUpper();
+    return nombre;
+}
+
+QString Identificador(const QString& nombre) {
+    return u'"' + QString(nombre).replace(u'"', QLatin1String("\"\"")) + u'"';
+}
+
+} // namespace SqlGrilla
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+QString EntreCorchetes(QString t) {
+    t = t.trimmed();
+    return t.contains(u'[') ? t : u'[' + t + u']';
+}
+
+QString SinBlancos(QString t) { return t.remove(u' ').trimmed(); }
+
+} // namespace
+
+void MapaAlias::Construir(const QString& sql) {
+    registros_ = {CampoValor{}};
+    construido_ = true;
+    QString r = sql;
+    static const QString as = QStringLiteral(" as ");
+    while (true) {
+        const int p = r.indexOf(as, 0, Qt::CaseInsensitive);
+        if (p < 0) break;
+        // The alias after " as ".
+        const QString t = r.mid(p + as.size()).trimmed();
+        QString alias;
+        if (t.startsWith(u'[')) {
+            const int c = t.indexOf(u']');
+            alias = c >= 0 ? t.left(c + 1) : t;
+        } else {
+            const int coma = t.indexOf(u',');
+            const int blanco = t.indexOf(u' ');
+            if (coma >= 0 && (blanco < 0 || coma < blanco)) alias = t.left(coma);
+            else alias = blanco >= 0 ? t.left(blanco) : t;
+        }
+        const QString aliasCrudo = alias;
+        alias = EntreCorchetes(QString(alias).remove(u','));
+        // The expression before " as ".
+        const QString u = r.left(p).trimmed();
+        QString expr;
+        if (u.endsWith(u']')) {
+            expr = u.mid(u.lastIndexOf(u'['));
+        } else {
+            const int corte = std::max(u.lastIndexOf(u' '), u.lastIndexOf(u','));
+            expr = u.mid(corte + 1);
+        }
+        const QString exprCruda = expr;
+        expr = EntreCorchetes(QString(expr).remove(u',').remove(u'(').remove(u')'));
+        registros_.last().Campo = expr;
+        registros_.last().Valor = alias;
+        registros_.append(CampoValor{});
+        const QString antes = r;
+        r = SqlGrilla::ReemplazarTodo(r, exprCruda + as + aliasCrudo, QStringLiteral(" "));
+        // A pair that could not be removed would be found again for ever.
+        if (r == antes) {
+            r = r.left(p) + QStringLiteral(" ") + r.mid(p + as.size());
+        }
+    }
+}
+
+QString MapaAlias::EquiCampo(const QString& campo, bool equivalencia) const {
+    for (const CampoValor& cv : registros_) {
+        if (equivalencia) {
+            if (cv.Campo.compare(campo, Qt::CaseInsensitive) == 0) return cv.Valor;
+        } else if (SinBlancos(cv.Valor).compare(SinBlancos(campo), Qt::CaseInsensitive) == 0) {
+            return cv.Campo;
+        }
+    }
+    return campo;
+}
+
+QString MapaAlias::RestaurarAlias(QString& lista) const {
+    QStringList items = QString(lista).replace(QLatin1String(", "), QLatin1String("|")).split(u'|');
+    for (const QString& item : items) {
+        if (item.trimmed().isEmpty()) continue;
+        const QString respuesta = EquiCampo(item, false);
+        if (respuesta != item)
+            lista = SqlGrilla::ReemplazarTodo(lista, item, respuesta + QStringLiteral(" as ") + item);
+    }
+    return lista;
+}

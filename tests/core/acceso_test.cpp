@@ -1,0 +1,137 @@
+#include "acceso.h"
+#include "apoyo_sesion.h"
+#include "estadisticas.h"
+
+#include <QSqlDatabase>
+
+class Acceso : public PruebaSesion {};
+RENDALIA_EN_AMBOS_MOTORES(Acceso);
+
+TEST_P(Acceso, ValidaUsuario) {
+    Usuario("PERSONAL", "demo", true, "BRISEL");
+    Usuario("VIEJO", "demo", true, "ORVE");
+    struct Caso {
+        QString nombre, clave;
+        bool valido;
+        QString usuarioDespues;
+    };
+    const Caso casos[] = {
+        {"admin", "demo", true, "admin"},        // names ignore case
+        {" ADMIN ", "demo", true, " ADMIN "},    // the name as passed
+        {"ADMIN", "DEMO", false, "ADMIN"},       // passwords do not
+        {"VIEJO", "demo", true, "VIEJO"},        // the family's other code
+        {"PERSONAL", "demo", false, "previo"},   // another system: not found
+        {"NADIE", "demo", false, "previo"},
+        {"", "", false, "previo"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre.toStdString());
+        gSesion().usuario = "previo";
+        gSesion().administrador = false;
+        EXPECT_EQ(ValidaUsuario(caso.nombre, caso.clave), caso.valido);
+        EXPECT_EQ(gSesion().usuario, caso.usuarioDespues);
+    }
+    gSesion().administrador = false;
+    ValidaUsuario("ADMIN", "mala");
+    EXPECT_TRUE(gSesion().administrador) << "a found row gives its flag even when the password fails";
+    EXPECT_TRUE(c().Administrador);
+    // Apostrophes are data, not SQL.
+    EXPECT_FALSE(ValidaUsuario("x' OR '1'='1", "demo"));
+}
+
+TEST_P(Acceso, RegistroDeAcceso) {
+    gSesion().usuario.clear();
+    c().Usuario = "LOGIN";
+    RegistraAcceso();
+    EXPECT_EQ(Filas("CONTROL_ACCESO", "USUARIO = 'LOGIN' AND NOMBREUSUARIO = 'LOGIN' AND (TAREA IS NULL OR TAREA = '')"), 1);
+    EXPECT_EQ(gSesion().usuario, "LOGIN");
+
+    RegistraAcceso("respaldo");
+    EXPECT_EQ(Filas("CONTROL_ACCESO"), 1) << "the backup utility is not logged";
+    RegistraAcceso("VentasPOS");
+    EXPECT_EQ(Filas("CONTROL_ACCESO", "FORMULARIO = 'VENTAS'"), 1);
+}
+
+TEST(NombreServidor, Formas) {
+    struct Caso { const char* entrada; const char* nombre; const char* conexion; };
+    const Caso casos[] = {
+        {"srv01", "srv01", "srv01"},
+        {"tcp/srv01", "srv01", "srv01"},
+        {"srv01:1433", "srv01", "srv01:1433"},
+        {"tcp/srv01\\sql2019:1433", "srv01\\sql2019", "srv01\\sql2019:1433"},
+    };
+    for (const Caso& c : casos) {
+        EXPECT_EQ(NombreServidor(c.entrada), QString(c.nombre));
+        EXPECT_EQ(ServidorConexion(c.entrada), QString(c.conexion));
+    }
+}
+
+class Estadisticas : public PruebaSesion {
+protected:
+    void SetUp() override {
+        PruebaSesion::SetUp();
+        if (IsSkipped()) return;
+        // The test database stands in for the statistics database.
+        qputenv("RENDALIA_BASE_ESTADISTICAS", base.toUtf8());
+        qputenv("RENDALIA_USUARIO_ESTADISTICAS", c().Usuario.toUtf8());
+        qputenv("RENDALIA_CLAVE_ESTADISTICAS", c().Clave.toUtf8());
+        qputenv("RENDALIA_SERVIDOR_REMOTO", "sqlite");
+        qputenv("RENDALIA_SERVIDOR_REMOTO_ALTERNO", "sqlite");
+        qputenv("RENDALIA_BASE_REMOTA", dir.filePath("remota_inexistente").toUtf8());
+    }
+    void TearDown() override {
+        for (const char* v : {"RENDALIA_BASE_ESTADISTICAS", "RENDALIA_USUARIO_ESTADISTICAS", "RENDALIA_CLAVE_ESTADISTICAS",
+                              "RENDALIA_SERVIDOR_REMOTO", "RENDALIA_SERVIDOR_REMOTO_ALTERNO", "RENDALIA_BASE_REMOTA"})
+            qunsetenv(v);
+        gSesion().conexionEstadisticas.Desconectar();
+        gSesion().conexionRemota.Desconectar();
+        PruebaSesion::TearDown();
+    }
+    QString TimeOut() {
+        return c().Escalar("SELECT Valor FROM TA_CONFIGURACION WHERE Clave = 'TIMEOUT' AND Grupo = 'BaseDeDatos'").toString();
+    }
+};
+RENDALIA_EN_AMBOS_MOTORES(Estadisticas);
+
+TEST_P(Estadisticas, TiempoDeEspera) {
+    ConectaEstadisticas();
+    EXPECT_EQ(gSesion().timeOut, 45);
+    EXPECT_EQ(TimeOut(), "0") << "a missing key is written as 0";
+    c().Ejecutar("UPDATE TA_CONFIGURACION SET Valor = '120' WHERE Clave = 'TIMEOUT'");
+    ConectaEstadisticas();
+    EXPECT_EQ(gSesion().timeOut, 120);
+
+    qputenv("RENDALIA_BASE_ESTADISTICAS", dir.filePath("no_hay").toUtf8());
+    ConectaEstadisticas();
+    EXPECT_EQ(gSesion().timeOut, 45);
+    EXPECT_FALSE(QFile::exists(dir.filePath("no_hay.db")));
+}
+
+TEST_P(Estadisticas, ConexionRemota) {
+    c().Ejecutar("INSERT INTO V_TA_TPV (CODIGO, CONECTADO) VALUES ('   7', 1)");
+    EXPECT_FALSE(ConexionBaseRemota("srv", "db", "u", "p", "7", "3306"));
+    EXPECT_EQ(Filas("V_TA_TPV", "CONECTADO = 1"), 1) << "port 3306 touches nothing";
+
+    // Given server, unreachable: the terminal is marked as not reached.
+    const QString lejos = GetParam() == Motor::SQLite ? QString("sqlite") : QString("127.0.0.1:1");
+    EXPECT_FALSE(ConexionBaseRemota(lejos, dir.filePath("no_hay"), "u", "p", "7", ""));
+    EXPECT_EQ(Filas("V_TA_TPV", "CODIGO = '   7' AND CONECTADO = 0 AND ULTIMA_DETECCION IS NOT NULL"), 1);
+    EXPECT_EQ(Filas("V_TA_TPV", "PEND_CLIENTES = 1 OR PEND_ARTICULOS = 1"), 0) << "this program leaves nothing pending";
+
+    // Reached (the test database itself) with a terminal code.
+    EXPECT_TRUE(ConexionBaseRemota(servidor.isEmpty() ? "sqlite" : servidor, base, c().Usuario, c().Clave, "7", ""));
+    EXPECT_TRUE(gSesion().conexionRemota.Conectado());
+    EXPECT_EQ(Filas("V_TA_TPV", "CONECTADO = 1"), 1);
+
+    // Configured servers: the missing keys are written with their defaults.
+    gSesion().conexionEstadisticas.Servidor = servidor;
+    gSesion().conexionEstadisticas.BaseDatos = base;
+    gSesion().conexionEstadisticas.Usuario = c().Usuario;
+    gSesion().conexionEstadisticas.Clave = c().Clave;
+    ASSERT_TRUE(gSesion().conexionEstadisticas.Conectar());
+    EXPECT_FALSE(ConexionBaseRemota("", "", "", "", "", ""));
+    EXPECT_EQ(Filas("TA_CONFIGURACION", "Clave IN ('GRSERVER','GRDBNAME','GRUSER','GRPASS','GRSERVER1','GRDBNAME1',"
+                                        "'GRUSER1','GRPASS1')"),
+              8);
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+}

@@ -1,0 +1,55 @@
+#include "dll_display.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+TEST(Cartel, LineasYCancelacionCooperativa) {
+    Dll_Display cartel;
+    bool cancelado = true;
+    cartel.CartelMostrar(cancelado);
+    EXPECT_FALSE(cancelado) << "works before CartelInicio, on a hidden window";
+    EXPECT_FALSE(cartel.Ventana()->isVisible());
+
+    cartel.CartelInicio("Cargando", 1);
+    Lbf_CtrlDisplay* v = cartel.Ventana();
+    EXPECT_TRUE(v->isVisible());
+    EXPECT_EQ(v->windowTitle(), "Cargando");
+    cartel.CartelMostrar(cancelado, QVariant("uno"), QVariant(2), QVariant("tres"));
+    cartel.CartelMostrar(cancelado, std::nullopt, QVariant());
+    EXPECT_EQ(v->LblCtrol[0]->text(), "uno");
+    EXPECT_EQ(v->LblCtrol[1]->text(), "") << "a null line empties it";
+    EXPECT_EQ(v->LblCtrol[2]->text(), "tres");
+    EXPECT_FALSE(cancelado);
+
+    v->CmdDisplayCancelar->click();
+    cartel.CartelMostrar(cancelado);
+    EXPECT_TRUE(cancelado);
+    cartel.CartelMostrar(cancelado);
+    EXPECT_TRUE(cancelado) << "stays cancelled until closed";
+
+    cartel.CartelCerrar();
+    EXPECT_FALSE(cartel.TieneVentana());
+    cartel.CartelInicio("Otra vez", 0);
+    EXPECT_FALSE(cartel.Ventana()->CmdDisplayCancelar->isVisible());
+    cartel.CartelMostrar(cancelado);
+    EXPECT_FALSE(cancelado);
+    EXPECT_EQ(cartel.Ventana()->LblCtrol[0]->text(), "") << "a fresh window";
+    cartel.CartelCerrar();
+    cartel.CartelCerrar();
+}
+
+TEST(Cartel, AnimacionDeDoceCuadros) {
+    Dll_Display cartel;
+    cartel.CartelInicio("x", 0);
+    Lbf_CtrlDisplay* v = cartel.Ventana();
+    QList<int> vistos;
+    for (int i = 0; i < 13; ++i) {
+        v->AvanzarCuadro();
+        vistos << (v->Cuadro() == 0 ? 12 : v->Cuadro());
+    }
+    EXPECT_EQ(vistos.first(), 1);
+    EXPECT_EQ(vistos[11], 12);
+    EXPECT_EQ(vistos[12], 1) << "after 12 comes 1, never 0";
+    EXPECT_FALSE(Lbf_CtrlDisplay::Imagen(1).toImage() == Lbf_CtrlDisplay::Imagen(2).toImage());
+}

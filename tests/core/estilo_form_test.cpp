@@ -1,0 +1,62 @@
+#include "apoyo_sesion.h"
+#include "archivoini.h"
+#include "estilo_form.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QStatusBar>
+
+TEST(EstiloForm, TemasDeSkin) {
+    struct Caso { int skin, tema; };
+    for (const Caso& c : {Caso{1, 2}, Caso{2, 3}, Caso{3, 4}, Caso{4, 5}, Caso{0, 1}, Caso{5, 2}, Caso{-3, 2}})
+        EXPECT_EQ(EstiloSkin(c.skin), c.tema) << c.skin;
+}
+
+class EstiloDeForm : public PruebaSesion {};
+RENDALIA_EN_AMBOS_MOTORES(EstiloDeForm);
+
+TEST_P(EstiloDeForm, LetrasDelUsuarioYBarraDeEstado) {
+    ArchivoIni::EscribirValor("qt517kd.ini", PrefijoSeccionEstilo() + "Font", "Font", "DejaVu Sans");
+    ArchivoIni::EscribirValor("qt517kd.ini", PrefijoSeccionEstilo() + "FontSize", "FontSize", "10");
+    ArchivoIni::EscribirValor("qt517kd.ini", PrefijoSeccionEstilo() + "Styles", "Styles", "x");
+    QMainWindow f;
+    f.setObjectName("frmPrueba");
+    auto* centro = new QWidget(&f);
+    f.setCentralWidget(centro);
+    auto* texto = new QLineEdit(centro);
+    auto* titulo = new QLabel(centro);
+    QFont grande = titulo->font();
+    grande.setPointSize(14);
+    titulo->setFont(grande);
+    auto* simbolo = new QPushButton(centro);
+    simbolo->setFont(QFont("Marlett", 12));
+    auto* barra = new QWidget(centro);
+    barra->setProperty("TipoObjeto", "PluvexBar");
+    AplicarEstiloForm(&f, true);
+    EXPECT_EQ(gSesion().estiloSkin, 0) << "a Styles value that is not a number";
+    EXPECT_EQ(texto->font().pointSize(), 10);
+    EXPECT_EQ(texto->font().family(), "DejaVu Sans");
+    EXPECT_EQ(titulo->font().pointSize(), 14) << "titles keep their size";
+    EXPECT_EQ(simbolo->font().family(), "Marlett");
+    EXPECT_EQ(barra->property("Theme").toInt(), 1);
+
+    Sesion& s = gSesion();
+    s.usuario = "ANA";
+    s.caja.clear();
+    c().Ejecutar("INSERT INTO V_TA_CAJAS (IDCAJAS, DESCRIPCION) VALUES ('   1', 'Caja central')");
+    CargaBarraEstado(f.statusBar());
+    auto panel = [&](const char* n) { return f.statusBar()->findChild<QLabel*>(n)->text(); };
+    EXPECT_EQ(s.caja, "1");
+    EXPECT_EQ(panel("CAJA"), "1 Caja central");
+    EXPECT_EQ(panel("USUARIO"), "Uid: ANA");
+    EXPECT_TRUE(panel("VERSION").startsWith("V."));
+    EXPECT_EQ(Filas("@Admin_V_TA_Cajas", "IDCAJAS = '   1' AND DESCRIPCION = 'CAJA 1'"), 1);
+
+    s.usuario = "OTRO";
+    CargaBarraEstado(f.statusBar(), "Listo");
+    EXPECT_EQ(panel("MENSAJE"), "Listo");
+    EXPECT_EQ(panel("USUARIO"), "Uid: ANA") << "a bar filled before only takes the message";
+    EXPECT_EQ(Filas("@Admin_V_TA_Cajas"), 1);
+}

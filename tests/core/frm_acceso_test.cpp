@@ -1,0 +1,66 @@
+#include "apoyo_sesion.h"
+#include "bases_registradas.h"
+#include "frm_acceso.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+class FrmAcceso : public PruebaSesion {
+protected:
+    static frmAcceso* Abierto() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<frmAcceso*>(w); f && f->isVisible()) return f;
+        return nullptr;
+    }
+};
+RENDALIA_EN_AMBOS_MOTORES(FrmAcceso);
+
+TEST_P(FrmAcceso, ConectarDevuelveLoTipeadoYRegistraLaPrimeraVez) {
+    QFile::remove(RutaBases());
+    DialogoAccesoQt dialogo;
+    DatosAcceso datos{base, servidor, "ADMIN", ""};
+    bool visto = false;
+    QTimer::singleShot(0, [&] {
+        frmAcceso* f = Abierto();
+        ASSERT_NE(f, nullptr);
+        visto = true;
+        EXPECT_EQ(f->TxtDbName->text(), base);
+        EXPECT_EQ(f->TxtUserId->text(), "ADMIN");
+        EXPECT_EQ(f->TxtServidor->placeholderText(), "ingrese el nombre del servidor e instancia");
+        f->TxtUserId->setText("cajero");
+        f->TxtUserPassword->setText("Demo");
+        f->bcAceptar->click();
+    });
+    ASSERT_TRUE(dialogo.Mostrar(datos));
+    EXPECT_TRUE(visto);
+    EXPECT_EQ(datos.usuario, "cajero") << "the registration that refills the boxes does not lose the typed login";
+    EXPECT_EQ(datos.password, "Demo");
+    EXPECT_EQ(datos.baseDatos, base);
+    ASSERT_EQ(LeerBasesRegistradas().size(), 1) << "the first Conectar registers the connection";
+
+    QTimer::singleShot(0, [&] {
+        frmAcceso* f = Abierto();
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->lstBases->count(), 1);
+        f->bcCancelar->click();
+    });
+    EXPECT_FALSE(dialogo.Mostrar(datos));
+}
+
+TEST_P(FrmAcceso, SeleccionDeUnaConexionRegistrada) {
+    if (GetParam() == Motor::PostgreSQL) GTEST_SKIP() << "file only";
+    QFile::remove(RutaBases());
+    ASSERT_TRUE(AgregaBaseRegistrada(NombreBaseRegistrada("gestion", "srv9:5433"), "gestion", "gestion", "gestion",
+                                     "srv9:5433"));
+    frmAcceso f;
+    ASSERT_EQ(f.lstBases->count(), 1);
+    EXPECT_EQ(f.lstBases->item(0)->text(), "GESTION / SRV9");
+    EXPECT_EQ(f.TxtServidor->text(), "SRV9");
+    EXPECT_EQ(f.TxtPuerto->text(), "5433");
+    EXPECT_EQ(f.TxtDbName->text(), "gestion");
+    EXPECT_EQ(f.TxtUserPassword->text(), "") << "the registered login never reaches the boxes";
+    EXPECT_EQ(f.ServidorElegido(), "SRV9:5433");
+}

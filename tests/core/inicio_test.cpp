@@ -1,0 +1,175 @@
+#include "apoyo_sesion.h"
+#include "sesion_parametros.h"
+#include "token_sesion.h"
+
+class Inicio : public PruebaSesion {};
+RENDALIA_EN_AMBOS_MOTORES(Inicio);
+
+TEST_P(Inicio, AbreLaSesionYRegistraElAcceso) {
+    c().Ejecutar("INSERT INTO TA_MENU (MENU, CLAVE, NOMBRE, PROCESO) VALUES ('M', 'T1', 'Rendicion de repartos', ?)",
+                 {"c:\\xq\\" + NombrePrograma().toLower() + ".exe"});
+    c().Ejecutar("INSERT INTO TA_TAREAS (USUARIO, SISTEMA, TAREA) VALUES ('admin', 'QT517KD', 'T1')");
+    ASSERT_TRUE(Abrir(Cadena("admin", "demo", "@Menu=Cobranzas; ")));
+    Sesion& s = gSesion();
+    EXPECT_TRUE(c().Conectado());
+    EXPECT_EQ(s.usuario, "admin");
+    EXPECT_EQ(s.caja, "2");
+    EXPECT_EQ(s.menu, "Cobranzas");
+    EXPECT_TRUE(s.administrador);
+    EXPECT_EQ(s.unidadNegocio, "   1");
+    EXPECT_FALSE(s.dsnReportes.contains("PWD", Qt::CaseInsensitive));
+    EXPECT_TRUE(acceso->mostrados.isEmpty());
+    EXPECT_TRUE(dialogos->finales.isEmpty());
+    EXPECT_EQ(Filas("CONTROL_ACCESO", "USUARIO = 'ADMIN' AND NOMBREUSUARIO = 'admin' AND TAREA = 'RENDICION DE REPARTOS'"
+                                      " AND FORMULARIO = ?", {NombrePrograma().toUpper()}),
+              1);
+
+    // A viewer's repeat start-up: no new connection, one more access row.
+    ASSERT_TRUE(Iniciar(QString()));
+    EXPECT_EQ(Filas("CONTROL_ACCESO"), 2);
+    EXPECT_EQ(s.caja, "2") << "the repeat call keeps the session's parameters";
+}
+
+TEST_P(Inicio, TresIntentosFallidosTerminan) {
+    for (int i = 0; i < 3; ++i) acceso->respuestas.enqueue(DatosAcceso{base, servidor, "ADMIN", "DEMO"});
+    EXPECT_FALSE(Abrir(Cadena("ADMIN", "mala")));
+    const QStringList textos = TextosMostrados();
+    ASSERT_EQ(textos.size(), 5);
+    EXPECT_TRUE(textos[0].startsWith("El usuario o clave en la base de datos es incorrecto!"));
+    EXPECT_EQ(textos.count("Usuario o Clave incorrecta"), 3) << "passwords compare exactly, not ignoring case";
+    EXPECT_TRUE(textos[4].startsWith(QString::fromUtf8("Demasiados intentos para iniciar sesión!")));
+    EXPECT_EQ(dialogos->finales, QList<int>{1});
+    EXPECT_EQ(acceso->mostrados.size(), 3);
+    EXPECT_EQ(acceso->mostrados[0].baseDatos, base);
+    EXPECT_EQ(acceso->mostrados[0].password, "mala");
+    EXPECT_EQ(FilasAbiertas("V_MV_CPTEACCIONES", "TIPO_ACCION = 'A' AND SYSTEMUSER = 'Intento de inicio de sesion fallido'"), 3);
+    EXPECT_EQ(FilasAbiertas("CONTROL_ACCESO"), 0);
+    EXPECT_TRUE(Log().contains("Demasiados intentos"));
+}
+
+TEST_P(Inicio, UnIntentoCorrectoEntraYCancelarTermina) {
+    acceso->respuestas.enqueue(DatosAcceso{base, servidor, "CAJERO", "x"});
+    acceso->respuestas.enqueue(DatosAcceso{base, servidor, "cajero", "Demo"});
+    ASSERT_TRUE(Abrir(Cadena("CAJERO", "demo")));
+    EXPECT_EQ(gSesion().usuario, "cajero");
+    EXPECT_FALSE(gSesion().administrador);
+    EXPECT_EQ(Filas("V_MV_CPTEACCIONES", "TIPO_ACCION = 'A'"), 1);
+    EXPECT_EQ(Filas("CONTROL_ACCESO"), 1);
+
+    dialogos->mostrados.clear();
+    acceso->respuestas.enqueue(std::nullopt);
+    EXPECT_FALSE(Abrir(Cadena("CAJERO", "otra")));
+    EXPECT_EQ(dialogos->finales, QList<int>{1});
+    EXPECT_EQ(TextosMostrados().size(), 1) << "Cancel ends without another message";
+}
+
+TEST_P(Inicio, LaClaveIgualALaBaseYaNoAbreSinElTokenDelLanzador) {
+    // The family's old hand-off: the database name as password.
+    acceso->respuestas.enqueue(std::nullopt);
+    EXPECT_FALSE(Abrir(Cadena("ADMIN", base.toUpper())));
+    EXPECT_EQ(gSesion().password, kMarcaClave);
+    EXPECT_EQ(acceso->mostrados.size(), 1);
+    EXPECT_EQ(acceso->mostrados[0].password, "") << "the marker is never offered as a password";
+
+    // The launcher's token opens once, for that user and database only.
+    dialogos->finales.clear();
+    const QString srv = servidor;
+    const QString token = TokenSesion::Emitir("ADMIN", base, srv);
+    qputenv(TokenSesion::kVariable, token.toLatin1());
+    ASSERT_TRUE(Abrir(Cadena("ADMIN", "* *")));
+    EXPECT_TRUE(qgetenv(TokenSesion::kVariable).isEmpty()) << "nothing started later inherits it";
+    EXPECT_EQ(acceso->mostrados.size(), 1);
+    ASSERT_TRUE(Iniciar(QString())) << "a viewer's repeat start-up accepts the same user";
+
+    qputenv(TokenSesion::kVariable, token.toLatin1());
+    acceso->respuestas.enqueue(std::nullopt);
+    EXPECT_FALSE(Abrir(Cadena("CAJERO", "* *"))) << "a used token, and another user";
+    qunsetenv(TokenSesion::kVariable);
+}
+
+TEST_P(Inicio, UsuarioConElNombreDeLaBaseYAdministradorNulo) {
+    Usuario("SINFLAG", "demo", QVariant());
+    // A user named like the database is a user like any other.
+    acceso->respuestas.enqueue(std::nullopt);
+    EXPECT_FALSE(Abrir(Cadena(base, "cualquiera")));
+    ASSERT_TRUE(Abrir(Cadena("SINFLAG", "demo")));
+    EXPECT_FALSE(gSesion().administrador);
+}
+
+TEST_P(Inicio, SinBaseDeDatosDiceElMotivoYTermina) {
+    c().Desconectar();
+    QString p = "orve@;@server=" + QString(GetParam() == Motor::SQLite ? "" : servidor) + ";@dbname=" +
+                dir.filePath("no_existe") + ";@usuario=ADMIN;@Password=demo;";
+    QString conexion;
+    EXPECT_FALSE(IniciaAplicacion(false, p, conexion, 3));
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_TRUE(dialogos->mostrados[0].texto.startsWith("No se pudo conectar a la base de datos"));
+    EXPECT_EQ(dialogos->finales, QList<int>{1});
+    EXPECT_TRUE(Log().contains("IniciaAplicacion"));
+    EXPECT_FALSE(QFile::exists(dir.filePath("no_existe.db"))) << "a missing database is not created empty";
+    EXPECT_TRUE(conexion.startsWith("Provider=OraOLEDB.Oracle.1;Data Source="));
+}
+
+TEST_P(Inicio, ElDialogoCambiaDeBaseYReconectaConSuPropioAcceso) {
+    if (GetParam() == Motor::PostgreSQL) GTEST_SKIP() << "a second database is a second file here";
+    const QString otra = dir.filePath("otra.db");
+    {
+        ConexionDatos o;
+        o.BaseDatos = otra;
+        ASSERT_TRUE(o.Conectar());
+        o.Ejecutar("CREATE TABLE TA_USUARIOS (NOMBRE VARCHAR(50), SISTEMA VARCHAR(20), PASSWORD VARCHAR(255),"
+                   " ADMINISTRADOR BOOLEAN, UNEGOCIO VARCHAR(4))");
+        o.Ejecutar("INSERT INTO TA_USUARIOS VALUES ('ADMIN', 'ORVE', ?, 0, '   2')", {Utilidades::CodificarTexto("demo")});
+        o.Ejecutar("CREATE TABLE CONTROL_ACCESO (ID INTEGER PRIMARY KEY, MAQUINA TEXT, USUARIO TEXT, FORMULARIO TEXT,"
+                   " TAREA TEXT, INGRESO TIMESTAMP, NOMBREUSUARIO TEXT)");
+    }
+    acceso->respuestas.enqueue(DatosAcceso{otra, "sqlite", "ADMIN", "demo"});
+    ASSERT_TRUE(Abrir(Cadena("ADMIN", "mala")));
+    EXPECT_EQ(c().BaseDatos, otra);
+    EXPECT_EQ(c().Usuario, otra) << "the login of the database chosen, not of the first one";
+    EXPECT_EQ(gSesion().unidadNegocio, "   2");
+    EXPECT_EQ(Filas("CONTROL_ACCESO"), 1);
+}
+
+TEST(InicioParametros, CasosDeLaCadenaDeSesion) {
+    // Start-up against a database that does not exist: the session globals
+    // are parsed before the connection fails.
+    auto guion = std::make_shared<DialogosGuion>();
+    InstalarDialogos(guion);
+    QTemporaryDir dir;
+    qputenv("TEMP", dir.path().toLocal8Bit());
+    qputenv("RENDALIA_DATOS", dir.filePath("datos").toLocal8Bit());
+    struct Caso {
+        QString texto;
+        QString usuario, password, caja, adicional, servidor, base;
+    };
+    const QString b = dir.filePath("nada");
+    const Caso casos[] = {
+        {"", "", "", "1", "", "", ""},
+        {"@dbname=" + b + ";@usuario= ana ;@UsuarioLogeado = ;@Caja=;", "ana", "", "", "", "", b},
+        {"@dbname=" + b + ";@usuario=ana;@UsuarioLogeado = luis;@Password=" + b.toUpper() + ";", "luis", "* *", "1",
+         "", "", b},
+        {"@server=#srv;@dbname=" + b + ";@usuario=ana;@Password=clave;@Caja=4;", "ana", "clave", "4", "", "srv", b},
+        {"@server=tcp/srv:5433;@dbname=" + b + ";@usuario=ana;", "ana", "", "1", "", "srv:5433", b},
+        {"@ParametroAdicional=V ; @dbname=" + b + ";@ParametroAdicional=X;@usuario=ana;@Caja=9", "ana", "", "9", "V",
+         "", b},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.texto.toStdString());
+        Sesion& s = gSesion();
+        s.conexion.Desconectar();
+        s.usuario = "previo";
+        s.password.clear();
+        s.caja = "9";
+        QString p = caso.texto, conexion;
+        EXPECT_FALSE(IniciaAplicacion(false, p, conexion, 3));
+        EXPECT_EQ(s.usuario, caso.usuario);
+        EXPECT_EQ(s.password, caso.password);
+        EXPECT_EQ(s.caja, caso.caja);
+        EXPECT_EQ(s.parametroAdicional, caso.adicional);
+        EXPECT_EQ(s.conexion.Servidor, caso.servidor);
+        EXPECT_EQ(s.conexion.BaseDatos, caso.base);
+    }
+    EXPECT_EQ(guion->finales.size(), 6);
+    InstalarDialogos(nullptr);
+}

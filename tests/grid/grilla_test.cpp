@@ -1,0 +1,324 @@
+// The grid over a join with aliases on both engines: paging, sorting,
+// searching (hostile texts included), a column-set round trip, a failing
+// load, and the export read back.
+
+#include "base_prueba.h"
+#include "columnas_grilla.h"
+#include "frmcampos.h"
+#include "lector_xlsx.h"
+#include "sesion.h"
+#include "xqdbgrid.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QLabel>
+#include <QListWidget>
+#include <QSet>
+
+namespace {
+
+const QString kSql =
+    "SELECT c.FECHA, c.TC, c.NOMBRE AS Cliente, v.NOMBRE AS [Nombre Vendedor], c.IMPORTE, c.ID "
+    "FROM V_MV_CPTE c JOIN V_TA_VENDEDORES v ON v.IDVENDEDOR = c.IDVENDEDOR ORDER BY c.ID";
+
+class Grilla : public BasePrueba {
+protected:
+    void SetUp() override {
+        BasePrueba::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        for (int v = 1; v <= 3; ++v)
+            c().Ejecutar("INSERT INTO V_TA_VENDEDORES (IDVENDEDOR, NOMBRE) VALUES (?, ?)",
+                         {QString("   %1").arg(v), QString("VENDEDOR %1").arg(QChar('A' + v - 1))});
+        for (int i = 1; i <= 45; ++i)
+            c().Ejecutar("INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, NOMBRE, IMPORTE, "
+                         "IDVENDEDOR) VALUES (?, 'FC', ?, '0001', ?, 'A', ?, ?, ?)",
+                         {QDate(2026, 1, 1).addDays(i % 5), QString("0001%1A").arg(i, 8, 10, QChar('0')),
+                          QString("%1").arg(i, 8, 10, QChar('0')), QString("CLIENTE %1").arg(i, 2, 10, QChar('0')),
+                          QString("%1.50").arg(i * 10), QString("   %1").arg(1 + i % 3)});
+        grilla = std::make_unique<XqDbGrid>();
+        grilla->abrirArchivo = [this](const QString& r) { abiertos << r; };
+    }
+    void TearDown() override {
+        grilla.reset();
+        BasePrueba::TearDown();
+    }
+    void Cargar(const QString& sql = kSql, int tam = 10) {
+        grilla->setSql(sql);
+        grilla->setPrimaryKey("ID");
+        grilla->setPageSize(tam);
+        grilla->LoadXqDBGrid();
+    }
+    // Keys of the page on screen (last column).
+    QStringList Claves() {
+        QStringList l;
+        FlexGrid* g = grilla->MsFlexGrid;
+        for (int r = 1; r < g->Rows(); ++r) l << g->TextMatrix(r, g->Cols() - 1);
+        return l;
+    }
+    QString Celda(int r, const QString& titulo) {
+        return grilla->MsFlexGrid->TextMatrix(r, grilla->IndexColGrid(titulo, grilla->MsFlexGrid));
+    }
+    QComboBox* Filtro() { return grilla->findChild<QComboBox*>("CboFiltroCampo"); }
+
+    std::unique_ptr<XqDbGrid> grilla;
+    QStringList abiertos;
+};
+
+TEST_P(Grilla, PaginaUnaJuntaConAlias) {
+    Cargar();
+    EXPECT_EQ(grilla->CantidadRegistros(), 45);
+    EXPECT_EQ(grilla->UltimaPagina(), 5);
+    EXPECT_EQ(grilla->MsFlexGrid->Cols(), 7);
+    EXPECT_EQ(grilla->MsFlexGrid->TextMatrix(0, 3), "Cliente");
+    EXPECT_EQ(grilla->MsFlexGrid->TextMatrix(0, 4), "Nombre Vendedor");
+    EXPECT_EQ(grilla->MsFlexGrid->TextMatrix(1, 0), "1");
+    EXPECT_EQ(Celda(1, "FECHA"), "02/01/2026");
+    EXPECT_EQ(Celda(1, "IMPORTE"), "10,50");
+    EXPECT_EQ(Celda(1, "Nombre Vendedor"), "VENDEDOR B");
+
+    QSet<QString> vistas;
+    for (int p = 1; p <= 5; ++p) {
+        grilla->CargarPagina(p);
+        const QStringList claves = Claves();
+        EXPECT_EQ(claves.size(), p < 5 ? 10 : 5) << "pagina " << p;
+        EXPECT_EQ(grilla->MsFlexGrid->TextMatrix(1, 0), QString::number((p - 1) * 10 + 1));
+        for (const QString& k : claves) EXPECT_FALSE(vistas.contains(k)) << "repetida " << k.toStdString();
+        vistas.unite(QSet<QString>(claves.begin(), claves.end()));
+    }
+    EXPECT_EQ(vistas.size(), 45);
+    // Last page read from the other end keeps the host's order.
+    grilla->CargarPagina(5);
+    EXPECT_EQ(Claves(), (QStringList{"41", "42", "43", "44", "45"}));
+    grilla->CargarPagina(9); // beyond the last page: nothing changes
+    EXPECT_EQ(grilla->PaginaActual(), 5);
+    grilla->PrimeraPagina();
+    EXPECT_EQ(Claves().first(), "1");
+
+    // Page size from the box: out of range texts are corrected with a message.
+    grilla->ElegirTamanoPagina("0");
+    EXPECT_EQ(grilla->PageSize(), 1);
+    grilla->ElegirTamanoPagina("2500");
+    EXPECT_EQ(grilla->PageSize(), 2000);
+    ASSERT_EQ(dialogos->mostrados.size(), 2);
+    EXPECT_EQ(dialogos->mostrados[1].texto, "El tamaño de la página en registros no puede superar los 2000 por página.");
+    EXPECT_EQ(grilla->UltimaPagina(), 1);
+    EXPECT_EQ(Claves().size(), 45);
+}
+
+TEST_P(Grilla, OrdenaPorColumnaUnaYVarias) {
+    Cargar();
+    grilla->MsFlexGrid->SetCol(3); // Cliente
+    grilla->ImgOrdenDesc_Click();
+    EXPECT_EQ(Celda(1, "Cliente"), "CLIENTE 45");
+    EXPECT_EQ(grilla->OrderBy(), " Order by [Cliente] Desc ");
+    grilla->PaginaSiguiente();
+    EXPECT_EQ(Celda(1, "Cliente"), "CLIENTE 35"); // the sort holds across pages
+    grilla->setOrder(2);
+    grilla->MsFlexGrid->SetCol(4); // Nombre Vendedor
+    grilla->ImgOrdenAsc_Click();
+    EXPECT_EQ(grilla->OrderBy(), " Order by [Cliente] Desc , [Nombre Vendedor] Asc ");
+    grilla->MsFlexGrid->SetCol(3);
+    grilla->ImgOrdenAsc_Click(); // Cliente moves last, ascending
+    EXPECT_EQ(grilla->OrderBy(), " Order by [Nombre Vendedor] Asc , [Cliente] Asc ");
+    grilla->CargarPagina(1);
+    EXPECT_EQ(Celda(1, "Nombre Vendedor"), "VENDEDOR A");
+    EXPECT_EQ(Celda(1, "Cliente"), "CLIENTE 03");
+    grilla->ImgOrdenN_Click();
+    EXPECT_EQ(Claves().first(), "1");
+}
+
+TEST_P(Grilla, BuscaEnTodasLasPaginasYAcotando) {
+    Cargar();
+    grilla->Buscar("cliente 1"); // 10 to 19
+    EXPECT_EQ(grilla->CantidadRegistros(), 10);
+    EXPECT_EQ(grilla->UltimaPagina(), 1);
+    Filtro()->setCurrentText("Nombre Vendedor");
+    grilla->Buscar("vendedor c");
+    EXPECT_EQ(grilla->CantidadRegistros(), 3); // 11, 14 and 17
+    for (int r = 1; r < grilla->MsFlexGrid->Rows(); ++r) EXPECT_EQ(Celda(r, "Nombre Vendedor"), "VENDEDOR C");
+    // A date column takes a date.
+    Filtro()->setCurrentText("FECHA");
+    grilla->Buscar("no es fecha");
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(dialogos->mostrados[0].texto, "Debe Ingresar un Formato de Fecha Válido.");
+    EXPECT_EQ(grilla->CantidadRegistros(), 3);
+    grilla->Actualizar();
+    EXPECT_EQ(grilla->CantidadRegistros(), 45);
+    Filtro()->setCurrentText("FECHA");
+    grilla->Buscar("03/01/2026");
+    EXPECT_EQ(grilla->CantidadRegistros(), 9);
+    // Searching the page on screen paints and keeps the rows.
+    grilla->setFind(1);
+    Filtro()->setCurrentText("Todos");
+    grilla->Buscar("CLIENTE 07");
+    EXPECT_EQ(grilla->CantidadRegistros(), 9);
+    EXPECT_EQ(grilla->MsFlexGrid->CellBackColor(), QColor(192, 232, 232));
+}
+
+TEST_P(Grilla, TextoHostilNoTocaLaSentencia) {
+    Cargar();
+    for (const QString& hostil : {QString("x' OR '1'='1"), QString("%'; DROP TABLE V_MV_CPTE; --"),
+                                  QString("\") OR 1=1 --"), QString("CLIENTE 0' UNION SELECT 1 --")}) {
+        SCOPED_TRACE(hostil.toStdString());
+        grilla->Buscar(hostil);
+        EXPECT_TRUE(grilla->FiltroBusqueda().isEmpty()); // found nothing: dropped, rows counted again
+        EXPECT_EQ(grilla->CantidadRegistros(), 45);
+    }
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+    EXPECT_EQ(Filas("V_MV_CPTE"), 45);
+    // The text is bound: an apostrophe is just a character to look for.
+    c().Ejecutar("UPDATE V_MV_CPTE SET NOMBRE = ? WHERE ID = 7", {"O'HIGGINS"});
+    grilla->Actualizar();
+    grilla->Buscar("o'hig");
+    EXPECT_EQ(grilla->CantidadRegistros(), 1);
+    EXPECT_EQ(Celda(1, "Cliente"), "O'HIGGINS");
+}
+
+TEST_P(Grilla, ConjuntoDeColumnasIdaYVuelta) {
+    grilla->setColumnas(true);
+    Cargar();
+    grilla->mostrarSelector = [](FrmCampos& f) {
+        f.Cargar();
+        QListWidget* l = f.Lista();
+        for (int i = 0; i < l->count(); ++i)
+            l->item(i)->setCheckState(l->item(i)->text() == "Cliente" || l->item(i)->text() == "IMPORTE" ? Qt::Checked
+                                                                                                        : Qt::Unchecked);
+        for (int i = 0; i < l->count(); ++i)
+            if (l->item(i)->text() == "IMPORTE") l->setCurrentRow(i);
+        while (l->currentRow() > 0) f.Subir();
+        f.Aplicar();
+    };
+    grilla->AbrirSelectorColumnas();
+    EXPECT_EQ(grilla->CamposSel(), "[IMPORTE], [Cliente], ID");
+    EXPECT_EQ(grilla->MsFlexGrid->Cols(), 4);
+    EXPECT_EQ(grilla->MsFlexGrid->TextMatrix(0, 1), "IMPORTE");
+    EXPECT_EQ(Filas("TA_CONFIG_FORM"), 1);
+    EXPECT_EQ(c().Escalar("SELECT VALOR FROM TA_CONFIG_FORM").toString(), "[IMPORTE]|[Cliente]|ID");
+    grilla->GrabaCampos(); // replaces, never doubles
+    EXPECT_EQ(Filas("TA_CONFIG_FORM"), 1);
+
+    // Another grid of the same program and user gets the set back, and the
+    // chooser opens with it checked.
+    XqDbGrid otra;
+    otra.setColumnas(true);
+    otra.setSql(kSql);
+    otra.setPageSize(10);
+    otra.LoadXqDBGrid();
+    EXPECT_EQ(otra.CamposSel(), "[IMPORTE],[Cliente],ID");
+    EXPECT_EQ(otra.MsFlexGrid->Cols(), 4);
+    EXPECT_EQ(otra.NombresCamposSel(), "[IMPORTE], [Cliente], ID");
+    EXPECT_EQ(otra.OrdinalSel(), "1|2|");
+    QStringList marcados;
+    otra.mostrarSelector = [&](FrmCampos& f) {
+        f.Cargar();
+        for (int i = 0; i < f.Lista()->count(); ++i)
+            if (f.Lista()->item(i)->checkState() == Qt::Checked) marcados << f.Lista()->item(i)->text();
+        f.Cerrar();
+    };
+    otra.AbrirSelectorColumnas();
+    EXPECT_EQ(marcados, (QStringList{"IMPORTE", "Cliente"}));
+
+    // A set under another name is another row.
+    otra.pOnlyObjectName = "OTRA";
+    otra.LeerCampos();
+    EXPECT_EQ(otra.CamposSel(), "[IMPORTE],[Cliente],ID");
+    otra.GrabaCampos();
+    EXPECT_EQ(Filas("TA_CONFIG_FORM"), 2);
+
+    // What the form-layout saver reads and sets.
+    EXPECT_STREQ(otra.metaObject()->className(), "XqDbGrid");
+    EXPECT_EQ(otra.property("PageSize").toInt(), 10);
+    EXPECT_EQ(otra.property("Cols").toInt(), 4);
+    EXPECT_EQ(otra.property("ColWidths").toList().size(), 4);
+    otra.setProperty("ColWidths", QVariantList{300, 1500, 2000, 900});
+    EXPECT_NEAR(otra.ColWidth(1), 1500, 15);
+    otra.setProperty("CamposSel", " [Cliente], ID ");
+    EXPECT_EQ(otra.CamposSel(), "[Cliente], ID");
+}
+
+TEST_P(Grilla, CargaFallidaAvisaYLaGrillaSigue) {
+    Cargar();
+    grilla->setSql("SELECT NO_EXISTE, ID FROM V_MV_CPTE");
+    grilla->LoadXqDBGrid();
+    EXPECT_FALSE(dialogos->mostrados.isEmpty());
+    EXPECT_TRUE(grilla->isEnabled());
+    grilla->setSql(kSql);
+    grilla->LoadXqDBGrid();
+    EXPECT_EQ(grilla->CantidadRegistros(), 45);
+    EXPECT_EQ(Claves().size(), 10);
+    // A saved set naming a column the query no longer has shows every column.
+    grilla->setCamposSel("[YA_NO_ESTA], ID");
+    grilla->LoadXqDBGrid();
+    EXPECT_EQ(grilla->MsFlexGrid->Cols(), 7);
+}
+
+TEST_P(Grilla, OrdinalesYTotales) {
+    grilla->pCamposTotalizar = "IMPORTE";
+    grilla->gTotalFinal = true;
+    grilla->gColumnaTotalF = "IMPORTE";
+    Cargar();
+    grilla->CargarPagina(3);
+    FlexGrid* g = grilla->MsFlexGrid;
+    EXPECT_EQ(g->TextMatrix(1, 0), "21");
+    EXPECT_EQ(g->Rows(), 13); // header, 10 rows, totals, final total
+    const int imp = grilla->IndexColGrid("IMPORTE", g);
+    EXPECT_EQ(g->TextMatrix(11, imp).trimmed(), "2.555,00"); // 210.5 + ... + 300.5
+    EXPECT_EQ(g->TextMatrix(12, imp), "2555,00");
+    EXPECT_EQ(g->TextMatrix(12, imp - 1), "Saldo");
+    EXPECT_EQ(grilla->findChild<QLabel*>("LblTotalReg")->text(), "Total Reg: 12");
+}
+
+TEST_P(Grilla, ExportaYSeLeeDeVuelta) {
+    const QString ruta = dir.filePath("libro.xlsx");
+    Cargar();
+    grilla->ExportarExcelPorRsOSCX(
+        "SELECT ID, FECHA, NOMBRE, IMPORTE, IDCOMPROBANTE FROM V_MV_CPTE WHERE ID <= 3 ORDER BY ID", false, "Titulo", "",
+        ruta, nullptr, 0, "IMPORTE");
+    ASSERT_EQ(grilla->UltimoLibro(), ruta);
+    EXPECT_TRUE(abiertos.isEmpty());
+    auto celdas = CeldasXlsx(ruta);
+    EXPECT_EQ(celdas["B1"].valor, "Titulo");
+    // Labels over their own values although ID comes first.
+    EXPECT_EQ(celdas["A2"].valor, "");
+    EXPECT_EQ(celdas["B2"].valor, "FECHA");
+    EXPECT_EQ(celdas["C2"].valor, "NOMBRE");
+    EXPECT_EQ(celdas["D2"].valor, "IMPORTE");
+    EXPECT_EQ(celdas["A3"].valor, "1");
+    EXPECT_EQ(celdas["A3"].tipo, "");
+    EXPECT_EQ(celdas["B3"].valor.toInt(), QDate(1899, 12, 30).daysTo(QDate(2026, 1, 2)));
+    EXPECT_EQ(FormatoEstilo(ruta, celdas["B3"].estilo), "dd/mm/yyyy");
+    EXPECT_EQ(celdas["C3"].valor, "CLIENTE 01");
+    EXPECT_DOUBLE_EQ(celdas["D3"].valor.toDouble(), 10.5);
+    EXPECT_EQ(FormatoEstilo(ruta, celdas["D3"].estilo), "#,##0.00");
+    EXPECT_EQ(celdas["E3"].valor, "000100000001A"); // digits of a text field stay text
+    EXPECT_EQ(celdas["D6"].formula, "SUM(D3:D5)");
+    EXPECT_DOUBLE_EQ(celdas["D6"].valor.toDouble(), 10.5 + 20.5 + 30.5);
+
+    // Date-time values keep their date.
+    c().Ejecutar("INSERT INTO CONTROL_ACCESO (MAQUINA, INGRESO) VALUES ('PC1', ?)",
+                 {QDateTime(QDate(2026, 3, 4), QTime(10, 30, 0))});
+    const QString ruta2 = dir.filePath("ingresos.xlsx");
+    grilla->ExportarExcelPorRsOSCX("SELECT MAQUINA, INGRESO FROM CONTROL_ACCESO", false, "", "", ruta2);
+    auto c2 = CeldasXlsx(ruta2);
+    EXPECT_EQ(c2["A1"].valor, "MAQUINA");
+    EXPECT_NEAR(c2["B2"].valor.toDouble(), QDate(1899, 12, 30).daysTo(QDate(2026, 3, 4)) + 10.5 / 24, 1e-6);
+
+    // No rows: the existing file is left alone.
+    const QByteArray antes = EntradaZip(ruta, "xl/worksheets/sheet1.xml");
+    grilla->ExportarExcelPorRsOSCX("SELECT ID FROM V_MV_CPTE WHERE ID < 0", false, "", "", ruta);
+    EXPECT_EQ(EntradaZip(ruta, "xl/worksheets/sheet1.xml"), antes);
+
+    // The toolbar's export: the view's query with its search, opened for preview.
+    grilla->Buscar("cliente 2");
+    grilla->ExportarVista();
+    ASSERT_EQ(abiertos.size(), 1);
+    auto c3 = CeldasXlsx(abiertos[0]);
+    EXPECT_EQ(c3["C1"].valor, "Cliente");
+    EXPECT_EQ(c3["C2"].valor, "CLIENTE 20");
+    EXPECT_EQ(c3["C11"].valor, "CLIENTE 29");
+    EXPECT_FALSE(c3.contains("C12"));
+}
+
+RENDALIA_EN_AMBOS_MOTORES(Grilla);
+
+} // namespace

@@ -1,0 +1,157 @@
+// Text work of the grid: alias map, ORDER BY of the host, column-set texts,
+// the stored key without credentials, the chooser's exchange.
+
+#include "columnas_grilla.h"
+#include "exportar_excel.h"
+#include "frmcampos.h"
+#include "sql_grilla.h"
+
+#include <QListWidget>
+#include <gtest/gtest.h>
+
+TEST(MapaAlias, ParesYBusquedas) {
+    MapaAlias m;
+    m.Construir("SELECT Codigo as Cod, Nombre as [Razón Social], Fecha FROM T ");
+    ASSERT_EQ(m.Registros().size(), 3);
+    EXPECT_EQ(m.Registros()[0].Campo, "[Codigo]");
+    EXPECT_EQ(m.Registros()[0].Valor, "[Cod]");
+    EXPECT_EQ(m.Registros()[1].Valor, "[Razón Social]");
+    EXPECT_EQ(m.EquiCampo("[Razón Social]", false), "[Nombre]");
+    EXPECT_EQ(m.EquiCampo("[RazónSocial]", false), "[Nombre]");
+    EXPECT_EQ(m.EquiCampo("[Codigo]", true), "[Cod]");
+    EXPECT_EQ(m.EquiCampo("[Fecha]", false), "[Fecha]");
+    QString lista = "[Codigo]|[Razón Social]";
+    EXPECT_EQ(m.RestaurarAlias(lista), "[Codigo]|[Nombre] as [Razón Social]");
+
+    MapaAlias b;
+    b.Construir("select a.[Cod] AS Codigo, ISNULL(NOMBRE,'') AS NOM from t a ");
+    EXPECT_EQ(b.Registros()[0].Campo, "[Cod]");
+    EXPECT_EQ(b.Registros()[0].Valor, "[Codigo]");
+    EXPECT_EQ(b.Registros()[1].Valor, "[NOM]");
+}
+
+TEST(MapaAlias, TerminaConBlancosDobles) {
+    // "x  as  y" cannot be removed as one text: the scan must still end.
+    MapaAlias m;
+    m.Construir("SELECT x  as  y, z as w FROM t");
+    EXPECT_GE(m.Registros().size(), 2);
+    MapaAlias sinFin;
+    sinFin.Construir("SELECT x as");
+    EXPECT_TRUE(sinFin.Construido());
+}
+
+TEST(SqlGrilla, OrderByDeNivelSuperior) {
+    const QString sql = "SELECT a, (SELECT MAX(b) FROM u ORDER BY b) AS m FROM t WHERE x = 'order by' ORDER BY c.a DESC, 2";
+    EXPECT_EQ(SqlGrilla::ItemsOrderBy(sql), (QStringList{"c.a DESC", "2"}));
+    EXPECT_EQ(SqlGrilla::SinOrderBy(sql), "SELECT a, (SELECT MAX(b) FROM u ORDER BY b) AS m FROM t WHERE x = 'order by'");
+    EXPECT_TRUE(SqlGrilla::TieneLimite("SELECT a FROM t ORDER BY a LIMIT 10"));
+    EXPECT_FALSE(SqlGrilla::TieneLimite("SELECT limite FROM t"));
+    EXPECT_EQ(SqlGrilla::TablaConsulta("SELECT A FROM T x WHERE A = 1 "), "T x");
+    EXPECT_EQ(SqlGrilla::TablaConsulta("SELECT A FROM T ORDER BY A "), "T");
+    EXPECT_TRUE(SqlGrilla::EsConsulta("  with x as (select 1) select * from x"));
+    EXPECT_FALSE(SqlGrilla::EsConsulta("exec SP_X"));
+}
+
+TEST(ColumnasGrilla, TextosDelConjunto) {
+    QVector<ColumnaGrilla> cols{{"NOMBRE", "NOMBRE", TipoColumna::Texto, 100},
+                                {"FECHA", "FECHA", TipoColumna::Fecha, -1},
+                                {"Razón Social", "Razón Social", TipoColumna::Texto, 50},
+                                {"ID", "ID", TipoColumna::Entero, -1}};
+    const QString sel = ColumnasGrilla::ArmarCamposSel(cols, {0, 1, 2}, "ID", 103);
+    EXPECT_EQ(sel, "[NOMBRE], CONVERT(NVARCHAR,[FECHA],103) AS [FECHA], [Razón Social], ID");
+    EXPECT_EQ(ColumnasGrilla::ArmarNombresSel(cols, {0, 1, 2}, "ID"), "[NOMBRE],[FECHA], [Razón Social], ID");
+    const QString valor = ColumnasGrilla::ValorGuardado(sel);
+    EXPECT_EQ(valor, "[NOMBRE]|CONVERT(NVARCHAR|[FECHA]|103)AS[FECHA]|[Razón Social]|ID");
+    const QString vuelta = ColumnasGrilla::CamposSelDeValor(valor);
+    EXPECT_EQ(vuelta, "[NOMBRE],CONVERT(NVARCHAR,[FECHA],103)AS[FECHA],[Razón Social],ID");
+    EXPECT_EQ(ColumnasGrilla::NombresDeLista(vuelta), (QStringList{"NOMBRE", "FECHA", "Razón Social", "ID"}));
+    EXPECT_EQ(ColumnasGrilla::NombresDeLista(sel), (QStringList{"NOMBRE", "FECHA", "Razón Social", "ID"}));
+}
+
+TEST(ColumnasGrilla, ClaveSinCredenciales) {
+    const QString k = ColumnasGrilla::ClaveFormulario(
+        "rendalia", {"@server=db1;@dbname=empresa;@usuario=caja;@Password=s3creto;@Caja=1;orve@"});
+    EXPECT_EQ(k.size(), 100);
+    EXPECT_FALSE(k.contains("s3creto"));
+    EXPECT_FALSE(k.contains("Password", Qt::CaseInsensitive));
+    EXPECT_TRUE(k.startsWith("rendalia@server=db1;@dbname=empresa;@usuario=caja;@Caja=1;orve@"));
+    // Another start string is another key.
+    EXPECT_NE(k, ColumnasGrilla::ClaveFormulario("rendalia", {"@server=db2;@dbname=empresa"}));
+}
+
+TEST(ExportadorExcel, LetrasDeColumna) {
+    EXPECT_EQ(ExportadorExcel::LetraColumna(0), "A");
+    EXPECT_EQ(ExportadorExcel::LetraColumna(25), "Z");
+    EXPECT_EQ(ExportadorExcel::LetraColumna(26), "AA");
+    EXPECT_EQ(ExportadorExcel::LetraColumna(51), "AZ");
+    EXPECT_EQ(ExportadorExcel::LetraColumna(52), "BA");
+    EXPECT_EQ(ExportadorExcel::LetraColumna(16383), "XFD");
+}
+
+namespace {
+QStringList Textos(FrmCampos& f) {
+    QStringList l;
+    for (int i = 0; i < f.Lista()->count(); ++i)
+        l << f.Lista()->item(i)->text() + (f.Lista()->item(i)->checkState() == Qt::Checked ? "*" : "");
+    return l;
+}
+} // namespace
+
+TEST(FrmCampos, CargaAplicaYMueve) {
+    {
+        SCOPED_TRACE("primer uso");
+        FrmCampos f;
+        f.gCampos = "[a]|[b]|[c]|ID|";
+        f.Cargar();
+        EXPECT_EQ(Textos(f), (QStringList{"a", "b", "c"}));
+        EXPECT_EQ(f.CampoClave, "ID");
+        f.Aplicar();
+        EXPECT_EQ(f.gCamposSel, "");
+        EXPECT_EQ(f.gOrdinalSel, "");
+        EXPECT_EQ(f.gCamposOrden, "[a], [b], [c], [ID]");
+        EXPECT_FALSE(f.Cancelar);
+    }
+    {
+        SCOPED_TRACE("seleccion guardada");
+        FrmCampos f;
+        f.gCampos = "[a]|[b]|[c]|ID|";
+        f.gCamposSel = "[b], [a], ID";
+        f.gOrdinalSel = "1|2|";
+        f.Cargar();
+        EXPECT_EQ(Textos(f), (QStringList{"b*", "a*", "c"}));
+        f.Aplicar();
+        EXPECT_EQ(f.gCamposSel, "[b], [a], [ID]");
+        EXPECT_EQ(f.gOrdinalSel, "1|2|");
+        EXPECT_EQ(f.gCamposOrden, "[b], [a], [c], [ID]");
+    }
+    {
+        SCOPED_TRACE("subir, bordes y Todos");
+        FrmCampos f;
+        f.gCampos = "[a]|[b]|[c]|ID|";
+        f.gCamposSel = "[b], [a], ID";
+        f.gOrdinalSel = "1|2|";
+        f.Cargar();
+        f.Lista()->setCurrentRow(0);
+        f.Subir();
+        EXPECT_EQ(Textos(f), (QStringList{"b*", "a*", "c"}));
+        f.Lista()->setCurrentRow(2);
+        f.Bajar();
+        EXPECT_EQ(Textos(f), (QStringList{"b*", "a*", "c"}));
+        f.Subir();
+        f.Lista()->item(1)->setCheckState(Qt::Checked);
+        EXPECT_EQ(Textos(f), (QStringList{"b*", "c*", "a*"}));
+        f.Todos();
+        EXPECT_EQ(f.gCamposSel, "[b], [c], [a], [ID]");
+        EXPECT_EQ(f.gOrdinalSel, "1|2|3|");
+    }
+    {
+        SCOPED_TRACE("entradas mal formadas terminan");
+        FrmCampos f;
+        f.gCampos = "[a]|[b]";
+        f.gCamposSel = "[a], [b], ID, extra";
+        f.gOrdinalSel = "1|2|3";
+        f.Cargar();
+        f.Cerrar();
+        EXPECT_TRUE(f.Cancelar);
+    }
+}
