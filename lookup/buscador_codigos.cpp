@@ -132,6 +132,18 @@ bool BuscadorCodigos::eventFilter(QObject* o, QEvent* e) {
             hide();
             return true;
         }
+        // Typing in the open list goes on narrowing it.
+        if (o == lista_ && k->key() == Qt::Key_Backspace) {
+            Buscar.chop(1);
+            Busqueda();
+            return true;
+        }
+        const QString t = k->text();
+        if (o == lista_ && t.size() == 1 && t[0].isPrint() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            Buscar += t;
+            Busqueda();
+            return true;
+        }
     }
     if ((o == lista_ || o == calendario_) && e->type() == QEvent::FocusOut) {
         QWidget* nuevo = QApplication::focusWidget();

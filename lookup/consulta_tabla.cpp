@@ -1,5 +1,6 @@
 #include "consulta_tabla.h"
 
+#include "conexiondatos.h"
 #include "lib_clscons3.h"
 
 #include <QFileInfo>
@@ -89,6 +90,8 @@ void ConsultaTabla(QString& tabla, QString& muestra, QString& clave, QString& ex
     muestra = d.muestra;
     clave = d.clave;
     extra = d.extra;
+    // The name comes from a field's tag: only a plain table name is queried.
+    if (!ConexionDatos::NombreValido(tabla)) return;
     Lib_ClsCons3& g = gConsulta();
     const bool mascaras = QFileInfo::exists(g.gRutaMascaraConsultas);
     if (mascaras) {

@@ -154,6 +154,9 @@ TEST_P(ArbolYOpciones, BuscadorAlTipearLlevaElCodigoAlCampo) {
     campo->setText("dis");
     BusquedaAlTipear(buscador, campo, Qt::Key_S, "0");
     ASSERT_EQ(buscador->Lista()->topLevelItemCount(), 2);
+    // Typing in the open list narrows it further.
+    Teclear(buscador->Lista(), "tribuidora s");
+    ASSERT_EQ(buscador->Lista()->topLevelItemCount(), 1);
     Tecla(buscador->Lista(), Qt::Key_Return);
     EXPECT_EQ(campo->text(), "12");
     EXPECT_FALSE(buscador->isVisible());
