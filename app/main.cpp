@@ -8,6 +8,7 @@
 #include "frm_acceso.h"
 #include "inicio.h"
 #include "lib_clscons3.h"
+#include "motor_reportes_qt.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     InstalarDialogos(std::make_shared<DialogosQt>());
     InstalarCartel(std::make_shared<Dll_Display>());
     InstalarDialogoAcceso(std::make_shared<DialogoAccesoQt>());
+    InstalarMotorReportesQt();
     // An existing database is brought up to the program's schema on opening.
     InstalarPreparacionBase([](ConexionDatos& c) { EsquemaBD::Actualizar(c); });
     // The look-ups: session, query-mask file and its defaults.

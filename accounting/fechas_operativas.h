@@ -1,0 +1,20 @@
+#pragma once
+// Operative date range of the company and the letter of a sales invoice.
+
+#include <QDateTime>
+#include <QString>
+
+namespace ast {
+
+// True when the date lies between FECHAOPERDESDE and FECHAOPERHASTA (group
+// DATOS, "dd/mm/yyyy"), both included. A setting that is not a date is
+// reported at every call; a bad lower end leaves the range open below, a bad
+// upper end refuses every date after 30/12/1899.
+bool ValidaFechaOperativa(const QDateTime& fecha);
+bool ValidaFechaOperativa(const QDate& fecha);
+
+// "A", "B" or "C" from the VAT condition of the company and of the customer
+// (only their leading numbers count).
+QString ObtieneLetraComprobante(const QString& condicionEmpresa, const QString& condicionCliente);
+
+} // namespace ast

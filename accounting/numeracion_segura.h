@@ -1,0 +1,88 @@
+#pragma once
+// Numbers that are stored: taken inside the saving transaction.
+//
+// The proposal routines (numeracion.h, asientos.h) only read. A saver takes
+// the number it stores with one of the calls below, INSIDE its own open
+// transaction (`Transaccion t(c); ... t.Confirmar();`), after everything that
+// may refuse the save has been checked and before writing its rows:
+//
+//     Transaccion t(c);
+//     const auto cpte = ast::TomarNumeroYAvanzar(c, "CBCT", unidadNegocio);
+//     const int asiento = ast::TomarNumeroAsiento(c, mes, periodo, tipoReg);
+//     ... INSERT the header, entry lines and applications with
+//         cpte.sucursal / cpte.numero / cpte.letra / cpte.IdComprobante() ...
+//     t.Confirmar();
+//
+// What they guarantee:
+//  - The voucher book rows of the numbering type are locked first (PostgreSQL:
+//    SELECT ... FOR UPDATE, always in TALONARIO order; SQLite: the caller's
+//    BEGIN IMMEDIATE already holds the write lock). Two sessions saving the
+//    same type wait for each other; they never get the same number.
+//  - The number is the chosen book's next number, moved past vouchers that
+//    already exist (the same rules as the proposal) and past numbers that
+//    already have a control row (those are never deleted here); the book's
+//    <L>_ULTIMO_NRO is advanced to number + 1 and the control row
+//    (V_MV_CTROL_CPTE, primary key TC, SUCURSAL, NUMERO, LETRA) is written,
+//    all in the caller's transaction: a save that rolls back advances nothing.
+//  - Entry numbers are serialised per (period, month, register type) by a lock
+//    row in TA_NUMERACION_BLOQUEO and checked by the unique index of
+//    MV_ASIENTOS on (PERIODO, MES_OPERATIVO, TIPO_REG, "NUMERO ASIENTO",
+//    SECUENCIA).
+//  - A type with no book, books all used up, a number past the book's range or
+//    a letter other than A, B, C, E, R, X, M throw ErrorNumeracion, whose
+//    Mostrar() shows the operator the message; the caller rolls back.
+//  - Called outside a transaction they throw and touch nothing.
+// Each call uses only the connection it is given (no session globals), so a
+// session may run on any thread with its own connection.
+
+#include "conexiondatos.h"
+#include "errores.h"
+
+#include <QString>
+
+namespace ast {
+
+struct NumeroComprobante {
+    QString tc;           // the type asked for
+    QString tcNumeracion; // the type whose book was used (NUM_<type>)
+    QString sucursal;     // "0001"
+    QString numero;       // "00000123"
+    QString letra;        // "X"
+    int talonario = 0;    // the book advanced
+    QString IdComprobante() const { return sucursal + numero + letra; }
+};
+
+// A save that cannot be numbered. The text is the one the operator reads.
+class ErrorNumeracion : public ErrorBaseDatos {
+public:
+    ErrorNumeracion(const QString& texto, int estilo, const QString& titulo);
+    int estilo() const { return estilo_; }
+    QString titulo() const { return titulo_; }
+    // Shows the message through the dialog service.
+    void Mostrar() const;
+
+private:
+    int estilo_;
+    QString titulo_;
+};
+
+// Takes the next number of `tc` for a new voucher and advances its book.
+// unidadNegocio: the books of that unit first (empty: any). letra: the
+// letter wanted ("*L" only books issuing L). sucursal: "" any, "*NNNN" only
+// books of branch NNNN. propiaSerie: ignore the NUM_<type> setting.
+NumeroComprobante TomarNumeroYAvanzar(ConexionDatos& c, const QString& tc, const QString& unidadNegocio,
+                                      const QString& letra = "X", const QString& sucursal = QString(),
+                                      bool propiaSerie = false);
+
+// Records a number the operator typed (books that allow it): checks it
+// against the type's books, refuses a voucher that already exists, writes its
+// control row (a duplicate fails on the key) and moves the book on when the
+// number is at or past its next number.
+NumeroComprobante TomarNumeroIndicado(ConexionDatos& c, const QString& tc, const QString& sucursal,
+                                      const QString& numero, const QString& letra, bool propiaSerie = false);
+
+// Next entry number of a month, fiscal period and register type (blank
+// register: the default register), taken under its lock row.
+int TomarNumeroAsiento(ConexionDatos& c, int mesOperativo, int periodo, const QString& tipoReg);
+
+} // namespace ast

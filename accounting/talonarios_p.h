@@ -1,0 +1,60 @@
+#pragma once
+// The book choice as a pure step on a given connection: no message, no
+// session state. The proposal routine and the number taken at save time
+// (numeracion_segura.cpp) both use it.
+
+#include "conexiondatos.h"
+
+#include <QString>
+
+namespace ast::detalle {
+
+struct EleccionTalonario {
+    bool hayTalonarios = false; // the type has rows in V_TA_CPTE
+    bool elegido = false;       // a book with room was chosen
+    bool agotados = false;      // a used-up book was passed and none chosen
+    QString suc, num, letra, hasta;
+    bool modifica = false;
+    int talonario = 0;          // the chosen book
+    // First book with room that another rule turned down (branch or unit):
+    bool hayRespaldo = false;
+    int talonarioRespaldo = 0;
+    QString sucRespaldo, numRespaldo;
+    double hastaElegido = 0, hastaRespaldo = 0; // <L>_NRO_HASTA of each
+};
+
+// The user's own branch and letter for sales invoices, notes and work orders.
+void SucursalDelUsuario(ConexionDatos& c, const QString& tc, QString& suc, QString& letra, const QString& usuario);
+
+// Choice of a book for `tc` (already the numbering type). suc, num, letra and
+// hasta are the caller's values; the result holds the outputs. A letter that
+// is not a voucher letter throws ErrorNumeracion.
+EleccionTalonario ElegirTalonario(ConexionDatos& c, const QString& tc, const QString& suc, const QString& num,
+                                  const QString& letra, const QString& fecha, const QString& unegocio,
+                                  const QString& hasta);
+
+QString MensajeAgotados(const QString& tc);
+QString MensajeSinTalonario();
+// Throws ErrorNumeracion for a letter that is not a voucher letter.
+[[noreturn]] void LetraNoValida(const QString& letra);
+// Setting NUM_<type> read on a given connection.
+QString TCNumeracionEn(ConexionDatos& c, const QString& tc);
+
+} // namespace ast::detalle
+
+namespace ast::detalle {
+
+// The number moved past the vouchers already stored (trips, stock vouchers,
+// purchase orders, entry lines). `borrarControl` tells that the proposed
+// number proved free and its stale control row is to be deleted.
+struct NumeroRevisado {
+    QString num;
+    bool borrarControl = false;
+};
+NumeroRevisado RevisarNumero(ConexionDatos& c, const QString& tc, const QString& suc, const QString& num,
+                             const QString& letra);
+
+bool ExisteComprobanteContableEn(ConexionDatos& c, const QString& tc, const QString& suc, const QString& num,
+                                 const QString& letra, QString& mesYAsiento, const QString& cuenta);
+
+} // namespace ast::detalle

@@ -1,0 +1,215 @@
+#include "frmcotiz.h"
+
+#include "configuracion.h"
+#include "controles_formulario.h"
+#include "dialogos.h"
+#include "formatos.h"
+#include "recordset.h"
+#include "sesion.h"
+#include "teclado_numerico.h"
+#include "utilidades.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// Colours of the settings are stored as 0x00BBGGRR.
+QColor ColorGuardado(const QString& valor, const QColor& siFalta) {
+    bool ok = false;
+    const qlonglong v = valor.trimmed().toLongLong(&ok);
+    if (!ok) return siFalta;
+    return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
+}
+
+void Colores(QLineEdit* caja, const QColor& fondo, const QColor& letra) {
+    QPalette p = caja->palette();
+    p.setColor(QPalette::Base, fondo);
+    p.setColor(QPalette::Text, letra);
+    caja->setPalette(p);
+}
+
+} // namespace
+
+FrmCotiz::FrmCotiz(QWidget* parent) : QDialog(parent) {
+    setObjectName("FrmCotiz");
+    setWindowTitle(QString::fromUtf8("Ingrese Moneda y Cotización"));
+    setWindowFlags(Qt::Dialog | Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setModal(true);
+
+    Frame1 = new QFrame(this);
+    Frame1->setObjectName("Frame1");
+    Frame1->setFrameShape(QFrame::StyledPanel);
+    auto* grilla = new QGridLayout(Frame1);
+    const char* textos[4] = {"Moneda:", "Cotización:", "Cantidad", "Importe"};
+    for (int i = 0; i < 4; ++i) {
+        Label1[i] = new QLabel(QString::fromUtf8(textos[i]), Frame1);
+        Label1[i]->setObjectName(QString("Label1_%1").arg(i));
+        grilla->addWidget(Label1[i], i, 0);
+    }
+    CmbMoneda = new QComboBox(Frame1);
+    CmbMoneda->setObjectName("CmbMoneda");
+    TxtCotiz = new QLineEdit(Frame1);
+    TxtCotiz->setObjectName("TxtCotiz");
+    TxtCantidad = new QLineEdit(Frame1);
+    TxtCantidad->setObjectName("TxtCantidad");
+    txtImporte = new QLineEdit(Frame1);
+    txtImporte->setObjectName("txtImporte");
+    Colores(txtImporte, QColor(224, 255, 255), Qt::black);
+    for (QLineEdit* caja : {TxtCotiz, TxtCantidad, txtImporte}) caja->setAlignment(Qt::AlignRight);
+    grilla->addWidget(CmbMoneda, 0, 1);
+    grilla->addWidget(TxtCotiz, 1, 1);
+    grilla->addWidget(TxtCantidad, 2, 1);
+    grilla->addWidget(txtImporte, 3, 1);
+
+    Numvex1 = new TecladoNumerico(this);
+    Numvex1->setObjectName("Numvex1");
+
+    CmdOK = new QPushButton("&Aceptar", this);
+    CmdOK->setObjectName("CmdOK");
+    CmdOK->setDefault(false);
+    CmdOK->setAutoDefault(false);
+    CmdCancelar = new QPushButton("&Cancelar", this);
+    CmdCancelar->setObjectName("CmdCancelar");
+    CmdCancelar->setAutoDefault(false);
+
+    auto* arriba = new QHBoxLayout;
+    arriba->addWidget(Frame1, 1);
+    arriba->addWidget(Numvex1);
+    auto* botones = new QHBoxLayout;
+    botones->addStretch();
+    botones->addWidget(CmdOK);
+    botones->addWidget(CmdCancelar);
+    auto* todo = new QVBoxLayout(this);
+    todo->addLayout(arriba);
+    todo->addLayout(botones);
+    setTabOrder(CmbMoneda, TxtCotiz);
+    setTabOrder(TxtCotiz, TxtCantidad);
+    setTabOrder(TxtCantidad, txtImporte);
+    setTabOrder(txtImporte, CmdOK);
+    setTabOrder(CmdOK, CmdCancelar);
+
+    for (QWidget* w : {static_cast<QWidget*>(CmbMoneda), static_cast<QWidget*>(TxtCotiz),
+                       static_cast<QWidget*>(TxtCantidad), static_cast<QWidget*>(txtImporte)})
+        w->installEventFilter(this);
+    connect(CmbMoneda, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int i) {
+        int posicion = i + 1;
+        CargarCotizacionMoneda(posicion);
+    });
+    connect(TxtCotiz, &QLineEdit::textChanged, Numvex1, &TecladoNumerico::setTexto);
+    connect(TxtCantidad, &QLineEdit::textChanged, Numvex1, &TecladoNumerico::setTexto);
+    connect(Numvex1, &TecladoNumerico::TextoCambiado, this, [this](const QString& t) {
+        EscribirDesdeTeclado(t);
+        ObtieneTxtImporte();
+    });
+    connect(Numvex1, &TecladoNumerico::Aceptado, this, [this] {
+        ControlesFormulario::AvanzarFoco(focusWidget() ? focusWidget() : TxtCotiz, Qt::Key_Return);
+        ObtieneTxtImporte();
+    });
+    connect(CmdOK, &QPushButton::clicked, this, &FrmCotiz::Aceptar);
+    connect(CmdCancelar, &QPushButton::clicked, this, [this] {
+        Cancelar = true;
+        reject();
+    });
+
+    const QString fondo = gConexion().Conectado() ? Cfg("CFONDO") : QString();
+    const QString letra = gConexion().Conectado() ? Cfg("CLETRA") : QString();
+    colorFondo_ = ColorGuardado(fondo, Qt::white);
+    colorLetra_ = ColorGuardado(letra, Qt::black);
+
+    CargarMonedas();
+    Cancelar = false;
+    TxtCotiz->setFocus();
+}
+
+void FrmCotiz::CargarMonedas() {
+    CmbMoneda->clear();
+    try {
+        auto rs = gConexion().AbrirRecordset("SELECT * FROM TA_MONEDAS ORDER BY CODIGO");
+        for (; !rs->Fin(); rs->Siguiente()) CmbMoneda->addItem(Utilidades::ValorNoNulo(rs->Valor("DESCRIPCION")).trimmed());
+    } catch (const std::exception&) {
+        // The list stays as far as it was filled.
+    }
+    if (CmbMoneda->count() > 0) CmbMoneda->setCurrentIndex(0);
+}
+
+void FrmCotiz::CargarCotizacionMoneda(int&) {}
+
+void FrmCotiz::ObtieneTxtImporte() {
+    const ::Moneda cantidad = Utilidades::TextoAMoneda(TxtCantidad->text());
+    const ::Moneda cotizacion = Utilidades::TextoAMoneda(TxtCotiz->text());
+    const ::Moneda importe = cantidad.Multiplicar(cotizacion, Redondeo::MitadPar);
+    txtImporte->setText(FmtMoneda(importe.TextoSql(), -1, false));
+}
+
+void FrmCotiz::EscribirDesdeTeclado(const QString& texto) {
+    QLineEdit* destino = mCampoTeclado == 1 ? TxtCotiz : mCampoTeclado == 2 ? TxtCantidad
+                         : mCampoTeclado == 3 ? txtImporte : nullptr;
+    if (destino) destino->setText(texto);
+}
+
+void FrmCotiz::Aceptar() {
+    ObtieneTxtImporte();
+    const QString texto = TxtCotiz->text().trimmed();
+    ::Moneda cotizacion;
+    try {
+        cotizacion = ::Moneda::DesdeTexto(texto);
+    } catch (const std::exception&) {
+        MsgBox(QString::fromUtf8("El campo cotización debe ser numérico"), Estilo::Critico | Estilo::SoloAceptar,
+               "Aviso al operador");
+        return;
+    }
+    if (texto.isEmpty()) {
+        MsgBox(QString::fromUtf8("El campo cotización debe ser numérico"), Estilo::Critico | Estilo::SoloAceptar,
+               "Aviso al operador");
+        return;
+    }
+    if (cotizacion.EsCero()) {
+        MsgBox(QString::fromUtf8("La cotización no puede ser un Cero (0)"), Estilo::Critico | Estilo::SoloAceptar,
+               "Aviso al operador");
+        return;
+    }
+    Moneda = QString::number(CmbMoneda->currentIndex() + 1).trimmed();
+    Cotizacion = cotizacion;
+    accept();
+}
+
+bool FrmCotiz::eventFilter(QObject* objeto, QEvent* evento) {
+    auto* caja = qobject_cast<QLineEdit*>(objeto);
+    if (evento->type() == QEvent::FocusIn) {
+        if (caja == TxtCotiz || caja == TxtCantidad) {
+            Colores(caja, colorFondo_, colorLetra_);
+            mCampoTeclado = caja == TxtCotiz ? 1 : 2;
+            Numvex1->setTexto(caja->text());
+        } else if (caja == txtImporte) {
+            mCampoTeclado = 3;
+            Numvex1->setTexto(caja->text());
+        }
+    } else if (evento->type() == QEvent::FocusOut) {
+        if (caja == TxtCotiz || caja == TxtCantidad) {
+            Colores(caja, Qt::white, Qt::black);
+            ObtieneTxtImporte();
+        }
+    } else if (evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(evento)->key();
+        const bool avance = ControlesFormulario::EsTeclaAvance(tecla);
+        if (objeto == CmbMoneda) {
+            if (avance) ControlesFormulario::AvanzarFoco(CmbMoneda, Qt::Key_Return);
+            return tecla != Qt::Key_Tab && tecla != Qt::Key_Backtab; // the list is not typed into
+        }
+        if (avance && (caja == TxtCotiz || caja == TxtCantidad)) {
+            if (caja == TxtCantidad) ObtieneTxtImporte();
+            ControlesFormulario::AvanzarFoco(caja, tecla);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(objeto, evento);
+}

@@ -1,0 +1,133 @@
+#include "diseno_reporte.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace Reportes {
+
+namespace {
+
+Alineacion LeerAlineacion(const QString& s) {
+    const QString a = s.trimmed().toLower();
+    if (a == "derecha") return Alineacion::Derecha;
+    if (a == "centro") return Alineacion::Centro;
+    return Alineacion::Izquierda;
+}
+
+Elemento LeerElemento(const QJsonObject& o, const QString& nombre) {
+    Elemento e;
+    const QString tipo = o.value("tipo").toString("texto").toLower();
+    if (tipo == "texto") e.tipo = Elemento::Tipo::Texto;
+    else if (tipo == "linea") e.tipo = Elemento::Tipo::Linea;
+    else if (tipo == "recuadro") e.tipo = Elemento::Tipo::Recuadro;
+    else if (tipo == "suma") e.tipo = Elemento::Tipo::Suma;
+    else if (tipo == "subreporte") e.tipo = Elemento::Tipo::Subreporte;
+    else throw ErrorReporte("El reporte " + nombre + " tiene un elemento de tipo desconocido: " + tipo);
+    e.x = o.value("x").toDouble();
+    e.y = o.value("y").toDouble();
+    e.ancho = o.value("ancho").toDouble();
+    e.alto = o.value("alto").toDouble(e.tipo == Elemento::Tipo::Linea ? 0 : 4);
+    e.texto = o.value("texto").toString();
+    e.campo = o.value("campo").toString();
+    e.formato = o.value("formato").toString();
+    e.reporte = o.value("reporte").toString();
+    for (const auto& p : o.value("parametros").toArray()) e.parametros << p.toString();
+    e.alineacion = LeerAlineacion(o.value("alineacion").toString());
+    e.estilo.puntos = o.value("puntos").toDouble(0);
+    e.estilo.negrita = o.value("negrita").toBool(false);
+    e.estilo.cursiva = o.value("cursiva").toBool(false);
+    e.grosor = o.value("grosor").toDouble(0.2);
+    return e;
+}
+
+Banda LeerBanda(const QJsonValue& v, const QString& nombre) {
+    Banda b;
+    if (!v.isObject()) return b;
+    const QJsonObject o = v.toObject();
+    b.alto = o.value("alto").toDouble();
+    for (const auto& e : o.value("elementos").toArray()) b.elementos << LeerElemento(e.toObject(), nombre);
+    return b;
+}
+
+QString SinExtension(QString nombre) {
+    nombre = nombre.trimmed();
+    for (const char* ext : {".rpt", ".json"})
+        if (nombre.endsWith(ext, Qt::CaseInsensitive)) nombre.chop(int(qstrlen(ext)));
+    return nombre;
+}
+
+QString BuscarEn(const QString& carpeta, const QString& archivo) {
+    if (carpeta.isEmpty()) return QString();
+    QDir dir(carpeta);
+    if (!dir.exists()) return QString();
+    for (const QString& f : dir.entryList({"*.json"}, QDir::Files))
+        if (f.compare(archivo, Qt::CaseInsensitive) == 0) return dir.filePath(f);
+    return QString();
+}
+
+} // namespace
+
+Diseno LeerDiseno(const QByteArray& json, const QString& nombre) {
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
+    if (doc.isNull() || !doc.isObject())
+        throw ErrorReporte("El reporte " + nombre + " no se puede leer: " + error.errorString());
+    const QJsonObject o = doc.object();
+    Diseno d;
+    d.nombre = o.value("nombre").toString(nombre);
+    const QJsonObject pagina = o.value("pagina").toObject();
+    d.ancho = pagina.value("ancho").toDouble(210);
+    d.alto = pagina.value("alto").toDouble(297);
+    const QJsonArray m = pagina.value("margenes").toArray();
+    if (m.size() == 4) {
+        d.margenSuperior = m[0].toDouble();
+        d.margenDerecho = m[1].toDouble();
+        d.margenInferior = m[2].toDouble();
+        d.margenIzquierdo = m[3].toDouble();
+    }
+    d.fuente = o.value("fuente").toString("DejaVu Sans");
+    d.puntos = o.value("puntos").toDouble(9);
+    d.consulta = o.value("consulta").toString();
+    if (o.value("consulta").isArray()) {
+        QStringList partes;
+        for (const auto& p : o.value("consulta").toArray()) partes << p.toString();
+        d.consulta = partes.join(' ');
+    }
+    if (d.consulta.trimmed().isEmpty()) throw ErrorReporte("El reporte " + nombre + " no tiene consulta");
+    d.sinDatos = o.value("sinDatos").toString();
+    const QJsonObject bandas = o.value("bandas").toObject();
+    d.encabezado = LeerBanda(bandas.value("encabezado"), nombre);
+    d.encabezadoPagina = LeerBanda(bandas.value("encabezadoPagina"), nombre);
+    d.detalle = LeerBanda(bandas.value("detalle"), nombre);
+    d.pie = LeerBanda(bandas.value("pie"), nombre);
+    d.piePagina = LeerBanda(bandas.value("piePagina"), nombre);
+    for (const auto& g : o.value("grupos").toArray()) {
+        const QJsonObject go = g.toObject();
+        Grupo grupo;
+        grupo.campo = go.value("campo").toString();
+        grupo.encabezado = LeerBanda(go.value("encabezado"), nombre);
+        grupo.pie = LeerBanda(go.value("pie"), nombre);
+        d.grupos << grupo;
+    }
+    if (d.ancho <= 0 || d.alto < 0) throw ErrorReporte("El reporte " + nombre + " tiene una pagina sin medidas");
+    return d;
+}
+
+Diseno CargarDiseno(const QString& nombreDado, const QString& carpeta) {
+    const QString nombre = SinExtension(nombreDado);
+    if (nombre.isEmpty() || nombre.contains('/') || nombre.contains('\\') || nombre.contains(".."))
+        throw ErrorReporte("Nombre de reporte no valido: " + nombreDado);
+    const QString archivo = nombre + ".json";
+    QString ruta = BuscarEn(carpeta, archivo);
+    if (ruta.isEmpty()) ruta = BuscarEn(":/formatos", archivo);
+    if (ruta.isEmpty()) throw ErrorReporte("No se encuentra el reporte " + nombre);
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly)) throw ErrorReporte("No se puede abrir el reporte " + ruta);
+    return LeerDiseno(f.readAll(), nombre);
+}
+
+} // namespace Reportes

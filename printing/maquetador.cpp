@@ -1,0 +1,315 @@
+#include "maquetador.h"
+
+#include "conexiondatos.h"
+#include "formatos.h"
+#include "moneda.h"
+#include "recordset.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace Reportes {
+
+using Fila = QHash<QString, QVariant>; // field names upper case
+
+namespace {
+
+const QString kPaginas = QStringLiteral("\x01PAGINAS\x01");
+
+QList<Fila> LeerFilas(ConexionDatos& c, const QString& consulta, const QString& seleccion, const QVariantList& valores) {
+    QString sql = consulta;
+    const QString filtro = seleccion.trimmed().isEmpty() ? QString("1 = 1") : "(" + seleccion + ")";
+    if (sql.contains("{SELECCION}")) sql.replace("{SELECCION}", filtro);
+    else if (!seleccion.trimmed().isEmpty())
+        throw ErrorReporte("La consulta del reporte no admite seleccion");
+    QList<Fila> filas;
+    auto rs = c.AbrirRecordset(sql, valores);
+    for (; !rs->Fin(); rs->Siguiente()) {
+        Fila f;
+        for (int i = 0; i < rs->CantidadCampos(); ++i) f.insert(rs->Campo(i).nombre.toUpper(), rs->Valor(i));
+        filas << f;
+    }
+    return filas;
+}
+
+QString Texto(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return QString();
+    if (v.typeId() == QMetaType::QDate) return v.toDate().toString("dd/MM/yyyy");
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString("dd/MM/yyyy HH:mm");
+    if (v.metaType() == QMetaType::fromType<Moneda>()) return v.value<Moneda>().TextoSql();
+    return v.toString();
+}
+
+// Running totals of the summed fields: one set per group level and one for
+// the whole report (the last).
+class Totales {
+public:
+    void Preparar(const QStringList& campos, int niveles) {
+        campos_ = campos;
+        sumas_ = QVector<QHash<QString, Moneda>>(niveles + 1);
+    }
+    void Sumar(const Fila& f) {
+        for (const QString& campo : campos_) {
+            const Moneda m = Moneda::DesdeVariant(f.value(campo));
+            for (auto& s : sumas_) s[campo] += m;
+        }
+    }
+    void Reiniciar(int nivel) { sumas_[nivel].clear(); }
+    Moneda Valor(int nivel, const QString& campo) const { return sumas_.value(nivel).value(campo); }
+    int NivelReporte() const { return int(sumas_.size()) - 1; }
+
+private:
+    QStringList campos_;
+    QVector<QHash<QString, Moneda>> sumas_;
+};
+
+void CamposSumados(const Banda& b, QStringList& campos) {
+    for (const Elemento& e : b.elementos)
+        if (e.tipo == Elemento::Tipo::Suma && !campos.contains(e.campo.toUpper())) campos << e.campo.toUpper();
+}
+
+class Armado {
+public:
+    Armado(ConexionDatos& c, const QString& carpeta, const Diseno& d, const QHash<QString, QString>& formulas)
+        : c_(c), carpeta_(carpeta), d_(d), formulas_(formulas) {}
+
+    Documento Ejecutar(const QString& seleccion, const QVariantList& valores) {
+        const QList<Fila> filas = LeerFilas(c_, d_.consulta, seleccion, valores);
+        doc_.nombre = d_.nombre;
+        doc_.filas = int(filas.size());
+        QStringList campos;
+        for (const Grupo& g : d_.grupos) CamposSumados(g.pie, campos);
+        CamposSumados(d_.pie, campos);
+        CamposSumados(d_.piePagina, campos);
+        totales_.Preparar(campos, int(d_.grupos.size()));
+
+        NuevaPagina(filas.isEmpty() ? Fila() : filas.first());
+        Colocar(d_.encabezado, filas.isEmpty() ? Fila() : filas.first(), totales_.NivelReporte());
+        if (filas.isEmpty() && !d_.sinDatos.isEmpty()) {
+            Banda aviso;
+            aviso.alto = 6;
+            Elemento e;
+            e.texto = d_.sinDatos;
+            e.ancho = AnchoUtil();
+            e.alto = 5;
+            aviso.elementos << e;
+            Colocar(aviso, Fila(), totales_.NivelReporte());
+        }
+        for (int i = 0; i < filas.size(); ++i) {
+            const Fila& f = filas[i];
+            const int corte = i == 0 ? 0 : PrimerCorte(filas[i - 1], f);
+            if (i > 0)
+                for (int g = int(d_.grupos.size()) - 1; g >= corte; --g) Colocar(d_.grupos[g].pie, filas[i - 1], g);
+            for (int g = corte; g < d_.grupos.size(); ++g) {
+                totales_.Reiniciar(g);
+                Colocar(d_.grupos[g].encabezado, f, g);
+            }
+            totales_.Sumar(f);
+            ultima_ = f;
+            Colocar(d_.detalle, f, totales_.NivelReporte());
+        }
+        if (!filas.isEmpty())
+            for (int g = int(d_.grupos.size()) - 1; g >= 0; --g) Colocar(d_.grupos[g].pie, filas.last(), g);
+        Colocar(d_.pie, filas.isEmpty() ? Fila() : filas.last(), totales_.NivelReporte());
+        CerrarPagina();
+        const QString total = QString::number(doc_.paginas.size());
+        for (Pagina& p : doc_.paginas)
+            for (Trazo& t : p.trazos) t.texto.replace(kPaginas, total);
+        return doc_;
+    }
+
+private:
+    double AnchoUtil() const { return d_.ancho - d_.margenIzquierdo - d_.margenDerecho; }
+    bool Continuo() const { return d_.alto <= 0; }
+    double Limite() const {
+        return Continuo() ? 1e9 : d_.alto - d_.margenInferior - d_.piePagina.alto;
+    }
+
+    int PrimerCorte(const Fila& antes, const Fila& ahora) const {
+        for (int g = 0; g < d_.grupos.size(); ++g) {
+            const QString campo = d_.grupos[g].campo.toUpper();
+            if (Texto(antes.value(campo)) != Texto(ahora.value(campo))) return g;
+        }
+        return int(d_.grupos.size());
+    }
+
+    void NuevaPagina(const Fila& fila) {
+        Pagina p;
+        p.tamano = QSizeF(d_.ancho, d_.alto);
+        doc_.paginas << p;
+        y_ = d_.margenSuperior;
+        ColocarAqui(d_.encabezadoPagina, fila, totales_.NivelReporte(), d_.margenIzquierdo);
+    }
+
+    void CerrarPagina() {
+        Pagina& p = doc_.paginas.last();
+        if (Continuo()) {
+            ColocarEn(d_.piePagina, ultima_, totales_.NivelReporte(), d_.margenIzquierdo, y_);
+            p.tamano.setHeight(std::max(50.0, y_ + d_.piePagina.alto + d_.margenInferior));
+        } else {
+            ColocarEn(d_.piePagina, ultima_, totales_.NivelReporte(), d_.margenIzquierdo,
+                      d_.alto - d_.margenInferior - d_.piePagina.alto);
+        }
+    }
+
+    void Colocar(const Banda& b, const Fila& fila, int nivel, double x0 = -1) {
+        if (b.Vacia()) return;
+        if (x0 < 0) x0 = d_.margenIzquierdo;
+        if (y_ + b.alto > Limite() && y_ > d_.margenSuperior + d_.encabezadoPagina.alto + 0.01) {
+            CerrarPagina();
+            NuevaPagina(fila);
+        }
+        ColocarAqui(b, fila, nivel, x0);
+    }
+
+    void ColocarAqui(const Banda& b, const Fila& fila, int nivel, double x0) {
+        ColocarEn(b, fila, nivel, x0, y_);
+        y_ += b.alto;
+        for (const Elemento& e : b.elementos)
+            if (e.tipo == Elemento::Tipo::Subreporte) Subreporte(e, fila, x0 + e.x);
+    }
+
+    void ColocarEn(const Banda& b, const Fila& fila, int nivel, double x0, double y0) {
+        Pagina& p = doc_.paginas.last();
+        for (const Elemento& e : b.elementos) {
+            Trazo t;
+            t.rect = QRectF(x0 + e.x, y0 + e.y, e.ancho > 0 ? e.ancho : AnchoUtil() - e.x, e.alto);
+            t.fuente = d_.fuente;
+            t.puntos = e.estilo.puntos > 0 ? e.estilo.puntos : d_.puntos;
+            t.negrita = e.estilo.negrita;
+            t.cursiva = e.estilo.cursiva;
+            t.alineacion = e.alineacion;
+            t.grosor = e.grosor;
+            switch (e.tipo) {
+            case Elemento::Tipo::Texto:
+                t.texto = Interpolar(e.texto, fila);
+                break;
+            case Elemento::Tipo::Suma:
+                t.texto = Formatear(totales_.Valor(nivel, e.campo.toUpper()).TextoSql(),
+                                    e.formato.isEmpty() ? QString("moneda") : e.formato);
+                break;
+            case Elemento::Tipo::Linea:
+                t.tipo = Trazo::Tipo::Linea;
+                t.rect = QRectF(x0 + e.x, y0 + e.y, e.ancho > 0 ? e.ancho : AnchoUtil() - e.x, e.alto);
+                break;
+            case Elemento::Tipo::Recuadro:
+                t.tipo = Trazo::Tipo::Recuadro;
+                break;
+            case Elemento::Tipo::Subreporte:
+                continue;
+            }
+            p.trazos << t;
+        }
+    }
+
+    QString Interpolar(const QString& plantilla, const Fila& fila) const {
+        static const QRegularExpression re(R"(\{([@#]?)([^{}:]+)(?::([^{}]*))?\})");
+        QString salida;
+        int desde = 0;
+        for (auto it = re.globalMatch(plantilla); it.hasNext();) {
+            const auto m = it.next();
+            salida += plantilla.mid(desde, m.capturedStart() - desde);
+            const QString clase = m.captured(1), nombre = m.captured(2).trimmed().toUpper(), formato = m.captured(3);
+            if (clase == "@") {
+                salida += formulas_.value(nombre);
+            } else if (clase == "#") {
+                if (nombre == "PAGINA") salida += QString::number(doc_.paginas.size());
+                else if (nombre == "PAGINAS") salida += kPaginas;
+                else if (nombre == "HOY") salida += QDate::currentDate().toString("dd/MM/yyyy");
+            } else {
+                salida += Formatear(fila.value(nombre), formato);
+            }
+            desde = int(m.capturedEnd());
+        }
+        return salida + plantilla.mid(desde);
+    }
+
+    void Subreporte(const Elemento& e, const Fila& fila, double x0) {
+        const Diseno sub = CargarDiseno(e.reporte, carpeta_);
+        QVariantList valores;
+        for (const QString& p : e.parametros) valores << fila.value(p.trimmed().toUpper());
+        QString consulta = sub.consulta;
+        consulta.replace("{SELECCION}", "1 = 1");
+        const QList<Fila> filas = LeerFilas(c_, consulta, QString(), valores);
+        if (filas.isEmpty()) return;
+        QStringList campos;
+        CamposSumados(sub.pie, campos);
+        Totales totales;
+        totales.Preparar(campos, 0);
+        for (const Fila& f : filas) totales.Sumar(f);
+        // The subreport's bands flow in the parent's pages.
+        std::swap(totales_, totales);
+        Colocar(sub.encabezado, filas.first(), totales_.NivelReporte(), x0);
+        for (const Fila& f : filas) Colocar(sub.detalle, f, totales_.NivelReporte(), x0);
+        Colocar(sub.pie, filas.last(), totales_.NivelReporte(), x0);
+        std::swap(totales_, totales);
+    }
+
+    ConexionDatos& c_;
+    QString carpeta_;
+    const Diseno& d_;
+    QHash<QString, QString> formulas_;
+    Documento doc_;
+    Totales totales_;
+    Fila ultima_;
+    double y_ = 0;
+};
+
+} // namespace
+
+QString Documento::TextoPlano() const {
+    QStringList lineas;
+    for (const Pagina& p : paginas)
+        for (const Trazo& t : p.trazos)
+            if (t.tipo == Trazo::Tipo::Texto && !t.texto.trimmed().isEmpty()) lineas << t.texto;
+    return lineas.join('\n');
+}
+
+QHash<QString, QString> LeerFormulas(const QStringList& formulas) {
+    QHash<QString, QString> r;
+    for (const QString& f : formulas) {
+        const int igual = f.indexOf('=');
+        if (igual <= 0) continue;
+        const QString nombre = f.left(igual).trimmed().toUpper();
+        QString valor = f.mid(igual + 1).trimmed();
+        if (valor.size() >= 2 && valor.startsWith('\'') && valor.endsWith('\''))
+            valor = valor.mid(1, valor.size() - 2).replace("''", "'");
+        r.insert(nombre, valor);
+    }
+    return r;
+}
+
+QString Formatear(const QVariant& valor, const QString& formatoDado) {
+    const QString formato = formatoDado.trimmed().toLower();
+    if (formato.isEmpty()) return Texto(valor);
+    if (!valor.isValid() || valor.isNull()) return QString();
+    if (formato == "moneda" || formato == "importe") {
+        const Moneda m = Moneda::DesdeVariant(valor);
+        if (formato == "importe" && m.EsCero()) return QString();
+        return FmtMoneda(m.TextoSql(), 2, true);
+    }
+    if (formato == "fecha") {
+        const QDate d = FechaDeVariant(valor);
+        return d.isValid() ? d.toString("dd/MM/yyyy") : Texto(valor);
+    }
+    if (formato == "fechahora") {
+        const QDateTime d = FechaHoraDeVariant(valor);
+        return d.isValid() ? d.toString("dd/MM/yyyy HH:mm") : Texto(valor);
+    }
+    if (formato == "entero") return QString::number(Texto(valor).trimmed().toDouble(), 'f', 0);
+    static const QRegularExpression ceros("^0+$");
+    if (ceros.match(formato).hasMatch())
+        return QString::number(qint64(Texto(valor).trimmed().toDouble())).rightJustified(int(formato.size()), '0');
+    return Texto(valor);
+}
+
+Maquetador::Maquetador(ConexionDatos& c, QString carpetaReportes) : c_(c), carpeta_(std::move(carpetaReportes)) {}
+
+Documento Maquetador::Armar(const Diseno& diseno, const QHash<QString, QString>& formulas, const QString& seleccion,
+                            const QVariantList& valores) {
+    Armado a(c_, carpeta_, diseno, formulas);
+    return a.Ejecutar(seleccion, valores);
+}
+
+} // namespace Reportes

@@ -1,0 +1,64 @@
+#pragma once
+// Lays a report out: runs the layout's query with the bound selection and
+// places the bands on pages. The result is a list of positioned texts and
+// lines in millimetres, painted later on any device (PDF, printer, preview).
+
+#include "diseno_reporte.h"
+
+#include <QHash>
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QVariant>
+
+class ConexionDatos;
+
+namespace Reportes {
+
+struct Trazo {
+    enum class Tipo { Texto, Linea, Recuadro };
+    Tipo tipo = Tipo::Texto;
+    QRectF rect; // mm from the page's top-left corner; a line goes from topLeft to bottomRight
+    QString texto;
+    Alineacion alineacion = Alineacion::Izquierda;
+    QString fuente;
+    double puntos = 9;
+    bool negrita = false, cursiva = false;
+    double grosor = 0.2;
+};
+
+struct Pagina {
+    QSizeF tamano; // mm
+    QList<Trazo> trazos;
+};
+
+struct Documento {
+    QString nombre;
+    QList<Pagina> paginas;
+    int filas = 0; // rows of the main query
+    // Every text, page by page and top to bottom, one per line.
+    QString TextoPlano() const;
+};
+
+// Formulas are "NAME = 'text'" (doubled apostrophes inside); names compare
+// without regard to case.
+QHash<QString, QString> LeerFormulas(const QStringList& formulas);
+
+// A value as printed: formats "moneda" (1.234,56), "importe" (the same, blank
+// for zero), "fecha" (dd/mm/yyyy), "fechahora", "entero", a run of zeros
+// ("000000": zero-filled) or none (the value as text).
+QString Formatear(const QVariant& valor, const QString& formato);
+
+class Maquetador {
+public:
+    Maquetador(ConexionDatos& c, QString carpetaReportes);
+    Documento Armar(const Diseno& diseno, const QHash<QString, QString>& formulas, const QString& seleccion,
+                    const QVariantList& valores);
+
+private:
+    ConexionDatos& c_;
+    QString carpeta_;
+};
+
+} // namespace Reportes

@@ -1,0 +1,40 @@
+#pragma once
+// The program's report engine behind MotorReportes (core/motorreportes.h):
+// layouts of reports/formatos (see FORMATO.md there), filled from their query
+// on the session connection with the caller's bound selection, rendered to
+// the print preview (QPrintPreviewDialog), the printer or a PDF file.
+//
+// Install it once at start-up, after the report folder is known:
+//     InstalarMotorReportesQt();
+//     gReporte().CarpetaReportes = <program folder>/reportes/;
+// Layouts in CarpetaReportes override the built-in ones of the same name.
+
+#include "maquetador.h"
+#include "motorreportes.h"
+
+class MotorReportesQt : public MotorReportes {
+public:
+    // DestinoPdf writes here; empty: "<report>.pdf" in the private temporary folder.
+    QString ArchivoPdf;
+    // DestinoImpresora prints here; empty: the system's default printer.
+    QString NombreImpresora;
+
+    bool Imprimir(const QString& reporte, const QStringList& formulas, const QString& seleccion,
+                  const QVariantList& valoresSeleccion, const QString& subreporte = QString()) override;
+    void Finalizar(int codigo) override;
+
+    // Lays the report out without printing it. Throws Reportes::ErrorReporte
+    // (layout) or ErrorBaseDatos (query).
+    Reportes::Documento Armar(const QString& reporte, const QStringList& formulas, const QString& seleccion,
+                              const QVariantList& valoresSeleccion) const;
+
+    const Reportes::Documento& UltimoDocumento() const { return ultimo_; }
+    QString UltimoArchivo() const { return ultimoArchivo_; }
+
+private:
+    Reportes::Documento ultimo_;
+    QString ultimoArchivo_;
+};
+
+// Installs a MotorReportesQt as gReporte(), keeping the report folder already set.
+MotorReportesQt& InstalarMotorReportesQt();

@@ -1,0 +1,95 @@
+#include "pintor.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+
+namespace Reportes {
+
+namespace {
+
+QPageLayout Disposicion(const QSizeF& mm) {
+    const QPageSize tamano(mm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    // Portrait keeps the size as given, also for pages wider than tall.
+    return QPageLayout(tamano, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+void PintarPagina(QPainter& p, const Pagina& pagina, double puntosPorMm) {
+    auto px = [&](const QRectF& r) {
+        return QRectF(r.x() * puntosPorMm, r.y() * puntosPorMm, r.width() * puntosPorMm, r.height() * puntosPorMm);
+    };
+    for (const Trazo& t : pagina.trazos) {
+        const QRectF r = px(t.rect);
+        switch (t.tipo) {
+        case Trazo::Tipo::Linea: {
+            QPen pen(Qt::black, std::max(1.0, t.grosor * puntosPorMm));
+            p.setPen(pen);
+            p.drawLine(r.topLeft(), QPointF(r.right(), r.top() + r.height()));
+            break;
+        }
+        case Trazo::Tipo::Recuadro: {
+            QPen pen(Qt::black, std::max(1.0, t.grosor * puntosPorMm));
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(r);
+            break;
+        }
+        case Trazo::Tipo::Texto: {
+            QFont f(t.fuente);
+            f.setPointSizeF(t.puntos);
+            f.setBold(t.negrita);
+            f.setItalic(t.cursiva);
+            p.setFont(f);
+            p.setPen(Qt::black);
+            const QFontMetricsF fm(f, p.device());
+            const QString texto = fm.elidedText(t.texto, Qt::ElideRight, r.width());
+            int al = Qt::AlignVCenter;
+            al |= t.alineacion == Alineacion::Derecha ? Qt::AlignRight
+                  : t.alineacion == Alineacion::Centro ? Qt::AlignHCenter
+                                                       : Qt::AlignLeft;
+            p.drawText(r, al, texto);
+            break;
+        }
+        }
+    }
+}
+
+template <typename Dispositivo>
+bool PintarEn(const Documento& doc, Dispositivo& d) {
+    if (doc.paginas.isEmpty()) return false;
+    d.setPageLayout(Disposicion(doc.paginas.first().tamano));
+    QPainter p;
+    if (!p.begin(&d)) return false;
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < doc.paginas.size(); ++i) {
+        if (i > 0) {
+            d.setPageLayout(Disposicion(doc.paginas[i].tamano));
+            d.newPage();
+        }
+        PintarPagina(p, doc.paginas[i], d.logicalDpiX() / 25.4);
+    }
+    return p.end();
+}
+
+} // namespace
+
+bool Pintar(const Documento& doc, QPagedPaintDevice& dispositivo) { return PintarEn(doc, dispositivo); }
+
+bool Pintar(const Documento& doc, QPrinter& impresora) {
+    impresora.setFullPage(true);
+    return PintarEn(doc, impresora);
+}
+
+bool ExportarPdf(const Documento& doc, const QString& ruta) {
+    QPdfWriter pdf(ruta);
+    pdf.setResolution(600);
+    pdf.setTitle(doc.nombre);
+    pdf.setCreator("Rendalia");
+    return PintarEn(doc, pdf);
+}
+
+} // namespace Reportes

@@ -1,0 +1,54 @@
+// Register type of a voucher type and the next entry number.
+
+#include "asientos.h"
+#include "fixture_contable.h"
+
+using namespace ast;
+
+class Asientos : public FixtureContable {};
+RENDALIA_EN_AMBOS_MOTORES(Asientos);
+
+TEST_P(Asientos, TipoDeRegistro) {
+    c().Ejecutar("INSERT INTO MA_SUBDIARIOS (CODIGO, DESCRIPCION) VALUES ('CO', 'COBRANZAS')");
+    c().Ejecutar("INSERT INTO MA_SUBDIARIOSCOMPROBANTES (TC, SUBDIARIO) VALUES ('CBCT', 'CO'), ('CBFP', 'ZZ'), ('CC', NULL)");
+    EXPECT_EQ(ObtieneTipoRegCont("CBCT"), "CO");
+    EXPECT_EQ(ObtieneTipoRegCont(" cbct "), "CO") << "el tipo se guarda en mayusculas";
+    EXPECT_EQ(ObtieneTipoRegCont("CBFP"), "    ") << "subdiario inexistente";
+    EXPECT_EQ(ObtieneTipoRegCont("FC"), "    ") << "tipo sin subdiario";
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+    // A null sub-journal is an error; leaving gives the empty text that
+    // stops the settlement save.
+    dialogos->respuestas.enqueue(Respuesta::Abortar);
+    EXPECT_EQ(ObtieneTipoRegCont("CC"), "");
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_TRUE(dialogos->mostrados[0].titulo.contains("ObtieneTipoRegCont$"));
+}
+
+TEST_P(Asientos, ProximoNumeroDeAsiento) {
+    EXPECT_EQ(ValidaTCRegistraciones(3, 5, "VT"), 1) << "sin asientos";
+    Renglon("FC", "0001", "00000001", "A", 41, 3, 5, "VT");
+    EXPECT_EQ(ValidaTCRegistraciones("3", "5", "VT"), 42);
+    EXPECT_EQ(ValidaTCRegistraciones(4, 5, "VT"), 1) << "otro mes";
+    EXPECT_EQ(ValidaTCRegistraciones(3, 6, "VT"), 1) << "otro periodo";
+    // The cost-centre entries already use 42 and reach 45.
+    for (int n : {42, 45})
+        c().Ejecutar("INSERT INTO @ADMIN_MV_ASIENTOSCCOSTO (MES_OPERATIVO, \"NUMERO ASIENTO\", PERIODO, TIPO_REG) "
+                     "VALUES (3, ?, 5, 'VT')", {n});
+    EXPECT_EQ(ValidaTCRegistraciones(3, 5, "VT"), 46);
+}
+
+TEST_P(Asientos, RegistroEnBlancoEsElRegistroPorDefecto) {
+    Renglon("CC", "0001", "00000001", "X", 7, 3, 5, "    ");
+    Renglon("CC", "0001", "00000002", "X", 9, 3, 5, RegistroPorDefecto());
+    Renglon("CC", "0001", "00000003", "X", 30, 3, 5, "CA");
+    EXPECT_EQ(ValidaTCRegistraciones(3, 5, ""), 10);
+    EXPECT_EQ(ValidaTCRegistraciones(3, 5, "    "), 10) << "cuatro blancos es el registro en blanco";
+    EXPECT_EQ(ValidaTCRegistraciones(3, 5, "CA"), 31);
+    EXPECT_EQ(RegistroPorDefecto(), QString::fromUtf8("ÿRS"));
+}
+
+TEST_P(Asientos, MesQueNoEsNumeroDevuelveCero) {
+    dialogos->respuestas.enqueue(Respuesta::Abortar);
+    EXPECT_EQ(ValidaTCRegistraciones("marzo", 5, "VT"), 0);
+    EXPECT_EQ(dialogos->mostrados.size(), 1);
+}

@@ -1,0 +1,245 @@
+// Currency and card-data dialogs and the payment grid layout.
+
+#include "fixture_contable.h"
+#include "frmcotiz.h"
+#include "frmdatostarjeta.h"
+#include "medios_pago_ui.h"
+#include "teclado_numerico.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTimer>
+
+using namespace ast;
+
+namespace {
+
+// Runs `accion` on the modal dialog that the next exec() opens.
+template <typename Dialogo, typename Accion>
+void AlAbrir(Accion accion) {
+    QTimer::singleShot(0, [accion] {
+        auto* d = qobject_cast<Dialogo*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        accion(*d);
+    });
+}
+
+void Tecla(QWidget* w, int tecla) {
+    QKeyEvent pulsada(QEvent::KeyPress, tecla, Qt::NoModifier);
+    QApplication::sendEvent(w, &pulsada);
+    QKeyEvent soltada(QEvent::KeyRelease, tecla, Qt::NoModifier);
+    QApplication::sendEvent(w, &soltada);
+}
+
+} // namespace
+
+class DialogosContables : public FixtureContable {};
+RENDALIA_EN_AMBOS_MOTORES(DialogosContables);
+
+TEST_P(DialogosContables, CotizacionImporteYValidaciones) {
+    c().Ejecutar("INSERT INTO TA_MONEDAS (CODIGO, DESCRIPCION) VALUES ('   1', 'PESOS'), ('   2', 'DOLARES')");
+    FrmCotiz f;
+    EXPECT_EQ(f.CmbMoneda->count(), 2);
+    EXPECT_EQ(f.CmbMoneda->currentIndex(), 0);
+    EXPECT_FALSE(f.Cancelar);
+    f.TxtCantidad->setText("100");
+    f.TxtCotiz->setText("350.50");
+    f.txtImporte->setText("1");
+    f.ObtieneTxtImporte();
+    EXPECT_EQ(f.txtImporte->text(), "35050,00");
+
+    struct Caso {
+        QString cotizacion, mensaje;
+    };
+    for (const Caso& k : QList<Caso>{{"abc", QString::fromUtf8("El campo cotización debe ser numérico")},
+                                     {"0.00", QString::fromUtf8("La cotización no puede ser un Cero (0)")},
+                                     {"0", QString::fromUtf8("La cotización no puede ser un Cero (0)")}}) {
+        dialogos->mostrados.clear();
+        f.TxtCotiz->setText(k.cotizacion);
+        f.CmdOK->click();
+        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        EXPECT_EQ(dialogos->mostrados[0].texto, k.mensaje);
+        EXPECT_EQ(dialogos->mostrados[0].titulo, "Aviso al operador");
+        EXPECT_EQ(f.result(), 0) << "sigue abierto";
+    }
+    f.CmbMoneda->setCurrentIndex(1);
+    f.TxtCotiz->setText("-5");
+    f.CmdOK->click();
+    EXPECT_EQ(f.result(), QDialog::Accepted) << "una cotizacion negativa se acepta";
+    EXPECT_EQ(f.Moneda, "2");
+    EXPECT_EQ(f.Cotizacion, Moneda::DesdeEntero(-5));
+    EXPECT_EQ(f.txtImporte->text(), "-500,00");
+}
+
+TEST_P(DialogosContables, TecladoEscribeEnLaCajaQueTieneElFoco) {
+    FrmCotiz f;
+    EXPECT_EQ(f.CmbMoneda->count(), 0) << "sin monedas la lista queda vacia";
+    f.TxtCantidad->setText("2");
+    f.TxtCotiz->setText("10");
+    emit f.Numvex1->TextoCambiado("99");
+    EXPECT_EQ(f.TxtCotiz->text(), "10") << "antes de tomar foco no escribe";
+    EXPECT_EQ(f.txtImporte->text(), "20,00") << "pero recalcula";
+    f.show();
+    f.TxtCantidad->setFocus();
+    QApplication::processEvents();
+    QEvent foco(QEvent::FocusIn);
+    QApplication::sendEvent(f.TxtCantidad, &foco);
+    emit f.Numvex1->TextoCambiado("3");
+    EXPECT_EQ(f.TxtCantidad->text(), "3");
+    EXPECT_EQ(f.txtImporte->text(), "30,00");
+    f.CmdOK->click();
+    EXPECT_EQ(f.Moneda, "0") << "lista vacia";
+}
+
+TEST_P(DialogosContables, PideCotizacionAceptadaYCancelada) {
+    c().Ejecutar("INSERT INTO TA_MONEDAS (CODIGO, DESCRIPCION) VALUES ('   1', 'PESOS'), ('   2', 'DOLARES'), "
+                 "('   3', 'EUROS')");
+    c().Ejecutar("INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA2, MONEDA3) VALUES ('2024-03-14 00:00:00', 900, 1000), "
+                 "('2024-03-15 00:00:00', 1000, 1100.25), ('2024-03-15 12:00:00', 1001, 1100.5)");
+    QString moneda = "3", cotizacion, cantidad = "10", importe = "0";
+    AlAbrir<FrmCotiz>([](FrmCotiz& d) {
+        EXPECT_EQ(d.CmbMoneda->currentIndex(), 2);
+        EXPECT_FALSE(d.CmbMoneda->isEnabled());
+        EXPECT_EQ(d.TxtCotiz->text(), "1100.5") << "la ultima cotizacion del dia";
+        EXPECT_EQ(d.FechaAsiento, QDate(2024, 3, 15));
+        d.CmdOK->click();
+    });
+    EXPECT_TRUE(PideCotizacion(moneda, cotizacion, cantidad, importe, "15/03/2024"));
+    EXPECT_EQ(moneda, "3");
+    EXPECT_EQ(cotizacion, "1100.5");
+    EXPECT_EQ(importe, "11005,00");
+
+    // A day without rate takes the day before; Cancel applies nothing.
+    moneda = "2";
+    cotizacion = "previa";
+    cantidad = "1";
+    importe = "7";
+    AlAbrir<FrmCotiz>([](FrmCotiz& d) {
+        EXPECT_EQ(d.TxtCotiz->text(), "1001");
+        d.TxtCotiz->setText("5");
+        d.CmdCancelar->click();
+    });
+    EXPECT_FALSE(PideCotizacion(moneda, cotizacion, cantidad, importe, "16/03/2024"));
+    EXPECT_EQ(QStringList({moneda, cotizacion, cantidad, importe}), QStringList({"2", "previa", "1", "7"}));
+}
+
+TEST(GrillaMediosDePago, ColumnasYAnchos) {
+    QWidget formulario;
+    const QFontMetrics fm(formulario.font());
+    auto equis = [&](int n) { return fm.horizontalAdvance(QString(n, 'X')); };
+    QTableWidget grilla;
+    const int dpi = grilla.logicalDpiX();
+    for (const bool ancha : {false, true}) {
+        SCOPED_TRACE(ancha ? "ancha" : "angosta");
+        grilla.resize(8000 * dpi / 1440 + (ancha ? 2 : 0), 200);
+        InicializaGridsMP(grilla, formulario);
+        EXPECT_EQ(grilla.columnCount(), 18);
+        EXPECT_EQ(grilla.rowCount(), 1) << "una fila de datos bajo los titulos";
+        EXPECT_EQ(grilla.horizontalHeaderItem(1)->text(), QString::fromUtf8("Descripción"));
+        EXPECT_EQ(grilla.horizontalHeaderItem(12)->text(), "Autorizacion/Bco.Destino");
+        EXPECT_EQ(grilla.horizontalHeaderItem(17)->text(), "Cotizacion");
+        EXPECT_EQ(grilla.columnWidth(3), equis(ancha ? 16 : 4));
+        EXPECT_EQ(grilla.columnWidth(5), equis(ancha ? 8 : 5));
+        EXPECT_EQ(grilla.columnWidth(1), equis(23));
+        for (int col : {9, 10, 11, 13, 14, 15, 16, 17}) EXPECT_TRUE(grilla.isColumnHidden(col)) << col;
+        EXPECT_FALSE(grilla.isColumnHidden(12));
+    }
+}
+
+class DatosTarjeta : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dialogos = std::make_shared<DialogosGuion>();
+        InstalarDialogos(dialogos);
+        f.pCodigoCta = "1140000001";
+        f.pDescripcionCta = "VISA";
+        f.Cargar();
+        f.show();
+        QApplication::setActiveWindow(&f);
+    }
+    void TearDown() override { InstalarDialogos(nullptr); }
+    void Enter(const QString& dataField) {
+        QWidget* w = f.Campo(dataField);
+        w->setFocus();
+        Tecla(w, Qt::Key_Return);
+    }
+    std::shared_ptr<DialogosGuion> dialogos;
+    FrmDatosTarjeta f;
+};
+
+TEST_F(DatosTarjeta, LecturaDeBandaConAmbosSeparadores) {
+    EXPECT_EQ(f.lblTarjeta->text(), "1140000001 - VISA");
+    for (const QString sep : {"^", "&"}) {
+        SCOPED_TRACE(sep.toStdString());
+        f.AsignarCampo("OBSERVACIONES", "");
+        f.AsignarCampo("SOCIO", "%B4509123412341234" + sep + "PEREZ/JUAN CARLOS" + sep + "2512101000000?");
+        Enter("SOCIO");
+        EXPECT_EQ(f.TextoCampo("SOCIO"), "4509123412341234");
+        EXPECT_EQ(f.TextoCampo("OBSERVACIONES"), "PEREZ/JUAN CARLOS");
+        EXPECT_EQ(f.focusWidget(), f.Campo("CUPONNRO"));
+    }
+    // A name not closed by a second separator runs to the end.
+    f.AsignarCampo("SOCIO", "%b4509123412341234^GOMEZ/ANA");
+    Enter("SOCIO");
+    EXPECT_EQ(f.TextoCampo("OBSERVACIONES"), "GOMEZ/ANA");
+}
+
+TEST_F(DatosTarjeta, NumeroTecleadoNoSeCorta) {
+    f.AsignarCampo("SOCIO", "450912341234");
+    Enter("SOCIO");
+    EXPECT_EQ(f.TextoCampo("SOCIO"), "450912341234");
+    EXPECT_NE(f.focusWidget(), f.Campo("SOCIO")) << "avanza al campo siguiente";
+    f.AsignarCampo("SOCIO", "1234567890");
+    Enter("SOCIO");
+    EXPECT_EQ(f.TextoCampo("SOCIO"), "1234567890");
+}
+
+TEST_F(DatosTarjeta, EnterEnObservacionesNoAvanza) {
+    Enter("OBSERVACIONES");
+    EXPECT_EQ(f.focusWidget(), f.Campo("OBSERVACIONES"));
+}
+
+TEST_F(DatosTarjeta, AceptarPideLosObligatorios) {
+    f.AsignarCampo("SOCIO", "4509");
+    f.AsignarCampo("CUOTAS", "3");
+    f.AsignarCampo("AUTORIZACION", "A1");
+    dialogos->respuestas.enqueue(Respuesta::Si);
+    f.CmdAceptar->click();
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(dialogos->mostrados[0].titulo, QString::fromUtf8("Confirmación"));
+    EXPECT_TRUE(f.isVisible()) << "Si: sigue abierto para completar";
+    dialogos->respuestas.enqueue(Respuesta::No);
+    f.CmdAceptar->click();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(f.SocioNro, "4509");
+    EXPECT_TRUE(f.CuponNro.isEmpty());
+}
+
+TEST(PideDatosTarjeta, CancelarVaciaLosDatosYConservaLaCuenta) {
+    auto dialogos = std::make_shared<DialogosGuion>();
+    InstalarDialogos(dialogos);
+    QString cta = "1140000001", desc = "VISA", socio = "1", cupon = "2", cuotas = "3", aut = "4", obs = "5";
+    AlAbrir<FrmDatosTarjeta>([](FrmDatosTarjeta& d) {
+        EXPECT_EQ(d.TextoCampo("CUPONNRO"), "2");
+        d.AsignarCampo("CUPONNRO", "999");
+        Tecla(&d, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(ModMediosDePago::PideDatosTarjetaCredito(cta, desc, socio, cupon, cuotas, aut, obs));
+    EXPECT_EQ(QStringList({cta, desc, socio, cupon, cuotas, aut, obs}),
+              QStringList({"1140000001", "VISA", "", "", "", "", ""}));
+    AlAbrir<FrmDatosTarjeta>([](FrmDatosTarjeta& d) {
+        for (const char* df : {"SOCIO", "CUPONNRO", "CUOTAS", "AUTORIZACION"}) d.AsignarCampo(df, " x ");
+        d.CmdAceptar->click();
+    });
+    EXPECT_TRUE(ModMediosDePago::PideDatosTarjetaCredito(cta, desc, socio, cupon, cuotas, aut, obs));
+    EXPECT_EQ(socio, "x");
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+    InstalarDialogos(nullptr);
+}
