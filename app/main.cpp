@@ -7,6 +7,9 @@
 #include "frm_cobranzas_reparto.h"
 #include "frm_acceso.h"
 #include "inicio.h"
+#include "lanzador.h"
+#include "lib_clscons3.h"
+#include "menu_exes.h"
 #include "motor_reportes_qt.h"
 
 #include <QApplication>
@@ -23,6 +26,9 @@ int main(int argc, char** argv) {
     InstalarMotorReportesQt();
     // An existing database is brought up to the program's schema on opening.
     InstalarPreparacionBase([](ConexionDatos& c) { EsquemaBD::Actualizar(c); });
+    // The look-ups: session, query-mask file and its defaults.
+    InstalarPreparacionConsultas(PreparaConsultas);
+    FijarLanzadorProgramas(MenuExes);
 
     FrmCobranzasReparto forma;
     if (!forma.Cargar()) return 1;

@@ -10,6 +10,7 @@
 #include "fechas_operativas.h"
 #include "frm_modifica_importe.h"
 #include "inicio.h"
+#include "lib_clscons3.h"
 #include "menu_exes.h"
 #include "recordset.h"
 #include "registro_errores.h"
@@ -126,6 +127,12 @@ FrmCobranzasReparto::FrmCobranzasReparto() {
     setObjectName("FrmCobranzasReparto");
     setWindowTitle("Rendalia");
     elegirFecha = ElegirFechaCalendario;
+    consultaVendedor = [](QWidget*) {
+        Lib_ClsCons3& consulta = gConsulta();
+        consulta.CampoDevuelto = "idVendedor";
+        consulta.ConsultaSearch("V_TA_Vendedores");
+        return consulta.ValorDevuelto.toString();
+    };
     Construir();
     ConstruirMenu();
     ConectarEventos();

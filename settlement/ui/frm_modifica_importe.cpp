@@ -4,6 +4,7 @@
 #include "errores.h"
 #include "estilo_form.h"
 #include "formatos.h"
+#include "formulas.h"
 #include "registro_errores.h"
 #include "utilidades.h"
 
@@ -128,7 +129,11 @@ bool FrmModificaImporte::Calcular() {
     try {
         if (!calcular_) {
             if (Fabrica()) calcular_ = Fabrica()();
-            if (!calcular_) calcular_ = [](const QString& t) { return t; };
+            if (!calcular_) {
+                // One evaluator for the life of the dialog.
+                auto f = std::make_shared<cFormulas>();
+                calcular_ = [f](const QString& t) { return f->Calcular(t); };
+            }
         }
         txtImporte->setText(calcular_(txtImporte->text()));
         return true;
