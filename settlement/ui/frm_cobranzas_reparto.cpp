@@ -570,7 +570,7 @@ void FrmCobranzasReparto::ValidaSinFacturar() {
 
 void FrmCobranzasReparto::closeEvent(QCloseEvent* evento) {
     Proteger("Form_Unload", [this] {
-        if (txtEdit->isVisible()) txtEdit->hide();
+        txtEdit->hide();
         GuardaConfigForm(this, QString(), QString(), false);
     });
     evento->accept();
@@ -632,6 +632,7 @@ void FrmCobranzasReparto::ActualizarItem(QTreeWidgetItem* item) {
     if (d.EsTotales()) {
         // No check box at all: the totals row can never be marked.
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        item->setData(0, Qt::CheckStateRole, QVariant());
         QFont f = item->font(0);
         f.setBold(true);
         for (int i = 0; i < cols.size(); ++i) item->setFont(i, f);
@@ -796,7 +797,7 @@ void FrmCobranzasReparto::ListView1_DblClick(int columna) {
 }
 
 void FrmCobranzasReparto::txtEdit_LostFocus() {
-    if (!txtEdit->isVisible()) return;
+    if (txtEdit->isHidden()) return;
     txtEdit->hide();
     QTreeWidgetItem* item = ListView1->currentItem();
     const int fila = FilaDeItem(item);
@@ -821,7 +822,8 @@ void FrmCobranzasReparto::ListView1_Click() {
     const int p = t.indexOf(' ');
     if (p < 0) return;
     const QString tipo = t.left(p).trimmed();
-    const QString id = t.mid(p + 1, 13).trimmed();
+    // The type may come padded to 4: the id is what follows the blanks.
+    const QString id = t.mid(p + 1).trimmed().left(13);
     const QString tag = Utilidades::AjustarAncho(tipo, 4) + Utilidades::AjustarAncho(id, 13);
     CmdReimprimir->setProperty("Tag", tag);
     CmdReimprimir->setEnabled(!tag.trimmed().isEmpty() && comandos_.contains("CmdReimprimir"));
