@@ -94,6 +94,9 @@ QTreeWidget* Lista(const QString& nombre, QWidget* padre) {
     l->setEditTriggers(QAbstractItemView::NoEditTriggers); // the date is never edited in place
     l->setAlternatingRowColors(true);
     l->setProperty("TipoObjeto", "ListView");
+    QFont f = l->font();
+    f.setBold(false);
+    l->setFont(f);
     return l;
 }
 
