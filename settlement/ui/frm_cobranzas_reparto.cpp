@@ -478,7 +478,9 @@ bool FrmCobranzasReparto::Cargar() {
     Proteger("Form_Load", [this] { AplicarEstiloForm(this, true); });
     Proteger("Form_Load", [this] { FormateaFormulario(this); });
     Inicializa();
-    if (!UNegocioActual.isEmpty()) LBLUNEG->setText(UNegocioActual);
+    // The business unit and cash box in use (their chooser stays hidden).
+    UNegocioActual = Utilidades::AjustarAncho(gSesion().unidadNegocio.trimmed(), 4);
+    if (!UNegocioActual.trimmed().isEmpty()) LBLUNEG->setText(UNegocioActual.trimmed());
     LblCaja->setText("Caja: " + gSesion().caja.trimmed());
     FrmChange->hide();
     FrmParametros->show();
