@@ -2,6 +2,7 @@
 // load, check, edit and total; the amount dialog with formulas.
 
 #include "base_prueba.h"
+#include "cartel.h"
 #include "demo_bd.h"
 #include "formatos.h"
 #include "frm_cobranzas_reparto.h"
@@ -12,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <stdexcept>
@@ -316,6 +318,51 @@ TEST_P(FormPrueba, PendientesDeFacturar) {
     EXPECT_EQ(dialogos->mostrados[0].titulo, "HAY PENDIENTES DE FACTURAR");
     EXPECT_EQ(dialogos->mostrados[0].texto.count("   1\r\n"), 1); // one line per date and salesman
     EXPECT_TRUE(dialogos->mostrados[0].texto.endsWith("-Desea facturarlos ahora?"));
+}
+
+// A banner whose operator presses Cancel at once, noting whether the form
+// took input meanwhile.
+class CartelCancelar : public Cartel {
+public:
+    QWidget* forma = nullptr;
+    bool formaHabilitada = true;
+    int lineas = 0;
+    void CartelInicio(const QString&, int) override {}
+    void CartelMostrar(bool& cancelado, const std::optional<QVariant>&, const std::optional<QVariant>&,
+                       const std::optional<QVariant>&) override {
+        ++lineas;
+        formaHabilitada = formaHabilitada && forma->isEnabled() && static_cast<QMainWindow*>(forma)->centralWidget()->isEnabled();
+        cancelado = true;
+    }
+    void CartelCerrar() override {}
+    void Siempre_Visible(bool) override {}
+};
+
+TEST_P(FormPrueba, CargaCanceladaConElFormularioBloqueado) {
+    CargarRuta();
+    auto cartel = std::make_shared<CartelCancelar>();
+    cartel->forma = f.get();
+    InstalarCartel(cartel);
+    f->CmdBuscar_Click();
+    InstalarCartel(nullptr);
+    EXPECT_GT(cartel->lineas, 0);
+    EXPECT_FALSE(cartel->formaHabilitada);
+    EXPECT_TRUE(f->HayError);
+    EXPECT_TRUE(f->centralWidget()->isEnabled());
+    EXPECT_TRUE(f->menuBar()->isEnabled());
+}
+
+TEST_P(FormPrueba, FechaElegidaYDisenoGuardadoAlSalir) {
+    CargarRuta();
+    // F5 before any field had the focus: the date picker.
+    f->txtfields[0]->clear();
+    f->elegirFecha = [](QWidget*) { return kHoy; };
+    f->BuscarCampo();
+    EXPECT_EQ(f->txtfields[0]->text(), kHoy);
+    EXPECT_FALSE(f->HayError);
+    // Closing saves the user's layout.
+    f->close();
+    EXPECT_GT(Filas("TA_CONFIG_FORM", "FORMULARIO LIKE ? AND USUARIO = ?", {"%FrmCobranzasReparto%", "PRUEBA"}), 0);
 }
 
 RENDALIA_EN_AMBOS_MOTORES(FormPrueba);
