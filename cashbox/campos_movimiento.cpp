@@ -1,6 +1,7 @@
 #include "campos_movimiento.h"
 
 #include "comun_caja.h"
+#include "cuentas.h"
 #include "fechas_operativas.h"
 #include "formatos.h"
 #include "recordset.h"
@@ -30,6 +31,15 @@ ResultadoCampo ValidarFecha(const QString& texto) {
     return r;
 }
 
+// The account of a code or optional code (the look-ups' ExisteCuenta).
+std::optional<Cuenta> CuentaDe(const QString& texto) {
+    QString codigo = texto.trimmed();
+    bool porOpcional = false;
+    std::unique_ptr<Recordset> rs;
+    if (!ExisteCuenta(codigo, &rs, true, porOpcional) || !rs || rs->Fin()) return std::nullopt;
+    return Cuenta{rs->Texto("CODIGO"), rs->Texto("DESCRIPCION"), rs->Valor("MEDIODEPAGO"), rs->Valor("TITULO")};
+}
+
 ResultadoCampo ValidarCuenta(const QString& texto) {
     ResultadoCampo r = Rechazo(texto, {});
     r.conDescripcion = true;
@@ -38,7 +48,7 @@ ResultadoCampo ValidarCuenta(const QString& texto) {
         r.mensaje = "Debe ingresar una cuenta";
         return r;
     }
-    const auto cuenta = BuscarCuenta(gConexion(), texto.trimmed());
+    const auto cuenta = CuentaDe(texto);
     if (!cuenta) {
         r.mensaje = "La cuenta ingresada es incorrecta.";
         return r;
@@ -62,7 +72,7 @@ ResultadoCampo ValidarCuentaContra(const QString& texto) {
         r.mensaje = "Debe ingresar una cuenta de contra partida";
         return r;
     }
-    const auto cuenta = BuscarCuenta(gConexion(), texto.trimmed());
+    const auto cuenta = CuentaDe(texto);
     if (!cuenta) {
         r.mensaje = QString::fromUtf8("La cuenta ingresada no es válida");
         return r;

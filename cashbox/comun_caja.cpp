@@ -47,17 +47,6 @@ QString FormatoCeros(const QString& texto, int ancho) {
     return n < 0 ? "-" + digitos : digitos;
 }
 
-std::optional<Cuenta> BuscarCuenta(ConexionDatos& c, const QString& codigo) {
-    for (const char* columna : {"CODIGO", "CODIGOOPCIONAL"}) {
-        auto rs = c.AbrirRecordset(QString("SELECT CODIGO, DESCRIPCION, MEDIODEPAGO, TITULO FROM MA_CUENTAS WHERE ") +
-                                       columna + " = ? ORDER BY CODIGO",
-                                   {codigo});
-        if (!rs->Fin())
-            return Cuenta{rs->Texto("CODIGO"), rs->Texto("DESCRIPCION"), rs->Valor("MEDIODEPAGO"), rs->Valor("TITULO")};
-    }
-    return std::nullopt;
-}
-
 QString CuentaContado(ConexionDatos& c) {
     const QString opcional = Cfg("MedioDePagoContado").trimmed();
     if (opcional.isEmpty()) return {};

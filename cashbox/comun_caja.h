@@ -1,7 +1,7 @@
 #pragma once
 // Small readings the cash box forms share: dates and numbers as the
 // operator types them, zero-padded voucher parts, and an account found by
-// its code or its optional code.
+// its code or its optional code, and the cash account.
 
 #include "conexiondatos.h"
 #include "moneda.h"
@@ -33,9 +33,6 @@ struct Cuenta {
     QVariant medioDePago;
     QVariant titulo;
 };
-// The account whose Codigo is the text or, failing that, whose
-// CodigoOpcional is. Database errors reach the caller.
-std::optional<Cuenta> BuscarCuenta(ConexionDatos& c, const QString& codigo);
 
 // The cash account: Codigo of the account whose CodigoOpcional is the
 // MedioDePagoContado setting; empty when the setting or the account is missing.

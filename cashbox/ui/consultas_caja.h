@@ -27,7 +27,8 @@ struct ServicioConsultas {
     std::function<void(QWidget* buscador, std::function<void(const QString&)> alElegir)> AlElegirCodigo;
 };
 
-// The session's service (a plain list dialog and a calendar until replaced).
+// The session's service: the look-up service gConsulta(), the code-search
+// popup BuscadorCodigos with BusquedaAlTipear, and a calendar.
 ServicioConsultas& Consultas();
 
 // How the cash box shows its dialogs modally.
