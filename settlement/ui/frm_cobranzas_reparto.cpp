@@ -5,6 +5,7 @@
 #include "conexiondatos.h"
 #include "controles_formulario.h"
 #include "dialogos.h"
+#include "entradas_caja.h"
 #include "errores.h"
 #include "estilo_form.h"
 #include "fechas_operativas.h"
@@ -141,6 +142,15 @@ FrmCobranzasReparto::FrmCobranzasReparto() {
     ConectarEventos();
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
     resize(1225, 553);
+
+    // The cash box's commands: a route expense (then the route reloads) and
+    // the bill count.
+    FijarComando("CmdGasto", [](FrmCobranzasReparto& f) {
+        caja::CargarGasto(&f, f.Vendedor(), f.Fecha());
+        f.CmdBuscar_Click();
+    });
+    FijarComando("CmdBilletes",
+                 [](FrmCobranzasReparto& f) { caja::AbrirConteoBilletes(&f, f.Vendedor(), f.Fecha()); });
 }
 
 FrmCobranzasReparto::~FrmCobranzasReparto() = default;

@@ -8,9 +8,9 @@
 // handler traps its own errors: the error is reported and the form stays
 // usable. The totals row of the documents list has no check box.
 //
-// Commands built by other modules (save, finish, expenses, deletions, bill
-// count, reports, launches...) plug in with FijarComando; until then their
-// buttons and menu entries stay disabled.
+// Commands built by other modules plug in with FijarComando; until then
+// their buttons and menu entries stay disabled. The cash box's ("+ Gasto",
+// "Billetes") are wired by the form itself.
 
 #include "carga_ruta.h"
 #include "filas_ruta.h"

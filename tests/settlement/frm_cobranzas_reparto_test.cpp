@@ -271,6 +271,11 @@ TEST_P(FormPrueba, CamposDeVendedorYFecha) {
     EXPECT_EQ(forma.CmbMediosDePago->itemText(0), "(Debe Seleccionar una Cuenta)");
     EXPECT_EQ(forma.CuentaSeleccionada(), "NO_SELECCIONADA");
     EXPECT_GT(forma.CmbMediosDePago->count(), 1);
+    // Commands: the cash box's are wired; the save waits for its module.
+    EXPECT_TRUE(forma.CmdGasto->isEnabled());
+    EXPECT_TRUE(forma.CmdBilletes->isEnabled());
+    EXPECT_FALSE(forma.CmdBorrar->isEnabled());
+    EXPECT_FALSE(forma.MnuGrabar->isEnabled());
 
     struct Caso {
         QString fecha, mensaje;
