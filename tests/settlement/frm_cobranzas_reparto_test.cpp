@@ -195,6 +195,17 @@ TEST_P(FormPrueba, LaFilaDeTotalesNuncaSeMarca) {
     EXPECT_TRUE(f->txtEdit->isHidden());
     EXPECT_FALSE(Fila(t).marcado);
     for (int i : f->Planilla().DocumentosACobrar()) EXPECT_FALSE(f->Planilla().documentos[i].EsTotales());
+
+    // An annulled document refuses its check box with a message.
+    f->MarcarDesmarcar(false);
+    QTreeWidgetItem* anulado = Item("FC   000100000103A");
+    f->Planilla().documentos[f->FilaDeItem(anulado)].tag = "ya_anulada";
+    anulado->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(anulado->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(anulado->text(6), "0");
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(dialogos->mostrados[0].texto, "El comprobante que intenta asignar se encuentra anulado!!!");
+    EXPECT_EQ(dialogos->mostrados[0].titulo, "Aviso al operador");
 }
 
 TEST_P(FormPrueba, EnterActuaSobreElDocumentoSeleccionado) {
