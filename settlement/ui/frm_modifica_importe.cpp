@@ -8,6 +8,7 @@
 #include "registro_errores.h"
 #include "utilidades.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -160,6 +161,11 @@ void FrmModificaImporte::Cancelar() {
     done(QDialog::Rejected);
 }
 
+void FrmModificaImporte::reject() {
+    pAcepto = false;
+    QDialog::reject();
+}
+
 bool FrmModificaImporte::eventFilter(QObject* objeto, QEvent* evento) {
     if (objeto == txtImporte) {
         if (evento->type() == QEvent::KeyPress) {
@@ -176,7 +182,9 @@ bool FrmModificaImporte::eventFilter(QObject* objeto, QEvent* evento) {
             if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !Calcular()) return true;
         } else if (evento->type() == QEvent::FocusOut && isVisible() &&
                    static_cast<QFocusEvent*>(evento)->reason() != Qt::ActiveWindowFocusReason &&
-                   static_cast<QFocusEvent*>(evento)->reason() != Qt::PopupFocusReason) {
+                   static_cast<QFocusEvent*>(evento)->reason() != Qt::PopupFocusReason &&
+                   QApplication::focusWidget() != CmdCancelar_) {
+            // Leaving for "Cancelar" does not ask the evaluator first.
             Calcular();
         }
     }

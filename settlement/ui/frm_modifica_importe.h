@@ -43,6 +43,8 @@ public:
     bool Calcular();
     void Aceptar();
     void Cancelar();
+    // Esc: as "&Cancelar".
+    void reject() override;
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;

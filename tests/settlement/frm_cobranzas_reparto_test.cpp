@@ -407,6 +407,18 @@ TEST_F(DialogoImportePrueba, FormulasYErrores) {
     d->Aceptar();
     EXPECT_EQ(d->pImporte, Moneda::DesdeTexto("21"));
 
+    // Leaving the box works the formula out at once; so does Enter.
+    d->show();
+    d->txtImporte->setText("2*3");
+    QFocusEvent salida(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(d->txtImporte, &salida);
+    EXPECT_EQ(d->txtImporte->text(), "6");
+    d->txtImporte->setText("(1+1)*4");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QCoreApplication::sendEvent(d->txtImporte, &enter);
+    EXPECT_EQ(d->txtImporte->text(), "8");
+    d->hide();
+
     // A refused formula is reported; the dialog stays open with the text.
     auto guion = std::make_shared<DialogosGuion>();
     InstalarDialogos(guion);
