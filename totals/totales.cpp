@@ -84,9 +84,9 @@ void clsTotales::VerAlicIVA() {
     QString condicion;
     bool porUnidad = false;
     if (!mUnegocio.trimmed().isEmpty()) {
-        std::unique_ptr<Recordset> rs;
-        if (c_.BuscarRegistro("v_ta_unidadNegocio", Utilidades::FormatoCodigo(mUnegocio, 4), "codigo", &rs) &&
-            !Utilidades::ValorNoNulo(rs->Valor("Cuit")).isEmpty()) {
+        auto rs = c_.AbrirRecordset("SELECT CUIT FROM V_TA_UNIDADNEGOCIO WHERE CODIGO = ?",
+                                    {Utilidades::FormatoCodigo(mUnegocio, 4)});
+        if (!rs->Fin() && !Utilidades::ValorNoNulo(rs->Valor(0)).isEmpty()) {
             condicion = Cfg("CONDICIONIVA_UN_" + mUnegocio.trimmed()).trimmed();
             porUnidad = true;
         }
