@@ -7,6 +7,7 @@
 #include "form_inicio.h"
 #include "frm_acceso.h"
 #include "inicio.h"
+#include "lib_clscons3.h"
 #include "motor_reportes_qt.h"
 
 #include <QApplication>
@@ -23,6 +24,8 @@ int main(int argc, char** argv) {
     InstalarMotorReportesQt();
     // An existing database is brought up to the program's schema on opening.
     InstalarPreparacionBase([](ConexionDatos& c) { EsquemaBD::Actualizar(c); });
+    // The look-ups: session, query-mask file and its defaults.
+    InstalarPreparacionConsultas(PreparaConsultas);
 
     FormInicio inicio;
     if (!inicio.Cargar()) return 1;

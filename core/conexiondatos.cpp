@@ -5,6 +5,7 @@
 #include "recordset.h"
 #include "registro_errores.h"
 #include "carpetas.h"
+#include "soporte_sesion.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
@@ -152,18 +153,15 @@ bool ConexionDatos::Conectar(const QString& cadena) {
             else if (clave == "CLAVE" || clave == "PWD" || clave == "PASSWORD") Clave = valor;
         }
     }
-    const QString s = Servidor.trimmed().toLower();
-    motor_ = (s.isEmpty() || s == "sqlite" || s == "(local)") ? Motor::SQLite : Motor::PostgreSQL;
+    motor_ = EsServidorSQLite(Servidor) ? Motor::SQLite : Motor::PostgreSQL;
     errorConexion_.clear();
     if (motor_ == Motor::SQLite) AbrirSQLite(); else AbrirPostgreSQL();
     return conectado_;
 }
 
 void ConexionDatos::AbrirSQLite() {
-    QString archivo = BaseDatos.trimmed();
+    const QString archivo = RutaBaseSQLite(BaseDatos);
     if (archivo.isEmpty()) { errorConexion_ = "Sin base de datos"; return; }
-    if (QFileInfo(archivo).suffix().isEmpty()) archivo += ".db";
-    if (!archivo.contains('/')) archivo = Carpetas::Datos() + archivo;
     db_ = QSqlDatabase::addDatabase("QSQLITE", nombreConexion_);
     db_.setDatabaseName(archivo);
     db_.setConnectOptions("QSQLITE_BUSY_TIMEOUT=15000");

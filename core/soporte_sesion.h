@@ -1,13 +1,11 @@
 #pragma once
 // Small helpers the session routines share.
 
+#include "util_general.h"
+
 #include <QString>
 
 class ConexionDatos;
-
-// The leading number of a text ("120 s" -> 120, " " -> 0), "." as decimal
-// point, as the old numeric reading of settings worked.
-double ValorNumerico(const QString& texto);
 
 // Connects a connection object without creating anything: a SQLite database
 // file that does not exist is reported as not reachable instead of being

@@ -13,28 +13,10 @@
 
 namespace {
 
-// Leading number of a text with "." as decimal point; 0 when there is none.
-double NumeroInicial(const QString& texto) {
-    QString t = texto.trimmed();
-    int i = 0;
-    QString n;
-    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) n += t[i++];
-    bool punto = false;
-    for (; i < t.size(); ++i) {
-        const QChar c = t[i];
-        if (c >= u'0' && c <= u'9') n += c;
-        else if (c == u'.' && !punto) { punto = true; n += c; }
-        else break;
-    }
-    bool ok = false;
-    const double v = n.toDouble(&ok);
-    return ok ? v : 0.0;
-}
-
 double MinutosDeTexto(const QString& hora) {
     const int dosPuntos = hora.indexOf(u':');
-    if (dosPuntos < 0) return NumeroInicial(hora) * 60;
-    return NumeroInicial(hora.left(dosPuntos)) * 60 + NumeroInicial(hora.mid(dosPuntos + 1));
+    if (dosPuntos < 0) return ValorNumerico(hora) * 60;
+    return ValorNumerico(hora.left(dosPuntos)) * 60 + ValorNumerico(hora.mid(dosPuntos + 1));
 }
 
 // The time of a text that reads as a date or a time in the regional order
@@ -102,7 +84,7 @@ double HoraAMinutos(const QString& hora, const QString& horas, const QString& mi
     QTime t;
     if (HoraDeFecha(hora, t)) return t.hour() * 60 + t.minute();
     if (!hora.trimmed().isEmpty()) return MinutosDeTexto(hora);
-    const double h = NumeroInicial(horas), m = NumeroInicial(minutos);
+    const double h = ValorNumerico(horas), m = ValorNumerico(minutos);
     return (h > 0 || m > 0) ? h * 60 + m : 0.0;
 }
 
@@ -178,3 +160,21 @@ bool CopiaArchivo(const QString& origen, const QString& destino) {
 QString SeparadorDecimal() {
     return QLocale().toString(10.0 / 3.0).contains(u',') ? QStringLiteral(",") : QStringLiteral(".");
 }
+
+double ValorNumerico(const QString& texto) {
+    QString t = texto.trimmed();
+    int i = 0;
+    QString n;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) n += t[i++];
+    bool punto = false;
+    for (; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c >= u'0' && c <= u'9') n += c;
+        else if (c == u'.' && !punto) { punto = true; n += c; }
+        else break;
+    }
+    bool ok = false;
+    const double v = n.toDouble(&ok);
+    return ok ? v : 0.0;
+}
+

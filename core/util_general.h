@@ -46,3 +46,6 @@ bool CopiaArchivo(const QString& origen, const QString& destino);
 
 // "," or "." as the regional settings write decimals.
 QString SeparadorDecimal();
+
+// Leading number of a text with "." as decimal point (the runtime's Val); 0 when there is none.
+double ValorNumerico(const QString& texto);

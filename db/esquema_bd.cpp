@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
@@ -64,9 +65,13 @@ void EjecutarArchivo(ConexionDatos& c, const QString& recurso, const QMap<QStrin
 void Actualizar(ConexionDatos& c) {
     if (c.motor() == Motor::PostgreSQL) c.Ejecutar("CREATE SCHEMA IF NOT EXISTS admin");
     c.Ejecutar("CREATE TABLE IF NOT EXISTS VERSION_ESQUEMA (Version INTEGER NOT NULL PRIMARY KEY, Aplicada TIMESTAMP)");
-    const int actual = VersionActual(c);
+    // Each migration is tracked by its own number, so one merged in later with
+    // a lower number than those already applied still runs.
+    QSet<int> aplicadas;
+    for (auto rs = c.AbrirRecordset("SELECT Version FROM VERSION_ESQUEMA"); !rs->Fin(); rs->Siguiente())
+        aplicadas.insert(int(rs->Entero("Version")));
     for (const Migracion& m : Migraciones()) {
-        if (m.version <= actual) continue;
+        if (aplicadas.contains(m.version)) continue;
         Transaccion t(c);
         EjecutarArchivo(c, m.recurso);
         c.Ejecutar("INSERT INTO VERSION_ESQUEMA (Version, Aplicada) VALUES (?, " + c.SqlAhora() + ")", {m.version});

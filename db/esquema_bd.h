@@ -1,7 +1,8 @@
 #pragma once
 // One schema source for both engines: numbered migration files under
 // esquema/ ("NNN_name.sql"), applied in order, each in its own transaction,
-// recorded in VERSION_ESQUEMA. An existing database is upgraded, never rebuilt.
+// recorded one by one in VERSION_ESQUEMA. An existing database is upgraded,
+// never rebuilt.
 //
 // Tokens in the files: {AUTOINC} auto-numbered integer key, {MONEDA} money
 // NUMERIC(19,4), {CANTIDAD} quantities, {BOOL} booleans.

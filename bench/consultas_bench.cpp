@@ -1,0 +1,249 @@
+// The customer look-up over 200,000 customers (and the article look-up over
+// 100,000 articles): opening the list form and each F5 narrowing, against
+// the same query run bare through Qt SQL reading every row. Also the list's
+// size and the process memory after many loads: the form holds at most the
+// row limit (TopConsArt, 1000 by default) whatever the table's size.
+// SQLite always; PostgreSQL when RENDALIA_PG names a server.
+
+#include "conexiondatos.h"
+#include "demo_bd.h"
+#include "esquema_bd.h"
+#include "lib_clscons3.h"
+#include "lib_frmcons3.h"
+#include "recordset.h"
+#include "sesion.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include "modelo_consulta.h"
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+
+namespace {
+
+QTemporaryDir* dirTemporal = nullptr;
+constexpr int kClientes = 200000;
+constexpr int kArticulos = 100000;
+const QString kTextoF5 = "CLIENTE 1999";
+
+long MemoriaResidenteKB() {
+    QFile f("/proc/self/statm");
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> partes = f.readAll().split(' ');
+    return partes.size() > 1 ? partes[1].toLong() * 4 : 0;
+}
+
+// Opens (and fills once) the benchmark database of an engine.
+bool Preparar(Motor motor) {
+    static std::map<Motor, bool> listo;
+    ConexionDatos& c = gConexion();
+    c.Desconectar();
+    if (motor == Motor::SQLite) {
+        c.Servidor.clear();
+        c.BaseDatos = dirTemporal->filePath("bench_consultas.db");
+    } else {
+        const QString pg = qEnvironmentVariable("RENDALIA_PG");
+        if (pg.isEmpty()) return false;
+        c.Servidor = pg;
+        c.Usuario = qEnvironmentVariable("RENDALIA_PG_USUARIO", "postgres");
+        c.Clave = qEnvironmentVariable("RENDALIA_PG_CLAVE");
+        c.BaseDatos = "postgres";
+        if (!listo[motor]) {
+            if (!c.Conectar()) return false;
+            if (c.Escalar("SELECT COUNT(*) FROM pg_database WHERE datname = 'rendalia_bench_consultas'").toInt() > 0)
+                c.Ejecutar("DROP DATABASE rendalia_bench_consultas");
+            c.Ejecutar("CREATE DATABASE rendalia_bench_consultas");
+            c.Desconectar();
+        }
+        c.BaseDatos = "rendalia_bench_consultas";
+    }
+    if (!c.Conectar()) return false;
+    if (!listo[motor]) {
+        QElapsedTimer t;
+        t.start();
+        EsquemaBD::Actualizar(c);
+        DemoBD::Cargar(c);
+        DemoBD::CargarGrande(c, kClientes, 5, 5);
+        c.Ejecutar("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, CODIGOBARRA, SUSPENDIDO, PUNTOPEDIDO) "
+                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + QString::number(kArticulos) + ") "
+                   "SELECT '                  ' || CAST(1000000 + i AS VARCHAR(7)), "
+                   "'ARTICULO ' || CAST(i AS VARCHAR(7)), 'UN', "
+                   "'            ' || CAST(7790000000000 + i AS VARCHAR(13)), "
+                   "CASE WHEN i % 50 = 0 THEN 1 ELSE 0 END, i % 7 FROM n");
+        c.Ejecutar("ANALYZE");
+        std::fprintf(stderr, "%s: %d clientes y %d articulos cargados en %.1f s\n",
+                     motor == Motor::SQLite ? "SQLite" : "PostgreSQL", kClientes, kArticulos, t.elapsed() / 1000.0);
+        listo[motor] = true;
+    }
+    PreparaConsultas(c);
+    return true;
+}
+
+QString SqlDe(const QString& tabla) {
+    QString w;
+    return gConsulta().ArmarConsulta(tabla, QString(), w, QString()).sql;
+}
+
+// The same statement, prepared and bound by hand, every value of every row read.
+int Directo(ConexionDatos& c, const QString& sql, const QVariantList& valores) {
+    QSqlQuery q(c.Base());
+    q.setForwardOnly(true);
+    q.prepare(c.AdaptarSQL(sql));
+    for (int i = 0; i < valores.size(); ++i) q.bindValue(i, valores[i]);
+    if (!q.exec()) return -1;
+    const int n = q.record().count();
+    int filas = 0;
+    QString suma;
+    while (q.next()) {
+        for (int i = 0; i < n; ++i) suma = q.value(i).toString();
+        ++filas;
+    }
+    return filas;
+}
+
+void AbrirDirecto(benchmark::State& estado, Motor motor, const char* tabla) {
+    if (!Preparar(motor)) { estado.SkipWithError("sin servidor PostgreSQL (RENDALIA_PG)"); return; }
+    const QString sql = SqlDe(tabla);
+    int filas = 0;
+    for (auto _ : estado) filas = Directo(gConexion(), sql, {});
+    estado.counters["filas"] = filas;
+}
+
+void AbrirFormulario(benchmark::State& estado, Motor motor, const char* tabla) {
+    if (!Preparar(motor)) { estado.SkipWithError("sin servidor PostgreSQL (RENDALIA_PG)"); return; }
+    int filas = 0;
+    for (auto _ : estado) {
+        QString w;
+        const ConsultaArmada a = gConsulta().ArmarConsulta(tabla, QString(), w, QString());
+        Lib_FrmCons3 f;
+        f.sql = a.sql;
+        f.OrdenarPorLwv = a.ordenarPorLwv;
+        f.Form_Load();
+        filas = f.CantidadFilas();
+    }
+    estado.counters["filas"] = filas;
+}
+
+void F5Directo(benchmark::State& estado, Motor motor) {
+    if (!Preparar(motor)) { estado.SkipWithError("sin servidor PostgreSQL (RENDALIA_PG)"); return; }
+    Lib_FrmCons3 f;
+    f.sql = SqlDe("VT_CLIENTES");
+    f.Form_Load();
+    f.CmbSearch[0]->setText(kTextoF5);
+    f.BusquedaServidor(0);
+    const QString sql = f.sql;
+    const QVariantList valores = f.valores;
+    int filas = 0;
+    for (auto _ : estado) filas = Directo(gConexion(), sql, valores);
+    estado.counters["filas"] = filas;
+}
+
+void F5Formulario(benchmark::State& estado, Motor motor) {
+    if (!Preparar(motor)) { estado.SkipWithError("sin servidor PostgreSQL (RENDALIA_PG)"); return; }
+    Lib_FrmCons3 f;
+    f.sql = SqlDe("VT_CLIENTES");
+    f.Form_Load();
+    int filas = 0;
+    for (auto _ : estado) {
+        f.CmbSearch[0]->setText(kTextoF5);
+        f.BusquedaServidor(0);
+        filas = f.CantidadFilas();
+        estado.PauseTiming();
+        f.CmdNueva_Click();
+        estado.ResumeTiming();
+    }
+    estado.counters["filas"] = filas;
+}
+
+void Memoria(Motor motor) {
+    if (!Preparar(motor)) return;
+    const char* nombre = motor == Motor::SQLite ? "SQLite" : "PostgreSQL";
+    long antes = 0;
+    int filas = 0;
+    for (int i = 0; i < 30; ++i) {
+        if (i == 5) antes = MemoriaResidenteKB();
+        Lib_FrmCons3 f;
+        f.sql = SqlDe("VT_CLIENTES");
+        f.Form_Load();
+        filas = f.CantidadFilas();
+    }
+    const long despues = MemoriaResidenteKB();
+    std::printf("Memoria %s: lista de %d filas (limite 1000) sobre %d clientes; memoria residente tras 25 aperturas "
+                "mas: %+ld KB\n",
+                nombre, filas, kClientes, despues - antes);
+    gConexion().Desconectar();
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(AbrirDirecto, Clientes_SQLite, Motor::SQLite, "VT_CLIENTES")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(AbrirFormulario, Clientes_SQLite, Motor::SQLite, "VT_CLIENTES")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(F5Directo, Clientes_SQLite, Motor::SQLite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(F5Formulario, Clientes_SQLite, Motor::SQLite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(AbrirDirecto, Articulos_SQLite, Motor::SQLite, "V_MA_ARTICULOS")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(AbrirFormulario, Articulos_SQLite, Motor::SQLite, "V_MA_ARTICULOS")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(AbrirDirecto, Clientes_PostgreSQL, Motor::PostgreSQL, "VT_CLIENTES")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(AbrirFormulario, Clientes_PostgreSQL, Motor::PostgreSQL, "VT_CLIENTES")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(F5Directo, Clientes_PostgreSQL, Motor::PostgreSQL)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(F5Formulario, Clientes_PostgreSQL, Motor::PostgreSQL)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(AbrirDirecto, Articulos_PostgreSQL, Motor::PostgreSQL, "V_MA_ARTICULOS")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(AbrirFormulario, Articulos_PostgreSQL, Motor::PostgreSQL, "V_MA_ARTICULOS")->Unit(benchmark::kMillisecond);
+
+// Prints each pair's ratio (form / bare) after the table.
+class InformeCociente : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.error_occurred) continue;
+            const std::string nombre = r.benchmark_name();
+            const auto barra = nombre.find('/');
+            const std::string clase = nombre.substr(0, barra), caso = nombre.substr(barra + 1);
+            const bool directo = clase.find("Directo") != std::string::npos;
+            const std::string clave = (clase.rfind("F5", 0) == 0 ? "F5 " : "Apertura ") + caso;
+            (directo ? directo_ : formulario_)[clave] = r.GetAdjustedRealTime();
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        for (const auto& [clave, t] : formulario_) {
+            auto it = directo_.find(clave);
+            if (it != directo_.end() && it->second > 0)
+                std::printf("Cociente %s: %.2f (formulario %.2f ms / consulta directa %.2f ms, objetivo <= 2.00)\n",
+                            clave.c_str(), t / it->second, t, it->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> directo_, formulario_;
+};
+
+// The offscreen platform warns on every window it cannot size or raise;
+// writing those lines is no part of a look-up's cost.
+void SinAvisosDePlataforma(QtMsgType tipo, const QMessageLogContext&, const QString& texto) {
+    if (texto.startsWith("This plugin does not support")) return;
+    if (tipo != QtDebugMsg) std::fprintf(stderr, "%s\n", qPrintable(texto));
+}
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(SinAvisosDePlataforma);
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    dirTemporal = &dir;
+    qputenv("RENDALIA_DATOS", dir.filePath("datos").toLocal8Bit());
+    benchmark::Initialize(&argc, argv);
+    InformeCociente informe;
+    benchmark::RunSpecifiedBenchmarks(&informe);
+    Memoria(Motor::SQLite);
+    Memoria(Motor::PostgreSQL);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Column widths of the look-up list per table, in "CONSULTASLEN.KZD" of the
+// per-user data folder: one line per table, "table","w1|w2|...|" CR LF,
+// widths in twips. A rewrite goes through "CONSULTASLEN.AUX" and a rename,
+// so a failed save never leaves a half-written file.
+
+#include <QList>
+#include <QString>
+
+namespace AnchosConsulta {
+QString Ruta();
+// Widths of the table (the last line of that table wins); empty when none.
+QList<double> Leer(const QString& tabla);
+// Replaces the table's line, keeping every other table's line. False when
+// the file could not be written.
+bool Grabar(const QString& tabla, const QString& anchos);
+// "w1|w2|...|" from widths in twips.
+QString Texto(const QList<double>& anchos);
+}
+
+// Writes the table's widths line; reports nothing.
+void GrabaAnchosConsulta(const QString& tabla, const QString& anchos);
+
+// Twips as the files keep them and pixels as the screen shows them.
+inline int TwipsAPixeles(double twips) { return int(twips / 15.0 + 0.5); }
+inline double PixelesATwips(int pixeles) { return pixeles * 15.0; }

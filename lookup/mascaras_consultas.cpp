@@ -1,0 +1,145 @@
+#include "mascaras_consultas.h"
+
+#include "anchos_consulta.h"
+#include "lib_clscons3.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <stdexcept>
+
+namespace {
+
+constexpr int kTitulo = 100, kTabla = 100, kCampos = 500, kFiltro = 500;
+
+QByteArray Campo(const QString& texto, int ancho) {
+    QStringEncoder enc("windows-1252");
+    QByteArray b = enc.isValid() ? QByteArray(enc(texto)) : texto.toLatin1();
+    if (b.size() > ancho) b.truncate(ancho);
+    return b + QByteArray(ancho - b.size(), ' ');
+}
+
+QString Texto(const QByteArray& b) {
+    QStringDecoder dec("windows-1252");
+    return dec.isValid() ? QString(dec(b)) : QString::fromLatin1(b);
+}
+
+QString SinRelleno(const QString& s) {
+    QString r = s;
+    r.remove(QChar(0)).remove(QChar(0xFF));
+    return r.trimmed();
+}
+
+[[noreturn]] void Falla(const QString& que, const QString& ruta, const QString& detalle) {
+    throw std::runtime_error((que + " " + ruta + ": " + detalle).toStdString());
+}
+
+} // namespace
+
+QByteArray MascaraConsulta::Registro() const {
+    QByteArray r;
+    r.reserve(LargoMascaraConsulta);
+    r += Campo(Titulo, kTitulo);
+    r += Campo(Tabla, kTabla);
+    r += Campo(Campos, kCampos);
+    r += Campo(Filtro, kFiltro);
+    r += "\r\n";
+    return r;
+}
+
+MascaraConsulta MascaraConsulta::DesdeRegistro(const QByteArray& b) {
+    MascaraConsulta m;
+    m.Titulo = Texto(b.mid(0, kTitulo));
+    m.Tabla = Texto(b.mid(kTitulo, kTabla));
+    m.Campos = Texto(b.mid(kTitulo + kTabla, kCampos));
+    m.Filtro = Texto(b.mid(kTitulo + kTabla + kCampos, kFiltro));
+    return m;
+}
+
+QString MascaraConsulta::TablaLimpia() const { return SinRelleno(Tabla); }
+QString MascaraConsulta::FiltroLimpio() const { return SinRelleno(Filtro); }
+
+namespace MascarasConsultas {
+
+std::optional<MascaraConsulta> Buscar(const QString& ruta, const QString& tabla) {
+    QFile f(ruta);
+    if (!f.exists()) return std::nullopt;
+    if (!f.open(QIODevice::ReadOnly)) Falla("No se puede leer", ruta, f.errorString());
+    const QString buscada = tabla.trimmed();
+    for (;;) {
+        const QByteArray b = f.read(LargoMascaraConsulta);
+        if (b.size() < kTitulo + kTabla) break;
+        MascaraConsulta m = MascaraConsulta::DesdeRegistro(b);
+        if (m.TablaLimpia().compare(buscada, Qt::CaseInsensitive) == 0) return m;
+        if (b.size() < LargoMascaraConsulta) break;
+    }
+    return std::nullopt;
+}
+
+void Agregar(const QString& ruta, const MascaraConsulta& m) {
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadWrite)) Falla("No se puede escribir", ruta, f.errorString());
+    const qint64 numero = f.size() / LargoMascaraConsulta + 1;
+    if (numero > 32767) Falla("No se puede escribir", ruta, "el archivo no admite mas registros");
+    if (!f.seek((numero - 1) * LargoMascaraConsulta) || f.write(m.Registro()) != LargoMascaraConsulta)
+        Falla("No se puede escribir", ruta, f.errorString());
+    // A stray partial record beyond the new one is dropped with the rest.
+    if (f.size() > numero * LargoMascaraConsulta) f.resize(numero * LargoMascaraConsulta);
+    if (!f.flush()) Falla("No se puede escribir", ruta, f.errorString());
+}
+
+QList<MascaraConsulta> PorDefecto() {
+    return {
+        {"ARTICULOS", "V_MA_ARTICULOS", "|DESCRIPCION|IDARTICULO|", ""},
+        {"CLIENTES", "VT_CLIENTES", "|RAZON_SOCIAL|CODIGO|CONTACTO|", ""},
+        {"PROVEEDORES", "VT_PROVEEDORES", "|RAZON_SOCIAL|CODIGO|", ""},
+        {"CONTACTOS", "MA_CONTACTOS", "|Nombre_y_Apellido|Domicilio|Localidad|Telefono|", ""},
+        {"VENDEDORES", "V_TA_VENDEDORES", "|NOMBRE|IDVENDEDOR|", ""},
+        {"TECNICOS", "V_TA_TECNICOS", "|NOMBRE|IDTECNICO|", ""},
+        {"MANTENIMIENTOS", "V_MA_MANTENIMIENTOS", "|DESCRIPCION|CODIGO|", ""},
+        {"CUENTAS", "MA_CUENTAS", "|DESCRIPCION|CODIGO|", ""},
+        {"TAREAS", "V_TA_Tareas", "|Descripcion|IdTarea|", ""},
+        {"UnidadNegocio", "V_TA_UnidadNegocio", "|Descripcion|Codigo|", ""},
+        {"DEPOSITO", "V_TA_DEPOSITO", "|Descripcion|IdDeposito|", ""},
+    };
+}
+
+void Crear(const QString& ruta) {
+    QSaveFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly)) Falla("No se puede crear", ruta, f.errorString());
+    for (const MascaraConsulta& m : PorDefecto()) f.write(m.Registro());
+    if (!f.commit()) Falla("No se puede crear", ruta, f.errorString());
+}
+
+} // namespace MascarasConsultas
+
+void CreaMascarasConsultas() {
+    const QString ruta = gConsulta().gRutaMascaraConsultas;
+    if (QFileInfo::exists(ruta)) {
+        for (const MascaraConsulta& m : MascarasConsultas::PorDefecto()) MascarasConsultas::Agregar(ruta, m);
+    } else {
+        MascarasConsultas::Crear(ruta);
+    }
+}
+
+void MascaraConsultaTropa(const QString& tabla) {
+    MascaraConsulta m;
+    QString anchos;
+    const QString t = tabla.trimmed();
+    if (t.compare("v_mv_tropa", Qt::CaseInsensitive) == 0) {
+        m = {"TROPA", tabla, "|FechaDte|Dte|IdTropa|Patente|Chofer|NroGuia|CuitVendedor|", ""};
+        anchos = "1529.188|1575.081|1139.384|1304.258|3058.377|2908.234|1933.724|";
+    } else if (t.compare("V_MV_TROPA_STOCK", Qt::CaseInsensitive) == 0) {
+        m = {"TROPA_STOCK", tabla, "|idTropa|categoria|secuencia|lado|kg|comprador|fecha|idPlanilla|id|", ""};
+        anchos = "1354.115|1079.327|1004.539|659.4944|1603.976|1575.081|1679.898|419.8328|419.8328|";
+    } else {
+        return;
+    }
+    try {
+        MascarasConsultas::Agregar(gConsulta().gRutaMascaraConsultas, m);
+        GrabaAnchosConsulta(tabla, anchos);
+    } catch (const std::exception&) {
+    }
+}

@@ -1,0 +1,6 @@
+#include "parametros_consultas.h"
+
+ParametrosConsultas& gParametrosConsultas() {
+    static ParametrosConsultas p;
+    return p;
+}

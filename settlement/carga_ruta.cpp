@@ -1,0 +1,438 @@
+#include "carga_ruta.h"
+
+#include "cartel.h"
+#include "configuracion.h"
+#include "consultas_ruta.h"
+#include "dialogos.h"
+#include "recordset.h"
+#include "registro_errores.h"
+#include "scripts_bd.h"
+#include "utilidades.h"
+
+#include <QSet>
+#include <QSqlQuery>
+#include <stdexcept>
+
+namespace {
+
+const QString kTituloAviso = "XQ - Aviso al Usuario";
+const QString kTituloPrograma = "Rendalia";
+// Another operator changing the same vouchers between our search and our
+// transaction makes us search again; this many times at most per invoice.
+constexpr int kIntentosAplicacion = 5;
+
+// Runs a cached prepared statement and hands each row to the reader. The
+// statement is finished afterwards, so no read stays open on the connection.
+template <class F>
+void Leer(ConexionDatos& c, const QString& sql, const QVariantList& valores, F&& fila) {
+    QSqlQuery& q = c.Preparada(c.AdaptarSQL(sql), valores);
+    struct Terminar {
+        QSqlQuery& q;
+        ~Terminar() { q.finish(); }
+    } terminar{q};
+    while (q.next()) fila(q);
+}
+
+QString Texto(const QSqlQuery& q, int i) {
+    const QVariant v = q.value(i);
+    return v.isNull() ? QString() : v.toString();
+}
+
+bool TieneControles(const QString& t) {
+    for (QChar ch : t)
+        if (ch.category() == QChar::Other_Control || ch.category() == QChar::Other_Format) return true;
+    return false;
+}
+
+QDate LeerFecha(const QString& texto) {
+    for (const char* formato : {"dd/MM/yyyy", "d/M/yyyy"}) {
+        const QDate d = QDate::fromString(texto, formato);
+        if (d.isValid()) return d;
+    }
+    return {};
+}
+
+} // namespace
+
+CargaRuta::CargaRuta(ConexionDatos& c, PlanillaRuta& planilla)
+    : avisos(AvisosDelCartel()), c_(c), p_(planilla) {}
+
+AvisosCarga CargaRuta::AvisosDelCartel() {
+    AvisosCarga a;
+    a.abrir = [](const QString& titulo) { gCartel().CartelInicio(titulo, true); };
+    a.mostrar = [](const QString& linea) {
+        bool cancelado = false;
+        gCartel().CartelMostrar(cancelado, QVariant(linea));
+        return cancelado;
+    };
+    a.cerrar = [] { gCartel().CartelCerrar(); };
+    return a;
+}
+
+QString CargaRuta::TipoGastoConfigurado() { return Cfg("EQU_CYB_CreditoCaja").trimmed(); }
+
+bool CargaRuta::ValidarParametros() {
+    const QString v = vendedor.trimmed();
+    if (v.size() > 4 || TieneControles(v)) {
+        MsgBox("El codigo de vendedor no es valido: tiene hasta 4 caracteres.", Estilo::Critico, kTituloAviso);
+        return false;
+    }
+    const QString f = fecha.trimmed();
+    QDate d;
+    if (!f.isEmpty()) {
+        d = LeerFecha(f);
+        if (!d.isValid()) {
+            MsgBox(QString::fromUtf8("Debe ingresar un formato de fecha válido."), Estilo::Critico, kTituloAviso);
+            return false;
+        }
+    }
+    vendedorFmt_ = v.isEmpty() ? QString() : Utilidades::FormatoCodigo(v, 4);
+    fechaValor_ = d;
+    return true;
+}
+
+CargaRuta::Resultado CargaRuta::CargarDatos() {
+    cancelado_ = false;
+    if (!ValidarParametros()) return Resultado::DatosInvalidos;
+    p_.VaciarListas();
+    p_.totalReparto = p_.totalCobrado = p_.totalGastos = Moneda();
+    AbrirAviso();
+    VerificaVendedor();
+    Resultado r = Resultado::Cancelada;
+    if (!cancelado_) r = CargarPlanilla(true, true, true);
+    CerrarAviso();
+    // The summary follows the chosen route even after a cancelled load.
+    CargarDetalle();
+    return r;
+}
+
+// ---------------------------------------------------------------------------
+// Salesman assignment and automatic application
+
+int CargaRuta::VerificaVendedor() {
+    if (!ValidarParametros() || !fechaValor_.isValid()) return 0; // no date: no day is touched
+    Mostrar("Asignando vendedores");
+    for (const QString* sql : {&SqlRuta::AsignarVendedorAsientos, &SqlRuta::AsignarVendedorComprobantes}) {
+        try {
+            c_.Ejecutar(*sql, {fechaValor_});
+        } catch (const std::exception& e) {
+            MsgBox(ErrorDeExcepcion(e).descripcion, Estilo::SoloAceptar, kTituloPrograma);
+        }
+    }
+
+    QVector<Pendiente> facturas;
+    try {
+        Leer(c_, SqlRuta::ProformasImpagas, {fechaValor_}, [&](const QSqlQuery& q) {
+            facturas.append({Texto(q, 0), Texto(q, 1).toUpper(), Texto(q, 2), Texto(q, 3), Texto(q, 4), Texto(q, 5),
+                             Moneda::DesdeVariant(q.value(6))});
+        });
+    } catch (const std::exception& e) {
+        MsgBox(ErrorDeExcepcion(e).descripcion, Estilo::SoloAceptar, kTituloPrograma);
+        return 0;
+    }
+
+    int hechas = 0;
+    QString primerError;
+    for (Pendiente f : facturas) {
+        if (cancelado_) break;
+        try {
+            for (int intento = 0; intento < kIntentosAplicacion; ++intento) {
+                if (intento > 0) { // something changed: start from what is pending now
+                    const auto resto = PendienteDe(SqlRuta::PendienteDocumento, f);
+                    if (!resto) break;
+                    f.importe = *resto;
+                }
+                const auto recibo = BuscarRecibo(f);
+                if (!recibo) break;
+                if (Mostrar("Aplicando " + recibo->tc + " " + recibo->idComprobante + " a " + f.tc + " " +
+                            f.idComprobante))
+                    break;
+                if (Aplicar(f, *recibo) == Aplicacion::Hecha) {
+                    ++hechas;
+                    break;
+                }
+            }
+        } catch (const std::exception& e) {
+            if (primerError.isEmpty()) primerError = ErrorDeExcepcion(e).descripcion;
+        }
+    }
+    if (!primerError.isEmpty()) MsgBox(primerError, Estilo::SoloAceptar, kTituloPrograma);
+    return hechas;
+}
+
+std::optional<CargaRuta::Pendiente> CargaRuta::BuscarRecibo(const Pendiente& factura) {
+    QVector<Pendiente> recibos;
+    Leer(c_, SqlRuta::RecibosPendientes, {factura.cuenta, fechaValor_}, [&](const QSqlQuery& q) {
+        recibos.append({factura.cuenta, Texto(q, 0).toUpper(), Texto(q, 1), Texto(q, 2), Texto(q, 3), Texto(q, 4),
+                        Moneda::DesdeVariant(q.value(5))});
+    });
+    // A receipt of exactly the invoice's balance first; only when there is
+    // none, the first one that fits inside it. Never one larger than it.
+    for (const Pendiente& r : recibos)
+        if (r.importe == factura.importe) return r;
+    for (const Pendiente& r : recibos)
+        if (r.importe > Moneda() && r.importe <= factura.importe) return r;
+    return std::nullopt;
+}
+
+std::optional<Moneda> CargaRuta::PendienteDe(const QString& sql, const Pendiente& p) {
+    std::optional<Moneda> r;
+    Leer(c_, sql, {p.tc, p.idComprobante, p.cuenta}, [&](const QSqlQuery& q) {
+        if (!r) r = Moneda::DesdeVariant(q.value(0));
+    });
+    return r;
+}
+
+CargaRuta::Aplicacion CargaRuta::Aplicar(const Pendiente& factura, const Pendiente& recibo) {
+    Transaccion t(c_);
+    const QString bloqueo = c_.SqlBloqueo();
+    if (!bloqueo.isEmpty()) {
+        // Invoice first, then receipt: every operator locks in this order.
+        const QString sql = SqlRuta::BloquearComprobante(bloqueo);
+        Leer(c_, sql, {factura.tc, factura.idComprobante}, [](const QSqlQuery&) {});
+        Leer(c_, sql, {recibo.tc, recibo.idComprobante}, [](const QSqlQuery&) {});
+    }
+    // Under the locks: both must still be pending as they were found.
+    const auto resto = PendienteDe(SqlRuta::PendienteDocumento, factura);
+    const auto disponible = PendienteDe(SqlRuta::PendienteCredito, recibo);
+    if (!resto || !disponible || *resto != factura.importe || *disponible != recibo.importe ||
+        recibo.importe > *resto)
+        return Aplicacion::Cambio;
+    c_.Ejecutar(SqlRuta::InsertarAplicacion,
+                {factura.cuenta, recibo.tc, recibo.sucursal, recibo.numero, recibo.letra, factura.tc,
+                 factura.sucursal, factura.numero, factura.letra, QVariant::fromValue(recibo.importe)});
+    t.Confirmar();
+    return Aplicacion::Hecha;
+}
+
+// ---------------------------------------------------------------------------
+// Route load
+
+CargaRuta::Resultado CargaRuta::CargarDetallePlanilla(bool cobranzas, bool gastos, bool reparto) {
+    cancelado_ = false;
+    if (!ValidarParametros()) return Resultado::DatosInvalidos;
+    return CargarPlanilla(cobranzas, gastos, reparto);
+}
+
+CargaRuta::Resultado CargaRuta::CargarPlanilla(bool cobranzas, bool gastos, bool reparto) {
+    const bool conVendedor = !vendedorFmt_.isEmpty();
+    const bool conFecha = fechaValor_.isValid();
+    if (fecha.trimmed().isEmpty()) {
+        // After the filter: a load started without a date has no date condition.
+        QDate hoy;
+        try {
+            hoy = FechaDeVariant(c_.Escalar("SELECT " + c_.SqlHoy()));
+        } catch (const std::exception&) {
+            // the server's clock through the session below
+        }
+        if (!hoy.isValid()) hoy = FechaServidor().date();
+        fecha = hoy.toString("dd/MM/yyyy");
+    }
+
+    p_.totalReparto = p_.totalCobrado = p_.totalGastos = Moneda();
+    Moneda sumaImporte, sumaPagado, sumaSaldo;
+    Cantidad sumaBl, sumaKg;
+
+    QSet<QString> clavesDoc, clavesGasto, clavesCobranza;
+    for (const auto& f : p_.documentos) clavesDoc.insert(f.clave);
+    for (const auto& f : p_.gastos) clavesGasto.insert(f.clave);
+    for (const auto& f : p_.cobranzas) clavesCobranza.insert(f.clave);
+    auto exigirNueva = [](QSet<QString>& claves, const QString& clave) {
+        if (claves.contains(clave)) throw std::runtime_error(("La clave " + clave + " ya esta en la lista").toStdString());
+    };
+
+    const QString tipoGasto = tcGasto.trimmed().toUpper();
+    QVariantList valores{tipoGasto};
+    if (conVendedor) valores << vendedorFmt_;
+    if (conFecha) valores << fechaValor_;
+
+    AbrirAviso();
+    Resultado resultado = Mostrar("Obteniendo datos") ? Resultado::Cancelada : Resultado::Completa;
+    std::unique_ptr<Recordset> rs;
+    if (resultado == Resultado::Completa && EjecutarPaso("CargarPlanillas", [&] {
+            rs = c_.AbrirRecordset(SqlRuta::Ruta(conVendedor, conFecha), valores);
+        }) == Desenlace::Abandonado)
+        resultado = Resultado::Abandonada;
+
+    int contador = 0;
+    QString ultimoCuerpo;
+    while (resultado == Resultado::Completa && rs && !rs->Fin()) {
+        ++contador;
+        const QString tc = rs->Texto("TC");
+        const QString tcMay = tc.trimmed().toUpper();
+        const QString id = rs->Texto("IDCOMPROBANTE");
+        const QString cuenta = rs->Texto("CUENTA");
+        const QString nombre = rs->Texto("NOMBRE");
+        const QString cuerpo = CuerpoClave(tc, id, cuenta, contador);
+        ultimoCuerpo = cuerpo;
+        if (Mostrar(cuenta + " - " + nombre)) {
+            resultado = Resultado::Cancelada;
+            break;
+        }
+        const Desenlace d = EjecutarPaso("CargarPlanillas", [&] {
+            const QDate fechaFila = rs->Fecha("FECHA");
+            const Moneda importe = rs->Importe("IMPORTE");
+            const QString detalle = rs->Texto("DETALLE");
+            const QString clave = "d" + cuerpo;
+            if ((!tipoGasto.isEmpty() && tcMay == tipoGasto) || tcMay == "RN" || tcMay == "PGFP") {
+                if (gastos) {
+                    exigirNueva(clavesGasto, clave);
+                    p_.gastos.append({clave, tc, id, cuenta, nombre, detalle, fechaFila, importe, detalle});
+                    clavesGasto.insert(clave);
+                }
+                p_.totalGastos += importe;
+            } else if (tcMay == "CBCT" || tcMay == "CBFP" || tcMay == "CB") {
+                if (cobranzas) {
+                    exigirNueva(clavesCobranza, clave);
+                    p_.cobranzas.append({clave, tc, id, cuenta, nombre, detalle, fechaFila, importe.Abs(),
+                                         nombre.trimmed() + " / " + detalle});
+                    clavesCobranza.insert(clave);
+                }
+                p_.totalCobrado += -importe;
+            } else {
+                // Not in the unpaid view: fully paid.
+                Moneda pagado = importe;
+                Leer(c_, SqlRuta::PagoDocumento,
+                     {cuenta, tcMay, rs->Texto("SUCURSAL"), rs->Texto("NUMERO"), rs->Texto("LETRA")},
+                     [&](const QSqlQuery& q) { pagado = Moneda::DesdeVariant(q.value(0)); });
+                if (reparto) {
+                    exigirNueva(clavesDoc, clave);
+                    const Cantidades cant = LeerCantidades(tcMay, id);
+                    FilaDocumento fila;
+                    fila.clave = clave;
+                    fila.tc = tc;
+                    fila.idComprobante = id;
+                    fila.cuenta = cuenta;
+                    fila.nombre = nombre;
+                    fila.fecha = fechaFila;
+                    fila.importe = importe;
+                    fila.pagado = pagado;
+                    fila.saldo = importe - pagado;
+                    if (cant.hayRenglones) {
+                        fila.cantBl = cant.bl;
+                        fila.cantKg = cant.kg;
+                    }
+                    p_.documentos.append(fila);
+                    clavesDoc.insert(clave);
+                    sumaImporte += fila.importe;
+                    sumaPagado += fila.pagado;
+                    sumaSaldo += fila.saldo;
+                    sumaBl += cant.bl;
+                    sumaKg += cant.kg;
+                }
+                p_.totalReparto += importe;
+            }
+        });
+        if (d == Desenlace::Abandonado) {
+            resultado = Resultado::Abandonada;
+            break;
+        }
+        rs->Siguiente();
+    }
+    rs.reset();
+
+    if (resultado == Resultado::Completa && reparto) {
+        FilaDocumento t;
+        t.tipo = TipoFila::Totales;
+        t.clave = "m" + ultimoCuerpo;
+        t.importe = sumaImporte;
+        t.pagado = sumaPagado;
+        t.saldo = sumaSaldo;
+        t.cantBl = sumaBl;
+        t.cantKg = sumaKg;
+        t.cobrado.clear();
+        t.guia.clear();
+        p_.documentos.append(t);
+    }
+    CerrarAviso();
+    return resultado;
+}
+
+CargaRuta::Cantidades CargaRuta::LeerCantidades(const QString& tc, const QString& idComprobante) {
+    Cantidades r;
+    Leer(c_, SqlRuta::CantidadesComprobante, {idComprobante, tc.trimmed().toUpper()}, [&](const QSqlQuery& q) {
+        r.hayRenglones = q.value(0).toLongLong() > 0;
+        r.bl = Moneda::DesdeVariant(q.value(1));
+        r.kg = Moneda::DesdeVariant(q.value(2));
+    });
+    return r;
+}
+
+std::optional<Cantidad> CargaRuta::ObtenerCantBlYkG(QString& idComprobante, bool bl, bool kg) {
+    const int blanco = idComprobante.indexOf(' ');
+    const QString tipo = (blanco < 0 ? idComprobante : idComprobante.left(blanco)).trimmed();
+    idComprobante = blanco < 0 ? QString() : idComprobante.mid(blanco).trimmed();
+    Cantidades q;
+    try {
+        q = LeerCantidades(tipo, idComprobante);
+    } catch (const std::exception&) {
+        return std::nullopt; // errors here are ignored
+    }
+    if (!q.hayRenglones) return std::nullopt;
+    if (bl) return q.bl;
+    if (kg) return q.kg;
+    return Cantidad();
+}
+
+// ---------------------------------------------------------------------------
+// Delivery-note summary
+
+bool CargaRuta::CargarDetalle() {
+    if (vendedor.trimmed().isEmpty()) {
+        MsgBox("Debe informar el vendedor", Estilo::Informacion, "Atencion");
+        return false;
+    }
+    if (fecha.trimmed().isEmpty()) {
+        MsgBox("Debe informar la Fecha", Estilo::Informacion, "Atencion");
+        return false;
+    }
+    if (!ValidarParametros()) return false;
+    p_.remitos.clear();
+    QVector<FilaRemito> filas;
+    const Desenlace d = EjecutarPaso("CargarDetalle", [&] {
+        filas.clear();
+        Leer(c_, SqlRuta::ResumenRemitos, {vendedorFmt_, fechaValor_}, [&](const QSqlQuery& q) {
+            FilaRemito f;
+            f.nombre = Texto(q, 0);
+            f.tc = Texto(q, 1);
+            f.idComprobante = Texto(q, 2);
+            f.fecha = FechaDeVariant(q.value(3));
+            f.cantBl = Moneda::DesdeVariant(q.value(4));
+            f.cantKg = Moneda::DesdeVariant(q.value(5));
+            f.importe = Moneda::DesdeVariant(q.value(6));
+            filas.append(f);
+        });
+    });
+    if (d != Desenlace::Hecho) return false;
+    p_.remitos = filas;
+    return true;
+}
+
+bool CargaRuta::RutaSoloLectura() {
+    bool hallada = false, finalizada = false;
+    try {
+        Leer(c_, SqlRuta::FinalizacionViaje, {fecha.trimmed()}, [&](const QSqlQuery& q) {
+            if (hallada) return;
+            hallada = true;
+            finalizada = !q.value(0).isNull() && !q.value(0).toString().trimmed().isEmpty();
+        });
+    } catch (const std::exception&) {
+        return true; // unknown: nothing may be changed
+    }
+    return !hallada || finalizada;
+}
+
+// ---------------------------------------------------------------------------
+
+bool CargaRuta::Mostrar(const QString& linea) {
+    if (avisos.mostrar && avisos.mostrar(linea)) cancelado_ = true;
+    return cancelado_;
+}
+
+void CargaRuta::AbrirAviso() {
+    if (avisoAbierto_++ == 0 && avisos.abrir) avisos.abrir("Cargando Datos");
+}
+
+void CargaRuta::CerrarAviso() {
+    if (avisoAbierto_ > 0 && --avisoAbierto_ == 0 && avisos.cerrar) avisos.cerrar();
+}

@@ -1,0 +1,128 @@
+#pragma once
+// Loading one salesman's route for one date into a PlanillaRuta: what
+// "&Cargar Datos >>>" does below the form. In order: the parameters are
+// checked, the lists emptied, missing salesmen assigned and pending receipts
+// applied to the day's proforma invoices (VerificaVendedor), the route's
+// entries read into the documents, expenses and collections lists
+// (CargarDetallePlanilla) and the delivery-note summary filled
+// (CargarDetalle).
+//
+// The salesman code and the date are checked first and only ever reach SQL
+// as bound values. Each automatic application is its own transaction that
+// locks the two vouchers and re-reads what is still pending, so two
+// operators loading the same date never apply a receipt twice; a proforma
+// invoice gets at most one receipt per load. The load itself only reads.
+//
+// Progress goes to the callbacks (the form shows them on its banner); the
+// operator's Cancel reaches the load through Cancelar() or the callback's
+// answer and stops it between rows, leaving what was read so far.
+
+#include "conexiondatos.h"
+#include "filas_ruta.h"
+
+#include <QDate>
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <optional>
+
+// What the load shows while it runs. Any member may be empty. By default
+// the load uses the session's banner (gCartel).
+struct AvisosCarga {
+    // Opens the banner with a title and its Cancel button.
+    std::function<void(const QString& titulo)> abrir;
+    // Shows a line and lets pending window events run; returns true once
+    // the operator pressed Cancel.
+    std::function<bool(const QString& linea)> mostrar;
+    std::function<void()> cerrar;
+};
+
+class CargaRuta {
+public:
+    enum class Resultado {
+        Completa,
+        Cancelada,       // the operator pressed Cancel
+        Abandonada,      // an error was answered with Abort
+        DatosInvalidos,  // salesman or date refused before anything ran
+    };
+
+    CargaRuta(ConexionDatos& c, PlanillaRuta& planilla);
+
+    // Texts of the two parameter fields, as typed. The load writes the
+    // server's date into `fecha` when it is empty (the form copies it back).
+    QString vendedor;
+    QString fecha;
+    // The route expense type (EQU_CYB_CreditoCaja, trimmed).
+    QString tcGasto;
+    AvisosCarga avisos;
+
+    static QString TipoGastoConfigurado();
+    // The session's banner (gCartel) as the load's callbacks.
+    static AvisosCarga AvisosDelCartel();
+
+    // The whole command: check, empty the lists, VerificaVendedor,
+    // CargarDetallePlanilla with all lists, CargarDetalle.
+    Resultado CargarDatos();
+
+    // Salesman and date as the statements take them. A wrong one is told to
+    // the operator ("XQ - Aviso al Usuario") and nothing runs.
+    bool ValidarParametros();
+
+    // Salesman assignment and automatic application for the date (every
+    // salesman); nothing without a date. Errors are reported and skipped.
+    // Returns the number of applications written.
+    int VerificaVendedor();
+
+    // Adds the route's rows to the lists the flags allow; never empties a
+    // list. Errors go to the error dialog under "CargarPlanillas": retry,
+    // ignore (skip the row) or abort (end the load with what was read).
+    Resultado CargarDetallePlanilla(bool cobranzas = true, bool gastos = true, bool reparto = true);
+
+    // Fills the delivery-note summary. With no salesman or no date it says so
+    // and keeps what the summary showed.
+    bool CargarDetalle();
+
+    // Bulks (bl) or kilograms (kg) of a voucher given as "type id"; none when
+    // it has no lines. The argument is left holding the id alone.
+    std::optional<Cantidad> ObtenerCantBlYkG(QString& idComprobante, bool bl = false, bool kg = false);
+
+    // A route is read-only when MV_VIAJES has no row for the date text or
+    // its row is finished (the form then locks marking and saving).
+    bool RutaSoloLectura();
+
+    // Cooperative cancel: the running load stops at its next step.
+    void Cancelar() { cancelado_ = true; }
+    bool Cancelado() const { return cancelado_; }
+
+    // The checked parameters (valid after ValidarParametros).
+    QString VendedorFormateado() const { return vendedorFmt_; }
+    QDate Fecha() const { return fechaValor_; }
+
+private:
+    struct Cantidades {
+        bool hayRenglones = false;
+        Cantidad bl, kg;
+    };
+    struct Pendiente {
+        QString cuenta, tc, sucursal, numero, letra, idComprobante;
+        Moneda importe;
+    };
+    enum class Aplicacion { Hecha, Cambio };
+
+    Resultado CargarPlanilla(bool cobranzas, bool gastos, bool reparto);
+    Cantidades LeerCantidades(const QString& tc, const QString& idComprobante);
+    std::optional<Pendiente> BuscarRecibo(const Pendiente& factura);
+    Aplicacion Aplicar(const Pendiente& factura, const Pendiente& recibo);
+    std::optional<Moneda> PendienteDe(const QString& sql, const Pendiente& p);
+
+    bool Mostrar(const QString& linea);
+    void AbrirAviso();
+    void CerrarAviso();
+
+    ConexionDatos& c_;
+    PlanillaRuta& p_;
+    QString vendedorFmt_;
+    QDate fechaValor_;
+    std::atomic<bool> cancelado_{false};
+    int avisoAbierto_ = 0;
+};

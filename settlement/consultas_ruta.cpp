@@ -1,0 +1,69 @@
+#include "consultas_ruta.h"
+
+namespace SqlRuta {
+
+// Only accounts whose salesman is known are touched, so a second load of the
+// same date writes nothing and locks nothing.
+const QString AsignarVendedorAsientos =
+    "UPDATE MV_ASIENTOS SET IDVENDEDOR = (SELECT a.IDVENDEDOR FROM MA_CUENTASADIC a WHERE a.CODIGO = MV_ASIENTOS.CUENTA)"
+    " WHERE FECHA = ? AND (IDVENDEDOR = '' OR IDVENDEDOR IS NULL) AND CUENTA LIKE '11201%'"
+    " AND EXISTS (SELECT 1 FROM MA_CUENTASADIC a WHERE a.CODIGO = MV_ASIENTOS.CUENTA AND a.IDVENDEDOR <> '')";
+
+const QString AsignarVendedorComprobantes =
+    "UPDATE V_MV_CPTE SET IDVENDEDOR = (SELECT a.IDVENDEDOR FROM MA_CUENTASADIC a WHERE a.CODIGO = V_MV_CPTE.CUENTA)"
+    " WHERE FECHA = ? AND (IDVENDEDOR = '' OR IDVENDEDOR IS NULL) AND CUENTA LIKE '11201%'"
+    " AND EXISTS (SELECT 1 FROM MA_CUENTASADIC a WHERE a.CODIGO = V_MV_CPTE.CUENTA AND a.IDVENDEDOR <> '')";
+
+const QString ProformasImpagas =
+    "SELECT CUENTA, TC, SUCURSAL, NUMERO, LETRA, IDCOMPROBANTE, IMPORTE FROM VE_CPTES_IMPAGOS"
+    " WHERE UPPER(TC) = 'FP' AND FECHA = ? ORDER BY NUMERO, SUCURSAL, LETRA, CUENTA";
+
+const QString RecibosPendientes =
+    "SELECT TC, SUCURSAL, NUMERO, LETRA, IDCOMPROBANTE, IMPORTE FROM VE_CPTES_CREDITOS_PENDIENTES"
+    " WHERE UPPER(TC) IN ('CB', 'CBFP') AND CUENTA = ? AND FECHA = ? ORDER BY NUMERO, SUCURSAL, LETRA, TC";
+
+QString BloquearComprobante(const QString& sqlBloqueo) {
+    return "SELECT ID FROM V_MV_CPTE WHERE TC = ? AND IDCOMPROBANTE = ?" + sqlBloqueo;
+}
+
+const QString PendienteDocumento =
+    "SELECT IMPORTE FROM VE_CPTES_IMPAGOS WHERE TC = ? AND IDCOMPROBANTE = ? AND CUENTA = ?";
+
+const QString PendienteCredito =
+    "SELECT IMPORTE FROM VE_CPTES_CREDITOS_PENDIENTES WHERE TC = ? AND IDCOMPROBANTE = ? AND CUENTA = ?";
+
+const QString InsertarAplicacion =
+    "INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN,"
+    " LETRA_ORIGEN, IMPORTE, IDCOMPROBANTE_PRINT) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'AutoConc')";
+
+QString Ruta(bool conVendedor, bool conFecha) {
+    QString sql =
+        "SELECT a.CUENTA, a.FECHA, a.TC, a.SUCURSAL, a.NUMERO, a.LETRA, a.DETALLE, a.IMPORTE,"
+        " a.SUCURSAL || a.NUMERO || a.LETRA AS IDCOMPROBANTE, COALESCE(a.CABNOMBRE, m.DESCRIPCION) AS NOMBRE"
+        " FROM MV_ASIENTOS a INNER JOIN MA_CUENTAS m ON a.CUENTA = m.CODIGO"
+        " WHERE a.SECUENCIA = 1 AND (UPPER(a.TC) = ? OR UPPER(a.TC) IN"
+        " ('FC', 'ND', 'FP', 'NC', 'NCFP', 'TK', 'TKFC', 'CB', 'CBFP', 'CBCT'))";
+    if (conVendedor) sql += " AND a.IDVENDEDOR = ?";
+    if (conFecha) sql += " AND a.FECHA = ?";
+    // Insertion order, the same on both engines (the totals row's key
+    // depends on the last row read).
+    return sql + " ORDER BY a.ID";
+}
+
+const QString PagoDocumento =
+    "SELECT PAGO FROM VE_CPTES_IMPAGOS WHERE CUENTA = ? AND TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ?";
+
+const QString CantidadesComprobante =
+    "SELECT COUNT(*), SUM(CANT_BL), SUM(CANT_KG) FROM V_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = ? AND TC = ?";
+
+// One row per note: its lines summed, the amount included.
+const QString ResumenRemitos =
+    "SELECT a.NOMBRE, a.TC, a.IDCOMPROBANTE, a.FECHA, SUM(c.CANT_BL) AS CANT_BL, SUM(c.CANT_KG) AS CANT_KG,"
+    " SUM(c.IMPORTE) AS IMPORTE"
+    " FROM V_MV_CPTE a INNER JOIN V_MV_CPTEINSUMOS c ON a.TC = c.TC AND a.IDCOMPROBANTE = c.IDCOMPROBANTE"
+    " WHERE UPPER(a.TC) = 'RM' AND a.IDVENDEDOR = ? AND a.FECHA = ?"
+    " GROUP BY a.ID, a.NOMBRE, a.TC, a.IDCOMPROBANTE, a.FECHA ORDER BY a.IDCOMPROBANTE, a.ID";
+
+const QString FinalizacionViaje = "SELECT FECHA_FINALIZACION FROM MV_VIAJES WHERE IDCOMPROBANTE = ?";
+
+} // namespace SqlRuta

@@ -1,0 +1,47 @@
+#pragma once
+// Every statement of the route load in one place. Values are always bound;
+// the optional filters of the route query are added by the builders below.
+// Voucher types are stored in upper case: literals are written upper case and
+// bound types are upper-cased by the caller.
+
+#include "sentencia.h"
+
+#include <QString>
+
+namespace SqlRuta {
+
+// Salesman assignment for a date: entry lines and voucher headers of
+// customer accounts (11201...) without a salesman take their account's one.
+// Bound: the date.
+extern const QString AsignarVendedorAsientos;
+extern const QString AsignarVendedorComprobantes;
+
+// The day's unpaid proforma invoices, in number order. Bound: the date.
+extern const QString ProformasImpagas;
+// Pending receipts (CB, CBFP) of one account and date. Bound: account, date.
+extern const QString RecibosPendientes;
+// Locks a voucher header while an application is decided (PostgreSQL adds
+// FOR UPDATE; SQLite's immediate transaction already holds the write lock).
+// Bound: type, id.
+QString BloquearComprobante(const QString& sqlBloqueo);
+// What is still unpaid of a document / unapplied of a credit. Bound: type, id, account.
+extern const QString PendienteDocumento;
+extern const QString PendienteCredito;
+// The automatic application row. Bound: account, receipt type, branch,
+// number, letter, document type, branch, number, letter, amount.
+extern const QString InsertarAplicacion;
+
+// Header line of every entry of the route. Bound: the expense type, then the
+// salesman and the date when given.
+QString Ruta(bool conVendedor, bool conFecha);
+// What is already paid of one document. Bound: account, type, branch, number, letter.
+extern const QString PagoDocumento;
+// Line count and bulk and kilogram sums of one voucher. Bound: id, type.
+extern const QString CantidadesComprobante;
+// Delivery notes of a salesman and date, one row per note. Bound: salesman, date.
+extern const QString ResumenRemitos;
+
+// Finishing date of the route whose key is the date text. Bound: the text.
+extern const QString FinalizacionViaje;
+
+} // namespace SqlRuta

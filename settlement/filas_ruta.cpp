@@ -1,0 +1,187 @@
+#include "filas_ruta.h"
+
+#include "formatos.h"
+#include "utilidades.h"
+
+namespace {
+
+QString TextoFecha(const QDate& d) { return d.isValid() ? d.toString("dd/MM/yyyy") : QString(); }
+
+} // namespace
+
+const QList<ColumnaRuta>& ColumnasDocumentos() {
+    static const QList<ColumnaRuta> c{
+        {"Fecha", "Fecha", 13},          {"Cliente", "Cliente", 30},   {"TC_SNL", "Comprobante", 16},
+        {"Importe", "Importe Original", 15}, {"Pagado", "Pagado", 15}, {"Saldo", "Saldo", 15},
+        {"Cobrado", "Cobrado", 15},      {"Concepto", "Concepto", 15}, {"Guia", "Guia", 15},
+        {"Cant_Bl", "Cant Bl", 15},      {"Cant_Kg", "Cant Kg", 15},
+    };
+    return c;
+}
+
+const QList<ColumnaRuta>& ColumnasMovimientos() {
+    static const QList<ColumnaRuta> c{
+        {"Fecha", "Fecha", 13},
+        {"Concepto", "Concepto", 30},
+        {"Importe", "Importe Original", 15},
+        {"TC_SNL", "Comprobante", 17},
+    };
+    return c;
+}
+
+const QList<ColumnaResumen>& ColumnasRemitos() {
+    static const QList<ColumnaResumen> c{
+        {"Nombre", 3000}, {"Tc", 600},       {"Comprobante", 1500}, {"Fecha", 1100},
+        {"Cant BL", 1500}, {"Cant Kg", 1500}, {"Importe", 1500},
+    };
+    return c;
+}
+
+QString TextoImporte(Moneda importe, int ancho) {
+    return Utilidades::AlinearDerecha(FmtMoneda(importe.TextoSql(), 2, true), ancho);
+}
+
+QString TextoCantidad(Cantidad cantidad, int ancho) {
+    return Utilidades::AlinearDerecha(FmtMoneda(cantidad.TextoSql(), 0, true), ancho);
+}
+
+QString TextoComprobante(const QString& tc, const QString& idComprobante) {
+    return Utilidades::FormatoCodigo(tc, 4) + " " + idComprobante;
+}
+
+QString CuerpoClave(const QString& tc, const QString& idComprobante, const QString& cuenta, int contador) {
+    // The readers cut the key at fixed places: the id always takes 13 characters.
+    QString cuerpo = tc.leftJustified(4, ' ') + Utilidades::AjustarAncho(idComprobante, 13) + cuenta;
+    if (tc.trimmed().toUpper() == "RN") cuerpo += QString::number(contador);
+    return cuerpo;
+}
+
+QString TipoDeClave(const QString& clave) { return clave.mid(1, 4).trimmed(); }
+QString ComprobanteDeClave(const QString& clave) { return clave.mid(5, 13); }
+QString CuentaDeClave(const QString& clave) { return clave.mid(18); }
+
+// ---------------------------------------------------------------------------
+
+bool FilaDocumento::Anulado() const { return tag.trimmed().compare("YA_ANULADA", Qt::CaseInsensitive) == 0; }
+
+Moneda FilaDocumento::Cobrado() const { return Utilidades::TextoAMoneda(cobrado); }
+
+QString FilaDocumento::Cliente() const {
+    if (EsTotales()) return "TOTALES ";
+    return nombre + " (" + cuenta.right(4) + ")";
+}
+
+QString FilaDocumento::Comprobante() const {
+    return EsTotales() ? QString() : TextoComprobante(tc, idComprobante);
+}
+
+QString FilaDocumento::ConceptoCompleto() const { return Cliente() + " Cob. " + Comprobante(); }
+
+QString FilaDocumento::ConceptoCorto() const {
+    return Utilidades::AjustarAncho(Cliente(), 30).trimmed() + " Cob. " + Comprobante();
+}
+
+QString FilaDocumento::Celda(const QString& columna) const {
+    const QString k = columna.trimmed().toLower();
+    if (k == "fecha") return TextoFecha(fecha);
+    if (k == "cliente") return Cliente();
+    if (k == "tc_snl") return Comprobante();
+    if (k == "importe") return TextoImporte(importe);
+    if (k == "pagado") return TextoImporte(pagado);
+    if (k == "saldo") return TextoImporte(saldo);
+    if (k == "cobrado") return cobrado;
+    if (k == "concepto") return concepto;
+    if (k == "guia") return guia;
+    if (k == "cant_bl") return TextoCantidad(cantBl.value_or(Cantidad()));
+    if (k == "cant_kg") return TextoCantidad(cantKg.value_or(Cantidad()));
+    return QString();
+}
+
+QString FilaMovimiento::Comprobante() const { return TextoComprobante(tc, idComprobante); }
+
+QString FilaMovimiento::Celda(const QString& columna) const {
+    const QString k = columna.trimmed().toLower();
+    if (k == "fecha") return TextoFecha(fecha);
+    if (k == "concepto") return concepto;
+    if (k == "importe") return TextoImporte(importe);
+    if (k == "tc_snl") return Comprobante();
+    return QString();
+}
+
+QString FilaRemito::Celda(int posicion) const {
+    switch (posicion) {
+    case 0: return nombre;
+    case 1: return tc;
+    case 2: return idComprobante;
+    case 3: return TextoFecha(fecha);
+    case 4: return TextoCantidad(cantBl);
+    case 5: return TextoCantidad(cantKg);
+    case 6: return TextoImporte(importe, 12);
+    default: return QString();
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+void PlanillaRuta::VaciarListas() {
+    documentos.clear();
+    gastos.clear();
+    cobranzas.clear();
+}
+
+QString PlanillaRuta::TextoTotales() const {
+    return "    TOTAL REPARTO: " + TextoImporte(totalReparto) + "      TOTAL COBRADO: " + TextoImporte(totalCobrado) +
+           "      TOTAL GASTOS: " + TextoImporte(totalGastos);
+}
+
+int PlanillaRuta::BuscarDocumento(const QString& clave) const {
+    for (int i = 0; i < documentos.size(); ++i)
+        if (documentos[i].clave == clave) return i;
+    return -1;
+}
+
+ResultadoMarca PlanillaRuta::Marcar(int fila, bool marca, bool conceptoCorto) {
+    FilaDocumento& d = documentos[fila];
+    if (d.EsTotales()) {
+        d.marcado = false;
+        return ResultadoMarca::Totales;
+    }
+    ResultadoMarca r = ResultadoMarca::Hecho;
+    if (marca && d.Anulado()) {
+        marca = false;
+        r = ResultadoMarca::Anulado;
+    }
+    d.marcado = marca;
+    if (marca) {
+        d.cobrado = d.Celda("Saldo");
+        d.concepto = conceptoCorto ? d.ConceptoCorto() : d.ConceptoCompleto();
+    } else {
+        d.cobrado = "0";
+        d.concepto.clear();
+    }
+    return r;
+}
+
+void PlanillaRuta::MarcarDesmarcar(bool marca) {
+    for (int i = 0; i < documentos.size(); ++i) {
+        const FilaDocumento& d = documentos[i];
+        if (d.EsTotales() || (marca && d.Anulado())) continue;
+        Marcar(i, marca, true);
+    }
+}
+
+bool PlanillaRuta::HayMarcados() const {
+    for (const FilaDocumento& d : documentos)
+        if (d.marcado && !d.EsTotales()) return true;
+    return false;
+}
+
+QVector<int> PlanillaRuta::DocumentosACobrar() const {
+    QVector<int> r;
+    for (int i = 0; i < documentos.size(); ++i) {
+        const FilaDocumento& d = documentos[i];
+        if (d.EsTotales() || !d.marcado) continue;
+        if (d.Cobrado() > Moneda()) r << i;
+    }
+    return r;
+}

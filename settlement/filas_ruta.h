@@ -1,0 +1,147 @@
+#pragma once
+// The four lists of a loaded route as plain data: documents (with the totals
+// row), expenses, collections and the delivery-note summary. The main form
+// shows them; the load fills them; marking and the save read them.
+//
+// Cells are produced on demand from typed values, formatted as the lists show
+// them (money: two decimals with grouping, right-aligned to 15; quantities:
+// the regional currency digits, right-aligned to 12). The totals row is told
+// apart by its kind, never by its text or its key, so it can never be marked
+// and never becomes a receipt.
+
+#include "moneda.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVector>
+#include <optional>
+
+// Quantities (bulks, kilograms) share the fixed point of money: four decimals.
+using Cantidad = Moneda;
+
+enum class TipoFila { Documento, Totales };
+
+// Column of a route list: key, title and width in capital letters "X".
+struct ColumnaRuta {
+    QString clave;
+    QString titulo;
+    int letras;
+};
+// Documents list, in their binding order (readers use fixed positions).
+const QList<ColumnaRuta>& ColumnasDocumentos();
+// Expenses and collections lists.
+const QList<ColumnaRuta>& ColumnasMovimientos();
+
+// Delivery-note summary: titles and widths in twips; no keys.
+struct ColumnaResumen {
+    QString titulo;
+    int twips;
+};
+const QList<ColumnaResumen>& ColumnasRemitos();
+
+// Money cell: two decimals, grouping, right-aligned to the width.
+QString TextoImporte(Moneda importe, int ancho = 15);
+// Quantity cell: regional currency digits, grouping, right-aligned to 12.
+QString TextoCantidad(Cantidad cantidad, int ancho = 12);
+// "FC   000100000101A": the type as FormatoCodigo gives it for width 4
+// (no leading blank), one blank, the id.
+QString TextoComprobante(const QString& tc, const QString& idComprobante);
+// ClaveDocumento without its first character: type padded to 4, the id held
+// to 13, the account; for "RN" the row counter follows.
+QString CuerpoClave(const QString& tc, const QString& idComprobante, const QString& cuenta, int contador);
+
+// Pieces of a ClaveDocumento as the readers decode them.
+QString TipoDeClave(const QString& clave);          // characters 2 to 5, trimmed
+QString ComprobanteDeClave(const QString& clave);   // characters 6 to 18
+QString CuentaDeClave(const QString& clave);        // from character 19 on
+
+struct FilaDocumento {
+    TipoFila tipo = TipoFila::Documento;
+    QString clave;          // ClaveDocumento: "d..." ("m..." for the totals row)
+    // As read from the entry (empty in the totals row).
+    QString tc, idComprobante, cuenta, nombre;
+    QDate fecha;
+    Moneda importe, pagado, saldo;
+    std::optional<Cantidad> cantBl, cantKg; // none: the voucher has no lines
+    // Working state of the collection entry.
+    bool marcado = false;
+    QString cobrado = "0";  // cell text: "0", the Saldo text or a plain amount
+    QString concepto;
+    QString guia = "0";
+    QString tag;            // "YA_ANULADA" marks an annulled document
+
+    bool EsTotales() const { return tipo == TipoFila::Totales; }
+    bool Anulado() const;
+    // The totals row and annulled documents never take a check mark.
+    bool PuedeMarcarse() const { return !EsTotales() && !Anulado(); }
+    Moneda Cobrado() const;   // the Cobrado cell read back
+
+    QString Cliente() const;  // name, " (", last 4 of the account, ")"; "TOTALES "
+    QString Comprobante() const; // TC_SNL cell ("" in the totals row)
+    // Concept of the receipt to be made: "Cliente Cob. TC_SNL"; the short one
+    // holds the customer to 30 characters, trimmed.
+    QString ConceptoCompleto() const;
+    QString ConceptoCorto() const;
+    // Cell by column key ("Fecha", "Cliente", "TC_SNL", "Importe", "Pagado",
+    // "Saldo", "Cobrado", "Concepto", "Guia", "Cant_Bl", "Cant_Kg").
+    QString Celda(const QString& columna) const;
+};
+
+// An expense (ListView2) or a receipt (ListView3).
+struct FilaMovimiento {
+    QString clave;
+    QString tc, idComprobante, cuenta, nombre, detalle;
+    QDate fecha;
+    Moneda importe;   // as listed: an expense with its sign, a receipt's absolute value
+    QString concepto; // expense: DETALLE; receipt: name trimmed " / " DETALLE
+
+    QString Comprobante() const;
+    // "Fecha", "Concepto", "Importe", "TC_SNL".
+    QString Celda(const QString& columna) const;
+};
+
+// One delivery note of the summary: one row per note, its lines summed.
+struct FilaRemito {
+    QString nombre, tc, idComprobante;
+    QDate fecha;
+    Cantidad cantBl, cantKg;
+    Moneda importe;
+
+    // Delivery notes show their cells (not the name) in blue.
+    bool Resaltado() const { return tc.trimmed().toUpper() == "RM"; }
+    // Position 0 the name, 1 type, 2 id, 3 date, 4 bulks, 5 kilograms, 6 amount.
+    QString Celda(int posicion) const;
+};
+
+// What marking a document did.
+enum class ResultadoMarca { Hecho, Totales, Anulado };
+
+// The loaded route: the lists and the three route totals.
+struct PlanillaRuta {
+    QVector<FilaDocumento> documentos;  // ListView1, totals row last after a full load
+    QVector<FilaMovimiento> gastos;     // ListView2
+    QVector<FilaMovimiento> cobranzas;  // ListView3
+    QVector<FilaRemito> remitos;        // lstResumen
+    Moneda totalReparto, totalCobrado, totalGastos;
+
+    // Empties the documents, expenses and collections lists (not the summary).
+    void VaciarListas();
+    // Caption of the totals label.
+    QString TextoTotales() const;
+    int BuscarDocumento(const QString& clave) const; // -1 when absent
+
+    // Check or uncheck one document: checking copies the Saldo text into
+    // Cobrado and writes the concept (short or full); unchecking clears
+    // both. The totals row is refused silently, an annulled document with
+    // Anulado (the form tells the operator).
+    ResultadoMarca Marcar(int fila, bool marca, bool conceptoCorto = false);
+    // Marking all passes over annulled documents; unmarking all unchecks
+    // them too. The totals row is never touched.
+    void MarcarDesmarcar(bool marca = true);
+    // Whether any document is checked (the save button's state).
+    bool HayMarcados() const;
+    // The checked documents with a positive collected amount: what the save
+    // turns into receipts. Never the totals row.
+    QVector<int> DocumentosACobrar() const;
+};

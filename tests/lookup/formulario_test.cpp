@@ -1,0 +1,271 @@
+// The list look-up form driven offscreen: type, F5, sort, accept, cancel.
+#include "anchos_consulta.h"
+#include "lanzador.h"
+#include "lib_frmcons3.h"
+#include "prueba_consultas.h"
+#include "sesion.h"
+
+#include <QLineEdit>
+#include <QHeaderView>
+#include <QLineEdit>
+#include "teclas.h"
+#include <QTreeView>
+#include "modelo_consulta.h"
+
+class FormularioConsulta : public PruebaConsultas {
+protected:
+    // Runs the look-up with `accion` acting on the shown form.
+    void Consultar(const QString& tabla, std::function<void(Lib_FrmCons3&)> accion, QStringList* cmps = nullptr,
+                   const QString& clave = QString()) {
+        AlMostrar([&](QDialog& d) { accion(static_cast<Lib_FrmCons3&>(d)); });
+        gConsulta().ConsultaSearch(tabla, cmps, clave);
+    }
+    static QStringList Columna(Lib_FrmCons3& f, int col) {
+        QStringList r;
+        for (int i = 0; i < f.CantidadFilas(); ++i) r << f.TextoCelda(i, col + 1).trimmed();
+        return r;
+    }
+};
+
+TEST_P(FormularioConsulta, VendedorEscritoYAceptado) {
+    Vendedores();
+    gConsulta().CampoDevuelto = "idVendedor";
+    QString sqlVisto;
+    Consultar("V_TA_Vendedores", [&](Lib_FrmCons3& f) {
+        sqlVisto = f.sql.trimmed();
+        EXPECT_EQ(f.CantidadFilas(), 4);
+        EXPECT_EQ(f.Modelo()->Encabezado(0), "NOMBRE");
+        EXPECT_EQ(f.Modelo()->Encabezado(1), "IDVENDEDOR");
+        EXPECT_EQ(f.CmbSearch[1]->property("DataField").toString().toUpper(), "IDVENDEDOR");
+        // Typing searches the loaded rows by the start of the column, any case.
+        f.CmbSearch[0]->setFocus();
+        Teclear(f.CmbSearch[0], "dis");
+        ASSERT_GE(f.FilaActual(), 0);
+        EXPECT_EQ(f.TextoCelda(f.FilaActual(), 1), "DISTRIBUIDORA SUR");
+        Tecla(f.CmbSearch[0], Qt::Key_Down);
+        Tecla(f.ListView1, Qt::Key_Return);
+    });
+    EXPECT_EQ(sqlVisto.toStdString(), "SELECT NOMBRE,IDVENDEDOR FROM V_TA_VENDEDORES ORDER BY NOMBRE LIMIT 1000");
+    EXPECT_EQ(gConsulta().ValorDevuelto.toString(), "  12");
+    EXPECT_TRUE(gConsulta().CampoDevuelto.isEmpty());
+}
+
+TEST_P(FormularioConsulta, CancelarDejaVacio) {
+    Vendedores();
+    gConsulta().CampoDevuelto = "idVendedor";
+    gConsulta().ValorDevuelto = "viejo";
+    Consultar("V_TA_Vendedores", [](Lib_FrmCons3& f) {
+        f.SeleccionarFila(0);
+        Tecla(f.ListView1, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(gConsulta().ValorDevuelto.toString().isEmpty());
+    EXPECT_FALSE(gConsulta().Valores.has_value());
+}
+
+TEST_P(FormularioConsulta, ClaveInicialSeleccionaYColumnasExtra) {
+    Vendedores();
+    QStringList cmps{"IDVENDEDOR", "NO_HAY", "NOMBRE"};
+    gConsulta().CampoDevuelto = "NOMBRE";
+    Consultar("V_TA_Vendedores", [](Lib_FrmCons3& f) { f.CmdAceptar_Click(); }, &cmps, "gom");
+    EXPECT_EQ(gConsulta().ValorDevuelto.toString(), "GOMEZ ANA");
+    ASSERT_TRUE(gConsulta().Valores.has_value());
+    // A name that matches no column gives an empty value, not the previous one.
+    EXPECT_EQ(*gConsulta().Valores, (QStringList{"   2", "", "GOMEZ ANA"}));
+    EXPECT_TRUE(cmps.isEmpty());
+}
+
+TEST_P(FormularioConsulta, F5AcotaEnElServidorYNuevaBusquedaVuelve) {
+    Vendedores();
+    gConsulta().CampoDevuelto = "idVendedor";
+    Consultar("V_TA_Vendedores", [](Lib_FrmCons3& f) {
+        f.CmbSearch[0]->setText("distri");
+        Tecla(f.CmbSearch[0], Qt::Key_F5);
+        EXPECT_EQ(f.sql.trimmed().toStdString(),
+                  "SELECT NOMBRE,IDVENDEDOR FROM V_TA_VENDEDORES WHERE UPPER(NOMBRE) LIKE UPPER(?) ORDER BY NOMBRE LIMIT 1000");
+        EXPECT_EQ(f.valores, (QVariantList{"distri%"}));
+        EXPECT_EQ(Columna(f, 0), (QStringList{"DISTRIBUIDORA SUR"}));
+        EXPECT_TRUE(f.CmbSearch[0]->text().isEmpty());
+        // A second F5 narrows further.
+        f.CmbSearch[1]->setText("13");
+        f.BusquedaServidor(1);
+        EXPECT_EQ(f.CantidadFilas(), 0);
+        f.CmdNueva_Click();
+        EXPECT_EQ(f.CantidadFilas(), 4);
+        f.SeleccionarFila(0);
+        f.CmdAceptar_Click();
+    });
+    EXPECT_FALSE(gConsulta().ValorDevuelto.toString().isEmpty());
+}
+
+TEST_P(FormularioConsulta, TextoHostilEsSoloTexto) {
+    Vendedores();
+    const char* hostiles[] = {"x' OR '1'='1", "'; DELETE FROM V_TA_VENDEDORES; --", "%' OR 1=1 --", "\\' OR 1=1"};
+    for (const char* h : hostiles) {
+        SCOPED_TRACE(h);
+        for (bool like : {false, true}) {
+            Consultar("V_TA_Vendedores", [&](Lib_FrmCons3& f) {
+                f.CfgUsaConsultaLIKE = like;
+                f.CmbSearch[0]->setText(h);
+                f.BusquedaServidor(0);
+                EXPECT_EQ(f.CantidadFilas(), 0);
+                f.CmdCancelar_Click();
+            });
+        }
+    }
+    EXPECT_EQ(Filas("V_TA_VENDEDORES"), 4);
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+}
+
+TEST_P(FormularioConsulta, CondicionLikeSegunConfiguracion) {
+    Vendedores();
+    Consultar("V_TA_Vendedores", [](Lib_FrmCons3& f) {
+        f.CfgUsaConsultaLIKE = true;
+        f.CmbSearch[0]->setText("la dis");
+        f.BusquedaServidor(0);
+        EXPECT_EQ(f.valores, (QVariantList{"%la%dis%"}));
+        EXPECT_EQ(Columna(f, 0), (QStringList{"LA DISTRIBUIDORA"}));
+        f.CmdNueva_Click();
+        f.CfgUsaConsultaLIKE = false;
+        f.CmbSearch[0]->setText("pe*ju");
+        f.BusquedaServidor(0);
+        EXPECT_EQ(f.valores, (QVariantList{"pe%ju%"}));
+        EXPECT_EQ(Columna(f, 0), (QStringList{"PEREZ JUAN"}));
+        f.CmdCancelar_Click();
+    });
+}
+
+TEST_P(FormularioConsulta, OrdenPorFechaYLuegoF5SigueValido) {
+    c().Ejecutar("CREATE TABLE T_FECHAS (CODIGO VARCHAR(4), DESCRIPCION VARCHAR(20), FECHA DATE)");
+    c().Ejecutar("INSERT INTO T_FECHAS VALUES ('1', 'UNO', '2026-01-03'), ('2', 'DOS', '2026-01-01'), "
+                 "('3', 'TRES', '2026-01-02')");
+    Consultar("SELECT CODIGO, DESCRIPCION, FECHA FROM T_FECHAS", [](Lib_FrmCons3& f) {
+        EXPECT_TRUE(f.OrdenarPorLwv);
+        // The first click on a column sorts it descending, the next ascending.
+        f.ClickColumna(1);
+        EXPECT_EQ(Columna(f, 1), (QStringList{"UNO", "TRES", "DOS"}));
+        f.ClickColumna(1);
+        EXPECT_EQ(Columna(f, 1), (QStringList{"DOS", "TRES", "UNO"}));
+        // A date header reloads the query ordered on the server.
+        f.ClickColumna(2);
+        EXPECT_EQ(f.SqlBase().trimmed().toStdString(), "SELECT CODIGO, DESCRIPCION, FECHA FROM T_FECHAS ORDER BY FECHA");
+        EXPECT_EQ(Columna(f, 0), (QStringList{"2", "3", "1"}));
+        f.CmbSearch[1]->setText("t");
+        f.BusquedaServidor(1);
+        EXPECT_EQ(f.sql.trimmed().toStdString(),
+                  "SELECT CODIGO, DESCRIPCION, FECHA FROM T_FECHAS WHERE UPPER(DESCRIPCION) LIKE UPPER(?) ORDER BY FECHA");
+        EXPECT_EQ(Columna(f, 1), (QStringList{"TRES"}));
+        f.CmdCancelar_Click();
+    });
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+}
+
+TEST_P(FormularioConsulta, ModoMarcas) {
+    Vendedores();
+    Lib_ClsCons3& g = gConsulta();
+    g.Checks = true;
+    Consultar("V_TA_Vendedores", [](Lib_FrmCons3& f) {
+        for (int i = 0; i < f.CantidadFilas(); ++i)
+            EXPECT_FALSE(f.Marcada(i));
+        f.cmdTodos_Click();
+        f.Marcar(1, false);
+        f.CmdAceptar_Click();
+    });
+    EXPECT_FALSE(g.Checks);
+    EXPECT_TRUE(g.ValorDevuelto.toString().isEmpty());
+    ASSERT_TRUE(g.Valores.has_value());
+    EXPECT_EQ(*g.Valores, (QStringList{"DISTRIBUIDORA SUR", "LA DISTRIBUIDORA", "PEREZ JUAN"}));
+}
+
+TEST_P(FormularioConsulta, AceptarSinFilasNoDevuelveNada) {
+    gConsulta().CampoDevuelto = "idVendedor";
+    Consultar("V_TA_Vendedores", [](Lib_FrmCons3& f) {
+        EXPECT_EQ(f.Modelo()->columnCount(), 2);
+        f.CmdAceptar_Click();
+    });
+    EXPECT_TRUE(gConsulta().ValorDevuelto.toString().isEmpty());
+}
+
+TEST_P(FormularioConsulta, AnchosGuardadosPorTabla) {
+    Vendedores();
+    AnchosConsulta::Grabar("V_TA_VENDEDORES", "3000|1500|");
+    Consultar("V_TA_Vendedores", [](Lib_FrmCons3& f) {
+        EXPECT_EQ(f.TablaConsulta(), "V_TA_VENDEDORES");
+        EXPECT_EQ(f.ListView1->columnWidth(0), 200);
+        EXPECT_EQ(f.ListView1->columnWidth(1), 100);
+        f.CmdCancelar_Click();
+    });
+}
+
+TEST_P(FormularioConsulta, NuevoLanzaElProgramaDeLaTabla) {
+    Vendedores();
+    QString comando, parametro;
+    FijarLanzadorProgramas([&](QString& c, QString& p, long long& t) {
+        comando = c;
+        parametro = p;
+        t = 1;
+    });
+    Consultar("V_TA_Vendedores", [](Lib_FrmCons3& f) {
+        f.CmdNuevo_Click();
+        f.CmdCancelar_Click();
+    });
+    EXPECT_EQ(comando, ProgramasFamilia::Vendedores);
+    EXPECT_TRUE(parametro.isEmpty());
+    Consultar("select zona from ma_cuentasadic group by zona", [](Lib_FrmCons3& f) {
+        f.CmdNuevo_Click();
+        f.CmdCancelar_Click();
+    });
+    EXPECT_EQ(comando, ProgramasFamilia::Tablas);
+    EXPECT_EQ(parametro, "ma_cuentasadic");
+    FijarLanzadorProgramas(nullptr);
+}
+
+TEST_P(FormularioConsulta, FaltanteDeStockConF12) {
+    c().Ejecutar("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, SUSPENDIDO) VALUES (?, ?, 0)",
+                 {"                      123", "YERBA O'HIGGINS"});
+    gConsulta().CampoDevuelto = "IDARTICULO";
+    Consultar("V_MA_ARTICULOS", [](Lib_FrmCons3& f) {
+        EXPECT_TRUE(f.EsArticulos());
+        f.SeleccionarFila(0);
+        Tecla(f.ListView1, Qt::Key_F12);
+        f.CmdCancelar_Click();
+    });
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(dialogos->mostrados[0].texto, "Desea informar el articulo 123 YERBA O'HIGGINS\r\ncomo un faltante de stock?");
+    EXPECT_EQ(Filas("V_MV_FALTANTES", "IDARTICULO = ? AND DESCRIPCION = ? AND USUARIO = 'PRUEBA'",
+                    {"                      123", "YERBA O'HIGGINS"}), 1);
+}
+
+TEST_P(FormularioConsulta, CantidadesConInsertYDelete) {
+    c().Ejecutar("CREATE TABLE T_CANT (CODIGO VARCHAR(4), CANT VARCHAR(10))");
+    c().Ejecutar("INSERT INTO T_CANT VALUES ('A', '1'), ('B', '')");
+    gConsulta().UsaCantidades = true;
+    gConsulta().Checks = true;
+    Consultar("SELECT CODIGO, CANT AS \"**Cantidad**\" FROM T_CANT", [](Lib_FrmCons3& f) {
+        f.SeleccionarFila(0);
+        Tecla(f.ListView1, Qt::Key_Delete);
+        EXPECT_FALSE(f.Marcada(0));
+        EXPECT_EQ(f.TextoCelda(0, 2), QLocale().toString(0.0, 'f', 2));
+        f.SeleccionarFila(1);
+        Tecla(f.ListView1, Qt::Key_Insert);
+        EXPECT_EQ(f.TextoCelda(1, 2), QLocale().toString(1.0, 'f', 1));
+        EXPECT_TRUE(f.Marcada(1));
+        // Space ticks and unticks in check mode.
+        Tecla(f.ListView1, Qt::Key_Space, " ");
+        EXPECT_FALSE(f.Marcada(1));
+        f.CmdCancelar_Click();
+    });
+    gConsulta().UsaCantidades = false;
+}
+
+TEST_P(FormularioConsulta, TablaDelFromYColores) {
+    EXPECT_EQ(Lib_FrmCons3::TablaDeConsulta("select zona from ma_cuentasadic group by zona "), "ma_cuentasadic");
+    EXPECT_EQ(Lib_FrmCons3::TablaDeConsulta("select * from tabla "), "tabla");
+    EXPECT_EQ(Lib_FrmCons3::TablaDeConsulta("select * from  tabla "), "");
+    EXPECT_EQ(Lib_FrmCons3::NivelStock("0", "5"), 1);
+    EXPECT_EQ(Lib_FrmCons3::NivelStock("10", "10"), 4);
+    EXPECT_EQ(Lib_FrmCons3::NivelStock("10", "3"), 3);
+    EXPECT_EQ(Lib_FrmCons3::NivelStock("10", "11"), 2);
+    EXPECT_EQ(Lib_FrmCons3::NivelStock("-1", "50"), 4);
+}
+
+RENDALIA_EN_AMBOS_MOTORES(FormularioConsulta);

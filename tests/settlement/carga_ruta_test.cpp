@@ -1,0 +1,508 @@
+// The route load on the demo database and on small fixtures, on both engines.
+
+#include "base_prueba.h"
+#include "carga_ruta.h"
+#include "cartel.h"
+#include "demo_bd.h"
+#include "recordset.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <thread>
+
+// Readable failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const Moneda& m, std::ostream* os) { *os << m.Texto(4).toStdString(); }
+
+namespace {
+
+const QString kHoy = QDate::currentDate().toString("dd/MM/yyyy");
+
+class CargaRutaPrueba : public BasePrueba {
+protected:
+    PlanillaRuta planilla;
+
+    std::unique_ptr<CargaRuta> Carga(const QString& vendedor, const QString& fecha = kHoy) {
+        auto r = std::make_unique<CargaRuta>(c(), planilla);
+        r->vendedor = vendedor;
+        r->fecha = fecha;
+        r->tcGasto = "CC";
+        return r;
+    }
+
+    const FilaDocumento* Documento(const QString& tc, const QString& id) const {
+        for (const auto& d : planilla.documentos)
+            if (!d.EsTotales() && d.tc == tc && d.idComprobante == id) return &d;
+        return nullptr;
+    }
+
+    // A voucher header (what the pending views read) on a date.
+    void Cabecera(const QString& tc, const QString& numero, const QString& cuenta, const QString& importe,
+                  const QDate& fecha = QDate::currentDate(), ConexionDatos* con = nullptr) {
+        const QString letra = "X";
+        (con ? *con : c()).Ejecutar(
+            "INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, CUENTA, NOMBRE, IMPORTE, "
+            "IDVENDEDOR) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            {fecha, tc, "0001" + numero + letra, "0001", numero, letra, cuenta, "CLIENTE " + cuenta,
+             QVariant::fromValue(Moneda::DesdeTexto(importe)), "   9"});
+    }
+
+    QList<QStringList> Aplicaciones() {
+        QList<QStringList> r;
+        auto rs = c().AbrirRecordset("SELECT TC, NUMERO, TCO_ORIGEN, NUMERO_ORIGEN, IMPORTE, IDCOMPROBANTE_PRINT "
+                                     "FROM MV_APLICACION ORDER BY ID");
+        for (; !rs->Fin(); rs->Siguiente())
+            r << QStringList{rs->Texto("TC"), rs->Texto("NUMERO"), rs->Texto("TCO_ORIGEN"), rs->Texto("NUMERO_ORIGEN"),
+                             rs->Importe("IMPORTE").Texto(2), rs->Texto("IDCOMPROBANTE_PRINT")};
+        return r;
+    }
+};
+
+TEST_P(CargaRutaPrueba, RutaDeDemostracionDelVendedor1) {
+    DemoBD::Cargar(c());
+    auto carga = Carga("1");
+    ASSERT_EQ(carga->CargarDatos(), CargaRuta::Resultado::Completa);
+
+    // The invoice loaded without salesman was given one and is on the route.
+    EXPECT_EQ(Filas("MV_ASIENTOS", "NUMERO = '00000051' AND IDVENDEDOR = '   1'"), 1); // the customer's line
+    EXPECT_EQ(Filas("V_MV_CPTE", "TC = 'FC' AND NUMERO = '00000051' AND IDVENDEDOR = '   1'"), 1);
+
+    QStringList docs;
+    for (const auto& d : planilla.documentos)
+        if (!d.EsTotales()) docs << d.Comprobante();
+    EXPECT_EQ(docs, (QStringList{"FC   000100000101A", "FC   000100000102A", "FC   000100000051B",
+                                 "FC   000100000103A", "FP   000100000021X", "NC   000100000011A"}));
+
+    const FilaDocumento* fc102 = Documento("FC", "000100000102A");
+    ASSERT_TRUE(fc102);
+    EXPECT_EQ(fc102->clave, "dFC  000100000102A1120100002");
+    EXPECT_EQ(fc102->Celda("Fecha"), kHoy);
+    EXPECT_EQ(fc102->Celda("Cliente"), "SUPERMERCADO EL SOL S.A. (0002)");
+    EXPECT_EQ(fc102->Celda("Importe"), "     338.800,00");
+    EXPECT_EQ(fc102->Celda("Pagado"), "     150.000,00");
+    EXPECT_EQ(fc102->Celda("Saldo"), "     188.800,00");
+    EXPECT_EQ(fc102->Celda("Cobrado"), "0");
+    EXPECT_EQ(fc102->Celda("Guia"), "0");
+    EXPECT_EQ(fc102->Celda("Cant_Bl"), "       28,00");
+    EXPECT_EQ(fc102->Celda("Cant_Kg"), "      150,00");
+    EXPECT_EQ(TipoDeClave(fc102->clave), "FC");
+    EXPECT_EQ(ComprobanteDeClave(fc102->clave), "000100000102A");
+    EXPECT_EQ(CuentaDeClave(fc102->clave), "1120100002");
+
+    // A credit note is not in the unpaid view: shown fully paid.
+    const FilaDocumento* nc = Documento("NC", "000100000011A");
+    ASSERT_TRUE(nc);
+    EXPECT_EQ(nc->importe, Moneda::DesdeTexto("-12100"));
+    EXPECT_EQ(nc->pagado, nc->importe);
+    EXPECT_EQ(nc->saldo, Moneda());
+
+    // Totals row: last, told apart by its kind.
+    const FilaDocumento& t = planilla.documentos.last();
+    EXPECT_TRUE(t.EsTotales());
+    EXPECT_EQ(t.clave.left(1), "m");
+    EXPECT_EQ(t.Celda("Cliente"), "TOTALES ");
+    EXPECT_EQ(t.Celda("Fecha"), "");
+    EXPECT_EQ(t.Celda("TC_SNL"), "");
+    EXPECT_EQ(t.Celda("Cobrado"), "");
+    EXPECT_EQ(t.Celda("Guia"), "");
+    EXPECT_EQ(t.importe, Moneda::DesdeTexto("741100"));
+    EXPECT_EQ(t.pagado, Moneda::DesdeTexto("137900"));
+    EXPECT_EQ(t.saldo, Moneda::DesdeTexto("603200"));
+    EXPECT_EQ(t.Celda("Cant_Bl"), "       64,00");
+
+    ASSERT_EQ(planilla.cobranzas.size(), 1);
+    const FilaMovimiento& cb = planilla.cobranzas[0];
+    EXPECT_EQ(cb.Celda("TC_SNL"), "CB   000100000001X");
+    EXPECT_EQ(cb.Celda("Importe"), "     150.000,00");
+    EXPECT_EQ(cb.Celda("Concepto"), "SUPERMERCADO EL SOL S.A. / Cobranza a cuenta Factura A 0001-00000102");
+    ASSERT_EQ(planilla.gastos.size(), 1);
+    EXPECT_EQ(planilla.gastos[0].Celda("Concepto"), "Combustible reparto");
+    EXPECT_EQ(planilla.gastos[0].Celda("Importe"), "      18.500,00");
+
+    EXPECT_EQ(planilla.totalReparto, Moneda::DesdeTexto("741100"));
+    EXPECT_EQ(planilla.totalCobrado, Moneda::DesdeTexto("150000"));
+    EXPECT_EQ(planilla.totalGastos, Moneda::DesdeTexto("18500"));
+    EXPECT_EQ(planilla.TextoTotales(), "    TOTAL REPARTO:      741.100,00      TOTAL COBRADO:      150.000,00"
+                                       "      TOTAL GASTOS:       18.500,00");
+
+    // One row per delivery note, with the note's total.
+    ASSERT_EQ(planilla.remitos.size(), 2);
+    const FilaRemito& rm = planilla.remitos[0];
+    EXPECT_EQ(rm.Celda(0), "AUTOSERVICIO LA ESQUINA S.R.L.");
+    EXPECT_EQ(rm.Celda(1), "RM");
+    EXPECT_EQ(rm.Celda(2), "000100000301R");
+    EXPECT_EQ(rm.Celda(3), kHoy);
+    EXPECT_EQ(rm.Celda(4), "       24,00");
+    EXPECT_EQ(rm.Celda(5), "      118,00");
+    EXPECT_EQ(rm.Celda(6), "  201.000,00");
+    EXPECT_TRUE(rm.Resaltado());
+    EXPECT_EQ(planilla.remitos[1].importe, Moneda::DesdeTexto("52000"));
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+
+    // Today's route is open; a date without route, or a finished one, is read-only.
+    EXPECT_FALSE(carga->RutaSoloLectura());
+    c().Ejecutar("UPDATE MV_VIAJES SET FECHA_FINALIZACION = ?", {QDate::currentDate()});
+    EXPECT_TRUE(carga->RutaSoloLectura());
+    carga->fecha = "01/01/2020";
+    EXPECT_TRUE(carga->RutaSoloLectura());
+}
+
+TEST_P(CargaRutaPrueba, RutaDelVendedor2AplicaElReciboProformaUnaSolaVez) {
+    DemoBD::Cargar(c());
+    for (int vez = 0; vez < 2; ++vez) {
+        planilla = PlanillaRuta();
+        auto carga = Carga("2");
+        ASSERT_EQ(carga->CargarDatos(), CargaRuta::Resultado::Completa);
+    }
+    EXPECT_EQ(Aplicaciones().mid(1), (QList<QStringList>{{"CBFP", "00000001", "FP", "00000022", "30000.00", "AutoConc"}}));
+    const FilaDocumento* fp = Documento("FP", "000100000022X");
+    ASSERT_TRUE(fp);
+    EXPECT_EQ(fp->pagado, Moneda::DesdeTexto("30000"));
+    EXPECT_EQ(fp->saldo, Moneda::DesdeTexto("50000"));
+    ASSERT_EQ(planilla.cobranzas.size(), 1);
+    EXPECT_EQ(planilla.cobranzas[0].Celda("Importe"), "      30.000,00");
+    ASSERT_EQ(planilla.remitos.size(), 1);
+    EXPECT_EQ(planilla.remitos[0].importe, Moneda::DesdeTexto("68500"));
+}
+
+// Invoice and receipts of one account and date; what the load applies.
+TEST_P(CargaRutaPrueba, AplicacionAutomatica) {
+    struct Caso {
+        const char* nombre;
+        QList<QStringList> comprobantes; // tc, number, account, amount, days back
+        QList<QStringList> esperadas;    // receipt, its number, invoice number, amount
+    };
+    const QList<Caso> casos{
+        {"exacto y menor: solo el exacto",
+         {{"FP", "00000001", "C1", "1000", "0"}, {"CB", "00000010", "C1", "1000", "0"}, {"CB", "00000011", "C1", "400", "0"}},
+         {{"CB", "00000010", "FP", "00000001", "1000.00"}}},
+        {"menor solamente",
+         {{"FP", "00000001", "C1", "1000", "0"}, {"CBFP", "00000010", "C1", "400", "0"}},
+         {{"CBFP", "00000010", "FP", "00000001", "400.00"}}},
+        {"mayor: nada", {{"FP", "00000001", "C1", "1000", "0"}, {"CB", "00000010", "C1", "1200", "0"}}, {}},
+        {"otra cuenta u otro dia: nada",
+         {{"FP", "00000001", "C1", "1000", "0"}, {"CB", "00000010", "C2", "1000", "0"}, {"CB", "00000011", "C1", "1000", "1"}},
+         {}},
+        {"dos facturas iguales: la de numero menor",
+         {{"FP", "00000002", "C1", "500", "0"}, {"FP", "00000001", "C1", "500", "0"}, {"CB", "00000010", "C1", "500", "0"}},
+         {{"CB", "00000010", "FP", "00000001", "500.00"}}},
+        {"factura o recibo de otro tipo: nada",
+         {{"FC", "00000001", "C1", "1000", "0"}, {"NC", "00000010", "C1", "1000", "0"}}, {}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        c().Ejecutar("DELETE FROM V_MV_CPTE");
+        c().Ejecutar("DELETE FROM MV_APLICACION");
+        for (const QStringList& v : caso.comprobantes)
+            Cabecera(v[0], v[1], v[2], v[3], QDate::currentDate().addDays(-v[4].toInt()));
+        auto carga = Carga("9");
+        ASSERT_EQ(carga->CargarDatos(), CargaRuta::Resultado::Completa);
+        QList<QStringList> obtenidas;
+        for (QStringList a : Aplicaciones()) obtenidas << a.mid(0, 5);
+        EXPECT_EQ(obtenidas, caso.esperadas);
+    }
+}
+
+// Another operator applies the receipt after this one found it and before it
+// writes: the transaction sees it is no longer pending and writes nothing.
+TEST_P(CargaRutaPrueba, DosOperadoresNoAplicanDosVecesElMismoRecibo) {
+    DemoBD::Cargar(c());
+    auto otra = OtraConexion();
+    PlanillaRuta planillaOtra;
+    bool otroCorrio = false;
+    auto carga = Carga("2");
+    carga->avisos.mostrar = [&](const QString& linea) {
+        if (linea.startsWith("Aplicando") && !otroCorrio) {
+            otroCorrio = true;
+            CargaRuta otroOperador(*otra, planillaOtra);
+            otroOperador.vendedor = "2";
+            otroOperador.fecha = kHoy;
+            otroOperador.tcGasto = "CC";
+            EXPECT_EQ(otroOperador.CargarDatos(), CargaRuta::Resultado::Completa);
+        }
+        return false;
+    };
+    ASSERT_EQ(carga->CargarDatos(), CargaRuta::Resultado::Completa);
+    EXPECT_TRUE(otroCorrio);
+    EXPECT_EQ(Filas("MV_APLICACION", "IDCOMPROBANTE_PRINT = 'AutoConc'"), 1);
+    const FilaDocumento* fp = Documento("FP", "000100000022X");
+    ASSERT_TRUE(fp);
+    EXPECT_EQ(fp->saldo, Moneda::DesdeTexto("50000"));
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+}
+
+// Two operators loading the same date at the same moment, for real: every
+// invoice gets its exact receipt once and no receipt is applied twice.
+TEST_P(CargaRutaPrueba, DosOperadoresALaVez) {
+    constexpr int kCuentas = 25;
+    for (int i = 0; i < kCuentas; ++i) {
+        const QString cuenta = QString("C%1").arg(i);
+        const QString n = QString::number(i).rightJustified(6, '0');
+        Cabecera("FP", "10" + n, cuenta, "1000");
+        Cabecera("CB", "20" + n, cuenta, "1000");
+        Cabecera("CBFP", "30" + n, cuenta, "600");
+    }
+    const ConexionDatos& base = c();
+    auto operador = [&](int* aplicadas) {
+        ConexionDatos propia;
+        propia.Servidor = base.Servidor;
+        propia.BaseDatos = base.BaseDatos;
+        propia.Usuario = base.Usuario;
+        propia.Clave = base.Clave;
+        if (!propia.Conectar()) return;
+        PlanillaRuta p;
+        CargaRuta carga(propia, p);
+        carga.vendedor = "9";
+        carga.fecha = kHoy;
+        for (int vez = 0; vez < 2; ++vez) *aplicadas += carga.VerificaVendedor();
+    };
+    int a = 0, b = 0;
+    std::thread t1(operador, &a), t2(operador, &b);
+    t1.join();
+    t2.join();
+    EXPECT_EQ(a + b, kCuentas);
+    EXPECT_EQ(Filas("MV_APLICACION"), kCuentas);
+    EXPECT_EQ(Filas("MV_APLICACION", "TC = 'CB' AND TCO_ORIGEN = 'FP' AND IMPORTE = 1000"), kCuentas);
+    EXPECT_EQ(Filas("VE_CPTES_IMPAGOS"), 0);
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+}
+
+TEST_P(CargaRutaPrueba, LaFilaDeTotalesNuncaSeMarcaNiSeCobra) {
+    DemoBD::Cargar(c());
+    auto carga = Carga("1");
+    ASSERT_EQ(carga->CargarDatos(), CargaRuta::Resultado::Completa);
+    // The list may be sorted: the totals row is known by its kind, wherever it is.
+    std::rotate(planilla.documentos.begin(), planilla.documentos.end() - 1, planilla.documentos.end());
+    ASSERT_TRUE(planilla.documentos[0].EsTotales());
+    EXPECT_FALSE(planilla.documentos[0].PuedeMarcarse());
+
+    EXPECT_EQ(planilla.Marcar(0, true), ResultadoMarca::Totales);
+    EXPECT_FALSE(planilla.documentos[0].marcado);
+    EXPECT_FALSE(planilla.HayMarcados());
+
+    planilla.MarcarDesmarcar(true);
+    EXPECT_FALSE(planilla.documentos[0].marcado);
+    EXPECT_EQ(planilla.documentos[0].Celda("Cobrado"), "");
+    const QVector<int> aCobrar = planilla.DocumentosACobrar();
+    EXPECT_EQ(aCobrar.size(), 5); // the five documents with a balance
+    for (int i : aCobrar) EXPECT_FALSE(planilla.documentos[i].EsTotales());
+
+    // Even a totals row flagged by hand is never collected.
+    planilla.documentos[0].marcado = true;
+    planilla.documentos[0].cobrado = "1000";
+    EXPECT_FALSE(planilla.DocumentosACobrar().contains(0));
+
+    // Checking a document proposes its balance and the concept.
+    const int i = planilla.BuscarDocumento("dFC  000100000102A1120100002");
+    ASSERT_GE(i, 0);
+    planilla.MarcarDesmarcar(false);
+    EXPECT_FALSE(planilla.HayMarcados());
+    EXPECT_EQ(planilla.Marcar(i, true), ResultadoMarca::Hecho);
+    EXPECT_EQ(planilla.documentos[i].Cobrado(), Moneda::DesdeTexto("188800"));
+    EXPECT_EQ(planilla.documentos[i].concepto, "SUPERMERCADO EL SOL S.A. (0002) Cob. FC   000100000102A");
+    EXPECT_TRUE(planilla.HayMarcados());
+    planilla.documentos[i].tag = "ya_anulada";
+    EXPECT_EQ(planilla.Marcar(i, true), ResultadoMarca::Anulado);
+    EXPECT_FALSE(planilla.documentos[i].marcado);
+}
+
+TEST_P(CargaRutaPrueba, CantidadesSinTopeDeEnteroCorto) {
+    c().Ejecutar("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('1120100001', 'CLIENTE UNO')");
+    c().Ejecutar("INSERT INTO MV_ASIENTOS (FECHA, CUENTA, SECUENCIA, IMPORTE, TC, SUCURSAL, NUMERO, LETRA, DETALLE, "
+                 "IDVENDEDOR) VALUES (?, '1120100001', 1, 100, 'FC', '0001', '00000001', 'A', 'FC', '   9')",
+                 {QDate::currentDate()});
+    for (const char* bl : {"30000", "30000", "2.5"})
+        c().Ejecutar("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, CANT_BL, CANT_KG, IMPORTE) "
+                     "VALUES ('FC', '000100000001A', ?, ?, 10)",
+                     {bl, QString(bl) == "2.5" ? "1.5" : "2.5"});
+    auto carga = Carga("9");
+    ASSERT_EQ(carga->CargarDatos(), CargaRuta::Resultado::Completa);
+    const FilaDocumento* fc = Documento("FC", "000100000001A");
+    ASSERT_TRUE(fc);
+    EXPECT_EQ(fc->cantBl, Moneda::DesdeTexto("60002.5"));
+    EXPECT_EQ(fc->cantKg, Moneda::DesdeTexto("6.5"));
+    EXPECT_EQ(fc->Celda("Cant_Bl"), "   60.002,50");
+    EXPECT_EQ(planilla.documentos.last().cantBl, Moneda::DesdeTexto("60002.5"));
+
+    QString arg = "FC   000100000001A";
+    EXPECT_EQ(carga->ObtenerCantBlYkG(arg, true), Moneda::DesdeTexto("60002.5"));
+    EXPECT_EQ(arg, "000100000001A");
+    arg = "FC 000100000001A";
+    EXPECT_EQ(carga->ObtenerCantBlYkG(arg, false, true), Moneda::DesdeTexto("6.5"));
+    arg = "FC   000100000009A";
+    EXPECT_FALSE(carga->ObtenerCantBlYkG(arg, true).has_value());
+}
+
+TEST_P(CargaRutaPrueba, EntradasHostilesNoLleganAlSql) {
+    DemoBD::Cargar(c());
+    const int asientos = Filas("MV_ASIENTOS");
+    struct Caso {
+        QString vendedor, fecha;
+        CargaRuta::Resultado resultado;
+        QString mensaje;
+    };
+    const QList<Caso> casos{
+        {"1' OR '1'='1", kHoy, CargaRuta::Resultado::DatosInvalidos, "El codigo de vendedor no es valido"},
+        {"1'--", kHoy, CargaRuta::Resultado::Completa, ""},
+        {"2", kHoy + "'; DROP TABLE MV_ASIENTOS; --", CargaRuta::Resultado::DatosInvalidos,
+         QString::fromUtf8("Debe ingresar un formato de fecha válido.")},
+        {"2", "31/02/2026", CargaRuta::Resultado::DatosInvalidos, QString::fromUtf8("Debe ingresar un formato de fecha válido.")},
+        {"2", "2026-12-13", CargaRuta::Resultado::DatosInvalidos, QString::fromUtf8("Debe ingresar un formato de fecha válido.")},
+        {QString("1") + QChar(0), kHoy, CargaRuta::Resultado::DatosInvalidos, "El codigo de vendedor no es valido"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.vendedor.toStdString() + " / " + caso.fecha.toStdString());
+        dialogos->mostrados.clear();
+        planilla = PlanillaRuta();
+        planilla.remitos << FilaRemito{};
+        auto carga = Carga(caso.vendedor, caso.fecha);
+        EXPECT_EQ(carga->CargarDatos(), caso.resultado);
+        if (caso.mensaje.isEmpty()) {
+            EXPECT_TRUE(dialogos->mostrados.isEmpty());
+            ASSERT_EQ(planilla.documentos.size(), 1); // an unknown salesman: an empty route
+            EXPECT_TRUE(planilla.documentos[0].EsTotales());
+        } else {
+            ASSERT_EQ(dialogos->mostrados.size(), 1);
+            EXPECT_TRUE(dialogos->mostrados[0].texto.startsWith(caso.mensaje));
+            EXPECT_EQ(dialogos->mostrados[0].titulo, "XQ - Aviso al Usuario");
+            EXPECT_TRUE(planilla.documentos.isEmpty());
+            EXPECT_EQ(planilla.remitos.size(), 1); // nothing lost
+        }
+    }
+    EXPECT_EQ(Filas("MV_ASIENTOS"), asientos);
+    EXPECT_EQ(Filas("MV_APLICACION", "IDCOMPROBANTE_PRINT = 'AutoConc'"), 1); // only the valid load applied
+}
+
+TEST_P(CargaRutaPrueba, SinFechaListaTodasLasFechasYPoneLaDeHoy) {
+    DemoBD::Cargar(c());
+    auto carga = Carga("1", "  ");
+    ASSERT_EQ(carga->CargarDatos(), CargaRuta::Resultado::Completa);
+    EXPECT_EQ(carga->fecha, kHoy);
+    EXPECT_TRUE(Documento("FC", "000100000100A")); // yesterday's
+    EXPECT_FALSE(Documento("FC", "000100000051B")); // no salesman assigned without a date
+    EXPECT_EQ(Filas("MV_APLICACION", "IDCOMPROBANTE_PRINT = 'AutoConc'"), 0);
+    EXPECT_EQ(planilla.remitos.size(), 2); // the summary uses the date written back
+}
+
+TEST_P(CargaRutaPrueba, SinVendedorLoDiceAlFinal) {
+    DemoBD::Cargar(c());
+    planilla.remitos << FilaRemito{};
+    auto carga = Carga("");
+    ASSERT_EQ(carga->CargarDatos(), CargaRuta::Resultado::Completa);
+    EXPECT_TRUE(Documento("FC", "000100000101A"));
+    EXPECT_TRUE(Documento("FC", "000100000104A")); // every salesman's documents
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(dialogos->mostrados[0].texto, "Debe informar el vendedor");
+    EXPECT_EQ(dialogos->mostrados[0].titulo, "Atencion");
+    EXPECT_EQ(planilla.remitos.size(), 1); // the summary keeps what it showed
+}
+
+// The session's banner shows the load and its Cancel stops it between rows.
+class CartelPrueba : public Cartel {
+public:
+    QStringList titulos, lineas;
+    int cierres = 0, cancelarEn = 0;
+    void CartelInicio(const QString& titulo, int permiteCancelar) override {
+        titulos << titulo + (permiteCancelar ? " (cancelable)" : "");
+    }
+    void CartelMostrar(bool& cancelado, const std::optional<QVariant>& l1, const std::optional<QVariant>&,
+                       const std::optional<QVariant>&) override {
+        if (l1) lineas << l1->toString();
+        cancelado = cancelarEn > 0 && lineas.filter(QRegularExpression("^112")).size() >= cancelarEn;
+    }
+    void CartelCerrar() override { ++cierres; }
+    void Siempre_Visible(bool) override {}
+};
+
+TEST_P(CargaRutaPrueba, ElCartelMuestraYCancelaLaCarga) {
+    DemoBD::Cargar(c());
+    auto cartel = std::make_shared<CartelPrueba>();
+    InstalarCartel(cartel);
+    struct Desinstalar {
+        ~Desinstalar() { InstalarCartel(nullptr); }
+    } desinstalar;
+
+    ASSERT_EQ(Carga("1")->CargarDatos(), CargaRuta::Resultado::Completa);
+    EXPECT_EQ(cartel->titulos, QStringList{"Cargando Datos (cancelable)"});
+    EXPECT_EQ(cartel->cierres, 1);
+    EXPECT_TRUE(cartel->lineas.contains("1120100002 - SUPERMERCADO EL SOL S.A."));
+    EXPECT_TRUE(cartel->lineas.contains("Aplicando CBFP 000100000001X a FP 000100000022X"));
+
+    *cartel = CartelPrueba();
+    cartel->cancelarEn = 3;
+    planilla = PlanillaRuta();
+    EXPECT_EQ(Carga("1")->CargarDatos(), CargaRuta::Resultado::Cancelada);
+    EXPECT_EQ(cartel->cierres, 1);
+    EXPECT_EQ(planilla.documentos.size(), 2); // two rows read, no totals row
+    for (const auto& d : planilla.documentos) EXPECT_FALSE(d.EsTotales());
+    EXPECT_EQ(planilla.remitos.size(), 2);
+}
+
+// A failing step is reported under "CargarPlanillas"; Ignore skips the row,
+// Abort ends the load with what was read.
+TEST_P(CargaRutaPrueba, ErroresDeLaCarga) {
+    DemoBD::Cargar(c());
+    c().Ejecutar("DROP VIEW VE_CPTES_IMPAGOS");
+    for (int respuesta : {Respuesta::Ignorar, Respuesta::Abortar}) {
+        SCOPED_TRACE(respuesta);
+        planilla = PlanillaRuta();
+        dialogos->mostrados.clear();
+        dialogos->respuestas.clear();
+        dialogos->respuestas << Respuesta::Aceptar; // the proforma list cannot be read
+        for (int i = 0; i < 10; ++i) dialogos->respuestas << respuesta;
+        auto carga = Carga("1");
+        const auto r = carga->CargarDatos();
+        ASSERT_GE(dialogos->mostrados.size(), 2);
+        EXPECT_TRUE(dialogos->mostrados[1].titulo.contains("CargarPlanillas"));
+        if (respuesta == Respuesta::Ignorar) {
+            EXPECT_EQ(r, CargaRuta::Resultado::Completa);
+            EXPECT_EQ(planilla.cobranzas.size(), 1);
+            ASSERT_EQ(planilla.documentos.size(), 1);
+            EXPECT_TRUE(planilla.documentos[0].EsTotales());
+            EXPECT_EQ(planilla.gastos.size(), 1);
+        } else {
+            EXPECT_EQ(r, CargaRuta::Resultado::Abandonada);
+            EXPECT_TRUE(planilla.documentos.isEmpty()); // the first row failed
+            EXPECT_TRUE(planilla.cobranzas.isEmpty());
+            EXPECT_EQ(dialogos->mostrados.size(), 2);
+        }
+        EXPECT_EQ(planilla.remitos.size(), 2); // the summary still follows the route
+    }
+}
+
+// After deleting a collection only that list is refilled.
+TEST_P(CargaRutaPrueba, RecargaDeUnaSolaLista) {
+    DemoBD::Cargar(c());
+    auto carga = Carga("1");
+    ASSERT_EQ(carga->CargarDatos(), CargaRuta::Resultado::Completa);
+    const int documentos = planilla.documentos.size();
+    planilla.cobranzas.clear();
+    ASSERT_EQ(carga->CargarDetallePlanilla(true, false, false), CargaRuta::Resultado::Completa);
+    EXPECT_EQ(planilla.cobranzas.size(), 1);
+    EXPECT_EQ(planilla.gastos.size(), 1);
+    EXPECT_EQ(planilla.documentos.size(), documentos);
+    EXPECT_EQ(planilla.totalReparto, Moneda::DesdeTexto("741100"));
+}
+
+// "RN" vouchers repeat their first line: the row number keeps their keys apart.
+TEST_P(CargaRutaPrueba, GastosRnConClavesDistintas) {
+    c().Ejecutar("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('5210100001', 'GASTOS')");
+    for (int i = 0; i < 2; ++i)
+        c().Ejecutar("INSERT INTO MV_ASIENTOS (FECHA, CUENTA, SECUENCIA, IMPORTE, TC, SUCURSAL, NUMERO, LETRA, "
+                     "DETALLE, IDVENDEDOR) VALUES (?, '5210100001', 1, -50, 'RN', '0001', '00000001', 'X', "
+                     "'Peaje', '   9')",
+                     {QDate::currentDate()});
+    auto carga = Carga("9");
+    carga->tcGasto = "rn";
+    ASSERT_EQ(carga->CargarDatos(), CargaRuta::Resultado::Completa);
+    ASSERT_EQ(planilla.gastos.size(), 2);
+    EXPECT_EQ(planilla.gastos[0].clave, "dRN  000100000001X52101000011");
+    EXPECT_EQ(planilla.gastos[1].clave, "dRN  000100000001X52101000012");
+    EXPECT_EQ(planilla.gastos[0].Celda("Importe"), "         -50,00");
+    EXPECT_EQ(planilla.totalGastos, Moneda::DesdeTexto("-100"));
+    EXPECT_EQ(planilla.documentos.last().clave, "mRN  000100000001X52101000012");
+}
+
+RENDALIA_EN_AMBOS_MOTORES(CargaRutaPrueba);
+
+} // namespace
