@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSqlQuery>
 #include <QThread>
 #include <atomic>
 #include <mutex>
@@ -105,7 +106,7 @@ TEST_P(ConfiabilidadTest, CuatroEstacionesGrabanDoscientosRecibosAlMismoTiempo) 
     EXPECT_EQ(AsientosDesbalanceados(c()), 0);
     EXPECT_EQ(RecibosIncompletos(c()), 0);
     // The books point right after the highest number each gave.
-    for (const QString& tc : {"CBCT", "CBFP"}) {
+    for (const QString tc : {"CBCT", "CBFP"}) {
         const int mayor = c().Escalar("SELECT MAX(NUMERO) FROM V_MV_CPTE WHERE TC = ?", {tc}).toString().toInt();
         EXPECT_EQ(UltimoLibro(tc).toInt(), mayor + 1) << tc.toStdString();
     }
@@ -116,9 +117,24 @@ TEST_P(ConfiabilidadTest, CuatroEstacionesGrabanDoscientosRecibosAlMismoTiempo) 
 // A process saving receipts one after another is killed with SIGKILL: what
 // it left is whole, and the next save continues the numbering.
 TEST_P(ConfiabilidadTest, UnaGrabacionMatadaDejaSoloRecibosEnteros) {
+    // First round: a slow header insert keeps the helper inside its receipt's
+    // transaction most of the time, so the kill finds one half written.
+    QSqlQuery q(c().Base());
+    if (GetParam() == Motor::SQLite) {
+        ASSERT_TRUE(q.exec("CREATE TRIGGER TR_LENTO AFTER INSERT ON V_MV_CPTE BEGIN SELECT COUNT(*) FROM (WITH "
+                           "RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300000) SELECT i "
+                           "FROM n); END"));
+    } else {
+        ASSERT_TRUE(q.exec("CREATE FUNCTION F_LENTO() RETURNS trigger AS $$ BEGIN PERFORM pg_sleep(0.03); RETURN "
+                           "NEW; END $$ LANGUAGE plpgsql"));
+        ASSERT_TRUE(q.exec("CREATE TRIGGER TR_LENTO AFTER INSERT ON V_MV_CPTE FOR EACH ROW EXECUTE FUNCTION F_LENTO()"));
+    }
     int desde = 1;
     for (int ronda = 0; ronda < 3; ++ronda) {
         SCOPED_TRACE(ronda);
+        if (ronda == 1) {
+            ASSERT_TRUE(q.exec(GetParam() == Motor::SQLite ? "DROP TRIGGER TR_LENTO" : "DROP TRIGGER TR_LENTO ON V_MV_CPTE"));
+        }
         const int antes = Filas("V_MV_CPTE", "TC = 'CBCT' AND USUARIO <> 'ADMIN'");
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -135,7 +151,8 @@ TEST_P(ConfiabilidadTest, UnaGrabacionMatadaDejaSoloRecibosEnteros) {
         // Let it save some receipts, then kill it at a moment of its run.
         QElapsedTimer reloj;
         reloj.start();
-        while (Filas("V_MV_CPTE", "TC = 'CBCT' AND USUARIO <> 'ADMIN'") < antes + 10 && reloj.elapsed() < 60000 &&
+        const int minimo = ronda == 0 ? 3 : 10;
+        while (Filas("V_MV_CPTE", "TC = 'CBCT' AND USUARIO <> 'ADMIN'") < antes + minimo && reloj.elapsed() < 60000 &&
                p.state() == QProcess::Running)
             QThread::msleep(5);
         ASSERT_EQ(p.state(), QProcess::Running) << p.readAll().toStdString();
@@ -147,7 +164,8 @@ TEST_P(ConfiabilidadTest, UnaGrabacionMatadaDejaSoloRecibosEnteros) {
         EXPECT_EQ(RecibosIncompletos(c()), 0);
         EXPECT_EQ(AsientosDesbalanceados(c()), 0);
         const int hechos = Filas("V_MV_CPTE", "TC = 'CBCT' AND USUARIO <> 'ADMIN'");
-        EXPECT_GE(hechos, antes + 10);
+        EXPECT_GE(hechos, antes + minimo);
+        EXPECT_EQ(Filas("V_MV_CTROL_CPTE", "TC = 'CBCT'"), hechos) << "no number of an unsaved receipt is kept";
         // Receipts are numbered 1..n with no hole; the next one is n + 1.
         EXPECT_EQ(c().Escalar("SELECT MAX(NUMERO) FROM V_MV_CPTE WHERE TC = 'CBCT'").toString().toInt(), hechos);
         GrabacionCobranzas g(c(), Datos());

@@ -83,8 +83,12 @@ TEST_P(UnidadCajaTest, ImporteMonedaPorCotizacionDelDia) {
         EXPECT_EQ(r.TextoSql(), k.esperado);
         EXPECT_EQ(error, k.error);
         EXPECT_EQ(dialogos->mostrados.size(), k.error ? 1 : 0);
-        if (QString(k.nombre) == "ultima cotizacion del dia") EXPECT_GT(id, 1) << "the higher id of the day";
-        if (k.fecha.isEmpty()) EXPECT_EQ(fecha, QDate::currentDate().toString("dd/MM/yyyy"));
+        if (QString(k.nombre) == "ultima cotizacion del dia") {
+            EXPECT_GT(id, 1) << "the higher id of the day";
+        }
+        if (k.fecha.isEmpty()) {
+            EXPECT_EQ(fecha, QDate::currentDate().toString("dd/MM/yyyy"));
+        }
     }
     EXPECT_TRUE(dialogos->mostrados.isEmpty() ||
                 dialogos->mostrados.last().texto.startsWith(QString::fromUtf8("No se ha informado la cotización")));

@@ -16,7 +16,7 @@ RENDALIA_EN_AMBOS_MOTORES(TotalesTest);
 TEST_P(TotalesTest, CondicionCincoOSieteNoCobraIVAEnVentas) {
     Config("PIVA", "21");
     Config("PIVARec", "10,5");
-    for (const QString& condicion : {"5", " 7 ", "1", "5.5", ""}) {
+    for (const QString condicion : {"5", " 7 ", "1", "5.5", ""}) {
         SCOPED_TRACE(condicion.toStdString());
         Config("CONDIVAEMPRESA", condicion);
         clsTotales t(c());
