@@ -1,0 +1,154 @@
+#include "campos_movimiento.h"
+
+#include "comun_caja.h"
+#include "cuentas.h"
+#include "fechas_operativas.h"
+#include "formatos.h"
+#include "recordset.h"
+#include "sesion.h"
+
+#include <exception>
+
+namespace caja {
+
+namespace {
+
+ResultadoCampo Rechazo(const QString& texto, const QString& mensaje) {
+    ResultadoCampo r;
+    r.valido = false;
+    r.texto = texto;
+    r.mensaje = mensaje;
+    return r;
+}
+
+ResultadoCampo ValidarFecha(const QString& texto) {
+    const QDate f = LeerFecha(texto);
+    if (!f.isValid()) return Rechazo(texto, QString::fromUtf8("Debe ingresar un formato de fecha válido."));
+    if (!ast::ValidaFechaOperativa(f))
+        return Rechazo(texto, QString::fromUtf8("La fecha ingresada no respeta los rangos informados en la configuración"));
+    ResultadoCampo r;
+    r.texto = texto;
+    return r;
+}
+
+// The account of a code or optional code (the look-ups' ExisteCuenta).
+std::optional<Cuenta> CuentaDe(const QString& texto) {
+    QString codigo = texto.trimmed();
+    bool porOpcional = false;
+    std::unique_ptr<Recordset> rs;
+    if (!ExisteCuenta(codigo, &rs, true, porOpcional) || !rs || rs->Fin()) return std::nullopt;
+    return Cuenta{rs->Texto("CODIGO"), rs->Texto("DESCRIPCION"), rs->Valor("MEDIODEPAGO"), rs->Valor("TITULO")};
+}
+
+ResultadoCampo ValidarCuenta(const QString& texto) {
+    ResultadoCampo r = Rechazo(texto, {});
+    r.conDescripcion = true;
+    r.descripcion = "...";
+    if (texto.trimmed().isEmpty()) {
+        r.mensaje = "Debe ingresar una cuenta";
+        return r;
+    }
+    const auto cuenta = CuentaDe(texto);
+    if (!cuenta) {
+        r.mensaje = "La cuenta ingresada es incorrecta.";
+        return r;
+    }
+    if (cuenta->medioDePago.toString().trimmed().isEmpty()) {
+        r.mensaje = "La cuenta ingresada es incorrecta. Debe ser una cuenta utilizada como Debitos/Creditos bancarios";
+        return r;
+    }
+    r.valido = true;
+    r.mensaje.clear();
+    r.texto = cuenta->codigo;
+    r.descripcion = cuenta->descripcion;
+    return r;
+}
+
+ResultadoCampo ValidarCuentaContra(const QString& texto) {
+    ResultadoCampo r = Rechazo(texto, {});
+    r.conDescripcion = true;
+    r.descripcion = "...";
+    if (texto.trimmed().isEmpty()) {
+        r.mensaje = "Debe ingresar una cuenta de contra partida";
+        return r;
+    }
+    const auto cuenta = CuentaDe(texto);
+    if (!cuenta) {
+        r.mensaje = QString::fromUtf8("La cuenta ingresada no es válida");
+        return r;
+    }
+    // Only a title flag that reads false passes; a missing one does not.
+    const QVariant t = cuenta->titulo;
+    const bool esFalso = !t.isNull() && t.toString().trimmed() != "" &&
+                         (t.toString().trimmed() == "0" || t.toString().trimmed().compare("false", Qt::CaseInsensitive) == 0);
+    if (!esFalso) {
+        r.mensaje = QString::fromUtf8("La cuenta ingresada no es válida, NO PUDE SER CUENTA TITULO");
+        return r;
+    }
+    r.valido = true;
+    r.mensaje.clear();
+    r.texto = cuenta->codigo;
+    r.descripcion = cuenta->descripcion;
+    return r;
+}
+
+ResultadoCampo ValidarTipo(const QString& texto, const ContextoMovimiento& ctx) {
+    ResultadoCampo r = Rechazo(texto, {});
+    r.conDescripcion = true;
+    r.descripcion = "...";
+    const QString tc = texto.trimmed().toUpper();
+    if (tc.isEmpty()) {
+        r.mensaje = "Debe ingresar un tipo de comprobante";
+        return r;
+    }
+    std::unique_ptr<Recordset> rs;
+    if (!gConexion().BuscarRegistro("VT_TA_CPTE", tc, "CODIGO", &rs)) {
+        r.mensaje = QString::fromUtf8("El TC ingresado no es válido");
+        return r;
+    }
+    if (!ctx.recepcion.trimmed().isEmpty() && tc != ctx.tcDefault.trimmed().toUpper() && tc != "PGFP") {
+        r.mensaje = "SOLO SE PERMITE " + ctx.tcDefault + " O " + "PGFP";
+        return r;
+    }
+    r.valido = true;
+    r.mensaje.clear();
+    r.texto = tc;
+    r.descripcion = rs->Texto("DESCRIPCION");
+    r.proponerNumero = true;
+    return r;
+}
+
+ResultadoCampo ValidarParteNumero(const QString& texto, int ancho) {
+    if (texto.trimmed().isEmpty()) return Rechazo(texto, QString::fromUtf8("Debe ingresar un número de comprobante"));
+    ResultadoCampo r;
+    r.texto = ancho > 0 ? FormatoCeros(texto, ancho) : texto;
+    return r;
+}
+
+} // namespace
+
+ResultadoCampo ValidarCampoMovimiento(const QString& dataField, const QString& texto, const ContextoMovimiento& ctx) {
+    const QString campo = dataField.trimmed().toUpper();
+    try {
+        if (campo == "FECHA") return ValidarFecha(texto);
+        if (campo == "CUENTA") return ValidarCuenta(texto);
+        if (campo == "IMPORTE") {
+            if (!EsNumero(texto)) return Rechazo(texto, "Debe ingresar un valor numerico");
+            ResultadoCampo r;
+            r.texto = FmtMoneda(LeerImporte(texto).TextoSql(), -1, false);
+            return r;
+        }
+        if (campo == "TC") return ValidarTipo(texto, ctx);
+        if (campo == "SUCURSAL") return ValidarParteNumero(texto, 4);
+        if (campo == "NUMERO") return ValidarParteNumero(texto, 8);
+        if (campo == "LETRA") return ValidarParteNumero(texto, 0);
+        if (campo == "CUENTACONTRA") return ValidarCuentaContra(texto);
+    } catch (const std::exception& e) {
+        return Rechazo(texto, QString::fromUtf8(e.what()));
+    }
+    ResultadoCampo r;
+    r.texto = texto;
+    return r;
+}
+
+} // namespace caja

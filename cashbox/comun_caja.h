@@ -1,0 +1,41 @@
+#pragma once
+// Small readings the cash box forms share: dates and numbers as the
+// operator types them, zero-padded voucher parts, and an account found by
+// its code or its optional code, and the cash account.
+
+#include "conexiondatos.h"
+#include "moneda.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+namespace caja {
+
+// "dd/mm/yyyy", "d/m/yy", "dd-mm-yyyy" or ISO; invalid when none.
+QDate LeerFecha(const QString& texto);
+// Screen form of a date.
+QString TextoFecha(const QDate& fecha);
+
+// Whether the text reads as an amount ("1234,56", "-5", "1.234,50").
+bool EsNumero(const QString& texto);
+// An amount text as money; throws std::invalid_argument when it is none.
+Moneda LeerImporte(const QString& texto);
+
+// "0000"/"00000000" patterns: a number gets leading zeros (12 -> 0012), a
+// text that is no number stays as it is.
+QString FormatoCeros(const QString& texto, int ancho);
+
+struct Cuenta {
+    QString codigo;
+    QString descripcion;
+    QVariant medioDePago;
+    QVariant titulo;
+};
+
+// The cash account: Codigo of the account whose CodigoOpcional is the
+// MedioDePagoContado setting; empty when the setting or the account is missing.
+QString CuentaContado(ConexionDatos& c);
+
+} // namespace caja

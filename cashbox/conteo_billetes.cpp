@@ -1,0 +1,427 @@
+#include "conteo_billetes.h"
+
+#include "comun_caja.h"
+#include "configuracion.h"
+#include "dialogos.h"
+#include "formatos.h"
+#include "recordset.h"
+#include "scripts_bd.h"
+#include "utilidades.h"
+
+#include <QLocale>
+#include <algorithm>
+
+namespace caja {
+
+namespace {
+
+const QString kClaveBloqueo = QStringLiteral("CIERRECAJA");
+
+Moneda Numero(const QVariant& v) { return v.isNull() ? Moneda() : Moneda::DesdeVariant(v); }
+
+// A quantity or change text as a bound value: empty is NULL.
+QVariant Cantidad(const QString& texto) {
+    const QString t = texto.trimmed();
+    if (t.isEmpty()) return QVariant();
+    return LeerImporte(t).TextoSql();
+}
+
+QString TextoNumero(const QVariant& v) {
+    if (v.isNull()) return QString();
+    return TextoDenominacion(Moneda::DesdeVariant(v));
+}
+
+// Hour boundaries crossed from a to b, as the closing warning counts them.
+qint64 HorasCruzadas(const QDateTime& a, const QDateTime& b) {
+    auto horas = [](const QDateTime& t) { return t.date().toJulianDay() * 24 + t.time().hour(); };
+    return horas(b) - horas(a);
+}
+
+} // namespace
+
+QString TextoDenominacion(const Moneda& d) {
+    const QLocale loc;
+    if (d.Diezmilesimos() % Moneda::Escala == 0) return QString::number(d.Diezmilesimos() / Moneda::Escala);
+    QString t = d.Texto(d.Diezmilesimos() % 100 == 0 ? 2 : 4);
+    return t.replace('.', loc.decimalPoint());
+}
+
+ConteoBilletes::ConteoBilletes(ConexionDatos& c) : c_(c) { reloj = [] { return FechaServidor(); }; }
+
+QDateTime ConteoBilletes::Ahora() const { return reloj ? reloj() : QDateTime::currentDateTime(); }
+
+QString ConteoBilletes::CajaFormateada() const { return Utilidades::FormatoCodigo(caja.trimmed(), 4); }
+
+QDate ConteoBilletes::UltimaFecha() {
+    const QDate f = LeerFecha(FechaOperativa);
+    if (!f.isValid()) {
+        MsgBox(QString::fromUtf8("La Fecha Ingresada no es válida!!!"), Estilo::Critico, "Aviso al operador...");
+        return {};
+    }
+    Transaccion t(c_);
+    auto rs = c_.AbrirRecordset("SELECT 1 FROM V_MV_COMANDACAB WHERE FECHA = ?", {f});
+    const bool hay = !rs->Fin();
+    rs.reset();
+    if (!hay) c_.Ejecutar("INSERT INTO V_MV_COMANDACAB (FECHA) VALUES (?)", {f});
+    t.Confirmar();
+    return f;
+}
+
+int ConteoBilletes::BuscarCabecera(const QDate& fecha) {
+    auto rs = c_.AbrirRecordset("SELECT IDCIERRE FROM V_MV_CIERRECAJA WHERE IDCAJA = ? AND FECHAOPERATIVA = ?",
+                                {CajaFormateada(), fecha});
+    return rs->Fin() ? 0 : int(rs->Entero("IDCIERRE"));
+}
+
+int ConteoBilletes::CrearCabecera(const QDate& fecha) {
+    // Caller holds the transaction. The lock row orders the stations that
+    // create headers; the unique key (cash box, date) backs it.
+    c_.Ejecutar("INSERT INTO TA_NUMERACION_BLOQUEO (CLAVE) VALUES (?) ON CONFLICT DO NOTHING", {kClaveBloqueo});
+    c_.AbrirRecordset("SELECT CLAVE FROM TA_NUMERACION_BLOQUEO WHERE CLAVE = ?" + c_.SqlBloqueo(), {kClaveBloqueo});
+    if (const int id = BuscarCabecera(fecha)) return id;
+    const int id = c_.Escalar("SELECT COALESCE(MAX(IDCIERRE), 0) + 1 FROM V_MV_CIERRECAJA").toInt();
+    c_.Ejecutar("INSERT INTO V_MV_CIERRECAJA (IDCIERRE, FECHAOPERATIVA, USUARIO, UNEGOCIO, IDCAJA, FECHAAPERTURA) "
+                "VALUES (?, ?, ?, ?, ?, ?)",
+                {id, fecha, usuario, unidadNegocio, CajaFormateada(), Ahora()});
+    return id;
+}
+
+int ConteoBilletes::BuscarOCrearCabecera(const QDate& fecha) {
+    if (!fecha.isValid()) return 0;
+    if (const int id = BuscarCabecera(fecha)) return mIdCierre = id;
+    Transaccion t(c_);
+    const int id = CrearCabecera(fecha);
+    t.Confirmar();
+    return mIdCierre = id;
+}
+
+QList<ItemArqueo> ConteoBilletes::CargarArqueo() {
+    QList<ItemArqueo> items;
+    struct Fila {
+        QString cuenta, descripcion;
+        Moneda denominacion;
+    };
+    QList<Fila> filas;
+    {
+        auto rs = c_.AbrirRecordset(
+            "SELECT a.CUENTA, a.DENOMINACION, b.DESCRIPCION FROM TA_MONEDAS_BILLETE a "
+            "INNER JOIN MA_CUENTAS b ON UPPER(a.CUENTA) = UPPER(b.CODIGO) "
+            "WHERE b.MEDIODEPAGO = 'EF' ORDER BY a.CUENTA, a.DENOMINACION DESC");
+        for (; !rs->Fin(); rs->Siguiente())
+            filas.append({rs->Texto("CUENTA"), rs->Texto("DESCRIPCION").trimmed(), Numero(rs->Valor("DENOMINACION"))});
+    }
+    for (const Fila& f : filas) {
+        if (items.isEmpty() || items.last().cuenta.compare(f.cuenta, Qt::CaseInsensitive) != 0)
+            items.append({f.cuenta, f.descripcion, Moneda()});
+        const Moneda q = Utilidades::TextoAMoneda(ObtieneCantidad(f.denominacion, f.cuenta));
+        items.last().contado += q.Multiplicar(f.denominacion, Redondeo::MitadPar);
+    }
+    return items;
+}
+
+QString ConteoBilletes::ObtieneCantidad(const Moneda& denominacion, const QString& cuenta) {
+    std::unique_ptr<Recordset> rs;
+    if (NroGuia.trimmed().isEmpty())
+        rs = c_.AbrirRecordset("SELECT CANTIDAD, VALOR FROM V_MV_CIERRECAJA00 WHERE IDCIERRE = ? AND CUENTAMONEDA = ? "
+                               "AND DENOMINACION = ? ORDER BY ID",
+                               {mIdCierre, cuenta, denominacion.TextoSql()});
+    else
+        rs = c_.AbrirRecordset("SELECT CANTIDAD, VALOR FROM V_MV_CIERRECAJA00 WHERE NROGUIACARGA = ? AND CUENTAMONEDA = ? "
+                               "AND DENOMINACION = ? ORDER BY ID",
+                               {NroGuia.trimmed(), cuenta, denominacion.TextoSql()});
+    if (rs->Fin()) return "0";
+    const Moneda cantidad = Numero(rs->Valor("CANTIDAD"));
+    return cantidad.EsCero() ? Numero(rs->Valor("VALOR")).TextoSql() : cantidad.TextoSql();
+}
+
+Casillas ConteoBilletes::CargaBillCuenta(QString& cuenta) {
+    if (cuenta.trimmed().isEmpty()) cuenta = CuentaContado(c_);
+    Casillas cas;
+    mCambioCargado = false;
+    BuscarOCrearCabecera(UltimaFecha());
+
+    std::unique_ptr<Recordset> rs;
+    if (NroGuia.trimmed().isEmpty())
+        rs = c_.AbrirRecordset("SELECT DENOMINACION, CANTIDAD FROM V_MV_CIERRECAJA00 WHERE IDCIERRE = ? AND CUENTAMONEDA = ? "
+                               "ORDER BY ID",
+                               {mIdCierre, cuenta});
+    else
+        rs = c_.AbrirRecordset("SELECT DENOMINACION, CANTIDAD FROM V_MV_CIERRECAJA00 WHERE NROGUIACARGA = ? ORDER BY ID",
+                               {NroGuia});
+    int k = 0;
+    for (; !rs->Fin(); rs->Siguiente(), ++k) {
+        if (k >= kCasillas) continue;
+        cas.billetes[k] = TextoNumero(rs->Valor("DENOMINACION"));
+        cas.cantidades[k] = TextoNumero(rs->Valor("CANTIDAD"));
+    }
+    rs.reset();
+    if (k > 0) return cas;
+
+    auto den = c_.AbrirRecordset("SELECT DENOMINACION FROM TA_MONEDAS_BILLETE WHERE CUENTA = ? ORDER BY DENOMINACION DESC",
+                                 {cuenta});
+    int n = 0;
+    for (; !den->Fin(); den->Siguiente(), ++n)
+        if (n < kCasillas) cas.billetes[n] = TextoNumero(den->Valor("DENOMINACION"));
+    if (n > kCasillas)
+        MsgBox(QString("La cuenta %1 tiene %2 denominaciones: solo se cuentan las %3 mayores.")
+                   .arg(cuenta.trimmed())
+                   .arg(n)
+                   .arg(kCasillas),
+               Estilo::Exclamacion, "Aviso al operador");
+    return cas;
+}
+
+Moneda ConteoBilletes::Totaliza(const Casillas& c) {
+    Moneda total;
+    for (int i = 0; i < kCasillas; ++i)
+        total += Utilidades::TextoAMoneda(c.cantidades[i])
+                     .Multiplicar(Utilidades::TextoAMoneda(c.billetes[i]), Redondeo::MitadPar);
+    return total;
+}
+
+QString ConteoBilletes::TextoTotal(const Casillas& c) { return FmtMoneda(Totaliza(c).TextoSql(), -1, false); }
+
+QString ConteoBilletes::ObtieneCambio2(const Casillas& c, const Moneda& denominacion) {
+    for (int i = 0; i < kCasillas; ++i)
+        if (!c.billetes[i].trimmed().isEmpty() && Utilidades::TextoAMoneda(c.billetes[i]) == denominacion)
+            return c.cantidades[i];
+    return "0";
+}
+
+QString ConteoBilletes::ObtieneInicial(const Moneda& denominacion) {
+    std::unique_ptr<Recordset> rs;
+    if (NroGuia.trimmed().isEmpty())
+        rs = c_.AbrirRecordset("SELECT CAMBIOINICIAL FROM V_MV_CIERRECAJA00 WHERE IDCIERRE = ? AND "
+                               "COALESCE(CUENTAMONEDA, '') = ? AND DENOMINACION = ? ORDER BY ID",
+                               {mIdCierre, mCuentaCambio, denominacion.TextoSql()});
+    else
+        rs = c_.AbrirRecordset("SELECT CAMBIOINICIAL FROM V_MV_CIERRECAJA00 WHERE NROGUIACARGA = ? AND "
+                               "COALESCE(CUENTAMONEDA, '') = ? AND DENOMINACION = ? ORDER BY ID",
+                               {NroGuia, mCuentaCambio, denominacion.TextoSql()});
+    if (rs->Fin() || rs->Valor("CAMBIOINICIAL").isNull()) return "0";
+    return Numero(rs->Valor("CAMBIOINICIAL")).TextoSql();
+}
+
+bool ConteoBilletes::GrabaBilletes(const QString& cuenta, const Casillas& cas) {
+    if (cuenta.trimmed().isEmpty()) {
+        MsgBox("No hay una cuenta de caja elegida para grabar el conteo.", Estilo::Exclamacion, "Aviso al operador");
+        return false;
+    }
+    for (int i = 0; i < kCasillas; ++i) {
+        const QString q = cas.cantidades[i].trimmed();
+        if (!cas.billetes[i].trimmed().isEmpty() && !q.isEmpty() && !EsNumero(q)) {
+            MsgBox("La cantidad ingresada no es un numero: " + q, Estilo::Critico, "Aviso al Operador!");
+            return false;
+        }
+    }
+    const QDate fecha = UltimaFecha();
+    if (!fecha.isValid()) return false;
+    try {
+        Transaccion t(c_);
+        mIdCierre = BuscarCabecera(fecha);
+        if (mIdCierre == 0) mIdCierre = CrearCabecera(fecha);
+        else c_.Ejecutar("DELETE FROM V_MV_CIERRECAJA00 WHERE CUENTAMONEDA = ? AND IDCIERRE = ?", {cuenta.trimmed(), mIdCierre});
+        for (int i = 0; i < kCasillas; ++i) {
+            if (cas.billetes[i].trimmed().isEmpty()) continue;
+            const Moneda d = Utilidades::TextoAMoneda(cas.billetes[i]);
+            const QVariant q = Cantidad(cas.cantidades[i]);
+            const Moneda valor = q.isNull() ? Moneda() : Moneda::DesdeVariant(q).Multiplicar(d, Redondeo::MitadPar);
+            c_.Ejecutar("INSERT INTO V_MV_CIERRECAJA00 (IDCIERRE, CUENTAMONEDA, DENOMINACION, CANTIDAD, VALOR, CAMBIOFINAL, "
+                        "CAMBIOINICIAL, NROGUIACARGA) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                        {mIdCierre, cuenta.trimmed(), d.TextoSql(), q, valor.TextoSql(), Cantidad(ObtieneCambio2(cas, d)),
+                         Cantidad(ObtieneInicial(d)), QVariant()});
+        }
+        t.Confirmar();
+        return true;
+    } catch (const std::exception& e) {
+        const QString texto = dynamic_cast<const ErrorBaseDatos*>(&e)
+                                  ? static_cast<const ErrorBaseDatos&>(e).error().descripcion
+                                  : QString::fromUtf8(e.what());
+        MsgBox(texto, Estilo::Critico, "Aviso al Operador!");
+        return false;
+    }
+}
+
+void ConteoBilletes::ValidaFhOperativa(const QString& texto) {
+    const QDate fecha = LeerFecha(texto);
+    const QString cierre = Cfg("CIERREVENTAS");
+    const QDate fechaCierre = LeerFecha(cierre);
+    if (fechaCierre.isValid() && fecha <= fechaCierre) {
+        MsgBox("La fecha operativa ingresada debe ser mayor al cierre de ventas: " + cierre, Estilo::Informacion,
+               "Aviso al Usuario");
+        mCampoInvalido = true;
+        return;
+    }
+    {
+        auto rs = c_.AbrirRecordset("SELECT USUARIO, FECHAHORA FROM V_MV_COMANDACAB WHERE FECHA = ? AND CERRADA = 1", {fecha});
+        if (!rs->Fin()) {
+            const QDateTime cuando = rs->FechaHora("FECHAHORA");
+            MsgBox("La fecha operativa ingresada se encuentra cerrada!!!\r\n\r\nDatos de Cierre:\r\nUsuario: " +
+                       rs->Texto("USUARIO") + "\r\nFecha: " +
+                       (cuando.isValid() ? cuando.toString("dd/MM/yyyy HH:mm:ss") : QString()),
+                   Estilo::Critico, QString::fromUtf8("Atención"));
+            mCampoInvalido = true;
+            return;
+        }
+    }
+    QDate abierto;
+    {
+        auto rs = c_.AbrirRecordset(
+            "SELECT MAX(FECHA) AS FHOPERATIVA FROM V_MV_COMANDACAB WHERE (CERRADA IS NULL OR CERRADA = 0) AND FECHA <> ?",
+            {fecha});
+        if (!rs->Fin()) abierto = rs->Fecha("FHOPERATIVA");
+    }
+    const QDateTime ahora = Ahora();
+    if (!abierto.isValid()) abierto = ahora.date();
+    if (fecha > abierto)
+        MsgBox("Antes de abrir una nueva fecha operativa debe cerrar el dia " + abierto.toString("dd/MM/yyyy") +
+                   "!!!\r\n\r\n",
+               Estilo::Critico, "AVISO AL OPERADOR");
+    QDateTime ultimo;
+    {
+        auto rs = c_.AbrirRecordset("SELECT MAX(FECHAHORA) AS FECHAHORA FROM V_MV_COMANDACAB");
+        if (!rs->Fin()) ultimo = rs->FechaHora("FECHAHORA");
+    }
+    if (ultimo.isValid() && HorasCruzadas(ultimo, ahora) > 24)
+        MsgBox(" El ultimo cierre de caja se realizo hace mas de 24 horas,  se recomienda realizar el cierre de caja "
+               "\r\n\r\n Ultimo cierre: " +
+                   ultimo.toString("dd/MM/yyyy HH:mm:ss") + "\r\n Dato Actual: " + ahora.toString("dd/MM/yyyy HH:mm:ss"),
+               Estilo::Critico, "AVISO AL OPERADOR");
+}
+
+QDate ConteoBilletes::UltimaFechaConMov() {
+    auto rs = c_.AbrirRecordset("SELECT MAX(FECHA) AS FH FROM V_MV_CPTE WHERE UPPER(TC) IN ('TK', 'TKFC', 'FP', 'FC')");
+    QDate f;
+    if (!rs->Fin()) f = rs->Fecha("FH");
+    return f.isValid() ? f : Ahora().date();
+}
+
+Casillas ConteoBilletes::CargarCierreCaja(const Casillas& actuales, QString* textoTotal, const QString& cuentaPedida) {
+    Casillas cas = actuales;
+    const QString cuenta = cuentaPedida.isNull() ? mCuentaCambio : cuentaPedida;
+    Moneda total;
+    auto escribirTotal = [&] {
+        if (textoTotal) *textoTotal = FmtMoneda(total.TextoSql(), -1, false);
+    };
+    const QDate fecha = UltimaFecha();
+
+    if (!cuenta.trimmed().isEmpty()) {
+        // A closing of the day already counted, else the final change of the
+        // last day with sales.
+        const std::pair<QDate, const char*> fuentes[2] = {{fecha, "CAMBIOINICIAL"}, {UltimaFechaConMov(), "CAMBIOFINAL"}};
+        for (const auto& [dia, columna] : fuentes) {
+            const int id = dia.isValid() ? BuscarCabecera(dia) : 0;
+            if (id == 0) continue;
+            auto rs = c_.AbrirRecordset(QString("SELECT DENOMINACION, ") + columna +
+                                            " AS CANT FROM V_MV_CIERRECAJA00 WHERE IDCIERRE = ? ORDER BY DENOMINACION DESC",
+                                        {id});
+            total = Moneda();
+            for (int k = 0; !rs->Fin() && k < kCasillas; rs->Siguiente(), ++k) {
+                cas.billetes[k] = TextoNumero(rs->Valor("DENOMINACION"));
+                cas.cantidades[k] = TextoNumero(rs->Valor("CANT"));
+                cas.habilitadas[k] = false;
+                total += Utilidades::TextoAMoneda(cas.cantidades[k])
+                             .Multiplicar(Utilidades::TextoAMoneda(cas.billetes[k]), Redondeo::MitadPar);
+            }
+            escribirTotal();
+            if (total > Moneda()) return cas;
+        }
+    }
+
+    const int id = fecha.isValid() ? BuscarCabecera(fecha) : 0;
+    cas.habilitadas.fill(id == 0);
+    if (id != 0) mIdCierre = id;
+
+    auto rs = c_.AbrirRecordset("SELECT DENOMINACION FROM TA_MONEDAS_BILLETE WHERE CUENTA = ? ORDER BY DENOMINACION DESC",
+                                {cuenta});
+    if (rs->Fin()) return cas;
+    for (int k = 0; !rs->Fin() && k < kCasillas; rs->Siguiente(), ++k) cas.billetes[k] = TextoNumero(rs->Valor("DENOMINACION"));
+    rs.reset();
+
+    total = Moneda();
+    for (int j = 0; j < kCasillas; ++j) {
+        cas.cantidades[j] = mIdCierre != 0 ? ObtieneCambio(Utilidades::TextoAMoneda(cas.billetes[j]), cuenta)
+                                           : Cfg("Cantidad_" + QString::number(j));
+        total += Utilidades::TextoAMoneda(cas.billetes[j])
+                     .Multiplicar(Utilidades::TextoAMoneda(cas.cantidades[j]), Redondeo::MitadPar);
+    }
+    escribirTotal();
+    return cas;
+}
+
+QString ConteoBilletes::ObtieneCambio(const Moneda& denominacion, const QString& cuenta) {
+    auto rs = c_.AbrirRecordset("SELECT CAMBIOINICIAL FROM V_MV_CIERRECAJA00 WHERE IDCIERRE = ? AND "
+                                "COALESCE(CUENTAMONEDA, '') = ? AND DENOMINACION = ? ORDER BY ID",
+                                {mIdCierre, cuenta.trimmed(), denominacion.TextoSql()});
+    if (rs->Fin() || rs->Valor("CAMBIOINICIAL").isNull()) return "0";
+    return TextoNumero(rs->Valor("CAMBIOINICIAL"));
+}
+
+void ConteoBilletes::GrabaCambio(const Casillas& cas) {
+    for (int u = 0; u < kCasillas; ++u) {
+        const QString q = cas.cantidades[u].trimmed();
+        if (!cas.billetes[u].trimmed().isEmpty() && !q.isEmpty() && !EsNumero(q)) {
+            MsgBox("La cantidad ingresada no es un numero: " + q, Estilo::Critico, "XQ - Aviso al Usuario");
+            return;
+        }
+    }
+    const QDate fecha = UltimaFecha();
+    if (!fecha.isValid()) return;
+    try {
+        Transaccion t(c_);
+        if (const int id = BuscarCabecera(fecha)) {
+            mIdCierre = id;
+            return; // a closing that exists is never written again
+        }
+        mIdCierre = CrearCabecera(fecha);
+        for (int u = 0; u < kCasillas; ++u) {
+            if (cas.billetes[u].trimmed().isEmpty()) continue;
+            const QVariant inicial = Cantidad(cas.cantidades[u]);
+            c_.Ejecutar("INSERT INTO V_MV_CIERRECAJA00 (IDCIERRE, CUENTAMONEDA, DENOMINACION, CANTIDAD, VALOR, "
+                        "CAMBIOINICIAL, CAMBIOFINAL, COTIZACION) VALUES (?, ?, ?, 0, 0, ?, 0, 1)",
+                        {mIdCierre, mCuentaCambio, Utilidades::TextoAMoneda(cas.billetes[u]).TextoSql(),
+                         inicial.isNull() ? QVariant(0) : inicial});
+        }
+        t.Confirmar();
+    } catch (const std::exception& e) {
+        const auto* bd = dynamic_cast<const ErrorBaseDatos*>(&e);
+        MsgBox(bd ? bd->error().descripcion : QString::fromUtf8(e.what()), Estilo::Critico, "XQ - Aviso al Usuario");
+    }
+}
+
+bool ConteoBilletes::DatosObligatorios() {
+    if (Cfg("TPV_CAJADESTINO").isEmpty()) GrabaDfg("TPV_CAJADESTINO", "1");
+    if (Cfg("TPV_CUENTADIF").trimmed().isEmpty())
+        MsgBox("Debe configurar una cuenta contable con el codigo para diferencias de Balanceo \r\n"
+               "Desde Utilidades, Configuracion del Sistema, Solapa Caja y Bancos",
+               Estilo::Pregunta, "Aviso al operador!");
+    if (Cfg("MedioDePagoContado").isEmpty()) GrabaDfg("MedioDePagoContado", "EF");
+    const QString medio = Cfg("MedioDePagoContado");
+    const QString cuenta = c_.BuscarValor("MA_CUENTAS", medio.trimmed(), "CODIGO", "CODIGOOPCIONAL").toString();
+    if (cuenta.trimmed().isEmpty()) {
+        MsgBox("Debe configurar una cuenta contable con el codigo opcional " + medio +
+                   "\r\nNo podra continuar hasta realizar esta configuracion",
+               Estilo::SoloAceptar);
+        Dialogos().TerminarPrograma(0);
+        return false;
+    }
+    QString tipo = Cfg("EQU_CYB_CreditoCaja");
+    if (tipo.trimmed().isEmpty()) {
+        GrabaDfg("EQU_CYB_CreditoCaja", "CC");
+        tipo = Cfg("EQU_CYB_CreditoCaja");
+    }
+    if (c_.AbrirRecordset("SELECT 1 FROM V_TA_CPTE WHERE CODIGO = ?", {Utilidades::FormatoCodigo(tipo.trimmed(), 4)})->Fin())
+        MsgBox("Error, Comprobante " + tipo.trimmed() + " , no se ha encontrado el comprobante configurado",
+               Estilo::Critico, "ATENCION");
+    if (!c_.BuscarRegistro("TA_MONEDAS_BILLETE", cuenta.trimmed(), "CUENTA")) {
+        static const char* const kSerie[] = {"100", "50", "20", "10", "5", "2", "1", "0.50", "0.25", "0.10", "0.05"};
+        Transaccion t(c_);
+        for (const char* d : kSerie)
+            c_.Ejecutar("INSERT INTO TA_MONEDAS_BILLETE (CUENTA, DENOMINACION) VALUES (?, ?)",
+                        {cuenta, Moneda::DesdeTexto(d).TextoSql()});
+        t.Confirmar();
+    }
+    return true;
+}
+
+} // namespace caja

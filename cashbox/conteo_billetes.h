@@ -1,0 +1,117 @@
+#pragma once
+// The cash count of one cash box and operative date, and the closing and
+// change-fund procedures around it: the rules under the form FrmBilletes.
+//
+// Closing header V_MV_CIERRECAJA: one per cash box and date (unique key);
+// its IdCierre is taken under a lock row inside the transaction that
+// inserts it, so two stations opening the same count get one header.
+// Lines V_MV_CIERRECAJA00: the count of one account replaces that account's
+// lines of the closing in one transaction (a failed save keeps the old
+// lines). Change-fund lines carry the account mCuentaCambio (empty).
+//
+// Amounts and denominations are Moneda; quantities must read as numbers
+// (an empty one is stored as NULL with Valor 0). Messages go through the
+// dialog service with the form's texts.
+
+#include "conexiondatos.h"
+#include "moneda.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <array>
+#include <functional>
+
+namespace caja {
+
+constexpr int kCasillas = 24;
+
+// The denomination and quantity boxes of the form, as texts.
+struct Casillas {
+    std::array<QString, kCasillas> billetes;
+    std::array<QString, kCasillas> cantidades;
+    std::array<bool, kCasillas> habilitadas{};
+    Casillas() { habilitadas.fill(true); }
+};
+
+struct ItemArqueo {
+    QString cuenta;
+    QString descripcion;
+    Moneda contado;   // counted amount of the account in this closing
+};
+
+// Screen text of a denomination ("100", "0,50").
+QString TextoDenominacion(const Moneda& d);
+
+class ConteoBilletes {
+public:
+    explicit ConteoBilletes(ConexionDatos& c);
+
+    // Set by the opener.
+    QString FechaOperativa;   // "dd/mm/yyyy"
+    QString NroGuia;          // blank: count by cash box and date
+    // Session values read at the opening.
+    QString caja;             // gCaja (the salesman code during a route count)
+    QString usuario;
+    QString unidadNegocio;
+
+    // Form-level state.
+    int mIdCierre = 0;
+    bool mCampoInvalido = false;
+    QString mCuentaCambio;
+    bool mCambioCargado = false;
+
+    // The server's clock; tests replace it.
+    std::function<QDateTime()> reloj;
+
+    QString CajaFormateada() const;
+
+    // The operative date; adds its V_MV_COMANDACAB row when missing. A text
+    // that is no date shows "La Fecha Ingresada no es válida!!!" and gives
+    // an invalid date (callers then write nothing).
+    QDate UltimaFecha();
+    // Finds the header of the cash box and date or creates it (under lock).
+    // 0 when the date is invalid. Database errors reach the caller.
+    int BuscarOCrearCabecera(const QDate& fecha);
+    // The header's number, or 0 when there is none.
+    int BuscarCabecera(const QDate& fecha);
+
+    // One item per cash account, with its counted amount.
+    QList<ItemArqueo> CargarArqueo();
+    // Quantity of a saved line ("0" when none; Valor when Cantidad is 0).
+    QString ObtieneCantidad(const Moneda& denominacion, const QString& cuenta);
+    // The boxes of one account: its saved lines, else its denominations.
+    // An empty account becomes the cash account (also for the caller).
+    // Denominations past the 24th are reported.
+    Casillas CargaBillCuenta(QString& cuenta);
+    static Moneda Totaliza(const Casillas& c);
+    static QString TextoTotal(const Casillas& c);
+    // Final change fund: the quantity of the first box with the denomination.
+    static QString ObtieneCambio2(const Casillas& c, const Moneda& denominacion);
+    QString ObtieneInicial(const Moneda& denominacion);
+    // Replaces the account's lines in one transaction. False (message shown,
+    // previous lines kept) when a quantity is no number or the save fails.
+    bool GrabaBilletes(const QString& cuenta, const Casillas& c);
+
+    // Closing and change fund.
+    void ValidaFhOperativa(const QString& fecha);
+    QDate UltimaFechaConMov();
+    // Fills boxes with the change fund of the cash box and date. The account
+    // defaults to mCuentaCambio.
+    Casillas CargarCierreCaja(const Casillas& actuales, QString* total, const QString& cuenta = QString());
+    QString ObtieneCambio(const Moneda& denominacion, const QString& cuenta);
+    // Writes a new closing with its change-fund lines in one transaction;
+    // nothing when the closing exists.
+    void GrabaCambio(const Casillas& c);
+    // Mandatory cash settings; ends the program (through the dialog service)
+    // when there is no cash account. False then.
+    bool DatosObligatorios();
+
+private:
+    int CrearCabecera(const QDate& fecha);
+    QDateTime Ahora() const;
+    ConexionDatos& c_;
+};
+
+} // namespace caja

@@ -1,0 +1,217 @@
+#include "libro_iva.h"
+
+#include "carga_configuracion.h"
+#include "comun_caja.h"
+#include "formatos.h"
+#include "recordset.h"
+#include "sesion.h"
+#include "utilidades.h"
+
+namespace caja {
+
+namespace {
+
+struct DefCampo {
+    const char* campo;
+    const char* tag;
+    const char* inicial;
+};
+
+const DefCampo kCampos[] = {
+    {"CuentaDesc", "V_TA_PROVEVENTUALES", ""}, {"CONDIVA", "TA_CONDIVA", ""},
+    {"ivacuit", "", ""},                        {"AlicIva", "Alicuotas", "0.00"},
+    {"ImporteIVA", "Totalizadores", "0.00"},    {"AlicIVARec", "Alicuotas", "0.00"},
+    {"ImpIVARec", "Totalizadores", "0.00"},     {"AlicIVA2", "Alicuotas", "0.00"},
+    {"ImpIVA2", "Totalizadores", "0.00"},       {"AlicIVA3", "Alicuotas", "0.00"},
+    {"ImpIVA3", "Totalizadores", "0.00"},       {"ImpuestoInt", "Totalizadores", "0.00"},
+    {"NetoGravado", "Totalizadores", "0.00"},   {"NetoNoGravado", "Totalizadores", "0.00"},
+    {"PercepIVA", "Totalizadores", "0.00"},     {"PercepIb", "Totalizadores", "0.00"},
+    {"TOTAL", "", "0.00"},                      {"TOTAL2", "", "0.00"},
+    {"LIVA_TC", "", "FCC"},                     {"LIVA_SUC", "", ""},
+    {"LIVA_NRO", "", ""},                       {"LIVA_LET", "", ""},
+    {"FechaSubDiario", "FECHA", ""},
+};
+
+const DefCampo* Def(const QString& campo) {
+    for (const DefCampo& d : kCampos)
+        if (campo.compare(QLatin1String(d.campo), Qt::CaseInsensitive) == 0) return &d;
+    return nullptr;
+}
+
+LibroIva::Verificacion Falla(const QString& mensaje) {
+    LibroIva::Verificacion v;
+    v.ok = false;
+    v.mensaje = mensaje;
+    return v;
+}
+
+} // namespace
+
+LibroIva::LibroIva() {
+    for (const DefCampo& d : kCampos) textos_[QString(d.campo).toUpper()] = QString::fromUtf8(d.inicial);
+}
+
+const QStringList& LibroIva::Campos() {
+    static const QStringList lista = [] {
+        QStringList l;
+        for (const DefCampo& d : kCampos) l << QString::fromUtf8(d.campo);
+        return l;
+    }();
+    return lista;
+}
+
+QString LibroIva::Tag(const QString& campo) {
+    const DefCampo* d = Def(campo);
+    return d ? QString::fromUtf8(d->tag) : QString();
+}
+
+QString LibroIva::TextoInicial(const QString& campo) {
+    const DefCampo* d = Def(campo);
+    return d ? QString::fromUtf8(d->inicial) : QString();
+}
+
+QString LibroIva::Texto(const QString& campo) const { return textos_.value(campo.toUpper()); }
+void LibroIva::Fijar(const QString& campo, const QString& texto) { textos_[campo.toUpper()] = texto; }
+
+Moneda LibroIva::Valor(const QString& campo) const { return Utilidades::TextoAMoneda(Texto(campo)); }
+QString LibroIva::Formato(const Moneda& m) const { return FmtMoneda(m.TextoSql(), -1, false); }
+
+LibroIva::Verificacion LibroIva::ValidaCampo(const QString& campo) {
+    const QString tag = Tag(campo);
+    if (tag.compare("Totalizadores", Qt::CaseInsensitive) == 0 || tag.compare("Alicuotas", Qt::CaseInsensitive) == 0)
+        Fijar(campo, Formato(Valor(campo)));
+    const QString c = campo.toUpper();
+    const QString t = Texto(campo);
+    if (c == "FECHASUBDIARIO") {
+        if (t.trimmed().isEmpty()) return Falla("Debe informar la fecha de Factura");
+    } else if (c == "LIVA_SUC") {
+        if (t.trimmed().isEmpty() || !EsNumero(t)) return Falla("Debe informar la sucursal del comprobante");
+        Fijar(campo, FormatoCeros(t, 4));
+    } else if (c == "LIVA_NRO") {
+        if (t.trimmed().isEmpty()) return Falla("Debe informar el Numero del comprobante");
+        if (!EsNumero(t)) return Falla("Debe informar un numero de comprobante");
+        Fijar(campo, FormatoCeros(t, 8));
+    } else if (c == "LIVA_LET") {
+        if (t.isEmpty()) return Falla("Debe informar la letra del comprobante");
+        if (t.trimmed().size() != 1 || !QString("ABCEXRM").contains(t.trimmed(), Qt::CaseInsensitive))
+            return Falla("La letra informada no es correcta!!! debe ser A,B,C,E,R,X o M");
+    } else if (c == "CONDIVA") {
+        if (t.trimmed().isEmpty()) return Falla(QString::fromUtf8("Debe ingresar una condición de iva."));
+        try {
+            const auto d = DescripcionCondicion(t);
+            if (!d) return Falla(QString::fromUtf8("La condición ingresada no es válida."));
+            Verificacion v;
+            v.conDescripcion = true;
+            v.descripcionCondicion = *d;
+            return v;
+        } catch (const std::exception& e) {
+            return Falla(QString::fromUtf8(e.what()));
+        }
+    } else if (c == "ALICIVA" || c == "ALICIVAREC" || c == "ALICIVA2" || c == "ALICIVA3") {
+        const Moneda v = Valor(campo);
+        if (v < Moneda() || v > Moneda::DesdeEntero(100))
+            return Falla("Alicuota de IVA debe ser Mayor o Igual a 0 y menor o igual a 100");
+        if (!v.EsCero() && !EsAlicuotaIVA(v.ADouble()))
+            return Falla(QString::fromUtf8("Alicuota de IVA no habilitada en configuración"));
+    } else if (c == "IVACUIT") {
+        if (t.trimmed().isEmpty()) return Falla("Debe ingresar un C.U.I.T.");
+        try {
+            if (!ValidaCuit(t, "   1")) return Falla("C.U.I.T. incorrecto.");
+        } catch (const std::exception& e) {
+            return Falla(QString::fromUtf8(e.what()));
+        }
+    } else if (c == "TOTAL2") {
+        Fijar(campo, Formato(Valor(campo)));
+    }
+    return {};
+}
+
+std::optional<std::pair<QString, LibroIva::Verificacion>> LibroIva::DatosValidos() {
+    for (const QString& campo : Campos()) {
+        const Verificacion v = ValidaCampo(campo);
+        if (!v.ok) return std::make_pair(campo, v);
+    }
+    return std::nullopt;
+}
+
+void LibroIva::CalcularNetoDesdeTotal() {
+    const Moneda total = Utilidades::TextoAMoneda(Formato(Valor("TOTAL")));
+    Moneda tasas;
+    for (const char* a : {"AlicIva", "AlicIVARec", "AlicIVA2", "AlicIVA3"}) tasas += Valor(a);
+    // net = total * 100 / (100 + rates), rounded once to four decimals
+    const Moneda cien = Moneda::DesdeEntero(100);
+    const Moneda neto = Moneda::DesdeDiezmilesimos(DividirRedondeando(
+        __int128(total.Diezmilesimos()) * cien.Diezmilesimos(), (cien + tasas).Diezmilesimos(), Redondeo::MitadPar));
+    const std::pair<const char*, const char*> pares[] = {
+        {"AlicIva", "ImporteIVA"}, {"AlicIVARec", "ImpIVARec"}, {"AlicIVA2", "ImpIVA2"}, {"AlicIVA3", "ImpIVA3"}};
+    for (const auto& [tasa, importe] : pares)
+        Fijar(importe, Formato(neto.Multiplicar(Valor(tasa), Redondeo::MitadPar).Dividir(cien, Redondeo::MitadPar)));
+    Fijar("NetoGravado", Formato(neto));
+    VerificarTotales();
+}
+
+void LibroIva::NetoComoSaldo() {
+    Moneda otros;
+    for (const QString& campo : Campos())
+        if (Tag(campo) == "Totalizadores" && campo.compare("NetoGravado", Qt::CaseInsensitive) != 0) otros += Valor(campo);
+    Fijar("NetoGravado", Formato(Valor("TOTAL") - otros));
+    VerificarTotales();
+}
+
+bool LibroIva::VerificarTotales() {
+    Moneda suma;
+    for (const QString& campo : Campos())
+        if (Tag(campo) == "Totalizadores") suma += Valor(campo);
+    Fijar("TOTAL2", Formato(suma));
+    verificados_ = true;
+    return Formato(Valor("TOTAL")) == Formato(suma);
+}
+
+bool LibroIva::TotalesIguales() const { return Texto("TOTAL").compare(Texto("TOTAL2"), Qt::CaseInsensitive) == 0; }
+
+DatosLibroIva LibroIva::Datos() const {
+    DatosLibroIva d;
+    d.CuentaDesc = Texto("CuentaDesc");
+    d.CONDIVA = Texto("CONDIVA");
+    d.ivacuit = Texto("ivacuit");
+    d.LIVA_TC = Texto("LIVA_TC");
+    d.LIVA_SUC = Texto("LIVA_SUC");
+    d.LIVA_NRO = Texto("LIVA_NRO");
+    d.LIVA_LET = Texto("LIVA_LET");
+    d.FechaSubDiario = Texto("FechaSubDiario");
+    d.AlicIva = Texto("AlicIva");
+    d.ImporteIVA = Texto("ImporteIVA");
+    d.AlicIVARec = Texto("AlicIVARec");
+    d.ImpIVARec = Texto("ImpIVARec");
+    d.AlicIVA2 = Texto("AlicIVA2");
+    d.ImpIVA2 = Texto("ImpIVA2");
+    d.AlicIVA3 = Texto("AlicIVA3");
+    d.ImpIVA3 = Texto("ImpIVA3");
+    d.ImpuestoInt = Texto("ImpuestoInt");
+    d.NetoGravado = Texto("NetoGravado");
+    d.NetoNoGravado = Texto("NetoNoGravado");
+    d.PercepIVA = Texto("PercepIVA");
+    d.PercepIb = Texto("PercepIb");
+    d.TOTAL = Texto("TOTAL");
+    d.TOTAL2 = Texto("TOTAL2");
+    return d;
+}
+
+std::optional<LibroIva::Proveedor> LibroIva::BuscarProveedor(const QString& id) {
+    bool ok = false;
+    const qlonglong n = id.trimmed().toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    auto rs = gConexion().AbrirRecordset("SELECT NOMBRE, CONDIVA, CUIT FROM V_TA_PROVEVENTUALES WHERE ID = ?", {n});
+    if (rs->Fin()) return std::nullopt;
+    return Proveedor{rs->Texto("NOMBRE"), rs->Texto("CONDIVA").trimmed(), rs->Texto("CUIT").trimmed()};
+}
+
+std::optional<QString> LibroIva::DescripcionCondicion(const QString& codigo) {
+    if (codigo.trimmed().isEmpty()) return std::nullopt;
+    auto rs = gConexion().AbrirRecordset("SELECT DESCRIPCION FROM TA_CONDIVA WHERE CODIGO = ?",
+                                         {Utilidades::FormatoCodigo(codigo.trimmed(), 4)});
+    if (rs->Fin()) return std::nullopt;
+    return rs->Texto("DESCRIPCION");
+}
+
+} // namespace caja

@@ -1,0 +1,147 @@
+#include "movimiento_caja.h"
+
+#include "asientos.h"
+#include "comun_caja.h"
+#include "dialogos.h"
+#include "scripts_bd.h"
+#include "sentencias_sql.h"
+#include "utilidades.h"
+
+namespace caja {
+
+namespace {
+
+void Par(CamposValores& l, const QString& campo, const QVariant& valor) {
+    CampoValor cv;
+    cv.Campo = campo;
+    cv.dato = valor;
+    cv.Valor = LiteralParaRegistro(valor);
+    l.append(cv);
+}
+
+QVariant Importe(const Moneda& m) { return m.TextoSql(); }
+
+Moneda Valor(const QString& texto) { return Utilidades::TextoAMoneda(texto); }
+
+void ColumnasLibroIva(CamposValores& l, const DatosLibroIva& d, const QString& cuenta) {
+    const bool nota = d.LIVA_TC.trimmed().compare("NCC", Qt::CaseInsensitive) == 0;
+    auto conSigno = [&](const QString& texto) { return Importe(nota ? -Valor(texto) : Valor(texto)); };
+    Par(l, "CabCuenta", cuenta.trimmed());
+    Par(l, "CabNombre", d.CuentaDesc.trimmed());
+    Par(l, "CabCUIT", d.ivacuit.trimmed());
+    Par(l, "CabCondIVA", d.CONDIVA.trimmed());
+    Par(l, "LIVA_SUC", FormatoCeros(d.LIVA_SUC.trimmed(), 4));
+    Par(l, "LIVA_NRO", FormatoCeros(d.LIVA_NRO.trimmed(), 8));
+    Par(l, "LIVA_LET", d.LIVA_LET.trimmed());
+    Par(l, "LIVA_TIPO", "Compras");
+    Par(l, "LIVA_TC", d.LIVA_TC.trimmed());
+    Par(l, "LIVA_TOTAL", conSigno(d.TOTAL2));
+    Par(l, "LIVA_IMPNETOGRAV", conSigno(d.NetoGravado));
+    Par(l, "LIVA_IMPNETONGRAV",
+        Importe(nota ? -(Valor(d.NetoNoGravado) + Valor(d.ImpuestoInt)) : Valor(d.NetoNoGravado) + Valor(d.ImpuestoInt)));
+    Par(l, "LIVA_ImpIVA", conSigno(d.ImporteIVA));
+    Par(l, "LIVA_ImpIVA2", conSigno(d.ImpIVA2));
+    Par(l, "LIVA_ImpIVA3", conSigno(d.ImpIVA3));
+    Par(l, "LIVA_ALICIVA", Importe(Valor(d.AlicIva)));
+    Par(l, "LIVA_ALICIVA2", Importe(Valor(d.AlicIVA2)));
+    Par(l, "LIVA_ALICIVA3", Importe(Valor(d.AlicIVA3)));
+    Par(l, "LIVA_IMPIVAREC", conSigno(d.ImpIVARec));
+    Par(l, "LIVA_ALICIVAREC", Importe(Valor(d.AlicIVARec)));
+    Par(l, "LIVA_RET_IBTOS", conSigno(d.PercepIb));
+    Par(l, "LIVA_RET_PERC", conSigno(d.PercepIVA));
+}
+
+} // namespace
+
+QString LadoCuenta(const QString& tipoMovimiento) {
+    return tipoMovimiento.trimmed().compare("INGRESOS", Qt::CaseInsensitive) == 0 ? "D" : "H";
+}
+
+Sentencias LineasAsiento(const MovimientoCaja& m, const ast::NumeroComprobante& n, int asiento,
+                         const Contabilidad& ct, const QDateTime& grabacion) {
+    Sentencias lista;
+    const QString lado1 = LadoCuenta(m.tipoMovimiento);
+    const QString lados[2] = {lado1, lado1 == "H" ? "D" : "H"};
+    const QString cuentas[2] = {m.cuenta.trimmed(), m.cuentaContra.trimmed()};
+    for (int i = 0; i < 2; ++i) {
+        CamposValores l;
+        Par(l, "Fecha", m.fecha);
+        Par(l, "MES_OPERATIVO", m.fecha.month());
+        Par(l, "\"NUMERO ASIENTO\"", asiento);
+        Par(l, "CUENTA", cuentas[i]);
+        Par(l, "Secuencia", i + 1);
+        Par(l, "CabImporte", Importe(m.importe));
+        Par(l, "FechaSubdiario", m.fecha);
+        Par(l, "\"DEBE-HABER\"", lados[i]);
+        Par(l, "Importe", Importe(m.importe.Abs()));
+        Par(l, "Periodo", ct.periodo);
+        Par(l, "TC", n.tc.isEmpty() ? m.tc.trimmed().toUpper() : n.tc);
+        Par(l, "Sucursal", n.sucursal);
+        Par(l, "Numero", n.numero);
+        Par(l, "Letra", n.letra);
+        Par(l, "Tipo_Reg", ct.tipoReg);
+        // Lines with VAT-book data belong to the supplier, not to the route.
+        if (!m.libroIva) Par(l, "idvendedor", Utilidades::FormatoCodigo(m.idVendedor.trimmed(), 4));
+        Par(l, "Detalle", m.detalle); // bound as typed: "null" is a concept like any other
+        Par(l, "Moneda", "   1");
+        Par(l, "Cotizacion", 1);
+        Par(l, "Cpte_Origen", m.recepcion);
+        Par(l, "IdCajas", Utilidades::FormatoCodigo(m.caja.trimmed(), 4));
+        Par(l, "UNegocio", Utilidades::FormatoCodigo(m.unidadNegocio.left(4).trimmed(), 4));
+        Par(l, "USUARIO_LOGEADO", m.usuario);
+        Par(l, "Fechahora_Grabacion", grabacion);
+        if (m.libroIva && i == 0) ColumnasLibroIva(l, *m.libroIva, cuentas[i]);
+        QString sinCondicion;
+        ArmaSentencia(l, lista, "MV_ASIENTOS", false, sinCondicion, false);
+    }
+    lista.removeIf([](const Sentencia& s) { return s.Vacia(); });
+    return lista;
+}
+
+ResultadoGrabacion GrabarMovimiento(ConexionDatos& c, const MovimientoCaja& m, const Contabilidad& ct) {
+    ResultadoGrabacion r;
+    if (m.cuenta.trimmed().isEmpty() || m.cuentaContra.trimmed().isEmpty()) {
+        r.mensaje = "Faltan configurar las cuentas.\r\nImposible realizar el asiento.";
+        r.estilo = Estilo::Critico;
+        r.titulo = QString::fromUtf8("Atención");
+        return r;
+    }
+    const QString unidad = m.unidadNegocio.left(4).trimmed();
+    try {
+        Transaccion t(c);
+        r.numero = m.numeroEditable
+                       ? ast::TomarNumeroIndicado(c, m.tc, m.sucursal, m.numero, m.letra)
+                       : ast::TomarNumeroYAvanzar(c, m.tc, unidad, m.letra.trimmed().isEmpty() ? "X" : m.letra);
+        r.asiento = ast::TomarNumeroAsiento(c, m.fecha.month(), ct.periodo, ct.tipoReg);
+        for (const Sentencia& s : LineasAsiento(m, r.numero, r.asiento, ct, QDateTime::currentDateTime()))
+            c.Ejecutar(s);
+        t.Confirmar();
+        r.estado = ResultadoGrabacion::Grabado;
+    } catch (const ast::ErrorNumeracion& e) {
+        r.mensaje = e.error().descripcion;
+        r.estilo = e.estilo();
+        r.titulo = e.titulo();
+    } catch (const ErrorBaseDatos& e) {
+        if (e.nativo() == ErrorNativo::ClaveDuplicada) {
+            r.estado = ResultadoGrabacion::Duplicado;
+        } else {
+            r.mensaje = e.error().descripcion;
+            r.estilo = Estilo::Critico;
+            r.titulo = "XQ - Aviso al Usuario";
+        }
+    } catch (const std::exception& e) {
+        r.mensaje = QString::fromUtf8(e.what());
+        r.estilo = Estilo::Critico;
+        r.titulo = "XQ - Aviso al Usuario";
+    }
+    return r;
+}
+
+Contabilidad ContabilidadDe(const QString& tc, const QDate& fecha) {
+    Contabilidad ct;
+    ct.periodo = ObtienePeriodo(fecha);
+    ct.tipoReg = ast::ObtieneTipoRegCont(tc.trimmed().toUpper());
+    return ct;
+}
+
+} // namespace caja

@@ -1,0 +1,36 @@
+#include "proveedores_eventuales.h"
+
+#include "utilidades.h"
+
+namespace caja {
+
+namespace {
+
+qlonglong Clave(const QString& id) {
+    bool ok = false;
+    const qlonglong n = id.trimmed().toLongLong(&ok);
+    if (!ok)
+        throw ErrorBaseDatos(ErrorApp{ErrorNativo::Conversion, "ID de proveedor no valido: " + id, "ProveedoresEventuales"});
+    return n;
+}
+
+} // namespace
+
+void ActualizarProveedor(ConexionDatos& c, const QString& id, const QString& nombre, const QString& condIva,
+                         const QString& cuit) {
+    const qlonglong n = Clave(id);
+    Transaccion t(c);
+    c.Ejecutar("UPDATE V_TA_PROVEVENTUALES SET NOMBRE = ?, CONDIVA = ?, CUIT = ? WHERE ID = ?",
+               {nombre, Utilidades::FormatoCodigo(condIva.trimmed(), 4), cuit, n});
+    t.Confirmar();
+}
+
+void EliminarProveedores(ConexionDatos& c, const QStringList& ids) {
+    QList<qlonglong> claves;
+    for (const QString& id : ids) claves << Clave(id);
+    Transaccion t(c);
+    for (qlonglong n : claves) c.Ejecutar("DELETE FROM V_TA_PROVEVENTUALES WHERE ID = ?", {n});
+    t.Confirmar();
+}
+
+} // namespace caja

@@ -1,0 +1,46 @@
+#include "entradas_caja.h"
+
+#include "comun_caja.h"
+#include "configuracion.h"
+#include "consultas_caja.h"
+#include "frmbilletes.h"
+#include "frmsalidacaja.h"
+#include "registro_errores.h"
+#include "sesion.h"
+
+#include <QPushButton>
+
+namespace caja {
+
+GuardaCaja::GuardaCaja(const QString& caja) : previa_(gSesion().caja) { gSesion().caja = caja; }
+GuardaCaja::~GuardaCaja() { gSesion().caja = previa_; }
+
+int CargarGasto(QWidget*, const QString& vendedor, const QString& fecha) {
+    FrmSalidaCaja& f = FrmSalidaCaja::Predeterminada();
+    const int antes = f.Grabados;
+    f.IdVendedor = vendedor.trimmed();
+    f.TC_DEFAULT = Cfg("EQU_CYB_CreditoCaja").trimmed();
+    f.CUENTA_DEFAULT.clear();
+    EjecutarPaso("CargarGasto", [&] { f.CUENTA_DEFAULT = CuentaContado(gConexion()); });
+    f.Importe.clear();
+    QWidget* campoFecha = f.txtfields(5); // the first access loads the form
+    f.FijarTexto(campoFecha, fecha.trimmed());
+    campoFecha->setEnabled(false);
+    f.FijarTexto(f.Campo("Observaciones"), "Gastos Reparto Vendedor " + vendedor.trimmed());
+    MostrarModal()(f);
+    f.Descargar();
+    return f.Grabados - antes;
+}
+
+void AbrirConteoBilletes(QWidget* padre, const QString& vendedor, const QString& fecha) {
+    GuardaCaja guarda(vendedor);
+    FrmBilletes f(padre);
+    f.FechaOperativa = fecha;
+    f.NroGuia.clear();
+    f.setWindowTitle("Conteo de Billetes");
+    f.Cargar();
+    f.Command1->setVisible(false);
+    MostrarModal()(f);
+}
+
+} // namespace caja

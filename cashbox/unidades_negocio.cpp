@@ -1,0 +1,40 @@
+#include "unidades_negocio.h"
+
+#include "recordset.h"
+#include "sesion.h"
+#include "utilidades.h"
+
+namespace caja {
+
+QStringList UnidadesNegocio(const QString& unidad, const QString& usuario) {
+    ConexionDatos& c = gConexion();
+    QStringList items;
+    QString primera;
+    auto agregar = [&](const QString& codigo, const QString& descripcion) {
+        items << Utilidades::AjustarAncho(codigo, 4) + " " + descripcion;
+    };
+    {
+        std::unique_ptr<Recordset> rs;
+        if (!unidad.isEmpty()) {
+            rs = c.AbrirRecordset("SELECT CODIGO, DESCRIPCION FROM V_TA_UNIDADNEGOCIO WHERE CODIGO = ?",
+                                  {Utilidades::FormatoCodigo(unidad, 4)});
+        } else {
+            rs = c.AbrirRecordset("SELECT u.UNEGOCIO AS CODIGO, n.DESCRIPCION FROM TA_USUARIOS u "
+                                  "INNER JOIN V_TA_UNIDADNEGOCIO n ON u.UNEGOCIO = n.CODIGO "
+                                  "WHERE UPPER(u.NOMBRE) = UPPER(?) ORDER BY u.ID",
+                                  {usuario});
+            if (rs->Fin()) rs = c.AbrirRecordset("SELECT CODIGO, DESCRIPCION FROM V_TA_UNIDADNEGOCIO ORDER BY CODIGO");
+        }
+        if (!rs->Fin()) {
+            agregar(rs->Texto("CODIGO"), rs->Texto("DESCRIPCION"));
+            primera = Utilidades::FormatoCodigo(rs->Texto("CODIGO"), 4);
+        }
+    }
+    auto rs = c.AbrirRecordset("SELECT CODIGO, DESCRIPCION FROM V_TA_UNIDADNEGOCIO WHERE CODIGO LIKE 'A%' ORDER BY CODIGO");
+    for (; !rs->Fin(); rs->Siguiente())
+        if (rs->Texto("CODIGO").compare(primera, Qt::CaseInsensitive) != 0)
+            agregar(rs->Texto("CODIGO"), rs->Texto("DESCRIPCION"));
+    return items;
+}
+
+} // namespace caja

@@ -1,0 +1,252 @@
+// The cash count: header find-or-create, the count of one account, the
+// route opener's gCaja, and the closing procedures.
+
+#include "consultas_caja.h"
+#include "entradas_caja.h"
+#include "fixture_caja.h"
+#include "frmbilletes.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <atomic>
+#include <thread>
+
+using namespace caja;
+
+class Conteo : public FixtureCaja {
+protected:
+    void TearDown() override {
+        MostrarModal() = [](QDialog& d) { d.exec(); };
+        FixtureCaja::TearDown();
+    }
+    int Cabeceras(const QString& caja) { return Filas("V_MV_CIERRECAJA", "IDCAJA = ?", {caja}); }
+    static void ElegirCuenta(FrmBilletes& f, const QString& cuenta) {
+        for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i)
+            if (f.ListView1->topLevelItem(i)->text(0) == cuenta) f.ListView1->setCurrentItem(f.ListView1->topLevelItem(i));
+        f.CmdSiguiente_Click();
+    }
+    static int Casilla(FrmBilletes& f, const QString& denominacion) {
+        for (int i = 0; i < kCasillas; ++i)
+            if (f.TxtBilletes[i]->text() == denominacion) return i;
+        return -1;
+    }
+};
+RENDALIA_EN_AMBOS_MOTORES(Conteo);
+
+TEST_P(Conteo, CancelarDejaUnaCabeceraYLaCajaDelVendedor) {
+    MostrarModal() = [](QDialog& d) {
+        auto* f = dynamic_cast<FrmBilletes*>(&d);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->windowTitle(), "Conteo de Billetes");
+        EXPECT_FALSE(f->Command1->isVisibleTo(f));
+        EXPECT_EQ(gSesion().caja, "12") << "gCaja holds the salesman while the count is open";
+        f->CmdCancelar_Click();
+    };
+    AbrirConteoBilletes(nullptr, "12", Hoy());
+    AbrirConteoBilletes(nullptr, "12", Hoy());
+    EXPECT_EQ(gSesion().caja, "1");
+    EXPECT_EQ(Cabeceras("  12"), 1);
+    EXPECT_EQ(Filas("V_MV_COMANDACAB", "FECHA = ?", {QDate::currentDate()}), 1);
+    EXPECT_EQ(Filas("admin.V_TA_CAJAS", "IDCAJAS = '  12'"), 1) << "the status bar creates the salesman's box";
+}
+
+TEST_P(Conteo, LaCajaVuelveAunqueFalleElConteo) {
+    MostrarModal() = [](QDialog&) { throw std::runtime_error("falla"); };
+    EXPECT_THROW(AbrirConteoBilletes(nullptr, "7", Hoy()), std::runtime_error);
+    EXPECT_EQ(gSesion().caja, "1");
+}
+
+TEST_P(Conteo, MedioPesoIdaYVuelta) {
+    gSesion().caja = "12";
+    {
+        FrmBilletes f;
+        f.FechaOperativa = Hoy();
+        f.Cargar();
+        EXPECT_EQ(f.ListView1->topLevelItemCount(), 3) << "one item per cash account";
+        ElegirCuenta(f, "1110100003");
+        EXPECT_EQ(f.TxtTotal->text(), "") << "boxes filled from the denominations show no total";
+        const int medio = Casilla(f, "0,50"), cien = Casilla(f, "100");
+        ASSERT_GE(medio, 0);
+        ASSERT_GE(cien, 0);
+        f.TxtCantidad[medio]->setText("3");
+        f.TxtCantidad[cien]->setText("2");
+        EXPECT_EQ(f.TxtTotal->text(), "201,50");
+        f.CmdAceptar_Click();
+        EXPECT_FALSE(f.isVisible());
+    }
+    auto rs = c().AbrirRecordset("SELECT CANTIDAD, VALOR FROM V_MV_CIERRECAJA00 WHERE CUENTAMONEDA = '1110100003' "
+                                 "AND DENOMINACION = 0.5");
+    ASSERT_FALSE(rs->Fin());
+    EXPECT_EQ(rs->Importe("CANTIDAD"), Moneda::DesdeEntero(3));
+    EXPECT_EQ(rs->Importe("VALOR"), Moneda::DesdeTexto("1.5"));
+    rs.reset();
+    EXPECT_EQ(Filas("V_MV_CIERRECAJA00", "CUENTAMONEDA = '1110100003'"), 11);
+    EXPECT_EQ(Filas("V_MV_CIERRECAJA00", "CUENTAMONEDA = '1110100003' AND CANTIDAD IS NULL AND VALOR = 0"), 9);
+
+    FrmBilletes f;
+    f.FechaOperativa = Hoy();
+    f.Cargar();
+    QString contado;
+    for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i)
+        if (f.ListView1->topLevelItem(i)->text(0) == "1110100003") contado = f.ListView1->topLevelItem(i)->text(2);
+    EXPECT_EQ(contado, "201,50");
+    ElegirCuenta(f, "1110100003");
+    const int medio = Casilla(f, "0,50");
+    ASSERT_GE(medio, 0);
+    EXPECT_EQ(f.TxtCantidad[medio]->text(), "3");
+    EXPECT_EQ(f.TxtTotal->text(), "201,50");
+    EXPECT_EQ(Cabeceras("  12"), 1);
+}
+
+TEST_P(Conteo, UnaGrabacionFallidaConservaLasLineasAnteriores) {
+    ConteoBilletes cb(c());
+    cb.caja = "12";
+    cb.FechaOperativa = Hoy();
+    QString cuenta = "1110100001";
+    Casillas cas = cb.CargaBillCuenta(cuenta);
+    cas.cantidades[0] = "2";
+    ASSERT_TRUE(cb.GrabaBilletes(cuenta, cas));
+    const int lineas = Filas("V_MV_CIERRECAJA00", "CUENTAMONEDA = ?", {cuenta});
+    ASSERT_EQ(lineas, 10);
+
+    cas.cantidades[0] = "dos";
+    EXPECT_FALSE(cb.GrabaBilletes(cuenta, cas));
+    cas.cantidades[0] = "2";
+    cas.cantidades[1] = "900000000000000"; // its amount overflows: the insert fails mid-way
+    EXPECT_FALSE(cb.GrabaBilletes(cuenta, cas));
+    EXPECT_EQ(Filas("V_MV_CIERRECAJA00", "CUENTAMONEDA = ?", {cuenta}), lineas);
+    EXPECT_EQ(Filas("V_MV_CIERRECAJA00", "CUENTAMONEDA = ? AND CANTIDAD = 2", {cuenta}), 1);
+    EXPECT_GE(dialogos->mostrados.size(), 2);
+}
+
+TEST_P(Conteo, DosPuestosAbrenElMismoConteoALaVez) {
+    const QDate hoy = QDate::currentDate();
+    std::atomic<int> listos{0};
+    std::atomic<int> fallas{0};
+    int ids[2] = {0, 0};
+    std::vector<std::thread> hilos;
+    for (int p = 0; p < 2; ++p) {
+        auto con = OtraConexion();
+        con->Desconectar();
+        hilos.emplace_back([&, p, con = std::move(con)]() mutable {
+            if (!con->Conectar()) {
+                ++fallas;
+                return;
+            }
+            ConteoBilletes cb(*con);
+            cb.caja = "12";
+            cb.reloj = [] { return QDateTime::currentDateTime(); };
+            ++listos;
+            while (listos.load() < 2) std::this_thread::yield();
+            try {
+                ids[p] = cb.BuscarOCrearCabecera(hoy);
+            } catch (const std::exception& e) {
+                ++fallas;
+                ADD_FAILURE() << e.what();
+            }
+            con->Desconectar();
+        });
+    }
+    for (auto& h : hilos) h.join();
+    EXPECT_EQ(fallas.load(), 0);
+    EXPECT_EQ(Cabeceras("  12"), 1);
+    EXPECT_EQ(ids[0], ids[1]);
+    EXPECT_GT(ids[0], 0);
+}
+
+TEST_P(Conteo, MasDeVeinticuatroDenominacionesSeInforman) {
+    for (int i = 1; i <= 19; ++i)
+        c().Ejecutar("INSERT INTO TA_MONEDAS_BILLETE (CUENTA, DENOMINACION) VALUES ('1110100003', ?)", {1000 + i});
+    ConteoBilletes cb(c());
+    cb.caja = "12";
+    cb.FechaOperativa = Hoy();
+    QString cuenta = "1110100003";
+    const Casillas cas = cb.CargaBillCuenta(cuenta);
+    EXPECT_EQ(cas.billetes[0], "1019");
+    EXPECT_EQ(cas.billetes[23], "5");
+    ASSERT_FALSE(dialogos->mostrados.isEmpty());
+    EXPECT_TRUE(dialogos->mostrados.last().texto.contains("30 denominaciones"));
+    // An empty account is the cash account of MedioDePagoContado.
+    QString vacia;
+    cb.CargaBillCuenta(vacia);
+    EXPECT_EQ(vacia, "1110100001");
+}
+
+TEST_P(Conteo, UnaFechaQueNoEsFechaNoEscribeNada) {
+    ConteoBilletes cb(c());
+    cb.caja = "12";
+    cb.FechaOperativa = "31/02/2026";
+    QString cuenta = "1110100001";
+    Casillas cas = cb.CargaBillCuenta(cuenta);
+    cas.cantidades[0] = "1";
+    EXPECT_FALSE(cb.GrabaBilletes(cuenta, cas));
+    EXPECT_EQ(Filas("V_MV_CIERRECAJA"), 0);
+    EXPECT_EQ(Filas("V_MV_COMANDACAB"), 0);
+    EXPECT_EQ(dialogos->mostrados.last().texto, QString::fromUtf8("La Fecha Ingresada no es válida!!!"));
+}
+
+TEST_P(Conteo, AvisoDeVeinticuatroContraVeinticincoHoras) {
+    const QDateTime ultimo(QDate(2026, 5, 10), QTime(10, 30));
+    c().Ejecutar("INSERT INTO V_MV_COMANDACAB (FECHA, CERRADA, USUARIO, FECHAHORA) VALUES (?, 1, 'ADMIN', ?)",
+                 {ultimo.date(), ultimo});
+    ConteoBilletes cb(c());
+    auto avisos = [&](const QDateTime& ahora) {
+        dialogos->mostrados.clear();
+        cb.reloj = [ahora] { return ahora; };
+        cb.mCampoInvalido = false;
+        cb.ValidaFhOperativa(ahora.date().toString("dd/MM/yyyy"));
+        int n = 0;
+        for (const auto& m : dialogos->mostrados) n += m.texto.contains("hace mas de 24 horas") ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(avisos(QDateTime(QDate(2026, 5, 11), QTime(10, 59))), 0) << "24 hour boundaries";
+    EXPECT_EQ(avisos(QDateTime(QDate(2026, 5, 11), QTime(11, 0))), 1) << "25 hour boundaries";
+    EXPECT_FALSE(cb.mCampoInvalido) << "only a warning";
+
+    // A closed day is refused, also when later than CIERREVENTAS.
+    Config("CIERREVENTAS", "01/05/2026");
+    dialogos->mostrados.clear();
+    cb.ValidaFhOperativa("10/05/2026");
+    EXPECT_TRUE(cb.mCampoInvalido);
+    EXPECT_TRUE(dialogos->mostrados.first().texto.startsWith("La fecha operativa ingresada se encuentra cerrada!!!"));
+    // The sales closing itself is refused.
+    cb.mCampoInvalido = false;
+    cb.ValidaFhOperativa("01/05/2026");
+    EXPECT_TRUE(cb.mCampoInvalido);
+    EXPECT_EQ(dialogos->mostrados.last().texto,
+              "La fecha operativa ingresada debe ser mayor al cierre de ventas: 01/05/2026");
+}
+
+TEST_P(Conteo, FondoDeCambioYDatosObligatorios) {
+    ConteoBilletes cb(c());
+    cb.caja = "3";
+    cb.FechaOperativa = Hoy();
+    // The change fund: header and lines together, once per box and date.
+    Casillas cas;
+    cas.billetes[0] = "100";
+    cas.cantidades[0] = "2";
+    cas.billetes[1] = "0,50";
+    cas.cantidades[1] = "4";
+    cb.GrabaCambio(cas);
+    EXPECT_EQ(Cabeceras("   3"), 1);
+    EXPECT_EQ(Filas("V_MV_CIERRECAJA00", "IDCIERRE = ? AND COALESCE(CUENTAMONEDA, '') = '' AND CAMBIOINICIAL = 4", {cb.mIdCierre}), 1);
+    cas.cantidades[0] = "9";
+    cb.GrabaCambio(cas);
+    EXPECT_EQ(Filas("V_MV_CIERRECAJA00", "IDCIERRE = ?", {cb.mIdCierre}), 2) << "an existing closing is not written";
+    EXPECT_EQ(cb.ObtieneCambio(Moneda::DesdeTexto("0.5"), ""), "4");
+    EXPECT_EQ(cb.ObtieneCambio(Moneda::DesdeEntero(20), ""), "0");
+
+    // Denominations are seeded once, highest first.
+    c().Ejecutar("DELETE FROM TA_MONEDAS_BILLETE WHERE CUENTA = '1110100001'");
+    EXPECT_TRUE(cb.DatosObligatorios());
+    EXPECT_TRUE(cb.DatosObligatorios());
+    EXPECT_EQ(Filas("TA_MONEDAS_BILLETE", "CUENTA = '1110100001'"), 11);
+    EXPECT_EQ(Filas("TA_MONEDAS_BILLETE", "CUENTA = '1110100001' AND DENOMINACION = 0.05"), 1);
+    EXPECT_TRUE(dialogos->finales.isEmpty());
+    // No cash account: the program ends through the dialog service.
+    Config("MedioDePagoContado", "NOEXISTE");
+    EXPECT_FALSE(cb.DatosObligatorios());
+    EXPECT_EQ(dialogos->finales.size(), 1);
+}

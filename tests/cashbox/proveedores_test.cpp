@@ -1,0 +1,84 @@
+// Occasional suppliers: bound updates and deletes through the maintenance form.
+
+#include "fixture_caja.h"
+#include "frmmantprovevent.h"
+#include "proveedores_eventuales.h"
+#include "xqdbgrid.h"
+
+#include <QLineEdit>
+
+using namespace caja;
+
+class Proveedores : public FixtureCaja {
+protected:
+    QString Id(const QString& nombre) {
+        return Valor("SELECT ID FROM V_TA_PROVEVENTUALES WHERE NOMBRE = ?", {nombre}).toString();
+    }
+    int FilaDe(FrmMantProvEvent& f, const QString& nombre) {
+        FlexGrid* g = f.XqDbGrid1->MsFlexGrid;
+        const int col = f.XqDbGrid1->IndexColGrid("NOMBRE", g);
+        for (int r = 1; r < g->Rows(); ++r)
+            if (g->TextMatrix(r, col).trimmed() == nombre) return r;
+        return -1;
+    }
+};
+RENDALIA_EN_AMBOS_MOTORES(Proveedores);
+
+TEST_P(Proveedores, NombresHostilesSeGuardanTalCual) {
+    const QString id = Id("GOMERIA EL TANO");
+    const QString hostil = "O'Brien'; DELETE FROM V_TA_PROVEVENTUALES; --";
+    ActualizarProveedor(c(), id, hostil, "1", "1' OR '1'='1");
+    EXPECT_EQ(Filas("V_TA_PROVEVENTUALES"), 3);
+    auto rs = c().AbrirRecordset("SELECT NOMBRE, CONDIVA, CUIT FROM V_TA_PROVEVENTUALES WHERE ID = ?", {id.toLongLong()});
+    ASSERT_FALSE(rs->Fin());
+    EXPECT_EQ(rs->Texto("NOMBRE"), hostil);
+    EXPECT_EQ(rs->Texto("CONDIVA"), "   1");
+    EXPECT_EQ(rs->Texto("CUIT"), "1' OR '1'='1");
+    EXPECT_THROW(ActualizarProveedor(c(), "1 OR 1=1", "x", "1", "y"), ErrorBaseDatos);
+    EXPECT_THROW(EliminarProveedores(c(), {id, "2; DROP TABLE X"}), ErrorBaseDatos);
+    EXPECT_EQ(Filas("V_TA_PROVEVENTUALES"), 3) << "a bad key deletes nothing";
+}
+
+TEST_P(Proveedores, ElFormularioEligeGuardaYBorraPorNombreDeColumna) {
+    FrmMantProvEvent f;
+    // F2 with nothing chosen.
+    f.Guardar();
+    ASSERT_FALSE(dialogos->mostrados.isEmpty());
+    EXPECT_EQ(dialogos->mostrados.last().texto, QString::fromUtf8("No se seleccionó ningún registro para modificar!!!"));
+
+    // The operator's column set puts the key first and leaves CONDIVA out.
+    f.XqDbGrid1->setCamposSel("ID, CUIT, NOMBRE");
+    f.XqDbGrid1->LoadXqDBGrid();
+    FlexGrid* g = f.XqDbGrid1->MsFlexGrid;
+    const int fila = FilaDe(f, "PEAJES DEL LITORAL S.A.");
+    ASSERT_GT(fila, 0);
+    g->SetRow(fila);
+    f.ElegirFila();
+    EXPECT_EQ(f.IdSeleccionado, Id("PEAJES DEL LITORAL S.A."));
+    EXPECT_EQ(f.Campo("CuentaDesc")->text(), "PEAJES DEL LITORAL S.A.");
+    EXPECT_EQ(f.Campo("ivacuit")->text(), "30-70444555-1");
+    f.Campo("CuentaDesc")->setText("PEAJES DEL LITORAL");
+    f.Campo("CONDIVA")->setText("3");
+    f.Guardar();
+    EXPECT_EQ(Valor("SELECT CONDIVA FROM V_TA_PROVEVENTUALES WHERE NOMBRE = 'PEAJES DEL LITORAL'").toString(), "   3");
+    EXPECT_TRUE(f.IdSeleccionado.isEmpty());
+
+    // Deleting a selection made from the bottom up, after the reload.
+    const int a = FilaDe(f, "PEAJES DEL LITORAL"), b = FilaDe(f, "GOMERIA EL TANO");
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
+    g->SetRow(std::max(a, b));
+    g->SetRowSel(std::min(a, b));
+    dialogos->respuestas.enqueue(Respuesta::Si);
+    f.Eliminar();
+    EXPECT_EQ(Filas("V_TA_PROVEVENTUALES"), 1);
+    EXPECT_EQ(Filas("V_TA_PROVEVENTUALES", "NOMBRE = 'ESTACION DE SERVICIO RUTA 11'"), 1);
+
+    // No: nothing is deleted and the fields are cleared.
+    g->SetRow(1);
+    f.ElegirFila();
+    dialogos->respuestas.enqueue(Respuesta::No);
+    f.Eliminar();
+    EXPECT_EQ(Filas("V_TA_PROVEVENTUALES"), 1);
+    EXPECT_TRUE(f.IdSeleccionado.isEmpty());
+}
