@@ -151,6 +151,7 @@ FrmCobranzasReparto::FrmCobranzasReparto() {
     });
     FijarComando("CmdBilletes",
                  [](FrmCobranzasReparto& f) { caja::AbrirConteoBilletes(&f, f.Vendedor(), f.Fecha()); });
+    InstalarComandosCobranzas();
 }
 
 FrmCobranzasReparto::~FrmCobranzasReparto() = default;
@@ -488,12 +489,7 @@ bool FrmCobranzasReparto::Cargar() {
     Proteger("Form_Load", [this] { AplicarEstiloForm(this, true); });
     Proteger("Form_Load", [this] { FormateaFormulario(this); });
     Inicializa();
-    // The business unit and cash box in use (their chooser stays hidden).
-    UNegocioActual = Utilidades::AjustarAncho(gSesion().unidadNegocio.trimmed(), 4);
-    if (!UNegocioActual.trimmed().isEmpty()) LBLUNEG->setText(UNegocioActual.trimmed());
-    LblCaja->setText("Caja: " + gSesion().caja.trimmed());
-    FrmChange->hide();
-    FrmParametros->show();
+    Proteger("MuestraCambioUnidad", [this] { MuestraCambioUnidad(true); });
     Proteger("Form_Load", [this] { CargaConfigForm(this); });
     Proteger("Form_Load", [this] { txtfields[0]->setText(FechaServidor().date().toString("dd/MM/yyyy")); });
     Proteger("Form_Load", [this] { CargaBarraEstado(statusBar()); });

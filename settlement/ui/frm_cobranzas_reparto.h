@@ -9,8 +9,9 @@
 // usable. The totals row of the documents list has no check box.
 //
 // Commands built by other modules plug in with FijarComando; until then
-// their buttons and menu entries stay disabled. The cash box's ("+ Gasto",
-// "Billetes") are wired by the form itself.
+// their buttons and menu entries stay disabled. The form itself wires the
+// cash box's ("+ Gasto", "Billetes") and the settlement module's (save,
+// finish, deletions, expense annulment, zone move, business unit).
 
 #include "carga_ruta.h"
 #include "filas_ruta.h"
@@ -50,6 +51,12 @@ public:
     bool TieneComando(const QString& nombre) const { return comandos_.contains(nombre); }
     // Runs a command hook when installed (errors reported).
     void EjecutarComando(const QString& nombre);
+    // The save of collections and the route commands of the settlement
+    // module (save, finish, deletions, expense annulment, zone move).
+    void InstalarComandosCobranzas();
+    // Shows the business unit and cash box in use; inicio false opens the
+    // chooser in place of the parameters.
+    void MuestraCambioUnidad(bool inicio);
 
     // Date picker and salesman look-up of BuscarCampo (empty: cancelled).
     std::function<QString(QWidget*)> elegirFecha;

@@ -4,10 +4,12 @@
 #include "base_prueba.h"
 #include "cartel.h"
 #include "demo_bd.h"
+#include "fixture_cobranzas.h"
 #include "formatos.h"
 #include "frm_cobranzas_reparto.h"
 #include "frm_modifica_importe.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -282,11 +284,15 @@ TEST_P(FormPrueba, CamposDeVendedorYFecha) {
     EXPECT_EQ(forma.CmbMediosDePago->itemText(0), "(Debe Seleccionar una Cuenta)");
     EXPECT_EQ(forma.CuentaSeleccionada(), "NO_SELECCIONADA");
     EXPECT_GT(forma.CmbMediosDePago->count(), 1);
-    // Commands: the cash box's are wired; the save waits for its module.
+    // Commands: the cash box's and the save's are wired; the launches and
+    // reports wait for their modules.
     EXPECT_TRUE(forma.CmdGasto->isEnabled());
     EXPECT_TRUE(forma.CmdBilletes->isEnabled());
-    EXPECT_FALSE(forma.CmdBorrar->isEnabled());
-    EXPECT_FALSE(forma.MnuGrabar->isEnabled());
+    EXPECT_TRUE(forma.CmdBorrar->isEnabled());
+    EXPECT_TRUE(forma.MnuGrabar->isEnabled());
+    EXPECT_FALSE(forma.CmdReporte->isEnabled());
+    ASSERT_TRUE(forma.findChild<QAction*>("MnuFactura"));
+    EXPECT_FALSE(forma.findChild<QAction*>("MnuFactura")->isEnabled());
 
     struct Caso {
         QString fecha, mensaje;
@@ -382,6 +388,38 @@ TEST_P(FormPrueba, FechaElegidaYDisenoGuardadoAlSalir) {
 }
 
 RENDALIA_EN_AMBOS_MOTORES(FormPrueba);
+
+// The main road through the form: load, check, save, reload.
+class FormGrabarPrueba : public FixtureCobranzas {};
+
+TEST_P(FormGrabarPrueba, GrabarCobranzasDesdeElFormulario) {
+    FrmCobranzasReparto f;
+    f.Inicializa();
+    f.UNegocioActual = "1";
+    gSesion().caja = "1";
+    f.txtfields[1]->setText("1");
+    f.txtfields[0]->setText(kFechaRuta);
+    f.CmdBuscar_Click();
+    const int antes = f.ListView3->topLevelItemCount();
+    for (int i = 0; i < f.CmbMediosDePago->count(); ++i)
+        if (f.CmbMediosDePago->itemData(i).toString().mid(200).trimmed() == kCaja) f.CmbMediosDePago->setCurrentIndex(i);
+    ASSERT_EQ(f.CuentaSeleccionada(), kCaja);
+    QTreeWidgetItem* fc101 = nullptr;
+    for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i)
+        if (f.ListView1->topLevelItem(i)->text(2) == "FC   000100000101A") fc101 = f.ListView1->topLevelItem(i);
+    ASSERT_TRUE(fc101);
+    fc101->setCheckState(0, Qt::Checked);
+    ASSERT_TRUE(f.CmdCobrar->isEnabled());
+    f.CmdCobrar->click();
+    EXPECT_FALSE(f.HayError);
+    ASSERT_FALSE(dialogos->mostrados.isEmpty());
+    EXPECT_EQ(dialogos->mostrados.last().texto, QString::fromUtf8("Comprobantes Aplicados con éxito!!!"));
+    // Reloaded: one more collection, nothing checked.
+    EXPECT_EQ(f.ListView3->topLevelItemCount(), antes + 1);
+    EXPECT_FALSE(f.Planilla().HayMarcados());
+    EXPECT_FALSE(f.CmdCobrar->isEnabled());
+}
+RENDALIA_EN_AMBOS_MOTORES(FormGrabarPrueba);
 
 // The amount dialog alone: formulas through the evaluator, errors reported.
 class DialogoImportePrueba : public ::testing::Test {};
