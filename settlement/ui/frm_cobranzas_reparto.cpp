@@ -95,6 +95,7 @@ QTreeWidget* Lista(const QString& nombre, QWidget* padre) {
     l->setEditTriggers(QAbstractItemView::NoEditTriggers); // the date is never edited in place
     l->setAlternatingRowColors(true);
     l->setProperty("TipoObjeto", "ListView");
+    l->setHeaderHidden(true); // no columns before the first load
     QFont f = l->font();
     f.setBold(false);
     l->setFont(f);
@@ -597,6 +598,7 @@ void FrmCobranzasReparto::Encolumnar() {
     QStringList t;
     for (const auto& c : ColumnasDocumentos()) t << c.titulo;
     ListView1->setHeaderLabels(t);
+    ListView1->setHeaderHidden(false);
     for (int i = 0; i < ColumnasDocumentos().size(); ++i) ListView1->setColumnWidth(i, letras(ColumnasDocumentos()[i].letras));
     for (QTreeWidget* l : {ListView2, ListView3}) {
         l->clear();
@@ -604,6 +606,7 @@ void FrmCobranzasReparto::Encolumnar() {
         QStringList tm;
         for (const auto& c : ColumnasMovimientos()) tm << c.titulo;
         l->setHeaderLabels(tm);
+        l->setHeaderHidden(false);
         for (int i = 0; i < ColumnasMovimientos().size(); ++i) l->setColumnWidth(i, letras(ColumnasMovimientos()[i].letras));
     }
 }
@@ -672,6 +675,7 @@ void FrmCobranzasReparto::LlenarRemitos() {
     QStringList t;
     for (const auto& c : cols) t << c.titulo;
     lstResumen->setHeaderLabels(t);
+    lstResumen->setHeaderHidden(false);
     for (int i = 0; i < cols.size(); ++i) lstResumen->setColumnWidth(i, cols[i].twips / 15);
     for (const FilaRemito& r : planilla_.remitos) {
         auto* item = new QTreeWidgetItem(lstResumen);
