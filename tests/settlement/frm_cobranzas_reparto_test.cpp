@@ -480,3 +480,15 @@ TEST_F(DialogoImportePrueba, FormulasYErrores) {
 }
 
 } // namespace
+
+TEST_P(FormPrueba, LanzamientosDeProgramasHermanos) {
+    CargarRuta();
+    for (const char* n : {"CmdCobranza", "MnuCobranzaProforma", "MnuFactura", "mnuCargaNC", "MnuAnular"})
+        EXPECT_TRUE(f->TieneComando(n)) << n;
+    // The credit note needs a selected document.
+    f->ListView1->setCurrentItem(nullptr);
+    f->EjecutarComando("mnuCargaNC");
+    ASSERT_FALSE(dialogos->mostrados.isEmpty());
+    EXPECT_EQ(dialogos->mostrados.last().texto, "Debe seleccionar un comprobante.");
+    EXPECT_EQ(dialogos->mostrados.last().titulo, "Aviso");
+}
