@@ -284,15 +284,15 @@ TEST_P(FormPrueba, CamposDeVendedorYFecha) {
     EXPECT_EQ(forma.CmbMediosDePago->itemText(0), "(Debe Seleccionar una Cuenta)");
     EXPECT_EQ(forma.CuentaSeleccionada(), "NO_SELECCIONADA");
     EXPECT_GT(forma.CmbMediosDePago->count(), 1);
-    // Commands: the cash box's and the save's are wired; the launches and
-    // reports wait for their modules.
+    // Commands: the cash box's, the save's and the launches are wired; the
+    // reports wait for their module.
     EXPECT_TRUE(forma.CmdGasto->isEnabled());
     EXPECT_TRUE(forma.CmdBilletes->isEnabled());
     EXPECT_TRUE(forma.CmdBorrar->isEnabled());
     EXPECT_TRUE(forma.MnuGrabar->isEnabled());
     EXPECT_FALSE(forma.CmdReporte->isEnabled());
     ASSERT_TRUE(forma.findChild<QAction*>("MnuFactura"));
-    EXPECT_FALSE(forma.findChild<QAction*>("MnuFactura")->isEnabled());
+    EXPECT_TRUE(forma.findChild<QAction*>("MnuFactura")->isEnabled());
 
     struct Caso {
         QString fecha, mensaje;
