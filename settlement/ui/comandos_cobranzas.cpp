@@ -9,6 +9,7 @@
 #include "menu_exes.h"
 #include "dialogos.h"
 #include "recordset.h"
+#include "registro_errores.h"
 #include "sesion.h"
 #include "unidad_caja.h"
 
@@ -167,4 +168,25 @@ void FrmCobranzasReparto::InstalarComandosCobranzas() {
             if (d.marcado && !d.EsTotales()) comprobantes << d.Comprobante();
         MoverComprobantesAZona(gConexion(), consulta.ValorDevuelto.toString().trimmed(), comprobantes);
     });
+}
+
+bool FrmCobranzasReparto::TareaMenuAutorizada(const QString& titulo) const {
+    static const QString kSistema = "QT517KD";
+    bool autorizada = false;
+    const auto paso = EjecutarPaso("TareaMenuAutorizada", [&] {
+        ConexionDatos& c = gConexion();
+        // A system with a single user allows every task.
+        if (c.Escalar("SELECT COUNT(*) FROM TA_USUARIOS WHERE UPPER(SISTEMA) = ?", {kSistema}).toInt() == 1) {
+            autorizada = true;
+            return;
+        }
+        const QVariant tarea =
+            c.Escalar("SELECT CLAVE FROM TA_MENU WHERE UPPER(MENU) = 'ORVE' AND NOMBRE = ?", {titulo});
+        if (!tarea.isValid()) return;
+        autorizada = c.Escalar("SELECT COUNT(*) FROM TA_TAREAS WHERE UPPER(USUARIO) = UPPER(?) AND UPPER(SISTEMA) = ? "
+                               "AND TAREA = ?",
+                               {gSesion().usuario, kSistema, tarea.toString()})
+                         .toInt() > 0;
+    });
+    return paso == Desenlace::Hecho && autorizada;
 }

@@ -492,3 +492,20 @@ TEST_P(FormPrueba, LanzamientosDeProgramasHermanos) {
     EXPECT_EQ(dialogos->mostrados.last().texto, "Debe seleccionar un comprobante.");
     EXPECT_EQ(dialogos->mostrados.last().titulo, "Aviso");
 }
+
+TEST_P(FormPrueba, TareaMenuAutorizada) {
+    CargarRuta();
+    c().Ejecutar("DELETE FROM TA_TAREAS");
+    c().Ejecutar("INSERT INTO TA_MENU (MENU, CLAVE, NOMBRE) VALUES ('ORVE', 'CARGA_FC', 'Facturas')");
+    c().Ejecutar("DELETE FROM TA_USUARIOS WHERE UPPER(SISTEMA) = 'QT517KD'");
+    c().Ejecutar("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA) VALUES ('UNO', 'QT517KD')");
+    c().Ejecutar("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA) VALUES ('OTRO', 'QT517KD')");
+    EXPECT_FALSE(f->TareaMenuAutorizada("Facturas"));
+    c().Ejecutar("INSERT INTO TA_TAREAS (USUARIO, SISTEMA, TAREA) VALUES (?, 'QT517KD', 'CARGA_FC')", {gSesion().usuario});
+    EXPECT_TRUE(f->TareaMenuAutorizada("Facturas"));
+    EXPECT_FALSE(f->TareaMenuAutorizada("Facturas' OR '1'='1"));
+    EXPECT_FALSE(f->TareaMenuAutorizada("No existe"));
+    // With a single user of the system every task is allowed.
+    c().Ejecutar("DELETE FROM TA_USUARIOS WHERE UPPER(SISTEMA) = 'QT517KD' AND NOMBRE <> ?", {"OTRO"});
+    EXPECT_TRUE(f->TareaMenuAutorizada("No existe"));
+}
