@@ -17,6 +17,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include "informe_cociente.h"
+
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -234,40 +236,12 @@ BENCHMARK_CAPTURE(PorElPrograma, SQLite, Motor::SQLite)->Unit(benchmark::kMillis
 BENCHMARK_CAPTURE(Directo, PostgreSQL, Motor::PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(PorElPrograma, PostgreSQL, Motor::PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Prints each engine's ratio (program / bare) after the table.
-class InformeCociente : public benchmark::ConsoleReporter {
-public:
-    InformeCociente() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.error_occurred) continue;
-            const std::string nombre = r.benchmark_name();
-            const std::string motor = nombre.substr(nombre.find('/') + 1, nombre.find('/', nombre.find('/') + 1) -
-                                                                              nombre.find('/') - 1);
-            (nombre.rfind("Directo", 0) == 0 ? directo_ : programa_)[motor] = r.GetAdjustedRealTime();
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        for (const auto& [motor, t] : programa_) {
-            auto it = directo_.find(motor);
-            if (it != directo_.end() && it->second > 0)
-                std::printf("Cociente %s: %.2f (programa %.1f ms / directo %.1f ms por %d recibos, objetivo <= 1.50)\n",
-                            motor.c_str(), t / it->second, t, it->second, kRecibos);
-        }
-    }
-
-private:
-    std::map<std::string, double> directo_, programa_;
-};
-
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     dirTemporal = &dir;
     benchmark::Initialize(&argc, argv);
-    InformeCociente informe;
+    InformeCociente informe("Directo", "programa", 1.5, "ms", " por " + std::to_string(kRecibos) + " recibos");
     benchmark::RunSpecifiedBenchmarks(&informe);
     benchmark::Shutdown();
     return 0;

@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include "informe_cociente.h"
+
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
@@ -120,41 +122,12 @@ BENCHMARK_CAPTURE(ScriptPorElNucleo, SQLite, Motor::SQLite)->Unit(benchmark::kMi
 BENCHMARK_CAPTURE(ScriptDirecto, PostgreSQL, Motor::PostgreSQL)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(ScriptPorElNucleo, PostgreSQL, Motor::PostgreSQL)->Unit(benchmark::kMicrosecond);
 
-// Prints each engine's ratio (core / bare) after the table.
-class InformeCociente : public benchmark::ConsoleReporter {
-public:
-    InformeCociente() : ConsoleReporter(OO_Tabular) {} // plain text: CI greps the ratios
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.error_occurred) continue;
-            const std::string nombre = r.benchmark_name();
-            const double t = r.GetAdjustedRealTime();
-            const auto barra = nombre.find('/');
-            const std::string motor = nombre.substr(barra + 1);
-            (nombre.rfind("ScriptDirecto", 0) == 0 ? directo_ : nucleo_)[motor] = t;
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        for (const auto& [motor, t] : nucleo_) {
-            auto it = directo_.find(motor);
-            if (it != directo_.end() && it->second > 0)
-                std::printf("Cociente %s: %.2f (nucleo %.1f us / directo %.1f us, objetivo <= 1.30)\n", motor.c_str(),
-                            t / it->second, t, it->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> directo_, nucleo_;
-};
-
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     dirTemporal = &dir;
     benchmark::Initialize(&argc, argv);
-    InformeCociente informe;
+    InformeCociente informe("ScriptDirecto", "nucleo", 1.3, "us");
     benchmark::RunSpecifiedBenchmarks(&informe);
     benchmark::Shutdown();
     return 0;

@@ -1,0 +1,49 @@
+#pragma once
+// Console reporter that prints, after the table, each engine's ratio of the
+// program's path to the bare statements. Benchmarks are named
+// "<bare prefix>/<engine>[/...]" and "<other>/<engine>[/...]".
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+class InformeCociente : public benchmark::ConsoleReporter {
+public:
+    // etiqueta: how the program's side is named in the line; objetivo: the
+    // ratio aimed at; sufijo: text added after the times (units, counts).
+    InformeCociente(std::string prefijoDirecto, std::string etiqueta, double objetivo, std::string unidad,
+                    std::string sufijo = std::string())
+        : ConsoleReporter(OO_Tabular), prefijoDirecto_(std::move(prefijoDirecto)), etiqueta_(std::move(etiqueta)),
+          objetivo_(objetivo), unidad_(std::move(unidad)), sufijo_(std::move(sufijo)) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.error_occurred) continue;
+            const std::string nombre = r.benchmark_name();
+            const auto a = nombre.find('/');
+            if (a == std::string::npos) continue;
+            const auto b = nombre.find('/', a + 1);
+            const std::string motor = nombre.substr(a + 1, b == std::string::npos ? std::string::npos : b - a - 1);
+            (nombre.rfind(prefijoDirecto_, 0) == 0 ? directo_ : programa_)[motor] = r.GetAdjustedRealTime();
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        for (const auto& [motor, t] : programa_) {
+            auto it = directo_.find(motor);
+            if (it != directo_.end() && it->second > 0)
+                std::printf("Cociente %s: %.2f (%s %.1f %s / directo %.1f %s%s, objetivo <= %.2f)\n", motor.c_str(),
+                            t / it->second, etiqueta_.c_str(), t, unidad_.c_str(), it->second, unidad_.c_str(),
+                            sufijo_.c_str(), objetivo_);
+        }
+    }
+
+private:
+    std::string prefijoDirecto_, etiqueta_;
+    double objetivo_;
+    std::string unidad_, sufijo_;
+    std::map<std::string, double> directo_, programa_;
+};
