@@ -1,0 +1,23 @@
+-- Guia de carga de un reparto: comprobantes, cobranzas y gastos que lleva
+-- la guia NROGUIACARGAR. El informe de cierre la lee; en la carga por
+-- vendedor y fecha la guia es vacia.
+CREATE TABLE VT_GUIADECARGA (
+    ID {AUTOINC},
+    NROGUIACARGAR VARCHAR(13),
+    CUENTA VARCHAR(20),
+    TC VARCHAR(4),
+    SUCURSAL VARCHAR(4),
+    NUMERO VARCHAR(8),
+    LETRA VARCHAR(1),
+    IMPORTE {MONEDA},
+    ANULADA SMALLINT DEFAULT 0,
+    CABNOMBRE VARCHAR(100),
+    DETALLE VARCHAR(254)
+);
+
+CREATE INDEX IX_VT_GUIADECARGA_GUIA ON VT_GUIADECARGA (NROGUIACARGAR, TC, SUCURSAL, NUMERO, LETRA);
+
+CREATE INDEX IX_VT_GUIADECARGA_CPTE ON VT_GUIADECARGA (TC, SUCURSAL, NUMERO, LETRA);
+
+-- Documentos de todos los vendedores de una fecha.
+CREATE INDEX IX_MV_ASIENTOS_FECHA ON MV_ASIENTOS (FECHA, TC);
