@@ -203,6 +203,8 @@ void ConexionDatos::AbrirPostgreSQL() {
 
 void ConexionDatos::Desconectar() {
     preparadas_.clear();
+    libres_.clear();
+    ++generacion_;
     columnas_.clear();
     adaptadas_.clear(); // the next connection may be of the other engine
     tablasAdmin_.clear();
@@ -312,6 +314,23 @@ QSqlQuery& ConexionDatos::Preparada(const QString& sql, const QVariantList& valo
     return q;
 }
 
+std::shared_ptr<QSqlQuery> ConexionDatos::TomarConsulta(const QString& sql, int* generacion) {
+    *generacion = generacion_;
+    auto it = libres_.find(sql);
+    if (it != libres_.end() && !it->isEmpty()) return it->takeLast();
+    auto q = std::make_shared<QSqlQuery>(db_);
+    q->setForwardOnly(motor_ == Motor::SQLite);
+    if (!q->prepare(sql)) throw ErrorBaseDatos(RegistrarError(q->lastError(), sql));
+    return q;
+}
+
+void ConexionDatos::DevolverConsulta(const QString& sql, std::shared_ptr<QSqlQuery> q, int generacion) {
+    if (!q || generacion != generacion_ || !conectado_) return;
+    if (libres_.size() > 256) libres_.clear(); // keep the cache bounded
+    QList<std::shared_ptr<QSqlQuery>>& lista = libres_[sql];
+    if (lista.size() < 4) lista << std::move(q);
+}
+
 bool ConexionDatos::EsPalabraTransaccion(const QString& sql, QString* accion) {
     static const QRegularExpression re(R"(^\s*(BEGIN|COMMIT|ROLLBACK)\s+TRAN(SACTION)?\s*;?\s*$)",
                                        QRegularExpression::CaseInsensitiveOption);
@@ -350,6 +369,8 @@ int ConexionDatos::Ejecutar(const QString& sql, const QVariantList& valores) {
             adaptadas_.clear();
             tablasAdmin_.clear();
             columnas_.clear();
+            libres_.clear();
+            ++generacion_;
         }
         const QString adaptada = AdaptarSQL(parte);
         const int n = partes.size() == 1 ? int(valores.size()) : ContarMarcadores(parte);

@@ -133,6 +133,12 @@ public:
     void EjecutarProcedimiento(const QString& nombre, const QVariantList& argumentos = {});
 
     QSqlDatabase& Base() { return db_; }
+    // Prepared reads kept for reuse by recordsets, one holder at a time: a
+    // recordset takes one (prepared now, or left by an earlier recordset of
+    // the same text) and gives it back when it closes. A server then parses
+    // each read once per connection instead of once per recordset.
+    std::shared_ptr<QSqlQuery> TomarConsulta(const QString& sqlAdaptado, int* generacion);
+    void DevolverConsulta(const QString& sqlAdaptado, std::shared_ptr<QSqlQuery> q, int generacion);
     // Prepares (cached) and runs one statement; the query stays active for reading.
     QSqlQuery& Preparada(const QString& sqlAdaptado, const QVariantList& valores);
     // Converts a value for binding (trim, dates for SQLite, money as text).
@@ -159,6 +165,8 @@ private:
     mutable QHash<QString, QString> adaptadas_;
     mutable QHash<QString, bool> tablasAdmin_;
     QHash<QString, std::shared_ptr<QSqlQuery>> preparadas_;
+    QHash<QString, QList<std::shared_ptr<QSqlQuery>>> libres_;
+    int generacion_ = 0; // changes when the reads kept can no longer be used
     QHash<QString, Procedimiento> procedimientos_;
 };
 

@@ -57,7 +57,9 @@ QDateTime FechaHoraDeVariant(const QVariant& v) {
 }
 
 Recordset::Recordset(ConexionDatos& c, const QString& sql, const QVariantList& valores, Cursor cursor)
-    : c_(c), cursor_(cursor), q_(c.Base()) {
+    : c_(c), cursor_(cursor),
+      consulta_(valores.isEmpty() ? std::make_shared<QSqlQuery>(c.Base()) : c.TomarConsulta(sql, &generacion_)),
+      q_(*consulta_) {
     // PostgreSQL reads whole results, so nested recordsets on one connection work.
     q_.setForwardOnly(c.motor() == Motor::SQLite);
     tabla_ = TablaDeSelect(sql);
@@ -65,11 +67,9 @@ Recordset::Recordset(ConexionDatos& c, const QString& sql, const QVariantList& v
     if (!tabla_.isEmpty()) catalogo = c_.Columnas(tabla_);
     bool ok = valores.isEmpty() ? q_.exec(sql) : false;
     if (!valores.isEmpty()) {
-        ok = q_.prepare(sql);
-        if (ok) {
-            for (int i = 0; i < valores.size(); ++i) q_.bindValue(i, c_.ValorParaEnlazar(valores[i]));
-            ok = q_.exec();
-        }
+        for (int i = 0; i < valores.size(); ++i) q_.bindValue(i, c_.ValorParaEnlazar(valores[i]));
+        ok = q_.exec();
+        if (ok) sqlReutilizable_ = sql;
     }
     if (!ok) throw ErrorBaseDatos(c_.RegistrarError(q_.lastError(), sql));
     const QSqlRecord rec = q_.record();
@@ -99,6 +99,12 @@ Recordset::Recordset(ConexionDatos& c, const QString& sql, const QVariantList& v
         Siguiente();
         if (fin_) filaActual_ = -1;
     }
+}
+
+Recordset::~Recordset() {
+    if (sqlReutilizable_.isEmpty()) return;
+    q_.finish();
+    c_.DevolverConsulta(sqlReutilizable_, consulta_, generacion_);
 }
 
 void Recordset::LeerFilaActual() {

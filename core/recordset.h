@@ -15,6 +15,9 @@
 class Recordset {
 public:
     Recordset(ConexionDatos& c, const QString& sqlAdaptado, const QVariantList& valores, Cursor cursor);
+    ~Recordset();
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
 
     bool Fin() const;        // EOF
     bool Inicio() const;     // BOF: only true on an empty recordset here
@@ -52,7 +55,10 @@ private:
 
     ConexionDatos& c_;
     Cursor cursor_;
-    QSqlQuery q_;
+    int generacion_ = 0;
+    QString sqlReutilizable_;            // a read with values: its query goes back to the connection
+    std::shared_ptr<QSqlQuery> consulta_;
+    QSqlQuery& q_;
     QString tabla_;
     QVector<InfoColumna> campos_;
     QVector<QVector<QVariant>> filas_;   // dynamic

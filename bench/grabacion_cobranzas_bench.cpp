@@ -1,0 +1,274 @@
+// Saving 200 collections of a route (GrabacionCobranzas: one transaction per
+// receipt, numbers taken inside it) against the same statements run bare
+// through prepared Qt SQL queries in 200 transactions: the numbering's reads
+// and locks (the NUM_ setting, the books locked and read, the number checked
+// against the entries and the control rows, the book advanced, the control
+// row, the entry number's lock row and reads), two entry lines, the
+// application, the route link and the header. SQLite always; PostgreSQL
+// when RENDALIA_PG names a server.
+
+#include "conexiondatos.h"
+#include "demo_bd.h"
+#include "esquema_bd.h"
+#include "grabacion_cobranzas.h"
+#include "sesion.h"
+
+#include <QCoreApplication>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+
+namespace {
+
+constexpr int kRecibos = 200;
+const QDate kDia(2026, 3, 10);
+QTemporaryDir* dirTemporal = nullptr;
+
+bool Preparar(ConexionDatos& c, Motor motor) {
+    c.Desconectar();
+    if (motor == Motor::SQLite) {
+        const QString archivo = dirTemporal->filePath("cobranzas.db");
+        QFile::remove(archivo);
+        QFile::remove(dirTemporal->filePath("cobranzas_admin.db"));
+        c.Servidor.clear();
+        c.BaseDatos = archivo;
+    } else {
+        const QString pg = qEnvironmentVariable("RENDALIA_PG");
+        if (pg.isEmpty()) return false;
+        ConexionDatos admin;
+        admin.Servidor = pg;
+        admin.BaseDatos = "postgres";
+        admin.Usuario = qEnvironmentVariable("RENDALIA_PG_USUARIO", "postgres");
+        admin.Clave = qEnvironmentVariable("RENDALIA_PG_CLAVE");
+        if (!admin.Conectar()) return false;
+        if (admin.Escalar("SELECT COUNT(*) FROM pg_database WHERE datname = 'rendalia_bench_cobranzas'").toInt() == 0)
+            admin.Ejecutar("CREATE DATABASE rendalia_bench_cobranzas");
+        admin.Desconectar();
+        c.Servidor = pg;
+        c.BaseDatos = "rendalia_bench_cobranzas";
+        c.Usuario = admin.Usuario;
+        c.Clave = admin.Clave;
+        if (!c.Conectar()) return false;
+        c.Ejecutar("DROP SCHEMA IF EXISTS admin CASCADE");
+        c.Ejecutar("DROP SCHEMA IF EXISTS public CASCADE");
+        c.Ejecutar("CREATE SCHEMA public");
+        c.Desconectar();
+    }
+    if (!c.Conectar()) return false;
+    EsquemaBD::Actualizar(c);
+    DemoBD::Cargar(c, kDia);
+    return true;
+}
+
+DatosGrabacion Datos() {
+    DatosGrabacion d;
+    d.cuentaCaja = "1110100001";
+    d.unidadNegocio = "1";
+    d.caja = "1";
+    d.usuario = "CAJERO";
+    d.vendedor = "1";
+    d.fecha = "10/03/2026";
+    return d;
+}
+
+// The route's documents: 200 invoices of the demo's customers.
+CobranzasAGrabar Documentos(int lote) {
+    CobranzasAGrabar docs;
+    for (int i = 0; i < kRecibos; ++i) {
+        CobranzaAGrabar d;
+        d.tc = "FC";
+        d.sucursal = "0003";
+        d.numero = QString::number(lote * kRecibos + i + 1).rightJustified(8, '0');
+        d.letra = "A";
+        d.cuenta = QString("11201000%1").arg(1 + i % 14, 2, 10, QChar('0'));
+        d.clave = "dFC  " + d.IdComprobante() + d.cuenta;
+        d.cobrado = Moneda::DesdeEntero(1000 + i);
+        d.saldo = d.cobrado;
+        d.importe = d.cobrado;
+        docs << d;
+    }
+    return docs;
+}
+
+void PorElPrograma(benchmark::State& estado, Motor motor) {
+    ConexionDatos& c = gConexion();
+    if (!Preparar(c, motor)) {
+        estado.SkipWithError("sin servidor PostgreSQL (RENDALIA_PG)");
+        return;
+    }
+    int lote = 0;
+    for (auto _ : estado) {
+        estado.PauseTiming();
+        const CobranzasAGrabar docs = Documentos(lote++);
+        estado.ResumeTiming();
+        GrabacionCobranzas g(c, Datos());
+        const ResultadoGrabacion r = g.Grabar(docs);
+        if (r.Grabados() != kRecibos) {
+            estado.SkipWithError("no se grabaron todos los recibos");
+            break;
+        }
+    }
+    c.Desconectar();
+}
+
+struct Consulta {
+    std::unique_ptr<QSqlQuery> q;
+    void Preparar(QSqlDatabase& db, const QString& sql) {
+        q = std::make_unique<QSqlQuery>(db);
+        q->prepare(sql);
+    }
+    bool Correr(const QVariantList& v) {
+        for (int i = 0; i < v.size(); ++i) q->bindValue(i, v[i]);
+        const bool ok = q->exec();
+        if (!ok) std::fprintf(stderr, "%s\n", qPrintable(q->lastError().text()));
+        return ok;
+    }
+};
+
+void Directo(benchmark::State& estado, Motor motor) {
+    ConexionDatos& c = gConexion();
+    if (!Preparar(c, motor)) {
+        estado.SkipWithError("sin servidor PostgreSQL (RENDALIA_PG)");
+        return;
+    }
+    QSqlDatabase& db = c.Base();
+    const bool pg = motor == Motor::PostgreSQL;
+    const QString bloqueo = pg ? " FOR UPDATE" : "";
+    const QString ahora = pg ? "LOCALTIMESTAMP(0)" : "datetime('now','localtime')";
+    Consulta ajuste, bloquearLibros, libros, existe, existeControl, avanzar, control, clave, cerrojo, asiento,
+        ccosto, linea, aplicacion, cabecera;
+    ajuste.Preparar(db, "SELECT Valor FROM TA_CONFIGURACION WHERE UPPER(Clave) = UPPER(?) "
+                        "ORDER BY CASE WHEN UPPER(Grupo) = 'DATOS' THEN 0 ELSE 1 END");
+    bloquearLibros.Preparar(db, pg ? "SELECT TALONARIO FROM V_TA_CPTE WHERE CODIGO = ? ORDER BY TALONARIO FOR UPDATE"
+                                   : "SELECT 1 FROM V_TA_CPTE WHERE CODIGO = ?");
+    libros.Preparar(db, "SELECT * FROM V_TA_CPTE WHERE CODIGO = ? AND (UNEGOCIO = ? OR UNEGOCIO = '' OR "
+                        "UNEGOCIO IS NULL) ORDER BY COALESCE(UNEGOCIO, '') DESC, TALONARIO");
+    existe.Preparar(db, "SELECT MES_OPERATIVO, \"NUMERO ASIENTO\" FROM MV_ASIENTOS WHERE TC = ? AND SUCURSAL = ? AND "
+                        "NUMERO = ? AND LETRA = ? ORDER BY ID");
+    existeControl.Preparar(db, "SELECT 1 FROM V_MV_CTROL_CPTE WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ?");
+    avanzar.Preparar(db, "UPDATE V_TA_CPTE SET X_ULTIMO_NRO = ?, FECHAHORA_MODIFICACION = " + ahora +
+                             " WHERE CODIGO = ? AND TALONARIO = ? AND (X_ULTIMO_NRO IS NULL OR X_ULTIMO_NRO < ?)");
+    control.Preparar(db, "INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) VALUES (?, ?, ?, ?)");
+    clave.Preparar(db, "INSERT INTO TA_NUMERACION_BLOQUEO (CLAVE) VALUES (?) ON CONFLICT DO NOTHING");
+    cerrojo.Preparar(db, "SELECT CLAVE FROM TA_NUMERACION_BLOQUEO WHERE CLAVE = ?" + bloqueo);
+    asiento.Preparar(db, "SELECT MAX(\"NUMERO ASIENTO\") AS NRO_ASIENTO FROM MV_ASIENTOS WHERE MES_OPERATIVO = ? "
+                         "AND TIPO_REG = ? AND PERIODO = ?");
+    ccosto.Preparar(db, "SELECT \"NUMERO ASIENTO\" AS NRO_ASIENTO FROM admin.MV_ASIENTOSCCOSTO WHERE MES_OPERATIVO = ? "
+                        "AND TIPO_REG = ? AND PERIODO = ? AND \"NUMERO ASIENTO\" = ?");
+    linea.Preparar(db, "INSERT INTO MV_ASIENTOS (FECHA, FECHASUBDIARIO, MES_OPERATIVO, \"NUMERO ASIENTO\", CUENTA, "
+                       "SECUENCIA, CABIMPORTE, \"DEBE-HABER\", IMPORTE, PERIODO, TC, SUCURSAL, NUMERO, LETRA, "
+                       "TIPO_REG, DETALLE, MONEDA, COTIZACION, USUARIO_LOGEADO, IDCAJAS, UNEGOCIO, CPTE_ORIGEN, "
+                       "FECHAHORA_GRABACION, IDVENDEDOR, CABCUENTA, CABNOMBRE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                       "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    aplicacion.Preparar(db, "INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, "
+                            "SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, IMPORTE, UNEGOCIO, TC_PRINT, "
+                            "IDCOMPROBANTE_PRINT) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    cabecera.Preparar(db, "INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, NOMBRE, DOMICILIO, "
+                          "LOCALIDAD, CODIGOPOSTAL, IDPROVINCIA, TELEFONO, DOCUMENTOTIPO, DOCUMENTONUMERO, "
+                          "CONDICIONIVA, COMENTARIOS, IMPORTE, IMPDESCUENTO1, IDREPARTO, SUCURSAL, NUMERO, LETRA, "
+                          "UNEGOCIO, UNEGOCIO_DESTINO, USUARIO, IDVENDEDOR) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                          "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const QString dia = kDia.toString("yyyy-MM-dd");
+    const QString inicio = pg ? "BEGIN" : "BEGIN IMMEDIATE";
+    int lote = 0;
+    for (auto _ : estado) {
+        estado.PauseTiming();
+        const CobranzasAGrabar docs = Documentos(lote++);
+        estado.ResumeTiming();
+        for (const CobranzaAGrabar& d : docs) {
+            QSqlQuery(inicio, db);
+            bool ok = ajuste.Correr({"NUM_CBCT"});
+            ajuste.q->finish();
+            ok = ok && bloquearLibros.Correr({"CBCT"});
+            while (ok && bloquearLibros.q->next()) {}
+            ok = ok && libros.Correr({"CBCT", "   1"}) && libros.q->next();
+            const int n = libros.q->value("X_ULTIMO_NRO").toInt();
+            libros.q->finish();
+            const QString numero = QString::number(n).rightJustified(8, '0');
+            const QString id = "0001" + numero + "X";
+            ok = ok && existe.Correr({"CBCT", "0001", numero, "X"}) && !existe.q->next();
+            existe.q->finish();
+            ok = ok && existeControl.Correr({"CBCT", "0001", numero, "X"}) && !existeControl.q->next();
+            existeControl.q->finish();
+            ok = ok && avanzar.Correr({n + 1, "CBCT", 1, n + 1}) && control.Correr({"CBCT", "0001", numero, "X"}) &&
+                 clave.Correr({"ASIENTO|2026|3|CO"}) && cerrojo.Correr({"ASIENTO|2026|3|CO"}) &&
+                 asiento.Correr({3, "CO", 2026}) && asiento.q->next();
+            const int nro = asiento.q->value(0).toInt() + 1;
+            asiento.q->finish();
+            cerrojo.q->finish();
+            ok = ok && ccosto.Correr({3, "CO", 2026, nro}) && !ccosto.q->next();
+            ccosto.q->finish();
+            const QString importe = d.cobrado.TextoSql(), negativo = (-d.cobrado).TextoSql();
+            auto valoresLinea = [&](int sec, const QString& cuenta, const QString& dh, const QString& monto) {
+                return QVariantList{dia,     dia,    3,       nro,         cuenta,        sec,          importe,
+                                    dh,      monto,  2026,    "CBCT",      "0001",        numero,       "X",
+                                    "CO",    "Cob.", "   1",  "1.0000",    "CAJERO",      "   1",       "   1",
+                                    "10/03/2026", "2026-03-10 10:00:00", "   1", d.cuenta, "CLIENTE"};
+            };
+            ok = ok && linea.Correr(valoresLinea(1, d.cuenta, "H", negativo)) &&
+                 linea.Correr(valoresLinea(2, "1110100001", "D", importe)) &&
+                 aplicacion.Correr({d.cuenta, "CBCT", "0001", numero, "X", "FC", d.sucursal, d.numero, d.letra,
+                                    importe, "   1", "CBCT", id}) &&
+                 aplicacion.Correr({d.cuenta, "VJ", "10/0", "3/2026", "", "CBCT", "0001", numero, "X", importe,
+                                    "   1", "CBCT", id}) &&
+                 cabecera.Correr({dia, "CBCT", id, "0", d.cuenta, "CLIENTE", "Calle 1", "Santa Fe", "3000", "  21",
+                                  "0342", "   1", "30-1", "   1", "Cob.", importe, "0.0000", 0, "0001", numero, "X",
+                                  "   1", "   1", "CAJERO", "   1"});
+            QSqlQuery(ok ? "COMMIT" : "ROLLBACK", db);
+            if (!ok) {
+                estado.SkipWithError("fallo directo");
+                return;
+            }
+        }
+    }
+    c.Desconectar();
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(Directo, SQLite, Motor::SQLite)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(PorElPrograma, SQLite, Motor::SQLite)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(Directo, PostgreSQL, Motor::PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(PorElPrograma, PostgreSQL, Motor::PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Prints each engine's ratio (program / bare) after the table.
+class InformeCociente : public benchmark::ConsoleReporter {
+public:
+    InformeCociente() : ConsoleReporter(OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.error_occurred) continue;
+            const std::string nombre = r.benchmark_name();
+            const std::string motor = nombre.substr(nombre.find('/') + 1, nombre.find('/', nombre.find('/') + 1) -
+                                                                              nombre.find('/') - 1);
+            (nombre.rfind("Directo", 0) == 0 ? directo_ : programa_)[motor] = r.GetAdjustedRealTime();
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        for (const auto& [motor, t] : programa_) {
+            auto it = directo_.find(motor);
+            if (it != directo_.end() && it->second > 0)
+                std::printf("Cociente %s: %.2f (programa %.1f ms / directo %.1f ms por %d recibos, objetivo <= 1.50)\n",
+                            motor.c_str(), t / it->second, t, it->second, kRecibos);
+        }
+    }
+
+private:
+    std::map<std::string, double> directo_, programa_;
+};
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    dirTemporal = &dir;
+    benchmark::Initialize(&argc, argv);
+    InformeCociente informe;
+    benchmark::RunSpecifiedBenchmarks(&informe);
+    benchmark::Shutdown();
+    return 0;
+}

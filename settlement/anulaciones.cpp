@@ -1,0 +1,209 @@
+#include "anulaciones.h"
+
+#include "dialogos.h"
+#include "infosistema.h"
+#include "registro_errores.h"
+#include "sesion.h"
+#include "utilidades.h"
+
+#include <QDate>
+#include <QDateTime>
+
+namespace {
+
+const QString kCrLf = "\r\n";
+
+QDateTime Ahora() {
+    const QDateTime a = QDateTime::currentDateTime();
+    return QDateTime(a.date(), QTime(a.time().hour(), a.time().minute(), a.time().second()));
+}
+
+// The audit row of a deletion, written in the deleting transaction: if it
+// cannot be written, nothing is deleted.
+void AuditarBaja(ConexionDatos& c, const ComprobanteRuta& v, const QString& cuenta, const QString& texto,
+                 const Autor& autor) {
+    const QString usuario = autor.usuario.isEmpty() ? gSesion().usuario : autor.usuario;
+    const QString programa = autor.programa.isEmpty() ? NombrePrograma() : autor.programa;
+    c.Ejecutar("INSERT INTO V_MV_CPTEACCIONES (TC, IdComprobante, IdComplemento, Tipo_accion, FECHAHORA, Usuario, PC, "
+               "SYSTEMUSER, Proceso, ProcesoLote, Cuenta) VALUES (?, ?, 0, 'B', ?, ?, ?, ?, ?, '', ?)",
+               {Utilidades::FormatoCodigo(v.tc, 4), v.IdComprobante(), Ahora(),
+                usuario, InfoSistema::NombrePC(), texto.left(255),
+                Utilidades::AjustarAncho(programa.trimmed() + " " + gSesion().parametroAdicional, 255).trimmed(),
+                cuenta.trimmed().left(15)});
+}
+
+// Runs the deletions of one voucher with its audit row in one transaction.
+bool Borrar(ConexionDatos& c, const QList<Sentencia>& sentencias, const ComprobanteRuta& v, const QString& cuenta,
+            const QString& texto, const Autor& autor, ErrorApp& error) {
+    try {
+        Transaccion t(c);
+        for (const Sentencia& s : sentencias) c.Ejecutar(s);
+        AuditarBaja(c, v, cuenta, texto, autor);
+        t.Confirmar();
+        c.LimpiarErrores();
+        return true;
+    } catch (const std::exception& e) {
+        error = ErrorDeExcepcion(e);
+        c.LimpiarErrores();
+        return false;
+    }
+}
+
+Sentencia BorrarVinculosRuta(const ComprobanteRuta& v) {
+    return Sentencia("DELETE FROM MV_APLICACION WHERE TCO_ORIGEN = ? AND SUCURSAL_ORIGEN = ? AND NUMERO_ORIGEN = ? "
+                     "AND LETRA_ORIGEN = ? AND TC = 'VJ'",
+                     {v.tc, v.sucursal, v.numero, v.letra});
+}
+
+Sentencia BorrarRenglones(const ComprobanteRuta& v) {
+    return Sentencia("DELETE FROM MV_ASIENTOS WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ?",
+                     {v.tc, v.sucursal, v.numero, v.letra});
+}
+
+} // namespace
+
+QDate FechaDeRuta(const QString& texto) {
+    const QString t = texto.trimmed();
+    for (const char* f : {"dd/MM/yyyy", "d/M/yyyy"}) {
+        const QDate d = QDate::fromString(t, f);
+        if (d.isValid()) return d;
+    }
+    return {};
+}
+
+ComprobanteRuta ComprobanteRuta::DesdeTexto(const QString& textoComprobante) {
+    ComprobanteRuta v;
+    const QString t = textoComprobante.trimmed();
+    const int blanco = t.indexOf(' ');
+    if (blanco <= 0) return v;
+    v.tc = t.left(blanco).trimmed().toUpper();
+    const QString id = t.mid(blanco + 1).trimmed();
+    if (id.size() != 13) return {};
+    v.sucursal = id.left(4);
+    v.numero = id.mid(4, 8);
+    v.letra = id.mid(12, 1);
+    return v;
+}
+
+ComprobanteRuta ComprobanteRuta::DesdeClave(const QString& clave) {
+    ComprobanteRuta v;
+    const QString k = clave.mid(1);
+    if (k.size() < 17) return v;
+    v.tc = k.left(4).trimmed().toUpper();
+    v.sucursal = k.mid(4, 4);
+    v.numero = k.mid(8, 8);
+    v.letra = k.mid(16, 1);
+    return v;
+}
+
+ResultadoAnulacion BorrarComprobanteDeRuta(ConexionDatos& c, const QString& fechaRuta, const SeleccionRuta& fila,
+                                           const Autor& autor) {
+    if (!FechaDeRuta(fechaRuta).isValid()) {
+        MsgBox("NUMERO DE REPARTO INCORRECTO", Estilo::Informacion, "Aviso al operador!");
+        return ResultadoAnulacion::NadaHecho;
+    }
+    if (!fila.haySeleccion) return ResultadoAnulacion::NadaHecho;
+    const ComprobanteRuta v = ComprobanteRuta::DesdeTexto(fila.comprobante);
+    if (fila.comprobante.trimmed().isEmpty() || !v.Valido()) {
+        MsgBox("Debe seleccionar un comprobante", Estilo::Informacion, "Atencion");
+        return ResultadoAnulacion::NadaHecho;
+    }
+    if (MsgBox("Confirma la anulacion del comprobante " + fila.comprobante.trimmed() + " importe " + fila.importe,
+               Estilo::SiNo | Estilo::Pregunta, "Aviso al operador") != Respuesta::Si)
+        return ResultadoAnulacion::NadaHecho;
+
+    const QList<Sentencia> sentencias{
+        BorrarRenglones(v),
+        Sentencia("DELETE FROM MV_APLICACION WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ?",
+                  {v.tc, v.sucursal, v.numero, v.letra}),
+        Sentencia("DELETE FROM V_MV_CPTE WHERE TC = ? AND IDCOMPROBANTE = ?", {v.tc, v.IdComprobante()}),
+        BorrarVinculosRuta(v),
+    };
+    const QString cuenta = fila.clave.mid(18);
+    ErrorApp error;
+    if (!Borrar(c, sentencias, v, cuenta, "Borrado desde la rendicion del reparto " + fechaRuta.trimmed(), autor,
+                error)) {
+        MsgBox("Se produjo un error al anular el comprobante" + kCrLf + error.descripcion, Estilo::Informacion,
+               "Atencion");
+        return ResultadoAnulacion::Fallo;
+    }
+    MsgBox("Comprobante Anulado", Estilo::Informacion, "Aviso al operador");
+    return ResultadoAnulacion::Anulado;
+}
+
+ResultadoAnulacion AnularGasto(ConexionDatos& c, const SeleccionRuta& fila, const Autor& autor) {
+    if (!fila.haySeleccion) {
+        MsgBox("Debe seleccionar un cliente!!!", Estilo::Pregunta, "Aviso al operador!!!");
+        return ResultadoAnulacion::NadaHecho;
+    }
+    const QString k = fila.clave.mid(1);
+    const ComprobanteRuta v = ComprobanteRuta::DesdeClave(fila.clave);
+    if (!v.Valido()) {
+        MsgBox("Debe seleccionar un cliente!!!", Estilo::Pregunta, "Aviso al operador!!!");
+        return ResultadoAnulacion::NadaHecho;
+    }
+    if (MsgBox("Esta seguro que desea anular el gasto " + k.left(16) + kCrLf + fila.concepto + kCrLf +
+                   "Importe: " + fila.importe,
+               Estilo::SiNo | Estilo::Pregunta, "Atencion") != Respuesta::Si)
+        return ResultadoAnulacion::NadaHecho;
+
+    ErrorApp error;
+    if (!Borrar(c, {BorrarRenglones(v), BorrarVinculosRuta(v)}, v, k.mid(17), "Gasto de reparto anulado", autor,
+                error)) {
+        MsgBox("Se produjo un error al anular el comprobante" + kCrLf + error.descripcion, Estilo::Informacion,
+               "Atencion");
+        return ResultadoAnulacion::Fallo;
+    }
+    MsgBox("Comprobante Anulado", Estilo::Informacion, "Aviso al operador");
+    return ResultadoAnulacion::Anulado;
+}
+
+QString SqlZonasReparto() { return "select zona from ma_cuentasadic group by zona"; }
+
+int MoverComprobantesAZona(ConexionDatos& c, const QString& zona, const QStringList& comprobantes) {
+    if (zona.trimmed().isEmpty()) return 0;
+    QList<ComprobanteRuta> vouchers;
+    for (const QString& texto : comprobantes) {
+        const ComprobanteRuta v = ComprobanteRuta::DesdeTexto(texto);
+        if (v.Valido()) vouchers << v;
+    }
+    int cambiados = 0;
+    try {
+        Transaccion t(c);
+        for (const ComprobanteRuta& v : vouchers)
+            cambiados += c.Ejecutar("UPDATE V_MV_CPTE SET IDPALM = ? WHERE IDCOMPROBANTE = ? AND TC = ?",
+                                    {zona, v.IdComprobante(), v.tc});
+        t.Confirmar();
+    } catch (const std::exception& e) {
+        c.LimpiarErrores();
+        MsgBox(ErrorDeExcepcion(e).descripcion, Estilo::SoloAceptar, QString());
+        return -1;
+    }
+    MsgBox("Proceso Finalizado", Estilo::SoloAceptar, QString());
+    return cambiados;
+}
+
+bool FinalizarReparto(ConexionDatos& c, const QString& fechaRuta, const std::function<bool()>& grabar) {
+    if (MsgBox(QString::fromUtf8("Este proceso Finaliza el reparto, ya no será posible modificarlo") + kCrLf +
+                   "Desea finalizar el reparto?",
+               Estilo::SiNo | Estilo::Pregunta, "Atencion") != Respuesta::Si)
+        return false;
+    // The route is finished only over a clean save: a save that left
+    // collections unsaved keeps the route open.
+    if (grabar && !grabar()) return false;
+    const QDate fecha = FechaDeRuta(fechaRuta);
+    bool ok = fecha.isValid();
+    if (ok) {
+        try {
+            Transaccion t(c);
+            c.Ejecutar("UPDATE MV_VIAJES SET FECHA_FINALIZACION = ? WHERE IDCOMPROBANTE = ?",
+                       {fecha, fecha.toString("dd/MM/yyyy")});
+            t.Confirmar();
+        } catch (const std::exception&) {
+            ok = false;
+        }
+        c.LimpiarErrores();
+    }
+    MsgBox(ok ? "EL REPARTO HA SIDO FINALIZADO" : "ERROR AL FINALIZAR EL REPARTO", Estilo::Critico, "ATENCION");
+    return ok;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// From the loaded route to the save and back: the checked documents of the
+// documents list as the save takes them, and the check marks of the
+// documents whose receipts were saved.
+
+#include "cobranza.h"
+#include "filas_ruta.h"
+
+struct ResultadoGrabacion;
+
+// One document row as the save takes it (the totals row gives an empty key).
+CobranzaAGrabar CobranzaDeFila(const FilaDocumento& fila);
+
+// The checked documents with a collected amount above zero, in list order;
+// never the totals row.
+CobranzasAGrabar CobranzasAGrabarDe(const PlanillaRuta& planilla);
+
+// After a save that did not end cleanly the form keeps its lists: the
+// documents whose receipts were saved are unchecked there, so a second
+// save does not collect them twice. Returns how many were unchecked.
+int DesmarcarGrabados(PlanillaRuta& planilla, const ResultadoGrabacion& resultado);

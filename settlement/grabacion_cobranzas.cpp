@@ -1,0 +1,469 @@
+#include "grabacion_cobranzas.h"
+
+#include "auditoria.h"
+#include "cartel.h"
+#include "dialogos.h"
+#include "importe_moneda.h"
+#include "recordset.h"
+#include "registro_errores.h"
+#include "sesion.h"
+#include "totales.h"
+#include "utilidades.h"
+
+#include <QDateTime>
+#include <QSet>
+
+namespace {
+
+const QString kTituloAviso = "Aviso al operador!!!";
+const QString kSinCuenta = "Atencion, no ha seleccionado una cuenta donde imputar las cobranzas!!!, Verifiquelo y "
+                           "vuelva a Intentarlo!!!";
+const QString kSinTipoRegistro = QString::fromUtf8(
+    "No se ha informado El Tipo de Registro que generará el Asiento, corrija esto desde configuración y vuelva a "
+    "intentarlo");
+const QString kMonedaLocal = "   1";
+
+QVariant Nulo() { return QVariant(QMetaType::fromType<QString>()); }
+QVariant Importe(Moneda m) { return QVariant::fromValue(m); }
+QString SinApostrofes(const QString& t) { return Utilidades::QuitarCaracteres(t, "'"); }
+
+// "INSERT INTO tabla (a, b) VALUES (?, ?)" with the values bound.
+Sentencia Insertar(const QString& tabla, const QList<QPair<QString, QVariant>>& campos) {
+    QStringList columnas, marcas;
+    QVariantList valores;
+    for (const auto& [columna, valor] : campos) {
+        columnas << columna;
+        marcas << "?";
+        valores << valor;
+    }
+    return Sentencia("INSERT INTO " + tabla + " (" + columnas.join(", ") + ") VALUES (" + marcas.join(", ") + ")",
+                     valores);
+}
+
+QDate LeerFechaRuta(const QString& texto) {
+    const QString t = texto.trimmed();
+    for (const char* f : {"dd/MM/yyyy", "d/M/yyyy", "yyyy-MM-dd"}) {
+        const QDate d = QDate::fromString(t, f);
+        if (d.isValid()) return d;
+    }
+    return {};
+}
+
+bool DocumentoBienFormado(const CobranzaAGrabar& d) {
+    return d.sucursal.size() == 4 && d.numero.size() == 8 && d.letra.size() == 1 && !d.tc.trimmed().isEmpty() &&
+           d.tc.trimmed().size() <= 4;
+}
+
+} // namespace
+
+int ResultadoGrabacion::Grabados() const {
+    int n = 0;
+    for (const ReciboGrabado& r : recibos) n += r.grabado ? 1 : 0;
+    return n;
+}
+
+int ResultadoGrabacion::Fallidos() const { return int(recibos.size()) - Grabados(); }
+
+GrabacionCobranzas::GrabacionCobranzas(ConexionDatos& c, DatosGrabacion datos) : c_(c), d_(std::move(datos)) {}
+
+GrabacionCobranzas::~GrabacionCobranzas() = default;
+
+ResultadoGrabacion::Estado GrabacionCobranzas::Preparar() {
+    using E = ResultadoGrabacion::Estado;
+    preparada_ = false;
+    unidad_ = Utilidades::FormatoCodigo(d_.unidadNegocio, 4);
+    caja_ = Utilidades::FormatoCodigo(d_.caja, 4);
+
+    cuentaCaja_ = d_.cuentaCaja.trimmed();
+    if (cuentaCaja_.isEmpty() || cuentaCaja_.compare("NO_SELECCIONADA", Qt::CaseInsensitive) == 0) {
+        mensaje_ = kSinCuenta;
+        return E::SinCuenta;
+    }
+    if (c_.Escalar("SELECT COUNT(*) FROM MA_CUENTAS WHERE CODIGO = ?", {cuentaCaja_}).toInt() == 0) {
+        mensaje_ = "La cuenta " + cuentaCaja_ + " donde se imputan las cobranzas no existe en el plan de cuentas, "
+                   "Verifiquelo y vuelva a Intentarlo!!!";
+        return E::SinCuenta;
+    }
+    if (unidad_.trimmed().isEmpty()) {
+        mensaje_ = "No se ha informado la unidad de negocio de las cobranzas, elijala y vuelva a intentarlo";
+        return E::SinUnidad;
+    }
+    usuarioLogeado_ = d_.usuario.trimmed();
+    if (caja_.trimmed().isEmpty() && !usuarioLogeado_.isEmpty()) {
+        const QVariant v = c_.Escalar("SELECT IDCAJA FROM TA_USUARIOS WHERE UPPER(NOMBRE) = UPPER(?) "
+                                      "AND UPPER(SISTEMA) = 'QT517KD'",
+                                      {usuarioLogeado_});
+        caja_ = Utilidades::FormatoCodigo(Utilidades::ValorNoNulo(v), 4);
+    }
+    if (caja_.trimmed().isEmpty()) {
+        mensaje_ = "No se ha informado la caja de las cobranzas, elijala y vuelva a intentarlo";
+        return E::SinCaja;
+    }
+    caja_ = caja_.trimmed().rightJustified(4, ' ');
+
+    if (d_.fecha.trimmed().isEmpty()) {
+        fecha_ = FechaHoraDeVariant(c_.Escalar("SELECT " + c_.SqlAhora())).date();
+        if (!fecha_.isValid()) fecha_ = QDate::currentDate();
+    } else {
+        fecha_ = LeerFechaRuta(d_.fecha);
+    }
+    if (!fecha_.isValid()) {
+        mensaje_ = "La fecha del reparto (" + d_.fecha.trimmed() + ") no es valida, corrijala y vuelva a intentarlo";
+        return E::FechaInvalida;
+    }
+    claveRuta_ = fecha_.toString("dd/MM/yyyy");
+    {
+        auto rs = c_.AbrirRecordset("SELECT PERIODO FROM MV_EJERCICIOS WHERE \"FECHA DESDE\" <= ? AND "
+                                    "\"FECHA HASTA\" >= ?",
+                                    {fecha_, fecha_});
+        periodo_ = rs->Fin() ? 1 : int(rs->Entero("PERIODO"));
+    }
+
+    vendedor_ = d_.vendedor.trimmed().isEmpty() ? QString() : Utilidades::FormatoCodigo(d_.vendedor, 4);
+    usuarioConexion_ = c_.Usuario.trimmed().isEmpty() ? usuarioLogeado_ : c_.Usuario.trimmed();
+    programa_ = d_.programa.trimmed().isEmpty() ? NombrePrograma() : d_.programa.trimmed();
+    mensaje_.clear();
+    preparada_ = true;
+    return E::Completa;
+}
+
+QString GrabacionCobranzas::TipoRegistro(const QString& tipoRecibo) {
+    const QString tipo = Utilidades::FormatoCodigo(tipoRecibo.trimmed().toUpper(), 4);
+    auto it = tiposRegistro_.constFind(tipo);
+    if (it != tiposRegistro_.constEnd()) return *it;
+    QString registro = "    ";
+    const QVariant subdiario =
+        c_.Escalar("SELECT SUBDIARIO FROM MA_SUBDIARIOSCOMPROBANTES WHERE TC = ?", {tipo});
+    const QString codigo = Utilidades::ValorNoNulo(subdiario);
+    if (!codigo.trimmed().isEmpty() &&
+        c_.Escalar("SELECT COUNT(*) FROM MA_SUBDIARIOS WHERE CODIGO = ?", {codigo}).toInt() > 0)
+        registro = codigo;
+    tiposRegistro_.insert(tipo, registro);
+    return registro;
+}
+
+const GrabacionCobranzas::Cliente& GrabacionCobranzas::LeerCliente(const QString& cuenta) {
+    const QString codigo = cuenta.trimmed();
+    auto it = clientes_.find(codigo);
+    if (it != clientes_.end()) return *it;
+    Cliente k;
+    std::unique_ptr<Recordset> rs;
+    if (c_.BuscarRegistro("VT_CLIENTES", codigo, "CODIGO", &rs)) {
+        auto t = [&](const char* campo) { return Utilidades::ValorNoNulo(rs->Valor(campo)); };
+        k.existe = true;
+        k.razonSocial = t("RAZON_SOCIAL");
+        k.domicilio = (t("CALLE") + " " + t("NUMERO")).left(50);
+        k.localidad = t("LOCALIDAD");
+        k.codigoPostal = t("CPOSTAL").trimmed().left(7);
+        k.provincia = Utilidades::FormatoCodigo(t("PROVINCIA").trimmed(), 4);
+        k.telefono = t("TELEFONO");
+        k.documentoTipo = Utilidades::FormatoCodigo(t("DOCUMENTO_TIPO").trimmed(), 4);
+        k.documentoNumero = t("NUMERO_DOCUMENTO").trimmed();
+        k.iva = Utilidades::FormatoCodigo(t("IVA"), 4);
+    }
+    return *clientes_.insert(codigo, k);
+}
+
+clsTotales& GrabacionCobranzas::Totales() {
+    if (!totales_) totales_ = std::make_unique<clsTotales>(c_);
+    return *totales_;
+}
+
+void GrabacionCobranzas::Ejecutar(const Sentencia& s) {
+    actual_ = s;
+    c_.Ejecutar(s);
+}
+
+ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
+    ReciboGrabado r;
+    r.documento = doc;
+    auto fallar = [&](const QString& texto) {
+        r.error = ErrorApp{ErrorNativo::Otro, texto, "ActualizarDatos"};
+        if (registro) registro("NO GRABADO " + doc.Descripcion() + ": " + texto);
+        return r;
+    };
+    if (!preparada_) return fallar("La grabacion no fue preparada");
+    if (!DocumentoBienFormado(doc)) return fallar("El comprobante no tiene un tipo y numero validos");
+    if (doc.cuenta.trimmed().isEmpty())
+        return fallar("El comprobante no tiene cuenta: el asiento quedaria con un solo renglon");
+    if (doc.cobrado <= Moneda()) return fallar("El importe cobrado debe ser mayor que cero");
+
+    const QString tipo = doc.TipoRecibo();
+    try {
+        actual_ = Sentencia("lectura de los datos del recibo " + tipo);
+        const QString tipoReg = TipoRegistro(tipo);
+        const Cliente& cliente = LeerCliente(doc.cuenta);
+
+        // The totals record of this receipt: only its total is used.
+        clsTotales& tot = Totales();
+        tot.mAlicIVA = tot.mAlicIVA2 = tot.mAlicIVA3 = "0";
+        tot.mImporteIVA = tot.mImporteIVA2 = tot.mImporteIVA3 = Moneda();
+        tot.mNetoGravado = tot.mNetoNoGravado = tot.mImpuestoInterno = Moneda();
+        tot.mTotal = doc.cobrado;
+
+        bool sinCotizacion = false;
+        Moneda cotizacion = Moneda::DesdeEntero(-1);
+        int idCotizacion = 0;
+        QString fechaCotizacion = claveRuta_;
+        const Moneda importe =
+            ImporteMoneda(c_, tot.mTotal, sinCotizacion, kMonedaLocal, cotizacion, idCotizacion, fechaCotizacion);
+        const Moneda aplicado = std::max(Moneda(), std::min(doc.cobrado, doc.saldo));
+
+        QString concepto = Utilidades::AjustarAncho(doc.concepto, 100);
+        if (concepto.trimmed().isEmpty()) concepto = "Cob. " + doc.tc.trimmed() + " " + doc.IdComprobante();
+        const QString comentarios = SinApostrofes(concepto);
+        const QVariant usuarioLogeado =
+            usuarioLogeado_.isEmpty() ? Nulo() : QVariant(Utilidades::FormatoCodigo(usuarioLogeado_, 50));
+        const QVariant vendedor = vendedor_.isEmpty() ? Nulo() : QVariant(vendedor_);
+        const QDateTime ahora = QDateTime::currentDateTime();
+        const QDateTime grabacion(ahora.date(), QTime(ahora.time().hour(), ahora.time().minute(), ahora.time().second()));
+        const int mes = fecha_.month();
+
+        Transaccion t(c_);
+        actual_ = Sentencia("TomarNumeroYAvanzar " + tipo + " unidad " + unidad_);
+        const ast::NumeroComprobante n = ast::TomarNumeroYAvanzar(c_, tipo, unidad_, "X");
+        actual_ = Sentencia(QString("TomarNumeroAsiento mes %1 periodo %2 registro %3").arg(mes).arg(periodo_).arg(tipoReg));
+        const int asiento = ast::TomarNumeroAsiento(c_, mes, periodo_, tipoReg);
+        const QString idRecibo = n.IdComprobante();
+        QString detalle = SinApostrofes(concepto.left(200));
+        if (detalle.trimmed().isEmpty())
+            detalle = SinApostrofes(QString::fromUtf8("Carga Automática de Cobranzas : ") + idRecibo);
+
+        auto linea = [&](int secuencia, const QString& cuenta, const QString& debeHaber, Moneda monto) {
+            return Insertar("MV_ASIENTOS",
+                            {{"FECHA", fecha_},
+                             {"FECHASUBDIARIO", fecha_},
+                             {"MES_OPERATIVO", mes},
+                             {"\"NUMERO ASIENTO\"", asiento},
+                             {"CUENTA", cuenta},
+                             {"SECUENCIA", secuencia},
+                             {"CABIMPORTE", Importe(importe)},
+                             {"\"DEBE-HABER\"", debeHaber},
+                             {"IMPORTE", Importe(monto)},
+                             {"PERIODO", periodo_},
+                             {"TC", tipo},
+                             {"SUCURSAL", n.sucursal},
+                             {"NUMERO", n.numero},
+                             {"LETRA", n.letra},
+                             {"TIPO_REG", tipoReg},
+                             {"DETALLE", detalle},
+                             {"MONEDA", kMonedaLocal},
+                             {"COTIZACION", Importe(Moneda::DesdeEntero(1))},
+                             {"USUARIO_LOGEADO", usuarioLogeado},
+                             {"IDCAJAS", caja_},
+                             {"UNEGOCIO", unidad_},
+                             {"CPTE_ORIGEN", claveRuta_},
+                             {"FECHAHORA_GRABACION", grabacion},
+                             {"IDVENDEDOR", vendedor},
+                             {"CABCUENTA", doc.cuenta.trimmed()},
+                             {"CABNOMBRE", cliente.existe ? QVariant(cliente.razonSocial) : Nulo()}});
+        };
+        // Line 1 is the customer's, read by the route load; line 2 the cash.
+        Ejecutar(linea(1, doc.cuenta, "H", -importe));
+        Ejecutar(linea(2, cuentaCaja_, "D", importe));
+
+        auto aplicacion = [&](const QString& tc, const QString& suc, const QString& num, const QString& let,
+                              const QString& tcOrigen, const QString& sucOrigen, const QString& numOrigen,
+                              const QString& letOrigen, Moneda monto) {
+            return Insertar("MV_APLICACION", {{"CUENTA", doc.cuenta},
+                                              {"TC", tc},
+                                              {"SUCURSAL", suc},
+                                              {"NUMERO", num},
+                                              {"LETRA", let},
+                                              {"TCO_ORIGEN", tcOrigen},
+                                              {"SUCURSAL_ORIGEN", sucOrigen},
+                                              {"NUMERO_ORIGEN", numOrigen},
+                                              {"LETRA_ORIGEN", letOrigen},
+                                              {"IMPORTE", Importe(monto)},
+                                              {"UNEGOCIO", unidad_},
+                                              {"TC_PRINT", tipo},
+                                              {"IDCOMPROBANTE_PRINT", idRecibo}});
+        };
+        Ejecutar(aplicacion(tipo, n.sucursal, n.numero, n.letra, doc.tc.trimmed(), doc.sucursal, doc.numero, doc.letra,
+                            aplicado));
+        // The route link: the route's date text stands for the route number.
+        Ejecutar(aplicacion("VJ", claveRuta_.left(4), claveRuta_.mid(4, 8), claveRuta_.mid(12, 1), tipo, n.sucursal,
+                            n.numero, n.letra, importe));
+
+        QList<QPair<QString, QVariant>> cabecera{{"FECHA", fecha_},
+                                                 {"TC", Utilidades::FormatoCodigo(tipo, 4)},
+                                                 {"IDCOMPROBANTE", idRecibo},
+                                                 {"IDCOMPLEMENTO", "0"},
+                                                 {"CUENTA", SinApostrofes(doc.cuenta.trimmed())},
+                                                 {"NOMBRE", SinApostrofes(cliente.razonSocial)}};
+        if (cliente.existe)
+            cabecera += QList<QPair<QString, QVariant>>{{"DOMICILIO", SinApostrofes(cliente.domicilio)},
+                                                        {"LOCALIDAD", SinApostrofes(cliente.localidad)},
+                                                        {"CODIGOPOSTAL", SinApostrofes(cliente.codigoPostal)},
+                                                        {"IDPROVINCIA", SinApostrofes(cliente.provincia)},
+                                                        {"TELEFONO", SinApostrofes(cliente.telefono)},
+                                                        {"DOCUMENTOTIPO", SinApostrofes(cliente.documentoTipo)},
+                                                        {"DOCUMENTONUMERO", SinApostrofes(cliente.documentoNumero)},
+                                                        {"CONDICIONIVA", SinApostrofes(cliente.iva)}};
+        cabecera += QList<QPair<QString, QVariant>>{{"COMENTARIOS", comentarios},
+                                                    {"IMPORTE", Importe(doc.cobrado)},
+                                                    {"IMPDESCUENTO1", Importe(Moneda())},
+                                                    {"IDREPARTO", 0},
+                                                    {"SUCURSAL", n.sucursal},
+                                                    {"NUMERO", n.numero},
+                                                    {"LETRA", n.letra},
+                                                    {"UNEGOCIO", unidad_},
+                                                    {"UNEGOCIO_DESTINO", unidad_},
+                                                    {"USUARIO", SinApostrofes(usuarioConexion_)},
+                                                    {"IDVENDEDOR", vendedor}};
+        Ejecutar(Insertar("V_MV_CPTE", cabecera));
+
+        actual_ = Sentencia("COMMIT TRANSACTION");
+        t.Confirmar();
+
+        r.grabado = true;
+        r.tc = tipo;
+        r.sucursal = n.sucursal;
+        r.numero = n.numero;
+        r.letra = n.letra;
+        r.asiento = asiento;
+        if (registro) {
+            const QString recibo = tipo + idRecibo;
+            registro(recibo + "   " + importe.Texto(2));
+            registro(recibo + "   " + importe.Texto(2));
+            registro(Utilidades::FormatoCodigo(tipo, 4) + idRecibo + "   " + doc.importe.Texto(2));
+        }
+    } catch (const ast::ErrorNumeracion&) {
+        c_.LimpiarErrores();
+        throw; // rolled back: the books refuse this type, the save stops
+    } catch (const std::exception& e) {
+        // The guard has rolled the receipt back; the error row is written
+        // after it, so it is not lost with the receipt.
+        r.error = ErrorDeExcepcion(e);
+        r.sentencia = actual_.TextoParaRegistro();
+        QString proceso = programa_;
+        GrabaErrorAux(r.sentencia, proceso, r.error.numero, r.error.descripcion, c_);
+        c_.LimpiarErrores();
+        if (registro) registro("NO GRABADO " + doc.Descripcion() + ": " + r.error.descripcion);
+        return r;
+    }
+    c_.LimpiarErrores();
+    return r;
+}
+
+ResultadoGrabacion GrabacionCobranzas::Grabar(const CobranzasAGrabar& documentos) {
+    using E = ResultadoGrabacion::Estado;
+    ResultadoGrabacion res;
+    if (!preparada_) res.estado = Preparar();
+    res.unidadNegocio = unidad_;
+    res.caja = caja_;
+    if (res.estado != E::Completa) {
+        res.mensaje = mensaje_;
+        for (const CobranzaAGrabar& d : documentos)
+            if (d.cobrado > Moneda()) res.sinIntentar << d;
+        return res;
+    }
+
+    CobranzasAGrabar aGrabar;
+    for (const CobranzaAGrabar& d : documentos)
+        if (d.cobrado > Moneda()) aGrabar << d;
+
+    // Every register type is known before the first entry number is asked.
+    try {
+        for (const CobranzaAGrabar& d : aGrabar) TipoRegistro(d.TipoRecibo());
+    } catch (const std::exception& e) {
+        c_.LimpiarErrores();
+        res.estado = E::SinTipoRegistro;
+        res.mensaje = kSinTipoRegistro + "\n" + ErrorDeExcepcion(e).descripcion;
+        res.sinIntentar = aGrabar;
+        return res;
+    }
+
+    for (int i = 0; i < aGrabar.size(); ++i) {
+        if (avance) avance(aGrabar[i]);
+        try {
+            res.recibos << GrabarRecibo(aGrabar[i]);
+        } catch (const ast::ErrorNumeracion& e) {
+            res.estado = E::SinNumeracion;
+            res.errorNumeracion = e;
+            res.mensaje = e.error().descripcion;
+            res.sinIntentar = aGrabar.mid(i);
+            if (registro) registro("NO GRABADO " + aGrabar[i].Descripcion() + ": " + res.mensaje);
+            break;
+        }
+    }
+    return res;
+}
+
+namespace {
+
+QString LineaNoGrabado(const CobranzaAGrabar& d, const QString& motivo) {
+    QString t = "  " + d.Descripcion();
+    if (!d.cliente.trimmed().isEmpty()) t += " (" + d.cliente.trimmed() + ")";
+    else if (!d.cuenta.trimmed().isEmpty()) t += " (" + d.cuenta.trimmed() + ")";
+    return t + ": " + motivo;
+}
+
+} // namespace
+
+ResultadoGrabacion ActualizarDatos(ConexionDatos& c, const DatosGrabacion& datos, const CobranzasAGrabar& documentos,
+                                   const std::function<void(const QString&)>& registro) {
+    using E = ResultadoGrabacion::Estado;
+    ResultadoGrabacion res;
+    if (documentos.isEmpty()) return res; // nothing checked: the button is off
+
+    GrabacionCobranzas g(c, datos);
+    g.registro = registro;
+    bool bannerAbierto = false;
+    g.avance = [&](const CobranzaAGrabar& d) {
+        bool cancelado = false;
+        gCartel().CartelMostrar(cancelado, QVariant(d.cuenta.trimmed()), QVariant(d.tc.trimmed() + d.IdComprobante()),
+                                QVariant(QString()));
+    };
+    try {
+        if (g.Preparar() == E::Completa) {
+            gCartel().CartelInicio("Aplicando Cobranzas", false);
+            bannerAbierto = true;
+        }
+        res = g.Grabar(documentos);
+    } catch (const std::exception& e) {
+        if (bannerAbierto) gCartel().CartelCerrar();
+        MuestraError(ErrorDeExcepcion(e), Estilo::SoloAceptar | Estilo::Critico, "ActualizarDatos");
+        c.LimpiarErrores();
+        res.estado = E::Interrumpida;
+        res.mensaje = ErrorDeExcepcion(e).descripcion;
+        res.sinIntentar.clear();
+        for (const CobranzaAGrabar& d : documentos)
+            if (d.cobrado > Moneda()) res.sinIntentar << d;
+        return res;
+    }
+    if (bannerAbierto) gCartel().CartelCerrar();
+
+    switch (res.estado) {
+    case E::SinCuenta:
+    case E::SinUnidad:
+    case E::SinCaja:
+    case E::FechaInvalida:
+        MsgBox(res.mensaje, Estilo::Critico, kTituloAviso);
+        return res;
+    case E::SinTipoRegistro:
+        MsgBox(kSinTipoRegistro, Estilo::Critico, "Aviso al operador");
+        return res;
+    case E::SinNumeracion:
+        res.errorNumeracion->Mostrar();
+        break;
+    case E::Interrumpida:
+        return res;
+    case E::Completa:
+        break;
+    }
+
+    if (res.Fallidos() == 0 && res.sinIntentar.isEmpty()) {
+        MsgBox(QString::fromUtf8("Comprobantes Aplicados con éxito!!!"), Estilo::Pregunta, kTituloAviso);
+        return res;
+    }
+    QStringList lineas{"No se grabaron las cobranzas de estos comprobantes:"};
+    for (const ReciboGrabado& r : res.recibos)
+        if (!r.grabado) lineas << LineaNoGrabado(r.documento, r.error.descripcion);
+    for (const CobranzaAGrabar& d : res.sinIntentar) lineas << LineaNoGrabado(d, "no se intento grabarlo");
+    if (res.Grabados() > 0)
+        lineas << QString() << QString("Se grabaron %1 cobranzas; los comprobantes no grabados siguen marcados.")
+                                   .arg(res.Grabados());
+    MsgBox(lineas.join("\n"), Estilo::Critico, kTituloAviso);
+    return res;
+}

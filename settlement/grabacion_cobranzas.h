@@ -1,0 +1,165 @@
+#pragma once
+// Saving the collections of a route: every checked document with a collected
+// amount becomes a receipt (CBCT, or CBFP for a proforma invoice) made of two
+// entry lines, its application to the document, its link to the route and
+// its header, each receipt in a transaction of its own.
+//
+// What every receipt's transaction holds, in this order:
+//   - the receipt number, taken from the voucher book under its lock; the
+//     book is advanced and the number's control row written right there
+//     (ast::TomarNumeroYAvanzar), so a receipt that rolls back advances
+//     nothing and two stations never draw the same number;
+//   - the entry number, taken under the lock of its period, month and
+//     register (ast::TomarNumeroAsiento); the register type was settled
+//     before the save began;
+//   - the two entry lines. Line 1 is the customer's, on the credit side with
+//     the amount negative, as the family's collections program stores it:
+//     the route load reads line 1 of the salesman and date and lists it in
+//     the collections list with its sign turned. Line 2 debits the cash
+//     account. Both carry the route's salesman and the route date;
+//   - the application of the receipt to the document (at most the balance),
+//     the route link (an MV_APLICACION row of type 'VJ' naming the receipt,
+//     keyed by the route's date text) and the receipt header.
+// A receipt that fails rolls back whole, its failed statement is written to
+// AUX_ERR after the rollback, and the save goes on with the next document.
+// A cash account, business unit or cash box that is blank refuses the save
+// before anything is written; so does a document without an account (no
+// entry is ever written with one line).
+//
+// GrabacionCobranzas never shows anything and uses only the connection it is
+// given, so saves may run on several threads with a connection each.
+// ActualizarDatos is the form's command: banner, messages, error flag.
+
+#include "cobranza.h"
+#include "conexiondatos.h"
+#include "numeracion_segura.h"
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class clsTotales;
+
+// What the form hands to the save besides the documents.
+struct DatosGrabacion {
+    QString cuentaCaja;     // code part of the chosen cash-account item ("NO_SELECCIONADA": none)
+    QString unidadNegocio;  // business unit in use (UNegocioActual)
+    QString caja;           // cash box in use (gCaja)
+    QString usuario;        // logged user (gUsuario); blank: USUARIO_LOGEADO null
+    QString vendedor;       // the route's salesman, as typed
+    QString fecha;          // the route's date field ("dd/mm/yyyy"); blank: the server's date
+    QString programa;       // process name of error rows; blank: the running program
+};
+
+// Outcome of one document.
+struct ReciboGrabado {
+    CobranzaAGrabar documento;
+    bool grabado = false;
+    // The receipt (valid when grabado).
+    QString tc, sucursal, numero, letra;
+    int asiento = 0;
+    // A failure: the error and the statement that failed.
+    ErrorApp error;
+    QString sentencia;
+
+    QString IdComprobante() const { return sucursal + numero + letra; }
+};
+
+struct ResultadoGrabacion {
+    enum class Estado {
+        Completa,        // every document was attempted (some may have failed)
+        SinCuenta,       // no cash account chosen: nothing attempted
+        SinUnidad,       // blank business unit: nothing attempted
+        SinCaja,         // blank cash box: nothing attempted
+        FechaInvalida,   // the route date is not a date: nothing attempted
+        SinTipoRegistro, // a register type could not be read: nothing attempted
+        SinNumeracion,   // the voucher books refused a number: the save stopped there
+        Interrumpida,    // a database error stopped the save before its first receipt
+    };
+    Estado estado = Estado::Completa;
+    QList<ReciboGrabado> recibos;   // documents attempted, in order
+    CobranzasAGrabar sinIntentar;   // documents left when the save stopped early
+    std::optional<ast::ErrorNumeracion> errorNumeracion; // SinNumeracion
+    QString mensaje;                // what refused the save (not Completa)
+    // Values the form keeps in their stored form.
+    QString unidadNegocio, caja;
+
+    int Grabados() const;
+    int Fallidos() const;
+    // True when a document that should have become a receipt did not.
+    bool HayError() const { return estado != Estado::Completa || Fallidos() > 0; }
+};
+
+class GrabacionCobranzas {
+public:
+    GrabacionCobranzas(ConexionDatos& c, DatosGrabacion datos);
+    ~GrabacionCobranzas();
+
+    // Lines of the save's log, as the form shows them (AgregaDetalleRecepcion):
+    // each entry line and header written, and each document not saved.
+    std::function<void(const QString&)> registro;
+    // Called before each document is attempted (the banner's lines).
+    std::function<void(const CobranzaAGrabar&)> avance;
+
+    // Checks and settles what every receipt shares: the cash account, the
+    // business unit, the cash box, the route date and period. Completa when
+    // the save may go on; otherwise mensaje() says why. Reads only.
+    ResultadoGrabacion::Estado Preparar();
+    QString mensaje() const { return mensaje_; }
+
+    // Saves every document with a collected amount above zero, each in its
+    // own transaction; documents at zero are passed over.
+    ResultadoGrabacion Grabar(const CobranzasAGrabar& documentos);
+
+    // One receipt in one transaction. Preparar must have succeeded.
+    // Throws ast::ErrorNumeracion when the books refuse a number.
+    ReciboGrabado GrabarRecibo(const CobranzaAGrabar& documento);
+
+    // Register type of a receipt type: the sub-journal of its
+    // MA_SUBDIARIOSCOMPROBANTES row when MA_SUBDIARIOS has it, else four
+    // blanks. Read once per save and type. Throws on a database error.
+    QString TipoRegistro(const QString& tipoRecibo);
+
+    // The settled values (after Preparar).
+    QDate FechaRuta() const { return fecha_; }
+    QString ClaveRuta() const { return claveRuta_; }   // "dd/mm/yyyy"
+    int Periodo() const { return periodo_; }
+    QString Caja() const { return caja_; }
+    QString UnidadNegocio() const { return unidad_; }
+
+private:
+    struct Cliente {
+        bool existe = false;
+        QString razonSocial, domicilio, localidad, codigoPostal, provincia, telefono, documentoTipo,
+            documentoNumero, iva;
+    };
+    const Cliente& LeerCliente(const QString& cuenta);
+    clsTotales& Totales();
+    void Ejecutar(const Sentencia& s);
+
+    ConexionDatos& c_;
+    DatosGrabacion d_;
+    bool preparada_ = false;
+    QString mensaje_;
+    QString cuentaCaja_, unidad_, caja_, vendedor_, usuarioLogeado_, usuarioConexion_, programa_;
+    QDate fecha_;
+    QString claveRuta_;
+    int periodo_ = 1;
+    QHash<QString, QString> tiposRegistro_;
+    QHash<QString, Cliente> clientes_;
+    std::unique_ptr<clsTotales> totales_;
+    Sentencia actual_; // the statement running, for the error row
+};
+
+// The form's save ("  Grabar Cobranzas", F2): refuses a missing account,
+// business unit, cash box or date with the operator's message, saves under
+// the banner "Aplicando Cobranzas", and ends with "Comprobantes Aplicados con
+// éxito!!!" only when every receipt was saved; otherwise the operator reads
+// which documents were not saved and why. registro receives the log lines.
+// The form keeps result.unidadNegocio and result.caja, reloads the route only
+// when !HayError(), and unchecks the documents that were saved.
+ResultadoGrabacion ActualizarDatos(ConexionDatos& c, const DatosGrabacion& datos, const CobranzasAGrabar& documentos,
+                                   const std::function<void(const QString&)>& registro = {});

@@ -1,0 +1,93 @@
+#include "importe_moneda.h"
+
+#include "conexiondatos.h"
+#include "dialogos.h"
+#include "recordset.h"
+#include "registro_errores.h"
+#include "utilidades.h"
+
+#include <QDate>
+
+namespace {
+
+QDate LeerFecha(const QString& texto) {
+    const QString t = texto.trimmed();
+    for (const char* f : {"dd/MM/yyyy", "d/M/yyyy", "yyyy-MM-dd", "dd/MM/yy", "d/M/yy"}) {
+        QDate d = QDate::fromString(t, f);
+        if (d.isValid()) {
+            if (QString(f).endsWith("/yy") && d.year() < 1950) d = d.addYears(100);
+            return d;
+        }
+    }
+    return {};
+}
+
+Moneda Aplicar(Moneda importe, Moneda cotizacion, const QString& operador) {
+    if (operador.trimmed() == "/") return importe.Dividir(cotizacion, Redondeo::MitadPar);
+    return importe.Multiplicar(cotizacion, Redondeo::MitadPar);
+}
+
+bool EsMonedaLocal(const QString& moneda) { return moneda.trimmed() == "1"; }
+
+} // namespace
+
+Moneda ImporteMoneda(ConexionDatos& c, Moneda importe, bool& hayError, const QString& moneda, Moneda& cotizacion,
+                     int& idCotizacion, QString& fecha, const QString& operador, bool ignoraError) {
+    if (fecha.trimmed().isEmpty()) fecha = QDate::currentDate().toString("dd/MM/yyyy");
+    if (EsMonedaLocal(moneda)) cotizacion = Moneda::DesdeEntero(1);
+    if (cotizacion != Moneda::DesdeEntero(-1)) return Aplicar(importe, cotizacion, operador);
+
+    // The rate column is named after the currency: only a column that
+    // exists in the table is ever written into the statement.
+    const QString columna = "MONEDA" + moneda.trimmed().toUpper();
+    bool existe = false;
+    for (const InfoColumna& col : c.Columnas("TA_COTIZACION"))
+        if (col.nombre.compare(columna, Qt::CaseInsensitive) == 0) existe = true;
+    const QDate dia = LeerFecha(fecha);
+    std::unique_ptr<Recordset> rs;
+    if (existe && ConexionDatos::NombreValido(columna) && dia.isValid()) {
+        const QString delDia = c.SqlAFecha("FECHA_HORA") + " = ?";
+        rs = c.AbrirRecordset("SELECT ID, " + columna + " FROM TA_COTIZACION WHERE " + delDia +
+                                  " AND ID = (SELECT MAX(ID) FROM TA_COTIZACION WHERE " + delDia + ")",
+                              {dia, dia});
+    }
+    if (!rs || rs->Fin()) {
+        if (!ignoraError) {
+            idCotizacion = 0;
+            const QString descripcion = Utilidades::ValorNoNulo(
+                c.Escalar("SELECT DESCRIPCION FROM TA_MONEDAS WHERE CODIGO = ?", {Utilidades::FormatoCodigo(moneda, 4)}));
+            MsgBox(QString::fromUtf8("No se ha informado la cotización de ") + descripcion + ", para el dia " + fecha +
+                       QString::fromUtf8(" por favor verifíquelo en tabla de cotizaciones y vuelva a intentarlo!!!"),
+                   Estilo::Pregunta, "Aviso al operador!!!");
+            hayError = true;
+        }
+        return Moneda();
+    }
+    const QVariant valor = rs->Valor(1);
+    if (valor.isNull())
+        throw ErrorBaseDatos(ErrorApp{94, QString::fromUtf8("Uso no válido de Null"), "ImporteMoneda"});
+    cotizacion = Moneda::DesdeVariant(valor);
+    if (cotizacion.EsCero()) cotizacion = Moneda::DesdeEntero(1);
+    idCotizacion = int(rs->Entero("ID"));
+    return Aplicar(importe, cotizacion, operador);
+}
+
+void ObtenerNumeroComprobanteCBCT(ConexionDatos& c, const QString& sucursal, QString& numero, const QString& letra) {
+    QVariant maximo;
+    bool leido = false;
+    if (EjecutarPaso("AsignarNumeroComprobanteCBCT", [&] {
+            maximo = c.Escalar("SELECT MAX(NUMERO) AS ULTIMO FROM MV_ASIENTOS WHERE TC = 'CBCT' AND SUCURSAL = ? "
+                               "AND LETRA = ?",
+                               {sucursal, letra});
+            leido = true;
+        }) != Desenlace::Hecho ||
+        !leido)
+        return;
+    const QString texto = Utilidades::ValorNoNulo(maximo).trimmed();
+    if (texto.isEmpty()) {
+        numero = "00000001";
+        return;
+    }
+    const qint64 n = qint64(Utilidades::TextoADoble(texto));
+    numero = QString::number(n + 1).rightJustified(8, '0');
+}

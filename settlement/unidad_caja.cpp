@@ -1,0 +1,115 @@
+#include "unidad_caja.h"
+
+#include "conexiondatos.h"
+#include "dialogos.h"
+#include "empresa.h"
+#include "recordset.h"
+#include "sesion.h"
+#include "utilidades.h"
+
+namespace {
+
+bool Igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+} // namespace
+
+EleccionUnidadCaja::EleccionUnidadCaja(ConexionDatos& c, QString usuario) : c_(c), usuario_(std::move(usuario)) {}
+
+bool EleccionUnidadCaja::EsAdministradorCentral() const {
+    try {
+        return EsAdminCentral(usuario_);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+QString EleccionUnidadCaja::Item(const QString& codigo, const QString& descripcion) {
+    return Utilidades::AjustarAncho(codigo, 4) + " " + descripcion;
+}
+
+QStringList EleccionUnidadCaja::UnidadesNegocio(bool listaCompleta, QString& unidadActual) {
+    QStringList items;
+    QString propia;
+    bool hayPropia = false;
+    try {
+        auto rs = c_.AbrirRecordset("SELECT u.UNEGOCIO, n.DESCRIPCION FROM TA_USUARIOS u INNER JOIN "
+                                    "V_TA_UNIDADNEGOCIO n ON UPPER(u.UNEGOCIO) = UPPER(n.CODIGO) "
+                                    "WHERE UPPER(u.NOMBRE) = UPPER(?) ORDER BY u.ID",
+                                    {usuario_.trimmed()});
+        if (!rs->Fin()) {
+            const QString codigo = Utilidades::ValorNoNulo(rs->Valor(0));
+            items << Item(codigo, Utilidades::ValorNoNulo(rs->Valor(1)));
+            propia = Utilidades::FormatoCodigo(codigo, 4);
+            unidadActual = propia;
+            hayPropia = true;
+        }
+    } catch (const std::exception&) {
+        c_.LimpiarErrores();
+    }
+    if (listaCompleta) {
+        try {
+            auto rs = c_.AbrirRecordset("SELECT CODIGO, DESCRIPCION FROM V_TA_UNIDADNEGOCIO ORDER BY CODIGO");
+            for (; !rs->Fin(); rs->Siguiente()) {
+                const QString codigo = Utilidades::ValorNoNulo(rs->Valor(0));
+                if (hayPropia && Igual(codigo.trimmed(), propia.trimmed())) continue;
+                items << Item(codigo, Utilidades::ValorNoNulo(rs->Valor(1)));
+            }
+        } catch (const std::exception&) {
+            c_.LimpiarErrores();
+        }
+    }
+    return items;
+}
+
+QStringList EleccionUnidadCaja::Cajas(bool listaCompleta, const QString& textoUnidad) {
+    QStringList items;
+    QString itemPropio, cajaPropia;
+    try {
+        auto rs = c_.AbrirRecordset("SELECT u.IDCAJA, c.DESCRIPCION FROM TA_USUARIOS u INNER JOIN V_TA_CAJAS c "
+                                    "ON u.IDCAJA = c.IDCAJAS WHERE UPPER(u.NOMBRE) = UPPER(?) ORDER BY u.ID",
+                                    {usuario_.trimmed()});
+        if (!rs->Fin()) {
+            const QString codigo = Utilidades::ValorNoNulo(rs->Valor(0));
+            itemPropio = Item(codigo, Utilidades::ValorNoNulo(rs->Valor(1)));
+            cajaPropia = Utilidades::FormatoCodigo(codigo, 4);
+        }
+    } catch (const std::exception&) {
+        c_.LimpiarErrores();
+    }
+    if (listaCompleta) {
+        const QString unidad = textoUnidad.left(4).trimmed();
+        try {
+            auto rs = c_.AbrirRecordset("SELECT IDCAJAS, DESCRIPCION FROM @ADMIN_V_TA_CAJAS "
+                                        "WHERE LTRIM(UNIDADNEGOCIO) = ? ORDER BY IDCAJAS",
+                                        {unidad});
+            for (; !rs->Fin(); rs->Siguiente()) {
+                const QString codigo = Utilidades::ValorNoNulo(rs->Valor(0));
+                if (!cajaPropia.isEmpty() && Igual(codigo.trimmed(), cajaPropia.trimmed()))
+                    items.prepend(itemPropio);
+                else
+                    items << Item(codigo, Utilidades::ValorNoNulo(rs->Valor(1)));
+            }
+        } catch (const std::exception&) {
+            c_.LimpiarErrores();
+        }
+    }
+    return items;
+}
+
+bool EleccionUnidadCaja::TomarEleccion(const QString& itemUnidad, const QString& itemCaja, QString& unidad,
+                                       QString& caja) {
+    const QString u = CodigoDeItem(itemUnidad), k = CodigoDeItem(itemCaja);
+    if (u.trimmed().isEmpty() || k.trimmed().isEmpty()) {
+        MsgBox("Debe elegir una unidad de negocio y una caja para continuar", Estilo::Exclamacion,
+               "Aviso al Operador");
+        return false;
+    }
+    unidad = u;
+    caja = k;
+    return true;
+}
+
+bool EleccionUnidadCaja::ConfirmarCambio() {
+    return MsgBox(QString::fromUtf8("¿Realmente desea abandonar la carga de datos y cambiar la unidad de negocio...?"),
+                  Estilo::SiNo | Estilo::Pregunta | Estilo::SegundoBoton, "Aviso al Operador") == Respuesta::Si;
+}

@@ -1,0 +1,206 @@
+// Reliability of the save: stations saving at once, a save killed in the
+// middle of its run.
+
+#include "fixture_cobranzas.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QThread>
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// The demo's customers of salesman 1 and 2, used in turn.
+QString Cliente(int i) { return QString("11201000%1").arg(1 + i % 14, 2, 10, QChar('0')); }
+
+CobranzaAGrabar Documento(int n) {
+    CobranzaAGrabar d;
+    d.proforma = n % 10 == 0;
+    d.tc = d.proforma ? "FP" : "FC";
+    d.sucursal = "0002";
+    d.numero = QString::number(n).rightJustified(8, '0');
+    d.letra = d.proforma ? "X" : "A";
+    d.cuenta = Cliente(n);
+    d.clave = "d" + d.tc.leftJustified(4, ' ') + d.IdComprobante() + d.cuenta;
+    d.cobrado = Moneda::DesdeEntero(100 + n);
+    d.saldo = d.cobrado;
+    d.importe = d.cobrado;
+    return d;
+}
+
+// Settings of the helper that saves until it is killed.
+const char* kVarServidor = "RENDALIA_AYUDANTE_SERVIDOR";
+const char* kVarBase = "RENDALIA_AYUDANTE_BASE";
+const char* kVarUsuario = "RENDALIA_AYUDANTE_USUARIO";
+const char* kVarClave = "RENDALIA_AYUDANTE_CLAVE";
+const char* kVarDesde = "RENDALIA_AYUDANTE_DESDE";
+
+} // namespace
+
+class ConfiabilidadTest : public FixtureCobranzas {
+protected:
+    std::unique_ptr<ConexionDatos> SinConectar() {
+        auto otra = std::make_unique<ConexionDatos>();
+        otra->Servidor = c().Servidor;
+        otra->BaseDatos = c().BaseDatos;
+        otra->Usuario = c().Usuario;
+        otra->Clave = c().Clave;
+        return otra;
+    }
+};
+RENDALIA_EN_AMBOS_MOTORES(ConfiabilidadTest);
+
+TEST_P(ConfiabilidadTest, CuatroEstacionesGrabanDoscientosRecibosAlMismoTiempo) {
+    constexpr int kEstaciones = 4, kPorEstacion = 50;
+    std::mutex m;
+    QList<ReciboGrabado> recibos;
+    std::atomic<int> fallas{0};
+    std::vector<std::thread> hilos;
+    for (int e = 0; e < kEstaciones; ++e) {
+        hilos.emplace_back([&, e, con = SinConectar()]() mutable {
+            // Each station's connection is opened and used on its own thread.
+            if (!con->Conectar()) {
+                ++fallas;
+                return;
+            }
+            CobranzasAGrabar docs;
+            for (int k = 0; k < kPorEstacion; ++k) docs << Documento(1 + e * kPorEstacion + k);
+            GrabacionCobranzas g(*con, Datos());
+            const ResultadoGrabacion r = g.Grabar(docs);
+            con->Desconectar();
+            std::lock_guard<std::mutex> lock(m);
+            if (r.estado != ResultadoGrabacion::Estado::Completa) ++fallas;
+            for (const ReciboGrabado& x : r.recibos) {
+                if (!x.grabado) {
+                    ++fallas;
+                    ADD_FAILURE() << x.error.descripcion.toStdString() << " en " << x.sentencia.toStdString();
+                }
+                recibos << x;
+            }
+        });
+    }
+    for (auto& h : hilos) h.join();
+    ASSERT_EQ(fallas.load(), 0);
+    ASSERT_EQ(recibos.size(), kEstaciones * kPorEstacion);
+
+    QSet<QString> numeros;
+    QSet<int> asientos;
+    for (const ReciboGrabado& r : recibos) {
+        numeros << r.tc + r.IdComprobante();
+        asientos << r.asiento;
+    }
+    EXPECT_EQ(numeros.size(), 200);
+    EXPECT_EQ(asientos.size(), 200) << "CBCT and CBFP share the register CO";
+    EXPECT_EQ(Filas("V_MV_CPTE", "TC IN ('CBCT', 'CBFP') AND SUCURSAL = '0001' AND USUARIO <> 'ADMIN'"), 200);
+    // Every entry number of the register and month belongs to one voucher.
+    EXPECT_EQ(c().Escalar("SELECT COUNT(*) FROM (SELECT \"NUMERO ASIENTO\" FROM MV_ASIENTOS WHERE PERIODO = 2026 "
+                          "AND MES_OPERATIVO = 3 AND TIPO_REG = 'CO' GROUP BY \"NUMERO ASIENTO\" "
+                          "HAVING COUNT(DISTINCT TC || SUCURSAL || NUMERO || LETRA) > 1) x")
+                  .toInt(),
+              0);
+    EXPECT_EQ(AsientosDesbalanceados(c()), 0);
+    EXPECT_EQ(RecibosIncompletos(c()), 0);
+    // The books point right after the highest number each gave.
+    for (const QString tc : {"CBCT", "CBFP"}) {
+        const int mayor = c().Escalar("SELECT MAX(NUMERO) FROM V_MV_CPTE WHERE TC = ?", {tc}).toString().toInt();
+        EXPECT_EQ(UltimoLibro(tc).toInt(), mayor + 1) << tc.toStdString();
+    }
+    EXPECT_EQ(c().Escalar("SELECT MAX(NUMERO) FROM V_MV_CPTE WHERE TC = 'CBCT'").toString(), "00000180");
+    EXPECT_EQ(c().Escalar("SELECT MAX(NUMERO) FROM V_MV_CPTE WHERE TC = 'CBFP'").toString(), "00000021");
+}
+
+// A process saving receipts one after another is killed with SIGKILL: what
+// it left is whole, and the next save continues the numbering.
+TEST_P(ConfiabilidadTest, UnaGrabacionMatadaDejaSoloRecibosEnteros) {
+    // First round: a slow header insert keeps the helper inside its receipt's
+    // transaction most of the time, so the kill finds one half written.
+    QSqlQuery q(c().Base());
+    if (GetParam() == Motor::SQLite) {
+        ASSERT_TRUE(q.exec("CREATE TRIGGER TR_LENTO AFTER INSERT ON V_MV_CPTE BEGIN SELECT COUNT(*) FROM (WITH "
+                           "RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300000) SELECT i "
+                           "FROM n); END"));
+    } else {
+        ASSERT_TRUE(q.exec("CREATE FUNCTION F_LENTO() RETURNS trigger AS $$ BEGIN PERFORM pg_sleep(0.03); RETURN "
+                           "NEW; END $$ LANGUAGE plpgsql"));
+        ASSERT_TRUE(q.exec("CREATE TRIGGER TR_LENTO AFTER INSERT ON V_MV_CPTE FOR EACH ROW EXECUTE FUNCTION F_LENTO()"));
+    }
+    int desde = 1;
+    for (int ronda = 0; ronda < 3; ++ronda) {
+        SCOPED_TRACE(ronda);
+        if (ronda == 1) {
+            ASSERT_TRUE(q.exec(GetParam() == Motor::SQLite ? "DROP TRIGGER TR_LENTO" : "DROP TRIGGER TR_LENTO ON V_MV_CPTE"));
+        }
+        const int antes = Filas("V_MV_CPTE", "TC = 'CBCT' AND USUARIO <> 'ADMIN'");
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kVarServidor, c().Servidor);
+        env.insert(kVarBase, c().BaseDatos);
+        env.insert(kVarUsuario, c().Usuario);
+        env.insert(kVarClave, c().Clave);
+        env.insert(kVarDesde, QString::number(desde));
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=AyudanteGrabacion.DISABLED_GrabaHastaQueLoMaten", "--gtest_also_run_disabled_tests"});
+        ASSERT_TRUE(p.waitForStarted(10000));
+        // Let it save some receipts, then kill it at a moment of its run.
+        QElapsedTimer reloj;
+        reloj.start();
+        const int minimo = ronda == 0 ? 3 : 10;
+        while (Filas("V_MV_CPTE", "TC = 'CBCT' AND USUARIO <> 'ADMIN'") < antes + minimo && reloj.elapsed() < 60000 &&
+               p.state() == QProcess::Running)
+            QThread::msleep(5);
+        ASSERT_EQ(p.state(), QProcess::Running) << p.readAll().toStdString();
+        QThread::msleep(QRandomGenerator::global()->bounded(25));
+        p.kill(); // SIGKILL
+        ASSERT_TRUE(p.waitForFinished(10000));
+        EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
+
+        EXPECT_EQ(RecibosIncompletos(c()), 0);
+        EXPECT_EQ(AsientosDesbalanceados(c()), 0);
+        const int hechos = Filas("V_MV_CPTE", "TC = 'CBCT' AND USUARIO <> 'ADMIN'");
+        EXPECT_GE(hechos, antes + minimo);
+        EXPECT_EQ(Filas("V_MV_CTROL_CPTE", "TC = 'CBCT'"), hechos) << "no number of an unsaved receipt is kept";
+        // Receipts are numbered 1..n with no hole; the next one is n + 1.
+        EXPECT_EQ(c().Escalar("SELECT MAX(NUMERO) FROM V_MV_CPTE WHERE TC = 'CBCT'").toString().toInt(), hechos);
+        GrabacionCobranzas g(c(), Datos());
+        const auto r = g.Grabar({Documento(900000 + ronda * 2 + 1)});
+        ASSERT_EQ(r.Grabados(), 1) << r.recibos.value(0).error.descripcion.toStdString();
+        EXPECT_EQ(r.recibos[0].numero.toInt(), hechos + 1);
+        EXPECT_EQ(UltimoLibro("CBCT").toInt(), hechos + 2);
+        desde += 10000;
+    }
+}
+
+// Run by the test above as a separate process: saves receipts one by one
+// until it is killed.
+TEST(AyudanteGrabacion, DISABLED_GrabaHastaQueLoMaten) {
+    if (qEnvironmentVariableIsEmpty(kVarBase)) GTEST_SKIP();
+    ConexionDatos con;
+    con.Servidor = qEnvironmentVariable(kVarServidor);
+    con.BaseDatos = qEnvironmentVariable(kVarBase);
+    con.Usuario = qEnvironmentVariable(kVarUsuario);
+    con.Clave = qEnvironmentVariable(kVarClave);
+    ASSERT_TRUE(con.Conectar());
+    DatosGrabacion d;
+    d.cuentaCaja = kCaja;
+    d.unidadNegocio = "1";
+    d.caja = "1";
+    d.usuario = "CAJERO";
+    d.vendedor = "1";
+    d.fecha = kFechaRuta;
+    GrabacionCobranzas g(con, d);
+    for (int n = qEnvironmentVariable(kVarDesde).toInt();; n += 2) {
+        // Odd numbers only: all CBCT.
+        const auto r = g.Grabar({Documento(n)});
+        if (r.Grabados() != 1) {
+            std::fprintf(stderr, "fallo: %s\n", qPrintable(r.recibos.value(0).error.descripcion));
+            return;
+        }
+    }
+}
