@@ -68,7 +68,8 @@ std::unique_ptr<ConexionDatos> Preparar(Motor motor, int comprobantes, const QSt
 
 // The report's statements, bare: documents, receipts and, per receipt, its
 // application, guide and non-cash look-ups, the expenses and the count.
-void Desnudo(ConexionDatos& c, const QDate& dia) {
+// In detail, each current-account receipt also reads its entry and customer.
+void Desnudo(ConexionDatos& c, const QDate& dia, bool detalle) {
     QSqlDatabase& db = c.Base();
     auto q = [&](const QString& sql) {
         auto x = std::make_unique<QSqlQuery>(db);
@@ -94,7 +95,18 @@ void Desnudo(ConexionDatos& c, const QDate& dia) {
     auto guia = q("SELECT COUNT(*) FROM VT_GUIADECARGA WHERE NROGUIACARGAR = ? AND TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ?");
     auto ch = q("SELECT SUM(MV_ASIENTOS.IMPORTE) FROM MV_ASIENTOS INNER JOIN MA_CUENTAS ON MV_ASIENTOS.CUENTA = "
                 "MA_CUENTAS.CODIGO WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ? AND MA_CUENTAS.MEDIODEPAGO <> 'EF'");
+    auto asiento = q("SELECT DETALLE, TC FROM MV_ASIENTOS WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ? ORDER BY ID");
+    auto cliente = q("SELECT NOMBRE FROM V_MV_CPTE WHERE TC = ? AND IDCOMPROBANTE = ? ORDER BY ID");
     while (rec->next()) {
+        if (detalle) {
+            for (int i = 0; i < 4; ++i) asiento->bindValue(i, rec->value(i));
+            asiento->exec();
+            asiento->next();
+            cliente->bindValue(0, rec->value(0));
+            cliente->bindValue(1, rec->value(1).toString() + rec->value(2).toString() + rec->value(3).toString());
+            cliente->exec();
+            cliente->next();
+        }
         for (int i = 0; i < 4; ++i) { ap->bindValue(i, rec->value(i)); ch->bindValue(i, rec->value(i)); }
         ap->exec();
         if (ap->next()) {
@@ -135,7 +147,8 @@ void Medir(Motor motor, const QString& dir) {
             i.fhd = hoy.toString("dd/MM/yyyy");
             i.CargarTotalReparto(d);
         };
-        const double desnudo = Mediana([&] { Desnudo(*c, hoy); });
+        const double desnudo = Mediana([&] { Desnudo(*c, hoy, false); });
+        const double desnudoDetalle = Mediana([&] { Desnudo(*c, hoy, true); });
         resumen[k] = Mediana([&] { informe(false); });
         detalle[k] = Mediana([&] { informe(true); });
         reports::ControlLiquidacion cl(*c);
@@ -144,7 +157,7 @@ void Medir(Motor motor, const QString& dir) {
         control[k] = Mediana([&] { cl.CargarResumen(); });
         std::printf("%s %d comprobantes: informe %.1f ms, detallado %.1f ms, sentencias %.1f ms: "
                     "%.2f / %.2f (tope 3); control %.1f ms\n",
-                    nombre, tamanos[k], resumen[k], detalle[k], desnudo, resumen[k] / desnudo, detalle[k] / desnudo,
+                    nombre, tamanos[k], resumen[k], detalle[k], desnudo, resumen[k] / desnudo, detalle[k] / desnudoDetalle,
                     control[k]);
         if (k == 1) {
             // 100,000 rows exported against the same cells written straight.
