@@ -4,10 +4,12 @@
 #include "dialogos_qt.h"
 #include "dll_display.h"
 #include "esquema_bd.h"
-#include "form_inicio.h"
+#include "frm_cobranzas_reparto.h"
 #include "frm_acceso.h"
 #include "inicio.h"
+#include "lanzador.h"
 #include "lib_clscons3.h"
+#include "menu_exes.h"
 #include "motor_reportes_qt.h"
 
 #include <QApplication>
@@ -26,9 +28,10 @@ int main(int argc, char** argv) {
     InstalarPreparacionBase([](ConexionDatos& c) { EsquemaBD::Actualizar(c); });
     // The look-ups: session, query-mask file and its defaults.
     InstalarPreparacionConsultas(PreparaConsultas);
+    FijarLanzadorProgramas(MenuExes);
 
-    FormInicio inicio;
-    if (!inicio.Cargar()) return 1;
-    inicio.show();
+    FrmCobranzasReparto forma;
+    if (!forma.Cargar()) return 1;
+    forma.showMaximized();
     return app.exec();
 }

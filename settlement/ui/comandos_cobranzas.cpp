@@ -1,0 +1,121 @@
+// The save of collections and the route commands of the main form.
+
+#include "frm_cobranzas_reparto.h"
+
+#include "anulaciones.h"
+#include "cobranzas_ruta.h"
+#include "grabacion_cobranzas.h"
+#include "lib_clscons3.h"
+#include "sesion.h"
+#include "unidad_caja.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+SeleccionRuta Seleccion(QTreeWidget* lista) {
+    SeleccionRuta s;
+    QTreeWidgetItem* item = lista->currentItem();
+    if (!item) return s;
+    s.haySeleccion = true;
+    s.clave = item->data(0, Qt::UserRole + 1).toString();
+    s.comprobante = item->text(3);
+    s.concepto = item->text(1);
+    s.importe = item->text(2);
+    return s;
+}
+
+// "  Grabar Cobranzas" (F2): saves, then reloads the route when all went well.
+bool Grabar(FrmCobranzasReparto& f) {
+    DatosGrabacion d;
+    d.cuentaCaja = f.CuentaSeleccionada();
+    d.unidadNegocio = f.UNegocioActual;
+    d.caja = gSesion().caja;
+    d.usuario = gSesion().usuario;
+    d.vendedor = f.Vendedor();
+    d.fecha = f.Fecha();
+    const ResultadoGrabacion r = ActualizarDatos(gConexion(), d, CobranzasAGrabarDe(f.Planilla()),
+                                                 [&f](const QString& linea) { f.LblDetalleRecepcion->setText(linea); });
+    if (!r.unidadNegocio.isEmpty()) f.UNegocioActual = r.unidadNegocio;
+    f.HayError = r.HayError();
+    if (!f.HayError) {
+        f.CmdBuscar_Click();
+    } else {
+        DesmarcarGrabados(f.Planilla(), r);
+        f.MostrarPlanilla();
+        f.Totalizar();
+    }
+    return !r.HayError();
+}
+
+} // namespace
+
+void FrmCobranzasReparto::MuestraCambioUnidad(bool inicio) {
+    EleccionUnidadCaja eleccion(gConexion(), gSesion().usuario);
+    if (inicio) {
+        // The user's own unit; the chooser stays hidden at start-up.
+        if (UNegocioActual.trimmed().isEmpty()) UNegocioActual = gSesion().unidadNegocio;
+        eleccion.UnidadesNegocio(false, UNegocioActual);
+        FrmChange->hide();
+        FrmParametros->show();
+    } else {
+        cboUNegocio->clear();
+        cboUNegocio->addItems(eleccion.UnidadesNegocio(true, UNegocioActual));
+        FrmParametros->hide();
+        FrmChange->show();
+        cboUNegocio->setFocus();
+    }
+    LBLUNEG->setText(UNegocioActual.trimmed());
+    LblCaja->setText("Caja: " + gSesion().caja.trimmed());
+    cmdChange->setEnabled(eleccion.EsAdministradorCentral());
+}
+
+void FrmCobranzasReparto::InstalarComandosCobranzas() {
+    connect(cboUNegocio, &QComboBox::currentTextChanged, this, [this](const QString& unidad) {
+        Proteger("cboUNegocio_Click", [&] {
+            cboCaja->clear();
+            cboCaja->addItems(EleccionUnidadCaja(gConexion(), gSesion().usuario).Cajas(true, unidad));
+        });
+    });
+    connect(cmdSiguiente, &QPushButton::clicked, this, [this] {
+        Proteger("cmdSiguiente_Click", [this] {
+            QString unidad, caja;
+            if (!EleccionUnidadCaja::TomarEleccion(cboUNegocio->currentText(), cboCaja->currentText(), unidad, caja))
+                return;
+            UNegocioActual = unidad;
+            gSesion().caja = caja;
+            MuestraCambioUnidad(true);
+        });
+    });
+    FijarComando("cmdChange", [](FrmCobranzasReparto& f) {
+        if (EleccionUnidadCaja::ConfirmarCambio()) f.MuestraCambioUnidad(false);
+    });
+    FijarComando("CmdCobrar", [](FrmCobranzasReparto& f) { Grabar(f); });
+    FijarComando("CmdFinaliza", [](FrmCobranzasReparto& f) {
+        FinalizarReparto(gConexion(), f.Fecha(), [&f] { return Grabar(f); });
+        f.txtfields[0]->setFocus();
+    });
+    FijarComando("CmdBorrar", [](FrmCobranzasReparto& f) {
+        if (BorrarComprobanteDeRuta(gConexion(), f.Fecha(), Seleccion(f.ListView3)) != ResultadoAnulacion::NadaHecho)
+            f.CmdBuscar_Click();
+    });
+    FijarComando("CmdBorrarGastos", [](FrmCobranzasReparto& f) {
+        if (BorrarComprobanteDeRuta(gConexion(), f.Fecha(), Seleccion(f.ListView2)) != ResultadoAnulacion::NadaHecho)
+            f.CmdBuscar_Click();
+    });
+    FijarComando("MnuAnulaGasto", [](FrmCobranzasReparto& f) { AnularGasto(gConexion(), Seleccion(f.ListView2)); });
+    FijarComando("MnuMover", [](FrmCobranzasReparto& f) {
+        Lib_ClsCons3& consulta = gConsulta();
+        consulta.CampoDevuelto = "zona";
+        consulta.ConsultaSearch(SqlZonasReparto());
+        QStringList comprobantes;
+        for (const FilaDocumento& d : f.Planilla().documentos)
+            if (d.marcado && !d.EsTotales()) comprobantes << d.Comprobante();
+        MoverComprobantesAZona(gConexion(), consulta.ValorDevuelto.toString().trimmed(), comprobantes);
+    });
+}

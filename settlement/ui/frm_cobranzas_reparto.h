@@ -1,0 +1,181 @@
+#pragma once
+// FrmCobranzasReparto: the program's start form. The operator picks a
+// salesman and a date, loads the route ("&Cargar Datos >>>"), marks what was
+// collected on each document (check box, "Marcar", double click, Enter, or
+// the in-place editor of the "Cobrado" column) and saves.
+//
+// The lists' data live in a PlanillaRuta; the widgets only show it. Every
+// handler traps its own errors: the error is reported and the form stays
+// usable. The totals row of the documents list has no check box.
+//
+// Commands built by other modules plug in with FijarComando; until then
+// their buttons and menu entries stay disabled. The form itself wires the
+// cash box's ("+ Gasto", "Billetes") and the settlement module's (save,
+// finish, deletions, expense annulment, zone move, business unit).
+
+#include "carga_ruta.h"
+#include "filas_ruta.h"
+
+#include <QMainWindow>
+#include <QMap>
+#include <functional>
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class FrmModificaImporte;
+
+class FrmCobranzasReparto : public QMainWindow {
+    Q_OBJECT
+public:
+    FrmCobranzasReparto();
+    ~FrmCobranzasReparto() override;
+
+    // The form's load: false when start-up ended the session.
+    bool Cargar();
+
+    // Hooks for the commands other modules provide, by the name of the
+    // handler's control: "CmdCobrar" (also MnuGrabar, F2), "CmdFinaliza"
+    // (MnuFinalizar), "CmdGasto" (MnuGasto), "CmdBilletes", "CmdBorrar",
+    // "CmdBorrarGastos", "CmdCobranza" (MnuCobranza), "CmdReporte" (F4),
+    // "CmdReimprimir", "CmdCtaCte", "cmdControlLiquidacion", "cmdChange",
+    // "MnuFactura", "mnuCargaNC", "MnuCobranzaProforma", "MnuMover",
+    // "MnuAnular", "MnuAnulaGasto". Installing one enables its controls.
+    void FijarComando(const QString& nombre, std::function<void(FrmCobranzasReparto&)> accion);
+    bool TieneComando(const QString& nombre) const { return comandos_.contains(nombre); }
+    // Runs a command hook when installed (errors reported).
+    void EjecutarComando(const QString& nombre);
+    // The save of collections and the route commands of the settlement
+    // module (save, finish, deletions, expense annulment, zone move).
+    void InstalarComandosCobranzas();
+    // Shows the business unit and cash box in use; inicio false opens the
+    // chooser in place of the parameters.
+    void MuestraCambioUnidad(bool inicio);
+
+    // Date picker and salesman look-up of BuscarCampo (empty: cancelled).
+    std::function<QString(QWidget*)> elegirFecha;
+    std::function<QString(QWidget*)> consultaVendedor;
+    // The amount dialog the double click opens (tests script it).
+    std::function<std::unique_ptr<FrmModificaImporte>(QWidget*)> crearDialogoImporte;
+
+    // --- shared with the save and the other commands ---
+    PlanillaRuta& Planilla() { return planilla_; }
+    QString TipoGasto;
+    bool HayError = false;
+    QString UNegocioActual;
+    QString Vendedor() const;
+    QString Fecha() const;
+    // The chosen cash account's code ("NO_SELECCIONADA" when none).
+    QString CuentaSeleccionada() const;
+
+    // --- operations ---
+    void CmdBuscar_Click();           // "&Cargar Datos >>>"
+    void Inicializa();
+    void InicializaDetalle();
+    void Encolumnar();
+    void MarcarDesmarcar(bool marca = true);
+    void Totalizar();
+    int IndiceColumna(const QString& columna) const;
+    bool CampoValida(QLineEdit* texto);
+    void BuscarCampo();
+    void VerSiHayCBDuplicadas();
+    void ValidaSinFacturar();
+    // Refills the widgets from the PlanillaRuta (after a load or a change).
+    void MostrarPlanilla();
+
+    // --- list events (public for the tests) ---
+    // Check box of a document changed by the operator.
+    void ListView1_ItemCheck(QTreeWidgetItem* item);
+    // Double click on a column (-1: Enter in the list, the selected
+    // document's amount through the dialog).
+    void ListView1_DblClick(int columna);
+    void ListView1_Click();
+    void ListView1_ColumnClick(int columna);
+    void txtEdit_LostFocus();
+    void txtBusqueda_Change();
+
+    QTreeWidgetItem* ItemDeFila(int fila) const;
+    int FilaDeItem(const QTreeWidgetItem* item) const;
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void closeEvent(QCloseEvent* evento) override;
+    void keyPressEvent(QKeyEvent* evento) override;
+
+private:
+    void Construir();
+    void ConstruirMenu();
+    void ConectarEventos();
+    void ActualizarItem(QTreeWidgetItem* item);
+    void LlenarMovimientos(QTreeWidget* lista, const QVector<FilaMovimiento>& filas);
+    void LlenarRemitos();
+    void AvisoAnticipo();
+    void HabilitarComandos(bool habilitar);
+    void txtfields_GotFocus(int indice);
+    void ActualizarConsulta();
+    // F5: look-up of the current field; F4: the closing report.
+    void TeclaFormulario(int tecla);
+    // Runs a handler trapping its errors; false when it failed.
+    bool Proteger(const QString& rutina, const std::function<void()>& paso);
+
+    PlanillaRuta planilla_;
+    CargaRuta* cargaEnCurso_ = nullptr;
+    QMap<QString, std::function<void(FrmCobranzasReparto&)>> comandos_;
+    QMap<QString, QList<QObject*>> controlesComando_;
+    bool llenando_ = false;
+    bool cargando_ = false;
+    int CampoActual = 0;
+    int ColumnaEditada = 0;
+    int columnaOrden_ = -1;
+    Qt::SortOrder ordenLista_ = Qt::AscendingOrder;
+
+public:
+    // Controls, by the names the rest of the program knows them.
+    QFrame* FrmParametros = nullptr;
+    QFrame* FrmChange = nullptr;
+    QGroupBox* FrmComprobantes = nullptr;
+    QLineEdit* txtfields[2] = {nullptr, nullptr};
+    QLabel* lblDescVendedor = nullptr;
+    QPushButton* CmdBuscar = nullptr;
+    QComboBox* CmbMediosDePago = nullptr;
+    QPushButton* cmdChange = nullptr;
+    QLabel* LblCaja = nullptr;
+    QLabel* LBLUNEG = nullptr;
+    QLabel* LblDetalleRecepcion = nullptr;
+    QComboBox* cboUNegocio = nullptr;
+    QComboBox* cboCaja = nullptr;
+    QPushButton* cmdSiguiente = nullptr;
+    QLineEdit* txtBusqueda = nullptr;
+    QPushButton* CmdMarcarTodos = nullptr;
+    QPushButton* CmdDesmarcarTodos = nullptr;
+    QPushButton* CmdConsulta = nullptr;
+    QPushButton* CmdCtaCte = nullptr;
+    QPushButton* CmdReimprimir = nullptr;
+    QPushButton* CmdReporte = nullptr;
+    QPushButton* CmdBilletes = nullptr;
+    QPushButton* CmdCobrar = nullptr;
+    QPushButton* CmdFinaliza = nullptr;
+    QPushButton* CmdSalir = nullptr;
+    QTreeWidget* ListView1 = nullptr;
+    QLineEdit* txtEdit = nullptr;
+    QPushButton* CmdGasto = nullptr;
+    QPushButton* CmdBorrarGastos = nullptr;
+    QPushButton* CmdCobranza = nullptr;
+    QPushButton* CmdBorrar = nullptr;
+    QPushButton* cmdControlLiquidacion = nullptr;
+    QLabel* Label2[3] = {nullptr, nullptr, nullptr};
+    QTreeWidget* ListView2 = nullptr;
+    QTreeWidget* ListView3 = nullptr;
+    QTreeWidget* lstResumen = nullptr;
+    QLabel* lblestados = nullptr;
+    QLabel* LblTotal = nullptr;
+    QAction* MnuGrabar = nullptr;
+    QAction* MnuFinalizar = nullptr;
+    QAction* MnuSalir = nullptr;
+};

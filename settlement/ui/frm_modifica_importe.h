@@ -1,0 +1,59 @@
+#pragma once
+// "Modificar Valores": the operator enters the amount collected on one
+// document, as a number or an arithmetic formula, and the receipt's note.
+// The opener sets pTipo and pImporte, writes the note into TxtObservaciones,
+// runs exec() and reads pAcepto, pImporte and the note back.
+//
+// The formula is worked out on Enter, on leaving the box and on accepting.
+// A formula the evaluator refuses is reported and left in the box for
+// correcting; the dialog stays open.
+
+#include "moneda.h"
+
+#include <QDialog>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class FrmModificaImporte : public QDialog {
+    Q_OBJECT
+public:
+    // Evaluates a formula text into the amount's text; throws on a bad one.
+    using Calculadora = std::function<QString(const QString&)>;
+    // The calculator new dialogs use (the program installs the evaluator).
+    static void InstalarCalculadora(std::function<Calculadora()> fabrica);
+
+    explicit FrmModificaImporte(QWidget* padre = nullptr);
+    ~FrmModificaImporte() override;
+
+    QString pTipo;
+    Moneda pImporte;
+    bool pAcepto = false;
+    QLineEdit* TxtObservaciones = nullptr;
+    QLineEdit* txtImporte = nullptr;
+
+    // Shows pTipo and pImporte (run once, by exec or by a test).
+    void Cargar();
+    int exec() override;
+
+    // The box's text replaced by its evaluation; false (reported) when the
+    // evaluator refused it.
+    bool Calcular();
+    void Aceptar();
+    void Cancelar();
+    // Esc: as "&Cancelar".
+    void reject() override;
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    QLabel* Label3_ = nullptr;
+    QPushButton* CmdAceptar_ = nullptr;
+    QPushButton* CmdCancelar_ = nullptr;
+    Calculadora calcular_;
+    bool cargado_ = false;
+    bool calculando_ = false;
+};

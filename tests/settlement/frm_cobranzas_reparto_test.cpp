@@ -1,0 +1,482 @@
+// The main settlement form offscreen on the demo route, on both engines:
+// load, check, edit and total; the amount dialog with formulas.
+
+#include "base_prueba.h"
+#include "cartel.h"
+#include "demo_bd.h"
+#include "fixture_cobranzas.h"
+#include "formatos.h"
+#include "frm_cobranzas_reparto.h"
+#include "frm_modifica_importe.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <stdexcept>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+const QString kHoy = QDate::currentDate().toString("dd/MM/yyyy");
+const QString kAnticipo =
+    "EL IMPORTE INGRESADO SUPERA EL SALDO DEL COMPROBANTE , EL SISTEMA GENERARÁ UN ANTICIPO";
+
+// The amount dialog as the operator would answer it, without a window.
+class DialogoGuion : public FrmModificaImporte {
+public:
+    DialogoGuion(QWidget* padre, QString formula, bool aceptar, QString* propuesta)
+        : FrmModificaImporte(padre), formula_(std::move(formula)), aceptar_(aceptar), propuesta_(propuesta) {}
+    int exec() override {
+        Cargar();
+        if (propuesta_) *propuesta_ = txtImporte->text();
+        if (!aceptar_) {
+            Cancelar();
+            return 0;
+        }
+        txtImporte->setText(formula_);
+        Aceptar();
+        return pAcepto;
+    }
+
+private:
+    QString formula_;
+    bool aceptar_;
+    QString* propuesta_;
+};
+
+class FormPrueba : public BasePrueba {
+protected:
+    std::unique_ptr<FrmCobranzasReparto> f;
+    int grabados = 0;
+    QString propuesta;
+
+    void CargarRuta(const QString& vendedor = "1") {
+        DemoBD::Cargar(c());
+        f = std::make_unique<FrmCobranzasReparto>();
+        f->Inicializa();
+        f->FijarComando("CmdCobrar", [this](FrmCobranzasReparto&) { ++grabados; });
+        f->txtfields[1]->setText(vendedor);
+        f->txtfields[0]->setText(kHoy);
+        f->CmdBuscar_Click();
+    }
+    void Responder(const QString& formula, bool aceptar = true) {
+        f->crearDialogoImporte = [this, formula, aceptar](QWidget* p) {
+            return std::make_unique<DialogoGuion>(p, formula, aceptar, &propuesta);
+        };
+    }
+    QTreeWidgetItem* Item(const QString& comprobante) {
+        for (int i = 0; i < f->ListView1->topLevelItemCount(); ++i)
+            if (f->ListView1->topLevelItem(i)->text(2) == comprobante) return f->ListView1->topLevelItem(i);
+        return nullptr;
+    }
+    QTreeWidgetItem* Totales() {
+        for (int i = 0; i < f->ListView1->topLevelItemCount(); ++i)
+            if (f->ListView1->topLevelItem(i)->text(1) == "TOTALES ") return f->ListView1->topLevelItem(i);
+        return nullptr;
+    }
+    const FilaDocumento& Fila(QTreeWidgetItem* item) { return f->Planilla().documentos[f->FilaDeItem(item)]; }
+    void Enter(QWidget* w) {
+        QKeyEvent k(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+        QCoreApplication::sendEvent(w, &k);
+    }
+};
+
+TEST_P(FormPrueba, CargaMarcaEditaYTotalizaLaRutaDeDemostracion) {
+    CargarRuta();
+    ASSERT_EQ(f->ListView1->topLevelItemCount(), 7);
+    EXPECT_EQ(f->ListView1->columnCount(), 11);
+    EXPECT_EQ(f->ListView1->headerItem()->text(2), "Comprobante");
+    EXPECT_EQ(f->ListView2->topLevelItemCount(), 1);
+    EXPECT_EQ(f->ListView3->topLevelItemCount(), 1);
+    EXPECT_EQ(f->lstResumen->topLevelItemCount(), 2);
+    EXPECT_EQ(f->LblTotal->text(), f->Planilla().TextoTotales());
+    EXPECT_FALSE(f->HayError);
+    EXPECT_FALSE(f->CmdCobrar->isEnabled());
+
+    // Check box: the balance is proposed, with the full concept.
+    QTreeWidgetItem* fc102 = Item("FC   000100000102A");
+    ASSERT_TRUE(fc102);
+    fc102->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(fc102->text(6), "     188.800,00");
+    EXPECT_EQ(fc102->text(7), "SUPERMERCADO EL SOL S.A. (0002) Cob. FC   000100000102A");
+    EXPECT_TRUE(f->CmdCobrar->isEnabled());
+
+    // The amount dialog: a formula is worked out and becomes the amount.
+    QTreeWidgetItem* fc101 = Item("FC   000100000101A");
+    ASSERT_TRUE(fc101);
+    Responder("1000*2+500");
+    f->ListView1->setCurrentItem(fc101);
+    f->ListView1_DblClick(0);
+    EXPECT_EQ(fc101->checkState(0), Qt::Checked);
+    EXPECT_EQ(fc101->text(6), "2500");
+    EXPECT_EQ(Fila(fc101).Cobrado(), Moneda::DesdeTexto("2500"));
+    EXPECT_EQ(fc101->text(7), Fila(fc101).ConceptoCorto());
+    EXPECT_EQ(f->lblestados->text(), "...");
+
+    // Above the balance: accepted, with the advance warning.
+    Responder("9999999");
+    f->ListView1_DblClick(0);
+    EXPECT_EQ(f->lblestados->text(), kAnticipo);
+    EXPECT_EQ(fc101->text(6), "9999999");
+    // A click on an item clears the warning.
+    Q_EMIT f->ListView1->itemClicked(fc101, 0);
+    EXPECT_EQ(f->lblestados->text(), "");
+
+    // Cancelling changes nothing; the proposal is the amount already entered.
+    Responder("1", false);
+    f->ListView1_DblClick(3);
+    EXPECT_EQ(propuesta, FmtMoneda("9999999", -1, false));
+    EXPECT_EQ(fc101->text(6), "9999999");
+
+    // In-place editor on the Cobrado column.
+    QTreeWidgetItem* fc103 = Item("FC   000100000103A");
+    ASSERT_TRUE(fc103);
+    f->ListView1->setCurrentItem(fc103);
+    f->ListView1_DblClick(6);
+    ASSERT_FALSE(f->txtEdit->isHidden());
+    EXPECT_EQ(f->txtEdit->text(), "0");
+    f->txtEdit->setText("150");
+    Enter(f->txtEdit);
+    EXPECT_TRUE(f->txtEdit->isHidden());
+    EXPECT_EQ(fc103->checkState(0), Qt::Checked);
+    EXPECT_EQ(fc103->text(6), "150");
+    EXPECT_EQ(fc103->text(7), Fila(fc103).ConceptoCorto());
+
+    // Unchecking resets amount and concept.
+    fc103->setCheckState(0, Qt::Unchecked);
+    EXPECT_EQ(fc103->text(6), "0");
+    EXPECT_EQ(fc103->text(7), "");
+
+    // Marking all: every document but the totals row.
+    f->CmdMarcarTodos->click();
+    for (int i = 0; i < f->ListView1->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* it = f->ListView1->topLevelItem(i);
+        if (it == Totales()) continue;
+        EXPECT_EQ(it->checkState(0), Qt::Checked) << i;
+        EXPECT_EQ(it->text(6), it->text(5)) << i;
+    }
+    EXPECT_EQ(f->Planilla().DocumentosACobrar().size(), 5); // not the credit note (balance 0)
+    f->CmdCobrar->click();
+    EXPECT_EQ(grabados, 1);
+    f->CmdDesmarcarTodos->click();
+    EXPECT_FALSE(f->Planilla().HayMarcados());
+    EXPECT_FALSE(f->CmdCobrar->isEnabled());
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+
+    if (!qEnvironmentVariableIsEmpty("RENDALIA_CAPTURA") && GetParam() == Motor::SQLite) {
+        fc102->setCheckState(0, Qt::Checked);
+        f->resize(1400, 800);
+        f->show();
+        f->grab().save(qEnvironmentVariable("RENDALIA_CAPTURA"));
+    }
+}
+
+TEST_P(FormPrueba, LaFilaDeTotalesNuncaSeMarca) {
+    CargarRuta();
+    QTreeWidgetItem* t = Totales();
+    ASSERT_TRUE(t);
+    EXPECT_FALSE(t->flags() & Qt::ItemIsUserCheckable);
+    EXPECT_FALSE(t->data(0, Qt::CheckStateRole).isValid());
+    // Even forced from code, the check does not stay and nothing is collected.
+    t->setCheckState(0, Qt::Checked);
+    EXPECT_FALSE(t->data(0, Qt::CheckStateRole).isValid());
+    f->MarcarDesmarcar(true);
+    EXPECT_FALSE(Fila(t).marcado);
+    // Neither the dialog nor the editor touch it.
+    Responder("500");
+    f->ListView1->setCurrentItem(t);
+    f->ListView1_DblClick(0);
+    f->ListView1_DblClick(6);
+    EXPECT_TRUE(f->txtEdit->isHidden());
+    EXPECT_FALSE(Fila(t).marcado);
+    for (int i : f->Planilla().DocumentosACobrar()) EXPECT_FALSE(f->Planilla().documentos[i].EsTotales());
+
+    // An annulled document refuses its check box with a message.
+    f->MarcarDesmarcar(false);
+    QTreeWidgetItem* anulado = Item("FC   000100000103A");
+    f->Planilla().documentos[f->FilaDeItem(anulado)].tag = "ya_anulada";
+    anulado->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(anulado->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(anulado->text(6), "0");
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(dialogos->mostrados[0].texto, "El comprobante que intenta asignar se encuentra anulado!!!");
+    EXPECT_EQ(dialogos->mostrados[0].titulo, "Aviso al operador");
+}
+
+TEST_P(FormPrueba, EnterActuaSobreElDocumentoSeleccionado) {
+    CargarRuta();
+    // The mouse last rested over the Cobrado cell of another document.
+    QTreeWidgetItem* otro = Item("FC   000100000102A");
+    QTreeWidgetItem* sel = Item("FC   000100000101A");
+    otro->setCheckState(0, Qt::Checked);
+    f->ListView1->setCurrentItem(sel);
+    Responder("321");
+    Enter(f->ListView1);
+    // The dialog proposed the selected document's own balance and wrote into it.
+    EXPECT_EQ(propuesta, FmtMoneda(Fila(sel).saldo.TextoSql(), -1, false));
+    EXPECT_EQ(sel->text(6), "321");
+    EXPECT_EQ(otro->text(6), "     188.800,00");
+    EXPECT_TRUE(f->txtEdit->isHidden());
+}
+
+TEST_P(FormPrueba, LosErroresDeLosEventosSeInformanYElFormularioSigue) {
+    CargarRuta();
+    f->crearDialogoImporte = [](QWidget*) -> std::unique_ptr<FrmModificaImporte> {
+        throw std::runtime_error("falla del dialogo");
+    };
+    f->ListView1->setCurrentItem(Item("FC   000100000101A"));
+    Enter(f->ListView1);
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_TRUE(dialogos->mostrados[0].texto.contains("falla del dialogo"));
+    f->FijarComando("CmdReporte", [](FrmCobranzasReparto&) { throw std::runtime_error("sin reporte"); });
+    f->EjecutarComando("CmdReporte");
+    ASSERT_EQ(dialogos->mostrados.size(), 2);
+    // Still usable: a load after the failures works.
+    f->CmdBuscar_Click();
+    EXPECT_EQ(f->ListView1->topLevelItemCount(), 7);
+    EXPECT_TRUE(f->centralWidget()->isEnabled());
+}
+
+TEST_P(FormPrueba, OrdenSeleccionYBusqueda) {
+    CargarRuta();
+    // Click: the tags of the reprint and detail buttons.
+    f->FijarComando("CmdReimprimir", [](FrmCobranzasReparto&) {});
+    f->ListView1->setCurrentItem(Item("FC   000100000102A"));
+    f->ListView1_Click();
+    EXPECT_EQ(f->CmdReimprimir->property("Tag").toString(), "FC  000100000102A");
+    EXPECT_TRUE(f->CmdReimprimir->isEnabled());
+    EXPECT_EQ(f->CmdCtaCte->property("Tag").toString(), "1120100002");
+    f->ListView1->setCurrentItem(Totales());
+    f->ListView1_Click();
+    EXPECT_EQ(f->CmdReimprimir->property("Tag").toString(), "FC  000100000102A");
+
+    // Header clicks toggle one order for the whole list.
+    f->ListView1_ColumnClick(2);
+    const QString primero = f->ListView1->topLevelItem(0)->text(2);
+    f->ListView1_ColumnClick(2);
+    EXPECT_NE(f->ListView1->topLevelItem(0)->text(2), primero);
+    f->ListView1_ColumnClick(2);
+    EXPECT_EQ(f->ListView1->topLevelItem(0)->text(2), primero);
+
+    // Search by customer, from the first item in the list's order.
+    f->txtBusqueda->setText("el sol");
+    EXPECT_TRUE(f->ListView1->currentItem()->text(1).contains("EL SOL"));
+    f->txtBusqueda->setText("TOT");
+    EXPECT_EQ(f->ListView1->currentItem(), Totales());
+    f->txtBusqueda->setText("   ");
+    EXPECT_EQ(f->ListView1->currentItem(), Totales());
+
+    EXPECT_EQ(f->IndiceColumna("importe original"), 4);
+    EXPECT_EQ(f->IndiceColumna("Importe"), 0);
+}
+
+TEST_P(FormPrueba, CamposDeVendedorYFecha) {
+    DemoBD::Cargar(c());
+    FrmCobranzasReparto forma;
+    forma.Inicializa();
+    EXPECT_EQ(forma.CmbMediosDePago->itemText(0), "(Debe Seleccionar una Cuenta)");
+    EXPECT_EQ(forma.CuentaSeleccionada(), "NO_SELECCIONADA");
+    EXPECT_GT(forma.CmbMediosDePago->count(), 1);
+    // Commands: the cash box's and the save's are wired; the launches and
+    // reports wait for their modules.
+    EXPECT_TRUE(forma.CmdGasto->isEnabled());
+    EXPECT_TRUE(forma.CmdBilletes->isEnabled());
+    EXPECT_TRUE(forma.CmdBorrar->isEnabled());
+    EXPECT_TRUE(forma.MnuGrabar->isEnabled());
+    EXPECT_FALSE(forma.CmdReporte->isEnabled());
+    ASSERT_TRUE(forma.findChild<QAction*>("MnuFactura"));
+    EXPECT_FALSE(forma.findChild<QAction*>("MnuFactura")->isEnabled());
+
+    struct Caso {
+        QString fecha, mensaje;
+    };
+    const QList<Caso> casos{
+        {kHoy, ""},
+        {"31/02/2026", "Debe ingresar un formato de fecha válido."},
+        {"abc", "Debe ingresar un formato de fecha válido."},
+        {"01/01/2030", "La fecha ingresada no respeta los rangos informados en la configuración"},
+    };
+    for (const Caso& caso : casos) {
+        dialogos->mostrados.clear();
+        forma.txtfields[0]->setText(caso.fecha);
+        EXPECT_EQ(forma.CampoValida(forma.txtfields[0]), caso.mensaje.isEmpty()) << caso.fecha.toStdString();
+        EXPECT_EQ(forma.HayError, !caso.mensaje.isEmpty());
+        bool visto = false;
+        for (const auto& m : dialogos->mostrados) visto = visto || m.texto == caso.mensaje;
+        EXPECT_EQ(visto, !caso.mensaje.isEmpty()) << caso.fecha.toStdString();
+    }
+
+    // Right click on the salesman field: the look-up's choice, trimmed.
+    forma.consultaVendedor = [](QWidget*) { return QString(" 2 "); };
+    QMouseEvent clic(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::RightButton, Qt::RightButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(forma.txtfields[1], &clic);
+    EXPECT_EQ(forma.txtfields[1]->text(), "2");
+    // A cancelled look-up leaves the field alone.
+    forma.consultaVendedor = [](QWidget*) { return QString(); };
+    forma.BuscarCampo();
+    EXPECT_EQ(forma.txtfields[1]->text(), "2");
+}
+
+TEST_P(FormPrueba, PendientesDeFacturar) {
+    DemoBD::Cargar(c());
+    FrmCobranzasReparto forma;
+    forma.ValidaSinFacturar();
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+    for (const QString& n : {"00000901", "00000902"})
+        c().Ejecutar("INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, CUENTA, IDVENDEDOR, "
+                     "FINALIZADA, ANULADA) VALUES (?, 'NP', ?, '0001', ?, 'X', '1120100002', '   1', 0, 0)",
+                     {QDate::currentDate(), "0001" + n + "X", n});
+    dialogos->respuestas << Respuesta::No;
+    forma.ValidaSinFacturar();
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(dialogos->mostrados[0].titulo, "HAY PENDIENTES DE FACTURAR");
+    EXPECT_EQ(dialogos->mostrados[0].texto.count("   1\r\n"), 1); // one line per date and salesman
+    EXPECT_TRUE(dialogos->mostrados[0].texto.endsWith("-Desea facturarlos ahora?"));
+}
+
+// A banner whose operator presses Cancel at once, noting whether the form
+// took input meanwhile.
+class CartelCancelar : public Cartel {
+public:
+    QWidget* forma = nullptr;
+    bool formaHabilitada = true;
+    int lineas = 0;
+    void CartelInicio(const QString&, int) override {}
+    void CartelMostrar(bool& cancelado, const std::optional<QVariant>&, const std::optional<QVariant>&,
+                       const std::optional<QVariant>&) override {
+        ++lineas;
+        formaHabilitada = formaHabilitada && forma->isEnabled() && static_cast<QMainWindow*>(forma)->centralWidget()->isEnabled();
+        cancelado = true;
+    }
+    void CartelCerrar() override {}
+    void Siempre_Visible(bool) override {}
+};
+
+TEST_P(FormPrueba, CargaCanceladaConElFormularioBloqueado) {
+    CargarRuta();
+    auto cartel = std::make_shared<CartelCancelar>();
+    cartel->forma = f.get();
+    InstalarCartel(cartel);
+    f->CmdBuscar_Click();
+    InstalarCartel(nullptr);
+    EXPECT_GT(cartel->lineas, 0);
+    EXPECT_FALSE(cartel->formaHabilitada);
+    EXPECT_TRUE(f->HayError);
+    EXPECT_TRUE(f->centralWidget()->isEnabled());
+    EXPECT_TRUE(f->menuBar()->isEnabled());
+}
+
+TEST_P(FormPrueba, FechaElegidaYDisenoGuardadoAlSalir) {
+    CargarRuta();
+    // F5 before any field had the focus: the date picker.
+    f->txtfields[0]->clear();
+    f->elegirFecha = [](QWidget*) { return kHoy; };
+    f->BuscarCampo();
+    EXPECT_EQ(f->txtfields[0]->text(), kHoy);
+    EXPECT_FALSE(f->HayError);
+    // Closing saves the user's layout.
+    f->close();
+    EXPECT_GT(Filas("TA_CONFIG_FORM", "FORMULARIO LIKE ? AND USUARIO = ?", {"%FrmCobranzasReparto%", "PRUEBA"}), 0);
+}
+
+RENDALIA_EN_AMBOS_MOTORES(FormPrueba);
+
+// The main road through the form: load, check, save, reload.
+class FormGrabarPrueba : public FixtureCobranzas {};
+
+TEST_P(FormGrabarPrueba, GrabarCobranzasDesdeElFormulario) {
+    FrmCobranzasReparto f;
+    f.Inicializa();
+    f.UNegocioActual = "1";
+    gSesion().caja = "1";
+    f.txtfields[1]->setText("1");
+    f.txtfields[0]->setText(kFechaRuta);
+    f.CmdBuscar_Click();
+    const int antes = f.ListView3->topLevelItemCount();
+    for (int i = 0; i < f.CmbMediosDePago->count(); ++i)
+        if (f.CmbMediosDePago->itemData(i).toString().mid(200).trimmed() == kCaja) f.CmbMediosDePago->setCurrentIndex(i);
+    ASSERT_EQ(f.CuentaSeleccionada(), kCaja);
+    QTreeWidgetItem* fc101 = nullptr;
+    for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i)
+        if (f.ListView1->topLevelItem(i)->text(2) == "FC   000100000101A") fc101 = f.ListView1->topLevelItem(i);
+    ASSERT_TRUE(fc101);
+    fc101->setCheckState(0, Qt::Checked);
+    ASSERT_TRUE(f.CmdCobrar->isEnabled());
+    f.CmdCobrar->click();
+    EXPECT_FALSE(f.HayError);
+    ASSERT_FALSE(dialogos->mostrados.isEmpty());
+    EXPECT_EQ(dialogos->mostrados.last().texto, QString::fromUtf8("Comprobantes Aplicados con éxito!!!"));
+    // Reloaded: one more collection, nothing checked.
+    EXPECT_EQ(f.ListView3->topLevelItemCount(), antes + 1);
+    EXPECT_FALSE(f.Planilla().HayMarcados());
+    EXPECT_FALSE(f.CmdCobrar->isEnabled());
+}
+RENDALIA_EN_AMBOS_MOTORES(FormGrabarPrueba);
+
+// The amount dialog alone: formulas through the evaluator, errors reported.
+class DialogoImportePrueba : public ::testing::Test {};
+
+TEST_F(DialogoImportePrueba, FormulasYErrores) {
+    auto d = std::make_unique<FrmModificaImporte>();
+    d->pTipo = "Ingrese el valor cobrado";
+    d->pImporte = Moneda::DesdeTexto("1234.5");
+    d->TxtObservaciones->setText("nota");
+    d->Cargar();
+    EXPECT_EQ(d->txtImporte->text(), "1234,50");
+    EXPECT_EQ(d->txtImporte->selectedText(), "1234,50");
+
+    d->txtImporte->setText("7+3*5");
+    d->Aceptar();
+    EXPECT_TRUE(d->pAcepto);
+    EXPECT_EQ(d->txtImporte->text(), "22");
+    EXPECT_EQ(d->pImporte, Moneda::DesdeTexto("22"));
+    EXPECT_EQ(d->TxtObservaciones->text(), "nota");
+
+    d->pAcepto = false;
+    d->txtImporte->setText("10,5*2");
+    d->Aceptar();
+    EXPECT_EQ(d->pImporte, Moneda::DesdeTexto("21"));
+
+    // Leaving the box works the formula out at once; so does Enter.
+    d->show();
+    d->txtImporte->setText("2*3");
+    QFocusEvent salida(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(d->txtImporte, &salida);
+    EXPECT_EQ(d->txtImporte->text(), "6");
+    d->txtImporte->setText("(1+1)*4");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QCoreApplication::sendEvent(d->txtImporte, &enter);
+    EXPECT_EQ(d->txtImporte->text(), "8");
+    d->hide();
+
+    // A refused formula is reported; the dialog stays open with the text.
+    auto guion = std::make_shared<DialogosGuion>();
+    InstalarDialogos(guion);
+    FrmModificaImporte::InstalarCalculadora([] {
+        return FrmModificaImporte::Calculadora([](const QString&) -> QString { throw std::domain_error("formula mala"); });
+    });
+    FrmModificaImporte e;
+    e.pImporte = Moneda::DesdeTexto("5");
+    e.Cargar();
+    e.txtImporte->setText("1+");
+    e.Aceptar();
+    FrmModificaImporte::InstalarCalculadora({});
+    EXPECT_FALSE(e.pAcepto);
+    EXPECT_EQ(e.pImporte, Moneda::DesdeTexto("5"));
+    EXPECT_EQ(e.txtImporte->text(), "1+");
+    ASSERT_EQ(guion->mostrados.size(), 1);
+    EXPECT_TRUE(guion->mostrados[0].texto.contains("formula mala"));
+    e.Cancelar();
+    EXPECT_FALSE(e.pAcepto);
+    InstalarDialogos(nullptr);
+}
+
+} // namespace
