@@ -6,6 +6,10 @@
 #include "cobranzas_ruta.h"
 #include "grabacion_cobranzas.h"
 #include "lib_clscons3.h"
+#include "menu_exes.h"
+#include "dialogos.h"
+#include "recordset.h"
+#include "registro_errores.h"
 #include "sesion.h"
 #include "unidad_caja.h"
 
@@ -28,6 +32,45 @@ SeleccionRuta Seleccion(QTreeWidget* lista) {
     s.concepto = item->text(1);
     s.importe = item->text(2);
     return s;
+}
+
+// Executable names of the family's sibling programs (outside this system).
+const QString kProgramaCobranzas = "Cobranzas";
+const QString kProgramaVentas = "Ventas";
+const QString kProgramaAnulaciones = "Anulaciones";
+
+// Starts a sibling with the session string; it reports its own failure.
+void Lanzar(const QString& comando, const QString& extra) {
+    QString programa = "SHELL:" + comando;
+    QString parametro = extra;
+    long long tarea = 0;
+    MenuExes(programa, parametro, tarea);
+}
+
+QString ExtraViaje(const FrmCobranzasReparto& f, const QString& cola) {
+    return " ;@VIAJE=" + f.Fecha().trimmed() + "|;" + cola;
+}
+
+// "Carga de Nota de Crédito": the sales program for a credit note of the
+// selected document.
+void CargaNotaCredito(FrmCobranzasReparto& f) {
+    const int fila = f.FilaDeItem(f.ListView1->currentItem());
+    if (!f.ListView1->currentItem()) {
+        MsgBox("Debe seleccionar un comprobante.", Estilo::Informacion, "Aviso");
+        return;
+    }
+    const QString texto = fila >= 0 ? f.Planilla().documentos[fila].Comprobante() : QString();
+    const QString id = texto.right(13);
+    const QString tipo = QString(texto).remove(id, Qt::CaseInsensitive).trimmed();
+    QString cuenta;
+    if (!tipo.isEmpty()) {
+        auto rs = gConexion().AbrirRecordset("SELECT CUENTA FROM V_MV_CPTE WHERE TC = ? AND IDCOMPROBANTE = ?",
+                                             {tipo, id});
+        if (!rs->Fin()) cuenta = rs->Texto("CUENTA").trimmed();
+    }
+    const QString clase = tipo.compare("FP", Qt::CaseInsensitive) == 0 ? "NCFP" : "NC";
+    Lanzar(kProgramaVentas + " @ParametroAdicional=" + clase,
+           ";@VIAJE=" + f.Fecha().trimmed() + "|@CPTE_AP:" + id + tipo + "|@Cliente=" + cuenta + "|;");
 }
 
 // "  Grabar Cobranzas" (F2): saves, then reloads the route when all went well.
@@ -109,6 +152,13 @@ void FrmCobranzasReparto::InstalarComandosCobranzas() {
             f.CmdBuscar_Click();
     });
     FijarComando("MnuAnulaGasto", [](FrmCobranzasReparto& f) { AnularGasto(gConexion(), Seleccion(f.ListView2)); });
+    FijarComando("CmdCobranza", [](FrmCobranzasReparto& f) { Lanzar(kProgramaCobranzas, ExtraViaje(f, "")); });
+    FijarComando("MnuCobranzaProforma",
+                 [](FrmCobranzasReparto& f) { Lanzar(kProgramaCobranzas, ExtraViaje(f, "@CBFP")); });
+    FijarComando("MnuFactura",
+                 [](FrmCobranzasReparto& f) { Lanzar(kProgramaVentas + " @ParametroAdicional=", ExtraViaje(f, "")); });
+    FijarComando("mnuCargaNC", [](FrmCobranzasReparto& f) { CargaNotaCredito(f); });
+    FijarComando("MnuAnular", [](FrmCobranzasReparto&) { Lanzar(kProgramaAnulaciones + "  @ParametroAdicional=V", ""); });
     FijarComando("MnuMover", [](FrmCobranzasReparto& f) {
         Lib_ClsCons3& consulta = gConsulta();
         consulta.CampoDevuelto = "zona";
@@ -118,4 +168,25 @@ void FrmCobranzasReparto::InstalarComandosCobranzas() {
             if (d.marcado && !d.EsTotales()) comprobantes << d.Comprobante();
         MoverComprobantesAZona(gConexion(), consulta.ValorDevuelto.toString().trimmed(), comprobantes);
     });
+}
+
+bool FrmCobranzasReparto::TareaMenuAutorizada(const QString& titulo) const {
+    static const QString kSistema = "QT517KD";
+    bool autorizada = false;
+    const auto paso = EjecutarPaso("TareaMenuAutorizada", [&] {
+        ConexionDatos& c = gConexion();
+        // A system with a single user allows every task.
+        if (c.Escalar("SELECT COUNT(*) FROM TA_USUARIOS WHERE UPPER(SISTEMA) = ?", {kSistema}).toInt() == 1) {
+            autorizada = true;
+            return;
+        }
+        const QVariant tarea =
+            c.Escalar("SELECT CLAVE FROM TA_MENU WHERE UPPER(MENU) = 'ORVE' AND NOMBRE = ?", {titulo});
+        if (!tarea.isValid()) return;
+        autorizada = c.Escalar("SELECT COUNT(*) FROM TA_TAREAS WHERE UPPER(USUARIO) = UPPER(?) AND UPPER(SISTEMA) = ? "
+                               "AND TAREA = ?",
+                               {gSesion().usuario, kSistema, tarea.toString()})
+                         .toInt() > 0;
+    });
+    return paso == Desenlace::Hecho && autorizada;
 }

@@ -100,6 +100,10 @@ public:
     void txtEdit_LostFocus();
     void txtBusqueda_Change();
 
+    // Whether the logged user may run the voucher-entry task of a menu title
+    // ("Facturas", "Notas de Credito" ...). A failure never grants it.
+    bool TareaMenuAutorizada(const QString& titulo) const;
+
     QTreeWidgetItem* ItemDeFila(int fila) const;
     int FilaDeItem(const QTreeWidgetItem* item) const;
 

@@ -284,15 +284,15 @@ TEST_P(FormPrueba, CamposDeVendedorYFecha) {
     EXPECT_EQ(forma.CmbMediosDePago->itemText(0), "(Debe Seleccionar una Cuenta)");
     EXPECT_EQ(forma.CuentaSeleccionada(), "NO_SELECCIONADA");
     EXPECT_GT(forma.CmbMediosDePago->count(), 1);
-    // Commands: the cash box's and the save's are wired; the launches and
-    // reports wait for their modules.
+    // Commands: the cash box's, the save's and the launches are wired; the
+    // reports wait for their module.
     EXPECT_TRUE(forma.CmdGasto->isEnabled());
     EXPECT_TRUE(forma.CmdBilletes->isEnabled());
     EXPECT_TRUE(forma.CmdBorrar->isEnabled());
     EXPECT_TRUE(forma.MnuGrabar->isEnabled());
     EXPECT_FALSE(forma.CmdReporte->isEnabled());
     ASSERT_TRUE(forma.findChild<QAction*>("MnuFactura"));
-    EXPECT_FALSE(forma.findChild<QAction*>("MnuFactura")->isEnabled());
+    EXPECT_TRUE(forma.findChild<QAction*>("MnuFactura")->isEnabled());
 
     struct Caso {
         QString fecha, mensaje;
@@ -480,3 +480,32 @@ TEST_F(DialogoImportePrueba, FormulasYErrores) {
 }
 
 } // namespace
+
+TEST_P(FormPrueba, LanzamientosDeProgramasHermanos) {
+    CargarRuta();
+    for (const char* n : {"CmdCobranza", "MnuCobranzaProforma", "MnuFactura", "mnuCargaNC", "MnuAnular"})
+        EXPECT_TRUE(f->TieneComando(n)) << n;
+    // The credit note needs a selected document.
+    f->ListView1->setCurrentItem(nullptr);
+    f->EjecutarComando("mnuCargaNC");
+    ASSERT_FALSE(dialogos->mostrados.isEmpty());
+    EXPECT_EQ(dialogos->mostrados.last().texto, "Debe seleccionar un comprobante.");
+    EXPECT_EQ(dialogos->mostrados.last().titulo, "Aviso");
+}
+
+TEST_P(FormPrueba, TareaMenuAutorizada) {
+    CargarRuta();
+    c().Ejecutar("DELETE FROM TA_TAREAS");
+    c().Ejecutar("INSERT INTO TA_MENU (MENU, CLAVE, NOMBRE) VALUES ('ORVE', 'CARGA_FC', 'Facturas')");
+    c().Ejecutar("DELETE FROM TA_USUARIOS WHERE UPPER(SISTEMA) = 'QT517KD'");
+    c().Ejecutar("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA) VALUES ('UNO', 'QT517KD')");
+    c().Ejecutar("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA) VALUES ('OTRO', 'QT517KD')");
+    EXPECT_FALSE(f->TareaMenuAutorizada("Facturas"));
+    c().Ejecutar("INSERT INTO TA_TAREAS (USUARIO, SISTEMA, TAREA) VALUES (?, 'QT517KD', 'CARGA_FC')", {gSesion().usuario});
+    EXPECT_TRUE(f->TareaMenuAutorizada("Facturas"));
+    EXPECT_FALSE(f->TareaMenuAutorizada("Facturas' OR '1'='1"));
+    EXPECT_FALSE(f->TareaMenuAutorizada("No existe"));
+    // With a single user of the system every task is allowed.
+    c().Ejecutar("DELETE FROM TA_USUARIOS WHERE UPPER(SISTEMA) = 'QT517KD' AND NOMBRE <> ?", {"OTRO"});
+    EXPECT_TRUE(f->TareaMenuAutorizada("No existe"));
+}
