@@ -1,0 +1,248 @@
+#include "control_liquidacion.h"
+
+#include "formatos.h"
+#include "informe_cierre.h"
+#include "recordset.h"
+#include "utilidades.h"
+
+#include <QDate>
+#include <QHash>
+#include <QSet>
+
+namespace reports {
+
+QString CeldaNumero(Moneda m, int decimales) {
+    return Utilidades::AlinearDerecha(FmtMoneda(m.TextoSql(), decimales, true), 12);
+}
+
+namespace {
+
+CeldaLista Texto(const QString& t) { return CeldaLista{t, std::nullopt, false}; }
+CeldaLista Numero(Moneda m, int decimales = 0) { return CeldaLista{CeldaNumero(m, decimales), std::nullopt, false}; }
+
+// Columns, joins and article of a voucher line; the filter follows.
+const char* kLineas =
+    " FROM V_MV_CPTE a"
+    " INNER JOIN V_MV_CPTEINSUMOS c ON a.TC = c.TC AND a.IDCOMPROBANTE = c.IDCOMPROBANTE"
+    " INNER JOIN V_MA_ARTICULOS d ON c.IDARTICULO = d.IDARTICULO"
+    " LEFT OUTER JOIN V_TA_TIPOARTICULO e ON d.IDTIPO = e.IDTIPO";
+
+// Seven sums of the summary, in the order of cells 3 to 9.
+struct Sumas {
+    Moneda blRm, kgRm, bl, devuelto, kg, difBl, difKg;
+    void Sumar(const Sumas& o) {
+        blRm += o.blRm; kgRm += o.kgRm; bl += o.bl; devuelto += o.devuelto; kg += o.kg;
+        difBl += o.difBl; difKg += o.difKg;
+    }
+};
+
+void Signo(CeldaLista& c, Moneda valor) { c.color = valor < Moneda() ? kRojoTexto : kAzulTexto; }
+
+QVector<CeldaLista> FilaTotales(const QString& c0, const QString& c2, const Sumas& s) {
+    QVector<CeldaLista> f{Texto(c0), Texto({}), Texto(c2), Numero(s.blRm), Numero(s.kgRm), Numero(s.bl),
+                          Numero(s.devuelto), Numero(s.kg), Numero(s.difBl), Numero(s.difKg), Texto({})};
+    f[3].color = f[4].color = kAzulTexto;
+    Signo(f[8], s.difBl);
+    Signo(f[9], s.difKg);
+    for (int i = 1; i <= 8; ++i) f[i].negrita = true;
+    return f;
+}
+
+QString Clave(const QStringList& partes) { return partes.join(QChar(0x1F)); }
+
+} // namespace
+
+ControlLiquidacion::Filtro ControlLiquidacion::ArmarFiltro() const {
+    Filtro f;
+    const QString v = vendedor.trimmed();
+    const QString d = fecha.trimmed();
+    QDate dia;
+    if (!d.isEmpty()) {
+        dia = QDate::fromString(d, "dd/MM/yyyy");
+        if (!dia.isValid()) dia = QDate::fromString(d, "d/M/yyyy");
+        if (!dia.isValid()) throw FechaInvalida();
+    }
+    if (!v.isEmpty()) { f.sql += " AND a.IDVENDEDOR = ?"; f.valores << Utilidades::FormatoCodigo(v, 4); }
+    if (dia.isValid()) { f.sql += " AND a.FECHA = ?"; f.valores << dia; }
+    return f;
+}
+
+ListaControl ControlLiquidacion::CargarResumen() {
+    const Filtro filtro = ArmarFiltro();
+    ListaControl l;
+    l.columnas = {{"id Rubro", 700},           {"Tipo", 2000},           {"Descripcion", 3500},
+                  {"Cant Bl Reparto", 1500},   {"Cant Kg Reparto", 1500}, {"Cant Bl Facturado", 1500},
+                  {"Cant Bl Deduelto", 1500},  {"Cant Kg Facturado", 1500}, {"Diferencia BL", 1500},
+                  {"Diferencia Kg", 1500},     {"Vendedor", 600}};
+
+    // What credit notes gave back, per salesman, category, type and
+    // description: each credit note's article once, however many invoice
+    // lines carry it.
+    QHash<QString, Moneda> devoluciones;
+    {
+        QVariantList v = filtro.valores;
+        auto rs = c_.AbrirRecordset(QString("SELECT a.IDCOMPROBANTE, c.IDARTICULO, COALESCE(d.IDRUBRO, '') AS IDRUBRO, "
+                                            "COALESCE(e.DESCRIPCION, '') AS TIPO, COALESCE(d.DESCRIPCION, '') AS DESCRIPCION, "
+                                            "COALESCE(a.IDVENDEDOR, '') AS IDVENDEDOR")
+                                        + kLineas + " WHERE a.TC IN ('FC', 'FP')" + filtro.sql + " ORDER BY a.ID, c.ID",
+                                    v);
+        QHash<QString, QString> notaDe;  // invoice -> its credit note ("" none)
+        QSet<QString> tomadas;           // credit note + article already taken off
+        for (; !rs->Fin(); rs->Siguiente()) {
+            const QString factura = rs->Texto("IDCOMPROBANTE");
+            if (!notaDe.contains(factura)) {
+                auto nc = c_.AbrirRecordset("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE COMPROBANTEORIGEN = ? "
+                                            "AND TC IN ('NC', 'NCFP') ORDER BY ID",
+                                            {factura});
+                notaDe.insert(factura, nc->Fin() ? QString() : nc->Texto("IDCOMPROBANTE").trimmed());
+            }
+            const QString nota = notaDe.value(factura);
+            if (nota.isEmpty()) continue;
+            const QString articulo = rs->Texto("IDARTICULO");
+            if (tomadas.contains(Clave({nota, articulo}))) continue;
+            tomadas.insert(Clave({nota, articulo}));
+            auto ln = c_.AbrirRecordset("SELECT CANTIDAD FROM V_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = ? AND IDARTICULO = ? "
+                                        "AND TC IN ('NC', 'NCFP') ORDER BY ID",
+                                        {nota, articulo});
+            if (ln->Fin()) continue;
+            devoluciones[Clave({rs->Texto("IDVENDEDOR"), rs->Texto("IDRUBRO"), rs->Texto("TIPO"),
+                                rs->Texto("DESCRIPCION")})] += ln->Importe("CANTIDAD");
+        }
+    }
+
+    // Loaded and invoiced side by side; UNION ALL keeps identical lines.
+    const QString mitad = "SELECT COALESCE(d.IDRUBRO, '') AS IDRUBRO, COALESCE(e.DESCRIPCION, '') AS TIPO, "
+                          "COALESCE(d.DESCRIPCION, '') AS DESCRIPCION, %1, COALESCE(a.IDVENDEDOR, '') AS IDVENDEDOR, "
+                          "COALESCE(c.CANTIDAD, 0) AS CANTIDAD";
+    const QString sql =
+        "SELECT IDVENDEDOR, IDRUBRO, TIPO, DESCRIPCION, SUM(CANT_BL_RM) AS CANT_BL_RM, SUM(CANT_KG_RM) AS CANT_KG_RM, "
+        "SUM(CANT_BL) AS CANT_BL, SUM(CANT_KG) AS CANT_KG, SUM(CANTIDAD) AS CANTIDAD FROM (" +
+        mitad.arg("COALESCE(c.CANT_BL, 0) AS CANT_BL_RM, COALESCE(c.CANT_KG, 0) AS CANT_KG_RM, 0 AS CANT_BL, 0 AS CANT_KG") +
+        kLineas + " WHERE UPPER(a.TC) = 'RM'" + filtro.sql + " UNION ALL " +
+        mitad.arg("0 AS CANT_BL_RM, 0 AS CANT_KG_RM, COALESCE(c.CANT_BL, 0) AS CANT_BL, COALESCE(c.CANT_KG, 0) AS CANT_KG") +
+        kLineas + " WHERE a.TC IN ('FC', 'FP')" + filtro.sql +
+        ") x GROUP BY IDVENDEDOR, IDRUBRO, TIPO, DESCRIPCION ORDER BY IDVENDEDOR, IDRUBRO, TIPO, DESCRIPCION";
+    QVariantList valores = filtro.valores;
+    valores += filtro.valores;
+    auto rs = c_.AbrirRecordset(sql, valores);
+    if (rs->Fin()) return l;
+
+    Sumas vendedorSumas, total;
+    QString actual = "*";
+    auto CerrarVendedor = [&] {
+        l.filas.append(FilaTotales(actual, "TOTALES " + actual, vendedorSumas));
+        total.Sumar(vendedorSumas);
+        vendedorSumas = Sumas{};
+    };
+    for (; !rs->Fin(); rs->Siguiente()) {
+        const QString vend = rs->Texto("IDVENDEDOR");
+        if (actual != "*" && vend.compare(actual, Qt::CaseInsensitive) != 0) CerrarVendedor();
+        const Moneda blRm = rs->Importe("CANT_BL_RM"), kgRm = rs->Importe("CANT_KG_RM");
+        Moneda bl = rs->Importe("CANT_BL");
+        const Moneda kg = rs->Importe("CANT_KG");
+        const bool devolucion = rs->Importe("CANTIDAD") < Moneda();
+        const Moneda difBl = blRm - bl, difKg = kgRm - kg;
+        vendedorSumas.blRm += blRm;
+        vendedorSumas.kgRm += kgRm;
+        vendedorSumas.kg += kg;
+        vendedorSumas.difBl += difBl;
+        vendedorSumas.difKg += difKg;
+        Moneda facturado = bl, devuelto;
+        if (devolucion) {
+            devuelto = bl;
+            facturado = Moneda();
+            vendedorSumas.devuelto += bl;
+        } else {
+            // A credit note's return comes off this row's invoiced packages.
+            const Moneda nc = devoluciones.value(
+                Clave({vend, rs->Texto("IDRUBRO"), rs->Texto("TIPO"), rs->Texto("DESCRIPCION")}));
+            facturado = (bl - nc).Redondear(2, Redondeo::MitadPar);
+            vendedorSumas.bl += facturado;
+        }
+        QVector<CeldaLista> f{Texto(rs->Texto("IDRUBRO")), Texto(rs->Texto("TIPO")), Texto(rs->Texto("DESCRIPCION")),
+                              Numero(blRm), Numero(kgRm), Numero(facturado), Numero(devuelto), Numero(kg),
+                              Numero(difBl), Numero(difKg), Texto(vend)};
+        f[3].color = f[4].color = kAzulTexto;
+        Signo(f[8], difBl);
+        Signo(f[9], difKg);
+        f[8].negrita = f[9].negrita = true;
+        l.filas.append(f);
+        actual = vend;
+    }
+    CerrarVendedor();
+    QVector<CeldaLista> t = FilaTotales("Total", "TOTALES ", total);
+    l.filas.append(t);
+    return l;
+}
+
+ListaControl ControlLiquidacion::CargarDetalle() { return Detalle(false); }
+ListaControl ControlLiquidacion::CargarDetalleCliente() { return Detalle(true); }
+
+ListaControl ControlLiquidacion::Detalle(bool porCliente) {
+    const Filtro filtro = ArmarFiltro();
+    ListaControl l;
+    l.columnas = {{"Cuenta", 1000}, {"Nombre", 3000},   {"Tc", 600},          {"Comprobante", 1500},
+                  {"Fecha", 1100},  {"Rubro", 500},     {"Articulo", 1000},   {"Descripcion", 2000},
+                  {"Cant BL", 1500}, {"Cant Kg", 1500}, {"Importe", 1500},    {"Total", 1800}};
+    if (!porCliente) l.columnas.append({"Vendedor", 600});
+    const int nCeldas = l.columnas.size();
+
+    const QString mitad = "SELECT a.CUENTA, a.NOMBRE, a.TC, a.IDCOMPROBANTE, a.FECHA, c.IDTIPO, c.IDARTICULO, "
+                          "c.DESCRIPCION, c.CANT_BL, c.CANT_KG, d.IDRUBRO, d.IDFAMILIA, e.DESCRIPCION AS TIPO, "
+                          "c.IMPORTE AS IMPORTE, a.IDVENDEDOR, c.ID AS LINEA";
+    const QString sql = "SELECT * FROM (" + mitad + kLineas + " WHERE UPPER(a.TC) = 'RM'" + filtro.sql + " UNION ALL " +
+                        mitad + kLineas + " WHERE a.TC IN ('FC', 'FP')" + filtro.sql +
+                        ") x ORDER BY IDVENDEDOR, TC, CUENTA, IDCOMPROBANTE, LINEA";
+    QVariantList valores = filtro.valores;
+    valores += filtro.valores;
+    auto rs = c_.AbrirRecordset(sql, valores);
+    if (rs->Fin()) return l;
+
+    Moneda gBl, gKg, gTotal, tBl, tKg, tTotal;
+    QString clave;
+    bool remito = false;
+    auto Subtotal = [&] {
+        QVector<CeldaLista> f(nCeldas);
+        f[1].texto = "Totales";
+        f[8] = Numero(gBl);
+        f[9] = Numero(gKg);
+        f[11] = Numero(gTotal, 2);
+        tBl += gBl; tKg += gKg; tTotal += gTotal;
+        gBl = gKg = gTotal = Moneda();
+        for (int i = 1; i <= 11; ++i) f[i].negrita = true;
+        if (remito)
+            for (int i = 1; i <= (porCliente ? 10 : 11); ++i) f[i].color = kAzulTexto;
+        l.filas.append(f);
+    };
+    for (; !rs->Fin(); rs->Siguiente()) {
+        const QString tc = rs->Texto("TC");
+        const QString k = porCliente ? rs->Texto("CUENTA") : tc + rs->Texto("IDCOMPROBANTE");
+        if (!clave.isEmpty() && k.compare(clave, Qt::CaseInsensitive) != 0) Subtotal();
+        const Moneda bl = rs->Importe("CANT_BL"), kg = rs->Importe("CANT_KG"), imp = rs->Importe("IMPORTE");
+        const Moneda tot = imp.Multiplicar(kg, Redondeo::MitadPar);
+        gBl += bl; gKg += kg; gTotal += tot;
+        const QDate fecha = rs->Fecha("FECHA");
+        QVector<CeldaLista> f{Texto(rs->Texto("CUENTA")), Texto(rs->Texto("NOMBRE")), Texto(tc),
+                              Texto(rs->Texto("IDCOMPROBANTE")), Texto(fecha.isValid() ? fecha.toString("dd/MM/yyyy") : QString()),
+                              Texto(rs->Texto("IDRUBRO")), Texto(rs->Texto("IDARTICULO")), Texto(rs->Texto("DESCRIPCION")),
+                              Numero(bl), Numero(kg), Numero(imp, 2), Numero(tot, 2)};
+        if (!porCliente) f.append(Texto(rs->Texto("IDVENDEDOR")));
+        remito = tc.trimmed().compare("RM", Qt::CaseInsensitive) == 0;
+        if (remito)
+            for (int i = 1; i <= 11; ++i) f[i].color = kAzulTexto;
+        l.filas.append(f);
+        clave = k;
+    }
+    Subtotal();
+    QVector<CeldaLista> t(nCeldas);
+    t[0].texto = "tot";
+    t[1].texto = "Totales";
+    t[8] = Numero(tBl);
+    t[9] = Numero(tKg);
+    t[11] = Numero(tTotal, 0);
+    for (int i = 1; i < nCeldas; ++i) t[i].negrita = true;
+    l.filas.append(t);
+    return l;
+}
+
+} // namespace reports

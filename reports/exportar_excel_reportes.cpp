@@ -1,0 +1,295 @@
+#include "exportar_excel_reportes.h"
+
+#include "carpetas.h"
+#include "dialogos.h"
+#include "exportar_excel.h"
+#include "registro_errores.h"
+#include "utilidades.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QFile>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QUuid>
+#include <xlsxwriter.h>
+#include <atomic>
+#include <stdexcept>
+
+namespace ModExportarExcel {
+namespace {
+
+constexpr lxw_color_t kAzul = 0x0000FF;   // colour index 5
+constexpr lxw_color_t kRojo = 0xFF0000;
+
+std::atomic_bool gEnCurso{false};
+
+Abridor& AbridorActual() {
+    static Abridor a = [](const QString& archivo) { return QDesktopServices::openUrl(QUrl::fromLocalFile(archivo)); };
+    return a;
+}
+
+// One export at a time: the second is told and refused.
+class Turno {
+public:
+    Turno() : ok_(!gEnCurso.exchange(true)) {}
+    ~Turno() { if (ok_) gEnCurso = false; }
+    bool Ok() const { return ok_; }
+private:
+    bool ok_;
+};
+
+bool TurnoOcupado(const Turno& t) {
+    if (t.Ok()) return false;
+    MsgBox("Ya hay una exportación a Excel en curso.", Estilo::Exclamacion, "Exportando a Excel");
+    return true;
+}
+
+void MostrarFallo(const std::exception& e, const QString& rutina) {
+    MuestraError(ErrorDeExcepcion(e), Estilo::SoloAceptar, rutina);
+}
+
+// A workbook under construction: written to a file of its own, moved over
+// the target only when complete.
+class Libro {
+public:
+    explicit Libro(const QString& destino) : destino_(destino) {
+        temporal_ = destino + "." + QUuid::createUuid().toString(QUuid::Id128).left(8) + ".tmp";
+        const QByteArray ruta = QFile::encodeName(temporal_);
+        wb_ = workbook_new(ruta.constData());
+        if (!wb_) throw std::runtime_error("No se pudo crear el libro " + temporal_.toStdString());
+        hoja_ = workbook_add_worksheet(wb_, "Hoja1");
+        workbook_add_worksheet(wb_, "Hoja2");
+    }
+    ~Libro() {
+        if (wb_) { workbook_close(wb_); QFile::remove(temporal_); }
+    }
+    lxw_workbook* wb() { return wb_; }
+    lxw_worksheet* hoja() { return hoja_; }
+    QString Cerrar() {
+        const lxw_error e = workbook_close(wb_);
+        wb_ = nullptr;
+        if (e != LXW_NO_ERROR) {
+            QFile::remove(temporal_);
+            throw std::runtime_error(std::string("No se pudo escribir el libro: ") + lxw_strerror(e));
+        }
+        if (QFile::exists(destino_) && !QFile::remove(destino_)) {
+            QFile::remove(temporal_);
+            throw std::runtime_error("No se pudo reemplazar " + destino_.toStdString());
+        }
+        if (!QFile::rename(temporal_, destino_)) {
+            QFile::remove(temporal_);
+            throw std::runtime_error("No se pudo escribir " + destino_.toStdString());
+        }
+        return destino_;
+    }
+private:
+    QString destino_, temporal_;
+    lxw_workbook* wb_ = nullptr;
+    lxw_worksheet* hoja_ = nullptr;
+};
+
+QString DestinoTemporal() {
+    return Carpetas::TemporalPrivada() +
+           QStringLiteral("Exportacion_%1.xlsx").arg(QDateTime::currentDateTime().toString("yyyyMMdd_HHmmss_zzz"));
+}
+
+lxw_format* Formato(lxw_workbook* wb, const char* numero = nullptr, bool negrita = false) {
+    lxw_format* f = workbook_add_format(wb);
+    format_set_font_size(f, 11);
+    if (numero) format_set_num_format(f, numero);
+    if (negrita) format_set_bold(f);
+    return f;
+}
+
+// Title, subtitle and date, then the blue header row; returns its 0-based row.
+// titulos[i]/anchos[i] belong to sheet column i (1-based, 0 unused).
+int EncabezadoExcel(lxw_workbook* wb, lxw_worksheet* hoja, const QString& titulo, const QString& subtitulo,
+                    const QStringList& titulos, const QVector<int>& anchos) {
+    const int n = titulos.size(); // columns 1 .. n-1
+    int r = 0;
+    lxw_format* rojo = Formato(wb, nullptr, true);
+    format_set_font_color(rojo, kRojo);
+    if (!titulo.isEmpty()) {
+        worksheet_write_string(hoja, r, 1, titulo.toUtf8().constData(), rojo);
+        // The date stands above the last header column, never over the title.
+        const int col = std::max(n - 2, 2);
+        worksheet_write_string(hoja, r, lxw_col_t(col), QDate::currentDate().toString("dd/MM").toUtf8().constData(), rojo);
+        ++r;
+    }
+    if (!subtitulo.isEmpty()) {
+        worksheet_write_string(hoja, r, 0, subtitulo.toUtf8().constData(), rojo);
+        ++r;
+    }
+    lxw_format* enc = Formato(wb, nullptr, true);
+    format_set_font_color(enc, LXW_COLOR_WHITE);
+    format_set_pattern(enc, LXW_PATTERN_SOLID);
+    format_set_bg_color(enc, kAzul);
+    format_set_border(enc, LXW_BORDER_THIN);
+    for (int i = 1; i < n; ++i) {
+        worksheet_write_string(hoja, r, lxw_col_t(i - 1), titulos[i].toUtf8().constData(), enc);
+        const int px = anchos.value(i);
+        if (px >= 0) worksheet_set_column(hoja, lxw_col_t(i - 1), lxw_col_t(i - 1), AnchoColumna(px), nullptr);
+    }
+    return r;
+}
+
+// "dd/mm/yyyy" with a two-digit day (a one-digit day is not taken as a date).
+QDate FechaDeCelda(const QString& t) {
+    static const QRegularExpression dmy(R"(^(\d{2,})/(\d{1,2})/(\d{4})$)");
+    const auto m = dmy.match(t);
+    if (!m.hasMatch()) return {};
+    return QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+}
+
+struct FormatosCelda {
+    lxw_format* importe;
+    lxw_format* fecha;
+    lxw_format* general;
+};
+
+// A cell as the forms show it: a date goes out as a date, a positive amount
+// as a number ("1.234,56" is 1234.56), anything else (0 or less too) as text.
+void EscribirCelda(lxw_worksheet* hoja, int r, int c, const QString& valor, const FormatosCelda& f) {
+    const QString t = valor.trimmed();
+    const QDate d = FechaDeCelda(t);
+    if (d.isValid()) {
+        lxw_datetime x{};
+        x.year = d.year(); x.month = d.month(); x.day = d.day();
+        worksheet_write_datetime(hoja, r, lxw_col_t(c), &x, f.fecha);
+        return;
+    }
+    const Moneda m = Utilidades::TextoAMoneda(t);
+    if (m > Moneda()) {
+        worksheet_write_number(hoja, r, lxw_col_t(c), m.ADouble(), t.contains(u',') ? f.importe : f.general);
+        return;
+    }
+    worksheet_write_string(hoja, r, lxw_col_t(c), t.toUtf8().constData(), f.general);
+}
+
+void FormatoColumnasFecha(lxw_workbook* wb, lxw_worksheet* hoja, std::initializer_list<int> cols, const char* formato) {
+    lxw_format* f = nullptr;
+    for (int c : cols) {
+        if (c <= 0) continue;
+        if (!f) f = Formato(wb, formato);
+        worksheet_set_column(hoja, lxw_col_t(c - 1), lxw_col_t(c - 1), LXW_DEF_COL_WIDTH, f);
+    }
+}
+
+bool Abrir(const QString& archivo) {
+    if (AbridorActual() && AbridorActual()(archivo)) return true;
+    MsgBox("No se pudo abrir el libro " + archivo, Estilo::Exclamacion, "Exportando a Excel");
+    return false;
+}
+
+} // namespace
+
+void EstablecerAbridor(Abridor a) { AbridorActual() = std::move(a); }
+
+QString LetraColumna(int indice) {
+    if (indice < 0) throw std::out_of_range("LetraColumna: índice fuera del intervalo");
+    return ExportadorExcel::LetraColumna(indice);
+}
+
+double AnchoColumna(int pixeles) { return std::min(pixeles * 15 / 90.0, 255.0); }
+
+QString ExportaExcelHFlexGrid(const GrillaExportar& g, bool preview, const QString& titulo, const QString& titulo1,
+                              int colFecha1, int colFecha2, int colFecha3) {
+    Turno turno;
+    if (TurnoOcupado(turno)) return {};
+    try {
+        QVector<int> columnas; // grid columns exported
+        QStringList titulos{QString()};
+        QVector<int> anchos{0};
+        for (int c = 0; c < g.Cols(); ++c) {
+            if (g.anchos[c] > 50 || g.anchos[c] == -1) {
+                columnas << c;
+                titulos << g.Texto(0, c);
+                anchos << g.anchos[c];
+            }
+        }
+        Libro libro(DestinoTemporal());
+        const int h = EncabezadoExcel(libro.wb(), libro.hoja(), titulo, titulo1, titulos, anchos);
+        FormatoColumnasFecha(libro.wb(), libro.hoja(), {colFecha1, colFecha2, colFecha3}, "d/m/yyyy;@");
+        const FormatosCelda f{Formato(libro.wb(), "#,##0.00"), Formato(libro.wb(), "dd/mm/yyyy"), Formato(libro.wb())};
+        // Every data row goes out right under the header, whatever the title.
+        for (int r = 1; r < g.Rows(); ++r)
+            for (int k = 0; k < columnas.size(); ++k)
+                EscribirCelda(libro.hoja(), h + r, k, g.Texto(r, columnas[k]), f);
+        const QString archivo = libro.Cerrar();
+        Abrir(archivo);
+        (void)preview; // the desktop program offers its own preview
+        return archivo;
+    } catch (const std::exception& e) {
+        MostrarFallo(e, "ExportaExcelHFlexGrid");
+        return {};
+    }
+}
+
+QString ExportaExcelListView(const ListaExportar& l, bool preview, bool soloTildados, int colFecha1, int colFecha2,
+                             int colFecha3) {
+    Turno turno;
+    if (TurnoOcupado(turno)) return {};
+    try {
+        int k = 0;
+        for (const auto& e : l.encabezados) if (e.ancho > 50) ++k;
+        QStringList titulos(k + 2);
+        QVector<int> anchos(k + 2, 0);
+        for (const auto& e : l.encabezados) {
+            if (e.ancho > 50 && e.posicion >= 1 && e.posicion <= k + 1) {
+                titulos[e.posicion] = e.texto;
+                anchos[e.posicion] = e.ancho;
+            }
+        }
+        Libro libro(DestinoTemporal());
+        if (preview) worksheet_set_landscape(libro.hoja());
+        EncabezadoExcel(libro.wb(), libro.hoja(), {}, {}, titulos, anchos);
+        FormatoColumnasFecha(libro.wb(), libro.hoja(), {colFecha1, colFecha2, colFecha3}, "dd/mm/yyyy");
+        const FormatosCelda f{Formato(libro.wb(), "#,##0.00"), Formato(libro.wb(), "dd/mm/yyyy"), Formato(libro.wb())};
+        int n = 1;
+        for (const auto& item : l.items) {
+            if (soloTildados && !item.tildado) continue;
+            ++n;
+            const int fila = n; // 0-based: sheet row n + 1; row 2 stays empty
+            for (int c = 0; c < l.encabezados.size(); ++c) {
+                const auto& e = l.encabezados[c];
+                if (e.ancho <= 50 || e.posicion < 1) continue;
+                const QString t = item.textos.value(c);
+                if (c == 0) worksheet_write_string(libro.hoja(), fila, lxw_col_t(e.posicion - 1), t.trimmed().toUtf8().constData(), f.general);
+                else EscribirCelda(libro.hoja(), fila, e.posicion - 1, t, f);
+            }
+        }
+        const QString archivo = libro.Cerrar();
+        Abrir(archivo);
+        return archivo;
+    } catch (const std::exception& e) {
+        MostrarFallo(e, "ExportaExcelListView");
+        return {};
+    }
+}
+
+QString ExportarExcelPorRS(ConexionDatos& c, const QString& sql, const QVariantList& valores, bool preview,
+                           const QString& titulo, const QString& titulo1, const QString& nombre,
+                           const QString& camposTotaliza) {
+    Turno turno;
+    if (TurnoOcupado(turno)) return {};
+    try {
+        ExportadorExcel x(c);
+        OpcionesExportacion o;
+        o.preview = preview || nombre.trimmed().isEmpty();
+        o.titulo = titulo;
+        o.subtitulo = titulo1;
+        o.nombre = nombre;
+        o.camposTotaliza = camposTotaliza;
+        const QString archivo = x.Exportar(sql, valores, o);
+        if (archivo.isEmpty()) return {};
+        if (o.preview) Abrir(archivo);
+        return archivo;
+    } catch (const std::exception& e) {
+        MostrarFallo(e, "ExportarExcelPorRS");
+        return {};
+    }
+}
+
+} // namespace ModExportarExcel

@@ -1,0 +1,312 @@
+#include "frm_control_fenwald.h"
+
+#include "controles_formulario.h"
+#include "dialogos.h"
+#include "exportar_excel_reportes.h"
+#include "informe_cierre.h"
+#include "lib_clscons3.h"
+#include "recordset.h"
+#include "registro_errores.h"
+#include "sesion.h"
+#include "utilidades.h"
+
+#include <QCalendarWidget>
+#include <QDate>
+#include <QDialogButtonBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace reports {
+
+namespace {
+const char* kTitulo = "Aviso al operador...";
+
+QString ElegirFechaCalendario(QWidget* padre) {
+    QDialog d(padre);
+    d.setWindowTitle("Fecha");
+    auto* cal = new QCalendarWidget(&d);
+    auto* b = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
+    auto* l = new QVBoxLayout(&d);
+    l->addWidget(cal);
+    l->addWidget(b);
+    QObject::connect(b, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+    QObject::connect(b, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    QObject::connect(cal, &QCalendarWidget::activated, &d, &QDialog::accept);
+    return d.exec() == QDialog::Accepted ? cal->selectedDate().toString("dd/MM/yyyy") : QString();
+}
+} // namespace
+
+FrmControlFenwald::FrmControlFenwald(ConexionDatos& c, QWidget* padre) : QDialog(padre), c_(c) {
+    setObjectName("frmControlFenwald");
+    setWindowTitle("Control Liquidacion");
+    setModal(true);
+    resize(1097, 503);
+
+    CmdConsulta = new QPushButton(" Consultar", this);
+    CmdConsulta->setObjectName("CmdConsulta");
+    CmdExcel = new QPushButton("Excel", this);
+    CmdExcel->setObjectName("CmdExcel");
+    cmdSalir = new QPushButton("Salir", this);
+    cmdSalir->setObjectName("cmdSalir");
+    for (auto* b : {CmdConsulta, CmdExcel, cmdSalir}) b->setAutoDefault(false);
+
+    auto* frame = new QFrame(this);
+    frame->setObjectName("Frame1");
+    frame->setFrameShape(QFrame::StyledPanel);
+    auto* label13 = new QLabel("Vendedor", frame);
+    label13->setObjectName("Label13");
+    auto* fecha = new QLineEdit(frame);
+    fecha->setMaxLength(10);
+    fecha->setProperty("Tag", "FECHA");
+    ControlesFormulario::AsignarDataField(fecha, "FECHA");
+    auto* vendedor = new QLineEdit(frame);
+    vendedor->setProperty("Tag", "V_TA_VENDEDORES");
+    ControlesFormulario::AsignarDataField(vendedor, "idvendedor");
+    txtfields = {fecha, vendedor};
+    for (int i = 0; i < txtfields.size(); ++i) {
+        txtfields[i]->setObjectName(QString("txtfields_%1").arg(i));
+        txtfields[i]->setProperty("Indice", i);
+        txtfields[i]->installEventFilter(this);
+    }
+    lblDescVendedor = new QLabel("...", frame);
+    lblDescVendedor->setObjectName("lblDescVendedor");
+    lblDescVendedor->setMinimumWidth(225);
+    auto* label1 = new QLabel("Fecha...:", frame);
+    label1->setObjectName("Label1_1");
+    CmdBuscar = new QPushButton("&Cargar Datos >>>", frame);
+    CmdBuscar->setObjectName("CmdBuscar");
+    CmdBuscar->setAutoDefault(false);
+    auto* fila = new QHBoxLayout(frame);
+    fila->addWidget(label13);
+    fila->addWidget(vendedor);
+    fila->addWidget(lblDescVendedor);
+    fila->addWidget(label1);
+    fila->addWidget(fecha);
+    fila->addWidget(CmdBuscar);
+    fila->addStretch();
+
+    SSTab1 = new QTabBar(this);
+    SSTab1->setObjectName("SSTab1");
+    SSTab1->addTab("Resumido");
+    SSTab1->addTab("Detallado por comprobante");
+    SSTab1->addTab("Detallado por Cliente");
+    lstResumen = new QTreeWidget(this);
+    lstResumen->setObjectName("lstResumen");
+    lstResumen->setRootIsDecorated(false);
+    lstResumen->setSortingEnabled(false);
+    lstResumen->setUniformRowHeights(true);
+    sbStatusBar = new QStatusBar(this);
+    sbStatusBar->setObjectName("sbStatusBar");
+    sbStatusBar->setSizeGripEnabled(false);
+
+    auto* arriba = new QHBoxLayout;
+    arriba->addStretch();
+    arriba->addWidget(CmdConsulta);
+    arriba->addWidget(CmdExcel);
+    arriba->addWidget(cmdSalir);
+    auto* l = new QVBoxLayout(this);
+    l->addLayout(arriba);
+    l->addWidget(frame);
+    l->addWidget(SSTab1);
+    l->addWidget(lstResumen, 1);
+    l->addWidget(sbStatusBar);
+
+    elegirFecha = [this] { return ElegirFechaCalendario(this); };
+    elegirVendedor = [] {
+        Lib_ClsCons3 cons;
+        cons.CampoDevuelto = "idVendedor";
+        cons.ConsultaSearch("V_TA_Vendedores");
+        return cons.ValorDevuelto.toString();
+    };
+
+    connect(CmdConsulta, &QPushButton::clicked, this, &FrmControlFenwald::ConsultarCampo);
+    connect(CmdBuscar, &QPushButton::clicked, this, [this] {
+        const QSignalBlocker b(SSTab1);
+        SSTab1->setCurrentIndex(0);
+        CargarResumen();
+    });
+    connect(SSTab1, &QTabBar::tabBarClicked, this, [this](int i) {
+        if (i == 0) CargarResumen();
+        else if (i == 1) CargarDetalle();
+        else if (i == 2) CargarDetalleCliente();
+    });
+    connect(CmdExcel, &QPushButton::clicked, this,
+            [this] { ModExportarExcel::ExportaExcelListView(ParaExportar(), true, false); });
+    connect(cmdSalir, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+bool FrmControlFenwald::CampoValida(int indice) {
+    QLineEdit* campo = txtfields.value(indice);
+    if (!campo) return true;
+    const QString texto = campo->text().trimmed();
+    const QString dataField = ControlesFormulario::DataField(campo).trimmed();
+    QString mensaje;
+    try {
+        if (dataField.compare("FECHA", Qt::CaseInsensitive) == 0) {
+            if (texto.isEmpty()) mensaje = "Debe informar la fecha!!!";
+            else if (!QDate::fromString(texto, "dd/MM/yyyy").isValid() && !QDate::fromString(texto, "d/M/yyyy").isValid())
+                mensaje = "La Fecha Ingresada no es válida!!!";
+        } else if (dataField.compare("IdVendedor", Qt::CaseInsensitive) == 0) {
+            if (texto.isEmpty()) {
+                lblDescVendedor->setText("...");
+                mensaje = "Debe informar un vendedor";
+            } else {
+                auto rs = c_.AbrirRecordset("SELECT NOMBRE FROM V_TA_VENDEDORES WHERE IDVENDEDOR = ?",
+                                            {Utilidades::FormatoCodigo(texto, 4)});
+                if (!rs->Fin()) {
+                    lblDescVendedor->setText(rs->Texto("NOMBRE").trimmed());
+                } else {
+                    lblDescVendedor->setText("...");
+                    mensaje = "El vendedor informado no existe!!!";
+                }
+            }
+        }
+    } catch (const std::exception& e) {
+        MuestraError(ErrorDeExcepcion(e), Estilo::SoloAceptar, "CAMPO_VALIDA");
+        mErrorValidacion = true;
+        return false;
+    }
+    mErrorValidacion = !mensaje.isEmpty();
+    if (mErrorValidacion) MsgBox(mensaje, Estilo::Critico, kTitulo);
+    return !mErrorValidacion;
+}
+
+void FrmControlFenwald::ConsultarCampo() {
+    QLineEdit* campo = txtfields.value(mIndiceCampo);
+    if (!campo) return;
+    const QString tag = campo->property("Tag").toString().trimmed();
+    if (tag.isEmpty()) return;
+    QString valor;
+    try {
+        if (tag.compare("FECHA", Qt::CaseInsensitive) == 0) valor = elegirFecha ? elegirFecha() : QString();
+        else if (tag.compare("V_TA_VENDEDORES", Qt::CaseInsensitive) == 0) valor = elegirVendedor ? elegirVendedor() : QString();
+    } catch (const std::exception& e) {
+        MuestraError(ErrorDeExcepcion(e), Estilo::SoloAceptar, "ConsultarCampo");
+        return;
+    }
+    if (valor.trimmed().isEmpty()) return;
+    campo->setText(tag.compare("FECHA", Qt::CaseInsensitive) == 0 ? valor : valor.trimmed());
+    Avanzar(mIndiceCampo, Qt::Key_Return);
+}
+
+void FrmControlFenwald::Avanzar(int indice, int tecla) {
+    if (CampoValida(indice)) ControlesFormulario::AvanzarFoco(txtfields[indice], tecla);
+}
+
+bool FrmControlFenwald::eventFilter(QObject* o, QEvent* e) {
+    const int i = txtfields.indexOf(qobject_cast<QLineEdit*>(o));
+    if (i < 0) return QDialog::eventFilter(o, e);
+    switch (e->type()) {
+    case QEvent::FocusIn:
+        mIndiceCampo = i;
+        CmdConsulta->setEnabled(!txtfields[i]->property("Tag").toString().trimmed().isEmpty());
+        break;
+    case QEvent::MouseButtonPress:
+        mIndiceCampo = i;
+        if (static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
+            ConsultarCampo();
+            return true;
+        }
+        break;
+    case QEvent::KeyPress: {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (ControlesFormulario::EsTeclaAvance(k->key())) {
+            Avanzar(i, k->key());
+            return true;
+        }
+        if (!k->text().isEmpty()) {
+            const QChar c = ControlesFormulario::FiltrarTecla(txtfields[i], k->text().at(0));
+            if (c.isNull()) return true;
+            if (c != k->text().at(0)) {
+                txtfields[i]->insert(QString(c));
+                return true;
+            }
+        }
+        break;
+    }
+    default: break;
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void FrmControlFenwald::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_F5) {
+        ConsultarCampo();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void FrmControlFenwald::Cargar(ListaControl (ControlLiquidacion::*carga)()) {
+    ControlLiquidacion cl(c_);
+    cl.vendedor = txtfields[ControlesFormulario::IndiceControl("idvendedor", {txtfields.begin(), txtfields.end()})]->text();
+    cl.fecha = txtfields[ControlesFormulario::IndiceControl("fecha", {txtfields.begin(), txtfields.end()})]->text();
+    try {
+        Pintar((cl.*carga)());
+    } catch (const FechaInvalida& e) {
+        MsgBox(QString::fromUtf8(e.what()), Estilo::Critico, kTitulo);
+    } catch (const std::exception& e) {
+        MuestraError(ErrorDeExcepcion(e), Estilo::SoloAceptar, "Control Liquidacion");
+    }
+}
+
+void FrmControlFenwald::CargarResumen() { Cargar(&ControlLiquidacion::CargarResumen); }
+void FrmControlFenwald::CargarDetalle() { Cargar(&ControlLiquidacion::CargarDetalle); }
+void FrmControlFenwald::CargarDetalleCliente() { Cargar(&ControlLiquidacion::CargarDetalleCliente); }
+
+void FrmControlFenwald::Pintar(const ListaControl& l) {
+    lstResumen->clear();
+    QStringList titulos;
+    for (const auto& c : l.columnas) titulos << c.titulo;
+    lstResumen->setColumnCount(titulos.size());
+    lstResumen->setHeaderLabels(titulos);
+    for (int i = 0; i < l.columnas.size(); ++i) lstResumen->setColumnWidth(i, l.columnas[i].twips / 15);
+    QList<QTreeWidgetItem*> items;
+    for (const auto& fila : l.filas) {
+        auto* it = new QTreeWidgetItem;
+        for (int i = 0; i < fila.size(); ++i) {
+            it->setText(i, fila[i].texto);
+            if (fila[i].color) it->setForeground(i, QColor::fromRgb(*fila[i].color));
+            if (fila[i].negrita) {
+                QFont f = lstResumen->font();
+                f.setBold(true);
+                it->setFont(i, f);
+            }
+        }
+        items << it;
+    }
+    lstResumen->addTopLevelItems(items);
+}
+
+ModExportarExcel::ListaExportar FrmControlFenwald::ParaExportar() const {
+    ModExportarExcel::ListaExportar l;
+    const int n = lstResumen->columnCount();
+    for (int i = 0; i < n; ++i)
+        l.encabezados.append({lstResumen->headerItem()->text(i), lstResumen->columnWidth(i),
+                              lstResumen->header()->visualIndex(i) + 1});
+    for (int r = 0; r < lstResumen->topLevelItemCount(); ++r) {
+        const QTreeWidgetItem* it = lstResumen->topLevelItem(r);
+        ModExportarExcel::ListaExportar::Item item;
+        for (int i = 0; i < n; ++i) item.textos << it->text(i);
+        l.items << item;
+    }
+    return l;
+}
+
+void MostrarControlLiquidacion(QWidget* padre, const QString& vendedor, const QString& fecha) {
+    FrmControlFenwald f(gConexion(), padre);
+    f.txtfields[0]->setText(fecha);
+    f.txtfields[1]->setText(vendedor);
+    f.exec();
+}
+
+} // namespace reports

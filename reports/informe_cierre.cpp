@@ -1,0 +1,347 @@
+#include "informe_cierre.h"
+
+#include "configuracion.h"
+#include "filas_ruta.h"
+#include "formatos.h"
+#include "recordset.h"
+#include "utilidades.h"
+
+#include <QDate>
+#include <QLocale>
+
+namespace reports {
+
+QString TextoLlano(Moneda m) {
+    QString t = m.Texto(4);
+    if (t.contains(u'.')) {
+        while (t.endsWith(u'0')) t.chop(1);
+        if (t.endsWith(u'.')) t.chop(1);
+    }
+    return t.replace(u'.', QLocale().decimalPoint());
+}
+
+QString Formateado(Moneda m) { return FmtMoneda(m.TextoSql(), 2, true); }
+
+QVector<DocumentoCtaCte> DocumentosDeRuta(const QVector<FilaDocumento>& filas) {
+    QVector<DocumentoCtaCte> r;
+    for (const auto& f : filas)
+        if (!f.EsTotales()) r.append({f.Cliente(), f.Comprobante(), f.Celda("Saldo")});
+    return r;
+}
+
+std::optional<ClaveLinea> LeerClaveLinea(const QString& texto) {
+    const int p = texto.indexOf(u'_');
+    if (p < 0) return std::nullopt;
+    const QString resto = texto.mid(p + 1);
+    return ClaveLinea{texto.left(p), resto.left(4), resto.mid(4, 8), resto.right(1)};
+}
+
+QString ClaveDeLinea(const QString& tc, const QString& idComprobante) {
+    return tc.trimmed() + u'_' + idComprobante.trimmed();
+}
+
+namespace {
+
+// The report grid while it is built: a style applies to the last row, which
+// becomes current; closing a row adds the next empty one.
+class Constructor {
+public:
+    QVector<FilaInforme> filas{FilaInforme{}};
+    int actual = 0;
+
+    void Estilo(EstiloFila e) {
+        actual = filas.size() - 1;
+        FilaInforme& f = filas[actual];
+        f.estilo = e;
+        quint32 c0 = kBlanco, c1 = kBlanco;
+        switch (e) {
+        case EstiloFila::Titulo: c0 = c1 = kVerde; break;
+        case EstiloFila::Total: c1 = kVerde; break;
+        case EstiloFila::TotalNegativo: c1 = kRojo; break;
+        default: break;
+        }
+        f.celdas[0].fondo = c0;
+        f.celdas[1].fondo = c1;
+        f.celdas[0].derecha = f.celdas[1].derecha = false;
+    }
+    void Celda(int c, const QString& t) { filas[actual].celdas[c].texto = t; }
+    void Derecha() { filas[actual].celdas[1].derecha = true; }
+    void Fondo(int c, quint32 color) { filas[actual].celdas[c].fondo = color; }
+    void Cerrar() { filas.append(FilaInforme{}); }
+    void Fila(EstiloFila e, const QString& c0, const QString& c1, bool derecha = false) {
+        Estilo(e);
+        Celda(0, c0);
+        Celda(1, c1);
+        if (derecha) Derecha();
+        Cerrar();
+    }
+    // A line written straight into the empty last row, then a new row.
+    void Linea(const QString& c0, const QString& c1, const QString& c2) {
+        actual = filas.size() - 1;
+        Celda(0, c0);
+        Celda(1, c1);
+        Celda(2, c2);
+        Cerrar();
+        actual = filas.size() - 1;
+    }
+};
+
+bool EsVerdadero(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return false;
+    const QString t = v.toString().trimmed();
+    return t == "1" || t == "-1" || t.compare("true", Qt::CaseInsensitive) == 0;
+}
+
+QDate LeerFecha(const QString& texto) {
+    const QString t = texto.trimmed();
+    QDate d = QDate::fromString(t, "dd/MM/yyyy");
+    if (!d.isValid()) d = QDate::fromString(t, "d/M/yyyy");
+    if (!d.isValid()) throw FechaInvalida();
+    return d;
+}
+
+const char* kTiposDocumento = "('FC','NC','ND','FP','NCFP','TK','TKFC')";
+const char* kTiposRecibo = "('CB','CBFP','CBCT')";
+
+} // namespace
+
+QVector<FilaInforme> InformeCierreReparto::CargarTotalReparto(bool detalle) {
+    // Checks first, before any query.
+    QDate fecha;
+    if (!fhd.trimmed().isEmpty()) fecha = LeerFecha(fhd);
+    if (!IdVendedor.trimmed().isEmpty()) IdVendedor = Utilidades::FormatoCodigo(IdVendedor, 4);
+    const QString tipoGasto = Utilidades::FormatoCodigo(Cfg("EQU_CYB_CreditoCaja").trimmed(), 4);
+
+    QString filtro;
+    QVariantList valoresFiltro;
+    if (!IdVendedor.isEmpty()) { filtro += " AND MV_ASIENTOS.IDVENDEDOR = ?"; valoresFiltro << IdVendedor; }
+    if (fecha.isValid()) { filtro += " AND MV_ASIENTOS.FECHA = ?"; valoresFiltro << fecha; }
+
+    totalCobranzasReparto = totalCobranzasCtaCte = totalNoEfectivo = totalGastos = totalBilletes = diferencia =
+        totalCtaCte = Moneda();
+    Constructor g;
+
+    // Title rows.
+    g.Fila(EstiloFila::Titulo, "RENDALIA", "Vendedor " + IdVendedor);
+    g.Fila(EstiloFila::Total, fhd, QString());
+    g.Cerrar();
+    g.Fila(EstiloFila::Titulo, "COMPROBANTE", "IMPORTE");
+
+    // Documents by type.
+    Moneda totalDocumentos;
+    {
+        const QString sql = QString("SELECT TC, SUM(IMPORTE) AS IMPORTE FROM (SELECT MV_ASIENTOS.TC, "
+                                    "CASE WHEN MV_ASIENTOS.\"DEBE-HABER\" = 'D' THEN MV_ASIENTOS.IMPORTE "
+                                    "ELSE MV_ASIENTOS.IMPORTE * -1 END AS IMPORTE FROM MV_ASIENTOS "
+                                    "WHERE MV_ASIENTOS.TC IN %1 AND SECUENCIA = 1%2) a GROUP BY TC ORDER BY TC")
+                                .arg(kTiposDocumento, filtro);
+        auto rs = c_.AbrirRecordset(sql, valoresFiltro);
+        for (; !rs->Fin(); rs->Siguiente()) {
+            const Moneda m = rs->Importe("IMPORTE");
+            g.Fila(EstiloFila::Normal, rs->Texto("TC"), Formateado(m), true);
+            totalDocumentos += m;
+        }
+    }
+    g.Fila(EstiloFila::Total, EsReparto ? "TOTAL REPARTO" : "TOTAL COMPROBANTES", Formateado(totalDocumentos), true);
+
+    // Collections.
+    g.Estilo(EstiloFila::Normal);
+    g.Cerrar();
+    g.Fila(EstiloFila::Titulo, "COBRANZAS", "IMPORTE");
+    struct EntradaCtaCte { QString clave, importe; };
+    QVector<EntradaCtaCte> ctaCte;
+    {
+        std::unique_ptr<Recordset> rs;
+        if (EsReparto) {
+            rs = c_.AbrirRecordset(QString("SELECT CUENTA, TC, SUCURSAL, NUMERO, LETRA, IMPORTE, ANULADA, CABNOMBRE "
+                                           "FROM VT_GUIADECARGA WHERE NROGUIACARGAR = ? AND TC IN %1 ORDER BY ID")
+                                       .arg(kTiposRecibo),
+                                   {NroReparto});
+        } else {
+            rs = c_.AbrirRecordset(QString("SELECT CUENTA, TC, SUCURSAL, NUMERO, LETRA, IMPORTE, '' AS ANULADA, CABNOMBRE "
+                                           "FROM MV_ASIENTOS INNER JOIN MA_CUENTAS ON CUENTA = CODIGO "
+                                           "WHERE SECUENCIA = 1 AND TC IN %1 AND IDVENDEDOR = ? AND FECHA = ? "
+                                           "ORDER BY MV_ASIENTOS.ID")
+                                       .arg(kTiposRecibo),
+                                   {IdVendedor, fecha.isValid() ? QVariant(fecha) : QVariant()});
+        }
+        for (; !rs->Fin(); rs->Siguiente()) {
+            const QString tc = rs->Texto("TC"), suc = rs->Texto("SUCURSAL"), num = rs->Texto("NUMERO"),
+                          let = rs->Texto("LETRA");
+            const QVariantList clave{tc, suc, num, let};
+            const Moneda importe = rs->Importe("IMPORTE").Abs();
+            const bool anulada = EsVerdadero(rs->Valor("ANULADA"));
+            const QString claveLinea = tc + u'_' + suc + num + let;
+
+            // The first application, in a fixed order, names the document paid.
+            bool delReparto = false;
+            auto ap = c_.AbrirRecordset("SELECT TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN FROM MV_APLICACION "
+                                        "WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ? ORDER BY ID",
+                                        clave);
+            if (!ap->Fin()) {
+                const QVariant hay = c_.Escalar(
+                    "SELECT COUNT(*) FROM VT_GUIADECARGA WHERE NROGUIACARGAR = ? AND TC = ? AND SUCURSAL = ? "
+                    "AND NUMERO = ? AND LETRA = ?",
+                    {NroReparto, ap->Texto("TCO_ORIGEN"), ap->Texto("SUCURSAL_ORIGEN"), ap->Texto("NUMERO_ORIGEN"),
+                     ap->Texto("LETRA_ORIGEN")});
+                delReparto = hay.toLongLong() > 0;
+            }
+
+            if (delReparto) {
+                if (!anulada) totalCobranzasReparto += importe;
+                if (detalle) {
+                    const QString monto = TextoLlano(importe.Redondear(2, Redondeo::MitadPar));
+                    g.Linea(claveLinea, anulada ? "**ANULADA**" + monto : monto, rs->Texto("CABNOMBRE"));
+                }
+            } else {
+                ctaCte.append({claveLinea, anulada ? QString("0") : TextoLlano(importe)});
+                if (!anulada) totalCobranzasCtaCte += importe;
+            }
+
+            const QVariant ch = c_.Escalar(
+                "SELECT SUM(MV_ASIENTOS.IMPORTE) AS TOTALCH FROM MV_ASIENTOS INNER JOIN MA_CUENTAS "
+                "ON MV_ASIENTOS.CUENTA = MA_CUENTAS.CODIGO WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ? "
+                "AND MA_CUENTAS.MEDIODEPAGO <> 'EF'",
+                clave);
+            if (!ch.isNull() && ch.isValid()) totalNoEfectivo += Moneda::DesdeVariant(ch);
+        }
+    }
+    g.Estilo(EstiloFila::Normal);
+    if (detalle) {
+        g.Celda(0, "TOTAL CB DEL REPARTO");
+        g.Fondo(0, kCian);
+        g.Fondo(1, kCian);
+    } else {
+        g.Celda(0, "COBRANZAS DEL REPARTO");
+    }
+    g.Derecha();
+    g.Celda(1, Formateado(totalCobranzasReparto));
+    g.Cerrar();
+    if (detalle)
+        for (const auto& e : ctaCte)
+            g.Linea(e.clave, e.importe, EsReparto ? ElCliente(e.clave) : ElCliente2(e.clave));
+    if (EsReparto) {
+        g.Estilo(EstiloFila::Normal);
+        if (detalle) {
+            g.Celda(0, "TOTAL CB CTA.CTE");
+            g.Fondo(0, kCian);
+            g.Fondo(1, kCian);
+        } else {
+            g.Celda(0, "COBRANZAS CTA.CTE");
+        }
+        g.Derecha();
+        g.Celda(1, Formateado(totalCobranzasCtaCte));
+        g.Cerrar();
+    }
+    const Moneda aRendir = totalCobranzasReparto + totalCobranzasCtaCte;
+    g.Fila(EstiloFila::Total, "TOTAL COBRANZAS", Formateado(aRendir), true);
+
+    // Expenses.
+    g.Estilo(EstiloFila::Normal);
+    g.Cerrar();
+    g.Fila(EstiloFila::Titulo, "GASTOS", "IMPORTE");
+    {
+        std::unique_ptr<Recordset> rs;
+        if (EsReparto) {
+            rs = c_.AbrirRecordset("SELECT DETALLE, IMPORTE FROM VT_GUIADECARGA WHERE NROGUIACARGAR = ? AND TC = ? ORDER BY ID",
+                                   {NroReparto, tipoGasto});
+        } else {
+            QVariantList v{tipoGasto};
+            v += valoresFiltro;
+            rs = c_.AbrirRecordset("SELECT COALESCE(DETALLE, '') || ' ' || COALESCE(MA_CUENTAS.DESCRIPCION, '') AS DETALLE, "
+                                   "IMPORTE FROM MV_ASIENTOS INNER JOIN MA_CUENTAS ON CUENTA = CODIGO "
+                                   "WHERE SECUENCIA = 1 AND TC = ?" + filtro + " ORDER BY MV_ASIENTOS.ID",
+                                   v);
+        }
+        for (; !rs->Fin(); rs->Siguiente()) {
+            const Moneda m = rs->Importe("IMPORTE");
+            g.Fila(EstiloFila::Normal, rs->Texto("DETALLE"), TextoLlano(m));
+            totalGastos += m;
+        }
+    }
+    g.Fila(EstiloFila::Total, "TOTAL GASTOS", Formateado(totalGastos), true);
+    g.Cerrar();
+
+    // Balance.
+    g.Fila(EstiloFila::Titulo, "TOTALES", QString());
+    g.Estilo(EstiloFila::Normal);
+    g.Derecha();
+    g.Cerrar();
+    bool ok = false;
+    const int cierre = idCierre.trimmed().toInt(&ok);
+    if (ok && cierre != 0) {
+        auto rs = c_.AbrirRecordset("SELECT VALOR FROM V_MV_CIERRECAJA00 WHERE IDCIERRE = ?", {cierre});
+        for (; !rs->Fin(); rs->Siguiente()) totalBilletes += rs->Importe("VALOR");
+    }
+    g.Fila(EstiloFila::Normal, "BILLETES", Formateado(totalBilletes), true);
+    g.Fila(EstiloFila::Normal, "TOTAL A CHEQUES/TRANSF/OTROS", Formateado(totalNoEfectivo), true);
+    g.Fila(EstiloFila::Normal, "TOTAL A GASTOS", Formateado(totalGastos), true);
+    g.Fila(EstiloFila::Normal, "TOTAL A RENDIR", "-" + Formateado(aRendir), true);
+    diferencia = (totalBilletes + totalNoEfectivo) - (aRendir - totalGastos);
+    g.Fila(diferencia < Moneda() ? EstiloFila::TotalNegativo : EstiloFila::Total, "DIFERENCIA", Formateado(diferencia),
+           true);
+
+    // Current account: the main list's documents that still owe.
+    if (!detalle) {
+        g.actual = g.filas.size() - 1;
+        g.Celda(0, "TOTAL CTA CTE");
+        for (const auto& d : documentos) {
+            const Moneda s = Utilidades::TextoAMoneda(d.saldo);
+            if (s > Moneda()) totalCtaCte += s;
+        }
+        g.Celda(1, Formateado(totalCtaCte));
+        g.Derecha();
+        g.Cerrar();
+    } else {
+        g.Cerrar();
+        g.actual = g.filas.size() - 1;
+        g.Fondo(1, kVerde);
+        g.Fondo(0, kVerde);
+        g.Celda(0, "CTA CTE");
+        g.Cerrar();
+        g.actual = g.filas.size() - 1;
+        for (const auto& d : documentos) {
+            const Moneda s = Utilidades::TextoAMoneda(d.saldo);
+            if (!(s > Moneda())) continue;
+            const QString cpte = d.comprobante.trimmed();
+            g.Celda(1, d.saldo);
+            g.Derecha();
+            g.Celda(0, ClaveDeLinea(cpte.left(cpte.size() - 13), cpte.right(13)));
+            g.Celda(2, d.cliente);
+            totalCtaCte += s;
+            g.Cerrar();
+            g.actual = g.filas.size() - 1;
+        }
+        g.Celda(0, "TOTAL CTA CTE");
+        g.Celda(1, Formateado(totalCtaCte));
+        g.Fondo(1, kCian);
+        g.Fondo(0, kCian);
+    }
+    return g.filas;
+}
+
+QString InformeCierreReparto::ElCliente(const QString& textoCol0) {
+    const auto k = LeerClaveLinea(textoCol0);
+    if (!k) return {};
+    auto rs = c_.AbrirRecordset("SELECT CABNOMBRE FROM VT_GUIADECARGA WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? "
+                                "AND LETRA = ? ORDER BY ID",
+                                {k->tc, k->sucursal, k->numero, k->letra});
+    return rs->Fin() ? QString() : rs->Texto("CABNOMBRE");
+}
+
+QString InformeCierreReparto::ElCliente2(const QString& textoCol0) {
+    const auto k = LeerClaveLinea(textoCol0);
+    if (!k) return {};
+    auto rs = c_.AbrirRecordset("SELECT DETALLE, TC FROM MV_ASIENTOS WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? "
+                                "AND LETRA = ? ORDER BY ID",
+                                {k->tc, k->sucursal, k->numero, k->letra});
+    if (rs->Fin()) return {};
+    const QString detalle = rs->Texto("DETALLE").trimmed();
+    const QString id = textoCol0.mid(textoCol0.indexOf(u'_') + 1, 13);
+    auto cp = c_.AbrirRecordset("SELECT NOMBRE FROM V_MV_CPTE WHERE TC = ? AND IDCOMPROBANTE = ? ORDER BY ID",
+                                {rs->Texto("TC"), id});
+    const QString nombre = cp->Fin() ? QString() : cp->Texto("NOMBRE").trimmed();
+    return detalle + " - " + nombre;
+}
+
+} // namespace reports

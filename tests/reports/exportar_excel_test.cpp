@@ -1,0 +1,134 @@
+#include "exportar_excel_reportes.h"
+
+#include "../grid/lector_xlsx.h"
+#include "base_prueba.h"
+#include "dialogos_guion.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace ModExportarExcel;
+
+namespace {
+// Records what would be opened instead of starting a program.
+struct AbridorFalso {
+    QStringList abiertos;
+    AbridorFalso() { EstablecerAbridor([this](const QString& a) { abiertos << a; return true; }); }
+    ~AbridorFalso() { EstablecerAbridor(nullptr); }
+};
+} // namespace
+
+TEST(LetraColumna, Tabla) {
+    const struct { int i; const char* letra; } casos[] = {
+        {0, "A"}, {25, "Z"}, {26, "AA"}, {50, "AY"}, {51, "AZ"}, {52, "BA"}, {701, "ZZ"}, {702, "AAA"}};
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.i);
+        EXPECT_EQ(LetraColumna(k.i), QString(k.letra));
+    }
+    EXPECT_THROW(LetraColumna(-1), std::out_of_range);
+}
+
+TEST(ExportaExcelHFlexGrid, CeldasYEncabezado) {
+    auto d = std::make_shared<DialogosGuion>();
+    InstalarDialogos(d);
+    AbridorFalso ab;
+    GrillaExportar g;
+    g.anchos = {100, 30, -1, 200};
+    g.filas = {{"Cpte", "oculta", "Fecha", "Importe"},
+               {"FC_0001000000012A", "x", "01/05/2026", "1.234,56"},
+               {"Total", "x", "1/5/2026", "-5,00"},
+               {"0,00", "x", "", "7"}};
+    const QString f = ExportaExcelHFlexGrid(g, true, "", "");
+    ASSERT_FALSE(f.isEmpty());
+    EXPECT_EQ(ab.abiertos, QStringList{f});
+    const auto c = CeldasXlsx(f);
+    EXPECT_EQ(c["A1"].valor, "Cpte");
+    EXPECT_EQ(c["B1"].valor, "Fecha");   // the narrow column is left out
+    EXPECT_EQ(c["C1"].valor, "Importe");
+    EXPECT_EQ(c["A2"].valor, "FC_0001000000012A");
+    EXPECT_EQ(c["C2"].tipo, "");                 // a number
+    EXPECT_DOUBLE_EQ(c["C2"].valor.toDouble(), 1234.56);
+    EXPECT_EQ(FormatoEstilo(f, c["C2"].estilo), "#,##0.00");
+    EXPECT_DOUBLE_EQ(c["B2"].valor.toDouble(), 46143); // 2026-05-01 as an Excel date
+    EXPECT_EQ(c["B3"].valor, "1/5/2026");          // a one-digit day stays text
+    EXPECT_EQ(c["C3"].valor, "-5,00");             // 0 or less goes out as text
+    EXPECT_EQ(c["A4"].valor, "0,00");
+    EXPECT_DOUBLE_EQ(c["C4"].valor.toDouble(), 7);
+    QFile::remove(f);
+    InstalarDialogos(nullptr);
+}
+
+TEST(ExportaExcelHFlexGrid, ConTituloLasFilasQuedanBajoElEncabezado) {
+    auto d = std::make_shared<DialogosGuion>();
+    InstalarDialogos(d);
+    AbridorFalso ab;
+    GrillaExportar g;
+    g.anchos = {100, 100, 100};
+    g.filas = {{"A", "B", "C"}, {"1", "2", "3"}, {"4", "5", "6"}};
+    const QString f = ExportaExcelHFlexGrid(g, false, "Titulo", "Sub");
+    const auto c = CeldasXlsx(f);
+    EXPECT_EQ(c["B1"].valor, "Titulo");
+    EXPECT_EQ(c["A2"].valor, "Sub");
+    EXPECT_EQ(c["A3"].valor, "A");
+    EXPECT_EQ(c["A4"].valor, "1");
+    EXPECT_EQ(c["C5"].valor, "6");
+    QFile::remove(f);
+    InstalarDialogos(nullptr);
+}
+
+TEST(ExportaExcelListView, PosicionesTildadosYFechas) {
+    auto d = std::make_shared<DialogosGuion>();
+    InstalarDialogos(d);
+    AbridorFalso ab;
+    ListaExportar l;
+    l.encabezados = {{"Vendedor", 100, 1}, {"oculta", 20, 3}, {"Importe", 120, 2}};
+    l.items = {{true, {" 12 ", "z", "1.000,00"}}, {false, {"13", "z", "2,00"}}};
+    QString f = ExportaExcelListView(l, true, true);
+    auto c = CeldasXlsx(f);
+    EXPECT_EQ(c["A1"].valor, "Vendedor");
+    EXPECT_EQ(c["B1"].valor, "Importe");
+    EXPECT_FALSE(c.contains("A2"));
+    EXPECT_EQ(c["A3"].valor, "12");
+    EXPECT_DOUBLE_EQ(c["B3"].valor.toDouble(), 1000);
+    EXPECT_FALSE(c.contains("A4"));  // not ticked
+    QFile::remove(f);
+    f = ExportaExcelListView(l, false, false);
+    c = CeldasXlsx(f);
+    EXPECT_EQ(c["A4"].valor, "13");
+    QFile::remove(f);
+    InstalarDialogos(nullptr);
+}
+
+class ExportarPorRS : public BasePrueba {};
+
+TEST_P(ExportarPorRS, ArchivoVaciaYErrores) {
+    AbridorFalso ab;
+    c().Ejecutar("CREATE TABLE T_EXP (ID INTEGER, NOMBRE VARCHAR(20), IMPORTE NUMERIC(19,4))", {});
+    c().Ejecutar("INSERT INTO T_EXP VALUES (1, 'uno', 10.5)", {});
+    c().Ejecutar("INSERT INTO T_EXP VALUES (2, 'dos', 20)", {});
+    const QString destino = dir.filePath("salida.xlsx");
+    QFile viejo(destino);
+    ASSERT_TRUE(viejo.open(QIODevice::WriteOnly));
+    viejo.write("viejo");
+    viejo.close();
+
+    // A hostile filter stays a bound value: no rows, the old file stays.
+    EXPECT_EQ(ExportarExcelPorRS(c(), "SELECT NOMBRE, IMPORTE FROM T_EXP WHERE NOMBRE = ?", {"x' OR '1'='1"}, false,
+                                 "", "", destino),
+              QString());
+    EXPECT_EQ(QFileInfo(destino).size(), 5);
+
+    const QString f = ExportarExcelPorRS(c(), "SELECT NOMBRE, IMPORTE, ID FROM T_EXP ORDER BY ID", {}, false, "", "",
+                                         destino, "IMPORTE");
+    EXPECT_EQ(f, QFileInfo(destino).absoluteFilePath());
+    EXPECT_TRUE(ab.abiertos.isEmpty()); // saved only
+    const auto celdas = CeldasXlsx(f);
+    EXPECT_EQ(celdas["A1"].valor, "NOMBRE");
+    EXPECT_DOUBLE_EQ(celdas["B3"].valor.toDouble(), 20);
+    EXPECT_EQ(celdas["B4"].formula, "SUM(B2:B3)");
+
+    // A failing query is shown, not thrown.
+    EXPECT_EQ(ExportarExcelPorRS(c(), "SELECT NADA FROM NO_EXISTE", {}, true), QString());
+    EXPECT_FALSE(dialogos->mostrados.isEmpty());
+}
+RENDALIA_EN_AMBOS_MOTORES(ExportarPorRS);
