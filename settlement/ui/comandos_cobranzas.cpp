@@ -7,6 +7,8 @@
 #include "grabacion_cobranzas.h"
 #include "lib_clscons3.h"
 #include "menu_exes.h"
+#include "frm_control_fenwald.h"
+#include "frm_control_reparto.h"
 #include "dialogos.h"
 #include "recordset.h"
 #include "registro_errores.h"
@@ -158,6 +160,12 @@ void FrmCobranzasReparto::InstalarComandosCobranzas() {
     FijarComando("MnuFactura",
                  [](FrmCobranzasReparto& f) { Lanzar(kProgramaVentas + " @ParametroAdicional=", ExtraViaje(f, "")); });
     FijarComando("mnuCargaNC", [](FrmCobranzasReparto& f) { CargaNotaCredito(f); });
+    // Route closing report (also F4) and settlement control.
+    FijarComando("CmdReporte", [](FrmCobranzasReparto& f) {
+        reports::MostrarCierreReparto(&f, f.Vendedor(), f.Fecha(), f.Planilla().documentos);
+    });
+    FijarComando("cmdControlLiquidacion",
+                 [](FrmCobranzasReparto& f) { reports::MostrarControlLiquidacion(&f, f.Vendedor(), f.Fecha()); });
     FijarComando("MnuAnular", [](FrmCobranzasReparto&) { Lanzar(kProgramaAnulaciones + "  @ParametroAdicional=V", ""); });
     FijarComando("MnuMover", [](FrmCobranzasReparto& f) {
         Lib_ClsCons3& consulta = gConsulta();

@@ -284,13 +284,12 @@ TEST_P(FormPrueba, CamposDeVendedorYFecha) {
     EXPECT_EQ(forma.CmbMediosDePago->itemText(0), "(Debe Seleccionar una Cuenta)");
     EXPECT_EQ(forma.CuentaSeleccionada(), "NO_SELECCIONADA");
     EXPECT_GT(forma.CmbMediosDePago->count(), 1);
-    // Commands: the cash box's, the save's and the launches are wired; the
-    // reports wait for their module.
+    // Commands: the cash box's, the save's, the launches and the reports are wired.
     EXPECT_TRUE(forma.CmdGasto->isEnabled());
     EXPECT_TRUE(forma.CmdBilletes->isEnabled());
     EXPECT_TRUE(forma.CmdBorrar->isEnabled());
     EXPECT_TRUE(forma.MnuGrabar->isEnabled());
-    EXPECT_FALSE(forma.CmdReporte->isEnabled());
+    EXPECT_TRUE(forma.CmdReporte->isEnabled());
     ASSERT_TRUE(forma.findChild<QAction*>("MnuFactura"));
     EXPECT_TRUE(forma.findChild<QAction*>("MnuFactura")->isEnabled());
 
