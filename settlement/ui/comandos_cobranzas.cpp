@@ -40,6 +40,7 @@ SeleccionRuta Seleccion(QTreeWidget* lista) {
 const QString kProgramaCobranzas = "Cobranzas";
 const QString kProgramaVentas = "Ventas";
 const QString kProgramaAnulaciones = "Anulaciones";
+const QString kProgramaCrm = "Crm";
 
 // Starts a sibling with the session string; it reports its own failure.
 void Lanzar(const QString& comando, const QString& extra) {
@@ -160,6 +161,15 @@ void FrmCobranzasReparto::InstalarComandosCobranzas() {
     FijarComando("MnuFactura",
                  [](FrmCobranzasReparto& f) { Lanzar(kProgramaVentas + " @ParametroAdicional=", ExtraViaje(f, "")); });
     FijarComando("mnuCargaNC", [](FrmCobranzasReparto& f) { CargaNotaCredito(f); });
+    // The customer's account in the family's CRM program.
+    FijarComando("CmdCtaCte", [](FrmCobranzasReparto& f) {
+        const QString cuenta = f.CmdCtaCte->property("Tag").toString();
+        if (cuenta.trimmed().isEmpty()) {
+            MsgBox("seleccione una cuenta", Estilo::SoloAceptar);
+            return;
+        }
+        Lanzar(kProgramaCrm, cuenta);
+    });
     // Route closing report (also F4) and settlement control.
     FijarComando("CmdReporte", [](FrmCobranzasReparto& f) {
         reports::MostrarCierreReparto(&f, f.Vendedor(), f.Fecha(), f.Planilla().documentos);

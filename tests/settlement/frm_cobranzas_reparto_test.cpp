@@ -482,7 +482,7 @@ TEST_F(DialogoImportePrueba, FormulasYErrores) {
 
 TEST_P(FormPrueba, LanzamientosDeProgramasHermanos) {
     CargarRuta();
-    for (const char* n : {"CmdCobranza", "MnuCobranzaProforma", "MnuFactura", "mnuCargaNC", "MnuAnular"})
+    for (const char* n : {"CmdCobranza", "MnuCobranzaProforma", "MnuFactura", "mnuCargaNC", "MnuAnular", "CmdCtaCte"})
         EXPECT_TRUE(f->TieneComando(n)) << n;
     // The credit note needs a selected document.
     f->ListView1->setCurrentItem(nullptr);
@@ -490,6 +490,10 @@ TEST_P(FormPrueba, LanzamientosDeProgramasHermanos) {
     ASSERT_FALSE(dialogos->mostrados.isEmpty());
     EXPECT_EQ(dialogos->mostrados.last().texto, "Debe seleccionar un comprobante.");
     EXPECT_EQ(dialogos->mostrados.last().titulo, "Aviso");
+    // The CRM program needs a clicked document's account.
+    f->CmdCtaCte->setProperty("Tag", QString());
+    f->EjecutarComando("CmdCtaCte");
+    EXPECT_EQ(dialogos->mostrados.last().texto, "seleccione una cuenta");
 }
 
 TEST_P(FormPrueba, TareaMenuAutorizada) {
