@@ -13,18 +13,7 @@
 
 using namespace ast;
 
-class NumeracionSegura : public FixtureContable {
-protected:
-    // A session of its own, opened on the calling thread.
-    std::unique_ptr<ConexionDatos> Sesion() {
-        auto otra = std::make_unique<ConexionDatos>();
-        otra->Servidor = c().Servidor;
-        otra->BaseDatos = c().BaseDatos;
-        otra->Usuario = c().Usuario;
-        otra->Clave = c().Clave;
-        return otra;
-    }
-};
+class NumeracionSegura : public FixtureContable {};
 RENDALIA_EN_AMBOS_MOTORES(NumeracionSegura);
 
 TEST_P(NumeracionSegura, OchoSesionesTomanMilSeiscientosNumerosDistintos) {
@@ -35,7 +24,7 @@ TEST_P(NumeracionSegura, OchoSesionesTomanMilSeiscientosNumerosDistintos) {
     std::atomic<int> fallas{0};
     std::vector<std::thread> hilos;
     for (int i = 0; i < kSesiones; ++i) {
-        auto con = Sesion();
+        auto con = ConexionSinAbrir();
         hilos.emplace_back([&, con = std::move(con)]() mutable {
             // The connection is opened and used on this thread only.
             if (!con->Conectar()) {
@@ -183,7 +172,7 @@ TEST_P(NumeracionSegura, NumerosDeAsientoSinRepetirEntreSesiones) {
     std::atomic<int> fallas{0};
     std::vector<std::thread> hilos;
     for (int i = 0; i < kSesiones; ++i) {
-        auto con = Sesion();
+        auto con = ConexionSinAbrir();
         hilos.emplace_back([&, con = std::move(con)]() mutable {
             if (!con->Conectar()) {
                 ++fallas;

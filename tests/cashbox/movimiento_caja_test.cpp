@@ -176,11 +176,7 @@ TEST_P(MovimientoCajaPrueba, DosPuestosGrabanCienCadaUnoALaVez) {
     std::atomic<int> fallas{0};
     std::vector<std::thread> hilos;
     for (int p = 0; p < 2; ++p) {
-        auto con = std::make_unique<ConexionDatos>();
-        con->Servidor = c().Servidor;
-        con->BaseDatos = c().BaseDatos;
-        con->Usuario = c().Usuario;
-        con->Clave = c().Clave;
+        auto con = ConexionSinAbrir();
         hilos.emplace_back([&, con = std::move(con)]() mutable {
             if (!con->Conectar()) {
                 ++fallas;

@@ -42,17 +42,7 @@ const char* kVarDesde = "RENDALIA_AYUDANTE_DESDE";
 
 } // namespace
 
-class ConfiabilidadTest : public FixtureCobranzas {
-protected:
-    std::unique_ptr<ConexionDatos> SinConectar() {
-        auto otra = std::make_unique<ConexionDatos>();
-        otra->Servidor = c().Servidor;
-        otra->BaseDatos = c().BaseDatos;
-        otra->Usuario = c().Usuario;
-        otra->Clave = c().Clave;
-        return otra;
-    }
-};
+class ConfiabilidadTest : public FixtureCobranzas {};
 RENDALIA_EN_AMBOS_MOTORES(ConfiabilidadTest);
 
 TEST_P(ConfiabilidadTest, CuatroEstacionesGrabanDoscientosRecibosAlMismoTiempo) {
@@ -62,7 +52,7 @@ TEST_P(ConfiabilidadTest, CuatroEstacionesGrabanDoscientosRecibosAlMismoTiempo) 
     std::atomic<int> fallas{0};
     std::vector<std::thread> hilos;
     for (int e = 0; e < kEstaciones; ++e) {
-        hilos.emplace_back([&, e, con = SinConectar()]() mutable {
+        hilos.emplace_back([&, e, con = ConexionSinAbrir()]() mutable {
             // Each station's connection is opened and used on its own thread.
             if (!con->Conectar()) {
                 ++fallas;

@@ -86,9 +86,14 @@ void BasePrueba::TearDown() {
 
 ConexionDatos& BasePrueba::c() { return gSesion().conexion; }
 
-std::unique_ptr<ConexionDatos> BasePrueba::OtraConexion() {
+std::unique_ptr<ConexionDatos> BasePrueba::ConexionSinAbrir() {
     auto otra = std::make_unique<ConexionDatos>();
     ConfigurarConexion(*otra);
+    return otra;
+}
+
+std::unique_ptr<ConexionDatos> BasePrueba::OtraConexion() {
+    auto otra = ConexionSinAbrir();
     if (!otra->Conectar()) ADD_FAILURE() << otra->UltimoErrorConexion().toStdString();
     return otra;
 }

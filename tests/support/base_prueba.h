@@ -20,6 +20,8 @@ protected:
     ConexionDatos& c();
     // Another operator's connection to the same database.
     std::unique_ptr<ConexionDatos> OtraConexion();
+    // The same, not yet opened: for a thread that must connect on its own.
+    std::unique_ptr<ConexionDatos> ConexionSinAbrir();
     // Rows of a table (COUNT(*)), optionally filtered.
     int Filas(const QString& tabla, const QString& donde = QString(), const QVariantList& valores = {});
 
