@@ -11,13 +11,7 @@ protected:
     void SetUp() override {
         PruebaConsultas::SetUp();
         if (IsSkipped()) return;
-        gParametrosConsultas() = ParametrosConsultas{};
-        Sesion& s = gSesion();
-        s.asignaLoteIng = s.asignaLoteIngOp = s.razonSocialPorUneg = false;
-        s.exigeClaveConsultaLike = s.mostrarStockEnConsultas = false;
-        s.unidadKG.clear();
-        s.tituloClientes.clear();
-        s.tituloProveedores.clear();
+        ParametrosDeBusquedaPorDefecto();
         auto fc = [](const char* x) { return Utilidades::FormatoCodigo(x, 25); };
         const QString sql = "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, CODIGOBARRA, CODIGOBARRA2, UMCB2, "
                             "CODIGOARTPROVEEDOR, CUENTAPROVEEDOR, SUSPENDIDO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0)";

@@ -15,13 +15,7 @@ protected:
     void SetUp() override {
         PruebaConsultas::SetUp();
         if (IsSkipped()) return;
-        gParametrosConsultas() = ParametrosConsultas{};
-        Sesion& s = gSesion();
-        s.asignaLoteIng = s.asignaLoteIngOp = s.razonSocialPorUneg = false;
-        s.exigeClaveConsultaLike = s.mostrarStockEnConsultas = false;
-        s.unidadKG.clear();
-        s.tituloClientes.clear();
-        s.tituloProveedores.clear();
+        ParametrosDeBusquedaPorDefecto();
         c().Ejecutar("INSERT INTO VT_CLIENTES (CODIGO, RAZON_SOCIAL, CONTACTO, NUMERO_DOCUMENTO, DADA_DE_BAJA) VALUES "
                      "('11201000001', 'ALMACEN DEL NORTE', 'ANA', '20111111112', 0), "
                      "('11201000002', 'NORTE VIEJO', 'LUIS', '20222222223', 1), "

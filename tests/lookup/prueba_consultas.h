@@ -5,6 +5,8 @@
 
 #include "base_prueba.h"
 #include "lib_clscons3.h"
+#include "parametros_consultas.h"
+#include "sesion.h"
 
 #include <QDialog>
 #include <functional>
@@ -30,6 +32,17 @@ protected:
     }
     // Each form shown runs this instead of waiting for the operator.
     void AlMostrar(std::function<void(QDialog&)> f) { Lib_ClsCons3::MostrarModal() = std::move(f); }
+
+    // Search settings of the session back to their defaults.
+    void ParametrosDeBusquedaPorDefecto() {
+        gParametrosConsultas() = ParametrosConsultas{};
+        Sesion& s = gSesion();
+        s.asignaLoteIng = s.asignaLoteIngOp = s.razonSocialPorUneg = false;
+        s.exigeClaveConsultaLike = s.mostrarStockEnConsultas = false;
+        s.unidadKG.clear();
+        s.tituloClientes.clear();
+        s.tituloProveedores.clear();
+    }
 
     void Vendedores() {
         c().Ejecutar("INSERT INTO V_TA_VENDEDORES (IDVENDEDOR, NOMBRE) VALUES ('   1', 'PEREZ JUAN'), "
