@@ -1,5 +1,7 @@
 #include "campos_movimiento.h"
 
+#include <functional>
+
 #include "comun_caja.h"
 #include "cuentas.h"
 #include "fechas_operativas.h"
@@ -40,21 +42,27 @@ std::optional<Cuenta> CuentaDe(const QString& texto) {
     return Cuenta{rs->Texto("CODIGO"), rs->Texto("DESCRIPCION"), rs->Valor("MEDIODEPAGO"), rs->Valor("TITULO")};
 }
 
-ResultadoCampo ValidarCuenta(const QString& texto) {
+namespace {
+
+// The account checks differ only in their messages and in what makes a found
+// account unfit (an empty answer means it is fit).
+ResultadoCampo ValidarCuentaCon(const QString& texto, const QString& siVacia, const QString& siNoExiste,
+                                const std::function<QString(const Cuenta&)>& motivoRechazo) {
     ResultadoCampo r = Rechazo(texto, {});
     r.conDescripcion = true;
     r.descripcion = "...";
     if (texto.trimmed().isEmpty()) {
-        r.mensaje = "Debe ingresar una cuenta";
+        r.mensaje = siVacia;
         return r;
     }
     const auto cuenta = CuentaDe(texto);
     if (!cuenta) {
-        r.mensaje = "La cuenta ingresada es incorrecta.";
+        r.mensaje = siNoExiste;
         return r;
     }
-    if (cuenta->medioDePago.toString().trimmed().isEmpty()) {
-        r.mensaje = "La cuenta ingresada es incorrecta. Debe ser una cuenta utilizada como Debitos/Creditos bancarios";
+    const QString motivo = motivoRechazo(*cuenta);
+    if (!motivo.isEmpty()) {
+        r.mensaje = motivo;
         return r;
     }
     r.valido = true;
@@ -64,32 +72,28 @@ ResultadoCampo ValidarCuenta(const QString& texto) {
     return r;
 }
 
+} // namespace
+
+ResultadoCampo ValidarCuenta(const QString& texto) {
+    return ValidarCuentaCon(texto, "Debe ingresar una cuenta", "La cuenta ingresada es incorrecta.",
+                            [](const Cuenta& cuenta) {
+                                return cuenta.medioDePago.toString().trimmed().isEmpty()
+                                           ? QString("La cuenta ingresada es incorrecta. Debe ser una cuenta "
+                                                     "utilizada como Debitos/Creditos bancarios")
+                                           : QString();
+                            });
+}
+
 ResultadoCampo ValidarCuentaContra(const QString& texto) {
-    ResultadoCampo r = Rechazo(texto, {});
-    r.conDescripcion = true;
-    r.descripcion = "...";
-    if (texto.trimmed().isEmpty()) {
-        r.mensaje = "Debe ingresar una cuenta de contra partida";
-        return r;
-    }
-    const auto cuenta = CuentaDe(texto);
-    if (!cuenta) {
-        r.mensaje = QString::fromUtf8("La cuenta ingresada no es válida");
-        return r;
-    }
-    // Only a title flag that reads false passes; a missing one does not.
-    const QVariant t = cuenta->titulo;
-    const bool esFalso = !t.isNull() && t.toString().trimmed() != "" &&
-                         (t.toString().trimmed() == "0" || t.toString().trimmed().compare("false", Qt::CaseInsensitive) == 0);
-    if (!esFalso) {
-        r.mensaje = QString::fromUtf8("La cuenta ingresada no es válida, NO PUDE SER CUENTA TITULO");
-        return r;
-    }
-    r.valido = true;
-    r.mensaje.clear();
-    r.texto = cuenta->codigo;
-    r.descripcion = cuenta->descripcion;
-    return r;
+    return ValidarCuentaCon(
+        texto, "Debe ingresar una cuenta de contra partida", QString::fromUtf8("La cuenta ingresada no es válida"),
+        [](const Cuenta& cuenta) {
+            // Only a title flag that reads false passes; a missing one does not.
+            const QString t = cuenta.titulo.isNull() ? QString() : cuenta.titulo.toString().trimmed();
+            const bool esFalso = t == "0" || t.compare("false", Qt::CaseInsensitive) == 0;
+            return esFalso ? QString()
+                           : QString::fromUtf8("La cuenta ingresada no es válida, NO PUDE SER CUENTA TITULO");
+        });
 }
 
 ResultadoCampo ValidarTipo(const QString& texto, const ContextoMovimiento& ctx) {
