@@ -90,6 +90,10 @@ void Desnudo(ConexionDatos& c, const QDate& dia, bool detalle) {
     rec->addBindValue("   1");
     rec->addBindValue(dia);
     rec->exec();
+    // Read whole first: PostgreSQL keeps one active result per connection,
+    // and preparing the next statements would discard it.
+    std::vector<QVariantList> recibos;
+    while (rec->next()) recibos.push_back({rec->value(0), rec->value(1), rec->value(2), rec->value(3)});
     auto ap = q("SELECT TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN FROM MV_APLICACION WHERE TC = ? AND "
                 "SUCURSAL = ? AND NUMERO = ? AND LETRA = ? ORDER BY ID");
     auto guia = q("SELECT COUNT(*) FROM VT_GUIADECARGA WHERE NROGUIACARGAR = ? AND TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ?");
@@ -97,36 +101,29 @@ void Desnudo(ConexionDatos& c, const QDate& dia, bool detalle) {
                 "MA_CUENTAS.CODIGO WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ? AND MA_CUENTAS.MEDIODEPAGO <> 'EF'");
     auto asiento = q("SELECT DETALLE, TC FROM MV_ASIENTOS WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ? ORDER BY ID");
     auto cliente = q("SELECT NOMBRE FROM V_MV_CPTE WHERE TC = ? AND IDCOMPROBANTE = ? ORDER BY ID");
-    // Read whole first: PostgreSQL keeps one active result per connection.
-    std::vector<QVariantList> recibos;
-    while (rec->next()) recibos.push_back({rec->value(0), rec->value(1), rec->value(2), rec->value(3)});
     for (const QVariantList& r : recibos) {
         if (detalle) {
             for (int i = 0; i < 4; ++i) asiento->bindValue(i, r[i]);
             asiento->exec();
-            asiento->next();
-            asiento->finish();
+            while (asiento->next()) {}
             cliente->bindValue(0, r[0]);
             cliente->bindValue(1, r[1].toString() + r[2].toString() + r[3].toString());
             cliente->exec();
-            cliente->next();
-            cliente->finish();
+            while (cliente->next()) {}
         }
         for (int i = 0; i < 4; ++i) { ap->bindValue(i, r[i]); ch->bindValue(i, r[i]); }
         ap->exec();
         const bool hay = ap->next();
         if (hay) {
             QVariantList origen{ap->value(0), ap->value(1), ap->value(2), ap->value(3)};
-            ap->finish();
+            while (ap->next()) {}
             guia->bindValue(0, QString(""));
             for (int i = 0; i < 4; ++i) guia->bindValue(i + 1, origen[i]);
             guia->exec();
-            guia->next();
-            guia->finish();
+            while (guia->next()) {}
         }
         ch->exec();
-        ch->next();
-        ch->finish();
+        while (ch->next()) {}
     }
     auto gas = q("SELECT COALESCE(DETALLE, '') || ' ' || COALESCE(MA_CUENTAS.DESCRIPCION, ''), IMPORTE FROM MV_ASIENTOS "
                  "INNER JOIN MA_CUENTAS ON CUENTA = CODIGO WHERE SECUENCIA = 1 AND TC = ? AND MV_ASIENTOS.IDVENDEDOR = ? "
