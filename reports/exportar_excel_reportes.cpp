@@ -1,6 +1,7 @@
 #include "exportar_excel_reportes.h"
 
 #include "carpetas.h"
+#include "cartel.h"
 #include "dialogos.h"
 #include "exportar_excel.h"
 #include "registro_errores.h"
@@ -9,6 +10,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QUrl>
@@ -271,11 +273,36 @@ QString ExportaExcelListView(const ListaExportar& l, bool preview, bool soloTild
 
 QString ExportarExcelPorRS(ConexionDatos& c, const QString& sql, const QVariantList& valores, bool preview,
                            const QString& titulo, const QString& titulo1, const QString& nombre,
-                           const QString& camposTotaliza) {
+                           const QString& camposTotaliza, const PintorProgreso& picMsg) {
     Turno turno;
     if (TurnoOcupado(turno)) return {};
+    // The banner closes on every way out.
+    struct Banner {
+        bool abierto = false;
+        ~Banner() { if (abierto) gCartel().CartelCerrar(); }
+    } banner;
     try {
         ExportadorExcel x(c);
+        bool cancelado = false;
+        QElapsedTimer reloj;
+        // Progress at most ten times a second: a repaint per cell would cost
+        // more than the cell.
+        x.progreso = [&](qint64 leidos, qint64 total) {
+            if (reloj.isValid() && reloj.elapsed() < 100 && leidos != total) return;
+            reloj.start();
+            if (picMsg) {
+                const double pct = total > 0 ? leidos * 100.0 / total : 0;
+                picMsg(pct, titulo + QStringLiteral(" Leidos: %1 DE %2 Avance: ").arg(leidos).arg(total));
+                return;
+            }
+            if (!banner.abierto) {
+                gCartel().CartelInicio("Exportando a Excel", 1);
+                banner.abierto = true;
+            }
+            gCartel().CartelMostrar(cancelado, QString("Exportando a Excel"), QString("Espere Por Favor"),
+                                    QStringLiteral("%1 de %2").arg(leidos).arg(total));
+        };
+        x.cancelar = [&] { return cancelado; };
         OpcionesExportacion o;
         o.preview = preview || nombre.trimmed().isEmpty();
         o.titulo = titulo;
@@ -287,6 +314,10 @@ QString ExportarExcelPorRS(ConexionDatos& c, const QString& sql, const QVariantL
         if (o.preview) Abrir(archivo);
         return archivo;
     } catch (const std::exception& e) {
+        if (banner.abierto) {
+            gCartel().CartelCerrar();
+            banner.abierto = false;
+        }
         MostrarFallo(e, "ExportarExcelPorRS");
         return {};
     }

@@ -11,8 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
-#include <QRegularExpression>
 #include <QUuid>
 #include <xlsxwriter.h>
 #include <stdexcept>
@@ -30,10 +28,9 @@ class Formatos {
 public:
     explicit Formatos(lxw_workbook* wb) : wb_(wb) {}
     lxw_format* De(Clase clase, bool gris) {
-        const int k = int(clase) * 2 + (gris ? 1 : 0);
-        auto it = cache_.find(k);
-        if (it != cache_.end()) return *it;
-        lxw_format* f = workbook_add_format(wb_);
+        lxw_format*& f = cache_[int(clase)][gris ? 1 : 0];
+        if (f) return f;
+        f = workbook_add_format(wb_);
         format_set_font_size(f, 11);
         switch (clase) {
         case Clase::Decimal: format_set_num_format(f, "#,##0.00"); break;
@@ -47,33 +44,94 @@ public:
             format_set_pattern(f, LXW_PATTERN_SOLID);
             format_set_bg_color(f, kGris);
         }
-        cache_.insert(k, f);
         return f;
     }
 
 private:
     lxw_workbook* wb_;
-    QHash<int, lxw_format*> cache_;
+    lxw_format* cache_[int(Clase::Negrita) + 1][2] = {};
 };
 
-lxw_datetime FechaExcel(const QDateTime& d) {
+lxw_datetime FechaExcel(const QDate& f, const QTime& h) {
     lxw_datetime x{};
-    x.year = d.date().year();
-    x.month = d.date().month();
-    x.day = d.date().day();
-    x.hour = d.time().hour();
-    x.min = d.time().minute();
-    x.sec = d.time().second();
+    x.year = f.year();
+    x.month = f.month();
+    x.day = f.day();
+    x.hour = h.hour();
+    x.min = h.minute();
+    x.sec = h.second();
     return x;
 }
 
-// A date read from a text value: ISO as the engines give it, or dd/mm/yyyy.
-QDateTime FechaDeTexto(const QString& t) {
-    static const QRegularExpression iso(R"(^\d{4}-\d{2}-\d{2}([ T]\d{2}:\d{2}(:\d{2}(\.\d+)?)?)?$)");
-    static const QRegularExpression dmy(R"(^\d{1,2}/\d{1,2}/\d{4}( \d{1,2}:\d{2}(:\d{2})?)?$)");
-    const QString s = t.trimmed();
-    if (iso.match(s).hasMatch() || dmy.match(s).hasMatch()) return FechaHoraDeVariant(s);
-    return {};
+// Reads up to `max` digits at s[i]; at least `min` of them.
+bool Digitos(QStringView s, qsizetype& i, int min, int max, int& valor) {
+    valor = 0;
+    int n = 0;
+    while (i < s.size() && n < max && s[i].isDigit()) {
+        valor = valor * 10 + s[i].digitValue();
+        ++i;
+        ++n;
+    }
+    return n >= min;
+}
+
+// A date read from a text value: ISO as the engines give it
+// (yyyy-mm-dd[ hh:mm[:ss[.fff]]], "T" too) or as shown (d/m/yyyy[ h:mm[:ss]]).
+// Parsed by hand: rows stream by the hundred thousand and the time-zone
+// lookups of a full date-time parse would dominate the export.
+bool FechaDeTexto(QStringView t, lxw_datetime& x) {
+    const QStringView s = t.trimmed();
+    if (s.size() < 8 || !s[0].isDigit()) return false;
+    qsizetype i = 0;
+    int a = 0, b = 0, c = 0;
+    int y, m, d;
+    if (!Digitos(s, i, 1, 4, a) || i >= s.size()) return false;
+    if (s[i] == u'-' && i == 4) {
+        ++i;
+        if (!Digitos(s, i, 2, 2, b) || i >= s.size() || s[i] != u'-') return false;
+        ++i;
+        if (!Digitos(s, i, 2, 2, c)) return false;
+        y = a; m = b; d = c;
+    } else if (s[i] == u'/' && i <= 2) {
+        ++i;
+        if (!Digitos(s, i, 1, 2, b) || i >= s.size() || s[i] != u'/') return false;
+        ++i;
+        const qsizetype inicioAnio = i;
+        if (!Digitos(s, i, 4, 4, c) || i - inicioAnio != 4) return false;
+        y = c; m = b; d = a;
+    } else {
+        return false;
+    }
+    if (!QDate::isValid(y, m, d)) return false;
+    int hh = 0, mm = 0, ss = 0;
+    if (i < s.size()) {
+        if (s[i] != u' ' && s[i] != u'T') return false;
+        ++i;
+        if (!Digitos(s, i, 1, 2, hh) || i >= s.size() || s[i] != u':') return false;
+        ++i;
+        if (!Digitos(s, i, 2, 2, mm)) return false;
+        if (i < s.size() && s[i] == u':') {
+            ++i;
+            if (!Digitos(s, i, 2, 2, ss)) return false;
+            if (i < s.size() && s[i] == u'.') {
+                ++i;
+                int frac = 0;
+                if (!Digitos(s, i, 1, 9, frac)) return false;
+            }
+        }
+        if (i != s.size() || hh > 23 || mm > 59 || ss > 59) return false;
+    }
+    x = lxw_datetime{};
+    x.year = y; x.month = m; x.day = d;
+    x.hour = hh; x.min = mm; x.sec = ss;
+    return true;
+}
+
+// Only a text with a digit other than 0 can read as an amount that is not 0.
+bool TieneDigitoNoCero(QStringView s) {
+    for (QChar ch : s)
+        if (ch >= u'1' && ch <= u'9') return true;
+    return false;
 }
 
 bool EsNumeroVariant(const QVariant& v) {
@@ -102,11 +160,9 @@ QString ExportadorExcel::LetraColumna(int indice) {
 QString ExportadorExcel::Exportar(const QString& sql, const QVariantList& valores, const OpcionesExportacion& o) {
     cancelado_ = false;
     filas_ = 0;
-    auto rs = c_.AbrirRecordset(sql, valores);
-    if (rs->Fin()) return QString();
-
+    // The count only feeds the progress; it runs before the stream opens.
     qint64 total = 0;
-    if (SqlGrilla::EsConsulta(sql)) {
+    if (progreso && SqlGrilla::EsConsulta(sql)) {
         try {
             QString base = c_.AdaptarSQL(sql.trimmed());
             if (!SqlGrilla::TieneLimite(base)) base = SqlGrilla::SinOrderBy(base);
@@ -115,6 +171,14 @@ QString ExportadorExcel::Exportar(const QString& sql, const QVariantList& valore
             total = 0; // the progress then shows the rows read alone
         }
     }
+
+    // Streamed, so a long result is never held whole. The form keeps working
+    // during the export (progress, Cancel, a grid's row count), so the rows
+    // come through the connection's reading companion.
+    ConexionDatos* lectura = &c_.ConexionLectura();
+    const Cursor cursor = lectura != &c_ || c_.motor() == Motor::SQLite ? Cursor::Flujo : Cursor::Adelante;
+    auto rs = lectura->AbrirRecordset(sql, valores, cursor);
+    if (rs->Fin()) return QString();
 
     // The new workbook goes to a file of its own; the target is replaced
     // only when it is complete.
@@ -186,6 +250,11 @@ QString ExportadorExcel::Exportar(const QString& sql, const QVariantList& valore
     }
     const int filaEncabezado = f; // 0-based
     QVector<Moneda> sumas(nCampos);
+    QVector<bool> totaliza(nCampos, false);
+    if (!o.camposTotaliza.isEmpty())
+        for (const QString& nombre : o.camposTotaliza.split(u','))
+            for (int i = 0; i < nCampos; ++i)
+                if (nombres[i].compare(nombre, Qt::CaseInsensitive) == 0) totaliza[i] = true;
 
     // Rows.
     int r = filaEncabezado;
@@ -205,28 +274,43 @@ QString ExportadorExcel::Exportar(const QString& sql, const QVariantList& valore
             const bool numerico = tipo == TipoDato::Numerico || tipo == TipoDato::Decimal ||
                                   (tipo != TipoDato::Texto && EsNumeroVariant(v));
             if (numerico) {
-                Moneda m;
-                try { m = Moneda::DesdeVariant(v); } catch (const std::exception&) { m = Moneda(); }
-                sumas[i] += m;
+                // Exact sums only where a total goes; the rest straight as the driver gives them.
+                double d = 0;
+                if (totaliza[i]) {
+                    Moneda m;
+                    try { m = Moneda::DesdeVariant(v); } catch (const std::exception&) { m = Moneda(); }
+                    sumas[i] += m;
+                    d = m.ADouble();
+                } else if (EsNumeroVariant(v)) {
+                    d = v.toDouble();
+                } else {
+                    d = Moneda::DesdeTextoOCero(v.toString()).ADouble();
+                }
                 const bool entero = tipo == TipoDato::Numerico ||
                                     (tipo != TipoDato::Decimal && v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float);
-                worksheet_write_number(hoja, r, col, m.ADouble(), fmt.De(entero ? Clase::Entero : Clase::Decimal, gris));
+                worksheet_write_number(hoja, r, col, d, fmt.De(entero ? Clase::Entero : Clase::Decimal, gris));
                 continue;
             }
-            QDateTime fecha;
-            if (tipo == TipoDato::Fecha || v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
-                fecha = FechaHoraDeVariant(v);
-            else if (v.typeId() == QMetaType::QString)
-                fecha = FechaDeTexto(v.toString());
-            if (fecha.isValid()) {
-                lxw_datetime d = FechaExcel(fecha);
-                const bool conHora = fecha.time() != QTime(0, 0);
-                worksheet_write_datetime(hoja, r, col, &d, fmt.De(conHora ? Clase::FechaHora : Clase::Fecha, gris));
+            lxw_datetime fecha{};
+            bool esFecha = false;
+            if (v.typeId() == QMetaType::QDate) {
+                fecha = FechaExcel(v.toDate(), QTime(0, 0));
+                esFecha = v.toDate().isValid();
+            } else if (v.typeId() == QMetaType::QDateTime) {
+                const QDateTime dt = v.toDateTime();
+                fecha = FechaExcel(dt.date(), dt.time());
+                esFecha = dt.isValid();
+            } else if (v.typeId() == QMetaType::QString || tipo == TipoDato::Fecha) {
+                esFecha = FechaDeTexto(v.toString(), fecha);
+            }
+            if (esFecha) {
+                const bool conHora = fecha.hour || fecha.min || fecha.sec;
+                worksheet_write_datetime(hoja, r, col, &fecha, fmt.De(conHora ? Clase::FechaHora : Clase::Fecha, gris));
                 continue;
             }
             const QString texto = v.toString();
             // Digits in a text field stay text (leading zeros kept).
-            if (!Utilidades::TextoAMoneda(texto).EsCero())
+            if (TieneDigitoNoCero(texto) && !Utilidades::TextoAMoneda(texto).EsCero())
                 worksheet_write_string(hoja, r, col, texto.toUtf8().constData(), fmt.De(Clase::Texto, gris));
             else
                 worksheet_write_string(hoja, r, col, texto.trimmed().toUtf8().constData(), fmt.De(Clase::General, gris));

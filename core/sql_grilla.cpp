@@ -123,9 +123,17 @@ QString TablaConsulta(const QString& sql) {
 QString NombreComoEscrito(const QString& sql, const QString& nombre, bool plegadoMinusculas) {
     const QRegularExpression re(QStringLiteral("(?<![\\w@])(%1)(?!\\w)").arg(QRegularExpression::escape(nombre)),
                                 QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
-    const auto m = re.match(sql);
-    if (m.hasMatch()) return m.captured(1);
-    if (plegadoMinusculas && nombre == nombre.toLower()) return nombre.toUpper();
+    // A folded name is best read where the author spelled it: a wrapper
+    // around the statement may repeat it in lower case first.
+    const bool plegado = plegadoMinusculas && nombre == nombre.toLower();
+    QString primero;
+    for (auto it = re.globalMatch(sql); it.hasNext();) {
+        const QString escrito = it.next().captured(1);
+        if (!plegado || escrito != nombre) return escrito;
+        if (primero.isEmpty()) primero = escrito;
+    }
+    if (!primero.isEmpty()) return primero;
+    if (plegado) return nombre.toUpper();
     return nombre;
 }
 

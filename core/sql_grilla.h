@@ -34,7 +34,8 @@ bool EsConsulta(const QString& sql);
 QString TablaConsulta(const QString& sql);
 
 // The spelling the statement gives a column name; PostgreSQL reports
-// unquoted names folded to lower case (upper case when not found).
+// unquoted names folded to lower case: the author's own spelling is preferred
+// to a lower-case repeat (upper case when not found).
 QString NombreComoEscrito(const QString& sql, const QString& nombre, bool plegadoMinusculas);
 
 // Identifier quoted for both engines.
