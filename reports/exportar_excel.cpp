@@ -145,6 +145,46 @@ bool EsNumeroVariant(const QVariant& v) {
 
 } // namespace
 
+LibroExcel::LibroExcel(const QString& destino, bool memoriaConstante) : destino_(destino) {
+    temporal_ = destino + QStringLiteral(".") + QUuid::createUuid().toString(QUuid::Id128).left(8) + QStringLiteral(".tmp");
+    lxw_workbook_options opciones{};
+    opciones.constant_memory = memoriaConstante ? LXW_TRUE : LXW_FALSE;
+    const QByteArray ruta = QFile::encodeName(temporal_);
+    wb_ = workbook_new_opt(ruta.constData(), &opciones);
+    if (!wb_) throw std::runtime_error("No se pudo crear el libro " + temporal_.toStdString());
+    hoja_ = workbook_add_worksheet(wb_, "Hoja1");
+    workbook_add_worksheet(wb_, "Hoja2"); // the workbook always has two sheets
+}
+
+LibroExcel::~LibroExcel() {
+    if (!wb_) return;
+    workbook_close(wb_);
+    QFile::remove(temporal_);
+}
+
+QString LibroExcel::Cerrar() {
+    const lxw_error e = workbook_close(wb_);
+    wb_ = nullptr;
+    if (e != LXW_NO_ERROR) {
+        QFile::remove(temporal_);
+        throw std::runtime_error(std::string("No se pudo escribir el libro: ") + lxw_strerror(e));
+    }
+    if (QFile::exists(destino_) && !QFile::remove(destino_)) {
+        QFile::remove(temporal_);
+        throw std::runtime_error("No se pudo reemplazar " + destino_.toStdString());
+    }
+    if (!QFile::rename(temporal_, destino_)) {
+        QFile::remove(temporal_);
+        throw std::runtime_error("No se pudo escribir " + destino_.toStdString());
+    }
+    return destino_;
+}
+
+QString DestinoTemporalExcel() {
+    return Carpetas::TemporalPrivada() +
+           QStringLiteral("Exportacion_%1.xlsx").arg(QDateTime::currentDateTime().toString("yyyyMMdd_HHmmss_zzz"));
+}
+
 QString ExportadorExcel::LetraColumna(int indice) {
     if (indice < 0) return QString();
     QString s;
@@ -183,23 +223,9 @@ QString ExportadorExcel::Exportar(const QString& sql, const QVariantList& valore
     // The new workbook goes to a file of its own; the target is replaced
     // only when it is complete.
     const bool aArchivo = !o.preview && !o.nombre.trimmed().isEmpty();
-    QString destino;
-    if (aArchivo) {
-        destino = QFileInfo(o.nombre.trimmed()).absoluteFilePath();
-    } else {
-        destino = Carpetas::TemporalPrivada() + QStringLiteral("Exportacion_%1.xlsx")
-                                                    .arg(QDateTime::currentDateTime().toString("yyyyMMdd_HHmmss_zzz"));
-    }
-    const QString temporal = destino + QStringLiteral(".") + QUuid::createUuid().toString(QUuid::Id128).left(8) +
-                             QStringLiteral(".tmp");
-
-    lxw_workbook_options opciones{};
-    opciones.constant_memory = LXW_TRUE;
-    const QByteArray rutaTemp = QFile::encodeName(temporal);
-    lxw_workbook* wb = workbook_new_opt(rutaTemp.constData(), &opciones);
-    if (!wb) throw std::runtime_error("No se pudo crear el libro " + temporal.toStdString());
-    lxw_worksheet* hoja = workbook_add_worksheet(wb, "Hoja1");
-    workbook_add_worksheet(wb, "Hoja2"); // the workbook always has two sheets
+    LibroExcel libro(aArchivo ? QFileInfo(o.nombre.trimmed()).absoluteFilePath() : DestinoTemporalExcel(), true);
+    lxw_workbook* wb = libro.wb();
+    lxw_worksheet* hoja = libro.hoja();
     Formatos fmt(wb);
 
     const int nCampos = rs->CantidadCampos();
@@ -215,11 +241,14 @@ QString ExportadorExcel::Exportar(const QString& sql, const QVariantList& valore
 
     // Title block.
     int f = 0; // 0-based sheet row
-    if (!o.titulo.isEmpty()) {
-        lxw_format* rojo = workbook_add_format(wb);
+    lxw_format* rojo = nullptr;
+    if (!o.titulo.isEmpty() || !o.subtitulo.isEmpty()) {
+        rojo = workbook_add_format(wb);
         format_set_font_color(rojo, kRojo);
         format_set_bold(rojo);
         format_set_font_size(rojo, 11);
+    }
+    if (!o.titulo.isEmpty()) {
         worksheet_write_string(hoja, f, 1, o.titulo.toUtf8().constData(), rojo);
         // The date goes to the last labelled column, past the title when they meet.
         const int colFecha = t == 2 ? 2 : (t > 0 ? t - 1 : 2);
@@ -228,10 +257,6 @@ QString ExportadorExcel::Exportar(const QString& sql, const QVariantList& valore
         ++f;
     }
     if (!o.subtitulo.isEmpty()) {
-        lxw_format* rojo = workbook_add_format(wb);
-        format_set_font_color(rojo, kRojo);
-        format_set_bold(rojo);
-        format_set_font_size(rojo, 11);
         worksheet_write_string(hoja, f, 0, o.subtitulo.toUtf8().constData(), rojo);
         ++f;
     }
@@ -333,18 +358,5 @@ QString ExportadorExcel::Exportar(const QString& sql, const QVariantList& valore
         }
     }
 
-    const lxw_error e = workbook_close(wb);
-    if (e != LXW_NO_ERROR) {
-        QFile::remove(temporal);
-        throw std::runtime_error(std::string("No se pudo escribir el libro: ") + lxw_strerror(e));
-    }
-    if (QFile::exists(destino) && !QFile::remove(destino)) {
-        QFile::remove(temporal);
-        throw std::runtime_error("No se pudo reemplazar " + destino.toStdString());
-    }
-    if (!QFile::rename(temporal, destino)) {
-        QFile::remove(temporal);
-        throw std::runtime_error("No se pudo escribir " + destino.toStdString());
-    }
-    return destino;
+    return libro.Cerrar();
 }

@@ -1,6 +1,5 @@
 #include "exportar_excel_reportes.h"
 
-#include "carpetas.h"
 #include "cartel.h"
 #include "dialogos.h"
 #include "exportar_excel.h"
@@ -14,7 +13,6 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QUrl>
-#include <QUuid>
 #include <xlsxwriter.h>
 #include <atomic>
 #include <stdexcept>
@@ -50,51 +48,6 @@ bool TurnoOcupado(const Turno& t) {
 
 void MostrarFallo(const std::exception& e, const QString& rutina) {
     MuestraError(ErrorDeExcepcion(e), Estilo::SoloAceptar, rutina);
-}
-
-// A workbook under construction: written to a file of its own, moved over
-// the target only when complete.
-class Libro {
-public:
-    explicit Libro(const QString& destino) : destino_(destino) {
-        temporal_ = destino + "." + QUuid::createUuid().toString(QUuid::Id128).left(8) + ".tmp";
-        const QByteArray ruta = QFile::encodeName(temporal_);
-        wb_ = workbook_new(ruta.constData());
-        if (!wb_) throw std::runtime_error("No se pudo crear el libro " + temporal_.toStdString());
-        hoja_ = workbook_add_worksheet(wb_, "Hoja1");
-        workbook_add_worksheet(wb_, "Hoja2");
-    }
-    ~Libro() {
-        if (wb_) { workbook_close(wb_); QFile::remove(temporal_); }
-    }
-    lxw_workbook* wb() { return wb_; }
-    lxw_worksheet* hoja() { return hoja_; }
-    QString Cerrar() {
-        const lxw_error e = workbook_close(wb_);
-        wb_ = nullptr;
-        if (e != LXW_NO_ERROR) {
-            QFile::remove(temporal_);
-            throw std::runtime_error(std::string("No se pudo escribir el libro: ") + lxw_strerror(e));
-        }
-        if (QFile::exists(destino_) && !QFile::remove(destino_)) {
-            QFile::remove(temporal_);
-            throw std::runtime_error("No se pudo reemplazar " + destino_.toStdString());
-        }
-        if (!QFile::rename(temporal_, destino_)) {
-            QFile::remove(temporal_);
-            throw std::runtime_error("No se pudo escribir " + destino_.toStdString());
-        }
-        return destino_;
-    }
-private:
-    QString destino_, temporal_;
-    lxw_workbook* wb_ = nullptr;
-    lxw_worksheet* hoja_ = nullptr;
-};
-
-QString DestinoTemporal() {
-    return Carpetas::TemporalPrivada() +
-           QStringLiteral("Exportacion_%1.xlsx").arg(QDateTime::currentDateTime().toString("yyyyMMdd_HHmmss_zzz"));
 }
 
 lxw_format* Formato(lxw_workbook* wb, const char* numero = nullptr, bool negrita = false) {
@@ -211,7 +164,7 @@ QString ExportaExcelHFlexGrid(const GrillaExportar& g, bool preview, const QStri
                 anchos << g.anchos[c];
             }
         }
-        Libro libro(DestinoTemporal());
+        LibroExcel libro(DestinoTemporalExcel(), false);
         const int h = EncabezadoExcel(libro.wb(), libro.hoja(), titulo, titulo1, titulos, anchos);
         FormatoColumnasFecha(libro.wb(), libro.hoja(), {colFecha1, colFecha2, colFecha3}, "d/m/yyyy;@");
         const FormatosCelda f{Formato(libro.wb(), "#,##0.00"), Formato(libro.wb(), "dd/mm/yyyy"), Formato(libro.wb())};
@@ -244,7 +197,7 @@ QString ExportaExcelListView(const ListaExportar& l, bool preview, bool soloTild
                 anchos[e.posicion] = e.ancho;
             }
         }
-        Libro libro(DestinoTemporal());
+        LibroExcel libro(DestinoTemporalExcel(), false);
         if (preview) worksheet_set_landscape(libro.hoja());
         EncabezadoExcel(libro.wb(), libro.hoja(), {}, {}, titulos, anchos);
         FormatoColumnasFecha(libro.wb(), libro.hoja(), {colFecha1, colFecha2, colFecha3}, "dd/mm/yyyy");
