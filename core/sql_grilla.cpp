@@ -13,27 +13,6 @@ bool Contiene(const QString& texto, const QString& que) { return texto.contains(
 
 namespace {
 
-// Calls f(i) for each position at parenthesis depth 0 outside literals and
-// quoted names; f returns false to stop.
-template <typename F>
-void RecorrerNivelCero(const QString& sql, F f) {
-    int nivel = 0;
-    QChar cierre;
-    for (int i = 0; i < sql.size(); ++i) {
-        const QChar c = sql[i];
-        if (!cierre.isNull()) {
-            if (c == cierre) cierre = QChar();
-            continue;
-        }
-        if (c == u'\'') { cierre = u'\''; continue; }
-        if (c == u'"') { cierre = u'"'; continue; }
-        if (c == u'[') { cierre = u']'; continue; }
-        if (c == u'(') { ++nivel; continue; }
-        if (c == u')') { if (nivel > 0) --nivel; continue; }
-        if (nivel == 0 && !f(i)) return;
-    }
-}
-
 bool EsLetra(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'@' || c == u'.'; }
 
 // The keyword starts at i as a whole word.
