@@ -202,6 +202,7 @@ void ConexionDatos::AbrirPostgreSQL() {
 }
 
 void ConexionDatos::Desconectar() {
+    lectura_.reset();
     preparadas_.clear();
     libres_.clear();
     ++generacion_;
@@ -312,6 +313,23 @@ QSqlQuery& ConexionDatos::Preparada(const QString& sql, const QVariantList& valo
         throw ErrorBaseDatos(err);
     }
     return q;
+}
+
+ConexionDatos& ConexionDatos::ConexionLectura() {
+    if (motor_ != Motor::PostgreSQL || !conectado_) return *this;
+    if (!lectura_) {
+        auto otra = std::make_unique<ConexionDatos>();
+        otra->Servidor = Servidor;
+        otra->BaseDatos = BaseDatos;
+        otra->Usuario = Usuario;
+        otra->Clave = Clave;
+        otra->Proveedor = Proveedor;
+        otra->Administrador = Administrador;
+        otra->FijarTiempoEspera(tiempoEspera_);
+        if (!otra->Conectar()) return *this;
+        lectura_ = std::move(otra);
+    }
+    return *lectura_;
 }
 
 std::shared_ptr<QSqlQuery> ConexionDatos::TomarConsulta(const QString& sql, int* generacion) {

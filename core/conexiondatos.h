@@ -36,7 +36,10 @@ struct InfoColumna {
     bool clave = false;
 };
 
-enum class Cursor { Adelante, Dinamico }; // forward-only read-only, or updatable
+// Forward-only read-only, or updatable. Flujo streams from the engine on both
+// (PostgreSQL too, one row at a time): nothing else may run on the connection
+// until it is read to the end; for long reads that must not be held whole.
+enum class Cursor { Adelante, Dinamico, Flujo };
 
 class ConexionDatos {
 public:
@@ -133,6 +136,13 @@ public:
     void EjecutarProcedimiento(const QString& nombre, const QVariantList& argumentos = {});
 
     QSqlDatabase& Base() { return db_; }
+    // Where a long streamed read (Cursor::Flujo) goes while this connection
+    // keeps working: on PostgreSQL a companion connection with the same
+    // settings, opened on first use and kept until this one disconnects (a
+    // stream there blocks its connection); on SQLite, or when the companion
+    // cannot open, this one.
+    ConexionDatos& ConexionLectura();
+
     // Prepared reads kept for reuse by recordsets, one holder at a time: a
     // recordset takes one (prepared now, or left by an earlier recordset of
     // the same text) and gives it back when it closes. A server then parses
@@ -168,6 +178,7 @@ private:
     QHash<QString, QList<std::shared_ptr<QSqlQuery>>> libres_;
     int generacion_ = 0; // changes when the reads kept can no longer be used
     QHash<QString, Procedimiento> procedimientos_;
+    std::unique_ptr<ConexionDatos> lectura_;
 };
 
 // Maps a driver error to the SQL Server number callers test.

@@ -58,18 +58,21 @@ QDateTime FechaHoraDeVariant(const QVariant& v) {
 
 Recordset::Recordset(ConexionDatos& c, const QString& sql, const QVariantList& valores, Cursor cursor)
     : c_(c), cursor_(cursor),
-      consulta_(valores.isEmpty() ? std::make_shared<QSqlQuery>(c.Base()) : c.TomarConsulta(sql, &generacion_)),
+      consulta_(valores.isEmpty() || cursor == Cursor::Flujo ? std::make_shared<QSqlQuery>(c.Base())
+                                                             : c.TomarConsulta(sql, &generacion_)),
       q_(*consulta_) {
-    // PostgreSQL reads whole results, so nested recordsets on one connection work.
-    q_.setForwardOnly(c.motor() == Motor::SQLite);
+    // PostgreSQL reads whole results, so nested recordsets on one connection
+    // work; a stream is forward-only there too.
+    q_.setForwardOnly(c.motor() == Motor::SQLite || cursor == Cursor::Flujo);
     tabla_ = TablaDeSelect(sql);
     QList<InfoColumna> catalogo;
     if (!tabla_.isEmpty()) catalogo = c_.Columnas(tabla_);
     bool ok = valores.isEmpty() ? q_.exec(sql) : false;
     if (!valores.isEmpty()) {
+        if (cursor == Cursor::Flujo && !q_.prepare(sql)) throw ErrorBaseDatos(c_.RegistrarError(q_.lastError(), sql));
         for (int i = 0; i < valores.size(); ++i) q_.bindValue(i, c_.ValorParaEnlazar(valores[i]));
         ok = q_.exec();
-        if (ok) sqlReutilizable_ = sql;
+        if (ok && cursor != Cursor::Flujo) sqlReutilizable_ = sql;
     }
     if (!ok) throw ErrorBaseDatos(c_.RegistrarError(q_.lastError(), sql));
     const QSqlRecord rec = q_.record();

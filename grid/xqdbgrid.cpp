@@ -3,6 +3,7 @@
 #include "abrir.h"
 #include "dialogos.h"
 #include "exportar_excel.h"
+#include "exportar_excel_reportes.h"
 #include "formatos.h"
 #include "frmcampos.h"
 #include "moneda.h"
@@ -1158,10 +1159,24 @@ void XqDbGrid::ImgOrdenN_Click() {
 // ---------------------------------------------------------------------------
 // Export
 
+// The family's customer and supplier master ("clipro") and its schedule
+// program ("agenda") keep the grid's own export with its progress bar; every
+// other program uses the reports' export with the banner.
+static bool ExportacionPropia() {
+    const QString p = NombrePrograma();
+    return p.compare("clipro", Qt::CaseInsensitive) == 0 || p.compare("agenda", Qt::CaseInsensitive) == 0;
+}
+
 void XqDbGrid::ExportarVista() {
     if (sqlConsulta_.isEmpty()) return;
-    for (int i : vista_) encabezadosExportar_ << consulta_.Columnas()[i].nombre;
-    ExportarExcelPorRsOSCX(sqlConsulta_, true, QString(), QString(), QString(), PicMsg, 0, QString(), valoresConsulta_);
+    if (ExportacionPropia()) {
+        for (int i : vista_) encabezadosExportar_ << consulta_.Columnas()[i].nombre;
+        ExportarExcelPorRsOSCX(sqlConsulta_, true, QString(), QString(), QString(), PicMsg, 0, QString(), valoresConsulta_);
+        return;
+    }
+    // The grid's query with its bound values: a search is among them, never pasted in.
+    const QString libro = ModExportarExcel::ExportarExcelPorRS(gConexion(), sqlConsulta_, valoresConsulta_, true);
+    if (!libro.isEmpty()) ultimoLibro_ = libro;
 }
 
 void XqDbGrid::ProgressBar(QLabel* picture, double Percent, const QColor& Color, const QString& Mensaje) {

@@ -1,5 +1,7 @@
 #include "sql_consulta.h"
 
+#include "sql_grilla.h"
+
 #include <QRegularExpression>
 #include <cmath>
 
@@ -10,19 +12,10 @@ namespace {
 // Marks every character at the top level (outside quotes and parentheses).
 QVector<bool> NivelSuperior(const QString& sql) {
     QVector<bool> r(sql.size(), false);
-    int nivel = 0;
-    QChar comilla;
-    for (int i = 0; i < sql.size(); ++i) {
-        const QChar ch = sql[i];
-        if (!comilla.isNull()) {
-            if (ch == comilla) comilla = QChar();
-            continue;
-        }
-        if (ch == '\'' || ch == '"') { comilla = ch; continue; }
-        if (ch == '(') { ++nivel; continue; }
-        if (ch == ')') { if (nivel > 0) --nivel; continue; }
-        r[i] = nivel == 0;
-    }
+    SqlGrilla::RecorrerNivelCero(sql, [&](int i) {
+        r[i] = true;
+        return true;
+    });
     return r;
 }
 

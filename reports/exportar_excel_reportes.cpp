@@ -1,6 +1,6 @@
 #include "exportar_excel_reportes.h"
 
-#include "carpetas.h"
+#include "cartel.h"
 #include "dialogos.h"
 #include "exportar_excel.h"
 #include "registro_errores.h"
@@ -9,10 +9,10 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QUrl>
-#include <QUuid>
 #include <xlsxwriter.h>
 #include <atomic>
 #include <stdexcept>
@@ -48,51 +48,6 @@ bool TurnoOcupado(const Turno& t) {
 
 void MostrarFallo(const std::exception& e, const QString& rutina) {
     MuestraError(ErrorDeExcepcion(e), Estilo::SoloAceptar, rutina);
-}
-
-// A workbook under construction: written to a file of its own, moved over
-// the target only when complete.
-class Libro {
-public:
-    explicit Libro(const QString& destino) : destino_(destino) {
-        temporal_ = destino + "." + QUuid::createUuid().toString(QUuid::Id128).left(8) + ".tmp";
-        const QByteArray ruta = QFile::encodeName(temporal_);
-        wb_ = workbook_new(ruta.constData());
-        if (!wb_) throw std::runtime_error("No se pudo crear el libro " + temporal_.toStdString());
-        hoja_ = workbook_add_worksheet(wb_, "Hoja1");
-        workbook_add_worksheet(wb_, "Hoja2");
-    }
-    ~Libro() {
-        if (wb_) { workbook_close(wb_); QFile::remove(temporal_); }
-    }
-    lxw_workbook* wb() { return wb_; }
-    lxw_worksheet* hoja() { return hoja_; }
-    QString Cerrar() {
-        const lxw_error e = workbook_close(wb_);
-        wb_ = nullptr;
-        if (e != LXW_NO_ERROR) {
-            QFile::remove(temporal_);
-            throw std::runtime_error(std::string("No se pudo escribir el libro: ") + lxw_strerror(e));
-        }
-        if (QFile::exists(destino_) && !QFile::remove(destino_)) {
-            QFile::remove(temporal_);
-            throw std::runtime_error("No se pudo reemplazar " + destino_.toStdString());
-        }
-        if (!QFile::rename(temporal_, destino_)) {
-            QFile::remove(temporal_);
-            throw std::runtime_error("No se pudo escribir " + destino_.toStdString());
-        }
-        return destino_;
-    }
-private:
-    QString destino_, temporal_;
-    lxw_workbook* wb_ = nullptr;
-    lxw_worksheet* hoja_ = nullptr;
-};
-
-QString DestinoTemporal() {
-    return Carpetas::TemporalPrivada() +
-           QStringLiteral("Exportacion_%1.xlsx").arg(QDateTime::currentDateTime().toString("yyyyMMdd_HHmmss_zzz"));
 }
 
 lxw_format* Formato(lxw_workbook* wb, const char* numero = nullptr, bool negrita = false) {
@@ -209,7 +164,7 @@ QString ExportaExcelHFlexGrid(const GrillaExportar& g, bool preview, const QStri
                 anchos << g.anchos[c];
             }
         }
-        Libro libro(DestinoTemporal());
+        LibroExcel libro(DestinoTemporalExcel(), false);
         const int h = EncabezadoExcel(libro.wb(), libro.hoja(), titulo, titulo1, titulos, anchos);
         FormatoColumnasFecha(libro.wb(), libro.hoja(), {colFecha1, colFecha2, colFecha3}, "d/m/yyyy;@");
         const FormatosCelda f{Formato(libro.wb(), "#,##0.00"), Formato(libro.wb(), "dd/mm/yyyy"), Formato(libro.wb())};
@@ -242,7 +197,7 @@ QString ExportaExcelListView(const ListaExportar& l, bool preview, bool soloTild
                 anchos[e.posicion] = e.ancho;
             }
         }
-        Libro libro(DestinoTemporal());
+        LibroExcel libro(DestinoTemporalExcel(), false);
         if (preview) worksheet_set_landscape(libro.hoja());
         EncabezadoExcel(libro.wb(), libro.hoja(), {}, {}, titulos, anchos);
         FormatoColumnasFecha(libro.wb(), libro.hoja(), {colFecha1, colFecha2, colFecha3}, "dd/mm/yyyy");
@@ -271,11 +226,36 @@ QString ExportaExcelListView(const ListaExportar& l, bool preview, bool soloTild
 
 QString ExportarExcelPorRS(ConexionDatos& c, const QString& sql, const QVariantList& valores, bool preview,
                            const QString& titulo, const QString& titulo1, const QString& nombre,
-                           const QString& camposTotaliza) {
+                           const QString& camposTotaliza, const PintorProgreso& picMsg) {
     Turno turno;
     if (TurnoOcupado(turno)) return {};
+    // The banner closes on every way out.
+    struct Banner {
+        bool abierto = false;
+        ~Banner() { if (abierto) gCartel().CartelCerrar(); }
+    } banner;
     try {
         ExportadorExcel x(c);
+        bool cancelado = false;
+        QElapsedTimer reloj;
+        // Progress at most ten times a second: a repaint per cell would cost
+        // more than the cell.
+        x.progreso = [&](qint64 leidos, qint64 total) {
+            if (reloj.isValid() && reloj.elapsed() < 100 && leidos != total) return;
+            reloj.start();
+            if (picMsg) {
+                const double pct = total > 0 ? leidos * 100.0 / total : 0;
+                picMsg(pct, titulo + QStringLiteral(" Leidos: %1 DE %2 Avance: ").arg(leidos).arg(total));
+                return;
+            }
+            if (!banner.abierto) {
+                gCartel().CartelInicio("Exportando a Excel", 1);
+                banner.abierto = true;
+            }
+            gCartel().CartelMostrar(cancelado, QString("Exportando a Excel"), QString("Espere Por Favor"),
+                                    QStringLiteral("%1 de %2").arg(leidos).arg(total));
+        };
+        x.cancelar = [&] { return cancelado; };
         OpcionesExportacion o;
         o.preview = preview || nombre.trimmed().isEmpty();
         o.titulo = titulo;
@@ -287,6 +267,10 @@ QString ExportarExcelPorRS(ConexionDatos& c, const QString& sql, const QVariantL
         if (o.preview) Abrir(archivo);
         return archivo;
     } catch (const std::exception& e) {
+        if (banner.abierto) {
+            gCartel().CartelCerrar();
+            banner.abierto = false;
+        }
         MostrarFallo(e, "ExportarExcelPorRS");
         return {};
     }

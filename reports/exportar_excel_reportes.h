@@ -52,11 +52,17 @@ QString ExportaExcelHFlexGrid(const GrillaExportar& grilla, bool preview, const 
                               const QString& titulo1, int colFecha1 = -1, int colFecha2 = -1, int colFecha3 = -1);
 QString ExportaExcelListView(const ListaExportar& lista, bool preview, bool soloTildados, int colFecha1 = -1,
                              int colFecha2 = -1, int colFecha3 = -1);
+// Draws the query export's progress where the calling form shows it (its
+// picture control): percentage and text. Without one the banner shows it,
+// with a Cancel button.
+using PintorProgreso = std::function<void(double porcentaje, const QString& mensaje)>;
+
 // Runs the query with its bound values; with a file name and no preview the
 // workbook is saved there and not opened. An empty query writes nothing and
-// leaves an existing file alone.
+// leaves an existing file alone. Cancel keeps the rows written so far, without
+// totals.
 QString ExportarExcelPorRS(ConexionDatos& c, const QString& sql, const QVariantList& valores, bool preview,
                            const QString& titulo = {}, const QString& titulo1 = {}, const QString& nombre = {},
-                           const QString& camposTotaliza = {});
+                           const QString& camposTotaliza = {}, const PintorProgreso& picMsg = {});
 
 } // namespace ModExportarExcel

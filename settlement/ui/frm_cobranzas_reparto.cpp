@@ -312,7 +312,6 @@ void FrmCobranzasReparto::Construir() {
     txtEdit->hide();
 
     // Titles and buttons over the three lower lists.
-    auto* titulos = new QHBoxLayout;
     const QStringList textos{"   GASTOS DEL REPARTO", "   COBRANZAS", "   DETALLE DE REMITOS"};
     QHBoxLayout* cajas[3];
     for (int i = 0; i < 3; ++i) {

@@ -4,6 +4,7 @@
 
 #include "base_prueba.h"
 #include "columnas_grilla.h"
+#include "exportar_excel_reportes.h"
 #include "frmcampos.h"
 #include "lector_xlsx.h"
 #include "sesion.h"
@@ -37,8 +38,10 @@ protected:
                           QString("%1.50").arg(i * 10), QString("   %1").arg(1 + i % 3)});
         grilla = std::make_unique<XqDbGrid>();
         grilla->abrirArchivo = [this](const QString& r) { abiertos << r; };
+        ModExportarExcel::EstablecerAbridor([this](const QString& r) { abiertos << r; return true; });
     }
     void TearDown() override {
+        ModExportarExcel::EstablecerAbridor([](const QString&) { return true; });
         grilla.reset();
         BasePrueba::TearDown();
     }
@@ -308,7 +311,8 @@ TEST_P(Grilla, ExportaYSeLeeDeVuelta) {
     grilla->ExportarExcelPorRsOSCX("SELECT ID FROM V_MV_CPTE WHERE ID < 0", false, "", "", ruta);
     EXPECT_EQ(EntradaZip(ruta, "xl/worksheets/sheet1.xml"), antes);
 
-    // The toolbar's export: the view's query with its search, opened for preview.
+    // The toolbar's export (the reports' one in this program): the view's
+    // query with its search, opened for preview.
     grilla->Buscar("cliente 2");
     grilla->ExportarVista();
     ASSERT_EQ(abiertos.size(), 1);

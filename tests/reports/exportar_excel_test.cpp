@@ -2,8 +2,10 @@
 
 #include "../grid/lector_xlsx.h"
 #include "base_prueba.h"
+#include "cartel.h"
 #include "dialogos_guion.h"
 
+#include <QDate>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -130,5 +132,78 @@ TEST_P(ExportarPorRS, ArchivoVaciaYErrores) {
     // A failing query is shown, not thrown.
     EXPECT_EQ(ExportarExcelPorRS(c(), "SELECT NADA FROM NO_EXISTE", {}, true), QString());
     EXPECT_FALSE(dialogos->mostrados.isEmpty());
+}
+
+// A banner whose Cancel is pressed at its first showing.
+class CartelQueCancela : public Cartel {
+public:
+    int mostrado = 0, cerrado = 0;
+    void CartelInicio(const QString&, int) override {}
+    void CartelMostrar(bool& cancelado, const std::optional<QVariant>&, const std::optional<QVariant>&,
+                       const std::optional<QVariant>&) override {
+        ++mostrado;
+        cancelado = true;
+    }
+    void CartelCerrar() override { ++cerrado; }
+    void Siempre_Visible(bool) override {}
+};
+
+TEST_P(ExportarPorRS, FechasDeTextoProgresoYCancelar) {
+    AbridorFalso ab;
+    c().Ejecutar("CREATE TABLE T_FEC (ID INTEGER, TEXTO VARCHAR(30), IMPORTE NUMERIC(19,4))", {});
+    const double dia = QDate(1899, 12, 30).daysTo(QDate(2026, 3, 4));
+    struct Caso { const char* texto; double numero; bool esFecha; };
+    const Caso casos[] = {
+        {"2026-03-04", dia, true},
+        {"2026-03-04 10:30:00", dia + 10.5 / 24, true},
+        {"2026-03-04T10:30:00.123", dia + 10.5 / 24, true},
+        {"4/3/2026", dia, true},
+        {"04/03/2026 10:30", dia + 10.5 / 24, true},
+        {"2026-02-30", 0, false},       // no such day: stays text
+        {"12/13/2026", 0, false},       // month 13
+        {"2026-03-04 25:00", 0, false}, // no such hour
+    };
+    int id = 0;
+    for (const Caso& k : casos)
+        c().Ejecutar("INSERT INTO T_FEC VALUES (?, ?, ?)", {++id, QString(k.texto), 1.25 * id});
+
+    QList<QPair<double, QString>> avances;
+    const QString f = ExportarExcelPorRS(c(), "SELECT TEXTO, IMPORTE FROM T_FEC ORDER BY ID", {}, true, "T", "", "", "",
+                                         [&](double p, const QString& m) {
+                                             avances.append({p, m});
+                                             // The form keeps using its connection meanwhile.
+                                             c().Escalar("SELECT COUNT(*) FROM T_FEC");
+                                         });
+    ASSERT_FALSE(f.isEmpty());
+    const auto celdas = CeldasXlsx(f);
+    for (int i = 0; i < int(std::size(casos)); ++i) {
+        const CeldaXlsx x = celdas.value(QString("A%1").arg(i + 3));
+        SCOPED_TRACE(casos[i].texto);
+        if (casos[i].esFecha) {
+            EXPECT_EQ(x.tipo, "");
+            EXPECT_NEAR(x.valor.toDouble(), casos[i].numero, 1e-6);
+        } else {
+            EXPECT_EQ(x.valor, casos[i].texto);
+        }
+    }
+    // The picture's progress ends at the last row, with the Part's text.
+    ASSERT_FALSE(avances.isEmpty());
+    EXPECT_DOUBLE_EQ(avances.last().first, 100.0);
+    EXPECT_EQ(avances.last().second, "T Leidos: 8 DE 8 Avance: ");
+
+    // Without a picture the banner shows the progress; its Cancel keeps the
+    // rows written so far and no totals, and the banner is closed.
+    auto cartel = std::make_shared<CartelQueCancela>();
+    InstalarCartel(cartel);
+    const QString g = ExportarExcelPorRS(c(), "SELECT TEXTO, IMPORTE FROM T_FEC ORDER BY ID", {}, false, "", "",
+                                         dir.filePath("cancelado.xlsx"), "IMPORTE");
+    InstalarCartel(nullptr);
+    ASSERT_FALSE(g.isEmpty());
+    EXPECT_EQ(cartel->mostrado, 1);
+    EXPECT_EQ(cartel->cerrado, 1);
+    const auto parcial = CeldasXlsx(g);
+    EXPECT_TRUE(parcial.contains("A2"));
+    EXPECT_FALSE(parcial.contains("A3"));
+    EXPECT_FALSE(parcial.contains("B3")); // no totals row
 }
 RENDALIA_EN_AMBOS_MOTORES(ExportarPorRS);

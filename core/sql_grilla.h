@@ -12,6 +12,27 @@
 
 namespace SqlGrilla {
 
+// Calls f(i) for each position at parenthesis depth 0 outside literals and
+// quoted names ('...', "...", [...]); f returns false to stop.
+template <typename F>
+void RecorrerNivelCero(const QString& sql, F f) {
+    int nivel = 0;
+    QChar cierre;
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (!cierre.isNull()) {
+            if (c == cierre) cierre = QChar();
+            continue;
+        }
+        if (c == u'\'') { cierre = u'\''; continue; }
+        if (c == u'"') { cierre = u'"'; continue; }
+        if (c == u'[') { cierre = u']'; continue; }
+        if (c == u'(') { ++nivel; continue; }
+        if (c == u')') { if (nivel > 0) --nivel; continue; }
+        if (nivel == 0 && !f(i)) return;
+    }
+}
+
 // Every occurrence, without regard to case.
 QString ReemplazarTodo(QString texto, const QString& viejo, const QString& nuevo);
 bool Contiene(const QString& texto, const QString& que);
@@ -34,7 +55,8 @@ bool EsConsulta(const QString& sql);
 QString TablaConsulta(const QString& sql);
 
 // The spelling the statement gives a column name; PostgreSQL reports
-// unquoted names folded to lower case (upper case when not found).
+// unquoted names folded to lower case: the author's own spelling is preferred
+// to a lower-case repeat (upper case when not found).
 QString NombreComoEscrito(const QString& sql, const QString& nombre, bool plegadoMinusculas);
 
 // Identifier quoted for both engines.

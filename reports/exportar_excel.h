@@ -11,6 +11,34 @@
 #include <QVariantList>
 #include <functional>
 
+struct lxw_workbook;
+struct lxw_worksheet;
+
+// A workbook under construction, with its two sheets ("Hoja1", "Hoja2"):
+// written to a file of its own and moved over the target only when complete.
+// Dropped unfinished (an error on the way), it leaves no file behind.
+class LibroExcel {
+public:
+    // memoriaConstante: rows go to disk as they are written (long exports).
+    LibroExcel(const QString& destino, bool memoriaConstante);
+    ~LibroExcel();
+    LibroExcel(const LibroExcel&) = delete;
+    LibroExcel& operator=(const LibroExcel&) = delete;
+    lxw_workbook* wb() { return wb_; }
+    lxw_worksheet* hoja() { return hoja_; }
+    // Closes the workbook and puts it in place; throws std::runtime_error
+    // when it cannot be written or the target cannot be replaced.
+    QString Cerrar();
+
+private:
+    QString destino_, temporal_;
+    lxw_workbook* wb_ = nullptr;
+    lxw_worksheet* hoja_ = nullptr;
+};
+
+// A new workbook name in the private temporary folder.
+QString DestinoTemporalExcel();
+
 struct OpcionesExportacion {
     bool preview = true;      // write to a private temporary file, for the caller to open
     QString titulo;           // "ElTitulo"

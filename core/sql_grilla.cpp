@@ -13,27 +13,6 @@ bool Contiene(const QString& texto, const QString& que) { return texto.contains(
 
 namespace {
 
-// Calls f(i) for each position at parenthesis depth 0 outside literals and
-// quoted names; f returns false to stop.
-template <typename F>
-void RecorrerNivelCero(const QString& sql, F f) {
-    int nivel = 0;
-    QChar cierre;
-    for (int i = 0; i < sql.size(); ++i) {
-        const QChar c = sql[i];
-        if (!cierre.isNull()) {
-            if (c == cierre) cierre = QChar();
-            continue;
-        }
-        if (c == u'\'') { cierre = u'\''; continue; }
-        if (c == u'"') { cierre = u'"'; continue; }
-        if (c == u'[') { cierre = u']'; continue; }
-        if (c == u'(') { ++nivel; continue; }
-        if (c == u')') { if (nivel > 0) --nivel; continue; }
-        if (nivel == 0 && !f(i)) return;
-    }
-}
-
 bool EsLetra(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'@' || c == u'.'; }
 
 // The keyword starts at i as a whole word.
@@ -123,9 +102,17 @@ QString TablaConsulta(const QString& sql) {
 QString NombreComoEscrito(const QString& sql, const QString& nombre, bool plegadoMinusculas) {
     const QRegularExpression re(QStringLiteral("(?<![\\w@])(%1)(?!\\w)").arg(QRegularExpression::escape(nombre)),
                                 QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
-    const auto m = re.match(sql);
-    if (m.hasMatch()) return m.captured(1);
-    if (plegadoMinusculas && nombre == nombre.toLower()) return nombre.toUpper();
+    // A folded name is best read where the author spelled it: a wrapper
+    // around the statement may repeat it in lower case first.
+    const bool plegado = plegadoMinusculas && nombre == nombre.toLower();
+    QString primero;
+    for (auto it = re.globalMatch(sql); it.hasNext();) {
+        const QString escrito = it.next().captured(1);
+        if (!plegado || escrito != nombre) return escrito;
+        if (primero.isEmpty()) primero = escrito;
+    }
+    if (!primero.isEmpty()) return primero;
+    if (plegado) return nombre.toUpper();
     return nombre;
 }
 

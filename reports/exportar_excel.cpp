@@ -1,0 +1,362 @@
+#include "exportar_excel.h"
+
+#include "carpetas.h"
+#include "moneda.h"
+#include "recordset.h"
+#include "sql_grilla.h"
+#include "utilidades.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+#include <xlsxwriter.h>
+#include <stdexcept>
+
+namespace {
+
+constexpr lxw_color_t kGris = 0xC0C0C0;   // colour index 15
+constexpr lxw_color_t kAzul = 0x0000FF;   // colour index 5
+constexpr lxw_color_t kRojo = 0xFF0000;
+
+enum class Clase { General, Entero, Decimal, Texto, Fecha, FechaHora, Negrita };
+
+// One format per kind of cell and fill, made on first use.
+class Formatos {
+public:
+    explicit Formatos(lxw_workbook* wb) : wb_(wb) {}
+    lxw_format* De(Clase clase, bool gris) {
+        lxw_format*& f = cache_[int(clase)][gris ? 1 : 0];
+        if (f) return f;
+        f = workbook_add_format(wb_);
+        format_set_font_size(f, 11);
+        switch (clase) {
+        case Clase::Decimal: format_set_num_format(f, "#,##0.00"); break;
+        case Clase::Texto: format_set_num_format(f, "@"); break;
+        case Clase::Fecha: format_set_num_format(f, "dd/mm/yyyy"); break;
+        case Clase::FechaHora: format_set_num_format(f, "dd/mm/yyyy hh:mm:ss"); break;
+        case Clase::Negrita: format_set_bold(f); break;
+        default: break;
+        }
+        if (gris) {
+            format_set_pattern(f, LXW_PATTERN_SOLID);
+            format_set_bg_color(f, kGris);
+        }
+        return f;
+    }
+
+private:
+    lxw_workbook* wb_;
+    lxw_format* cache_[int(Clase::Negrita) + 1][2] = {};
+};
+
+lxw_datetime FechaExcel(const QDate& f, const QTime& h) {
+    lxw_datetime x{};
+    x.year = f.year();
+    x.month = f.month();
+    x.day = f.day();
+    x.hour = h.hour();
+    x.min = h.minute();
+    x.sec = h.second();
+    return x;
+}
+
+// Reads up to `max` digits at s[i]; at least `min` of them.
+bool Digitos(QStringView s, qsizetype& i, int min, int max, int& valor) {
+    valor = 0;
+    int n = 0;
+    while (i < s.size() && n < max && s[i].isDigit()) {
+        valor = valor * 10 + s[i].digitValue();
+        ++i;
+        ++n;
+    }
+    return n >= min;
+}
+
+// A date read from a text value: ISO as the engines give it
+// (yyyy-mm-dd[ hh:mm[:ss[.fff]]], "T" too) or as shown (d/m/yyyy[ h:mm[:ss]]).
+// Parsed by hand: rows stream by the hundred thousand and the time-zone
+// lookups of a full date-time parse would dominate the export.
+bool FechaDeTexto(QStringView t, lxw_datetime& x) {
+    const QStringView s = t.trimmed();
+    if (s.size() < 8 || !s[0].isDigit()) return false;
+    qsizetype i = 0;
+    int a = 0, b = 0, c = 0;
+    int y, m, d;
+    if (!Digitos(s, i, 1, 4, a) || i >= s.size()) return false;
+    if (s[i] == u'-' && i == 4) {
+        ++i;
+        if (!Digitos(s, i, 2, 2, b) || i >= s.size() || s[i] != u'-') return false;
+        ++i;
+        if (!Digitos(s, i, 2, 2, c)) return false;
+        y = a; m = b; d = c;
+    } else if (s[i] == u'/' && i <= 2) {
+        ++i;
+        if (!Digitos(s, i, 1, 2, b) || i >= s.size() || s[i] != u'/') return false;
+        ++i;
+        const qsizetype inicioAnio = i;
+        if (!Digitos(s, i, 4, 4, c) || i - inicioAnio != 4) return false;
+        y = c; m = b; d = a;
+    } else {
+        return false;
+    }
+    if (!QDate::isValid(y, m, d)) return false;
+    int hh = 0, mm = 0, ss = 0;
+    if (i < s.size()) {
+        if (s[i] != u' ' && s[i] != u'T') return false;
+        ++i;
+        if (!Digitos(s, i, 1, 2, hh) || i >= s.size() || s[i] != u':') return false;
+        ++i;
+        if (!Digitos(s, i, 2, 2, mm)) return false;
+        if (i < s.size() && s[i] == u':') {
+            ++i;
+            if (!Digitos(s, i, 2, 2, ss)) return false;
+            if (i < s.size() && s[i] == u'.') {
+                ++i;
+                int frac = 0;
+                if (!Digitos(s, i, 1, 9, frac)) return false;
+            }
+        }
+        if (i != s.size() || hh > 23 || mm > 59 || ss > 59) return false;
+    }
+    x = lxw_datetime{};
+    x.year = y; x.month = m; x.day = d;
+    x.hour = hh; x.min = mm; x.sec = ss;
+    return true;
+}
+
+// Only a text with a digit other than 0 can read as an amount that is not 0.
+bool TieneDigitoNoCero(QStringView s) {
+    for (QChar ch : s)
+        if (ch >= u'1' && ch <= u'9') return true;
+    return false;
+}
+
+bool EsNumeroVariant(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Double: case QMetaType::Float:
+        return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+LibroExcel::LibroExcel(const QString& destino, bool memoriaConstante) : destino_(destino) {
+    temporal_ = destino + QStringLiteral(".") + QUuid::createUuid().toString(QUuid::Id128).left(8) + QStringLiteral(".tmp");
+    lxw_workbook_options opciones{};
+    opciones.constant_memory = memoriaConstante ? LXW_TRUE : LXW_FALSE;
+    const QByteArray ruta = QFile::encodeName(temporal_);
+    wb_ = workbook_new_opt(ruta.constData(), &opciones);
+    if (!wb_) throw std::runtime_error("No se pudo crear el libro " + temporal_.toStdString());
+    hoja_ = workbook_add_worksheet(wb_, "Hoja1");
+    workbook_add_worksheet(wb_, "Hoja2"); // the workbook always has two sheets
+}
+
+LibroExcel::~LibroExcel() {
+    if (!wb_) return;
+    workbook_close(wb_);
+    QFile::remove(temporal_);
+}
+
+QString LibroExcel::Cerrar() {
+    const lxw_error e = workbook_close(wb_);
+    wb_ = nullptr;
+    if (e != LXW_NO_ERROR) {
+        QFile::remove(temporal_);
+        throw std::runtime_error(std::string("No se pudo escribir el libro: ") + lxw_strerror(e));
+    }
+    if (QFile::exists(destino_) && !QFile::remove(destino_)) {
+        QFile::remove(temporal_);
+        throw std::runtime_error("No se pudo reemplazar " + destino_.toStdString());
+    }
+    if (!QFile::rename(temporal_, destino_)) {
+        QFile::remove(temporal_);
+        throw std::runtime_error("No se pudo escribir " + destino_.toStdString());
+    }
+    return destino_;
+}
+
+QString DestinoTemporalExcel() {
+    return Carpetas::TemporalPrivada() +
+           QStringLiteral("Exportacion_%1.xlsx").arg(QDateTime::currentDateTime().toString("yyyyMMdd_HHmmss_zzz"));
+}
+
+QString ExportadorExcel::LetraColumna(int indice) {
+    if (indice < 0) return QString();
+    QString s;
+    int n = indice + 1;
+    while (n > 0) {
+        const int r = (n - 1) % 26;
+        s.prepend(QChar(u'A' + r));
+        n = (n - 1) / 26;
+    }
+    return s;
+}
+
+QString ExportadorExcel::Exportar(const QString& sql, const QVariantList& valores, const OpcionesExportacion& o) {
+    cancelado_ = false;
+    filas_ = 0;
+    // The count only feeds the progress; it runs before the stream opens.
+    qint64 total = 0;
+    if (progreso && SqlGrilla::EsConsulta(sql)) {
+        try {
+            QString base = c_.AdaptarSQL(sql.trimmed());
+            if (!SqlGrilla::TieneLimite(base)) base = SqlGrilla::SinOrderBy(base);
+            total = c_.Escalar("SELECT COUNT(*) FROM (" + base + ") Exportacion", valores).toLongLong();
+        } catch (const std::exception&) {
+            total = 0; // the progress then shows the rows read alone
+        }
+    }
+
+    // Streamed, so a long result is never held whole. The form keeps working
+    // during the export (progress, Cancel, a grid's row count), so the rows
+    // come through the connection's reading companion.
+    ConexionDatos* lectura = &c_.ConexionLectura();
+    const Cursor cursor = lectura != &c_ || c_.motor() == Motor::SQLite ? Cursor::Flujo : Cursor::Adelante;
+    auto rs = lectura->AbrirRecordset(sql, valores, cursor);
+    if (rs->Fin()) return QString();
+
+    // The new workbook goes to a file of its own; the target is replaced
+    // only when it is complete.
+    const bool aArchivo = !o.preview && !o.nombre.trimmed().isEmpty();
+    LibroExcel libro(aArchivo ? QFileInfo(o.nombre.trimmed()).absoluteFilePath() : DestinoTemporalExcel(), true);
+    lxw_workbook* wb = libro.wb();
+    lxw_worksheet* hoja = libro.hoja();
+    Formatos fmt(wb);
+
+    const int nCampos = rs->CantidadCampos();
+    QVector<int> rotulados; // fields that get a header label (all but "ID")
+    for (int i = 0; i < nCampos; ++i)
+        if (rs->Campo(i).nombre.compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0) rotulados << i;
+    const int t = rotulados.size();
+    QStringList nombres;
+    for (int i = 0; i < nCampos; ++i)
+        nombres << (i < o.encabezados.size() && !o.encabezados[i].isEmpty()
+                        ? o.encabezados[i]
+                        : SqlGrilla::NombreComoEscrito(sql, rs->Campo(i).nombre, c_.motor() == Motor::PostgreSQL));
+
+    // Title block.
+    int f = 0; // 0-based sheet row
+    lxw_format* rojo = nullptr;
+    if (!o.titulo.isEmpty() || !o.subtitulo.isEmpty()) {
+        rojo = workbook_add_format(wb);
+        format_set_font_color(rojo, kRojo);
+        format_set_bold(rojo);
+        format_set_font_size(rojo, 11);
+    }
+    if (!o.titulo.isEmpty()) {
+        worksheet_write_string(hoja, f, 1, o.titulo.toUtf8().constData(), rojo);
+        // The date goes to the last labelled column, past the title when they meet.
+        const int colFecha = t == 2 ? 2 : (t > 0 ? t - 1 : 2);
+        worksheet_write_string(hoja, f, lxw_col_t(colFecha), QDate::currentDate().toString("dd/MM").toUtf8().constData(),
+                               rojo);
+        ++f;
+    }
+    if (!o.subtitulo.isEmpty()) {
+        worksheet_write_string(hoja, f, 0, o.subtitulo.toUtf8().constData(), rojo);
+        ++f;
+    }
+    // Header row: each label stands over its own field's values.
+    lxw_format* encabezado = workbook_add_format(wb);
+    format_set_font_size(encabezado, 11);
+    format_set_bold(encabezado);
+    format_set_font_color(encabezado, LXW_COLOR_WHITE);
+    format_set_pattern(encabezado, LXW_PATTERN_SOLID);
+    format_set_bg_color(encabezado, kAzul);
+    format_set_border(encabezado, LXW_BORDER_THIN);
+    for (int i : rotulados) {
+        worksheet_write_string(hoja, f, lxw_col_t(i), nombres[i].toUtf8().constData(), encabezado);
+        const int tam = std::max(rs->Campo(i).tamano, 500);
+        worksheet_set_column(hoja, lxw_col_t(i), lxw_col_t(i), std::min(tam / 90.0, 255.0), nullptr);
+    }
+    const int filaEncabezado = f; // 0-based
+    QVector<Moneda> sumas(nCampos);
+    QVector<bool> totaliza(nCampos, false);
+    if (!o.camposTotaliza.isEmpty())
+        for (const QString& nombre : o.camposTotaliza.split(u','))
+            for (int i = 0; i < nCampos; ++i)
+                if (nombres[i].compare(nombre, Qt::CaseInsensitive) == 0) totaliza[i] = true;
+
+    // Rows.
+    int r = filaEncabezado;
+    for (; !rs->Fin(); rs->Siguiente()) {
+        if (cancelar && cancelar()) { cancelado_ = true; break; }
+        ++r;
+        ++filas_;
+        const bool gris = (r % 2) == 0; // odd 1-based sheet rows are shaded
+        for (int i = 0; i < nCampos; ++i) {
+            const QVariant v = rs->Valor(i);
+            const TipoDato tipo = rs->Campo(i).tipo;
+            const lxw_col_t col = lxw_col_t(i);
+            if (v.isNull() || !v.isValid()) {
+                worksheet_write_blank(hoja, r, col, fmt.De(Clase::General, gris));
+                continue;
+            }
+            const bool numerico = tipo == TipoDato::Numerico || tipo == TipoDato::Decimal ||
+                                  (tipo != TipoDato::Texto && EsNumeroVariant(v));
+            if (numerico) {
+                // Exact sums only where a total goes; the rest straight as the driver gives them.
+                double d = 0;
+                if (totaliza[i]) {
+                    Moneda m;
+                    try { m = Moneda::DesdeVariant(v); } catch (const std::exception&) { m = Moneda(); }
+                    sumas[i] += m;
+                    d = m.ADouble();
+                } else if (EsNumeroVariant(v)) {
+                    d = v.toDouble();
+                } else {
+                    d = Moneda::DesdeTextoOCero(v.toString()).ADouble();
+                }
+                const bool entero = tipo == TipoDato::Numerico ||
+                                    (tipo != TipoDato::Decimal && v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float);
+                worksheet_write_number(hoja, r, col, d, fmt.De(entero ? Clase::Entero : Clase::Decimal, gris));
+                continue;
+            }
+            lxw_datetime fecha{};
+            bool esFecha = false;
+            if (v.typeId() == QMetaType::QDate) {
+                fecha = FechaExcel(v.toDate(), QTime(0, 0));
+                esFecha = v.toDate().isValid();
+            } else if (v.typeId() == QMetaType::QDateTime) {
+                const QDateTime dt = v.toDateTime();
+                fecha = FechaExcel(dt.date(), dt.time());
+                esFecha = dt.isValid();
+            } else if (v.typeId() == QMetaType::QString || tipo == TipoDato::Fecha) {
+                esFecha = FechaDeTexto(v.toString(), fecha);
+            }
+            if (esFecha) {
+                const bool conHora = fecha.hour || fecha.min || fecha.sec;
+                worksheet_write_datetime(hoja, r, col, &fecha, fmt.De(conHora ? Clase::FechaHora : Clase::Fecha, gris));
+                continue;
+            }
+            const QString texto = v.toString();
+            // Digits in a text field stay text (leading zeros kept).
+            if (TieneDigitoNoCero(texto) && !Utilidades::TextoAMoneda(texto).EsCero())
+                worksheet_write_string(hoja, r, col, texto.toUtf8().constData(), fmt.De(Clase::Texto, gris));
+            else
+                worksheet_write_string(hoja, r, col, texto.trimmed().toUtf8().constData(), fmt.De(Clase::General, gris));
+        }
+        if (progreso) progreso(filas_, total);
+    }
+
+    // Totals under the last row.
+    if (!cancelado_ && !o.camposTotaliza.isEmpty() && r > filaEncabezado) {
+        QVector<bool> hecho(nCampos, false);
+        for (const QString& nombre : o.camposTotaliza.split(u',')) {
+            for (int i = 0; i < nCampos; ++i) {
+                if (hecho[i] || nombres[i].compare(nombre, Qt::CaseInsensitive) != 0) continue;
+                hecho[i] = true;
+                const QString l = LetraColumna(i);
+                const QString formula = QStringLiteral("=SUM(%1%2:%1%3)").arg(l).arg(filaEncabezado + 2).arg(r + 1);
+                worksheet_write_formula_num(hoja, r + 1, lxw_col_t(i), formula.toUtf8().constData(),
+                                            fmt.De(Clase::Negrita, false), sumas[i].ADouble());
+            }
+        }
+    }
+
+    return libro.Cerrar();
+}
