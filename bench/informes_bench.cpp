@@ -492,7 +492,9 @@ void Medir(Motor motor, const QString& dir) {
         bases[k] = Preparar(motor, tamanos[k], dir);
         if (!bases[k]) { std::printf("%s: sin base\n", motorNombre); return; }
         CompletarRuta(*bases[k], hoy);
-        if (motor == Motor::PostgreSQL) bases[k]->Ejecutar("ANALYZE");
+        // Statistics as a database in use has them (autovacuum on PostgreSQL,
+        // the optimize run at each disconnect on SQLite).
+        bases[k]->Ejecutar("ANALYZE");
         // The report reads the expense type through the session's
         // connection; it stays on the small database, whose setting is the
         // same, so that both figures pay the same for it.

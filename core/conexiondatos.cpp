@@ -210,6 +210,13 @@ void ConexionDatos::Desconectar() {
     adaptadas_.clear(); // the next connection may be of the other engine
     tablasAdmin_.clear();
     if (db_.isValid()) {
+        // SQLite keeps planner statistics only when asked: refreshed, within a
+        // bounded effort, where this connection's queries would profit.
+        if (motor_ == Motor::SQLite && conectado_ && db_.isOpen() && nivelTransaccion_ == 0) {
+            QSqlQuery q(db_);
+            q.exec("PRAGMA analysis_limit=400");
+            q.exec("PRAGMA optimize");
+        }
         db_.close();
         db_ = QSqlDatabase();
         QSqlDatabase::removeDatabase(nombreConexion_);
