@@ -84,6 +84,14 @@ Moneda Moneda::DesdeTextoOCero(const QString& texto) {
 
 Moneda Moneda::DesdeDouble(double d, Redondeo modo) {
     if (!std::isfinite(d) || std::fabs(d) > 9.2e14) throw std::domain_error("Importe fuera de rango");
+    // A double that lies within a hair of a ten-thousandth (the usual amount
+    // read from a driver) is that ten-thousandth: the text route below would
+    // round it there too, and this is the hot path of every grid and export.
+    if ((modo == Redondeo::MitadPar || modo == Redondeo::MitadArriba) && std::fabs(d) < 1e7) {
+        const double x = d * Escala;
+        const double k = std::nearbyint(x);
+        if (std::fabs(x - k) < 1e-4) return DesdeDiezmilesimos(std::int64_t(k));
+    }
     // Through the shortest text of the double, so 0.1 stays 0.1.
     return DesdeTexto(QString::number(d, 'f', 10), modo);
 }
@@ -118,11 +126,24 @@ QString Moneda::Texto(int decimales) const {
     if (decimales < 0) decimales = 0;
     if (decimales > 4) decimales = 4;
     const Moneda r = Redondear(decimales, Redondeo::MitadPar);
-    std::int64_t a = r.v_ < 0 ? -r.v_ : r.v_;
-    QString s = QString::number(a / Escala);
-    if (decimales > 0)
-        s += '.' + QString::number(a % Escala).rightJustified(4, '0').left(decimales);
-    return r.v_ < 0 ? "-" + s : s;
+    const std::uint64_t a = r.v_ < 0 ? std::uint64_t(0) - std::uint64_t(r.v_) : std::uint64_t(r.v_);
+    // Built in a small buffer: grids and exports format thousands of these.
+    char buf[32];
+    char* p = buf + sizeof buf;
+    std::uint64_t frac = a % Escala;
+    for (int i = 4; i > decimales; --i) frac /= 10;
+    for (int i = 0; i < decimales; ++i) {
+        *--p = char('0' + frac % 10);
+        frac /= 10;
+    }
+    if (decimales > 0) *--p = '.';
+    std::uint64_t ent = a / Escala;
+    do {
+        *--p = char('0' + ent % 10);
+        ent /= 10;
+    } while (ent);
+    if (r.v_ < 0) *--p = '-';
+    return QString::fromLatin1(p, buf + sizeof buf - p);
 }
 
 QString Moneda::TextoSql() const { return Texto(4); }

@@ -289,8 +289,23 @@ QString ConsultaGrilla::TextoCelda(const QVariant& v, TipoColumna tipo, int form
                 if (d.isValid()) return d.toString(PatronFecha(formatoFecha));
             }
         }
-        const QDateTime d = FechaHoraDeVariant(v);
-        return d.isValid() ? d.date().toString(PatronFecha(formatoFecha)) : v.toString();
+        // A date the driver typed is read as it is: a full date-time
+        // conversion asks the time zone for every cell.
+        QDate d;
+        if (v.typeId() == QMetaType::QDate) d = v.toDate();
+        else if (v.typeId() == QMetaType::QDateTime) d = v.toDateTime().date();
+        else d = FechaHoraDeVariant(v).date();
+        if (!d.isValid()) return v.toString();
+        if (formatoFecha == 103) {
+            char b[10] = {char('0' + d.day() / 10), char('0' + d.day() % 10), '/', char('0' + d.month() / 10),
+                          char('0' + d.month() % 10), '/'};
+            const int y = d.year();
+            if (y < 1000 || y > 9999) return d.toString(PatronFecha(formatoFecha));
+            b[6] = char('0' + y / 1000); b[7] = char('0' + y / 100 % 10); b[8] = char('0' + y / 10 % 10);
+            b[9] = char('0' + y % 10);
+            return QString::fromLatin1(b, 10);
+        }
+        return d.toString(PatronFecha(formatoFecha));
     }
     case TipoColumna::Decimal: {
         static const QString punto = QLocale().decimalPoint();

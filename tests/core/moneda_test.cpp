@@ -1,6 +1,8 @@
 #include "moneda.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
+#include <random>
 
 TEST(Moneda, LeeTextosEnCualquierFormato) {
     struct Caso { const char* texto; std::int64_t diezmilesimos; };
@@ -46,4 +48,32 @@ TEST(Moneda, AritmeticaExacta) {
     EXPECT_EQ(Moneda::DesdeVariant(QVariant(123.45)).TextoSql(), "123.4500");
     EXPECT_EQ(Moneda::DesdeVariant(QVariant(QString("99.9900"))).Texto(2), "99.99");
     EXPECT_EQ(Moneda::DesdeVariant(QVariant()), Moneda());
+}
+
+// A double from a driver reads as the text of its ten decimals would, in the
+// rounding modes that take the quick route and in those that do not.
+TEST(Moneda, DobleComoSuTexto) {
+    std::mt19937_64 azar(20261213);
+    std::uniform_int_distribution<std::int64_t> diezmilesimos(-99999999999LL, 99999999999LL);
+    std::uniform_real_distribution<double> real(-2e7, 2e7);
+    for (int i = 0; i < 50000; ++i) {
+        double d = i % 3 == 0 ? real(azar) : double(diezmilesimos(azar)) / 10000.0;
+        if (i % 5 == 0) d = std::nextafter(d, i % 2 ? 1e300 : -1e300);
+        if (i % 7 == 0) d += 0.00005; // halves of a ten-thousandth
+        for (Redondeo modo : {Redondeo::MitadPar, Redondeo::MitadArriba, Redondeo::Truncar}) {
+            const Moneda esperado = Moneda::DesdeTexto(QString::number(d, 'f', 10), modo);
+            ASSERT_EQ(Moneda::DesdeDouble(d, modo), esperado) << QString::number(d, 'g', 17).toStdString();
+        }
+    }
+    // Texts of every width and sign.
+    const struct { const char* valor; int decimales; const char* texto; } casos[] = {
+        {"0", 2, "0.00"}, {"-0.004", 2, "0.00"}, {"-0.005", 2, "0.00"}, {"-0.015", 2, "-0.02"},
+        {"-1234.5678", 2, "-1234.57"}, {"1234.5678", 0, "1235"}, {"1234.5678", 4, "1234.5678"},
+        {"922337203685477.5807", 4, "922337203685477.5807"}, {"-922337203685477.5807", 4, "-922337203685477.5807"},
+        {"0.05", 1, "0.0"}, {"7", 3, "7.000"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.valor);
+        EXPECT_EQ(Moneda::DesdeTexto(c.valor).Texto(c.decimales), c.texto);
+    }
 }
