@@ -57,18 +57,24 @@ bool Grabar(const QString& tabla, const QString& anchos) {
     const QString ruta = Ruta();
     const QString aux = Carpetas::Datos() + "CONSULTASLEN.AUX";
     QString contenido;
+    int iguales = 0, propias = 0;
     QFile f(ruta);
     if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
         QTextStream in(&f);
         while (!in.atEnd()) {
             const QString linea = in.readLine();
             QString t, a;
-            if (PartirLinea(linea, &t, &a) && t.trimmed().compare(tabla.trimmed(), Qt::CaseInsensitive) == 0)
+            if (PartirLinea(linea, &t, &a) && t.trimmed().compare(tabla.trimmed(), Qt::CaseInsensitive) == 0) {
+                ++propias;
+                if (a == anchos) ++iguales;
                 continue;
+            }
             if (!linea.trimmed().isEmpty()) contenido += linea + "\r\n";
         }
         f.close();
     }
+    // Closing a look-up whose widths did not change writes nothing.
+    if (propias == 1 && iguales == 1) return true;
     contenido += Linea(tabla, anchos);
     QFile w(aux);
     if (!w.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
