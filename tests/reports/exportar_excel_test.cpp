@@ -186,7 +186,7 @@ TEST_P(ExportarPorRS, FechasDeTextoProgresoYCancelar) {
             EXPECT_EQ(x.valor, casos[i].texto);
         }
     }
-    // The picture's progress ends at the last row, with the Part's text.
+    // The picture's progress ends at the last row, with the text the form shows.
     ASSERT_FALSE(avances.isEmpty());
     EXPECT_DOUBLE_EQ(avances.last().first, 100.0);
     EXPECT_EQ(avances.last().second, "T Leidos: 8 DE 8 Avance: ");
