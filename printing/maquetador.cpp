@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QRegularExpression>
 #include <algorithm>
+#include <map>
 
 namespace Reportes {
 
@@ -191,7 +192,6 @@ private:
                 break;
             case Elemento::Tipo::Linea:
                 t.tipo = Trazo::Tipo::Linea;
-                t.rect = QRectF(x0 + e.x, y0 + e.y, e.ancho > 0 ? e.ancho : AnchoUtil() - e.x, e.alto);
                 break;
             case Elemento::Tipo::Recuadro:
                 t.tipo = Trazo::Tipo::Recuadro;
@@ -225,8 +225,15 @@ private:
         return salida + plantilla.mid(desde);
     }
 
+    // A subreport's layout is read once per report, not once per parent row.
+    const Diseno& DisenoSubreporte(const QString& nombre) {
+        auto it = subreportes_.find(nombre);
+        if (it == subreportes_.end()) it = subreportes_.emplace(nombre, CargarDiseno(nombre, carpeta_)).first;
+        return it->second;
+    }
+
     void Subreporte(const Elemento& e, const Fila& fila, double x0) {
-        const Diseno sub = CargarDiseno(e.reporte, carpeta_);
+        const Diseno& sub = DisenoSubreporte(e.reporte);
         QVariantList valores;
         for (const QString& p : e.parametros) valores << fila.value(p.trimmed().toUpper());
         QString consulta = sub.consulta;
@@ -254,6 +261,7 @@ private:
     Totales totales_;
     Fila ultima_;
     double y_ = 0;
+    std::map<QString, Diseno> subreportes_; // node-based: references stay valid while nested subreports load
 };
 
 } // namespace
