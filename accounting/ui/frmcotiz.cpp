@@ -160,14 +160,13 @@ void FrmCotiz::Aceptar() {
     ObtieneTxtImporte();
     const QString texto = TxtCotiz->text().trimmed();
     ::Moneda cotizacion;
+    bool numerico = !texto.isEmpty();
     try {
-        cotizacion = ::Moneda::DesdeTexto(texto);
+        if (numerico) cotizacion = ::Moneda::DesdeTexto(texto);
     } catch (const std::exception&) {
-        MsgBox(QString::fromUtf8("El campo cotización debe ser numérico"), Estilo::Critico | Estilo::SoloAceptar,
-               "Aviso al operador");
-        return;
+        numerico = false;
     }
-    if (texto.isEmpty()) {
+    if (!numerico) {
         MsgBox(QString::fromUtf8("El campo cotización debe ser numérico"), Estilo::Critico | Estilo::SoloAceptar,
                "Aviso al operador");
         return;
