@@ -8,12 +8,45 @@
 
 #include <QSet>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
 
 using namespace ast;
 
-class NumeracionSegura : public FixtureContable {};
+class NumeracionSegura : public FixtureContable {
+protected:
+    // Runs `paso` `veces` times on each of `sesiones` threads, each thread with
+    // its own connection (opened and used on that thread only) and one
+    // transaction per call. Returns how many sessions failed.
+    int EnSesiones(int sesiones, int veces, const std::function<void(ConexionDatos&)>& paso) {
+        std::atomic<int> fallas{0};
+        std::vector<std::thread> hilos;
+        for (int i = 0; i < sesiones; ++i) {
+            auto con = ConexionSinAbrir();
+            hilos.emplace_back([&, con = std::move(con)]() mutable {
+                if (!con->Conectar()) {
+                    ++fallas;
+                    return;
+                }
+                for (int k = 0; k < veces; ++k) {
+                    try {
+                        Transaccion t(*con);
+                        paso(*con);
+                        t.Confirmar();
+                    } catch (const std::exception& e) {
+                        ++fallas;
+                        ADD_FAILURE() << e.what();
+                        break;
+                    }
+                }
+                con->Desconectar();
+            });
+        }
+        for (auto& h : hilos) h.join();
+        return fallas.load();
+    }
+};
 RENDALIA_EN_AMBOS_MOTORES(NumeracionSegura);
 
 TEST_P(NumeracionSegura, OchoSesionesTomanMilSeiscientosNumerosDistintos) {
@@ -21,35 +54,12 @@ TEST_P(NumeracionSegura, OchoSesionesTomanMilSeiscientosNumerosDistintos) {
     constexpr int kSesiones = 8, kPorSesion = 200;
     std::mutex m;
     QList<QString> numeros;
-    std::atomic<int> fallas{0};
-    std::vector<std::thread> hilos;
-    for (int i = 0; i < kSesiones; ++i) {
-        auto con = ConexionSinAbrir();
-        hilos.emplace_back([&, con = std::move(con)]() mutable {
-            // The connection is opened and used on this thread only.
-            if (!con->Conectar()) {
-                ++fallas;
-                return;
-            }
-            QList<QString> mios;
-            for (int k = 0; k < kPorSesion; ++k) {
-                try {
-                    Transaccion t(*con);
-                    mios << TomarNumeroYAvanzar(*con, "CBCT", "   1").IdComprobante();
-                    t.Confirmar();
-                } catch (const std::exception& e) {
-                    ++fallas;
-                    ADD_FAILURE() << e.what();
-                    break;
-                }
-            }
-            con->Desconectar();
-            std::lock_guard<std::mutex> g(m);
-            numeros += mios;
-        });
-    }
-    for (auto& h : hilos) h.join();
-    ASSERT_EQ(fallas.load(), 0);
+    const int fallas = EnSesiones(kSesiones, kPorSesion, [&](ConexionDatos& con) {
+        const QString n = TomarNumeroYAvanzar(con, "CBCT", "   1").IdComprobante();
+        std::lock_guard<std::mutex> g(m);
+        numeros << n;
+    });
+    ASSERT_EQ(fallas, 0);
     ASSERT_EQ(numeros.size(), kSesiones * kPorSesion);
     const QSet<QString> distintos(numeros.begin(), numeros.end());
     EXPECT_EQ(distintos.size(), kSesiones * kPorSesion);
@@ -169,35 +179,14 @@ TEST_P(NumeracionSegura, SerieCompartidaYNumeroIndicado) {
 
 TEST_P(NumeracionSegura, NumerosDeAsientoSinRepetirEntreSesiones) {
     constexpr int kSesiones = 4, kPorSesion = 25;
-    std::atomic<int> fallas{0};
-    std::vector<std::thread> hilos;
-    for (int i = 0; i < kSesiones; ++i) {
-        auto con = ConexionSinAbrir();
-        hilos.emplace_back([&, con = std::move(con)]() mutable {
-            if (!con->Conectar()) {
-                ++fallas;
-                return;
-            }
-            for (int k = 0; k < kPorSesion; ++k) {
-                try {
-                    Transaccion t(*con);
-                    const int n = TomarNumeroAsiento(*con, 3, 5, "");
-                    for (int sec = 1; sec <= 2; ++sec)
-                        con->Ejecutar("INSERT INTO MV_ASIENTOS (MES_OPERATIVO, \"NUMERO ASIENTO\", SECUENCIA, PERIODO, "
-                                      "TC, TIPO_REG) VALUES (3, ?, ?, 5, 'CBCT', ?)",
-                                      {n, sec, RegistroPorDefecto()});
-                    t.Confirmar();
-                } catch (const std::exception& e) {
-                    ++fallas;
-                    ADD_FAILURE() << e.what();
-                    break;
-                }
-            }
-            con->Desconectar();
-        });
-    }
-    for (auto& h : hilos) h.join();
-    EXPECT_EQ(fallas.load(), 0);
+    const int fallas = EnSesiones(kSesiones, kPorSesion, [](ConexionDatos& con) {
+        const int n = TomarNumeroAsiento(con, 3, 5, "");
+        for (int sec = 1; sec <= 2; ++sec)
+            con.Ejecutar("INSERT INTO MV_ASIENTOS (MES_OPERATIVO, \"NUMERO ASIENTO\", SECUENCIA, PERIODO, "
+                         "TC, TIPO_REG) VALUES (3, ?, ?, 5, 'CBCT', ?)",
+                         {n, sec, RegistroPorDefecto()});
+    });
+    EXPECT_EQ(fallas, 0);
     EXPECT_EQ(c().Escalar("SELECT COUNT(DISTINCT \"NUMERO ASIENTO\") FROM MV_ASIENTOS").toInt(), kSesiones * kPorSesion);
     EXPECT_EQ(c().Escalar("SELECT MAX(\"NUMERO ASIENTO\") FROM MV_ASIENTOS").toInt(), kSesiones * kPorSesion);
 }
