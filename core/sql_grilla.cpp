@@ -67,6 +67,13 @@ QStringList DividirLista(const QString& lista) {
     return partes;
 }
 
+QString QuitarDireccion(const QString& item, bool* descendente) {
+    static const QRegularExpression dir(R"(\s+(asc|desc)\s*$)", QRegularExpression::CaseInsensitiveOption);
+    const auto m = dir.match(item);
+    *descendente = m.hasMatch() && m.captured(1).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0;
+    return (m.hasMatch() ? item.left(m.capturedStart()) : item).trimmed();
+}
+
 QStringList ItemsOrderBy(const QString& sql) {
     const int p = PosicionOrderBy(sql);
     if (p < 0) return {};

@@ -47,6 +47,9 @@ QString SinOrderBy(const QString& sql);
 QStringList ItemsOrderBy(const QString& sql);
 // Splits a list at its top-level commas, each piece trimmed.
 QStringList DividirLista(const QString& lista);
+// An ORDER BY item without its trailing ASC/DESC, trimmed; *descendente
+// tells whether it said DESC.
+QString QuitarDireccion(const QString& item, bool* descendente);
 // A statement that can stand as a derived table: SELECT or WITH.
 bool EsConsulta(const QString& sql);
 

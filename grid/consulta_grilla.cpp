@@ -98,16 +98,11 @@ void ConsultaGrilla::ResolverOrdenHost() {
     if (!paginable_ || TieneLimite(adaptado_)) return;
     const QStringList items = ItemsOrderBy(adaptado_);
     if (items.isEmpty()) { ordenHostResuelto_ = true; return; }
-    static const QRegularExpression dir(R"(\s+(asc|desc)\s*$)", QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression nulls(R"(\s+nulls\s+(first|last)\s*$)", QRegularExpression::CaseInsensitiveOption);
     for (QString item : items) {
         if (nulls.match(item).hasMatch()) return; // kept inside, as written
         OrdenColumna o;
-        const auto m = dir.match(item);
-        if (m.hasMatch()) {
-            o.descendente = m.captured(1).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0;
-            item = item.left(m.capturedStart()).trimmed();
-        }
+        item = QuitarDireccion(item, &o.descendente);
         int idx = -1;
         bool esNumero = false;
         const int n = item.toInt(&esNumero);
@@ -164,17 +159,21 @@ static QString ClausulaOrden(const QVector<OrdenColumna>& o, bool invertir) {
     return QStringLiteral(" ORDER BY ") + l.join(QStringLiteral(", "));
 }
 
+QString ConsultaGrilla::Seleccion(const QVector<int>& columnas, const FiltroGrilla& filtro,
+                                  const QVector<OrdenColumna>& orden, bool interno, bool invertir) const {
+    QString s = QStringLiteral("SELECT ") + ListaColumnas(columnas) + QStringLiteral(" FROM (") + Base(interno) +
+                QStringLiteral(") Paginacion");
+    if (!filtro.Vacio()) s += QStringLiteral(" WHERE ") + filtro.Texto();
+    return s + ClausulaOrden(orden, invertir);
+}
+
 QString ConsultaGrilla::Sentencia(const QVector<int>& columnas, const FiltroGrilla& filtro,
                                   const QVector<OrdenColumna>& orden, QVariantList& valores) const {
     if (!paginable_) { valores.clear(); return sql_; }
     bool interno = false;
     const auto o = OrdenEfectivo(orden, &interno);
-    QString s = QStringLiteral("SELECT ") + ListaColumnas(columnas) + QStringLiteral(" FROM (") + Base(interno) +
-                QStringLiteral(") Paginacion");
-    if (!filtro.Vacio()) s += QStringLiteral(" WHERE ") + filtro.Texto();
-    s += ClausulaOrden(o, false);
     valores = filtro.valores;
-    return s;
+    return Seleccion(columnas, filtro, o, interno, false);
 }
 
 QString ConsultaGrilla::SentenciaPagina(const QVector<int>& columnas, const FiltroGrilla& filtro,
@@ -217,10 +216,7 @@ PaginaGrilla ConsultaGrilla::Pagina(const QVector<int>& columnas, const FiltroGr
         if (ordenTotal && total > 0 && desde < total && desde > total / 2) {
             const qint64 n = std::min<qint64>(cantidad, total - desde);
             const qint64 desdeFin = total - desde - n;
-            s = QStringLiteral("SELECT ") + ListaColumnas(columnas) + QStringLiteral(" FROM (") + Base(false) +
-                QStringLiteral(") Paginacion");
-            if (!filtro.Vacio()) s += QStringLiteral(" WHERE ") + filtro.Texto();
-            s += ClausulaOrden(o, true) + QStringLiteral(" LIMIT %1 OFFSET %2").arg(n).arg(desdeFin);
+            s = Seleccion(columnas, filtro, o, false, true) + QStringLiteral(" LIMIT %1 OFFSET %2").arg(n).arg(desdeFin);
             valores = filtro.valores;
             invertida = true;
         } else {

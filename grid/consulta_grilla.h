@@ -98,6 +98,10 @@ private:
     QString Base(bool conOrden) const;
     QVector<OrdenColumna> OrdenEfectivo(const QVector<OrdenColumna>& orden, bool* interno) const;
     QString ListaColumnas(const QVector<int>& columnas) const;
+    // SELECT of the columns over the derived table, filtered and ordered
+    // (reversed when invertir).
+    QString Seleccion(const QVector<int>& columnas, const FiltroGrilla& filtro, const QVector<OrdenColumna>& orden,
+                      bool interno, bool invertir) const;
     void ResolverOrdenHost();
 
     ConexionDatos& c_;

@@ -41,11 +41,9 @@ int main(int argc, char** argv) {
     }
     try {
         EsquemaBD::Actualizar(c);
-        const bool vacia = c.Escalar("SELECT COUNT(*) FROM V_MV_CPTE").toInt() == 0;
         DemoBD::Cargar(c);
         if (grande && c.Escalar("SELECT COUNT(*) FROM V_MV_CPTE").toInt() < 1000000)
             DemoBD::CargarGrande(c, 200000, 1000000, 500);
-        Q_UNUSED(vacia);
     } catch (const std::exception& e) {
         MsgBox(QString("No se pudo preparar la base: ") + e.what(), Estilo::Critico, "Rendalia");
         return 1;

@@ -399,7 +399,10 @@ QVariantMap XqDbGrid::GrabarPropiedades() const {
     return g;
 }
 
-QString XqDbGrid::Prompt() const { return kPrompt; }
+QString XqDbGrid::ClaveGrilla() const {
+    const QString k = primaryKey_.trimmed();
+    return k.isEmpty() ? QStringLiteral("ID") : k;
+}
 
 // ---------------------------------------------------------------------------
 // Loading
@@ -440,7 +443,6 @@ void XqDbGrid::CargarCampos() {
     });
     if (d != Desenlace::Hecho) return;
     const auto& cols = consulta_.Columnas();
-    const QString clave = primaryKey_.trimmed().isEmpty() ? QStringLiteral("ID") : primaryKey_.trimmed();
     const int k = consulta_.IndiceClave();
 
     // The user's set, when it names only columns the query still has.
@@ -480,7 +482,6 @@ void XqDbGrid::CargarCampos() {
             campos_ += (campos_.isEmpty() ? QString() : QStringLiteral(", ")) + entrada;
         }
     }
-    Q_UNUSED(clave);
     ResolverOrderByGuardado();
 }
 
@@ -488,15 +489,9 @@ void XqDbGrid::ResolverOrderByGuardado() {
     if (!orden_.isEmpty() || consulta_.Columnas().isEmpty()) return;
     const int p = orderBy_.indexOf(QLatin1String("order by"), 0, Qt::CaseInsensitive);
     if (p < 0 || ordenSent_ == 0) return;
-    for (QString item : SqlGrilla::DividirLista(orderBy_.mid(p + 8))) {
+    for (const QString& item : SqlGrilla::DividirLista(orderBy_.mid(p + 8))) {
         bool desc = false;
-        static const QRegularExpression dir(R"(\s+(asc|desc)\s*$)", QRegularExpression::CaseInsensitiveOption);
-        const auto m = dir.match(item);
-        if (m.hasMatch()) {
-            desc = m.captured(1).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0;
-            item = item.left(m.capturedStart());
-        }
-        const int i = consulta_.IndiceColumna(item.trimmed());
+        const int i = consulta_.IndiceColumna(SqlGrilla::QuitarDireccion(item, &desc));
         if (i >= 0) orden_ << OrdenColumna{consulta_.Columnas()[i].nombreSql, desc};
     }
 }
@@ -917,7 +912,7 @@ ColumnasGrilla::ClaveConjunto XqDbGrid::ClaveConjunto() const {
 void XqDbGrid::ReconstruirSeleccionDesdeCamposSel() {
     // So the chooser shows the restored set checked, in its order.
     const QStringList nombres = ColumnasGrilla::NombresDeLista(camposSel_);
-    const QString clave = primaryKey_.trimmed().isEmpty() ? QStringLiteral("ID") : primaryKey_.trimmed();
+    const QString clave = ClaveGrilla();
     QVector<int> elegidas;
     for (const QString& n : nombres) {
         const int i = consulta_.IndiceColumna(n);
@@ -948,7 +943,7 @@ void XqDbGrid::GrabaCampos() {
 
 void XqDbGrid::AbrirSelectorColumnas() {
     FrmCampos dlg(this);
-    const QString clave = primaryKey_.trimmed().isEmpty() ? QStringLiteral("ID") : primaryKey_.trimmed();
+    const QString clave = ClaveGrilla();
     // Every column of the query, the key last.
     QString lista;
     for (int i = 0; i < consulta_.Columnas().size(); ++i)

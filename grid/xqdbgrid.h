@@ -235,7 +235,8 @@ private:
     int IndiceConsulta(int colGrid) const;
     ColumnasGrilla::ClaveConjunto ClaveConjunto() const;
     void ReconstruirSeleccionDesdeCamposSel();
-    QString Prompt() const;
+    // The key column as the column-set texts write it ("ID" when none).
+    QString ClaveGrilla() const;
 
     // Properties.
     QString sql_, primaryKey_ = QStringLiteral("ID");

@@ -151,7 +151,3 @@ bool BuscadorCodigos::eventFilter(QObject* o, QEvent* e) {
     }
     return QFrame::eventFilter(o, e);
 }
-
-void BuscadorCodigos::focusOutEvent(QFocusEvent* e) {
-    QFrame::focusOutEvent(e);
-}

@@ -43,7 +43,6 @@ signals:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     QStackedWidget* paginas_ = nullptr;

@@ -25,16 +25,7 @@ bool ColumnasValidas(const QString& tabla, const QString& campos) {
     if (campos.trimmed() == "*") return true;
     if (!ConexionDatos::NombreValido(tabla)) return false;
     const QList<InfoColumna> catalogo = gConexion().Columnas(tabla);
-    if (catalogo.isEmpty()) return false;
-    for (const QString& c : campos.split(',')) {
-        const QString t = c.trimmed();
-        if (!ConexionDatos::NombreValido(t)) return false;
-        const QString nombre = t.mid(t.lastIndexOf('.') + 1);
-        bool hay = false;
-        for (const InfoColumna& i : catalogo) hay = hay || i.nombre.compare(nombre, Qt::CaseInsensitive) == 0;
-        if (!hay) return false;
-    }
-    return true;
+    return !catalogo.isEmpty() && ColumnasEnCatalogo(catalogo, campos);
 }
 
 QString Limite(int n) { return " LIMIT " + QString::number(n); }

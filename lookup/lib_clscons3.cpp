@@ -44,6 +44,17 @@ QString Limite(int n) { return " LIMIT " + QString::number(n); }
 
 } // namespace
 
+bool ColumnasEnCatalogo(const QList<InfoColumna>& catalogo, const QString& columnas, QString* faltante) {
+    for (const QString& col : columnas.split(',')) {
+        const QString t = col.trimmed();
+        if (!ConexionDatos::NombreValido(t) || !TieneColumna(catalogo, NombreColumna(t))) {
+            if (faltante) *faltante = t;
+            return false;
+        }
+    }
+    return true;
+}
+
 Lib_ClsCons3& gConsulta() {
     static Lib_ClsCons3 instancia;
     return instancia;
@@ -125,15 +136,11 @@ ConsultaArmada Lib_ClsCons3::ArmarConsulta(const QString& sql, const QString& ca
                 r.error = "La consulta configurada nombra la tabla \"" + tabla + "\", que no existe en la base de datos";
                 return r;
             }
-            if (columnas != "*") {
-                for (const QString& col : columnas.split(',')) {
-                    const QString nombre = NombreColumna(col);
-                    if (!ConexionDatos::NombreValido(col.trimmed()) || !TieneColumna(catalogo, nombre)) {
-                        r.error = "La consulta configurada para la tabla " + tabla + " nombra la columna \"" +
-                                  col.trimmed() + "\", que no existe";
-                        return r;
-                    }
-                }
+            QString faltante;
+            if (columnas != "*" && !ColumnasEnCatalogo(catalogo, columnas, &faltante)) {
+                r.error = "La consulta configurada para la tabla " + tabla + " nombra la columna \"" + faltante +
+                          "\", que no existe";
+                return r;
             }
             r.sql = "SELECT " + columnas + " FROM " + tabla;
             if (!filtro.trimmed().isEmpty()) r.sql += " WHERE " + filtro.trimmed();
@@ -293,7 +300,9 @@ void Lib_ClsCons3::ConsultaSearch(const QString& sql, QStringList* CmpsDevueltos
 
 namespace {
 
-void PrepararLista(Lib_FrmCons3& f, const QString& titulo, bool checks) {
+// Lists one column of options (each option's 1st character is its tick
+// flag when checks), sized to the longest, and shows the form modally.
+void MostrarLista(Lib_FrmCons3& f, const QString& titulo, const QStringList& opciones, bool checks) {
     f.Form_Load();
     f.setWindowTitle(titulo);
     f.CmdNueva->hide();
@@ -303,9 +312,13 @@ void PrepararLista(Lib_FrmCons3& f, const QString& titulo, bool checks) {
     f.CampoDevuelto = titulo;
     f.CheckBoxes = checks;
     f.Modelo()->Reiniciar({titulo}, checks);
-}
-
-void AnchoLista(Lib_FrmCons3& f, int largo) {
+    int largo = titulo.size();
+    // Also a single option is listed.
+    for (const QString& o : opciones) {
+        if (checks) f.Modelo()->AgregarFila({o.mid(1)}, o.startsWith('1') ? Qt::Checked : Qt::Unchecked);
+        else f.Modelo()->AgregarFila({o});
+        largo = qMax(largo, int(o.size()));
+    }
     const int px = largo * 120 / 15; // 120 twips per character
     const QScreen* s = QApplication::primaryScreen();
     const int pantalla = s ? s->availableGeometry().width() : 1024;
@@ -313,36 +326,21 @@ void AnchoLista(Lib_FrmCons3& f, int largo) {
     f.ListView1->setColumnWidth(0, ancho);
     f.resize(qMax(ancho + 40, f.minimumSizeHint().width()), f.height());
     f.CalcularAncho();
+    Lib_ClsCons3::MostrarModal()(f);
 }
 
 } // namespace
 
 QString Lib_ClsCons3::CheckOpciones(const QString& Titulo, const QStringList& Opc) {
     Lib_FrmCons3 f;
-    PrepararLista(f, Titulo, true);
-    int largo = Titulo.size();
-    // Also a single option is listed.
-    for (const QString& o : Opc) {
-        f.Modelo()->AgregarFila({o.mid(1)}, o.startsWith('1') ? Qt::Checked : Qt::Unchecked);
-        largo = qMax(largo, int(o.size()));
-    }
-    AnchoLista(f, largo);
-    MostrarModal()(f);
+    MostrarLista(f, Titulo, Opc, true);
     Valores = f.Valores;
     return QString();
 }
 
 QString Lib_ClsCons3::MenuOpciones(const QString& Titulo, const QStringList& Opc) {
     Lib_FrmCons3 f;
-    PrepararLista(f, Titulo, false);
-    int largo = Titulo.size();
-    // Also a single option is listed.
-    for (const QString& o : Opc) {
-        f.Modelo()->AgregarFila({o});
-        largo = qMax(largo, int(o.size()));
-    }
-    AnchoLista(f, largo);
-    MostrarModal()(f);
+    MostrarLista(f, Titulo, Opc, false);
     return f.ValorDevuelto.toString();
 }
 
@@ -357,17 +355,10 @@ QString Lib_ClsCons3::ConsultaDesdeArchivo(const QString& Titulo, const QString&
         return QString();
     }
     const QString texto = QString::fromLocal8Bit(archivo.readAll());
-    Lib_FrmCons3 f;
-    PrepararLista(f, Titulo, false);
-    int largo = Titulo.size();
     QStringList lineas = QString(texto).replace("\r\n", "\n").replace('\r', '\n').split('\n');
     if (!lineas.isEmpty() && lineas.last().isEmpty()) lineas.removeLast();
-    for (const QString& l : lineas) {
-        f.Modelo()->AgregarFila({l});
-        largo = qMax(largo, int(l.size()));
-    }
-    AnchoLista(f, largo);
-    MostrarModal()(f);
+    Lib_FrmCons3 f;
+    MostrarLista(f, Titulo, lineas, false);
     return f.ValorDevuelto.toString();
 }
 

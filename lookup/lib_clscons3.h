@@ -18,6 +18,7 @@
 #include <optional>
 
 class ConexionDatos;
+struct InfoColumna;
 
 // The query one ConsultaSearch builds, before any form is shown.
 struct ConsultaArmada {
@@ -79,6 +80,10 @@ public:
 private:
     bool usaConsultaLike_ = false;
 };
+
+// Whether every column of a mask's list ("a, t.b") is a plain name the
+// catalogue has; the first that is not goes to *faltante.
+bool ColumnasEnCatalogo(const QList<InfoColumna>& catalogo, const QString& columnas, QString* faltante = nullptr);
 
 // The session's look-up service, created on first use.
 Lib_ClsCons3& gConsulta();

@@ -67,6 +67,13 @@ QString TextoColumna(const QVariant& v) {
     return hasta - desde >= 4 ? t.mid(desde, hasta - desde) : t.mid(desde, hasta - desde).rightJustified(4, ' ');
 }
 
+// First column of the name, any case; -1 none.
+int IndiceCampo(const Recordset& rs, const QString& nombre) {
+    for (int i = 0; i < rs.CantidadCampos(); ++i)
+        if (rs.Campo(i).nombre.compare(nombre, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
 bool Contiene(const QString& texto, const QString& parte) { return texto.contains(parte, Qt::CaseInsensitive); }
 
 } // namespace
@@ -298,7 +305,14 @@ int Lib_FrmCons3::NivelStock(const QString& puntoPedido, const QString& stock) {
 void Lib_FrmCons3::Leer(Recordset& rs) {
     if (rs.Fin()) return;
     const bool colorear = MuestraStock.trimmed().compare("SI", Qt::CaseInsensitive) == 0 && esArticulos_;
-    const bool conStock = rs.TieneCampo("PUNTOPEDIDO") && rs.TieneCampo("Stock");
+    // The level colours and the stock columns are read once, not per row.
+    QColor colores[4];
+    bool conColor[4] = {};
+    const QVariant* niveles[4] = {&StkNivel1, &StkNivel2, &StkNivel3, &StkNivel4};
+    for (int i = 0; i < 4; ++i)
+        if (colorear) colores[i] = ColorVB(*niveles[i], &conColor[i]);
+    const int puntoPedido = IndiceCampo(rs, "PUNTOPEDIDO"), stock = IndiceCampo(rs, "Stock");
+    const bool conStock = puntoPedido >= 0 && stock >= 0;
     int campoDevuelto = -1;
     for (int i = 0; i < rs.CantidadCampos(); ++i)
         if (!CampoDevuelto.isEmpty() && rs.Campo(i).nombre.compare(CampoDevuelto.trimmed(), Qt::CaseInsensitive) == 0)
@@ -307,15 +321,10 @@ void Lib_FrmCons3::Leer(Recordset& rs) {
     QVector<ModeloConsulta::Fila> filas;
     filas.reserve(1024);
     for (; !rs.Fin(); rs.Siguiente()) {
-        QVariant color;
-        if (colorear && conStock) {
-            switch (NivelStock(Utilidades::ValorNoNulo(rs.Valor("PUNTOPEDIDO")), Utilidades::ValorNoNulo(rs.Valor("Stock")))) {
-            case 1: color = StkNivel1; break;
-            case 2: color = StkNivel2; break;
-            case 3: color = StkNivel3; break;
-            default: color = StkNivel4; break;
-            }
-        }
+        // Without stock columns no row is coloured.
+        const int nivel = colorear && conStock
+                              ? NivelStock(Utilidades::ValorNoNulo(rs.Valor(puntoPedido)), Utilidades::ValorNoNulo(rs.Valor(stock)))
+                              : 0;
         ModeloConsulta::Fila fila;
         fila.textos.reserve(n);
         fila.textos << Utilidades::ValorNoNulo(rs.Valor(0)).trimmed();
@@ -323,9 +332,7 @@ void Lib_FrmCons3::Leer(Recordset& rs) {
         if (CheckBoxes && campoDevuelto >= 0 && !rs.Valor(campoDevuelto).isNull() &&
             ValoresDefault.contains(Utilidades::ValorNoNulo(rs.Valor(campoDevuelto)).trimmed(), Qt::CaseInsensitive))
             fila.marca = Qt::Checked;
-        bool ok = false;
-        const QColor c = colorear ? ColorVB(color, &ok) : QColor();
-        if (ok) fila.color = c;
+        if (nivel > 0 && conColor[nivel - 1]) fila.color = colores[nivel - 1];
         filas << std::move(fila);
     }
     modelo_->AgregarFilas(std::move(filas));

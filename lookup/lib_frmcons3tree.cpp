@@ -92,7 +92,7 @@ void Lib_FrmCons3Tree::Cascada(QTreeWidgetItem* item, Qt::CheckState estado, int
 void Lib_FrmCons3Tree::Form_Load() {
     Valores = QStringList();
     TreeV->clear();
-    if (SqlConsulta::ContienePalabra(sql, "v_ta_familias") || sql.contains("v_ta_familias", Qt::CaseInsensitive))
+    if (sql.contains("v_ta_familias", Qt::CaseInsensitive))
         ArmarTreeVFamilias();
     else
         ArmarTreeVAutomatico();
