@@ -10,6 +10,7 @@
 #include "sesion.h"
 
 #include <exception>
+#include <optional>
 
 namespace caja {
 
@@ -33,6 +34,13 @@ ResultadoCampo ValidarFecha(const QString& texto) {
     return r;
 }
 
+struct Cuenta {
+    QString codigo;
+    QString descripcion;
+    QVariant medioDePago;
+    QVariant titulo;
+};
+
 // The account of a code or optional code (the look-ups' ExisteCuenta).
 std::optional<Cuenta> CuentaDe(const QString& texto) {
     QString codigo = texto.trimmed();
@@ -41,8 +49,6 @@ std::optional<Cuenta> CuentaDe(const QString& texto) {
     if (!ExisteCuenta(codigo, &rs, true, porOpcional) || !rs || rs->Fin()) return std::nullopt;
     return Cuenta{rs->Texto("CODIGO"), rs->Texto("DESCRIPCION"), rs->Valor("MEDIODEPAGO"), rs->Valor("TITULO")};
 }
-
-namespace {
 
 // The account checks differ only in their messages and in what makes a found
 // account unfit (an empty answer means it is fit).
@@ -71,8 +77,6 @@ ResultadoCampo ValidarCuentaCon(const QString& texto, const QString& siVacia, co
     r.descripcion = cuenta->descripcion;
     return r;
 }
-
-} // namespace
 
 ResultadoCampo ValidarCuenta(const QString& texto) {
     return ValidarCuentaCon(texto, "Debe ingresar una cuenta", "La cuenta ingresada es incorrecta.",

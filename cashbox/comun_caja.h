@@ -1,15 +1,12 @@
 #pragma once
 // Small readings the cash box forms share: dates and numbers as the
-// operator types them, zero-padded voucher parts, and an account found by
-// its code or its optional code, and the cash account.
+// operator types them, zero-padded voucher parts and the cash account.
 
 #include "conexiondatos.h"
 #include "moneda.h"
 
 #include <QDate>
 #include <QString>
-#include <QVariant>
-#include <optional>
 
 namespace caja {
 
@@ -26,13 +23,6 @@ Moneda LeerImporte(const QString& texto);
 // "0000"/"00000000" patterns: a number gets leading zeros (12 -> 0012), a
 // text that is no number stays as it is.
 QString FormatoCeros(const QString& texto, int ancho);
-
-struct Cuenta {
-    QString codigo;
-    QString descripcion;
-    QVariant medioDePago;
-    QVariant titulo;
-};
 
 // The cash account: Codigo of the account whose CodigoOpcional is the
 // MedioDePagoContado setting; empty when the setting or the account is missing.

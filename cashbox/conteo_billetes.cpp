@@ -5,6 +5,7 @@
 #include "dialogos.h"
 #include "formatos.h"
 #include "recordset.h"
+#include "registro_errores.h"
 #include "scripts_bd.h"
 #include "utilidades.h"
 
@@ -234,10 +235,7 @@ bool ConteoBilletes::GrabaBilletes(const QString& cuenta, const Casillas& cas) {
         t.Confirmar();
         return true;
     } catch (const std::exception& e) {
-        const QString texto = dynamic_cast<const ErrorBaseDatos*>(&e)
-                                  ? static_cast<const ErrorBaseDatos&>(e).error().descripcion
-                                  : QString::fromUtf8(e.what());
-        MsgBox(texto, Estilo::Critico, "Aviso al Operador!");
+        MsgBox(ErrorDeExcepcion(e).descripcion, Estilo::Critico, "Aviso al Operador!");
         return false;
     }
 }
@@ -384,8 +382,7 @@ void ConteoBilletes::GrabaCambio(const Casillas& cas) {
         }
         t.Confirmar();
     } catch (const std::exception& e) {
-        const auto* bd = dynamic_cast<const ErrorBaseDatos*>(&e);
-        MsgBox(bd ? bd->error().descripcion : QString::fromUtf8(e.what()), Estilo::Critico, "XQ - Aviso al Usuario");
+        MsgBox(ErrorDeExcepcion(e).descripcion, Estilo::Critico, "XQ - Aviso al Usuario");
     }
 }
 
@@ -397,8 +394,8 @@ bool ConteoBilletes::DatosObligatorios() {
                Estilo::Pregunta, "Aviso al operador!");
     if (Cfg("MedioDePagoContado").isEmpty()) GrabaDfg("MedioDePagoContado", "EF");
     const QString medio = Cfg("MedioDePagoContado");
-    const QString cuenta = c_.BuscarValor("MA_CUENTAS", medio.trimmed(), "CODIGO", "CODIGOOPCIONAL").toString();
-    if (cuenta.trimmed().isEmpty()) {
+    const QString cuenta = CuentaContado(c_);
+    if (cuenta.isEmpty()) {
         MsgBox("Debe configurar una cuenta contable con el codigo opcional " + medio +
                    "\r\nNo podra continuar hasta realizar esta configuracion",
                Estilo::SoloAceptar);

@@ -57,11 +57,7 @@ ControlLiquidacion::Filtro ControlLiquidacion::ArmarFiltro() const {
     const QString v = vendedor.trimmed();
     const QString d = fecha.trimmed();
     QDate dia;
-    if (!d.isEmpty()) {
-        dia = QDate::fromString(d, "dd/MM/yyyy");
-        if (!dia.isValid()) dia = QDate::fromString(d, "d/M/yyyy");
-        if (!dia.isValid()) throw FechaInvalida();
-    }
+    if (!d.isEmpty()) dia = LeerFechaInforme(d);
     if (!v.isEmpty()) { f.sql += " AND a.IDVENDEDOR = ?"; f.valores << Utilidades::FormatoCodigo(v, 4); }
     if (dia.isValid()) { f.sql += " AND a.FECHA = ?"; f.valores << dia; }
     return f;

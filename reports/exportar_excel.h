@@ -63,12 +63,9 @@ public:
     // replaced only once the new workbook is complete.
     QString Exportar(const QString& sql, const QVariantList& valores, const OpcionesExportacion& o);
     bool FueCancelado() const { return cancelado_; }
-    qint64 FilasEscritas() const { return filas_; }
 
     // Excel column letters of a 0-based index: A..Z, AA..AZ, BA ... XFD.
     static QString LetraColumna(int indice);
-    // Header row (1-based) for the given title and subtitle.
-    static int FilaEncabezado(bool titulo, bool subtitulo) { return 1 + (titulo ? 1 : 0) + (subtitulo ? 1 : 0); }
 
 private:
     ConexionDatos& c_;

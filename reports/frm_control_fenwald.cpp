@@ -270,17 +270,15 @@ void FrmControlFenwald::Pintar(const ListaControl& l) {
     lstResumen->setColumnCount(titulos.size());
     lstResumen->setHeaderLabels(titulos);
     for (int i = 0; i < l.columnas.size(); ++i) lstResumen->setColumnWidth(i, l.columnas[i].twips / 15);
+    QFont negrita = lstResumen->font();
+    negrita.setBold(true);
     QList<QTreeWidgetItem*> items;
     for (const auto& fila : l.filas) {
         auto* it = new QTreeWidgetItem;
         for (int i = 0; i < fila.size(); ++i) {
             it->setText(i, fila[i].texto);
             if (fila[i].color) it->setForeground(i, QColor::fromRgb(*fila[i].color));
-            if (fila[i].negrita) {
-                QFont f = lstResumen->font();
-                f.setBold(true);
-                it->setFont(i, f);
-            }
+            if (fila[i].negrita) it->setFont(i, negrita);
         }
         items << it;
     }

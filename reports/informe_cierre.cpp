@@ -40,6 +40,14 @@ QString ClaveDeLinea(const QString& tc, const QString& idComprobante) {
     return tc.trimmed() + u'_' + idComprobante.trimmed();
 }
 
+QDate LeerFechaInforme(const QString& texto) {
+    const QString t = texto.trimmed();
+    QDate d = QDate::fromString(t, "dd/MM/yyyy");
+    if (!d.isValid()) d = QDate::fromString(t, "d/M/yyyy");
+    if (!d.isValid()) throw FechaInvalida();
+    return d;
+}
+
 namespace {
 
 // The report grid while it is built: a style applies to the last row, which
@@ -92,14 +100,6 @@ bool EsVerdadero(const QVariant& v) {
     return t == "1" || t == "-1" || t.compare("true", Qt::CaseInsensitive) == 0;
 }
 
-QDate LeerFecha(const QString& texto) {
-    const QString t = texto.trimmed();
-    QDate d = QDate::fromString(t, "dd/MM/yyyy");
-    if (!d.isValid()) d = QDate::fromString(t, "d/M/yyyy");
-    if (!d.isValid()) throw FechaInvalida();
-    return d;
-}
-
 const char* kTiposDocumento = "('FC','NC','ND','FP','NCFP','TK','TKFC')";
 const char* kTiposRecibo = "('CB','CBFP','CBCT')";
 
@@ -108,7 +108,7 @@ const char* kTiposRecibo = "('CB','CBFP','CBCT')";
 QVector<FilaInforme> InformeCierreReparto::CargarTotalReparto(bool detalle) {
     // Checks first, before any query.
     QDate fecha;
-    if (!fhd.trimmed().isEmpty()) fecha = LeerFecha(fhd);
+    if (!fhd.trimmed().isEmpty()) fecha = LeerFechaInforme(fhd);
     if (!IdVendedor.trimmed().isEmpty()) IdVendedor = Utilidades::FormatoCodigo(IdVendedor, 4);
     const QString tipoGasto = Utilidades::FormatoCodigo(Cfg("EQU_CYB_CreditoCaja").trimmed(), 4);
 
@@ -206,33 +206,23 @@ QVector<FilaInforme> InformeCierreReparto::CargarTotalReparto(bool detalle) {
             if (!ch.isNull() && ch.isValid()) totalNoEfectivo += Moneda::DesdeVariant(ch);
         }
     }
-    g.Estilo(EstiloFila::Normal);
-    if (detalle) {
-        g.Celda(0, "TOTAL CB DEL REPARTO");
-        g.Fondo(0, kCian);
-        g.Fondo(1, kCian);
-    } else {
-        g.Celda(0, "COBRANZAS DEL REPARTO");
-    }
-    g.Derecha();
-    g.Celda(1, Formateado(totalCobranzasReparto));
-    g.Cerrar();
+    // A collections subtotal: cyan under its detail lines, plain in the summary.
+    auto subtotalCobranzas = [&](const QString& enDetalle, const QString& enResumen, Moneda importe) {
+        g.Estilo(EstiloFila::Normal);
+        g.Celda(0, detalle ? enDetalle : enResumen);
+        if (detalle) {
+            g.Fondo(0, kCian);
+            g.Fondo(1, kCian);
+        }
+        g.Derecha();
+        g.Celda(1, Formateado(importe));
+        g.Cerrar();
+    };
+    subtotalCobranzas("TOTAL CB DEL REPARTO", "COBRANZAS DEL REPARTO", totalCobranzasReparto);
     if (detalle)
         for (const auto& e : ctaCte)
             g.Linea(e.clave, e.importe, EsReparto ? ElCliente(e.clave) : ElCliente2(e.clave));
-    if (EsReparto) {
-        g.Estilo(EstiloFila::Normal);
-        if (detalle) {
-            g.Celda(0, "TOTAL CB CTA.CTE");
-            g.Fondo(0, kCian);
-            g.Fondo(1, kCian);
-        } else {
-            g.Celda(0, "COBRANZAS CTA.CTE");
-        }
-        g.Derecha();
-        g.Celda(1, Formateado(totalCobranzasCtaCte));
-        g.Cerrar();
-    }
+    if (EsReparto) subtotalCobranzas("TOTAL CB CTA.CTE", "COBRANZAS CTA.CTE", totalCobranzasCtaCte);
     const Moneda aRendir = totalCobranzasReparto + totalCobranzasCtaCte;
     g.Fila(EstiloFila::Total, "TOTAL COBRANZAS", Formateado(aRendir), true);
 

@@ -7,6 +7,7 @@
 #include "conexiondatos.h"
 #include "moneda.h"
 
+#include <QDate>
 #include <QString>
 #include <QVector>
 #include <array>
@@ -58,6 +59,9 @@ class FechaInvalida : public std::runtime_error {
 public:
     FechaInvalida() : std::runtime_error("La Fecha Ingresada no es válida!!!") {}
 };
+
+// A report's date as typed, "dd/mm/yyyy" or "d/m/yyyy"; FechaInvalida when it is none.
+QDate LeerFechaInforme(const QString& texto);
 
 class InformeCierreReparto {
 public:

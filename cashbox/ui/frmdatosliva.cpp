@@ -312,18 +312,7 @@ bool frmDatosLIVA::eventFilter(QObject* objeto, QEvent* evento) {
     }
     case QEvent::KeyPress: {
         auto* e = static_cast<QKeyEvent*>(evento);
-        if (e->key() == Qt::Key_F2) {
-            Comando("GRABAR");
-            return true;
-        }
-        if (e->key() == Qt::Key_F5) {
-            ConsultarCampo();
-            return true;
-        }
-        if (e->key() == Qt::Key_Escape) {
-            Comando("CERRAR");
-            return true;
-        }
+        if (TeclaFormulario(e->key())) return true;
         if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
             Enter(campo);
             return true;
@@ -344,11 +333,17 @@ bool frmDatosLIVA::eventFilter(QObject* objeto, QEvent* evento) {
     return QDialog::eventFilter(objeto, evento);
 }
 
+bool frmDatosLIVA::TeclaFormulario(int tecla) {
+    switch (tecla) {
+    case Qt::Key_F2: Comando("GRABAR"); return true;
+    case Qt::Key_F5: ConsultarCampo(); return true;
+    case Qt::Key_Escape: Comando("CERRAR"); return true;
+    default: return false;
+    }
+}
+
 void frmDatosLIVA::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_F2) return Comando("GRABAR");
-    if (e->key() == Qt::Key_F5) return ConsultarCampo();
-    if (e->key() == Qt::Key_Escape) return Comando("CERRAR");
-    QDialog::keyPressEvent(e);
+    if (!TeclaFormulario(e->key())) QDialog::keyPressEvent(e);
 }
 
 void frmDatosLIVA::reject() {

@@ -51,6 +51,8 @@ private:
     void AceptarDatos(bool aceptarDatos);
     void PintarTotales();
     void Enter(QLineEdit* campo);
+    // F2 accept, F5 look-up, Esc close; true when the key was the form's.
+    bool TeclaFormulario(int tecla);
 
     QList<QLineEdit*> campos_;
     QList<bool> armado_;

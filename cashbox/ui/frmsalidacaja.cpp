@@ -293,7 +293,7 @@ void FrmSalidaCaja::Cargar() {
     lblTC->setText("...");
     lblcuenta->setText("...");
     lblCuentaContra->setText("...");
-    Inicializa(false);
+    Inicializa();
     cboUNegocio->setEnabled(true);
     CmbTipo->clear();
     CmbTipo->addItems({"Egresos", "INGRESOS"});
@@ -313,7 +313,7 @@ void FrmSalidaCaja::Descargar() {
     cargado_ = false;
 }
 
-void FrmSalidaCaja::Inicializa(bool) {
+void FrmSalidaCaja::Inicializa() {
     auto paso = [](const std::function<void()>& f) {
         try {
             f();
@@ -608,23 +608,7 @@ bool FrmSalidaCaja::eventFilter(QObject* objeto, QEvent* evento) {
     case QEvent::KeyPress: {
         auto* e = static_cast<QKeyEvent*>(evento);
         // The form sees the key first.
-        const bool buscando = Codrix1 && Codrix1->isVisible();
-        if (buscando) {
-            if (e->key() == Qt::Key_F5) {
-                if (caja::Consultas().TextoBuscador) FijarTexto(campos_[IndiceActual], caja::Consultas().TextoBuscador(Codrix1));
-                EjecutarAccion("CONSULTAR");
-                return true;
-            }
-        } else if (e->key() == Qt::Key_F2) {
-            EjecutarAccion("GRABAR");
-            return true;
-        } else if (e->key() == Qt::Key_F5) {
-            EjecutarAccion("CONSULTAR");
-            return true;
-        } else if (e->key() == Qt::Key_Escape) {
-            EjecutarAccion("SALIR");
-            return true;
-        }
+        if (TeclaFormulario(e->key())) return true;
         if (TeclaCampo(campo, e)) return true;
         if (!e->text().isEmpty() && e->text().at(0).isPrint()) {
             const QChar c = ControlesFormulario::FiltrarTecla(campo, e->text().at(0));
@@ -648,16 +632,24 @@ bool FrmSalidaCaja::eventFilter(QObject* objeto, QEvent* evento) {
     return QDialog::eventFilter(objeto, evento);
 }
 
-void FrmSalidaCaja::keyPressEvent(QKeyEvent* e) {
-    const bool buscando = Codrix1 && Codrix1->isVisible();
-    if (!buscando) {
-        if (e->key() == Qt::Key_F2) return EjecutarAccion("GRABAR");
-        if (e->key() == Qt::Key_F5) return EjecutarAccion("CONSULTAR");
-        if (e->key() == Qt::Key_Escape) return EjecutarAccion("SALIR");
-    } else if (e->key() == Qt::Key_F5) {
+bool FrmSalidaCaja::TeclaFormulario(int tecla) {
+    if (Codrix1 && Codrix1->isVisible()) {
+        // While the code search is open only F5 is the form's: it takes the searched text.
+        if (tecla != Qt::Key_F5) return false;
         if (caja::Consultas().TextoBuscador) FijarTexto(campos_[IndiceActual], caja::Consultas().TextoBuscador(Codrix1));
-        return EjecutarAccion("CONSULTAR");
+        EjecutarAccion("CONSULTAR");
+        return true;
     }
+    switch (tecla) {
+    case Qt::Key_F2: EjecutarAccion("GRABAR"); return true;
+    case Qt::Key_F5: EjecutarAccion("CONSULTAR"); return true;
+    case Qt::Key_Escape: EjecutarAccion("SALIR"); return true;
+    default: return false;
+    }
+}
+
+void FrmSalidaCaja::keyPressEvent(QKeyEvent* e) {
+    if (TeclaFormulario(e->key())) return;
     if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return;
     QDialog::keyPressEvent(e);
 }

@@ -55,7 +55,7 @@ public:
     // The unload: saves the layout; members stay.
     void Descargar();
 
-    void Inicializa(bool MantenerPrimerosCampos = false);
+    void Inicializa();
     void CampoValida(QWidget* Texto);
     void EjecutarAccion(const QString& accion);
     // "Datos Comprobante".
@@ -106,6 +106,8 @@ private:
     void ActualizarDatos();
     void SimularEnter(QWidget* campo);
     bool TeclaCampo(QWidget* campo, QKeyEvent* e);
+    // F2 save, F5 look-up, Esc leave; true when the key was the form's.
+    bool TeclaFormulario(int tecla);
     void Reiniciar();
     void Colorear(QWidget* campo, const QColor& fondo);
     caja::MovimientoCaja Movimiento() const;
