@@ -7,6 +7,7 @@
 #include "sentencias_sql.h"
 #include "sesion.h"
 #include "utilidades.h"
+#include "util_general.h"
 
 #include <QDateTime>
 #include <QTime>
@@ -28,10 +29,8 @@ constexpr const char* kUtilidades[] = {"RESPALDO", "ACTUALIZADOR", "CONFIGURADOR
 constexpr const char* kRespaldo = "RESPALDO";
 constexpr const char* kProgramaMenu = "QT517KD";
 
-bool Igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
 QStringList SistemasDelPrograma() {
-    if (Igual(NombrePrograma(), "BRISEL")) return {"BRISEL"};
+    if (IgualSinMayusculas(NombrePrograma(), "BRISEL")) return {"BRISEL"};
     return {"QT517KD", "ORVE"};
 }
 
@@ -46,32 +45,27 @@ std::unique_ptr<Recordset> FilaUsuario(const QString& nombre) {
     return gConexion().AbrirRecordset(sql + ")", v);
 }
 
-void TomarAdministrador(const Recordset& rs) {
-    // A Null flag reads as "not an administrator".
-    const QVariant v = rs.Valor("ADMINISTRADOR");
+// The user's row; when found, the session takes the name as passed and the
+// row's administrator flag (a Null flag reads as "not an administrator").
+std::unique_ptr<Recordset> TomarUsuario(const QString& nombre) {
+    auto rs = FilaUsuario(nombre);
+    if (rs->Fin()) return nullptr;
+    gSesion().usuario = nombre;
+    const QVariant v = rs->Valor("ADMINISTRADOR");
     const bool admin = v.isValid() && !v.isNull() && v.toBool();
     gSesion().administrador = admin;
     gConexion().Administrador = admin;
+    return rs;
 }
 
 } // namespace
 
 bool ValidaUsuario(const QString& nombre, const QString& password) {
-    auto rs = FilaUsuario(nombre);
-    if (rs->Fin()) return false;
-    gSesion().usuario = nombre;
-    const bool coincide = Utilidades::ClaveCoincide(password, Utilidades::ValorNoNulo(rs->Valor("PASSWORD")));
-    TomarAdministrador(*rs);
-    return coincide;
+    const auto rs = TomarUsuario(nombre);
+    return rs && Utilidades::ClaveCoincide(password, Utilidades::ValorNoNulo(rs->Valor("PASSWORD")));
 }
 
-bool ValidaUsuarioConfiable(const QString& nombre) {
-    auto rs = FilaUsuario(nombre);
-    if (rs->Fin()) return false;
-    gSesion().usuario = nombre;
-    TomarAdministrador(*rs);
-    return true;
-}
+bool ValidaUsuarioConfiable(const QString& nombre) { return TomarUsuario(nombre) != nullptr; }
 
 void RegistraAcceso(const QString& formularioPedido) {
     Sesion& ses = gSesion();
@@ -83,16 +77,16 @@ void RegistraAcceso(const QString& formularioPedido) {
     bool buscarTarea = true;
     bool esAlias = false;
     for (const Alias& a : kAlias) {
-        if (Igual(formulario, a.programa)) {
+        if (IgualSinMayusculas(formulario, a.programa)) {
             formulario = a.registrado;
             esAlias = true;
             break;
         }
     }
     if (!esAlias) {
-        if (Igual(formulario, kRespaldo)) return;
+        if (IgualSinMayusculas(formulario, kRespaldo)) return;
         for (const char* u : kUtilidades)
-            if (Igual(formulario, u)) buscarTarea = false;
+            if (IgualSinMayusculas(formulario, u)) buscarTarea = false;
     }
 
     QString tarea;
@@ -104,13 +98,13 @@ void RegistraAcceso(const QString& formularioPedido) {
                                        " AND UPPER(TA_MENU.Proceso) LIKE UPPER(?)",
                                        {ses.usuario, "%" + formulario + "%"});
             if (!rs->Fin()) tarea = Utilidades::ValorNoNulo(rs->Valor("Nombre"));
-            else if (Igual(programa, kProgramaMenu)) tarea = "Menu Principal";
-            else if (Igual(c.Usuario, c.BaseDatos) || Igual(c.Usuario, Ajustes::UsuarioSupervisor())) tarea = programa;
+            else if (IgualSinMayusculas(programa, kProgramaMenu)) tarea = "Menu Principal";
+            else if (IgualSinMayusculas(c.Usuario, c.BaseDatos) || IgualSinMayusculas(c.Usuario, Ajustes::UsuarioSupervisor())) tarea = programa;
         } catch (const std::exception&) {
             tarea.clear(); // a failed look-up leaves the task empty
         }
     }
-    if (Igual(programa, kProgramaMenu)) return;
+    if (IgualSinMayusculas(programa, kProgramaMenu)) return;
 
     // The entry time to the minute, as the log has always kept it.
     QDateTime ingreso = QDateTime::currentDateTime();

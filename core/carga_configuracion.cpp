@@ -6,6 +6,7 @@
 #include "sesion.h"
 #include "soporte_sesion.h"
 #include "utilidades.h"
+#include "util_general.h"
 
 #include <QTime>
 #include <cstdlib>
@@ -13,13 +14,11 @@
 
 namespace {
 
-bool Igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
 // The three flag styles of the settings.
-bool SoloSi(const QString& v) { return Igual(v, "SI"); }                       // as stored
-bool SoloSiRecortado(const QString& v) { return Igual(v.trimmed(), "SI"); }
-bool SalvoNo(const QString& v) { return !Igual(v.trimmed(), "NO"); }            // missing: true
-bool PresenteSalvoNo(const QString& v) { return !v.trimmed().isEmpty() && !Igual(v, "NO"); }
+bool SoloSi(const QString& v) { return IgualSinMayusculas(v, "SI"); }                       // as stored
+bool SoloSiRecortado(const QString& v) { return IgualSinMayusculas(v.trimmed(), "SI"); }
+bool SalvoNo(const QString& v) { return !IgualSinMayusculas(v.trimmed(), "NO"); }            // missing: true
+bool PresenteSalvoNo(const QString& v) { return !v.trimmed().isEmpty() && !IgualSinMayusculas(v, "NO"); }
 
 QString Leer(const QString& clave) { return Cfg(clave); }
 
@@ -40,11 +39,7 @@ const QStringList kProgramasVentas{"VENTAS",        "VENTASPOS",      "VENTASFIS
                                    "COMANDAFISCAL", "COMANDAFISCAL2", "PRESUPUESTOS",    "ORDENTRABAJO",
                                    "INFORMEDIFERIDO", "FACTURACIONAUTO"};
 
-bool EsProgramaVentas() {
-    for (const QString& p : kProgramasVentas)
-        if (Igual(p, NombrePrograma())) return true;
-    return false;
-}
+bool EsProgramaVentas() { return kProgramasVentas.contains(NombrePrograma(), Qt::CaseInsensitive); }
 
 } // namespace
 

@@ -4,10 +4,9 @@
 #include "recordset.h"
 #include "sesion.h"
 #include "utilidades.h"
+#include "util_general.h"
 
 namespace {
-
-bool Igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // The rows of the per-unit agent keys; true when the user's unit is among them.
 bool UnidadEsAgente(const QString& prefijo, bool* hayFilas) {
@@ -16,7 +15,7 @@ bool UnidadEsAgente(const QString& prefijo, bool* hayFilas) {
     *hayFilas = !rs->Fin();
     const QString buscada = prefijo + gSesion().unidadNegocio.trimmed();
     for (; !rs->Fin(); rs->Siguiente()) {
-        if (Igual(rs->Texto("Clave").trimmed(), buscada) && Igual(rs->Texto("Valor"), "SI")) return true;
+        if (IgualSinMayusculas(rs->Texto("Clave").trimmed(), buscada)) return true; // the query kept only SI rows
     }
     return false;
 }
@@ -63,14 +62,14 @@ bool ObtieneDatosEmpresa(const QString& unidad, DatosEmpresa& d) {
 }
 
 bool EsAgenteRetPerc() {
-    if (!Igual(Cfg("AGENTEDERETENCION"), "SI")) return false;
+    if (!IgualSinMayusculas(Cfg("AGENTEDERETENCION"), "SI")) return false;
     bool hayFilas = false;
     const bool unidad = UnidadEsAgente("AGENTE_RETPERC_UN_", &hayFilas);
     return hayFilas ? unidad : true;
 }
 
 bool EsAgenteRetGan() {
-    const bool empresa = Igual(Cfg("AGENTEDERETENCIONGAN"), "SI");
+    const bool empresa = IgualSinMayusculas(Cfg("AGENTEDERETENCIONGAN"), "SI");
     bool hayFilas = false;
     const bool unidad = UnidadEsAgente("AGENTE_RETGAN_UN_", &hayFilas);
     if (empresa && !hayFilas) return true;
@@ -84,7 +83,7 @@ bool EsAdminCentral(const QString& usuario) {
     const QString texto = Utilidades::ValorNoNulo(v).trimmed();
     if (texto.isEmpty()) return false;
     if (v.typeId() == QMetaType::Bool) return v.toBool();
-    if (Igual(texto, "true") || Igual(texto, "verdadero")) return true;
+    if (IgualSinMayusculas(texto, "true") || IgualSinMayusculas(texto, "verdadero")) return true;
     bool ok = false;
     const double n = texto.toDouble(&ok);
     return ok && n != 0;

@@ -9,6 +9,7 @@
 #include "sesion.h"
 #include "soporte_sesion.h"
 #include "utilidades.h"
+#include "util_general.h"
 
 #include <QCoreApplication>
 #include <functional>
@@ -18,18 +19,10 @@ namespace {
 constexpr int kTiempoDefecto = 45;
 constexpr int kTiempoRemoto = 360;
 
-bool Igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
 // Programs whose changes leave master data pending for an unreachable terminal.
 const QStringList kProgramasClientes{"CLIPRO"};
 const QStringList kProgramasTablas{"TABLAS", "VENDEDORES"};
 const QStringList kProgramasArticulos{"ARTICULOS", "ARTICULOS2", "PLANILLA", "PLANILLA2"};
-
-bool EnLista(const QStringList& lista, const QString& nombre) {
-    for (const QString& n : lista)
-        if (Igual(n, nombre)) return true;
-    return false;
-}
 
 // A step of the remote connection: Retry runs it again, anything else
 // leaves the routine.
@@ -139,9 +132,9 @@ bool ConexionBaseRemota(const QString& servidor, const QString& baseDatos, const
         return false;
     const QString programa = NombrePrograma();
     QString pendiente;
-    if (EnLista(kProgramasClientes, programa)) pendiente = "PEND_CLIENTES = 1, PEND_PROVEEDORES = 1";
-    else if (EnLista(kProgramasTablas, programa)) pendiente = "PEND_TABLAS = 1";
-    else if (EnLista(kProgramasArticulos, programa)) pendiente = "PEND_ARTICULOS = 1, PEND_PRECIOS = 1";
+    if (kProgramasClientes.contains(programa, Qt::CaseInsensitive)) pendiente = "PEND_CLIENTES = 1, PEND_PROVEEDORES = 1";
+    else if (kProgramasTablas.contains(programa, Qt::CaseInsensitive)) pendiente = "PEND_TABLAS = 1";
+    else if (kProgramasArticulos.contains(programa, Qt::CaseInsensitive)) pendiente = "PEND_ARTICULOS = 1, PEND_PRECIOS = 1";
     if (!pendiente.isEmpty())
         Paso([&] { c.Ejecutar("UPDATE V_TA_TPV SET " + pendiente + " WHERE CODIGO = ?", {codigo}); });
     return false;

@@ -17,9 +17,7 @@
 #include "soporte_sesion.h"
 #include "token_sesion.h"
 #include "utilidades.h"
-
-#include <QDateTime>
-#include <QFile>
+#include "util_general.h"
 
 namespace {
 
@@ -49,22 +47,13 @@ QString ClaveSesion() {
 
 constexpr const char* kRutina = "IniciaAplicacion";
 
-bool Igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
-void AnotarEnLog(const ErrorApp& e, int respuesta) {
-    QFile log(RutaLogErrores());
-    if (!log.open(QIODevice::Append)) return;
-    log.write(LineaRegistroError(QDateTime::currentDateTime(), kRutina, e, respuesta).toUtf8());
-    log.write("\r\n");
-}
-
 // Ends start-up: says why (unless the operator chose it), logs and asks the
 // dialog service to end the process.
 bool Terminar(const ErrorApp& e, bool mostrar = true) {
     gCartel().CartelCerrar();
     int respuesta = 0;
     if (mostrar) respuesta = MsgBox(e.descripcion, Estilo::Critico, "Atencion!");
-    AnotarEnLog(e, respuesta);
+    AnotarError(e, respuesta, kRutina);
     Dialogos().TerminarPrograma(1);
     return false;
 }
@@ -135,7 +124,7 @@ Intentos PedirAcceso(DatosAcceso& elegido) {
             continue;
         }
         elegido = d;
-        if (Igual(d.baseDatos.trimmed(), c.BaseDatos.trimmed()) && Igual(d.servidor.trimmed(), c.Servidor.trimmed()))
+        if (IgualSinMayusculas(d.baseDatos.trimmed(), c.BaseDatos.trimmed()) && IgualSinMayusculas(d.servidor.trimmed(), c.Servidor.trimmed()))
             return Intentos::Aceptado;
         return Intentos::OtraBase;
     }
@@ -171,7 +160,7 @@ void LeerParametros(const QString& texto, QString& servidor, QString& base, QStr
         RecortarBlancos(s.usuario).isEmpty())
         s.usuario = RecortarBlancos(usuario);
     if (LeerParametroSesion(texto, "@Password", password) != ParametroSesion::Ausente)
-        s.password = Igual(password, base) ? kMarcaClave : password;
+        s.password = IgualSinMayusculas(password, base) ? kMarcaClave : password;
     if (LeerParametroSesion(texto, "@Caja", s.caja) == ParametroSesion::Ausente) s.caja = "1";
 }
 
@@ -217,7 +206,7 @@ bool Iniciar(bool leerIni, QString& parametros, QString& cadenaConexion) {
         case Intentos::Aceptado:
             break;
         case Intentos::Cancelado:
-            AnotarEnLog(ErrorInicio(ErrorNativo::Otro, "Inicio de sesion cancelado por el operador"), 0);
+            AnotarError(ErrorInicio(ErrorNativo::Otro, "Inicio de sesion cancelado por el operador"), 0, kRutina);
             gCartel().CartelCerrar();
             Dialogos().TerminarPrograma(1);
             return false;

@@ -42,6 +42,16 @@ QString LineaRegistroError(const QDateTime& momento, const QString& rutina,
            QString::fromUtf8(" Respondió : ") + PalabraRespuesta(respuesta);
 }
 
+static void EscribirLinea(QFile& log, const QString& rutina, const ErrorApp& error, int respuesta) {
+    log.write(LineaRegistroError(QDateTime::currentDateTime(), rutina, error, respuesta).toUtf8());
+    log.write("\r\n");
+}
+
+void AnotarError(const ErrorApp& error, int respuesta, const QString& rutina) {
+    QFile log(RutaLogErrores());
+    if (log.open(QIODevice::Append)) EscribirLinea(log, rutina, error, respuesta);
+}
+
 int MuestraError(const ErrorApp& errorRecibido, int botones, const QString& rutina) {
     const ErrorApp error = errorRecibido; // taken before anything else can change it
     QFile log(RutaLogErrores());
@@ -50,10 +60,7 @@ int MuestraError(const ErrorApp& errorRecibido, int botones, const QString& ruti
     if (error.numero != 0) {
         const QString titulo = error.origen + ParteRutina(rutina) + " Aviso al operador!!! - 2 ";
         respuesta = Dialogos().Mensaje(TextoMensaje(error), botones, titulo);
-        if (abierto) {
-            log.write(LineaRegistroError(QDateTime::currentDateTime(), rutina, error, respuesta).toUtf8());
-            log.write("\r\n");
-        }
+        if (abierto) EscribirLinea(log, rutina, error, respuesta);
     }
     return respuesta;
 }

@@ -18,6 +18,9 @@ QString LineaRegistroError(const QDateTime& momento, const QString& rutina,
 // Word written for an answer code ("" outside the table).
 QString PalabraRespuesta(int respuesta);
 
+// Appends the line of an error to the log without showing anything.
+void AnotarError(const ErrorApp& error, int respuesta, const QString& rutina = QString());
+
 // Returns 0 for error number 0 (nothing shown or written), else the answer.
 int MuestraError(const ErrorApp& error, int botones = 18, const QString& rutina = QString());
 

@@ -49,3 +49,6 @@ QString SeparadorDecimal();
 
 // Leading number of a text with "." as decimal point (the runtime's Val); 0 when there is none.
 double ValorNumerico(const QString& texto);
+
+// Whether two texts are equal without regard to letter case.
+inline bool IgualSinMayusculas(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }

@@ -5,6 +5,7 @@
 #include "sesion.h"
 #include "soporte_sesion.h"
 #include "utilidades.h"
+#include "util_general.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -28,8 +29,6 @@ namespace {
 constexpr int kTwipsPorPixel = 15;
 constexpr int kMinimo = 3500; // twips
 
-bool Igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
 struct Fila {
     QString tipo, nombre, propiedad, dataField, valor;
 };
@@ -37,7 +36,7 @@ struct Fila {
 QString Tipo(const QWidget* w) {
     const QString propio = w->property("TipoObjeto").toString();
     if (!propio.isEmpty()) return propio;
-    if (Igual(w->metaObject()->className(), "XqDbGrid")) return "XqDbGrid";
+    if (IgualSinMayusculas(w->metaObject()->className(), "XqDbGrid")) return "XqDbGrid";
     if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w)) return "TextBox";
     if (qobject_cast<const QCheckBox*>(w)) return "CheckBox";
     if (qobject_cast<const QRadioButton*>(w)) return "OptionButton";
@@ -100,10 +99,10 @@ QList<Fila> FilasDe(QWidget* w, bool listas) {
     QList<Fila> filas;
     const QString tipo = Tipo(w);
     const QString nombre = Nombre(w);
-    if (Igual(tipo, "TEXTBOX")) {
+    if (IgualSinMayusculas(tipo, "TEXTBOX")) {
         const QString df = DataField(w);
         // The code and id fields of the main array are never remembered.
-        if (EsArreglo(w) && Igual(nombre, "Txtfields") && w->property("Indice").toInt() == 0 &&
+        if (EsArreglo(w) && IgualSinMayusculas(nombre, "Txtfields") && w->property("Indice").toInt() == 0 &&
             (Utilidades::EstaEnLista(df.toUpper(), {"CODIGO", "CUENTA"}) || df.left(2).toUpper() == "ID"))
             return filas;
         QString texto;
@@ -111,21 +110,21 @@ QList<Fila> FilasDe(QWidget* w, bool listas) {
         else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) texto = p->toPlainText();
         else texto = w->property("text").toString();
         filas << Fila{tipo, nombre, "Text", df, texto};
-    } else if (Igual(tipo, "CHECKBOX")) {
+    } else if (IgualSinMayusculas(tipo, "CHECKBOX")) {
         auto* c = qobject_cast<QCheckBox*>(w);
         const int valor = c ? (c->checkState() == Qt::Checked ? 1 : c->checkState() == Qt::PartiallyChecked ? 2 : 0)
                             : w->property("Value").toInt();
         filas << Fila{tipo, nombre, "Value", EsArreglo(w) ? w->property("Indice").toString() : DataField(w),
                       QString::number(valor)};
-    } else if (Igual(tipo, "OPTIONBUTTON")) {
+    } else if (IgualSinMayusculas(tipo, "OPTIONBUTTON")) {
         auto* r = qobject_cast<QRadioButton*>(w);
         const bool valor = r ? r->isChecked() : w->property("Value").toBool();
         filas << Fila{tipo, nombre, "Value", EsArreglo(w) ? w->property("Indice").toString() : nombre,
                       valor ? "True" : "False"};
-    } else if (Igual(tipo, "COMBOBOX")) {
+    } else if (IgualSinMayusculas(tipo, "COMBOBOX")) {
         if (auto* c = qobject_cast<QComboBox*>(w))
             filas << Fila{tipo, nombre, "ListIndex", DataField(w), QString::number(c->currentIndex())};
-    } else if (Igual(tipo, "LISTBOX")) {
+    } else if (IgualSinMayusculas(tipo, "LISTBOX")) {
         if (!listas) return filas;
         if (auto* l = qobject_cast<QListWidget*>(w)) {
             for (int i = 0; i < l->count(); ++i) {
@@ -133,7 +132,7 @@ QList<Fila> FilasDe(QWidget* w, bool listas) {
                 filas << Fila{tipo, nombre, "Selected", DataField(w), l->item(i)->isSelected() ? "True" : "False"};
             }
         }
-    } else if (Igual(tipo, "LISTVIEW")) {
+    } else if (IgualSinMayusculas(tipo, "LISTVIEW")) {
         if (auto* v = qobject_cast<QTreeView*>(w)) {
             const int columnas = v->header()->count();
             for (int i = 0; i < columnas; ++i)
@@ -142,7 +141,7 @@ QList<Fila> FilasDe(QWidget* w, bool listas) {
                 filas << Fila{tipo, nombre, "ColPosition", HeaderTexto(v, i),
                               QString::number(v->header()->visualIndex(i))};
         }
-    } else if (Igual(tipo, "XQDBGRID")) {
+    } else if (IgualSinMayusculas(tipo, "XQDBGRID")) {
         const QVariant pagina = w->property("PageSize");
         const QVariant campos = w->property("CamposSel");
         if (pagina.isValid()) filas << Fila{tipo, nombre, "PageSize", QString(), pagina.toString()};
@@ -200,14 +199,14 @@ void Restaurar(QWidget* w, const QHash<QString, QStringList>& guardadas) {
         auto it = guardadas.constFind(ClaveFila(tipo, nombre, df, propiedad));
         return it == guardadas.constEnd() ? nullptr : &*it;
     };
-    if (Igual(tipo, "TEXTBOX")) {
+    if (IgualSinMayusculas(tipo, "TEXTBOX")) {
         if (auto* v = buscar(DataField(w), "Text")) {
             const QString texto = v->first().trimmed();
             if (auto* l = qobject_cast<QLineEdit*>(w)) l->setText(texto);
             else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) p->setPlainText(texto);
             else w->setProperty("text", texto);
         }
-    } else if (Igual(tipo, "CHECKBOX")) {
+    } else if (IgualSinMayusculas(tipo, "CHECKBOX")) {
         if (auto* v = buscar(EsArreglo(w) ? w->property("Indice").toString() : DataField(w), "Value")) {
             const int n = static_cast<int>(ValorNumerico(v->first()));
             if (auto* c = qobject_cast<QCheckBox*>(w)) {
@@ -217,21 +216,21 @@ void Restaurar(QWidget* w, const QHash<QString, QStringList>& guardadas) {
                 w->setProperty("Value", n);
             }
         }
-    } else if (Igual(tipo, "OPTIONBUTTON")) {
+    } else if (IgualSinMayusculas(tipo, "OPTIONBUTTON")) {
         if (auto* v = buscar(EsArreglo(w) ? w->property("Indice").toString() : nombre, "Value")) {
             const QString t = v->first().trimmed();
-            const bool valor = Igual(t, "True") || Igual(t, "Verdadero") || t == "-1" || t == "1";
+            const bool valor = IgualSinMayusculas(t, "True") || IgualSinMayusculas(t, "Verdadero") || t == "-1" || t == "1";
             if (auto* r = qobject_cast<QRadioButton*>(w)) r->setChecked(valor);
             else w->setProperty("Value", valor);
         }
-    } else if (Igual(tipo, "COMBOBOX")) {
-        if (Igual(nombre, "CboPlantilla")) return;
+    } else if (IgualSinMayusculas(tipo, "COMBOBOX")) {
+        if (IgualSinMayusculas(nombre, "CboPlantilla")) return;
         if (auto* v = buscar(DataField(w), "ListIndex")) {
             const int n = static_cast<int>(ValorNumerico(v->first()));
             auto* c = qobject_cast<QComboBox*>(w);
             if (c && n > 0 && n < c->count()) c->setCurrentIndex(n);
         }
-    } else if (Igual(tipo, "LISTVIEW")) {
+    } else if (IgualSinMayusculas(tipo, "LISTVIEW")) {
         auto* v = qobject_cast<QTreeView*>(w);
         if (!v || w->property("CheckBoxes").toBool()) return;
         const int columnas = v->header()->count();
@@ -244,7 +243,7 @@ void Restaurar(QWidget* w, const QHash<QString, QStringList>& guardadas) {
                 if (destino >= 0 && destino < columnas) v->header()->moveSection(v->header()->visualIndex(i), destino);
             }
         }
-    } else if (Igual(tipo, "XQDBGRID")) {
+    } else if (IgualSinMayusculas(tipo, "XQDBGRID")) {
         if (auto* v = buscar(QString(), "PageSize")) w->setProperty("PageSize", v->first().trimmed().toInt());
         if (auto* v = buscar(QString(), "CamposSel")) w->setProperty("CamposSel", v->first().trimmed());
         if (auto* v = buscar(QString(), "ColWidth")) {
@@ -295,14 +294,14 @@ void GuardaConfigForm(QWidget* formulario, const QString& sufijo, const QString&
     QList<Fila> filas;
     for (QWidget* w : Controles(formulario))
         for (const Fila& f : FilasDe(w, listas))
-            if (control.isEmpty() || Igual(f.nombre, control)) filas << f;
+            if (control.isEmpty() || IgualSinMayusculas(f.nombre, control)) filas << f;
     if (sufijo.isEmpty()) {
         const QString n = formulario->objectName();
         const QRect g = formulario->geometry();
         const std::pair<const char*, int> propias[] = {
             {"Top", g.top()}, {"Left", g.left()}, {"Width", g.width()}, {"Height", g.height()}};
         for (const auto& [propiedad, pixeles] : propias)
-            if (control.isEmpty() || Igual(n, control)) filas << Fila{n, n, propiedad, QString(), TextoNumero(Twips(pixeles))};
+            if (control.isEmpty() || IgualSinMayusculas(n, control)) filas << Fila{n, n, propiedad, QString(), TextoNumero(Twips(pixeles))};
     }
     try {
         Transaccion t(c);
@@ -333,7 +332,7 @@ void CargaConfigForm(QWidget* formulario, const QString& sufijo, const QString& 
         guardadas.clear(); // nothing restored; the form keeps what its load set
     }
     for (QWidget* w : Controles(formulario)) {
-        if (!control.isEmpty() && !Igual(Nombre(w), control)) continue;
+        if (!control.isEmpty() && !IgualSinMayusculas(Nombre(w), control)) continue;
         Restaurar(w, guardadas);
     }
     if (sufijo.isEmpty()) RestaurarPosicion(formulario, guardadas);

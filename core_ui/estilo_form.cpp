@@ -5,6 +5,7 @@
 #include "infosistema.h"
 #include "sesion.h"
 #include "soporte_sesion.h"
+#include "util_general.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -22,8 +23,6 @@
 #include <QTabWidget>
 
 namespace {
-
-bool Igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // The family's configuration program keeps its own fonts.
 constexpr const char* kProgramaConfiguracion = "CONFIGXQ";
@@ -107,13 +106,13 @@ void AplicarEstiloForm(QWidget* formulario, bool aplanar) {
     AplicarSkin(s.estiloSkin);
 
     const bool exento =
-        Igual(formulario->objectName(), "FRMMdi") || Igual(NombrePrograma(), kProgramaConfiguracion);
+        IgualSinMayusculas(formulario->objectName(), "FRMMdi") || IgualSinMayusculas(NombrePrograma(), kProgramaConfiguracion);
     const QList<QWidget*> controles = formulario->findChildren<QWidget*>();
     if (!exento) {
         for (QWidget* w : controles) {
             if (LlevaLetraComun(w)) {
                 QFont f = w->font();
-                if (!Igual(f.family(), "Marlett") && f.pointSizeF() <= 12 && tamano > 0) {
+                if (!IgualSinMayusculas(f.family(), "Marlett") && f.pointSizeF() <= 12 && tamano > 0) {
                     f.setFamily(letra);
                     f.setPointSizeF(tamano);
                     w->setFont(f);
@@ -128,10 +127,11 @@ void AplicarEstiloForm(QWidget* formulario, bool aplanar) {
         }
     }
     for (QWidget* w : controles)
-        if (Igual(TipoObjeto(w), "PluvexBar")) w->setProperty("Theme", EstiloSkin(s.estiloSkin));
+        if (IgualSinMayusculas(TipoObjeto(w), "PluvexBar")) w->setProperty("Theme", EstiloSkin(s.estiloSkin));
 }
 
-QIcon IconoPrograma() {
+namespace {
+QIcon PintarIcono() {
     // The program's own mark: a coin on a route-blue square.
     QPixmap imagen(64, 64);
     imagen.fill(Qt::transparent);
@@ -153,13 +153,19 @@ QIcon IconoPrograma() {
     if (icono.isNull() && QFileInfo::exists("telvara.ico")) icono = QIcon("telvara.ico");
     return icono;
 }
+} // namespace
+
+QIcon IconoPrograma() {
+    // Painted once: every form that is formatted shows it. Never freed, so
+    // no pixmap outlives the application object at exit.
+    static const QIcon* icono = new QIcon(PintarIcono());
+    return *icono;
+}
 
 void FormateaFormulario(QWidget* formulario) {
     if (!formulario) return;
     formulario->setWindowIcon(IconoPrograma());
-    if (formulario->windowIcon().isNull() && QFileInfo::exists("telvara.ico"))
-        formulario->setWindowIcon(QIcon("telvara.ico"));
-    if (Igual(formulario->metaObject()->className(), "FRMMDI") || Igual(formulario->objectName(), "FRMMDI")) return;
+    if (IgualSinMayusculas(formulario->metaObject()->className(), "FRMMDI") || IgualSinMayusculas(formulario->objectName(), "FRMMDI")) return;
     for (const char* nombre : {"Pluvex1", "TBarRep1", "Util0011"})
         if (QWidget* barra = formulario->findChild<QWidget*>(nombre)) barra->setProperty("StyleBar", gSesion().flatToolbars);
     QCoreApplication::processEvents();

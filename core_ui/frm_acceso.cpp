@@ -16,13 +16,14 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 const QString kPuertoDefecto = QStringLiteral("5432");
@@ -180,11 +181,11 @@ void frmAcceso::MensajeInicial(QLineEdit* caja) {
 
 void frmAcceso::llenarlist() {
     bool abierto = false;
-    const QList<BaseRegistrada> bases = LeerBasesRegistradas(&abierto);
+    bases_ = LeerBasesRegistradas(&abierto);
     const QSignalBlocker bloqueo(lstBases);
     lstBases->clear();
     if (!abierto) return;
-    for (const BaseRegistrada& b : bases)
+    for (const BaseRegistrada& b : bases_)
         if (!b.nombre.trimmed().isEmpty()) lstBases->addItem(b.nombre);
     if (lstBases->count() > 0) {
         lstBases->setCurrentRow(0);
@@ -195,8 +196,12 @@ void frmAcceso::llenarlist() {
 void frmAcceso::AsignarDatosBase() {
     QListWidgetItem* item = lstBases->currentItem();
     if (!item) return;
-    BaseRegistrada b;
-    if (!DatosBase(item->text().trimmed(), b)) return;
+    // The records the list was filled from: the first of that name.
+    const QString nombre = item->text().trimmed();
+    const auto it = std::find_if(bases_.cbegin(), bases_.cend(),
+                                 [&](const BaseRegistrada& r) { return r.nombre.trimmed() == nombre; });
+    if (it == bases_.cend()) return;
+    const BaseRegistrada& b = *it;
     QString servidor = b.servidor;
     const int dosPuntos = servidor.indexOf(u':');
     if (dosPuntos >= 0) {

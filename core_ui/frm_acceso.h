@@ -5,6 +5,7 @@
 // the typed values back and does not check them itself. It also registers a
 // connection in "BASES.TXT" after testing it, and creates a desktop launcher.
 
+#include "bases_registradas.h"
 #include "inicio.h"
 
 #include <QDialog>
@@ -56,6 +57,7 @@ public slots:
 
 private:
     QString puertoRecordado_;
+    QList<BaseRegistrada> bases_; // as read by llenarlist
 };
 
 // The dialog as start-up uses it: filled, shown modally, read back.

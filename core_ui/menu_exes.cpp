@@ -73,21 +73,23 @@ Comando Armar(const QString& programa, const QString& parametro) {
     return {carpeta + nombre, resto + SesionActual(parametro)};
 }
 
+// Only the text after the parameter's first blank is passed on.
+QString TrasPrimerBlanco(const QString& parametro) {
+    const int blanco = parametro.indexOf(u' ');
+    return blanco >= 0 ? parametro.mid(blanco + 1) : parametro;
+}
+
 ErrorApp ErrorLanzamiento(const QString& texto) { return ErrorApp{53, texto, "MenuExes"}; }
 
 } // namespace
 
 QString ComandoMenuExes(const QString& programa, const QString& parametro) {
-    QString p = parametro;
-    const int blanco = p.indexOf(u' ');
-    if (blanco >= 0) p = p.mid(blanco + 1);
-    const Comando c = Armar(programa, p);
+    const Comando c = Armar(programa, TrasPrimerBlanco(parametro));
     return c.programa + " " + c.argumentos;
 }
 
 void MenuExes(QString& programa, QString& parametro, long long& resultado) {
-    const int blanco = parametro.indexOf(u' ');
-    if (blanco >= 0) parametro = parametro.mid(blanco + 1);
+    parametro = TrasPrimerBlanco(parametro);
 
     // A path of the family's platform ("\\") goes before the address test.
     if (programa.contains(kWeb, Qt::CaseInsensitive) && !programa.contains(u'\\')) {
@@ -100,36 +102,26 @@ void MenuExes(QString& programa, QString& parametro, long long& resultado) {
     }
 
     const Comando cmd = Armar(programa, parametro);
-    bool seguir = true;
-    while (seguir) {
-        seguir = false;
-        try {
-            const QString ejecutable = Resolver(cmd.programa);
-            if (ejecutable.isEmpty())
-                throw ErrorBaseDatos(ErrorLanzamiento("No se encuentra el programa " + cmd.programa));
-            ConexionDatos& c = gConexion();
-            const QString token = TokenSesion::Emitir(gSesion().usuario, c.BaseDatos, c.Servidor);
-            QProcess proceso;
-            proceso.setProgram(ejecutable);
-            proceso.setArguments({cmd.argumentos});
-            proceso.setWorkingDirectory(QFileInfo(ejecutable).absolutePath());
-            QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-            entorno.insert(TokenSesion::kVariable, token);
-            proceso.setProcessEnvironment(entorno);
-            qint64 pid = 0;
-            if (!proceso.startDetached(&pid)) {
-                TokenSesion::Consumir(token, gSesion().usuario, c.BaseDatos, c.Servidor); // never used
-                throw ErrorBaseDatos(ErrorLanzamiento("No se pudo iniciar " + ejecutable + ": " + proceso.errorString()));
-            }
-            resultado = pid;
-        } catch (const std::exception& e) {
-            switch (MuestraError(ErrorDeExcepcion(e), 18, "MenuExes")) {
-            case Respuesta::Reintentar: seguir = true; break;
-            case Respuesta::Ignorar: break;
-            default: return;
-            }
+    const Desenlace d = EjecutarPaso("MenuExes", [&] {
+        const QString ejecutable = Resolver(cmd.programa);
+        if (ejecutable.isEmpty()) throw ErrorBaseDatos(ErrorLanzamiento("No se encuentra el programa " + cmd.programa));
+        ConexionDatos& c = gConexion();
+        const QString token = TokenSesion::Emitir(gSesion().usuario, c.BaseDatos, c.Servidor);
+        QProcess proceso;
+        proceso.setProgram(ejecutable);
+        proceso.setArguments({cmd.argumentos});
+        proceso.setWorkingDirectory(QFileInfo(ejecutable).absolutePath());
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert(TokenSesion::kVariable, token);
+        proceso.setProcessEnvironment(entorno);
+        qint64 pid = 0;
+        if (!proceso.startDetached(&pid)) {
+            TokenSesion::Consumir(token, gSesion().usuario, c.BaseDatos, c.Servidor); // never used
+            throw ErrorBaseDatos(ErrorLanzamiento("No se pudo iniciar " + ejecutable + ": " + proceso.errorString()));
         }
-    }
+        resultado = pid;
+    });
+    if (d == Desenlace::Abandonado) return;
     if (resultado == 0)
         MsgBox("Opcion no Implementada!\rComuniquese con su proveedor de sistemas", Estilo::Critico,
                QString::fromUtf8("Atención"));
