@@ -32,21 +32,25 @@ void AuditarBaja(ConexionDatos& c, const ComprobanteRuta& v, const QString& cuen
                 cuenta.trimmed().left(15)});
 }
 
-// Runs the deletions of one voucher with its audit row in one transaction.
-bool Borrar(ConexionDatos& c, const QList<Sentencia>& sentencias, const ComprobanteRuta& v, const QString& cuenta,
-            const QString& texto, const Autor& autor, ErrorApp& error) {
+// Runs the deletions of one voucher with its audit row in one transaction,
+// then tells the operator how it ended.
+ResultadoAnulacion Borrar(ConexionDatos& c, const QList<Sentencia>& sentencias, const ComprobanteRuta& v,
+                          const QString& cuenta, const QString& texto, const Autor& autor) {
     try {
         Transaccion t(c);
         for (const Sentencia& s : sentencias) c.Ejecutar(s);
         AuditarBaja(c, v, cuenta, texto, autor);
         t.Confirmar();
         c.LimpiarErrores();
-        return true;
     } catch (const std::exception& e) {
-        error = ErrorDeExcepcion(e);
+        const ErrorApp error = ErrorDeExcepcion(e);
         c.LimpiarErrores();
-        return false;
+        MsgBox("Se produjo un error al anular el comprobante" + kCrLf + error.descripcion, Estilo::Informacion,
+               "Atencion");
+        return ResultadoAnulacion::Fallo;
     }
+    MsgBox("Comprobante Anulado", Estilo::Informacion, "Aviso al operador");
+    return ResultadoAnulacion::Anulado;
 }
 
 Sentencia BorrarVinculosRuta(const ComprobanteRuta& v) {
@@ -62,38 +66,25 @@ Sentencia BorrarRenglones(const ComprobanteRuta& v) {
 
 } // namespace
 
-QDate FechaDeRuta(const QString& texto) {
-    const QString t = texto.trimmed();
-    for (const char* f : {"dd/MM/yyyy", "d/M/yyyy"}) {
-        const QDate d = QDate::fromString(t, f);
-        if (d.isValid()) return d;
-    }
-    return {};
+namespace {
+
+// A type and a 13-character id: branch, number, letter.
+ComprobanteRuta DeTipoEId(const QString& tc, const QString& id) {
+    if (id.size() != 13) return {};
+    return {tc.toUpper(), id.left(4), id.mid(4, 8), id.mid(12, 1)};
 }
 
+} // namespace
+
 ComprobanteRuta ComprobanteRuta::DesdeTexto(const QString& textoComprobante) {
-    ComprobanteRuta v;
     const QString t = textoComprobante.trimmed();
     const int blanco = t.indexOf(' ');
-    if (blanco <= 0) return v;
-    v.tc = t.left(blanco).trimmed().toUpper();
-    const QString id = t.mid(blanco + 1).trimmed();
-    if (id.size() != 13) return {};
-    v.sucursal = id.left(4);
-    v.numero = id.mid(4, 8);
-    v.letra = id.mid(12, 1);
-    return v;
+    if (blanco <= 0) return {};
+    return DeTipoEId(t.left(blanco).trimmed(), t.mid(blanco + 1).trimmed());
 }
 
 ComprobanteRuta ComprobanteRuta::DesdeClave(const QString& clave) {
-    ComprobanteRuta v;
-    const QString k = clave.mid(1);
-    if (k.size() < 17) return v;
-    v.tc = k.left(4).trimmed().toUpper();
-    v.sucursal = k.mid(4, 4);
-    v.numero = k.mid(8, 8);
-    v.letra = k.mid(16, 1);
-    return v;
+    return DeTipoEId(TipoDeClave(clave), ComprobanteDeClave(clave));
 }
 
 ResultadoAnulacion BorrarComprobanteDeRuta(ConexionDatos& c, const QString& fechaRuta, const SeleccionRuta& fila,
@@ -119,16 +110,8 @@ ResultadoAnulacion BorrarComprobanteDeRuta(ConexionDatos& c, const QString& fech
         Sentencia("DELETE FROM V_MV_CPTE WHERE TC = ? AND IDCOMPROBANTE = ?", {v.tc, v.IdComprobante()}),
         BorrarVinculosRuta(v),
     };
-    const QString cuenta = fila.clave.mid(18);
-    ErrorApp error;
-    if (!Borrar(c, sentencias, v, cuenta, "Borrado desde la rendicion del reparto " + fechaRuta.trimmed(), autor,
-                error)) {
-        MsgBox("Se produjo un error al anular el comprobante" + kCrLf + error.descripcion, Estilo::Informacion,
-               "Atencion");
-        return ResultadoAnulacion::Fallo;
-    }
-    MsgBox("Comprobante Anulado", Estilo::Informacion, "Aviso al operador");
-    return ResultadoAnulacion::Anulado;
+    return Borrar(c, sentencias, v, CuentaDeClave(fila.clave),
+                  "Borrado desde la rendicion del reparto " + fechaRuta.trimmed(), autor);
 }
 
 ResultadoAnulacion AnularGasto(ConexionDatos& c, const SeleccionRuta& fila, const Autor& autor) {
@@ -147,15 +130,8 @@ ResultadoAnulacion AnularGasto(ConexionDatos& c, const SeleccionRuta& fila, cons
                Estilo::SiNo | Estilo::Pregunta, "Atencion") != Respuesta::Si)
         return ResultadoAnulacion::NadaHecho;
 
-    ErrorApp error;
-    if (!Borrar(c, {BorrarRenglones(v), BorrarVinculosRuta(v)}, v, k.mid(17), "Gasto de reparto anulado", autor,
-                error)) {
-        MsgBox("Se produjo un error al anular el comprobante" + kCrLf + error.descripcion, Estilo::Informacion,
-               "Atencion");
-        return ResultadoAnulacion::Fallo;
-    }
-    MsgBox("Comprobante Anulado", Estilo::Informacion, "Aviso al operador");
-    return ResultadoAnulacion::Anulado;
+    return Borrar(c, {BorrarRenglones(v), BorrarVinculosRuta(v)}, v, CuentaDeClave(fila.clave),
+                  "Gasto de reparto anulado", autor);
 }
 
 QString SqlZonasReparto() { return "select zona from ma_cuentasadic group by zona"; }

@@ -11,6 +11,7 @@
 // transaction, so no entry disappears without one.
 
 #include "conexiondatos.h"
+#include "filas_ruta.h"
 
 #include <QString>
 #include <QStringList>
@@ -82,6 +83,3 @@ int MoverComprobantesAZona(ConexionDatos& c, const QString& zona, const QStringL
 // save, writes the route's finishing date (MV_VIAJES, keyed by the date
 // text) and tells the outcome. Returns true when the route was finished.
 bool FinalizarReparto(ConexionDatos& c, const QString& fechaRuta, const std::function<bool()>& grabar);
-
-// The route date text as typed ("dd/mm/yyyy", "d/m/yyyy"); invalid otherwise.
-QDate FechaDeRuta(const QString& texto);

@@ -44,14 +44,6 @@ bool TieneControles(const QString& t) {
     return false;
 }
 
-QDate LeerFecha(const QString& texto) {
-    for (const char* formato : {"dd/MM/yyyy", "d/M/yyyy"}) {
-        const QDate d = QDate::fromString(texto, formato);
-        if (d.isValid()) return d;
-    }
-    return {};
-}
-
 } // namespace
 
 CargaRuta::CargaRuta(ConexionDatos& c, PlanillaRuta& planilla)
@@ -80,7 +72,7 @@ bool CargaRuta::ValidarParametros() {
     const QString f = fecha.trimmed();
     QDate d;
     if (!f.isEmpty()) {
-        d = LeerFecha(f);
+        d = FechaDeRuta(f);
         if (!d.isValid()) {
             MsgBox(QString::fromUtf8("Debe ingresar un formato de fecha válido."), Estilo::Critico, kTituloAviso);
             return false;
@@ -290,13 +282,13 @@ CargaRuta::Resultado CargaRuta::CargarPlanilla(bool cobranzas, bool gastos, bool
                 }
                 p_.totalCobrado += -importe;
             } else {
-                // Not in the unpaid view: fully paid.
-                Moneda pagado = importe;
-                Leer(c_, SqlRuta::PagoDocumento,
-                     {cuenta, tcMay, rs->Texto("SUCURSAL"), rs->Texto("NUMERO"), rs->Texto("LETRA")},
-                     [&](const QSqlQuery& q) { pagado = Moneda::DesdeVariant(q.value(0)); });
                 if (reparto) {
                     exigirNueva(clavesDoc, clave);
+                    // Not in the unpaid view: fully paid.
+                    Moneda pagado = importe;
+                    Leer(c_, SqlRuta::PagoDocumento,
+                         {cuenta, tcMay, rs->Texto("SUCURSAL"), rs->Texto("NUMERO"), rs->Texto("LETRA")},
+                         [&](const QSqlQuery& q) { pagado = Moneda::DesdeVariant(q.value(0)); });
                     const Cantidades cant = LeerCantidades(tcMay, id);
                     FilaDocumento fila;
                     fila.clave = clave;

@@ -56,6 +56,15 @@ QString CuerpoClave(const QString& tc, const QString& idComprobante, const QStri
     return cuerpo;
 }
 
+QDate FechaDeRuta(const QString& texto) {
+    const QString t = texto.trimmed();
+    for (const char* f : {"dd/MM/yyyy", "d/M/yyyy"}) {
+        const QDate d = QDate::fromString(t, f);
+        if (d.isValid()) return d;
+    }
+    return {};
+}
+
 QString TipoDeClave(const QString& clave) { return clave.mid(1, 4).trimmed(); }
 QString ComprobanteDeClave(const QString& clave) { return clave.mid(5, 13); }
 QString CuentaDeClave(const QString& clave) { return clave.mid(18); }

@@ -51,6 +51,10 @@ QString TextoComprobante(const QString& tc, const QString& idComprobante);
 // to 13, the account; for "RN" the row counter follows.
 QString CuerpoClave(const QString& tc, const QString& idComprobante, const QString& cuenta, int contador);
 
+// The route date text as typed ("dd/mm/yyyy", "d/m/yyyy", blanks around
+// ignored); invalid otherwise.
+QDate FechaDeRuta(const QString& texto);
+
 // Pieces of a ClaveDocumento as the readers decode them.
 QString TipoDeClave(const QString& clave);          // characters 2 to 5, trimmed
 QString ComprobanteDeClave(const QString& clave);   // characters 6 to 18

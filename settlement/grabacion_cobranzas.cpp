@@ -3,11 +3,11 @@
 #include "auditoria.h"
 #include "cartel.h"
 #include "dialogos.h"
+#include "filas_ruta.h"
 #include "importe_moneda.h"
 #include "recordset.h"
 #include "registro_errores.h"
 #include "sesion.h"
-#include "totales.h"
 #include "utilidades.h"
 
 #include <QDateTime>
@@ -40,13 +40,10 @@ Sentencia Insertar(const QString& tabla, const QList<QPair<QString, QVariant>>& 
                      valores);
 }
 
+// The route date as typed, or ISO.
 QDate LeerFechaRuta(const QString& texto) {
-    const QString t = texto.trimmed();
-    for (const char* f : {"dd/MM/yyyy", "d/M/yyyy", "yyyy-MM-dd"}) {
-        const QDate d = QDate::fromString(t, f);
-        if (d.isValid()) return d;
-    }
-    return {};
+    const QDate d = FechaDeRuta(texto);
+    return d.isValid() ? d : QDate::fromString(texto.trimmed(), "yyyy-MM-dd");
 }
 
 bool DocumentoBienFormado(const CobranzaAGrabar& d) {
@@ -65,8 +62,6 @@ int ResultadoGrabacion::Grabados() const {
 int ResultadoGrabacion::Fallidos() const { return int(recibos.size()) - Grabados(); }
 
 GrabacionCobranzas::GrabacionCobranzas(ConexionDatos& c, DatosGrabacion datos) : c_(c), d_(std::move(datos)) {}
-
-GrabacionCobranzas::~GrabacionCobranzas() = default;
 
 ResultadoGrabacion::Estado GrabacionCobranzas::Preparar() {
     using E = ResultadoGrabacion::Estado;
@@ -164,11 +159,6 @@ const GrabacionCobranzas::Cliente& GrabacionCobranzas::LeerCliente(const QString
     return *clientes_.insert(codigo, k);
 }
 
-clsTotales& GrabacionCobranzas::Totales() {
-    if (!totales_) totales_ = std::make_unique<clsTotales>(c_);
-    return *totales_;
-}
-
 void GrabacionCobranzas::Ejecutar(const Sentencia& s) {
     actual_ = s;
     c_.Ejecutar(s);
@@ -194,19 +184,12 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
         const QString tipoReg = TipoRegistro(tipo);
         const Cliente& cliente = LeerCliente(doc.cuenta);
 
-        // The totals record of this receipt: only its total is used.
-        clsTotales& tot = Totales();
-        tot.mAlicIVA = tot.mAlicIVA2 = tot.mAlicIVA3 = "0";
-        tot.mImporteIVA = tot.mImporteIVA2 = tot.mImporteIVA3 = Moneda();
-        tot.mNetoGravado = tot.mNetoNoGravado = tot.mImpuestoInterno = Moneda();
-        tot.mTotal = doc.cobrado;
-
         bool sinCotizacion = false;
         Moneda cotizacion = Moneda::DesdeEntero(-1);
         int idCotizacion = 0;
         QString fechaCotizacion = claveRuta_;
         const Moneda importe =
-            ImporteMoneda(c_, tot.mTotal, sinCotizacion, kMonedaLocal, cotizacion, idCotizacion, fechaCotizacion);
+            ImporteMoneda(c_, doc.cobrado, sinCotizacion, kMonedaLocal, cotizacion, idCotizacion, fechaCotizacion);
         const Moneda aplicado = std::max(Moneda(), std::min(doc.cobrado, doc.saldo));
 
         QString concepto = Utilidades::AjustarAncho(doc.concepto, 100);

@@ -38,10 +38,8 @@
 #include <QHash>
 #include <QString>
 #include <functional>
-#include <memory>
 #include <optional>
 
-class clsTotales;
 
 // What the form hands to the save besides the documents.
 struct DatosGrabacion {
@@ -96,7 +94,6 @@ struct ResultadoGrabacion {
 class GrabacionCobranzas {
 public:
     GrabacionCobranzas(ConexionDatos& c, DatosGrabacion datos);
-    ~GrabacionCobranzas();
 
     // Lines of the save's log, as the form shows them (AgregaDetalleRecepcion):
     // each entry line and header written, and each document not saved.
@@ -137,7 +134,6 @@ private:
             documentoNumero, iva;
     };
     const Cliente& LeerCliente(const QString& cuenta);
-    clsTotales& Totales();
     void Ejecutar(const Sentencia& s);
 
     ConexionDatos& c_;
@@ -150,7 +146,6 @@ private:
     int periodo_ = 1;
     QHash<QString, QString> tiposRegistro_;
     QHash<QString, Cliente> clientes_;
-    std::unique_ptr<clsTotales> totales_;
     Sentencia actual_; // the statement running, for the error row
 };
 

@@ -590,24 +590,20 @@ void FrmCobranzasReparto::closeEvent(QCloseEvent* evento) {
 // ---------------------------------------------------------------- lists
 
 void FrmCobranzasReparto::Encolumnar() {
+    // Widths are in capital letters of the documents list's font.
     const QFontMetrics fm(ListView1->font());
-    auto letras = [&](int n) { return fm.horizontalAdvance(QString(n, 'X')) + 8; };
-    ListView1->clear();
-    ListView1->setColumnCount(ColumnasDocumentos().size());
-    QStringList t;
-    for (const auto& c : ColumnasDocumentos()) t << c.titulo;
-    ListView1->setHeaderLabels(t);
-    ListView1->setHeaderHidden(false);
-    for (int i = 0; i < ColumnasDocumentos().size(); ++i) ListView1->setColumnWidth(i, letras(ColumnasDocumentos()[i].letras));
-    for (QTreeWidget* l : {ListView2, ListView3}) {
+    auto encolumnar = [&](QTreeWidget* l, const QList<ColumnaRuta>& cols) {
         l->clear();
-        l->setColumnCount(ColumnasMovimientos().size());
-        QStringList tm;
-        for (const auto& c : ColumnasMovimientos()) tm << c.titulo;
-        l->setHeaderLabels(tm);
+        l->setColumnCount(cols.size());
+        QStringList t;
+        for (const auto& c : cols) t << c.titulo;
+        l->setHeaderLabels(t);
         l->setHeaderHidden(false);
-        for (int i = 0; i < ColumnasMovimientos().size(); ++i) l->setColumnWidth(i, letras(ColumnasMovimientos()[i].letras));
-    }
+        for (int i = 0; i < cols.size(); ++i) l->setColumnWidth(i, fm.horizontalAdvance(QString(cols[i].letras, 'X')) + 8);
+    };
+    encolumnar(ListView1, ColumnasDocumentos());
+    encolumnar(ListView2, ColumnasMovimientos());
+    encolumnar(ListView3, ColumnasMovimientos());
 }
 
 void FrmCobranzasReparto::InicializaDetalle() {
@@ -760,9 +756,16 @@ void FrmCobranzasReparto::ListView1_ItemCheck(QTreeWidgetItem* item) {
     Totalizar();
 }
 
-void FrmCobranzasReparto::AvisoAnticipo() {
-    lblestados->setText(kAnticipo);
-    lblestados->repaint();
+void FrmCobranzasReparto::AsignarCobrado(int fila, QTreeWidgetItem* item, Moneda importe, const QString& concepto) {
+    FilaDocumento& d = planilla_.documentos[fila];
+    if (importe > d.saldo) {
+        lblestados->setText(kAnticipo);
+        lblestados->repaint();
+    }
+    d.marcado = true;
+    d.cobrado = TextoPlano(importe);
+    d.concepto = concepto;
+    if (item) ActualizarItem(item);
 }
 
 void FrmCobranzasReparto::ListView1_DblClick(int columna) {
@@ -799,14 +802,7 @@ void FrmCobranzasReparto::ListView1_DblClick(int columna) {
         dlg->TxtObservaciones->setText(d.ConceptoCorto());
     }
     dlg->exec();
-    if (dlg->pAcepto) {
-        FilaDocumento& d = planilla_.documentos[fila];
-        if (dlg->pImporte > d.saldo) AvisoAnticipo();
-        d.marcado = true;
-        d.cobrado = TextoPlano(dlg->pImporte);
-        d.concepto = dlg->TxtObservaciones->text();
-        if (QTreeWidgetItem* it = ItemDeFila(fila)) ActualizarItem(it);
-    }
+    if (dlg->pAcepto) AsignarCobrado(fila, ItemDeFila(fila), dlg->pImporte, dlg->TxtObservaciones->text());
     Totalizar();
 }
 
@@ -817,13 +813,7 @@ void FrmCobranzasReparto::txtEdit_LostFocus() {
     const int fila = FilaDeItem(item);
     if (fila < 0 || planilla_.documentos[fila].EsTotales()) return;
     if (txtEdit->text().compare(item->text(ColumnaEditada), Qt::CaseInsensitive) == 0) return;
-    const Moneda importe = Utilidades::TextoAMoneda(txtEdit->text());
-    FilaDocumento& d = planilla_.documentos[fila];
-    if (importe > d.saldo) AvisoAnticipo();
-    d.marcado = true;
-    d.cobrado = TextoPlano(importe);
-    d.concepto = d.ConceptoCorto();
-    ActualizarItem(item);
+    AsignarCobrado(fila, item, Utilidades::TextoAMoneda(txtEdit->text()), planilla_.documentos[fila].ConceptoCorto());
     Totalizar();
 }
 
@@ -842,7 +832,7 @@ void FrmCobranzasReparto::ListView1_Click() {
     CmdReimprimir->setProperty("Tag", tag);
     CmdReimprimir->setEnabled(!tag.trimmed().isEmpty() && comandos_.contains("CmdReimprimir"));
     const int fila = FilaDeItem(item);
-    if (fila >= 0) CmdCtaCte->setProperty("Tag", planilla_.documentos[fila].clave.mid(18));
+    if (fila >= 0) CmdCtaCte->setProperty("Tag", CuentaDeClave(planilla_.documentos[fila].clave));
 }
 
 void FrmCobranzasReparto::ListView1_ColumnClick(int columna) {
@@ -887,9 +877,7 @@ void FrmCobranzasReparto::ActualizarConsulta() {
 bool FrmCobranzasReparto::CampoValida(QLineEdit* texto) {
     HayError = false;
     if (ControlesFormulario::DataField(texto).compare("Fecha", Qt::CaseInsensitive) != 0) return true;
-    const QString t = texto->text().trimmed();
-    QDate fecha = QDate::fromString(t, "dd/MM/yyyy");
-    if (!fecha.isValid()) fecha = QDate::fromString(t, "d/M/yyyy");
+    const QDate fecha = FechaDeRuta(texto->text());
     QString mensaje;
     if (fecha.isValid()) {
         if (ast::ValidaFechaOperativa(fecha)) return true;

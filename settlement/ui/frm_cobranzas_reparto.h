@@ -119,7 +119,9 @@ private:
     void ActualizarItem(QTreeWidgetItem* item);
     void LlenarMovimientos(QTreeWidget* lista, const QVector<FilaMovimiento>& filas);
     void LlenarRemitos();
-    void AvisoAnticipo();
+    // A typed collected amount: the document is checked with it and the
+    // concept; more than the balance is told as an advance payment.
+    void AsignarCobrado(int fila, QTreeWidgetItem* item, Moneda importe, const QString& concepto);
     void HabilitarComandos(bool habilitar);
     void txtfields_GotFocus(int indice);
     void ActualizarConsulta();

@@ -177,14 +177,7 @@ TEST(AyudanteGrabacion, DISABLED_GrabaHastaQueLoMaten) {
     con.Usuario = qEnvironmentVariable(kVarUsuario);
     con.Clave = qEnvironmentVariable(kVarClave);
     ASSERT_TRUE(con.Conectar());
-    DatosGrabacion d;
-    d.cuentaCaja = kCaja;
-    d.unidadNegocio = "1";
-    d.caja = "1";
-    d.usuario = "CAJERO";
-    d.vendedor = "1";
-    d.fecha = kFechaRuta;
-    GrabacionCobranzas g(con, d);
+    GrabacionCobranzas g(con, FixtureCobranzas::Datos());
     for (int n = qEnvironmentVariable(kVarDesde).toInt();; n += 2) {
         // Odd numbers only: all CBCT.
         const auto r = g.Grabar({Documento(n)});

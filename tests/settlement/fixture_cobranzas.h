@@ -16,14 +16,8 @@ inline const QString kFechaRuta = "10/03/2026";
 inline const QString kCaja = "1110100001";
 
 class FixtureCobranzas : public BasePrueba {
-protected:
-    void SetUp() override {
-        BasePrueba::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        DemoBD::Cargar(c(), kDia);
-        gSesion().usuario = "CAJERO";
-    }
-
+public:
+    // Also the save helper's, which runs outside any fixture.
     static DatosGrabacion Datos() {
         DatosGrabacion d;
         d.cuentaCaja = kCaja;
@@ -33,6 +27,14 @@ protected:
         d.vendedor = "1";
         d.fecha = kFechaRuta;
         return d;
+    }
+
+protected:
+    void SetUp() override {
+        BasePrueba::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        DemoBD::Cargar(c(), kDia);
+        gSesion().usuario = "CAJERO";
     }
 
     // A document of the demo route (or an invented one) collected for `cobrado`.
