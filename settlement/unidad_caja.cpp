@@ -5,13 +5,8 @@
 #include "empresa.h"
 #include "recordset.h"
 #include "sesion.h"
+#include "util_general.h"
 #include "utilidades.h"
-
-namespace {
-
-bool Igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
-} // namespace
 
 EleccionUnidadCaja::EleccionUnidadCaja(ConexionDatos& c, QString usuario) : c_(c), usuario_(std::move(usuario)) {}
 
@@ -51,7 +46,7 @@ QStringList EleccionUnidadCaja::UnidadesNegocio(bool listaCompleta, QString& uni
             auto rs = c_.AbrirRecordset("SELECT CODIGO, DESCRIPCION FROM V_TA_UNIDADNEGOCIO ORDER BY CODIGO");
             for (; !rs->Fin(); rs->Siguiente()) {
                 const QString codigo = Utilidades::ValorNoNulo(rs->Valor(0));
-                if (hayPropia && Igual(codigo.trimmed(), propia.trimmed())) continue;
+                if (hayPropia && IgualSinMayusculas(codigo.trimmed(), propia.trimmed())) continue;
                 items << Item(codigo, Utilidades::ValorNoNulo(rs->Valor(1)));
             }
         } catch (const std::exception&) {
@@ -84,7 +79,7 @@ QStringList EleccionUnidadCaja::Cajas(bool listaCompleta, const QString& textoUn
                                         {unidad});
             for (; !rs->Fin(); rs->Siguiente()) {
                 const QString codigo = Utilidades::ValorNoNulo(rs->Valor(0));
-                if (!cajaPropia.isEmpty() && Igual(codigo.trimmed(), cajaPropia.trimmed()))
+                if (!cajaPropia.isEmpty() && IgualSinMayusculas(codigo.trimmed(), cajaPropia.trimmed()))
                     items.prepend(itemPropio);
                 else
                     items << Item(codigo, Utilidades::ValorNoNulo(rs->Valor(1)));
