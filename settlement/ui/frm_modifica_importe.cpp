@@ -5,6 +5,8 @@
 #include "estilo_form.h"
 #include "formatos.h"
 #include "formulas.h"
+#include "dialogos.h"
+#include "importe_escrito.h"
 #include "registro_errores.h"
 #include "utilidades.h"
 
@@ -148,8 +150,19 @@ bool FrmModificaImporte::Calcular() {
 }
 
 void FrmModificaImporte::Aceptar() {
+    const QString escrito = txtImporte->text();
     if (!Calcular()) return;
-    pImporte = Utilidades::TextoAMoneda(txtImporte->text());
+    const std::optional<Moneda> importe = ImporteEscrito(txtImporte->text());
+    if (!importe) {
+        // Refused, not read as zero: the operator corrects what was typed.
+        const QString mensaje = MensajeImporteInvalido(txtImporte->text());
+        txtImporte->setText(escrito);
+        MsgBox(mensaje, Estilo::Critico, "Modificar Valores");
+        txtImporte->setFocus();
+        txtImporte->selectAll();
+        return;
+    }
+    pImporte = *importe;
     pAcepto = true;
     hide();
     done(QDialog::Accepted);

@@ -5,7 +5,8 @@
 // runs exec() and reads pAcepto, pImporte and the note back.
 //
 // The formula is worked out on Enter, on leaving the box and on accepting.
-// A formula the evaluator refuses is reported and left in the box for
+// A formula the evaluator refuses, and an amount that is no amount or lies
+// outside the money range, are reported and left in the box as typed for
 // correcting; the dialog stays open.
 
 #include "moneda.h"
