@@ -159,7 +159,8 @@ private:
 };
 
 // The form's save ("  Grabar Cobranzas", F2): refuses a missing account,
-// business unit, cash box or date with the operator's message, saves under
+// business unit, cash box or date, or a salesman that is no code, with the
+// operator's message, saves under
 // the banner "Aplicando Cobranzas", and ends with "Comprobantes Aplicados con
 // éxito!!!" only when every receipt was saved; otherwise the operator reads
 // which documents were not saved and why. registro receives the log lines.

@@ -138,7 +138,16 @@ bool FrmModificaImporte::Calcular() {
                 calcular_ = [f](const QString& t) { return f->Calcular(t); };
             }
         }
-        txtImporte->setText(calcular_(txtImporte->text()));
+        const QString resultado = calcular_(txtImporte->text());
+        if (!ImporteEscrito(resultado)) {
+            // Refused, not read as zero: what the operator typed stays in
+            // the box for correcting.
+            MsgBox(MensajeImporteInvalido(resultado), Estilo::Critico, "Modificar Valores");
+            txtImporte->setFocus();
+            txtImporte->selectAll();
+            return false;
+        }
+        txtImporte->setText(resultado);
         return true;
     } catch (const std::exception& e) {
         MuestraError(ErrorDeExcepcion(e), 0, "FrmModificaImporte.Calcular");
@@ -150,18 +159,9 @@ bool FrmModificaImporte::Calcular() {
 }
 
 void FrmModificaImporte::Aceptar() {
-    const QString escrito = txtImporte->text();
     if (!Calcular()) return;
     const std::optional<Moneda> importe = ImporteEscrito(txtImporte->text());
-    if (!importe) {
-        // Refused, not read as zero: the operator corrects what was typed.
-        const QString mensaje = MensajeImporteInvalido(txtImporte->text());
-        txtImporte->setText(escrito);
-        MsgBox(mensaje, Estilo::Critico, "Modificar Valores");
-        txtImporte->setFocus();
-        txtImporte->selectAll();
-        return;
-    }
+    if (!importe) return; // Calcular has refused it already
     pImporte = *importe;
     pAcepto = true;
     hide();

@@ -39,8 +39,9 @@ public:
     void Cargar();
     int exec() override;
 
-    // The box's text replaced by its evaluation; false (reported) when the
-    // evaluator refused it.
+    // The box's text replaced by its evaluation; false (reported, the text
+    // left as typed) when the evaluator refused it or its result is no
+    // amount of the money range.
     bool Calcular();
     void Aceptar();
     void Cancelar();

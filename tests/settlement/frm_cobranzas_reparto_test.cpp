@@ -780,6 +780,38 @@ TEST_F(DialogoImportePrueba, FormulasYErrores) {
     InstalarDialogos(nullptr);
 }
 
+// Enter, leaving the box and accepting all refuse an amount out of range;
+// the formula the operator typed stays in the box and the dialog stays open.
+TEST_F(DialogoImportePrueba, FueraDeRangoConservaLoEscrito) {
+    auto guion = std::make_shared<DialogosGuion>();
+    InstalarDialogos(guion);
+    FrmModificaImporte d;
+    d.pImporte = Moneda::DesdeTexto("5");
+    d.Cargar();
+    d.show();
+    for (const QString& texto : {QString("1000000000000000"), QString("99999999999*99999999999")}) {
+        SCOPED_TRACE(texto.toStdString());
+        guion->mostrados.clear();
+        d.txtImporte->setText(texto);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+        QCoreApplication::sendEvent(d.txtImporte, &enter);
+        EXPECT_EQ(d.txtImporte->text(), texto);
+        d.Aceptar();
+        EXPECT_EQ(d.txtImporte->text(), texto);
+        EXPECT_FALSE(d.pAcepto);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.pImporte, Moneda::DesdeTexto("5"));
+        ASSERT_EQ(guion->mostrados.size(), 2);
+        EXPECT_TRUE(guion->mostrados[1].texto.contains("fuera del rango")) << guion->mostrados[1].texto.toStdString();
+    }
+    // A good amount is taken.
+    d.txtImporte->setText("1500,25");
+    d.Aceptar();
+    EXPECT_TRUE(d.pAcepto);
+    EXPECT_EQ(d.pImporte, Moneda::DesdeTexto("1500.25"));
+    InstalarDialogos(nullptr);
+}
+
 } // namespace
 
 TEST_P(FormPrueba, LanzamientosDeProgramasHermanos) {
