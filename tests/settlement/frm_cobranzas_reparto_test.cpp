@@ -542,6 +542,9 @@ TEST_P(FormGrabarPrueba, BorrarCobranzaOGastoConservaLasMarcas) {
         ASSERT_FALSE(dialogos->mostrados.isEmpty());
         EXPECT_EQ(dialogos->mostrados.last().texto, "Comprobante Anulado");
         EXPECT_EQ(lista->topLevelItemCount(), antes - 1);
+        fc101 = Item(f, "FC   000100000101A");
+        fc103 = Item(f, "FC   000100000103A");
+        ASSERT_TRUE(fc101 && fc103);
         EXPECT_EQ(fc101->checkState(0), Qt::Checked);
         EXPECT_EQ(fc101->text(6), cobrado101);
         EXPECT_EQ(fc103->checkState(0), Qt::Checked);
