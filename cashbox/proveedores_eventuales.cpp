@@ -1,5 +1,6 @@
 #include "proveedores_eventuales.h"
 
+#include "recordset.h"
 #include "utilidades.h"
 
 namespace caja {
@@ -15,6 +16,16 @@ qlonglong Clave(const QString& id) {
 }
 
 } // namespace
+
+std::optional<ProveedorEventual> LeerProveedor(ConexionDatos& c, const QString& id) {
+    bool ok = false;
+    const qlonglong n = id.trimmed().toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    auto rs = c.AbrirRecordset("SELECT NOMBRE, CONDIVA, CUIT FROM V_TA_PROVEVENTUALES WHERE ID = ?", {n});
+    if (rs->Fin()) return std::nullopt;
+    return ProveedorEventual{Utilidades::ValorNoNulo(rs->Valor("NOMBRE")), Utilidades::ValorNoNulo(rs->Valor("CONDIVA")),
+                             Utilidades::ValorNoNulo(rs->Valor("CUIT"))};
+}
 
 void ActualizarProveedor(ConexionDatos& c, const QString& id, const QString& nombre, const QString& condIva,
                          const QString& cuit) {

@@ -6,8 +6,17 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace caja {
+
+struct ProveedorEventual {
+    QString nombre, condIva, cuit;
+};
+
+// The supplier's row as stored, by its key; none when the key is no number
+// or no row has it. Database errors reach the caller.
+std::optional<ProveedorEventual> LeerProveedor(ConexionDatos& c, const QString& id);
 
 // UPDATE of one supplier; the condition is stored in its 4-character form.
 // Database errors reach the caller.

@@ -221,6 +221,9 @@ CargaRuta::Resultado CargaRuta::CargarPlanilla(bool cobranzas, bool gastos, bool
         fecha = hoy.toString("dd/MM/yyyy");
     }
 
+    p_.rutaCargada = true;
+    p_.vendedorRuta = vendedorFmt_;
+    p_.fechaRuta = fecha.trimmed();
     p_.totalReparto = p_.totalCobrado = p_.totalGastos = Moneda();
     Moneda sumaImporte, sumaPagado, sumaSaldo;
     Cantidad sumaBl, sumaKg;

@@ -1,6 +1,7 @@
 #include "cobranzas_ruta.h"
 
 #include "grabacion_cobranzas.h"
+#include "utilidades.h"
 
 CobranzaAGrabar CobranzaDeFila(const FilaDocumento& fila) {
     if (fila.EsTotales()) return {};
@@ -29,4 +30,25 @@ int DesmarcarGrabados(PlanillaRuta& planilla, const ResultadoGrabacion& resultad
         ++n;
     }
     return n;
+}
+
+bool CamposDeLaRuta(const PlanillaRuta& planilla, const QString& vendedor, const QString& fecha) {
+    if (!planilla.rutaCargada) return false;
+    const QString v = vendedor.trimmed().isEmpty() ? QString() : Utilidades::FormatoCodigo(vendedor, 4);
+    if (v != planilla.vendedorRuta) return false;
+    const QDate cargada = FechaDeRuta(planilla.fechaRuta), campo = FechaDeRuta(fecha);
+    if (cargada.isValid() || campo.isValid()) return cargada == campo;
+    return fecha.trimmed() == planilla.fechaRuta;
+}
+
+QString MensajeRutaCambiada(const PlanillaRuta& planilla) {
+    QString ruta;
+    if (planilla.rutaCargada)
+        ruta = QString(" (vendedor %1, fecha %2)")
+                   .arg(planilla.vendedorRuta.trimmed().isEmpty() ? QString("todos") : planilla.vendedorRuta.trimmed(),
+                        planilla.fechaRuta);
+    return QString::fromUtf8("El vendedor o la fecha ya no son los de la ruta cargada%1. No se grabó ninguna cobranza: "
+                             "vuelva a cargar la ruta con \"Cargar Datos >>>\", marque los comprobantes y grabe "
+                             "otra vez.")
+        .arg(ruta);
 }

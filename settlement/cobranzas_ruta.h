@@ -19,3 +19,11 @@ CobranzasAGrabar CobranzasAGrabarDe(const PlanillaRuta& planilla);
 // documents whose receipts were saved are unchecked there, so a second
 // save does not collect them twice. Returns how many were unchecked.
 int DesmarcarGrabados(PlanillaRuta& planilla, const ResultadoGrabacion& resultado);
+
+// Whether the salesman and date fields still show the route the lists were
+// loaded for (codes compared in their stored form, dates as dates). The save
+// refuses when they do not: its receipts would be filed under another route.
+bool CamposDeLaRuta(const PlanillaRuta& planilla, const QString& vendedor, const QString& fecha);
+
+// The operator's message when the fields no longer match the loaded route.
+QString MensajeRutaCambiada(const PlanillaRuta& planilla);

@@ -136,6 +136,9 @@ void PlanillaRuta::VaciarListas() {
     documentos.clear();
     gastos.clear();
     cobranzas.clear();
+    rutaCargada = false;
+    vendedorRuta.clear();
+    fechaRuta.clear();
 }
 
 QString PlanillaRuta::TextoTotales() const {

@@ -128,8 +128,16 @@ struct PlanillaRuta {
     QVector<FilaMovimiento> cobranzas;  // ListView3
     QVector<FilaRemito> remitos;        // lstResumen
     Moneda totalReparto, totalCobrado, totalGastos;
+    // The route the lists were read for, set by the load: the salesman in
+    // its stored form (blank: every salesman) and the date text the form
+    // shows after the load. The save and the partial reloads use these,
+    // never what the fields hold by then.
+    bool rutaCargada = false;
+    QString vendedorRuta;
+    QString fechaRuta;
 
-    // Empties the documents, expenses and collections lists (not the summary).
+    // Empties the documents, expenses and collections lists (not the
+    // summary) and forgets the loaded route.
     void VaciarListas();
     // Caption of the totals label.
     QString TextoTotales() const;

@@ -943,9 +943,13 @@ QString cFormulas::ConvertirConLista(QString formula, const QString& sVar, const
         const QChar op = formula.size() >= 4 ? formula[formula.size() - 4] : QChar(u'+');
         formula.chop(std::min<qsizetype>(4, formula.size()));
         if (!nombres.isEmpty() && nombres.last().trimmed() == QStringLiteral("...")) nombres.removeLast();
+        // The names are replaced as text: all of one width, so none is the
+        // start of another (NumX10 inside NumX100).
+        const qsizetype faltan = std::max<qsizetype>(0, args.size() - nombres.size());
+        const int ancho = std::max(2, int(QString::number(std::max<qsizetype>(0, faltan - 1)).size()));
         int contador = 0;
         while (args.size() > nombres.size()) {
-            const QString nuevo = QStringLiteral("NumX%1").arg(contador++, 2, 10, QChar(u'0'));
+            const QString nuevo = QStringLiteral("NumX%1").arg(contador++, ancho, 10, QChar(u'0'));
             nombres << nuevo;
             formula += op + nuevo;
             ComprobarLargo(formula);

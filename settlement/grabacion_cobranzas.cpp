@@ -3,7 +3,9 @@
 #include "auditoria.h"
 #include "cartel.h"
 #include "dialogos.h"
+#include "consultas_ruta.h"
 #include "filas_ruta.h"
+#include "formatos.h"
 #include "importe_moneda.h"
 #include "recordset.h"
 #include "registro_errores.h"
@@ -25,7 +27,8 @@ const QString kMonedaLocal = "   1";
 
 QVariant Nulo() { return QVariant(QMetaType::fromType<QString>()); }
 QVariant Importe(Moneda m) { return QVariant::fromValue(m); }
-QString SinApostrofes(const QString& t) { return Utilidades::QuitarCaracteres(t, "'"); }
+// An amount in the save's log, as the lists show amounts.
+QString TextoLog(Moneda m) { return FmtMoneda(m.TextoSql(), 2, true); }
 
 // "INSERT INTO tabla (a, b) VALUES (?, ?)" with the values bound.
 Sentencia Insertar(const QString& tabla, const QList<QPair<QString, QVariant>>& campos) {
@@ -115,6 +118,10 @@ ResultadoGrabacion::Estado GrabacionCobranzas::Preparar() {
     }
 
     vendedor_ = d_.vendedor.trimmed().isEmpty() ? QString() : Utilidades::FormatoCodigo(d_.vendedor, 4);
+    if (vendedor_.size() > 4) {
+        mensaje_ = "El codigo de vendedor no es valido: tiene hasta 4 caracteres.";
+        return E::VendedorInvalido;
+    }
     usuarioConexion_ = c_.Usuario.trimmed().isEmpty() ? usuarioLogeado_ : c_.Usuario.trimmed();
     programa_ = d_.programa.trimmed().isEmpty() ? NombrePrograma() : d_.programa.trimmed();
     mensaje_.clear();
@@ -159,6 +166,21 @@ const GrabacionCobranzas::Cliente& GrabacionCobranzas::LeerCliente(const QString
     return *clientes_.insert(codigo, k);
 }
 
+Moneda GrabacionCobranzas::SaldoBloqueado(const CobranzaAGrabar& doc) {
+    const QString tc = doc.tc.trimmed().toUpper();
+    const QString id = doc.IdComprobante();
+    const QString bloqueo = c_.SqlBloqueo();
+    if (!bloqueo.isEmpty()) {
+        // On SQLite the receipt's transaction already holds the write lock.
+        actual_ = Sentencia(SqlRuta::BloquearComprobante(bloqueo), {tc, id});
+        auto rs = c_.AbrirRecordset(actual_.sql, actual_.valores);
+    }
+    actual_ = Sentencia(SqlRuta::PendienteDocumento, {tc, id, doc.cuenta.trimmed()});
+    auto rs = c_.AbrirRecordset(actual_.sql, actual_.valores);
+    // Not among the unpaid documents: nothing is left to apply.
+    return rs->Fin() ? Moneda() : rs->Importe("IMPORTE");
+}
+
 void GrabacionCobranzas::Ejecutar(const Sentencia& s) {
     actual_ = s;
     c_.Ejecutar(s);
@@ -190,11 +212,10 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
         QString fechaCotizacion = claveRuta_;
         const Moneda importe =
             ImporteMoneda(c_, doc.cobrado, sinCotizacion, kMonedaLocal, cotizacion, idCotizacion, fechaCotizacion);
-        const Moneda aplicado = std::max(Moneda(), std::min(doc.cobrado, doc.saldo));
 
         QString concepto = Utilidades::AjustarAncho(doc.concepto, 100);
         if (concepto.trimmed().isEmpty()) concepto = "Cob. " + doc.tc.trimmed() + " " + doc.IdComprobante();
-        const QString comentarios = SinApostrofes(concepto);
+        const QString comentarios = concepto;
         const QVariant usuarioLogeado =
             usuarioLogeado_.isEmpty() ? Nulo() : QVariant(Utilidades::FormatoCodigo(usuarioLogeado_, 50));
         const QVariant vendedor = vendedor_.isEmpty() ? Nulo() : QVariant(vendedor_);
@@ -208,9 +229,9 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
         actual_ = Sentencia(QString("TomarNumeroAsiento mes %1 periodo %2 registro %3").arg(mes).arg(periodo_).arg(tipoReg));
         const int asiento = ast::TomarNumeroAsiento(c_, mes, periodo_, tipoReg);
         const QString idRecibo = n.IdComprobante();
-        QString detalle = SinApostrofes(concepto.left(200));
+        QString detalle = concepto.left(200);
         if (detalle.trimmed().isEmpty())
-            detalle = SinApostrofes(QString::fromUtf8("Carga Automática de Cobranzas : ") + idRecibo);
+            detalle = QString::fromUtf8("Carga Automática de Cobranzas : ") + idRecibo;
 
         auto linea = [&](int secuencia, const QString& cuenta, const QString& debeHaber, Moneda monto) {
             return Insertar("MV_ASIENTOS",
@@ -262,6 +283,11 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
                                               {"TC_PRINT", tipo},
                                               {"IDCOMPROBANTE_PRINT", idRecibo}});
         };
+        // The balance shown was read when the route was loaded; another
+        // station may have collected the document since. What is applied is
+        // read here, with the document locked, and the rest of the receipt
+        // stays an advance.
+        const Moneda aplicado = std::max(Moneda(), std::min(doc.cobrado, SaldoBloqueado(doc)));
         Ejecutar(aplicacion(tipo, n.sucursal, n.numero, n.letra, doc.tc.trimmed(), doc.sucursal, doc.numero, doc.letra,
                             aplicado));
         // The route link: the route's date text stands for the route number.
@@ -272,17 +298,17 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
                                                  {"TC", Utilidades::FormatoCodigo(tipo, 4)},
                                                  {"IDCOMPROBANTE", idRecibo},
                                                  {"IDCOMPLEMENTO", "0"},
-                                                 {"CUENTA", SinApostrofes(doc.cuenta.trimmed())},
-                                                 {"NOMBRE", SinApostrofes(cliente.razonSocial)}};
+                                                 {"CUENTA", doc.cuenta.trimmed()},
+                                                 {"NOMBRE", cliente.razonSocial}};
         if (cliente.existe)
-            cabecera += QList<QPair<QString, QVariant>>{{"DOMICILIO", SinApostrofes(cliente.domicilio)},
-                                                        {"LOCALIDAD", SinApostrofes(cliente.localidad)},
-                                                        {"CODIGOPOSTAL", SinApostrofes(cliente.codigoPostal)},
-                                                        {"IDPROVINCIA", SinApostrofes(cliente.provincia)},
-                                                        {"TELEFONO", SinApostrofes(cliente.telefono)},
-                                                        {"DOCUMENTOTIPO", SinApostrofes(cliente.documentoTipo)},
-                                                        {"DOCUMENTONUMERO", SinApostrofes(cliente.documentoNumero)},
-                                                        {"CONDICIONIVA", SinApostrofes(cliente.iva)}};
+            cabecera += QList<QPair<QString, QVariant>>{{"DOMICILIO", cliente.domicilio},
+                                                        {"LOCALIDAD", cliente.localidad},
+                                                        {"CODIGOPOSTAL", cliente.codigoPostal},
+                                                        {"IDPROVINCIA", cliente.provincia},
+                                                        {"TELEFONO", cliente.telefono},
+                                                        {"DOCUMENTOTIPO", cliente.documentoTipo},
+                                                        {"DOCUMENTONUMERO", cliente.documentoNumero},
+                                                        {"CONDICIONIVA", cliente.iva}};
         cabecera += QList<QPair<QString, QVariant>>{{"COMENTARIOS", comentarios},
                                                     {"IMPORTE", Importe(doc.cobrado)},
                                                     {"IMPDESCUENTO1", Importe(Moneda())},
@@ -292,7 +318,7 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
                                                     {"LETRA", n.letra},
                                                     {"UNEGOCIO", unidad_},
                                                     {"UNEGOCIO_DESTINO", unidad_},
-                                                    {"USUARIO", SinApostrofes(usuarioConexion_)},
+                                                    {"USUARIO", usuarioConexion_},
                                                     {"IDVENDEDOR", vendedor}};
         Ejecutar(Insertar("V_MV_CPTE", cabecera));
 
@@ -307,9 +333,9 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
         r.asiento = asiento;
         if (registro) {
             const QString recibo = tipo + idRecibo;
-            registro(recibo + "   " + importe.Texto(2));
-            registro(recibo + "   " + importe.Texto(2));
-            registro(Utilidades::FormatoCodigo(tipo, 4) + idRecibo + "   " + doc.importe.Texto(2));
+            registro(recibo + "   " + TextoLog(importe));
+            registro(recibo + "   " + TextoLog(importe));
+            registro(Utilidades::FormatoCodigo(tipo, 4) + idRecibo + "   " + TextoLog(doc.importe));
         }
     } catch (const ast::ErrorNumeracion&) {
         c_.LimpiarErrores();
@@ -422,6 +448,7 @@ ResultadoGrabacion ActualizarDatos(ConexionDatos& c, const DatosGrabacion& datos
     case E::SinUnidad:
     case E::SinCaja:
     case E::FechaInvalida:
+    case E::VendedorInvalido:
         MsgBox(res.mensaje, Estilo::Critico, kTituloAviso);
         return res;
     case E::SinTipoRegistro:

@@ -17,7 +17,10 @@
 //     the route load reads line 1 of the salesman and date and lists it in
 //     the collections list with its sign turned. Line 2 debits the cash
 //     account. Both carry the route's salesman and the route date;
-//   - the application of the receipt to the document (at most the balance),
+//   - the application of the receipt to the document: at most the balance
+//     read inside this transaction with the document locked (row lock on
+//     PostgreSQL, the write lock on SQLite), so two stations never apply
+//     more than the document's amount; the rest stays an advance. Then
 //     the route link (an MV_APLICACION row of type 'VJ' naming the receipt,
 //     keyed by the route's date text) and the receipt header.
 // A receipt that fails rolls back whole, its failed statement is written to
@@ -47,8 +50,10 @@ struct DatosGrabacion {
     QString unidadNegocio;  // business unit in use (UNegocioActual)
     QString caja;           // cash box in use (gCaja)
     QString usuario;        // logged user (gUsuario); blank: USUARIO_LOGEADO null
-    QString vendedor;       // the route's salesman, as typed
-    QString fecha;          // the route's date field ("dd/mm/yyyy"); blank: the server's date
+    // The salesman and date the shown lists were loaded for (never the
+    // fields' current text: see RutaDeLaPlanilla in cobranzas_ruta.h).
+    QString vendedor;       // blank: no salesman (IDVENDEDOR null)
+    QString fecha;          // "dd/mm/yyyy"; blank: the server's date
     QString programa;       // process name of error rows; blank: the running program
 };
 
@@ -76,6 +81,7 @@ struct ResultadoGrabacion {
         SinTipoRegistro, // a register type could not be read: nothing attempted
         SinNumeracion,   // the voucher books refused a number: the save stopped there
         Interrumpida,    // a database error stopped the save before its first receipt
+        VendedorInvalido,// the salesman is no salesman code: nothing attempted
     };
     Estado estado = Estado::Completa;
     QList<ReciboGrabado> recibos;   // documents attempted, in order
@@ -102,7 +108,7 @@ public:
     std::function<void(const CobranzaAGrabar&)> avance;
 
     // Checks and settles what every receipt shares: the cash account, the
-    // business unit, the cash box, the route date and period. Completa when
+    // business unit, the cash box, the salesman, the route date and period. Completa when
     // the save may go on; otherwise mensaje() says why. Reads only.
     ResultadoGrabacion::Estado Preparar();
     QString mensaje() const { return mensaje_; }
@@ -134,6 +140,9 @@ private:
             documentoNumero, iva;
     };
     const Cliente& LeerCliente(const QString& cuenta);
+    // The document's unpaid balance, read with the document locked inside
+    // the receipt's transaction; zero when it has none.
+    Moneda SaldoBloqueado(const CobranzaAGrabar& doc);
     void Ejecutar(const Sentencia& s);
 
     ConexionDatos& c_;
@@ -150,7 +159,8 @@ private:
 };
 
 // The form's save ("  Grabar Cobranzas", F2): refuses a missing account,
-// business unit, cash box or date with the operator's message, saves under
+// business unit, cash box or date, or a salesman that is no code, with the
+// operator's message, saves under
 // the banner "Aplicando Cobranzas", and ends with "Comprobantes Aplicados con
 // éxito!!!" only when every receipt was saved; otherwise the operator reads
 // which documents were not saved and why. registro receives the log lines.

@@ -128,11 +128,23 @@ QString FrmMantProvEvent::Celda(int fila, const QString& columna) const {
 
 void FrmMantProvEvent::ElegirFila() {
     const int fila = XqDbGrid1->MsFlexGrid->Row();
-    const QString id = Celda(fila, "ID").trimmed();
+    // The key column is always in the grid; the others only when the
+    // operator's column set shows them. The fields come from the stored
+    // row, so F2 never writes a hidden column's blank over its value.
+    const QString id = Celda(fila, XqDbGrid1->PrimaryKey()).trimmed();
     if (id.isEmpty()) return;
-    Campo("CuentaDesc")->setText(Celda(fila, "NOMBRE"));
-    Campo("CONDIVA")->setText(Celda(fila, "CONDIVA").trimmed());
-    Campo("ivacuit")->setText(Celda(fila, "CUIT"));
+    std::optional<caja::ProveedorEventual> p;
+    if (EjecutarPaso("XqDbGrid1_DblClick", [&] { p = caja::LeerProveedor(gConexion(), id); }) != Desenlace::Hecho)
+        return;
+    LimpiarCampos();
+    if (!p) {
+        MsgBox("El proveedor seleccionado ya no existe!!!", Estilo::Informacion, "Aviso al Usuario");
+        EjecutarPaso("XqDbGrid1_DblClick", [&] { XqDbGrid1->LoadXqDBGrid(); });
+        return;
+    }
+    Campo("CuentaDesc")->setText(p->nombre);
+    Campo("CONDIVA")->setText(p->condIva.trimmed());
+    Campo("ivacuit")->setText(p->cuit);
     IdSeleccionado = id;
 }
 

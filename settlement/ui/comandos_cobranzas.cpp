@@ -78,15 +78,23 @@ void CargaNotaCredito(FrmCobranzasReparto& f) {
 
 // "  Grabar Cobranzas" (F2): saves, then reloads the route when all went well.
 bool Grabar(FrmCobranzasReparto& f) {
+    const CobranzasAGrabar documentos = CobranzasAGrabarDe(f.Planilla());
+    // The receipts belong to the route the lists were loaded for: fields
+    // changed since then would file them under another salesman or date.
+    if (!documentos.isEmpty() && !CamposDeLaRuta(f.Planilla(), f.Vendedor(), f.Fecha())) {
+        MsgBox(MensajeRutaCambiada(f.Planilla()), Estilo::Critico, "Aviso al operador!!!");
+        f.HayError = true;
+        return false;
+    }
     DatosGrabacion d;
     d.cuentaCaja = f.CuentaSeleccionada();
     d.unidadNegocio = f.UNegocioActual;
     d.caja = gSesion().caja;
     d.usuario = gSesion().usuario;
-    d.vendedor = f.Vendedor();
-    d.fecha = f.Fecha();
-    const ResultadoGrabacion r = ActualizarDatos(gConexion(), d, CobranzasAGrabarDe(f.Planilla()),
-                                                 [&f](const QString& linea) { f.LblDetalleRecepcion->setText(linea); });
+    d.vendedor = f.Planilla().vendedorRuta;
+    d.fecha = f.Planilla().fechaRuta;
+    const ResultadoGrabacion r = ActualizarDatos(gConexion(), d, documentos,
+                                                 [&f](const QString& linea) { f.AgregaDetalleRecepcion(linea); });
     if (!r.unidadNegocio.isEmpty()) f.UNegocioActual = r.unidadNegocio;
     f.HayError = r.HayError();
     if (!f.HayError) {
@@ -116,9 +124,13 @@ void FrmCobranzasReparto::MuestraCambioUnidad(bool inicio) {
         FrmChange->show();
         cboUNegocio->setFocus();
     }
+    MostrarUnidadYCaja(eleccion.EsAdministradorCentral());
+}
+
+void FrmCobranzasReparto::MostrarUnidadYCaja(bool administrador) {
     LBLUNEG->setText(UNegocioActual.trimmed());
     LblCaja->setText("Caja: " + gSesion().caja.trimmed());
-    cmdChange->setEnabled(eleccion.EsAdministradorCentral());
+    cmdChange->setEnabled(administrador);
 }
 
 void FrmCobranzasReparto::InstalarComandosCobranzas() {
@@ -133,9 +145,13 @@ void FrmCobranzasReparto::InstalarComandosCobranzas() {
             QString unidad, caja;
             if (!EleccionUnidadCaja::TomarEleccion(cboUNegocio->currentText(), cboCaja->currentText(), unidad, caja))
                 return;
+            // The operator's choice stands: the start-up path would put the
+            // user's own unit back.
             UNegocioActual = unidad;
             gSesion().caja = caja;
-            MuestraCambioUnidad(true);
+            FrmChange->hide();
+            FrmParametros->show();
+            MostrarUnidadYCaja(EleccionUnidadCaja(gConexion(), gSesion().usuario).EsAdministradorCentral());
         });
     });
     FijarComando("cmdChange", [](FrmCobranzasReparto& f) {
@@ -146,13 +162,15 @@ void FrmCobranzasReparto::InstalarComandosCobranzas() {
         FinalizarReparto(gConexion(), f.Fecha(), [&f] { return Grabar(f); });
         f.txtfields[0]->setFocus();
     });
+    // A deletion reloads only its own list: the documents keep the
+    // operator's unsaved marks and amounts, and nothing is applied again.
     FijarComando("CmdBorrar", [](FrmCobranzasReparto& f) {
         if (BorrarComprobanteDeRuta(gConexion(), f.Fecha(), Seleccion(f.ListView3)) != ResultadoAnulacion::NadaHecho)
-            f.CmdBuscar_Click();
+            f.RecargarMovimientos(true, false);
     });
     FijarComando("CmdBorrarGastos", [](FrmCobranzasReparto& f) {
         if (BorrarComprobanteDeRuta(gConexion(), f.Fecha(), Seleccion(f.ListView2)) != ResultadoAnulacion::NadaHecho)
-            f.CmdBuscar_Click();
+            f.RecargarMovimientos(false, true);
     });
     FijarComando("MnuAnulaGasto", [](FrmCobranzasReparto& f) { AnularGasto(gConexion(), Seleccion(f.ListView2)); });
     FijarComando("CmdCobranza", [](FrmCobranzasReparto& f) { Lanzar(kProgramaCobranzas, ExtraViaje(f, "")); });

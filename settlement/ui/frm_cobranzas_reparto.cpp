@@ -10,6 +10,7 @@
 #include "estilo_form.h"
 #include "fechas_operativas.h"
 #include "frm_modifica_importe.h"
+#include "importe_escrito.h"
 #include "inicio.h"
 #include "lib_clscons3.h"
 #include "menu_exes.h"
@@ -39,6 +40,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -199,7 +201,8 @@ void FrmCobranzasReparto::Construir() {
     CmbMediosDePago = new QComboBox(FrmMedioDePago);
     CmbMediosDePago->setObjectName("CmbMediosDePago");
     CmbMediosDePago->setMinimumWidth(170);
-    CmbMediosDePago->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // Wide enough for its longest item: "(Debe Seleccionar una Cuenta)" is read whole.
+    CmbMediosDePago->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     hm->addWidget(CmbMediosDePago, 1);
 
     cmdChange = Boton("cmdChange", "&Cambiar U. Negocio", FrmParametros);
@@ -216,6 +219,12 @@ void FrmCobranzasReparto::Construir() {
     LBLUNEG->setStyleSheet("background-color: #C0C0FF;");
     LblDetalleRecepcion = Etiqueta("LblDetalleRecepcion", "...", FrmParametros);
     LblDetalleRecepcion->setFont(QFont("Tahoma", 8));
+    // The log keeps every line; one line high, it shows the newest.
+    LblDetalleRecepcion->setTextFormat(Qt::PlainText);
+    LblDetalleRecepcion->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    LblDetalleRecepcion->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    LblDetalleRecepcion->setMinimumWidth(289);
+    LblDetalleRecepcion->setFixedHeight(QFontMetrics(LblDetalleRecepcion->font()).height() + 2);
 
     gp->addWidget(Label13, 0, 0);
     gp->addWidget(txtfields[1], 0, 1);
@@ -727,6 +736,34 @@ void FrmCobranzasReparto::CmdBuscar_Click() {
     Proteger("Totalizar", [this] { Totalizar(); });
 }
 
+void FrmCobranzasReparto::RecargarMovimientos(bool cobranzas, bool gastos) {
+    if (cargando_) return;
+    if (!planilla_.rutaCargada) {
+        CmdBuscar_Click();
+        return;
+    }
+    cargando_ = true;
+    HabilitarComandos(false);
+    Proteger("CargarDetallePlanilla", [&] {
+        if (cobranzas) planilla_.cobranzas.clear();
+        if (gastos) planilla_.gastos.clear();
+        CargaRuta carga(gConexion(), planilla_);
+        carga.vendedor = planilla_.vendedorRuta;
+        carga.fecha = planilla_.fechaRuta;
+        carga.tcGasto = TipoGasto;
+        cargaEnCurso_ = &carga;
+        carga.CargarDetallePlanilla(cobranzas, gastos, false);
+        cargaEnCurso_ = nullptr;
+        if (cobranzas) LlenarMovimientos(ListView3, planilla_.cobranzas);
+        if (gastos) LlenarMovimientos(ListView2, planilla_.gastos);
+        LblTotal->setText(planilla_.TextoTotales());
+    });
+    cargaEnCurso_ = nullptr;
+    HabilitarComandos(true);
+    cargando_ = false;
+    Proteger("Totalizar", [this] { Totalizar(); });
+}
+
 void FrmCobranzasReparto::HabilitarComandos(bool habilitar) {
     // While the route loads only the banner's Cancel answers.
     centralWidget()->setEnabled(habilitar);
@@ -808,12 +845,24 @@ void FrmCobranzasReparto::ListView1_DblClick(int columna) {
 
 void FrmCobranzasReparto::txtEdit_LostFocus() {
     if (txtEdit->isHidden()) return;
-    txtEdit->hide();
     QTreeWidgetItem* item = ListView1->currentItem();
     const int fila = FilaDeItem(item);
-    if (fila < 0 || planilla_.documentos[fila].EsTotales()) return;
-    if (txtEdit->text().compare(item->text(ColumnaEditada), Qt::CaseInsensitive) == 0) return;
-    AsignarCobrado(fila, item, Utilidades::TextoAMoneda(txtEdit->text()), planilla_.documentos[fila].ConceptoCorto());
+    if (fila < 0 || planilla_.documentos[fila].EsTotales() ||
+        txtEdit->text().compare(item->text(ColumnaEditada), Qt::CaseInsensitive) == 0) {
+        txtEdit->hide();
+        return;
+    }
+    const std::optional<Moneda> importe = ImporteEscrito(txtEdit->text());
+    if (!importe) {
+        // The operator's text stays in the editor for correcting.
+        MsgBox(MensajeImporteInvalido(txtEdit->text()), Estilo::Critico, "Aviso al operador");
+        txtEdit->show();
+        txtEdit->raise();
+        txtEdit->setFocus();
+        return;
+    }
+    txtEdit->hide();
+    AsignarCobrado(fila, item, *importe, planilla_.documentos[fila].ConceptoCorto());
     Totalizar();
 }
 
@@ -913,6 +962,10 @@ void FrmCobranzasReparto::BuscarCampo() {
 
 // ---------------------------------------------------------------- keys and mouse
 
+void FrmCobranzasReparto::AgregaDetalleRecepcion(const QString& texto) {
+    LblDetalleRecepcion->setText(LblDetalleRecepcion->text() + "\n" + texto);
+}
+
 void FrmCobranzasReparto::TeclaFormulario(int tecla) {
     if (tecla == Qt::Key_F5) Proteger("BuscarCampo", [this] { BuscarCampo(); });
     else if (tecla == Qt::Key_F4) EjecutarComando("CmdReporte");
@@ -920,8 +973,11 @@ void FrmCobranzasReparto::TeclaFormulario(int tecla) {
 
 void FrmCobranzasReparto::keyPressEvent(QKeyEvent* evento) {
     // Keys that reach the form itself (no control has the focus).
+    // A key a control passed up was already seen by the filter; after a
+    // look-up dialog the focus may be nowhere for a moment.
     QWidget* foco = QApplication::focusWidget();
-    if (!foco || foco == this) TeclaFormulario(evento->key());
+    if (evento != teclaAtendida_ && (!foco || foco == this)) TeclaFormulario(evento->key());
+    teclaAtendida_ = nullptr;
     QMainWindow::keyPressEvent(evento);
 }
 
@@ -929,8 +985,17 @@ bool FrmCobranzasReparto::eventFilter(QObject* objeto, QEvent* evento) {
     const QEvent::Type tipo = evento->type();
     if (tipo == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(evento);
-        // The form sees F5 and F4 first; the key still reaches the control.
-        if (objeto == QApplication::focusWidget()) TeclaFormulario(k->key());
+        // The form sees F5 and F4 first; the key still reaches the control,
+        // and travels up to the form unhandled: it acts once per press.
+        if (evento != teclaAtendida_ && objeto == QApplication::focusWidget() &&
+            (k->key() == Qt::Key_F5 || k->key() == Qt::Key_F4)) {
+            TeclaFormulario(k->key());
+            teclaAtendida_ = evento;
+            // Forgotten once this press has been delivered.
+            QTimer::singleShot(0, this, [this, evento] {
+                if (teclaAtendida_ == evento) teclaAtendida_ = nullptr;
+            });
+        }
         const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
         if (objeto == ListView1) {
             txtEdit->hide();

@@ -57,6 +57,12 @@ public:
     // Shows the business unit and cash box in use; inicio false opens the
     // chooser in place of the parameters.
     void MuestraCambioUnidad(bool inicio);
+    // Appends a line to the save's log label (never cleared).
+    void AgregaDetalleRecepcion(const QString& texto);
+    // After deleting a collection or an expense: reads again only the
+    // collections or the expenses of the loaded route (and the totals);
+    // the documents list, its marks and typed amounts stay as they are.
+    void RecargarMovimientos(bool cobranzas, bool gastos);
 
     // Date picker and salesman look-up of BuscarCampo (empty: cancelled).
     std::function<QString(QWidget*)> elegirFecha;
@@ -127,6 +133,8 @@ private:
     void ActualizarConsulta();
     // F5: look-up of the current field; F4: the closing report.
     void TeclaFormulario(int tecla);
+    // The unit and cash box labels and the change button.
+    void MostrarUnidadYCaja(bool administrador);
     // Runs a handler trapping its errors; false when it failed.
     bool Proteger(const QString& rutina, const std::function<void()>& paso);
 
@@ -136,6 +144,10 @@ private:
     QMap<QString, QList<QObject*>> controlesComando_;
     bool llenando_ = false;
     bool cargando_ = false;
+    // The key press the form has already acted on (F5, F4): a key the
+    // focused control leaves unhandled travels up to the form, which must
+    // not act on it twice.
+    const QEvent* teclaAtendida_ = nullptr;
     int CampoActual = 0;
     int ColumnaEditada = 0;
     int columnaOrden_ = -1;

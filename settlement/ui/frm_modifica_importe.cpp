@@ -5,6 +5,8 @@
 #include "estilo_form.h"
 #include "formatos.h"
 #include "formulas.h"
+#include "dialogos.h"
+#include "importe_escrito.h"
 #include "registro_errores.h"
 #include "utilidades.h"
 
@@ -136,7 +138,16 @@ bool FrmModificaImporte::Calcular() {
                 calcular_ = [f](const QString& t) { return f->Calcular(t); };
             }
         }
-        txtImporte->setText(calcular_(txtImporte->text()));
+        const QString resultado = calcular_(txtImporte->text());
+        if (!ImporteEscrito(resultado)) {
+            // Refused, not read as zero: what the operator typed stays in
+            // the box for correcting.
+            MsgBox(MensajeImporteInvalido(resultado), Estilo::Critico, "Modificar Valores");
+            txtImporte->setFocus();
+            txtImporte->selectAll();
+            return false;
+        }
+        txtImporte->setText(resultado);
         return true;
     } catch (const std::exception& e) {
         MuestraError(ErrorDeExcepcion(e), 0, "FrmModificaImporte.Calcular");
@@ -149,7 +160,9 @@ bool FrmModificaImporte::Calcular() {
 
 void FrmModificaImporte::Aceptar() {
     if (!Calcular()) return;
-    pImporte = Utilidades::TextoAMoneda(txtImporte->text());
+    const std::optional<Moneda> importe = ImporteEscrito(txtImporte->text());
+    if (!importe) return; // Calcular has refused it already
+    pImporte = *importe;
     pAcepto = true;
     hide();
     done(QDialog::Accepted);

@@ -5,7 +5,8 @@
 // runs exec() and reads pAcepto, pImporte and the note back.
 //
 // The formula is worked out on Enter, on leaving the box and on accepting.
-// A formula the evaluator refuses is reported and left in the box for
+// A formula the evaluator refuses, and an amount that is no amount or lies
+// outside the money range, are reported and left in the box as typed for
 // correcting; the dialog stays open.
 
 #include "moneda.h"
@@ -38,8 +39,9 @@ public:
     void Cargar();
     int exec() override;
 
-    // The box's text replaced by its evaluation; false (reported) when the
-    // evaluator refused it.
+    // The box's text replaced by its evaluation; false (reported, the text
+    // left as typed) when the evaluator refused it or its result is no
+    // amount of the money range.
     bool Calcular();
     void Aceptar();
     void Cancelar();

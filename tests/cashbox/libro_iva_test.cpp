@@ -85,7 +85,9 @@ TEST_P(LibroIvaPrueba, ReglasDeLosCampos) {
         const auto v = l.ValidaCampo(k.campo);
         EXPECT_EQ(v.ok, k.mensaje.isEmpty());
         EXPECT_EQ(v.mensaje, k.mensaje);
-        if (v.ok) EXPECT_EQ(l.Texto(k.campo), k.despues);
+        if (v.ok) {
+            EXPECT_EQ(l.Texto(k.campo), k.despues);
+        }
     }
     LibroIva l;
     l.Fijar("CONDIVA", "1");

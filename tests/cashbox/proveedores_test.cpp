@@ -5,6 +5,8 @@
 #include "proveedores_eventuales.h"
 #include "xqdbgrid.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 using namespace caja;
@@ -81,4 +83,43 @@ TEST_P(Proveedores, ElFormularioEligeGuardaYBorraPorNombreDeColumna) {
     f.Eliminar();
     EXPECT_EQ(Filas("V_TA_PROVEVENTUALES"), 1);
     EXPECT_TRUE(f.IdSeleccionado.isEmpty());
+}
+
+// A column set without NOMBRE (or CONDIVA): the fields still show the stored
+// row, and F2 without changes keeps every value as it was.
+TEST_P(Proveedores, ColumnasOcultasNoBorranLosDatosAlGuardar) {
+    const QString id = Id("PEAJES DEL LITORAL S.A.");
+    const auto antes = c().AbrirRecordset("SELECT NOMBRE, CONDIVA, CUIT FROM V_TA_PROVEVENTUALES WHERE ID = ?",
+                                          {id.toLongLong()});
+    ASSERT_FALSE(antes->Fin());
+    const QString nombre = antes->Texto("NOMBRE"), cond = antes->Texto("CONDIVA"), cuit = antes->Texto("CUIT");
+    for (const QString& conjunto : {QString("CUIT"), QString("CONDIVA, ID"), QString("ID")}) {
+        SCOPED_TRACE(conjunto.toStdString());
+        FrmMantProvEvent f;
+        f.XqDbGrid1->setCamposSel(conjunto);
+        f.XqDbGrid1->LoadXqDBGrid();
+        FlexGrid* g = f.XqDbGrid1->MsFlexGrid;
+        const int colId = f.XqDbGrid1->IndexColGrid("ID", g);
+        ASSERT_GT(colId, 0) << "the key is always in the grid";
+        EXPECT_GE(f.XqDbGrid1->IndexColGrid("NOMBRE", g), g->Cols()) << "NOMBRE hidden";
+        int fila = -1;
+        for (int r = 1; r < g->Rows(); ++r)
+            if (g->TextMatrix(r, colId).trimmed() == id) fila = r;
+        ASSERT_GT(fila, 0);
+        g->SetRow(fila);
+        f.ElegirFila();
+        EXPECT_EQ(f.IdSeleccionado, id);
+        EXPECT_EQ(f.Campo("CuentaDesc")->text(), nombre);
+        EXPECT_EQ(f.Campo("CONDIVA")->text(), cond.trimmed());
+        EXPECT_EQ(f.Campo("ivacuit")->text(), cuit);
+        QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+        QCoreApplication::sendEvent(f.Campo("CuentaDesc"), &f2);
+        EXPECT_TRUE(f.IdSeleccionado.isEmpty()) << "saved";
+        auto rs = c().AbrirRecordset("SELECT NOMBRE, CONDIVA, CUIT FROM V_TA_PROVEVENTUALES WHERE ID = ?",
+                                     {id.toLongLong()});
+        ASSERT_FALSE(rs->Fin());
+        EXPECT_EQ(rs->Texto("NOMBRE"), nombre);
+        EXPECT_EQ(rs->Texto("CONDIVA"), cond);
+        EXPECT_EQ(rs->Texto("CUIT"), cuit);
+    }
 }

@@ -42,7 +42,9 @@ TEST_P(Busquedas, ExisteCuentaPorCodigoYOpcional) {
         EXPECT_EQ(ExisteCuenta(codigo, &rs, true, porOpcional), k.hallada);
         EXPECT_EQ(codigo, k.codigo);
         EXPECT_EQ(porOpcional, k.porOpcionalDespues);
-        if (k.hallada) EXPECT_EQ(rs->Texto("CODIGO").trimmed(), k.codigo);
+        if (k.hallada) {
+            EXPECT_EQ(rs->Texto("CODIGO").trimmed(), k.codigo);
+        }
     }
 }
 

@@ -1,6 +1,8 @@
 // Reliability of the save: stations saving at once, a save killed in the
 // middle of its run.
 
+#include "carga_ruta.h"
+#include "cobranzas_ruta.h"
 #include "fixture_cobranzas.h"
 
 #include <QCoreApplication>
@@ -10,6 +12,7 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <atomic>
+#include <latch>
 #include <mutex>
 #include <thread>
 
@@ -102,6 +105,67 @@ TEST_P(ConfiabilidadTest, CuatroEstacionesGrabanDoscientosRecibosAlMismoTiempo) 
     }
     EXPECT_EQ(c().Escalar("SELECT MAX(NUMERO) FROM V_MV_CPTE WHERE TC = 'CBCT'").toString(), "00000180");
     EXPECT_EQ(c().Escalar("SELECT MAX(NUMERO) FROM V_MV_CPTE WHERE TC = 'CBFP'").toString(), "00000021");
+}
+
+// Stations that loaded the same route save the same documents at once, each
+// collecting the balance it was shown: together they never apply more than
+// a document's amount, and every receipt is whole (the rest is an advance).
+TEST_P(ConfiabilidadTest, VariasEstacionesCobranLosMismosDocumentosSinPasarSuImporte) {
+    PlanillaRuta planilla;
+    CargaRuta carga(c(), planilla);
+    carga.avisos = {};
+    carga.vendedor = "1";
+    carga.fecha = kFechaRuta;
+    ASSERT_EQ(carga.CargarDatos(), CargaRuta::Resultado::Completa);
+    planilla.MarcarDesmarcar(true);
+    const CobranzasAGrabar docs = CobranzasAGrabarDe(planilla);
+    ASSERT_GE(docs.size(), 3);
+
+    // Applications of each document of the route beyond its own amount.
+    const QString excedidos =
+        "SELECT COUNT(*) FROM V_MV_CPTE d WHERE d.TC IN ('FC', 'ND', 'FP', 'TK', 'TKFC') AND d.IMPORTE < "
+        "(SELECT COALESCE(SUM(a.IMPORTE), 0) FROM MV_APLICACION a WHERE a.TC <> 'VJ' AND a.TCO_ORIGEN = d.TC "
+        "AND a.SUCURSAL_ORIGEN = d.SUCURSAL AND a.NUMERO_ORIGEN = d.NUMERO AND a.LETRA_ORIGEN = d.LETRA)";
+    ASSERT_EQ(c().Escalar(excedidos).toInt(), 0);
+    const int recibosAntes = Filas("V_MV_CPTE", "TC IN ('CBCT', 'CBFP')");
+
+    int grabadosTotal = 0;
+    for (int estaciones : {2, 4}) {
+        SCOPED_TRACE(estaciones);
+        std::latch largada(estaciones);
+        std::atomic<int> grabados{0}, fallas{0};
+        std::vector<std::thread> hilos;
+        for (int e = 0; e < estaciones; ++e) {
+            hilos.emplace_back([&, con = ConexionSinAbrir()]() mutable {
+                const bool abierta = con->Conectar();
+                largada.arrive_and_wait();
+                if (!abierta) {
+                    ++fallas;
+                    return;
+                }
+                GrabacionCobranzas g(*con, Datos());
+                const ResultadoGrabacion r = g.Grabar(docs);
+                con->Desconectar();
+                if (r.estado != ResultadoGrabacion::Estado::Completa) ++fallas;
+                for (const ReciboGrabado& x : r.recibos) (x.grabado ? grabados : fallas)++;
+            });
+        }
+        for (auto& h : hilos) h.join();
+        ASSERT_EQ(fallas.load(), 0);
+        EXPECT_EQ(grabados.load(), estaciones * docs.size()) << "the surplus is an advance, not a failure";
+        grabadosTotal += grabados.load();
+        EXPECT_EQ(c().Escalar(excedidos).toInt(), 0);
+        EXPECT_EQ(RecibosIncompletos(c()), 0);
+        EXPECT_EQ(AsientosDesbalanceados(c()), 0);
+        // Every shown balance was collected: each document is paid exactly.
+        for (const CobranzaAGrabar& d : docs) {
+            const Moneda saldo = Moneda::DesdeVariant(
+                c().Escalar("SELECT COALESCE(SUM(IMPORTE), 0) FROM VE_CPTES_IMPAGOS WHERE TC = ? AND IDCOMPROBANTE = ?",
+                            {d.tc, d.IdComprobante()}));
+            EXPECT_TRUE(saldo.EsCero()) << d.Descripcion().toStdString();
+        }
+    }
+    EXPECT_EQ(Filas("V_MV_CPTE", "TC IN ('CBCT', 'CBFP')"), recibosAntes + grabadosTotal);
 }
 
 // A process saving receipts one after another is killed with SIGKILL: what

@@ -17,7 +17,10 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
+#include <QTimer>
 #include <QTreeWidget>
+#include <QDialog>
 #include <stdexcept>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -329,7 +332,7 @@ TEST_P(FormPrueba, PendientesDeFacturar) {
     FrmCobranzasReparto forma;
     forma.ValidaSinFacturar();
     EXPECT_TRUE(dialogos->mostrados.isEmpty());
-    for (const QString& n : {"00000901", "00000902"})
+    for (const QString n : {"00000901", "00000902"})
         c().Ejecutar("INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, CUENTA, IDVENDEDOR, "
                      "FINALIZADA, ANULADA) VALUES (?, 'NP', ?, '0001', ?, 'X', '1120100002', '   1', 0, 0)",
                      {QDate::currentDate(), "0001" + n + "X", n});
@@ -389,7 +392,26 @@ TEST_P(FormPrueba, FechaElegidaYDisenoGuardadoAlSalir) {
 RENDALIA_EN_AMBOS_MOTORES(FormPrueba);
 
 // The main road through the form: load, check, save, reload.
-class FormGrabarPrueba : public FixtureCobranzas {};
+class FormGrabarPrueba : public FixtureCobranzas {
+protected:
+    // The demo route of salesman 1 loaded, the cash account chosen.
+    void Cargar(FrmCobranzasReparto& f) {
+        f.Inicializa();
+        f.UNegocioActual = "1";
+        gSesion().caja = "1";
+        f.txtfields[1]->setText("1");
+        f.txtfields[0]->setText(kFechaRuta);
+        f.CmdBuscar_Click();
+        for (int i = 0; i < f.CmbMediosDePago->count(); ++i)
+            if (f.CmbMediosDePago->itemData(i).toString().mid(200).trimmed() == kCaja) f.CmbMediosDePago->setCurrentIndex(i);
+        ASSERT_EQ(f.CuentaSeleccionada(), kCaja);
+    }
+    QTreeWidgetItem* Item(FrmCobranzasReparto& f, const QString& comprobante) {
+        for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i)
+            if (f.ListView1->topLevelItem(i)->text(2) == comprobante) return f.ListView1->topLevelItem(i);
+        return nullptr;
+    }
+};
 
 TEST_P(FormGrabarPrueba, GrabarCobranzasDesdeElFormulario) {
     FrmCobranzasReparto f;
@@ -417,6 +439,289 @@ TEST_P(FormGrabarPrueba, GrabarCobranzasDesdeElFormulario) {
     EXPECT_EQ(f.ListView3->topLevelItemCount(), antes + 1);
     EXPECT_FALSE(f.Planilla().HayMarcados());
     EXPECT_FALSE(f.CmdCobrar->isEnabled());
+}
+
+// The save files the receipts under the route the lists were loaded for:
+// fields changed since then refuse the save, and nothing is written.
+TEST_P(FormGrabarPrueba, VendedorOFechaCambiadosRechazanLaGrabacion) {
+    FrmCobranzasReparto f;
+    Cargar(f);
+    QTreeWidgetItem* fc101 = Item(f, "FC   000100000101A");
+    ASSERT_TRUE(fc101);
+    fc101->setCheckState(0, Qt::Checked);
+    struct Caso {
+        QString vendedor, fecha;
+    };
+    const QList<Caso> casos{
+        {"1' OR '1'='1", kFechaRuta}, {"%", kFechaRuta},       {QString(300, '7'), kFechaRuta},
+        {"2", kFechaRuta},            {"1", "11/03/2026"},     {"1", "no es fecha"},
+        {"", kFechaRuta},             {"2' --", "11/03/2026"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE((k.vendedor.left(20) + " | " + k.fecha).toStdString());
+        f.txtfields[1]->setText(k.vendedor);
+        f.txtfields[0]->setText(k.fecha);
+        dialogos->mostrados.clear();
+        f.EjecutarComando("CmdCobrar");
+        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        EXPECT_TRUE(dialogos->mostrados[0].texto.contains("ya no son los de la ruta cargada"))
+            << dialogos->mostrados[0].texto.toStdString();
+        EXPECT_TRUE(dialogos->mostrados[0].texto.contains("vuelva a cargar la ruta"));
+        EXPECT_TRUE(f.HayError);
+        EXPECT_EQ(Filas("V_MV_CPTE", "TC = 'CBCT'"), 0);
+        EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CBCT'"), 0);
+        EXPECT_EQ(UltimoLibro("CBCT").toInt(), 1);
+        EXPECT_EQ(fc101->checkState(0), Qt::Checked) << "the marks stay for a save after reloading";
+    }
+    // The same route written another way is the same route: saved under it.
+    f.txtfields[1]->setText(" 1");
+    f.txtfields[0]->setText(kFechaRuta);
+    dialogos->mostrados.clear();
+    f.EjecutarComando("CmdCobrar");
+    EXPECT_FALSE(f.HayError);
+    ASSERT_FALSE(dialogos->mostrados.isEmpty());
+    EXPECT_EQ(dialogos->mostrados.last().texto, QString::fromUtf8("Comprobantes Aplicados con éxito!!!"));
+    EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CBCT' AND IDVENDEDOR = '   1' AND FECHA = ?", {kDia}), 2);
+    EXPECT_EQ(Filas("V_MV_CPTE", "TC = 'CBCT' AND IDVENDEDOR = '   1' AND FECHA = ?", {kDia}), 1);
+}
+
+// The save's log keeps every line (the label shows the newest), with the
+// amounts in the lists' format.
+TEST_P(FormGrabarPrueba, ElRegistroDeLaGrabacionAgregaLineas) {
+    FrmCobranzasReparto f;
+    Cargar(f);
+    Item(f, "FC   000100000101A")->setCheckState(0, Qt::Checked);
+    Item(f, "FC   000100000103A")->setCheckState(0, Qt::Checked);
+    f.EjecutarComando("CmdCobrar");
+    ASSERT_FALSE(f.HayError);
+    const QStringList lineas = f.LblDetalleRecepcion->text().split('\n');
+    ASSERT_EQ(lineas.size(), 7) << f.LblDetalleRecepcion->text().toStdString();
+    EXPECT_EQ(lineas[0], "...");
+    EXPECT_EQ(lineas[1], "CBCT000100000001X   229.900,00");
+    EXPECT_EQ(lineas[3], "CBCT000100000001X   229.900,00");
+    EXPECT_TRUE(lineas[4].startsWith("CBCT000100000002X   ")) << lineas[4].toStdString();
+    EXPECT_EQ(f.LblDetalleRecepcion->textFormat(), Qt::PlainText);
+    // One line high, aligned to the bottom: the newest line is the one in sight.
+    EXPECT_TRUE(f.LblDetalleRecepcion->alignment() & Qt::AlignBottom);
+    EXPECT_LT(f.LblDetalleRecepcion->height(), 2 * QFontMetrics(f.LblDetalleRecepcion->font()).height());
+}
+
+// Deleting a collection or an expense reads again only that list: the
+// documents keep their marks and typed amounts, nothing is applied again.
+TEST_P(FormGrabarPrueba, BorrarCobranzaOGastoConservaLasMarcas) {
+    FrmCobranzasReparto f;
+    Cargar(f);
+    ASSERT_EQ(f.ListView3->topLevelItemCount(), 1);
+    ASSERT_EQ(f.ListView2->topLevelItemCount(), 1);
+    QTreeWidgetItem* fc101 = Item(f, "FC   000100000101A");
+    QTreeWidgetItem* fc103 = Item(f, "FC   000100000103A");
+    ASSERT_TRUE(fc101 && fc103);
+    fc101->setCheckState(0, Qt::Checked);
+    f.ListView1->setCurrentItem(fc103);
+    f.ListView1_DblClick(6);
+    f.txtEdit->setText("150");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QCoreApplication::sendEvent(f.txtEdit, &enter);
+    ASSERT_EQ(fc103->text(6), "150");
+    const QString cobrado101 = fc101->text(6);
+    const QString totalesAntes = f.LblTotal->text();
+
+    // A receipt waiting for the day's proforma: a full load would apply it.
+    c().Ejecutar("INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, CUENTA, IMPORTE, "
+                 "IDVENDEDOR, ANULADA) VALUES (?, 'CB', '000900000077X', '0009', '00000077', 'X', '1120100005', "
+                 "10, '   1', 0)",
+                 {kDia});
+    const int automaticas = Filas("MV_APLICACION", "IDCOMPROBANTE_PRINT = 'AutoConc'");
+
+    for (QTreeWidget* lista : {f.ListView3, f.ListView2}) {
+        SCOPED_TRACE(lista->objectName().toStdString());
+        const int antes = lista->topLevelItemCount();
+        lista->setCurrentItem(lista->topLevelItem(0));
+        dialogos->respuestas << Respuesta::Si;
+        f.EjecutarComando(lista == f.ListView3 ? "CmdBorrar" : "CmdBorrarGastos");
+        ASSERT_FALSE(dialogos->mostrados.isEmpty());
+        EXPECT_EQ(dialogos->mostrados.last().texto, "Comprobante Anulado");
+        EXPECT_EQ(lista->topLevelItemCount(), antes - 1);
+        fc101 = Item(f, "FC   000100000101A");
+        fc103 = Item(f, "FC   000100000103A");
+        ASSERT_TRUE(fc101 && fc103);
+        EXPECT_EQ(fc101->checkState(0), Qt::Checked);
+        EXPECT_EQ(fc101->text(6), cobrado101);
+        EXPECT_EQ(fc103->checkState(0), Qt::Checked);
+        EXPECT_EQ(fc103->text(6), "150");
+        EXPECT_TRUE(f.CmdCobrar->isEnabled());
+        EXPECT_EQ(Filas("MV_APLICACION", "IDCOMPROBANTE_PRINT = 'AutoConc'"), automaticas);
+    }
+    EXPECT_EQ(f.ListView1->topLevelItemCount(), 7) << "the documents list is not read again";
+    EXPECT_NE(f.LblTotal->text(), totalesAntes) << "the collected and expense totals follow the deletions";
+    EXPECT_EQ(f.LblTotal->text(), f.Planilla().TextoTotales());
+}
+
+// After "&Siguiente >>>" the unit the operator chose stays in use, and the
+// receipts go to it with the chosen cash box.
+TEST_P(FormGrabarPrueba, LaUnidadElegidaNoSeReemplaza) {
+    c().Ejecutar("INSERT INTO V_TA_UNIDADNEGOCIO (CODIGO, DESCRIPCION) VALUES ('   2', 'SUCURSAL NORTE')");
+    c().Ejecutar("INSERT INTO admin.V_TA_CAJAS (IDCAJAS, DESCRIPCION, UNIDADNEGOCIO) VALUES ('   5', 'CAJA NORTE', '2')");
+    gSesion().usuario = "ADMIN";
+    FrmCobranzasReparto f;
+    Cargar(f);
+    f.UNegocioActual.clear();
+    gSesion().unidadNegocio = "1";
+    f.MuestraCambioUnidad(true);
+    ASSERT_EQ(f.UNegocioActual, "   1");
+    ASSERT_TRUE(f.cmdChange->isEnabled());
+    dialogos->respuestas << Respuesta::Si;
+    f.EjecutarComando("cmdChange");
+    ASSERT_TRUE(f.FrmParametros->isHidden());
+    const int i = f.cboUNegocio->findText("   2 SUCURSAL NORTE");
+    ASSERT_GE(i, 0);
+    f.cboUNegocio->setCurrentIndex(i);
+    ASSERT_EQ(f.cboCaja->currentText(), "   5 CAJA NORTE");
+    f.cmdSiguiente->click();
+    EXPECT_EQ(f.UNegocioActual, "   2");
+    EXPECT_EQ(f.LBLUNEG->text(), "2");
+    EXPECT_EQ(gSesion().caja, "   5");
+    EXPECT_EQ(f.LblCaja->text(), "Caja: 5");
+    EXPECT_TRUE(f.FrmChange->isHidden());
+    EXPECT_FALSE(f.FrmParametros->isHidden());
+
+    Item(f, "FC   000100000101A")->setCheckState(0, Qt::Checked);
+    f.EjecutarComando("CmdCobrar");
+    EXPECT_EQ(f.UNegocioActual, "   2");
+    EXPECT_FALSE(f.HayError);
+    EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CBCT' AND UNEGOCIO = '   1'"), 0);
+    EXPECT_EQ(Filas("V_MV_CPTE", "TC = 'CBCT' AND UNEGOCIO = '   2'"), 1);
+    EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CBCT' AND UNEGOCIO = '   2' AND IDCAJAS = '   5'"), 2);
+}
+
+// An amount out of range, in the dialog or in the cell editor, is refused
+// with a message; the operator's text stays for correcting.
+TEST_P(FormGrabarPrueba, ImporteFueraDeRangoSeRechaza) {
+    FrmCobranzasReparto f;
+    Cargar(f);
+    QTreeWidgetItem* fc101 = Item(f, "FC   000100000101A");
+    ASSERT_TRUE(fc101);
+    f.ListView1->setCurrentItem(fc101);
+    const int colCobrado = 6;
+    for (const QString& texto : {QString("1000000000000000"), QString("99999999999*99999999999")}) {
+        SCOPED_TRACE(texto.toStdString());
+        // "Modificar Valores": the dialog stays open with the text typed.
+        QString quedo;
+        bool acepto = true, abierto = false;
+        f.crearDialogoImporte = [&](QWidget* p) {
+            struct Dialogo : FrmModificaImporte {
+                QString texto;
+                QString* quedo;
+                bool *acepto, *abierto;
+                Dialogo(QWidget* p, QString t, QString* q, bool* a, bool* b)
+                    : FrmModificaImporte(p), texto(std::move(t)), quedo(q), acepto(a), abierto(b) {}
+                int exec() override {
+                    Cargar();
+                    show();
+                    txtImporte->setText(texto);
+                    Aceptar();
+                    *quedo = txtImporte->text();
+                    *acepto = pAcepto;
+                    *abierto = isVisible();
+                    Cancelar();
+                    return 0;
+                }
+            };
+            return std::make_unique<Dialogo>(p, texto, &quedo, &acepto, &abierto);
+        };
+        dialogos->mostrados.clear();
+        f.ListView1_DblClick(0);
+        EXPECT_FALSE(acepto);
+        EXPECT_TRUE(abierto);
+        EXPECT_EQ(quedo, texto);
+        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        EXPECT_TRUE(dialogos->mostrados[0].texto.contains("fuera del rango")) << dialogos->mostrados[0].texto.toStdString();
+        EXPECT_EQ(fc101->checkState(0), Qt::Unchecked);
+        EXPECT_EQ(fc101->text(colCobrado), "0");
+
+        // The in-place editor of "Cobrado".
+        dialogos->mostrados.clear();
+        f.ListView1_DblClick(colCobrado);
+        ASSERT_FALSE(f.txtEdit->isHidden());
+        f.txtEdit->setText(texto);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+        QCoreApplication::sendEvent(f.txtEdit, &enter);
+        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        EXPECT_FALSE(f.txtEdit->isHidden());
+        EXPECT_EQ(f.txtEdit->text(), texto);
+        EXPECT_EQ(fc101->checkState(0), Qt::Unchecked);
+        EXPECT_EQ(f.Planilla().documentos[f.FilaDeItem(fc101)].Cobrado(), Moneda());
+        // Corrected, it is taken.
+        f.txtEdit->setText("1500");
+        QCoreApplication::sendEvent(f.txtEdit, &enter);
+        EXPECT_TRUE(f.txtEdit->isHidden());
+        EXPECT_EQ(fc101->text(colCobrado), "1500");
+        fc101->setCheckState(0, Qt::Unchecked);
+    }
+}
+
+// The cash account combo is wide enough for its whole placeholder.
+TEST_P(FormGrabarPrueba, ElTextoDeLaCuentaSeVeEntero) {
+    FrmCobranzasReparto f;
+    f.Inicializa();
+    f.show();
+    for (const QSize& tam : {QSize(1225, 553), QSize(800, 500)}) {
+        f.resize(tam);
+        QCoreApplication::processEvents();
+        for (int i = 0; i < f.CmbMediosDePago->count(); ++i) {
+            f.CmbMediosDePago->setCurrentIndex(i);
+            QStyleOptionComboBox opt;
+            opt.initFrom(f.CmbMediosDePago);
+            opt.currentText = f.CmbMediosDePago->currentText();
+            opt.editable = false;
+            const QRect campo = f.CmbMediosDePago->style()->subControlRect(QStyle::CC_ComboBox, &opt,
+                                                                         QStyle::SC_ComboBoxEditField, f.CmbMediosDePago);
+            EXPECT_GE(campo.width(), f.CmbMediosDePago->fontMetrics().horizontalAdvance(opt.currentText))
+                << opt.currentText.toStdString() << " at " << tam.width();
+        }
+    }
+    f.CmbMediosDePago->setCurrentIndex(0);
+    EXPECT_EQ(f.CmbMediosDePago->currentText(), "(Debe Seleccionar una Cuenta)");
+}
+
+// F5 in the salesman field: one key press, one look-up, also when the
+// look-up is a real dialog that takes the focus away for a moment.
+TEST_P(FormGrabarPrueba, F5AbreUnaSolaConsulta) {
+    FrmCobranzasReparto f;
+    f.Inicializa();
+    f.show();
+    f.activateWindow();
+    QCoreApplication::processEvents();
+    int consultas = 0;
+    f.consultaVendedor = [&](QWidget* padre) {
+        ++consultas;
+        QDialog d(padre);
+        QTimer::singleShot(0, &d, &QDialog::accept);
+        d.exec();
+        return QString("2");
+    };
+    for (int i : {1, 0}) {
+        SCOPED_TRACE(i);
+        consultas = 0;
+        f.activateWindow();
+        QCoreApplication::processEvents();
+        f.txtfields[i]->setFocus();
+        QCoreApplication::processEvents();
+        f.elegirFecha = [&](QWidget* padre) {
+            ++consultas;
+            QDialog d(padre);
+            QTimer::singleShot(0, &d, &QDialog::accept);
+            d.exec();
+            return kFechaRuta;
+        };
+        ASSERT_EQ(QApplication::focusWidget(), f.txtfields[i]);
+        QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+        QCoreApplication::sendEvent(f.txtfields[i], &f5);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(consultas, 1);
+    }
+    EXPECT_EQ(f.txtfields[1]->text(), "2");
+    EXPECT_EQ(f.txtfields[0]->text(), kFechaRuta);
 }
 RENDALIA_EN_AMBOS_MOTORES(FormGrabarPrueba);
 
@@ -475,6 +780,38 @@ TEST_F(DialogoImportePrueba, FormulasYErrores) {
     EXPECT_TRUE(guion->mostrados[0].texto.contains("formula mala"));
     e.Cancelar();
     EXPECT_FALSE(e.pAcepto);
+    InstalarDialogos(nullptr);
+}
+
+// Enter, leaving the box and accepting all refuse an amount out of range;
+// the formula the operator typed stays in the box and the dialog stays open.
+TEST_F(DialogoImportePrueba, FueraDeRangoConservaLoEscrito) {
+    auto guion = std::make_shared<DialogosGuion>();
+    InstalarDialogos(guion);
+    FrmModificaImporte d;
+    d.pImporte = Moneda::DesdeTexto("5");
+    d.Cargar();
+    d.show();
+    for (const QString& texto : {QString("1000000000000000"), QString("99999999999*99999999999")}) {
+        SCOPED_TRACE(texto.toStdString());
+        guion->mostrados.clear();
+        d.txtImporte->setText(texto);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+        QCoreApplication::sendEvent(d.txtImporte, &enter);
+        EXPECT_EQ(d.txtImporte->text(), texto);
+        d.Aceptar();
+        EXPECT_EQ(d.txtImporte->text(), texto);
+        EXPECT_FALSE(d.pAcepto);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.pImporte, Moneda::DesdeTexto("5"));
+        ASSERT_EQ(guion->mostrados.size(), 2);
+        EXPECT_TRUE(guion->mostrados[1].texto.contains("fuera del rango")) << guion->mostrados[1].texto.toStdString();
+    }
+    // A good amount is taken.
+    d.txtImporte->setText("1500,25");
+    d.Aceptar();
+    EXPECT_TRUE(d.pAcepto);
+    EXPECT_EQ(d.pImporte, Moneda::DesdeTexto("1500.25"));
     InstalarDialogos(nullptr);
 }
 

@@ -89,8 +89,8 @@ TEST_P(GrabacionCobranzasTest, UnReciboConSusCuatroFilasYElVinculoAlReparto) {
 
     EXPECT_EQ(UltimoLibro("CBCT").toInt(), 2) << "the book points past the receipt";
     EXPECT_EQ(Filas("V_MV_CTROL_CPTE", "TC = 'CBCT'"), 1);
-    EXPECT_EQ(log, (QStringList{"CBCT000100000001X   229900.00", "CBCT000100000001X   229900.00",
-                                "CBCT000100000001X   229900.00"}));
+    EXPECT_EQ(log, (QStringList{"CBCT000100000001X   229.900,00", "CBCT000100000001X   229.900,00",
+                                "CBCT000100000001X   229.900,00"}));
     EXPECT_EQ(RecibosIncompletos(c()), 0);
     EXPECT_EQ(AsientosDesbalanceados(c()), 0);
 }
@@ -113,12 +113,14 @@ TEST_P(GrabacionCobranzasTest, ProformaDaCBFPYLaAplicacionNoPasaElSaldo) {
                           "ABS(IMPORTE) = 70000")
                   .toInt(),
               2);
-    // Apostrophes leave the concept of the entry and of the header.
+    // Values are bound: the concept keeps its apostrophe in the entry and the header.
     EXPECT_EQ(c().Escalar("SELECT DETALLE FROM MV_ASIENTOS WHERE TC = 'CBFP' AND NUMERO = '00000002' AND SECUENCIA = 1")
                   .toString(),
-              "Pago con anticipo dAngelo");
+              "Pago con anticipo d'Angelo");
     EXPECT_EQ(c().Escalar("SELECT COMENTARIOS FROM V_MV_CPTE WHERE TC = 'CBFP' AND NUMERO = '00000002'").toString(),
-              "Pago con anticipo dAngelo");
+              "Pago con anticipo d'Angelo");
+    // The log shows amounts as the lists do; the header's line is the document's amount.
+    EXPECT_EQ(log.value(2), "CBFP000100000002X   63.500,00");
     EXPECT_EQ(UltimoLibro("CBFP").toInt(), 3);
 }
 
@@ -305,4 +307,71 @@ TEST_P(GrabacionCobranzasTest, LaCargaDelRepartoMuestraLosRecibos) {
     }
     EXPECT_EQ(vistos, (QStringList{"CBCT 1120100001 ALMACEN LOS ANDES S.R.L.", "CBFP 1120100005 MARTINEZ JORGE ALBERTO"}));
     EXPECT_EQ(cobrado.Texto(2), "1500.00");
+}
+
+// Names and addresses with apostrophes are stored as they are, in the
+// header and in the entry lines.
+TEST_P(GrabacionCobranzasTest, LosApostrofesSeGuardanTalCual) {
+    const QString nombre = QString::fromUtf8("PEÑA O'HIGGINS");
+    c().Ejecutar("UPDATE VT_CLIENTES SET RAZON_SOCIAL = ?, CALLE = ?, LOCALIDAD = ? WHERE CODIGO = '1120100001'",
+                 {nombre, "Av. O'Higgins", "Villa D'Agostino"});
+    const auto r = Grabar({Doc("FC", "00000101", "A", "1120100001", "1000", "229900", "Cobro de O'Higgins")});
+    ASSERT_EQ(r.Grabados(), 1) << r.recibos.value(0).error.descripcion.toStdString();
+    auto h = c().AbrirRecordset("SELECT * FROM V_MV_CPTE WHERE TC = 'CBCT'");
+    ASSERT_FALSE(h->Fin());
+    EXPECT_EQ(h->Texto("NOMBRE"), nombre);
+    EXPECT_TRUE(h->Texto("DOMICILIO").startsWith("Av. O'Higgins")) << h->Texto("DOMICILIO").toStdString();
+    EXPECT_EQ(h->Texto("LOCALIDAD"), "Villa D'Agostino");
+    EXPECT_EQ(h->Texto("COMENTARIOS"), "Cobro de O'Higgins");
+    auto a = Renglones("CBCT", "00000001");
+    for (; !a->Fin(); a->Siguiente()) {
+        EXPECT_EQ(a->Texto("CABNOMBRE"), nombre);
+        EXPECT_EQ(a->Texto("DETALLE"), "Cobro de O'Higgins");
+    }
+}
+
+// A salesman that is no salesman code never reaches the database (on
+// PostgreSQL it was the raw "value too long" error).
+TEST_P(GrabacionCobranzasTest, UnVendedorQueNoEsCodigoSeRechazaAntesDeEscribir) {
+    for (const QString& vendedor : {QString(300, '9'), QString("1' OR '1'='1")}) {
+        SCOPED_TRACE(vendedor.left(20).toStdString());
+        DatosGrabacion d = Datos();
+        d.vendedor = vendedor;
+        dialogos->mostrados.clear();
+        const auto r = Grabar({Doc("FC", "00000101", "A", "1120100001", "100")}, d);
+        EXPECT_EQ(r.estado, ResultadoGrabacion::Estado::VendedorInvalido);
+        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        EXPECT_TRUE(UltimoMensaje().startsWith("El codigo de vendedor no es valido")) << UltimoMensaje().toStdString();
+    }
+    EXPECT_EQ(Filas("V_MV_CPTE", "TC = 'CBCT'"), 0);
+    EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CBCT'"), 0);
+    EXPECT_EQ(UltimoLibro("CBCT").toInt(), 1);
+}
+
+// The balance shown when the route was loaded is stale once another station
+// collected the document: the application takes the balance of the moment
+// and the rest of the receipt stays an advance.
+TEST_P(GrabacionCobranzasTest, LaAplicacionTomaElSaldoDelMomento) {
+    ASSERT_EQ(Grabar({Doc("FC", "00000101", "A", "1120100001", "200000", "229900")}).Grabados(), 1);
+    // A second station, with the balance it read before that save.
+    const auto r = Grabar({Doc("FC", "00000101", "A", "1120100001", "229900", "229900")});
+    ASSERT_EQ(r.Grabados(), 1);
+    auto ap = c().AbrirRecordset("SELECT IMPORTE FROM MV_APLICACION WHERE TC = 'CBCT' AND NUMERO = '00000002'");
+    ASSERT_FALSE(ap->Fin());
+    EXPECT_EQ(ap->Importe("IMPORTE").Texto(2), "29900.00");
+    EXPECT_EQ(c().Escalar("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'CBCT' AND NUMERO = '00000002'").toString().toDouble(),
+              229900)
+        << "the receipt keeps the amount collected";
+    // Fully paid now: a third receipt applies nothing and is all advance.
+    const auto t = Grabar({Doc("FC", "00000101", "A", "1120100001", "500", "229900")});
+    ASSERT_EQ(t.Grabados(), 1);
+    EXPECT_EQ(c().Escalar("SELECT IMPORTE FROM MV_APLICACION WHERE TC = 'CBCT' AND NUMERO = '00000003'").toString().toDouble(),
+              0);
+    EXPECT_EQ(c().Escalar("SELECT SUM(IMPORTE) FROM MV_APLICACION WHERE TCO_ORIGEN = 'FC' AND NUMERO_ORIGEN = '00000101' "
+                          "AND TC <> 'VJ'")
+                  .toString()
+                  .toDouble(),
+              229900);
+    EXPECT_EQ(RecibosIncompletos(c()), 0);
+    EXPECT_EQ(AsientosDesbalanceados(c()), 0);
 }

@@ -295,3 +295,31 @@ TEST_F(Formulas, CrecimientoYAnidamientoAcotados) {
     for (int i = 0; i < 20; ++i) llana = QStringLiteral("Sum(%1,1)").arg(llana);
     EXPECT_EQ(f.Formula(llana), "21");
 }
+
+// The variadic built-ins name the arguments past the second NumX00, NumX01 ...
+// and replace those names as text: past a hundred arguments no name may be
+// the start of another (NumX10 inside NumX100).
+TEST_F(Formulas, FuncionesVariadicasConMasDeCienArgumentos) {
+    struct Caso {
+        const char* funcion;
+        QString primero;
+        int cantidad;
+        QString esperado;
+    };
+    const QList<Caso> casos{
+        {"Sum", "1", 102, "102"},   {"Sum", "1", 103, "103"},   {"Sum", "1", 111, "111"},
+        {"Sum", "1", 250, "250"},   {"Subs", "1000", 103, "898"}, {"Subs", "1000", 130, "871"},
+        {"Mult", "3", 120, "3"},
+    };
+    for (const Caso& k : casos) {
+        QStringList args{k.primero};
+        while (args.size() < k.cantidad) args << "1";
+        const QString formula = QString("%1(%2)").arg(k.funcion, args.join(","));
+        SCOPED_TRACE(QString("%1 de %2 argumentos").arg(k.funcion).arg(k.cantidad).toStdString());
+        EXPECT_EQ(f.Formula(formula), k.esperado);
+    }
+    // Distinct arguments: each is used once, in its place.
+    QStringList distintos;
+    for (int i = 1; i <= 120; ++i) distintos << QString::number(i);
+    EXPECT_EQ(f.Formula("Sum(" + distintos.join(",") + ")"), "7260");
+}

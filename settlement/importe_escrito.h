@@ -1,0 +1,16 @@
+#pragma once
+// An amount the operator typed (or a formula's result) becoming the amount
+// collected on a document. Blank is zero, as it always was; text that is
+// no amount or lies outside the money range is refused, never read as
+// zero (a document at zero is silently passed over by the save).
+
+#include "moneda.h"
+
+#include <QString>
+#include <optional>
+
+// The amount, or nullopt when the text is refused.
+std::optional<Moneda> ImporteEscrito(const QString& texto);
+
+// What the operator reads when ImporteEscrito refuses the text.
+QString MensajeImporteInvalido(const QString& texto);
