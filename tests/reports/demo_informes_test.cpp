@@ -1,3 +1,4 @@
+#include "carga_ruta.h"
 #include "control_liquidacion.h"
 #include "demo_bd.h"
 #include "frm_control_reparto.h"
@@ -36,6 +37,44 @@ TEST_P(DemoInformes, RutaDelVendedor1) {
     ASSERT_FALSE(l.filas.isEmpty());
     EXPECT_EQ(l.filas.last()[0].texto, "Total");
     EXPECT_FALSE(cl.CargarDetalle().filas.isEmpty());
+}
+
+// The closing report's documents total is the main form's route total: a
+// credit note's line 1 is stored negative and counts once, as a credit.
+TEST_P(DemoInformes, TotalDeComprobantesIgualAlTotalDelReparto) {
+    DemoBD::Cargar(c());
+    const QString hoy = QDate::currentDate().toString("dd/MM/yyyy");
+    for (const QString vendedor : {"1", "2"}) {
+        SCOPED_TRACE(vendedor.toStdString());
+        PlanillaRuta planilla;
+        CargaRuta carga(c(), planilla);
+        carga.vendedor = vendedor;
+        carga.fecha = hoy;
+        carga.tcGasto = "CC";
+        ASSERT_EQ(carga.CargarDatos(), CargaRuta::Resultado::Completa);
+        ASSERT_FALSE(planilla.documentos.isEmpty());
+        const FilaDocumento& totales = planilla.documentos.last();
+        ASSERT_TRUE(totales.EsTotales());
+        EXPECT_EQ(totales.importe, planilla.totalReparto);
+
+        InformeCierreReparto inf(c());
+        inf.IdVendedor = vendedor;
+        inf.fhd = hoy;
+        const auto filas = inf.CargarTotalReparto(false);
+        QString total;
+        bool hayNotaDeCredito = false;
+        for (const auto& f : filas) {
+            if (f.Texto(0) == "TOTAL COMPROBANTES") total = f.Texto(1);
+            if (f.Texto(0) == "NC") {
+                hayNotaDeCredito = true;
+                EXPECT_TRUE(f.Texto(1).startsWith('-')) << f.Texto(1).toStdString();
+            }
+        }
+        EXPECT_TRUE(hayNotaDeCredito);
+        EXPECT_EQ(total, Formateado(planilla.totalReparto));
+        EXPECT_EQ(inf.totalCobranzasCtaCte + inf.totalCobranzasReparto, planilla.totalCobrado);
+        EXPECT_EQ(inf.totalGastos, planilla.totalGastos);
+    }
 }
 
 RENDALIA_EN_AMBOS_MOTORES(DemoInformes);
