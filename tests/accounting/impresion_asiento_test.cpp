@@ -215,8 +215,11 @@ TEST_P(ImpresionAsiento, VeinteAsientosSinCortarNingunoEnPdf) {
             SCOPED_TRACE(n);
             EXPECT_EQ(vistos[n], renglones[n]);
             EXPECT_EQ(primeros[n], 1);
-            if (n == kLargo) EXPECT_GE(continuados[n], 1);
-            else EXPECT_EQ(continuados[n], 0) << "an entry that fits is never continued";
+            if (n == kLargo) {
+                EXPECT_GE(continuados[n], 1);
+            } else {
+                EXPECT_EQ(continuados[n], 0) << "an entry that fits is never continued";
+            }
         }
         InstalarMotorReportes(nullptr);
     }

@@ -159,8 +159,11 @@ TEST_P(Reportes_, GruposQueSeMantienenJuntos) {
         }
         EXPECT_EQ(clientes, 45);
         EXPECT_EQ(paginasDe, (QMap<QString, int>{{"ANA", 1}, {"BETO", 1}, {"CARLA", 1}}));
-        if (k.minimoContinuados) EXPECT_GE(continuados, k.minimoContinuados);
-        else EXPECT_EQ(continuados, 0);
+        if (k.minimoContinuados) {
+            EXPECT_GE(continuados, k.minimoContinuados);
+        } else {
+            EXPECT_EQ(continuados, 0);
+        }
     }
 }
 

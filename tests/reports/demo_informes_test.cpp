@@ -3,6 +3,7 @@
 #include "demo_bd.h"
 #include "frm_control_reparto.h"
 #include "informe_cierre.h"
+#include "moneda.h"
 
 #include "base_prueba.h"
 
@@ -75,6 +76,40 @@ TEST_P(DemoInformes, TotalDeComprobantesIgualAlTotalDelReparto) {
         EXPECT_EQ(inf.totalCobranzasCtaCte + inf.totalCobranzasReparto, planilla.totalCobrado);
         EXPECT_EQ(inf.totalGastos, planilla.totalGastos);
     }
+}
+
+// The demo's article lines hold unit prices: in the settlement control each
+// voucher's "Total" (Importe x kilograms) is the voucher's own amount.
+TEST_P(DemoInformes, ControlDeLiquidacionConPreciosUnitarios) {
+    const QDate hoy(2026, 5, 11);
+    DemoBD::Cargar(c(), hoy);
+    int comparados = 0;
+    for (const auto& [vendedor, dia] : {std::pair{"1", hoy}, std::pair{"2", hoy}, std::pair{"1", hoy.addDays(-1)}}) {
+        ControlLiquidacion cl(c());
+        cl.vendedor = vendedor;
+        cl.fecha = dia.toString("dd/MM/yyyy");
+        const ListaControl l = cl.CargarDetalle();
+        ASSERT_FALSE(l.filas.isEmpty());
+        QString tc, id;
+        for (const auto& f : l.filas) {
+            if (!f[3].texto.trimmed().isEmpty()) {
+                tc = f[2].texto.trimmed();
+                id = f[3].texto.trimmed();
+                // A unit price, not a line total: a few thousand pesos a kilogram.
+                EXPECT_LT(Moneda::DesdeTexto(f[10].texto), Moneda::DesdeEntero(5000)) << id.toStdString();
+                continue;
+            }
+            if (f[0].texto.trimmed() == "tot" || tc.isEmpty()) continue;
+            const QVariant importe =
+                c().Escalar("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = ? AND IDCOMPROBANTE = ?", {tc, id});
+            if (importe.isNull()) continue; // the load note of yesterday has no amount of its own
+            SCOPED_TRACE((tc + " " + id).toStdString());
+            EXPECT_EQ(Moneda::DesdeTexto(f[11].texto), Moneda::DesdeVariant(importe));
+            ++comparados;
+            tc.clear();
+        }
+    }
+    EXPECT_GE(comparados, 10);
 }
 
 RENDALIA_EN_AMBOS_MOTORES(DemoInformes);

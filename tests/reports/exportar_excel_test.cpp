@@ -134,7 +134,9 @@ TEST(ExportaExcelHFlexGrid, ImportesDeCualquierSigno) {
             EXPECT_DOUBLE_EQ(x.valor.toDouble(), k.valor);
             EXPECT_EQ(FormatoEstilo(f, x.estilo), "#,##0.00");
         } else {
-            if (*k.texto) EXPECT_NE(x.tipo, "");
+            if (*k.texto) {
+                EXPECT_NE(x.tipo, "");
+            }
             EXPECT_EQ(x.valor, QString(k.texto).trimmed());
         }
     }
