@@ -178,6 +178,18 @@ TEST_P(FormControlLiq, DetalleEnExcelConTodasSusColumnas) {
         EXPECT_EQ(FormatoEstilo(abiertos[0], x.estilo), "#,##0.00");
     }
     QFile::remove(abiertos[0]);
+
+    // By customer: twelve columns, each under its own header, "Total" last.
+    f.CargarDetalleCliente();
+    ASSERT_EQ(f.lstResumen->columnCount(), 12);
+    f.CmdExcel->click();
+    ASSERT_EQ(abiertos.size(), 2);
+    const auto cliente = CeldasXlsx(abiertos[1]);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(cliente.value(ModExportarExcel::LetraColumna(i) + "1").valor, f.lstResumen->headerItem()->text(i));
+    EXPECT_EQ(cliente.value("L1").valor, "Total");
+    EXPECT_DOUBLE_EQ(cliente.value("L4").valor.toDouble(), -24200);
+    QFile::remove(abiertos[1]);
     ModExportarExcel::EstablecerAbridor(nullptr);
 }
 
