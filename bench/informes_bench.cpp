@@ -263,7 +263,7 @@ private:
 void CierreDesnudo(Desnudas& d, const QDate& dia, const QString& guia, bool detalle) {
     const QString fecha = dia.toString("yyyy-MM-dd");
     d("SELECT TC, SUM(IMPORTE) AS IMPORTE FROM (SELECT MV_ASIENTOS.TC, CASE WHEN MV_ASIENTOS.\"DEBE-HABER\" = 'D' "
-      "THEN MV_ASIENTOS.IMPORTE ELSE MV_ASIENTOS.IMPORTE * -1 END AS IMPORTE FROM MV_ASIENTOS WHERE "
+      "THEN ABS(MV_ASIENTOS.IMPORTE) ELSE -ABS(MV_ASIENTOS.IMPORTE) END AS IMPORTE FROM MV_ASIENTOS WHERE "
       "MV_ASIENTOS.TC IN ('FC','NC','ND','FP','NCFP','TK','TKFC') AND SECUENCIA = 1 AND "
       "MV_ASIENTOS.IDVENDEDOR = ? AND MV_ASIENTOS.FECHA = ?) a GROUP BY TC ORDER BY TC",
       {kVendedor, fecha});
@@ -290,7 +290,8 @@ void CierreDesnudo(Desnudas& d, const QDate& dia, const QString& guia, bool deta
             delReparto = !n.empty() && n[0][0].toLongLong() > 0;
         }
         if (!delReparto) ctaCte.push_back(clave);
-        d("SELECT SUM(MV_ASIENTOS.IMPORTE) AS TOTALCH FROM MV_ASIENTOS INNER JOIN MA_CUENTAS "
+        d("SELECT SUM(CASE WHEN MV_ASIENTOS.\"DEBE-HABER\" = 'D' THEN ABS(MV_ASIENTOS.IMPORTE) "
+          "ELSE -ABS(MV_ASIENTOS.IMPORTE) END) AS TOTALCH FROM MV_ASIENTOS INNER JOIN MA_CUENTAS "
           "ON MV_ASIENTOS.CUENTA = MA_CUENTAS.CODIGO WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ? "
           "AND MA_CUENTAS.MEDIODEPAGO <> 'EF'",
           clave);
@@ -312,7 +313,7 @@ void CierreDesnudo(Desnudas& d, const QDate& dia, const QString& guia, bool deta
         }
     }
     if (guia.isEmpty())
-        d("SELECT COALESCE(DETALLE, '') || ' ' || COALESCE(MA_CUENTAS.DESCRIPCION, '') AS DETALLE, IMPORTE "
+        d("SELECT COALESCE(DETALLE, '') || ' ' || COALESCE(MA_CUENTAS.DESCRIPCION, '') AS DETALLE, ABS(IMPORTE) AS IMPORTE "
           "FROM MV_ASIENTOS INNER JOIN MA_CUENTAS ON CUENTA = CODIGO WHERE SECUENCIA = 1 AND TC = ? AND "
           "MV_ASIENTOS.IDVENDEDOR = ? AND MV_ASIENTOS.FECHA = ? ORDER BY MV_ASIENTOS.ID",
           {kTipoGasto, kVendedor, fecha});

@@ -111,6 +111,8 @@ Diseno LeerDiseno(const QByteArray& json, const QString& nombre) {
         grupo.campo = go.value("campo").toString();
         grupo.encabezado = LeerBanda(go.value("encabezado"), nombre);
         grupo.pie = LeerBanda(go.value("pie"), nombre);
+        grupo.juntos = go.value("juntos").toBool(false);
+        grupo.continuacion = go.value("continuacion").toString(grupo.continuacion);
         d.grupos << grupo;
     }
     if (d.ancho <= 0 || d.alto < 0) throw ErrorReporte("El reporte " + nombre + " tiene una pagina sin medidas");

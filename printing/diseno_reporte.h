@@ -49,6 +49,11 @@ struct Banda {
 struct Grupo {
     QString campo;
     Banda encabezado, pie;
+    // Keep together: a group that fits on a page starts on a new page rather
+    // than being cut; one that does not fit repeats its header, marked with
+    // `continuacion`, at the top of every page it runs on to.
+    bool juntos = false;
+    QString continuacion = QString::fromUtf8("(continuación)");
 };
 
 struct Diseno {

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace Reportes {
 
@@ -77,6 +78,8 @@ public:
 
     Documento Ejecutar(const QString& seleccion, const QVariantList& valores) {
         const QList<Fila> filas = LeerFilas(c_, d_.consulta, seleccion, valores);
+        filas_ = &filas;
+        abiertos_ = QVector<std::optional<Fila>>(d_.grupos.size());
         doc_.nombre = d_.nombre;
         doc_.filas = int(filas.size());
         QStringList campos;
@@ -101,19 +104,20 @@ public:
             const Fila& f = filas[i];
             const int corte = i == 0 ? 0 : PrimerCorte(filas[i - 1], f);
             if (i > 0)
-                for (int g = int(d_.grupos.size()) - 1; g >= corte; --g) Colocar(d_.grupos[g].pie, filas[i - 1], g);
+                for (int g = int(d_.grupos.size()) - 1; g >= corte; --g) CerrarGrupo(g, filas[i - 1]);
             for (int g = corte; g < d_.grupos.size(); ++g) {
                 totales_.Reiniciar(g);
-                Colocar(d_.grupos[g].encabezado, f, g);
+                AbrirGrupo(g, i);
             }
             totales_.Sumar(f);
             ultima_ = f;
             Colocar(d_.detalle, f, totales_.NivelReporte());
         }
         if (!filas.isEmpty())
-            for (int g = int(d_.grupos.size()) - 1; g >= 0; --g) Colocar(d_.grupos[g].pie, filas.last(), g);
+            for (int g = int(d_.grupos.size()) - 1; g >= 0; --g) CerrarGrupo(g, filas.last());
         Colocar(d_.pie, filas.isEmpty() ? Fila() : filas.last(), totales_.NivelReporte());
         CerrarPagina();
+        filas_ = nullptr;
         const QString total = QString::number(doc_.paginas.size());
         for (Pagina& p : doc_.paginas)
             for (Trazo& t : p.trazos) t.texto.replace(kPaginas, total);
@@ -141,6 +145,93 @@ private:
         doc_.paginas << p;
         y_ = d_.margenSuperior;
         ColocarAqui(d_.encabezadoPagina, fila, totales_.NivelReporte(), d_.margenIzquierdo);
+        // A kept-together group that runs on: its header again, marked.
+        for (int g = 0; g < abiertos_.size(); ++g)
+            if (abiertos_[g]) RepetirEncabezado(g, *abiertos_[g]);
+    }
+
+    // Where the content of a page starts: below the page header and the
+    // headers repeated there.
+    double InicioPagina() const {
+        double y = d_.margenSuperior + d_.encabezadoPagina.alto;
+        for (int g = 0; g < abiertos_.size(); ++g)
+            if (abiertos_[g]) y += d_.grupos[g].encabezado.alto;
+        return y;
+    }
+
+    void AbrirGrupo(int g, int i) {
+        const Grupo& grupo = d_.grupos[g];
+        const Fila& f = (*filas_)[i];
+        if (grupo.juntos && !Continuo()) {
+            // A group that would be cut but fits on a page of its own starts one.
+            const double alto = AltoGrupo(g, i);
+            const double inicio = InicioPagina();
+            if (y_ + alto > Limite() && alto <= Limite() - inicio && y_ > inicio + 0.01) {
+                CerrarPagina();
+                NuevaPagina(f);
+            }
+        }
+        Colocar(grupo.encabezado, f, g);
+        if (grupo.juntos) abiertos_[g] = f;
+    }
+
+    void CerrarGrupo(int g, const Fila& ultima) {
+        Colocar(d_.grupos[g].pie, ultima, g);
+        abiertos_[g].reset();
+    }
+
+    void RepetirEncabezado(int g, const Fila& fila) {
+        const Grupo& grupo = d_.grupos[g];
+        if (grupo.encabezado.Vacia()) return;
+        continuacion_ = grupo.continuacion;
+        ColocarEn(grupo.encabezado, fila, g, d_.margenIzquierdo, y_);
+        continuacion_.clear();
+        bool marcado = false;
+        for (const Elemento& e : grupo.encabezado.elementos)
+            if (e.texto.contains("{#CONTINUA}", Qt::CaseInsensitive)) marcado = true;
+        if (!marcado && !grupo.continuacion.isEmpty()) {
+            Trazo t;
+            t.rect = QRectF(d_.margenIzquierdo, y_, AnchoUtil(), std::min(5.0, std::max(grupo.encabezado.alto, 1.0)));
+            t.texto = grupo.continuacion;
+            t.alineacion = Alineacion::Derecha;
+            t.fuente = d_.fuente;
+            t.puntos = d_.puntos;
+            t.cursiva = true;
+            doc_.paginas.last().trazos << t;
+        }
+        y_ += grupo.encabezado.alto;
+    }
+
+    // Height of group g opened at row i: its header, its rows with the inner
+    // groups' headers and footers, and its footer, subreports included.
+    double AltoGrupo(int g, int i) {
+        const QList<Fila>& filas = *filas_;
+        const int n = int(d_.grupos.size());
+        int j = i;
+        while (j + 1 < filas.size() && PrimerCorte(filas[j], filas[j + 1]) > g) ++j;
+        double alto = AltoBanda(d_.grupos[g].encabezado, filas[i]);
+        for (int k = i; k <= j; ++k) {
+            const int corte = k == i ? g + 1 : PrimerCorte(filas[k - 1], filas[k]);
+            for (int h = std::max(corte, g + 1); h < n; ++h) alto += AltoBanda(d_.grupos[h].encabezado, filas[k]);
+            alto += AltoBanda(d_.detalle, filas[k]);
+            const int sigue = k == j ? g + 1 : PrimerCorte(filas[k], filas[k + 1]);
+            for (int h = n - 1; h >= std::max(sigue, g + 1); --h) alto += AltoBanda(d_.grupos[h].pie, filas[k]);
+        }
+        return alto + AltoBanda(d_.grupos[g].pie, filas[j]);
+    }
+
+    double AltoBanda(const Banda& b, const Fila& fila) {
+        if (b.Vacia()) return 0;
+        double alto = b.alto;
+        for (const Elemento& e : b.elementos) {
+            if (e.tipo != Elemento::Tipo::Subreporte) continue;
+            const Diseno& sub = DisenoSubreporte(e.reporte);
+            const QList<Fila>& filas = FilasSubreporte(e, fila);
+            if (filas.isEmpty()) continue;
+            alto += (sub.encabezado.Vacia() ? 0 : sub.encabezado.alto) + filas.size() * sub.detalle.alto +
+                    (sub.pie.Vacia() ? 0 : sub.pie.alto);
+        }
+        return alto;
     }
 
     void CerrarPagina() {
@@ -157,7 +248,7 @@ private:
     void Colocar(const Banda& b, const Fila& fila, int nivel, double x0 = -1) {
         if (b.Vacia()) return;
         if (x0 < 0) x0 = d_.margenIzquierdo;
-        if (y_ + b.alto > Limite() && y_ > d_.margenSuperior + d_.encabezadoPagina.alto + 0.01) {
+        if (y_ + b.alto > Limite() && y_ > InicioPagina() + 0.01) {
             CerrarPagina();
             NuevaPagina(fila);
         }
@@ -214,7 +305,8 @@ private:
             if (clase == "@") {
                 salida += formulas_.value(nombre);
             } else if (clase == "#") {
-                if (nombre == "PAGINA") salida += QString::number(doc_.paginas.size());
+                if (nombre == "CONTINUA") salida += continuacion_;
+                else if (nombre == "PAGINA") salida += QString::number(doc_.paginas.size());
                 else if (nombre == "PAGINAS") salida += kPaginas;
                 else if (nombre == "HOY") salida += QDate::currentDate().toString("dd/MM/yyyy");
             } else {
@@ -232,13 +324,29 @@ private:
         return it->second;
     }
 
-    void Subreporte(const Elemento& e, const Fila& fila, double x0) {
+    // A subreport's rows for a parent row, read once (measuring a kept
+    // group reads them before they are printed).
+    const QList<Fila>& FilasSubreporte(const Elemento& e, const Fila& fila) {
         const Diseno& sub = DisenoSubreporte(e.reporte);
         QVariantList valores;
-        for (const QString& p : e.parametros) valores << fila.value(p.trimmed().toUpper());
-        QString consulta = sub.consulta;
-        consulta.replace("{SELECCION}", "1 = 1");
-        const QList<Fila> filas = LeerFilas(c_, consulta, QString(), valores);
+        QStringList clave{e.reporte};
+        for (const QString& p : e.parametros) {
+            valores << fila.value(p.trimmed().toUpper());
+            clave << Texto(valores.last());
+        }
+        const QString k = clave.join(QChar(0x1F));
+        auto it = filasSubreportes_.find(k);
+        if (it == filasSubreportes_.end()) {
+            QString consulta = sub.consulta;
+            consulta.replace("{SELECCION}", "1 = 1");
+            it = filasSubreportes_.emplace(k, LeerFilas(c_, consulta, QString(), valores)).first;
+        }
+        return it->second;
+    }
+
+    void Subreporte(const Elemento& e, const Fila& fila, double x0) {
+        const Diseno& sub = DisenoSubreporte(e.reporte);
+        const QList<Fila> filas = FilasSubreporte(e, fila);
         if (filas.isEmpty()) return;
         QStringList campos;
         CamposSumados(sub.pie, campos);
@@ -262,6 +370,10 @@ private:
     Fila ultima_;
     double y_ = 0;
     std::map<QString, Diseno> subreportes_; // node-based: references stay valid while nested subreports load
+    std::map<QString, QList<Fila>> filasSubreportes_;
+    const QList<Fila>* filas_ = nullptr;
+    QVector<std::optional<Fila>> abiertos_; // header row of each kept-together group now open
+    QString continuacion_;                  // {#CONTINUA} while a header is repeated
 };
 
 } // namespace

@@ -21,7 +21,7 @@ constexpr lxw_color_t kGris = 0xC0C0C0;   // colour index 15
 constexpr lxw_color_t kAzul = 0x0000FF;   // colour index 5
 constexpr lxw_color_t kRojo = 0xFF0000;
 
-enum class Clase { General, Entero, Decimal, Texto, Fecha, FechaHora, Negrita };
+enum class Clase { General, Entero, Decimal, Texto, Fecha, FechaHora, Negrita, EnteroNegrita, DecimalNegrita };
 
 // One format per kind of cell and fill, made on first use.
 class Formatos {
@@ -38,6 +38,11 @@ public:
         case Clase::Fecha: format_set_num_format(f, "dd/mm/yyyy"); break;
         case Clase::FechaHora: format_set_num_format(f, "dd/mm/yyyy hh:mm:ss"); break;
         case Clase::Negrita: format_set_bold(f); break;
+        case Clase::EnteroNegrita: format_set_bold(f); break;
+        case Clase::DecimalNegrita:
+            format_set_bold(f);
+            format_set_num_format(f, "#,##0.00");
+            break;
         default: break;
         }
         if (gris) {
@@ -49,7 +54,7 @@ public:
 
 private:
     lxw_workbook* wb_;
-    lxw_format* cache_[int(Clase::Negrita) + 1][2] = {};
+    lxw_format* cache_[int(Clase::DecimalNegrita) + 1][2] = {};
 };
 
 lxw_datetime FechaExcel(const QDate& f, const QTime& h) {
@@ -275,6 +280,7 @@ QString ExportadorExcel::Exportar(const QString& sql, const QVariantList& valore
     }
     const int filaEncabezado = f; // 0-based
     QVector<Moneda> sumas(nCampos);
+    QVector<bool> decimal(nCampos, false); // a column with any decimal cell: its total shows decimals too
     QVector<bool> totaliza(nCampos, false);
     if (!o.camposTotaliza.isEmpty())
         for (const QString& nombre : o.camposTotaliza.split(u','))
@@ -313,6 +319,7 @@ QString ExportadorExcel::Exportar(const QString& sql, const QVariantList& valore
                 }
                 const bool entero = tipo == TipoDato::Numerico ||
                                     (tipo != TipoDato::Decimal && v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float);
+                if (!entero) decimal[i] = true;
                 worksheet_write_number(hoja, r, col, d, fmt.De(entero ? Clase::Entero : Clase::Decimal, gris));
                 continue;
             }
@@ -353,7 +360,8 @@ QString ExportadorExcel::Exportar(const QString& sql, const QVariantList& valore
                 const QString l = LetraColumna(i);
                 const QString formula = QStringLiteral("=SUM(%1%2:%1%3)").arg(l).arg(filaEncabezado + 2).arg(r + 1);
                 worksheet_write_formula_num(hoja, r + 1, lxw_col_t(i), formula.toUtf8().constData(),
-                                            fmt.De(Clase::Negrita, false), sumas[i].ADouble());
+                                            fmt.De(decimal[i] ? Clase::DecimalNegrita : Clase::EnteroNegrita, false),
+                                            sumas[i].ADouble());
             }
         }
     }

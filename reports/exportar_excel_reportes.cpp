@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <xlsxwriter.h>
+#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 
@@ -104,8 +105,27 @@ struct FormatosCelda {
     lxw_format* general;
 };
 
-// A cell as the forms show it: a date goes out as a date, a positive amount
-// as a number ("1.234,56" is 1234.56), anything else (0 or less too) as text.
+} // namespace
+
+bool LeerImporteCelda(const QString& texto, Moneda& importe) {
+    bool digito = false;
+    for (QChar ch : texto)
+        if (ch.isDigit()) { digito = true; break; }
+    if (!digito) return false;
+    try {
+        importe = Moneda::DesdeTexto(texto);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+namespace {
+
+// A cell as the forms show it: a date goes out as a date, an amount as a
+// number with the amount format, whatever its sign ("-380.900,50", "0,00",
+// "18500"); a written workbook does not turn texts into numbers by itself.
+// Anything else stays text.
 void EscribirCelda(lxw_worksheet* hoja, int r, int c, const QString& valor, const FormatosCelda& f) {
     const QString t = valor.trimmed();
     const QDate d = FechaDeCelda(t);
@@ -115,9 +135,9 @@ void EscribirCelda(lxw_worksheet* hoja, int r, int c, const QString& valor, cons
         worksheet_write_datetime(hoja, r, lxw_col_t(c), &x, f.fecha);
         return;
     }
-    const Moneda m = Utilidades::TextoAMoneda(t);
-    if (m > Moneda()) {
-        worksheet_write_number(hoja, r, lxw_col_t(c), m.ADouble(), t.contains(u',') ? f.importe : f.general);
+    Moneda m;
+    if (LeerImporteCelda(t, m)) {
+        worksheet_write_number(hoja, r, lxw_col_t(c), m.ADouble(), f.importe);
         return;
     }
     worksheet_write_string(hoja, r, lxw_col_t(c), t.toUtf8().constData(), f.general);
@@ -158,7 +178,7 @@ QString ExportaExcelHFlexGrid(const GrillaExportar& g, bool preview, const QStri
         QStringList titulos{QString()};
         QVector<int> anchos{0};
         for (int c = 0; c < g.Cols(); ++c) {
-            if (g.anchos[c] > 50 || g.anchos[c] == -1) {
+            if (g.anchos[c] != 0) { // hidden columns have no width
                 columnas << c;
                 titulos << g.Texto(0, c);
                 anchos << g.anchos[c];
@@ -187,16 +207,24 @@ QString ExportaExcelListView(const ListaExportar& l, bool preview, bool soloTild
     Turno turno;
     if (TurnoOcupado(turno)) return {};
     try {
-        int k = 0;
-        for (const auto& e : l.encabezados) if (e.ancho > 50) ++k;
-        QStringList titulos(k + 2);
-        QVector<int> anchos(k + 2, 0);
-        for (const auto& e : l.encabezados) {
-            if (e.ancho > 50 && e.posicion >= 1 && e.posicion <= k + 1) {
-                titulos[e.posicion] = e.texto;
-                anchos[e.posicion] = e.ancho;
-            }
+        // Every column the operator can see goes out, in screen order, under
+        // its own header; only hidden (zero-width) columns are left out.
+        QVector<int> columnas; // header indexes, by screen position
+        for (int c = 0; c < l.encabezados.size(); ++c)
+            if (l.encabezados[c].ancho > 0) columnas << c;
+        std::stable_sort(columnas.begin(), columnas.end(), [&](int a, int b) {
+            return l.encabezados[a].posicion < l.encabezados[b].posicion;
+        });
+        QVector<int> hojaDe(l.encabezados.size(), -1); // 0-based sheet column of each header
+        QStringList titulos{QString()};
+        QVector<int> anchos{0};
+        for (int k = 0; k < columnas.size(); ++k) {
+            hojaDe[columnas[k]] = k;
+            titulos << l.encabezados[columnas[k]].texto;
+            anchos << l.encabezados[columnas[k]].ancho;
         }
+        titulos << QString(); // the header row ends with one empty blue cell
+        anchos << -1;
         LibroExcel libro(DestinoTemporalExcel(), false);
         if (preview) worksheet_set_landscape(libro.hoja());
         EncabezadoExcel(libro.wb(), libro.hoja(), {}, {}, titulos, anchos);
@@ -207,12 +235,10 @@ QString ExportaExcelListView(const ListaExportar& l, bool preview, bool soloTild
             if (soloTildados && !item.tildado) continue;
             ++n;
             const int fila = n; // 0-based: sheet row n + 1; row 2 stays empty
-            for (int c = 0; c < l.encabezados.size(); ++c) {
-                const auto& e = l.encabezados[c];
-                if (e.ancho <= 50 || e.posicion < 1) continue;
+            for (int c : columnas) {
                 const QString t = item.textos.value(c);
-                if (c == 0) worksheet_write_string(libro.hoja(), fila, lxw_col_t(e.posicion - 1), t.trimmed().toUtf8().constData(), f.general);
-                else EscribirCelda(libro.hoja(), fila, e.posicion - 1, t, f);
+                if (c == 0) worksheet_write_string(libro.hoja(), fila, lxw_col_t(hojaDe[c]), t.trimmed().toUtf8().constData(), f.general);
+                else EscribirCelda(libro.hoja(), fila, hojaDe[c], t, f);
             }
         }
         const QString archivo = libro.Cerrar();

@@ -6,6 +6,7 @@
 // one export runs at a time.
 
 #include "conexiondatos.h"
+#include "moneda.h"
 
 #include <QString>
 #include <QStringList>
@@ -38,6 +39,10 @@ struct ListaExportar {
 // Tests replace it; the default hands the file to the desktop.
 using Abridor = std::function<bool(const QString& archivo)>;
 void EstablecerAbridor(Abridor a);
+
+// Whether a cell's text is an amount the money reader takes whole
+// ("1.234,56", "-5,00", "0", "18500"); the amount, when it is.
+bool LeerImporteCelda(const QString& texto, Moneda& importe);
 
 // Column letters of a 0-based index: A..Z, AA..AZ, BA ... XFD.
 // A negative index throws std::out_of_range.

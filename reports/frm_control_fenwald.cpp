@@ -1,7 +1,9 @@
 #include "frm_control_fenwald.h"
 
+#include "config_form.h"
 #include "controles_formulario.h"
 #include "dialogos.h"
+#include "estilo_form.h"
 #include "exportar_excel_reportes.h"
 #include "informe_cierre.h"
 #include "lib_clscons3.h"
@@ -142,6 +144,20 @@ FrmControlFenwald::FrmControlFenwald(ConexionDatos& c, QWidget* padre) : QDialog
     connect(CmdExcel, &QPushButton::clicked, this,
             [this] { ModExportarExcel::ExportaExcelListView(ParaExportar(), true, false); });
     connect(cmdSalir, &QPushButton::clicked, this, &QDialog::accept);
+    Cargar();
+}
+
+void FrmControlFenwald::Cargar() {
+    // The form's load: its look, the user's saved layout (never saved back
+    // from here) and the status bar. A failing step is shown and the next runs.
+    const QString rutina = "Form_Load";
+    EjecutarPaso(rutina, [this] { AplicarEstiloForm(this, true); });
+    EjecutarPaso(rutina, [this] { FormateaFormulario(this); });
+    EjecutarPaso(rutina, [this] { CargaConfigForm(this, QString(), QString()); });
+    EjecutarPaso(rutina, [this] { CargaBarraEstado(sbStatusBar, QString()); });
+    const QSignalBlocker b(SSTab1);
+    SSTab1->setCurrentIndex(0);
+    lstResumen->setVisible(true);
 }
 
 bool FrmControlFenwald::CampoValida(int indice) {
@@ -219,6 +235,9 @@ bool FrmControlFenwald::eventFilter(QObject* o, QEvent* e) {
         break;
     case QEvent::KeyPress: {
         auto* k = static_cast<QKeyEvent*>(e);
+        // F5 typed in a field is not the form's: the search opens with the
+        // right button or " Consultar".
+        if (k->key() == Qt::Key_F5) return true;
         if (ControlesFormulario::EsTeclaAvance(k->key())) {
             Avanzar(i, k->key());
             return true;
@@ -239,7 +258,9 @@ bool FrmControlFenwald::eventFilter(QObject* o, QEvent* e) {
 }
 
 void FrmControlFenwald::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_F5) {
+    // Only while the form itself, and none of its controls, holds the focus.
+    QWidget* foco = focusWidget();
+    if (e->key() == Qt::Key_F5 && (!foco || foco == this)) {
         ConsultarCampo();
         return;
     }

@@ -50,6 +50,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    void Cargar();
     void Cargar(ListaControl (ControlLiquidacion::*carga)());
     void Pintar(const ListaControl& l);
     void Avanzar(int indice, int tecla);

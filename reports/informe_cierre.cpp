@@ -130,9 +130,11 @@ QVector<FilaInforme> InformeCierreReparto::CargarTotalReparto(bool detalle) {
     // Documents by type.
     Moneda totalDocumentos;
     {
+        // The side comes from DEBE-HABER and the size from the absolute
+        // amount: line 1 of a credit note is already stored negative.
         const QString sql = QString("SELECT TC, SUM(IMPORTE) AS IMPORTE FROM (SELECT MV_ASIENTOS.TC, "
-                                    "CASE WHEN MV_ASIENTOS.\"DEBE-HABER\" = 'D' THEN MV_ASIENTOS.IMPORTE "
-                                    "ELSE MV_ASIENTOS.IMPORTE * -1 END AS IMPORTE FROM MV_ASIENTOS "
+                                    "CASE WHEN MV_ASIENTOS.\"DEBE-HABER\" = 'D' THEN ABS(MV_ASIENTOS.IMPORTE) "
+                                    "ELSE -ABS(MV_ASIENTOS.IMPORTE) END AS IMPORTE FROM MV_ASIENTOS "
                                     "WHERE MV_ASIENTOS.TC IN %1 AND SECUENCIA = 1%2) a GROUP BY TC ORDER BY TC")
                                 .arg(kTiposDocumento, filtro);
         auto rs = c_.AbrirRecordset(sql, valoresFiltro);
@@ -199,7 +201,8 @@ QVector<FilaInforme> InformeCierreReparto::CargarTotalReparto(bool detalle) {
             }
 
             const QVariant ch = c_.Escalar(
-                "SELECT SUM(MV_ASIENTOS.IMPORTE) AS TOTALCH FROM MV_ASIENTOS INNER JOIN MA_CUENTAS "
+                "SELECT SUM(CASE WHEN MV_ASIENTOS.\"DEBE-HABER\" = 'D' THEN ABS(MV_ASIENTOS.IMPORTE) "
+                "ELSE -ABS(MV_ASIENTOS.IMPORTE) END) AS TOTALCH FROM MV_ASIENTOS INNER JOIN MA_CUENTAS "
                 "ON MV_ASIENTOS.CUENTA = MA_CUENTAS.CODIGO WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ? "
                 "AND MA_CUENTAS.MEDIODEPAGO <> 'EF'",
                 clave);
@@ -239,7 +242,7 @@ QVector<FilaInforme> InformeCierreReparto::CargarTotalReparto(bool detalle) {
             QVariantList v{tipoGasto};
             v += valoresFiltro;
             rs = c_.AbrirRecordset("SELECT COALESCE(DETALLE, '') || ' ' || COALESCE(MA_CUENTAS.DESCRIPCION, '') AS DETALLE, "
-                                   "IMPORTE FROM MV_ASIENTOS INNER JOIN MA_CUENTAS ON CUENTA = CODIGO "
+                                   "ABS(IMPORTE) AS IMPORTE FROM MV_ASIENTOS INNER JOIN MA_CUENTAS ON CUENTA = CODIGO "
                                    "WHERE SECUENCIA = 1 AND TC = ?" + filtro + " ORDER BY MV_ASIENTOS.ID",
                                    v);
         }

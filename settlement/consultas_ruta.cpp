@@ -56,10 +56,11 @@ const QString PagoDocumento =
 const QString CantidadesComprobante =
     "SELECT COUNT(*), SUM(CANT_BL), SUM(CANT_KG) FROM V_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = ? AND TC = ?";
 
-// One row per note: its lines summed, the amount included.
+// One row per note: its lines summed, the amount included (a line's
+// IMPORTE is its unit price per kilogram).
 const QString ResumenRemitos =
     "SELECT a.NOMBRE, a.TC, a.IDCOMPROBANTE, a.FECHA, SUM(c.CANT_BL) AS CANT_BL, SUM(c.CANT_KG) AS CANT_KG,"
-    " SUM(c.IMPORTE) AS IMPORTE"
+    " SUM(c.IMPORTE * c.CANT_KG) AS IMPORTE"
     " FROM V_MV_CPTE a INNER JOIN V_MV_CPTEINSUMOS c ON a.TC = c.TC AND a.IDCOMPROBANTE = c.IDCOMPROBANTE"
     " WHERE UPPER(a.TC) = 'RM' AND a.IDVENDEDOR = ? AND a.FECHA = ?"
     " GROUP BY a.ID, a.NOMBRE, a.TC, a.IDCOMPROBANTE, a.FECHA ORDER BY a.IDCOMPROBANTE, a.ID";

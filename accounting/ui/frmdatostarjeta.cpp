@@ -2,6 +2,7 @@
 
 #include "controles_formulario.h"
 #include "dialogos.h"
+#include "estilo_form.h"
 #include "registro_errores.h"
 #include "utilidades.h"
 
@@ -133,6 +134,7 @@ QString FrmDatosTarjeta::TextoCampo(const QString& dataField) const { return Tex
 void FrmDatosTarjeta::AsignarCampo(const QString& dataField, const QString& texto) { PonerTexto(Campo(dataField), texto); }
 
 void FrmDatosTarjeta::Cargar() {
+    EjecutarPaso("Form_Load", [this] { AplicarEstiloForm(this, true); });
     lblTarjeta->setText(pCodigoCta + " - " + pDescripcionCta);
     AsignarDatos();
     cargado_ = true;

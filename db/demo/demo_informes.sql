@@ -1,6 +1,7 @@
 -- Datos del control de liquidacion: tipos de articulo, el articulo de cada
 -- renglon de las facturas de ejemplo y un remito de carga del reparto del
--- vendedor 1 de ayer. Corre despues de demo_consultas.sql.
+-- vendedor 1 de ayer, con los precios unitarios de sus articulos. Corre
+-- despues de demo_consultas.sql.
 
 INSERT INTO V_TA_TIPOARTICULO (IDTIPO, DESCRIPCION) VALUES ('   1', 'ALMACEN');
 
@@ -14,7 +15,7 @@ INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, IDCOMPLEMENTO, SUCURSAL, NUMERO
 VALUES ({AYER}, 'RM', '000100000900R', '0', '0001', '00000900', 'R', '1120100001', 'ALMACEN LOS ANDES S.R.L.', '   1', '   1', 'ADMIN');
 
 INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDARTICULO, DESCRIPCION, CANT_BL, CANT_KG, CANTIDAD, IMPORTE)
-VALUES ('RM', '000100000900R', '                      101', 'YERBA MATE SUAVE 1KG', 60, 300, 60, 0);
+VALUES ('RM', '000100000900R', '                      101', 'YERBA MATE SUAVE 1KG', 60, 300, 60, 1760);
 
 INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDARTICULO, DESCRIPCION, CANT_BL, CANT_KG, CANTIDAD, IMPORTE)
-VALUES ('RM', '000100000900R', '                      104', 'ARROZ LARGO FINO 1KG', 12, 60, 12, 0);
+VALUES ('RM', '000100000900R', '                      104', 'ARROZ LARGO FINO 1KG', 12, 60, 12, 1573);

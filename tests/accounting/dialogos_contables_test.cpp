@@ -191,6 +191,15 @@ TEST_F(DatosTarjeta, LecturaDeBandaConAmbosSeparadores) {
     EXPECT_EQ(f.TextoCampo("OBSERVACIONES"), "GOMEZ/ANA");
 }
 
+TEST_F(DatosTarjeta, AlCargarTomaElAspectoDelFormulario) {
+    int planos = 0;
+    for (auto* texto : f.findChildren<QLineEdit*>()) {
+        EXPECT_TRUE(texto->property("plano").toBool()) << texto->objectName().toStdString();
+        ++planos;
+    }
+    EXPECT_GT(planos, 0);
+}
+
 TEST_F(DatosTarjeta, NumeroTecleadoNoSeCorta) {
     f.AsignarCampo("SOCIO", "450912341234");
     Enter("SOCIO");

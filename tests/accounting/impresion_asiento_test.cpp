@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QPrintPreviewDialog>
+#include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -145,4 +147,80 @@ TEST_P(ImpresionAsiento, AsientoPorCentroDeCostoConSubreporte) {
     EXPECT_TRUE(texto.contains("ADM")) << texto.toStdString();
     EXPECT_TRUE(texto.contains("VTA"));
     EXPECT_TRUE(texto.contains("150.000,50")) << "total de los centros";
+}
+
+// Twenty entries of 2 to 10 lines (one of 70, longer than a page) printed to
+// PDF: no entry's lines, total or cost-centre distribution leave the page of
+// its header; the long one repeats its header, marked, on every page.
+TEST_P(ImpresionAsiento, VeinteAsientosSinCortarNingunoEnPdf) {
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty()) GTEST_SKIP() << "falta pdftotext (poppler-utils)";
+    c().Ejecutar("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('1110100001', 'CAJA PESOS'), "
+                 "('1120100002', 'SUPERMERCADO EL SOL S.A.')");
+    const int kLargo = 13;
+    QMap<int, int> renglones; // entry -> lines
+    const QString sql = "INSERT INTO MV_ASIENTOS (FECHA, MES_OPERATIVO, \"NUMERO ASIENTO\", CUENTA, SECUENCIA, "
+                        "\"DEBE-HABER\", IMPORTE, PERIODO, TC, SUCURSAL, NUMERO, LETRA, TIPO_REG, DETALLE) "
+                        "VALUES ('2024-03-15', 3, ?, ?, ?, ?, ?, 2024, 'CBCT', '0001', ?, 'X', 'CO', ?)";
+    for (int n = 1; n <= 20; ++n) {
+        const int lineas = n == kLargo ? 70 : 2 + (n * 5) % 9;
+        renglones[n] = lineas;
+        const QString numero = QString::number(n).rightJustified(8, '0');
+        for (int k = 1; k <= lineas; ++k) {
+            // The last line credits the others, stored negative as a line 1 may be.
+            const bool haber = k == lineas;
+            const Moneda importe = Moneda::DesdeEntero(haber ? -(lineas - 1) * 100 * n : 100 * n);
+            c().Ejecutar(sql, {n, haber ? "1120100002" : "1110100001", k, haber ? "H" : "D", QVariant::fromValue(importe),
+                               numero, QString("Renglon %1 asiento %2").arg(k).arg(n)});
+        }
+        if (n % 4 == 0)
+            for (int k = 1; k <= 3; ++k)
+                c().Ejecutar("INSERT INTO @ADMIN_MV_ASIENTOSCCOSTO (MES_OPERATIVO, \"NUMERO ASIENTO\", PERIODO, TIPO_REG, "
+                             "CUENTA, SECUENCIA, IMPORTE, CCOSTO, DETALLE) VALUES (3, ?, 2024, 'CO', '1110100001', ?, 10, "
+                             "'ADM', ?)",
+                             {n, k, QString("Centro %1 asiento %2").arg(k).arg(n)});
+    }
+    static const QRegularExpression encabezado(R"(Asiento N\S* (\d{6}))");
+    static const QRegularExpression renglon(R"((?:Renglon|Centro) \d+ asiento (\d+))");
+    for (const QString reporte : {"Asientos", "AsientoCCosto"}) {
+        SCOPED_TRACE(reporte.toStdString());
+        MotorReportesQt& motor = InstalarMotorReportesQt();
+        motor.Destino = MotorReportes::DestinoPdf;
+        motor.ArchivoPdf = dir.filePath(reporte + ".pdf");
+        ASSERT_TRUE(motor.Imprimir(reporte, {"EMPRESA = 'X'", "ENQUEMONEDA = '1'"}, "MV_ASIENTOS.TC = ?", {"CBCT"}));
+        QProcess p;
+        p.start(pdftotext, {"-layout", motor.ArchivoPdf, "-"});
+        ASSERT_TRUE(p.waitForFinished(20000));
+        const QStringList paginas = QString::fromUtf8(p.readAllStandardOutput()).split('\f', Qt::SkipEmptyParts);
+        ASSERT_GT(paginas.size(), 5);
+        QMap<int, int> vistos, primeros, continuados;
+        for (int pag = 0; pag < paginas.size(); ++pag) {
+            int actual = -1;
+            for (const QString& linea : paginas[pag].split('\n')) {
+                if (const auto m = encabezado.match(linea); m.hasMatch()) {
+                    actual = m.captured(1).toInt();
+                    (linea.contains(QString::fromUtf8("(continuación)")) ? continuados : primeros)[actual]++;
+                } else if (const auto r = renglon.match(linea); r.hasMatch()) {
+                    EXPECT_EQ(r.captured(1).toInt(), actual) << "page " << pag + 1 << ": " << linea.toStdString();
+                    if (linea.contains("Renglon")) vistos[actual]++;
+                } else if (linea.contains("Totales del asiento")) {
+                    ASSERT_NE(actual, -1) << "page " << pag + 1 << ": a total alone";
+                    const QString total = Reportes::Formatear(Moneda::DesdeEntero((renglones[actual] - 1) * 100 * actual).TextoSql(),
+                                                   "moneda");
+                    EXPECT_TRUE(linea.contains(total)) << linea.toStdString() << " / " << total.toStdString();
+                }
+            }
+        }
+        for (int n = 1; n <= 20; ++n) {
+            SCOPED_TRACE(n);
+            EXPECT_EQ(vistos[n], renglones[n]);
+            EXPECT_EQ(primeros[n], 1);
+            if (n == kLargo) {
+                EXPECT_GE(continuados[n], 1);
+            } else {
+                EXPECT_EQ(continuados[n], 0) << "an entry that fits is never continued";
+            }
+        }
+        InstalarMotorReportes(nullptr);
+    }
 }

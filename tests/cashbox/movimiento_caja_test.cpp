@@ -206,7 +206,7 @@ TEST_P(MovimientoCajaPrueba, DosPuestosGrabanCienCadaUnoALaVez) {
               2 * kPorPuesto);
     // Every entry balances.
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM (SELECT \"NUMERO ASIENTO\" FROM MV_ASIENTOS WHERE TC = 'CC' "
-                    "GROUP BY \"NUMERO ASIENTO\" HAVING SUM(CASE WHEN \"DEBE-HABER\" = 'D' THEN IMPORTE ELSE -IMPORTE END) "
+                    "GROUP BY \"NUMERO ASIENTO\" HAVING SUM(CASE WHEN \"DEBE-HABER\" = 'D' THEN ABS(IMPORTE) ELSE -ABS(IMPORTE) END) "
                     "<> 0) x")
                   .toInt(),
               0);

@@ -9,7 +9,9 @@
 
 #include <QFile>
 #include <QPrinterInfo>
+#include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 using namespace Reportes;
@@ -118,6 +120,50 @@ TEST_P(Reportes_, SaltosDePaginaConEncabezadoYPie) {
         }
         EXPECT_TRUE(linea);
         EXPECT_LE(fondo, 105.0) << "nada se imprime sobre el pie";
+    }
+}
+
+// Keep together: a group that fits on a page starts a page of its own; one
+// longer than a page repeats its header, marked, on each page it runs on to.
+TEST_P(Reportes_, GruposQueSeMantienenJuntos) {
+    const struct { const char* nombre; const char* alto; const char* encabezado; int minimoContinuados; } casos[] = {
+        {"Juntos", "\"alto\": 120", "Vendedor {VENDEDOR}", 0},
+        {"Largo", "\"alto\": 80", "Vendedor {VENDEDOR} {#CONTINUA}", 3},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        QByteArray diseno(kVentas);
+        diseno.replace("\"alto\": 120", k.alto);
+        diseno.replace("\"campo\": \"VENDEDOR\",", "\"campo\": \"VENDEDOR\", \"juntos\": true, \"continuacion\": \"(sigue)\",");
+        diseno.replace("\"texto\": \"Vendedor {VENDEDOR}\"", QByteArray("\"texto\": \"") + k.encabezado + "\"");
+        Escribir(QString(k.nombre) + ".json", diseno);
+        const Documento d = motor->Armar(k.nombre, {}, "VENDEDOR <> ?", {"ZETA"});
+        static const QRegularExpression cliente("^Cliente \\d+ de (\\w+)$"), vendedor("^Vendedor (\\w+)( \\(sigue\\))?\\s*$"),
+            total("^Total (\\w+)$");
+        int continuados = 0, clientes = 0;
+        QMap<QString, int> paginasDe;
+        for (int i = 0; i < d.paginas.size(); ++i) {
+            QString actual;
+            for (const Trazo& t : d.paginas[i].trazos) {
+                if (const auto m = vendedor.match(t.texto); m.hasMatch()) {
+                    actual = m.captured(1);
+                    if (m.capturedLength(2) > 0) ++continuados;
+                    else paginasDe[actual]++;
+                } else if (const auto c = cliente.match(t.texto); c.hasMatch()) {
+                    EXPECT_EQ(c.captured(1), actual) << "page " << i + 1;
+                    ++clientes;
+                } else if (const auto m = total.match(t.texto); m.hasMatch() && m.captured(1) != "general") {
+                    EXPECT_EQ(m.captured(1), actual) << "page " << i + 1;
+                }
+            }
+        }
+        EXPECT_EQ(clientes, 45);
+        EXPECT_EQ(paginasDe, (QMap<QString, int>{{"ANA", 1}, {"BETO", 1}, {"CARLA", 1}}));
+        if (k.minimoContinuados) {
+            EXPECT_GE(continuados, k.minimoContinuados);
+        } else {
+            EXPECT_EQ(continuados, 0);
+        }
     }
 }
 

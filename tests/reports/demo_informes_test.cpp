@@ -1,7 +1,9 @@
+#include "carga_ruta.h"
 #include "control_liquidacion.h"
 #include "demo_bd.h"
 #include "frm_control_reparto.h"
 #include "informe_cierre.h"
+#include "moneda.h"
 
 #include "base_prueba.h"
 
@@ -36,6 +38,78 @@ TEST_P(DemoInformes, RutaDelVendedor1) {
     ASSERT_FALSE(l.filas.isEmpty());
     EXPECT_EQ(l.filas.last()[0].texto, "Total");
     EXPECT_FALSE(cl.CargarDetalle().filas.isEmpty());
+}
+
+// The closing report's documents total is the main form's route total: a
+// credit note's line 1 is stored negative and counts once, as a credit.
+TEST_P(DemoInformes, TotalDeComprobantesIgualAlTotalDelReparto) {
+    DemoBD::Cargar(c());
+    const QString hoy = QDate::currentDate().toString("dd/MM/yyyy");
+    for (const QString vendedor : {"1", "2"}) {
+        SCOPED_TRACE(vendedor.toStdString());
+        PlanillaRuta planilla;
+        CargaRuta carga(c(), planilla);
+        carga.vendedor = vendedor;
+        carga.fecha = hoy;
+        carga.tcGasto = "CC";
+        ASSERT_EQ(carga.CargarDatos(), CargaRuta::Resultado::Completa);
+        ASSERT_FALSE(planilla.documentos.isEmpty());
+        const FilaDocumento& totales = planilla.documentos.last();
+        ASSERT_TRUE(totales.EsTotales());
+        EXPECT_EQ(totales.importe, planilla.totalReparto);
+
+        InformeCierreReparto inf(c());
+        inf.IdVendedor = vendedor;
+        inf.fhd = hoy;
+        const auto filas = inf.CargarTotalReparto(false);
+        QString total;
+        bool hayNotaDeCredito = false;
+        for (const auto& f : filas) {
+            if (f.Texto(0) == "TOTAL COMPROBANTES") total = f.Texto(1);
+            if (f.Texto(0) == "NC") {
+                hayNotaDeCredito = true;
+                EXPECT_TRUE(f.Texto(1).startsWith('-')) << f.Texto(1).toStdString();
+            }
+        }
+        EXPECT_TRUE(hayNotaDeCredito);
+        EXPECT_EQ(total, Formateado(planilla.totalReparto));
+        EXPECT_EQ(inf.totalCobranzasCtaCte + inf.totalCobranzasReparto, planilla.totalCobrado);
+        EXPECT_EQ(inf.totalGastos, planilla.totalGastos);
+    }
+}
+
+// The demo's article lines hold unit prices: in the settlement control each
+// voucher's "Total" (Importe x kilograms) is the voucher's own amount.
+TEST_P(DemoInformes, ControlDeLiquidacionConPreciosUnitarios) {
+    const QDate hoy(2026, 5, 11);
+    DemoBD::Cargar(c(), hoy);
+    int comparados = 0;
+    for (const auto& [vendedor, dia] : {std::pair{"1", hoy}, std::pair{"2", hoy}, std::pair{"1", hoy.addDays(-1)}}) {
+        ControlLiquidacion cl(c());
+        cl.vendedor = vendedor;
+        cl.fecha = dia.toString("dd/MM/yyyy");
+        const ListaControl l = cl.CargarDetalle();
+        ASSERT_FALSE(l.filas.isEmpty());
+        QString tc, id;
+        for (const auto& f : l.filas) {
+            if (!f[3].texto.trimmed().isEmpty()) {
+                tc = f[2].texto.trimmed();
+                id = f[3].texto.trimmed();
+                // A unit price, not a line total: a few thousand pesos a kilogram.
+                EXPECT_LT(Moneda::DesdeTexto(f[10].texto), Moneda::DesdeEntero(5000)) << id.toStdString();
+                continue;
+            }
+            if (f[0].texto.trimmed() == "tot" || tc.isEmpty()) continue;
+            const QVariant importe =
+                c().Escalar("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = ? AND IDCOMPROBANTE = ?", {tc, id});
+            if (importe.isNull()) continue; // the load note of yesterday has no amount of its own
+            SCOPED_TRACE((tc + " " + id).toStdString());
+            EXPECT_EQ(Moneda::DesdeTexto(f[11].texto), Moneda::DesdeVariant(importe));
+            ++comparados;
+            tc.clear();
+        }
+    }
+    EXPECT_GE(comparados, 10);
 }
 
 RENDALIA_EN_AMBOS_MOTORES(DemoInformes);

@@ -35,27 +35,32 @@ TEST(ExportaExcelHFlexGrid, CeldasYEncabezado) {
     InstalarDialogos(d);
     AbridorFalso ab;
     GrillaExportar g;
-    g.anchos = {100, 30, -1, 200};
-    g.filas = {{"Cpte", "oculta", "Fecha", "Importe"},
-               {"FC_0001000000012A", "x", "01/05/2026", "1.234,56"},
-               {"Total", "x", "1/5/2026", "-5,00"},
-               {"0,00", "x", "", "7"}};
+    g.anchos = {100, 0, -1, 200, 30};
+    g.filas = {{"Cpte", "oculta", "Fecha", "Importe", "Tc"},
+               {"FC_0001000000012A", "x", "01/05/2026", "1.234,56", "FC"},
+               {"Total", "x", "1/5/2026", "-5,00", "NC"},
+               {"0,00", "x", "", "7", "RM"}};
     const QString f = ExportaExcelHFlexGrid(g, true, "", "");
     ASSERT_FALSE(f.isEmpty());
     EXPECT_EQ(ab.abiertos, QStringList{f});
     const auto c = CeldasXlsx(f);
     EXPECT_EQ(c["A1"].valor, "Cpte");
-    EXPECT_EQ(c["B1"].valor, "Fecha");   // the narrow column is left out
+    EXPECT_EQ(c["B1"].valor, "Fecha");   // the hidden column is left out
     EXPECT_EQ(c["C1"].valor, "Importe");
+    EXPECT_EQ(c["D1"].valor, "Tc");      // a narrow one is seen, so it goes out
+    EXPECT_EQ(c["D3"].valor, "NC");
     EXPECT_EQ(c["A2"].valor, "FC_0001000000012A");
     EXPECT_EQ(c["C2"].tipo, "");                 // a number
     EXPECT_DOUBLE_EQ(c["C2"].valor.toDouble(), 1234.56);
     EXPECT_EQ(FormatoEstilo(f, c["C2"].estilo), "#,##0.00");
     EXPECT_DOUBLE_EQ(c["B2"].valor.toDouble(), 46143); // 2026-05-01 as an Excel date
     EXPECT_EQ(c["B3"].valor, "1/5/2026");          // a one-digit day stays text
-    EXPECT_EQ(c["C3"].valor, "-5,00");             // 0 or less goes out as text
-    EXPECT_EQ(c["A4"].valor, "0,00");
+    EXPECT_EQ(c["C3"].tipo, "");                   // negative amounts are numbers too
+    EXPECT_DOUBLE_EQ(c["C3"].valor.toDouble(), -5);
+    EXPECT_EQ(c["A4"].tipo, "");
+    EXPECT_DOUBLE_EQ(c["A4"].valor.toDouble(), 0);
     EXPECT_DOUBLE_EQ(c["C4"].valor.toDouble(), 7);
+    for (const char* ref : {"C3", "A4", "C4"}) EXPECT_EQ(FormatoEstilo(f, c[ref].estilo), "#,##0.00") << ref;
     QFile::remove(f);
     InstalarDialogos(nullptr);
 }
@@ -83,7 +88,7 @@ TEST(ExportaExcelListView, PosicionesTildadosYFechas) {
     InstalarDialogos(d);
     AbridorFalso ab;
     ListaExportar l;
-    l.encabezados = {{"Vendedor", 100, 1}, {"oculta", 20, 3}, {"Importe", 120, 2}};
+    l.encabezados = {{"Vendedor", 100, 1}, {"oculta", 0, 3}, {"Importe", 120, 2}};
     l.items = {{true, {" 12 ", "z", "1.000,00"}}, {false, {"13", "z", "2,00"}}};
     QString f = ExportaExcelListView(l, true, true);
     auto c = CeldasXlsx(f);
@@ -97,6 +102,72 @@ TEST(ExportaExcelListView, PosicionesTildadosYFechas) {
     f = ExportaExcelListView(l, false, false);
     c = CeldasXlsx(f);
     EXPECT_EQ(c["A4"].valor, "13");
+    QFile::remove(f);
+    InstalarDialogos(nullptr);
+}
+
+// Every text the money reader takes whole is an amount: a number with the
+// amount format, whatever its sign; the rest stays as it reads.
+TEST(ExportaExcelHFlexGrid, ImportesDeCualquierSigno) {
+    auto d = std::make_shared<DialogosGuion>();
+    InstalarDialogos(d);
+    AbridorFalso ab;
+    const struct { const char* texto; bool numero; double valor; } casos[] = {
+        {"1.234,56", true, 1234.56},   {"-380.900,50", true, -380900.5}, {"0,00", true, 0},
+        {"0", true, 0},                {"18500", true, 18500},          {"-5", true, -5},
+        {"  -1.000,00 ", true, -1000}, {"DIFERENCIA", false, 0},        {"FC_000100000012A", false, 0},
+        {"-", false, 0},               {"", false, 0},                  {"**ANULADA**600", false, 0},
+    };
+    GrillaExportar g;
+    g.anchos = {100};
+    g.filas = {{"Importe"}};
+    for (const auto& k : casos) g.filas << QStringList{k.texto};
+    const QString f = ExportaExcelHFlexGrid(g, true, "", "");
+    ASSERT_FALSE(f.isEmpty());
+    const auto c = CeldasXlsx(f);
+    for (int i = 0; i < int(std::size(casos)); ++i) {
+        const auto& k = casos[i];
+        SCOPED_TRACE(k.texto);
+        const CeldaXlsx x = c.value(QString("A%1").arg(i + 2));
+        if (k.numero) {
+            EXPECT_EQ(x.tipo, "");
+            EXPECT_DOUBLE_EQ(x.valor.toDouble(), k.valor);
+            EXPECT_EQ(FormatoEstilo(f, x.estilo), "#,##0.00");
+        } else {
+            if (*k.texto) {
+                EXPECT_NE(x.tipo, "");
+            }
+            EXPECT_EQ(x.valor, QString(k.texto).trimmed());
+        }
+    }
+    QFile::remove(f);
+    InstalarDialogos(nullptr);
+}
+
+// Every column the operator sees goes out under its own header, in screen
+// order, whatever its width; only zero-width columns are hidden.
+TEST(ExportaExcelListView, ColumnasAngostasConSuEncabezado) {
+    auto d = std::make_shared<DialogosGuion>();
+    InstalarDialogos(d);
+    AbridorFalso ab;
+    ListaExportar l;
+    l.encabezados = {{"Cuenta", 66, 1}, {"Tc", 40, 2}, {"oculta", 0, 3}, {"Rubro", 33, 4}, {"Total", 120, 5},
+                     {"Vendedor", 40, 6}};
+    l.items = {{false, {"C1", "FC", "x", "R1", "-8.712.000,00", "   1"}}};
+    const QString f = ExportaExcelListView(l, true, false);
+    const auto c = CeldasXlsx(f);
+    const QStringList esperados{"Cuenta", "Tc", "Rubro", "Total", "Vendedor"};
+    for (int i = 0; i < esperados.size(); ++i) {
+        const QString col = ModExportarExcel::LetraColumna(i);
+        EXPECT_EQ(c.value(col + "1").valor, esperados[i]);
+        EXPECT_TRUE(c.contains(col + "3")) << col.toStdString();
+    }
+    EXPECT_EQ(c.value("F1").valor, "");
+    EXPECT_FALSE(c.contains("F3"));
+    EXPECT_EQ(c["B3"].valor, "FC");
+    EXPECT_EQ(c["C3"].valor, "R1");
+    EXPECT_DOUBLE_EQ(c["D3"].valor.toDouble(), -8712000);
+    EXPECT_EQ(FormatoEstilo(f, c["D3"].estilo), "#,##0.00");
     QFile::remove(f);
     InstalarDialogos(nullptr);
 }
@@ -128,6 +199,9 @@ TEST_P(ExportarPorRS, ArchivoVaciaYErrores) {
     EXPECT_EQ(celdas["A1"].valor, "NOMBRE");
     EXPECT_DOUBLE_EQ(celdas["B3"].valor.toDouble(), 20);
     EXPECT_EQ(celdas["B4"].formula, "SUM(B2:B3)");
+    // The total carries its column's number format.
+    EXPECT_EQ(FormatoEstilo(f, celdas["B4"].estilo), FormatoEstilo(f, celdas["B2"].estilo));
+    EXPECT_EQ(FormatoEstilo(f, celdas["B4"].estilo), "#,##0.00");
 
     // A failing query is shown, not thrown.
     EXPECT_EQ(ExportarExcelPorRS(c(), "SELECT NADA FROM NO_EXISTE", {}, true), QString());

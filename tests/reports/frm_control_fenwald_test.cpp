@@ -5,7 +5,13 @@
 #include "dialogos_guion.h"
 #include "exportar_excel_reportes.h"
 
+#include "config_form.h"
+#include "sesion.h"
+
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
+#include <QStatusBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -92,6 +98,98 @@ TEST_P(FormControlLiq, BusquedaPestanasYExcel) {
     ASSERT_EQ(dialogos->mostrados.size(), 1);
     EXPECT_EQ(dialogos->mostrados[0].texto, "La Fecha Ingresada no es válida!!!");
     EXPECT_EQ(f.lstResumen->columnCount(), 12);
+    ModExportarExcel::EstablecerAbridor(nullptr);
+}
+
+// The load: the form look, the user's saved layout and the status bar.
+TEST_P(FormControlLiq, AlCargarAspectoDisenoYBarraDeEstado) {
+    gSesion().usuario = "ANA";
+    {
+        FrmControlFenwald guardado(c());
+        guardado.setGeometry(40, 30, 700, 420);
+        GuardaConfigForm(&guardado);
+    }
+    FrmControlFenwald f(c());
+    EXPECT_EQ(f.size(), QSize(700, 420)) << "the saved layout is restored";
+    EXPECT_EQ(f.geometry().topLeft(), QPoint(40, 30));
+    for (QLineEdit* campo : f.txtfields) EXPECT_TRUE(campo->property("plano").toBool());
+    auto* base = f.sbStatusBar->findChild<QLabel*>("BASEDEDATOS");
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(base->text(), "Db: " + c().BaseDatos);
+    ASSERT_NE(f.sbStatusBar->findChild<QLabel*>("MENSAJE"), nullptr);
+    EXPECT_EQ(f.SSTab1->currentIndex(), 0);
+    EXPECT_EQ(f.lstResumen->topLevelItemCount(), 0) << "no list is loaded on load";
+}
+
+// F5 typed in a text box does not open the search; the form's own F5 does.
+TEST_P(FormControlLiq, F5EnUnCampoNoAbreLaBusqueda) {
+    FrmControlFenwald f(c());
+    int busquedas = 0;
+    f.elegirFecha = [&] { ++busquedas; return QString(); };
+    f.elegirVendedor = [&] { ++busquedas; return QString(); };
+    auto f5 = [](QWidget* w) {
+        QKeyEvent pulsada(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+        QApplication::sendEvent(w, &pulsada);
+    };
+    for (QLineEdit* campo : f.txtfields) f5(campo);
+    EXPECT_EQ(busquedas, 0);
+    f5(&f);
+    EXPECT_EQ(busquedas, 1);
+}
+
+// The detail by voucher exports every column the operator sees under its
+// own header, and every amount as a number, negatives and zero included.
+TEST_P(FormControlLiq, DetalleEnExcelConTodasSusColumnas) {
+    c().Ejecutar("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDRUBRO) VALUES ('A1', 'ARROZ', 'R1')", {});
+    c().Ejecutar("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, CUENTA, NOMBRE, IDVENDEDOR, FECHA) "
+                 "VALUES ('FC', '000100000001A', 'C1', 'ACME', '   5', '2026-04-28')", {});
+    c().Ejecutar("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDARTICULO, CANT_BL, CANT_KG, CANTIDAD, IMPORTE) "
+                 "VALUES ('FC', '000100000001A', 'A1', 4, 40, 4, 2420)", {});
+    c().Ejecutar("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDARTICULO, CANT_BL, CANT_KG, CANTIDAD, IMPORTE) "
+                 "VALUES ('FC', '000100000001A', 'A1', -1, -10, -1, 2420)", {});
+    c().Ejecutar("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDARTICULO, CANT_BL, CANT_KG, CANTIDAD, IMPORTE) "
+                 "VALUES ('FC', '000100000001A', 'A1', 0, 0, 0, 0)", {});
+    QStringList abiertos;
+    ModExportarExcel::EstablecerAbridor([&](const QString& a) { abiertos << a; return true; });
+    FrmControlFenwald f(c());
+    f.txtfields[0]->setText("28/04/2026");
+    f.txtfields[1]->setText("5");
+    f.CargarDetalle();
+    ASSERT_EQ(f.lstResumen->columnCount(), 13);
+    ASSERT_EQ(f.lstResumen->topLevelItemCount(), 5); // three lines, the subtotal and the total
+    f.CmdExcel->click();
+    ASSERT_EQ(abiertos.size(), 1);
+    const auto celdas = CeldasXlsx(abiertos[0]);
+    for (int i = 0; i < 13; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(celdas.value(ModExportarExcel::LetraColumna(i) + "1").valor, f.lstResumen->headerItem()->text(i));
+    }
+    EXPECT_EQ(celdas.value("L1").valor, "Total");
+    EXPECT_EQ(celdas.value("C3").valor, "FC");
+    EXPECT_EQ(celdas.value("F3").valor, "R1");
+    // Rows 3, 4, 5: the lines; the Total column is Importe x kilograms.
+    const struct { const char* ref; double valor; } importes[] = {
+        {"L3", 96800}, {"L4", -24200}, {"L5", 0}, {"J4", -10}, {"I5", 0}, {"K5", 0}, {"L7", 72600}};
+    for (const auto& k : importes) {
+        SCOPED_TRACE(k.ref);
+        const CeldaXlsx x = celdas.value(k.ref);
+        EXPECT_EQ(x.tipo, "");
+        EXPECT_DOUBLE_EQ(x.valor.toDouble(), k.valor);
+        EXPECT_EQ(FormatoEstilo(abiertos[0], x.estilo), "#,##0.00");
+    }
+    QFile::remove(abiertos[0]);
+
+    // By customer: twelve columns, each under its own header, "Total" last.
+    f.CargarDetalleCliente();
+    ASSERT_EQ(f.lstResumen->columnCount(), 12);
+    f.CmdExcel->click();
+    ASSERT_EQ(abiertos.size(), 2);
+    const auto cliente = CeldasXlsx(abiertos[1]);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(cliente.value(ModExportarExcel::LetraColumna(i) + "1").valor, f.lstResumen->headerItem()->text(i));
+    EXPECT_EQ(cliente.value("L1").valor, "Total");
+    EXPECT_DOUBLE_EQ(cliente.value("L4").valor.toDouble(), -24200);
+    QFile::remove(abiertos[1]);
     ModExportarExcel::EstablecerAbridor(nullptr);
 }
 

@@ -27,7 +27,7 @@ TEST_P(FormCierre, ResumenDetalleDobleClicYExcel) {
     c().Ejecutar("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('CLI1', 'Cliente')", {});
     c().Ejecutar("INSERT INTO MV_ASIENTOS (FECHA, TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, CUENTA, \"DEBE-HABER\", "
                  "IMPORTE, IDVENDEDOR, DETALLE) VALUES ('2026-05-10', 'CB', '0001', '00001234', 'A', 1, 'CLI1', 'H', "
-                 "250, '  12', 'Cobro')",
+                 "-250, '  12', 'Cobro')",
                  {});
     auto visor = std::make_shared<VisorFalso>();
     InstalarVisorComprobante(visor);
@@ -59,6 +59,20 @@ TEST_P(FormCierre, ResumenDetalleDobleClicYExcel) {
     ASSERT_EQ(abiertos.size(), 1);
     const auto celdas = CeldasXlsx(abiertos[0]);
     EXPECT_EQ(celdas["A1"].valor, "RENDALIA");
+    // Amounts go out as numbers with the amount format, negatives and zero too.
+    QHash<QString, QString> fila; // label -> its amount cell
+    for (auto it = celdas.cbegin(); it != celdas.cend(); ++it)
+        if (it.key().startsWith('A')) fila[it.value().valor] = "B" + it.key().mid(1);
+    const struct { const char* rotulo; double valor; } importes[] = {
+        {"TOTAL COBRANZAS", 250}, {"TOTAL A RENDIR", -250}, {"DIFERENCIA", -250}, {"BILLETES", 0}};
+    for (const auto& k : importes) {
+        SCOPED_TRACE(k.rotulo);
+        ASSERT_TRUE(fila.contains(k.rotulo));
+        const CeldaXlsx x = celdas.value(fila[k.rotulo]);
+        EXPECT_EQ(x.tipo, "");
+        EXPECT_DOUBLE_EQ(x.valor.toDouble(), k.valor);
+        EXPECT_EQ(FormatoEstilo(abiertos[0], x.estilo), "#,##0.00");
+    }
     QFile::remove(abiertos[0]);
 
     // A date that is no date is told before any query; the form stays usable.

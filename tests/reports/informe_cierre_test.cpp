@@ -26,16 +26,19 @@ protected:
             c().Ejecutar("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, MEDIODEPAGO) VALUES (?, ?, ?)", {cod, desc, medio});
         // Documents: an invoice and a credit note of the salesman, one of another salesman.
         Linea("FC", "00000012", 1, "CLI1", "D", "1500", "  12");
-        Linea("NC", "00000013", 1, "CLI1", "H", "300", "  12");
+        // Line 1 carries the sign of its effect on the debt, as the route
+        // load and the demo store it: negative in credit notes and receipts.
+        Linea("NC", "00000013", 1, "CLI1", "H", "-300", "  12");
+        Linea("NC", "00000013", 2, "GAST", "D", "300", "  12");
         Linea("FC", "00000014", 1, "CLI1", "D", "999", "   7");
         // Receipt 2 pays the invoice, which is on the (empty) guide: a route collection.
-        Linea("CB", "00000002", 1, "CLI1", "H", "600", "  12", "Cobro FC");
+        Linea("CB", "00000002", 1, "CLI1", "H", "-600", "  12", "Cobro FC");
         Linea("CB", "00000002", 2, "CAJA", "D", "600", "  12");
         c().Ejecutar("INSERT INTO MV_APLICACION (TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, "
                      "LETRA_ORIGEN, IMPORTE) VALUES ('CB','0001','00000002','A','FC','0001','00000012','A',600)", {});
         c().Ejecutar("INSERT INTO VT_GUIADECARGA (NROGUIACARGAR, TC, SUCURSAL, NUMERO, LETRA, CABNOMBRE) "
                      "VALUES ('', 'FC', '0001', '00000012', 'A', 'ACME')", {});
-        // Receipt 3, without application, stored negative: a current-account collection.
+        // Receipt 3, without application: a current-account collection.
         Linea("CB", "00000003", 1, "CLI1", "H", "-400", "  12", "Cobro cta");
         Linea("CB", "00000003", 2, "CAJA", "D", "200", "  12");
         Linea("CB", "00000003", 3, "CHEQ", "D", "200", "  12");
