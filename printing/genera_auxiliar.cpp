@@ -33,6 +33,7 @@ QString Plano(const QVariant& v) {
         while (t.endsWith('0')) t.chop(1);
         if (t.endsWith('.')) t.chop(1);
     }
+    if (SeparadorDecimal() == ",") t.replace('.', ',');
     return t;
 }
 

@@ -133,7 +133,10 @@ private:
         }
         if (p_.unaSolaCopia) copias_ = 1;
 
-        if (!SeleccionPorTipo()) return;
+        const bool conFormulario = SeleccionPorTipo();
+        r_.seleccion = p_.seleccion.Sql();
+        r_.valoresSeleccion = p_.seleccion.Valores();
+        if (!conFormulario) return;
         if (EnLista(tc_, {"FC", "FP"})) PieDePagos();
         r_.formulas = formulas_;
 

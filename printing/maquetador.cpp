@@ -168,7 +168,7 @@ private:
         ColocarEn(b, fila, nivel, x0, y_);
         y_ += b.alto;
         for (const Elemento& e : b.elementos)
-            if (e.tipo == Elemento::Tipo::Subreporte) Subreporte(e, fila, x0 + e.x);
+            if (e.tipo == Elemento::Tipo::Subreporte && Cumple(e.si, fila)) Subreporte(e, fila, x0 + e.x);
     }
 
     void ColocarEn(const Banda& b, const Fila& fila, int nivel, double x0, double y0) {

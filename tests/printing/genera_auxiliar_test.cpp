@@ -1,0 +1,257 @@
+// Print data of a voucher: the rows of the demo electronic invoice in the
+// order they print, the texts every row repeats, the QR row, the workstation
+// and instance keys, and a fill that fails half way.
+
+#include "fixture_impresion.h"
+#include "genera_auxiliar.h"
+#include "imprimir_comprobante.h"
+#include "recordset.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+using namespace Impresion;
+
+namespace {
+
+struct FilaEsperada {
+    const char* tipo;
+    const char* seccion;
+    const char* col1;
+    const char* col2;
+    const char* col4;
+    const char* col5;
+    const char* col6;
+    const char* col8;
+};
+
+const QString kFactura = "000500000001A";
+
+} // namespace
+
+class GeneraAuxiliar : public FixtureImpresion {
+protected:
+    ResultadoAuxiliar Llenar(const QString& tc, const QString& id, const ClaveImpresion& k) {
+        PedidoAuxiliar p = PedidoDeComprobante(tc, id);
+        p.clave = k;
+        return GeneraAuxiliarComprobantes(c(), p);
+    }
+    int FilasDe(const ClaveImpresion& k) { return Filas("AUX_MV_CPTE", "USUARIO = ?", {k.Texto()}); }
+};
+RENDALIA_EN_AMBOS_MOTORES(GeneraAuxiliar);
+
+TEST_P(GeneraAuxiliar, LaFacturaDemoEscribeSusFilasEnOrden) {
+    const ResultadoAuxiliar r = Llenar("FC", kFactura, clave);
+    ASSERT_TRUE(r.ok) << r.paso.toStdString() << ": " << r.error.toStdString();
+    EXPECT_EQ(r.comprobantes, 1);
+
+    const QString rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Carteler" + QString("í") +
+                        "a de precios\\par Incluye {\\b dos} exhibidores}";
+    const QByteArray rtf8 = rtf.toUtf8();
+    const FilaEsperada esperadas[] = {
+        {"", "", "", "", "", "", "", ""},
+        {"3", "", "", "", "", "", "", ""},
+        {"M", "Detalles de Tareas Realizadas", "", "", "", "", "", ""},
+        {"3", "", "", "", "", "", "", ""},
+        {"TA", "", "1", "Armado de exhibidor en gondola", "01:30", "6050,00", "9075,00", ""},
+        {"TA", "", "2", "Reposicion de carteleria", "00:30", "6050,00", "3025,00", ""},
+        {"TA", "", "2", rtf8.constData(), "0", "0", "0", ""},
+        {"3", "", "", "", "", "", "", ""},
+        {"M", "Insumos - Materiales Utilizados - Productos", "", "", "", "", "", ""},
+        {"3", "", "", "", "", "", "", ""},
+        {"IN", "", "101", "Aceite de girasol 1,5 L x 12", "10", "12500,00", "125000,00", ""},
+        {"IN", "", "205", "Galletitas O'Hara surtidas x 24", "5", "8000,00", "40000,00", "L2401 L2402"},
+        {"IN", "", "310", "Vino tinto Malbec importado x 6", "2", "30000,00", "60000,00", "D-7781"},
+        {"XX", "D-7781 - ADUANA ROSARIO Orig.CHILE", "", "", "", "", "", ""},
+        {"IN", "", "412", "Yerba mate 1 kg x 10", "4", "15000,00", "60000,00", ""},
+        {"ZZ", "L2401 L2402", "", "", "", "", "", ""},
+        {"3", "", "", "", "", "", "", ""},
+        {"M", "Otros Conceptos - Observaciones - Comentarios", "", "", "", "", "", ""},
+        {"3", "", "", "", "", "", "", ""},
+        {"OC", "", "", "Flete a domicilio", "", "", "5000,00", ""},
+        {"", "", "", "", "", "", "", ""},
+    };
+    auto rs = c().AbrirRecordset("SELECT * FROM AUX_MV_CPTE WHERE USUARIO = ? ORDER BY ID", {clave.Texto()});
+    int i = 0;
+    const int total = int(std::size(esperadas));
+    for (; !rs->Fin(); rs->Siguiente(), ++i) {
+        ASSERT_LT(i, total) << "fila de mas: " << rs->Texto("TIPO").toStdString();
+        const FilaEsperada& e = esperadas[i];
+        SCOPED_TRACE("fila " + std::to_string(i + 1));
+        EXPECT_EQ(rs->Texto("TIPO"), QString(e.tipo));
+        EXPECT_EQ(rs->Texto("SECCION"), QString::fromUtf8(e.seccion));
+        EXPECT_EQ(rs->Texto("COLUMNA1"), QString(e.col1));
+        EXPECT_EQ(rs->Texto("COLUMNA2"), QString::fromUtf8(e.col2));
+        EXPECT_EQ(rs->Texto("COLUMNA4"), QString(e.col4));
+        EXPECT_EQ(rs->Texto("COLUMNA5"), QString(e.col5));
+        EXPECT_EQ(rs->Texto("COLUMNA6"), QString(e.col6));
+        EXPECT_EQ(rs->Texto("COLUMNA8"), QString(e.col8));
+        // Texts every row repeats; the apostrophe arrives whole.
+        EXPECT_EQ(rs->Texto("ENCABEZADO"), "Pedido 4471 - Entregar en el deposito de calle O'Brien");
+        EXPECT_TRUE(rs->Texto("IMPORTEENLETRAS").startsWith(" trescientos cuarenta y tres mil quinientos cincuenta"))
+            << rs->Texto("IMPORTEENLETRAS").toStdString();
+        EXPECT_EQ(rs->Texto("FORMADEPAGO"), "Contado o transferencia a 30 dias");
+        EXPECT_EQ(rs->Texto("TC"), "FC");
+        EXPECT_EQ(rs->Texto("IDCOMPROBANTE"), kFactura);
+        if (QString(e.tipo) == "IN") EXPECT_EQ(rs->Texto("IDARTICULO"), QString(e.col1));
+    }
+    EXPECT_EQ(i, total);
+    // The footer observation keeps its apostrophe.
+    EXPECT_EQ(c().Escalar("SELECT PIEDEPAGINA FROM AUX_MV_CPTE WHERE USUARIO = ? AND TIPO = '' AND PIEDEPAGINA IS NOT NULL",
+                          {clave.Texto()})
+                  .toString(),
+              "Consultas y reclamos: O'Higgins 1520, Santa Fe");
+    // The yerba's VAT rate of 10.5 and the other concept's amount without VAT.
+    EXPECT_EQ(c().Escalar("SELECT COLUMNA17 FROM AUX_MV_CPTE WHERE USUARIO = ? AND COLUMNA1 = '412'", {clave.Texto()})
+                  .toString(),
+              "10,5");
+}
+
+TEST_P(GeneraAuxiliar, UnComprobanteElectronicoLlevaSuQrYUnoSinCaeNo) {
+    ASSERT_TRUE(Llenar("FC", kFactura, clave).ok);
+    auto rs = c().AbrirRecordset("SELECT * FROM AUX_MV_CPTEQR WHERE USUARIO = ? AND IDCOMPROBANTE = ?",
+                                 {clave.Texto(), kFactura});
+    ASSERT_FALSE(rs->Vacio());
+    const QByteArray qr = rs->Valor("QR_AFIP").toByteArray();
+    EXPECT_TRUE(qr.startsWith("\x89PNG")) << qr.left(8).toHex().toStdString();
+    EXPECT_EQ(rs->Texto("MUESTRA_LOGO"), "NO");
+    rs.reset();
+
+    // The delivery note has no CAE: its row has no QR.
+    ASSERT_TRUE(Llenar("RM", "000500000004R", clave).ok);
+    EXPECT_TRUE(c().Escalar("SELECT QR_AFIP FROM AUX_MV_CPTEQR WHERE IDCOMPROBANTE = '000500000004R'")
+                    .toByteArray()
+                    .isEmpty());
+    // Printing the invoice again leaves one QR row for it and this key.
+    ASSERT_TRUE(Llenar("FC", kFactura, clave).ok);
+    EXPECT_EQ(Filas("AUX_MV_CPTEQR", "IDCOMPROBANTE = ? AND USUARIO = ?", {kFactura, clave.Texto()}), 1);
+}
+
+TEST_P(GeneraAuxiliar, EstacionesEInstanciasTienenCadaUnaSusFilas) {
+    const ClaveImpresion a{"PC1|OPERADOR", "1"}, b{"PC1|OPERADOR", "2"}, otra{"PC2|CAJERO", "1"};
+    // Interleaved fills of one voucher, then another voucher by the first key.
+    ASSERT_TRUE(Llenar("FC", kFactura, a).ok);
+    ASSERT_TRUE(Llenar("FC", kFactura, b).ok);
+    ASSERT_TRUE(Llenar("FC", kFactura, otra).ok);
+    const int filas = FilasDe(a);
+    EXPECT_GT(filas, 10);
+    EXPECT_EQ(FilasDe(b), filas);
+    EXPECT_EQ(FilasDe(otra), filas);
+    EXPECT_EQ(Filas("AUX_MV_CPTEQR", "IDCOMPROBANTE = ?", {kFactura}), 3);
+
+    ASSERT_TRUE(Llenar("NC", "000500000003A", a).ok);
+    EXPECT_EQ(Filas("AUX_MV_CPTE", "USUARIO = ? AND IDCOMPROBANTE = ?", {a.Texto(), kFactura}), 0);
+    EXPECT_EQ(FilasDe(b), filas);
+    EXPECT_EQ(FilasDe(otra), filas);
+    EXPECT_EQ(Filas("AUX_MV_CPTEQR", "IDCOMPROBANTE = ?", {kFactura}), 3);
+
+    // Each print selects its own key's rows.
+    ResultadoImpresion r1 = ReimprimirComprobanteVenta(c(), "FC", kFactura, 0, b);
+    ASSERT_TRUE(r1.impreso) << r1.motivo.toStdString();
+    EXPECT_TRUE(motor->impresiones.last().valores.contains(b.Texto()));
+    EXPECT_FALSE(motor->impresiones.last().valores.contains(a.Texto()));
+}
+
+TEST_P(GeneraAuxiliar, LasFilasDeUnaInstanciaTerminadaSeBorran) {
+    const ClaveImpresion muerta{"PC1|OPERADOR", "999999999"}, ajena{"PC2|CAJERO", "999999999"};
+    ASSERT_TRUE(Llenar("FC", kFactura, muerta).ok);
+    ASSERT_TRUE(Llenar("FC", kFactura, ajena).ok);
+    ASSERT_GT(FilasDe(muerta), 0);
+    ASSERT_TRUE(Llenar("RM", "000500000004R", clave).ok);
+    EXPECT_EQ(FilasDe(muerta), 0);
+    EXPECT_EQ(Filas("AUX_MV_CPTEQR", "USUARIO = ?", {muerta.Texto()}), 0);
+    // Another workstation's rows are not this one's to judge.
+    EXPECT_GT(FilasDe(ajena), 0);
+}
+
+TEST_P(GeneraAuxiliar, UnLlenadoQueFallaNoDejaFilasNiImprime) {
+    // The fourth row written fails.
+    // Straight through the driver: the trigger bodies hold ";".
+    auto directo = [&](const QString& sql) {
+        QSqlQuery q(c().Base());
+        ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+    };
+    if (GetParam() == Motor::SQLite) {
+        directo("CREATE TRIGGER FALLA_CUARTA BEFORE INSERT ON AUX_MV_CPTE "
+                     "WHEN (SELECT COUNT(*) FROM AUX_MV_CPTE WHERE USUARIO = NEW.USUARIO) >= 3 "
+                     "BEGIN SELECT RAISE(ABORT, 'cuarta fila rechazada'); END");
+    } else {
+        directo("CREATE FUNCTION FALLA_CUARTA() RETURNS trigger AS $$ BEGIN "
+                     "IF (SELECT COUNT(*) FROM AUX_MV_CPTE WHERE USUARIO = NEW.USUARIO) >= 3 THEN "
+                     "RAISE EXCEPTION 'cuarta fila rechazada'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
+        directo("CREATE TRIGGER FALLA_CUARTA BEFORE INSERT ON AUX_MV_CPTE FOR EACH ROW EXECUTE FUNCTION FALLA_CUARTA()");
+    }
+    // An earlier print's rows of this key stay as they were.
+    c().Ejecutar("INSERT INTO AUX_MV_CPTE (USUARIO, TC, IDCOMPROBANTE, TIPO) VALUES (?, 'FC', '000100000100A', 'IN')",
+                 {clave.Texto()});
+    const ResultadoImpresion r = ReimprimirComprobanteVenta(c(), "FC", kFactura, 0, clave);
+    EXPECT_FALSE(r.impreso);
+    EXPECT_TRUE(r.motivo.contains("Tareas")) << r.motivo.toStdString();
+    EXPECT_TRUE(motor->impresiones.isEmpty());
+    EXPECT_EQ(Filas("AUX_MV_CPTE", "USUARIO = ? AND IDCOMPROBANTE = ?", {clave.Texto(), kFactura}), 0);
+    EXPECT_EQ(Filas("AUX_MV_CPTE", "USUARIO = ?", {clave.Texto()}), 1);
+    EXPECT_EQ(Filas("AUX_MV_CPTEQR", "USUARIO = ?", {clave.Texto()}), 0);
+    ASSERT_FALSE(dialogos->mostrados.isEmpty());
+    EXPECT_TRUE(dialogos->mostrados.last().texto.contains("Tareas"));
+}
+
+TEST_P(GeneraAuxiliar, UnaTareaSolaImprimeSuDiarioSinEncabezadoNiRenglones) {
+    c().Ejecutar("INSERT INTO V_MV_DIARIOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDTAREA, DESCRIPCION, OBSERVACIONES, MINUTOS) "
+                 "VALUES ('FC', ?, '0', '9', 'Visita', 'Cliente O''Neil ausente', 45)",
+                 {kFactura});
+    PedidoAuxiliar p = PedidoDeComprobante("FC", kFactura);
+    p.clave = clave;
+    p.idTarea = "9";
+    ASSERT_TRUE(GeneraAuxiliarComprobantes(c(), p).ok);
+    auto rs = c().AbrirRecordset("SELECT TIPO, COLUMNA2, COLUMNA4, ENCABEZADO FROM AUX_MV_CPTE WHERE USUARIO = ? ORDER BY ID",
+                                 {clave.Texto()});
+    QStringList tipos;
+    QString diario;
+    for (; !rs->Fin(); rs->Siguiente()) {
+        tipos << rs->Texto("TIPO");
+        if (rs->Texto("TIPO") == "TA") diario = rs->Texto("COLUMNA2");
+        EXPECT_TRUE(rs->Texto("ENCABEZADO").isEmpty());
+    }
+    EXPECT_EQ(tipos, QStringList({"3", "M", "3", "TA"}));
+    EXPECT_EQ(diario, "{\\rtf1\\ansi Visita\r\n Cliente O'Neil ausente");
+}
+
+TEST(ReglaIva, PrecioConIvaSegunLetraYTipo) {
+    struct Caso {
+        const char* tc;
+        const char* id;
+        const char* condIva;
+        int importe, sinIva;
+        const char* alic;
+        bool roba;
+        bool agrega;
+    } casos[] = {
+        {"FC", "000100000001B", "4", 100, 100, "21", false, true},
+        {"NC", "000100000001B", "4", 100, 100, "21", false, true},
+        {"ND", "000100000001B", "4", 100, 100, "21", false, false},
+        {"FC", "000100000001A", "1", 100, 100, "21", false, false},
+        {"FC", "000100000001B", "4", 121, 100, "21", false, false},
+        {"FC", "000100000001B", "4", 100, 100, "0", false, false},
+        {"FP", "000100000001X", "1", 100, 100, "10.5", true, true},
+        {"FP", "000100000001X", "4", 100, 100, "10.5", true, false},
+        {"FP", "000100000001X", "1", 100, 100, "10.5", false, false},
+    };
+    for (const Caso& k : casos) {
+        RenglonIva r{k.tc, k.id, k.condIva, Moneda::DesdeEntero(k.importe), Moneda::DesdeEntero(k.sinIva),
+                     Moneda::DesdeTexto(k.alic)};
+        EXPECT_EQ(AgregaIva(r, k.roba), k.agrega) << k.tc << " " << k.id << " " << k.alic;
+    }
+}
+
+TEST_P(GeneraAuxiliar, FacturaBMuestraPreciosConIva) {
+    ASSERT_TRUE(Llenar("FC", "000500000002B", clave).ok);
+    auto rs = c().AbrirRecordset("SELECT COLUMNA5, COLUMNA6, COLUMNA7 FROM AUX_MV_CPTE WHERE USUARIO = ? AND TIPO = 'IN' "
+                                 "ORDER BY ID",
+                                 {clave.Texto()});
+    ASSERT_FALSE(rs->Vacio());
+    EXPECT_EQ(rs->Texto("COLUMNA5"), "15125,00");
+    EXPECT_EQ(rs->Texto("COLUMNA6"), "30250,00");
+    EXPECT_EQ(rs->Texto("COLUMNA7"), "12500,00");
+    rs->Siguiente();
+    EXPECT_EQ(rs->Texto("COLUMNA5"), "5000,00"); // VAT rate 0: as it is
+}
