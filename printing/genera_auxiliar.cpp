@@ -65,6 +65,8 @@ QString BuscarImagen(const QString& nombre) {
 struct Cpte {
     qint64 id = 0;
     QString tc, idComprobante, complemento, documentoTipo, documentoNumero, condicionIva, unegocio, moneda;
+    QVariant comprobanteOrigen;
+    QString tcOrigen;
     QDate fecha;
     Moneda importe;
     int codCpteAfip = 0;
@@ -163,6 +165,8 @@ private:
             cp.unegocio = rs->Texto("UNEGOCIO").trimmed();
             cp.moneda = rs->Texto("MONEDA").trimmed();
             cp.codCpteAfip = int(rs->Entero("CODCPTEAFIP"));
+            cp.comprobanteOrigen = rs->Valor("COMPROBANTEORIGEN");
+            cp.tcOrigen = rs->Texto("TCORIGEN");
             r << cp;
         }
         return r;
@@ -195,6 +199,7 @@ private:
         ImagenesQr();
         Tareas();
         if (todo) Insumos();
+        if (tc_.compare("RM", Qt::CaseInsensitive) == 0 && EsSi(Cfg("RETAIL"))) InsumosNotaPedido();
         if (todo) OtrosConceptos();
         if (todo) PieDePagina();
         Actualizaciones(todo);
@@ -526,6 +531,48 @@ private:
         if (!resumenLotes.isEmpty()) {
             Paso("Resumen de lotes");
             Insertar(Clave5("ZZ") << qMakePair(QString("SECCION"), QVariant(resumenLotes)));
+        }
+    }
+
+    // Section 5: the still pending lines of the order note a delivery note comes from.
+    void InsumosNotaPedido() {
+        Paso("Insumos de la nota de pedido");
+        if (cp_->comprobanteOrigen.isNull() || cp_->tcOrigen.compare("NP", Qt::CaseInsensitive) != 0) return;
+        QList<QVariantMap> lineas;
+        for (auto rs = c_.AbrirRecordset("SELECT * FROM V_MV_CPTEINSUMOS WHERE TC = 'NP' AND IDCOMPROBANTE = ? ORDER BY ID",
+                                         {cp_->comprobanteOrigen});
+             !rs->Fin(); rs->Siguiente()) {
+            QVariantMap m;
+            for (int i = 0; i < rs->CantidadCampos(); ++i) m.insert(rs->Campo(i).nombre.toUpper(), rs->Valor(i));
+            lineas << m;
+        }
+        if (lineas.isEmpty()) return;
+        TituloSeccion("Insumos - Materiales Utilizados - Productos (Sin Preparación)");
+        for (const QVariantMap& l : lineas) {
+            auto T = [&](const char* campo) { return Utilidades::ValorNoNulo(l.value(campo)); };
+            const int pendiente = c_.Escalar("SELECT COUNT(*) FROM VT_V_MV_INSUMOS_NPPENDIENTE WHERE TC = 'NP' AND "
+                                             "IDCOMPROBANTE = ? AND IDARTICULO = ?",
+                                             {l.value("IDCOMPROBANTE"), l.value("IDARTICULO")})
+                                      .toInt();
+            if (pendiente == 0) continue;
+            const QString articulo = T("IDARTICULO").trimmed();
+            Insertar(Clave5("IN") << qMakePair(QString("COLUMNA1"), QVariant(articulo))
+                                  << qMakePair(QString("COLUMNA2"), QVariant(T("DESCRIPCION").trimmed()))
+                                  << qMakePair(QString("COLUMNA3"), QVariant(T("IDUNIDAD")))
+                                  << qMakePair(QString("COLUMNA4"), QVariant("0"))
+                                  << qMakePair(QString("COLUMNA5"), QVariant(Fmt(l.value("IMPORTE"))))
+                                  << qMakePair(QString("COLUMNA6"), QVariant(Fmt(l.value("TOTAL"))))
+                                  << qMakePair(QString("COLUMNA7"), QVariant(Fmt(l.value("IMPORTE_S_IVA"))))
+                                  << qMakePair(QString("COLUMNA8"), QVariant(Utilidades::LimpiarTexto(Utilidades::QuitarCaracteres(T("NRO_LOTE"), "|")).trimmed()))
+                                  << qMakePair(QString("COLUMNA9"), QVariant(Utilidades::LimpiarTexto(Utilidades::QuitarCaracteres(T("NRO_SERIE"), "|"))))
+                                  << qMakePair(QString("COLUMNA10"), QVariant(Plano(l.value("PORCDTO"))))
+                                  << qMakePair(QString("COLUMNA11"), QVariant(Plano(l.value("IMPUESTOS"))))
+                                  << qMakePair(QString("COLUMNA12"), QVariant(Plano(Utilidades::TextoAMoneda(T("CONTROLADOPOR")).TextoSql())))
+                                  << qMakePair(QString("COLUMNA13"), QVariant(Plano(l.value("CANTIDADUD"))))
+                                  << qMakePair(QString("COLUMNA14"), QVariant(T("IDUNIDADBASE")))
+                                  << qMakePair(QString("COLUMNA15"), QVariant(Plano(l.value("EQUIV_UDBASE"))))
+                                  << qMakePair(QString("CANTIDAD_ORIGEN"), QVariant::fromValue(Moneda::DesdeVariant(l.value("CANTIDAD"))))
+                                  << qMakePair(QString("IDARTICULO"), QVariant(articulo)));
         }
     }
 

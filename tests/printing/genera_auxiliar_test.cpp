@@ -255,3 +255,28 @@ TEST_P(GeneraAuxiliar, FacturaBMuestraPreciosConIva) {
     rs->Siguiente();
     EXPECT_EQ(rs->Texto("COLUMNA5"), "5000,00"); // VAT rate 0: as it is
 }
+
+TEST_P(GeneraAuxiliar, RemitoDeNotaDePedidoListaLoPendienteConRetail) {
+    c().Ejecutar("INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, IDCOMPLEMENTO, SUCURSAL, NUMERO, LETRA, CUENTA, NOMBRE) "
+                 "VALUES ('2026-01-10', 'NP', '000500000010X', '0', '0005', '00000010', 'X', '1120100001', 'ALMACEN')");
+    c().Ejecutar("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDARTICULO, DESCRIPCION, IDUNIDAD, CANTIDAD, "
+                 "IMPORTE, TOTAL) VALUES ('NP', '000500000010X', '0', '101', 'Aceite', 'CJ', 10, 100, 1000), "
+                 "('NP', '000500000010X', '0', '999', 'Fideos de O''Neil', 'PQ', 3, 50, 150)");
+    c().Ejecutar("UPDATE V_MV_CPTE SET COMPROBANTEORIGEN = '000500000010X', TCORIGEN = 'NP' WHERE TC = 'RM' AND "
+                 "IDCOMPROBANTE = '000500000004R'");
+    auto pendientes = [&] {
+        return c().Escalar("SELECT COUNT(*) FROM AUX_MV_CPTE WHERE USUARIO = ? AND TIPO = 'IN' AND COLUMNA4 = '0'",
+                           {clave.Texto()}).toInt();
+    };
+    ASSERT_TRUE(Llenar("RM", "000500000004R", clave).ok);
+    EXPECT_EQ(pendientes(), 0); // RETAIL off
+    c().Ejecutar("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', 'RETAIL', 'si')");
+    ASSERT_TRUE(Llenar("RM", "000500000004R", clave).ok);
+    // Article 101 went on the delivery note; 999 is still pending.
+    EXPECT_EQ(pendientes(), 1);
+    EXPECT_EQ(c().Escalar("SELECT COLUMNA2 FROM AUX_MV_CPTE WHERE USUARIO = ? AND COLUMNA4 = '0'", {clave.Texto()}).toString(),
+              "Fideos de O'Neil");
+    EXPECT_EQ(Filas("AUX_MV_CPTE", "USUARIO = ? AND SECCION = ?",
+                    {clave.Texto(), QString("Insumos - Materiales Utilizados - Productos (Sin Preparación)")}),
+              1);
+}

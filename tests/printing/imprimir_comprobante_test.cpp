@@ -257,3 +257,21 @@ TEST_P(ImprimirComprobante_, ReimpresionEnPdfConCopiasYLetras) {
     EXPECT_FALSE(texto.contains("\\rtf"));
 
 }
+
+TEST_P(ImprimirComprobante_, CadaFormularioIncluidoSeArmaSobreLaDemo) {
+    ASSERT_TRUE(ReimprimirComprobanteVenta(c(), "FC", "000500000001A", 0, clave).impreso);
+    MotorReportesQt& qt = InstalarMotorReportesQt();
+    const QStringList archivos = QDir(":/formatos").entryList({"*.json"}, QDir::Files);
+    ASSERT_GE(archivos.size(), 50);
+    for (const QString& a : archivos) {
+        SCOPED_TRACE(a.toStdString());
+        const Reportes::Diseno d = Reportes::CargarDisenoArchivo(":/formatos/" + a);
+        if (d.consulta.contains('?')) continue; // a subreport: its parent binds it
+        try {
+            const Reportes::Documento doc = qt.Armar(":/formatos/" + a, {"NombreEmpresa = 'X'"}, QString(), {});
+            EXPECT_FALSE(doc.paginas.isEmpty());
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+    }
+}
