@@ -42,6 +42,7 @@ DetallePagos DetallePagosComprobante(ConexionDatos& c, const QString& tc, const 
     ap.reset();
     struct Medio {
         Moneda total;
+        bool visto = false;
         QString recordada, descripcion;
     } efectivo, tarjeta, cheque, otros;
     auto rs = c.AbrirRecordset("SELECT a.IMPORTE, m.MEDIODEPAGO, a.\"DEBE-HABER\" AS DH, m.DESCRIPCION "
@@ -55,7 +56,8 @@ DetallePagos DetallePagosComprobante(ConexionDatos& c, const QString& tc, const 
         const QString generica = medio == "EF" ? "EFECTIVO" : medio == "TJ" ? "TARJETA" : medio == "CH" ? "CHEQUE" : "OTROS";
         const QString desc = rs->Texto("DESCRIPCION").trimmed();
         // The account's description while all lines agree, the generic word once they differ.
-        if (m.recordada.isEmpty() && m.descripcion.isEmpty()) {
+        if (!m.visto) {
+            m.visto = true;
             m.recordada = desc;
             m.descripcion = desc;
         } else if (desc.compare(m.recordada, Qt::CaseInsensitive) != 0) {

@@ -502,8 +502,8 @@ private:
             } else {
                 const QString proveedor =
                     articulo.isEmpty() ? QString()
-                                       : c_.Escalar("SELECT CODIGOARTPROVEEDOR FROM V_MA_ARTICULOS WHERE TRIM(IDARTICULO) = ?",
-                                                    {articulo})
+                                       : c_.Escalar("SELECT CODIGOARTPROVEEDOR FROM V_MA_ARTICULOS WHERE IDARTICULO = ?",
+                                                    {l.value("IDARTICULO")})
                                              .toString()
                                              .trimmed();
                 campos << qMakePair(QString("COLUMNA17"), QVariant(Plano(l.value("ALICIVA"))))

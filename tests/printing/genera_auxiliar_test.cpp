@@ -5,6 +5,7 @@
 #include "fixture_impresion.h"
 #include "genera_auxiliar.h"
 #include "imprimir_comprobante.h"
+#include "configuracion.h"
 #include "recordset.h"
 
 #include <QSqlError>
@@ -59,11 +60,11 @@ TEST_P(GeneraAuxiliar, LaFacturaDemoEscribeSusFilasEnOrden) {
         {"3", "", "", "", "", "", "", ""},
         {"M", "Insumos - Materiales Utilizados - Productos", "", "", "", "", "", ""},
         {"3", "", "", "", "", "", "", ""},
-        {"IN", "", "101", "Aceite de girasol 1,5 L x 12", "10", "12500,00", "125000,00", ""},
-        {"IN", "", "205", "Galletitas O'Hara surtidas x 24", "5", "8000,00", "40000,00", "L2401 L2402"},
+        {"IN", "", "105", "Aceite de girasol 1,5 L x 12", "10", "12500,00", "125000,00", ""},
+        {"IN", "", "111", "Galletitas O'Hara surtidas x 24", "5", "8000,00", "40000,00", "L2401 L2402"},
         {"IN", "", "310", "Vino tinto Malbec importado x 6", "2", "30000,00", "60000,00", "D-7781"},
         {"XX", "D-7781 - ADUANA ROSARIO Orig.CHILE", "", "", "", "", "", ""},
-        {"IN", "", "412", "Yerba mate 1 kg x 10", "4", "15000,00", "60000,00", ""},
+        {"IN", "", "101", "Yerba mate 1 kg x 10", "4", "15000,00", "60000,00", ""},
         {"ZZ", "L2401 L2402", "", "", "", "", "", ""},
         {"3", "", "", "", "", "", "", ""},
         {"M", "Otros Conceptos - Observaciones - Comentarios", "", "", "", "", "", ""},
@@ -94,6 +95,9 @@ TEST_P(GeneraAuxiliar, LaFacturaDemoEscribeSusFilasEnOrden) {
         EXPECT_EQ(rs->Texto("TC"), "FC");
         EXPECT_EQ(rs->Texto("IDCOMPROBANTE"), kFactura);
         if (QString(e.tipo) == "IN") EXPECT_EQ(rs->Texto("IDARTICULO"), QString(e.col1));
+        // The supplier's code of a catalogue article; none for one outside it.
+        if (QString(e.col1) == "101") EXPECT_EQ(rs->Texto("PIEDEPAGINA"), "P-101");
+        if (QString(e.col1) == "310") EXPECT_EQ(rs->Texto("PIEDEPAGINA"), "");
     }
     EXPECT_EQ(i, total);
     // The footer observation keeps its apostrophe.
@@ -102,7 +106,7 @@ TEST_P(GeneraAuxiliar, LaFacturaDemoEscribeSusFilasEnOrden) {
                   .toString(),
               "Consultas y reclamos: O'Higgins 1520, Santa Fe");
     // The yerba's VAT rate of 10.5 and the other concept's amount without VAT.
-    EXPECT_EQ(c().Escalar("SELECT COLUMNA17 FROM AUX_MV_CPTE WHERE USUARIO = ? AND COLUMNA1 = '412'", {clave.Texto()})
+    EXPECT_EQ(c().Escalar("SELECT COLUMNA17 FROM AUX_MV_CPTE WHERE USUARIO = ? AND COLUMNA1 = '101'", {clave.Texto()})
                   .toString(),
               "10,5");
 }
@@ -260,7 +264,7 @@ TEST_P(GeneraAuxiliar, RemitoDeNotaDePedidoListaLoPendienteConRetail) {
     c().Ejecutar("INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, IDCOMPLEMENTO, SUCURSAL, NUMERO, LETRA, CUENTA, NOMBRE) "
                  "VALUES ('2026-01-10', 'NP', '000500000010X', '0', '0005', '00000010', 'X', '1120100001', 'ALMACEN')");
     c().Ejecutar("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDARTICULO, DESCRIPCION, IDUNIDAD, CANTIDAD, "
-                 "IMPORTE, TOTAL) VALUES ('NP', '000500000010X', '0', '101', 'Aceite', 'CJ', 10, 100, 1000), "
+                 "IMPORTE, TOTAL) VALUES ('NP', '000500000010X', '0', '                      105', 'Aceite', 'CJ', 10, 100, 1000), "
                  "('NP', '000500000010X', '0', '999', 'Fideos de O''Neil', 'PQ', 3, 50, 150)");
     c().Ejecutar("UPDATE V_MV_CPTE SET COMPROBANTEORIGEN = '000500000010X', TCORIGEN = 'NP' WHERE TC = 'RM' AND "
                  "IDCOMPROBANTE = '000500000004R'");
@@ -272,11 +276,66 @@ TEST_P(GeneraAuxiliar, RemitoDeNotaDePedidoListaLoPendienteConRetail) {
     EXPECT_EQ(pendientes(), 0); // RETAIL off
     c().Ejecutar("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', 'RETAIL', 'si')");
     ASSERT_TRUE(Llenar("RM", "000500000004R", clave).ok);
-    // Article 101 went on the delivery note; 999 is still pending.
+    // Article 105 went on the delivery note; 999 is still pending.
     EXPECT_EQ(pendientes(), 1);
     EXPECT_EQ(c().Escalar("SELECT COLUMNA2 FROM AUX_MV_CPTE WHERE USUARIO = ? AND COLUMNA4 = '0'", {clave.Texto()}).toString(),
               "Fideos de O'Neil");
     EXPECT_EQ(Filas("AUX_MV_CPTE", "USUARIO = ? AND SECCION = ?",
                     {clave.Texto(), QString("Insumos - Materiales Utilizados - Productos (Sin Preparación)")}),
               1);
+}
+
+TEST_P(GeneraAuxiliar, CodigosDeLaAfipDeUnaTabla) {
+    struct Caso {
+        const char* tc;
+        const char* letra;
+        bool fce;
+        int codigo;
+    } casos[] = {{"FC", "A", false, 1}, {"FC", "B", false, 6}, {"nc", "b", false, 8}, {"ND", "A", false, 2},
+                 {"FC", "A", true, 201}, {"FCE", "B", false, 206}, {"NC", "C", true, 213}, {"RM", "R", false, 0}};
+    for (const Caso& k : casos)
+        EXPECT_EQ(CodigoTipoCpteAfip(c(), k.tc, k.letra, k.fce), k.codigo) << k.tc << "-" << k.letra;
+    EXPECT_EQ(CodigoTipoDocAfip(c(), "   1"), 80); // CUIT in the demo's document types
+    EXPECT_EQ(CodigoTipoDocAfip(c(), "2"), 96);    // DNI
+    EXPECT_EQ(CodigoTipoDocAfip(c(), "DNI"), 96);
+    EXPECT_EQ(CodigoTipoDocAfip(c(), "77"), 0);
+}
+
+TEST_P(GeneraAuxiliar, PosicionDelLogoEImagenDeLaAutoridad) {
+    auto cfg = [&](const QString& k, const QString& v) {
+        c().Ejecutar("DELETE FROM TA_CONFIGURACION WHERE UPPER(CLAVE) = UPPER(?)", {k});
+        c().Ejecutar("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', UPPER(?), ?)", {k, v});
+    };
+    EXPECT_EQ(PosicionLogo(c(), "FC"), "NO");
+    cfg("PrintLogo_FC_NC_ND", "si");
+    EXPECT_EQ(PosicionLogo(c(), "FC"), "CE");
+    EXPECT_EQ(PosicionLogo(c(), "FCE"), "CE");
+    EXPECT_EQ(PosicionLogo(c(), "RM"), "NO");
+    cfg("PrintLogo_Otros", "SI");
+    cfg("FORMULARIOS_LOGO_IZQUIERDA", " SI ");
+    EXPECT_EQ(PosicionLogo(c(), "RM"), "IZ");
+    EXPECT_EQ(PosicionLogo(c(), "todo"), "NO");
+    const qint64 idFp = c().Escalar("SELECT ID FROM V_MV_CPTE WHERE TC = 'FP' AND IDCOMPROBANTE = '000500000005X'").toLongLong();
+    EXPECT_EQ(PosicionLogo(c(), "Todo", {idFp}), "NO"); // the proforma key is not set
+
+    // No logo file: "NO" and no picture. With the file and the authority's images in the data folder:
+    ASSERT_TRUE(Llenar("FC", kFactura, clave).ok);
+    EXPECT_EQ(c().Escalar("SELECT MUESTRA_LOGO FROM AUX_MV_CPTEQR WHERE USUARIO = ?", {clave.Texto()}).toString(), "NO");
+    // The default start of the ARCA picture is written back.
+    EXPECT_EQ(QString(Cfg("cfgFechaInicioeFacARCA")).trimmed(), "01/12/2024");
+    Escribir(dir.filePath("datos/logo.jpg"), "LOGO");
+    Escribir(dir.filePath("datos/afip.png"), "AFIP");
+    Escribir(dir.filePath("datos/ARCA.PNG"), "ARCA");
+    cfg("RutaImagenes", dir.filePath("datos"));
+    ASSERT_TRUE(Llenar("FC", kFactura, clave).ok);
+    auto rs = c().AbrirRecordset("SELECT * FROM AUX_MV_CPTEQR WHERE USUARIO = ?", {clave.Texto()});
+    EXPECT_EQ(rs->Texto("MUESTRA_LOGO"), "IZ");
+    EXPECT_EQ(rs->Valor("LOGO_EMPRESA").toByteArray(), QByteArray("LOGO"));
+    EXPECT_EQ(rs->Valor("IMG_AFIP").toByteArray(), QByteArray("ARCA"));
+    rs.reset();
+    // A voucher dated before the ARCA start takes the AFIP picture.
+    c().Ejecutar("UPDATE V_MV_CPTE SET FECHA = '2024-11-30' WHERE TC = 'FC' AND IDCOMPROBANTE = ?", {kFactura});
+    ASSERT_TRUE(Llenar("FC", kFactura, clave).ok);
+    EXPECT_EQ(c().Escalar("SELECT IMG_AFIP FROM AUX_MV_CPTEQR WHERE USUARIO = ?", {clave.Texto()}).toByteArray(),
+              QByteArray("AFIP"));
 }

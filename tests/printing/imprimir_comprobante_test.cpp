@@ -275,3 +275,24 @@ TEST_P(ImprimirComprobante_, CadaFormularioIncluidoSeArmaSobreLaDemo) {
         }
     }
 }
+
+TEST_P(ImprimirComprobante_, NotaDePedidoOtraVezPorRubro) {
+    c().Ejecutar("INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, IDCOMPLEMENTO, SUCURSAL, NUMERO, LETRA, CUENTA, NOMBRE, UNEGOCIO) "
+                 "VALUES ('2026-01-10', 'NP', '000500000011X', '0', '0005', '00000011', 'X', '1120100001', 'ALMACEN', '   1')");
+    c().Ejecutar("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDARTICULO, DESCRIPCION, CANTIDAD) VALUES "
+                 "('NP', '000500000011X', '0', '                      101', 'Yerba', 2), "
+                 "('NP', '000500000011X', '0', '                      107', 'Lavandina', 1)");
+    c().Ejecutar("UPDATE V_MA_ARTICULOS SET IDRUBRO = '   3' WHERE IDARTICULO = '                      101'");
+    // Group 3 in any unit; a rule without "|" and one with an unknown group print nothing.
+    c().Ejecutar("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR, VALORAUX) VALUES "
+                 "('DATOS', 'NPS_IMPRESION_1', 'COCINA|LPT1', '3|'), ('DATOS', 'NPS_IMPRESION_2', 'BAR|LPT2', '3'), "
+                 "('DATOS', 'NPS_IMPRESION_3', 'BAR|LPT2', '44|'), ('DATOS', 'NPSXIMPRESION_4', 'X|Y', '3|')");
+    Config("NP", "X", 1, "Pantalla");
+    const ResultadoImpresion r = ReimprimirComprobanteVenta(c(), "NP", "000500000011X", 0, clave);
+    ASSERT_TRUE(r.impreso) << r.motivo.toStdString();
+    ASSERT_EQ(motor->impresiones.size(), 2);
+    const ImpresionGrabada& extra = motor->impresiones[1];
+    EXPECT_TRUE(extra.seleccion.endsWith("AUX_MV_CPTE.IDARTICULO IN (?)")) << extra.seleccion.toStdString();
+    EXPECT_EQ(extra.valores.last(), QVariant("101"));
+    EXPECT_EQ(extra.Formula("Encabezado"), "ORIGINAL");
+}
