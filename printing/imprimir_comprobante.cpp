@@ -74,12 +74,20 @@ public:
     Impresor(ConexionDatos& c, PedidoImpresion& p) : c_(c), p_(p) {}
 
     ResultadoImpresion Ejecutar() {
+        auto* qt = dynamic_cast<MotorReportesQt*>(&gReporte());
+        const QString archivoPdf = qt ? qt->ArchivoPdf : QString();
         try {
             Imprimir();
         } catch (const ErrorBaseDatos& e) {
             Falla(e.error().descripcion);
         } catch (const std::exception& e) {
             Falla(QString::fromUtf8(e.what()));
+        }
+        // A failed job leaves nothing gathered; the mail file is this call's only.
+        if (qt) {
+            qt->Descartar();
+            qt->Acumular = false;
+            qt->ArchivoPdf = archivoPdf;
         }
         return r_;
     }

@@ -25,6 +25,8 @@ public:
     // Sends the gathered reports to the destination; false when nothing could
     // be written or printed (nothing gathered is no failure).
     bool Emitir();
+    // Drops what was gathered (a job that failed half way).
+    void Descartar() { pendientes_.clear(); }
 
     bool Imprimir(const QString& reporte, const QStringList& formulas, const QString& seleccion,
                   const QVariantList& valoresSeleccion, const QString& subreporte = QString()) override;

@@ -2,6 +2,7 @@
 // destinations, the printer by name, the payment footer and the PDF of a
 // reprint.
 
+#include "carpetas.h"
 #include "consultas_impresion.h"
 #include "fixture_impresion.h"
 #include "imprimir_comprobante.h"
@@ -295,4 +296,29 @@ TEST_P(ImprimirComprobante_, NotaDePedidoOtraVezPorRubro) {
     EXPECT_TRUE(extra.seleccion.endsWith("AUX_MV_CPTE.IDARTICULO IN (?)")) << extra.seleccion.toStdString();
     EXPECT_EQ(extra.valores.last(), QVariant("101"));
     EXPECT_EQ(extra.Formula("Encabezado"), "ORIGINAL");
+}
+
+TEST_P(ImprimirComprobante_, CorreoEnPdfPrivadoYUnFormularioRotoNoDejaNadaPendiente) {
+    MotorReportesQt& qt = InstalarMotorReportesQt();
+    Config("FP", "X", 1, "E-M@ail");
+    ResultadoImpresion r = ImprimirComprobante(c(), Pedido("FP", "000500000005X", -1));
+    ASSERT_TRUE(r.impreso) << r.motivo.toStdString();
+    EXPECT_EQ(r.destino, DestinoCorreo);
+    EXPECT_TRUE(QFileInfo::exists(r.archivoPdf));
+    EXPECT_TRUE(r.archivoPdf.startsWith(Carpetas::TemporalPrivada()));
+    EXPECT_TRUE(qt.ArchivoPdf.isEmpty());
+
+    // A layout that cannot be read: reported, nothing printed, nothing left for the next print.
+    Escribir(CarpetaReportesUsuario() + "/Roto.json", "{");
+    c().Ejecutar("DELETE FROM TA_REPORTES WHERE NOMBRE = 'FP-X'");
+    c().Ejecutar("INSERT INTO TA_REPORTES (NOMBRE, ARCHIVO, ARCHIVO2) VALUES ('FP-X', 'FP', 'Roto')");
+    Config("FP", "X", 2, "Pantalla");
+    qt.ArchivoPdf = dir.filePath("proforma.pdf");
+    r = ImprimirComprobante(c(), Pedido("FP", "000500000005X", MotorReportes::DestinoPdf));
+    EXPECT_FALSE(r.impreso);
+    EXPECT_TRUE(r.motivo.contains("Roto")) << r.motivo.toStdString();
+    c().Ejecutar("DELETE FROM TA_REPORTES WHERE NOMBRE = 'FP-X'");
+    r = ImprimirComprobante(c(), Pedido("FP", "000500000005X", MotorReportes::DestinoPdf));
+    ASSERT_TRUE(r.impreso) << r.motivo.toStdString();
+    EXPECT_EQ(qt.UltimoDocumento().paginas.size(), 2); // its two copies, nothing of the failed job
 }
