@@ -339,3 +339,46 @@ TEST_P(GeneraAuxiliar, PosicionDelLogoEImagenDeLaAutoridad) {
     EXPECT_EQ(c().Escalar("SELECT IMG_AFIP FROM AUX_MV_CPTEQR WHERE USUARIO = ?", {clave.Texto()}).toByteArray(),
               QByteArray("AFIP"));
 }
+
+TEST_P(GeneraAuxiliar, ListasRangosTodoYAcumular) {
+    auto comprobantes = [&] {
+        QStringList r;
+        for (auto rs = c().AbrirRecordset("SELECT DISTINCT IDCOMPROBANTE FROM AUX_MV_CPTE WHERE USUARIO = ? ORDER BY IDCOMPROBANTE",
+                                          {clave.Texto()});
+             !rs->Fin(); rs->Siguiente())
+            r << rs->Texto("IDCOMPROBANTE");
+        return r;
+    };
+    // A range of invoices of point of sale 0005.
+    PedidoAuxiliar p = PedidoDeComprobante("FC", "000500000001A");
+    p.clave = clave;
+    p.sucursalHasta = "0005";
+    p.numeroHasta = "00000002";
+    p.letraHasta = "B";
+    p.complementoHasta = "0";
+    ResultadoAuxiliar r = GeneraAuxiliarComprobantes(c(), p);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.comprobantes, 2);
+    EXPECT_EQ(comprobantes(), QStringList({"000500000001A", "000500000002B"}));
+    // A typed list of vouchers wins over the range.
+    p.listaComprobantes = QStringList{"000500000002B"};
+    ASSERT_TRUE(GeneraAuxiliarComprobantes(c(), p).ok);
+    EXPECT_EQ(comprobantes(), QStringList({"000500000002B"}));
+    // "Todo" with ids: the type comes from the first listed voucher; acumular keeps the rows before.
+    PedidoAuxiliar todo;
+    todo.tc = "todo";
+    todo.clave = clave;
+    todo.acumular = true;
+    todo.listaIds = {c().Escalar("SELECT ID FROM V_MV_CPTE WHERE TC = 'NC' AND IDCOMPROBANTE = '000500000003A'").toLongLong()};
+    r = GeneraAuxiliarComprobantes(c(), todo);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.tc, "NC");
+    EXPECT_EQ(comprobantes(), QStringList({"000500000002B", "000500000003A"}));
+    // No voucher found: the key's rows are cleared and nothing is written.
+    PedidoAuxiliar nada = PedidoDeComprobante("FC", "000599999999A");
+    nada.clave = clave;
+    r = GeneraAuxiliarComprobantes(c(), nada);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.comprobantes, 0);
+    EXPECT_TRUE(comprobantes().isEmpty());
+}
