@@ -54,6 +54,7 @@ QString Preparar(const QString& sql, Motor motor, const QMap<QString, QString>& 
     r.replace("{MONEDA}", "NUMERIC(19,4)");
     r.replace("{CANTIDAD}", "NUMERIC(19,4)");
     r.replace("{BOOL}", "BOOLEAN");
+    r.replace("{BLOB}", lite ? "BLOB" : "BYTEA");
     for (auto it = tokens.cbegin(); it != tokens.cend(); ++it) r.replace("{" + it.key() + "}", it.value());
     return r;
 }

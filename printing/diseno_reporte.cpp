@@ -26,6 +26,7 @@ Elemento LeerElemento(const QJsonObject& o, const QString& nombre) {
     else if (tipo == "recuadro") e.tipo = Elemento::Tipo::Recuadro;
     else if (tipo == "suma") e.tipo = Elemento::Tipo::Suma;
     else if (tipo == "subreporte") e.tipo = Elemento::Tipo::Subreporte;
+    else if (tipo == "imagen") e.tipo = Elemento::Tipo::Imagen;
     else throw ErrorReporte("El reporte " + nombre + " tiene un elemento de tipo desconocido: " + tipo);
     e.x = o.value("x").toDouble();
     e.y = o.value("y").toDouble();
@@ -41,6 +42,8 @@ Elemento LeerElemento(const QJsonObject& o, const QString& nombre) {
     e.estilo.negrita = o.value("negrita").toBool(false);
     e.estilo.cursiva = o.value("cursiva").toBool(false);
     e.grosor = o.value("grosor").toDouble(0.2);
+    e.ajustar = o.value("ajustar").toBool(false);
+    e.si = o.value("si").toString();
     return e;
 }
 
@@ -105,6 +108,13 @@ Diseno LeerDiseno(const QByteArray& json, const QString& nombre) {
     d.detalle = LeerBanda(bandas.value("detalle"), nombre);
     d.pie = LeerBanda(bandas.value("pie"), nombre);
     d.piePagina = LeerBanda(bandas.value("piePagina"), nombre);
+    const QJsonObject porValor = o.value("detallePor").toObject();
+    if (!porValor.isEmpty()) {
+        d.campoDetalle = porValor.value("campo").toString().trimmed();
+        const QJsonObject bs = porValor.value("bandas").toObject();
+        for (auto it = bs.begin(); it != bs.end(); ++it)
+            d.detallesPorValor.insert(it.key().trimmed().toUpper(), LeerBanda(it.value(), nombre));
+    }
     for (const auto& g : o.value("grupos").toArray()) {
         const QJsonObject go = g.toObject();
         Grupo grupo;
@@ -130,6 +140,71 @@ Diseno CargarDiseno(const QString& nombreDado, const QString& carpeta) {
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly)) throw ErrorReporte("No se puede abrir el reporte " + ruta);
     return LeerDiseno(f.readAll(), nombre);
+}
+
+Diseno CargarDisenoArchivo(const QString& ruta) {
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly)) throw ErrorReporte("No se puede abrir el reporte " + ruta);
+    QString nombre = QFileInfo(ruta).completeBaseName();
+    return LeerDiseno(f.readAll(), nombre);
+}
+
+QString TextoDeRtf(const QString& texto) {
+    const QString t = texto.trimmed();
+    if (!t.startsWith("{\\rtf", Qt::CaseInsensitive)) return texto;
+    QString r;
+    int nivel = 0;
+    int saltarDesde = -1; // level of a group whose text is not shown (font table, colours ...)
+    for (int i = 0; i < t.size(); ++i) {
+        const QChar ch = t[i];
+        if (ch == '{') {
+            ++nivel;
+            if (saltarDesde < 0 && i + 1 < t.size() && t[i + 1] == '\\') {
+                static const char* destinos[] = {"\\fonttbl", "\\colortbl", "\\stylesheet", "\\info", "\\*", "\\pict"};
+                for (const char* dst : destinos)
+                    if (t.mid(i + 1, int(qstrlen(dst))) == QLatin1String(dst)) saltarDesde = nivel;
+            }
+            continue;
+        }
+        if (ch == '}') {
+            if (saltarDesde == nivel) saltarDesde = -1;
+            --nivel;
+            continue;
+        }
+        if (ch == '\\') {
+            if (i + 1 >= t.size()) break;
+            const QChar sig = t[i + 1];
+            if (sig == '\\' || sig == '{' || sig == '}') {
+                if (saltarDesde < 0) r += sig;
+                ++i;
+                continue;
+            }
+            if (sig == '\'') {
+                const int codigo = t.mid(i + 2, 2).toInt(nullptr, 16);
+                if (saltarDesde < 0) r += QString::fromLatin1(QByteArray(1, char(codigo)));
+                i += 3;
+                continue;
+            }
+            int j = i + 1;
+            while (j < t.size() && t[j].isLetter()) ++j;
+            const QString palabra = t.mid(i + 1, j - i - 1);
+            if (palabra.isEmpty()) { // a control symbol such as \~ or \-
+                ++i;
+                continue;
+            }
+            while (j < t.size() && (t[j].isDigit() || t[j] == '-')) ++j;
+            if (j < t.size() && t[j] == ' ') ++j;
+            if (saltarDesde < 0) {
+                if (palabra == "par" || palabra == "line") r += '\n';
+                else if (palabra == "tab") r += '\t';
+            }
+            i = j - 1;
+            continue;
+        }
+        if (ch == '\r' || ch == '\n') continue;
+        if (saltarDesde < 0) r += ch;
+    }
+    return r.trimmed();
 }
 
 } // namespace Reportes

@@ -4,6 +4,7 @@
 // detail, report footer, page footer) and the elements each band prints.
 // Measures are millimetres from the band's top-left corner.
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -27,7 +28,7 @@ struct EstiloTexto {
 };
 
 struct Elemento {
-    enum class Tipo { Texto, Linea, Recuadro, Suma, Subreporte };
+    enum class Tipo { Texto, Linea, Recuadro, Suma, Subreporte, Imagen };
     Tipo tipo = Tipo::Texto;
     double x = 0, y = 0, ancho = 0, alto = 0;
     QString texto;          // Texto: with {FIELD}, {FIELD:format}, {@FORMULA}, {#PAGINA}, {#PAGINAS}, {#HOY}
@@ -38,6 +39,8 @@ struct Elemento {
     Alineacion alineacion = Alineacion::Izquierda;
     EstiloTexto estilo;
     double grosor = 0.2;    // Linea, Recuadro: pen width in mm
+    bool ajustar = false;   // Texto: wraps in its box instead of cutting
+    QString si;             // printed only when: "FIELD" not empty, "FIELD=A|B", "FIELD!=A|B"
 };
 
 struct Banda {
@@ -66,6 +69,17 @@ struct Diseno {
     Banda encabezado, encabezadoPagina, detalle, pie, piePagina;
     QList<Grupo> grupos;            // outermost first
     QString sinDatos;               // printed in place of the detail when there are no rows
+    // Detail band by the value of a field (trimmed, any case); "*" is the
+    // band of the other values; without a band for a value, `detalle`.
+    QString campoDetalle;
+    QHash<QString, Banda> detallesPorValor;
+    const Banda& DetallePara(const QString& valor) const {
+        if (campoDetalle.isEmpty()) return detalle;
+        auto it = detallesPorValor.constFind(valor.trimmed().toUpper());
+        if (it != detallesPorValor.constEnd()) return *it;
+        it = detallesPorValor.constFind("*");
+        return it != detallesPorValor.constEnd() ? *it : detalle;
+    }
 };
 
 Diseno LeerDiseno(const QByteArray& json, const QString& nombre);
@@ -73,5 +87,9 @@ Diseno LeerDiseno(const QByteArray& json, const QString& nombre);
 // the folder, else among the layouts built into the program. A name with a
 // path in it is refused.
 Diseno CargarDiseno(const QString& nombre, const QString& carpeta);
+// A layout file named by its path (a file of a folder or a built-in ":/..." one).
+Diseno CargarDisenoArchivo(const QString& ruta);
+// Plain text of a rich text (RTF); any other text comes back unchanged.
+QString TextoDeRtf(const QString& texto);
 
 } // namespace Reportes

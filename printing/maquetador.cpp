@@ -111,7 +111,7 @@ public:
             }
             totales_.Sumar(f);
             ultima_ = f;
-            Colocar(d_.detalle, f, totales_.NivelReporte());
+            Colocar(d_.DetallePara(Texto(f.value(d_.campoDetalle.toUpper()))), f, totales_.NivelReporte());
         }
         if (!filas.isEmpty())
             for (int g = int(d_.grupos.size()) - 1; g >= 0; --g) CerrarGrupo(g, filas.last());
@@ -259,12 +259,13 @@ private:
         ColocarEn(b, fila, nivel, x0, y_);
         y_ += b.alto;
         for (const Elemento& e : b.elementos)
-            if (e.tipo == Elemento::Tipo::Subreporte) Subreporte(e, fila, x0 + e.x);
+            if (e.tipo == Elemento::Tipo::Subreporte && Cumple(e.si, fila)) Subreporte(e, fila, x0 + e.x);
     }
 
     void ColocarEn(const Banda& b, const Fila& fila, int nivel, double x0, double y0) {
         Pagina& p = doc_.paginas.last();
         for (const Elemento& e : b.elementos) {
+            if (!Cumple(e.si, fila)) continue;
             Trazo t;
             t.rect = QRectF(x0 + e.x, y0 + e.y, e.ancho > 0 ? e.ancho : AnchoUtil() - e.x, e.alto);
             t.fuente = d_.fuente;
@@ -273,6 +274,7 @@ private:
             t.cursiva = e.estilo.cursiva;
             t.alineacion = e.alineacion;
             t.grosor = e.grosor;
+            t.ajustar = e.ajustar;
             switch (e.tipo) {
             case Elemento::Tipo::Texto:
                 t.texto = Interpolar(e.texto, fila);
@@ -289,9 +291,29 @@ private:
                 break;
             case Elemento::Tipo::Subreporte:
                 continue;
+            case Elemento::Tipo::Imagen:
+                t.tipo = Trazo::Tipo::Imagen;
+                t.imagen = fila.value(e.campo.trimmed().toUpper()).toByteArray();
+                if (t.imagen.isEmpty()) continue;
+                break;
             }
             p.trazos << t;
         }
+    }
+
+    // "FIELD": not empty; "FIELD=A|B": one of the values; "FIELD!=A|B": none of them.
+    static bool Cumple(const QString& condicion, const Fila& fila) {
+        const QString si = condicion.trimmed();
+        if (si.isEmpty()) return true;
+        const int igual = int(si.indexOf('='));
+        if (igual < 0) return !Texto(fila.value(si.toUpper())).trimmed().isEmpty();
+        const bool negado = igual > 0 && si[igual - 1] == '!';
+        const QString campo = si.left(negado ? igual - 1 : igual).trimmed().toUpper();
+        const QString valor = Texto(fila.value(campo)).trimmed();
+        bool esta = false;
+        for (const QString& v : si.mid(igual + 1).split('|'))
+            if (valor.compare(v.trimmed(), Qt::CaseInsensitive) == 0) esta = true;
+        return negado ? !esta : esta;
     }
 
     QString Interpolar(const QString& plantilla, const Fila& fila) const {
@@ -403,6 +425,7 @@ QHash<QString, QString> LeerFormulas(const QStringList& formulas) {
 QString Formatear(const QVariant& valor, const QString& formatoDado) {
     const QString formato = formatoDado.trimmed().toLower();
     if (formato.isEmpty()) return Texto(valor);
+    if (formato == "rtf") return TextoDeRtf(Texto(valor));
     if (!valor.isValid() || valor.isNull()) return QString();
     if (formato == "moneda" || formato == "importe") {
         const Moneda m = Moneda::DesdeVariant(valor);

@@ -5,6 +5,7 @@
 
 #include "diseno_reporte.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QRectF>
@@ -17,7 +18,7 @@ class ConexionDatos;
 namespace Reportes {
 
 struct Trazo {
-    enum class Tipo { Texto, Linea, Recuadro };
+    enum class Tipo { Texto, Linea, Recuadro, Imagen };
     Tipo tipo = Tipo::Texto;
     QRectF rect; // mm from the page's top-left corner; a line goes from topLeft to bottomRight
     QString texto;
@@ -26,6 +27,8 @@ struct Trazo {
     double puntos = 9;
     bool negrita = false, cursiva = false;
     double grosor = 0.2;
+    bool ajustar = false;  // Texto: wrapped in its box
+    QByteArray imagen;     // Imagen: the picture's bytes (PNG, JPEG ...)
 };
 
 struct Pagina {
@@ -47,7 +50,8 @@ QHash<QString, QString> LeerFormulas(const QStringList& formulas);
 
 // A value as printed: formats "moneda" (1.234,56), "importe" (the same, blank
 // for zero), "fecha" (dd/mm/yyyy), "fechahora", "entero", a run of zeros
-// ("000000": zero-filled) or none (the value as text).
+// ("000000": zero-filled), "rtf" (the plain text of a rich text) or none
+// (the value as text).
 QString Formatear(const QVariant& valor, const QString& formato);
 
 class Maquetador {

@@ -11,7 +11,9 @@
 
 Reportes::Documento MotorReportesQt::Armar(const QString& reporte, const QStringList& formulas,
                                            const QString& seleccion, const QVariantList& valoresSeleccion) const {
-    const Reportes::Diseno diseno = Reportes::CargarDiseno(reporte, CarpetaReportes);
+    const Reportes::Diseno diseno = reporte.startsWith('/') || reporte.startsWith(":/")
+                                        ? Reportes::CargarDisenoArchivo(reporte)
+                                        : Reportes::CargarDiseno(reporte, CarpetaReportes);
     Reportes::Maquetador m(gConexion(), CarpetaReportes);
     return m.Armar(diseno, Reportes::LeerFormulas(formulas), seleccion, valoresSeleccion);
 }
@@ -20,11 +22,31 @@ bool MotorReportesQt::Imprimir(const QString& reporte, const QStringList& formul
                                const QVariantList& valoresSeleccion, const QString&) {
     ultimo_ = Armar(reporte, formulas, seleccion, valoresSeleccion);
     ultimoArchivo_.clear();
+    if (Acumular) {
+        pendientes_ << ultimo_;
+        return true;
+    }
+    return Salida(ultimo_);
+}
+
+bool MotorReportesQt::Emitir() {
+    if (pendientes_.isEmpty()) return true;
+    Reportes::Documento junto = pendientes_.first();
+    for (int i = 1; i < pendientes_.size(); ++i) {
+        junto.paginas += pendientes_[i].paginas;
+        junto.filas += pendientes_[i].filas;
+    }
+    pendientes_.clear();
+    ultimo_ = junto;
+    return Salida(junto);
+}
+
+bool MotorReportesQt::Salida(const Reportes::Documento& documento) {
     switch (Destino) {
     case DestinoPdf: {
         QString ruta = ArchivoPdf;
-        if (ruta.isEmpty()) ruta = Carpetas::TemporalPrivada() + ultimo_.nombre + ".pdf";
-        if (!Reportes::ExportarPdf(ultimo_, ruta)) {
+        if (ruta.isEmpty()) ruta = Carpetas::TemporalPrivada() + documento.nombre + ".pdf";
+        if (!Reportes::ExportarPdf(documento, ruta)) {
             MsgBox("No se pudo generar el archivo " + ruta, Estilo::Critico | Estilo::SoloAceptar, "Aviso al operador");
             return false;
         }
@@ -38,16 +60,16 @@ bool MotorReportesQt::Imprimir(const QString& reporte, const QStringList& formul
         }
         QPrinter impresora(QPrinter::HighResolution);
         if (!NombreImpresora.isEmpty()) impresora.setPrinterName(NombreImpresora);
-        impresora.setDocName(ultimo_.nombre);
-        return Reportes::Pintar(ultimo_, impresora);
+        impresora.setDocName(documento.nombre);
+        return Reportes::Pintar(documento, impresora);
     }
     default: {
         QPrinter impresora(QPrinter::HighResolution);
-        impresora.setDocName(ultimo_.nombre);
+        impresora.setDocName(documento.nombre);
         QPrintPreviewDialog vista(&impresora);
         vista.setObjectName("VistaPreviaReporte");
-        vista.setWindowTitle(ultimo_.nombre);
-        const Reportes::Documento doc = ultimo_;
+        vista.setWindowTitle(documento.nombre);
+        const Reportes::Documento doc = documento;
         QObject::connect(&vista, &QPrintPreviewDialog::paintRequested,
                          [doc](QPrinter* p) { Reportes::Pintar(doc, *p); });
         vista.exec();
@@ -56,7 +78,10 @@ bool MotorReportesQt::Imprimir(const QString& reporte, const QStringList& formul
     }
 }
 
-void MotorReportesQt::Finalizar(int) { OpcionImpresion = false; }
+void MotorReportesQt::Finalizar(int) {
+    Emitir();
+    OpcionImpresion = false;
+}
 
 MotorReportesQt& InstalarMotorReportesQt() {
     auto motor = std::make_shared<MotorReportesQt>();

@@ -18,12 +18,22 @@ public:
     QString ArchivoPdf;
     // DestinoImpresora prints here; empty: the system's default printer.
     QString NombreImpresora;
+    // Set: the reports of one job gather (a voucher and its copies) and go
+    // out together, as one preview, one printer job or one PDF, at Emitir or
+    // Finalizar.
+    bool Acumular = false;
+    // Sends the gathered reports to the destination; false when nothing could
+    // be written or printed (nothing gathered is no failure).
+    bool Emitir();
+    // Drops what was gathered (a job that failed half way).
+    void Descartar() { pendientes_.clear(); }
 
     bool Imprimir(const QString& reporte, const QStringList& formulas, const QString& seleccion,
                   const QVariantList& valoresSeleccion, const QString& subreporte = QString()) override;
     void Finalizar(int codigo) override;
 
-    // Lays the report out without printing it. Throws Reportes::ErrorReporte
+    // Lays the report out without printing it. The report is a layout name,
+    // or a layout file's path ("/..." or ":/..."). Throws Reportes::ErrorReporte
     // (layout) or ErrorBaseDatos (query).
     Reportes::Documento Armar(const QString& reporte, const QStringList& formulas, const QString& seleccion,
                               const QVariantList& valoresSeleccion) const;
@@ -32,7 +42,9 @@ public:
     QString UltimoArchivo() const { return ultimoArchivo_; }
 
 private:
+    bool Salida(const Reportes::Documento& doc);
     Reportes::Documento ultimo_;
+    QList<Reportes::Documento> pendientes_;
     QString ultimoArchivo_;
 };
 

@@ -1,6 +1,7 @@
 #include "pintor.h"
 
 #include <QFont>
+#include <QImage>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -38,6 +39,14 @@ void PintarPagina(QPainter& p, const Pagina& pagina, double puntosPorMm) {
             p.drawRect(r);
             break;
         }
+        case Trazo::Tipo::Imagen: {
+            QImage img;
+            if (img.loadFromData(t.imagen)) {
+                const QSizeF tam = img.size().scaled(r.size().toSize(), Qt::KeepAspectRatio);
+                p.drawImage(QRectF(r.topLeft(), tam), img);
+            }
+            break;
+        }
         case Trazo::Tipo::Texto: {
             QFont f(t.fuente);
             f.setPointSizeF(t.puntos);
@@ -46,6 +55,14 @@ void PintarPagina(QPainter& p, const Pagina& pagina, double puntosPorMm) {
             p.setFont(f);
             p.setPen(Qt::black);
             const QFontMetricsF fm(f, p.device());
+            if (t.ajustar) {
+                int alw = Qt::AlignTop | Qt::TextWordWrap;
+                alw |= t.alineacion == Alineacion::Derecha ? Qt::AlignRight
+                       : t.alineacion == Alineacion::Centro ? Qt::AlignHCenter
+                                                            : Qt::AlignLeft;
+                p.drawText(r, alw, t.texto);
+                break;
+            }
             const QString texto = fm.elidedText(t.texto, Qt::ElideRight, r.width());
             int al = Qt::AlignVCenter;
             al |= t.alineacion == Alineacion::Derecha ? Qt::AlignRight

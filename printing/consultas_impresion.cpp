@@ -1,0 +1,152 @@
+#include "consultas_impresion.h"
+
+#include "carpetas.h"
+#include "conexiondatos.h"
+#include "configuracion.h"
+#include "infosistema.h"
+#include "motorreportes.h"
+#include "recordset.h"
+#include "utilidades.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace Impresion {
+
+ConfigImpresora ObtieneImpresoraComprobante(ConexionDatos& c, const QString& tcDado, const QString& letra,
+                                            QString usuario) {
+    ConfigImpresora r;
+    if (usuario.trimmed().isEmpty()) usuario = InfoSistema::NombrePC() + "|" + InfoSistema::UsuarioWindows();
+    const QString tc = tcDado.trimmed().compare("PEC", Qt::CaseInsensitive) == 0 ? QString("PE") : tcDado.trimmed();
+    const QString base = "SELECT * FROM TA_CONFIG_IMP_CPTE WHERE UPPER(TC) = UPPER(?) AND UPPER(LETRA) = UPPER(?) ";
+    auto rs = c.AbrirRecordset(base + "AND UPPER(USUARIO) = UPPER(?) ORDER BY ID", {tc, letra.trimmed(), usuario});
+    if (rs->Vacio()) rs = c.AbrirRecordset(base + "AND USUARIO IS NULL ORDER BY ID", {tc, letra.trimmed()});
+    if (rs->Vacio()) return r;
+    r.encontrada = true;
+    r.impresora = rs->Texto("IMPRESORA").trimmed();
+    r.copias = int(rs->Entero("CANTCOPIAS"));
+    r.lineas = int(rs->Entero("CANTLINEAS"));
+    r.destinoDefault = rs->Texto("DESTINODEFAULT").trimmed();
+    return r;
+}
+
+DetallePagos DetallePagosComprobante(ConexionDatos& c, const QString& tc, const QString& id) {
+    DetallePagos r;
+    const QString tipoRecibo = tc.trimmed().compare("FP", Qt::CaseInsensitive) == 0 ? "CBFP" : "CBCT";
+    auto ap = c.AbrirRecordset("SELECT SUCURSAL, NUMERO, LETRA FROM MV_APLICACION WHERE TC = ? AND "
+                               "SUCURSAL_ORIGEN = ? AND NUMERO_ORIGEN = ? AND LETRA_ORIGEN = ? "
+                               "ORDER BY SUCURSAL, NUMERO, LETRA, ID",
+                               {tipoRecibo, id.mid(0, 4), id.mid(4, 8), id.mid(12, 1)});
+    if (ap->Vacio()) return r;
+    const QVariantList recibo{tipoRecibo, ap->Texto("SUCURSAL"), ap->Texto("NUMERO"), ap->Texto("LETRA")};
+    ap.reset();
+    struct Medio {
+        Moneda total;
+        bool visto = false;
+        QString recordada, descripcion;
+    } efectivo, tarjeta, cheque, otros;
+    auto rs = c.AbrirRecordset("SELECT a.IMPORTE, m.MEDIODEPAGO, a.\"DEBE-HABER\" AS DH, m.DESCRIPCION "
+                               "FROM MV_ASIENTOS a INNER JOIN MA_CUENTAS m ON a.CUENTA = m.CODIGO "
+                               "WHERE a.TC = ? AND a.SUCURSAL = ? AND a.NUMERO = ? AND a.LETRA = ? "
+                               "AND m.MEDIODEPAGO IS NOT NULL AND TRIM(m.MEDIODEPAGO) <> '' ORDER BY a.ID",
+                               recibo);
+    for (; !rs->Fin(); rs->Siguiente()) {
+        const QString medio = rs->Texto("MEDIODEPAGO").trimmed().toUpper();
+        Medio& m = medio == "EF" ? efectivo : medio == "TJ" ? tarjeta : medio == "CH" ? cheque : otros;
+        const QString generica = medio == "EF" ? "EFECTIVO" : medio == "TJ" ? "TARJETA" : medio == "CH" ? "CHEQUE" : "OTROS";
+        const QString desc = rs->Texto("DESCRIPCION").trimmed();
+        // The account's description while all lines agree, the generic word once they differ.
+        if (!m.visto) {
+            m.visto = true;
+            m.recordada = desc;
+            m.descripcion = desc;
+        } else if (desc.compare(m.recordada, Qt::CaseInsensitive) != 0) {
+            m.descripcion = generica;
+        }
+        // The side comes from DEBE-HABER, the size from the absolute amount.
+        const Moneda importe = rs->Importe("IMPORTE").Abs();
+        if (rs->Texto("DH").trimmed().compare("D", Qt::CaseInsensitive) == 0) m.total += importe;
+        else m.total -= importe;
+    }
+    r.efectivo = efectivo.total;
+    r.tarjeta = tarjeta.total;
+    r.cheque = cheque.total;
+    r.otros = otros.total;
+    r.descEfectivo = efectivo.descripcion;
+    r.descTarjeta = tarjeta.descripcion;
+    r.descCheque = cheque.descripcion;
+    r.descOtros = otros.descripcion;
+    return r;
+}
+
+QList<AsientoComprobante> AsientosComprobante(ConexionDatos& c, const QString& tc, const QString& id,
+                                              const QString& fecha) {
+    QDate d = QDate::fromString(fecha.trimmed(), "dd/MM/yyyy");
+    if (!d.isValid()) d = QDate::fromString(fecha.trimmed(), Qt::ISODate);
+    QList<AsientoComprobante> r;
+    if (!d.isValid()) return r;
+    auto rs = c.AbrirRecordset("SELECT \"NUMERO ASIENTO\" AS NRO, MES_OPERATIVO, PERIODO FROM @ADMIN_MV_ASIENTOS "
+                               "WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ? AND FECHA = ? "
+                               "GROUP BY \"NUMERO ASIENTO\", MES_OPERATIVO, PERIODO "
+                               "ORDER BY PERIODO, MES_OPERATIVO, \"NUMERO ASIENTO\"",
+                               {tc.trimmed(), id.mid(0, 4), id.mid(4, 8), id.mid(12, 1), d});
+    for (; !rs->Fin(); rs->Siguiente())
+        r << AsientoComprobante{rs->Texto("NRO"), rs->Texto("MES_OPERATIVO"), rs->Texto("PERIODO")};
+    return r;
+}
+
+int ImprimeAsientosComprobante(ConexionDatos& c, const QString& tc, const QString& id, const QString& fecha,
+                               bool centroDeCosto) {
+    const auto asientos = AsientosComprobante(c, tc, id, fecha);
+    const QString reporte = centroDeCosto ? "AsientoCCosto" : "Asientos";
+    const QStringList formulas{"EMPRESA = '" + QString(Cfg("NOMBRE")).trimmed().replace("'", "''") + "'",
+                               "ENQUEMONEDA = '1'"};
+    int impresos = 0;
+    for (const auto& a : asientos) {
+        QString sel = "MV_ASIENTOS.TC = ? AND MV_ASIENTOS.SUCURSAL = ? AND MV_ASIENTOS.NUMERO = ? "
+                      "AND MV_ASIENTOS.LETRA = ?";
+        QVariantList valores{tc.trimmed(), id.mid(0, 4), id.mid(4, 8), id.mid(12, 1)};
+        if (a.periodo.trimmed() != "0" && !a.periodo.trimmed().isEmpty()) {
+            sel += " AND MV_ASIENTOS.PERIODO = ? AND MV_ASIENTOS.MES_OPERATIVO = ? "
+                   "AND MV_ASIENTOS.\"NUMERO ASIENTO\" = ?";
+            valores << a.periodo.toInt() << a.mesOperativo.toInt() << a.numeroAsiento.toInt();
+        }
+        gReporte().Destino = MotorReportes::DestinoVentana;
+        if (gReporte().Imprimir(reporte, formulas, sel, valores)) ++impresos;
+    }
+    if (!asientos.isEmpty()) gReporte().Finalizar(10);
+    return impresos;
+}
+
+QString ObtieneMailsComprobante(ConexionDatos& c, const QString& tc, const QString& cuenta) {
+    const QString t = tc.trimmed().toUpper();
+    QStringList mails;
+    auto rs = c.AbrirRecordset("SELECT EMAIL, MAILPGCB, MAILOT, MAILOC FROM MA_CONTACTOS WHERE MAILPGCB = 1 "
+                               "AND CUENTAREL = ? AND EMAIL <> '' ORDER BY IDCONTACTO",
+                               {cuenta.trimmed()});
+    for (; !rs->Fin(); rs->Siguiente()) {
+        bool toma;
+        if (Utilidades::EstaEnLista(t, {"PG", "OPG", "PGFP", "CB", "CBFP", "CBCT"})) toma = rs->Entero("MAILPGCB") != 0;
+        else if (t == "OT") toma = rs->Entero("MAILOT") != 0;
+        else if (t == "OC") toma = rs->Entero("MAILOC") != 0;
+        else toma = !rs->Texto("EMAIL").trimmed().isEmpty();
+        if (toma) mails << rs->Texto("EMAIL").trimmed();
+    }
+    if (!mails.isEmpty()) return mails.join(';');
+    QString r = c.BuscarValor("MA_CUENTASADIC", cuenta.trimmed(), "MAIL", "CODIGO").toString().trimmed();
+    if (r.endsWith(';')) r.chop(1);
+    return r;
+}
+
+QString GeneraArchivoPie() {
+    const QString ruta = Carpetas::TemporalPrivada() + "PiePag.htm";
+    QSaveFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly)) return QString();
+    const QString nombre = QString(Cfg("NOMBRE")).trimmed().toHtmlEscaped();
+    const QString texto = "<HTML>\r\n<HEAD>\r\n<meta charset=\"utf-8\">\r\n</HEAD>\r\n<BODY>\r\n<BR>\r\n<B>" + nombre +
+                          "</B><BR>\r\n<BR>\r\n<BR>\r\n</BODY>\r\n</HTML>\r\n";
+    f.write(texto.toUtf8());
+    return f.commit() ? ruta : QString();
+}
+
+} // namespace Impresion

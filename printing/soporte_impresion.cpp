@@ -1,0 +1,213 @@
+#include "soporte_impresion.h"
+
+#include "conexiondatos.h"
+#include "infosistema.h"
+#include "moneda.h"
+#include "recordset.h"
+#include "sesion.h"
+#include "util_general.h"
+#include "utilidades.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+#include <QSet>
+
+#include <cerrno>
+#include <csignal>
+#include <qrencode.h>
+
+namespace Impresion {
+
+QString FormateaNumeroFijo(const QString& numero, int enteros, int decimales) {
+    return FormateaNumeroFijo(numero, enteros, decimales, SeparadorDecimal());
+}
+
+QString FormateaNumeroFijo(const QString& numero, int enteros, int decimales, const QString& separador) {
+    const QString sep = separador == "," ? QString(",") : QString(".");
+    const int p = numero.indexOf(sep);
+    const QString textoEntero = p >= 0 ? numero.left(p) : numero;
+    QString textoDecimal = p >= 0 ? numero.mid(p + 1).trimmed() : QString();
+    const double valor = ValorNumerico(textoEntero.trimmed());
+    const qint64 entero = qint64(valor);
+    QString r = QString::number(entero < 0 ? -entero : entero).rightJustified(std::max(0, enteros), '0');
+    if (entero < 0 || (entero == 0 && textoEntero.trimmed().startsWith('-') && valor < 0)) r.prepend('-');
+    if (decimales <= 0) return r;
+    if (textoDecimal.size() < decimales) textoDecimal += QString(decimales - textoDecimal.size(), '0');
+    else textoDecimal = textoDecimal.left(decimales);
+    return r + textoDecimal;
+}
+
+int CodigoTipoCpteAfip(ConexionDatos& c, const QString& tc, const QString& letra, bool esFce) {
+    QString tipo = tc.trimmed().toUpper();
+    if (tipo == "FCE") { tipo = "FC"; esFce = true; }
+    const QString clave = tipo + "-" + letra.trimmed().toUpper();
+    const QVariant v = c.Escalar("SELECT CODIGO FROM TA_CODIGOS_AFIP WHERE CLASE = ? AND CLAVE = ?",
+                                 {esFce ? "FCE" : "CPTE", clave});
+    return v.isValid() ? v.toInt() : 0;
+}
+
+int CodigoTipoDocAfip(ConexionDatos& c, const QString& tipoDocumento) {
+    const QString tipo = tipoDocumento.trimmed();
+    if (tipo.isEmpty()) return 0;
+    // The local code itself, then its description in TA_TIPODOCUMENTO.
+    QVariant v = c.Escalar("SELECT CODIGO FROM TA_CODIGOS_AFIP WHERE CLASE = 'DOC' AND CLAVE = ?",
+                           {tipo.toUpper()});
+    if (v.isValid()) return v.toInt();
+    v = c.Escalar("SELECT a.CODIGO FROM TA_TIPODOCUMENTO t JOIN TA_CODIGOS_AFIP a "
+                  "ON a.CLASE = 'DOC' AND a.CLAVE = UPPER(TRIM(t.DESCRIPCION)) WHERE t.CODIGO = ?",
+                  {Utilidades::FormatoCodigo(tipo, 4)});
+    return v.isValid() ? v.toInt() : 0;
+}
+
+int Cuenta_Series_Y_Lotes(const QString& lista, QStringList& items) {
+    items = QStringList{QString()};
+    int cuenta = 0;
+    QString s = lista.trimmed();
+    if (s.startsWith('|')) s.remove(0, 1);
+    if (!s.contains('|')) {
+        if (!s.isEmpty()) {
+            items.last() = s.trimmed();
+            items << QString();
+            ++cuenta;
+        }
+        return cuenta;
+    }
+    int p = int(s.indexOf('|'));
+    for (;;) {
+        items.last() = s.left(p).trimmed();
+        items << QString();
+        ++cuenta;
+        s = s.mid(p + 1);
+        if (s.trimmed().isEmpty()) break;
+        p = int(s.indexOf('|'));
+        if (p < 0) p = int(s.size());
+    }
+    return cuenta;
+}
+
+QString Cuenta_Series_Lotes(const QString& lotes, const QString& cantidades) {
+    const QString limpio = Utilidades::QuitarCaracteres(lotes, QString(QChar(255)));
+    QStringList b, a;
+    Cuenta_Series_Y_Lotes(limpio, b);
+    Cuenta_Series_Y_Lotes(cantidades, a);
+    QString r;
+    for (int i = 0; i < b.size(); ++i)
+        if (i < a.size() && Utilidades::TextoAMoneda(a[i]) > Moneda()) r += b[i] + " ";
+    return r;
+}
+
+namespace {
+
+// "000000001234550" with 2 implied decimals -> "1234.55" (a JSON number).
+QString NumeroJson(const QString& digitos, int decimales) {
+    QString t = digitos.trimmed();
+    const bool negativo = t.startsWith('-');
+    if (negativo) t.remove(0, 1);
+    QString entero = decimales > 0 ? t.left(std::max(0, int(t.size()) - decimales)) : t;
+    QString fraccion = decimales > 0 ? t.right(std::min(decimales, int(t.size()))) : QString();
+    while (entero.size() > 1 && entero.startsWith('0')) entero.remove(0, 1);
+    if (entero.isEmpty()) entero = "0";
+    while (fraccion.endsWith('0')) fraccion.chop(1);
+    QString r = fraccion.isEmpty() ? entero : entero + "." + fraccion;
+    if (negativo && r != "0") r.prepend('-');
+    return r;
+}
+
+QString SoloDigitos(const QString& t) {
+    QString r;
+    for (QChar ch : t)
+        if (ch.isDigit()) r += ch;
+    while (r.size() > 1 && r.startsWith('0')) r.remove(0, 1);
+    return r.isEmpty() ? QString("0") : r;
+}
+
+QString TextoJson(const QString& t) {
+    QString r = t;
+    r.replace('\\', "\\\\").replace('"', "\\\"");
+    return '"' + r + '"';
+}
+
+} // namespace
+
+QString TextoQrAfip(const DatosQr& d) {
+    const QString ctz = d.cotizacion.trimmed() == "1" ? QString("1") : NumeroJson(d.cotizacion, 6);
+    const QString json = QString("{\"ver\":%1,\"fecha\":%2,\"cuit\":%3,\"ptoVta\":%4,\"tipoCmp\":%5,\"nroCmp\":%6,"
+                                 "\"importe\":%7,\"moneda\":%8,\"ctz\":%9,\"tipoDocRec\":%10,\"nroDocRec\":%11,"
+                                 "\"tipoCodAut\":%12,\"codAut\":%13}")
+                             .arg(d.version)
+                             .arg(TextoJson(d.fecha.toString("yyyy-MM-dd")))
+                             .arg(SoloDigitos(d.cuit))
+                             .arg(d.puntoVenta)
+                             .arg(d.tipoCpte)
+                             .arg(d.numero)
+                             .arg(NumeroJson(d.importe, 2))
+                             .arg(TextoJson(d.moneda))
+                             .arg(ctz)
+                             .arg(d.tipoDocRec)
+                             .arg(SoloDigitos(d.nroDocRec))
+                             .arg(TextoJson(d.tipoCodAut))
+                             .arg(SoloDigitos(d.codAut));
+    return "https://www.afip.gob.ar/fe/qr/?p=" + QString::fromLatin1(json.toUtf8().toBase64());
+}
+
+QByteArray ImagenQr(const QString& texto, int puntosPorModulo) {
+    const QByteArray utf8 = texto.toUtf8();
+    QRcode* qr = QRcode_encodeString8bit(utf8.constData(), 0, QR_ECLEVEL_M);
+    if (!qr) return {};
+    const int borde = 4, lado = qr->width;
+    const int px = (lado + 2 * borde) * puntosPorModulo;
+    QImage img(px, px, QImage::Format_Mono);
+    img.fill(1);
+    for (int y = 0; y < lado; ++y)
+        for (int x = 0; x < lado; ++x)
+            if (qr->data[y * lado + x] & 1)
+                for (int dy = 0; dy < puntosPorModulo; ++dy)
+                    for (int dx = 0; dx < puntosPorModulo; ++dx)
+                        img.setPixel((x + borde) * puntosPorModulo + dx, (y + borde) * puntosPorModulo + dy, 0);
+    QRcode_free(qr);
+    QByteArray png;
+    QBuffer b(&png);
+    b.open(QIODevice::WriteOnly);
+    if (!img.save(&b, "PNG")) return {};
+    return png;
+}
+
+QByteArray LeerArchivo(const QString& ruta) {
+    if (ruta.trimmed().isEmpty()) return {};
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
+ClaveImpresion ClaveImpresion::Actual() {
+    ClaveImpresion k;
+    k.pcUsuario = gSesion().pcUsuario.trimmed();
+    if (k.pcUsuario.isEmpty())
+        k.pcUsuario = (InfoSistema::NombrePC().toUpper() + "|" + InfoSistema::UsuarioWindows().toUpper()).left(50);
+    k.instancia = QString::number(QCoreApplication::applicationPid());
+    return k;
+}
+
+void BorraFilasInstanciasMuertas(ConexionDatos& c, const ClaveImpresion& clave) {
+    const QString prefijo = clave.Prefijo();
+    QSet<QString> muertas;
+    for (const QString& tabla : {QString("AUX_MV_CPTE"), QString("AUX_MV_CPTEQR")})
+        for (auto rs = c.AbrirRecordset("SELECT DISTINCT USUARIO FROM " + tabla +
+                                            " WHERE SUBSTR(USUARIO, 1, ?) = ?",
+                                        {int(prefijo.size()), prefijo});
+             !rs->Fin(); rs->Siguiente()) {
+            const QString usuario = rs->Texto("USUARIO");
+            bool numero = false;
+            const qint64 pid = usuario.mid(prefijo.size()).toLongLong(&numero);
+            if (!numero || pid <= 0 || usuario == clave.Texto()) continue;
+            if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH) muertas.insert(usuario);
+        }
+    for (const QString& u : muertas) {
+        c.Ejecutar("DELETE FROM AUX_MV_CPTE WHERE USUARIO = ?", {u});
+        c.Ejecutar("DELETE FROM AUX_MV_CPTEQR WHERE USUARIO = ?", {u});
+    }
+}
+
+} // namespace Impresion

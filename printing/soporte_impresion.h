@@ -1,0 +1,79 @@
+#pragma once
+// Small pieces of the voucher print: fixed-width digits, the tax authority's
+// codes, batch and serial lists, the QR text and its picture, and the
+// workstation key of the print work rows.
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+class ConexionDatos;
+
+namespace Impresion {
+
+// The number as digits without separator: the integer part zero-filled to at
+// least `enteros` digits ("-" first when negative), then exactly `decimales`
+// digits, cut (never rounded) or zero-filled. The text's decimal separator is
+// the regional one (SeparadorDecimal); the second form names it.
+QString FormateaNumeroFijo(const QString& numero, int enteros, int decimales);
+QString FormateaNumeroFijo(const QString& numero, int enteros, int decimales, const QString& separador);
+
+// The tax authority's voucher-type code of a type and letter (FC-A 1, FC-B 6
+// ...; credit invoices from 201) and document-type code (CUIT 80, DNI 96) from
+// TA_CODIGOS_AFIP; 0 when the table names none.
+int CodigoTipoCpteAfip(ConexionDatos& c, const QString& tc, const QString& letra, bool esFce);
+int CodigoTipoDocAfip(ConexionDatos& c, const QString& tipoDocumento);
+
+// Items of a "|" list: one leading "|" dropped, blanks around items dropped,
+// always followed by one empty element. Returns the count of items.
+int Cuenta_Series_Y_Lotes(const QString& lista, QStringList& items);
+// Each item of the first list whose partner at the same position in the
+// second is a positive amount, followed by one blank. Characters of code 255
+// are removed from the first list first.
+QString Cuenta_Series_Lotes(const QString& lotes, const QString& cantidades);
+
+// The thirteen values of the tax authority's QR code, as the print computes them.
+struct DatosQr {
+    int version = 1;
+    QDate fecha;
+    QString cuit;            // digits only
+    int puntoVenta = 0;
+    int tipoCpte = 0;
+    qint64 numero = 0;
+    QString importe;         // FormateaNumeroFijo(importe, 13, 2)
+    QString moneda = "PES";
+    QString cotizacion = "1"; // "1" or FormateaNumeroFijo(rate, 13, 6)
+    int tipoDocRec = 0;
+    QString nroDocRec;       // digits only
+    QString tipoCodAut = "E"; // "E" for a CAE, "A" for a CAEA
+    QString codAut;          // the CAE
+};
+
+// The authority's published QR text: its address, "?p=" and the base64 of
+// the JSON object ver, fecha, cuit, ptoVta, tipoCmp, nroCmp, importe, moneda,
+// ctz, tipoDocRec, nroDocRec, tipoCodAut, codAut.
+QString TextoQrAfip(const DatosQr& d);
+// The QR code of a text as a PNG picture; empty when it cannot be made.
+QByteArray ImagenQr(const QString& texto, int puntosPorModulo = 6);
+
+// Whole content of a file; empty when it is missing or unreadable.
+QByteArray LeerArchivo(const QString& ruta);
+
+// Key of a workstation's print work rows: the session key (gPcUsuario) and
+// the running program instance, so two instances never mix their rows.
+struct ClaveImpresion {
+    QString pcUsuario;
+    QString instancia;
+    QString Texto() const { return pcUsuario + "#" + instancia; }
+    QString Prefijo() const { return pcUsuario + "#"; }
+    // This session's key: gPcUsuario (or the computer and user names when the
+    // session has none yet) and the process id.
+    static ClaveImpresion Actual();
+};
+
+// Removes the print work rows of this workstation's instances that no longer
+// run (a numeric instance whose process is gone).
+void BorraFilasInstanciasMuertas(ConexionDatos& c, const ClaveImpresion& clave);
+
+} // namespace Impresion

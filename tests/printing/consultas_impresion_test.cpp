@@ -1,0 +1,102 @@
+// Print-time look-ups: printer settings per type and workstation, the
+// accounting entries of a voucher, mail addresses and the mail footer.
+
+#include "consultas_impresion.h"
+#include "configuracion.h"
+#include "fixture_impresion.h"
+#include "imprimir_comprobante.h"
+#include "infosistema.h"
+
+using namespace Impresion;
+
+class ConsultasImpresion : public FixtureImpresion {};
+RENDALIA_EN_AMBOS_MOTORES(ConsultasImpresion);
+
+TEST_P(ConsultasImpresion, ImpresoraDeLaEstacionAntesQueLaGeneral) {
+    const QString estacion = InfoSistema::NombrePC() + "|" + InfoSistema::UsuarioWindows();
+    c().Ejecutar("INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, IMPRESORA, CANTCOPIAS, CANTLINEAS, DESTINODEFAULT) VALUES "
+                 "('ND', 'A', NULL, 'GENERAL|LPT1', 3, 10, 'Impresora'), ('ND', 'A', ?, NULL, NULL, 20, 'Pantalla'), "
+                 "('PE', 'X', NULL, 'COCINA|COM1', 1, 0, 'Impresora')",
+                 {estacion.toUpper()});
+    // The workstation's row, its key in other letter case, even with an empty printer.
+    ConfigImpresora k = ObtieneImpresoraComprobante(c(), "ND", "A");
+    EXPECT_TRUE(k.encontrada);
+    EXPECT_EQ(k.impresora, "");
+    EXPECT_EQ(k.copias, 0);
+    EXPECT_EQ(k.destinoDefault, "Pantalla");
+    // Another workstation takes the general row.
+    k = ObtieneImpresoraComprobante(c(), "ND", "A", "OTRA|PERSONA");
+    EXPECT_EQ(k.impresora, "GENERAL|LPT1");
+    EXPECT_EQ(k.copias, 3);
+    EXPECT_EQ(k.destinoDefault, "Impresora");
+    // PEC reads the settings of PE; no row at all gives no printer and no copies.
+    EXPECT_EQ(ObtieneImpresoraComprobante(c(), "pec", "X").impresora, "COCINA|COM1");
+    k = ObtieneImpresoraComprobante(c(), "ND", "B");
+    EXPECT_FALSE(k.encontrada);
+    EXPECT_EQ(k.copias, 0);
+}
+
+TEST_P(ConsultasImpresion, AsientosDelComprobanteUnoPorNumero) {
+    auto linea = [&](int asiento, int secuencia, int periodo) {
+        c().Ejecutar("INSERT INTO MV_ASIENTOS (FECHA, TC, SUCURSAL, NUMERO, LETRA, CUENTA, \"DEBE-HABER\", IMPORTE, SECUENCIA, "
+                     "PERIODO, MES_OPERATIVO, TIPO_REG, \"NUMERO ASIENTO\") VALUES ('2026-03-02', 'NCPE', '0001', '00000077', "
+                     "'X', '1110100001', 'D', 10, ?, ?, 3, 'DI', ?)",
+                     {secuencia, periodo, asiento});
+    };
+    linea(500, 1, 2026);
+    linea(500, 2, 2026);
+    linea(501, 1, 0);
+    const auto asientos = AsientosComprobante(c(), "NCPE", "000100000077X", "02/03/2026");
+    ASSERT_EQ(asientos.size(), 2);
+    EXPECT_EQ(ImprimeAsientosComprobante(c(), "NCPE", "000100000077X", "02/03/2026", false), 2);
+    ASSERT_EQ(motor->impresiones.size(), 2);
+    // Period 0 selects by the voucher alone; otherwise by period, month and number too.
+    QStringList selecciones{motor->impresiones[0].seleccion, motor->impresiones[1].seleccion};
+    EXPECT_TRUE(selecciones.contains("MV_ASIENTOS.TC = ? AND MV_ASIENTOS.SUCURSAL = ? AND MV_ASIENTOS.NUMERO = ? AND "
+                                     "MV_ASIENTOS.LETRA = ?"));
+    EXPECT_EQ(motor->impresiones[0].reporte, "Asientos");
+    EXPECT_EQ(ImprimeAsientosComprobante(c(), "NCPE", "000100000077X", "03/03/2026", true), 0);
+    // An accounting voucher prints its entries instead of the voucher.
+    motor->impresiones.clear();
+    PedidoImpresion p;
+    p.tc = "NCPE";
+    p.idComprobante = "000100000077X";
+    p.fecha = "02/03/2026";
+    p.formulario = "asientos con centro de costo";
+    const ResultadoImpresion r = ImprimirComprobante(c(), p);
+    EXPECT_TRUE(r.esContable);
+    ASSERT_EQ(motor->impresiones.size(), 2);
+    EXPECT_EQ(motor->impresiones[0].reporte, "AsientoCCosto");
+}
+
+TEST_P(ConsultasImpresion, CorreosDelComprobante) {
+    c().Ejecutar("INSERT INTO MA_CONTACTOS (NOMBRE_Y_APELLIDO, EMAIL, CUENTAREL, MAILPGCB, MAILOT, MAILOC) VALUES "
+                 "('A', 'a@x.com', '1120100099', 1, NULL, 1), ('B', 'b@x.com', '1120100099', 0, 1, 1), "
+                 "('C', 'c@x.com', '1120100099', 1, 0, 0), ('D', '', '1120100099', 1, 1, 1)");
+    c().Ejecutar("INSERT INTO MA_CUENTASADIC (CODIGO, MAIL) VALUES ('1120100099', 'cuenta@x.com;'), ('1120100098', 'sola@x.com')");
+    struct Caso {
+        const char* tc;
+        const char* cuenta;
+        const char* esperado;
+    } casos[] = {
+        {"CB", "1120100099", "a@x.com;c@x.com"},
+        {"FC", "1120100099", "a@x.com;c@x.com"},
+        {"OT", "1120100099", "cuenta@x.com"},
+        {"oc", "1120100099", "a@x.com"},
+        {"FC", "1120100098", "sola@x.com"},
+        {"FC", "1120100097", ""},
+    };
+    for (const Caso& k : casos) EXPECT_EQ(ObtieneMailsComprobante(c(), k.tc, k.cuenta), QString(k.esperado)) << k.tc << k.cuenta;
+}
+
+TEST_P(ConsultasImpresion, PieDelCorreoEscapaElNombre) {
+    GrabaDfg("NOMBRE", "Pérez & <Hijos>", QString(), false, "DATOS");
+    const QString ruta = GeneraArchivoPie();
+    ASSERT_FALSE(ruta.isEmpty());
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(html.contains("<B>Pérez &amp; &lt;Hijos&gt;</B>")) << html.toStdString();
+    EXPECT_EQ(QFileInfo(ruta).fileName(), "PiePag.htm");
+    EXPECT_EQ(QFileInfo(QFileInfo(ruta).absolutePath()).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0);
+}

@@ -1,0 +1,324 @@
+// Voucher printing: selection terms by type, copies and their labels,
+// destinations, the printer by name, the payment footer and the PDF of a
+// reprint.
+
+#include "carpetas.h"
+#include "consultas_impresion.h"
+#include "fixture_impresion.h"
+#include "imprimir_comprobante.h"
+#include "motor_reportes_qt.h"
+#include "recordset.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+
+using namespace Impresion;
+
+class ImprimirComprobante_ : public FixtureImpresion {
+protected:
+    PedidoImpresion Pedido(const QString& tc, const QString& id, int destino = 0) {
+        PedidoImpresion p;
+        p.tc = tc;
+        p.idComprobante = id;
+        p.reporte = tc;
+        p.codigoDestino = destino;
+        p.clave = clave;
+        return p;
+    }
+    void Config(const QString& tc, const QString& letra, int copias, const QString& destino,
+                const QString& impresora = QString()) {
+        c().Ejecutar("DELETE FROM TA_CONFIG_IMP_CPTE WHERE TC = ? AND LETRA = ?", {tc, letra});
+        c().Ejecutar("INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, IMPRESORA, CANTCOPIAS, DESTINODEFAULT) "
+                     "VALUES (?, ?, NULL, ?, ?, ?)",
+                     {tc, letra, impresora, copias, destino});
+    }
+};
+RENDALIA_EN_AMBOS_MOTORES(ImprimirComprobante_);
+
+TEST_P(ImprimirComprobante_, TerminosDeSeleccionPorTipo) {
+    const QString k = clave.Texto();
+    struct Caso {
+        QString tc, id;
+        bool sinId;
+        QString sql;
+        QVariantList valores;
+    };
+    const QList<Caso> casos = {
+        {"FC", "000500000001A", false,
+         "V_MV_CPTE.TC = ? AND V_MV_CPTE.IDCOMPROBANTE = ? AND V_MV_CPTE.IDCOMPLEMENTO = ? AND AUX_MV_CPTE.USUARIO = ?",
+         {"FC", "000500000001A", "0", k}},
+        {"FC", "000500000001A", true, "V_MV_CPTE.TC = ?", {"FC"}},
+        {"RM", "000500000004R", false,
+         "V_MV_CPTE.TC = ? AND V_MV_CPTE.IDCOMPROBANTE = ? AND V_MV_CPTE.IDCOMPLEMENTO = ? AND AUX_MV_CPTE.USUARIO = ?",
+         {"RM", "000500000004R", "0", k}},
+        {"LQ", "000100000001X", false, "V_MV_CPTE.IDCOMPROBANTE = ? AND V_MV_CPTE.TC = ?", {"000100000001X", "OT"}},
+        {"T3", "000100000001X", false, "V_MV_CPTE.TC = ? AND V_MV_CPTE.IDCOMPROBANTE = ?", {"OT", "000100000001X"}},
+        {"IR", "000100000001X", false, "V_MV_STOCK.TC = ? AND V_MV_STOCK.IDCOMPROBANTE = ?", {"IR", "000100000001X"}},
+        {"CBCT", "000100000001X", true,
+         "AUX_MV_CPTE.TC = ? AND AUX_MV_CPTE.IDCOMPROBANTE = ? AND AUX_MV_CPTE.IDCOMPLEMENTO = ? AND AUX_MV_CPTE.USUARIO = ?",
+         {"CBCT", "000100000001X", "0", k}},
+        {"FCC", "000100000001A", false, "C_MV_CPTE.IDCOMPROBANTE = ? AND C_MV_CPTE.TC = ?", {"000100000001A", "FCC"}},
+        {"autot", "000100000001X", false,
+         "V_MV_CPTE.TC = ? AND V_MV_CPTE.IDCOMPROBANTE = ? AND V_MV_CPTE.IDCOMPLEMENTO = ? AND AUX_MV_CPTE.USUARIO = ?",
+         {"OT", "000100000001X", "0", k}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.tc.toStdString());
+        PedidoImpresion p = Pedido(caso.tc, caso.id);
+        p.sinIdComprobante = caso.sinId;
+        p.unaSolaCopia = true;
+        const ResultadoImpresion r = ImprimirComprobante(c(), p);
+        EXPECT_EQ(r.seleccion, caso.sql) << r.motivo.toStdString();
+        EXPECT_EQ(r.valoresSeleccion, caso.valores);
+    }
+    // A caller's first term stays first.
+    PedidoImpresion p = Pedido("FCC", "000100000001A");
+    p.seleccion.Agregar("C_MV_CPTE", "CUENTA", "2110100001");
+    EXPECT_EQ(ImprimirComprobante(c(), p).seleccion,
+              "C_MV_CPTE.CUENTA = ? AND C_MV_CPTE.IDCOMPROBANTE = ? AND C_MV_CPTE.TC = ?");
+}
+
+TEST_P(ImprimirComprobante_, UnTipoSinFormularioLoDiceYNoImprime) {
+    const ResultadoImpresion r = ImprimirComprobante(c(), Pedido("VJ", "000100000001X"));
+    EXPECT_FALSE(r.impreso);
+    EXPECT_EQ(r.motivo, "El tipo de comprobante VJ no tiene formulario");
+    EXPECT_TRUE(motor->impresiones.isEmpty());
+    // An empty sort list does not break a type that sets its sort field.
+    PedidoImpresion p = Pedido("IR", "000100000001X");
+    p.camposOrden.clear();
+    EXPECT_EQ(ImprimirComprobante(c(), p).seleccion, "V_MV_STOCK.TC = ? AND V_MV_STOCK.IDCOMPROBANTE = ?");
+}
+
+TEST_P(ImprimirComprobante_, CopiasConSusFormulariosYLeyendas) {
+    Escribir(CarpetaReportesUsuario() + "/C1.json", "{\"consulta\": \"SELECT 1 AS X WHERE {SELECCION}\"}");
+    Escribir(CarpetaReportesUsuario() + "/C2.json", "{\"consulta\": \"SELECT 1 AS X WHERE {SELECCION}\"}");
+    Escribir(CarpetaReportesUsuario() + "/C3.json", "{\"consulta\": \"SELECT 1 AS X WHERE {SELECCION}\"}");
+    Escribir(CarpetaReportesUsuario() + "/C4.json", "{\"consulta\": \"SELECT 1 AS X WHERE {SELECCION}\"}");
+    c().Ejecutar("DELETE FROM TA_REPORTES");
+    c().Ejecutar("INSERT INTO TA_REPORTES (NOMBRE, ARCHIVO, ARCHIVO2, ARCHIVO3, ARCHIVO4) VALUES ('FP-X', 'C1', 'C2', 'C3', 'C4')");
+    struct Caso {
+        int copias;
+        bool una;
+        QStringList archivos, leyendas;
+    } casos[] = {
+        {3, false, {"C1", "C2", "C3"}, {"ORIGINAL", "DUPLICADO", "TRIPLICADO"}},
+        {5, false, {"C1", "C2", "C3", "C4", "C4"}, {"ORIGINAL", "DUPLICADO", "TRIPLICADO", "TRIPLICADO", "TRIPLICADO"}},
+        {0, false, {"C1"}, {"ORIGINAL"}},
+        {3, true, {"C1"}, {"ORIGINAL"}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.copias);
+        Config("FP", "X", k.copias, "Impresora");
+        motor->impresiones.clear();
+        PedidoImpresion p = Pedido("FP", "000500000005X", 0);
+        p.unaSolaCopia = k.una;
+        const ResultadoImpresion r = ImprimirComprobante(c(), p);
+        ASSERT_TRUE(r.impreso) << r.motivo.toStdString();
+        ASSERT_EQ(motor->impresiones.size(), k.archivos.size());
+        for (int i = 0; i < k.archivos.size(); ++i) {
+            EXPECT_EQ(QFileInfo(motor->impresiones[i].reporte).completeBaseName(), k.archivos[i]);
+            EXPECT_EQ(motor->impresiones[i].Formula("Encabezado"), k.leyendas[i]);
+        }
+    }
+}
+
+TEST_P(ImprimirComprobante_, LaFacturaDemoSeVeConSusCopiasYSuQr) {
+    // The demo's electronic invoice: two electronic copies on the preview.
+    const ResultadoImpresion r = ReimprimirComprobanteVenta(c(), "FC", "000500000001A", 0, clave);
+    ASSERT_TRUE(r.impreso) << r.motivo.toStdString();
+    ASSERT_EQ(motor->impresiones.size(), 2);
+    for (const auto& i : motor->impresiones) {
+        EXPECT_EQ(i.destino, MotorReportes::DestinoVentana);
+        EXPECT_EQ(i.reporte, ":/formatos/eFC.json");
+    }
+    EXPECT_EQ(motor->impresiones[0].Formula("CodigoPostal"), "ORIGINAL");
+    EXPECT_EQ(motor->impresiones[1].Formula("CodigoPostal"), "DUPLICADO");
+    EXPECT_EQ(motor->impresiones[0].Formula("NombreEmpresa"), "DISTRIBUIDORA DEL LITORAL S.A.");
+    EXPECT_EQ(motor->impresiones[0].Formula("CUIT"), "CUIT:30-71234567-1");
+    EXPECT_TRUE(c().Escalar("SELECT QR_AFIP FROM AUX_MV_CPTEQR WHERE USUARIO = ? AND IDCOMPROBANTE = '000500000001A'",
+                            {clave.Texto()})
+                    .toByteArray()
+                    .startsWith("\x89PNG"));
+    EXPECT_EQ(motor->finales, QList<int>({30}));
+
+    // The delivery note: its two configured copies with the general labels.
+    motor->impresiones.clear();
+    ASSERT_TRUE(ReimprimirComprobanteVenta(c(), "RM", "000500000004R", 0, clave).impreso);
+    ASSERT_EQ(motor->impresiones.size(), 2);
+    EXPECT_EQ(motor->impresiones[1].Formula("Encabezado"), "DUPLICADO");
+}
+
+TEST_P(ImprimirComprobante_, DestinosConfigurados) {
+    struct Caso {
+        QString destino;
+        int codigo;       // -1: what the configuration says
+        bool imprime;
+        int destinoMotor; // engine destination of the print
+        int resultado;
+    } casos[] = {
+        {"Pantalla", -1, true, MotorReportes::DestinoVentana, 0},
+        {"Ninguno", -1, true, MotorReportes::DestinoVentana, 0},
+        {"E-M@ail", -1, true, MotorReportes::DestinoPdf, DestinoCorreo},
+        {"Otra cosa", -1, true, MotorReportes::DestinoVentana, 0},
+        {"Pantalla", MotorReportes::DestinoPdf, true, MotorReportes::DestinoPdf, MotorReportes::DestinoPdf},
+        {"Selectivo", -1, false, 0, 0},
+        {"Controlador Fiscal:", -1, false, 0, 0},
+        {"Comandera : COCINA", -1, false, 0, 0},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.destino.toStdString());
+        Config("FP", "X", 1, k.destino);
+        motor->impresiones.clear();
+        motor->finales.clear();
+        const ResultadoImpresion r = ImprimirComprobante(c(), Pedido("FP", "000500000005X", k.codigo));
+        EXPECT_EQ(r.impreso, k.imprime) << r.motivo.toStdString();
+        EXPECT_EQ(motor->impresiones.size(), k.imprime ? 1 : 0);
+        EXPECT_EQ(motor->finales, QList<int>({30}));
+        if (k.imprime) {
+            EXPECT_EQ(motor->impresiones[0].destino, k.destinoMotor);
+            EXPECT_EQ(r.destino, k.resultado);
+        } else {
+            EXPECT_FALSE(r.motivo.isEmpty());
+        }
+    }
+}
+
+TEST_P(ImprimirComprobante_, ImpresoraDesconocidaSeAvisaYSeElige) {
+    Config("FP", "X", 1, "Impresora", "NO_EXISTE_XYZ|LPT1");
+    QString pedida;
+    FijarSelectorImpresora([&](const QString& falta) {
+        pedida = falta;
+        return QString();
+    });
+    const ResultadoImpresion r = ImprimirComprobante(c(), Pedido("FP", "000500000005X", -1));
+    EXPECT_FALSE(r.impreso);
+    EXPECT_EQ(pedida, "NO_EXISTE_XYZ");
+    EXPECT_TRUE(motor->impresiones.isEmpty());
+    ASSERT_FALSE(dialogos->mostrados.isEmpty());
+    EXPECT_TRUE(dialogos->mostrados.first().texto.contains("NO_EXISTE_XYZ"));
+    FijarSelectorImpresora([](const QString&) { return QString("OTRA"); });
+    EXPECT_TRUE(ImprimirComprobante(c(), Pedido("FP", "000500000005X", -1)).impreso);
+}
+
+TEST_P(ImprimirComprobante_, DetalleDePagosDelRecibo) {
+    c().Ejecutar("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, MEDIODEPAGO) VALUES "
+                 "('9110001', 'CAJA CENTRAL', 'EF'), ('9110002', 'VISA', 'TJ'), ('9110003', 'MASTER', 'tj'), "
+                 "('9110004', 'RETENCION IIBB', 'RB'), ('9110005', NULL, 'CH')");
+    // Two receipts applied to the proforma: the first by key is detailed.
+    c().Ejecutar("INSERT INTO MV_APLICACION (TC, SUCURSAL, NUMERO, LETRA, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN) VALUES "
+                 "('CBFP', '0009', '00000002', 'X', '0005', '00000005', 'X'), "
+                 "('CBFP', '0009', '00000001', 'X', '0005', '00000005', 'X')");
+    auto linea = [&](const QString& numero, const QString& cuenta, const char* dh, int importe) {
+        c().Ejecutar("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, CUENTA, \"DEBE-HABER\", IMPORTE, SECUENCIA, "
+                     "PERIODO, MES_OPERATIVO, TIPO_REG, \"NUMERO ASIENTO\") VALUES ('CBFP', '0009', ?, 'X', ?, ?, ?, ?, 2026, 1, 'CO', ?)",
+                     {numero, cuenta, dh, importe, importe, numero.toInt()});
+    };
+    linea("00000001", "9110001", "D", 100);
+    linea("00000001", "9110001", "H", 30);
+    linea("00000001", "9110002", "D", 50);
+    linea("00000001", "9110003", "D", 25);
+    linea("00000001", "9110004", "D", 10);
+    linea("00000001", "9110005", "D", 40);
+    linea("00000002", "9110001", "D", 999);
+    const DetallePagos d = DetallePagosComprobante(c(), "FP", "000500000005X");
+    EXPECT_EQ(d.efectivo, Moneda::DesdeEntero(70));
+    EXPECT_EQ(d.descEfectivo, "CAJA CENTRAL");
+    EXPECT_EQ(d.tarjeta, Moneda::DesdeEntero(75));
+    EXPECT_EQ(d.descTarjeta, "TARJETA");
+    EXPECT_EQ(d.otros, Moneda::DesdeEntero(10));
+    EXPECT_EQ(d.descOtros, "RETENCION IIBB");
+    EXPECT_EQ(d.cheque, Moneda::DesdeEntero(40));
+    EXPECT_EQ(d.descCheque, "");
+    // The footer formula of the proforma.
+    Config("FP", "X", 1, "Pantalla");
+    const ResultadoImpresion r = ImprimirComprobante(c(), Pedido("FP", "000500000005X"));
+    ASSERT_FALSE(motor->impresiones.isEmpty());
+    EXPECT_EQ(motor->impresiones[0].Formula("PieDePagina"),
+              "Su pago: CAJA CENTRAL 70 TARJETA 75 RETENCION IIBB 10 40" + QString(22, ' ') + "-> (Gracias por su compra)");
+}
+
+TEST_P(ImprimirComprobante_, ReimpresionEnPdfConCopiasYLetras) {
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty()) GTEST_SKIP() << "falta pdftotext (poppler-utils)";
+    MotorReportesQt& qt = InstalarMotorReportesQt();
+    qt.ArchivoPdf = dir.filePath("factura.pdf");
+    const ResultadoImpresion r = ReimprimirComprobanteVenta(c(), "FC", "000500000001A", MotorReportes::DestinoPdf, clave);
+    ASSERT_TRUE(r.impreso) << r.motivo.toStdString();
+    EXPECT_EQ(r.archivoPdf, qt.ArchivoPdf);
+    QProcess p;
+    p.start(pdftotext, {"-layout", qt.ArchivoPdf, "-"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+    for (const char* esperado : {"ORIGINAL", "DUPLICADO", "FACTURA", "Galletitas O'Hara surtidas x 24",
+                                 "Vino tinto Malbec importado x 6", "trescientos cuarenta y tres mil quinientos cincuenta",
+                                 "74512369875412", "ALMACEN LOS ANDES S.R.L.", "Flete a domicilio", "O'Higgins 1520",
+                                 "Lote: L2401 L2402", "Despacho: D-7781 - ADUANA ROSARIO Orig.CHILE", "343.550,00",
+                                 "Cartelería de precios"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado;
+    EXPECT_FALSE(texto.contains("\\rtf"));
+
+}
+
+TEST_P(ImprimirComprobante_, CadaFormularioIncluidoSeArmaSobreLaDemo) {
+    ASSERT_TRUE(ReimprimirComprobanteVenta(c(), "FC", "000500000001A", 0, clave).impreso);
+    MotorReportesQt& qt = InstalarMotorReportesQt();
+    const QStringList archivos = QDir(":/formatos").entryList({"*.json"}, QDir::Files);
+    ASSERT_GE(archivos.size(), 50);
+    for (const QString& a : archivos) {
+        SCOPED_TRACE(a.toStdString());
+        const Reportes::Diseno d = Reportes::CargarDisenoArchivo(":/formatos/" + a);
+        if (d.consulta.contains('?')) continue; // a subreport: its parent binds it
+        try {
+            const Reportes::Documento doc = qt.Armar(":/formatos/" + a, {"NombreEmpresa = 'X'"}, QString(), {});
+            EXPECT_FALSE(doc.paginas.isEmpty());
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+    }
+}
+
+TEST_P(ImprimirComprobante_, NotaDePedidoOtraVezPorRubro) {
+    c().Ejecutar("INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, IDCOMPLEMENTO, SUCURSAL, NUMERO, LETRA, CUENTA, NOMBRE, UNEGOCIO) "
+                 "VALUES ('2026-01-10', 'NP', '000500000011X', '0', '0005', '00000011', 'X', '1120100001', 'ALMACEN', '   1')");
+    c().Ejecutar("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDARTICULO, DESCRIPCION, CANTIDAD) VALUES "
+                 "('NP', '000500000011X', '0', '                      101', 'Yerba', 2), "
+                 "('NP', '000500000011X', '0', '                      107', 'Lavandina', 1)");
+    c().Ejecutar("UPDATE V_MA_ARTICULOS SET IDRUBRO = '   3' WHERE IDARTICULO = '                      101'");
+    // Group 3 in any unit; a rule without "|" and one with an unknown group print nothing.
+    c().Ejecutar("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR, VALORAUX) VALUES "
+                 "('DATOS', 'NPS_IMPRESION_1', 'COCINA|LPT1', '3|'), ('DATOS', 'NPS_IMPRESION_2', 'BAR|LPT2', '3'), "
+                 "('DATOS', 'NPS_IMPRESION_3', 'BAR|LPT2', '44|'), ('DATOS', 'NPSXIMPRESION_4', 'X|Y', '3|')");
+    Config("NP", "X", 1, "Pantalla");
+    const ResultadoImpresion r = ReimprimirComprobanteVenta(c(), "NP", "000500000011X", 0, clave);
+    ASSERT_TRUE(r.impreso) << r.motivo.toStdString();
+    ASSERT_EQ(motor->impresiones.size(), 2);
+    const ImpresionGrabada& extra = motor->impresiones[1];
+    EXPECT_TRUE(extra.seleccion.endsWith("AUX_MV_CPTE.IDARTICULO IN (?)")) << extra.seleccion.toStdString();
+    EXPECT_EQ(extra.valores.last(), QVariant("101"));
+    EXPECT_EQ(extra.Formula("Encabezado"), "ORIGINAL");
+}
+
+TEST_P(ImprimirComprobante_, CorreoEnPdfPrivadoYUnFormularioRotoNoDejaNadaPendiente) {
+    MotorReportesQt& qt = InstalarMotorReportesQt();
+    Config("FP", "X", 1, "E-M@ail");
+    ResultadoImpresion r = ImprimirComprobante(c(), Pedido("FP", "000500000005X", -1));
+    ASSERT_TRUE(r.impreso) << r.motivo.toStdString();
+    EXPECT_EQ(r.destino, DestinoCorreo);
+    EXPECT_TRUE(QFileInfo::exists(r.archivoPdf));
+    EXPECT_TRUE(r.archivoPdf.startsWith(Carpetas::TemporalPrivada()));
+    EXPECT_TRUE(qt.ArchivoPdf.isEmpty());
+
+    // A layout that cannot be read: reported, nothing printed, nothing left for the next print.
+    Escribir(CarpetaReportesUsuario() + "/Roto.json", "{");
+    c().Ejecutar("DELETE FROM TA_REPORTES WHERE NOMBRE = 'FP-X'");
+    c().Ejecutar("INSERT INTO TA_REPORTES (NOMBRE, ARCHIVO, ARCHIVO2) VALUES ('FP-X', 'FP', 'Roto')");
+    Config("FP", "X", 2, "Pantalla");
+    qt.ArchivoPdf = dir.filePath("proforma.pdf");
+    r = ImprimirComprobante(c(), Pedido("FP", "000500000005X", MotorReportes::DestinoPdf));
+    EXPECT_FALSE(r.impreso);
+    EXPECT_TRUE(r.motivo.contains("Roto")) << r.motivo.toStdString();
+    c().Ejecutar("DELETE FROM TA_REPORTES WHERE NOMBRE = 'FP-X'");
+    r = ImprimirComprobante(c(), Pedido("FP", "000500000005X", MotorReportes::DestinoPdf));
+    ASSERT_TRUE(r.impreso) << r.motivo.toStdString();
+    EXPECT_EQ(qt.UltimoDocumento().paginas.size(), 2); // its two copies, nothing of the failed job
+}

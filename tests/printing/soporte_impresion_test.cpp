@@ -1,0 +1,89 @@
+// Fixed-width digits, batch lists and the tax authority's QR text.
+
+#include "soporte_impresion.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+using namespace Impresion;
+
+TEST(FormateaNumeroFijo, Casos) {
+    struct Caso {
+        const char* numero;
+        int enteros, decimales;
+        const char* separador;
+        const char* esperado;
+    } casos[] = {
+        {"1234,5", 13, 2, ",", "000000000123450"},
+        {"7", 13, 6, ",", "0000000000007000000"},
+        {"0,125", 13, 2, ",", "000000000000012"},
+        {"-12,3", 13, 2, ",", "-000000000001230"},
+        {"1234.5", 13, 2, ".", "000000000123450"},
+        {"123456789012345", 13, 2, ".", "12345678901234500"},
+        {"5,999", 4, 0, ",", "0005"},
+        {"", 3, 2, ",", "00000"},
+        {"1050.5", 13, 6, ".", "0000000001050500000"},
+    };
+    for (const Caso& k : casos)
+        EXPECT_EQ(FormateaNumeroFijo(k.numero, k.enteros, k.decimales, k.separador), QString(k.esperado))
+            << k.numero << " " << k.enteros << "/" << k.decimales;
+}
+
+TEST(CuentaSeriesLotes, Casos) {
+    struct Caso {
+        QString lotes, cantidades, esperado;
+    } casos[] = {
+        {"L1|L2|L3", "5|0|2", "L1 L3 "},
+        {"L1|L2", "", ""},
+        {"L1", "1|2", "L1  "},
+        {"L1|L2|", "5|0|", "L1 "},
+        {"|L7", "3", "L7 "},
+        {"L1|L2", "x|4", "L2 "},
+        {"L1" + QString(QChar(255)) + "|L2", "1|1", "L1 L2 "},
+        {"A||B", "1|1|1", "A  B "},
+    };
+    for (const Caso& k : casos)
+        EXPECT_EQ(Cuenta_Series_Lotes(k.lotes, k.cantidades), k.esperado) << k.lotes.toStdString();
+    QStringList items;
+    EXPECT_EQ(Cuenta_Series_Y_Lotes("A|B|C", items), 3);
+    EXPECT_EQ(items, QStringList({"A", "B", "C", ""}));
+    EXPECT_EQ(Cuenta_Series_Y_Lotes("", items), 0);
+    EXPECT_EQ(items, QStringList({""}));
+    EXPECT_EQ(Cuenta_Series_Y_Lotes("A||B", items), 3);
+    EXPECT_EQ(items, QStringList({"A", "", "B", ""}));
+}
+
+TEST(TextoQrAfip, ComprobanteConocido) {
+    DatosQr d;
+    d.fecha = QDate(2024, 12, 2);
+    d.cuit = "30712345671";
+    d.puntoVenta = 5;
+    d.tipoCpte = 1;
+    d.numero = 1;
+    d.importe = FormateaNumeroFijo("343550.00", 13, 2, ".");
+    d.moneda = "PES";
+    d.cotizacion = "1";
+    d.tipoDocRec = 80;
+    d.nroDocRec = "30709988774";
+    d.codAut = "74512369875412";
+    const QString texto = TextoQrAfip(d);
+    const QString prefijo = "https://www.afip.gob.ar/fe/qr/?p=";
+    ASSERT_TRUE(texto.startsWith(prefijo));
+    const QByteArray json = QByteArray::fromBase64(texto.mid(prefijo.size()).toLatin1());
+    EXPECT_EQ(json, QByteArray("{\"ver\":1,\"fecha\":\"2024-12-02\",\"cuit\":30712345671,\"ptoVta\":5,\"tipoCmp\":1,"
+                               "\"nroCmp\":1,\"importe\":343550,\"moneda\":\"PES\",\"ctz\":1,\"tipoDocRec\":80,"
+                               "\"nroDocRec\":30709988774,\"tipoCodAut\":\"E\",\"codAut\":74512369875412}"));
+    EXPECT_TRUE(QJsonDocument::fromJson(json).isObject());
+
+    // A dollar voucher with cents and a rate.
+    d.importe = FormateaNumeroFijo("1234.5", 13, 2, ".");
+    d.moneda = "DOL";
+    d.cotizacion = FormateaNumeroFijo("1050.5", 13, 6, ".");
+    const QJsonObject o =
+        QJsonDocument::fromJson(QByteArray::fromBase64(TextoQrAfip(d).mid(prefijo.size()).toLatin1())).object();
+    EXPECT_EQ(o.value("importe").toDouble(), 1234.5);
+    EXPECT_EQ(o.value("ctz").toDouble(), 1050.5);
+    EXPECT_EQ(o.value("moneda").toString(), "DOL");
+    EXPECT_TRUE(ImagenQr(texto).startsWith("\x89PNG"));
+}
