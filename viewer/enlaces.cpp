@@ -7,13 +7,19 @@ namespace visor {
 
 namespace {
 
-QString Parte(const QString& p) { return QString::fromLatin1(QUrl::toPercentEncoding(p, QByteArray(), "_")); }
+// Encoded twice: a browser's address decodes "%5F" back to "_" (it is an
+// unreserved character) but always keeps "%25", so "_" travels as "%255F".
+QString Parte(const QString& p) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(QString::fromLatin1(QUrl::toPercentEncoding(p, QByteArray(), "_"))));
+}
 
 QString Cuerpo(const QString& tc, const QString& s, const QString& n, const QString& l) {
     return Parte(tc) + "_SUCURSAL_" + Parte(s) + "_NUMERO_" + Parte(n) + "_LETRA_" + Parte(l);
 }
 
-QString Decodificar(const QString& p) { return QUrl::fromPercentEncoding(p.toLatin1()); }
+QString Decodificar(const QString& p) {
+    return QUrl::fromPercentEncoding(QUrl::fromPercentEncoding(p.toUtf8()).toUtf8());
+}
 
 std::shared_ptr<AperturaVisores>& Apertura() {
     static std::shared_ptr<AperturaVisores> a;

@@ -3,7 +3,8 @@
 // "_NUMERO_" number "_LETRA_" letter (a voucher, work orders with tc OT), or
 // the same behind "_VER_ASIENTOTC_" (the voucher's accounting entry). The
 // parts are percent-encoded (the underscore too), so no stored value can
-// forge a marker or end the address; the cutter decodes them. Markers are
+// forge a marker or end the address (they are encoded twice, see the
+// source); the cutter decodes them. Markers are
 // found anywhere in the address, without regard to case.
 
 #include <QString>
