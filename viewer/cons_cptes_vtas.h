@@ -8,6 +8,8 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <functional>
 
 class ConexionDatos;
 
@@ -30,6 +32,30 @@ QString LineaEmpresa(const QString& empresa, const QDate& fecha);
 // blank when missing.
 QString NombreEmpresa(ConexionDatos& c);
 
+// One bound condition of a list filter: a column of the listed table or
+// view (checked against the catalogue), an operator and a value.
+struct Termino {
+    QString columna;
+    QString operador = "=";   // =, <>, <, <=, >, >=, LIKE
+    QVariant valor;
+};
+
+// The range filter of the generators as bound terms: " WHERE " opens it,
+// " AND " joins; dates "dd/mm/yyyy" or ISO (anything else is refused).
+struct FiltroRango {
+    QString sql;
+    QVariantList valores;
+    void Agregar(const QString& condicion, const QVariant& valor);
+};
+FiltroRango ArmarFiltroRango(const QString& fechaDesde, const QString& fechaHasta, const QString& cuentaDesde,
+                             const QString& cuentaHasta);
+
+// Level of an account code by its length in the chart of accounts: the
+// level's colour, the end of the next deeper level and of the previous one.
+QString ObtenerColorNivel(const QString& cuenta);
+int ObtenerProximaCuenta(const QString& cuenta);
+int ObtenerAnteriorCuenta(const QString& cuenta);
+
 class clsConsCptesVtas {
 public:
     explicit clsConsCptesVtas(ConexionDatos& c) : c_(c) {}
@@ -43,10 +69,34 @@ public:
         return CabeceraHTML(titulo, conFrames, hoy);
     }
 
-    // The date the pages print as today (tests fix it).
+    // The date the pages print as today, and the server's date the debt
+    // detail counts overdue days to (tests fix both).
     QDate hoy = QDate::currentDate();
+    std::function<QDate()> fechaServidor;
 
     ConexionDatos& Conexion() { return c_; }
+
+    // Report generators. Every filter value is bound; a failure goes through
+    // the common handler ("Generar"). They do not write the style sheet.
+    void writeHTML(const QString& archivo, const QString& titulo, const QString& subtitulo, const QString& fechaDesde,
+                   const QString& fechaHasta, const QString& cuentaDesde, const QString& cuentaHasta,
+                   const QString& nombreLike, const QString& tcOrigen, const QString& sucOrigen,
+                   const QString& numeroOrigen, const QString& letraOrigen, const QStringList& estados = {},
+                   const QString& usuario = QString(), bool conDetalle = false, bool conDetalleCpte = false);
+    void writeHTML2(const QString& archivo, const QString& titulo, const QString& subtitulo,
+                    const QList<Termino>& donde = {});
+    void writeHTML3(const QString& archivo, const QString& titulo, const QString& subtitulo,
+                    const QList<Termino>& donde = {});
+    void writeHTML4(const QString& archivo, const QString& titulo, const QString& subtitulo, const QString& fechaDesde,
+                    const QString& fechaHasta, const QString& cuentaDesde, const QString& cuentaHasta);
+    void writeHTML5(const QString& archivo, const QString& titulo, const QString& subtitulo, const QString& fechaDesde,
+                    const QString& fechaHasta, const QString& cuentaDesde, const QString& cuentaHasta);
+    // Blank account bounds take the customers' default range, written back.
+    void writeHTML6(const QString& archivo, const QString& titulo, const QString& subtitulo, const QString& fechaDesde,
+                    const QString& fechaHasta, QString& cuentaDesde, QString& cuentaHasta, const QString& tipo);
+    // The start page; carpetaPrograma empty: the program folder.
+    void writeHTMLInicio(const QString& archivo, const QString& cual = QString(),
+                         const QString& carpetaPrograma = QString());
 
 private:
     ConexionDatos& c_;

@@ -44,6 +44,12 @@ QString DestinoAsiento(const QString& tc, const QString& sucursal, const QString
     return "_VER_ASIENTOTC_" + Cuerpo(tc, sucursal, numero, letra);
 }
 
+QString DestinoOrigen(const QString& tc, const QString& idComprobante) {
+    return "_TCorigen_" + Parte(tc) + "_CpteOrigen_" + Parte(idComprobante);
+}
+
+QString DestinoArticulo(const QString& codigo) { return "_Articulo_" + Parte(codigo); }
+
 QString Ancla(const QString& destino) { return "<A HREF=\"" + destino + "\">"; }
 
 std::optional<EnlaceCortado> CortarEnlace(const QString& d) {

@@ -27,6 +27,10 @@ struct EnlaceCortado {
 // Target texts, ready to stand quoted in an HREF (percent-encoded parts).
 QString DestinoComprobante(const QString& tc, const QString& sucursal, const QString& numero, const QString& letra);
 QString DestinoAsiento(const QString& tc, const QString& sucursal, const QString& numero, const QString& letra);
+// "_TCorigen_" tc "_CpteOrigen_" id and "_Articulo_" code: the report
+// generators' links, for their host (no viewer here acts on them).
+QString DestinoOrigen(const QString& tc, const QString& idComprobante);
+QString DestinoArticulo(const QString& codigo);
 // "<A HREF=\"target\">" for a target above.
 QString Ancla(const QString& destino);
 

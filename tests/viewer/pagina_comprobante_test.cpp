@@ -114,9 +114,9 @@ TEST_P(PaginaComprobante, ArchivoQueNoSePuedeEscribir) {
 }
 
 TEST_P(PaginaComprobante, ErrorAMitadPreguntaUnaVezPorPaso) {
-    // A missing table fails one section: Ignorar goes on and the rest of the
+    // A table gone fails one section: Ignorar goes on and the rest of the
     // page is still written, with one question only.
-    c().Ejecutar("DROP TABLE V_MV_CPTETAREAS", {});
+    c().Ejecutar("ALTER TABLE V_MV_CPTETAREAS RENAME TO V_MV_CPTETAREAS_X", {});
     dialogos->respuestas.enqueue(5); // Ignorar
     const QByteArray pagina = Pagina("FC", "0001", "00001234", "A");
     EXPECT_EQ(dialogos->mostrados.size(), 1);
