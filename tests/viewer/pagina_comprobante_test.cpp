@@ -155,4 +155,23 @@ TEST_P(PaginaComprobante, EscribirPaginaNoMuestraUnaVieja) {
     EXPECT_EQ(dialogos->mostrados.size(), 1);
 }
 
+TEST_P(PaginaComprobante, SolicitudDeCompra) {
+    c().Ejecutar("INSERT INTO SOLICITUDPNL (NROSOLICITUD, FECHACARGA, FECHACOMPROMETIDO, USUARIO, COMENTARIO, PROVEEDORSUG, "
+                 "FINALIZADA) VALUES ('000100000005X', '2026-03-01', '2026-03-10', 'COMPRAS', 'Urgente <hoy>', '2110100009', 1)",
+                 {});
+    c().Ejecutar("INSERT INTO SOLICITUDPNLDET (NROSOLICITUD, IDARTICULO, DESCRIPCION, UNIMED, CANTIDAD, PRECIO) "
+                 "VALUES ('000100000005X', '   77 ', ' CAJA CARTON ', 'UN', 2.5, 100)", {});
+    const QString carpeta = dir.filePath("spnl");
+    QDir().mkpath(carpeta);
+    const PaginaEscrita r =
+        EscribirPaginaComprobante(c(), ParametrosPagina{"SP", "0001", "00000005", "X", true, QDate(2026, 3, 7)}, true, carpeta);
+    ASSERT_TRUE(r.escrita);
+    Comparar(Leer(r.ruta), "solicitud.htm");
+    // Without a request the page has its frame only.
+    const PaginaEscrita vacia =
+        EscribirPaginaComprobante(c(), ParametrosPagina{"SP", "0001", "00000006", "X", true, QDate(2026, 3, 7)}, true, carpeta);
+    EXPECT_FALSE(Leer(vacia.ruta).contains("Sr/s."));
+    EXPECT_TRUE(Leer(vacia.ruta).endsWith("</body></html>\r\n"));
+}
+
 RENDALIA_EN_AMBOS_MOTORES(PaginaComprobante);

@@ -4,7 +4,8 @@
 -- hoy la cancela en parte; ella se aplica a su remito R 0001-00000303), el
 -- detalle del medio de pago del recibo, una nota de pedido ya facturada con
 -- su preparacion, un presupuesto con su orden de trabajo y un remito con su
--- informe de recepcion. Ningun saldo cambia. Corre despues de demo_informes.sql.
+-- informe de recepcion. Ningun saldo cambia. La carga DemoBD::CargarVisor
+-- despues de la demo (el generador rendalia-demo), una sola vez.
 
 INSERT INTO TA_COMPROBANTES (CODIGO, SISTEMA, TALONARIO, DESCRIPCION) VALUES ('FC', 'DESCRIPCIONES', 0, 'FACTURA');
 INSERT INTO TA_COMPROBANTES (CODIGO, SISTEMA, TALONARIO, DESCRIPCION) VALUES ('CB', 'DESCRIPCIONES', 0, 'RECIBO');
