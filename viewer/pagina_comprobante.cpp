@@ -8,7 +8,6 @@
 #include "utilidades.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 #include <memory>
 
 namespace visor {

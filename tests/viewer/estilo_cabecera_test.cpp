@@ -8,18 +8,17 @@
 
 using namespace visor;
 
+void EscribirEstilo(const QString& carpeta); // apoyo.cpp
+
 TEST(EstiloCss, TreintaYUnaLineasByteAByte) {
     QTemporaryDir dir;
-    // A folder with and without its trailing separator gives the same file.
-    ConexionDatos* sinConexion = nullptr;
-    (void)sinConexion;
-    QFile::remove(dir.path() + "/Style.css");
+    // An older, longer sheet is replaced, not appended to; a folder with and
+    // without its trailing separator gives the same file.
     {
         QFile f(dir.path() + "/Style.css");
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("una hoja vieja mucho mas larga que se reemplaza y no se agrega ...............................");
     }
-    extern void EscribirEstilo(const QString&);
     EscribirEstilo(dir.path());
     EscribirEstilo(dir.path() + "/");
     QFile f(dir.path() + "/Style.css");

@@ -71,7 +71,7 @@ TEST_P(PaginaComprobante, ClaveCanonicaYComplemento) {
     EXPECT_TRUE(b.contains("YERBA 1KG"));
     EXPECT_FALSE(a.contains("OTRO COMPLEMENTO"));
     EXPECT_FALSE(a.contains("otro complemento"));
-    // A null complement selects the lines of a null complement.
+    // A purchase page reads the purchase tables, with no complement.
     c().Ejecutar("INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, CUENTA, NOMBRE, IMPORTE) "
                  "VALUES ('FCC', '000300000077B', '0003', '00000077', 'B', '2110100009', 'PROVEEDOR SA', 10)", {});
     c().Ejecutar("INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDARTICULO, DESCRIPCION, IDUNIDAD, CANTIDAD, IMPORTE, TOTAL) "
