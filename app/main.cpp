@@ -6,6 +6,7 @@
 #include "esquema_bd.h"
 #include "frm_cobranzas_reparto.h"
 #include "frm_acceso.h"
+#include "frm_cons_cpte_vtas_detalle.h"
 #include "inicio.h"
 #include "lanzador.h"
 #include "lib_clscons3.h"
@@ -29,6 +30,9 @@ int main(int argc, char** argv) {
     // The look-ups: session, query-mask file and its defaults.
     InstalarPreparacionConsultas(PreparaConsultas);
     FijarLanzadorProgramas(MenuExes);
+    // The voucher detail viewer the closing report opens; its repeat of the
+    // start-up answers through the Qt boxes and never ends the program.
+    visor::InstalarVisorDetalle(std::make_shared<DialogosQt>());
 
     FrmCobranzasReparto forma;
     if (!forma.Cargar()) return 1;

@@ -39,6 +39,15 @@ void Cargar(ConexionDatos& c, const QDate& hoy) {
     tr.Confirmar();
 }
 
+void CargarVisor(ConexionDatos& c, const QDate& hoy) {
+    if (!QFile::exists(":/demo/visor.sql")) return;
+    if (c.Escalar("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = '000100000102A'").toInt() == 0) return;
+    if (c.Escalar("SELECT COUNT(*) FROM V_MV_CPTETAREAS WHERE IDCOMPROBANTE = '000100000102A'").toInt() > 0) return;
+    Transaccion tr(c);
+    EsquemaBD::EjecutarArchivo(c, ":/demo/visor.sql", Tokens(c, hoy));
+    tr.Confirmar();
+}
+
 void CargarGrande(ConexionDatos& c, int clientes, int comprobantes, int ruta, const QDate& hoy) {
     if (!QFile::exists(":/demo/grande.sql")) return;
     auto t = Tokens(c, hoy);

@@ -11,6 +11,10 @@ namespace DemoBD {
 QString ClaveDemo();
 // Loads the demo company once; does nothing when the database already has users.
 void Cargar(ConexionDatos& c, const QDate& hoy = QDate::currentDate());
+// The voucher detail page's demo (lines, tasks, history, applications both
+// ways, an order note's preparation, a budget's work order, a stock
+// reception) over the demo company; once, and only when it is loaded.
+void CargarVisor(ConexionDatos& c, const QDate& hoy = QDate::currentDate());
 // Adds generated customers, vouchers and a route of `ruta` documents today.
 void CargarGrande(ConexionDatos& c, int clientes, int comprobantes, int ruta,
                   const QDate& hoy = QDate::currentDate());

@@ -59,8 +59,30 @@ QString Preparar(const QString& sql, Motor motor, const QMap<QString, QString>& 
     return r;
 }
 
+// SQLite has no "ADD COLUMN IF NOT EXISTS": such a statement is dropped when
+// the column is there already, and runs plainly otherwise.
+static QString ColumnasCondicionales(ConexionDatos& c, QString sql) {
+    static const QRegularExpression re(
+        R"(ALTER\s+TABLE\s+(\S+)\s+ADD\s+COLUMN\s+IF\s+NOT\s+EXISTS\s+(\S+)([^;]*);)",
+        QRegularExpression::CaseInsensitiveOption);
+    QString r;
+    qsizetype desde = 0;
+    for (auto it = re.globalMatch(sql); it.hasNext();) {
+        const auto m = it.next();
+        r += sql.mid(desde, m.capturedStart() - desde);
+        desde = m.capturedEnd();
+        const bool existe =
+            c.Escalar("SELECT COUNT(*) FROM pragma_table_info(?) WHERE UPPER(name) = UPPER(?)",
+                      {m.captured(1), m.captured(2)}).toInt() > 0;
+        if (!existe) r += "ALTER TABLE " + m.captured(1) + " ADD COLUMN " + m.captured(2) + m.captured(3) + ";";
+    }
+    return r + sql.mid(desde);
+}
+
 void EjecutarArchivo(ConexionDatos& c, const QString& recurso, const QMap<QString, QString>& tokens) {
-    c.Ejecutar(Preparar(Leer(recurso), c.motor(), tokens));
+    QString sql = Preparar(Leer(recurso), c.motor(), tokens);
+    if (c.motor() == Motor::SQLite) sql = ColumnasCondicionales(c, sql);
+    c.Ejecutar(sql);
 }
 
 void Actualizar(ConexionDatos& c) {

@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
         reloj.start();
         EsquemaBD::Actualizar(c);
         DemoBD::Cargar(c);
+        DemoBD::CargarVisor(c);
         if (p.isSet("grande"))
             DemoBD::CargarGrande(c, p.value("clientes").toInt(), p.value("comprobantes").toInt(), p.value("ruta").toInt());
         std::printf("Base %s lista (esquema %d) en %.1f s\n", qPrintable(c.BaseDatos), EsquemaBD::VersionActual(c),

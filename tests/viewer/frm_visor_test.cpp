@@ -1,0 +1,228 @@
+#include "base_prueba.h"
+#include "datos_visor.h"
+#include "enlaces.h"
+#include "frm_cons_cpte_vtas_detalle.h"
+#include "frm_control_reparto.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QPageSetupDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+using namespace visor;
+
+namespace {
+
+struct EnvioFalso : EnvioPagina {
+    QStringList llamadas;
+    void EnviarMail_Especial(const QString& cuenta, const QString& archivo) override {
+        llamadas << "[" + cuenta + "] " + archivo;
+    }
+};
+
+struct AperturaFalsa : AperturaVisores {
+    QStringList abiertos;
+    void AbrirStock(const PartesEnlace& p, bool) override { abiertos << "STOCK " + p.tc; }
+    void AbrirComprobante(const PartesEnlace& p, bool v, const QString&) override {
+        abiertos << "CPTE " + p.tc + "|" + p.sucursal + "|" + p.numero + "|" + p.letra + (v ? " V" : " C");
+    }
+    void AbrirRecibo(const PartesEnlace& p, bool) override {
+        abiertos << "RECIBO " + p.tc + "|" + p.sucursal + "|" + p.numero + "|" + p.letra;
+    }
+    void AbrirAsiento(const PartesEnlace& p, const QString&) override {
+        abiertos << "ASIENTO " + p.tc + "|" + p.sucursal + "|" + p.numero + "|" + p.letra;
+    }
+};
+
+// The anchors of the shown page, as the browser holds them.
+QStringList Anclas(QTextBrowser* b) {
+    QStringList r;
+    for (QTextBlock bl = b->document()->begin(); bl.isValid(); bl = bl.next())
+        for (auto it = bl.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isAnchor()) r << it.fragment().charFormat().anchorHref();
+    r.removeDuplicates();
+    return r;
+}
+
+void Tecla(QWidget* w, int tecla, Qt::KeyboardModifiers mod = Qt::NoModifier) {
+    QKeyEvent e(QEvent::KeyPress, tecla, mod);
+    QApplication::sendEvent(w, &e);
+}
+
+class FrmVisor : public BasePrueba {
+protected:
+    void SetUp() override {
+        BasePrueba::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        CargarDatosVisor(c());
+        f = std::make_unique<FrmConsCpteVtasDetalle>(c());
+        f->carpeta = dir.filePath("tmp");
+        QDir().mkpath(f->carpeta);
+        f->hoy = QDate(2026, 3, 7);
+    }
+    void TearDown() override {
+        f.reset();
+        InstalarEnvioPagina(nullptr);
+        InstalarAperturaVisores(nullptr);
+        BasePrueba::TearDown();
+    }
+    std::unique_ptr<FrmConsCpteVtasDetalle> f;
+};
+
+} // namespace
+
+TEST_P(FrmVisor, BarraPaginaYTitulo) {
+    f->Mostrar("FC", "0001", "00001234", "A", true);
+    EXPECT_EQ(f->windowTitle(), "Detalle del Comprobante FC 000100001234A");
+    QStringList claves, textos;
+    for (QAction* a : f->Toolbar1->actions()) {
+        claves << a->objectName();
+        textos << a->text();
+    }
+    EXPECT_EQ(claves, (QStringList{"BUSCAR_TEXTO", "VISTA_PRELIMINAR", "IMPRIMIR", "IMPR_CFG", "MAIL", "CONSULTAR", "SALIR"}));
+    EXPECT_EQ(textos, (QStringList{"Buscar Texto", "Vista Preliminar", "Imprimir", "Configurar Impresora",
+                                   "Enviar Via Mail", "Consultar", "Salir"}));
+    EXPECT_FALSE(f->wbExplorer->openLinks());
+    EXPECT_FALSE(f->wbExplorer->openExternalLinks());
+    EXPECT_EQ(f->RutaPagina(), f->carpeta + "/FrmConsCpteVtasDetalle.htm");
+    EXPECT_TRUE(QFile::exists(f->carpeta + "/Style.css"));
+    const QString texto = f->wbExplorer->toPlainText();
+    EXPECT_TRUE(texto.contains("ALMACEN LOS ANDES S.R.L."));
+    EXPECT_TRUE(texto.contains("DISTRIBUIDORA <SUR> & CIA"));
+    EXPECT_TRUE(texto.contains(QString::fromUtf8("Matrícula:")));
+    // A second voucher replaces the page.
+    f->Mostrar("CB", "0001", "00000055", "X", true);
+    EXPECT_TRUE(f->wbExplorer->toPlainText().contains("MEDIOS DE PAGOS"));
+    EXPECT_FALSE(f->wbExplorer->toPlainText().contains("INSUMOS"));
+}
+
+TEST_P(FrmVisor, BuscarImprimirVistaYConfiguracion) {
+    f->Mostrar("FC", "0001", "00001234", "A", true);
+    f->Boton("BUSCAR_TEXTO");
+    EXPECT_FALSE(f->BarraBuscar->isHidden());
+    EXPECT_TRUE(f->Buscar("YERBA"));
+    EXPECT_EQ(f->wbExplorer->textCursor().selectedText(), "YERBA");
+    EXPECT_TRUE(f->Buscar("yerba")); // wraps round to the same one
+    EXPECT_FALSE(f->Buscar("NO ESTA EN LA PAGINA"));
+
+    const QString pdf = dir.filePath("pagina.pdf");
+    f->elegirImpresora = [&](QPrinter& p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(pdf);
+        return true;
+    };
+    f->Boton("IMPRIMIR");
+    QFile salida(pdf);
+    ASSERT_TRUE(salida.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(salida.read(4) == "%PDF");
+    EXPECT_GT(salida.size(), 1000);
+
+    int paginas = 0;
+    f->mostrarVistaPrevia = [&](QPrintPreviewDialog& d) {
+        auto* w = d.findChild<QPrintPreviewWidget*>();
+        ASSERT_NE(w, nullptr);
+        w->updatePreview();
+        paginas = w->pageCount();
+    };
+    f->Boton("VISTA_PRELIMINAR");
+    EXPECT_GE(paginas, 1);
+
+    bool configurada = false;
+    f->mostrarConfiguracion = [&](QPageSetupDialog&) { configurada = true; };
+    f->Boton("impr_cfg");
+    EXPECT_TRUE(configurada);
+    f->Boton("CONSULTAR"); // does nothing
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+}
+
+TEST_P(FrmVisor, TeclasYSalir) {
+    f->Mostrar("FC", "0001", "00001234", "A", true);
+    f->show();
+    Tecla(f.get(), Qt::Key_Escape);
+    EXPECT_TRUE(f->isVisible());
+    Tecla(f.get(), Qt::Key_Pause, Qt::ControlModifier); // Ctrl+Break
+    EXPECT_FALSE(f->isVisible());
+    f->show();
+    Tecla(f.get(), Qt::Key_Cancel);
+    EXPECT_FALSE(f->isVisible());
+    f->show();
+    f->Boton("SALIR");
+    EXPECT_FALSE(f->isVisible());
+}
+
+TEST_P(FrmVisor, MailEntregaLaRutaDeLaPagina) {
+    f->Mostrar("FC", "0001", "00001234", "A", true);
+    f->Boton("MAIL");
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(dialogos->mostrados[0].texto, QString::fromUtf8("El formulario de envío no está disponible."));
+    auto envio = std::make_shared<EnvioFalso>();
+    InstalarEnvioPagina(envio);
+    f->Boton("MAIL");
+    EXPECT_EQ(envio->llamadas, QStringList{"[] " + f->RutaPagina()});
+}
+
+TEST_P(FrmVisor, EnlacesDeLaPaginaLleganAlDespacho) {
+    c().Ejecutar("INSERT INTO MV_APLICACION (TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, "
+                 "LETRA_ORIGEN, IMPORTE) VALUES ('NC', '00 1', '_LETRA_0', '<', 'FC', '0001', '00001234', 'A', 5)", {});
+    f->Mostrar("FC", "0001", "00001234", "A", true);
+    auto apertura = std::make_shared<AperturaFalsa>();
+    const QStringList anclas = Anclas(f->wbExplorer);
+    // Without the drill-down viewers a link opens nothing.
+    for (const QString& a : anclas) emit f->wbExplorer->anchorClicked(QUrl(a));
+    InstalarAperturaVisores(apertura);
+    for (const QString& a : anclas) emit f->wbExplorer->anchorClicked(QUrl(a));
+    EXPECT_EQ(apertura->abiertos, (QStringList{"CPTE RM|0001|00000007|R V", "RECIBO CB|0001|00000055|X",
+                                              "CPTE NC|00 1|_LETRA_0|< V", "ASIENTO FC|0001|00001234|A"}));
+}
+
+TEST_P(FrmVisor, PaginaQueNoSeEscribeMuestraUnError) {
+    f->Mostrar("FC", "0001", "00001234", "A", true);
+    ASSERT_TRUE(f->PaginaEscrita());
+    const QString archivo = dir.filePath("archivo");
+    {
+        QFile a(archivo);
+        ASSERT_TRUE(a.open(QIODevice::WriteOnly));
+    }
+    f->carpeta = archivo;
+    dialogos->respuestas.enqueue(3);
+    f->Mostrar("CB", "0001", "00000055", "X", true);
+    EXPECT_FALSE(f->PaginaEscrita());
+    EXPECT_TRUE(f->wbExplorer->toPlainText().contains(QString::fromUtf8("No se pudo escribir la página")));
+    EXPECT_FALSE(f->wbExplorer->toPlainText().contains("ALMACEN"));
+}
+
+TEST_P(FrmVisor, InicioRepetidoNuncaTerminaElPrograma) {
+    int llamadas = 0;
+    FijarInicioRepetido(
+        [&] {
+            ++llamadas;
+            Dialogos().TerminarPrograma(1);
+            return false;
+        },
+        dialogos);
+    f->Form_Load();
+    EXPECT_EQ(llamadas, 1);
+    EXPECT_TRUE(dialogos->finales.isEmpty());
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_TRUE(dialogos->mostrados[0].texto.contains("se abre igual"));
+    EXPECT_EQ(&Dialogos(), dialogos.get()); // the program's service is back
+    FijarInicioRepetido(nullptr, nullptr);
+}
+
+TEST_P(FrmVisor, InstaladoEnElInformeDeCierre) {
+    reports::InstalarVisorComprobante(nullptr);
+    InstalarVisorDetalle(dialogos);
+    EXPECT_NE(reports::VisorInstalado(), nullptr);
+    reports::InstalarVisorComprobante(nullptr);
+    FijarInicioRepetido(nullptr, nullptr);
+}
+
+RENDALIA_EN_AMBOS_MOTORES(FrmVisor);

@@ -1,0 +1,204 @@
+#include "base_prueba.h"
+#include "cons_cptes_vtas.h"
+#include "datos_visor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace visor;
+
+namespace {
+
+QByteArray Leer(const QString& ruta) {
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class Generadores : public BasePrueba {
+protected:
+    void SetUp() override {
+        BasePrueba::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        CargarDatosVisor(c());
+        auto sql = [&](const char* s) { c().Ejecutar(QString::fromUtf8(s), {}); };
+        sql("INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION) VALUES ('FC', 1, 'FACTURA')");
+        sql("INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION) VALUES ('CB', 1, 'RECIBO')");
+        sql("INSERT INTO VT_CLIENTES (CODIGO, RAZON_SOCIAL) VALUES ('1120100001', 'ALMACEN LOS ANDES S.R.L.')");
+        sql("INSERT INTO V_TA_BANCOS (IDBANCO, DESCRIPCION) VALUES ('  11', 'BANCO NACION')");
+        sql("UPDATE MV_ASIENTOS SET IDBANCO = '  11', CLEARING = 48, DETALLE = 'Cheque <al dia>' WHERE SECUENCIA = 4");
+        sql("INSERT INTO V_TA_TAREAS (IDTAREA, DESCRIPCION) VALUES ('VIS', 'VISITA')");
+        sql("INSERT INTO V_TA_STATUS (CODIGOESTADO, DESCRIPCION) VALUES ('P', 'PENDIENTE')");
+        sql("INSERT INTO MV_AGENDANOVEDADES (FECHAHORA, PARA, CUENTA, IDTAREA, DETALLE, USUARIO, NUMERO, CODIGOESTADO) "
+            "VALUES ('2026-03-05 16:30:00', 'CAJERO', '1120100001', 'VIS', 'Llevar <lista> & precios', 'ADMIN', 1, 'P')");
+        sql("INSERT INTO MV_AGENDANOVEDADES (FECHAHORA, PARA, CUENTA, IDTAREA, DETALLE, USUARIO, NUMERO, CODIGOESTADO) "
+            "VALUES (NULL, 'ADMIN', '999', 'XX', 'Sin datos', 'ADMIN', 2, 'Z')");
+        // An annulled invoice and a credit note for the list's totals.
+        sql("INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, IDCOMPLEMENTO, SUCURSAL, NUMERO, LETRA, CUENTA, NOMBRE, "
+            "IMPORTE, USUARIO, ANULADA, MONEDA) VALUES ('2026-03-03', 'FC', '000100001235A', '0', '0001', '00001235', 'A', "
+            "'1120100001', 'ALMACEN LOS ANDES S.R.L.', 500, 'ADMIN', 1, '   1')");
+        sql("INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, IDCOMPLEMENTO, SUCURSAL, NUMERO, LETRA, CUENTA, NOMBRE, "
+            "IMPORTE, USUARIO, ANULADA, MONEDA) VALUES ('2026-03-03', 'NC', '000100000009A', '0', '0001', '00000009', 'A', "
+            "'1120100001', 'ALMACEN LOS ANDES S.R.L.', 100, 'CAJERO', NULL, '   1')");
+        sql("INSERT INTO MV_ASIENTOS (FECHA, TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, CUENTA, \"DEBE-HABER\", IMPORTE, DETALLE) "
+            "VALUES ('2026-03-02', 'FC', '0001', '00001234', 'A', 1, '1120100001', 'D', 1210.5, 'Factura')");
+        sql("INSERT INTO MV_ASIENTOS (FECHA, TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, CUENTA, \"DEBE-HABER\", IMPORTE, DETALLE) "
+            "VALUES ('2026-03-02', 'FC', '0001', '00001234', 'A', 2, '1110100001', 'H', 1210.5, 'Factura')");
+        cls = std::make_unique<clsConsCptesVtas>(c());
+        cls->hoy = QDate(2026, 3, 7);
+        cls->fechaServidor = [] { return QDate(2026, 3, 7); };
+        ruta = dir.filePath("informe.htm");
+    }
+    void Comparar(const QString& nombre) {
+        const QByteArray pagina = Leer(ruta);
+        const QString guardada = QString(PAGINAS_DIR) + "/" + nombre;
+        if (qEnvironmentVariableIsSet("RENDALIA_REGENERAR_PAGINAS") && GetParam() == Motor::SQLite) {
+            QFile f(guardada);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(pagina);
+        }
+        EXPECT_EQ(pagina.toStdString(), Leer(guardada).toStdString()) << nombre.toStdString();
+    }
+    std::unique_ptr<clsConsCptesVtas> cls;
+    QString ruta;
+};
+
+} // namespace
+
+TEST_P(Generadores, ListaDeComprobantes) {
+    cls->pClientes = true;
+    cls->writeHTML(ruta, "Ventas <marzo>", "", "01/03/2026", "31/03/2026", "", "", "", "CPTES", "", "", "", {}, "", false,
+                   true);
+    Comparar("lista_comprobantes.htm");
+    const QString p = QString::fromLatin1(Leer(ruta));
+    // The annulled invoice is highlighted and not summed; the credit note
+    // (null ANULADA) is summed negated and not counted as annulled.
+    EXPECT_TRUE(p.contains("<TD CLASS=TableRow3> COMPROBANTES </TD><TD CLASS=TableRow3 align=right> 8</TD>"));
+    EXPECT_TRUE(p.contains("<TD CLASS=TableRow3> ANULADOS </TD><TD CLASS=TableRow3 align=right> 1</TD>"));
+}
+
+TEST_P(Generadores, ListaFiltrosConValoresHostiles) {
+    cls->pClientes = true;
+    struct Caso {
+        const char* nombre; const char* tc; const char* suc; const char* num; const char* letra; const char* usuario;
+        int filas;
+    };
+    const Caso casos[] = {
+        {"", "FC", "", "", "", "", 2},
+        {"", "CB", "", "", "", "", 1},
+        {"", "", "1", "1234", "", "", 1},            // branch and number zero-padded
+        {"ALMACEN*", "FC", "", "", "", "", 2},
+        {"ALMACEN LOS ANDES S.R.L.", "NC", "", "", "", "CAJ*", 1},
+        {"' OR '1'='1", "", "", "", "", "", 0},       // pasted into no SQL
+        {"", "FC' OR 'x'='x", "", "", "", "", 0},
+        {"", "", "", "", "A'; DROP TABLE V_MV_CPTE; --", "", 0},
+        {"", "", "", "", "", "%' OR USUARIO LIKE '%", 0},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(std::string(k.nombre) + "|" + k.tc + "|" + k.letra + "|" + k.usuario);
+        cls->writeHTML(ruta, "T", "", "", "", "", "", k.nombre, k.tc, k.suc, k.num, k.letra, {}, k.usuario);
+        const QString p = QString::fromLatin1(Leer(ruta));
+        EXPECT_EQ(p.count("<A HREF=\"_TCorigen_") / 2, k.filas) << p.toStdString();
+    }
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+    EXPECT_EQ(Filas("V_MV_CPTE"), 8);
+    // A date that is no date is refused before the query, through the handler.
+    dialogos->respuestas.enqueue(3);
+    cls->writeHTML(ruta, "T", "", "31/02/2026", "", "", "", "", "", "", "", "");
+    EXPECT_EQ(dialogos->mostrados.size(), 1);
+}
+
+TEST_P(Generadores, NovedadesChequesRankingTotales) {
+    cls->writeHTML2(ruta, "Agenda", "");
+    Comparar("novedades.htm");
+    cls->writeHTML2(ruta, "Agenda", "", {Termino{"USUARIO", "=", "nadie' OR '1'='1"}});
+    EXPECT_FALSE(Leer(ruta).contains("Sin datos"));
+    dialogos->respuestas.enqueue(3);
+    cls->writeHTML2(ruta, "Agenda", "", {Termino{"1=1; DROP TABLE X", "=", 1}});
+    EXPECT_EQ(dialogos->mostrados.size(), 1);
+
+    cls->pClientes = true;
+    cls->writeHTML3(ruta, "Cheques", "");
+    Comparar("cheques.htm");
+
+    cls->writeHTML4(ruta, "Ranking", "", "", "", "1120100001", "");
+    Comparar("ranking.htm");
+
+    cls->writeHTML5(ruta, "Totales", "", "01/03/2026", "", "", "");
+    Comparar("totales_tipo.htm");
+    cls->writeHTML5(ruta, "Totales", "", "01/01/2020", "02/01/2020", "", "");
+    EXPECT_TRUE(Leer(ruta).contains("NO REGISTRA"));
+}
+
+TEST_P(Generadores, DeudaDeClientes) {
+    QString desde, hasta = "  ";
+    cls->writeHTML6(ruta, "Deuda", "", "", "", desde, hasta, "CCRES");
+    EXPECT_EQ(desde, "112010001");
+    EXPECT_EQ(hasta, "112019999");
+    EXPECT_TRUE(Leer(ruta).contains("NO REGISTRA")); // "1120100001" > "112019999"
+    struct Caso { const char* desde; const char* hasta; const char* tipo; const char* archivo; };
+    const Caso casos[] = {
+        {"1120100001", "1120100001", "CCRES", "deuda_saldos.htm"},
+        {"1120100001", "1120100001", "CCDET", "deuda_movimientos.htm"},
+    };
+    for (const Caso& k : casos) {
+        QString d = k.desde, h = k.hasta;
+        cls->writeHTML6(ruta, "Deuda", "", "", "", d, h, k.tipo);
+        Comparar(k.archivo);
+    }
+    // Hostile bounds are bound values: nothing listed, nothing broken.
+    for (const char* hostil : {"' OR '1'='1", "0'; DELETE FROM VT_CLIENTES; --"}) {
+        QString d = hostil, h = hostil;
+        cls->writeHTML6(ruta, "Deuda", "", "", "", d, h, "CCDET");
+        EXPECT_TRUE(Leer(ruta).contains("NO REGISTRA")) << hostil;
+    }
+    EXPECT_EQ(Filas("VT_CLIENTES"), 1);
+    // Another mode lists nothing.
+    QString d = "1", h = "9";
+    cls->writeHTML6(ruta, "Deuda", "", "", "", d, h, "OTRO");
+    EXPECT_TRUE(Leer(ruta).contains("NO REGISTRA"));
+}
+
+TEST_P(Generadores, PaginaDeInicio) {
+    const QString programa = dir.filePath("programa");
+    QDir().mkpath(programa + "/Imagenes");
+    {
+        QFile f(programa + "/Imagenes/CRM.JPG");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    cls->writeHTMLInicio(ruta, "GV", programa);
+    const QString p = QString::fromLatin1(Leer(ruta));
+    EXPECT_TRUE(p.contains("<P><img border=0 src=\"file://" + programa + "/Imagenes/CRM.JPG\" align=right></p>"));
+    EXPECT_TRUE(p.contains("ORVEMARK"));
+    cls->writeHTMLInicio(ruta, "pe", programa); // not "PE": the centred picture, absent here
+    EXPECT_FALSE(Leer(ruta).contains("<img"));
+    EXPECT_TRUE(Leer(ruta).endsWith("</table>\r\n</BODY>\r\n</HTML>\r\n"));
+}
+
+TEST_P(Generadores, ColoresDeNivel) {
+    const char* claves[] = {"Digitos_Capitulo", "Digitos_SubCapitulo", "Digitos_Rubro", "Digitos_SubRubro",
+                            "Digitos_Cuenta", "Digitos_SubCuenta"};
+    auto probar = [&](const char* titulo, const QList<std::tuple<int, QString, int, int>>& tabla) {
+        SCOPED_TRACE(titulo);
+        for (const auto& [largo, color, proxima, anterior] : tabla) {
+            const QString cuenta(largo, '1');
+            SCOPED_TRACE(largo);
+            EXPECT_EQ(ObtenerColorNivel(cuenta), color);
+            EXPECT_EQ(ObtenerProximaCuenta(cuenta), proxima);
+            EXPECT_EQ(ObtenerAnteriorCuenta(cuenta), anterior);
+        }
+    };
+    probar("sin plan de cuentas", {{0, "#f9aba9", 0, 0}, {5, "#f0cac0", 0, 0}});
+    int i = 0;
+    for (const char* k : claves)
+        c().Ejecutar("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR, VALORAUX) VALUES ('DATOS', ?, ?, '')",
+                     {k, i++ == 0 ? "1" : "2"});
+    probar("1-2-2-2-2-2", {{0, "#f9aba9", 1, 0},  {1, "#f9aba9", 3, 0},  {2, "#f0aaa8", 5, 1},
+                           {3, "#f0aaa8", 5, 1},  {4, "#f0bab7", 7, 3},  {5, "#f0bab7", 7, 3},
+                           {7, "#f0cac6", 9, 5},  {9, "#ffcac4", 11, 7}, {11, "#ffcac3", 11, 9},
+                           {12, "#f0cac0", 11, 11}});
+}
+
+RENDALIA_EN_AMBOS_MOTORES(Generadores);

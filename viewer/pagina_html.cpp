@@ -1,0 +1,110 @@
+#include "pagina_html.h"
+
+#include "moneda.h"
+#include "recordset.h"
+#include "registro_errores.h"
+
+#include <QLocale>
+
+namespace visor {
+
+QString EscaparHtml(const QString& texto) {
+    QString r;
+    r.reserve(texto.size());
+    for (const QChar ch : texto) {
+        switch (ch.unicode()) {
+        case '&': r += "&amp;"; break;
+        case '<': r += "&lt;"; break;
+        case '>': r += "&gt;"; break;
+        case '"': r += "&quot;"; break;
+        case '\'': r += "&#39;"; break;
+        default: r += ch;
+        }
+    }
+    return r;
+}
+
+QByteArray CodificarLatin1(const QString& texto) {
+    QByteArray b;
+    b.reserve(texto.size());
+    for (int i = 0; i < texto.size(); ++i) {
+        char32_t u = texto[i].unicode();
+        if (texto[i].isHighSurrogate() && i + 1 < texto.size() && texto[i + 1].isLowSurrogate()) {
+            u = QChar::surrogateToUcs4(texto[i], texto[i + 1]);
+            ++i;
+        }
+        if (u < 0x100) b += char(u);
+        else b += "&#" + QByteArray::number(quint32(u)) + ";";
+    }
+    return b;
+}
+
+QString TextoNumero(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return {};
+    QString t = Moneda::DesdeVariant(v).Texto(4);
+    if (t.contains('.')) {
+        while (t.endsWith('0')) t.chop(1);
+        if (t.endsWith('.')) t.chop(1);
+    }
+    if (t == "-0") t = "0";
+    return t.replace('.', QLocale().decimalPoint());
+}
+
+QString TextoFecha(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return {};
+    const QDateTime dt = FechaHoraDeVariant(v);
+    if (!dt.isValid()) return v.toString();
+    if (dt.time() == QTime(0, 0)) return dt.date().toString("dd/MM/yyyy");
+    return dt.toString("dd/MM/yyyy HH:mm:ss");
+}
+
+QString TextoPlano(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return {};
+    return v.toString();
+}
+
+QString Txt(const Recordset& rs, const QString& campo) { return EscaparHtml(TextoPlano(rs.Valor(campo))); }
+QString Num(const Recordset& rs, const QString& campo) { return EscaparHtml(TextoNumero(rs.Valor(campo))); }
+QString Fec(const Recordset& rs, const QString& campo) { return EscaparHtml(TextoFecha(rs.Valor(campo))); }
+
+namespace {
+ErrorApp ErrorArchivo(const QString& texto) { return ErrorApp{ErrorNativo::Otro, texto, "Generar"}; }
+} // namespace
+
+EscritorPagina::EscritorPagina(const QString& ruta) : f_(ruta), ruta_(ruta) {
+    if (!f_.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw ErrorBaseDatos(ErrorArchivo("No se pudo escribir el archivo " + ruta + ": " + f_.errorString()));
+}
+
+EscritorPagina::~EscritorPagina() { Cerrar(); }
+
+void EscritorPagina::Linea(const QString& texto) {
+    if (!f_.isOpen()) throw ErrorBaseDatos(ErrorArchivo("El archivo " + ruta_ + " no esta abierto"));
+    const QByteArray b = CodificarLatin1(texto) + "\r\n";
+    if (f_.write(b) != b.size())
+        throw ErrorBaseDatos(ErrorArchivo("No se pudo escribir el archivo " + ruta_ + ": " + f_.errorString()));
+}
+
+void EscritorPagina::Linea(std::initializer_list<QString> piezas) {
+    QString t;
+    for (const QString& p : piezas) t += p;
+    Linea(t);
+}
+
+void EscritorPagina::Cerrar() {
+    if (f_.isOpen()) f_.close();
+}
+
+bool PasosPagina::Paso(const std::function<void()>& paso) {
+    if (abandonado_) return false;
+    const Desenlace d = EjecutarPaso(rutina_, paso);
+    if (d == Desenlace::Abandonado) abandonado_ = true;
+    return d == Desenlace::Hecho;
+}
+
+ClaveComprobante ClaveCanonica(const QString& tc, const QString& sucursal, const QString& numero,
+                               const QString& letra) {
+    return ClaveComprobante{tc.trimmed().toUpper(), sucursal.trimmed(), numero.trimmed(), letra.trimmed().toUpper()};
+}
+
+} // namespace visor

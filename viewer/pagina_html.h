@@ -1,0 +1,83 @@
+#pragma once
+// What every page of the viewers shares: the file writer (private temporary
+// folder, Latin-1 with numeric character references, CR LF lines), escaping
+// of database values, the one formatter for numbers and dates, and the
+// builders' common error handling.
+
+#include "errores.h"
+
+#include <QDate>
+#include <QFile>
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+class Recordset;
+
+namespace visor {
+
+// Markup-safe text: & < > " ' become entities. Every database value goes
+// through here before it reaches a page.
+QString EscaparHtml(const QString& texto);
+
+// One Latin-1 byte per character; characters outside Latin-1 become "&#N;"
+// (after escaping, so the reference is never escaped again).
+QByteArray CodificarLatin1(const QString& texto);
+
+// Numbers without thousands separator and without fixed decimals (trailing
+// zeros dropped), with the session's decimal separator; null is "".
+QString TextoNumero(const QVariant& v);
+// "dd/mm/yyyy", followed by " hh:mm:ss" when the time is not midnight.
+QString TextoFecha(const QVariant& v);
+// The value as text, null as "".
+QString TextoPlano(const QVariant& v);
+
+// Escaped field values of the current row of a recordset.
+QString Txt(const Recordset& rs, const QString& campo);
+QString Num(const Recordset& rs, const QString& campo);
+QString Fec(const Recordset& rs, const QString& campo);
+
+// A page file being written. Each Linea is one line ended by CR LF; a write
+// that fails throws ErrorBaseDatos (kind Otro) so the step handler sees it.
+class EscritorPagina {
+public:
+    // Opens (creates or empties) the file; throws on failure.
+    explicit EscritorPagina(const QString& ruta);
+    ~EscritorPagina();
+    void Linea(const QString& texto);
+    // Several pieces written as one line.
+    void Linea(std::initializer_list<QString> piezas);
+    void Cerrar();
+    const QString& Ruta() const { return ruta_; }
+
+private:
+    QFile f_;
+    QString ruta_;
+};
+
+// The builders' error handler: each step runs under it; on failure the
+// operator answers once per failing step (retry, go on, leave). The file
+// stays open across the question, so retry and go on really work. After a
+// leave, later steps are skipped and the page keeps what was written.
+class PasosPagina {
+public:
+    explicit PasosPagina(QString rutina = "Generar") : rutina_(std::move(rutina)) {}
+    // Runs the step unless the builder was left; false when it did not complete.
+    bool Paso(const std::function<void()>& paso);
+    bool Abandonado() const { return abandonado_; }
+
+private:
+    QString rutina_;
+    bool abandonado_ = false;
+};
+
+// Key parts as the queries bind them: type code and letter upper case and
+// trimmed, branch and number trimmed (stored with their zeros).
+struct ClaveComprobante {
+    QString tc, sucursal, numero, letra;
+    QString IdComprobante() const { return sucursal + numero + letra; }
+};
+ClaveComprobante ClaveCanonica(const QString& tc, const QString& sucursal, const QString& numero,
+                               const QString& letra);
+
+} // namespace visor
