@@ -94,10 +94,16 @@ TEST_P(GeneraAuxiliar, LaFacturaDemoEscribeSusFilasEnOrden) {
         EXPECT_EQ(rs->Texto("FORMADEPAGO"), "Contado o transferencia a 30 dias");
         EXPECT_EQ(rs->Texto("TC"), "FC");
         EXPECT_EQ(rs->Texto("IDCOMPROBANTE"), kFactura);
-        if (QString(e.tipo) == "IN") EXPECT_EQ(rs->Texto("IDARTICULO"), QString(e.col1));
+        if (QString(e.tipo) == "IN") {
+            EXPECT_EQ(rs->Texto("IDARTICULO"), QString(e.col1));
+        }
         // The supplier's code of a catalogue article; none for one outside it.
-        if (QString(e.col1) == "101") EXPECT_EQ(rs->Texto("PIEDEPAGINA"), "P-101");
-        if (QString(e.col1) == "310") EXPECT_EQ(rs->Texto("PIEDEPAGINA"), "");
+        if (QString(e.col1) == "101") {
+            EXPECT_EQ(rs->Texto("PIEDEPAGINA"), "P-101");
+        }
+        if (QString(e.col1) == "310") {
+            EXPECT_EQ(rs->Texto("PIEDEPAGINA"), "");
+        }
     }
     EXPECT_EQ(i, total);
     // The footer observation keeps its apostrophe.
