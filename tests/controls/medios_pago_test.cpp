@@ -18,7 +18,7 @@ protected:
     }
     void Cargar() {
         Cuenta("1110100001", "Caja pesos", "ef", "EF");
-        Cuenta("1110100002", "Retencion IIBB", "RB1", " rb");
+        Cuenta("1110100002", "Retencion IIBB", "RB1", "rb");
         Cuenta("1110200001", "Cheques en cartera", "CH", "CH");
         Cuenta("1110300001", "Tarjetas", "TJ", "tj");
         Cuenta("1110400001", "Transferencias", "DC", "DC");
