@@ -2,7 +2,10 @@
 #include "dialogos_guion.h"
 #include "fh_ocx.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
@@ -134,6 +137,33 @@ TEST(FhFunciones, DiaSemanaUltimoDiaYColor) {
     QRgb color = 0;
     fh.DefineColorFondo(color);
     EXPECT_EQ(color, fh.palette().color(QPalette::Button).rgb());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FhPrueba, TeclasYSalidaDeLasCajas) {
+    FhOcx fh(nullptr, [] { return QDate(2024, 5, 10); });
+    fh.show();
+    fh.txtFechas[0]->setText("10/05/2024");
+    fh.txtFechas[1]->setText("  ");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(fh.txtFechas[1], &enter);
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(dialogos->mostrados[0].texto, "Debe ingresar una fecha!!!");
+    EXPECT_EQ(fh.Fh_Hasta, "");
+    // leaving a box by Tab copies both boxes without any check
+    fh.txtFechas[1]->setText("nada");
+    QFocusEvent salida(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(fh.txtFechas[1], &salida);
+    EXPECT_EQ(fh.Fh_Desde, "10/05/2024");
+    EXPECT_EQ(fh.Fh_Hasta, "nada");
+    // a message box taking the focus is no leaving
+    fh.txtFechas[1]->setText("otra");
+    QFocusEvent ventana(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(fh.txtFechas[1], &ventana);
+    EXPECT_EQ(fh.Fh_Hasta, "nada");
 }
 
 } // namespace

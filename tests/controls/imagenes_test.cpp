@@ -198,6 +198,27 @@ TEST_F(ImgArchivos, ImagenIlegibleQuedaCopiadaSinMiniatura) {
     EXPECT_FALSE(QFile::exists(D() + "IMAGENES/thumbs0/5.bmp"));
 }
 
+// Skipped steps leave a line in the error log; the result stays as it was.
+TEST_F(ImgArchivos, PasosOmitidosQuedanEnElRegistro) {
+    QTemporaryDir registro;
+    const QByteArray previo = qgetenv("TEMP");
+    qputenv("TEMP", registro.path().toUtf8());
+    const QString falsa = fuera.path() + "/roto.bmp";
+    QFile f(falsa);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("BM no es un bitmap");
+    f.close();
+    QString nombre;
+    EXPECT_TRUE(GenerarMiniaturas("IMAGENES", falsa, "6", 0, nombre));
+    EXPECT_TRUE(GenerarMiniatura("IMAGENES\\", Foto({50, 50}), "6", 0, nombre, 0, 950));
+    EXPECT_FALSE(QFile::exists(D() + "IMAGENES/thumbs5/6.bmp"));
+    if (previo.isNull()) qunsetenv("TEMP"); else qputenv("TEMP", previo);
+    const QString log = QString::fromUtf8(Bytes(registro.path() + "/XQERR.LOG"));
+    EXPECT_TRUE(log.contains("No se pudo leer la imagen")) << log.toStdString();
+    EXPECT_TRUE(log.contains(QString::fromUtf8("Medidas de miniatura no válidas 0 x 950"))) << log.toStdString();
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+}
+
 TEST_F(ImgArchivos, CarpetaAbsolutaSeCreaDondeSeUsa) {
     const QString abs = fuera.path() + "/fotos";
     QString nombre;
