@@ -1,0 +1,21 @@
+#pragma once
+// Line-by-line wheel scrolling for grids, table views and scroll bars: every
+// wheel event scrolls exactly one line (down when the wheel turns toward the
+// user, up otherwise, whatever its size) and is then consumed, so the
+// widget's own wheel scrolling adds nothing. One object serves any number of
+// widgets and must outlive none of them: it stops watching on destruction.
+
+#include "vigilante_eventos.h"
+
+class QWidget;
+
+class ClsMW : public QObject {
+public:
+    explicit ClsMW(QObject* padre = nullptr);
+    // A scroll area (its viewport is watched) or a scroll bar. False, with a
+    // log line, for null, for another kind of widget or for one already set up.
+    bool InitMouseWheel(QWidget* widget);
+
+private:
+    VigilanteEventos vigilante_;
+};

@@ -1,0 +1,178 @@
+#include "dialogos_pago.h"
+
+#include "dialogos.h"
+#include "formatos.h"
+#include "modal.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+#include <limits>
+
+namespace {
+QPushButton* Boton(const QString& texto, const QString& nombre, QWidget* padre) {
+    auto* b = new QPushButton(texto, padre);
+    b->setObjectName(nombre);
+    b->setDefault(false);
+    return b;
+}
+}
+
+FrmDatosImpresionCheque::FrmDatosImpresionCheque(QWidget* padre) : QDialog(padre) {
+    setObjectName("FrmDatosImpresionCheque");
+    setWindowTitle("Datos Adicionales Emision de CHEQUES");
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    setModal(true);
+    auto* marco = new QGroupBox(this);
+    lblNroCheque = new QLabel("M-0000000001", marco);
+    lblNroCheque->setObjectName("lblNroCheque");
+    lblNroCheque->setTextFormat(Qt::PlainText);
+    lblNroCheque->setFont(QFont("MS Sans Serif", 18));
+    auto* paguese = new QLabel("Paguese A:", marco);
+    QFont negrita = paguese->font();
+    negrita.setBold(true);
+    paguese->setFont(negrita);
+    txtPagueseA = new QLineEdit(marco);
+    txtPagueseA->setObjectName("txtPagueseA");
+    chkNoALaOrden = new QCheckBox("No a la Orden", marco);
+    chkNoALaOrden->setObjectName("chkNoALaOrden");
+    auto* vm = new QVBoxLayout(marco);
+    vm->addWidget(lblNroCheque);
+    vm->addWidget(paguese);
+    vm->addWidget(txtPagueseA);
+    vm->addWidget(chkNoALaOrden);
+    CmdAceptar = Boton("&Aceptar", "CmdAceptar", this);
+    CmdCancelar = Boton("&Cancelar", "CmdCancelar", this);
+    auto* botones = new QHBoxLayout;
+    botones->addStretch();
+    botones->addWidget(CmdAceptar);
+    botones->addWidget(CmdCancelar);
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(marco);
+    v->addLayout(botones);
+
+    // Enter in the payee box types nothing and presses nothing.
+    teclas_.Vigilar(txtPagueseA, {QEvent::KeyPress}, [](QObject*, QEvent* e, bool& manejado) {
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        manejado = k == Qt::Key_Return || k == Qt::Key_Enter;
+    });
+    connect(CmdAceptar, &QPushButton::clicked, this, [this] {
+        pAcepto = true;
+        pPagueseA = txtPagueseA->text();
+        pNoAlaOrden = QVariant(chkNoALaOrden->isChecked()).toString();
+        hide();
+        done(Accepted);
+    });
+    connect(CmdCancelar, &QPushButton::clicked, this, [this] {
+        pAcepto = false;
+        hide();
+        done(Rejected);
+    });
+}
+
+void FrmDatosImpresionCheque::Cargar() {
+    lblNroCheque->setText(pNroCheque.toUpper());
+    txtPagueseA->setText(pPagueseA);
+    chkNoALaOrden->setChecked(false);
+    pAcepto = false;
+}
+
+void FrmDatosImpresionCheque::Mostrar() {
+    Cargar();
+    controles::MostrarModal()(*this);
+}
+
+FrmIncrementaCuotas::FrmIncrementaCuotas(QWidget* padre, std::function<QDate()> reloj)
+    : QDialog(padre), reloj_(std::move(reloj)) {
+    setObjectName("FrmIncrementaCuotas");
+    setWindowTitle("Adicionar Cuotas");
+    setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+    auto* titulo = new QLabel("INGRESE LOS VALORES", this);
+    QFont negrita = titulo->font();
+    negrita.setBold(true);
+    titulo->setFont(negrita);
+    txtCantCuotas = new QLineEdit(this);
+    txtCantCuotas->setObjectName("txtCantCuotas");
+    txtImporte = new QLineEdit(this);
+    txtImporte->setObjectName("txtImporte");
+    DTPicker1 = new QDateEdit(this);
+    DTPicker1->setObjectName("DTPicker1");
+    DTPicker1->setDisplayFormat("dd/MM/yyyy");
+    DTPicker1->setCalendarPopup(true);
+    auto* campos = new QFormLayout;
+    campos->addRow("Cant. Cuotas", txtCantCuotas);
+    campos->addRow("Importe:", txtImporte);
+    campos->addRow("Vencimiento Inicial", DTPicker1);
+    CmdAceptar = Boton("&Aceptar", "CmdAceptar", this);
+    CmdCancelar = Boton("&Cancelar", "CmdCancelar", this);
+    auto* botones = new QHBoxLayout;
+    botones->addStretch();
+    botones->addWidget(CmdAceptar);
+    botones->addWidget(CmdCancelar);
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(titulo);
+    v->addLayout(campos);
+    v->addLayout(botones);
+    connect(CmdAceptar, &QPushButton::clicked, this, [this] { Aceptar(); });
+    connect(CmdCancelar, &QPushButton::clicked, this, [this] { Cancelar(); });
+}
+
+void FrmIncrementaCuotas::Cargar() {
+    txtImporte->setText(FmtMoneda(pImporte.TextoSql(), -1, false).trimmed());
+    DTPicker1->setDate(reloj_ ? reloj_() : QDate::currentDate());
+    txtCantCuotas->clear();
+}
+
+void FrmIncrementaCuotas::Mostrar() {
+    Cargar();
+    controles::MostrarModal()(*this);
+}
+
+bool FrmIncrementaCuotas::Aceptar() {
+    const QString importe = txtImporte->text().trimmed();
+    Moneda valor;
+    if (!importe.isEmpty()) {
+        try {
+            valor = Moneda::DesdeTexto(importe);
+        } catch (const std::exception&) {
+            MsgBox(QString::fromUtf8("El importe ingresado no es válido: ") + importe, Estilo::Exclamacion);
+            txtImporte->setFocus();
+            return false;
+        }
+    }
+    const QString cuotas = txtCantCuotas->text().trimmed();
+    int cantidad = 0;
+    if (!cuotas.isEmpty()) {
+        bool ok = false;
+        const double d = QLocale().toDouble(cuotas, &ok);
+        if (!ok) cantidad = 0;
+        if (!ok || d > std::numeric_limits<int>::max() || d < std::numeric_limits<int>::min()) {
+            MsgBox(QString::fromUtf8("La cantidad de cuotas ingresada no es válida: ") + cuotas, Estilo::Exclamacion);
+            txtCantCuotas->setFocus();
+            return false;
+        }
+        cantidad = static_cast<int>(std::nearbyint(d));
+    }
+    pImporte = valor;
+    pVencimientoInicial = DTPicker1->date();
+    pCantidadCuotas = cantidad;
+    pAcepto = true;
+    hide();
+    done(Accepted);
+    return true;
+}
+
+void FrmIncrementaCuotas::Cancelar() {
+    pAcepto = false;
+    hide();
+    done(Rejected);
+}

@@ -1,0 +1,147 @@
+// Cheque print data and instalment dialogs, driven through their members.
+#include "dialogos_guion.h"
+#include "dialogos_pago.h"
+#include "guion_modal.h"
+#include "sesion.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Cheque, AceptarDevuelveLoTecleado) {
+    FrmDatosImpresionCheque f;
+    f.pNroCheque = "m-17";
+    f.pPagueseA = "Juan";
+    f.pNoAlaOrden = "true";
+    f.pAcepto = true;
+    QString etiqueta;
+    bool marcadaAlCargar = true;
+    GuionModal guion([&](QDialog&) {
+        etiqueta = f.lblNroCheque->text();
+        marcadaAlCargar = f.chkNoALaOrden->isChecked();
+        EXPECT_FALSE(f.pAcepto);
+        EXPECT_EQ(f.txtPagueseA->text(), "Juan");
+        f.txtPagueseA->setText(" Pedro Perez ");
+        f.chkNoALaOrden->setChecked(true);
+        f.CmdAceptar->click();
+    });
+    f.Mostrar();
+    EXPECT_EQ(etiqueta, "M-17");
+    EXPECT_EQ(f.pNroCheque, "m-17");
+    EXPECT_FALSE(marcadaAlCargar);
+    EXPECT_TRUE(f.pAcepto);
+    EXPECT_EQ(f.pPagueseA, " Pedro Perez ");
+    EXPECT_EQ(f.pNoAlaOrden, "true");
+}
+
+TEST(Cheque, CancelarConservaLoDelLlamador) {
+    FrmDatosImpresionCheque f;
+    f.pPagueseA = "Juan";
+    f.pNoAlaOrden = "x";
+    GuionModal guion([&](QDialog&) {
+        f.txtPagueseA->setText("otro");
+        f.chkNoALaOrden->setChecked(true);
+        f.reject();   // Esc does nothing here
+        EXPECT_TRUE(f.pPagueseA == "Juan");
+        f.CmdCancelar->click();
+    });
+    f.Mostrar();
+    EXPECT_FALSE(f.pAcepto);
+    EXPECT_EQ(f.pPagueseA, "Juan");
+    EXPECT_EQ(f.pNoAlaOrden, "x");
+}
+
+TEST(Cheque, EnterEnElBeneficiarioNoHaceNada) {
+    FrmDatosImpresionCheque f;
+    f.Cargar();
+    f.txtPagueseA->setText("ab");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(f.txtPagueseA, &enter);
+    QKeyEvent c(QEvent::KeyPress, Qt::Key_C, Qt::NoModifier, "c");
+    QApplication::sendEvent(f.txtPagueseA, &c);
+    EXPECT_EQ(f.txtPagueseA->text(), "abc");
+    EXPECT_FALSE(f.pAcepto);
+}
+
+class Cuotas : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dialogos = std::make_shared<DialogosGuion>();
+        InstalarDialogos(dialogos);
+        previo = gSesion().cantidadDecimales;
+        gSesion().cantidadDecimales = "2";
+    }
+    void TearDown() override {
+        gSesion().cantidadDecimales = previo;
+        InstalarDialogos(nullptr);
+    }
+    std::shared_ptr<DialogosGuion> dialogos;
+    QString previo;
+};
+
+TEST_F(Cuotas, CargaYAceptar) {
+    FrmIncrementaCuotas f(nullptr, [] { return QDate(2024, 3, 5); });
+    f.pImporte = Moneda::DesdeTexto("1234.5");
+    f.pVencimientoInicial = QDate(2020, 1, 1);
+    GuionModal guion([&](QDialog&) {
+        EXPECT_EQ(f.txtImporte->text(), "1234,50");
+        EXPECT_EQ(f.DTPicker1->date(), QDate(2024, 3, 5));
+        EXPECT_EQ(f.txtCantCuotas->text(), "");
+        f.txtImporte->setText("1.500,25");
+        f.txtCantCuotas->setText("6");
+        f.DTPicker1->setDate(QDate(2024, 4, 10));
+        f.CmdAceptar->click();
+    });
+    f.Mostrar();
+    EXPECT_TRUE(f.pAcepto);
+    EXPECT_EQ(f.pImporte, Moneda::DesdeTexto("1500.25"));
+    EXPECT_EQ(f.pCantidadCuotas, 6);
+    EXPECT_EQ(f.pVencimientoInicial, QDate(2024, 4, 10));
+}
+
+TEST_F(Cuotas, VaciosSeAceptanComoCero) {
+    FrmIncrementaCuotas f;
+    f.Cargar();
+    f.txtImporte->clear();
+    EXPECT_TRUE(f.Aceptar());
+    EXPECT_EQ(f.pImporte, Moneda());
+    EXPECT_EQ(f.pCantidadCuotas, 0);
+}
+
+TEST_F(Cuotas, ConversionFallidaAvisaYNoCierra) {
+    const struct { QString importe, cuotas; } casos[] = {{"doce", "3"}, {"10", "tres"}, {"10", "99999999999"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE((c.importe + "/" + c.cuotas).toStdString());
+        dialogos->mostrados.clear();
+        FrmIncrementaCuotas f;
+        f.pImporte = Moneda::DesdeTexto("7");
+        f.Cargar();
+        f.txtImporte->setText(c.importe);
+        f.txtCantCuotas->setText(c.cuotas);
+        EXPECT_FALSE(f.Aceptar());
+        EXPECT_FALSE(f.pAcepto);
+        EXPECT_EQ(f.pImporte, Moneda::DesdeTexto("7"));
+        EXPECT_EQ(dialogos->mostrados.size(), 1);
+        EXPECT_TRUE(dialogos->finales.isEmpty());
+    }
+}
+
+TEST_F(Cuotas, CancelarNoTocaLosValores) {
+    FrmIncrementaCuotas f;
+    f.pAcepto = true;
+    f.pCantidadCuotas = 3;
+    f.Cargar();
+    f.txtCantCuotas->setText("9");
+    f.CmdCancelar->click();
+    EXPECT_FALSE(f.pAcepto);
+    EXPECT_EQ(f.pCantidadCuotas, 3);
+}
+
+} // namespace

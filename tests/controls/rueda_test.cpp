@@ -1,0 +1,118 @@
+// Wheel scrolling: one line per wheel event, whatever its size, then consumed.
+#include "cls_mw.h"
+#include "vigilante_eventos.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+void Rueda(QWidget* w, int delta, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    const QPointF p(5, 5);
+    QWheelEvent e(p, w->mapToGlobal(p), QPoint(), QPoint(0, delta), Qt::NoButton, mods, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &e);
+}
+
+struct Tabla {
+    QStandardItemModel modelo{200, 3};
+    QTableView vista;
+    Tabla() {
+        vista.setModel(&modelo);
+        vista.resize(300, 200);
+        vista.show();
+        vista.verticalScrollBar()->setValue(50);
+    }
+    int Fila() const { return vista.verticalScrollBar()->value(); }
+};
+
+TEST(Rueda, UnaFilaPorEvento) {
+    const struct { int delta; Qt::KeyboardModifiers mods; int paso; } casos[] = {
+        {-120, Qt::NoModifier, +1}, {-240, Qt::NoModifier, +1}, {0, Qt::NoModifier, -1},
+        {+120, Qt::NoModifier, -1}, {-120, Qt::ControlModifier, +1}, {+120, Qt::ShiftModifier, -1},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.delta);
+        Tabla t;
+        ClsMW mw;
+        ASSERT_TRUE(mw.InitMouseWheel(&t.vista));
+        Rueda(t.vista.viewport(), c.delta, c.mods);
+        EXPECT_EQ(t.Fila(), 50 + c.paso);
+    }
+}
+
+TEST(Rueda, SinInitLaVistaAvanzaMasDeUnaFila) {
+    Tabla t;
+    Rueda(t.vista.viewport(), -120);
+    EXPECT_GT(t.Fila(), 51);   // what the one-line rule replaces
+}
+
+TEST(Rueda, SegundoInitNoSuma) {
+    Tabla t;
+    ClsMW mw;
+    ASSERT_TRUE(mw.InitMouseWheel(&t.vista));
+    EXPECT_FALSE(mw.InitMouseWheel(&t.vista));
+    Rueda(t.vista.viewport(), -120);
+    EXPECT_EQ(t.Fila(), 51);
+}
+
+TEST(Rueda, BarraYVariasVistasYLiberacion) {
+    Tabla a, b;
+    QScrollBar barra(Qt::Horizontal);
+    barra.setRange(0, 100);
+    barra.setValue(10);
+    {
+        ClsMW mw;
+        EXPECT_FALSE(mw.InitMouseWheel(nullptr));
+        ASSERT_TRUE(mw.InitMouseWheel(&a.vista));
+        ASSERT_TRUE(mw.InitMouseWheel(&b.vista));
+        ASSERT_TRUE(mw.InitMouseWheel(&barra));
+        Rueda(a.vista.viewport(), -120);
+        Rueda(b.vista.viewport(), 120);
+        Rueda(&barra, -360);
+        EXPECT_EQ(a.Fila(), 51);
+        EXPECT_EQ(b.Fila(), 49);
+        EXPECT_EQ(barra.value(), 11);
+    }
+    // the object is gone: the view scrolls by its own rule again
+    Rueda(a.vista.viewport(), -120);
+    EXPECT_GT(a.Fila(), 52);
+}
+
+TEST(Rueda, VistaDestruidaAntesQueElObjeto) {
+    ClsMW mw;
+    {
+        Tabla t;
+        ASSERT_TRUE(mw.InitMouseWheel(&t.vista));
+    }
+    Tabla otra;
+    EXPECT_TRUE(mw.InitMouseWheel(&otra.vista));
+}
+
+TEST(Vigilante, ManejadoConsumeYErroresNoRompen) {
+    QWidget w;
+    VigilanteEventos v;
+    int vistos = 0;
+    ASSERT_TRUE(v.Vigilar(&w, {QEvent::Wheel}, [&](QObject*, QEvent*, bool& manejado) {
+        ++vistos;
+        manejado = vistos == 1;
+        if (vistos == 3) throw std::runtime_error("falla");
+    }));
+    EXPECT_FALSE(v.Vigilar(&w, {QEvent::Wheel}, {}));
+    QWheelEvent e(QPointF(1, 1), QPointF(1, 1), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    EXPECT_TRUE(v.eventFilter(&w, &e));
+    EXPECT_FALSE(v.eventFilter(&w, &e));
+    EXPECT_FALSE(v.eventFilter(&w, &e));   // the exception is logged, the event goes on
+    QEvent otro(QEvent::Show);
+    EXPECT_FALSE(v.eventFilter(&w, &otro));
+    EXPECT_EQ(vistos, 3);
+    v.Dejar(&w);
+    EXPECT_FALSE(v.Vigila(&w));
+}
+
+} // namespace
