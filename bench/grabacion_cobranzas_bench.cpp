@@ -144,6 +144,13 @@ void PorElPrograma(benchmark::State& estado, Motor motor) {
         return;
     }
     const int recibos = int(estado.range(0));
+    {
+        // The bare side prepares its statements before timing; the program
+        // prepares its own on first use: a few receipts first, untimed.
+        GrabacionCobranzas g(c, Datos());
+        g.Grabar(Documentos(usados[motor], 5));
+        usados[motor] += 5;
+    }
     for (auto _ : estado) {
         estado.PauseTiming();
         const CobranzasAGrabar docs = Documentos(usados[motor], recibos);

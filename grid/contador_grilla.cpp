@@ -153,7 +153,16 @@ void ContadorGrilla::Trabajar() {
         cv_.notify_all();
         if (senal) {
             QMetaObject::invokeMethod(
-                this, [this, pedido, filas, ok, error] { emit Contado(pedido, filas, ok, error); },
+                this,
+                [this, pedido, filas, ok, error] {
+                    {
+                        // Replaced, cancelled or waited for since it was posted.
+                        std::lock_guard<std::mutex> l(m_);
+                        if (pedido != ultimo_ || esperado_ >= pedido) return;
+                        esperado_ = pedido;
+                    }
+                    emit Contado(pedido, filas, ok, error);
+                },
                 Qt::QueuedConnection);
         }
     }
