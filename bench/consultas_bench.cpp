@@ -146,6 +146,7 @@ F5 ArmarF5(const char* tabla, const char* texto) {
     if (it != hechos.end()) return it->second;
     F5 r;
     Lib_FrmCons3 f;
+    f.CfgUsaConsultaLIKE = true; // "contains": the typed text inside wildcards
     f.sql = SqlDe(tabla);
     f.Form_Load();
     f.CmbSearch[0]->setText(texto);
@@ -170,6 +171,8 @@ F5 ArmarF5(const char* tabla, const char* texto) {
                                   r.claves);
     r.seek = base;
     r.claves = v;
+    if (qEnvironmentVariable("BENCH_DETALLE") == "1")
+        std::printf("F5 %s \"%s\": %s (%d filas)\n", tabla, texto, qPrintable(r.sql), int(marcas.size()));
     hechos[clave] = r;
     return r;
 }
@@ -193,6 +196,7 @@ void F5Indice(benchmark::State& estado, Motor motor, const char* tabla, const ch
 void F5Formulario(benchmark::State& estado, Motor motor, const char* tabla, const char* texto) {
     if (!Preparar(motor)) { estado.SkipWithError("sin servidor PostgreSQL (RENDALIA_PG)"); return; }
     Lib_FrmCons3 f;
+    f.CfgUsaConsultaLIKE = true;
     f.sql = SqlDe(tabla);
     f.Form_Load();
     int filas = 0;

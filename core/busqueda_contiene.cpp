@@ -1,5 +1,6 @@
 #include "busqueda_contiene.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -18,13 +19,30 @@ Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString&
         mejor = std::max(mejor, seguidos);
     }
     if (mejor < 3) return s;
-    const QString fts = "TRI_" + tabla.trimmed().toUpper();
     // Asked each time: some microseconds, and never stale after a migration.
-    QSqlQuery q(c.Base());
-    q.prepare("SELECT COUNT(*) FROM pragma_table_info(?) WHERE UPPER(name) = ?");
-    q.addBindValue(fts);
-    q.addBindValue(columna.trimmed().toUpper());
-    if (!q.exec() || !q.next() || q.value(0).toInt() == 0) return s;
+    auto tieneIndice = [&](const QString& fts) {
+        QSqlQuery q(c.Base());
+        q.prepare("SELECT COUNT(*) FROM pragma_table_info(?) WHERE UPPER(name) = ?");
+        q.addBindValue(fts);
+        q.addBindValue(columna.trimmed().toUpper());
+        return q.exec() && q.next() && q.value(0).toInt() > 0;
+    };
+    QString fts = "TRI_" + tabla.trimmed().toUpper();
+    if (!tieneIndice(fts)) {
+        // A view that reads one table whole ("SELECT a.*, ... FROM T a")
+        // is searched through that table's trigrams.
+        QSqlQuery q(c.Base());
+        q.prepare("SELECT sql FROM sqlite_master WHERE type = 'view' AND UPPER(name) = ?");
+        q.addBindValue(tabla.trimmed().toUpper());
+        if (!q.exec() || !q.next()) return s;
+        static const QRegularExpression vista(R"(^\s*CREATE\s+VIEW\s+\w+\s+AS\s+SELECT\s+(\w+)\.\*.*\bFROM\s+(\w+)\s+(\w+)\s*;?\s*$)",
+                                              QRegularExpression::CaseInsensitiveOption |
+                                                  QRegularExpression::DotMatchesEverythingOption);
+        const auto m = vista.match(q.value(0).toString());
+        if (!m.hasMatch() || m.captured(1).compare(m.captured(3), Qt::CaseInsensitive) != 0) return s;
+        fts = "TRI_" + m.captured(2).toUpper();
+        if (!tieneIndice(fts)) return s;
+    }
     s.sql = "(" + expresion + " IN (SELECT " + columna + " FROM " + fts + " WHERE " + columna +
             " LIKE ?) AND UPPER(" + expresion + ") LIKE UPPER(?))";
     s.valores = {patron, patron};

@@ -53,6 +53,21 @@ TEST_P(BusquedaContiene, MismasFilasQueElRecorrido) {
             }
         }
     }
+    // The articles' view reads its table whole: searched through that table's trigrams.
+    c().Ejecutar("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, SUSPENDIDO) VALUES ('1', 'Azúcar común', 0), "
+                 "('2', 'AZUCAR NEGRA', 0), ('3', 'Yerba 50% palo', 0)");
+    for (const QString& p : {QString("%AZUC%"), QString("%azúcar%"), QString("%50%%"), QString("YERBA%")}) {
+        const Sentencia plana{"UPPER(DESCRIPCION) LIKE UPPER(?)", {p}};
+        const Sentencia vista = SqlContiene(c(), "DESCRIPCION", "VT_MA_ARTICULOS", "DESCRIPCION", p);
+        QSet<QString> a, b;
+        for (auto rs = c().AbrirRecordset("SELECT IDARTICULO FROM VT_MA_ARTICULOS WHERE " + plana.sql, plana.valores); !rs->Fin(); rs->Siguiente())
+            a << rs->Valor(0).toString();
+        for (auto rs = c().AbrirRecordset("SELECT IDARTICULO FROM VT_MA_ARTICULOS WHERE " + vista.sql, vista.valores); !rs->Fin(); rs->Siguiente())
+            b << rs->Valor(0).toString();
+        EXPECT_EQ(a, b) << p.toStdString();
+        if (GetParam() == Motor::SQLite && p != "%50%%") // "50": too short for trigrams
+            EXPECT_TRUE(vista.sql.contains("TRI_V_MA_ARTICULOS")) << vista.sql.toStdString();
+    }
     // A table without a trigram index keeps the plain form.
     EXPECT_EQ(SqlContiene(c(), "NOMBRE", "V_TA_VENDEDORES", "NOMBRE", "%distri%").sql, "UPPER(NOMBRE) LIKE UPPER(?)");
     EXPECT_EQ(SqlContiene(c(), "NOMBRE", "", "NOMBRE", "%distri%").sql, "UPPER(NOMBRE) LIKE UPPER(?)");
