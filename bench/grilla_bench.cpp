@@ -114,6 +114,21 @@ void Medir(ConexionDatos& c, const char* motor) {
     const double g1 = Mediana(primeras);
     const double b1 = Mediana(veces, [&] { Bare(c, kSql + QString(" LIMIT %1").arg(kPagina)); });
     Fila("primera pagina (la cuenta aparte)", g1, b1);
+    if (qEnvironmentVariable("BENCH_DETALLE") == "1") {
+        // Where the first page's time goes.
+        ConsultaGrilla q(c);
+        q.FijarSql(kSql, "ID");
+        std::printf("    sondeo %.2f ms\n", Mediana(5, [&] { q.Sondear(); }));
+        std::printf("    pagina con formato %.2f ms\n", Mediana(5, [&] { q.Pagina({0, 1, 2, 3, 4, 5}, {}, {}, 0, kPagina, 0); }));
+        QVariantList v;
+        const QString sp = q.SentenciaPagina({0, 1, 2, 3, 4, 5}, {}, {}, 0, kPagina, v);
+        std::printf("    sentencia de la grilla sola %.2f ms\n", Mediana(5, [&] { Bare(c, sp); }));
+        std::printf("    recordset sin formato %.2f ms\n", Mediana(5, [&] {
+            auto rs = c.AbrirRecordset(sp);
+            QString t;
+            for (; !rs->Fin(); rs->Siguiente()) for (int i = 0; i < 6; ++i) t = rs->Valor(i).toString();
+        }));
+    }
     const double bc = Mediana(3, [&] { c.Escalar("SELECT COUNT(*) FROM V_MV_CPTE"); });
     std::printf("  cuenta fuera de la ventana: llega a los %.1f ms (COUNT(*) solo %.1f ms); la ventana no la espera\n",
                 Mediana(cuentas), bc);
@@ -139,7 +154,8 @@ void Medir(ConexionDatos& c, const char* motor) {
 
     // Ten searches in a row, each against the grid's own statement run
     // bare (prepared anew each time, so the engine plans it for its values).
-    const QString buscado = "CLIENTE 12345";
+    // A customer that exists at any size, found on every page of the view.
+    const QString buscado = "CLIENTE " + QString::number(std::min(12345, EnteroDe("BENCH_CLIENTES", 200000) / 2 + 45));
     double peor = 0;
     std::vector<double> cocientes;
     QString sentencia;
