@@ -454,7 +454,7 @@ QVector<reports::FilaInforme> Cierre(ConexionDatos& c, const QDate& hoy, const Q
     return i.CargarTotalReparto(detalle);
 }
 
-// 100,000 rows exported against the same cells written straight; the first
+// 100,000 rows of the large database exported against the same cells written straight; the first
 // run of each also samples the resident memory.
 void MedirExportacion(ConexionDatos& c, const char* motor, const QString& dir) {
     const QString sql = "SELECT ID, TC, NUMERO, FECHA, IMPORTE FROM MV_ASIENTOS ORDER BY ID LIMIT 100000";
@@ -464,7 +464,9 @@ void MedirExportacion(ConexionDatos& c, const char* motor, const QString& dir) {
     const auto [antesExp, picoExp] = Memoria(exportar);
     const auto [antesDir, picoDir] = Memoria(celdas);
     const std::vector<double> t = Alternadas({exportar, celdas}, 3);
-    std::printf("%s exportacion de 100000 filas: %.0f ms, celdas directas %.0f ms: %s\n", motor, t[0], t[1],
+    // The rows the statement really gives, not the ones it asks for.
+    const qlonglong filas = c.Escalar("SELECT COUNT(*) FROM (" + sql + ") x").toLongLong();
+    std::printf("%s exportacion de %lld filas: %.0f ms, celdas directas %.0f ms: %s\n", motor, filas, t[0], t[1],
                 qPrintable(Tope(t[0] / t[1], 2)));
     std::printf("%s memoria de la exportacion: crece %.1f MB (de %.1f a %.1f MB); celdas directas: crece %.1f MB "
                 "(de %.1f a %.1f MB)\n",
@@ -544,7 +546,8 @@ void Medir(Motor motor, const QString& dir) {
             std::printf("%s 10000 frente a 1000000, %s: %s\n", motorNombre, figuras[m].nombre,
                         qPrintable(Tope(t[m][0] / t[m][2], 1.5, " veces mas rapido")));
     }
-    MedirExportacion(*bases[1], motorNombre, dir);
+    // On the large database: the small one has fewer lines than the export reads.
+    MedirExportacion(*bases[0], motorNombre, dir);
 
     gSesion().conexion.Desconectar();
     for (int k = 0; k < 2; ++k) {
