@@ -487,7 +487,10 @@ void ConfigurarSesion(const ConexionDatos& c) {
 void Medir(Motor motor, const QString& dir) {
     const char* motorNombre = motor == Motor::SQLite ? "SQLite" : "PostgreSQL";
     const QDate hoy = QDate::currentDate();
-    const int tamanos[2] = {1000000, 10000};
+    // The large database's size from BENCH_COMPROBANTES (1,000,000), the small one 10,000.
+    bool ok = false;
+    const int grande = qEnvironmentVariable("BENCH_COMPROBANTES").toInt(&ok);
+    const int tamanos[2] = {ok && grande > 10000 ? grande : 1000000, 10000};
     std::unique_ptr<ConexionDatos> bases[2];
     QString prefijos[2];
     for (int k = 0; k < 2; ++k) {
@@ -543,7 +546,7 @@ void Medir(Motor motor, const QString& dir) {
                             figuras[m].nombre, t[m][2 * k], t[m][2 * k + 1],
                             qPrintable(Tope(t[m][2 * k] / t[m][2 * k + 1], 3)));
         for (size_t m = 0; m < figuras.size(); ++m)
-            std::printf("%s 10000 frente a 1000000, %s: %s\n", motorNombre, figuras[m].nombre,
+            std::printf("%s 10000 frente a %d, %s: %s\n", motorNombre, tamanos[0], figuras[m].nombre,
                         qPrintable(Tope(t[m][0] / t[m][2], 1.5, " veces mas rapido")));
     }
     // On the large database: the small one has fewer lines than the export reads.
