@@ -12,6 +12,7 @@
 #include "lib_frmcons3.h"
 #include "recordset.h"
 #include "sesion.h"
+#include "sql_consulta.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -31,7 +32,6 @@ namespace {
 QTemporaryDir* dirTemporal = nullptr;
 constexpr int kClientes = 200000;
 constexpr int kArticulos = 100000;
-const QString kTextoF5 = "CLIENTE 1999";
 
 long MemoriaResidenteKB() {
     QFile f("/proc/self/statm");
@@ -131,28 +131,77 @@ void AbrirFormulario(benchmark::State& estado, Motor motor, const char* tabla) {
     estado.counters["filas"] = filas;
 }
 
-void F5Directo(benchmark::State& estado, Motor motor) {
-    if (!Preparar(motor)) { estado.SkipWithError("sin servidor PostgreSQL (RENDALIA_PG)"); return; }
+// The look-up's statement after F5 on its first search box.
+struct F5 {
+    QString sql;
+    QVariantList valores;
+    QString seek;          // the same list's rows read by their key
+    QVariantList claves;
+};
+
+F5 ArmarF5(const char* tabla, const char* texto) {
+    static std::map<std::pair<Motor, std::string>, F5> hechos;
+    const auto clave = std::make_pair(gConexion().motor(), std::string(tabla) + "|" + texto);
+    auto it = hechos.find(clave);
+    if (it != hechos.end()) return it->second;
+    F5 r;
     Lib_FrmCons3 f;
-    f.sql = SqlDe("VT_CLIENTES");
+    f.CfgUsaConsultaLIKE = true; // "contains": the typed text inside wildcards
+    f.sql = SqlDe(tabla);
     f.Form_Load();
-    f.CmbSearch[0]->setText(kTextoF5);
+    f.CmbSearch[0]->setText(texto);
     f.BusquedaServidor(0);
-    const QString sql = f.sql;
-    const QVariantList valores = f.valores;
+    r.sql = f.sql;
+    r.valores = f.valores;
+    // The floor: an index seek of the very rows F5 finds, by primary key,
+    // same columns and order.
+    const QString campoClave = QString(tabla) == "VT_CLIENTES" ? "CODIGO" : "IDARTICULO";
+    auto rs = gConexion().AbrirRecordset(r.sql, r.valores);
+    int k = -1;
+    for (int i = 0; i < rs->CantidadCampos(); ++i)
+        if (rs->Campo(i).nombre.compare(campoClave, Qt::CaseInsensitive) == 0) k = i;
+    QStringList marcas;
+    for (; !rs->Fin() && k >= 0; rs->Siguiente()) {
+        r.claves << rs->Valor(k);
+        marcas << "?";
+    }
+    QString base = SqlDe(tabla);
+    QVariantList v;
+    SqlConsulta::AgregarCondicion(base, v, campoClave + " IN (" + (marcas.isEmpty() ? "NULL" : marcas.join(", ")) + ")",
+                                  r.claves);
+    r.seek = base;
+    r.claves = v;
+    if (qEnvironmentVariable("BENCH_DETALLE") == "1")
+        std::printf("F5 %s \"%s\": %s (%d filas)\n", tabla, texto, qPrintable(r.sql), int(marcas.size()));
+    hechos[clave] = r;
+    return r;
+}
+
+void F5Directo(benchmark::State& estado, Motor motor, const char* tabla, const char* texto) {
+    if (!Preparar(motor)) { estado.SkipWithError("sin servidor PostgreSQL (RENDALIA_PG)"); return; }
+    const F5 f5 = ArmarF5(tabla, texto);
     int filas = 0;
-    for (auto _ : estado) filas = Directo(gConexion(), sql, valores);
+    for (auto _ : estado) filas = Directo(gConexion(), f5.sql, f5.valores);
     estado.counters["filas"] = filas;
 }
 
-void F5Formulario(benchmark::State& estado, Motor motor) {
+void F5Indice(benchmark::State& estado, Motor motor, const char* tabla, const char* texto) {
+    if (!Preparar(motor)) { estado.SkipWithError("sin servidor PostgreSQL (RENDALIA_PG)"); return; }
+    const F5 f5 = ArmarF5(tabla, texto);
+    int filas = 0;
+    for (auto _ : estado) filas = Directo(gConexion(), f5.seek, f5.claves);
+    estado.counters["filas"] = filas;
+}
+
+void F5Formulario(benchmark::State& estado, Motor motor, const char* tabla, const char* texto) {
     if (!Preparar(motor)) { estado.SkipWithError("sin servidor PostgreSQL (RENDALIA_PG)"); return; }
     Lib_FrmCons3 f;
-    f.sql = SqlDe("VT_CLIENTES");
+    f.CfgUsaConsultaLIKE = true;
+    f.sql = SqlDe(tabla);
     f.Form_Load();
     int filas = 0;
     for (auto _ : estado) {
-        f.CmbSearch[0]->setText(kTextoF5);
+        f.CmbSearch[0]->setText(texto);
         f.BusquedaServidor(0);
         filas = f.CantidadFilas();
         estado.PauseTiming();
@@ -160,6 +209,33 @@ void F5Formulario(benchmark::State& estado, Motor motor) {
         estado.ResumeTiming();
     }
     estado.counters["filas"] = filas;
+}
+
+// BENCH_DETALLE=1: where an opening's time goes (form built, filled, destroyed).
+void Detalle(Motor motor) {
+    if (qEnvironmentVariable("BENCH_DETALLE") != "1" || !Preparar(motor)) return;
+    double construir = 0, cargar = 0, destruir = 0, consulta = 0;
+    const int veces = 200;
+    const QString sql = SqlDe("VT_CLIENTES");
+    for (int i = 0; i < veces; ++i) {
+        QElapsedTimer t;
+        t.start();
+        auto f = std::make_unique<Lib_FrmCons3>();
+        construir += t.nsecsElapsed();
+        t.restart();
+        f->sql = sql;
+        f->Form_Load();
+        cargar += t.nsecsElapsed();
+        t.restart();
+        f.reset();
+        destruir += t.nsecsElapsed();
+        t.restart();
+        Directo(gConexion(), sql, {});
+        consulta += t.nsecsElapsed();
+    }
+    std::printf("Detalle %s: construir %.3f ms, Form_Load %.3f ms, destruir %.3f ms, consulta %.3f ms\n",
+                motor == Motor::SQLite ? "SQLite" : "PostgreSQL", construir / veces / 1e6, cargar / veces / 1e6,
+                destruir / veces / 1e6, consulta / veces / 1e6);
 }
 
 void Memoria(Motor motor) {
@@ -183,18 +259,27 @@ void Memoria(Motor motor) {
 
 } // namespace
 
+#define F5_CASOS(MOTOR, M)                                                                                        \
+    BENCHMARK_CAPTURE(F5Indice, Clientes_CLIENTE_1999_##MOTOR, M, "VT_CLIENTES", "CLIENTE 1999")->Unit(benchmark::kMillisecond); \
+    BENCHMARK_CAPTURE(F5Directo, Clientes_CLIENTE_1999_##MOTOR, M, "VT_CLIENTES", "CLIENTE 1999")->Unit(benchmark::kMillisecond); \
+    BENCHMARK_CAPTURE(F5Formulario, Clientes_CLIENTE_1999_##MOTOR, M, "VT_CLIENTES", "CLIENTE 1999")->Unit(benchmark::kMillisecond); \
+    BENCHMARK_CAPTURE(F5Indice, Clientes_1999_##MOTOR, M, "VT_CLIENTES", "1999")->Unit(benchmark::kMillisecond);             \
+    BENCHMARK_CAPTURE(F5Directo, Clientes_1999_##MOTOR, M, "VT_CLIENTES", "1999")->Unit(benchmark::kMillisecond);            \
+    BENCHMARK_CAPTURE(F5Formulario, Clientes_1999_##MOTOR, M, "VT_CLIENTES", "1999")->Unit(benchmark::kMillisecond);         \
+    BENCHMARK_CAPTURE(F5Indice, Articulos_ARTICULO_4242_##MOTOR, M, "V_MA_ARTICULOS", "ARTICULO 4242")->Unit(benchmark::kMillisecond); \
+    BENCHMARK_CAPTURE(F5Directo, Articulos_ARTICULO_4242_##MOTOR, M, "V_MA_ARTICULOS", "ARTICULO 4242")->Unit(benchmark::kMillisecond); \
+    BENCHMARK_CAPTURE(F5Formulario, Articulos_ARTICULO_4242_##MOTOR, M, "V_MA_ARTICULOS", "ARTICULO 4242")->Unit(benchmark::kMillisecond);
+
 BENCHMARK_CAPTURE(AbrirDirecto, Clientes_SQLite, Motor::SQLite, "VT_CLIENTES")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(AbrirFormulario, Clientes_SQLite, Motor::SQLite, "VT_CLIENTES")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(F5Directo, Clientes_SQLite, Motor::SQLite)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(F5Formulario, Clientes_SQLite, Motor::SQLite)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(AbrirDirecto, Articulos_SQLite, Motor::SQLite, "V_MA_ARTICULOS")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(AbrirFormulario, Articulos_SQLite, Motor::SQLite, "V_MA_ARTICULOS")->Unit(benchmark::kMillisecond);
+F5_CASOS(SQLite, Motor::SQLite)
 BENCHMARK_CAPTURE(AbrirDirecto, Clientes_PostgreSQL, Motor::PostgreSQL, "VT_CLIENTES")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(AbrirFormulario, Clientes_PostgreSQL, Motor::PostgreSQL, "VT_CLIENTES")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(F5Directo, Clientes_PostgreSQL, Motor::PostgreSQL)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(F5Formulario, Clientes_PostgreSQL, Motor::PostgreSQL)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(AbrirDirecto, Articulos_PostgreSQL, Motor::PostgreSQL, "V_MA_ARTICULOS")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(AbrirFormulario, Articulos_PostgreSQL, Motor::PostgreSQL, "V_MA_ARTICULOS")->Unit(benchmark::kMillisecond);
+F5_CASOS(PostgreSQL, Motor::PostgreSQL)
 
 // Prints each pair's ratio (form / bare) after the table.
 class InformeCociente : public benchmark::ConsoleReporter {
@@ -208,7 +293,8 @@ public:
             const std::string clase = nombre.substr(0, barra), caso = nombre.substr(barra + 1);
             const bool directo = clase.find("Directo") != std::string::npos;
             const std::string clave = (clase.rfind("F5", 0) == 0 ? "F5 " : "Apertura ") + caso;
-            (directo ? directo_ : formulario_)[clave] = r.GetAdjustedRealTime();
+            if (clase == "F5Indice") indice_[clave] = r.GetAdjustedRealTime();
+            else (directo ? directo_ : formulario_)[clave] = r.GetAdjustedRealTime();
         }
     }
     void Finalize() override {
@@ -216,13 +302,18 @@ public:
         for (const auto& [clave, t] : formulario_) {
             auto it = directo_.find(clave);
             if (it != directo_.end() && it->second > 0)
-                std::printf("Cociente %s: %.2f (formulario %.2f ms / consulta directa %.2f ms, objetivo <= 2.00)\n",
-                            clave.c_str(), t / it->second, t, it->second);
+                std::printf("Cociente %s: %.2f (formulario %.2f ms / consulta directa %.2f ms%s)\n", clave.c_str(),
+                            t / it->second, t, it->second, clave.rfind("F5", 0) == 0 ? "" : ", objetivo <= 2.00");
+            auto ix = indice_.find(clave);
+            if (ix != indice_.end() && ix->second > 0)
+                std::printf("Cociente %s frente al indice: %.2f (formulario %.2f ms, su sentencia sola %.2f ms / "
+                            "las mismas filas por clave %.2f ms, objetivo <= 2.00)\n",
+                            clave.c_str(), t / ix->second, t, it != directo_.end() ? it->second : 0.0, ix->second);
         }
     }
 
 private:
-    std::map<std::string, double> directo_, formulario_;
+    std::map<std::string, double> directo_, formulario_, indice_;
 };
 
 // The offscreen platform warns on every window it cannot size or raise;
@@ -242,6 +333,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     InformeCociente informe;
     benchmark::RunSpecifiedBenchmarks(&informe);
+    Detalle(Motor::SQLite);
+    Detalle(Motor::PostgreSQL);
     Memoria(Motor::SQLite);
     Memoria(Motor::PostgreSQL);
     benchmark::Shutdown();

@@ -1,11 +1,14 @@
-// Saving 200 collections of a route (GrabacionCobranzas: one transaction per
+// Saving a route's collections (GrabacionCobranzas: one transaction per
 // receipt, numbers taken inside it) against the same statements run bare
-// through prepared Qt SQL queries in 200 transactions: the numbering's reads
-// and locks (the NUM_ setting, the books locked and read, the number checked
+// through prepared Qt SQL queries, one transaction per receipt: the
+// customer's row read as the program reads it, the numbering's reads and
+// locks (the NUM_ setting, the books locked and read, the number checked
 // against the entries and the control rows, the book advanced, the control
 // row, the entry number's lock row and reads), two entry lines, the
-// application, the route link and the header. SQLite always; PostgreSQL
-// when RENDALIA_PG names a server.
+// application, the route link and the header. Every receipt is for another
+// customer of a database of BENCH_CLIENTES customers (200,000); the counts
+// saved are BENCH_RECIBOS (50,200,800), so the cost per receipt shows how it
+// grows. SQLite always; PostgreSQL when RENDALIA_PG names a server.
 
 #include "conexiondatos.h"
 #include "demo_bd.h"
@@ -14,6 +17,9 @@
 #include "sesion.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlRecord>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -25,18 +31,34 @@
 
 namespace {
 
-constexpr int kRecibos = 200;
 const QDate kDia(2026, 3, 10);
 QTemporaryDir* dirTemporal = nullptr;
+int clientes = 200000;
 
+int EnteroDe(const char* variable, int porDefecto) {
+    bool ok = false;
+    const int v = qEnvironmentVariable(variable).toInt(&ok);
+    return ok && v > 0 ? v : porDefecto;
+}
+
+// Each engine's database is built once (schema, demo, the customers) and
+// every count then saves into it.
 bool Preparar(ConexionDatos& c, Motor motor) {
+    static std::map<Motor, bool> listo;
     c.Desconectar();
     if (motor == Motor::SQLite) {
         const QString archivo = dirTemporal->filePath("cobranzas.db");
-        QFile::remove(archivo);
-        QFile::remove(dirTemporal->filePath("cobranzas_admin.db"));
+        if (!listo[motor]) {
+            QFile::remove(archivo);
+            QFile::remove(dirTemporal->filePath("cobranzas_admin.db"));
+        }
         c.Servidor.clear();
         c.BaseDatos = archivo;
+    } else if (listo[motor]) {
+        c.Servidor = qEnvironmentVariable("RENDALIA_PG");
+        c.BaseDatos = "rendalia_bench_cobranzas";
+        c.Usuario = qEnvironmentVariable("RENDALIA_PG_USUARIO", "postgres");
+        c.Clave = qEnvironmentVariable("RENDALIA_PG_CLAVE");
     } else {
         const QString pg = qEnvironmentVariable("RENDALIA_PG");
         if (pg.isEmpty()) return false;
@@ -60,9 +82,25 @@ bool Preparar(ConexionDatos& c, Motor motor) {
         c.Desconectar();
     }
     if (!c.Conectar()) return false;
-    EsquemaBD::Actualizar(c);
-    DemoBD::Cargar(c, kDia);
+    if (!listo[motor]) {
+        QElapsedTimer t;
+        t.start();
+        EsquemaBD::Actualizar(c);
+        DemoBD::Cargar(c, kDia);
+        DemoBD::CargarGrande(c, clientes, 5, 5, kDia);
+        c.Ejecutar("ANALYZE");
+        std::fprintf(stderr, "%s: %d clientes cargados en %.1f s\n", motor == Motor::SQLite ? "SQLite" : "PostgreSQL",
+                     clientes, t.elapsed() / 1000.0);
+        listo[motor] = true;
+    }
     return true;
+}
+
+// Customer of receipt k: spread over the whole table, never the same twice
+// in a run (k < customers).
+QString Cliente(qint64 k) {
+    const qint64 i = 1 + (k * 7919) % clientes;
+    return "11201" + QString::number(1000000 + i).mid(1);
 }
 
 DatosGrabacion Datos() {
@@ -76,16 +114,17 @@ DatosGrabacion Datos() {
     return d;
 }
 
-// The route's documents: 200 invoices of the demo's customers.
-CobranzasAGrabar Documentos(int lote) {
+// The route's documents: one invoice of another customer each. `desde`
+// numbers the documents (and picks the customers) apart from earlier runs.
+CobranzasAGrabar Documentos(qint64 desde, int recibos) {
     CobranzasAGrabar docs;
-    for (int i = 0; i < kRecibos; ++i) {
+    for (int i = 0; i < recibos; ++i) {
         CobranzaAGrabar d;
         d.tc = "FC";
         d.sucursal = "0003";
-        d.numero = QString::number(lote * kRecibos + i + 1).rightJustified(8, '0');
+        d.numero = QString::number(desde + i + 1).rightJustified(8, '0');
         d.letra = "A";
-        d.cuenta = QString("11201000%1").arg(1 + i % 14, 2, 10, QChar('0'));
+        d.cuenta = Cliente(desde + i);
         d.clave = "dFC  " + d.IdComprobante() + d.cuenta;
         d.cobrado = Moneda::DesdeEntero(1000 + i);
         d.saldo = d.cobrado;
@@ -95,20 +134,31 @@ CobranzasAGrabar Documentos(int lote) {
     return docs;
 }
 
+// Documents already numbered, per engine: each run saves new ones.
+std::map<Motor, qint64> usados;
+
 void PorElPrograma(benchmark::State& estado, Motor motor) {
     ConexionDatos& c = gConexion();
     if (!Preparar(c, motor)) {
         estado.SkipWithError("sin servidor PostgreSQL (RENDALIA_PG)");
         return;
     }
-    int lote = 0;
+    const int recibos = int(estado.range(0));
+    {
+        // The bare side prepares its statements before timing; the program
+        // prepares its own on first use: a few receipts first, untimed.
+        GrabacionCobranzas g(c, Datos());
+        g.Grabar(Documentos(usados[motor], 5));
+        usados[motor] += 5;
+    }
     for (auto _ : estado) {
         estado.PauseTiming();
-        const CobranzasAGrabar docs = Documentos(lote++);
+        const CobranzasAGrabar docs = Documentos(usados[motor], recibos);
+        usados[motor] += recibos;
         estado.ResumeTiming();
         GrabacionCobranzas g(c, Datos());
         const ResultadoGrabacion r = g.Grabar(docs);
-        if (r.Grabados() != kRecibos) {
+        if (r.Grabados() != recibos) {
             estado.SkipWithError("no se grabaron todos los recibos");
             break;
         }
@@ -140,8 +190,10 @@ void Directo(benchmark::State& estado, Motor motor) {
     const bool pg = motor == Motor::PostgreSQL;
     const QString bloqueo = pg ? " FOR UPDATE" : "";
     const QString ahora = pg ? "LOCALTIMESTAMP(0)" : "datetime('now','localtime')";
-    Consulta ajuste, bloquearLibros, libros, existe, existeControl, avanzar, control, clave, cerrojo, asiento,
+    Consulta cliente, ajuste, bloquearLibros, libros, existe, existeControl, avanzar, control, clave, cerrojo, asiento,
         ccosto, linea, aplicacion, cabecera;
+    // The customer's row as the program reads it (trimmed key, every column).
+    cliente.Preparar(db, "SELECT * FROM VT_CLIENTES WHERE TRIM(CODIGO) = ?");
     ajuste.Preparar(db, "SELECT Valor FROM TA_CONFIGURACION WHERE UPPER(Clave) = UPPER(?) "
                         "ORDER BY CASE WHEN UPPER(Grupo) = 'DATOS' THEN 0 ELSE 1 END");
     bloquearLibros.Preparar(db, pg ? "SELECT TALONARIO FROM V_TA_CPTE WHERE CODIGO = ? ORDER BY TALONARIO FOR UPDATE"
@@ -175,14 +227,23 @@ void Directo(benchmark::State& estado, Motor motor) {
                           "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     const QString dia = kDia.toString("yyyy-MM-dd");
     const QString inicio = pg ? "BEGIN" : "BEGIN IMMEDIATE";
-    int lote = 0;
+    const int recibos = int(estado.range(0));
     for (auto _ : estado) {
         estado.PauseTiming();
-        const CobranzasAGrabar docs = Documentos(lote++);
+        const CobranzasAGrabar docs = Documentos(usados[motor], recibos);
+        usados[motor] += recibos;
         estado.ResumeTiming();
         for (const CobranzaAGrabar& d : docs) {
             QSqlQuery(inicio, db);
-            bool ok = ajuste.Correr({"NUM_CBCT"});
+            bool ok = cliente.Correr({d.cuenta}) && cliente.q->next();
+            QString nombre;
+            if (ok) {
+                const int n = cliente.q->record().count();
+                for (int i = 0; i < n; ++i) nombre = cliente.q->value(i).toString();
+                nombre = cliente.q->value("RAZON_SOCIAL").toString();
+            }
+            cliente.q->finish();
+            ok = ok && ajuste.Correr({"NUM_CBCT"});
             ajuste.q->finish();
             ok = ok && bloquearLibros.Correr({"CBCT"});
             while (ok && bloquearLibros.q->next()) {}
@@ -208,7 +269,7 @@ void Directo(benchmark::State& estado, Motor motor) {
                 return QVariantList{dia,     dia,    3,       nro,         cuenta,        sec,          importe,
                                     dh,      monto,  2026,    "CBCT",      "0001",        numero,       "X",
                                     "CO",    "Cob.", "   1",  "1.0000",    "CAJERO",      "   1",       "   1",
-                                    "10/03/2026", "2026-03-10 10:00:00", "   1", d.cuenta, "CLIENTE"};
+                                    "10/03/2026", "2026-03-10 10:00:00", "   1", d.cuenta, nombre};
             };
             ok = ok && linea.Correr(valoresLinea(1, d.cuenta, "H", negativo)) &&
                  linea.Correr(valoresLinea(2, "1110100001", "D", importe)) &&
@@ -216,7 +277,7 @@ void Directo(benchmark::State& estado, Motor motor) {
                                     importe, "   1", "CBCT", id}) &&
                  aplicacion.Correr({d.cuenta, "VJ", "10/0", "3/2026", "", "CBCT", "0001", numero, "X", importe,
                                     "   1", "CBCT", id}) &&
-                 cabecera.Correr({dia, "CBCT", id, "0", d.cuenta, "CLIENTE", "Calle 1", "Santa Fe", "3000", "  21",
+                 cabecera.Correr({dia, "CBCT", id, "0", d.cuenta, nombre, "Calle 1", "Santa Fe", "3000", "  21",
                                   "0342", "   1", "30-1", "   1", "Cob.", importe, "0.0000", 0, "0001", numero, "X",
                                   "   1", "   1", "CAJERO", "   1"});
             QSqlQuery(ok ? "COMMIT" : "ROLLBACK", db);
@@ -229,20 +290,46 @@ void Directo(benchmark::State& estado, Motor motor) {
     c.Desconectar();
 }
 
-} // namespace
+// The ratio per engine and count, and the cost per receipt as the count grows.
+class InformeRecibos : public InformeCociente {
+public:
+    InformeRecibos() : InformeCociente("Directo", "programa", 1.5, "ms", " por recibos") {}
+    void Finalize() override {
+        InformeCociente::Finalize();
+        for (const auto& [clave, t] : Programa()) {
+            const auto barra = clave.rfind('/');
+            if (barra == std::string::npos) continue;
+            const double n = std::atof(clave.substr(barra + 1).c_str());
+            if (n > 0)
+                std::printf("Crecimiento %s: %.3f ms por recibo (programa), %.3f ms (directo)\n", clave.c_str(), t / n,
+                            Directo().count(clave) ? Directo().at(clave) / n : 0.0);
+        }
+    }
+};
 
-BENCHMARK_CAPTURE(Directo, SQLite, Motor::SQLite)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(PorElPrograma, SQLite, Motor::SQLite)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(Directo, PostgreSQL, Motor::PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(PorElPrograma, PostgreSQL, Motor::PostgreSQL)->Unit(benchmark::kMillisecond)->Iterations(5);
+} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     dirTemporal = &dir;
+    clientes = EnteroDe("BENCH_CLIENTES", 200000);
+    QList<int> cantidades;
+    for (const QString& t : qEnvironmentVariable("BENCH_RECIBOS", "50,200,800").split(u',', Qt::SkipEmptyParts))
+        if (t.trimmed().toInt() > 0) cantidades << std::min(t.trimmed().toInt(), clientes);
+    const int veces = EnteroDe("BENCH_VECES", 3);
+    for (const auto& [nombre, motor] : {std::pair{"SQLite", Motor::SQLite}, std::pair{"PostgreSQL", Motor::PostgreSQL}})
+        for (int n : cantidades) {
+            // Bare side first, then the program, on the same database.
+            benchmark::RegisterBenchmark((std::string("Directo/") + nombre).c_str(), Directo, motor)
+                ->Arg(n)->Unit(benchmark::kMillisecond)->Iterations(veces);
+            benchmark::RegisterBenchmark((std::string("PorElPrograma/") + nombre).c_str(), PorElPrograma, motor)
+                ->Arg(n)->Unit(benchmark::kMillisecond)->Iterations(veces);
+        }
     benchmark::Initialize(&argc, argv);
-    InformeCociente informe("Directo", "programa", 1.5, "ms", " por " + std::to_string(kRecibos) + " recibos");
+    InformeRecibos informe;
     benchmark::RunSpecifiedBenchmarks(&informe);
     benchmark::Shutdown();
+    gConexion().Desconectar();
     return 0;
 }

@@ -1,8 +1,9 @@
-// The grid over 1,000,000 vouchers: the first page (probe, count and page),
-// the last page and a search, each against the bare SQL of one page of the
-// same query run through the driver. Prints each figure beside its floor,
-// the ratio, and the rows the grid holds. SQLite always; PostgreSQL when
-// RENDALIA_PG names a server.
+// The grid over 1,000,000 vouchers (BENCH_COMPROBANTES): the first page
+// (probe and page; the count runs on the companion and is shown apart), the
+// last page against a bare page read from the same end, and ten searches in
+// a row, each against the grid's own statement run bare. Prints each figure
+// beside its floor, the ratio, and the rows the grid holds. SQLite always;
+// PostgreSQL when RENDALIA_PG names a server.
 
 #include "demo_bd.h"
 #include "esquema_bd.h"
@@ -15,13 +16,21 @@
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
 
 namespace {
+
+int EnteroDe(const char* variable, int porDefecto) {
+    bool ok = false;
+    const int v = qEnvironmentVariable(variable).toInt(&ok);
+    return ok && v > 0 ? v : porDefecto;
+}
 
 const QString kSql = "SELECT c.FECHA, c.TC, c.IDCOMPROBANTE AS Comprobante, c.NOMBRE AS Cliente, "
                      "c.IMPORTE, c.ID FROM V_MV_CPTE c ORDER BY c.ID";
@@ -46,10 +55,11 @@ void Bare(ConexionDatos& c, const QString& sql, const QVariantList& valores = {}
     q.prepare(c.AdaptarSQL(sql));
     for (int i = 0; i < valores.size(); ++i) q.bindValue(i, c.ValorParaEnlazar(valores[i]));
     if (!q.exec()) { std::printf("  error: %s\n", qPrintable(q.lastError().text())); return; }
-    long n = 0;
+    // Every value read as text, as anything that shows it must.
+    const int columnas = q.record().count();
+    QString t;
     while (q.next())
-        for (int i = 0; i < 6; ++i) n += q.value(i).isNull() ? 0 : 1;
-    (void)n;
+        for (int i = 0; i < columnas; ++i) t = q.value(i).toString();
 }
 
 long RssKb() {
@@ -64,9 +74,24 @@ void Fila(const char* que, double grilla, double piso) {
     std::printf("  %-34s grilla %9.1f ms   SQL de una pagina %9.1f ms   razon %5.2f\n", que, grilla, piso, grilla / piso);
 }
 
+// Serves the window's events until the grid's count (on its companion) lands.
+void EsperarCuenta(XqDbGrid& g) {
+    QElapsedTimer t;
+    t.start();
+    while (g.CuentaPendiente() && t.elapsed() < 120000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (g.CuentaPendiente()) QThread::usleep(200);
+    }
+}
+
+double Mediana(std::vector<double> t) {
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
 void Medir(ConexionDatos& c, const char* motor) {
-    std::printf("\n%s: %lld comprobantes en V_MV_CPTE, pagina de %d\n", motor,
-                c.Escalar("SELECT COUNT(*) FROM V_MV_CPTE").toLongLong(), kPagina);
+    const qint64 filas = c.Escalar("SELECT COUNT(*) FROM V_MV_CPTE").toLongLong();
+    std::printf("\n%s: %lld comprobantes en V_MV_CPTE, pagina de %d\n", motor, filas, kPagina);
     const long rssAntes = RssKb();
     XqDbGrid grilla;
     grilla.setPrimaryKey("ID");
@@ -74,62 +99,90 @@ void Medir(ConexionDatos& c, const char* motor) {
     grilla.setAnchoColFijo(true);
     const int veces = 5;
 
-    const double g1 = Mediana(veces, [&] {
+    // The first page as the user meets it: the window is free once the
+    // page shows; the count lands later from the companion.
+    std::vector<double> primeras, cuentas;
+    for (int i = 0; i < veces; ++i) {
+        QElapsedTimer r;
+        r.start();
         grilla.setSql(kSql);
         grilla.LoadXqDBGrid();
-    });
+        primeras.push_back(r.nsecsElapsed() / 1e6);
+        EsperarCuenta(grilla);
+        cuentas.push_back(r.nsecsElapsed() / 1e6);
+    }
+    const double g1 = Mediana(primeras);
     const double b1 = Mediana(veces, [&] { Bare(c, kSql + QString(" LIMIT %1").arg(kPagina)); });
-    Fila("primera pagina (la cuenta sigue)", g1, b1);
+    Fila("primera pagina (la cuenta aparte)", g1, b1);
     if (qEnvironmentVariable("BENCH_DETALLE") == "1") {
+        // Where the first page's time goes.
         ConsultaGrilla q(c);
         q.FijarSql(kSql, "ID");
-        std::printf("    sondeo %.1f ms\n", Mediana(3, [&] { q.Sondear(); }));
-        std::printf("    cuenta %.1f ms\n", Mediana(3, [&] { q.Contar({}); }));
-        std::printf("    pagina %.1f ms\n", Mediana(3, [&] { q.Pagina({0, 1, 2, 3, 4, 5}, {}, {}, 0, kPagina, 0); }));
+        std::printf("    sondeo %.2f ms\n", Mediana(5, [&] { q.Sondear(); }));
+        std::printf("    pagina con formato %.2f ms\n", Mediana(5, [&] { q.Pagina({0, 1, 2, 3, 4, 5}, {}, {}, 0, kPagina, 0); }));
         QVariantList v;
         const QString sp = q.SentenciaPagina({0, 1, 2, 3, 4, 5}, {}, {}, 0, kPagina, v);
-        std::printf("    sentencia de la grilla, bare %.1f ms\n", Mediana(3, [&] { Bare(c, sp); }));
-        std::printf("    recordset sin formato %.1f ms\n", Mediana(3, [&] {
+        std::printf("    sentencia de la grilla sola %.2f ms\n", Mediana(5, [&] { Bare(c, sp); }));
+        std::printf("    recordset sin formato %.2f ms\n", Mediana(5, [&] {
             auto rs = c.AbrirRecordset(sp);
-            long n = 0;
-            for (; !rs->Fin(); rs->Siguiente()) for (int i = 0; i < 6; ++i) n += rs->Valor(i).isNull() ? 0 : 1;
+            QString t;
+            for (; !rs->Fin(); rs->Siguiente()) for (int i = 0; i < 6; ++i) t = rs->Valor(i).toString();
         }));
     }
+    const double bc = Mediana(3, [&] { c.Escalar("SELECT COUNT(*) FROM V_MV_CPTE"); });
+    std::printf("  cuenta fuera de la ventana: llega a los %.1f ms (COUNT(*) solo %.1f ms); la ventana no la espera\n",
+                Mediana(cuentas), bc);
 
+    // The last page against a bare page read from the same end.
     const int ultima = grilla.UltimaPagina();
     const qint64 total = grilla.CantidadRegistros();
-    const double g2 = Mediana(veces, [&] {
+    std::vector<double> ultimas;
+    for (int i = 0; i < veces; ++i) {
         grilla.CargarPagina(1);
+        QElapsedTimer r;
+        r.start();
         grilla.CargarPagina(ultima);
-    }) - Mediana(veces, [&] {
-        grilla.CargarPagina(ultima);
-        grilla.CargarPagina(1);
-    }) / 2;
+        ultimas.push_back(r.nsecsElapsed() / 1e6);
+    }
+    const int enUltima = grilla.MsFlexGrid->Rows() - 1;
     const double b2 = Mediana(veces, [&] {
-        Bare(c, kSql + QString(" LIMIT %1 OFFSET %2").arg(kPagina).arg(qint64(ultima - 1) * kPagina));
+        Bare(c, "SELECT c.FECHA, c.TC, c.IDCOMPROBANTE AS Comprobante, c.NOMBRE AS Cliente, c.IMPORTE, c.ID "
+                "FROM V_MV_CPTE c ORDER BY c.ID DESC LIMIT " + QString::number(enUltima));
     });
-    Fila("ultima pagina", g2, b2);
-    std::printf("  (paginas %d, filas %lld, ultima pagina con %d filas)\n", ultima, total,
-                grilla.MsFlexGrid->Rows() - 1);
+    Fila("ultima pagina", Mediana(ultimas), b2);
+    std::printf("  (paginas %d, filas %lld, ultima pagina con %d filas)\n", ultima, total, enUltima);
 
-    const QString buscado = "CLIENTE 12345";
-    const double g3 = Mediana(veces, [&] {
+    // Ten searches in a row, each against the grid's own statement run
+    // bare (prepared anew each time, so the engine plans it for its values).
+    // A customer that exists at any size, found on every page of the view.
+    const QString buscado = "CLIENTE " + QString::number(std::min(12345, EnteroDe("BENCH_CLIENTES", 200000) / 2 + 45));
+    double peor = 0;
+    std::vector<double> cocientes;
+    QString sentencia;
+    QVariantList valores;
+    grilla.Buscar(buscado); // once before, so neither side reads cold pages
+    EsperarCuenta(grilla);
+    for (int i = 0; i < 10; ++i) {
         grilla.Actualizar();
+        EsperarCuenta(grilla);
+        QElapsedTimer r;
+        r.start();
         grilla.Buscar(buscado);
-    }) - Mediana(veces, [&] { grilla.Actualizar(); });
-    const FiltroGrilla& f = grilla.Filtro();
-    QString filtrada = "SELECT c.FECHA, c.TC, c.IDCOMPROBANTE AS Comprobante, c.NOMBRE AS Cliente, c.IMPORTE, c.ID "
-                       "FROM V_MV_CPTE c WHERE ";
-    QStringList conds{"UPPER(CAST(c.FECHA AS VARCHAR(4000))) LIKE UPPER(?)", "UPPER(CAST(c.TC AS VARCHAR(4000))) LIKE UPPER(?)",
-                      "UPPER(CAST(c.IDCOMPROBANTE AS VARCHAR(4000))) LIKE UPPER(?)",
-                      "UPPER(CAST(c.NOMBRE AS VARCHAR(4000))) LIKE UPPER(?)",
-                      "UPPER(CAST(c.IMPORTE AS VARCHAR(4000))) LIKE UPPER(?)", "UPPER(CAST(c.ID AS VARCHAR(4000))) LIKE UPPER(?)"};
-    QVariantList vals;
-    for (int i = 0; i < conds.size(); ++i) vals << "%" + buscado + "%";
-    filtrada += "(" + conds.join(" OR ") + ") ORDER BY c.ID LIMIT " + QString::number(kPagina);
-    const double b3 = Mediana(veces, [&] { Bare(c, filtrada, vals); });
-    Fila("busqueda en todas las paginas", g3, b3);
-    std::printf("  (encontradas %lld filas; filtro: %s)\n", grilla.CantidadRegistros(), qPrintable(f.Texto().left(60)));
+        const double g = r.nsecsElapsed() / 1e6;
+        if (sentencia.isEmpty()) {
+            sentencia = grilla.SqlConsulta() + QString(" LIMIT %1 OFFSET 0").arg(kPagina);
+            valores = grilla.ValoresConsulta();
+        }
+        EsperarCuenta(grilla);
+        const double b = Mediana(1, [&] { Bare(c, sentencia, valores); });
+        cocientes.push_back(g / b);
+        peor = std::max(peor, g / b);
+        std::printf("  busqueda %2d: grilla %7.1f ms   misma sentencia sola %7.1f ms   razon %5.2f\n", i + 1, g, b, g / b);
+    }
+    std::printf("  busquedas: razon mediana %.2f, peor %.2f en 10 seguidas (encontradas %lld filas)\n",
+                Mediana(cocientes), peor, grilla.CantidadRegistros());
+    std::printf("Cociente %s grilla: primera pagina %.2f, ultima pagina %.2f, busqueda peor de 10 %.2f (objetivo <= 2.00)\n",
+                motor, g1 / b1, Mediana(ultimas) / b2, peor);
     std::printf("  memoria: la grilla tiene %d filas; RSS +%ld KB sobre el comienzo\n", grilla.MsFlexGrid->Rows() - 1,
                 RssKb() - rssAntes);
 }
@@ -162,7 +215,7 @@ bool Preparar(ConexionDatos& c, bool pg, const QString& carpeta) {
     DemoBD::Cargar(c);
     QElapsedTimer r;
     r.start();
-    DemoBD::CargarGrande(c, 200000, 1000000, 500);
+    DemoBD::CargarGrande(c, EnteroDe("BENCH_CLIENTES", 200000), EnteroDe("BENCH_COMPROBANTES", 1000000), 500);
     if (pg) c.Ejecutar("ANALYZE");
     std::printf("(datos generados en %.1f s)\n", r.elapsed() / 1000.0);
     return true;
@@ -176,7 +229,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QTemporaryDir dir;
     ConexionDatos& c = gConexion();
-    std::printf("Grilla sobre 1.000.000 de comprobantes (mediana de 5)\n");
+    std::printf("Grilla sobre %d comprobantes (mediana de 5; BENCH_COMPROBANTES cambia el tamano)\n",
+                EnteroDe("BENCH_COMPROBANTES", 1000000));
     if (Preparar(c, false, dir.path())) Medir(c, "SQLite");
     bool pg = false;
     try {

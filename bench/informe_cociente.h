@@ -25,8 +25,16 @@ public:
             const std::string nombre = r.benchmark_name();
             const auto a = nombre.find('/');
             if (a == std::string::npos) continue;
-            const auto b = nombre.find('/', a + 1);
-            const std::string motor = nombre.substr(a + 1, b == std::string::npos ? std::string::npos : b - a - 1);
+            // The engine and the sizes, without the runner's own settings
+            // ("iterations:5", "real_time").
+            std::string motor;
+            for (std::size_t p = a + 1; p <= nombre.size();) {
+                const auto b = std::min(nombre.find('/', p), nombre.size());
+                const std::string parte = nombre.substr(p, b - p);
+                if (!parte.empty() && parte.find(':') == std::string::npos && parte != "real_time")
+                    motor += (motor.empty() ? "" : "/") + parte;
+                p = b + 1;
+            }
             (nombre.rfind(prefijoDirecto_, 0) == 0 ? directo_ : programa_)[motor] = r.GetAdjustedRealTime();
         }
     }
@@ -40,6 +48,10 @@ public:
                             sufijo_.c_str(), objetivo_);
         }
     }
+
+protected:
+    const std::map<std::string, double>& Directo() const { return directo_; }
+    const std::map<std::string, double>& Programa() const { return programa_; }
 
 private:
     std::string prefijoDirecto_, etiqueta_;

@@ -455,7 +455,7 @@ QVector<reports::FilaInforme> Cierre(ConexionDatos& c, const QDate& hoy, const Q
     return i.CargarTotalReparto(detalle);
 }
 
-// 100,000 rows exported against the same cells written straight; the first
+// 100,000 rows of the large database exported against the same cells written straight; the first
 // run of each also samples the resident memory.
 void MedirExportacion(ConexionDatos& c, const char* motor, const QString& dir) {
     const QString sql = "SELECT ID, TC, NUMERO, FECHA, IMPORTE FROM MV_ASIENTOS ORDER BY ID LIMIT 100000";
@@ -465,7 +465,9 @@ void MedirExportacion(ConexionDatos& c, const char* motor, const QString& dir) {
     const auto [antesExp, picoExp] = Memoria(exportar);
     const auto [antesDir, picoDir] = Memoria(celdas);
     const std::vector<double> t = Alternadas({exportar, celdas}, 3);
-    std::printf("%s exportacion de 100000 filas: %.0f ms, celdas directas %.0f ms: %s\n", motor, t[0], t[1],
+    // The rows the statement really gives, not the ones it asks for.
+    const qlonglong filas = c.Escalar("SELECT COUNT(*) FROM (" + sql + ") x").toLongLong();
+    std::printf("%s exportacion de %lld filas: %.0f ms, celdas directas %.0f ms: %s\n", motor, filas, t[0], t[1],
                 qPrintable(Tope(t[0] / t[1], 2)));
     std::printf("%s memoria de la exportacion: crece %.1f MB (de %.1f a %.1f MB); celdas directas: crece %.1f MB "
                 "(de %.1f a %.1f MB)\n",
@@ -486,7 +488,10 @@ void ConfigurarSesion(const ConexionDatos& c) {
 void Medir(Motor motor, const QString& dir) {
     const char* motorNombre = motor == Motor::SQLite ? "SQLite" : "PostgreSQL";
     const QDate hoy = QDate::currentDate();
-    const int tamanos[2] = {1000000, 10000};
+    // The large database's size from BENCH_COMPROBANTES (1,000,000), the small one 10,000.
+    bool ok = false;
+    const int grande = qEnvironmentVariable("BENCH_COMPROBANTES").toInt(&ok);
+    const int tamanos[2] = {ok && grande > 10000 ? grande : 1000000, 10000};
     std::unique_ptr<ConexionDatos> bases[2];
     QString prefijos[2];
     for (int k = 0; k < 2; ++k) {
@@ -542,10 +547,11 @@ void Medir(Motor motor, const QString& dir) {
                             figuras[m].nombre, t[m][2 * k], t[m][2 * k + 1],
                             qPrintable(Tope(t[m][2 * k] / t[m][2 * k + 1], 3)));
         for (size_t m = 0; m < figuras.size(); ++m)
-            std::printf("%s 10000 frente a 1000000, %s: %s\n", motorNombre, figuras[m].nombre,
+            std::printf("%s 10000 frente a %d, %s: %s\n", motorNombre, tamanos[0], figuras[m].nombre,
                         qPrintable(Tope(t[m][0] / t[m][2], 1.5, " veces mas rapido")));
     }
-    MedirExportacion(*bases[1], motorNombre, dir);
+    // On the large database: the small one has fewer lines than the export reads.
+    MedirExportacion(*bases[0], motorNombre, dir);
 
     gSesion().conexion.Desconectar();
     for (int k = 0; k < 2; ++k) {

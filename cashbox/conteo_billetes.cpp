@@ -288,7 +288,7 @@ void ConteoBilletes::ValidaFhOperativa(const QString& texto) {
 }
 
 QDate ConteoBilletes::UltimaFechaConMov() {
-    auto rs = c_.AbrirRecordset("SELECT MAX(FECHA) AS FH FROM V_MV_CPTE WHERE UPPER(TC) IN ('TK', 'TKFC', 'FP', 'FC')");
+    auto rs = c_.AbrirRecordset("SELECT MAX(FECHA) AS FH FROM V_MV_CPTE WHERE TC IN ('TK', 'TKFC', 'FP', 'FC')");
     QDate f;
     if (!rs->Fin()) f = rs->Fecha("FH");
     return f.isValid() ? f : Ahora().date();

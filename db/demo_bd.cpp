@@ -54,9 +54,19 @@ void CargarGrande(ConexionDatos& c, int clientes, int comprobantes, int ruta, co
     t["N_CLIENTES"] = QString::number(clientes);
     t["N_COMPROBANTES"] = QString::number(comprobantes);
     t["N_RUTA"] = QString::number(ruta);
-    Transaccion tr(c);
-    EsquemaBD::EjecutarArchivo(c, ":/demo/grande.sql", t);
-    tr.Confirmar();
+    // Generating a million rows (and keeping the search indexes of the
+    // customers) takes longer than a command may: no time-out meanwhile.
+    const int espera = c.TiempoEspera();
+    c.FijarTiempoEspera(0);
+    try {
+        Transaccion tr(c);
+        EsquemaBD::EjecutarArchivo(c, ":/demo/grande.sql", t);
+        tr.Confirmar();
+    } catch (...) {
+        c.FijarTiempoEspera(espera);
+        throw;
+    }
+    c.FijarTiempoEspera(espera);
 }
 
 } // namespace DemoBD

@@ -6,12 +6,21 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 
 struct Migracion {
     int version;
     QString recurso;
+    // "NNN_x.pg.sql" runs on PostgreSQL only, "NNN_x.sqlite.sql" on SQLite
+    // only; the two halves of one change share its number.
+    bool ParaMotor(Motor m) const {
+        if (recurso.endsWith(".pg.sql")) return m == Motor::PostgreSQL;
+        if (recurso.endsWith(".sqlite.sql")) return m == Motor::SQLite;
+        return true;
+    }
 };
 
 QList<Migracion> Migraciones() {
@@ -80,9 +89,34 @@ static QString ColumnasCondicionales(ConexionDatos& c, QString sql) {
 }
 
 void EjecutarArchivo(ConexionDatos& c, const QString& recurso, const QMap<QString, QString>& tokens) {
-    QString sql = Preparar(Leer(recurso), c.motor(), tokens);
-    if (c.motor() == Motor::SQLite) sql = ColumnasCondicionales(c, sql);
-    c.Ejecutar(sql);
+    QString texto = Preparar(Leer(recurso), c.motor(), tokens);
+    if (c.motor() == Motor::SQLite) texto = ColumnasCondicionales(c, texto);
+    if (!texto.startsWith(QLatin1String("-- bloques separados por /"))) {
+        c.Ejecutar(texto);
+        return;
+    }
+    // Blocks whose statements hold ";" (triggers): each one goes whole to
+    // the engine, up to a line holding only "/".
+    static const QRegularExpression barra(R"(^\s*/\s*$)", QRegularExpression::MultilineOption);
+    for (const QString& bloque : texto.split(barra)) {
+        QString sql;
+        for (const QString& linea : bloque.split(u'\n'))
+            if (!linea.trimmed().startsWith(QLatin1String("--"))) sql += linea + u'\n';
+        if (sql.trimmed().isEmpty()) continue;
+        QSqlQuery q(c.Base());
+        if (!q.exec(sql.trimmed())) throw ErrorBaseDatos(c.RegistrarError(q.lastError(), sql.trimmed()));
+    }
+    c.Ejecutar("CREATE TABLE IF NOT EXISTS VERSION_ESQUEMA (Version INTEGER NOT NULL PRIMARY KEY, Aplicada TIMESTAMP)");
+}
+
+// "-- requiere: <extension>" on a file's first line: it waits, unrecorded,
+// until the server has that extension.
+static bool Requisitos(ConexionDatos& c, const QString& recurso) {
+    static const QRegularExpression re(R"(^-- requiere: (\w+))");
+    const auto m = re.match(Leer(recurso));
+    if (!m.hasMatch()) return true;
+    if (c.motor() != Motor::PostgreSQL) return false;
+    return c.Escalar("SELECT COUNT(*) FROM pg_extension WHERE extname = ?", {m.captured(1)}).toInt() > 0;
 }
 
 void Actualizar(ConexionDatos& c) {
@@ -93,8 +127,18 @@ void Actualizar(ConexionDatos& c) {
     QSet<int> aplicadas;
     for (auto rs = c.AbrirRecordset("SELECT Version FROM VERSION_ESQUEMA"); !rs->Fin(); rs->Siguiente())
         aplicadas.insert(int(rs->Entero("Version")));
+    if (c.motor() == Motor::PostgreSQL && !c.EnTransaccion()) {
+        // Trigram indexes serve the look-ups' "contains" searches; without the
+        // extension (not installed, or a login that may not create it) those
+        // searches read the table, as before.
+        try {
+            c.Ejecutar("CREATE EXTENSION IF NOT EXISTS pg_trgm");
+        } catch (const ErrorBaseDatos&) {
+            c.LimpiarErrores();
+        }
+    }
     for (const Migracion& m : Migraciones()) {
-        if (aplicadas.contains(m.version)) continue;
+        if (aplicadas.contains(m.version) || !m.ParaMotor(c.motor()) || !Requisitos(c, m.recurso)) continue;
         Transaccion t(c);
         EjecutarArchivo(c, m.recurso);
         c.Ejecutar("INSERT INTO VERSION_ESQUEMA (Version, Aplicada) VALUES (?, " + c.SqlAhora() + ")", {m.version});

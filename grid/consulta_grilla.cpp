@@ -92,16 +92,61 @@ int ConsultaGrilla::IndiceColumna(const QString& nombre) const {
     return -1;
 }
 
+namespace {
+
+QString OrdenOculto(int i) { return QStringLiteral("ORDEN_GRILLA_%1").arg(i + 1); }
+
+// Position of the main SELECT's top-level FROM, -1 when none.
+int PosicionFrom(const QString& sql) {
+    int p = -1;
+    RecorrerNivelCero(sql, [&](int i) {
+        if ((i == 0 || !sql[i - 1].isLetterOrNumber()) && sql.mid(i, 4).compare(QLatin1String("from"), Qt::CaseInsensitive) == 0 &&
+            (i + 4 >= sql.size() || !(sql[i + 4].isLetterOrNumber() || sql[i + 4] == u'_'))) {
+            p = i;
+            return false;
+        }
+        return true;
+    });
+    return p;
+}
+
+// A set operation or DISTINCT at top level: extra columns would change the rows.
+bool AdmiteColumnasOcultas(const QString& sql) {
+    static const QRegularExpression distinto(R"(^\s*select\s+distinct\b)", QRegularExpression::CaseInsensitiveOption);
+    if (distinto.match(sql).hasMatch()) return false;
+    bool admite = true;
+    RecorrerNivelCero(sql, [&](int i) {
+        for (const char* k : {"union", "intersect", "except"}) {
+            const QString w = QString::fromLatin1(k);
+            if ((i == 0 || !sql[i - 1].isLetterOrNumber()) && sql.mid(i, w.size()).compare(w, Qt::CaseInsensitive) == 0 &&
+                (i + w.size() >= sql.size() || !sql[i + w.size()].isLetterOrNumber())) {
+                admite = false;
+                return false;
+            }
+        }
+        return true;
+    });
+    return admite && PosicionFrom(sql) > 0;
+}
+
+} // namespace
+
 void ConsultaGrilla::ResolverOrdenHost() {
     ordenHost_.clear();
+    expresionesOrden_.clear();
     ordenHostResuelto_ = false;
     if (!paginable_ || TieneLimite(adaptado_)) return;
     const QStringList items = ItemsOrderBy(adaptado_);
     if (items.isEmpty()) { ordenHostResuelto_ = true; return; }
     static const QRegularExpression nulls(R"(\s+nulls\s+(first|last)\s*$)", QRegularExpression::CaseInsensitiveOption);
+    const bool ocultas = AdmiteColumnasOcultas(SinOrderBy(adaptado_));
     for (QString item : items) {
-        if (nulls.match(item).hasMatch()) return; // kept inside, as written
         OrdenColumna o;
+        const auto mn = nulls.match(item);
+        if (mn.hasMatch()) {
+            o.nulos = mn.captured(1).toUpper();
+            item = item.left(mn.capturedStart());
+        }
         item = QuitarDireccion(item, &o.descendente);
         int idx = -1;
         bool esNumero = false;
@@ -116,11 +161,34 @@ void ConsultaGrilla::ResolverOrdenHost() {
             if (q.hasMatch()) nombre = q.captured(1);
             idx = IndiceColumna(nombre);
         }
-        if (idx < 0 || idx >= columnas_.size()) return;
-        o.nombreSql = columnas_[idx].nombreSql;
+        if (idx >= 0 && idx < columnas_.size()) {
+            o.nombreSql = columnas_[idx].nombreSql;
+        } else if (!esNumero && ocultas) {
+            // An expression: the outer query orders by it as a hidden column,
+            // so pages keep the host's order with the key breaking ties.
+            o.nombreSql = OrdenOculto(int(expresionesOrden_.size()));
+            expresionesOrden_ << item;
+        } else {
+            ordenHost_.clear();
+            expresionesOrden_.clear();
+            return;
+        }
         ordenHost_ << o;
     }
     ordenHostResuelto_ = true;
+}
+
+QString ConsultaGrilla::BaseConOrdenOculto() const {
+    if (expresionesOrden_.isEmpty() || TieneLimite(adaptado_)) return Base(false);
+    const QString base = SinOrderBy(adaptado_);
+    const int p = PosicionFrom(base);
+    if (p < 0) return base;
+    QString extra;
+    for (int i = 0; i < expresionesOrden_.size(); ++i)
+        extra += QStringLiteral(", ") + expresionesOrden_[i] + QStringLiteral(" AS ") + Identificador(OrdenOculto(i));
+    QString cabeza = base.left(p);
+    while (cabeza.endsWith(u' ') || cabeza.endsWith(u'\n') || cabeza.endsWith(u'\t')) cabeza.chop(1);
+    return cabeza + extra + u' ' + base.mid(p);
 }
 
 QString ConsultaGrilla::TextoOrdenHost() const {
@@ -149,20 +217,27 @@ QString ConsultaGrilla::ListaColumnas(const QVector<int>& columnas) const {
     QStringList l;
     for (int i : columnas)
         if (i >= 0 && i < columnas_.size()) l << Identificador(columnas_[i].nombreSql);
+    if (l.isEmpty() && !expresionesOrden_.isEmpty())
+        for (const auto& c : columnas_) l << Identificador(c.nombreSql); // never the hidden ones
     return l.isEmpty() ? QStringLiteral("*") : l.join(QStringLiteral(", "));
 }
 
 static QString ClausulaOrden(const QVector<OrdenColumna>& o, bool invertir) {
     if (o.isEmpty()) return QString();
     QStringList l;
-    for (const auto& x : o) l << Identificador(x.nombreSql) + ((x.descendente != invertir) ? " DESC" : " ASC");
+    for (const auto& x : o) {
+        QString t = Identificador(x.nombreSql) + ((x.descendente != invertir) ? " DESC" : " ASC");
+        if (!x.nulos.isEmpty())
+            t += (x.nulos == QLatin1String("FIRST")) != invertir ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST");
+        l << t;
+    }
     return QStringLiteral(" ORDER BY ") + l.join(QStringLiteral(", "));
 }
 
 QString ConsultaGrilla::Seleccion(const QVector<int>& columnas, const FiltroGrilla& filtro,
                                   const QVector<OrdenColumna>& orden, bool interno, bool invertir) const {
-    QString s = QStringLiteral("SELECT ") + ListaColumnas(columnas) + QStringLiteral(" FROM (") + Base(interno) +
-                QStringLiteral(") Paginacion");
+    QString s = QStringLiteral("SELECT ") + ListaColumnas(columnas) + QStringLiteral(" FROM (") +
+                (interno ? Base(true) : BaseConOrdenOculto()) + QStringLiteral(") Paginacion");
     if (!filtro.Vacio()) s += QStringLiteral(" WHERE ") + filtro.Texto();
     return s + ClausulaOrden(orden, invertir);
 }
@@ -191,9 +266,13 @@ qint64 ConsultaGrilla::Contar(const FiltroGrilla& filtro) {
         for (; !rs->Fin(); rs->Siguiente()) ++n;
         return n;
     }
+    return c_.Escalar(SentenciaCuenta(filtro), filtro.valores).toLongLong();
+}
+
+QString ConsultaGrilla::SentenciaCuenta(const FiltroGrilla& filtro) const {
     QString s = QStringLiteral("SELECT COUNT(*) FROM (") + Base(false) + QStringLiteral(") Paginacion");
     if (!filtro.Vacio()) s += QStringLiteral(" WHERE ") + filtro.Texto();
-    return c_.Escalar(s, filtro.valores).toLongLong();
+    return s;
 }
 
 PaginaGrilla ConsultaGrilla::Pagina(const QVector<int>& columnas, const FiltroGrilla& filtro,
@@ -223,7 +302,20 @@ PaginaGrilla ConsultaGrilla::Pagina(const QVector<int>& columnas, const FiltroGr
             s = SentenciaPagina(columnas, filtro, orden, desde, cantidad, valores);
         }
     }
-    auto rs = c_.AbrirRecordset(s, valores);
+    // A search is one prepared statement the connection keeps; from its
+    // sixth run PostgreSQL would switch it to a generic plan that ignores
+    // the searched text (twice as slow over a large table). The grid's
+    // searches keep a plan made for their values.
+    const bool planPropio = c_.motor() == Motor::PostgreSQL && !valores.isEmpty() && !c_.EnTransaccion();
+    if (planPropio) c_.Ejecutar(QStringLiteral("SET plan_cache_mode = force_custom_plan"));
+    std::unique_ptr<Recordset> rs;
+    try {
+        rs = c_.AbrirRecordset(s, valores);
+    } catch (...) {
+        if (planPropio) c_.Ejecutar(QStringLiteral("RESET plan_cache_mode"));
+        throw;
+    }
+    if (planPropio) c_.Ejecutar(QStringLiteral("RESET plan_cache_mode"));
     const int n = columnas.isEmpty() ? rs->CantidadCampos() : int(columnas.size());
     while (tipos.size() < n) tipos << TipoColumna::Texto;
     for (; !rs->Fin(); rs->Siguiente()) {

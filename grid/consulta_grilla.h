@@ -25,6 +25,7 @@ struct ColumnaGrilla {
 struct OrdenColumna {
     QString nombreSql;
     bool descendente = false;
+    QString nulos; // "FIRST", "LAST" or "" (the engine's default)
 };
 
 // Search conditions over output columns, joined by AND, with their values.
@@ -68,6 +69,8 @@ public:
     QString TextoOrdenHost() const;
 
     qint64 Contar(const FiltroGrilla& filtro);
+    // The COUNT(*) statement of the view (paged hosts), values as the filter's.
+    QString SentenciaCuenta(const FiltroGrilla& filtro) const;
     // Page of `cantidad` rows from row `desde` (0-based). `orden` empty:
     // the host's order. `total` (the count) lets late pages be read from the
     // other end. Only the rows of the page travel.
@@ -103,11 +106,15 @@ private:
     QString Seleccion(const QVector<int>& columnas, const FiltroGrilla& filtro, const QVector<OrdenColumna>& orden,
                       bool interno, bool invertir) const;
     void ResolverOrdenHost();
+    // The host without its ORDER BY, with each ORDER BY expression that is
+    // no output column added as a hidden column the outer query orders by.
+    QString BaseConOrdenOculto() const;
 
     ConexionDatos& c_;
     QString sql_, adaptado_, clave_ = QStringLiteral("ID");
     bool paginable_ = false;
     QVector<ColumnaGrilla> columnas_;
     QVector<OrdenColumna> ordenHost_;
+    QStringList expresionesOrden_; // hidden ORDER BY columns, named OrdenOculto(i)
     bool ordenHostResuelto_ = false;
 };

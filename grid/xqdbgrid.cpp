@@ -53,7 +53,16 @@ XqDbGrid::XqDbGrid(QWidget* padre) : QWidget(padre), consulta_(gConexion()) {
     abrirArchivo = [](const QString& ruta) { AbreArchivo(ruta, false); };
 }
 
-XqDbGrid::~XqDbGrid() = default;
+XqDbGrid::~XqDbGrid() {
+    // The children outlive this body: a focused one that loses its focus
+    // while being destroyed (the page-size box emits "activated" on focus
+    // out) must find nothing connected to this half-destroyed grid.
+    for (QObject* hijo : findChildren<QObject*>()) {
+        hijo->disconnect(this);
+        hijo->removeEventFilter(this);
+    }
+    CancelarCuenta();
+}
 
 // ---------------------------------------------------------------------------
 // Parts and layout
@@ -537,6 +546,8 @@ void XqDbGrid::CargarPaginas() {
     CmdCancel->show();
     PicMsg->hide();
     if (cancelarCarga_) return;
+    // A count still running belongs to a view no longer shown.
+    if (!cuentaValida_) CancelarCuenta();
     cargaFallida_ = false;
     sqlConsulta_ = consulta_.Sentencia(vista_, filtro_, OrdenParaCarga(), valoresConsulta_);
     const int tam = std::max(1, pageSize_);
@@ -577,7 +588,7 @@ void XqDbGrid::CargarPaginas() {
             CompletarCuenta(); // past the end: count now and show the last page
             return;
         }
-        QTimer::singleShot(0, this, &XqDbGrid::CompletarCuenta);
+        IniciarCuenta();
         return;
     }
     if (!cuentaValida_) {
@@ -605,10 +616,62 @@ void XqDbGrid::CargarPaginas() {
     Pbar->hide();
 }
 
+ContadorGrilla* XqDbGrid::Contador() {
+    ConexionDatos& c = gConexion();
+    if (!c.Conectado()) return nullptr;
+    const QString cadena = c.CadenaConexion();
+    if (!contador_ || conexionContador_ != cadena) {
+        contador_.reset();
+        contador_ = std::make_unique<ContadorGrilla>(c);
+        connect(contador_.get(), &ContadorGrilla::Contado, this, &XqDbGrid::AlContar);
+        conexionContador_ = cadena;
+    }
+    return contador_->Disponible() ? contador_.get() : nullptr;
+}
+
+void XqDbGrid::IniciarCuenta() {
+    ContadorGrilla* k = consulta_.Paginable() ? Contador() : nullptr;
+    if (!k) {
+        QTimer::singleShot(0, this, &XqDbGrid::CompletarCuenta);
+        return;
+    }
+    pedidoCuenta_ = k->Pedir(consulta_.SentenciaCuenta(filtro_), filtro_.valores);
+}
+
+void XqDbGrid::CancelarCuenta() {
+    if (pedidoCuenta_ != 0 && contador_) contador_->Cancelar();
+    pedidoCuenta_ = 0;
+}
+
+void XqDbGrid::AlContar(quint64 pedido, qint64 filas, bool ok, const QString&) {
+    if (pedido == 0 || pedido != pedidoCuenta_ || !cuentaPendiente_) return;
+    pedidoCuenta_ = 0;
+    cuentaPendiente_ = false;
+    if (ok) {
+        cantidadRegistros_ = filas;
+        cuentaValida_ = true;
+    } else if (!Contar()) {
+        return; // counted here again, so a failure is shown as before
+    }
+    AplicarCuenta();
+}
+
 void XqDbGrid::CompletarCuenta() {
     if (!cuentaPendiente_) return;
     cuentaPendiente_ = false;
-    if (!Contar()) return;
+    const quint64 pedido = pedidoCuenta_;
+    pedidoCuenta_ = 0;
+    qint64 filas = 0;
+    if (pedido != 0 && contador_ && contador_->Esperar(pedido, &filas)) {
+        cantidadRegistros_ = filas;
+        cuentaValida_ = true;
+    } else if (!Contar()) {
+        return;
+    }
+    AplicarCuenta();
+}
+
+void XqDbGrid::AplicarCuenta() {
     if (cantidadRegistros_ == 0 && !filtro_.Vacio()) {
         filtro_ = FiltroGrilla();
         cuentaValida_ = false;

@@ -12,6 +12,7 @@
 
 #include "columnas_grilla.h"
 #include "consulta_grilla.h"
+#include "contador_grilla.h"
 #include "flexgrid.h"
 #include "sql_grilla.h"
 
@@ -259,6 +260,16 @@ private:
     int filasPagina_ = 0;
     void ArmarListaPaginas(qint64 paginas);
     bool Contar();
+    // The count after the first page runs on the counting companion; its
+    // result lands in AlContar. A new view cancels the one still running.
+    void IniciarCuenta();
+    void CancelarCuenta();
+    void AlContar(quint64 pedido, qint64 filas, bool ok, const QString& error);
+    void AplicarCuenta();
+    ContadorGrilla* Contador();
+    std::unique_ptr<ContadorGrilla> contador_;
+    QString conexionContador_;
+    quint64 pedidoCuenta_ = 0;
     bool sincronizando_ = false, cancelarCarga_ = false, exportando_ = false, cargaFallida_ = false;
     int columnaOrden_ = 0;
     int pulsacionesArriba_ = 0, pulsacionesAbajo_ = 0;

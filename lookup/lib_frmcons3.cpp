@@ -1,6 +1,7 @@
 #include "lib_frmcons3.h"
 
 #include "anchos_consulta.h"
+#include "busqueda_contiene.h"
 #include "configuracion.h"
 #include "controles_formulario.h"
 #include "dialogos.h"
@@ -424,11 +425,18 @@ void Lib_FrmCons3::BusquedaServidor(int k) {
         patron = texto + "%";
     }
     QString columna = prefijo + c;
-    if (!ConexionDatos::EsTipoTexto(campos_[k].tipo)) columna = "CAST(" + columna + " AS VARCHAR(255))";
-    const QString condicion = "UPPER(" + columna + ") LIKE UPPER(?)";
+    Sentencia condicion;
+    if (!ConexionDatos::EsTipoTexto(campos_[k].tipo)) {
+        condicion = Sentencia("UPPER(CAST(" + columna + " AS VARCHAR(255))) LIKE UPPER(?)", {patron});
+    } else {
+        // The dialect layer picks the engine's indexed form of the same search.
+        const QString tabla = SqlConsulta::TablaDeColumna(SqlConsulta::SepararCola(base).base, columna);
+        const QString soloColumna = columna.mid(columna.lastIndexOf(u'.') + 1);
+        condicion = SqlContiene(gConexion(), columna, tabla, soloColumna, patron);
+    }
     QString nueva = base.trimmed();
     QVariantList nuevosValores = valoresBase_;
-    SqlConsulta::AgregarCondicion(nueva, nuevosValores, condicion, {patron});
+    SqlConsulta::AgregarCondicion(nueva, nuevosValores, condicion.sql, condicion.valores);
     CmbSearch[k]->setText(QString());
     sql = nueva;
     valores = nuevosValores;

@@ -92,14 +92,25 @@ QVariant ModeloConsulta::headerData(int section, Qt::Orientation orientation, in
 }
 
 void ModeloConsulta::sort(int column, Qt::SortOrder order) {
+    static const QString vacio;
+    auto texto = [&](int f) -> const QString& {
+        const QStringList& t = filas_[f].textos;
+        return column >= 0 && column < t.size() ? t.at(column) : vacio;
+    };
+    auto antes_ = [&](int a, int b) {
+        const int c = texto(a).compare(texto(b));
+        return order == Qt::AscendingOrder ? c < 0 : c > 0;
+    };
+    // The list usually arrives in the order asked for (the query's own):
+    // a stable sort of it changes nothing, so it is skipped.
+    bool ordenada = true;
+    for (int i = 1; i < filas_.size() && ordenada; ++i) ordenada = !antes_(i, i - 1);
+    if (ordenada) return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList antes = persistentIndexList();
     QVector<int> posicion(filas_.size());
     for (int i = 0; i < posicion.size(); ++i) posicion[i] = i;
-    std::stable_sort(posicion.begin(), posicion.end(), [&](int a, int b) {
-        const int c = filas_[a].textos.value(column).compare(filas_[b].textos.value(column));
-        return order == Qt::AscendingOrder ? c < 0 : c > 0;
-    });
+    std::stable_sort(posicion.begin(), posicion.end(), antes_);
     QVector<Fila> ordenadas;
     ordenadas.reserve(filas_.size());
     QVector<int> nueva(filas_.size());

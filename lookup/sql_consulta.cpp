@@ -72,6 +72,29 @@ void AgregarCondicion(QString& sql, QVariantList& valores, const QString& condic
     for (int i = 0; i < valoresCondicion.size(); ++i) valores.insert(k + i, valoresCondicion[i]);
 }
 
+QString TablaDeColumna(const QString& sql, const QString& columna) {
+    static const QRegularExpression nombre(R"(^[A-Za-z_][A-Za-z0-9_]*$)");
+    const QString col = columna.trimmed();
+    const int punto = col.lastIndexOf(u'.');
+    if (punto > 0) {
+        const QString t = col.left(punto);
+        return nombre.match(t).hasMatch() ? t : QString();
+    }
+    const int desde = BuscarPalabra(sql, QStringLiteral("FROM"));
+    if (desde < 0) return {};
+    QString resto = sql.mid(desde + 4);
+    int fin = resto.size();
+    for (const char* k : {"WHERE", "GROUP BY", "ORDER BY", "LIMIT", "UNION"}) {
+        const int p = BuscarPalabra(resto, QString::fromLatin1(k));
+        if (p >= 0) fin = std::min(fin, p);
+    }
+    resto = resto.left(fin).simplified();
+    if (resto.contains(u',') || ContienePalabra(resto, QStringLiteral("JOIN")) || resto.contains(u'(')) return {};
+    const QStringList partes = resto.split(u' ', Qt::SkipEmptyParts);
+    if (partes.isEmpty() || partes.size() > 3 || !nombre.match(partes[0]).hasMatch()) return {};
+    return partes[0];
+}
+
 QString AgregarOrden(const QString& sql, const QString& orden) {
     if (BuscarPalabra(sql, "ORDER BY") >= 0) return sql;
     const int limite = BuscarPalabra(sql, "LIMIT");

@@ -30,6 +30,11 @@ int ContarMarcadores(const QString& sql);
 void AgregarCondicion(QString& sql, QVariantList& valores, const QString& condicion,
                       const QVariantList& valoresCondicion = {});
 
+// The table a column of the query belongs to, when the text says it: the
+// column's own qualifier, else the one table of a FROM without joins.
+// Empty when it cannot tell.
+QString TablaDeColumna(const QString& sql, const QString& columna);
+
 // Adds an ORDER BY before a LIMIT tail when the query has no order.
 QString AgregarOrden(const QString& sql, const QString& orden);
 

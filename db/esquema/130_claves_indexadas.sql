@@ -1,0 +1,19 @@
+-- Las lecturas por clave de los caminos frecuentes (la grabacion de
+-- cobranzas, la caja, las consultas) comparan la columna recortada, como
+-- BuscarRegistro, o en mayusculas: cada expresion comparada tiene su indice
+-- en los dos motores, asi ninguna recorre la tabla.
+CREATE INDEX IX_VT_CLIENTES_TCODIGO ON VT_CLIENTES ((TRIM(CODIGO)));
+CREATE INDEX IX_VT_PROVEEDORES_TCODIGO ON VT_PROVEEDORES ((TRIM(CODIGO)));
+CREATE INDEX IX_MA_CUENTAS_TCODIGO ON MA_CUENTAS ((TRIM(CODIGO)));
+CREATE INDEX IX_MA_CUENTAS_TOPCIONAL ON MA_CUENTAS ((TRIM(CODIGOOPCIONAL)));
+CREATE INDEX IX_MA_CUENTAS_UCODIGO ON MA_CUENTAS ((UPPER(CODIGO)));
+CREATE INDEX IX_MA_CUENTAS_USUARIOS_UGRUPO ON MA_CUENTAS_USUARIOS ((UPPER(GRUPOUSER)));
+CREATE INDEX IX_TA_MONEDAS_BILLETE_TCUENTA ON TA_MONEDAS_BILLETE ((TRIM(CUENTA)));
+CREATE INDEX IX_V_TA_UNIDADNEGOCIO_TCODIGO ON V_TA_UNIDADNEGOCIO ((TRIM(CODIGO)));
+CREATE INDEX IX_V_MA_ARTICULOS_TID ON V_MA_ARTICULOS ((TRIM(IDARTICULO)));
+
+-- El ultimo dia con ventas del conteo de caja: tipos guardados en mayusculas.
+CREATE INDEX IX_V_MV_CPTE_TC_FECHA ON V_MV_CPTE (TC, FECHA);
+
+-- Las busquedas "contiene" del contacto leen por su columna.
+CREATE INDEX IX_VT_CLIENTES_CONTACTO ON VT_CLIENTES (CONTACTO);

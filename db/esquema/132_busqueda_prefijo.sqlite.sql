@@ -1,0 +1,3 @@
+-- En SQLite la busqueda por el comienzo del texto la sirve la tabla de
+-- trigramas de 131; esta version solo mantiene la numeracion pareja con
+-- PostgreSQL.

@@ -1,0 +1,131 @@
+// The look-ups' "contains" search through each engine's trigram index: the
+// rows are those of the plain scan (accents, case, % and _ as typed), the
+// index serves it, and the SQLite index follows every change of the table.
+
+#include "base_prueba.h"
+#include "busqueda_contiene.h"
+#include "recordset.h"
+#include "sql_consulta.h"
+
+#include <QSet>
+
+namespace {
+
+class BusquedaContiene : public BasePrueba {
+protected:
+    void SetUp() override {
+        BasePrueba::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        const QStringList nombres = {"ÑANDÚ S.A.", "ñandú srl", "NANDU HNOS", "Café 50% OFF", "CAFE 5000",
+                                     "50_50 SRL", "5050 SA", "Almacén Don Luis", "ALMACEN DON LUIS",
+                                     "almacen don luis", "CLIENTE 1999", "CLIENTE 19990", "CLIENTE 1899",
+                                     "El Sol de Mayo", "SOLAR", "x%y", "ab"};
+        int i = 0;
+        for (const QString& n : nombres)
+            c().Ejecutar("INSERT INTO VT_CLIENTES (CODIGO, RAZON_SOCIAL, CONTACTO, DADA_DE_BAJA) VALUES (?, ?, ?, 0)",
+                         {QString("112010%1").arg(++i, 5, 10, QChar('0')), n, QString("Contacto %1").arg(i)});
+    }
+
+    QSet<QString> Filas(const Sentencia& condicion) {
+        QSet<QString> r;
+        for (auto rs = c().AbrirRecordset("SELECT CODIGO FROM VT_CLIENTES WHERE " + condicion.sql, condicion.valores);
+             !rs->Fin(); rs->Siguiente())
+            r << rs->Valor(0).toString();
+        return r;
+    }
+};
+
+TEST_P(BusquedaContiene, MismasFilasQueElRecorrido) {
+    const QString patrones[] = {"%ñandú%", "%ÑANDÚ%", "%nandu%", "%NANDU%", "%ALMACÉN%", "%almacen%", "%Don%Luis%",
+                                "%50%%", "%50_5%", "%5_5%", "%café 5%", "%CLIENTE%1999%", "%1999%", "%sol%",
+                                "%x%y%", "%ab%", "%", "%zzz%", "CLIENTE%", "%SRL"};
+    for (const QString& p : patrones) {
+        SCOPED_TRACE(p.toStdString());
+        for (const char* columna : {"RAZON_SOCIAL", "CONTACTO"}) {
+            const Sentencia plana{QString("UPPER(%1) LIKE UPPER(?)").arg(columna), {p}};
+            const Sentencia indexada = SqlContiene(c(), columna, "VT_CLIENTES", columna, p);
+            EXPECT_EQ(Filas(indexada), Filas(plana)) << columna;
+            if (GetParam() == Motor::SQLite) {
+                // Three literal characters in a row: the trigram table narrows.
+                int seguidos = 0, mejor = 0;
+                for (QChar ch : p) mejor = std::max(mejor, seguidos = (ch == u'%' || ch == u'_') ? 0 : seguidos + 1);
+                EXPECT_EQ(indexada.sql.contains("TRI_VT_CLIENTES"), mejor >= 3) << indexada.sql.toStdString();
+            }
+        }
+    }
+    // The articles' view reads its table whole: searched through that table's trigrams.
+    c().Ejecutar("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, SUSPENDIDO) VALUES ('1', 'Azúcar común', 0), "
+                 "('2', 'AZUCAR NEGRA', 0), ('3', 'Yerba 50% palo', 0)");
+    for (const QString& p : {QString("%AZUC%"), QString("%azúcar%"), QString("%50%%"), QString("YERBA%")}) {
+        const Sentencia plana{"UPPER(DESCRIPCION) LIKE UPPER(?)", {p}};
+        const Sentencia vista = SqlContiene(c(), "DESCRIPCION", "VT_MA_ARTICULOS", "DESCRIPCION", p);
+        QSet<QString> a, b;
+        for (auto rs = c().AbrirRecordset("SELECT IDARTICULO FROM VT_MA_ARTICULOS WHERE " + plana.sql, plana.valores); !rs->Fin(); rs->Siguiente())
+            a << rs->Valor(0).toString();
+        for (auto rs = c().AbrirRecordset("SELECT IDARTICULO FROM VT_MA_ARTICULOS WHERE " + vista.sql, vista.valores); !rs->Fin(); rs->Siguiente())
+            b << rs->Valor(0).toString();
+        EXPECT_EQ(a, b) << p.toStdString();
+        if (GetParam() == Motor::SQLite && p != "%50%%") // "50": too short for trigrams
+            EXPECT_TRUE(vista.sql.contains("TRI_V_MA_ARTICULOS")) << vista.sql.toStdString();
+    }
+    // A table without a trigram index keeps the plain form.
+    EXPECT_EQ(SqlContiene(c(), "NOMBRE", "V_TA_VENDEDORES", "NOMBRE", "%distri%").sql, "UPPER(NOMBRE) LIKE UPPER(?)");
+    EXPECT_EQ(SqlContiene(c(), "NOMBRE", "", "NOMBRE", "%distri%").sql, "UPPER(NOMBRE) LIKE UPPER(?)");
+}
+
+TEST_P(BusquedaContiene, ElIndiceSirveLaBusqueda) {
+    const Sentencia s = SqlContiene(c(), "RAZON_SOCIAL", "VT_CLIENTES", "RAZON_SOCIAL", "%ALMAC%");
+    QString plan;
+    if (GetParam() == Motor::SQLite) {
+        for (auto rs = c().AbrirRecordset("EXPLAIN QUERY PLAN SELECT CODIGO FROM VT_CLIENTES WHERE " + s.sql, s.valores);
+             !rs->Fin(); rs->Siguiente())
+            plan += rs->Valor("detail").toString() + "\n";
+        EXPECT_TRUE(plan.contains("VIRTUAL TABLE INDEX")) << plan.toStdString();
+        EXPECT_FALSE(plan.contains("SCAN VT_CLIENTES")) << plan.toStdString();
+    } else {
+        // Few rows: the plan is asked with the table scan priced out.
+        c().Ejecutar("SET enable_seqscan = off");
+        QString sql = "EXPLAIN SELECT CODIGO FROM VT_CLIENTES WHERE " + s.sql;
+        for (const QVariant& v : s.valores) sql.replace(sql.indexOf(u'?'), 1, LiteralParaRegistro(v)); // no EXPLAIN prepared
+        for (auto rs = c().AbrirRecordset(sql); !rs->Fin(); rs->Siguiente())
+            plan += rs->Valor(0).toString() + "\n";
+        c().Ejecutar("RESET enable_seqscan");
+        EXPECT_TRUE(plan.contains("ix_vt_clientes_razon_tri", Qt::CaseInsensitive)) << plan.toStdString();
+    }
+}
+
+TEST_P(BusquedaContiene, ElIndiceSigueLosCambiosDeLaTabla) {
+    auto buscar = [&](const QString& p) {
+        return Filas(SqlContiene(c(), "RAZON_SOCIAL", "VT_CLIENTES", "RAZON_SOCIAL", p)).size();
+    };
+    EXPECT_EQ(buscar("%SOLAR%"), 1);
+    c().Ejecutar("UPDATE VT_CLIENTES SET RAZON_SOCIAL = 'LUNAR' WHERE RAZON_SOCIAL = 'SOLAR'");
+    EXPECT_EQ(buscar("%SOLAR%"), 0);
+    EXPECT_EQ(buscar("%LUNAR%"), 1);
+    c().Ejecutar("DELETE FROM VT_CLIENTES WHERE RAZON_SOCIAL = 'LUNAR'");
+    EXPECT_EQ(buscar("%LUNAR%"), 0);
+    c().Ejecutar("INSERT INTO VT_CLIENTES (CODIGO, RAZON_SOCIAL, DADA_DE_BAJA) VALUES ('11201099999', 'NUEVO LUNAR', 0)");
+    EXPECT_EQ(buscar("%LUNAR%"), 1);
+    // A change that does not touch the searched columns leaves them found.
+    c().Ejecutar("UPDATE VT_CLIENTES SET TELEFONO = '1' WHERE CODIGO = '11201099999'");
+    EXPECT_EQ(buscar("%LUNAR%"), 1);
+}
+
+TEST(TablaDeColumna, SoloCuandoElTextoLaDice) {
+    struct Caso { const char* sql; const char* columna; const char* tabla; };
+    const Caso casos[] = {
+        {"SELECT RAZON_SOCIAL, CODIGO FROM VT_CLIENTES WHERE DADA_DE_BAJA = 0 ORDER BY RAZON_SOCIAL", "RAZON_SOCIAL", "VT_CLIENTES"},
+        {"SELECT a.X FROM V_MA_ARTICULOS a ORDER BY 1", "DESCRIPCION", "V_MA_ARTICULOS"},
+        {"SELECT * FROM V_MA_ARTICULOS INNER JOIN STK s ON s.ID = V_MA_ARTICULOS.ID", "v_ma_articulos.DESCRIPCION", "v_ma_articulos"},
+        {"SELECT * FROM V_MA_ARTICULOS INNER JOIN STK s ON s.ID = V_MA_ARTICULOS.ID", "DESCRIPCION", ""},
+        {"SELECT * FROM A, B", "X", ""},
+        {"SELECT * FROM (SELECT * FROM A) t", "X", ""},
+        {"SELECT 1", "X", ""},
+    };
+    for (const Caso& k : casos)
+        EXPECT_EQ(SqlConsulta::TablaDeColumna(k.sql, k.columna), QString(k.tabla)) << k.sql;
+}
+
+RENDALIA_EN_AMBOS_MOTORES(BusquedaContiene);
+
+} // namespace
