@@ -196,6 +196,8 @@ bool Iniciar(bool leerIni, QString& parametros, QString& cadenaConexion) {
     s.flatToolbars = static_cast<int>(ValorNumerico(ArchivoIni::LeerValor("qt517kd.ini", s.pcUsuario, "FlatToolbars", "1")));
 
     if (!c.Conectado()) {
+        // A proof accepted earlier belonged to the session that was open.
+        SesionPorToken().clear();
         QString servidor, base, usuario, password;
         LeerParametros(texto, servidor, base, usuario, password);
         if (!servidor.trimmed().isEmpty() && servidor.startsWith(u'#')) servidor.remove(0, 1);
