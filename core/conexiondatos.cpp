@@ -280,6 +280,7 @@ void ConexionDatos::Desconectar() {
     conectado_ = false;
     nivelTransaccion_ = 0;
     transaccionPerdida_ = false;
+    enlacePerdido_ = false;
 }
 
 bool ConexionDatos::Conectado() const { return conectado_ && db_.isOpen(); }
@@ -506,6 +507,12 @@ bool ConexionDatos::SigueViva() {
     return q.exec("SELECT 1");
 }
 
+QString ConexionDatos::TextoSinEnlace() const {
+    return QString::fromUtf8("Se perdió la conexión con la base de datos \"%1\" del servidor \"%2\" y no se pudo "
+                             "restablecer: %3")
+        .arg(BaseDatos, Servidor, errorConexion_.trimmed());
+}
+
 bool ConexionDatos::Reconectar() {
     // Same settings, same login: only the link to the server is new.
     const int espera = tiempoEspera_;
@@ -515,6 +522,7 @@ bool ConexionDatos::Reconectar() {
     errores_ = errores;
     nivelTransaccion_ = nivel; // the caller's guards still close what they opened
     FijarTiempoEspera(espera);
+    enlacePerdido_ = !conectado_; // the next command tries again
     return conectado_;
 }
 
@@ -526,6 +534,11 @@ auto ConexionDatos::ConReconexion(F&& paso) -> decltype(paso()) {
         throw ErrorBaseDatos(e);
     }
     hechas_ = 0;
+    if (enlacePerdido_ && !Reconectar()) {
+        ErrorApp f{ErrorNativo::Conexion, TextoSinEnlace(), "ConexionDatos"};
+        errores_.append(f);
+        throw ErrorBaseDatos(f);
+    }
     try {
         return paso();
     } catch (const ErrorBaseDatos& e) {
@@ -535,11 +548,7 @@ auto ConexionDatos::ConReconexion(F&& paso) -> decltype(paso()) {
         const bool enTransaccion = nivelTransaccion_ > 0;
         const int hechas = hechas_;
         if (!Reconectar()) {
-            ErrorApp f{ErrorNativo::Conexion,
-                       QString::fromUtf8("Se perdió la conexión con la base de datos \"%1\" del servidor \"%2\" y no se "
-                                         "pudo restablecer: %3")
-                           .arg(BaseDatos, Servidor, errorConexion_.trimmed()),
-                       "ConexionDatos"};
+            ErrorApp f{ErrorNativo::Conexion, TextoSinEnlace(), "ConexionDatos"};
             errores_.append(f);
             throw ErrorBaseDatos(f);
         }

@@ -171,6 +171,7 @@ private:
     auto ConReconexion(F&& paso) -> decltype(paso());
     bool SigueViva();
     bool Reconectar();
+    QString TextoSinEnlace() const;
     void AbrirSQLite();
     void AbrirPostgreSQL();
     void EjecutarTexto(const QString& sql);
@@ -187,6 +188,7 @@ private:
     bool transaccionFallida_ = false;
     bool transaccionPerdida_ = false; // the link was lost inside the open transaction
     int hechas_ = 0;                  // statements of the current command already run
+    bool enlacePerdido_ = false;      // lost and not yet regained: each command tries again
     QList<ErrorApp> errores_;
     QHash<QString, QList<InfoColumna>> columnas_;
     mutable QHash<QString, QString> adaptadas_;

@@ -236,3 +236,56 @@ TEST(InicioParametros, CasosDeLaCadenaDeSesion) {
     EXPECT_EQ(guion->finales.size(), 6);
     InstalarDialogos(nullptr);
 }
+
+TEST(InicioArchivos, NombreFueraDeLaCarpetaArchivoAjenoYArchivoRoto) {
+    auto guion = std::make_shared<DialogosGuion>();
+    InstalarDialogos(guion);
+    QTemporaryDir dir;
+    qputenv("TEMP", dir.path().toLocal8Bit());
+    qputenv("RENDALIA_DATOS", dir.filePath("datos/").toLocal8Bit());
+    QDir().mkpath(dir.filePath("datos"));
+    // A foreign database beside the data folder, and a broken file inside it.
+    {
+        ConexionDatos a;
+        a.BaseDatos = dir.filePath("ajena.db");
+        ASSERT_TRUE(a.Conectar());
+        a.Ejecutar("CREATE TABLE datos (x INTEGER)");
+        a.Ejecutar("PRAGMA journal_mode = DELETE");
+    }
+    QFile::remove(dir.filePath("ajena_admin.db"));
+    QFile roto(dir.filePath("datos/rota.db"));
+    ASSERT_TRUE(roto.open(QIODevice::WriteOnly));
+    roto.write(QByteArray(4096, 'z'));
+    roto.close();
+    QFile ajena(dir.filePath("ajena.db"));
+    ASSERT_TRUE(ajena.open(QIODevice::ReadOnly));
+    const QByteArray antes = ajena.readAll();
+    ajena.close();
+
+    struct Caso { QString base; QString causa; QString ruta; };
+    const Caso casos[] = {
+        {"../ajena", QString::fromUtf8("no es válido"), "../ajena"},
+        {dir.filePath("ajena"), QString::fromUtf8("no es válido"), dir.filePath("ajena")},
+        {"rota", QString::fromUtf8("dañado"), dir.filePath("datos/rota.db")},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.base.toStdString());
+        gSesion().conexion.Desconectar();
+        guion->mostrados.clear();
+        QString p = "orve@;@server=sqlite;@dbname=" + caso.base + ";@usuario=ADMIN;@Password=demo;", conexion;
+        EXPECT_FALSE(IniciaAplicacion(false, p, conexion, 3));
+        ASSERT_EQ(guion->mostrados.size(), 1);
+        const QString texto = guion->mostrados[0].texto;
+        EXPECT_TRUE(texto.contains(caso.causa)) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(caso.ruta)) << texto.toStdString();
+        EXPECT_FALSE(texto.contains("No existe el archivo")) << "the real cause, not a missing file";
+        QFile log(dir.filePath("XQERR.LOG"));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(caso.causa));
+    }
+    ASSERT_TRUE(ajena.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ajena.readAll(), antes) << "the foreign file is untouched";
+    EXPECT_FALSE(QFile::exists(dir.filePath("ajena_admin.db")));
+    EXPECT_FALSE(gSesion().conexion.Conectado());
+    InstalarDialogos(nullptr);
+}
