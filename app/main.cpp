@@ -12,15 +12,49 @@
 #include "lib_clscons3.h"
 #include "menu_exes.h"
 #include "motor_reportes_qt.h"
+#include "sesion.h"
+#include "sesion_parametros.h"
 
 #include <QApplication>
 #include <QLocale>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+// For the program's own tests (RENDALIA_CONTROL_PRUEBA=1): says "lista" on
+// standard output once the main window shows, and closes it, as its close
+// button does, when a line (or the end) arrives on standard input.
+void ControlDePrueba(QWidget& ventana) {
+    if (qEnvironmentVariable("RENDALIA_CONTROL_PRUEBA") != "1") return;
+    auto* aviso = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &ventana);
+    QObject::connect(aviso, &QSocketNotifier::activated, &ventana, [aviso, &ventana] {
+        aviso->setEnabled(false);
+        char linea[64];
+        [[maybe_unused]] const ssize_t n = ::read(STDIN_FILENO, linea, sizeof linea);
+        ventana.close();
+    });
+    QTimer::singleShot(0, &ventana, [] {
+        std::fputs("lista\n", stdout);
+        std::fflush(stdout);
+    });
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The password of the session string is kept here and blanked in the
+    // process list before anything else runs.
+    ProtegerLineaComando(argc, argv);
     QApplication::setApplicationName("Rendalia");
     QApplication::setApplicationVersion(RENDALIA_VERSION);
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
+    // The session (its connections) belongs to main and ends before the
+    // application object, while Qt SQL still lives.
+    Sesion sesion;
     InstalarDialogos(std::make_shared<DialogosQt>());
     InstalarCartel(std::make_shared<Dll_Display>());
     InstalarDialogoAcceso(std::make_shared<DialogoAccesoQt>());
@@ -34,8 +68,15 @@ int main(int argc, char** argv) {
     // start-up answers through the Qt boxes and never ends the program.
     visor::InstalarVisorDetalle(std::make_shared<DialogosQt>());
 
-    FrmCobranzasReparto forma;
-    if (!forma.Cargar()) return 1;
-    forma.showMaximized();
-    return app.exec();
+    int resultado = 1;
+    {
+        FrmCobranzasReparto forma;
+        if (forma.Cargar()) {
+            forma.showMaximized();
+            ControlDePrueba(forma);
+            resultado = app.exec();
+        }
+    }
+    sesion.CerrarConexiones();
+    return resultado;
 }

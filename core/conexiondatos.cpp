@@ -18,6 +18,10 @@ namespace {
 
 QAtomicInt contadorConexiones;
 
+const QString kTextoTransaccionPerdida = QString::fromUtf8(
+    "Se perdió la conexión con la base de datos en medio de una transacción: lo que estaba grabando NO se guardó. "
+    "La conexión se restableció; vuelva a intentarlo.");
+
 // Runs f on the parts of the text that are outside string literals and
 // quoted identifiers.
 QString FueraDeLiterales(const QString& sql, const std::function<QString(const QString&)>& f) {
@@ -120,7 +124,9 @@ int NumeroErrorNativo(Motor motor, const QSqlError& e) {
         if (estado == "23503") return ErrorNativo::ClaveForanea;
         if (estado == "23502") return ErrorNativo::NuloNoPermitido;
         if (estado.startsWith("22")) return ErrorNativo::Conversion;
-        if (estado.startsWith("08") || e.type() == QSqlError::ConnectionError) return ErrorNativo::Conexion;
+        // 08: connection exceptions; 57P01-57P03: the server shut down or restarts.
+        if (estado.startsWith("08") || estado.startsWith("57P") || e.type() == QSqlError::ConnectionError)
+            return ErrorNativo::Conexion;
         return ErrorNativo::Otro;
     }
     if (texto.contains("UNIQUE constraint failed") || texto.contains("PRIMARY KEY must be unique") ||
@@ -159,21 +165,71 @@ bool ConexionDatos::Conectar(const QString& cadena) {
     return conectado_;
 }
 
+namespace {
+
+// Names of the schema objects of an attached or main database; false when
+// the file cannot be read (the engine's error in *error).
+bool ObjetosDe(QSqlDatabase& db, const QString& esquema, QStringList& nombres, QSqlError* error) {
+    QSqlQuery q(db);
+    if (!q.exec("SELECT UPPER(name) FROM " + esquema + ".sqlite_master")) {
+        *error = q.lastError();
+        return false;
+    }
+    while (q.next()) nombres << q.value(0).toString();
+    return true;
+}
+
+QString TextoError(const QSqlError& e) {
+    const QString d = e.databaseText().trimmed();
+    return d.isEmpty() ? e.text().trimmed() : d;
+}
+
+} // namespace
+
 void ConexionDatos::AbrirSQLite() {
-    const QString archivo = RutaBaseSQLite(BaseDatos);
-    if (archivo.isEmpty()) { errorConexion_ = "Sin base de datos"; return; }
+    QString motivo;
+    const QString archivo = RutaBaseSQLite(BaseDatos, &motivo);
+    if (archivo.isEmpty()) {
+        errorConexion_ = motivo.isEmpty() ? QStringLiteral("Sin base de datos") : motivo;
+        return;
+    }
+    auto fallar = [&](const QString& ruta, const QString& causa) {
+        errorConexion_ = QString::fromUtf8("No se pudo abrir la base de datos \"%1\": %2.").arg(ruta, causa);
+        db_.close();
+    };
     db_ = QSqlDatabase::addDatabase("QSQLITE", nombreConexion_);
     db_.setDatabaseName(archivo);
     db_.setConnectOptions("QSQLITE_BUSY_TIMEOUT=15000");
-    if (!db_.open()) { errorConexion_ = db_.lastError().text(); return; }
-    QSqlQuery q(db_);
-    q.exec("PRAGMA foreign_keys = ON");
-    q.exec("PRAGMA journal_mode = WAL");
+    if (!db_.open()) return fallar(archivo, CausaErrorSQLite(TextoError(db_.lastError())));
+    // Nothing is written before the file is known to be ours (or empty):
+    // a foreign database is left exactly as it was.
+    QStringList objetos;
+    QSqlError error;
+    if (!ObjetosDe(db_, "main", objetos, &error)) return fallar(archivo, CausaErrorSQLite(TextoError(error)));
+    if (!objetos.isEmpty() && !objetos.contains("VERSION_ESQUEMA"))
+        return fallar(archivo, QString::fromUtf8("no es una base de datos de Rendalia (no se modificó)"));
     QString admin = archivo;
     admin.insert(admin.lastIndexOf('.'), "_admin");
+    QSqlQuery q(db_);
     q.prepare("ATTACH DATABASE ? AS admin");
     q.addBindValue(admin);
-    if (!q.exec()) { errorConexion_ = q.lastError().text(); db_.close(); return; }
+    if (!q.exec()) return fallar(admin, CausaErrorSQLite(TextoError(q.lastError())));
+    QStringList objetosAdmin;
+    if (!ObjetosDe(db_, "admin", objetosAdmin, &error)) return fallar(admin, CausaErrorSQLite(TextoError(error)));
+    if (!objetosAdmin.isEmpty() && !objetosAdmin.contains("VERSION_ESQUEMA")) {
+        // Administration files made before they carried their own version
+        // table are known by the company database's version.
+        bool anterior = false;
+        if (objetos.contains("VERSION_ESQUEMA") && q.exec("SELECT COUNT(*) FROM main.VERSION_ESQUEMA WHERE Version >= " +
+                                                          QString::number(kVersionMarcaAdmin)) && q.next())
+            anterior = q.value(0).toInt() == 0;
+        if (!anterior) {
+            q.exec("DETACH DATABASE admin");
+            return fallar(admin, QString::fromUtf8("no es una base de administración de Rendalia (no se modificó)"));
+        }
+    }
+    q.exec("PRAGMA foreign_keys = ON");
+    if (!q.exec("PRAGMA journal_mode = WAL")) return fallar(archivo, CausaErrorSQLite(TextoError(q.lastError())));
     conectado_ = true;
 }
 
@@ -223,6 +279,8 @@ void ConexionDatos::Desconectar() {
     }
     conectado_ = false;
     nivelTransaccion_ = 0;
+    transaccionPerdida_ = false;
+    enlacePerdido_ = false;
 }
 
 bool ConexionDatos::Conectado() const { return conectado_ && db_.isOpen(); }
@@ -371,6 +429,10 @@ void ConexionDatos::EjecutarTexto(const QString& sql) {
 }
 
 int ConexionDatos::Ejecutar(const QString& sql, const QVariantList& valores) {
+    return ConReconexion([&] { return EjecutarUnaVez(sql, valores); });
+}
+
+int ConexionDatos::EjecutarUnaVez(const QString& sql, const QVariantList& valores) {
     if (!Conectado()) {
         ErrorApp e{ErrorNativo::Conexion, "No hay conexion con la base de datos", "ConexionDatos"};
         errores_.append(e);
@@ -380,35 +442,44 @@ int ConexionDatos::Ejecutar(const QString& sql, const QVariantList& valores) {
     const bool simple = !sql.contains(QLatin1Char(';')) && !sql.contains(QLatin1Char('\n')) &&
                         !sql.contains(QLatin1Char('\r')) && !sql.contains(QLatin1String("--"));
     const QStringList partes = simple ? QStringList{sql} : DividirScript(sql);
+    // A script that opens its own transaction and fails part-way rolls it
+    // back at once: nothing of it stays, and no lock waits for the caller.
+    const int nivelInicial = nivelTransaccion_;
     int filas = 0, k = 0;
-    for (const QString& parte : partes) {
-        QString accion;
-        if (EsPalabraTransaccion(parte, &accion)) {
-            if (accion == "BEGIN") IniciarTransaccion();
-            else if (accion == "COMMIT") ConfirmarTransaccion();
-            else DeshacerTransaccion();
-            continue;
+    try {
+        for (const QString& parte : partes) {
+            QString accion;
+            if (EsPalabraTransaccion(parte, &accion)) {
+                if (accion == "BEGIN") IniciarTransaccion();
+                else if (accion == "COMMIT") ConfirmarTransaccion();
+                else DeshacerTransaccion();
+                continue;
+            }
+            static const QRegularExpression ddl(R"(^\s*(CREATE|DROP|ALTER)\b)", QRegularExpression::CaseInsensitiveOption);
+            if (ddl.match(parte).hasMatch()) { // the catalogue changes: forget what was learnt of it
+                adaptadas_.clear();
+                tablasAdmin_.clear();
+                columnas_.clear();
+                libres_.clear();
+                ++generacion_;
+            }
+            const QString adaptada = AdaptarSQL(parte);
+            const int n = partes.size() == 1 ? int(valores.size()) : ContarMarcadores(parte);
+            if (n == 0) {
+                QSqlQuery q(db_);
+                if (!q.exec(adaptada)) throw ErrorBaseDatos(RegistrarError(q.lastError(), adaptada));
+                filas = q.numRowsAffected();
+            } else {
+                QSqlQuery& q = Preparada(adaptada, valores.mid(k, n));
+                filas = q.numRowsAffected();
+                q.finish();
+                k += n;
+            }
+            ++hechas_;
         }
-        static const QRegularExpression ddl(R"(^\s*(CREATE|DROP|ALTER)\b)", QRegularExpression::CaseInsensitiveOption);
-        if (ddl.match(parte).hasMatch()) { // the catalogue changes: forget what was learnt of it
-            adaptadas_.clear();
-            tablasAdmin_.clear();
-            columnas_.clear();
-            libres_.clear();
-            ++generacion_;
-        }
-        const QString adaptada = AdaptarSQL(parte);
-        const int n = partes.size() == 1 ? int(valores.size()) : ContarMarcadores(parte);
-        if (n == 0) {
-            QSqlQuery q(db_);
-            if (!q.exec(adaptada)) throw ErrorBaseDatos(RegistrarError(q.lastError(), adaptada));
-            filas = q.numRowsAffected();
-        } else {
-            QSqlQuery& q = Preparada(adaptada, valores.mid(k, n));
-            filas = q.numRowsAffected();
-            q.finish();
-            k += n;
-        }
+    } catch (...) {
+        while (nivelTransaccion_ > nivelInicial) DeshacerTransaccion();
+        throw;
     }
     return filas;
 }
@@ -420,12 +491,87 @@ QVariant ConexionDatos::Escalar(const QString& sql, const QVariantList& valores)
 
 std::unique_ptr<Recordset> ConexionDatos::AbrirRecordset(const QString& sql, const QVariantList& valores,
                                                          Cursor cursor) {
-    if (!Conectado()) {
-        ErrorApp e{ErrorNativo::Conexion, "No hay conexion con la base de datos", "ConexionDatos"};
+    return ConReconexion([&] {
+        if (!Conectado()) {
+            ErrorApp e{ErrorNativo::Conexion, "No hay conexion con la base de datos", "ConexionDatos"};
+            errores_.append(e);
+            throw ErrorBaseDatos(e);
+        }
+        return std::make_unique<Recordset>(*this, AdaptarSQL(sql), valores, cursor);
+    });
+}
+
+bool ConexionDatos::SigueViva() {
+    if (!db_.isValid() || !db_.isOpen()) return false;
+    QSqlQuery q(db_);
+    return q.exec("SELECT 1");
+}
+
+QString ConexionDatos::TextoSinEnlace() const {
+    return QString::fromUtf8("Se perdió la conexión con la base de datos \"%1\" del servidor \"%2\" y no se pudo "
+                             "restablecer: %3")
+        .arg(BaseDatos, Servidor, errorConexion_.trimmed());
+}
+
+bool ConexionDatos::Reconectar() {
+    // Same settings, same login: only the link to the server is new.
+    const int espera = tiempoEspera_;
+    const int nivel = nivelTransaccion_;
+    const QList<ErrorApp> errores = errores_;
+    Conectar();
+    errores_ = errores;
+    nivelTransaccion_ = nivel; // the caller's guards still close what they opened
+    FijarTiempoEspera(espera);
+    enlacePerdido_ = !conectado_; // the next command tries again
+    return conectado_;
+}
+
+template <typename F>
+auto ConexionDatos::ConReconexion(F&& paso) -> decltype(paso()) {
+    if (transaccionPerdida_ && nivelTransaccion_ > 0) {
+        ErrorApp e{ErrorNativo::Conexion, kTextoTransaccionPerdida, "ConexionDatos"};
         errores_.append(e);
         throw ErrorBaseDatos(e);
     }
-    return std::make_unique<Recordset>(*this, AdaptarSQL(sql), valores, cursor);
+    hechas_ = 0;
+    if (enlacePerdido_ && !Reconectar()) {
+        ErrorApp f{ErrorNativo::Conexion, TextoSinEnlace(), "ConexionDatos"};
+        errores_.append(f);
+        throw ErrorBaseDatos(f);
+    }
+    try {
+        return paso();
+    } catch (const ErrorBaseDatos& e) {
+        // Only a link that was open and is now lost is mended; SQLite has none.
+        if (motor_ != Motor::PostgreSQL || e.error().numero != ErrorNativo::Conexion || !conectado_ || SigueViva())
+            throw;
+        const bool enTransaccion = nivelTransaccion_ > 0;
+        const int hechas = hechas_;
+        if (!Reconectar()) {
+            ErrorApp f{ErrorNativo::Conexion, TextoSinEnlace(), "ConexionDatos"};
+            errores_.append(f);
+            throw ErrorBaseDatos(f);
+        }
+        if (enTransaccion) {
+            // What the lost transaction held is gone with it: every command
+            // until it is closed fails, so nothing half of it is written.
+            transaccionPerdida_ = true;
+            transaccionFallida_ = true;
+            ErrorApp f{ErrorNativo::Conexion, kTextoTransaccionPerdida, "ConexionDatos"};
+            errores_.append(f);
+            throw ErrorBaseDatos(f);
+        }
+        if (hechas > 0) {
+            // A script that had run part-way is not run twice.
+            ErrorApp f{ErrorNativo::Conexion,
+                       QString::fromUtf8("Se perdió la conexión con la base de datos durante la operación; la conexión "
+                                         "se restableció, pero la operación quedó incompleta."),
+                       "ConexionDatos"};
+            errores_.append(f);
+            throw ErrorBaseDatos(f);
+        }
+        return paso();
+    }
 }
 
 void ConexionDatos::CerrarRecordset(std::unique_ptr<Recordset>& rs) { rs.reset(); }
@@ -449,22 +595,34 @@ static QString ArmaCondicionLibre(const QString& condicion) {
 
 bool ConexionDatos::BuscarRegistro(const QString& tabla, const QString& valorClave, const QString& campoClave,
                                    std::unique_ptr<Recordset>* rs, const QString& condicion,
-                                   const QVariantList& valoresCondicion) {
+                                   const QVariantList& valoresCondicion, Cursor cursor) {
     ExigirNombre(tabla);
     QString sql = "SELECT * FROM " + tabla;
     QVariantList valores;
     if (condicion.trimmed().isEmpty()) {
         ExigirNombre(campoClave);
+        ExigirColumna(tabla, campoClave);
         sql += " WHERE TRIM(" + campoClave + ") = ?";
         valores << valorClave;
     } else {
         sql += ArmaCondicionLibre(condicion);
         valores = valoresCondicion;
     }
-    auto r = AbrirRecordset(sql, valores);
+    auto r = AbrirRecordset(sql, valores, cursor);
     const bool hallado = !r->Fin();
     if (rs) *rs = std::move(r);
     return hallado;
+}
+
+void ConexionDatos::ExigirColumna(const QString& tabla, const QString& columna) {
+    QString buscada = columna.trimmed();
+    if ((buscada.startsWith(u'[') && buscada.endsWith(u']')) || (buscada.startsWith(u'"') && buscada.endsWith(u'"')))
+        buscada = buscada.mid(1, buscada.size() - 2);
+    for (const InfoColumna& c : Columnas(tabla))
+        if (c.nombre.compare(buscada, Qt::CaseInsensitive) == 0) return;
+    ErrorApp e{ErrorNativo::Otro, "La columna " + columna + " no existe en " + tabla, "ConexionDatos"};
+    errores_.append(e);
+    throw ErrorBaseDatos(e);
 }
 
 QVariant ConexionDatos::BuscarValor(const QString& tabla, const QString& valorClave, const QString& campoBuscado,
@@ -555,7 +713,11 @@ int ConexionDatos::MostrarError(const ErrorApp& error, const QString& rutina) {
 void ConexionDatos::IniciarTransaccion() {
     if (nivelTransaccion_ == 0) {
         transaccionFallida_ = false;
-        EjecutarTexto(motor_ == Motor::SQLite ? "BEGIN IMMEDIATE" : "BEGIN");
+        // Nothing is open yet: a lost link is mended here before the unit of work starts.
+        ConReconexion([this] {
+            EjecutarTexto(motor_ == Motor::SQLite ? "BEGIN IMMEDIATE" : "BEGIN");
+            return 0;
+        });
     }
     ++nivelTransaccion_;
 }
@@ -593,6 +755,7 @@ void ConexionDatos::DeshacerTransaccion() {
     }
     nivelTransaccion_ = 0;
     transaccionFallida_ = false;
+    transaccionPerdida_ = false;
     QSqlQuery q(db_);
     q.exec("ROLLBACK");
 }

@@ -43,6 +43,10 @@ enum class Cursor { Adelante, Dinamico, Flujo };
 
 class ConexionDatos {
 public:
+    // Schema version from which an administration file (SQLite) carries its
+    // own version table; older ones are known by the company database's.
+    static constexpr int kVersionMarcaAdmin = 110;
+
     ConexionDatos();
     ~ConexionDatos();
     ConexionDatos(const ConexionDatos&) = delete;
@@ -81,7 +85,9 @@ public:
 
     bool BuscarRegistro(const QString& tabla, const QString& valorClave, const QString& campoClave,
                         std::unique_ptr<Recordset>* rs = nullptr, const QString& condicion = QString(),
-                        const QVariantList& valoresCondicion = {});
+                        const QVariantList& valoresCondicion = {}, Cursor cursor = Cursor::Adelante);
+    // Throws unless the table (or view) has that column (brackets or quotes allowed).
+    void ExigirColumna(const QString& tabla, const QString& columna);
     QVariant BuscarValor(const QString& tabla, const QString& valorClave, const QString& campoBuscado,
                          const QString& campoClave, const QString& condicion = QString(),
                          const QVariantList& valoresCondicion = {});
@@ -156,6 +162,16 @@ public:
     ErrorApp RegistrarError(const QSqlError& e, const QString& sql);
 
 private:
+    int EjecutarUnaVez(const QString& sql, const QVariantList& valores);
+    // Runs a command; when it fails because the server link was lost, opens
+    // the link again once with the same login and, when nothing of the
+    // command was done and no transaction was open, runs it again. A lost
+    // open transaction is reported as not saved.
+    template <typename F>
+    auto ConReconexion(F&& paso) -> decltype(paso());
+    bool SigueViva();
+    bool Reconectar();
+    QString TextoSinEnlace() const;
     void AbrirSQLite();
     void AbrirPostgreSQL();
     void EjecutarTexto(const QString& sql);
@@ -170,6 +186,9 @@ private:
     int tiempoEspera_ = 30;
     int nivelTransaccion_ = 0;
     bool transaccionFallida_ = false;
+    bool transaccionPerdida_ = false; // the link was lost inside the open transaction
+    int hechas_ = 0;                  // statements of the current command already run
+    bool enlacePerdido_ = false;      // lost and not yet regained: each command tries again
     QList<ErrorApp> errores_;
     QHash<QString, QList<InfoColumna>> columnas_;
     mutable QHash<QString, QString> adaptadas_;

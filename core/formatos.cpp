@@ -95,7 +95,16 @@ QString PalabrasGrupo(const QString& g) {
 
 } // namespace
 
-int DigitosMonedaRegional() { return 2; }
+int DigitosMonedaRegional() {
+    // The locale's currency digits show in its currency text of a whole amount.
+    const QLocale loc;
+    const QString texto = loc.toCurrencyString(1.0, QStringLiteral("\u00A4"));
+    const int punto = texto.indexOf(loc.decimalPoint());
+    if (punto < 0) return 0;
+    int digitos = 0;
+    for (int i = punto + 1; i < texto.size() && texto[i].isDigit(); ++i) ++digitos;
+    return digitos;
+}
 
 QString FmtMoneda(const QString& importe, int decimales, bool agrupar, int& ancho) {
     if (decimales == -3) return importe;

@@ -19,6 +19,8 @@
 #include "utilidades.h"
 #include "util_general.h"
 
+#include <QFileInfo>
+
 namespace {
 
 std::shared_ptr<DialogoAcceso>& Dialogo() {
@@ -65,12 +67,21 @@ bool Conectar(const QString& servidorMostrado) {
     ConexionDatos& c = gConexion();
     c.Usuario = Ajustes::UsuarioBaseDatos(c.BaseDatos);
     c.Clave = Ajustes::ClaveBaseDatos(c.BaseDatos);
+    const QString texto = "No se pudo conectar a la base de datos \"" + c.BaseDatos + "\" del servidor \"" +
+                          servidorMostrado + "\".";
+    const bool sqlite = EsServidorSQLite(c.Servidor);
+    QString motivo;
+    // A session's file lives in the data folder: a name that leaves it is
+    // refused before anything is opened.
+    if (sqlite && !NombreBaseSesionValido(c.BaseDatos, &motivo)) {
+        c.Desconectar();
+        return Terminar(ErrorInicio(ErrorNativo::Conexion, texto + "\r\n" + motivo));
+    }
     if (!ConectarExistente(c)) {
-        QString texto = "No se pudo conectar a la base de datos \"" + c.BaseDatos + "\" del servidor \"" +
-                        servidorMostrado + "\".";
-        if (EsServidorSQLite(c.Servidor)) texto += "\r\nNo existe el archivo " + RutaBaseSQLite(c.BaseDatos) + ".";
-        else if (!c.UltimoErrorConexion().trimmed().isEmpty()) texto += "\r\n" + c.UltimoErrorConexion().trimmed();
-        return Terminar(ErrorInicio(ErrorNativo::Conexion, texto));
+        const QString ruta = sqlite ? RutaBaseSQLite(c.BaseDatos) : QString();
+        if (sqlite && !ruta.isEmpty() && !QFileInfo(ruta).exists()) motivo = "No existe el archivo " + ruta + ".";
+        else motivo = c.UltimoErrorConexion().trimmed();
+        return Terminar(ErrorInicio(ErrorNativo::Conexion, motivo.isEmpty() ? texto : texto + "\r\n" + motivo));
     }
     if (PrepararBase()) {
         try {
@@ -138,7 +149,7 @@ bool UsuarioAceptado() {
         if (!SesionPorToken().isEmpty() && SesionPorToken() == ClaveSesion())
             return ValidaUsuarioConfiable(s.usuario);
         const QString token = TokenSesion::Recibido();
-        if (!token.isEmpty() && TokenSesion::Consumir(token, s.usuario, c.BaseDatos, c.Servidor)) {
+        if (!token.isEmpty() && TokenSesion::Consumir(c, token, s.usuario, c.BaseDatos, c.Servidor)) {
             if (!ValidaUsuarioConfiable(s.usuario)) return false;
             SesionPorToken() = ClaveSesion();
             return true;
@@ -185,6 +196,8 @@ bool Iniciar(bool leerIni, QString& parametros, QString& cadenaConexion) {
     s.flatToolbars = static_cast<int>(ValorNumerico(ArchivoIni::LeerValor("qt517kd.ini", s.pcUsuario, "FlatToolbars", "1")));
 
     if (!c.Conectado()) {
+        // A proof accepted earlier belonged to the session that was open.
+        SesionPorToken().clear();
         QString servidor, base, usuario, password;
         LeerParametros(texto, servidor, base, usuario, password);
         if (!servidor.trimmed().isEmpty() && servidor.startsWith(u'#')) servidor.remove(0, 1);

@@ -110,22 +110,13 @@ bool BuscaRegistro(const QString& tabla, const QString& valorClave, const QStrin
     for (;;) {
         try {
             if (!condicion.trimmed().isEmpty() || tipoClave == TipoClave::Texto) {
-                std::unique_ptr<Recordset> propio;
-                const bool hallado = c.BuscarRegistro(tabla, valorClave, campoClave, rs ? &propio : nullptr,
-                                                      condicion, valoresCondicion);
-                if (rs) {
-                    if (!soloLectura && !propio->Vacio()) {
-                        // Updatable copy of the row for the caller to change.
-                        *rs = c.AbrirRecordset("SELECT * FROM " + tabla + " WHERE TRIM(" + campoClave + ") = ?",
-                                               {valorClave}, Cursor::Dinamico);
-                    } else {
-                        *rs = std::move(propio);
-                    }
-                }
-                return hallado;
+                // Read-only False: the same statement, opened updatable for the caller.
+                return c.BuscarRegistro(tabla, valorClave, campoClave, rs, condicion, valoresCondicion,
+                                        soloLectura || !rs ? Cursor::Adelante : Cursor::Dinamico);
             }
             if (!ConexionDatos::NombreValido(tabla) || !ConexionDatos::NombreValido(campoClave))
                 throw ErrorBaseDatos(ErrorApp{ErrorNativo::Otro, "Nombre de objeto no valido", "BuscaRegistro"});
+            c.ExigirColumna(tabla, campoClave);
             QVariant clave;
             if (tipoClave == TipoClave::Fecha) clave = FechaHoraDeVariant(valorClave.trimmed());
             else if (tipoClave == TipoClave::Entero) clave = valorClave.trimmed().toLongLong();

@@ -1,6 +1,9 @@
 #pragma once
 // Session state shared by every form: the connections, the logged user, the
-// cash box and the configuration values the start-up loads. One instance.
+// cash box and the configuration values the start-up loads. One instance,
+// owned by main() (a local object that ends before the application object),
+// so the connections close while Qt SQL still lives; gSesion() reaches that
+// owner and never owns it.
 
 #include "conexiondatos.h"
 #include "moneda.h"
@@ -9,9 +12,18 @@
 #include <QString>
 
 struct Sesion {
+    // The first one made becomes the session gSesion() reaches.
+    Sesion();
+    // Closes every connection (and its reading companion) and lets go.
+    ~Sesion();
+    Sesion(const Sesion&) = delete;
+    Sesion& operator=(const Sesion&) = delete;
+    void CerrarConexiones();
+
     ConexionDatos conexion;              // gConexion
     ConexionDatos conexionEstadisticas;  // gConexionEstadisticas
     ConexionDatos conexionRemota;        // gConexionRemota
+    ConexionDatos conexionConsulta;      // the look-ups' own connection (UsarUDBC)
 
     QString usuario;             // gUsuario
     QString password;            // gPassword (never logged)
@@ -73,6 +85,9 @@ struct Sesion {
     QString topDefault;                    // gTopDefault
 };
 
+// The owner's session. A program that made none (a tool, a benchmark) gets
+// one made on first use and ended with the application object (or never,
+// without one): no static object holds a connection.
 Sesion& gSesion();
 // The session connection, as the Parts call it.
 inline ConexionDatos& gConexion() { return gSesion().conexion; }

@@ -44,7 +44,53 @@ QString ArgumentosAccesoDirecto(const QString& servidor, const QString& baseDato
            "; @Password=; @ParametroAdicional=; orve@ ; @UsuarioLogeado = ; @Caja=;";
 }
 
+namespace {
+// The command line as given, once its passwords are blanked in memory.
+QString& LineaGuardada() {
+    static QString linea;
+    return linea;
+}
+bool& LineaProtegida() {
+    static bool protegida = false;
+    return protegida;
+}
+} // namespace
+
 QString LineaComando() {
+    if (LineaProtegida()) return LineaGuardada();
     if (!QCoreApplication::instance()) return QString();
     return QCoreApplication::arguments().mid(1).join(u' ');
+}
+
+QByteArray LineaSinClaves(const QByteArray& linea) {
+    static const QByteArray clave = "@password";
+    QByteArray r = linea;
+    const QByteArray minusculas = linea.toLower(); // ASCII only: byte positions stay
+    for (qsizetype pos = minusculas.indexOf(clave); pos >= 0; pos = minusculas.indexOf(clave, pos + 1)) {
+        qsizetype fin = minusculas.indexOf(';', pos + clave.size());
+        if (fin < 0) fin = r.size();
+        for (qsizetype i = pos + clave.size(); i < fin; ++i)
+            if (r[i] != '=') r[i] = ' ';
+    }
+    return r;
+}
+
+void ProtegerLineaComando(int argc, char** argv) {
+    QStringList palabras;
+    for (int i = 1; i < argc; ++i) palabras << QString::fromLocal8Bit(argv[i]);
+    LineaGuardada() = palabras.join(u' ');
+    LineaProtegida() = true;
+    // The words joined as the session string reads them: a value may run
+    // across words ("@Password=mi" "secreto;").
+    QByteArray junta;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) junta += ' ';
+        junta += argv[i];
+    }
+    const QByteArray limpia = LineaSinClaves(junta);
+    qsizetype k = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) ++k; // the separator
+        for (char* p = argv[i]; *p; ++p, ++k) *p = limpia[k];
+    }
 }

@@ -30,8 +30,18 @@ QString ArmaSesionParametros(const QString& servidor, const QString& baseDatos, 
 QString ArgumentosAccesoDirecto(const QString& servidor, const QString& baseDatos, const QString& usuario);
 
 // The program's command line after its name, its words joined by blanks as
-// the platform's single command line would be.
+// the platform's single command line would be (as it was before
+// ProtegerLineaComando blanked its passwords).
 QString LineaComando();
+
+// Keeps the command line for LineaComando, then overwrites with blanks the
+// value of every "@Password" key (any case, value to the next ";" or the
+// end) in the program's own argument memory, so the process list
+// (/proc/<pid>/cmdline, ps) never shows it. Called once by main, right
+// after the application object is made (with the arguments it left).
+void ProtegerLineaComando(int argc, char** argv);
+// The same on a text: every "@Password" value replaced by as many blanks.
+QByteArray LineaSinClaves(const QByteArray& linea);
 
 // Password marker: the session carries no password and start-up must find
 // another proof of the user (the launcher's one-time token).

@@ -13,5 +13,13 @@ class ConexionDatos;
 bool ConectarExistente(ConexionDatos& c);
 // Whether a server text names the embedded engine.
 bool EsServidorSQLite(const QString& servidor);
-// The file a SQLite database name opens (as the connection layer resolves it).
-QString RutaBaseSQLite(const QString& baseDatos);
+// The file a SQLite database name opens (as the connection layer resolves it):
+// ".db" added when it has no extension; an absolute path as it is; a
+// relative name in the data folder. A relative name holding a folder
+// separator or ".." is refused: empty, with the reason in *motivo.
+QString RutaBaseSQLite(const QString& baseDatos, QString* motivo = nullptr);
+// Whether a session's database name (typed, or from the session string)
+// stays inside the data folder: no separator, no "..". *motivo says why not.
+bool NombreBaseSesionValido(const QString& baseDatos, QString* motivo = nullptr);
+// The cause of a SQLite failure, in Spanish, from the engine's text.
+QString CausaErrorSQLite(const QString& textoMotor);

@@ -1,8 +1,11 @@
 #include "dialogos_qt.h"
 
+#include "sesion.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <cstdlib>
@@ -35,6 +38,7 @@ int DialogosQt::Mensaje(const QString& texto, int estilo, const QString& titulo)
     }
     QMessageBox caja(QApplication::activeWindow());
     caja.setWindowTitle(titulo.isEmpty() ? QApplication::applicationName() : titulo);
+    caja.setTextFormat(Qt::PlainText); // messages carry stored and typed data: never markup
     caja.setText(texto);
     switch (estilo & 0x70) {
     case Estilo::Critico: caja.setIcon(QMessageBox::Critical); break;
@@ -56,7 +60,14 @@ int DialogosQt::Mensaje(const QString& texto, int estilo, const QString& titulo)
 }
 
 QString DialogosQt::Entrada(const QString& texto, const QString& titulo, const QString& inicial, bool* ok) {
-    return QInputDialog::getText(QApplication::activeWindow(), titulo, texto, QLineEdit::Normal, inicial, ok);
+    QInputDialog caja(QApplication::activeWindow());
+    caja.setWindowTitle(titulo);
+    caja.setLabelText(texto);
+    caja.setTextValue(inicial);
+    for (QLabel* l : caja.findChildren<QLabel*>()) l->setTextFormat(Qt::PlainText);
+    const bool aceptado = caja.exec() == QDialog::Accepted;
+    if (ok) *ok = aceptado;
+    return aceptado ? caja.textValue() : QString();
 }
 
 QString DialogosQt::ElegirArchivo(const QString& titulo, const QString& carpeta, const QString& filtro, bool guardar) {
@@ -66,5 +77,7 @@ QString DialogosQt::ElegirArchivo(const QString& titulo, const QString& carpeta,
 
 void DialogosQt::TerminarPrograma(int codigo) {
     QApplication::closeAllWindows();
+    // exit() leaves main's session alive: its connections end here, while Qt SQL lives.
+    gSesion().CerrarConexiones();
     std::exit(codigo);
 }

@@ -35,6 +35,7 @@ Lbf_CtrlDisplay::Lbf_CtrlDisplay() {
     letra.setBold(true);
     for (int i = 0; i < 3; ++i) {
         LblCtrol[i] = new QLabel(this);
+        LblCtrol[i]->setTextFormat(Qt::PlainText); // lines may carry stored names
         LblCtrol[i]->setObjectName(QString("LblCtrol_%1").arg(i));
         LblCtrol[i]->setProperty("Indice", i);
         LblCtrol[i]->setAlignment(Qt::AlignCenter);

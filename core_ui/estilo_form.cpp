@@ -190,6 +190,7 @@ void CargaBarraEstado(QStatusBar* barra, const QString& mensaje) {
         for (const Panel& p : kPaneles) {
             auto* etiqueta = new QLabel(barra);
             etiqueta->setObjectName(p.nombre);
+            etiqueta->setTextFormat(Qt::PlainText); // server, user, database: shown as they are
             etiqueta->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             barra->addPermanentWidget(etiqueta, p.ancho);
         }

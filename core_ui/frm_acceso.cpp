@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -306,5 +307,25 @@ bool DialogoAccesoQt::Mostrar(DatosAcceso& datos) {
     datos.servidor = f->ServidorElegido();
     datos.usuario = gSesion().usuario;
     datos.password = gSesion().password;
+    return true;
+}
+
+bool frmAcceso::EjecutarCmdRegDB(const QString& archivo, QString* errDevuelto) {
+    QStringList partes = QProcess::splitCommand(archivo);
+    QProcess proceso;
+    if (!partes.isEmpty()) {
+        proceso.setProgram(partes.takeFirst());
+        proceso.setArguments(partes);
+        proceso.start();
+    }
+    if (!proceso.waitForStarted(10000)) {
+        if (errDevuelto) *errDevuelto = "Error al ejecutar el comando";
+        return false;
+    }
+    // Waits while it runs, answering the windows between polls.
+    while (proceso.state() != QProcess::NotRunning) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        proceso.waitForFinished(50);
+    }
     return true;
 }

@@ -40,6 +40,11 @@ public:
 
     // Registers the typed connection when the file does not exist yet.
     void RegistrarBases();
+    // Runs a command line (no shell; its window minimised where the
+    // platform has one) and waits for its end, keeping the windows
+    // answering. False with "Error al ejecutar el comando" in *errDevuelto
+    // when it cannot be started.
+    static bool EjecutarCmdRegDB(const QString& archivo, QString* errDevuelto = nullptr);
     void llenarlist();
     void AsignarDatosBase();
     void MensajeInicial(QLineEdit* caja);

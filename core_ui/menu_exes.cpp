@@ -106,17 +106,19 @@ void MenuExes(QString& programa, QString& parametro, long long& resultado) {
         const QString ejecutable = Resolver(cmd.programa);
         if (ejecutable.isEmpty()) throw ErrorBaseDatos(ErrorLanzamiento("No se encuentra el programa " + cmd.programa));
         ConexionDatos& c = gConexion();
-        const QString token = TokenSesion::Emitir(gSesion().usuario, c.BaseDatos, c.Servidor);
+        // No token (no connection): the sibling asks for the login itself.
+        const QString token = TokenSesion::Emitir(c, gSesion().usuario, c.BaseDatos, c.Servidor);
         QProcess proceso;
         proceso.setProgram(ejecutable);
         proceso.setArguments({cmd.argumentos});
         proceso.setWorkingDirectory(QFileInfo(ejecutable).absolutePath());
         QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-        entorno.insert(TokenSesion::kVariable, token);
+        if (!token.isEmpty()) entorno.insert(TokenSesion::kVariable, token);
+        else entorno.remove(TokenSesion::kVariable);
         proceso.setProcessEnvironment(entorno);
         qint64 pid = 0;
         if (!proceso.startDetached(&pid)) {
-            TokenSesion::Consumir(token, gSesion().usuario, c.BaseDatos, c.Servidor); // never used
+            TokenSesion::Consumir(c, token, gSesion().usuario, c.BaseDatos, c.Servidor); // never used
             throw ErrorBaseDatos(ErrorLanzamiento("No se pudo iniciar " + ejecutable + ": " + proceso.errorString()));
         }
         resultado = pid;

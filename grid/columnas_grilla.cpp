@@ -69,17 +69,17 @@ QString ValorGuardado(const QString& camposSel) {
 QString CamposSelDeValor(const QString& valor) { return QString(valor).replace(u'|', u','); }
 
 QString ClaveFormulario(const QString& programa, const QStringList& argumentos) {
-    static const QRegularExpression secreto(R"(^\s*@?(password|passwd|pwd|clave|contrase\S*)\s*=)",
-                                            QRegularExpression::CaseInsensitiveOption);
-    QStringList limpios;
-    for (const QString& arg : argumentos) {
-        QStringList partes = arg.split(u';');
-        QStringList quedan;
-        for (const QString& p : partes)
-            if (!secreto.match(p).hasMatch()) quedan << p;
-        limpios << quedan.join(u';');
-    }
-    return Utilidades::AjustarAncho(programa + limpios.join(u' '), 100);
+    // The session string's rules on the joined line: "@Password" found
+    // anywhere, any case, its value running to the next ";" (or the end),
+    // whichever words it spans; other secret entries at the start of an entry.
+    static const QRegularExpression sesion(R"(\s*@password[^;]*(;|$))", QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression otras(R"((?<=^|;)\s*(password|passwd|pwd|clave|contrase\S*)\s*=[^;]*(;|$))",
+                                          QRegularExpression::CaseInsensitiveOption |
+                                              QRegularExpression::UseUnicodePropertiesOption);
+    QString linea = argumentos.join(u' ');
+    linea.remove(sesion);
+    linea.remove(otras);
+    return Utilidades::AjustarAncho(programa + linea, 100);
 }
 
 ClaveConjunto ArmarClave(const QString& formulario, const QString& usuario, const QString& nombreConjunto) {

@@ -79,10 +79,7 @@ bool Contiene(const QString& texto, const QString& parte) { return texto.contain
 
 } // namespace
 
-ConexionDatos& gConexionConsulta() {
-    static ConexionDatos c;
-    return c;
-}
+ConexionDatos& gConexionConsulta() { return gSesion().conexionConsulta; }
 
 Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QDialog(parent) {
     setObjectName("Lib_FrmCons3");

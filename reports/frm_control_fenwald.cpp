@@ -80,6 +80,7 @@ FrmControlFenwald::FrmControlFenwald(ConexionDatos& c, QWidget* padre) : QDialog
         txtfields[i]->installEventFilter(this);
     }
     lblDescVendedor = new QLabel("...", frame);
+    lblDescVendedor->setTextFormat(Qt::PlainText); // a stored name, shown as typed
     lblDescVendedor->setObjectName("lblDescVendedor");
     lblDescVendedor->setMinimumWidth(225);
     auto* label1 = new QLabel("Fecha...:", frame);

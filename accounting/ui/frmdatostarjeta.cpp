@@ -47,6 +47,7 @@ FrmDatosTarjeta::FrmDatosTarjeta(QWidget* parent) : QDialog(parent) {
     setModal(true);
 
     lblTarjeta = new QLabel(this);
+    lblTarjeta->setTextFormat(Qt::PlainText);
     lblTarjeta->setObjectName("lblTarjeta");
     lblTarjeta->setAlignment(Qt::AlignCenter);
     lblTarjeta->setAutoFillBackground(true);

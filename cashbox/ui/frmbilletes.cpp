@@ -92,6 +92,7 @@ FrmBilletes::FrmBilletes(QWidget* padre) : QDialog(padre), conteo_(gConexion()) 
     FrmBillete = new QGroupBox("Confirme la cantidad de Billetes en caja para CAMBIO", cantidad);
     FrmBillete->setObjectName("FrmBillete");
     LblEfectivo = new QLabel("EFECTIVO", FrmBillete);
+    LblEfectivo->setTextFormat(Qt::PlainText);
     LblEfectivo->setObjectName("LblEfectivo");
     auto* gb = new QGridLayout(FrmBillete);
     gb->addWidget(LblEfectivo, 0, 0, 1, 13);
@@ -145,6 +146,7 @@ FrmBilletes::FrmBilletes(QWidget* padre) : QDialog(padre), conteo_(gConexion()) 
     SSTab1->addTab(cantidad, "Cantidad");
 
     LblUsuario = new QLabel(this);
+    LblUsuario->setTextFormat(Qt::PlainText);
     LblUsuario->setObjectName("LblUsuario");
     LblFechaHora = new QLabel(this);
     LblFechaHora->setObjectName("LblFechaHora");

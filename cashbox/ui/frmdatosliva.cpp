@@ -90,6 +90,7 @@ frmDatosLIVA::frmDatosLIVA(QWidget* padre) : QDialog(padre) {
     cmdMantenimiento->setObjectName("cmdMantenimiento");
     cmdMantenimiento->setAutoDefault(false);
     lblDesc = new QLabel("...", this);
+    lblDesc->setTextFormat(Qt::PlainText);
     lblDesc->setObjectName("lblDesc");
     Pluvex1 = new QToolBar(this);
     Pluvex1->setObjectName("Pluvex1");

@@ -61,6 +61,7 @@ FrmMantProvEvent::FrmMantProvEvent(QWidget* padre) : QDialog(padre) {
         ++fila;
     }
     lblDesc = new QLabel("...", marco);
+    lblDesc->setTextFormat(Qt::PlainText);
     lblDesc->setObjectName("lblDesc");
     g->addWidget(lblDesc, 1, 2);
 

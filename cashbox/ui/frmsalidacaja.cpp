@@ -101,8 +101,10 @@ void FrmSalidaCaja::Construir() {
         campos_ << w;
     }
     lblTC = new QLabel("...", Frame3);
+    lblTC->setTextFormat(Qt::PlainText);
     lblTC->setObjectName("lblTC");
     lblcuenta = new QLabel("...", Frame3);
+    lblcuenta->setTextFormat(Qt::PlainText);
     lblcuenta->setObjectName("lblcuenta");
     lblCuentaContra = new QLabel("...", Frame3);
     lblCuentaContra->setObjectName("lblCuentaContra");

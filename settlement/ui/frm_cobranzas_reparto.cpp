@@ -83,6 +83,7 @@ QPushButton* Boton(const QString& nombre, const QString& texto, QWidget* padre) 
 
 QLabel* Etiqueta(const QString& nombre, const QString& texto, QWidget* padre) {
     auto* l = new QLabel(texto, padre);
+    l->setTextFormat(Qt::PlainText); // stored and typed data shown as typed
     l->setObjectName(nombre);
     return l;
 }

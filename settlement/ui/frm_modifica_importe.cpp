@@ -39,6 +39,7 @@ FrmModificaImporte::FrmModificaImporte(QWidget* padre) : QDialog(padre) {
     Image1->setObjectName("Image1");
     Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
     Label3_ = new QLabel("Modificar importe cobrado", this);
+    Label3_->setTextFormat(Qt::PlainText);
     Label3_->setObjectName("Label3");
     QFont negrita = Label3_->font();
     negrita.setBold(true);

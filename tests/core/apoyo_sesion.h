@@ -32,7 +32,8 @@ protected:
         BasePrueba::SetUp();
         if (IsSkipped()) return;
         servidor = c().Servidor;
-        base = c().BaseDatos;
+        // A session names its SQLite file inside the data folder.
+        base = GetParam() == Motor::SQLite ? QStringLiteral("prueba") : c().BaseDatos;
         if (GetParam() == Motor::PostgreSQL) {
             qputenv("RENDALIA_USUARIO_BD", c().Usuario.toUtf8());
             qputenv("RENDALIA_CLAVE_BD", c().Clave.toUtf8());

@@ -1,6 +1,10 @@
 #include "apoyo_sesion.h"
+#include "carpetas.h"
 #include "sesion_parametros.h"
 #include "token_sesion.h"
+
+#include <QCryptographicHash>
+#include <QDir>
 
 class Inicio : public PruebaSesion {};
 RENDALIA_EN_AMBOS_MOTORES(Inicio);
@@ -74,17 +78,69 @@ TEST_P(Inicio, LaClaveIgualALaBaseYaNoAbreSinElTokenDelLanzador) {
     // The launcher's token opens once, for that user and database only.
     dialogos->finales.clear();
     const QString srv = servidor;
-    const QString token = TokenSesion::Emitir("ADMIN", base, srv);
+    const QString token = TokenSesion::Emitir(c(), "ADMIN", base, srv);
+    ASSERT_EQ(token.size(), 64);
+    EXPECT_EQ(Filas("TA_TOKENS_SESION"), 1);
+    EXPECT_EQ(Filas("TA_TOKENS_SESION", "HASH = ?", {token}), 0) << "only the hash is stored";
     qputenv(TokenSesion::kVariable, token.toLatin1());
     ASSERT_TRUE(Abrir(Cadena("ADMIN", "* *")));
     EXPECT_TRUE(qgetenv(TokenSesion::kVariable).isEmpty()) << "nothing started later inherits it";
     EXPECT_EQ(acceso->mostrados.size(), 1);
+    EXPECT_EQ(Filas("TA_TOKENS_SESION"), 0) << "consumed";
     ASSERT_TRUE(Iniciar(QString())) << "a viewer's repeat start-up accepts the same user";
 
     qputenv(TokenSesion::kVariable, token.toLatin1());
     acceso->respuestas.enqueue(std::nullopt);
     EXPECT_FALSE(Abrir(Cadena("CAJERO", "* *"))) << "a used token, and another user";
     qunsetenv(TokenSesion::kVariable);
+}
+
+// What a token proves: a row the launching session wrote, once, for its
+// own user, database and server, before it expires. Nothing else opens.
+TEST_P(Inicio, ElTokenSoloValeComoLoEscribioLaSesion) {
+    auto abreCon = [&](const QString& token, const QString& usuario) {
+        qputenv(TokenSesion::kVariable, token.toLatin1());
+        acceso->respuestas.enqueue(std::nullopt);
+        const bool abierto = Abrir(Cadena(usuario, "* *"));
+        acceso->respuestas.clear();
+        qunsetenv(TokenSesion::kVariable);
+        return abierto;
+    };
+    // A forged proof: the old record file named by the token's hash.
+    const QString falso = QString(64, u'a');
+    const QString carpeta = Carpetas::TemporalPrivada() + "sesiones/";
+    QDir().mkpath(carpeta);
+    QFile f(carpeta + QCryptographicHash::hash(falso.toLatin1(), QCryptographicHash::Sha256).toHex());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(("ADMIN\n" + base.toUpper() + "\n" + servidor.toUpper() + "\n9999999999\n").toUtf8());
+    f.close();
+    EXPECT_FALSE(abreCon(falso, "ADMIN")) << "a file written by hand";
+
+    // Replayed: the first start uses it, the second does not.
+    QString t = TokenSesion::Emitir(c(), "ADMIN", base, servidor);
+    ASSERT_TRUE(abreCon(t, "ADMIN"));
+    EXPECT_FALSE(abreCon(t, "ADMIN")) << "replayed";
+
+    // Expired.
+    t = TokenSesion::Emitir(c(), "ADMIN", base, servidor);
+    c().Ejecutar("UPDATE TA_TOKENS_SESION SET VENCE = ?", {QDateTime::currentDateTime().addSecs(-5)});
+    EXPECT_FALSE(abreCon(t, "ADMIN")) << "expired";
+
+    // For another user, another database or another server.
+    t = TokenSesion::Emitir(c(), "CAJERO", base, servidor);
+    EXPECT_FALSE(abreCon(t, "ADMIN")) << "another user";
+    EXPECT_EQ(Filas("TA_TOKENS_SESION"), 0) << "a token that does not match is consumed all the same";
+    t = TokenSesion::Emitir(c(), "ADMIN", "otra_base", servidor);
+    EXPECT_FALSE(abreCon(t, "ADMIN")) << "another database";
+    t = TokenSesion::Emitir(c(), "ADMIN", base, "otro:5432");
+    EXPECT_FALSE(abreCon(t, "ADMIN")) << "another server";
+
+    // Expired rows are swept by the next one written.
+    TokenSesion::Emitir(c(), "ADMIN", base, servidor);
+    c().Ejecutar("UPDATE TA_TOKENS_SESION SET VENCE = ?", {QDateTime::currentDateTime().addSecs(-5)});
+    TokenSesion::Emitir(c(), "ADMIN", base, servidor);
+    EXPECT_EQ(Filas("TA_TOKENS_SESION"), 1);
+    EXPECT_EQ(Filas("CONTROL_ACCESO"), 1) << "only the one real hand-off opened a session";
 }
 
 TEST_P(Inicio, UsuarioConElNombreDeLaBaseYAdministradorNulo) {
@@ -98,12 +154,18 @@ TEST_P(Inicio, UsuarioConElNombreDeLaBaseYAdministradorNulo) {
 
 TEST_P(Inicio, SinBaseDeDatosDiceElMotivoYTermina) {
     c().Desconectar();
-    QString p = "orve@;@server=" + QString(GetParam() == Motor::SQLite ? "" : servidor) + ";@dbname=" +
-                dir.filePath("no_existe") + ";@usuario=ADMIN;@Password=demo;";
+    const bool sqlite = GetParam() == Motor::SQLite;
+    QString p = "orve@;@server=" + QString(sqlite ? "" : servidor) + ";@dbname=" +
+                (sqlite ? QString("no_existe") : "rendalia_no_existe") + ";@usuario=ADMIN;@Password=demo;";
     QString conexion;
     EXPECT_FALSE(IniciaAplicacion(false, p, conexion, 3));
     ASSERT_EQ(dialogos->mostrados.size(), 1);
     EXPECT_TRUE(dialogos->mostrados[0].texto.startsWith("No se pudo conectar a la base de datos"));
+    if (sqlite) {
+        EXPECT_TRUE(dialogos->mostrados[0].texto.contains("No existe el archivo " + dir.filePath("datos/no_existe.db")))
+            << dialogos->mostrados[0].texto.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("datos/no_existe.db")));
     EXPECT_EQ(dialogos->finales, QList<int>{1});
     EXPECT_TRUE(Log().contains("IniciaAplicacion"));
     EXPECT_FALSE(QFile::exists(dir.filePath("no_existe.db"))) << "a missing database is not created empty";
@@ -112,11 +174,12 @@ TEST_P(Inicio, SinBaseDeDatosDiceElMotivoYTermina) {
 
 TEST_P(Inicio, ElDialogoCambiaDeBaseYReconectaConSuPropioAcceso) {
     if (GetParam() == Motor::PostgreSQL) GTEST_SKIP() << "a second database is a second file here";
-    const QString otra = dir.filePath("otra.db");
+    const QString otra = "otra"; // typed: a file of the data folder
     {
         ConexionDatos o;
-        o.BaseDatos = otra;
+        o.BaseDatos = dir.filePath("datos/otra.db");
         ASSERT_TRUE(o.Conectar());
+        o.Ejecutar("CREATE TABLE VERSION_ESQUEMA (Version INTEGER NOT NULL PRIMARY KEY, Aplicada TIMESTAMP)");
         o.Ejecutar("CREATE TABLE TA_USUARIOS (NOMBRE VARCHAR(50), SISTEMA VARCHAR(20), PASSWORD VARCHAR(255),"
                    " ADMINISTRADOR BOOLEAN, UNEGOCIO VARCHAR(4))");
         o.Ejecutar("INSERT INTO TA_USUARIOS VALUES ('ADMIN', 'ORVE', ?, 0, '   2')", {Utilidades::CodificarTexto("demo")});
@@ -171,5 +234,58 @@ TEST(InicioParametros, CasosDeLaCadenaDeSesion) {
         EXPECT_EQ(s.conexion.BaseDatos, caso.base);
     }
     EXPECT_EQ(guion->finales.size(), 6);
+    InstalarDialogos(nullptr);
+}
+
+TEST(InicioArchivos, NombreFueraDeLaCarpetaArchivoAjenoYArchivoRoto) {
+    auto guion = std::make_shared<DialogosGuion>();
+    InstalarDialogos(guion);
+    QTemporaryDir dir;
+    qputenv("TEMP", dir.path().toLocal8Bit());
+    qputenv("RENDALIA_DATOS", dir.filePath("datos/").toLocal8Bit());
+    QDir().mkpath(dir.filePath("datos"));
+    // A foreign database beside the data folder, and a broken file inside it.
+    {
+        ConexionDatos a;
+        a.BaseDatos = dir.filePath("ajena.db");
+        ASSERT_TRUE(a.Conectar());
+        a.Ejecutar("CREATE TABLE datos (x INTEGER)");
+        a.Ejecutar("PRAGMA journal_mode = DELETE");
+    }
+    QFile::remove(dir.filePath("ajena_admin.db"));
+    QFile roto(dir.filePath("datos/rota.db"));
+    ASSERT_TRUE(roto.open(QIODevice::WriteOnly));
+    roto.write(QByteArray(4096, 'z'));
+    roto.close();
+    QFile ajena(dir.filePath("ajena.db"));
+    ASSERT_TRUE(ajena.open(QIODevice::ReadOnly));
+    const QByteArray antes = ajena.readAll();
+    ajena.close();
+
+    struct Caso { QString base; QString causa; QString ruta; };
+    const Caso casos[] = {
+        {"../ajena", QString::fromUtf8("no es válido"), "../ajena"},
+        {dir.filePath("ajena"), QString::fromUtf8("no es válido"), dir.filePath("ajena")},
+        {"rota", QString::fromUtf8("dañado"), dir.filePath("datos/rota.db")},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.base.toStdString());
+        gSesion().conexion.Desconectar();
+        guion->mostrados.clear();
+        QString p = "orve@;@server=sqlite;@dbname=" + caso.base + ";@usuario=ADMIN;@Password=demo;", conexion;
+        EXPECT_FALSE(IniciaAplicacion(false, p, conexion, 3));
+        ASSERT_EQ(guion->mostrados.size(), 1);
+        const QString texto = guion->mostrados[0].texto;
+        EXPECT_TRUE(texto.contains(caso.causa)) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(caso.ruta)) << texto.toStdString();
+        EXPECT_FALSE(texto.contains("No existe el archivo")) << "the real cause, not a missing file";
+        QFile log(dir.filePath("XQERR.LOG"));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(caso.causa));
+    }
+    ASSERT_TRUE(ajena.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ajena.readAll(), antes) << "the foreign file is untouched";
+    EXPECT_FALSE(QFile::exists(dir.filePath("ajena_admin.db")));
+    EXPECT_FALSE(gSesion().conexion.Conectado());
     InstalarDialogos(nullptr);
 }

@@ -1,5 +1,6 @@
 #include "carpetas.h"
 #include "dialogos_guion.h"
+#include "esquema_bd.h"
 #include "menu_exes.h"
 #include "sesion.h"
 #include "sesion_parametros.h"
@@ -22,6 +23,12 @@ protected:
         qputenv("RENDALIA_DATOS", dir.filePath("datos").toLocal8Bit());
         Sesion& s = gSesion();
         s.conexion.Desconectar();
+        // The token's record goes to the session's database; the names the
+        // session string carries are then those of the session.
+        s.conexion.Servidor.clear();
+        s.conexion.BaseDatos = dir.filePath("gestion.db");
+        ASSERT_TRUE(s.conexion.Conectar()) << s.conexion.UltimoErrorConexion().toStdString();
+        EsquemaBD::Actualizar(s.conexion);
         s.conexion.Servidor = "srv01";
         s.conexion.BaseDatos = "gestion";
         s.usuario = "ANA";
@@ -29,6 +36,7 @@ protected:
         s.caja = "3";
     }
     void TearDown() override {
+        gSesion().conexion.Desconectar();
         for (const QString& f : borrar) QFile::remove(f);
         InstalarDialogos(nullptr);
     }
@@ -74,7 +82,7 @@ TEST_F(MenuExesPrueba, LaCadenaLlegaEnteraYVuelveElPid) {
     EXPECT_EQ(l[1], "@ParametroAdicional=V" + ArmaSesionParametros("srv01", "gestion", "ANA", kMarcaClave, "NPA", "3"));
     EXPECT_FALSE(l[1].contains("secreta")) << "the password never goes on a command line";
     EXPECT_EQ(QString::number(pid), l[3]);
-    EXPECT_TRUE(TokenSesion::Consumir(l[2], "ANA", "gestion", "srv01")) << "the private proof of the session";
+    EXPECT_TRUE(TokenSesion::Consumir(gConexion(), l[2], "ANA", "gestion", "srv01")) << "the proof of the session";
     EXPECT_TRUE(dialogos->mostrados.isEmpty());
 }
 

@@ -79,6 +79,30 @@ TEST(ColumnasGrilla, ClaveSinCredenciales) {
     EXPECT_NE(k, ColumnasGrilla::ClaveFormulario("rendalia", {"@server=db2;@dbname=empresa"}));
 }
 
+TEST(ColumnasGrilla, ClaveSinClaveEnNingunaForma) {
+    struct Caso {
+        const char* nombre;
+        QStringList argumentos;
+        const char* secreto;
+        const char* queda; // what the key keeps of the line
+    };
+    const QList<Caso> casos = {
+        {"valor en la palabra siguiente", {";@server=s;@dbname=d;@Password=", "demo;@Caja=1;"}, "demo", ";@server=s;@dbname=d;@Caja=1;"},
+        {"valor con blancos", {"@usuario=u;@Password=mi", "secreto3;", "@Caja=1;"}, "secreto3", "@usuario=u; @Caja=1;"},
+        {"tras una clave sin ';'", {"@UsuarioLogeado=ADMIN@Password=x"}, "=x", "@UsuarioLogeado=ADMIN"},
+        {"mayusculas y blancos", {" ; @server=s; @PASSWORD = Zeta9; @Caja=1;"}, "Zeta9", " ; @server=s; @Caja=1;"},
+        {"dos veces", {"@Password=uno;@x=1;@password=dos;"}, "dos", "@x=1;"},
+        {"otra clave al inicio de una entrada", {"@server=s;pwd=oculta;@Caja=1"}, "oculta", "@server=s;@Caja=1"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString k = ColumnasGrilla::ClaveFormulario("rendalia", c.argumentos);
+        EXPECT_FALSE(k.contains(QString::fromUtf8(c.secreto))) << k.toStdString();
+        EXPECT_FALSE(k.contains("password", Qt::CaseInsensitive)) << k.toStdString();
+        EXPECT_EQ(k.trimmed(), ("rendalia" + QString::fromUtf8(c.queda)).trimmed());
+    }
+}
+
 TEST(ExportadorExcel, LetrasDeColumna) {
     EXPECT_EQ(ExportadorExcel::LetraColumna(0), "A");
     EXPECT_EQ(ExportadorExcel::LetraColumna(25), "Z");

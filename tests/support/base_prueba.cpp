@@ -4,6 +4,7 @@
 #include "sesion.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 std::string NombreMotor(const ::testing::TestParamInfo<Motor>& info) {
@@ -31,7 +32,8 @@ void LlenarCredenciales(ConexionDatos& c) {
 void BasePrueba::ConfigurarConexion(ConexionDatos& con) {
     if (GetParam() == Motor::SQLite) {
         con.Servidor.clear();
-        con.BaseDatos = dir.filePath("prueba.db");
+        // In the data folder, so a session string can name it "prueba".
+        con.BaseDatos = dir.filePath("datos/prueba.db");
     } else {
         LlenarCredenciales(con);
         con.BaseDatos = basePg_;
@@ -44,6 +46,7 @@ void BasePrueba::SetUp() {
     ASSERT_TRUE(dir.isValid());
     qputenv("TEMP", dir.path().toLocal8Bit());
     qputenv("RENDALIA_DATOS", dir.filePath("datos").toLocal8Bit());
+    QDir().mkpath(dir.filePath("datos"));
 
     Sesion& s = gSesion();
     s.conexion.Desconectar();

@@ -1,4 +1,6 @@
 // Test programs run with a Qt application (offscreen) and Argentine locale.
+#include "sesion.h"
+
 #include <QApplication>
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -8,5 +10,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
     ::testing::InitGoogleTest(&argc, argv);
+    // The tests' session, ended (with its connections) before the application object.
+    Sesion sesion;
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,320 @@
+// Failures met by the connection layer: a script that fails inside its own
+// transaction, a row looked up for change, files that are not ours or
+// cannot be opened, and a server link lost between two saves.
+#include "base_prueba.h"
+#include "esquema_bd.h"
+#include "recordset.h"
+#include "scripts_bd.h"
+#include "sesion.h"
+#include "soporte_sesion.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <unistd.h>
+
+class ConexionFallas : public BasePrueba {
+protected:
+    void SetUp() override {
+        BasePrueba::SetUp();
+        if (IsSkipped()) return;
+        c().Ejecutar("CREATE TABLE T_GUION (Numero INTEGER NOT NULL PRIMARY KEY, Texto VARCHAR(50))");
+    }
+};
+RENDALIA_EN_AMBOS_MOTORES(ConexionFallas);
+
+TEST_P(ConexionFallas, GuionConTransaccionPropiaQueFallaSeDeshaceEnElActo) {
+    c().Ejecutar("INSERT INTO T_GUION (Numero, Texto) VALUES (3, 'ya estaba')");
+    const QString guion = "BEGIN TRANSACTION\n"
+                          "INSERT INTO T_GUION (Numero, Texto) VALUES (1, 'uno');\n"
+                          "INSERT INTO T_GUION (Numero, Texto) VALUES (3, 'repetido');\n"
+                          "INSERT INTO T_GUION (Numero, Texto) VALUES (4, 'cuatro');\n"
+                          "COMMIT TRANSACTION";
+    EXPECT_THROW(c().Ejecutar(guion), ErrorBaseDatos);
+    EXPECT_FALSE(c().EnTransaccion()) << "no transaction waits for the caller's ROLLBACK";
+    // Another station writes at once: no lock was left behind.
+    auto otra = OtraConexion();
+    otra->FijarTiempoEspera(5);
+    otra->Ejecutar("INSERT INTO T_GUION (Numero, Texto) VALUES (5, 'otra estacion')");
+    EXPECT_EQ(Filas("T_GUION"), 2) << "nothing of the script stayed";
+    EXPECT_EQ(Filas("T_GUION", "Numero = 1"), 0);
+    // The caller's own ROLLBACK afterwards is harmless; its COMMIT is a failure.
+    EXPECT_NO_THROW(c().Ejecutar("ROLLBACK TRANSACTION"));
+    EXPECT_THROW(c().Ejecutar("COMMIT TRANSACTION"), ErrorBaseDatos);
+
+    // Inside a caller's transaction the failure spoils the whole of it.
+    {
+        Transaccion t(c());
+        c().Ejecutar("INSERT INTO T_GUION (Numero, Texto) VALUES (6, 'fuera')");
+        EXPECT_THROW(c().Ejecutar("BEGIN TRANSACTION\nINSERT INTO T_GUION (Numero, Texto) VALUES (3, 'x');\n"
+                                  "COMMIT TRANSACTION"),
+                     ErrorBaseDatos);
+        EXPECT_THROW(t.Confirmar(), ErrorBaseDatos);
+    }
+    EXPECT_FALSE(c().EnTransaccion());
+    EXPECT_EQ(Filas("T_GUION", "Numero = 6"), 0);
+}
+
+TEST_P(ConexionFallas, BuscaRegistroConCondicionParaModificarHallaLaFila) {
+    c().Ejecutar("INSERT INTO T_GUION (Numero, Texto) VALUES (1, '   7')");
+    c().Ejecutar("INSERT INTO T_GUION (Numero, Texto) VALUES (2, 'otro')");
+    std::unique_ptr<Recordset> rs;
+    ASSERT_TRUE(BuscaRegistro("T_GUION", "", "", &rs, TipoClave::Texto, "where Numero = ?", false, {1}));
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->Entero("Numero"), 1);
+    rs->Asignar("Texto", "cambiado");
+    rs->Actualizar();
+    rs.reset();
+    EXPECT_EQ(Filas("T_GUION", "Texto = 'cambiado'"), 1);
+    EXPECT_EQ(Filas("T_GUION", "Numero = 2 AND Texto = 'otro'"), 1) << "only the row of the condition";
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+
+    // By key for change: the key column is trimmed and must be a column.
+    ASSERT_TRUE(BuscaRegistro("T_GUION", "otro", "Texto", &rs, TipoClave::Texto, QString(), false));
+    EXPECT_EQ(rs->Entero("Numero"), 2);
+    rs.reset();
+    struct Caso { const char* columna; };
+    for (const Caso& caso : {Caso{"NoExiste"}, Caso{""}, Caso{"Texto) OR (1=1"}}) {
+        SCOPED_TRACE(caso.columna);
+        dialogos->mostrados.clear();
+        dialogos->respuestas.enqueue(Respuesta::Abortar);
+        EXPECT_FALSE(BuscaRegistro("T_GUION", "otro", caso.columna, &rs, TipoClave::Texto, QString(), false));
+        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        EXPECT_FALSE(dialogos->mostrados[0].texto.contains("TRIM()")) << dialogos->mostrados[0].texto.toStdString();
+    }
+}
+
+// A session's SQLite file: inside the data folder, ours or empty, and an
+// honest reason when it cannot be opened.
+class AperturaSQLite : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qputenv("RENDALIA_DATOS", dir.filePath("datos").toLocal8Bit());
+        QDir().mkpath(dir.filePath("datos"));
+    }
+    void TearDown() override { c.Desconectar(); }
+    static QByteArray Huella(const QString& archivo) {
+        QFile f(archivo);
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+    }
+    QString Datos(const QString& nombre) const { return dir.filePath("datos/" + nombre); }
+    QTemporaryDir dir;
+    ConexionDatos c;
+};
+
+TEST_F(AperturaSQLite, UnArchivoAjenoNoSeTocaNiSeAbre) {
+    // Someone else's database, in the data folder and outside it.
+    for (const QString& archivo : {Datos("ajena.db"), dir.filePath("ajena.db")}) {
+        ConexionDatos a;
+        a.BaseDatos = archivo;
+        ASSERT_TRUE(a.Conectar());
+        a.Ejecutar("CREATE TABLE clientes (id INTEGER PRIMARY KEY, nombre TEXT)");
+        a.Ejecutar("INSERT INTO clientes (nombre) VALUES ('no tocar')");
+        a.Ejecutar("PRAGMA journal_mode = DELETE");
+        a.Desconectar();
+        QFile::remove(QString(archivo).replace(".db", "_admin.db"));
+    }
+    const QByteArray antes = Huella(Datos("ajena.db"));
+    c.BaseDatos = "ajena";
+    EXPECT_FALSE(c.Conectar());
+    EXPECT_TRUE(c.UltimoErrorConexion().contains("no es una base de datos de Rendalia")) << c.UltimoErrorConexion().toStdString();
+    EXPECT_TRUE(c.UltimoErrorConexion().contains(Datos("ajena.db")));
+    EXPECT_EQ(Huella(Datos("ajena.db")), antes) << "not switched to WAL, not upgraded";
+    EXPECT_FALSE(QFile::exists(Datos("ajena_admin.db"))) << "no administration file beside it";
+    EXPECT_FALSE(QFile::exists(Datos("ajena.db-wal")));
+
+    // Names that leave the data folder are refused before anything opens.
+    for (const QString& nombre : {QString("../ajena"), QString("../../../../tmp/x"), QString("sub/base"), QString("..")}) {
+        SCOPED_TRACE(nombre.toStdString());
+        c.BaseDatos = nombre;
+        EXPECT_FALSE(c.Conectar());
+        EXPECT_TRUE(c.UltimoErrorConexion().contains(QString::fromUtf8("no es válido"))) << c.UltimoErrorConexion().toStdString();
+        QString motivo;
+        EXPECT_FALSE(NombreBaseSesionValido(nombre, &motivo));
+    }
+    EXPECT_FALSE(NombreBaseSesionValido(dir.filePath("ajena")));
+    EXPECT_TRUE(NombreBaseSesionValido("rendalia_demo"));
+    EXPECT_FALSE(QFile::exists(dir.filePath("ajena_admin.db")));
+
+    // An administration file that is not ours beside one of our databases.
+    {
+        ConexionDatos nuestra;
+        nuestra.BaseDatos = Datos("nuestra.db");
+        ASSERT_TRUE(nuestra.Conectar());
+        nuestra.Ejecutar("CREATE TABLE VERSION_ESQUEMA (Version INTEGER NOT NULL PRIMARY KEY, Aplicada TIMESTAMP)");
+        nuestra.Ejecutar("INSERT INTO VERSION_ESQUEMA (Version) VALUES (110)");
+    }
+    QFile::remove(Datos("nuestra_admin.db"));
+    QFile::copy(Datos("ajena.db"), Datos("nuestra_admin.db"));
+    const QByteArray adminAntes = Huella(Datos("nuestra_admin.db"));
+    c.BaseDatos = "nuestra";
+    EXPECT_FALSE(c.Conectar());
+    EXPECT_TRUE(c.UltimoErrorConexion().contains(QString::fromUtf8("no es una base de administración de Rendalia")))
+        << c.UltimoErrorConexion().toStdString();
+    EXPECT_EQ(Huella(Datos("nuestra_admin.db")), adminAntes);
+    // An empty file is a new database: it opens.
+    QFile vacio(Datos("nueva.db"));
+    ASSERT_TRUE(vacio.open(QIODevice::WriteOnly));
+    vacio.close();
+    c.BaseDatos = "nueva";
+    EXPECT_TRUE(c.Conectar()) << c.UltimoErrorConexion().toStdString();
+}
+
+TEST_F(AperturaSQLite, CadaFallaDiceSuCausaEnCastellanoConLaRuta) {
+    QFile roto(Datos("rota.db"));
+    ASSERT_TRUE(roto.open(QIODevice::WriteOnly));
+    roto.write(QByteArray(8192, 'x'));
+    roto.close();
+    c.BaseDatos = "rota";
+    EXPECT_FALSE(c.Conectar());
+    EXPECT_TRUE(c.UltimoErrorConexion().contains(QString::fromUtf8("dañado"))) << c.UltimoErrorConexion().toStdString();
+    EXPECT_TRUE(c.UltimoErrorConexion().contains(Datos("rota.db")));
+
+    struct Caso { const char* motor; const char* causa; };
+    const Caso casos[] = {
+        {"attempt to write a readonly database", "solo lectura"},
+        {"database is locked", "bloqueado"},
+        {"file is not a database", "dañado"},
+        {"database disk image is malformed", "dañado"},
+        {"unable to open database file", "no se puede abrir"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.motor);
+        EXPECT_TRUE(CausaErrorSQLite(caso.motor).contains(QString::fromUtf8(caso.causa)));
+    }
+    if (::geteuid() == 0) return; // permissions do not stop root
+    QDir().mkpath(dir.filePath("solo"));
+    {
+        ConexionDatos n;
+        n.BaseDatos = dir.filePath("solo/lectura.db");
+        ASSERT_TRUE(n.Conectar());
+        n.Ejecutar("CREATE TABLE VERSION_ESQUEMA (Version INTEGER)");
+        n.Ejecutar("PRAGMA journal_mode = DELETE");
+    }
+    QFile::remove(dir.filePath("solo/lectura_admin.db"));
+    QFile::setPermissions(dir.filePath("solo/lectura.db"), QFile::ReadOwner);
+    QFile::setPermissions(dir.filePath("solo"), QFile::ReadOwner | QFile::ExeOwner);
+    c.BaseDatos = dir.filePath("solo/lectura.db");
+    EXPECT_FALSE(c.Conectar());
+    EXPECT_TRUE(c.UltimoErrorConexion().contains("lectura.db")) << c.UltimoErrorConexion().toStdString();
+    EXPECT_FALSE(c.UltimoErrorConexion().contains("No existe"));
+    QFile::setPermissions(dir.filePath("solo"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+namespace {
+
+// A PostgreSQL server of this test's own, so stopping it disturbs no other
+// test program running beside this one.
+class ServidorPropio {
+public:
+    bool Iniciar() {
+        QProcess p;
+        p.start("bash", {RENDALIA_PG_PRUEBA, "start"});
+        if (!p.waitForFinished(120000) || p.exitCode() != 0) return false;
+        const QString salida = QString::fromUtf8(p.readAllStandardOutput());
+        for (const QString& par : salida.simplified().split(' ')) {
+            if (par.startsWith("RENDALIA_PG=")) servidor = par.mid(12);
+            if (par.startsWith("RENDALIA_PG_DIR=")) carpeta = par.mid(16);
+        }
+        return !servidor.isEmpty() && !carpeta.isEmpty();
+    }
+    bool PgCtl(const QStringList& orden) {
+        QProcess p;
+        p.start("bash", QStringList{"-c",
+                                    "bin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1); "
+                                    "if [ \"$(id -u)\" = 0 ]; then runuser -u postgres -- \"$bin/pg_ctl\" \"$@\"; "
+                                    "else \"$bin/pg_ctl\" \"$@\"; fi",
+                                    "_", "-D", carpeta + "/datos", "-l", carpeta + "/servidor.log", "-w"} +
+                                    orden);
+        return p.waitForFinished(120000) && p.exitCode() == 0;
+    }
+    ~ServidorPropio() {
+        if (carpeta.isEmpty()) return;
+        QProcess p;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert("RENDALIA_PG_DIR", carpeta);
+        p.setProcessEnvironment(e);
+        p.start("bash", {RENDALIA_PG_PRUEBA, "stop"});
+        p.waitForFinished(60000);
+    }
+    QString servidor, carpeta;
+};
+
+} // namespace
+
+TEST(Reconexion, ElServidorReiniciadoEntreDosGrabacionesDeUnaSesion) {
+    if (qEnvironmentVariable("RENDALIA_PG").trimmed().isEmpty()) GTEST_SKIP() << "RENDALIA_PG no indica un servidor PostgreSQL";
+    auto guion = std::make_shared<DialogosGuion>();
+    InstalarDialogos(guion);
+    QTemporaryDir dir;
+    qputenv("TEMP", dir.path().toLocal8Bit());
+    ServidorPropio srv;
+    ASSERT_TRUE(srv.Iniciar());
+    {
+        ConexionDatos admin;
+        admin.Servidor = srv.servidor;
+        admin.Usuario = "postgres";
+        admin.BaseDatos = "postgres";
+        ASSERT_TRUE(admin.Conectar()) << admin.UltimoErrorConexion().toStdString();
+        admin.Ejecutar("CREATE DATABASE rendalia_t_reconexion");
+    }
+    ConexionDatos& c = gSesion().conexion;
+    c.Desconectar();
+    c.Servidor = srv.servidor;
+    c.Usuario = "postgres";
+    c.BaseDatos = "rendalia_t_reconexion";
+    ASSERT_TRUE(c.Conectar());
+    c.Ejecutar("CREATE TABLE T_R (N INTEGER NOT NULL PRIMARY KEY)");
+    EsquemaBD::Actualizar(c);
+    auto grabar = [&](int n) {
+        bool error = false;
+        int nativo = 0;
+        QString script, mensaje;
+        GActualizarDatoScript({Sentencia("INSERT INTO T_R (N) VALUES (?)", {n})}, error, nativo, false, false, script,
+                              mensaje, false, c);
+        return !error;
+    };
+    auto cuenta = [&] { return c.Escalar("SELECT COUNT(*) FROM T_R").toInt(); };
+
+    ASSERT_TRUE(grabar(1));
+    ASSERT_TRUE(srv.PgCtl({"-m", "fast", "restart"}));
+    EXPECT_TRUE(grabar(2)) << "the second save reconnects with the session's login";
+    EXPECT_EQ(cuenta(), 2);
+
+    // Lost in the middle of a unit of work: reported as not saved, and
+    // nothing of it written, not even what comes after the loss.
+    {
+        Transaccion t(c);
+        c.Ejecutar("INSERT INTO T_R (N) VALUES (3)");
+        ASSERT_TRUE(srv.PgCtl({"-m", "fast", "restart"}));
+        try {
+            c.Ejecutar("INSERT INTO T_R (N) VALUES (4)");
+            ADD_FAILURE() << "a lost transaction must not go on";
+        } catch (const ErrorBaseDatos& e) {
+            EXPECT_TRUE(e.error().descripcion.contains("NO se guard")) << e.error().descripcion.toStdString();
+        }
+        EXPECT_THROW(c.Ejecutar("INSERT INTO T_R (N) VALUES (5)"), ErrorBaseDatos);
+        EXPECT_THROW(t.Confirmar(), ErrorBaseDatos);
+    }
+    EXPECT_EQ(cuenta(), 2) << "nothing half-written";
+    EXPECT_TRUE(grabar(6));
+
+    // A server that does not come back: the operator is told why.
+    ASSERT_TRUE(srv.PgCtl({"-m", "fast", "stop"}));
+    try {
+        c.Escalar("SELECT COUNT(*) FROM T_R");
+        ADD_FAILURE() << "no server, no answer";
+    } catch (const ErrorBaseDatos& e) {
+        EXPECT_TRUE(e.error().descripcion.contains("no se pudo restablecer")) << e.error().descripcion.toStdString();
+    }
+    // "start" does not reuse the options of the first start, as "restart" does.
+    ASSERT_TRUE(srv.PgCtl({"-o", "-p " + srv.servidor.section(':', 1) + " -k " + srv.carpeta +
+                                     " -c listen_addresses=127.0.0.1",
+                           "start"}));
+    EXPECT_TRUE(grabar(7)) << "and works again once it is back";
+    c.Desconectar();
+    InstalarDialogos(nullptr);
+}
