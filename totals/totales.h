@@ -8,13 +8,17 @@
 // session's), so a save running on its own connection and thread can keep
 // one without touching the session.
 
+#include "dialogo_totales.h"
+#include "grilla_lineas.h"
 #include "moneda.h"
 
+#include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class ConexionDatos;
-class FrmMvVentasTotales; // the closing dialog, built with its own subsystem
 
 class clsTotales {
 public:
@@ -86,12 +90,44 @@ public:
 
     // Dialog link.
     bool aceptar = false;
-    FrmMvVentasTotales* FrmMvVTotales = nullptr;
+    // The record's own closing dialog, created on first use.
+    std::unique_ptr<DialogoTotales> FrmMvVTotales;
+    DialogoTotales* Dialogo();
 
     // Zeroes the amounts of a new pass (VAT rates and context stay).
     void Inicializa();
     // Company (or business unit) VAT condition and default rates.
     void VerAlicIVA();
+
+    // Amount arithmetic.
+    double ImporteIVA(Moneda Importe, double TasaIVA = 0) const;
+    static Moneda ImporteConIva(Moneda Importe, double Alic);
+    static Moneda ImporteSinAlicIva(Moneda Importe, double Alic);
+    Moneda ImporteConIvaSegunLetra(Moneda Importe, const QString& Letra, bool Exento = false,
+                                   bool ClienteExentoIVA = false, double Alic = 0) const;
+    Moneda ImporteSinIvaSegunLetra(Moneda Importe, QString& Letra, bool Exento = false, bool ClienteExento = false,
+                                   double Alic = 0);
+    static Moneda ImportePorcentajeDto(Moneda Importe, double PorcDto);
+    static Moneda ImporteMenosPorcDto(Moneda Importe, double PorcDto);
+    Moneda ImporteIVAREC(Moneda Importe, Moneda AlicuotaIREC = Moneda());
+    static Moneda ImportePercep5329() { return Moneda(); }
+    Moneda ImporteProporcionalPercep(const GrillaLineas& MSFlexGrid1, const GrillaLineas& MSFlexGrid2,
+                                     const GrillaLineas& MSFlexGrid3) const;
+    // Converts a foreign-currency amount at the rate of the voucher day.
+    Moneda ImporteMoneda(Moneda Importe, bool& lHayError, const QString& Moneda_ = "1");
+    Moneda ImporteMoneda(Moneda Importe, bool& lHayError, const QString& Moneda_, Moneda& Cotizacion,
+                         int& IdCotizacion, QString& Fecha);
+    // Empties the card-surcharge lines of the grid it is given.
+    void EliminaRecargoTjt(GrillaLineas* MSFlexGrid3);
+
+    // Line totals of the three grids, for the row just edited.
+    void TotalizaLineaTareas(GrillaLineas& MSFlexGrid1, int Linea, const QString& Letra, const QString& IDTAREA,
+                             bool TotalFinal = false, bool EsExentoDeIvaServicios = false);
+    void TotalizaLineaArticulos(GrillaLineas& MSFlexGrid2, int Linea, QString& Letra, const QString& IdArticulo,
+                                bool TotalFinal = false, bool Compras = false, bool EsExentoDeIvaArticulos = false,
+                                bool Redondear = true, const QString& TC = QString(), bool RobaIvaProforma = true);
+    void TotalizaLineaOtrosConceptos(GrillaLineas& MSFlexGrid3, int Linea, const QString& Letra,
+                                     bool TotalFinal = false, bool Compras = false, bool ExentoIva = false);
 
     // Configuration flags read at creation.
     short ClasePrecioOferta() const { return mClasePrecioOferta; }
@@ -114,8 +150,9 @@ public:
 private:
     void Crear();
     QString Cfg(const QString& clave);
-    bool EsSi(const QString& clave);
-    void LeerAlicuotas();
+    // Several settings in one query; a missing key is one blank.
+    QHash<QString, QString> LeerClaves(const QStringList& claves);
+    void VerAlicIVA(const QHash<QString, QString>* leidas);
 
     ConexionDatos& c_;
     short mClasePrecioOferta = 0;
@@ -130,6 +167,23 @@ private:
     bool mPreciosFinalesNeto = false;
     bool mCompraImporteListaBruto = false;
 };
+
+// Helpers shared by the engine's operations.
+namespace Totales {
+// A floating result as an amount: 4 decimals, halves to even.
+Moneda ADinero(double d);
+// The product of two amounts, 4 decimals, halves to even.
+Moneda Producto(Moneda a, Moneda b);
+// An amount rounded as FmtMoneda prints it (decimals -1: the configured ones).
+QString Formato(Moneda m, int decimales = -1);
+Moneda Redondeado(Moneda m, int decimales = -1);
+// Plain text of an amount: up to 4 decimals, no grouping.
+QString TextoDinero(Moneda m);
+// Plain text of a floating value: up to 15 significant digits.
+QString TextoDoble(double d);
+// The calendar day of a date text ("dd/mm/yyyy", ISO, with or without time).
+QDate DiaDeTexto(const QString& texto);
+}
 
 // Numeric value at the start of a text, blanks ignored ("12abc" -> 12, "x" -> 0).
 double ValorInicial(const QString& texto);
