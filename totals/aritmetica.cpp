@@ -13,6 +13,7 @@
 #include "utilidades.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <mutex>
 
 namespace {
@@ -39,7 +40,10 @@ Moneda ADinero(double d) { return Moneda::DesdeDouble(d, Redondeo::MitadPar); }
 
 Moneda Producto(Moneda a, Moneda b) { return a.Multiplicar(b, Redondeo::MitadPar); }
 
-QString Formato(Moneda m, int decimales) { return FmtMoneda(m.TextoSql(), decimales, false); }
+QString Formato(Moneda m, int decimales) {
+    if (decimales == -3) return TextoDinero(m); // the text as computed
+    return FmtMoneda(m.TextoSql(), decimales, false);
+}
 
 Moneda Redondeado(Moneda m, int decimales) { return Utilidades::TextoAMoneda(Formato(m, decimales)); }
 
@@ -50,10 +54,10 @@ QString TextoDinero(Moneda m) {
         if (t.endsWith('.')) t.chop(1);
     }
     if (t == "-0") t = "0";
-    return t;
+    return t.replace('.', QLocale().decimalPoint());
 }
 
-QString TextoDoble(double d) { return QString::number(d, 'g', 15); }
+QString TextoDoble(double d) { return QString::number(d, 'g', 15).replace('.', QLocale().decimalPoint()); }
 
 QDate DiaDeTexto(const QString& texto) {
     const QString t = texto.trimmed();

@@ -177,7 +177,8 @@ Moneda Producto(Moneda a, Moneda b);
 // An amount rounded as FmtMoneda prints it (decimals -1: the configured ones).
 QString Formato(Moneda m, int decimales = -1);
 Moneda Redondeado(Moneda m, int decimales = -1);
-// Plain text of an amount: up to 4 decimals, no grouping.
+// Plain text of an amount: up to 4 decimals, no grouping, the locale's
+// decimal separator (as every other cell of the grids).
 QString TextoDinero(Moneda m);
 // Plain text of a floating value: up to 15 significant digits.
 QString TextoDoble(double d);

@@ -3,6 +3,7 @@
 // them (upper-case keys in the "DATOS" group) and grids with text cells.
 
 #include "base_prueba.h"
+#include <QLocale>
 #include <ostream>
 #include "sesion.h"
 #include "totales.h"
@@ -26,3 +27,11 @@ protected:
 };
 
 inline void PrintTo(const Moneda& m, std::ostream* os) { *os << m.Texto(4).toStdString(); }
+
+// A grid text as the locale writes it: "121.00" in the cases reads "121,00"
+// under a comma locale.
+inline QString L(const QString& texto) { return QString(texto).replace('.', QLocale().decimalPoint()); }
+inline QString L(const char* texto) { return L(QString::fromUtf8(texto)); }
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
