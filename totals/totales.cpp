@@ -37,6 +37,11 @@ const QStringList& clsTotales::ProgramasPuntoDeVenta() {
     return nombres;
 }
 
+const QStringList& clsTotales::ProgramasMaestroArticulos() {
+    static const QStringList nombres{"XQARTICULOS", "XQMAESTROARTICULOS", "XQPLANILLA", "XQPLANILLAPRECIOS"};
+    return nombres;
+}
+
 clsTotales::clsTotales() : clsTotales(gConexion()) {}
 
 clsTotales::clsTotales(ConexionDatos& c) : c_(c) { Crear(); }

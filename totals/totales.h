@@ -19,6 +19,7 @@
 #include <memory>
 
 class ConexionDatos;
+class Recordset;
 
 class clsTotales {
 public:
@@ -129,6 +130,29 @@ public:
     void TotalizaLineaOtrosConceptos(GrillaLineas& MSFlexGrid3, int Linea, const QString& Letra,
                                      bool TotalFinal = false, bool Compras = false, bool ExentoIva = false);
 
+    // Unit price of an article for one voucher line, from a price list or
+    // the article master, with its offers, currency, VAT and, on purchases,
+    // the supplier discounts. Arguments the caller may read back are
+    // references; the grid's current row receives the offer cells.
+    struct ArgumentosLista {
+        bool TieneIVA = false;
+        Moneda PrecioConIVA;
+        QString TipoLista = "V";
+        double TasaIVA = 0;
+        QString FechaCPte;
+        double MPorcRecargo = 0;
+        QString MonedaCpte = "1";
+        QString CodArtPro;
+        Moneda Precio_Lista;
+        bool esproveedores = false;
+        GrillaLineas* MsFlexGrid = nullptr;
+        bool SinMensajeError = false;
+        double CantidadOferta = 0;
+        const Recordset* RsArt23 = nullptr;
+        double DtoGlobal = 0;
+    };
+    Moneda ImporteLista(const QString& idLista, short& ClasePR, const QString& CodArticulo, ArgumentosLista& a);
+
     // Configuration flags read at creation.
     short ClasePrecioOferta() const { return mClasePrecioOferta; }
     bool OfertaCantidadPrecioUnitario() const { return mOfertaCantidadPrecioUnitario; }
@@ -146,6 +170,9 @@ public:
     // point-of-sale programs, which steer PreciosFinales and the VAT rates.
     static const QString& ProgramaCompras();
     static const QStringList& ProgramasPuntoDeVenta();
+    // The family's article-master and spreadsheet-editing programs, whose
+    // master prices carry no offer.
+    static const QStringList& ProgramasMaestroArticulos();
 
 private:
     void Crear();
@@ -153,6 +180,8 @@ private:
     // Several settings in one query; a missing key is one blank.
     QHash<QString, QString> LeerClaves(const QStringList& claves);
     void VerAlicIVA(const QHash<QString, QString>* leidas);
+    // The rate of a currency at a date: that day's last, else the latest before.
+    Moneda Cotizacion(const QString& moneda, const QString& fecha);
 
     ConexionDatos& c_;
     short mClasePrecioOferta = 0;
