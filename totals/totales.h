@@ -153,6 +153,39 @@ public:
     };
     Moneda ImporteLista(const QString& idLista, short& ClasePR, const QString& CodArticulo, ArgumentosLista& a);
 
+    // Running totals of one whole-voucher pass.
+    struct Pasada {
+        Moneda Parcial, NetoGravado, NetoNoGravado, TotalIVA, ImporteIVARec, ImpuestoInterno, ImpuestoITC;
+        float AlicIVA1 = 0, AlicIVA2 = 0, AlicIVA3 = 0;
+        Moneda ImporteIVA1, ImporteIVA2, ImporteIVA3, NetoGravado1, NetoGravado2, NetoGravado3;
+        Moneda ServiciosSinIVA, RepuestosSinIVA, OtrosSinIVA;
+        Moneda ImporteIvaServicios, NetoGravadoServicios, NetoNOGravadoServicios;
+        Moneda ImporteIvaInsumos, NetoGravadoInsumos, NetoNOGravadoInsumos;
+        Moneda ImporteIvaOtrosC, NetoGravadoOtrosC, NetoNOGravadoOtrosC;
+        Moneda PercepcionIVA, PercepcionIBrutos, RecargoTarjeta;
+        bool VariasTasas = false;
+    };
+    struct ArgumentosTotalizar {
+        QString CondIVACliente, Letra;
+        bool ExIvaServicios = false, ExIvaArticulos = false, ExIvaOtros = false;
+        bool MuestraFormTotales = true;
+        QString Proveedor = "NOENVIADO", CondicionCpra;
+        bool SoloTotalizar = false;
+        QString IDPercIB, IdPercIVA;
+        bool Totalmanual = false;
+        QString TcCtrol, Sucursal;
+        bool TotalizaTarjeta = false;
+    };
+    // Totals a whole voucher over its three grids (any may be absent). The
+    // running totals of the last pass stay readable in UltimaPasada.
+    void Totalizar(GrillaLineas* MSFlexGrid1, GrillaLineas* MSFlexGrid2, GrillaLineas* MSFlexGrid3,
+                   ArgumentosTotalizar& a);
+    Pasada UltimaPasada;
+    // The two perceptions of a sale over the running totals of a pass.
+    void Percepciones(Pasada& p, const QString& IdPercIVA, const QString& IDPercIB, const QString& Sucursal);
+    // An on-line gross-income rate; nothing in this program fills it.
+    QString gPercepcionIBOnLine;
+
     // Configuration flags read at creation.
     short ClasePrecioOferta() const { return mClasePrecioOferta; }
     bool OfertaCantidadPrecioUnitario() const { return mOfertaCantidadPrecioUnitario; }
@@ -180,6 +213,12 @@ private:
     // Several settings in one query; a missing key is one blank.
     QHash<QString, QString> LeerClaves(const QStringList& claves);
     void VerAlicIVA(const QHash<QString, QString>* leidas);
+    void PasadaTareas(const GrillaLineas& g, Pasada& p, const ArgumentosTotalizar& a);
+    void PasadaArticulos(const GrillaLineas* g, Pasada& p, const ArgumentosTotalizar& a);
+    void PasadaOtros(const GrillaLineas* g, Pasada& p, const ArgumentosTotalizar& a);
+    bool pasoTotalizarAbandonado_ = false;
+    // Hands a pass over to the closing dialog and reads the accepted figures back.
+    void IntercambioDialogo(Pasada& p, ArgumentosTotalizar& a);
     // The rate of a currency at a date: that day's last, else the latest before.
     Moneda Cotizacion(const QString& moneda, const QString& fecha);
 

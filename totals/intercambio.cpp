@@ -1,0 +1,3 @@
+#include "totales.h"
+
+void clsTotales::IntercambioDialogo(Pasada&, ArgumentosTotalizar&) {}
