@@ -211,3 +211,22 @@ void clsTotales::EliminaRecargoTjt(GrillaLineas* MSFlexGrid3) {
         }
     }
 }
+
+void clsTotales::MuestraImporte(const QString& Importe, PanelesImporte* StatB, EtiquetaImporte* LblBlack,
+                                const QString& neto) const {
+    if (StatB && StatB->Cantidad() > 0) {
+        const int n = StatB->Cantidad();
+        const int total = neto.trimmed().isEmpty() ? n - 1 : std::max(0, n - 2);
+        const QString texto = FmtMoneda(Importe, -1, false);
+        StatB->PonerTexto(total, texto);
+        for (int i = 0; i < n; ++i) {
+            const QString clave = StatB->Clave(i);
+            if (Igual(clave, "M3")) StatB->PonerTexto(i, "M3: " + Formato(mTotalM3));
+            else if (Igual(clave, "BL")) StatB->PonerTexto(i, "BL: " + Formato(mTotalBL));
+            else if (Igual(clave, "KG")) StatB->PonerTexto(i, "KG: " + Formato(mTotalKG));
+            else if (Igual(clave, "NETO")) StatB->PonerTexto(i, "NETO: " + FmtMoneda(neto, -1, false));
+        }
+        StatB->PonerTexto(total, texto);
+    }
+    if (LblBlack) LblBlack->PonerTexto(FmtMoneda(Importe, 2, true));
+}

@@ -10,6 +10,7 @@
 
 #include "dialogo_totales.h"
 #include "grilla_lineas.h"
+#include "vista_importe.h"
 #include "moneda.h"
 
 #include <QDate>
@@ -120,6 +121,11 @@ public:
                          int& IdCotizacion, QString& Fecha);
     // Empties the card-surcharge lines of the grid it is given.
     void EliminaRecargoTjt(GrillaLineas* MSFlexGrid3);
+
+    // Shows a total (and the unit totals and net, by panel key) in a status
+    // bar and a label; either may be absent.
+    void MuestraImporte(const QString& Importe, PanelesImporte* StatB = nullptr, EtiquetaImporte* LblBlack = nullptr,
+                        const QString& neto = QString()) const;
 
     // Line totals of the three grids, for the row just edited.
     void TotalizaLineaTareas(GrillaLineas& MSFlexGrid1, int Linea, const QString& Letra, const QString& IDTAREA,

@@ -2,6 +2,8 @@
 
 #include "ayuda_totales.h"
 
+#include "formatos.h"
+
 #include <QDateTime>
 
 class AritmeticaTest : public TotalesBase {};
@@ -183,4 +185,36 @@ TEST_P(AritmeticaTest, EliminaRecargoTrabajaSobreLaGrillaDada) {
     otra.SetTextMatrix(2, 3, "43101");
     t.EliminaRecargoTjt(&otra);
     EXPECT_TRUE(otra.TextMatrix(2, 0).isEmpty()) << "default account 43101";
+}
+
+namespace {
+struct PanelesFalsos : PanelesImporte {
+    QStringList claves, textos;
+    int Cantidad() const override { return int(claves.size()); }
+    QString Clave(int i) const override { return claves[i]; }
+    void PonerTexto(int i, const QString& t) override { textos[i] = t; }
+};
+struct EtiquetaFalsa : EtiquetaImporte {
+    QString texto;
+    void PonerTexto(const QString& t) override { texto = t; }
+};
+} // namespace
+
+TEST_P(AritmeticaTest, MuestraImporteEnPanelesYEtiqueta) {
+    clsTotales t(c());
+    t.mTotalBL = M("12.5");
+    for (const auto& [neto, panelTotal] : QList<QPair<QString, int>>{{"", 4}, {"0", 3}}) {
+        PanelesFalsos p;
+        p.claves = {"m3", "BL", "OTRO", "Neto", "TOTAL"};
+        p.textos = {"", "", "x", "", ""};
+        EtiquetaFalsa e;
+        t.MuestraImporte("1234.567", &p, &e, neto);
+        EXPECT_EQ(p.textos[panelTotal], L("1234.57")) << neto.toStdString();
+        EXPECT_EQ(p.textos[0], L("M3: 0.00"));
+        EXPECT_EQ(p.textos[1], L("BL: 12.50"));
+        EXPECT_EQ(p.textos[2], "x") << "other keys are left alone";
+        if (neto.isEmpty()) EXPECT_EQ(p.textos[3], "NETO: " + FmtMoneda("", -1, false));
+        EXPECT_EQ(e.texto, FmtMoneda("1234.567", 2, true));
+    }
+    t.MuestraImporte("1", nullptr, nullptr);
 }
