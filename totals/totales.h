@@ -187,6 +187,15 @@ public:
     void Totalizar(GrillaLineas* MSFlexGrid1, GrillaLineas* MSFlexGrid2, GrillaLineas* MSFlexGrid3,
                    ArgumentosTotalizar& a);
     Pasada UltimaPasada;
+    // Silent passes: the voucher total, and its net (taxed plus untaxed).
+    Moneda ObtieneImporte(GrillaLineas* MSFlexGrid1, GrillaLineas* MSFlexGrid2, GrillaLineas* MSFlexGrid3,
+                          const QString& CondIVACliente = QString(), const QString& Letra = QString(),
+                          const QString& IDPercIB = QString(), const QString& IdPercIVA = QString(),
+                          bool ExIvaServicios = false, bool ExIvaArticulos = false, bool ExIvaOtros = false);
+    Moneda ObtieneImporteNeto(GrillaLineas* MSFlexGrid1, GrillaLineas* MSFlexGrid2, GrillaLineas* MSFlexGrid3,
+                              const QString& CondIVACliente = QString(), const QString& Letra = QString(),
+                              const QString& IDPercIB = QString(), const QString& IdPercIVA = QString(),
+                              bool ExIvaServicios = false, bool ExIvaArticulos = false, bool ExIvaOtros = false);
     // The two perceptions of a sale over the running totals of a pass.
     void Percepciones(Pasada& p, const QString& IdPercIVA, const QString& IDPercIB, const QString& Sucursal);
     // An on-line gross-income rate; nothing in this program fills it.

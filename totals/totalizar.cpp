@@ -335,3 +335,38 @@ void clsTotales::Totalizar(GrillaLineas* MSFlexGrid1, GrillaLineas* MSFlexGrid2,
     }
     IntercambioDialogo(p, a);
 }
+
+namespace {
+clsTotales::ArgumentosTotalizar Silencioso(const QString& cond, const QString& letra, const QString& ib,
+                                           const QString& iva, bool s, bool ar, bool o) {
+    clsTotales::ArgumentosTotalizar a;
+    a.CondIVACliente = cond;
+    a.Letra = letra;
+    a.ExIvaServicios = s;
+    a.ExIvaArticulos = ar;
+    a.ExIvaOtros = o;
+    a.MuestraFormTotales = false;
+    a.Proveedor = "NOENVIADO";
+    a.SoloTotalizar = true;
+    a.IDPercIB = ib;
+    a.IdPercIVA = iva;
+    return a;
+}
+} // namespace
+
+Moneda clsTotales::ObtieneImporte(GrillaLineas* g1, GrillaLineas* g2, GrillaLineas* g3, const QString& CondIVACliente,
+                                  const QString& Letra, const QString& IDPercIB, const QString& IdPercIVA,
+                                  bool ExIvaServicios, bool ExIvaArticulos, bool ExIvaOtros) {
+    auto a = Silencioso(CondIVACliente, Letra, IDPercIB, IdPercIVA, ExIvaServicios, ExIvaArticulos, ExIvaOtros);
+    Totalizar(g1, g2, g3, a);
+    return mTotal;
+}
+
+Moneda clsTotales::ObtieneImporteNeto(GrillaLineas* g1, GrillaLineas* g2, GrillaLineas* g3,
+                                      const QString& CondIVACliente, const QString& Letra, const QString& IDPercIB,
+                                      const QString& IdPercIVA, bool ExIvaServicios, bool ExIvaArticulos,
+                                      bool ExIvaOtros) {
+    auto a = Silencioso(CondIVACliente, Letra, IDPercIB, IdPercIVA, ExIvaServicios, ExIvaArticulos, ExIvaOtros);
+    Totalizar(g1, g2, g3, a);
+    return mNetoGravado + mNetoNoGravado;
+}

@@ -261,3 +261,13 @@ TEST_P(PercepcionesTest, TasaEnLineaReemplazaLaDeLaTabla) {
     EXPECT_EQ(t.UltimaPasada.PercepcionIBrutos, M("30"));
     EXPECT_EQ(t.mPorcentajeRetIB, M("1.5"));
 }
+
+TEST_P(TotalizarTest, AtajosSilenciosos) {
+    Fila(otros, {{0, "Flete"}, {1, "100"}});
+    Fila(otros, {{0, "Exento"}, {1, "10.005"}, {6, "-1"}});
+    clsTotales t(c());
+    EXPECT_EQ(t.ObtieneImporte(nullptr, nullptr, &otros), M("131.00")) << "rounded to the configured decimals";
+    EXPECT_EQ(t.ObtieneImporteNeto(nullptr, nullptr, &otros), M("110.005")) << "the net is not rounded";
+    EXPECT_EQ(t.ObtieneImporte(nullptr, nullptr, &otros, "", "A", "", "", false, false, true), M("110"))
+        << "every line exempt; 110.005 halves to even";
+}
