@@ -2,6 +2,8 @@
 
 #include "ayuda_totales.h"
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <map>
 
 class TotalizarTest : public TotalesBase {
@@ -270,4 +272,19 @@ TEST_P(TotalizarTest, AtajosSilenciosos) {
     EXPECT_EQ(t.ObtieneImporteNeto(nullptr, nullptr, &otros), M("110.005")) << "the net is not rounded";
     EXPECT_EQ(t.ObtieneImporte(nullptr, nullptr, &otros, "", "A", "", "", false, false, true), M("110"))
         << "every line exempt; 110.005 halves to even";
+}
+
+// The tasks pass lets no pending event run: nothing can enter a second pass
+// half way through the running totals of the first.
+TEST_P(TotalizarTest, LaPasadaDeTareasNoCedeAlBucleDeEventos) {
+    for (int i = 0; i < 50; ++i) Fila(tareas, {{0, "1"}, {2, "1:00"}, {6, "10"}});
+    clsTotales t(c());
+    bool corrio = false;
+    QTimer::singleShot(0, [&] { corrio = true; });
+    auto a = Silencioso();
+    t.Totalizar(&tareas, nullptr, nullptr, a);
+    EXPECT_FALSE(corrio);
+    EXPECT_EQ(t.UltimaPasada.ServiciosSinIVA, M("500"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(corrio) << "the event was pending all along";
 }
