@@ -37,70 +37,115 @@ const QStringList& clsTotales::ProgramasPuntoDeVenta() {
     return nombres;
 }
 
+const QStringList& clsTotales::ProgramasMaestroArticulos() {
+    static const QStringList nombres{"XQARTICULOS", "XQMAESTROARTICULOS", "XQPLANILLA", "XQPLANILLAPRECIOS"};
+    return nombres;
+}
+
 clsTotales::clsTotales() : clsTotales(gConexion()) {}
 
 clsTotales::clsTotales(ConexionDatos& c) : c_(c) { Crear(); }
 
 // A setting as Cfg reads it with the group "DATOS" (any group, that one
 // first), on this record's connection. A missing key is one blank.
-QString clsTotales::Cfg(const QString& clave) {
-    auto rs = c_.AbrirRecordset("SELECT Valor FROM " + TablaConfiguracion() +
-                                    " WHERE UPPER(Clave) = UPPER(?)"
-                                    " ORDER BY CASE WHEN UPPER(Grupo) = 'DATOS' THEN 0 ELSE 1 END",
-                                {clave.trimmed()});
-    if (rs->Fin()) return " ";
-    return Utilidades::ValorNoNulo(rs->Valor(0));
+QString clsTotales::Cfg(const QString& clave) { return LeerClaves({clave}).value(clave.trimmed().toUpper(), " "); }
+
+QHash<QString, QString> clsTotales::LeerClaves(const QStringList& claves) {
+    QHash<QString, QString> valores;
+    QStringList marcas;
+    QVariantList argumentos;
+    for (const QString& clave : claves) {
+        const QString k = clave.trimmed().toUpper();
+        valores.insert(k, " ");
+        marcas << "?";
+        argumentos << k;
+    }
+    if (argumentos.isEmpty()) return valores;
+    auto rs = c_.AbrirRecordset("SELECT UPPER(Clave), Valor FROM " + TablaConfiguracion() +
+                                    " WHERE UPPER(Clave) IN (" + marcas.join(", ") + ")"
+                                    " ORDER BY CASE WHEN UPPER(Grupo) = 'DATOS' THEN 0 ELSE 1 END DESC",
+                                argumentos);
+    // Rows of other groups come first, so the "DATOS" row has the last word.
+    for (; !rs->Fin(); rs->Siguiente())
+        valores.insert(Utilidades::ValorNoNulo(rs->Valor(0)).trimmed().toUpper(), Utilidades::ValorNoNulo(rs->Valor(1)));
+    return valores;
 }
 
-bool clsTotales::EsSi(const QString& clave) { return Igual(Cfg(clave), "SI"); }
+namespace {
+const QStringList& ClavesDeCreacion() {
+    static const QStringList claves{"ClasePrecioOferta", "OfertaCantidadPrecioUnitario", "OfertaPorDescuento",
+                                    "UsaMultiplesDescuentosCompras", "Clase2ConIVA", "MaestroArticuloConIVA",
+                                    "CompraSoloLoDeLista", "PreciosFinales", "PreciosFinalesPerc",
+                                    "PreciosFinalesNeto", "CompraImporteListaBruto", "CONDIVAEMPRESA", "PIVA",
+                                    "PIVARec"};
+    return claves;
+}
+} // namespace
 
+// Every setting of the record comes in one query; the business unit needs
+// none at creation, since a new record has no unit yet.
 void clsTotales::Crear() {
-    mClasePrecioOferta = short(std::rint(ValorInicial(Cfg("ClasePrecioOferta"))));
-    mOfertaCantidadPrecioUnitario = EsSi("OfertaCantidadPrecioUnitario");
-    mOfertaPorDescuento = EsSi("OfertaPorDescuento");
-    VerAlicIVA();
-    mUsaMultiplesDescuentosCompras = EsSi("UsaMultiplesDescuentosCompras");
-    mClase2ConIVA = EsSi("Clase2ConIVA");
-    mMaestroArticuloConIVA = EsSi("MaestroArticuloConIVA");
-    mCompraSoloLoDeLista = EsSi("CompraSoloLoDeLista");
-    mPreciosFinales = EsSi("PreciosFinales");
-    mPreciosFinalesPerc = EsSi("PreciosFinalesPerc");
-    mPreciosFinalesNeto = EsSi("PreciosFinalesNeto");
+    const QHash<QString, QString> cfg = LeerClaves(ClavesDeCreacion());
+    auto valor = [&](const char* clave) { return cfg.value(QString(clave).toUpper(), " "); };
+    auto si = [&](const char* clave) { return Igual(valor(clave), "SI"); };
+    mClasePrecioOferta = short(std::rint(ValorInicial(valor("ClasePrecioOferta"))));
+    mOfertaCantidadPrecioUnitario = si("OfertaCantidadPrecioUnitario");
+    mOfertaPorDescuento = si("OfertaPorDescuento");
+    VerAlicIVA(&cfg);
+    mUsaMultiplesDescuentosCompras = si("UsaMultiplesDescuentosCompras");
+    mClase2ConIVA = si("Clase2ConIVA");
+    mMaestroArticuloConIVA = si("MaestroArticuloConIVA");
+    mCompraSoloLoDeLista = si("CompraSoloLoDeLista");
+    mPreciosFinales = si("PreciosFinales");
+    mPreciosFinalesPerc = si("PreciosFinalesPerc");
+    mPreciosFinalesNeto = si("PreciosFinalesNeto");
     const QString programa = NombrePrograma().trimmed();
     if (Igual(programa, ProgramaCompras())) mPreciosFinales = false;
     for (const QString& pdv : ProgramasPuntoDeVenta())
         if (Igual(programa, pdv)) mPreciosFinales = true;
-    mCompraImporteListaBruto = EsSi("CompraImporteListaBruto");
+    mCompraImporteListaBruto = si("CompraImporteListaBruto");
     MpNombreEfectivo.clear();
     MpNombreTarjeta.clear();
 }
 
-void clsTotales::LeerAlicuotas() {
-    gAlicIVA = Utilidades::TextoAMoneda(Cfg("PIVA")).ADouble();
-    gAlicIvaRec = Utilidades::TextoAMoneda(Cfg("PIVARec")).ADouble();
-}
+void clsTotales::VerAlicIVA() { VerAlicIVA(nullptr); }
 
-void clsTotales::VerAlicIVA() {
+void clsTotales::VerAlicIVA(const QHash<QString, QString>* leidas) {
     QString condicion;
     bool porUnidad = false;
-    if (!mUnegocio.trimmed().isEmpty()) {
+    const QString unidad = mUnegocio.trimmed();
+    QHash<QString, QString> cfg;
+    if (leidas && unidad.isEmpty()) {
+        cfg = *leidas;
+    } else {
+        QStringList claves{"CONDIVAEMPRESA", "PIVA", "PIVARec"};
+        if (!unidad.isEmpty()) claves << "CONDICIONIVA_UN_" + unidad;
+        cfg = LeerClaves(claves);
+    }
+    auto valor = [&](const QString& clave) { return cfg.value(clave.toUpper(), " "); };
+    if (!unidad.isEmpty()) {
         auto rs = c_.AbrirRecordset("SELECT CUIT FROM V_TA_UNIDADNEGOCIO WHERE CODIGO = ?",
                                     {Utilidades::FormatoCodigo(mUnegocio, 4)});
         if (!rs->Fin() && !Utilidades::ValorNoNulo(rs->Valor(0)).isEmpty()) {
-            condicion = Cfg("CONDICIONIVA_UN_" + mUnegocio.trimmed()).trimmed();
+            condicion = valor("CONDICIONIVA_UN_" + unidad).trimmed();
             porUnidad = true;
         }
     }
-    if (!porUnidad) condicion = Cfg("CONDIVAEMPRESA");
+    if (!porUnidad) condicion = valor("CONDIVAEMPRESA");
     mCondicionIvaEmpresa = condicion;
 
-    LeerAlicuotas();
+    // "PIVARec" and "PIVAREC" are one key: keys compare without case.
+    auto leer = [&] {
+        gAlicIVA = Utilidades::TextoAMoneda(valor("PIVA")).ADouble();
+        gAlicIvaRec = Utilidades::TextoAMoneda(valor("PIVARec")).ADouble();
+    };
+    leer();
     const double n = ValorInicial(condicion);
     if (n == 5 || n == 7) {
         // Not a VAT taxpayer: no VAT on sales; purchases keep the rates.
         gAlicIVA = 0;
         gAlicIvaRec = 0;
-        if (Igual(NombrePrograma(), ProgramaCompras()) || mEsProveedores) LeerAlicuotas();
+        if (Igual(NombrePrograma(), ProgramaCompras()) || mEsProveedores) leer();
     }
 }
 

@@ -1,0 +1,341 @@
+// The price-list engine over list and master rows.
+
+#include "ayuda_totales.h"
+
+#include <QDateTime>
+
+class PreciosTest : public TotalesBase {
+protected:
+    void SetUp() override {
+        TotalesBase::SetUp();
+        Config("PIVA", "21");
+        Config("CONDIVAEMPRESA", "1");
+        // Codes stored as FormatoCodigo gives them: list "   1", article "A1".
+        c().Ejecutar("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, COSTO, PRECIO1, PRECIO2, PRECIO3, MONEDA, "
+                     "EXENTO, IMPUESTOS) VALUES ('A1', 'YERBA', 50, 100, 121, 80, '1', ?, 0), "
+                     "('A2', 'SAL', 10, 20, 24.2, NULL, '2', ?, 0)",
+                     {false, false});
+        Lista("   1", "V", {{"PRECIO1", 200}, {"PRECIO9", 150}, {"PRECIO10", 120}, {"CANTIDADOF2", 6},
+                           {"CANTIDADOF3", 12}, {"COSTO", 90}, {"PRECIO3", 70}});
+    }
+    void Lista(const QString& lista, const QString& tipo, const QList<QPair<QString, QVariant>>& valores,
+               const QString& articulo = "A1") {
+        QStringList columnas{"IDLISTA", "TIPOLISTA", "IDARTICULO"}, marcas{"?", "?", "?"};
+        QVariantList datos{lista, tipo, articulo};
+        for (const auto& [col, v] : valores) {
+            columnas << col;
+            marcas << "?";
+            datos << v;
+        }
+        c().Ejecutar("INSERT INTO VT_MA_PRECIOS_ARTICULOS (" + columnas.join(", ") + ") VALUES (" + marcas.join(", ") +
+                         ")",
+                     datos);
+    }
+    void Modificar(const QString& asignacion, const QVariantList& valores = {}) {
+        c().Ejecutar("UPDATE VT_MA_PRECIOS_ARTICULOS SET " + asignacion, valores);
+    }
+};
+RENDALIA_EN_AMBOS_MOTORES(PreciosTest);
+
+TEST_P(PreciosTest, ArticuloVacioYClaseInvalida) {
+    clsTotales t(c());
+    clsTotales::ArgumentosLista a;
+    short clase = 1;
+    EXPECT_EQ(t.ImporteLista("1", clase, "  ", a), M("0"));
+    EXPECT_FALSE(a.FechaCPte.isEmpty()) << "the date is filled in all the same";
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+    for (short invalida : {short(9), short(-1)}) {
+        dialogos->mostrados.clear();
+        clase = invalida;
+        EXPECT_EQ(t.ImporteLista("1", clase, "A1", a), M("0"));
+        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        EXPECT_EQ(dialogos->mostrados[0].titulo, "Error de Carga!!!");
+    }
+}
+
+TEST_P(PreciosTest, ModosDeOfertaPorCantidad) {
+    struct Caso {
+        const char* modo;
+        double cantidad;
+        const char* precio;
+        short clase;
+    };
+    const Caso casos[] = {
+        {"pack", 12, "10", 10},     {"pack", 18, "25", 9},      {"pack", 7, "200", 1},
+        {"pack", 0, "200", 1},      {"unitario", 7, "150", 9},  {"unitario", 12, "120", 10},
+        {"unitario", 5, "200", 1},  {"descuento", 6, "200", 1}, {"descuento", 12, "200", 1},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(std::string(k.modo) + " " + std::to_string(k.cantidad));
+        Config("OfertaCantidadPrecioUnitario", QString(k.modo) == "unitario" ? "SI" : "NO");
+        Config("OfertaPorDescuento", QString(k.modo) == "descuento" ? "SI" : "NO");
+        clsTotales t(c());
+        clsTotales::ArgumentosLista a;
+        a.FechaCPte = "10/03/2026";
+        a.CantidadOferta = k.cantidad;
+        short clase = 1;
+        EXPECT_EQ(t.ImporteLista("1", clase, "A1", a), M(k.precio));
+        EXPECT_EQ(clase, k.clase);
+    }
+}
+
+TEST_P(PreciosTest, ModoDescuentoEscribeLaColumna14) {
+    Config("OfertaPorDescuento", "SI");
+    clsTotales t(c());
+    Modificar("PRECIO9 = 5, PRECIO10 = 8");
+    struct Caso {
+        double cantidad, dtoGlobal;
+        const char* antes;
+        const char* despues;
+    };
+    const Caso casos[] = {{6, 0, "", "5"}, {12, 0, "", "8"}, {4, 0, "5", ""}, {6, 10, "3", "3"}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(std::to_string(k.cantidad) + " dto " + std::to_string(k.dtoGlobal));
+        GrillaLineas g(2, ColumnasGrilla::Articulos);
+        g.Row = 1;
+        g.SetTextMatrix(1, 14, k.antes);
+        g.SetTextMatrix(1, 90, "Precio Oferta");
+        clsTotales::ArgumentosLista a;
+        a.FechaCPte = "10/03/2026";
+        a.MsFlexGrid = &g;
+        a.CantidadOferta = k.cantidad;
+        a.DtoGlobal = k.dtoGlobal;
+        short clase = 1;
+        EXPECT_EQ(t.ImporteLista("1", clase, "A1", a), M("200"));
+        EXPECT_EQ(clase, 1);
+        EXPECT_EQ(g.TextMatrix(1, 14), L(k.despues));
+        EXPECT_TRUE(g.TextMatrix(1, 90).isEmpty());
+        EXPECT_EQ(g.TextMatrix(1, 104), L("6")) << "tier quantities shown";
+    }
+}
+
+// A tier quantity that rounds to no whole unit is no tier (it divided by zero).
+TEST_P(PreciosTest, EscalonQueRedondeaACeroNoEsEscalon) {
+    Modificar("CANTIDADOF2 = 0.4, CANTIDADOF3 = 0");
+    clsTotales t(c());
+    clsTotales::ArgumentosLista a;
+    a.FechaCPte = "10/03/2026";
+    a.CantidadOferta = 3;
+    short clase = 1;
+    EXPECT_EQ(t.ImporteLista("1", clase, "A1", a), M("200"));
+    EXPECT_EQ(clase, 1);
+    EXPECT_TRUE(dialogos->mostrados.isEmpty()) << "no error reached the handler";
+}
+
+TEST_P(PreciosTest, OfertasFechadas) {
+    Config("ClasePrecioOferta", "3");
+    struct Caso {
+        QVariant desde, hasta;
+        const char* fecha;
+        const char* precio;
+        short clase;
+    };
+    const QDateTime d10(QDate(2026, 3, 10), QTime(0, 0));
+    const Caso casos[] = {
+        {d10, QDateTime(QDate(2026, 3, 20), QTime(0, 0)), "10/03/2026", "70", 3},
+        {d10, QDateTime(QDate(2026, 3, 9), QTime(0, 0)), "10/03/2026", "200", 1},
+        {d10, QVariant(QMetaType::fromType<QDateTime>()), "01/01/2027", "70", 3},
+        {d10, QVariant(QMetaType::fromType<QDateTime>()), "09/03/2026", "200", 1},
+        {d10, QVariant(QMetaType::fromType<QDateTime>()), "no es fecha", "200", 1},
+    };
+    clsTotales t(c());
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.fecha);
+        Modificar("FHOFERTADESDE = ?, FHOFERTAHASTA = ?", {k.desde, k.hasta});
+        clsTotales::ArgumentosLista a;
+        a.FechaCPte = k.fecha;
+        short clase = 1;
+        EXPECT_EQ(t.ImporteLista("1", clase, "A1", a), M(k.precio));
+        EXPECT_EQ(clase, k.clase);
+    }
+    // Without an offer class the dated offer selects the cost.
+    Config("ClasePrecioOferta", "0");
+    Modificar("FHOFERTADESDE = ?, FHOFERTAHASTA = NULL", {d10});
+    clsTotales sinClase(c());
+    clsTotales::ArgumentosLista a;
+    a.FechaCPte = "10/03/2026";
+    short clase = 1;
+    EXPECT_EQ(sinClase.ImporteLista("1", clase, "A1", a), M("90"));
+    EXPECT_EQ(clase, 0);
+    // A reached tier wins over the dated offer.
+    a.CantidadOferta = 12;
+    clase = 1;
+    EXPECT_EQ(sinClase.ImporteLista("1", clase, "A1", a), M("10"));
+    EXPECT_EQ(clase, 10);
+}
+
+TEST_P(PreciosTest, IvaIncluidoEnListaYMaestro) {
+    clsTotales t(c());
+    struct Caso {
+        const char* nombre;
+        QString lista;
+        bool conIva;
+        double tasa;
+        short clase;
+        const char* precio;
+        bool tieneIva;
+        const char* conIvaPrecio;
+    };
+    const Caso casos[] = {
+        {"lista con IVA, tasa 0", "1", true, 0, 1, "200", true, "200"},
+        {"lista con IVA, tasa 21", "1", true, 21, 1, "165.2893", true, "200"},
+        {"lista con IVA, costo", "1", true, 21, 0, "90", true, "7"},
+        {"lista sin IVA", "1", false, 21, 1, "200", true, "7"},
+        {"maestro sin IVA", "", false, 21, 1, "100", false, "0"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        Modificar("CONIVA = ?", {k.conIva});
+        clsTotales::ArgumentosLista a;
+        a.FechaCPte = "10/03/2026";
+        a.TasaIVA = k.tasa;
+        a.TieneIVA = true;
+        a.PrecioConIVA = M("7");
+        short clase = k.clase;
+        EXPECT_EQ(t.ImporteLista(k.lista, clase, "A1", a), M(k.precio));
+        EXPECT_EQ(a.TieneIVA, k.tieneIva);
+        EXPECT_EQ(a.PrecioConIVA, M(k.conIvaPrecio));
+    }
+    Config("Clase2ConIVA", "SI");
+    clsTotales clase2(c());
+    clsTotales::ArgumentosLista a;
+    a.TasaIVA = 21;
+    short clase = 2;
+    EXPECT_EQ(clase2.ImporteLista("", clase, "A1", a), M("100"));
+    EXPECT_TRUE(a.TieneIVA);
+    EXPECT_EQ(a.PrecioConIVA, M("121"));
+}
+
+TEST_P(PreciosTest, DescuentosYRecargosDeProveedorEnCascada) {
+    struct Caso {
+        const char* nombre;
+        QVariant desde, hasta;
+        bool noCalcula;
+        const char* precio;
+    };
+    const QVariant nula(QMetaType::fromType<QDate>());
+    const QDate hoy = QDate::currentDate();
+    const Caso casos[] = {
+        {"sin periodo", nula, nula, false, "81"},
+        {"periodo vigente", hoy.addDays(-1), hoy, false, "81"},
+        {"un solo extremo", hoy.addDays(-1), nula, false, "90"},
+        {"periodo invertido", hoy, hoy.addDays(-1), false, "90"},
+        {"sin calcular 7 a 9", nula, nula, true, "90"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        Modificar("PRECIO1 = 100, DTO4 = 10, DTO7 = 10, REC1 = 0, FHDTODESDE = ?, FHDTOHASTA = ?", {k.desde, k.hasta});
+        clsTotales t(c());
+        t.NoCalculaDescuentos = k.noCalcula;
+        GrillaLineas g(2, ColumnasGrilla::Articulos);
+        g.Row = 1;
+        clsTotales::ArgumentosLista a;
+        a.FechaCPte = "10/03/2026";
+        a.esproveedores = true;
+        a.MsFlexGrid = &g;
+        a.TasaIVA = 21;
+        short clase = 1;
+        EXPECT_EQ(t.ImporteLista("1", clase, "A1", a), M(k.precio));
+        EXPECT_EQ(a.Precio_Lista, M("100"));
+        EXPECT_EQ(g.TextMatrix(1, 53), "10") << "written whether applied or not";
+        EXPECT_EQ(g.TextMatrix(1, 56), "10");
+        EXPECT_EQ(a.PrecioConIVA, clsTotales::ImporteConIva(M(k.precio), 21));
+    }
+    Modificar("DTO4 = 0, DTO7 = 0, REC1 = 10, REC2 = 10");
+    clsTotales t(c());
+    clsTotales::ArgumentosLista a;
+    a.esproveedores = true;
+    short clase = 1;
+    EXPECT_EQ(t.ImporteLista("1", clase, "A1", a), M("121"));
+
+    Config("CompraImporteListaBruto", "SI");
+    clsTotales bruto(c());
+    clsTotales::ArgumentosLista b;
+    b.esproveedores = true;
+    b.MPorcRecargo = 50;
+    clase = 1;
+    EXPECT_EQ(bruto.ImporteLista("1", clase, "A1", b), M("100"));
+    EXPECT_EQ(b.Precio_Lista, M("100"));
+    EXPECT_EQ(b.PrecioConIVA, M("0"));
+}
+
+TEST_P(PreciosTest, MonedaDeLaLista) {
+    c().Ejecutar("INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA2) VALUES ('2026-03-10 09:00:00', 900), "
+                 "('2026-03-10 15:00:00', 1000)");
+    struct Caso {
+        bool multiples;
+        const char* monedaLista;
+        const char* monedaCpte;
+        const char* precio;
+    };
+    const Caso casos[] = {
+        {true, "1", "2", "200"}, {true, "2", "1", "200000"}, {true, "0", "1", "200"},
+        {true, "2", "2", "200"}, {false, "2", "1", "200"},
+    };
+    clsTotales t(c());
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(std::string(k.monedaLista) + " -> " + k.monedaCpte);
+        gSesion().usaMultiplesMonedas = k.multiples;
+        Modificar("IDMONEDA = ?", {k.monedaLista});
+        clsTotales::ArgumentosLista a;
+        a.FechaCPte = "10/03/2026 18:00:00";
+        a.MonedaCpte = k.monedaCpte;
+        short clase = 1;
+        EXPECT_EQ(t.ImporteLista("1", clase, "A1", a), M(k.precio));
+    }
+}
+
+TEST_P(PreciosTest, ArticuloFueraDeLaLista) {
+    clsTotales t(c());
+    struct Caso {
+        const char* nombre;
+        const char* articulo;
+        bool silencio;
+        const char* precio;
+        const char* mensaje;
+    };
+    const Caso casos[] = {
+        {"toma el maestro", "A2", false, "20",
+         "El Artículo informado no existe en la lista de precios especificada, se tomaran los precios de la lista base"},
+        {"en silencio", "A2", true, "0", nullptr},
+        {"ni en el maestro", "ZZ", true, "0", "El Artículo informado no existe!!!"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        dialogos->mostrados.clear();
+        clsTotales::ArgumentosLista a;
+        a.FechaCPte = "10/03/2026";
+        a.SinMensajeError = k.silencio;
+        a.CantidadOferta = 12;
+        short clase = 1;
+        EXPECT_EQ(t.ImporteLista("1", clase, k.articulo, a), M(k.precio));
+        EXPECT_EQ(clase, 1) << "no row, no tier";
+        if (k.mensaje) {
+            ASSERT_EQ(dialogos->mostrados.size(), 1);
+            EXPECT_EQ(dialogos->mostrados[0].texto, QString::fromUtf8(k.mensaje));
+        } else {
+            EXPECT_TRUE(dialogos->mostrados.isEmpty());
+        }
+    }
+    dialogos->mostrados.clear();
+    clsTotales::ArgumentosLista a;
+    short clase = 1;
+    EXPECT_EQ(t.ImporteLista("", clase, "ZZ", a), M("0"));
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(dialogos->mostrados[0].titulo, "Error de Carga!!!");
+    // Master path: the master price, the offer class when it has a price.
+    dialogos->mostrados.clear();
+    Config("ClasePrecioOferta", "3");
+    clsTotales oferta(c());
+    GrillaLineas g(2, ColumnasGrilla::Articulos);
+    g.Row = 1;
+    a.MsFlexGrid = &g;
+    clase = 1;
+    EXPECT_EQ(oferta.ImporteLista("", clase, "A1", a), M("80"));
+    EXPECT_EQ(clase, 3);
+    EXPECT_EQ(g.TextMatrix(1, 90), "Precio Oferta");
+    clase = 1;
+    EXPECT_EQ(oferta.ImporteLista("", clase, "A2", a), M("20")) << "a Null offer price is no offer";
+    EXPECT_EQ(clase, 1);
+    EXPECT_TRUE(g.TextMatrix(1, 90).isEmpty());
+}

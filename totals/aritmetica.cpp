@@ -1,0 +1,232 @@
+// Amount arithmetic of the totals record: VAT by rate and by letter,
+// discounts, the VAT surcharge, the perception share per line, currency
+// conversion and the removal of the card-surcharge line.
+
+#include "totales.h"
+
+#include "conexiondatos.h"
+#include "dialogos.h"
+#include "formatos.h"
+#include "recordset.h"
+#include "registro_errores.h"
+#include "scripts_bd.h"
+#include "utilidades.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <mutex>
+
+namespace {
+
+bool Igual(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
+
+FabricaDialogoTotales& Fabrica() {
+    static FabricaDialogoTotales f;
+    return f;
+}
+
+} // namespace
+
+void InstalarFabricaDialogoTotales(FabricaDialogoTotales fabrica) { Fabrica() = std::move(fabrica); }
+
+std::unique_ptr<DialogoTotales> CrearDialogoTotales() {
+    if (Fabrica()) return Fabrica()();
+    return std::make_unique<DialogoTotales>();
+}
+
+namespace Totales {
+
+Moneda ADinero(double d) { return Moneda::DesdeDouble(d, Redondeo::MitadPar); }
+
+Moneda Producto(Moneda a, Moneda b) { return a.Multiplicar(b, Redondeo::MitadPar); }
+
+QString Formato(Moneda m, int decimales) {
+    if (decimales == -3) return TextoDinero(m); // the text as computed
+    return FmtMoneda(m.TextoSql(), decimales, false);
+}
+
+Moneda Redondeado(Moneda m, int decimales) { return Utilidades::TextoAMoneda(Formato(m, decimales)); }
+
+QString TextoDinero(Moneda m) {
+    QString t = m.Texto(4);
+    if (t.contains('.')) {
+        while (t.endsWith('0')) t.chop(1);
+        if (t.endsWith('.')) t.chop(1);
+    }
+    if (t == "-0") t = "0";
+    return t.replace('.', QLocale().decimalPoint());
+}
+
+QString TextoDoble(double d) { return QString::number(d, 'g', 15).replace('.', QLocale().decimalPoint()); }
+
+QDate DiaDeTexto(const QString& texto) {
+    const QString t = texto.trimmed();
+    const QString dia = t.section(' ', 0, 0).section('T', 0, 0);
+    for (const char* f : {"dd/MM/yyyy", "d/M/yyyy", "yyyy-MM-dd", "dd/MM/yy", "d/M/yy", "dd-MM-yyyy"}) {
+        QDate d = QDate::fromString(dia, f);
+        if (d.isValid()) {
+            if (QString(f).endsWith("/yy") && d.year() < 1950) d = d.addYears(100);
+            return d;
+        }
+    }
+    return QDate();
+}
+
+} // namespace Totales
+
+using namespace Totales;
+
+DialogoTotales* clsTotales::Dialogo() {
+    if (!FrmMvVTotales) FrmMvVTotales = CrearDialogoTotales();
+    return FrmMvVTotales.get();
+}
+
+double clsTotales::ImporteIVA(Moneda Importe, double TasaIVA) const {
+    const double tasa = TasaIVA != 0 ? TasaIVA : gAlicIVA;
+    return Importe.ADouble() * tasa / 100;
+}
+
+Moneda clsTotales::ImporteConIva(Moneda Importe, double Alic) { return Importe + ADinero(Importe.ADouble() * Alic / 100); }
+
+Moneda clsTotales::ImporteSinAlicIva(Moneda Importe, double Alic) {
+    if (Alic == 0) return Importe;
+    return ADinero(Importe.ADouble() / (Alic / 100 + 1));
+}
+
+Moneda clsTotales::ImporteConIvaSegunLetra(Moneda Importe, const QString& Letra, bool /*Exento*/,
+                                           bool ClienteExentoIVA, double Alic) const {
+    const double tasa = Alic != 0 ? Alic : gAlicIVA;
+    if (Igual(Letra, "B") && !ClienteExentoIVA) return ImporteConIva(Importe, tasa);
+    return Importe;
+}
+
+Moneda clsTotales::ImporteSinIvaSegunLetra(Moneda Importe, QString& Letra, bool Exento, bool ClienteExento,
+                                           double Alic) {
+    VerAlicIVA();
+    const double tasa = Alic != 0 ? Alic : gAlicIVA;
+    const bool bc = Igual(Letra, "B") || Igual(Letra, "C");
+    if (!bc && mPreciosFinales) Letra = "B";
+    const bool bcAhora = Igual(Letra, "B") || Igual(Letra, "C");
+    if (bcAhora && !Exento && !mPreciosFinalesNeto && (!ClienteExento || mPreciosFinales))
+        return ImporteSinAlicIva(Importe, tasa);
+    return Importe;
+}
+
+Moneda clsTotales::ImportePorcentajeDto(Moneda Importe, double PorcDto) {
+    if (PorcDto == 0 || Importe.EsCero()) return Moneda();
+    return ADinero(Importe.ADouble() * PorcDto / 100);
+}
+
+Moneda clsTotales::ImporteMenosPorcDto(Moneda Importe, double PorcDto) {
+    if (PorcDto == 0 || Importe.EsCero()) return Importe;
+    return Importe - ADinero(Importe.ADouble() * PorcDto / 100);
+}
+
+Moneda clsTotales::ImporteIVAREC(Moneda Importe, Moneda AlicuotaIREC) {
+    const QString condicion = Dialogo()->pCondicionIVA;
+    if (condicion != "2" && condicion != "6") return Moneda();
+    if (AlicuotaIREC > Moneda()) return ADinero(Producto(Importe, AlicuotaIREC).ADouble() / 100);
+    return ADinero(Importe.ADouble() * gAlicIvaRec / 100);
+}
+
+Moneda clsTotales::ImporteProporcionalPercep(const GrillaLineas& MSFlexGrid1, const GrillaLineas& MSFlexGrid2,
+                                             const GrillaLineas& MSFlexGrid3) const {
+    Moneda suma = mPercepcionOTRAS;
+    suma += mPercepcionIVA;
+    suma += mPercepcionIBrutos;
+    suma += mRetencionGanancias;
+    suma += mPercepcionGanancias;
+    if (suma.EsCero()) return Moneda();
+    float lineas = 0;
+    auto contar = [&](const GrillaLineas& g, int columna) {
+        for (int f = 1; f < g.Rows(); ++f)
+            if (Utilidades::TextoAMoneda(g.TextMatrix(f, columna)) > Moneda()) lineas += 1;
+    };
+    contar(MSFlexGrid1, 4);
+    contar(MSFlexGrid2, 18);
+    contar(MSFlexGrid3, 2);
+    if (lineas == 0) return Moneda();
+    return ADinero(suma.ADouble() / lineas);
+}
+
+Moneda clsTotales::ImporteMoneda(Moneda Importe, bool& lHayError, const QString& Moneda_) {
+    Moneda cotizacion = Moneda::DesdeEntero(-1);
+    int id = 0;
+    QString fecha;
+    return ImporteMoneda(Importe, lHayError, Moneda_, cotizacion, id, fecha);
+}
+
+// The rate of the voucher's calendar day: the date text carries a time (now,
+// by default) that a stored rate never matches exactly, so the day is what
+// counts. The last rate loaded that day wins.
+Moneda clsTotales::ImporteMoneda(Moneda Importe, bool& lHayError, const QString& Moneda_, Moneda& Cotizacion,
+                                 int& IdCotizacion, QString& Fecha) {
+    if (Fecha.trimmed().isEmpty()) Fecha = FechaServidor().toString("dd/MM/yyyy HH:mm:ss");
+    const QString moneda = Moneda_.trimmed();
+    if (moneda == "1") Cotizacion = Moneda::DesdeEntero(1);
+    if (!(Cotizacion == Moneda::DesdeEntero(-1) && moneda != "1")) return Producto(Importe, Cotizacion);
+
+    const QString columna = "MONEDA" + moneda.toUpper();
+    bool existe = false;
+    if (ConexionDatos::NombreValido(columna))
+        for (const InfoColumna& col : c_.Columnas("TA_COTIZACION"))
+            if (col.nombre.compare(columna, Qt::CaseInsensitive) == 0) existe = true;
+    const QDate dia = DiaDeTexto(Fecha);
+    std::unique_ptr<Recordset> rs;
+    if (dia.isValid())
+        rs = c_.AbrirRecordset("SELECT * FROM TA_COTIZACION WHERE FECHA_HORA >= ? AND FECHA_HORA < ? "
+                               "ORDER BY FECHA_HORA DESC, ID DESC LIMIT 1",
+                               {dia.startOfDay(), dia.addDays(1).startOfDay()});
+    if (!rs || rs->Fin()) {
+        IdCotizacion = 0;
+        const QString descripcion = Utilidades::ValorNoNulo(
+            c_.Escalar("SELECT DESCRIPCION FROM TA_MONEDAS WHERE CODIGO = ?", {moneda}));
+        MsgBox(QString::fromUtf8("No se ha informado la cotización de ") + descripcion + ", para el dia " + Fecha +
+                   " por favor carguelo y vuelvalo a intentar!!!",
+               Estilo::Critico, "Aviso al operador!!!");
+        lHayError = true;
+        return Moneda();
+    }
+    Cotizacion = existe ? Utilidades::TextoAMoneda(Utilidades::ValorNoNulo(rs->Valor(columna))) : Moneda();
+    if (Cotizacion.EsCero()) Cotizacion = Moneda::DesdeEntero(1);
+    IdCotizacion = int(Utilidades::TextoADoble(Utilidades::ValorNoNulo(rs->Valor("ID"))));
+    return Producto(Importe, Cotizacion);
+}
+
+// Works on the grid it is given (the sales form's grid is only one caller).
+void clsTotales::EliminaRecargoTjt(GrillaLineas* MSFlexGrid3) {
+    if (!MSFlexGrid3) return;
+    QString cuenta = "43101";
+    try {
+        const QString leida = Cfg("CtaRecargo").trimmed();
+        if (!leida.isEmpty()) cuenta = leida;
+    } catch (const std::exception&) {
+    }
+    const int filas = MSFlexGrid3->Rows();
+    for (int f = 1; f < filas; ++f) {
+        try {
+            if (!Igual(MSFlexGrid3->TextMatrix(f, 3), cuenta)) continue;
+            for (int col = 0; col < MSFlexGrid3->Cols(); ++col) MSFlexGrid3->SetTextMatrix(f, col, QString());
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+void clsTotales::MuestraImporte(const QString& Importe, PanelesImporte* StatB, EtiquetaImporte* LblBlack,
+                                const QString& neto) const {
+    if (StatB && StatB->Cantidad() > 0) {
+        const int n = StatB->Cantidad();
+        const int total = neto.trimmed().isEmpty() ? n - 1 : std::max(0, n - 2);
+        const QString texto = FmtMoneda(Importe, -1, false);
+        StatB->PonerTexto(total, texto);
+        for (int i = 0; i < n; ++i) {
+            const QString clave = StatB->Clave(i);
+            if (Igual(clave, "M3")) StatB->PonerTexto(i, "M3: " + Formato(mTotalM3));
+            else if (Igual(clave, "BL")) StatB->PonerTexto(i, "BL: " + Formato(mTotalBL));
+            else if (Igual(clave, "KG")) StatB->PonerTexto(i, "KG: " + Formato(mTotalKG));
+            else if (Igual(clave, "NETO")) StatB->PonerTexto(i, "NETO: " + FmtMoneda(neto, -1, false));
+        }
+        StatB->PonerTexto(total, texto);
+    }
+    if (LblBlack) LblBlack->PonerTexto(FmtMoneda(Importe, 2, true));
+}

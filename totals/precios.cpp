@@ -1,0 +1,312 @@
+// The price-list engine: the unit price of one article for one voucher line.
+
+#include "totales.h"
+
+#include "conexiondatos.h"
+#include "dialogos.h"
+#include "recordset.h"
+#include "registro_errores.h"
+#include "scripts_bd.h"
+#include "sesion.h"
+#include "utilidades.h"
+
+#include <QDateTime>
+#include <cmath>
+
+using namespace Totales;
+
+namespace {
+
+bool Igual(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
+
+bool EsPrograma(const QStringList& nombres) {
+    for (const QString& n : nombres)
+        if (Igual(NombrePrograma(), n)) return true;
+    return false;
+}
+
+QDateTime MomentoDeTexto(const QString& texto) {
+    const QString t = texto.trimmed();
+    for (const char* f : {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm", "d/M/yyyy H:mm:ss", "yyyy-MM-dd HH:mm:ss",
+                          "yyyy-MM-ddTHH:mm:ss"}) {
+        const QDateTime m = QDateTime::fromString(t, f);
+        if (m.isValid()) return m;
+    }
+    const QDate d = DiaDeTexto(t);
+    return d.isValid() && !t.contains(':') ? d.startOfDay() : QDateTime();
+}
+
+QString Texto(const Recordset& rs, const QString& campo) { return Utilidades::ValorNoNulo(rs.Valor(campo)); }
+Moneda Importe(const Recordset& rs, const QString& campo) { return Utilidades::TextoAMoneda(Texto(rs, campo)); }
+bool Logico(const Recordset& rs, const QString& campo) { return !rs.Valor(campo).isNull() && rs.Logico(campo); }
+std::int64_t Entero(Moneda m) { return std::llrint(m.ADouble()); } // halves to even (default rounding mode)
+
+QString ColumnaPrecio(short clase) { return clase == 0 ? QString("COSTO") : "PRECIO" + QString::number(clase); }
+
+} // namespace
+
+Moneda clsTotales::Cotizacion(const QString& moneda, const QString& fecha) {
+    const QString m = moneda.trimmed();
+    if (m == "1" || m.isEmpty()) return Moneda::DesdeEntero(1);
+    const QString columna = "MONEDA" + m.toUpper();
+    if (!ConexionDatos::NombreValido(columna)) return Moneda();
+    bool existe = false;
+    for (const InfoColumna& col : c_.Columnas("TA_COTIZACION"))
+        if (col.nombre.compare(columna, Qt::CaseInsensitive) == 0) existe = true;
+    if (!existe) return Moneda();
+    const QDate dia = DiaDeTexto(fecha).isValid() ? DiaDeTexto(fecha) : QDate::currentDate();
+    auto rs = c_.AbrirRecordset("SELECT " + columna + " FROM TA_COTIZACION WHERE FECHA_HORA < ? "
+                                "ORDER BY FECHA_HORA DESC, ID DESC LIMIT 1",
+                                {dia.addDays(1).startOfDay()});
+    return rs->Fin() ? Moneda() : Utilidades::TextoAMoneda(Utilidades::ValorNoNulo(rs->Valor(0)));
+}
+
+Moneda clsTotales::ImporteLista(const QString& idLista, short& ClasePR, const QString& CodArticulo,
+                                ArgumentosLista& a) {
+    const QString rutina = "ImporteLista";
+    Moneda precio;
+    double tasa = 0;
+    bool exento = false, ofertaFechada = false;
+    int divisor = 0;
+    std::unique_ptr<Recordset> propio;
+    const Recordset* rs = nullptr;
+    GrillaLineas* g = a.MsFlexGrid;
+    const QString articulo = Utilidades::FormatoCodigo(CodArticulo.trimmed(), 25);
+    bool salir = false;
+    // Each step through the common handler: retry runs it again, ignore
+    // goes on, anything else returns the price so far.
+    auto paso = [&](const std::function<void()>& f) {
+        if (salir) return false;
+        if (EjecutarPaso(rutina, f) == Desenlace::Abandonado) salir = true;
+        return !salir;
+    };
+    auto hayFila = [&] { return rs && !rs->Fin(); };
+
+    paso([&] {
+        if (a.FechaCPte.isEmpty()) a.FechaCPte = FechaServidor().toString("dd/MM/yyyy HH:mm:ss");
+    });
+    if (CodArticulo.trimmed().isEmpty()) return Moneda();
+    paso([&] {
+        if (g) g->SetTextMatrix(g->Row, 90, QString());
+    });
+    a.CodArtPro.clear();
+    if (a.TasaIVA != 0) tasa = a.TasaIVA;
+    if (ClasePR < 0 || ClasePR > 8) {
+        MsgBox(QString::fromUtf8("La Clase de Precio informada no es válida!!! (Debe ser de 1 a 8) y 0 para el costo"),
+               Estilo::Critico, "Error de Carga!!!");
+        return Moneda();
+    }
+    const bool porLista = !idLista.isEmpty();
+    if (!porLista) {
+        paso([&] {
+            if (a.RsArt23) {
+                rs = a.RsArt23;
+            } else {
+                propio = c_.AbrirRecordset("SELECT * FROM V_MA_ARTICULOS WHERE IDARTICULO = ?", {articulo});
+                rs = propio.get();
+            }
+        });
+        // The master offer, read only when the row exists.
+        paso([&] {
+            if (!hayFila() || EsPrograma(ProgramasMaestroArticulos()) || mClasePrecioOferta == 0) return;
+            if (mClasePrecioOferta < 0 || mClasePrecioOferta > 10) return;
+            const QVariant v = rs->Valor(ColumnaPrecio(mClasePrecioOferta));
+            if (!v.isNull() && Utilidades::TextoAMoneda(Utilidades::ValorNoNulo(v)) > Moneda()) {
+                ClasePR = mClasePrecioOferta;
+                if (g) g->SetTextMatrix(g->Row, 90, "Precio Oferta");
+            }
+        });
+    } else {
+        paso([&] {
+            propio = c_.AbrirRecordset("SELECT * FROM VT_MA_PRECIOS_ARTICULOS WHERE IDARTICULO = ? AND IDLISTA = ? "
+                                       "AND TIPOLISTA = ?",
+                                       {articulo, Utilidades::FormatoCodigo(idLista, 4), a.TipoLista});
+            rs = propio.get();
+        });
+        // The row's columns are read only once the row is known to exist.
+        paso([&] {
+            if (hayFila()) a.CodArtPro = Texto(*rs, "IDARTICULOPROVEEDOR");
+        });
+        paso([&] {
+            if (!hayFila() || rs->Valor("FHOFERTADESDE").isNull()) return;
+            const QDateTime fecha = MomentoDeTexto(a.FechaCPte);
+            if (!fecha.isValid()) return;
+            const QDateTime desde = rs->FechaHora("FHOFERTADESDE");
+            const bool sinFin = rs->Valor("FHOFERTAHASTA").isNull();
+            if (fecha >= desde && (sinFin || fecha <= rs->FechaHora("FHOFERTAHASTA"))) {
+                ClasePR = mClasePrecioOferta;
+                ofertaFechada = true;
+            }
+        });
+        paso([&] {
+            if (g && hayFila() && !ofertaFechada) {
+                g->SetTextMatrix(g->Row, 104, Texto(*rs, "CANTIDADOF2"));
+                g->SetTextMatrix(g->Row, 105, Texto(*rs, "CANTIDADOF3"));
+            }
+        });
+        paso([&] {
+            if (!hayFila() || a.CantidadOferta <= 0) return;
+            const Moneda q1 = Importe(*rs, "CANTIDADOF2"), q2 = Importe(*rs, "CANTIDADOF3");
+            const Moneda cantidad = ADinero(a.CantidadOferta);
+            if (mOfertaCantidadPrecioUnitario) {
+                if (q1 > Moneda() && q1 <= cantidad) ClasePR = 9;
+                if (q2 > Moneda() && q2 <= cantidad) ClasePR = 10;
+            } else if (mOfertaPorDescuento) {
+                if (!g) return;
+                if (q1 > Moneda() && a.DtoGlobal == 0 && !ofertaFechada && q1 <= cantidad)
+                    g->SetTextMatrix(g->Row, 14, TextoDinero(Importe(*rs, "PRECIO9")));
+                if (q2 > Moneda() && a.DtoGlobal == 0 && !ofertaFechada && q2 <= cantidad)
+                    g->SetTextMatrix(g->Row, 14, TextoDinero(Importe(*rs, "PRECIO10")));
+                if (Utilidades::TextoAMoneda(g->TextMatrix(g->Row, 14)) > Moneda() && q1 > cantidad)
+                    g->SetTextMatrix(g->Row, 14, QString());
+            } else {
+                // A tier whose quantity rounds to no whole unit is no tier.
+                const std::int64_t n = std::llrint(a.CantidadOferta);
+                const std::int64_t e1 = Entero(q1), e2 = Entero(q2);
+                if (q1 > Moneda() && e1 > 0 && n % e1 == 0) {
+                    ClasePR = 9;
+                    divisor = int(e1);
+                }
+                if (q2 > Moneda() && e2 > 0 && n % e2 == 0) {
+                    ClasePR = 10;
+                    divisor = int(e2);
+                }
+            }
+        });
+    }
+    if (salir) return precio;
+
+    QString monedaLista;
+    paso([&] {
+        if (!hayFila()) return;
+        monedaLista = Texto(*rs, porLista ? "IDMONEDA" : "MONEDA").trimmed();
+        if (monedaLista == "0") monedaLista = "1";
+    });
+    const QString columna = ColumnaPrecio(ClasePR);
+    if (hayFila()) {
+        paso([&] { exento = Logico(*rs, "EXENTO"); });
+        paso([&] { precio = Importe(*rs, columna); });
+        paso([&] {
+            if (!gSesion().usaMultiplesMonedas) return;
+            if (ValorInicial(a.MonedaCpte) > 1 || Igual(monedaLista, a.MonedaCpte)) return;
+            const Moneda cot = Cotizacion(monedaLista, a.FechaCPte);
+            if (cot > Moneda()) precio = Producto(precio, cot);
+        });
+        paso([&] {
+            if (mPreciosFinales) precio -= Importe(*rs, "IMPUESTOS");
+        });
+        paso([&] {
+            if (!idLista.trimmed().isEmpty()) {
+                const bool conIva = Logico(*rs, "CONIVA") && ClasePR != 0;
+                if (conIva && !exento) {
+                    a.PrecioConIVA = precio;
+                    precio = ImporteSinAlicIva(precio, tasa);
+                    a.TieneIVA = true;
+                } else if (conIva) {
+                    a.TieneIVA = false;
+                    a.PrecioConIVA = Moneda();
+                }
+            } else {
+                const bool conIva = (ClasePR == 2 && mClase2ConIVA) ||
+                                    (!Igual(NombrePrograma(), ProgramaCompras()) && mMaestroArticuloConIVA &&
+                                     !gDevolucionProveedor);
+                if (conIva && !exento) {
+                    if (ClasePR > 0) {
+                        a.PrecioConIVA = precio;
+                        precio = ImporteSinAlicIva(precio, tasa);
+                        a.TieneIVA = true;
+                    }
+                } else {
+                    a.TieneIVA = false;
+                    a.PrecioConIVA = Moneda();
+                }
+            }
+        });
+    } else if (idLista.trimmed().isEmpty()) {
+        MsgBox(QString::fromUtf8("El Artículo informado no existe!!!"), Estilo::Critico, "Error de Carga!!!");
+        return Moneda();
+    } else if (a.esproveedores && mCompraSoloLoDeLista) {
+        precio = Moneda();
+        if (!a.SinMensajeError)
+            MsgBox("El Artículo informado no existe en la lista de precios especificada", Estilo::Pregunta,
+                   "Aviso al operador");
+    } else {
+        paso([&] {
+            auto maestro = c_.AbrirRecordset("SELECT * FROM V_MA_ARTICULOS WHERE IDARTICULO = ?", {articulo});
+            if (maestro->Fin()) {
+                MsgBox(QString::fromUtf8("El Artículo informado no existe!!!"), Estilo::Critico, "Error de Carga!!!");
+                return;
+            }
+            if (a.SinMensajeError) {
+                precio = Moneda();
+                return;
+            }
+            MsgBox(QString::fromUtf8("El Artículo informado no existe en la lista de precios especificada, se "
+                                     "tomaran los precios de la lista base"),
+                   Estilo::Pregunta, "Aviso al operador");
+            precio = Redondeado(Importe(*maestro, columna));
+            const QString monedaMaestro = Texto(*maestro, "MONEDA");
+            if (gSesion().usaMultiplesMonedas && ValorInicial(monedaMaestro) > 1 && !(ValorInicial(a.MonedaCpte) > 1))
+                precio = Producto(precio, Cotizacion(monedaMaestro, a.FechaCPte));
+        });
+    }
+    if (salir) return precio;
+
+    // Purchases: the supplier discounts and surcharges stored with the price.
+    if (a.esproveedores && !precio.EsCero()) {
+        a.Precio_Lista = precio;
+        if (mCompraImporteListaBruto) return precio;
+        for (int col : {50, 51, 52})
+            paso([&] {
+                const double porc = g ? Utilidades::TextoAMoneda(g->TextMatrix(g->Row, col)).ADouble() : 0;
+                precio -= ImportePorcentajeDto(precio, porc);
+            });
+        if (hayFila()) {
+            bool conFechas = false;
+            paso([&] {
+                const QString d = Texto(*rs, "FHDTODESDE").trimmed(), h = Texto(*rs, "FHDTOHASTA").trimmed();
+                const QDate desde = rs->Fecha("FHDTODESDE"), hasta = rs->Fecha("FHDTOHASTA");
+                if (!d.isEmpty() && !h.isEmpty() && desde.isValid() && hasta.isValid()) {
+                    const QDateTime ahora = FechaServidor();
+                    conFechas = hasta >= desde && desde.startOfDay() <= ahora && hasta.startOfDay() >= ahora.date().startOfDay();
+                } else {
+                    conFechas = d.isEmpty() && h.isEmpty();
+                }
+            });
+            auto aplicar = [&](const char* campo) {
+                paso([&] { precio -= ImportePorcentajeDto(precio, Utilidades::TextoADoble(Texto(*rs, campo))); });
+            };
+            if (conFechas)
+                for (const char* campo : {"DTO4", "DTO5", "DTO6"}) aplicar(campo);
+            if (!NoCalculaDescuentos)
+                for (const char* campo : {"DTO7", "DTO8", "DTO9"}) aplicar(campo);
+            for (const char* campo : {"REC1", "REC2", "REC3"})
+                paso([&] {
+                    precio = ADinero(precio.ADouble() * (Utilidades::TextoADoble(Texto(*rs, campo)) / 100 + 1));
+                });
+            paso([&] {
+                if (!g) return;
+                int col = 53;
+                for (const char* campo : {"DTO4", "DTO5", "DTO6", "DTO7", "DTO8", "DTO9", "REC1", "REC2", "REC3"})
+                    g->SetTextMatrix(g->Row, col++, TextoDoble(Utilidades::TextoADoble(Texto(*rs, campo))));
+            });
+        }
+    }
+    if (salir) return precio;
+    paso([&] {
+        if (a.MPorcRecargo > 0) {
+            precio += ImportePorcentajeDto(precio, a.MPorcRecargo);
+            a.PrecioConIVA += ImportePorcentajeDto(a.PrecioConIVA, a.MPorcRecargo);
+        }
+    });
+    paso([&] {
+        if (divisor > 1) {
+            precio = ADinero(precio.ADouble() / divisor);
+            a.PrecioConIVA = ADinero(a.PrecioConIVA.ADouble() / divisor);
+        }
+    });
+    paso([&] {
+        if (a.esproveedores && a.PrecioConIVA.EsCero() && !exento) a.PrecioConIVA = ImporteConIva(precio, tasa);
+    });
+    return precio;
+}
