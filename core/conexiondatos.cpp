@@ -533,6 +533,13 @@ auto ConexionDatos::ConReconexion(F&& paso) -> decltype(paso()) {
         errores_.append(e);
         throw ErrorBaseDatos(e);
     }
+    // A command inside another (a script's BEGIN) is mended by the outer one.
+    if (profundidad_ > 0) return paso();
+    struct Nivel {
+        int& n;
+        explicit Nivel(int& p) : n(p) { ++n; }
+        ~Nivel() { --n; }
+    };
     hechas_ = 0;
     if (enlacePerdido_ && !Reconectar()) {
         ErrorApp f{ErrorNativo::Conexion, TextoSinEnlace(), "ConexionDatos"};
@@ -540,6 +547,7 @@ auto ConexionDatos::ConReconexion(F&& paso) -> decltype(paso()) {
         throw ErrorBaseDatos(f);
     }
     try {
+        Nivel nivel(profundidad_);
         return paso();
     } catch (const ErrorBaseDatos& e) {
         // Only a link that was open and is now lost is mended; SQLite has none.

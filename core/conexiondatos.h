@@ -189,6 +189,7 @@ private:
     bool transaccionPerdida_ = false; // the link was lost inside the open transaction
     int hechas_ = 0;                  // statements of the current command already run
     bool enlacePerdido_ = false;      // lost and not yet regained: each command tries again
+    int profundidad_ = 0;             // commands running inside one another
     QList<ErrorApp> errores_;
     QHash<QString, QList<InfoColumna>> columnas_;
     mutable QHash<QString, QString> adaptadas_;

@@ -6,6 +6,7 @@
 #include "recordset.h"
 #include "scripts_bd.h"
 #include "sesion.h"
+#include "estadisticas.h"
 #include "soporte_sesion.h"
 
 #include <QCryptographicHash>
@@ -317,4 +318,26 @@ TEST(Reconexion, ElServidorReiniciadoEntreDosGrabacionesDeUnaSesion) {
     EXPECT_TRUE(grabar(7)) << "and works again once it is back";
     c.Desconectar();
     InstalarDialogos(nullptr);
+}
+
+TEST_F(AperturaSQLite, UnaBaseDeEstadisticasAjenaNoSeToca) {
+    const QString archivo = Datos("estadisticas_ajenas.db");
+    {
+        ConexionDatos a;
+        a.BaseDatos = archivo;
+        ASSERT_TRUE(a.Conectar());
+        a.Ejecutar("CREATE TABLE TA_CONFIGURACION (Clave VARCHAR(50), Valor VARCHAR(50), Grupo VARCHAR(50))");
+        a.Ejecutar("PRAGMA journal_mode = DELETE");
+    }
+    QFile::remove(Datos("estadisticas_ajenas_admin.db"));
+    const QByteArray antes = Huella(archivo);
+    qputenv("RENDALIA_BASE_ESTADISTICAS", "estadisticas_ajenas");
+    gSesion().conexion.Desconectar();
+    gSesion().conexion.Servidor.clear();
+    ConectaEstadisticas();
+    qunsetenv("RENDALIA_BASE_ESTADISTICAS");
+    EXPECT_FALSE(gSesion().conexionEstadisticas.Conectado());
+    EXPECT_EQ(gSesion().timeOut, 45);
+    EXPECT_EQ(Huella(archivo), antes) << "no TimeOut key written into it, no WAL";
+    EXPECT_FALSE(QFile::exists(Datos("estadisticas_ajenas_admin.db")));
 }
