@@ -208,7 +208,7 @@ Moneda clsTotales::ImporteLista(const QString& idLista, short& ClasePR, const QS
                 }
             } else {
                 const bool conIva = (ClasePR == 2 && mClase2ConIVA) ||
-                                    (!Igual(NombrePrograma(), ProgramaCompras()) && mMaestroArticuloConIVA &&
+                                    (!EsProgramaCompras() && mMaestroArticuloConIVA &&
                                      !gDevolucionProveedor);
                 if (conIva && !exento) {
                     if (ClasePR > 0) {

@@ -1,5 +1,6 @@
 #include "totales.h"
 
+#include "ajustes.h"
 #include "conexiondatos.h"
 #include "recordset.h"
 #include "sesion.h"
@@ -27,19 +28,29 @@ double ValorInicial(const QString& texto) {
     return m.hasMatch() ? m.captured(0).toDouble() : 0.0;
 }
 
-const QString& clsTotales::ProgramaCompras() {
-    static const QString nombre = "XQCOMPRAS";
-    return nombre;
+QString clsTotales::ProgramaCompras() { return Ajustes::Valor("PROGRAMA_COMPRAS", "XQCOMPRAS").trimmed(); }
+
+// A blank name never matches.
+bool clsTotales::EsProgramaCompras() {
+    const QString nombre = ProgramaCompras();
+    return !nombre.isEmpty() && Igual(NombrePrograma(), nombre);
 }
 
-const QStringList& clsTotales::ProgramasPuntoDeVenta() {
-    static const QStringList nombres{"XQPUNTOVENTA", "XQPUNTOVENTATACTIL"};
+namespace {
+QStringList Lista(const QString& clave, const QString& defecto) {
+    QStringList nombres;
+    for (const QString& n : Ajustes::Valor(clave, defecto).split(';'))
+        if (!n.trimmed().isEmpty()) nombres << n.trimmed();
     return nombres;
 }
+} // namespace
 
-const QStringList& clsTotales::ProgramasMaestroArticulos() {
-    static const QStringList nombres{"XQARTICULOS", "XQMAESTROARTICULOS", "XQPLANILLA", "XQPLANILLAPRECIOS"};
-    return nombres;
+QStringList clsTotales::ProgramasPuntoDeVenta() {
+    return Lista("PROGRAMAS_PUNTO_VENTA", "XQPUNTOVENTA;XQPUNTOVENTATACTIL");
+}
+
+QStringList clsTotales::ProgramasMaestroArticulos() {
+    return Lista("PROGRAMAS_MAESTRO_ARTICULOS", "XQARTICULOS;XQMAESTROARTICULOS;XQPLANILLA;XQPLANILLAPRECIOS");
 }
 
 clsTotales::clsTotales() : clsTotales(gConexion()) {}
@@ -100,7 +111,7 @@ void clsTotales::Crear() {
     mPreciosFinalesPerc = si("PreciosFinalesPerc");
     mPreciosFinalesNeto = si("PreciosFinalesNeto");
     const QString programa = NombrePrograma().trimmed();
-    if (Igual(programa, ProgramaCompras())) mPreciosFinales = false;
+    if (EsProgramaCompras()) mPreciosFinales = false;
     for (const QString& pdv : ProgramasPuntoDeVenta())
         if (Igual(programa, pdv)) mPreciosFinales = true;
     mCompraImporteListaBruto = si("CompraImporteListaBruto");
@@ -145,7 +156,7 @@ void clsTotales::VerAlicIVA(const QHash<QString, QString>* leidas) {
         // Not a VAT taxpayer: no VAT on sales; purchases keep the rates.
         gAlicIVA = 0;
         gAlicIvaRec = 0;
-        if (Igual(NombrePrograma(), ProgramaCompras()) || mEsProveedores) leer();
+        if (EsProgramaCompras() || mEsProveedores) leer();
     }
 }
 

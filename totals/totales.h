@@ -215,12 +215,15 @@ public:
     bool CompraImporteListaBruto() const { return mCompraImporteListaBruto; }
 
     // Executable names of the family's purchases program and of its two
-    // point-of-sale programs, which steer PreciosFinales and the VAT rates.
-    static const QString& ProgramaCompras();
-    static const QStringList& ProgramasPuntoDeVenta();
-    // The family's article-master and spreadsheet-editing programs, whose
-    // master prices carry no offer.
-    static const QStringList& ProgramasMaestroArticulos();
+    // point-of-sale programs, which steer PreciosFinales and the VAT rates,
+    // and of its article-master and spreadsheet programs, whose master prices
+    // carry no offer. Settings (PROGRAMA_COMPRAS, PROGRAMAS_PUNTO_VENTA,
+    // PROGRAMAS_MAESTRO_ARTICULOS, lists separated by ";") whose defaults
+    // never match this program.
+    static QString ProgramaCompras();
+    static QStringList ProgramasPuntoDeVenta();
+    static QStringList ProgramasMaestroArticulos();
+    static bool EsProgramaCompras();
 
 private:
     void Crear();

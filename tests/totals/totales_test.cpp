@@ -1,6 +1,7 @@
 // The totals record: configuration flags and VAT condition read at creation.
 
 #include "base_prueba.h"
+#include "sesion.h"
 #include "totales.h"
 
 class TotalesTest : public BasePrueba {
@@ -80,4 +81,22 @@ TEST_P(TotalesTest, InicializaCeraLosImportesYNoLasAlicuotasNiLosPagos) {
     EXPECT_EQ(t.mNetoGravado1CDto, Moneda::DesdeEntero(7));
     EXPECT_EQ(t.mTotalCobrado, Moneda::DesdeEntero(9));
     EXPECT_EQ(t.mAlicIVA, "21");
+}
+
+TEST_P(TotalesTest, NombresDeProgramasDeLaFamiliaSonAjustes) {
+    Config("PreciosFinales", "SI");
+    Config("CONDIVAEMPRESA", "5");
+    Config("PIVA", "21");
+    EXPECT_TRUE(clsTotales(c()).PreciosFinales()) << "by default no name matches this program";
+    qputenv("RENDALIA_PROGRAMA_COMPRAS", NombrePrograma().toUtf8());
+    {
+        clsTotales t(c());
+        EXPECT_FALSE(t.PreciosFinales());
+        EXPECT_EQ(t.gAlicIVA, 21.0) << "the purchases program keeps the rates";
+    }
+    qunsetenv("RENDALIA_PROGRAMA_COMPRAS");
+    Config("PreciosFinales", "NO");
+    qputenv("RENDALIA_PROGRAMAS_PUNTO_VENTA", ("OTRO; " + NombrePrograma()).toUtf8());
+    EXPECT_TRUE(clsTotales(c()).PreciosFinales());
+    qunsetenv("RENDALIA_PROGRAMAS_PUNTO_VENTA");
 }
