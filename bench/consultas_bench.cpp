@@ -70,13 +70,7 @@ bool Preparar(Motor motor) {
         t.start();
         EsquemaBD::Actualizar(c);
         DemoBD::Cargar(c);
-        DemoBD::CargarGrande(c, kClientes, 5, 5);
-        c.Ejecutar("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, CODIGOBARRA, SUSPENDIDO, PUNTOPEDIDO) "
-                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + QString::number(kArticulos) + ") "
-                   "SELECT '                  ' || CAST(1000000 + i AS VARCHAR(7)), "
-                   "'ARTICULO ' || CAST(i AS VARCHAR(7)), 'UN', "
-                   "'            ' || CAST(7790000000000 + i AS VARCHAR(13)), "
-                   "CASE WHEN i % 50 = 0 THEN 1 ELSE 0 END, i % 7 FROM n");
+        DemoBD::CargarGrande(c, kClientes, 5, 5, QDate::currentDate(), kArticulos);
         c.Ejecutar("ANALYZE");
         std::fprintf(stderr, "%s: %d clientes y %d articulos cargados en %.1f s\n",
                      motor == Motor::SQLite ? "SQLite" : "PostgreSQL", kClientes, kArticulos, t.elapsed() / 1000.0);
@@ -259,16 +253,17 @@ void Memoria(Motor motor) {
 
 } // namespace
 
+// What a user types: a common surname, a trade and a street, an article.
 #define F5_CASOS(MOTOR, M)                                                                                        \
-    BENCHMARK_CAPTURE(F5Indice, Clientes_CLIENTE_1999_##MOTOR, M, "VT_CLIENTES", "CLIENTE 1999")->Unit(benchmark::kMillisecond); \
-    BENCHMARK_CAPTURE(F5Directo, Clientes_CLIENTE_1999_##MOTOR, M, "VT_CLIENTES", "CLIENTE 1999")->Unit(benchmark::kMillisecond); \
-    BENCHMARK_CAPTURE(F5Formulario, Clientes_CLIENTE_1999_##MOTOR, M, "VT_CLIENTES", "CLIENTE 1999")->Unit(benchmark::kMillisecond); \
-    BENCHMARK_CAPTURE(F5Indice, Clientes_1999_##MOTOR, M, "VT_CLIENTES", "1999")->Unit(benchmark::kMillisecond);             \
-    BENCHMARK_CAPTURE(F5Directo, Clientes_1999_##MOTOR, M, "VT_CLIENTES", "1999")->Unit(benchmark::kMillisecond);            \
-    BENCHMARK_CAPTURE(F5Formulario, Clientes_1999_##MOTOR, M, "VT_CLIENTES", "1999")->Unit(benchmark::kMillisecond);         \
-    BENCHMARK_CAPTURE(F5Indice, Articulos_ARTICULO_4242_##MOTOR, M, "V_MA_ARTICULOS", "ARTICULO 4242")->Unit(benchmark::kMillisecond); \
-    BENCHMARK_CAPTURE(F5Directo, Articulos_ARTICULO_4242_##MOTOR, M, "V_MA_ARTICULOS", "ARTICULO 4242")->Unit(benchmark::kMillisecond); \
-    BENCHMARK_CAPTURE(F5Formulario, Articulos_ARTICULO_4242_##MOTOR, M, "V_MA_ARTICULOS", "ARTICULO 4242")->Unit(benchmark::kMillisecond);
+    BENCHMARK_CAPTURE(F5Indice, Clientes_FERREYRA_##MOTOR, M, "VT_CLIENTES", "FERREYRA")->Unit(benchmark::kMillisecond); \
+    BENCHMARK_CAPTURE(F5Directo, Clientes_FERREYRA_##MOTOR, M, "VT_CLIENTES", "FERREYRA")->Unit(benchmark::kMillisecond); \
+    BENCHMARK_CAPTURE(F5Formulario, Clientes_FERREYRA_##MOTOR, M, "VT_CLIENTES", "FERREYRA")->Unit(benchmark::kMillisecond); \
+    BENCHMARK_CAPTURE(F5Indice, Clientes_KIOSCO_BELGRANO_##MOTOR, M, "VT_CLIENTES", "KIOSCO BELGRANO")->Unit(benchmark::kMillisecond); \
+    BENCHMARK_CAPTURE(F5Directo, Clientes_KIOSCO_BELGRANO_##MOTOR, M, "VT_CLIENTES", "KIOSCO BELGRANO")->Unit(benchmark::kMillisecond); \
+    BENCHMARK_CAPTURE(F5Formulario, Clientes_KIOSCO_BELGRANO_##MOTOR, M, "VT_CLIENTES", "KIOSCO BELGRANO")->Unit(benchmark::kMillisecond); \
+    BENCHMARK_CAPTURE(F5Indice, Articulos_DULCE_DE_LECHE_##MOTOR, M, "V_MA_ARTICULOS", "DULCE DE LECHE")->Unit(benchmark::kMillisecond); \
+    BENCHMARK_CAPTURE(F5Directo, Articulos_DULCE_DE_LECHE_##MOTOR, M, "V_MA_ARTICULOS", "DULCE DE LECHE")->Unit(benchmark::kMillisecond); \
+    BENCHMARK_CAPTURE(F5Formulario, Articulos_DULCE_DE_LECHE_##MOTOR, M, "V_MA_ARTICULOS", "DULCE DE LECHE")->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(AbrirDirecto, Clientes_SQLite, Motor::SQLite, "VT_CLIENTES")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(AbrirFormulario, Clientes_SQLite, Motor::SQLite, "VT_CLIENTES")->Unit(benchmark::kMillisecond);

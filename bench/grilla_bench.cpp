@@ -154,8 +154,11 @@ void Medir(ConexionDatos& c, const char* motor) {
 
     // Ten searches in a row, each against the grid's own statement run
     // bare (prepared anew each time, so the engine plans it for its values).
-    // A customer that exists at any size, found on every page of the view.
-    const QString buscado = "CLIENTE " + QString::number(std::min(12345, EnteroDe("BENCH_CLIENTES", 200000) / 2 + 45));
+    // A customer's name as the generator built it (a customer that exists
+    // at any size, found on every page of the view).
+    const int cliente = std::min(12345, EnteroDe("BENCH_CLIENTES", 200000) / 2 + 45);
+    const QString buscado = c.Escalar("SELECT RAZON_SOCIAL FROM VT_CLIENTES WHERE CODIGO = ?",
+                                      {"11201" + QString::number(1000000 + cliente).mid(1)}).toString();
     double peor = 0;
     std::vector<double> cocientes;
     QString sentencia;

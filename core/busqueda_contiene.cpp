@@ -43,8 +43,30 @@ Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString&
         fts = "TRI_" + m.captured(2).toUpper();
         if (!tieneIndice(fts)) return s;
     }
-    s.sql = "(" + expresion + " IN (SELECT " + columna + " FROM " + fts + " WHERE " + columna +
-            " LIKE ?) AND UPPER(" + expresion + ") LIKE UPPER(?))";
-    s.valores = {patron, patron};
+    // The trigram table is asked for each literal run of three or more
+    // characters as a phrase (MATCH reads only the index; its LIKE rereads
+    // every candidate row). Its case folding finds at least the rows of the
+    // scan; the scan's own condition then keeps exactly those.
+    QStringList frases;
+    QString tramo;
+    const auto cerrar = [&] {
+        if (tramo.size() >= 3) frases << columna + " : \"" + QString(tramo).replace(u'"', QStringLiteral("\"\"")) + "\"";
+        tramo.clear();
+    };
+    for (const QChar ch : patron) {
+        if (ch == u'%' || ch == u'_') cerrar();
+        else tramo += ch;
+    }
+    cerrar();
+    // A column named through its table's alias is joined by rowid; a bare
+    // one (rowid would be ambiguous in a join) or a view's, by value.
+    const int punto = expresion.lastIndexOf(u'.');
+    const bool directa = punto > 0 && fts == "TRI_" + tabla.trimmed().toUpper();
+    const QString fila = expresion.left(punto + 1) + "rowid";
+    s.sql = directa ? "(" + fila + " IN (SELECT rowid FROM " + fts + " WHERE " + fts + " MATCH ?) AND UPPER(" +
+                          expresion + ") LIKE UPPER(?))"
+                    : "(" + expresion + " IN (SELECT " + columna + " FROM " + fts + " WHERE " + fts +
+                          " MATCH ?) AND UPPER(" + expresion + ") LIKE UPPER(?))";
+    s.valores = {frases.join(" AND "), patron};
     return s;
 }

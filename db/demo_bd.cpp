@@ -48,12 +48,13 @@ void CargarVisor(ConexionDatos& c, const QDate& hoy) {
     tr.Confirmar();
 }
 
-void CargarGrande(ConexionDatos& c, int clientes, int comprobantes, int ruta, const QDate& hoy) {
+void CargarGrande(ConexionDatos& c, int clientes, int comprobantes, int ruta, const QDate& hoy, int articulos) {
     if (!QFile::exists(":/demo/grande.sql")) return;
     auto t = Tokens(c, hoy);
     t["N_CLIENTES"] = QString::number(clientes);
     t["N_COMPROBANTES"] = QString::number(comprobantes);
     t["N_RUTA"] = QString::number(ruta);
+    t["N_ARTICULOS"] = QString::number(articulos);
     // Generating a million rows (and keeping the search indexes of the
     // customers) takes longer than a command may: no time-out meanwhile.
     const int espera = c.TiempoEspera();

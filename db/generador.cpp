@@ -2,12 +2,14 @@
 // --grande adds the benchmark-sized data set.
 //   rendalia-demo [--servidor S] [--base B] [--usuario U] [--clave C]
 //                 [--grande] [--clientes N] [--comprobantes N] [--ruta N]
+//                 [--articulos N]
 
 #include "demo_bd.h"
 #include "esquema_bd.h"
 
 #include <QCoreApplication>
 #include <QCommandLineParser>
+#include <QDate>
 #include <QElapsedTimer>
 #include <cstdio>
 
@@ -22,7 +24,8 @@ int main(int argc, char** argv) {
                   {"grande", "Agrega el conjunto grande"},
                   {"clientes", "Clientes del conjunto grande", "n", "200000"},
                   {"comprobantes", "Comprobantes del conjunto grande", "n", "1000000"},
-                  {"ruta", "Documentos de la ruta de hoy", "n", "500"}});
+                  {"ruta", "Documentos de la ruta de hoy", "n", "500"},
+                  {"articulos", "Articulos del conjunto grande", "n", "100000"}});
     p.process(app);
 
     ConexionDatos c;
@@ -42,7 +45,8 @@ int main(int argc, char** argv) {
         DemoBD::Cargar(c);
         DemoBD::CargarVisor(c);
         if (p.isSet("grande"))
-            DemoBD::CargarGrande(c, p.value("clientes").toInt(), p.value("comprobantes").toInt(), p.value("ruta").toInt());
+            DemoBD::CargarGrande(c, p.value("clientes").toInt(), p.value("comprobantes").toInt(), p.value("ruta").toInt(),
+                                 QDate::currentDate(), p.value("articulos").toInt());
         std::printf("Base %s lista (esquema %d) en %.1f s\n", qPrintable(c.BaseDatos), EsquemaBD::VersionActual(c),
                     reloj.elapsed() / 1000.0);
     } catch (const ErrorBaseDatos& e) {

@@ -3,9 +3,13 @@
 #include "carpetas.h"
 #include "utilidades.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QTextStream>
 #include <cstdio>
+#include <mutex>
 
 namespace {
 
@@ -34,26 +38,55 @@ namespace AnchosConsulta {
 
 QString Ruta() { return Carpetas::ArchivoDatos("CONSULTASLEN.KZD"); }
 
+namespace {
+
+// Each opening reads its widths: the file is parsed once and kept while it
+// keeps its size and time (the last line of a table wins, as when read in order).
+struct CacheAnchos {
+    QString ruta;
+    QDateTime modificado;
+    qint64 tamano = -1;
+    QHash<QString, QList<double>> porTabla;
+};
+std::mutex mutexCache;
+CacheAnchos cache;
+
+void OlvidarCache() {
+    std::lock_guard<std::mutex> l(mutexCache);
+    cache = CacheAnchos();
+}
+
+} // namespace
+
 QList<double> Leer(const QString& tabla) {
-    QList<double> r;
-    QFile f(Ruta());
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return r;
-    QTextStream in(&f);
-    while (!in.atEnd()) {
-        QString t, a;
-        if (!PartirLinea(in.readLine(), &t, &a)) continue;
-        if (t.trimmed().compare(tabla.trimmed(), Qt::CaseInsensitive) != 0) continue;
-        r.clear();
-        for (const QString& pieza : a.split('|', Qt::SkipEmptyParts)) {
-            const QString p = pieza.trimmed();
-            // Both "1529.188" and "1529,188" are read.
-            r << Utilidades::TextoADoble(QString(p).replace(',', '.'));
+    const QString ruta = Ruta();
+    const QFileInfo info(ruta);
+    if (!info.exists()) return {};
+    std::lock_guard<std::mutex> l(mutexCache);
+    if (cache.ruta != ruta || cache.modificado != info.lastModified() || cache.tamano != info.size()) {
+        cache = CacheAnchos();
+        QFile f(ruta);
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+        CacheAnchos leido{ruta, info.lastModified(), info.size(), {}};
+        QTextStream in(&f);
+        while (!in.atEnd()) {
+            QString t, a;
+            if (!PartirLinea(in.readLine(), &t, &a)) continue;
+            QList<double> r;
+            for (const QString& pieza : a.split('|', Qt::SkipEmptyParts)) {
+                const QString p = pieza.trimmed();
+                // Both "1529.188" and "1529,188" are read.
+                r << Utilidades::TextoADoble(QString(p).replace(',', '.'));
+            }
+            leido.porTabla[t.trimmed().toUpper()] = r;
         }
+        cache = std::move(leido);
     }
-    return r;
+    return cache.porTabla.value(tabla.trimmed().toUpper());
 }
 
 bool Grabar(const QString& tabla, const QString& anchos) {
+    OlvidarCache();
     const QString ruta = Ruta();
     const QString aux = Carpetas::Datos() + "CONSULTASLEN.AUX";
     QString contenido;

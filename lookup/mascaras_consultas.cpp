@@ -3,8 +3,10 @@
 #include "anchos_consulta.h"
 #include "lib_clscons3.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <mutex>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -63,22 +65,51 @@ QString MascaraConsulta::FiltroLimpio() const { return SinRelleno(Filtro); }
 
 namespace MascarasConsultas {
 
+namespace {
+
+// Every look-up opening searches the mask file: its records are read once
+// and kept while the file keeps its size and time (written here or outside).
+struct CacheMascaras {
+    QString ruta;
+    QDateTime modificado;
+    qint64 tamano = -1;
+    QList<MascaraConsulta> registros;
+};
+std::mutex mutexCache;
+CacheMascaras cache;
+
+void OlvidarCache() {
+    std::lock_guard<std::mutex> l(mutexCache);
+    cache = CacheMascaras();
+}
+
+} // namespace
+
 std::optional<MascaraConsulta> Buscar(const QString& ruta, const QString& tabla) {
-    QFile f(ruta);
-    if (!f.exists()) return std::nullopt;
-    if (!f.open(QIODevice::ReadOnly)) Falla("No se puede leer", ruta, f.errorString());
+    const QFileInfo info(ruta);
+    if (!info.exists()) return std::nullopt;
     const QString buscada = tabla.trimmed();
-    for (;;) {
-        const QByteArray b = f.read(LargoMascaraConsulta);
-        if (b.size() < kTitulo + kTabla) break;
-        MascaraConsulta m = MascaraConsulta::DesdeRegistro(b);
-        if (m.TablaLimpia().compare(buscada, Qt::CaseInsensitive) == 0) return m;
-        if (b.size() < LargoMascaraConsulta) break;
+    std::lock_guard<std::mutex> l(mutexCache);
+    if (cache.ruta != ruta || cache.modificado != info.lastModified() || cache.tamano != info.size()) {
+        cache = CacheMascaras();
+        QFile f(ruta);
+        if (!f.open(QIODevice::ReadOnly)) Falla("No se puede leer", ruta, f.errorString());
+        CacheMascaras leido{ruta, info.lastModified(), info.size(), {}};
+        for (;;) {
+            const QByteArray b = f.read(LargoMascaraConsulta);
+            if (b.size() < kTitulo + kTabla) break;
+            leido.registros << MascaraConsulta::DesdeRegistro(b);
+            if (b.size() < LargoMascaraConsulta) break;
+        }
+        cache = std::move(leido);
     }
+    for (const MascaraConsulta& m : cache.registros)
+        if (m.TablaLimpia().compare(buscada, Qt::CaseInsensitive) == 0) return m;
     return std::nullopt;
 }
 
 void Agregar(const QString& ruta, const MascaraConsulta& m) {
+    OlvidarCache();
     QFile f(ruta);
     if (!f.open(QIODevice::ReadWrite)) Falla("No se puede escribir", ruta, f.errorString());
     const qint64 numero = f.size() / LargoMascaraConsulta + 1;
@@ -107,6 +138,7 @@ QList<MascaraConsulta> PorDefecto() {
 }
 
 void Crear(const QString& ruta) {
+    OlvidarCache();
     QSaveFile f(ruta);
     if (!f.open(QIODevice::WriteOnly)) Falla("No se puede crear", ruta, f.errorString());
     for (const MascaraConsulta& m : PorDefecto()) f.write(m.Registro());

@@ -38,13 +38,16 @@ protected:
 TEST_P(BusquedaContiene, MismasFilasQueElRecorrido) {
     const QString patrones[] = {"%ñandú%", "%ÑANDÚ%", "%nandu%", "%NANDU%", "%ALMACÉN%", "%almacen%", "%Don%Luis%",
                                 "%50%%", "%50_5%", "%5_5%", "%café 5%", "%CLIENTE%1999%", "%1999%", "%sol%",
-                                "%x%y%", "%ab%", "%", "%zzz%", "CLIENTE%", "%SRL"};
+                                "%x%y%", "%ab%", "%", "%zzz%", "CLIENTE%", "%SRL", "%\"Don%", "%Don\" Luis%"};
     for (const QString& p : patrones) {
         SCOPED_TRACE(p.toStdString());
         for (const char* columna : {"RAZON_SOCIAL", "CONTACTO"}) {
             const Sentencia plana{QString("UPPER(%1) LIKE UPPER(?)").arg(columna), {p}};
             const Sentencia indexada = SqlContiene(c(), columna, "VT_CLIENTES", columna, p);
             EXPECT_EQ(Filas(indexada), Filas(plana)) << columna;
+            // Named through its table: the trigram rows are joined by rowid.
+            const QString calificada = QString("VT_CLIENTES.") + columna;
+            EXPECT_EQ(Filas(SqlContiene(c(), calificada, "VT_CLIENTES", columna, p)), Filas(plana)) << calificada.toStdString();
             if (GetParam() == Motor::SQLite) {
                 // Three literal characters in a row: the trigram table narrows.
                 int seguidos = 0, mejor = 0;

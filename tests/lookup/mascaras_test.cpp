@@ -111,3 +111,34 @@ TEST_F(ArchivoMascaras, AnchosReemplazanSoloSuTabla) {
     EXPECT_EQ(AnchosConsulta::Leer("TABLA_B"), (QList<double>{4.5, 6}));
     EXPECT_FALSE(QFile::exists(dir.filePath("datos/CONSULTASLEN.AUX")));
 }
+
+// Both files are read once per change, not per opening: a file edited
+// outside the program (or replaced, or removed) is read again.
+TEST_F(ArchivoMascaras, ArchivosEditadosAfueraSeLeenDeNuevo) {
+    MascarasConsultas::Crear(ruta);
+    ASSERT_TRUE(MascarasConsultas::Buscar(ruta, "VT_CLIENTES").has_value());
+    EXPECT_FALSE(MascarasConsultas::Buscar(ruta, "V_AFUERA").has_value());
+    {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(MascaraConsulta{"AFUERA", "V_AFUERA", "|X|Y|", ""}.Registro());
+    }
+    EXPECT_TRUE(MascarasConsultas::Buscar(ruta, "V_AFUERA").has_value());
+    EXPECT_FALSE(MascarasConsultas::Buscar(ruta, "VT_CLIENTES").has_value());
+    QFile::remove(ruta);
+    EXPECT_FALSE(MascarasConsultas::Buscar(ruta, "V_AFUERA").has_value());
+
+    ASSERT_TRUE(AnchosConsulta::Grabar("TABLA_A", "100|200|"));
+    EXPECT_EQ(AnchosConsulta::Leer("TABLA_A"), (QList<double>{100, 200}));
+    {
+        QFile f(AnchosConsulta::Ruta());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("\"TABLA_A\",\"7|8|9|\"\r\n\"TABLA_C\",\"5|\"\r\n");
+    }
+    EXPECT_EQ(AnchosConsulta::Leer("tabla_a"), (QList<double>{7, 8, 9}));
+    EXPECT_EQ(AnchosConsulta::Leer("TABLA_C"), (QList<double>{5}));
+    ASSERT_TRUE(AnchosConsulta::Grabar("TABLA_C", "6|"));
+    EXPECT_EQ(AnchosConsulta::Leer("TABLA_C"), (QList<double>{6}));
+    QFile::remove(AnchosConsulta::Ruta());
+    EXPECT_TRUE(AnchosConsulta::Leer("TABLA_A").isEmpty());
+}

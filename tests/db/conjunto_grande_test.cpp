@@ -1,0 +1,59 @@
+// The benchmark data set names its customers and articles from lists of
+// real-looking surnames, first names, trades, streets and products, so a
+// "contains" search meets what users meet: the same rows on both engines,
+// varied names, and each voucher carrying its customer's name.
+
+#include "base_prueba.h"
+#include "demo_bd.h"
+#include "esquema_bd.h"
+
+#include <QDate>
+
+class ConjuntoGrande : public BasePrueba {};
+RENDALIA_EN_AMBOS_MOTORES(ConjuntoGrande);
+
+TEST_P(ConjuntoGrande, NombresVariadosYLosMismosEnAmbosMotores) {
+    const QDate hoy(2026, 3, 10);
+    EsquemaBD::Actualizar(c());
+    DemoBD::Cargar(c(), hoy);
+    DemoBD::CargarGrande(c(), 2000, 50, 20, hoy, 300);
+
+    struct Caso {
+        QString codigo, nombre, calle;
+    };
+    const Caso casos[] = {
+        {"11201000001", "RODRIGUEZ GONZALEZ CARLOS", "SAN MARTIN"},
+        {"11201000007", "RICARDO PEREZ GONZALEZ", "SAN MARTIN"},
+        {"11201000014", "POLIRRUBRO RUIZ GONZALEZ", "SAN MARTIN"},
+        {"11201000021", "COMERCIAL SAN MARTIN", "SAN MARTIN"},
+        {"11201000028", "CASTRO Y GONZALEZ S.R.L.", "BELGRANO"},
+        {"11201000035", "BAZAR DE LAURA RIOS", "BELGRANO"},
+        {"11201001999", "COMERCIAL AVENIDA LOPEZ Y PLANES", "AVENIDA LOPEZ Y PLANES"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.codigo.toStdString());
+        EXPECT_EQ(c().Escalar("SELECT RAZON_SOCIAL FROM VT_CLIENTES WHERE CODIGO = ?", {k.codigo}).toString(), k.nombre);
+        EXPECT_EQ(c().Escalar("SELECT CALLE FROM VT_CLIENTES WHERE CODIGO = ?", {k.codigo}).toString(), k.calle);
+        EXPECT_EQ(c().Escalar("SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = ?", {k.codigo}).toString(), k.nombre);
+    }
+    const QString grandes = "CODIGO LIKE '11201%' AND LENGTH(CODIGO) = 11";
+    EXPECT_EQ(Filas("VT_CLIENTES", grandes), 2000);
+    EXPECT_EQ(Filas("VT_CLIENTES", grandes + " AND RAZON_SOCIAL LIKE 'CLIENTE %'"), 0);
+    EXPECT_EQ(c().Escalar("SELECT COUNT(DISTINCT RAZON_SOCIAL) FROM VT_CLIENTES WHERE " + grandes).toInt(), 1887);
+
+    // Past vouchers, today's route, its delivery notes and receipts: the customer's own name.
+    EXPECT_GT(Filas("V_MV_CPTE", "SUCURSAL = '0099'"), 50);
+    EXPECT_EQ(Filas("V_MV_CPTE v", "v.SUCURSAL = '0099' AND NOT EXISTS (SELECT 1 FROM VT_CLIENTES k "
+                                   "WHERE k.CODIGO = v.CUENTA AND k.RAZON_SOCIAL = v.NOMBRE)"),
+              0);
+
+    EXPECT_EQ(Filas("V_MA_ARTICULOS", "IDARTICULO BETWEEN ? AND ?",
+                    {QString(18, ' ') + "1000001", QString(18, ' ') + "1999999"}),
+              300);
+    EXPECT_EQ(c().Escalar("SELECT DESCRIPCION FROM V_MA_ARTICULOS WHERE IDARTICULO = ?",
+                          {QString(18, ' ') + "1000001"}).toString(),
+              "AZUCAR LA SERENISIMA 250 G");
+    EXPECT_EQ(c().Escalar("SELECT DESCRIPCION FROM V_MA_ARTICULOS WHERE IDARTICULO = ?",
+                          {QString(18, ' ') + "1000300"}).toString(),
+              "GALLETITAS DULCES MATARAZZO 1,5 L");
+}
