@@ -208,7 +208,7 @@ QVector<OrdenColumna> ConsultaGrilla::OrdenEfectivo(const QVector<OrdenColumna>&
     if (k >= 0) {
         const QString clave = columnas_[k].nombreSql;
         const bool esta = std::any_of(o.begin(), o.end(), [&](const OrdenColumna& x) { return x.nombreSql == clave; });
-        if (!esta) o << OrdenColumna{clave, false};
+        if (!esta) o << OrdenColumna{clave, false, QString()};
     }
     return o;
 }

@@ -501,7 +501,7 @@ void XqDbGrid::ResolverOrderByGuardado() {
     for (const QString& item : SqlGrilla::DividirLista(orderBy_.mid(p + 8))) {
         bool desc = false;
         const int i = consulta_.IndiceColumna(SqlGrilla::QuitarDireccion(item, &desc));
-        if (i >= 0) orden_ << OrdenColumna{consulta_.Columnas()[i].nombreSql, desc};
+        if (i >= 0) orden_ << OrdenColumna{consulta_.Columnas()[i].nombreSql, desc, QString()};
     }
 }
 
@@ -726,7 +726,7 @@ void XqDbGrid::ArmarOrderBy() {
         if (IndiceConsulta(columnaOrden_) < 0) columnaOrden_ = 1;
         const int i = IndiceConsulta(columnaOrden_);
         if (i >= 0) {
-            const OrdenColumna nueva{consulta_.Columnas()[i].nombreSql, ordenSent_ == 2};
+            const OrdenColumna nueva{consulta_.Columnas()[i].nombreSql, ordenSent_ == 2, QString()};
             if (order_ == 1 || orden_.isEmpty()) {
                 orden_ = {nueva};
             } else {

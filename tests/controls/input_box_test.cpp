@@ -14,7 +14,7 @@ namespace {
 
 void Teclear(QWidget* w, const QString& texto) {
     for (QChar c : texto) {
-        const int tecla = c == u'\b' ? Qt::Key_Backspace : c.toUpper().unicode();
+        const int tecla = c == u'\b' ? int(Qt::Key_Backspace) : int(c.toUpper().unicode());
         QKeyEvent p(QEvent::KeyPress, tecla, Qt::NoModifier, QString(c));
         QApplication::sendEvent(w, &p);
     }

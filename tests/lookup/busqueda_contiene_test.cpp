@@ -68,8 +68,9 @@ TEST_P(BusquedaContiene, MismasFilasQueElRecorrido) {
         for (auto rs = c().AbrirRecordset("SELECT IDARTICULO FROM VT_MA_ARTICULOS WHERE " + vista.sql, vista.valores); !rs->Fin(); rs->Siguiente())
             b << rs->Valor(0).toString();
         EXPECT_EQ(a, b) << p.toStdString();
-        if (GetParam() == Motor::SQLite && p != "%50%%") // "50": too short for trigrams
+        if (GetParam() == Motor::SQLite && p != "%50%%") { // "50": too short for trigrams
             EXPECT_TRUE(vista.sql.contains("TRI_V_MA_ARTICULOS")) << vista.sql.toStdString();
+        }
     }
     // A table without a trigram index keeps the plain form.
     EXPECT_EQ(SqlContiene(c(), "NOMBRE", "V_TA_VENDEDORES", "NOMBRE", "%distri%").sql, "UPPER(NOMBRE) LIKE UPPER(?)");

@@ -213,7 +213,9 @@ TEST_P(AritmeticaTest, MuestraImporteEnPanelesYEtiqueta) {
         EXPECT_EQ(p.textos[0], L("M3: 0.00"));
         EXPECT_EQ(p.textos[1], L("BL: 12.50"));
         EXPECT_EQ(p.textos[2], "x") << "other keys are left alone";
-        if (neto.isEmpty()) EXPECT_EQ(p.textos[3], "NETO: " + FmtMoneda("", -1, false));
+        if (neto.isEmpty()) {
+            EXPECT_EQ(p.textos[3], "NETO: " + FmtMoneda("", -1, false));
+        }
         EXPECT_EQ(e.texto, FmtMoneda("1234.567", 2, true));
     }
     t.MuestraImporte("1", nullptr, nullptr);
