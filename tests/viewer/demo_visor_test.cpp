@@ -14,9 +14,10 @@ class DemoVisor : public BasePrueba {};
 // The demo database holds what the detail page reads, on both engines.
 TEST_P(DemoVisor, PaginasDeLaDemo) {
     DemoBD::Cargar(c());
+    const int tareas = Filas("V_MV_CPTETAREAS");
     DemoBD::CargarVisor(c());
     DemoBD::CargarVisor(c()); // once only
-    EXPECT_EQ(Filas("V_MV_CPTETAREAS"), 1);
+    EXPECT_EQ(Filas("V_MV_CPTETAREAS"), tareas + 1);
     struct Caso { const char* tc; const char* s; const char* n; const char* l; QStringList textos; };
     const Caso casos[] = {
         {"FC", "0001", "00000102", "A",
