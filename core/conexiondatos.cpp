@@ -380,17 +380,22 @@ QSqlQuery& ConexionDatos::Preparada(const QString& sql, const QVariantList& valo
     return q;
 }
 
+std::unique_ptr<ConexionDatos> ConexionDatos::Gemela() const {
+    auto otra = std::make_unique<ConexionDatos>();
+    otra->Servidor = Servidor;
+    otra->BaseDatos = BaseDatos;
+    otra->Usuario = Usuario;
+    otra->Clave = Clave;
+    otra->Proveedor = Proveedor;
+    otra->Administrador = Administrador;
+    otra->FijarTiempoEspera(tiempoEspera_);
+    return otra;
+}
+
 ConexionDatos& ConexionDatos::ConexionLectura() {
     if (motor_ != Motor::PostgreSQL || !conectado_) return *this;
     if (!lectura_) {
-        auto otra = std::make_unique<ConexionDatos>();
-        otra->Servidor = Servidor;
-        otra->BaseDatos = BaseDatos;
-        otra->Usuario = Usuario;
-        otra->Clave = Clave;
-        otra->Proveedor = Proveedor;
-        otra->Administrador = Administrador;
-        otra->FijarTiempoEspera(tiempoEspera_);
+        auto otra = Gemela();
         if (!otra->Conectar()) return *this;
         lectura_ = std::move(otra);
     }

@@ -147,6 +147,9 @@ public:
     // settings, opened on first use and kept until this one disconnects (a
     // stream there blocks its connection); on SQLite, or when the companion
     // cannot open, this one.
+    // A connection with this one's login and settings, not yet connected; it
+    // holds no driver connection until `Conectar`, so any thread may connect it.
+    std::unique_ptr<ConexionDatos> Gemela() const;
     ConexionDatos& ConexionLectura();
 
     // Prepared reads kept for reuse by recordsets, one holder at a time: a

@@ -8,13 +8,7 @@
 ContadorGrilla::ContadorGrilla(ConexionDatos& principal, QObject* padre)
     : QObject(padre), principal_(principal) {
     // The settings are copied now: the thread never reads the main connection.
-    servidor_ = principal.Servidor;
-    base_ = principal.BaseDatos;
-    usuario_ = principal.Usuario;
-    clave_ = principal.Clave;
-    proveedor_ = principal.Proveedor;
-    administrador_ = principal.Administrador;
-    tiempoEspera_ = principal.TiempoEspera();
+    molde_ = principal.Gemela();
     hilo_ = std::thread([this] { Trabajar(); });
 }
 
@@ -85,14 +79,7 @@ void ContadorGrilla::Trabajar() {
             valores = valores_;
         }
         if (!c) {
-            c = std::make_unique<ConexionDatos>();
-            c->Servidor = servidor_;
-            c->BaseDatos = base_;
-            c->Usuario = usuario_;
-            c->Clave = clave_;
-            c->Proveedor = proveedor_;
-            c->Administrador = administrador_;
-            c->FijarTiempoEspera(tiempoEspera_);
+            c = molde_->Gemela();
             int pid = 0;
             if (c->Conectar() && c->motor() == Motor::PostgreSQL) {
                 try {

@@ -38,9 +38,7 @@ private:
     void Trabajar();
 
     ConexionDatos& principal_;
-    QString servidor_, base_, usuario_, clave_, proveedor_;
-    bool administrador_ = false;
-    int tiempoEspera_ = 30;
+    std::unique_ptr<ConexionDatos> molde_; // unconnected: only its settings are read
 
     mutable std::mutex m_;
     std::condition_variable cv_;
