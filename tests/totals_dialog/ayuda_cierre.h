@@ -1,0 +1,66 @@
+#pragma once
+// Shared fixture of the closing dialog tests: settings as the program stores
+// them, accounts that are payment means, and the dialog's logic over plain
+// memory.
+
+#include "base_prueba.h"
+#include "cierre_totales.h"
+#include "frm_mv_ventas.h"
+#include "sesion.h"
+#include "utilidades.h"
+
+#include <QLocale>
+#include <ostream>
+
+inline Moneda M(const char* texto) { return Moneda::DesdeTexto(QString::fromUtf8(texto)); }
+inline void PrintTo(const Moneda& m, std::ostream* os) { *os << m.Texto(4).toStdString(); }
+// "1210.02" as the locale writes it.
+inline QString L(const char* texto) { return QString::fromUtf8(texto).replace('.', QLocale().decimalPoint()); }
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+struct CierreMemoria {
+    VistaMemoria v;
+    GrillaPagosMemoria g;
+    CierreTotales d{v, g};
+};
+
+class CierreBase : public BasePrueba {
+protected:
+    void SetUp() override {
+        BasePrueba::SetUp();
+        gSesion().cantidadDecimales = "2";
+        gSesion().condicionIvaEmpresa = 1;
+        gSesion().maxDto = Moneda::DesdeEntero(100);
+        gSesion().usuario = "CAJERO";
+        FrmMvVentas::Instancia().MSFlexGrid3.SetRows(1);
+        Config("PIVA", "21");
+    }
+    void TearDown() override {
+        FrmMvVentas::Instancia().MSFlexGrid3.SetRows(1);
+        BasePrueba::TearDown();
+    }
+
+public:
+    void Config(const QString& clave, const QString& valor) {
+        c().Ejecutar("DELETE FROM TA_CONFIGURACION WHERE UPPER(CLAVE) = UPPER(?)", {clave});
+        c().Ejecutar("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', ?, ?)",
+                     {clave.toUpper(), valor});
+    }
+    // A payment-means account as the chart stores it: optional code
+    // right-aligned in 4 characters.
+    void Cuenta(const QString& codigo, const QString& opcional, const QString& descripcion, const QVariant& medio,
+                const QVariant& vista = QVariant(), const QVariant& moneda = QVariant(),
+                const QVariant& noPide = QVariant()) {
+        c().Ejecutar("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, CODIGOOPCIONAL, MEDIODEPAGO, TIPOVISTA, MONEDA, "
+                     "NOPIDEDATOSTARJETA, TITULO, CAJAYBANCO) VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0)",
+                     {codigo, descripcion, opcional, medio, vista, moneda, noPide});
+    }
+    void MediosBasicos() {
+        Cuenta("1110100001", "  EF", "Efectivo", "EF");
+        Cuenta("1110200001", "  CH", "Cheques", "CH");
+        Cuenta("1110300001", "  TJ", "Tarjeta", "TJ", QVariant(), QVariant(), 1);
+        Cuenta("1110400001", "  RB", "Retencion IIBB", "RB");
+    }
+};
