@@ -267,8 +267,9 @@ void CierreTotales::AgregaCheque(const QString& CodBanco, const QString& NroCheq
     const QDate venc = rs->Fecha("FECHAVENCIMIENTO");
     g_.SetTextMatrix(R, 6, venc.isValid() ? venc.toString("dd/MM/yyyy") : QString());
     g_.SetTextMatrix(R, 8, rs->Texto("CLEARING"));
-    g_.SetTextMatrix(R, 3, Utilidades::ValorNoNulo(gConexion().BuscarValor("V_TA_BANCOS", CodBanco, "DESCRIPCION",
-                                                                           "IDBANCO")));
+    g_.SetTextMatrix(R, 3, Utilidades::ValorNoNulo(gConexion().BuscarValor(
+                                     "V_TA_BANCOS", Utilidades::FormatoCodigo(CodBanco.trimmed(), 4), "DESCRIPCION",
+                                     "IDBANCO")));
     g_.SetTextMatrix(R, 0, Utilidades::ValorNoNulo(gConexion().BuscarValor("MA_CUENTAS", rs->Texto("CUENTA"),
                                                                            "CODIGOOPCIONAL", "CODIGO")));
     g_.SetTextMatrix(R, 14, rs->Texto("CUENTAORIGEN"));
@@ -729,8 +730,8 @@ void CierreTotales::CasoPagos(const QString& df, const QString& /*control*/, con
             if (esCheque()) mensaje = "Codigo de Banco: Se requiere un valor";
             return;
         }
-        g_.SetTextMatrix(R, 3, Utilidades::ValorNoNulo(gConexion().BuscarValor("V_TA_BANCOS", t, "DESCRIPCION",
-                                                                               "IDBANCO")));
+        g_.SetTextMatrix(R, 3, Utilidades::ValorNoNulo(gConexion().BuscarValor(
+                                     "V_TA_BANCOS", Utilidades::FormatoCodigo(t, 4), "DESCRIPCION", "IDBANCO")));
         if (g_.TextMatrix(R, 3).trimmed().isEmpty()) {
             mensaje = "Codigo de Banco Inexistente!!1";
             return;
