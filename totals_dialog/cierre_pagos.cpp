@@ -37,9 +37,28 @@ bool EsCuenta(const QString& codigo, std::unique_ptr<Recordset>* rs) {
     return gConexion().BuscarRegistro("MA_CUENTAS", codigo.trimmed(), "CODIGOOPCIONAL", rs);
 }
 
+// Kind of means of the account a row's code names (the code as stored,
+// found trimmed as the row's other look-ups find it).
+struct ClaseCuenta {
+    QString medio, vista;
+    bool Efectivo() const { return QStringList{"EF", "RI", "RG", "RB", "RO"}.contains(medio); }
+    bool Tarjeta() const { return medio == "TJ"; }
+    bool Cheque() const { return medio == "CH"; }
+    bool Banco() const { return vista == "BC" && medio == "CH"; }
+};
+
+ClaseCuenta Clase(const QString& codigo) {
+    ClaseCuenta c;
+    std::unique_ptr<Recordset> rs;
+    if (codigo.trimmed().isEmpty() || !EsCuenta(codigo, &rs)) return c;
+    c.medio = rs->Texto("MEDIODEPAGO").trimmed().toUpper();
+    c.vista = rs->Texto("TIPOVISTA").trimmed().toUpper();
+    return c;
+}
+
 bool EsEfectivoOTarjeta(const QString& codigo) {
-    QString d;
-    return ast::CuentaMedioPagoEfectivo(codigo.trimmed(), d, "") || ast::CuentaMedioPagoTarjeta(codigo.trimmed(), d, "");
+    const ClaseCuenta c = Clase(codigo);
+    return c.Efectivo() || c.Tarjeta();
 }
 
 bool EsFecha(const QString& t, QDate* fecha = nullptr) {
@@ -364,9 +383,8 @@ bool CierreTotales::MsflexGridEdt(int KeyAscii, const QString& tecleado) {
     const bool extranjera = col == 7 && NumeroInicial(g_.TextMatrix(g_.Row, 16)) > 1;
     auto en = [&](std::initializer_list<int> l) { return std::find(l.begin(), l.end(), col) != l.end(); };
     if (pEsProveedores) {
-        QString d, cta;
-        const bool cartera = !codigo.trimmed().isEmpty() && ast::CuentaMedioPagoCheque(codigo.trimmed(), d, "") &&
-                             !ast::CuentaMedioPagoBanco(codigo.trimmed(), cta, d);
+        const ClaseCuenta clase = Clase(codigo);
+        const bool cartera = clase.Cheque() && !clase.Banco();
         if (en({1, 3, 15})) return false;
         if (efTj && en({2, 4, 5, 6, 8})) return false;
         if (cartera && en({6, 7, 8})) return false;
@@ -653,8 +671,7 @@ void CierreTotales::CasoPagos(const QString& df, const QString& /*control*/, con
                               bool& hecho) {
     auto es = [&](const char* n) { return df.compare(n, Qt::CaseInsensitive) == 0; };
     const int R = g_.Row;
-    QString desc;
-    auto esCheque = [&] { return ast::CuentaMedioPagoCheque(g_.TextMatrix(R, 0).trimmed(), desc, ""); };
+    auto esCheque = [&] { return Clase(g_.TextMatrix(R, 0)).Cheque(); };
     hecho = true;
     if (es("MP_IMPORTE")) {
         if (t.isEmpty()) {
@@ -668,7 +685,7 @@ void CierreTotales::CasoPagos(const QString& df, const QString& /*control*/, con
             return;
         }
         g_.SetTextMatrix(R, 7, t);
-        if (!mAceptando && ast::CuentaMedioPagoTarjeta(g_.TextMatrix(R, 0).trimmed(), desc, ""))
+        if (!mAceptando && Clase(g_.TextMatrix(R, 0)).Tarjeta())
             CompletarDatosTarjeta();
         PintarImportes();
         g_.Row = R;
@@ -737,8 +754,7 @@ void CierreTotales::CasoPagos(const QString& df, const QString& /*control*/, con
             return;
         }
         if (!pEsProveedores) return;
-        QString cta, d;
-        if (ast::CuentaMedioPagoBanco(g_.TextMatrix(R, 0).trimmed(), cta, d)) {
+        if (Clase(g_.TextMatrix(R, 0)).Banco()) {
             const QString cuenta = ast::ObtieneCuentaBanco(t, false, false);
             if (!gConexion().BuscarRegistro("MA_CUENTAS", cuenta, "CODIGO")) {
                 mensaje = "El Banco Informado no es correcto!!";

@@ -48,8 +48,8 @@ public:
         c().Ejecutar("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', ?, ?)",
                      {clave.toUpper(), valor});
     }
-    // A payment-means account as the chart stores it: optional code
-    // right-aligned in 4 characters.
+    // A payment-means account as the chart stores it (a code with letters
+    // keeps them first; trailing blanks never count).
     void Cuenta(const QString& codigo, const QString& opcional, const QString& descripcion, const QVariant& medio,
                 const QVariant& vista = QVariant(), const QVariant& moneda = QVariant(),
                 const QVariant& noPide = QVariant()) {
@@ -58,9 +58,9 @@ public:
                      {codigo, descripcion, opcional, medio, vista, moneda, noPide});
     }
     void MediosBasicos() {
-        Cuenta("1110100001", "  EF", "Efectivo", "EF");
-        Cuenta("1110200001", "  CH", "Cheques", "CH");
-        Cuenta("1110300001", "  TJ", "Tarjeta", "TJ", QVariant(), QVariant(), 1);
-        Cuenta("1110400001", "  RB", "Retencion IIBB", "RB");
+        Cuenta("1110100001", "EF", "Efectivo", "EF");
+        Cuenta("1110200001", "CH", "Cheques", "CH");
+        Cuenta("1110300001", "TJ", "Tarjeta", "TJ", QVariant(), QVariant(), 1);
+        Cuenta("1110400001", "RB", "Retencion IIBB", "RB");
     }
 };

@@ -274,7 +274,7 @@ TEST_P(ValidacionPagos, ChequeDeCarteraRepetidoQuedaEnLaFilaNueva) {
     m.d.AgregaCheque("7", "12-345");
     EXPECT_EQ(QStringList({m.g.TextMatrix(1, 2), m.g.TextMatrix(1, 4), m.g.TextMatrix(1, 5), m.g.TextMatrix(1, 3)}),
               QStringList({"7", "12", "345", "Banco Siete"}));
-    EXPECT_EQ(m.g.TextMatrix(1, 0), "  CH");
+    EXPECT_EQ(m.g.TextMatrix(1, 0), "CH");
     EXPECT_EQ(m.g.TextMatrix(1, 6), "01/04/2024");
     EXPECT_EQ(Utilidades::TextoAMoneda(m.g.TextMatrix(1, 7)), M("250"));
     ASSERT_EQ(m.g.Rows(), 3);
