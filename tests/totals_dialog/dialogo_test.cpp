@@ -1,0 +1,373 @@
+// The Qt dialogs offscreen, with scripted modal showing: acceptance and its
+// switches to the payment tab, cancel, the form's keys, the instalments and
+// perceptions-by-province dialogs, and the totals engine opening the real
+// closing dialog.
+
+#include "ayuda_cierre.h"
+#include "frm_carga_percepciones.h"
+#include "frm_cuotas.h"
+#include "frm_mv_ventas_totales.h"
+#include "modal.h"
+#include "totales.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+namespace {
+
+// Replaces the modal hook for one test; the script plays the operator.
+class Guion {
+public:
+    explicit Guion(std::function<void(QDialog&)> g) : previo_(controles::MostrarModal()) {
+        controles::MostrarModal() = [this, g](QDialog& d) {
+            ++veces;
+            g(d);
+        };
+    }
+    ~Guion() { controles::MostrarModal() = previo_; }
+    int veces = 0;
+
+private:
+    std::function<void(QDialog&)> previo_;
+};
+
+template <class T>
+T* W(QObject& padre, const char* nombre) {
+    return padre.findChild<T*>(nombre);
+}
+
+void Tecla(QWidget* w, int tecla, Qt::KeyboardModifiers mod = Qt::NoModifier) {
+    QKeyEvent k(QEvent::KeyPress, tecla, mod);
+    QApplication::sendEvent(w, &k);
+}
+
+} // namespace
+
+class DialogoCierre : public CierreBase {
+protected:
+    void SetUp() override {
+        CierreBase::SetUp();
+        MediosBasicos();
+    }
+    void Venta(FrmMvVentasTotales& d, const char* neto = "1000") {
+        d.pParcial = M(neto);
+        d.pNetoGravado = M(neto);
+        d.pAlicIVA = "21";
+    }
+};
+RENDALIA_EN_AMBOS_MOTORES(DialogoCierre);
+
+TEST_P(DialogoCierre, NetoGravadoSinAlicuotasSeRechaza) {
+    Config("PIVA", "0");
+    for (const int condicion : {1, 5}) {
+        SCOPED_TRACE(condicion);
+        gSesion().condicionIvaEmpresa = condicion;
+        dialogos->mostrados.clear();
+        FrmMvVentasTotales d;
+        Venta(d);
+        d.pAlicIVA = "0";
+        d.pNoHabilitarMediosDePago = true;
+        d.Cargar();
+        d.show();
+        d.CmdAceptar_Click();
+        if (condicion == 1) {
+            ASSERT_EQ(dialogos->mostrados.size(), 1);
+            EXPECT_EQ(dialogos->mostrados[0].texto, "Datos no válidos, no puede haber neto gravado sin alícuotas de iva");
+            EXPECT_EQ(dialogos->mostrados[0].titulo, "Aviso al Usuario");
+            EXPECT_FALSE(d.pAcepto);
+            EXPECT_TRUE(d.isVisible());
+            // A refused acceptance leaves later edits recomputing.
+            EXPECT_FALSE(d.mAceptando);
+            d.txtfields[1]->setText("10");
+            d.CampoValida("PorcentDescuento");
+            EXPECT_EQ(Utilidades::TextoAMoneda(d.txtfields[10]->text()), M("900"));
+        } else {
+            EXPECT_TRUE(dialogos->mostrados.isEmpty());
+            EXPECT_TRUE(d.pAcepto);
+            EXPECT_FALSE(d.isVisible());
+        }
+    }
+}
+
+TEST_P(DialogoCierre, TresPasesALaSolapaDeMediosAntesDeCerrar) {
+    FrmMvVentasTotales d;
+    Venta(d);
+    d.Cargar();
+    d.show();
+    d.SeleccionarSolapa(0);
+    for (int vez = 1; vez <= 3; ++vez) {
+        SCOPED_TRACE(vez);
+        d.mTotalRetIB = M("5");
+        d.CmdAceptar_Click();
+        EXPECT_TRUE(d.pAcepto);
+        EXPECT_FALSE(d.pImprimirRecibo);
+        EXPECT_EQ(d.mTotalRetIB, M("0"));
+        EXPECT_EQ(d.mContadorSolapa, vez);
+        EXPECT_EQ(W<QTabWidget>(d, "SSTab1")->currentIndex(), 1);
+        EXPECT_EQ(d.isVisible(), vez < 3);
+        EXPECT_EQ(d.windowTitle(), "Totales - Carga de Medios de Pago");
+    }
+}
+
+TEST_P(DialogoCierre, CancelarDespuesDeUnPaseDejaSinAceptar) {
+    FrmMvVentasTotales d;
+    Venta(d);
+    d.Cargar();
+    d.show();
+    d.SeleccionarSolapa(0);
+    d.CmdAceptar_Click();
+    ASSERT_TRUE(d.pAcepto);
+    Tecla(d.txtfields[1], Qt::Key_Escape);
+    EXPECT_FALSE(d.pAcepto);
+    EXPECT_FALSE(d.pImprimirRecibo);
+    EXPECT_FALSE(d.isVisible());
+}
+
+TEST_P(DialogoCierre, EntradaRapidaPendienteSeCargaAlAceptar) {
+    Config("MedioDePagoContado", "EF");
+    Config("ImprimeRecibo_" + NombrePrograma(), "1");
+    FrmMvVentasTotales d;
+    Venta(d);
+    d.Cargar();
+    d.show();
+    ASSERT_EQ(W<QTabWidget>(d, "SSTab1")->currentIndex(), 1);
+    EXPECT_EQ(W<QLineEdit>(d, "TxtAux1")->text(), "EF");
+    EXPECT_EQ(Utilidades::TextoAMoneda(W<QLineEdit>(d, "TxtAux2")->text()), M("1210"));
+    EXPECT_TRUE(W<QCheckBox>(d, "ChkImprimeCobranza")->isChecked());
+    Tecla(W<QLineEdit>(d, "TxtAux1"), Qt::Key_F2);
+    EXPECT_TRUE(d.pAcepto);
+    EXPECT_TRUE(d.pCargoMediosDePago);
+    EXPECT_TRUE(d.pImprimirRecibo);
+    EXPECT_FALSE(d.isVisible()) << "a payment row accepted from the payment tab closes at once";
+    EXPECT_EQ(d.MSFlexGrid2->item(0, 0)->text(), "EF  ");
+    EXPECT_EQ(Utilidades::TextoAMoneda(d.MSFlexGrid2->item(0, 7)->text()), M("1210"));
+    EXPECT_EQ(d.pTotal, M("1210"));
+    // The print choice is stored for the next opening.
+    EXPECT_EQ(Filas("TA_CONFIGURACION", "UPPER(CLAVE) = UPPER(?) AND VALOR = '1'", {"ImprimeRecibo_" + NombrePrograma()}),
+              1);
+}
+
+TEST_P(DialogoCierre, TeclasDelFormulario) {
+    FrmMvVentasTotales d;
+    Venta(d);
+    d.Cargar();
+    d.show();
+    ASSERT_EQ(W<QTabWidget>(d, "SSTab1")->currentIndex(), 1);
+    Tecla(W<QLineEdit>(d, "TxtAux1"), Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(W<QTabWidget>(d, "SSTab1")->currentIndex(), 0);
+    EXPECT_EQ(d.windowTitle(), "Totales");
+    Tecla(d.txtfields[1], Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(W<QTabWidget>(d, "SSTab1")->currentIndex(), 1);
+    Tecla(d.txtfields[1], Qt::Key_Return, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(W<QTabWidget>(d, "SSTab1")->currentIndex(), 1) << "Ctrl+Shift+Enter does nothing";
+    // Leaving a field validates it, and a refused value does not hold the focus.
+    d.txtfields[3]->setText("150");
+    QFocusEvent salida(QEvent::FocusOut);
+    QApplication::sendEvent(d.txtfields[3], &salida);
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(dialogos->mostrados[0].texto, "La Alicuota de Iva debe ser mayor a cero y menor o igual a 100");
+}
+
+TEST_P(DialogoCierre, ElMotorMuestraElDialogoReal) {
+    InstalarDialogoTotales();
+    GrillaLineas g{2, ColumnasGrilla::OtrosConceptos};
+    g.SetTextMatrix(1, 0, "Flete");
+    g.SetTextMatrix(1, 1, "100");
+    clsTotales t(c());
+    t.mNoMostrarMediosDePago = true;
+    Guion guion([](QDialog& dlg) {
+        auto& f = dynamic_cast<FrmMvVentasTotales&>(dlg);
+        EXPECT_EQ(f.windowTitle(), "Totales");
+        EXPECT_EQ(Utilidades::TextoAMoneda(f.txtfields[10]->text()), M("100"));
+        f.txtfields[1]->setText("10");
+        f.CampoValida("PorcentDescuento");
+        W<QPushButton>(f, "CmdAceptar")->click();
+    });
+    clsTotales::ArgumentosTotalizar a;
+    a.Letra = "A";
+    t.Totalizar(nullptr, nullptr, &g, a);
+    InstalarFabricaDialogoTotales(nullptr);
+    EXPECT_EQ(guion.veces, 1);
+    EXPECT_TRUE(t.aceptar);
+    EXPECT_EQ(t.mNetoGravado, M("90"));
+    EXPECT_EQ(t.mTotal, M("108.90"));
+    EXPECT_EQ(t.mDescuento, 10.0);
+    EXPECT_EQ(t.FrmMvVTotales, nullptr) << "no payment lines: released";
+}
+
+// ---------------------------------------------------------------------------
+
+class Cuotas : public CierreBase {
+protected:
+    void Escalones(const QList<QPair<int, int>>& escalones) {
+        for (const auto& [cuotas, recargo] : escalones)
+            c().Ejecutar("INSERT INTO TA_MONEDAS_BILLETE (CUENTA, DENOMINACION, RECARGO) VALUES ('1110300001', ?, ?)",
+                         {cuotas, recargo});
+    }
+    void Abrir(FrmCuotas& f) {
+        f.pCuenta = "1110300001";
+        f.pTotalTjt = M("1000");
+        f.Cargar();
+    }
+    bool Validar(FrmCuotas& f, const char* campo, const char* texto) {
+        f.PonerTexto(campo, texto);
+        dialogos->mostrados.clear();
+        f.CampoValida(f.Campo(campo));
+        return !f.ErrorValidacion();
+    }
+};
+RENDALIA_EN_AMBOS_MOTORES(Cuotas);
+
+TEST_P(Cuotas, EscalonesYRecargo) {
+    Escalones({{1, 0}, {3, 10}, {6, 20}, {12, 35}});
+    FrmCuotas f;
+    Abrir(f);
+    EXPECT_EQ(f.LBLTARJETA->text(), "TARJETA DE CREDITO 1110300001");
+    struct Caso {
+        const char* cuotas;
+        const char* recargo;
+        const char* importe;
+        const char* mensaje;
+    };
+    const QList<Caso> casos{{"2", "100.00", "1100", ""},
+                            {"12", "350.00", "1350", ""},
+                            {"13", "350.00", "1350", "Cantidad de Cuotas incorrecto"},
+                            {"0", "350.00", "1350", "Debe ingresar un valor mayor a cero!!!"},
+                            {"3", "100.00", "1100", ""}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.cuotas);
+        EXPECT_EQ(Validar(f, "CUOTAS", caso.cuotas), QString(caso.mensaje).isEmpty());
+        EXPECT_EQ(f.Texto("RECARGO"), L(caso.recargo));
+        EXPECT_EQ(Utilidades::TextoAMoneda(f.Texto("IMPORTE")), M(caso.importe));
+        if (*caso.mensaje) EXPECT_EQ(dialogos->mostrados.value(0).texto, caso.mensaje);
+    }
+    EXPECT_TRUE(f.TxtBilletes[1]->styleSheet().contains("yellow"));
+    // A lower amount carries its own surcharge; above total plus surcharge is refused.
+    EXPECT_TRUE(Validar(f, "IMPORTE", "600"));
+    EXPECT_EQ(Utilidades::TextoAMoneda(f.Texto("RECARGO")), M("60"));
+    EXPECT_FALSE(Validar(f, "IMPORTE", "1200"));
+    EXPECT_EQ(dialogos->mostrados.value(0).texto, "Importe Incorrecto, no puede superar el total mas recargos");
+}
+
+TEST_P(Cuotas, MasDeVeinticuatroEscalonesSeIgnoran) {
+    QList<QPair<int, int>> escalones;
+    for (int i = 1; i <= 25; ++i) escalones << qMakePair(i, 1);
+    Escalones(escalones);
+    FrmCuotas f;
+    Abrir(f);
+    EXPECT_EQ(f.TxtBilletes[23]->text(), "24");
+    EXPECT_TRUE(Validar(f, "CUOTAS", "24"));
+    EXPECT_FALSE(Validar(f, "CUOTAS", "25"));
+}
+
+// Accepting re-checks the count: a refused one is never taken.
+TEST_P(Cuotas, AceptarDespuesDeUnaCuotaRechazada) {
+    Escalones({{3, 10}});
+    FrmCuotas f;
+    Abrir(f);
+    EXPECT_FALSE(Validar(f, "CUOTAS", "13"));
+    QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+    QApplication::sendEvent(f.txtfields[0], &f2);
+    EXPECT_FALSE(f.pAceptar);
+    f.PonerTexto("CUOTAS", "3");
+    f.CmdAceptar->click();
+    EXPECT_TRUE(f.pAceptar);
+    EXPECT_EQ(f.pRecargoTjt, M("100"));
+}
+
+TEST_P(Cuotas, LaGrillaDePagosAbreLasCuotas) {
+    MediosBasicos();
+    Escalones({{1, 0}, {3, 10}});
+    Config("PIVA", "0");
+    Guion guion([](QDialog& dlg) {
+        auto& f = dynamic_cast<FrmCuotas&>(dlg);
+        EXPECT_EQ(f.pTotalTjt, M("1000")) << "the shortfall, from the balance";
+        f.PonerTexto("CUOTAS", "3");
+        f.CampoValida(f.txtfields[0]);
+        f.CmdAceptar->click();
+    });
+    CierreMemoria m;
+    m.d.pParcial = M("1000");
+    m.d.pNetoGravado = M("1000");
+    m.d.pAlicIVA = "0";
+    m.d.Cargar();
+    m.v.PonerTexto("TxtAux1", "TJ");
+    int k = 13;
+    m.d.TxtAux1_KeyPress(k);
+    EXPECT_EQ(guion.veces, 1);
+    EXPECT_EQ(m.g.TextMatrix(1, 13), "@100");
+    EXPECT_EQ(m.g.TextMatrix(1, 11), "3");
+    EXPECT_EQ(Utilidades::TextoAMoneda(m.g.TextMatrix(1, 7)), M("1100"));
+    EXPECT_EQ(m.g.Rows(), 3) << "the pair was completed without typing the amount";
+    bool e = false;
+    m.d.ObtieneTotales(e);
+    EXPECT_EQ(m.v.Texto("TxtImporteRecargo"), L("100.00"));
+}
+
+// ---------------------------------------------------------------------------
+
+class Percepciones : public CierreBase {
+protected:
+    void SetUp() override {
+        CierreBase::SetUp();
+        c().Ejecutar("INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION) VALUES ('1', 'Buenos Aires'), ('2', 'Cordoba')");
+    }
+    static void Agregar(FrmCargaPercepciones& f, const char* provincia, const char* importe) {
+        f.CmbProvincias->setCurrentIndex(f.CmbProvincias->findText(provincia));
+        f.txtImporte->setText(importe);
+        f.Agregar();
+    }
+};
+RENDALIA_EN_AMBOS_MOTORES(Percepciones);
+
+TEST_P(Percepciones, UnaFilaPorProvinciaYAmbosSeparadores) {
+    FrmCargaPercepciones f;
+    f.Cargar();
+    Agregar(f, "Buenos Aires", "100");
+    Agregar(f, "Cordoba", "12,50");
+    Agregar(f, "Buenos Aires", "30");
+    ASSERT_EQ(f.LstPercepciones->topLevelItemCount(), 2);
+    EXPECT_EQ(f.LstPercepciones->topLevelItem(0)->text(2), "30");
+    EXPECT_EQ(f.LstPercepciones->topLevelItem(1)->text(0), "2");
+    f.Aceptar();
+    EXPECT_TRUE(f.pAcepto);
+    EXPECT_EQ(f.pTotalPercepciones, M("42.50")) << "12,50 counts 12.50";
+    // Refusals leave everything as it was.
+    Agregar(f, "Cordoba", "abc");
+    EXPECT_EQ(dialogos->mostrados.value(0).texto, "Debe Informar un importe, verifiquelo y vuelva a intentarlo!!!");
+    f.CmbProvincias->setCurrentIndex(-1);
+    f.txtImporte->setText("5");
+    f.Agregar();
+    EXPECT_EQ(dialogos->mostrados.value(1).texto,
+              "Debe seleccionar una provincia, verifiquelo y vuelva a intentarlo!!!");
+    EXPECT_EQ(f.LstPercepciones->topLevelItemCount(), 2);
+}
+
+TEST_P(Percepciones, ElCierreLasGuardaEntreAperturas) {
+    gSesion().condicionIvaEmpresa = 1;
+    FrmMvVentasTotales d;
+    d.pEsProveedores = true;
+    d.pParcial = M("1000");
+    d.pNetoGravado = M("1000");
+    d.Cargar();
+    EXPECT_FALSE(W<QPushButton>(d, "CmdCargaPercepciones")->isHidden());
+    int vez = 0;
+    Guion guion([&](QDialog& dlg) {
+        auto& f = dynamic_cast<FrmCargaPercepciones&>(dlg);
+        if (++vez == 1) Agregar(f, "Cordoba", "25");
+        else EXPECT_EQ(f.LstPercepciones->topLevelItemCount(), 1) << "the rows stay";
+        f.Aceptar();
+    });
+    d.CmdCargaPercepciones_Click();
+    EXPECT_EQ(Utilidades::TextoAMoneda(d.txtfields[8]->text()), M("25"));
+    EXPECT_EQ(d.pPercepcionIBrutos, M("25"));
+    d.CmdCargaPercepciones_Click();
+    EXPECT_EQ(guion.veces, 2);
+}
