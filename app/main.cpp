@@ -7,6 +7,7 @@
 #include "frm_cobranzas_reparto.h"
 #include "frm_acceso.h"
 #include "frm_cons_cpte_vtas_detalle.h"
+#include "frm_mv_ventas_totales.h"
 #include "inicio.h"
 #include "lanzador.h"
 #include "lib_clscons3.h"
@@ -67,6 +68,8 @@ int main(int argc, char** argv) {
     // The voucher detail viewer the closing report opens; its repeat of the
     // start-up answers through the Qt boxes and never ends the program.
     visor::InstalarVisorDetalle(std::make_shared<DialogosQt>());
+    // The voucher closing dialog the totals engine opens.
+    InstalarDialogoTotales();
 
     int resultado = 1;
     {

@@ -1,0 +1,229 @@
+// The rest of the closing dialog's members: perceptions recomputed after a
+// discount, the row highlight and hand-typed subtotals, the quick tiles,
+// foreign-currency rows, the surcharge carried to the sales form, F5, the
+// numbering and account look-ups, and the sales-form stub.
+
+#include "ayuda_cierre.h"
+#include "frm_mv_ventas_totales.h"
+#include "frmcotiz.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+class ExtrasCierre : public CierreBase {
+protected:
+    void Percepcion(const char* id, const char* tasa, const char* minimo) {
+        c().Ejecutar("INSERT INTO V_TA_PERCEPCION (IDPERCEPCION, PERCEPCION, MINIMONOIMPONIBLE) VALUES (?, ?, ?)",
+                     {Utilidades::FormatoCodigo(id, 4), QString(tasa), QString(minimo)});
+    }
+};
+RENDALIA_EN_AMBOS_MOTORES(ExtrasCierre);
+
+TEST_P(ExtrasCierre, PercepcionesRecalculadas) {
+    struct Caso {
+        const char* neto;
+        const char* minimo;
+        const char* iva;
+    };
+    for (const Caso& caso : QList<Caso>{{"200", "100", "6.30"}, {"200", "200", "0"}, {"-200", "100", "-5.70"}}) {
+        SCOPED_TRACE(std::string(caso.neto) + " min " + caso.minimo);
+        c().Ejecutar("DELETE FROM V_TA_PERCEPCION");
+        Percepcion("1", "3", caso.minimo);
+        Percepcion("2", "1.5", "0");
+        CierreMemoria m;
+        m.d.pIdPercepIVA = "1";
+        m.d.pIdPercepIB = "2";
+        m.d.pPercepcionIVA = M("1");
+        m.d.pPercepcionIBrutos = M("1");
+        m.d.pNoHabilitarMediosDePago = true;
+        m.d.Cargar();
+        m.v.PonerTexto("NetoGravado", L(caso.neto));
+        m.v.PonerTexto("ImpuestoInt", L("10"));
+        m.d.RecalculaPercepcion(false);
+        EXPECT_EQ(m.d.pPercepcionIVA, M("1")) << "no discount and not forced: nothing";
+        m.d.RecalculaPercepcion(true);
+        EXPECT_EQ(m.d.pPercepcionIVA, M(caso.iva));
+        EXPECT_EQ(Utilidades::TextoAMoneda(m.v.Texto("PercepIVA")), M(caso.iva));
+        const Moneda base = M(caso.neto) + M("10");
+        EXPECT_EQ(m.d.pPercepcionIBrutos, Moneda::DesdeDouble(base.ADouble() * 1.5 / 100, Redondeo::MitadPar)
+                                              .Redondear(2, Redondeo::MitadPar));
+    }
+    // A supplier voucher never recomputes them.
+    CierreMemoria p;
+    p.d.pEsProveedores = true;
+    p.d.pIdPercepIVA = "1";
+    p.d.pPercepcionIVA = M("1");
+    p.d.pNoHabilitarMediosDePago = true;
+    p.d.Cargar();
+    p.d.RecalculaPercepcion(true);
+    EXPECT_EQ(p.d.pPercepcionIVA, M("1"));
+}
+
+TEST_P(ExtrasCierre, ResaltaYSubtotalesTipeados) {
+    FrmMvVentasTotales d;
+    d.pParcial = M("1000");
+    d.pNetoGravado = M("1000");
+    d.pTotalManual = true;
+    d.pNoHabilitarMediosDePago = true;
+    d.Cargar();
+    auto* etiqueta = d.findChild<QLabel*>("lblTotales_3");
+    d.txtfields_GotFocus(4);
+    EXPECT_TRUE(etiqueta->font().bold());
+    d.txtfields_LostFocus(4);
+    EXPECT_FALSE(etiqueta->font().bold());
+    d.txtfields_GotFocus(3);
+    EXPECT_FALSE(etiqueta->font().bold()) << "the rate of the row highlights nothing";
+    // With a manual total the tab subtotals make the partial and the net.
+    d.txtfields[14]->setText(L("100.50"));
+    d.txtfields[15]->setText("200");
+    d.txtfields[16]->setText("0");
+    d.txtfields_GotFocus(15);
+    EXPECT_EQ(d.pParcial, M("300.50"));
+    EXPECT_EQ(d.mParcialBase, M("300.50"));
+    EXPECT_FALSE(d.txtfields[12]->isReadOnly()) << "TOTAL becomes editable";
+    EXPECT_EQ(Utilidades::TextoAMoneda(d.txtfields[10]->text()), M("300.50"));
+    // Once an acceptance is under way nothing is highlighted.
+    d.mAceptando = true;
+    d.txtfields_GotFocus(4);
+    EXPECT_FALSE(etiqueta->font().bold());
+}
+
+TEST_P(ExtrasCierre, Mosaicos) {
+    MediosBasicos();
+    {
+        CierreMemoria m;
+        m.d.Cargar();
+        EXPECT_EQ(m.d.mTilesTag.mid(0, 5), (QStringList{"CH", "EF", "RB", "TJ", ""})) << "by description";
+        EXPECT_EQ(m.d.mTilesDesc[1], "  Efectivo");
+    }
+    Config("MpMasUtilizados3", "TJ");
+    CierreMemoria m;
+    m.d.Cargar();
+    EXPECT_EQ(m.d.mTilesTag[3], "TJ");
+    EXPECT_EQ(m.d.mTilesCod[3], "TJ  ");
+    EXPECT_EQ(m.d.mTilesTag[0], "") << "with one key set the accounts are not read";
+    EXPECT_EQ(m.d.mTilesCod[0], "");
+    FrmMvVentasTotales d;
+    d.pParcial = M("100");
+    d.pNetoGravado = M("100");
+    d.Cargar();
+    d.ImgMP_Click(3);
+    EXPECT_EQ(d.MSFlexGrid2 ? d.TextoControl("LblDescAux") : QString(), "Tarjeta");
+}
+
+TEST_P(ExtrasCierre, CuentaEnMonedaExtranjera) {
+    MediosBasicos();
+    Cuenta("1110500001", "US", "Dolares", "EF", QVariant(), "2");
+    c().Ejecutar("INSERT INTO TA_MONEDAS (CODIGO, DESCRIPCION) VALUES ('   1', 'PESOS'), ('   2', 'DOLARES')");
+    c().Ejecutar("INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA2) VALUES ('2000-01-01 00:00:00', 900)");
+    CierreMemoria m;
+    m.d.pNoHabilitarMediosDePago = true;
+    m.d.Cargar();
+    m.g.Row = 1;
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<FrmCotiz*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->TxtCantidad->setText("10");
+        d->CmdOK->click();
+    });
+    m.d.TextPropiedades("txtEdit2", 0);
+    m.v.PonerTexto("txtEdit2", "US");
+    m.g.SetTextMatrix(1, 0, "US");
+    m.d.CampoValida("txtEdit2");
+    EXPECT_FALSE(m.d.CampoInvalido());
+    EXPECT_EQ(m.g.TextMatrix(1, 16), "2");
+    EXPECT_EQ(m.g.TextMatrix(1, 17), "900");
+    EXPECT_EQ(Utilidades::TextoAMoneda(m.g.TextMatrix(1, 7)), M("9000"));
+    EXPECT_EQ(m.v.Texto("TxtAux2"), m.g.TextMatrix(1, 7));
+    // In that row the amount cell does not open: the next row does.
+    m.g.Col = 7;
+    EXPECT_FALSE(m.d.MsflexGridEdt('5', "5"));
+    EXPECT_EQ(m.g.Row, 2);
+}
+
+TEST_P(ExtrasCierre, RecargoDeTarjetaPasaALaVenta) {
+    MediosBasicos();
+    Config("PIVA", "0");
+    FrmMvVentas::Instancia().llamadasAgregoRegargo = 0;
+    CierreMemoria m;
+    m.d.pParcial = M("1000");
+    m.d.pNetoNoGravado = M("1000");
+    m.d.Cargar();
+    m.g.SetTextMatrix(1, 0, "TJ");
+    m.g.SetTextMatrix(1, 7, "1100");
+    m.g.SetTextMatrix(1, 13, "@100");
+    m.g.SetTextMatrix(1, 9, "1");
+    m.d.CmdAceptar_Click();
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+    EXPECT_TRUE(m.d.pAcepto);
+    EXPECT_TRUE(m.d.pCargoMediosDePago);
+    EXPECT_EQ(FrmMvVentas::Instancia().llamadasAgregoRegargo, 1);
+    EXPECT_TRUE(m.v.Texto("TxtImporteRecargo").isEmpty()) << "the surcharge left the payment tab";
+    // The stub adds no line, so the recomputation gives the voucher's total again.
+    EXPECT_EQ(Utilidades::TextoAMoneda(m.v.Texto("TxtTot_Debitos")), M("1000"));
+}
+
+TEST_P(ExtrasCierre, ConsultaF5) {
+    CierreMemoria m;
+    m.d.pNoHabilitarMediosDePago = true;
+    m.d.Cargar();
+    m.d.CmdConsultar(); // no control prepared yet: nothing
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+    // A date opens no look-up; the editor goes on as after Enter.
+    m.g.Row = 1;
+    m.g.Col = 6;
+    m.d.TextPropiedades("txtEdit2", 6);
+    m.d.mControl = "txtEdit2";
+    m.v.PonerTexto("txtEdit2", "01/01/2030");
+    m.d.CmdConsultar();
+    EXPECT_EQ(m.v.Texto("txtEdit2"), "01/01/2030");
+    EXPECT_EQ(m.g.Col, 7) << "validated and moved on";
+    // The series look-up of a sale does nothing.
+    m.d.TextPropiedades("txtEdit2", 4);
+    m.g.Col = 4;
+    m.d.CmdConsultar();
+    EXPECT_EQ(m.g.Col, 4);
+}
+
+TEST_P(ExtrasCierre, NumeracionYCuentas) {
+    Config("EQU_NC", " NCC ");
+    Config("NUM_ND", "  NC ");
+    Config("TIPOREGFACTURACION", "V");
+    EXPECT_EQ(CierreTotales::ObtieneEQCpteCont(" nc "), "NCC");
+    EXPECT_EQ(CierreTotales::ObtieneEQCpteCont("FP"), "");
+    EXPECT_EQ(CierreTotales::ObtieneEQCpteCont("FC"), "") << "a missing key";
+    EXPECT_EQ(CierreTotales::NumerarEnBaseA("ND"), "NC");
+    EXPECT_EQ(CierreTotales::NumerarEnBaseA(" FC"), " FC") << "as passed";
+    EXPECT_EQ(CierreTotales::ObtieneTipoRegCont(), "V");
+    EXPECT_EQ(CierreTotales::FNTC(), "CB");
+    c().Ejecutar("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, BIENES, CODIGO_DEPREC_ACUMULADA, TITULO, CAJAYBANCO) "
+                 "VALUES ('1510000001', 'Rodados', 1, '1520000001', 0, 0)");
+    QString acum = "x", ejer = "x";
+    EXPECT_TRUE(CierreTotales::EsBiendeUso(QString("1510000001") + QChar(0), &acum, &ejer));
+    EXPECT_EQ(acum, "1520000001");
+    EXPECT_EQ(ejer, "");
+    EXPECT_FALSE(CierreTotales::EsBiendeUso("9999", &acum, &ejer));
+    EXPECT_EQ(acum, "");
+    GrillaPagosMemoria g;
+    for (int c = 0; c < 18; ++c) g.SetTextMatrix(1, c, "v");
+    CierreTotales::BlanqueaFila(g, 1, 7);
+    EXPECT_EQ(g.TextMatrix(1, 6), "v");
+    EXPECT_EQ(g.TextMatrix(1, 7), "");
+    EXPECT_EQ(g.TextMatrix(1, 17), "");
+}
+
+TEST(StubVentas, PuertoYBarra) {
+    FrmMvVentas& f = FrmMvVentas::Instancia();
+    EXPECT_EQ(f.Caption, "Form1");
+    EXPECT_EQ(f.MSFlexGrid3.Cols(), ColumnasGrilla::OtrosConceptos);
+    f.MSComm1().SetCommPort(3);
+    f.MSComm1().SetPortOpen(true);
+    f.MSComm1().Output("ticket");
+    f.MSComm1().SetPortOpen(false);
+    EXPECT_EQ(f.MSComm1().CommPort(), 3);
+    EXPECT_FALSE(f.MSComm1().PortOpen());
+    EXPECT_EQ(f.tbarimp.size(), 6);
+}
