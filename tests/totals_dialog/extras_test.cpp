@@ -6,6 +6,8 @@
 #include "ayuda_cierre.h"
 #include "frm_mv_ventas_totales.h"
 #include "frmcotiz.h"
+#include "lib_clscons3.h"
+#include "lib_frmcons3.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -226,4 +228,37 @@ TEST(StubVentas, PuertoYBarra) {
     EXPECT_EQ(f.MSComm1().CommPort(), 3);
     EXPECT_FALSE(f.MSComm1().PortOpen());
     EXPECT_EQ(f.tbarimp.size(), 6);
+}
+
+// A portfolio cheque chosen with F5 over the series: the row keeps the
+// cheque's series, the editor moves on without writing over it.
+TEST_P(ExtrasCierre, ChequeDeCarteraElegidoConF5) {
+    MediosBasicos();
+    c().Ejecutar("INSERT INTO V_TA_BANCOS (IDBANCO, DESCRIPCION) VALUES ('   7', 'Banco Siete')");
+    c().Ejecutar("INSERT INTO V_CHEQUESENCARTERA (IDBANCO, NROCOMPROBANTEBANCARIO, IMPORTE, FECHAVENCIMIENTO, CLEARING, "
+                 "CUENTA) VALUES ('   7', '12-345', 250, '2030-04-01', 48, '1110200001')");
+    auto previo = Lib_ClsCons3::MostrarModal();
+    int veces = 0;
+    Lib_ClsCons3::MostrarModal() = [&](QDialog& dlg) {
+        ++veces;
+        auto& f = dynamic_cast<Lib_FrmCons3&>(dlg);
+        f.ValorDevuelto = "12-345";
+        f.Valores = QStringList{"   7", "0"};
+    };
+    CierreMemoria m;
+    m.d.pEsProveedores = true;
+    m.d.pNoHabilitarMediosDePago = true;
+    m.d.Cargar();
+    m.g.Row = 1;
+    m.g.Col = 4;
+    m.g.SetTextMatrix(1, 0, "CH");
+    ASSERT_TRUE(m.d.MsflexGridEdt(32));
+    m.d.CmdConsultar();
+    Lib_ClsCons3::MostrarModal() = previo;
+    EXPECT_EQ(veces, 1);
+    EXPECT_EQ(m.g.TextMatrix(1, 4), "12") << "the series stays";
+    EXPECT_EQ(m.g.TextMatrix(1, 5), "345");
+    EXPECT_EQ(m.g.TextMatrix(1, 2), "   7");
+    EXPECT_EQ(m.g.TextMatrix(1, 3), "Banco Siete");
+    EXPECT_FALSE(m.d.EditorVisible());
 }
