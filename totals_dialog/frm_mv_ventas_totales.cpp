@@ -267,6 +267,17 @@ void FrmMvVentasTotales::AlCargar() {
     Refrescar();
 }
 
+// Esc on a button, or the close box: the cancel action, never a bare close
+// that would leave an earlier acceptance standing.
+void FrmMvVentasTotales::reject() {
+    if (isVisible()) CmdCancelar_Click();
+    else QDialog::reject();
+}
+
+void FrmMvVentasTotales::keyPressEvent(QKeyEvent* e) {
+    if (!TeclaDelFormulario(e)) QDialog::keyPressEvent(e);
+}
+
 void FrmMvVentasTotales::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (pTotalManual) txtfields[15]->setFocus();
@@ -330,7 +341,6 @@ void FrmMvVentasTotales::MostrarEditor(bool visible) {
 void FrmMvVentasTotales::AplicarPropiedades(const QString& control, int maxLength) {
     if (auto* e = qobject_cast<QLineEdit*>(vista.Control(control))) {
         e->setMaxLength(maxLength > 0 ? maxLength : 32767);
-        ControlesFormulario::AsignarDataField(e, QString());
     }
 }
 
@@ -404,6 +414,15 @@ bool FrmMvVentasTotales::eventFilter(QObject* objeto, QEvent* evento) {
         if (indice >= 0 && codigo) {
             txtFields_KeyDown(indice, codigo);
             return true;
+        }
+        if (indice >= 0 && !k->text().isEmpty() && k->text()[0].isPrint()) {
+            // Every typed character passes the form's key filter first.
+            const QChar c = ControlesFormulario::FiltrarTecla(txtfields[indice], k->text()[0]);
+            if (c.isNull()) return true;
+            if (c != k->text()[0]) {
+                txtfields[indice]->insert(QString(c));
+                return true;
+            }
         }
         if (objeto == txtEdit2) {
             if (codigo) {

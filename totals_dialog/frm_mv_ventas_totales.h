@@ -80,6 +80,8 @@ public:
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
     void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void reject() override;
     void Foco(const QString& control) override;
     void ResaltarEtiqueta(const QString& etiqueta, bool resaltado) override;
     void MostrarEditor(bool visible) override;

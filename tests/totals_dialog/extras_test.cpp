@@ -262,3 +262,19 @@ TEST_P(ExtrasCierre, ChequeDeCarteraElegidoConF5) {
     EXPECT_EQ(m.g.TextMatrix(1, 3), "Banco Siete");
     EXPECT_FALSE(m.d.EditorVisible());
 }
+
+// The receipt number comes back to the caller; the dialog has no fields of
+// its own for it.
+TEST_P(ExtrasCierre, NumeroDeReciboPropuesto) {
+    c().Ejecutar("INSERT INTO VT_CLIENTES (CODIGO, RAZON_SOCIAL, IVA) VALUES ('1120100001', 'Cliente', '5')");
+    c().Ejecutar("INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, SISTEMA, DESCRIPCION, LETRAS, EXTERNO, MODIFICANUMERACION, "
+                 "C_SUC_DEFAULT, C_NRO_DESDE, C_NRO_HASTA, C_ULTIMO_NRO) VALUES ('CB', 1, 'VENTAS', 'Recibo', 'C', ?, ?, "
+                 "2, 1, 99999999, 15)",
+                 {false, false});
+    CierreMemoria m;
+    const CierreTotales::NumeroRecibo r = m.d.AsignarNumeroComprobante("1120100001");
+    EXPECT_TRUE(r.tomado);
+    EXPECT_EQ(r.letra, "C") << "a company not registered for VAT issues C";
+    EXPECT_EQ(r.sucursal, "0002");
+    EXPECT_EQ(r.numero, "00000015");
+}
