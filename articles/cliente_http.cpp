@@ -89,6 +89,9 @@ RespuestaHttp ClienteHttpQt::Get(const QUrl& direccion) {
         r.error = QStringLiteral("Se agotó el tiempo de espera del servidor");
         r.estado = 0;
     } else if (r.estado == 0) {
+        const auto e = respuesta->error();
+        r.sinConexion = e == QNetworkReply::ConnectionRefusedError || e == QNetworkReply::HostNotFoundError ||
+                        e == QNetworkReply::TemporaryNetworkFailureError || e == QNetworkReply::NetworkSessionFailedError;
         r.error = TextoSinDireccion(respuesta->errorString(), direccion);
         if (r.error.isEmpty()) r.error = QStringLiteral("No se pudo conectar con el servidor");
     }

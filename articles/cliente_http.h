@@ -17,7 +17,9 @@ struct RespuestaHttp {
     int estado = 0;        // HTTP status; 0 when no reply arrived
     QByteArray datos;      // the reply's bytes
     QString error;         // empty when a reply arrived (whatever its status)
+    bool sinConexion = false;   // the server could not be reached at all
     bool Llego() const { return error.isEmpty(); }
+    bool SinConexion() const { return sinConexion; }
     QString Texto() const { return QString::fromUtf8(datos); }
 };
 

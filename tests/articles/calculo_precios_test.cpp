@@ -32,8 +32,9 @@ TEST(CalculoPrecios, PrecioDesdeMargen) {
         e.tasaGeneral = M("21");
         e.conIva = c.conIva;
         const auto p = PrecioDesdeMargen(e);
-        if (!c.precio) EXPECT_FALSE(p.has_value());
-        else {
+        if (!c.precio) {
+            EXPECT_FALSE(p.has_value());
+        } else {
             ASSERT_TRUE(p.has_value());
             EXPECT_EQ(p->TextoSql(), M(c.precio).TextoSql());
         }

@@ -56,7 +56,9 @@ TEST_F(ServicioProductosTest, TablaDeRespuestas) {
         servicio.mPrices = {ProductPrice{}};
         EXPECT_EQ(servicio.GetProductInfo("779"), c.ok);
         EXPECT_EQ(servicio.ErrMessage, c.error == "*" ? QString::fromUtf8(c.cuerpo) : c.error);
-        if (c.precios >= 0) EXPECT_EQ(servicio.mPrices.size(), c.precios);
+        if (c.precios >= 0) {
+            EXPECT_EQ(servicio.mPrices.size(), c.precios);
+        }
     }
 }
 
