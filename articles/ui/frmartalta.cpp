@@ -33,6 +33,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QTreeWidgetItem>
 
 namespace {
@@ -57,6 +58,23 @@ QImage LeerImagen(const QString& archivo, QString* error = nullptr) {
 // The price class is a digit 1 to 8: it becomes part of a column name.
 bool ClaseValida(const QString& clase) {
     return clase.size() == 1 && clase[0] >= u'1' && clase[0] <= u'8';
+}
+
+// Codes of the code tables are stored as FormatoCodigo gives them ("  10"):
+// a code typed or shown without its leading blanks is looked up in that form
+// when it is not found as it stands.
+bool BuscarCodigo(const QString& tabla, const QString& valor, const QString& clave, std::unique_ptr<Recordset>* rs) {
+    if (gConexion().BuscarRegistro(tabla, valor, clave, rs)) return true;
+    const QString t = valor.trimmed();
+    if (t.isEmpty() || t.size() > 4) return false;
+    const QString almacenado = Utilidades::FormatoCodigo(t, 4);
+    return almacenado != valor && gConexion().BuscarRegistro(tabla, almacenado, clave, rs);
+}
+
+QVariant ValorCodigo(const QString& tabla, const QString& valor, const QString& campo, const QString& clave) {
+    std::unique_ptr<Recordset> rs;
+    if (!BuscarCodigo(tabla, valor, clave, &rs) || !rs->TieneCampo(campo)) return QVariant();
+    return rs->Valor(campo);
 }
 
 } // namespace
@@ -244,6 +262,9 @@ bool FrmArtAlta::ValidarTodo() {
 }
 
 void FrmArtAlta::CmdAlta_Click() {
+    // The save moves the focus itself; leaving a box for that validates nothing.
+    ++validando_;
+    const auto fin = qScopeGuard([this] { --validando_; });
     mGrabando = true;
     bool grabado = false;
     if (txtfields[1]->text().trimmed().isEmpty()) {
@@ -378,6 +399,7 @@ void FrmArtAlta::Inicializa() {
         pIdLista = Cfg(QStringLiteral("Tavl_ListaPR"));
         QString nombre;
         try {
+            if (gConexion().ExisteTabla(QStringLiteral("V_MA_PRECIOSCAB")))
             nombre = Utilidades::ValorNoNulo(gConexion().BuscarValor(
                 QStringLiteral("V_MA_PRECIOSCAB"), Utilidades::FormatoCodigo(pIdLista, 4), QStringLiteral("Nombre"),
                 QStringLiteral("IdLista")));
@@ -542,7 +564,7 @@ void FrmArtAlta::VerRelacion() {
                 const QString tabla = tag.compare(QStringLiteral("v_ta_familias"), Qt::CaseInsensitive) == 0
                                           ? QStringLiteral("@Admin_V_TA_FAMILIAS")
                                           : tag;
-                v = gConexion().BuscarValor(tabla, t->text().trimmed(), l->property("Tag").toString(), clave);
+                v = ValorCodigo(tabla, t->text().trimmed(), l->property("Tag").toString(), clave);
             }
             const QString d = Utilidades::ValorNoNulo(v);
             l->setText(d);
@@ -584,6 +606,8 @@ void FrmArtAlta::CalculaPrecios(QString campo, const QString&, bool desdeUtilida
 void FrmArtAlta::CampoValida(QLineEdit* texto) {
     mErrorValidacion = false;
     if (!texto) return;
+    ++validando_;
+    const auto fin = qScopeGuard([this] { --validando_; });
     const QString valor = texto->text();
     const QString df = ControlesFormulario::DataField(texto);
     QString mensaje;
@@ -598,8 +622,7 @@ void FrmArtAlta::CampoValida(QLineEdit* texto) {
             if (valor.trimmed().isEmpty()) {
                 mNuevo = true;
                 mExiste = false;
-            } else if (gConexion().BuscarRegistro(QStringLiteral("V_MA_ARTICULOS"),
-                                                  Utilidades::FormatoCodigo(valor.trimmed(), 25),
+            } else if (gConexion().BuscarRegistro(QStringLiteral("V_MA_ARTICULOS"), valor.trimmed(),
                                                   QStringLiteral("codigobarra"), &mRsArticulo)) {
                 AsignarDatos();
                 VerRelacion();
@@ -653,7 +676,7 @@ void FrmArtAlta::CampoValida(QLineEdit* texto) {
             const QString campoDesc = es("IdUnidad") ? QStringLiteral("idunidad") : es("idTipo") ? QStringLiteral("idtipo") : QStringLiteral("idRubro");
             QLabel* etiqueta = EtiquetaPorDataField(campoDesc);
             QLineEdit* caja = DescPorDataField(campoDesc);
-            if (gConexion().BuscarRegistro(tabla, valor, clave, &mRsTabla)) {
+            if (BuscarCodigo(tabla, valor, clave, &mRsTabla)) {
                 const QString d = mRsTabla->Texto(QStringLiteral("Descripcion"));
                 if (etiqueta) etiqueta->setText(d);
                 if (caja) caja->setText(d);
@@ -777,7 +800,7 @@ void FrmArtAlta::txtfields_KeyDown(int indice, int tecla) {
 void FrmArtAlta::txtfields_Validate(int indice, QWidget* nuevoFoco) {
     // Leaving for a control that causes validation: buttons and check boxes
     // always, text boxes while their own flag is set.
-    if (!nuevoFoco || nuevoFoco == txtfields[indice] || nuevoFoco->window() != this) return;
+    if (validando_ > 0 || !nuevoFoco || nuevoFoco == txtfields[indice] || nuevoFoco->window() != this) return;
     const QVariant flag = nuevoFoco->property("CausesValidation");
     if (flag.isValid() && !flag.toBool()) return;
     if (!txtfields[indice]->property("CausesValidation").toBool() || indice == 1) return;
@@ -799,8 +822,8 @@ void FrmArtAlta::Consultar() {
             gConsulta().CampoDevuelto = QStringLiteral("IdArticulo");
             valor = gConsulta().ValorDevuelto.toString();
             if (valor.trimmed().isEmpty()) return;
-            if (gConexion().BuscarRegistro(QStringLiteral("V_MA_ARTICULOS"), Utilidades::FormatoCodigo(valor.trimmed(), 25),
-                                           QStringLiteral("IDARTICULO"), &mRsArticulo)) {
+            if (gConexion().BuscarRegistro(QStringLiteral("V_MA_ARTICULOS"), valor.trimmed(), QStringLiteral("IDARTICULO"),
+                                           &mRsArticulo)) {
                 txtfields[8]->setText(mRsArticulo->Texto(QStringLiteral("codigobarra")));
                 const QString barras = mRsArticulo->Texto(QStringLiteral("codigobarra")).trimmed();
                 AsignarDatos();

@@ -149,4 +149,5 @@ private:
     bool cargado_ = false;
     bool descargado_ = false;
     bool cargandoOpciones_ = false;
+    int validando_ = 0;   // a focus move made by a validation does not validate again
 };

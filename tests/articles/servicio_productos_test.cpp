@@ -1,3 +1,4 @@
+#include "qstring_gtest.h"
 #include "servicio_productos.h"
 #include "servidor_prueba.h"
 
