@@ -298,8 +298,7 @@ void FrmArtAlta::CmdAlta_Click() {
 void FrmArtAlta::CmdCancelar_Click() {
     pAceptar = false;
     Form_Unload();
-    hide();
-    if (isModal() || result() == 0) QDialog::done(QDialog::Rejected);
+    QDialog::done(QDialog::Rejected);
 }
 
 void FrmArtAlta::CmdMaestro_Click() {
@@ -836,8 +835,9 @@ void FrmArtAlta::Consultar() {
                 return;
             }
         } else {
-            QString tabla = tag, muestra, clave, condicion;
-            ConsultaTabla(tabla, muestra, clave, valor, true, condicion);
+            // The picked code comes back in the key argument.
+            QString tabla = tag, muestra, extra, condicion;
+            ConsultaTabla(tabla, muestra, valor, extra, true, condicion);
         }
         if (valor.trimmed().isEmpty()) return;
         caja->setText(valor.trimmed());

@@ -5,12 +5,17 @@
 #include "carpetas.h"
 #include "configuracion.h"
 #include "frmartalta.h"
+#include "lib_clscons3.h"
+#include "lib_frmcons3.h"
+#include "parametros_consultas.h"
 #include "servidor_prueba.h"
 #include "sesion.h"
 #include "utilidades.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -502,6 +507,147 @@ TEST_P(FormularioArticulos, RubroYUnidad) {
     EXPECT_EQ(f->lblDesc[2]->text(), "UNIDAD");
     EXPECT_EQ(QApplication::focusWidget(), f->TxtDesc[2]);
     EXPECT_FALSE(f->mErrorValidacion);
+}
+
+TEST_P(FormularioArticulos, TeclasYFoco) {
+    Mostrar();
+    auto tecla = [&](QWidget* w, int k) {
+        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    // An empty barcode is a new article and sends the focus to the price.
+    tecla(Campo("Codigo"), Qt::Key_Return);
+    EXPECT_TRUE(f->mNuevo);
+    EXPECT_EQ(QApplication::focusWidget(), Campo("Precio"));
+    // Enter validates and keeps the focus on a rejected value.
+    Campo("TasaIVA")->setFocus();
+    Campo("TasaIVA")->setText("15");
+    tecla(Campo("TasaIVA"), Qt::Key_Return);
+    EXPECT_TRUE(f->mErrorValidacion);
+    EXPECT_EQ(QApplication::focusWidget(), Campo("TasaIVA"));
+    EXPECT_EQ(dialogos->mostrados.size(), 1);
+    // Description and price order.
+    f->ChkOrdenDP->setChecked(true);
+    Campo("Descripcion")->setFocus();
+    tecla(Campo("Descripcion"), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), Campo("Precio"));
+    // Price-control mode sends every box back to the barcode.
+    f->ChkControlPrecios->setChecked(true);
+    Campo("Descripcion")->setFocus();
+    EXPECT_EQ(QApplication::focusWidget(), Campo("Codigo"));
+    f->ChkControlPrecios->setChecked(false);
+    // F5 in a box without a table does nothing; Esc cancels.
+    Campo("Costo")->setFocus();
+    tecla(Campo("Costo"), Qt::Key_F5);
+    EXPECT_TRUE(f->isVisible());
+    tecla(Campo("Costo"), Qt::Key_Escape);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_FALSE(f->pAceptar);
+}
+
+TEST_P(FormularioArticulos, ImagenDelArticuloPorSuCodigo) {
+    GrabaDfg("RutaImagenes", "IMAGENES");
+    const QString carpeta = dir.filePath("datos/IMAGENES");
+    QDir().mkpath(carpeta + "/thumbs4");
+    QImage(30, 30, QImage::Format_RGB32).save(carpeta + "/101.jpg", "JPG");
+    QImage(20, 10, QImage::Format_RGB32).save(carpeta + "/101.bmp", "BMP");
+    Mostrar();
+    Validar("Codigo", "7790387000101");
+    EXPECT_TRUE(Campo("RutaImagen")->text().endsWith("IMAGENES/101.bmp"));
+    EXPECT_EQ(f->ImagenLogo().size(), QSize(20, 10));
+    EXPECT_FALSE(f->PicLogo->pixmap().isNull());
+
+    // A file that is no picture: the error box, and no picture.
+    QFile texto(carpeta + "/falso.jpg");
+    ASSERT_TRUE(texto.open(QIODevice::WriteOnly));
+    texto.write("no soy una imagen");
+    texto.close();
+    dialogos->mostrados.clear();
+    f->AsignarFoto(carpeta + "/falso.jpg");
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(dialogos->mostrados[0].titulo, "Aviso al operador!!!");
+    EXPECT_TRUE(f->ImagenLogo().isNull());
+    f->AsignarFoto(carpeta + "/no_existe.jpg");
+    EXPECT_EQ(f->imglogo->toolTip(), "No existe el archivo...");
+    EXPECT_TRUE(f->PicLogo->pixmap().isNull());
+}
+
+TEST_P(FormularioArticulos, OpcionesGuardadasPorUsuario) {
+    Mostrar();
+    f->ChkOrdenDP->setChecked(true);
+    f->ChkLimpiar->setChecked(false);
+    f->CmdCancelar_Click();
+    EXPECT_GE(Filas("TA_CONFIG_FORM", "UPPER(NOMBRE) = 'CHKORDENDP'"), 1);
+    FrmArtAlta otro;
+    otro.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(otro.ChkOrdenDP->isChecked());
+    EXPECT_FALSE(otro.ChkLimpiar->isChecked());
+    otro.ChkLimpiar->setChecked(true);
+    FrmArtAlta tercero;
+    tercero.Form_Load();
+    EXPECT_TRUE(tercero.ChkLimpiar->isChecked());
+}
+
+TEST_P(FormularioArticulos, PegarImagenUsaUnNombreSeguro) {
+    Mostrar();
+    QImage img(12, 8, QImage::Format_RGB32);
+    img.fill(Qt::yellow);
+    QApplication::clipboard()->setImage(img);
+    if (QApplication::clipboard()->image().isNull()) GTEST_SKIP() << "sin portapapeles en esta plataforma";
+    Campo("IdArticulo")->setText("../1.5");
+    f->CmdPegar_Click();
+    const QString ruta = Campo("RutaImagen")->text();
+    EXPECT_EQ(QFileInfo(ruta).fileName(), "TMP____1_5.jpg");
+    EXPECT_EQ(QFileInfo(ruta).absolutePath() + "/", Carpetas::TemporalPrivada());
+    EXPECT_EQ(f->ImagenLogo().size(), QSize(12, 8));
+}
+
+TEST_P(FormularioArticulos, ConsultaF5) {
+    ASSERT_TRUE(PreparaConsultas(c()).isEmpty());
+    struct Restaurar {
+        ~Restaurar() { Lib_ClsCons3::MostrarModal() = [](QDialog& d) { d.exec(); }; }
+    } restaurar;
+    bool elegir = true;
+    int mostradas = 0;
+    Lib_ClsCons3::MostrarModal() = [&](QDialog& d) {
+        ++mostradas;
+        auto& lista = static_cast<Lib_FrmCons3&>(d);
+        if (elegir && lista.CantidadFilas() > 0) {
+            lista.SeleccionarFila(0);
+            lista.CmdAceptar_Click();
+        } else {
+            lista.CmdCancelar_Click();
+        }
+    };
+    Mostrar();
+    // Cancelled: nothing changes.
+    elegir = false;
+    Campo("Codigo")->setFocus();
+    f->Consultar();
+    EXPECT_EQ(mostradas, 1);
+    EXPECT_EQ(Campo("Descripcion")->text(), "");
+    // An article picked in the barcode box fills the screen; the focus stays.
+    elegir = true;
+    Campo("Codigo")->setFocus();
+    f->Consultar();
+    EXPECT_EQ(Campo("Codigo")->text(), "7790387000101");
+    EXPECT_EQ(Campo("Descripcion")->text(), "YERBA SUAVE");
+    EXPECT_EQ(f->TxtDesc[2]->text(), "UNIDAD");
+    EXPECT_TRUE(f->mExiste);
+    EXPECT_EQ(QApplication::focusWidget(), Campo("Codigo"));
+    // A unit picked in its table is written and validated as if typed (the
+    // barcode box is left with Enter first, so leaving it validates nothing).
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(Campo("Codigo"), &enter);
+    Campo("IdUnidad")->setFocus();
+    Campo("IdUnidad")->clear();
+    f->TxtDesc[2]->clear();
+    f->Consultar();
+    EXPECT_EQ(Campo("IdUnidad")->text(), "UN");
+    EXPECT_EQ(f->TxtDesc[2]->text(), "UNIDAD");
+    for (const auto& m : dialogos->mostrados) ADD_FAILURE() << m.texto.toStdString();
+    EXPECT_EQ(f->mCampoActual, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, FormularioArticulos, ::testing::Values(Motor::SQLite, Motor::PostgreSQL), NombreMotor);
