@@ -1,7 +1,10 @@
 // Test host of the quick article form on demo articles, on SQLite.
 //   rendalia-articulos [archivo.db]            the form over the demo database
 //   rendalia-articulos --servicio-demo [...]   also a loopback product service
-//                                              that knows every barcode
+//                                              that knows every barcode (set as
+//                                              the demo database's WSArticulos)
+//   rendalia-articulos --probar CODIGO [...]   validates that barcode, prints
+//                                              what the screen shows and ends
 // The product service is otherwise the one configured (WS_PRODUCTINFO_URL,
 // WS_PRODUCTINFO_API_KEY, in the database or as installation settings).
 
@@ -9,6 +12,7 @@
 #include "dialogos_qt.h"
 #include "esquema_bd.h"
 #include "frmartalta.h"
+#include "configuracion.h"
 #include "sesion.h"
 
 #include <QApplication>
@@ -16,6 +20,7 @@
 #include <QImage>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTextStream>
 
 namespace {
 
@@ -32,7 +37,9 @@ protected:
             const QByteArray pedido = s->readAll();
             const QByteArray ruta = pedido.split(' ').value(1);
             QByteArray cuerpo;
-            if (ruta.contains("/ProductInfo/")) {
+            if (ruta.contains("/articulos/")) {
+                cuerpo = R"([{"descripcion":" "}])";   // unknown to the older service: the product service answers
+            } else if (ruta.contains("/ProductInfo/")) {
                 const QByteArray ean = ruta.mid(ruta.indexOf("/ProductInfo/") + 13).split('?').value(0);
                 cuerpo = R"({"data":{"description":"producto de demostracion )" + ean +
                          R"(","imageName":"demo.png","descriptionBrand":"marca demo","descriptionUnitOfMeasurement":"unidad",
@@ -61,6 +68,11 @@ int main(int argc, char** argv) {
     InstalarDialogos(std::make_shared<DialogosQt>());
     QStringList args = app.arguments().mid(1);
     const bool servicioDemo = args.removeAll("--servicio-demo") > 0;
+    QString probar;
+    if (const qsizetype i = args.indexOf("--probar"); i >= 0 && i + 1 < args.size()) {
+        probar = args.at(i + 1);
+        args.remove(i, 2);
+    }
     Sesion sesion;
     sesion.usuario = "ADMIN";
     ConexionDatos& c = sesion.conexion;
@@ -81,10 +93,22 @@ int main(int argc, char** argv) {
         demo = std::make_unique<ServicioDemo>();
         qputenv("RENDALIA_WS_PRODUCTINFO_URL", QString("http://127.0.0.1:%1/api/v1").arg(demo->serverPort()).toUtf8());
         qputenv("RENDALIA_WS_PRODUCTINFO_API_KEY", "demo");
+        GrabaDfg("WSArticulos", QString("http://127.0.0.1:%1/articulos/").arg(demo->serverPort()));
     }
     {
         FrmArtAlta f;
-        f.exec();
+        if (probar.isEmpty()) {
+            f.exec();
+        } else {
+            f.show();
+            f.txtfields[8]->setText(probar);
+            f.CampoValida(f.txtfields[8]);
+            QTextStream salida(stdout);
+            salida << "Descripcion: " << f.txtfields[1]->text() << "\n"
+                   << "Precio: " << f.CampoPorDataField("Precio")->text() << "\n"
+                   << "Estado: " << f.LblProceso->text() << "\n"
+                   << "Precios de referencia: " << f.ListView1->topLevelItemCount() << "\n";
+        }
     }
     c.Desconectar();
     return 0;

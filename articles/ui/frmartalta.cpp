@@ -629,7 +629,11 @@ void FrmArtAlta::CampoValida(QLineEdit* texto) {
                 mNuevo = false;
                 mExiste = true;
             } else {
-                const QString descripcion = ObtenerDescMaestra(valor);
+                pDescription.clear();
+                QString descripcion = ObtenerDescMaestra(valor);
+                // Unknown to the older service but known to the product service:
+                // the description that look-up put on the screen stays.
+                if (descripcion.isEmpty()) descripcion = pDescription;
                 const bool limpiar = ChkLimpiar->checkState() == Qt::Unchecked;
                 const bool mantener = ChkLimpiar->checkState() == Qt::Checked;
                 if (limpiar && descripcion.isEmpty()) Fijar(QStringLiteral("Descripcion"), QString());

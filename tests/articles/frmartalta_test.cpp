@@ -248,6 +248,19 @@ TEST_P(FormularioArticulos, ServicioDeArticulosCaidoPreguntaAlDeProductos) {
     EXPECT_TRUE(guardado->pedidos.isEmpty());
 }
 
+TEST_P(FormularioArticulos, DescripcionDelServicioDeProductosQueda) {
+    GrabaDfg("WSArticulos", stub.Base() + "/art/");
+    stub.Responder("/art/779", 200, R"([{"descripcion":"  "}])");
+    stub.Responder("/api/v1/ProductInfo/779", 200, kProducto);
+    Mostrar();
+    f->ChkLimpiar->setChecked(false);
+    Validar("Codigo", "779");
+    EXPECT_EQ(Campo("Descripcion")->text(), "LECHE ENTERA 1 L");
+    EXPECT_EQ(f->LblProceso->text(), "Actualmente el codigo informado no existe en la base maestra");
+    EXPECT_EQ(f->ListView1->topLevelItemCount(), 2);
+    EXPECT_TRUE(f->mNuevo);
+}
+
 TEST_P(FormularioArticulos, ServicioDeArticulosConErrorHttpNoLeeDatos) {
     GrabaDfg("WSArticulos", stub.Base() + "/art/");
     stub.Responder("/art/779", 500, R"([{"descripcion":"NO DEBE LEERSE"}])");
