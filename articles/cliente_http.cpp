@@ -1,0 +1,99 @@
+#include "cliente_http.h"
+
+#include "configuracion.h"
+
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+EsperasHttp EsperasHttp::DesdeConfiguracion() {
+    EsperasHttp e;
+    bool ok = false;
+    const int conexion = Cfg("WS_ESPERA_CONEXION").trimmed().toInt(&ok);
+    if (ok && conexion > 0) e.conexionMs = conexion * 1000;
+    const int total = Cfg("WS_ESPERA_TOTAL").trimmed().toInt(&ok);
+    if (ok && total > 0) e.totalMs = total * 1000;
+    return e;
+}
+
+QString TextoSinDireccion(QString texto, const QUrl& direccion) {
+    for (const auto formato : {QUrl::FullyEncoded, QUrl::PrettyDecoded}) {
+        const QString d = direccion.toString(formato);
+        if (!d.isEmpty()) texto.replace(d, QStringLiteral("(dirección)"));
+    }
+    const QString consulta = direccion.query(QUrl::FullyEncoded);
+    if (!consulta.isEmpty()) texto.replace(consulta, QStringLiteral("..."));
+    const QString consultaLegible = direccion.query(QUrl::PrettyDecoded);
+    if (!consultaLegible.isEmpty()) texto.replace(consultaLegible, QStringLiteral("..."));
+    return texto;
+}
+
+namespace {
+class CursorEspera {
+public:
+    CursorEspera() : activo_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+        if (activo_) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    ~CursorEspera() {
+        if (activo_) QGuiApplication::restoreOverrideCursor();
+    }
+
+private:
+    bool activo_;
+};
+} // namespace
+
+RespuestaHttp ClienteHttpQt::Get(const QUrl& direccion) {
+    RespuestaHttp r;
+    if (!direccion.isValid() || (direccion.scheme() != u"http" && direccion.scheme() != u"https")) {
+        r.error = QStringLiteral("Dirección no válida");
+        return r;
+    }
+    CursorEspera cursor;
+    QNetworkAccessManager red;
+    QNetworkRequest pedido(direccion);
+    pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    pedido.setTransferTimeout(esperas_.totalMs);
+    QNetworkReply* respuesta = red.get(pedido);
+
+    QEventLoop bucle;
+    bool empezo = false, vencio = false;
+    QTimer conexion, total;
+    conexion.setSingleShot(true);
+    total.setSingleShot(true);
+    QObject::connect(respuesta, &QNetworkReply::metaDataChanged, &bucle, [&] { empezo = true; });
+    QObject::connect(respuesta, &QNetworkReply::readyRead, &bucle, [&] { empezo = true; });
+    QObject::connect(&conexion, &QTimer::timeout, &bucle, [&] {
+        if (!empezo) {
+            vencio = true;
+            respuesta->abort();
+        }
+    });
+    QObject::connect(&total, &QTimer::timeout, &bucle, [&] {
+        vencio = true;
+        respuesta->abort();
+    });
+    QObject::connect(respuesta, &QNetworkReply::finished, &bucle, &QEventLoop::quit);
+    conexion.start(esperas_.conexionMs);
+    total.start(esperas_.totalMs);
+    if (!respuesta->isFinished()) bucle.exec(QEventLoop::ExcludeUserInputEvents);
+
+    r.estado = respuesta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (respuesta->isOpen()) r.datos = respuesta->readAll();
+    if (vencio) {
+        r.error = QStringLiteral("Se agotó el tiempo de espera del servidor");
+        r.estado = 0;
+    } else if (r.estado == 0) {
+        const auto e = respuesta->error();
+        r.sinConexion = e == QNetworkReply::ConnectionRefusedError || e == QNetworkReply::HostNotFoundError ||
+                        e == QNetworkReply::TemporaryNetworkFailureError || e == QNetworkReply::NetworkSessionFailedError;
+        r.error = TextoSinDireccion(respuesta->errorString(), direccion);
+        if (r.error.isEmpty()) r.error = QStringLiteral("No se pudo conectar con el servidor");
+    }
+    return r;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// One synchronous HTTP GET for the article form's web services. The request
+// waits in a local event loop that leaves out user input (the form does not
+// respond meanwhile, as before) with the wait cursor shown, and always ends:
+// a server that does not start answering within the connect time-out, or a
+// reply that is not complete within the total time-out, is a failure.
+// Certificates are checked; a TLS error is a failure like any other.
+//
+// Error texts never carry the address: the product service's key travels in
+// the query, and these texts reach the screen and the error log.
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+struct RespuestaHttp {
+    int estado = 0;        // HTTP status; 0 when no reply arrived
+    QByteArray datos;      // the reply's bytes
+    QString error;         // empty when a reply arrived (whatever its status)
+    bool sinConexion = false;   // the server could not be reached at all
+    bool Llego() const { return error.isEmpty(); }
+    bool SinConexion() const { return sinConexion; }
+    QString Texto() const { return QString::fromUtf8(datos); }
+};
+
+class ClienteHttp {
+public:
+    virtual ~ClienteHttp() = default;
+    virtual RespuestaHttp Get(const QUrl& direccion) = 0;
+};
+
+struct EsperasHttp {
+    int conexionMs = 5000;
+    int totalMs = 20000;
+    // The settings WS_ESPERA_CONEXION and WS_ESPERA_TOTAL (seconds) of
+    // TA_CONFIGURACION; 5 and 20 when missing or not a positive number.
+    static EsperasHttp DesdeConfiguracion();
+};
+
+class ClienteHttpQt : public ClienteHttp {
+public:
+    explicit ClienteHttpQt(EsperasHttp esperas = {}) : esperas_(esperas) {}
+    RespuestaHttp Get(const QUrl& direccion) override;
+
+private:
+    EsperasHttp esperas_;
+};
+
+// The text of an error with the address and its query taken out.
+QString TextoSinDireccion(QString texto, const QUrl& direccion);

@@ -1,0 +1,668 @@
+// The article form offscreen on both engines, its web look-ups against the
+// loopback stub and the save through a fake of the article save.
+#include "qstring_gtest.h"
+#include "base_prueba.h"
+#include "carpetas.h"
+#include "configuracion.h"
+#include "frmartalta.h"
+#include "lib_clscons3.h"
+#include "lib_frmcons3.h"
+#include "parametros_consultas.h"
+#include "servidor_prueba.h"
+#include "sesion.h"
+#include "utilidades.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTreeWidget>
+
+namespace {
+
+class GuardadoFalso : public GuardadoArticulos {
+public:
+    explicit GuardadoFalso(FrmArtAlta& f) : f_(f) {}
+    void AltaArticulos() override {
+        ++altas;
+        descripcionVista = f_.txtfields[1]->text();
+        if (rechazar) {
+            f_.mErrorValidacion = true;
+            f_.CodArtNuevo.clear();
+        } else {
+            f_.CodArtNuevo = "    00042";
+        }
+    }
+    void ActualizarDatos() override {}
+    QString ElCodigo(const QString& tabla, QString& valor) override {
+        valor.remove('\'').remove('"').remove(',');
+        pedidos << tabla + "=" + valor;
+        return QString::number(pedidos.size());
+    }
+    int altas = 0;
+    bool rechazar = false;
+    QString descripcionVista;
+    QStringList pedidos;
+
+private:
+    FrmArtAlta& f_;
+};
+
+QByteArray Png(QColor color = Qt::red) {
+    QImage img(40, 20, QImage::Format_RGB32);
+    img.fill(color);
+    QByteArray b;
+    QBuffer buf(&b);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return b;
+}
+
+const QByteArray kProducto = R"j({"data":{"description":"leche entera 1 l","imageLinkToDownload":"x",
+ "imageName":"../../fuera.png","descriptionBrand":"la vaca","descriptionUnitOfMeasurement":"litro",
+ "prices":[{"commerce":"Super Uno","priceDate":"2025-03-07T10:15:00","isAvailable":true,"availableQuantity":4,
+ "currentPrice":1234.5,"url":"http://super/uno"},
+ {"commerce":"Super Uno","priceDate":"2025-03-08","isAvailable":false,"availableQuantity":0,
+ "currentPrice":1300,"url":"javascript:alert(1)"}]}})j";
+
+class FormularioArticulos : public BasePrueba {
+protected:
+    void SetUp() override {
+        BasePrueba::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        qputenv("TMPDIR", dir.path().toLocal8Bit());
+        GrabaDfg("PIVA", "21");
+        GrabaDfg("PIVAREC", "10.5");
+        GrabaDfg("MaestroArticuloConIva", "SI");
+        GrabaDfg("WS_PRODUCTINFO_URL", stub.Base() + "/api/v1");
+        GrabaDfg("WS_PRODUCTINFO_API_KEY", "clave");
+        c().Ejecutar("INSERT INTO V_TA_UNIDAD (IDUNIDAD, DESCRIPCION) VALUES ('UN', 'UNIDAD')");
+        c().Ejecutar("INSERT INTO V_TA_RUBROS (IDRUBRO, DESCRIPCION, PESABLE) VALUES ('  10', 'ALMACEN', ?)", {false});
+        c().Ejecutar("INSERT INTO V_TA_RUBROS (IDRUBRO, DESCRIPCION, PESABLE) VALUES ('  20', 'FIAMBRES', ?)", {true});
+        c().Ejecutar("INSERT INTO V_TA_TIPOARTICULO (IDTIPO, DESCRIPCION) VALUES ('   1', 'MARCA UNO')");
+        c().Ejecutar("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, CODIGOOPCIONAL, TIPOVISTA) VALUES "
+                     "('2110500001', 'PROVEEDOR SA', 'P1', 'PR'), ('1120100001', 'CLIENTE SA', 'C1', 'CL'), "
+                     "('3000000001', 'VENTAS', 'V1', 'RE')");
+        c().Ejecutar("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, CODIGOBARRA, IDRUBRO, IDTIPO, "
+                     "COSTO, PRECIO1, TASAIVA, CUENTAPROVEEDOR, CODIGOARTPROVEEDOR) VALUES (?, 'YERBA SUAVE', 'UN', ?, "
+                     "'  10', '   1', 80, 100, 0, '2110500001', ?)",
+                     {Utilidades::FormatoCodigo("101", 25), Utilidades::FormatoCodigo("7790387000101", 25),
+                      Utilidades::FormatoCodigo("P-101", 25)});
+        SetUpFormulario();
+    }
+    void SetUpFormulario() {
+        f = std::make_unique<FrmArtAlta>();
+        f->FijarClienteHttp(std::make_shared<ClienteHttpQt>(EsperasHttp{2000, 4000}));
+        guardado = std::make_shared<GuardadoFalso>(*f);
+        f->FijarGuardado(guardado);
+        f->abrirDireccion = [this](const QUrl& u) { abiertas << u.toString(QUrl::FullyEncoded); };
+    }
+    void TearDown() override {
+        f.reset();
+        BasePrueba::TearDown();
+    }
+    void Mostrar() {
+        f->show();
+        QApplication::setActiveWindow(f.get());
+        QApplication::processEvents();
+    }
+    QLineEdit* Campo(const char* df) { return f->CampoPorDataField(df); }
+    void Validar(const char* df, const QString& texto) {
+        Campo(df)->setText(texto);
+        f->CampoValida(Campo(df));
+    }
+
+    ServidorPrueba stub;
+    std::unique_ptr<FrmArtAlta> f;
+    std::shared_ptr<GuardadoFalso> guardado;
+    QStringList abiertas;
+};
+
+TEST_P(FormularioArticulos, AlicuotasDeIva) {
+    struct Caso {
+        QString tasa;
+        QString mensaje;   // empty: accepted
+    };
+    const QList<Caso> casos = {
+        {"", ""},
+        {"0", ""},
+        {"21", ""},
+        {"10,5", ""},
+        {"101", "Alicuota de IVA debe ser Mayor o Igual a 0 y menor o igual a 100"},
+        {"-1", "Alicuota de IVA debe ser Mayor o Igual a 0 y menor o igual a 100"},
+        {"15", "Alicuota de IVA no habilitada en configuración"},
+    };
+    f->Form_Load();
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.tasa.toStdString());
+        dialogos->mostrados.clear();
+        Validar("TasaIVA", caso.tasa);
+        EXPECT_EQ(f->mErrorValidacion, !caso.mensaje.isEmpty());
+        if (caso.mensaje.isEmpty()) {
+            EXPECT_TRUE(dialogos->mostrados.isEmpty());
+        } else {
+            ASSERT_EQ(dialogos->mostrados.size(), 1);
+            EXPECT_EQ(dialogos->mostrados[0].texto, caso.mensaje);
+            EXPECT_EQ(dialogos->mostrados[0].titulo, "Aviso al operador...");
+            EXPECT_EQ(Campo("TasaIVA")->text(), caso.tasa);
+        }
+    }
+}
+
+TEST_P(FormularioArticulos, CostoYPrecioRecalculanUnaVezYRechazanLoLargoSinCalcular) {
+    f->Form_Load();
+    Campo("Utl_P1")->setText("30");
+    Validar("Costo", "12345678901");
+    EXPECT_TRUE(f->mErrorValidacion);
+    EXPECT_EQ(Campo("Precio")->text(), "");
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(dialogos->mostrados[0].texto, "Verifique el campo COSTO, limite 10 caracteres");
+
+    Validar("Costo", "100");
+    EXPECT_FALSE(f->mErrorValidacion);
+    EXPECT_EQ(Campo("Precio")->text(), "157,30");
+    EXPECT_EQ(f->mUltimoPrecio, Moneda::DesdeTexto("157.3"));
+
+    Campo("Precio")->setText("1");
+    Validar("Costo", "100");   // the same cost: nothing recomputed
+    EXPECT_EQ(Campo("Precio")->text(), "1");
+
+    Validar("Precio", "121");   // net 100 over a cost of 100
+    EXPECT_EQ(Campo("Utl_P1")->text(), "0");
+    Campo("Costo")->setText("80");
+    Validar("Precio", "121,00");   // the same amount: nothing recomputed
+    EXPECT_EQ(Campo("Utl_P1")->text(), "0");
+    Validar("Precio", "121,01");
+    EXPECT_EQ(Campo("Utl_P1")->text(), "25,01");
+
+    // While a save is under way nothing is recomputed.
+    f->mGrabando = true;
+    Validar("Costo", "50");
+    EXPECT_EQ(Campo("Precio")->text(), "121,01");
+    EXPECT_EQ(f->mUltimoCosto, Moneda::DesdeEntero(100));
+}
+
+TEST_P(FormularioArticulos, CodigoExistenteLlenaLaPantalla) {
+    GrabaDfg("Tavl_ListaPR", "1");
+    c().Ejecutar("INSERT INTO V_MA_PRECIOS (IDLISTA, TIPOLISTA, IDARTICULO, PRECIO, PRECIO1) VALUES ('1', 'V', ?, 0, 121)",
+                 {Utilidades::FormatoCodigo("101", 25)});
+    Mostrar();
+    Validar("Codigo", "7790387000101");
+    EXPECT_FALSE(f->mErrorValidacion);
+    EXPECT_TRUE(f->mExiste);
+    EXPECT_FALSE(f->mNuevo);
+    EXPECT_EQ(Campo("Descripcion")->text(), "YERBA SUAVE");
+    EXPECT_EQ(Campo("IdArticulo")->text(), "101");
+    EXPECT_EQ(f->CodArtNuevo, "101");
+    EXPECT_EQ(Campo("Precio")->text(), "121");
+    EXPECT_EQ(Campo("TasaIVA")->text(), "21");   // stored 0: the general rate
+    EXPECT_EQ(Campo("Costo")->text(), "80");
+    EXPECT_EQ(Campo("Utl_P1")->text(), "25");
+    EXPECT_EQ(f->TxtDesc[0]->text(), "ALMACEN");
+    EXPECT_EQ(f->TxtDesc[1]->text(), "MARCA UNO");
+    EXPECT_EQ(f->TxtDesc[2]->text(), "UNIDAD");
+    EXPECT_EQ(f->lblDesc[4]->text(), "PROVEEDOR SA");
+    EXPECT_EQ(QApplication::focusWidget(), Campo("Precio"));
+}
+
+TEST_P(FormularioArticulos, ClaseDePrecioSoloUnDigito) {
+    GrabaDfg("Tavl_ListaPR", "1");
+    GrabaDfg("ClasePrecioVenta", "1 FROM V_MA_PRECIOS; --");
+    c().Ejecutar("INSERT INTO V_MA_PRECIOS (IDLISTA, TIPOLISTA, IDARTICULO, PRECIO, PRECIO1) VALUES ('1', 'V', ?, 0, 121)",
+                 {Utilidades::FormatoCodigo("101", 25)});
+    Mostrar();
+    Validar("Codigo", "7790387000101");
+    EXPECT_TRUE(f->mExiste);
+    EXPECT_EQ(Campo("Precio")->text(), "");
+    for (const auto& e : c().Errores()) ADD_FAILURE() << e.descripcion.toStdString();
+}
+
+TEST_P(FormularioArticulos, ServicioDeArticulosCodificaRubroMarcaYUnidad) {
+    GrabaDfg("WSArticulos", stub.Base() + "/art/");
+    stub.Responder("/art/779", 200, R"([{"descripcion":"ACEITE [OLIVA]","descRubro":"ALMACEN, SECO","descMarca":"LA O'LIVA",
+        "descFamilia":"x","descUnidad":"LITRO"}])");
+    Mostrar();
+    ASSERT_TRUE(f->ChkBaseMaestra->isChecked());
+    Validar("Codigo", " 779 ");
+    EXPECT_TRUE(f->mNuevo);
+    EXPECT_FALSE(f->mExiste);
+    EXPECT_EQ(Campo("Descripcion")->text(), "ACEITE OLIVA");
+    EXPECT_EQ(guardado->pedidos, QStringList({"v_ta_rubros=ALMACEN SECO", "V_TA_TipoArticulo=LA OLIVA", "v_ta_unidad=LITRO"}));
+    EXPECT_EQ(Campo("idRubro")->text(), "1");
+    EXPECT_EQ(Campo("idTipo")->text(), "2");
+    EXPECT_EQ(Campo("idUnidad")->text(), "3");
+    ASSERT_GE(stub.Pedidos().size(), 2);
+    EXPECT_EQ(stub.Pedidos()[0], QByteArray("/art/779"));
+    EXPECT_EQ(stub.Pedidos()[1], QByteArray("/api/v1/ProductInfo/%20779%20?ApiKey=clave"));
+}
+
+TEST_P(FormularioArticulos, ServicioDeArticulosCaidoPreguntaAlDeProductos) {
+    GrabaDfg("WSArticulos", "http://127.0.0.1:1/art/");
+    stub.Responder("/api/v1/ProductInfo/779", 200, kProducto);
+    Mostrar();
+    const QString d = f->ObtenerDescMaestra("779");
+    EXPECT_EQ(d, "LECHE ENTERA 1 L");
+    EXPECT_TRUE(guardado->pedidos.isEmpty());
+}
+
+TEST_P(FormularioArticulos, DescripcionDelServicioDeProductosQueda) {
+    GrabaDfg("WSArticulos", stub.Base() + "/art/");
+    stub.Responder("/art/779", 200, R"([{"descripcion":"  "}])");
+    stub.Responder("/api/v1/ProductInfo/779", 200, kProducto);
+    Mostrar();
+    f->ChkLimpiar->setChecked(false);
+    Validar("Codigo", "779");
+    EXPECT_EQ(Campo("Descripcion")->text(), "LECHE ENTERA 1 L");
+    EXPECT_EQ(f->LblProceso->text(), "Actualmente el codigo informado no existe en la base maestra");
+    EXPECT_EQ(f->ListView1->topLevelItemCount(), 2);
+    EXPECT_TRUE(f->mNuevo);
+}
+
+TEST_P(FormularioArticulos, ServicioDeArticulosConErrorHttpNoLeeDatos) {
+    GrabaDfg("WSArticulos", stub.Base() + "/art/");
+    stub.Responder("/art/779", 500, R"([{"descripcion":"NO DEBE LEERSE"}])");
+    Mostrar();
+    dialogos->respuestas.enqueue(Respuesta::Ignorar);
+    bool error = false;
+    QString mensaje;
+    EXPECT_EQ(f->ObtenerDescMaestra("779", &error, &mensaje), "");
+    ASSERT_FALSE(dialogos->mostrados.isEmpty());
+    EXPECT_TRUE(dialogos->mostrados[0].texto.contains("HTTP Status = 500"));
+    EXPECT_TRUE(error);
+    EXPECT_EQ(mensaje, "Actualmente el codigo informado no existe en la base maestra");
+    EXPECT_TRUE(guardado->pedidos.isEmpty());
+}
+
+TEST_P(FormularioArticulos, BaseMaestraDeProductos) {
+    GrabaDfg("WSArticulos", stub.Base() + "/art/");
+    stub.Responder("/api/v1/ProductInfo/779", 200, kProducto);
+    stub.Responder("/api/v1/ProductImage/779", 200, Png());
+    stub.Responder("/api/v1/CommerceFavIcon/Super%20Uno", 200, Png(Qt::blue));
+    Mostrar();
+    ASSERT_TRUE(f->ChkBaseMaestra->isChecked());
+    EXPECT_EQ(f->ObtenerDescMaestra2025("779"), "LECHE ENTERA 1 L");
+    EXPECT_EQ(Campo("Descripcion")->text(), "LECHE ENTERA 1 L");
+    EXPECT_EQ(f->DescPorDataField("idtipo")->text(), "LA VACA");
+    EXPECT_EQ(f->DescPorDataField("IdUnidad")->text(), "LITRO");
+    EXPECT_EQ(f->Label9->property("Tag").toString(), "779");
+    // The picture stays in the cache folder whatever name the reply gives.
+    const QString ruta = Campo("RutaImagen")->text();
+    EXPECT_EQ(QFileInfo(ruta).absolutePath(), QFileInfo(f->CarpetaTemporal()).absoluteFilePath());
+    EXPECT_TRUE(QFileInfo::exists(ruta));
+    EXPECT_FALSE(f->ImagenLogo().isNull());
+    // Two prices of the same commerce: one icon, both rows.
+    ASSERT_EQ(f->ListView1->topLevelItemCount(), 2);
+    const QTreeWidgetItem* fila = f->ListView1->topLevelItem(0);
+    EXPECT_EQ(fila->text(0), "Super Uno");
+    EXPECT_EQ(fila->text(1), "07/03/25");
+    EXPECT_EQ(fila->text(2), "$ 1234,50");
+    EXPECT_EQ(fila->text(3), "4");
+    EXPECT_EQ(fila->text(4), "SI");
+    EXPECT_FALSE(fila->icon(0).isNull());
+    EXPECT_FALSE(f->ListView1->topLevelItem(1)->icon(0).isNull());
+    EXPECT_EQ(stub.Pedidos().size(), 3);
+    EXPECT_EQ(stub.Pedidos().count("/api/v1/CommerceFavIcon/Super%20Uno?ApiKey=clave&format=ICO"), 1);
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+
+    // A second look-up asks only for the product data.
+    stub.OlvidarPedidos();
+    f->ObtenerDescMaestra2025("779");
+    EXPECT_EQ(stub.Pedidos(), QList<QByteArray>({"/api/v1/ProductInfo/779?ApiKey=clave"}));
+
+    // Offers open only when they are web addresses.
+    f->ListView1->setCurrentItem(f->ListView1->topLevelItem(1));
+    f->ListView1_DblClick();
+    EXPECT_TRUE(abiertas.isEmpty());
+    f->ListView1->setCurrentItem(f->ListView1->topLevelItem(0));
+    f->ListView1_DblClick();
+    EXPECT_EQ(abiertas, QStringList({"http://super/uno"}));
+}
+
+TEST_P(FormularioArticulos, NombreDeImagenHostilEnModoLista) {
+    stub.Responder("/api/v1/ProductInfo/779", 200, kProducto);
+    stub.Responder("/api/v1/ProductImage/779", 200, Png());
+    Mostrar();
+    f->ChkBaseMaestra->setChecked(true);
+    f->ObtenerDescMaestra2025("779", true);
+    const QString ruta = Campo("RutaImagen")->text();
+    EXPECT_EQ(QFileInfo(ruta).absolutePath(), QFileInfo(f->CarpetaTemporal()).absoluteFilePath());
+    EXPECT_FALSE(QFileInfo::exists(QDir(f->CarpetaTemporal()).filePath("../../fuera.png")));
+    EXPECT_EQ(Campo("Descripcion")->text(), "");
+}
+
+TEST_P(FormularioArticulos, CodigoDesconocidoEnTodasPartes) {
+    stub.Responder("/api/v1/ProductInfo/555", 200, R"({"error":{"message":"barcode not found"}})");
+    Mostrar();
+    f->ChkLimpiar->setChecked(false);
+    Campo("Descripcion")->setText("algo");
+    Validar("Codigo", "555");
+    EXPECT_TRUE(f->mNuevo);
+    EXPECT_EQ(Campo("Descripcion")->text(), "");
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+}
+
+TEST_P(FormularioArticulos, GrabarSoloConDescripcionYCamposValidos) {
+    struct Caso {
+        const char* nombre;
+        QString descripcion, tasa;
+        bool rechazar;
+        int altas;
+        bool acepta;
+    };
+    const QList<Caso> casos = {
+        {"sin descripcion", "  ", "21", false, 0, false},
+        {"alicuota invalida", "ARROZ", "15", false, 0, false},
+        {"grabacion rechazada", "ARROZ", "21", true, 1, false},
+        {"grabado", "ARROZ", "21", false, 1, true},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        f.reset();
+        SetUpFormulario();
+        Mostrar();
+        f->Label9->setProperty("Tag", " 779 ");
+        Campo("Codigo")->setText("779");
+        Campo("Descripcion")->setText(caso.descripcion);
+        Campo("TasaIVA")->setText(caso.tasa);
+        guardado->rechazar = caso.rechazar;
+        f->CmdAlta_Click();
+        EXPECT_EQ(guardado->altas, caso.altas);
+        EXPECT_EQ(f->pAceptar, caso.acepta);
+        EXPECT_EQ(f->isVisible(), !caso.acepta);
+        EXPECT_FALSE(f->mGrabando && !caso.acepta);
+        if (caso.acepta) {
+            EXPECT_EQ(f->CodArtNuevo, "779");
+            EXPECT_EQ(f->LblProceso->text(), "Se ha grabado correctamente el articulo     00042");
+            EXPECT_EQ(Campo("IdArticulo")->text(), "");
+        } else {
+            EXPECT_EQ(Campo("Descripcion")->text(), caso.descripcion);
+            EXPECT_EQ(Campo("Codigo")->text(), "779");
+            EXPECT_FALSE(dialogos->mostrados.isEmpty() && caso.altas == 0);
+        }
+        dialogos->mostrados.clear();
+    }
+}
+
+TEST_P(FormularioArticulos, GrabarDesdeConsultaQuedaAbierto) {
+    f->DesdeConsulta = true;
+    Mostrar();
+    EXPECT_FALSE(f->Label1->isVisible());
+    Campo("Descripcion")->setText("ARROZ");
+    f->Form_KeyDown(Qt::Key_F2);
+    EXPECT_TRUE(f->pAceptar);
+    EXPECT_TRUE(f->isVisible());
+}
+
+TEST_P(FormularioArticulos, InicializaConservaValoresSiSePide) {
+    Mostrar();
+    f->ChkLimpiar->setChecked(true);
+    Campo("IdArticulo")->setText("101");
+    Campo("Descripcion")->setText("ARROZ");
+    Campo("idRubro")->setText("10");
+    f->TxtDesc[0]->setText("ALMACEN");
+    f->ChkFields[1]->setChecked(true);
+    f->Inicializa();
+    EXPECT_EQ(Campo("IdArticulo")->text(), "");
+    EXPECT_EQ(Campo("Descripcion")->text(), "ARROZ");
+    EXPECT_EQ(Campo("idRubro")->text(), "10");
+    EXPECT_EQ(f->TxtDesc[0]->text(), "");
+    EXPECT_FALSE(f->ChkFields[1]->isChecked());
+    EXPECT_TRUE(f->lblPreciosIva->isVisible());
+    f->ChkLimpiar->setChecked(false);
+    f->Inicializa();
+    EXPECT_EQ(Campo("Descripcion")->text(), "");
+}
+
+TEST_P(FormularioArticulos, BusquedaWebCodificaLaDescripcion) {
+    Mostrar();
+    struct Caso { QString descripcion, direccion; };
+    const QList<Caso> casos = {
+        {"ACEITE DE OLIVA", "https://www.google.com/search?q=ACEITE+DE+OLIVA"},
+        {" A&B #1 ", "https://www.google.com/search?q=A%26B+%231"},
+    };
+    for (const auto& caso : casos) {
+        abiertas.clear();
+        Campo("Descripcion")->setText(caso.descripcion);
+        f->CmdGoogle_Click();
+        EXPECT_EQ(abiertas, QStringList({caso.direccion}));
+    }
+}
+
+TEST_P(FormularioArticulos, DescargaDeImagenBorraElArchivoViejo) {
+    qputenv("RENDALIA_SERVIDOR_IMAGENES", stub.Base().toUtf8());
+    Mostrar();
+    Campo("IdArticulo")->setText("1.5");
+    Campo("Codigo")->setText(" 779 ");
+    const QString tmp = Carpetas::TemporalPrivada() + "TMP_1_5.jpg";
+    QFile viejo(tmp);
+    ASSERT_TRUE(viejo.open(QIODevice::WriteOnly));
+    viejo.write(Png(Qt::green));
+    viejo.close();
+    f->DescargarImagen();
+    EXPECT_EQ(f->LblMensaje->text(), "No se encontro la imagen para el Codigo 779");
+    EXPECT_FALSE(QFile::exists(tmp));
+    EXPECT_TRUE(f->PicLogo->pixmap().isNull());
+    stub.Responder("/UPC/779.png", 200, Png());
+    f->DescargarImagen();
+    EXPECT_EQ(f->LblMensaje->text(), "Imagen descargada con exito...");
+    EXPECT_FALSE(f->PicLogo->pixmap().isNull());
+    EXPECT_FALSE(QFile::exists(tmp));
+    EXPECT_EQ(Campo("Codigo")->text(), "779");
+    EXPECT_EQ(Campo("RutaImagen")->text(), "");
+    qunsetenv("RENDALIA_SERVIDOR_IMAGENES");
+}
+
+TEST_P(FormularioArticulos, CargaLeeDigitosYOpciones) {
+    struct Caso { QString tipoEan; int digitos; };
+    const QList<Caso> casos = {{"CCCCCCCCCCCCC", 13}, {"ccc", 3}, {"", 5}, {"XX99", 5}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.tipoEan.toStdString());
+        GrabaDfg("TIPOEAN", caso.tipoEan);
+        FrmArtAlta otro;
+        otro.Form_Load();
+        EXPECT_EQ(otro.mDigitosCodigo, caso.digitos);
+        EXPECT_FALSE(otro.ChkBaseMaestra->isChecked());
+    }
+    GrabaDfg("WSArticulos", stub.Base());
+    FrmArtAlta conServicio;
+    conServicio.Form_Load();
+    EXPECT_TRUE(conServicio.ChkBaseMaestra->isChecked());
+}
+
+TEST_P(FormularioArticulos, CuentaDeProveedor) {
+    struct Caso { QString tipeado, queda, mensaje; };
+    const QList<Caso> casos = {
+        {"P1", "2110500001", ""},
+        {"C1", "1120100001", ""},
+        {"V1", "3000000001", "El Codigo Ingresado no Corresponde a un Proveedor "},
+        {"ZZ", "ZZ", "El Codigo Ingresado es inexistente!!!"},
+        {"", "", ""},
+    };
+    Mostrar();
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.tipeado.toStdString());
+        dialogos->mostrados.clear();
+        Validar("CuentaProveedor", caso.tipeado);
+        EXPECT_EQ(Campo("CuentaProveedor")->text(), caso.queda);
+        EXPECT_EQ(f->mErrorValidacion, !caso.mensaje.isEmpty());
+        if (!caso.mensaje.isEmpty()) {
+            ASSERT_EQ(dialogos->mostrados.size(), 1);
+            EXPECT_EQ(dialogos->mostrados[0].texto, caso.mensaje);
+        }
+    }
+    Validar("CuentaProveedor", "P1");
+    EXPECT_EQ(f->lblDesc[4]->text(), "PROVEEDOR SA");
+    dialogos->mostrados.clear();
+    f->mExiste = false;
+    Validar("CodigoArtProveedor", "P-101");
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(dialogos->mostrados[0].titulo, "Atencion");
+    EXPECT_FALSE(f->mErrorValidacion);
+    dialogos->mostrados.clear();
+    f->mExiste = true;
+    Validar("CodigoArtProveedor", "P-101");
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+}
+
+TEST_P(FormularioArticulos, RubroYUnidad) {
+    Mostrar();
+    Validar("idRubro", "20");
+    EXPECT_TRUE(f->ChkPorDataField("Pesable")->isChecked());
+    EXPECT_EQ(f->TxtDesc[0]->text(), "FIAMBRES");
+    Validar("idRubro", "10");
+    EXPECT_FALSE(f->ChkPorDataField("Pesable")->isChecked());
+    Validar("IdUnidad", "UN");
+    EXPECT_EQ(f->TxtDesc[2]->text(), "UNIDAD");
+    Validar("IdUnidad", "XX");
+    EXPECT_EQ(f->lblDesc[2]->text(), "UNIDAD");
+    EXPECT_EQ(QApplication::focusWidget(), f->TxtDesc[2]);
+    EXPECT_FALSE(f->mErrorValidacion);
+}
+
+TEST_P(FormularioArticulos, TeclasYFoco) {
+    Mostrar();
+    auto tecla = [&](QWidget* w, int k) {
+        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    // An empty barcode is a new article and sends the focus to the price.
+    tecla(Campo("Codigo"), Qt::Key_Return);
+    EXPECT_TRUE(f->mNuevo);
+    EXPECT_EQ(QApplication::focusWidget(), Campo("Precio"));
+    // Enter validates and keeps the focus on a rejected value.
+    Campo("TasaIVA")->setFocus();
+    Campo("TasaIVA")->setText("15");
+    tecla(Campo("TasaIVA"), Qt::Key_Return);
+    EXPECT_TRUE(f->mErrorValidacion);
+    EXPECT_EQ(QApplication::focusWidget(), Campo("TasaIVA"));
+    EXPECT_EQ(dialogos->mostrados.size(), 1);
+    // Description and price order.
+    f->ChkOrdenDP->setChecked(true);
+    Campo("Descripcion")->setFocus();
+    tecla(Campo("Descripcion"), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), Campo("Precio"));
+    // Price-control mode sends every box back to the barcode.
+    f->ChkControlPrecios->setChecked(true);
+    Campo("Descripcion")->setFocus();
+    EXPECT_EQ(QApplication::focusWidget(), Campo("Codigo"));
+    f->ChkControlPrecios->setChecked(false);
+    // F5 in a box without a table does nothing; Esc cancels.
+    Campo("Costo")->setFocus();
+    tecla(Campo("Costo"), Qt::Key_F5);
+    EXPECT_TRUE(f->isVisible());
+    tecla(Campo("Costo"), Qt::Key_Escape);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_FALSE(f->pAceptar);
+}
+
+TEST_P(FormularioArticulos, ImagenDelArticuloPorSuCodigo) {
+    GrabaDfg("RutaImagenes", "IMAGENES");
+    const QString carpeta = dir.filePath("datos/IMAGENES");
+    QDir().mkpath(carpeta + "/thumbs4");
+    QImage(30, 30, QImage::Format_RGB32).save(carpeta + "/101.jpg", "JPG");
+    QImage(20, 10, QImage::Format_RGB32).save(carpeta + "/101.bmp", "BMP");
+    Mostrar();
+    Validar("Codigo", "7790387000101");
+    EXPECT_TRUE(Campo("RutaImagen")->text().endsWith("IMAGENES/101.bmp"));
+    EXPECT_EQ(f->ImagenLogo().size(), QSize(20, 10));
+    EXPECT_FALSE(f->PicLogo->pixmap().isNull());
+
+    // A file that is no picture: the error box, and no picture.
+    QFile texto(carpeta + "/falso.jpg");
+    ASSERT_TRUE(texto.open(QIODevice::WriteOnly));
+    texto.write("no soy una imagen");
+    texto.close();
+    dialogos->mostrados.clear();
+    f->AsignarFoto(carpeta + "/falso.jpg");
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(dialogos->mostrados[0].titulo, "Aviso al operador!!!");
+    EXPECT_TRUE(f->ImagenLogo().isNull());
+    f->AsignarFoto(carpeta + "/no_existe.jpg");
+    EXPECT_EQ(f->imglogo->toolTip(), "No existe el archivo...");
+    EXPECT_TRUE(f->PicLogo->pixmap().isNull());
+}
+
+TEST_P(FormularioArticulos, OpcionesGuardadasPorUsuario) {
+    Mostrar();
+    f->ChkOrdenDP->setChecked(true);
+    f->ChkLimpiar->setChecked(false);
+    f->CmdCancelar_Click();
+    EXPECT_GE(Filas("TA_CONFIG_FORM", "UPPER(NOMBRE) = 'CHKORDENDP'"), 1);
+    FrmArtAlta otro;
+    otro.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(otro.ChkOrdenDP->isChecked());
+    EXPECT_FALSE(otro.ChkLimpiar->isChecked());
+    otro.ChkLimpiar->setChecked(true);
+    FrmArtAlta tercero;
+    tercero.Form_Load();
+    EXPECT_TRUE(tercero.ChkLimpiar->isChecked());
+}
+
+TEST_P(FormularioArticulos, PegarImagenUsaUnNombreSeguro) {
+    Mostrar();
+    QImage img(12, 8, QImage::Format_RGB32);
+    img.fill(Qt::yellow);
+    QApplication::clipboard()->setImage(img);
+    if (QApplication::clipboard()->image().isNull()) GTEST_SKIP() << "sin portapapeles en esta plataforma";
+    Campo("IdArticulo")->setText("../1.5");
+    f->CmdPegar_Click();
+    const QString ruta = Campo("RutaImagen")->text();
+    EXPECT_EQ(QFileInfo(ruta).fileName(), "TMP____1_5.jpg");
+    EXPECT_EQ(QFileInfo(ruta).absolutePath() + "/", Carpetas::TemporalPrivada());
+    EXPECT_EQ(f->ImagenLogo().size(), QSize(12, 8));
+}
+
+TEST_P(FormularioArticulos, ConsultaF5) {
+    ASSERT_TRUE(PreparaConsultas(c()).isEmpty());
+    struct Restaurar {
+        ~Restaurar() { Lib_ClsCons3::MostrarModal() = [](QDialog& d) { d.exec(); }; }
+    } restaurar;
+    bool elegir = true;
+    int mostradas = 0;
+    Lib_ClsCons3::MostrarModal() = [&](QDialog& d) {
+        ++mostradas;
+        auto& lista = static_cast<Lib_FrmCons3&>(d);
+        if (elegir && lista.CantidadFilas() > 0) {
+            lista.SeleccionarFila(0);
+            lista.CmdAceptar_Click();
+        } else {
+            lista.CmdCancelar_Click();
+        }
+    };
+    Mostrar();
+    // Cancelled: nothing changes.
+    elegir = false;
+    Campo("Codigo")->setFocus();
+    f->Consultar();
+    EXPECT_EQ(mostradas, 1);
+    EXPECT_EQ(Campo("Descripcion")->text(), "");
+    // An article picked in the barcode box fills the screen; the focus stays.
+    elegir = true;
+    Campo("Codigo")->setFocus();
+    f->Consultar();
+    EXPECT_EQ(Campo("Codigo")->text(), "7790387000101");
+    EXPECT_EQ(Campo("Descripcion")->text(), "YERBA SUAVE");
+    EXPECT_EQ(f->TxtDesc[2]->text(), "UNIDAD");
+    EXPECT_TRUE(f->mExiste);
+    EXPECT_EQ(QApplication::focusWidget(), Campo("Codigo"));
+    // A unit picked in its table is written and validated as if typed (the
+    // barcode box is left with Enter first, so leaving it validates nothing).
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(Campo("Codigo"), &enter);
+    Campo("IdUnidad")->setFocus();
+    Campo("IdUnidad")->clear();
+    f->TxtDesc[2]->clear();
+    f->Consultar();
+    EXPECT_EQ(Campo("IdUnidad")->text(), "UN");
+    EXPECT_EQ(f->TxtDesc[2]->text(), "UNIDAD");
+    for (const auto& m : dialogos->mostrados) ADD_FAILURE() << m.texto.toStdString();
+    EXPECT_EQ(f->mCampoActual, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, FormularioArticulos, ::testing::Values(Motor::SQLite, Motor::PostgreSQL), NombreMotor);
+
+} // namespace

@@ -1,0 +1,155 @@
+#include "qstring_gtest.h"
+#include "servicio_productos.h"
+#include "servidor_prueba.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+class ServicioProductosTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(stub.isListening());
+        servicio.URL_SERVICE = stub.Base() + "/api/v1";
+        servicio.API_KEY = "cl+ave/1";
+    }
+    ServidorPrueba stub;
+    ClienteHttpQt http{EsperasHttp{2000, 4000}};
+    ServicioProductos servicio{http};
+};
+
+const QByteArray kDatos = R"({"data":{"description":"leche entera 1 l","imageLinkToDownload":"http://img/x",
+ "imageName":"foto.png","descriptionBrand":null,"descriptionUnitOfMeasurement":"LITRO",
+ "prices":[{"commerce":"Super Uno","priceDate":"2025-03-07T10:15:00","isAvailable":true,
+ "availableQuantity":4,"currentPrice":1234.5,"url":"http://super/uno"}]}})";
+
+TEST_F(ServicioProductosTest, TablaDeRespuestas) {
+    struct Caso {
+        const char* nombre;
+        int estado;
+        QByteArray cuerpo;
+        bool ok;
+        QString error;   // "*" : the whole reply text
+        int precios;
+    };
+    const QList<Caso> casos = {
+        {"404", 404, "no", false, "HTTP Status = 404", -1},
+        {"no encontrado en minusculas", 200, R"({"error":{"message":"barcode not found"}})", false,
+         ServicioProductos::TextoNoEncontrado(), -1},
+        {"mensaje en blanco", 200, R"({"error":{"message":"  "}})", false, "*", -1},
+        {"mensaje propio", 200, R"({"error":{"message":"cuota excedida"}})", false, "cuota excedida", -1},
+        {"data con blanco antes de los dos puntos", 200, R"({"data" :{"description":"x"}})", false, "*", -1},
+        {"marca de datos sin objeto", 200, R"(x {"data":{}})", false, "Error parsing JSON", -1},
+        {"descripcion nula", 200, R"({"data":{"description":null,"prices":[]}})", false, "Uso no válido de Null", -1},
+        {"precio nulo", 200,
+         R"({"data":{"description":"x","prices":[{"commerce":"a","priceDate":"2025-01-01","currentPrice":null}]}})",
+         false, "Uso no válido de Null", 0},
+        {"sin precios", 200, R"({"data":{"description":"x","prices":[]}})", true, "", 0},
+        {"datos completos", 200, kDatos, true, "", 1},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        stub.Responder("/api/v1/ProductInfo/779", c.estado, c.cuerpo);
+        servicio.mPrices = {ProductPrice{}};
+        EXPECT_EQ(servicio.GetProductInfo("779"), c.ok);
+        EXPECT_EQ(servicio.ErrMessage, c.error == "*" ? QString::fromUtf8(c.cuerpo) : c.error);
+        if (c.precios >= 0) {
+            EXPECT_EQ(servicio.mPrices.size(), c.precios);
+        }
+    }
+}
+
+TEST_F(ServicioProductosTest, LeeLosDatosDelProducto) {
+    stub.Responder("/api/v1/ProductInfo/779", 200, kDatos);
+    ASSERT_TRUE(servicio.GetProductInfo("779"));
+    EXPECT_EQ(servicio.Description, QString("leche entera 1 l"));
+    EXPECT_EQ(servicio.DescriptionBrand, QString());
+    EXPECT_EQ(servicio.DescriptionUnitOfMeasurement, QString("LITRO"));
+    EXPECT_EQ(servicio.ImageName, QString("foto.png"));
+    ASSERT_EQ(servicio.mPrices.size(), 1);
+    const ProductPrice& p = servicio.mPrices[0];
+    EXPECT_EQ(p.commerce, QString("Super Uno"));
+    EXPECT_EQ(p.priceDate, QDate(2025, 3, 7));
+    EXPECT_EQ(p.currentPrice, Moneda::DesdeTexto("1234.5"));
+    EXPECT_TRUE(p.isAvailable);
+    EXPECT_EQ(p.availableQuantity, 4);
+    EXPECT_EQ(p.url, QString("http://super/uno"));
+}
+
+TEST_F(ServicioProductosTest, CodificaLoQueVieneDeAfuera) {
+    stub.Responder("/api/v1/ProductInfo/77 9", 200, kDatos);
+    servicio.GetProductInfo("77 9/../x?y#z");
+    QTemporaryDir dir;
+    QString err;
+    servicio.DownloadCommerceFavIcon("Super Uno", dir.filePath("i.ico"), err, "ICO");
+    servicio.DownloadProductImage("779", dir.filePath("f.jpg"), err, "PNG");
+    servicio.DownloadProductImage("779", dir.filePath("f.jpg"), err);
+    ASSERT_EQ(stub.Pedidos().size(), 4);
+    EXPECT_EQ(stub.Pedidos()[0], QByteArray("/api/v1/ProductInfo/77%209%2F..%2Fx%3Fy%23z?ApiKey=cl%2Bave%2F1"));
+    EXPECT_EQ(stub.Pedidos()[1], QByteArray("/api/v1/CommerceFavIcon/Super%20Uno?ApiKey=cl%2Bave%2F1&format=ICO"));
+    EXPECT_EQ(stub.Pedidos()[2], QByteArray("/api/v1/ProductImage/779?ApiKey=cl%2Bave%2F1&format=JPG"));
+    EXPECT_EQ(stub.Pedidos()[3], QByteArray("/api/v1/ProductImage/779?ApiKey=cl%2Bave%2F1"));
+}
+
+TEST_F(ServicioProductosTest, DescargasEscribenElArchivoOFallanConElEstado) {
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath("f.jpg");
+    QString err;
+    EXPECT_FALSE(servicio.DownloadProductImage("779", archivo, err, "JPG"));
+    EXPECT_EQ(err, QString("HTTP Status: 404"));
+    EXPECT_FALSE(QFile::exists(archivo));
+    stub.Responder("/api/v1/ProductImage/779", 200, "bytes");
+    EXPECT_TRUE(servicio.DownloadProductImage("779", archivo, err, "JPG"));
+    EXPECT_TRUE(err.isEmpty());
+    QFile f(archivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("bytes"));
+}
+
+TEST_F(ServicioProductosTest, UnServidorQueNoContestaTerminaEnElTiempoDeEspera) {
+    stub.Mudo(true);
+    QElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(servicio.GetProductInfo("779"));
+    EXPECT_LT(t.elapsed(), 3500);
+    EXPECT_GE(t.elapsed(), 1900);
+    EXPECT_EQ(servicio.ErrMessage, QString("Se agotó el tiempo de espera del servidor"));
+}
+
+TEST_F(ServicioProductosTest, SinConfigurarFallaComoElServicioSinPedirNada) {
+    servicio.URL_SERVICE.clear();
+    EXPECT_FALSE(servicio.GetProductInfo("779"));
+    EXPECT_EQ(servicio.ErrMessage, ServicioProductos::TextoSinConfigurar());
+    EXPECT_TRUE(stub.Pedidos().isEmpty());
+}
+
+TEST_F(ServicioProductosTest, ErrorDeConexionNoMuestraLaClave) {
+    servicio.URL_SERVICE = "http://127.0.0.1:1/api/v1";
+    EXPECT_FALSE(servicio.GetProductInfo("779"));
+    EXPECT_FALSE(servicio.ErrMessage.isEmpty());
+    EXPECT_FALSE(servicio.ErrMessage.contains("ave"));
+    EXPECT_FALSE(servicio.ErrMessage.contains("ApiKey"));
+}
+
+TEST(NombreArchivoSeguro, QuedaDentroDeLaCarpeta) {
+    struct Caso { QString entrada, salida; };
+    const QList<Caso> casos = {
+        {"foto.jpg", "foto.jpg"}, {"../../etc/passwd", "____etc_passwd"}, {"..\\x.ico", "__x.ico"},
+        {"c:evil", "c_evil"},     {"", "_"},                           {"..", "_"},
+        {"a..b", "a_b"},          {"Super Uno", "Super Uno"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.entrada.toStdString());
+        const QString r = NombreArchivoSeguro(c.entrada);
+        EXPECT_EQ(r, c.salida);
+        EXPECT_FALSE(r.contains('/'));
+        EXPECT_FALSE(r.contains('\\'));
+        EXPECT_FALSE(r.contains(".."));
+    }
+}
+
+} // namespace

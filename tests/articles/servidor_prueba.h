@@ -1,0 +1,58 @@
+#pragma once
+// A loopback HTTP stub for the web-service tests: answers the paths it was
+// given (path without the query), 404 for the rest, records every request
+// target exactly as sent, and in silent mode accepts and never answers.
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+class ServidorPrueba : public QTcpServer {
+public:
+    struct Respuesta {
+        int estado = 200;
+        QByteArray cuerpo;
+    };
+
+    ServidorPrueba() { listen(QHostAddress::LocalHost, 0); }
+
+    QString Base() const { return QStringLiteral("http://127.0.0.1:%1").arg(serverPort()); }
+    void Responder(const QByteArray& ruta, int estado, const QByteArray& cuerpo) { rutas_[ruta] = {estado, cuerpo}; }
+    void Mudo(bool m) { mudo_ = m; }
+    const QList<QByteArray>& Pedidos() const { return pedidos_; }
+    void OlvidarPedidos() { pedidos_.clear(); }
+
+protected:
+    void incomingConnection(qintptr descriptor) override {
+        auto* s = new QTcpSocket(this);
+        s->setSocketDescriptor(descriptor);
+        connect(s, &QTcpSocket::readyRead, this, [this, s] { Leer(s); });
+        connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+    }
+
+private:
+    void Leer(QTcpSocket* s) {
+        QByteArray& b = buffers_[s];
+        b += s->readAll();
+        if (!b.contains("\r\n\r\n")) return;
+        const QByteArray linea = b.left(b.indexOf("\r\n"));
+        const QList<QByteArray> partes = linea.split(' ');
+        const QByteArray destino = partes.value(1);
+        pedidos_.append(destino);
+        buffers_.remove(s);
+        if (mudo_) return;
+        const QByteArray ruta = destino.left(destino.indexOf('?') < 0 ? destino.size() : destino.indexOf('?'));
+        const Respuesta r = rutas_.value(ruta, Respuesta{404, "no"});
+        QByteArray salida = "HTTP/1.1 " + QByteArray::number(r.estado) + " X\r\nContent-Length: " +
+                            QByteArray::number(r.cuerpo.size()) + "\r\nConnection: close\r\n\r\n" + r.cuerpo;
+        s->write(salida);
+        s->disconnectFromHost();
+    }
+
+    QHash<QByteArray, Respuesta> rutas_;
+    QHash<QTcpSocket*, QByteArray> buffers_;
+    QList<QByteArray> pedidos_;
+    bool mudo_ = false;
+};
