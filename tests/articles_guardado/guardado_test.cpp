@@ -3,6 +3,7 @@
 #include "formulario_falso.h"
 
 #include "base_prueba.h"
+#include "demo_bd.h"
 #include "conexiondatos.h"
 #include "moneda.h"
 #include "recordset.h"
@@ -309,3 +310,27 @@ TEST_P(GuardadoPrueba, ImagenVaciaSeBorraDespuesDeConfirmar) {
 }
 
 RENDALIA_EN_AMBOS_MOTORES(GuardadoPrueba);
+
+class GuardadoDemoPrueba : public BasePrueba {};
+
+// On the demo company the form's list and class are configured; the new code
+// follows the highest numeric one (01234, written with a leading zero).
+TEST_P(GuardadoDemoPrueba, AltaSobreLaDemo) {
+    DemoBD::Cargar(c());
+    FormularioFalso f;
+    f.Fijar("Descripcion", "YERBA MATE CON HIERBAS 500G");
+    f.Fijar("Precio", "950");
+    f.Fijar("Costo", "700");
+    f.Fijar("IdUnidad", "CJ");
+    f.Caja("IdRubro", "almacen");
+    GuardadoArticulo g(f, c());
+    g.replicar = [](const QString&, int, const QVariantList&) {};
+    g.AltaArticulos();
+    ASSERT_FALSE(f.miembros.mErrorValidacion) << dialogos->mostrados.value(0).texto.toStdString();
+    const QString a = FormatoCodigo("01235", 25);
+    EXPECT_EQ(f.miembros.CodArtNuevo, a);
+    EXPECT_EQ(c().Escalar("SELECT IDRUBRO FROM V_MA_ARTICULOS WHERE IDARTICULO = ?", {a}).toString(), "  10");
+    EXPECT_EQ(c().Escalar("SELECT NOMBRE FROM V_MA_PRECIOS WHERE IDARTICULO = ?", {a}).toString(), "LISTA GENERAL");
+}
+
+RENDALIA_EN_AMBOS_MOTORES(GuardadoDemoPrueba);
