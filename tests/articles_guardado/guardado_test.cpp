@@ -251,8 +251,9 @@ TEST_P(GuardadoPrueba, ClasesDeCostoEnModoRetail) {
         Guardado(f)->ActualizarDatos();
         ASSERT_FALSE(f.miembros.mErrorValidacion) << dialogos->mostrados.value(0).texto.toStdString();
         EXPECT_EQ(Importe(QString("SELECT PRECIO") + caso.venta + " FROM V_MA_ARTICULOS"), Moneda::DesdeTexto("1234.5"));
-        if (*caso.columnaCosto)
+        if (*caso.columnaCosto) {
             EXPECT_EQ(Importe(QString("SELECT ") + caso.columnaCosto + " FROM V_MA_ARTICULOS"), Moneda::DesdeEntero(800));
+        }
     }
 }
 

@@ -1,4 +1,8 @@
 #include "replicacion.h"
+#include "configuracion_grupo.h"
+#include "guardado_articulo.h"
+
+#include "formulario_falso.h"
 
 #include "base_prueba.h"
 #include "cartel.h"
@@ -246,7 +250,56 @@ TEST_P(ReplicacionPrueba, TablaDeAdministracionYPuertoDelServidor) {
     EXPECT_EQ(tpv->Escalar("SELECT DESCRIPCION FROM @Admin_V_TA_FAMILIAS WHERE IDFAMILIA = '01'").toString(), "BEBIDAS");
     EXPECT_EQ(grupo->Escalar("SELECT DESCRIPCION FROM @Admin_V_TA_FAMILIAS WHERE IDFAMILIA = '01'").toString(),
               "BEBIDAS");
-    if (GetParam() == Motor::PostgreSQL) EXPECT_TRUE(servidorGrupo.contains(':')); // reached through host:port
+    if (GetParam() == Motor::PostgreSQL) {
+        EXPECT_TRUE(servidorGrupo.contains(':')); // reached through host:port
+    }
+}
+
+// A save whose change a point of sale refuses stays saved; the refusal is
+// written once and shown once, and the group database still gets the row.
+TEST_P(ReplicacionPrueba, GuardadoConfirmadoAunqueUnDestinoRechace) {
+    c().Ejecutar("UPDATE V_TA_TPV SET BAJA = 1 WHERE CODIGO = '   2'");
+    ArticuloLocal("5", "VIEJA");
+    ArticuloEn(*tpv, "5", "VIEJA");
+    if (GetParam() == Motor::SQLite)
+        ASSERT_TRUE(QSqlQuery(tpv->Base())
+                        .exec("CREATE TRIGGER RECHAZA BEFORE UPDATE ON V_MA_ARTICULOS BEGIN "
+                              "SELECT RAISE(ABORT, 'cambio rechazado'); END"));
+    else
+        tpv->Ejecutar("ALTER TABLE V_MA_ARTICULOS ADD CONSTRAINT RECHAZA CHECK (DESCRIPCION <> 'NUEVA')");
+    FormularioFalso f;
+    f.Fijar("IdArticulo", "5");
+    f.Fijar("Descripcion", "NUEVA");
+    f.Fijar("Precio", "12");
+    f.Fijar("RutaImagen", "/tmp/foto.jpg");
+    f.imagen = true;
+    f.miembros.mExiste = true;
+    GuardadoArticulo g(f, c());
+    g.imagenes = std::make_shared<AlmacenFalso>();
+    g.ActualizarDatos();
+    EXPECT_FALSE(f.miembros.mErrorValidacion);
+    EXPECT_EQ(Filas("V_MA_ARTICULOS", "DESCRIPCION = 'NUEVA'"), 1);
+    EXPECT_EQ(FilasEn(*tpv, "DESCRIPCION = 'VIEJA'"), 1);
+    EXPECT_EQ(FilasEn(*grupo, "DESCRIPCION = 'NUEVA'"), 1);
+    EXPECT_EQ(grupo->Escalar("SELECT RUTAIMAGEN FROM V_MA_ARTICULOS").toString(), "IMAGENES\\5.jpg");
+    EXPECT_EQ(Filas("AUX_ERR"), 1);
+    EXPECT_EQ(dialogos->mostrados.size(), 1);
 }
 
 RENDALIA_EN_AMBOS_MOTORES(ReplicacionPrueba);
+
+TEST(CredencialesDestino, NombreDeLaBaseSalvoAjuste) {
+    qunsetenv("RENDALIA_USUARIO_REPLICACION");
+    qunsetenv("RENDALIA_CLAVE_REPLICACION");
+    qputenv("RENDALIA_DATOS", "/nonexistent-rendalia-datos");
+    EXPECT_EQ(Replicacion::UsuarioDestino("   1", "SUCURSAL1"), "SUCURSAL1");
+    EXPECT_EQ(Replicacion::ClaveDestino("", "GRUPO"), "GRUPO");
+    qputenv("RENDALIA_CLAVE_REPLICACION", "comun");
+    qputenv("RENDALIA_CLAVE_TPV_7", "propia");
+    EXPECT_EQ(Replicacion::ClaveDestino("   1", "SUCURSAL1"), "comun");
+    EXPECT_EQ(Replicacion::ClaveDestino("   7", "SUCURSAL7"), "propia");
+    EXPECT_EQ(Replicacion::UsuarioDestino("   7", "SUCURSAL7"), "SUCURSAL7");
+    qunsetenv("RENDALIA_CLAVE_REPLICACION");
+    qunsetenv("RENDALIA_CLAVE_TPV_7");
+    qunsetenv("RENDALIA_DATOS");
+}
