@@ -88,6 +88,16 @@ protected:
         if (tpv) tpv->Desconectar();
         if (grupo) grupo->Desconectar();
         gSesion().conexionRemota.Desconectar();
+        if (GetParam() == Motor::PostgreSQL && !IsSkipped()) {
+            ConexionDatos admin;
+            admin.Servidor = qEnvironmentVariable("RENDALIA_PG");
+            admin.Usuario = qEnvironmentVariable("RENDALIA_PG_USUARIO", "postgres");
+            admin.Clave = qEnvironmentVariable("RENDALIA_PG_CLAVE");
+            admin.BaseDatos = "postgres";
+            if (admin.Conectar())
+                for (const QString& b : {baseTpv, baseGrupo})
+                    if (!b.isEmpty()) admin.Ejecutar("DROP DATABASE IF EXISTS " + b);
+        }
         InstalarCartel(nullptr);
         qunsetenv("RENDALIA_USUARIO_REPLICACION");
         qunsetenv("RENDALIA_CLAVE_REPLICACION");
@@ -215,6 +225,24 @@ TEST_P(ReplicacionPrueba, DestinoQueRechazaSeAnotaYLosDemasSeSirven) {
     ASSERT_EQ(dialogos->mostrados.size(), 1);
     EXPECT_TRUE(dialogos->mostrados[0].texto.contains("No se pudo actualizar la base de datos " + baseTpv));
     EXPECT_EQ(dialogos->mostrados[0].titulo, "Atención");
+}
+
+TEST_P(ReplicacionPrueba, InsercionRechazadaTambienSeAnota) {
+    c().Ejecutar("UPDATE V_TA_TPV SET BAJA = 1 WHERE CODIGO = '   2'");
+    ArticuloLocal("6", "NUEVA");
+    if (GetParam() == Motor::SQLite)
+        ASSERT_TRUE(QSqlQuery(tpv->Base())
+                        .exec("CREATE TRIGGER RECHAZA BEFORE INSERT ON V_MA_ARTICULOS BEGIN "
+                              "SELECT RAISE(ABORT, 'alta rechazada'); END"));
+    else
+        tpv->Ejecutar("ALTER TABLE V_MA_ARTICULOS ADD CONSTRAINT RECHAZA CHECK (DESCRIPCION <> 'NUEVA')");
+    ASSERT_TRUE(Replicar(Replicacion::Actualizar, "6"));
+    EXPECT_EQ(FilasEn(*tpv), 0);
+    EXPECT_EQ(FilasEn(*grupo), 1);
+    ASSERT_EQ(Filas("AUX_ERR"), 1);
+    EXPECT_TRUE(c().Escalar("SELECT sql FROM AUX_ERR").toString().startsWith("INSERT INTO V_MA_ARTICULOS"));
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_TRUE(dialogos->mostrados[0].texto.startsWith("Error en base de datos "));
 }
 
 TEST_P(ReplicacionPrueba, SinClaveNiCondicionSeRechaza) {
