@@ -101,6 +101,18 @@ bool GuardadoArticulo::LeerValores(Valores& v) {
         }
     m.mClasePrecio = v.claseVenta;
     v.tipoLista = programaCompras ? "C" : "V";
+    // The form takes longer descriptions than the column holds: say so
+    // rather than let one engine cut it and the other refuse it.
+    const QString descripcion = f_.Campo("Descripcion").trimmed();
+    for (const InfoColumna& col : c_.Columnas("V_MA_ARTICULOS"))
+        if (col.nombre.compare("DESCRIPCION", Qt::CaseInsensitive) == 0 && col.tamano > 0 &&
+            descripcion.size() > col.tamano) {
+            m.mErrorValidacion = true;
+            MsgBox(QString("La descripcion admite hasta %1 caracteres (tiene %2)").arg(col.tamano).arg(descripcion.size()),
+                   Estilo::Critico, "Atención");
+            f_.Enfocar("Descripcion");
+            return false;
+        }
     return LeerImporte("Precio", v.precio) && LeerImporte("Costo", v.costo) && LeerImporte("TasaIVA", v.tasa) &&
            LeerImporte("Utl_P1", v.margen);
 }

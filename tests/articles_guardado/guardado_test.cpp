@@ -128,6 +128,17 @@ TEST_P(GuardadoPrueba, ImporteMalEscritoNoGrabaNada) {
     EXPECT_EQ(Filas("V_TA_RUBROS"), 0);
 }
 
+TEST_P(GuardadoPrueba, DescripcionMasLargaQueLaColumnaSeRechaza) {
+    FormularioFalso f;
+    Pantalla(f);
+    f.Fijar("Descripcion", QString(140, 'x'));
+    Guardado(f)->AltaArticulos();
+    EXPECT_TRUE(f.miembros.mErrorValidacion);
+    EXPECT_EQ(f.enfocado, "Descripcion");
+    EXPECT_EQ(Filas("V_MA_ARTICULOS"), 0);
+    EXPECT_EQ(Filas("V_TA_RUBROS"), 0);
+}
+
 TEST_P(GuardadoPrueba, ClaseDePrecioQueNoEsColumnaSeRechaza) {
     Cfg("ClasePrecioVenta", "1, COSTO");
     FormularioFalso f;
