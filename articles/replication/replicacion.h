@@ -50,7 +50,7 @@ public:
     bool ActualizaGEmpresas(const QString& tabla, int operacion, const QVariantList& valores,
                             const Sentencia& condicion = Sentencia());
 
-    // The row condition of the Parts: " WHERE k1 = ? AND k2 = ?", after the
+    // The row condition: " WHERE k1 = ? AND k2 = ?", after the
     // extra condition when there is one. Throws when a value has no key.
     static Sentencia ArmaCondicion(const QStringList& claves, const QVariantList& valores,
                                    const Sentencia& condicion);
