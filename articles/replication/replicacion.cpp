@@ -162,6 +162,9 @@ bool ReplicadorGrupo::ActualizaGEmpresas(const QString& tablaDada, int operacion
                 p.codigo = rs->Texto("CODIGO");
                 p.descripcion = rs->Texto("DESCRIPCION");
                 p.servidor = rs->Texto("SERVER").trimmed();
+                // No server names a SQLite file, as for the session; the
+                // connection test would take the remote-server keys instead.
+                if (p.servidor.isEmpty()) p.servidor = "sqlite";
                 p.base = rs->Texto("DBNAME").trimmed();
                 p.usuario = rs->Texto("USUARIO");
                 if (!columnaExcepcion.isEmpty()) {

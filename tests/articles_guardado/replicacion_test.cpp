@@ -67,6 +67,8 @@ protected:
         }
         tpv = CrearDestino("tpv1", &servidorTpv, &baseTpv);
         grupo = CrearDestino("grupo", &servidorGrupo, &baseGrupo);
+        // A point of sale without server is a SQLite file, as a session is.
+        if (GetParam() == Motor::SQLite) servidorTpv.clear();
         // Point of sale 2 cannot be reached; 1 can. Codes are served in order.
         c().Ejecutar("INSERT INTO V_TA_TPV (CODIGO, DESCRIPCION, SERVER, DBNAME, USUARIO, INTERNET, BAJA) "
                      "VALUES ('   2', 'Sucursal Dos', ?, ?, 'nadie', 0, 0)",
