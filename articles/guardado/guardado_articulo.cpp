@@ -1,0 +1,514 @@
+#include "guardado_articulo.h"
+
+#include "almacen_imagenes_controles.h"
+#include "asignacion_codigo.h"
+#include "auditoria.h"
+#include "codigos_articulo.h"
+#include "conexiondatos.h"
+#include "configuracion_grupo.h"
+#include "dialogos.h"
+#include "recordset.h"
+#include "replicacion.h"
+#include "sesion.h"
+#include "utilidades.h"
+
+#include <QRegularExpression>
+
+using Replicacion::CfgEn;
+
+namespace {
+
+const QStringList kCamposRecordados = {"IdArticulo", "IdRubro", "IdTipo", "IdUnidad", "Codigo"};
+
+struct Codificado {
+    const char* campo;     // DataField of the code and of its description box
+    const char* tipo;      // kind of ElCodigo
+    const char* tabla;
+    const char* columna;
+};
+constexpr Codificado kCodificados[] = {
+    {"IdRubro", "v_ta_rubros", "V_TA_RUBROS", "IDRUBRO"},
+    {"IdTipo", "V_TA_TipoArticulo", "V_TA_TIPOARTICULO", "IDTIPO"},
+    {"IdUnidad", "v_ta_unidad", "V_TA_UNIDAD", "IDUNIDAD"},
+};
+
+// Price classes become column names: only the digits 1 to 8 are columns.
+bool ClaseValida(const QString& clase) {
+    static const QRegularExpression re("^[1-8]$");
+    return re.match(clase).hasMatch();
+}
+
+QVariant TextoONulo(const QString& t) { return t.trimmed().isEmpty() ? QVariant() : QVariant(t.trimmed()); }
+
+} // namespace
+
+GuardadoArticulo::GuardadoArticulo(FormularioArticulo& formulario, ConexionDatos& c) : f_(formulario), c_(c) {}
+
+int GuardadoArticulo::Ejecutar(const QString& tabla, const Sentencia& s) {
+    ultima_ = s.TextoParaRegistro();
+    if (antesDeEscribir) antesDeEscribir(tabla);
+    return c_.Ejecutar(s);
+}
+
+void GuardadoArticulo::Recordar() {
+    antes_.clear();
+    for (const QString& campo : kCamposRecordados) antes_.insert(campo, f_.Campo(campo));
+}
+
+void GuardadoArticulo::Restaurar() {
+    for (auto it = antes_.cbegin(); it != antes_.cend(); ++it) f_.FijarCampo(it.key(), it.value());
+}
+
+void GuardadoArticulo::Fallo(const QString& descripcion, int numero, const QString& rutina) {
+    f_.Miembros().mErrorValidacion = true;
+    QString proceso = rutina;
+    GrabaErrorAux(ultima_, proceso, numero, descripcion, c_);
+    MsgBox(descripcion, Estilo::Critico, "Aviso al Operador!");
+}
+
+bool GuardadoArticulo::LeerImporte(const QString& campo, Moneda& destino) {
+    const QString texto = f_.Campo(campo).trimmed();
+    if (texto.isEmpty()) {
+        destino = Moneda();
+        return true;
+    }
+    try {
+        destino = Moneda::DesdeTexto(texto, Redondeo::MitadArriba);
+        return true;
+    } catch (const std::exception&) {
+        f_.Miembros().mErrorValidacion = true;
+        MsgBox("El valor ingresado en " + campo + " no es un numero valido: " + texto, Estilo::Critico, "Atención");
+        f_.Enfocar(campo);
+        return false;
+    }
+}
+
+bool GuardadoArticulo::LeerValores(Valores& v) {
+    MiembrosFrmArtAlta& m = f_.Miembros();
+    v.claseVenta = CfgEn(c_, "ClasePrecioVenta").trimmed();
+    if (v.claseVenta.isEmpty()) v.claseVenta = "1";
+    v.claseCosto.clear();
+    if (m.mRetail) {
+        v.claseCosto = CfgEn(c_, "ClasePrecioListaProv").trimmed();
+        if (v.claseCosto.isEmpty()) v.claseCosto = "1";
+    }
+    for (const QString& clase : {v.claseVenta, v.claseCosto})
+        if (!clase.isEmpty() && !ClaseValida(clase)) {
+            m.mErrorValidacion = true;
+            MsgBox("La clase de precio configurada no es valida: " + clase + " (se esperaba un digito de 1 a 8)",
+                   Estilo::Critico, "Atención");
+            return false;
+        }
+    m.mClasePrecio = v.claseVenta;
+    v.tipoLista = programaCompras ? "C" : "V";
+    // The form takes longer descriptions than the column holds: say so
+    // rather than let one engine cut it and the other refuse it.
+    const QString descripcion = f_.Campo("Descripcion").trimmed();
+    for (const InfoColumna& col : c_.Columnas("V_MA_ARTICULOS"))
+        if (col.nombre.compare("DESCRIPCION", Qt::CaseInsensitive) == 0 && col.tamano > 0 &&
+            descripcion.size() > col.tamano) {
+            m.mErrorValidacion = true;
+            MsgBox(QString("La descripcion admite hasta %1 caracteres (tiene %2)").arg(col.tamano).arg(descripcion.size()),
+                   Estilo::Critico, "Atención");
+            f_.Enfocar("Descripcion");
+            return false;
+        }
+    return LeerImporte("Precio", v.precio) && LeerImporte("Costo", v.costo) && LeerImporte("TasaIVA", v.tasa) &&
+           LeerImporte("Utl_P1", v.margen);
+}
+
+// Category, brand and unit codes from the descriptions typed beside them.
+void GuardadoArticulo::CodigosDePantalla(Valores& v, bool alta) {
+    CodigosArticulo::ServicioCodigos servicio(c_);
+    QString codigos[3];
+    for (int i = 0; i < 3; ++i) {
+        const Codificado& k = kCodificados[i];
+        QString descripcion = f_.DescripcionCaja(k.campo);
+        codigos[i] = f_.Campo(k.campo).trimmed();
+        // The save takes the code of a typed description; the creation only
+        // fills a blank code. An empty box keeps the code of the field.
+        const bool pedir = !descripcion.isEmpty() && (!alta || codigos[i].isEmpty());
+        if (pedir) codigos[i] = servicio.ElCodigo(k.tipo, descripcion).trimmed();
+    }
+    if (codigos[2].isEmpty()) codigos[2] = "UD";
+    v.rubro = Utilidades::FormatoCodigo(codigos[0], 4);
+    v.marca = Utilidades::FormatoCodigo(codigos[1], 4);
+    v.unidad = Utilidades::FormatoCodigo(codigos[2], 4);
+    f_.FijarCampo("IdRubro", v.rubro);
+    f_.FijarCampo("IdTipo", v.marca);
+    f_.FijarCampo("IdUnidad", v.unidad);
+}
+
+// Each code row exists and carries the description on screen. A blank code
+// makes no row, and an empty box leaves a stored description alone.
+void GuardadoArticulo::FilasDeCodigos(const Valores& v, bool alta) {
+    const QString codigos[3] = {v.rubro, v.marca, v.unidad};
+    for (int i = 0; i < 3; ++i) {
+        const Codificado& k = kCodificados[i];
+        const QString codigo = codigos[i];
+        if (codigo.trimmed().isEmpty()) continue;
+        const QString caja = f_.DescripcionCaja(k.campo);
+        const bool existe = c_.Escalar(QString("SELECT COUNT(*) FROM ") + k.tabla + " WHERE " + k.columna + " = ?",
+                                       {codigo})
+                                .toInt() > 0;
+        if (!existe) {
+            QString descripcion = alta ? caja : f_.DescripcionEtiqueta(k.campo);
+            if (descripcion.trimmed() == "...") descripcion.clear();
+            if (descripcion.isEmpty()) descripcion = caja;
+            if (descripcion.isEmpty() && codigo.trimmed() == "UD") descripcion = "UNIDAD";
+            Ejecutar(k.tabla, Sentencia(QString("INSERT INTO ") + k.tabla + " (" + k.columna +
+                                            ", DESCRIPCION) VALUES (?, ?)",
+                                        {codigo, descripcion}));
+        } else if (!caja.isEmpty()) {
+            Ejecutar(k.tabla, Sentencia(QString("UPDATE ") + k.tabla + " SET DESCRIPCION = ? WHERE " + k.columna + " = ?",
+                                        {caja, codigo}));
+        }
+    }
+}
+
+QString GuardadoArticulo::CodigoBalanza(const QString& codigo) const {
+    const QString t = codigo.trimmed();
+    static const QRegularExpression digitos("^[0-9]+$");
+    if (!digitos.match(t).hasMatch()) return t;
+    return t.rightJustified(f_.Miembros().mDigitosCodigo, '0');
+}
+
+// Columns and values of the article row, in the order of the form's fields.
+QVariantList GuardadoArticulo::ValoresArticulo(const Valores& v, QStringList& columnas) {
+    QVariantList valores;
+    auto par = [&](const QString& columna, const QVariant& valor) {
+        columnas << columna;
+        valores << valor;
+    };
+    par("IDARTICULO", v.articulo);
+    par("DESCRIPCION", f_.Campo("Descripcion").trimmed());
+    par("PRECIO" + v.claseVenta, QVariant::fromValue(v.precio));
+    par("IDUNIDAD", v.unidad);
+    par("IDRUBRO", v.rubro);
+    par("IDTIPO", v.marca);
+    par("IDFAMILIA", TextoONulo(f_.Campo("IdFamilia")));
+    // With the cost class equal to the sale class the column is named once:
+    // it keeps the sale price.
+    if (!v.claseCosto.isEmpty() && v.claseCosto != v.claseVenta) par("PRECIO" + v.claseCosto, QVariant::fromValue(v.costo));
+    par("COSTO", QVariant::fromValue(v.costo));
+    const QString barra = f_.Campo("Codigo").trimmed();
+    par("CODIGOBARRA", barra.isEmpty() ? QVariant() : QVariant(Utilidades::FormatoCodigo(barra, 25)));
+    par("TASAIVA", QVariant::fromValue(v.tasa));
+    const QString proveedor = f_.Campo("CodigoArtProveedor").trimmed();
+    par("CODIGOARTPROVEEDOR", proveedor.isEmpty() ? QVariant() : QVariant(Utilidades::FormatoCodigo(proveedor, 25)));
+    par("CUENTAPROVEEDOR", TextoONulo(f_.Campo("CuentaProveedor")));
+    par("RUTAIMAGEN", TextoONulo(f_.Campo("RutaImagen")));
+    par("EXENTO", f_.Marcado("Exento"));
+    par("PESABLE", f_.Marcado("Pesable"));
+    par("DESDETRIGGER", 0);
+    return valores;
+}
+
+void GuardadoArticulo::InsertarArticulo(const Valores&, const QStringList& columnas, const QVariantList& valores) {
+    // ID numbers rows in creation order; the code lock is held, so MAX is safe.
+    CodigosArticulo::BloquearCodigos(c_, "V_MA_ARTICULOS");
+    QStringList marcas;
+    for (int i = 0; i < valores.size(); ++i) marcas << "?";
+    Ejecutar("V_MA_ARTICULOS",
+             Sentencia("INSERT INTO V_MA_ARTICULOS (" + columnas.join(", ") +
+                           ", USASERIE, USALOTE, SUSPENDIDO, FHALTA, FHULTIMOCOSTO, ID) VALUES (" + marcas.join(", ") +
+                           ", ?, ?, 0, " + c_.SqlAhora() + ", " + c_.SqlAhora() +
+                           ", (SELECT COALESCE(MAX(ID), 0) + 1 FROM V_MA_ARTICULOS))",
+                       valores + QVariantList{false, false}));
+}
+
+QString GuardadoArticulo::NombreLista(const QString& lista4, const QString& tipo) {
+    const QVariant v = c_.Escalar("SELECT NOMBRE FROM V_MA_PRECIOSCAB WHERE IDLISTA = ? "
+                                  "ORDER BY CASE WHEN TIPOLISTA = ? THEN 0 ELSE 1 END LIMIT 1",
+                                  {lista4, tipo});
+    return v.isValid() ? v.toString() : QString();
+}
+
+// The configured list's row of a stored article: changed when it exists,
+// added when not. The list code is compared and written in its stored form.
+void GuardadoArticulo::PrecioExistente(const Valores& v, const QString& lista) {
+    const QString l4 = Utilidades::FormatoCodigo(lista, 4);
+    const QString nombre = NombreLista(l4, v.tipoLista);
+    const bool existe = c_.Escalar("SELECT COUNT(*) FROM V_MA_PRECIOS WHERE IDLISTA = ? AND IDARTICULO = ? AND "
+                                   "TIPOLISTA = ?",
+                                   {l4, v.articulo, v.tipoLista})
+                            .toInt() > 0;
+    const QString descripcion = f_.Campo("Descripcion");
+    const QString precio = "PRECIO" + v.claseVenta;
+    if (existe) {
+        QString sql = "UPDATE V_MA_PRECIOS SET NOMBRE = ?, " + precio + " = ?, IDMONEDA = ?, COSTO = ?";
+        QVariantList valores{nombre, QVariant::fromValue(v.precio), Utilidades::FormatoCodigo("1", 4),
+                             QVariant::fromValue(v.costo)};
+        if (!v.claseCosto.isEmpty() && v.claseCosto != v.claseVenta) {
+            sql += ", PRECIO" + v.claseCosto + " = ?";
+            valores << QVariant::fromValue(v.costo);
+        }
+        sql += ", DESDETRIGGER = 0, TIPOLISTA = ?, UTILIDAD = ?, DESCRIPCIONARTICULO = ?, RUBRO = ?, IDUNIDAD = ? "
+               "WHERE IDARTICULO = ? AND IDLISTA = ? AND TIPOLISTA = ?";
+        valores << v.tipoLista << QVariant::fromValue(v.margen) << descripcion << v.rubro << v.unidad << v.articulo
+                << l4 << v.tipoLista;
+        Ejecutar("V_MA_PRECIOS", Sentencia(sql, valores));
+    } else {
+        Ejecutar("V_MA_PRECIOS",
+                 Sentencia("INSERT INTO V_MA_PRECIOS (IDLISTA, NOMBRE, IDARTICULO, COSTO, " + precio +
+                               ", UTILIDAD, IDMONEDA, DESDETRIGGER, TIPOLISTA, DESCRIPCIONARTICULO, RUBRO, IDUNIDAD) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?)",
+                           {l4, nombre, v.articulo, QVariant::fromValue(v.costo), QVariant::fromValue(v.precio),
+                            QVariant::fromValue(v.margen), Utilidades::FormatoCodigo("1", 4), v.tipoLista,
+                            descripcion, v.rubro, v.unidad}));
+    }
+}
+
+// The price row of a new article. The creation also writes the margin and
+// the cost in the column of the cost class ("PRECIO" outside retail mode).
+void GuardadoArticulo::PrecioNuevo(const Valores& v, const QString& lista, bool alta) {
+    const QString l4 = Utilidades::FormatoCodigo(lista, 4);
+    const QString nombre = NombreLista(l4, v.tipoLista);
+    QStringList columnas{"IDLISTA", "NOMBRE", "IDARTICULO", "COSTO", "PRECIO" + v.claseVenta, "IDMONEDA",
+                         "TIPOLISTA", "DESDETRIGGER", "DESCRIPCIONARTICULO", "RUBRO", "IDUNIDAD"};
+    QVariantList valores{l4, nombre, v.articulo, QVariant::fromValue(v.costo), QVariant::fromValue(v.precio),
+                         Utilidades::FormatoCodigo("1", 4), alta ? QString("V") : v.tipoLista, 0,
+                         alta ? f_.Campo("Descripcion").trimmed() : f_.Campo("Descripcion"), v.rubro, v.unidad};
+    if (alta) {
+        columnas << "UTILIDAD" << "CONIVA";
+        valores << QVariant::fromValue(v.margen) << 1;
+        if (v.claseCosto != v.claseVenta) {
+            columnas << "PRECIO" + v.claseCosto;
+            valores << QVariant::fromValue(v.costo);
+        }
+    }
+    QStringList marcas;
+    for (int i = 0; i < valores.size(); ++i) marcas << "?";
+    Ejecutar("V_MA_PRECIOS", Sentencia("INSERT INTO V_MA_PRECIOS (" + columnas.join(", ") + ") VALUES (" +
+                                           marcas.join(", ") + ")",
+                                       valores));
+}
+
+// Shared equivalences (PARATODOS = 1) of other articles that involve the new
+// article's unit, read in a fixed order: the last coefficient of a pair wins.
+void GuardadoArticulo::CopiaEquivalencias(const Valores& v) {
+    struct Par {
+        QString unidad, equivalente;
+        QVariant coeficiente;
+    };
+    QList<Par> pares;
+    auto rs = c_.AbrirRecordset("SELECT IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE FROM S_TA_EQUIV "
+                                "WHERE IDARTICULO <> ? AND PARATODOS = 1 AND (IDUNIDAD = ? OR IDUNIDAD_EQUIV = ?) "
+                                "GROUP BY IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE "
+                                "ORDER BY IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE",
+                                {v.articulo, v.unidad, v.unidad});
+    for (; !rs->Fin(); rs->Siguiente())
+        pares << Par{rs->Texto("IDUNIDAD"), rs->Texto("IDUNIDAD_EQUIV"), rs->Valor("COEFICIENTE")};
+    c_.CerrarRecordset(rs);
+    for (const Par& p : pares) {
+        Ejecutar("S_TA_EQUIV", Sentencia("DELETE FROM S_TA_EQUIV WHERE IDARTICULO = ? AND IDUNIDAD = ? AND "
+                                         "IDUNIDAD_EQUIV = ?",
+                                         {v.articulo, p.unidad, p.equivalente}));
+        Ejecutar("S_TA_EQUIV", Sentencia("INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE, "
+                                         "PARATODOS) VALUES (?, ?, ?, ?, 1)",
+                                         {v.articulo, p.unidad, p.equivalente, p.coeficiente}));
+    }
+}
+
+// The picture shown: stored with its thumbnails and its name written to the
+// row; an empty path removes the stored picture once the save commits. True
+// when the row is to be sent to the company group.
+bool GuardadoArticulo::Imagen(const Valores& v, const QString& clave) {
+    if (!f_.TieneImagen()) return false;
+    if (c_.Escalar("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE IDARTICULO = ?", {v.articulo}).toInt() == 0) return false;
+    const QString ruta = f_.Campo("RutaImagen").trimmed();
+    const QString carpeta = f_.Miembros().mRutaImagenes;
+    if (!ruta.isEmpty()) {
+        if (!imagenes) imagenes = AlmacenImagenesDelPrograma();
+        QString nombre;
+        if (imagenes->GenerarMiniaturas(carpeta, ruta, clave, 0, nombre))
+            Ejecutar("V_MA_ARTICULOS", Sentencia("UPDATE V_MA_ARTICULOS SET IMAGEN = NULL, DESDETRIGGER = 1, "
+                                                 "RUTAIMAGEN = ? WHERE IDARTICULO = ?",
+                                                 {nombre, v.articulo}));
+    } else {
+        borrarImagen_ = clave;
+    }
+    return true;
+}
+
+void GuardadoArticulo::CodigoBarraAutomatico(const Valores& v) {
+    if (CfgEn(c_, "CodigoBarraAutomatico").trimmed().compare("SI", Qt::CaseInsensitive) != 0) return;
+    const QVariant id = c_.Escalar("SELECT ID FROM V_MA_ARTICULOS WHERE IDARTICULO = ?", {v.articulo});
+    // A row without its number keeps its barcode rather than losing it.
+    if (!id.isValid() || id.isNull()) return;
+    Ejecutar("V_MA_ARTICULOS", Sentencia("UPDATE V_MA_ARTICULOS SET CODIGOBARRA = ? WHERE IDARTICULO = ?",
+                                         {Utilidades::FormatoCodigo(id.toString(), 25), v.articulo}));
+}
+
+void GuardadoArticulo::Replicar(const QString& articulo) {
+    const QVariantList claves{articulo};
+    if (replicar) {
+        replicar("V_MA_ARTICULOS", Replicacion::Actualizar, claves);
+        return;
+    }
+    Replicacion::ReplicadorGrupo grupo(c_, gSesion().parametroAdicional);
+    grupo.ActualizaGEmpresas("V_MA_ARTICULOS", Replicacion::Actualizar, claves);
+}
+
+void GuardadoArticulo::ActualizarDatos() {
+    MiembrosFrmArtAlta& m = f_.Miembros();
+    m.mErrorValidacion = false;
+    Valores v;
+    if (!LeerValores(v)) return;
+    const bool escribe = m.mExiste || m.mNuevo;
+    const QString a = f_.Campo("IdArticulo").trimmed();
+    if (escribe && a.isEmpty()) {
+        m.mErrorValidacion = true;
+        MsgBox("Falta el codigo del articulo", Estilo::Critico, "Atención");
+        f_.Enfocar("IdArticulo");
+        return;
+    }
+    v.articulo = Utilidades::FormatoCodigo(a, 25);
+    const QString listaPrecio = m.pIdLista;
+    Recordar();
+    borrarImagen_.clear();
+    ultima_.clear();
+    bool replicarFila = false;
+    try {
+        Transaccion t(c_);
+        CodigosDePantalla(v, false);
+        FilasDeCodigos(v, false);
+        if (f_.Campo("Codigo").trimmed().isEmpty() && f_.Marcado("Pesable")) f_.FijarCampo("Codigo", CodigoBalanza(a));
+        if (escribe) {
+            QStringList columnas;
+            const QVariantList valores = ValoresArticulo(v, columnas);
+            if (m.mExiste) {
+                QStringList asignaciones;
+                for (const QString& col : columnas) asignaciones << col + " = ?";
+                const int filas = Ejecutar("V_MA_ARTICULOS",
+                                           Sentencia("UPDATE V_MA_ARTICULOS SET " + asignaciones.join(", ") +
+                                                         " WHERE IDARTICULO = ?",
+                                                     valores + QVariantList{v.articulo}));
+                if (filas == 0)
+                    throw ErrorBaseDatos(ErrorApp{ErrorNativo::Otro, "El articulo " + a + " no existe", "ActualizarDatos"});
+            } else {
+                InsertarArticulo(v, columnas, valores);
+            }
+        }
+        if (m.mExiste) {
+            m.pIdLista = programaCompras ? QString() : CfgEn(c_, "Tavl_ListaPR");
+            // A missing key reads as one blank: no list, no price row.
+            if (!m.pIdLista.trimmed().isEmpty()) PrecioExistente(v, m.pIdLista);
+        }
+        if (m.mNuevo) {
+            CopiaEquivalencias(v);
+            if (!listaPrecio.trimmed().isEmpty() && !programaCompras) PrecioNuevo(v, listaPrecio, false);
+        }
+        replicarFila = Imagen(v, a);
+        CodigoBarraAutomatico(v);
+        t.Confirmar();
+    } catch (const ErrorBaseDatos& e) {
+        Restaurar();
+        Fallo(e.error().descripcion, e.nativo(), "ActualizarDatos");
+        return;
+    } catch (const std::exception& e) {
+        Restaurar();
+        Fallo(QString::fromLocal8Bit(e.what()), ErrorNativo::Otro, "ActualizarDatos");
+        return;
+    }
+    if (!borrarImagen_.isEmpty()) {
+        if (!imagenes) imagenes = AlmacenImagenesDelPrograma();
+        imagenes->BorrarImagen(m.mRutaImagenes, borrarImagen_, 0);
+    }
+    if (replicarFila) Replicar(v.articulo);
+}
+
+void GuardadoArticulo::AltaArticulos() {
+    MiembrosFrmArtAlta& m = f_.Miembros();
+    m.mErrorValidacion = false;
+    Valores v;
+    if (!LeerValores(v)) return;
+
+    const QString barra = f_.Campo("Codigo").trimmed();
+    const QString descripcion = f_.Campo("Descripcion").trimmed();
+    try {
+        QVariant hallado;
+        if (!barra.isEmpty())
+            hallado = c_.Escalar("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE CODIGOBARRA = ? ORDER BY IDARTICULO LIMIT 1",
+                                 {Utilidades::FormatoCodigo(barra, 25)});
+        else if (!descripcion.isEmpty())
+            hallado = c_.Escalar("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE UPPER(DESCRIPCION) = UPPER(?) "
+                                 "ORDER BY IDARTICULO LIMIT 1",
+                                 {descripcion});
+        if (hallado.isValid()) {
+            m.mNuevo = false;
+            m.mExiste = true;
+            f_.FijarCampo("IdArticulo", hallado.toString().trimmed());
+            ActualizarDatos();
+            return;
+        }
+        if (barra.isEmpty() && !descripcion.isEmpty()) {
+            m.mNuevo = true;
+            m.mExiste = false;
+        }
+    } catch (const ErrorBaseDatos& e) {
+        Fallo(e.error().descripcion, e.nativo(), "AltaArticulos");
+        return;
+    }
+
+    m.CodArtNuevo.clear();
+    Recordar();
+    borrarImagen_.clear();
+    bool replicarFila = false;
+    QString codigo;
+    // The new code is taken under the code lock; a duplicate (another
+    // program that does not take the lock) takes the next one.
+    for (int intento = 1;; ++intento) {
+        ultima_.clear();
+        replicarFila = false;
+        try {
+            Transaccion t(c_);
+            CodigosArticulo::BloquearCodigos(c_, "V_MA_ARTICULOS");
+            codigo = CodigosArticulo::NuevoCodigoArticulo(c_, [this](const QString& s) { f_.MostrarProceso(s); });
+            v.articulo = codigo;
+            f_.FijarCampo("IdArticulo", codigo.trimmed());
+            if (c_.Escalar("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE CODIGOBARRA = ?", {codigo}).toInt() > 0) {
+                Restaurar();
+                m.mErrorValidacion = true;
+                MsgBox("No se pudo dar de alta automaticamente\r\nError al obtener el nuevo codigo " + codigo,
+                       Estilo::Critico, "Atención");
+                return;
+            }
+            CodigosDePantalla(v, true);
+            FilasDeCodigos(v, true);
+
+            QStringList columnas;
+            QVariantList valores = ValoresArticulo(v, columnas);
+            InsertarArticulo(v, columnas, valores);
+
+            const QString clave = codigo.trimmed();
+            replicarFila = Imagen(v, clave);
+            if (f_.Marcado("Pesable") && f_.Campo("Codigo").trimmed().isEmpty()) {
+                f_.FijarCampo("Codigo", CodigoBalanza(clave));
+                Ejecutar("V_MA_ARTICULOS",
+                         Sentencia("UPDATE V_MA_ARTICULOS SET DESDETRIGGER = 1, CODIGOBARRA = ? WHERE IDARTICULO = ?",
+                                   {Utilidades::FormatoCodigo(f_.Campo("Codigo"), 25), codigo}));
+                replicarFila = true;
+            }
+            m.pIdLista = programaCompras ? QString() : CfgEn(c_, "Tavl_ListaPR");
+            if (!m.pIdLista.trimmed().isEmpty()) PrecioNuevo(v, m.pIdLista, true);
+            t.Confirmar();
+            break;
+        } catch (const ErrorBaseDatos& e) {
+            Restaurar();
+            if (e.nativo() == ErrorNativo::ClaveDuplicada && intento < 5) continue;
+            Fallo(e.error().descripcion, e.nativo(), "AltaArticulos");
+            return;
+        } catch (const std::exception& e) {
+            Restaurar();
+            Fallo(QString::fromLocal8Bit(e.what()), ErrorNativo::Otro, "AltaArticulos");
+            return;
+        }
+    }
+    m.CodArtNuevo = codigo;
+    if (!borrarImagen_.isEmpty()) {
+        if (!imagenes) imagenes = AlmacenImagenesDelPrograma();
+        imagenes->BorrarImagen(m.mRutaImagenes, borrarImagen_, 0);
+    }
+    if (replicarFila) Replicar(codigo);
+}

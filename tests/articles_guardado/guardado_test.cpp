@@ -1,0 +1,348 @@
+#include "guardado_articulo.h"
+
+#include "formulario_falso.h"
+
+#include "base_prueba.h"
+#include "demo_bd.h"
+#include "conexiondatos.h"
+#include "moneda.h"
+#include "recordset.h"
+#include "utilidades.h"
+
+#include <gtest/gtest.h>
+
+using Utilidades::FormatoCodigo;
+
+class GuardadoPrueba : public BasePrueba {
+protected:
+    void SetUp() override {
+        BasePrueba::SetUp();
+        if (IsSkipped()) return;
+        almacen = std::make_shared<AlmacenFalso>();
+        c().Ejecutar("INSERT INTO V_MA_PRECIOSCAB (IDLISTA, TIPOLISTA, NOMBRE) VALUES ('   1', 'V', 'LISTA GENERAL')");
+    }
+    void Cfg(const QString& clave, const QString& valor) {
+        c().Ejecutar("INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', ?, ?)", {clave.toUpper(), valor});
+    }
+    std::unique_ptr<GuardadoArticulo> Guardado(FormularioFalso& f) {
+        auto g = std::make_unique<GuardadoArticulo>(f, c());
+        g->imagenes = almacen;
+        g->replicar = [this](const QString& tabla, int operacion, const QVariantList& claves) {
+            // The change is committed before it goes to the group.
+            auto otra = OtraConexion();
+            replicadas << tabla + "|" + QString::number(operacion) + "|" + claves.value(0).toString() + "|" +
+                              QString::number(otra->Escalar("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE IDARTICULO = ?",
+                                                            {claves.value(0)})
+                                                  .toInt());
+        };
+        return g;
+    }
+    static void Pantalla(FormularioFalso& f) {
+        f.Fijar("Descripcion", "Gaseosa 'Cola' 2L");
+        f.Fijar("Precio", "1.234,50");
+        f.Fijar("Costo", "800");
+        f.Fijar("TasaIVA", "21");
+        f.Fijar("Utl_P1", "35");
+        f.Caja("IdRubro", "Bebidas");
+        f.Caja("idTipo", "Marca O'Brien");
+    }
+    QVariant Valor(const QString& sql, const QVariantList& v = {}) { return c().Escalar(sql, v); }
+    Moneda Importe(const QString& sql, const QVariantList& v = {}) { return Moneda::DesdeVariant(Valor(sql, v)); }
+    void ArticuloGuardado(const QString& codigo, const QString& barra, const QString& rubro = "  10") {
+        c().Ejecutar("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, CODIGOBARRA, IDRUBRO, IDTIPO, IDUNIDAD) "
+                     "VALUES (?, 'VIEJA', ?, ?, '   1', 'UN')",
+                     {FormatoCodigo(codigo, 25), FormatoCodigo(barra, 25), rubro});
+    }
+
+    std::shared_ptr<AlmacenFalso> almacen;
+    QStringList replicadas;
+};
+
+TEST_P(GuardadoPrueba, AltaCreaArticuloCodigosYPrecioEnUnaTransaccion) {
+    Cfg("Tavl_ListaPR", "1");
+    FormularioFalso f;
+    Pantalla(f);
+    Guardado(f)->AltaArticulos();
+
+    ASSERT_FALSE(f.miembros.mErrorValidacion) << dialogos->mostrados.value(0).texto.toStdString();
+    const QString codigo = FormatoCodigo("1", 25);
+    EXPECT_EQ(f.miembros.CodArtNuevo, codigo);
+    EXPECT_EQ(f.Campo("IdArticulo"), "1");
+    EXPECT_TRUE(f.miembros.mNuevo);
+    auto rs = c().AbrirRecordset("SELECT * FROM V_MA_ARTICULOS WHERE IDARTICULO = ?", {codigo});
+    ASSERT_FALSE(rs->Fin());
+    EXPECT_EQ(rs->Texto("DESCRIPCION"), "Gaseosa 'Cola' 2L"); // apostrophes are kept: the value is bound
+    EXPECT_EQ(rs->Importe("PRECIO1"), Moneda::DesdeTexto("1234.5"));
+    EXPECT_EQ(rs->Importe("COSTO"), Moneda::DesdeEntero(800));
+    EXPECT_EQ(rs->Importe("TASAIVA"), Moneda::DesdeEntero(21));
+    EXPECT_EQ(rs->Texto("IDRUBRO"), "1000");
+    EXPECT_EQ(rs->Texto("IDTIPO"), "1000");
+    EXPECT_EQ(rs->Texto("IDUNIDAD").trimmed(), "UD");
+    c().CerrarRecordset(rs);
+    EXPECT_EQ(Valor("SELECT DESCRIPCION FROM V_TA_RUBROS WHERE IDRUBRO = '1000'").toString(), "Bebidas");
+    EXPECT_EQ(Valor("SELECT DESCRIPCION FROM V_TA_TIPOARTICULO WHERE IDTIPO = '1000'").toString(), "Marca O'Brien");
+    EXPECT_EQ(Valor("SELECT DESCRIPCION FROM V_TA_UNIDAD WHERE IDUNIDAD = 'UD'").toString(), "UNIDAD");
+
+    auto p = c().AbrirRecordset("SELECT * FROM V_MA_PRECIOS WHERE IDARTICULO = ?", {codigo});
+    ASSERT_FALSE(p->Fin());
+    EXPECT_EQ(p->Texto("IDLISTA"), "   1");
+    EXPECT_EQ(p->Texto("NOMBRE"), "LISTA GENERAL");
+    EXPECT_EQ(p->Texto("TIPOLISTA"), "V");
+    EXPECT_EQ(p->Importe("PRECIO1"), Moneda::DesdeTexto("1234.5"));
+    EXPECT_EQ(p->Importe("COSTO"), Moneda::DesdeEntero(800));
+    EXPECT_EQ(p->Importe("PRECIO"), Moneda::DesdeEntero(800)); // the cost class column outside retail mode
+    EXPECT_EQ(p->Importe("UTILIDAD"), Moneda::DesdeEntero(35));
+    c().CerrarRecordset(p);
+    EXPECT_EQ(Filas("V_MA_PRECIOS"), 1);
+    EXPECT_TRUE(replicadas.isEmpty()); // no picture, not weighed: nothing to send
+}
+
+TEST_P(GuardadoPrueba, BarraGuardadaGuardaComoCambio) {
+    ArticuloGuardado("77", "7790001");
+    Cfg("Tavl_ListaPR", "1");
+    FormularioFalso f;
+    Pantalla(f);
+    f.Fijar("Codigo", "7790001");
+    Guardado(f)->AltaArticulos();
+    ASSERT_FALSE(f.miembros.mErrorValidacion);
+    EXPECT_TRUE(f.miembros.mExiste);
+    EXPECT_FALSE(f.miembros.mNuevo);
+    EXPECT_EQ(f.Campo("IdArticulo"), "77");
+    EXPECT_EQ(Filas("V_MA_ARTICULOS"), 1);
+    EXPECT_EQ(Valor("SELECT DESCRIPCION FROM V_MA_ARTICULOS").toString(), "Gaseosa 'Cola' 2L");
+    // The stored article's price row of the configured list is added.
+    EXPECT_EQ(Filas("V_MA_PRECIOS", "IDARTICULO = ? AND IDLISTA = '   1'", {FormatoCodigo("77", 25)}), 1);
+}
+
+TEST_P(GuardadoPrueba, ImporteMalEscritoNoGrabaNada) {
+    FormularioFalso f;
+    Pantalla(f);
+    f.Fijar("Precio", "12,3,4abc");
+    Guardado(f)->AltaArticulos();
+    EXPECT_TRUE(f.miembros.mErrorValidacion);
+    EXPECT_EQ(f.enfocado, "Precio");
+    EXPECT_EQ(f.Campo("Precio"), "12,3,4abc");
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_TRUE(dialogos->mostrados[0].texto.contains("12,3,4abc"));
+    EXPECT_EQ(Filas("V_MA_ARTICULOS"), 0);
+    EXPECT_EQ(Filas("V_TA_RUBROS"), 0);
+}
+
+TEST_P(GuardadoPrueba, DescripcionMasLargaQueLaColumnaSeRechaza) {
+    FormularioFalso f;
+    Pantalla(f);
+    f.Fijar("Descripcion", QString(140, 'x'));
+    Guardado(f)->AltaArticulos();
+    EXPECT_TRUE(f.miembros.mErrorValidacion);
+    EXPECT_EQ(f.enfocado, "Descripcion");
+    EXPECT_EQ(Filas("V_MA_ARTICULOS"), 0);
+    EXPECT_EQ(Filas("V_TA_RUBROS"), 0);
+}
+
+TEST_P(GuardadoPrueba, ClaseDePrecioQueNoEsColumnaSeRechaza) {
+    Cfg("ClasePrecioVenta", "1, COSTO");
+    FormularioFalso f;
+    Pantalla(f);
+    Guardado(f)->AltaArticulos();
+    EXPECT_TRUE(f.miembros.mErrorValidacion);
+    EXPECT_EQ(Filas("V_MA_ARTICULOS"), 0);
+}
+
+// Whatever statement fails, the creation leaves nothing behind and the
+// screen as typed; once nothing fails the article is whole.
+TEST_P(GuardadoPrueba, AltaInterrumpidaEntreSentenciasNoDejaMedioArticulo) {
+    Cfg("Tavl_ListaPR", "1");
+    for (int corte = 1;; ++corte) {
+        SCOPED_TRACE(corte);
+        FormularioFalso f;
+        Pantalla(f);
+        f.marcas["PESABLE"] = true;
+        f.imagen = true;
+        f.Fijar("RutaImagen", "/tmp/foto.jpg");
+        auto g = Guardado(f);
+        int escrituras = 0;
+        g->antesDeEscribir = [&](const QString& tabla) {
+            if (++escrituras == corte) throw ErrorBaseDatos(ErrorApp{ErrorNativo::Otro, "corte en " + tabla, "prueba"});
+        };
+        g->AltaArticulos();
+        if (escrituras < corte) {
+            EXPECT_FALSE(f.miembros.mErrorValidacion);
+            EXPECT_EQ(Filas("V_MA_ARTICULOS"), 1);
+            EXPECT_EQ(Filas("V_MA_PRECIOS"), 1);
+            EXPECT_EQ(Filas("V_TA_RUBROS"), 1);
+            EXPECT_EQ(Valor("SELECT CODIGOBARRA FROM V_MA_ARTICULOS").toString().trimmed(), "00001");
+            EXPECT_EQ(Valor("SELECT RUTAIMAGEN FROM V_MA_ARTICULOS").toString(), "IMAGENES\\1.jpg");
+            EXPECT_EQ(replicadas, QStringList{"V_MA_ARTICULOS|2|" + FormatoCodigo("1", 25) + "|1"});
+            EXPECT_GE(corte, 5);
+            break;
+        }
+        EXPECT_TRUE(f.miembros.mErrorValidacion);
+        EXPECT_EQ(Filas("V_MA_ARTICULOS"), 0);
+        EXPECT_EQ(Filas("V_MA_PRECIOS"), 0);
+        EXPECT_EQ(Filas("V_TA_RUBROS"), 0);
+        EXPECT_EQ(Filas("V_TA_TIPOARTICULO"), 0);
+        EXPECT_EQ(f.Campo("IdArticulo"), "");
+        EXPECT_EQ(f.Campo("IdRubro"), "");
+        EXPECT_EQ(f.Campo("Codigo"), "");
+        EXPECT_EQ(f.miembros.CodArtNuevo, "");
+        EXPECT_TRUE(replicadas.isEmpty());
+        EXPECT_EQ(Filas("AUX_ERR", "Descripcion LIKE 'corte en%'"), corte);
+        ASSERT_LT(corte, 30);
+    }
+}
+
+TEST_P(GuardadoPrueba, CambioConListaSinBlancosEncuentraYCambiaSuRenglon) {
+    ArticuloGuardado("77", "7790001");
+    c().Ejecutar("INSERT INTO V_MA_PRECIOS (IDLISTA, TIPOLISTA, IDARTICULO, COSTO) VALUES ('   3', 'V', ?, 1)",
+                 {FormatoCodigo("77", 25)});
+    Cfg("Tavl_ListaPR", "3");
+    FormularioFalso f;
+    Pantalla(f);
+    f.Fijar("IdArticulo", "77");
+    f.Fijar("Costo", "1.500,25");
+    f.miembros.mExiste = true;
+    Guardado(f)->ActualizarDatos();
+    ASSERT_FALSE(f.miembros.mErrorValidacion);
+    EXPECT_EQ(f.miembros.pIdLista, "3");
+    EXPECT_EQ(Filas("V_MA_PRECIOS"), 1);
+    EXPECT_EQ(Importe("SELECT COSTO FROM V_MA_PRECIOS"), Moneda::DesdeTexto("1500.25"));
+    EXPECT_EQ(Importe("SELECT UTILIDAD FROM V_MA_PRECIOS"), Moneda::DesdeEntero(35));
+    EXPECT_EQ(Importe("SELECT PRECIO1 FROM V_MA_PRECIOS"), Moneda::DesdeTexto("1234.5"));
+}
+
+TEST_P(GuardadoPrueba, ListaNoConfiguradaNoEscribeRenglon) {
+    ArticuloGuardado("77", "7790001");
+    FormularioFalso f;
+    Pantalla(f);
+    f.Fijar("IdArticulo", "77");
+    f.miembros.mExiste = true;
+    Guardado(f)->ActualizarDatos();
+    ASSERT_FALSE(f.miembros.mErrorValidacion);
+    EXPECT_EQ(f.miembros.pIdLista, " ");
+    EXPECT_EQ(Filas("V_MA_PRECIOS"), 0);
+}
+
+TEST_P(GuardadoPrueba, CajasVaciasNoBorranCodigosNiDescripciones) {
+    ArticuloGuardado("77", "7790001", "  10");
+    c().Ejecutar("INSERT INTO V_TA_RUBROS (IDRUBRO, DESCRIPCION) VALUES ('  10', 'ALMACEN')");
+    FormularioFalso f;
+    f.Fijar("IdArticulo", "77");
+    f.Fijar("Descripcion", "VIEJA");
+    f.Fijar("IdRubro", "  10");
+    f.miembros.mExiste = true;
+    Guardado(f)->ActualizarDatos();
+    ASSERT_FALSE(f.miembros.mErrorValidacion);
+    EXPECT_EQ(Valor("SELECT IDRUBRO FROM V_MA_ARTICULOS").toString(), "  10");
+    EXPECT_EQ(Valor("SELECT DESCRIPCION FROM V_TA_RUBROS WHERE IDRUBRO = '  10'").toString(), "ALMACEN");
+    EXPECT_EQ(Filas("V_TA_RUBROS"), 1);
+    EXPECT_EQ(Filas("V_TA_TIPOARTICULO"), 0); // no row for a blank brand code
+    EXPECT_EQ(Valor("SELECT IDUNIDAD FROM V_MA_ARTICULOS").toString().trimmed(), "UD");
+}
+
+TEST_P(GuardadoPrueba, ClasesDeCostoEnModoRetail) {
+    struct Caso {
+        const char* venta;
+        const char* costo;
+        const char* columnaCosto; // "" when the cost class is the sale class
+    };
+    const Caso casos[] = {{"1", "2", "PRECIO2"}, {"2", "2", ""}};
+    Cfg("ClasePrecioVenta", "");
+    Cfg("ClasePrecioListaProv", "");
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(std::string(caso.venta) + "/" + caso.costo);
+        c().Ejecutar("DELETE FROM V_MA_ARTICULOS");
+        c().Ejecutar("UPDATE TA_CONFIGURACION SET Valor = ? WHERE Clave = 'CLASEPRECIOVENTA'", {caso.venta});
+        c().Ejecutar("UPDATE TA_CONFIGURACION SET Valor = ? WHERE Clave = 'CLASEPRECIOLISTAPROV'", {caso.costo});
+        ArticuloGuardado("77", "7790001");
+        FormularioFalso f;
+        Pantalla(f);
+        f.Fijar("IdArticulo", "77");
+        f.miembros.mExiste = true;
+        f.miembros.mRetail = true;
+        Guardado(f)->ActualizarDatos();
+        ASSERT_FALSE(f.miembros.mErrorValidacion) << dialogos->mostrados.value(0).texto.toStdString();
+        EXPECT_EQ(Importe(QString("SELECT PRECIO") + caso.venta + " FROM V_MA_ARTICULOS"), Moneda::DesdeTexto("1234.5"));
+        if (*caso.columnaCosto) {
+            EXPECT_EQ(Importe(QString("SELECT ") + caso.columnaCosto + " FROM V_MA_ARTICULOS"), Moneda::DesdeEntero(800));
+        }
+    }
+}
+
+TEST_P(GuardadoPrueba, ArticuloNuevoTomaLasEquivalenciasCompartidasEnOrdenFijo) {
+    const char* filas[][5] = {
+        {"A1", "KG", "UN", "0.5", "1"}, {"A2", "KG", "UN", "0.25", "1"}, {"A3", "CJ", "KG", "12", "1"},
+        {"A4", "KG", "LT", "2", "0"},   {"A5", "CJ", "UN", "6", "1"},
+    };
+    for (const auto& r : filas)
+        c().Ejecutar("INSERT INTO S_TA_EQUIV (IDARTICULO, IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE, PARATODOS) "
+                     "VALUES (?, ?, ?, ?, ?)",
+                     {FormatoCodigo(r[0], 25), r[1], r[2], r[3], QString(r[4]).toInt()});
+    FormularioFalso f;
+    Pantalla(f);
+    f.Fijar("IdArticulo", "500");
+    f.Fijar("IdUnidad", "KG");
+    f.miembros.mNuevo = true;
+    f.miembros.pIdLista = "1";
+    Guardado(f)->ActualizarDatos();
+    ASSERT_FALSE(f.miembros.mErrorValidacion) << dialogos->mostrados.value(0).texto.toStdString();
+    const QString a = FormatoCodigo("500", 25);
+    EXPECT_EQ(Filas("S_TA_EQUIV", "IDARTICULO = ?", {a}), 2);
+    EXPECT_EQ(Importe("SELECT COEFICIENTE FROM S_TA_EQUIV WHERE IDARTICULO = ? AND IDUNIDAD = 'KG'", {a}),
+              Moneda::DesdeTexto("0.5"));
+    EXPECT_EQ(Importe("SELECT COEFICIENTE FROM S_TA_EQUIV WHERE IDARTICULO = ? AND IDUNIDAD = 'CJ'", {a}),
+              Moneda::DesdeEntero(12));
+    EXPECT_EQ(Filas("V_MA_PRECIOS", "IDARTICULO = ? AND IDLISTA = '   1'", {a}), 1);
+}
+
+TEST_P(GuardadoPrueba, PesableSinBarraTomaElCodigoConCeros) {
+    c().Ejecutar("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION) VALUES (?, 'X')", {FormatoCodigo("122", 25)});
+    FormularioFalso f;
+    Pantalla(f);
+    f.marcas["PESABLE"] = true;
+    Guardado(f)->AltaArticulos();
+    ASSERT_FALSE(f.miembros.mErrorValidacion);
+    EXPECT_EQ(f.Campo("Codigo"), "00123");
+    const QString a = FormatoCodigo("123", 25);
+    EXPECT_EQ(Valor("SELECT CODIGOBARRA FROM V_MA_ARTICULOS WHERE IDARTICULO = ?", {a}).toString().trimmed(), "00123");
+    EXPECT_EQ(replicadas, QStringList{"V_MA_ARTICULOS|2|" + a + "|1"});
+    EXPECT_EQ(Filas("V_MA_PRECIOS"), 0); // no list configured
+}
+
+TEST_P(GuardadoPrueba, ImagenVaciaSeBorraDespuesDeConfirmar) {
+    ArticuloGuardado("77", "7790001");
+    FormularioFalso f;
+    Pantalla(f);
+    f.Fijar("IdArticulo", "77");
+    f.miembros.mExiste = true;
+    f.imagen = true;
+    Guardado(f)->ActualizarDatos();
+    ASSERT_FALSE(f.miembros.mErrorValidacion);
+    EXPECT_EQ(almacen->borradas, QStringList{"77"});
+    EXPECT_EQ(replicadas.size(), 1);
+}
+
+RENDALIA_EN_AMBOS_MOTORES(GuardadoPrueba);
+
+class GuardadoDemoPrueba : public BasePrueba {};
+
+// On the demo company the form's list and class are configured; the new code
+// follows the highest numeric one (01234, written with a leading zero).
+TEST_P(GuardadoDemoPrueba, AltaSobreLaDemo) {
+    DemoBD::Cargar(c());
+    FormularioFalso f;
+    f.Fijar("Descripcion", "YERBA MATE CON HIERBAS 500G");
+    f.Fijar("Precio", "950");
+    f.Fijar("Costo", "700");
+    f.Fijar("IdUnidad", "CJ");
+    f.Caja("IdRubro", "almacen");
+    GuardadoArticulo g(f, c());
+    g.replicar = [](const QString&, int, const QVariantList&) {};
+    g.AltaArticulos();
+    ASSERT_FALSE(f.miembros.mErrorValidacion) << dialogos->mostrados.value(0).texto.toStdString();
+    const QString a = FormatoCodigo("01235", 25);
+    EXPECT_EQ(f.miembros.CodArtNuevo, a);
+    EXPECT_EQ(c().Escalar("SELECT IDRUBRO FROM V_MA_ARTICULOS WHERE IDARTICULO = ?", {a}).toString(), "  10");
+    EXPECT_EQ(c().Escalar("SELECT NOMBRE FROM V_MA_PRECIOS WHERE IDARTICULO = ?", {a}).toString(), "LISTA GENERAL");
+}
+
+RENDALIA_EN_AMBOS_MOTORES(GuardadoDemoPrueba);
