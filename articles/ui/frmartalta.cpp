@@ -14,6 +14,7 @@
 #include "dialogos.h"
 #include "estilo_form.h"
 #include "formatos.h"
+#include "guardado_formulario.h"
 #include "json.h"
 #include "lib_clscons3.h"
 #include "registro_errores.h"
@@ -81,6 +82,7 @@ QVariant ValorCodigo(const QString& tabla, const QString& valor, const QString& 
 
 FrmArtAlta::FrmArtAlta(QWidget* parent) : QDialog(parent) {
     setupUi(this);
+    guardado_ = GuardadoDelFormulario(*this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     txtfields = {txtfields_0, txtfields_1, txtfields_2,  txtfields_3,  txtfields_4,  txtfields_5,  txtfields_6,
                  txtfields_7, txtfields_8, txtfields_9, txtfields_10, txtfields_11, txtfields_12, txtfields_13};

@@ -386,6 +386,26 @@ TEST_P(FormularioArticulos, GrabarSoloConDescripcionYCamposValidos) {
     }
 }
 
+// The form as the program opens it saves through the program's article
+// saving: the article, its code rows and its code land in the database.
+TEST_P(FormularioArticulos, GrabaConElGuardadoDelPrograma) {
+    f = std::make_unique<FrmArtAlta>();
+    f->FijarClienteHttp(std::make_shared<ClienteHttpQt>(EsperasHttp{2000, 4000}));
+    Mostrar();
+    Campo("Codigo")->setText("7790000000017");
+    Campo("Descripcion")->setText("ARROZ LARGO FINO");
+    Campo("TasaIVA")->setText("21");
+    Campo("IdRubro")->setText("10");
+    f->CmdAlta_Click();
+    ASSERT_TRUE(f->pAceptar) << dialogos->mostrados.join(" | ").toStdString();
+    ASSERT_FALSE(f->CodArtNuevo.trimmed().isEmpty());
+    auto r = c().AbrirRecordset("SELECT DESCRIPCION, CODIGOBARRA FROM V_MA_ARTICULOS WHERE IDARTICULO = ?",
+                                {Utilidades::FormatoCodigo(f->CodArtNuevo.trimmed(), 25)});
+    ASSERT_FALSE(r->Fin());
+    EXPECT_EQ(r->Texto("DESCRIPCION").trimmed(), "ARROZ LARGO FINO");
+    EXPECT_EQ(r->Texto("CODIGOBARRA").trimmed(), "7790000000017");
+}
+
 TEST_P(FormularioArticulos, GrabarDesdeConsultaQuedaAbierto) {
     f->DesdeConsulta = true;
     Mostrar();
