@@ -39,7 +39,7 @@ TEST_P(BusquedaContiene, MismasFilasQueElRecorrido) {
     const QString patrones[] = {"%ñandú%", "%ÑANDÚ%", "%nandu%", "%NANDU%", "%ALMACÉN%", "%almacen%", "%Don%Luis%",
                                 "%50%%", "%50_5%", "%5_5%", "%café 5%", "%CLIENTE%1999%", "%1999%", "%sol%",
                                 "%x%y%", "%ab%", "%", "%zzz%", "CLIENTE%", "%SRL", "%\"Don%", "%Don\" Luis%",
-                                "%o 😀 S%", "%😀%", "%n\"Lu%", "%ALM%DON%LUIS%", "%Café%OFF%"};
+                                "%o 😀 S%", "%😀%", "% 😀%", "%n\"Lu%", "%ALM%DON%LUIS%", "%Café%OFF%"};
     for (const QString& p : patrones) {
         SCOPED_TRACE(p.toStdString());
         for (const char* columna : {"RAZON_SOCIAL", "CONTACTO"}) {
@@ -50,9 +50,10 @@ TEST_P(BusquedaContiene, MismasFilasQueElRecorrido) {
             const QString calificada = QString("VT_CLIENTES.") + columna;
             EXPECT_EQ(Filas(SqlContiene(c(), calificada, "VT_CLIENTES", columna, p)), Filas(plana)) << calificada.toStdString();
             if (GetParam() == Motor::SQLite) {
-                // Three literal characters in a row: the trigram table narrows.
+                // Three literal characters (code points, not UTF-16 units) in
+                // a row: the trigram table narrows.
                 int seguidos = 0, mejor = 0;
-                for (QChar ch : p) mejor = std::max(mejor, seguidos = (ch == u'%' || ch == u'_') ? 0 : seguidos + 1);
+                for (const uint ch : p.toUcs4()) mejor = std::max(mejor, seguidos = (ch == u'%' || ch == u'_') ? 0 : seguidos + 1);
                 EXPECT_EQ(indexada.sql.contains("TRI_VT_CLIENTES"), mejor >= 3) << indexada.sql.toStdString();
             }
         }
