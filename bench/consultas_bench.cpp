@@ -113,14 +113,18 @@ void AbrirDirecto(benchmark::State& estado, Motor motor, const char* tabla) {
 void AbrirFormulario(benchmark::State& estado, Motor motor, const char* tabla) {
     if (!Preparar(motor)) { estado.SkipWithError("sin servidor PostgreSQL (RENDALIA_PG)"); return; }
     int filas = 0;
+    // As the look-up service opens it: the session's form, reset and filled.
     for (auto _ : estado) {
         QString w;
         const ConsultaArmada a = gConsulta().ArmarConsulta(tabla, QString(), w, QString());
-        Lib_FrmCons3 f;
+        AperturaConsulta apertura;
+        Lib_FrmCons3& f = *apertura;
         f.sql = a.sql;
+        f.valores = a.valores;
         f.OrdenarPorLwv = a.ordenarPorLwv;
         f.Form_Load();
         filas = f.CantidadFilas();
+        f.Form_Unload();
     }
     estado.counters["filas"] = filas;
 }
@@ -205,10 +209,11 @@ void F5Formulario(benchmark::State& estado, Motor motor, const char* tabla, cons
     estado.counters["filas"] = filas;
 }
 
-// BENCH_DETALLE=1: where an opening's time goes (form built, filled, destroyed).
+// BENCH_DETALLE=1: where an opening's time goes (a form built, filled and
+// destroyed each time, as before the session kept one; the kept form reset).
 void Detalle(Motor motor) {
     if (qEnvironmentVariable("BENCH_DETALLE") != "1" || !Preparar(motor)) return;
-    double construir = 0, cargar = 0, destruir = 0, consulta = 0;
+    double construir = 0, cargar = 0, destruir = 0, consulta = 0, reiniciar = 0;
     const int veces = 200;
     const QString sql = SqlDe("VT_CLIENTES");
     for (int i = 0; i < veces; ++i) {
@@ -226,10 +231,14 @@ void Detalle(Motor motor) {
         t.restart();
         Directo(gConexion(), sql, {});
         consulta += t.nsecsElapsed();
+        t.restart();
+        { AperturaConsulta apertura; }
+        reiniciar += t.nsecsElapsed();
     }
-    std::printf("Detalle %s: construir %.3f ms, Form_Load %.3f ms, destruir %.3f ms, consulta %.3f ms\n",
+    std::printf("Detalle %s: construir %.3f ms, Form_Load %.3f ms, destruir %.3f ms, consulta %.3f ms; "
+                "tomar y devolver el formulario de la sesion %.3f ms\n",
                 motor == Motor::SQLite ? "SQLite" : "PostgreSQL", construir / veces / 1e6, cargar / veces / 1e6,
-                destruir / veces / 1e6, consulta / veces / 1e6);
+                destruir / veces / 1e6, consulta / veces / 1e6, reiniciar / veces / 1e6);
 }
 
 void Memoria(Motor motor) {
@@ -300,10 +309,15 @@ public:
                 std::printf("Cociente %s: %.2f (formulario %.2f ms / consulta directa %.2f ms%s)\n", clave.c_str(),
                             t / it->second, t, it->second, clave.rfind("F5", 0) == 0 ? "" : ", objetivo <= 2.00");
             auto ix = indice_.find(clave);
-            if (ix != indice_.end() && ix->second > 0)
+            if (ix != indice_.end() && ix->second > 0) {
                 std::printf("Cociente %s frente al indice: %.2f (formulario %.2f ms, su sentencia sola %.2f ms / "
                             "las mismas filas por clave %.2f ms, objetivo <= 2.00)\n",
                             clave.c_str(), t / ix->second, t, it != directo_.end() ? it->second : 0.0, ix->second);
+                // The statement alone against the seek: what the index itself costs.
+                if (it != directo_.end())
+                    std::printf("Cociente %s, sentencia frente al indice: %.2f (%.2f ms / %.2f ms)\n", clave.c_str(),
+                                it->second / ix->second, it->second, ix->second);
+            }
         }
     }
 

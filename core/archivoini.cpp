@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QStringList>
 #include <QTextStream>
+#include <atomic>
 
 namespace {
 
@@ -22,6 +23,8 @@ QStringList Lineas(const QString& ruta) {
     while (!in.atEnd()) l << in.readLine();
     return l;
 }
+
+std::atomic<quint64> escrituras{0};
 
 QString Seccion(const QString& linea) {
     const QString t = linea.trimmed();
@@ -80,7 +83,11 @@ bool EscribirValor(const QString& archivo, const QString& seccion, const QString
     QTextStream out(&f);
     for (const QString& l : lineas) out << l << "\n";
     out.flush();
-    return f.commit();
+    const bool hecho = f.commit();
+    ++escrituras;
+    return hecho;
 }
+
+quint64 Escrituras() { return escrituras.load(); }
 
 } // namespace ArchivoIni

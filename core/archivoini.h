@@ -8,4 +8,6 @@ namespace ArchivoIni {
 QString LeerValor(const QString& archivo, const QString& seccion, const QString& clave,
                   const QString& defecto = QString());
 bool EscribirValor(const QString& archivo, const QString& seccion, const QString& clave, const QString& valor);
+// Counts the program's own writes, so a copy of a value knows when it is stale.
+quint64 Escrituras();
 }

@@ -1,8 +1,100 @@
 #include "busqueda_contiene.h"
 
+#include <QHash>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <algorithm>
+
+namespace {
+
+// The trigram table that serves a searched table and column on one SQLite
+// database, as its catalogue says; asked again when the schema changes.
+struct IndiceTrigramas {
+    int versionEsquema = -1;
+    QString fts; // empty: none
+};
+
+int VersionEsquema(ConexionDatos& c) {
+    QSqlQuery q(c.Base());
+    return q.exec("PRAGMA schema_version") && q.next() ? q.value(0).toInt() : -1;
+}
+
+QString BuscarIndice(ConexionDatos& c, const QString& tabla, const QString& columna) {
+    auto tieneIndice = [&](const QString& fts) {
+        QSqlQuery q(c.Base());
+        q.prepare("SELECT COUNT(*) FROM pragma_table_info(?) WHERE UPPER(name) = ?");
+        q.addBindValue(fts);
+        q.addBindValue(columna.trimmed().toUpper());
+        return q.exec() && q.next() && q.value(0).toInt() > 0;
+    };
+    const QString fts = "TRI_" + tabla.trimmed().toUpper();
+    if (tieneIndice(fts)) return fts;
+    // A view that reads one table whole ("SELECT a.*, ... FROM T a")
+    // is searched through that table's trigrams.
+    QSqlQuery q(c.Base());
+    q.prepare("SELECT sql FROM sqlite_master WHERE type = 'view' AND UPPER(name) = ?");
+    q.addBindValue(tabla.trimmed().toUpper());
+    if (!q.exec() || !q.next()) return {};
+    static const QRegularExpression vista(R"(^\s*CREATE\s+VIEW\s+\w+\s+AS\s+SELECT\s+(\w+)\.\*.*\bFROM\s+(\w+)\s+(\w+)\s*;?\s*$)",
+                                          QRegularExpression::CaseInsensitiveOption |
+                                              QRegularExpression::DotMatchesEverythingOption);
+    const auto m = vista.match(q.value(0).toString());
+    if (!m.hasMatch() || m.captured(1).compare(m.captured(3), Qt::CaseInsensitive) != 0) return {};
+    const QString deTabla = "TRI_" + m.captured(2).toUpper();
+    return tieneIndice(deTabla) ? deTabla : QString();
+}
+
+// Two catalogue reads cost more than a selective search itself: the answer
+// is kept per database and checked against the schema version.
+QString IndiceDe(ConexionDatos& c, const QString& tabla, const QString& columna) {
+    static QMutex mutex;
+    static QHash<QString, IndiceTrigramas> conocidos;
+    const int version = VersionEsquema(c);
+    const QString clave = c.Base().connectionName() + u'\x1f' + c.Base().databaseName() + u'\x1f' +
+                          tabla.trimmed().toUpper() + u'\x1f' + columna.trimmed().toUpper();
+    {
+        QMutexLocker l(&mutex);
+        const auto it = conocidos.constFind(clave);
+        if (it != conocidos.cend() && version >= 0 && it->versionEsquema == version) return it->fts;
+    }
+    const QString fts = BuscarIndice(c, tabla, columna);
+    QMutexLocker l(&mutex);
+    if (conocidos.size() > 1024) conocidos.clear();
+    conocidos.insert(clave, IndiceTrigramas{version, fts});
+    return fts;
+}
+
+QString Entrecomillada(const QList<uint>& trigrama) {
+    return "\"" + QString::fromUcs4(reinterpret_cast<const char32_t*>(trigrama.constData()), trigrama.size())
+                      .replace(u'"', QStringLiteral("\"\"")) +
+           "\"";
+}
+
+} // namespace
+
+QString ConsultaTrigramas(const QString& columna, const QString& patron) {
+    // Code points, not UTF-16 units: the tokenizer counts characters.
+    QList<QList<uint>> tramos{{}};
+    for (const uint u : patron.toUcs4()) {
+        if (u == u'%' || u == u'_') tramos.append(QList<uint>());
+        else tramos.last().append(u);
+    }
+    tramos.erase(std::remove_if(tramos.begin(), tramos.end(), [](const QList<uint>& t) { return t.size() < 3; }),
+                 tramos.end());
+    if (tramos.isEmpty()) return {};
+    // Longer runs are rarer; two of them narrow enough for the LIKE to decide.
+    std::stable_sort(tramos.begin(), tramos.end(),
+                     [](const QList<uint>& a, const QList<uint>& b) { return a.size() > b.size(); });
+    QStringList terminos;
+    for (int i = 0; i < tramos.size() && i < 2; ++i) {
+        const QList<uint>& t = tramos[i];
+        const QString primero = Entrecomillada(t.mid(0, 3)), ultimo = Entrecomillada(t.mid(t.size() - 3));
+        if (!terminos.contains(primero)) terminos << primero;
+        if (!terminos.contains(ultimo)) terminos << ultimo;
+    }
+    return columna + " : (" + terminos.join(" AND ") + ")";
+}
 
 Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString& tabla, const QString& columna,
                       const QString& patron) {
@@ -13,60 +105,21 @@ Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString&
         return s;
     // Trigrams need three characters in a row that are no wildcard; a
     // shorter pattern would read the whole trigram table.
-    int seguidos = 0, mejor = 0;
-    for (const QChar ch : patron) {
-        seguidos = (ch == u'%' || ch == u'_') ? 0 : seguidos + 1;
-        mejor = std::max(mejor, seguidos);
-    }
-    if (mejor < 3) return s;
-    // Asked each time: some microseconds, and never stale after a migration.
-    auto tieneIndice = [&](const QString& fts) {
-        QSqlQuery q(c.Base());
-        q.prepare("SELECT COUNT(*) FROM pragma_table_info(?) WHERE UPPER(name) = ?");
-        q.addBindValue(fts);
-        q.addBindValue(columna.trimmed().toUpper());
-        return q.exec() && q.next() && q.value(0).toInt() > 0;
-    };
-    QString fts = "TRI_" + tabla.trimmed().toUpper();
-    if (!tieneIndice(fts)) {
-        // A view that reads one table whole ("SELECT a.*, ... FROM T a")
-        // is searched through that table's trigrams.
-        QSqlQuery q(c.Base());
-        q.prepare("SELECT sql FROM sqlite_master WHERE type = 'view' AND UPPER(name) = ?");
-        q.addBindValue(tabla.trimmed().toUpper());
-        if (!q.exec() || !q.next()) return s;
-        static const QRegularExpression vista(R"(^\s*CREATE\s+VIEW\s+\w+\s+AS\s+SELECT\s+(\w+)\.\*.*\bFROM\s+(\w+)\s+(\w+)\s*;?\s*$)",
-                                              QRegularExpression::CaseInsensitiveOption |
-                                                  QRegularExpression::DotMatchesEverythingOption);
-        const auto m = vista.match(q.value(0).toString());
-        if (!m.hasMatch() || m.captured(1).compare(m.captured(3), Qt::CaseInsensitive) != 0) return s;
-        fts = "TRI_" + m.captured(2).toUpper();
-        if (!tieneIndice(fts)) return s;
-    }
-    // The trigram table is asked for each literal run of three or more
-    // characters as a phrase (MATCH reads only the index; its LIKE rereads
-    // every candidate row). Its case folding finds at least the rows of the
-    // scan; the scan's own condition then keeps exactly those.
-    QStringList frases;
-    QString tramo;
-    const auto cerrar = [&] {
-        if (tramo.size() >= 3) frases << columna + " : \"" + QString(tramo).replace(u'"', QStringLiteral("\"\"")) + "\"";
-        tramo.clear();
-    };
-    for (const QChar ch : patron) {
-        if (ch == u'%' || ch == u'_') cerrar();
-        else tramo += ch;
-    }
-    cerrar();
-    // A column named through its table's alias is joined by rowid; a bare
-    // one (rowid would be ambiguous in a join) or a view's, by value.
+    const QString consulta = ConsultaTrigramas(columna, patron);
+    if (consulta.isEmpty()) return s;
+    const QString fts = IndiceDe(c, tabla, columna);
+    if (fts.isEmpty()) return s;
+    // The trigram table's case folding finds at least the rows of the scan;
+    // the scan's own condition then keeps exactly those. Its rows join back
+    // by rowid (one read each) when the trigram table is the searched
+    // table's own; a view's, by value.
     const int punto = expresion.lastIndexOf(u'.');
-    const bool directa = punto > 0 && fts == "TRI_" + tabla.trimmed().toUpper();
+    const bool propia = fts == "TRI_" + tabla.trimmed().toUpper();
     const QString fila = expresion.left(punto + 1) + "rowid";
-    s.sql = directa ? "(" + fila + " IN (SELECT rowid FROM " + fts + " WHERE " + fts + " MATCH ?) AND UPPER(" +
-                          expresion + ") LIKE UPPER(?))"
-                    : "(" + expresion + " IN (SELECT " + columna + " FROM " + fts + " WHERE " + fts +
-                          " MATCH ?) AND UPPER(" + expresion + ") LIKE UPPER(?))";
-    s.valores = {frases.join(" AND "), patron};
+    s.sql = propia ? "(" + fila + " IN (SELECT rowid FROM " + fts + " WHERE " + fts + " MATCH ?) AND UPPER(" +
+                         expresion + ") LIKE UPPER(?))"
+                   : "(" + expresion + " IN (SELECT " + columna + " FROM " + fts + " WHERE " + fts +
+                         " MATCH ?) AND UPPER(" + expresion + ") LIKE UPPER(?))";
+    s.valores = {consulta, patron};
     return s;
 }

@@ -9,5 +9,14 @@
 // on SQLite the rows are first narrowed through the table's FTS5 trigram
 // table (TRI_<tabla>) when it has one and the same LIKE then decides. The
 // rows are always those of the plain scan. `tabla` empty: the plain form.
+// A bare `expresion` (no "alias.") means the statement reads `tabla` alone,
+// so its rowid is that table's.
 Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString& tabla, const QString& columna,
                       const QString& patron);
+
+// The FTS5 query that narrows a "contains" search of `patron` on `columna`:
+// for each literal run of three or more characters (the longest two runs),
+// its first and last trigram, all required. Every row the LIKE keeps holds
+// them; a phrase would read the positions of every trigram of the text and
+// costs several times more. Empty when no run is long enough.
+QString ConsultaTrigramas(const QString& columna, const QString& patron);

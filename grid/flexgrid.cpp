@@ -16,10 +16,14 @@ void ModeloFlex::Dimensionar(int filas, int columnas) {
     filas = std::max(filas, 1);
     columnas = std::max(columnas, 1);
     beginResetModel();
+    // The cells that stay keep their place.
+    QVector<CeldaFlex> nuevas(qsizetype(filas) * columnas);
+    for (int r = 0; r < std::min(filas, filas_); ++r)
+        for (int c = 0; c < std::min(columnas, columnas_); ++c)
+            nuevas[qsizetype(r) * columnas + c] = std::move(celdas_[qsizetype(r) * columnas_ + c]);
     filas_ = filas;
     columnas_ = columnas;
-    celdas_.resize(filas_);
-    for (auto& f : celdas_) f.resize(columnas_);
+    celdas_ = std::move(nuevas);
     alineacion_.resize(columnas_);
     endResetModel();
 }
@@ -28,10 +32,14 @@ void ModeloFlex::Cargar(const QStringList& encabezados, QVector<QVector<QString>
     beginResetModel();
     columnas_ = std::max<int>(1, encabezados.size());
     filas_ = std::max<int>(2, filas.size() + 1);
-    celdas_ = QVector<QVector<CeldaFlex>>(filas_, QVector<CeldaFlex>(columnas_));
-    for (int c = 0; c < encabezados.size(); ++c) celdas_[0][c].texto = encabezados[c];
-    for (int r = 0; r < filas.size(); ++r)
-        for (int c = 0; c < columnas_ && c < filas[r].size(); ++c) celdas_[r + 1][c].texto = std::move(filas[r][c]);
+    // One block for the whole page: a page of 2,000 rows is one allocation,
+    // not one per row.
+    celdas_ = QVector<CeldaFlex>(qsizetype(filas_) * columnas_);
+    for (int c = 0; c < encabezados.size(); ++c) celdas_[c].texto = encabezados[c];
+    for (int r = 0; r < filas.size(); ++r) {
+        CeldaFlex* fila = celdas_.data() + qsizetype(r + 1) * columnas_;
+        for (int c = 0; c < columnas_ && c < filas[r].size(); ++c) fila[c].texto = std::move(filas[r][c]);
+    }
     alineacion_ = QVector<Qt::Alignment>(columnas_);
     endResetModel();
 }
@@ -39,13 +47,13 @@ void ModeloFlex::Cargar(const QStringList& encabezados, QVector<QVector<QString>
 const CeldaFlex& ModeloFlex::Celda(int fila, int col) const {
     static const CeldaFlex vacia;
     if (fila < 0 || fila >= filas_ || col < 0 || col >= columnas_) return vacia;
-    return celdas_[fila][col];
+    return celdas_[qsizetype(fila) * columnas_ + col];
 }
 
 CeldaFlex& ModeloFlex::CeldaEditable(int fila, int col) {
     if (fila < 0 || fila >= filas_ || col < 0 || col >= columnas_)
         throw std::out_of_range("Subíndice fuera del intervalo");
-    return celdas_[fila][col];
+    return celdas_[qsizetype(fila) * columnas_ + col];
 }
 
 void ModeloFlex::Cambiada(int fila, int col) {

@@ -40,8 +40,8 @@ public:
     QColor colorFondo{250, 250, 250};
 
 private:
-    int filas_ = 2, columnas_ = 2;
-    QVector<QVector<CeldaFlex>> celdas_;
+    int filas_ = 0, columnas_ = 0;
+    QVector<CeldaFlex> celdas_; // row by row, filas_ x columnas_
     QVector<Qt::Alignment> alineacion_;
 };
 

@@ -258,7 +258,8 @@ void Lib_ClsCons3::ConsultaSearch(const QString& sql, QStringList* CmpsDevueltos
         Checks = false;
     } else {
         if (gConnString.isEmpty()) gConnString = gConexion().CadenaConexion();
-        Lib_FrmCons3 f;
+        AperturaConsulta formulario;
+        Lib_FrmCons3& f = *formulario;
         f.StkNivel1 = StkNivel1;
         f.StkNivel2 = StkNivel2;
         f.StkNivel3 = StkNivel3;

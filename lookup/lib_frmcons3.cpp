@@ -24,7 +24,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QPointer>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -169,6 +171,87 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QDialog(parent) {
 }
 
 Lib_FrmCons3::~Lib_FrmCons3() = default;
+
+void Lib_FrmCons3::Reiniciar() {
+    StkNivel1 = StkNivel2 = StkNivel3 = StkNivel4 = QVariant();
+    MuestraStock.clear();
+    sql.clear();
+    valores.clear();
+    CampoDevuelto.clear();
+    CmpsDevueltos.reset();
+    CheckBoxes = false;
+    gConnString.clear();
+    FiltroInicial.clear();
+    CampoBusqueda.clear();
+    OrdenarPorLwv = true;
+    UsaCantidades = false;
+    ValoresDefault.clear();
+    CfgUsaConsultaLIKE = false;
+    GrabarCfg = false;
+    UsarUDBC = false;
+    ValorDevuelto = QVariant();
+    Valores.reset();
+    Cantidades.reset();
+    sqlInicial_.clear();
+    valoresIniciales_.clear();
+    sqlBase_.clear();
+    valoresBase_.clear();
+    tablaConsulta_.clear();
+    esArticulos_ = false;
+    indiceBusqueda_ = 0;
+    ordenDescendente_ = false;
+    columnaOrden_ = 0;
+    listaOrdenada_ = false;
+    campos_.clear();
+    descargado_ = false;
+    modelo_->Reiniciar({}, false);
+    ListView1->header()->setSortIndicatorShown(false);
+    for (int k = 0; k < CmbSearch.size(); ++k) {
+        const QSignalBlocker sinBusqueda(CmbSearch[k]);
+        CmbSearch[k]->clear();
+        CmbSearch[k]->setStyleSheet(QString());
+        ControlesFormulario::AsignarDataField(CmbSearch[k], QString());
+        CmbSearch[k]->setVisible(k == 0);
+    }
+    resize(483, 341);
+    setResult(0);
+}
+
+namespace {
+QPointer<Lib_FrmCons3>& FormularioDeLaSesion() {
+    static QPointer<Lib_FrmCons3> f;
+    return f;
+}
+bool formularioEnUso = false;
+} // namespace
+
+AperturaConsulta::AperturaConsulta() {
+    QPointer<Lib_FrmCons3>& compartido = FormularioDeLaSesion();
+    if (formularioEnUso || !QCoreApplication::instance()) {
+        propio_ = std::make_unique<Lib_FrmCons3>();
+        f_ = propio_.get();
+        return;
+    }
+    if (!compartido) {
+        compartido = new Lib_FrmCons3;
+        // Widgets must go before the application object does.
+        qAddPostRoutine([] { delete FormularioDeLaSesion().data(); });
+    } else {
+        compartido->Reiniciar();
+    }
+    formularioEnUso = true;
+    f_ = compartido.data();
+}
+
+AperturaConsulta::~AperturaConsulta() {
+    if (propio_) return;
+    formularioEnUso = false;
+    if (f_) {
+        // Its list goes now; the next opening fills it again.
+        f_->Modelo()->Vaciar();
+        f_->hide();
+    }
+}
 
 ConexionDatos& Lib_FrmCons3::Conexion() { return UsarUDBC ? gConexionConsulta() : gConexion(); }
 
@@ -434,7 +517,12 @@ void Lib_FrmCons3::BusquedaServidor(int k) {
     QString nueva = base.trimmed();
     QVariantList nuevosValores = valoresBase_;
     SqlConsulta::AgregarCondicion(nueva, nuevosValores, condicion.sql, condicion.valores);
-    CmbSearch[k]->setText(QString());
+    {
+        // The list is about to be replaced: searching the old one for an
+        // empty text would only select a row that the reload drops.
+        const QSignalBlocker sinBusquedaLocal(CmbSearch[k]);
+        CmbSearch[k]->setText(QString());
+    }
     sql = nueva;
     valores = nuevosValores;
     Form_Load();

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 #include <optional>
 
 class ModeloConsulta;
@@ -49,6 +50,10 @@ public:
     QVariant ValorDevuelto;
     std::optional<QStringList> Valores;
     std::optional<QStringList> Cantidades;
+
+    // Back to the state of a newly built form (inputs, results, list, sort,
+    // search boxes), keeping its widgets: the look-up service reuses one.
+    void Reiniciar();
 
     // Loads (or reloads) the query into the list.
     void Form_Load();
@@ -135,6 +140,26 @@ private:
     QList<InfoColumna> campos_;
     bool descargado_ = false;
     ModeloConsulta* modelo_ = nullptr;
+};
+
+// The list form of one opening of the look-up service. Building the form's
+// widgets costs about what reading its list does, so the session keeps one
+// form and each opening takes it reset; an opening while it is in use (a
+// look-up from inside another) gets a form of its own. The kept form is
+// deleted with the application object.
+class AperturaConsulta {
+public:
+    AperturaConsulta();
+    ~AperturaConsulta();
+    AperturaConsulta(const AperturaConsulta&) = delete;
+    AperturaConsulta& operator=(const AperturaConsulta&) = delete;
+    Lib_FrmCons3& operator*() const { return *f_; }
+    Lib_FrmCons3* operator->() const { return f_; }
+    bool Compartido() const { return propio_ == nullptr; }
+
+private:
+    std::unique_ptr<Lib_FrmCons3> propio_;
+    Lib_FrmCons3* f_ = nullptr;
 };
 
 // The second connection object the list form can be told to use.

@@ -2,6 +2,7 @@
 
 #include "sql_grilla.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -21,18 +22,32 @@ QVector<bool> NivelSuperior(const QString& sql) {
 
 bool EsLetraNombre(QChar c) { return c.isLetterOrNumber() || c == '_' || c == '.' || c == '@'; }
 
+// Compiling a pattern costs more than matching it over a look-up's text, and
+// every F5 asks for the same few words: each thread keeps the ones it built.
+const QRegularExpression& Patron(const QString& texto, QRegularExpression::PatternOptions opciones) {
+    thread_local QHash<QString, QRegularExpression> hechos;
+    auto it = hechos.find(texto);
+    if (it == hechos.end()) {
+        if (hechos.size() > 256) hechos.clear();
+        it = hechos.insert(texto, QRegularExpression(texto, opciones));
+    }
+    return *it;
+}
+
 } // namespace
 
 int BuscarPalabra(const QString& sql, const QString& frase) {
     QString patron = QRegularExpression::escape(frase.trimmed());
     patron.replace("\\ ", "\\s+");
-    const QRegularExpression re("\\b" + patron + "\\b", QRegularExpression::CaseInsensitiveOption);
-    const QVector<bool> arriba = NivelSuperior(sql);
+    const QRegularExpression& re = Patron("\\b" + patron + "\\b", QRegularExpression::CaseInsensitiveOption);
+    QVector<bool> arriba;
     auto it = re.globalMatch(sql);
     while (it.hasNext()) {
         const auto m = it.next();
         const int p = m.capturedStart();
         if (p > 0 && EsLetraNombre(sql[p - 1])) continue;
+        // The levels are worked out only once a candidate turns up.
+        if (arriba.isEmpty()) arriba = NivelSuperior(sql);
         if (arriba[p]) return p;
     }
     return -1;
@@ -103,8 +118,8 @@ QString AgregarOrden(const QString& sql, const QString& orden) {
 }
 
 bool ContienePalabra(const QString& texto, const QString& palabra) {
-    const QRegularExpression re("(?<![A-Za-z0-9_])" + QRegularExpression::escape(palabra) + "(?![A-Za-z0-9_])",
-                                QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression& re = Patron("(?<![A-Za-z0-9_])" + QRegularExpression::escape(palabra) + "(?![A-Za-z0-9_])",
+                                          QRegularExpression::CaseInsensitiveOption);
     return re.match(texto).hasMatch();
 }
 

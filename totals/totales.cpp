@@ -1,6 +1,6 @@
 #include "totales.h"
 
-#include "ajustes.h"
+#include "ajustes_guardados.h"
 #include "conexiondatos.h"
 #include "recordset.h"
 #include "sesion.h"
@@ -28,7 +28,7 @@ double ValorInicial(const QString& texto) {
     return m.hasMatch() ? m.captured(0).toDouble() : 0.0;
 }
 
-QString clsTotales::ProgramaCompras() { return Ajustes::Valor("PROGRAMA_COMPRAS", "XQCOMPRAS").trimmed(); }
+QString clsTotales::ProgramaCompras() { return Ajustes::ValorGuardado("PROGRAMA_COMPRAS", "XQCOMPRAS").trimmed(); }
 
 // A blank name never matches.
 bool clsTotales::EsProgramaCompras() {
@@ -39,7 +39,7 @@ bool clsTotales::EsProgramaCompras() {
 namespace {
 QStringList Lista(const QString& clave, const QString& defecto) {
     QStringList nombres;
-    for (const QString& n : Ajustes::Valor(clave, defecto).split(';'))
+    for (const QString& n : Ajustes::ValorGuardado(clave, defecto).split(';'))
         if (!n.trimmed().isEmpty()) nombres << n.trimmed();
     return nombres;
 }

@@ -19,7 +19,7 @@ protected:
         const QStringList nombres = {"ÑANDÚ S.A.", "ñandú srl", "NANDU HNOS", "Café 50% OFF", "CAFE 5000",
                                      "50_50 SRL", "5050 SA", "Almacén Don Luis", "ALMACEN DON LUIS",
                                      "almacen don luis", "CLIENTE 1999", "CLIENTE 19990", "CLIENTE 1899",
-                                     "El Sol de Mayo", "SOLAR", "x%y", "ab"};
+                                     "El Sol de Mayo", "SOLAR", "x%y", "ab", "Kiosco 😀 Sol", "Don\"Luis"};
         int i = 0;
         for (const QString& n : nombres)
             c().Ejecutar("INSERT INTO VT_CLIENTES (CODIGO, RAZON_SOCIAL, CONTACTO, DADA_DE_BAJA) VALUES (?, ?, ?, 0)",
@@ -38,7 +38,8 @@ protected:
 TEST_P(BusquedaContiene, MismasFilasQueElRecorrido) {
     const QString patrones[] = {"%ñandú%", "%ÑANDÚ%", "%nandu%", "%NANDU%", "%ALMACÉN%", "%almacen%", "%Don%Luis%",
                                 "%50%%", "%50_5%", "%5_5%", "%café 5%", "%CLIENTE%1999%", "%1999%", "%sol%",
-                                "%x%y%", "%ab%", "%", "%zzz%", "CLIENTE%", "%SRL", "%\"Don%", "%Don\" Luis%"};
+                                "%x%y%", "%ab%", "%", "%zzz%", "CLIENTE%", "%SRL", "%\"Don%", "%Don\" Luis%",
+                                "%o 😀 S%", "%😀%", "% 😀%", "%n\"Lu%", "%ALM%DON%LUIS%", "%Café%OFF%"};
     for (const QString& p : patrones) {
         SCOPED_TRACE(p.toStdString());
         for (const char* columna : {"RAZON_SOCIAL", "CONTACTO"}) {
@@ -49,9 +50,10 @@ TEST_P(BusquedaContiene, MismasFilasQueElRecorrido) {
             const QString calificada = QString("VT_CLIENTES.") + columna;
             EXPECT_EQ(Filas(SqlContiene(c(), calificada, "VT_CLIENTES", columna, p)), Filas(plana)) << calificada.toStdString();
             if (GetParam() == Motor::SQLite) {
-                // Three literal characters in a row: the trigram table narrows.
+                // Three literal characters (code points, not UTF-16 units) in
+                // a row: the trigram table narrows.
                 int seguidos = 0, mejor = 0;
-                for (QChar ch : p) mejor = std::max(mejor, seguidos = (ch == u'%' || ch == u'_') ? 0 : seguidos + 1);
+                for (const uint ch : p.toUcs4()) mejor = std::max(mejor, seguidos = (ch == u'%' || ch == u'_') ? 0 : seguidos + 1);
                 EXPECT_EQ(indexada.sql.contains("TRI_VT_CLIENTES"), mejor >= 3) << indexada.sql.toStdString();
             }
         }
@@ -86,6 +88,8 @@ TEST_P(BusquedaContiene, ElIndiceSirveLaBusqueda) {
             plan += rs->Valor("detail").toString() + "\n";
         EXPECT_TRUE(plan.contains("VIRTUAL TABLE INDEX")) << plan.toStdString();
         EXPECT_FALSE(plan.contains("SCAN VT_CLIENTES")) << plan.toStdString();
+        // Each narrowed row is read once, by its rowid.
+        EXPECT_TRUE(plan.contains("INTEGER PRIMARY KEY")) << plan.toStdString();
     } else {
         // Few rows: the plan is asked with the table scan priced out.
         c().Ejecutar("SET enable_seqscan = off");
@@ -113,6 +117,42 @@ TEST_P(BusquedaContiene, ElIndiceSigueLosCambiosDeLaTabla) {
     // A change that does not touch the searched columns leaves them found.
     c().Ejecutar("UPDATE VT_CLIENTES SET TELEFONO = '1' WHERE CODIGO = '11201099999'");
     EXPECT_EQ(buscar("%LUNAR%"), 1);
+}
+
+TEST_P(BusquedaContiene, UnIndiceNuevoSirveDesdeYa) {
+    if (GetParam() != Motor::SQLite) GTEST_SKIP() << "the trigram tables are SQLite's";
+    c().Ejecutar("INSERT INTO V_TA_VENDEDORES (IDVENDEDOR, NOMBRE) VALUES ('9', 'Distribuidora Sur')");
+    const Sentencia antes = SqlContiene(c(), "NOMBRE", "V_TA_VENDEDORES", "NOMBRE", "%distri%");
+    EXPECT_EQ(antes.sql, "UPPER(NOMBRE) LIKE UPPER(?)");
+    c().Ejecutar("CREATE VIRTUAL TABLE TRI_V_TA_VENDEDORES USING fts5(NOMBRE, content='V_TA_VENDEDORES', "
+                 "content_rowid='rowid', tokenize='trigram')");
+    c().Ejecutar("INSERT INTO TRI_V_TA_VENDEDORES (TRI_V_TA_VENDEDORES) VALUES ('rebuild')");
+    const Sentencia despues = SqlContiene(c(), "NOMBRE", "V_TA_VENDEDORES", "NOMBRE", "%distri%");
+    EXPECT_TRUE(despues.sql.contains("TRI_V_TA_VENDEDORES")) << despues.sql.toStdString();
+    auto rs = c().AbrirRecordset("SELECT COUNT(*) FROM V_TA_VENDEDORES WHERE " + despues.sql, despues.valores);
+    EXPECT_EQ(rs->Valor(0).toInt(), 1);
+    rs.reset();
+    c().Ejecutar("DROP TABLE TRI_V_TA_VENDEDORES");
+    EXPECT_EQ(SqlContiene(c(), "NOMBRE", "V_TA_VENDEDORES", "NOMBRE", "%distri%").sql, "UPPER(NOMBRE) LIKE UPPER(?)");
+}
+
+TEST(ConsultaTrigramas, PrimeroYUltimoDeLosDosTramosMasLargos) {
+    struct Caso { const char* patron; const char* consulta; };
+    const Caso casos[] = {
+        {"%KIOSCO%BELGRANO%", R"(C : ("BEL" AND "ANO" AND "KIO" AND "SCO"))"},
+        {"%FERREYRA%", R"(C : ("FER" AND "YRA"))"},
+        {"%FER%", R"(C : ("FER"))"},
+        {"%BBBBB%AAAA%CCC%", R"(C : ("BBB" AND "AAA"))"},
+        {"%ÑANDÚ%", R"(C : ("ÑAN" AND "NDÚ"))"},
+        {"%a\"bc%", R"(C : ("a""b" AND """bc"))"},
+        {"%a😀bc%", R"(C : ("a😀b" AND "😀bc"))"},
+        {"CLIENTE%", R"(C : ("CLI" AND "NTE"))"},
+        {"%ab%", ""},
+        {"%50_5%", ""},
+        {"%", ""},
+    };
+    for (const Caso& k : casos)
+        EXPECT_EQ(ConsultaTrigramas("C", QString::fromUtf8(k.patron)), QString::fromUtf8(k.consulta)) << k.patron;
 }
 
 TEST(TablaDeColumna, SoloCuandoElTextoLaDice) {

@@ -268,4 +268,55 @@ TEST_P(FormularioConsulta, TablaDelFromYColores) {
     EXPECT_EQ(Lib_FrmCons3::NivelStock("-1", "50"), 4);
 }
 
+// The session reuses one form: every opening starts as a new form would,
+// and a look-up opened from inside another gets a form of its own.
+TEST_P(FormularioConsulta, CadaAperturaEmpiezaDeCero) {
+    Vendedores();
+    c().Ejecutar("INSERT INTO VT_CLIENTES (CODIGO, RAZON_SOCIAL, CONTACTO, DADA_DE_BAJA) VALUES "
+                 "('112010001', 'ALMACEN SOL', 'ANA', 0), ('112010002', 'KIOSCO LUNA', 'LUIS', 0)");
+    Lib_FrmCons3* primero = nullptr;
+    Lib_FrmCons3* anidado = nullptr;
+    gConsulta().CampoDevuelto = "CODIGO";
+    Consultar("VT_CLIENTES", [&](Lib_FrmCons3& f) {
+        primero = &f;
+        ASSERT_EQ(f.Modelo()->columnCount(), 3);
+        f.ClickColumna(2);
+        f.CmbSearch[2]->setText("LU");
+        f.CmbSearch[0]->setText("kiosco");
+        f.BusquedaServidor(0);
+        ASSERT_EQ(f.CantidadFilas(), 1);
+        // A look-up from inside this one.
+        gConsulta().CampoDevuelto = "idVendedor";
+        AlMostrar([&](QDialog& d) {
+            anidado = &static_cast<Lib_FrmCons3&>(d);
+            static_cast<Lib_FrmCons3&>(d).CmdCancelar_Click();
+        });
+        gConsulta().ConsultaSearch("V_TA_Vendedores");
+        EXPECT_EQ(f.CantidadFilas(), 1) << "the outer list is left as it was";
+        f.SeleccionarFila(0);
+        f.CmdAceptar_Click();
+    });
+    EXPECT_NE(anidado, primero);
+    gConsulta().CampoDevuelto = "idVendedor";
+    Consultar("V_TA_Vendedores", [&](Lib_FrmCons3& f) {
+        EXPECT_EQ(&f, primero);
+        EXPECT_EQ(f.sql.trimmed(), "SELECT NOMBRE,IDVENDEDOR FROM V_TA_VENDEDORES ORDER BY NOMBRE LIMIT 1000");
+        EXPECT_EQ(f.CantidadFilas(), 4);
+        EXPECT_EQ(f.Modelo()->columnCount(), 2);
+        EXPECT_FALSE(f.ListView1->header()->isSortIndicatorShown());
+        EXPECT_EQ(Columna(f, 0), (QStringList{"DISTRIBUIDORA SUR", "GOMEZ ANA", "LA DISTRIBUIDORA", "PEREZ JUAN"}));
+        for (int k = 0; k < f.CmbSearch.size(); ++k) {
+            EXPECT_TRUE(f.CmbSearch[k]->text().isEmpty()) << k;
+            EXPECT_EQ(f.CmbSearch[k]->isVisibleTo(&f), k < 2) << k;
+        }
+        EXPECT_FALSE(f.ValorDevuelto.isValid());
+        // "Nueva Busqueda" goes back to this opening's query, not the last one's.
+        f.CmdNueva_Click();
+        EXPECT_EQ(f.CantidadFilas(), 4);
+        f.SeleccionarFila(1);
+        f.CmdAceptar_Click();
+    });
+    EXPECT_EQ(gConsulta().ValorDevuelto.toString(), "   2");
+}
+
 RENDALIA_EN_AMBOS_MOTORES(FormularioConsulta);
