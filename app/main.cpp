@@ -14,6 +14,7 @@
 #include "motor_reportes_qt.h"
 #include "sesion.h"
 #include "sesion_parametros.h"
+#include "ver_comprobante.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -71,6 +72,8 @@ int main(int argc, char** argv) {
     int resultado = 1;
     {
         FrmCobranzasReparto forma;
+        // "Ver  Comprobante" reprints the selected document.
+        recibos::InstalarVerComprobante(forma);
         if (forma.Cargar()) {
             forma.showMaximized();
             ControlDePrueba(forma);
