@@ -43,6 +43,14 @@ PaginaCodigos PaginaCodigosConfigurada() {
     return v == "LATIN1" || v == "LATIN-1" || v == "ISO-8859-1" ? PaginaCodigos::Latin1 : PaginaCodigos::Cp850;
 }
 
+QString SinControles(const QString& texto) {
+    QString r;
+    r.reserve(texto.size());
+    for (QChar ch : texto)
+        if (ch.unicode() >= 0x20 && ch.unicode() != 0x7F) r += ch;
+    return r;
+}
+
 QByteArray TextoImpresora(const QString& texto, PaginaCodigos pagina) {
     QByteArray r;
     const QList<uint> puntos = texto.toUcs4();

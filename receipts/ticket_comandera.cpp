@@ -24,7 +24,7 @@ const QByteArray kCorte("\x1d\x56\x00", 3);
 
 const QString kTituloAviso = "Aviso al operador!!";
 
-QString Campo(const QString& v) { return Utilidades::TextoFijo(v).trimmed(); }
+QString Campo(const QString& v) { return SinControles(Utilidades::TextoFijo(v)).trimmed(); }
 
 class Ticket {
 public:
@@ -112,15 +112,15 @@ ResultadoComandera ImprimeEnComandera(ConexionDatos& c, const PedidoComandera& p
                                     "IDCOMPROBANTE = ? ORDER BY ID",
                                     {p.tc, p.idComprobante});
         if (cab->Fin()) throw std::runtime_error("No existe el comprobante " + (p.tc + " " + p.idComprobante).toStdString());
-        const QString mesa = cab->Texto("TRANSPORTE").trimmed();
+        const QString mesa = SinControles(cab->Texto("TRANSPORTE")).trimmed();
         const QString vendedor = cab->Texto("IDVENDEDOR");
-        const QString cliente = cab->Texto("NOMBRE").trimmed();
+        const QString cliente = SinControles(cab->Texto("NOMBRE")).trimmed();
         const Moneda total = Utilidades::TextoAMoneda(Utilidades::ValorNoNulo(cab->Valor("IMPORTE")));
         cab.reset();
         const QString mozo =
             vendedor.trimmed().isEmpty()
                 ? QString()
-                : c.BuscarValor("V_TA_VENDEDORES", vendedor, "NOMBRE", "IDVENDEDOR").toString();
+                : SinControles(c.BuscarValor("V_TA_VENDEDORES", vendedor, "NOMBRE", "IDVENDEDOR").toString());
 
         QList<Item> items;
         auto rs = c.AbrirRecordset(
@@ -130,7 +130,7 @@ ResultadoComandera ImprimeEnComandera(ConexionDatos& c, const PedidoComandera& p
             {p.tc, p.idComprobante});
         for (; !rs->Fin(); rs->Siguiente()) {
             Item it;
-            it.descripcion = rs->Texto("DESCRIPCION");
+            it.descripcion = SinControles(rs->Texto("DESCRIPCION"));
             it.unitario = Utilidades::TextoAMoneda(Utilidades::ValorNoNulo(rs->Valor("IMPORTE")));
             it.cantidad = Utilidades::TextoAMoneda(Utilidades::ValorNoNulo(rs->Valor("CANTIDAD")));
             const QString estaciones = rs->Texto("TALLEDEFAULT").toUpper();
@@ -155,12 +155,12 @@ ResultadoComandera ImprimeEnComandera(ConexionDatos& c, const PedidoComandera& p
         if (ConfigComandera::Si(cfg.ImprimeEncabezado)) {
             t.Modo(kDobleCentro);
             const QString enc = Campo(cfg.Encabezado);
-            t.Linea(enc.isEmpty() ? Cfg("NOMBRE") : enc);
+            t.Linea(enc.isEmpty() ? SinControles(Cfg("NOMBRE")) : enc);
         }
         if (ConfigComandera::Si(cfg.ImprimeDomicilio)) {
             t.Modo(kNormalCentro);
             const QString dom = Campo(cfg.Domicilio);
-            t.Linea(dom.isEmpty() ? Cfg("CALLE") + " " + Cfg("NUMERO") + " - " + Cfg("LOCALIDAD") : dom);
+            t.Linea(dom.isEmpty() ? SinControles(Cfg("CALLE") + " " + Cfg("NUMERO") + " - " + Cfg("LOCALIDAD")) : dom);
         }
         t.Modo(kNormalDerecha);
         t.Linea();
