@@ -4,6 +4,8 @@
 #include "conexiondatos.h"
 #include "configuracion.h"
 #include "dialogos.h"
+#include "imprimir_comprobante.h"
+#include "sesion.h"
 #include "pagina_codigos.h"
 #include "recordset.h"
 #include "registro_errores.h"
@@ -226,6 +228,13 @@ ResultadoComandera ImprimeEnComandera(ConexionDatos& c, const PedidoComandera& p
     r.impreso = true;
     r.bytes = t.bytes;
     return r;
+}
+
+void InstalarImpresoraComandas() {
+    Impresion::FijarImpresoraComandas([](const QString& tc, const QString& id, const QString& destino) {
+        const ResultadoComandera r = ImprimeEnComandera(gConexion(), PedidoDeTipo(tc, id, destino));
+        return Impresion::ResultadoComanda{r.impreso, r.motivo};
+    });
 }
 
 } // namespace recibos

@@ -39,6 +39,10 @@ struct ResultadoComandera {
 
 ResultadoComandera ImprimeEnComandera(ConexionDatos& c, const PedidoComandera& pedido);
 
+// Makes the voucher printer send the types whose default destination names
+// a "Comandera" to ImprimeEnComandera, on the session's connection.
+void InstalarImpresoraComandas();
+
 // The amount line of an item: the description cut or filled to ancho - 9,
 // "$ " and the amount as "###0.00" right-aligned in 7.
 QString ArmaLineaImporte(const QString& descripcion, const Moneda& importe, int ancho = 33);

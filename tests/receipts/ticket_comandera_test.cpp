@@ -4,6 +4,7 @@
 // pieces and amount lines as tables.
 
 #include "comandera.h"
+#include "imprimir_comprobante.h"
 #include "fixture_recibos.h"
 #include "infosistema.h"
 #include "ticket_comandera.h"
@@ -194,6 +195,24 @@ TEST_P(Ticket, SinRegistroOPuertoQueNoAbre) {
                                             "vuelva a intentarlo. EL COMPROBANTE NO SE HA IMPRESO");
     EXPECT_EQ(dialogos->mostrados[1].titulo, "Aviso al operador!!");
     EXPECT_TRUE(pty.Leer().isEmpty());
+}
+
+TEST_P(Ticket, ElImpresorDeComprobantesLlegaALaComandera) {
+    c().Ejecutar("INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, IMPRESORA, CANTCOPIAS, CANTLINEAS, DESTINODEFAULT) "
+                 "VALUES ('PECO', 'X', NULL, '', 1, 0, 'Comandera : Salon')");
+    Impresion::PedidoImpresion p;
+    p.tc = "PECO";
+    p.idComprobante = "000100000001X";
+    Impresion::ResultadoImpresion r = Impresion::ImprimirComprobante(c(), p);
+    EXPECT_FALSE(r.impreso);
+    EXPECT_TRUE(pty.Leer().isEmpty());
+    InstalarImpresoraComandas();
+    r = Impresion::ImprimirComprobante(c(), p);
+    Impresion::FijarImpresoraComandas(nullptr);
+    EXPECT_TRUE(r.impreso) << r.motivo.toStdString();
+    const QByteArray bytes = pty.Leer();
+    EXPECT_TRUE(bytes.contains("** COCINA **")) << Legible(bytes);
+    EXPECT_TRUE(bytes.contains("2,00  Milanesa napolitana\n")) << Legible(bytes);
 }
 
 TEST(PiezasDescripcion, HastaTresPiezasDe27) {
