@@ -23,6 +23,7 @@ protected:
         localeAnterior_ = QLocale();
         QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
         DemoBD::Cargar(c(), QDate::currentDate());
+        DemoBD::CargarRecibos(c(), QDate::currentDate());
         gSesion().pcUsuario = "PC1|OPERADOR";
         clave = Impresion::ClaveImpresion{"PC1|OPERADOR", "1"};
         c().Ejecutar("UPDATE TA_CONFIGURACION SET VALOR = 'NO' WHERE UPPER(CLAVE) = 'INCLUIRCUITLIBRADOR'");
