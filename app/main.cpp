@@ -15,6 +15,8 @@
 #include "motor_reportes_qt.h"
 #include "sesion.h"
 #include "sesion_parametros.h"
+#include "ver_comprobante.h"
+#include "ticket_comandera.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -74,6 +76,10 @@ int main(int argc, char** argv) {
     int resultado = 1;
     {
         FrmCobranzasReparto forma;
+        // "Ver  Comprobante" reprints the selected document.
+        recibos::InstalarVerComprobante(forma);
+        // Vouchers whose destination is an order-ticket printer go to its serial port.
+        recibos::InstalarImpresoraComandas();
         if (forma.Cargar()) {
             forma.showMaximized();
             ControlDePrueba(forma);

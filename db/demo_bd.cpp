@@ -48,6 +48,15 @@ void CargarVisor(ConexionDatos& c, const QDate& hoy) {
     tr.Confirmar();
 }
 
+void CargarRecibos(ConexionDatos& c, const QDate& hoy) {
+    if (!QFile::exists(":/demo/recibos.sql")) return;
+    if (c.Escalar("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = '000500000001A'").toInt() == 0) return;
+    if (c.Escalar("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'CB' AND IDCOMPROBANTE = '000100000050X'").toInt() > 0) return;
+    Transaccion tr(c);
+    EsquemaBD::EjecutarArchivo(c, ":/demo/recibos.sql", Tokens(c, hoy));
+    tr.Confirmar();
+}
+
 void CargarGrande(ConexionDatos& c, int clientes, int comprobantes, int ruta, const QDate& hoy, int articulos) {
     if (!QFile::exists(":/demo/grande.sql")) return;
     auto t = Tokens(c, hoy);

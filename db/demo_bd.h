@@ -15,6 +15,9 @@ void Cargar(ConexionDatos& c, const QDate& hoy = QDate::currentDate());
 // ways, an order note's preparation, a budget's work order, a stock
 // reception) over the demo company; once, and only when it is loaded.
 void CargarVisor(ConexionDatos& c, const QDate& hoy = QDate::currentDate());
+// The receipt and payment order to print (cash, cheque, card, retentions and
+// applications) over the demo company; once, and only when it is loaded.
+void CargarRecibos(ConexionDatos& c, const QDate& hoy = QDate::currentDate());
 // Adds generated customers, vouchers and a route of `ruta` documents today
 // (and `articulos` articles); names are built from lists of real-looking
 // surnames, first names, trades and streets.

@@ -57,6 +57,11 @@ std::function<QString(const QString&)>& Selector() {
     return s;
 }
 
+std::function<ResultadoComanda(const QString&, const QString&, const QString&)>& ImpresoraComandas() {
+    static std::function<ResultadoComanda(const QString&, const QString&, const QString&)> f;
+    return f;
+}
+
 QString Formula(const QString& nombre, const QString& valor) {
     return nombre + " = '" + QString(valor).replace("'", "''") + "'";
 }
@@ -163,6 +168,12 @@ private:
         }
         if (destinoDefault_.contains("Comandera", Qt::CaseInsensitive)) {
             gReporte().Finalizar(30);
+            if (ImpresoraComandas()) {
+                const ResultadoComanda rc = ImpresoraComandas()(tc_, p_.idComprobante, destinoDefault_);
+                r_.impreso = rc.impreso;
+                r_.motivo = rc.motivo;
+                return;
+            }
             r_.motivo = "La impresion en comandera no esta disponible: " + destinoDefault_.trimmed();
             return;
         }
@@ -586,6 +597,10 @@ ResultadoImpresion ReimprimirComprobanteVenta(ConexionDatos& c, const QString& t
     pi.codigoDestino = codigoDestino;
     pi.clave = clave;
     return ImprimirComprobante(c, pi);
+}
+
+void FijarImpresoraComandas(std::function<ResultadoComanda(const QString&, const QString&, const QString&)> impresora) {
+    ImpresoraComandas() = std::move(impresora);
 }
 
 void FijarSelectorImpresora(std::function<QString(const QString&)> selector) {

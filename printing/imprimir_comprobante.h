@@ -77,6 +77,17 @@ ResultadoImpresion ReimprimirComprobanteVenta(ConexionDatos& c, const QString& t
                                               int codigoDestino = 0,
                                               const ClaveImpresion& clave = ClaveImpresion::Actual());
 
+// The order-ticket printer, for a type whose default destination names a
+// "Comandera": given the type, the id and the destination text, it prints the
+// ticket and says whether it did and why not. Until one is installed such a
+// voucher is reported as not printed.
+struct ResultadoComanda {
+    bool impreso = false;
+    QString motivo;
+};
+void FijarImpresoraComandas(std::function<ResultadoComanda(const QString& tc, const QString& idComprobante,
+                                                            const QString& destino)> impresora);
+
 // Asked when a configured printer is not installed: the printer to use
 // instead, empty to print nothing. The program offers the print dialog.
 void FijarSelectorImpresora(std::function<QString(const QString& impresoraFaltante)> selector);

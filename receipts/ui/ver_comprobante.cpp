@@ -1,0 +1,27 @@
+#include "ver_comprobante.h"
+
+#include "dialogos.h"
+#include "frm_cobranzas_reparto.h"
+#include "reimprimir.h"
+#include "sesion.h"
+
+#include <QPushButton>
+
+namespace recibos {
+
+void InstalarVerComprobante(FrmCobranzasReparto& forma, int codigoDestino) {
+    forma.FijarComando("CmdReimprimir", [codigoDestino](FrmCobranzasReparto& f) {
+        const QString tag = f.CmdReimprimir->property("Tag").toString();
+        if (tag.trimmed().isEmpty()) return;
+        PedidoReimpresion p;
+        p.tc = tag.left(4);
+        p.idComprobante = tag.mid(4).trimmed();
+        p.codigoDestino = codigoDestino;
+        const Impresion::ResultadoImpresion r = ReimprimirComprobante(gConexion(), p);
+        if (!r.impreso)
+            MsgBox("No se imprimió el comprobante" + (r.motivo.trimmed().isEmpty() ? QString() : ": " + r.motivo),
+                   Estilo::Informacion | Estilo::SoloAceptar, "Ver  Comprobante");
+    });
+}
+
+} // namespace recibos

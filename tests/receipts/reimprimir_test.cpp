@@ -1,0 +1,165 @@
+// The reprint dispatcher: branch, report and selection by type; the demo
+// receipt and payment order through their layouts to PDF; the main form's
+// "Ver  Comprobante" offscreen.
+
+#include "fixture_recibos.h"
+#include "frm_cobranzas_reparto.h"
+#include "motor_reportes_qt.h"
+#include "motorreportes.h"
+#include "reimprimir.h"
+#include "ver_comprobante.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QTreeWidget>
+
+using namespace recibos;
+
+namespace {
+
+class Grabador : public MotorReportes {
+public:
+    struct Impresion_ {
+        QString reporte;
+        QStringList formulas;
+        QString seleccion;
+        QVariantList valores;
+    };
+    QList<Impresion_> impresiones;
+    bool Imprimir(const QString& reporte, const QStringList& formulas, const QString& seleccion,
+                  const QVariantList& valores, const QString& = QString()) override {
+        impresiones << Impresion_{reporte, formulas, seleccion, valores};
+        return true;
+    }
+    void Finalizar(int) override {}
+};
+
+QString TextoPdf(MotorReportesQt& qt) { return qt.UltimoDocumento().TextoPlano(); }
+
+} // namespace
+
+TEST(PlanReimpresion, RamaReporteYSeleccionPorTipo) {
+    struct Caso {
+        QString tc, cuenta;
+        RamaReimpresion rama;
+        QString tcNormal, reporte, seleccion;
+        QVariantList valores;
+    };
+    const QList<Caso> casos = {
+        {" cbct ", "", RamaReimpresion::Recibo, "CBCT", "CBCT", "", {}},
+        {"CB", "", RamaReimpresion::Recibo, "CB", "CB", "", {}},
+        {"cbfp", "", RamaReimpresion::Recibo, "CBFP", "CBFP", "", {}},
+        {"PG", "", RamaReimpresion::Pago, "PG", "LiqOPG", "", {}},
+        {"OPG", "", RamaReimpresion::Pago, "OPG", "LiqOPG", "", {}},
+        {" pgfp", "", RamaReimpresion::Pago, "PGFP", "LiqOPG", "", {}},
+        {"FCC", "  2130100001 ", RamaReimpresion::CompraProveedor, "FCC", "FCC", "C_MV_CPTE.CUENTA = ?", {"2130100001"}},
+        {"FC", "x", RamaReimpresion::General, "FC", "FC", "", {}},
+        {"TKFC", "", RamaReimpresion::General, "TKFC", "TKFC", "", {}},
+        {"ZZ", "", RamaReimpresion::General, "ZZ", "ZZ", "", {}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.tc.toStdString());
+        const PlanReimpresion p = PlanDe(PedidoReimpresion{k.tc, "000100000050X", k.cuenta});
+        EXPECT_EQ(p.rama, k.rama);
+        EXPECT_EQ(p.tc, k.tcNormal);
+        EXPECT_EQ(p.reporte, k.reporte);
+        EXPECT_EQ(p.seleccion.Sql(), k.seleccion);
+        EXPECT_EQ(p.seleccion.Valores(), k.valores);
+        EXPECT_EQ(p.sucursal + "|" + p.numero + "|" + p.letra, "0001|00000050|X");
+    }
+    // A short id is cut by the same positions.
+    const PlanReimpresion corto = PlanDe(PedidoReimpresion{"CB", "0001000"});
+    EXPECT_EQ(corto.sucursal + "|" + corto.numero + "|" + corto.letra, "0001|000|");
+}
+
+class Reimprimir : public FixtureRecibos {};
+RENDALIA_EN_AMBOS_MOTORES(Reimprimir);
+
+TEST_P(Reimprimir, ReciboEnMinusculasYCompraPorCuenta) {
+    auto g = std::make_shared<Grabador>();
+    InstalarMotorReportes(g);
+    PedidoReimpresion p{" cb ", "000100000050X", "", "", 0, clave};
+    Impresion::ResultadoImpresion r = ReimprimirComprobante(c(), p);
+    EXPECT_TRUE(r.impreso) << r.motivo.toStdString();
+    EXPECT_EQ(p.tc, "CB");
+    ASSERT_EQ(g->impresiones.size(), 1);
+    EXPECT_TRUE(g->impresiones[0].reporte.endsWith("CB.json")) << g->impresiones[0].reporte.toStdString();
+    EXPECT_TRUE(g->impresiones[0].formulas.contains("TOTAL =  '0,00'")) << g->impresiones[0].formulas.join("|").toStdString();
+    EXPECT_EQ(g->impresiones[0].valores, (QVariantList{"CB", "000100000050X", "0", clave.Texto()}));
+    // Twelve lines a copy ("CobranzasItems" of the demo), one copy.
+    EXPECT_EQ(Filas().size(), 12);
+
+    g->impresiones.clear();
+    PedidoReimpresion f{"FCC", "000100001234A", " 2130100001 ", "2026-01-01", 0, clave};
+    r = ReimprimirComprobante(c(), f);
+    ASSERT_EQ(g->impresiones.size(), 1);
+    EXPECT_TRUE(g->impresiones[0].seleccion.startsWith("C_MV_CPTE.CUENTA = ?"));
+    EXPECT_EQ(g->impresiones[0].valores.first(), "2130100001");
+    // Nothing goes into the work table for a purchase invoice.
+    EXPECT_EQ(Filas().size(), 12);
+    InstalarMotorReportes(nullptr);
+}
+
+TEST_P(Reimprimir, SinDatosSeInformaYNoSeImprime) {
+    auto g = std::make_shared<Grabador>();
+    InstalarMotorReportes(g);
+    PedidoReimpresion p{"CB", "000100000777X", "", "", 0, clave};
+    const Impresion::ResultadoImpresion r = ReimprimirComprobante(c(), p);
+    EXPECT_FALSE(r.impreso);
+    EXPECT_TRUE(g->impresiones.isEmpty());
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_TRUE(dialogos->mostrados[0].texto.contains("no tiene aplicaciones"));
+    InstalarMotorReportes(nullptr);
+}
+
+TEST_P(Reimprimir, ReciboYOrdenDePagoDeLaDemoEnPdf) {
+    MotorReportesQt& qt = InstalarMotorReportesQt();
+    qt.ArchivoPdf = dir.filePath("recibo.pdf");
+    Config("IncluirCuitLibrador", "SI");
+    PedidoReimpresion p{"CB", "000100000050X", "", "", MotorReportes::DestinoPdf, clave};
+    Impresion::ResultadoImpresion r = ReimprimirComprobante(c(), p);
+    ASSERT_TRUE(r.impreso) << r.motivo.toStdString();
+    EXPECT_TRUE(QFile::exists(qt.ArchivoPdf));
+    QString texto = TextoPdf(qt);
+    for (const char* esperado : {"RECIBO", "ALMACEN LOS ANDES S.R.L.", "FC-000500000001A", "CAJA PESOS", "42000,00",
+                                 "VALORES A DEPOSITAR", "A-00451287 (30709988774)", "BANCO DE LA NACION ARGENTINA",
+                                 "TARJETA VISA", "C-7781", "Socio: 4509 0012", "Noventa Y Dos Mil Pesos",
+                                 "Retenciones IVA", "5.000,00", "3.000,00", "TOTAL $ 0,00"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+
+    qt.ArchivoPdf = dir.filePath("pago.pdf");
+    PedidoReimpresion o{"OPG", "000100000010X", "2130100001", "", MotorReportes::DestinoPdf, clave};
+    r = ReimprimirComprobante(c(), o);
+    ASSERT_TRUE(r.impreso) << r.motivo.toStdString();
+    texto = TextoPdf(qt);
+    for (const char* esperado : {"ORDEN DE PAGO", "MOLINOS DEL LITORAL S.A.", "FCC-000100001234A",
+                                 "BANCO NACION CTA CTE(Propio)", "40000,00", "TARJETA MASTERCARD", "Setenta Y Ocho Mil Pesos"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+    InstalarMotorReportes(nullptr);
+}
+
+TEST_P(Reimprimir, VerComprobanteDeUnaFacturaDeLaDemoTerminaEnPdf) {
+    MotorReportesQt& qt = InstalarMotorReportesQt();
+    qt.ArchivoPdf = dir.filePath("ver.pdf");
+    FrmCobranzasReparto f;
+    f.Inicializa();
+    InstalarVerComprobante(f, MotorReportes::DestinoPdf);
+    f.txtfields[1]->setText("1");
+    f.txtfields[0]->setText(QDate::currentDate().toString("dd/MM/yyyy"));
+    f.CmdBuscar_Click();
+    QTreeWidgetItem* factura = nullptr;
+    for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i)
+        if (f.ListView1->topLevelItem(i)->text(2).contains("00000102")) factura = f.ListView1->topLevelItem(i);
+    ASSERT_NE(factura, nullptr);
+    EXPECT_FALSE(f.CmdReimprimir->isEnabled());
+    f.ListView1->setCurrentItem(factura);
+    Q_EMIT f.ListView1->itemClicked(factura, 0);
+    ASSERT_TRUE(f.CmdReimprimir->isEnabled());
+    f.CmdReimprimir->click();
+    EXPECT_TRUE(QFile::exists(qt.ArchivoPdf));
+    const QString texto = TextoPdf(qt);
+    EXPECT_TRUE(texto.contains("FACTURA")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("0001-00000102") || texto.contains("00000102")) << texto.toStdString();
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+    InstalarMotorReportes(nullptr);
+}
