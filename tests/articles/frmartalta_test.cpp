@@ -397,7 +397,7 @@ TEST_P(FormularioArticulos, GrabaConElGuardadoDelPrograma) {
     Campo("TasaIVA")->setText("21");
     Campo("IdRubro")->setText("10");
     f->CmdAlta_Click();
-    ASSERT_TRUE(f->pAceptar) << dialogos->mostrados.join(" | ").toStdString();
+    ASSERT_TRUE(f->pAceptar);
     ASSERT_FALSE(f->CodArtNuevo.trimmed().isEmpty());
     auto r = c().AbrirRecordset("SELECT DESCRIPCION, CODIGOBARRA FROM V_MA_ARTICULOS WHERE IDARTICULO = ?",
                                 {Utilidades::FormatoCodigo(f->CodArtNuevo.trimmed(), 25)});

@@ -126,9 +126,10 @@ TEST_P(ElCodigoPrueba, CodigosAgotadosOInsercionRechazadaSonError) {
     EXPECT_EQ(Filas("V_TA_UNIDAD"), antes);
 
     // An insert the database refuses is an error, not a returned code.
-    if (c().motor() == Motor::SQLite)
+    if (c().motor() == Motor::SQLite) {
         ASSERT_TRUE(QSqlQuery(c().Base()).exec(
             "CREATE TRIGGER RECHAZA_RUBRO BEFORE INSERT ON V_TA_RUBROS BEGIN SELECT RAISE(ABORT, 'rechazado'); END"));
+    }
     valor = QString(300, 'x');
     EXPECT_THROW(s.ElCodigo("v_ta_rubros", valor), ErrorBaseDatos);
     EXPECT_EQ(Filas("V_TA_RUBROS"), 0);

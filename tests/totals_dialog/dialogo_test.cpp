@@ -246,7 +246,9 @@ TEST_P(Cuotas, EscalonesYRecargo) {
         EXPECT_EQ(Validar(f, "CUOTAS", caso.cuotas), QString(caso.mensaje).isEmpty());
         EXPECT_EQ(f.Texto("RECARGO"), L(caso.recargo));
         EXPECT_EQ(Utilidades::TextoAMoneda(f.Texto("IMPORTE")), M(caso.importe));
-        if (*caso.mensaje) EXPECT_EQ(dialogos->mostrados.value(0).texto, caso.mensaje);
+        if (*caso.mensaje) {
+            EXPECT_EQ(dialogos->mostrados.value(0).texto, caso.mensaje);
+        }
     }
     EXPECT_TRUE(f.TxtBilletes[1]->styleSheet().contains("yellow"));
     // A lower amount carries its own surcharge; above total plus surcharge is refused.

@@ -8,6 +8,7 @@
 #include "frmcotiz.h"
 #include "lib_clscons3.h"
 #include "lib_frmcons3.h"
+#include "servicio_serie.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -217,17 +218,56 @@ TEST_P(ExtrasCierre, NumeracionYCuentas) {
     EXPECT_EQ(g.TextMatrix(1, 17), "");
 }
 
+// The stub's MSComm1 is the order-ticket printer's serial service: port n
+// opens the device the settings give it, bytes go out whole, a port that
+// does not open is an error, not a silent drop.
 TEST(StubVentas, PuertoYBarra) {
+    struct Registro {
+        QString dispositivo;
+        QByteArray escrito;
+        bool falla = false;
+    } registro;
+    class PuertoFalso : public recibos::PuertoSerie {
+    public:
+        explicit PuertoFalso(Registro& r) : r_(r) {}
+        bool Abrir(const recibos::AjustesSerie& a) override {
+            r_.dispositivo = a.dispositivo;
+            abierto_ = !r_.falla;
+            return abierto_;
+        }
+        bool Escribir(const QByteArray& d) override { return r_.escrito += d, true; }
+        bool Vaciar() override { return true; }
+        void Cerrar() override { abierto_ = false; }
+        bool Abierto() const override { return abierto_; }
+        QString UltimoError() const override { return "sin permiso"; }
+
+    private:
+        Registro& r_;
+        bool abierto_ = false;
+    };
+    recibos::FijarFabricaPuertoSerie([&] { return std::make_unique<PuertoFalso>(registro); });
+    qputenv("RENDALIA_COMANDERA_COM3", "/dev/ttyUSB0");
+
     FrmMvVentas& f = FrmMvVentas::Instancia();
     EXPECT_EQ(f.Caption, "Form1");
     EXPECT_EQ(f.MSFlexGrid3.Cols(), ColumnasGrilla::OtrosConceptos);
     f.MSComm1().SetCommPort(3);
     f.MSComm1().SetPortOpen(true);
+    EXPECT_TRUE(f.MSComm1().PortOpen());
     f.MSComm1().Output("ticket");
     f.MSComm1().SetPortOpen(false);
+    EXPECT_EQ(registro.dispositivo, "/dev/ttyUSB0");
+    EXPECT_EQ(registro.escrito, "ticket");
     EXPECT_EQ(f.MSComm1().CommPort(), 3);
     EXPECT_FALSE(f.MSComm1().PortOpen());
+    EXPECT_THROW(f.MSComm1().Output("perdido"), std::runtime_error);
+    registro.falla = true;
+    EXPECT_THROW(f.MSComm1().SetPortOpen(true), std::runtime_error);
+    EXPECT_FALSE(f.MSComm1().PortOpen());
     EXPECT_EQ(f.tbarimp.size(), 6);
+
+    recibos::FijarFabricaPuertoSerie({});
+    qunsetenv("RENDALIA_COMANDERA_COM3");
 }
 
 // A portfolio cheque chosen with F5 over the series: the row keeps the

@@ -57,7 +57,9 @@ TEST_P(ValidacionCampos, CamposDeTotales) {
         const QString mensaje = QString::fromUtf8(caso.mensaje);
         EXPECT_EQ(m.d.CampoInvalido(), !mensaje.isEmpty());
         EXPECT_EQ(UltimoMensaje(), mensaje);
-        if (!mensaje.isEmpty()) EXPECT_EQ(dialogos->mostrados.last().titulo, "Aviso al operador!!");
+        if (!mensaje.isEmpty()) {
+            EXPECT_EQ(dialogos->mostrados.last().titulo, "Aviso al operador!!");
+        }
     }
 }
 
