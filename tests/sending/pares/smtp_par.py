@@ -29,7 +29,7 @@ def contexto(c, k):
     return ctx
 
 def autenticar(server, session, envelope, mechanism, auth_data):
-    ok = getattr(auth_data, "login", None) == b"usuario" and getattr(auth_data, "password", None) == b"clave"
+    ok = getattr(auth_data, "login", None) in (b"usuario", b"caja@rendalia.test") and getattr(auth_data, "password", None) == b"clave"
     return AuthResult(success=ok, handled=False)
 
 class Manejador:

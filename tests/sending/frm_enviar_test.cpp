@@ -1,0 +1,396 @@
+// The send form offscreen, on both engines, with loopback SMTP and HTTPS
+// peers: a viewer page reaches the mail server, every outcome leaves its one
+// send-log row, the switch uploads and links, the helper road runs a stand-in.
+
+#include "base_prueba.h"
+#include "configuracion.h"
+#include "contactos.h"
+#include "estado_envio.h"
+#include "frm_enviar.h"
+#include "pares.h"
+#include "recordset.h"
+#include "sesion.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QThread>
+#include <QTextBrowser>
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FrmEnviarPrueba : public BasePrueba {
+protected:
+    void SetUp() override {
+        BasePrueba::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        const Certificados& cert = CertificadosPrueba();
+        if (!cert.error.isEmpty()) GTEST_SKIP() << cert.error.toStdString();
+        smtp = std::make_unique<Par>("smtp_par.py", QStringList{buzon.path(), cert.cert, cert.clave, cert.certAjeno, cert.claveAjena});
+        if (!smtp->Listo()) GTEST_SKIP() << "El servidor SMTP de prueba no arranca: " << smtp->Error().toStdString();
+        https = std::make_unique<Par>("https_par.py", QStringList{host.path(), cert.cert, cert.clave, cert.certAjeno, cert.claveAjena});
+        if (!https->Listo()) GTEST_SKIP() << "El servidor HTTPS de prueba no arranca: " << https->Error().toStdString();
+        qputenv("RENDALIA_CORREO_CA", cert.ca.toLocal8Bit());
+        qputenv("RENDALIA_ENVIO_CA", cert.ca.toLocal8Bit());
+        qputenv("RENDALIA_ENVIO_HOST_SUBIDA", QString("localhost:%1").arg(https->Puertos()[0]).toLocal8Bit());
+        qputenv("RENDALIA_CORREO_PUERTO_TLS_IMPLICITO", QByteArray::number(smtp->Puertos()[1]));
+        GrabaDfg("email_server", "Otro");
+        GrabaDfg("email_usuario", "caja@rendalia.test");
+        GrabaDfg("email_password", "clave");
+        GrabaDfg("eMail_OtroServer", "localhost");
+        GrabaDfg("email_puerto", QString::number(smtp->Puertos()[0]));
+        GrabaDfg("Nombre", "DISTRIBUIDORA PRUEBA");
+        GrabaDfg("eMail_De", "ventas@empresa.test");
+        ConexionDatos& est = gSesion().conexionEstadisticas;
+        auto gemela = c().Gemela();
+        est.Servidor = gemela->Servidor;
+        est.BaseDatos = gemela->BaseDatos;
+        est.Usuario = gemela->Usuario;
+        est.Clave = gemela->Clave;
+        ASSERT_TRUE(est.Conectar()) << est.UltimoErrorConexion().toStdString();
+        GrabaCfgXQ("FTP_CODIGOCTA", "123");
+        pagina = dir.filePath("pagina.htm");
+        QFile f(pagina);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<html>\n<body>Hola \xC3\xB1</body>\n</html>\n");
+        f.close();
+        form = std::make_unique<FrmEnviar>(c());
+        form->mostrarAviso = [this](const QString& m, int, const QString&, int) { avisos << m; };
+        form->abrirUrl = [this](const QString& u) {
+            abiertos << u;
+            return abrirOk;
+        };
+        form->abrirArchivo = [this](const QString& a, const QString&) {
+            abiertos << a;
+            return true;
+        };
+        gDestinatarios() = {QString()};
+        gModoEnvio() = 0;
+    }
+
+    void TearDown() override {
+        form.reset();
+        gSesion().conexionEstadisticas.Desconectar();
+        for (const char* v : {"RENDALIA_CORREO_CA", "RENDALIA_ENVIO_CA", "RENDALIA_ENVIO_HOST_SUBIDA",
+                              "RENDALIA_CORREO_PUERTO_TLS_IMPLICITO", "RENDALIA_AYUDANTE_OUTLOOK"})
+            qunsetenv(v);
+        gSesion().parametroAdicional.clear();
+        BasePrueba::TearDown();
+    }
+
+    QString Campo(const QString& df) {
+        if (df == "Mensaje") return form->w()->Mensaje()->toPlainText();
+        return form->w()->Linea(df)->text();
+    }
+    void Fijar(const QString& df, const QString& v) {
+        if (df == "Mensaje") form->w()->Mensaje()->setPlainText(v);
+        else form->w()->Linea(df)->setText(v);
+    }
+
+    QList<QJsonObject> Mensajes(int esperados) {
+        QList<QJsonObject> r;
+        for (int i = 0; i < 60; ++i) {
+            const QStringList a = QDir(buzon.path()).entryList({"msg_*.json"}, QDir::Files, QDir::Name);
+            if (a.size() >= esperados) {
+                for (const QString& n : a) {
+                    QFile f(buzon.filePath(n));
+                    f.open(QIODevice::ReadOnly);
+                    r << QJsonDocument::fromJson(f.readAll()).object();
+                }
+                return r;
+            }
+            QThread::msleep(50);
+        }
+        return r;
+    }
+
+    struct Fila {
+        QString de, para, asunto, adjunto, status, cuentaEmail, codigo, tipo;
+    };
+    QList<Fila> Registro() {
+        QList<Fila> r;
+        auto rs = c().AbrirRecordset("SELECT * FROM V_MA_EMAILMOV ORDER BY ID");
+        for (; !rs->Fin(); rs->Siguiente())
+            r << Fila{rs->Texto("DE"),      rs->Texto("PARA"),        rs->Texto("ASUNTO"),          rs->Texto("ADJUNTO"),
+                      rs->Texto("STATUS"),  rs->Texto("CUENTAEMAIL"), rs->Texto("CODIGOACTIVADOR"), rs->Texto("TIPO")};
+        return r;
+    }
+
+    QTemporaryDir buzon, host;
+    std::unique_ptr<Par> smtp, https;
+    std::unique_ptr<FrmEnviar> form;
+    QString pagina;
+    QStringList avisos, abiertos;
+    bool abrirOk = true;
+};
+
+TEST_P(FrmEnviarPrueba, PaginaDelVisorLlegaAlServidorDeCorreo) {
+    form->mostrarModal = [this](FrmEnviar& f) {
+        f.w()->show();
+        EXPECT_TRUE(f.w()->WebBrowser1->isVisible());
+        EXPECT_EQ(f.w()->txtAttach->text(), pagina + ";");
+        EXPECT_EQ(Campo("De"), "ventas@empresa.test");
+        Fijar("Para", "cliente@destino.test");
+        Fijar("Asunto", "fACTURA fc 0001");
+        f.BotonPresionado("Enviar");
+    };
+    form->EnviarMail_Especial("", pagina);
+    const auto msgs = Mensajes(1);
+    ASSERT_EQ(msgs.size(), 1);
+    EXPECT_EQ(msgs[0]["from"].toString(), "caja@rendalia.test");
+    EXPECT_EQ(msgs[0]["to"].toVariant().toStringList(), QStringList{"cliente@destino.test"});
+    const QString data = msgs[0]["data"].toString();
+    EXPECT_TRUE(data.contains("Subject: Factura fc 0001"));
+    EXPECT_TRUE(data.contains("Reply-To: ventas@empresa.test"));
+    EXPECT_TRUE(data.contains("filename=\"pagina.htm\""));
+    const auto filas = Registro();
+    ASSERT_EQ(filas.size(), 1);
+    EXPECT_EQ(filas[0].status, "OK");
+    EXPECT_EQ(filas[0].para, "cliente@destino.test");
+    EXPECT_EQ(filas[0].adjunto, pagina + ";");
+    EXPECT_EQ(filas[0].cuentaEmail, "caja@rendalia.test");
+    EXPECT_EQ(avisos, QStringList{"Mensaje Enviado correctamente"});
+    EXPECT_FALSE(form->w()->isVisible());
+    EXPECT_EQ(gModoEnvio(), 0);
+    // The typed message became the user's template; the recipient a contact.
+    QString aux;
+    Cfg("UM_" + gSesion().usuario + NombrePrograma(), &aux);
+    EXPECT_TRUE(aux.contains("<body>Hola"));
+    EXPECT_EQ(Filas("MA_CONTACTOS", "EMAIL = ?", {"cliente@destino.test"}), 1);
+}
+
+TEST_P(FrmEnviarPrueba, CadaDesenlaceDejaUnaFilaConSuEstado) {
+    struct Caso {
+        const char* nombre;
+        std::function<void()> preparar;
+        QString para;
+        QString estado;   // expected status (prefix when it ends in "*")
+        int mensajes;
+    };
+    const QString ayudanteFalta = dir.filePath("no_existe_ayudante");
+    const Caso casos[] = {
+        {"enviado", [] {}, "cliente@destino.test", "OK", 1},
+        {"rechazado por el servidor", [] {}, "rechazar@destino.test",
+         "ERROR AL ENVIAR: No se pudo enviar el correo, verifique la configuracion de la cuenta", 0},
+        {"servidor sin TLS", [this] { GrabaDfg("email_puerto", QString::number(smtp->Puertos()[2])); },
+         "cliente@destino.test", "ERROR AL ENVIAR: *", 0},
+        {"certificado no confiable", [this] { qputenv("RENDALIA_CORREO_CA", CertificadosPrueba().caAjena.toLocal8Bit()); },
+         "cliente@destino.test", "ERROR AL ENVIAR: *", 0},
+        {"sin cuenta de correo", [] { GrabaDfg("email_usuario", ""); }, "cliente@destino.test",
+         "ERROR AL ENVIAR: SIN CUENTA DE CORREO", 0},
+        {"ayudante de Outlook faltante",
+         [&] {
+             GrabaDfg("eMail_Outlook", "si");
+             qputenv("RENDALIA_AYUDANTE_OUTLOOK", ayudanteFalta.toLocal8Bit());
+         },
+         "cliente@destino.test", "ERROR AL ENVIAR: NO SE ENCUENTRA EL ARCHIVO:" + ayudanteFalta, 0},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        c().Ejecutar("DELETE FROM V_MA_EMAILMOV");
+        for (const QString& n : QDir(buzon.path()).entryList({"msg_*.json"})) QFile::remove(buzon.filePath(n));
+        GrabaDfg("email_usuario", "caja@rendalia.test");
+        GrabaDfg("email_puerto", QString::number(smtp->Puertos()[0]));
+        GrabaDfg("eMail_Outlook", "NO");
+        qputenv("RENDALIA_CORREO_CA", CertificadosPrueba().ca.toLocal8Bit());
+        k.preparar();
+        form->pSilencioso = true;
+        form->mostrarModal = [&](FrmEnviar& f) {
+            Fijar("Para", k.para);
+            Fijar("Asunto", "Prueba");
+            f.cmdSend_Click();
+        };
+        form->EnviarMail_Especial("", pagina);
+        const auto filas = Registro();
+        ASSERT_EQ(filas.size(), 1);
+        if (k.estado.endsWith('*')) EXPECT_TRUE(filas[0].status.startsWith(k.estado.chopped(1))) << filas[0].status.toStdString();
+        else EXPECT_EQ(filas[0].status, k.estado);
+        EXPECT_FALSE(filas[0].status.contains("clave"));
+        EXPECT_EQ(filas[0].tipo, "E");
+        EXPECT_EQ(Mensajes(k.mensajes).size(), k.mensajes);
+    }
+    form->pSilencioso = false;
+}
+
+TEST_P(FrmEnviarPrueba, SeleccionMultipleLlegaATodosYSeRegistraConSusDirecciones) {
+    form->consultar = [](const QString& sql, const QString& campo, bool checks, const QStringList&, const QVariantList&) {
+        EXPECT_TRUE(sql.contains("VT_E_MAIL"));
+        EXPECT_EQ(campo, "email");
+        EXPECT_TRUE(checks);
+        return EleccionConsulta{QVariant(), QStringList{"a@destino.test", "b@destino.test", "c@destino.test"}};
+    };
+    form->mostrarModal = [this](FrmEnviar& f) {
+        f.w()->show();
+        f.Tecla(Qt::Key_F5);
+        EXPECT_EQ(Campo("Para"), Contactos::kSeleccionMultiple);
+        Fijar("Asunto", "Aviso");
+        f.Tecla(Qt::Key_F2);
+    };
+    form->EnviarMail_Especial("", pagina);
+    const auto msgs = Mensajes(1);
+    ASSERT_EQ(msgs.size(), 1);
+    EXPECT_EQ(msgs[0]["to"].toVariant().toStringList(), (QStringList{"a@destino.test", "b@destino.test", "c@destino.test"}));
+    const auto filas = Registro();
+    ASSERT_EQ(filas.size(), 1);
+    EXPECT_EQ(filas[0].para, "a@destino.test;b@destino.test;c@destino.test");
+    EXPECT_TRUE(avisos.isEmpty());
+    EXPECT_EQ(Filas("MA_CONTACTOS"), 0);
+}
+
+TEST_P(FrmEnviarPrueba, ConmutarAWhatsappSubeLaPaginaYPoneSuLink) {
+    form->mostrarModal = [this](FrmEnviar& f) {
+        f.w()->show();
+        Fijar("Asunto", "Factura");
+        Fijar("Mensaje", "Saludos");
+        f.BotonPresionado("Whatsapp");
+        EXPECT_TRUE(f.w()->WhatsappVisible());
+        EXPECT_FALSE(f.w()->accEmail->isChecked());
+        EXPECT_EQ(f.w()->windowTitle(), "Formulario Envio de Whatsapp");
+        f.w()->txtParaWhatsapp->setText(" 11 5555-1234 ");
+        f.BotonPresionado("Enviar");
+    };
+    form->EnviarMail_Especial("", pagina);
+    // The viewer's list is the page then ";": one upload, under the page's
+    // own kind (HTML), no failing empty part.
+    const QStringList subidas = QDir(host.path()).entryList({"peticion_*.json"});
+    ASSERT_EQ(subidas.size(), 1);
+    QFile f(host.filePath(subidas[0]));
+    f.open(QIODevice::ReadOnly);
+    const QString ruta = QJsonDocument::fromJson(f.readAll()).object()["path"].toString();
+    EXPECT_TRUE(ruta.startsWith("/uploadvb6.aspx?ruta_destino=%2FClientes%2F123%2F" + QDate::currentDate().toString("yyyyMM") +
+                                "%2F" + QDate::currentDate().toString("yyyyMMdd") + "_"));
+    EXPECT_TRUE(ruta.endsWith(".HTML"));
+    const QString texto = form->w()->txtMensajeWhatsapp->toPlainText();
+    EXPECT_TRUE(texto.startsWith("Saludos"));
+    EXPECT_TRUE(texto.contains("Link del documento : https://localhost:" + QString::number(https->Puertos()[0]) + "/Clientes/123/"));
+    EXPECT_EQ(form->LinkAdjunto.startsWith("https://"), true);
+    ASSERT_EQ(abiertos.size(), 1);
+    EXPECT_TRUE(abiertos[0].contains("/send?phone=%2B5491155551234&text=Saludos%0A"));
+    const auto filas = Registro();
+    ASSERT_EQ(filas.size(), 1);
+    EXPECT_EQ(filas[0].para, "1155551234"); // the log keeps the number as typed, cleaned
+    EXPECT_EQ(filas[0].asunto, "Enviado Via Whatsapp");
+    EXPECT_EQ(filas[0].cuentaEmail, "Whatsapp");
+    EXPECT_EQ(filas[0].status, "OK");
+}
+
+TEST_P(FrmEnviarPrueba, TresAdjuntosSeSubenYUnEnlaceQueNoAbreQuedaComoError) {
+    QStringList archivos;
+    for (int i = 0; i < 3; ++i) {
+        archivos << dir.filePath(QString("doc%1.pdf").arg(i));
+        QFile f(archivos.last());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::number(i));
+    }
+    abrirOk = false;
+    form->mostrarModal = [&](FrmEnviar& f) {
+        f.w()->txtAttach->setText(archivos.join(";"));
+        Fijar("Asunto", "Docs");
+        f.optMetodoEnvio_Click(1);
+        f.w()->txtParaWhatsapp->setText("1155");
+        f.EnviarWhatsapp();
+    };
+    form->pSilencioso = true;
+    form->EnviarMail_Especial("", pagina);
+    EXPECT_EQ(QDir(host.path()).entryList({"peticion_*.bin"}).size(), 3);
+    const QString texto = form->w()->txtMensajeWhatsapp->toPlainText();
+    const int i0 = texto.indexOf("_0_"), i1 = texto.indexOf("_1_"), i2 = texto.indexOf("_2_");
+    ASSERT_TRUE(i0 > 0 && i1 > 0 && i2 > 0) << texto.toStdString();
+    EXPECT_TRUE(i2 < i1 && i1 < i0);
+    const auto filas = Registro();
+    ASSERT_EQ(filas.size(), 1);
+    EXPECT_EQ(filas[0].status, "NO SE PUDO ABRIR EL ENLACE");
+}
+
+TEST_P(FrmEnviarPrueba, AsuntoVacioEscapeYModoPrueba) {
+    form->mostrarModal = [this](FrmEnviar& f) {
+        f.w()->show();
+        f.cmdSend_Click();
+        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        EXPECT_EQ(dialogos->mostrados[0].texto, "Debe informar el asunto del mensaje");
+        EXPECT_TRUE(f.w()->isVisible());
+        f.optMetodoEnvio_Click(1);
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(f.w(), &esc);
+        EXPECT_TRUE(f.w()->isVisible()); // Esc does nothing on the WhatsApp panel
+        f.optMetodoEnvio_Click(0);
+        QCoreApplication::sendEvent(f.w(), &esc);
+        EXPECT_FALSE(f.w()->isVisible());
+    };
+    form->EnviarMail_Especial("", pagina);
+    EXPECT_EQ(gModoEnvio(), 2);
+    EXPECT_EQ(Filas("V_MA_EMAILMOV"), 0);
+
+    gSesion().parametroAdicional = "email_prueba";
+    form->mostrarModal = [this](FrmEnviar& f) {
+        f.ParaPierdeFoco();
+        EXPECT_EQ(Campo("Asunto"), "MENSAJE DE PRUEBA ORVENIX");
+        EXPECT_TRUE(Campo("Mensaje").startsWith("Este es un mensaje de prueba"));
+    };
+    form->EnviarMail_Especial("", pagina);
+    // Nothing to show: an empty page path returns at once.
+    form->mostrarModal = [](FrmEnviar&) { ADD_FAILURE() << "no debe mostrarse"; };
+    form->EnviarMail_Especial("", "");
+}
+
+TEST_P(FrmEnviarPrueba, CaminoDelAyudanteConUnSustituto) {
+    const QString registroArgs = dir.filePath("argv.txt");
+    const QString ayudante = dir.filePath("ayudante.sh");
+    {
+        QFile f(ayudante);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + registroArgs.toUtf8() +
+                "\"\necho salida; echo problema >&2\nexit $(cat \"" + dir.filePath("salida").toUtf8() + "\")\n");
+        f.close();
+        QFile::setPermissions(ayudante, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    qputenv("RENDALIA_AYUDANTE_OUTLOOK", ayudante.toLocal8Bit());
+    GrabaDfg("eMail_Outlook", "SI");
+    struct Caso {
+        int salida;
+        QString estado, codigo;
+    };
+    const Caso casos[] = {{0, "OK", ""}, {1, QString::fromUtf8("EXE devolvió código 1"), QString::fromUtf8("EXE devolvió código 1")}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.salida);
+        c().Ejecutar("DELETE FROM V_MA_EMAILMOV");
+        QFile s(dir.filePath("salida"));
+        ASSERT_TRUE(s.open(QIODevice::WriteOnly));
+        s.write(QByteArray::number(k.salida));
+        s.close();
+        form->pSilencioso = true;
+        form->mostrarModal = [this](FrmEnviar& f) {
+            Fijar("Para", "a@x.test;\"b\"@y.test");
+            Fijar("Asunto", "dICE \"hola\"; y");
+            f.w()->txtAttach->setText("/t/uno.pdf;/t/dos \"2\".pdf");
+            f.cmdSend_Click();
+        };
+        form->EnviarMail_Especial("", pagina);
+        QFile a(registroArgs);
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+        const QStringList args = QString::fromUtf8(a.readAll()).split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(args.size(), 11);
+        EXPECT_EQ(args[1], "a@x.test;\"b\"@y.test");
+        EXPECT_EQ(args[3], "Dice \"hola\"; y");
+        EXPECT_EQ(args[8], "--html");
+        EXPECT_EQ(args[9], "--attach");
+        EXPECT_EQ(args[10], "/t/uno.pdf;/t/dos \"2\".pdf");
+        const auto filas = Registro();
+        ASSERT_EQ(filas.size(), 1);
+        EXPECT_EQ(filas[0].status, k.estado);
+        EXPECT_EQ(filas[0].codigo, k.codigo);
+    }
+    form->pSilencioso = false;
+}
+
+RENDALIA_EN_AMBOS_MOTORES(FrmEnviarPrueba);
+
+} // namespace
