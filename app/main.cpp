@@ -6,6 +6,7 @@
 #include "esquema_bd.h"
 #include "frm_cobranzas_reparto.h"
 #include "frm_acceso.h"
+#include "frm_enviar.h"
 #include "frm_cons_cpte_vtas_detalle.h"
 #include "inicio.h"
 #include "lanzador.h"
@@ -67,6 +68,8 @@ int main(int argc, char** argv) {
     // The voucher detail viewer the closing report opens; its repeat of the
     // start-up answers through the Qt boxes and never ends the program.
     visor::InstalarVisorDetalle(std::make_shared<DialogosQt>());
+    // The viewer's "MAIL" opens the send form, which lives until the session ends.
+    InstalarEnvio(gConexion());
 
     int resultado = 1;
     {
@@ -77,6 +80,7 @@ int main(int argc, char** argv) {
             resultado = app.exec();
         }
     }
+    DesinstalarEnvio();
     sesion.CerrarConexiones();
     return resultado;
 }
