@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QThread>
+#include <QImage>
 #include <QTextBrowser>
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -389,6 +390,79 @@ TEST_P(FrmEnviarPrueba, CaminoDelAyudanteConUnSustituto) {
         EXPECT_EQ(filas[0].codigo, k.codigo);
     }
     form->pSilencioso = false;
+}
+
+TEST_P(FrmEnviarPrueba, ImagenesPegadasSeSubenYUnaMiniaturaFallidaNoRepiteElLink) {
+    QImage img(1600, 900, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    form->mostrarModal = [&](FrmEnviar& f) {
+        f.optMetodoEnvio_Click(1);
+        f.w()->txtMensajeWhatsapp->setPlainText("Hola");
+        f.PegarImagen(img);
+        f.PegarImagen(img);
+        const QString texto = f.w()->txtMensajeWhatsapp->toPlainText();
+        EXPECT_EQ(texto.count("Link del documento : https://"), 2) << texto.toStdString();
+        EXPECT_TRUE(f.w()->Linea("RutaImagen")->text().endsWith(".bmp"));
+        // A picture that is not one, and a thumbnail that cannot be written,
+        // add nothing: not even the earlier link.
+        f.PegarImagen(QImage());
+        EXPECT_EQ(dialogos->mostrados.last().texto, QString::fromUtf8("Imagen no válida"));
+        const QString carpeta = QDir(qEnvironmentVariable("RENDALIA_DATOS")).filePath("IMAGENES/thumbs5");
+        QDir(carpeta).removeRecursively();
+        QFile bloqueo(carpeta);
+        ASSERT_TRUE(bloqueo.open(QIODevice::WriteOnly));
+        bloqueo.close();
+        f.PegarImagen(img);
+        EXPECT_EQ(dialogos->mostrados.last().texto, "Error al subir la imagen. Intente nuevamente.");
+        EXPECT_EQ(f.w()->txtMensajeWhatsapp->toPlainText(), texto);
+    };
+    form->EnviarMail_Especial("", pagina);
+    const QStringList subidas = QDir(host.path()).entryList({"peticion_*.json"}, QDir::Files, QDir::Name);
+    ASSERT_EQ(subidas.size(), 3); // the page, then the two pictures
+    QStringList claves;
+    for (int i = 1; i < 3; ++i) {
+        QFile f(host.filePath(subidas[i]));
+        f.open(QIODevice::ReadOnly);
+        claves << QJsonDocument::fromJson(f.readAll()).object()["path"].toString();
+        EXPECT_TRUE(claves.last().contains("DOCUMENTO_IMAGEN_")) << claves.last().toStdString();
+        EXPECT_TRUE(claves.last().endsWith(".bmp"));
+    }
+    EXPECT_NE(claves[0], claves[1]);
+    EXPECT_TRUE(QDir(QDir(qEnvironmentVariable("RENDALIA_DATOS")).filePath("IMAGENES")).entryList({"TMP_*"}).size() == 1);
+}
+
+TEST_P(FrmEnviarPrueba, ContactosSeGuardanSinConfundirDireccionesVacias) {
+    c().Ejecutar("INSERT INTO MA_CONTACTOS (NOMBRE_Y_APELLIDO, EMAIL) VALUES ('SIN CORREO', '')");
+    c().Ejecutar("INSERT INTO MA_CONTACTOS (NOMBRE_Y_APELLIDO, EMAIL) VALUES ('NULO', NULL)");
+    EXPECT_EQ(Contactos::ObtenerIdContacto(c(), "", ""), 0);
+    EXPECT_EQ(Contactos::ObtenerIdContacto(c(), "  ", QString()), 0);
+    Contactos::GrabarContacto(c(), "nuevo@x.test", {"Ana O'Hara", "Ingrese el cargo", "Ingrese el Celular"}, QString(), "11201001");
+    auto rs = c().AbrirRecordset("SELECT * FROM MA_CONTACTOS WHERE EMAIL = ?", {"nuevo@x.test"});
+    ASSERT_FALSE(rs->Fin());
+    EXPECT_EQ(rs->Texto("NOMBRE_Y_APELLIDO"), "Ana O'Hara");
+    EXPECT_EQ(rs->Texto("CARGO"), "");
+    const qint64 id = rs->Entero("IDCONTACTO");
+    rs.reset();
+    EXPECT_EQ(Contactos::ObtenerIdContacto(c(), "nuevo@x.test"), id);
+    EXPECT_EQ(Filas("MA_CONTACTOS_CUENTAS", "IDCONTACTO = ? AND CUENTA = ?", {id, "11201001"}), 1);
+    // A known address changes only with an account name; a second link is not added.
+    Contactos::GrabarContacto(c(), "nuevo@x.test", {"Otro", "", ""}, QString(), "11201001");
+    EXPECT_EQ(Filas("MA_CONTACTOS", "NOMBRE_Y_APELLIDO = 'Otro'"), 0);
+    Contactos::GrabarContacto(c(), "nuevo@x.test", {"", "", ""}, QString(), "11201001", "CLIENTE SA");
+    EXPECT_EQ(Filas("MA_CONTACTOS", "NOMBRE_Y_APELLIDO = 'CLIENTE SA'"), 1);
+    EXPECT_EQ(Filas("MA_CONTACTOS_CUENTAS"), 1);
+    Contactos::GrabarContacto(c(), "Seleccion Multiple", {"X", "", ""});
+    Contactos::GrabarContacto(c(), "", {"Vacio", "", ""});
+    EXPECT_EQ(Filas("MA_CONTACTOS"), 3);
+    // The form shows a known contact, and the grey placeholders for the rest.
+    form->mostrarModal = [this](FrmEnviar& f) {
+        Fijar("Para", "nuevo@x.test");
+        f.VerificarContacto();
+        EXPECT_EQ(f.w()->TxtNombre->text(), "CLIENTE SA");
+        EXPECT_EQ(f.w()->TxtCargo->text(), "Ingrese el Cargo");
+        EXPECT_EQ(f.w()->TxtTelefono->text(), "Ingrese el Celular");
+    };
+    form->EnviarMail_Especial("", pagina);
 }
 
 RENDALIA_EN_AMBOS_MOTORES(FrmEnviarPrueba);
