@@ -9,6 +9,8 @@
 #include "contactos.h"
 #include "controles_formulario.h"
 #include "dialogos.h"
+#include "documentos_correo.h"
+#include "consultas_impresion.h"
 #include "enlaces_presupuesto.h"
 #include "envio_aux.h"
 #include "estado_envio.h"
@@ -1038,6 +1040,135 @@ void FrmEnviar::cmdAbrirImg_Click() {
     const QString ruta = Campo("RutaImagen");
     if (ruta.isEmpty()) return;
     verImagen(ruta);
+}
+
+// ------------------------------------------------------------ budget documents
+
+void FrmEnviar::ObtenerLinkDocumentos() {
+    if (!ventana_) Abrir();
+    QString cuentaDocs = Cuenta;
+    const DocumentosCorreo::Resultado docs = DocumentosCorreo::GeneraAdjuntosMail(c_, cuentaDocs, TC, IdComprobante, false);
+    const QString adjunto = docs.adjuntos.isEmpty() ? QString() : docs.adjuntos.first();
+    if (!adjunto.isEmpty()) {
+        PedidoSubida p;
+        p.archivoOriginal = adjunto;
+        p.nombreArchivo = IdComprobante.trimmed();
+        p.ext = "PDF";
+        p.mantenerNombre = true;
+        p.esPresupuesto = true;
+        SubidaAdjunto::uploadAdjuntoWeb(p, pSilencioso);
+    }
+    const bool condicion = EnlacesPresupuesto::CondicionPresupuesto(TC, GeneraLinkPresupuesto);
+    EjecutarPaso("ObtenerLink", [&] {
+        const QString ruta = IdComprobante.trimmed() + ".PDF";
+        const int hay = c_.Escalar("SELECT COUNT(*) FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS WHERE CUENTA = ? AND NROPRESUPUESTO = ?",
+                                   {Cuenta.trimmed(), IdComprobante.trimmed()})
+                            .toInt();
+        if (hay == 0)
+            c_.Ejecutar("INSERT INTO MA_CUENTAS_ARCHIVOS_RELACIONADOS (CUENTA, RUTA_ARCHIVO, OBSERVACIONES, ESPRESUPUESTO, "
+                        "NROPRESUPUESTO) VALUES (?, ?, ?, ?, ?)",
+                        {Cuenta.trimmed(), ruta, ruta, condicion ? "1" : "0", IdComprobante.trimmed()});
+    });
+    const QString sitio = Ajustes::Valor("ENVIO_SITIO_PRESUPUESTOS", QString()).trimmed();
+    qint64 id = 0;
+    EjecutarPaso("ObtenerLink", [&] { id = Contactos::ObtenerIdContacto(c_, Campo("Para")); });
+    ventana_->WebBrowser1->hide();
+    if (!sitio.isEmpty())
+        FijarCampo("Mensaje", EnlacesPresupuesto::Ancla(EnlacesPresupuesto::ObtenerLinkPresupuesto(
+                                  sitio, Cuenta, Cfg("DATABASE_ID_WEB"), QString::number(id))));
+    ventana_->txtAttach->setText(adjunto);
+    MostrarAntes = true;
+}
+
+// ------------------------------------------------------------ automatic mail
+
+void FrmEnviar::VerificaeMail(QString& cuentaArg, QString& tc, const QString& idComprobante, bool& porPantalla,
+                              bool& forzarEnvio, const QString& eMailFijo) {
+    if (ventana_ && ventana_->ChkAutomatico->isChecked()) forzarEnvio = true;
+    const QString tcOriginal = tc;
+    bool sinConfirmacion = false;
+    struct Regla {
+        QString de, para, asunto, mensaje;
+    };
+    std::optional<Regla> regla;
+    DocumentosCorreo::Resultado docs;
+    auto documentos = [&]() {
+        if (!tc.isEmpty()) docs = DocumentosCorreo::GeneraAdjuntosMail(c_, cuentaArg, tc, idComprobante, porPantalla);
+    };
+    if (forzarEnvio) {
+        sinConfirmacion = gModoEnvio() == 1;
+        porPantalla = false;
+        documentos();
+    } else {
+        bool hay = false;
+        EjecutarPaso("VerificaeMail", [&] {
+            QString patron = tc;
+            patron.replace("\\", "\\\\").replace("%", "\\%").replace("_", "\\_");
+            auto rs = c_.AbrirRecordset("SELECT DE, PARA, ASUNTO, MENSAJE, SINCONFIRMACION FROM V_MA_EMAIL WHERE "
+                                        "UPPER(CODIGOACTIVADOR) LIKE UPPER(?) ESCAPE '\\' AND BAJA = 0",
+                                        {"%" + patron + "%"});
+            if (rs->Fin()) return;
+            hay = true;
+            regla = Regla{rs->Texto("DE"), rs->Texto("PARA"), rs->Texto("ASUNTO"), rs->Texto("MENSAJE")};
+            if (!rs->Valor("SINCONFIRMACION").isNull()) sinConfirmacion = rs->Logico("SINCONFIRMACION");
+        });
+        if (!hay) {
+            if (ventana_) ventana_->close();
+            return;
+        }
+        documentos();
+        if (porPantalla) return;
+    }
+    Abrir();
+    VentanaEnviar* v = ventana_;
+    ArchivoWeb = Impresion::GeneraArchivoPie();
+    TC = tc;
+    IdComprobante = idComprobante;
+    Cuenta = cuentaArg;
+    const QString lista = DocumentosCorreo::Lista(docs);
+    v->txtAttach->setText(lista);
+    archAdjunto = lista;
+    QString descripcion;
+    EjecutarPaso("VerificaeMail", [&] {
+        if (!Cuenta.trimmed().isEmpty()) {
+            const QString fax = c_.BuscarValor("VT_CLIENTES", Cuenta, "FAX", "CODIGO").toString();
+            v->txtParaWhatsapp->setText(fax);
+            v->LblMailWSapp->setText(fax);
+        }
+        descripcion = c_.BuscarValor("MA_CUENTAS", Cuenta, "DESCRIPCION", "CODIGO").toString();
+    });
+    auto destinatarios = [&]() {
+        QString r;
+        EjecutarPaso("VerificaeMail", [&] { r = Impresion::ObtieneMailsComprobante(c_, tc, Cuenta); });
+        return r;
+    };
+    if (!regla) {
+        if (Campo("De").trimmed().isEmpty()) FijarCampo("De", Cfg("email_de").trimmed());
+        if (!Cuenta.trimmed().isEmpty() && Campo("Para").trimmed().isEmpty())
+            FijarCampo("Para", !eMailFijo.isEmpty() ? eMailFijo : destinatarios());
+        if (Campo("Asunto").trimmed().isEmpty()) FijarCampo("Asunto", tc + " " + idComprobante + " " + descripcion);
+    } else {
+        FijarCampo("De", regla->de);
+        FijarCampo("Para", !eMailFijo.isEmpty() ? eMailFijo : destinatarios());
+        if (Campo("Para").trimmed().isEmpty()) FijarCampo("Para", regla->para);
+        FijarCampo("Asunto", regla->asunto + "(" + tc + " " + idComprobante + ")" + " " + descripcion);
+        FijarCampo("Mensaje", regla->mensaje);
+    }
+    if (EnlacesPresupuesto::CondicionPresupuesto(tc, GeneraLinkPresupuesto)) ObtenerLink(true);
+    v->WebBrowser1->hide();
+    v->Mensaje()->setFixedHeight(364);
+    CargaMensaje();
+    MostrarAntes = false;
+    if (sinConfirmacion) {
+        cmdSend_Click();
+        if (ventana_) ventana_->close();
+    } else {
+        pSalir = false;
+        MostrarAntes = true;
+        mostrarModal(*this);
+        if (ventana_ && ventana_->isVisible()) ventana_->close();
+    }
+    tc = tcOriginal;
 }
 
 // ------------------------------------------------------------ install

@@ -91,6 +91,13 @@ public:
     void cmdAbrirImg_Click();
     void ParaPierdeFoco();
     void ObtenerLink(bool cambiarLink);
+    // The budget's documents: printed, uploaded to the budget folder, recorded
+    // for the account, and the message replaced by the signing link.
+    void ObtenerLinkDocumentos();
+    // Mails one voucher by the automatic-mail rules (or forced): documents,
+    // fields, then an immediate send or the form for the operator.
+    void VerificaeMail(QString& cuenta, QString& tc, const QString& idComprobante, bool& porPantalla, bool& forzarEnvio,
+                       const QString& eMailFijo = QString());
     // The image key: server time to the second plus a counter.
     QString ClaveImagen();
 

@@ -88,3 +88,6 @@ ALTER TABLE TA_USUARIOS ADD COLUMN EMAIL_DE VARCHAR(150);
 
 -- Numero de WhatsApp del cliente (el correo automatico lo propone).
 ALTER TABLE VT_CLIENTES ADD COLUMN FAX VARCHAR(50);
+
+-- Retencion de Ganancias del asiento de una orden de pago (su certificado viaja por correo).
+ALTER TABLE MV_ASIENTOS ADD COLUMN LIVA_RET_GANANCIAS {MONEDA};

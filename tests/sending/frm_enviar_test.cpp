@@ -5,6 +5,7 @@
 #include "base_prueba.h"
 #include "configuracion.h"
 #include "contactos.h"
+#include "documentos_correo.h"
 #include "estado_envio.h"
 #include "frm_enviar.h"
 #include "pares.h"
@@ -463,6 +464,75 @@ TEST_P(FrmEnviarPrueba, ContactosSeGuardanSinConfundirDireccionesVacias) {
         EXPECT_EQ(f.w()->TxtTelefono->text(), "Ingrese el Celular");
     };
     form->EnviarMail_Especial("", pagina);
+}
+
+struct RecibosFalsos : ImpresionRecibos {
+    QStringList llamadas;
+    bool GeneraAuxiliarRecibo_PagoCobranza(ConexionDatos&, const QString& tc, const QString& suc, const QString& nro,
+                                           const QString& letra, const QString& cuenta, QStringList& formulas, int copias,
+                                           int items) override {
+        llamadas << QString("%1|%2|%3|%4|%5|%6|%7").arg(tc, suc, nro, letra, cuenta).arg(copias).arg(items);
+        formulas << "Leyenda = 'x'";
+        return true;
+    }
+};
+
+TEST_P(FrmEnviarPrueba, CorreoAutomaticoPorReglasYForzado) {
+    auto recibos = std::make_shared<RecibosFalsos>();
+    InstalarImpresionRecibos(recibos);
+    GrabaDfg("CobranzasCopiasPorPagina", "2");
+    GrabaDfg("CobranzasItems", "15");
+    c().Ejecutar("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('11201001', 'CLIENTE UNO')");
+    c().Ejecutar("INSERT INTO MA_CUENTASADIC (CODIGO, MAIL) VALUES ('11201001', 'uno@destino.test')");
+    c().Ejecutar("INSERT INTO V_MA_EMAIL (EVENTO, CODIGOACTIVADOR, BAJA, SINCONFIRMACION, DE, PARA, ASUNTO, MENSAJE) VALUES "
+                 "('R1', 'NCCB', 0, ?, 'cobranzas@empresa.test', 'regla@destino.test', 'Recibo ', 'Gracias'), "
+                 "('R2', 'F_X', 0, ?, 'a@b.test', 'comodin@destino.test', 'Comodin', NULL), "
+                 "('R3', 'PR', 1, ?, 'a@b.test', 'baja@destino.test', 'Baja', NULL)",
+                 {true, true, true});
+    form->pSilencioso = true;
+    form->mostrarModal = [](FrmEnviar&) { ADD_FAILURE() << "sin confirmacion no se muestra"; };
+    struct Caso {
+        QString tc, id, cuenta;
+        bool forzar;
+        QString para, asunto;
+        int recibos;
+    };
+    const Caso casos[] = {
+        {"cb", "000100000005X", "11201001", false, "uno@destino.test", "Recibo (cb 000100000005X) CLIENTE UNO", 1},
+        {"FZ", "000100000001A", "11201001", false, "", "", 0},      // "_" of a rule is no wildcard
+        {"PR", "000100000001A", "11201001", false, "", "", 0},      // a rule in "baja" never triggers
+        {"@CJA", "7", "11201001", true, "uno@destino.test", "@CJA 7 CLIENTE UNO", 0},
+    };
+    int esperados = 0;
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.tc.toStdString());
+        recibos->llamadas.clear();
+        gModoEnvio() = 1;
+        QString cuenta = k.cuenta, tc = k.tc;
+        bool pantalla = false, forzar = k.forzar;
+        form->VerificaeMail(cuenta, tc, k.id, pantalla, forzar);
+        EXPECT_EQ(tc, k.tc);
+        EXPECT_EQ(recibos->llamadas.size(), k.recibos);
+        if (k.para.isEmpty()) continue;
+        ++esperados;
+        const auto msgs = Mensajes(esperados);
+        ASSERT_EQ(msgs.size(), esperados);
+        EXPECT_EQ(msgs.last()["to"].toVariant().toStringList(), QStringList{k.para});
+        const auto filas = Registro();
+        ASSERT_EQ(filas.size(), esperados);
+        EXPECT_EQ(filas.last().asunto, k.asunto);
+        EXPECT_EQ(filas.last().status, "OK");
+    }
+    EXPECT_EQ(Registro().size(), 2);
+    // The receipt's print data was asked with the configured copies and items, no account.
+    recibos->llamadas.clear();
+    QString cuenta = "11201001", tc = "CB";
+    bool pantalla = false, forzar = true;
+    gModoEnvio() = 1;
+    form->VerificaeMail(cuenta, tc, "000100000005X", pantalla, forzar);
+    EXPECT_EQ(recibos->llamadas, QStringList{"CB|0001|00000005|X||2|15"});
+    InstalarImpresionRecibos(nullptr);
+    form->pSilencioso = false;
 }
 
 RENDALIA_EN_AMBOS_MOTORES(FrmEnviarPrueba);
