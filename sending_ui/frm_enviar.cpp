@@ -49,6 +49,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStringDecoder>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
@@ -415,7 +416,11 @@ void FrmEnviar::EnviarMail_Especial(const QString& cuentaArg, const QString& Arc
     QString pagina;
     QFile f(Arch);
     if (f.open(QIODevice::ReadOnly)) {
-        QString todo = QString::fromUtf8(f.readAll());
+        // The viewer writes Latin-1 pages; a page in UTF-8 is read as such.
+        const QByteArray bytes = f.readAll();
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        QString todo = utf8(bytes);
+        if (utf8.hasError()) todo = QString::fromLatin1(bytes);
         todo.remove('\r');
         pagina = todo.split('\n').join(QString());
     } else {
