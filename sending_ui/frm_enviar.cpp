@@ -371,7 +371,9 @@ FrmEnviar::~FrmEnviar() { delete ventana_.data(); }
 
 QString FrmEnviar::Campo(const QString& dataField) const {
     if (!ventana_) return QString();
-    if (dataField.compare("Mensaje", Qt::CaseInsensitive) == 0) return ventana_->Mensaje()->toPlainText();
+    // The text box keeps line feeds only; the sending code's line break is CR LF.
+    if (dataField.compare("Mensaje", Qt::CaseInsensitive) == 0)
+        return ventana_->Mensaje()->toPlainText().replace('\n', QStringLiteral("\r\n"));
     QLineEdit* l = ventana_->Linea(dataField);
     return l ? l->text() : QString();
 }
@@ -606,6 +608,18 @@ void FrmEnviar::AbrirAdjunto(QString queArchivo, bool mostrarVentana) {
 }
 
 QString FrmEnviar::ColorARGB(const QString& color) { return EnvioAux::ColorHTML(color); }
+
+void FrmEnviar::MostrarProgreso(int porcentaje) {
+    if (ventana_) ventana_->lblProgress->setText(QString::number(porcentaje) + "%");
+}
+
+void FrmEnviar::MostrarEstado(const QString& linea) {
+    if (!ventana_) return;
+    ventana_->lstStatus->addItem(linea);
+    ventana_->lstStatus->setCurrentRow(ventana_->lstStatus->count() - 1);
+    ventana_->lstStatus->scrollToBottom();
+    ventana_->lstStatus->clearSelection();
+}
 
 // ------------------------------------------------------------ contacts
 

@@ -104,6 +104,9 @@ public:
     void RegistrarEnvio(bool hayError, const QString& textoError = QString(), const QString& codigoActivador = QString(),
                         bool esWhatsapp = false);
     static QString ColorARGB(const QString& color);
+    // Progress and status lines of the "Estado" panel.
+    void MostrarProgreso(int porcentaje);
+    void MostrarEstado(const QString& linea);
 
     // Form state.
     CuentaCorreo cuenta;

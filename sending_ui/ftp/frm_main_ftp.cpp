@@ -1,6 +1,7 @@
 #include "frm_main_ftp.h"
 
 #include "dialogos.h"
+#include "ventanas_progreso.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -136,6 +137,7 @@ FrmMainFtp::FrmMainFtp(QWidget* padre) : QDialog(padre) {
         if (actual < total) pb->setValue(int(actual / 1024));
         if (durantetransferencia) durantetransferencia();
     };
+    ConectarVentanasProgreso(mFTP);
 
     QSettings s = Ajustes();
     txtServer->setText(s.value("Server").toString());
@@ -146,7 +148,10 @@ FrmMainFtp::FrmMainFtp(QWidget* padre) : QDialog(padre) {
     optBin->setChecked(true);
 }
 
-FrmMainFtp::~FrmMainFtp() { mFTP.CloseConnection(); }
+FrmMainFtp::~FrmMainFtp() {
+    mFTP.CloseConnection();
+    LiberarVentanasProgreso();
+}
 
 void FrmMainFtp::closeEvent(QCloseEvent* e) {
     if (mFTP.EnTransferencia()) {

@@ -47,7 +47,9 @@ TEST_P(DocumentosCorreoPrueba, ComprobanteEnPdfYHtmlEnCarpetasPropias) {
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray datos = f.readAll();
         EXPECT_TRUE(datos.startsWith(k.comienzo.toLatin1()));
-        if (k.extension == "html") EXPECT_TRUE(datos.contains("FACTURA"));
+        if (k.extension == "html") {
+            EXPECT_TRUE(datos.contains("FACTURA"));
+        }
         EXPECT_TRUE(QFileInfo(r.carpeta).isWritable());
         carpetas << r.carpeta;
     }

@@ -5,6 +5,7 @@
 #include "base_prueba.h"
 #include "configuracion.h"
 #include "contactos.h"
+#include "envio_aux.h"
 #include "documentos_correo.h"
 #include "estado_envio.h"
 #include "frm_enviar.h"
@@ -13,6 +14,11 @@
 #include "sesion.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include "registro_envio.h"
+#include <QLabel>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -89,7 +95,7 @@ protected:
     }
 
     QString Campo(const QString& df) {
-        if (df == "Mensaje") return form->w()->Mensaje()->toPlainText();
+        if (df == "Mensaje") return form->w()->Mensaje()->toPlainText().replace('\n', "\r\n");
         return form->w()->Linea(df)->text();
     }
     void Fijar(const QString& df, const QString& v) {
@@ -213,8 +219,11 @@ TEST_P(FrmEnviarPrueba, CadaDesenlaceDejaUnaFilaConSuEstado) {
         form->EnviarMail_Especial("", pagina);
         const auto filas = Registro();
         ASSERT_EQ(filas.size(), 1);
-        if (k.estado.endsWith('*')) EXPECT_TRUE(filas[0].status.startsWith(k.estado.chopped(1))) << filas[0].status.toStdString();
-        else EXPECT_EQ(filas[0].status, k.estado);
+        if (k.estado.endsWith('*')) {
+            EXPECT_TRUE(filas[0].status.startsWith(k.estado.chopped(1))) << filas[0].status.toStdString();
+        } else {
+            EXPECT_EQ(filas[0].status, k.estado);
+        }
         EXPECT_FALSE(filas[0].status.contains("clave"));
         EXPECT_EQ(filas[0].tipo, "E");
         EXPECT_EQ(Mensajes(k.mensajes).size(), k.mensajes);
@@ -533,6 +542,98 @@ TEST_P(FrmEnviarPrueba, CorreoAutomaticoPorReglasYForzado) {
     EXPECT_EQ(recibos->llamadas, QStringList{"CB|0001|00000005|X||2|15"});
     InstalarImpresionRecibos(nullptr);
     form->pSilencioso = false;
+}
+
+TEST_P(FrmEnviarPrueba, CuentaDelRemitenteYPlantilla) {
+    c().Ejecutar("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, EMAIL_SERVER, EMAIL_USUARIO, EMAIL_PASSWORD, EMAIL_DE) "
+                 "VALUES (?, 'X', 'Gmail', 'ana@gmail.test', '', 'ana@empresa.test')",
+                 {gSesion().usuario});
+    struct Caso {
+        const char* nombre;
+        std::function<void()> preparar;
+        QString servidor, usuario, clave, otro;
+        bool ajustes;
+    };
+    const Caso casos[] = {
+        {"la fila del usuario con la clave de la empresa", [] {}, "Gmail", "ana@gmail.test", "clave", "localhost", false},
+        {"sin fila ni claves: la cuenta de la instalacion",
+         [this] {
+             c().Ejecutar("DELETE FROM TA_USUARIOS");
+             for (const char* k : {"email_server", "email_usuario", "email_password", "eMail_OtroServer"}) GrabaDfg(k, "");
+             qputenv("RENDALIA_CORREO_USUARIO", "envios@instalacion.test");
+             qputenv("RENDALIA_CORREO_CLAVE", "secreta");
+             qputenv("RENDALIA_CORREO_SERVIDOR", "smtp.instalacion.test");
+         },
+         "Otro", "envios@instalacion.test", "secreta", "smtp.instalacion.test", true},
+        {"sin ninguna cuenta", [] { qunsetenv("RENDALIA_CORREO_USUARIO"); }, "", "", "", "", false},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        k.preparar();
+        const CuentaCorreo cu = CargaCuentaEmail(c(), gSesion().usuario);
+        EXPECT_EQ(cu.ServidorCorreo, k.servidor);
+        EXPECT_EQ(cu.UsuarioCorreo, k.usuario);
+        EXPECT_EQ(cu.ClaveCorreo, k.clave);
+        EXPECT_EQ(cu.OtroServidor, k.otro);
+        EXPECT_EQ(cu.deAjustes, k.ajustes);
+    }
+    for (const char* v : {"RENDALIA_CORREO_CLAVE", "RENDALIA_CORREO_SERVIDOR"}) qunsetenv(v);
+    // Templates: a stored one fills an empty message; one with "http:" gives the signature.
+    const QString clave = "UM_" + gSesion().usuario + NombrePrograma();
+    struct Plantilla {
+        QString guardada, esperado;
+    };
+    for (const Plantilla& k : {Plantilla{"Estimado cliente", "Estimado cliente"},
+                               Plantilla{"ver HTTP://x", "\r\n\r\nDISTRIBUIDORA PRUEBA"}}) {
+        GrabaDfg(clave, "", k.guardada);
+        form->mostrarModal = [&](FrmEnviar& f) {
+            Fijar("Mensaje", "");
+            f.CargaMensaje();
+            EXPECT_EQ(Campo("Mensaje"), k.esperado);
+            f.MostrarProgreso(50);
+            EXPECT_EQ(f.w()->lblProgress->text(), "50%");
+            f.AbrirAdjunto(pagina + ";;" + dir.filePath("otro.pdf"), true);
+        };
+        abiertos.clear();
+        form->EnviarMail_Especial("", pagina);
+        EXPECT_EQ(abiertos, (QStringList{pagina, dir.filePath("otro.pdf")}));
+    }
+}
+
+TEST_P(FrmEnviarPrueba, CopiadoUnSegundoYContestadoConValoresEnlazados) {
+    form->mostrarModal = [](FrmEnviar& f) {
+        f.w()->show();
+        f.optMetodoEnvio_Click(1);
+        f.w()->txtMensajeWhatsapp->setPlainText("texto a copiar");
+        QElapsedTimer t;
+        t.start();
+        f.CopiarWhatsapp();
+        EXPECT_LT(t.elapsed(), 500); // no blocking sleep
+        EXPECT_EQ(QApplication::clipboard()->text(), "texto a copiar");
+        EXPECT_TRUE(f.w()->lblAviso->isVisible());
+        while (t.elapsed() < 1500) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        EXPECT_FALSE(f.w()->lblAviso->isVisible());
+    };
+    form->EnviarMail_Especial("", pagina);
+    c().Ejecutar("INSERT INTO V_MA_EMAILMOV (STATUS, UIDL) VALUES ('OK', ?), ('OK', 'otro')", {"a' OR '1'='1"});
+    RegistroEnvio::ActualizaContestado(c(), " O'Brien ", "   ", "");
+    EXPECT_EQ(Filas("V_MA_EMAILMOV", "STATUS = 'HTML'"), 0);
+    RegistroEnvio::ActualizaContestado(c(), " O'Brien ", "a' OR '1'='1", "");
+    EXPECT_EQ(Filas("V_MA_EMAILMOV", "STATUS = 'HTML' AND CONTESTADOPOR = ?", {"O'Brien"}), 1);
+    EXPECT_EQ(Filas("V_MA_EMAILMOV", "STATUS = 'OK'"), 1);
+}
+
+TEST_P(FrmEnviarPrueba, HojaDeEstiloConLasClasificaciones) {
+    c().Ejecutar("INSERT INTO TA_CLASIFICACIONES (CODIGO, COLOR) VALUES (' 3 ', '255'), ('4', ''), ('5', NULL)");
+    const QString ruta = EnvioAux::CrearEstiloCtrlDiff(c(), dir.path());
+    ASSERT_EQ(ruta, dir.filePath("Style_CtrlDIFF.css"));
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lineas = QString::fromLatin1(f.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lineas.size(), 34);
+    EXPECT_EQ(lineas[0], "/* Control de Diferencias: style sheet */");
+    EXPECT_EQ(lineas[22], ".TableRowClasificacion3{ background: #FF0000; font-size: 10; FONT-FAMILY: Verdana; font-color: black;}");
+    EXPECT_EQ(lineas[33], ".BotonDisabled {background-color:#CCCCFF; color:#000000;}");
 }
 
 RENDALIA_EN_AMBOS_MOTORES(FrmEnviarPrueba);

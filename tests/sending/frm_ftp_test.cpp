@@ -3,8 +3,10 @@
 #include "dialogos_guion.h"
 #include "frm_main_ftp.h"
 #include "pares.h"
+#include "ventanas_progreso.h"
 
 #include <QFile>
+#include <QProgressBar>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSettings>
@@ -74,6 +76,9 @@ TEST_F(FrmFtp, ConectaListaSubeSinComandosYNoGuardaLaClave) {
     };
     f.cmdUpload_Click();
     EXPECT_GT(llamadas, 0);
+    // The progress window's bar followed the transfer without being shown.
+    EXPECT_EQ(VentanaFrmMsg().pb->maximum(), 1000 / 1024 + 1);
+    EXPECT_FALSE(VentanaFrmMsg().isVisible());
     EXPECT_TRUE(f.ComandosHabilitados());
     ASSERT_EQ(dialogos->mostrados.size(), 1);
     EXPECT_TRUE(dialogos->mostrados[0].texto.startsWith("Subida de archivos completa en "));

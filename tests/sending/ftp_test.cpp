@@ -70,8 +70,7 @@ TEST_F(FtpPar, SubidasYBajadasPorBloquesConSuProgreso) {
         eventos.clear();
         EXPECT_EQ(ftp.FTPDownloadFile(destino, nombre), k.bytes > 0);
         EXPECT_EQ(eventos, k.bajada);
-        if (k.bytes > 0) EXPECT_EQ(Leer(destino), Bytes(k.bytes));
-        else EXPECT_EQ(Leer(destino), QByteArray(2000, 'z'));
+        EXPECT_EQ(Leer(destino), k.bytes > 0 ? Bytes(k.bytes) : QByteArray(2000, 'z'));
     }
     EXPECT_EQ(ftp.GetFTPFileSize("no_esta.bin"), -1);
     EXPECT_FALSE(ftp.FTPDownloadFile(local.filePath("x"), "no_esta.bin"));
