@@ -397,7 +397,6 @@ void FrmEnviar::EnviarMail_Especial(const QString& cuentaArg, const QString& Arc
     const QString temporal = EnvioAux::CarpetaTemporal();
     MostrarAntes = true;
     ArchivoWeb = Arch;
-    Cuenta = cuentaArg;
     if (Arch.isEmpty()) return;
     QString destinatario;
     QString deUsuario;

@@ -636,6 +636,48 @@ TEST_P(FrmEnviarPrueba, HojaDeEstiloConLasClasificaciones) {
     EXPECT_EQ(lineas[33], ".BotonDisabled {background-color:#CCCCFF; color:#000000;}");
 }
 
+TEST_P(FrmEnviarPrueba, ConsultasDeContactos) {
+    struct Caso {
+        EleccionConsulta eleccion;
+        QString whatsapp;
+    };
+    const Caso casos[] = {
+        {{QVariant("1155"), QStringList{"1155", "4444"}}, "1155"},
+        {{QVariant(""), QStringList{"  ", "4444"}}, "4444"},
+        {{QVariant(""), QStringList{"", ""}}, ""},
+        {{QVariant(), std::nullopt}, ""},
+    };
+    form->Cuenta = "11201001";
+    form->mostrarModal = [&](FrmEnviar& f) {
+        for (const Caso& k : casos) {
+            f.consultar = [&](const QString& sql, const QString& campo, bool checks, const QStringList& extras,
+                              const QVariantList& parametros) {
+                EXPECT_TRUE(sql.contains("VT_MA_CUENTAS_CONTACTOS"));
+                EXPECT_EQ(campo, "celular");
+                EXPECT_FALSE(checks);
+                EXPECT_EQ(extras, (QStringList{"celular", "telefono"}));
+                EXPECT_EQ(parametros, QVariantList{"11201001"});
+                return k.eleccion;
+            };
+            f.w()->txtParaWhatsapp->setText("previo");
+            f.optMetodoEnvio_Click(1);
+            f.Tecla(Qt::Key_F5);
+            EXPECT_EQ(f.w()->txtParaWhatsapp->text(), k.whatsapp);
+        }
+        // A cancelled recipient look-up empties the field and keeps the earlier choice.
+        f.optMetodoEnvio_Click(0);
+        gDestinatarios() = {QString(), "x@y.test"};
+        Fijar("Para", "algo@x.test");
+        f.consultar = [](const QString&, const QString&, bool, const QStringList&, const QVariantList&) {
+            return EleccionConsulta{QVariant(), QStringList()};
+        };
+        f.CmdConsultar_Click();
+        EXPECT_EQ(Campo("Para"), "");
+        EXPECT_EQ(gDestinatarios(), (QStringList{QString(), "x@y.test"}));
+    };
+    form->EnviarMail_Especial("", pagina);
+}
+
 RENDALIA_EN_AMBOS_MOTORES(FrmEnviarPrueba);
 
 } // namespace
