@@ -6,6 +6,7 @@
 #include "esquema_bd.h"
 #include "frm_cobranzas_reparto.h"
 #include "frm_acceso.h"
+#include "frm_enviar.h"
 #include "frm_cons_cpte_vtas_detalle.h"
 #include "frm_mv_ventas_totales.h"
 #include "inicio.h"
@@ -72,6 +73,8 @@ int main(int argc, char** argv) {
     visor::InstalarVisorDetalle(std::make_shared<DialogosQt>());
     // The voucher closing dialog the totals engine opens.
     InstalarDialogoTotales();
+    // The viewer's "MAIL" opens the send form, which lives until the session ends.
+    InstalarEnvio(gConexion());
 
     int resultado = 1;
     {
@@ -86,6 +89,7 @@ int main(int argc, char** argv) {
             resultado = app.exec();
         }
     }
+    DesinstalarEnvio();
     sesion.CerrarConexiones();
     return resultado;
 }

@@ -1,0 +1,106 @@
+#include "ayudante_outlook.h"
+
+#include "ajustes.h"
+#include "envio_aux.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSaveFile>
+
+namespace AyudanteOutlook {
+
+QString RutaAyudante() { return Ajustes::Valor("AYUDANTE_OUTLOOK", QString()).trimmed(); }
+
+QString TempFilePath(const QString& prefijo, QString ext) {
+    if (!ext.startsWith('.')) ext.prepend('.');
+    return EnvioAux::CarpetaTemporal() + prefijo + "_" + QDateTime::currentDateTime().toString("yyyyMMdd_HHmmss") + "_" +
+           QString::number(QRandomGenerator::global()->bounded(1000001)) + ext;
+}
+
+bool SaveUtf8(const QString& ruta, const QString& texto) {
+    QSaveFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    f.write(texto.toUtf8());
+    return f.commit();
+}
+
+void AppendLogFile(const QString& ruta, const QString& texto) {
+    QFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+    f.write((QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss") + " | " + texto + "\r\n").toUtf8());
+}
+
+QString AsuntoAyudante(const QString& asunto) {
+    QString s = asunto.toLower();
+    if (!s.isEmpty()) s[0] = s[0].toUpper();
+    return s;
+}
+
+QStringList Argumentos(const QString& para, const QString& asunto, const QString& rutaCuerpo, const QString& rutaLog,
+                       const QString& adjunto) {
+    QStringList a{"--to", para, "--subject", asunto.trimmed(), "--body-file", rutaCuerpo, "--log-file", rutaLog, "--html"};
+    if (!adjunto.isEmpty()) a << "--attach" << adjunto;
+    return a;
+}
+
+Resultado Ejecutar(const Pedido& p) {
+    Resultado r;
+    const QFileInfo fi(p.ayudante);
+    if (p.ayudante.isEmpty() || !fi.isFile() || !fi.isExecutable()) {
+        r.estado = Resultado::Estado::NoEncontrado;
+        return r;
+    }
+    r.rutaCuerpo = TempFilePath("orvenix_mail_body", "html");
+    r.rutaLog = TempFilePath("orvenix_outlook_send", "log");
+    SaveUtf8(r.rutaCuerpo, EnvioAux::TextoAHtml(p.mensaje));
+    AppendLogFile(r.rutaLog, "INICIO - bodyFile=" + r.rutaCuerpo);
+    r.argumentos = Argumentos(p.para.trimmed(), AsuntoAyudante(p.asunto), r.rutaCuerpo, r.rutaLog, p.adjunto.trimmed());
+    AppendLogFile(r.rutaLog, "CMD=" + p.ayudante + " " + r.argumentos.join(' '));
+
+    QProcess proceso;
+    proceso.setProgram(p.ayudante);
+    proceso.setArguments(r.argumentos);
+    proceso.start();
+    if (!proceso.waitForStarted(10000)) {
+        r.estado = Resultado::Estado::NoInicio;
+        AppendLogFile(r.rutaLog, "ERROR: no se pudo iniciar " + p.ayudante + ": " + proceso.errorString());
+        return r;
+    }
+    QElapsedTimer reloj;
+    reloj.start();
+    QByteArray salida, errores;
+    while (proceso.state() != QProcess::NotRunning) {
+        QCoreApplication::processEvents();
+        salida += proceso.readAllStandardOutput();
+        errores += proceso.readAllStandardError();
+        if (proceso.waitForFinished(50)) break;
+        if (reloj.elapsed() > p.msEspera) {
+            AppendLogFile(r.rutaLog, "TIMEOUT esperando EXE. Se detiene el proceso iniciado.");
+            proceso.kill();
+            proceso.waitForFinished(5000);
+            r.estado = Resultado::Estado::TiempoAgotado;
+            r.salida = QString::fromUtf8(salida + proceso.readAllStandardOutput());
+            r.errores = QString::fromUtf8(errores + proceso.readAllStandardError());
+            return r;
+        }
+    }
+    salida += proceso.readAllStandardOutput();
+    errores += proceso.readAllStandardError();
+    r.salida = QString::fromUtf8(salida);
+    r.errores = QString::fromUtf8(errores);
+    r.codigoSalida = proceso.exitStatus() == QProcess::NormalExit ? proceso.exitCode() : -1;
+    AppendLogFile(r.rutaLog, "ExitCode=" + QString::number(r.codigoSalida));
+    if (!r.salida.isEmpty()) AppendLogFile(r.rutaLog, "STDOUT:\r\n" + r.salida);
+    if (!r.errores.isEmpty()) AppendLogFile(r.rutaLog, "STDERR:\r\n" + r.errores);
+    r.estado = r.codigoSalida == 0 ? Resultado::Estado::Enviado : Resultado::Estado::Fallo;
+    if (r.estado == Resultado::Estado::Enviado) AppendLogFile(r.rutaLog, "OK - enviado.");
+    QFile::remove(r.rutaCuerpo);
+    return r;
+}
+
+} // namespace AyudanteOutlook

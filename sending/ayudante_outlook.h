@@ -1,0 +1,50 @@
+#pragma once
+// Sending through the Outlook helper program. No Outlook exists on Linux and
+// none ships: the helper is any external program named by the deployment
+// setting AYUDANTE_OUTLOOK (empty: missing). It is started with an argument
+// list (no shell, so quotes and ";" reach it intact), reads the UTF-8 HTML
+// body from a file, writes its own log, and answers by its exit code (0: sent).
+// The wait is 60 s on a monotonic clock; at the time-out only the child
+// started here is killed. The run log and the body file live in the private
+// temporary folder; the log never holds the password (none is passed).
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace AyudanteOutlook {
+
+QString RutaAyudante();
+
+// "<folder><prefix>_yyyymmdd_hhnnss_<random><.ext>" in the private temporary folder.
+QString TempFilePath(const QString& prefijo, QString ext);
+bool SaveUtf8(const QString& ruta, const QString& texto);
+// "yyyy-mm-dd hh:nn:ss | " + text + CR LF, appended.
+void AppendLogFile(const QString& ruta, const QString& texto);
+
+// Subject as the helper gets it: lower case with the first character upper.
+QString AsuntoAyudante(const QString& asunto);
+
+struct Pedido {
+    QString ayudante;
+    QString para, asunto, mensaje, adjunto;
+    int msEspera = 60000;
+};
+
+struct Resultado {
+    enum class Estado { NoEncontrado, NoInicio, Enviado, Fallo, TiempoAgotado };
+    Estado estado = Estado::NoInicio;
+    int codigoSalida = -1;
+    QString salida, errores;
+    QString rutaLog, rutaCuerpo;
+    QStringList argumentos;
+};
+
+// The argument list handed to the helper.
+QStringList Argumentos(const QString& para, const QString& asunto, const QString& rutaCuerpo,
+                       const QString& rutaLog, const QString& adjunto);
+
+// Runs one send; pending window events run while it waits.
+Resultado Ejecutar(const Pedido& p);
+
+} // namespace AyudanteOutlook

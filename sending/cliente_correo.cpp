@@ -1,0 +1,231 @@
+#include "cliente_correo.h"
+
+#include "ajustes.h"
+#include "curl_comun.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QUuid>
+
+namespace {
+
+struct LiberarMime {
+    void operator()(curl_mime* m) const { curl_mime_free(m); }
+};
+struct LiberarLista {
+    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+
+bool SoloAscii(const QString& t) {
+    for (QChar ch : t)
+        if (ch.unicode() > 126 || (ch.unicode() < 32 && ch != '\t')) return false;
+    return true;
+}
+
+// Header values never carry line breaks (no header injection).
+QString SinSaltos(QString t) {
+    t.replace('\r', ' ');
+    t.replace('\n', ' ');
+    return t;
+}
+
+} // namespace
+
+ClienteCorreo::ClienteCorreo() {
+    CurlComun::Iniciar();
+    PuertoTlsImplicito = Ajustes::Valor("CORREO_PUERTO_TLS_IMPLICITO", "465").toInt();
+}
+ClienteCorreo::~ClienteCorreo() = default;
+
+QByteArray ClienteCorreo::EncabezadoCodificado(const QString& texto) {
+    const QString t = SinSaltos(texto);
+    if (SoloAscii(t)) return t.toLatin1();
+    return "=?UTF-8?B?" + t.toUtf8().toBase64() + "?=";
+}
+
+QString ClienteCorreo::DireccionPura(const QString& texto) {
+    static const QRegularExpression angulos("<([^<>]+)>");
+    const auto m = angulos.match(texto);
+    return (m.hasMatch() ? m.captured(1) : texto).trimmed();
+}
+
+void ClienteCorreo::Fallo(int codigoCurl, const QString& contexto) {
+    const auto r = static_cast<CURLcode>(codigoCurl);
+    error_ = ErrorApp{};
+    error_.origen = "ClienteCorreo";
+    const QString detalle = contexto.isEmpty() ? QString::fromUtf8(curl_easy_strerror(r)) : contexto;
+    switch (r) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+        error_.numero = ErrorCorreo::SinConexion;
+        error_.descripcion = detalle;
+        break;
+    case CURLE_LOGIN_DENIED:
+        error_.numero = ErrorCorreo::ClaveIncorrecta;
+        error_.descripcion = detalle;
+        break;
+    case CURLE_URL_MALFORMAT:
+        error_.numero = ErrorCorreo::FaltanDatos;
+        error_.descripcion = detalle;
+        break;
+    default:
+        if (CurlComun::EsFalloTls(r)) {
+            error_.numero = ErrorCorreo::Transporte;
+            error_.descripcion = QString::fromUtf8("El servidor de correo no ofrece una conexión segura válida: ") + detalle;
+        } else {
+            error_.numero = ErrorCorreo::Transporte;
+            error_.descripcion = detalle;
+        }
+    }
+}
+
+bool ClienteCorreo::Conectar(const QString& servidor, const QString& usuario, const QString& clave, int puerto) {
+    conectado_ = false;
+    servidor_ = servidor.trimmed();
+    usuario_ = usuario.trimmed();
+    clave_ = clave;
+    puerto_ = puerto;
+    if (servidor_.isEmpty() || puerto_ <= 0 || puerto_ > 65535) {
+        error_ = ErrorApp{ErrorCorreo::FaltanDatos, "Faltan el servidor o el puerto de correo", "ClienteCorreo"};
+        return false;
+    }
+    auto h = CurlComun::Nuevo();
+    if (!h) return false;
+    const bool implicito = puerto_ == PuertoTlsImplicito;
+    const QByteArray url = QString("%1://%2:%3").arg(implicito ? "smtps" : "smtp", servidor_).arg(puerto_).toUtf8();
+    char buffer[CURL_ERROR_SIZE] = {0};
+    curl_easy_setopt(h.get(), CURLOPT_URL, url.constData());
+    curl_easy_setopt(h.get(), CURLOPT_ERRORBUFFER, buffer);
+    if (!implicito) curl_easy_setopt(h.get(), CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    CurlComun::ExigirTls(h.get(), ArchivoCA);
+    const QByteArray u = usuario_.toUtf8(), k = clave_.toUtf8();
+    if (!usuario_.isEmpty()) {
+        curl_easy_setopt(h.get(), CURLOPT_USERNAME, u.constData());
+        curl_easy_setopt(h.get(), CURLOPT_PASSWORD, k.constData());
+    }
+    curl_easy_setopt(h.get(), CURLOPT_CONNECT_ONLY, 1L);
+    curl_easy_setopt(h.get(), CURLOPT_CONNECTTIMEOUT, static_cast<long>(SegundosEspera));
+    const CURLcode r = curl_easy_perform(h.get());
+    if (r != CURLE_OK) {
+        Fallo(r, QString::fromUtf8(buffer));
+        return false;
+    }
+    conectado_ = true;
+    return true;
+}
+
+bool ClienteCorreo::Crear() {
+    creado_ = conectado_;
+    destinatarios_.clear();
+    adjuntos_.clear();
+    Remitente.clear();
+    ResponderA.clear();
+    Motivo.clear();
+    MensajeTexto.clear();
+    MensajeHTML.clear();
+    if (!creado_) error_ = ErrorApp{ErrorCorreo::FaltanDatos, "No hay conexion con el servidor de correo", "ClienteCorreo"};
+    return creado_;
+}
+
+bool ClienteCorreo::AgregarDestinatario(const QString& direccion) {
+    const QString d = DireccionPura(direccion);
+    static const QRegularExpression valida(R"(^[^@\s<>,;"]+@[^@\s<>,;"]+$)");
+    if (!creado_ || !valida.match(d).hasMatch()) {
+        error_ = ErrorApp{ErrorCorreo::FaltanDatos, "Destinatario no valido: " + direccion, "ClienteCorreo"};
+        return false;
+    }
+    destinatarios_ << d;
+    return true;
+}
+
+bool ClienteCorreo::Adjuntar(const QString& ruta) {
+    const QFileInfo fi(ruta.trimmed());
+    if (!creado_ || ruta.trimmed().isEmpty() || !fi.isFile() || !fi.isReadable()) {
+        error_ = ErrorApp{ErrorCorreo::FaltanDatos, "No se puede adjuntar: " + ruta, "ClienteCorreo"};
+        return false;
+    }
+    adjuntos_ << fi.absoluteFilePath();
+    return true;
+}
+
+bool ClienteCorreo::Enviar() {
+    if (!creado_ || destinatarios_.isEmpty()) {
+        error_ = ErrorApp{ErrorCorreo::FaltanDatos, "El correo no tiene destinatarios", "ClienteCorreo"};
+        return false;
+    }
+    auto h = CurlComun::Nuevo();
+    if (!h) return false;
+    const bool implicito = puerto_ == PuertoTlsImplicito;
+    const QByteArray url = QString("%1://%2:%3").arg(implicito ? "smtps" : "smtp", servidor_).arg(puerto_).toUtf8();
+    char buffer[CURL_ERROR_SIZE] = {0};
+    curl_easy_setopt(h.get(), CURLOPT_URL, url.constData());
+    curl_easy_setopt(h.get(), CURLOPT_ERRORBUFFER, buffer);
+    if (!implicito) curl_easy_setopt(h.get(), CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    CurlComun::ExigirTls(h.get(), ArchivoCA);
+    const QByteArray u = usuario_.toUtf8(), k = clave_.toUtf8();
+    if (!usuario_.isEmpty()) {
+        curl_easy_setopt(h.get(), CURLOPT_USERNAME, u.constData());
+        curl_easy_setopt(h.get(), CURLOPT_PASSWORD, k.constData());
+    }
+    curl_easy_setopt(h.get(), CURLOPT_CONNECTTIMEOUT, static_cast<long>(SegundosEspera));
+    curl_easy_setopt(h.get(), CURLOPT_TIMEOUT, static_cast<long>(SegundosEspera * 5));
+
+    const QString remitente = DireccionPura(Remitente);
+    const QByteArray from = ("<" + remitente + ">").toUtf8();
+    curl_easy_setopt(h.get(), CURLOPT_MAIL_FROM, from.constData());
+    curl_slist* rcpt = nullptr;
+    for (const QString& d : destinatarios_) rcpt = curl_slist_append(rcpt, ("<" + d + ">").toUtf8().constData());
+    std::unique_ptr<curl_slist, LiberarLista> rcptGuard(rcpt);
+    curl_easy_setopt(h.get(), CURLOPT_MAIL_RCPT, rcpt);
+
+    curl_slist* cab = nullptr;
+    auto agregar = [&cab](const QByteArray& linea) { cab = curl_slist_append(cab, linea.constData()); };
+    agregar("Date: " + QLocale::c().toString(QDateTime::currentDateTimeUtc(), "ddd, dd MMM yyyy HH:mm:ss").toLatin1() +
+            " +0000");
+    agregar("From: <" + remitente.toUtf8() + ">");
+    agregar("To: " + destinatarios_.join(", ").toUtf8());
+    if (!ResponderA.trimmed().isEmpty()) agregar("Reply-To: " + EncabezadoCodificado(ResponderA.trimmed()));
+    agregar("Subject: " + EncabezadoCodificado(Motivo));
+    const QString dominio = remitente.section('@', 1).isEmpty() ? "localhost" : remitente.section('@', 1);
+    agregar("Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + "@" + dominio.toUtf8() + ">");
+    std::unique_ptr<curl_slist, LiberarLista> cabGuard(cab);
+    curl_easy_setopt(h.get(), CURLOPT_HTTPHEADER, cab);
+
+    std::unique_ptr<curl_mime, LiberarMime> mime(curl_mime_init(h.get()));
+    curl_mime* alternativa = curl_mime_init(h.get());
+    const QByteArray texto = MensajeTexto.toUtf8(), html = MensajeHTML.toUtf8();
+    curl_mimepart* p = curl_mime_addpart(alternativa);
+    curl_mime_data(p, texto.constData(), static_cast<size_t>(texto.size()));
+    curl_mime_type(p, "text/plain; charset=utf-8");
+    curl_mime_encoder(p, "quoted-printable");
+    if (!MensajeHTML.isEmpty()) {
+        p = curl_mime_addpart(alternativa);
+        curl_mime_data(p, html.constData(), static_cast<size_t>(html.size()));
+        curl_mime_type(p, "text/html; charset=utf-8");
+        curl_mime_encoder(p, "quoted-printable");
+    }
+    p = curl_mime_addpart(mime.get());
+    curl_mime_subparts(p, alternativa); // the root owns it from here
+    curl_mime_type(p, "multipart/alternative");
+    curl_slist* inline_ = curl_slist_append(nullptr, "Content-Disposition: inline");
+    curl_mime_headers(p, inline_, 1);
+    for (const QString& a : adjuntos_) {
+        p = curl_mime_addpart(mime.get());
+        curl_mime_filedata(p, a.toLocal8Bit().constData());
+        curl_mime_filename(p, QFileInfo(a).fileName().toUtf8().constData());
+        curl_mime_type(p, "application/octet-stream");
+        curl_mime_encoder(p, "base64");
+    }
+    curl_easy_setopt(h.get(), CURLOPT_MIMEPOST, mime.get());
+
+    const CURLcode r = curl_easy_perform(h.get());
+    if (r != CURLE_OK) {
+        Fallo(r, QString::fromUtf8(buffer));
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,170 @@
+#include "documentos_correo.h"
+
+#include "configuracion.h"
+#include "conexiondatos.h"
+#include "dialogos.h"
+#include "envio_aux.h"
+#include "exportar_html.h"
+#include "genera_auxiliar.h"
+#include "imprimir_comprobante.h"
+#include "motor_reportes_qt.h"
+#include "registro_errores.h"
+
+#include <QFile>
+
+namespace {
+std::shared_ptr<ImpresionRecibos>& Recibos() {
+    static std::shared_ptr<ImpresionRecibos> r;
+    return r;
+}
+} // namespace
+
+void InstalarImpresionRecibos(std::shared_ptr<ImpresionRecibos> r) { Recibos() = std::move(r); }
+ImpresionRecibos* ImpresionRecibosInstalada() { return Recibos().get(); }
+
+namespace DocumentosCorreo {
+
+namespace {
+
+bool En(const QString& tc, std::initializer_list<const char*> tipos) {
+    for (const char* t : tipos)
+        if (tc.trimmed().compare(QLatin1String(t), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+// Prints the voucher as its attachment; the path written, empty when nothing printed.
+QString Documento(ConexionDatos& c, const QString& tcVoucher, const QString& id, const QString& reporte,
+                  const QString& formulario, const QStringList& formulas, const QString& base, const QString& cuenta,
+                  bool porPantalla, bool filtroCuenta) {
+    Impresion::PedidoImpresion p;
+    p.tc = tcVoucher;
+    p.idComprobante = id;
+    p.reporte = reporte;
+    p.formulario = formulario;
+    p.formulasExtra = formulas;
+    p.unaSolaCopia = true;
+    if (filtroCuenta) p.seleccion.Agregar("C_MV_CPTE", "CUENTA", cuenta.trimmed());
+    if (porPantalla) {
+        p.codigoDestino = MotorReportes::DestinoVentana;
+        Impresion::ImprimirComprobante(c, p);
+        return QString();
+    }
+    QString formato = FormatoAdjunto();
+    const bool html = EnvioAux::TipoDeFormato(formato) == EnvioAux::FormatoHtml;
+    if (!html && EnvioAux::TipoDeFormato(formato) != EnvioAux::FormatoPdf) {
+        MsgBox("El formato de adjunto " + formato + " no esta disponible; el comprobante se adjunta en PDF.",
+               Estilo::Informacion, "Aviso al Operador!!!");
+        formato = "PDF";
+    }
+    const QString pdf = base + "1." + (html ? QStringLiteral("PDF") : formato);
+    auto* qt = dynamic_cast<MotorReportesQt*>(&gReporte());
+    if (!qt) return QString();
+    const QString previo = qt->ArchivoPdf;
+    qt->ArchivoPdf = pdf;
+    p.codigoDestino = MotorReportes::DestinoPdf;
+    const Impresion::ResultadoImpresion r = Impresion::ImprimirComprobante(c, p);
+    qt->ArchivoPdf = previo;
+    if (!r.impreso) return QString();
+    if (!html) return r.archivoPdf.isEmpty() ? pdf : r.archivoPdf;
+    const QString ruta = base + "1." + formato;
+    if (!Reportes::ExportarHtml(qt->UltimoDocumento(), ruta)) return QString();
+    QFile::remove(pdf);
+    return ruta;
+}
+
+bool TieneRetencion(ConexionDatos& c, const QString& tc, const QString& id, const QString& cuenta, const QString& columna) {
+    return c.Escalar("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = ? AND SUCURSAL || NUMERO || LETRA = ? AND CUENTA = ? AND " +
+                         columna + " > 0",
+                     {tc, id, cuenta})
+               .toInt() > 0;
+}
+
+} // namespace
+
+Familia FamiliaDe(const QString& tc) {
+    if (En(tc, {"@CJA"})) return Familia::CierreCaja;
+    if (En(tc, {"CB", "CBCT", "CBFP"})) return Familia::Recibo;
+    if (En(tc, {"PG", "PGFP", "OPG", "IBR", "IVA", "GAN"})) return Familia::Pago;
+    return Familia::Otro;
+}
+
+QString FormatoAdjunto() {
+    const QString f = Cfg("eMail_formatoadjunto").trimmed();
+    return f.isEmpty() ? QStringLiteral("PDF") : f;
+}
+
+QString Lista(const Resultado& r) { return r.adjuntos.join(';'); }
+
+Resultado GeneraAdjuntosMail(ConexionDatos& c, QString& cuenta, const QString& tc, const QString& idComprobante,
+                             bool porPantalla) {
+    Resultado r;
+    r.enPantalla = porPantalla;
+    if (cuenta.trimmed().isEmpty()) cuenta = idComprobante;
+    if (!porPantalla) {
+        r.carpeta = EnvioAux::CarpetaTrabajoUnica();
+        if (r.carpeta.isEmpty()) {
+            MsgBox("No se pudo crear la carpeta de trabajo del correo.", Estilo::Critico, "Aviso al Operador!!!");
+            return r;
+        }
+    }
+    const QString base = r.carpeta + "/" + cuenta + "_" + tc.trimmed();
+    const QString suc = idComprobante.mid(0, 4), nro = idComprobante.mid(4, 8), letra = idComprobante.mid(12, 1);
+    const bool filtroCuenta = En(tc, {"FCC", "NCC", "LNCC", "NDC", "LNDC", "RMC", "FPC", "NCCP"});
+    const Familia familia = FamiliaDe(tc);
+    auto agregar = [&r](const QString& ruta) {
+        if (!ruta.isEmpty()) r.adjuntos << ruta;
+    };
+    switch (familia) {
+    case Familia::CierreCaja:
+        break; // no report prints a cash closing: its mail goes without attachment
+    case Familia::Recibo:
+    case Familia::Pago: {
+        ImpresionRecibos* rec = ImpresionRecibosInstalada();
+        if (!rec) {
+            AnotarError(ErrorApp{50000, "Sin impresion de recibos instalada: " + tc + " " + idComprobante + " sin adjunto",
+                                 "GeneraAdjuntosMail"},
+                        5, "GeneraAdjuntosMail");
+            break;
+        }
+        QStringList formulas;
+        const int copias = Cfg("CobranzasCopiasPorPagina").trimmed().toInt();
+        const int items = Cfg("CobranzasItems").trimmed().toInt();
+        const bool pago = familia == Familia::Pago;
+        if (!rec->GeneraAuxiliarRecibo_PagoCobranza(c, tc, suc, nro, letra, pago ? cuenta : QString(), formulas, copias, items))
+            break;
+        const QString orden = Documento(c, tc, idComprobante, pago ? "LiqOPG" : tc.trimmed(), QString(), formulas, base,
+                                        cuenta, porPantalla, filtroCuenta);
+        agregar(orden);
+        if (!pago) break;
+        struct Certificado {
+            const char* columna;
+            const char* tipo;
+            const char* reporte;
+        };
+        for (const Certificado& k : {Certificado{"LIVA_RET_IBTOS", "IBR", "RETIBR"},
+                                     Certificado{"LIVA_RET_GANANCIAS", "GAN", "RETIGAN"},
+                                     Certificado{"LIVA_RET_PERC", "IVA", "RETIVA"}}) {
+            bool hay = false;
+            EjecutarPaso("GeneraAdjuntosMail", [&] { hay = TieneRetencion(c, tc, idComprobante, cuenta, k.columna); });
+            if (!hay) continue;
+            agregar(Documento(c, tc, idComprobante, k.reporte, QString(), {}, r.carpeta + "/" + cuenta + "_" + k.tipo,
+                              cuenta, porPantalla, filtroCuenta));
+        }
+        break;
+    }
+    case Familia::Otro: {
+        const Impresion::ResultadoAuxiliar aux =
+            Impresion::GeneraAuxiliarComprobantes(c, Impresion::PedidoDeComprobante(tc, idComprobante));
+        if (!aux.ok) {
+            MsgBox("No se pudieron preparar los datos de impresion (" + aux.paso + "): " + aux.error, Estilo::Critico,
+                   "GeneraAdjuntosMail");
+            break;
+        }
+        agregar(Documento(c, tc, idComprobante, tc.trimmed(), "Todos", {}, base, cuenta, porPantalla, filtroCuenta));
+        break;
+    }
+    }
+    return r;
+}
+
+} // namespace DocumentosCorreo

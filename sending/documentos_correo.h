@@ -1,0 +1,50 @@
+#pragma once
+// The documents of an automatic voucher mail: the voucher printed into its
+// attachment in the configured format ("eMail_formatoadjunto": PDF, or HTML;
+// other formats are reported and sent as PDF), in a work folder of its own
+// per call. A payment order brings its withholding certificates.
+//
+// Receipts and payment orders get their print data from the receipt
+// printing, reached through ImpresionRecibos: the program installs it; until
+// then those vouchers travel without attachment (and say so in the error log).
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class ConexionDatos;
+
+class ImpresionRecibos {
+public:
+    virtual ~ImpresionRecibos() = default;
+    // Fills the print rows of a receipt or payment order (empty account: no
+    // account condition) and gives the report's formulas. False: nothing to print.
+    virtual bool GeneraAuxiliarRecibo_PagoCobranza(ConexionDatos& c, const QString& tc, const QString& sucursal,
+                                                   const QString& numero, const QString& letra, const QString& cuenta,
+                                                   QStringList& formulas, int copiasPorPagina, int itemsPorPagina) = 0;
+};
+void InstalarImpresionRecibos(std::shared_ptr<ImpresionRecibos> r);
+ImpresionRecibos* ImpresionRecibosInstalada();
+
+namespace DocumentosCorreo {
+
+enum class Familia { CierreCaja, Recibo, Pago, Otro };
+Familia FamiliaDe(const QString& tc);
+
+// The attachment format as configured: trimmed, empty as "PDF".
+QString FormatoAdjunto();
+
+struct Resultado {
+    QStringList adjuntos;     // payment order first, then its certificates
+    QString carpeta;          // this call's work folder
+    bool enPantalla = false;  // printed on screen only: the mail ends here
+};
+
+// Prints one voucher's documents. cuenta takes the voucher id when blank.
+Resultado GeneraAdjuntosMail(ConexionDatos& c, QString& cuenta, const QString& tc, const QString& idComprobante,
+                             bool porPantalla);
+
+// The attachment list text ("a;b;c").
+QString Lista(const Resultado& r);
+
+} // namespace DocumentosCorreo

@@ -1,0 +1,199 @@
+#include "envio_aux.h"
+
+#include "carpetas.h"
+#include "conexiondatos.h"
+#include "dialogos.h"
+#include "exportar_html.h"
+#include "motor_reportes_qt.h"
+#include "pintor.h"
+#include "recordset.h"
+#include "registro_errores.h"
+#include "utilidades.h"
+
+#include <QCoreApplication>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextStream>
+
+namespace EnvioAux {
+
+QString CarpetaTemporal() { return Carpetas::TemporalPrivada(); }
+
+QString ArchivoTemporal(const QString& nombre, QString& extension) {
+    if (!extension.startsWith('.')) extension.prepend('.');
+    const QString base = nombre.isEmpty() ? QTime::currentTime().toString("HHmmss") : nombre;
+    const QString ruta = CarpetaTemporal() + base + extension;
+    if (QFileInfo::exists(ruta)) QFile::remove(ruta);
+    return ruta;
+}
+
+int TipoDeFormato(const QString& formato) {
+    const QString f = formato.trimmed().toUpper();
+    if (f == "HTML" || f == "HTM") return FormatoHtml;
+    if (f == "RTF") return FormatoRtf;
+    if (f == "XLS") return FormatoXls;
+    if (f == "PDF") return FormatoPdf;
+    if (f == "RPT") return FormatoRpt;
+    return 0;
+}
+
+namespace {
+
+bool ExisteReporte(const QString& reporte, const QString& carpeta) {
+    if (reporte.startsWith('/') || reporte.startsWith(":/")) return QFileInfo::exists(reporte);
+    QString nombre = reporte;
+    if (nombre.endsWith(".rpt", Qt::CaseInsensitive) || nombre.endsWith(".json", Qt::CaseInsensitive))
+        nombre = QFileInfo(nombre).completeBaseName();
+    return QFileInfo::exists(carpeta + nombre + ".json") || QFileInfo::exists(":/formatos/" + nombre + ".json");
+}
+
+bool Exportar(const QString& reporte, const QString& destino, int formato, bool avisar) {
+    MotorReportesQt motor;
+    motor.CarpetaReportes = gReporte().CarpetaReportes;
+    if (!ExisteReporte(reporte, motor.CarpetaReportes)) {
+        MsgBox(QString::fromUtf8("No se encontró el Reporte: ") + kCrLf + reporte, Estilo::Informacion,
+               "Aviso al Operador!!!");
+        return false;
+    }
+    if (formato != FormatoPdf && formato != FormatoHtml) {
+        MsgBox("Formato de exportacion no disponible (" + QString::number(formato) + "): solo PDF y HTML",
+               Estilo::Informacion, "Aviso al Operador!!!");
+        return false;
+    }
+    try {
+        QString nombre = reporte;
+        if (nombre.endsWith(".rpt", Qt::CaseInsensitive)) nombre = QFileInfo(nombre).completeBaseName();
+        const Reportes::Documento doc = motor.Armar(nombre, {}, {}, {});
+        const bool ok = formato == FormatoPdf ? Reportes::ExportarPdf(doc, destino)
+                                              : Reportes::ExportarHtml(doc, destino);
+        if (!ok && avisar)
+            MsgBox("Ha ocurrido el siguiente error al intentar exportar el Archivo 0 No se pudo escribir " + destino,
+                   Estilo::Pregunta | Estilo::SoloAceptar, "ExportarArchivo");
+        return ok;
+    } catch (const std::exception& e) {
+        AnotarError(ErrorDeExcepcion(e), 5, "ExportarReporte");
+        if (avisar)
+            MsgBox("Ha ocurrido el siguiente error al intentar exportar el Archivo " +
+                       QString::number(ErrorDeExcepcion(e).numero) + " " + ErrorDeExcepcion(e).descripcion,
+                   Estilo::Pregunta | Estilo::SoloAceptar, "ExportarArchivo");
+        return false;
+    }
+}
+
+} // namespace
+
+bool ExportarReporte(const QString& reporte, const QString& destino, int formato) {
+    return Exportar(reporte, destino, formato, false);
+}
+bool ExportarArchivo(const QString& reporte, const QString& destino, int formato) {
+    return Exportar(reporte, destino, formato, true);
+}
+
+QString ColorHTML(const QString& color, bool* ok) {
+    bool bien = false;
+    const qlonglong n = color.trimmed().toLongLong(&bien);
+    if (ok) *ok = bien;
+    if (!bien) return QString();
+    QString hex = QString::number(static_cast<quint32>(n), 16).toUpper();
+    hex = hex.rightJustified(6, '0').right(6);
+    return "#" + hex.mid(4, 2) + hex.mid(2, 2) + hex.left(2);
+}
+
+QString TextoEstiloCtrlDiff(ConexionDatos& c) {
+    QStringList l{
+        "/* Control de Diferencias: style sheet */",
+        "/* Define colores, fuentes y atributos de estilo  */",
+        QString::fromUtf8("/* Background de página */"),
+        "body { background-color: #FFFFFF }",
+        "/* Colores de los enlaces */",
+        "A:active { COLOR: red; text-decoration: none}",
+        "A:link { COLOR: black; text-decoration: none }",
+        "A:visited { COLOR: black; text-decoration: none }",
+        "A {COLOR: black; text-decoration: none }",
+        "/* Colores generales */",
+        ".Header { background: #EEEEEE; font-size: 17; FONT-WEIGHT: bolder; color: black;}",
+        ".SubroutineHeader { COLOR: #3333cc; FONT-SIZE: 15; FONT-WEIGHT: bolder; Text-Decoration: Underline;}",
+        "/* Colores de tabla */",
+        ".TableTitulo{ background: #000066; font-size: 11; FONT-FAMILY: Verdana; Text-Decoration: Bold; color: #FFFFFF; }",
+        ".TableCaption { background: #000066; font-size: 10; FONT-FAMILY: Verdana; color: #FFFFFF;}",
+        ".TableSubcaption { background: #EEEEEE; font-size: 12; FONT-WEIGHT: bolder; color: #AA00AA;}",
+        ".TableDetalles{ Border=0 CellPadding=3 CellSpacing=1;}",
+        ".TableRow{ background: #E6E6E6; font-size: 10; FONT-FAMILY: Verdana; font-color: black;}",
+        ".TableRow2{ background: #f0dab9; font-size: 10; FONT-FAMILY: Verdana; font-color: black;}",
+        ".TableRowPar{ background: #E6E6E6; font-size: 10; FONT-FAMILY: Verdana; font-color: black;}",
+        ".TableRowImpar{ background: white; font-size: 10; FONT-FAMILY: Verdana; font-color: black;}",
+        ".TableNormal{ background: #E6E6E6; font-size: 10; FONT-FAMILY: Verdana; font-color: black;}"};
+    if (c.Conectado()) {
+        try {
+            auto rs = c.AbrirRecordset("SELECT CODIGO, COLOR FROM TA_CLASIFICACIONES");
+            for (; !rs->Fin(); rs->Siguiente()) {
+                const QString color = rs->Texto("COLOR").trimmed();
+                if (color.isEmpty()) continue;
+                bool ok = false;
+                const QString html = ColorHTML(color, &ok);
+                if (!ok) break; // a colour that is not a number ends the rows
+                l << ".TableRowClasificacion" + rs->Texto("CODIGO").trimmed() + "{ background: " + html +
+                         "; font-size: 10; FONT-FAMILY: Verdana; font-color: black;}";
+            }
+        } catch (const std::exception& e) {
+            AnotarError(ErrorDeExcepcion(e), 5, "CrearEstiloCtrlDiff");
+        }
+    }
+    l << ".TableRowAbierto{  font-size: 10; FONT-FAMILY: Verdana; font-color: black;}"
+      << ".TableRowColor { background: #FFFFFF; }"
+      << ".RowHeader { background: #EEEEFF;}"
+      << ".TableCABDetalle{ font-size: 10; FONT-FAMILY: verdana; font-color: black; Text-Decoration: Bold;}"
+      << ".TableRowDetalle{ font-size: 10; FONT-FAMILY: verdana; font-color: black; Text-Decoration: Italic;}"
+      << ".TableCabeceraCaption{ font-size: 11; FONT-FAMILY: arial; font-color: black; Text-Decoration: Bold;}"
+      << ".TableCabeceraValor{ font-size: 10; FONT-FAMILY: arial; font-color: black; Text-Decoration: Bold;}"
+      << ".TableCABpIE{ font-size: 10; FONT-FAMILY: verdana; font-color: black; Text-Decoration: Bold;}"
+      << QString::fromUtf8("/* Barra de navegación */")
+      << ".BotonEnabled {background-color:#EEEEFF; color:#0000FF;}"
+      << ".BotonDisabled {background-color:#CCCCFF; color:#000000;}";
+    return l.join(kCrLf) + kCrLf;
+}
+
+namespace {
+bool EscribirLatin1(const QString& ruta, const QString& texto) {
+    QSaveFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    f.write(texto.toLatin1());
+    return f.commit();
+}
+} // namespace
+
+QString CrearEstiloCtrlDiff(ConexionDatos& c, const QString& carpeta) {
+    const QString texto = TextoEstiloCtrlDiff(c);
+    const QString base = Utilidades::CarpetaConBarra(carpeta);
+    QString ruta = base + "Style_CtrlDIFF.css";
+    if (EscribirLatin1(ruta, texto)) return ruta;
+    ruta = base + "Style_CtrlDIFF_" + QDateTime::currentDateTime().toString("yyyyMMdd_HHmmss") + ".css";
+    return EscribirLatin1(ruta, texto) ? ruta : QString();
+}
+
+QString TextoAHtml(const QString& texto) {
+    QString t = texto;
+    t.replace(QChar('\r'), "<BR>");
+    return "<HTML><BODY>" + t + "</BODY></HTML>";
+}
+
+QString CarpetaTrabajoUnica() {
+    static int contador = 0;
+    const QDateTime ahora = QDateTime::currentDateTime();
+    const QString base = CarpetaTemporal() + "E-MAILS/ENVIOS/" + ahora.toString("dd-MM-yyyy") + "/" +
+                         ahora.toString("HH.mm.ss");
+    for (int intento = 0; intento < 1000; ++intento) {
+        const QString ruta = base + "_" + QString::number(QCoreApplication::applicationPid()) + "_" + QString::number(++contador);
+        if (QFileInfo::exists(ruta)) continue;
+        if (!QDir().mkpath(ruta)) return QString();
+        QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        return ruta;
+    }
+    return QString();
+}
+
+} // namespace EnvioAux

@@ -1,0 +1,65 @@
+#include "subida_adjunto.h"
+
+#include "ajustes.h"
+#include "configuracion.h"
+#include "dialogos.h"
+#include "scripts_bd.h"
+#include "subida_https.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+namespace SubidaAdjunto {
+
+QString SufijoAleatorio() {
+    return QString::number(QRandomGenerator::global()->generate64(), 16).rightJustified(16, '0');
+}
+
+DestinoSubida Destino(PedidoSubida p, const QString& codigoCliente, const QString& host, const QDateTime& servidor,
+                      const QDate& hoyPc, const QString& sufijo) {
+    if (p.esContrato) p.mantenerNombre = true;
+    if (p.nombreArchivo.isEmpty()) p.nombreArchivo = "DOCUMENTO_TMP";
+    p.ext.remove('.');
+    DestinoSubida d;
+    if (p.mantenerNombre) d.nombre = p.nombreArchivo + "." + p.ext;
+    else d.nombre = p.nombreArchivo + "_" + servidor.toString("yyyyMMddHHmmss") + "_" + sufijo + "." + p.ext;
+    if (p.archivoOriginal.contains(".html", Qt::CaseInsensitive) || p.archivoOriginal.contains(".css", Qt::CaseInsensitive))
+        d.nombre = QFileInfo(QString(p.archivoOriginal).replace('\\', '/')).fileName();
+    if (p.esContrato) d.rutaRemota = "/Clientes/" + codigoCliente.trimmed() + "/CONTRATOS/" + d.nombre;
+    else if (p.esPresupuesto) d.rutaRemota = "/Clientes/" + codigoCliente.trimmed() + "/PRESUPUESTOS/" + d.nombre;
+    else d.rutaRemota = "/Clientes/" + codigoCliente + "/" + hoyPc.toString("yyyyMM") + "/" + d.nombre;
+    d.link = "https://" + host + d.rutaRemota;
+    return d;
+}
+
+std::optional<QString> uploadAdjuntoWeb(const PedidoSubida& p, bool silencioso) {
+    QString codigo = CfgXQ("FTP_CODIGOCTA");
+    if (codigo.isEmpty()) codigo = CfgXQ("FTP_CODIGOCTA");
+    if (codigo.trimmed().isEmpty()) {
+        if (!silencioso)
+            MsgBox("Debe configurar el codigo de cliente!\r\nComuniquese con Orvenixum.", Estilo::Informacion, "Aviso");
+        return std::nullopt;
+    }
+    const QString host = Ajustes::Valor("ENVIO_HOST_SUBIDA", QString()).trimmed();
+    if (host.isEmpty()) {
+        if (!silencioso)
+            MsgBox("Debe configurar el servidor de subida de archivos (ENVIO_HOST_SUBIDA).", Estilo::Informacion, "Aviso");
+        return std::nullopt;
+    }
+    QCoreApplication::processEvents();
+    const DestinoSubida d = Destino(p, codigo, host, FechaServidor(), QDate::currentDate(), SufijoAleatorio());
+    const auto r = SubidaHttps::SubirArchivoHTTPS("https://" + host + "/uploadvb6.aspx", p.archivoOriginal, d.rutaRemota);
+    QCoreApplication::processEvents();
+    return r.ok ? d.link : "** Error al subir el archivo " + d.nombre;
+}
+
+void crearArchivo(const QString& ruta, const QString& dato, bool noAgrega) {
+    QFile f(ruta);
+    if (!f.open(noAgrega ? (QIODevice::WriteOnly | QIODevice::Truncate) : (QIODevice::WriteOnly | QIODevice::Append)))
+        return;
+    f.write((dato + "\r\n").toLocal8Bit());
+}
+
+} // namespace SubidaAdjunto

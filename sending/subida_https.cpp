@@ -1,0 +1,179 @@
+#include "subida_https.h"
+
+#include "ajustes.h"
+#include "curl_comun.h"
+#include "dialogos.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+namespace SubidaHttps {
+
+namespace {
+// 0x80..0x9F of Windows-1252 (0 where the code page has no character).
+const char16_t k1252[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                            0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                            0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                            0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+QByteArray A1252(const QString& t) {
+    QByteArray b;
+    for (QChar ch : t) {
+        const int v = ByteWindows1252(ch);
+        b.append(v < 0 ? '?' : static_cast<char>(v));
+    }
+    return b;
+}
+
+int ValorHex(QChar c) {
+    if (c >= '0' && c <= '9') return c.unicode() - '0';
+    if (c >= 'a' && c <= 'f') return c.unicode() - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c.unicode() - 'A' + 10;
+    return -1;
+}
+
+size_t Juntar(char* p, size_t tam, size_t n, void* destino) {
+    static_cast<QByteArray*>(destino)->append(p, static_cast<qsizetype>(tam * n));
+    return tam * n;
+}
+} // namespace
+
+int ByteWindows1252(QChar ch) {
+    const char16_t u = ch.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return u;
+    for (int i = 0; i < 32; ++i)
+        if (k1252[i] != 0 && k1252[i] == u) return 0x80 + i;
+    return -1;
+}
+
+QChar CaracterWindows1252(unsigned char b) {
+    if (b >= 0x80 && b <= 0x9F) return k1252[b - 0x80] ? QChar(k1252[b - 0x80]) : QChar(b);
+    return QChar(b);
+}
+
+QString URLEncode(const QString& texto) {
+    QString r;
+    for (QChar ch : texto) {
+        const char16_t u = ch.unicode();
+        if ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '-' || u == '_' ||
+            u == '.' || u == '!') {
+            r += ch;
+        } else if (u == ' ') {
+            r += '+';
+        } else {
+            const int b = ByteWindows1252(ch);
+            r += '%' + QString::number(b < 0 ? '?' : b, 16).toUpper().rightJustified(2, '0');
+        }
+    }
+    return r;
+}
+
+QString GetStringFile(QString& valor, bool forzar, bool* ok) {
+    if (ok) *ok = true;
+    QString t = valor;
+    if (forzar) t.replace('+', ' ');
+    t.replace("%25", QString(QChar(0)), Qt::CaseInsensitive);
+    int i;
+    while ((i = t.indexOf('%')) >= 0) {
+        const int a = i + 2 < t.size() ? ValorHex(t[i + 1]) : -1;
+        const int b = i + 2 < t.size() ? ValorHex(t[i + 2]) : -1;
+        if (a < 0 || b < 0) {
+            if (ok) *ok = false;
+            return QString();
+        }
+        const QString codigo = t.mid(i, 3);
+        t.replace(codigo, QString(CaracterWindows1252(static_cast<unsigned char>(a * 16 + b))), Qt::CaseInsensitive);
+    }
+    t.replace(QChar(0), '%');
+    t.replace('/', '\\');
+    valor = t;
+    return QString(t).replace(' ', '_');
+}
+
+QString NombreArchivoDeUrl(const QString& url) {
+    const int i = url.lastIndexOf('/');
+    if (i < 0) return QString();
+    QString v = url.mid(i + 1);
+    return GetStringFile(v, true);
+}
+
+Cuerpo ArmarCuerpo(const QString& nombreArchivo, const QByteArray& contenido, const QByteArray& boundary) {
+    Cuerpo c;
+    c.boundary = boundary;
+    c.datos = "--" + boundary + "\r\n" + "Content-Disposition: form-data; name=\"archivo\"; filename=\"" +
+              A1252(nombreArchivo) + "\"\r\n" + "Content-Type: application/octet-stream\r\n\r\n";
+    c.datos += contenido;
+    c.datos += "\r\n--" + boundary + "--\r\n";
+    return c;
+}
+
+Cuerpo ArmarCuerpo(const QString& nombreArchivo, const QByteArray& contenido) {
+    QByteArray b;
+    do {
+        b = "---------------------------" +
+            QByteArray::number(QRandomGenerator::global()->generate64(), 16).toUpper();
+    } while (contenido.contains(b));
+    return ArmarCuerpo(nombreArchivo, contenido, b);
+}
+
+Resultado SubirArchivoHTTPS(const QString& url, const QString& rutaArchivo, const QString& rutaDestino) {
+    Resultado r;
+    const QFileInfo fi(rutaArchivo);
+    if (!fi.isFile()) {
+        r.error = "Error: El archivo especificado no existe: " + rutaArchivo;
+        MsgBox(r.error, Estilo::Critico, "Error");
+        return r;
+    }
+    QFile f(rutaArchivo);
+    if (!f.open(QIODevice::ReadOnly)) {
+        r.error = "Se produjo un error: " + f.errorString();
+        MsgBox(r.error, Estilo::Critico, "Error");
+        return r;
+    }
+    const QByteArray contenido = f.readAll();
+    f.close();
+    if (contenido.isEmpty()) {
+        r.error = QString::fromUtf8("Se produjo un error: el archivo está vacío: ") + rutaArchivo;
+        MsgBox(r.error, Estilo::Critico, "Error");
+        return r;
+    }
+    const Cuerpo cuerpo = ArmarCuerpo(fi.fileName(), contenido);
+    auto h = CurlComun::Nuevo();
+    const QByteArray direccion = (url + "?ruta_destino=" + URLEncode(rutaDestino)).toUtf8();
+    char buffer[CURL_ERROR_SIZE] = {0};
+    QByteArray respuesta;
+    curl_easy_setopt(h.get(), CURLOPT_URL, direccion.constData());
+    curl_easy_setopt(h.get(), CURLOPT_ERRORBUFFER, buffer);
+    curl_easy_setopt(h.get(), CURLOPT_POST, 1L);
+    curl_easy_setopt(h.get(), CURLOPT_POSTFIELDS, cuerpo.datos.constData());
+    curl_easy_setopt(h.get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(cuerpo.datos.size()));
+    curl_slist* cab = nullptr;
+    cab = curl_slist_append(cab, ("Content-Type: multipart/form-data; boundary=" + cuerpo.boundary).constData());
+    cab = curl_slist_append(cab, "Cache-Control: no-cache");
+    cab = curl_slist_append(cab, "Expect:");
+    curl_easy_setopt(h.get(), CURLOPT_HTTPHEADER, cab);
+    curl_easy_setopt(h.get(), CURLOPT_WRITEFUNCTION, Juntar);
+    curl_easy_setopt(h.get(), CURLOPT_WRITEDATA, &respuesta);
+    curl_easy_setopt(h.get(), CURLOPT_CONNECTTIMEOUT, 30L);
+    curl_easy_setopt(h.get(), CURLOPT_TIMEOUT, 300L);
+    CurlComun::ExigirTls(h.get(), Ajustes::Valor("ENVIO_CA", QString()));
+    const CURLcode res = curl_easy_perform(h.get());
+    curl_slist_free_all(cab);
+    if (res != CURLE_OK) {
+        r.error = "Se produjo un error: " + QString::fromUtf8(*buffer ? buffer : curl_easy_strerror(res));
+        MsgBox(r.error, Estilo::Critico, "Error");
+        return r;
+    }
+    curl_easy_getinfo(h.get(), CURLINFO_RESPONSE_CODE, &r.estado);
+    r.respuesta = QString::fromUtf8(respuesta);
+    if (r.estado != 200) {
+        r.error = "Error en la subida: " + QString::number(r.estado) + " - " + r.respuesta;
+        MsgBox(r.error, Estilo::Critico, "Error");
+        return r;
+    }
+    r.ok = true;
+    return r;
+}
+
+} // namespace SubidaHttps

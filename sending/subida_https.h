@@ -1,0 +1,46 @@
+#pragma once
+// One HTTPS multipart upload: a POST whose only part "archivo" is the file,
+// with the destination path in the query ("?ruta_destino=" + URLEncode).
+// The peer certificate and host name are always checked; ENVIO_CA (a
+// deployment setting) adds trusted authorities. Messages go through the
+// dialog service whatever the send form's silent flag says.
+
+#include <QByteArray>
+#include <QString>
+
+namespace SubidaHttps {
+
+// Windows-1252 byte of a character, or -1 when it has none.
+int ByteWindows1252(QChar ch);
+QChar CaracterWindows1252(unsigned char b);
+
+// ASCII letters and digits and "-_.!" as they are, blank as "+", anything
+// else as "%XX" of its Windows-1252 byte ("%3F" for a character outside it).
+QString URLEncode(const QString& texto);
+
+// Decodes a URL's last segment into a file name ("+" as blank when forzar,
+// "%XX" as Windows-1252, "/" as "\"); valor keeps the decoded text; the result
+// has blanks as "_". ok false for a "%" without two hex digits.
+QString GetStringFile(QString& valor, bool forzar = true, bool* ok = nullptr);
+QString NombreArchivoDeUrl(const QString& url);
+
+// The request body for a file's bytes; the boundary is chosen so that it does
+// not occur in the file.
+struct Cuerpo {
+    QByteArray boundary;
+    QByteArray datos;
+};
+Cuerpo ArmarCuerpo(const QString& nombreArchivo, const QByteArray& contenido);
+Cuerpo ArmarCuerpo(const QString& nombreArchivo, const QByteArray& contenido, const QByteArray& boundary);
+
+struct Resultado {
+    bool ok = false;
+    long estado = 0;         // HTTP status, 0 when no answer
+    QString respuesta;
+    QString error;           // the message shown
+};
+// Uploads; false after showing "Error: El archivo especificado no existe: ",
+// "Error en la subida: " or "Se produjo un error: ".
+Resultado SubirArchivoHTTPS(const QString& url, const QString& rutaArchivo, const QString& rutaDestino);
+
+} // namespace SubidaHttps

@@ -1,0 +1,186 @@
+#pragma once
+// FrmEnviar: the send form. One object for the program's life: its public
+// members and private state (sender account, LinkAdjunto, budget-link
+// setting) keep their values between openings, while the window is built
+// anew at each opening and its load runs again.
+//
+// E-mail goes through ClienteCorreo (SMTP over TLS) or the Outlook helper;
+// WhatsApp through a WhatsApp Web link opened by the desktop, after the
+// attachments were uploaded to the upload host. Every attempt is logged.
+//
+// Where the form would block (the modal show, message-box-like notices, the
+// desktop opener, the look-up form, the image viewer) a replaceable function
+// stands, so tests drive the form offscreen.
+
+#include "cuenta_correo.h"
+#include "frm_cons_cpte_vtas_detalle.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <optional>
+
+class ConexionDatos;
+class QAction;
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTextBrowser;
+class QToolBar;
+class QImage;
+
+class VentanaEnviar;
+
+// What a look-up gave back.
+struct EleccionConsulta {
+    QVariant valorDevuelto;
+    std::optional<QStringList> valores;
+};
+
+class FrmEnviar : public visor::EnvioPagina {
+public:
+    explicit FrmEnviar(ConexionDatos& c);
+    ~FrmEnviar() override;
+
+    // Entry of the viewer's "MAIL": the page as message and attachment.
+    void EnviarMail_Especial(const QString& Cuenta, const QString& Arch) override;
+
+    // Public members (the dialog's parameters).
+    bool MostrarAntes = false;
+    QString ArchivoWeb;
+    QString TC, IdComprobante, Cuenta;
+    QString archAdjunto;
+    bool EnvioManual = false;
+    bool pSilencioso = false;
+    bool pSalir = false;
+    QString IdEvento;
+
+    // The window of the current opening (built by Abrir, gone after it closes).
+    VentanaEnviar* w() const { return ventana_; }
+    // Builds a new window and runs the load sequence.
+    void Abrir();
+    void Form_Load();
+    void Form_Unload();
+
+    void CargaMensaje();
+    void VerificarContacto();
+    void cmdSend_Click();
+    bool EnviarPyMail();
+    void BotonPresionado(const QString& caption);
+    void Tecla(int key);
+    void cmdExit_Click();
+    void cmdSalir_Click();
+    void cmdBrowse_Click();
+    void AbrirAdjunto(QString queArchivo, bool mostrarVentana);
+    void CmdConsultar_Click();
+    void cmdConsultarContacto_Click();
+    void optMetodoEnvio_Click(int indice);
+    void EnviarWhatsapp();
+    void CopiarWhatsapp();
+    void PegarImagen(const QImage& imagen);
+    void cmdPegar_Click();
+    void CmdBuscar_Click();
+    void cmdAbrirImg_Click();
+    void ParaPierdeFoco();
+    void ObtenerLink(bool cambiarLink);
+    // The budget's documents: printed, uploaded to the budget folder, recorded
+    // for the account, and the message replaced by the signing link.
+    void ObtenerLinkDocumentos();
+    // Mails one voucher by the automatic-mail rules (or forced): documents,
+    // fields, then an immediate send or the form for the operator.
+    void VerificaeMail(QString& cuenta, QString& tc, const QString& idComprobante, bool& porPantalla, bool& forzarEnvio,
+                       const QString& eMailFijo = QString());
+    // The image key: server time to the second plus a counter.
+    QString ClaveImagen();
+
+    void RegistrarEnvio(bool hayError, const QString& textoError = QString(), const QString& codigoActivador = QString(),
+                        bool esWhatsapp = false);
+    static QString ColorARGB(const QString& color);
+    // Progress and status lines of the "Estado" panel.
+    void MostrarProgreso(int porcentaje);
+    void MostrarEstado(const QString& linea);
+
+    // Form state.
+    CuentaCorreo cuenta;
+    QString LinkAdjunto;
+    QString GeneraLinkPresupuesto;
+
+    // Replaceable steps.
+    std::function<void(FrmEnviar&)> mostrarModal;                // default: exec the window
+    std::function<void(const QString&, int, const QString&, int)> mostrarAviso; // timed notice
+    std::function<bool(const QString&)> abrirUrl;                // desktop opener
+    std::function<EleccionConsulta(const QString& sql, const QString& campo, bool checks, const QStringList& extras,
+                                   const QVariantList& parametros)>
+        consultar;
+    std::function<void(const QString&)> verImagen;               // image viewer
+    std::function<bool(const QString&, const QString&)> abrirArchivo; // "Abrir": the shell
+
+private:
+    QString Campo(const QString& dataField) const;
+    void FijarCampo(const QString& dataField, const QString& valor);
+    void Cerrar();
+    void PonerMarcador(QLineEdit* campo, const QString& texto, bool gris);
+    bool EnviarDesdeOutLook();
+    void EnvioCorrecto();
+    void EnvioFallido();
+    void EnvioError(const QString& razon);
+    void CierreEnvio();
+    QString ParaRegistrado() const;
+    void GeneraThumb(const QString& tmp, const QString& id);
+
+    ConexionDatos& c_;
+    QPointer<VentanaEnviar> ventana_;
+    int contadorImagen_ = 0;
+    bool enviando_ = false;
+};
+
+class VentanaEnviar : public QDialog {
+    Q_OBJECT
+public:
+    VentanaEnviar(FrmEnviar& f);
+
+    QToolBar* Pluvex1 = nullptr;
+    QAction *accEnviar = nullptr, *accConsultar = nullptr, *accCerrar = nullptr, *accEmail = nullptr,
+            *accWhatsapp = nullptr;
+    QCheckBox* ChkAutomatico = nullptr;
+    QLabel *lblinfo2 = nullptr, *LblMailWSapp = nullptr;
+    QRadioButton* optMetodoEnvio[2] = {nullptr, nullptr};
+    QGroupBox *fraDatos = nullptr, *fraMensaje = nullptr, *fraEstado = nullptr, *frameWhatsapp = nullptr;
+    QList<QWidget*> txtfields; // De, Para, Asunto (QLineEdit), Mensaje (QPlainTextEdit), RutaImagen (QLineEdit)
+    QLineEdit *TxtNombre = nullptr, *TxtCargo = nullptr, *TxtTelefono = nullptr;
+    QLineEdit* txtAttach = nullptr;
+    QPushButton *cmdSend = nullptr, *cmdBrowse = nullptr, *CmdAbrir = nullptr;
+    QTextBrowser* WebBrowser1 = nullptr;
+    QLabel* lblProgress = nullptr;
+    QListWidget* lstStatus = nullptr;
+    QLineEdit* txtParaWhatsapp = nullptr;
+    QPlainTextEdit* txtMensajeWhatsapp = nullptr;
+    QPushButton *CmdCopiar = nullptr, *cmdPegar = nullptr, *cmdAbrirImg = nullptr, *CmdBuscar = nullptr;
+    QLabel *lblAviso = nullptr, *PicLogo = nullptr;
+    QFrame* frmEspera = nullptr;
+
+    QLineEdit* Linea(const QString& dataField) const;
+    QPlainTextEdit* Mensaje() const;
+    bool WhatsappVisible() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    FrmEnviar& f_;
+};
+
+// The program's send form, installed as the viewer's "MAIL"; uninstall it
+// before the application object ends.
+void InstalarEnvio(ConexionDatos& c);
+void DesinstalarEnvio();

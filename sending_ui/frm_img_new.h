@@ -1,0 +1,27 @@
+#pragma once
+// The image viewer: one picture scaled down to fit the window's visible
+// area, keeping its proportions, never enlarged, centred. The window keeps
+// the size the operator gives it.
+
+#include <QDialog>
+#include <QImage>
+#include <QRectF>
+
+class FrmImgNew : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmImgNew(QWidget* padre = nullptr);
+    QString pImagen;
+    // Loads pImagen (relative paths from the data folder); false when unreadable.
+    bool Cargar();
+    const QImage& Imagen() const { return imagen_; }
+    // Where the picture is drawn in a box.
+    static QRectF Escalar(QSizeF imagen, QSizeF caja);
+    QRectF AreaDibujo() const { return Escalar(imagen_.size(), size()); }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    QImage imagen_;
+};

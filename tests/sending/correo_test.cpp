@@ -1,0 +1,128 @@
+// The mail component against loopback SMTP peers: STARTTLS and implicit TLS
+// with a test CA; plain and untrusted peers are refused.
+
+#include "cliente_correo.h"
+#include "pares.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+class CorreoPar : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const Certificados& c = CertificadosPrueba();
+        if (!c.error.isEmpty()) GTEST_SKIP() << c.error.toStdString();
+        par = std::make_unique<Par>("smtp_par.py", QStringList{buzon.path(), c.cert, c.clave, c.certAjeno, c.claveAjena});
+        if (!par->Listo()) GTEST_SKIP() << "El servidor SMTP de prueba no arranca: " << par->Error().toStdString();
+        ca = c.ca;
+    }
+
+    QList<QJsonObject> Mensajes() {
+        QList<QJsonObject> r;
+        for (int intento = 0; intento < 50; ++intento) {
+            const QStringList a = QDir(buzon.path()).entryList({"msg_*.json"}, QDir::Files, QDir::Name);
+            if (!a.isEmpty()) {
+                for (const QString& n : a) {
+                    QFile f(buzon.filePath(n));
+                    f.open(QIODevice::ReadOnly);
+                    r << QJsonDocument::fromJson(f.readAll()).object();
+                }
+                return r;
+            }
+            QThread::msleep(50);
+        }
+        return r;
+    }
+
+    QTemporaryDir buzon;
+    std::unique_ptr<Par> par;
+    QString ca;
+};
+
+TEST_F(CorreoPar, StarttlsEImplicitoEntreganCuerposAdjuntoYResponderA) {
+    QTemporaryDir dir;
+    const QString adjunto = dir.filePath("comprobante.pdf");
+    {
+        QFile f(adjunto);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4 contenido de prueba");
+    }
+    for (int i : {0, 1}) {
+        SCOPED_TRACE(i == 0 ? "STARTTLS" : "TLS implicito");
+        ClienteCorreo m;
+        m.ArchivoCA = ca;
+        m.SegundosEspera = 10;
+        const int puerto = par->Puertos()[i];
+        if (i == 1) m.PuertoTlsImplicito = puerto;
+        ASSERT_TRUE(m.Conectar("localhost", "usuario", "clave", puerto)) << m.UltimoError().descripcion.toStdString();
+        ASSERT_TRUE(m.Crear());
+        m.Remitente = "caja@rendalia.test";
+        m.ResponderA = "operador@empresa.test";
+        ASSERT_TRUE(m.AgregarDestinatario("cliente@destino.test"));
+        ASSERT_TRUE(m.AgregarDestinatario("Otro Cliente <otro@destino.test>"));
+        m.Motivo = QString::fromUtf8("Factura de octubre ñandú");
+        m.MensajeTexto = QString::fromUtf8("Hola\r\nAdjunto el comprobante: ñ");
+        m.MensajeHTML = "<HTML><BODY>Hola<BR>\nAdjunto</BODY></HTML>";
+        ASSERT_TRUE(m.Adjuntar(adjunto));
+        ASSERT_TRUE(m.Enviar()) << m.UltimoError().descripcion.toStdString();
+        const auto msgs = Mensajes();
+        ASSERT_EQ(msgs.size(), 1);
+        for (const QString& n : QDir(buzon.path()).entryList({"msg_*.json"})) QFile::remove(buzon.filePath(n));
+        const QJsonObject o = msgs[0];
+        EXPECT_EQ(o["from"].toString(), "caja@rendalia.test");
+        EXPECT_EQ(o["to"].toVariant().toStringList(), (QStringList{"cliente@destino.test", "otro@destino.test"}));
+        const QString data = o["data"].toString();
+        EXPECT_TRUE(data.contains("Reply-To: operador@empresa.test"));
+        EXPECT_TRUE(data.contains("Subject: =?UTF-8?B?" + QString::fromLatin1(QString::fromUtf8("Factura de octubre ñandú").toUtf8().toBase64())));
+        EXPECT_TRUE(data.contains("text/plain; charset=utf-8"));
+        EXPECT_TRUE(data.contains("text/html; charset=utf-8"));
+        EXPECT_TRUE(data.contains("multipart/alternative"));
+        EXPECT_TRUE(data.contains("filename=\"comprobante.pdf\""));
+        EXPECT_TRUE(data.contains(QString::fromLatin1(QByteArray("%PDF-1.4 contenido de prueba").toBase64())));
+    }
+}
+
+TEST_F(CorreoPar, PuertosInseguroYNoConfiableSeRechazan) {
+    struct Caso {
+        const char* nombre;
+        int indice;
+        QString ca;
+    };
+    const Caso casos[] = {{"sin TLS", 2, ca}, {"certificado de otra autoridad", 3, ca}, {"sin la CA de prueba", 0, "/nonexistent-ca.pem"}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        ClienteCorreo m;
+        m.ArchivoCA = k.ca;
+        m.SegundosEspera = 10;
+        if (k.indice == 3) m.PuertoTlsImplicito = par->Puertos()[3];
+        EXPECT_FALSE(m.Conectar("localhost", "usuario", "clave", par->Puertos()[k.indice]));
+        EXPECT_EQ(m.UltimoError().numero, ErrorCorreo::Transporte);
+        EXPECT_FALSE(m.UltimoError().descripcion.contains("clave"));
+    }
+    EXPECT_TRUE(Mensajes().isEmpty());
+}
+
+TEST_F(CorreoPar, ClaveIncorrectaYDestinatarioRechazado) {
+    ClienteCorreo m;
+    m.ArchivoCA = ca;
+    m.SegundosEspera = 10;
+    EXPECT_FALSE(m.Conectar("localhost", "usuario", "otra", par->Puertos()[0]));
+    EXPECT_EQ(m.UltimoError().numero, ErrorCorreo::ClaveIncorrecta);
+    ASSERT_TRUE(m.Conectar("localhost", "usuario", "clave", par->Puertos()[0]));
+    ASSERT_TRUE(m.Crear());
+    m.Remitente = "caja@rendalia.test";
+    ASSERT_TRUE(m.AgregarDestinatario("rechazar@destino.test"));
+    m.Motivo = "x";
+    EXPECT_FALSE(m.Enviar());
+    EXPECT_FALSE(m.AgregarDestinatario(""));
+    EXPECT_FALSE(m.AgregarDestinatario("sin arroba"));
+}
+
+} // namespace

@@ -1,0 +1,683 @@
+// The send form offscreen, on both engines, with loopback SMTP and HTTPS
+// peers: a viewer page reaches the mail server, every outcome leaves its one
+// send-log row, the switch uploads and links, the helper road runs a stand-in.
+
+#include "base_prueba.h"
+#include "configuracion.h"
+#include "contactos.h"
+#include "envio_aux.h"
+#include "documentos_correo.h"
+#include "estado_envio.h"
+#include "frm_enviar.h"
+#include "pares.h"
+#include "recordset.h"
+#include "sesion.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include "registro_envio.h"
+#include <QLabel>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QThread>
+#include <QImage>
+#include <QTextBrowser>
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FrmEnviarPrueba : public BasePrueba {
+protected:
+    void SetUp() override {
+        BasePrueba::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        const Certificados& cert = CertificadosPrueba();
+        if (!cert.error.isEmpty()) GTEST_SKIP() << cert.error.toStdString();
+        smtp = std::make_unique<Par>("smtp_par.py", QStringList{buzon.path(), cert.cert, cert.clave, cert.certAjeno, cert.claveAjena});
+        if (!smtp->Listo()) GTEST_SKIP() << "El servidor SMTP de prueba no arranca: " << smtp->Error().toStdString();
+        https = std::make_unique<Par>("https_par.py", QStringList{host.path(), cert.cert, cert.clave, cert.certAjeno, cert.claveAjena});
+        if (!https->Listo()) GTEST_SKIP() << "El servidor HTTPS de prueba no arranca: " << https->Error().toStdString();
+        qputenv("RENDALIA_CORREO_CA", cert.ca.toLocal8Bit());
+        qputenv("RENDALIA_ENVIO_CA", cert.ca.toLocal8Bit());
+        qputenv("RENDALIA_ENVIO_HOST_SUBIDA", QString("localhost:%1").arg(https->Puertos()[0]).toLocal8Bit());
+        qputenv("RENDALIA_CORREO_PUERTO_TLS_IMPLICITO", QByteArray::number(smtp->Puertos()[1]));
+        GrabaDfg("email_server", "Otro");
+        GrabaDfg("email_usuario", "caja@rendalia.test");
+        GrabaDfg("email_password", "clave");
+        GrabaDfg("eMail_OtroServer", "localhost");
+        GrabaDfg("email_puerto", QString::number(smtp->Puertos()[0]));
+        GrabaDfg("Nombre", "DISTRIBUIDORA PRUEBA");
+        GrabaDfg("eMail_De", "ventas@empresa.test");
+        ConexionDatos& est = gSesion().conexionEstadisticas;
+        auto gemela = c().Gemela();
+        est.Servidor = gemela->Servidor;
+        est.BaseDatos = gemela->BaseDatos;
+        est.Usuario = gemela->Usuario;
+        est.Clave = gemela->Clave;
+        ASSERT_TRUE(est.Conectar()) << est.UltimoErrorConexion().toStdString();
+        GrabaCfgXQ("FTP_CODIGOCTA", "123");
+        pagina = dir.filePath("pagina.htm");
+        QFile f(pagina);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<html>\n<body>Hola \xC3\xB1</body>\n</html>\n");
+        f.close();
+        form = std::make_unique<FrmEnviar>(c());
+        form->mostrarAviso = [this](const QString& m, int, const QString&, int) { avisos << m; };
+        form->abrirUrl = [this](const QString& u) {
+            abiertos << u;
+            return abrirOk;
+        };
+        form->abrirArchivo = [this](const QString& a, const QString&) {
+            abiertos << a;
+            return true;
+        };
+        gDestinatarios() = {QString()};
+        gModoEnvio() = 0;
+    }
+
+    void TearDown() override {
+        form.reset();
+        gSesion().conexionEstadisticas.Desconectar();
+        for (const char* v : {"RENDALIA_CORREO_CA", "RENDALIA_ENVIO_CA", "RENDALIA_ENVIO_HOST_SUBIDA",
+                              "RENDALIA_CORREO_PUERTO_TLS_IMPLICITO", "RENDALIA_AYUDANTE_OUTLOOK"})
+            qunsetenv(v);
+        gSesion().parametroAdicional.clear();
+        BasePrueba::TearDown();
+    }
+
+    QString Campo(const QString& df) {
+        if (df == "Mensaje") return form->w()->Mensaje()->toPlainText().replace('\n', "\r\n");
+        return form->w()->Linea(df)->text();
+    }
+    void Fijar(const QString& df, const QString& v) {
+        if (df == "Mensaje") form->w()->Mensaje()->setPlainText(v);
+        else form->w()->Linea(df)->setText(v);
+    }
+
+    QList<QJsonObject> Mensajes(int esperados) {
+        QList<QJsonObject> r;
+        for (int i = 0; i < 60; ++i) {
+            const QStringList a = QDir(buzon.path()).entryList({"msg_*.json"}, QDir::Files, QDir::Name);
+            if (a.size() >= esperados) {
+                for (const QString& n : a) {
+                    QFile f(buzon.filePath(n));
+                    f.open(QIODevice::ReadOnly);
+                    r << QJsonDocument::fromJson(f.readAll()).object();
+                }
+                return r;
+            }
+            QThread::msleep(50);
+        }
+        return r;
+    }
+
+    struct Fila {
+        QString de, para, asunto, adjunto, status, cuentaEmail, codigo, tipo;
+    };
+    QList<Fila> Registro() {
+        QList<Fila> r;
+        auto rs = c().AbrirRecordset("SELECT * FROM V_MA_EMAILMOV ORDER BY ID");
+        for (; !rs->Fin(); rs->Siguiente())
+            r << Fila{rs->Texto("DE"),      rs->Texto("PARA"),        rs->Texto("ASUNTO"),          rs->Texto("ADJUNTO"),
+                      rs->Texto("STATUS"),  rs->Texto("CUENTAEMAIL"), rs->Texto("CODIGOACTIVADOR"), rs->Texto("TIPO")};
+        return r;
+    }
+
+    QTemporaryDir buzon, host;
+    std::unique_ptr<Par> smtp, https;
+    std::unique_ptr<FrmEnviar> form;
+    QString pagina;
+    QStringList avisos, abiertos;
+    bool abrirOk = true;
+};
+
+TEST_P(FrmEnviarPrueba, PaginaDelVisorLlegaAlServidorDeCorreo) {
+    form->mostrarModal = [this](FrmEnviar& f) {
+        f.w()->show();
+        EXPECT_TRUE(f.w()->WebBrowser1->isVisible());
+        EXPECT_EQ(f.w()->txtAttach->text(), pagina + ";");
+        EXPECT_EQ(Campo("De"), "ventas@empresa.test");
+        Fijar("Para", "cliente@destino.test");
+        Fijar("Asunto", "fACTURA fc 0001");
+        f.BotonPresionado("Enviar");
+    };
+    form->EnviarMail_Especial("", pagina);
+    const auto msgs = Mensajes(1);
+    ASSERT_EQ(msgs.size(), 1);
+    EXPECT_EQ(msgs[0]["from"].toString(), "caja@rendalia.test");
+    EXPECT_EQ(msgs[0]["to"].toVariant().toStringList(), QStringList{"cliente@destino.test"});
+    const QString data = msgs[0]["data"].toString();
+    EXPECT_TRUE(data.contains("Subject: Factura fc 0001"));
+    EXPECT_TRUE(data.contains("Reply-To: ventas@empresa.test"));
+    EXPECT_TRUE(data.contains("filename=\"pagina.htm\""));
+    const auto filas = Registro();
+    ASSERT_EQ(filas.size(), 1);
+    EXPECT_EQ(filas[0].status, "OK");
+    EXPECT_EQ(filas[0].para, "cliente@destino.test");
+    EXPECT_EQ(filas[0].adjunto, pagina + ";");
+    EXPECT_EQ(filas[0].cuentaEmail, "caja@rendalia.test");
+    EXPECT_EQ(avisos, QStringList{"Mensaje Enviado correctamente"});
+    EXPECT_FALSE(form->w()->isVisible());
+    EXPECT_EQ(gModoEnvio(), 0);
+    // The typed message became the user's template; the recipient a contact.
+    QString aux;
+    Cfg("UM_" + gSesion().usuario + NombrePrograma(), &aux);
+    EXPECT_TRUE(aux.contains("<body>Hola"));
+    EXPECT_EQ(Filas("MA_CONTACTOS", "EMAIL = ?", {"cliente@destino.test"}), 1);
+}
+
+TEST_P(FrmEnviarPrueba, CadaDesenlaceDejaUnaFilaConSuEstado) {
+    struct Caso {
+        const char* nombre;
+        std::function<void()> preparar;
+        QString para;
+        QString estado;   // expected status (prefix when it ends in "*")
+        int mensajes;
+    };
+    const QString ayudanteFalta = dir.filePath("no_existe_ayudante");
+    const Caso casos[] = {
+        {"enviado", [] {}, "cliente@destino.test", "OK", 1},
+        {"rechazado por el servidor", [] {}, "rechazar@destino.test",
+         "ERROR AL ENVIAR: No se pudo enviar el correo, verifique la configuracion de la cuenta", 0},
+        {"servidor sin TLS", [this] { GrabaDfg("email_puerto", QString::number(smtp->Puertos()[2])); },
+         "cliente@destino.test", "ERROR AL ENVIAR: *", 0},
+        {"certificado no confiable", [this] { qputenv("RENDALIA_CORREO_CA", CertificadosPrueba().caAjena.toLocal8Bit()); },
+         "cliente@destino.test", "ERROR AL ENVIAR: *", 0},
+        {"sin cuenta de correo", [] { GrabaDfg("email_usuario", ""); }, "cliente@destino.test",
+         "ERROR AL ENVIAR: SIN CUENTA DE CORREO", 0},
+        {"ayudante de Outlook faltante",
+         [&] {
+             GrabaDfg("eMail_Outlook", "si");
+             qputenv("RENDALIA_AYUDANTE_OUTLOOK", ayudanteFalta.toLocal8Bit());
+         },
+         "cliente@destino.test", "ERROR AL ENVIAR: NO SE ENCUENTRA EL ARCHIVO:" + ayudanteFalta, 0},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        c().Ejecutar("DELETE FROM V_MA_EMAILMOV");
+        for (const QString& n : QDir(buzon.path()).entryList({"msg_*.json"})) QFile::remove(buzon.filePath(n));
+        GrabaDfg("email_usuario", "caja@rendalia.test");
+        GrabaDfg("email_puerto", QString::number(smtp->Puertos()[0]));
+        GrabaDfg("eMail_Outlook", "NO");
+        qputenv("RENDALIA_CORREO_CA", CertificadosPrueba().ca.toLocal8Bit());
+        k.preparar();
+        form->pSilencioso = true;
+        form->mostrarModal = [&](FrmEnviar& f) {
+            Fijar("Para", k.para);
+            Fijar("Asunto", "Prueba");
+            f.cmdSend_Click();
+        };
+        form->EnviarMail_Especial("", pagina);
+        const auto filas = Registro();
+        ASSERT_EQ(filas.size(), 1);
+        if (k.estado.endsWith('*')) {
+            EXPECT_TRUE(filas[0].status.startsWith(k.estado.chopped(1))) << filas[0].status.toStdString();
+        } else {
+            EXPECT_EQ(filas[0].status, k.estado);
+        }
+        EXPECT_FALSE(filas[0].status.contains("clave"));
+        EXPECT_EQ(filas[0].tipo, "E");
+        EXPECT_EQ(Mensajes(k.mensajes).size(), k.mensajes);
+    }
+    form->pSilencioso = false;
+}
+
+TEST_P(FrmEnviarPrueba, SeleccionMultipleLlegaATodosYSeRegistraConSusDirecciones) {
+    form->consultar = [](const QString& sql, const QString& campo, bool checks, const QStringList&, const QVariantList&) {
+        EXPECT_TRUE(sql.contains("VT_E_MAIL"));
+        EXPECT_EQ(campo, "email");
+        EXPECT_TRUE(checks);
+        return EleccionConsulta{QVariant(), QStringList{"a@destino.test", "b@destino.test", "c@destino.test"}};
+    };
+    form->mostrarModal = [this](FrmEnviar& f) {
+        f.w()->show();
+        f.Tecla(Qt::Key_F5);
+        EXPECT_EQ(Campo("Para"), Contactos::kSeleccionMultiple);
+        Fijar("Asunto", "Aviso");
+        f.Tecla(Qt::Key_F2);
+    };
+    form->EnviarMail_Especial("", pagina);
+    const auto msgs = Mensajes(1);
+    ASSERT_EQ(msgs.size(), 1);
+    EXPECT_EQ(msgs[0]["to"].toVariant().toStringList(), (QStringList{"a@destino.test", "b@destino.test", "c@destino.test"}));
+    const auto filas = Registro();
+    ASSERT_EQ(filas.size(), 1);
+    EXPECT_EQ(filas[0].para, "a@destino.test;b@destino.test;c@destino.test");
+    EXPECT_TRUE(avisos.isEmpty());
+    EXPECT_EQ(Filas("MA_CONTACTOS"), 0);
+}
+
+TEST_P(FrmEnviarPrueba, ConmutarAWhatsappSubeLaPaginaYPoneSuLink) {
+    form->mostrarModal = [this](FrmEnviar& f) {
+        f.w()->show();
+        Fijar("Asunto", "Factura");
+        Fijar("Mensaje", "Saludos");
+        f.BotonPresionado("Whatsapp");
+        EXPECT_TRUE(f.w()->WhatsappVisible());
+        EXPECT_FALSE(f.w()->accEmail->isChecked());
+        EXPECT_EQ(f.w()->windowTitle(), "Formulario Envio de Whatsapp");
+        f.w()->txtParaWhatsapp->setText(" 11 5555-1234 ");
+        f.BotonPresionado("Enviar");
+    };
+    form->EnviarMail_Especial("", pagina);
+    // The viewer's list is the page then ";": one upload, under the page's
+    // own kind (HTML), no failing empty part.
+    const QStringList subidas = QDir(host.path()).entryList({"peticion_*.json"});
+    ASSERT_EQ(subidas.size(), 1);
+    QFile f(host.filePath(subidas[0]));
+    f.open(QIODevice::ReadOnly);
+    const QString ruta = QJsonDocument::fromJson(f.readAll()).object()["path"].toString();
+    EXPECT_TRUE(ruta.startsWith("/uploadvb6.aspx?ruta_destino=%2FClientes%2F123%2F" + QDate::currentDate().toString("yyyyMM") +
+                                "%2F" + QDate::currentDate().toString("yyyyMMdd") + "_"));
+    EXPECT_TRUE(ruta.endsWith(".HTML"));
+    const QString texto = form->w()->txtMensajeWhatsapp->toPlainText();
+    EXPECT_TRUE(texto.startsWith("Saludos"));
+    EXPECT_TRUE(texto.contains("Link del documento : https://localhost:" + QString::number(https->Puertos()[0]) + "/Clientes/123/"));
+    EXPECT_EQ(form->LinkAdjunto.startsWith("https://"), true);
+    ASSERT_EQ(abiertos.size(), 1);
+    EXPECT_TRUE(abiertos[0].contains("/send?phone=%2B5491155551234&text=Saludos%0A"));
+    const auto filas = Registro();
+    ASSERT_EQ(filas.size(), 1);
+    EXPECT_EQ(filas[0].para, "1155551234"); // the log keeps the number as typed, cleaned
+    EXPECT_EQ(filas[0].asunto, "Enviado Via Whatsapp");
+    EXPECT_EQ(filas[0].cuentaEmail, "Whatsapp");
+    EXPECT_EQ(filas[0].status, "OK");
+}
+
+TEST_P(FrmEnviarPrueba, TresAdjuntosSeSubenYUnEnlaceQueNoAbreQuedaComoError) {
+    QStringList archivos;
+    for (int i = 0; i < 3; ++i) {
+        archivos << dir.filePath(QString("doc%1.pdf").arg(i));
+        QFile f(archivos.last());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::number(i));
+    }
+    abrirOk = false;
+    form->mostrarModal = [&](FrmEnviar& f) {
+        f.w()->txtAttach->setText(archivos.join(";"));
+        Fijar("Asunto", "Docs");
+        f.optMetodoEnvio_Click(1);
+        f.w()->txtParaWhatsapp->setText("1155");
+        f.EnviarWhatsapp();
+    };
+    form->pSilencioso = true;
+    form->EnviarMail_Especial("", pagina);
+    EXPECT_EQ(QDir(host.path()).entryList({"peticion_*.bin"}).size(), 3);
+    const QString texto = form->w()->txtMensajeWhatsapp->toPlainText();
+    const int i0 = texto.indexOf("_0_"), i1 = texto.indexOf("_1_"), i2 = texto.indexOf("_2_");
+    ASSERT_TRUE(i0 > 0 && i1 > 0 && i2 > 0) << texto.toStdString();
+    EXPECT_TRUE(i2 < i1 && i1 < i0);
+    const auto filas = Registro();
+    ASSERT_EQ(filas.size(), 1);
+    EXPECT_EQ(filas[0].status, "NO SE PUDO ABRIR EL ENLACE");
+}
+
+TEST_P(FrmEnviarPrueba, AsuntoVacioEscapeYModoPrueba) {
+    form->mostrarModal = [this](FrmEnviar& f) {
+        f.w()->show();
+        f.cmdSend_Click();
+        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        EXPECT_EQ(dialogos->mostrados[0].texto, "Debe informar el asunto del mensaje");
+        EXPECT_TRUE(f.w()->isVisible());
+        f.optMetodoEnvio_Click(1);
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(f.w(), &esc);
+        EXPECT_TRUE(f.w()->isVisible()); // Esc does nothing on the WhatsApp panel
+        f.optMetodoEnvio_Click(0);
+        QCoreApplication::sendEvent(f.w(), &esc);
+        EXPECT_FALSE(f.w()->isVisible());
+    };
+    form->EnviarMail_Especial("", pagina);
+    EXPECT_EQ(gModoEnvio(), 2);
+    EXPECT_EQ(Filas("V_MA_EMAILMOV"), 0);
+
+    gSesion().parametroAdicional = "email_prueba";
+    form->mostrarModal = [this](FrmEnviar& f) {
+        f.ParaPierdeFoco();
+        EXPECT_EQ(Campo("Asunto"), "MENSAJE DE PRUEBA ORVENIX");
+        EXPECT_TRUE(Campo("Mensaje").startsWith("Este es un mensaje de prueba"));
+    };
+    form->EnviarMail_Especial("", pagina);
+    // Nothing to show: an empty page path returns at once.
+    form->mostrarModal = [](FrmEnviar&) { ADD_FAILURE() << "no debe mostrarse"; };
+    form->EnviarMail_Especial("", "");
+}
+
+TEST_P(FrmEnviarPrueba, CaminoDelAyudanteConUnSustituto) {
+    const QString registroArgs = dir.filePath("argv.txt");
+    const QString ayudante = dir.filePath("ayudante.sh");
+    {
+        QFile f(ayudante);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + registroArgs.toUtf8() +
+                "\"\necho salida; echo problema >&2\nexit $(cat \"" + dir.filePath("salida").toUtf8() + "\")\n");
+        f.close();
+        QFile::setPermissions(ayudante, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    qputenv("RENDALIA_AYUDANTE_OUTLOOK", ayudante.toLocal8Bit());
+    GrabaDfg("eMail_Outlook", "SI");
+    struct Caso {
+        int salida;
+        QString estado, codigo;
+    };
+    const Caso casos[] = {{0, "OK", ""}, {1, QString::fromUtf8("EXE devolvió código 1"), QString::fromUtf8("EXE devolvió código 1")}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.salida);
+        c().Ejecutar("DELETE FROM V_MA_EMAILMOV");
+        QFile s(dir.filePath("salida"));
+        ASSERT_TRUE(s.open(QIODevice::WriteOnly));
+        s.write(QByteArray::number(k.salida));
+        s.close();
+        form->pSilencioso = true;
+        form->mostrarModal = [this](FrmEnviar& f) {
+            Fijar("Para", "a@x.test;\"b\"@y.test");
+            Fijar("Asunto", "dICE \"hola\"; y");
+            f.w()->txtAttach->setText("/t/uno.pdf;/t/dos \"2\".pdf");
+            f.cmdSend_Click();
+        };
+        form->EnviarMail_Especial("", pagina);
+        QFile a(registroArgs);
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+        const QStringList args = QString::fromUtf8(a.readAll()).split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(args.size(), 11);
+        EXPECT_EQ(args[1], "a@x.test;\"b\"@y.test");
+        EXPECT_EQ(args[3], "Dice \"hola\"; y");
+        EXPECT_EQ(args[8], "--html");
+        EXPECT_EQ(args[9], "--attach");
+        EXPECT_EQ(args[10], "/t/uno.pdf;/t/dos \"2\".pdf");
+        const auto filas = Registro();
+        ASSERT_EQ(filas.size(), 1);
+        EXPECT_EQ(filas[0].status, k.estado);
+        EXPECT_EQ(filas[0].codigo, k.codigo);
+    }
+    form->pSilencioso = false;
+}
+
+TEST_P(FrmEnviarPrueba, ImagenesPegadasSeSubenYUnaMiniaturaFallidaNoRepiteElLink) {
+    QImage img(1600, 900, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    form->mostrarModal = [&](FrmEnviar& f) {
+        f.optMetodoEnvio_Click(1);
+        f.w()->txtMensajeWhatsapp->setPlainText("Hola");
+        f.PegarImagen(img);
+        f.PegarImagen(img);
+        const QString texto = f.w()->txtMensajeWhatsapp->toPlainText();
+        EXPECT_EQ(texto.count("Link del documento : https://"), 2) << texto.toStdString();
+        EXPECT_TRUE(f.w()->Linea("RutaImagen")->text().endsWith(".bmp"));
+        // A picture that is not one, and a thumbnail that cannot be written,
+        // add nothing: not even the earlier link.
+        f.PegarImagen(QImage());
+        EXPECT_EQ(dialogos->mostrados.last().texto, QString::fromUtf8("Imagen no válida"));
+        const QString carpeta = QDir(qEnvironmentVariable("RENDALIA_DATOS")).filePath("IMAGENES/thumbs5");
+        QDir(carpeta).removeRecursively();
+        QFile bloqueo(carpeta);
+        ASSERT_TRUE(bloqueo.open(QIODevice::WriteOnly));
+        bloqueo.close();
+        f.PegarImagen(img);
+        EXPECT_EQ(dialogos->mostrados.last().texto, "Error al subir la imagen. Intente nuevamente.");
+        EXPECT_EQ(f.w()->txtMensajeWhatsapp->toPlainText(), texto);
+    };
+    form->EnviarMail_Especial("", pagina);
+    const QStringList subidas = QDir(host.path()).entryList({"peticion_*.json"}, QDir::Files, QDir::Name);
+    ASSERT_EQ(subidas.size(), 3); // the page, then the two pictures
+    QStringList claves;
+    for (int i = 1; i < 3; ++i) {
+        QFile f(host.filePath(subidas[i]));
+        f.open(QIODevice::ReadOnly);
+        claves << QJsonDocument::fromJson(f.readAll()).object()["path"].toString();
+        EXPECT_TRUE(claves.last().contains("DOCUMENTO_IMAGEN_")) << claves.last().toStdString();
+        EXPECT_TRUE(claves.last().endsWith(".bmp"));
+    }
+    EXPECT_NE(claves[0], claves[1]);
+    EXPECT_TRUE(QDir(QDir(qEnvironmentVariable("RENDALIA_DATOS")).filePath("IMAGENES")).entryList({"TMP_*"}).size() == 1);
+}
+
+TEST_P(FrmEnviarPrueba, ContactosSeGuardanSinConfundirDireccionesVacias) {
+    c().Ejecutar("INSERT INTO MA_CONTACTOS (NOMBRE_Y_APELLIDO, EMAIL) VALUES ('SIN CORREO', '')");
+    c().Ejecutar("INSERT INTO MA_CONTACTOS (NOMBRE_Y_APELLIDO, EMAIL) VALUES ('NULO', NULL)");
+    EXPECT_EQ(Contactos::ObtenerIdContacto(c(), "", ""), 0);
+    EXPECT_EQ(Contactos::ObtenerIdContacto(c(), "  ", QString()), 0);
+    Contactos::GrabarContacto(c(), "nuevo@x.test", {"Ana O'Hara", "Ingrese el cargo", "Ingrese el Celular"}, QString(), "11201001");
+    auto rs = c().AbrirRecordset("SELECT * FROM MA_CONTACTOS WHERE EMAIL = ?", {"nuevo@x.test"});
+    ASSERT_FALSE(rs->Fin());
+    EXPECT_EQ(rs->Texto("NOMBRE_Y_APELLIDO"), "Ana O'Hara");
+    EXPECT_EQ(rs->Texto("CARGO"), "");
+    const qint64 id = rs->Entero("IDCONTACTO");
+    rs.reset();
+    EXPECT_EQ(Contactos::ObtenerIdContacto(c(), "nuevo@x.test"), id);
+    EXPECT_EQ(Filas("MA_CONTACTOS_CUENTAS", "IDCONTACTO = ? AND CUENTA = ?", {id, "11201001"}), 1);
+    // A known address changes only with an account name; a second link is not added.
+    Contactos::GrabarContacto(c(), "nuevo@x.test", {"Otro", "", ""}, QString(), "11201001");
+    EXPECT_EQ(Filas("MA_CONTACTOS", "NOMBRE_Y_APELLIDO = 'Otro'"), 0);
+    Contactos::GrabarContacto(c(), "nuevo@x.test", {"", "", ""}, QString(), "11201001", "CLIENTE SA");
+    EXPECT_EQ(Filas("MA_CONTACTOS", "NOMBRE_Y_APELLIDO = 'CLIENTE SA'"), 1);
+    EXPECT_EQ(Filas("MA_CONTACTOS_CUENTAS"), 1);
+    Contactos::GrabarContacto(c(), "Seleccion Multiple", {"X", "", ""});
+    Contactos::GrabarContacto(c(), "", {"Vacio", "", ""});
+    EXPECT_EQ(Filas("MA_CONTACTOS"), 3);
+    // The form shows a known contact, and the grey placeholders for the rest.
+    form->mostrarModal = [this](FrmEnviar& f) {
+        Fijar("Para", "nuevo@x.test");
+        f.VerificarContacto();
+        EXPECT_EQ(f.w()->TxtNombre->text(), "CLIENTE SA");
+        EXPECT_EQ(f.w()->TxtCargo->text(), "Ingrese el Cargo");
+        EXPECT_EQ(f.w()->TxtTelefono->text(), "Ingrese el Celular");
+    };
+    form->EnviarMail_Especial("", pagina);
+}
+
+struct RecibosFalsos : ImpresionRecibos {
+    QStringList llamadas;
+    bool GeneraAuxiliarRecibo_PagoCobranza(ConexionDatos&, const QString& tc, const QString& suc, const QString& nro,
+                                           const QString& letra, const QString& cuenta, QStringList& formulas, int copias,
+                                           int items) override {
+        llamadas << QString("%1|%2|%3|%4|%5|%6|%7").arg(tc, suc, nro, letra, cuenta).arg(copias).arg(items);
+        formulas << "Leyenda = 'x'";
+        return true;
+    }
+};
+
+TEST_P(FrmEnviarPrueba, CorreoAutomaticoPorReglasYForzado) {
+    auto recibos = std::make_shared<RecibosFalsos>();
+    InstalarImpresionRecibos(recibos);
+    GrabaDfg("CobranzasCopiasPorPagina", "2");
+    GrabaDfg("CobranzasItems", "15");
+    c().Ejecutar("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('11201001', 'CLIENTE UNO')");
+    c().Ejecutar("INSERT INTO MA_CUENTASADIC (CODIGO, MAIL) VALUES ('11201001', 'uno@destino.test')");
+    c().Ejecutar("INSERT INTO V_MA_EMAIL (EVENTO, CODIGOACTIVADOR, BAJA, SINCONFIRMACION, DE, PARA, ASUNTO, MENSAJE) VALUES "
+                 "('R1', 'NCCB', 0, ?, 'cobranzas@empresa.test', 'regla@destino.test', 'Recibo ', 'Gracias'), "
+                 "('R2', 'F_X', 0, ?, 'a@b.test', 'comodin@destino.test', 'Comodin', NULL), "
+                 "('R3', 'PR', 1, ?, 'a@b.test', 'baja@destino.test', 'Baja', NULL)",
+                 {true, true, true});
+    form->pSilencioso = true;
+    form->mostrarModal = [](FrmEnviar&) { ADD_FAILURE() << "sin confirmacion no se muestra"; };
+    struct Caso {
+        QString tc, id, cuenta;
+        bool forzar;
+        QString para, asunto;
+        int recibos;
+    };
+    const Caso casos[] = {
+        {"cb", "000100000005X", "11201001", false, "uno@destino.test", "Recibo (cb 000100000005X) CLIENTE UNO", 1},
+        {"FZ", "000100000001A", "11201001", false, "", "", 0},      // "_" of a rule is no wildcard
+        {"PR", "000100000001A", "11201001", false, "", "", 0},      // a rule in "baja" never triggers
+        {"@CJA", "7", "11201001", true, "uno@destino.test", "@CJA 7 CLIENTE UNO", 0},
+    };
+    int esperados = 0;
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.tc.toStdString());
+        recibos->llamadas.clear();
+        gModoEnvio() = 1;
+        QString cuenta = k.cuenta, tc = k.tc;
+        bool pantalla = false, forzar = k.forzar;
+        form->VerificaeMail(cuenta, tc, k.id, pantalla, forzar);
+        EXPECT_EQ(tc, k.tc);
+        EXPECT_EQ(recibos->llamadas.size(), k.recibos);
+        if (k.para.isEmpty()) continue;
+        ++esperados;
+        const auto msgs = Mensajes(esperados);
+        ASSERT_EQ(msgs.size(), esperados);
+        EXPECT_EQ(msgs.last()["to"].toVariant().toStringList(), QStringList{k.para});
+        const auto filas = Registro();
+        ASSERT_EQ(filas.size(), esperados);
+        EXPECT_EQ(filas.last().asunto, k.asunto);
+        EXPECT_EQ(filas.last().status, "OK");
+    }
+    EXPECT_EQ(Registro().size(), 2);
+    // The receipt's print data was asked with the configured copies and items, no account.
+    recibos->llamadas.clear();
+    QString cuenta = "11201001", tc = "CB";
+    bool pantalla = false, forzar = true;
+    gModoEnvio() = 1;
+    form->VerificaeMail(cuenta, tc, "000100000005X", pantalla, forzar);
+    EXPECT_EQ(recibos->llamadas, QStringList{"CB|0001|00000005|X||2|15"});
+    InstalarImpresionRecibos(nullptr);
+    form->pSilencioso = false;
+}
+
+TEST_P(FrmEnviarPrueba, CuentaDelRemitenteYPlantilla) {
+    c().Ejecutar("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, EMAIL_SERVER, EMAIL_USUARIO, EMAIL_PASSWORD, EMAIL_DE) "
+                 "VALUES (?, 'X', 'Gmail', 'ana@gmail.test', '', 'ana@empresa.test')",
+                 {gSesion().usuario});
+    struct Caso {
+        const char* nombre;
+        std::function<void()> preparar;
+        QString servidor, usuario, clave, otro;
+        bool ajustes;
+    };
+    const Caso casos[] = {
+        {"la fila del usuario con la clave de la empresa", [] {}, "Gmail", "ana@gmail.test", "clave", "localhost", false},
+        {"sin fila ni claves: la cuenta de la instalacion",
+         [this] {
+             c().Ejecutar("DELETE FROM TA_USUARIOS");
+             for (const char* k : {"email_server", "email_usuario", "email_password", "eMail_OtroServer"}) GrabaDfg(k, "");
+             qputenv("RENDALIA_CORREO_USUARIO", "envios@instalacion.test");
+             qputenv("RENDALIA_CORREO_CLAVE", "secreta");
+             qputenv("RENDALIA_CORREO_SERVIDOR", "smtp.instalacion.test");
+         },
+         "Otro", "envios@instalacion.test", "secreta", "smtp.instalacion.test", true},
+        {"sin ninguna cuenta", [] { qunsetenv("RENDALIA_CORREO_USUARIO"); }, "", "", "", "", false},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        k.preparar();
+        const CuentaCorreo cu = CargaCuentaEmail(c(), gSesion().usuario);
+        EXPECT_EQ(cu.ServidorCorreo, k.servidor);
+        EXPECT_EQ(cu.UsuarioCorreo, k.usuario);
+        EXPECT_EQ(cu.ClaveCorreo, k.clave);
+        EXPECT_EQ(cu.OtroServidor, k.otro);
+        EXPECT_EQ(cu.deAjustes, k.ajustes);
+    }
+    for (const char* v : {"RENDALIA_CORREO_CLAVE", "RENDALIA_CORREO_SERVIDOR"}) qunsetenv(v);
+    // Templates: a stored one fills an empty message; one with "http:" gives the signature.
+    const QString clave = "UM_" + gSesion().usuario + NombrePrograma();
+    struct Plantilla {
+        QString guardada, esperado;
+    };
+    for (const Plantilla& k : {Plantilla{"Estimado cliente", "Estimado cliente"},
+                               Plantilla{"ver HTTP://x", "\r\n\r\nDISTRIBUIDORA PRUEBA"}}) {
+        GrabaDfg(clave, "", k.guardada);
+        form->mostrarModal = [&](FrmEnviar& f) {
+            Fijar("Mensaje", "");
+            f.CargaMensaje();
+            EXPECT_EQ(Campo("Mensaje"), k.esperado);
+            f.MostrarProgreso(50);
+            EXPECT_EQ(f.w()->lblProgress->text(), "50%");
+            f.AbrirAdjunto(pagina + ";;" + dir.filePath("otro.pdf"), true);
+        };
+        abiertos.clear();
+        form->EnviarMail_Especial("", pagina);
+        EXPECT_EQ(abiertos, (QStringList{pagina, dir.filePath("otro.pdf")}));
+    }
+}
+
+TEST_P(FrmEnviarPrueba, CopiadoUnSegundoYContestadoConValoresEnlazados) {
+    form->mostrarModal = [](FrmEnviar& f) {
+        f.w()->show();
+        f.optMetodoEnvio_Click(1);
+        f.w()->txtMensajeWhatsapp->setPlainText("texto a copiar");
+        QElapsedTimer t;
+        t.start();
+        f.CopiarWhatsapp();
+        EXPECT_LT(t.elapsed(), 500); // no blocking sleep
+        EXPECT_EQ(QApplication::clipboard()->text(), "texto a copiar");
+        EXPECT_TRUE(f.w()->lblAviso->isVisible());
+        while (t.elapsed() < 1500) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        EXPECT_FALSE(f.w()->lblAviso->isVisible());
+    };
+    form->EnviarMail_Especial("", pagina);
+    c().Ejecutar("INSERT INTO V_MA_EMAILMOV (STATUS, UIDL) VALUES ('OK', ?), ('OK', 'otro')", {"a' OR '1'='1"});
+    RegistroEnvio::ActualizaContestado(c(), " O'Brien ", "   ", "");
+    EXPECT_EQ(Filas("V_MA_EMAILMOV", "STATUS = 'HTML'"), 0);
+    RegistroEnvio::ActualizaContestado(c(), " O'Brien ", "a' OR '1'='1", "");
+    EXPECT_EQ(Filas("V_MA_EMAILMOV", "STATUS = 'HTML' AND CONTESTADOPOR = ?", {"O'Brien"}), 1);
+    EXPECT_EQ(Filas("V_MA_EMAILMOV", "STATUS = 'OK'"), 1);
+}
+
+TEST_P(FrmEnviarPrueba, HojaDeEstiloConLasClasificaciones) {
+    c().Ejecutar("INSERT INTO TA_CLASIFICACIONES (CODIGO, COLOR) VALUES (' 3 ', '255'), ('4', ''), ('5', NULL)");
+    const QString ruta = EnvioAux::CrearEstiloCtrlDiff(c(), dir.path());
+    ASSERT_EQ(ruta, dir.filePath("Style_CtrlDIFF.css"));
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lineas = QString::fromLatin1(f.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lineas.size(), 34);
+    EXPECT_EQ(lineas[0], "/* Control de Diferencias: style sheet */");
+    EXPECT_EQ(lineas[22], ".TableRowClasificacion3{ background: #FF0000; font-size: 10; FONT-FAMILY: Verdana; font-color: black;}");
+    EXPECT_EQ(lineas[33], ".BotonDisabled {background-color:#CCCCFF; color:#000000;}");
+}
+
+TEST_P(FrmEnviarPrueba, ConsultasDeContactos) {
+    struct Caso {
+        EleccionConsulta eleccion;
+        QString whatsapp;
+    };
+    const Caso casos[] = {
+        {{QVariant("1155"), QStringList{"1155", "4444"}}, "1155"},
+        {{QVariant(""), QStringList{"  ", "4444"}}, "4444"},
+        {{QVariant(""), QStringList{"", ""}}, ""},
+        {{QVariant(), std::nullopt}, ""},
+    };
+    form->Cuenta = "11201001";
+    form->mostrarModal = [&](FrmEnviar& f) {
+        for (const Caso& k : casos) {
+            f.consultar = [&](const QString& sql, const QString& campo, bool checks, const QStringList& extras,
+                              const QVariantList& parametros) {
+                EXPECT_TRUE(sql.contains("VT_MA_CUENTAS_CONTACTOS"));
+                EXPECT_EQ(campo, "celular");
+                EXPECT_FALSE(checks);
+                EXPECT_EQ(extras, (QStringList{"celular", "telefono"}));
+                EXPECT_EQ(parametros, QVariantList{"11201001"});
+                return k.eleccion;
+            };
+            f.w()->txtParaWhatsapp->setText("previo");
+            f.optMetodoEnvio_Click(1);
+            f.Tecla(Qt::Key_F5);
+            EXPECT_EQ(f.w()->txtParaWhatsapp->text(), k.whatsapp);
+        }
+        // A cancelled recipient look-up empties the field and keeps the earlier choice.
+        f.optMetodoEnvio_Click(0);
+        gDestinatarios() = {QString(), "x@y.test"};
+        Fijar("Para", "algo@x.test");
+        f.consultar = [](const QString&, const QString&, bool, const QStringList&, const QVariantList&) {
+            return EleccionConsulta{QVariant(), QStringList()};
+        };
+        f.CmdConsultar_Click();
+        EXPECT_EQ(Campo("Para"), "");
+        EXPECT_EQ(gDestinatarios(), (QStringList{QString(), "x@y.test"}));
+    };
+    form->EnviarMail_Especial("", pagina);
+}
+
+RENDALIA_EN_AMBOS_MOTORES(FrmEnviarPrueba);
+
+} // namespace

@@ -1,0 +1,104 @@
+// The FTP browser offscreen against the loopback server.
+
+#include "dialogos_guion.h"
+#include "frm_main_ftp.h"
+#include "pares.h"
+#include "ventanas_progreso.h"
+
+#include <QFile>
+#include <QProgressBar>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct DialogosConArchivos : DialogosGuion {
+    QQueue<QString> archivos;
+    QString ElegirArchivo(const QString&, const QString&, const QString&, bool) override {
+        return archivos.isEmpty() ? QString() : archivos.dequeue();
+    }
+};
+
+class FrmFtp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, ajustes.path());
+        dialogos = std::make_shared<DialogosConArchivos>();
+        InstalarDialogos(dialogos);
+        par = std::make_unique<Par>("ftp_par.py", QStringList{servidor.path()});
+        if (!par->Listo()) GTEST_SKIP() << "El servidor FTP de prueba no arranca: " << par->Error().toStdString();
+    }
+    void TearDown() override { InstalarDialogos(nullptr); }
+
+    QTemporaryDir servidor, local, ajustes;
+    std::unique_ptr<Par> par;
+    std::shared_ptr<DialogosConArchivos> dialogos;
+};
+
+TEST_F(FrmFtp, ConectaListaSubeSinComandosYNoGuardaLaClave) {
+    {
+        QFile f(servidor.filePath("a.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("12345");
+    }
+    FrmMainFtp f;
+    EXPECT_EQ(f.windowTitle(), "No Conectado.");
+    EXPECT_TRUE(f.optPassive->isChecked()); // the mode shown is the one in force
+    EXPECT_TRUE(f.mFTP.ModoPasivo());
+    f.ListarDirectorio();
+    ASSERT_EQ(f.lv->topLevelItemCount(), 1);
+    EXPECT_EQ(f.lv->topLevelItem(0)->text(0), "..");
+    f.puerto = par->Puertos()[0];
+    f.txtServer->setText("127.0.0.1");
+    f.txtUser->setText("usuario");
+    f.txtPassword->setText("clave");
+    f.cmdConnect_Click();
+    EXPECT_TRUE(f.windowTitle().startsWith("Conectado a 127.0.0.1 como usuario"));
+    ASSERT_EQ(f.lv->topLevelItemCount(), 2);
+    EXPECT_EQ(f.lv->topLevelItem(1)->text(1), "5");
+    EXPECT_EQ(f.lv->topLevelItem(1)->text(3), " A  -  -  -  N  -  -  -  - ");
+
+    const QString archivo = local.filePath("grande.bin");
+    {
+        QFile g(archivo);
+        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+        g.write(QByteArray(1000, 'x'));
+    }
+    dialogos->archivos.enqueue(archivo);
+    int llamadas = 0;
+    f.durantetransferencia = [&] {
+        ++llamadas;
+        EXPECT_FALSE(f.ComandosHabilitados());
+    };
+    f.cmdUpload_Click();
+    EXPECT_GT(llamadas, 0);
+    // The progress window's bar followed the transfer without being shown.
+    EXPECT_EQ(VentanaFrmMsg().pb->maximum(), 1000 / 1024 + 1);
+    EXPECT_FALSE(VentanaFrmMsg().isVisible());
+    EXPECT_TRUE(f.ComandosHabilitados());
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_TRUE(dialogos->mostrados[0].texto.startsWith("Subida de archivos completa en "));
+    EXPECT_EQ(f.lv->topLevelItemCount(), 3);
+    EXPECT_TRUE(QFile::exists(servidor.filePath("grande.bin")));
+
+    dialogos->entradas.enqueue("nueva");
+    f.cmdCreateDir_Click();
+    EXPECT_EQ(f.lv->topLevelItemCount(), 4);
+    const auto filas = f.lv->findItems("nueva", Qt::MatchExactly);
+    ASSERT_EQ(filas.size(), 1);
+    EXPECT_EQ(filas[0]->text(1), "< DIRECTORIO >");
+
+    QSettings s("QvFTPCliente", "Settings");
+    EXPECT_EQ(s.value("Server").toString(), "127.0.0.1");
+    EXPECT_EQ(s.value("User").toString(), "usuario");
+    EXPECT_FALSE(s.contains("Password"));
+    f.cmdDisconnect_Click();
+    EXPECT_EQ(f.lv->topLevelItemCount(), 0);
+    EXPECT_EQ(f.windowTitle(), "No Conectado");
+}
+
+} // namespace

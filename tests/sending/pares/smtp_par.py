@@ -1,0 +1,69 @@
+#!/usr/bin/python3
+"""Loopback SMTP peers for the sending tests (aiosmtpd).
+
+Starts four servers on 127.0.0.1 and prints "LISTO <starttls> <tls> <plano> <ajeno>":
+STARTTLS required, implicit TLS, plain (no TLS offered) and implicit TLS with a
+certificate of another authority. Login: usuario / clave. Every accepted
+message is written as JSON into the given folder. A recipient that starts with
+"rechazar" is refused. Runs until its standard input closes.
+"""
+import json, os, socket, ssl, sys, itertools
+from aiosmtpd.controller import Controller
+from aiosmtpd.smtp import AuthResult
+
+carpeta, cert, clave, cert_ajeno, clave_ajena = sys.argv[1:6]
+contador = itertools.count(1)
+
+def puerto_libre():
+    s = socket.socket()
+    s.bind(("127.0.0.1", 0))
+    p = s.getsockname()[1]
+    s.close()
+    return p
+
+def contexto(c, k):
+    import warnings
+    warnings.simplefilter("ignore", DeprecationWarning)
+    ctx = ssl.SSLContext(ssl.PROTOCOL_TLS)
+    ctx.load_cert_chain(c, k)
+    return ctx
+
+def autenticar(server, session, envelope, mechanism, auth_data):
+    ok = getattr(auth_data, "login", None) in (b"usuario", b"caja@rendalia.test") and getattr(auth_data, "password", None) == b"clave"
+    return AuthResult(success=ok, handled=False)
+
+class Manejador:
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address.lower().startswith("rechazar"):
+            return "550 destinatario rechazado"
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
+
+    async def handle_DATA(self, server, session, envelope):
+        n = next(contador)
+        datos = {"from": envelope.mail_from, "to": envelope.rcpt_tos,
+                 "data": envelope.content.decode("utf-8", "replace"), "tls": session.ssl is not None or bool(getattr(server, "_tls_protocol", None))}
+        tmp = os.path.join(carpeta, "msg_%03d.tmp" % n)
+        with open(tmp, "w") as f:
+            json.dump(datos, f)
+        os.rename(tmp, os.path.join(carpeta, "msg_%03d.json" % n))
+        return "250 Message accepted"
+
+controles = []
+p1, p2, p3, p4 = (puerto_libre() for _ in range(4))
+controles.append(Controller(Manejador(), hostname="127.0.0.1", port=p1, server_hostname="localhost",
+                            tls_context=contexto(cert, clave), require_starttls=True,
+                            authenticator=autenticar, auth_require_tls=True))
+controles.append(Controller(Manejador(), hostname="127.0.0.1", port=p2, server_hostname="localhost",
+                            ssl_context=contexto(cert, clave), authenticator=autenticar, auth_require_tls=False))
+controles.append(Controller(Manejador(), hostname="127.0.0.1", port=p3, authenticator=autenticar,
+                            auth_require_tls=False))
+controles.append(Controller(Manejador(), hostname="127.0.0.1", port=p4, server_hostname="localhost",
+                            ssl_context=contexto(cert_ajeno, clave_ajena), authenticator=autenticar,
+                            auth_require_tls=False))
+for c in controles:
+    c.start()
+print("LISTO %d %d %d %d" % (p1, p2, p3, p4), flush=True)
+sys.stdin.read()
+for c in controles:
+    c.stop()

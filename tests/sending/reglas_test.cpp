@@ -1,0 +1,154 @@
+// Text rules of sending, each as a table of cases.
+
+#include "ayudante_outlook.h"
+#include "cuenta_correo.h"
+#include "enlaces_presupuesto.h"
+#include "envio_aux.h"
+#include "frm_img_new.h"
+#include "subida_adjunto.h"
+#include "subida_https.h"
+#include "texto_correo.h"
+#include "whatsapp.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ReglasEnvio, ColoresYTextoAHtml) {
+    const std::pair<const char*, const char*> colores[] = {
+        {"255", "#FF0000"}, {"16711680", "#0000FF"}, {"65280", "#00FF00"}, {"0", "#000000"}, {"65535", "#FFFF00"}};
+    for (auto [n, html] : colores) EXPECT_EQ(EnvioAux::ColorHTML(n), html) << n;
+    bool ok = true;
+    EnvioAux::ColorHTML("rojo", &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(EnvioAux::TextoAHtml(""), "<HTML><BODY></BODY></HTML>");
+    EXPECT_EQ(EnvioAux::TextoAHtml("uno\r\ndos <b>"), "<HTML><BODY>uno<BR>\ndos <b></BODY></HTML>");
+    EXPECT_EQ(TextoCorreo::CuerpoHtml(QString::fromUtf8("Ó ó ñ")), QString::fromUtf8("<HTML><BODY>o o ñ</BODY></HTML>"));
+    const std::pair<const char*, const char*> asuntos[] = {{"hOLA MUNDO", "Hola mundo"}, {" hOLA", " hola"}, {"", ""}};
+    for (auto [a, b] : asuntos) EXPECT_EQ(TextoCorreo::Motivo(a), b);
+}
+
+TEST(ReglasEnvio, CodificacionDeUrlYNombreDeArchivo) {
+    const std::pair<QString, QString> casos[] = {
+        {"/Clientes/123/202503/DOCUMENTO_TMP_202535973.pdf", "%2FClientes%2F123%2F202503%2FDOCUMENTO_TMP_202535973.pdf"},
+        {"a b", "a+b"},
+        {"x\ny", "x%0Ay"},
+        {"-_.!~", "-_.!%7E"},
+        {QString::fromUtf8("año€"), "a%F1o%80"},
+    };
+    for (const auto& [t, e] : casos) EXPECT_EQ(SubidaHttps::URLEncode(t), e) << t.toStdString();
+    QString v = "Informe%20Mayo%2Epdf";
+    EXPECT_EQ(SubidaHttps::GetStringFile(v), "Informe_Mayo.pdf");
+    EXPECT_EQ(v, "Informe Mayo.pdf");
+    v = "a%25b";
+    EXPECT_EQ(SubidaHttps::GetStringFile(v), "a%b");
+    bool ok = true;
+    v = "a%zz";
+    SubidaHttps::GetStringFile(v, true, &ok);
+    EXPECT_FALSE(ok);
+}
+
+TEST(ReglasEnvio, TelefonoYTextoDeWhatsapp) {
+    const std::pair<const char*, const char*> tel[] = {
+        {" 11 22-33/44 ", "+54911223344"}, {"+54 9 11", "+54911"}, {"54 11", "+5495411"}, {"-/+", "+549"}};
+    for (auto [t, e] : tel) EXPECT_EQ(Whatsapp::NormalizarTelefono(t), QString(e)) << t;
+    EXPECT_EQ(Whatsapp::CodificarTexto("Hola mundo\r\nChau & #1 +%"), "Hola%20mundo%0AChau%20%26%20%231%20%2B%25");
+    qputenv("RENDALIA_ENVIO_HOST_WHATSAPP", "wa.local");
+    EXPECT_EQ(Whatsapp::ArmarLink("11", QString::fromUtf8("ñ")), "https://wa.local/send?phone=%2B54911&text=%C3%B1");
+    qunsetenv("RENDALIA_ENVIO_HOST_WHATSAPP");
+    struct Caso {
+        QString tel, texto, aviso;
+    };
+    const Caso validar[] = {{"   ", "", QString::fromUtf8("Debe informar el número de contacto")},
+                            {"11", "   ", "Debe informar el mensaje a enviar"},
+                            {"11", "\r\n", ""}};
+    for (const Caso& k : validar) EXPECT_EQ(Whatsapp::Validar(k.tel, k.texto), k.aviso);
+}
+
+TEST(ReglasEnvio, TextoDeLaConmutacion) {
+    const QString br = "\r\n";
+    EXPECT_EQ(Whatsapp::TextoDesdeCorreo("", "Asunto ", ""), br + "Asunto" + br);
+    EXPECT_EQ(Whatsapp::TextoDesdeCorreo("Hola", "A", "http://x/1"),
+              "Hola" + br + " " + br + br + "A" + br + br + "Link del documento : http://x/1" + br);
+    EXPECT_EQ(Whatsapp::TextoDesdeCorreo("SALDO CONSOLIDADO DE CAJA al dia", "A", ""), br + "A" + br);
+    const QString ancla = "<a href='https://s/p'> '" + EnlacesPresupuesto::kLeyenda + "' </a>.";
+    EXPECT_EQ(Whatsapp::TextoDesdeCorreo(ancla, "A", ""),
+              "https://s/p" + br + EnlacesPresupuesto::kLeyenda + br + " " + br + br + "A" + br);
+    EXPECT_EQ(Whatsapp::ListaDeLinks({"l1", "l2.css", "l3"}), br + "l3" + br + "l1" + br + br);
+    EXPECT_EQ(Whatsapp::PartesAdjunto("/t/pagina.htm;"), QStringList{"/t/pagina.htm"});
+}
+
+TEST(ReglasEnvio, NombresYCarpetasDeSubida) {
+    const QDateTime servidor(QDate(2025, 3, 5), QTime(9, 7, 3));
+    struct Caso {
+        PedidoSubida p;
+        QString codigo, nombre, ruta;
+    };
+    const Caso casos[] = {
+        {{"/t/a.pdf", "", "pdf"}, "123", "DOCUMENTO_TMP_20250305090703_s.pdf", "/Clientes/123/202501/DOCUMENTO_TMP_20250305090703_s.pdf"},
+        {{"/t/a.pdf", "X", ".PDF", false, true}, " 7 ", "X.PDF", "/Clientes/7/CONTRATOS/X.PDF"},
+        {{"/t/a.pdf", "X", "PDF", false, true, true}, "7", "X.PDF", "/Clientes/7/CONTRATOS/X.PDF"},
+        {{"/t/a.pdf", "X", "PDF", true, false, true}, " 7", "X.PDF", "/Clientes/7/PRESUPUESTOS/X.PDF"},
+        {{"/t/Pagina.HTML", "X", "PDF"}, " 7", "Pagina.HTML", "/Clientes/ 7/202501/Pagina.HTML"},
+        {{"/t/Pagina.htm", "X", ""}, "7", "X_20250305090703_s.", "/Clientes/7/202501/X_20250305090703_s."},
+    };
+    for (const Caso& k : casos) {
+        const DestinoSubida d = SubidaAdjunto::Destino(k.p, k.codigo, "host.test", servidor, QDate(2025, 1, 31), "s");
+        EXPECT_EQ(d.nombre, k.nombre);
+        EXPECT_EQ(d.rutaRemota, k.ruta);
+        EXPECT_EQ(d.link, "https://host.test" + k.ruta);
+    }
+    EXPECT_NE(SubidaAdjunto::SufijoAleatorio(), SubidaAdjunto::SufijoAleatorio());
+}
+
+TEST(ReglasEnvio, ServidorYPuertoDeLaCuenta) {
+    struct Caso {
+        QString tipo, puerto;
+        bool ajustes;
+        int esperado;
+    };
+    const Caso casos[] = {{"gmail", "587", false, 587}, {"Gmail", "", false, 465}, {"HOTMAIL", "", false, 25},
+                          {"Otro", "", false, 587},      {"Otro", "2525x", false, 2525}, {"Otro", "25", true, 465}};
+    for (const Caso& k : casos) {
+        CuentaCorreo c;
+        c.ServidorCorreo = k.tipo;
+        c.OtroServidor = "mail.test";
+        c.deAjustes = k.ajustes;
+        const ServidorSmtp s = ServidorDeCuenta(c, k.puerto);
+        EXPECT_EQ(s.puerto, k.esperado) << k.tipo.toStdString() << " " << k.puerto.toStdString();
+    }
+}
+
+TEST(ReglasEnvio, EnlaceDePresupuesto) {
+    double valores[] = {0.0, 0.99, 0.5, 0.1, 0.2, 0.3, 0.4, 0.6};
+    int i = 0;
+    auto azar = [&] { return valores[i++ % 8]; };
+    EXPECT_EQ(EnlacesPresupuesto::OfuscaId("", azar), "");
+    i = 0;
+    const QString o = EnlacesPresupuesto::OfuscaId("ABCD", azar);
+    EXPECT_EQ(o.size(), 12);
+    EXPECT_EQ(QString(o[0]) + o[4] + o[8] + o[9], "ABCD");
+    EXPECT_EQ(o.mid(1, 2), "19");
+    EXPECT_TRUE(EnlacesPresupuesto::ObtenerLinkPresupuesto("s.test", "", " ", " 0").endsWith("?id=&ib=106&idc=0"));
+    const QString a = EnlacesPresupuesto::Ancla("u");
+    EXPECT_EQ(EnlacesPresupuesto::CambiarAncla("x" + a + "y", "N", true), "x\r\ny\r\nN");
+    EXPECT_EQ(EnlacesPresupuesto::CambiarAncla("x" + a, "N", false), "x" + a);
+    EXPECT_EQ(EnlacesPresupuesto::CambiarAncla("' </a>. <a href='", "N", true), "' </a>. <a href='\r\nN");
+    EXPECT_TRUE(EnlacesPresupuesto::CondicionPresupuesto("pr", "si "));
+    EXPECT_FALSE(EnlacesPresupuesto::CondicionPresupuesto("FC", "SI"));
+}
+
+TEST(ReglasEnvio, ArgumentosDelAyudanteYVisor) {
+    EXPECT_EQ(AyudanteOutlook::Argumentos("a@b;c@d", " hola \"x\" ", "/c.html", "/l.log", ""),
+              (QStringList{"--to", "a@b;c@d", "--subject", "hola \"x\"", "--body-file", "/c.html", "--log-file", "/l.log",
+                           "--html"}));
+    EXPECT_EQ(AyudanteOutlook::Argumentos("a", "s", "c", "l", "x;y").mid(9), (QStringList{"--attach", "x;y"}));
+    EXPECT_EQ(AyudanteOutlook::AsuntoAyudante(" hOLA"), " hola");
+    const QString t = AyudanteOutlook::TempFilePath("orvenix_mail_body", "html");
+    EXPECT_TRUE(t.startsWith(EnvioAux::CarpetaTemporal() + "orvenix_mail_body_"));
+    EXPECT_TRUE(t.endsWith(".html"));
+    EXPECT_EQ(FrmImgNew::Escalar({200, 150}, {100, 140}), QRectF(0, 32.5, 100, 75));
+    EXPECT_EQ(FrmImgNew::Escalar({50, 40}, {100, 140}), QRectF(25, 50, 50, 40));
+}
+
+} // namespace

@@ -1,0 +1,96 @@
+// The HTTPS upload against a loopback host with the test CA.
+
+#include "dialogos_guion.h"
+#include "pares.h"
+#include "subida_https.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class SubidaPar : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dialogos = std::make_shared<DialogosGuion>();
+        InstalarDialogos(dialogos);
+        const Certificados& c = CertificadosPrueba();
+        if (!c.error.isEmpty()) GTEST_SKIP() << c.error.toStdString();
+        par = std::make_unique<Par>("https_par.py", QStringList{host.path(), c.cert, c.clave, c.certAjeno, c.claveAjena});
+        if (!par->Listo()) GTEST_SKIP() << "El servidor HTTPS de prueba no arranca: " << par->Error().toStdString();
+        qputenv("RENDALIA_ENVIO_CA", c.ca.toLocal8Bit());
+    }
+    void TearDown() override { qunsetenv("RENDALIA_ENVIO_CA"); }
+
+    QString Url(int i) { return QString("https://localhost:%1/uploadvb6.aspx").arg(par->Puertos()[i]); }
+    QByteArray Leer(const QString& n) {
+        QFile f(host.filePath(n));
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+
+    std::shared_ptr<DialogosGuion> dialogos;
+    QTemporaryDir host, local;
+    std::unique_ptr<Par> par;
+};
+
+TEST_F(SubidaPar, CuerpoExactoConElTextoDelLimiteEnElArchivo) {
+    // The file holds a would-be boundary; the request's boundary must differ
+    // and the bytes travel unchanged.
+    const QByteArray contenido = QByteArray("-----------------------------ABC\r\n--x--\r\n") + QByteArray(300, '\0') + "fin";
+    const QString ruta = local.filePath(QString::fromUtf8("Año 2025.pdf"));
+    {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(contenido);
+    }
+    const auto r = SubidaHttps::SubirArchivoHTTPS(Url(0), ruta, "/Clientes/123/202503/DOCUMENTO_TMP_1.pdf");
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+    const QJsonObject peticion = QJsonDocument::fromJson(Leer("peticion_001.json")).object();
+    EXPECT_EQ(peticion["path"].toString(), "/uploadvb6.aspx?ruta_destino=%2FClientes%2F123%2F202503%2FDOCUMENTO_TMP_1.pdf");
+    const QJsonObject cab = peticion["headers"].toObject();
+    const QString tipo = cab["Content-Type"].toString();
+    ASSERT_TRUE(tipo.startsWith("multipart/form-data; boundary=---------------------------"));
+    EXPECT_EQ(cab["Cache-Control"].toString(), "no-cache");
+    const QByteArray boundary = tipo.section("boundary=", 1).toLatin1();
+    EXPECT_FALSE(contenido.contains(boundary));
+    const QByteArray esperado = "--" + boundary + "\r\nContent-Disposition: form-data; name=\"archivo\"; filename=\"A\xF1o 2025.pdf\"\r\n" +
+                                "Content-Type: application/octet-stream\r\n\r\n" + contenido + "\r\n--" + boundary + "--\r\n";
+    EXPECT_EQ(Leer("peticion_001.bin"), esperado);
+}
+
+TEST_F(SubidaPar, NoConfiableFallidoYFaltanteDanFalsoConSuMensaje) {
+    const QString ruta = local.filePath("a.pdf");
+    {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    struct Caso {
+        const char* nombre;
+        QString url, archivo, destino, prefijo;
+    };
+    const Caso casos[] = {
+        {"certificado de otra autoridad", Url(1), ruta, "/a", "Se produjo un error: "},
+        {"el host responde 500", Url(0), ruta, "/falla", "Error en la subida: 500 - FALLA"},
+        {"archivo faltante", Url(0), local.filePath("no.pdf"), "/a", "Error: El archivo especificado no existe: "},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        dialogos->mostrados.clear();
+        const auto r = SubidaHttps::SubirArchivoHTTPS(k.url, k.archivo, k.destino);
+        EXPECT_FALSE(r.ok);
+        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        EXPECT_TRUE(dialogos->mostrados[0].texto.startsWith(k.prefijo)) << dialogos->mostrados[0].texto.toStdString();
+        EXPECT_EQ(dialogos->mostrados[0].titulo, "Error");
+    }
+    // Only the 500 request reached the host: the untrusted one never sent its body.
+    EXPECT_EQ(QDir(host.path()).entryList({"peticion_*.bin"}).size(), 1);
+}
+
+} // namespace
