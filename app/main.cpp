@@ -1,6 +1,7 @@
 // Rendalia: settles the collections of a delivery route. Started with the
 // session string on its command line (see README).
 
+#include "apertura_desglose.h"
 #include "dialogos_qt.h"
 #include "dll_display.h"
 #include "esquema_bd.h"
@@ -67,6 +68,9 @@ int main(int argc, char** argv) {
     // The voucher detail viewer the closing report opens; its repeat of the
     // start-up answers through the Qt boxes and never ends the program.
     visor::InstalarVisorDetalle(std::make_shared<DialogosQt>());
+    // The drill-down viewers the detail page's links open, with the same
+    // repeated start-up.
+    desglose::InstalarDesglose([] { return IniciaAplicacion(); }, std::make_shared<DialogosQt>());
 
     int resultado = 1;
     {
@@ -77,6 +81,8 @@ int main(int argc, char** argv) {
             resultado = app.exec();
         }
     }
+    // The shared entry viewer is a window: gone before the application.
+    desglose::LiberarDesglose();
     sesion.CerrarConexiones();
     return resultado;
 }

@@ -12,6 +12,10 @@ using visor::Fec;
 using visor::Num;
 using visor::Txt;
 
+namespace {
+QString Retencion(const Recordset& h, const char* campo) { return h.TieneCampo(campo) ? Num(h, campo) : QString(); }
+} // namespace
+
 bool GenerarHTMLRecibo(ConexionDatos& c, const QString& ruta, const ArgsPagina& a) {
     MarcoPagina m(c, a.hoy);
     if (!m.Abrir(ruta, "BSC001RECIBOdetalle")) return false;
@@ -19,11 +23,14 @@ bool GenerarHTMLRecibo(ConexionDatos& c, const QString& ruta, const ArgsPagina& 
     const Clave k = ClaveDesglose(a.tc, a.sucursal, a.numero, a.letra);
     const bool venta = a.esVenta;
     // A null amount counts as 0 everywhere, each discount too.
+    // Purchase headers carry no withholdings: they show empty there.
     const QString descuentos = "(COALESCE(h.IMPDESCUENTO1, 0) + COALESCE(h.IMPDESCUENTO2, 0) + "
                                "COALESCE(h.IMPDESCUENTO3, 0) + COALESCE(h.IMPDESCUENTO4, 0)) AS DESCUENTOS, "
-                               "COALESCE(h.IMPORTE, 0) AS IMPORTE, COALESCE(h.RETGAN_IMPORTE, 0) AS RETGAN_IMPORTE, "
-                               "COALESCE(h.RETIBR_IMPORTE, 0) AS RETIBR_IMPORTE, "
-                               "COALESCE(h.RETIVA_IMPORTE, 0) AS RETIVA_IMPORTE ";
+                               "COALESCE(h.IMPORTE, 0) AS IMPORTE" +
+                               QString(venta ? ", COALESCE(h.RETGAN_IMPORTE, 0) AS RETGAN_IMPORTE, "
+                                               "COALESCE(h.RETIBR_IMPORTE, 0) AS RETIBR_IMPORTE, "
+                                               "COALESCE(h.RETIVA_IMPORTE, 0) AS RETIVA_IMPORTE "
+                                             : " ");
     Rs cab;
     m.Paso([&] {
         const QString tabla = venta ? "V_MV_CPTE" : "C_MV_CPTE";
@@ -130,11 +137,11 @@ bool GenerarHTMLRecibo(ConexionDatos& c, const QString& ruta, const ArgsPagina& 
                     "<td class=TableCABpIE > <B> DESCUENTOS OTORGADOS &nbsp;</B></td><td class=TableCABpIE>&nbsp" +
                     Num(h, "DESCUENTOS") + "</td></TR><TR>"
                     "<td class=TableCABpIE> <B> RETENCION GANACIAS   </B></td><td class=TableCABpIE>&nbsp" +
-                    Num(h, "RETGAN_IMPORTE") + "</td></TR><TR>"
+                    Retencion(h, "RETGAN_IMPORTE") + "</td></TR><TR>"
                     "<td class=TableCABpIE> <B> RETENCION I. BRUTOS  </B></td><td class=TableCABpIE>&nbsp" +
-                    Num(h, "RETIBR_IMPORTE") + "</td></TR><TR>"
+                    Retencion(h, "RETIBR_IMPORTE") + "</td></TR><TR>"
                     "<td class=TableCABpIE> <B> RETENCION IVA   </B></td><td class=TableCABpIE>&nbsp" +
-                    Num(h, "RETIVA_IMPORTE") + "</td></TR></table> <hr HEIGHT=3 NOSHADE>");
+                    Retencion(h, "RETIVA_IMPORTE") + "</td></TR></table> <hr HEIGHT=3 NOSHADE>");
         });
 
         m.Seccion(

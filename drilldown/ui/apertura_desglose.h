@@ -7,6 +7,7 @@
 
 #include "enlaces.h"
 #include "enlaces_desglose.h"
+#include "frm_control_diferencias.h"
 
 #include <QDate>
 #include <QPointer>
@@ -19,8 +20,6 @@ class ServicioDialogos;
 class QWidget;
 
 namespace desglose {
-
-class FrmControlDiferencias;
 
 class AperturaDesglose : public visor::AperturaVisores {
 public:

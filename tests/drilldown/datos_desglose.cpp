@@ -132,11 +132,12 @@ void CargarDatosDesglose(ConexionDatos& c) {
     // then a cheque with its bank.
     // Its header is in the voucher headers (where a link reaches it) and, for
     // the purchase side of the page, in the purchase headers.
-    for (const char* t : {"V_MV_CPTE", "C_MV_CPTE"})
-        c.Ejecutar(QString("INSERT INTO ") + t + " (TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, CUENTA, NOMBRE, FECHA, "
-                   "IMPORTE, COMENTARIOS, UNEGOCIO, IMPDESCUENTO1, RETGAN_IMPORTE) VALUES ('OPG', '000100000015X', '0001', "
-                   "'00000015', 'X', '2110200001', 'MOLINOS DEL LITORAL S.A.', '2026-03-05', 242, 'Pago OC 77', '   1', 2, 3)",
-                   {});
+    Sql(c, "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, CUENTA, NOMBRE, FECHA, IMPORTE, "
+           "COMENTARIOS, UNEGOCIO, IMPDESCUENTO1, RETGAN_IMPORTE) VALUES ('OPG', '000100000015X', '0001', '00000015', 'X', "
+           "'2110200001', 'MOLINOS DEL LITORAL S.A.', '2026-03-05', 242, 'Pago OC 77', '   1', 2, 3)");
+    Sql(c, "INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, CUENTA, NOMBRE, FECHA, IMPORTE, "
+           "COMENTARIOS, UNEGOCIO, IMPDESCUENTO1) VALUES ('OPG', '000100000015X', '0001', '00000015', 'X', "
+           "'2110200001', 'MOLINOS DEL LITORAL S.A.', '2026-03-05', 242, 'Pago OC 77', '   1', 2)");
     Linea(c, "OPG", "0001", "00000015", "X", "PG", 3, 2, 1, "2110200001", "D", "242");
     Linea(c, "OPG", "0001", "00000015", "X", "PG", 3, 2, 2, "1110200001", "H", "242", "  11", "A-10000", "2026-03-20");
     Sql(c, "INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, "
