@@ -15,6 +15,10 @@ void Cargar(ConexionDatos& c, const QDate& hoy = QDate::currentDate());
 // ways, an order note's preparation, a budget's work order, a stock
 // reception) over the demo company; once, and only when it is loaded.
 void CargarVisor(ConexionDatos& c, const QDate& hoy = QDate::currentDate());
+// Adds what the drill-down viewers read (a purchase order with its reception
+// reports, a payment order with cheque, transfer and card lines, their
+// history) over the demo company; once, and only when it is loaded.
+void CargarDesglose(ConexionDatos& c, const QDate& hoy = QDate::currentDate());
 // Adds generated customers, vouchers and a route of `ruta` documents today
 // (and `articulos` articles); names are built from lists of real-looking
 // surnames, first names, trades and streets.

@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
         EsquemaBD::Actualizar(c);
         DemoBD::Cargar(c);
         DemoBD::CargarVisor(c);
+        DemoBD::CargarDesglose(c);
         if (p.isSet("grande"))
             DemoBD::CargarGrande(c, p.value("clientes").toInt(), p.value("comprobantes").toInt(), p.value("ruta").toInt(),
                                  QDate::currentDate(), p.value("articulos").toInt());

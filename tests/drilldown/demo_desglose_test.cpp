@@ -50,6 +50,9 @@ protected:
 TEST_P(DemoDesglose, EnlacesDeLaDemo) {
     DemoBD::Cargar(c());
     DemoBD::CargarVisor(c());
+    DemoBD::CargarDesglose(c());
+    DemoBD::CargarDesglose(c()); // once only
+    EXPECT_EQ(Filas("V_MV_STOCK", "TC_ORIGEN = 'OC'"), 3);
     const QString ruta = dir.filePath("detalle.htm");
     ASSERT_TRUE(visor::GenerarHTMLComprobante(c(), ruta, visor::ParametrosPagina{"FC", "0001", "00000102", "A", true,
                                                                                   QDate(2026, 3, 7)}));

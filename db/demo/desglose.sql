@@ -2,7 +2,9 @@
 -- compra con sus dos informes de recepcion (renglones de stock con deposito
 -- y unidad de negocio), la orden de pago que la cancela con renglones de
 -- cheque, transferencia bancaria y tarjeta en cuotas, y el historial de
--- acciones de los tres. Ningun saldo de clientes cambia.
+-- acciones de los tres. Ningun saldo de clientes cambia. La carga
+-- DemoBD::CargarDesglose despues de la demo (el generador rendalia-demo),
+-- una sola vez.
 
 INSERT INTO TA_COMPROBANTES (CODIGO, SISTEMA, TALONARIO, DESCRIPCION) VALUES ('OC', 'DESCRIPCIONES', 0, 'ORDEN DE COMPRA');
 INSERT INTO TA_COMPROBANTES (CODIGO, SISTEMA, TALONARIO, DESCRIPCION) VALUES ('IR', 'DESCRIPCIONES', 0, 'INFORME DE RECEPCION');
