@@ -1,6 +1,7 @@
 // Rendalia: settles the collections of a delivery route. Started with the
 // session string on its command line (see README).
 
+#include "apertura_desglose.h"
 #include "dialogos_qt.h"
 #include "dll_display.h"
 #include "esquema_bd.h"
@@ -75,6 +76,9 @@ int main(int argc, char** argv) {
     InstalarDialogoTotales();
     // The viewer's "MAIL" opens the send form, which lives until the session ends.
     InstalarEnvio(gConexion());
+    // The drill-down viewers the detail page's links open, with the same
+    // repeated start-up.
+    desglose::InstalarDesglose([] { return IniciaAplicacion(); }, std::make_shared<DialogosQt>());
 
     int resultado = 1;
     {
@@ -90,6 +94,8 @@ int main(int argc, char** argv) {
         }
     }
     DesinstalarEnvio();
+    // The shared entry viewer is a window: gone before the application.
+    desglose::LiberarDesglose();
     sesion.CerrarConexiones();
     return resultado;
 }

@@ -57,6 +57,15 @@ void CargarRecibos(ConexionDatos& c, const QDate& hoy) {
     tr.Confirmar();
 }
 
+void CargarDesglose(ConexionDatos& c, const QDate& hoy) {
+    if (!QFile::exists(":/demo/desglose.sql")) return;
+    if (c.Escalar("SELECT COUNT(*) FROM MA_CUENTAS WHERE CODIGO = '1120100002'").toInt() == 0) return;
+    if (c.Escalar("SELECT COUNT(*) FROM C_MV_CPTE WHERE TC = 'OC' AND IDCOMPROBANTE = '000100000077X'").toInt() > 0) return;
+    Transaccion tr(c);
+    EsquemaBD::EjecutarArchivo(c, ":/demo/desglose.sql", Tokens(c, hoy));
+    tr.Confirmar();
+}
+
 void CargarGrande(ConexionDatos& c, int clientes, int comprobantes, int ruta, const QDate& hoy, int articulos) {
     if (!QFile::exists(":/demo/grande.sql")) return;
     auto t = Tokens(c, hoy);

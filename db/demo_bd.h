@@ -18,6 +18,10 @@ void CargarVisor(ConexionDatos& c, const QDate& hoy = QDate::currentDate());
 // The receipt and payment order to print (cash, cheque, card, retentions and
 // applications) over the demo company; once, and only when it is loaded.
 void CargarRecibos(ConexionDatos& c, const QDate& hoy = QDate::currentDate());
+// Adds what the drill-down viewers read (a purchase order with its reception
+// reports, a payment order with cheque, transfer and card lines, their
+// history) over the demo company; once, and only when it is loaded.
+void CargarDesglose(ConexionDatos& c, const QDate& hoy = QDate::currentDate());
 // Adds generated customers, vouchers and a route of `ruta` documents today
 // (and `articulos` articles); names are built from lists of real-looking
 // surnames, first names, trades and streets.

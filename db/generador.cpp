@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
         DemoBD::Cargar(c);
         DemoBD::CargarVisor(c);
         DemoBD::CargarRecibos(c);
+        DemoBD::CargarDesglose(c);
         if (p.isSet("grande"))
             DemoBD::CargarGrande(c, p.value("clientes").toInt(), p.value("comprobantes").toInt(), p.value("ruta").toInt(),
                                  QDate::currentDate(), p.value("articulos").toInt());

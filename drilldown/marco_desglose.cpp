@@ -1,0 +1,107 @@
+#include "marco_desglose.h"
+
+#include "cons_cptes_vtas.h"
+#include "ctrl_diff_htm.h"
+#include "utilidades.h"
+
+namespace desglose {
+
+const QString kAperturaSeccion = "<TR VALIGN=TOP><TD COLSPAN=2> </TD><TD COLSPAN=60 ROWSPAN=61><br>";
+const QString kTablaSeccion = "<TABLE ALIGN=BLEEDLEFT WIDTH=100% CELLSPACING=0 CELLPADDING=0 BORDER=0>";
+const QString kCeldaDerecha = "<TD CLASS=TableROWDetalle ALIGN=RIGHT  NOWRAP>";
+
+QString Leyenda(const QString& titulo) { return "<FONT SIZE=1 FACE=' Times New Roman '><B>" + titulo + "</B>"; }
+
+QString Clave::Id() const { return sucursal + numero + letra; }
+
+Clave ClaveDesglose(const QString& tc, const QString& sucursal, const QString& numero, const QString& letra) {
+    const visor::ClaveComprobante k = visor::ClaveCanonica(tc, sucursal, numero, letra);
+    // Bound values lose their trailing blanks, so the padded type and letter
+    // compare as stored; digit branches and numbers keep their zeros.
+    auto sinCola = [](const QString& t) {
+        QString r = t;
+        while (r.endsWith(' ')) r.chop(1);
+        return r;
+    };
+    return Clave{sinCola(Utilidades::FormatoCodigo(k.tc, 4)), sinCola(Utilidades::FormatoCodigo(k.sucursal, 4)),
+                 sinCola(Utilidades::FormatoCodigo(k.numero, 8)), sinCola(Utilidades::FormatoCodigo(k.letra, 4))};
+}
+
+QString TextoAccion(const QString& tipo, const QString& textoBaja) {
+    const QString t = tipo.toUpper();
+    if (t == "A") return "ALTA";
+    if (t == "B") return textoBaja;
+    if (t == "M") return "MODIFICACION";
+    return tipo;
+}
+
+bool MarcoPagina::Abrir(const QString& ruta, const QString& tituloPagina) {
+    if (!pasos_.Paso([&] { f_ = std::make_unique<visor::EscritorPagina>(ruta); }) || !f_) return false;
+    Paso([&] { f_->Linea(CabeceraCtrlDiff(tituloPagina, false, hoy_)); });
+    Paso([&] { f_->Linea(visor::LineaEmpresa(visor::NombreEmpresa(c_), hoy_)); });
+    return true;
+}
+
+void MarcoPagina::Titulo(const QString& tabla, const QString& tc, const QString& sucursal, const QString& numero,
+                         const QString& letra, bool abiertaSinFila) {
+    Paso([&] {
+        const QString orden = tabla.compare("TA_COMPROBANTES", Qt::CaseInsensitive) == 0 ? "SISTEMA, TALONARIO" : "TALONARIO";
+        Rs rs = Consulta("SELECT DESCRIPCION FROM " + tabla + " WHERE CODIGO = ? ORDER BY " + orden,
+                         {ClaveDesglose(tc, "", "", "").tc});
+        using visor::EscaparHtml;
+        const QString id = EscaparHtml(sucursal) + EscaparHtml(numero);
+        const QString inicio =
+            "<TABLE ALIGN=BLEEDLEFT WIDTH=100% CELLSPACING=0 CELLPADDING=0 BORDER=0>"
+            "<TR VALIGN=TOP><TD COLSPAN=77><FONT SIZE=1>&nbsp;</FONT></TD></TR>"
+            "<TR VALIGN=TOP><TD ALIGN=CENTER COLSPAN=76 ROWSPAN=2><FONT SIZE=4 FACE=' Times New Roman '><B><I><U>";
+        const QString medio = "</U></I></B></FONT></TD></TR><TR VALIGN=TOP></TR><TR VALIGN=TOP BGCOLOR=E8E8E8>"
+                              "<TD ALIGN=CENTER COLSPAN=76><FONT SIZE=2 FACE=' Garamond '>(Detallado)</FONT></TD>";
+        const QString abierta = "<TD><FONT SIZE=1>&nbsp;</FONT></TD></TR><TR VALIGN=TOP><TD COLSPAN=77><FONT SIZE=1>&nbsp;"
+                                "</FONT></TD></TR><TR VALIGN=TOP><TD COLSPAN=77><FONT SIZE=1>&nbsp;</FONT></TD></TR>";
+        if (!rs->Fin())
+            f_->Linea(inicio + visor::Txt(*rs, "DESCRIPCION") + " - " + id + " " + EscaparHtml(letra) + medio + abierta);
+        else
+            f_->Linea(inicio + EscaparHtml(tc) + " " + id + " " + EscaparHtml(letra) + medio +
+                      (abiertaSinFila ? abierta : QString("</TR></TABLE>")));
+    });
+}
+
+void MarcoPagina::Cerrar() {
+    Paso([&] { f_->Linea("</body></html>"); });
+    if (f_) f_->Cerrar();
+}
+
+void MarcoPagina::Linea(const QString& texto) { f_->Linea(texto); }
+
+Rs MarcoPagina::Consulta(const QString& sql, const QVariantList& valores) { return c_.AbrirRecordset(sql, valores); }
+
+void MarcoPagina::Seccion(const std::function<Rs()>& consulta, const QString& apertura,
+                          const std::function<QString(const Recordset&)>& fila, const QString& cierre) {
+    Rs rs;
+    if (!pasos_.Paso([&] { rs = consulta(); }) || !rs || rs->Fin()) return;
+    Paso([&] { f_->Linea(apertura); });
+    for (; !rs->Fin() && !pasos_.Abandonado(); rs->Siguiente()) Paso([&] { f_->Linea(fila(*rs)); });
+    if (!cierre.isEmpty()) Paso([&] { f_->Linea(cierre); });
+}
+
+QString AperturaHistorial() {
+    return "<TR VALIGN=TOP><TD COLSPAN=2> </TD><TD COLSPAN=60 ROWSPAN=61></TABLE><br><FONT SIZE=1 FACE=' Times New Roman '>"
+           "<B>HISTORIAL DE ACCIONES</B>" + kTablaSeccion + "<TR VALIGN=TOP BGCOLOR=E0EFE0>"
+           "<TD CLASS=TableCABDetalle>TIPO ACCION</TD><TD CLASS=TableCABDetalle>COMENTARIO</TD>"
+           "<TD CLASS=TableCABDetalle>FECHA HORA</TD><TD CLASS=TableCABDetalle>USUARIO</TD>"
+           "<TD CLASS=TableCABDetalle>PC</TD></TR>";
+}
+
+QString FilaHistorial(const Recordset& r, const QString& textoBaja) {
+    const QString c = "<TD CLASS=TableRowDetalle>";
+    return "<TR VALIGN=TOP>" + c + visor::EscaparHtml(TextoAccion(r.Texto("TIPO_ACCION"), textoBaja)) + "</TD>" + c +
+           visor::Txt(r, "SYSTEMUSER") + "</TD>" + c + visor::Fec(r, "FECHAHORA") + "</TD>" + c +
+           visor::Txt(r, "USUARIO") + "</TD>" + c + visor::Txt(r, "PC") + "</TD></TR>";
+}
+
+QString LineaUnidadNegocio(const Recordset& h) {
+    return "<br> <HR NOSHADE> <font size=2 FACE=' Tahoma ' color=ff000e><b>  Unidad de negocio:  " +
+           visor::Txt(h, "UNEGOCIO") + " - " + visor::Txt(h, "UNEGOCIODESCRIPCION") + "</b></font>";
+}
+
+} // namespace desglose

@@ -1,0 +1,82 @@
+#pragma once
+// The frame every drill-down page builder follows: page file, head, company
+// line, voucher title and closing line, each write a step under the
+// builders' error handler (the file stays open across the question, so
+// retry and go on really work; after a leave the page keeps what was
+// written). Also the key parts in their stored form.
+
+#include "pagina_html.h"
+#include "recordset.h"
+
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class ConexionDatos;
+
+namespace desglose {
+
+// Key parts as the queries bind them: type code and letter trimmed and upper
+// case, each part in the stored form of FormatoCodigo (type, branch and
+// letter width 4, number width 8; the database layer drops trailing blanks,
+// so a letter padded to 4 compares as the letter).
+struct Clave {
+    QString tc, sucursal, numero, letra;
+    // Branch, number and letter joined: the 13-character IdComprobante.
+    QString Id() const;
+};
+Clave ClaveDesglose(const QString& tc, const QString& sucursal, const QString& numero, const QString& letra);
+
+// Action label of a history row ("A" ALTA, "B" the given text, "M"
+// MODIFICACION, anything else as stored).
+QString TextoAccion(const QString& tipo, const QString& textoBaja = "BAJA/MODIF");
+
+using Rs = std::unique_ptr<Recordset>;
+
+class MarcoPagina {
+public:
+    MarcoPagina(ConexionDatos& c, const QDate& hoy) : c_(c), hoy_(hoy) {}
+
+    // Steps 1 to 4: opens the page, writes the head for `tituloPagina` and
+    // the company line. False when the file could not be opened.
+    bool Abrir(const QString& ruta, const QString& tituloPagina);
+    // Step 5: the voucher title with the description from `tabla`
+    // (TA_COMPROBANTES or V_TA_CPTE). Without a description row the title
+    // table is closed, unless `abiertaSinFila`.
+    void Titulo(const QString& tabla, const QString& tc, const QString& sucursal, const QString& numero,
+                const QString& letra, bool abiertaSinFila = false);
+    // Step 7: "</body></html>", then the file is closed.
+    void Cerrar();
+
+    bool Paso(const std::function<void()>& paso) { return pasos_.Paso(paso); }
+    bool Abandonado() const { return pasos_.Abandonado(); }
+    void Linea(const QString& texto);
+    Rs Consulta(const QString& sql, const QVariantList& valores = {});
+    // A section: nothing at all when its query has no row; otherwise the
+    // opening line, one line per row and the closing line.
+    void Seccion(const std::function<Rs()>& consulta, const QString& apertura,
+                 const std::function<QString(const Recordset&)>& fila, const QString& cierre = "</TABLE>");
+
+    ConexionDatos& c() { return c_; }
+    const QDate& Hoy() const { return hoy_; }
+
+private:
+    ConexionDatos& c_;
+    QDate hoy_;
+    visor::PasosPagina pasos_;
+    std::unique_ptr<visor::EscritorPagina> f_;
+};
+
+// Pieces the sections share.
+extern const QString kAperturaSeccion;   // "<TR VALIGN=TOP><TD COLSPAN=2> </TD><TD COLSPAN=60 ROWSPAN=61><br>"
+extern const QString kTablaSeccion;      // "<TABLE ALIGN=BLEEDLEFT WIDTH=100% ...>"
+extern const QString kCeldaDerecha;      // "<TD CLASS=TableROWDetalle ALIGN=RIGHT  NOWRAP>"
+QString Leyenda(const QString& titulo);  // "<FONT SIZE=1 FACE=' Times New Roman '><B>" titulo "</B>"
+// The opening line of the history section and one row of it.
+QString AperturaHistorial();
+QString FilaHistorial(const Recordset& r, const QString& textoBaja = "BAJA/MODIF");
+// The business-unit line from a header row.
+QString LineaUnidadNegocio(const Recordset& h);
+
+} // namespace desglose

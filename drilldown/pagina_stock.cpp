@@ -1,0 +1,172 @@
+#include "enlaces_desglose.h"
+#include "marco_desglose.h"
+#include "paginas_desglose.h"
+
+namespace desglose {
+
+using visor::EscaparHtml;
+using visor::Fec;
+using visor::Num;
+using visor::Txt;
+
+namespace {
+
+QString CeldaEnlace(const QString& destino, const QString& texto) {
+    return "<TD CLASS=TableRowdETALLE>" + Ancla(destino) + texto + "</TD>";
+}
+
+} // namespace
+
+// Sections shared by the stock and voucher pages: applications both ways
+// and the receptions of a purchase order. `cuenta` (voucher page) adds the
+// account to the links and, when not empty, to the conditions.
+void SeccionesAplicacion(MarcoPagina& m, const ArgsPagina& a, const Clave& k, const QString* cuenta);
+
+void SeccionesAplicacion(MarcoPagina& m, const ArgsPagina& a, const Clave& k, const QString* cuenta) {
+    const QString titulo = EscaparHtml(a.tc) + " " + EscaparHtml(a.sucursal) + EscaparHtml(a.numero) + " " +
+                           EscaparHtml(a.letra);
+    const QString cabeza = "<TR VALIGN=TOP BGCOLOR=E0EFE0><TD CLASS=TableCABDetalle>TC</TD>"
+                           "<TD CLASS=TableCABDetalle>COMPROBANTE</TD>"
+                           "<TD CLASS=TableCABDetalle ALIGN =RIGHT >IMPORTE</TD></TR>";
+    const bool porCuenta = cuenta && !cuenta->trimmed().isEmpty();
+    auto destino = [&](const QString& tc, const QString& s, const QString& n, const QString& l) {
+        return cuenta ? DestinoComprobanteCuenta(tc, s, n, l, *cuenta) : DestinoComprobante(tc, s, n, l);
+    };
+    m.Seccion(
+        [&] {
+            QVariantList v{k.tc, k.sucursal, k.numero, k.letra};
+            if (porCuenta) v << cuenta->trimmed();
+            return m.Consulta("SELECT TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, "
+                              "SUCURSAL_ORIGEN || NUMERO_ORIGEN || LETRA_ORIGEN AS IDCOMPROBANTE_ORIGEN, IMPORTE "
+                              "FROM MV_APLICACION WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ?" +
+                                  QString(porCuenta ? " AND CUENTA = ?" : "") + " ORDER BY ID",
+                              v);
+        },
+        kAperturaSeccion + "<FONT SIZE=1 FACE=' Times New Roman '><B>COMPROBANTES APLICADOS POR " + titulo + "</B>" +
+            kTablaSeccion + cabeza,
+        [&](const Recordset& r) {
+            const QString d = destino(r.Texto("TCO_ORIGEN"), r.Texto("SUCURSAL_ORIGEN"), r.Texto("NUMERO_ORIGEN"),
+                                      r.Texto("LETRA_ORIGEN"));
+            return "<TR VALIGN=TOP>" + CeldaEnlace(d, Txt(r, "TCO_ORIGEN")) + CeldaEnlace(d, Txt(r, "IDCOMPROBANTE_ORIGEN")) +
+                   kCeldaDerecha + Num(r, "IMPORTE") + "</TD></TR>";
+        });
+    m.Seccion(
+        [&] {
+            QVariantList v{k.tc, k.sucursal, k.numero, k.letra};
+            if (porCuenta) v << cuenta->trimmed();
+            return m.Consulta("SELECT TC, SUCURSAL, NUMERO, LETRA, SUCURSAL || NUMERO || LETRA AS IDCOMPROBANTE, IMPORTE "
+                              "FROM MV_APLICACION WHERE TCO_ORIGEN = ? AND SUCURSAL_ORIGEN = ? AND NUMERO_ORIGEN = ? "
+                              "AND LETRA_ORIGEN = ?" + QString(porCuenta ? " AND CUENTA = ?" : "") + " ORDER BY ID",
+                              v);
+        },
+        kAperturaSeccion + "<FONT SIZE=1 FACE=' Times New Roman '><B>COMPROBANTES QUE APLICAN A " + titulo + "</B>" +
+            kTablaSeccion + cabeza,
+        [&](const Recordset& r) {
+            const QString d = destino(r.Texto("TC"), r.Texto("SUCURSAL"), r.Texto("NUMERO"), r.Texto("LETRA"));
+            return "<TR VALIGN=TOP>" + CeldaEnlace(d, Txt(r, "TC")) + CeldaEnlace(d, Txt(r, "IDCOMPROBANTE")) +
+                   kCeldaDerecha + Num(r, "IMPORTE") + "</TD></TR>";
+        });
+    if (a.tc.trimmed().compare("OC", Qt::CaseInsensitive) == 0)
+        m.Seccion(
+            [&] {
+                return m.Consulta("SELECT FECHA, TC, IDCOMPROBANTE FROM V_MV_STOCK WHERE TC_ORIGEN = ? AND "
+                                  "IDCOMPROBANTE_ORIGEN = ? AND SECUENCIA = 1 ORDER BY ID",
+                                  {k.tc, k.Id()});
+            },
+            kAperturaSeccion + Leyenda("INFORMES DE RECEPCION") + kTablaSeccion +
+                "<TR VALIGN=TOP BGCOLOR=E0EFE0><TD CLASS=TableCABDetalle>FECHA</TD>"
+                "<TD CLASS=TableCABDetalle>COMPROBANTE</TD><TD CLASS=TableCABDetalle ALIGN =RIGHT>IMPORTE</TD>",
+            [&](const Recordset& r) {
+                const QString id = r.Texto("IDCOMPROBANTE");
+                return "<TR VALIGN=TOP><TD CLASS=TableRowdETALLE>" + Fec(r, "FECHA") + "</TD>" +
+                       CeldaEnlace(DestinoComprobante(r.Texto("TC"), id.mid(0, 4), id.mid(4, 8), id.mid(12, 1)),
+                                   Txt(r, "TC") + " " + EscaparHtml(id)) +
+                       "</TR>";
+            });
+}
+
+bool GenerarHTMLStock(ConexionDatos& c, const QString& ruta, const ArgsPagina& a) {
+    MarcoPagina m(c, a.hoy);
+    if (!m.Abrir(ruta, "BSC001CBTEdetalle")) return false;
+    m.Titulo("TA_COMPROBANTES", a.tc, a.sucursal, a.numero, a.letra);
+    const Clave k = ClaveDesglose(a.tc, a.sucursal, a.numero, a.letra);
+    Rs cab;
+    m.Paso([&] {
+        cab = m.Consulta("SELECT s.TC, s.IDCOMPROBANTE, s.FECHA, s.CUENTAPROVEEDOR, s.IDCOMPLEMENTO, s.CONTROLADOPOR, "
+                         "s.UNEGOCIO, u.DESCRIPCION AS UNEGOCIODESCRIPCION, s.IDDEPOSITO, d.DESCRIPCION AS DESCDEP "
+                         "FROM V_MV_STOCK s LEFT OUTER JOIN V_TA_DEPOSITO d ON s.IDDEPOSITO = d.IDDEPOSITO "
+                         "LEFT OUTER JOIN V_TA_UNIDADNEGOCIO u ON s.UNEGOCIO = u.CODIGO "
+                         "WHERE s.TC = ? AND s.IDCOMPROBANTE = ? ORDER BY s.SECUENCIA, s.ID",
+                         {k.tc, k.Id()});
+    });
+    if (cab && !cab->Fin()) {
+        const Recordset& h = *cab;
+        m.Paso([&] {
+            m.Linea("<TABLE><TR VALIGN=TOP><TD class=TableCabeceraCaption COLSPAN=5><B>FECHA: </B></TD>"
+                    "<TD COLSPAN=2> </TD><TD class=TableCabeceraValor COLSPAN=27 NOWRAP>" + Fec(h, "FECHA") + "</TD>"
+                    "<TR VALIGN=TOP><TD class=TableCabeceraCaption COLSPAN=5><B>DEPOSITO: </B></TD>"
+                    "<TD COLSPAN=2> </TD><TD class=TableCabeceraValor COLSPAN=27 NOWRAP>" + Txt(h, "IDDEPOSITO") + " - " +
+                    Txt(h, "DESCDEP") + "</TD>");
+            m.Linea("<TD class=TableCabeceraValor ALIGN=CENTER COLSPAN=6 NOWRAP></TD></TR>");
+            m.Linea("</TABLE>");
+        });
+        Rs lineas;
+        if (m.Paso([&] {
+                lineas = m.Consulta("SELECT IDARTICULO, DESCRIPCION, IDUNIDAD, CANTIDAD, COSTO, PRECIOVENTA, ANULADO "
+                                    "FROM V_MV_STOCK WHERE TC = ? AND IDCOMPROBANTE = ? ORDER BY SECUENCIA, ID",
+                                    {k.tc, k.Id()});
+            }) &&
+            lineas && !lineas->Fin()) {
+            m.Paso([&] {
+                const QVariant anulado = lineas->Valor("ANULADO");
+                if (!anulado.isNull() && anulado.toInt() != 0)
+                    m.Linea("<BR> **** ESTE COMPROBANTE SE ENCUENTRA ANULADO **** <BR>");
+            });
+            m.Paso([&] {
+                m.Linea(kAperturaSeccion + Leyenda("INSUMOS") + kTablaSeccion +
+                        "<TR VALIGN=TOP BGCOLOR=aeaaea><TD CLASS=TableCABDetalle>CODIGO</TD>"
+                        "<TD CLASS=TableCABDetalle>DESCRIPCION</TD><TD CLASS=TableCABDetalle >UNIDAD</TD>"
+                        "<TD CLASS=TableCABDetalle ALIGN=right >CANTIDAD</TD>"
+                        "<TD CLASS=TableCABDetalle ALIGN=RIGHT >IMPORTE</TD></TR>");
+            });
+            for (; !lineas->Fin() && !m.Abandonado(); lineas->Siguiente())
+                m.Paso([&] {
+                    const Recordset& r = *lineas;
+                    m.Linea("<TR VALIGN=TOP><TD CLASS=TableROWDetalle>   <font color=BLACK>" +
+                            EscaparHtml(r.Texto("IDARTICULO").trimmed()) + "</TD><TD CLASS=TableROWDetalle> <font color=BLACK>" +
+                            EscaparHtml(r.Texto("DESCRIPCION").trimmed()) + " </TD><TD CLASS=TableROWDetalle>" +
+                            Txt(r, "IDUNIDAD") + "</TD><TD CLASS=TableROWDetalle ALIGN=RIGHT  NOWRAP>" + Num(r, "CANTIDAD") +
+                            "</TD><TD CLASS=TableROWDetalle ALIGN=RIGHT  NOWRAP>" + Num(r, "PRECIOVENTA") + "</TD></TR>");
+                });
+            m.Paso([&] { m.Linea("</TABLE>"); });
+        }
+        SeccionesAplicacion(m, a, k, nullptr);
+        m.Seccion(
+            [&] {
+                QVariantList v{k.tc, k.Id()};
+                QString filtro;
+                if (a.esVenta) {
+                    const QVariant comp = h.Valor("IDCOMPLEMENTO");
+                    if (comp.isNull()) filtro = " AND IDCOMPLEMENTO IS NULL";
+                    else {
+                        filtro = " AND IDCOMPLEMENTO = ?";
+                        v << comp.toLongLong();
+                    }
+                }
+                return m.Consulta("SELECT TIPO_ACCION, FECHAHORA, USUARIO, PC, SYSTEMUSER FROM V_MV_CPTEACCIONES "
+                                  "WHERE TC = ? AND IDCOMPROBANTE = ?" + filtro + " ORDER BY ID",
+                                  v);
+            },
+            AperturaHistorial(), [&](const Recordset& r) { return FilaHistorial(r); });
+        m.Paso([&] { m.Linea(LineaUnidadNegocio(h)); });
+    }
+    m.Paso([&] { m.Linea("</TABLE>"); });
+    m.Paso([&] {
+        m.Linea("<br> <HR NOSHADE> " + Ancla(DestinoAsiento(a.tc, a.sucursal, a.numero, a.letra)) +
+                " [VER ASIENTO] <HR NOSHADE>");
+    });
+    m.Cerrar();
+    return true;
+}
+
+} // namespace desglose

@@ -1,0 +1,90 @@
+#include "base_prueba.h"
+#include "demo_bd.h"
+#include "enlaces_desglose.h"
+#include "pagina_comprobante.h"
+#include "visores_desglose.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace desglose;
+
+namespace {
+
+class DemoDesglose : public BasePrueba {
+protected:
+    QString Leer(const QString& ruta) {
+        QFile f(ruta);
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    }
+    QString Abrir(const Enlace& e) {
+        Tipo t = Tipo::Asiento;
+        bool venta = true;
+        switch (e.accion) {
+        case Accion::Stock: t = Tipo::Stock; break;
+        case Accion::Venta: t = Tipo::Comprobante; break;
+        case Accion::Compra: t = Tipo::Comprobante; venta = false; break;
+        case Accion::Recibo: t = Tipo::Recibo; break;
+        default: break;
+        }
+        const PaginaDesglose p = EscribirPaginaDesglose(c(), t, ArgsPagina{e.tc, e.sucursal, e.numero, e.letra, venta,
+                                                                            e.cuenta, QDate(2026, 3, 7)},
+                                                        dir.path());
+        EXPECT_TRUE(p.escrita);
+        return Leer(p.ruta);
+    }
+    static QStringList Destinos(const QString& pagina) {
+        QStringList r;
+        static const QRegularExpression re("<A HREF=\"([^\"]*)\">");
+        for (auto it = re.globalMatch(pagina); it.hasNext();) r << it.next().captured(1);
+        r.removeDuplicates();
+        return r;
+    }
+};
+
+} // namespace
+
+// From a demo invoice's detail page every link opens its viewer with its
+// rows, and the demo's order, receptions and payment order read in full.
+TEST_P(DemoDesglose, EnlacesDeLaDemo) {
+    DemoBD::Cargar(c());
+    DemoBD::CargarVisor(c());
+    DemoBD::CargarDesglose(c());
+    DemoBD::CargarDesglose(c()); // once only
+    EXPECT_EQ(Filas("V_MV_STOCK", "TC_ORIGEN = 'OC'"), 3);
+    const QString ruta = dir.filePath("detalle.htm");
+    ASSERT_TRUE(visor::GenerarHTMLComprobante(c(), ruta, visor::ParametrosPagina{"FC", "0001", "00000102", "A", true,
+                                                                                  QDate(2026, 3, 7)}));
+    QStringList vistos;
+    for (const QString& d : Destinos(Leer(ruta))) {
+        const Enlace e = InterpretarEnlace(d, Visor::Detalle);
+        SCOPED_TRACE(d.toStdString());
+        ASSERT_NE(e.accion, Accion::Nada);
+        const QString p = Abrir(e);
+        vistos << e.tc;
+        if (e.accion == Accion::Asiento) EXPECT_TRUE(p.contains("ASIENTOS ")) << "entry lines";
+        else EXPECT_TRUE(p.contains("Sr/s.:")) << "header row";
+    }
+    vistos.sort();
+    EXPECT_EQ(vistos, (QStringList{"CB", "FC", "RM"}));
+
+    // Payment order: cheque, transfer and card lines, the order applied.
+    const QString opg = Abrir(InterpretarEnlace("_TC_OPG_SUCURSAL_0001_NUMERO_00000001_LETRA_X", Visor::Asiento));
+    for (const char* t : {"DETALLES DEL PAGO", "A-10000", "BANCO DE LA NACION ARGENTINA", "TRF-99120", "TARJETA VISA",
+                          "COMPROBANTES AFECTADOS", "OC 000100000077X", "HISTORIAL DE ACCIONES"})
+        EXPECT_TRUE(opg.contains(t)) << t;
+    const QString oc = Abrir(InterpretarEnlace("_TC_OC_SUCURSAL_0001_NUMERO_00000077_LETRA_X", Visor::Recibo));
+    for (const char* t : {"MOLINOS DEL LITORAL S.A.", "HARINA 0000 X 25 KG", "INFORMES DE RECEPCION",
+                          "IR 000100000046A", "IR 000100000047A", "COMPROBANTES QUE APLICAN A", "Alta de la orden"})
+        EXPECT_TRUE(oc.contains(t)) << t;
+    const QString ir = Abrir(InterpretarEnlace("_TC_IR_SUCURSAL_0001_NUMERO_00000046_LETRA_A", Visor::Comprobante));
+    for (const char* t : {"DEPOSITO CENTRAL", "INSUMOS", "COMPROBANTES APLICADOS POR", "Recepcion parcial"})
+        EXPECT_TRUE(ir.contains(t)) << t;
+    const QString asiento = Abrir(InterpretarEnlace("_VER_ASIENTOTC_OPG_SUCURSAL_0001_NUMERO_00000001_LETRA_X", Visor::Stock));
+    EXPECT_TRUE(asiento.contains("A-10000BANCO DE LA NACION ARGENTINA"));
+    EXPECT_TRUE(asiento.contains("<td class=TableCABpIE align=right>242000</td><td class=TableCABpIE align=right>242000</td>"));
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+}
+
+RENDALIA_EN_AMBOS_MOTORES(DemoDesglose);

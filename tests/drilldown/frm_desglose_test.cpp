@@ -1,0 +1,281 @@
+#include "apertura_desglose.h"
+#include "base_prueba.h"
+#include "carpetas.h"
+#include "datos_desglose.h"
+#include "frm_cons_cpte_vtas_detalle.h"
+#include "frm_control_diferencias.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QThread>
+#include <QTimer>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+using namespace desglose;
+
+namespace {
+
+// The anchors of the shown page, as the browser holds them.
+QStringList Anclas(QTextBrowser* b) {
+    QStringList r;
+    for (QTextBlock bl = b->document()->begin(); bl.isValid(); bl = bl.next())
+        for (auto it = bl.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isAnchor()) r << it.fragment().charFormat().anchorHref();
+    r.removeDuplicates();
+    return r;
+}
+
+void Clic(QTextBrowser* b, const QString& empieza) {
+    for (const QString& a : Anclas(b))
+        if (a.startsWith(empieza)) {
+            emit b->anchorClicked(QUrl(a));
+            return;
+        }
+    ADD_FAILURE() << "no link " << empieza.toStdString();
+}
+
+void Tecla(QWidget* w, int tecla, Qt::KeyboardModifiers mod = Qt::NoModifier) {
+    QKeyEvent e(QEvent::KeyPress, tecla, mod);
+    QApplication::sendEvent(w, &e);
+}
+
+class FrmDesglose : public BasePrueba {
+protected:
+    void SetUp() override {
+        BasePrueba::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        CargarDatosDesglose(c());
+        carpeta = dir.filePath("tmp");
+        QDir().mkpath(carpeta);
+        InstalarDesglose(nullptr, dialogos);
+        AperturaDesglose& ap = AperturaPrograma();
+        ap.carpeta = carpeta;
+        ap.hoy = QDate(2026, 3, 7);
+    }
+    void TearDown() override {
+        LiberarDesglose();
+        BasePrueba::TearDown();
+    }
+    QString carpeta;
+};
+
+} // namespace
+
+TEST_P(FrmDesglose, ApiladosDesdeElDetalleYCerradosAlReves) {
+    AperturaDesglose& ap = AperturaPrograma();
+    QStringList abiertos, cerrados;
+    bool reusado = false, nuevoTrasCerrar = false;
+    ap.mostrarModal = [&](FrmControlDiferencias& v) {
+        abiertos << v.windowTitle();
+        EXPECT_TRUE(v.PaginaEscrita());
+        if (v.tipo() == Tipo::Recibo) {
+            EXPECT_TRUE(v.wbExplorer->toPlainText().contains("TARJETA VISA"));
+            Clic(v.wbExplorer, "_VER_ASIENTOTC_");
+            // The entry viewer is still there (this script does not close
+            // it): the next entry link reuses it.
+            QPointer<FrmControlDiferencias> primero = ap.VisorAsiento();
+            EXPECT_FALSE(primero.isNull());
+            Clic(v.wbExplorer, "_VER_ASIENTOTC_");
+            reusado = ap.VisorAsiento() == primero.data();
+            // Closing it drops it; the next entry link makes a new one.
+            primero->setProperty("marca", 1);
+            primero->close();
+            EXPECT_EQ(ap.VisorAsiento(), nullptr);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(primero.isNull());
+            Clic(v.wbExplorer, "_VER_ASIENTOTC_");
+            nuevoTrasCerrar = ap.VisorAsiento() && !ap.VisorAsiento()->property("marca").isValid();
+        }
+        if (v.tipo() == Tipo::Asiento) {
+            EXPECT_EQ(&v, ap.VisorAsiento());
+            if (v.windowTitle().contains(" CB ")) {
+                // Over the receipt that opened it.
+                EXPECT_TRUE(v.parentWidget() && v.parentWidget()->objectName() == "FrmControlDiferenciasRECIBODetalle");
+                EXPECT_TRUE(v.wbExplorer->toPlainText().contains("CAJA PESOS"));
+            }
+        }
+        cerrados << v.windowTitle();
+    };
+    visor::FrmConsCpteVtasDetalle detalle(c());
+    detalle.carpeta = carpeta;
+    detalle.hoy = QDate(2026, 3, 7);
+    detalle.Mostrar("FC", "0001", "00001234", "A", true);
+    Clic(detalle.wbExplorer, "_TC_CB_");
+    const QString recibo = "Detalle de CB 000100000055X";
+    const QString asiento = "Detalle del Comprobante Contable CB 000100000055X";
+    EXPECT_EQ(abiertos, (QStringList{recibo, asiento, asiento, asiento}));
+    EXPECT_EQ(cerrados, (QStringList{asiento, asiento, asiento, recibo}));
+    EXPECT_TRUE(reusado);
+    EXPECT_TRUE(nuevoTrasCerrar);
+    // The receipt viewer is released when its display returns, and the entry
+    // viewer over it with it.
+    EXPECT_EQ(ap.VisorAsiento(), nullptr);
+    Clic(detalle.wbExplorer, "_VER_ASIENTOTC_");
+    EXPECT_EQ(abiertos.last(), "Detalle del Comprobante Contable FC 000100001234A");
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+}
+
+TEST_P(FrmDesglose, CadaEnlaceDelDetalleAbreSuVisor) {
+    AperturaDesglose& ap = AperturaPrograma();
+    QStringList abiertos;
+    ap.mostrarModal = [&](FrmControlDiferencias& v) {
+        abiertos << v.objectName() + " " + v.windowTitle();
+        EXPECT_TRUE(v.wbExplorer->toPlainText().contains(v.tipo() == Tipo::Recibo ? "CAJA PESOS" : "VENTAS"));
+    };
+    visor::FrmConsCpteVtasDetalle detalle(c());
+    detalle.carpeta = carpeta;
+    detalle.hoy = QDate(2026, 3, 7);
+    detalle.Mostrar("FC", "0001", "00001234", "A", true);
+    const QStringList anclas = Anclas(detalle.wbExplorer);
+    for (const QString& a : anclas) emit detalle.wbExplorer->anchorClicked(QUrl(a));
+    EXPECT_EQ(abiertos, (QStringList{"FrmControlDiferenciasRECIBODetalle Detalle de CB 000100000055X",
+                                     "FrmControlDiferenciasCBTECTABLE Detalle del Comprobante Contable FC 000100001234A"}));
+}
+
+TEST_P(FrmDesglose, EnlaceMalFormadoNoAbreNada) {
+    AperturaDesglose& ap = AperturaPrograma();
+    int modales = 0;
+    ap.mostrarModal = [&](FrmControlDiferencias&) { ++modales; };
+    FrmControlDiferencias v(c(), Tipo::Recibo);
+    v.carpeta = carpeta;
+    v.hoy = QDate(2026, 3, 7);
+    v.Mostrar("CB", "0001", "00000055", "X");
+    const QString antes = v.wbExplorer->toPlainText();
+    for (const QString& d : {QString("_TC_FC_SUCURSAL_0001"), QString("_TC_FC_NUMERO_1_SUCURSAL_2_LETRA_A"),
+                             QString("_VER_ASIENTOTC_CB"), QString("_TC_AJP_SUCURSAL_1_NUMERO_2_LETRA_A"),
+                             QString("ARTICULO_"), QString("_TC_FC_SUCURSAL_0009_NUMERO_%27%3B--_LETRA_A")})
+        v.AbrirEnlace(d);
+    EXPECT_EQ(modales, 1) << "only the well-formed hostile key opens, on an empty page";
+    EXPECT_EQ(v.wbExplorer->toPlainText(), antes);
+}
+
+TEST_P(FrmDesglose, BarraYTeclas) {
+    FrmControlDiferencias v(c(), Tipo::Stock);
+    v.carpeta = carpeta;
+    v.hoy = QDate(2026, 3, 7);
+    EXPECT_EQ(v.windowTitle(), "Detalle del Comprobante");
+    const QStringList claves{"BUSCAR_TEXTO", "VISTA_PRELIMINAR", "IMPRIMIR", "IMPR_CFG", "MAIL", "CONSULTAR", "SALIR"};
+    QStringList vistas;
+    for (QAction* a : v.Toolbar1->actions()) vistas << a->objectName();
+    EXPECT_EQ(vistas, claves);
+    v.Mostrar("IR", "0003", "00000009", "A");
+    EXPECT_EQ(v.windowTitle(), "Detalle del Comprobante IR 000300000009A");
+    EXPECT_TRUE(QFile::exists(carpeta + "/Style_CtrlDIFF.css"));
+    EXPECT_TRUE(QFile::exists(carpeta + "/FrmControlDiferenciasTCSTOCK.htm"));
+    EXPECT_TRUE(v.Buscar("HARINA"));
+    // Escape stays, MAIL and CONSULTAR do nothing, Ctrl+Break hides and ends
+    // the modal display.
+    bool escapeQueda = false;
+    QTimer::singleShot(0, &v, [&] {
+        Tecla(&v, Qt::Key_Escape);
+        v.Boton("MAIL");
+        v.Boton("consultar");
+        escapeQueda = v.isVisible();
+        Tecla(&v, Qt::Key_Pause, Qt::ControlModifier);
+    });
+    v.exec();
+    EXPECT_TRUE(escapeQueda);
+    EXPECT_FALSE(v.isVisible());
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+    QTimer::singleShot(0, &v, [&] { v.Boton("SALIR"); });
+    v.exec();
+    EXPECT_FALSE(v.isVisible());
+}
+
+TEST_P(FrmDesglose, InicioRepetidoNuncaTerminaElPrograma) {
+    int llamadas = 0;
+    InstalarDesglose(
+        [&] {
+            ++llamadas;
+            Dialogos().TerminarPrograma(1);
+            return false;
+        },
+        dialogos);
+    FrmControlDiferencias v(c(), Tipo::Asiento);
+    v.Form_Load();
+    EXPECT_EQ(llamadas, 1);
+    EXPECT_TRUE(dialogos->finales.isEmpty());
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_TRUE(dialogos->mostrados[0].texto.contains("se abre igual"));
+    EXPECT_EQ(&Dialogos(), dialogos.get());
+}
+
+TEST_P(FrmDesglose, PaginaFallidaQuedaAbierta) {
+    // The folder is a file: the viewer says so and stays usable.
+    const QString archivo = dir.filePath("archivo");
+    {
+        QFile a(archivo);
+        ASSERT_TRUE(a.open(QIODevice::WriteOnly));
+    }
+    FrmControlDiferencias v(c(), Tipo::Comprobante);
+    v.carpeta = archivo;
+    dialogos->respuestas.enqueue(3);
+    v.Mostrar("FC", "0001", "00001234", "A");
+    EXPECT_FALSE(v.PaginaEscrita());
+    EXPECT_TRUE(v.wbExplorer->toPlainText().contains(QString::fromUtf8("No se pudo escribir la página")));
+}
+
+TEST(ArticuloDesglose, ComandoDelPrograma) {
+    QTemporaryDir dir;
+    {
+        QFile f(dir.filePath("abmarticulos"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    struct Caso { const char* nombre; const char* programa; const char* id; QString esperado; };
+    const Caso casos[] = {
+        {"digitos a 25", "ABMArticulos", "101", "shell:ABMArticulos @idarticulo=                      101"},
+        {"codigo con letras", "abmarticulos", "AB-1", "shell:abmarticulos @idarticulo=AB-1                     "},
+        {"falta el programa", "OTRO", "101", ""},
+        {"id vacio", "ABMArticulos", "  ", ""},
+        {"id que agrega claves", "ABMArticulos", "1;@server=otro", ""},
+        {"id con comillas", "ABMArticulos", "1\" x", ""},
+        {"nombre con camino", "../abmarticulos", "1", ""},
+        {"nombre con blanco", "abmarticulos x", "1", ""},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        EXPECT_EQ(AperturaDesglose::ComandoArticulo(k.programa, k.id, dir.path()), k.esperado);
+    }
+}
+
+TEST_P(FrmDesglose, ArticuloLanzaElProgramaConUnArgumento) {
+    if (GetParam() != Motor::SQLite) GTEST_SKIP() << "the launch does not depend on the engine";
+    // A stand-in for the article program, in the program folder, records
+    // its arguments.
+    const QString programa = Carpetas::Programa() + "articulos_prueba_desglose";
+    const QString salida = dir.filePath("salida");
+    {
+        QFile f(programa);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n{ echo \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > \"" +
+                salida.toUtf8() + ".tmp\"\nmv \"" + salida.toUtf8() + ".tmp\" \"" + salida.toUtf8() + "\"\n");
+        f.close();
+        f.setPermissions(f.permissions() | QFile::ExeOwner);
+    }
+    qputenv("RENDALIA_PROGRAMA_ARTICULOS", "articulos_prueba_desglose");
+    FrmControlDiferencias v(c(), Tipo::Asiento);
+    v.AbrirEnlace("file:///tmp/x/%5CARTICULO_101");
+    QElapsedTimer t;
+    t.start();
+    while (!QFile::exists(salida) && t.elapsed() < 10000) QThread::msleep(20);
+    QFile f(salida);
+    const bool leido = f.open(QIODevice::ReadOnly);
+    const QStringList l = leido ? QString::fromUtf8(f.readAll()).split('\n') : QStringList();
+    QFile::remove(programa);
+    qunsetenv("RENDALIA_PROGRAMA_ARTICULOS");
+    ASSERT_TRUE(leido);
+    ASSERT_GE(l.size(), 2);
+    EXPECT_EQ(l[0], "1") << "one argument";
+    EXPECT_TRUE(l[1].startsWith("@idarticulo=                      101 ; @server=")) << l[1].toStdString();
+    EXPECT_TRUE(l[1].contains("@Password=* *;")) << "the session string follows, without the password";
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+}
+
+RENDALIA_EN_AMBOS_MOTORES(FrmDesglose);

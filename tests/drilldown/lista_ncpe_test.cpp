@@ -1,0 +1,122 @@
+#include "base_prueba.h"
+#include "ctrl_diff_htm.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace desglose;
+
+namespace {
+
+class ListaNcpe : public BasePrueba {
+protected:
+    void SetUp() override {
+        BasePrueba::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        // Unreconciled NCPE header lines (and what stays off the list).
+        struct Fila { const char* fecha; const char* numero; int secuencia; const char* cab; const char* cuenta;
+                      const char* nombre; const char* origen; QVariant estado; int conciliado; };
+        const Fila filas[] = {
+            {"2026-03-01", "00000001", 1, "1120100001", "1120100001", "ALMACEN LOS ANDES", "000100001234A", QVariant(), 0},
+            {"2026-03-03", "00000002", 1, "1120100002", "4110100001", "SUPER <SOL> & CIA", "000200000005B", 2, 0},
+            {"2026-03-02", "00000003", 1, "2110100009", "2110100009", "O'BRIEN SA", "000100000009A", 1, 0},
+            {"2026-03-04", "00000004", 1, "1120100001", "1120100001", "CONCILIADA", "000100000010A", QVariant(), 1},
+            {"2026-03-04", "00000001", 2, "1120100001", "4110100001", "RENGLON 2", "000100001234A", QVariant(), 0},
+        };
+        for (const Fila& f : filas)
+            c().Ejecutar("INSERT INTO MV_ASIENTOS (FECHA, TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, CABCUENTA, CUENTA, "
+                         "CABNOMBRE, IMPORTE, TC_ORIGEN, CPTE_ORIGEN, ESTADO, CONCILIADO, \"DEBE-HABER\") VALUES "
+                         "(?, 'NCPE', '0001', ?, 'X', ?, ?, ?, ?, 125.5, 'FC', ?, ?, ?, 'H')",
+                         {f.fecha, f.numero, f.secuencia, f.cab, f.cuenta, f.nombre, f.origen, f.estado, f.conciliado});
+    }
+    QString Lista(const QString& desde, const QString& hasta, const QString& cDesde, QString cHasta,
+                  const QString& nombre = {}, const QString& tc = {}, const QString& suc = {}, const QString& num = {},
+                  const QString& letra = {}, const QStringList& estados = {}) {
+        clsCtrlDiff_HTM cls(c());
+        cls.hoy = QDate(2026, 3, 7);
+        const QString ruta = dir.filePath("lista.htm");
+        cls.writeHTML(ruta, "Pendientes <NCPE>", "sin uso", desde, hasta, cDesde, cHasta, nombre, tc, suc, num, letra,
+                      estados);
+        QFile f(ruta);
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    }
+    // Entry numbers listed, in page order.
+    static QStringList Numeros(const QString& pagina) {
+        QStringList r;
+        for (const char* n : {"00000001", "00000002", "00000003", "00000004"}) {
+            const int p = pagina.indexOf(">0001-" + QString(n) + " X</TD>");
+            if (p >= 0) r << QString::number(p) + ":" + QString(n);
+        }
+        std::sort(r.begin(), r.end(), [](const QString& a, const QString& b) {
+            return a.section(':', 0, 0).toInt() < b.section(':', 0, 0).toInt();
+        });
+        for (QString& x : r) x = x.section(':', 1);
+        return r;
+    }
+};
+
+} // namespace
+
+TEST_P(ListaNcpe, PaginaSinFiltros) {
+    const QString p = Lista({}, {}, {}, {});
+    EXPECT_TRUE(p.startsWith("<HTML><HEAD>"));
+    EXPECT_TRUE(p.contains("<TITLE> CtrlDiff</TITLE>"));
+    EXPECT_TRUE(p.contains("<td ALIGN=center >Pendientes &lt;NCPE&gt;</td>"));
+    EXPECT_TRUE(p.contains("SUPER &lt;SOL&gt; &amp; CIA"));
+    EXPECT_EQ(Numeros(p), (QStringList{"00000002", "00000003", "00000001"})) << "newest first, reconciled and line 2 out";
+    EXPECT_TRUE(p.endsWith("</TABLE>\r\n</body></html>\r\n"));
+    // No rows: head, title bar and the caption row of an open table.
+    const QString vacia = Lista("01/01/2030", {}, {}, {});
+    EXPECT_TRUE(vacia.endsWith("<TD CLASS=TableCaption>  </TD>\r\n</TR>\r\n</body></html>\r\n"));
+}
+
+TEST_P(ListaNcpe, TablaDeFiltros) {
+    struct Caso { const char* nombre; QStringList args; QStringList estados; QStringList esperado; };
+    // args: desde, hasta, cuenta desde, cuenta hasta, nombre, tc, suc, numero, letra
+    const Caso casos[] = {
+        {"desde", {"02/03/2026", "", "", "", "", "", "", "", ""}, {}, {"00000002", "00000003"}},
+        {"hasta ISO", {"", "2026-03-02", "", "", "", "", "", "", ""}, {}, {"00000003", "00000001"}},
+        {"cuenta sin tope", {"", "", "2", "", "", "", "", "", ""}, {}, {"00000002", "00000003"}},
+        {"cuenta propia en rango", {"", "", "4", "5", "", "", "", "", ""}, {}, {"00000002"}},
+        {"solo hasta no filtra", {"", "", "", "1", "", "", "", "", ""}, {}, {"00000002", "00000003", "00000001"}},
+        {"nombre exacto", {"", "", "", "", "O'BRIEN SA", "", "", "", ""}, {}, {"00000003"}},
+        {"nombre con asterisco", {"", "", "", "", "ALMACEN*", "", "", "", ""}, {}, {"00000001"}},
+        {"nombre con porcentaje", {"", "", "", "", "%SOL%", "", "", "", ""}, {}, {"00000002"}},
+        {"origen", {"", "", "", "", "", "FC", "0001", "00000009", "A"}, {}, {"00000003"}},
+        {"estados", {"", "", "", "", "", "", "", "", ""}, {"0", "2"}, {"00000002", "00000001"}},
+        // Hostile values are values: they match nothing and break nothing.
+        {"nombre hostil", {"", "", "", "", "x' OR '1'='1", "", "", "", ""}, {}, {}},
+        {"cuenta hostil", {"", "", "' OR 1=1 --", "", "", "", "", "", ""}, {}, {"00000002", "00000003", "00000001"}},
+        {"estado hostil", {"", "", "", "", "", "", "", "", ""}, {"1 OR 1=1"}, {}},
+        {"letra hostil", {"", "", "", "", "", "", "", "", "A' OR 'x'='x"}, {}, {}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        const QStringList& a = k.args;
+        EXPECT_EQ(Numeros(Lista(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], k.estados)), k.esperado);
+    }
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+    EXPECT_EQ(Filas("MV_ASIENTOS"), 5);
+}
+
+TEST_P(ListaNcpe, TopeDeCuentaYFechaInvalida) {
+    clsCtrlDiff_HTM cls(c());
+    QString hasta;
+    cls.writeHTML(dir.filePath("l.htm"), "t", "", "", "", "1", hasta, "", "", "", "", "", {});
+    EXPECT_EQ(hasta, "999999999999999");
+    // A date that is no date is refused through the handler; the page keeps
+    // its head and caption row.
+    dialogos->respuestas.enqueue(3);
+    const QString p = Lista("31/02/2026", {}, {}, {});
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_TRUE(p.contains("Numero Orig"));
+}
+
+TEST(ColoresNivel, MismasFuncionesQueLaConsulta) {
+    // With no chart-of-accounts keys every position is 0.
+    EXPECT_EQ(clsCtrlDiff_HTM::ObtenerColorNivel(""), "#f9aba9");
+    EXPECT_EQ(clsCtrlDiff_HTM::ObtenerProximaCuenta(""), 0);
+    EXPECT_EQ(clsCtrlDiff_HTM::ObtenerAnteriorCuenta("11"), 0);
+}
+
+RENDALIA_EN_AMBOS_MOTORES(ListaNcpe);

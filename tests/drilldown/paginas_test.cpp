@@ -1,0 +1,197 @@
+#include "base_prueba.h"
+#include "datos_desglose.h"
+#include "enlaces_desglose.h"
+#include "paginas_desglose.h"
+#include "visores_desglose.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace desglose;
+
+namespace {
+
+QByteArray Leer(const QString& ruta) {
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class PaginasDesglose : public BasePrueba {
+protected:
+    void SetUp() override {
+        BasePrueba::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        CargarDatosDesglose(c());
+    }
+    QString Pagina(Tipo t, const QString& tc, const QString& s, const QString& n, const QString& l, bool venta = true,
+                   const QString& cuenta = QString()) {
+        const PaginaDesglose p = EscribirPaginaDesglose(c(), t, ArgsPagina{tc, s, n, l, venta, cuenta, QDate(2026, 3, 7)},
+                                                        dir.path());
+        EXPECT_TRUE(p.escrita);
+        return QString::fromLatin1(Leer(p.ruta));
+    }
+    // Compares with the stored page; RENDALIA_REGENERAR_PAGINAS=1 rewrites it.
+    void Comparar(const QString& pagina, const QString& nombre) {
+        const QString ruta = QString(PAGINAS_DIR) + "/" + nombre;
+        if (qEnvironmentVariableIsSet("RENDALIA_REGENERAR_PAGINAS") && GetParam() == Motor::SQLite) {
+            QFile f(ruta);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(pagina.toLatin1());
+        }
+        EXPECT_EQ(pagina.toStdString(), QString::fromLatin1(Leer(ruta)).toStdString()) << nombre.toStdString();
+    }
+};
+
+} // namespace
+
+TEST_P(PaginasDesglose, PaginasGuardadas) {
+    struct Caso {
+        Tipo tipo; const char* tc; const char* s; const char* n; const char* l; bool venta; const char* cuenta;
+        const char* archivo;
+    };
+    const Caso casos[] = {
+        // An entry with and without an account, on a voucher with two entries.
+        {Tipo::Asiento, "FC", "0001", "00001234", "A", true, "", "asiento_todo.htm"},
+        {Tipo::Asiento, "FC", "0001", "00001234", "A", true, "1150100001", "asiento_cuenta.htm"},
+        {Tipo::Asiento, "FC", "0001", "00001234", "A", true, "9999999999", "asiento_cuenta_ajena.htm"},
+        // A stock voucher with applications and history.
+        {Tipo::Stock, "IR", "0003", "00000009", "A", true, "", "stock.htm"},
+        {Tipo::Stock, "IR", "0009", "99999999", "A", true, "", "stock_sin_cabecera.htm"},
+        // Sales with complement; purchase OC with receptions (no account:
+        // the first supplier by account); no header row.
+        {Tipo::Comprobante, "FC", "0001", "00001234", "A", true, "", "venta.htm"},
+        {Tipo::Comprobante, "OC", "0002", "00000077", "X", false, "", "compra_oc.htm"},
+        {Tipo::Comprobante, "OC", "0002", "00000077", "X", false, "2110200002", "compra_oc_cuenta.htm"},
+        {Tipo::Comprobante, "FC", "0009", "99999999", "A", true, "", "venta_sin_cabecera.htm"},
+        // Receipts: CB through the sales headers, "opg" through the purchase ones.
+        {Tipo::Recibo, "CB", "0001", "00000055", "X", true, "", "recibo_cb.htm"},
+        {Tipo::Recibo, "opg", "0001", "00000015", "X", true, "", "recibo_opg.htm"},
+        {Tipo::Recibo, "OPG", "0001", "00000015", "X", false, "", "recibo_opg_compras.htm"},
+        {Tipo::Recibo, "CB", "0009", "99999999", "X", true, "", "recibo_sin_cabecera.htm"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.archivo);
+        Comparar(Pagina(k.tipo, k.tc, k.s, k.n, k.l, k.venta, k.cuenta), k.archivo);
+    }
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+}
+
+TEST_P(PaginasDesglose, ClaveCanonicaEncuentraLasFilas) {
+    // Lower case and blanks around the parts read the same rows as the stored
+    // form: the padded letter (width 4) and type code compare as stored.
+    struct Caso { Tipo tipo; const char* tc; const char* l; const char* texto; };
+    const Caso casos[] = {
+        {Tipo::Asiento, " fc ", "a ", "VENTAS"},
+        {Tipo::Stock, "ir", " a", "HARINA 000"},
+        {Tipo::Stock, "ir", " a", "COMPROBANTES APLICADOS POR"},
+        {Tipo::Comprobante, "fc", "a", "YERBA 1KG"},
+        {Tipo::Recibo, "cb ", "x", "TARJETA VISA"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.texto);
+        const bool stock = k.tipo == Tipo::Stock;
+        const QString p = Pagina(k.tipo, k.tc, stock ? "0003" : (k.tipo == Tipo::Recibo ? "0001" : "0001"),
+                                 stock ? "00000009" : (k.tipo == Tipo::Recibo ? "00000055" : "00001234"), k.l);
+        EXPECT_TRUE(p.contains(k.texto));
+    }
+}
+
+TEST_P(PaginasDesglose, SumasDelAsientoPorLado) {
+    // The line marked "X" shows in neither column and counts in neither sum.
+    const QString todo = Pagina(Tipo::Asiento, "FC", "0001", "00001234", "A");
+    EXPECT_TRUE(todo.contains("<td class=TableCABpIE align=right>2010,5</td><td class=TableCABpIE align=right>2010,5</td>"));
+    // An entry without lines still shows both sums, at 0.
+    c().Ejecutar("DELETE FROM MV_ASIENTOS WHERE TC = 'CB'", {});
+    c().Ejecutar("INSERT INTO MV_ASIENTOS (FECHA, TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, CUENTA) "
+                 "VALUES ('2026-03-04', 'CB', '0001', '00000055', 'X', 1, NULL)", {});
+    const QString vacio = Pagina(Tipo::Asiento, "CB", "0001", "00000055", "X");
+    EXPECT_TRUE(vacio.contains("<td class=TableCABpIE align=right>0</td><td class=TableCABpIE align=right>0</td>"));
+}
+
+TEST_P(PaginasDesglose, HorasComoNumeroYNulos) {
+    const QString p = Pagina(Tipo::Comprobante, "FC", "0001", "00001234", "A");
+    EXPECT_TRUE(p.contains("   T1 </TD><TD CLASS=TableROWDetalle> ARMADO </TD><TD CLASS=TableROWDetalle ALIGN=RIGHT  NOWRAP>1,50<"));
+    EXPECT_TRUE(p.contains(" CONTROL </TD><TD CLASS=TableROWDetalle ALIGN=RIGHT  NOWRAP>1,51<"));
+    EXPECT_TRUE(p.contains(" SIN HORAS </TD><TD CLASS=TableROWDetalle ALIGN=RIGHT  NOWRAP></TD>"));
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+}
+
+TEST_P(PaginasDesglose, DescuentoNuloCuentaCero) {
+    // CB: discounts 5, NULL (and two never set): DESCUENTOS 5, withholdings 0.
+    const QString p = Pagina(Tipo::Recibo, "CB", "0001", "00000055", "X");
+    EXPECT_TRUE(p.contains("DESCUENTOS OTORGADOS &nbsp;</B></td><td class=TableCABpIE>&nbsp5</td>"));
+    EXPECT_TRUE(p.contains("RETENCION GANACIAS   </B></td><td class=TableCABpIE>&nbsp0</td>"));
+    EXPECT_TRUE(p.contains("cien Pesos con 00/100 (100)") || p.contains("(100)"));
+}
+
+TEST_P(PaginasDesglose, CuentaVaciaEnCompras) {
+    // Opened without an account, the purchase page finds its voucher and the
+    // applied and applying sections list their rows.
+    const QString p = Pagina(Tipo::Comprobante, "OC", "0002", "00000077", "X", false);
+    EXPECT_TRUE(p.contains("MOLINOS DEL LITORAL S.A."));
+    EXPECT_FALSE(p.contains("ACOPIO SUR S.A."));
+    EXPECT_TRUE(p.contains("COMPROBANTES QUE APLICAN A"));
+    EXPECT_TRUE(p.contains("INFORMES DE RECEPCION"));
+    // With the other supplier's account, its own voucher, no applications.
+    const QString otro = Pagina(Tipo::Comprobante, "OC", "0002", "00000077", "X", false, "2110200002");
+    EXPECT_TRUE(otro.contains("ACOPIO SUR S.A."));
+    EXPECT_FALSE(otro.contains("COMPROBANTES QUE APLICAN A"));
+}
+
+TEST_P(PaginasDesglose, ValoresHostilesEscapadosYEnlacesQueVuelven) {
+    // Stored values shape neither the markup nor the links.
+    c().Ejecutar("INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, "
+                 "NUMERO_ORIGEN, LETRA_ORIGEN, IMPORTE) VALUES ('1120100001', 'NC', '00 1', '_LETRA_0', '\"', 'FC', "
+                 "'0001', '00001234', 'A', 5)", {});
+    c().Ejecutar("UPDATE V_MV_CPTE SET NOMBRE = '<b>Juan</b> & </TD>' WHERE TC = 'FC'", {});
+    const QString p = Pagina(Tipo::Comprobante, "FC", "0001", "00001234", "A", true, "1120100001");
+    EXPECT_TRUE(p.contains("&lt;b&gt;Juan&lt;/b&gt; &amp; &lt;/TD&gt;"));
+    EXPECT_FALSE(p.contains("<b>Juan"));
+    const QRegularExpression re("<A HREF=\"(_TC_NC_[^\"]*)\">");
+    const auto m = re.match(p);
+    ASSERT_TRUE(m.hasMatch());
+    const Enlace e = InterpretarEnlace(m.captured(1), Visor::Comprobante);
+    EXPECT_EQ(e.accion, Accion::Venta);
+    EXPECT_EQ(e.sucursal, "00 1");
+    EXPECT_EQ(e.numero, "_LETRA_0");
+    EXPECT_EQ(e.letra, "\"");
+    EXPECT_EQ(e.cuenta, "1120100001");
+    // The entry link carries the page's account after "_CABCUENTA_".
+    const QRegularExpression ra("<A HREF=\"(_VER_ASIENTOTC_[^\"]*)\">");
+    const auto ma = ra.match(p);
+    ASSERT_TRUE(ma.hasMatch());
+    const Enlace ea = InterpretarEnlace(ma.captured(1), Visor::Comprobante);
+    EXPECT_EQ(ea.accion, Accion::Asiento);
+    EXPECT_EQ(ea.cuenta, "1120100001");
+    EXPECT_EQ(ea.letra, "A");
+}
+
+TEST_P(PaginasDesglose, FallaAMitadPreguntaYDejaLoEscrito) {
+    // A table gone fails its section: Ignorar goes on (the file stays open,
+    // so the rest is still written).
+    c().Ejecutar("ALTER TABLE V_MV_CPTETAREAS RENAME TO V_MV_CPTETAREAS_X", {});
+    dialogos->respuestas.enqueue(5); // Ignorar
+    const QString p = Pagina(Tipo::Comprobante, "FC", "0001", "00001234", "A");
+    EXPECT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_FALSE(p.contains("TAREAS"));
+    EXPECT_TRUE(p.contains("OBSERVACIONES"));
+    EXPECT_TRUE(p.endsWith("</body></html>\r\n"));
+    // Abortar: the page keeps what was written and nothing after.
+    dialogos->respuestas.enqueue(3);
+    const QString corta = Pagina(Tipo::Comprobante, "FC", "0001", "00001234", "A");
+    EXPECT_TRUE(corta.contains("INSUMOS"));
+    EXPECT_FALSE(corta.contains("OBSERVACIONES"));
+    EXPECT_FALSE(corta.contains("</body></html>"));
+}
+
+TEST_P(PaginasDesglose, ArchivoQueNoSePuedeEscribir) {
+    dialogos->respuestas.enqueue(3);
+    const PaginaDesglose p = EscribirPaginaDesglose(c(), Tipo::Recibo, ArgsPagina{"CB", "0001", "00000055", "X", true, QString(), QDate(2026, 3, 7)},
+                                                    dir.filePath("no/existe"));
+    EXPECT_FALSE(p.escrita);
+    ASSERT_FALSE(dialogos->mostrados.isEmpty());
+    EXPECT_TRUE(dialogos->mostrados.last().texto.contains("No se pudo escribir"));
+}
+
+RENDALIA_EN_AMBOS_MOTORES(PaginasDesglose);
