@@ -8,16 +8,45 @@
 #include "genera_auxiliar.h"
 #include "imprimir_comprobante.h"
 #include "motor_reportes_qt.h"
+#include "recibo_auxiliar.h"
 #include "registro_errores.h"
 
 #include <QFile>
 
 namespace {
+
+// The program's receipt printing: the print rows under this workstation's key.
+class ImpresionRecibosPrograma : public ImpresionRecibos {
+public:
+    bool GeneraAuxiliarRecibo_PagoCobranza(ConexionDatos& c, const QString& tc, const QString& sucursal,
+                                           const QString& numero, const QString& letra, const QString& cuenta,
+                                           QStringList& formulas, int copiasPorPagina, int itemsPorPagina) override {
+        recibos::PedidoRecibo p;
+        p.tc = tc;
+        p.sucursal = sucursal;
+        p.numero = numero;
+        p.letra = letra;
+        p.cuenta = cuenta;
+        p.copiasPorPagina = copiasPorPagina > 0 ? copiasPorPagina : 1;
+        p.itemsPorPagina = itemsPorPagina > 0 ? itemsPorPagina : -1;
+        const recibos::ResultadoRecibo r = recibos::GeneraAuxiliarRecibo_PagoCobranza(c, p);
+        if (!r.ok) {
+            AnotarError(ErrorApp{50000, tc + " " + sucursal + numero + letra + ": " + r.Motivo(), "GeneraAdjuntosMail"}, 5,
+                        "GeneraAdjuntosMail");
+            return false;
+        }
+        formulas = r.formulas;
+        return true;
+    }
+};
+
 std::shared_ptr<ImpresionRecibos>& Recibos() {
-    static std::shared_ptr<ImpresionRecibos> r;
+    static std::shared_ptr<ImpresionRecibos> r = ImpresionRecibosDelPrograma();
     return r;
 }
 } // namespace
+
+std::shared_ptr<ImpresionRecibos> ImpresionRecibosDelPrograma() { return std::make_shared<ImpresionRecibosPrograma>(); }
 
 void InstalarImpresionRecibos(std::shared_ptr<ImpresionRecibos> r) { Recibos() = std::move(r); }
 ImpresionRecibos* ImpresionRecibosInstalada() { return Recibos().get(); }

@@ -5,8 +5,9 @@
 // per call. A payment order brings its withholding certificates.
 //
 // Receipts and payment orders get their print data from the receipt
-// printing, reached through ImpresionRecibos: the program installs it; until
-// then those vouchers travel without attachment (and say so in the error log).
+// printing (receipts/), reached through ImpresionRecibos so tests can put
+// their own in; without one they travel without attachment (and say so in
+// the error log).
 
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,8 @@ public:
                                                    QStringList& formulas, int copiasPorPagina, int itemsPorPagina) = 0;
 };
 void InstalarImpresionRecibos(std::shared_ptr<ImpresionRecibos> r);
+// The program's own (receipts/), installed from the start.
+std::shared_ptr<ImpresionRecibos> ImpresionRecibosDelPrograma();
 ImpresionRecibos* ImpresionRecibosInstalada();
 
 namespace DocumentosCorreo {

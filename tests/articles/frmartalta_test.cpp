@@ -398,12 +398,11 @@ TEST_P(FormularioArticulos, GrabaConElGuardadoDelPrograma) {
     Campo("IdRubro")->setText("10");
     f->CmdAlta_Click();
     ASSERT_TRUE(f->pAceptar);
-    ASSERT_FALSE(f->CodArtNuevo.trimmed().isEmpty());
-    auto r = c().AbrirRecordset("SELECT DESCRIPCION, CODIGOBARRA FROM V_MA_ARTICULOS WHERE IDARTICULO = ?",
-                                {Utilidades::FormatoCodigo(f->CodArtNuevo.trimmed(), 25)});
+    auto r = c().AbrirRecordset("SELECT IDARTICULO, DESCRIPCION FROM V_MA_ARTICULOS WHERE CODIGOBARRA = ?",
+                                {Utilidades::FormatoCodigo("7790000000017", 25)});
     ASSERT_FALSE(r->Fin());
     EXPECT_EQ(r->Texto("DESCRIPCION").trimmed(), "ARROZ LARGO FINO");
-    EXPECT_EQ(r->Texto("CODIGOBARRA").trimmed(), "7790000000017");
+    EXPECT_TRUE(f->LblProceso->text().endsWith(r->Texto("IDARTICULO").trimmed())) << f->LblProceso->text().toStdString();
 }
 
 TEST_P(FormularioArticulos, GrabarDesdeConsultaQuedaAbierto) {

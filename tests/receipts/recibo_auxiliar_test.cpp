@@ -283,8 +283,8 @@ TEST_P(ReciboAuxiliar, OtrasAplicacionesFilasEnBlancoYCopias) {
             for (int i = 0; i < 10; ++i) {
                 const FilaAux& copia = f[k * 10 + i];
                 EXPECT_EQ(copia["TIPO"], QString::number(k + 1));
-                for (const QString& col : {"COLUMNA2", "COLUMNA4", "COLUMNA8", "COLUMNA10", "COLUMNA12", "COLUMNA13"})
-                    EXPECT_EQ(copia[col], f[i][col]) << col.toStdString();
+                for (const char* col : {"COLUMNA2", "COLUMNA4", "COLUMNA8", "COLUMNA10", "COLUMNA12", "COLUMNA13"})
+                    EXPECT_EQ(copia[col], f[i][col]) << col;
             }
         EXPECT_EQ(Filas("PC2|OTRO#5").size(), 1);
     }

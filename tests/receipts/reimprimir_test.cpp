@@ -59,7 +59,11 @@ TEST(PlanReimpresion, RamaReporteYSeleccionPorTipo) {
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.tc.toStdString());
-        const PlanReimpresion p = PlanDe(PedidoReimpresion{k.tc, "000100000050X", k.cuenta});
+        PedidoReimpresion pedido;
+        pedido.tc = k.tc;
+        pedido.idComprobante = "000100000050X";
+        pedido.cuenta = k.cuenta;
+        const PlanReimpresion p = PlanDe(pedido);
         EXPECT_EQ(p.rama, k.rama);
         EXPECT_EQ(p.tc, k.tcNormal);
         EXPECT_EQ(p.reporte, k.reporte);
@@ -68,7 +72,10 @@ TEST(PlanReimpresion, RamaReporteYSeleccionPorTipo) {
         EXPECT_EQ(p.sucursal + "|" + p.numero + "|" + p.letra, "0001|00000050|X");
     }
     // A short id is cut by the same positions.
-    const PlanReimpresion corto = PlanDe(PedidoReimpresion{"CB", "0001000"});
+    PedidoReimpresion pedidoCorto;
+    pedidoCorto.tc = "CB";
+    pedidoCorto.idComprobante = "0001000";
+    const PlanReimpresion corto = PlanDe(pedidoCorto);
     EXPECT_EQ(corto.sucursal + "|" + corto.numero + "|" + corto.letra, "0001|000|");
 }
 

@@ -72,6 +72,25 @@ TEST_P(DocumentosCorreoPrueba, FamiliasDeTipos) {
     InstalarImpresionRecibos(nullptr);
     QString cuenta = "1";
     EXPECT_TRUE(DocumentosCorreo::GeneraAdjuntosMail(c(), cuenta, "CB", "000100000005X", false).adjuntos.isEmpty());
+    InstalarImpresionRecibos(ImpresionRecibosDelPrograma());
+}
+
+// The demo receipt and payment order travel as PDFs printed from their own
+// print rows (the program's receipt printing, as installed from the start).
+TEST_P(DocumentosCorreoPrueba, ReciboYOrdenDePagoDeLaDemoConAdjunto) {
+    DemoBD::CargarRecibos(c(), QDate::currentDate());
+    struct Caso {
+        const char *tc, *id;
+    };
+    for (const Caso& k : {Caso{"CB", "000100000050X"}, Caso{"OPG", "000100000010X"}}) {
+        SCOPED_TRACE(k.tc);
+        QString cuenta = "";
+        const auto r = DocumentosCorreo::GeneraAdjuntosMail(c(), cuenta, k.tc, k.id, false);
+        ASSERT_FALSE(r.adjuntos.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
+        QFile f(r.adjuntos[0]);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll().startsWith("%PDF"));
+    }
 }
 
 RENDALIA_EN_AMBOS_MOTORES(DocumentosCorreoPrueba);
