@@ -1,5 +1,6 @@
 #include "frm_control_diferencias.h"
 
+#include "acciones_pagina.h"
 #include "apertura_desglose.h"
 #include "dialogos.h"
 #include "registro_errores.h"
@@ -155,18 +156,12 @@ void FrmControlDiferencias::Boton(const QString& clave) {
 }
 
 bool FrmControlDiferencias::Buscar(const QString& texto, bool haciaAtras) {
-    if (texto.isEmpty()) return false;
-    const QTextDocument::FindFlags f = haciaAtras ? QTextDocument::FindBackward : QTextDocument::FindFlags();
-    if (wbExplorer->find(texto, f)) return true;
-    QTextCursor cur = wbExplorer->textCursor();
-    cur.movePosition(haciaAtras ? QTextCursor::End : QTextCursor::Start);
-    wbExplorer->setTextCursor(cur);
-    return wbExplorer->find(texto, f);
+    return visor::BuscarEnPagina(*wbExplorer, texto, haciaAtras);
 }
 
 void FrmControlDiferencias::Imprimir() {
     try {
-        if (elegirImpresora && elegirImpresora(impresora_)) wbExplorer->print(&impresora_);
+        visor::ImprimirPagina(*wbExplorer, impresora_, elegirImpresora);
     } catch (const std::exception& e) {
         AvisoError("imprimir", e);
     }
@@ -174,9 +169,7 @@ void FrmControlDiferencias::Imprimir() {
 
 void FrmControlDiferencias::VistaPreliminar() {
     try {
-        QPrintPreviewDialog d(&impresora_, this);
-        connect(&d, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { wbExplorer->print(p); });
-        if (mostrarVistaPrevia) mostrarVistaPrevia(d);
+        visor::VistaPreliminarPagina(this, *wbExplorer, impresora_, mostrarVistaPrevia);
     } catch (const std::exception& e) {
         AvisoError("mostrar la vista preliminar", e);
     }
@@ -184,8 +177,7 @@ void FrmControlDiferencias::VistaPreliminar() {
 
 void FrmControlDiferencias::ConfigurarImpresora() {
     try {
-        QPageSetupDialog d(&impresora_, this);
-        if (mostrarConfiguracion) mostrarConfiguracion(d);
+        visor::ConfigurarImpresoraPagina(this, impresora_, mostrarConfiguracion);
     } catch (const std::exception& e) {
         AvisoError("configurar la impresora", e);
     }

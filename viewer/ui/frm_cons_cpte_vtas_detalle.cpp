@@ -1,5 +1,6 @@
 #include "frm_cons_cpte_vtas_detalle.h"
 
+#include "acciones_pagina.h"
 #include "dialogos.h"
 #include "enlaces.h"
 #include "frm_control_reparto.h"
@@ -219,19 +220,12 @@ void FrmConsCpteVtasDetalle::Boton(const QString& clave) {
 }
 
 bool FrmConsCpteVtasDetalle::Buscar(const QString& texto, bool haciaAtras) {
-    if (texto.isEmpty()) return false;
-    const QTextDocument::FindFlags f = haciaAtras ? QTextDocument::FindBackward : QTextDocument::FindFlags();
-    if (wbExplorer->find(texto, f)) return true;
-    // From the other end once, as a find dialog wraps.
-    QTextCursor cur = wbExplorer->textCursor();
-    cur.movePosition(haciaAtras ? QTextCursor::End : QTextCursor::Start);
-    wbExplorer->setTextCursor(cur);
-    return wbExplorer->find(texto, f);
+    return visor::BuscarEnPagina(*wbExplorer, texto, haciaAtras);
 }
 
 void FrmConsCpteVtasDetalle::Imprimir() {
     try {
-        if (elegirImpresora && elegirImpresora(impresora_)) wbExplorer->print(&impresora_);
+        visor::ImprimirPagina(*wbExplorer, impresora_, elegirImpresora);
     } catch (const std::exception& e) {
         AvisoError("imprimir", e);
     }
@@ -239,9 +233,7 @@ void FrmConsCpteVtasDetalle::Imprimir() {
 
 void FrmConsCpteVtasDetalle::VistaPreliminar() {
     try {
-        QPrintPreviewDialog d(&impresora_, this);
-        connect(&d, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { wbExplorer->print(p); });
-        if (mostrarVistaPrevia) mostrarVistaPrevia(d);
+        visor::VistaPreliminarPagina(this, *wbExplorer, impresora_, mostrarVistaPrevia);
     } catch (const std::exception& e) {
         AvisoError("mostrar la vista preliminar", e);
     }
@@ -249,8 +241,7 @@ void FrmConsCpteVtasDetalle::VistaPreliminar() {
 
 void FrmConsCpteVtasDetalle::ConfigurarImpresora() {
     try {
-        QPageSetupDialog d(&impresora_, this);
-        if (mostrarConfiguracion) mostrarConfiguracion(d);
+        visor::ConfigurarImpresoraPagina(this, impresora_, mostrarConfiguracion);
     } catch (const std::exception& e) {
         AvisoError("configurar la impresora", e);
     }
