@@ -7,6 +7,7 @@
 // the load reads by index and never scans). SQLite always; PostgreSQL when
 // RENDALIA_PG names a server.
 
+#include "entorno_bench.h"
 #include "carga_ruta.h"
 #include "consultas_ruta.h"
 #include "demo_bd.h"
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -76,7 +78,7 @@ ConexionDatos* Preparar(Motor motor, int comprobantes, std::string* error) {
     reloj.start();
     EsquemaBD::Actualizar(c);
     DemoBD::Cargar(c);
-    DemoBD::CargarGrande(c, comprobantes >= 1000000 ? 200000 : 20 * kRuta, comprobantes, kRuta);
+    DemoBD::CargarGrande(c, comprobantes > 10000 ? EnteroDe("BENCH_CLIENTES", 200000) : 20 * kRuta, comprobantes, kRuta);
     if (motor == Motor::PostgreSQL) c.Ejecutar("ANALYZE"); // as autovacuum leaves a loaded database
     std::fprintf(stderr, "Base %s: %d comprobantes en %.1f s\n", Nombre(motor, comprobantes).c_str(), comprobantes,
                  reloj.elapsed() / 1000.0);
@@ -175,18 +177,13 @@ void Directo(benchmark::State& estado, Motor motor, int comprobantes) {
 
 } // namespace
 
-BENCHMARK_CAPTURE(Directo, SQLite/1000000, Motor::SQLite, 1000000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(Carga, SQLite/1000000, Motor::SQLite, 1000000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(Carga, SQLite/10000, Motor::SQLite, 10000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(Directo, PostgreSQL/1000000, Motor::PostgreSQL, 1000000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(Carga, PostgreSQL/1000000, Motor::PostgreSQL, 1000000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(Carga, PostgreSQL/10000, Motor::PostgreSQL, 10000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 namespace {
 
 // Prints each engine's two ratios after the table.
 class InformeRuta : public benchmark::ConsoleReporter {
 public:
+    explicit InformeRuta(int grande) : grande_(grande) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         // The median of the repetitions: the machine may be shared.
@@ -202,15 +199,16 @@ public:
         ConsoleReporter::Finalize();
         for (const char* motor : {"SQLite", "PostgreSQL"}) {
             const std::string m(motor);
-            const double grande = Tiempo("Carga/" + m + "/1000000"), chica = Tiempo("Carga/" + m + "/10000"),
-                         directo = Tiempo("Directo/" + m + "/1000000");
+            const std::string n = "/" + std::to_string(grande_);
+            const double grande = Tiempo("Carga/" + m + n), chica = Tiempo("Carga/" + m + "/10000"),
+                         directo = Tiempo("Directo/" + m + n);
             if (grande <= 0) continue;
             if (directo > 0)
                 std::printf("%s: carga %.1f ms / sentencias solas %.1f ms = %.2f (piso <= 3.00)\n", motor, grande, directo,
                             grande / directo);
             if (chica > 0)
-                std::printf("%s: 1.000.000 comprobantes %.1f ms / 10.000 comprobantes %.1f ms = %.2f (piso <= 1.50)\n",
-                            motor, grande, chica, grande / chica);
+                std::printf("%s: %d comprobantes %.1f ms / 10000 comprobantes %.1f ms = %.2f (piso <= 1.50)\n",
+                            motor, grande_, grande, chica, grande / chica);
         }
     }
 
@@ -220,6 +218,7 @@ private:
         return it == tiempos_.end() ? 0 : it->second;
     }
     std::map<std::string, double> tiempos_;
+    int grande_;
 };
 
 } // namespace
@@ -229,7 +228,21 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     dirTemporal = &dir;
     benchmark::Initialize(&argc, argv);
-    InformeRuta informe;
+    // The large database's size from BENCH_COMPROBANTES (1,000,000), the
+    // small one 10,000; BENCH_VECES repetitions (5), the median reported.
+    const int grande = EnteroDe("BENCH_COMPROBANTES", 1000000), veces = EnteroDe("BENCH_VECES", 5);
+    for (Motor motor : {Motor::SQLite, Motor::PostgreSQL}) {
+        const std::string m = motor == Motor::SQLite ? "SQLite" : "PostgreSQL";
+        for (auto [nombre, tamano, funcion] : {std::tuple{"Directo/", grande, &Directo}, std::tuple{"Carga/", grande, &Carga},
+                                               std::tuple{"Carga/", 10000, &Carga}}) {
+            benchmark::RegisterBenchmark((nombre + m + "/" + std::to_string(tamano)).c_str(),
+                                         [funcion, motor, tamano](benchmark::State& s) { funcion(s, motor, tamano); })
+                ->Unit(benchmark::kMillisecond)
+                ->Repetitions(veces)
+                ->ReportAggregatesOnly(true);
+        }
+    }
+    InformeRuta informe(grande);
     benchmark::RunSpecifiedBenchmarks(&informe);
     benchmark::Shutdown();
     bases.clear();

@@ -10,6 +10,7 @@
 // saved are BENCH_RECIBOS (50,200,800), so the cost per receipt shows how it
 // grows. SQLite always; PostgreSQL when RENDALIA_PG names a server.
 
+#include "entorno_bench.h"
 #include "conexiondatos.h"
 #include "demo_bd.h"
 #include "esquema_bd.h"
@@ -34,12 +35,6 @@ namespace {
 const QDate kDia(2026, 3, 10);
 QTemporaryDir* dirTemporal = nullptr;
 int clientes = 200000;
-
-int EnteroDe(const char* variable, int porDefecto) {
-    bool ok = false;
-    const int v = qEnvironmentVariable(variable).toInt(&ok);
-    return ok && v > 0 ? v : porDefecto;
-}
 
 // Each engine's database is built once (schema, demo, the customers) and
 // every count then saves into it.

@@ -5,6 +5,7 @@
 // beside its floor, the ratio, and the rows the grid holds. SQLite always;
 // PostgreSQL when RENDALIA_PG names a server.
 
+#include "entorno_bench.h"
 #include "demo_bd.h"
 #include "esquema_bd.h"
 #include "recordset.h"
@@ -25,12 +26,6 @@
 #include <vector>
 
 namespace {
-
-int EnteroDe(const char* variable, int porDefecto) {
-    bool ok = false;
-    const int v = qEnvironmentVariable(variable).toInt(&ok);
-    return ok && v > 0 ? v : porDefecto;
-}
 
 const QString kSql = "SELECT c.FECHA, c.TC, c.IDCOMPROBANTE AS Comprobante, c.NOMBRE AS Cliente, "
                      "c.IMPORTE, c.ID FROM V_MV_CPTE c ORDER BY c.ID";
