@@ -104,4 +104,17 @@ QString LineaUnidadNegocio(const Recordset& h) {
            visor::Txt(h, "UNEGOCIO") + " - " + visor::Txt(h, "UNEGOCIODESCRIPCION") + "</b></font>";
 }
 
+Rs ConsultaHistorial(MarcoPagina& m, const Clave& k, const QString& filtro, const QVariantList& valores) {
+    return m.Consulta("SELECT TIPO_ACCION, FECHAHORA, USUARIO, PC, SYSTEMUSER FROM V_MV_CPTEACCIONES "
+                      "WHERE TC = ? AND IDCOMPROBANTE = ?" + filtro + " ORDER BY ID",
+                      QVariantList{k.tc, k.Id()} + valores);
+}
+
+Rs ConsultaHistorialVenta(MarcoPagina& m, const Clave& k, const Recordset& cabecera, bool venta) {
+    if (!venta) return ConsultaHistorial(m, k);
+    const QVariant comp = cabecera.Valor("IDCOMPLEMENTO");
+    if (comp.isNull()) return ConsultaHistorial(m, k, " AND IDCOMPLEMENTO IS NULL");
+    return ConsultaHistorial(m, k, " AND IDCOMPLEMENTO = ?", {comp.toLongLong()});
+}
+
 } // namespace desglose

@@ -76,6 +76,11 @@ QString Leyenda(const QString& titulo);  // "<FONT SIZE=1 FACE=' Times New Roman
 // The opening line of the history section and one row of it.
 QString AperturaHistorial();
 QString FilaHistorial(const Recordset& r, const QString& textoBaja = "BAJA/MODIF");
+// The voucher's history rows in stored order; `filtro` adds bound terms.
+Rs ConsultaHistorial(MarcoPagina& m, const Clave& k, const QString& filtro = {}, const QVariantList& valores = {});
+// A sales voucher's history keeps to its header's complement (a null one to
+// rows without complement); other vouchers take every row.
+Rs ConsultaHistorialVenta(MarcoPagina& m, const Clave& k, const Recordset& cabecera, bool venta);
 // The business-unit line from a header row.
 QString LineaUnidadNegocio(const Recordset& h);
 

@@ -130,15 +130,10 @@ bool GenerarHTMLAsiento(ConexionDatos& c, const QString& ruta, const ArgsPagina&
         // voucher (no entry number).
         m.Seccion(
             [&] {
-                QVariantList v{k.tc, k.Id()};
-                QString filtro;
-                if (entrada.conocida) {
-                    filtro = " AND (NUMEROASIENTO IS NULL OR (TIPO_REG = ? AND MES_OPERATIVO = ? AND NUMEROASIENTO = ?))";
-                    v << entrada.tipoReg << entrada.mes << entrada.numero;
-                }
-                return m.Consulta("SELECT TIPO_ACCION, FECHAHORA, USUARIO, PC, SYSTEMUSER FROM V_MV_CPTEACCIONES "
-                                  "WHERE TC = ? AND IDCOMPROBANTE = ?" + filtro + " ORDER BY ID",
-                                  v);
+                if (!entrada.conocida) return ConsultaHistorial(m, k);
+                return ConsultaHistorial(
+                    m, k, " AND (NUMEROASIENTO IS NULL OR (TIPO_REG = ? AND MES_OPERATIVO = ? AND NUMEROASIENTO = ?))",
+                    {entrada.tipoReg, entrada.mes, entrada.numero});
             },
             AperturaHistorial(), [&](const Recordset& r) { return FilaHistorial(r, "BAJA/MODIFIC"); });
         m.Paso([&] { m.Linea(LineaUnidadNegocio(h)); });

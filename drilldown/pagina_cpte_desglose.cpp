@@ -242,21 +242,7 @@ bool GenerarHTMLComprobante(ConexionDatos& c, const QString& ruta, const ArgsPag
         SeccionesAplicacion(m, a, k, &a.cuenta);
 
         m.Seccion(
-            [&] {
-                QVariantList v{k.tc, k.Id()};
-                QString filtro;
-                if (venta) {
-                    const QVariant comp = h.Valor("IDCOMPLEMENTO");
-                    if (comp.isNull()) filtro = " AND IDCOMPLEMENTO IS NULL";
-                    else {
-                        filtro = " AND IDCOMPLEMENTO = ?";
-                        v << comp.toLongLong();
-                    }
-                }
-                return m.Consulta("SELECT TIPO_ACCION, FECHAHORA, USUARIO, PC, SYSTEMUSER FROM V_MV_CPTEACCIONES "
-                                  "WHERE TC = ? AND IDCOMPROBANTE = ?" + filtro + " ORDER BY ID",
-                                  v);
-            },
+            [&] { return ConsultaHistorialVenta(m, k, h, venta); },
             AperturaHistorial(), [&](const Recordset& r) { return FilaHistorial(r); });
         m.Paso([&] { m.Linea(LineaUnidadNegocio(h)); });
     }

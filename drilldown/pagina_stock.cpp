@@ -142,21 +142,7 @@ bool GenerarHTMLStock(ConexionDatos& c, const QString& ruta, const ArgsPagina& a
         }
         SeccionesAplicacion(m, a, k, nullptr);
         m.Seccion(
-            [&] {
-                QVariantList v{k.tc, k.Id()};
-                QString filtro;
-                if (a.esVenta) {
-                    const QVariant comp = h.Valor("IDCOMPLEMENTO");
-                    if (comp.isNull()) filtro = " AND IDCOMPLEMENTO IS NULL";
-                    else {
-                        filtro = " AND IDCOMPLEMENTO = ?";
-                        v << comp.toLongLong();
-                    }
-                }
-                return m.Consulta("SELECT TIPO_ACCION, FECHAHORA, USUARIO, PC, SYSTEMUSER FROM V_MV_CPTEACCIONES "
-                                  "WHERE TC = ? AND IDCOMPROBANTE = ?" + filtro + " ORDER BY ID",
-                                  v);
-            },
+            [&] { return ConsultaHistorialVenta(m, k, h, a.esVenta); },
             AperturaHistorial(), [&](const Recordset& r) { return FilaHistorial(r); });
         m.Paso([&] { m.Linea(LineaUnidadNegocio(h)); });
     }
