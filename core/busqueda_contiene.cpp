@@ -83,7 +83,10 @@ QString ConsultaTrigramas(const QString& columna, const QString& patron) {
     tramos.erase(std::remove_if(tramos.begin(), tramos.end(), [](const QList<uint>& t) { return t.size() < 3; }),
                  tramos.end());
     if (tramos.isEmpty()) return {};
-    // Longer runs are rarer; two of them narrow enough for the LIKE to decide.
+    // Longer runs are rarer: the ends of the longest and the start of the
+    // next narrow enough for the LIKE to decide. Each term read costs its
+    // whole row list, so a fourth one (often a common word's) costs more
+    // than the rows it would spare.
     std::stable_sort(tramos.begin(), tramos.end(),
                      [](const QList<uint>& a, const QList<uint>& b) { return a.size() > b.size(); });
     QStringList terminos;
@@ -91,7 +94,7 @@ QString ConsultaTrigramas(const QString& columna, const QString& patron) {
         const QList<uint>& t = tramos[i];
         const QString primero = Entrecomillada(t.mid(0, 3)), ultimo = Entrecomillada(t.mid(t.size() - 3));
         if (!terminos.contains(primero)) terminos << primero;
-        if (!terminos.contains(ultimo)) terminos << ultimo;
+        if (i == 0 && !terminos.contains(ultimo)) terminos << ultimo;
     }
     return columna + " : (" + terminos.join(" AND ") + ")";
 }
@@ -122,4 +125,41 @@ Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString&
                          " MATCH ?) AND UPPER(" + expresion + ") LIKE UPPER(?))";
     s.valores = {consulta, patron};
     return s;
+}
+
+namespace {
+
+QStringList NombresDe(ConexionDatos& c, const QString& sql) {
+    QStringList r;
+    QSqlQuery q(c.Base());
+    if (q.exec(sql))
+        while (q.next()) r << q.value(0).toString();
+    r.removeIf([](const QString& n) { return !ConexionDatos::NombreValido(n); });
+    return r;
+}
+
+QStringList IndicesTrigramasPG(ConexionDatos& c) {
+    return NombresDe(c, "SELECT indexname FROM pg_indexes WHERE schemaname = current_schema() "
+                        "AND indexdef LIKE '%gin_trgm_ops%'");
+}
+
+} // namespace
+
+void EmpezarCargaMasiva(ConexionDatos& c) {
+    if (c.motor() != Motor::PostgreSQL || !c.Conectado()) return;
+    for (const QString& i : IndicesTrigramasPG(c)) c.Ejecutar("ALTER INDEX " + i + " SET (fastupdate = on)");
+}
+
+void TerminarCargaMasiva(ConexionDatos& c) {
+    if (!c.Conectado()) return;
+    if (c.motor() == Motor::PostgreSQL) {
+        for (const QString& i : IndicesTrigramasPG(c)) {
+            c.Ejecutar("ALTER INDEX " + i + " SET (fastupdate = off)");
+            c.Escalar("SELECT gin_clean_pending_list(CAST(? AS regclass))", {i});
+        }
+        return;
+    }
+    const QStringList tablas = NombresDe(c, "SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                                            "name LIKE 'TRI\\_%' ESCAPE '\\' AND sql LIKE '%fts5%'");
+    for (const QString& t : tablas) c.Ejecutar("INSERT INTO " + t + " (" + t + ") VALUES ('optimize')");
 }

@@ -15,8 +15,16 @@ Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString&
                       const QString& patron);
 
 // The FTS5 query that narrows a "contains" search of `patron` on `columna`:
-// for each literal run of three or more characters (the longest two runs),
-// its first and last trigram, all required. Every row the LIKE keeps holds
+// of the literal runs of three or more characters, the first and last
+// trigram of the longest and the first of the next, all required. Every row the LIKE keeps holds
 // them; a phrase would read the positions of every trigram of the text and
 // costs several times more. Empty when no run is long enough.
 QString ConsultaTrigramas(const QString& columna, const QString& patron);
+
+// Around a bulk load of the searched tables. Before: PostgreSQL's trigram
+// indexes gather new rows in their pending list (one index write per batch,
+// not per row). After: that list is merged and switched off again, so every
+// search costs the same; SQLite's trigram tables are folded into one segment
+// each, as a rebuild leaves them (a search walks every segment).
+void EmpezarCargaMasiva(ConexionDatos& c);
+void TerminarCargaMasiva(ConexionDatos& c);

@@ -230,6 +230,10 @@ void ConexionDatos::AbrirSQLite() {
     }
     q.exec("PRAGMA foreign_keys = ON");
     if (!q.exec("PRAGMA journal_mode = WAL")) return fallar(archivo, CausaErrorSQLite(TextoError(q.lastError())));
+    // Reads map the file instead of copying each page through a system call,
+    // and the page cache holds a working set of a real customer table.
+    q.exec("PRAGMA mmap_size = 268435456");
+    q.exec("PRAGMA cache_size = -32768");
     conectado_ = true;
 }
 

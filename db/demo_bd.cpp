@@ -1,5 +1,6 @@
 #include "demo_bd.h"
 
+#include "busqueda_contiene.h"
 #include "esquema_bd.h"
 #include "utilidades.h"
 
@@ -78,10 +79,17 @@ void CargarGrande(ConexionDatos& c, int clientes, int comprobantes, int ruta, co
     const int espera = c.TiempoEspera();
     c.FijarTiempoEspera(0);
     try {
+        // As an import would: the search indexes take the rows in batches.
+        EmpezarCargaMasiva(c);
         Transaccion tr(c);
         EsquemaBD::EjecutarArchivo(c, ":/demo/grande.sql", t);
         tr.Confirmar();
+        TerminarCargaMasiva(c);
     } catch (...) {
+        try {
+            TerminarCargaMasiva(c); // the load's own error is the one to report
+        } catch (...) {
+        }
         c.FijarTiempoEspera(espera);
         throw;
     }

@@ -136,13 +136,14 @@ TEST_P(BusquedaContiene, UnIndiceNuevoSirveDesdeYa) {
     EXPECT_EQ(SqlContiene(c(), "NOMBRE", "V_TA_VENDEDORES", "NOMBRE", "%distri%").sql, "UPPER(NOMBRE) LIKE UPPER(?)");
 }
 
-TEST(ConsultaTrigramas, PrimeroYUltimoDeLosDosTramosMasLargos) {
+TEST(ConsultaTrigramas, ExtremosDelTramoMasLargoYComienzoDelSiguiente) {
     struct Caso { const char* patron; const char* consulta; };
     const Caso casos[] = {
-        {"%KIOSCO%BELGRANO%", R"(C : ("BEL" AND "ANO" AND "KIO" AND "SCO"))"},
+        {"%KIOSCO%BELGRANO%", R"(C : ("BEL" AND "ANO" AND "KIO"))"},
         {"%FERREYRA%", R"(C : ("FER" AND "YRA"))"},
         {"%FER%", R"(C : ("FER"))"},
         {"%BBBBB%AAAA%CCC%", R"(C : ("BBB" AND "AAA"))"},
+        {"%DULCE%DE%LECHE%", R"(C : ("DUL" AND "LCE" AND "LEC"))"},
         {"%ÑANDÚ%", R"(C : ("ÑAN" AND "NDÚ"))"},
         {"%a\"bc%", R"(C : ("a""b" AND """bc"))"},
         {"%a😀bc%", R"(C : ("a😀b" AND "😀bc"))"},
