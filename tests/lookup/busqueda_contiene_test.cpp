@@ -136,6 +136,31 @@ TEST_P(BusquedaContiene, UnIndiceNuevoSirveDesdeYa) {
     EXPECT_EQ(SqlContiene(c(), "NOMBRE", "V_TA_VENDEDORES", "NOMBRE", "%distri%").sql, "UPPER(NOMBRE) LIKE UPPER(?)");
 }
 
+// A bulk load between the two calls: the rows it adds are found, and the
+// indexes are left as every search expects them (PostgreSQL: no pending
+// list to read; SQLite: one segment per trigram table).
+TEST_P(BusquedaContiene, CargaMasivaDejaLosIndicesComoLosLeeLaBusqueda) {
+    EmpezarCargaMasiva(c());
+    for (int i = 0; i < 300; ++i)
+        c().Ejecutar("INSERT INTO VT_CLIENTES (CODIGO, RAZON_SOCIAL, DADA_DE_BAJA) VALUES (?, ?, 0)",
+                     {QString("11202%1").arg(i, 6, 10, QChar('0')), QString("MASIVO %1 BELGRANO").arg(i)});
+    TerminarCargaMasiva(c());
+    EXPECT_EQ(Filas(SqlContiene(c(), "RAZON_SOCIAL", "VT_CLIENTES", "RAZON_SOCIAL", "%masivo%12%belgrano%")).size(), 13u);
+    if (GetParam() == Motor::PostgreSQL) {
+        auto rs = c().AbrirRecordset("SELECT COUNT(*) FROM pg_class WHERE relkind = 'i' AND relname LIKE 'ix\\_%\\_tri' "
+                                     "AND NOT ('fastupdate=off' = ANY (COALESCE(reloptions, '{}')))");
+        EXPECT_EQ(rs->Valor(0).toInt(), 0) << "a trigram index keeps a pending list";
+        rs = c().AbrirRecordset("SELECT COUNT(*) FROM pg_class WHERE relkind = 'i' AND relname LIKE 'ix\\_%\\_tri'");
+        EXPECT_EQ(rs->Valor(0).toInt(), 6);
+    } else {
+        // One segment: the structure record lists a single one (a fresh
+        // rebuild's shape); a later 'optimize' has nothing left to fold.
+        const qint64 antes = c().Escalar("SELECT COUNT(*) FROM TRI_VT_CLIENTES_data").toLongLong();
+        c().Ejecutar("INSERT INTO TRI_VT_CLIENTES (TRI_VT_CLIENTES) VALUES ('optimize')");
+        EXPECT_EQ(c().Escalar("SELECT COUNT(*) FROM TRI_VT_CLIENTES_data").toLongLong(), antes);
+    }
+}
+
 TEST(ConsultaTrigramas, ExtremosDelTramoMasLargoYComienzoDelSiguiente) {
     struct Caso { const char* patron; const char* consulta; };
     const Caso casos[] = {
