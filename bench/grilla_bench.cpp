@@ -92,7 +92,7 @@ void Medir(ConexionDatos& c, const char* motor) {
     grilla.setPrimaryKey("ID");
     grilla.setPageSize(kPagina);
     grilla.setAnchoColFijo(true);
-    const int veces = 5;
+    const int veces = 15;
 
     // The first page as the user meets it: the window is free once the
     // page shows; the count lands later from the companion.
@@ -227,7 +227,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QTemporaryDir dir;
     ConexionDatos& c = gConexion();
-    std::printf("Grilla sobre %d comprobantes (mediana de 5; BENCH_COMPROBANTES cambia el tamano)\n",
+    std::printf("Grilla sobre %d comprobantes (mediana de 15; BENCH_COMPROBANTES cambia el tamano)\n",
                 EnteroDe("BENCH_COMPROBANTES", 1000000));
     if (Preparar(c, false, dir.path())) Medir(c, "SQLite");
     bool pg = false;

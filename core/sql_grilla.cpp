@@ -107,14 +107,17 @@ QString TablaConsulta(const QString& sql) {
 }
 
 QString NombreComoEscrito(const QString& sql, const QString& nombre, bool plegadoMinusculas) {
-    const QRegularExpression re(QStringLiteral("(?<![\\w@])(%1)(?!\\w)").arg(QRegularExpression::escape(nombre)),
-                                QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    // A plain scan: a pattern compiled per column cost more than the probe.
+    const auto palabra = [](QChar ch) { return ch.isLetterOrNumber() || ch == u'_'; };
     // A folded name is best read where the author spelled it: a wrapper
     // around the statement may repeat it in lower case first.
     const bool plegado = plegadoMinusculas && nombre == nombre.toLower();
     QString primero;
-    for (auto it = re.globalMatch(sql); it.hasNext();) {
-        const QString escrito = it.next().captured(1);
+    for (qsizetype p = nombre.isEmpty() ? -1 : sql.indexOf(nombre, 0, Qt::CaseInsensitive); p >= 0;
+         p = sql.indexOf(nombre, p + 1, Qt::CaseInsensitive)) {
+        const qsizetype fin = p + nombre.size();
+        if ((p > 0 && (palabra(sql[p - 1]) || sql[p - 1] == u'@')) || (fin < sql.size() && palabra(sql[fin]))) continue;
+        const QString escrito = sql.mid(p, nombre.size());
         if (!plegado || escrito != nombre) return escrito;
         if (primero.isEmpty()) primero = escrito;
     }

@@ -28,17 +28,22 @@ void ModeloFlex::Dimensionar(int filas, int columnas) {
     endResetModel();
 }
 
-void ModeloFlex::Cargar(const QStringList& encabezados, QVector<QVector<QString>> filas) {
+void ModeloFlex::Cargar(const QStringList& encabezados, QVector<QVector<QString>> filas, int desde) {
     beginResetModel();
-    columnas_ = std::max<int>(1, encabezados.size());
-    filas_ = std::max<int>(2, filas.size() + 1);
+    const int columnas = std::max<int>(1, encabezados.size());
+    const int totalFilas = std::max<int>(2, filas.size() + 1);
     // One block for the whole page: a page of 2,000 rows is one allocation,
-    // not one per row.
-    celdas_ = QVector<CeldaFlex>(qsizetype(filas_) * columnas_);
+    // not one per row, and the next page reuses it (freeing a block that
+    // size makes the allocator sort every small block freed before it).
+    columnas_ = columnas;
+    filas_ = totalFilas;
+    celdas_.resize(qsizetype(filas_) * columnas_);
+    for (CeldaFlex& c : celdas_) c = CeldaFlex();
     for (int c = 0; c < encabezados.size(); ++c) celdas_[c].texto = encabezados[c];
     for (int r = 0; r < filas.size(); ++r) {
         CeldaFlex* fila = celdas_.data() + qsizetype(r + 1) * columnas_;
-        for (int c = 0; c < columnas_ && c < filas[r].size(); ++c) fila[c].texto = std::move(filas[r][c]);
+        QVector<QString>& origen = filas[r];
+        for (int c = desde; c < columnas_ && c - desde < origen.size(); ++c) fila[c].texto = std::move(origen[c - desde]);
     }
     alineacion_ = QVector<Qt::Alignment>(columnas_);
     endResetModel();

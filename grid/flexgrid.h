@@ -24,8 +24,9 @@ public:
     int Filas() const { return filas_; }
     int Columnas() const { return columnas_; }
     void Dimensionar(int filas, int columnas);
-    // Replaces everything at once: header texts and rows (column 0 included).
-    void Cargar(const QStringList& encabezados, QVector<QVector<QString>> filas);
+    // Replaces everything at once: header texts and rows. Each row's texts
+    // fill the cells from column `desde` on (the columns before stay empty).
+    void Cargar(const QStringList& encabezados, QVector<QVector<QString>> filas, int desde = 0);
     const CeldaFlex& Celda(int fila, int col) const;
     CeldaFlex& CeldaEditable(int fila, int col);
     void Cambiada(int fila, int col);

@@ -767,19 +767,11 @@ void XqDbGrid::CargarGrid() {
     QStringList encabezados{QString()};
     const auto& cols = consulta_.Columnas();
     for (int i : vista_) encabezados << cols[i].nombre;
-    QVector<QVector<QString>> filas;
-    filas.reserve(pagina.filas.size());
-    for (auto& f : pagina.filas) {
-        QVector<QString> fila;
-        fila.reserve(f.size() + 1);
-        fila << QString();
-        for (auto& t : f) fila << std::move(t);
-        filas << std::move(fila);
-    }
     QVector<int> anchos;
     if (anchoColFijo_)
         for (int c = 0; c < MsFlexGrid->Cols(); ++c) anchos << MsFlexGrid->ColWidth(c);
-    MsFlexGrid->Modelo()->Cargar(encabezados, std::move(filas));
+    // Column 0 is the row number, written below.
+    MsFlexGrid->Modelo()->Cargar(encabezados, std::move(pagina.filas), 1);
     for (int c = 1; c < encabezados.size(); ++c) {
         const TipoColumna t = cols[vista_[c - 1]].tipo;
         if (t == TipoColumna::Entero || t == TipoColumna::Decimal)

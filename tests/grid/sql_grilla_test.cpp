@@ -52,6 +52,29 @@ TEST(SqlGrilla, OrderByDeNivelSuperior) {
     EXPECT_FALSE(SqlGrilla::EsConsulta("exec SP_X"));
 }
 
+// A column's name as the statement's author wrote it: whole words only
+// (not inside another name or a @variable), the author's spelling before a
+// lower-case repetition PostgreSQL's folding would match.
+TEST(SqlGrilla, NombreComoEscrito) {
+    struct Caso { const char* sql; const char* nombre; bool plegado; const char* esperado; };
+    const Caso casos[] = {
+        {"SELECT c.Fecha, c.Importe FROM V c", "FECHA", false, "Fecha"},
+        {"SELECT c.FechaAlta, c.Fecha FROM V c", "fecha", false, "Fecha"},
+        {"SELECT @fecha, x.FECHA FROM V x", "fecha", false, "FECHA"},
+        {"SELECT Fecha_2, Fecha FROM V", "FECHA", false, "Fecha"},
+        {"SELECT * FROM (SELECT fecha FROM (SELECT Fecha FROM V) a) b", "fecha", true, "Fecha"},
+        {"SELECT * FROM (SELECT fecha FROM V) b", "fecha", true, "fecha"},
+        {"SELECT x FROM V", "fecha", true, "FECHA"},
+        {"SELECT x FROM V", "Fecha", false, "Fecha"},
+        {"SELECT Año FROM V", "AÑO", false, "Año"},
+        {"SELECT AñoFiscal FROM V", "AÑO", false, "AÑO"},
+    };
+    for (const Caso& k : casos)
+        EXPECT_EQ(SqlGrilla::NombreComoEscrito(QString::fromUtf8(k.sql), QString::fromUtf8(k.nombre), k.plegado),
+                  QString::fromUtf8(k.esperado))
+            << k.sql << " / " << k.nombre;
+}
+
 TEST(ColumnasGrilla, TextosDelConjunto) {
     QVector<ColumnaGrilla> cols{{"NOMBRE", "NOMBRE", TipoColumna::Texto, 100},
                                 {"FECHA", "FECHA", TipoColumna::Fecha, -1},
