@@ -65,15 +65,38 @@ QString IndiceDe(ConexionDatos& c, const QString& tabla, const QString& columna)
     return fts;
 }
 
-QString Entrecomillada(const QList<uint>& trigrama) {
-    return "\"" + QString::fromUcs4(reinterpret_cast<const char32_t*>(trigrama.constData()), trigrama.size())
-                      .replace(u'"', QStringLiteral("\"\"")) +
-           "\"";
+QString Texto(const QList<uint>& trigrama) {
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(trigrama.constData()), trigrama.size());
+}
+
+// Whether a trigram GIN index of UPPER(columna) serves `tabla` on this
+// PostgreSQL database; asked once per connection and table (the indexes
+// come with the schema update at start-up).
+bool TieneIndicePG(ConexionDatos& c, const QString& tabla, const QString& columna) {
+    static QMutex mutex;
+    static QHash<QString, bool> conocidos;
+    const QString clave = c.Base().connectionName() + u'\x1f' + c.Base().databaseName() + u'\x1f' +
+                          tabla.trimmed().toLower() + u'\x1f' + columna.trimmed().toLower();
+    {
+        QMutexLocker l(&mutex);
+        const auto it = conocidos.constFind(clave);
+        if (it != conocidos.cend()) return *it;
+    }
+    QSqlQuery q(c.Base());
+    q.prepare("SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() AND tablename = ? "
+              "AND indexdef LIKE '%gin_trgm_ops%' AND indexdef LIKE ?");
+    q.addBindValue(tabla.trimmed().toLower());
+    q.addBindValue("%upper((" + columna.trimmed().toLower() + ")%");
+    const bool hay = q.exec() && q.next() && q.value(0).toInt() > 0;
+    QMutexLocker l(&mutex);
+    if (conocidos.size() > 1024) conocidos.clear();
+    conocidos.insert(clave, hay);
+    return hay;
 }
 
 } // namespace
 
-QString ConsultaTrigramas(const QString& columna, const QString& patron) {
+QStringList TrigramasDePatron(const QString& patron) {
     // Code points, not UTF-16 units: the tokenizer counts characters.
     QList<QList<uint>> tramos{{}};
     for (const uint u : patron.toUcs4()) {
@@ -82,30 +105,55 @@ QString ConsultaTrigramas(const QString& columna, const QString& patron) {
     }
     tramos.erase(std::remove_if(tramos.begin(), tramos.end(), [](const QList<uint>& t) { return t.size() < 3; }),
                  tramos.end());
-    if (tramos.isEmpty()) return {};
     // Longer runs are rarer: the ends of the longest and the start of the
     // next narrow enough for the LIKE to decide. Each term read costs its
     // whole row list, so a fourth one (often a common word's) costs more
     // than the rows it would spare.
     std::stable_sort(tramos.begin(), tramos.end(),
                      [](const QList<uint>& a, const QList<uint>& b) { return a.size() > b.size(); });
-    QStringList terminos;
+    QStringList trigramas;
     for (int i = 0; i < tramos.size() && i < 2; ++i) {
         const QList<uint>& t = tramos[i];
-        const QString primero = Entrecomillada(t.mid(0, 3)), ultimo = Entrecomillada(t.mid(t.size() - 3));
-        if (!terminos.contains(primero)) terminos << primero;
-        if (i == 0 && !terminos.contains(ultimo)) terminos << ultimo;
+        const QString primero = Texto(t.mid(0, 3)), ultimo = Texto(t.mid(t.size() - 3));
+        if (!trigramas.contains(primero)) trigramas << primero;
+        if (i == 0 && !trigramas.contains(ultimo)) trigramas << ultimo;
     }
+    return trigramas;
+}
+
+QString ConsultaTrigramas(const QString& columna, const QString& patron) {
+    QStringList terminos = TrigramasDePatron(patron);
+    if (terminos.isEmpty()) return {};
+    for (QString& t : terminos) t = u'"' + t.replace(u'"', QStringLiteral("\"\"")) + u'"';
     return columna + " : (" + terminos.join(" AND ") + ")";
 }
 
 Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString& tabla, const QString& columna,
                       const QString& patron) {
     Sentencia s{"UPPER(" + expresion + ") LIKE UPPER(?)", {patron}};
-    if (c.motor() != Motor::SQLite || !c.Conectado() || tabla.isEmpty() || columna.isEmpty() ||
-        !ConexionDatos::NombreValido(tabla) || !ConexionDatos::NombreValido(columna) || tabla.contains(u'.') ||
-        columna.contains(u'.'))
+    if (!c.Conectado() || tabla.isEmpty() || columna.isEmpty() || !ConexionDatos::NombreValido(tabla) ||
+        !ConexionDatos::NombreValido(columna) || tabla.contains(u'.') || columna.contains(u'.'))
         return s;
+    if (c.motor() == Motor::PostgreSQL) {
+        // The index reads every trigram of the pattern, the common ones'
+        // long row lists too. It is asked for the few that narrow most, each
+        // as a LIKE of its own, and the whole pattern decides on an
+        // expression the index does not serve. A pattern that starts with
+        // its text stays whole (the prefix index serves it), and so does one
+        // with a backslash (LIKE's escape, whose meaning a cut could change).
+        if (!patron.startsWith(u'%') || patron.contains(u'\\')) return s;
+        const QStringList trigramas = TrigramasDePatron(patron);
+        if (trigramas.isEmpty() || !TieneIndicePG(c, tabla, columna)) return s;
+        QStringList partes;
+        QVariantList valores;
+        for (const QString& t : trigramas) {
+            partes << "UPPER(" + expresion + ") LIKE UPPER(?)";
+            valores << QString(u'%' + t + u'%');
+        }
+        partes << "(UPPER(" + expresion + ") || '') LIKE UPPER(?)";
+        valores << patron;
+        return Sentencia{"(" + partes.join(" AND ") + ")", valores};
+    }
     // Trigrams need three characters in a row that are no wildcard; a
     // shorter pattern would read the whole trigram table.
     const QString consulta = ConsultaTrigramas(columna, patron);

@@ -5,7 +5,9 @@
 
 // UPPER(expresion) LIKE UPPER(patron), the pattern bound as given (% and _
 // keep their LIKE meaning), in the form each engine serves from an index:
-// on PostgreSQL the trigram index of UPPER(columna) serves this very form;
+// on PostgreSQL, when a trigram index of UPPER(columna) serves the table, the
+// index is asked for the few trigrams of TrigramasDePatron (each as a LIKE of
+// its own) and the whole pattern decides on an expression it does not serve;
 // on SQLite the rows are first narrowed through the table's FTS5 trigram
 // table (TRI_<tabla>) when it has one and the same LIKE then decides. The
 // rows are always those of the plain scan. `tabla` empty: the plain form.
@@ -14,11 +16,15 @@
 Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString& tabla, const QString& columna,
                       const QString& patron);
 
+// The trigrams that narrow a "contains" search of `patron`: of the literal
+// runs of three or more characters, the first and last trigram of the
+// longest and the first of the next. Empty when no run is long enough.
+QStringList TrigramasDePatron(const QString& patron);
+
 // The FTS5 query that narrows a "contains" search of `patron` on `columna`:
-// of the literal runs of three or more characters, the first and last
-// trigram of the longest and the first of the next, all required. Every row the LIKE keeps holds
-// them; a phrase would read the positions of every trigram of the text and
-// costs several times more. Empty when no run is long enough.
+// the trigrams of TrigramasDePatron, all required. Every row the LIKE keeps
+// holds them; a phrase would read the positions of every trigram of the text
+// and costs several times more. Empty when no run is long enough.
 QString ConsultaTrigramas(const QString& columna, const QString& patron);
 
 // Around a bulk load of the searched tables. Before: PostgreSQL's trigram

@@ -39,7 +39,7 @@ TEST_P(BusquedaContiene, MismasFilasQueElRecorrido) {
     const QString patrones[] = {"%ñandú%", "%ÑANDÚ%", "%nandu%", "%NANDU%", "%ALMACÉN%", "%almacen%", "%Don%Luis%",
                                 "%50%%", "%50_5%", "%5_5%", "%café 5%", "%CLIENTE%1999%", "%1999%", "%sol%",
                                 "%x%y%", "%ab%", "%", "%zzz%", "CLIENTE%", "%SRL", "%\"Don%", "%Don\" Luis%",
-                                "%o 😀 S%", "%😀%", "% 😀%", "%n\"Lu%", "%ALM%DON%LUIS%", "%Café%OFF%"};
+                                "%o 😀 S%", "%😀%", "% 😀%", "%n\"Lu%", "%ALM%DON%LUIS%", "%Café%OFF%", "%DON%LUIS ALMACEN%"};
     for (const QString& p : patrones) {
         SCOPED_TRACE(p.toStdString());
         for (const char* columna : {"RAZON_SOCIAL", "CONTACTO"}) {
@@ -99,6 +99,11 @@ TEST_P(BusquedaContiene, ElIndiceSirveLaBusqueda) {
             plan += rs->Valor(0).toString() + "\n";
         c().Ejecutar("RESET enable_seqscan");
         EXPECT_TRUE(plan.contains("ix_vt_clientes_razon_tri", Qt::CaseInsensitive)) << plan.toStdString();
+        // The index is asked for "ALM" and "MAC"; the whole pattern decides apart.
+        EXPECT_EQ(s.valores, (QVariantList{"%ALM%", "%MAC%", "%ALMAC%"}));
+        // Searches by the start keep the one condition the prefix index serves.
+        EXPECT_EQ(SqlContiene(c(), "RAZON_SOCIAL", "VT_CLIENTES", "RAZON_SOCIAL", "ALMAC%").valores.size(), 1);
+        EXPECT_EQ(SqlContiene(c(), "RAZON_SOCIAL", "VT_CLIENTES", "RAZON_SOCIAL", "%AL\\MAC%").valores.size(), 1);
     }
 }
 
