@@ -1,6 +1,7 @@
 #include "enlaces_desglose.h"
 #include "marco_desglose.h"
 #include "moneda.h"
+#include "pagina_comprobante.h"
 #include "paginas_desglose.h"
 #include "utilidades.h"
 
@@ -40,17 +41,7 @@ bool GenerarHTMLComprobante(ConexionDatos& c, const QString& ruta, const ArgsPag
         QVariantList v{k.tc, k.Id()};
         if (venta) {
             cab = m.Consulta(
-                "SELECT h.NOMBRE, h.DOMICILIO, h.LOCALIDAD, h.CUENTA, h.IDCOMPLEMENTO, h.CODIGOPOSTAL, h.FECHA, "
-                "h.OBSERVACIONES, h.COMENTARIOS, h.TELEFONO, h.MATRICULA, h.MODELO, h.SERIE, h.FECHAESTINICIO, "
-                "h.FECHAESTFIN, a.CONTACTO, h.UNEGOCIO, u.DESCRIPCION AS UNEGOCIODESCRIPCION, h.ANULADA, h.IDVENDEDOR, "
-                "h.IDCOND_CPRA_VTA, h.IMPORTE, h.COTIZACION, h.IMPORTE_S_IVA, h.PORCDESCUENTO1, h.IMPDESCUENTO1, "
-                "h.PORCDESCUENTO2, h.IMPDESCUENTO2, h.PORCDESCUENTO3, h.IMPDESCUENTO3, h.PORCDESCUENTO4, "
-                "h.IMPDESCUENTO4, h.IMPORTEIMPUESTOSINTERNOS, h.ALICIVA, h.ALICIVA2, h.ALICIVA3, h.ALICIVA4, "
-                "h.IMPORTEIVA, h.ALICIVAREC, h.IMPORTEIVAREC, h.IMPORTEIVA2, h.IMPIVA3, h.IMPIVA4, h.MONEDA, "
-                "h.RETIVA_IMPORTE, h.RETGAN_IMPORTE, h.RETIBR_IMPORTE "
-                "FROM V_MV_CPTE h LEFT OUTER JOIN MA_CUENTASADIC a ON h.CUENTA = a.CODIGO "
-                "LEFT OUTER JOIN V_TA_UNIDADNEGOCIO u ON h.UNEGOCIO = u.CODIGO "
-                "WHERE h.TC = ? AND h.IDCOMPROBANTE = ? ORDER BY h.ID",
+                visor::SqlCabeceraVenta(),
                 v);
         } else {
             // A purchase voucher is known by account, type and id; without an

@@ -22,4 +22,8 @@ struct ParametrosPagina {
 // written, after the operator's answer.
 bool GenerarHTMLComprobante(ConexionDatos& c, const QString& ruta, const ParametrosPagina& p);
 
+// The header of a sales voucher with its customer's contact and business
+// unit, bound by type and id (TC, IDCOMPROBANTE), its rows in stored order.
+const QString& SqlCabeceraVenta();
+
 } // namespace visor

@@ -35,10 +35,6 @@ constexpr Boton_ kBotones[] = {
     {"SALIR", "Salir"},
 };
 
-void AvisoError(const QString& accion, const std::exception& e) {
-    MsgBox("No se pudo " + accion + ": " + ErrorDeExcepcion(e).descripcion, Estilo::Exclamacion, "Aviso al operador");
-}
-
 } // namespace
 
 FrmControlDiferencias::FrmControlDiferencias(ConexionDatos& c, Tipo tipo, QWidget* padre)
@@ -159,29 +155,11 @@ bool FrmControlDiferencias::Buscar(const QString& texto, bool haciaAtras) {
     return visor::BuscarEnPagina(*wbExplorer, texto, haciaAtras);
 }
 
-void FrmControlDiferencias::Imprimir() {
-    try {
-        visor::ImprimirPagina(*wbExplorer, impresora_, elegirImpresora);
-    } catch (const std::exception& e) {
-        AvisoError("imprimir", e);
-    }
-}
+void FrmControlDiferencias::Imprimir() { visor::ImprimirPagina(*wbExplorer, impresora_, elegirImpresora); }
 
-void FrmControlDiferencias::VistaPreliminar() {
-    try {
-        visor::VistaPreliminarPagina(this, *wbExplorer, impresora_, mostrarVistaPrevia);
-    } catch (const std::exception& e) {
-        AvisoError("mostrar la vista preliminar", e);
-    }
-}
+void FrmControlDiferencias::VistaPreliminar() { visor::VistaPreliminarPagina(this, *wbExplorer, impresora_, mostrarVistaPrevia); }
 
-void FrmControlDiferencias::ConfigurarImpresora() {
-    try {
-        visor::ConfigurarImpresoraPagina(this, impresora_, mostrarConfiguracion);
-    } catch (const std::exception& e) {
-        AvisoError("configurar la impresora", e);
-    }
-}
+void FrmControlDiferencias::ConfigurarImpresora() { visor::ConfigurarImpresoraPagina(this, impresora_, mostrarConfiguracion); }
 
 void FrmControlDiferencias::Form_Unload() {
     hide();

@@ -1,11 +1,18 @@
 #include "acciones_pagina.h"
 
+#include "dialogos.h"
+#include "registro_errores.h"
+
 #include <QPageSetupDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTextBrowser>
 
 namespace visor {
+
+void AvisoErrorPagina(const QString& accion, const std::exception& e) {
+    MsgBox("No se pudo " + accion + ": " + ErrorDeExcepcion(e).descripcion, Estilo::Exclamacion, "Aviso al operador");
+}
 
 bool BuscarEnPagina(QTextBrowser& pagina, const QString& texto, bool haciaAtras) {
     if (texto.isEmpty()) return false;
@@ -18,20 +25,32 @@ bool BuscarEnPagina(QTextBrowser& pagina, const QString& texto, bool haciaAtras)
 }
 
 void ImprimirPagina(QTextBrowser& pagina, QPrinter& impresora, const std::function<bool(QPrinter&)>& elegir) {
-    if (elegir && elegir(impresora)) pagina.print(&impresora);
+    try {
+        if (elegir && elegir(impresora)) pagina.print(&impresora);
+    } catch (const std::exception& e) {
+        AvisoErrorPagina("imprimir", e);
+    }
 }
 
 void VistaPreliminarPagina(QWidget* padre, QTextBrowser& pagina, QPrinter& impresora,
                            const std::function<void(QPrintPreviewDialog&)>& mostrar) {
-    QPrintPreviewDialog d(&impresora, padre);
-    QObject::connect(&d, &QPrintPreviewDialog::paintRequested, &pagina, [&pagina](QPrinter* p) { pagina.print(p); });
-    if (mostrar) mostrar(d);
+    try {
+        QPrintPreviewDialog d(&impresora, padre);
+        QObject::connect(&d, &QPrintPreviewDialog::paintRequested, &pagina, [&pagina](QPrinter* p) { pagina.print(p); });
+        if (mostrar) mostrar(d);
+    } catch (const std::exception& e) {
+        AvisoErrorPagina("mostrar la vista preliminar", e);
+    }
 }
 
 void ConfigurarImpresoraPagina(QWidget* padre, QPrinter& impresora,
                                const std::function<void(QPageSetupDialog&)>& mostrar) {
-    QPageSetupDialog d(&impresora, padre);
-    if (mostrar) mostrar(d);
+    try {
+        QPageSetupDialog d(&impresora, padre);
+        if (mostrar) mostrar(d);
+    } catch (const std::exception& e) {
+        AvisoErrorPagina("configurar la impresora", e);
+    }
 }
 
 } // namespace visor

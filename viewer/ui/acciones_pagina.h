@@ -1,8 +1,9 @@
 #pragma once
 // What the page windows (voucher detail, drill-down viewers) do with their
-// page: find text, print, preview and set the page up. The windows keep
-// their own error notice around each call.
+// page: find text, print, preview and set the page up. A failure is told to
+// the operator ("No se pudo ...") and the page stays.
 
+#include <exception>
 #include <functional>
 
 class QPageSetupDialog;
@@ -13,6 +14,9 @@ class QTextBrowser;
 class QWidget;
 
 namespace visor {
+
+// The operator's notice of a page action that failed.
+void AvisoErrorPagina(const QString& accion, const std::exception& e);
 
 // Finds from the cursor on, then once more from the other end, as a find
 // dialog wraps.

@@ -72,10 +72,6 @@ constexpr Boton_ kBotones[] = {
     {"SALIR", "Salir"},
 };
 
-void AvisoError(const QString& accion, const std::exception& e) {
-    MsgBox("No se pudo " + accion + ": " + ErrorDeExcepcion(e).descripcion, Estilo::Exclamacion, "Aviso al operador");
-}
-
 } // namespace
 
 void InstalarEnvioPagina(std::shared_ptr<EnvioPagina> envio) { Envio() = std::move(envio); }
@@ -223,29 +219,11 @@ bool FrmConsCpteVtasDetalle::Buscar(const QString& texto, bool haciaAtras) {
     return visor::BuscarEnPagina(*wbExplorer, texto, haciaAtras);
 }
 
-void FrmConsCpteVtasDetalle::Imprimir() {
-    try {
-        visor::ImprimirPagina(*wbExplorer, impresora_, elegirImpresora);
-    } catch (const std::exception& e) {
-        AvisoError("imprimir", e);
-    }
-}
+void FrmConsCpteVtasDetalle::Imprimir() { visor::ImprimirPagina(*wbExplorer, impresora_, elegirImpresora); }
 
-void FrmConsCpteVtasDetalle::VistaPreliminar() {
-    try {
-        visor::VistaPreliminarPagina(this, *wbExplorer, impresora_, mostrarVistaPrevia);
-    } catch (const std::exception& e) {
-        AvisoError("mostrar la vista preliminar", e);
-    }
-}
+void FrmConsCpteVtasDetalle::VistaPreliminar() { visor::VistaPreliminarPagina(this, *wbExplorer, impresora_, mostrarVistaPrevia); }
 
-void FrmConsCpteVtasDetalle::ConfigurarImpresora() {
-    try {
-        visor::ConfigurarImpresoraPagina(this, impresora_, mostrarConfiguracion);
-    } catch (const std::exception& e) {
-        AvisoError("configurar la impresora", e);
-    }
-}
+void FrmConsCpteVtasDetalle::ConfigurarImpresora() { visor::ConfigurarImpresoraPagina(this, impresora_, mostrarConfiguracion); }
 
 void FrmConsCpteVtasDetalle::Mail() {
     try {
@@ -253,7 +231,7 @@ void FrmConsCpteVtasDetalle::Mail() {
         else MsgBox(QString::fromUtf8("El formulario de envío no está disponible."), Estilo::Exclamacion,
                     "Aviso al operador");
     } catch (const std::exception& e) {
-        AvisoError("enviar la página", e);
+        visor::AvisoErrorPagina("enviar la página", e);
     }
 }
 
