@@ -4,6 +4,7 @@
 #include "carpetas.h"
 #include "dialogos.h"
 #include "frm_control_diferencias.h"
+#include "frm_cons_cpte_vtas_detalle.h"
 #include "menu_exes.h"
 #include "registro_errores.h"
 #include "sesion.h"
@@ -26,25 +27,6 @@ Instalacion& Estado() {
     static Instalacion i;
     return i;
 }
-
-// Forwards every box to the program's service but records an end of the
-// program instead of ending it.
-class SinTerminar : public ServicioDialogos {
-public:
-    explicit SinTerminar(std::shared_ptr<ServicioDialogos> base) : base_(std::move(base)) {}
-    int Mensaje(const QString& t, int e, const QString& ti) override { return base_->Mensaje(t, e, ti); }
-    QString Entrada(const QString& t, const QString& ti, const QString& i, bool* ok) override {
-        return base_->Entrada(t, ti, i, ok);
-    }
-    QString ElegirArchivo(const QString& t, const QString& c, const QString& f, bool g) override {
-        return base_->ElegirArchivo(t, c, f, g);
-    }
-    void TerminarPrograma(int) override { pidioFin = true; }
-    bool pidioFin = false;
-
-private:
-    std::shared_ptr<ServicioDialogos> base_;
-};
 
 Enlace DePartes(const visor::PartesEnlace& p) {
     Enlace e;
@@ -205,25 +187,7 @@ void LiberarDesglose() {
 void RepetirInicio() {
     Instalacion& i = Estado();
     if (!i.inicio) return;
-    bool ok = false;
-    bool pidioFin = false;
-    auto correr = [&] {
-        try {
-            ok = i.inicio();
-        } catch (const std::exception& e) {
-            AnotarError(ErrorDeExcepcion(e), 0, "IniciaAplicacion");
-        }
-    };
-    if (i.dialogos) {
-        auto guarda = std::make_shared<SinTerminar>(i.dialogos);
-        InstalarDialogos(guarda);
-        correr();
-        pidioFin = guarda->pidioFin;
-        InstalarDialogos(i.dialogos);
-    } else {
-        correr();
-    }
-    if (!ok || pidioFin)
+    if (!visor::CorrerInicioRepetido(i.inicio, i.dialogos))
         MsgBox(QString::fromUtf8("No se pudo repetir el inicio de la sesión; el visor se abre igual."),
                Estilo::Exclamacion, "Aviso al operador");
 }

@@ -140,29 +140,30 @@ FrmConsCpteVtasDetalle::FrmConsCpteVtasDetalle(ConexionDatos& c, QWidget* padre)
 
 FrmConsCpteVtasDetalle::~FrmConsCpteVtasDetalle() = default;
 
+bool CorrerInicioRepetido(const std::function<bool()>& inicio, const std::shared_ptr<ServicioDialogos>& dialogos) {
+    bool ok = false;
+    auto correr = [&] {
+        try {
+            ok = inicio();
+        } catch (const std::exception& e) {
+            AnotarError(ErrorDeExcepcion(e), 0, "IniciaAplicacion");
+        }
+    };
+    if (!dialogos) {
+        correr();
+        return ok;
+    }
+    auto guarda = std::make_shared<SinTerminar>(dialogos);
+    InstalarDialogos(guarda);
+    correr();
+    InstalarDialogos(dialogos);
+    return ok && !guarda->pidioFin;
+}
+
 void FrmConsCpteVtasDetalle::Form_Load() {
     InicioRepetido& i = Inicio();
     if (!i.inicio) return;
-    bool ok = false;
-    bool pidioFin = false;
-    if (i.dialogos) {
-        auto guarda = std::make_shared<SinTerminar>(i.dialogos);
-        InstalarDialogos(guarda);
-        try {
-            ok = i.inicio();
-        } catch (const std::exception& e) {
-            AnotarError(ErrorDeExcepcion(e), 0, "IniciaAplicacion");
-        }
-        pidioFin = guarda->pidioFin;
-        InstalarDialogos(i.dialogos);
-    } else {
-        try {
-            ok = i.inicio();
-        } catch (const std::exception& e) {
-            AnotarError(ErrorDeExcepcion(e), 0, "IniciaAplicacion");
-        }
-    }
-    if (!ok || pidioFin)
+    if (!CorrerInicioRepetido(i.inicio, i.dialogos))
         MsgBox(QString::fromUtf8("No se pudo repetir el inicio de la sesión; el detalle del comprobante se abre igual."),
                Estilo::Exclamacion, "Aviso al operador");
 }

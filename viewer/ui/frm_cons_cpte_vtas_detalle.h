@@ -37,6 +37,10 @@ void InstalarEnvioPagina(std::shared_ptr<EnvioPagina> envio);
 // program's dialog service: during the repeat a request to end the program
 // is turned into a message, so the viewer still opens.
 void FijarInicioRepetido(std::function<bool()> inicio, std::shared_ptr<ServicioDialogos> dialogos);
+// Runs such a repeated start-up (the drill-down viewers repeat it too): a
+// failure is noted and an end of the program it asks for is recorded, not
+// carried out. True when the start-up went through.
+bool CorrerInicioRepetido(const std::function<bool()>& inicio, const std::shared_ptr<ServicioDialogos>& dialogos);
 
 class FrmConsCpteVtasDetalle : public QDialog {
     Q_OBJECT
