@@ -95,18 +95,8 @@ bool ClienteCorreo::Conectar(const QString& servidor, const QString& usuario, co
     }
     auto h = CurlComun::Nuevo();
     if (!h) return false;
-    const bool implicito = puerto_ == PuertoTlsImplicito;
-    const QByteArray url = QString("%1://%2:%3").arg(implicito ? "smtps" : "smtp", servidor_).arg(puerto_).toUtf8();
     char buffer[CURL_ERROR_SIZE] = {0};
-    curl_easy_setopt(h.get(), CURLOPT_URL, url.constData());
-    curl_easy_setopt(h.get(), CURLOPT_ERRORBUFFER, buffer);
-    if (!implicito) curl_easy_setopt(h.get(), CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
-    CurlComun::ExigirTls(h.get(), ArchivoCA);
-    const QByteArray u = usuario_.toUtf8(), k = clave_.toUtf8();
-    if (!usuario_.isEmpty()) {
-        curl_easy_setopt(h.get(), CURLOPT_USERNAME, u.constData());
-        curl_easy_setopt(h.get(), CURLOPT_PASSWORD, k.constData());
-    }
+    PrepararServidor(h.get(), buffer);
     curl_easy_setopt(h.get(), CURLOPT_CONNECT_ONLY, 1L);
     curl_easy_setopt(h.get(), CURLOPT_CONNECTTIMEOUT, static_cast<long>(SegundosEspera));
     const CURLcode r = curl_easy_perform(h.get());
@@ -152,6 +142,22 @@ bool ClienteCorreo::Adjuntar(const QString& ruta) {
     return true;
 }
 
+void ClienteCorreo::PrepararServidor(void* curl, char* errores) const {
+    CURL* h = static_cast<CURL*>(curl);
+    // 465 speaks TLS from the first byte; any other port must upgrade.
+    const bool implicito = puerto_ == PuertoTlsImplicito;
+    const QByteArray url = QString("%1://%2:%3").arg(implicito ? "smtps" : "smtp", servidor_).arg(puerto_).toUtf8();
+    curl_easy_setopt(h, CURLOPT_URL, url.constData()); // curl keeps its own copy of each text
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errores);
+    if (!implicito) curl_easy_setopt(h, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    CurlComun::ExigirTls(h, ArchivoCA);
+    if (!usuario_.isEmpty()) {
+        const QByteArray u = usuario_.toUtf8(), k = clave_.toUtf8();
+        curl_easy_setopt(h, CURLOPT_USERNAME, u.constData());
+        curl_easy_setopt(h, CURLOPT_PASSWORD, k.constData());
+    }
+}
+
 bool ClienteCorreo::Enviar() {
     if (!creado_ || destinatarios_.isEmpty()) {
         error_ = ErrorApp{ErrorCorreo::FaltanDatos, "El correo no tiene destinatarios", "ClienteCorreo"};
@@ -159,18 +165,8 @@ bool ClienteCorreo::Enviar() {
     }
     auto h = CurlComun::Nuevo();
     if (!h) return false;
-    const bool implicito = puerto_ == PuertoTlsImplicito;
-    const QByteArray url = QString("%1://%2:%3").arg(implicito ? "smtps" : "smtp", servidor_).arg(puerto_).toUtf8();
     char buffer[CURL_ERROR_SIZE] = {0};
-    curl_easy_setopt(h.get(), CURLOPT_URL, url.constData());
-    curl_easy_setopt(h.get(), CURLOPT_ERRORBUFFER, buffer);
-    if (!implicito) curl_easy_setopt(h.get(), CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
-    CurlComun::ExigirTls(h.get(), ArchivoCA);
-    const QByteArray u = usuario_.toUtf8(), k = clave_.toUtf8();
-    if (!usuario_.isEmpty()) {
-        curl_easy_setopt(h.get(), CURLOPT_USERNAME, u.constData());
-        curl_easy_setopt(h.get(), CURLOPT_PASSWORD, k.constData());
-    }
+    PrepararServidor(h.get(), buffer);
     curl_easy_setopt(h.get(), CURLOPT_CONNECTTIMEOUT, static_cast<long>(SegundosEspera));
     curl_easy_setopt(h.get(), CURLOPT_TIMEOUT, static_cast<long>(SegundosEspera * 5));
 

@@ -58,6 +58,9 @@ public:
 
 private:
     void Fallo(int codigoCurl, const QString& contexto);
+    // Server address, TLS and login of a curl handle (a CURL*), for the
+    // check and the send alike; `errores` receives curl's error text.
+    void PrepararServidor(void* curl, char* errores) const;
 
     QString servidor_, usuario_, clave_;
     int puerto_ = 0;
