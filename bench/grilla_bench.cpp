@@ -65,8 +65,8 @@ long RssKb() {
     return 0;
 }
 
-void Fila(const char* que, double grilla, double piso) {
-    std::printf("  %-34s grilla %9.1f ms   SQL de una pagina %9.1f ms   razon %5.2f\n", que, grilla, piso, grilla / piso);
+void Fila(const char* que, double grilla, double piso, double razon) {
+    std::printf("  %-34s grilla %9.1f ms   SQL de una pagina %9.1f ms   razon %5.2f\n", que, grilla, piso, razon);
 }
 
 // Serves the window's events until the grid's count (on its companion) lands.
@@ -96,7 +96,10 @@ void Medir(ConexionDatos& c, const char* motor) {
 
     // The first page as the user meets it: the window is free once the
     // page shows; the count lands later from the companion.
-    std::vector<double> primeras, cuentas;
+    // Each run is paired with a bare page read right after it, and the
+    // ratio is the median of the pairs: the shared machine's load drifts
+    // between separate series.
+    std::vector<double> primeras, cuentas, bares1, pares1;
     for (int i = 0; i < veces; ++i) {
         QElapsedTimer r;
         r.start();
@@ -105,10 +108,11 @@ void Medir(ConexionDatos& c, const char* motor) {
         primeras.push_back(r.nsecsElapsed() / 1e6);
         EsperarCuenta(grilla);
         cuentas.push_back(r.nsecsElapsed() / 1e6);
+        bares1.push_back(Mediana(1, [&] { Bare(c, kSql + QString(" LIMIT %1").arg(kPagina)); }));
+        pares1.push_back(primeras.back() / bares1.back());
     }
-    const double g1 = Mediana(primeras);
-    const double b1 = Mediana(veces, [&] { Bare(c, kSql + QString(" LIMIT %1").arg(kPagina)); });
-    Fila("primera pagina (la cuenta aparte)", g1, b1);
+    const double r1 = Mediana(pares1);
+    Fila("primera pagina (la cuenta aparte)", Mediana(primeras), Mediana(bares1), r1);
     if (qEnvironmentVariable("BENCH_DETALLE") == "1") {
         // Where the first page's time goes.
         ConsultaGrilla q(c);
@@ -131,20 +135,23 @@ void Medir(ConexionDatos& c, const char* motor) {
     // The last page against a bare page read from the same end.
     const int ultima = grilla.UltimaPagina();
     const qint64 total = grilla.CantidadRegistros();
-    std::vector<double> ultimas;
+    std::vector<double> ultimas, bares2, pares2;
+    int enUltima = 0;
     for (int i = 0; i < veces; ++i) {
         grilla.CargarPagina(1);
         QElapsedTimer r;
         r.start();
         grilla.CargarPagina(ultima);
         ultimas.push_back(r.nsecsElapsed() / 1e6);
+        enUltima = grilla.MsFlexGrid->Rows() - 1;
+        bares2.push_back(Mediana(1, [&] {
+            Bare(c, "SELECT c.FECHA, c.TC, c.IDCOMPROBANTE AS Comprobante, c.NOMBRE AS Cliente, c.IMPORTE, c.ID "
+                    "FROM V_MV_CPTE c ORDER BY c.ID DESC LIMIT " + QString::number(enUltima));
+        }));
+        pares2.push_back(ultimas.back() / bares2.back());
     }
-    const int enUltima = grilla.MsFlexGrid->Rows() - 1;
-    const double b2 = Mediana(veces, [&] {
-        Bare(c, "SELECT c.FECHA, c.TC, c.IDCOMPROBANTE AS Comprobante, c.NOMBRE AS Cliente, c.IMPORTE, c.ID "
-                "FROM V_MV_CPTE c ORDER BY c.ID DESC LIMIT " + QString::number(enUltima));
-    });
-    Fila("ultima pagina", Mediana(ultimas), b2);
+    const double r2 = Mediana(pares2);
+    Fila("ultima pagina", Mediana(ultimas), Mediana(bares2), r2);
     std::printf("  (paginas %d, filas %lld, ultima pagina con %d filas)\n", ultima, total, enUltima);
 
     // Ten searches in a row, each against the grid's own statement run
@@ -180,7 +187,7 @@ void Medir(ConexionDatos& c, const char* motor) {
     std::printf("  busquedas: razon mediana %.2f, peor %.2f en 10 seguidas (encontradas %lld filas)\n",
                 Mediana(cocientes), peor, grilla.CantidadRegistros());
     std::printf("Cociente %s grilla: primera pagina %.2f, ultima pagina %.2f, busqueda peor de 10 %.2f (objetivo <= 2.00)\n",
-                motor, g1 / b1, Mediana(ultimas) / b2, peor);
+                motor, r1, r2, peor);
     std::printf("  memoria: la grilla tiene %d filas; RSS +%ld KB sobre el comienzo\n", grilla.MsFlexGrid->Rows() - 1,
                 RssKb() - rssAntes);
 }

@@ -110,11 +110,6 @@ Recordset::~Recordset() {
     c_.DevolverConsulta(sqlReutilizable_, consulta_, generacion_);
 }
 
-void Recordset::LeerFilaActual() {
-    filaStream_.resize(campos_.size());
-    for (int i = 0; i < campos_.size(); ++i) filaStream_[i] = q_.value(i);
-}
-
 bool Recordset::Fin() const { return fin_; }
 bool Recordset::Inicio() const { return filaActual_ < 0; }
 
@@ -124,8 +119,9 @@ void Recordset::Siguiente() {
         fin_ = filaActual_ >= filas_.size();
         return;
     }
+    // A streamed row's values stay in the driver until the next row: each
+    // is read from there when asked for, not copied ahead.
     if (q_.isActive() && q_.next()) {
-        LeerFilaActual();
         ++filaActual_;
         fin_ = false;
     } else {
@@ -156,7 +152,7 @@ QVariant Recordset::Valor(int i) const {
     if (i < 0 || i >= campos_.size()) throw ErrorBaseDatos(ErrorRecordset("Campo inexistente"));
     if (editando_) return edicion_[i];
     if (fin_) throw ErrorBaseDatos(ErrorRecordset("No hay fila actual (EOF)"));
-    return cursor_ == Cursor::Dinamico ? filas_[filaActual_][i] : filaStream_[i];
+    return cursor_ == Cursor::Dinamico ? filas_[filaActual_][i] : q_.value(i);
 }
 
 QVariant Recordset::Valor(const QString& campo) const {

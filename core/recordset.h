@@ -51,7 +51,6 @@ public:
 
 private:
     int Indice(const QString& nombre) const;
-    void LeerFilaActual();
 
     ConexionDatos& c_;
     Cursor cursor_;
@@ -62,7 +61,6 @@ private:
     QString tabla_;
     QVector<InfoColumna> campos_;
     QVector<QVector<QVariant>> filas_;   // dynamic
-    QVector<QVariant> filaStream_;       // forward
     int filaActual_ = -1;
     bool fin_ = true;
     // Pending edit

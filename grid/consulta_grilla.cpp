@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cstdint>
 
 using namespace SqlGrilla;
 
@@ -318,12 +319,19 @@ PaginaGrilla ConsultaGrilla::Pagina(const QVector<int>& columnas, const FiltroGr
     if (planPropio) c_.Ejecutar(QStringLiteral("RESET plan_cache_mode"));
     const int n = columnas.isEmpty() ? rs->CantidadCampos() : int(columnas.size());
     while (tipos.size() < n) tipos << TipoColumna::Texto;
+    const int leidas = std::min(n, rs->CantidadCampos());
+    p.columnas = n;
+    if (paginable_) p.celdas.reserve(qsizetype(std::max(cantidad, 0)) * n);
     for (; !rs->Fin(); rs->Siguiente()) {
-        QVector<QString> fila(n);
-        for (int i = 0; i < n && i < rs->CantidadCampos(); ++i) fila[i] = TextoCelda(rs->Valor(i), tipos[i], formatoFecha);
-        p.filas << fila;
+        for (int i = 0; i < leidas; ++i) p.celdas.append(TextoCelda(rs->Valor(i), tipos[i], formatoFecha));
+        for (int i = leidas; i < n; ++i) p.celdas.append(QString());
     }
-    if (invertida) std::reverse(p.filas.begin(), p.filas.end());
+    if (invertida) {
+        const int filas = p.Filas();
+        for (int a = 0, b = filas - 1; a < b; ++a, --b)
+            std::swap_ranges(p.celdas.begin() + qsizetype(a) * n, p.celdas.begin() + qsizetype(a + 1) * n,
+                             p.celdas.begin() + qsizetype(b) * n);
+    }
     return p;
 }
 
@@ -358,8 +366,25 @@ QString ConsultaGrilla::PatronFecha(int formatoFecha) {
     }
 }
 
+QString ConsultaGrilla::TextoEntero(qint64 n) {
+    char b[24];
+    char* p = b + sizeof b;
+    std::uint64_t a = n < 0 ? std::uint64_t(0) - std::uint64_t(n) : std::uint64_t(n);
+    do {
+        *--p = char('0' + a % 10);
+        a /= 10;
+    } while (a);
+    if (n < 0) *--p = '-';
+    return QString::fromLatin1(p, b + sizeof b - p);
+}
+
 QString ConsultaGrilla::TextoCelda(const QVariant& v, TipoColumna tipo, int formatoFecha) {
     if (!v.isValid() || v.isNull()) return QString();
+    // Whole numbers are most of a page's cells; a generic conversion costs
+    // several times the digits.
+    if ((v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) && tipo != TipoColumna::Decimal && tipo != TipoColumna::Fecha &&
+        tipo != TipoColumna::Logico)
+        return TextoEntero(v.toLongLong());
     switch (tipo) {
     case TipoColumna::Fecha: {
         if (v.typeId() == QMetaType::QString) {
@@ -398,7 +423,8 @@ QString ConsultaGrilla::TextoCelda(const QVariant& v, TipoColumna tipo, int form
     case TipoColumna::Decimal: {
         static const QString punto = QLocale().decimalPoint();
         try {
-            return Moneda::DesdeVariant(v).Texto(2).replace(u'.', punto);
+            QString t = Moneda::DesdeVariant(v).Texto(2);
+            return punto == QLatin1String(".") ? t : t.replace(u'.', punto);
         } catch (const std::exception&) {
             return v.toString();
         }

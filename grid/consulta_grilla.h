@@ -40,8 +40,13 @@ struct FiltroGrilla {
     QString Texto() const;
 };
 
+// A page's cell texts in one block, row by row: a page of 2,000 rows is
+// one allocation, not one per row.
 struct PaginaGrilla {
-    QVector<QVector<QString>> filas; // cell texts, one vector per row, in column order
+    QVector<QString> celdas;
+    int columnas = 0;
+    int Filas() const { return columnas > 0 ? int(celdas.size() / columnas) : 0; }
+    const QString& Celda(int fila, int col) const { return celdas[qsizetype(fila) * columnas + col]; }
 };
 
 class ConsultaGrilla {
@@ -93,6 +98,8 @@ public:
     // The text a cell shows: dates by the style number (103 dd/mm/yyyy),
     // decimals with two places.
     static QString TextoCelda(const QVariant& v, TipoColumna tipo, int formatoFecha = 103);
+    // An integer as the grid shows it (no grouping), without the locale's machinery.
+    static QString TextoEntero(qint64 n);
     static QString PatronFecha(int formatoFecha);
     // Reads a typed date ("dd/mm/yyyy", "d/m/yy", ISO); invalid when none.
     static QDate LeerFecha(const QString& texto);

@@ -28,22 +28,38 @@ void ModeloFlex::Dimensionar(int filas, int columnas) {
     endResetModel();
 }
 
-void ModeloFlex::Cargar(const QStringList& encabezados, QVector<QVector<QString>> filas, int desde) {
+void ModeloFlex::Cargar(const QStringList& encabezados, const QVector<QVector<QString>>& filas, int desde) {
+    int columnasOrigen = 0;
+    for (const auto& f : filas) columnasOrigen = std::max<int>(columnasOrigen, f.size());
+    QVector<QString> celdas(qsizetype(filas.size()) * columnasOrigen);
+    for (int r = 0; r < filas.size(); ++r)
+        std::copy(filas[r].begin(), filas[r].end(), celdas.begin() + qsizetype(r) * columnasOrigen);
+    Cargar(encabezados, std::move(celdas), columnasOrigen, desde);
+}
+
+void ModeloFlex::Cargar(const QStringList& encabezados, QVector<QString>&& celdas, int columnasOrigen, int desde) {
     beginResetModel();
+    const int filasOrigen = columnasOrigen > 0 ? int(celdas.size() / columnasOrigen) : 0;
     const int columnas = std::max<int>(1, encabezados.size());
-    const int totalFilas = std::max<int>(2, filas.size() + 1);
-    // One block for the whole page: a page of 2,000 rows is one allocation,
-    // not one per row, and the next page reuses it (freeing a block that
-    // size makes the allocator sort every small block freed before it).
+    // One block for the whole page, and the next page reuses it (freeing a
+    // block that size makes the allocator sort every small block freed
+    // before it).
     columnas_ = columnas;
-    filas_ = totalFilas;
+    filas_ = std::max(2, filasOrigen + 1);
     celdas_.resize(qsizetype(filas_) * columnas_);
-    for (CeldaFlex& c : celdas_) c = CeldaFlex();
-    for (int c = 0; c < encabezados.size(); ++c) celdas_[c].texto = encabezados[c];
-    for (int r = 0; r < filas.size(); ++r) {
-        CeldaFlex* fila = celdas_.data() + qsizetype(r + 1) * columnas_;
-        QVector<QString>& origen = filas[r];
-        for (int c = desde; c < columnas_ && c - desde < origen.size(); ++c) fila[c].texto = std::move(origen[c - desde]);
+    const int hasta = std::min(columnas_, desde + columnasOrigen);
+    for (int r = 0; r < filas_; ++r) {
+        CeldaFlex* fila = celdas_.data() + qsizetype(r) * columnas_;
+        const bool conDatos = r >= 1 && r <= filasOrigen;
+        QString* origen = conDatos ? celdas.data() + qsizetype(r - 1) * columnasOrigen : nullptr;
+        for (int c = 0; c < columnas_; ++c) {
+            CeldaFlex& d = fila[c];
+            d.fondo = QColor();
+            d.negrita = false;
+            if (r == 0) d.texto = c < encabezados.size() ? encabezados[c] : QString();
+            else if (conDatos && c >= desde && c < hasta) d.texto = std::move(origen[c - desde]);
+            else d.texto.clear();
+        }
     }
     alineacion_ = QVector<Qt::Alignment>(columnas_);
     endResetModel();
@@ -221,7 +237,7 @@ void FlexGrid::Clear() {
     const int f = Rows(), c = Cols();
     QStringList vacios;
     for (int i = 0; i < c; ++i) vacios << QString();
-    modelo_->Cargar(vacios, QVector<QVector<QString>>(f - 1, QVector<QString>(c)));
+    modelo_->Cargar(vacios, QVector<QString>(qsizetype(f - 1) * c), c);
 }
 
 int FlexGrid::CodigoTecla(int k) {

@@ -26,7 +26,10 @@ public:
     void Dimensionar(int filas, int columnas);
     // Replaces everything at once: header texts and rows. Each row's texts
     // fill the cells from column `desde` on (the columns before stay empty).
-    void Cargar(const QStringList& encabezados, QVector<QVector<QString>> filas, int desde = 0);
+    void Cargar(const QStringList& encabezados, const QVector<QVector<QString>>& filas, int desde = 0);
+    // The same from one block of texts, `columnasOrigen` per row; the texts
+    // are moved into the cells.
+    void Cargar(const QStringList& encabezados, QVector<QString>&& celdas, int columnasOrigen, int desde = 0);
     const CeldaFlex& Celda(int fila, int col) const;
     CeldaFlex& CeldaEditable(int fila, int col);
     void Cambiada(int fila, int col);

@@ -762,7 +762,7 @@ void XqDbGrid::CargarGrid() {
         cargaFallida_ = true;
         return; // the page on screen stays
     }
-    filasPagina_ = pagina.filas.size();
+    filasPagina_ = pagina.Filas();
     Pbar->setValue(60);
     QStringList encabezados{QString()};
     const auto& cols = consulta_.Columnas();
@@ -771,7 +771,7 @@ void XqDbGrid::CargarGrid() {
     if (anchoColFijo_)
         for (int c = 0; c < MsFlexGrid->Cols(); ++c) anchos << MsFlexGrid->ColWidth(c);
     // Column 0 is the row number, written below.
-    MsFlexGrid->Modelo()->Cargar(encabezados, std::move(pagina.filas), 1);
+    MsFlexGrid->Modelo()->Cargar(encabezados, std::move(pagina.celdas), pagina.columnas, 1);
     for (int c = 1; c < encabezados.size(); ++c) {
         const TipoColumna t = cols[vista_[c - 1]].tipo;
         if (t == TipoColumna::Entero || t == TipoColumna::Decimal)
@@ -857,7 +857,7 @@ void XqDbGrid::AsignarOrdinal() {
                 c.texto = Utilidades::AlinearDerecha(FmtMoneda(c.texto, 2, true), 15);
                 suma[k] += Utilidades::TextoAMoneda(c.texto);
             }
-        m->CeldaEditable(r, 0).texto = QString::number(qint64(r) + qint64(paginaActual_ - 1) * pageSize_);
+        m->CeldaEditable(r, 0).texto = ConsultaGrilla::TextoEntero(qint64(r) + qint64(paginaActual_ - 1) * pageSize_);
         if (pColorIntercalado) {
             if (pintar) {
                 for (int c = 1; c < m->Columnas(); ++c) m->CeldaEditable(r, c).fondo = boton;

@@ -42,8 +42,10 @@ protected:
 QStringList Recorrer(ConsultaGrilla& q, int tam, qint64 total) {
     QStringList claves;
     const QVector<int> cols{0, 1, 2};
-    for (qint64 desde = 0; desde < total; desde += tam)
-        for (const auto& f : q.Pagina(cols, {}, {}, desde, tam, total).filas) claves << f[2];
+    for (qint64 desde = 0; desde < total; desde += tam) {
+        const PaginaGrilla p = q.Pagina(cols, {}, {}, desde, tam, total);
+        for (int r = 0; r < p.Filas(); ++r) claves << p.Celda(r, 2);
+    }
     return claves;
 }
 
