@@ -20,6 +20,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -79,6 +80,11 @@ void EsperarCuenta(XqDbGrid& g) {
     }
 }
 
+// The grid releases a replaced page's texts on a pool thread; that work is
+// over before anything else is timed (a user reads a page before the next),
+// so it neither slows the bare read nor the next page.
+void Sosegar() { QThreadPool::globalInstance()->waitForDone(); }
+
 double Mediana(std::vector<double> t) {
     std::sort(t.begin(), t.end());
     return t[t.size() / 2];
@@ -108,6 +114,7 @@ void Medir(ConexionDatos& c, const char* motor) {
         primeras.push_back(r.nsecsElapsed() / 1e6);
         EsperarCuenta(grilla);
         cuentas.push_back(r.nsecsElapsed() / 1e6);
+        Sosegar();
         bares1.push_back(Mediana(1, [&] { Bare(c, kSql + QString(" LIMIT %1").arg(kPagina)); }));
         pares1.push_back(primeras.back() / bares1.back());
     }
@@ -139,11 +146,13 @@ void Medir(ConexionDatos& c, const char* motor) {
     int enUltima = 0;
     for (int i = 0; i < veces; ++i) {
         grilla.CargarPagina(1);
+        Sosegar();
         QElapsedTimer r;
         r.start();
         grilla.CargarPagina(ultima);
         ultimas.push_back(r.nsecsElapsed() / 1e6);
         enUltima = grilla.MsFlexGrid->Rows() - 1;
+        Sosegar();
         bares2.push_back(Mediana(1, [&] {
             Bare(c, "SELECT c.FECHA, c.TC, c.IDCOMPROBANTE AS Comprobante, c.NOMBRE AS Cliente, c.IMPORTE, c.ID "
                     "FROM V_MV_CPTE c ORDER BY c.ID DESC LIMIT " + QString::number(enUltima));
@@ -170,6 +179,7 @@ void Medir(ConexionDatos& c, const char* motor) {
     for (int i = 0; i < 10; ++i) {
         grilla.Actualizar();
         EsperarCuenta(grilla);
+        Sosegar();
         QElapsedTimer r;
         r.start();
         grilla.Buscar(buscado);
@@ -179,6 +189,7 @@ void Medir(ConexionDatos& c, const char* motor) {
             valores = grilla.ValoresConsulta();
         }
         EsperarCuenta(grilla);
+        Sosegar();
         const double b = Mediana(1, [&] { Bare(c, sentencia, valores); });
         cocientes.push_back(g / b);
         peor = std::max(peor, g / b);

@@ -23,6 +23,7 @@ void ModeloFlex::Dimensionar(int filas, int columnas) {
             nuevas[qsizetype(r) * columnas + c] = std::move(celdas_[qsizetype(r) * columnas_ + c]);
     filas_ = filas;
     columnas_ = columnas;
+    filasNumeradas_ = std::min(filasNumeradas_, filas_ - 1);
     celdas_ = std::move(nuevas);
     alineacion_.resize(columnas_);
     endResetModel();
@@ -34,19 +35,25 @@ void ModeloFlex::Cargar(const QStringList& encabezados, const QVector<QVector<QS
     QVector<QString> celdas(qsizetype(filas.size()) * columnasOrigen);
     for (int r = 0; r < filas.size(); ++r)
         std::copy(filas[r].begin(), filas[r].end(), celdas.begin() + qsizetype(r) * columnasOrigen);
-    Cargar(encabezados, std::move(celdas), columnasOrigen, desde);
+    Cargar(encabezados, celdas, columnasOrigen, desde);
 }
 
-void ModeloFlex::Cargar(const QStringList& encabezados, QVector<QString>&& celdas, int columnasOrigen, int desde) {
+void ModeloFlex::Cargar(const QStringList& encabezados, QVector<QString>& celdas, int columnasOrigen, int desde) {
     beginResetModel();
     const int filasOrigen = columnasOrigen > 0 ? int(celdas.size() / columnasOrigen) : 0;
     const int columnas = std::max<int>(1, encabezados.size());
     // One block for the whole page, and the next page reuses it (freeing a
     // block that size makes the allocator sort every small block freed
     // before it).
+    // The texts replaced are not freed here: they go back in `celdas`, and
+    // the caller decides where a page's worth of them is released.
+    QVector<QString> sobrantes;
+    const qsizetype nuevas = qsizetype(std::max(2, filasOrigen + 1)) * columnas;
+    for (qsizetype i = nuevas; i < celdas_.size(); ++i)
+        if (!celdas_[i].texto.isNull()) sobrantes.append(std::move(celdas_[i].texto));
     columnas_ = columnas;
     filas_ = std::max(2, filasOrigen + 1);
-    celdas_.resize(qsizetype(filas_) * columnas_);
+    celdas_.resize(nuevas);
     const int hasta = std::min(columnas_, desde + columnasOrigen);
     for (int r = 0; r < filas_; ++r) {
         CeldaFlex* fila = celdas_.data() + qsizetype(r) * columnas_;
@@ -57,12 +64,26 @@ void ModeloFlex::Cargar(const QStringList& encabezados, QVector<QString>&& celda
             d.fondo = QColor();
             d.negrita = false;
             if (r == 0) d.texto = c < encabezados.size() ? encabezados[c] : QString();
-            else if (conDatos && c >= desde && c < hasta) d.texto = std::move(origen[c - desde]);
-            else d.texto.clear();
+            else if (conDatos && c >= desde && c < hasta) d.texto.swap(origen[c - desde]);
+            else if (!d.texto.isNull()) sobrantes.append(std::exchange(d.texto, QString()));
         }
     }
+    celdas.append(sobrantes);
     alineacion_ = QVector<Qt::Alignment>(columnas_);
+    filasNumeradas_ = 0;
     endResetModel();
+}
+
+QString ModeloFlex::Texto(int fila, int col) const {
+    const CeldaFlex& c = Celda(fila, col);
+    if (col == 0 && fila >= 1 && fila <= filasNumeradas_ && c.texto.isEmpty())
+        return QString::number(primerNumero_ + fila - 1);
+    return c.texto;
+}
+
+void ModeloFlex::Numerar(qint64 primero, int filas) {
+    primerNumero_ = primero;
+    filasNumeradas_ = std::clamp(filas, 0, std::max(0, filas_ - 1));
 }
 
 const CeldaFlex& ModeloFlex::Celda(int fila, int col) const {
@@ -93,7 +114,7 @@ QVariant ModeloFlex::data(const QModelIndex& i, int rol) const {
     if (!i.isValid()) return {};
     const CeldaFlex& c = Celda(i.row() + 1, i.column());
     switch (rol) {
-    case Qt::DisplayRole: return c.texto;
+    case Qt::DisplayRole: return i.column() == 0 ? Texto(i.row() + 1, 0) : c.texto;
     case Qt::BackgroundRole:
         if (c.fondo.isValid()) return c.fondo;
         return i.column() == 0 ? colorFijo : colorFondo;
@@ -146,7 +167,7 @@ void FlexGrid::SetCols(int n) { modelo_->Dimensionar(Rows(), n); }
 
 QString FlexGrid::TextMatrix(int fila, int col) const {
     if (fila < 0 || fila >= Rows() || col < 0 || col >= Cols()) throw std::out_of_range("Subíndice fuera del intervalo");
-    return modelo_->Celda(fila, col).texto;
+    return modelo_->Texto(fila, col);
 }
 
 void FlexGrid::SetTextMatrix(int fila, int col, const QString& texto) {
@@ -237,7 +258,8 @@ void FlexGrid::Clear() {
     const int f = Rows(), c = Cols();
     QStringList vacios;
     for (int i = 0; i < c; ++i) vacios << QString();
-    modelo_->Cargar(vacios, QVector<QString>(qsizetype(f - 1) * c), c);
+    QVector<QString> celdas(qsizetype(f - 1) * c);
+    modelo_->Cargar(vacios, celdas, c);
 }
 
 int FlexGrid::CodigoTecla(int k) {

@@ -27,10 +27,18 @@ public:
     // Replaces everything at once: header texts and rows. Each row's texts
     // fill the cells from column `desde` on (the columns before stay empty).
     void Cargar(const QStringList& encabezados, const QVector<QVector<QString>>& filas, int desde = 0);
-    // The same from one block of texts, `columnasOrigen` per row; the texts
-    // are moved into the cells.
-    void Cargar(const QStringList& encabezados, QVector<QString>&& celdas, int columnasOrigen, int desde = 0);
+    // The same from one block of texts, `columnasOrigen` per row. The texts
+    // are moved into the cells, and the texts they replace are left in
+    // `celdas` for the caller to release.
+    void Cargar(const QStringList& encabezados, QVector<QString>& celdas, int columnasOrigen, int desde = 0);
     const CeldaFlex& Celda(int fila, int col) const;
+    // A cell's text as shown: a cell of the row numbers (see Numerar) with
+    // no text of its own shows its number.
+    QString Texto(int fila, int col) const;
+    // Data rows 1..`filas` show `primero` + row - 1 in column 0 without
+    // storing it (a page's row numbers); `filas` 0 numbers none. A new load
+    // numbers none.
+    void Numerar(qint64 primero, int filas);
     CeldaFlex& CeldaEditable(int fila, int col);
     void Cambiada(int fila, int col);
     void FijarAlineacion(int col, Qt::Alignment a);
@@ -47,6 +55,8 @@ private:
     int filas_ = 0, columnas_ = 0;
     QVector<CeldaFlex> celdas_; // row by row, filas_ x columnas_
     QVector<Qt::Alignment> alineacion_;
+    qint64 primerNumero_ = 0;
+    int filasNumeradas_ = 0;
 };
 
 class FlexGrid : public QTableView {

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QStringListModel>
+#include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -747,6 +748,17 @@ void XqDbGrid::ArmarOrderBy() {
     StatusBar1->setText(QStringLiteral(" Orden: ") + orderBy_);
 }
 
+namespace {
+
+// The texts a page replaces are thousands of small blocks: they are released
+// on a pool thread, so the new page shows without waiting for that.
+void LiberarAparte(QVector<QString>&& textos) {
+    if (textos.size() < 256) return; // a few are released here, on the way out
+    QThreadPool::globalInstance()->start([t = std::move(textos)]() mutable { t = QVector<QString>(); });
+}
+
+} // namespace
+
 void XqDbGrid::CargarGrid() {
     Pbar->setRange(0, 100);
     Pbar->setValue(10);
@@ -771,7 +783,8 @@ void XqDbGrid::CargarGrid() {
     if (anchoColFijo_)
         for (int c = 0; c < MsFlexGrid->Cols(); ++c) anchos << MsFlexGrid->ColWidth(c);
     // Column 0 is the row number, written below.
-    MsFlexGrid->Modelo()->Cargar(encabezados, std::move(pagina.celdas), pagina.columnas, 1);
+    MsFlexGrid->Modelo()->Cargar(encabezados, pagina.celdas, pagina.columnas, 1);
+    LiberarAparte(std::move(pagina.celdas));
     for (int c = 1; c < encabezados.size(); ++c) {
         const TipoColumna t = cols[vista_[c - 1]].tipo;
         if (t == TipoColumna::Entero || t == TipoColumna::Decimal)
@@ -850,14 +863,15 @@ void XqDbGrid::AsignarOrdinal() {
     const int filas = m->Filas();
     const QColor boton = palette().color(QPalette::Button);
     bool pintar = false;
-    for (int r = 1; r < filas; ++r) {
+    // The row numbers are shown by the model, not written into each row.
+    m->Numerar(1 + qint64(paginaActual_ - 1) * pageSize_, filas - 1);
+    for (int r = 1; r < filas && (totalizar || pColorIntercalado); ++r) {
         if (totalizar)
             for (int k = 0; k < nombres.size(); ++k) {
                 CeldaFlex& c = m->CeldaEditable(r, col[k]);
                 c.texto = Utilidades::AlinearDerecha(FmtMoneda(c.texto, 2, true), 15);
                 suma[k] += Utilidades::TextoAMoneda(c.texto);
             }
-        m->CeldaEditable(r, 0).texto = ConsultaGrilla::TextoEntero(qint64(r) + qint64(paginaActual_ - 1) * pageSize_);
         if (pColorIntercalado) {
             if (pintar) {
                 for (int c = 1; c < m->Columnas(); ++c) m->CeldaEditable(r, c).fondo = boton;
