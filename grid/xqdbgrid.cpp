@@ -6,6 +6,7 @@
 #include "exportar_excel_reportes.h"
 #include "formatos.h"
 #include "frmcampos.h"
+#include "liberar_aparte.h"
 #include "moneda.h"
 #include "registro_errores.h"
 #include "sesion.h"
@@ -26,7 +27,6 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QStringListModel>
-#include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -748,17 +748,6 @@ void XqDbGrid::ArmarOrderBy() {
     StatusBar1->setText(QStringLiteral(" Orden: ") + orderBy_);
 }
 
-namespace {
-
-// The texts a page replaces are thousands of small blocks: they are released
-// on a pool thread, so the new page shows without waiting for that.
-void LiberarAparte(QVector<QString>&& textos) {
-    if (textos.size() < 256) return; // a few are released here, on the way out
-    QThreadPool::globalInstance()->start([t = std::move(textos)]() mutable { t = QVector<QString>(); });
-}
-
-} // namespace
-
 void XqDbGrid::CargarGrid() {
     Pbar->setRange(0, 100);
     Pbar->setValue(10);
@@ -784,7 +773,8 @@ void XqDbGrid::CargarGrid() {
         for (int c = 0; c < MsFlexGrid->Cols(); ++c) anchos << MsFlexGrid->ColWidth(c);
     // Column 0 is the row number, written below.
     MsFlexGrid->Modelo()->Cargar(encabezados, pagina.celdas, pagina.columnas, 1);
-    LiberarAparte(std::move(pagina.celdas));
+    // The texts the page replaced are released off the window's thread.
+    if (pagina.celdas.size() >= 256) LiberarAparte(std::move(pagina.celdas));
     for (int c = 1; c < encabezados.size(); ++c) {
         const TipoColumna t = cols[vista_[c - 1]].tipo;
         if (t == TipoColumna::Entero || t == TipoColumna::Decimal)
