@@ -366,7 +366,10 @@ QString ConsultaGrilla::PatronFecha(int formatoFecha) {
     }
 }
 
-QString ConsultaGrilla::TextoEntero(qint64 n) {
+namespace {
+
+// An integer as the grid shows it (no grouping), without the locale's machinery.
+QString TextoEntero(qint64 n) {
     char b[24];
     char* p = b + sizeof b;
     std::uint64_t a = n < 0 ? std::uint64_t(0) - std::uint64_t(n) : std::uint64_t(n);
@@ -378,12 +381,14 @@ QString ConsultaGrilla::TextoEntero(qint64 n) {
     return QString::fromLatin1(p, b + sizeof b - p);
 }
 
+} // namespace
+
 QString ConsultaGrilla::TextoCelda(const QVariant& v, TipoColumna tipo, int formatoFecha) {
     if (!v.isValid() || v.isNull()) return QString();
     // Whole numbers are most of a page's cells; a generic conversion costs
     // several times the digits.
-    if ((v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) && tipo != TipoColumna::Decimal && tipo != TipoColumna::Fecha &&
-        tipo != TipoColumna::Logico)
+    const bool entero = v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int;
+    if (entero && tipo != TipoColumna::Decimal && tipo != TipoColumna::Fecha && tipo != TipoColumna::Logico)
         return TextoEntero(v.toLongLong());
     switch (tipo) {
     case TipoColumna::Fecha: {

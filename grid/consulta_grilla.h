@@ -98,8 +98,6 @@ public:
     // The text a cell shows: dates by the style number (103 dd/mm/yyyy),
     // decimals with two places.
     static QString TextoCelda(const QVariant& v, TipoColumna tipo, int formatoFecha = 103);
-    // An integer as the grid shows it (no grouping), without the locale's machinery.
-    static QString TextoEntero(qint64 n);
     static QString PatronFecha(int formatoFecha);
     // Reads a typed date ("dd/mm/yyyy", "d/m/yy", ISO); invalid when none.
     static QDate LeerFecha(const QString& texto);

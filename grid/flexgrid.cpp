@@ -44,9 +44,8 @@ void ModeloFlex::Cargar(const QStringList& encabezados, QVector<QString>& celdas
     const int columnas = std::max<int>(1, encabezados.size());
     // One block for the whole page, and the next page reuses it (freeing a
     // block that size makes the allocator sort every small block freed
-    // before it).
-    // The texts replaced are not freed here: they go back in `celdas`, and
-    // the caller decides where a page's worth of them is released.
+    // before it). The texts replaced are not freed here either: they go
+    // back in `celdas`, and the caller decides where they are released.
     QVector<QString> sobrantes;
     const qsizetype nuevas = qsizetype(std::max(2, filasOrigen + 1)) * columnas;
     for (qsizetype i = nuevas; i < celdas_.size(); ++i)

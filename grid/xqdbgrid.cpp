@@ -771,7 +771,7 @@ void XqDbGrid::CargarGrid() {
     QVector<int> anchos;
     if (anchoColFijo_)
         for (int c = 0; c < MsFlexGrid->Cols(); ++c) anchos << MsFlexGrid->ColWidth(c);
-    // Column 0 is the row number, written below.
+    // Column 0 is the row number, shown by the model (AsignarOrdinal).
     MsFlexGrid->Modelo()->Cargar(encabezados, pagina.celdas, pagina.columnas, 1);
     // The texts the page replaced are released off the window's thread.
     if (pagina.celdas.size() >= 256) LiberarAparte(std::move(pagina.celdas));
