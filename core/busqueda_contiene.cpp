@@ -5,15 +5,9 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <algorithm>
+#include <functional>
 
 namespace {
-
-// The trigram table that serves a searched table and column on one SQLite
-// database, as its catalogue says; asked again when the schema changes.
-struct IndiceTrigramas {
-    int versionEsquema = -1;
-    QString fts; // empty: none
-};
 
 int VersionEsquema(ConexionDatos& c) {
     QSqlQuery q(c.Base());
@@ -45,24 +39,34 @@ QString BuscarIndice(ConexionDatos& c, const QString& tabla, const QString& colu
     return tieneIndice(deTabla) ? deTabla : QString();
 }
 
-// Two catalogue reads cost more than a selective search itself: the answer
-// is kept per database and checked against the schema version.
-QString IndiceDe(ConexionDatos& c, const QString& tabla, const QString& columna) {
+// Catalogue reads cost more than a selective search itself: what one found
+// for a table and column is kept per connection and database, and read
+// again when `version` (the schema's, where the engine tells it) changes.
+QString Recordado(ConexionDatos& c, const QString& tabla, const QString& columna, int version,
+                  const std::function<QString()>& buscar) {
+    struct Recuerdo {
+        int version = -1;
+        QString valor;
+    };
     static QMutex mutex;
-    static QHash<QString, IndiceTrigramas> conocidos;
-    const int version = VersionEsquema(c);
+    static QHash<QString, Recuerdo> conocidos;
     const QString clave = c.Base().connectionName() + u'\x1f' + c.Base().databaseName() + u'\x1f' +
                           tabla.trimmed().toUpper() + u'\x1f' + columna.trimmed().toUpper();
     {
         QMutexLocker l(&mutex);
         const auto it = conocidos.constFind(clave);
-        if (it != conocidos.cend() && version >= 0 && it->versionEsquema == version) return it->fts;
+        if (it != conocidos.cend() && version >= 0 && it->version == version) return it->valor;
     }
-    const QString fts = BuscarIndice(c, tabla, columna);
+    const QString valor = buscar();
     QMutexLocker l(&mutex);
     if (conocidos.size() > 1024) conocidos.clear();
-    conocidos.insert(clave, IndiceTrigramas{version, fts});
-    return fts;
+    conocidos.insert(clave, Recuerdo{version, valor});
+    return valor;
+}
+
+// The SQLite trigram table that serves a searched table and column.
+QString IndiceDe(ConexionDatos& c, const QString& tabla, const QString& columna) {
+    return Recordado(c, tabla, columna, VersionEsquema(c), [&] { return BuscarIndice(c, tabla, columna); });
 }
 
 QString Texto(const QList<uint>& trigrama) {
@@ -73,25 +77,14 @@ QString Texto(const QList<uint>& trigrama) {
 // PostgreSQL database; asked once per connection and table (the indexes
 // come with the schema update at start-up).
 bool TieneIndicePG(ConexionDatos& c, const QString& tabla, const QString& columna) {
-    static QMutex mutex;
-    static QHash<QString, bool> conocidos;
-    const QString clave = c.Base().connectionName() + u'\x1f' + c.Base().databaseName() + u'\x1f' +
-                          tabla.trimmed().toLower() + u'\x1f' + columna.trimmed().toLower();
-    {
-        QMutexLocker l(&mutex);
-        const auto it = conocidos.constFind(clave);
-        if (it != conocidos.cend()) return *it;
-    }
-    QSqlQuery q(c.Base());
-    q.prepare("SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() AND tablename = ? "
-              "AND indexdef LIKE '%gin_trgm_ops%' AND indexdef LIKE ?");
-    q.addBindValue(tabla.trimmed().toLower());
-    q.addBindValue("%upper((" + columna.trimmed().toLower() + ")%");
-    const bool hay = q.exec() && q.next() && q.value(0).toInt() > 0;
-    QMutexLocker l(&mutex);
-    if (conocidos.size() > 1024) conocidos.clear();
-    conocidos.insert(clave, hay);
-    return hay;
+    return !Recordado(c, tabla, columna, 0, [&] {
+                QSqlQuery q(c.Base());
+                q.prepare("SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() AND tablename = ? "
+                          "AND indexdef LIKE '%gin_trgm_ops%' AND indexdef LIKE ?");
+                q.addBindValue(tabla.trimmed().toLower());
+                q.addBindValue("%upper((" + columna.trimmed().toLower() + ")%");
+                return q.exec() && q.next() && q.value(0).toInt() > 0 ? QStringLiteral("1") : QString();
+            }).isEmpty();
 }
 
 } // namespace
