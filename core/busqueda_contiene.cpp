@@ -9,11 +9,6 @@
 
 namespace {
 
-int VersionEsquema(ConexionDatos& c) {
-    QSqlQuery q(c.Base());
-    return q.exec("PRAGMA schema_version") && q.next() ? q.value(0).toInt() : -1;
-}
-
 QString BuscarIndice(ConexionDatos& c, const QString& tabla, const QString& columna) {
     auto tieneIndice = [&](const QString& fts) {
         QSqlQuery q(c.Base());
@@ -40,33 +35,30 @@ QString BuscarIndice(ConexionDatos& c, const QString& tabla, const QString& colu
 }
 
 // Catalogue reads cost more than a selective search itself: what one found
-// for a table and column is kept per connection and database, and read
-// again when `version` (the schema's, where the engine tells it) changes.
-QString Recordado(ConexionDatos& c, const QString& tabla, const QString& columna, int version,
+// for a table and column is kept per connection and database. Trigram tables
+// and indexes come with the schema update at start-up, which forgets it all.
+QMutex mutexRecordados;
+QHash<QString, QString> recordados;
+
+QString Recordado(ConexionDatos& c, const QString& tabla, const QString& columna,
                   const std::function<QString()>& buscar) {
-    struct Recuerdo {
-        int version = -1;
-        QString valor;
-    };
-    static QMutex mutex;
-    static QHash<QString, Recuerdo> conocidos;
     const QString clave = c.Base().connectionName() + u'\x1f' + c.Base().databaseName() + u'\x1f' +
                           tabla.trimmed().toUpper() + u'\x1f' + columna.trimmed().toUpper();
     {
-        QMutexLocker l(&mutex);
-        const auto it = conocidos.constFind(clave);
-        if (it != conocidos.cend() && version >= 0 && it->version == version) return it->valor;
+        QMutexLocker l(&mutexRecordados);
+        const auto it = recordados.constFind(clave);
+        if (it != recordados.cend()) return *it;
     }
     const QString valor = buscar();
-    QMutexLocker l(&mutex);
-    if (conocidos.size() > 1024) conocidos.clear();
-    conocidos.insert(clave, Recuerdo{version, valor});
+    QMutexLocker l(&mutexRecordados);
+    if (recordados.size() > 1024) recordados.clear();
+    recordados.insert(clave, valor);
     return valor;
 }
 
 // The SQLite trigram table that serves a searched table and column.
 QString IndiceDe(ConexionDatos& c, const QString& tabla, const QString& columna) {
-    return Recordado(c, tabla, columna, VersionEsquema(c), [&] { return BuscarIndice(c, tabla, columna); });
+    return Recordado(c, tabla, columna, [&] { return BuscarIndice(c, tabla, columna); });
 }
 
 QString Texto(const QList<uint>& trigrama) {
@@ -74,10 +66,9 @@ QString Texto(const QList<uint>& trigrama) {
 }
 
 // Whether a trigram GIN index of UPPER(columna) serves `tabla` on this
-// PostgreSQL database; asked once per connection and table (the indexes
-// come with the schema update at start-up).
+// PostgreSQL database.
 bool TieneIndicePG(ConexionDatos& c, const QString& tabla, const QString& columna) {
-    return !Recordado(c, tabla, columna, 0, [&] {
+    return !Recordado(c, tabla, columna, [&] {
                 QSqlQuery q(c.Base());
                 q.prepare("SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() AND tablename = ? "
                           "AND indexdef LIKE '%gin_trgm_ops%' AND indexdef LIKE ?");
@@ -88,6 +79,11 @@ bool TieneIndicePG(ConexionDatos& c, const QString& tabla, const QString& column
 }
 
 } // namespace
+
+void OlvidarIndicesDeBusqueda() {
+    QMutexLocker l(&mutexRecordados);
+    recordados.clear();
+}
 
 QStringList TrigramasDePatron(const QString& patron) {
     // Code points, not UTF-16 units: the tokenizer counts characters.

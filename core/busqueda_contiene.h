@@ -16,6 +16,11 @@
 Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString& tabla, const QString& columna,
                       const QString& patron);
 
+// Which trigram table or index serves a table is read once per connection
+// and database; a schema update (which brings them) calls this so that the
+// next search reads it again.
+void OlvidarIndicesDeBusqueda();
+
 // The trigrams that narrow a "contains" search of `patron`: of the literal
 // runs of three or more characters, the first and last trigram of the
 // longest and the first of the next. Empty when no run is long enough.

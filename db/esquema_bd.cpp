@@ -1,5 +1,6 @@
 #include "esquema_bd.h"
 
+#include "busqueda_contiene.h"
 #include "recordset.h"
 
 #include <QDir>
@@ -144,6 +145,7 @@ void Actualizar(ConexionDatos& c) {
         c.Ejecutar("INSERT INTO VERSION_ESQUEMA (Version, Aplicada) VALUES (?, " + c.SqlAhora() + ")", {m.version});
         t.Confirmar();
     }
+    OlvidarIndicesDeBusqueda();
 }
 
 } // namespace EsquemaBD

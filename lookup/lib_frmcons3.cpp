@@ -510,7 +510,7 @@ void Lib_FrmCons3::BusquedaServidor(int k) {
         condicion = Sentencia("UPPER(CAST(" + columna + " AS VARCHAR(255))) LIKE UPPER(?)", {patron});
     } else {
         // The dialect layer picks the engine's indexed form of the same search.
-        const QString tabla = SqlConsulta::TablaDeColumna(SqlConsulta::SepararCola(base).base, columna);
+        const QString tabla = SqlConsulta::TablaDeColumna(cabeza, columna);
         const QString soloColumna = columna.mid(columna.lastIndexOf(u'.') + 1);
         condicion = SqlContiene(gConexion(), columna, tabla, soloColumna, patron);
     }

@@ -4,6 +4,7 @@
 
 #include "base_prueba.h"
 #include "busqueda_contiene.h"
+#include "esquema_bd.h"
 #include "recordset.h"
 #include "sql_consulta.h"
 
@@ -124,7 +125,9 @@ TEST_P(BusquedaContiene, ElIndiceSigueLosCambiosDeLaTabla) {
     EXPECT_EQ(buscar("%LUNAR%"), 1);
 }
 
-TEST_P(BusquedaContiene, UnIndiceNuevoSirveDesdeYa) {
+// Trigram tables come with a schema update: the searches after it use
+// the new one at once, and stop using one it drops.
+TEST_P(BusquedaContiene, UnIndiceDeUnaActualizacionSirveDesdeYa) {
     if (GetParam() != Motor::SQLite) GTEST_SKIP() << "the trigram tables are SQLite's";
     c().Ejecutar("INSERT INTO V_TA_VENDEDORES (IDVENDEDOR, NOMBRE) VALUES ('9', 'Distribuidora Sur')");
     const Sentencia antes = SqlContiene(c(), "NOMBRE", "V_TA_VENDEDORES", "NOMBRE", "%distri%");
@@ -132,12 +135,14 @@ TEST_P(BusquedaContiene, UnIndiceNuevoSirveDesdeYa) {
     c().Ejecutar("CREATE VIRTUAL TABLE TRI_V_TA_VENDEDORES USING fts5(NOMBRE, content='V_TA_VENDEDORES', "
                  "content_rowid='rowid', tokenize='trigram')");
     c().Ejecutar("INSERT INTO TRI_V_TA_VENDEDORES (TRI_V_TA_VENDEDORES) VALUES ('rebuild')");
+    EsquemaBD::Actualizar(c());
     const Sentencia despues = SqlContiene(c(), "NOMBRE", "V_TA_VENDEDORES", "NOMBRE", "%distri%");
     EXPECT_TRUE(despues.sql.contains("TRI_V_TA_VENDEDORES")) << despues.sql.toStdString();
     auto rs = c().AbrirRecordset("SELECT COUNT(*) FROM V_TA_VENDEDORES WHERE " + despues.sql, despues.valores);
     EXPECT_EQ(rs->Valor(0).toInt(), 1);
     rs.reset();
     c().Ejecutar("DROP TABLE TRI_V_TA_VENDEDORES");
+    EsquemaBD::Actualizar(c());
     EXPECT_EQ(SqlContiene(c(), "NOMBRE", "V_TA_VENDEDORES", "NOMBRE", "%distri%").sql, "UPPER(NOMBRE) LIKE UPPER(?)");
 }
 
