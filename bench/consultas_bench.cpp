@@ -10,6 +10,7 @@
 #include "esquema_bd.h"
 #include "lib_clscons3.h"
 #include "lib_frmcons3.h"
+#include "mediana.h"
 #include "recordset.h"
 #include "sesion.h"
 #include "sql_consulta.h"
@@ -222,11 +223,6 @@ struct CasoF5 {
 const CasoF5 kCasosF5[] = {{"Clientes_FERREYRA", "VT_CLIENTES", "FERREYRA"},
                            {"Clientes_KIOSCO_BELGRANO", "VT_CLIENTES", "KIOSCO BELGRANO"},
                            {"Articulos_DULCE_DE_LECHE", "V_MA_ARTICULOS", "DULCE DE LECHE"}};
-
-double Mediana(std::vector<double> t) {
-    std::sort(t.begin(), t.end());
-    return t.empty() ? 0 : t[t.size() / 2];
-}
 
 // The aim: F5 against the same form filled from an index seek of the same
 // rows, both from the full list with the text typed, as pairs run one after

@@ -8,6 +8,7 @@
 #include "entorno_bench.h"
 #include "demo_bd.h"
 #include "esquema_bd.h"
+#include "mediana.h"
 #include "recordset.h"
 #include "sesion.h"
 #include "xqdbgrid.h"
@@ -32,6 +33,8 @@ const QString kSql = "SELECT c.FECHA, c.TC, c.IDCOMPROBANTE AS Comprobante, c.NO
                      "c.IMPORTE, c.ID FROM V_MV_CPTE c ORDER BY c.ID";
 constexpr int kPagina = 2000;
 
+using ::Mediana;
+
 double Mediana(int veces, const std::function<void()>& f) {
     std::vector<double> t;
     for (int i = 0; i < veces; ++i) {
@@ -40,8 +43,7 @@ double Mediana(int veces, const std::function<void()>& f) {
         f();
         t.push_back(r.nsecsElapsed() / 1e6);
     }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
+    return Mediana(std::move(t));
 }
 
 // The bare page: the statement through Qt SQL, every value read.
@@ -84,11 +86,6 @@ void EsperarCuenta(XqDbGrid& g) {
 // over before anything else is timed (a user reads a page before the next),
 // so it neither slows the bare read nor the next page.
 void Sosegar() { QThreadPool::globalInstance()->waitForDone(); }
-
-double Mediana(std::vector<double> t) {
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
 
 void Medir(ConexionDatos& c, const char* motor) {
     const qint64 filas = c.Escalar("SELECT COUNT(*) FROM V_MV_CPTE").toLongLong();
@@ -165,11 +162,11 @@ void Medir(ConexionDatos& c, const char* motor) {
 
     // Ten searches in a row, each against the grid's own statement run
     // bare (prepared anew each time, so the engine plans it for its values).
-    // A customer's name as the generator built it (a customer that exists
-    // at any size, found on every page of the view).
-    const int cliente = std::min(12345, EnteroDe("BENCH_CLIENTES", 200000) / 2 + 45);
-    const QString buscado = c.Escalar("SELECT RAZON_SOCIAL FROM VT_CLIENTES WHERE CODIGO = ?",
-                                      {"11201" + QString::number(1000000 + cliente).mid(1)}).toString();
+    // The name of the customer of the view's middle voucher: at any size a
+    // customer the search finds (one it does not find is dropped, and the
+    // grid shows the whole view again).
+    const QString buscado =
+        c.Escalar("SELECT c.NOMBRE FROM V_MV_CPTE c ORDER BY c.ID LIMIT 1 OFFSET ?", {filas / 2}).toString();
     double peor = 0;
     std::vector<double> cocientes;
     QString sentencia;

@@ -13,6 +13,7 @@
 #include "esquema_bd.h"
 #include "exportar_excel_reportes.h"
 #include "informe_cierre.h"
+#include "mediana.h"
 #include "sesion.h"
 
 #include <QApplication>
@@ -411,10 +412,7 @@ std::vector<double> Alternadas(const std::vector<std::function<void()>>& fs, int
             t[j].push_back(r.nsecsElapsed() / 1e6);
         }
     std::vector<double> medianas;
-    for (auto& v : t) {
-        std::sort(v.begin(), v.end());
-        medianas.push_back(v[v.size() / 2]);
-    }
+    for (auto& v : t) medianas.push_back(Mediana(std::move(v)));
     return medianas;
 }
 
