@@ -9,6 +9,7 @@
 #include "sesion.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include "informe_cociente.h"
@@ -49,8 +50,11 @@ Sentencias ScriptRecibo(int n) {
 bool Preparar(ConexionDatos& c, Motor motor) {
     c.Desconectar();
     if (motor == Motor::SQLite) {
+        // A new file each run: the connection refuses to write into a file of
+        // tables that is not a Rendalia database, as this one's are.
         c.Servidor.clear();
         c.BaseDatos = dirTemporal->filePath("bench.db");
+        for (const char* archivo : {"bench.db", "bench_admin.db"}) QFile::remove(dirTemporal->filePath(archivo));
     } else {
         const QString pg = qEnvironmentVariable("RENDALIA_PG");
         if (pg.isEmpty()) return false;
@@ -71,7 +75,11 @@ bool Preparar(ConexionDatos& c, Motor motor) {
 
 void ScriptPorElNucleo(benchmark::State& estado, Motor motor) {
     ConexionDatos& c = gConexion();
-    if (!Preparar(c, motor)) { estado.SkipWithError("sin servidor PostgreSQL (RENDALIA_PG)"); return; }
+    if (!Preparar(c, motor)) {
+        estado.SkipWithError(motor == Motor::SQLite ? qPrintable(c.UltimoErrorConexion())
+                                                    : "sin servidor PostgreSQL (RENDALIA_PG)");
+        return;
+    }
     int n = 0;
     for (auto _ : estado) {
         bool error = false;
@@ -85,7 +93,11 @@ void ScriptPorElNucleo(benchmark::State& estado, Motor motor) {
 
 void ScriptDirecto(benchmark::State& estado, Motor motor) {
     ConexionDatos& c = gConexion();
-    if (!Preparar(c, motor)) { estado.SkipWithError("sin servidor PostgreSQL (RENDALIA_PG)"); return; }
+    if (!Preparar(c, motor)) {
+        estado.SkipWithError(motor == Motor::SQLite ? qPrintable(c.UltimoErrorConexion())
+                                                    : "sin servidor PostgreSQL (RENDALIA_PG)");
+        return;
+    }
     QSqlDatabase& db = c.Base();
     const Sentencias modelo = ScriptRecibo(0);
     std::vector<std::unique_ptr<QSqlQuery>> consultas;
