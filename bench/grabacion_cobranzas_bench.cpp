@@ -312,14 +312,15 @@ int main(int argc, char** argv) {
     QList<int> cantidades;
     for (const QString& t : qEnvironmentVariable("BENCH_RECIBOS", "50,200,800").split(u',', Qt::SkipEmptyParts))
         if (t.trimmed().toInt() > 0) cantidades << std::min(t.trimmed().toInt(), clientes);
-    const int veces = EnteroDe("BENCH_VECES", 3);
+    // Each count saved several times; the median of each side is compared.
+    const int veces = EnteroDe("BENCH_VECES", 5);
     for (const auto& [nombre, motor] : {std::pair{"SQLite", Motor::SQLite}, std::pair{"PostgreSQL", Motor::PostgreSQL}})
         for (int n : cantidades) {
             // Bare side first, then the program, on the same database.
             benchmark::RegisterBenchmark((std::string("Directo/") + nombre).c_str(), Directo, motor)
-                ->Arg(n)->Unit(benchmark::kMillisecond)->Iterations(veces);
+                ->Arg(n)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(veces)->ReportAggregatesOnly(true);
             benchmark::RegisterBenchmark((std::string("PorElPrograma/") + nombre).c_str(), PorElPrograma, motor)
-                ->Arg(n)->Unit(benchmark::kMillisecond)->Iterations(veces);
+                ->Arg(n)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(veces)->ReportAggregatesOnly(true);
         }
     benchmark::Initialize(&argc, argv);
     InformeRecibos informe;

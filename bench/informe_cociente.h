@@ -22,7 +22,9 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
             if (r.error_occurred) continue;
-            const std::string nombre = r.benchmark_name();
+            // Repeated cases count by their median.
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
+            const std::string nombre = r.run_name.str();
             const auto a = nombre.find('/');
             if (a == std::string::npos) continue;
             // The engine and the sizes, without the runner's own settings
