@@ -365,6 +365,9 @@ void Registrar() {
 // form; the aim is measured in pairs by ParesF5).
 class InformeCociente : public benchmark::ConsoleReporter {
 public:
+    // Without colours: a colour reset would stick to the first ratio line,
+    // and the test command keeps only lines that start with "Cociente".
+    InformeCociente() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
