@@ -113,22 +113,25 @@ void AbrirDirecto(benchmark::State& estado, Motor motor, const char* tabla) {
     estado.counters["filas"] = filas;
 }
 
+// As the look-up service opens it: the session's form, reset and filled.
+int AbrirUnaVez(const char* tabla) {
+    QString w;
+    const ConsultaArmada a = gConsulta().ArmarConsulta(tabla, QString(), w, QString());
+    AperturaConsulta apertura;
+    Lib_FrmCons3& f = *apertura;
+    f.sql = a.sql;
+    f.valores = a.valores;
+    f.OrdenarPorLwv = a.ordenarPorLwv;
+    f.Form_Load();
+    const int filas = f.CantidadFilas();
+    f.Form_Unload();
+    return filas;
+}
+
 void AbrirFormulario(benchmark::State& estado, Motor motor, const char* tabla) {
     if (!Preparar(motor)) { estado.SkipWithError("sin servidor PostgreSQL (RENDALIA_PG)"); return; }
     int filas = 0;
-    // As the look-up service opens it: the session's form, reset and filled.
-    for (auto _ : estado) {
-        QString w;
-        const ConsultaArmada a = gConsulta().ArmarConsulta(tabla, QString(), w, QString());
-        AperturaConsulta apertura;
-        Lib_FrmCons3& f = *apertura;
-        f.sql = a.sql;
-        f.valores = a.valores;
-        f.OrdenarPorLwv = a.ordenarPorLwv;
-        f.Form_Load();
-        filas = f.CantidadFilas();
-        f.Form_Unload();
-    }
+    for (auto _ : estado) filas = AbrirUnaVez(tabla);
     estado.counters["filas"] = filas;
 }
 
@@ -224,13 +227,56 @@ const CasoF5 kCasosF5[] = {{"Clientes_FERREYRA", "VT_CLIENTES", "FERREYRA"},
                            {"Clientes_KIOSCO_BELGRANO", "VT_CLIENTES", "KIOSCO BELGRANO"},
                            {"Articulos_DULCE_DE_LECHE", "V_MA_ARTICULOS", "DULCE DE LECHE"}};
 
-// The aim: F5 against the same form filled from an index seek of the same
-// rows, both from the full list with the text typed, as pairs run one after
-// the other (alternating which goes first) so that the machine's drift
-// falls on both sides; the median of the pairs' ratios.
-void ParesF5(Motor motor) {
+// Two sides timed as pairs run one after the other (alternating which goes
+// first), each after `reponer` (untimed), so that the shared machine's drift
+// falls on both; the medians of each side and of the pairs' ratios.
+struct Pares {
+    double programa = 0, base = 0, cociente = 0;
+    std::size_t cantidad = 0;
+};
+
+Pares MedirPares(const std::function<void()>& reponer, const std::function<void()>& programa,
+                 const std::function<void()>& base) {
+    auto medir = [&](const std::function<void()>& paso) {
+        reponer();
+        QElapsedTimer t;
+        t.start();
+        paso();
+        return t.nsecsElapsed() / 1e6;
+    };
+    std::vector<double> ladoPrograma, ladoBase, cocientes;
+    QElapsedTimer total;
+    total.start();
+    for (int i = 0; i < 300 && (i < 11 || total.elapsed() < 1500); ++i) {
+        double p, b;
+        if (i % 2 == 0) {
+            p = medir(programa);
+            b = medir(base);
+        } else {
+            b = medir(base);
+            p = medir(programa);
+        }
+        ladoPrograma.push_back(p);
+        ladoBase.push_back(b);
+        cocientes.push_back(p / b);
+    }
+    return {Mediana(ladoPrograma), Mediana(ladoBase), Mediana(cocientes), cocientes.size()};
+}
+
+// The aims, in pairs. An opening: the session's form reset and filled
+// against its query run bare. An F5: the form's F5 against the same form
+// filled from an index seek of the same rows, both from the full list with
+// the text typed.
+void MedirObjetivos(Motor motor) {
     if (!Preparar(motor)) return;
     const char* nombreMotor = motor == Motor::SQLite ? "SQLite" : "PostgreSQL";
+    for (const auto& [tabla, nombre] : {std::pair{"VT_CLIENTES", "Clientes"}, {"V_MA_ARTICULOS", "Articulos"}}) {
+        const QString sql = SqlDe(tabla);
+        const Pares p = MedirPares([] {}, [&] { AbrirUnaVez(tabla); }, [&] { Directo(gConexion(), sql, {}); });
+        std::printf("Cociente Apertura %s_%s: %.2f (formulario %.3f ms / consulta directa %.3f ms, mediana de %zu "
+                    "pares, objetivo <= 2.00)\n",
+                    nombre, nombreMotor, p.cociente, p.programa, p.base, p.cantidad);
+    }
     for (const CasoF5& caso : kCasosF5) {
         const F5 f5 = ArmarF5(caso.tabla, caso.texto);
         Lib_FrmCons3 f;
@@ -240,13 +286,6 @@ void ParesF5(Motor motor) {
         auto reponer = [&] {
             f.CmdNueva_Click();
             f.CmbSearch[0]->setText(caso.texto);
-        };
-        auto medir = [&](const std::function<void()>& paso) {
-            reponer();
-            QElapsedTimer t;
-            t.start();
-            paso();
-            return t.nsecsElapsed() / 1e6;
         };
         auto buscar = [&] { f.BusquedaServidor(0); };
         auto porClave = [&] {
@@ -259,26 +298,10 @@ void ParesF5(Motor motor) {
         const int filasBusqueda = f.CantidadFilas();
         porClave();
         const int filasClave = f.CantidadFilas();
-        std::vector<double> busquedas, claves, cocientes;
-        QElapsedTimer total;
-        total.start();
-        for (int i = 0; i < 300 && (i < 11 || total.elapsed() < 1500); ++i) {
-            double b, k;
-            if (i % 2 == 0) {
-                b = medir(buscar);
-                k = medir(porClave);
-            } else {
-                k = medir(porClave);
-                b = medir(buscar);
-            }
-            busquedas.push_back(b);
-            claves.push_back(k);
-            cocientes.push_back(b / k);
-        }
+        const Pares p = MedirPares(reponer, buscar, porClave);
         std::printf("Cociente F5 %s_%s frente al indice: %.2f (formulario %.3f ms / el formulario con las mismas "
                     "filas por clave %.3f ms, mediana de %zu pares, %d filas%s, objetivo <= 2.00)\n",
-                    caso.nombre, nombreMotor, Mediana(cocientes), Mediana(busquedas), Mediana(claves),
-                    cocientes.size(), filasBusqueda,
+                    caso.nombre, nombreMotor, p.cociente, p.programa, p.base, p.cantidad, filasBusqueda,
                     filasBusqueda == filasClave ? "" : " (el indice trajo otra cantidad)");
     }
 }
@@ -359,10 +382,10 @@ void Registrar() {
 
 } // namespace
 
-// Prints each pair's ratio after the table: an opening against its bare
-// query; an F5 against its statement run bare, and its statement against an
-// index seek of the same rows (what the index itself costs, apart from the
-// form; the aim is measured in pairs by ParesF5).
+// Prints each pair of series' ratio after the table: an opening against its
+// bare query; an F5 against its statement run bare, and its statement against
+// an index seek of the same rows (what the index itself costs, apart from the
+// form). The aims are measured in pairs by MedirObjetivos.
 class InformeCociente : public benchmark::ConsoleReporter {
 public:
     // Without colours: a colour reset would stick to the first ratio line,
@@ -388,7 +411,7 @@ public:
         };
         for (const auto& [clave, t] : tiempos_["AbrirFormulario"])
             if (const double d = de("AbrirDirecto", clave); d > 0)
-                std::printf("Cociente %s: %.2f (formulario %.2f ms / consulta directa %.2f ms, objetivo <= 2.00)\n",
+                std::printf("Cociente %s, series: %.2f (formulario %.2f ms / consulta directa %.2f ms)\n",
                             clave.c_str(), t / d, t, d);
         for (const auto& [clave, t] : tiempos_["F5Formulario"]) {
             const double d = de("F5Directo", clave), i = de("F5Indice", clave);
@@ -424,8 +447,8 @@ int main(int argc, char** argv) {
     Registrar();
     InformeCociente informe;
     benchmark::RunSpecifiedBenchmarks(&informe);
-    ParesF5(Motor::SQLite);
-    ParesF5(Motor::PostgreSQL);
+    MedirObjetivos(Motor::SQLite);
+    MedirObjetivos(Motor::PostgreSQL);
     Detalle(Motor::SQLite);
     Detalle(Motor::PostgreSQL);
     Memoria(Motor::SQLite);
