@@ -135,6 +135,16 @@ void AbrirFormulario(benchmark::State& estado, Motor motor, const char* tabla) {
     estado.counters["filas"] = filas;
 }
 
+// A look-up form as F5 finds it: the list of `tabla` shown whole, "contains"
+// searches (the typed text inside wildcards), `texto` typed in the first box
+// (each key searches the list shown).
+void FormularioParaF5(Lib_FrmCons3& f, const char* tabla, const char* texto) {
+    f.CfgUsaConsultaLIKE = true;
+    f.sql = SqlDe(tabla);
+    f.Form_Load();
+    f.CmbSearch[0]->setText(texto);
+}
+
 // The look-up's statement after F5 on its first search box.
 struct F5 {
     QString sql;
@@ -150,10 +160,7 @@ F5 ArmarF5(const char* tabla, const char* texto) {
     if (it != hechos.end()) return it->second;
     F5 r;
     Lib_FrmCons3 f;
-    f.CfgUsaConsultaLIKE = true; // "contains": the typed text inside wildcards
-    f.sql = SqlDe(tabla);
-    f.Form_Load();
-    f.CmbSearch[0]->setText(texto);
+    FormularioParaF5(f, tabla, texto);
     f.BusquedaServidor(0);
     r.sql = f.sql;
     r.valores = f.valores;
@@ -200,11 +207,7 @@ void F5Indice(benchmark::State& estado, Motor motor, const char* tabla, const ch
 void F5Formulario(benchmark::State& estado, Motor motor, const char* tabla, const char* texto) {
     if (!Preparar(motor)) { estado.SkipWithError("sin servidor PostgreSQL (RENDALIA_PG)"); return; }
     Lib_FrmCons3 f;
-    f.CfgUsaConsultaLIKE = true;
-    f.sql = SqlDe(tabla);
-    f.Form_Load();
-    // The text is typed (each key searches the list shown) before F5.
-    f.CmbSearch[0]->setText(texto);
+    FormularioParaF5(f, tabla, texto);
     int filas = 0;
     for (auto _ : estado) {
         f.BusquedaServidor(0);
@@ -280,9 +283,7 @@ void MedirObjetivos(Motor motor) {
     for (const CasoF5& caso : kCasosF5) {
         const F5 f5 = ArmarF5(caso.tabla, caso.texto);
         Lib_FrmCons3 f;
-        f.CfgUsaConsultaLIKE = true;
-        f.sql = SqlDe(caso.tabla);
-        f.Form_Load();
+        FormularioParaF5(f, caso.tabla, caso.texto);
         auto reponer = [&] {
             f.CmdNueva_Click();
             f.CmbSearch[0]->setText(caso.texto);

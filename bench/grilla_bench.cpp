@@ -151,8 +151,7 @@ void Medir(ConexionDatos& c, const char* motor) {
         enUltima = grilla.MsFlexGrid->Rows() - 1;
         Sosegar();
         bares2.push_back(Mediana(1, [&] {
-            Bare(c, "SELECT c.FECHA, c.TC, c.IDCOMPROBANTE AS Comprobante, c.NOMBRE AS Cliente, c.IMPORTE, c.ID "
-                    "FROM V_MV_CPTE c ORDER BY c.ID DESC LIMIT " + QString::number(enUltima));
+            Bare(c, kSql + " DESC LIMIT " + QString::number(enUltima));
         }));
         pares2.push_back(ultimas.back() / bares2.back());
     }
