@@ -33,6 +33,13 @@ QString TextoSinDireccion(QString texto, const QUrl& direccion) {
     return texto;
 }
 
+QString ClienteHttpQt::TextoRespuestaExcesiva(qint64 tope) {
+    const QString medida = tope >= 1024 * 1024 ? QString::number(tope / (1024 * 1024)) + QStringLiteral(" MB")
+                                               : QString::number(tope) + QStringLiteral(" bytes");
+    return QStringLiteral("La respuesta del servidor supera el tope de ") + medida +
+           QStringLiteral(" y no se leyó");
+}
+
 namespace {
 class CursorEspera {
 public:
@@ -62,12 +69,28 @@ RespuestaHttp ClienteHttpQt::Get(const QUrl& direccion) {
     QNetworkReply* respuesta = red.get(pedido);
 
     QEventLoop bucle;
-    bool empezo = false, vencio = false;
+    bool empezo = false, vencio = false, excedida = false;
+    // Cut off as soon as the announced or received size passes the cap.
+    const auto vigilarTope = [&](qint64 recibidos) {
+        const qint64 anunciado = respuesta->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (excedida || (recibidos <= tope_ && anunciado <= tope_)) return;
+        excedida = true;
+        respuesta->abort();
+    };
     QTimer conexion, total;
     conexion.setSingleShot(true);
     total.setSingleShot(true);
-    QObject::connect(respuesta, &QNetworkReply::metaDataChanged, &bucle, [&] { empezo = true; });
-    QObject::connect(respuesta, &QNetworkReply::readyRead, &bucle, [&] { empezo = true; });
+    QObject::connect(respuesta, &QNetworkReply::metaDataChanged, &bucle, [&] {
+        empezo = true;
+        vigilarTope(0);
+    });
+    QObject::connect(respuesta, &QNetworkReply::readyRead, &bucle, [&] {
+        empezo = true;
+        vigilarTope(respuesta->bytesAvailable());
+    });
+    QObject::connect(respuesta, &QNetworkReply::downloadProgress, &bucle, [&](qint64 recibidos, qint64) {
+        vigilarTope(recibidos);
+    });
     QObject::connect(&conexion, &QTimer::timeout, &bucle, [&] {
         if (!empezo) {
             vencio = true;
@@ -84,8 +107,12 @@ RespuestaHttp ClienteHttpQt::Get(const QUrl& direccion) {
     if (!respuesta->isFinished()) bucle.exec(QEventLoop::ExcludeUserInputEvents);
 
     r.estado = respuesta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (respuesta->isOpen()) r.datos = respuesta->readAll();
-    if (vencio) {
+    if (!excedida && respuesta->isOpen()) r.datos = respuesta->readAll();
+    if (excedida || r.datos.size() > tope_) {
+        r.datos.clear();
+        r.error = TextoRespuestaExcesiva(tope_);
+        r.estado = 0;
+    } else if (vencio) {
         r.error = QStringLiteral("Se agotó el tiempo de espera del servidor");
         r.estado = 0;
     } else if (r.estado == 0) {

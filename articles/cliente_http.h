@@ -6,6 +6,10 @@
 // reply that is not complete within the total time-out, is a failure.
 // Certificates are checked; a TLS error is a failure like any other.
 //
+// A reply larger than the client's cap (16 MB unless told otherwise) is
+// cut off as soon as it passes the cap and is a failure with a clear text,
+// so that no server can exhaust the memory of the form.
+//
 // Error texts never carry the address: the product service's key travels in
 // the query, and these texts reach the screen and the error log.
 
@@ -39,11 +43,18 @@ struct EsperasHttp {
 
 class ClienteHttpQt : public ClienteHttp {
 public:
-    explicit ClienteHttpQt(EsperasHttp esperas = {}) : esperas_(esperas) {}
+    static constexpr qint64 kTopeRespuesta = 16 * 1024 * 1024;
+
+    explicit ClienteHttpQt(EsperasHttp esperas = {}, qint64 topeRespuesta = kTopeRespuesta)
+        : esperas_(esperas), tope_(topeRespuesta) {}
     RespuestaHttp Get(const QUrl& direccion) override;
+
+    // "La respuesta del servidor supera el tope de N MB (...)".
+    static QString TextoRespuestaExcesiva(qint64 tope);
 
 private:
     EsperasHttp esperas_;
+    qint64 tope_;
 };
 
 // The text of an error with the address and its query taken out.

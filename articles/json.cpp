@@ -8,12 +8,15 @@ const QString kFin = QStringLiteral("\r\n");
 const QString kTipos = QStringLiteral("No coinciden los tipos");
 const QString kClaveRepetida = QStringLiteral("Esta clave ya está asociada con un elemento de esta colección");
 const QString kAnidamiento = QStringLiteral("Demasiados niveles de anidamiento");
-// Nesting deeper than this is a fault of that reader, so that no reply can
-// exhaust the stack.
+const QString kOmitidos = QStringLiteral("(se omiten los errores siguientes)");
+// Nesting deeper than this ends the whole parse with one entry, so that no
+// reply can exhaust the stack nor add an entry per further bracket.
 constexpr int kProfundidadMaxima = 256;
-// The excerpts of "the rest of the text" in an entry are cut here, so that a
-// long reply with many faults cannot make the error text grow without bound.
+// The excerpts of "the rest of the text" in an entry are cut here, and only
+// so many entries are kept: a long reply full of faults is read in linear
+// time and its error text stays small.
 constexpr qsizetype kExtractoMaximo = 1000;
+constexpr int kEntradasMaximas = 50;
 
 class Lector {
 public:
@@ -68,12 +71,11 @@ public:
         auto obj = std::make_shared<JsonObjeto>();
         SaltarBlancos();
         if (Actual() != u'{') {
-            errores += QStringLiteral("Invalid Object at position ") + Posicion() + QStringLiteral(" : ") +
-                       Extracto(t_.mid(p_)) + kFin;
+            if (Anota()) Anotar(QStringLiteral("Invalid Object at position ") + Posicion() + QStringLiteral(" : ") + Resto());
             return obj;
         }
         ++p_;
-        for (;;) {
+        while (!detenido_) {
             SaltarBlancos();
             if (Actual() == u'}' && !Fin()) {
                 ++p_;
@@ -83,29 +85,30 @@ public:
                 ++p_;
                 SaltarBlancos();
             } else if (Fin()) {
-                errores += QStringLiteral("Missing '}': ") + t_.right(20) + kFin;
+                if (Anota()) Anotar(QStringLiteral("Missing '}': ") + t_.right(20));
                 return obj;
             }
             const QString clave = Clave();
             Lectura l = Valor(nivel);
+            if (detenido_) break;
             if (l.falla.isEmpty() && !obj->Add(clave, l.valor)) l.falla = kClaveRepetida;
             if (!l.falla.isEmpty()) {
-                errores += l.falla + QStringLiteral(": ") + clave + kFin;
+                if (Anota()) Anotar(l.falla + QStringLiteral(": ") + clave.left(kExtractoMaximo));
                 return obj;
             }
         }
+        return obj;
     }
 
     std::shared_ptr<JsonLista> Lista(int nivel) {
         auto lista = std::make_shared<JsonLista>();
         SaltarBlancos();
         if (Actual() != u'[' || Fin()) {
-            errores += QStringLiteral("Invalid Array at position ") + Posicion() + QStringLiteral(" : ") +
-                       t_.mid(p_, 20) + kFin;
+            if (Anota()) Anotar(QStringLiteral("Invalid Array at position ") + Posicion() + QStringLiteral(" : ") + t_.mid(p_, 20));
             return lista;
         }
         ++p_;
-        for (;;) {
+        while (!detenido_) {
             SaltarBlancos();
             if (!Fin() && Actual() == u']') {
                 ++p_;
@@ -115,12 +118,13 @@ public:
                 ++p_;
                 SaltarBlancos();
             } else if (Fin()) {
-                errores += QStringLiteral("Missing ']': ") + t_.right(20) + kFin;
+                if (Anota()) Anotar(QStringLiteral("Missing ']': ") + t_.right(20));
                 return lista;
             }
             const Lectura l = Valor(nivel);
+            if (detenido_) break;
             if (!l.falla.isEmpty()) {
-                errores += l.falla + QStringLiteral(": ") + t_.mid(p_, 20) + kFin;
+                if (Anota()) Anotar(l.falla + QStringLiteral(": ") + t_.mid(p_, 20));
                 return lista;
             }
             // A bad word does not move the position: reading on would meet it
@@ -128,6 +132,7 @@ public:
             if (l.palabraMala) return lista;
             lista->Add(l.valor);
         }
+        return lista;
     }
 
     Lectura Valor(int nivel) {
@@ -136,7 +141,9 @@ public:
         const QChar c = Actual();
         if (!Fin() && (c == u'{' || c == u'[')) {
             if (nivel >= kProfundidadMaxima) {
-                l.falla = kAnidamiento;
+                // One entry, and every reader ends with what it has.
+                if (Anota()) Anotar(kAnidamiento + QStringLiteral(" en la posición ") + Posicion());
+                detenido_ = true;
                 return l;
             }
             l.valor = c == u'{' ? JsonValor::Objeto(Objeto(nivel + 1)) : JsonValor::Lista(Lista(nivel + 1));
@@ -227,8 +234,7 @@ public:
             p_ += 5;
             return JsonValor::Logico(false);
         }
-        errores += QStringLiteral("Invalid Boolean at position ") + Posicion() + QStringLiteral(" : ") +
-                   Extracto(t_.mid(p_)) + kFin;
+        if (Anota()) Anotar(QStringLiteral("Invalid Boolean at position ") + Posicion() + QStringLiteral(" : ") + Resto());
         return JsonValor::Logico(false);
     }
 
@@ -238,8 +244,7 @@ public:
             p_ += 4;
             return JsonValor::Nulo();
         }
-        errores += QStringLiteral("Invalid null value at position ") + Posicion() + QStringLiteral(" : ") +
-                   Extracto(t_.mid(p_)) + kFin;
+        if (Anota()) Anotar(QStringLiteral("Invalid null value at position ") + Posicion() + QStringLiteral(" : ") + Resto());
         return JsonValor();
     }
 
@@ -256,8 +261,9 @@ public:
                 if (bandera) continue;
                 SaltarBlancos();
                 if (Actual() != u':' || Fin()) {
-                    errores += QStringLiteral("Invalid Key at position ") + Posicion() + QStringLiteral(" : ") +
-                               clave + kFin;
+                    if (Anota())
+                        Anotar(QStringLiteral("Invalid Key at position ") + Posicion() + QStringLiteral(" : ") +
+                               clave.left(kExtractoMaximo));
                     return clave;
                 }
             } else if (c == u':') {
@@ -276,11 +282,28 @@ public:
 
 private:
     QString Posicion() const { return QString::number(p_ + 1); }
-    static QString Extracto(const QString& s) { return s.left(kExtractoMaximo); }
+    // The rest of the text from the position, cut without copying it whole.
+    QString Resto() const { return t_.mid(p_, kExtractoMaximo); }
+    // Whether another entry is kept; callers build an entry only then, so a
+    // reply full of faults costs no more than one that has a few.
+    bool Anota() {
+        if (entradas_ < kEntradasMaximas) return true;
+        if (entradas_ == kEntradasMaximas) {
+            errores += kOmitidos + kFin;
+            ++entradas_;
+        }
+        return false;
+    }
+    void Anotar(const QString& entrada) {
+        errores += entrada + kFin;
+        ++entradas_;
+    }
 
     const QString& t_;
     const qsizetype n_;
     qsizetype p_ = 0;
+    int entradas_ = 0;
+    bool detenido_ = false;   // the depth cap was met: every reader ends
 };
 
 } // namespace

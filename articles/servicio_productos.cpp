@@ -28,6 +28,19 @@ QString TextoONada(const JsonObjeto& o, const QString& clave) {
     return v.EsNulo() ? QString() : v.ComoTexto();
 }
 
+// What a failure shows of a reply or of the service's message: its first
+// line that is not blank, cut at 200 characters, so that an unexpected page
+// never floods the status line.
+QString LineaDeRespuesta(const QString& texto) {
+    constexpr qsizetype kLargo = 200;
+    qsizetype i = 0;
+    while (i < texto.size() && texto[i].isSpace()) ++i;
+    qsizetype fin = i;
+    while (fin < texto.size() && fin - i <= kLargo && texto[fin] != u'\r' && texto[fin] != u'\n') ++fin;
+    const QString linea = texto.mid(i, fin - i).trimmed();
+    return linea.size() > kLargo ? linea.left(kLargo) + QStringLiteral("...") : linea;
+}
+
 QDate FechaIso(const QString& t) {
     bool a = false, m = false, d = false;
     const int anio = t.mid(0, 4).toInt(&a), mes = t.mid(5, 2).toInt(&m), dia = t.mid(8, 2).toInt(&d);
@@ -117,10 +130,10 @@ bool ServicioProductos::GetProductInfo(const QString& ean) {
             if (mensaje.compare(QStringLiteral("BARCODE NOT FOUND"), Qt::CaseInsensitive) == 0)
                 ErrMessage = TextoNoEncontrado();
             else
-                ErrMessage = mensaje.trimmed().isEmpty() ? texto : mensaje;
+                ErrMessage = LineaDeRespuesta(mensaje.trimmed().isEmpty() ? texto : mensaje);
             return false;
         }
-        ErrMessage = texto;
+        ErrMessage = LineaDeRespuesta(texto);
         return false;
     } catch (const ErrorConversionJson& e) {
         ErrMessage = e.descripcion;

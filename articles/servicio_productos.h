@@ -33,6 +33,8 @@ public:
 
     // Results of the last GetProductInfo.
     QString Description, ImageLinkToDownload, ImageName, DescriptionBrand, DescriptionUnitOfMeasurement;
+    // Why the last call failed; a reply's own text comes in as its first line,
+    // at most 200 characters.
     QString ErrMessage;
     QList<ProductPrice> mPrices;
 

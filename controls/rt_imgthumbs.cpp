@@ -10,7 +10,9 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QUuid>
 #include <cmath>
+#include <filesystem>
 
 namespace Rt_ImgThumbs {
 
@@ -50,7 +52,7 @@ bool ClaveRechazada(const QString& rutina, const QString& clave, QString& nombre
     if (ClaveSegura(clave)) return false;
     nombreGuardado.clear();
     Anotar(rutina, "Clave de imagen rechazada: " + clave);
-    MsgBox("El código " + clave.trimmed() + " no puede usarse como nombre de imagen", Estilo::Exclamacion);
+    MsgBox(TextoClaveRechazada(clave), Estilo::Exclamacion);
     return true;
 }
 
@@ -60,10 +62,27 @@ void AsegurarCarpeta(const QString& rutina, const QString& carpeta) {
     if (!ExisteCarpeta(carpeta)) Anotar(rutina, "No se pudo crear la carpeta " + carpeta);
 }
 
+QString TextoNoCopiada(const QString& origen, const QString& nombreGuardado) {
+    return "No se pudo cargar la imagen " + origen + "\r\nen " + nombreGuardado;
+}
+
 bool Copiar(const QString& origen, const QString& destino, const QString& nombreGuardado) {
     if (CopiaArchivo(origen, destino)) return true;
-    MsgBox("No se pudo cargar la imagen " + origen + "\r\nen " + nombreGuardado, Estilo::SoloAceptar);
+    MsgBox(TextoNoCopiada(origen, nombreGuardado), Estilo::SoloAceptar);
     return false;
+}
+
+// The image folder of a stored name's base, absolute, with its thumbnail
+// folders made when missing.
+QString CarpetaAbsoluta(const QString& rutina, const QString& base) {
+    const QString carpetaAbs = ConBarra(RutaAbsoluta(base).isEmpty() ? EnDatos(base) : RutaAbsoluta(base));
+    AsegurarCarpeta(rutina, carpetaAbs);
+    for (int n = 0; n < 5; ++n) AsegurarCarpeta(rutina, carpetaAbs + "thumbs" + QString::number(n));
+    return carpetaAbs;
+}
+
+QString RutaMiniatura(const QString& base, int n, const QString& key) {
+    return ConBarra(RutaAbsoluta(base + "thumbs" + QString::number(n))) + key + ".bmp";
 }
 
 } // namespace
@@ -78,6 +97,10 @@ QString SufijoNumero(qint16 numero) {
 bool ClaveSegura(const QString& clave) {
     const QString k = clave.trimmed();
     return !k.contains(u'/') && !k.contains(u'\\') && !k.contains(QLatin1String(".."));
+}
+
+QString TextoClaveRechazada(const QString& clave) {
+    return "El código " + clave.trimmed() + " no puede usarse como nombre de imagen";
 }
 
 QString RutaLocal(const QString& ruta) {
@@ -192,18 +215,87 @@ bool GenerarMiniaturas(const QString& carpeta, const QString& origen, const QStr
         || RutaLocal(origen.trimmed()).compare(RutaLocal(enDatos.trimmed()), Qt::CaseInsensitive) == 0;
 
     // An absolute folder is created where it is used.
-    const QString carpetaAbs = ConBarra(RutaAbsoluta(base).isEmpty() ? EnDatos(base) : RutaAbsoluta(base));
-    AsegurarCarpeta("GenerarMiniaturas", carpetaAbs);
-    for (int n = 0; n < 5; ++n) AsegurarCarpeta("GenerarMiniaturas", carpetaAbs + "thumbs" + QString::number(n));
+    CarpetaAbsoluta("GenerarMiniaturas", base);
 
     const QString imagen = RutaAbsoluta(nombreGuardado);
     if (!mismo && !Copiar(origen, RutaLocal(imagen), nombreGuardado)) return false;
 
+    for (int n = 0; n < 5; ++n) EscribirMiniatura(imagen, RutaMiniatura(base, n, key), kCajas[n]);
+    return true;
+}
+
+MiniaturasPendientes::~MiniaturasPendientes() { Descartar(); }
+
+bool MiniaturasPendientes::Preparar(const QString& carpeta, const QString& origen, qint16 numero, bool forzarJpg,
+                                    QString& aviso) {
+    Descartar();
+    aviso.clear();
+    base_ = ConBarra(carpeta);
+    ext_ = forzarJpg ? QStringLiteral("jpg") : Extension(origen);
+    numero_ = numero;
+    const QString carpetaAbs = RutaLocal(CarpetaAbsoluta("PrepararMiniaturas", base_));
+    // Hidden names of their own, beside the places they go to, so that
+    // placing them is a rename within the folder.
+    const QString marca = ".nueva-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString imagen = carpetaAbs + marca + "." + ext_;
+    if (!CopiaArchivo(origen, imagen)) {
+        QFile::remove(imagen);
+        aviso = TextoNoCopiada(origen, base_);
+        return false;
+    }
+    imagen_ = imagen;
     for (int n = 0; n < 5; ++n) {
-        const QString destino = ConBarra(RutaAbsoluta(base + "thumbs" + QString::number(n))) + key + ".bmp";
-        EscribirMiniatura(imagen, destino, kCajas[n]);
+        const QString destino = RutaLocal(RutaMiniatura(base_, n, marca));
+        if (EscribirMiniatura(imagen_, destino, kCajas[n])) miniaturas_[n] = destino;
+        else QFile::remove(destino);
     }
     return true;
+}
+
+QString MiniaturasPendientes::NombreGuardado(const QString& clave) const {
+    return base_ + clave.trimmed() + SufijoNumero(numero_) + "." + ext_;
+}
+
+bool MiniaturasPendientes::Colocar(const QString& clave, QString& aviso) {
+    aviso.clear();
+    if (!Preparada()) return false;
+    if (!ClaveSegura(clave)) {
+        Anotar("Colocar", "Clave de imagen rechazada: " + clave);
+        aviso = TextoClaveRechazada(clave);
+        Descartar();
+        return false;
+    }
+    const QString key = clave.trimmed();
+    // A rename replaces the old file in one step; a thumbnail that was not
+    // drawn leaves the old one out rather than showing another picture.
+    auto mover = [&](const QString& desde, const QString& hacia) {
+        std::error_code e;
+        std::filesystem::rename(QFile::encodeName(desde).toStdString(), QFile::encodeName(hacia).toStdString(), e);
+        if (e) Anotar("Colocar", "No se pudo mover " + desde + " a " + hacia + ": " + QString::fromStdString(e.message()));
+        return !e;
+    };
+    if (!mover(imagen_, RutaLocal(RutaAbsoluta(NombreGuardado(key))))) {
+        aviso = "No se pudo guardar la imagen en " + NombreGuardado(key);
+        Descartar();
+        return false;
+    }
+    imagen_.clear();
+    for (int n = 0; n < 5; ++n) {
+        const QString destino = RutaLocal(RutaMiniatura(base_, n, key));
+        if (miniaturas_[n].isEmpty() || !mover(miniaturas_[n], destino)) QFile::remove(destino);
+        else miniaturas_[n].clear();
+    }
+    Descartar();
+    return true;
+}
+
+void MiniaturasPendientes::Descartar() {
+    if (!imagen_.isEmpty()) QFile::remove(imagen_);
+    imagen_.clear();
+    for (QString& m : miniaturas_) {
+        if (!m.isEmpty()) QFile::remove(m);
+        m.clear();
+    }
 }
 
 bool GenerarMiniatura(const QString& carpeta, const QString& origen, const QString& clave, qint16 numero,

@@ -25,6 +25,36 @@ bool GenerarMiniatura(const QString& carpeta, const QString& origen, const QStri
                       QString& nombreGuardado, qint16 ancho, qint16 alto);
 void BorrarImagen(const QString& carpeta, const QString& clave, qint16 numero);
 
+// A picture and its thumbnails written under temporary names in their
+// folders, for a save that must not change files before it commits: Colocar
+// moves them into place under the record's key once the save has committed;
+// whatever is not placed is removed when the object ends (a rolled-back save
+// leaves nothing). Nothing here shows a message: a failure is false plus the
+// reason, for the caller to tell once its transaction is over.
+class MiniaturasPendientes {
+public:
+    MiniaturasPendientes() = default;
+    MiniaturasPendientes(const MiniaturasPendientes&) = delete;
+    MiniaturasPendientes& operator=(const MiniaturasPendientes&) = delete;
+    ~MiniaturasPendientes();
+
+    // Copies the picture and draws its thumbnails under temporary names.
+    bool Preparar(const QString& carpeta, const QString& origen, qint16 numero, bool forzarJpg, QString& aviso);
+    bool Preparada() const { return !imagen_.isEmpty(); }
+    // The stored name the picture takes under a key ("IMAGENES\9.jpg").
+    QString NombreGuardado(const QString& clave) const;
+    // Moves the files into place, replacing what the key had.
+    bool Colocar(const QString& clave, QString& aviso);
+    // Removes what was prepared and not placed.
+    void Descartar();
+
+private:
+    QString base_, ext_;
+    qint16 numero_ = 0;
+    QString imagen_;        // temporary picture, local path
+    QString miniaturas_[5]; // temporary thumbnails (empty when not drawn)
+};
+
 // Fitting in single precision; a box side of 0 or less gives 0 x 0.
 void AjustarMedidas(float ancho, float alto, float anchoMax, float altoMax, float& anchoFinal, float& altoFinal);
 void ReducirProporcion(float& medida, float& otra, float reduccion);
@@ -43,6 +73,8 @@ QString NombreBaseImagen(const QString& nombre);
 QString RutaLocal(const QString& ruta);
 // A key that names a file inside the folder: no "/", "\" or "..".
 bool ClaveSegura(const QString& clave);
+// "El código X no puede usarse como nombre de imagen".
+QString TextoClaveRechazada(const QString& clave);
 // "_ 2" for 2, "_-1" for -1, "" for 0.
 QString SufijoNumero(qint16 numero);
 

@@ -1,5 +1,6 @@
-// Any text: the reader always ends, and every value it builds can be walked
-// and converted without a crash.
+// Any text: the reader always ends, its error text stays within its cap of
+// entries, and every value it builds can be walked and converted without a
+// crash.
 #include "json.h"
 
 #include <cstddef>
@@ -22,6 +23,7 @@ void Recorrer(const JsonValor& v, int nivel) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t largo) {
     const QString texto = QString::fromUtf8(reinterpret_cast<const char*>(datos), static_cast<qsizetype>(largo));
     const ResultadoJson r = JSON::ParseJson(texto);
+    if (r.errores.size() > 60000) __builtin_trap();   // 50 entries of at most ~1,100 characters
     Recorrer(r.valor, 0);
     return 0;
 }

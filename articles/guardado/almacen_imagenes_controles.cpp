@@ -4,13 +4,25 @@
 
 namespace {
 
+class PendienteControles : public ImagenPendiente {
+public:
+    Rt_ImgThumbs::MiniaturasPendientes archivos;
+    QString NombreGuardado(const QString& clave) const override { return archivos.NombreGuardado(clave); }
+    bool Colocar(const QString& clave, QString& aviso) override { return archivos.Colocar(clave, aviso); }
+};
+
 class AlmacenControles : public AlmacenImagenes {
 public:
-    bool GenerarMiniaturas(const QString& carpeta, const QString& origen, const QString& clave, int numero,
-                           QString& nombreGuardado) override {
+    std::unique_ptr<ImagenPendiente> Preparar(const QString& carpeta, const QString& origen, const QString& clave,
+                                              int numero, QString& aviso) override {
+        if (!clave.isEmpty() && !Rt_ImgThumbs::ClaveSegura(clave)) {
+            aviso = Rt_ImgThumbs::TextoClaveRechazada(clave);
+            return nullptr;
+        }
+        auto p = std::make_unique<PendienteControles>();
         // Stored as jpg, as the article row and the sibling programs expect.
-        return Rt_ImgThumbs::GenerarMiniaturas(carpeta, origen, clave, static_cast<qint16>(numero), nombreGuardado,
-                                               true);
+        if (!p->archivos.Preparar(carpeta, origen, static_cast<qint16>(numero), true, aviso)) return nullptr;
+        return p;
     }
     void BorrarImagen(const QString& carpeta, const QString& clave, int numero) override {
         Rt_ImgThumbs::BorrarImagen(carpeta, clave, static_cast<qint16>(numero));

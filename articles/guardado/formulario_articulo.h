@@ -5,6 +5,7 @@
 // implements this; tests use a plain fake.
 
 #include <QString>
+#include <memory>
 
 // Members of FrmArtAlta the save reads and writes (names as the form has them).
 struct MiembrosFrmArtAlta {
@@ -45,11 +46,27 @@ public:
 };
 
 // The image store the save hands the picture to (key.ext in the picture
-// folder, thumbnails key.bmp in thumbs0..thumbs5).
+// folder, thumbnails key.bmp in thumbs0..thumbs5). The save prepares the
+// files before its transaction and places them only after the commit, so a
+// rolled-back save changes no file. Nothing here shows a message: a failure
+// is a reason the save tells once its transaction is over.
+class ImagenPendiente {
+public:
+    // Removes whatever was prepared and not placed.
+    virtual ~ImagenPendiente() = default;
+    // The stored name the picture takes under a key ("IMAGENES\9.jpg").
+    virtual QString NombreGuardado(const QString& clave) const = 0;
+    // Moves the picture and its thumbnails into place under the key.
+    virtual bool Colocar(const QString& clave, QString& aviso) = 0;
+};
+
 class AlmacenImagenes {
 public:
     virtual ~AlmacenImagenes() = default;
-    virtual bool GenerarMiniaturas(const QString& carpeta, const QString& origen, const QString& clave, int numero,
-                                   QString& nombreGuardado) = 0;
+    // The picture and its thumbnails under temporary names. clave: the key
+    // when it is known already (it is checked), empty for a code not yet
+    // taken. Null with the reason in aviso when it cannot be done.
+    virtual std::unique_ptr<ImagenPendiente> Preparar(const QString& carpeta, const QString& origen,
+                                                      const QString& clave, int numero, QString& aviso) = 0;
     virtual void BorrarImagen(const QString& carpeta, const QString& clave, int numero) = 0;
 };

@@ -13,6 +13,7 @@
 #include "utilidades.h"
 
 #include <QRegularExpression>
+#include <utility>
 
 using Replicacion::CfgEn;
 
@@ -140,14 +141,17 @@ void GuardadoArticulo::CodigosDePantalla(Valores& v, bool alta) {
 }
 
 // Each code row exists and carries the description on screen. A blank code
-// makes no row, and an empty box leaves a stored description alone.
+// makes no row, and an empty box leaves a stored description alone. The
+// creation reads an empty unit box as "UNIDAD", for a new unit row and for
+// a stored one alike.
 void GuardadoArticulo::FilasDeCodigos(const Valores& v, bool alta) {
     const QString codigos[3] = {v.rubro, v.marca, v.unidad};
     for (int i = 0; i < 3; ++i) {
         const Codificado& k = kCodificados[i];
         const QString codigo = codigos[i];
         if (codigo.trimmed().isEmpty()) continue;
-        const QString caja = f_.DescripcionCaja(k.campo);
+        QString caja = f_.DescripcionCaja(k.campo);
+        if (alta && i == 2 && caja.isEmpty()) caja = "UNIDAD";
         const bool existe = c_.Escalar(QString("SELECT COUNT(*) FROM ") + k.tabla + " WHERE " + k.columna + " = ?",
                                        {codigo})
                                 .toInt() > 0;
@@ -310,25 +314,63 @@ void GuardadoArticulo::CopiaEquivalencias(const Valores& v) {
     }
 }
 
-// The picture shown: stored with its thumbnails and its name written to the
-// row; an empty path removes the stored picture once the save commits. True
-// when the row is to be sent to the company group.
+// The picture shown, when it has a path: copied with its thumbnails under
+// temporary names before the transaction. A failure is told afterwards and
+// the row keeps its picture, as when the store refuses it.
+std::unique_ptr<ImagenPendiente> GuardadoArticulo::PrepararImagen(const QString& clave) {
+    const QString ruta = f_.Campo("RutaImagen").trimmed();
+    if (!f_.TieneImagen() || ruta.isEmpty()) return nullptr;
+    if (!imagenes) imagenes = AlmacenImagenesDelPrograma();
+    QString aviso;
+    auto p = imagenes->Preparar(f_.Miembros().mRutaImagenes, ruta, clave, 0, aviso);
+    if (!p && !aviso.isEmpty()) avisos_ << aviso;
+    return p;
+}
+
+// The picture's name written to the row; an empty path removes the stored
+// picture once the save commits. True when the row is to be sent to the
+// company group.
 bool GuardadoArticulo::Imagen(const Valores& v, const QString& clave) {
     if (!f_.TieneImagen()) return false;
     if (c_.Escalar("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE IDARTICULO = ?", {v.articulo}).toInt() == 0) return false;
-    const QString ruta = f_.Campo("RutaImagen").trimmed();
-    const QString carpeta = f_.Miembros().mRutaImagenes;
-    if (!ruta.isEmpty()) {
-        if (!imagenes) imagenes = AlmacenImagenesDelPrograma();
-        QString nombre;
-        if (imagenes->GenerarMiniaturas(carpeta, ruta, clave, 0, nombre))
-            Ejecutar("V_MA_ARTICULOS", Sentencia("UPDATE V_MA_ARTICULOS SET IMAGEN = NULL, DESDETRIGGER = 1, "
-                                                 "RUTAIMAGEN = ? WHERE IDARTICULO = ?",
-                                                 {nombre, v.articulo}));
-    } else {
-        borrarImagen_ = clave;
-    }
+    if (f_.Campo("RutaImagen").trimmed().isEmpty()) borrarImagen_ = clave;
+    else if (imagen_)
+        Ejecutar("V_MA_ARTICULOS", Sentencia("UPDATE V_MA_ARTICULOS SET IMAGEN = NULL, DESDETRIGGER = 1, "
+                                             "RUTAIMAGEN = ? WHERE IDARTICULO = ?",
+                                             {imagen_->NombreGuardado(clave), v.articulo}));
     return true;
+}
+
+// Files follow the commit: the prepared picture goes into place, a removed
+// one is deleted; then the row goes to the group and what was collected is told.
+void GuardadoArticulo::TrasConfirmar(const QString& clave, bool replicarFila, const QString& articulo) {
+    if (imagen_) {
+        QString aviso;
+        if (!imagen_->Colocar(clave, aviso) && !aviso.isEmpty()) avisos_ << aviso;
+        imagen_.reset();
+    }
+    if (!borrarImagen_.isEmpty()) {
+        if (!imagenes) imagenes = AlmacenImagenesDelPrograma();
+        imagenes->BorrarImagen(f_.Miembros().mRutaImagenes, borrarImagen_, 0);
+    }
+    Avisar();
+    if (replicarFila) Replicar(articulo);
+}
+
+void GuardadoArticulo::Avisar() {
+    const QStringList avisos = std::exchange(avisos_, {});
+    for (const QString& a : avisos) MsgBox(a, Estilo::SoloAceptar);
+}
+
+// The configured list code is a four-character column: a longer one is
+// refused before anything is written, alike on both engines.
+bool GuardadoArticulo::ListaValida(const QString& lista) {
+    if (lista.trimmed().size() <= 4) return true;
+    f_.Miembros().mErrorValidacion = true;
+    MsgBox("La lista de precios configurada en Tavl_ListaPR (" + lista.trimmed() +
+               ") tiene mas de 4 caracteres: corrijala en la configuracion",
+           Estilo::Critico, "Atención");
+    return false;
 }
 
 void GuardadoArticulo::CodigoBarraAutomatico(const Valores& v) {
@@ -365,9 +407,14 @@ void GuardadoArticulo::ActualizarDatos() {
     }
     v.articulo = Utilidades::FormatoCodigo(a, 25);
     const QString listaPrecio = m.pIdLista;
+    // The stored article's list comes from the configuration.
+    const QString listaConfigurada = m.mExiste && !programaCompras ? CfgEn(c_, "Tavl_ListaPR") : QString();
+    if (!ListaValida(listaConfigurada) || (m.mNuevo && !ListaValida(listaPrecio))) return;
     Recordar();
     borrarImagen_.clear();
     ultima_.clear();
+    avisos_.clear();
+    imagen_ = PrepararImagen(a);
     bool replicarFila = false;
     try {
         Transaccion t(c_);
@@ -391,31 +438,35 @@ void GuardadoArticulo::ActualizarDatos() {
             }
         }
         if (m.mExiste) {
-            m.pIdLista = programaCompras ? QString() : CfgEn(c_, "Tavl_ListaPR");
+            m.pIdLista = programaCompras ? QString() : listaConfigurada;
             // A missing key reads as one blank: no list, no price row.
             if (!m.pIdLista.trimmed().isEmpty()) PrecioExistente(v, m.pIdLista);
         }
         if (m.mNuevo) {
             CopiaEquivalencias(v);
-            if (!listaPrecio.trimmed().isEmpty() && !programaCompras) PrecioNuevo(v, listaPrecio, false);
+            // The purchases program writes its row with its own list type.
+            if (!listaPrecio.trimmed().isEmpty()) PrecioNuevo(v, listaPrecio, false);
         }
         replicarFila = Imagen(v, a);
         CodigoBarraAutomatico(v);
         t.Confirmar();
     } catch (const ErrorBaseDatos& e) {
-        Restaurar();
-        Fallo(e.error().descripcion, e.nativo(), "ActualizarDatos");
+        Deshacer(e.error().descripcion, e.nativo(), "ActualizarDatos");
         return;
     } catch (const std::exception& e) {
-        Restaurar();
-        Fallo(QString::fromLocal8Bit(e.what()), ErrorNativo::Otro, "ActualizarDatos");
+        Deshacer(QString::fromLocal8Bit(e.what()), ErrorNativo::Otro, "ActualizarDatos");
         return;
     }
-    if (!borrarImagen_.isEmpty()) {
-        if (!imagenes) imagenes = AlmacenImagenesDelPrograma();
-        imagenes->BorrarImagen(m.mRutaImagenes, borrarImagen_, 0);
-    }
-    if (replicarFila) Replicar(v.articulo);
+    TrasConfirmar(a, replicarFila, v.articulo);
+}
+
+// After a rollback: the screen as typed, no prepared file left, then the
+// failure and whatever else was collected.
+void GuardadoArticulo::Deshacer(const QString& descripcion, int numero, const QString& rutina) {
+    Restaurar();
+    imagen_.reset();
+    Fallo(descripcion, numero, rutina);
+    Avisar();
 }
 
 void GuardadoArticulo::AltaArticulos() {
@@ -452,10 +503,15 @@ void GuardadoArticulo::AltaArticulos() {
     }
 
     m.CodArtNuevo.clear();
+    const QString lista = programaCompras ? QString() : CfgEn(c_, "Tavl_ListaPR");
+    if (!ListaValida(lista)) return;
     Recordar();
     borrarImagen_.clear();
+    avisos_.clear();
+    // The new code is not known yet: the picture is prepared without it.
+    imagen_ = PrepararImagen(QString());
     bool replicarFila = false;
-    QString codigo;
+    QString codigo, rechazo;
     // The new code is taken under the code lock; a duplicate (another
     // program that does not take the lock) takes the next one.
     for (int intento = 1;; ++intento) {
@@ -467,12 +523,14 @@ void GuardadoArticulo::AltaArticulos() {
             codigo = CodigosArticulo::NuevoCodigoArticulo(c_, [this](const QString& s) { f_.MostrarProceso(s); });
             v.articulo = codigo;
             f_.FijarCampo("IdArticulo", codigo.trimmed());
-            if (c_.Escalar("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE CODIGOBARRA = ?", {codigo}).toInt() > 0) {
-                Restaurar();
-                m.mErrorValidacion = true;
-                MsgBox("No se pudo dar de alta automaticamente\r\nError al obtener el nuevo codigo " + codigo,
-                       Estilo::Critico, "Atención");
-                return;
+            // The code must answer to no article, whichever code it is taken for.
+            if (c_.Escalar("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE IDARTICULO = ? OR CODIGOBARRA = ? OR "
+                           "CODIGOBARRADUN = ? OR CODIGOBARRA1 = ? OR CODIGOBARRA2 = ? OR CODIGOBARRA3 = ? OR "
+                           "CODIGOBARRA4 = ?",
+                           QVariantList(7, codigo))
+                    .toInt() > 0) {
+                rechazo = "No se pudo dar de alta automaticamente\r\nError al obtener el nuevo codigo " + codigo;
+                break;   // told once the transaction is rolled back
             }
             CodigosDePantalla(v, true);
             FilasDeCodigos(v, true);
@@ -490,25 +548,30 @@ void GuardadoArticulo::AltaArticulos() {
                                    {Utilidades::FormatoCodigo(f_.Campo("Codigo"), 25), codigo}));
                 replicarFila = true;
             }
-            m.pIdLista = programaCompras ? QString() : CfgEn(c_, "Tavl_ListaPR");
+            m.pIdLista = lista;
             if (!m.pIdLista.trimmed().isEmpty()) PrecioNuevo(v, m.pIdLista, true);
             t.Confirmar();
             break;
         } catch (const ErrorBaseDatos& e) {
-            Restaurar();
-            if (e.nativo() == ErrorNativo::ClaveDuplicada && intento < 5) continue;
-            Fallo(e.error().descripcion, e.nativo(), "AltaArticulos");
+            if (e.nativo() == ErrorNativo::ClaveDuplicada && intento < 5) {
+                Restaurar();
+                continue;
+            }
+            Deshacer(e.error().descripcion, e.nativo(), "AltaArticulos");
             return;
         } catch (const std::exception& e) {
-            Restaurar();
-            Fallo(QString::fromLocal8Bit(e.what()), ErrorNativo::Otro, "AltaArticulos");
+            Deshacer(QString::fromLocal8Bit(e.what()), ErrorNativo::Otro, "AltaArticulos");
             return;
         }
     }
-    m.CodArtNuevo = codigo;
-    if (!borrarImagen_.isEmpty()) {
-        if (!imagenes) imagenes = AlmacenImagenesDelPrograma();
-        imagenes->BorrarImagen(m.mRutaImagenes, borrarImagen_, 0);
+    if (!rechazo.isEmpty()) {
+        Restaurar();
+        imagen_.reset();
+        m.mErrorValidacion = true;
+        MsgBox(rechazo, Estilo::Critico, "Atención");
+        Avisar();
+        return;
     }
-    if (replicarFila) Replicar(codigo);
+    m.CodArtNuevo = codigo;
+    TrasConfirmar(codigo.trimmed(), replicarFila, codigo);
 }

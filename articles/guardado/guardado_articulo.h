@@ -12,6 +12,12 @@
 // amounts are read as money (bad text is a message, nothing is written) and
 // every value is bound. The change reaches the company group (replication)
 // after the commit.
+//
+// Nothing modal runs while the transaction is open: what the save has to
+// tell (a picture that could not be stored, a code taken meanwhile) is
+// collected and told after the commit or the rollback. The picture and its
+// thumbnails are prepared under temporary names before the transaction and
+// moved into place after the commit; a rollback removes them.
 
 #include "formulario_articulo.h"
 
@@ -19,6 +25,7 @@
 #include "sentencia.h"
 
 #include <QHash>
+#include <QStringList>
 #include <QVariantList>
 #include <functional>
 #include <memory>
@@ -65,13 +72,18 @@ private:
     void PrecioExistente(const Valores& v, const QString& lista);
     void PrecioNuevo(const Valores& v, const QString& lista, bool conMargen);
     void CopiaEquivalencias(const Valores& v);
+    std::unique_ptr<ImagenPendiente> PrepararImagen(const QString& clave);
     bool Imagen(const Valores& v, const QString& clave);
+    void TrasConfirmar(const QString& clave, bool replicarFila, const QString& articulo);
+    void Avisar();
+    bool ListaValida(const QString& lista);
     void CodigoBarraAutomatico(const Valores& v);
     QString NombreLista(const QString& lista4, const QString& tipo);
     QString CodigoBalanza(const QString& codigo) const;
 
     int Ejecutar(const QString& tabla, const Sentencia& s);
     void Fallo(const QString& descripcion, int numero, const QString& rutina);
+    void Deshacer(const QString& descripcion, int numero, const QString& rutina);
     void Recordar();
     void Restaurar();
     void Replicar(const QString& articulo);
@@ -81,4 +93,6 @@ private:
     QString ultima_;                 // the statement being run, for the error row
     QHash<QString, QString> antes_;  // fields as typed, put back after a failure
     QString borrarImagen_;           // picture key to delete once committed
+    std::unique_ptr<ImagenPendiente> imagen_;   // picture to place once committed
+    QStringList avisos_;             // told once the transaction is over
 };

@@ -36,6 +36,20 @@ QString NombreSql(const QString& nombre) {
     return '"' + nombre + '"';
 }
 
+// A key column as the condition names it: a bracketed name ("[NUMERO
+// ASIENTO]") becomes the double-quoted identifier both engines read, spelt in
+// upper case as the schema stores it; a plain name stays as it is.
+QString NombreClave(const QString& clave) {
+    const QString t = clave.trimmed();
+    if (t.startsWith(u'[') && t.endsWith(u']')) {
+        const QString nombre = t.mid(1, t.size() - 2).trimmed().toUpper();
+        if (nombre.isEmpty() || nombre.contains('"') || nombre.contains('[') || nombre.contains(']'))
+            throw ErrorBaseDatos(ErrorApp{ErrorNativo::Otro, "Nombre de columna no valido: " + clave, "ArmaCondicion"});
+        return '"' + nombre + '"';
+    }
+    return NombreSql(t);
+}
+
 bool ValorVacio(const QVariant& v) {
     return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
 }
@@ -117,7 +131,7 @@ Sentencia ReplicadorGrupo::ArmaCondicion(const QStringList& claves, const QVaria
             throw ErrorBaseDatos(ErrorApp{ErrorNativo::Otro,
                                           QString("La tabla no tiene columna para la clave %1").arg(i + 1),
                                           "ArmaCondicion"});
-        r.sql += (r.sql.isEmpty() ? " WHERE " : " AND ") + claves[i] + " = ?";
+        r.sql += (r.sql.isEmpty() ? " WHERE " : " AND ") + NombreClave(claves[i]) + " = ?";
         r.valores << valores[i];
     }
     return r;

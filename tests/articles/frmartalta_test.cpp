@@ -333,6 +333,17 @@ TEST_P(FormularioArticulos, NombreDeImagenHostilEnModoLista) {
     EXPECT_EQ(Campo("Descripcion")->text(), "");
 }
 
+// An unexpected page from the service: the status line shows its first line only.
+TEST_P(FormularioArticulos, RespuestaInesperadaMuestraUnaSolaLinea) {
+    stub.Responder("/api/v1/ProductInfo/779", 200,
+                   "<html>\r\n<body>" + QByteArray(200000, 'x') + "\r\n" + QByteArray(5000, '\n') + "</body></html>");
+    Mostrar();
+    EXPECT_EQ(f->ObtenerDescMaestra2025("779"), "");
+    EXPECT_EQ(f->LblProceso->text(),
+              "No se ha podido consultar el EAN en el webservice, ha ocurrido el siguiente error: \r\n\r\n<html>");
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+}
+
 TEST_P(FormularioArticulos, CodigoDesconocidoEnTodasPartes) {
     stub.Responder("/api/v1/ProductInfo/555", 200, R"({"error":{"message":"barcode not found"}})");
     Mostrar();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QLocale>
 
 namespace {
@@ -119,6 +120,65 @@ TEST(Json, AnidamientoProfundoTerminaSinDesbordarLaPila) {
     const auto r = JSON::ParseJson(texto);
     EXPECT_TRUE(r.HayResultado());
     EXPECT_TRUE(r.errores.contains("Demasiados niveles de anidamiento"));
+}
+
+// Replies made to hurt (a broken or hostile service): each is read in linear
+// time, and the error text keeps a bounded number of short entries.
+// n members with distinct keys whose values are the given bad word.
+QString Miembros(int n, const QString& palabra) {
+    QString t = "{";
+    for (int i = 0; i < n; ++i) t += "a" + QString::number(i) + ":" + palabra + " ";
+    return t;
+}
+
+TEST(Json, RespuestasHostilesSeLeenEnTiempoLinealConErroresAcotados) {
+    struct Caso {
+        const char* nombre;
+        QString texto;
+        int entradas;   // exact count, or -1: at most the cap and its closing line
+    };
+    const QList<Caso> casos = {
+        // Each bad null leaves an entry and is then read as the next key.
+        {"1,4 MB de miembros malos", Miembros(120000, "nul") + "}", -1},
+        {"3,8 MB de miembros malos", Miembros(300000, "nul"), -1},
+        {"booleanos malos", Miembros(120000, "tru") + "}", -1},
+        // Past the depth cap the parse ends: one entry, not one per bracket.
+        {"10 MB de corchetes", QString(10000000, u'['), 1},
+        {"objetos y listas alternados", QString("{a:[").repeated(2000000), 1},
+        {"clave enorme sin dos puntos", "{\"" + QString(3000000, u'k') + "\" x}", -1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QElapsedTimer reloj;
+        reloj.start();
+        const auto r = JSON::ParseJson(c.texto);
+        EXPECT_LT(reloj.elapsed(), 6000);   // about 2 s for the largest here; minutes before
+        EXPECT_TRUE(r.HayResultado());
+        const int entradas = int(r.errores.count("\r\n"));
+        if (c.entradas >= 0) {
+            EXPECT_EQ(entradas, c.entradas) << r.errores.left(300).toStdString();
+        } else {
+            EXPECT_GE(entradas, 1);
+            EXPECT_LE(entradas, 51);
+        }
+        EXPECT_LT(r.errores.size(), 60000);
+    }
+}
+
+TEST(Json, TopeDeAnidamientoConservaLoLeido) {
+    const QString texto = "{\"a\":1,\"b\":" + QString(300, u'[') + QString(300, u']') + ",\"c\":2}";
+    const auto r = JSON::ParseJson(texto);
+    ASSERT_TRUE(r.valor.EsObjeto());
+    EXPECT_EQ(Describir(r.valor), QString("{a:1}"));
+    EXPECT_EQ(r.errores, QString("Demasiados niveles de anidamiento en la posición 267\r\n"));
+}
+
+TEST(Json, ErroresAcotadosTerminanConUnAviso) {
+    const auto r = JSON::ParseJson(Miembros(60, "nul") + "}");
+    const QStringList lineas = r.errores.split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lineas.size(), 51);
+    EXPECT_TRUE(lineas[0].startsWith("Invalid null value at position 5 : nul a1:nul")) << lineas[0].toStdString();
+    EXPECT_EQ(lineas.last(), QString("(se omiten los errores siguientes)"));
 }
 
 TEST(Json, Conversiones) {

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -50,6 +51,12 @@ TEST_F(ServicioProductosTest, TablaDeRespuestas) {
          false, "Uso no válido de Null", 0},
         {"sin precios", 200, R"({"data":{"description":"x","prices":[]}})", true, "", 0},
         {"datos completos", 200, kDatos, true, "", 1},
+        // Of a reply's own text only its first line reaches the status line.
+        {"pagina html", 200, "\r\n  <html><body>\r\n" + QByteArray(100000, 'x') + "\r\n</body></html>", false,
+         "<html><body>", -1},
+        {"una sola linea enorme", 200, QByteArray(300000, 'y'), false, QString(200, u'y') + "...", -1},
+        {"mensaje de varias lineas", 200, R"({"error":{"message":"cuota excedida\nreintente en 1 h"}})", false,
+         "cuota excedida", -1},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -118,6 +125,38 @@ TEST_F(ServicioProductosTest, UnServidorQueNoContestaTerminaEnElTiempoDeEspera) 
     EXPECT_LT(t.elapsed(), 3500);
     EXPECT_GE(t.elapsed(), 1900);
     EXPECT_EQ(servicio.ErrMessage, QString("Se agotó el tiempo de espera del servidor"));
+}
+
+// A reply past the client's cap is cut off with a clear text and nothing is
+// written, whether the server announces its length or only closes.
+TEST_F(ServicioProductosTest, RespuestaMayorQueElTopeSeCortaConUnTextoClaro) {
+    constexpr qint64 kTope = 64 * 1024;
+    ClienteHttpQt chico{EsperasHttp{2000, 4000}, kTope};
+    ServicioProductos acotado{chico};
+    acotado.URL_SERVICE = servicio.URL_SERVICE;
+    acotado.API_KEY = servicio.API_KEY;
+    QTemporaryDir dir;
+    for (const bool sinLargo : {false, true}) {
+        SCOPED_TRACE(sinLargo ? "sin largo" : "con largo");
+        stub.SinLargo(sinLargo);
+        stub.Responder("/api/v1/ProductInfo/779", 200, "{\"data\":{\"description\":\"" + QByteArray(kTope, 'x') + "\"}}");
+        stub.Responder("/api/v1/ProductImage/779", 200, QByteArray(8 * kTope, 'j'));
+        EXPECT_FALSE(acotado.GetProductInfo("779"));
+        EXPECT_EQ(acotado.ErrMessage, ClienteHttpQt::TextoRespuestaExcesiva(kTope));
+        EXPECT_EQ(acotado.ErrMessage, QString("La respuesta del servidor supera el tope de 65536 bytes y no se leyó"));
+        QString err;
+        const QString archivo = dir.filePath("f.jpg");
+        EXPECT_FALSE(acotado.DownloadProductImage("779", archivo, err, "JPG"));
+        EXPECT_EQ(err, ClienteHttpQt::TextoRespuestaExcesiva(kTope));
+        EXPECT_FALSE(QFile::exists(archivo));
+        // Exactly the cap is still read.
+        stub.Responder("/api/v1/ProductImage/779", 200, QByteArray(kTope, 'j'));
+        EXPECT_TRUE(acotado.DownloadProductImage("779", archivo, err, "JPG")) << err.toStdString();
+        EXPECT_EQ(QFileInfo(archivo).size(), kTope);
+        QFile::remove(archivo);
+    }
+    EXPECT_EQ(ClienteHttpQt::TextoRespuestaExcesiva(ClienteHttpQt::kTopeRespuesta),
+              QString("La respuesta del servidor supera el tope de 16 MB y no se leyó"));
 }
 
 TEST_F(ServicioProductosTest, SinConfigurarFallaComoElServicioSinPedirNada) {

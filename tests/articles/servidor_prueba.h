@@ -2,6 +2,7 @@
 // A loopback HTTP stub for the web-service tests: answers the paths it was
 // given (path without the query), 404 for the rest, records every request
 // target exactly as sent, and in silent mode accepts and never answers.
+// Without length, a reply's end is only the closing of the connection.
 
 #include <QByteArray>
 #include <QHash>
@@ -21,6 +22,7 @@ public:
     QString Base() const { return QStringLiteral("http://127.0.0.1:%1").arg(serverPort()); }
     void Responder(const QByteArray& ruta, int estado, const QByteArray& cuerpo) { rutas_[ruta] = {estado, cuerpo}; }
     void Mudo(bool m) { mudo_ = m; }
+    void SinLargo(bool s) { sinLargo_ = s; }
     const QList<QByteArray>& Pedidos() const { return pedidos_; }
     void OlvidarPedidos() { pedidos_.clear(); }
 
@@ -45,8 +47,9 @@ private:
         if (mudo_) return;
         const QByteArray ruta = destino.left(destino.indexOf('?') < 0 ? destino.size() : destino.indexOf('?'));
         const Respuesta r = rutas_.value(ruta, Respuesta{404, "no"});
-        QByteArray salida = "HTTP/1.1 " + QByteArray::number(r.estado) + " X\r\nContent-Length: " +
-                            QByteArray::number(r.cuerpo.size()) + "\r\nConnection: close\r\n\r\n" + r.cuerpo;
+        const QByteArray largo = sinLargo_ ? QByteArray() : "Content-Length: " + QByteArray::number(r.cuerpo.size()) + "\r\n";
+        QByteArray salida = "HTTP/1.1 " + QByteArray::number(r.estado) + " X\r\n" + largo +
+                            "Connection: close\r\n\r\n" + r.cuerpo;
         s->write(salida);
         s->disconnectFromHost();
     }
@@ -55,4 +58,5 @@ private:
     QHash<QTcpSocket*, QByteArray> buffers_;
     QList<QByteArray> pedidos_;
     bool mudo_ = false;
+    bool sinLargo_ = false;
 };

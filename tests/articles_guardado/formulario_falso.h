@@ -29,13 +29,32 @@ public:
     void Caja(const QString& c, const QString& t) { cajas[c.toUpper()] = t; }
 };
 
+// Records what the save prepares, places and drops; "IMAGENES\key.jpg".
 class AlmacenFalso : public AlmacenImagenes {
 public:
-    QStringList generadas, borradas;
-    bool GenerarMiniaturas(const QString&, const QString& origen, const QString& clave, int, QString& nombre) override {
-        generadas << clave;
-        nombre = "IMAGENES\\" + clave + ".jpg";
-        return !origen.isEmpty();
+    QStringList preparadas, colocadas, descartadas, borradas;
+
+    std::unique_ptr<ImagenPendiente> Preparar(const QString&, const QString& origen, const QString&, int,
+                                              QString&) override {
+        preparadas << origen;
+        return std::make_unique<Pendiente>(*this, origen);
     }
     void BorrarImagen(const QString&, const QString& clave, int) override { borradas << clave; }
+
+private:
+    struct Pendiente : ImagenPendiente {
+        Pendiente(AlmacenFalso& a, QString o) : almacen(a), origen(std::move(o)) {}
+        ~Pendiente() override {
+            if (!colocada) almacen.descartadas << origen;
+        }
+        QString NombreGuardado(const QString& clave) const override { return "IMAGENES\\" + clave.trimmed() + ".jpg"; }
+        bool Colocar(const QString& clave, QString&) override {
+            colocada = true;
+            almacen.colocadas << clave;
+            return true;
+        }
+        AlmacenFalso& almacen;
+        QString origen;
+        bool colocada = false;
+    };
 };

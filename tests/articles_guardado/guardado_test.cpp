@@ -8,6 +8,12 @@
 #include "moneda.h"
 #include "recordset.h"
 #include "utilidades.h"
+#include "almacen_imagenes_controles.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -173,9 +179,12 @@ TEST_P(GuardadoPrueba, AltaInterrumpidaEntreSentenciasNoDejaMedioArticulo) {
             EXPECT_EQ(Valor("SELECT CODIGOBARRA FROM V_MA_ARTICULOS").toString().trimmed(), "00001");
             EXPECT_EQ(Valor("SELECT RUTAIMAGEN FROM V_MA_ARTICULOS").toString(), "IMAGENES\\1.jpg");
             EXPECT_EQ(replicadas, QStringList{"V_MA_ARTICULOS|2|" + FormatoCodigo("1", 25) + "|1"});
+            EXPECT_EQ(almacen->colocadas, QStringList{"1"});
             EXPECT_GE(corte, 5);
             break;
         }
+        EXPECT_TRUE(almacen->colocadas.isEmpty());
+        EXPECT_EQ(almacen->descartadas.size(), corte);
         EXPECT_TRUE(f.miembros.mErrorValidacion);
         EXPECT_EQ(Filas("V_MA_ARTICULOS"), 0);
         EXPECT_EQ(Filas("V_MA_PRECIOS"), 0);
@@ -319,6 +328,205 @@ TEST_P(GuardadoPrueba, ImagenVaciaSeBorraDespuesDeConfirmar) {
     ASSERT_FALSE(f.miembros.mErrorValidacion);
     EXPECT_EQ(almacen->borradas, QStringList{"77"});
     EXPECT_EQ(replicadas.size(), 1);
+}
+
+// With the program's image store: while the transaction is open no picture
+// file is in place; a rolled-back save leaves the folder as it was (nothing
+// new, the stored picture untouched) and a committed one puts the picture and
+// its thumbnails in place.
+TEST_P(GuardadoPrueba, ArchivosDeImagenSoloTrasConfirmar) {
+    Cfg("Tavl_ListaPR", "1");
+    const QString carpeta = dir.filePath("IMAGENES") + "/";
+    auto foto = [&](const QString& nombre, QColor color) {
+        QImage img(400, 300, QImage::Format_RGB32);
+        img.fill(color);
+        EXPECT_TRUE(img.save(dir.filePath(nombre), "JPG"));
+        return dir.filePath(nombre);
+    };
+    // Files under the folder; the prepared ones have hidden names.
+    auto archivos = [&](bool ocultos = true) {
+        QStringList r;
+        QDirIterator it(carpeta, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString ruta = it.next();
+            if (ocultos || !it.fileName().startsWith('.')) r << QDir(carpeta).relativeFilePath(ruta);
+        }
+        r.sort();
+        return r;
+    };
+    auto contenido = [](const QString& ruta) {
+        QFile f(ruta);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    auto guardar = [&](FormularioFalso& f, int corte, bool alta) {
+        f.imagen = true;
+        f.miembros.mRutaImagenes = carpeta;
+        auto g = Guardado(f);
+        g->imagenes = AlmacenImagenesDelPrograma();
+        int escrituras = 0;
+        const QStringList antes = archivos();
+        g->antesDeEscribir = [&](const QString&) {
+            // The picture stays where it was while the transaction is open.
+            EXPECT_EQ(archivos(false), antes);
+            if (++escrituras == corte) throw ErrorBaseDatos(ErrorApp{ErrorNativo::Otro, "corte", "prueba"});
+        };
+        alta ? g->AltaArticulos() : g->ActualizarDatos();
+        return escrituras < corte;
+    };
+    const QStringList completos{"1.jpg", "thumbs0/1.bmp", "thumbs1/1.bmp", "thumbs2/1.bmp", "thumbs3/1.bmp",
+                                "thumbs4/1.bmp"};
+    const QString roja = foto("roja.jpg", Qt::red);
+    for (int corte = 1;; ++corte) {
+        SCOPED_TRACE(corte);
+        FormularioFalso f;
+        Pantalla(f);
+        f.Fijar("RutaImagen", roja);
+        if (guardar(f, corte, true)) {
+            EXPECT_EQ(archivos(), completos);
+            EXPECT_EQ(Valor("SELECT RUTAIMAGEN FROM V_MA_ARTICULOS").toString(), carpeta + "1.jpg");
+            EXPECT_EQ(contenido(carpeta + "1.jpg"), contenido(roja));
+            break;
+        }
+        EXPECT_EQ(archivos(), QStringList());
+        ASSERT_LT(corte, 30);
+    }
+    // The stored article 1 gets another picture: the old one stays until the commit.
+    const QString verde = foto("verde.jpg", Qt::green);
+    const QByteArray vieja = contenido(carpeta + "1.jpg"), miniaturaVieja = contenido(carpeta + "thumbs4/1.bmp");
+    for (int corte = 1;; ++corte) {
+        SCOPED_TRACE(corte);
+        FormularioFalso f;
+        Pantalla(f);
+        f.Fijar("IdArticulo", "1");
+        f.Fijar("RutaImagen", verde);
+        f.miembros.mExiste = true;
+        if (guardar(f, corte, false)) {
+            EXPECT_EQ(archivos(), completos);
+            EXPECT_EQ(contenido(carpeta + "1.jpg"), contenido(verde));
+            EXPECT_NE(contenido(carpeta + "thumbs4/1.bmp"), miniaturaVieja);
+            break;
+        }
+        EXPECT_EQ(archivos(), completos);
+        EXPECT_EQ(contenido(carpeta + "1.jpg"), vieja);
+        EXPECT_EQ(contenido(carpeta + "thumbs4/1.bmp"), miniaturaVieja);
+        ASSERT_LT(corte, 30);
+    }
+}
+
+// In the purchases program a new article's price row is of list type "C".
+TEST_P(GuardadoPrueba, ArticuloNuevoDeComprasTomaSuRenglonDeTipoC) {
+    c().Ejecutar("INSERT INTO V_MA_PRECIOSCAB (IDLISTA, TIPOLISTA, NOMBRE) VALUES ('   2', 'C', 'LISTA COMPRAS')");
+    FormularioFalso f;
+    Pantalla(f);
+    f.Fijar("IdArticulo", "500");
+    f.miembros.mNuevo = true;
+    f.miembros.pIdLista = "2";
+    auto g = Guardado(f);
+    g->programaCompras = true;
+    g->ActualizarDatos();
+    ASSERT_FALSE(f.miembros.mErrorValidacion) << dialogos->mostrados.value(0).texto.toStdString();
+    auto p = c().AbrirRecordset("SELECT * FROM V_MA_PRECIOS WHERE IDARTICULO = ?", {FormatoCodigo("500", 25)});
+    ASSERT_FALSE(p->Fin());
+    EXPECT_EQ(p->Texto("IDLISTA"), "   2");
+    EXPECT_EQ(p->Texto("TIPOLISTA"), "C");
+    EXPECT_EQ(p->Texto("NOMBRE"), "LISTA COMPRAS");
+    EXPECT_EQ(p->Importe("PRECIO1"), Moneda::DesdeTexto("1234.5"));
+    EXPECT_EQ(p->Importe("COSTO"), Moneda::DesdeEntero(800));
+    c().CerrarRecordset(p);
+    EXPECT_EQ(Filas("V_MA_PRECIOS"), 1);
+}
+
+// The new code must answer to no article by any of the codes an article is
+// found by: main barcode, box barcode and the four alternative ones.
+TEST_P(GuardadoPrueba, CodigoNuevoQueYaAlcanzaAUnArticuloNoSeGraba) {
+    for (const char* columna : {"CODIGOBARRA", "CODIGOBARRADUN", "CODIGOBARRA1", "CODIGOBARRA2", "CODIGOBARRA3",
+                                "CODIGOBARRA4"}) {
+        SCOPED_TRACE(columna);
+        c().Ejecutar("DELETE FROM V_MA_ARTICULOS");
+        dialogos->mostrados.clear();
+        c().Ejecutar(QString("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, ") + columna +
+                         ") VALUES (?, 'CINCO', ?)",
+                     {FormatoCodigo("5", 25), FormatoCodigo("6", 25)});
+        FormularioFalso f;
+        Pantalla(f);
+        Guardado(f)->AltaArticulos();
+        EXPECT_TRUE(f.miembros.mErrorValidacion);
+        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        EXPECT_EQ(dialogos->mostrados[0].texto,
+                  "No se pudo dar de alta automaticamente\r\nError al obtener el nuevo codigo " + FormatoCodigo("6", 25));
+        EXPECT_EQ(Filas("V_MA_ARTICULOS"), 1);
+        EXPECT_EQ(Filas("V_TA_RUBROS"), 0);
+        EXPECT_EQ(f.Campo("IdArticulo"), "");
+        EXPECT_EQ(f.miembros.CodArtNuevo, "");
+    }
+}
+
+// The creation reads an empty unit box as "UNIDAD", for the row it creates
+// and for a stored one; a typed description is written as typed.
+TEST_P(GuardadoPrueba, UnidadSinDescripcionEsUnidad) {
+    struct Caso {
+        const char* codigo;
+        const char* caja;
+        const char* guardada;   // description stored before, nullptr: no row
+        const char* esperada;
+    };
+    const Caso casos[] = {
+        {"", "", nullptr, "UNIDAD"},
+        {"CJ", "", nullptr, "UNIDAD"},
+        {"KG", "", "KILOGRAMO", "UNIDAD"},
+        {"KG", "Kilos", "KILOGRAMO", "Kilos"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(std::string(caso.codigo) + "/" + caso.caja);
+        c().Ejecutar("DELETE FROM V_MA_ARTICULOS");
+        c().Ejecutar("DELETE FROM V_TA_UNIDAD");
+        if (caso.guardada)
+            c().Ejecutar("INSERT INTO V_TA_UNIDAD (IDUNIDAD, DESCRIPCION) VALUES (?, ?)",
+                         {FormatoCodigo(caso.codigo, 4), caso.guardada});
+        FormularioFalso f;
+        Pantalla(f);
+        f.Fijar("IdUnidad", caso.codigo);
+        f.Caja("IdUnidad", caso.caja);
+        Guardado(f)->AltaArticulos();
+        ASSERT_FALSE(f.miembros.mErrorValidacion) << dialogos->mostrados.value(0).texto.toStdString();
+        const QString unidad = *caso.codigo ? caso.codigo : "UD";
+        EXPECT_EQ(Valor("SELECT IDUNIDAD FROM V_MA_ARTICULOS").toString().trimmed(), unidad);
+        EXPECT_EQ(Valor("SELECT DESCRIPCION FROM V_TA_UNIDAD WHERE IDUNIDAD = ?", {unidad}).toString(), caso.esperada);
+        EXPECT_EQ(Filas("V_TA_UNIDAD"), 1);
+    }
+}
+
+// A configured list code longer than its four-character column is refused
+// with a clear message before anything is written, on either engine.
+TEST_P(GuardadoPrueba, ListaDePreciosDeMasDeCuatroCaracteresSeRechaza) {
+    Cfg("Tavl_ListaPR", "12345");
+    ArticuloGuardado("77", "7790001");
+    enum Camino { Alta, Cambio, Nuevo };
+    for (const Camino camino : {Alta, Cambio, Nuevo}) {
+        SCOPED_TRACE(int(camino));
+        dialogos->mostrados.clear();
+        FormularioFalso f;
+        Pantalla(f);
+        if (camino == Cambio) {
+            f.Fijar("IdArticulo", "77");
+            f.miembros.mExiste = true;
+        } else if (camino == Nuevo) {
+            f.Fijar("IdArticulo", "500");
+            f.miembros.mNuevo = true;
+            f.miembros.pIdLista = "12345";
+        }
+        auto g = Guardado(f);
+        camino == Alta ? g->AltaArticulos() : g->ActualizarDatos();
+        EXPECT_TRUE(f.miembros.mErrorValidacion);
+        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        EXPECT_EQ(dialogos->mostrados[0].texto,
+                  "La lista de precios configurada en Tavl_ListaPR (12345) tiene mas de 4 caracteres: corrijala en la "
+                  "configuracion");
+        EXPECT_EQ(Filas("V_MA_ARTICULOS"), 1);
+        EXPECT_EQ(Valor("SELECT DESCRIPCION FROM V_MA_ARTICULOS").toString(), "VIEJA");
+        EXPECT_EQ(Filas("V_MA_PRECIOS"), 0);
+        EXPECT_EQ(Filas("V_TA_RUBROS"), 0);
+    }
 }
 
 RENDALIA_EN_AMBOS_MOTORES(GuardadoPrueba);

@@ -1,4 +1,5 @@
 #include "replicacion.h"
+#include "claves_replicacion.h"
 #include "configuracion_grupo.h"
 #include "guardado_articulo.h"
 
@@ -13,6 +14,7 @@
 #include "sesion.h"
 #include "utilidades.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
@@ -33,6 +35,13 @@ TEST(ArmaCondicion, ClavesYCondicion) {
     EXPECT_EQ(s.sql, " WHERE (X = ?)");
     // A value for a key the table does not have would build a broken condition.
     EXPECT_THROW(ReplicadorGrupo::ArmaCondicion({"IDARTICULO"}, {"a", "b"}, Sentencia()), ErrorBaseDatos);
+    // Bracketed key names become double-quoted identifiers; nothing else passes.
+    s = ReplicadorGrupo::ArmaCondicion({"CUENTA", "[numero asiento]"}, {"1", 7}, Sentencia());
+    EXPECT_EQ(s.sql, " WHERE CUENTA = ? AND \"NUMERO ASIENTO\" = ?");
+    for (const char* mala : {"[A\"B]", "[]", "[x] = 1 OR [y]", "A;B"}) {
+        SCOPED_TRACE(mala);
+        EXPECT_THROW(ReplicadorGrupo::ArmaCondicion({mala}, {1}, Sentencia()), ErrorBaseDatos);
+    }
 }
 
 namespace {
@@ -187,6 +196,25 @@ TEST_P(ReplicacionPrueba, InsertaLoQueFaltaYActualizaLoQueDifiere) {
         EXPECT_EQ(FilasEn(*d), 1);
     }
     EXPECT_EQ(Filas("AUX_ERR"), 0);
+}
+
+// The condition of a table whose key has a bracketed name runs as written on
+// each engine, straight through the driver (no adapter in between).
+TEST_P(ReplicacionPrueba, ClaveEntreCorchetesEnLaCondicionDeCadaMotor) {
+    c().Ejecutar("INSERT INTO admin.MV_ASIENTOSCCOSTO (PERIODO, MES_OPERATIVO, \"NUMERO ASIENTO\", CUENTA) "
+                 "VALUES (2025, 3, 77, '1110')");
+    const QStringList claves = Replicacion::CamposClave("MV_ASIENTOSCCOSTO");
+    ASSERT_EQ(claves.value(2), "[NUMERO ASIENTO]");
+    for (const int asiento : {77, 78}) {
+        SCOPED_TRACE(asiento);
+        const Sentencia cond = ReplicadorGrupo::ArmaCondicion(claves, {2025, 3, asiento}, Sentencia());
+        QSqlQuery q(c().Base());
+        ASSERT_TRUE(q.prepare("SELECT COUNT(*) FROM admin.MV_ASIENTOSCCOSTO" + cond.sql)) << cond.sql.toStdString();
+        for (const QVariant& v : cond.valores) q.addBindValue(v);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), asiento == 77 ? 1 : 0);
+    }
 }
 
 TEST_P(ReplicacionPrueba, BorraYRespetaLaMascaraDelGrupo) {

@@ -4,6 +4,8 @@
 #include "rt_imgthumbs.h"
 
 #include <QDir>
+#include <QRegularExpression>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -241,6 +243,48 @@ TEST_F(ImgArchivos, ClaveHostilSeRechaza) {
     }
     EXPECT_FALSE(QFile::exists(D() + "fuera.jpg"));
     EXPECT_FALSE(QDir(D() + "IMAGENES/a").exists());
+}
+
+// Prepared files have hidden names until placed; placing keeps the stored
+// names GenerarMiniaturas gives; a refused key or a dropped preparation
+// leaves nothing; no case shows a message.
+TEST_F(ImgArchivos, MiniaturasPendientesSeColocanOSeDescartan) {
+    auto visibles = [&] {
+        QStringList r;
+        QDirIterator it(D() + "IMAGENES", QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) r << QDir(D() + "IMAGENES").relativeFilePath(it.next());
+        r.sort();
+        return r;
+    };
+    QString aviso;
+    {
+        MiniaturasPendientes p;
+        ASSERT_TRUE(p.Preparar("IMAGENES", Foto({40, 30}), 0, true, aviso));
+        EXPECT_EQ(visibles().filter(QRegularExpression("(^|/)[^.][^/]*$")), QStringList());
+        EXPECT_EQ(visibles().size(), 6);
+        EXPECT_EQ(p.NombreGuardado(" 9 "), "IMAGENES\\9.jpg");
+        ASSERT_TRUE(p.Colocar(" 9 ", aviso));
+    }
+    EXPECT_EQ(visibles(), (QStringList{"9.jpg", "thumbs0/9.bmp", "thumbs1/9.bmp", "thumbs2/9.bmp", "thumbs3/9.bmp",
+                                       "thumbs4/9.bmp"}));
+    EXPECT_EQ(MedidaBmp(D() + "IMAGENES/thumbs4/9.bmp"), QSize(40, 30));
+    {
+        MiniaturasPendientes p;
+        ASSERT_TRUE(p.Preparar("IMAGENES", Foto({10, 10}, "otra.png"), 0, true, aviso));
+        EXPECT_FALSE(p.Colocar("../fuera", aviso));
+        EXPECT_EQ(aviso, "El código ../fuera no puede usarse como nombre de imagen");
+    }
+    {
+        MiniaturasPendientes p;
+        ASSERT_TRUE(p.Preparar("IMAGENES", Foto({10, 10}, "otra.png"), 0, true, aviso));
+    }
+    EXPECT_EQ(visibles().size(), 6);
+    EXPECT_EQ(MedidaBmp(D() + "IMAGENES/thumbs4/9.bmp"), QSize(40, 30));
+    MiniaturasPendientes p;
+    EXPECT_FALSE(p.Preparar("IMAGENES", fuera.path() + "/no-existe.png", 0, true, aviso));
+    EXPECT_TRUE(aviso.startsWith("No se pudo cargar la imagen ")) << aviso.toStdString();
+    EXPECT_EQ(visibles().size(), 6);
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
 }
 
 TEST_F(ImgArchivos, BorrarImagenNumeroDos) {
