@@ -53,7 +53,7 @@ std::unique_ptr<Recordset> FilaUsuario(const QString& nombre) {
         sql += i ? ",?" : "?";
         v << sistemas[i];
     }
-    auto rs = gConexion().AbrirRecordset(sql + ") ORDER BY ID", v);
+    auto rs = gConexion().AbrirRecordset(sql + ")", v);
     const QString buscado = nombre.trimmed().toCaseFolded();
     while (!rs->Fin() && rs->Texto("NOMBRE").trimmed().toCaseFolded() != buscado) rs->Siguiente();
     return rs;

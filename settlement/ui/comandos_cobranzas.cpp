@@ -129,6 +129,8 @@ void FrmCobranzasReparto::MuestraCambioUnidad(bool inicio) {
 }
 
 bool FrmCobranzasReparto::CajaDeSesionValida() {
+    // "@Caja=;" (the desktop shortcut's) is box 1, as the status bar has it.
+    if (gSesion().caja.trimmed().isEmpty()) gSesion().caja = "1";
     const QString caja = gSesion().caja;
     QString motivo;
     try {

@@ -57,8 +57,8 @@ public:
     // Shows the business unit and cash box in use; inicio false opens the
     // chooser in place of the parameters.
     void MuestraCambioUnidad(bool inicio);
-    // At start-up: the session's cash box must be a box of the unit in use.
-    // Otherwise says so and ends the program (false).
+    // At start-up: the session's cash box (empty: box 1) must be a box of
+    // the unit in use. Otherwise says so and ends the program (false).
     bool CajaDeSesionValida();
     // Appends a line to the save's log label (never cleared).
     void AgregaDetalleRecepcion(const QString& texto);

@@ -929,7 +929,7 @@ TEST_P(FormGrabarPrueba, FinalizarActuaSobreLaRutaCargada) {
 
 // The session's cash box is checked at start-up against the unit's boxes:
 // garbage, a box of no unit or of another one ends the program with a
-// message, and nothing is entered as a new box.
+// message, and nothing is entered as a new box. An empty one is box 1.
 TEST_P(FormGrabarPrueba, CajaDeLaSesionSeVerificaAlIniciar) {
     c().Ejecutar("INSERT INTO V_TA_UNIDADNEGOCIO (CODIGO, DESCRIPCION) VALUES ('   2', 'SUCURSAL NORTE')");
     c().Ejecutar("INSERT INTO admin.V_TA_CAJAS (IDCAJAS, DESCRIPCION, UNIDADNEGOCIO) VALUES ('   5', 'CAJA NORTE', '2')");
@@ -939,7 +939,7 @@ TEST_P(FormGrabarPrueba, CajaDeLaSesionSeVerificaAlIniciar) {
         bool valida;
     };
     const QList<Caso> casos{{"1", true},  {"   1", true}, {"1'); DROP TABLE AUX_ERR; --", false}, {"7", false},
-                            {"5", false}, {"", false},    {"1 orve@", false},                     {"%", false}};
+                            {"5", false}, {"", true},     {"1 orve@", false},                     {"%", false}};
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.caja.toStdString());
         FrmCobranzasReparto f;
@@ -949,6 +949,7 @@ TEST_P(FormGrabarPrueba, CajaDeLaSesionSeVerificaAlIniciar) {
         dialogos->finales.clear();
         f.MuestraCambioUnidad(true);
         EXPECT_EQ(f.CajaDeSesionValida(), k.valida);
+        if (k.caja.isEmpty()) EXPECT_EQ(gSesion().caja, "1") << "an empty box is box 1";
         if (k.valida) {
             EXPECT_TRUE(dialogos->mostrados.isEmpty());
             EXPECT_TRUE(dialogos->finales.isEmpty());
