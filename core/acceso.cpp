@@ -34,23 +34,40 @@ QStringList SistemasDelPrograma() {
     return {"QT517KD", "ORVE"};
 }
 
+// Upper case as the engines' UPPER() gives it everywhere: ASCII letters only.
+QString MayusculasAscii(const QString& s) {
+    QString r = s;
+    for (QChar& ch : r)
+        if (ch >= u'a' && ch <= u'z') ch = QChar(ch.unicode() - 32);
+    return r;
+}
+
+// The user's row, the name compared without regard to case in C++: SQLite's
+// UPPER() (and PostgreSQL's under the C locale) leaves "ñ" and "ú" alone, so
+// "ñANDÚ" would not find "Ñandú". The table holds few rows.
 std::unique_ptr<Recordset> FilaUsuario(const QString& nombre) {
     const QStringList sistemas = SistemasDelPrograma();
-    QString sql = "SELECT * FROM TA_USUARIOS WHERE UPPER(NOMBRE) = UPPER(?) AND UPPER(SISTEMA) IN (";
-    QVariantList v{nombre.trimmed()};
+    QString sql = "SELECT * FROM TA_USUARIOS WHERE UPPER(SISTEMA) IN (";
+    QVariantList v;
     for (int i = 0; i < sistemas.size(); ++i) {
         sql += i ? ",?" : "?";
         v << sistemas[i];
     }
-    return gConexion().AbrirRecordset(sql + ")", v);
+    auto rs = gConexion().AbrirRecordset(sql + ")", v);
+    const QString buscado = nombre.trimmed().toCaseFolded();
+    while (!rs->Fin() && rs->Texto("NOMBRE").trimmed().toCaseFolded() != buscado) rs->Siguiente();
+    return rs;
 }
 
 // The user's row; when found, the session takes the name as passed and the
 // row's administrator flag (a Null flag reads as "not an administrator").
+// A name that differs from the row's beyond ASCII case takes the row's
+// spelling, so that later look-ups by UPPER(NOMBRE) find the user too.
 std::unique_ptr<Recordset> TomarUsuario(const QString& nombre) {
     auto rs = FilaUsuario(nombre);
     if (rs->Fin()) return nullptr;
-    gSesion().usuario = nombre;
+    const QString guardado = rs->Texto("NOMBRE").trimmed();
+    gSesion().usuario = MayusculasAscii(nombre.trimmed()) == MayusculasAscii(guardado) ? nombre : guardado;
     const QVariant v = rs->Valor("ADMINISTRADOR");
     const bool admin = v.isValid() && !v.isNull() && v.toBool();
     gSesion().administrador = admin;

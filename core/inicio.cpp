@@ -172,7 +172,20 @@ void LeerParametros(const QString& texto, QString& servidor, QString& base, QStr
         s.usuario = RecortarBlancos(usuario);
     if (LeerParametroSesion(texto, "@Password", password) != ParametroSesion::Ausente)
         s.password = IgualSinMayusculas(password, base) ? kMarcaClave : password;
-    if (LeerParametroSesion(texto, "@Caja", s.caja) == ParametroSesion::Ausente) s.caja = "1";
+    switch (LeerParametroSesion(texto, "@Caja", s.caja)) {
+    case ParametroSesion::Ausente:
+        s.caja = "1";
+        break;
+    case ParametroSesion::SinFin: {
+        // "@Caja=7" closing the line without its ";": the box is what follows,
+        // never the box held before (the form checks it against the unit).
+        QString caja = texto.mid(texto.indexOf("@Caja", 0, Qt::CaseInsensitive) + 5);
+        s.caja = RecortarBlancos(caja.remove(u'='));
+        break;
+    }
+    case ParametroSesion::Tomado:
+        break;
+    }
 }
 
 bool Iniciar(bool leerIni, QString& parametros, QString& cadenaConexion) {

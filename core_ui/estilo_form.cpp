@@ -182,6 +182,13 @@ struct Panel {
 };
 constexpr Panel kPaneles[] = {{"VERSION", 5},  {"SERVER", 15}, {"BASEDEDATOS", 15}, {"USUARIO", 15},
                               {"CAJA", 10},    {"FECHA", 10},  {"MENSAJE", 30}};
+
+// A panel's text and its tool tip, both shown as typed: a tool tip that
+// looks like markup would be drawn as markup, so it goes escaped.
+void FijarPanel(QLabel* l, const QString& texto, bool conTip) {
+    l->setText(texto);
+    if (conTip) l->setToolTip("<span style=\"white-space:pre\">" + texto.toHtmlEscaped() + "</span>");
+}
 }
 
 void CargaBarraEstado(QStatusBar* barra, const QString& mensaje) {
@@ -204,10 +211,12 @@ void CargaBarraEstado(QStatusBar* barra, const QString& mensaje) {
     const std::pair<const char*, QString> textos[] = {{"VERSION", d.version}, {"SERVER", d.servidor},
                                                       {"BASEDEDATOS", d.baseDatos}, {"USUARIO", d.usuario},
                                                       {"CAJA", d.caja},           {"FECHA", d.fecha}};
-    for (const auto& [nombre, texto] : textos) {
-        if (QLabel* l = panel(nombre)) {
-            l->setText(texto);
-            if (QString(nombre) != "VERSION" && QString(nombre) != "FECHA") l->setToolTip(texto);
-        }
-    }
+    for (const auto& [nombre, texto] : textos)
+        if (QLabel* l = panel(nombre)) FijarPanel(l, texto, QString(nombre) != "VERSION" && QString(nombre) != "FECHA");
+}
+
+void ActualizaCajaBarraEstado(QStatusBar* barra) {
+    QLabel* caja = barra ? barra->findChild<QLabel*>("CAJA") : nullptr;
+    if (!caja) return;
+    FijarPanel(caja, ObtieneDatosBarraEstado().caja, true);
 }

@@ -169,17 +169,23 @@ bool FinalizarReparto(ConexionDatos& c, const QString& fechaRuta, const std::fun
     if (grabar && !grabar()) return false;
     const QDate fecha = FechaDeRuta(fechaRuta);
     bool ok = fecha.isValid();
+    QString motivo;
     if (ok) {
         try {
             Transaccion t(c);
-            c.Ejecutar("UPDATE MV_VIAJES SET FECHA_FINALIZACION = ? WHERE IDCOMPROBANTE = ?",
-                       {fecha, fecha.toString("dd/MM/yyyy")});
-            t.Confirmar();
-        } catch (const std::exception&) {
+            // No route row changed is no route finished.
+            ok = c.Ejecutar("UPDATE MV_VIAJES SET FECHA_FINALIZACION = ? WHERE IDCOMPROBANTE = ?",
+                            {fecha, fecha.toString("dd/MM/yyyy")}) > 0;
+            if (ok) t.Confirmar();
+            else motivo = "No existe el reparto del " + fecha.toString("dd/MM/yyyy") + ".";
+        } catch (const std::exception& e) {
             ok = false;
+            motivo = ErrorDeExcepcion(e).descripcion;
         }
         c.LimpiarErrores();
     }
-    MsgBox(ok ? "EL REPARTO HA SIDO FINALIZADO" : "ERROR AL FINALIZAR EL REPARTO", Estilo::Critico, "ATENCION");
+    MsgBox(ok ? QString("EL REPARTO HA SIDO FINALIZADO")
+              : "ERROR AL FINALIZAR EL REPARTO" + (motivo.isEmpty() ? QString() : kCrLf + motivo),
+           Estilo::Critico, "ATENCION");
     return ok;
 }

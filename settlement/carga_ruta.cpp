@@ -83,8 +83,23 @@ bool CargaRuta::ValidarParametros() {
     return true;
 }
 
+void CargaRuta::FechaVaciaEsHoy() {
+    if (!fecha.trimmed().isEmpty()) return;
+    // The lists hold the date the field shows: an empty one becomes the
+    // server's today before anything is read, never "every date".
+    QDate hoy;
+    try {
+        hoy = FechaDeVariant(c_.Escalar("SELECT " + c_.SqlHoy()));
+    } catch (const std::exception&) {
+        // the server's clock through the session below
+    }
+    if (!hoy.isValid()) hoy = FechaServidor().date();
+    fecha = hoy.toString("dd/MM/yyyy");
+}
+
 CargaRuta::Resultado CargaRuta::CargarDatos() {
     cancelado_ = false;
+    FechaVaciaEsHoy();
     if (!ValidarParametros()) return Resultado::DatosInvalidos;
     p_.VaciarListas();
     p_.totalReparto = p_.totalCobrado = p_.totalGastos = Moneda();
@@ -202,6 +217,7 @@ CargaRuta::Aplicacion CargaRuta::Aplicar(const Pendiente& factura, const Pendien
 
 CargaRuta::Resultado CargaRuta::CargarDetallePlanilla(bool cobranzas, bool gastos, bool reparto) {
     cancelado_ = false;
+    FechaVaciaEsHoy();
     if (!ValidarParametros()) return Resultado::DatosInvalidos;
     return CargarPlanilla(cobranzas, gastos, reparto);
 }
@@ -209,17 +225,6 @@ CargaRuta::Resultado CargaRuta::CargarDetallePlanilla(bool cobranzas, bool gasto
 CargaRuta::Resultado CargaRuta::CargarPlanilla(bool cobranzas, bool gastos, bool reparto) {
     const bool conVendedor = !vendedorFmt_.isEmpty();
     const bool conFecha = fechaValor_.isValid();
-    if (fecha.trimmed().isEmpty()) {
-        // After the filter: a load started without a date has no date condition.
-        QDate hoy;
-        try {
-            hoy = FechaDeVariant(c_.Escalar("SELECT " + c_.SqlHoy()));
-        } catch (const std::exception&) {
-            // the server's clock through the session below
-        }
-        if (!hoy.isValid()) hoy = FechaServidor().date();
-        fecha = hoy.toString("dd/MM/yyyy");
-    }
 
     p_.rutaCargada = true;
     p_.vendedorRuta = vendedorFmt_;

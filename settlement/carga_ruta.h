@@ -49,7 +49,8 @@ public:
     CargaRuta(ConexionDatos& c, PlanillaRuta& planilla);
 
     // Texts of the two parameter fields, as typed. The load writes the
-    // server's date into `fecha` when it is empty (the form copies it back).
+    // server's date into `fecha` when it is empty, before reading anything
+    // (the form copies it back): the lists are always of one date.
     QString vendedor;
     QString fecha;
     // The route expense type (EQU_CYB_CreditoCaja, trimmed).
@@ -115,6 +116,7 @@ private:
     Aplicacion Aplicar(const Pendiente& factura, const Pendiente& recibo);
     std::optional<Moneda> PendienteDe(const QString& sql, const Pendiente& p);
 
+    void FechaVaciaEsHoy();
     bool Mostrar(const QString& linea);
     void AbrirAviso();
     void CerrarAviso();

@@ -41,14 +41,15 @@ bool CamposDeLaRuta(const PlanillaRuta& planilla, const QString& vendedor, const
     return fecha.trimmed() == planilla.fechaRuta;
 }
 
-QString MensajeRutaCambiada(const PlanillaRuta& planilla) {
+QString MensajeRutaCambiada(const PlanillaRuta& planilla, const QString& consecuencia) {
     QString ruta;
     if (planilla.rutaCargada)
         ruta = QString(" (vendedor %1, fecha %2)")
                    .arg(planilla.vendedorRuta.trimmed().isEmpty() ? QString("todos") : planilla.vendedorRuta.trimmed(),
                         planilla.fechaRuta);
-    return QString::fromUtf8("El vendedor o la fecha ya no son los de la ruta cargada%1. No se grabó ninguna cobranza: "
-                             "vuelva a cargar la ruta con \"Cargar Datos >>>\", marque los comprobantes y grabe "
-                             "otra vez.")
-        .arg(ruta);
+    return QString::fromUtf8("El vendedor o la fecha ya no son los de la ruta cargada%1. %2")
+        .arg(ruta, consecuencia.isEmpty()
+                       ? QString::fromUtf8("No se grabó ninguna cobranza: vuelva a cargar la ruta con \"Cargar Datos "
+                                           ">>>\", marque los comprobantes y grabe otra vez.")
+                       : consecuencia);
 }

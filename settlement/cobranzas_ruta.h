@@ -25,5 +25,6 @@ int DesmarcarGrabados(PlanillaRuta& planilla, const ResultadoGrabacion& resultad
 // refuses when they do not: its receipts would be filed under another route.
 bool CamposDeLaRuta(const PlanillaRuta& planilla, const QString& vendedor, const QString& fecha);
 
-// The operator's message when the fields no longer match the loaded route.
-QString MensajeRutaCambiada(const PlanillaRuta& planilla);
+// The operator's message when the fields no longer match the loaded route;
+// `consecuencia` says what was not done (by default, the save's).
+QString MensajeRutaCambiada(const PlanillaRuta& planilla, const QString& consecuencia = QString());

@@ -146,6 +146,12 @@ QString PlanillaRuta::TextoTotales() const {
            "      TOTAL GASTOS: " + TextoImporte(totalGastos);
 }
 
+bool PlanillaRuta::RutaVacia() const {
+    for (const FilaDocumento& d : documentos)
+        if (!d.EsTotales()) return false;
+    return gastos.isEmpty() && cobranzas.isEmpty() && remitos.isEmpty();
+}
+
 int PlanillaRuta::BuscarDocumento(const QString& clave) const {
     for (int i = 0; i < documentos.size(); ++i)
         if (documentos[i].clave == clave) return i;

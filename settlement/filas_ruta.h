@@ -141,7 +141,10 @@ struct PlanillaRuta {
     void VaciarListas();
     // Caption of the totals label.
     QString TextoTotales() const;
-    int BuscarDocumento(const QString& clave) const; // -1 when absent
+    int BuscarDocumento(const QString& clave) const;
+    // No document, expense, collection or delivery note was read (a
+    // salesman without vouchers that day, or a code that is no salesman).
+    bool RutaVacia() const; // -1 when absent
 
     // Check or uncheck one document: checking copies the Saldo text into
     // Cobrado and writes the concept (short or full); unchecking clears

@@ -23,6 +23,16 @@ const QString kNativas = QStringLiteral(
     "Bin2Dec( Hex2Dec( Oct2Dec( ");
 const QString kErrorMaxMin = QStringLiteral("Error: hay que usarla con @ o alguna variable no está definida");
 
+// What CalcularImporte refuses, as the operator reads it.
+const char* const kFaltaNumero = "Falta un número en la fórmula.";
+const char* const kAbiertoSinCerrar = "Falta cerrar un paréntesis.";
+const char* const kCerradoSinAbrir = "Hay un paréntesis que cierra sin haberse abierto.";
+const char* const kExponenteMalEscrito = "El exponente de un número se escribe E+nn o E-nn.";
+const char* const kEtiqueta = "Un texto entre comillas no es un importe.";
+const QString kOperadores = QStringLiteral("+-*/%^\\");
+
+[[noreturn]] void Invalida(const QString& mensaje) { throw FormulaInvalida(mensaje.toStdString()); }
+
 // The locale's decimal separator: "." when it writes 25.5 with a point, else ",".
 QChar SeparadorLocal() { return QLocale().decimalPoint() == QStringLiteral(".") ? u'.' : u','; }
 QChar OtroSeparador(QChar sep) { return sep == u'.' ? u',' : u'.'; }
@@ -424,6 +434,17 @@ QString cFormulas::Calcular(QString sFormula) {
     return CalcularMarcado(Marcado::Crudo(sFormula));
 }
 
+QString cFormulas::CalcularImporte(const QString& sFormula) {
+    if (RecortarBlancos(sFormula).isEmpty()) return QString();
+    struct Estricto {
+        bool& e;
+        bool antes;
+        ~Estricto() { e = antes; }
+    } estricto{estricto_, estricto_};
+    estricto_ = true;
+    return Calcular(sFormula);
+}
+
 QString cFormulas::CalcularMarcado(Marcado m) {
     Nivel nivel(*this);
     const QChar sep = sep_;
@@ -431,6 +452,7 @@ QString cFormulas::CalcularMarcado(Marcado m) {
     for (;;) {
         Gastar(m.t.size());
         m.Recortar();
+        if (estricto_ && m.t.isEmpty()) Invalida(QString::fromUtf8(kFaltaNumero));
         if (ContieneAlguno(m.t, u"%^*/\\")) resultadoNativo_ = false;
         if (resultadoNativo_) {
             // A native result (hexadecimal digits, 1E+20 ...) is not computed again.
@@ -446,7 +468,7 @@ QString cFormulas::CalcularMarcado(Marcado m) {
         }
 
         const Marcado r = ResolverGrupos(m);
-        if (!ContieneAlguno(r.t, u"%^*/\\+-")) {
+        if (!estricto_ && !ContieneAlguno(r.t, u"%^*/\\+-")) {
             if (r.t.startsWith(u'"')) return prefijo + r.t;
             // One number among other characters ("$ 1.500", "x7", "FF") is kept
             // as written; two or more ("2x3") are added like any other operator.
@@ -460,6 +482,9 @@ QString cFormulas::CalcularMarcado(Marcado m) {
         operandos.push_back(LeerOperando(r, pos, sep));
         while (pos < r.t.size()) {
             const QChar c = r.t[pos];
+            if (estricto_ && c == u'"') Invalida(QString::fromUtf8(kEtiqueta));
+            if (estricto_ && !kOperadores.contains(c))
+                Invalida(QString::fromUtf8("«%1» no es un número ni una operación (+ - * / % ^ \\).").arg(c));
             if (c == u'"') {
                 // A quoted label: what was read before it goes, the label stays
                 // and the text after it is computed on its own.
@@ -475,6 +500,12 @@ QString cFormulas::CalcularMarcado(Marcado m) {
             operandos.push_back(LeerOperando(r, pos, sep));
         }
         if (etiqueta) continue;
+        if (estricto_) {
+            // "+5" reads as 5; any other missing number is an error.
+            for (std::size_t i = 0; i < operandos.size(); ++i)
+                if (operandos[i].vacio && !(i == 0 && !operandos[i].neg && operadores.startsWith(u'+')))
+                    Invalida(QString::fromUtf8(kFaltaNumero));
+        }
 
         // By level, highest first, left to right within a level.
         for (int nivelOp = 1; nivelOp <= 5 && !operadores.isEmpty(); ++nivelOp) {
@@ -507,7 +538,12 @@ cFormulas::Marcado cFormulas::ResolverGrupos(const Marcado& m) {
     qsizetype ultimoAbre = -1;
     for (qsizetype i = 0; i < m.t.size(); ++i)
         if (m.g[std::size_t(i)] == 0 && m.t[i] == u'(') ultimoAbre = i;
-    if (ultimoAbre < 0) return m;
+    if (ultimoAbre < 0) {
+        if (estricto_)
+            for (qsizetype i = 0; i < m.t.size(); ++i)
+                if (m.g[std::size_t(i)] == 0 && m.t[i] == u')') Invalida(QString::fromUtf8(kCerradoSinAbrir));
+        return m;
+    }
 
     std::vector<Marcado> pila(1);
     auto cerrar = [&] {
@@ -523,11 +559,13 @@ cFormulas::Marcado cFormulas::ResolverGrupos(const Marcado& m) {
             pila.emplace_back();
         } else if (grupo == 0 && c == u')') {
             if (pila.size() > 1) cerrar();
+            else if (estricto_) Invalida(QString::fromUtf8(kCerradoSinAbrir));
             else if (i > ultimoAbre) pila.back().Agregar(c, 0);
         } else {
             pila.back().Agregar(c, grupo);
         }
     }
+    if (estricto_ && pila.size() > 1) Invalida(QString::fromUtf8(kAbiertoSinCerrar));
     while (pila.size() > 1) cerrar();
     return std::move(pila.front());
 }
@@ -570,6 +608,7 @@ cFormulas::Operando cFormulas::LeerOperando(const Marcado& r, qsizetype& pos, QC
 
     const qsizetype inicio = pos;
     while (pos < n && (EsCifra(t[pos]) || t[pos] == u',' || t[pos] == u'.' || t[pos] == u' ')) ++pos;
+    if (estricto_ && pos > inicio) return OperandoExacto(r, inicio, pos, sep, o);
     double d = 0;
     const bool hay = pos > inicio && LeerCorrida(ConvDecimal(t.mid(inicio, pos - inicio)), sep, d);
     saltarBlancos(pos);
@@ -590,6 +629,34 @@ cFormulas::Operando cFormulas::LeerOperando(const Marcado& r, qsizetype& pos, QC
         saltarBlancos(pos);
     }
     o.v = Decimal::DesdeTexto(TextoDoble(d, 15, sep), sep);
+    o.vacio = false;
+    return o;
+}
+
+// The strict reader: the whole run is one number, read exactly, with an
+// exponent only as E+nn or E-nn.
+cFormulas::Operando cFormulas::OperandoExacto(const Marcado& r, qsizetype inicio, qsizetype& pos, QChar sep,
+                                             Operando o) const {
+    const QString& t = r.t;
+    const qsizetype n = t.size();
+    const QString corrida = t.mid(inicio, pos - inicio);
+    QString numero = ConvDecimal(corrida);
+    if (numero.startsWith(sep)) numero.prepend(u'0'); // ",5" is a half
+    if (numero.endsWith(sep)) numero.chop(1);         // "5," is five
+    if (!Decimal::EsTextoDecimal(numero, sep))
+        Invalida(QString::fromUtf8("«%1» no es un número.").arg(RecortarBlancos(corrida)));
+    while (pos < n && t[pos] == u' ') ++pos;
+    if (pos < n && (t[pos] == u'E' || t[pos] == u'e')) {
+        qsizetype q = pos + 1;
+        if (q >= n || (t[q] != u'+' && t[q] != u'-')) Invalida(QString::fromUtf8(kExponenteMalEscrito));
+        const qsizetype cifras = ++q;
+        while (q < n && EsCifra(t[q])) ++q;
+        if (q == cifras) Invalida(QString::fromUtf8(kExponenteMalEscrito));
+        numero += u'E' + t.mid(cifras - 1, q - cifras + 1);
+        pos = q;
+        while (pos < n && t[pos] == u' ') ++pos;
+    }
+    o.v = Decimal::DesdeTexto(numero, sep);
     o.vacio = false;
     return o;
 }
@@ -616,11 +683,13 @@ cFormulas::Operando cFormulas::Aplicar(const Operando& a, QChar op, const Operan
             r.v = a.Firmado() * b.Firmado();
         } else {
             const Decimal divisor = b.Firmado();
+            if (estricto_ && divisor.EsCero()) throw FormulaInvalida(kDivisionPorCero);
             r.v = divisor.EsCero() ? Decimal() : a.Firmado() / divisor;
         }
         break;
     case 4: {
         const Decimal divisor = b.Firmado();
+        if (estricto_ && divisor.EsCero()) throw FormulaInvalida(kDivisionPorCero);
         if (divisor.EsCero()) break;
         const std::int32_t x = a.Firmado().AEntero32(), y = divisor.AEntero32();
         if (y == 0) throw std::domain_error(kDivisionPorCero);

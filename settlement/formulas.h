@@ -15,6 +15,12 @@
 // variable that refers to itself, too deep a nesting of functions, too long
 // an expansion or too much work throws LimiteFormula (a std::domain_error).
 // A call from outside starts with ResultadoNativo cleared.
+//
+// CalcularImporte is the strict road for an amount the operator types: what
+// Calcular forgives (a "(" left open, a ")" with nothing to close, a
+// division by zero, a character that is no operator, a missing number, an
+// exponent not written E+nn / E-nn, a label, a name) throws FormulaInvalida,
+// and numbers are read exactly instead of through a double.
 
 #include "sentencias_sql.h"
 
@@ -27,6 +33,12 @@
 class Decimal;
 
 class LimiteFormula : public std::domain_error {
+public:
+    using std::domain_error::domain_error;
+};
+
+// A formula that is no amount; what() is the operator's message.
+class FormulaInvalida : public std::domain_error {
 public:
     using std::domain_error::domain_error;
 };
@@ -46,6 +58,8 @@ public:
 
     // --- arithmetic core ---
     QString Calcular(QString sFormula);
+    // The amount's text, or FormulaInvalida (see above). Blank gives blank.
+    QString CalcularImporte(const QString& sFormula);
     // The number text with the locale's separator and no grouping; sDecimal
     // and sDecimalNo receive the locale's separator and the other one.
     QString ConvDecimal(QString strNum, QString& sDecimal, QString& sDecimalNo) const;
@@ -105,6 +119,7 @@ private:
     QString CalcularMarcado(Marcado m);
     Marcado ResolverGrupos(const Marcado& m);
     Operando LeerOperando(const Marcado& r, qsizetype& pos, QChar sep);
+    Operando OperandoExacto(const Marcado& r, qsizetype inicio, qsizetype& pos, QChar sep, Operando o) const;
     Operando Aplicar(const Operando& a, QChar op, const Operando& b, QChar sep) const;
     QString TokenEn(const QString& s, qsizetype& pos, QString& delim) const;
     QString ConvertirConLista(QString formula, const QString& sVar, const QString& lista);
@@ -120,6 +135,7 @@ private:
     int funcionesInternas_ = 0;
     bool notacionCientifica_ = true;
     bool resultadoNativo_ = false;
+    bool estricto_ = false; // inside CalcularImporte
     QString simbolos_;
     QString separadores_;
     QStringList delimitadores_; // the name scan's delimiters, in order

@@ -11,6 +11,17 @@ std::optional<Moneda> ImporteEscrito(const QString& texto) {
     }
 }
 
+namespace {
+QString Mostrado(const QString& t) { return t.size() > 40 ? t.left(40) + "..." : t; }
+} // namespace
+
+QString MensajeFormulaInvalida(const QString& formula, const QString& motivo) {
+    QString m = motivo.trimmed();
+    if (!m.endsWith('.')) m += '.';
+    return QString::fromUtf8("\"%1\" no da un importe válido: %2 Corríjalo y vuelva a aceptar.")
+        .arg(Mostrado(formula.trimmed()), m);
+}
+
 QString MensajeImporteInvalido(const QString& texto) {
     const QString t = texto.trimmed();
     bool fueraDeRango = false;
@@ -20,7 +31,7 @@ QString MensajeImporteInvalido(const QString& texto) {
         fueraDeRango = true;
     } catch (const std::exception&) {
     }
-    const QString mostrado = t.size() > 40 ? t.left(40) + "..." : t;
+    const QString mostrado = Mostrado(t);
     if (fueraDeRango)
         return QString::fromUtf8("El importe %1 está fuera del rango admitido (hasta 999.999.999.999.999 con cuatro "
                                  "decimales). Corríjalo y vuelva a aceptar.")

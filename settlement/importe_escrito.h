@@ -14,3 +14,5 @@ std::optional<Moneda> ImporteEscrito(const QString& texto);
 
 // What the operator reads when ImporteEscrito refuses the text.
 QString MensajeImporteInvalido(const QString& texto);
+// ... and when the formula typed gives no amount, with the reason.
+QString MensajeFormulaInvalida(const QString& formula, const QString& motivo);

@@ -91,6 +91,16 @@ QStringList EleccionUnidadCaja::Cajas(bool listaCompleta, const QString& textoUn
     return items;
 }
 
+bool EleccionUnidadCaja::CajaDeLaUnidad(const QString& caja, const QString& unidad) const {
+    const QString codigo = caja.trimmed();
+    if (codigo.isEmpty() || codigo.size() > 4) return false;
+    for (QChar ch : codigo)
+        if (!ch.isLetterOrNumber()) return false;
+    return c_.Escalar("SELECT COUNT(*) FROM @ADMIN_V_TA_CAJAS WHERE IDCAJAS = ? AND LTRIM(UNIDADNEGOCIO) = ?",
+                      {Utilidades::FormatoCodigo(codigo, 4), unidad.trimmed()})
+               .toInt() > 0;
+}
+
 bool EleccionUnidadCaja::TomarEleccion(const QString& itemUnidad, const QString& itemCaja, QString& unidad,
                                        QString& caja) {
     const QString u = CodigoDeItem(itemUnidad), k = CodigoDeItem(itemCaja);

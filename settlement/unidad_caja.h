@@ -31,6 +31,10 @@ public:
     // belongs to the unit; without it, none.
     QStringList Cajas(bool listaCompleta, const QString& textoUnidad);
 
+    // Whether the cash box (as the session holds it) is one of the unit's
+    // boxes in the administration table. Throws when the table cannot be read.
+    bool CajaDeLaUnidad(const QString& caja, const QString& unidad) const;
+
     // The code of an item: its first four characters.
     static QString CodigoDeItem(const QString& item) { return item.left(4); }
     // "0001 CASA CENTRAL": code held to four characters, blank, description.

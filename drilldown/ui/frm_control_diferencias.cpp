@@ -167,9 +167,7 @@ void FrmControlDiferencias::Form_Unload() {
 }
 
 void FrmControlDiferencias::keyPressEvent(QKeyEvent* e) {
-    const bool ctrlBreak = e->key() == Qt::Key_Cancel ||
-                           (e->key() == Qt::Key_Pause && (e->modifiers() & Qt::ControlModifier));
-    if (ctrlBreak) {
+    if (visor::EsCtrlBreak(e)) {
         Form_Unload();
         return;
     }

@@ -1,5 +1,7 @@
 // libFuzzer target: any text given to the formula evaluator must end, with a
-// result or a std::domain_error, and leave the evaluator usable.
+// result or a std::domain_error, and leave the evaluator usable; the strict
+// road of amounts gives a plain number or refuses.
+#include "decimal.h"
 #include "formulas.h"
 
 #include <QLocale>
@@ -24,9 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
         case 1:
         case 2:
         case 3:
-        case 4:
             f.Calcular(texto);
             break;
+        case 4: {
+            // The amount dialog's road: what it lets through is a number.
+            const QString r = f.CalcularImporte(texto);
+            if (!r.isEmpty() && !Decimal::EsTextoDecimal(r, QLocale().decimalPoint().at(0))) std::abort();
+            break;
+        }
         case 5:
         case 6:
             f.Formula(texto);

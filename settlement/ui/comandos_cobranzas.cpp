@@ -10,6 +10,7 @@
 #include "frm_control_fenwald.h"
 #include "frm_control_reparto.h"
 #include "dialogos.h"
+#include "estilo_form.h"
 #include "recordset.h"
 #include "registro_errores.h"
 #include "sesion.h"
@@ -127,6 +128,27 @@ void FrmCobranzasReparto::MuestraCambioUnidad(bool inicio) {
     MostrarUnidadYCaja(eleccion.EsAdministradorCentral());
 }
 
+bool FrmCobranzasReparto::CajaDeSesionValida() {
+    // "@Caja=;" (the desktop shortcut's) is box 1, as the status bar has it.
+    if (gSesion().caja.trimmed().isEmpty()) gSesion().caja = "1";
+    const QString caja = gSesion().caja;
+    QString motivo;
+    try {
+        if (EleccionUnidadCaja(gConexion(), gSesion().usuario).CajaDeLaUnidad(caja, UNegocioActual)) return true;
+    } catch (const std::exception& e) {
+        motivo = "\r\n" + ErrorDeExcepcion(e).descripcion;
+    }
+    // Never another box in its place: receipts would be filed under it.
+    const QString mostrada = caja.size() > 40 ? caja.left(40) + "..." : caja;
+    MsgBox(QString::fromUtf8("La caja \"%1\" con la que se abrió el programa (@Caja) no es una caja de la unidad "
+                             "de negocio %2.%3\r\nEl programa se cerrará: ábralo con una caja válida.")
+               .arg(mostrada, UNegocioActual.trimmed(), motivo),
+           Estilo::Critico, "Atencion!");
+    AnotarError(ErrorApp{ErrorNativo::Otro, "Caja de la sesion no valida", {}}, 0, "CajaDeSesionValida");
+    Dialogos().TerminarPrograma(1);
+    return false;
+}
+
 void FrmCobranzasReparto::MostrarUnidadYCaja(bool administrador) {
     LBLUNEG->setText(UNegocioActual.trimmed());
     LblCaja->setText("Caja: " + gSesion().caja.trimmed());
@@ -152,14 +174,19 @@ void FrmCobranzasReparto::InstalarComandosCobranzas() {
             FrmChange->hide();
             FrmParametros->show();
             MostrarUnidadYCaja(EleccionUnidadCaja(gConexion(), gSesion().usuario).EsAdministradorCentral());
+            ActualizaCajaBarraEstado(statusBar());
         });
     });
     FijarComando("cmdChange", [](FrmCobranzasReparto& f) {
         if (EleccionUnidadCaja::ConfirmarCambio()) f.MuestraCambioUnidad(false);
     });
     FijarComando("CmdCobrar", [](FrmCobranzasReparto& f) { Grabar(f); });
+    // The route finished is the loaded one, never a date typed since.
     FijarComando("CmdFinaliza", [](FrmCobranzasReparto& f) {
-        FinalizarReparto(gConexion(), f.Fecha(), [&f] { return Grabar(f); });
+        if (f.RutaCargadaEnCampos(QString::fromUtf8("No se finalizó el reparto"), false)) {
+            const QString fechaRuta = f.Planilla().fechaRuta;
+            FinalizarReparto(gConexion(), fechaRuta, [&f] { return Grabar(f); });
+        }
         f.txtfields[0]->setFocus();
     });
     // A deletion reloads only its own list: the documents keep the
@@ -204,6 +231,18 @@ void FrmCobranzasReparto::InstalarComandosCobranzas() {
             if (d.marcado && !d.EsTotales()) comprobantes << d.Comprobante();
         MoverComprobantesAZona(gConexion(), consulta.ValorDevuelto.toString().trimmed(), comprobantes);
     });
+}
+
+bool FrmCobranzasReparto::RutaCargadaEnCampos(const QString& queNoSeHizo, bool conVendedor) {
+    const bool cargada = planilla_.rutaCargada && (!conVendedor || !planilla_.vendedorRuta.trimmed().isEmpty());
+    if (cargada && CamposDeLaRuta(planilla_, Vendedor(), Fecha())) return true;
+    const QString cargar = QString::fromUtf8(": vuelva a cargar la ruta con \"Cargar Datos >>>\".");
+    MsgBox(cargada ? MensajeRutaCambiada(planilla_, queNoSeHizo + cargar)
+                   : queNoSeHizo + QString::fromUtf8(": primero cargue la ruta") +
+                         (conVendedor ? QString(" de un vendedor") : QString()) +
+                         QString::fromUtf8(" con \"Cargar Datos >>>\"."),
+           Estilo::Critico, "Aviso al operador!!!");
+    return false;
 }
 
 bool FrmCobranzasReparto::TareaMenuAutorizada(const QString& titulo) const {

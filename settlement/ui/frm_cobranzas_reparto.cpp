@@ -9,6 +9,7 @@
 #include "errores.h"
 #include "estilo_form.h"
 #include "fechas_operativas.h"
+#include "formatos.h"
 #include "frm_modifica_importe.h"
 #include "importe_escrito.h"
 #include "inicio.h"
@@ -41,6 +42,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -52,14 +54,20 @@ const QString kSinCuenta = "NO_SELECCIONADA";
 constexpr int kRolFila = Qt::UserRole;
 constexpr int kRolCuenta = Qt::UserRole + 1;
 
-// An amount as the editors write it: locale separator, no grouping, no padding.
-QString TextoPlano(Moneda m) {
-    QString s = m.Texto(4);
-    if (s.contains('.')) {
-        while (s.endsWith('0')) s.chop(1);
-        if (s.endsWith('.')) s.chop(1);
-    }
-    return s.replace('.', QLocale().decimalPoint());
+// A collected amount as the list shows the others ("1.250,50"), with the
+// third and fourth decimals only when it has them: the cell is read back as
+// the amount the save takes.
+QString TextoCobrado(Moneda m) {
+    const QString cuatro = m.Texto(4);
+    const int decimales = cuatro.endsWith("00") ? 2 : 4;
+    return Utilidades::AlinearDerecha(FmtMoneda(m.TextoSql(), decimales, true), 15);
+}
+
+// Keys that alone type nothing: the in-place editor lets them pass up to
+// the list, which must not close it for them.
+bool SoloModificador(int tecla) {
+    return tecla == Qt::Key_Shift || tecla == Qt::Key_Control || tecla == Qt::Key_Alt || tecla == Qt::Key_Meta ||
+           tecla == Qt::Key_AltGr || tecla == Qt::Key_CapsLock;
 }
 
 int Columna(const QString& clave) {
@@ -147,11 +155,13 @@ FrmCobranzasReparto::FrmCobranzasReparto() {
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
     resize(1225, 553);
 
-    // The cash box's commands: a route expense (then the route reloads) and
-    // the bill count.
+    // The cash box's commands: a route expense and the bill count. The
+    // expense is filed under the loaded route's salesman and date; then only
+    // the expenses are read again, so the marks and typed amounts stay.
     FijarComando("CmdGasto", [](FrmCobranzasReparto& f) {
-        caja::CargarGasto(&f, f.Vendedor(), f.Fecha());
-        f.CmdBuscar_Click();
+        if (!f.RutaCargadaEnCampos(QString::fromUtf8("No se registró el gasto"), true)) return;
+        const PlanillaRuta& p = f.Planilla();
+        if (caja::CargarGasto(&f, p.vendedorRuta.trimmed(), p.fechaRuta) > 0) f.RecargarMovimientos(false, true);
     });
     FijarComando("CmdBilletes",
                  [](FrmCobranzasReparto& f) { caja::AbrirConteoBilletes(&f, f.Vendedor(), f.Fecha()); });
@@ -500,6 +510,8 @@ bool FrmCobranzasReparto::Cargar() {
     Proteger("Form_Load", [this] { FormateaFormulario(this); });
     Inicializa();
     Proteger("MuestraCambioUnidad", [this] { MuestraCambioUnidad(true); });
+    // Before the status bar, which would enter an unknown box as new.
+    if (!CajaDeSesionValida()) return false;
     Proteger("Form_Load", [this] { CargaConfigForm(this); });
     Proteger("Form_Load", [this] { txtfields[0]->setText(FechaServidor().date().toString("dd/MM/yyyy")); });
     Proteger("Form_Load", [this] { CargaBarraEstado(statusBar()); });
@@ -730,6 +742,10 @@ void FrmCobranzasReparto::CmdBuscar_Click() {
         if (txtfields[0]->text().trimmed().isEmpty()) txtfields[0]->setText(carga.fecha);
         MostrarPlanilla();
         HayError = r != CargaRuta::Resultado::Completa;
+        if (r == CargaRuta::Resultado::Completa && planilla_.RutaVacia() && !planilla_.vendedorRuta.isEmpty())
+            MsgBox(QString("No hay comprobantes del vendedor %1 para el %2: revise el vendedor y la fecha.")
+                       .arg(planilla_.vendedorRuta.trimmed(), planilla_.fechaRuta),
+                   Estilo::Informacion, "Atencion");
     });
     cargaEnCurso_ = nullptr;
     HabilitarComandos(true);
@@ -801,7 +817,7 @@ void FrmCobranzasReparto::AsignarCobrado(int fila, QTreeWidgetItem* item, Moneda
         lblestados->repaint();
     }
     d.marcado = true;
-    d.cobrado = TextoPlano(importe);
+    d.cobrado = TextoCobrado(importe);
     d.concepto = concepto;
     if (item) ActualizarItem(item);
 }
@@ -999,6 +1015,7 @@ bool FrmCobranzasReparto::eventFilter(QObject* objeto, QEvent* evento) {
         }
         const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
         if (objeto == ListView1) {
+            if (SoloModificador(k->key()) && !txtEdit->isHidden()) return false;
             txtEdit->hide();
             if (enter) {
                 Proteger("ListView1_DblClick", [this] { ListView1_DblClick(-1); });
@@ -1035,12 +1052,25 @@ bool FrmCobranzasReparto::eventFilter(QObject* objeto, QEvent* evento) {
             }
         }
     } else if (tipo == QEvent::FocusIn) {
-        for (int i = 0; i < 2; ++i)
-            if (objeto == txtfields[i]) txtfields_GotFocus(i);
+        for (int i = 0; i < 2; ++i) {
+            if (objeto != txtfields[i]) continue;
+            txtfields_GotFocus(i);
+            // What the operator types replaces the value ("1" never becomes
+            // "11"); after the click that gave the focus has placed the cursor.
+            QTimer::singleShot(0, txtfields[i], &QLineEdit::selectAll);
+        }
     } else if (tipo == QEvent::FocusOut && objeto == txtEdit) {
         const auto razon = static_cast<QFocusEvent*>(evento)->reason();
         if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason)
             Proteger("txtEdit_LostFocus", [this] { txtEdit_LostFocus(); });
+    } else if (tipo == QEvent::ToolTip && objeto == LblDetalleRecepcion) {
+        // One line high, the log shows its newest line; resting the mouse
+        // on it shows every receipt logged, as typed.
+        const QString todo = LblDetalleRecepcion->text();
+        QToolTip::showText(static_cast<QHelpEvent*>(evento)->globalPos(),
+                           "<span style=\"white-space:pre\">" + todo.toHtmlEscaped().replace('\n', "<br>") + "</span>",
+                           LblDetalleRecepcion);
+        return true;
     } else if (tipo == QEvent::MouseButtonPress) {
         for (int i = 0; i < 2; ++i) {
             if (objeto != txtfields[i]) continue;

@@ -57,6 +57,9 @@ public:
     // Shows the business unit and cash box in use; inicio false opens the
     // chooser in place of the parameters.
     void MuestraCambioUnidad(bool inicio);
+    // At start-up: the session's cash box (empty: box 1) must be a box of
+    // the unit in use. Otherwise says so and ends the program (false).
+    bool CajaDeSesionValida();
     // Appends a line to the save's log label (never cleared).
     void AgregaDetalleRecepcion(const QString& texto);
     // After deleting a collection or an expense: reads again only the
@@ -79,6 +82,10 @@ public:
     QString Fecha() const;
     // The chosen cash account's code ("NO_SELECCIONADA" when none).
     QString CuentaSeleccionada() const;
+    // Whether a route is loaded (of one salesman, when conVendedor) and the
+    // fields still show it; otherwise tells the operator that `queNoSeHizo`
+    // and returns false. Commands that file under the route ask first.
+    bool RutaCargadaEnCampos(const QString& queNoSeHizo, bool conVendedor);
 
     // --- operations ---
     void CmdBuscar_Click();           // "&Cargar Datos >>>"

@@ -136,7 +136,7 @@ bool FrmModificaImporte::Calcular() {
             if (!calcular_) {
                 // One evaluator for the life of the dialog.
                 auto f = std::make_shared<cFormulas>();
-                calcular_ = [f](const QString& t) { return f->Calcular(t); };
+                calcular_ = [f](const QString& t) { return f->CalcularImporte(t); };
             }
         }
         const QString resultado = calcular_(txtImporte->text());
@@ -150,6 +150,13 @@ bool FrmModificaImporte::Calcular() {
         }
         txtImporte->setText(resultado);
         return true;
+    } catch (const std::domain_error& e) {
+        // A formula that gives no amount: told as such, the text kept.
+        MsgBox(MensajeFormulaInvalida(txtImporte->text(), QString::fromUtf8(e.what())), Estilo::Critico,
+               "Modificar Valores");
+        txtImporte->setFocus();
+        txtImporte->selectAll();
+        return false;
     } catch (const std::exception& e) {
         MuestraError(ErrorDeExcepcion(e), 0, "FrmModificaImporte.Calcular");
     } catch (...) {

@@ -10,6 +10,7 @@ RENDALIA_EN_AMBOS_MOTORES(Acceso);
 TEST_P(Acceso, ValidaUsuario) {
     Usuario("PERSONAL", "demo", true, "BRISEL");
     Usuario("VIEJO", "demo", true, "ORVE");
+    Usuario("Ñandú", "demo", false);
     struct Caso {
         QString nombre, clave;
         bool valido;
@@ -20,6 +21,12 @@ TEST_P(Acceso, ValidaUsuario) {
         {" ADMIN ", "demo", true, " ADMIN "},    // the name as passed
         {"ADMIN", "DEMO", false, "ADMIN"},       // passwords do not
         {"VIEJO", "demo", true, "VIEJO"},        // the family's other code
+        // letters beyond ASCII fold too; the session takes the stored
+        // spelling, which later UPPER() look-ups find on every engine
+        {"ñANDÚ", "demo", true, "Ñandú"},
+        {"ÑANDÚ ", "demo", true, "Ñandú"},
+        {"Ñandú", "demo", true, "Ñandú"},
+        {"ñandu", "demo", false, "previo"},
         {"PERSONAL", "demo", false, "previo"},   // another system: not found
         {"NADIE", "demo", false, "previo"},
         {"", "", false, "previo"},

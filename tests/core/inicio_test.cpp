@@ -216,6 +216,9 @@ TEST(InicioParametros, CasosDeLaCadenaDeSesion) {
         {"@server=tcp/srv:5433;@dbname=" + b + ";@usuario=ana;", "ana", "", "1", "", "srv:5433", b},
         {"@ParametroAdicional=V ; @dbname=" + b + ";@ParametroAdicional=X;@usuario=ana;@Caja=9", "ana", "", "9", "V",
          "", b},
+        // no ";" closing the box: what follows is the box, never the one held before
+        {"@dbname=" + b + ";@usuario=ana;@Caja=7", "ana", "", "7", "", "", b},
+        {"@dbname=" + b + ";@usuario=ana;@Caja= 7 orve@", "ana", "", "7 orve@", "", "", b},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.texto.toStdString());
@@ -233,7 +236,7 @@ TEST(InicioParametros, CasosDeLaCadenaDeSesion) {
         EXPECT_EQ(s.conexion.Servidor, caso.servidor);
         EXPECT_EQ(s.conexion.BaseDatos, caso.base);
     }
-    EXPECT_EQ(guion->finales.size(), 6);
+    EXPECT_EQ(guion->finales.size(), 8);
     InstalarDialogos(nullptr);
 }
 

@@ -178,7 +178,9 @@ TEST_P(FrmDesglose, BarraYTeclas) {
         v.Boton("MAIL");
         v.Boton("consultar");
         escapeQueda = v.isVisible();
-        Tecla(&v, Qt::Key_Pause, Qt::ControlModifier);
+        // Ctrl+Pause as X11 delivers it: the Break keysym, without a Qt key code.
+        QKeyEvent ctrlBreak(QEvent::KeyPress, 0, Qt::ControlModifier, 127, 0xff6b, 0x4);
+        QApplication::sendEvent(&v, &ctrlBreak);
     });
     v.exec();
     EXPECT_TRUE(escapeQueda);

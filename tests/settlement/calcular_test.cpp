@@ -240,3 +240,82 @@ TEST(BusquedaDeTextos, RInStrYMultipleStr2InStr1) {
     EXPECT_TRUE(f.MultipleStr2InStr1(QStringLiteral("1+2"), QStringLiteral("++")));
     EXPECT_FALSE(f.MultipleStr2InStr1(QString(), QStringLiteral("ab")));
 }
+
+// The amount dialog's road: what Calcular forgives is refused with the
+// operator's message, and numbers are taken exactly.
+TEST(CalcularImporte, RechazaLoQueNoEsUnImporte) {
+    ConLocale l(Argentina());
+    struct Caso {
+        QString formula;
+        const char* motivo;
+    };
+    const Caso casos[] = {
+        {"1/0", "División por cero"},
+        {"10\\0", "División por cero"},
+        {"((((", "Falta cerrar un paréntesis"},
+        {QString("(1+").repeated(34), "Falta cerrar un paréntesis"},
+        {QString("(1+").repeated(10000), "Falta cerrar un paréntesis"},
+        {"(2+3", "Falta cerrar un paréntesis"},
+        {"12)", "cierra sin haberse abierto"},
+        {"2)+(3", "cierra sin haberse abierto"},
+        {"2x3", "«x» no es un número ni una operación"},
+        {"a=a+1", "«a» no es un número ni una operación"},
+        {"$ 1.500", "«$» no es un número"},
+        {"FF", "«F» no es un número"},
+        {"1e308*10", "E+nn o E-nn"},
+        {"2E3", "E+nn o E-nn"},
+        {"1E+308*10", "Desbordamiento"},
+        {"5+", "Falta un número"},
+        {"2*-", "Falta un número"},
+        {"--3", "Falta un número"},
+        {"()", "Falta un número"},
+        {"\"a\"5", "entre comillas"},
+        {"1,2,3*2", "«1,2,3» no es un número"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.formula.left(40).toStdString());
+        cFormulas f;
+        try {
+            const QString r = f.CalcularImporte(k.formula);
+            ADD_FAILURE() << "taken as " << r.toStdString();
+        } catch (const FormulaInvalida& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromUtf8(k.motivo))) << e.what();
+        } catch (const std::domain_error& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromUtf8(k.motivo))) << e.what();
+        }
+        // Calcular itself still forgives as it always did.
+        if (k.formula == "2x3") EXPECT_EQ(f.Calcular(k.formula), "5");
+        if (k.formula == "1/0") EXPECT_EQ(f.Calcular(k.formula), "0");
+    }
+}
+
+TEST(CalcularImporte, LosImportesBienEscritosSeCalculanExactos) {
+    ConLocale l(Argentina());
+    const CasoTexto casos[] = {
+        {"", ""},
+        {"   ", ""},
+        {"1250,50", "1250,5"},
+        {"1.250,50", "1250,5"},
+        {"7+3*5", "22"},
+        {"1.234,50*3", "3703,5"},
+        {"(1+1)*4", "8"},
+        {"-100", "-100"},
+        {"+5", "5"},
+        {"5--2", "7"},
+        {",5+1", "1,5"},
+        {"1 500 + 2", "1502"},
+        {"2E+03+1", "2001"},
+        {"10/4", "2,5"},
+        {"200%15", "30"},
+        {"2^3", "8"},
+        {"7\\2", "3"},
+        // more than 15 significant digits stay exact
+        {"999999999999999,9999+0", "999999999999999,9999"},
+        {"123456789012,3456*1", "123456789012,3456"},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.entrada);
+        cFormulas f;
+        EXPECT_EQ(f.CalcularImporte(QString::fromUtf8(k.entrada)), QString::fromUtf8(k.esperado));
+    }
+}

@@ -373,15 +373,35 @@ TEST_P(CargaRutaPrueba, EntradasHostilesNoLleganAlSql) {
     EXPECT_EQ(Filas("MV_APLICACION", "IDCOMPROBANTE_PRINT = 'AutoConc'"), 1); // only the valid load applied
 }
 
-TEST_P(CargaRutaPrueba, SinFechaListaTodasLasFechasYPoneLaDeHoy) {
+// An empty date is today's route, exactly as if today had been typed: the
+// lists never mix the date shown with other dates.
+TEST_P(CargaRutaPrueba, SinFechaCargaLaRutaDeHoy) {
     DemoBD::Cargar(c());
     auto carga = Carga("1", "  ");
     ASSERT_EQ(carga->CargarDatos(), CargaRuta::Resultado::Completa);
     EXPECT_EQ(carga->fecha, kHoy);
-    EXPECT_TRUE(Documento("FC", "000100000100A")); // yesterday's
-    EXPECT_FALSE(Documento("FC", "000100000051B")); // no salesman assigned without a date
-    EXPECT_EQ(Filas("MV_APLICACION", "IDCOMPROBANTE_PRINT = 'AutoConc'"), 0);
-    EXPECT_EQ(planilla.remitos.size(), 2); // the summary uses the date written back
+    EXPECT_FALSE(Documento("FC", "000100000100A")); // yesterday's
+    EXPECT_TRUE(Documento("FC", "000100000051B"));  // today's, its salesman assigned
+    EXPECT_EQ(planilla.remitos.size(), 2);
+    const Moneda total = planilla.totalReparto;
+    const int documentos = int(planilla.documentos.size());
+
+    PlanillaRuta hoy;
+    CargaRuta conFecha(c(), hoy);
+    conFecha.vendedor = "1";
+    conFecha.fecha = kHoy;
+    conFecha.tcGasto = "CC";
+    ASSERT_EQ(conFecha.CargarDatos(), CargaRuta::Resultado::Completa);
+    EXPECT_EQ(hoy.totalReparto, total);
+    EXPECT_EQ(int(hoy.documentos.size()), documentos);
+
+    // Only one list refilled (after a deletion): the same single date.
+    planilla.gastos.clear();
+    auto parcial = Carga("1", "");
+    ASSERT_TRUE(parcial->ValidarParametros());
+    parcial->CargarDetallePlanilla(false, true, false);
+    EXPECT_EQ(parcial->fecha, kHoy);
+    for (const FilaMovimiento& g : planilla.gastos) EXPECT_EQ(g.fecha, QDate::currentDate());
 }
 
 TEST_P(CargaRutaPrueba, SinVendedorLoDiceAlFinal) {

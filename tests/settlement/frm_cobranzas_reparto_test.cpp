@@ -7,7 +7,11 @@
 #include "fixture_cobranzas.h"
 #include "formatos.h"
 #include "frm_cobranzas_reparto.h"
+#include "consultas_caja.h"
+#include "estilo_form.h"
 #include "frm_modifica_importe.h"
+#include "frmsalidacaja.h"
+#include "sesion.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,8 +21,11 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QStyleOptionComboBox>
+#include <QTextDocumentFragment>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QDialog>
 #include <stdexcept>
@@ -118,7 +125,7 @@ TEST_P(FormPrueba, CargaMarcaEditaYTotalizaLaRutaDeDemostracion) {
     f->ListView1->setCurrentItem(fc101);
     f->ListView1_DblClick(0);
     EXPECT_EQ(fc101->checkState(0), Qt::Checked);
-    EXPECT_EQ(fc101->text(6), "2500");
+    EXPECT_EQ(fc101->text(6), "       2.500,00"); // as the amounts beside it
     EXPECT_EQ(Fila(fc101).Cobrado(), Moneda::DesdeTexto("2500"));
     EXPECT_EQ(fc101->text(7), Fila(fc101).ConceptoCorto());
     EXPECT_EQ(f->lblestados->text(), "...");
@@ -127,7 +134,7 @@ TEST_P(FormPrueba, CargaMarcaEditaYTotalizaLaRutaDeDemostracion) {
     Responder("9999999");
     f->ListView1_DblClick(0);
     EXPECT_EQ(f->lblestados->text(), kAnticipo);
-    EXPECT_EQ(fc101->text(6), "9999999");
+    EXPECT_EQ(fc101->text(6), "   9.999.999,00");
     // A click on an item clears the warning.
     Q_EMIT f->ListView1->itemClicked(fc101, 0);
     EXPECT_EQ(f->lblestados->text(), "");
@@ -136,7 +143,7 @@ TEST_P(FormPrueba, CargaMarcaEditaYTotalizaLaRutaDeDemostracion) {
     Responder("1", false);
     f->ListView1_DblClick(3);
     EXPECT_EQ(propuesta, FmtMoneda("9999999", -1, false));
-    EXPECT_EQ(fc101->text(6), "9999999");
+    EXPECT_EQ(fc101->text(6), "   9.999.999,00");
 
     // In-place editor on the Cobrado column.
     QTreeWidgetItem* fc103 = Item("FC   000100000103A");
@@ -149,7 +156,7 @@ TEST_P(FormPrueba, CargaMarcaEditaYTotalizaLaRutaDeDemostracion) {
     Enter(f->txtEdit);
     EXPECT_TRUE(f->txtEdit->isHidden());
     EXPECT_EQ(fc103->checkState(0), Qt::Checked);
-    EXPECT_EQ(fc103->text(6), "150");
+    EXPECT_EQ(fc103->text(6), "         150,00");
     EXPECT_EQ(fc103->text(7), Fila(fc103).ConceptoCorto());
 
     // Unchecking resets amount and concept.
@@ -224,7 +231,7 @@ TEST_P(FormPrueba, EnterActuaSobreElDocumentoSeleccionado) {
     Enter(f->ListView1);
     // The dialog proposed the selected document's own balance and wrote into it.
     EXPECT_EQ(propuesta, FmtMoneda(Fila(sel).saldo.TextoSql(), -1, false));
-    EXPECT_EQ(sel->text(6), "321");
+    EXPECT_EQ(sel->text(6), "         321,00");
     EXPECT_EQ(otro->text(6), "     188.800,00");
     EXPECT_TRUE(f->txtEdit->isHidden());
 }
@@ -376,6 +383,21 @@ TEST_P(FormPrueba, CargaCanceladaConElFormularioBloqueado) {
     EXPECT_TRUE(f->menuBar()->isEnabled());
 }
 
+// An empty date loads today's route, the date the field then shows: the
+// totals are those of today alone.
+TEST_P(FormPrueba, FechaVaciaCargaLaRutaDeHoy) {
+    CargarRuta();
+    const QString totales = f->LblTotal->text();
+    const int documentos = f->ListView1->topLevelItemCount();
+    f->txtfields[0]->clear();
+    f->CmdBuscar_Click();
+    EXPECT_EQ(f->txtfields[0]->text(), kHoy);
+    EXPECT_FALSE(Item("FC   000100000100A")) << "yesterday's invoice";
+    EXPECT_EQ(f->ListView1->topLevelItemCount(), documentos);
+    EXPECT_EQ(f->LblTotal->text(), totales);
+    EXPECT_EQ(f->Planilla().fechaRuta, kHoy);
+}
+
 TEST_P(FormPrueba, FechaElegidaYDisenoGuardadoAlSalir) {
     CargarRuta();
     // F5 before any field had the focus: the date picker.
@@ -410,6 +432,10 @@ protected:
         for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i)
             if (f.ListView1->topLevelItem(i)->text(2) == comprobante) return f.ListView1->topLevelItem(i);
         return nullptr;
+    }
+    // The amount dialog answered with a formula and "&Aceptar".
+    void Responder(FrmCobranzasReparto& f, const QString& formula) {
+        f.crearDialogoImporte = [formula](QWidget* p) { return std::make_unique<DialogoGuion>(p, formula, true, nullptr); };
     }
 };
 
@@ -522,7 +548,7 @@ TEST_P(FormGrabarPrueba, BorrarCobranzaOGastoConservaLasMarcas) {
     f.txtEdit->setText("150");
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
     QCoreApplication::sendEvent(f.txtEdit, &enter);
-    ASSERT_EQ(fc103->text(6), "150");
+    ASSERT_EQ(fc103->text(6), "         150,00");
     const QString cobrado101 = fc101->text(6);
     const QString totalesAntes = f.LblTotal->text();
 
@@ -548,7 +574,7 @@ TEST_P(FormGrabarPrueba, BorrarCobranzaOGastoConservaLasMarcas) {
         EXPECT_EQ(fc101->checkState(0), Qt::Checked);
         EXPECT_EQ(fc101->text(6), cobrado101);
         EXPECT_EQ(fc103->checkState(0), Qt::Checked);
-        EXPECT_EQ(fc103->text(6), "150");
+        EXPECT_EQ(fc103->text(6), "         150,00");
         EXPECT_TRUE(f.CmdCobrar->isEnabled());
         EXPECT_EQ(Filas("MV_APLICACION", "IDCOMPROBANTE_PRINT = 'AutoConc'"), automaticas);
     }
@@ -577,7 +603,11 @@ TEST_P(FormGrabarPrueba, LaUnidadElegidaNoSeReemplaza) {
     ASSERT_GE(i, 0);
     f.cboUNegocio->setCurrentIndex(i);
     ASSERT_EQ(f.cboCaja->currentText(), "   5 CAJA NORTE");
+    CargaBarraEstado(f.statusBar());
     f.cmdSiguiente->click();
+    // The status bar's box panel follows the choice.
+    ASSERT_TRUE(f.statusBar()->findChild<QLabel*>("CAJA"));
+    EXPECT_EQ(f.statusBar()->findChild<QLabel*>("CAJA")->text().trimmed(), "5");
     EXPECT_EQ(f.UNegocioActual, "   2");
     EXPECT_EQ(f.LBLUNEG->text(), "2");
     EXPECT_EQ(gSesion().caja, "   5");
@@ -655,7 +685,7 @@ TEST_P(FormGrabarPrueba, ImporteFueraDeRangoSeRechaza) {
         f.txtEdit->setText("1500");
         QCoreApplication::sendEvent(f.txtEdit, &enter);
         EXPECT_TRUE(f.txtEdit->isHidden());
-        EXPECT_EQ(fc101->text(colCobrado), "1500");
+        EXPECT_EQ(fc101->text(colCobrado), "       1.500,00");
         fc101->setCheckState(0, Qt::Unchecked);
     }
 }
@@ -723,6 +753,291 @@ TEST_P(FormGrabarPrueba, F5AbreUnaSolaConsulta) {
     EXPECT_EQ(f.txtfields[1]->text(), "2");
     EXPECT_EQ(f.txtfields[0]->text(), kFechaRuta);
 }
+// "Modificar Valores" refuses, with a message, every formula that does not
+// work out cleanly to an amount: nothing saturated or defaulted is taken,
+// the operator's text stays, the document stays as it was and F2 has
+// nothing to save.
+TEST_P(FormGrabarPrueba, FormulasQueNoDanUnImporteSeRechazan) {
+    FrmCobranzasReparto f;
+    Cargar(f);
+    QTreeWidgetItem* fc51 = Item(f, "FC   000100000051B");
+    ASSERT_TRUE(fc51);
+    f.ListView1->setCurrentItem(fc51);
+    const QList<QString> formulas{"1e308*10", "2x3", "((((", QString("(1+").repeated(33), "a=a+1", "1/0",
+                                  "10\\0", "5+", "12)", "\"x\"5", "1E+308*10"};
+    for (const QString& formula : formulas) {
+        SCOPED_TRACE(formula.toStdString());
+        QString quedo;
+        bool acepto = true;
+        f.crearDialogoImporte = [&](QWidget* p) {
+            struct Dialogo : FrmModificaImporte {
+                QString formula;
+                QString* quedo;
+                bool* acepto;
+                Dialogo(QWidget* p, QString t, QString* q, bool* a) : FrmModificaImporte(p), formula(std::move(t)), quedo(q), acepto(a) {}
+                int exec() override {
+                    Cargar();
+                    txtImporte->setText(formula);
+                    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+                    QCoreApplication::sendEvent(txtImporte, &enter);
+                    Aceptar();
+                    *quedo = txtImporte->text();
+                    *acepto = pAcepto;
+                    Cancelar();
+                    return 0;
+                }
+            };
+            return std::make_unique<Dialogo>(p, formula, &quedo, &acepto);
+        };
+        dialogos->mostrados.clear();
+        f.ListView1_DblClick(1);
+        EXPECT_FALSE(acepto);
+        EXPECT_EQ(quedo, formula);
+        ASSERT_EQ(dialogos->mostrados.size(), 2); // Enter and "&Aceptar"
+        EXPECT_TRUE(dialogos->mostrados[1].texto.contains("no da un importe")) << dialogos->mostrados[1].texto.toStdString();
+        EXPECT_EQ(fc51->checkState(0), Qt::Unchecked);
+        EXPECT_EQ(fc51->text(6), "0");
+    }
+    EXPECT_FALSE(f.CmdCobrar->isEnabled());
+    EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CBCT'"), 0);
+
+    // A clean formula is taken, in the amount format of the list; four
+    // decimals when it has them, and the save takes exactly that.
+    Responder(f, "1000+250,5");
+    f.ListView1_DblClick(1);
+    EXPECT_EQ(fc51->text(6), "       1.250,50");
+    EXPECT_EQ(f.Planilla().documentos[f.FilaDeItem(fc51)].Cobrado(), Moneda::DesdeTexto("1250.5"));
+    Responder(f, "10/3");
+    f.ListView1_DblClick(1);
+    EXPECT_EQ(fc51->text(6).trimmed(), "3,3333");
+    EXPECT_EQ(f.Planilla().documentos[f.FilaDeItem(fc51)].Cobrado(), Moneda::DesdeTexto("3.3333"));
+    dialogos->mostrados.clear();
+    f.EjecutarComando("CmdCobrar");
+    ASSERT_FALSE(f.HayError);
+    EXPECT_EQ(c().Escalar("SELECT ABS(IMPORTE) FROM MV_ASIENTOS WHERE TC = 'CBCT' AND SECUENCIA = 1").toString().toDouble(), 3.3333);
+}
+
+// "+ Gasto" files the expense under the loaded route, never under what the
+// fields say; without a route it refuses. Afterwards only the expenses are
+// read again: the marks and typed amounts stay.
+TEST_P(FormGrabarPrueba, GastoDeLaRutaCargadaConservaLasMarcas) {
+    int abiertos = 0;
+    struct Restaurar {
+        ~Restaurar() { caja::MostrarModal() = [](QDialog& d) { d.exec(); }; }
+    } restaurar;
+    caja::MostrarModal() = [&](QDialog& d) {
+        ++abiertos;
+        auto& s = dynamic_cast<FrmSalidaCaja&>(d);
+        EXPECT_EQ(s.TextoCampo("Fecha"), kFechaRuta);
+        EXPECT_EQ(s.TextoCampo("Observaciones"), "Gastos Reparto Vendedor 1");
+        s.FijarTexto(s.Campo("Importe"), "1000");
+        s.EjecutarAccion("GRABAR");
+        s.EjecutarAccion("SALIR");
+    };
+    const int gastos = Filas("MV_ASIENTOS", "TC = 'CC'");
+
+    {
+        // No route loaded: a typed salesman is nobody's route.
+        FrmCobranzasReparto vacio;
+        vacio.Inicializa();
+        vacio.txtfields[1]->setText("%");
+        vacio.txtfields[0]->setText(kFechaRuta);
+        vacio.EjecutarComando("CmdGasto");
+        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        EXPECT_TRUE(dialogos->mostrados[0].texto.contains(QString::fromUtf8("No se registró el gasto")));
+        EXPECT_TRUE(dialogos->mostrados[0].texto.contains("primero cargue la ruta"));
+    }
+
+    FrmCobranzasReparto f;
+    Cargar(f);
+    QTreeWidgetItem* fc101 = Item(f, "FC   000100000101A");
+    QTreeWidgetItem* fc103 = Item(f, "FC   000100000103A");
+    ASSERT_TRUE(fc101 && fc103);
+    fc101->setCheckState(0, Qt::Checked);
+    f.ListView1->setCurrentItem(fc103);
+    Responder(f, "100*1,5");
+    f.ListView1_DblClick(1);
+    ASSERT_EQ(fc103->text(6), "         150,00");
+    const QString cobrado101 = fc101->text(6);
+    const int listados = f.ListView2->topLevelItemCount();
+
+    // Fields changed since the load: refused, the route's marks untouched.
+    for (const QString& vendedor : {QString("%"), QString("2")}) {
+        dialogos->mostrados.clear();
+        f.txtfields[1]->setText(vendedor);
+        f.EjecutarComando("CmdGasto");
+        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        EXPECT_TRUE(dialogos->mostrados[0].texto.contains("ya no son los de la ruta cargada"));
+        EXPECT_TRUE(dialogos->mostrados[0].texto.contains(QString::fromUtf8("No se registró el gasto")));
+    }
+    EXPECT_EQ(abiertos, 0);
+    EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CC'"), gastos);
+
+    f.txtfields[1]->setText(" 1");
+    dialogos->mostrados.clear();
+    f.EjecutarComando("CmdGasto");
+    EXPECT_EQ(abiertos, 1);
+    EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CC' AND IDVENDEDOR = '   1' AND FECHA = ? AND ABS(IMPORTE) = 1000", {kDia}), 2);
+    EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CC'"), gastos + 2);
+    EXPECT_EQ(f.ListView2->topLevelItemCount(), listados + 1);
+    fc101 = Item(f, "FC   000100000101A");
+    fc103 = Item(f, "FC   000100000103A");
+    ASSERT_TRUE(fc101 && fc103);
+    EXPECT_EQ(fc101->checkState(0), Qt::Checked);
+    EXPECT_EQ(fc101->text(6), cobrado101);
+    EXPECT_EQ(fc103->checkState(0), Qt::Checked);
+    EXPECT_EQ(fc103->text(6), "         150,00");
+    EXPECT_TRUE(f.CmdCobrar->isEnabled());
+    EXPECT_EQ(f.LblTotal->text(), f.Planilla().TextoTotales());
+}
+
+// "Finalizar Reparto" (Ctrl+F) finishes the loaded route; a date typed
+// since is refused, and an update that finds no route row is no success.
+TEST_P(FormGrabarPrueba, FinalizarActuaSobreLaRutaCargada) {
+    FrmCobranzasReparto f;
+    Cargar(f);
+    auto finalizada = [&] { return Filas("MV_VIAJES", "IDCOMPROBANTE = ? AND FECHA_FINALIZACION = ?", {kFechaRuta, kDia}); };
+
+    f.txtfields[0]->setText("11/03/2026");
+    dialogos->mostrados.clear();
+    f.EjecutarComando("CmdFinaliza");
+    ASSERT_EQ(dialogos->mostrados.size(), 1) << "nothing asked, nothing saved";
+    EXPECT_TRUE(dialogos->mostrados[0].texto.contains("ya no son los de la ruta cargada"));
+    EXPECT_TRUE(dialogos->mostrados[0].texto.contains(QString::fromUtf8("No se finalizó el reparto")));
+    EXPECT_EQ(finalizada(), 0);
+
+    // The route has no row: told as an error.
+    f.txtfields[0]->setText(kFechaRuta);
+    c().Ejecutar("DELETE FROM MV_VIAJES");
+    dialogos->mostrados.clear();
+    dialogos->respuestas << Respuesta::Si;
+    f.EjecutarComando("CmdFinaliza");
+    ASSERT_FALSE(dialogos->mostrados.isEmpty());
+    EXPECT_TRUE(dialogos->mostrados.last().texto.startsWith("ERROR AL FINALIZAR EL REPARTO"));
+    EXPECT_TRUE(dialogos->mostrados.last().texto.contains("No existe el reparto del 10/03/2026"));
+
+    c().Ejecutar("INSERT INTO MV_VIAJES (TC, IDCOMPROBANTE) VALUES ('VJ', ?)", {kFechaRuta});
+    c().Ejecutar("INSERT INTO MV_VIAJES (TC, IDCOMPROBANTE) VALUES ('VJ', '11/03/2026')");
+    dialogos->mostrados.clear();
+    dialogos->respuestas << Respuesta::Si;
+    f.EjecutarComando("CmdFinaliza");
+    ASSERT_FALSE(dialogos->mostrados.isEmpty());
+    EXPECT_EQ(dialogos->mostrados.last().texto, "EL REPARTO HA SIDO FINALIZADO");
+    EXPECT_EQ(finalizada(), 1);
+    EXPECT_EQ(Filas("MV_VIAJES", "FECHA_FINALIZACION IS NULL"), 1) << "the other date's route stays open";
+}
+
+// The session's cash box is checked at start-up against the unit's boxes:
+// garbage, a box of no unit or of another one ends the program with a
+// message, and nothing is entered as a new box. An empty one is box 1.
+TEST_P(FormGrabarPrueba, CajaDeLaSesionSeVerificaAlIniciar) {
+    c().Ejecutar("INSERT INTO V_TA_UNIDADNEGOCIO (CODIGO, DESCRIPCION) VALUES ('   2', 'SUCURSAL NORTE')");
+    c().Ejecutar("INSERT INTO admin.V_TA_CAJAS (IDCAJAS, DESCRIPCION, UNIDADNEGOCIO) VALUES ('   5', 'CAJA NORTE', '2')");
+    const int cajas = Filas("admin.V_TA_CAJAS");
+    struct Caso {
+        QString caja;
+        bool valida;
+    };
+    const QList<Caso> casos{{"1", true},  {"   1", true}, {"1'); DROP TABLE AUX_ERR; --", false}, {"7", false},
+                            {"5", false}, {"", true},     {"1 orve@", false},                     {"%", false}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.caja.toStdString());
+        FrmCobranzasReparto f;
+        gSesion().caja = k.caja;
+        gSesion().unidadNegocio = "   1";
+        dialogos->mostrados.clear();
+        dialogos->finales.clear();
+        f.MuestraCambioUnidad(true);
+        EXPECT_EQ(f.CajaDeSesionValida(), k.valida);
+        if (k.caja.isEmpty()) EXPECT_EQ(gSesion().caja, "1") << "an empty box is box 1";
+        if (k.valida) {
+            EXPECT_TRUE(dialogos->mostrados.isEmpty());
+            EXPECT_TRUE(dialogos->finales.isEmpty());
+        } else {
+            ASSERT_EQ(dialogos->mostrados.size(), 1);
+            EXPECT_TRUE(dialogos->mostrados[0].texto.contains("no es una caja de la unidad de negocio 1"));
+            EXPECT_EQ(dialogos->finales, QList<int>{1});
+        }
+    }
+    EXPECT_EQ(Filas("admin.V_TA_CAJAS"), cajas);
+}
+
+// Smaller faults of the main form, each where the operator meets it.
+TEST_P(FormGrabarPrueba, DetallesDelFormulario) {
+    FrmCobranzasReparto f;
+    Cargar(f);
+
+    // The status bar's tool tips show a name as typed, never as markup.
+    gSesion().usuario = "<b>USR</b>";
+    CargaBarraEstado(f.statusBar());
+    auto* usuario = f.statusBar()->findChild<QLabel*>("USUARIO");
+    ASSERT_TRUE(usuario);
+    EXPECT_EQ(QTextDocumentFragment::fromHtml(usuario->toolTip()).toPlainText(), "Uid: <b>USR</b>");
+    EXPECT_EQ(usuario->text(), "Uid: <b>USR</b>");
+
+    // The in-place editor of "Cobrado" stays open on Shift or Ctrl alone,
+    // and keeps Ctrl+A ("Carga de Comprobantes") for itself.
+    QTreeWidgetItem* fc103 = Item(f, "FC   000100000103A");
+    ASSERT_TRUE(fc103);
+    f.ListView1->setCurrentItem(fc103);
+    f.ListView1_DblClick(6);
+    ASSERT_FALSE(f.txtEdit->isHidden());
+    f.txtEdit->setText("75");
+    for (int tecla : {Qt::Key_Shift, Qt::Key_Control}) {
+        QKeyEvent k(QEvent::KeyPress, tecla, tecla == Qt::Key_Shift ? Qt::ShiftModifier : Qt::ControlModifier);
+        QCoreApplication::sendEvent(f.txtEdit, &k);
+        EXPECT_FALSE(f.txtEdit->isHidden()) << tecla;
+    }
+    QKeyEvent ctrlA(QEvent::ShortcutOverride, Qt::Key_A, Qt::ControlModifier, "\x01");
+    QCoreApplication::sendEvent(f.txtEdit, &ctrlA);
+    EXPECT_TRUE(ctrlA.isAccepted()) << "the editor takes Ctrl+A before the menu";
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QCoreApplication::sendEvent(f.txtEdit, &enter);
+    EXPECT_EQ(fc103->text(6), "          75,00");
+
+    // Typing in the salesman field replaces what it held.
+    f.txtfields[1]->setText("1");
+    QFocusEvent foco(QEvent::FocusIn, Qt::MouseFocusReason);
+    QCoreApplication::sendEvent(f.txtfields[1], &foco);
+    QCoreApplication::processEvents();
+    QKeyEvent dos(QEvent::KeyPress, Qt::Key_2, Qt::NoModifier, "2");
+    QCoreApplication::sendEvent(f.txtfields[1], &dos);
+    EXPECT_EQ(f.txtfields[1]->text(), "2");
+
+    // A salesman with nothing that day, or LIKE wildcards: told, not a
+    // silently empty route.
+    for (const QString& vendedor : {QString("%"), QString("_"), QString("9")}) {
+        SCOPED_TRACE(vendedor.toStdString());
+        dialogos->mostrados.clear();
+        f.txtfields[1]->setText(vendedor);
+        f.txtfields[0]->setText(kFechaRuta);
+        f.CmdBuscar_Click();
+        EXPECT_EQ(f.ListView1->topLevelItemCount(), 1); // the totals row alone
+        ASSERT_FALSE(dialogos->mostrados.isEmpty());
+        EXPECT_EQ(dialogos->mostrados.last().texto,
+                  QString("No hay comprobantes del vendedor %1 para el 10/03/2026: revise el vendedor y la fecha.")
+                      .arg(vendedor));
+    }
+    dialogos->mostrados.clear();
+    f.txtfields[1]->setText("1");
+    f.CmdBuscar_Click();
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+
+    // The save's log label, one line high: resting on it shows every
+    // receipt logged, the first one too.
+    f.show();
+    Item(f, "FC   000100000101A")->setCheckState(0, Qt::Checked);
+    Item(f, "FC   000100000103A")->setCheckState(0, Qt::Checked);
+    f.EjecutarComando("CmdCobrar");
+    ASSERT_FALSE(f.HayError);
+    QHelpEvent ayuda(QEvent::ToolTip, QPoint(2, 2), f.LblDetalleRecepcion->mapToGlobal(QPoint(2, 2)));
+    QCoreApplication::sendEvent(f.LblDetalleRecepcion, &ayuda);
+    const QString registro = QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText();
+    EXPECT_TRUE(registro.contains("CBCT000100000001X")) << registro.toStdString();
+    EXPECT_TRUE(registro.contains("CBCT000100000002X")) << registro.toStdString();
+    QToolTip::hideText();
+}
+
 RENDALIA_EN_AMBOS_MOTORES(FormGrabarPrueba);
 
 // The amount dialog alone: formulas through the evaluator, errors reported.

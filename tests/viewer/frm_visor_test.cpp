@@ -153,7 +153,15 @@ TEST_P(FrmVisor, TeclasYSalir) {
     f->show();
     Tecla(f.get(), Qt::Key_Cancel);
     EXPECT_FALSE(f->isVisible());
+    // Ctrl+Pause as X11 delivers it: the Break keysym, without a Qt key code.
     f->show();
+    QKeyEvent ctrlBreak(QEvent::KeyPress, 0, Qt::ControlModifier, 127, 0xff6b, 0x4);
+    QApplication::sendEvent(f.get(), &ctrlBreak);
+    EXPECT_FALSE(f->isVisible());
+    f->show();
+    QKeyEvent pausa(QEvent::KeyPress, Qt::Key_Pause, Qt::NoModifier, 127, 0xff13, 0);
+    QApplication::sendEvent(f.get(), &pausa);
+    EXPECT_TRUE(f->isVisible()) << "Pause alone is no Ctrl+Break";
     f->Boton("SALIR");
     EXPECT_FALSE(f->isVisible());
 }

@@ -3,12 +3,19 @@
 #include "dialogos.h"
 #include "registro_errores.h"
 
+#include <QKeyEvent>
 #include <QPageSetupDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTextBrowser>
 
 namespace visor {
+
+bool EsCtrlBreak(const QKeyEvent* e) {
+    constexpr quint32 kXkBreak = 0xff6b; // the X11 keysym of Ctrl+Pause
+    return e->key() == Qt::Key_Cancel || (e->key() == Qt::Key_Pause && (e->modifiers() & Qt::ControlModifier)) ||
+           e->nativeVirtualKey() == kXkBreak;
+}
 
 void AvisoErrorPagina(const QString& accion, const std::exception& e) {
     MsgBox("No se pudo " + accion + ": " + ErrorDeExcepcion(e).descripcion, Estilo::Exclamacion, "Aviso al operador");

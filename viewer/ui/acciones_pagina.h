@@ -6,6 +6,7 @@
 #include <exception>
 #include <functional>
 
+class QKeyEvent;
 class QPageSetupDialog;
 class QPrintPreviewDialog;
 class QPrinter;
@@ -14,6 +15,11 @@ class QTextBrowser;
 class QWidget;
 
 namespace visor {
+
+// Ctrl+Break, which closes a page window, however it arrives: Cancel,
+// Ctrl+Pause, or the Break keysym X11 sends for Ctrl+Pause (which Qt
+// leaves without a key code of its own).
+bool EsCtrlBreak(const QKeyEvent* e);
 
 // The operator's notice of a page action that failed.
 void AvisoErrorPagina(const QString& accion, const std::exception& e);

@@ -237,9 +237,7 @@ void FrmConsCpteVtasDetalle::Mail() {
 }
 
 void FrmConsCpteVtasDetalle::keyPressEvent(QKeyEvent* e) {
-    const bool ctrlBreak = e->key() == Qt::Key_Cancel ||
-                           (e->key() == Qt::Key_Pause && (e->modifiers() & Qt::ControlModifier));
-    if (ctrlBreak) {
+    if (visor::EsCtrlBreak(e)) {
         close();
         return;
     }
