@@ -45,6 +45,12 @@ public:
     // File chooser; empty when cancelled.
     virtual QString ElegirArchivo(const QString& titulo, const QString& carpeta,
                                   const QString& filtro, bool guardar) = 0;
+    // Several files chosen at once, in the order the chooser returns them;
+    // empty when cancelled. A service that picks one file at a time gives one.
+    virtual QStringList ElegirArchivos(const QString& titulo, const QString& carpeta, const QString& filtro) {
+        const QString uno = ElegirArchivo(titulo, carpeta, filtro, false);
+        return uno.isEmpty() ? QStringList() : QStringList{uno};
+    }
     // Ends the process (the program's "End"); tests record it instead.
     virtual void TerminarPrograma(int codigo) = 0;
 };

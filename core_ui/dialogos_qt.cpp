@@ -75,6 +75,10 @@ QString DialogosQt::ElegirArchivo(const QString& titulo, const QString& carpeta,
                    : QFileDialog::getOpenFileName(QApplication::activeWindow(), titulo, carpeta, filtro);
 }
 
+QStringList DialogosQt::ElegirArchivos(const QString& titulo, const QString& carpeta, const QString& filtro) {
+    return QFileDialog::getOpenFileNames(QApplication::activeWindow(), titulo, carpeta, filtro);
+}
+
 void DialogosQt::TerminarPrograma(int codigo) {
     QApplication::closeAllWindows();
     // exit() leaves main's session alive: its connections end here, while Qt SQL lives.

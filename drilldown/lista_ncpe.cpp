@@ -32,8 +32,8 @@ void clsCtrlDiff_HTM::writeHTML(const QString& archivo, const QString& titulo, c
                                 const QString& sucOrigen, const QString& numeroOrigen, const QString& letraOrigen,
                                 const QStringList& estados) {
     MarcoPagina m(c_, hoy);
-    if (!m.Abrir(archivo, "CtrlDiff")) return;
     // The list has no company line: the head is followed by the title bar.
+    if (!m.Abrir(archivo, "CtrlDiff", false)) return;
     m.Paso([&] {
         m.Linea("<TABLE Border=0 CellPadding=3 CellSpacing=0 WIDTH=100%><TR CLASS=TableTitulo><td ALIGN=center >" +
                 EscaparHtml(titulo) + "</td><TD ALIGN=right ></td></TR></TABLE>&nbsp");

@@ -35,10 +35,10 @@ QString TextoAccion(const QString& tipo, const QString& textoBaja) {
     return tipo;
 }
 
-bool MarcoPagina::Abrir(const QString& ruta, const QString& tituloPagina) {
+bool MarcoPagina::Abrir(const QString& ruta, const QString& tituloPagina, bool lineaEmpresa) {
     if (!pasos_.Paso([&] { f_ = std::make_unique<visor::EscritorPagina>(ruta); }) || !f_) return false;
     Paso([&] { f_->Linea(CabeceraCtrlDiff(tituloPagina, false, hoy_)); });
-    Paso([&] { f_->Linea(visor::LineaEmpresa(visor::NombreEmpresa(c_), hoy_)); });
+    if (lineaEmpresa) Paso([&] { f_->Linea(visor::LineaEmpresa(visor::NombreEmpresa(c_), hoy_)); });
     return true;
 }
 

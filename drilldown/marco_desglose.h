@@ -39,8 +39,9 @@ public:
     MarcoPagina(ConexionDatos& c, const QDate& hoy) : c_(c), hoy_(hoy) {}
 
     // Steps 1 to 4: opens the page, writes the head for `tituloPagina` and
-    // the company line. False when the file could not be opened.
-    bool Abrir(const QString& ruta, const QString& tituloPagina);
+    // the company line (not for a page that has none). False when the file
+    // could not be opened.
+    bool Abrir(const QString& ruta, const QString& tituloPagina, bool lineaEmpresa = true);
     // Step 5: the voucher title with the description from `tabla`
     // (TA_COMPROBANTES or V_TA_CPTE). Without a description row the title
     // table is closed, unless `abiertaSinFila`.

@@ -4,7 +4,6 @@
 #include "conexiondatos.h"
 #include "dialogos.h"
 #include "envio_aux.h"
-#include "exportar_html.h"
 #include "genera_auxiliar.h"
 #include "imprimir_comprobante.h"
 #include "motor_reportes_qt.h"
@@ -79,13 +78,16 @@ QString Documento(ConexionDatos& c, const QString& tcVoucher, const QString& id,
         return QString();
     }
     QString formato = FormatoAdjunto();
-    const bool html = EnvioAux::TipoDeFormato(formato) == EnvioAux::FormatoHtml;
-    if (!html && EnvioAux::TipoDeFormato(formato) != EnvioAux::FormatoPdf) {
+    const int tipo = EnvioAux::TipoDeFormato(formato);
+    // HTML, RTF and XLS are written from the laid-out print; the report file
+    // format itself (RPT) and unknown ones travel as PDF.
+    const bool derivado = tipo == EnvioAux::FormatoHtml || tipo == EnvioAux::FormatoRtf || tipo == EnvioAux::FormatoXls;
+    if (!derivado && tipo != EnvioAux::FormatoPdf) {
         MsgBox("El formato de adjunto " + formato + " no esta disponible; el comprobante se adjunta en PDF.",
                Estilo::Informacion, "Aviso al Operador!!!");
         formato = "PDF";
     }
-    const QString pdf = base + "1." + (html ? QStringLiteral("PDF") : formato);
+    const QString pdf = base + "1." + (derivado ? QStringLiteral("PDF") : formato);
     auto* qt = dynamic_cast<MotorReportesQt*>(&gReporte());
     if (!qt) return QString();
     const QString previo = qt->ArchivoPdf;
@@ -94,9 +96,12 @@ QString Documento(ConexionDatos& c, const QString& tcVoucher, const QString& id,
     const Impresion::ResultadoImpresion r = Impresion::ImprimirComprobante(c, p);
     qt->ArchivoPdf = previo;
     if (!r.impreso) return QString();
-    if (!html) return r.archivoPdf.isEmpty() ? pdf : r.archivoPdf;
-    const QString ruta = base + "1." + formato;
-    if (!Reportes::ExportarHtml(qt->UltimoDocumento(), ruta)) return QString();
+    if (!derivado) return r.archivoPdf.isEmpty() ? pdf : r.archivoPdf;
+    // A workbook is a real .xlsx: named so, spreadsheet programs open it without a warning.
+    const QString extension =
+        tipo == EnvioAux::FormatoXls ? formato + (formato.at(formato.size() - 1).isUpper() ? "X" : "x") : formato;
+    const QString ruta = base + "1." + extension;
+    if (!EnvioAux::EscribirDocumento(qt->UltimoDocumento(), ruta, tipo)) return QString();
     QFile::remove(pdf);
     return ruta;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The documents of an automatic voucher mail: the voucher printed into its
-// attachment in the configured format ("eMail_formatoadjunto": PDF, or HTML;
-// other formats are reported and sent as PDF), in a work folder of its own
-// per call. A payment order brings its withholding certificates.
+// attachment in the configured format ("eMail_formatoadjunto": PDF, HTML, RTF
+// or XLS, the last an .xlsx workbook named so; the report file format itself,
+// RPT, and unknown formats are reported and sent as PDF), in a work folder of
+// its own per call. A payment order brings its withholding certificates.
 //
 // Receipts and payment orders get their print data from the receipt
 // printing (receipts/), reached through ImpresionRecibos so tests can put

@@ -4,6 +4,8 @@
 #include "conexiondatos.h"
 #include "dialogos.h"
 #include "exportar_html.h"
+#include "exportar_rtf.h"
+#include "exportar_xlsx.h"
 #include "motor_reportes_qt.h"
 #include "pintor.h"
 #include "recordset.h"
@@ -59,8 +61,8 @@ bool Exportar(const QString& reporte, const QString& destino, int formato, bool 
                "Aviso al Operador!!!");
         return false;
     }
-    if (formato != FormatoPdf && formato != FormatoHtml) {
-        MsgBox("Formato de exportacion no disponible (" + QString::number(formato) + "): solo PDF y HTML",
+    if (formato != FormatoPdf && formato != FormatoHtml && formato != FormatoRtf && formato != FormatoXls) {
+        MsgBox("Formato de exportacion no disponible (" + QString::number(formato) + "): solo PDF, HTML, RTF y XLS",
                Estilo::Informacion, "Aviso al Operador!!!");
         return false;
     }
@@ -68,8 +70,7 @@ bool Exportar(const QString& reporte, const QString& destino, int formato, bool 
         QString nombre = reporte;
         if (nombre.endsWith(".rpt", Qt::CaseInsensitive)) nombre = QFileInfo(nombre).completeBaseName();
         const Reportes::Documento doc = motor.Armar(nombre, {}, {}, {});
-        const bool ok = formato == FormatoPdf ? Reportes::ExportarPdf(doc, destino)
-                                              : Reportes::ExportarHtml(doc, destino);
+        const bool ok = EscribirDocumento(doc, destino, formato);
         if (!ok && avisar)
             MsgBox("Ha ocurrido el siguiente error al intentar exportar el Archivo 0 No se pudo escribir " + destino,
                    Estilo::Pregunta | Estilo::SoloAceptar, "ExportarArchivo");
@@ -85,6 +86,16 @@ bool Exportar(const QString& reporte, const QString& destino, int formato, bool 
 }
 
 } // namespace
+
+bool EscribirDocumento(const Reportes::Documento& doc, const QString& ruta, int formato) {
+    switch (formato) {
+    case FormatoPdf: return Reportes::ExportarPdf(doc, ruta);
+    case FormatoHtml: return Reportes::ExportarHtml(doc, ruta);
+    case FormatoRtf: return Reportes::ExportarRtf(doc, ruta);
+    case FormatoXls: return Reportes::ExportarXlsx(doc, ruta);
+    default: return false;
+    }
+}
 
 bool ExportarReporte(const QString& reporte, const QString& destino, int formato) {
     return Exportar(reporte, destino, formato, false);

@@ -6,6 +6,9 @@
 #include <QString>
 
 class ConexionDatos;
+namespace Reportes {
+struct Documento;
+}
 
 namespace EnvioAux {
 
@@ -29,12 +32,16 @@ constexpr int FormatoPdf = 31;
 // File type of an attachment format text ("PDF", "HTML" ...); 0 when unknown.
 int TipoDeFormato(const QString& formato);
 
-// Renders a report layout (a name or a layout file path) to a file: PDF (31)
-// and HTML (22); other formats are refused with a message. A report that does
+// Renders a report layout (a name or a layout file path) to a file: PDF (31),
+// HTML (22), RTF (15) and XLS (25, an .xlsx workbook); the report file format
+// itself (7) and unknown codes are refused with a message. A report that does
 // not exist gives "No se encontró el Reporte: ". ExportarReporte is silent on
 // render failures; ExportarArchivo reports them. True when the file was written.
 bool ExportarReporte(const QString& reporte, const QString& destino, int formato);
 bool ExportarArchivo(const QString& reporte, const QString& destino, int formato);
+// Writes a laid-out document in one of those formats; false for any other
+// code or a file that cannot be written.
+bool EscribirDocumento(const Reportes::Documento& doc, const QString& ruta, int formato);
 
 // Writes "Style_CtrlDIFF.css" into the folder (colour rows of
 // TA_CLASIFICACIONES included); a file that cannot be replaced is written as

@@ -589,16 +589,18 @@ void FrmEnviar::cmdSalir_Click() {
 }
 
 void FrmEnviar::cmdBrowse_Click() {
-    const QString elegido = Dialogos().ElegirArchivo("Select File Attachment(s)", QString(),
-                                                     "All Files (*);;HTML Files (*.htm *.html *.shtml);;Images "
-                                                     "(*.bmp *.jpg *.gif)",
-                                                     false);
-    if (elegido.isEmpty()) {
+    const QStringList elegidos = Dialogos().ElegirArchivos("Select File Attachment(s)", QString(),
+                                                           "All Files (*);;HTML Files (*.htm *.html *.shtml);;Images "
+                                                           "(*.bmp *.jpg *.gif)");
+    if (elegidos.isEmpty()) {
         if (!pSilencioso) MsgBox("No se eligio ningun archivo.", Estilo::Critico, "Error");
         return;
     }
-    QLineEdit* a = ventana_->txtAttach;
-    a->setText(a->text().isEmpty() ? elegido : a->text() + ";" + elegido);
+    // Every file chosen at once, in the chooser's order, each after a ";"
+    // when the field already holds something.
+    QString texto = ventana_->txtAttach->text();
+    for (const QString& ruta : elegidos) texto = texto.isEmpty() ? ruta : texto + ";" + ruta;
+    ventana_->txtAttach->setText(texto);
 }
 
 void FrmEnviar::AbrirAdjunto(QString queArchivo, bool mostrarVentana) {

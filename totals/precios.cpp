@@ -2,6 +2,7 @@
 
 #include "totales.h"
 
+#include "articulos.h"
 #include "conexiondatos.h"
 #include "dialogos.h"
 #include "recordset.h"
@@ -58,7 +59,8 @@ Moneda clsTotales::Cotizacion(const QString& moneda, const QString& fecha) {
     auto rs = c_.AbrirRecordset("SELECT " + columna + " FROM TA_COTIZACION WHERE FECHA_HORA < ? "
                                 "ORDER BY FECHA_HORA DESC, ID DESC LIMIT 1",
                                 {dia.addDays(1).startOfDay()});
-    return rs->Fin() ? Moneda() : Utilidades::TextoAMoneda(Utilidades::ValorNoNulo(rs->Valor(0)));
+    // No rate recorded before the date: 1, as the rate look-up gives it.
+    return rs->Fin() ? Moneda::DesdeEntero(1) : Utilidades::TextoAMoneda(Utilidades::ValorNoNulo(rs->Valor(0)));
 }
 
 Moneda clsTotales::ImporteLista(const QString& idLista, short& ClasePR, const QString& CodArticulo,
@@ -102,7 +104,15 @@ Moneda clsTotales::ImporteLista(const QString& idLista, short& ClasePR, const QS
             if (a.RsArt23) {
                 rs = a.RsArt23;
             } else {
-                propio = c_.AbrirRecordset("SELECT * FROM V_MA_ARTICULOS WHERE IDARTICULO = ?", {articulo});
+                // The master row by any code the article search accepts (barcodes,
+                // DUN ...), not only by its key.
+                QString codigo = CodArticulo.trimmed(), descripcion, udBase, lote;
+                bool talCual = false;
+                double cantidad = 0;
+                Moneda precioEtiqueta;
+                int aviso = 0;
+                ExisteArticulo(codigo, propio, true, talCual, descripcion, QString(), udBase, QString(), cantidad,
+                               precioEtiqueta, lote, QString(), aviso);
                 rs = propio.get();
             }
         });

@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class ConexionDatos;
@@ -234,10 +235,19 @@ private:
     void PasadaTareas(const GrillaLineas& g, Pasada& p, const ArgumentosTotalizar& a);
     void PasadaArticulos(const GrillaLineas* g, Pasada& p, const ArgumentosTotalizar& a);
     void PasadaOtros(const GrillaLineas* g, Pasada& p, const ArgumentosTotalizar& a);
+    // One statement of Totalizar under its handler: Retry runs that statement
+    // again, Ignore goes on with the next one, any other answer leaves the
+    // pass. A statement is one assignment, so a retried or skipped failure
+    // never counts an earlier part of its line twice or leaves a later part out.
+    bool Sentencia(const std::function<void()>& f);
+    void Sumar(Moneda& total, Moneda valor);
+    // Files a taxed line under one of the three rate slots.
+    void Archivar(Pasada& p, double tasa, Moneda iva, Moneda neto);
     bool pasoTotalizarAbandonado_ = false;
     // Hands a pass over to the closing dialog and reads the accepted figures back.
     void IntercambioDialogo(Pasada& p, ArgumentosTotalizar& a);
-    // The rate of a currency at a date: that day's last, else the latest before.
+    // The rate of a currency at a date: that day's last, else the latest before;
+    // 1 when no rate is recorded up to that day.
     Moneda Cotizacion(const QString& moneda, const QString& fecha);
 
     ConexionDatos& c_;

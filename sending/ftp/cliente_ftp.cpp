@@ -333,7 +333,10 @@ const ListaFtp* ClienteFtp::GetDirectoryListing(const QString& filtro) {
 bool ClienteFtp::FTPUploadFile(QString local, QString remoto) {
     local = local.trimmed();
     remoto = remoto.trimmed();
-    if (local.isEmpty() || remoto.isEmpty()) return false;
+    if (local.isEmpty() || remoto.isEmpty()) {
+        Registrar(0, "FtpOpenFile:PutFile", "falta el nombre del archivo local o remoto");
+        return false;
+    }
     if (!conectado_ || ocupado_) {
         Registrar(0, "FtpOpenFile:PutFile", ocupado_ ? "hay una transferencia en curso" : "no hay conexion");
         return false;
@@ -367,13 +370,22 @@ bool ClienteFtp::FTPUploadFile(QString local, QString remoto) {
 bool ClienteFtp::FTPDownloadFile(QString local, QString remoto) {
     local = local.trimmed();
     remoto = remoto.trimmed();
-    if (local.isEmpty() || remoto.isEmpty()) return false;
+    if (local.isEmpty() || remoto.isEmpty()) {
+        Registrar(0, "FtpOpenFile:GetFile", "falta el nombre del archivo local o remoto");
+        return false;
+    }
     if (ocupado_) {
         Registrar(0, "FtpOpenFile:GetFile", "hay una transferencia en curso");
         return false;
     }
+    // An empty remote file comes down as an empty file. Every failure leaves
+    // its own text: the caller shows it.
     const qint64 tam = GetFTPFileSize(remoto);
-    if (tam < 1) return false;
+    if (tam == -1) {
+        Registrar(0, "FtpFindFirstFile", "no existe el archivo " + remoto);
+        return false;
+    }
+    if (tam < 0) return false;
     // Into a temporary sibling first: a failed download leaves the old file.
     QFile f(local + ".part");
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {

@@ -58,8 +58,17 @@ protected:
 } // namespace
 
 TEST_P(ListaNcpe, PaginaSinFiltros) {
+    c().Ejecutar("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', 'NOMBRE', 'DISTRIBUIDORA DEMO SA')");
     const QString p = Lista({}, {}, {}, {});
     EXPECT_TRUE(p.startsWith("<HTML><HEAD>"));
+    // The head is followed by the title bar: the list has no company line.
+    const QStringList lineas = p.split("\r\n");
+    ASSERT_GE(lineas.size(), 3);
+    EXPECT_TRUE(lineas[0].startsWith("<HTML><HEAD>"));
+    EXPECT_TRUE(lineas[1].startsWith("<TABLE Border=0 CellPadding=3 CellSpacing=0 WIDTH=100%><TR CLASS=TableTitulo>"))
+        << lineas[1].toStdString();
+    EXPECT_FALSE(p.contains("DISTRIBUIDORA DEMO SA"));
+    EXPECT_FALSE(p.contains("<I>Fecha</I>"));
     EXPECT_TRUE(p.contains("<TITLE> CtrlDiff</TITLE>"));
     EXPECT_TRUE(p.contains("<td ALIGN=center >Pendientes &lt;NCPE&gt;</td>"));
     EXPECT_TRUE(p.contains("SUPER &lt;SOL&gt; &amp; CIA"));

@@ -122,7 +122,8 @@ TEST_P(PaginasDesglose, DescuentoNuloCuentaCero) {
     const QString p = Pagina(Tipo::Recibo, "CB", "0001", "00000055", "X");
     EXPECT_TRUE(p.contains("DESCUENTOS OTORGADOS &nbsp;</B></td><td class=TableCABpIE>&nbsp5</td>"));
     EXPECT_TRUE(p.contains("RETENCION GANACIAS   </B></td><td class=TableCABpIE>&nbsp0</td>"));
-    EXPECT_TRUE(p.contains("cien Pesos con 00/100 (100)") || p.contains("(100)"));
+    // The total in words beside its figure.
+    EXPECT_TRUE(p.contains("<B> TOTAL:   </B></td><td class=TableCABpIE>&nbsp;&nbsp;cien con 00/100 (100)</td>"));
 }
 
 TEST_P(PaginasDesglose, CuentaVaciaEnCompras) {

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -94,8 +95,15 @@ TEST_F(CorreoPar, PuertosInseguroYNoConfiableSeRechazan) {
         const char* nombre;
         int indice;
         QString ca;
+        bool verificacion; // refused by the certificate check itself
     };
-    const Caso casos[] = {{"sin TLS", 2, ca}, {"certificado de otra autoridad", 3, ca}, {"sin la CA de prueba", 0, "/nonexistent-ca.pem"}};
+    // "sin la CA de prueba": a real authority file that does not sign the
+    // server, so the refusal is the server's certificate, not a missing file.
+    const QString ajena = CertificadosPrueba().caAjena;
+    ASSERT_TRUE(QFileInfo(ajena).isFile());
+    const Caso casos[] = {{"sin TLS", 2, ca, false},
+                          {"certificado de otra autoridad", 3, ca, true},
+                          {"sin la CA de prueba", 0, ajena, true}};
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
         ClienteCorreo m;
@@ -104,7 +112,12 @@ TEST_F(CorreoPar, PuertosInseguroYNoConfiableSeRechazan) {
         if (k.indice == 3) m.PuertoTlsImplicito = par->Puertos()[3];
         EXPECT_FALSE(m.Conectar("localhost", "usuario", "clave", par->Puertos()[k.indice]));
         EXPECT_EQ(m.UltimoError().numero, ErrorCorreo::Transporte);
-        EXPECT_FALSE(m.UltimoError().descripcion.contains("clave"));
+        const QString d = m.UltimoError().descripcion;
+        EXPECT_FALSE(d.contains("clave"));
+        if (k.verificacion) {
+            EXPECT_TRUE(d.contains("certificate problem", Qt::CaseInsensitive)) << d.toStdString();
+            EXPECT_FALSE(d.contains("setting certificate", Qt::CaseInsensitive)) << d.toStdString();
+        }
     }
     EXPECT_TRUE(Mensajes().isEmpty());
 }

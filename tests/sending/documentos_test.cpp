@@ -5,14 +5,35 @@
 #include "configuracion.h"
 #include "demo_bd.h"
 #include "documentos_correo.h"
+#include "exportar_xlsx.h"
+#include "../grid/lector_xlsx.h"
 #include "motor_reportes_qt.h"
 #include "sesion.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QTextDocument>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
+
+// The text of an RTF file as another program reads it: unrtf's HTML, as a
+// browser shows it. Null when unrtf is not installed.
+QString TextoDeRtf(const QString& ruta) {
+    QProcess p;
+    p.start("unrtf", {"--nopict", "--html", ruta});
+    if (!p.waitForStarted(5000)) return QString();
+    p.waitForFinished(30000);
+    QTextDocument d;
+    d.setHtml(QString::fromLatin1(p.readAllStandardOutput()));
+    return d.toPlainText().isNull() ? QString("") : d.toPlainText();
+}
+
+QStringList Palabras(const QString& texto) {
+    return texto.simplified().split(' ', Qt::SkipEmptyParts);
+}
 
 class DocumentosCorreoPrueba : public BasePrueba {
 protected:
@@ -55,12 +76,62 @@ TEST_P(DocumentosCorreoPrueba, ComprobanteEnPdfYHtmlEnCarpetasPropias) {
     }
     carpetas.removeDuplicates();
     EXPECT_EQ(carpetas.size(), 3); // calls in the same second never share a folder
-    GrabaDfg("eMail_formatoadjunto", "XLS");
+    // The report file format itself cannot be written: it goes as PDF, and says so.
+    GrabaDfg("eMail_formatoadjunto", "RPT");
     QString cuenta = "X";
     const auto r = DocumentosCorreo::GeneraAdjuntosMail(c(), cuenta, "FC", "000500000001A", false);
     ASSERT_EQ(r.adjuntos.size(), 1);
     EXPECT_TRUE(r.adjuntos[0].endsWith("/X_FC1.PDF"));
-    EXPECT_TRUE(dialogos->mostrados.last().texto.contains("XLS"));
+    EXPECT_TRUE(dialogos->mostrados.last().texto.contains("RPT"));
+}
+
+// RTF and XLS attachments hold what the voucher prints. The RTF, read back by
+// another program (unrtf), gives every printed line; in the workbook every
+// amount printed right-aligned is a number of that value, and the voucher's
+// total is the sum of what its footer adds.
+TEST_P(DocumentosCorreoPrueba, ComprobanteEnRtfYEnLibroXlsx) {
+    auto& motor = dynamic_cast<MotorReportesQt&>(gReporte());
+    GrabaDfg("eMail_formatoadjunto", "rtf");
+    QString cuenta = "";
+    auto r = DocumentosCorreo::GeneraAdjuntosMail(c(), cuenta, "FC", "000500000001A", false);
+    ASSERT_EQ(r.adjuntos.size(), 1) << dialogos->mostrados.value(0).texto.toStdString();
+    EXPECT_TRUE(r.adjuntos[0].endsWith("/000500000001A_FC1.rtf")) << r.adjuntos[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(r.carpeta + "/000500000001A_FC1.PDF")) << "the intermediate print is removed";
+    const Reportes::Documento impreso = motor.UltimoDocumento();
+    ASSERT_FALSE(impreso.paginas.isEmpty());
+    const QString rtf = TextoDeRtf(r.adjuntos[0]);
+    if (rtf.isNull()) GTEST_SKIP() << "unrtf no esta instalado";
+    const QStringList leidas = Palabras(rtf);
+    for (const QString& linea : impreso.TextoPlano().split('\n', Qt::SkipEmptyParts)) {
+        SCOPED_TRACE(linea.toStdString());
+        for (const QString& palabra : Palabras(linea)) EXPECT_TRUE(leidas.contains(palabra));
+    }
+
+    GrabaDfg("eMail_formatoadjunto", "XLS");
+    r = DocumentosCorreo::GeneraAdjuntosMail(c(), cuenta, "FC", "000500000001A", false);
+    ASSERT_EQ(r.adjuntos.size(), 1);
+    EXPECT_TRUE(r.adjuntos[0].endsWith("/000500000001A_FC1.XLSX")) << r.adjuntos[0].toStdString();
+    const auto celdas = CeldasXlsx(r.adjuntos[0]);
+    ASSERT_FALSE(celdas.isEmpty());
+    QList<double> numeros, impresos;
+    for (const CeldaXlsx& celda : celdas)
+        if (celda.tipo.isEmpty() || celda.tipo == "n") numeros << celda.valor.toDouble();
+    for (const Reportes::Pagina& p : motor.UltimoDocumento().paginas)
+        for (const Reportes::Trazo& t : p.trazos) {
+            double v = 0;
+            int d = 0;
+            bool g = false;
+            if (t.tipo == Reportes::Trazo::Tipo::Texto && t.alineacion == Reportes::Alineacion::Derecha &&
+                Reportes::ImporteImpreso(t.texto, v, d, g))
+                impresos << v;
+        }
+    std::sort(numeros.begin(), numeros.end());
+    std::sort(impresos.begin(), impresos.end());
+    EXPECT_EQ(numeros, impresos);
+    const double total = c().Escalar("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = '000500000001A'")
+                             .toDouble();
+    EXPECT_GT(total, 0);
+    EXPECT_TRUE(numeros.contains(total)) << total;
 }
 
 TEST_P(DocumentosCorreoPrueba, FamiliasDeTipos) {

@@ -27,6 +27,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QQueue>
 #include <QThread>
 #include <QImage>
 #include <QTextBrowser>
@@ -319,6 +321,42 @@ TEST_P(FrmEnviarPrueba, TresAdjuntosSeSubenYUnEnlaceQueNoAbreQuedaComoError) {
     const auto filas = Registro();
     ASSERT_EQ(filas.size(), 1);
     EXPECT_EQ(filas[0].status, "NO SE PUDO ABRIR EL ENLACE");
+}
+
+// "Agregar" appends every file chosen at once, in the chooser's order, each
+// after a ";" when the field holds something; a cancel says so and keeps it.
+TEST_P(FrmEnviarPrueba, AgregarAnadeVariosArchivosEnOrden) {
+    struct DialogosConArchivos : DialogosGuion {
+        QQueue<QStringList> elecciones;
+        QStringList titulos;
+        QStringList ElegirArchivos(const QString& titulo, const QString&, const QString&) override {
+            titulos << titulo;
+            return elecciones.isEmpty() ? QStringList() : elecciones.dequeue();
+        }
+    };
+    auto d = std::make_shared<DialogosConArchivos>();
+    d->elecciones << QStringList{"/datos/b.pdf", "/datos/a.pdf"} << QStringList{"/otra carpeta/c.htm"};
+    InstalarDialogos(d);
+    QStringList vistos;
+    form->mostrarModal = [&](FrmEnviar& f) {
+        f.w()->txtAttach->setText("inicio.pdf");
+        for (int i = 0; i < 3; ++i) {
+            f.w()->cmdBrowse->click();
+            vistos << f.w()->txtAttach->text();
+        }
+        f.w()->txtAttach->clear();
+        d->elecciones << QStringList{"/x/uno.jpg", "/x/dos.jpg"};
+        f.w()->cmdBrowse->click();
+        vistos << f.w()->txtAttach->text();
+    };
+    form->EnviarMail_Especial("", pagina);
+    InstalarDialogos(dialogos);
+    EXPECT_EQ(vistos, (QStringList{"inicio.pdf;/datos/b.pdf;/datos/a.pdf",
+                                   "inicio.pdf;/datos/b.pdf;/datos/a.pdf;/otra carpeta/c.htm",
+                                   "inicio.pdf;/datos/b.pdf;/datos/a.pdf;/otra carpeta/c.htm", "/x/uno.jpg;/x/dos.jpg"}));
+    EXPECT_EQ(d->titulos.value(0), "Select File Attachment(s)");
+    ASSERT_EQ(d->mostrados.size(), 1) << "the cancelled choice";
+    EXPECT_EQ(d->mostrados[0].titulo, "Error");
 }
 
 TEST_P(FrmEnviarPrueba, AsuntoVacioEscapeYModoPrueba) {

@@ -6,6 +6,7 @@
 #include "ventanas_progreso.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProgressBar>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -91,6 +92,32 @@ TEST_F(FrmFtp, ConectaListaSubeSinComandosYNoGuardaLaClave) {
     const auto filas = f.lv->findItems("nueva", Qt::MatchExactly);
     ASSERT_EQ(filas.size(), 1);
     EXPECT_EQ(filas[0]->text(1), "< DIRECTORIO >");
+
+    // An empty file comes down as an empty file; one gone from the server
+    // fails with a message that says why, never an empty box.
+    QFile(servidor.filePath("vacio.txt")).open(QIODevice::WriteOnly);
+    f.ListarDirectorio();
+    const auto vacio = f.lv->findItems("vacio.txt", Qt::MatchExactly);
+    ASSERT_EQ(vacio.size(), 1);
+    f.lv->setCurrentItem(vacio[0]);
+    dialogos->mostrados.clear();
+    const QString bajado = local.filePath("vacio_bajado.txt");
+    dialogos->archivos.enqueue(bajado);
+    f.cmdDownload_Click();
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_TRUE(dialogos->mostrados[0].texto.startsWith("Bajada completada en ")) << dialogos->mostrados[0].texto.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(bajado));
+    EXPECT_EQ(QFileInfo(bajado).size(), 0);
+    ASSERT_TRUE(QFile::remove(servidor.filePath("a.txt")));
+    const auto ida = f.lv->findItems("a.txt", Qt::MatchExactly);
+    ASSERT_EQ(ida.size(), 1);
+    f.lv->setCurrentItem(ida[0]);
+    dialogos->mostrados.clear();
+    dialogos->archivos.enqueue(local.filePath("a_bajado.txt"));
+    f.cmdDownload_Click();
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_TRUE(dialogos->mostrados[0].texto.contains("a.txt")) << dialogos->mostrados[0].texto.toStdString();
+    EXPECT_FALSE(QFile::exists(local.filePath("a_bajado.txt")));
 
     QSettings s("QvFTPCliente", "Settings");
     EXPECT_EQ(s.value("Server").toString(), "127.0.0.1");

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ TEST_F(FtpPar, SubidasYBajadasPorBloquesConSuProgreso) {
         QStringList subida, bajada;
     };
     const Caso casos[] = {
-        {0, {"0/0"}, {}},
+        {0, {"0/0"}, {"0/0"}},
         {255, {"255/255", "255/255"}, {"255/255", "255/255"}},
         {256, {"255/256", "256/256"}, {"255/256", "256/256"}},
         {510, {"255/510", "510/510", "510/510"}, {"255/510", "510/510", "510/510"}},
@@ -68,13 +69,23 @@ TEST_F(FtpPar, SubidasYBajadasPorBloquesConSuProgreso) {
         const QString destino = local.filePath("bajado.bin");
         Escribir(destino, QByteArray(2000, 'z'));
         eventos.clear();
-        EXPECT_EQ(ftp.FTPDownloadFile(destino, nombre), k.bytes > 0);
+        ASSERT_TRUE(ftp.FTPDownloadFile(destino, nombre)) << ftp.GetLastErrorMessage().toStdString();
         EXPECT_EQ(eventos, k.bajada);
-        EXPECT_EQ(Leer(destino), k.bytes > 0 ? Bytes(k.bytes) : QByteArray(2000, 'z'));
+        EXPECT_EQ(Leer(destino), Bytes(k.bytes)) << "an empty remote file comes down empty";
+        EXPECT_TRUE(QFileInfo::exists(destino));
     }
+    // A missing file fails with a text that says so; the size query alone records nothing.
     EXPECT_EQ(ftp.GetFTPFileSize("no_esta.bin"), -1);
     EXPECT_FALSE(ftp.FTPDownloadFile(local.filePath("x"), "no_esta.bin"));
     EXPECT_FALSE(QFile::exists(local.filePath("x")));
+    EXPECT_TRUE(ftp.GetLastErrorMessage().contains("no_esta.bin")) << ftp.GetLastErrorMessage().toStdString();
+    for (const auto& [l, r] : {std::pair<QString, QString>{"", "a0.bin"}, {local.filePath("y"), "  "}}) {
+        ftp.FTPDownloadFile(l, r);
+        const QString bajada = ftp.GetLastErrorMessage();
+        ftp.FTPUploadFile(l, r);
+        EXPECT_FALSE(bajada.isEmpty());
+        EXPECT_FALSE(ftp.GetLastErrorMessage().isEmpty());
+    }
 }
 
 TEST_F(FtpPar, ListadoRenombreCarpetasYBorrado) {

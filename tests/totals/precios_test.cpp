@@ -339,3 +339,43 @@ TEST_P(PreciosTest, ArticuloFueraDeLaLista) {
     EXPECT_EQ(clase, 1);
     EXPECT_TRUE(g.TextMatrix(1, 90).isEmpty());
 }
+
+// Without a list the master row is found by any code the article search
+// accepts, not only by its key.
+TEST_P(PreciosTest, MaestroPorCualquierCodigoDelArticulo) {
+    c().Ejecutar("UPDATE V_MA_ARTICULOS SET CODIGOBARRA = ?, CODIGOBARRADUN = ?, CODIGOBARRA2 = ? WHERE IDARTICULO = 'A1'",
+                 {Utilidades::FormatoCodigo("7790000000017", 25), Utilidades::FormatoCodigo("17790000000014", 25),
+                  Utilidades::FormatoCodigo("4000000000023", 25)});
+    clsTotales t(c());
+    for (const char* codigo : {"A1", "7790000000017", "17790000000014", "4000000000023"}) {
+        SCOPED_TRACE(codigo);
+        dialogos->mostrados.clear();
+        clsTotales::ArgumentosLista a;
+        a.FechaCPte = "10/03/2026";
+        short clase = 1;
+        EXPECT_EQ(t.ImporteLista("", clase, codigo, a), M("100"));
+        EXPECT_TRUE(dialogos->mostrados.isEmpty());
+    }
+    clsTotales::ArgumentosLista a;
+    short clase = 1;
+    EXPECT_EQ(t.ImporteLista("", clase, "7790000000099", a), M("0"));
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(dialogos->mostrados[0].texto, QString::fromUtf8("El Artículo informado no existe!!!"));
+}
+
+// The master fallback converts its foreign price by the rate look-up, which
+// gives 1 when no rate is recorded: the price stays, it does not become 0.
+TEST_P(PreciosTest, MaestroEnMonedaSinCotizacionRegistrada) {
+    gSesion().usaMultiplesMonedas = true;
+    clsTotales t(c());
+    auto precio = [&] {
+        clsTotales::ArgumentosLista a;
+        a.FechaCPte = "10/03/2026";
+        short clase = 1;
+        return t.ImporteLista("1", clase, "A2", a);
+    };
+    EXPECT_EQ(precio(), M("20"));
+    c().Ejecutar("INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA2) VALUES ('2026-03-09 12:00:00', 900)");
+    EXPECT_EQ(precio(), M("18000"));
+}
+

@@ -166,6 +166,51 @@ TEST_P(TotalizarTest, LineasDePercepcionYRecargoDeTarjeta) {
     EXPECT_EQ(t.mTotal, M("151")) << "silent total with the perception lines";
 }
 
+// A line whose ITC tax overflows the amount type: the handler's Retry runs
+// that one statement again and Ignore goes on with the next, so the rest of
+// the line (net, filing) still counts once and the next line is untouched.
+TEST_P(TotalizarTest, ReintentarEIgnorarObranPorSentencia) {
+    struct Caso {
+        const char* nombre;
+        QList<int> respuestas;
+        int mostrados;
+    };
+    const Caso casos[] = {
+        {"ignorar", {Respuesta::Ignorar}, 1},
+        {"reintentar e ignorar", {Respuesta::Reintentar, Respuesta::Ignorar}, 2},
+        {"reintentar dos veces e ignorar", {Respuesta::Reintentar, Respuesta::Reintentar, Respuesta::Ignorar}, 3},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        GrillaLineas g(1, ColumnasGrilla::Articulos);
+        Fila(g, {{0, "A"}, {8, "2"}, {20, "5000000"}, {36, "21"}, {96, "500000000000000"}});
+        Fila(g, {{0, "B"}, {8, "1"}, {20, "100"}, {36, "21"}});
+        dialogos->mostrados.clear();
+        for (int r : k.respuestas) dialogos->respuestas << r;
+        clsTotales t(c());
+        auto a = Silencioso();
+        t.Totalizar(nullptr, &g, nullptr, a);
+        EXPECT_EQ(dialogos->mostrados.size(), k.mostrados);
+        const auto& p = t.UltimaPasada;
+        EXPECT_EQ(p.Parcial, M("10000100"));
+        EXPECT_EQ(p.NetoGravado, M("10000100")) << "the net after the failing statement is counted";
+        EXPECT_EQ(p.TotalIVA, M("2100021"));
+        EXPECT_EQ(p.ImporteIVA1, M("2100021"));
+        EXPECT_EQ(p.NetoGravado1, M("10000100"));
+        EXPECT_EQ(p.ImpuestoITC, M("0"));
+        EXPECT_EQ(t.mTotal, M("12100121"));
+    }
+    // Any other answer leaves: no total is written.
+    GrillaLineas g(1, ColumnasGrilla::Articulos);
+    Fila(g, {{0, "A"}, {8, "2"}, {20, "5000000"}, {36, "21"}, {96, "500000000000000"}});
+    dialogos->respuestas << Respuesta::Abortar;
+    clsTotales t(c());
+    t.mTotal = M("7");
+    auto a = Silencioso();
+    t.Totalizar(nullptr, &g, nullptr, a);
+    EXPECT_EQ(t.mTotal, M("7"));
+}
+
 class PercepcionesTest : public TotalizarTest {
 protected:
     void SetUp() override {
@@ -251,6 +296,39 @@ TEST_P(PercepcionesTest, PreciosFinalesDerivanNetoIvaYPercepcion) {
     EXPECT_TRUE(t.UltimaPasada.VariasTasas);
     EXPECT_EQ(t.UltimaPasada.PercepcionIBrutos,
               Totales::Redondeado(Totales::ADinero(t.UltimaPasada.NetoGravado.ADouble() * 3 / 100)));
+}
+
+// Final prices with internal taxes: a total of 134 holding 10 of internal
+// taxes breaks into 100 + 21 + 3 for another point of sale, 99.7581 + 3.29
+// for the registered one. A missing "PuntoVentaRentas" reads as one blank,
+// which equals no branch, not even an empty one.
+TEST_P(PercepcionesTest, PuntoDeVentaDeRentas) {
+    Config("PreciosFinales", "SI");
+    struct Caso {
+        const char* punto; // nullptr: key missing
+        const char* sucursal;
+        const char* neto;
+        const char* percepcion;
+    };
+    const Caso casos[] = {
+        {nullptr, "", "100", "3"},          {nullptr, "1", "100", "3"},
+        {"2", "1", "100", "3"},             {"1", "1", "99.7581", "3.29"},
+        {"1", "0001", "99.7581", "3.29"},   {"0003", "3", "99.7581", "3.29"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(std::string(k.punto ? k.punto : "(sin clave)") + " / " + k.sucursal);
+        if (k.punto) Config("PuntoVentaRentas", k.punto);
+        else c().Ejecutar("DELETE FROM TA_CONFIGURACION WHERE UPPER(CLAVE) = 'PUNTOVENTARENTAS'");
+        GrillaLineas g(1, ColumnasGrilla::Articulos);
+        Fila(g, {{0, "A"}, {8, "1"}, {17, "134"}, {20, "100"}, {36, "21"}, {43, "10"}});
+        clsTotales t(c());
+        auto a = Silencioso("B");
+        a.IDPercIB = "7";
+        a.Sucursal = k.sucursal;
+        t.Totalizar(nullptr, &g, nullptr, a);
+        EXPECT_EQ(t.UltimaPasada.NetoGravado, M(k.neto));
+        EXPECT_EQ(t.UltimaPasada.PercepcionIBrutos, M(k.percepcion));
+    }
 }
 
 TEST_P(PercepcionesTest, TasaEnLineaReemplazaLaDeLaTabla) {
