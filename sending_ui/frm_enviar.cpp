@@ -986,13 +986,10 @@ void FrmEnviar::optMetodoEnvio_Click(int indice) {
     if (partes.size() == 1) {
         PedidoSubida p;
         p.archivoOriginal = partes[0];
-        if (!TC.isEmpty()) {
-            p.nombreArchivo = TC + IdComprobante;
-            p.ext = "PDF";
-        } else {
-            p.nombreArchivo = hoy;
-            p.ext = partes[0].contains(".pdf", Qt::CaseInsensitive) ? "PDF" : "HTML";
-        }
+        // A voucher's document goes under its key; a page stays a page
+        // (the viewer's voucher page is HTML, never named a PDF).
+        p.nombreArchivo = TC.isEmpty() ? hoy : TC + IdComprobante;
+        p.ext = partes[0].contains(".pdf", Qt::CaseInsensitive) ? "PDF" : "HTML";
         if (auto l = SubidaAdjunto::uploadAdjuntoWeb(p, pSilencioso)) LinkAdjunto = *l;
     } else if (partes.size() > 1) {
         QStringList links;

@@ -202,9 +202,18 @@ TEST_P(FrmEnviarPrueba, PaginaDeUnComprobanteLlenaDeParaYAsunto) {
         QWidget* arriba = lugar->childAt(centro);
         EXPECT_TRUE(arriba == v->WebBrowser1 || v->WebBrowser1->isAncestorOf(arriba));
         EXPECT_TRUE(Campo("Mensaje").contains("<body>Hola"));
-        f.cmdExit_Click();
+        // To WhatsApp: the page goes up under the voucher's key, as a page.
+        f.BotonPresionado("Whatsapp");
+        f.cmdSalir_Click();
     };
     form->EnviarPaginaComprobante("FC", "000100000102A", "1120100002", pagina);
+    const QStringList subidas = QDir(host.path()).entryList({"peticion_*.json"});
+    ASSERT_EQ(subidas.size(), 1);
+    QFile subida(host.filePath(subidas[0]));
+    ASSERT_TRUE(subida.open(QIODevice::ReadOnly));
+    const QString destino = QJsonDocument::fromJson(subida.readAll()).object()["path"].toString();
+    EXPECT_TRUE(destino.contains("FC000100000102A")) << destino.toStdString();
+    EXPECT_TRUE(destino.endsWith(".HTML")) << destino.toStdString();
     EXPECT_TRUE(mostrado);
     EXPECT_EQ(form->TC, "FC");
     EXPECT_EQ(form->IdComprobante, "000100000102A");
