@@ -1,25 +1,12 @@
 #include "enlaces_desglose.h"
 
+#include "enlaces.h"
+
 #include <QStringList>
-#include <QUrl>
 
 namespace desglose {
 
 namespace {
-
-// Encoded twice: a browser's address decodes "%5F" back to "_" (it is an
-// unreserved character) but always keeps "%25", so "_" travels as "%255F".
-QString Parte(const QString& p) {
-    return QString::fromLatin1(QUrl::toPercentEncoding(QString::fromLatin1(QUrl::toPercentEncoding(p, QByteArray(), "_"))));
-}
-
-QString Decodificar(const QString& p) {
-    return QUrl::fromPercentEncoding(QUrl::fromPercentEncoding(p.toUtf8()).toUtf8());
-}
-
-QString Cuerpo(const QString& tc, const QString& s, const QString& n, const QString& l) {
-    return Parte(tc) + "_SUCURSAL_" + Parte(s) + "_NUMERO_" + Parte(n) + "_LETRA_" + Parte(l);
-}
 
 int Pos(const QString& d, const char* marca) { return d.indexOf(QLatin1String(marca), 0, Qt::CaseInsensitive); }
 
@@ -43,17 +30,17 @@ Grupo GrupoDe(const QString& tc, bool otEnVentas) {
 bool CortarClave(const QString& d, int inicio, Enlace& e, bool unaLetra) {
     const int suc = Pos(d, "_SUCURSAL_"), num = Pos(d, "_NUMERO_"), let = Pos(d, "_LETRA_");
     if (suc < inicio || num < suc + 10 || let < num + 8) return false;
-    e.tc = Decodificar(d.mid(inicio, suc - inicio));
-    e.sucursal = Decodificar(d.mid(suc + 10, num - suc - 10));
-    e.numero = Decodificar(d.mid(num + 8, let - num - 8));
+    e.tc = visor::DecodificarParte(d.mid(inicio, suc - inicio));
+    e.sucursal = visor::DecodificarParte(d.mid(suc + 10, num - suc - 10));
+    e.numero = visor::DecodificarParte(d.mid(num + 8, let - num - 8));
     QString letra = d.mid(let + 7);
     if (unaLetra) {
         // One character of the letter itself: its encoded form runs to the
         // next marker (a raw "_" is always a marker's).
         const int fin = letra.indexOf(u'_');
-        e.letra = Decodificar(fin < 0 ? letra : letra.left(fin)).left(1);
+        e.letra = visor::DecodificarParte(fin < 0 ? letra : letra.left(fin)).left(1);
     } else {
-        e.letra = Decodificar(letra);
+        e.letra = visor::DecodificarParte(letra);
     }
     return true;
 }
@@ -61,28 +48,29 @@ bool CortarClave(const QString& d, int inicio, Enlace& e, bool unaLetra) {
 } // namespace
 
 QString DestinoComprobante(const QString& tc, const QString& sucursal, const QString& numero, const QString& letra) {
-    return "_TC_" + Cuerpo(tc, sucursal, numero, letra);
+    return visor::DestinoComprobante(tc, sucursal, numero, letra);
 }
 
 QString DestinoComprobanteCuenta(const QString& tc, const QString& sucursal, const QString& numero,
                                  const QString& letra, const QString& cuenta) {
-    return DestinoComprobante(tc, sucursal, numero, letra) + "_CUENTA_" + Parte(cuenta);
+    return DestinoComprobante(tc, sucursal, numero, letra) + "_CUENTA_" + visor::ParteEnlace(cuenta);
 }
 
 QString DestinoAsiento(const QString& tc, const QString& sucursal, const QString& numero, const QString& letra) {
-    return "_VER_ASIENTOTC_" + Cuerpo(tc, sucursal, numero, letra);
+    return visor::DestinoAsiento(tc, sucursal, numero, letra);
 }
 
 QString DestinoAsientoCuenta(const QString& tc, const QString& sucursal, const QString& numero, const QString& letra,
                              const QString& cabCuenta) {
-    return DestinoAsiento(tc, sucursal, numero, letra) + "_CABCUENTA_" + Parte(cabCuenta);
+    return DestinoAsiento(tc, sucursal, numero, letra) + "_CABCUENTA_" + visor::ParteEnlace(cabCuenta);
 }
 
-QString DestinoArticulo(const QString& idArticulo) { return "%5CARTICULO_" + Parte(idArticulo); }
+QString DestinoArticulo(const QString& idArticulo) { return "%5CARTICULO_" + visor::ParteEnlace(idArticulo); }
 
 QString DestinoLibre(const QStringList& marcasYPartes) {
     QString r;
-    for (int i = 0; i < marcasYPartes.size(); ++i) r += (i % 2 == 0) ? marcasYPartes[i] : Parte(marcasYPartes[i]);
+    for (int i = 0; i < marcasYPartes.size(); ++i)
+        r += (i % 2 == 0) ? marcasYPartes[i] : visor::ParteEnlace(marcasYPartes[i]);
     return r;
 }
 
@@ -119,7 +107,7 @@ Enlace InterpretarEnlace(const QString& d, Visor v) {
             largo = 12;
         }
         if (p < 0) return e;
-        e.articulo = Decodificar(d.mid(p + largo));
+        e.articulo = visor::DecodificarParte(d.mid(p + largo));
         if (!e.articulo.trimmed().isEmpty()) e.accion = Accion::Articulo;
         return e;
     }
@@ -129,7 +117,7 @@ Enlace InterpretarEnlace(const QString& d, Visor v) {
         if (!CortarClave(d, tc + 4, e, r.cuenta)) return e;
         if (r.cuenta) {
             const int c = Pos(d, "_CUENTA_");
-            if (c >= 0) e.cuenta = Decodificar(d.mid(c + 8));
+            if (c >= 0) e.cuenta = visor::DecodificarParte(d.mid(c + 8));
         }
         switch (GrupoDe(e.tc, r.otEnVentas)) {
         case Grupo::Stock: if (r.stock) e.accion = Accion::Stock; break;
@@ -147,7 +135,7 @@ Enlace InterpretarEnlace(const QString& d, Visor v) {
         if (!CortarClave(d, asiento + 15, e, r.cuenta)) return e;
         if (r.cuenta) {
             const int c = Pos(d, "_CABCUENTA_");
-            if (c >= 0) e.cuenta = Decodificar(d.mid(c + 11));
+            if (c >= 0) e.cuenta = visor::DecodificarParte(d.mid(c + 11));
         }
         e.accion = Accion::Asiento;
         return e;

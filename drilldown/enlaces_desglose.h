@@ -4,9 +4,9 @@
 // "_NUMERO_" number "_LETRA_" letter, optionally followed by "_CUENTA_"
 // account; an entry link the same behind "_VER_ASIENTOTC_", optionally
 // followed by "_CABCUENTA_" account; an article link "\ARTICULO_" id.
-// The pages percent-encode every part twice (as the detail page does), so
-// no stored value can forge a marker or end the quoted address; the cutter
-// decodes them. Markers are found anywhere in the address, without regard
+// The pages percent-encode every part as the detail page does
+// (visor::ParteEnlace), so no stored value can forge a marker or end the
+// quoted address; the cutter decodes them. Markers are found anywhere in the address, without regard
 // to case. Nothing here opens a window: the result says what to open.
 
 #include <QString>

@@ -36,7 +36,7 @@ void clsCtrlDiff_HTM::writeHTML(const QString& archivo, const QString& titulo, c
     if (!m.Abrir(archivo, "CtrlDiff", false)) return;
     m.Paso([&] {
         m.Linea("<TABLE Border=0 CellPadding=3 CellSpacing=0 WIDTH=100%><TR CLASS=TableTitulo><td ALIGN=center >" +
-                EscaparHtml(titulo) + "</td><TD ALIGN=right ></td></TR></TABLE>&nbsp");
+                EscaparHtml(titulo) + "</td><TD ALIGN=right ></td></TR></TABLE>&nbsp;");
         for (const char* l : {"<TABLE CLASS=TableDetalles WIDTH=100%>", "<TR> ", "<TD CLASS=TableCaption> Fecha </TD>",
                               "<TD CLASS=TableCaption> Tc Orig </TD>", "<TD CLASS=TableCaption> Numero Orig </TD>",
                               "<TD CLASS=TableCaption> Cuenta </TD>", "<TD CLASS=TableCaption> Nombre </TD>",

@@ -54,7 +54,7 @@ void MarcoPagina::Titulo(const QString& tabla, const QString& tc, const QString&
             "<TABLE ALIGN=BLEEDLEFT WIDTH=100% CELLSPACING=0 CELLPADDING=0 BORDER=0>"
             "<TR VALIGN=TOP><TD COLSPAN=77><FONT SIZE=1>&nbsp;</FONT></TD></TR>"
             "<TR VALIGN=TOP><TD ALIGN=CENTER COLSPAN=76 ROWSPAN=2><FONT SIZE=4 FACE=' Times New Roman '><B><I><U>";
-        const QString medio = "</U></I></B></FONT></TD></TR><TR VALIGN=TOP></TR><TR VALIGN=TOP BGCOLOR=E8E8E8>"
+        const QString medio = "</U></I></B></FONT></TD></TR><TR VALIGN=TOP></TR><TR VALIGN=TOP BGCOLOR=#E8E8E8>"
                               "<TD ALIGN=CENTER COLSPAN=76><FONT SIZE=2 FACE=' Garamond '>(Detallado)</FONT></TD>";
         const QString abierta = "<TD><FONT SIZE=1>&nbsp;</FONT></TD></TR><TR VALIGN=TOP><TD COLSPAN=77><FONT SIZE=1>&nbsp;"
                                 "</FONT></TD></TR><TR VALIGN=TOP><TD COLSPAN=77><FONT SIZE=1>&nbsp;</FONT></TD></TR>";
@@ -86,7 +86,7 @@ void MarcoPagina::Seccion(const std::function<Rs()>& consulta, const QString& ap
 
 QString AperturaHistorial() {
     return "<TR VALIGN=TOP><TD COLSPAN=2> </TD><TD COLSPAN=60 ROWSPAN=61></TABLE><br><FONT SIZE=1 FACE=' Times New Roman '>"
-           "<B>HISTORIAL DE ACCIONES</B>" + kTablaSeccion + "<TR VALIGN=TOP BGCOLOR=E0EFE0>"
+           "<B>HISTORIAL DE ACCIONES</B>" + kTablaSeccion + "<TR VALIGN=TOP BGCOLOR=#E0EFE0>"
            "<TD CLASS=TableCABDetalle>TIPO ACCION</TD><TD CLASS=TableCABDetalle>COMENTARIO</TD>"
            "<TD CLASS=TableCABDetalle>FECHA HORA</TD><TD CLASS=TableCABDetalle>USUARIO</TD>"
            "<TD CLASS=TableCABDetalle>PC</TD></TR>";
@@ -100,7 +100,7 @@ QString FilaHistorial(const Recordset& r, const QString& textoBaja) {
 }
 
 QString LineaUnidadNegocio(const Recordset& h) {
-    return "<br> <HR NOSHADE> <font size=2 FACE=' Tahoma ' color=ff000e><b>  Unidad de negocio:  " +
+    return "<br> <HR NOSHADE> <font size=2 FACE=' Tahoma ' color=#ff000e><b>  Unidad de negocio:  " +
            visor::Txt(h, "UNEGOCIO") + " - " + visor::Txt(h, "UNEGOCIODESCRIPCION") + "</b></font>";
 }
 

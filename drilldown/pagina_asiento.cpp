@@ -99,7 +99,7 @@ bool GenerarHTMLAsiento(ConexionDatos& c, const QString& ruta, const ArgsPagina&
                                   v);
             },
             kAperturaSeccion + Leyenda("ASIENTOS ") + kTablaSeccion +
-                "<TR VALIGN=TOP BGCOLOR=aeaaea><TD CLASS=TableCABDetalle>CUENTA</TD><TD CLASS=TableCABDetalle>DESCRIPCION</TD>"
+                "<TR VALIGN=TOP BGCOLOR=#aeaaea><TD CLASS=TableCABDetalle>CUENTA</TD><TD CLASS=TableCABDetalle>DESCRIPCION</TD>"
                 "<TD CLASS=TableCABDetalle>CHEQUE</TD><TD CLASS=TableCABDetalle >VENCIMIENTO</TD>"
                 "<TD CLASS=TableCABDetalle >CUOTAS</TD><TD CLASS=TableCABDetalle ALIGN =RIGHT >DEBE</TD>"
                 "<TD CLASS=TableCABDetalle ALIGN =RIGHT >HABER</TD></TR>",
@@ -120,7 +120,7 @@ bool GenerarHTMLAsiento(ConexionDatos& c, const QString& ruta, const ArgsPagina&
             QString nbsp;
             for (int i = 0; i < 72; ++i) nbsp += "&nbsp;";
             m.Linea("</table></table><br><hr HEIGHT=3 NOSHADE><table width=100% NOSHADE BORDER=0  CELLSPACING=0 "
-                    "CELLPADDING=0><tr BGCOLOR=FFFFFF><td class=TableCABpIE ><B> Suma de Debitos y Creditos: " + nbsp +
+                    "CELLPADDING=0><tr BGCOLOR=#FFFFFF><td class=TableCABpIE ><B> Suma de Debitos y Creditos: " + nbsp +
                     " </B></td><td></td> <td></td> <td></td> <td></td> <td class=TableCABpIE align=right>" +
                     TextoNumero(debe.TextoSql()) + "</td><td class=TableCABpIE align=right>" + TextoNumero(haber.TextoSql()) +
                     "</td></TR></TABLE> <hr HEIGHT=3 NOSHADE>");

@@ -137,7 +137,7 @@ bool GenerarHTMLComprobante(ConexionDatos& c, const QString& ruta, const ArgsPag
             v << cuentaCpte;
             return " AND (CUENTA = ? OR CUENTA IS NULL)";
         };
-        const QString cabInsumos = QString("<TR VALIGN=TOP BGCOLOR=aeaaea><TD CLASS=TableCABDetalle>CODIGO</TD>"
+        const QString cabInsumos = QString("<TR VALIGN=TOP BGCOLOR=#aeaaea><TD CLASS=TableCABDetalle>CODIGO</TD>"
                                            "<TD CLASS=TableCABDetalle>DESCRIPCION</TD><TD CLASS=TableCABDetalle >UNIDAD</TD>"
                                            "<TD CLASS=TableCABDetalle ALIGN=right >CANTIDAD</TD>"
                                            "<TD CLASS=TableCABDetalle ALIGN=RIGHT >IMPORTE</TD>") +
@@ -173,7 +173,7 @@ bool GenerarHTMLComprobante(ConexionDatos& c, const QString& ruta, const ArgsPag
                                   v);
             },
             kAperturaSeccion + Leyenda("TAREAS") + kTablaSeccion +
-                "<TR VALIGN=TOP BGCOLOR=aeaaea><TD CLASS=TableCABDetalle>CODIGO</TD>"
+                "<TR VALIGN=TOP BGCOLOR=#aeaaea><TD CLASS=TableCABDetalle>CODIGO</TD>"
                 "<TD CLASS=TableCABDetalle>DESCRIPCION</TD><TD CLASS=TableCABDetalle ALIGN=RIGHT >HORAS</TD>"
                 "<TD CLASS=TableCABDetalle ALIGN=RIGHT >VALOR</TD><TD CLASS=TableCABDetalle ALIGN=RIGHT >TOTAL</TD></TR>",
             [&](const Recordset& r) {
@@ -192,7 +192,7 @@ bool GenerarHTMLComprobante(ConexionDatos& c, const QString& ruta, const ArgsPag
                                   v);
             },
             kAperturaSeccion + Leyenda("OBSERVACIONES") + kTablaSeccion +
-                "<TR VALIGN=TOP BGCOLOR=aeaaea><TD CLASS=TableCABDetalle>TIPO</TD>"
+                "<TR VALIGN=TOP BGCOLOR=#aeaaea><TD CLASS=TableCABDetalle>TIPO</TD>"
                 "<TD CLASS=TableCABDetalle>OBSERVACIONES</TD><TD CLASS=TableCABDetalle ALIGN =RIGHT >IMPORTE</TD></TR>",
             [&](const Recordset& r) {
                 return "<TR VALIGN=TOP><TD CLASS=TableROWDetalle>  " + EscaparHtml(r.Texto("TIPO_OBS").trimmed()) +
@@ -214,7 +214,7 @@ bool GenerarHTMLComprobante(ConexionDatos& c, const QString& ruta, const ArgsPag
             };
             const QString ivaVacio = "<td class=TableCABpIE ALIGN=CENTER></td>";
             m.Linea("</table></table><br><hr HEIGHT=3 NOSHADE><table WIDTH=100% NOSHADE BORDER=0  CELLSPACING=0 "
-                    "CELLPADDING=0><tr BGCOLOR=C0C0C0>"
+                    "CELLPADDING=0><tr BGCOLOR=#C0C0C0>"
                     "<td class=TableCABpIE > <B> SUBTOTAL:   </B></td><td class=TableCABpIE> <B> DESCUENTOS:   </B></td>"
                     "<td class=TableCABpIE> <B> IMPUESTOS:   </B></td><td class=TableCABpIE> <B> IVA:   </B></td>"
                     "<td class=TableCABpIE> <B> IVA RECARGO:   </B></td><td class=TableCABpIE ALIGN=right> <B> TOTAL $:   "

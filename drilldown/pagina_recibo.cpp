@@ -85,7 +85,7 @@ bool GenerarHTMLRecibo(ConexionDatos& c, const QString& ruta, const ArgsPagina& 
                                   {k.tc, k.sucursal, k.numero, k.letra, h.Texto("CUENTA").trimmed()});
             },
             kAperturaSeccion + Leyenda("DETALLES DEL PAGO ") + kTablaSeccion +
-                "<TR VALIGN=TOP BGCOLOR=aeaaea><TD CLASS=TableCABDetalle>MEDIO DE PAGO</TD>"
+                "<TR VALIGN=TOP BGCOLOR=#aeaaea><TD CLASS=TableCABDetalle>MEDIO DE PAGO</TD>"
                 "<TD CLASS=TableCABDetalle>NUMERO</TD><TD CLASS=TableCABDetalle >BANCO</TD>"
                 "<TD CLASS=TableCABDetalle >VENCIMIENTO</TD><TD CLASS=TableCABDetalle >CUOTAS</TD>"
                 "<TD CLASS=TableCABDetalle ALIGN=RIGHT ></TD><TD CLASS=TableCABDetalle ALIGN =RIGHT >IMPORTE</TD></TR>",
@@ -114,7 +114,7 @@ bool GenerarHTMLRecibo(ConexionDatos& c, const QString& ruta, const ArgsPagina& 
                                   {k.tc, k.sucursal, k.numero, k.letra});
             },
             kAperturaSeccion + Leyenda("COMPROBANTES AFECTADOS") + kTablaSeccion +
-                "<TR VALIGN=TOP BGCOLOR=aeaaea><TD CLASS=TableCABDetalle>FECHA</TD>"
+                "<TR VALIGN=TOP BGCOLOR=#aeaaea><TD CLASS=TableCABDetalle>FECHA</TD>"
                 "<TD CLASS=TableCABDetalle>COMPROBANTE</TD><TD CLASS=TableCABDetalle ALIGN =RIGHT>IMPORTE ORIGINAL</TD>"
                 "<TD CLASS=TableCABDetalle ALIGN =RIGHT >APLICADO</TD></TR>",
             [&](const Recordset& r) {
@@ -128,19 +128,19 @@ bool GenerarHTMLRecibo(ConexionDatos& c, const QString& ruta, const ArgsPagina& 
         m.Paso([&] {
             const QString total = visor::TextoNumero(h.Valor("IMPORTE"));
             m.Linea("</table></table><br><hr HEIGHT=3 NOSHADE><table  NOSHADE BORDER=0  CELLSPACING=0 CELLPADDING=0>"
-                    "<tr BGCOLOR=FFFFFF><td class=TableCABpIE ><B> TOTAL:   </B></td><td class=TableCABpIE>&nbsp;&nbsp;" +
+                    "<tr BGCOLOR=#FFFFFF><td class=TableCABpIE ><B> TOTAL:   </B></td><td class=TableCABpIE>&nbsp;&nbsp;" +
                     EscaparHtml(Utilidades::ImporteEnLetras(total)) + " (" + EscaparHtml(total) + ")</td> </TR></TABLE>");
-            m.Linea("<table NOSHADE BORDER=0  CELLSPACING=0 CELLPADDING=0><tr BGCOLOR=FFFFFF>"
+            m.Linea("<table NOSHADE BORDER=0  CELLSPACING=0 CELLPADDING=0><tr BGCOLOR=#FFFFFF>"
                     "<td class=TableCABpIE ><B> EN CONCEPTO DE:   </B></td><td class=TableCABpIE>&nbsp;&nbsp;" +
                     Txt(h, "COMENTARIOS") + "</td> </TR></TABLE>");
-            m.Linea("<BR><table  NOSHADE BORDER=1 CELLSPACING=0 CELLPADDING=0><tr BGCOLOR=FFFFFF>"
-                    "<td class=TableCABpIE > <B> DESCUENTOS OTORGADOS &nbsp;</B></td><td class=TableCABpIE>&nbsp" +
+            m.Linea("<BR><table  NOSHADE BORDER=1 CELLSPACING=0 CELLPADDING=0><tr BGCOLOR=#FFFFFF>"
+                    "<td class=TableCABpIE > <B> DESCUENTOS OTORGADOS &nbsp;</B></td><td class=TableCABpIE>&nbsp;" +
                     Num(h, "DESCUENTOS") + "</td></TR><TR>"
-                    "<td class=TableCABpIE> <B> RETENCION GANACIAS   </B></td><td class=TableCABpIE>&nbsp" +
+                    "<td class=TableCABpIE> <B> RETENCION GANACIAS   </B></td><td class=TableCABpIE>&nbsp;" +
                     Retencion(h, "RETGAN_IMPORTE") + "</td></TR><TR>"
-                    "<td class=TableCABpIE> <B> RETENCION I. BRUTOS  </B></td><td class=TableCABpIE>&nbsp" +
+                    "<td class=TableCABpIE> <B> RETENCION I. BRUTOS  </B></td><td class=TableCABpIE>&nbsp;" +
                     Retencion(h, "RETIBR_IMPORTE") + "</td></TR><TR>"
-                    "<td class=TableCABpIE> <B> RETENCION IVA   </B></td><td class=TableCABpIE>&nbsp" +
+                    "<td class=TableCABpIE> <B> RETENCION IVA   </B></td><td class=TableCABpIE>&nbsp;" +
                     Retencion(h, "RETIVA_IMPORTE") + "</td></TR></table> <hr HEIGHT=3 NOSHADE>");
         });
 

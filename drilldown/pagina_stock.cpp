@@ -25,7 +25,7 @@ void SeccionesAplicacion(MarcoPagina& m, const ArgsPagina& a, const Clave& k, co
 void SeccionesAplicacion(MarcoPagina& m, const ArgsPagina& a, const Clave& k, const QString* cuenta) {
     const QString titulo = EscaparHtml(a.tc) + " " + EscaparHtml(a.sucursal) + EscaparHtml(a.numero) + " " +
                            EscaparHtml(a.letra);
-    const QString cabeza = "<TR VALIGN=TOP BGCOLOR=E0EFE0><TD CLASS=TableCABDetalle>TC</TD>"
+    const QString cabeza = "<TR VALIGN=TOP BGCOLOR=#E0EFE0><TD CLASS=TableCABDetalle>TC</TD>"
                            "<TD CLASS=TableCABDetalle>COMPROBANTE</TD>"
                            "<TD CLASS=TableCABDetalle ALIGN =RIGHT >IMPORTE</TD></TR>";
     const bool porCuenta = cuenta && !cuenta->trimmed().isEmpty();
@@ -74,7 +74,7 @@ void SeccionesAplicacion(MarcoPagina& m, const ArgsPagina& a, const Clave& k, co
                                   {k.tc, k.Id()});
             },
             kAperturaSeccion + Leyenda("INFORMES DE RECEPCION") + kTablaSeccion +
-                "<TR VALIGN=TOP BGCOLOR=E0EFE0><TD CLASS=TableCABDetalle>FECHA</TD>"
+                "<TR VALIGN=TOP BGCOLOR=#E0EFE0><TD CLASS=TableCABDetalle>FECHA</TD>"
                 "<TD CLASS=TableCABDetalle>COMPROBANTE</TD><TD CLASS=TableCABDetalle ALIGN =RIGHT>IMPORTE</TD>",
             [&](const Recordset& r) {
                 const QString id = r.Texto("IDCOMPROBANTE");
@@ -124,7 +124,7 @@ bool GenerarHTMLStock(ConexionDatos& c, const QString& ruta, const ArgsPagina& a
             });
             m.Paso([&] {
                 m.Linea(kAperturaSeccion + Leyenda("INSUMOS") + kTablaSeccion +
-                        "<TR VALIGN=TOP BGCOLOR=aeaaea><TD CLASS=TableCABDetalle>CODIGO</TD>"
+                        "<TR VALIGN=TOP BGCOLOR=#aeaaea><TD CLASS=TableCABDetalle>CODIGO</TD>"
                         "<TD CLASS=TableCABDetalle>DESCRIPCION</TD><TD CLASS=TableCABDetalle >UNIDAD</TD>"
                         "<TD CLASS=TableCABDetalle ALIGN=right >CANTIDAD</TD>"
                         "<TD CLASS=TableCABDetalle ALIGN=RIGHT >IMPORTE</TD></TR>");

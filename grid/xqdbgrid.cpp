@@ -1223,13 +1223,19 @@ static bool ExportacionPropia() {
 
 void XqDbGrid::ExportarVista() {
     if (sqlConsulta_.isEmpty()) return;
+    // The view's fields are the grid's columns from 1 on: the workbook takes
+    // the widths the operator sees.
+    QVector<int> anchos;
+    for (int k = 0; k < vista_.size(); ++k) anchos << MsFlexGrid->columnWidth(k + 1);
     if (ExportacionPropia()) {
         for (int i : vista_) encabezadosExportar_ << consulta_.Columnas()[i].nombre;
+        anchosExportar_ = anchos;
         ExportarExcelPorRsOSCX(sqlConsulta_, true, QString(), QString(), QString(), PicMsg, 0, QString(), valoresConsulta_);
         return;
     }
     // The grid's query with its bound values: a search is among them, never pasted in.
-    const QString libro = ModExportarExcel::ExportarExcelPorRS(gConexion(), sqlConsulta_, valoresConsulta_, true);
+    const QString libro = ModExportarExcel::ExportarExcelPorRS(gConexion(), sqlConsulta_, valoresConsulta_, true, {}, {},
+                                                               {}, {}, {}, anchos);
     if (!libro.isEmpty()) ultimoLibro_ = libro;
 }
 
@@ -1273,7 +1279,9 @@ void XqDbGrid::ExportarExcelPorRsOSCX(const QString& sql, bool Preview, const QS
     o.nombre = ElNombre;
     o.camposTotaliza = CamposTotaliza;
     o.encabezados = encabezadosExportar_;
+    o.anchos = anchosExportar_;
     encabezadosExportar_.clear();
+    anchosExportar_.clear();
     QString libro;
     try {
         libro = exp.Exportar(sql, valores, o);

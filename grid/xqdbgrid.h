@@ -275,6 +275,7 @@ private:
     int pulsacionesArriba_ = 0, pulsacionesAbajo_ = 0;
     QString ultimoLibro_;
     QStringList encabezadosExportar_;
+    QVector<int> anchosExportar_;   // pixels by field, for the next export
 
     // Parts.
     QVBoxLayout* disposicion_ = nullptr;

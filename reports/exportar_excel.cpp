@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QUuid>
 #include <xlsxwriter.h>
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -148,6 +150,25 @@ bool EsNumeroVariant(const QVariant& v) {
     }
 }
 
+// Widest column a value widens (characters); longer texts wrap in Excel's view.
+constexpr int kAnchoMaximo = 60;
+
+// Characters a value takes on the sheet, roughly: dates in their format,
+// numbers with their separators and two decimals.
+int LargoVisible(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return 0;
+    switch (v.typeId()) {
+    case QMetaType::QDate: return 10;
+    case QMetaType::QDateTime: return 16;
+    default: break;
+    }
+    if (EsNumeroVariant(v)) {
+        const int digitos = int(QString::number(std::abs(v.toDouble()), 'f', 0).size());
+        return digitos + digitos / 3 + 4;
+    }
+    return int(v.toString().trimmed().size());
+}
+
 } // namespace
 
 LibroExcel::LibroExcel(const QString& destino, bool memoriaConstante) : destino_(destino) {
@@ -234,10 +255,7 @@ QString ExportadorExcel::Exportar(const QString& sql, const QVariantList& valore
     Formatos fmt(wb);
 
     const int nCampos = rs->CantidadCampos();
-    QVector<int> rotulados; // fields that get a header label (all but "ID")
-    for (int i = 0; i < nCampos; ++i)
-        if (rs->Campo(i).nombre.compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0) rotulados << i;
-    const int t = rotulados.size();
+    const int t = nCampos; // every field gets its label, the key "ID" too
     QStringList nombres;
     for (int i = 0; i < nCampos; ++i)
         nombres << (i < o.encabezados.size() && !o.encabezados[i].isEmpty()
@@ -273,10 +291,16 @@ QString ExportadorExcel::Exportar(const QString& sql, const QVariantList& valore
     format_set_pattern(encabezado, LXW_PATTERN_SOLID);
     format_set_bg_color(encabezado, kAzul);
     format_set_border(encabezado, LXW_BORDER_THIN);
-    for (int i : rotulados) {
+    // Widths: the screen's, where the caller gives them; else wide enough
+    // for the label and the longest value written (set after the rows).
+    QVector<int> largo(nCampos, 0);
+    auto anchoPantalla = [&](int i) { return i < o.anchos.size() ? o.anchos[i] : 0; };
+    for (int i = 0; i < nCampos; ++i) {
         worksheet_write_string(hoja, f, lxw_col_t(i), nombres[i].toUtf8().constData(), encabezado);
-        const int tam = std::max(rs->Campo(i).tamano, 500);
-        worksheet_set_column(hoja, lxw_col_t(i), lxw_col_t(i), std::min(tam / 90.0, 255.0), nullptr);
+        largo[i] = int(nombres[i].size());
+        if (anchoPantalla(i) > 0)
+            worksheet_set_column(hoja, lxw_col_t(i), lxw_col_t(i), std::min(anchoPantalla(i) * 15 / 90.0, 255.0),
+                                 nullptr);
     }
     const int filaEncabezado = f; // 0-based
     QVector<Moneda> sumas(nCampos);
@@ -297,6 +321,7 @@ QString ExportadorExcel::Exportar(const QString& sql, const QVariantList& valore
         for (int i = 0; i < nCampos; ++i) {
             const QVariant v = rs->Valor(i);
             const TipoDato tipo = rs->Campo(i).tipo;
+            if (anchoPantalla(i) <= 0 && largo[i] < kAnchoMaximo) largo[i] = std::max(largo[i], LargoVisible(v));
             const lxw_col_t col = lxw_col_t(i);
             if (v.isNull() || !v.isValid()) {
                 worksheet_write_blank(hoja, r, col, fmt.De(Clase::General, gris));
@@ -349,6 +374,10 @@ QString ExportadorExcel::Exportar(const QString& sql, const QVariantList& valore
         }
         if (progreso) progreso(filas_, total);
     }
+
+    for (int i = 0; i < nCampos; ++i)
+        if (anchoPantalla(i) <= 0)
+            worksheet_set_column(hoja, lxw_col_t(i), lxw_col_t(i), std::clamp(largo[i] + 2, 8, kAnchoMaximo), nullptr);
 
     // Totals under the last row.
     if (!cancelado_ && !o.camposTotaliza.isEmpty() && r > filaEncabezado) {

@@ -1,6 +1,6 @@
 #pragma once
 // Export of a query to a real .xlsx workbook (libxlsxwriter): optional title
-// and subtitle, a blue header row with the field names, numbers written as
+// and subtitle, a blue header row with every field's name, numbers written as
 // numbers, dates as dates (date-time values keep their date), shaded
 // alternate rows and optional column totals as SUM formulas. Rows stream
 // from the driver to the file; memory holds one row.
@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QVariantList>
+#include <QVector>
 #include <functional>
 
 struct lxw_workbook;
@@ -46,6 +47,8 @@ struct OpcionesExportacion {
     QString nombre;           // "ElNombre": the workbook to write when not previewing
     QString camposTotaliza;   // names to total, separated by ","
     QStringList encabezados;  // labels by field position; empty: the field names
+    QVector<int> anchos;      // column widths in pixels by field position (the screen's);
+                              // 0 or missing: wide enough for the label and the values
 };
 
 class ExportadorExcel {

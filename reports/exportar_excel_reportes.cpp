@@ -252,7 +252,8 @@ QString ExportaExcelListView(const ListaExportar& l, bool preview, bool soloTild
 
 QString ExportarExcelPorRS(ConexionDatos& c, const QString& sql, const QVariantList& valores, bool preview,
                            const QString& titulo, const QString& titulo1, const QString& nombre,
-                           const QString& camposTotaliza, const PintorProgreso& picMsg) {
+                           const QString& camposTotaliza, const PintorProgreso& picMsg,
+                           const QVector<int>& anchos) {
     Turno turno;
     if (TurnoOcupado(turno)) return {};
     // The banner closes on every way out.
@@ -288,6 +289,7 @@ QString ExportarExcelPorRS(ConexionDatos& c, const QString& sql, const QVariantL
         o.subtitulo = titulo1;
         o.nombre = nombre;
         o.camposTotaliza = camposTotaliza;
+        o.anchos = anchos;
         const QString archivo = x.Exportar(sql, valores, o);
         if (archivo.isEmpty()) return {};
         if (o.preview) Abrir(archivo);

@@ -65,9 +65,10 @@ using PintorProgreso = std::function<void(double porcentaje, const QString& mens
 // Runs the query with its bound values; with a file name and no preview the
 // workbook is saved there and not opened. An empty query writes nothing and
 // leaves an existing file alone. Cancel keeps the rows written so far, without
-// totals.
+// totals. `anchos`: the screen's column widths in pixels by field position.
 QString ExportarExcelPorRS(ConexionDatos& c, const QString& sql, const QVariantList& valores, bool preview,
                            const QString& titulo = {}, const QString& titulo1 = {}, const QString& nombre = {},
-                           const QString& camposTotaliza = {}, const PintorProgreso& picMsg = {});
+                           const QString& camposTotaliza = {}, const PintorProgreso& picMsg = {},
+                           const QVector<int>& anchos = {});
 
 } // namespace ModExportarExcel

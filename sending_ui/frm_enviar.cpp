@@ -1,5 +1,6 @@
 #include "frm_enviar.h"
 
+#include "acciones_pagina.h"
 #include "ajustes.h"
 #include "ayudante_outlook.h"
 #include "carpetas.h"
@@ -49,6 +50,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedLayout>
 #include <QStringDecoder>
 #include <QTextBrowser>
 #include <QTimer>
@@ -65,6 +67,14 @@ const QString kProgramaFacturacionAutomatica = QStringLiteral("FACTURACIONAUTO")
 bool EsFacturacionAutomatica() {
     return NombrePrograma().compare(Ajustes::Valor("PROGRAMA_FACTURACION_AUTOMATICA", kProgramaFacturacionAutomatica),
                                     Qt::CaseInsensitive) == 0;
+}
+
+// "a.htm; b.pdf" for "/tmp/x/a.htm;/tmp/y/b.pdf;": empty elements left out.
+QString NombresAdjuntos(const QString& lista) {
+    QStringList nombres;
+    for (const QString& p : lista.split(u';', Qt::SkipEmptyParts))
+        if (!p.trimmed().isEmpty()) nombres << QFileInfo(p.trimmed()).fileName();
+    return nombres.join("; ");
 }
 
 QLineEdit* NuevaLinea(QWidget* padre, const QString& nombre, int maximo) {
@@ -185,8 +195,19 @@ VentanaEnviar::VentanaEnviar(FrmEnviar& f) : f_(f) {
     CmdAbrir = new QPushButton("Abrir", fraMensaje);
     CmdAbrir->setObjectName("CmdAbrir");
     CmdAbrir->setToolTip("Abrir");
+    // The list holds full paths (the senders read it); the operator sees
+    // each attachment by its file name, the paths in the tool tip.
+    txtAttach->hide();
+    txtAdjuntoNombres = NuevaLinea(fraMensaje, "txtAdjuntoNombres", 0);
+    txtAdjuntoNombres->setReadOnly(true);
+    txtAdjuntoNombres->setStyleSheet("background: #ccffcc");
+    QObject::connect(txtAttach, &QLineEdit::textChanged, this, [this](const QString& lista) {
+        txtAdjuntoNombres->setText(NombresAdjuntos(lista));
+        txtAdjuntoNombres->setToolTip(lista);
+    });
     m->addWidget(new QLabel("Adjunto:", fraMensaje), 1, 0);
     m->addWidget(txtAttach, 1, 1);
+    m->addWidget(txtAdjuntoNombres, 1, 1);
     m->addWidget(cmdBrowse, 1, 2);
     m->addWidget(CmdAbrir, 1, 3);
     auto* mensaje = new QPlainTextEdit(fraMensaje);
@@ -194,13 +215,21 @@ VentanaEnviar::VentanaEnviar(FrmEnviar& f) : f_(f) {
     QFont arial("Arial");
     arial.setPointSizeF(8.25);
     mensaje->setFont(arial);
-    m->addWidget(mensaje, 2, 0, 1, 4);
-    WebBrowser1 = new QTextBrowser(fraMensaje);
+    // The page preview stands over the message field, in its place: a page
+    // sent as the message shows as a page, never as its source.
+    auto* lugarMensaje = new QWidget(fraMensaje);
+    auto* pila = new QStackedLayout(lugarMensaje);
+    pila->setStackingMode(QStackedLayout::StackAll);
+    pila->setContentsMargins(0, 0, 0, 0);
+    pila->addWidget(mensaje);
+    WebBrowser1 = new QTextBrowser(lugarMensaje);
     WebBrowser1->setObjectName("WebBrowser1");
     WebBrowser1->setOpenLinks(false);
     WebBrowser1->setAcceptDrops(false);
+    pila->addWidget(WebBrowser1);
     WebBrowser1->hide();
-    m->addWidget(WebBrowser1, 3, 0, 1, 4);
+    m->addWidget(lugarMensaje, 2, 0, 1, 4);
+    m->setRowStretch(2, 1);
     v->addWidget(fraMensaje, 1);
 
     fraEstado = new QGroupBox("Estado", this);
@@ -393,7 +422,32 @@ void FrmEnviar::Abrir() {
     Form_Load();
 }
 
-void FrmEnviar::EnviarMail_Especial(const QString& cuentaArg, const QString& Arch) {
+void FrmEnviar::EnviarMail_Especial(const QString& cuentaArg, const QString& Arch) { EnviarPagina(cuentaArg, Arch, false); }
+
+void FrmEnviar::EnviarPaginaComprobante(const QString& tc, const QString& idComprobante, const QString& cuentaArg,
+                                        const QString& Arch) {
+    TC = tc.trimmed();
+    IdComprobante = idComprobante.trimmed();
+    Cuenta = cuentaArg.trimmed();
+    EnviarPagina(Cuenta, Arch, true);
+}
+
+void FrmEnviar::CamposDelComprobante(const QString& tc, const QString& idComprobante, const QString& eMailFijo) {
+    QString descripcion;
+    EjecutarPaso("VerificaeMail", [&] {
+        descripcion = c_.BuscarValor("MA_CUENTAS", Cuenta, "DESCRIPCION", "CODIGO").toString();
+    });
+    if (Campo("De").trimmed().isEmpty()) FijarCampo("De", Cfg("email_de").trimmed());
+    if (!Cuenta.trimmed().isEmpty() && Campo("Para").trimmed().isEmpty()) {
+        QString para = eMailFijo;
+        if (para.isEmpty())
+            EjecutarPaso("VerificaeMail", [&] { para = Impresion::ObtieneMailsComprobante(c_, tc, Cuenta); });
+        FijarCampo("Para", para);
+    }
+    if (Campo("Asunto").trimmed().isEmpty()) FijarCampo("Asunto", tc + " " + idComprobante + " " + descripcion);
+}
+
+void FrmEnviar::EnviarPagina(const QString& cuentaArg, const QString& Arch, bool delComprobante) {
     const QString temporal = EnvioAux::CarpetaTemporal();
     MostrarAntes = true;
     ArchivoWeb = Arch;
@@ -431,6 +485,11 @@ void FrmEnviar::EnviarMail_Especial(const QString& cuentaArg, const QString& Arc
     ventana_->txtAttach->setText(Arch + ";");
     FijarCampo("Mensaje", pagina);
     FijarCampo("Para", destinatario);
+    if (delComprobante) {
+        CamposDelComprobante(TC, IdComprobante);
+        // Still no sender: the address the mail goes out from.
+        if (Campo("De").trimmed().isEmpty()) FijarCampo("De", cuenta.UsuarioCorreo.trimmed());
+    }
     mostrarModal(*this);
     if (ventana_ && ventana_->isVisible()) ventana_->close();
 }
@@ -452,8 +511,9 @@ void FrmEnviar::Form_Load() {
     gDestinatarios() = QStringList{QString()};
     v->WebBrowser1->setAcceptDrops(false);
     const bool vista = !ArchivoWeb.isEmpty() && MostrarAntes && !EnvioManual;
-    if (vista) v->WebBrowser1->setSource(QUrl::fromLocalFile(ArchivoWeb));
+    if (vista) visor::MostrarPagina(*v->WebBrowser1, ArchivoWeb);
     v->WebBrowser1->setVisible(vista);
+    if (vista) v->WebBrowser1->raise();
     v->Mensaje()->setVisible(true);
     v->Mensaje()->setFixedHeight(vista ? 84 : 364);
     CargaMensaje();
@@ -928,13 +988,10 @@ void FrmEnviar::optMetodoEnvio_Click(int indice) {
     if (partes.size() == 1) {
         PedidoSubida p;
         p.archivoOriginal = partes[0];
-        if (!TC.isEmpty()) {
-            p.nombreArchivo = TC + IdComprobante;
-            p.ext = "PDF";
-        } else {
-            p.nombreArchivo = hoy;
-            p.ext = partes[0].contains(".pdf", Qt::CaseInsensitive) ? "PDF" : "HTML";
-        }
+        // A voucher's document goes under its key; a page stays a page
+        // (the viewer's voucher page is HTML, never named a PDF).
+        p.nombreArchivo = TC.isEmpty() ? hoy : TC + IdComprobante;
+        p.ext = partes[0].contains(".pdf", Qt::CaseInsensitive) ? "PDF" : "HTML";
         if (auto l = SubidaAdjunto::uploadAdjuntoWeb(p, pSilencioso)) LinkAdjunto = *l;
     } else if (partes.size() > 1) {
         QStringList links;
@@ -1163,10 +1220,7 @@ void FrmEnviar::VerificaeMail(QString& cuentaArg, QString& tc, const QString& id
         return r;
     };
     if (!regla) {
-        if (Campo("De").trimmed().isEmpty()) FijarCampo("De", Cfg("email_de").trimmed());
-        if (!Cuenta.trimmed().isEmpty() && Campo("Para").trimmed().isEmpty())
-            FijarCampo("Para", !eMailFijo.isEmpty() ? eMailFijo : destinatarios());
-        if (Campo("Asunto").trimmed().isEmpty()) FijarCampo("Asunto", tc + " " + idComprobante + " " + descripcion);
+        CamposDelComprobante(tc, idComprobante, eMailFijo);
     } else {
         FijarCampo("De", regla->de);
         FijarCampo("Para", !eMailFijo.isEmpty() ? eMailFijo : destinatarios());

@@ -52,6 +52,10 @@ public:
 
     // Entry of the viewer's "MAIL": the page as message and attachment.
     void EnviarMail_Especial(const QString& Cuenta, const QString& Arch) override;
+    // The same for the page of a voucher: its key and its customer fill the
+    // sender, recipients and subject as an automatic voucher mail does.
+    void EnviarPaginaComprobante(const QString& tc, const QString& idComprobante, const QString& cuenta,
+                                 const QString& Arch) override;
 
     // Public members (the dialog's parameters).
     bool MostrarAntes = false;
@@ -127,6 +131,10 @@ private:
     QString Campo(const QString& dataField) const;
     void FijarCampo(const QString& dataField, const QString& valor);
     void Cerrar();
+    void EnviarPagina(const QString& cuenta, const QString& Arch, bool delComprobante);
+    // Blank "De", "Para" and "Asunto" from the voucher: the configured sender,
+    // the customer's voucher addresses (or eMailFijo), type, id and customer.
+    void CamposDelComprobante(const QString& tc, const QString& idComprobante, const QString& eMailFijo = QString());
     void PonerMarcador(QLineEdit* campo, const QString& texto, bool gris);
     bool EnviarDesdeOutLook();
     void EnvioCorrecto();
@@ -156,7 +164,8 @@ public:
     QGroupBox *fraDatos = nullptr, *fraMensaje = nullptr, *fraEstado = nullptr, *frameWhatsapp = nullptr;
     QList<QWidget*> txtfields; // De, Para, Asunto (QLineEdit), Mensaje (QPlainTextEdit), RutaImagen (QLineEdit)
     QLineEdit *TxtNombre = nullptr, *TxtCargo = nullptr, *TxtTelefono = nullptr;
-    QLineEdit* txtAttach = nullptr;
+    QLineEdit* txtAttach = nullptr;          // the list of paths (hidden)
+    QLineEdit* txtAdjuntoNombres = nullptr;  // what the operator sees: the file names
     QPushButton *cmdSend = nullptr, *cmdBrowse = nullptr, *CmdAbrir = nullptr;
     QTextBrowser* WebBrowser1 = nullptr;
     QLabel* lblProgress = nullptr;

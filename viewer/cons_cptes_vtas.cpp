@@ -66,7 +66,7 @@ QString CabeceraHTML(const QString& titulo, bool conFrames, const QDate& fecha) 
 QString LineaEmpresa(const QString& empresa, const QDate& fecha) {
     return "<TABLE ALIGN=BLEEDLEFT WIDTH=100% CELLSPACING=0 CELLPADDING=0 BORDER=0>"
            "<TR VALIGN=TOP>"
-           "<TD COLSPAN=40 ROWSPAN=2 NOWRAP><FONT SIZE=4 COLOR=0000FF FACE=' Times New Roman '><B><I>" +
+           "<TD COLSPAN=40 ROWSPAN=2 NOWRAP><FONT SIZE=4 COLOR=#0000FF FACE=' Times New Roman '><B><I>" +
            EscaparHtml(empresa) +
            "</I></B></FONT></TD> "
            "<TD COLSPAN=15> </TD>"
@@ -103,7 +103,7 @@ QString LineaTitulo(ConexionDatos& c, const QString& tc, const QString& sucursal
         "<TABLE ALIGN=BLEEDLEFT WIDTH=100% CELLSPACING=0 CELLPADDING=0 BORDER=0>"
         "<TR VALIGN=TOP><TD COLSPAN=77><FONT SIZE=1>&nbsp;</FONT></TD></TR>"
         "<TR VALIGN=TOP><TD ALIGN=CENTER COLSPAN=76 ROWSPAN=2><FONT SIZE=4 FACE=' Times New Roman '><B><I><U>";
-    const QString medio = "</U></I></B></FONT></TD></TR><TR VALIGN=TOP></TR><TR VALIGN=TOP BGCOLOR=E8E8E8>"
+    const QString medio = "</U></I></B></FONT></TD></TR><TR VALIGN=TOP></TR><TR VALIGN=TOP BGCOLOR=#E8E8E8>"
                           "<TD ALIGN=CENTER COLSPAN=76><FONT SIZE=2 FACE=' Garamond '>(Detallado)</FONT></TD>";
     if (!rs->Fin())
         return inicio + Txt(*rs, "DESCRIPCION") + " - " + id + " " + EscaparHtml(letra) + medio +

@@ -5,20 +5,24 @@
 
 namespace visor {
 
+QString ParteEnlace(const QString& p) {
+    // A browser's address decodes "%5F" back to "_" (an unreserved character)
+    // but keeps "%25": the escapes of "_" and "%" get a second layer, every
+    // other character travels encoded once ("/" as "%2F").
+    QString r = QString::fromLatin1(QUrl::toPercentEncoding(p, QByteArray(), "_"));
+    r.replace("%25", "%2525");
+    r.replace("%5F", "%255F");
+    return r;
+}
+
+QString DecodificarParte(const QString& p) {
+    return QUrl::fromPercentEncoding(QUrl::fromPercentEncoding(p.toUtf8()).toUtf8());
+}
+
 namespace {
 
-// Encoded twice: a browser's address decodes "%5F" back to "_" (it is an
-// unreserved character) but always keeps "%25", so "_" travels as "%255F".
-QString Parte(const QString& p) {
-    return QString::fromLatin1(QUrl::toPercentEncoding(QString::fromLatin1(QUrl::toPercentEncoding(p, QByteArray(), "_"))));
-}
-
 QString Cuerpo(const QString& tc, const QString& s, const QString& n, const QString& l) {
-    return Parte(tc) + "_SUCURSAL_" + Parte(s) + "_NUMERO_" + Parte(n) + "_LETRA_" + Parte(l);
-}
-
-QString Decodificar(const QString& p) {
-    return QUrl::fromPercentEncoding(QUrl::fromPercentEncoding(p.toUtf8()).toUtf8());
+    return ParteEnlace(tc) + "_SUCURSAL_" + ParteEnlace(s) + "_NUMERO_" + ParteEnlace(n) + "_LETRA_" + ParteEnlace(l);
 }
 
 std::shared_ptr<AperturaVisores>& Apertura() {
@@ -45,10 +49,10 @@ QString DestinoAsiento(const QString& tc, const QString& sucursal, const QString
 }
 
 QString DestinoOrigen(const QString& tc, const QString& idComprobante) {
-    return "_TCorigen_" + Parte(tc) + "_CpteOrigen_" + Parte(idComprobante);
+    return "_TCorigen_" + ParteEnlace(tc) + "_CpteOrigen_" + ParteEnlace(idComprobante);
 }
 
-QString DestinoArticulo(const QString& codigo) { return "_Articulo_" + Parte(codigo); }
+QString DestinoArticulo(const QString& codigo) { return "_Articulo_" + ParteEnlace(codigo); }
 
 QString Ancla(const QString& destino) { return "<A HREF=\"" + destino + "\">"; }
 
@@ -67,10 +71,10 @@ std::optional<EnlaceCortado> CortarEnlace(const QString& d) {
     const int let = d.indexOf("_LETRA_", 0, Qt::CaseInsensitive);
     const bool ordenado = suc > marca && num > suc && let > num;
     if (!ordenado) return e; // a malformed link: every part empty
-    e.partes.tc = Decodificar(Entre(d, marca + largo, "_SUCURSAL_"));
-    e.partes.sucursal = Decodificar(Entre(d, suc + 10, "_NUMERO_"));
-    e.partes.numero = Decodificar(Entre(d, num + 8, "_LETRA_"));
-    e.partes.letra = Decodificar(d.mid(let + 7));
+    e.partes.tc = DecodificarParte(Entre(d, marca + largo, "_SUCURSAL_"));
+    e.partes.sucursal = DecodificarParte(Entre(d, suc + 10, "_NUMERO_"));
+    e.partes.numero = DecodificarParte(Entre(d, num + 8, "_LETRA_"));
+    e.partes.letra = DecodificarParte(d.mid(let + 7));
     return e;
 }
 

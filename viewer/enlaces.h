@@ -3,8 +3,7 @@
 // "_NUMERO_" number "_LETRA_" letter (a voucher, work orders with tc OT), or
 // the same behind "_VER_ASIENTOTC_" (the voucher's accounting entry). The
 // parts are percent-encoded (the underscore too), so no stored value can
-// forge a marker or end the address (they are encoded twice, see the
-// source); the cutter decodes them. Markers are
+// forge a marker or end the address; the cutter decodes them. Markers are
 // found anywhere in the address, without regard to case.
 
 #include <QString>
@@ -23,6 +22,12 @@ struct EnlaceCortado {
     TipoEnlace tipo = TipoEnlace::Comprobante;
     PartesEnlace partes;
 };
+
+// One part of a target: percent-encoded once ("14/1" is "14%2F1"); "_" and
+// "%" carry a second layer ("%255F", "%2525"), because a browser's address
+// turns "%5F" back into "_" but keeps "%25". DecodificarParte reverses it.
+QString ParteEnlace(const QString& parte);
+QString DecodificarParte(const QString& parte);
 
 // Target texts, ready to stand quoted in an HREF (percent-encoded parts).
 QString DestinoComprobante(const QString& tc, const QString& sucursal, const QString& numero, const QString& letra);

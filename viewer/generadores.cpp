@@ -52,7 +52,7 @@ public:
     void Linea(const QString& t) { Paso([&] { f->Linea(t); }); }
     void Titulo(const QString& titulo) {
         Linea("<TABLE Border=0 CellPadding=3 CellSpacing=0 WIDTH=100%><TR CLASS=TableTitulo><td ALIGN=center >" +
-              E(titulo) + "</td><TD ALIGN=right ></td></TR></TABLE>&nbsp");
+              E(titulo) + "</td><TD ALIGN=right ></td></TR></TABLE>&nbsp;");
     }
     void Cerrar() {
         if (f) f->Cerrar();

@@ -19,7 +19,7 @@ using Rs = std::unique_ptr<Recordset>;
 const QString kH = "<TR VALIGN=TOP><TD COLSPAN=2> </TD><TD COLSPAN=60 ROWSPAN=61><br>";
 const QString kT = "<TABLE ALIGN=BLEEDLEFT WIDTH=100% CELLSPACING=0 CELLPADDING=0 BORDER=0>";
 const QString kDerecha = "<TD CLASS=TableROWDetalle ALIGN=RIGHT  NOWRAP>";
-const QString kCabTC = "<TR VALIGN=TOP BGCOLOR=E0EFE0><TD CLASS=TableCABDetalle>TC</TD>";
+const QString kCabTC = "<TR VALIGN=TOP BGCOLOR=#E0EFE0><TD CLASS=TableCABDetalle>TC</TD>";
 const QString kCabCpte = "<TD CLASS=TableCABDetalle>COMPROBANTE</TD>";
 const QString kCabFecha = "<TD CLASS=TableCABDetalle>FECHA</TD>";
 const QString kCabRecibo = "<TD CLASS=TableCABDetalle>RECIBO</TD>";
@@ -62,7 +62,7 @@ public:
             Recepciones();
             Historial();
             Paso([&] {
-                f_->Linea("<br> <HR NOSHADE> <font size=2 FACE=' Tahoma ' color=ff000e><b>  Unidad de negocio:  " +
+                f_->Linea("<br> <HR NOSHADE> <font size=2 FACE=' Tahoma ' color=#ff000e><b>  Unidad de negocio:  " +
                           Txt(*cab_, "UNEGOCIO") + " - " + Txt(*cab_, "UNEGOCIODESCRIPCION") + "</b></font>");
             });
         }
@@ -213,18 +213,25 @@ private:
                              "IMPORTEDTO FROM V_MV_CPTEINSUMOS WHERE TC = ? AND IDCOMPROBANTE = ?" + cond + " ORDER BY ID", v);
             },
                     Apertura("INSUMOS",
-                             "<TR VALIGN=TOP BGCOLOR=aeaaea><TD CLASS=TableCABDetalle>CODIGO</TD>"
+                             "<TR VALIGN=TOP BGCOLOR=#aeaaea><TD CLASS=TableCABDetalle>CODIGO</TD>"
                              "<TD CLASS=TableCABDetalle>DESCRIPCION</TD><TD CLASS=TableCABDetalle>ALICUOTA</TD>"
                              "<TD CLASS=TableCABDetalle>NETO</TD><TD CLASS=TableCABDetalle >UNIDAD</TD>"
                              "<TD CLASS=TableCABDetalle ALIGN=right >CANTIDAD</TD><TD CLASS=TableCABDetalle ALIGN=RIGHT >IMPORTE</TD>"
                              "<TD CLASS=TableCABDetalle ALIGN=RIGHT >DTO</TD><TD CLASS=TableCABDetalle ALIGN=RIGHT >TOTAL</TD></TR>"),
                     [&](const Recordset& r) {
-                        const Moneda neto = Moneda::DesdeVariant(r.Valor("IMPORTE_S_IVA"))
-                                                .Multiplicar(Moneda::DesdeVariant(r.Valor("CANTIDAD")), Redondeo::MitadPar);
+                        // Net of the line: unit net times quantity; unknown
+                        // when either is missing (never a made-up 0).
+                        const QVariant unitario = r.Valor("IMPORTE_S_IVA"), cantidad = r.Valor("CANTIDAD");
+                        const QString neto =
+                            unitario.isNull() || cantidad.isNull()
+                                ? QString()
+                                : TextoNumero(Moneda::DesdeVariant(unitario)
+                                                  .Multiplicar(Moneda::DesdeVariant(cantidad), Redondeo::MitadPar)
+                                                  .TextoSql());
                         return "<TR VALIGN=TOP><TD CLASS=TableROWDetalle>   <font color=BLACK>" +
                                E(r.Texto("IDARTICULO").trimmed()) + "</TD><TD CLASS=TableROWDetalle> <font color=BLACK>" +
                                E(r.Texto("DESCRIPCION").trimmed()) + " </TD><TD CLASS=TableROWDetalle>" + Num(r, "ALICIVA") +
-                               "</TD><TD CLASS=TableROWDetalle>" + E(TextoNumero(neto.TextoSql())) +
+                               "</TD><TD CLASS=TableROWDetalle>" + E(neto) +
                                "</TD><TD CLASS=TableROWDetalle>" + Txt(r, "IDUNIDAD") + "</TD>" + kDerecha +
                                Num(r, "CANTIDAD") + "</TD>" + kDerecha + Num(r, "IMPORTE") + "</TD>" + kDerecha +
                                Num(r, "IMPORTEDTO") + "</TD>" + kDerecha + Num(r, "TOTAL") + "</TD></TR>";
@@ -235,7 +242,7 @@ private:
                              "WHERE TC = ? AND IDCOMPROBANTE = ? ORDER BY ID", v);
             },
                     Apertura("INSUMOS",
-                             "<TR VALIGN=TOP BGCOLOR=aeaaea><TD CLASS=TableCABDetalle>CODIGO</TD>"
+                             "<TR VALIGN=TOP BGCOLOR=#aeaaea><TD CLASS=TableCABDetalle>CODIGO</TD>"
                              "<TD CLASS=TableCABDetalle>DESCRIPCION</TD><TD CLASS=TableCABDetalle >UNIDAD</TD>"
                              "<TD CLASS=TableCABDetalle ALIGN=right >CANTIDAD</TD><TD CLASS=TableCABDetalle ALIGN=RIGHT >IMPORTE</TD>"
                              "<TD CLASS=TableCABDetalle ALIGN=RIGHT >TOTAL</TD></TR>"),
@@ -258,7 +265,7 @@ private:
                          " WHERE TC = ? AND IDCOMPROBANTE = ?" + cond + " ORDER BY ID", v);
         },
                 Apertura("TAREAS",
-                         "<TR VALIGN=TOP BGCOLOR=aeaaea><TD CLASS=TableCABDetalle>CODIGO</TD>"
+                         "<TR VALIGN=TOP BGCOLOR=#aeaaea><TD CLASS=TableCABDetalle>CODIGO</TD>"
                          "<TD CLASS=TableCABDetalle>DESCRIPCION</TD><TD CLASS=TableCABDetalle ALIGN=RIGHT >HORAS</TD>"
                          "<TD CLASS=TableCABDetalle ALIGN=RIGHT >VALOR</TD><TD CLASS=TableCABDetalle ALIGN=RIGHT >TOTAL</TD></TR>"),
                 [&](const Recordset& r) {
@@ -282,7 +289,7 @@ private:
                          cond + " ORDER BY ID", v);
         },
                 Apertura("OBSERVACIONES",
-                         "<TR VALIGN=TOP BGCOLOR=aeaaea><TD CLASS=TableCABDetalle>TIPO</TD>"
+                         "<TR VALIGN=TOP BGCOLOR=#aeaaea><TD CLASS=TableCABDetalle>TIPO</TD>"
                          "<TD CLASS=TableCABDetalle>OBSERVACIONES</TD><TD CLASS=TableCABDetalle ALIGN =RIGHT >IMPORTE</TD></TR>"),
                 [&](const Recordset& r) {
                     return "<TR VALIGN=TOP><TD CLASS=TableROWDetalle>  " + E(r.Texto("TIPO_OBS").trimmed()) +
@@ -295,7 +302,7 @@ private:
         if (!(k_.tc == "CBCT" || k_.tc == "CB" || k_.tc == "CBFP")) return;
         Paso([&] {
             f_->Linea(Apertura("MEDIOS DE PAGOS",
-                               "<TR VALIGN=TOP BGCOLOR=aeaaea><TD CLASS=TableCABDetalle>TIPO</TD>"
+                               "<TR VALIGN=TOP BGCOLOR=#aeaaea><TD CLASS=TableCABDetalle>TIPO</TD>"
                                "<TD CLASS=TableCABDetalle>DETALLE</TD><TD CLASS=TableCABDetalle ALIGN =RIGHT >IMPORTE</TD></TR>"));
         });
         Rs rs;
@@ -351,7 +358,7 @@ private:
             };
             const QString ivaVacio = "<td class=TableCABpIE ALIGN=CENTER></td>";
             f_->Linea("</table></table><br><hr HEIGHT=3 NOSHADE><table WIDTH=100% NOSHADE BORDER=0  CELLSPACING=0 "
-                      "CELLPADDING=0><tr BGCOLOR=C0C0C0>"
+                      "CELLPADDING=0><tr BGCOLOR=#C0C0C0>"
                       "<td class=TableCABpIE > <B> SUBTOTAL:   </B></td><td class=TableCABpIE> <B> DESCUENTOS:   </B></td>"
                       "<td class=TableCABpIE> <B> IMPUESTOS:   </B></td><td class=TableCABpIE> <B> IVA:   </B></td>"
                       "<td class=TableCABpIE> <B> IVA RECARGO:   </B></td><td class=TableCABpIE ALIGN=right> <B> TOTAL " +
@@ -434,7 +441,7 @@ private:
                          {k_.tc, k_.IdComprobante()});
         },
                 kH + Fuente("INFORMES DE RECEPCION") + kT +
-                    "<TR VALIGN=TOP BGCOLOR=E0EFE0><TD CLASS=TableCABDetalle>FECHA</TD>" + kCabCpte +
+                    "<TR VALIGN=TOP BGCOLOR=#E0EFE0><TD CLASS=TableCABDetalle>FECHA</TD>" + kCabCpte +
                     "<TD CLASS=TableCABDetalle ALIGN =RIGHT>IMPORTE</TD>",
                 [&](const Recordset& r) {
                     const QString tc = r.Texto("TC"), id = r.Texto("IDCOMPROBANTE");
@@ -469,7 +476,7 @@ private:
                          "WHERE TC = ? AND IDCOMPROBANTE = ?" + cond + " ORDER BY ID", v);
         },
                 "<TR VALIGN=TOP><TD COLSPAN=2> </TD><TD COLSPAN=60 ROWSPAN=61></TABLE><br><FONT SIZE=1 FACE=' Times New Roman '>"
-                "<B>HISTORIAL DE ACCIONES</B>" + kT + "<TR VALIGN=TOP BGCOLOR=E0EFE0>"
+                "<B>HISTORIAL DE ACCIONES</B>" + kT + "<TR VALIGN=TOP BGCOLOR=#E0EFE0>"
                 "<TD CLASS=TableCABDetalle>TIPO ACCION</TD><TD CLASS=TableCABDetalle>COMENTARIO</TD>"
                 "<TD CLASS=TableCABDetalle>FECHA HORA</TD><TD CLASS=TableCABDetalle>USUARIO</TD>"
                 "<TD CLASS=TableCABDetalle>PC</TD></TR>",
@@ -499,7 +506,7 @@ private:
             f_->Linea("<TR VALIGN=TOP><TD COLSPAN=2> </TD><TD COLSPAN=60 ROWSPAN=61></TABLE><br><FONT SIZE=2 FACE=' Times New Roman '>"
                       "<B>PREPARACION DE PEDIDO NRO: " + Txt(r, "IDPREPARACION") + " inicio: " + Fec(r, "FECHA_INICIO") +
                       " Fin: " + Fec(r, "FECHA_FINALIZACION") + " Usuario " + Txt(r, "USUARIO") + "</B>" + kT +
-                      "<TR VALIGN=TOP BGCOLOR=E0EFE0><TD CLASS=TableCABDetalle>Articulo</TD>"
+                      "<TR VALIGN=TOP BGCOLOR=#E0EFE0><TD CLASS=TableCABDetalle>Articulo</TD>"
                       "<TD CLASS=TableCABDetalle>Descripcion</TD><TD CLASS=TableCABDetalle>IdUnidad</TD>"
                       "<TD CLASS=TableCABDetalle>Cantidad</TD><TD CLASS=TableCABDetalle>Preparado</TD></TR>");
         });
@@ -542,6 +549,14 @@ const QString& SqlCabeceraVenta() {
         "LEFT OUTER JOIN V_TA_UNIDADNEGOCIO u ON h.UNEGOCIO = u.CODIGO "
         "WHERE h.TC = ? AND h.IDCOMPROBANTE = ? ORDER BY h.ID";
     return sql;
+}
+
+QString CuentaComprobante(ConexionDatos& c, const ParametrosPagina& p) {
+    const ClaveComprobante k = ClaveCanonica(p.tc, p.sucursal, p.numero, p.letra);
+    auto rs = c.AbrirRecordset(QString("SELECT CUENTA FROM ") + (p.esVenta ? "V_MV_CPTE" : "C_MV_CPTE") +
+                                   " WHERE TC = ? AND IDCOMPROBANTE = ? ORDER BY ID",
+                               {k.tc, k.IdComprobante()});
+    return rs->Fin() ? QString() : rs->Texto("CUENTA").trimmed();
 }
 
 bool GenerarHTMLComprobante(ConexionDatos& c, const QString& ruta, const ParametrosPagina& p) {

@@ -22,6 +22,10 @@ struct ParametrosPagina {
 // written, after the operator's answer.
 bool GenerarHTMLComprobante(ConexionDatos& c, const QString& ruta, const ParametrosPagina& p);
 
+// The account (customer or supplier) of the voucher's header row, "" when
+// there is none.
+QString CuentaComprobante(ConexionDatos& c, const ParametrosPagina& p);
+
 // The header of a sales voucher with its customer's contact and business
 // unit, bound by type and id (TC, IDCOMPROBANTE), its rows in stored order.
 const QString& SqlCabeceraVenta();

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QFile>
+#include <QHideEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -83,7 +84,7 @@ FrmControlDiferencias::FrmControlDiferencias(ConexionDatos& c, Tipo tipo, QWidge
     wbExplorer->setOpenLinks(false);
     wbExplorer->setOpenExternalLinks(false);
     connect(wbExplorer, &QTextBrowser::anchorClicked, this,
-            [this](const QUrl& url) { AbrirEnlace(url.toString(QUrl::FullyEncoded)); });
+            [this](const QUrl& url) { AbrirEnlace(visor::DireccionEnlace(*wbExplorer, url)); });
     v->addWidget(wbExplorer, 1);
 
     elegirImpresora = [this](QPrinter& p) {
@@ -96,7 +97,10 @@ FrmControlDiferencias::FrmControlDiferencias(ConexionDatos& c, Tipo tipo, QWidge
 
 FrmControlDiferencias::~FrmControlDiferencias() = default;
 
-void FrmControlDiferencias::Form_Load() { RepetirInicio(); }
+void FrmControlDiferencias::Form_Load() {
+    visor::AbrirVentanaPagina(*this, *Toolbar1);
+    RepetirInicio();
+}
 
 void FrmControlDiferencias::Mostrar(const QString& iTc, const QString& iSucursal, const QString& iNumero,
                                     const QString& iLetra, bool esVenta, const QString& cuenta) {
@@ -107,7 +111,6 @@ void FrmControlDiferencias::Mostrar(const QString& iTc, const QString& iSucursal
         ruta_ = r.ruta;
         escrita_ = r.escrita;
         if (escrita_) {
-            wbExplorer->setSearchPaths({r.carpeta});
             Navegar(ruta_);
             return;
         }
@@ -118,15 +121,7 @@ void FrmControlDiferencias::Mostrar(const QString& iTc, const QString& iSucursal
                              iLetra + ".");
 }
 
-void FrmControlDiferencias::Navegar(const QString& ruta) {
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly)) {
-        wbExplorer->setPlainText(QString::fromUtf8("No se pudo leer la página ") + ruta + ".");
-        return;
-    }
-    wbExplorer->document()->setBaseUrl(QUrl::fromLocalFile(ruta));
-    wbExplorer->setHtml(QString::fromLatin1(f.readAll()));
-}
+void FrmControlDiferencias::Navegar(const QString& ruta) { visor::MostrarPagina(*wbExplorer, ruta); }
 
 void FrmControlDiferencias::AbrirEnlace(const QString& direccion) {
     // Opening a viewer never ends the program: a failure is noted and the
@@ -176,6 +171,11 @@ void FrmControlDiferencias::keyPressEvent(QKeyEvent* e) {
         return;
     }
     QDialog::keyPressEvent(e);
+}
+
+void FrmControlDiferencias::hideEvent(QHideEvent* e) {
+    if (!e->spontaneous()) visor::GuardarVentanaPagina(*this);
+    QDialog::hideEvent(e);
 }
 
 void FrmControlDiferencias::closeEvent(QCloseEvent* e) {

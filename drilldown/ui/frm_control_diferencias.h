@@ -30,7 +30,8 @@ public:
 
     Tipo tipo() const { return tipo_; }
 
-    // The load step: repeats the session start-up; never ends the program.
+    // The load step: the window's opening size, then the session start-up
+    // repeated; never ends the program.
     void Form_Load();
     // Writes and shows the page of a document. `esVenta` and `cuenta` go to
     // the builder (the entry viewer reads only the account, the stock and
@@ -67,6 +68,8 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    // Hidden by the program (closed, Ctrl+Break): its size is kept.
+    void hideEvent(QHideEvent* e) override;
 
 private:
     void Form_Unload();

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QThread>
@@ -189,6 +190,38 @@ TEST_P(FrmDesglose, BarraYTeclas) {
     QTimer::singleShot(0, &v, [&] { v.Boton("SALIR"); });
     v.exec();
     EXPECT_FALSE(v.isVisible());
+}
+
+// Each drill-down viewer opens large, every toolbar button in sight ("Salir"
+// too), and reopens at the size it was left, per kind of viewer.
+TEST_P(FrmDesglose, AbreGrandeYConElTamanoGuardado) {
+    QSize dejado;
+    for (Tipo t : {Tipo::Stock, Tipo::Recibo}) {
+        FrmControlDiferencias v(c(), t);
+        v.carpeta = carpeta;
+        v.Form_Load();
+        v.show();
+        QApplication::processEvents();
+        const QRect pantalla = v.screen()->availableGeometry();
+        EXPECT_GE(v.width(), pantalla.width() * 8 / 10);
+        for (QAction* a : v.Toolbar1->actions()) {
+            SCOPED_TRACE(a->objectName().toStdString());
+            QWidget* boton = v.Toolbar1->widgetForAction(a);
+            ASSERT_NE(boton, nullptr);
+            EXPECT_TRUE(boton->isVisible());
+        }
+        if (t == Tipo::Stock) {
+            dejado = QSize(v.minimumWidth() + 10, 400);
+            v.resize(dejado);
+        }
+        v.Boton("SALIR");
+    }
+    FrmControlDiferencias otra(c(), Tipo::Stock);
+    otra.Form_Load();
+    EXPECT_EQ(otra.size(), dejado);
+    FrmControlDiferencias recibo(c(), Tipo::Recibo);
+    recibo.Form_Load();
+    EXPECT_NE(recibo.size(), dejado); // its own kind keeps its own size
 }
 
 TEST_P(FrmDesglose, InicioRepetidoNuncaTerminaElPrograma) {

@@ -120,8 +120,8 @@ TEST_P(PaginasDesglose, HorasComoNumeroYNulos) {
 TEST_P(PaginasDesglose, DescuentoNuloCuentaCero) {
     // CB: discounts 5, NULL (and two never set): DESCUENTOS 5, withholdings 0.
     const QString p = Pagina(Tipo::Recibo, "CB", "0001", "00000055", "X");
-    EXPECT_TRUE(p.contains("DESCUENTOS OTORGADOS &nbsp;</B></td><td class=TableCABpIE>&nbsp5</td>"));
-    EXPECT_TRUE(p.contains("RETENCION GANACIAS   </B></td><td class=TableCABpIE>&nbsp0</td>"));
+    EXPECT_TRUE(p.contains("DESCUENTOS OTORGADOS &nbsp;</B></td><td class=TableCABpIE>&nbsp;5</td>"));
+    EXPECT_TRUE(p.contains("RETENCION GANACIAS   </B></td><td class=TableCABpIE>&nbsp;0</td>"));
     // The total in words beside its figure.
     EXPECT_TRUE(p.contains("<B> TOTAL:   </B></td><td class=TableCABpIE>&nbsp;&nbsp;cien con 00/100 (100)</td>"));
 }

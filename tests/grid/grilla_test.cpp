@@ -281,8 +281,8 @@ TEST_P(Grilla, ExportaYSeLeeDeVuelta) {
     EXPECT_TRUE(abiertos.isEmpty());
     auto celdas = CeldasXlsx(ruta);
     EXPECT_EQ(celdas["B1"].valor, "Titulo");
-    // Labels over their own values although ID comes first.
-    EXPECT_EQ(celdas["A2"].valor, "");
+    // Every column carries its label, the key "ID" too.
+    EXPECT_EQ(celdas["A2"].valor, "ID");
     EXPECT_EQ(celdas["B2"].valor, "FECHA");
     EXPECT_EQ(celdas["C2"].valor, "NOMBRE");
     EXPECT_EQ(celdas["D2"].valor, "IMPORTE");
@@ -321,6 +321,14 @@ TEST_P(Grilla, ExportaYSeLeeDeVuelta) {
     EXPECT_EQ(c3["C2"].valor, "CLIENTE 20");
     EXPECT_EQ(c3["C11"].valor, "CLIENTE 29");
     EXPECT_FALSE(c3.contains("C12"));
+    // Each column as wide as on the screen, every one with its label.
+    const FlexGrid* g = grilla->MsFlexGrid;
+    const auto anchos = AnchosXlsx(abiertos[0]);
+    for (int col = 0; col < g->Cols() - 1; ++col) {
+        SCOPED_TRACE(col);
+        EXPECT_FALSE(c3[ModExportarExcel::LetraColumna(col) + "1"].valor.isEmpty());
+        EXPECT_NEAR(anchos.value(col), g->columnWidth(col + 1) / 6.0, 1); // the writer adds its padding
+    }
 }
 
 RENDALIA_EN_AMBOS_MOTORES(Grilla);

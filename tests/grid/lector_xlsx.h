@@ -100,3 +100,16 @@ inline QString FormatoEstilo(const QString& ruta, int estilo) {
     }
     return formatos.value(xfs.value(estilo));
 }
+
+// Column widths of the first sheet (characters) by 0-based column; columns
+// without a <col> entry are missing.
+inline QHash<int, double> AnchosXlsx(const QString& ruta) {
+    QHash<int, double> anchos;
+    QXmlStreamReader x(EntradaZip(ruta, "xl/worksheets/sheet1.xml"));
+    while (!x.atEnd()) {
+        if (x.readNext() != QXmlStreamReader::StartElement || x.name() != u"col") continue;
+        const int desde = x.attributes().value("min").toInt(), hasta = x.attributes().value("max").toInt();
+        for (int c = desde; c <= hasta; ++c) anchos[c - 1] = x.attributes().value("width").toDouble();
+    }
+    return anchos;
+}

@@ -203,6 +203,25 @@ TEST_P(ExportarPorRS, ArchivoVaciaYErrores) {
     EXPECT_EQ(FormatoEstilo(f, celdas["B4"].estilo), FormatoEstilo(f, celdas["B2"].estilo));
     EXPECT_EQ(FormatoEstilo(f, celdas["B4"].estilo), "#,##0.00");
 
+    // Every column carries its label, the key too; without the screen's
+    // widths a column is wide enough for its label and its values.
+    EXPECT_EQ(celdas["C1"].valor, "ID");
+    EXPECT_EQ(celdas["C2"].valor, "1");
+    const auto anchos = AnchosXlsx(f);
+    for (int col = 0; col < 3; ++col) EXPECT_GE(anchos.value(col), 8) << col;
+
+    // The screen's widths (pixels) become the sheet's.
+    c().Ejecutar("INSERT INTO T_EXP VALUES (3, 'un nombre muy largo', 5)", {});
+    const QString g = ExportarExcelPorRS(c(), "SELECT NOMBRE, IMPORTE, ID FROM T_EXP ORDER BY ID", {}, false, "", "",
+                                         dir.filePath("anchos.xlsx"), "", {}, {240, 90, 0});
+    const auto anchosPantalla = AnchosXlsx(g);
+    EXPECT_NEAR(anchosPantalla.value(0), 240 / 6.0, 1);
+    EXPECT_NEAR(anchosPantalla.value(1), 90 / 6.0, 1);
+    EXPECT_GE(anchosPantalla.value(2), 8); // no screen width: its label and values
+    const QString h = ExportarExcelPorRS(c(), "SELECT NOMBRE FROM T_EXP ORDER BY ID", {}, false, "", "",
+                                         dir.filePath("largo.xlsx"));
+    EXPECT_GE(AnchosXlsx(h).value(0), QString("un nombre muy largo").size());
+
     // A failing query is shown, not thrown.
     EXPECT_EQ(ExportarExcelPorRS(c(), "SELECT NADA FROM NO_EXISTE", {}, true), QString());
     EXPECT_FALSE(dialogos->mostrados.isEmpty());

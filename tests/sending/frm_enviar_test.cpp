@@ -177,6 +177,52 @@ TEST_P(FrmEnviarPrueba, PaginaDelVisorLlegaAlServidorDeCorreo) {
     EXPECT_EQ(Filas("MA_CONTACTOS", "EMAIL = ?", {"cliente@destino.test"}), 1);
 }
 
+// The voucher viewer's "MAIL": the form proposes the customer's address and
+// a subject from the voucher, shows the attachment by its name, and the page
+// itself stands over the message (never its HTML source).
+TEST_P(FrmEnviarPrueba, PaginaDeUnComprobanteLlenaDeParaYAsunto) {
+    c().Ejecutar("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('1120100002', 'SUPERMERCADO EL SOL')", {});
+    c().Ejecutar("INSERT INTO MA_CUENTASADIC (CODIGO, MAIL) VALUES ('1120100002', 'compras@elsol.test')", {});
+    bool mostrado = false;
+    form->mostrarModal = [&](FrmEnviar& f) {
+        mostrado = true;
+        VentanaEnviar* v = f.w();
+        v->show();
+        QApplication::processEvents();
+        EXPECT_EQ(Campo("De"), "ventas@empresa.test");
+        EXPECT_EQ(Campo("Para"), "compras@elsol.test");
+        EXPECT_EQ(Campo("Asunto"), "FC 000100000102A SUPERMERCADO EL SOL");
+        EXPECT_EQ(v->txtAttach->text(), pagina + ";");
+        EXPECT_TRUE(v->txtAttach->isHidden());
+        EXPECT_EQ(v->txtAdjuntoNombres->text(), "pagina.htm");
+        EXPECT_TRUE(v->txtAdjuntoNombres->isVisible());
+        // The page shows as a page over the message field.
+        EXPECT_TRUE(v->WebBrowser1->isVisible());
+        EXPECT_TRUE(v->WebBrowser1->toPlainText().contains(QString::fromUtf8("Hola ñ")));
+        QWidget* lugar = v->Mensaje()->parentWidget();
+        const QPoint centro = v->Mensaje()->geometry().center();
+        QWidget* arriba = lugar->childAt(centro);
+        EXPECT_TRUE(arriba == v->WebBrowser1 || v->WebBrowser1->isAncestorOf(arriba));
+        EXPECT_TRUE(Campo("Mensaje").contains("<body>Hola"));
+        // To WhatsApp: the page goes up under the voucher's key, as a page.
+        f.BotonPresionado("Whatsapp");
+        f.cmdSalir_Click();
+    };
+    form->EnviarPaginaComprobante("FC", "000100000102A", "1120100002", pagina);
+    const QStringList subidas = QDir(host.path()).entryList({"peticion_*.json"});
+    ASSERT_EQ(subidas.size(), 1);
+    QFile subida(host.filePath(subidas[0]));
+    ASSERT_TRUE(subida.open(QIODevice::ReadOnly));
+    const QString destino = QJsonDocument::fromJson(subida.readAll()).object()["path"].toString();
+    EXPECT_TRUE(destino.contains("FC000100000102A")) << destino.toStdString();
+    EXPECT_TRUE(destino.endsWith(".HTML")) << destino.toStdString();
+    EXPECT_TRUE(mostrado);
+    EXPECT_EQ(form->TC, "FC");
+    EXPECT_EQ(form->IdComprobante, "000100000102A");
+    EXPECT_EQ(form->Cuenta, "1120100002");
+    EXPECT_TRUE(Registro().isEmpty()); // left without sending
+}
+
 TEST_P(FrmEnviarPrueba, CadaDesenlaceDejaUnaFilaConSuEstado) {
     struct Caso {
         const char* nombre;

@@ -1,6 +1,7 @@
 #include "enlaces.h"
 
 #include <QStringList>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 using namespace visor;
@@ -78,4 +79,33 @@ TEST(DespachoEnlaces, PartesConMarcasYBlancos) {
     EXPECT_EQ(e->partes.numero, "_LETRA_");
     EXPECT_EQ(e->partes.letra, "A B");
     EXPECT_EQ(Ancla("_TC_X"), "<A HREF=\"_TC_X\">");
+}
+
+// A route link ("VJ", its date as branch and number) is encoded once: "/"
+// travels as "%2F", never "%252F". What the browser hands on (a normalised
+// URL, "%5F" turned into "_") still cuts into the parts written, markers in
+// a value included. VJ itself belongs to no viewer: it opens nothing.
+TEST(DespachoEnlaces, PartesCodificadasUnaVez) {
+    const QString vj = DestinoComprobante("VJ", "14/1", "2/2026", "");
+    EXPECT_EQ(vj, "_TC_VJ_SUCURSAL_14%2F1_NUMERO_2%2F2026_LETRA_");
+    Registro r;
+    const Despacho d = DespacharEnlace(QUrl(vj).toString(QUrl::FullyEncoded), &r);
+    EXPECT_TRUE(d.cancelar);
+    EXPECT_EQ(Registro::P(d.partes), "VJ|14/1|2/2026|");
+    EXPECT_TRUE(r.abiertos.isEmpty());
+
+    const struct { QString parte, escrita; } casos[] = {
+        {"a/b c", "a%2Fb%20c"}, {"_LETRA_", "%255FLETRA%255F"}, {"%5F", "%25255F"}, {"%41", "%252541"},
+        {"\"<ñ>", "%22%3C%C3%B1%3E"},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.parte.toStdString());
+        EXPECT_EQ(ParteEnlace(k.parte), k.escrita);
+        EXPECT_EQ(DecodificarParte(ParteEnlace(k.parte)), k.parte);
+        const QString url = QUrl(DestinoComprobante("FC", k.parte, "00000001", k.parte)).toString(QUrl::FullyEncoded);
+        const auto e = CortarEnlace(url);
+        ASSERT_TRUE(e.has_value());
+        EXPECT_EQ(e->partes.sucursal, k.parte);
+        EXPECT_EQ(e->partes.letra, k.parte);
+    }
 }

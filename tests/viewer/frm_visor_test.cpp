@@ -12,6 +12,7 @@
 #include <QPageSetupDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QScreen>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -25,6 +26,10 @@ struct EnvioFalso : EnvioPagina {
     QStringList llamadas;
     void EnviarMail_Especial(const QString& cuenta, const QString& archivo) override {
         llamadas << "[" + cuenta + "] " + archivo;
+    }
+    void EnviarPaginaComprobante(const QString& tc, const QString& id, const QString& cuenta,
+                                 const QString& archivo) override {
+        llamadas << tc + " " + id + " [" + cuenta + "] " + archivo;
     }
 };
 
@@ -174,7 +179,35 @@ TEST_P(FrmVisor, MailEntregaLaRutaDeLaPagina) {
     auto envio = std::make_shared<EnvioFalso>();
     InstalarEnvioPagina(envio);
     f->Boton("MAIL");
-    EXPECT_EQ(envio->llamadas, QStringList{"[] " + f->RutaPagina()});
+    // The voucher's key and its customer go with the page.
+    EXPECT_EQ(envio->llamadas, QStringList{"FC 000100001234A [1120100001] " + f->RutaPagina()});
+}
+
+// The viewer opens large enough for the page, with every toolbar button in
+// sight, and reopens at the size the operator left it.
+TEST_P(FrmVisor, AbreGrandeYConElTamanoGuardado) {
+    f->Form_Load();
+    f->Mostrar("FC", "0001", "00001234", "A", true);
+    f->show();
+    QApplication::processEvents();
+    const QRect pantalla = f->screen()->availableGeometry();
+    EXPECT_GE(f->width(), pantalla.width() * 8 / 10);
+    EXPECT_GE(f->height(), pantalla.height() * 8 / 10);
+    for (QAction* a : f->Toolbar1->actions()) {
+        SCOPED_TRACE(a->objectName().toStdString());
+        QWidget* boton = f->Toolbar1->widgetForAction(a);
+        ASSERT_NE(boton, nullptr);
+        EXPECT_TRUE(boton->isVisible());
+        EXPECT_TRUE(f->Toolbar1->rect().contains(boton->geometry()));
+    }
+    // The page's tables keep their columns: no cell is squeezed to a letter.
+    EXPECT_GE(f->wbExplorer->viewport()->width(), 500);
+
+    f->resize(f->minimumWidth() + 40, 420);
+    f->Boton("SALIR");
+    FrmConsCpteVtasDetalle otra(c());
+    otra.Form_Load();
+    EXPECT_EQ(otra.size(), QSize(f->minimumWidth() + 40, 420));
 }
 
 TEST_P(FrmVisor, EnlacesDeLaPaginaLleganAlDespacho) {

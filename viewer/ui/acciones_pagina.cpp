@@ -1,13 +1,23 @@
 #include "acciones_pagina.h"
 
+#include "config_form.h"
 #include "dialogos.h"
 #include "registro_errores.h"
 
 #include <QKeyEvent>
+#include <QCursor>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLayout>
 #include <QPageSetupDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
+#include <QStringDecoder>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QToolBar>
 
 namespace visor {
 
@@ -16,6 +26,62 @@ bool EsCtrlBreak(const QKeyEvent* e) {
     return e->key() == Qt::Key_Cancel || (e->key() == Qt::Key_Pause && (e->modifiers() & Qt::ControlModifier)) ||
            e->nativeVirtualKey() == kXkBreak;
 }
+
+bool MostrarPagina(QTextBrowser& pagina, const QString& ruta) {
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly)) {
+        pagina.setPlainText(QString::fromUtf8("No se pudo leer la página ") + ruta + ".");
+        return false;
+    }
+    // The viewers write Latin-1; a page that reads as UTF-8 is taken as such.
+    const QByteArray bytes = f.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString html = utf8(bytes);
+    if (utf8.hasError()) html = QString::fromLatin1(bytes);
+    pagina.setSearchPaths({QFileInfo(ruta).absolutePath()});
+    pagina.document()->setBaseUrl(QUrl::fromLocalFile(ruta));
+    pagina.setHtml(html);
+    return true;
+}
+
+namespace {
+QString AnclaEn(const QTextBrowser& pagina, int posicion) {
+    const QTextBlock b = pagina.document()->findBlock(posicion);
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fr = it.fragment();
+        if (posicion >= fr.position() && posicion < fr.position() + fr.length()) return fr.charFormat().anchorHref();
+    }
+    return {};
+}
+} // namespace
+
+QString DireccionEnlace(const QTextBrowser& pagina, const QUrl& url) {
+    const QTextCursor cur = pagina.textCursor();
+    const QString candidatas[] = {
+        pagina.anchorAt(pagina.viewport()->mapFromGlobal(QCursor::pos())),
+        cur.hasSelection() ? AnclaEn(pagina, cur.selectionStart()) : QString(),
+    };
+    for (const QString& c : candidatas)
+        if (!c.isEmpty() && QUrl(c) == url) return c;
+    return url.toString(QUrl::FullyEncoded);
+}
+
+void AbrirVentanaPagina(QWidget& ventana, const QToolBar& barra) {
+    QRect pantalla(0, 0, 1024, 768);
+    if (QScreen* s = ventana.screen() ? ventana.screen() : QGuiApplication::primaryScreen())
+        pantalla = s->availableGeometry();
+    const QMargins m = ventana.layout() ? ventana.layout()->contentsMargins() : QMargins();
+    ventana.setMinimumWidth(barra.sizeHint().width() + m.left() + m.right());
+    QSize tam(pantalla.width() * 9 / 10, pantalla.height() * 9 / 10);
+    tam = tam.expandedTo(ventana.minimumSize());
+    ventana.resize(tam);
+    ventana.move(pantalla.center() - QPoint(tam.width() / 2, tam.height() / 2));
+    // Only the window's own rows (size and place); a layout that cannot be
+    // read or kept leaves the window as it is, without a question.
+    CargaConfigForm(&ventana, QString(), ventana.objectName());
+}
+
+void GuardarVentanaPagina(QWidget& ventana) { GuardaConfigForm(&ventana, QString(), ventana.objectName()); }
 
 void AvisoErrorPagina(const QString& accion, const std::exception& e) {
     MsgBox("No se pudo " + accion + ": " + ErrorDeExcepcion(e).descripcion, Estilo::Exclamacion, "Aviso al operador");

@@ -1,7 +1,8 @@
 #pragma once
 // What the page windows (voucher detail, drill-down viewers) do with their
-// page: find text, print, preview and set the page up. A failure is told to
-// the operator ("No se pudo ...") and the page stays.
+// page: show it, find text, print, preview and set the page up, and the
+// window's size. A failure is told to the operator ("No se pudo ...") and
+// the page stays.
 
 #include <exception>
 #include <functional>
@@ -12,6 +13,8 @@ class QPrintPreviewDialog;
 class QPrinter;
 class QString;
 class QTextBrowser;
+class QToolBar;
+class QUrl;
 class QWidget;
 
 namespace visor {
@@ -20,6 +23,21 @@ namespace visor {
 // Ctrl+Pause, or the Break keysym X11 sends for Ctrl+Pause (which Qt
 // leaves without a key code of its own).
 bool EsCtrlBreak(const QKeyEvent* e);
+// Shows a page file the way every viewer does: read as Latin-1 (UTF-8 when
+// it reads as such), its folder the place of its style sheet. A file that cannot be read leaves a notice
+// in the browser; false then.
+bool MostrarPagina(QTextBrowser& pagina, const QString& ruta);
+
+// The address of a clicked link as the page wrote it. The browser hands on a
+// normalised URL (it turns "%5F" into "_"); the link's own text is taken
+// from under the mouse or the keyboard cursor when it is the same link.
+QString DireccionEnlace(const QTextBrowser& pagina, const QUrl& url);
+
+// Opening size of a page window: its saved size and place, else most of the
+// screen; never narrower than its toolbar, so every button ("Salir" too)
+// stays in sight. GuardarVentanaPagina keeps them for the next opening.
+void AbrirVentanaPagina(QWidget& ventana, const QToolBar& barra);
+void GuardarVentanaPagina(QWidget& ventana);
 
 // The operator's notice of a page action that failed.
 void AvisoErrorPagina(const QString& accion, const std::exception& e);

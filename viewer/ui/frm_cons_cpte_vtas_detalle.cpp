@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QHideEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -161,6 +162,7 @@ bool CorrerInicioRepetido(const std::function<bool()>& inicio, const std::shared
 }
 
 void FrmConsCpteVtasDetalle::Form_Load() {
+    AbrirVentanaPagina(*this, *Toolbar1);
     InicioRepetido& i = Inicio();
     if (!i.inicio) return;
     if (!CorrerInicioRepetido(i.inicio, i.dialogos))
@@ -172,11 +174,11 @@ void FrmConsCpteVtasDetalle::Mostrar(const QString& iTc, const QString& iSucursa
                                      const QString& iLetra, bool EsVenta) {
     setWindowTitle(TituloVisor(iTc, iSucursal, iNumero, iLetra));
     ParametrosPagina p{iTc, iSucursal, iNumero, iLetra, EsVenta, hoy.isValid() ? hoy : QDate::currentDate()};
+    pagina_ = p;
     const visor::PaginaEscrita r = EscribirPaginaComprobante(c_, p, EsSPNL, carpeta);
     ruta_ = r.ruta;
     escrita_ = r.escrita;
     if (escrita_) {
-        wbExplorer->setSearchPaths({r.carpeta});
         Navegar(ruta_);
     } else {
         wbExplorer->setPlainText("No se pudo escribir la página del comprobante " + iTc + " " + iSucursal + iNumero +
@@ -184,20 +186,11 @@ void FrmConsCpteVtasDetalle::Mostrar(const QString& iTc, const QString& iSucursa
     }
 }
 
-void FrmConsCpteVtasDetalle::Navegar(const QString& ruta) {
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly)) {
-        wbExplorer->setPlainText(QString::fromUtf8("No se pudo leer la página ") + ruta + ".");
-        return;
-    }
-    const QString html = QString::fromLatin1(f.readAll());
-    wbExplorer->document()->setBaseUrl(QUrl::fromLocalFile(ruta));
-    wbExplorer->setHtml(html);
-}
+void FrmConsCpteVtasDetalle::Navegar(const QString& ruta) { visor::MostrarPagina(*wbExplorer, ruta); }
 
 void FrmConsCpteVtasDetalle::AbrirEnlace(const QUrl& url) {
     try {
-        DespacharEnlace(url.toString(QUrl::FullyEncoded), AperturaInstalada().get());
+        DespacharEnlace(DireccionEnlace(*wbExplorer, url), AperturaInstalada().get());
     } catch (const std::exception& e) {
         AnotarError(ErrorDeExcepcion(e), 0, "wbExplorer_BeforeNavigate2");
     }
@@ -228,12 +221,23 @@ void FrmConsCpteVtasDetalle::ConfigurarImpresora() { visor::ConfigurarImpresoraP
 
 void FrmConsCpteVtasDetalle::Mail() {
     try {
-        if (auto e = Envio()) e->EnviarMail_Especial(QString(), ruta_);
-        else MsgBox(QString::fromUtf8("El formulario de envío no está disponible."), Estilo::Exclamacion,
+        if (auto e = Envio()) {
+            // The voucher's customer gets the page: the send form proposes
+            // its addresses and a subject from the voucher.
+            const ClaveComprobante k = ClaveCanonica(pagina_.tc, pagina_.sucursal, pagina_.numero, pagina_.letra);
+            QString cuenta;
+            EjecutarPaso("Mail", [&] { cuenta = CuentaComprobante(c_, pagina_); });
+            e->EnviarPaginaComprobante(k.tc, k.IdComprobante(), cuenta, ruta_);
+        } else MsgBox(QString::fromUtf8("El formulario de envío no está disponible."), Estilo::Exclamacion,
                     "Aviso al operador");
     } catch (const std::exception& e) {
         visor::AvisoErrorPagina("enviar la página", e);
     }
+}
+
+void FrmConsCpteVtasDetalle::hideEvent(QHideEvent* e) {
+    if (!e->spontaneous()) GuardarVentanaPagina(*this);
+    QDialog::hideEvent(e);
 }
 
 void FrmConsCpteVtasDetalle::keyPressEvent(QKeyEvent* e) {

@@ -30,6 +30,13 @@ class EnvioPagina {
 public:
     virtual ~EnvioPagina() = default;
     virtual void EnviarMail_Especial(const QString& cuenta, const QString& archivo) = 0;
+    // The page of a voucher (type, 13-character id, its customer's account).
+    virtual void EnviarPaginaComprobante(const QString& tc, const QString& idComprobante, const QString& cuenta,
+                                         const QString& archivo) {
+        (void)tc;
+        (void)idComprobante;
+        EnviarMail_Especial(cuenta, archivo);
+    }
 };
 void InstalarEnvioPagina(std::shared_ptr<EnvioPagina> envio);
 
@@ -48,7 +55,8 @@ public:
     explicit FrmConsCpteVtasDetalle(ConexionDatos& c, QWidget* padre = nullptr);
     ~FrmConsCpteVtasDetalle() override;
 
-    // The load step: repeats the session start-up (never ends the program).
+    // The load step: the window's opening size, then the session start-up
+    // repeated (never ends the program).
     void Form_Load();
     // Writes and shows the page of a voucher.
     void Mostrar(const QString& iTc, const QString& iSucursal, const QString& iNumero, const QString& iLetra,
@@ -61,6 +69,8 @@ public:
     bool Buscar(const QString& texto, bool haciaAtras = false);
 
     QString RutaPagina() const { return ruta_; }
+    // The voucher shown (its key as Mostrar got it) and whether it is a sale.
+    const ParametrosPagina& Pagina() const { return pagina_; }
     bool PaginaEscrita() const { return escrita_; }
 
     QToolBar* Toolbar1 = nullptr;
@@ -80,6 +90,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    // Hidden by the program (closed, Ctrl+Break): its size is kept.
+    void hideEvent(QHideEvent* e) override;
 
 private:
     void Navegar(const QString& ruta);
@@ -91,6 +103,7 @@ private:
 
     ConexionDatos& c_;
     QString ruta_;
+    ParametrosPagina pagina_;
     bool escrita_ = false;
     QPrinter impresora_;
 };

@@ -1,0 +1,108 @@
+#include "base_prueba.h"
+#include "celdas_visor.h"
+#include "demo_bd.h"
+#include "recordset.h"
+#include "visor.h"
+
+#include <QDir>
+#include <QLocale>
+#include <gtest/gtest.h>
+
+using namespace visor;
+
+namespace {
+
+class PaginasEnVisor : public BasePrueba {};
+
+// Every demo voucher's detail page, as the viewer shows it: no row comes out
+// black, no colour is one the viewer cannot read, and the head rows keep the
+// light colours the page asks for.
+TEST_P(PaginasEnVisor, PaginasDeLaDemoSinFilasNegras) {
+    DemoBD::Cargar(c());
+    DemoBD::CargarVisor(c());
+    struct Cpte { QString tc, id; bool venta; };
+    QList<Cpte> cptes;
+    for (const auto& [tabla, venta] : {std::pair{"V_MV_CPTE", true}, std::pair{"C_MV_CPTE", false}}) {
+        auto rs = c().AbrirRecordset(QString("SELECT DISTINCT TC, IDCOMPROBANTE FROM ") + tabla +
+                                     " ORDER BY TC, IDCOMPROBANTE");
+        for (; !rs->Fin(); rs->Siguiente()) cptes << Cpte{rs->Texto("TC").trimmed(), rs->Texto("IDCOMPROBANTE"), venta};
+    }
+    ASSERT_GT(cptes.size(), 10);
+    int conFondo = 0;
+    for (const Cpte& k : cptes) {
+        SCOPED_TRACE((k.tc + " " + k.id).toStdString());
+        const PaginaEscrita p = EscribirPaginaComprobante(
+            c(), ParametrosPagina{k.tc, k.id.left(4), k.id.mid(4, 8), k.id.mid(12), k.venta, QDate(2026, 3, 7)},
+            false, dir.path());
+        ASSERT_TRUE(p.escrita);
+        EXPECT_EQ(celdas_visor::Fallas(p.ruta).join("\n").toStdString(), "");
+        conFondo += int(celdas_visor::Mostrar(p.ruta).fondos.size());
+    }
+    EXPECT_GT(conFondo, 0);
+
+    // The invoice of the demo: article head in light grey, totals head in
+    // silver, history head in light green.
+    const PaginaEscrita p = EscribirPaginaComprobante(
+        c(), ParametrosPagina{"FC", "0001", "00000102", "A", true, QDate(2026, 3, 7)}, false, dir.path());
+    const celdas_visor::Pagina pagina = celdas_visor::Mostrar(p.ruta);
+    EXPECT_EQ(celdas_visor::FondoDe(pagina, "CODIGO"), QColor("#aeaaea"));
+    EXPECT_EQ(celdas_visor::FondoDe(pagina, "SUBTOTAL:"), QColor("#C0C0C0"));
+    EXPECT_EQ(celdas_visor::FondoDe(pagina, "TIPO ACCION"), QColor("#E0EFE0"));
+    EXPECT_EQ(celdas_visor::FondoDe(pagina, "(Detallado)"), QColor("#E8E8E8"));
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+}
+
+// A voucher stored as the program stores its lines (IMPORTE the unit price,
+// IMPORTE_S_IVA the unit net, ALICIVA the rate, TOTAL the line's net): the
+// page shows each line's rate, net and total, and what a reader adds up on
+// the page adds up to the voucher's total.
+TEST_P(PaginasEnVisor, RenglonesConSuAlicuotaYSuTotal) {
+    c().Ejecutar("INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, IDCOMPLEMENTO, SUCURSAL, NUMERO, LETRA, CUENTA, "
+                 "NOMBRE, IMPORTE, IMPORTE_S_IVA, ALICIVA, IMPORTEIVA, ALICIVA2, IMPORTEIVA2, PORCDESCUENTO1, "
+                 "IMPDESCUENTO1, IMPORTEIMPUESTOSINTERNOS, ALICIVAREC, IMPORTEIVAREC) VALUES ('2026-03-02', 'FC', "
+                 "'000100000900A', '0', '0001', '00000900', 'A', '1120100002', 'SUPERMERCADO EL SOL S.A.', 23150, "
+                 "20000, 21, 2100, 10.5, 1050, 0, 0, 0, 0, 0)",
+                 {});
+    const char* renglon = "INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDARTICULO, DESCRIPCION, "
+                          "ALICIVA, IMPORTE_S_IVA, IDUNIDAD, CANTIDAD, IMPORTE, TOTAL, IMPORTEDTO) VALUES "
+                          "('FC', '000100000900A', '0', ?, ?, ?, ?, 'KG', ?, ?, ?, 0)";
+    c().Ejecutar(renglon, {"                      101", "YERBA X KG", 21, 1000, 10, 1210, 10000});
+    c().Ejecutar(renglon, {"                      102", "AZUCAR X KG", 10.5, 2500, 4, 2762.5, 10000});
+    const PaginaEscrita p = EscribirPaginaComprobante(
+        c(), ParametrosPagina{"FC", "0001", "00000900", "A", true, QDate(2026, 3, 7)}, false, dir.path());
+    ASSERT_TRUE(p.escrita);
+    const celdas_visor::Pagina pagina = celdas_visor::Mostrar(p.ruta);
+    const QList<QStringList> filas =
+        celdas_visor::FilasDe(pagina, {"CODIGO", "DESCRIPCION", "ALICUOTA", "NETO", "UNIDAD", "CANTIDAD"});
+    ASSERT_EQ(filas.size(), 2);
+    const QLocale l;
+    double sumaTotales = 0;
+    const QStringList alicuotas{"21", l.toString(10.5)};
+    for (int i = 0; i < filas.size(); ++i) {
+        const QStringList& f = filas[i];
+        SCOPED_TRACE(f.join(" | ").toStdString());
+        ASSERT_EQ(f.size(), 9);
+        EXPECT_EQ(f[2], alicuotas[i]);                          // the rate
+        EXPECT_DOUBLE_EQ(l.toDouble(f[3]), l.toDouble(f[8]));   // net = the line's total
+        EXPECT_DOUBLE_EQ(l.toDouble(f[3]), 10000);
+        sumaTotales += l.toDouble(f[8]);
+    }
+    const QList<QStringList> pie = celdas_visor::FilasDe(pagina, {"SUBTOTAL:", "DESCUENTOS:", "IMPUESTOS:", "IVA:"});
+    ASSERT_GE(pie.size(), 2);
+    EXPECT_DOUBLE_EQ(l.toDouble(pie[0][0]), sumaTotales); // the lines add up to the subtotal
+    auto iva = [&](const QString& celda) { return l.toDouble(celda.section(' ', 1, 1)); };
+    EXPECT_DOUBLE_EQ(sumaTotales + iva(pie[0][3]) + iva(pie[1][3]), l.toDouble(pie[0][5]));
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+}
+
+RENDALIA_EN_AMBOS_MOTORES(PaginasEnVisor);
+
+// Every page the builders' tests keep (detail pages and the report
+// generators' lists) reads whole in the viewer too.
+TEST(PaginasGuardadas, SeLeenEnElVisor) {
+    int paginas = 0;
+    EXPECT_EQ(celdas_visor::FallasDeCarpeta(PAGINAS_DIR, paginas).join("\n").toStdString(), "");
+    EXPECT_GT(paginas, 10);
+}
+
+} // namespace
