@@ -6,7 +6,6 @@
 #include "consultas_impresion.h"
 #include "dialogos.h"
 #include "empresa.h"
-#include "formatos.h"
 #include "motor_reportes_qt.h"
 #include "motorreportes.h"
 #include "nombre_reporte.h"
@@ -375,9 +374,16 @@ private:
             if ((d.efectivo + d.tarjeta + d.otros + d.cheque).EsCero()) suPago.clear();
             else leyenda = QString(22, ' ') + "-> (" + leyenda + ")";
         }
-        // Each amount as the customer reads the voucher's other amounts
-        // ("229.900,00"); none for a mean not used.
-        auto A = [](const Moneda& m) { return m.EsCero() ? QString() : FmtMoneda(m.TextoSql(), 2, true); };
+        // Plain number, as the footer formula has always carried it: no
+        // thousands separators, no trailing zero decimals.
+        auto A = [](const Moneda& m) -> QString {
+            if (m.EsCero()) return QString();
+            QString t = m.Texto(4);
+            while (t.endsWith('0')) t.chop(1);
+            if (t.endsWith('.')) t.chop(1);
+            if (SeparadorDecimal() == ",") t.replace('.', ',');
+            return t;
+        };
         Agregar(Formula("PieDePagina", suPago + d.descEfectivo + " " + A(d.efectivo) + " " + d.descTarjeta + " " +
                                            A(d.tarjeta) + " " + d.descOtros + " " + A(d.otros) + d.descCheque + " " +
                                            A(d.cheque) + leyenda));

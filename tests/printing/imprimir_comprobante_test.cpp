@@ -234,7 +234,7 @@ TEST_P(ImprimirComprobante_, DetalleDePagosDelRecibo) {
     const ResultadoImpresion r = ImprimirComprobante(c(), Pedido("FP", "000500000005X"));
     ASSERT_FALSE(motor->impresiones.isEmpty());
     EXPECT_EQ(motor->impresiones[0].Formula("PieDePagina"),
-              "Su pago: CAJA CENTRAL 70,00 TARJETA 75,00 RETENCION IIBB 10,00 40,00" + QString(22, ' ') + "-> (Gracias por su compra)");
+              "Su pago: CAJA CENTRAL 70 TARJETA 75 RETENCION IIBB 10 40" + QString(22, ' ') + "-> (Gracias por su compra)");
 }
 
 TEST_P(ImprimirComprobante_, ReimpresionEnPdfConCopiasYLetras) {
