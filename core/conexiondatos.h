@@ -68,7 +68,7 @@ public:
     QString UltimoErrorConexion() const { return errorConexion_; }
 
     // Statements this connection has sent (the openings' own not included;
-    // a piece of work is the difference): on PostgreSQL each is a round trip,
+    // what some work costs is the difference): on PostgreSQL each is a round trip,
     // and the driver's PREPARE and DEALLOCATE count as the statements they
     // are. Not counted: the driver's one look-up of a result column's table
     // name, once per table and connection.
