@@ -54,16 +54,20 @@ int SiguienteAsientoEn(ConexionDatos& c, int mes, int periodo, const QString& ti
     condicion += " AND PERIODO = ?";
     valores << periodo;
 
+    // The last entry number and whether the cost-centre entries already use
+    // the next one, in one statement.
     int siguiente = 1;
+    bool ocupado = false;
     {
-        auto rs = c.AbrirRecordset("SELECT MAX(\"NUMERO ASIENTO\") AS NRO_ASIENTO FROM @ADMIN_MV_ASIENTOS" + condicion, valores);
+        auto rs = c.AbrirRecordset("SELECT m.NRO_ASIENTO, (SELECT COUNT(*) FROM @ADMIN_MV_ASIENTOSCCOSTO" + condicion +
+                                       " AND \"NUMERO ASIENTO\" IS NOT NULL AND \"NUMERO ASIENTO\" = "
+                                       "COALESCE(m.NRO_ASIENTO, 0) + 1) AS USADO"
+                                       " FROM (SELECT MAX(\"NUMERO ASIENTO\") AS NRO_ASIENTO FROM @ADMIN_MV_ASIENTOS" +
+                                       condicion + ") m",
+                                   valores + valores);
         if (!rs->Fin() && !rs->Valor(0).isNull()) siguiente = int(rs->Entero("NRO_ASIENTO")) + 1;
+        ocupado = !rs->Fin() && rs->Entero("USADO") > 0;
     }
-    auto usado = c.AbrirRecordset("SELECT \"NUMERO ASIENTO\" AS NRO_ASIENTO FROM @ADMIN_MV_ASIENTOSCCOSTO" + condicion +
-                                      " AND \"NUMERO ASIENTO\" = ?",
-                                  valores + QVariantList{siguiente});
-    const bool ocupado = !usado->Fin() && !usado->Valor(0).isNull();
-    usado.reset();
     if (ocupado) {
         auto rs = c.AbrirRecordset("SELECT MAX(\"NUMERO ASIENTO\") AS NRO_ASIENTO FROM @ADMIN_MV_ASIENTOSCCOSTO" +
                                        condicion,

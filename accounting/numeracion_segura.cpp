@@ -182,10 +182,12 @@ int TomarNumeroAsiento(ConexionDatos& c, int mesOperativo, int periodo, const QS
     ExigirTransaccion(c);
     const QString registro = tipoReg.trimmed().isEmpty() ? RegistroPorDefecto() : tipoReg.trimmed();
     const QString clave = QString("ASIENTO|%1|%2|%3").arg(periodo).arg(mesOperativo).arg(registro);
-    c.Ejecutar("INSERT INTO TA_NUMERACION_BLOQUEO (CLAVE) VALUES (?) ON CONFLICT DO NOTHING", {clave});
-    {
-        auto lock = c.AbrirRecordset("SELECT CLAVE FROM TA_NUMERACION_BLOQUEO WHERE CLAVE = ?" + c.SqlBloqueo(), {clave});
-    }
+    // The key's row is made or, when it exists, updated: either way this
+    // transaction holds its lock until it ends, in one statement. (SQLite's
+    // saving transaction already holds the database's write lock.)
+    c.Ejecutar("INSERT INTO TA_NUMERACION_BLOQUEO (CLAVE) VALUES (?) ON CONFLICT (CLAVE) DO " +
+                   QString(c.SqlBloqueo().isEmpty() ? "NOTHING" : "UPDATE SET CLAVE = EXCLUDED.CLAVE"),
+               {clave});
     return SiguienteAsientoEn(c, mesOperativo, periodo, tipoReg);
 }
 

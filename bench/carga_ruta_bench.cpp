@@ -2,12 +2,16 @@
 // salesman assignment, automatic application, the three lists and the
 // delivery-note summary) from a database of 1,000,000 vouchers and from one of
 // 10,000, against the same statements run bare through prepared Qt SQL
-// queries. Prints, per engine, the load over the bare statements (floor: at
-// most 3) and the small database's speed-up over the large one (at most 1.5:
-// the load reads by index and never scans). SQLite always; PostgreSQL when
-// RENDALIA_PG names a server.
+// queries. Both databases are built and read once before anything is timed;
+// then the three runs alternate (load, bare, small load), so none of them
+// meets a colder cache than another, and the medians are compared. Prints,
+// per engine, the load over the bare statements (floor: at most 3), the small
+// database's speed-up over the large one (at most 1.5: the load reads by
+// index and never scans) and the statements the load sends. SQLite always;
+// PostgreSQL when RENDALIA_PG names a server.
 
 #include "entorno_bench.h"
+#include "mediana.h"
 #include "carga_ruta.h"
 #include "consultas_ruta.h"
 #include "demo_bd.h"
@@ -18,8 +22,9 @@
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <cstdio>
+#include <functional>
+#include <vector>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -88,138 +93,104 @@ ConexionDatos* Preparar(Motor motor, int comprobantes, std::string* error) {
 
 QString Hoy() { return QDate::currentDate().toString("dd/MM/yyyy"); }
 
-void Carga(benchmark::State& estado, Motor motor, int comprobantes) {
-    std::string error;
-    ConexionDatos* c = Preparar(motor, comprobantes, &error);
-    if (!c) { estado.SkipWithError(error.c_str()); return; }
-    int documentos = 0;
-    for (auto _ : estado) {
-        PlanillaRuta planilla;
-        CargaRuta carga(*c, planilla);
-        carga.vendedor = "1";
-        carga.fecha = Hoy();
-        carga.tcGasto = "CC";
-        if (carga.CargarDatos() != CargaRuta::Resultado::Completa) { estado.SkipWithError("carga incompleta"); return; }
-        documentos = planilla.documentos.size() - 1;
-        benchmark::DoNotOptimize(planilla);
-    }
-    estado.counters["documentos"] = documentos;
+// One load; the documents it read and the statements it sent.
+int Carga(ConexionDatos& c, qint64* sentencias) {
+    const qint64 antes = c.SentenciasEnviadas();
+    PlanillaRuta planilla;
+    CargaRuta carga(c, planilla);
+    carga.vendedor = "1";
+    carga.fecha = Hoy();
+    carga.tcGasto = "CC";
+    if (carga.CargarDatos() != CargaRuta::Resultado::Completa) return -1;
+    *sentencias = c.SentenciasEnviadas() - antes;
+    return planilla.documentos.size() - 1;
 }
 
 // The statements the load runs, each prepared once, bound and read whole.
-void Directo(benchmark::State& estado, Motor motor, int comprobantes) {
-    std::string error;
-    ConexionDatos* c = Preparar(motor, comprobantes, &error);
-    if (!c) { estado.SkipWithError(error.c_str()); return; }
-    QSqlDatabase& db = c->Base();
-    auto preparar = [&](const QString& sql) {
-        auto q = std::make_unique<QSqlQuery>(db);
-        q->setForwardOnly(true);
-        q->prepare(c->AdaptarSQL(sql));
-        return q;
-    };
-    auto asientos = preparar(SqlRuta::AsignarVendedorAsientos);
-    auto cabeceras = preparar(SqlRuta::AsignarVendedorComprobantes);
-    auto proformas = preparar(SqlRuta::ProformasImpagas);
-    auto recibos = preparar(SqlRuta::RecibosPendientes);
-    auto ruta = preparar(SqlRuta::Ruta(true, true));
-    auto pago = preparar(SqlRuta::PagoDocumento);
-    auto cantidades = preparar(SqlRuta::CantidadesComprobante);
-    auto remitos = preparar(SqlRuta::ResumenRemitos);
-    const QString fecha = QDate::currentDate().toString("yyyy-MM-dd");
-    auto ejecutar = [&](QSqlQuery& q, const QVariantList& valores) {
-        for (int i = 0; i < valores.size(); ++i) q.bindValue(i, valores[i]);
-        if (!q.exec()) throw std::runtime_error("fallo directo");
-    };
-    auto leerTodo = [](QSqlQuery& q, int campos) {
-        int n = 0;
-        while (q.next())
-            for (int i = 0; i < campos; ++i) benchmark::DoNotOptimize(q.value(i)), ++n;
-        q.finish();
-        return n;
-    };
-    try {
-        for (auto _ : estado) {
-            ejecutar(*asientos, {fecha});
-            ejecutar(*cabeceras, {fecha});
-            ejecutar(*proformas, {fecha});
-            QStringList cuentas;
-            while (proformas->next()) cuentas << proformas->value(0).toString();
-            proformas->finish();
-            for (const QString& cuenta : cuentas) {
-                ejecutar(*recibos, {cuenta, fecha});
-                leerTodo(*recibos, 6);
-            }
-            ejecutar(*ruta, {"CC", "   1", fecha});
-            struct Doc { QString cuenta, tc, suc, num, let, id; };
-            QVector<Doc> docs;
-            while (ruta->next()) {
-                const QString tc = ruta->value(2).toString();
-                for (int i = 0; i < 10; ++i) benchmark::DoNotOptimize(ruta->value(i));
-                if (tc != "CC" && tc != "CB" && tc != "CBFP" && tc != "CBCT")
-                    docs.append({ruta->value(0).toString(), tc, ruta->value(3).toString(), ruta->value(4).toString(),
-                                 ruta->value(5).toString(), ruta->value(8).toString()});
-            }
-            ruta->finish();
-            for (const Doc& d : docs) {
-                ejecutar(*pago, {d.cuenta, d.tc, d.suc, d.num, d.let});
-                leerTodo(*pago, 1);
-                ejecutar(*cantidades, {d.id, d.tc});
-                leerTodo(*cantidades, 3);
-            }
-            ejecutar(*remitos, {"   1", fecha});
-            leerTodo(*remitos, 7);
-        }
-    } catch (const std::exception& e) {
-        estado.SkipWithError(e.what());
-    }
-}
-
-} // namespace
-
-
-namespace {
-
-// Prints each engine's two ratios after the table.
-class InformeRuta : public benchmark::ConsoleReporter {
+class Directo {
 public:
-    explicit InformeRuta(int grande) : grande_(grande) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        // The median of the repetitions: the machine may be shared.
-        for (const Run& r : runs) {
-            if (r.error_occurred) continue;
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
-            std::string nombre = r.run_name.str(); // "Carga/SQLite/1000000/repeats:5"
-            nombre = nombre.substr(0, nombre.find("/repeats:"));
-            tiempos_[nombre] = r.GetAdjustedRealTime();
-        }
+    explicit Directo(ConexionDatos& c) : c_(c) {
+        asientos = Preparar(SqlRuta::AsignarVendedorAsientos);
+        cabeceras = Preparar(SqlRuta::AsignarVendedorComprobantes);
+        proformas = Preparar(SqlRuta::ProformasImpagas);
+        recibos = Preparar(SqlRuta::RecibosPendientesDelDia);
+        ruta = Preparar(SqlRuta::Ruta(true, true));
+        remitos = Preparar(SqlRuta::ResumenRemitos);
     }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        for (const char* motor : {"SQLite", "PostgreSQL"}) {
-            const std::string m(motor);
-            const std::string n = "/" + std::to_string(grande_);
-            const double grande = Tiempo("Carga/" + m + n), chica = Tiempo("Carga/" + m + "/10000"),
-                         directo = Tiempo("Directo/" + m + n);
-            if (grande <= 0) continue;
-            if (directo > 0)
-                std::printf("%s: carga %.1f ms / sentencias solas %.1f ms = %.2f (piso <= 3.00)\n", motor, grande, directo,
-                            grande / directo);
-            if (chica > 0)
-                std::printf("%s: %d comprobantes %.1f ms / 10000 comprobantes %.1f ms = %.2f (piso <= 1.50)\n",
-                            motor, grande_, grande, chica, grande / chica);
-        }
+    bool Correr() {
+        const QString fecha = QDate::currentDate().toString("yyyy-MM-dd");
+        if (!Ejecutar(*asientos, {fecha}) || !Ejecutar(*cabeceras, {fecha}) || !Ejecutar(*proformas, {fecha}))
+            return false;
+        LeerTodo(*proformas, 7);
+        // The pending receipts of those proformas' accounts, in one read.
+        if (!Ejecutar(*recibos, {fecha, fecha})) return false;
+        LeerTodo(*recibos, 7);
+        // The route with each document's payment and lines, in one read.
+        if (!Ejecutar(*ruta, {"CC", "   1", fecha})) return false;
+        LeerTodo(*ruta, 14);
+        if (!Ejecutar(*remitos, {"   1", fecha})) return false;
+        LeerTodo(*remitos, 7);
+        return true;
     }
 
 private:
-    double Tiempo(const std::string& nombre) const {
-        auto it = tiempos_.find(nombre);
-        return it == tiempos_.end() ? 0 : it->second;
+    std::unique_ptr<QSqlQuery> Preparar(const QString& sql) {
+        auto q = std::make_unique<QSqlQuery>(c_.Base());
+        q->setForwardOnly(true);
+        q->prepare(c_.AdaptarSQL(sql));
+        return q;
     }
-    std::map<std::string, double> tiempos_;
-    int grande_;
+    static bool Ejecutar(QSqlQuery& q, const QVariantList& valores) {
+        for (int i = 0; i < valores.size(); ++i) q.bindValue(i, valores[i]);
+        return q.exec();
+    }
+    static void LeerTodo(QSqlQuery& q, int campos) {
+        QVariant v;
+        while (q.next())
+            for (int i = 0; i < campos; ++i) v = q.value(i);
+        q.finish();
+    }
+    ConexionDatos& c_;
+    std::unique_ptr<QSqlQuery> asientos, cabeceras, proformas, recibos, ruta, remitos;
 };
+
+double Medir(const std::function<bool()>& f, bool* ok) {
+    QElapsedTimer r;
+    r.start();
+    *ok = f() && *ok;
+    return r.nsecsElapsed() / 1e6;
+}
+
+void MedirMotor(Motor motor, int grande, int veces) {
+    const char* m = motor == Motor::SQLite ? "SQLite" : "PostgreSQL";
+    std::string error;
+    ConexionDatos* g = Preparar(motor, grande, &error);
+    ConexionDatos* ch = g ? Preparar(motor, 10000, &error) : nullptr;
+    if (!g || !ch) {
+        std::printf("%s: %s\n", m, error.c_str());
+        return;
+    }
+    Directo directo(*g);
+    qint64 sentencias = 0, descarte = 0;
+    bool ok = true;
+    // Each side once, untimed: every page the runs read is warm for all.
+    ok = Carga(*g, &descarte) >= 0 && directo.Correr() && Carga(*ch, &descarte) >= 0;
+    std::vector<double> carga, bare, chica;
+    int documentos = 0;
+    for (int i = 0; i < veces; ++i) {
+        carga.push_back(Medir([&] { return (documentos = Carga(*g, &sentencias)) >= 0; }, &ok));
+        bare.push_back(Medir([&] { return directo.Correr(); }, &ok));
+        chica.push_back(Medir([&] { return Carga(*ch, &descarte) >= 0; }, &ok));
+    }
+    if (!ok) std::printf("%s: una carga no se completo\n", m);
+    const double tg = Mediana(carga), td = Mediana(bare), tc = Mediana(chica);
+    std::printf("%s: carga %.1f ms / sentencias solas %.1f ms = %.2f (piso <= 3.00)\n", m, tg, td, td > 0 ? tg / td : 0);
+    std::printf("%s: %d comprobantes %.1f ms / 10000 comprobantes %.1f ms = %.2f (piso <= 1.50)\n", m, grande, tg, tc,
+                tc > 0 ? tg / tc : 0);
+    // What the load costs in round trips on a server across a network.
+    std::printf("%s: carga de %d documentos en %lld sentencias (objetivo <= 20)\n", m, documentos,
+                static_cast<long long>(sentencias));
+}
 
 } // namespace
 
@@ -227,24 +198,15 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     dirTemporal = &dir;
-    benchmark::Initialize(&argc, argv);
     // The large database's size from BENCH_COMPROBANTES (1,000,000), the
-    // small one 10,000; BENCH_VECES repetitions (5), the median reported.
+    // small one 10,000; BENCH_VECES runs of each (5), the medians compared.
+    // BENCH_MOTOR=PostgreSQL (or SQLite) measures one engine only.
     const int grande = EnteroDe("BENCH_COMPROBANTES", 1000000), veces = EnteroDe("BENCH_VECES", 5);
+    const QString solo = qEnvironmentVariable("BENCH_MOTOR");
     for (Motor motor : {Motor::SQLite, Motor::PostgreSQL}) {
-        const std::string m = motor == Motor::SQLite ? "SQLite" : "PostgreSQL";
-        for (auto [nombre, tamano, funcion] : {std::tuple{"Directo/", grande, &Directo}, std::tuple{"Carga/", grande, &Carga},
-                                               std::tuple{"Carga/", 10000, &Carga}}) {
-            benchmark::RegisterBenchmark((nombre + m + "/" + std::to_string(tamano)).c_str(),
-                                         [funcion, motor, tamano](benchmark::State& s) { funcion(s, motor, tamano); })
-                ->Unit(benchmark::kMillisecond)
-                ->Repetitions(veces)
-                ->ReportAggregatesOnly(true);
-        }
+        const QString nombre = motor == Motor::SQLite ? "SQLite" : "PostgreSQL";
+        if (solo.isEmpty() || solo.compare(nombre, Qt::CaseInsensitive) == 0) MedirMotor(motor, grande, veces);
     }
-    InformeRuta informe(grande);
-    benchmark::RunSpecifiedBenchmarks(&informe);
-    benchmark::Shutdown();
     bases.clear();
     return 0;
 }

@@ -5,13 +5,15 @@
 // locks (the NUM_ setting, the books locked and read, the number checked
 // against the entries and the control rows, the book advanced, the control
 // row, the entry number's lock row and reads), two entry lines, the
-// application, the route link and the header. Every receipt is for another
+// application, the route link and the header, with the document locked and
+// its balance read as the program does. Every receipt is for another
 // customer of a database of BENCH_CLIENTES customers (200,000); the counts
 // saved are BENCH_RECIBOS (50,200,800), so the cost per receipt shows how it
 // grows. SQLite always; PostgreSQL when RENDALIA_PG names a server.
 
 #include "entorno_bench.h"
 #include "conexiondatos.h"
+#include "consultas_ruta.h"
 #include "demo_bd.h"
 #include "esquema_bd.h"
 #include "grabacion_cobranzas.h"
@@ -26,6 +28,7 @@
 #include <QTemporaryDir>
 #include "informe_cociente.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -82,7 +85,9 @@ bool Preparar(ConexionDatos& c, Motor motor) {
         t.start();
         EsquemaBD::Actualizar(c);
         DemoBD::Cargar(c, kDia);
-        DemoBD::CargarGrande(c, clientes, 5, 5, kDia);
+        // Vouchers of a real book (a tenth of BENCH_COMPROBANTES), so every
+        // look-up by number reads an index of a real size.
+        DemoBD::CargarGrande(c, clientes, std::max(5, EnteroDe("BENCH_COMPROBANTES", 1000000) / 10), 5, kDia);
         c.Ejecutar("ANALYZE");
         std::fprintf(stderr, "%s: %d clientes cargados en %.1f s\n", motor == Motor::SQLite ? "SQLite" : "PostgreSQL",
                      clientes, t.elapsed() / 1000.0);
@@ -132,6 +137,17 @@ CobranzasAGrabar Documentos(qint64 desde, int recibos) {
 // Documents already numbered, per engine: each run saves new ones.
 std::map<Motor, qint64> usados;
 
+// The route's invoices exist, unpaid, before they are collected (untimed):
+// both sides read a real balance and apply it.
+void CrearDocumentos(ConexionDatos& c, const CobranzasAGrabar& docs) {
+    Transaccion t(c);
+    for (const CobranzaAGrabar& d : docs)
+        c.Ejecutar("INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, IDCOMPLEMENTO, SUCURSAL, NUMERO, LETRA, CUENTA, "
+                   "NOMBRE, IMPORTE, IDVENDEDOR, ANULADA) VALUES (?, 'FC', ?, '0', ?, ?, ?, ?, 'CLIENTE', ?, '   1', 0)",
+                   {kDia, d.IdComprobante(), d.sucursal, d.numero, d.letra, d.cuenta, QVariant::fromValue(d.importe)});
+    t.Confirmar();
+}
+
 void PorElPrograma(benchmark::State& estado, Motor motor) {
     ConexionDatos& c = gConexion();
     if (!Preparar(c, motor)) {
@@ -143,21 +159,29 @@ void PorElPrograma(benchmark::State& estado, Motor motor) {
         // The bare side prepares its statements before timing; the program
         // prepares its own on first use: a few receipts first, untimed.
         GrabacionCobranzas g(c, Datos());
-        g.Grabar(Documentos(usados[motor], 5));
+        const CobranzasAGrabar docs = Documentos(usados[motor], 5);
+        CrearDocumentos(c, docs);
+        g.Grabar(docs);
         usados[motor] += 5;
     }
+    qint64 sentencias = 0;
     for (auto _ : estado) {
         estado.PauseTiming();
         const CobranzasAGrabar docs = Documentos(usados[motor], recibos);
         usados[motor] += recibos;
+        CrearDocumentos(c, docs);
+        const qint64 antes = c.SentenciasEnviadas();
         estado.ResumeTiming();
         GrabacionCobranzas g(c, Datos());
         const ResultadoGrabacion r = g.Grabar(docs);
+        sentencias = c.SentenciasEnviadas() - antes;
         if (r.Grabados() != recibos) {
             estado.SkipWithError("no se grabaron todos los recibos");
             break;
         }
     }
+    // Round trips to the server on PostgreSQL (PREPARE and DEALLOCATE included).
+    estado.counters["sentencias_por_recibo"] = double(sentencias) / recibos;
     c.Desconectar();
 }
 
@@ -185,8 +209,8 @@ void Directo(benchmark::State& estado, Motor motor) {
     const bool pg = motor == Motor::PostgreSQL;
     const QString bloqueo = pg ? " FOR UPDATE" : "";
     const QString ahora = pg ? "LOCALTIMESTAMP(0)" : "datetime('now','localtime')";
-    Consulta cliente, ajuste, bloquearLibros, libros, existe, existeControl, avanzar, control, clave, cerrojo, asiento,
-        ccosto, linea, aplicacion, cabecera;
+    Consulta cliente, ajuste, bloquearLibros, libros, existe, existeControl, avanzar, control, clave, asiento,
+        documento, saldo, linea, aplicacion, cabecera;
     // The customer's row as the program reads it (trimmed key, every column).
     cliente.Preparar(db, "SELECT * FROM VT_CLIENTES WHERE TRIM(CODIGO) = ?");
     ajuste.Preparar(db, "SELECT Valor FROM TA_CONFIGURACION WHERE UPPER(Clave) = UPPER(?) "
@@ -201,20 +225,28 @@ void Directo(benchmark::State& estado, Motor motor) {
     avanzar.Preparar(db, "UPDATE V_TA_CPTE SET X_ULTIMO_NRO = ?, FECHAHORA_MODIFICACION = " + ahora +
                              " WHERE CODIGO = ? AND TALONARIO = ? AND (X_ULTIMO_NRO IS NULL OR X_ULTIMO_NRO < ?)");
     control.Preparar(db, "INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) VALUES (?, ?, ?, ?)");
-    clave.Preparar(db, "INSERT INTO TA_NUMERACION_BLOQUEO (CLAVE) VALUES (?) ON CONFLICT DO NOTHING");
-    cerrojo.Preparar(db, "SELECT CLAVE FROM TA_NUMERACION_BLOQUEO WHERE CLAVE = ?" + bloqueo);
-    asiento.Preparar(db, "SELECT MAX(\"NUMERO ASIENTO\") AS NRO_ASIENTO FROM MV_ASIENTOS WHERE MES_OPERATIVO = ? "
-                         "AND TIPO_REG = ? AND PERIODO = ?");
-    ccosto.Preparar(db, "SELECT \"NUMERO ASIENTO\" AS NRO_ASIENTO FROM admin.MV_ASIENTOSCCOSTO WHERE MES_OPERATIVO = ? "
-                        "AND TIPO_REG = ? AND PERIODO = ? AND \"NUMERO ASIENTO\" = ?");
+    // The entry key's row made or updated: its lock in one statement.
+    clave.Preparar(db, "INSERT INTO TA_NUMERACION_BLOQUEO (CLAVE) VALUES (?) ON CONFLICT (CLAVE) DO " +
+                           QString(pg ? "UPDATE SET CLAVE = EXCLUDED.CLAVE" : "NOTHING"));
+    documento.Preparar(db, SqlRuta::BloquearComprobante(bloqueo));
+    saldo.Preparar(db, SqlRuta::PendienteDocumento);
+    // The last entry number and whether the cost-centre entries use the next one.
+    asiento.Preparar(db, "SELECT m.NRO_ASIENTO, (SELECT COUNT(*) FROM admin.MV_ASIENTOSCCOSTO WHERE MES_OPERATIVO = ? "
+                         "AND TIPO_REG = ? AND PERIODO = ? AND \"NUMERO ASIENTO\" IS NOT NULL AND \"NUMERO ASIENTO\" = "
+                         "COALESCE(m.NRO_ASIENTO, 0) + 1) AS USADO FROM (SELECT MAX(\"NUMERO ASIENTO\") AS NRO_ASIENTO "
+                         "FROM MV_ASIENTOS WHERE MES_OPERATIVO = ? AND TIPO_REG = ? AND PERIODO = ?) m");
+    // Both entry lines in one statement, the application and the route link in another.
+    const QString renglonLinea = "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
     linea.Preparar(db, "INSERT INTO MV_ASIENTOS (FECHA, FECHASUBDIARIO, MES_OPERATIVO, \"NUMERO ASIENTO\", CUENTA, "
                        "SECUENCIA, CABIMPORTE, \"DEBE-HABER\", IMPORTE, PERIODO, TC, SUCURSAL, NUMERO, LETRA, "
                        "TIPO_REG, DETALLE, MONEDA, COTIZACION, USUARIO_LOGEADO, IDCAJAS, UNEGOCIO, CPTE_ORIGEN, "
-                       "FECHAHORA_GRABACION, IDVENDEDOR, CABCUENTA, CABNOMBRE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                       "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                       "FECHAHORA_GRABACION, IDVENDEDOR, CABCUENTA, CABNOMBRE) VALUES " +
+                           renglonLinea + ", " + renglonLinea);
+    const QString renglonAplicacion = "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
     aplicacion.Preparar(db, "INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, "
                             "SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, IMPORTE, UNEGOCIO, TC_PRINT, "
-                            "IDCOMPROBANTE_PRINT) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                            "IDCOMPROBANTE_PRINT) VALUES " +
+                                renglonAplicacion + ", " + renglonAplicacion);
     cabecera.Preparar(db, "INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, NOMBRE, DOMICILIO, "
                           "LOCALIDAD, CODIGOPOSTAL, IDPROVINCIA, TELEFONO, DOCUMENTOTIPO, DOCUMENTONUMERO, "
                           "CONDICIONIVA, COMENTARIOS, IMPORTE, IMPDESCUENTO1, IDREPARTO, SUCURSAL, NUMERO, LETRA, "
@@ -227,6 +259,7 @@ void Directo(benchmark::State& estado, Motor motor) {
         estado.PauseTiming();
         const CobranzasAGrabar docs = Documentos(usados[motor], recibos);
         usados[motor] += recibos;
+        CrearDocumentos(c, docs);
         estado.ResumeTiming();
         for (const CobranzaAGrabar& d : docs) {
             QSqlQuery(inicio, db);
@@ -252,13 +285,11 @@ void Directo(benchmark::State& estado, Motor motor) {
             ok = ok && existeControl.Correr({"CBCT", "0001", numero, "X"}) && !existeControl.q->next();
             existeControl.q->finish();
             ok = ok && avanzar.Correr({n + 1, "CBCT", 1, n + 1}) && control.Correr({"CBCT", "0001", numero, "X"}) &&
-                 clave.Correr({"ASIENTO|2026|3|CO"}) && cerrojo.Correr({"ASIENTO|2026|3|CO"}) &&
-                 asiento.Correr({3, "CO", 2026}) && asiento.q->next();
+                 clave.Correr({"ASIENTO|2026|3|CO"}) && asiento.Correr({3, "CO", 2026, 3, "CO", 2026}) &&
+                 asiento.q->next();
             const int nro = asiento.q->value(0).toInt() + 1;
+            ok = ok && asiento.q->value(1).toInt() == 0;
             asiento.q->finish();
-            cerrojo.q->finish();
-            ok = ok && ccosto.Correr({3, "CO", 2026, nro}) && !ccosto.q->next();
-            ccosto.q->finish();
             const QString importe = d.cobrado.TextoSql(), negativo = (-d.cobrado).TextoSql();
             auto valoresLinea = [&](int sec, const QString& cuenta, const QString& dh, const QString& monto) {
                 return QVariantList{dia,     dia,    3,       nro,         cuenta,        sec,          importe,
@@ -266,12 +297,21 @@ void Directo(benchmark::State& estado, Motor motor) {
                                     "CO",    "Cob.", "   1",  "1.0000",    "CAJERO",      "   1",       "   1",
                                     "10/03/2026", "2026-03-10 10:00:00", "   1", d.cuenta, nombre};
             };
-            ok = ok && linea.Correr(valoresLinea(1, d.cuenta, "H", negativo)) &&
-                 linea.Correr(valoresLinea(2, "1110100001", "D", importe)) &&
-                 aplicacion.Correr({d.cuenta, "CBCT", "0001", numero, "X", "FC", d.sucursal, d.numero, d.letra,
-                                    importe, "   1", "CBCT", id}) &&
-                 aplicacion.Correr({d.cuenta, "VJ", "10/0", "3/2026", "", "CBCT", "0001", numero, "X", importe,
-                                    "   1", "CBCT", id}) &&
+            ok = ok && linea.Correr(valoresLinea(1, d.cuenta, "H", negativo) +
+                                    valoresLinea(2, "1110100001", "D", importe));
+            // The document locked, its balance read: what is applied.
+            if (pg) {
+                ok = ok && documento.Correr({"FC", d.IdComprobante()});
+                documento.q->finish();
+            }
+            ok = ok && saldo.Correr({"FC", d.IdComprobante(), d.cuenta});
+            const QString aplicado = ok && saldo.q->next() ? saldo.q->value(0).toString() : QString("0");
+            saldo.q->finish();
+            ok = ok &&
+                 aplicacion.Correr(QVariantList{d.cuenta, "CBCT", "0001", numero, "X", "FC", d.sucursal, d.numero,
+                                                d.letra, aplicado, "   1", "CBCT", id} +
+                                   QVariantList{d.cuenta, "VJ", "10/0", "3/2026", "", "CBCT", "0001", numero, "X",
+                                                importe, "   1", "CBCT", id}) &&
                  cabecera.Correr({dia, "CBCT", id, "0", d.cuenta, nombre, "Calle 1", "Santa Fe", "3000", "  21",
                                   "0342", "   1", "30-1", "   1", "Cob.", importe, "0.0000", 0, "0001", numero, "X",
                                   "   1", "   1", "CAJERO", "   1"});
@@ -289,7 +329,20 @@ void Directo(benchmark::State& estado, Motor motor) {
 class InformeRecibos : public InformeCociente {
 public:
     InformeRecibos() : InformeCociente("Directo", "programa", 1.5, "ms", " por recibos") {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        InformeCociente::ReportRuns(runs);
+        for (const Run& r : runs) {
+            const auto k = r.counters.find("sentencias_por_recibo");
+            if (r.error_occurred || k == r.counters.end()) continue;
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
+            std::string nombre = r.run_name.str(); // "PorElPrograma/SQLite/200/iterations:1/repeats:5"
+            nombre = nombre.substr(0, nombre.find("/iterations:"));
+            sentencias_[nombre.substr(nombre.find('/') + 1)] = k->second;
+        }
+    }
     void Finalize() override {
+        for (const auto& [clave, n] : sentencias_)
+            std::printf("Sentencias %s: %.1f por recibo\n", clave.c_str(), n);
         InformeCociente::Finalize();
         for (const auto& [clave, t] : Programa()) {
             const auto barra = clave.rfind('/');
@@ -300,6 +353,9 @@ public:
                             Directo().count(clave) ? Directo().at(clave) / n : 0.0);
         }
     }
+
+private:
+    std::map<std::string, double> sentencias_;
 };
 
 } // namespace

@@ -193,6 +193,31 @@ void Medir(ConexionDatos& c, const char* motor) {
     }
     std::printf("  busquedas: razon mediana %.2f, peor %.2f en 10 seguidas (encontradas %lld filas)\n",
                 Mediana(cocientes), peor, grilla.CantidadRegistros());
+    // The floor a search served by an index would meet: the rows its first
+    // page shows, sought by key (its own statement above reads the table
+    // whole where no index serves the searched column).
+    QVariantList claves;
+    {
+        QSqlQuery q(c.Base());
+        q.setForwardOnly(true);
+        q.prepare(c.AdaptarSQL(sentencia));
+        for (int i = 0; i < valores.size(); ++i) q.bindValue(i, c.ValorParaEnlazar(valores[i]));
+        if (q.exec()) {
+            const int id = q.record().indexOf("ID");
+            while (id >= 0 && q.next()) claves << q.value(id);
+        }
+    }
+    if (!claves.isEmpty()) {
+        QStringList marcas;
+        for (int i = 0; i < claves.size(); ++i) marcas << "?";
+        const QString seek = "SELECT c.FECHA, c.TC, c.IDCOMPROBANTE AS Comprobante, c.NOMBRE AS Cliente, c.IMPORTE, "
+                             "c.ID FROM V_MV_CPTE c WHERE c.ID IN (" + marcas.join(", ") + ") ORDER BY c.ID";
+        Bare(c, seek, claves);
+        const double s = Mediana(5, [&] { Bare(c, seek, claves); });
+        const double b = Mediana(5, [&] { Bare(c, sentencia, valores); });
+        std::printf("Busqueda %s: su sentencia %.2f ms / sus %lld filas por clave %.2f ms = %.2f (objetivo <= 2.00)\n",
+                    motor, b, static_cast<long long>(claves.size()), s, s > 0 ? b / s : 0);
+    }
     std::printf("Cociente %s grilla: primera pagina %.2f, ultima pagina %.2f, busqueda peor de 10 %.2f (objetivo <= 2.00)\n",
                 motor, r1, r2, peor);
     std::printf("  memoria: la grilla tiene %d filas; RSS +%ld KB sobre el comienzo\n", grilla.MsFlexGrid->Rows() - 1,

@@ -15,6 +15,7 @@ QString BuscarIndice(ConexionDatos& c, const QString& tabla, const QString& colu
         q.prepare("SELECT COUNT(*) FROM pragma_table_info(?) WHERE UPPER(name) = ?");
         q.addBindValue(fts);
         q.addBindValue(columna.trimmed().toUpper());
+        c.ContarSentencias();
         return q.exec() && q.next() && q.value(0).toInt() > 0;
     };
     const QString fts = "TRI_" + tabla.trimmed().toUpper();
@@ -24,6 +25,7 @@ QString BuscarIndice(ConexionDatos& c, const QString& tabla, const QString& colu
     QSqlQuery q(c.Base());
     q.prepare("SELECT sql FROM sqlite_master WHERE type = 'view' AND UPPER(name) = ?");
     q.addBindValue(tabla.trimmed().toUpper());
+    c.ContarSentencias();
     if (!q.exec() || !q.next()) return {};
     static const QRegularExpression vista(R"(^\s*CREATE\s+VIEW\s+\w+\s+AS\s+SELECT\s+(\w+)\.\*.*\bFROM\s+(\w+)\s+(\w+)\s*;?\s*$)",
                                           QRegularExpression::CaseInsensitiveOption |
@@ -74,6 +76,7 @@ bool TieneIndicePG(ConexionDatos& c, const QString& tabla, const QString& column
                           "AND indexdef LIKE '%gin_trgm_ops%' AND indexdef LIKE ?");
                 q.addBindValue(tabla.trimmed().toLower());
                 q.addBindValue("%upper((" + columna.trimmed().toLower() + ")%");
+                c.ContarSentencias(1 + 2 * c.CosteLiberar());
                 return q.exec() && q.next() && q.value(0).toInt() > 0 ? QStringLiteral("1") : QString();
             }).isEmpty();
 }
@@ -169,6 +172,7 @@ namespace {
 QStringList NombresDe(ConexionDatos& c, const QString& sql) {
     QStringList r;
     QSqlQuery q(c.Base());
+    c.ContarSentencias();
     if (q.exec(sql))
         while (q.next()) r << q.value(0).toString();
     r.removeIf([](const QString& n) { return !ConexionDatos::NombreValido(n); });

@@ -9,10 +9,13 @@
 
 #include <QAtomicInt>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <libpq-fe.h>
 
 namespace {
 
@@ -261,10 +264,21 @@ void ConexionDatos::AbrirPostgreSQL() {
     FijarTiempoEspera(tiempoEspera_);
 }
 
+void ConexionDatos::OlvidarPreparadas() {
+    if (db_.isValid() && db_.isOpen()) sentencias_ += qint64(preparadas_.size()) * CosteLiberar();
+    preparadas_.clear();
+}
+
+void ConexionDatos::OlvidarLibres() {
+    if (db_.isValid() && db_.isOpen())
+        for (const auto& lista : std::as_const(libres_)) sentencias_ += qint64(lista.size()) * CosteLiberar();
+    libres_.clear();
+}
+
 void ConexionDatos::Desconectar() {
     lectura_.reset();
-    preparadas_.clear();
-    libres_.clear();
+    OlvidarPreparadas();
+    OlvidarLibres();
     ++generacion_;
     columnas_.clear();
     adaptadas_.clear(); // the next connection may be of the other engine
@@ -302,6 +316,7 @@ void ConexionDatos::FijarTiempoEspera(int segundos) {
     tiempoEspera_ = segundos < 0 ? 0 : segundos;
     if (Conectado() && motor_ == Motor::PostgreSQL) {
         QSqlQuery q(db_);
+        ++sentencias_;
         q.exec(QString("SET statement_timeout = %1").arg(tiempoEspera_ * 1000));
     }
 }
@@ -354,6 +369,9 @@ QVariant ConexionDatos::ValorParaEnlazar(const QVariant& v) const {
 ErrorApp ConexionDatos::RegistrarError(const QSqlError& e, const QString& sql) {
     ErrorApp err;
     err.numero = NumeroErrorNativo(motor_, e);
+    // A link the server dropped (an immediate stop, a crash) gives errors
+    // without an SQLSTATE; the connection's own state tells it apart.
+    if (err.numero != ErrorNativo::Conexion && EnlaceCaido()) err.numero = ErrorNativo::Conexion;
     QString d = e.databaseText().trimmed();
     if (d.isEmpty()) d = e.text().trimmed();
     if (d.isEmpty()) d = "Error de base de datos";
@@ -368,14 +386,16 @@ ErrorApp ConexionDatos::RegistrarError(const QSqlError& e, const QString& sql) {
 QSqlQuery& ConexionDatos::Preparada(const QString& sql, const QVariantList& valores) {
     auto it = preparadas_.find(sql);
     if (it == preparadas_.end()) {
-        if (preparadas_.size() > 256) preparadas_.clear(); // keep the cache bounded
+        if (preparadas_.size() > 256) OlvidarPreparadas(); // keep the cache bounded
         auto q = std::make_shared<QSqlQuery>(db_);
         q->setForwardOnly(motor_ == Motor::SQLite);
+        sentencias_ += CosteLiberar(); // PREPARE
         if (!q->prepare(sql)) throw ErrorBaseDatos(RegistrarError(q->lastError(), sql));
         it = preparadas_.insert(sql, q);
     }
     QSqlQuery& q = **it;
     for (int i = 0; i < valores.size(); ++i) q.bindValue(i, ValorParaEnlazar(valores[i]));
+    ++sentencias_;
     if (!q.exec()) {
         const auto err = RegistrarError(q.lastError(), sql);
         q.finish();
@@ -412,15 +432,21 @@ std::shared_ptr<QSqlQuery> ConexionDatos::TomarConsulta(const QString& sql, int*
     if (it != libres_.end() && !it->isEmpty()) return it->takeLast();
     auto q = std::make_shared<QSqlQuery>(db_);
     q->setForwardOnly(motor_ == Motor::SQLite);
+    sentencias_ += CosteLiberar(); // PREPARE
     if (!q->prepare(sql)) throw ErrorBaseDatos(RegistrarError(q->lastError(), sql));
     return q;
 }
 
 void ConexionDatos::DevolverConsulta(const QString& sql, std::shared_ptr<QSqlQuery> q, int generacion) {
-    if (!q || generacion != generacion_ || !conectado_) return;
-    if (libres_.size() > 256) libres_.clear(); // keep the cache bounded
+    if (!q) return;
+    if (generacion != generacion_ || !conectado_) {
+        if (conectado_) sentencias_ += CosteLiberar(); // the driver drops it
+        return;
+    }
+    if (libres_.size() > 256) OlvidarLibres(); // keep the cache bounded
     QList<std::shared_ptr<QSqlQuery>>& lista = libres_[sql];
     if (lista.size() < 4) lista << std::move(q);
+    else sentencias_ += CosteLiberar();
 }
 
 bool ConexionDatos::EsPalabraTransaccion(const QString& sql, QString* accion) {
@@ -434,6 +460,7 @@ bool ConexionDatos::EsPalabraTransaccion(const QString& sql, QString* accion) {
 
 void ConexionDatos::EjecutarTexto(const QString& sql) {
     QSqlQuery q(db_);
+    ++sentencias_;
     if (!q.exec(sql)) throw ErrorBaseDatos(RegistrarError(q.lastError(), sql));
 }
 
@@ -469,13 +496,14 @@ int ConexionDatos::EjecutarUnaVez(const QString& sql, const QVariantList& valore
                 adaptadas_.clear();
                 tablasAdmin_.clear();
                 columnas_.clear();
-                libres_.clear();
+                OlvidarLibres();
                 ++generacion_;
             }
             const QString adaptada = AdaptarSQL(parte);
             const int n = partes.size() == 1 ? int(valores.size()) : ContarMarcadores(parte);
             if (n == 0) {
                 QSqlQuery q(db_);
+                ++sentencias_;
                 if (!q.exec(adaptada)) throw ErrorBaseDatos(RegistrarError(q.lastError(), adaptada));
                 filas = q.numRowsAffected();
             } else {
@@ -510,9 +538,20 @@ std::unique_ptr<Recordset> ConexionDatos::AbrirRecordset(const QString& sql, con
     });
 }
 
+bool ConexionDatos::EnlaceCaido() const {
+    if (motor_ != Motor::PostgreSQL || !conectado_ || !db_.isValid()) return false;
+    // The driver marks closed a link it found broken.
+    if (!db_.isOpen() || !db_.driver()) return true;
+    const QVariant h = db_.driver()->handle(); // the driver's PGconn*
+    if (!h.isValid() || !h.metaType().flags().testFlag(QMetaType::IsPointer)) return false;
+    const PGconn* pg = *static_cast<PGconn* const*>(h.constData());
+    return !pg || PQstatus(pg) == CONNECTION_BAD;
+}
+
 bool ConexionDatos::SigueViva() {
-    if (!db_.isValid() || !db_.isOpen()) return false;
+    if (!db_.isValid() || !db_.isOpen() || EnlaceCaido()) return false;
     QSqlQuery q(db_);
+    ++sentencias_;
     return q.exec("SELECT 1");
 }
 
@@ -673,8 +712,10 @@ bool ConexionDatos::EnAdministracion(const QString& tabla) const {
         if (motor_ == Motor::SQLite)
             q.prepare("SELECT COUNT(*) FROM admin.sqlite_master WHERE type IN ('table','view') AND UPPER(name) = ?");
         else
-            q.prepare("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = 'admin' AND UPPER(table_name) = ?");
+            q.prepare("SELECT COUNT(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                      "WHERE n.nspname = 'admin' AND c.relkind IN ('r', 'v', 'm', 'p', 'f') AND UPPER(c.relname) = ?");
         q.addBindValue(clave);
+        sentencias_ += 1 + 2 * CosteLiberar();
         if (q.exec() && q.next()) existe = q.value(0).toInt() > 0;
     }
     tablasAdmin_.insert(clave, existe);
@@ -753,9 +794,11 @@ void ConexionDatos::ConfirmarTransaccion() {
         throw ErrorBaseDatos(e);
     }
     QSqlQuery q(db_);
+    ++sentencias_;
     if (!q.exec("COMMIT")) {
         const ErrorApp e = RegistrarError(q.lastError(), "COMMIT");
         QSqlQuery r(db_);
+        ++sentencias_;
         r.exec("ROLLBACK");
         nivelTransaccion_ = 0;
         throw ErrorBaseDatos(e);
@@ -774,6 +817,7 @@ void ConexionDatos::DeshacerTransaccion() {
     transaccionFallida_ = false;
     transaccionPerdida_ = false;
     QSqlQuery q(db_);
+    ++sentencias_;
     q.exec("ROLLBACK");
 }
 
@@ -810,8 +854,11 @@ bool ConexionDatos::ExisteTabla(const QString& nombre) {
         v = Escalar("SELECT COUNT(*) FROM " + maestro + " WHERE type IN ('table','view') AND UPPER(name) = UPPER(?)",
                     {tabla});
     } else {
-        v = Escalar("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = "
-                    "COALESCE(NULLIF(?, ''), current_schema()) AND LOWER(table_name) = LOWER(?)",
+        // Named with their schema, the catalogue's own columns are read once.
+        v = Escalar("SELECT COUNT(*) FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                    "WHERE n.nspname = "
+                    "COALESCE(NULLIF(?, ''), current_schema()) AND c.relkind IN ('r', 'v', 'm', 'p', 'f') "
+                    "AND LOWER(c.relname) = LOWER(?)",
                     {esquema.toLower(), tabla});
     }
     return v.toInt() > 0;
@@ -839,47 +886,47 @@ QList<InfoColumna> ConexionDatos::Columnas(const QString& nombre) {
     const QString clave = nombre.trimmed().toUpper();
     auto it = columnas_.constFind(clave);
     if (it != columnas_.constEnd()) return *it;
-    QList<InfoColumna> cols;
     const auto [esquema, tabla] = EsquemaYTabla(nombre);
-    if (motor_ == Motor::SQLite) {
-        const QString t = QString(tabla).remove('"').remove('[').remove(']');
-        QSqlQuery q(db_);
-        if (q.prepare("SELECT name, type, pk FROM pragma_table_info(?" + QString(esquema.isEmpty() ? "" : ", ?") + ")")) {
-            q.addBindValue(t);
-            if (!esquema.isEmpty()) q.addBindValue(esquema);
-            if (q.exec())
-                while (q.next()) {
-                    InfoColumna c;
-                    c.nombre = q.value(0).toString();
-                    c.tipo = TipoDesdeDeclaracion(q.value(1).toString(), &c.tamano);
-                    c.clave = q.value(2).toInt() > 0;
-                    cols << c;
-                }
-        }
-    } else {
-        const QString t = QString(tabla).remove('"').remove('[').remove(']');
-        QSqlQuery q(db_);
-        q.prepare("SELECT c.column_name, c.data_type, c.character_maximum_length, "
-                  "EXISTS (SELECT 1 FROM information_schema.table_constraints tc "
-                  "JOIN information_schema.key_column_usage k ON k.constraint_name = tc.constraint_name "
-                  "AND k.table_schema = tc.table_schema AND k.table_name = tc.table_name "
-                  "WHERE tc.constraint_type = 'PRIMARY KEY' AND tc.table_schema = c.table_schema "
-                  "AND tc.table_name = c.table_name AND k.column_name = c.column_name) "
-                  "FROM information_schema.columns c WHERE c.table_schema = COALESCE(NULLIF(?, ''), current_schema()) "
-                  "AND LOWER(c.table_name) = LOWER(?) ORDER BY c.ordinal_position");
-        q.addBindValue(esquema.toLower());
-        q.addBindValue(t);
-        if (q.exec())
+    const QString t = QString(tabla).remove('"').remove('[').remove(']');
+    // A read that fails is an error (a lost link, a broken file), never a
+    // table without columns. The statement stays prepared for the
+    // connection's life: each new table costs one round trip.
+    QList<InfoColumna> cols = ConReconexion([&] {
+        QList<InfoColumna> leidas;
+        if (motor_ == Motor::SQLite) {
+            QSqlQuery& q = Preparada(esquema.isEmpty() ? QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?)")
+                                                       : QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?, ?)"),
+                                     esquema.isEmpty() ? QVariantList{t} : QVariantList{t, esquema});
             while (q.next()) {
                 InfoColumna c;
                 c.nombre = q.value(0).toString();
-                int tam = -1;
-                c.tipo = TipoDesdeDeclaracion(q.value(1).toString(), &tam);
-                c.tamano = q.value(2).isNull() ? -1 : q.value(2).toInt();
-                c.clave = q.value(3).toBool();
-                cols << c;
+                c.tipo = TipoDesdeDeclaracion(q.value(1).toString(), &c.tamano);
+                c.clave = q.value(2).toInt() > 0;
+                leidas << c;
             }
-    }
+            q.finish();
+        } else {
+            // The system catalogue answers in a fraction of what
+            // information_schema's views cost.
+            QSqlQuery& q = Preparada(
+                "SELECT a.attname, format_type(a.atttypid, a.atttypmod), "
+                "EXISTS (SELECT 1 FROM pg_index i WHERE i.indrelid = c.oid AND i.indisprimary AND a.attnum = ANY (i.indkey)) "
+                "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+                "WHERE n.nspname = COALESCE(NULLIF(?, ''), current_schema()) AND LOWER(c.relname) = LOWER(?) "
+                "AND c.relkind IN ('r', 'v', 'm', 'p', 'f') ORDER BY a.attnum",
+                {esquema.toLower(), t});
+            while (q.next()) {
+                InfoColumna c;
+                c.nombre = q.value(0).toString();
+                c.tipo = TipoDesdeDeclaracion(q.value(1).toString(), &c.tamano);
+                c.clave = q.value(2).toBool();
+                leidas << c;
+            }
+            q.finish();
+        }
+        return leidas;
+    });
     if (!cols.isEmpty()) columnas_.insert(clave, cols);
     return cols;
 }

@@ -67,6 +67,18 @@ public:
     Motor motor() const { return motor_; }
     QString UltimoErrorConexion() const { return errorConexion_; }
 
+    // Statements this connection has sent (the openings' own not included;
+    // what some work costs is the difference): on PostgreSQL each is a round trip,
+    // and the driver's PREPARE and DEALLOCATE count as the statements they
+    // are. Not counted: the driver's one look-up of a result column's table
+    // name, once per table and connection.
+    qint64 SentenciasEnviadas() const { return sentencias_; }
+    // Called by whoever runs a statement on Base() directly.
+    void ContarSentencias(int n = 1) { sentencias_ += n; }
+    // What a prepared statement costs the server when its query is dropped
+    // (PostgreSQL: a DEALLOCATE; SQLite: nothing).
+    int CosteLiberar() const { return motor_ == Motor::PostgreSQL ? 1 : 0; }
+
     // Command time-out in seconds (0: none).
     int TiempoEspera() const { return tiempoEspera_; }
     void FijarTiempoEspera(int segundos);
@@ -173,6 +185,8 @@ private:
     template <typename F>
     auto ConReconexion(F&& paso) -> decltype(paso());
     bool SigueViva();
+    // PostgreSQL: the driver's link is known to be broken.
+    bool EnlaceCaido() const;
     bool Reconectar();
     QString TextoSinEnlace() const;
     void AbrirSQLite();
@@ -200,6 +214,10 @@ private:
     QHash<QString, std::shared_ptr<QSqlQuery>> preparadas_;
     QHash<QString, QList<std::shared_ptr<QSqlQuery>>> libres_;
     int generacion_ = 0; // changes when the reads kept can no longer be used
+    mutable qint64 sentencias_ = 0;
+    // Drops the kept statements, counting what the driver sends for them.
+    void OlvidarPreparadas();
+    void OlvidarLibres();
     QHash<QString, Procedimiento> procedimientos_;
     std::unique_ptr<ConexionDatos> lectura_;
 };

@@ -67,9 +67,14 @@ Recordset::Recordset(ConexionDatos& c, const QString& sql, const QVariantList& v
     tabla_ = TablaDeSelect(sql);
     QList<InfoColumna> catalogo;
     if (!tabla_.isEmpty()) catalogo = c_.Columnas(tabla_);
+    c_.ContarSentencias();
     bool ok = valores.isEmpty() ? q_.exec(sql) : false;
     if (!valores.isEmpty()) {
-        if (cursor == Cursor::Flujo && !q_.prepare(sql)) throw ErrorBaseDatos(c_.RegistrarError(q_.lastError(), sql));
+        if (cursor == Cursor::Flujo) {
+            // Prepared for this read alone: the driver drops it when it closes.
+            c_.ContarSentencias(2 * c_.CosteLiberar());
+            if (!q_.prepare(sql)) throw ErrorBaseDatos(c_.RegistrarError(q_.lastError(), sql));
+        }
         for (int i = 0; i < valores.size(); ++i) q_.bindValue(i, c_.ValorParaEnlazar(valores[i]));
         ok = q_.exec();
         if (ok && cursor != Cursor::Flujo) sqlReutilizable_ = sql;

@@ -13,6 +13,7 @@ namespace {
 constexpr int kCuadros = 12;
 const QString kCancelar = QStringLiteral("&Cancelar");
 const QString kAbortado = QStringLiteral("Abortado");
+constexpr qint64 kIntervaloPintado = 100; // ms
 }
 
 Lbf_CtrlDisplay::Lbf_CtrlDisplay() {
@@ -109,6 +110,7 @@ void Dll_Display::CartelInicio(const QString& titulo, int permiteCancelar) {
     v->setWindowTitle(titulo);
     v->CmdDisplayCancelar->setVisible(permiteCancelar != 0);
     v->show();
+    pintado_.invalidate(); // the first lines of a new banner show at once
 }
 
 void Dll_Display::CartelMostrar(bool& cancelado, const std::optional<QVariant>& l1, const std::optional<QVariant>& l2,
@@ -117,9 +119,14 @@ void Dll_Display::CartelMostrar(bool& cancelado, const std::optional<QVariant>& 
     const std::optional<QVariant>* lineas[3] = {&l1, &l2, &l3};
     for (int i = 0; i < 3; ++i)
         if (lineas[i]->has_value()) v->LblCtrol[i]->setText(TextoNoNulo(**lineas[i]));
-    if (v->isVisible()) v->repaint();
+    // Painting and the event loop cost more than a row of most work: the
+    // lines are drawn at most every so often, not at every call.
+    if (!pintado_.isValid() || pintado_.hasExpired(kIntervaloPintado)) {
+        if (v->isVisible()) v->repaint();
+        QCoreApplication::processEvents();
+        pintado_.start();
+    }
     cancelado = v->CmdDisplayCancelar->text() == kAbortado;
-    QCoreApplication::processEvents();
 }
 
 void Dll_Display::CartelCerrar() {

@@ -5,6 +5,7 @@
 
 #include "cartel.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 
@@ -49,4 +50,5 @@ public:
 private:
     static QString TextoNoNulo(const QVariant& valor);
     QPointer<Lbf_CtrlDisplay> ventana_;
+    QElapsedTimer pintado_; // last repaint; invalid: the next call paints
 };

@@ -105,6 +105,7 @@ void EjecutarArchivo(ConexionDatos& c, const QString& recurso, const QMap<QStrin
             if (!linea.trimmed().startsWith(QLatin1String("--"))) sql += linea + u'\n';
         if (sql.trimmed().isEmpty()) continue;
         QSqlQuery q(c.Base());
+        c.ContarSentencias();
         if (!q.exec(sql.trimmed())) throw ErrorBaseDatos(c.RegistrarError(q.lastError(), sql.trimmed()));
     }
     c.Ejecutar("CREATE TABLE IF NOT EXISTS VERSION_ESQUEMA (Version INTEGER NOT NULL PRIMARY KEY, Aplicada TIMESTAMP)");

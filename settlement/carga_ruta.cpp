@@ -9,6 +9,7 @@
 #include "scripts_bd.h"
 #include "utilidades.h"
 
+#include <QHash>
 #include <QSet>
 #include <QSqlQuery>
 #include <stdexcept>
@@ -138,24 +139,43 @@ int CargaRuta::VerificaVendedor() {
         return 0;
     }
 
+    // The pending receipts of every account with an unpaid proforma, in one
+    // read instead of one per invoice; an applied receipt leaves the list.
+    QHash<QString, QVector<Pendiente>> recibos;
+    if (!facturas.isEmpty()) {
+        try {
+            Leer(c_, SqlRuta::RecibosPendientesDelDia, {fechaValor_, fechaValor_}, [&](const QSqlQuery& q) {
+                recibos[Texto(q, 0)].append({Texto(q, 0), Texto(q, 1).toUpper(), Texto(q, 2), Texto(q, 3), Texto(q, 4),
+                                             Texto(q, 5), Moneda::DesdeVariant(q.value(6))});
+            });
+        } catch (const std::exception& e) {
+            MsgBox(ErrorDeExcepcion(e).descripcion, Estilo::SoloAceptar, kTituloPrograma);
+            return 0;
+        }
+    }
+
     int hechas = 0;
     QString primerError;
     for (Pendiente f : facturas) {
         if (cancelado_) break;
         try {
+            QVector<Pendiente>& deLaCuenta = recibos[f.cuenta];
             for (int intento = 0; intento < kIntentosAplicacion; ++intento) {
                 if (intento > 0) { // something changed: start from what is pending now
                     const auto resto = PendienteDe(SqlRuta::PendienteDocumento, f);
                     if (!resto) break;
                     f.importe = *resto;
                 }
-                const auto recibo = BuscarRecibo(f);
+                const auto recibo = BuscarRecibo(f, intento == 0 ? &deLaCuenta : nullptr);
                 if (!recibo) break;
                 if (Mostrar("Aplicando " + recibo->tc + " " + recibo->idComprobante + " a " + f.tc + " " +
                             f.idComprobante))
                     break;
                 if (Aplicar(f, *recibo) == Aplicacion::Hecha) {
                     ++hechas;
+                    deLaCuenta.removeIf([&](const Pendiente& r) {
+                        return r.tc == recibo->tc && r.idComprobante == recibo->idComprobante;
+                    });
                     break;
                 }
             }
@@ -167,12 +187,16 @@ int CargaRuta::VerificaVendedor() {
     return hechas;
 }
 
-std::optional<CargaRuta::Pendiente> CargaRuta::BuscarRecibo(const Pendiente& factura) {
+std::optional<CargaRuta::Pendiente> CargaRuta::BuscarRecibo(const Pendiente& factura,
+                                                            const QVector<Pendiente>* leidos) {
     QVector<Pendiente> recibos;
-    Leer(c_, SqlRuta::RecibosPendientes, {factura.cuenta, fechaValor_}, [&](const QSqlQuery& q) {
-        recibos.append({factura.cuenta, Texto(q, 0).toUpper(), Texto(q, 1), Texto(q, 2), Texto(q, 3), Texto(q, 4),
-                        Moneda::DesdeVariant(q.value(5))});
-    });
+    if (leidos)
+        recibos = *leidos;
+    else
+        Leer(c_, SqlRuta::RecibosPendientes, {factura.cuenta, fechaValor_}, [&](const QSqlQuery& q) {
+            recibos.append({factura.cuenta, Texto(q, 0).toUpper(), Texto(q, 1), Texto(q, 2), Texto(q, 3), Texto(q, 4),
+                            Moneda::DesdeVariant(q.value(5))});
+        });
     // A receipt of exactly the invoice's balance first; only when there is
     // none, the first one that fits inside it. Never one larger than it.
     for (const Pendiente& r : recibos)
@@ -293,11 +317,12 @@ CargaRuta::Resultado CargaRuta::CargarPlanilla(bool cobranzas, bool gastos, bool
                 if (reparto) {
                     exigirNueva(clavesDoc, clave);
                     // Not in the unpaid view: fully paid.
-                    Moneda pagado = importe;
-                    Leer(c_, SqlRuta::PagoDocumento,
-                         {cuenta, tcMay, rs->Texto("SUCURSAL"), rs->Texto("NUMERO"), rs->Texto("LETRA")},
-                         [&](const QSqlQuery& q) { pagado = Moneda::DesdeVariant(q.value(0)); });
-                    const Cantidades cant = LeerCantidades(tcMay, id);
+                    const QVariant pago = rs->Valor("PAGO");
+                    const Moneda pagado = pago.isNull() ? importe : Moneda::DesdeVariant(pago);
+                    Cantidades cant;
+                    cant.hayRenglones = rs->Valor("CANT_RENGLONES").toLongLong() > 0;
+                    cant.bl = Moneda::DesdeVariant(rs->Valor("CANT_BL"));
+                    cant.kg = Moneda::DesdeVariant(rs->Valor("CANT_KG"));
                     FilaDocumento fila;
                     fila.clave = clave;
                     fila.tc = tc;

@@ -112,7 +112,9 @@ private:
 
     Resultado CargarPlanilla(bool cobranzas, bool gastos, bool reparto);
     Cantidades LeerCantidades(const QString& tc, const QString& idComprobante);
-    std::optional<Pendiente> BuscarRecibo(const Pendiente& factura);
+    // The receipt to apply to an invoice: from `leidos` (the account's
+    // pending receipts read with the day's) when given, else read now.
+    std::optional<Pendiente> BuscarRecibo(const Pendiente& factura, const QVector<Pendiente>* leidos = nullptr);
     Aplicacion Aplicar(const Pendiente& factura, const Pendiente& recibo);
     std::optional<Moneda> PendienteDe(const QString& sql, const Pendiente& p);
 

@@ -22,6 +22,12 @@ const QString RecibosPendientes =
     "SELECT TC, SUCURSAL, NUMERO, LETRA, IDCOMPROBANTE, IMPORTE FROM VE_CPTES_CREDITOS_PENDIENTES"
     " WHERE TC IN ('CB', 'CBFP') AND CUENTA = ? AND FECHA = ? ORDER BY NUMERO, SUCURSAL, LETRA, TC";
 
+const QString RecibosPendientesDelDia =
+    "SELECT CUENTA, TC, SUCURSAL, NUMERO, LETRA, IDCOMPROBANTE, IMPORTE FROM VE_CPTES_CREDITOS_PENDIENTES"
+    " WHERE TC IN ('CB', 'CBFP') AND FECHA = ?"
+    " AND CUENTA IN (SELECT CUENTA FROM VE_CPTES_IMPAGOS WHERE TC = 'FP' AND FECHA = ?)"
+    " ORDER BY CUENTA, NUMERO, SUCURSAL, LETRA, TC";
+
 QString BloquearComprobante(const QString& sqlBloqueo) {
     return "SELECT ID FROM V_MV_CPTE WHERE TC = ? AND IDCOMPROBANTE = ?" + sqlBloqueo;
 }
@@ -39,7 +45,17 @@ const QString InsertarAplicacion =
 QString Ruta(bool conVendedor, bool conFecha) {
     QString sql =
         "SELECT a.CUENTA, a.FECHA, a.TC, a.SUCURSAL, a.NUMERO, a.LETRA, a.DETALLE, a.IMPORTE,"
-        " a.SUCURSAL || a.NUMERO || a.LETRA AS IDCOMPROBANTE, COALESCE(a.CABNOMBRE, m.DESCRIPCION) AS NOMBRE"
+        " a.SUCURSAL || a.NUMERO || a.LETRA AS IDCOMPROBANTE, COALESCE(a.CABNOMBRE, m.DESCRIPCION) AS NOMBRE,"
+        // What each document has paid and its lines, read with the route
+        // in one statement instead of two more per document.
+        " (SELECT i.PAGO FROM VE_CPTES_IMPAGOS i WHERE i.CUENTA = a.CUENTA AND i.TC = a.TC"
+        "  AND i.SUCURSAL = a.SUCURSAL AND i.NUMERO = a.NUMERO AND i.LETRA = a.LETRA LIMIT 1) AS PAGO,"
+        " (SELECT COUNT(*) FROM V_MV_CPTEINSUMOS c WHERE c.TC = a.TC"
+        "  AND c.IDCOMPROBANTE = a.SUCURSAL || a.NUMERO || a.LETRA) AS CANT_RENGLONES,"
+        " (SELECT SUM(c.CANT_BL) FROM V_MV_CPTEINSUMOS c WHERE c.TC = a.TC"
+        "  AND c.IDCOMPROBANTE = a.SUCURSAL || a.NUMERO || a.LETRA) AS CANT_BL,"
+        " (SELECT SUM(c.CANT_KG) FROM V_MV_CPTEINSUMOS c WHERE c.TC = a.TC"
+        "  AND c.IDCOMPROBANTE = a.SUCURSAL || a.NUMERO || a.LETRA) AS CANT_KG"
         " FROM MV_ASIENTOS a INNER JOIN MA_CUENTAS m ON a.CUENTA = m.CODIGO"
         " WHERE a.SECUENCIA = 1 AND (a.TC = UPPER(?) OR a.TC IN"
         " ('FC', 'ND', 'FP', 'NC', 'NCFP', 'TK', 'TKFC', 'CB', 'CBFP', 'CBCT'))";
@@ -49,9 +65,6 @@ QString Ruta(bool conVendedor, bool conFecha) {
     // depends on the last row read).
     return sql + " ORDER BY a.ID";
 }
-
-const QString PagoDocumento =
-    "SELECT PAGO FROM VE_CPTES_IMPAGOS WHERE CUENTA = ? AND TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ?";
 
 const QString CantidadesComprobante =
     "SELECT COUNT(*), SUM(CANT_BL), SUM(CANT_KG) FROM V_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = ? AND TC = ?";

@@ -20,6 +20,9 @@ extern const QString AsignarVendedorComprobantes;
 extern const QString ProformasImpagas;
 // Pending receipts (CB, CBFP) of one account and date. Bound: account, date.
 extern const QString RecibosPendientes;
+// The same for every account with an unpaid proforma of the date, by account
+// and then in the order above. Bound: the date, the date.
+extern const QString RecibosPendientesDelDia;
 // Locks a voucher header while an application is decided (PostgreSQL adds
 // FOR UPDATE; SQLite's immediate transaction already holds the write lock).
 // Bound: type, id.
@@ -31,11 +34,11 @@ extern const QString PendienteCredito;
 // number, letter, document type, branch, number, letter, amount.
 extern const QString InsertarAplicacion;
 
-// Header line of every entry of the route. Bound: the expense type, then the
-// salesman and the date when given.
+// Header line of every entry of the route, with what each document has paid
+// (PAGO, null when it is not unpaid) and its lines' count and bulk and
+// kilogram sums. Bound: the expense type, then the salesman and the date
+// when given.
 QString Ruta(bool conVendedor, bool conFecha);
-// What is already paid of one document. Bound: account, type, branch, number, letter.
-extern const QString PagoDocumento;
 // Line count and bulk and kilogram sums of one voucher. Bound: id, type.
 extern const QString CantidadesComprobante;
 // Delivery notes of a salesman and date, one row per note. Bound: salesman, date.

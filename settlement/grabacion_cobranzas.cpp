@@ -30,18 +30,27 @@ QVariant Importe(Moneda m) { return QVariant::fromValue(m); }
 // An amount in the save's log, as the lists show amounts.
 QString TextoLog(Moneda m) { return FmtMoneda(m.TextoSql(), 2, true); }
 
-// "INSERT INTO tabla (a, b) VALUES (?, ?)" with the values bound.
-Sentencia Insertar(const QString& tabla, const QList<QPair<QString, QVariant>>& campos) {
+using Campos = QList<QPair<QString, QVariant>>;
+
+// "INSERT INTO tabla (a, b) VALUES (?, ?), (?, ?)" with the values bound:
+// rows of the same columns (the first row's) go in one statement, one
+// round trip to a server instead of one per row.
+Sentencia Insertar(const QString& tabla, const QList<Campos>& filas) {
     QStringList columnas, marcas;
-    QVariantList valores;
-    for (const auto& [columna, valor] : campos) {
-        columnas << columna;
+    for (const auto& campo : filas.first()) {
+        columnas << campo.first;
         marcas << "?";
-        valores << valor;
     }
-    return Sentencia("INSERT INTO " + tabla + " (" + columnas.join(", ") + ") VALUES (" + marcas.join(", ") + ")",
-                     valores);
+    const QString fila = "(" + marcas.join(", ") + ")";
+    QStringList grupos;
+    QVariantList valores;
+    for (const Campos& f : filas) {
+        grupos << fila;
+        for (const auto& campo : f) valores << campo.second;
+    }
+    return Sentencia("INSERT INTO " + tabla + " (" + columnas.join(", ") + ") VALUES " + grupos.join(", "), valores);
 }
+Sentencia Insertar(const QString& tabla, const Campos& campos) { return Insertar(tabla, QList<Campos>{campos}); }
 
 // The route date as typed, or ISO.
 QDate LeerFechaRuta(const QString& texto) {
@@ -234,72 +243,71 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
             detalle = QString::fromUtf8("Carga Automática de Cobranzas : ") + idRecibo;
 
         auto linea = [&](int secuencia, const QString& cuenta, const QString& debeHaber, Moneda monto) {
-            return Insertar("MV_ASIENTOS",
-                            {{"FECHA", fecha_},
-                             {"FECHASUBDIARIO", fecha_},
-                             {"MES_OPERATIVO", mes},
-                             {"\"NUMERO ASIENTO\"", asiento},
-                             {"CUENTA", cuenta},
-                             {"SECUENCIA", secuencia},
-                             {"CABIMPORTE", Importe(importe)},
-                             {"\"DEBE-HABER\"", debeHaber},
-                             {"IMPORTE", Importe(monto)},
-                             {"PERIODO", periodo_},
-                             {"TC", tipo},
-                             {"SUCURSAL", n.sucursal},
-                             {"NUMERO", n.numero},
-                             {"LETRA", n.letra},
-                             {"TIPO_REG", tipoReg},
-                             {"DETALLE", detalle},
-                             {"MONEDA", kMonedaLocal},
-                             {"COTIZACION", Importe(Moneda::DesdeEntero(1))},
-                             {"USUARIO_LOGEADO", usuarioLogeado},
-                             {"IDCAJAS", caja_},
-                             {"UNEGOCIO", unidad_},
-                             {"CPTE_ORIGEN", claveRuta_},
-                             {"FECHAHORA_GRABACION", grabacion},
-                             {"IDVENDEDOR", vendedor},
-                             {"CABCUENTA", doc.cuenta.trimmed()},
-                             {"CABNOMBRE", cliente.existe ? QVariant(cliente.razonSocial) : Nulo()}});
+            return Campos{{"FECHA", fecha_},
+                          {"FECHASUBDIARIO", fecha_},
+                          {"MES_OPERATIVO", mes},
+                          {"\"NUMERO ASIENTO\"", asiento},
+                          {"CUENTA", cuenta},
+                          {"SECUENCIA", secuencia},
+                          {"CABIMPORTE", Importe(importe)},
+                          {"\"DEBE-HABER\"", debeHaber},
+                          {"IMPORTE", Importe(monto)},
+                          {"PERIODO", periodo_},
+                          {"TC", tipo},
+                          {"SUCURSAL", n.sucursal},
+                          {"NUMERO", n.numero},
+                          {"LETRA", n.letra},
+                          {"TIPO_REG", tipoReg},
+                          {"DETALLE", detalle},
+                          {"MONEDA", kMonedaLocal},
+                          {"COTIZACION", Importe(Moneda::DesdeEntero(1))},
+                          {"USUARIO_LOGEADO", usuarioLogeado},
+                          {"IDCAJAS", caja_},
+                          {"UNEGOCIO", unidad_},
+                          {"CPTE_ORIGEN", claveRuta_},
+                          {"FECHAHORA_GRABACION", grabacion},
+                          {"IDVENDEDOR", vendedor},
+                          {"CABCUENTA", doc.cuenta.trimmed()},
+                          {"CABNOMBRE", cliente.existe ? QVariant(cliente.razonSocial) : Nulo()}};
         };
         // Line 1 is the customer's, read by the route load; line 2 the cash.
-        Ejecutar(linea(1, doc.cuenta, "H", -importe));
-        Ejecutar(linea(2, cuentaCaja_, "D", importe));
+        Ejecutar(Insertar("MV_ASIENTOS", {linea(1, doc.cuenta, "H", -importe), linea(2, cuentaCaja_, "D", importe)}));
 
         auto aplicacion = [&](const QString& tc, const QString& suc, const QString& num, const QString& let,
                               const QString& tcOrigen, const QString& sucOrigen, const QString& numOrigen,
                               const QString& letOrigen, Moneda monto) {
-            return Insertar("MV_APLICACION", {{"CUENTA", doc.cuenta},
-                                              {"TC", tc},
-                                              {"SUCURSAL", suc},
-                                              {"NUMERO", num},
-                                              {"LETRA", let},
-                                              {"TCO_ORIGEN", tcOrigen},
-                                              {"SUCURSAL_ORIGEN", sucOrigen},
-                                              {"NUMERO_ORIGEN", numOrigen},
-                                              {"LETRA_ORIGEN", letOrigen},
-                                              {"IMPORTE", Importe(monto)},
-                                              {"UNEGOCIO", unidad_},
-                                              {"TC_PRINT", tipo},
-                                              {"IDCOMPROBANTE_PRINT", idRecibo}});
+            return Campos{{"CUENTA", doc.cuenta},
+                          {"TC", tc},
+                          {"SUCURSAL", suc},
+                          {"NUMERO", num},
+                          {"LETRA", let},
+                          {"TCO_ORIGEN", tcOrigen},
+                          {"SUCURSAL_ORIGEN", sucOrigen},
+                          {"NUMERO_ORIGEN", numOrigen},
+                          {"LETRA_ORIGEN", letOrigen},
+                          {"IMPORTE", Importe(monto)},
+                          {"UNEGOCIO", unidad_},
+                          {"TC_PRINT", tipo},
+                          {"IDCOMPROBANTE_PRINT", idRecibo}};
         };
         // The balance shown was read when the route was loaded; another
         // station may have collected the document since. What is applied is
         // read here, with the document locked, and the rest of the receipt
         // stays an advance.
         const Moneda aplicado = std::max(Moneda(), std::min(doc.cobrado, SaldoBloqueado(doc)));
-        Ejecutar(aplicacion(tipo, n.sucursal, n.numero, n.letra, doc.tc.trimmed(), doc.sucursal, doc.numero, doc.letra,
-                            aplicado));
-        // The route link: the route's date text stands for the route number.
-        Ejecutar(aplicacion("VJ", claveRuta_.left(4), claveRuta_.mid(4, 8), claveRuta_.mid(12, 1), tipo, n.sucursal,
-                            n.numero, n.letra, importe));
+        // With it, the route link: the route's date text stands for the route number.
+        Ejecutar(Insertar("MV_APLICACION",
+                          {aplicacion(tipo, n.sucursal, n.numero, n.letra, doc.tc.trimmed(), doc.sucursal, doc.numero,
+                                      doc.letra, aplicado),
+                           aplicacion("VJ", claveRuta_.left(4), claveRuta_.mid(4, 8), claveRuta_.mid(12, 1), tipo,
+                                      n.sucursal, n.numero, n.letra, importe)}));
 
-        QList<QPair<QString, QVariant>> cabecera{{"FECHA", fecha_},
-                                                 {"TC", Utilidades::FormatoCodigo(tipo, 4)},
-                                                 {"IDCOMPROBANTE", idRecibo},
-                                                 {"IDCOMPLEMENTO", "0"},
-                                                 {"CUENTA", doc.cuenta.trimmed()},
-                                                 {"NOMBRE", cliente.razonSocial}};
+        Campos cabecera{{"FECHA", fecha_},
+                        {"TC", Utilidades::FormatoCodigo(tipo, 4)},
+                        {"IDCOMPROBANTE", idRecibo},
+                        {"IDCOMPLEMENTO", "0"},
+                        {"CUENTA", doc.cuenta.trimmed()},
+                        {"NOMBRE", cliente.razonSocial}};
         if (cliente.existe)
             cabecera += QList<QPair<QString, QVariant>>{{"DOMICILIO", cliente.domicilio},
                                                         {"LOCALIDAD", cliente.localidad},

@@ -38,7 +38,9 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -228,11 +230,19 @@ void FrmCobranzasReparto::Construir() {
     LBLUNEG->setMinimumWidth(42);
     Negrita(LBLUNEG, 9.75);
     LBLUNEG->setStyleSheet("background-color: #C0C0FF;");
-    LblDetalleRecepcion = Etiqueta("LblDetalleRecepcion", "...", FrmParametros);
+    // The log keeps every line; one line high, it shows the newest. A
+    // plain-text log appends a line without measuring all the others again.
+    LblDetalleRecepcion = new QPlainTextEdit(FrmParametros);
+    LblDetalleRecepcion->setObjectName("LblDetalleRecepcion");
+    LblDetalleRecepcion->setReadOnly(true);
+    LblDetalleRecepcion->setFrameShape(QFrame::NoFrame);
+    LblDetalleRecepcion->setFocusPolicy(Qt::NoFocus);
+    LblDetalleRecepcion->setLineWrapMode(QPlainTextEdit::NoWrap);
+    LblDetalleRecepcion->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    LblDetalleRecepcion->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    LblDetalleRecepcion->document()->setDocumentMargin(0);
     LblDetalleRecepcion->setFont(QFont("Tahoma", 8));
-    // The log keeps every line; one line high, it shows the newest.
-    LblDetalleRecepcion->setTextFormat(Qt::PlainText);
-    LblDetalleRecepcion->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    LblDetalleRecepcion->setPlainText("...");
     LblDetalleRecepcion->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     LblDetalleRecepcion->setMinimumWidth(289);
     LblDetalleRecepcion->setFixedHeight(QFontMetrics(LblDetalleRecepcion->font()).height() + 2);
@@ -677,12 +687,18 @@ void FrmCobranzasReparto::ActualizarItem(QTreeWidgetItem* item) {
 void FrmCobranzasReparto::LlenarMovimientos(QTreeWidget* lista, const QVector<FilaMovimiento>& filas) {
     lista->clear();
     const auto& cols = ColumnasMovimientos();
+    // Items are filled before they join the list, and join it at once: the
+    // view lays itself out once instead of once per row.
+    QList<QTreeWidgetItem*> items;
+    items.reserve(filas.size());
     for (const FilaMovimiento& m : filas) {
-        auto* item = new QTreeWidgetItem(lista);
+        auto* item = new QTreeWidgetItem;
         for (int i = 0; i < cols.size(); ++i) item->setText(i, m.Celda(cols[i].clave));
         item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
         item->setData(0, kRolCuenta, m.clave);
+        items << item;
     }
+    lista->addTopLevelItems(items);
 }
 
 void FrmCobranzasReparto::LlenarRemitos() {
@@ -694,14 +710,18 @@ void FrmCobranzasReparto::LlenarRemitos() {
     lstResumen->setHeaderLabels(t);
     lstResumen->setHeaderHidden(false);
     for (int i = 0; i < cols.size(); ++i) lstResumen->setColumnWidth(i, cols[i].twips / 15);
+    QList<QTreeWidgetItem*> items;
+    items.reserve(planilla_.remitos.size());
     for (const FilaRemito& r : planilla_.remitos) {
-        auto* item = new QTreeWidgetItem(lstResumen);
+        auto* item = new QTreeWidgetItem;
         for (int i = 0; i < cols.size(); ++i) {
             item->setText(i, r.Celda(i));
             if (i >= 4) item->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
             if (i > 0 && r.Resaltado()) item->setForeground(i, Qt::blue);
         }
+        items << item;
     }
+    lstResumen->addTopLevelItems(items);
 }
 
 void FrmCobranzasReparto::MostrarPlanilla() {
@@ -709,11 +729,15 @@ void FrmCobranzasReparto::MostrarPlanilla() {
     txtEdit->hide();
     if (ListView1->columnCount() != ColumnasDocumentos().size()) Encolumnar();
     ListView1->clear();
+    QList<QTreeWidgetItem*> items;
+    items.reserve(planilla_.documentos.size());
     for (int i = 0; i < planilla_.documentos.size(); ++i) {
-        auto* item = new QTreeWidgetItem(ListView1);
+        auto* item = new QTreeWidgetItem;
         item->setData(0, kRolFila, i);
         ActualizarItem(item);
+        items << item;
     }
+    ListView1->addTopLevelItems(items);
     if (columnaOrden_ >= 0) ListView1->sortItems(columnaOrden_, ordenLista_);
     LlenarMovimientos(ListView2, planilla_.gastos);
     LlenarMovimientos(ListView3, planilla_.cobranzas);
@@ -980,7 +1004,9 @@ void FrmCobranzasReparto::BuscarCampo() {
 // ---------------------------------------------------------------- keys and mouse
 
 void FrmCobranzasReparto::AgregaDetalleRecepcion(const QString& texto) {
-    LblDetalleRecepcion->setText(LblDetalleRecepcion->text() + "\n" + texto);
+    LblDetalleRecepcion->appendPlainText(texto);
+    QScrollBar* barra = LblDetalleRecepcion->verticalScrollBar();
+    barra->setValue(barra->maximum());
 }
 
 void FrmCobranzasReparto::TeclaFormulario(int tecla) {

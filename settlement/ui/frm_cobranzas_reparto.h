@@ -26,6 +26,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -172,7 +173,7 @@ public:
     QPushButton* cmdChange = nullptr;
     QLabel* LblCaja = nullptr;
     QLabel* LBLUNEG = nullptr;
-    QLabel* LblDetalleRecepcion = nullptr;
+    QPlainTextEdit* LblDetalleRecepcion = nullptr; // the save's log
     QComboBox* cboUNegocio = nullptr;
     QComboBox* cboCaja = nullptr;
     QPushButton* cmdSiguiente = nullptr;

@@ -5,6 +5,7 @@
 #include "esquema_bd.h"
 #include "recordset.h"
 #include "scripts_bd.h"
+#include "servidor_propio.h"
 #include "sesion.h"
 #include "estadisticas.h"
 #include "soporte_sesion.h"
@@ -205,69 +206,15 @@ TEST_F(AperturaSQLite, CadaFallaDiceSuCausaEnCastellanoConLaRuta) {
     QFile::setPermissions(dir.filePath("solo"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-namespace {
-
-// A PostgreSQL server of this test's own, so stopping it disturbs no other
-// test program running beside this one.
-class ServidorPropio {
-public:
-    bool Iniciar() {
-        QProcess p;
-        p.start("bash", {RENDALIA_PG_PRUEBA, "start"});
-        if (!p.waitForFinished(120000) || p.exitCode() != 0) return false;
-        const QString salida = QString::fromUtf8(p.readAllStandardOutput());
-        for (const QString& par : salida.simplified().split(' ')) {
-            if (par.startsWith("RENDALIA_PG=")) servidor = par.mid(12);
-            if (par.startsWith("RENDALIA_PG_DIR=")) carpeta = par.mid(16);
-        }
-        return !servidor.isEmpty() && !carpeta.isEmpty();
-    }
-    bool PgCtl(const QStringList& orden) {
-        QProcess p;
-        p.start("bash", QStringList{"-c",
-                                    "bin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1); "
-                                    "if [ \"$(id -u)\" = 0 ]; then runuser -u postgres -- \"$bin/pg_ctl\" \"$@\"; "
-                                    "else \"$bin/pg_ctl\" \"$@\"; fi",
-                                    "_", "-D", carpeta + "/datos", "-l", carpeta + "/servidor.log", "-w"} +
-                                    orden);
-        return p.waitForFinished(120000) && p.exitCode() == 0;
-    }
-    ~ServidorPropio() {
-        if (carpeta.isEmpty()) return;
-        QProcess p;
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert("RENDALIA_PG_DIR", carpeta);
-        p.setProcessEnvironment(e);
-        p.start("bash", {RENDALIA_PG_PRUEBA, "stop"});
-        p.waitForFinished(60000);
-    }
-    QString servidor, carpeta;
-};
-
-} // namespace
-
 TEST(Reconexion, ElServidorReiniciadoEntreDosGrabacionesDeUnaSesion) {
     if (qEnvironmentVariable("RENDALIA_PG").trimmed().isEmpty()) GTEST_SKIP() << "RENDALIA_PG no indica un servidor PostgreSQL";
     auto guion = std::make_shared<DialogosGuion>();
     InstalarDialogos(guion);
     QTemporaryDir dir;
     qputenv("TEMP", dir.path().toLocal8Bit());
-    ServidorPropio srv;
-    ASSERT_TRUE(srv.Iniciar());
-    {
-        ConexionDatos admin;
-        admin.Servidor = srv.servidor;
-        admin.Usuario = "postgres";
-        admin.BaseDatos = "postgres";
-        ASSERT_TRUE(admin.Conectar()) << admin.UltimoErrorConexion().toStdString();
-        admin.Ejecutar("CREATE DATABASE rendalia_t_reconexion");
-    }
     ConexionDatos& c = gSesion().conexion;
-    c.Desconectar();
-    c.Servidor = srv.servidor;
-    c.Usuario = "postgres";
-    c.BaseDatos = "rendalia_t_reconexion";
-    ASSERT_TRUE(c.Conectar());
+    ServidorPropio srv;
+    ASSERT_TRUE(srv.IniciarConBase("rendalia_t_reconexion", c)) << c.UltimoErrorConexion().toStdString();
     c.Ejecutar("CREATE TABLE T_R (N INTEGER NOT NULL PRIMARY KEY)");
     EsquemaBD::Actualizar(c);
     auto grabar = [&](int n) {
@@ -311,11 +258,41 @@ TEST(Reconexion, ElServidorReiniciadoEntreDosGrabacionesDeUnaSesion) {
     } catch (const ErrorBaseDatos& e) {
         EXPECT_TRUE(e.error().descripcion.contains("no se pudo restablecer")) << e.error().descripcion.toStdString();
     }
-    // "start" does not reuse the options of the first start, as "restart" does.
-    ASSERT_TRUE(srv.PgCtl({"-o", "-p " + srv.servidor.section(':', 1) + " -k " + srv.carpeta +
-                                     " -c listen_addresses=127.0.0.1",
-                           "start"}));
+    ASSERT_TRUE(srv.Arrancar());
     EXPECT_TRUE(grabar(7)) << "and works again once it is back";
+
+    // Stopped as a crash would (no goodbye to the clients): the driver's
+    // errors carry no SQLSTATE, and the connection's state says the link is gone.
+    ASSERT_TRUE(srv.PgCtl({"-m", "immediate", "stop"}));
+    ASSERT_TRUE(srv.Arrancar());
+    EXPECT_TRUE(grabar(8)) << "the save after an abrupt loss reconnects";
+    {
+        Transaccion t(c);
+        c.Ejecutar("INSERT INTO T_R (N) VALUES (9)");
+        ASSERT_TRUE(srv.PgCtl({"-m", "immediate", "stop"}));
+        ASSERT_TRUE(srv.Arrancar());
+        try {
+            c.Ejecutar("INSERT INTO T_R (N) VALUES (10)");
+            ADD_FAILURE() << "a lost transaction must not go on";
+        } catch (const ErrorBaseDatos& e) {
+            EXPECT_TRUE(e.error().descripcion.contains("NO se guard")) << e.error().descripcion.toStdString();
+            EXPECT_EQ(e.error().numero, ErrorNativo::Conexion);
+        }
+        EXPECT_THROW(t.Confirmar(), ErrorBaseDatos);
+    }
+    // A catalogue read on a dropped link is a lost link, never a missing column.
+    ASSERT_TRUE(srv.PgCtl({"-m", "immediate", "stop"}));
+    try {
+        c.ExigirColumna("T_NUEVA", "N");
+        ADD_FAILURE() << "no server, no catalogue";
+    } catch (const ErrorBaseDatos& e) {
+        EXPECT_FALSE(e.error().descripcion.contains("no existe")) << e.error().descripcion.toStdString();
+        EXPECT_EQ(e.error().numero, ErrorNativo::Conexion);
+    }
+    ASSERT_TRUE(srv.Arrancar());
+    EXPECT_NO_THROW(c.ExigirColumna("T_R", "N"));
+    EXPECT_TRUE(grabar(11));
+    EXPECT_EQ(cuenta(), 6) << "1, 2, 6, 7, 8 and 11; nothing of the lost transaction";
     c.Desconectar();
     InstalarDialogos(nullptr);
 }

@@ -1,5 +1,7 @@
 #include "dll_display.h"
 
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -52,4 +54,32 @@ TEST(Cartel, AnimacionDeDoceCuadros) {
     EXPECT_EQ(vistos[11], 12);
     EXPECT_EQ(vistos[12], 1) << "after 12 comes 1, never 0";
     EXPECT_FALSE(Lbf_CtrlDisplay::Imagen(1).toImage() == Lbf_CtrlDisplay::Imagen(2).toImage());
+}
+
+// A long run updates the banner at every row; the window paints at most
+// every 100 ms or so, and its lines always hold the last values given.
+TEST(Cartel, PintaCadaTantoNoEnCadaFila) {
+    Dll_Display cartel;
+    cartel.CartelInicio("Cargando", 1);
+    Lbf_CtrlDisplay* v = cartel.Ventana();
+    struct Contador : QObject {
+        int pintadas = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++pintadas;
+            return false;
+        }
+    } contador;
+    v->installEventFilter(&contador);
+    QElapsedTimer reloj;
+    reloj.start();
+    bool cancelado = false;
+    for (int i = 0; i < 5000; ++i) cartel.CartelMostrar(cancelado, QVariant(QString("fila %1").arg(i)));
+    const qint64 ms = reloj.elapsed();
+    EXPECT_EQ(v->LblCtrol[0]->text(), "fila 4999");
+    EXPECT_GE(contador.pintadas, 1) << "the first lines are painted at once";
+    EXPECT_LE(contador.pintadas, 2 + ms / 100 * 2) << ms << " ms";
+    v->CmdDisplayCancelar->click();
+    cartel.CartelMostrar(cancelado);
+    EXPECT_TRUE(cancelado) << "Cancel is seen at once, painted or not";
+    cartel.CartelCerrar();
 }

@@ -459,35 +459,49 @@ TEST_P(CargaRutaPrueba, ElCartelMuestraYCancelaLaCarga) {
 }
 
 // A failing step is reported under "CargarPlanillas"; Ignore skips the row,
-// Abort ends the load with what was read.
+// Abort ends the load with what was read. Rows fail here because the lists
+// already hold them (a load adds to the lists, it never empties them).
 TEST_P(CargaRutaPrueba, ErroresDeLaCarga) {
     DemoBD::Cargar(c());
-    c().Ejecutar("DROP VIEW VE_CPTES_IMPAGOS");
+    ASSERT_EQ(Carga("1")->CargarDatos(), CargaRuta::Resultado::Completa);
+    const PlanillaRuta cargada = planilla;
     for (int respuesta : {Respuesta::Ignorar, Respuesta::Abortar}) {
         SCOPED_TRACE(respuesta);
-        planilla = PlanillaRuta();
+        planilla = cargada;
         dialogos->mostrados.clear();
         dialogos->respuestas.clear();
-        dialogos->respuestas << Respuesta::Aceptar; // the proforma list cannot be read
-        for (int i = 0; i < 10; ++i) dialogos->respuestas << respuesta;
-        auto carga = Carga("1");
-        const auto r = carga->CargarDatos();
-        ASSERT_GE(dialogos->mostrados.size(), 2);
-        EXPECT_TRUE(dialogos->mostrados[1].titulo.contains("CargarPlanillas"));
+        for (int i = 0; i < 40; ++i) dialogos->respuestas << respuesta;
+        const auto r = Carga("1")->CargarDetallePlanilla();
+        ASSERT_GE(dialogos->mostrados.size(), 1);
+        EXPECT_TRUE(dialogos->mostrados[0].titulo.contains("CargarPlanillas"));
+        EXPECT_TRUE(dialogos->mostrados[0].texto.contains("ya esta en la lista")) << dialogos->mostrados[0].texto.toStdString();
+        EXPECT_EQ(planilla.cobranzas.size(), cargada.cobranzas.size()) << "no row is added twice";
+        EXPECT_EQ(planilla.gastos.size(), cargada.gastos.size());
         if (respuesta == Respuesta::Ignorar) {
             EXPECT_EQ(r, CargaRuta::Resultado::Completa);
-            EXPECT_EQ(planilla.cobranzas.size(), 1);
-            ASSERT_EQ(planilla.documentos.size(), 1);
-            EXPECT_TRUE(planilla.documentos[0].EsTotales());
-            EXPECT_EQ(planilla.gastos.size(), 1);
+            // Every row was skipped; only a new totals row follows them.
+            EXPECT_EQ(planilla.documentos.size(), cargada.documentos.size() + 1);
+            EXPECT_GT(dialogos->mostrados.size(), 3);
         } else {
             EXPECT_EQ(r, CargaRuta::Resultado::Abandonada);
-            EXPECT_TRUE(planilla.documentos.isEmpty()); // the first row failed
-            EXPECT_TRUE(planilla.cobranzas.isEmpty());
-            EXPECT_EQ(dialogos->mostrados.size(), 2);
+            EXPECT_EQ(planilla.documentos.size(), cargada.documentos.size());
+            EXPECT_EQ(dialogos->mostrados.size(), 1) << "the load ends at the first failure";
         }
-        EXPECT_EQ(planilla.remitos.size(), 2); // the summary still follows the route
     }
+
+    // The route's own read failing is one step too: nothing half read.
+    c().Ejecutar("DROP VIEW VE_CPTES_IMPAGOS");
+    planilla = PlanillaRuta();
+    dialogos->mostrados.clear();
+    dialogos->respuestas.clear();
+    dialogos->respuestas << Respuesta::Aceptar; // the proforma list cannot be read
+    for (int i = 0; i < 10; ++i) dialogos->respuestas << Respuesta::Abortar;
+    EXPECT_EQ(Carga("1")->CargarDatos(), CargaRuta::Resultado::Abandonada);
+    ASSERT_GE(dialogos->mostrados.size(), 2);
+    EXPECT_TRUE(dialogos->mostrados[1].titulo.contains("CargarPlanillas"));
+    EXPECT_TRUE(planilla.documentos.isEmpty());
+    EXPECT_TRUE(planilla.cobranzas.isEmpty());
+    EXPECT_EQ(planilla.remitos.size(), 2); // the summary still follows the route
 }
 
 // After deleting a collection only that list is refilled.

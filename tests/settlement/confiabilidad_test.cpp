@@ -1,9 +1,11 @@
 // Reliability of the save: stations saving at once, a save killed in the
-// middle of its run.
+// middle of its run, a server stopped abruptly while a save runs.
 
 #include "carga_ruta.h"
 #include "cobranzas_ruta.h"
+#include "esquema_bd.h"
 #include "fixture_cobranzas.h"
+#include "servidor_propio.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -229,6 +231,58 @@ TEST_P(ConfiabilidadTest, UnaGrabacionMatadaDejaSoloRecibosEnteros) {
         EXPECT_EQ(UltimoLibro("CBCT").toInt(), hechos + 2);
         desde += 10000;
     }
+}
+
+// The server stops as a crash would (pg_ctl -m immediate: the clients get no
+// word, the driver's errors carry no SQLSTATE) while a save runs: once and
+// back at once between two receipts, then down for two receipts. Each
+// document is saved whole or reported with the lost link, never with a
+// column said not to exist; the save reconnects once the server is back.
+TEST(ServidorCaido, UnaParadaAbruptaDuranteLaGrabacion) {
+    if (qEnvironmentVariable("RENDALIA_PG").trimmed().isEmpty()) GTEST_SKIP() << "RENDALIA_PG no indica un servidor PostgreSQL";
+    auto dialogos = std::make_shared<DialogosGuion>();
+    InstalarDialogos(dialogos);
+    ConexionDatos& c = gSesion().conexion;
+    ServidorPropio srv;
+    ASSERT_TRUE(srv.IniciarConBase("rendalia_t_caida", c)) << c.UltimoErrorConexion().toStdString();
+    EsquemaBD::Actualizar(c);
+    DemoBD::Cargar(c, kDia);
+    // A commit must outlive an immediate stop: the server runs on with its
+    // durable defaults (the test servers start without fsync).
+    ASSERT_TRUE(srv.PgCtl({"-m", "fast", "stop"}) && srv.Arrancar());
+
+    CobranzasAGrabar docs;
+    for (int n = 1; n <= 6; ++n) docs << Documento(n);
+    GrabacionCobranzas g(c, FixtureCobranzas::Datos());
+    bool paradas = true;
+    g.avance = [&](const CobranzaAGrabar& d) {
+        if (d.numero.toInt() == 2) paradas = paradas && srv.PgCtl({"-m", "immediate", "stop"}) && srv.Arrancar();
+        if (d.numero.toInt() == 4) paradas = paradas && srv.PgCtl({"-m", "immediate", "stop"});
+        if (d.numero.toInt() == 6) paradas = paradas && srv.Arrancar();
+    };
+    const ResultadoGrabacion r = g.Grabar(docs);
+    ASSERT_TRUE(paradas);
+    ASSERT_EQ(r.recibos.size(), 6);
+    for (const ReciboGrabado& rec : r.recibos) {
+        const int n = rec.documento.numero.toInt();
+        SCOPED_TRACE(n);
+        const bool caido = n == 4 || n == 5;
+        EXPECT_EQ(rec.grabado, !caido) << rec.error.descripcion.toStdString();
+        if (!caido) continue;
+        EXPECT_EQ(rec.error.numero, ErrorNativo::Conexion) << rec.error.descripcion.toStdString();
+        EXPECT_FALSE(rec.error.descripcion.contains("no existe")) << rec.error.descripcion.toStdString();
+        EXPECT_TRUE(rec.error.descripcion.contains(QString::fromUtf8("Se perdió la conexión")))
+            << rec.error.descripcion.toStdString();
+    }
+    // Four whole receipts, numbered 1 to 4 with no hole, and nothing else.
+    auto filas = [&](const QString& sql) { return c.Escalar(sql).toInt(); };
+    EXPECT_EQ(filas("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'CBCT' AND USUARIO <> 'ADMIN'"), 4);
+    EXPECT_EQ(filas("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'CBCT' AND CPTE_ORIGEN = '" + kFechaRuta + "'"), 8);
+    EXPECT_EQ(filas("SELECT COUNT(*) FROM MV_APLICACION WHERE TC = 'VJ' AND TCO_ORIGEN = 'CBCT'"), 4);
+    EXPECT_EQ(filas("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE TC = 'CBCT'"), 4);
+    EXPECT_EQ(filas("SELECT MAX(NUMERO) FROM V_MV_CPTE WHERE TC = 'CBCT'"), 4);
+    c.Desconectar();
+    InstalarDialogos(nullptr);
 }
 
 // Run by the test above as a separate process: saves receipts one by one

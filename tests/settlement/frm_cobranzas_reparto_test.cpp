@@ -13,6 +13,8 @@
 #include "frmsalidacaja.h"
 #include "sesion.h"
 
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -520,15 +522,17 @@ TEST_P(FormGrabarPrueba, ElRegistroDeLaGrabacionAgregaLineas) {
     Item(f, "FC   000100000103A")->setCheckState(0, Qt::Checked);
     f.EjecutarComando("CmdCobrar");
     ASSERT_FALSE(f.HayError);
-    const QStringList lineas = f.LblDetalleRecepcion->text().split('\n');
-    ASSERT_EQ(lineas.size(), 7) << f.LblDetalleRecepcion->text().toStdString();
+    const QStringList lineas = f.LblDetalleRecepcion->toPlainText().split('\n');
+    ASSERT_EQ(lineas.size(), 7) << f.LblDetalleRecepcion->toPlainText().toStdString();
     EXPECT_EQ(lineas[0], "...");
     EXPECT_EQ(lineas[1], "CBCT000100000001X   229.900,00");
     EXPECT_EQ(lineas[3], "CBCT000100000001X   229.900,00");
     EXPECT_TRUE(lineas[4].startsWith("CBCT000100000002X   ")) << lineas[4].toStdString();
-    EXPECT_EQ(f.LblDetalleRecepcion->textFormat(), Qt::PlainText);
-    // One line high, aligned to the bottom: the newest line is the one in sight.
-    EXPECT_TRUE(f.LblDetalleRecepcion->alignment() & Qt::AlignBottom);
+    EXPECT_TRUE(f.LblDetalleRecepcion->isReadOnly());
+    // One line high, scrolled to the end: the newest line is the one in sight.
+    const QScrollBar* barra = f.LblDetalleRecepcion->verticalScrollBar();
+    EXPECT_EQ(barra->value(), barra->maximum());
+    EXPECT_GT(barra->maximum(), 0);
     EXPECT_LT(f.LblDetalleRecepcion->height(), 2 * QFontMetrics(f.LblDetalleRecepcion->font()).height());
 }
 

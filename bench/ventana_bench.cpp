@@ -1,0 +1,261 @@
+// What the operator waits for in the real window, offscreen: the route load
+// ("&Cargar Datos >>>") and the save of 100, 400 and 800 collections
+// ("  Grabar Cobranzas", with its banner, its log and the reload that
+// follows), each beside the same work done by the library without the
+// window (CargaRuta with no banner; GrabacionCobranzas and the same reload).
+// Both sides save the same documents: after each save the rows it wrote are
+// deleted again (untimed), so the next run finds them unpaid. The form and
+// the library alternate and the median of each is compared (aim <= 1.30);
+// the form's time per receipt should stay flat as the count grows (within
+// 20 %). A route of BENCH_RUTA_VENTANA documents (1000) of salesman 1 over
+// BENCH_CLIENTES customers (200,000); counts BENCH_RECIBOS_VENTANA
+// (100,400,800); BENCH_VECES runs (3). SQLite always; PostgreSQL when
+// RENDALIA_PG names a server.
+
+#include "entorno_bench.h"
+#include "mediana.h"
+#include "carga_ruta.h"
+#include "cartel.h"
+#include "cobranzas_ruta.h"
+#include "demo_bd.h"
+#include "dll_display.h"
+#include "esquema_bd.h"
+#include "frm_cobranzas_reparto.h"
+#include "grabacion_cobranzas.h"
+#include "sesion.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace {
+
+const QDate kDia = QDate::currentDate();
+const QString kCaja = "1110100001";
+
+double Medir(const std::function<void()>& f) {
+    QElapsedTimer r;
+    r.start();
+    f();
+    return r.nsecsElapsed() / 1e6;
+}
+
+bool Preparar(ConexionDatos& c, Motor motor, const QTemporaryDir& dir, int ruta) {
+    c.Desconectar();
+    if (motor == Motor::SQLite) {
+        c.Servidor.clear();
+        c.BaseDatos = dir.filePath("ventana.db");
+    } else {
+        const QString pg = qEnvironmentVariable("RENDALIA_PG");
+        if (pg.isEmpty()) return false;
+        ConexionDatos admin;
+        admin.Servidor = c.Servidor = pg;
+        admin.Usuario = c.Usuario = qEnvironmentVariable("RENDALIA_PG_USUARIO", "postgres");
+        admin.Clave = c.Clave = qEnvironmentVariable("RENDALIA_PG_CLAVE");
+        admin.BaseDatos = "postgres";
+        if (!admin.Conectar()) return false;
+        admin.Ejecutar("DROP DATABASE IF EXISTS rendalia_bench_ventana");
+        admin.Ejecutar("CREATE DATABASE rendalia_bench_ventana");
+        c.BaseDatos = "rendalia_bench_ventana";
+    }
+    if (!c.Conectar()) return false;
+    QElapsedTimer t;
+    t.start();
+    EsquemaBD::Actualizar(c);
+    DemoBD::Cargar(c, kDia);
+    // The route's customers are every twentieth: enough of them for the route.
+    DemoBD::CargarGrande(c, std::max(EnteroDe("BENCH_CLIENTES", 200000), 20 * ruta),
+                         std::max(5, EnteroDe("BENCH_COMPROBANTES", 1000000) / 10), ruta, kDia);
+    c.Ejecutar("ANALYZE");
+    std::fprintf(stderr, "%s: base lista en %.1f s\n", motor == Motor::SQLite ? "SQLite" : "PostgreSQL",
+                 t.elapsed() / 1000.0);
+    return true;
+}
+
+// The rows a save writes, known by their ids: deleted again after each run.
+struct Marca {
+    qint64 asientos = 0, aplicaciones = 0, cabeceras = 0;
+    static qint64 Maximo(ConexionDatos& c, const QString& tabla) {
+        return c.Escalar("SELECT COALESCE(MAX(ID), 0) FROM " + tabla).toLongLong();
+    }
+    static Marca Tomar(ConexionDatos& c) {
+        return {Maximo(c, "MV_ASIENTOS"), Maximo(c, "MV_APLICACION"), Maximo(c, "V_MV_CPTE")};
+    }
+    void Deshacer(ConexionDatos& c) const {
+        c.Ejecutar("DELETE FROM MV_ASIENTOS WHERE ID > ?", {asientos});
+        c.Ejecutar("DELETE FROM MV_APLICACION WHERE ID > ?", {aplicaciones});
+        c.Ejecutar("DELETE FROM V_MV_CPTE WHERE ID > ?", {cabeceras});
+    }
+};
+
+void ConfigurarRuta(CargaRuta& carga) {
+    carga.vendedor = "1";
+    carga.fecha = kDia.toString("dd/MM/yyyy");
+    carga.tcGasto = "CC";
+    carga.avisos = AvisosCarga{}; // no banner: the library alone
+}
+
+DatosGrabacion Datos() {
+    DatosGrabacion d;
+    d.cuentaCaja = kCaja;
+    d.unidadNegocio = "1";
+    d.caja = "1";
+    d.usuario = gSesion().usuario;
+    d.vendedor = "1";
+    d.fecha = kDia.toString("dd/MM/yyyy");
+    return d;
+}
+
+// The operator's window, loaded with the route and the cash account chosen.
+class Ventana {
+public:
+    Ventana() {
+        f.Inicializa();
+        f.UNegocioActual = "1";
+        gSesion().caja = "1";
+        f.txtfields[1]->setText("1");
+        f.txtfields[0]->setText(kDia.toString("dd/MM/yyyy"));
+    }
+    void Cargar() {
+        f.CmdBuscar_Click();
+        for (int i = 0; i < f.CmbMediosDePago->count(); ++i)
+            if (f.CmbMediosDePago->itemData(i).toString().mid(200).trimmed() == kCaja) f.CmbMediosDePago->setCurrentIndex(i);
+    }
+    // Checks the first n documents with a balance, as the operator does (each
+    // check proposes the balance). Returns how many were checked.
+    int Marcar(int n) {
+        int marcados = 0;
+        for (int i = 0; i < f.ListView1->topLevelItemCount() && marcados < n; ++i) {
+            QTreeWidgetItem* item = f.ListView1->topLevelItem(i);
+            const int fila = f.FilaDeItem(item);
+            if (fila < 0 || f.Planilla().documentos[fila].EsTotales() ||
+                f.Planilla().documentos[fila].saldo <= Moneda())
+                continue;
+            item->setCheckState(0, Qt::Checked);
+            ++marcados;
+        }
+        return marcados;
+    }
+    FrmCobranzasReparto f;
+};
+
+// The same documents the window checks, from the library's own load.
+CobranzasAGrabar Documentos(PlanillaRuta& p, int n) {
+    int marcados = 0;
+    for (int i = 0; i < p.documentos.size() && marcados < n; ++i) {
+        const FilaDocumento& d = p.documentos[i];
+        if (d.EsTotales() || d.saldo <= Moneda()) continue;
+        p.Marcar(i, true, false); // as the window marks a check
+        ++marcados;
+    }
+    return CobranzasAGrabarDe(p);
+}
+
+void MedirMotor(Motor motor, const QTemporaryDir& dir, const QList<int>& cantidades, int ruta, int veces) {
+    const char* m = motor == Motor::SQLite ? "SQLite" : "PostgreSQL";
+    ConexionDatos& c = gConexion();
+    if (!Preparar(c, motor, dir, ruta)) {
+        std::printf("%s: sin base (%s)\n", m, qPrintable(c.UltimoErrorConexion()));
+        return;
+    }
+    gSesion().usuario = "CAJERO";
+    auto banner = std::make_shared<Dll_Display>();
+    auto conBanner = [&] { InstalarCartel(banner); };
+    auto sinBanner = [] { InstalarCartel(nullptr); };
+
+    // The load, the form and the library in turn.
+    std::vector<double> cargaForm, cargaLib;
+    int documentos = 0;
+    for (int i = 0; i < veces + 1; ++i) { // the first pair warms both up
+        conBanner();
+        Ventana v;
+        const double tf = Medir([&] { v.Cargar(); });
+        sinBanner();
+        PlanillaRuta p;
+        CargaRuta carga(c, p);
+        ConfigurarRuta(carga);
+        const double tl = Medir([&] { carga.CargarDatos(); });
+        documentos = p.documentos.size() - 1;
+        if (i == 0) continue;
+        cargaForm.push_back(tf);
+        cargaLib.push_back(tl);
+    }
+    const double cf = Mediana(cargaForm), cl = Mediana(cargaLib);
+    std::printf("Cociente Ventana carga %s: %.2f (formulario %.1f ms / biblioteca %.1f ms, %d documentos, objetivo <= "
+                "2.00)\n",
+                m, cl > 0 ? cf / cl : 0, cf, cl, documentos);
+
+    std::map<int, double> porRecibo;
+    for (int n : cantidades) {
+        std::vector<double> form, lib;
+        int grabados = 0;
+        for (int i = 0; i < veces; ++i) {
+            {
+                conBanner();
+                Ventana v;
+                v.Cargar();
+                grabados = v.Marcar(n);
+                const Marca marca = Marca::Tomar(c);
+                form.push_back(Medir([&] { v.f.CmdCobrar->click(); }));
+                if (v.f.HayError) std::printf("%s: el formulario no grabo todo\n", m);
+                marca.Deshacer(c);
+            }
+            {
+                sinBanner();
+                PlanillaRuta p;
+                CargaRuta carga(c, p);
+                ConfigurarRuta(carga);
+                carga.CargarDatos();
+                const CobranzasAGrabar docs = Documentos(p, n);
+                const Marca marca = Marca::Tomar(c);
+                lib.push_back(Medir([&] {
+                    GrabacionCobranzas g(c, Datos());
+                    const ResultadoGrabacion r = g.Grabar(docs);
+                    if (r.HayError()) std::printf("%s: la biblioteca no grabo todo\n", m);
+                    PlanillaRuta otra;
+                    CargaRuta recarga(c, otra);
+                    ConfigurarRuta(recarga);
+                    recarga.CargarDatos();
+                }));
+                marca.Deshacer(c);
+            }
+        }
+        const double tf = Mediana(form), tl = Mediana(lib);
+        porRecibo[n] = grabados > 0 ? tf / grabados : 0;
+        std::printf("Cociente Ventana grabacion %s/%d: %.2f (formulario %.1f ms / biblioteca %.1f ms, %.2f ms por "
+                    "recibo, objetivo <= 1.30)\n",
+                    m, grabados, tl > 0 ? tf / tl : 0, tf, tl, porRecibo[n]);
+    }
+    if (porRecibo.size() > 1) {
+        double menor = 1e300, mayor = 0;
+        for (const auto& [n, t] : porRecibo) menor = std::min(menor, t), mayor = std::max(mayor, t);
+        std::printf("Crecimiento Ventana %s: por recibo de %.2f a %.2f ms (%.2f, objetivo <= 1.20)\n", m, menor, mayor,
+                    menor > 0 ? mayor / menor : 0);
+    }
+    InstalarCartel(nullptr);
+    c.Desconectar();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    qputenv("RENDALIA_DATOS", dir.filePath("datos").toLocal8Bit());
+    qputenv("TEMP", dir.path().toLocal8Bit());
+    const int ruta = EnteroDe("BENCH_RUTA_VENTANA", 1000), veces = EnteroDe("BENCH_VECES", 3);
+    QList<int> cantidades;
+    for (const QString& t : qEnvironmentVariable("BENCH_RECIBOS_VENTANA", "100,400,800").split(u',', Qt::SkipEmptyParts))
+        if (t.trimmed().toInt() > 0) cantidades << t.trimmed().toInt();
+    for (Motor motor : {Motor::SQLite, Motor::PostgreSQL}) MedirMotor(motor, dir, cantidades, ruta, veces);
+    return 0;
+}

@@ -1,0 +1,57 @@
+// What the route load and a receipt cost in statements, as the connection
+// counts them (on PostgreSQL each is a round trip to the server, PREPARE and
+// DEALLOCATE included): neither grows with the route's documents.
+
+#include "carga_ruta.h"
+#include "fixture_cobranzas.h"
+
+#include <iostream>
+
+namespace {
+
+class SentenciasPrueba : public FixtureCobranzas {};
+RENDALIA_EN_AMBOS_MOTORES(SentenciasPrueba);
+
+} // namespace
+
+TEST_P(SentenciasPrueba, LaCargaDeLaRutaNoCreceConSusDocumentos) {
+    DemoBD::CargarGrande(c(), 1200, 600, 60, kDia); // the route's customers are every twentieth
+    auto cargar = [&] {
+        PlanillaRuta planilla;
+        CargaRuta carga(c(), planilla);
+        carga.vendedor = "1";
+        carga.fecha = kFechaRuta;
+        carga.tcGasto = "CC";
+        const qint64 antes = c().SentenciasEnviadas();
+        EXPECT_EQ(carga.CargarDatos(), CargaRuta::Resultado::Completa);
+        return std::pair{int(c().SentenciasEnviadas() - antes), int(planilla.documentos.size())};
+    };
+    const auto primera = cargar();
+    const auto [sentencias, documentos] = cargar();
+    std::cout << "carga de la ruta: " << documentos << " documentos, " << primera.first << " sentencias la primera vez, "
+              << sentencias << " despues\n";
+    EXPECT_GE(documentos, 60);
+    EXPECT_LE(sentencias, 20) << "the documents' payments and lines are read with the route";
+    EXPECT_LE(primera.first, 20 + 15) << "the first load prepares its statements, no more";
+}
+
+TEST_P(SentenciasPrueba, UnReciboSonPocasSentencias) {
+    GrabacionCobranzas g(c(), Datos());
+    ASSERT_EQ(g.Preparar(), ResultadoGrabacion::Estado::Completa);
+    QList<int> porRecibo;
+    // Customers 0001 to 0008 of the demo, a new one each time: what the
+    // first receipt of a customer costs, once the save's statements are prepared.
+    for (int i = 1; i <= 8; ++i) {
+        const QString cuenta = QString("11201000%1").arg(i, 2, 10, QChar('0'));
+        const qint64 antes = c().SentenciasEnviadas();
+        const ReciboGrabado r = g.GrabarRecibo(Doc("FC", QString("9%1").arg(i, 7, 10, QChar('0')), "A", cuenta, "100"));
+        ASSERT_TRUE(r.grabado) << r.error.descripcion.toStdString();
+        porRecibo << int(c().SentenciasEnviadas() - antes);
+    }
+    std::cout << "sentencias por recibo:";
+    for (int n : porRecibo) std::cout << ' ' << n;
+    std::cout << '\n';
+    // BEGIN and COMMIT, the numbers (book and entry: nine), the document's
+    // lock and balance, three inserts, the customer's row.
+    for (int i = 2; i < porRecibo.size(); ++i) EXPECT_LE(porRecibo[i], 17) << i;
+}
