@@ -1089,10 +1089,14 @@ bool FrmCobranzasReparto::eventFilter(QObject* objeto, QEvent* evento) {
         const auto razon = static_cast<QFocusEvent*>(evento)->reason();
         if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason)
             Proteger("txtEdit_LostFocus", [this] { txtEdit_LostFocus(); });
-    } else if (tipo == QEvent::ToolTip && objeto == LblDetalleRecepcion) {
+    } else if (tipo == QEvent::ToolTip && (objeto == LblDetalleRecepcion || objeto == LblDetalleRecepcion->viewport())) {
         // One line high, the log shows its newest line; resting the mouse
-        // on it shows every receipt logged, as typed.
-        const QString todo = LblDetalleRecepcion->text();
+        // on it shows the receipts logged last, as typed (the wheel scrolls
+        // through all of them).
+        constexpr int kLineasAyuda = 60;
+        QStringList lineas = LblDetalleRecepcion->toPlainText().split('\n');
+        if (lineas.size() > kLineasAyuda) lineas = lineas.mid(lineas.size() - kLineasAyuda).prepend(QStringLiteral("..."));
+        const QString todo = lineas.join('\n');
         QToolTip::showText(static_cast<QHelpEvent*>(evento)->globalPos(),
                            "<span style=\"white-space:pre\">" + todo.toHtmlEscaped().replace('\n', "<br>") + "</span>",
                            LblDetalleRecepcion);

@@ -1035,7 +1035,7 @@ TEST_P(FormGrabarPrueba, DetallesDelFormulario) {
     f.EjecutarComando("CmdCobrar");
     ASSERT_FALSE(f.HayError);
     QHelpEvent ayuda(QEvent::ToolTip, QPoint(2, 2), f.LblDetalleRecepcion->mapToGlobal(QPoint(2, 2)));
-    QCoreApplication::sendEvent(f.LblDetalleRecepcion, &ayuda);
+    QCoreApplication::sendEvent(f.LblDetalleRecepcion->viewport(), &ayuda);
     const QString registro = QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText();
     EXPECT_TRUE(registro.contains("CBCT000100000001X")) << registro.toStdString();
     EXPECT_TRUE(registro.contains("CBCT000100000002X")) << registro.toStdString();
