@@ -1095,7 +1095,10 @@ bool FrmCobranzasReparto::eventFilter(QObject* objeto, QEvent* evento) {
         // through all of them).
         constexpr int kLineasAyuda = 60;
         QStringList lineas = LblDetalleRecepcion->toPlainText().split('\n');
-        if (lineas.size() > kLineasAyuda) lineas = lineas.mid(lineas.size() - kLineasAyuda).prepend(QStringLiteral("..."));
+        if (lineas.size() > kLineasAyuda) {
+            lineas = lineas.mid(lineas.size() - kLineasAyuda);
+            lineas.prepend(QStringLiteral("..."));
+        }
         const QString todo = lineas.join('\n');
         QToolTip::showText(static_cast<QHelpEvent*>(evento)->globalPos(),
                            "<span style=\"white-space:pre\">" + todo.toHtmlEscaped().replace('\n', "<br>") + "</span>",
