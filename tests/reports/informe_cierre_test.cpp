@@ -90,24 +90,25 @@ TEST_P(InformeCierre, ResumenCompleto) {
     auto inf = Informe();
     const auto f = inf.CargarTotalReparto(false);
     const QStringList c0{"RENDALIA", "10/05/2026", "", "COMPROBANTE", "FC", "NC", "TOTAL COMPROBANTES", "",
-                         "COBRANZAS", "COBRANZAS DEL REPARTO", "TOTAL COBRANZAS", "", "GASTOS", "Nafta Gastos varios",
+                         "COBRANZAS", "COBRANZAS DEL REPARTO", "COBRANZAS CTA.CTE", "TOTAL COBRANZAS", "", "GASTOS",
+                         "Nafta Gastos varios",
                          "TOTAL GASTOS", "", "TOTALES", "", "BILLETES", "TOTAL A CHEQUES/TRANSF/OTROS",
                          "TOTAL A GASTOS", "TOTAL A RENDIR", "DIFERENCIA", "TOTAL CTA CTE", ""};
     const QStringList c1{"Vendedor   12", "", "", "IMPORTE", "1.500,00", "-300,00", "1.200,00", "", "IMPORTE",
-                         "0,00", "1.000,00", "", "IMPORTE", "100", "100,00", "", "", "", "700,00", "200,00",
+                         "0,00", "1.000,00", "1.000,00", "", "IMPORTE", "100,00", "100,00", "", "", "", "700,00", "200,00",
                          "100,00", "-1.000,00", "0,00", "1.235,06", ""};
     EXPECT_EQ(Textos(f, 0), c0);
     QStringList esperado1 = c1;
     esperado1[0] = "Vendedor   12";
     EXPECT_EQ(Textos(f, 1), esperado1);
     EXPECT_EQ(f[0].Texto(1), "Vendedor   12");
-    const auto& dif = f[22];
+    const auto& dif = f[23];
     EXPECT_EQ(dif.estilo, EstiloFila::Total);
     EXPECT_EQ(dif.celdas[1].fondo, kVerde);
     EXPECT_TRUE(dif.celdas[1].derecha);
     EXPECT_EQ(f[3].celdas[0].fondo, kVerde);
     EXPECT_EQ(f[4].estilo, EstiloFila::Normal);
-    EXPECT_EQ(f[23].estilo, EstiloFila::Ninguno);
+    EXPECT_EQ(f[24].estilo, EstiloFila::Ninguno);
 }
 
 TEST_P(InformeCierre, DetalladoYDiferenciaNegativa) {
@@ -121,10 +122,10 @@ TEST_P(InformeCierre, DetalladoYDiferenciaNegativa) {
     EXPECT_EQ(f[cob + 1].Texto(1), "0,00");
     EXPECT_EQ(f[cob + 1].celdas[0].fondo, kCian);
     EXPECT_EQ(f[cob + 2].Texto(0), "CB_000100000002A");
-    EXPECT_EQ(f[cob + 2].Texto(1), "600");
+    EXPECT_EQ(f[cob + 2].Texto(1), "600,00");
     EXPECT_EQ(f[cob + 2].Texto(2), "Cobro FC - ");
     EXPECT_EQ(f[cob + 3].Texto(0), "CB_000100000003A");
-    EXPECT_EQ(f[cob + 3].Texto(1), "400");
+    EXPECT_EQ(f[cob + 3].Texto(1), "400,00");
     EXPECT_EQ(f[cob + 3].Texto(2), "Cobro cta - PEREZ");
     EXPECT_EQ(f[cob + 4].Texto(0), "TOTAL COBRANZAS");
     const int dif = c0.indexOf("DIFERENCIA");
