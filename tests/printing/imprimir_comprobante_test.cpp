@@ -298,11 +298,11 @@ TEST_P(ImprimirComprobante_, ReimpresionEnPdfConCopiasYLetras) {
                                  "Vino tinto Malbec importado x 6",
                                  "trescientos cincuenta y seis mil setecientos Pesos con 00/100",
                                  "74512369875412", "ALMACEN LOS ANDES S.R.L.", "Flete a domicilio", "O'Higgins 1520",
-                                 "Lote: L2401 L2402", "Lote: D-7781 /ADUANA ROSARIO/Orig.CHILE", "356.700,00",
+                                 "Lote: L2401 L2402", "Despacho: D-7781 - ADUANA ROSARIO Orig.CHILE", "356.700,00",
                                  "Cartelería de precios"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado;
     EXPECT_FALSE(texto.contains("\\rtf"));
-    // Each batch text once per copy: no summary or dispatch row repeats it.
+    // Each batch text once per copy: no summary row repeats it.
     EXPECT_EQ(texto.count("L2401"), 2) << texto.toStdString();
     EXPECT_EQ(texto.count("ADUANA ROSARIO"), 2) << texto.toStdString();
 

@@ -184,7 +184,7 @@ QString TextoPdfLayout(const QString& archivo) {
 }
 
 // The amount printed at the end of the first line that carries the label.
-Moneda Renglon(const QString& texto, const QString& etiqueta) {
+Moneda ImporteDe(const QString& texto, const QString& etiqueta) {
     const QRegularExpression re(QRegularExpression::escape(etiqueta) + R"(\s+\$?\s*(-?[0-9.]+(,\d\d)?)\s*$)");
     for (const QString& l : texto.split('\n')) {
         const auto m = re.match(l);
@@ -225,14 +225,14 @@ TEST_P(Reimprimir, ReciboYOrdenDePagoSumanSuTotal) {
         const Impresion::ResultadoImpresion r = ReimprimirComprobante(c(), p);
         ASSERT_TRUE(r.impreso) << r.motivo.toStdString();
         const QString texto = TextoPdfLayout(qt.ArchivoPdf);
-        const Moneda total = Renglon(texto, "TOTAL");
-        const Moneda valores = Renglon(texto, "Total valores");
-        const Moneda retenciones = Renglon(texto, "Retenciones IVA") + Renglon(texto, QString::fromUtf8("Retención Ganancias")) +
-                                   Renglon(texto, QString::fromUtf8("Retención Ing. Brutos")) +
-                                   Renglon(texto, QString::fromUtf8("Retención SUSS")) + Renglon(texto, "Descuentos");
+        const Moneda total = ImporteDe(texto, "TOTAL");
+        const Moneda valores = ImporteDe(texto, "Total valores");
+        const Moneda retenciones = ImporteDe(texto, "Retenciones IVA") + ImporteDe(texto, QString::fromUtf8("Retención Ganancias")) +
+                                   ImporteDe(texto, QString::fromUtf8("Retención Ing. Brutos")) +
+                                   ImporteDe(texto, QString::fromUtf8("Retención SUSS")) + ImporteDe(texto, "Descuentos");
         EXPECT_FALSE(total.EsCero());
         EXPECT_EQ(valores + retenciones, total) << texto.toStdString();
-        EXPECT_EQ(Renglon(texto, "Total aplicado") + Renglon(texto, k.aCuenta), total) << texto.toStdString();
+        EXPECT_EQ(ImporteDe(texto, "Total aplicado") + ImporteDe(texto, k.aCuenta), total) << texto.toStdString();
         for (const QString& e : k.esperados) EXPECT_TRUE(texto.contains(e)) << e.toStdString() << "\n" << texto.toStdString();
         EXPECT_FALSE(texto.contains(QString::fromUtf8("…"))) << texto.toStdString();
     }

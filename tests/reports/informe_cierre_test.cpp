@@ -3,6 +3,7 @@
 #include "base_prueba.h"
 #include "configuracion.h"
 #include "filas_ruta.h"
+#include "utilidades.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
@@ -195,11 +196,11 @@ TEST_P(InformeCierre, ModoGuia) {
     EXPECT_EQ(f[cob + 1].Texto(2), "ACME");
     EXPECT_EQ(f[cob + 2].Texto(0), "TOTAL CB DEL REPARTO");
     EXPECT_EQ(f[cob + 3].Texto(0), "CB_000100000009A"); // annulled, no application: current account
-    EXPECT_EQ(f[cob + 3].Texto(1), "0");
+    EXPECT_EQ(f[cob + 3].Texto(1), "0,00");
     EXPECT_EQ(f[cob + 3].Texto(2), "ANULADO");
     EXPECT_EQ(f[c0.indexOf("TOTAL CB CTA.CTE")].Texto(1), "0,00");
     EXPECT_EQ(f[c0.indexOf("TOTAL CB DEL REPARTO")].Texto(1), "600,00");
-    EXPECT_EQ(f[c0.indexOf("Peaje")].Texto(1), "30");
+    EXPECT_EQ(f[c0.indexOf("Peaje")].Texto(1), "30,00");
 }
 
 RENDALIA_EN_AMBOS_MOTORES(InformeCierre);
@@ -223,4 +224,25 @@ TEST(ClaveLinea, Lectura) {
         EXPECT_EQ(r->letra, k.let);
     }
     EXPECT_EQ(ClaveDeLinea(" FC ", "000100000012A"), "FC_000100000012A");
+}
+
+// The summary's collection rows add up to their total, and a salesman with
+// nothing to render reads "0,00", never "-0,00".
+TEST_P(InformeCierre, ElResumenSumaYNoMuestraCeroNegativo) {
+    auto leer = [](const QVector<FilaInforme>& f, const QString& rotulo) {
+        for (const auto& x : f)
+            if (x.Texto(0).trimmed() == rotulo) return Utilidades::TextoAMoneda(x.Texto(1).trimmed().remove('.').replace(',', '.'));
+        ADD_FAILURE() << "sin fila " << rotulo.toStdString();
+        return Moneda();
+    };
+    auto inf = Informe();
+    const auto f = inf.CargarTotalReparto(false);
+    EXPECT_EQ(leer(f, "COBRANZAS DEL REPARTO") + leer(f, "COBRANZAS CTA.CTE"), leer(f, "TOTAL COBRANZAS"));
+    EXPECT_EQ(leer(f, "TOTAL COBRANZAS"), Moneda::DesdeEntero(1000));
+
+    c().Ejecutar("DELETE FROM MV_ASIENTOS WHERE TC = 'CB'");
+    auto vacio = Informe();
+    const auto g = vacio.CargarTotalReparto(false);
+    for (const auto& x : g)
+        if (x.Texto(0).trimmed() == "TOTAL A RENDIR") EXPECT_EQ(x.Texto(1).trimmed(), "0,00");
 }
