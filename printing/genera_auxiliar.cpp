@@ -254,7 +254,7 @@ private:
                                   .trimmed();
             palabra = d;
         }
-        letras_ = ImporteEnLetras(TextoRegional(cp_->importe), 0, palabra, "Centavos");
+        letras_ = ImporteEnLetras(TextoImporteEnLetras(cp_->importe), 0, palabra, "Centavos");
     }
 
     // Section 1: the header row.

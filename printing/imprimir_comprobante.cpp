@@ -440,13 +440,27 @@ private:
         r_.motivo = "No se encuentra el Formulario " + archivo;
     }
 
+    // The subreports a kind of print hands the engine, "S1|S2|S3".
+    // One named layout prints purchases (NCCP aside) with theirs, and nothing
+    // else with any.
+    QString Subreportes() {
+        if (EnLista(tc_, {"RMC", "OC", "FCC", "NCC", "LNCC", "NDC", "LNDC", "FPC"}) || (!unSoloFormulario_ && Igual(tc_, "NCCP")))
+            return "RP_CPTESER||RP_CpteObs";
+        if (unSoloFormulario_) return QString();
+        if (EnLista(tc_, {"OPG", "PG"}))
+            return Cfg("ImpresionPagosConSubReporte").trimmed().compare("SI", Qt::CaseInsensitive) == 0 ? "OPGSR" : "";
+        if (Igual(tc_, "OP")) return "opSub";
+        return QString();
+    }
+
     bool Imprimir(const QString& archivo, const QStringList& extra, const Seleccion& sel) {
         QStringList f = formulas_;
         for (const QString& x : extra)
             if (!x.isEmpty()) f << x;
         r_.seleccion = sel.Sql();
         r_.valoresSeleccion = sel.Valores();
-        const bool ok = gReporte().Imprimir(archivo, f, r_.seleccion, r_.valoresSeleccion);
+        r_.subreportes = Subreportes();
+        const bool ok = gReporte().Imprimir(archivo, f, r_.seleccion, r_.valoresSeleccion, r_.subreportes);
         if (ok) r_.impreso = true;
         return ok;
     }
@@ -499,6 +513,7 @@ private:
     }
 
     void UnSoloFormulario() {
+        unSoloFormulario_ = true;
         const QString archivo = ResolverFormulario(p_.formulario).isEmpty() ? p_.formulario.trimmed()
                                                                             : ResolverFormulario(p_.formulario);
         if (!Existe(archivo)) {
@@ -571,7 +586,7 @@ private:
     QStringList formulas_, encabezados_;
     DatosEmpresa empresa_;
     int copias_ = 0;
-    bool esStock_ = false, esElectronico_ = false, elegido_ = false;
+    bool esStock_ = false, esElectronico_ = false, elegido_ = false, unSoloFormulario_ = false;
 };
 
 } // namespace

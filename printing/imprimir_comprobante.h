@@ -65,6 +65,7 @@ struct ResultadoImpresion {
     QStringList formulas;             // the list handed to the engine
     QString seleccion;                // the selection of the last print
     QVariantList valoresSeleccion;
+    QString subreportes;              // "S1|S2|S3" of the last print
     QString archivoPdf;               // file and mail destinations
 };
 

@@ -4,8 +4,12 @@
 #include "formatos.h"
 #include "moneda.h"
 #include "recordset.h"
+#include "util_general.h"
 
 #include <QDate>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QRegularExpression>
 #include <algorithm>
 #include <map>
@@ -222,9 +226,9 @@ private:
 
     double AltoBanda(const Banda& b, const Fila& fila) {
         if (b.Vacia()) return 0;
-        double alto = b.alto;
+        double alto = b.alto + Crecimiento(b, fila);
         for (const Elemento& e : b.elementos) {
-            if (e.tipo != Elemento::Tipo::Subreporte) continue;
+            if (e.tipo != Elemento::Tipo::Subreporte || !Cumple(e.si, fila)) continue;
             const Diseno& sub = DisenoSubreporte(e.reporte);
             const QList<Fila>& filas = FilasSubreporte(e, fila);
             if (filas.isEmpty()) continue;
@@ -245,10 +249,48 @@ private:
         }
     }
 
+    // Height of a wrapping text in its box's width, in millimetres.
+    static double AltoTexto(const Trazo& t) {
+        static QImage lienzo = [] {
+            QImage i(1, 1, QImage::Format_RGB32);
+            i.setDotsPerMeterX(23622); // 600 dpi
+            i.setDotsPerMeterY(23622);
+            return i;
+        }();
+        QFont f(t.fuente);
+        f.setPointSizeF(t.puntos);
+        f.setBold(t.negrita);
+        f.setItalic(t.cursiva);
+        const QFontMetricsF fm(f, &lienzo);
+        const double pxPorMm = 600 / 25.4;
+        const QRectF r = fm.boundingRect(QRectF(0, 0, t.rect.width() * pxPorMm, 1e7),
+                                         Qt::AlignTop | Qt::AlignLeft | Qt::TextWordWrap, t.texto);
+        return r.height() / pxPorMm;
+    }
+
+    // How much a band grows so that its wrapping texts show whole: a stored
+    // value is never cut, its row grows instead.
+    double Crecimiento(const Banda& b, const Fila& fila) const {
+        double fondo = b.alto;
+        for (const Elemento& e : b.elementos) {
+            if (e.tipo != Elemento::Tipo::Texto || !e.ajustar || !Cumple(e.si, fila)) continue;
+            Trazo t;
+            t.texto = Interpolar(e.texto, fila);
+            if (t.texto.trimmed().isEmpty()) continue;
+            t.rect = QRectF(0, 0, e.ancho > 0 ? e.ancho : AnchoUtil() - e.x, e.alto);
+            t.fuente = d_.fuente;
+            t.puntos = e.estilo.puntos > 0 ? e.estilo.puntos : d_.puntos;
+            t.negrita = e.estilo.negrita;
+            t.cursiva = e.estilo.cursiva;
+            fondo = std::max(fondo, e.y + std::max(e.alto, AltoTexto(t)));
+        }
+        return fondo - b.alto;
+    }
+
     void Colocar(const Banda& b, const Fila& fila, int nivel, double x0 = -1) {
         if (b.Vacia()) return;
         if (x0 < 0) x0 = d_.margenIzquierdo;
-        if (y_ + b.alto > Limite() && y_ > InicioPagina() + 0.01) {
+        if (y_ + b.alto + Crecimiento(b, fila) > Limite() && y_ > InicioPagina() + 0.01) {
             CerrarPagina();
             NuevaPagina(fila);
         }
@@ -256,8 +298,9 @@ private:
     }
 
     void ColocarAqui(const Banda& b, const Fila& fila, int nivel, double x0) {
+        const double crece = Crecimiento(b, fila);
         ColocarEn(b, fila, nivel, x0, y_);
-        y_ += b.alto;
+        y_ += b.alto + crece;
         for (const Elemento& e : b.elementos)
             if (e.tipo == Elemento::Tipo::Subreporte && Cumple(e.si, fila)) Subreporte(e, fila, x0 + e.x);
     }
@@ -278,6 +321,7 @@ private:
             switch (e.tipo) {
             case Elemento::Tipo::Texto:
                 t.texto = Interpolar(e.texto, fila);
+                if (t.ajustar) t.rect.setHeight(std::max(e.alto, AltoTexto(t)));
                 break;
             case Elemento::Tipo::Suma:
                 t.texto = Formatear(totales_.Valor(nivel, e.campo.toUpper()).TextoSql(),
@@ -301,15 +345,19 @@ private:
         }
     }
 
-    // "FIELD": not empty; "FIELD=A|B": one of the values; "FIELD!=A|B": none of them.
-    static bool Cumple(const QString& condicion, const Fila& fila) {
+    // "FIELD": not empty; "FIELD=A|B": one of the values; "FIELD!=A|B": none
+    // of them. "@NAME" tests a formula instead of a field.
+    bool Cumple(const QString& condicion, const Fila& fila) const {
         const QString si = condicion.trimmed();
         if (si.isEmpty()) return true;
+        auto valorDe = [&](const QString& nombre) {
+            const QString n = nombre.trimmed().toUpper();
+            return n.startsWith('@') ? formulas_.value(n.mid(1).trimmed()) : Texto(fila.value(n));
+        };
         const int igual = int(si.indexOf('='));
-        if (igual < 0) return !Texto(fila.value(si.toUpper())).trimmed().isEmpty();
+        if (igual < 0) return !valorDe(si).trimmed().isEmpty();
         const bool negado = igual > 0 && si[igual - 1] == '!';
-        const QString campo = si.left(negado ? igual - 1 : igual).trimmed().toUpper();
-        const QString valor = Texto(fila.value(campo)).trimmed();
+        const QString valor = valorDe(si.left(negado ? igual - 1 : igual)).trimmed();
         bool esta = false;
         for (const QString& v : si.mid(igual + 1).split('|'))
             if (valor.compare(v.trimmed(), Qt::CaseInsensitive) == 0) esta = true;
@@ -428,7 +476,11 @@ QString Formatear(const QVariant& valor, const QString& formatoDado) {
     if (formato == "rtf") return TextoDeRtf(Texto(valor));
     if (!valor.isValid() || valor.isNull()) return QString();
     if (formato == "moneda" || formato == "importe") {
-        const Moneda m = Moneda::DesdeVariant(valor);
+        // A print column holds the amount as the voucher wrote it ("125000,50").
+        QString regional = valor.typeId() == QMetaType::QString ? valor.toString().trimmed() : QString();
+        if (regional.contains(',') && SeparadorDecimal() == ",") regional = regional.remove('.').replace(',', '.');
+        else regional.clear();
+        const Moneda m = regional.isEmpty() ? Moneda::DesdeVariant(valor) : Moneda::DesdeTextoOCero(regional);
         if (formato == "importe" && m.EsCero()) return QString();
         return FmtMoneda(m.TextoSql(), 2, true);
     }

@@ -19,8 +19,14 @@ Reportes::Documento MotorReportesQt::Armar(const QString& reporte, const QString
 }
 
 bool MotorReportesQt::Imprimir(const QString& reporte, const QStringList& formulas, const QString& seleccion,
-                               const QVariantList& valoresSeleccion, const QString&) {
-    ultimo_ = Armar(reporte, formulas, seleccion, valoresSeleccion);
+                               const QVariantList& valoresSeleccion, const QString& subreportes) {
+    // The subreport names ("S1|S2|S3") reach the layout as the formulas S1 to
+    // S3, which its elements test ("si": "@S1=OPGSR").
+    QStringList f = formulas;
+    const QStringList nombres = subreportes.split('|');
+    for (int i = 0; i < 3; ++i)
+        f << QString("S%1 = '%2'").arg(i + 1).arg(i < nombres.size() ? nombres[i].trimmed() : QString());
+    ultimo_ = Armar(reporte, f, seleccion, valoresSeleccion);
     ultimoArchivo_.clear();
     if (Acumular) {
         pendientes_ << ultimo_;

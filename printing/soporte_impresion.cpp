@@ -210,4 +210,14 @@ void BorraFilasInstanciasMuertas(ConexionDatos& c, const ClaveImpresion& clave) 
     }
 }
 
+QString TextoImporteEnLetras(const Moneda& importe) {
+    QString t = importe.Redondear(2, Redondeo::MitadPar).Texto(2);
+    if (t.contains('.')) {
+        while (t.endsWith('0')) t.chop(1);
+        if (t.endsWith('.')) t.chop(1);
+    }
+    if (SeparadorDecimal() == ",") t.replace('.', ',');
+    return t;
+}
+
 } // namespace Impresion

@@ -3,6 +3,8 @@
 // codes, batch and serial lists, the QR text and its picture, and the
 // workstation key of the print work rows.
 
+#include "moneda.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QString>
@@ -56,6 +58,11 @@ struct DatosQr {
 QString TextoQrAfip(const DatosQr& d);
 // The QR code of a text as a PNG picture; empty when it cannot be made.
 QByteArray ImagenQr(const QString& texto, int puntosPorModulo = 6);
+
+// An amount as the words of a printed voucher read it: rounded to cents,
+// written as the amount stands ("343550", "1234,5": regional separator, no
+// trailing zeros), so a whole amount reads " con 00/100".
+QString TextoImporteEnLetras(const Moneda& importe);
 
 // Whole content of a file; empty when it is missing or unreadable.
 QByteArray LeerArchivo(const QString& ruta);

@@ -230,10 +230,11 @@ private:
             importe = rs->Valor(colImporte);
             return true;
         };
+        // A purchase document (a payment order's invoice) lives in C_MV_CPTE,
+        // whichever list drives the rows.
+        const QString sistema = c_.BuscarValor("V_TA_CPTE", a.t, "SISTEMA", "CODIGO").toString().trimmed();
+        const QString tabla = Igual(sistema, "COMPRAS") ? "C_MV_CPTE" : "V_MV_CPTE";
         if (layout_ == 1) {
-            const QString sistema =
-                c_.BuscarValor("V_TA_CPTE", a.t, "SISTEMA", "CODIGO").toString().trimmed();
-            const QString tabla = Igual(sistema, "COMPRAS") ? "C_MV_CPTE" : "V_MV_CPTE";
             QVariantList v{a.t, snl};
             const QString k = CondCuenta(v);
             hallado = primera("SELECT FECHA, IMPORTE FROM " + tabla + " WHERE TC = ? AND IDCOMPROBANTE = ?" + k +
@@ -250,7 +251,8 @@ private:
         } else {
             QVariantList v{a.t, snl};
             const QString k = CondCuenta(v);
-            hallado = primera("SELECT FECHA, IMPORTE FROM V_MV_CPTE WHERE TC = ? AND IDCOMPROBANTE = ?" + k + " ORDER BY ID",
+            hallado = primera("SELECT FECHA, IMPORTE FROM " + tabla + " WHERE TC = ? AND IDCOMPROBANTE = ?" + k +
+                                  " ORDER BY ID",
                               v, "FECHA", "IMPORTE");
             if (!hallado) {
                 QVariantList w{a.t, a.s, a.n, a.l};
@@ -550,9 +552,7 @@ QString FormulaReporte(const QString& nombre, const QString& valor, const QStrin
 
 QString PalabrasImporte(const Moneda& importe) {
     // The words read the amount the figures show: rounded to cents.
-    QString texto = importe.Redondear(2, Redondeo::MitadPar).Texto(2);
-    if (SeparadorDecimal() == ",") texto.replace('.', ',');
-    const QString palabras = ImporteEnLetras(texto, 0, " Pesos ");
+    const QString palabras = ImporteEnLetras(Impresion::TextoImporteEnLetras(importe), 0, " Pesos ");
     QString r;
     bool inicio = true;
     for (QChar ch : palabras) {

@@ -192,11 +192,11 @@ QVector<FilaInforme> InformeCierreReparto::CargarTotalReparto(bool detalle) {
             if (delReparto) {
                 if (!anulada) totalCobranzasReparto += importe;
                 if (detalle) {
-                    const QString monto = TextoLlano(importe.Redondear(2, Redondeo::MitadPar));
+                    const QString monto = Formateado(importe);
                     g.Linea(claveLinea, anulada ? "**ANULADA**" + monto : monto, rs->Texto("CABNOMBRE"));
                 }
             } else {
-                ctaCte.append({claveLinea, anulada ? QString("0") : TextoLlano(importe)});
+                ctaCte.append({claveLinea, Formateado(anulada ? Moneda() : importe)});
                 if (!anulada) totalCobranzasCtaCte += importe;
             }
 
@@ -225,7 +225,9 @@ QVector<FilaInforme> InformeCierreReparto::CargarTotalReparto(bool detalle) {
     if (detalle)
         for (const auto& e : ctaCte)
             g.Linea(e.clave, e.importe, EsReparto ? ElCliente(e.clave) : ElCliente2(e.clave));
-    if (EsReparto) subtotalCobranzas("TOTAL CB CTA.CTE", "COBRANZAS CTA.CTE", totalCobranzasCtaCte);
+    // The summary shows no lines: its current-account collections get their
+    // row too, so that the rows above the total add up to it.
+    if (EsReparto || !detalle) subtotalCobranzas("TOTAL CB CTA.CTE", "COBRANZAS CTA.CTE", totalCobranzasCtaCte);
     const Moneda aRendir = totalCobranzasReparto + totalCobranzasCtaCte;
     g.Fila(EstiloFila::Total, "TOTAL COBRANZAS", Formateado(aRendir), true);
 
@@ -248,7 +250,7 @@ QVector<FilaInforme> InformeCierreReparto::CargarTotalReparto(bool detalle) {
         }
         for (; !rs->Fin(); rs->Siguiente()) {
             const Moneda m = rs->Importe("IMPORTE");
-            g.Fila(EstiloFila::Normal, rs->Texto("DETALLE"), TextoLlano(m));
+            g.Fila(EstiloFila::Normal, rs->Texto("DETALLE"), Formateado(m));
             totalGastos += m;
         }
     }
@@ -269,7 +271,8 @@ QVector<FilaInforme> InformeCierreReparto::CargarTotalReparto(bool detalle) {
     g.Fila(EstiloFila::Normal, "BILLETES", Formateado(totalBilletes), true);
     g.Fila(EstiloFila::Normal, "TOTAL A CHEQUES/TRANSF/OTROS", Formateado(totalNoEfectivo), true);
     g.Fila(EstiloFila::Normal, "TOTAL A GASTOS", Formateado(totalGastos), true);
-    g.Fila(EstiloFila::Normal, "TOTAL A RENDIR", "-" + Formateado(aRendir), true);
+    // Nothing to render reads 0,00, never -0,00.
+    g.Fila(EstiloFila::Normal, "TOTAL A RENDIR", Formateado(-aRendir), true);
     diferencia = (totalBilletes + totalNoEfectivo) - (aRendir - totalGastos);
     g.Fila(diferencia < Moneda() ? EstiloFila::TotalNegativo : EstiloFila::Total, "DIFERENCIA", Formateado(diferencia),
            true);

@@ -635,14 +635,17 @@ FROM (
     FROM n
 ) x;
 
--- Dos renglones por documento (las notas de debito no llevan). IMPORTE es
--- el precio por kilo, en pesos enteros: cada renglon vale la mitad del
--- documento, redondeada hacia abajo.
-INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, CANT_BL, CANT_KG, IMPORTE)
+-- Dos renglones por documento (las notas de debito no llevan), cada uno de
+-- la mitad del documento: TOTAL es el neto del renglon, CANTIDAD los kilos e
+-- IMPORTE el precio por kilo. Sus asientos no llevan IVA, sus renglones
+-- tampoco (ALICIVA 0): los renglones suman el importe del comprobante.
+INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, CANT_BL, CANT_KG, IDUNIDAD, CANTIDAD, IMPORTE, IMPORTE_S_IVA, ALICIVA, TOTAL)
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2 * {N_RUTA})
 SELECT x.tc, '0099' || substr(CAST(190000000 + x.j AS VARCHAR(9)), 2, 8)
        || CASE WHEN x.tc = 'FP' THEN 'X' WHEN x.j % 3 = 0 THEN 'B' ELSE 'A' END,
-       1 + (x.j + x.r) % 7, 5 * (1 + (x.j + x.r) % 7), (x.imp / 2) / (5 * (1 + (x.j + x.r) % 7))
+       1 + (x.j + x.r) % 7, 5 * (1 + (x.j + x.r) % 7), 'KG', 5 * (1 + (x.j + x.r) % 7),
+       ROUND((x.imp / 2) * 1.0 / (5 * (1 + (x.j + x.r) % 7)), 4),
+       ROUND((x.imp / 2) * 1.0 / (5 * (1 + (x.j + x.r) % 7)), 4), 0, x.imp / 2
 FROM (
     SELECT (i + 1) / 2 AS j, 2 - i % 2 AS r, 5000 + (((i + 1) / 2) % 50) * 1500 AS imp,
            CASE ((i + 1) / 2) % 10 WHEN 7 THEN 'FP' WHEN 8 THEN 'NC' WHEN 9 THEN 'ND' ELSE 'FC' END AS tc
@@ -662,10 +665,13 @@ SELECT {HOY}, 'RM', '0099' || substr(CAST(190000000 + i AS VARCHAR(9)), 2, 8) ||
 FROM n
 WHERE i % 10 = 0;
 
-INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, CANT_BL, CANT_KG, IMPORTE)
+INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, CANT_BL, CANT_KG, IDUNIDAD, CANTIDAD, IMPORTE, IMPORTE_S_IVA, ALICIVA, TOTAL)
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2 * {N_RUTA})
 SELECT 'RM', '0099' || substr(CAST(190000000 + (i + 1) / 2 AS VARCHAR(9)), 2, 8) || 'R',
-       2 + i % 5, 10 * (2 + i % 5), ((4000 + (((i + 1) / 2) % 50) * 1200) / 2) / (10 * (2 + i % 5))
+       2 + i % 5, 10 * (2 + i % 5), 'KG', 10 * (2 + i % 5),
+       ROUND(((4000 + (((i + 1) / 2) % 50) * 1200) / 2) * 1.0 / (10 * (2 + i % 5)), 4),
+       ROUND(((4000 + (((i + 1) / 2) % 50) * 1200) / 2) * 1.0 / (10 * (2 + i % 5)), 4), 0,
+       (4000 + (((i + 1) / 2) % 50) * 1200) / 2
 FROM n
 WHERE ((i + 1) / 2) % 10 = 0;
 

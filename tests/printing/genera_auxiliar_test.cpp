@@ -89,7 +89,7 @@ TEST_P(GeneraAuxiliar, LaFacturaDemoEscribeSusFilasEnOrden) {
         EXPECT_EQ(rs->Texto("COLUMNA8"), QString(e.col8));
         // Texts every row repeats; the apostrophe arrives whole.
         EXPECT_EQ(rs->Texto("ENCABEZADO"), "Pedido 4471 - Entregar en el deposito de calle O'Brien");
-        EXPECT_TRUE(rs->Texto("IMPORTEENLETRAS").startsWith(" trescientos cuarenta y tres mil quinientos cincuenta"))
+        EXPECT_TRUE(rs->Texto("IMPORTEENLETRAS") == " trescientos cincuenta y seis mil setecientos Pesos con 00/100")
             << rs->Texto("IMPORTEENLETRAS").toStdString();
         EXPECT_EQ(rs->Texto("FORMADEPAGO"), "Contado o transferencia a 30 dias");
         EXPECT_EQ(rs->Texto("TC"), "FC");

@@ -10,9 +10,54 @@
 #include "recordset.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 using namespace Impresion;
+
+namespace {
+
+// The text of a PDF as pdftotext -layout lays it out; empty without the tool.
+QString TextoPdf(const QString& archivo) {
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty()) return QString();
+    QProcess p;
+    p.start(pdftotext, {"-layout", archivo, "-"});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// A printed amount ("1.234,50") as money.
+Moneda Impreso(QString t) { return Moneda::DesdeTexto(t.remove('.').replace(',', '.')); }
+
+// The VAT breakdown of a printed voucher's first copy: the last amount of
+// every line that names a net, non-taxed or VAT amount, summed; and its
+// printed total.
+struct Desglose {
+    Moneda suma, total;
+    int renglones = 0;
+};
+Desglose LeerDesglose(const QString& texto) {
+    Desglose d;
+    static const QRegularExpression linea(R"(^\s*(Neto gravado|No gravado|IVA) [0-9.,]+%\s+(-?[0-9.]+,\d\d)\s*$)");
+    static const QRegularExpression total(R"(TOTAL \$\s+(-?[0-9.]+,\d\d))");
+    for (const QString& l : texto.split('\n')) {
+        const auto m = linea.match(l);
+        if (m.hasMatch()) {
+            d.suma += Impreso(m.captured(2));
+            ++d.renglones;
+        }
+        // The first copy's total ends its breakdown.
+        const auto t = total.match(l);
+        if (t.hasMatch()) {
+            d.total = Impreso(t.captured(1));
+            break;
+        }
+    }
+    return d;
+}
+
+} // namespace
 
 class ImprimirComprobante_ : public FixtureImpresion {
 protected:
@@ -250,12 +295,16 @@ TEST_P(ImprimirComprobante_, ReimpresionEnPdfConCopiasYLetras) {
     ASSERT_TRUE(p.waitForFinished(30000));
     const QString texto = QString::fromUtf8(p.readAllStandardOutput());
     for (const char* esperado : {"ORIGINAL", "DUPLICADO", "FACTURA", "Galletitas O'Hara surtidas x 24",
-                                 "Vino tinto Malbec importado x 6", "trescientos cuarenta y tres mil quinientos cincuenta",
+                                 "Vino tinto Malbec importado x 6",
+                                 "trescientos cincuenta y seis mil setecientos Pesos con 00/100",
                                  "74512369875412", "ALMACEN LOS ANDES S.R.L.", "Flete a domicilio", "O'Higgins 1520",
-                                 "Lote: L2401 L2402", "Despacho: D-7781 - ADUANA ROSARIO Orig.CHILE", "343.550,00",
+                                 "Lote: L2401 L2402", "Despacho: D-7781 - ADUANA ROSARIO Orig.CHILE", "356.700,00",
                                  "Cartelería de precios"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado;
     EXPECT_FALSE(texto.contains("\\rtf"));
+    // Each batch text once per copy: no summary row repeats it.
+    EXPECT_EQ(texto.count("L2401"), 2) << texto.toStdString();
+    EXPECT_EQ(texto.count("ADUANA ROSARIO"), 2) << texto.toStdString();
 
 }
 
@@ -321,4 +370,41 @@ TEST_P(ImprimirComprobante_, CorreoEnPdfPrivadoYUnFormularioRotoNoDejaNadaPendie
     r = ImprimirComprobante(c(), Pedido("FP", "000500000005X", MotorReportes::DestinoPdf));
     ASSERT_TRUE(r.impreso) << r.motivo.toStdString();
     EXPECT_EQ(qt.UltimoDocumento().paginas.size(), 2); // its two copies, nothing of the failed job
+}
+
+// What a customer adds up: the printed breakdown (items, tasks and freight by
+// rate) makes the printed total; item and task amounts carry thousands
+// separators; a whole amount reads "con 00/100"; the credit note names the
+// invoice it credits; a route invoice prints its lines' amounts and rates.
+TEST_P(ImprimirComprobante_, LoImpresoSumaSuTotal) {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "falta pdftotext (poppler-utils)";
+    MotorReportesQt& qt = InstalarMotorReportesQt();
+    struct Caso {
+        QString tc, id, total;
+        int renglones;
+        QStringList esperados;
+    };
+    const QList<Caso> casos = {
+        {"FC", "000500000001A", "356.700,00", 4,
+         {"125.000,00", "12.500,00", "60.000,00", "6.050,00", "9.075,00", "Tel", "0342-4550000",
+          "Neto gravado 10,50%", "6.300,00", "Neto gravado 21,00%", "240.000,00", "50.400,00",
+          "con 00/100"}},
+        {"NC", "000500000003A", "15.125,00", 2, {"Comprobante asociado: FC 000500000001A", "12.500,00", "2.625,00"}},
+        {"FC", "000100000101A", "229.900,00", 2, {"120.000,00", "2.000,00", "190.000,00", "39.900,00", "KG"}},
+        {"FC", "000100000100A", "128.260,00", 2, {"77.000,00", "1.400,00", "29.000,00", "1.450,00"}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE((k.tc + " " + k.id).toStdString());
+        qt.ArchivoPdf = dir.filePath(k.id + ".pdf");
+        const ResultadoImpresion r = ReimprimirComprobanteVenta(c(), k.tc, k.id, MotorReportes::DestinoPdf, clave);
+        ASSERT_TRUE(r.impreso) << r.motivo.toStdString();
+        const QString texto = TextoPdf(qt.ArchivoPdf);
+        const Desglose d = LeerDesglose(texto);
+        EXPECT_EQ(d.total, Impreso(k.total)) << texto.toStdString();
+        EXPECT_EQ(d.renglones, k.renglones) << texto.toStdString();
+        EXPECT_EQ(d.suma, d.total) << texto.toStdString();
+        for (const QString& e : k.esperados) EXPECT_TRUE(texto.contains(e)) << e.toStdString() << "\n" << texto.toStdString();
+        EXPECT_FALSE(texto.contains(QString::fromUtf8("…"))) << texto.toStdString();
+    }
+    InstalarMotorReportes(nullptr);
 }

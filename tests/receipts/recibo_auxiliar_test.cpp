@@ -245,6 +245,19 @@ TEST_P(ReciboAuxiliar, DocumentoDeCompraSoloEnAsientosYSinSaldo) {
     f = Filas();
     EXPECT_EQ(f[0]["COLUMNA1"], "07/01/2026");
     EXPECT_EQ(f[0]["COLUMNA9"], FmtMoneda("300", -1, false));
+    // Layout 2 of a payment order finds its purchase invoice among the purchase vouchers.
+    Renglon("PG", "00000952", 1, "2130100009", "D", "500");
+    Renglon("PG", "00000952", 2, "1110100001", "H", "300");
+    Renglon("PG", "00000952", 3, "1110100001", "H", "200");
+    Aplicar("PG", "00000952", "FCX", "000200000001A", "500", "2130100009");
+    p.numero = "00000952";
+    r = GeneraAuxiliarRecibo_PagoCobranza(c(), p);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.layout, 2);
+    f = Filas();
+    EXPECT_EQ(f[0]["COLUMNA1"], "01/02/2026");
+    EXPECT_EQ(f[0]["COLUMNA9"], FmtMoneda("500", -1, false));
+    EXPECT_EQ(r.totales.importeCpte, Moneda::DesdeEntero(500));
 }
 
 TEST_P(ReciboAuxiliar, OtrasAplicacionesFilasEnBlancoYCopias) {
@@ -368,7 +381,9 @@ TEST_P(ReciboAuxiliar, AnticipoDeOrdenDePago) {
 
 TEST_P(ReciboAuxiliar, PalabrasDelImporte) {
     EXPECT_EQ(PalabrasImporte(Moneda::DesdeTexto("1234.5")), "Mil Doscientos Treinta Y Cuatro Pesos Con 50/100");
-    EXPECT_EQ(PalabrasImporte(Moneda::DesdeTexto("20")), "Veinte Pesos");
+    EXPECT_EQ(PalabrasImporte(Moneda::DesdeTexto("20")), "Veinte Pesos Con 00/100");
+    EXPECT_EQ(PalabrasImporte(Moneda::DesdeTexto("20.004")), "Veinte Pesos Con 00/100");
+    EXPECT_EQ(PalabrasImporte(Moneda::DesdeTexto("0.75")), "Cero Pesos Con 75/100");
 }
 
 TEST_P(ReciboAuxiliar, SinAplicacionesNiRenglonesSeInformaYNoSeImprime) {

@@ -10,7 +10,10 @@
 #include "ver_comprobante.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTreeWidget>
 
 using namespace recibos;
@@ -131,7 +134,7 @@ TEST_P(Reimprimir, ReciboYOrdenDePagoDeLaDemoEnPdf) {
     for (const char* esperado : {"RECIBO", "ALMACEN LOS ANDES S.R.L.", "FC-000500000001A", "CAJA PESOS", "42000,00",
                                  "VALORES A DEPOSITAR", "A-00451287 (30709988774)", "BANCO DE LA NACION ARGENTINA",
                                  "TARJETA VISA", "C-7781", "Socio: 4509 0012", "Noventa Y Dos Mil Pesos",
-                                 "Retenciones IVA", "5.000,00", "3.000,00", "TOTAL $ 0,00"})
+                                 "Retenciones IVA", "5.000,00", "3.000,00", "TOTAL $ 100.000,00", "A cuenta 0,00"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
 
     qt.ArchivoPdf = dir.filePath("pago.pdf");
@@ -168,5 +171,92 @@ TEST_P(Reimprimir, VerComprobanteDeUnaFacturaDeLaDemoTerminaEnPdf) {
     EXPECT_TRUE(texto.contains("FACTURA")) << texto.toStdString();
     EXPECT_TRUE(texto.contains("0001-00000102") || texto.contains("00000102")) << texto.toStdString();
     EXPECT_TRUE(dialogos->mostrados.isEmpty());
+    InstalarMotorReportes(nullptr);
+}
+
+namespace {
+
+QString TextoPdfLayout(const QString& archivo) {
+    QProcess p;
+    p.start(QStandardPaths::findExecutable("pdftotext"), {"-layout", archivo, "-"});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The amount printed at the end of the first line that carries the label.
+Moneda ImporteDe(const QString& texto, const QString& etiqueta) {
+    const QRegularExpression re(QRegularExpression::escape(etiqueta) + R"(\s+\$?\s*(-?[0-9.]+(,\d\d)?)\s*$)");
+    for (const QString& l : texto.split('\n')) {
+        const auto m = re.match(l);
+        if (m.hasMatch()) return Moneda::DesdeTexto(m.captured(1).remove('.').replace(',', '.'));
+    }
+    ADD_FAILURE() << "sin renglon " << etiqueta.toStdString() << "\n" << texto.toStdString();
+    return Moneda();
+}
+
+} // namespace
+
+// What the customer adds up on the demo receipt and payment order: values,
+// retentions and discounts make the TOTAL, the voucher's amount; applied plus
+// the rest on account make it too; every value shows whole (cheque number
+// with the drawer's CUIT, bank, due date, card member and instalments); the
+// payment order's purchase invoice shows its date and amount and its
+// income-tax retention counts.
+TEST_P(Reimprimir, ReciboYOrdenDePagoSumanSuTotal) {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "falta pdftotext (poppler-utils)";
+    MotorReportesQt& qt = InstalarMotorReportesQt();
+    Config("IncluirCuitLibrador", "SI");
+    struct Caso {
+        QString tc, id, cuenta, total, aCuenta, retenciones;
+        QStringList esperados;
+    };
+    const QList<Caso> casos = {
+        {"CB", "000100000050X", "", "TOTAL", "A cuenta", "Retenciones IVA",
+         {"TOTAL $ 100.000,00", "A-00451287 (30709988774)", "11-BANCO DE LA NACION ARGENTINA", "30/11/2026",
+          "Socio: 4509 0012", QString::fromUtf8("Nº Cuotas 3"), "C-7781", "Pesos Con 00/100"}},
+        {"OPG", "000100000010X", "2130100001", "TOTAL", "A cuenta (anticipo)", "Retenciones IVA",
+         {"TOTAL $ 80.000,00", "FCC-000100001234A", "27/11/2026", "80000,00", "Total comprobantes", "BANCO NACION CTA CTE(Propio)",
+          "00012001", "Socio: 5500 7788", QString::fromUtf8("Nº Cuotas 1"), "M-0099"}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.tc.toStdString());
+        qt.ArchivoPdf = dir.filePath(k.tc + ".pdf");
+        PedidoReimpresion p{k.tc, k.id, k.cuenta, "", MotorReportes::DestinoPdf, clave};
+        const Impresion::ResultadoImpresion r = ReimprimirComprobante(c(), p);
+        ASSERT_TRUE(r.impreso) << r.motivo.toStdString();
+        const QString texto = TextoPdfLayout(qt.ArchivoPdf);
+        const Moneda total = ImporteDe(texto, "TOTAL");
+        const Moneda valores = ImporteDe(texto, "Total valores");
+        const Moneda retenciones = ImporteDe(texto, "Retenciones IVA") + ImporteDe(texto, QString::fromUtf8("Retención Ganancias")) +
+                                   ImporteDe(texto, QString::fromUtf8("Retención Ing. Brutos")) +
+                                   ImporteDe(texto, QString::fromUtf8("Retención SUSS")) + ImporteDe(texto, "Descuentos");
+        EXPECT_FALSE(total.EsCero());
+        EXPECT_EQ(valores + retenciones, total) << texto.toStdString();
+        EXPECT_EQ(ImporteDe(texto, "Total aplicado") + ImporteDe(texto, k.aCuenta), total) << texto.toStdString();
+        for (const QString& e : k.esperados) EXPECT_TRUE(texto.contains(e)) << e.toStdString() << "\n" << texto.toStdString();
+        EXPECT_FALSE(texto.contains(QString::fromUtf8("…"))) << texto.toStdString();
+    }
+    InstalarMotorReportes(nullptr);
+}
+
+// "ImpresionPagosConSubReporte" SI hands the payment its OPGSR subreport,
+// which then lists the values given; otherwise the rows carry them. Either
+// way each value prints once.
+TEST_P(Reimprimir, OrdenDePagoConYSinSubreporte) {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "falta pdftotext (poppler-utils)";
+    MotorReportesQt& qt = InstalarMotorReportesQt();
+    for (const QString& valor : {"SI", "NO"}) {
+        SCOPED_TRACE(valor.toStdString());
+        Config("ImpresionPagosConSubReporte", valor);
+        qt.ArchivoPdf = dir.filePath("pago" + valor + ".pdf");
+        PedidoReimpresion p{"OPG", "000100000010X", "2130100001", "", MotorReportes::DestinoPdf, clave};
+        const Impresion::ResultadoImpresion r = ReimprimirComprobante(c(), p);
+        ASSERT_TRUE(r.impreso) << r.motivo.toStdString();
+        EXPECT_EQ(r.subreportes, valor == "SI" ? "OPGSR" : "");
+        const QString texto = TextoPdfLayout(qt.ArchivoPdf);
+        EXPECT_EQ(texto.contains("Valores entregados"), valor == "SI") << texto.toStdString();
+        EXPECT_EQ(texto.count("BANCO NACION CTA CTE(Propio)"), 1) << texto.toStdString();
+        EXPECT_EQ(texto.count("Socio: 5500 7788"), 1) << texto.toStdString();
+    }
     InstalarMotorReportes(nullptr);
 }

@@ -78,8 +78,8 @@ TEST_P(DemoInformes, TotalDeComprobantesIgualAlTotalDelReparto) {
     }
 }
 
-// The demo's article lines hold unit prices: in the settlement control each
-// voucher's "Total" (Importe x kilograms) is the voucher's own amount.
+// The demo's article lines hold prices per kilogram: in the settlement
+// control each voucher's "Total" (Importe x kilograms) is its lines' net.
 TEST_P(DemoInformes, ControlDeLiquidacionConPreciosUnitarios) {
     const QDate hoy(2026, 5, 11);
     DemoBD::Cargar(c(), hoy);
@@ -100,9 +100,9 @@ TEST_P(DemoInformes, ControlDeLiquidacionConPreciosUnitarios) {
                 continue;
             }
             if (f[0].texto.trimmed() == "tot" || tc.isEmpty()) continue;
+            // The lines' nets: the voucher's amount without its VAT.
             const QVariant importe =
-                c().Escalar("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = ? AND IDCOMPROBANTE = ?", {tc, id});
-            if (importe.isNull()) continue; // the load note of yesterday has no amount of its own
+                c().Escalar("SELECT SUM(TOTAL) FROM V_MV_CPTEINSUMOS WHERE TC = ? AND IDCOMPROBANTE = ?", {tc, id});
             SCOPED_TRACE((tc + " " + id).toStdString());
             EXPECT_EQ(Moneda::DesdeTexto(f[11].texto), Moneda::DesdeVariant(importe));
             ++comparados;

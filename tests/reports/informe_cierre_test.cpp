@@ -3,6 +3,7 @@
 #include "base_prueba.h"
 #include "configuracion.h"
 #include "filas_ruta.h"
+#include "utilidades.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
@@ -90,24 +91,25 @@ TEST_P(InformeCierre, ResumenCompleto) {
     auto inf = Informe();
     const auto f = inf.CargarTotalReparto(false);
     const QStringList c0{"RENDALIA", "10/05/2026", "", "COMPROBANTE", "FC", "NC", "TOTAL COMPROBANTES", "",
-                         "COBRANZAS", "COBRANZAS DEL REPARTO", "TOTAL COBRANZAS", "", "GASTOS", "Nafta Gastos varios",
+                         "COBRANZAS", "COBRANZAS DEL REPARTO", "COBRANZAS CTA.CTE", "TOTAL COBRANZAS", "", "GASTOS",
+                         "Nafta Gastos varios",
                          "TOTAL GASTOS", "", "TOTALES", "", "BILLETES", "TOTAL A CHEQUES/TRANSF/OTROS",
                          "TOTAL A GASTOS", "TOTAL A RENDIR", "DIFERENCIA", "TOTAL CTA CTE", ""};
     const QStringList c1{"Vendedor   12", "", "", "IMPORTE", "1.500,00", "-300,00", "1.200,00", "", "IMPORTE",
-                         "0,00", "1.000,00", "", "IMPORTE", "100", "100,00", "", "", "", "700,00", "200,00",
+                         "0,00", "1.000,00", "1.000,00", "", "IMPORTE", "100,00", "100,00", "", "", "", "700,00", "200,00",
                          "100,00", "-1.000,00", "0,00", "1.235,06", ""};
     EXPECT_EQ(Textos(f, 0), c0);
     QStringList esperado1 = c1;
     esperado1[0] = "Vendedor   12";
     EXPECT_EQ(Textos(f, 1), esperado1);
     EXPECT_EQ(f[0].Texto(1), "Vendedor   12");
-    const auto& dif = f[22];
+    const auto& dif = f[23];
     EXPECT_EQ(dif.estilo, EstiloFila::Total);
     EXPECT_EQ(dif.celdas[1].fondo, kVerde);
     EXPECT_TRUE(dif.celdas[1].derecha);
     EXPECT_EQ(f[3].celdas[0].fondo, kVerde);
     EXPECT_EQ(f[4].estilo, EstiloFila::Normal);
-    EXPECT_EQ(f[23].estilo, EstiloFila::Ninguno);
+    EXPECT_EQ(f[24].estilo, EstiloFila::Ninguno);
 }
 
 TEST_P(InformeCierre, DetalladoYDiferenciaNegativa) {
@@ -121,10 +123,10 @@ TEST_P(InformeCierre, DetalladoYDiferenciaNegativa) {
     EXPECT_EQ(f[cob + 1].Texto(1), "0,00");
     EXPECT_EQ(f[cob + 1].celdas[0].fondo, kCian);
     EXPECT_EQ(f[cob + 2].Texto(0), "CB_000100000002A");
-    EXPECT_EQ(f[cob + 2].Texto(1), "600");
+    EXPECT_EQ(f[cob + 2].Texto(1), "600,00");
     EXPECT_EQ(f[cob + 2].Texto(2), "Cobro FC - ");
     EXPECT_EQ(f[cob + 3].Texto(0), "CB_000100000003A");
-    EXPECT_EQ(f[cob + 3].Texto(1), "400");
+    EXPECT_EQ(f[cob + 3].Texto(1), "400,00");
     EXPECT_EQ(f[cob + 3].Texto(2), "Cobro cta - PEREZ");
     EXPECT_EQ(f[cob + 4].Texto(0), "TOTAL COBRANZAS");
     const int dif = c0.indexOf("DIFERENCIA");
@@ -194,11 +196,11 @@ TEST_P(InformeCierre, ModoGuia) {
     EXPECT_EQ(f[cob + 1].Texto(2), "ACME");
     EXPECT_EQ(f[cob + 2].Texto(0), "TOTAL CB DEL REPARTO");
     EXPECT_EQ(f[cob + 3].Texto(0), "CB_000100000009A"); // annulled, no application: current account
-    EXPECT_EQ(f[cob + 3].Texto(1), "0");
+    EXPECT_EQ(f[cob + 3].Texto(1), "0,00");
     EXPECT_EQ(f[cob + 3].Texto(2), "ANULADO");
     EXPECT_EQ(f[c0.indexOf("TOTAL CB CTA.CTE")].Texto(1), "0,00");
     EXPECT_EQ(f[c0.indexOf("TOTAL CB DEL REPARTO")].Texto(1), "600,00");
-    EXPECT_EQ(f[c0.indexOf("Peaje")].Texto(1), "30");
+    EXPECT_EQ(f[c0.indexOf("Peaje")].Texto(1), "30,00");
 }
 
 RENDALIA_EN_AMBOS_MOTORES(InformeCierre);
@@ -222,4 +224,25 @@ TEST(ClaveLinea, Lectura) {
         EXPECT_EQ(r->letra, k.let);
     }
     EXPECT_EQ(ClaveDeLinea(" FC ", "000100000012A"), "FC_000100000012A");
+}
+
+// The summary's collection rows add up to their total, and a salesman with
+// nothing to render reads "0,00", never "-0,00".
+TEST_P(InformeCierre, ElResumenSumaYNoMuestraCeroNegativo) {
+    auto leer = [](const QVector<FilaInforme>& f, const QString& rotulo) {
+        for (const auto& x : f)
+            if (x.Texto(0).trimmed() == rotulo) return Utilidades::TextoAMoneda(x.Texto(1).trimmed().remove('.').replace(',', '.'));
+        ADD_FAILURE() << "sin fila " << rotulo.toStdString();
+        return Moneda();
+    };
+    auto inf = Informe();
+    const auto f = inf.CargarTotalReparto(false);
+    EXPECT_EQ(leer(f, "COBRANZAS DEL REPARTO") + leer(f, "COBRANZAS CTA.CTE"), leer(f, "TOTAL COBRANZAS"));
+    EXPECT_EQ(leer(f, "TOTAL COBRANZAS"), Moneda::DesdeEntero(1000));
+
+    c().Ejecutar("DELETE FROM MV_ASIENTOS WHERE TC = 'CB'");
+    auto vacio = Informe();
+    const auto g = vacio.CargarTotalReparto(false);
+    for (const auto& x : g)
+        if (x.Texto(0).trimmed() == "TOTAL A RENDIR") EXPECT_EQ(x.Texto(1).trimmed(), "0,00");
 }
