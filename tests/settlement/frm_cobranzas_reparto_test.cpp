@@ -435,6 +435,17 @@ protected:
             if (f.ListView1->topLevelItem(i)->text(2) == comprobante) return f.ListView1->topLevelItem(i);
         return nullptr;
     }
+    // FC 101 and 103 still checked, with the amounts typed before (150 on 103).
+    void MarcasIntactas(FrmCobranzasReparto& f, const QString& cobrado101) {
+        QTreeWidgetItem* fc101 = Item(f, "FC   000100000101A");
+        QTreeWidgetItem* fc103 = Item(f, "FC   000100000103A");
+        ASSERT_TRUE(fc101 && fc103);
+        EXPECT_EQ(fc101->checkState(0), Qt::Checked);
+        EXPECT_EQ(fc101->text(6), cobrado101);
+        EXPECT_EQ(fc103->checkState(0), Qt::Checked);
+        EXPECT_EQ(fc103->text(6), "         150,00");
+        EXPECT_TRUE(f.CmdCobrar->isEnabled());
+    }
     // The amount dialog answered with a formula and "&Aceptar".
     void Responder(FrmCobranzasReparto& f, const QString& formula) {
         f.crearDialogoImporte = [formula](QWidget* p) { return std::make_unique<DialogoGuion>(p, formula, true, nullptr); };
@@ -572,14 +583,7 @@ TEST_P(FormGrabarPrueba, BorrarCobranzaOGastoConservaLasMarcas) {
         ASSERT_FALSE(dialogos->mostrados.isEmpty());
         EXPECT_EQ(dialogos->mostrados.last().texto, "Comprobante Anulado");
         EXPECT_EQ(lista->topLevelItemCount(), antes - 1);
-        fc101 = Item(f, "FC   000100000101A");
-        fc103 = Item(f, "FC   000100000103A");
-        ASSERT_TRUE(fc101 && fc103);
-        EXPECT_EQ(fc101->checkState(0), Qt::Checked);
-        EXPECT_EQ(fc101->text(6), cobrado101);
-        EXPECT_EQ(fc103->checkState(0), Qt::Checked);
-        EXPECT_EQ(fc103->text(6), "         150,00");
-        EXPECT_TRUE(f.CmdCobrar->isEnabled());
+        MarcasIntactas(f, cobrado101);
         EXPECT_EQ(Filas("MV_APLICACION", "IDCOMPROBANTE_PRINT = 'AutoConc'"), automaticas);
     }
     EXPECT_EQ(f.ListView1->topLevelItemCount(), 7) << "the documents list is not read again";
@@ -884,14 +888,7 @@ TEST_P(FormGrabarPrueba, GastoDeLaRutaCargadaConservaLasMarcas) {
     EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CC' AND IDVENDEDOR = '   1' AND FECHA = ? AND ABS(IMPORTE) = 1000", {kDia}), 2);
     EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CC'"), gastos + 2);
     EXPECT_EQ(f.ListView2->topLevelItemCount(), listados + 1);
-    fc101 = Item(f, "FC   000100000101A");
-    fc103 = Item(f, "FC   000100000103A");
-    ASSERT_TRUE(fc101 && fc103);
-    EXPECT_EQ(fc101->checkState(0), Qt::Checked);
-    EXPECT_EQ(fc101->text(6), cobrado101);
-    EXPECT_EQ(fc103->checkState(0), Qt::Checked);
-    EXPECT_EQ(fc103->text(6), "         150,00");
-    EXPECT_TRUE(f.CmdCobrar->isEnabled());
+    MarcasIntactas(f, cobrado101);
     EXPECT_EQ(f.LblTotal->text(), f.Planilla().TextoTotales());
 }
 
