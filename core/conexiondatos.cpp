@@ -892,39 +892,30 @@ QList<InfoColumna> ConexionDatos::Columnas(const QString& nombre) {
     // table without columns. The statement stays prepared for the
     // connection's life: each new table costs one round trip.
     QList<InfoColumna> cols = ConReconexion([&] {
+        // Both engines answer name, declared type and whether it is in the key.
+        QSqlQuery& q =
+            motor_ == Motor::SQLite
+                ? Preparada(esquema.isEmpty() ? QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?)")
+                                              : QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?, ?)"),
+                            esquema.isEmpty() ? QVariantList{t} : QVariantList{t, esquema})
+                // The system catalogue answers in a fraction of what
+                // information_schema's views cost.
+                : Preparada("SELECT a.attname, format_type(a.atttypid, a.atttypmod), "
+                            "EXISTS (SELECT 1 FROM pg_index i WHERE i.indrelid = c.oid AND i.indisprimary AND a.attnum = ANY (i.indkey)) "
+                            "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                            "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+                            "WHERE n.nspname = COALESCE(NULLIF(?, ''), current_schema()) AND LOWER(c.relname) = LOWER(?) "
+                            "AND c.relkind IN ('r', 'v', 'm', 'p', 'f') ORDER BY a.attnum",
+                            {esquema.toLower(), t});
         QList<InfoColumna> leidas;
-        if (motor_ == Motor::SQLite) {
-            QSqlQuery& q = Preparada(esquema.isEmpty() ? QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?)")
-                                                       : QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?, ?)"),
-                                     esquema.isEmpty() ? QVariantList{t} : QVariantList{t, esquema});
-            while (q.next()) {
-                InfoColumna c;
-                c.nombre = q.value(0).toString();
-                c.tipo = TipoDesdeDeclaracion(q.value(1).toString(), &c.tamano);
-                c.clave = q.value(2).toInt() > 0;
-                leidas << c;
-            }
-            q.finish();
-        } else {
-            // The system catalogue answers in a fraction of what
-            // information_schema's views cost.
-            QSqlQuery& q = Preparada(
-                "SELECT a.attname, format_type(a.atttypid, a.atttypmod), "
-                "EXISTS (SELECT 1 FROM pg_index i WHERE i.indrelid = c.oid AND i.indisprimary AND a.attnum = ANY (i.indkey)) "
-                "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
-                "WHERE n.nspname = COALESCE(NULLIF(?, ''), current_schema()) AND LOWER(c.relname) = LOWER(?) "
-                "AND c.relkind IN ('r', 'v', 'm', 'p', 'f') ORDER BY a.attnum",
-                {esquema.toLower(), t});
-            while (q.next()) {
-                InfoColumna c;
-                c.nombre = q.value(0).toString();
-                c.tipo = TipoDesdeDeclaracion(q.value(1).toString(), &c.tamano);
-                c.clave = q.value(2).toBool();
-                leidas << c;
-            }
-            q.finish();
+        while (q.next()) {
+            InfoColumna c;
+            c.nombre = q.value(0).toString();
+            c.tipo = TipoDesdeDeclaracion(q.value(1).toString(), &c.tamano);
+            c.clave = q.value(2).toBool(); // SQLite: the position in the key, 0 outside it
+            leidas << c;
         }
+        q.finish();
         return leidas;
     });
     if (!cols.isEmpty()) columnas_.insert(clave, cols);
