@@ -115,7 +115,7 @@ public:
             }
             totales_.Sumar(f);
             ultima_ = f;
-            Colocar(d_.DetallePara(Texto(f.value(d_.campoDetalle.toUpper()))), f, totales_.NivelReporte());
+            Colocar(Detalle(d_, f), f, totales_.NivelReporte());
         }
         if (!filas.isEmpty())
             for (int g = int(d_.grupos.size()) - 1; g >= 0; --g) CerrarGrupo(g, filas.last());
@@ -217,7 +217,7 @@ private:
         for (int k = i; k <= j; ++k) {
             const int corte = k == i ? g + 1 : PrimerCorte(filas[k - 1], filas[k]);
             for (int h = std::max(corte, g + 1); h < n; ++h) alto += AltoBanda(d_.grupos[h].encabezado, filas[k]);
-            alto += AltoBanda(d_.detalle, filas[k]);
+            alto += AltoBanda(Detalle(d_, filas[k]), filas[k]);
             const int sigue = k == j ? g + 1 : PrimerCorte(filas[k], filas[k + 1]);
             for (int h = n - 1; h >= std::max(sigue, g + 1); --h) alto += AltoBanda(d_.grupos[h].pie, filas[k]);
         }
@@ -232,8 +232,8 @@ private:
             const Diseno& sub = DisenoSubreporte(e.reporte);
             const QList<Fila>& filas = FilasSubreporte(e, fila);
             if (filas.isEmpty()) continue;
-            alto += (sub.encabezado.Vacia() ? 0 : sub.encabezado.alto) + filas.size() * sub.detalle.alto +
-                    (sub.pie.Vacia() ? 0 : sub.pie.alto);
+            alto += (sub.encabezado.Vacia() ? 0 : sub.encabezado.alto) + (sub.pie.Vacia() ? 0 : sub.pie.alto);
+            for (const Fila& f : filas) alto += Detalle(sub, f).alto;
         }
         return alto;
     }
@@ -387,6 +387,11 @@ private:
         return salida + plantilla.mid(desde);
     }
 
+    // The detail band of a row, chosen by the layout's field when it names one.
+    static const Banda& Detalle(const Diseno& d, const Fila& f) {
+        return d.DetallePara(Texto(f.value(d.campoDetalle.toUpper())));
+    }
+
     // A subreport's layout is read once per report, not once per parent row.
     const Diseno& DisenoSubreporte(const QString& nombre) {
         auto it = subreportes_.find(nombre);
@@ -426,7 +431,7 @@ private:
         // The subreport's bands flow in the parent's pages.
         std::swap(totales_, totales);
         Colocar(sub.encabezado, filas.first(), totales_.NivelReporte(), x0);
-        for (const Fila& f : filas) Colocar(sub.detalle, f, totales_.NivelReporte(), x0);
+        for (const Fila& f : filas) Colocar(Detalle(sub, f), f, totales_.NivelReporte(), x0);
         Colocar(sub.pie, filas.last(), totales_.NivelReporte(), x0);
         std::swap(totales_, totales);
     }

@@ -31,15 +31,16 @@ QString TextoPdf(const QString& archivo) {
 Moneda Impreso(QString t) { return Moneda::DesdeTexto(t.remove('.').replace(',', '.')); }
 
 // The VAT breakdown of a printed voucher's first copy: the last amount of
-// every line that names a net, non-taxed or VAT amount, summed; and its
-// printed total.
+// every line that names a net, non-taxed or VAT amount, internal taxes or a
+// perception, summed; and its printed total.
 struct Desglose {
     Moneda suma, total;
     int renglones = 0;
 };
 Desglose LeerDesglose(const QString& texto) {
     Desglose d;
-    static const QRegularExpression linea(R"(^\s*(Neto gravado|No gravado|IVA) [0-9.,]+%\s+(-?[0-9.]+,\d\d)\s*$)");
+    static const QRegularExpression linea(
+        R"(^\s*((?:Neto gravado|No gravado|IVA) [0-9.,]+%|Impuestos Internos|Percepción (?:IVA|Ingresos Brutos|Ganancias))\s+(-?[0-9.]+,\d\d)\s*$)");
     static const QRegularExpression total(R"(TOTAL \$\s+(-?[0-9.]+,\d\d))");
     for (const QString& l : texto.split('\n')) {
         const auto m = linea.match(l);
@@ -373,7 +374,7 @@ TEST_P(ImprimirComprobante_, CorreoEnPdfPrivadoYUnFormularioRotoNoDejaNadaPendie
 }
 
 // What a customer adds up: the printed breakdown (items, tasks and freight by
-// rate) makes the printed total; item and task amounts carry thousands
+// rate, internal taxes, perceptions) makes the printed total; item and task amounts carry thousands
 // separators; a whole amount reads "con 00/100"; the credit note names the
 // invoice it credits; a route invoice prints its lines' amounts and rates.
 TEST_P(ImprimirComprobante_, LoImpresoSumaSuTotal) {
@@ -392,6 +393,11 @@ TEST_P(ImprimirComprobante_, LoImpresoSumaSuTotal) {
         {"NC", "000500000003A", "15.125,00", 2, {"Comprobante asociado: FC 000500000001A", "12.500,00", "2.625,00"}},
         {"FC", "000100000101A", "229.900,00", 2, {"120.000,00", "2.000,00", "190.000,00", "39.900,00", "KG"}},
         {"FC", "000100000100A", "128.260,00", 2, {"77.000,00", "1.400,00", "29.000,00", "1.450,00"}},
+        {"FC", "000500000007A", "261.750,00", 5,
+         {"Neto gravado 21,00%", "180.000,00", "37.800,00", "3.150,00", "Impuestos Internos", "10.800,00"}},
+        {"FC", "000500000008A", "196.100,00", 6,
+         {"Neto gravado 10,50%", "60.000,00", "6.300,00", "21.000,00", "Percepción IVA", "4.800,00",
+          "Percepción Ingresos Brutos", "4.000,00"}},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE((k.tc + " " + k.id).toStdString());
