@@ -15,9 +15,6 @@ class ConexionDatos;
 
 namespace visor {
 
-// The product name written into every page head.
-inline constexpr const char* kNombreProducto = "Rendalia";
-
 // The 31 lines of "Style.css", each exactly as the pages expect them.
 const QStringList& LineasEstiloCss();
 
