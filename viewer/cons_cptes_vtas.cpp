@@ -47,22 +47,25 @@ void clsConsCptesVtas::writeStyleCSS(const QString& carpeta) { EscribirHoja(carp
 
 namespace visor {
 
+QString TablaTitulo(const QString& textoHtml, bool abierta) {
+    return "<TABLE ALIGN=BLEEDLEFT WIDTH=100% CELLSPACING=0 CELLPADDING=0 BORDER=0>"
+           "<TR VALIGN=TOP><TD COLSPAN=77><FONT SIZE=1>&nbsp;</FONT></TD></TR>"
+           "<TR VALIGN=TOP><TD ALIGN=CENTER COLSPAN=76 ROWSPAN=2><FONT SIZE=4 FACE=' Times New Roman '><B><I><U>" +
+           textoHtml +
+           "</U></I></B></FONT></TD></TR><TR VALIGN=TOP></TR><TR VALIGN=TOP BGCOLOR=#E8E8E8>"
+           "<TD ALIGN=CENTER COLSPAN=76><FONT SIZE=2 FACE=' Garamond '>(Detallado)</FONT></TD>" +
+           (abierta ? "<TD><FONT SIZE=1>&nbsp;</FONT></TD></TR><TR VALIGN=TOP><TD COLSPAN=77><FONT SIZE=1>&nbsp;"
+                      "</FONT></TD></TR><TR VALIGN=TOP><TD COLSPAN=77><FONT SIZE=1>&nbsp;</FONT></TD></TR>"
+                    : "</TR></TABLE>");
+}
+
 QString LineaTitulo(ConexionDatos& c, const QString& tc, const QString& sucursal, const QString& numero,
                     const QString& letra) {
     auto rs = c.AbrirRecordset("SELECT DESCRIPCION FROM TA_COMPROBANTES WHERE CODIGO = ? ORDER BY SISTEMA, TALONARIO",
                                {tc.trimmed().toUpper()});
-    const QString id = EscaparHtml(sucursal) + EscaparHtml(numero);
-    const QString inicio =
-        "<TABLE ALIGN=BLEEDLEFT WIDTH=100% CELLSPACING=0 CELLPADDING=0 BORDER=0>"
-        "<TR VALIGN=TOP><TD COLSPAN=77><FONT SIZE=1>&nbsp;</FONT></TD></TR>"
-        "<TR VALIGN=TOP><TD ALIGN=CENTER COLSPAN=76 ROWSPAN=2><FONT SIZE=4 FACE=' Times New Roman '><B><I><U>";
-    const QString medio = "</U></I></B></FONT></TD></TR><TR VALIGN=TOP></TR><TR VALIGN=TOP BGCOLOR=#E8E8E8>"
-                          "<TD ALIGN=CENTER COLSPAN=76><FONT SIZE=2 FACE=' Garamond '>(Detallado)</FONT></TD>";
-    if (!rs->Fin())
-        return inicio + Txt(*rs, "DESCRIPCION") + " - " + id + " " + EscaparHtml(letra) + medio +
-               "<TD><FONT SIZE=1>&nbsp;</FONT></TD></TR><TR VALIGN=TOP><TD COLSPAN=77><FONT SIZE=1>&nbsp;</FONT></TD>"
-               "</TR><TR VALIGN=TOP><TD COLSPAN=77><FONT SIZE=1>&nbsp;</FONT></TD></TR>";
-    return inicio + EscaparHtml(tc) + " " + id + " " + EscaparHtml(letra) + medio + "</TR></TABLE>";
+    const QString id = EscaparHtml(sucursal) + EscaparHtml(numero) + " " + EscaparHtml(letra);
+    if (!rs->Fin()) return TablaTitulo(Txt(*rs, "DESCRIPCION") + " - " + id, true);
+    return TablaTitulo(EscaparHtml(tc) + " " + id, false);
 }
 
 } // namespace visor

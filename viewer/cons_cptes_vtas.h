@@ -107,4 +107,7 @@ namespace visor {
 // left open); an unknown type shows its code (table closed).
 QString LineaTitulo(ConexionDatos& c, const QString& tc, const QString& sucursal, const QString& numero,
                     const QString& letra);
+// The title table of a voucher or document page around its (escaped) text:
+// left open for the rows that follow, or closed.
+QString TablaTitulo(const QString& textoHtml, bool abierta);
 }
