@@ -49,20 +49,9 @@ void MarcoPagina::Titulo(const QString& tabla, const QString& tc, const QString&
         Rs rs = Consulta("SELECT DESCRIPCION FROM " + tabla + " WHERE CODIGO = ? ORDER BY " + orden,
                          {ClaveDesglose(tc, "", "", "").tc});
         using visor::EscaparHtml;
-        const QString id = EscaparHtml(sucursal) + EscaparHtml(numero);
-        const QString inicio =
-            "<TABLE ALIGN=BLEEDLEFT WIDTH=100% CELLSPACING=0 CELLPADDING=0 BORDER=0>"
-            "<TR VALIGN=TOP><TD COLSPAN=77><FONT SIZE=1>&nbsp;</FONT></TD></TR>"
-            "<TR VALIGN=TOP><TD ALIGN=CENTER COLSPAN=76 ROWSPAN=2><FONT SIZE=4 FACE=' Times New Roman '><B><I><U>";
-        const QString medio = "</U></I></B></FONT></TD></TR><TR VALIGN=TOP></TR><TR VALIGN=TOP BGCOLOR=#E8E8E8>"
-                              "<TD ALIGN=CENTER COLSPAN=76><FONT SIZE=2 FACE=' Garamond '>(Detallado)</FONT></TD>";
-        const QString abierta = "<TD><FONT SIZE=1>&nbsp;</FONT></TD></TR><TR VALIGN=TOP><TD COLSPAN=77><FONT SIZE=1>&nbsp;"
-                                "</FONT></TD></TR><TR VALIGN=TOP><TD COLSPAN=77><FONT SIZE=1>&nbsp;</FONT></TD></TR>";
-        if (!rs->Fin())
-            f_->Linea(inicio + visor::Txt(*rs, "DESCRIPCION") + " - " + id + " " + EscaparHtml(letra) + medio + abierta);
-        else
-            f_->Linea(inicio + EscaparHtml(tc) + " " + id + " " + EscaparHtml(letra) + medio +
-                      (abiertaSinFila ? abierta : QString("</TR></TABLE>")));
+        const QString id = EscaparHtml(sucursal) + EscaparHtml(numero) + " " + EscaparHtml(letra);
+        if (!rs->Fin()) f_->Linea(visor::TablaTitulo(visor::Txt(*rs, "DESCRIPCION") + " - " + id, true));
+        else f_->Linea(visor::TablaTitulo(EscaparHtml(tc) + " " + id, abiertaSinFila));
     });
 }
 

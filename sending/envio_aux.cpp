@@ -3,6 +3,7 @@
 #include "carpetas.h"
 #include "conexiondatos.h"
 #include "dialogos.h"
+#include "estilo_paginas.h"
 #include "exportar_html.h"
 #include "exportar_rtf.h"
 #include "exportar_xlsx.h"
@@ -115,24 +116,7 @@ QString ColorHTML(const QString& color, bool* ok) {
 }
 
 QString TextoEstiloCtrlDiff(ConexionDatos& c) {
-    QStringList l{
-        "/* Control de Diferencias: style sheet */",
-        "/* Define colores, fuentes y atributos de estilo  */",
-        QString::fromUtf8("/* Background de página */"),
-        "body { background-color: #FFFFFF }",
-        "/* Colores de los enlaces */",
-        "A:active { COLOR: red; text-decoration: none}",
-        "A:link { COLOR: black; text-decoration: none }",
-        "A:visited { COLOR: black; text-decoration: none }",
-        "A {COLOR: black; text-decoration: none }",
-        "/* Colores generales */",
-        ".Header { background: #EEEEEE; font-size: 17; FONT-WEIGHT: bolder; color: black;}",
-        ".SubroutineHeader { COLOR: #3333cc; FONT-SIZE: 15; FONT-WEIGHT: bolder; Text-Decoration: Underline;}",
-        "/* Colores de tabla */",
-        ".TableTitulo{ background: #000066; font-size: 11; FONT-FAMILY: Verdana; Text-Decoration: Bold; color: #FFFFFF; }",
-        ".TableCaption { background: #000066; font-size: 10; FONT-FAMILY: Verdana; color: #FFFFFF;}",
-        ".TableSubcaption { background: #EEEEEE; font-size: 12; FONT-WEIGHT: bolder; color: #AA00AA;}",
-        ".TableDetalles{ Border=0 CellPadding=3 CellSpacing=1;}",
+    QStringList filas{
         ".TableRow{ background: #E6E6E6; font-size: 10; FONT-FAMILY: Verdana; font-color: black;}",
         ".TableRow2{ background: #f0dab9; font-size: 10; FONT-FAMILY: Verdana; font-color: black;}",
         ".TableRowPar{ background: #E6E6E6; font-size: 10; FONT-FAMILY: Verdana; font-color: black;}",
@@ -147,25 +131,14 @@ QString TextoEstiloCtrlDiff(ConexionDatos& c) {
                 bool ok = false;
                 const QString html = ColorHTML(color, &ok);
                 if (!ok) break; // a colour that is not a number ends the rows
-                l << ".TableRowClasificacion" + rs->Texto("CODIGO").trimmed() + "{ background: " + html +
-                         "; font-size: 10; FONT-FAMILY: Verdana; font-color: black;}";
+                filas << ".TableRowClasificacion" + rs->Texto("CODIGO").trimmed() + "{ background: " + html +
+                             "; font-size: 10; FONT-FAMILY: Verdana; font-color: black;}";
             }
         } catch (const std::exception& e) {
             AnotarError(ErrorDeExcepcion(e), 5, "CrearEstiloCtrlDiff");
         }
     }
-    l << ".TableRowAbierto{  font-size: 10; FONT-FAMILY: Verdana; font-color: black;}"
-      << ".TableRowColor { background: #FFFFFF; }"
-      << ".RowHeader { background: #EEEEFF;}"
-      << ".TableCABDetalle{ font-size: 10; FONT-FAMILY: verdana; font-color: black; Text-Decoration: Bold;}"
-      << ".TableRowDetalle{ font-size: 10; FONT-FAMILY: verdana; font-color: black; Text-Decoration: Italic;}"
-      << ".TableCabeceraCaption{ font-size: 11; FONT-FAMILY: arial; font-color: black; Text-Decoration: Bold;}"
-      << ".TableCabeceraValor{ font-size: 10; FONT-FAMILY: arial; font-color: black; Text-Decoration: Bold;}"
-      << ".TableCABpIE{ font-size: 10; FONT-FAMILY: verdana; font-color: black; Text-Decoration: Bold;}"
-      << QString::fromUtf8("/* Barra de navegación */")
-      << ".BotonEnabled {background-color:#EEEEFF; color:#0000FF;}"
-      << ".BotonDisabled {background-color:#CCCCFF; color:#000000;}";
-    return l.join(kCrLf) + kCrLf;
+    return EstiloPaginas::Lineas("/* Control de Diferencias: style sheet */", filas).join(kCrLf) + kCrLf;
 }
 
 namespace {

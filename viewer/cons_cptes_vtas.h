@@ -15,9 +15,6 @@ class ConexionDatos;
 
 namespace visor {
 
-// The product name written into every page head.
-inline constexpr const char* kNombreProducto = "Rendalia";
-
 // The 31 lines of "Style.css", each exactly as the pages expect them.
 const QStringList& LineasEstiloCss();
 
@@ -110,4 +107,7 @@ namespace visor {
 // left open); an unknown type shows its code (table closed).
 QString LineaTitulo(ConexionDatos& c, const QString& tc, const QString& sucursal, const QString& numero,
                     const QString& letra);
+// The title table of a voucher or document page around its (escaped) text:
+// left open for the rows that follow, or closed.
+QString TablaTitulo(const QString& textoHtml, bool abierta);
 }

@@ -3,7 +3,9 @@
 #include "moneda.h"
 #include "recordset.h"
 #include "registro_errores.h"
+#include "utilidades.h"
 
+#include <QDir>
 #include <QLocale>
 
 namespace visor {
@@ -93,6 +95,12 @@ void EscritorPagina::Linea(std::initializer_list<QString> piezas) {
 
 void EscritorPagina::Cerrar() {
     if (f_.isOpen()) f_.close();
+}
+
+void EscribirHoja(const QString& carpeta, const QString& archivo, const QStringList& lineas) {
+    EscritorPagina f(Utilidades::CarpetaConBarra(QDir::fromNativeSeparators(carpeta)) + archivo);
+    for (const QString& l : lineas) f.Linea(l);
+    f.Cerrar();
 }
 
 bool PasosPagina::Paso(const std::function<void()>& paso) {

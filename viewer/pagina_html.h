@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 
@@ -54,6 +55,11 @@ private:
     QFile f_;
     QString ruta_;
 };
+
+// Writes a style sheet's lines as a page file `archivo` in `carpeta` (with
+// or without its trailing separator), replacing an older one; throws on
+// failure.
+void EscribirHoja(const QString& carpeta, const QString& archivo, const QStringList& lineas);
 
 // The builders' error handler: each step runs under it; on failure the
 // operator answers once per failing step (retry, go on, leave). The file

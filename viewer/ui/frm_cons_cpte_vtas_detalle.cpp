@@ -10,21 +10,6 @@
 #include "sesion.h"
 #include "visor.h"
 
-#include <QAction>
-#include <QFile>
-#include <QHideEvent>
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPageSetupDialog>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QPushButton>
-#include <QTextBrowser>
-#include <QToolBar>
-#include <QVBoxLayout>
-
 namespace visor {
 
 namespace {
@@ -62,17 +47,6 @@ private:
     std::shared_ptr<ServicioDialogos> base_;
 };
 
-struct Boton_ {
-    const char* clave;
-    const char* texto;
-};
-constexpr Boton_ kBotones[] = {
-    {"BUSCAR_TEXTO", "Buscar Texto"}, {"VISTA_PRELIMINAR", "Vista Preliminar"},
-    {"IMPRIMIR", "Imprimir"},         {"IMPR_CFG", "Configurar Impresora"},
-    {"MAIL", "Enviar Via Mail"},      {"CONSULTAR", "Consultar"},
-    {"SALIR", "Salir"},
-};
-
 } // namespace
 
 void InstalarEnvioPagina(std::shared_ptr<EnvioPagina> envio) { Envio() = std::move(envio); }
@@ -82,62 +56,7 @@ void FijarInicioRepetido(std::function<bool()> inicio, std::shared_ptr<ServicioD
 }
 
 FrmConsCpteVtasDetalle::FrmConsCpteVtasDetalle(ConexionDatos& c, QWidget* padre)
-    : QDialog(padre), c_(c), impresora_(QPrinter::HighResolution) {
-    setObjectName("FrmConsCpteVtasDetalle");
-    setWindowTitle("Detalle del Comprobante");
-    resize(640, 450);
-    auto* v = new QVBoxLayout(this);
-    v->setContentsMargins(4, 4, 4, 4);
-
-    Toolbar1 = new QToolBar(this);
-    Toolbar1->setObjectName("Toolbar1");
-    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    for (const Boton_& b : kBotones) {
-        QAction* a = Toolbar1->addAction(b.texto);
-        a->setObjectName(b.clave);
-        a->setToolTip(b.texto);
-        connect(a, &QAction::triggered, this, [this, clave = QString(b.clave)] { Boton(clave); });
-    }
-    v->addWidget(Toolbar1);
-
-    BarraBuscar = new QWidget(this);
-    BarraBuscar->setObjectName("BarraBuscar");
-    auto* h = new QHBoxLayout(BarraBuscar);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(new QLabel("Buscar:", BarraBuscar));
-    TxtBuscar = new QLineEdit(BarraBuscar);
-    TxtBuscar->setObjectName("TxtBuscar");
-    h->addWidget(TxtBuscar, 1);
-    auto* siguiente = new QPushButton("Siguiente", BarraBuscar);
-    siguiente->setAutoDefault(false);
-    auto* anterior = new QPushButton("Anterior", BarraBuscar);
-    anterior->setAutoDefault(false);
-    auto* cerrar = new QPushButton("Cerrar", BarraBuscar);
-    cerrar->setAutoDefault(false);
-    h->addWidget(siguiente);
-    h->addWidget(anterior);
-    h->addWidget(cerrar);
-    connect(TxtBuscar, &QLineEdit::returnPressed, this, [this] { Buscar(TxtBuscar->text()); });
-    connect(siguiente, &QPushButton::clicked, this, [this] { Buscar(TxtBuscar->text()); });
-    connect(anterior, &QPushButton::clicked, this, [this] { Buscar(TxtBuscar->text(), true); });
-    connect(cerrar, &QPushButton::clicked, BarraBuscar, &QWidget::hide);
-    BarraBuscar->hide();
-    v->addWidget(BarraBuscar);
-
-    wbExplorer = new QTextBrowser(this);
-    wbExplorer->setObjectName("wbExplorer");
-    wbExplorer->setOpenLinks(false);
-    wbExplorer->setOpenExternalLinks(false);
-    connect(wbExplorer, &QTextBrowser::anchorClicked, this, &FrmConsCpteVtasDetalle::AbrirEnlace);
-    v->addWidget(wbExplorer, 1);
-
-    elegirImpresora = [this](QPrinter& p) {
-        QPrintDialog d(&p, this);
-        return d.exec() == QDialog::Accepted;
-    };
-    mostrarVistaPrevia = [](QPrintPreviewDialog& d) { d.exec(); };
-    mostrarConfiguracion = [](QPageSetupDialog& d) { d.exec(); };
-}
+    : VentanaPagina("FrmConsCpteVtasDetalle", "Detalle del Comprobante", QSize(640, 450), padre), c_(c) {}
 
 FrmConsCpteVtasDetalle::~FrmConsCpteVtasDetalle() = default;
 
@@ -162,7 +81,7 @@ bool CorrerInicioRepetido(const std::function<bool()>& inicio, const std::shared
 }
 
 void FrmConsCpteVtasDetalle::Form_Load() {
-    AbrirVentanaPagina(*this, *Toolbar1);
+    AbrirVentana();
     InicioRepetido& i = Inicio();
     if (!i.inicio) return;
     if (!CorrerInicioRepetido(i.inicio, i.dialogos))
@@ -173,51 +92,15 @@ void FrmConsCpteVtasDetalle::Form_Load() {
 void FrmConsCpteVtasDetalle::Mostrar(const QString& iTc, const QString& iSucursal, const QString& iNumero,
                                      const QString& iLetra, bool EsVenta) {
     setWindowTitle(TituloVisor(iTc, iSucursal, iNumero, iLetra));
-    ParametrosPagina p{iTc, iSucursal, iNumero, iLetra, EsVenta, hoy.isValid() ? hoy : QDate::currentDate()};
+    ParametrosPagina p{iTc, iSucursal, iNumero, iLetra, EsVenta, FechaPagina()};
     pagina_ = p;
     const visor::PaginaEscrita r = EscribirPaginaComprobante(c_, p, EsSPNL, carpeta);
-    ruta_ = r.ruta;
-    escrita_ = r.escrita;
-    if (escrita_) {
-        Navegar(ruta_);
-    } else {
-        wbExplorer->setPlainText("No se pudo escribir la página del comprobante " + iTc + " " + iSucursal + iNumero +
-                                 iLetra + ".");
-    }
+    MostrarEscrita(r.ruta, r.escrita, "del comprobante " + iTc + " " + iSucursal + iNumero + iLetra);
 }
 
-void FrmConsCpteVtasDetalle::Navegar(const QString& ruta) { visor::MostrarPagina(*wbExplorer, ruta); }
-
-void FrmConsCpteVtasDetalle::AbrirEnlace(const QUrl& url) {
-    try {
-        DespacharEnlace(DireccionEnlace(*wbExplorer, url), AperturaInstalada().get());
-    } catch (const std::exception& e) {
-        AnotarError(ErrorDeExcepcion(e), 0, "wbExplorer_BeforeNavigate2");
-    }
+void FrmConsCpteVtasDetalle::Despachar(const QString& direccion) {
+    DespacharEnlace(direccion, AperturaInstalada().get());
 }
-
-void FrmConsCpteVtasDetalle::Boton(const QString& clave) {
-    const QString k = clave.toUpper();
-    if (k == "IMPRIMIR") Imprimir();
-    else if (k == "BUSCAR_TEXTO") {
-        BarraBuscar->show();
-        TxtBuscar->setFocus();
-        TxtBuscar->selectAll();
-    } else if (k == "VISTA_PRELIMINAR") VistaPreliminar();
-    else if (k == "IMPR_CFG") ConfigurarImpresora();
-    else if (k == "MAIL") Mail();
-    else if (k == "SALIR") close();
-}
-
-bool FrmConsCpteVtasDetalle::Buscar(const QString& texto, bool haciaAtras) {
-    return visor::BuscarEnPagina(*wbExplorer, texto, haciaAtras);
-}
-
-void FrmConsCpteVtasDetalle::Imprimir() { visor::ImprimirPagina(*wbExplorer, impresora_, elegirImpresora); }
-
-void FrmConsCpteVtasDetalle::VistaPreliminar() { visor::VistaPreliminarPagina(this, *wbExplorer, impresora_, mostrarVistaPrevia); }
-
-void FrmConsCpteVtasDetalle::ConfigurarImpresora() { visor::ConfigurarImpresoraPagina(this, impresora_, mostrarConfiguracion); }
 
 void FrmConsCpteVtasDetalle::Mail() {
     try {
@@ -227,29 +110,12 @@ void FrmConsCpteVtasDetalle::Mail() {
             const ClaveComprobante k = ClaveCanonica(pagina_.tc, pagina_.sucursal, pagina_.numero, pagina_.letra);
             QString cuenta;
             EjecutarPaso("Mail", [&] { cuenta = CuentaComprobante(c_, pagina_); });
-            e->EnviarPaginaComprobante(k.tc, k.IdComprobante(), cuenta, ruta_);
+            e->EnviarPaginaComprobante(k.tc, k.IdComprobante(), cuenta, RutaPagina());
         } else MsgBox(QString::fromUtf8("El formulario de envío no está disponible."), Estilo::Exclamacion,
                     "Aviso al operador");
     } catch (const std::exception& e) {
         visor::AvisoErrorPagina("enviar la página", e);
     }
-}
-
-void FrmConsCpteVtasDetalle::hideEvent(QHideEvent* e) {
-    if (!e->spontaneous()) GuardarVentanaPagina(*this);
-    QDialog::hideEvent(e);
-}
-
-void FrmConsCpteVtasDetalle::keyPressEvent(QKeyEvent* e) {
-    if (visor::EsCtrlBreak(e)) {
-        close();
-        return;
-    }
-    if (e->key() == Qt::Key_Escape) {
-        e->accept(); // Escape leaves the viewer open
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 namespace {

@@ -1,25 +1,14 @@
 #pragma once
-// "Detalle del Comprobante": the voucher page in a QTextBrowser (no
-// scripting, links dispatched in code) under the seven-button toolbar:
-// find, preview, print, page set-up, mail, query (does nothing) and exit.
-// Ctrl+Break closes it; Escape does not.
+// "Detalle del Comprobante": the voucher page in the page window, whose
+// "MAIL" sends the page to the voucher's customer. Ctrl+Break closes it.
 
 #include "pagina_comprobante.h"
+#include "ventana_pagina.h"
 
-#include <QDate>
-#include <QDialog>
-#include <QPrinter>
 #include <functional>
 #include <memory>
 
 class ConexionDatos;
-class QAction;
-class QLineEdit;
-class QPageSetupDialog;
-class QPrintPreviewDialog;
-class QTextBrowser;
-class QToolBar;
-class QWidget;
 class ServicioDialogos;
 
 namespace visor {
@@ -49,7 +38,7 @@ void FijarInicioRepetido(std::function<bool()> inicio, std::shared_ptr<ServicioD
 // carried out. True when the start-up went through.
 bool CorrerInicioRepetido(const std::function<bool()>& inicio, const std::shared_ptr<ServicioDialogos>& dialogos);
 
-class FrmConsCpteVtasDetalle : public QDialog {
+class FrmConsCpteVtasDetalle : public VentanaPagina {
     Q_OBJECT
 public:
     explicit FrmConsCpteVtasDetalle(ConexionDatos& c, QWidget* padre = nullptr);
@@ -63,49 +52,17 @@ public:
                  bool EsVenta);
     bool EsSPNL = false;
 
-    // A toolbar button by its key ("IMPRIMIR", "MAIL" ...), as a click.
-    void Boton(const QString& clave);
-    // Finds the next occurrence in the page; false when there is none.
-    bool Buscar(const QString& texto, bool haciaAtras = false);
-
-    QString RutaPagina() const { return ruta_; }
     // The voucher shown (its key as Mostrar got it) and whether it is a sale.
     const ParametrosPagina& Pagina() const { return pagina_; }
-    bool PaginaEscrita() const { return escrita_; }
-
-    QToolBar* Toolbar1 = nullptr;
-    QTextBrowser* wbExplorer = nullptr;
-    QWidget* BarraBuscar = nullptr;
-    QLineEdit* TxtBuscar = nullptr;
-
-    // Where the dialogs of print, preview and page set-up are shown; tests
-    // replace them (no test blocks on a window).
-    std::function<bool(QPrinter&)> elegirImpresora;
-    std::function<void(QPrintPreviewDialog&)> mostrarVistaPrevia;
-    std::function<void(QPageSetupDialog&)> mostrarConfiguracion;
-
-    // Tests fix the folder and the date the page prints.
-    QString carpeta;
-    QDate hoy;
-
-protected:
-    void keyPressEvent(QKeyEvent* e) override;
-    // Hidden by the program (closed, Ctrl+Break): its size is kept.
-    void hideEvent(QHideEvent* e) override;
 
 private:
-    void Navegar(const QString& ruta);
-    void AbrirEnlace(const QUrl& url);
-    void Imprimir();
-    void VistaPreliminar();
-    void ConfigurarImpresora();
-    void Mail();
+    // Links go to the installed opener of vouchers and viewers.
+    void Despachar(const QString& direccion) override;
+    // The page goes to the voucher's customer through the send form.
+    void Mail() override;
 
     ConexionDatos& c_;
-    QString ruta_;
     ParametrosPagina pagina_;
-    bool escrita_ = false;
-    QPrinter impresora_;
 };
 
 // Installs this viewer as the one the route closing report opens.
