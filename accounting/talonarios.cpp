@@ -79,8 +79,7 @@ EleccionTalonario ElegirTalonarioEntre(const QList<LibroTalonario>& todos, const
     // The books are filtered and ordered here as the stored rows compare
     // (text keys without trailing blanks, numbers as numbers), so a saver
     // may choose among the rows it has just locked.
-    auto sinFinales = [](const QVariant& v) {
-        QString s = v.toString();
+    auto sinFinales = [](QString s) {
         while (!s.isEmpty() && s.back().isSpace()) s.chop(1);
         return s;
     };
