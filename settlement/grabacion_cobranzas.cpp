@@ -324,7 +324,8 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
                           {"CABNOMBRE", cliente.existe ? QVariant(cliente.razonSocial) : Nulo()}};
         };
         // Line 1 is the customer's, read by the route load; line 2 the cash.
-        escrituras << (Insertar("MV_ASIENTOS", {linea(1, doc.cuenta, "H", -importe), linea(2, cuentaCaja_, "D", importe)}));
+        escrituras << Insertar("MV_ASIENTOS",
+                               {linea(1, doc.cuenta, "H", -importe), linea(2, cuentaCaja_, "D", importe)});
 
         auto aplicacion = [&](const QString& tc, const QString& suc, const QString& num, const QString& let,
                               const QString& tcOrigen, const QString& sucOrigen, const QString& numOrigen,
@@ -347,11 +348,11 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
         // receipt stays an advance. With it, the route link: the route's date
         // text stands for the route number.
         const Moneda aplicado = std::max(Moneda(), std::min(doc.cobrado, saldo));
-        escrituras << (Insertar("MV_APLICACION",
-                          {aplicacion(tipo, n.sucursal, n.numero, n.letra, doc.tc.trimmed(), doc.sucursal, doc.numero,
-                                      doc.letra, aplicado),
-                           aplicacion("VJ", claveRuta_.left(4), claveRuta_.mid(4, 8), claveRuta_.mid(12, 1), tipo,
-                                      n.sucursal, n.numero, n.letra, importe)}));
+        escrituras << Insertar("MV_APLICACION",
+                               {aplicacion(tipo, n.sucursal, n.numero, n.letra, doc.tc.trimmed(), doc.sucursal,
+                                           doc.numero, doc.letra, aplicado),
+                                aplicacion("VJ", claveRuta_.left(4), claveRuta_.mid(4, 8), claveRuta_.mid(12, 1), tipo,
+                                           n.sucursal, n.numero, n.letra, importe)});
 
         Campos cabecera{{"FECHA", fecha_},
                         {"TC", Utilidades::FormatoCodigo(tipo, 4)},
