@@ -40,7 +40,10 @@ QString ObtieneTipoRegCont(const QString& tc) {
 
 namespace detalle {
 
-int SiguienteAsientoEn(ConexionDatos& c, int mes, int periodo, const QString& tipoReg) {
+namespace {
+
+// The entries of a month, period and register (blank: the default register).
+Sentencia CondicionAsientos(int mes, int periodo, const QString& tipoReg) {
     const QString registro = tipoReg.trimmed();
     QString condicion = " WHERE MES_OPERATIVO = ?";
     QVariantList valores{mes};
@@ -53,31 +56,42 @@ int SiguienteAsientoEn(ConexionDatos& c, int mes, int periodo, const QString& ti
     }
     condicion += " AND PERIODO = ?";
     valores << periodo;
+    return Sentencia(condicion, valores);
+}
 
-    // The last entry number and whether the cost-centre entries already use
-    // the next one, in one statement.
-    int siguiente = 1;
-    bool ocupado = false;
-    {
-        auto rs = c.AbrirRecordset("SELECT m.NRO_ASIENTO, (SELECT COUNT(*) FROM @ADMIN_MV_ASIENTOSCCOSTO" + condicion +
-                                       " AND \"NUMERO ASIENTO\" IS NOT NULL AND \"NUMERO ASIENTO\" = "
-                                       "COALESCE(m.NRO_ASIENTO, 0) + 1) AS USADO"
-                                       " FROM (SELECT MAX(\"NUMERO ASIENTO\") AS NRO_ASIENTO FROM @ADMIN_MV_ASIENTOS" +
-                                       condicion + ") m",
-                                   valores + valores);
-        if (!rs->Fin() && !rs->Valor(0).isNull()) siguiente = int(rs->Entero("NRO_ASIENTO")) + 1;
-        ocupado = !rs->Fin() && rs->Entero("USADO") > 0;
-    }
-    if (ocupado) {
-        auto rs = c.AbrirRecordset("SELECT MAX(\"NUMERO ASIENTO\") AS NRO_ASIENTO FROM @ADMIN_MV_ASIENTOSCCOSTO" +
-                                       condicion,
-                                   valores);
-        if (!rs->Fin() && !rs->Valor(0).isNull()) siguiente = int(rs->Entero("NRO_ASIENTO")) + 1;
-    }
-    return siguiente;
+} // namespace
+
+int SiguienteAsientoEn(ConexionDatos& c, int mes, int periodo, const QString& tipoReg) {
+    const Sentencia columnas = ColumnasSiguienteAsiento(mes, periodo, tipoReg);
+    auto rs = c.AbrirRecordset("SELECT " + columnas.sql, columnas.valores);
+    return SiguienteAsientoDe(c, *rs, mes, periodo, tipoReg);
 }
 
 } // namespace detalle
+
+Sentencia ColumnasSiguienteAsiento(int mes, int periodo, const QString& tipoReg) {
+    // The last entry number and whether the cost-centre entries already use
+    // the next one.
+    const Sentencia donde = CondicionAsientos(mes, periodo, tipoReg);
+    const QString ultimo = "(SELECT MAX(\"NUMERO ASIENTO\") FROM @ADMIN_MV_ASIENTOS" + donde.sql + ")";
+    return Sentencia(ultimo + " AS NRO_ASIENTO, (SELECT COUNT(*) FROM @ADMIN_MV_ASIENTOSCCOSTO" + donde.sql +
+                         " AND \"NUMERO ASIENTO\" IS NOT NULL AND \"NUMERO ASIENTO\" = COALESCE(" + ultimo +
+                         ", 0) + 1) AS USADO_CCOSTO",
+                     donde.valores + donde.valores + donde.valores);
+}
+
+int SiguienteAsientoDe(ConexionDatos& c, const Recordset& rs, int mes, int periodo, const QString& tipoReg) {
+    int siguiente = 1;
+    if (!rs.Fin() && !rs.Valor("NRO_ASIENTO").isNull()) siguiente = int(rs.Entero("NRO_ASIENTO")) + 1;
+    if (!rs.Fin() && rs.Entero("USADO_CCOSTO") > 0) {
+        const Sentencia donde = CondicionAsientos(mes, periodo, tipoReg);
+        auto otra = c.AbrirRecordset("SELECT MAX(\"NUMERO ASIENTO\") AS NRO_ASIENTO FROM @ADMIN_MV_ASIENTOSCCOSTO" +
+                                         donde.sql,
+                                     donde.valores);
+        if (!otra->Fin() && !otra->Valor(0).isNull()) siguiente = int(otra->Entero("NRO_ASIENTO")) + 1;
+    }
+    return siguiente;
+}
 
 int ValidaTCRegistraciones(const QVariant& mes, const QVariant& periodo, const QVariant& tipoReg) {
     int resultado = 0;

@@ -4,6 +4,8 @@
 // stores is taken with TomarNumeroAsiento (numeracion_segura.h).
 
 #include "conexiondatos.h"
+#include "recordset.h"
+#include "sentencia.h"
 
 #include <QString>
 #include <QVariant>
@@ -22,6 +24,13 @@ QString ObtieneTipoRegCont(const QString& tc);
 // the default register ("" or RegistroPorDefecto()). 0 when the operator
 // leaves an error.
 int ValidaTCRegistraciones(const QVariant& mes, const QVariant& periodo, const QVariant& tipoReg);
+
+// The reading of that next entry number as select-list columns
+// (NRO_ASIENTO, USADO_CCOSTO), for a statement that reads other things too,
+// and the number from a row of it (a second read only when the cost-centre
+// entries already use the next number). Throw on errors.
+Sentencia ColumnasSiguienteAsiento(int mes, int periodo, const QString& tipoReg);
+int SiguienteAsientoDe(ConexionDatos& c, const Recordset& rs, int mes, int periodo, const QString& tipoReg);
 
 namespace detalle {
 // The same reading on a given connection; throws on errors.

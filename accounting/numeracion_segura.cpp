@@ -41,18 +41,49 @@ QString LetraComprobada(const QString& letra) {
     return L;
 }
 
-// Locks every book of the numbering type, in book order so that two savers
-// never wait for each other crosswise. SQLite needs nothing: the saving
-// transaction (BEGIN IMMEDIATE) already holds the database's write lock.
-// Returns whether the type has books.
-bool BloquearTalonarios(ConexionDatos& c, const QString& tipo) {
-    if (c.SqlBloqueo().isEmpty())
-        return !c.AbrirRecordset("SELECT 1 FROM V_TA_CPTE WHERE CODIGO = ?", {tipo})->Fin();
-    auto rs = c.AbrirRecordset("SELECT TALONARIO FROM V_TA_CPTE WHERE CODIGO = ? ORDER BY TALONARIO" + c.SqlBloqueo(),
-                               {tipo});
-    bool hay = false;
-    for (; !rs->Fin(); rs->Siguiente()) hay = true;
-    return hay;
+// Every book of the numbering type, locked in book order so that two savers
+// never wait for each other crosswise, and read in the same statement. SQLite
+// needs no lock: the saving transaction (BEGIN IMMEDIATE) already holds the
+// database's write lock.
+QList<LibroTalonario> BloquearTalonarios(ConexionDatos& c, const QString& tipo) {
+    return LeerTalonarios(c, tipo, true);
+}
+
+// Types whose numbers are moved past rows other than entry lines.
+bool RevisionPropia(const QString& tc) {
+    static const QStringList tipos{"VJ", "AJP", "AJN", "VS", "IR", "TR", "OC"};
+    return tipos.contains(tc);
+}
+
+// What makes a number taken, besides its book: entry lines of the voucher or
+// a control row (the same test the full revision starts with).
+const QString kNumeroOcupado = "EXISTS (SELECT 1 FROM MV_ASIENTOS WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND "
+                               "LETRA = ?) OR EXISTS (SELECT 1 FROM V_MV_CTROL_CPTE WHERE TC = ? AND SUCURSAL = ? "
+                               "AND NUMERO = ? AND LETRA = ?)";
+
+// The book's own number, when the quick test may settle it: in range and of
+// a type whose numbers only entry lines and control rows take. 0 otherwise.
+qint64 NumeroDirecto(const NumeroPropuesto& p) {
+    const qint64 n = EnteroRedondeado(ValNumero(p.numero.numero));
+    if (RevisionPropia(p.numero.tc) || n < 1 || n > 99999999 || (p.hasta > 0 && double(n) > p.hasta)) return 0;
+    return n;
+}
+
+QVariantList ValoresOcupado(const NumeroPropuesto& p, qint64 n) {
+    const NumeroComprobante& r = p.numero;
+    return {TipoGuardado(r.tc), r.sucursal, Ocho(n), r.letra, p.tipo, r.sucursal, Ocho(n), r.letra};
+}
+
+Sentencia SentenciaAvance(ConexionDatos& c, const QString& tipo, int talonario, const QString& L, qint64 siguiente) {
+    const QString col = L + "_ULTIMO_NRO";
+    return Sentencia("UPDATE V_TA_CPTE SET " + col + " = ?, FECHAHORA_MODIFICACION = " + c.SqlAhora() +
+                         " WHERE CODIGO = ? AND TALONARIO = ? AND (" + col + " IS NULL OR " + col + " < ?)",
+                     {siguiente, tipo, talonario, siguiente});
+}
+
+Sentencia SentenciaControl(const QString& tipo, const QString& suc, const QString& num, const QString& L) {
+    return Sentencia("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) VALUES (?, ?, ?, ?)",
+                     {tipo, suc, num, L});
 }
 
 bool ExisteControl(ConexionDatos& c, const QString& tipo, const QString& suc, const QString& num, const QString& L) {
@@ -62,63 +93,109 @@ bool ExisteControl(ConexionDatos& c, const QString& tipo, const QString& suc, co
 }
 
 void Avanzar(ConexionDatos& c, const QString& tipo, int talonario, const QString& L, qint64 siguiente) {
-    const QString col = L + "_ULTIMO_NRO";
-    c.Ejecutar("UPDATE V_TA_CPTE SET " + col + " = ?, FECHAHORA_MODIFICACION = " + c.SqlAhora() +
-                   " WHERE CODIGO = ? AND TALONARIO = ? AND (" + col + " IS NULL OR " + col + " < ?)",
-               {siguiente, tipo, talonario, siguiente});
+    c.Ejecutar(SentenciaAvance(c, tipo, talonario, L, siguiente));
 }
 
 void EscribirControl(ConexionDatos& c, const QString& tipo, const QString& suc, const QString& num, const QString& L) {
-    c.Ejecutar("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) VALUES (?, ?, ?, ?)", {tipo, suc, num, L});
+    c.Ejecutar(SentenciaControl(tipo, suc, num, L));
 }
 
-} // namespace
-
-NumeroComprobante TomarNumeroYAvanzar(ConexionDatos& c, const QString& tc, const QString& unidadNegocio,
-                                      const QString& letra, const QString& sucursal, bool propiaSerie) {
-    ExigirTransaccion(c);
-    NumeroComprobante r;
-    r.tc = tc.trimmed().toUpper();
-    if (r.tc.isEmpty()) SinTalonario();
-    r.tcNumeracion = (propiaSerie ? r.tc : TCNumeracionEn(c, r.tc)).trimmed().toUpper();
-    const QString tipo = TipoGuardado(r.tcNumeracion);
-    if (!BloquearTalonarios(c, tipo)) SinTalonario();
-
-    QString letraPedida = letra.trimmed();
-    if (!letraPedida.startsWith('*')) letraPedida = LetraComprobada(letraPedida);
-    const EleccionTalonario e =
-        ElegirTalonario(c, r.tcNumeracion, sucursal, QString(), letraPedida, QString(), unidadNegocio, "99999999");
-    double hasta = 0;
-    if (e.elegido) {
-        r.talonario = e.talonario;
-        r.sucursal = e.suc;
-        r.numero = e.num;
-        hasta = e.hastaElegido;
-    } else if (e.hayRespaldo) {
-        r.talonario = e.talonarioRespaldo;
-        r.sucursal = e.sucRespaldo;
-        r.numero = e.numRespaldo;
-        hasta = e.hastaRespaldo;
-    } else {
-        Agotados(r.tcNumeracion);
-    }
-    r.letra = LetraComprobada(e.letra);
-
-    // Past the vouchers already stored (the proposal's rules), then past any
-    // number recorded as taken: a control row is never deleted or reused here.
+// The full revision: past the vouchers already stored (the proposal's
+// rules), then past any number recorded as taken; a control row is never
+// deleted or reused here.
+NumeroComprobante NumeroRevisadoDe(ConexionDatos& c, const NumeroPropuesto& p) {
+    NumeroComprobante r = p.numero;
     const NumeroRevisado rev = RevisarNumero(c, r.tc, r.sucursal, r.numero, r.letra);
     const qint64 revisado = EnteroRedondeado(ValNumero(rev.num));
     qint64 n = revisado;
     QString descarte;
-    while (n <= 99999999 && (ExisteControl(c, tipo, r.sucursal, Ocho(n), r.letra) ||
+    while (n <= 99999999 && (ExisteControl(c, p.tipo, r.sucursal, Ocho(n), r.letra) ||
                              (n != revisado &&
                               ExisteComprobanteContableEn(c, r.tc, r.sucursal, Ocho(n), r.letra, descarte, QString()))))
         ++n;
-    if (n < 1 || n > 99999999 || (hasta > 0 && double(n) > hasta)) Agotados(r.tcNumeracion);
+    if (n < 1 || n > 99999999 || (p.hasta > 0 && double(n) > p.hasta)) Agotados(r.tcNumeracion);
     r.numero = Ocho(n);
+    return r;
+}
 
-    Avanzar(c, tipo, r.talonario, r.letra, n + 1);
-    EscribirControl(c, tipo, r.sucursal, r.numero, r.letra);
+} // namespace
+
+NumeroPropuesto ProponerNumeroBloqueado(ConexionDatos& c, const QString& tc, const QString& unidadNegocio,
+                                        const QString& letra, const QString& sucursal, bool propiaSerie,
+                                        const QString& tcNumeracion) {
+    ExigirTransaccion(c);
+    NumeroPropuesto p;
+    NumeroComprobante& r = p.numero;
+    r.tc = tc.trimmed().toUpper();
+    if (r.tc.isEmpty()) SinTalonario();
+    r.tcNumeracion = (propiaSerie                    ? r.tc
+                      : !tcNumeracion.trimmed().isEmpty() ? tcNumeracion
+                                                          : TCNumeracionEn(c, r.tc))
+                         .trimmed()
+                         .toUpper();
+    p.tipo = TipoGuardado(r.tcNumeracion);
+    const QList<LibroTalonario> libros = BloquearTalonarios(c, p.tipo);
+    if (libros.isEmpty()) SinTalonario();
+
+    QString letraPedida = letra.trimmed();
+    if (!letraPedida.startsWith('*')) letraPedida = LetraComprobada(letraPedida);
+    const EleccionTalonario e = ElegirTalonarioEntre(libros, r.tcNumeracion, sucursal, QString(), letraPedida,
+                                                     QString(), unidadNegocio, "99999999");
+    if (e.elegido) {
+        r.talonario = e.talonario;
+        r.sucursal = e.suc;
+        r.numero = e.num;
+        p.hasta = e.hastaElegido;
+    } else if (e.hayRespaldo) {
+        r.talonario = e.talonarioRespaldo;
+        r.sucursal = e.sucRespaldo;
+        r.numero = e.numRespaldo;
+        p.hasta = e.hastaRespaldo;
+    } else {
+        Agotados(r.tcNumeracion);
+    }
+    r.letra = LetraComprobada(e.letra);
+    return p;
+}
+
+Sentencia ColumnaNumeroOcupado(const NumeroPropuesto& p) {
+    const qint64 n = NumeroDirecto(p);
+    if (n == 0) return Sentencia("1 AS CPTE_OCUPADO");
+    return Sentencia("CASE WHEN " + kNumeroOcupado + " THEN 1 ELSE 0 END AS CPTE_OCUPADO", ValoresOcupado(p, n));
+}
+
+NumeroComprobante ConfirmarNumero(ConexionDatos& c, const NumeroPropuesto& p, bool ocupado, Sentencias& escrituras) {
+    ExigirTransaccion(c);
+    const qint64 directo = NumeroDirecto(p);
+    NumeroComprobante r = p.numero;
+    if (directo > 0 && !ocupado) r.numero = Ocho(directo);
+    else r = NumeroRevisadoDe(c, p);
+    const qint64 n = EnteroRedondeado(ValNumero(r.numero));
+    escrituras << SentenciaAvance(c, p.tipo, r.talonario, r.letra, n + 1)
+               << SentenciaControl(p.tipo, r.sucursal, r.numero, r.letra);
+    return r;
+}
+
+NumeroComprobante TomarNumeroYAvanzar(ConexionDatos& c, const QString& tc, const QString& unidadNegocio,
+                                      const QString& letra, const QString& sucursal, bool propiaSerie,
+                                      const QString& tcNumeracion) {
+    const NumeroPropuesto p = ProponerNumeroBloqueado(c, tc, unidadNegocio, letra, sucursal, propiaSerie, tcNumeracion);
+    // Usually the book's number is free: its control row is written at
+    // once, in the statement that tests it.
+    if (const qint64 n = NumeroDirecto(p)) {
+        if (c.Ejecutar("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) SELECT ?, ?, ?, ? WHERE NOT (" +
+                           kNumeroOcupado + ") ON CONFLICT DO NOTHING",
+                       QVariantList{p.tipo, p.numero.sucursal, Ocho(n), p.numero.letra} + ValoresOcupado(p, n)) == 1) {
+            Avanzar(c, p.tipo, p.numero.talonario, p.numero.letra, n + 1);
+            NumeroComprobante r = p.numero;
+            r.numero = Ocho(n);
+            return r;
+        }
+    }
+    const NumeroComprobante r = NumeroRevisadoDe(c, p);
+    const qint64 n = EnteroRedondeado(ValNumero(r.numero));
+    Avanzar(c, p.tipo, r.talonario, r.letra, n + 1);
+    EscribirControl(c, p.tipo, r.sucursal, r.numero, r.letra);
     return r;
 }
 
@@ -131,7 +208,7 @@ NumeroComprobante TomarNumeroIndicado(ConexionDatos& c, const QString& tc, const
     r.tcNumeracion = (propiaSerie ? r.tc : TCNumeracionEn(c, r.tc)).trimmed().toUpper();
     r.letra = LetraComprobada(letra);
     const QString tipo = TipoGuardado(r.tcNumeracion);
-    if (!BloquearTalonarios(c, tipo)) SinTalonario();
+    if (BloquearTalonarios(c, tipo).isEmpty()) SinTalonario();
 
     const qint64 suc = EnteroRedondeado(Utilidades::TextoAMoneda(sucursal).ADouble());
     const qint64 n = EnteroRedondeado(Utilidades::TextoAMoneda(numero).ADouble());
@@ -178,7 +255,7 @@ NumeroComprobante TomarNumeroIndicado(ConexionDatos& c, const QString& tc, const
     return r;
 }
 
-int TomarNumeroAsiento(ConexionDatos& c, int mesOperativo, int periodo, const QString& tipoReg) {
+void BloquearNumeroAsiento(ConexionDatos& c, int mesOperativo, int periodo, const QString& tipoReg) {
     ExigirTransaccion(c);
     const QString registro = tipoReg.trimmed().isEmpty() ? RegistroPorDefecto() : tipoReg.trimmed();
     const QString clave = QString("ASIENTO|%1|%2|%3").arg(periodo).arg(mesOperativo).arg(registro);
@@ -188,7 +265,15 @@ int TomarNumeroAsiento(ConexionDatos& c, int mesOperativo, int periodo, const QS
     c.Ejecutar("INSERT INTO TA_NUMERACION_BLOQUEO (CLAVE) VALUES (?) ON CONFLICT (CLAVE) DO " +
                    QString(c.SqlBloqueo().isEmpty() ? "NOTHING" : "UPDATE SET CLAVE = EXCLUDED.CLAVE"),
                {clave});
+}
+
+int TomarNumeroAsiento(ConexionDatos& c, int mesOperativo, int periodo, const QString& tipoReg) {
+    BloquearNumeroAsiento(c, mesOperativo, periodo, tipoReg);
     return SiguienteAsientoEn(c, mesOperativo, periodo, tipoReg);
+}
+
+QString TipoDeNumeracion(ConexionDatos& c, const QString& tc) {
+    return TCNumeracionEn(c, tc.trimmed().toUpper()).trimmed().toUpper();
 }
 
 } // namespace ast

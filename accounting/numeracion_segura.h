@@ -37,6 +37,7 @@
 
 #include "conexiondatos.h"
 #include "errores.h"
+#include "sentencia.h"
 
 #include <QString>
 
@@ -70,9 +71,45 @@ private:
 // unidadNegocio: the books of that unit first (empty: any). letra: the
 // letter wanted ("*L" only books issuing L). sucursal: "" any, "*NNNN" only
 // books of branch NNNN. propiaSerie: ignore the NUM_<type> setting.
+// tcNumeracion: the type whose books are used, when the caller read it
+// (TipoDeNumeracion) at the start of its save; blank: read here.
 NumeroComprobante TomarNumeroYAvanzar(ConexionDatos& c, const QString& tc, const QString& unidadNegocio,
                                       const QString& letra = "X", const QString& sucursal = QString(),
-                                      bool propiaSerie = false);
+                                      bool propiaSerie = false, const QString& tcNumeracion = QString());
+
+// The type whose books number `tc`: the setting NUM_<type> when set, else
+// the type itself. A setting: a save may read it once before its first number.
+QString TipoDeNumeracion(ConexionDatos& c, const QString& tc);
+
+// The same, in steps, for a saver that reads everything its voucher needs in
+// one statement once its locks are held (on a server each statement is a
+// round trip); the guarantees are the same:
+//
+//     Transaccion t(c);
+//     const auto p = ast::ProponerNumeroBloqueado(c, "CBCT", unidad);   // books locked
+//     ast::BloquearNumeroAsiento(c, mes, periodo, tipoReg);              // entry key locked
+//     ... one SELECT with ast::ColumnaNumeroOcupado(p) and
+//         ast::ColumnasSiguienteAsiento(...) (asientos.h) among its columns ...
+//     Sentencias escrituras;
+//     const auto cpte = ast::ConfirmarNumero(c, p, rs->Entero("CPTE_OCUPADO") != 0, escrituras);
+//     ... run `escrituras` (book advance, control row) with the voucher's rows ...
+struct NumeroPropuesto {
+    NumeroComprobante numero; // the chosen book's next number, not yet checked
+    QString tipo;             // stored form of the numbering type
+    double hasta = 0;         // the book's last number (0: none)
+};
+// Locks the books of the numbering type and chooses one (arguments as
+// TomarNumeroYAvanzar). Throws ErrorNumeracion as it does.
+NumeroPropuesto ProponerNumeroBloqueado(ConexionDatos& c, const QString& tc, const QString& unidadNegocio,
+                                        const QString& letra = "X", const QString& sucursal = QString(),
+                                        bool propiaSerie = false, const QString& tcNumeracion = QString());
+// A select-list column CPTE_OCUPADO: 0 when the proposed number is free (no
+// entry lines, no control row), 1 otherwise or when a full revision is due.
+Sentencia ColumnaNumeroOcupado(const NumeroPropuesto& p);
+// The number to store: the proposed one when free, else the full revision
+// (more reads). Appends the book's advance and the control row to
+// `escrituras`, which the caller runs in the same transaction.
+NumeroComprobante ConfirmarNumero(ConexionDatos& c, const NumeroPropuesto& p, bool ocupado, Sentencias& escrituras);
 
 // Records a number the operator typed (books that allow it): checks it
 // against the type's books, refuses a voucher that already exists, writes its
@@ -84,5 +121,8 @@ NumeroComprobante TomarNumeroIndicado(ConexionDatos& c, const QString& tc, const
 // Next entry number of a month, fiscal period and register type (blank
 // register: the default register), taken under its lock row.
 int TomarNumeroAsiento(ConexionDatos& c, int mesOperativo, int periodo, const QString& tipoReg);
+// Its lock alone; the number is then read with ColumnasSiguienteAsiento and
+// SiguienteAsientoDe (asientos.h) in the same transaction.
+void BloquearNumeroAsiento(ConexionDatos& c, int mesOperativo, int periodo, const QString& tipoReg);
 
 } // namespace ast

@@ -12,6 +12,8 @@
 #include "utilidades.h"
 
 #include <QStringList>
+#include <algorithm>
+#include <functional>
 
 namespace ast {
 
@@ -45,51 +47,84 @@ void SucursalDelUsuario(ConexionDatos& c, const QString& tc, QString& suc, QStri
     if (!letot.trimmed().isEmpty()) letra = letot;
 }
 
+QList<LibroTalonario> LeerTalonarios(ConexionDatos& c, const QString& tipo, bool bloquear) {
+    auto rs = c.AbrirRecordset("SELECT * FROM V_TA_CPTE WHERE CODIGO = ? ORDER BY TALONARIO" +
+                                   (bloquear ? c.SqlBloqueo() : QString()),
+                               {TipoGuardado(tipo)});
+    QList<LibroTalonario> libros;
+    for (; !rs->Fin(); rs->Siguiente()) {
+        LibroTalonario l;
+        for (int i = 0; i < rs->CantidadCampos(); ++i) l.valores.insert(rs->Campo(i).nombre.toUpper(), rs->Valor(i));
+        libros << l;
+    }
+    return libros;
+}
+
 EleccionTalonario ElegirTalonario(ConexionDatos& c, const QString& tcEntrada, const QString& sucEntrada,
                                   const QString& num, const QString& letraEntrada, const QString& fecha,
                                   const QString& unegocio, const QString& hastaEntrada) {
+    return ElegirTalonarioEntre(LeerTalonarios(c, tcEntrada, false), tcEntrada, sucEntrada, num, letraEntrada, fecha,
+                                unegocio, hastaEntrada);
+}
+
+EleccionTalonario ElegirTalonarioEntre(const QList<LibroTalonario>& todos, const QString& tcEntrada,
+                                       const QString& sucEntrada, const QString& num, const QString& letraEntrada,
+                                       const QString& fecha, const QString& unegocio, const QString& hastaEntrada) {
     EleccionTalonario r;
     QString suc = sucEntrada, letra = letraEntrada;
     r.hasta = hastaEntrada;
-    const QString tipo = TipoGuardado(tcEntrada);
     const QString tc = tcEntrada.trimmed().toUpper();
     if (letra.trimmed().isEmpty()) letra = "X";
 
-    QString extra;
-    QVariantList valoresExtra;
+    // The books are filtered and ordered here as the stored rows compare
+    // (text keys without trailing blanks, numbers as numbers), so a saver
+    // may choose among the rows it has just locked.
+    auto sinFinales = [](QString s) {
+        while (!s.isEmpty() && s.back().isSpace()) s.chop(1);
+        return s;
+    };
+    std::function<bool(const LibroTalonario&)> extra = [](const LibroTalonario&) { return true; };
     const QString letraRecortada = letra.trimmed();
     if (letraRecortada.size() > 1 && letraRecortada.startsWith('*')) {
         letra = letraRecortada.mid(1);
-        extra = " AND (UPPER(LETRAS) LIKE ?) ";
-        valoresExtra = {"%" + letra.trimmed().toUpper() + "%"};
+        const QString buscada = letra.trimmed().toUpper();
+        extra = [buscada](const LibroTalonario& l) {
+            const QVariant letras = l.Valor("LETRAS");
+            return !letras.isNull() && letras.toString().toUpper().contains(buscada);
+        };
     }
     const QString sucRecortada = suc.trimmed();
     if (sucRecortada.size() > 1 && sucRecortada.startsWith('*')) {
         suc = sucRecortada.mid(1);
-        extra = " AND A_SUC_DEFAULT = ?";
-        valoresExtra = {EnteroRedondeado(ValNumero(suc))};
-        auto prueba = c.AbrirRecordset("SELECT TALONARIO FROM V_TA_CPTE WHERE CODIGO = ?" + extra,
-                                       QVariantList{tipo} + valoresExtra);
-        if (prueba->Fin()) {
-            extra.clear();
-            valoresExtra.clear();
-        }
+        const qint64 pedida = EnteroRedondeado(ValNumero(suc));
+        auto deLaSucursal = [pedida](const LibroTalonario& l) {
+            const QVariant v = l.Valor("A_SUC_DEFAULT");
+            return !v.isNull() && ValNumero(Plano(v)) == double(pedida);
+        };
+        extra = std::any_of(todos.begin(), todos.end(), deLaSucursal)
+                    ? std::function<bool(const LibroTalonario&)>(deLaSucursal)
+                    : [](const LibroTalonario&) { return true; };
     }
 
-    const QString unidad = unegocio.trimmed().isEmpty() ? QString() : Utilidades::FormatoCodigo(unegocio, 4);
-    std::unique_ptr<Recordset> rs;
+    const QString unidad =
+        unegocio.trimmed().isEmpty() ? QString() : sinFinales(Utilidades::FormatoCodigo(unegocio, 4));
+    QList<LibroTalonario> libros;
     if (unidad.isEmpty()) {
-        rs = c.AbrirRecordset("SELECT * FROM V_TA_CPTE WHERE CODIGO = ?" + extra + " ORDER BY TALONARIO",
-                              QVariantList{tipo} + valoresExtra);
+        for (const LibroTalonario& l : todos)
+            if (extra(l)) libros << l;
     } else {
         // The unit's own books first, then the books of every unit.
-        rs = c.AbrirRecordset("SELECT * FROM V_TA_CPTE WHERE CODIGO = ? AND (UNEGOCIO = ? OR UNEGOCIO = '' OR "
-                              "UNEGOCIO IS NULL)" + extra + " ORDER BY COALESCE(UNEGOCIO, '') DESC, TALONARIO",
-                              QVariantList{tipo, unidad} + valoresExtra);
-        if (rs->Fin())
-            rs = c.AbrirRecordset("SELECT * FROM V_TA_CPTE WHERE CODIGO = ? ORDER BY TALONARIO", {tipo});
+        QList<LibroTalonario> comunes;
+        for (const LibroTalonario& l : todos) {
+            if (!extra(l)) continue;
+            const QString u = l.Valor("UNEGOCIO").toString();
+            if (u == unidad) libros << l;
+            else if (u.isEmpty()) comunes << l;
+        }
+        libros += comunes;
+        if (libros.isEmpty()) libros = todos;
     }
-    if (rs->Fin()) {
+    if (libros.isEmpty()) {
         r.suc = "1";
         r.num = "1";
         r.letra = "X";
@@ -98,34 +133,34 @@ EleccionTalonario ElegirTalonario(ConexionDatos& c, const QString& tcEntrada, co
     r.hayTalonarios = true;
 
     static const QStringList conSucursal{"FP", "FC", "NC", "ND", "OT", "PR"};
-    for (; !rs->Fin(); rs->Siguiente()) {
-        const QVariant letras = rs->Valor("LETRAS");
+    for (const LibroTalonario& libro : libros) {
+        const QVariant letras = libro.Valor("LETRAS");
         if (!letras.isNull() && !letras.toString().contains(letra, Qt::CaseInsensitive) && tc != "OT")
             letra = letras.toString().left(1);
         if (letra.trimmed().isEmpty()) letra = "X";
         const QString L = letra.trimmed().toUpper();
         if (!LetraValida(L)) LetraNoValida(L);
 
-        const QVariant ultimo = rs->Valor(L + "_ULTIMO_NRO");
-        const QVariant hasta = rs->Valor(L + "_NRO_HASTA");
+        const QVariant ultimo = libro.Valor(L + "_ULTIMO_NRO");
+        const QVariant hasta = libro.Valor(L + "_NRO_HASTA");
         if (ultimo.isNull() || hasta.isNull() || !(ValNumero(Plano(ultimo)) < ValNumero(Plano(hasta)))) {
             r.agotados = true;
             continue;
         }
         if (!fecha.trimmed().isEmpty()) {
-            const QDate vence = LeerFecha(Plano(rs->Valor(L + "VENCE")).trimmed());
+            const QDate vence = LeerFecha(Plano(libro.Valor(L + "VENCE")).trimmed());
             const QDate dia = LeerFecha(fecha);
             if (vence.isValid() && dia.isValid() && dia > vence) continue;
         }
         const qint64 proximo = EnteroRedondeado(ValNumero(Plano(ultimo)));
-        const QVariant sucursal = rs->Valor(L + "_SUC_DEFAULT");
+        const QVariant sucursal = libro.Valor(L + "_SUC_DEFAULT");
         const QString sucLibro = Cuatro(EnteroRedondeado(ValNumero(Plano(sucursal))));
         const QString numLibro = proximo == 0 ? "00000001" : Ocho(proximo);
         r.hayRespaldo = true;
         r.hastaRespaldo = ValNumero(Plano(hasta));
         r.sucRespaldo = sucLibro;
         r.numRespaldo = numLibro;
-        r.talonarioRespaldo = int(rs->Entero("TALONARIO"));
+        r.talonarioRespaldo = int(libro.Valor("TALONARIO").toLongLong());
         if (!suc.trimmed().isEmpty() && conSucursal.contains(tc) && !sucursal.isNull() &&
             ValNumero(Plano(sucursal)) != ValNumero(suc))
             continue;
@@ -133,8 +168,8 @@ EleccionTalonario ElegirTalonario(ConexionDatos& c, const QString& tcEntrada, co
         r.num = numLibro;
         r.hasta = Ocho(EnteroRedondeado(ValNumero(Plano(hasta))));
         r.hastaElegido = ValNumero(Plano(hasta));
-        r.talonario = int(rs->Entero("TALONARIO"));
-        r.modifica = Logico(rs->Valor("MODIFICANUMERACION"), false);
+        r.talonario = int(libro.Valor("TALONARIO").toLongLong());
+        r.modifica = Logico(libro.Valor("MODIFICANUMERACION"), false);
         r.elegido = true;
         r.agotados = false;
         break;

@@ -5,7 +5,10 @@
 
 #include "conexiondatos.h"
 
+#include <QHash>
+#include <QList>
 #include <QString>
+#include <QVariant>
 
 namespace ast::detalle {
 
@@ -26,12 +29,28 @@ struct EleccionTalonario {
 // The user's own branch and letter for sales invoices, notes and work orders.
 void SucursalDelUsuario(ConexionDatos& c, const QString& tc, QString& suc, QString& letra, const QString& usuario);
 
+// One row of V_TA_CPTE as read: values by upper-case column name.
+struct LibroTalonario {
+    QHash<QString, QVariant> valores;
+    QVariant Valor(const QString& columna) const { return valores.value(columna.toUpper()); }
+};
+
+// Every book of a type in book order; `bloquear` locks them for the
+// caller's transaction (PostgreSQL; SQLite's saving transaction already
+// holds the write lock).
+QList<LibroTalonario> LeerTalonarios(ConexionDatos& c, const QString& tipo, bool bloquear);
+
 // Choice of a book for `tc` (already the numbering type). suc, num, letra and
 // hasta are the caller's values; the result holds the outputs. A letter that
 // is not a voucher letter throws ErrorNumeracion.
 EleccionTalonario ElegirTalonario(ConexionDatos& c, const QString& tc, const QString& suc, const QString& num,
                                   const QString& letra, const QString& fecha, const QString& unegocio,
                                   const QString& hasta);
+
+// The same choice among books already read (every book of the type, in book order).
+EleccionTalonario ElegirTalonarioEntre(const QList<LibroTalonario>& libros, const QString& tc, const QString& suc,
+                                       const QString& num, const QString& letra, const QString& fecha,
+                                       const QString& unegocio, const QString& hasta);
 
 QString MensajeAgotados(const QString& tc);
 QString MensajeSinTalonario();

@@ -1,12 +1,11 @@
 // Saving a route's collections (GrabacionCobranzas: one transaction per
 // receipt, numbers taken inside it) against the same statements run bare
-// through prepared Qt SQL queries, one transaction per receipt: the
-// customer's row read as the program reads it, the numbering's reads and
-// locks (the NUM_ setting, the books locked and read, the number checked
-// against the entries and the control rows, the book advanced, the control
-// row, the entry number's lock row and reads), two entry lines, the
-// application, the route link and the header, with the document locked and
-// its balance read as the program does. Every receipt is for another
+// through prepared Qt SQL queries, one transaction per receipt: the books
+// locked and read, the entry number's lock row, the document locked, one
+// read of the number's freedom, the last entry number, the balance and the
+// customer's row, then the book advanced, the control row, two entry lines,
+// the application, the route link and the header (on PostgreSQL these
+// writes are one statement, as the program sends them). Every receipt is for another
 // customer of a database of BENCH_CLIENTES customers (200,000); the counts
 // saved are BENCH_RECIBOS (50,200,800), so the cost per receipt shows how it
 // grows. SQLite always; PostgreSQL when RENDALIA_PG names a server.
@@ -209,49 +208,58 @@ void Directo(benchmark::State& estado, Motor motor) {
     const bool pg = motor == Motor::PostgreSQL;
     const QString bloqueo = pg ? " FOR UPDATE" : "";
     const QString ahora = pg ? "LOCALTIMESTAMP(0)" : "datetime('now','localtime')";
-    Consulta cliente, ajuste, bloquearLibros, libros, existe, existeControl, avanzar, control, clave, asiento,
-        documento, saldo, linea, aplicacion, cabecera;
-    // The customer's row as the program reads it (trimmed key, every column).
-    cliente.Preparar(db, "SELECT * FROM VT_CLIENTES WHERE TRIM(CODIGO) = ?");
-    ajuste.Preparar(db, "SELECT Valor FROM TA_CONFIGURACION WHERE UPPER(Clave) = UPPER(?) "
-                        "ORDER BY CASE WHEN UPPER(Grupo) = 'DATOS' THEN 0 ELSE 1 END");
-    bloquearLibros.Preparar(db, pg ? "SELECT TALONARIO FROM V_TA_CPTE WHERE CODIGO = ? ORDER BY TALONARIO FOR UPDATE"
-                                   : "SELECT 1 FROM V_TA_CPTE WHERE CODIGO = ?");
-    libros.Preparar(db, "SELECT * FROM V_TA_CPTE WHERE CODIGO = ? AND (UNEGOCIO = ? OR UNEGOCIO = '' OR "
-                        "UNEGOCIO IS NULL) ORDER BY COALESCE(UNEGOCIO, '') DESC, TALONARIO");
-    existe.Preparar(db, "SELECT MES_OPERATIVO, \"NUMERO ASIENTO\" FROM MV_ASIENTOS WHERE TC = ? AND SUCURSAL = ? AND "
-                        "NUMERO = ? AND LETRA = ? ORDER BY ID");
-    existeControl.Preparar(db, "SELECT 1 FROM V_MV_CTROL_CPTE WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ?");
-    avanzar.Preparar(db, "UPDATE V_TA_CPTE SET X_ULTIMO_NRO = ?, FECHAHORA_MODIFICACION = " + ahora +
-                             " WHERE CODIGO = ? AND TALONARIO = ? AND (X_ULTIMO_NRO IS NULL OR X_ULTIMO_NRO < ?)");
-    control.Preparar(db, "INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) VALUES (?, ?, ?, ?)");
+    Consulta libros, clave, documento, lectura, avanzar, control, linea, aplicacion, cabecera, escritura;
+    // The books of the type locked and read in one statement.
+    libros.Preparar(db, "SELECT * FROM V_TA_CPTE WHERE CODIGO = ? ORDER BY TALONARIO" + bloqueo);
     // The entry key's row made or updated: its lock in one statement.
     clave.Preparar(db, "INSERT INTO TA_NUMERACION_BLOQUEO (CLAVE) VALUES (?) ON CONFLICT (CLAVE) DO " +
                            QString(pg ? "UPDATE SET CLAVE = EXCLUDED.CLAVE" : "NOTHING"));
     documento.Preparar(db, SqlRuta::BloquearComprobante(bloqueo));
-    saldo.Preparar(db, SqlRuta::PendienteDocumento);
-    // The last entry number and whether the cost-centre entries use the next one.
-    asiento.Preparar(db, "SELECT m.NRO_ASIENTO, (SELECT COUNT(*) FROM admin.MV_ASIENTOSCCOSTO WHERE MES_OPERATIVO = ? "
-                         "AND TIPO_REG = ? AND PERIODO = ? AND \"NUMERO ASIENTO\" IS NOT NULL AND \"NUMERO ASIENTO\" = "
-                         "COALESCE(m.NRO_ASIENTO, 0) + 1) AS USADO FROM (SELECT MAX(\"NUMERO ASIENTO\") AS NRO_ASIENTO "
-                         "FROM MV_ASIENTOS WHERE MES_OPERATIVO = ? AND TIPO_REG = ? AND PERIODO = ?) m");
+    // Under the locks, one read: the number's freedom, the last entry number
+    // (and whether the cost-centre entries use the next one), the balance
+    // and the customer's row.
+    const QString ultimo = "(SELECT MAX(\"NUMERO ASIENTO\") FROM MV_ASIENTOS WHERE MES_OPERATIVO = ? AND TIPO_REG = ? "
+                           "AND PERIODO = ?)";
+    lectura.Preparar(db, "SELECT CASE WHEN EXISTS (SELECT 1 FROM MV_ASIENTOS WHERE TC = ? AND SUCURSAL = ? AND "
+                         "NUMERO = ? AND LETRA = ?) OR EXISTS (SELECT 1 FROM V_MV_CTROL_CPTE WHERE TC = ? AND "
+                         "SUCURSAL = ? AND NUMERO = ? AND LETRA = ?) THEN 1 ELSE 0 END, " +
+                             ultimo + ", (SELECT COUNT(*) FROM admin.MV_ASIENTOSCCOSTO WHERE MES_OPERATIVO = ? "
+                             "AND TIPO_REG = ? AND PERIODO = ? AND \"NUMERO ASIENTO\" IS NOT NULL AND \"NUMERO "
+                             "ASIENTO\" = COALESCE(" + ultimo + ", 0) + 1), (" + SqlRuta::PendienteDocumento +
+                             " LIMIT 1), k.RAZON_SOCIAL, k.CALLE, k.NUMERO, k.LOCALIDAD, k.CPOSTAL, k.PROVINCIA, "
+                             "k.TELEFONO, k.DOCUMENTO_TIPO, k.NUMERO_DOCUMENTO, k.IVA FROM (SELECT 1 AS UNO) u "
+                             "LEFT JOIN VT_CLIENTES k ON TRIM(k.CODIGO) = ?");
+    const QString sqlAvanzar = "UPDATE V_TA_CPTE SET X_ULTIMO_NRO = ?, FECHAHORA_MODIFICACION = " + ahora +
+                               " WHERE CODIGO = ? AND TALONARIO = ? AND (X_ULTIMO_NRO IS NULL OR X_ULTIMO_NRO < ?)";
+    const QString sqlControl = "INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) VALUES (?, ?, ?, ?)";
     // Both entry lines in one statement, the application and the route link in another.
     const QString renglonLinea = "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-    linea.Preparar(db, "INSERT INTO MV_ASIENTOS (FECHA, FECHASUBDIARIO, MES_OPERATIVO, \"NUMERO ASIENTO\", CUENTA, "
-                       "SECUENCIA, CABIMPORTE, \"DEBE-HABER\", IMPORTE, PERIODO, TC, SUCURSAL, NUMERO, LETRA, "
-                       "TIPO_REG, DETALLE, MONEDA, COTIZACION, USUARIO_LOGEADO, IDCAJAS, UNEGOCIO, CPTE_ORIGEN, "
-                       "FECHAHORA_GRABACION, IDVENDEDOR, CABCUENTA, CABNOMBRE) VALUES " +
-                           renglonLinea + ", " + renglonLinea);
+    const QString sqlLinea = "INSERT INTO MV_ASIENTOS (FECHA, FECHASUBDIARIO, MES_OPERATIVO, \"NUMERO ASIENTO\", "
+                             "CUENTA, SECUENCIA, CABIMPORTE, \"DEBE-HABER\", IMPORTE, PERIODO, TC, SUCURSAL, NUMERO, "
+                             "LETRA, TIPO_REG, DETALLE, MONEDA, COTIZACION, USUARIO_LOGEADO, IDCAJAS, UNEGOCIO, "
+                             "CPTE_ORIGEN, FECHAHORA_GRABACION, IDVENDEDOR, CABCUENTA, CABNOMBRE) VALUES " +
+                             renglonLinea + ", " + renglonLinea;
     const QString renglonAplicacion = "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-    aplicacion.Preparar(db, "INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, "
-                            "SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, IMPORTE, UNEGOCIO, TC_PRINT, "
-                            "IDCOMPROBANTE_PRINT) VALUES " +
-                                renglonAplicacion + ", " + renglonAplicacion);
-    cabecera.Preparar(db, "INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, NOMBRE, DOMICILIO, "
-                          "LOCALIDAD, CODIGOPOSTAL, IDPROVINCIA, TELEFONO, DOCUMENTOTIPO, DOCUMENTONUMERO, "
-                          "CONDICIONIVA, COMENTARIOS, IMPORTE, IMPDESCUENTO1, IDREPARTO, SUCURSAL, NUMERO, LETRA, "
-                          "UNEGOCIO, UNEGOCIO_DESTINO, USUARIO, IDVENDEDOR) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                          "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const QString sqlAplicacion = "INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, "
+                                  "SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, IMPORTE, UNEGOCIO, TC_PRINT, "
+                                  "IDCOMPROBANTE_PRINT) VALUES " +
+                                  renglonAplicacion + ", " + renglonAplicacion;
+    const QString sqlCabecera = "INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, NOMBRE, "
+                                "DOMICILIO, LOCALIDAD, CODIGOPOSTAL, IDPROVINCIA, TELEFONO, DOCUMENTOTIPO, "
+                                "DOCUMENTONUMERO, CONDICIONIVA, COMENTARIOS, IMPORTE, IMPDESCUENTO1, IDREPARTO, "
+                                "SUCURSAL, NUMERO, LETRA, UNEGOCIO, UNEGOCIO_DESTINO, USUARIO, IDVENDEDOR) VALUES "
+                                "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    // The writes: on PostgreSQL one statement, on SQLite one each.
+    if (pg) {
+        escritura.Preparar(db, "WITH e1 AS (" + sqlAvanzar + "), e2 AS (" + sqlControl + "), e3 AS (" + sqlLinea +
+                                   "), e4 AS (" + sqlAplicacion + ") " + sqlCabecera);
+    } else {
+        avanzar.Preparar(db, sqlAvanzar);
+        control.Preparar(db, sqlControl);
+        linea.Preparar(db, sqlLinea);
+        aplicacion.Preparar(db, sqlAplicacion);
+        cabecera.Preparar(db, sqlCabecera);
+    }
     const QString dia = kDia.toString("yyyy-MM-dd");
     const QString inicio = pg ? "BEGIN" : "BEGIN IMMEDIATE";
     const int recibos = int(estado.range(0));
@@ -263,33 +271,25 @@ void Directo(benchmark::State& estado, Motor motor) {
         estado.ResumeTiming();
         for (const CobranzaAGrabar& d : docs) {
             QSqlQuery(inicio, db);
-            bool ok = cliente.Correr({d.cuenta}) && cliente.q->next();
-            QString nombre;
-            if (ok) {
-                const int n = cliente.q->record().count();
-                for (int i = 0; i < n; ++i) nombre = cliente.q->value(i).toString();
-                nombre = cliente.q->value("RAZON_SOCIAL").toString();
-            }
-            cliente.q->finish();
-            ok = ok && ajuste.Correr({"NUM_CBCT"});
-            ajuste.q->finish();
-            ok = ok && bloquearLibros.Correr({"CBCT"});
-            while (ok && bloquearLibros.q->next()) {}
-            ok = ok && libros.Correr({"CBCT", "   1"}) && libros.q->next();
-            const int n = libros.q->value("X_ULTIMO_NRO").toInt();
+            bool ok = libros.Correr({"CBCT"}) && libros.q->next();
+            const int n = ok ? libros.q->value("X_ULTIMO_NRO").toInt() : 0;
+            while (ok && libros.q->next()) {}
             libros.q->finish();
             const QString numero = QString::number(n).rightJustified(8, '0');
             const QString id = "0001" + numero + "X";
-            ok = ok && existe.Correr({"CBCT", "0001", numero, "X"}) && !existe.q->next();
-            existe.q->finish();
-            ok = ok && existeControl.Correr({"CBCT", "0001", numero, "X"}) && !existeControl.q->next();
-            existeControl.q->finish();
-            ok = ok && avanzar.Correr({n + 1, "CBCT", 1, n + 1}) && control.Correr({"CBCT", "0001", numero, "X"}) &&
-                 clave.Correr({"ASIENTO|2026|3|CO"}) && asiento.Correr({3, "CO", 2026, 3, "CO", 2026}) &&
-                 asiento.q->next();
-            const int nro = asiento.q->value(0).toInt() + 1;
-            ok = ok && asiento.q->value(1).toInt() == 0;
-            asiento.q->finish();
+            ok = ok && clave.Correr({"ASIENTO|2026|3|CO"});
+            // The document locked (SQLite: the write lock is held already).
+            if (pg) {
+                ok = ok && documento.Correr({"FC", d.IdComprobante()});
+                documento.q->finish();
+            }
+            ok = ok && lectura.Correr({"CBCT", "0001", numero, "X", "CBCT", "0001", numero, "X", 3, "CO", 2026, 3,
+                                       "CO", 2026, 3, "CO", 2026, "FC", d.IdComprobante(), d.cuenta, d.cuenta}) &&
+                 lectura.q->next() && lectura.q->value(0).toInt() == 0 && lectura.q->value(2).toInt() == 0;
+            const int nro = ok ? lectura.q->value(1).toInt() + 1 : 0;
+            const QString aplicado = ok && !lectura.q->value(3).isNull() ? lectura.q->value(3).toString() : "0";
+            const QString nombre = ok ? lectura.q->value(4).toString() : QString();
+            lectura.q->finish();
             const QString importe = d.cobrado.TextoSql(), negativo = (-d.cobrado).TextoSql();
             auto valoresLinea = [&](int sec, const QString& cuenta, const QString& dh, const QString& monto) {
                 return QVariantList{dia,     dia,    3,       nro,         cuenta,        sec,          importe,
@@ -297,24 +297,22 @@ void Directo(benchmark::State& estado, Motor motor) {
                                     "CO",    "Cob.", "   1",  "1.0000",    "CAJERO",      "   1",       "   1",
                                     "10/03/2026", "2026-03-10 10:00:00", "   1", d.cuenta, nombre};
             };
-            ok = ok && linea.Correr(valoresLinea(1, d.cuenta, "H", negativo) +
-                                    valoresLinea(2, "1110100001", "D", importe));
-            // The document locked, its balance read: what is applied.
-            if (pg) {
-                ok = ok && documento.Correr({"FC", d.IdComprobante()});
-                documento.q->finish();
-            }
-            ok = ok && saldo.Correr({"FC", d.IdComprobante(), d.cuenta});
-            const QString aplicado = ok && saldo.q->next() ? saldo.q->value(0).toString() : QString("0");
-            saldo.q->finish();
-            ok = ok &&
-                 aplicacion.Correr(QVariantList{d.cuenta, "CBCT", "0001", numero, "X", "FC", d.sucursal, d.numero,
-                                                d.letra, aplicado, "   1", "CBCT", id} +
-                                   QVariantList{d.cuenta, "VJ", "10/0", "3/2026", "", "CBCT", "0001", numero, "X",
-                                                importe, "   1", "CBCT", id}) &&
-                 cabecera.Correr({dia, "CBCT", id, "0", d.cuenta, nombre, "Calle 1", "Santa Fe", "3000", "  21",
-                                  "0342", "   1", "30-1", "   1", "Cob.", importe, "0.0000", 0, "0001", numero, "X",
-                                  "   1", "   1", "CAJERO", "   1"});
+            const QVariantList vAvanzar{n + 1, "CBCT", 1, n + 1}, vControl{"CBCT", "0001", numero, "X"};
+            const QVariantList vLinea =
+                valoresLinea(1, d.cuenta, "H", negativo) + valoresLinea(2, "1110100001", "D", importe);
+            const QVariantList vAplicacion =
+                QVariantList{d.cuenta, "CBCT", "0001", numero, "X", "FC", d.sucursal, d.numero,
+                             d.letra, aplicado, "   1", "CBCT", id} +
+                QVariantList{d.cuenta, "VJ", "10/0", "3/2026", "", "CBCT", "0001", numero, "X",
+                             importe, "   1", "CBCT", id};
+            const QVariantList vCabecera{dia, "CBCT", id, "0", d.cuenta, nombre, "Calle 1", "Santa Fe", "3000", "  21",
+                                         "0342", "   1", "30-1", "   1", "Cob.", importe, "0.0000", 0, "0001", numero,
+                                         "X", "   1", "   1", "CAJERO", "   1"};
+            if (pg)
+                ok = ok && escritura.Correr(vAvanzar + vControl + vLinea + vAplicacion + vCabecera);
+            else
+                ok = ok && avanzar.Correr(vAvanzar) && control.Correr(vControl) && linea.Correr(vLinea) &&
+                     aplicacion.Correr(vAplicacion) && cabecera.Correr(vCabecera);
             QSqlQuery(ok ? "COMMIT" : "ROLLBACK", db);
             if (!ok) {
                 estado.SkipWithError("fallo directo");

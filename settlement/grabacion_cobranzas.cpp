@@ -32,6 +32,13 @@ QString TextoLog(Moneda m) { return FmtMoneda(m.TextoSql(), 2, true); }
 
 using Campos = QList<QPair<QString, QVariant>>;
 
+// The customer's columns the receipt copies, read beside the rest.
+const QString kColumnasCliente =
+    "k.CODIGO AS CLI_CODIGO, k.RAZON_SOCIAL AS CLI_RAZON_SOCIAL, k.CALLE AS CLI_CALLE, k.NUMERO AS CLI_NUMERO, "
+    "k.LOCALIDAD AS CLI_LOCALIDAD, k.CPOSTAL AS CLI_CPOSTAL, k.PROVINCIA AS CLI_PROVINCIA, "
+    "k.TELEFONO AS CLI_TELEFONO, k.DOCUMENTO_TIPO AS CLI_DOCUMENTO_TIPO, "
+    "k.NUMERO_DOCUMENTO AS CLI_NUMERO_DOCUMENTO, k.IVA AS CLI_IVA";
+
 // "INSERT INTO tabla (a, b) VALUES (?, ?), (?, ?)" with the values bound:
 // rows of the same columns (the first row's) go in one statement, one
 // round trip to a server instead of one per row.
@@ -153,46 +160,60 @@ QString GrabacionCobranzas::TipoRegistro(const QString& tipoRecibo) {
     return registro;
 }
 
-const GrabacionCobranzas::Cliente& GrabacionCobranzas::LeerCliente(const QString& cuenta) {
-    const QString codigo = cuenta.trimmed();
-    auto it = clientes_.find(codigo);
-    if (it != clientes_.end()) return *it;
+QString GrabacionCobranzas::TipoNumeracion(const QString& tipoRecibo) {
+    const QString tipo = tipoRecibo.trimmed().toUpper();
+    auto it = numeraciones_.constFind(tipo);
+    if (it != numeraciones_.constEnd()) return *it;
+    return *numeraciones_.insert(tipo, ast::TipoDeNumeracion(c_, tipo));
+}
+
+GrabacionCobranzas::Cliente GrabacionCobranzas::ClienteDe(const Recordset& rs) {
     Cliente k;
-    std::unique_ptr<Recordset> rs;
-    if (c_.BuscarRegistro("VT_CLIENTES", codigo, "CODIGO", &rs)) {
-        auto t = [&](const char* campo) { return Utilidades::ValorNoNulo(rs->Valor(campo)); };
-        k.existe = true;
-        k.razonSocial = t("RAZON_SOCIAL");
-        k.domicilio = (t("CALLE") + " " + t("NUMERO")).left(50);
-        k.localidad = t("LOCALIDAD");
-        k.codigoPostal = t("CPOSTAL").trimmed().left(7);
-        k.provincia = Utilidades::FormatoCodigo(t("PROVINCIA").trimmed(), 4);
-        k.telefono = t("TELEFONO");
-        k.documentoTipo = Utilidades::FormatoCodigo(t("DOCUMENTO_TIPO").trimmed(), 4);
-        k.documentoNumero = t("NUMERO_DOCUMENTO").trimmed();
-        k.iva = Utilidades::FormatoCodigo(t("IVA"), 4);
-    }
-    return *clientes_.insert(codigo, k);
+    if (rs.Valor("CLI_CODIGO").isNull()) return k;
+    auto t = [&](const QString& campo) { return Utilidades::ValorNoNulo(rs.Valor("CLI_" + campo)); };
+    k.existe = true;
+    k.razonSocial = t("RAZON_SOCIAL");
+    k.domicilio = (t("CALLE") + " " + t("NUMERO")).left(50);
+    k.localidad = t("LOCALIDAD");
+    k.codigoPostal = t("CPOSTAL").trimmed().left(7);
+    k.provincia = Utilidades::FormatoCodigo(t("PROVINCIA").trimmed(), 4);
+    k.telefono = t("TELEFONO");
+    k.documentoTipo = Utilidades::FormatoCodigo(t("DOCUMENTO_TIPO").trimmed(), 4);
+    k.documentoNumero = t("NUMERO_DOCUMENTO").trimmed();
+    k.iva = Utilidades::FormatoCodigo(t("IVA"), 4);
+    return k;
 }
 
-Moneda GrabacionCobranzas::SaldoBloqueado(const CobranzaAGrabar& doc) {
-    const QString tc = doc.tc.trimmed().toUpper();
-    const QString id = doc.IdComprobante();
+void GrabacionCobranzas::BloquearDocumento(const CobranzaAGrabar& doc) {
     const QString bloqueo = c_.SqlBloqueo();
-    if (!bloqueo.isEmpty()) {
-        // On SQLite the receipt's transaction already holds the write lock.
-        actual_ = Sentencia(SqlRuta::BloquearComprobante(bloqueo), {tc, id});
-        auto rs = c_.AbrirRecordset(actual_.sql, actual_.valores);
-    }
-    actual_ = Sentencia(SqlRuta::PendienteDocumento, {tc, id, doc.cuenta.trimmed()});
-    auto rs = c_.AbrirRecordset(actual_.sql, actual_.valores);
-    // Not among the unpaid documents: nothing is left to apply.
-    return rs->Fin() ? Moneda() : rs->Importe("IMPORTE");
+    if (bloqueo.isEmpty()) return; // SQLite: the receipt's transaction already holds the write lock
+    actual_ = Sentencia(SqlRuta::BloquearComprobante(bloqueo), {doc.tc.trimmed().toUpper(), doc.IdComprobante()});
+    c_.AbrirRecordset(actual_.sql, actual_.valores);
 }
 
-void GrabacionCobranzas::Ejecutar(const Sentencia& s) {
-    actual_ = s;
-    c_.Ejecutar(s);
+void GrabacionCobranzas::Escribir(const Sentencias& escrituras) {
+    QList<Sentencia> todas;
+    for (const Sentencia& s : escrituras)
+        if (!s.Vacia()) todas << s;
+    if (c_.motor() != Motor::PostgreSQL) {
+        for (const Sentencia& s : todas) {
+            actual_ = s;
+            c_.Ejecutar(s);
+        }
+        return;
+    }
+    // On a server each statement is a round trip: the receipt's writes go
+    // as one statement, each of them a step of a WITH (they touch different
+    // rows and none reads another's), with the values bound in order.
+    QStringList pasos;
+    QVariantList valores;
+    for (int i = 0; i + 1 < todas.size(); ++i) {
+        pasos << QString("e%1 AS (%2)").arg(i + 1).arg(todas[i].sql);
+        valores += todas[i].valores;
+    }
+    valores += todas.last().valores;
+    actual_ = Sentencia((pasos.isEmpty() ? QString() : "WITH " + pasos.join(", ") + " ") + todas.last().sql, valores);
+    c_.Ejecutar(actual_);
 }
 
 ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
@@ -213,7 +234,7 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
     try {
         actual_ = Sentencia("lectura de los datos del recibo " + tipo);
         const QString tipoReg = TipoRegistro(tipo);
-        const Cliente& cliente = LeerCliente(doc.cuenta);
+        const QString numeracion = TipoNumeracion(tipo);
 
         bool sinCotizacion = false;
         Moneda cotizacion = Moneda::DesdeEntero(-1);
@@ -233,10 +254,42 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
         const int mes = fecha_.month();
 
         Transaccion t(c_);
-        actual_ = Sentencia("TomarNumeroYAvanzar " + tipo + " unidad " + unidad_);
-        const ast::NumeroComprobante n = ast::TomarNumeroYAvanzar(c_, tipo, unidad_, "X");
-        actual_ = Sentencia(QString("TomarNumeroAsiento mes %1 periodo %2 registro %3").arg(mes).arg(periodo_).arg(tipoReg));
-        const int asiento = ast::TomarNumeroAsiento(c_, mes, periodo_, tipoReg);
+        // The locks first, in the order every saver takes them: the voucher
+        // books, the entry number's key, the document.
+        const Sentencia numeroRecibo("TomarNumeroYAvanzar " + tipo + " unidad " + unidad_);
+        actual_ = numeroRecibo;
+        const ast::NumeroPropuesto propuesto =
+            ast::ProponerNumeroBloqueado(c_, tipo, unidad_, "X", QString(), false, numeracion);
+        const Sentencia numeroAsiento(
+            QString("TomarNumeroAsiento mes %1 periodo %2 registro %3").arg(mes).arg(periodo_).arg(tipoReg));
+        actual_ = numeroAsiento;
+        ast::BloquearNumeroAsiento(c_, mes, periodo_, tipoReg);
+        BloquearDocumento(doc);
+
+        // Then all the receipt reads, in one statement: whether the book's
+        // number is free, the last entry number, the document's balance
+        // (read with the document locked: another station may have collected
+        // it since the route was loaded) and the customer's data.
+        const Sentencia ocupado = ast::ColumnaNumeroOcupado(propuesto);
+        const Sentencia ultimoAsiento = ast::ColumnasSiguienteAsiento(mes, periodo_, tipoReg);
+        actual_ = Sentencia("SELECT " + ocupado.sql + ", " + ultimoAsiento.sql + ", (" + SqlRuta::PendienteDocumento +
+                                " LIMIT 1) AS SALDO_DOCUMENTO, " + kColumnasCliente +
+                                " FROM (SELECT 1 AS UNO) u LEFT JOIN VT_CLIENTES k ON TRIM(k.CODIGO) = ?",
+                            ocupado.valores + ultimoAsiento.valores +
+                                QVariantList{doc.tc.trimmed().toUpper(), doc.IdComprobante(), doc.cuenta.trimmed(),
+                                             doc.cuenta.trimmed()});
+        auto lectura = c_.AbrirRecordset(actual_.sql, actual_.valores);
+        const bool numeroOcupado = lectura->Entero("CPTE_OCUPADO") != 0;
+        // Not among the unpaid documents: nothing is left to apply.
+        const Moneda saldo =
+            lectura->Valor("SALDO_DOCUMENTO").isNull() ? Moneda() : lectura->Importe("SALDO_DOCUMENTO");
+        const Cliente cliente = ClienteDe(*lectura);
+        actual_ = numeroAsiento;
+        const int asiento = ast::SiguienteAsientoDe(c_, *lectura, mes, periodo_, tipoReg);
+        lectura.reset();
+        actual_ = numeroRecibo;
+        Sentencias escrituras;
+        const ast::NumeroComprobante n = ast::ConfirmarNumero(c_, propuesto, numeroOcupado, escrituras);
         const QString idRecibo = n.IdComprobante();
         QString detalle = concepto.left(200);
         if (detalle.trimmed().isEmpty())
@@ -271,7 +324,8 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
                           {"CABNOMBRE", cliente.existe ? QVariant(cliente.razonSocial) : Nulo()}};
         };
         // Line 1 is the customer's, read by the route load; line 2 the cash.
-        Ejecutar(Insertar("MV_ASIENTOS", {linea(1, doc.cuenta, "H", -importe), linea(2, cuentaCaja_, "D", importe)}));
+        escrituras << Insertar("MV_ASIENTOS",
+                               {linea(1, doc.cuenta, "H", -importe), linea(2, cuentaCaja_, "D", importe)});
 
         auto aplicacion = [&](const QString& tc, const QString& suc, const QString& num, const QString& let,
                               const QString& tcOrigen, const QString& sucOrigen, const QString& numOrigen,
@@ -290,17 +344,15 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
                           {"TC_PRINT", tipo},
                           {"IDCOMPROBANTE_PRINT", idRecibo}};
         };
-        // The balance shown was read when the route was loaded; another
-        // station may have collected the document since. What is applied is
-        // read here, with the document locked, and the rest of the receipt
-        // stays an advance.
-        const Moneda aplicado = std::max(Moneda(), std::min(doc.cobrado, SaldoBloqueado(doc)));
-        // With it, the route link: the route's date text stands for the route number.
-        Ejecutar(Insertar("MV_APLICACION",
-                          {aplicacion(tipo, n.sucursal, n.numero, n.letra, doc.tc.trimmed(), doc.sucursal, doc.numero,
-                                      doc.letra, aplicado),
-                           aplicacion("VJ", claveRuta_.left(4), claveRuta_.mid(4, 8), claveRuta_.mid(12, 1), tipo,
-                                      n.sucursal, n.numero, n.letra, importe)}));
+        // At most the balance read under the lock is applied; the rest of the
+        // receipt stays an advance. With it, the route link: the route's date
+        // text stands for the route number.
+        const Moneda aplicado = std::max(Moneda(), std::min(doc.cobrado, saldo));
+        escrituras << Insertar("MV_APLICACION",
+                               {aplicacion(tipo, n.sucursal, n.numero, n.letra, doc.tc.trimmed(), doc.sucursal,
+                                           doc.numero, doc.letra, aplicado),
+                                aplicacion("VJ", claveRuta_.left(4), claveRuta_.mid(4, 8), claveRuta_.mid(12, 1), tipo,
+                                           n.sucursal, n.numero, n.letra, importe)});
 
         Campos cabecera{{"FECHA", fecha_},
                         {"TC", Utilidades::FormatoCodigo(tipo, 4)},
@@ -328,7 +380,8 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
                                                     {"UNEGOCIO_DESTINO", unidad_},
                                                     {"USUARIO", usuarioConexion_},
                                                     {"IDVENDEDOR", vendedor}};
-        Ejecutar(Insertar("V_MV_CPTE", cabecera));
+        escrituras << Insertar("V_MV_CPTE", cabecera);
+        Escribir(escrituras);
 
         actual_ = Sentencia("COMMIT TRANSACTION");
         t.Confirmar();

@@ -5,24 +5,27 @@
 // its header, each receipt in a transaction of its own.
 //
 // What every receipt's transaction holds, in this order:
-//   - the receipt number, taken from the voucher book under its lock; the
-//     book is advanced and the number's control row written right there
-//     (ast::TomarNumeroYAvanzar), so a receipt that rolls back advances
-//     nothing and two stations never draw the same number;
-//   - the entry number, taken under the lock of its period, month and
-//     register (ast::TomarNumeroAsiento); the register type was settled
-//     before the save began;
-//   - the two entry lines. Line 1 is the customer's, on the credit side with
-//     the amount negative, as the family's collections program stores it:
-//     the route load reads line 1 of the salesman and date and lists it in
-//     the collections list with its sign turned. Line 2 debits the cash
-//     account. Both carry the route's salesman and the route date;
-//   - the application of the receipt to the document: at most the balance
-//     read inside this transaction with the document locked (row lock on
-//     PostgreSQL, the write lock on SQLite), so two stations never apply
-//     more than the document's amount; the rest stays an advance. Then
-//     the route link (an MV_APLICACION row of type 'VJ' naming the receipt,
-//     keyed by the route's date text) and the receipt header.
+//   - the locks, in the order every saver takes them: the voucher books of
+//     the receipt type, read as they are locked, and a number proposed from
+//     them (ast::ProponerNumeroBloqueado); the key of the entry number's
+//     period, month and register (the register type was settled before the
+//     save began); the document (row lock on PostgreSQL, the write lock on
+//     SQLite);
+//   - one read of all the receipt needs under those locks: whether the
+//     proposed number is free, the last entry number, the document's unpaid
+//     balance and the customer's data. Two stations never draw the same
+//     number (a taken number sends the book through its full revision) and
+//     never apply more than the document's amount: what is applied is at
+//     most that balance, the rest stays an advance;
+//   - the writes: the book's advance and the number's control row, the two
+//     entry lines (line 1 the customer's, on the credit side with the amount
+//     negative, as the family's collections program stores it and the route
+//     load reads it; line 2 debits the cash account; both carry the route's
+//     salesman and date), the application to the document with the route
+//     link (an MV_APLICACION row of type 'VJ' naming the receipt, keyed by
+//     the route's date text), and the receipt header. On PostgreSQL they go
+//     to the server as one statement.
+// A receipt that rolls back advances nothing.
 // A receipt that fails rolls back whole, its failed statement is written to
 // AUX_ERR after the rollback, and the save goes on with the next document.
 // A cash account, business unit or cash box that is blank refuses the save
@@ -33,9 +36,11 @@
 // given, so saves may run on several threads with a connection each.
 // ActualizarDatos is the form's command: banner, messages, error flag.
 
+#include "asientos.h"
 #include "cobranza.h"
 #include "conexiondatos.h"
 #include "numeracion_segura.h"
+#include "recordset.h"
 
 #include <QDate>
 #include <QHash>
@@ -139,11 +144,15 @@ private:
         QString razonSocial, domicilio, localidad, codigoPostal, provincia, telefono, documentoTipo,
             documentoNumero, iva;
     };
-    const Cliente& LeerCliente(const QString& cuenta);
-    // The document's unpaid balance, read with the document locked inside
-    // the receipt's transaction; zero when it has none.
-    Moneda SaldoBloqueado(const CobranzaAGrabar& doc);
-    void Ejecutar(const Sentencia& s);
+    static Cliente ClienteDe(const Recordset& rs); // the CLI_ columns of the receipt's read
+    // The type whose books number a receipt type (NUM_<type>), read once
+    // per save and type: a setting, not something a running save changes.
+    QString TipoNumeracion(const QString& tipoRecibo);
+    // Locks the document inside the receipt's transaction (PostgreSQL; on
+    // SQLite the transaction holds the write lock already).
+    void BloquearDocumento(const CobranzaAGrabar& doc);
+    // The receipt's writes, in this order, in its transaction.
+    void Escribir(const Sentencias& escrituras);
 
     ConexionDatos& c_;
     DatosGrabacion d_;
@@ -154,7 +163,7 @@ private:
     QString claveRuta_;
     int periodo_ = 1;
     QHash<QString, QString> tiposRegistro_;
-    QHash<QString, Cliente> clientes_;
+    QHash<QString, QString> numeraciones_;
     Sentencia actual_; // the statement running, for the error row
 };
 

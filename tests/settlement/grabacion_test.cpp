@@ -224,7 +224,10 @@ TEST_P(GrabacionCobranzasTest, UnaSentenciaRechazadaDeshaceSoloEseRecibo) {
 
     // The error row holds the statement that failed, not another one.
     const QString sql = c().Escalar("SELECT sql FROM AUX_ERR").toString();
-    EXPECT_TRUE(sql.startsWith("INSERT INTO MV_APLICACION")) << sql.toStdString();
+    // (On PostgreSQL the receipt's writes are one statement, so the row
+    // holds them all; the application is among them.)
+    if (GetParam() == Motor::SQLite) EXPECT_TRUE(sql.startsWith("INSERT INTO MV_APLICACION")) << sql.toStdString();
+    else EXPECT_TRUE(sql.contains("INSERT INTO MV_APLICACION")) << sql.toStdString();
     EXPECT_TRUE(sql.contains("00000102"));
 
     const QString m = UltimoMensaje();
@@ -233,6 +236,21 @@ TEST_P(GrabacionCobranzasTest, UnaSentenciaRechazadaDeshaceSoloEseRecibo) {
     EXPECT_FALSE(m.contains("FC 0001-00000101 A"));
     EXPECT_TRUE(m.contains("Se grabaron 2 cobranzas"));
     EXPECT_TRUE(log.contains(QString("NO GRABADO FC 0001-00000102 A: ") + r.recibos[1].error.descripcion));
+}
+
+// A number the book would give that is already taken (a control row left
+// by another program, entry lines of the receipt type) is passed over; the
+// book ends past the number used.
+TEST_P(GrabacionCobranzasTest, ElNumeroYaTomadoSeSalta) {
+    c().Ejecutar("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) VALUES ('CBCT', '0001', '00000001', 'X')");
+    c().Ejecutar("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) VALUES ('CBCT', '0001', '00000002', 'X')");
+    const auto r = Grabar({Doc("FC", "00000101", "A", "1120100001", "100"), Doc("FC", "00000103", "A", "1120100003", "300")});
+    ASSERT_EQ(r.Grabados(), 2) << r.recibos.value(0).error.descripcion.toStdString();
+    EXPECT_EQ(r.recibos[0].numero, "00000003");
+    EXPECT_EQ(r.recibos[1].numero, "00000004");
+    EXPECT_EQ(UltimoLibro("CBCT").toInt(), 5);
+    EXPECT_EQ(Filas("V_MV_CTROL_CPTE", "TC = 'CBCT'"), 4);
+    EXPECT_EQ(RecibosIncompletos(c()), 0);
 }
 
 // A commit that fails is a failure: nothing of the receipt stays, the book

@@ -51,7 +51,11 @@ TEST_P(SentenciasPrueba, UnReciboSonPocasSentencias) {
     std::cout << "sentencias por recibo:";
     for (int n : porRecibo) std::cout << ' ' << n;
     std::cout << '\n';
-    // BEGIN and COMMIT, the numbers (book and entry: nine), the document's
-    // lock and balance, three inserts, the customer's row.
-    for (int i = 2; i < porRecibo.size(); ++i) EXPECT_LE(porRecibo[i], 17) << i;
+    // On PostgreSQL: BEGIN; the voucher books locked and read; the entry
+    // number's key locked; the document locked; one read of the number's
+    // freedom, the last entry, the balance and the customer; the writes in
+    // one statement; COMMIT. SQLite needs no row locks and sends the five
+    // writes one by one (calls inside the process, not round trips).
+    const int tope = GetParam() == Motor::PostgreSQL ? 7 : 10;
+    for (int i = 2; i < porRecibo.size(); ++i) EXPECT_LE(porRecibo[i], tope) << i;
 }
