@@ -1,16 +1,15 @@
 #include "exportar_xlsx.h"
 
+#include "exportar_excel.h"
 #include "lineas_documento.h"
 
 #include <QBuffer>
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QRegularExpression>
-#include <QUuid>
 #include <algorithm>
 #include <map>
+#include <stdexcept>
 #include <vector>
 #include <xlsxwriter.h>
 
@@ -107,79 +106,74 @@ struct Celda {
 
 bool ExportarXlsx(const Documento& doc, const QString& ruta) {
     if (doc.paginas.isEmpty()) return false;
-    // Written beside the target and moved into place: a failure leaves no half file.
-    const QString temporal = QFileInfo(ruta).absolutePath() + "/." + QUuid::createUuid().toString(QUuid::Id128) + ".xlsx";
-    lxw_workbook* wb = workbook_new(temporal.toUtf8().constData());
-    if (!wb) return false;
-    lxw_worksheet* ws = workbook_add_worksheet(wb, NombreHoja(doc.nombre).toUtf8().constData());
-    if (!ws) ws = workbook_add_worksheet(wb, nullptr);
-    const Columnas columnas(doc);
-    Formatos formatos(wb);
-    std::map<int, int> anchos;
-    std::vector<lxw_row_t> saltos;
     std::vector<QByteArray> imagenes; // kept alive until the workbook is closed
-    lxw_row_t fila = 0;
-    for (const Pagina& pagina : doc.paginas) {
-        if (fila > 0 && saltos.size() < 1023) saltos.push_back(fila);
-        for (const LineaDocumento& l : LineasDePagina(pagina)) {
-            std::map<int, Celda> celdas;
-            for (const Trazo* t : l.trazos) {
-                if (t->tipo == Trazo::Tipo::Imagen) {
-                    QImage img;
-                    if (!img.loadFromData(t->imagen) || img.isNull()) continue;
-                    QByteArray png;
-                    QBuffer b(&png);
-                    b.open(QIODevice::WriteOnly);
-                    img.save(&b, "PNG");
-                    imagenes.push_back(png);
-                    lxw_image_options o{};
-                    o.x_scale = t->rect.width() / 25.4 * 96.0 / img.width();
-                    o.y_scale = t->rect.height() / 25.4 * 96.0 / img.height();
-                    worksheet_insert_image_buffer_opt(ws, fila, lxw_col_t(columnas.De(t->rect.left())),
-                                                      reinterpret_cast<const unsigned char*>(imagenes.back().constData()),
-                                                      size_t(imagenes.back().size()), &o);
-                    continue;
+    try {
+        // Written beside the target and moved into place: a failure leaves no half file.
+        LibroExcel libro(ruta, false, {});
+        lxw_workbook* wb = libro.wb();
+        lxw_worksheet* ws = workbook_add_worksheet(wb, NombreHoja(doc.nombre).toUtf8().constData());
+        if (!ws) ws = workbook_add_worksheet(wb, nullptr);
+        const Columnas columnas(doc);
+        Formatos formatos(wb);
+        std::map<int, int> anchos;
+        std::vector<lxw_row_t> saltos;
+        lxw_row_t fila = 0;
+        for (const Pagina& pagina : doc.paginas) {
+            if (fila > 0 && saltos.size() < 1023) saltos.push_back(fila);
+            for (const LineaDocumento& l : LineasDePagina(pagina)) {
+                std::map<int, Celda> celdas;
+                for (const Trazo* t : l.trazos) {
+                    if (t->tipo == Trazo::Tipo::Imagen) {
+                        QImage img;
+                        if (!img.loadFromData(t->imagen) || img.isNull()) continue;
+                        QByteArray png;
+                        QBuffer b(&png);
+                        b.open(QIODevice::WriteOnly);
+                        img.save(&b, "PNG");
+                        imagenes.push_back(png);
+                        lxw_image_options o{};
+                        o.x_scale = t->rect.width() / 25.4 * 96.0 / img.width();
+                        o.y_scale = t->rect.height() / 25.4 * 96.0 / img.height();
+                        worksheet_insert_image_buffer_opt(ws, fila, lxw_col_t(columnas.De(t->rect.left())),
+                                                          reinterpret_cast<const unsigned char*>(imagenes.back().constData()),
+                                                          size_t(imagenes.back().size()), &o);
+                        continue;
+                    }
+                    Celda& c = celdas[columnas.De(Ancla(*t))];
+                    if (!c.primero) c.primero = t;
+                    c.texto = c.texto.isEmpty() ? t->texto : c.texto + " " + t->texto;
                 }
-                Celda& c = celdas[columnas.De(Ancla(*t))];
-                if (!c.primero) c.primero = t;
-                c.texto = c.texto.isEmpty() ? t->texto : c.texto + " " + t->texto;
-            }
-            for (const auto& [col, c] : celdas) {
-                double valor = 0;
-                int decimales = 0;
-                bool agrupado = false;
-                const bool numero = c.primero->alineacion == Alineacion::Derecha && c.texto == c.primero->texto &&
-                                    ImporteImpreso(c.texto, valor, decimales, agrupado);
-                if (numero) {
-                    worksheet_write_number(ws, fila, lxw_col_t(col), valor,
-                                           formatos.De(*c.primero, FormatoNumero(decimales, agrupado)));
-                } else {
-                    worksheet_write_string(ws, fila, lxw_col_t(col), c.texto.toUtf8().constData(),
-                                           formatos.De(*c.primero, QString()));
+                for (const auto& [col, c] : celdas) {
+                    double valor = 0;
+                    int decimales = 0;
+                    bool agrupado = false;
+                    const bool numero = c.primero->alineacion == Alineacion::Derecha && c.texto == c.primero->texto &&
+                                        ImporteImpreso(c.texto, valor, decimales, agrupado);
+                    if (numero) {
+                        worksheet_write_number(ws, fila, lxw_col_t(col), valor,
+                                               formatos.De(*c.primero, FormatoNumero(decimales, agrupado)));
+                    } else {
+                        worksheet_write_string(ws, fila, lxw_col_t(col), c.texto.toUtf8().constData(),
+                                               formatos.De(*c.primero, QString()));
+                    }
+                    int largo = 0;
+                    for (const QString& parte : c.texto.split('\n')) largo = std::max(largo, int(parte.size()));
+                    anchos[col] = std::max(anchos[col], largo);
                 }
-                int largo = 0;
-                for (const QString& parte : c.texto.split('\n')) largo = std::max(largo, int(parte.size()));
-                anchos[col] = std::max(anchos[col], largo);
+                ++fila;
             }
-            ++fila;
         }
+        for (const auto& [col, largo] : anchos)
+            worksheet_set_column(ws, lxw_col_t(col), lxw_col_t(col), std::clamp(largo + 2, 4, 60), nullptr);
+        if (!saltos.empty()) {
+            saltos.push_back(0);
+            worksheet_set_h_pagebreaks(ws, saltos.data());
+        }
+        libro.Cerrar();
+        return true;
+    } catch (const std::runtime_error&) {
+        return false; // the workbook could not be written; no file is left
     }
-    for (const auto& [col, largo] : anchos)
-        worksheet_set_column(ws, lxw_col_t(col), lxw_col_t(col), std::clamp(largo + 2, 4, 60), nullptr);
-    if (!saltos.empty()) {
-        saltos.push_back(0);
-        worksheet_set_h_pagebreaks(ws, saltos.data());
-    }
-    if (workbook_close(wb) != LXW_NO_ERROR) {
-        QFile::remove(temporal);
-        return false;
-    }
-    QFile::remove(ruta);
-    if (!QFile::rename(temporal, ruta)) {
-        QFile::remove(temporal);
-        return false;
-    }
-    return true;
 }
 
 } // namespace Reportes

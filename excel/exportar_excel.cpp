@@ -171,15 +171,17 @@ int LargoVisible(const QVariant& v) {
 
 } // namespace
 
-LibroExcel::LibroExcel(const QString& destino, bool memoriaConstante) : destino_(destino) {
+LibroExcel::LibroExcel(const QString& destino, bool memoriaConstante, const QStringList& hojas) : destino_(destino) {
     temporal_ = destino + QStringLiteral(".") + QUuid::createUuid().toString(QUuid::Id128).left(8) + QStringLiteral(".tmp");
     lxw_workbook_options opciones{};
     opciones.constant_memory = memoriaConstante ? LXW_TRUE : LXW_FALSE;
     const QByteArray ruta = QFile::encodeName(temporal_);
     wb_ = workbook_new_opt(ruta.constData(), &opciones);
     if (!wb_) throw std::runtime_error("No se pudo crear el libro " + temporal_.toStdString());
-    hoja_ = workbook_add_worksheet(wb_, "Hoja1");
-    workbook_add_worksheet(wb_, "Hoja2"); // the workbook always has two sheets
+    for (const QString& nombre : hojas) {
+        lxw_worksheet* h = workbook_add_worksheet(wb_, nombre.toUtf8().constData());
+        if (!hoja_) hoja_ = h;
+    }
 }
 
 LibroExcel::~LibroExcel() {

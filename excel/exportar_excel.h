@@ -8,6 +8,7 @@
 #include "conexiondatos.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QVector>
 #include <functional>
@@ -15,13 +16,16 @@
 struct lxw_workbook;
 struct lxw_worksheet;
 
-// A workbook under construction, with its two sheets ("Hoja1", "Hoja2"):
-// written to a file of its own and moved over the target only when complete.
-// Dropped unfinished (an error on the way), it leaves no file behind.
+// A workbook under construction: written to a file of its own beside the
+// target and moved over it only when complete. Dropped unfinished (an error
+// on the way), it leaves no file behind.
 class LibroExcel {
 public:
     // memoriaConstante: rows go to disk as they are written (long exports).
-    LibroExcel(const QString& destino, bool memoriaConstante);
+    // hojas: the sheets it starts with, hoja() the first; with none the
+    // caller adds its own through wb().
+    LibroExcel(const QString& destino, bool memoriaConstante,
+               const QStringList& hojas = {QStringLiteral("Hoja1"), QStringLiteral("Hoja2")});
     ~LibroExcel();
     LibroExcel(const LibroExcel&) = delete;
     LibroExcel& operator=(const LibroExcel&) = delete;

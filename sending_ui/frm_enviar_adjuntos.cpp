@@ -1,0 +1,157 @@
+// What the form attaches: pasted or chosen pictures with their thumbnails,
+// and the links of budget documents.
+
+#include "frm_enviar.h"
+#include "frm_enviar_p.h"
+
+#include "acciones_pagina.h"
+#include "ajustes.h"
+#include "ayudante_outlook.h"
+#include "conexiondatos.h"
+#include "configuracion.h"
+#include "contactos.h"
+#include "dialogos.h"
+#include "documentos_correo.h"
+#include "consultas_impresion.h"
+#include "enlaces_presupuesto.h"
+#include "frm_img_new.h"
+#include "infosistema.h"
+#include "lib_clscons3.h"
+#include "recordset.h"
+#include "registro_envio.h"
+#include "registro_errores.h"
+#include "rt_imgthumbs.h"
+#include "scripts_bd.h"
+#include "subida_adjunto.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTextBrowser>
+
+using namespace frm_enviar::detalle;
+
+// ------------------------------------------------------------ images
+
+QString FrmEnviar::ClaveImagen() {
+    return FechaServidor().toString("yyyyMMddHHmmss") + "_" + QString::number(++contadorImagen_).rightJustified(3, '0');
+}
+
+void FrmEnviar::GeneraThumb(const QString& tmp, const QString& id) {
+    VentanaEnviar* v = ventana_;
+    v->frmEspera->show();
+    QString guardado;
+    if (!Rt_ImgThumbs::GenerarMiniatura("IMAGENES\\", tmp, id, 0, guardado, 1100, 950)) {
+        v->frmEspera->hide();
+        MsgBox("Error al subir la imagen. Intente nuevamente.", Estilo::Informacion, "Aviso");
+        return;
+    }
+    LinkAdjunto.clear();
+    const QString miniatura = Rt_ImgThumbs::RutaLocal(Rt_ImgThumbs::RutaAbsoluta("IMAGENES\\thumbs5\\" + id + ".bmp"));
+    if (!QFileInfo::exists(miniatura)) {
+        v->frmEspera->hide();
+        MsgBox("Error al subir la imagen. Intente nuevamente.", Estilo::Informacion, "Aviso");
+        return;
+    }
+    PedidoSubida p;
+    p.archivoOriginal = miniatura;
+    p.nombreArchivo = "DOCUMENTO_IMAGEN";
+    p.ext = "bmp";
+    if (auto l = SubidaAdjunto::uploadAdjuntoWeb(p, pSilencioso)) LinkAdjunto = *l;
+    FijarCampo("RutaImagen", miniatura);
+    QFile::remove(tmp);
+    v->frmEspera->hide();
+}
+
+void FrmEnviar::PegarImagen(const QImage& imagen) {
+    VentanaEnviar* v = ventana_;
+    if (!v) return;
+    if (imagen.isNull()) {
+        MsgBox(QString::fromUtf8("Imagen no válida"), Estilo::Critico, "Aviso");
+        return;
+    }
+    const QString clave = ClaveImagen();
+    const QString carpeta = Rt_ImgThumbs::RutaLocal(Rt_ImgThumbs::RutaAbsoluta("IMAGENES\\"));
+    QDir().mkpath(carpeta);
+    const QString tmp = carpeta + "TMP_" + clave + ".jpg";
+    if (!imagen.save(tmp, "JPG", 90)) {
+        MsgBox("No se pudo guardar la imagen " + tmp, Estilo::Critico, "Aviso");
+        return;
+    }
+    v->PicLogo->setPixmap(QPixmap::fromImage(imagen).scaled(v->PicLogo->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    LinkAdjunto.clear(); // a failed thumbnail must not append an earlier link
+    GeneraThumb(tmp, clave);
+    if (!LinkAdjunto.isEmpty())
+        v->txtMensajeWhatsapp->setPlainText(v->txtMensajeWhatsapp->toPlainText() + kBr + "Link del documento : " + LinkAdjunto);
+}
+
+void FrmEnviar::cmdPegar_Click() {
+    const QMimeData* datos = QApplication::clipboard()->mimeData();
+    PegarImagen(datos && datos->hasImage() ? qvariant_cast<QImage>(datos->imageData()) : QImage());
+}
+
+void FrmEnviar::CmdBuscar_Click() {
+    const QString elegido = Dialogos().ElegirArchivo("Buscar Archivos", QString(),
+                                                     "Archivos de Imagenes (*.bmp *.wmf *.jpg *.gif *.ico *.png)", false)
+                                .trimmed();
+    if (elegido.isEmpty()) return;
+    FijarCampo("RutaImagen", elegido);
+    QImage imagen(elegido);
+    if (imagen.isNull()) {
+        if (!pSilencioso) MsgBox("No existe el archivo...", Estilo::Critico, "Aviso al operador!!!");
+        return;
+    }
+    PegarImagen(imagen);
+}
+
+void FrmEnviar::cmdAbrirImg_Click() {
+    const QString ruta = Campo("RutaImagen");
+    if (ruta.isEmpty()) return;
+    verImagen(ruta);
+}
+
+// ------------------------------------------------------------ budget documents
+
+void FrmEnviar::ObtenerLinkDocumentos() {
+    if (!ventana_) Abrir();
+    QString cuentaDocs = Cuenta;
+    const DocumentosCorreo::Resultado docs = DocumentosCorreo::GeneraAdjuntosMail(c_, cuentaDocs, TC, IdComprobante, false);
+    const QString adjunto = docs.adjuntos.isEmpty() ? QString() : docs.adjuntos.first();
+    if (!adjunto.isEmpty()) {
+        PedidoSubida p;
+        p.archivoOriginal = adjunto;
+        p.nombreArchivo = IdComprobante.trimmed();
+        p.ext = "PDF";
+        p.mantenerNombre = true;
+        p.esPresupuesto = true;
+        SubidaAdjunto::uploadAdjuntoWeb(p, pSilencioso);
+    }
+    const bool condicion = EnlacesPresupuesto::CondicionPresupuesto(TC, GeneraLinkPresupuesto);
+    EjecutarPaso("ObtenerLink", [&] {
+        const QString ruta = IdComprobante.trimmed() + ".PDF";
+        const int hay = c_.Escalar("SELECT COUNT(*) FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS WHERE CUENTA = ? AND NROPRESUPUESTO = ?",
+                                   {Cuenta.trimmed(), IdComprobante.trimmed()})
+                            .toInt();
+        if (hay == 0)
+            c_.Ejecutar("INSERT INTO MA_CUENTAS_ARCHIVOS_RELACIONADOS (CUENTA, RUTA_ARCHIVO, OBSERVACIONES, ESPRESUPUESTO, "
+                        "NROPRESUPUESTO) VALUES (?, ?, ?, ?, ?)",
+                        {Cuenta.trimmed(), ruta, ruta, condicion ? "1" : "0", IdComprobante.trimmed()});
+    });
+    const QString sitio = Ajustes::Valor("ENVIO_SITIO_PRESUPUESTOS", QString()).trimmed();
+    qint64 id = 0;
+    EjecutarPaso("ObtenerLink", [&] { id = Contactos::ObtenerIdContacto(c_, Campo("Para")); });
+    ventana_->WebBrowser1->hide();
+    if (!sitio.isEmpty())
+        FijarCampo("Mensaje", EnlacesPresupuesto::Ancla(EnlacesPresupuesto::ObtenerLinkPresupuesto(
+                                  sitio, Cuenta, Cfg("DATABASE_ID_WEB"), QString::number(id))));
+    ventana_->txtAttach->setText(adjunto);
+    MostrarAntes = true;
+}

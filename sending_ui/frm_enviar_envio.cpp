@@ -1,0 +1,350 @@
+// Sending from the form: by mail (the mail client or Outlook), the switch
+// between mail and WhatsApp, WhatsApp itself, and how a send ends.
+
+#include "frm_enviar.h"
+#include "frm_enviar_p.h"
+
+#include "acciones_pagina.h"
+#include "ajustes.h"
+#include "ayudante_outlook.h"
+#include "cliente_correo.h"
+#include "conexiondatos.h"
+#include "configuracion.h"
+#include "contactos.h"
+#include "dialogos.h"
+#include "documentos_correo.h"
+#include "consultas_impresion.h"
+#include "estado_envio.h"
+#include "frm_img_new.h"
+#include "frm_msgbox.h"
+#include "infosistema.h"
+#include "lib_clscons3.h"
+#include "recordset.h"
+#include "registro_envio.h"
+#include "registro_errores.h"
+#include "rt_imgthumbs.h"
+#include "scripts_bd.h"
+#include "sesion.h"
+#include "subida_adjunto.h"
+#include "texto_correo.h"
+#include "whatsapp.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+using namespace frm_enviar::detalle;
+
+// ------------------------------------------------------------ outcome
+
+void FrmEnviar::EnvioCorrecto() {
+    RegistrarEnvio(false);
+    if (!ventana_) return;
+    if (!IdEvento.isEmpty()) {
+        ventana_->lblProgress->clear();
+        ventana_->hide();
+        return;
+    }
+    if (gDestinatarios().size() - 1 > 1) {
+        ventana_->lblProgress->clear();
+        return;
+    }
+    if (!pSilencioso) mostrarAviso("Mensaje Enviado correctamente", 64, "Aviso del mail", 2);
+    ventana_->lblProgress->clear();
+}
+
+void FrmEnviar::EnvioFallido() { EnvioError("No se pudo enviar el correo, verifique la configuracion de la cuenta"); }
+
+void FrmEnviar::EnvioError(const QString& razon) {
+    if (MostrarAntes && !pSilencioso)
+        MsgBox(QString::fromUtf8("El envío del Email falló por las posibles razones:: ") + kBr + razon, Estilo::SoloAceptar,
+               QApplication::applicationName());
+    if (ventana_) {
+        ventana_->lblProgress->clear();
+        QApplication::restoreOverrideCursor();
+        ventana_->cmdSend->setEnabled(true);
+    }
+    RegistrarEnvio(true, razon);
+}
+
+// ------------------------------------------------------------ send
+
+void FrmEnviar::cmdSend_Click() {
+    if (!ventana_ || enviando_) return;
+    gModoEnvio() = ventana_->ChkAutomatico->isChecked() ? 1 : 0;
+    if (Campo("Asunto").trimmed().isEmpty()) {
+        MsgBox("Debe informar el asunto del mensaje", Estilo::Informacion, "Aviso al operador!");
+        ventana_->Linea("Asunto")->setFocus();
+        return;
+    }
+    enviando_ = true;
+    EnviarPyMail();
+    enviando_ = false;
+}
+
+void FrmEnviar::CierreEnvio() {
+    EnvioManual = false;
+    pSalir = true;
+    if (ventana_) ventana_->cmdSend->setEnabled(true);
+    if (MostrarAntes && !Campo("De").trimmed().isEmpty() && Cfg("email_de").trimmed().isEmpty())
+        GrabaDfg("email_de", Campo("De").trimmed(), QString(), false, "DATOS", true);
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    Cerrar();
+}
+
+bool FrmEnviar::EnviarPyMail() {
+    VentanaEnviar* v = ventana_;
+    if (!v) return false;
+    if (!EsFacturacionAutomatica())
+        GrabaDfg("UM_" + gSesion().usuario.trimmed() + NombrePrograma().trimmed(), QString(), Campo("Mensaje"), false,
+                 "DATOS", true);
+    Contactos::CamposContacto campos{v->TxtNombre->text(), v->TxtCargo->text(), v->TxtTelefono->text()};
+    Contactos::GrabarContacto(c_, Campo("Para"), campos);
+
+    if (Cfg("eMail_Outlook").trimmed().compare("SI", Qt::CaseInsensitive) == 0) {
+        if (EnviarDesdeOutLook()) CierreEnvio();
+        return false;
+    }
+    if (cuenta.UsuarioCorreo.trimmed().isEmpty()) {
+        const QString t = "No hay una cuenta de correo para enviar: configure la del usuario, la de la empresa "
+                          "(email_usuario) o la de la instalacion (CORREO_USUARIO).";
+        if (!pSilencioso) MsgBox(t, Estilo::Critico, "Aviso al operador");
+        RegistrarEnvio(true, "SIN CUENTA DE CORREO");
+        return false;
+    }
+    const ServidorSmtp srv = ServidorDeCuenta(cuenta, Cfg("email_puerto"));
+    ClienteCorreo correo;
+    correo.ArchivoCA = Ajustes::Valor("CORREO_CA", QString());
+    if (!correo.Conectar(srv.host, cuenta.UsuarioCorreo, cuenta.ClaveCorreo, srv.puerto)) {
+        AnotarError(correo.UltimoError(), 5, "EnviarPyMail");
+        if (!pSilencioso)
+            MsgBox("No se ha podido autenticar en el server SMTP con los parametros indicados" + kBr +
+                       "Verifique los puertos habituales son: 587 465 25 " + QString::fromUtf8("verifique tambien usuario y contraseña") +
+                       kBr + "y vuelva a intentarlo",
+                   Estilo::Critico, "Aviso al operador");
+        RegistrarEnvio(true, correo.UltimoError().descripcion);
+        return false;
+    }
+    v->cmdSend->setEnabled(false);
+    v->lstStatus->clear();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto restaurar = [v] {
+        while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+        v->cmdSend->setEnabled(true);
+    };
+    if (!correo.Crear()) {
+        if (!pSilencioso)
+            MsgBox("No se ha podido crear el correo con los parametros indicados, verifiquelo y vuelva a intentarlo",
+                   Estilo::Critico, "Aviso al operador");
+        CierreEnvio();
+        return false;
+    }
+    const QString de = Campo("De");
+    if (de.contains('@')) {
+        correo.Remitente = cuenta.UsuarioCorreo;
+        correo.ResponderA = de;
+    } else if (!Cfg("email_de").trimmed().isEmpty()) {
+        correo.Remitente = cuenta.UsuarioCorreo;
+        correo.ResponderA = Cfg("email_de").trimmed();
+    } else {
+        if (!pSilencioso) MsgBox("Por favor escriba el Email De, y vuelva a intentar", Estilo::Informacion, "Aviso al operador");
+        v->Linea("De")->setFocus();
+        restaurar();
+        return false;
+    }
+    const QString para = Campo("Para");
+    if (para.trimmed().compare(Contactos::kSeleccionMultiple, Qt::CaseInsensitive) == 0 && gDestinatarios().size() > 1) {
+        for (const QString& d : gDestinatarios().mid(1)) correo.AgregarDestinatario(d);
+    } else if (para.trimmed().contains(';')) {
+        for (const QString& d : para.split(';'))
+            if (!d.trimmed().isEmpty()) correo.AgregarDestinatario(d);
+    } else if (!correo.AgregarDestinatario(para)) {
+        if (!pSilencioso)
+            MsgBox("No se ha podido agregar los destinatarios el correo con los parametros indicados, verifiquelo y "
+                   "vuelva a intentarlo",
+                   Estilo::Critico, "Aviso al operador");
+        restaurar();
+        return false;
+    }
+    correo.Motivo = TextoCorreo::Motivo(Campo("Asunto"));
+    const QString mensaje = Campo("Mensaje");
+    const QString cuerpoHtml = TextoCorreo::CuerpoHtml(mensaje);
+    if (v->Mensaje()->isVisible() || !v->isVisible()) {
+        correo.MensajeTexto = TextoCorreo::Limpiar(mensaje);
+        correo.MensajeHTML = TextoCorreo::Limpiar(cuerpoHtml);
+    } else if (cuenta.ServidorCorreo.compare("Otro", Qt::CaseInsensitive) == 0) {
+        const QStringList partes = v->txtAttach->text().trimmed().split(';');
+        if (partes.size() >= 2 && !partes[1].trimmed().isEmpty()) {
+            const QFileInfo fi(partes[1]);
+            SubidaAdjunto::uploadAdjuntoWeb({partes[1], fi.fileName().section('.', 0, 0), fi.suffix(), true}, pSilencioso);
+            PedidoSubida primero{partes[0], QDate::currentDate().toString("yyyyMMdd"), partes[0].section('.', 1), false};
+            if (auto l = SubidaAdjunto::uploadAdjuntoWeb(primero, pSilencioso)) LinkAdjunto = *l;
+        }
+        if (LinkAdjunto.trimmed().isEmpty()) {
+            correo.MensajeTexto = TextoCorreo::Limpiar(mensaje);
+            correo.MensajeHTML = TextoCorreo::Limpiar(cuerpoHtml);
+        } else {
+            correo.MensajeTexto = correo.MensajeHTML = "Adjunto link con la informacion: " + LinkAdjunto;
+        }
+    } else {
+        correo.MensajeTexto = mensaje;
+        correo.MensajeHTML = mensaje;
+    }
+    const QStringList adjuntos = Whatsapp::PartesAdjunto(v->txtAttach->text());
+    if (adjuntos.size() == 1 && !v->txtAttach->text().contains(';')) {
+        if (!correo.Adjuntar(adjuntos[0])) {
+            if (!pSilencioso)
+                MsgBox("No se ha podido Adjuntar al correo con los parametros indicados, verifiquelo y vuelva a intentarlo",
+                       Estilo::Critico, "Aviso al operador");
+            CierreEnvio();
+            return false;
+        }
+    } else {
+        for (const QString& a : adjuntos) correo.Adjuntar(a);
+    }
+    if (correo.Enviar()) {
+        EnvioCorrecto();
+    } else {
+        AnotarError(correo.UltimoError(), 5, "EnviarPyMail");
+        EnvioFallido();
+    }
+    CierreEnvio();
+    return false;
+}
+
+bool FrmEnviar::EnviarDesdeOutLook() {
+    AyudanteOutlook::Pedido p;
+    p.ayudante = AyudanteOutlook::RutaAyudante();
+    p.para = Campo("Para").trimmed();
+    p.asunto = Campo("Asunto");
+    p.mensaje = Campo("Mensaje");
+    p.adjunto = ventana_ ? ventana_->txtAttach->text().trimmed() : QString();
+    const QFileInfo fi(p.ayudante);
+    if (p.ayudante.isEmpty() || !fi.isFile()) {
+        mostrarAviso("NO SE ENCUENTRA EL ARCHIVO:" + kBr + p.ayudante + kBr + "NECESARIO PARA EL ENVIO DE EMAIL POR OUTLOOK",
+                     16, "AVISO AL OPERADOR", 5);
+        RegistrarEnvio(true, "NO SE ENCUENTRA EL ARCHIVO:" + p.ayudante);
+        return true;
+    }
+    if (p.para.isEmpty()) {
+        if (!pSilencioso) MsgBox(QString::fromUtf8("Destinatario vacío (--to)."), Estilo::Critico, " No se envió el correo. ");
+        RegistrarEnvio(true, QString::fromUtf8("Destinatario vacío (--to)."));
+        return false;
+    }
+    const AyudanteOutlook::Resultado r = AyudanteOutlook::Ejecutar(p);
+    using E = AyudanteOutlook::Resultado::Estado;
+    switch (r.estado) {
+    case E::Enviado:
+        EnvioCorrecto();
+        return true;
+    case E::Fallo: {
+        const QString codigo = QString::fromUtf8("EXE devolvió código ") + QString::number(r.codigoSalida);
+        if (!pSilencioso)
+            MsgBox(codigo + kBr + "Log: " + r.rutaLog + (r.errores.isEmpty() ? QString() : kBr + r.errores), Estilo::Critico,
+                   " No se envió el correo. ");
+        RegistrarEnvio(true, QString(), codigo);
+        return true;
+    }
+    case E::TiempoAgotado:
+        if (!pSilencioso)
+            MsgBox(QString::fromUtf8("Timeout esperando envío por Outlook. Revisá Outlook (alertas / modal). Log: ") + r.rutaLog,
+                   Estilo::Critico, " No se envió el correo. ");
+        RegistrarEnvio(true, QString(), "TIMEOUT");
+        return false;
+    case E::NoEncontrado:
+    case E::NoInicio:
+        if (!pSilencioso) MsgBox("No se pudo iniciar " + p.ayudante, Estilo::Critico, " No se envió el correo. ");
+        RegistrarEnvio(true, "No se pudo iniciar " + p.ayudante);
+        return false;
+    }
+    return false;
+}
+
+// ------------------------------------------------------------ switch
+
+void FrmEnviar::optMetodoEnvio_Click(int indice) {
+    VentanaEnviar* v = ventana_;
+    if (!v) return;
+    v->optMetodoEnvio[indice == 1 ? 1 : 0]->setChecked(true);
+    if (indice != 1) {
+        v->setWindowTitle("Formulario Envio de eMail");
+        v->frameWhatsapp->hide();
+        v->fraDatos->show();
+        v->fraMensaje->show();
+        v->fraEstado->show();
+        return;
+    }
+    LinkAdjunto.clear();
+    v->frameWhatsapp->show();
+    v->fraDatos->hide();
+    v->fraMensaje->hide();
+    v->fraEstado->hide();
+    v->setWindowTitle("Formulario Envio de Whatsapp");
+    v->frmEspera->show();
+    QApplication::processEvents();
+    const QStringList partes = Whatsapp::PartesAdjunto(v->txtAttach->text());
+    const QString hoy = QDate::currentDate().toString("yyyyMMdd");
+    if (partes.size() == 1) {
+        PedidoSubida p;
+        p.archivoOriginal = partes[0];
+        // A voucher's document goes under its key; a page stays a page
+        // (the viewer's voucher page is HTML, never named a PDF).
+        p.nombreArchivo = TC.isEmpty() ? hoy : TC + IdComprobante;
+        p.ext = partes[0].contains(".pdf", Qt::CaseInsensitive) ? "PDF" : "HTML";
+        if (auto l = SubidaAdjunto::uploadAdjuntoWeb(p, pSilencioso)) LinkAdjunto = *l;
+    } else if (partes.size() > 1) {
+        QStringList links;
+        for (int i = 0; i < partes.size(); ++i) {
+            PedidoSubida p;
+            p.archivoOriginal = partes[i];
+            p.nombreArchivo = hoy + "_" + QString::number(i);
+            p.ext = "PDF";
+            if (auto l = SubidaAdjunto::uploadAdjuntoWeb(p, pSilencioso)) links << *l;
+        }
+        LinkAdjunto = Whatsapp::ListaDeLinks(links);
+    }
+    v->frmEspera->hide();
+    v->txtMensajeWhatsapp->setPlainText(Whatsapp::TextoDesdeCorreo(Campo("Mensaje"), Campo("Asunto"), LinkAdjunto));
+}
+
+// ------------------------------------------------------------ WhatsApp
+
+void FrmEnviar::EnviarWhatsapp() {
+    VentanaEnviar* v = ventana_;
+    if (!v) return;
+    const QString tel = v->txtParaWhatsapp->text(), texto = v->txtMensajeWhatsapp->toPlainText();
+    const QString aviso = Whatsapp::Validar(tel, texto);
+    if (!aviso.isEmpty()) {
+        MsgBox(aviso, Estilo::Informacion, "Aviso");
+        return;
+    }
+    const QString link = Whatsapp::ArmarLink(tel, texto);
+    if (abrirUrl(link)) {
+        RegistrarEnvio(false, QString(), QString(), true);
+    } else {
+        if (!pSilencioso) MsgBox("No se pudo abrir el enlace de WhatsApp en el navegador.", Estilo::Critico, "Aviso");
+        RegistrarEnvio(true, QString(), "NO SE PUDO ABRIR EL ENLACE", true);
+    }
+    pSalir = true;
+}
+
+void FrmEnviar::CopiarWhatsapp() {
+    VentanaEnviar* v = ventana_;
+    if (!v) return;
+    QApplication::clipboard()->setText(v->txtMensajeWhatsapp->toPlainText());
+    v->lblAviso->show();
+    QPointer<QLabel> aviso = v->lblAviso;
+    QTimer::singleShot(1000, v, [aviso] {
+        if (aviso) aviso->hide();
+    });
+}

@@ -1,0 +1,343 @@
+// Loading the route into the form: the salesman and date, the lists of
+// documents, collections and expenses, and the commands the load enables.
+
+#include "frm_cobranzas_reparto.h"
+
+#include "auditoria.h"
+#include "config_form.h"
+#include "conexiondatos.h"
+#include "dialogos.h"
+#include "errores.h"
+#include "estilo_form.h"
+#include "formatos.h"
+#include "frm_modifica_importe.h"
+#include "inicio.h"
+#include "lib_clscons3.h"
+#include "menu_exes.h"
+#include "recordset.h"
+#include "registro_errores.h"
+#include "scripts_bd.h"
+#include "sesion.h"
+#include "utilidades.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenuBar>
+#include <QTreeWidget>
+
+namespace {
+
+const QString kSinCuenta = "NO_SELECCIONADA";
+constexpr int kRolFila = Qt::UserRole;
+constexpr int kRolCuenta = Qt::UserRole + 1;
+
+bool EsColumnaImporte(const QString& clave) {
+    static const QStringList k{"Importe", "Pagado", "Saldo", "Cant_Bl", "Cant_Kg"};
+    return k.contains(clave);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- load
+
+bool FrmCobranzasReparto::Cargar() {
+    if (!IniciaAplicacion()) return false;
+    Proteger("Form_Load", [this] { AplicarEstiloForm(this, true); });
+    Proteger("Form_Load", [this] { FormateaFormulario(this); });
+    Inicializa();
+    Proteger("MuestraCambioUnidad", [this] { MuestraCambioUnidad(true); });
+    // Before the status bar, which would enter an unknown box as new.
+    if (!CajaDeSesionValida()) return false;
+    Proteger("Form_Load", [this] { CargaConfigForm(this); });
+    Proteger("Form_Load", [this] { txtfields[0]->setText(FechaServidor().date().toString("dd/MM/yyyy")); });
+    Proteger("Form_Load", [this] { CargaBarraEstado(statusBar()); });
+    VerSiHayCBDuplicadas();
+    Proteger("ValidaSinFacturar", [this] { ValidaSinFacturar(); });
+    Totalizar();
+    txtfields_GotFocus(0);
+    return true;
+}
+
+void FrmCobranzasReparto::Inicializa() {
+    auto paso = [this](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const std::exception&) {
+        }
+    };
+    paso([this] { CmbMediosDePago->clear(); });
+    paso([this] { TipoGasto = CargaRuta::TipoGastoConfigurado(); });
+    const QString relleno(200, ' ');
+    paso([&] { CmbMediosDePago->addItem("(Debe Seleccionar una Cuenta)", "(Debe Seleccionar una Cuenta)" + relleno + kSinCuenta); });
+    paso([&] {
+        auto rs = gConexion().AbrirRecordset(
+            "SELECT CODIGO,DESCRIPCION,CODIGOOPCIONAL FROM MA_CUENTAS WHERE MEDIODEPAGO = 'EF' ORDER BY CODIGO ");
+        for (; !rs->Fin(); rs->Siguiente()) {
+            const QString descripcion = Utilidades::ValorNoNulo(rs->Valor("DESCRIPCION"));
+            // The combo shows the description; the item carries the whole
+            // "description + 200 blanks + code" text the save reads.
+            CmbMediosDePago->addItem(descripcion, descripcion + relleno + Utilidades::ValorNoNulo(rs->Valor("CODIGO")));
+        }
+    });
+    paso([this] { CmbMediosDePago->setCurrentIndex(0); });
+    HayError = false;
+}
+
+QString FrmCobranzasReparto::CuentaSeleccionada() const {
+    const QString t = CmbMediosDePago->currentData().toString();
+    if (t.isEmpty()) return kSinCuenta;
+    return t.mid(200).trimmed();
+}
+
+QString FrmCobranzasReparto::Vendedor() const { return txtfields[1]->text(); }
+QString FrmCobranzasReparto::Fecha() const { return txtfields[0]->text(); }
+
+void FrmCobranzasReparto::VerSiHayCBDuplicadas() {
+    const QString proc = "SP_LimpiarDuplicadosCobranzaWeb";
+    QString sql;
+    auto registrar = [&](int numero, const QString& descripcion) {
+        QString texto = "Error al ejecutar limpieza de CB duplicadas. [RT] " + descripcion;
+        try {
+            const auto& errores = gConexion().Errores();
+            if (!errores.isEmpty()) {
+                texto += "\r\nErrores SQL Server:";
+                for (const ErrorApp& e : errores)
+                    texto += QString("\r\nSQL: %1 - %2").arg(e.numero).arg(e.descripcion);
+            }
+            QString proceso = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+            GrabaErrorAux(sql, proceso, numero, texto);
+        } catch (const std::exception&) {
+        }
+    };
+    try {
+        if (!ExisteProcedimiento(proc)) return;
+        sql = "EXEC dbo.SP_LimpiarDuplicadosCobranzaWeb @DiasAtras = 7, @Sucursal = '9999', @Ejecutar = 1";
+        gConexion().LimpiarErrores();
+        gConexion().Ejecutar(sql);
+        if (!gConexion().Errores().isEmpty()) registrar(gConexion().Errores().first().numero, "error del servidor");
+    } catch (const std::exception& e) {
+        registrar(ErrorDeExcepcion(e).numero, QString::fromUtf8(e.what()));
+    }
+}
+
+void FrmCobranzasReparto::ValidaSinFacturar() {
+    auto rs = gConexion().AbrirRecordset("select fecha,idvendedor from v_mv_cpte where tc = 'NP' and Finalizada = 0 "
+                                         "and anulada = 0 group by fecha,idvendedor");
+    QString lista;
+    for (; !rs->Fin(); rs->Siguiente())
+        lista += QLocale().toString(rs->Fecha("fecha"), QLocale::ShortFormat) + " " +
+                 Utilidades::ValorNoNulo(rs->Valor("idvendedor")) + "\r\n";
+    if (lista.isEmpty()) return;
+    if (MsgBox(" FECHA       VDOR   \r\n" + lista + "\r\n-Desea facturarlos ahora?", Estilo::SiNo,
+               "HAY PENDIENTES DE FACTURAR") != Respuesta::Si)
+        return;
+    QString programa = "SHELL:FacturacionLote ";
+    QString parametro = "NPA NPA";
+    long long resultado = 0;
+    MenuExes(programa, parametro, resultado);
+}
+
+void FrmCobranzasReparto::closeEvent(QCloseEvent* evento) {
+    Proteger("Form_Unload", [this] {
+        txtEdit->hide();
+        GuardaConfigForm(this, QString(), QString(), false);
+    });
+    evento->accept();
+}
+
+// ---------------------------------------------------------------- lists
+
+void FrmCobranzasReparto::Encolumnar() {
+    // Widths are in capital letters of the documents list's font.
+    const QFontMetrics fm(ListView1->font());
+    auto encolumnar = [&](QTreeWidget* l, const QList<ColumnaRuta>& cols) {
+        l->clear();
+        l->setColumnCount(cols.size());
+        QStringList t;
+        for (const auto& c : cols) t << c.titulo;
+        l->setHeaderLabels(t);
+        l->setHeaderHidden(false);
+        for (int i = 0; i < cols.size(); ++i) l->setColumnWidth(i, fm.horizontalAdvance(QString(cols[i].letras, 'X')) + 8);
+    };
+    encolumnar(ListView1, ColumnasDocumentos());
+    encolumnar(ListView2, ColumnasMovimientos());
+    encolumnar(ListView3, ColumnasMovimientos());
+}
+
+void FrmCobranzasReparto::InicializaDetalle() {
+    txtEdit->hide();
+    llenando_ = true;
+    Encolumnar();
+    llenando_ = false;
+    planilla_.VaciarListas();
+}
+
+QTreeWidgetItem* FrmCobranzasReparto::ItemDeFila(int fila) const {
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
+        if (ListView1->topLevelItem(i)->data(0, kRolFila).toInt() == fila) return ListView1->topLevelItem(i);
+    return nullptr;
+}
+
+int FrmCobranzasReparto::FilaDeItem(const QTreeWidgetItem* item) const {
+    if (!item) return -1;
+    bool ok = false;
+    const int f = item->data(0, kRolFila).toInt(&ok);
+    return ok && f >= 0 && f < planilla_.documentos.size() ? f : -1;
+}
+
+void FrmCobranzasReparto::ActualizarItem(QTreeWidgetItem* item) {
+    const int fila = FilaDeItem(item);
+    if (fila < 0) return;
+    const FilaDocumento& d = planilla_.documentos[fila];
+    const bool antes = llenando_;
+    llenando_ = true;
+    const auto& cols = ColumnasDocumentos();
+    for (int i = 0; i < cols.size(); ++i) {
+        item->setText(i, d.Celda(cols[i].clave));
+        if (EsColumnaImporte(cols[i].clave)) item->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    if (d.EsTotales()) {
+        // No check box at all: the totals row can never be marked.
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        item->setData(0, Qt::CheckStateRole, QVariant());
+        QFont f = item->font(0);
+        f.setBold(true);
+        for (int i = 0; i < cols.size(); ++i) item->setFont(i, f);
+    } else {
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(0, d.marcado ? Qt::Checked : Qt::Unchecked);
+    }
+    llenando_ = antes;
+}
+
+void FrmCobranzasReparto::LlenarMovimientos(QTreeWidget* lista, const QVector<FilaMovimiento>& filas) {
+    lista->clear();
+    const auto& cols = ColumnasMovimientos();
+    // Items are filled before they join the list, and join it at once: the
+    // view lays itself out once instead of once per row.
+    QList<QTreeWidgetItem*> items;
+    items.reserve(filas.size());
+    for (const FilaMovimiento& m : filas) {
+        auto* item = new QTreeWidgetItem;
+        for (int i = 0; i < cols.size(); ++i) item->setText(i, m.Celda(cols[i].clave));
+        item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+        item->setData(0, kRolCuenta, m.clave);
+        items << item;
+    }
+    lista->addTopLevelItems(items);
+}
+
+void FrmCobranzasReparto::LlenarRemitos() {
+    lstResumen->clear();
+    const auto& cols = ColumnasRemitos();
+    lstResumen->setColumnCount(cols.size());
+    QStringList t;
+    for (const auto& c : cols) t << c.titulo;
+    lstResumen->setHeaderLabels(t);
+    lstResumen->setHeaderHidden(false);
+    for (int i = 0; i < cols.size(); ++i) lstResumen->setColumnWidth(i, cols[i].twips / 15);
+    QList<QTreeWidgetItem*> items;
+    items.reserve(planilla_.remitos.size());
+    for (const FilaRemito& r : planilla_.remitos) {
+        auto* item = new QTreeWidgetItem;
+        for (int i = 0; i < cols.size(); ++i) {
+            item->setText(i, r.Celda(i));
+            if (i >= 4) item->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
+            if (i > 0 && r.Resaltado()) item->setForeground(i, Qt::blue);
+        }
+        items << item;
+    }
+    lstResumen->addTopLevelItems(items);
+}
+
+void FrmCobranzasReparto::MostrarPlanilla() {
+    llenando_ = true;
+    txtEdit->hide();
+    if (ListView1->columnCount() != ColumnasDocumentos().size()) Encolumnar();
+    ListView1->clear();
+    QList<QTreeWidgetItem*> items;
+    items.reserve(planilla_.documentos.size());
+    for (int i = 0; i < planilla_.documentos.size(); ++i) {
+        auto* item = new QTreeWidgetItem;
+        item->setData(0, kRolFila, i);
+        ActualizarItem(item);
+        items << item;
+    }
+    ListView1->addTopLevelItems(items);
+    if (columnaOrden_ >= 0) ListView1->sortItems(columnaOrden_, ordenLista_);
+    LlenarMovimientos(ListView2, planilla_.gastos);
+    LlenarMovimientos(ListView3, planilla_.cobranzas);
+    LlenarRemitos();
+    LblTotal->setText(planilla_.TextoTotales());
+    llenando_ = false;
+}
+
+// ---------------------------------------------------------------- route load
+
+void FrmCobranzasReparto::CmdBuscar_Click() {
+    if (cargando_) return;
+    cargando_ = true;
+    HabilitarComandos(false);
+    HayError = true;
+    Proteger("CmdBuscar_Click", [this] {
+        InicializaDetalle();
+        MostrarPlanilla();
+        CargaRuta carga(gConexion(), planilla_);
+        carga.vendedor = Vendedor();
+        carga.fecha = Fecha();
+        carga.tcGasto = TipoGasto;
+        cargaEnCurso_ = &carga;
+        const CargaRuta::Resultado r = carga.CargarDatos();
+        cargaEnCurso_ = nullptr;
+        if (txtfields[0]->text().trimmed().isEmpty()) txtfields[0]->setText(carga.fecha);
+        MostrarPlanilla();
+        HayError = r != CargaRuta::Resultado::Completa;
+        if (r == CargaRuta::Resultado::Completa && planilla_.RutaVacia() && !planilla_.vendedorRuta.isEmpty())
+            MsgBox(QString("No hay comprobantes del vendedor %1 para el %2: revise el vendedor y la fecha.")
+                       .arg(planilla_.vendedorRuta.trimmed(), planilla_.fechaRuta),
+                   Estilo::Informacion, "Atencion");
+    });
+    cargaEnCurso_ = nullptr;
+    HabilitarComandos(true);
+    cargando_ = false;
+    Proteger("Totalizar", [this] { Totalizar(); });
+}
+
+void FrmCobranzasReparto::RecargarMovimientos(bool cobranzas, bool gastos) {
+    if (cargando_) return;
+    if (!planilla_.rutaCargada) {
+        CmdBuscar_Click();
+        return;
+    }
+    cargando_ = true;
+    HabilitarComandos(false);
+    Proteger("CargarDetallePlanilla", [&] {
+        if (cobranzas) planilla_.cobranzas.clear();
+        if (gastos) planilla_.gastos.clear();
+        CargaRuta carga(gConexion(), planilla_);
+        carga.vendedor = planilla_.vendedorRuta;
+        carga.fecha = planilla_.fechaRuta;
+        carga.tcGasto = TipoGasto;
+        cargaEnCurso_ = &carga;
+        carga.CargarDetallePlanilla(cobranzas, gastos, false);
+        cargaEnCurso_ = nullptr;
+        if (cobranzas) LlenarMovimientos(ListView3, planilla_.cobranzas);
+        if (gastos) LlenarMovimientos(ListView2, planilla_.gastos);
+        LblTotal->setText(planilla_.TextoTotales());
+    });
+    cargaEnCurso_ = nullptr;
+    HabilitarComandos(true);
+    cargando_ = false;
+    Proteger("Totalizar", [this] { Totalizar(); });
+}
+
+void FrmCobranzasReparto::HabilitarComandos(bool habilitar) {
+    // While the route loads only the banner's Cancel answers.
+    centralWidget()->setEnabled(habilitar);
+    menuBar()->setEnabled(habilitar);
+}
