@@ -1,12 +1,15 @@
 # Build speed: a compiler cache that does not depend on the checkout's folder
 # (CI builds a fresh clone elsewhere and reuses the objects of earlier builds),
-# and precompiled Qt and GoogleTest headers.
+# and precompiled Qt and GoogleTest headers. Depend mode: a miss runs the
+# compiler once and takes the headers from its dependency file, with no
+# preprocessor run of its own (which a cold build pays for every file).
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
   set(CMAKE_CXX_COMPILER_LAUNCHER
       ${CMAKE_COMMAND} -E env
       CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
       CCACHE_NOHASHDIR=true
+      CCACHE_DEPEND=true
       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
       ${CCACHE_PROGRAM})
 endif()
@@ -15,6 +18,20 @@ endif()
 add_compile_options(-fdebug-prefix-map=${CMAKE_SOURCE_DIR}=. -fdebug-prefix-map=${CMAKE_BINARY_DIR}=build)
 
 option(RENDALIA_PCH "Precompiled headers" ON)
+
+# Every target defined in `carpeta` and the folders below it.
+function(_rendalia_objetivos carpeta salida)
+  set(todos "")
+  set(pendientes ${carpeta})
+  while(pendientes)
+    list(POP_FRONT pendientes c)
+    get_property(objetivos DIRECTORY ${c} PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(subcarpetas DIRECTORY ${c} PROPERTY SUBDIRECTORIES)
+    list(APPEND todos ${objetivos})
+    list(APPEND pendientes ${subcarpetas})
+  endwhile()
+  set(${salida} ${todos} PARENT_SCOPE)
+endfunction()
 
 # Whether `t` reaches `buscado` through its own or its libraries' links.
 function(_rendalia_enlaza t buscado salida)
@@ -61,7 +78,7 @@ function(rendalia_encabezados_precompilados carpeta)
   if(NOT RENDALIA_PCH)
     return()
   endif()
-  get_property(objetivos DIRECTORY ${carpeta} PROPERTY BUILDSYSTEM_TARGETS)
+  _rendalia_objetivos(${carpeta} objetivos)
   foreach(t IN LISTS objetivos)
     get_target_property(tipo ${t} TYPE)
     get_target_property(propio ${t} RENDALIA_SIN_PCH)
@@ -92,27 +109,19 @@ function(rendalia_encabezados_precompilados carpeta)
     set_property(TARGET ${t} PROPERTY PRECOMPILE_HEADERS)
     target_precompile_headers(${t} REUSE_FROM ${duenio})
   endforeach()
-  get_property(subcarpetas DIRECTORY ${carpeta} PROPERTY SUBDIRECTORIES)
-  foreach(s IN LISTS subcarpetas)
-    rendalia_encabezados_precompilados(${s})
-  endforeach()
 endfunction()
 
 # `nombre`: every executable below the given folders (the tests and the
 # benchmarks), with what they start; CI builds that and not the demo windows.
 function(rendalia_objetivo_de nombre)
   add_custom_target(${nombre})
-  set(pendientes ${ARGN})
-  while(pendientes)
-    list(POP_FRONT pendientes carpeta)
-    get_property(objetivos DIRECTORY ${carpeta} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(carpeta IN LISTS ARGN)
+    _rendalia_objetivos(${carpeta} objetivos)
     foreach(t IN LISTS objetivos)
       get_target_property(tipo ${t} TYPE)
       if(tipo STREQUAL "EXECUTABLE")
         add_dependencies(${nombre} ${t})
       endif()
     endforeach()
-    get_property(subcarpetas DIRECTORY ${carpeta} PROPERTY SUBDIRECTORIES)
-    list(APPEND pendientes ${subcarpetas})
-  endwhile()
+  endforeach()
 endfunction()
