@@ -7,6 +7,7 @@
 
 #include "conexiondatos.h"
 #include "demo_bd.h"
+#include "entorno_bench.h"
 #include "esquema_bd.h"
 #include "lib_clscons3.h"
 #include "lib_frmcons3.h"
@@ -33,8 +34,9 @@
 namespace {
 
 QTemporaryDir* dirTemporal = nullptr;
-constexpr int kClientes = 200000;
-constexpr int kArticulos = 100000;
+// Sizes from BENCH_CLIENTES (200,000) and BENCH_ARTICULOS (100,000).
+const int kClientes = EnteroDe("BENCH_CLIENTES", 200000);
+const int kArticulos = EnteroDe("BENCH_ARTICULOS", 100000);
 
 long MemoriaResidenteKB() {
     QFile f("/proc/self/statm");

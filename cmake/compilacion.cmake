@@ -1,12 +1,15 @@
 # Build speed: a compiler cache that does not depend on the checkout's folder
 # (CI builds a fresh clone elsewhere and reuses the objects of earlier builds),
-# and precompiled Qt and GoogleTest headers.
+# and precompiled Qt and GoogleTest headers. Depend mode: a miss runs the
+# compiler once and takes the headers from its dependency file, with no
+# preprocessor run of its own (which a cold build pays for every file).
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
   set(CMAKE_CXX_COMPILER_LAUNCHER
       ${CMAKE_COMMAND} -E env
       CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
       CCACHE_NOHASHDIR=true
+      CCACHE_DEPEND=true
       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
       ${CCACHE_PROGRAM})
 endif()
@@ -16,22 +19,109 @@ add_compile_options(-fdebug-prefix-map=${CMAKE_SOURCE_DIR}=. -fdebug-prefix-map=
 
 option(RENDALIA_PCH "Precompiled headers" ON)
 
-# Gives every library and executable below `carpeta` the common headers.
+# Every target defined in `carpeta` and the folders below it.
+function(_rendalia_objetivos carpeta salida)
+  set(todos "")
+  set(pendientes ${carpeta})
+  while(pendientes)
+    list(POP_FRONT pendientes c)
+    get_property(objetivos DIRECTORY ${c} PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(subcarpetas DIRECTORY ${c} PROPERTY SUBDIRECTORIES)
+    list(APPEND todos ${objetivos})
+    list(APPEND pendientes ${subcarpetas})
+  endwhile()
+  set(${salida} ${todos} PARENT_SCOPE)
+endfunction()
+
+# Whether `t` reaches `buscado` through its own or its libraries' links.
+function(_rendalia_enlaza t buscado salida)
+  set(vistos "")
+  set(pendientes ${t})
+  while(pendientes)
+    list(POP_FRONT pendientes x)
+    if(x MATCHES "^\\$<LINK_ONLY:(.+)>$")
+      set(x ${CMAKE_MATCH_1})
+    endif()
+    if(x STREQUAL buscado)
+      set(${salida} ON PARENT_SCOPE)
+      return()
+    endif()
+    if(x IN_LIST vistos OR NOT TARGET ${x})
+      continue()
+    endif()
+    list(APPEND vistos ${x})
+    get_target_property(importado ${x} IMPORTED)
+    if(NOT importado AND x STREQUAL t)
+      get_target_property(enlaces ${x} LINK_LIBRARIES)
+      if(enlaces)
+        list(APPEND pendientes ${enlaces})
+      endif()
+    endif()
+    get_target_property(enlaces ${x} INTERFACE_LINK_LIBRARIES)
+    if(enlaces)
+      list(APPEND pendientes ${enlaces})
+    endif()
+  endwhile()
+  set(${salida} OFF PARENT_SCOPE)
+endfunction()
+
+# Gives every library and executable below `carpeta` the common headers. One
+# precompiled header serves each set of targets that would compile the same
+# one: without widgets, with them, with GoogleTest, plus the extra headers a
+# target asks for itself. A small object library per set compiles it, with
+# no project library to wait for, and the set's targets reuse it: a header of
+# some 200 MB for each target filled the disk and cost the build more than it
+# saved. Every target compiles with the same options; the definitions that
+# differ (Qt modules, paths) appear in none of these headers, which GCC
+# accepts (-Winvalid-pch says so when it does not).
 function(rendalia_encabezados_precompilados carpeta)
   if(NOT RENDALIA_PCH)
     return()
   endif()
-  get_property(objetivos DIRECTORY ${carpeta} PROPERTY BUILDSYSTEM_TARGETS)
+  _rendalia_objetivos(${carpeta} objetivos)
   foreach(t IN LISTS objetivos)
     get_target_property(tipo ${t} TYPE)
     get_target_property(propio ${t} RENDALIA_SIN_PCH)
     if(propio OR NOT tipo MATCHES "STATIC_LIBRARY|EXECUTABLE")
       continue()
     endif()
-    target_precompile_headers(${t} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/encabezados_comunes.h)
+    get_target_property(propios ${t} PRECOMPILE_HEADERS)
+    if(NOT propios)
+      set(propios "")
+    endif()
+    set(modulos Qt6::Core Qt6::Sql)
+    foreach(m Qt6::Widgets GTest::gtest)
+      _rendalia_enlaza(${t} ${m} usa)
+      if(usa)
+        list(APPEND modulos ${m})
+      endif()
+    endforeach()
+    string(MD5 clave "${modulos};${propios}")
+    string(SUBSTRING ${clave} 0 8 clave)
+    set(duenio rendalia_pch_${clave})
+    if(NOT TARGET ${duenio})
+      file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/${duenio}.cpp CONTENT "")
+      add_library(${duenio} OBJECT ${PROJECT_BINARY_DIR}/${duenio}.cpp)
+      set_target_properties(${duenio} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+      target_link_libraries(${duenio} PRIVATE ${modulos})
+      target_precompile_headers(${duenio} PRIVATE ${propios} ${PROJECT_SOURCE_DIR}/cmake/encabezados_comunes.h)
+    endif()
+    set_property(TARGET ${t} PROPERTY PRECOMPILE_HEADERS)
+    target_precompile_headers(${t} REUSE_FROM ${duenio})
   endforeach()
-  get_property(subcarpetas DIRECTORY ${carpeta} PROPERTY SUBDIRECTORIES)
-  foreach(s IN LISTS subcarpetas)
-    rendalia_encabezados_precompilados(${s})
+endfunction()
+
+# `nombre`: every executable below the given folders (the tests and the
+# benchmarks), with what they start; CI builds that and not the demo windows.
+function(rendalia_objetivo_de nombre)
+  add_custom_target(${nombre})
+  foreach(carpeta IN LISTS ARGN)
+    _rendalia_objetivos(${carpeta} objetivos)
+    foreach(t IN LISTS objetivos)
+      get_target_property(tipo ${t} TYPE)
+      if(tipo STREQUAL "EXECUTABLE")
+        add_dependencies(${nombre} ${t})
+      endif()
+    endforeach()
   endforeach()
 endfunction()

@@ -1,4 +1,5 @@
-// Headers nearly every file of the program pulls in, compiled once per target.
+// Headers nearly every file of the program pulls in, compiled once for each set
+// of targets that links the same modules (cmake/compilacion.cmake).
 // A module's headers are taken only where the target links that module.
 #pragma once
 #include <QtCore/QString>
