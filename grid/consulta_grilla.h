@@ -22,6 +22,13 @@ struct ColumnaGrilla {
     int tamano = -1;    // defined size of a text column, -1 unknown
 };
 
+// The table column an output column reads as it stands ("c.NOMBRE AS
+// Cliente"): a search on it may use that column's indexes.
+struct OrigenColumna {
+    QString tabla, columna;
+    bool Vacio() const { return tabla.isEmpty(); }
+};
+
 struct OrdenColumna {
     QString nombreSql;
     bool descendente = false;
@@ -91,8 +98,13 @@ public:
                             QVariantList& valores) const;
 
     // Conditions: a text contained in the column (case-insensitive LIKE), or
-    // a date equal to the column's date.
+    // a date equal to the column's date. The text's condition is written in
+    // the form the column's trigram index serves when the column is traced
+    // to a table column that has one; its rows are always the scan's.
     FiltroGrilla CondicionTexto(int columna, const QString& texto) const;
+    // Empty when the host computes the column or reads it through something
+    // other than a plain table of its FROM.
+    OrigenColumna Origen(int columna) const;
     FiltroGrilla CondicionFecha(int columna, const QDate& fecha) const;
 
     // The text a cell shows: dates by the style number (103 dd/mm/yyyy),
