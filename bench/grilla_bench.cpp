@@ -178,6 +178,8 @@ void Medir(ConexionDatos& c, const char* motor) {
     double peor = 0;
     auto* filtro = grilla.findChild<QComboBox*>("CboFiltroCampo");
     for (const Caso& caso : casos) {
+        grilla.Actualizar(); // each search on its own, not narrowing the last
+        EsperarCuenta(grilla);
         filtro->setCurrentText(caso.columna);
         grilla.Buscar(caso.texto); // once before, so neither side reads cold pages
         EsperarCuenta(grilla);

@@ -425,8 +425,43 @@ OrigenColumna ConsultaGrilla::Origen(int columna) const {
     return {};
 }
 
-FiltroGrilla ConsultaGrilla::CondicionTexto(int columna, const QString& texto) const {
+FiltroGrilla ConsultaGrilla::CondicionPlana(int columna, const QString& patron) const {
     FiltroGrilla f;
+    f.condiciones << QStringLiteral("UPPER(CAST(%1 AS VARCHAR(4000))) LIKE UPPER(?)")
+                         .arg(Identificador(columnas_[columna].nombreSql));
+    f.valores << patron;
+    return f;
+}
+
+FiltroGrilla ConsultaGrilla::CondicionTodas(const QVector<int>& columnas, const QString& texto) const {
+    const QDate fecha = LeerFecha(texto);
+    for (const bool conIndices : {true, false}) {
+        FiltroGrilla partes;
+        bool todas = true;
+        for (int i : columnas) {
+            if (i < 0 || i >= columnas_.size()) continue;
+            if (columnas_[i].tipo == TipoColumna::Fecha) {
+                if (fecha.isValid()) partes.Agregar(CondicionFecha(i, fecha));
+                continue;
+            }
+            bool servida = false;
+            partes.Agregar(conIndices ? CondicionTexto(i, texto, &servida) : CondicionPlana(i, u'%' + texto + u'%'));
+            todas = todas && servida;
+        }
+        if (conIndices && !todas) continue;
+        FiltroGrilla f;
+        if (!partes.Vacio()) {
+            f.condiciones << u'(' + partes.condiciones.join(QStringLiteral(" OR ")) + u')';
+            f.valores = partes.valores;
+        }
+        return f;
+    }
+    return {};
+}
+
+FiltroGrilla ConsultaGrilla::CondicionTexto(int columna, const QString& texto, bool* servida) const {
+    FiltroGrilla f;
+    if (servida) *servida = false;
     if (columna < 0 || columna >= columnas_.size()) return f;
     const ColumnaGrilla& col = columnas_[columna];
     const QString patron = u'%' + texto + u'%';
@@ -445,6 +480,7 @@ FiltroGrilla ConsultaGrilla::CondicionTexto(int columna, const QString& texto) c
     }
     if (nunca) {
         f.condiciones << QStringLiteral("1 = 0");
+        if (servida) *servida = true;
         return f;
     }
     // Traced to its table column, the text column is searched through that
@@ -456,11 +492,11 @@ FiltroGrilla ConsultaGrilla::CondicionTexto(int columna, const QString& texto) c
         const ::Sentencia s = SqlContiene(c_, Identificador(col.nombreSql), o.tabla, o.columna, patron, true);
         f.condiciones << s.sql;
         f.valores << s.valores;
+        // The plain LIKE comes back with its one value.
+        if (servida) *servida = s.valores.size() > 1;
         return f;
     }
-    f.condiciones << QStringLiteral("UPPER(CAST(%1 AS VARCHAR(4000))) LIKE UPPER(?)").arg(Identificador(col.nombreSql));
-    f.valores << patron;
-    return f;
+    return CondicionPlana(columna, patron);
 }
 
 FiltroGrilla ConsultaGrilla::CondicionFecha(int columna, const QDate& fecha) const {

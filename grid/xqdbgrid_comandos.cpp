@@ -131,20 +131,9 @@ void XqDbGrid::BuscarTexto() {
                 condicion = consulta_.CondicionTexto(i, s);
             }
         } else {
-            FiltroGrilla partes;
-            for (int c = 1; c < MsFlexGrid->Cols(); ++c) {
-                const int i = IndiceConsulta(c);
-                if (i < 0) continue;
-                if (consulta_.Columnas()[i].tipo == TipoColumna::Fecha) {
-                    if (fecha.isValid()) partes.Agregar(consulta_.CondicionFecha(i, fecha));
-                } else {
-                    partes.Agregar(consulta_.CondicionTexto(i, s));
-                }
-            }
-            if (!partes.Vacio()) {
-                condicion.condiciones << u'(' + partes.condiciones.join(QStringLiteral(" OR ")) + u')';
-                condicion.valores = partes.valores;
-            }
+            QVector<int> columnas;
+            for (int c = 1; c < MsFlexGrid->Cols(); ++c) columnas << IndiceConsulta(c);
+            condicion = consulta_.CondicionTodas(columnas, s);
         }
         const FiltroGrilla anterior = filtro_;
         filtro_.Agregar(condicion);

@@ -186,11 +186,15 @@ TEST_P(BusquedaGrilla, LaColumnaConIndiceNoRecorreLaTabla) {
                    "FROM V_MV_CPTE c ORDER BY c.ID");
     grilla->LoadXqDBGrid();
     ASSERT_EQ(Buscar("Todos", "HIGGINS").size(), 2);
+    const QString plan = Plan();
     if (!lite) {
-        const QString plan = Plan();
         EXPECT_TRUE(plan.contains("ix_v_mv_cpte_nombre_tri")) << plan.toStdString();
         EXPECT_FALSE(plan.contains("Seq Scan on v_mv_cpte")) << plan.toStdString();
+    } else {
+        // One read of the table with the plain terms, not one per trigram table.
+        EXPECT_FALSE(plan.contains("TRI_V_MV_CPTE")) << plan.toStdString();
     }
+    EXPECT_EQ(Buscar("Todos", "HIGGINS"), Recorrido("Todos", "HIGGINS"));
 }
 
 RENDALIA_EN_AMBOS_MOTORES(BusquedaGrilla);
