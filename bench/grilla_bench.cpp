@@ -207,14 +207,20 @@ void Medir(ConexionDatos& c, const char* motor) {
             seek = "WHERE c.ID = ANY(CAST(string_to_array(?, ',') AS BIGINT[]))";
             valoresSeek << t.join(u',');
         } else {
-            QStringList marcas;
-            for (int i = 0; i < claves.size(); ++i) marcas << "?";
-            seek = "WHERE c.ID IN (" + marcas.join(", ") + ")";
-            valoresSeek = claves;
+            // Likewise one bound list: binding thousands of values one by
+            // one costs more than reading their rows.
+            QStringList t;
+            for (const QVariant& k : claves) t << k.toString();
+            seek = "WHERE c.ID IN (SELECT value FROM json_each(?))";
+            valoresSeek << QString(u'[' + t.join(u',') + u']');
         }
         seek = "SELECT c.FECHA, c.TC, c.IDCOMPROBANTE AS Comprobante, c.NOMBRE AS Cliente, c.IMPORTE, c.ID "
                "FROM V_MV_CPTE c " + seek + " ORDER BY c.ID";
-        std::vector<double> g, p, r;
+        // The grid's own page statement run bare: the share of the search
+        // that is the database's.
+        const QString pagina = grilla.SqlConsulta() + QString(" LIMIT %1").arg(kPagina);
+        const QVariantList valoresPagina = grilla.ValoresConsulta();
+        std::vector<double> g, p, r, sola;
         for (int i = 0; i < 7; ++i) {
             grilla.Actualizar();
             EsperarCuenta(grilla);
@@ -228,13 +234,14 @@ void Medir(ConexionDatos& c, const char* motor) {
             Sosegar();
             p.push_back(Mediana(1, [&] { Bare(c, seek, valoresSeek); }));
             r.push_back(g.back() / p.back());
+            sola.push_back(Mediana(1, [&] { Bare(c, pagina, valoresPagina); }));
         }
         const double razon = Mediana(r);
         peor = std::max(peor, razon);
         std::printf("  busqueda %-30s grilla %8.1f ms   sus %4lld filas por indice %6.2f ms   razon %6.2f (objetivo <= 2.00)"
-                    "   (%lld filas)\n",
+                    "   (%lld filas; su sentencia sola %.2f ms)\n",
                     caso.que, Mediana(g), static_cast<long long>(claves.size()), Mediana(p), razon,
-                    static_cast<long long>(encontradas));
+                    static_cast<long long>(encontradas), Mediana(sola));
     }
     filtro->setCurrentText("Todos");
     std::printf("Busqueda %s: peor razon contra la lectura por indice de su primera pagina %.2f (objetivo <= 2.00)\n",

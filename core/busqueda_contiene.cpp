@@ -164,6 +164,13 @@ Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString&
                    : "(" + expresion + " IN (SELECT " + columna + " FROM " + fts + " WHERE " + fts +
                          " MATCH ?) AND UPPER(" + expresion + ") LIKE UPPER(?))";
     s.valores = {consulta, patron};
+    if (porValor) {
+        // Only the values the pattern keeps are sought back: a common
+        // trigram's rows would otherwise each cost a read of the table.
+        s.sql = "(" + expresion + " IN (SELECT " + columna + " FROM " + fts + " WHERE " + fts + " MATCH ? AND UPPER(" +
+                columna + ") LIKE UPPER(?)) AND UPPER(" + expresion + ") LIKE UPPER(?))";
+        s.valores = {consulta, patron, patron};
+    }
     return s;
 }
 
