@@ -180,9 +180,11 @@ F5 ArmarF5(const char* tabla, const char* texto) {
     QString base = SqlDe(tabla);
     QVariantList v;
     if (gConexion().motor() == Motor::PostgreSQL && !textos.isEmpty()) {
-        // One array bound: an index scan of the keys. A list of a thousand
-        // parameters costs PostgreSQL more to plan than the search to run.
-        SqlConsulta::AgregarCondicion(base, v, campoClave + " = ANY(string_to_array(?, chr(31)))",
+        // One list bound, each key sought through the key's index. A list
+        // of a thousand parameters costs PostgreSQL more to plan than the
+        // search to run, and "= ANY(array)" of a thousand keys it reads by
+        // walking the table.
+        SqlConsulta::AgregarCondicion(base, v, campoClave + " IN (SELECT unnest(string_to_array(?, chr(31))))",
                                       {textos.join(QChar(31))});
     } else {
         SqlConsulta::AgregarCondicion(base, v, campoClave + " IN (" + (marcas.isEmpty() ? "NULL" : marcas.join(", ")) + ")",

@@ -200,11 +200,12 @@ void Medir(ConexionDatos& c, const char* motor) {
         QString seek;
         QVariantList valoresSeek;
         if (c.motor() == Motor::PostgreSQL) {
-            // One array bound: an index scan of the keys (a list of
-            // thousands of parameters costs more to plan than to read).
+            // One list bound, each key sought through the key's index (a
+            // list of thousands of parameters costs more to plan than to
+            // read, and "= ANY(array)" of thousands is read by a walk).
             QStringList t;
             for (const QVariant& k : claves) t << k.toString();
-            seek = "WHERE c.ID = ANY(CAST(string_to_array(?, ',') AS BIGINT[]))";
+            seek = "WHERE c.ID IN (SELECT CAST(unnest(string_to_array(?, ',')) AS BIGINT))";
             valoresSeek << t.join(u',');
         } else {
             // Likewise one bound list: binding thousands of values one by
