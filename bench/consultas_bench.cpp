@@ -173,15 +173,25 @@ F5 ArmarF5(const char* tabla, const char* texto) {
     int k = -1;
     for (int i = 0; i < rs->CantidadCampos(); ++i)
         if (rs->Campo(i).nombre.compare(campoClave, Qt::CaseInsensitive) == 0) k = i;
-    QStringList marcas;
+    QStringList marcas, textos;
     for (; !rs->Fin() && k >= 0; rs->Siguiente()) {
         r.claves << rs->Valor(k);
+        textos << rs->Valor(k).toString();
         marcas << "?";
     }
     QString base = SqlDe(tabla);
     QVariantList v;
-    SqlConsulta::AgregarCondicion(base, v, campoClave + " IN (" + (marcas.isEmpty() ? "NULL" : marcas.join(", ")) + ")",
-                                  r.claves);
+    if (gConexion().motor() == Motor::PostgreSQL && !textos.isEmpty()) {
+        // One list bound, each key sought through the key's index. A list
+        // of a thousand parameters costs PostgreSQL more to plan than the
+        // search to run, and "= ANY(array)" of a thousand keys it reads by
+        // walking the table.
+        SqlConsulta::AgregarCondicion(base, v, campoClave + " IN (SELECT unnest(string_to_array(?, chr(31))))",
+                                      {textos.join(QChar(31))});
+    } else {
+        SqlConsulta::AgregarCondicion(base, v, campoClave + " IN (" + (marcas.isEmpty() ? "NULL" : marcas.join(", ")) + ")",
+                                      r.claves);
+    }
     r.seek = base;
     r.claves = v;
     if (qEnvironmentVariable("BENCH_DETALLE") == "1")

@@ -1,7 +1,7 @@
 // The grid over 1,000,000 vouchers (BENCH_COMPROBANTES): the first page
 // (probe and page; the count runs on the companion and is shown apart), the
-// last page against a bare page read from the same end, and ten searches in
-// a row, each against the grid's own statement run bare. Prints each figure
+// last page against a bare page read from the same end, and each search the
+// grid offers against an index seek of the rows of its first page. Prints each figure
 // beside its floor, the ratio, and the rows the grid holds. SQLite always;
 // PostgreSQL when RENDALIA_PG names a server.
 
@@ -14,6 +14,7 @@
 #include "xqdbgrid.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlError>
@@ -159,66 +160,94 @@ void Medir(ConexionDatos& c, const char* motor) {
     Fila("ultima pagina", Mediana(ultimas), Mediana(bares2), r2);
     std::printf("  (paginas %d, filas %lld, ultima pagina con %d filas)\n", ultima, total, enUltima);
 
-    // Ten searches in a row, each against the grid's own statement run
-    // bare (prepared anew each time, so the engine plans it for its values).
-    // The name of the customer of the view's middle voucher: at any size a
-    // customer the search finds (one it does not find is dropped, and the
-    // grid shows the whole view again).
-    const QString buscado =
-        c.Escalar("SELECT c.NOMBRE FROM V_MV_CPTE c ORDER BY c.ID LIMIT 1 OFFSET ?", {filas / 2}).toString();
+    // The searches the grid offers, each against an index seek of the rows
+    // its first page shows (same columns and order, read by key): what a
+    // search served by an index costs at least. Texts of the view's middle
+    // voucher, so that each search finds rows at any size.
+    const auto medio = c.AbrirRecordset("SELECT c.NOMBRE, c.IDCOMPROBANTE, c.FECHA FROM V_MV_CPTE c ORDER BY c.ID "
+                                        "LIMIT 1 OFFSET ?", {filas / 2});
+    const QString fechaMedia = FechaHoraDeVariant(medio->Valor(2)).date().toString("dd/MM/yyyy");
+    struct Caso {
+        const char* que;
+        QString columna, texto;
+    };
+    const Caso casos[] = {{"cliente contiene su nombre", "Cliente", medio->Valor(0).toString()},
+                          {"comprobante contiene su numero", "Comprobante", medio->Valor(1).toString().mid(4, 8)},
+                          {"fecha igual", "FECHA", fechaMedia},
+                          {"todas las columnas: nombre", "Todos", medio->Valor(0).toString()}};
     double peor = 0;
-    std::vector<double> cocientes;
-    QString sentencia;
-    QVariantList valores;
-    grilla.Buscar(buscado); // once before, so neither side reads cold pages
-    EsperarCuenta(grilla);
-    for (int i = 0; i < 10; ++i) {
-        grilla.Actualizar();
+    auto* filtro = grilla.findChild<QComboBox*>("CboFiltroCampo");
+    for (const Caso& caso : casos) {
+        grilla.Actualizar(); // each search on its own, not narrowing the last
         EsperarCuenta(grilla);
-        Sosegar();
-        QElapsedTimer r;
-        r.start();
-        grilla.Buscar(buscado);
-        const double g = r.nsecsElapsed() / 1e6;
-        if (sentencia.isEmpty()) {
-            sentencia = grilla.SqlConsulta() + QString(" LIMIT %1 OFFSET 0").arg(kPagina);
-            valores = grilla.ValoresConsulta();
-        }
+        filtro->setCurrentText(caso.columna);
+        grilla.Buscar(caso.texto); // once before, so neither side reads cold pages
         EsperarCuenta(grilla);
-        Sosegar();
-        const double b = Mediana(1, [&] { Bare(c, sentencia, valores); });
-        cocientes.push_back(g / b);
-        peor = std::max(peor, g / b);
-        std::printf("  busqueda %2d: grilla %7.1f ms   misma sentencia sola %7.1f ms   razon %5.2f\n", i + 1, g, b, g / b);
-    }
-    std::printf("  busquedas: razon mediana %.2f, peor %.2f en 10 seguidas (encontradas %lld filas)\n",
-                Mediana(cocientes), peor, grilla.CantidadRegistros());
-    // The floor a search served by an index would meet: the rows its first
-    // page shows, sought by key (its own statement above reads the table
-    // whole where no index serves the searched column).
-    QVariantList claves;
-    {
-        QSqlQuery q(c.Base());
-        q.setForwardOnly(true);
-        q.prepare(c.AdaptarSQL(sentencia));
-        for (int i = 0; i < valores.size(); ++i) q.bindValue(i, c.ValorParaEnlazar(valores[i]));
-        if (q.exec()) {
-            const int id = q.record().indexOf("ID");
-            while (id >= 0 && q.next()) claves << q.value(id);
+        // The floor: the first page's keys sought by the key's index.
+        QVariantList claves;
+        {
+            QSqlQuery q(c.Base());
+            q.setForwardOnly(true);
+            q.prepare(c.AdaptarSQL(grilla.SqlConsulta() + QString(" LIMIT %1").arg(kPagina)));
+            for (int i = 0; i < grilla.ValoresConsulta().size(); ++i)
+                q.bindValue(i, c.ValorParaEnlazar(grilla.ValoresConsulta()[i]));
+            if (q.exec()) {
+                const int id = q.record().indexOf(c.motor() == Motor::PostgreSQL ? "id" : "ID");
+                while (id >= 0 && q.next()) claves << q.value(id);
+            }
         }
+        const qint64 encontradas = grilla.CantidadRegistros();
+        QString seek;
+        QVariantList valoresSeek;
+        if (c.motor() == Motor::PostgreSQL) {
+            // One list bound, each key sought through the key's index (a
+            // list of thousands of parameters costs more to plan than to
+            // read, and "= ANY(array)" of thousands is read by a walk).
+            QStringList t;
+            for (const QVariant& k : claves) t << k.toString();
+            seek = "WHERE c.ID IN (SELECT CAST(unnest(string_to_array(?, ',')) AS BIGINT))";
+            valoresSeek << t.join(u',');
+        } else {
+            // Likewise one bound list: binding thousands of values one by
+            // one costs more than reading their rows.
+            QStringList t;
+            for (const QVariant& k : claves) t << k.toString();
+            seek = "WHERE c.ID IN (SELECT value FROM json_each(?))";
+            valoresSeek << QString(u'[' + t.join(u',') + u']');
+        }
+        seek = "SELECT c.FECHA, c.TC, c.IDCOMPROBANTE AS Comprobante, c.NOMBRE AS Cliente, c.IMPORTE, c.ID "
+               "FROM V_MV_CPTE c " + seek + " ORDER BY c.ID";
+        // The grid's own page statement run bare: the share of the search
+        // that is the database's.
+        const QString pagina = grilla.SqlConsulta() + QString(" LIMIT %1").arg(kPagina);
+        const QVariantList valoresPagina = grilla.ValoresConsulta();
+        std::vector<double> g, p, r, sola;
+        for (int i = 0; i < 7; ++i) {
+            grilla.Actualizar();
+            EsperarCuenta(grilla);
+            Sosegar();
+            filtro->setCurrentText(caso.columna);
+            QElapsedTimer t;
+            t.start();
+            grilla.Buscar(caso.texto);
+            g.push_back(t.nsecsElapsed() / 1e6);
+            EsperarCuenta(grilla);
+            Sosegar();
+            p.push_back(Mediana(1, [&] { Bare(c, seek, valoresSeek); }));
+            r.push_back(g.back() / p.back());
+            sola.push_back(Mediana(1, [&] { Bare(c, pagina, valoresPagina); }));
+        }
+        const double razon = Mediana(r);
+        peor = std::max(peor, razon);
+        std::printf("  busqueda %-30s grilla %8.1f ms   sus %4lld filas por indice %6.2f ms   razon %6.2f (objetivo <= 2.00)"
+                    "   (%lld filas; su sentencia sola %.2f ms)\n",
+                    caso.que, Mediana(g), static_cast<long long>(claves.size()), Mediana(p), razon,
+                    static_cast<long long>(encontradas), Mediana(sola));
     }
-    if (!claves.isEmpty()) {
-        QStringList marcas;
-        for (int i = 0; i < claves.size(); ++i) marcas << "?";
-        const QString seek = "SELECT c.FECHA, c.TC, c.IDCOMPROBANTE AS Comprobante, c.NOMBRE AS Cliente, c.IMPORTE, "
-                             "c.ID FROM V_MV_CPTE c WHERE c.ID IN (" + marcas.join(", ") + ") ORDER BY c.ID";
-        Bare(c, seek, claves);
-        const double s = Mediana(5, [&] { Bare(c, seek, claves); });
-        const double b = Mediana(5, [&] { Bare(c, sentencia, valores); });
-        std::printf("Busqueda %s: su sentencia %.2f ms / sus %lld filas por clave %.2f ms = %.2f (objetivo <= 2.00)\n",
-                    motor, b, static_cast<long long>(claves.size()), s, s > 0 ? b / s : 0);
-    }
-    std::printf("Cociente %s grilla: primera pagina %.2f, ultima pagina %.2f, busqueda peor de 10 %.2f (objetivo <= 2.00)\n",
+    filtro->setCurrentText("Todos");
+    std::printf("Busqueda %s: peor razon contra la lectura por indice de su primera pagina %.2f (objetivo <= 2.00)\n",
+                motor, peor);
+    std::printf("Cociente %s grilla: primera pagina %.2f, ultima pagina %.2f, peor busqueda contra su lectura por indice %.2f (objetivo <= 2.00)\n",
                 motor, r1, r2, peor);
     std::printf("  memoria: la grilla tiene %d filas; RSS +%ld KB sobre el comienzo\n", grilla.MsFlexGrid->Rows() - 1,
                 RssKb() - rssAntes);

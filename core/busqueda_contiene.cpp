@@ -121,7 +121,7 @@ QString ConsultaTrigramas(const QString& columna, const QString& patron) {
 }
 
 Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString& tabla, const QString& columna,
-                      const QString& patron) {
+                      const QString& patron, bool porValor) {
     Sentencia s{"UPPER(" + expresion + ") LIKE UPPER(?)", {patron}};
     if (!c.Conectado() || tabla.isEmpty() || columna.isEmpty() || !ConexionDatos::NombreValido(tabla) ||
         !ConexionDatos::NombreValido(columna) || tabla.contains(u'.') || columna.contains(u'.'))
@@ -157,13 +157,20 @@ Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString&
     // by rowid (one read each) when the trigram table is the searched
     // table's own; a view's, by value.
     const int punto = expresion.lastIndexOf(u'.');
-    const bool propia = fts == "TRI_" + tabla.trimmed().toUpper();
+    const bool propia = !porValor && fts == "TRI_" + tabla.trimmed().toUpper();
     const QString fila = expresion.left(punto + 1) + "rowid";
     s.sql = propia ? "(" + fila + " IN (SELECT rowid FROM " + fts + " WHERE " + fts + " MATCH ?) AND UPPER(" +
                          expresion + ") LIKE UPPER(?))"
                    : "(" + expresion + " IN (SELECT " + columna + " FROM " + fts + " WHERE " + fts +
                          " MATCH ?) AND UPPER(" + expresion + ") LIKE UPPER(?))";
     s.valores = {consulta, patron};
+    if (porValor) {
+        // Only the values the pattern keeps are sought back: a common
+        // trigram's rows would otherwise each cost a read of the table.
+        s.sql = "(" + expresion + " IN (SELECT " + columna + " FROM " + fts + " WHERE " + fts + " MATCH ? AND UPPER(" +
+                columna + ") LIKE UPPER(?)) AND UPPER(" + expresion + ") LIKE UPPER(?))";
+        s.valores = {consulta, patron, patron};
+    }
     return s;
 }
 

@@ -12,9 +12,12 @@
 // table (TRI_<tabla>) when it has one and the same LIKE then decides. The
 // rows are always those of the plain scan. `tabla` empty: the plain form.
 // A bare `expresion` (no "alias.") means the statement reads `tabla` alone,
-// so its rowid is that table's.
+// so its rowid is that table's. `porValor`: `expresion` is no column of the
+// statement's own `tabla` (a derived table's output column that carries
+// `tabla`.`columna`): rows are narrowed by the values the trigram table
+// finds, never by rowid.
 Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString& tabla, const QString& columna,
-                      const QString& patron);
+                      const QString& patron, bool porValor = false);
 
 // Which trigram table or index serves a table is read once per connection
 // and database; a schema update (which brings them) calls this so that the

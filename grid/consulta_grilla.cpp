@@ -1,5 +1,6 @@
 #include "consulta_grilla.h"
 
+#include "busqueda_contiene.h"
 #include "moneda.h"
 #include "recordset.h"
 #include "sql_grilla.h"
@@ -335,13 +336,167 @@ PaginaGrilla ConsultaGrilla::Pagina(const QVector<int>& columnas, const FiltroGr
     return p;
 }
 
-FiltroGrilla ConsultaGrilla::CondicionTexto(int columna, const QString& texto) const {
+namespace {
+
+// The FROM text of a plain SELECT up to its WHERE, GROUP BY or ORDER BY;
+// empty when it reads a derived table or a set operation follows.
+QString TextoFrom(const QString& base, int desde) {
+    QString from = base.mid(desde + 4);
+    int corte = -1;
+    bool compuesto = false;
+    const auto letra = [&](int i) { return i >= 0 && i < from.size() && (from[i].isLetterOrNumber() || from[i] == u'_'); };
+    const auto palabra = [&](int i, QLatin1String k) {
+        return !letra(i - 1) && !letra(i + int(k.size())) && QStringView(from).mid(i, k.size()).compare(k, Qt::CaseInsensitive) == 0;
+    };
+    RecorrerNivelCero(from, [&](int i) {
+        for (const char* k : {"where", "group", "having", "order", "limit", "window"})
+            if (palabra(i, QLatin1String(k))) {
+                corte = i;
+                return false;
+            }
+        for (const char* k : {"union", "intersect", "except"})
+            if (palabra(i, QLatin1String(k))) {
+                compuesto = true;
+                return false;
+            }
+        return true;
+    });
+    if (compuesto) return {};
+    if (corte >= 0) from = from.left(corte);
+    return from.contains(u'(') ? QString() : from.trimmed();
+}
+
+// Pairs (table, alias) of a FROM text of plain tables and joins.
+QVector<QPair<QString, QString>> TablasFrom(const QString& from) {
+    static const QRegularExpression tabla(
+        R"((?:^|,|\bjoin)\s*(\w+)(?=\s|,|$)(?:\s+(?:as\s+)?(?!(?:on|left|right|inner|outer|full|cross|join|natural|using)\b)(\w+))?)",
+        QRegularExpression::CaseInsensitiveOption);
+    QVector<QPair<QString, QString>> r;
+    for (auto it = tabla.globalMatch(from); it.hasNext();) {
+        const auto m = it.next();
+        r << qMakePair(m.captured(1), m.captured(2));
+    }
+    return r;
+}
+
+// Pattern characters that the text of a number (or a truth value) cannot
+// hold: such a pattern finds no row there. LIKE's escape keeps its meaning
+// unknown, so a pattern with one is never judged.
+bool AjenoA(const QString& patron, QStringView alfabeto) {
+    if (patron.contains(u'\\')) return false;
+    for (const QChar ch : patron.toUpper())
+        if (ch != u'%' && ch != u'_' && !alfabeto.contains(ch)) return true;
+    return false;
+}
+
+} // namespace
+
+OrigenColumna ConsultaGrilla::Origen(int columna) const {
+    if (!paginable_ || columna < 0 || columna >= columnas_.size()) return {};
+    const QString base = SinOrderBy(adaptado_);
+    static const QRegularExpression inicio(R"(^\s*select\s+(?!distinct\b|all\b|top\b))",
+                                           QRegularExpression::CaseInsensitiveOption);
+    const auto mi = inicio.match(base);
+    const int desde = PosicionFrom(base);
+    if (!mi.hasMatch() || desde < mi.capturedEnd()) return {};
+    const QString from = TextoFrom(base, desde);
+    if (from.isEmpty()) return {};
+    static const QRegularExpression item(R"(^(?:(\w+)\.)?(\w+)(?:\s+(?:as\s+)?(\w+|"[^"]+"|\[[^\]]+\]))?$)",
+                                         QRegularExpression::CaseInsensitiveOption);
+    const ColumnaGrilla& buscada = columnas_[columna];
+    for (const QString& t : DividirLista(base.mid(mi.capturedEnd(), desde - mi.capturedEnd()))) {
+        const auto m = item.match(t);
+        if (!m.hasMatch()) continue;
+        const QString salida = m.captured(3).isEmpty() ? m.captured(2) : SinCorchetes(m.captured(3));
+        if (salida.compare(buscada.nombre, Qt::CaseInsensitive) != 0 &&
+            salida.compare(buscada.nombreSql, Qt::CaseInsensitive) != 0)
+            continue;
+        const auto tablas = TablasFrom(from);
+        const QString calificador = m.captured(1);
+        if (calificador.isEmpty()) {
+            if (tablas.size() != 1) return {};
+            return {tablas[0].first, m.captured(2)};
+        }
+        for (const auto& [nombre, alias] : tablas)
+            if ((alias.isEmpty() ? nombre : alias).compare(calificador, Qt::CaseInsensitive) == 0)
+                return {nombre, m.captured(2)};
+        return {};
+    }
+    return {};
+}
+
+FiltroGrilla ConsultaGrilla::CondicionPlana(int columna, const QString& patron) const {
     FiltroGrilla f;
-    if (columna < 0 || columna >= columnas_.size()) return f;
     f.condiciones << QStringLiteral("UPPER(CAST(%1 AS VARCHAR(4000))) LIKE UPPER(?)")
                          .arg(Identificador(columnas_[columna].nombreSql));
-    f.valores << (u'%' + texto + u'%');
+    f.valores << patron;
     return f;
+}
+
+FiltroGrilla ConsultaGrilla::CondicionTodas(const QVector<int>& columnas, const QString& texto) const {
+    const QDate fecha = LeerFecha(texto);
+    for (const bool conIndices : {true, false}) {
+        FiltroGrilla partes;
+        bool todas = true;
+        for (int i : columnas) {
+            if (i < 0 || i >= columnas_.size()) continue;
+            if (columnas_[i].tipo == TipoColumna::Fecha) {
+                if (fecha.isValid()) partes.Agregar(CondicionFecha(i, fecha));
+                continue;
+            }
+            bool servida = false;
+            partes.Agregar(conIndices ? CondicionTexto(i, texto, &servida) : CondicionPlana(i, u'%' + texto + u'%'));
+            todas = todas && servida;
+        }
+        if (conIndices && !todas) continue;
+        FiltroGrilla f;
+        if (!partes.Vacio()) {
+            f.condiciones << u'(' + partes.condiciones.join(QStringLiteral(" OR ")) + u')';
+            f.valores = partes.valores;
+        }
+        return f;
+    }
+    return {};
+}
+
+FiltroGrilla ConsultaGrilla::CondicionTexto(int columna, const QString& texto, bool* servida) const {
+    FiltroGrilla f;
+    if (servida) *servida = false;
+    if (columna < 0 || columna >= columnas_.size()) return f;
+    const ColumnaGrilla& col = columnas_[columna];
+    const QString patron = u'%' + texto + u'%';
+    const bool pg = c_.motor() == Motor::PostgreSQL;
+    // PostgreSQL keeps each column to its type and size: a text longer than
+    // the column, or letters in a number, find nothing there. A search of
+    // every column then reads only the indexes of those that can match.
+    bool nunca = false;
+    if (pg) {
+        if (col.tipo == TipoColumna::Entero || col.tipo == TipoColumna::Decimal)
+            nunca = AjenoA(patron, u"0123456789.-+EINFTYA");
+        else if (col.tipo == TipoColumna::Logico)
+            nunca = AjenoA(patron, u"TRUEFALS");
+        else if (col.tipo == TipoColumna::Texto && col.tamano > 0 && !patron.contains(u'\\'))
+            nunca = QString(patron).remove(u'%').toUcs4().size() > col.tamano;
+    }
+    if (nunca) {
+        f.condiciones << QStringLiteral("1 = 0");
+        if (servida) *servida = true;
+        return f;
+    }
+    // Traced to its table column, the text column is searched through that
+    // column's trigram index. UPPER(x) is UPPER(CAST(x AS VARCHAR(4000))) for
+    // a text of at most 4,000 characters (SQLite never cuts).
+    const bool comoTexto = col.tipo == TipoColumna::Texto && (!pg || (col.tamano > 0 && col.tamano <= 4000));
+    const OrigenColumna o = comoTexto && !col.nombreSql.contains(u'.') ? Origen(columna) : OrigenColumna{};
+    if (!o.Vacio()) {
+        const ::Sentencia s = SqlContiene(c_, Identificador(col.nombreSql), o.tabla, o.columna, patron, true);
+        f.condiciones << s.sql;
+        f.valores << s.valores;
+        // The plain LIKE comes back with its one value.
+        if (servida) *servida = s.valores.size() > 1;
+        return f;
+    }
+    return CondicionPlana(columna, patron);
 }
 
 FiltroGrilla ConsultaGrilla::CondicionFecha(int columna, const QDate& fecha) const {

@@ -22,6 +22,13 @@ struct ColumnaGrilla {
     int tamano = -1;    // defined size of a text column, -1 unknown
 };
 
+// The table column an output column reads as it stands ("c.NOMBRE AS
+// Cliente"): a search on it may use that column's indexes.
+struct OrigenColumna {
+    QString tabla, columna;
+    bool Vacio() const { return tabla.isEmpty(); }
+};
+
 struct OrdenColumna {
     QString nombreSql;
     bool descendente = false;
@@ -91,8 +98,18 @@ public:
                             QVariantList& valores) const;
 
     // Conditions: a text contained in the column (case-insensitive LIKE), or
-    // a date equal to the column's date.
-    FiltroGrilla CondicionTexto(int columna, const QString& texto) const;
+    // a date equal to the column's date. The text's condition is written in
+    // the form the column's trigram index serves when the column is traced
+    // to a table column that has one; its rows are always the scan's.
+    // *servida: the condition reads an index (or can match nothing).
+    FiltroGrilla CondicionTexto(int columna, const QString& texto, bool* servida = nullptr) const;
+    // The text in any of `columnas` (a date column: the date typed, when it
+    // is one), joined by OR: through the indexes when each term has one,
+    // else every term plain, for the table is read anyway.
+    FiltroGrilla CondicionTodas(const QVector<int>& columnas, const QString& texto) const;
+    // Empty when the host computes the column or reads it through something
+    // other than a plain table of its FROM.
+    OrigenColumna Origen(int columna) const;
     FiltroGrilla CondicionFecha(int columna, const QDate& fecha) const;
 
     // The text a cell shows: dates by the style number (103 dd/mm/yyyy),
@@ -114,6 +131,7 @@ private:
     // The host without its ORDER BY, with each ORDER BY expression that is
     // no output column added as a hidden column the outer query orders by.
     QString BaseConOrdenOculto() const;
+    FiltroGrilla CondicionPlana(int columna, const QString& patron) const;
 
     ConexionDatos& c_;
     QString sql_, adaptado_, clave_ = QStringLiteral("ID");

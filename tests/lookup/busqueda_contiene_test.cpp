@@ -160,7 +160,9 @@ TEST_P(BusquedaContiene, CargaMasivaDejaLosIndicesComoLosLeeLaBusqueda) {
         auto rs = c().AbrirRecordset("SELECT COUNT(*) FROM pg_class WHERE relkind = 'i' AND relname LIKE 'ix\\_%\\_tri' "
                                      "AND NOT ('fastupdate=off' = ANY (COALESCE(reloptions, '{}')))");
         EXPECT_EQ(rs->Valor(0).toInt(), 0) << "a trigram index keeps a pending list";
-        rs = c().AbrirRecordset("SELECT COUNT(*) FROM pg_class WHERE relkind = 'i' AND relname LIKE 'ix\\_%\\_tri'");
+        // The look-ups' six; the grid's own are held to the check above too.
+        rs = c().AbrirRecordset("SELECT COUNT(*) FROM pg_class WHERE relkind = 'i' AND relname LIKE 'ix\\_%\\_tri' "
+                                "AND (relname LIKE 'ix\\_vt\\_%' OR relname LIKE 'ix\\_v\\_ma\\_articulos\\_%')");
         EXPECT_EQ(rs->Valor(0).toInt(), 6);
     } else {
         // One segment: the structure record lists a single one (a fresh

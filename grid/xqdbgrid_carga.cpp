@@ -1,0 +1,410 @@
+// Loading: the fields of the host's query, the count and the page list,
+// the sort clause and one page into the inner grid.
+
+#include "xqdbgrid.h"
+
+#include "liberar_aparte.h"
+#include "registro_errores.h"
+#include "sesion.h"
+#include "xqdbgrid_comun.h"
+
+#include <QLineEdit>
+#include <QLabel>
+#include <QComboBox>
+#include <QToolButton>
+#include <QPushButton>
+#include <QProgressBar>
+#include <QStringListModel>
+#include <QTimer>
+
+using namespace GrillaComun;
+
+// ---------------------------------------------------------------------------
+// Loading
+
+void XqDbGrid::LoadXqDBGrid() {
+    mapaAlias_.Construir(sql_);
+    setEnabled(true);
+    cmdColumnas->setVisible(columnas_);
+    for (QWidget* w : {static_cast<QWidget*>(ImgOrdenN), static_cast<QWidget*>(ImgOrdenDesc),
+                       static_cast<QWidget*>(ImgOrdenAsc), static_cast<QWidget*>(Toolbar2)})
+        w->setVisible(!ocultarOrdenar_);
+    sql_ += QLatin1Char(' ');
+    tablaConsulta_ = SqlGrilla::TablaConsulta(sql_);
+    cantidadRegistros_ = 0;
+    cuentaValida_ = false;
+    paginaActual_ = 1;
+    ultimaPagina_ = 0;
+    filtro_ = FiltroGrilla();
+    columnaOrden_ = 0;
+    camposFecha_.clear();
+    CargarCampos();
+    cancelarCarga_ = false;
+    if (columnas_) LeerCampos();
+    ConfigurarFlexGridModern();
+    CargarPaginas();
+}
+
+void XqDbGrid::CargarCampos() {
+    txtBuscar->setText(kPrompt);
+    nombresCampos_.clear();
+    CboFiltroCampo->clear();
+    CboFiltroCampo->addItem("Todos");
+    campos_.clear();
+    vista_.clear();
+    const Desenlace d = EjecutarPaso("CargarCampos", [&] {
+        consulta_.FijarSql(sql_, primaryKey_);
+        consulta_.Sondear();
+    });
+    if (d != Desenlace::Hecho) return;
+    const auto& cols = consulta_.Columnas();
+    const int k = consulta_.IndiceClave();
+
+    // The user's set, when it names only columns the query still has.
+    bool modoConjunto = !camposSel_.trimmed().isEmpty();
+    QVector<int> elegidas;
+    if (modoConjunto) {
+        for (const QString& n : ColumnasGrilla::NombresDeLista(camposSel_)) {
+            const int i = consulta_.IndiceColumna(n);
+            if (i < 0) { modoConjunto = false; break; }
+            if (!elegidas.contains(i)) elegidas << i;
+        }
+        if (elegidas.isEmpty()) modoConjunto = false;
+    }
+    for (int i = 0; i < cols.size(); ++i) {
+        const bool fecha = cols[i].tipo == TipoColumna::Fecha;
+        const bool dec = cols[i].tipo == TipoColumna::Decimal;
+        if (!nombresCampos_.isEmpty()) nombresCampos_ += (fecha || dec) ? QStringLiteral(",") : QStringLiteral(", ");
+        nombresCampos_ += u'[' + cols[i].nombre + u']';
+    }
+    if (modoConjunto) {
+        if (k >= 0) { elegidas.removeAll(k); elegidas << k; }
+        vista_ = elegidas;
+        for (int i : vista_)
+            if (i != k) CboFiltroCampo->addItem(cols[i].nombre);
+        campos_ = camposSel_;
+    } else {
+        for (int i = 0; i < cols.size(); ++i) {
+            vista_ << i;
+            CboFiltroCampo->addItem(cols[i].nombre);
+            const bool fecha = cols[i].tipo == TipoColumna::Fecha;
+            const bool dec = cols[i].tipo == TipoColumna::Decimal;
+            if (fecha) camposFecha_ += QStringLiteral("|%1|").arg(i);
+            QString entrada;
+            if (fecha) entrada = QStringLiteral("CONVERT(NVARCHAR,[%1],%2) AS [%1]").arg(cols[i].nombre).arg(formatDate_);
+            else if (dec) entrada = QStringLiteral("CONVERT(Decimal(14,2),[%1]) AS [%1]").arg(cols[i].nombre);
+            else entrada = u'[' + cols[i].nombre + u']';
+            campos_ += (campos_.isEmpty() ? QString() : QStringLiteral(", ")) + entrada;
+        }
+    }
+    ResolverOrderByGuardado();
+}
+
+void XqDbGrid::ResolverOrderByGuardado() {
+    if (!orden_.isEmpty() || consulta_.Columnas().isEmpty()) return;
+    const int p = orderBy_.indexOf(QLatin1String("order by"), 0, Qt::CaseInsensitive);
+    if (p < 0 || ordenSent_ == 0) return;
+    for (const QString& item : SqlGrilla::DividirLista(orderBy_.mid(p + 8))) {
+        bool desc = false;
+        const int i = consulta_.IndiceColumna(SqlGrilla::QuitarDireccion(item, &desc));
+        if (i >= 0) orden_ << OrdenColumna{consulta_.Columnas()[i].nombreSql, desc, QString()};
+    }
+}
+
+void XqDbGrid::AlElegirPagina(int indice) {
+    if (indice < 0) return;
+    paginaActual_ = indice + 1;
+    MostrarPagina();
+    if (!sincronizando_) CargarGrid();
+}
+
+void XqDbGrid::MostrarPagina() {
+    if (paginaActual_ == 0) paginaActual_ = 1;
+    if (ultimaPagina_ == 0) ultimaPagina_ = 1;
+    lblPaginas->setText(QStringLiteral(" Página %1 de %2").arg(paginaActual_).arg(ultimaPagina_));
+    if (paginaActual_ - 1 < cboPagSelect->count()) cboPagSelect->setCurrentIndex(paginaActual_ - 1);
+}
+
+void XqDbGrid::ArmarListaPaginas(qint64 paginas) {
+    QStringList lista;
+    lista.reserve(int(std::min<qint64>(paginas, 1 << 24)));
+    for (qint64 i = 1; i <= paginas; ++i) lista << QString::number(i);
+    if (lista.isEmpty()) lista << QStringLiteral("1");
+    const QSignalBlocker bloqueo(cboPagSelect);
+    static_cast<QStringListModel*>(cboPagSelect->model())->setStringList(lista);
+    cboPagSelect->setCurrentIndex(-1);
+}
+
+// Counts the rows of the view; false when the count failed and the user
+// left it.
+bool XqDbGrid::Contar() {
+    setCursor(Qt::WaitCursor);
+    const Desenlace d = EjecutarPaso("CargarPaginas", [&] { cantidadRegistros_ = consulta_.Contar(filtro_); });
+    unsetCursor();
+    cuentaValida_ = d == Desenlace::Hecho;
+    return d != Desenlace::Abandonado;
+}
+
+void XqDbGrid::CargarPaginas() {
+    Pbar->setRange(0, 100);
+    Pbar->setValue(30);
+    Pbar->show();
+    CmdCancel->show();
+    PicMsg->hide();
+    if (cancelarCarga_) return;
+    // A count still running belongs to a view no longer shown.
+    if (!cuentaValida_) CancelarCuenta();
+    cargaFallida_ = false;
+    sqlConsulta_ = consulta_.Sentencia(vista_, filtro_, OrdenParaCarga(), valoresConsulta_);
+    const int tam = std::max(1, pageSize_);
+    if (!cuentaValida_ && contarDespues && consulta_.Paginable()) {
+        // The page first; the rows are counted once it shows (or when a
+        // page number is asked for), so a large query opens at once.
+        cuentaPendiente_ = true;
+        if (paginaActual_ < 1) paginaActual_ = 1;
+        ultimaPagina_ = paginaActual_;
+        ArmarListaPaginas(paginaActual_);
+        MostrarPagina();
+        lblPaginas->setText(QStringLiteral(" Página %1 de ...").arg(paginaActual_));
+        CmdCancel->hide();
+        Pbar->hide();
+        if (cargaFallida_) {
+            cuentaPendiente_ = false;
+            return;
+        }
+        if (paginaActual_ == 1 && filasPagina_ < tam) {
+            // The whole view fits on its first page: that is the count.
+            cuentaPendiente_ = false;
+            cantidadRegistros_ = filasPagina_;
+            cuentaValida_ = true;
+            if (cantidadRegistros_ == 0 && !filtro_.Vacio()) {
+                // A search that finds nothing is dropped.
+                filtro_ = FiltroGrilla();
+                cuentaValida_ = false;
+                CargarPaginas();
+                return;
+            }
+            ArmarListaPaginas(1);
+            ultimaPagina_ = 1;
+            const QSignalBlocker b(cboPagSelect);
+            MostrarPagina();
+            return;
+        }
+        if (filasPagina_ == 0) {
+            CompletarCuenta(); // past the end: count now and show the last page
+            return;
+        }
+        IniciarCuenta();
+        return;
+    }
+    if (!cuentaValida_) {
+        if (!Contar()) {
+            cargaFallida_ = true;
+            CmdCancel->hide();
+            Pbar->hide();
+            return;
+        }
+        if (cuentaValida_ && cantidadRegistros_ == 0 && !filtro_.Vacio()) {
+            filtro_ = FiltroGrilla();
+            sqlConsulta_ = consulta_.Sentencia(vista_, filtro_, OrdenParaCarga(), valoresConsulta_);
+            Contar();
+        }
+    }
+    Pbar->setValue(70);
+    const qint64 paginas = (cantidadRegistros_ + tam - 1) / tam;
+    ArmarListaPaginas(paginas);
+    Pbar->setValue(90);
+    if (paginaActual_ > paginas) paginaActual_ = int(paginas);
+    ultimaPagina_ = int(paginas);
+    Pbar->setValue(100);
+    MostrarPagina();
+    CmdCancel->hide();
+    Pbar->hide();
+}
+
+ContadorGrilla* XqDbGrid::Contador() {
+    ConexionDatos& c = gConexion();
+    if (!c.Conectado()) return nullptr;
+    const QString cadena = c.CadenaConexion();
+    if (!contador_ || conexionContador_ != cadena) {
+        contador_.reset();
+        contador_ = std::make_unique<ContadorGrilla>(c);
+        connect(contador_.get(), &ContadorGrilla::Contado, this, &XqDbGrid::AlContar);
+        conexionContador_ = cadena;
+    }
+    return contador_->Disponible() ? contador_.get() : nullptr;
+}
+
+void XqDbGrid::IniciarCuenta() {
+    ContadorGrilla* k = consulta_.Paginable() ? Contador() : nullptr;
+    if (!k) {
+        QTimer::singleShot(0, this, &XqDbGrid::CompletarCuenta);
+        return;
+    }
+    pedidoCuenta_ = k->Pedir(consulta_.SentenciaCuenta(filtro_), filtro_.valores);
+}
+
+void XqDbGrid::CancelarCuenta() {
+    if (pedidoCuenta_ != 0 && contador_) contador_->Cancelar();
+    pedidoCuenta_ = 0;
+}
+
+void XqDbGrid::AlContar(quint64 pedido, qint64 filas, bool ok, const QString&) {
+    if (pedido == 0 || pedido != pedidoCuenta_ || !cuentaPendiente_) return;
+    pedidoCuenta_ = 0;
+    cuentaPendiente_ = false;
+    if (ok) {
+        cantidadRegistros_ = filas;
+        cuentaValida_ = true;
+    } else if (!Contar()) {
+        return; // counted here again, so a failure is shown as before
+    }
+    AplicarCuenta();
+}
+
+void XqDbGrid::CompletarCuenta() {
+    if (!cuentaPendiente_) return;
+    cuentaPendiente_ = false;
+    const quint64 pedido = pedidoCuenta_;
+    pedidoCuenta_ = 0;
+    qint64 filas = 0;
+    if (pedido != 0 && contador_ && contador_->Esperar(pedido, &filas)) {
+        cantidadRegistros_ = filas;
+        cuentaValida_ = true;
+    } else if (!Contar()) {
+        return;
+    }
+    AplicarCuenta();
+}
+
+void XqDbGrid::AplicarCuenta() {
+    if (cantidadRegistros_ == 0 && !filtro_.Vacio()) {
+        filtro_ = FiltroGrilla();
+        cuentaValida_ = false;
+        contarDespues = false;
+        CargarPaginas();
+        contarDespues = true;
+        return;
+    }
+    const int tam = std::max(1, pageSize_);
+    const qint64 paginas = (cantidadRegistros_ + tam - 1) / tam;
+    ArmarListaPaginas(paginas);
+    ultimaPagina_ = int(std::max<qint64>(paginas, 1));
+    if (paginaActual_ > paginas) {
+        // The page asked for is past the end: show the last one.
+        paginaActual_ = int(std::max<qint64>(paginas, 1));
+        MostrarPagina();
+        return;
+    }
+    const QSignalBlocker b(cboPagSelect);
+    MostrarPagina();
+}
+
+void XqDbGrid::CargarPagina(int cual) {
+    CompletarCuenta();
+    if (cual > ultimaPagina_ || cual < 1) return;
+    paginaActual_ = cual;
+    lblPaginas->setText(QStringLiteral(" Página %1 de %2").arg(paginaActual_).arg(ultimaPagina_));
+    cboPagSelect->setCurrentIndex(cual - 1);
+    MostrarPagina();
+}
+
+QVector<OrdenColumna> XqDbGrid::OrdenParaCarga() const { return ordenSent_ == 0 ? QVector<OrdenColumna>() : orden_; }
+
+QString XqDbGrid::NombreColumnaGrid(int col) const {
+    const int i = IndiceConsulta(col);
+    return i < 0 ? QString() : consulta_.Columnas()[i].nombre;
+}
+
+int XqDbGrid::IndiceConsulta(int colGrid) const {
+    if (colGrid < 1 || colGrid > vista_.size()) return -1;
+    return vista_[colGrid - 1];
+}
+
+void XqDbGrid::ArmarOrderBy() {
+    columnaOrden_ = MsFlexGrid->Col();
+    if (ordenSent_ == 3) {
+    } else if (ordenSent_ == 0) {
+        orden_.clear();
+        orderBy_ = SqlGrilla::Contiene(sql_, QStringLiteral("Order by")) ? consulta_.TextoOrdenHost() : QString();
+    } else if (ordenSent_ == 1 || ordenSent_ == 2) {
+        // The ordinal column sorts nothing: the first column of the query stands in.
+        if (IndiceConsulta(columnaOrden_) < 0) columnaOrden_ = 1;
+        const int i = IndiceConsulta(columnaOrden_);
+        if (i >= 0) {
+            const OrdenColumna nueva{consulta_.Columnas()[i].nombreSql, ordenSent_ == 2, QString()};
+            if (order_ == 1 || orden_.isEmpty()) {
+                orden_ = {nueva};
+            } else {
+                orden_.erase(std::remove_if(orden_.begin(), orden_.end(),
+                                            [&](const OrdenColumna& o) { return o.nombreSql == nueva.nombreSql; }),
+                             orden_.end());
+                orden_ << nueva;
+            }
+            QStringList partes;
+            for (const auto& o : orden_) {
+                const int j = consulta_.IndiceColumna(o.nombreSql);
+                partes << u'[' + (j >= 0 ? consulta_.Columnas()[j].nombre : o.nombreSql) + u']' +
+                              (o.descendente ? QStringLiteral(" Desc ") : QStringLiteral(" Asc "));
+            }
+            orderBy_ = QStringLiteral(" Order by ") + partes.join(QStringLiteral(", "));
+        }
+    }
+    StatusBar1->setText(QStringLiteral(" Orden: ") + orderBy_);
+}
+
+void XqDbGrid::CargarGrid() {
+    Pbar->setRange(0, 100);
+    Pbar->setValue(10);
+    ArmarOrderBy();
+    Pbar->setValue(30);
+    PaginaGrilla pagina;
+    const qint64 desde = qint64(std::max(paginaActual_, 1) - 1) * std::max(1, pageSize_);
+    const Desenlace d = EjecutarPaso("CargarGrid", [&] {
+        pagina = consulta_.Pagina(vista_, filtro_, OrdenParaCarga(), desde, std::max(1, pageSize_),
+                                  cuentaValida_ ? cantidadRegistros_ : 0, formatDate_);
+    });
+    if (d != Desenlace::Hecho) {
+        cargaFallida_ = true;
+        return; // the page on screen stays
+    }
+    filasPagina_ = pagina.Filas();
+    Pbar->setValue(60);
+    QStringList encabezados{QString()};
+    const auto& cols = consulta_.Columnas();
+    for (int i : vista_) encabezados << cols[i].nombre;
+    QVector<int> anchos;
+    if (anchoColFijo_)
+        for (int c = 0; c < MsFlexGrid->Cols(); ++c) anchos << MsFlexGrid->ColWidth(c);
+    // Column 0 is the row number, shown by the model (AsignarOrdinal).
+    MsFlexGrid->Modelo()->Cargar(encabezados, pagina.celdas, pagina.columnas, 1);
+    // The texts the page replaced are released off the window's thread.
+    if (pagina.celdas.size() >= 256) LiberarAparte(std::move(pagina.celdas));
+    for (int c = 1; c < encabezados.size(); ++c) {
+        const TipoColumna t = cols[vista_[c - 1]].tipo;
+        if (t == TipoColumna::Entero || t == TipoColumna::Decimal)
+            MsFlexGrid->Modelo()->FijarAlineacion(c, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    if (anchoColFijo_ && anchos.size() == MsFlexGrid->Cols())
+        for (int c = 0; c < anchos.size(); ++c) MsFlexGrid->SetColWidth(c, anchos[c]);
+    Pbar->setValue(70);
+    if (!anchoColFijo_) AjustarColumnas();
+    Pbar->setValue(80);
+    SincronizarControles();
+    Pbar->setValue(90);
+    AsignarOrdinal();
+    Pbar->setValue(100);
+    cancelarCarga_ = false;
+    int pagina_ = paginaActual_;
+    emit PageLoaded(pagina_);
+    paginaActual_ = pagina_;
+    Pbar->setValue(0);
+}
+
+void XqDbGrid::Inicializa() {
+    try { MsFlexGrid->Clear(); } catch (...) {}
+    setEnabled(false);
+    txtEdit->clear();
+    txtEdit->hide();
+    ordenSent_ = 3;
+}

@@ -1,0 +1,202 @@
+// The grid's searches over every page against the plain scan they replace:
+// the same rows in the same order for texts with wildcards, apostrophes and
+// accented letters, on both engines; and the searches a column allows are
+// read through its index, never by walking the vouchers.
+
+#include "base_prueba.h"
+#include "consulta_grilla.h"
+#include "recordset.h"
+#include "xqdbgrid.h"
+
+#include <QComboBox>
+#include <QDate>
+
+namespace {
+
+const QString kSql =
+    "SELECT c.FECHA, c.TC, c.IDCOMPROBANTE AS Comprobante, c.NOMBRE AS Cliente, v.NOMBRE AS [Nombre Vendedor], "
+    "c.IMPORTE, c.ID FROM V_MV_CPTE c LEFT JOIN V_TA_VENDEDORES v ON v.IDVENDEDOR = c.IDVENDEDOR ORDER BY c.ID";
+
+// The host's output columns as the scan searched them.
+struct ColumnaHost {
+    const char* nombre;
+    bool fecha;
+};
+const ColumnaHost kColumnas[] = {{"FECHA", true},    {"TC", false},     {"Comprobante", false},
+                                 {"Cliente", false}, {"Nombre Vendedor", false}, {"IMPORTE", false},
+                                 {"ID", false}};
+
+const char* kNombres[] = {"JOSÉ PÉREZ",  "josé pérez",   "Jose Perez", "100% PURO SA", "100 PURO SA",
+                          "A_B SRL",     "AXB SRL",      "O'HIGGINS",  "o'higgins bis", "ÑANDÚ HNOS",
+                          "ñandú hnos",  "Ferreyra Hnos", "50% OFF",   "\"COMILLAS\"", "PEREZ_PEREZ"};
+
+class BusquedaGrilla : public BasePrueba {
+protected:
+    void SetUp() override {
+        BasePrueba::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        c().Ejecutar("INSERT INTO V_TA_VENDEDORES (IDVENDEDOR, NOMBRE) VALUES ('   1', 'VENDEDOR NORTE')");
+        int i = 0;
+        for (const char* n : kNombres) {
+            ++i;
+            c().Ejecutar("INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, NOMBRE, IMPORTE, "
+                         "IDVENDEDOR) VALUES (?, ?, ?, '0001', ?, 'A', ?, ?, ?)",
+                         {QDate(2026, 1, 1).addDays(i % 3), i % 2 ? "FC" : "NC",
+                          QString("0001%1A").arg(i, 8, 10, QChar('0')), QString("%1").arg(i, 8, 10, QChar('0')),
+                          QString::fromUtf8(n), QString("%1.50").arg(i * 12), i % 4 ? QVariant("   1") : QVariant()});
+        }
+        grilla = std::make_unique<XqDbGrid>();
+        grilla->setSql(kSql);
+        grilla->setPrimaryKey("ID");
+        grilla->setPageSize(2000);
+        grilla->LoadXqDBGrid();
+    }
+    void TearDown() override {
+        grilla.reset();
+        BasePrueba::TearDown();
+    }
+
+    // Keys the grid shows after the search; empty when it found nothing
+    // (the grid then drops the search and shows every row again).
+    QStringList Buscar(const QString& columna, const QString& texto) {
+        grilla->Actualizar();
+        grilla->findChild<QComboBox*>("CboFiltroCampo")->setCurrentText(columna);
+        grilla->Buscar(texto);
+        if (grilla->FiltroBusqueda().isEmpty()) return {};
+        QStringList l;
+        for (int r = 1; r < grilla->MsFlexGrid->Rows(); ++r)
+            l << grilla->MsFlexGrid->TextMatrix(r, grilla->MsFlexGrid->Cols() - 1);
+        return l;
+    }
+
+    // The scan: each column cast to text and compared with LIKE, upper
+    // case on both sides; a date column equal to the date typed.
+    QStringList Recorrido(const QString& columna, const QString& texto) {
+        const QDate fecha = ConsultaGrilla::LeerFecha(texto);
+        QStringList partes;
+        QVariantList valores;
+        for (const ColumnaHost& h : kColumnas) {
+            const QString nombre = QString::fromUtf8(h.nombre);
+            if (columna != "Todos" && columna != nombre) continue;
+            QString id = '"' + nombre + '"';
+            if (c().motor() == Motor::PostgreSQL && !nombre.contains(' ')) id = id.toLower();
+            if (h.fecha) {
+                if (!fecha.isValid()) continue;
+                partes << c().SqlAFecha(id) + " = ?";
+                valores << fecha;
+            } else {
+                partes << "UPPER(CAST(" + id + " AS VARCHAR(4000))) LIKE UPPER(?)";
+                valores << QString('%' + texto + '%');
+            }
+        }
+        if (partes.isEmpty()) return {};
+        QString host = kSql;
+        host.replace("[Nombre Vendedor]", "\"Nombre Vendedor\"");
+        host.chop(QString(" ORDER BY c.ID").size());
+        QStringList l;
+        const QString clave = c().motor() == Motor::PostgreSQL ? "\"id\"" : "\"ID\"";
+        for (auto rs = c().AbrirRecordset("SELECT " + clave + " FROM (" + host + ") x WHERE " + partes.join(" OR ") +
+                                              " ORDER BY " + clave,
+                                          valores);
+             !rs->Fin(); rs->Siguiente())
+            l << rs->Valor(0).toString();
+        return l;
+    }
+
+    // The plan of the grid's last search, with its values written in.
+    QString Plan() {
+        QString sql = grilla->SqlConsulta(), con;
+        const QVariantList& v = grilla->ValoresConsulta();
+        int k = 0;
+        for (const QChar ch : sql) {
+            if (ch != '?' || k >= v.size()) { con += ch; continue; }
+            const QVariant x = c().ValorParaEnlazar(v[k++]);
+            con += "'" + x.toString().replace("'", "''") + "'";
+        }
+        QString plan;
+        if (c().motor() == Motor::SQLite) {
+            for (auto rs = c().AbrirRecordset("EXPLAIN QUERY PLAN " + con); !rs->Fin(); rs->Siguiente())
+                plan += rs->Valor(3).toString() + "\n";
+        } else {
+            // Whatever an index can serve, it serves: a walk of the table is
+            // then the only way left.
+            c().Ejecutar("SET enable_seqscan = off");
+            c().Ejecutar("SET enable_indexscan = off");
+            for (auto rs = c().AbrirRecordset("EXPLAIN " + con); !rs->Fin(); rs->Siguiente())
+                plan += rs->Valor(0).toString() + "\n";
+            c().Ejecutar("RESET enable_seqscan");
+            c().Ejecutar("RESET enable_indexscan");
+        }
+        return plan;
+    }
+
+    std::unique_ptr<XqDbGrid> grilla;
+};
+
+TEST_P(BusquedaGrilla, MismasFilasQueElRecorrido) {
+    const char* casos[][2] = {
+        {"Cliente", "pérez"},   {"Cliente", "PÉREZ"},     {"Cliente", "perez"},    {"Cliente", "100%"},
+        {"Cliente", "% PURO"},  {"Cliente", "A_B"},       {"Cliente", "PEREZ_"},   {"Cliente", "o'hig"},
+        {"Cliente", "ñandú"},   {"Cliente", "ÑANDÚ HN"},  {"Cliente", "pe"},       {"Cliente", "\"COMI"},
+        {"Cliente", "jose p"},  {"Cliente", "nadie tal"}, {"Comprobante", "0001"}, {"Comprobante", "00012A"},
+        {"TC", "FC"},           {"TC", "FACTURA A"},      {"IMPORTE", "50"},       {"IMPORTE", "PEREZ"},
+        {"ID", "1"},            {"Nombre Vendedor", "norte"}, {"FECHA", "03/01/2026"}, {"Todos", "perez"},
+        {"Todos", "12"},        {"Todos", "O'HIGGINS"},   {"Todos", "02/01/2026"}, {"Todos", "100%"},
+        {"Todos", "_"},
+    };
+    for (const auto& caso : casos) {
+        const QString columna = QString::fromUtf8(caso[0]), texto = QString::fromUtf8(caso[1]);
+        SCOPED_TRACE(columna.toStdString() + ": " + texto.toStdString());
+        EXPECT_EQ(Buscar(columna, texto), Recorrido(columna, texto));
+    }
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+    EXPECT_FALSE(Recorrido("Cliente", "pérez").isEmpty());
+    EXPECT_FALSE(Recorrido("Todos", "12").isEmpty());
+}
+
+TEST_P(BusquedaGrilla, LaColumnaConIndiceNoRecorreLaTabla) {
+    const bool lite = c().motor() == Motor::SQLite;
+    // Column, text, what must serve it (empty: no index can).
+    const char* casos[][3] = {
+        {"Cliente", "pérez", lite ? "TRI_V_MV_CPTE" : "ix_v_mv_cpte_nombre_tri"},
+        {"Comprobante", "00012", lite ? "TRI_V_MV_CPTE" : "ix_v_mv_cpte_idcpte_tri"},
+        {"FECHA", "03/01/2026", lite ? "IX_V_MV_CPTE_DFECHA" : "ix_v_mv_cpte_fecha"},
+        // Every column: the vendor's name is another table's, and no index
+        // serves "this table's column or that one's".
+        {"Todos", "HIGGINS", ""},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(std::string(caso[0]) + ": " + caso[1]);
+        ASSERT_FALSE(Buscar(QString::fromUtf8(caso[0]), QString::fromUtf8(caso[1])).isEmpty());
+        const QString plan = Plan();
+        const QString indice = caso[2];
+        if (indice.isEmpty()) continue;
+        EXPECT_TRUE(plan.contains(indice, Qt::CaseInsensitive)) << plan.toStdString();
+        EXPECT_FALSE(plan.contains(lite ? "SCAN c" : "Seq Scan on v_mv_cpte")) << plan.toStdString();
+    }
+    // Two characters hold no trigram: that search stays the plain LIKE.
+    ASSERT_FALSE(Buscar("Cliente", "pe").isEmpty());
+    EXPECT_EQ(grilla->ValoresConsulta().size(), 1);
+
+    // Over the vouchers alone, PostgreSQL knows the numbers and the type
+    // code can hold no name: every column is then searched through the
+    // name's and the number's indexes. SQLite's columns take any value, so
+    // the numbers are read.
+    grilla->setSql("SELECT c.FECHA, c.TC, c.IDCOMPROBANTE AS Comprobante, c.NOMBRE AS Cliente, c.IMPORTE, c.ID "
+                   "FROM V_MV_CPTE c ORDER BY c.ID");
+    grilla->LoadXqDBGrid();
+    ASSERT_EQ(Buscar("Todos", "HIGGINS").size(), 2);
+    const QString plan = Plan();
+    if (!lite) {
+        EXPECT_TRUE(plan.contains("ix_v_mv_cpte_nombre_tri")) << plan.toStdString();
+        EXPECT_FALSE(plan.contains("Seq Scan on v_mv_cpte")) << plan.toStdString();
+    } else {
+        // One read of the table with the plain terms, not one per trigram table.
+        EXPECT_FALSE(plan.contains("TRI_V_MV_CPTE")) << plan.toStdString();
+    }
+    EXPECT_EQ(Buscar("Todos", "HIGGINS"), Recorrido("Todos", "HIGGINS"));
+}
+
+RENDALIA_EN_AMBOS_MOTORES(BusquedaGrilla);
+
+} // namespace
