@@ -1,0 +1,120 @@
+// The link to the server and the unit of work: telling a lost link, mending
+// it, and the transactions that must not outlive it.
+#include "conexiondatos.h"
+#include "conexiondatos_p.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <libpq-fe.h>
+
+namespace conexion_detalle {
+
+const QString kTextoTransaccionPerdida = QString::fromUtf8(
+    "Se perdió la conexión con la base de datos en medio de una transacción: lo que estaba grabando NO se guardó. "
+    "La conexión se restableció; vuelva a intentarlo.");
+
+} // namespace conexion_detalle
+
+bool ConexionDatos::EnlaceCaido() const {
+    if (motor_ != Motor::PostgreSQL || !conectado_ || !db_.isValid()) return false;
+    // The driver marks closed a link it found broken.
+    if (!db_.isOpen() || !db_.driver()) return true;
+    const QVariant h = db_.driver()->handle(); // the driver's PGconn*
+    if (!h.isValid() || !h.metaType().flags().testFlag(QMetaType::IsPointer)) return false;
+    const PGconn* pg = *static_cast<PGconn* const*>(h.constData());
+    return !pg || PQstatus(pg) == CONNECTION_BAD;
+}
+
+bool ConexionDatos::SigueViva() {
+    if (!db_.isValid() || !db_.isOpen() || EnlaceCaido()) return false;
+    QSqlQuery q(db_);
+    ++sentencias_;
+    return q.exec("SELECT 1");
+}
+
+QString ConexionDatos::TextoSinEnlace() const {
+    return QString::fromUtf8("Se perdió la conexión con la base de datos \"%1\" del servidor \"%2\" y no se pudo "
+                             "restablecer: %3")
+        .arg(BaseDatos, Servidor, errorConexion_.trimmed());
+}
+
+bool ConexionDatos::Reconectar() {
+    // Same settings, same login: only the link to the server is new.
+    const int espera = tiempoEspera_;
+    const int nivel = nivelTransaccion_;
+    const QList<ErrorApp> errores = errores_;
+    Conectar();
+    errores_ = errores;
+    nivelTransaccion_ = nivel; // the caller's guards still close what they opened
+    FijarTiempoEspera(espera);
+    enlacePerdido_ = !conectado_; // the next command tries again
+    return conectado_;
+}
+
+void ConexionDatos::IniciarTransaccion() {
+    if (nivelTransaccion_ == 0) {
+        transaccionFallida_ = false;
+        // Nothing is open yet: a lost link is mended here before the unit of work starts.
+        ConReconexion([this] {
+            EjecutarTexto(motor_ == Motor::SQLite ? "BEGIN IMMEDIATE" : "BEGIN");
+            return 0;
+        });
+    }
+    ++nivelTransaccion_;
+}
+
+void ConexionDatos::ConfirmarTransaccion() {
+    if (nivelTransaccion_ == 0) {
+        ErrorApp e{ErrorNativo::Otro, "No hay una transaccion abierta para confirmar", "ConexionDatos"};
+        errores_.append(e);
+        throw ErrorBaseDatos(e);
+    }
+    if (nivelTransaccion_ > 1) { --nivelTransaccion_; return; }
+    if (transaccionFallida_) {
+        DeshacerTransaccion();
+        ErrorApp e{ErrorNativo::Otro, "La transaccion se deshizo: una parte de ella fallo", "ConexionDatos"};
+        errores_.append(e);
+        throw ErrorBaseDatos(e);
+    }
+    QSqlQuery q(db_);
+    ++sentencias_;
+    if (!q.exec("COMMIT")) {
+        const ErrorApp e = RegistrarError(q.lastError(), "COMMIT");
+        QSqlQuery r(db_);
+        ++sentencias_;
+        r.exec("ROLLBACK");
+        nivelTransaccion_ = 0;
+        throw ErrorBaseDatos(e);
+    }
+    nivelTransaccion_ = 0;
+}
+
+void ConexionDatos::DeshacerTransaccion() {
+    if (nivelTransaccion_ == 0) return;
+    if (nivelTransaccion_ > 1) {
+        transaccionFallida_ = true;
+        --nivelTransaccion_;
+        return;
+    }
+    nivelTransaccion_ = 0;
+    transaccionFallida_ = false;
+    transaccionPerdida_ = false;
+    QSqlQuery q(db_);
+    ++sentencias_;
+    q.exec("ROLLBACK");
+}
+
+Transaccion::Transaccion(ConexionDatos& c) : c_(c) { c_.IniciarTransaccion(); }
+
+Transaccion::~Transaccion() {
+    if (!terminada_) {
+        try { c_.DeshacerTransaccion(); } catch (...) {}
+    }
+}
+
+void Transaccion::Confirmar() {
+    terminada_ = true;
+    c_.ConfirmarTransaccion();
+}

@@ -1,0 +1,73 @@
+// Shared by the connection's source files; not part of its interface.
+#pragma once
+
+#include "conexiondatos.h"
+
+#include <functional>
+
+namespace conexion_detalle {
+
+extern const QString kTextoTransaccionPerdida;
+
+// Runs f on the parts of the text that are outside string literals and
+// quoted identifiers.
+QString FueraDeLiterales(const QString& sql, const std::function<QString(const QString&)>& f);
+
+} // namespace conexion_detalle
+
+// Every command runs through it: a lost link is mended where that is safe.
+template <typename F>
+auto ConexionDatos::ConReconexion(F&& paso) -> decltype(paso()) {
+    if (transaccionPerdida_ && nivelTransaccion_ > 0) {
+        ErrorApp e{ErrorNativo::Conexion, conexion_detalle::kTextoTransaccionPerdida, "ConexionDatos"};
+        errores_.append(e);
+        throw ErrorBaseDatos(e);
+    }
+    // A command inside another (a script's BEGIN) is mended by the outer one.
+    if (profundidad_ > 0) return paso();
+    struct Nivel {
+        int& n;
+        explicit Nivel(int& p) : n(p) { ++n; }
+        ~Nivel() { --n; }
+    };
+    hechas_ = 0;
+    if (enlacePerdido_ && !Reconectar()) {
+        ErrorApp f{ErrorNativo::Conexion, TextoSinEnlace(), "ConexionDatos"};
+        errores_.append(f);
+        throw ErrorBaseDatos(f);
+    }
+    try {
+        Nivel nivel(profundidad_);
+        return paso();
+    } catch (const ErrorBaseDatos& e) {
+        // Only a link that was open and is now lost is mended; SQLite has none.
+        if (motor_ != Motor::PostgreSQL || e.error().numero != ErrorNativo::Conexion || !conectado_ || SigueViva())
+            throw;
+        const bool enTransaccion = nivelTransaccion_ > 0;
+        const int hechas = hechas_;
+        if (!Reconectar()) {
+            ErrorApp f{ErrorNativo::Conexion, TextoSinEnlace(), "ConexionDatos"};
+            errores_.append(f);
+            throw ErrorBaseDatos(f);
+        }
+        if (enTransaccion) {
+            // What the lost transaction held is gone with it: every command
+            // until it is closed fails, so nothing half of it is written.
+            transaccionPerdida_ = true;
+            transaccionFallida_ = true;
+            ErrorApp f{ErrorNativo::Conexion, conexion_detalle::kTextoTransaccionPerdida, "ConexionDatos"};
+            errores_.append(f);
+            throw ErrorBaseDatos(f);
+        }
+        if (hechas > 0) {
+            // A script that had run part-way is not run twice.
+            ErrorApp f{ErrorNativo::Conexion,
+                       QString::fromUtf8("Se perdió la conexión con la base de datos durante la operación; la conexión "
+                                         "se restableció, pero la operación quedó incompleta."),
+                       "ConexionDatos"};
+            errores_.append(f);
+            throw ErrorBaseDatos(f);
+        }
+        return paso();
+    }
+}
