@@ -49,12 +49,6 @@ QList<LibroTalonario> BloquearTalonarios(ConexionDatos& c, const QString& tipo) 
     return LeerTalonarios(c, tipo, true);
 }
 
-// Types whose numbers are moved past rows other than entry lines.
-bool RevisionPropia(const QString& tc) {
-    static const QStringList tipos{"VJ", "AJP", "AJN", "VS", "IR", "TR", "OC"};
-    return tipos.contains(tc);
-}
-
 // What makes a number taken, besides its book: entry lines of the voucher or
 // a control row (the same test the full revision starts with).
 const QString kNumeroOcupado = "EXISTS (SELECT 1 FROM MV_ASIENTOS WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND "
@@ -177,9 +171,8 @@ NumeroComprobante ConfirmarNumero(ConexionDatos& c, const NumeroPropuesto& p, bo
 }
 
 NumeroComprobante TomarNumeroYAvanzar(ConexionDatos& c, const QString& tc, const QString& unidadNegocio,
-                                      const QString& letra, const QString& sucursal, bool propiaSerie,
-                                      const QString& tcNumeracion) {
-    const NumeroPropuesto p = ProponerNumeroBloqueado(c, tc, unidadNegocio, letra, sucursal, propiaSerie, tcNumeracion);
+                                      const QString& letra, const QString& sucursal, bool propiaSerie) {
+    const NumeroPropuesto p = ProponerNumeroBloqueado(c, tc, unidadNegocio, letra, sucursal, propiaSerie);
     // Usually the book's number is free: its control row is written at
     // once, in the statement that tests it.
     if (const qint64 n = NumeroDirecto(p)) {

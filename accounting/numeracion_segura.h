@@ -71,11 +71,9 @@ private:
 // unidadNegocio: the books of that unit first (empty: any). letra: the
 // letter wanted ("*L" only books issuing L). sucursal: "" any, "*NNNN" only
 // books of branch NNNN. propiaSerie: ignore the NUM_<type> setting.
-// tcNumeracion: the type whose books are used, when the caller read it
-// (TipoDeNumeracion) at the start of its save; blank: read here.
 NumeroComprobante TomarNumeroYAvanzar(ConexionDatos& c, const QString& tc, const QString& unidadNegocio,
                                       const QString& letra = "X", const QString& sucursal = QString(),
-                                      bool propiaSerie = false, const QString& tcNumeracion = QString());
+                                      bool propiaSerie = false);
 
 // The type whose books number `tc`: the setting NUM_<type> when set, else
 // the type itself. A setting: a save may read it once before its first number.

@@ -38,6 +38,13 @@ QString PasarExistentes(ConexionDatos& c, const QString& tabla, const QString& t
 
 } // namespace
 
+const QStringList& TiposDeStock() {
+    static const QStringList tipos{"AJP", "AJN", "VS", "IR", "TR"};
+    return tipos;
+}
+
+bool RevisionPropia(const QString& tc) { return tc == "VJ" || tc == "OC" || TiposDeStock().contains(tc); }
+
 bool ExisteComprobanteContableEn(ConexionDatos& c, const QString& tc, const QString& suc, const QString& num,
                                  const QString& letra, QString& mesYAsiento, const QString& cuenta) {
     if (Igual(tc, "OC")) return false;
@@ -64,8 +71,7 @@ NumeroRevisado RevisarNumero(ConexionDatos& c, const QString& tcEntrada, const Q
         r.num = PasarExistentes(c, "MV_VIAJES", tc, suc, num, letra);
         return r;
     }
-    static const QStringList stock{"AJP", "AJN", "VS", "IR", "TR"};
-    if (stock.contains(tc)) {
+    if (TiposDeStock().contains(tc)) {
         r.num = PasarExistentes(c, "V_MV_STOCK", tc, suc, num, letra);
         return r;
     }

@@ -52,6 +52,12 @@ EleccionTalonario ElegirTalonarioEntre(const QList<LibroTalonario>& libros, cons
                                        const QString& num, const QString& letra, const QString& fecha,
                                        const QString& unegocio, const QString& hasta);
 
+// Stock vouchers: their numbers are moved past V_MV_STOCK's rows.
+const QStringList& TiposDeStock();
+// Types whose numbers are revised against rows other than entry lines
+// (trips, stock vouchers) or not against entry lines at all (OC).
+bool RevisionPropia(const QString& tc);
+
 QString MensajeAgotados(const QString& tc);
 QString MensajeSinTalonario();
 // Throws ErrorNumeracion for a letter that is not a voucher letter.

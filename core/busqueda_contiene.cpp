@@ -153,24 +153,25 @@ Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString&
     const QString fts = IndiceDe(c, tabla, columna);
     if (fts.isEmpty()) return s;
     // The trigram table's case folding finds at least the rows of the scan;
-    // the scan's own condition then keeps exactly those. Its rows join back
-    // by rowid (one read each) when the trigram table is the searched
-    // table's own; a view's, by value.
-    const int punto = expresion.lastIndexOf(u'.');
-    const bool propia = !porValor && fts == "TRI_" + tabla.trimmed().toUpper();
-    const QString fila = expresion.left(punto + 1) + "rowid";
-    s.sql = propia ? "(" + fila + " IN (SELECT rowid FROM " + fts + " WHERE " + fts + " MATCH ?) AND UPPER(" +
-                         expresion + ") LIKE UPPER(?))"
-                   : "(" + expresion + " IN (SELECT " + columna + " FROM " + fts + " WHERE " + fts +
-                         " MATCH ?) AND UPPER(" + expresion + ") LIKE UPPER(?))";
-    s.valores = {consulta, patron};
+    // the scan's own condition then keeps exactly those.
     if (porValor) {
         // Only the values the pattern keeps are sought back: a common
         // trigram's rows would otherwise each cost a read of the table.
         s.sql = "(" + expresion + " IN (SELECT " + columna + " FROM " + fts + " WHERE " + fts + " MATCH ? AND UPPER(" +
                 columna + ") LIKE UPPER(?)) AND UPPER(" + expresion + ") LIKE UPPER(?))";
         s.valores = {consulta, patron, patron};
+        return s;
     }
+    // Rows join back by rowid (one read each) when the trigram table is the
+    // searched table's own; a view's, by value.
+    const int punto = expresion.lastIndexOf(u'.');
+    const bool propia = fts == "TRI_" + tabla.trimmed().toUpper();
+    const QString fila = expresion.left(punto + 1) + "rowid";
+    s.sql = propia ? "(" + fila + " IN (SELECT rowid FROM " + fts + " WHERE " + fts + " MATCH ?) AND UPPER(" +
+                         expresion + ") LIKE UPPER(?))"
+                   : "(" + expresion + " IN (SELECT " + columna + " FROM " + fts + " WHERE " + fts +
+                         " MATCH ?) AND UPPER(" + expresion + ") LIKE UPPER(?))";
+    s.valores = {consulta, patron};
     return s;
 }
 

@@ -48,10 +48,7 @@ void MarcoPagina::Titulo(const QString& tabla, const QString& tc, const QString&
         const QString orden = tabla.compare("TA_COMPROBANTES", Qt::CaseInsensitive) == 0 ? "SISTEMA, TALONARIO" : "TALONARIO";
         Rs rs = Consulta("SELECT DESCRIPCION FROM " + tabla + " WHERE CODIGO = ? ORDER BY " + orden,
                          {ClaveDesglose(tc, "", "", "").tc});
-        using visor::EscaparHtml;
-        const QString id = EscaparHtml(sucursal) + EscaparHtml(numero) + " " + EscaparHtml(letra);
-        if (!rs->Fin()) f_->Linea(visor::TablaTitulo(visor::Txt(*rs, "DESCRIPCION") + " - " + id, true));
-        else f_->Linea(visor::TablaTitulo(EscaparHtml(tc) + " " + id, abiertaSinFila));
+        f_->Linea(visor::TituloComprobante(*rs, tc, sucursal, numero, letra, abiertaSinFila));
     });
 }
 

@@ -5,6 +5,7 @@
 #include "recordset.h"
 #include "sql_grilla.h"
 
+#include <optional>
 #include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
@@ -435,28 +436,34 @@ FiltroGrilla ConsultaGrilla::CondicionPlana(int columna, const QString& patron) 
 
 FiltroGrilla ConsultaGrilla::CondicionTodas(const QVector<int>& columnas, const QString& texto) const {
     const QDate fecha = LeerFecha(texto);
-    for (const bool conIndices : {true, false}) {
+    // Every text column through its index, or none: one term the indexes do
+    // not serve makes the OR read the table, and then all stay plain.
+    auto terminos = [&](bool conIndices) -> std::optional<FiltroGrilla> {
         FiltroGrilla partes;
-        bool todas = true;
         for (int i : columnas) {
             if (i < 0 || i >= columnas_.size()) continue;
             if (columnas_[i].tipo == TipoColumna::Fecha) {
                 if (fecha.isValid()) partes.Agregar(CondicionFecha(i, fecha));
                 continue;
             }
+            if (!conIndices) {
+                partes.Agregar(CondicionPlana(i, u'%' + texto + u'%'));
+                continue;
+            }
             bool servida = false;
-            partes.Agregar(conIndices ? CondicionTexto(i, texto, &servida) : CondicionPlana(i, u'%' + texto + u'%'));
-            todas = todas && servida;
+            partes.Agregar(CondicionTexto(i, texto, &servida));
+            if (!servida) return std::nullopt;
         }
-        if (conIndices && !todas) continue;
-        FiltroGrilla f;
-        if (!partes.Vacio()) {
-            f.condiciones << u'(' + partes.condiciones.join(QStringLiteral(" OR ")) + u')';
-            f.valores = partes.valores;
-        }
-        return f;
+        return partes;
+    };
+    std::optional<FiltroGrilla> partes = terminos(true);
+    if (!partes) partes = terminos(false);
+    FiltroGrilla f;
+    if (!partes->Vacio()) {
+        f.condiciones << u'(' + partes->condiciones.join(QStringLiteral(" OR ")) + u')';
+        f.valores = partes->valores;
     }
-    return {};
+    return f;
 }
 
 FiltroGrilla ConsultaGrilla::CondicionTexto(int columna, const QString& texto, bool* servida) const {

@@ -63,9 +63,14 @@ QString LineaTitulo(ConexionDatos& c, const QString& tc, const QString& sucursal
                     const QString& letra) {
     auto rs = c.AbrirRecordset("SELECT DESCRIPCION FROM TA_COMPROBANTES WHERE CODIGO = ? ORDER BY SISTEMA, TALONARIO",
                                {tc.trimmed().toUpper()});
+    return TituloComprobante(*rs, tc, sucursal, numero, letra, false);
+}
+
+QString TituloComprobante(Recordset& rs, const QString& tc, const QString& sucursal, const QString& numero,
+                          const QString& letra, bool abiertaSinFila) {
     const QString id = EscaparHtml(sucursal) + EscaparHtml(numero) + " " + EscaparHtml(letra);
-    if (!rs->Fin()) return TablaTitulo(Txt(*rs, "DESCRIPCION") + " - " + id, true);
-    return TablaTitulo(EscaparHtml(tc) + " " + id, false);
+    if (!rs.Fin()) return TablaTitulo(Txt(rs, "DESCRIPCION") + " - " + id, true);
+    return TablaTitulo(EscaparHtml(tc) + " " + id, abiertaSinFila);
 }
 
 } // namespace visor

@@ -110,4 +110,8 @@ QString LineaTitulo(ConexionDatos& c, const QString& tc, const QString& sucursal
 // The title table of a voucher or document page around its (escaped) text:
 // left open for the rows that follow, or closed.
 QString TablaTitulo(const QString& textoHtml, bool abierta);
+// The title line from the type's description read in rs (its first row),
+// else from the type's code, closed unless abiertaSinFila.
+QString TituloComprobante(Recordset& rs, const QString& tc, const QString& sucursal, const QString& numero,
+                          const QString& letra, bool abiertaSinFila);
 }
