@@ -254,10 +254,11 @@ void BloquearNumeroAsiento(ConexionDatos& c, int mesOperativo, int periodo, cons
     const QString clave = QString("ASIENTO|%1|%2|%3").arg(periodo).arg(mesOperativo).arg(registro);
     // The key's row is made or, when it exists, updated: either way this
     // transaction holds its lock until it ends, in one statement. (SQLite's
-    // saving transaction already holds the database's write lock.)
-    c.Ejecutar("INSERT INTO TA_NUMERACION_BLOQUEO (CLAVE) VALUES (?) ON CONFLICT (CLAVE) DO " +
+    // saving transaction already holds the database's write lock.) It goes
+    // with the read of the number that always follows it.
+    c.Encolar(Sentencia("INSERT INTO TA_NUMERACION_BLOQUEO (CLAVE) VALUES (?) ON CONFLICT (CLAVE) DO " +
                    QString(c.SqlBloqueo().isEmpty() ? "NOTHING" : "UPDATE SET CLAVE = EXCLUDED.CLAVE"),
-               {clave});
+               {clave}));
 }
 
 int TomarNumeroAsiento(ConexionDatos& c, int mesOperativo, int periodo, const QString& tipoReg) {

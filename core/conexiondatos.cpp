@@ -81,6 +81,12 @@ QStringList DividirScript(const QString& sql) {
     return resultado;
 }
 
+// A statement that changes the catalogue.
+bool EsDefinicion(const QString& sql) {
+    static const QRegularExpression ddl(R"(^\s*(CREATE|DROP|ALTER)\b)", QRegularExpression::CaseInsensitiveOption);
+    return ddl.match(sql).hasMatch();
+}
+
 int ContarMarcadores(const QString& sql) {
     int n = 0;
     FueraDeLiterales(sql, [&](const QString& t) { n += t.count('?'); return t; });
@@ -247,6 +253,9 @@ void ConexionDatos::OlvidarLibres() {
 
 void ConexionDatos::Desconectar() {
     lectura_.reset();
+    pendientes_.clear();
+    beginPendiente_ = false;
+    preparadasEnTanda_.clear();
     OlvidarPreparadas();
     OlvidarLibres();
     ++generacion_;
@@ -285,7 +294,7 @@ QString ConexionDatos::CadenaConexion() const {
 void ConexionDatos::FijarTiempoEspera(int segundos) {
     tiempoEspera_ = segundos < 0 ? 0 : segundos;
     if (Conectado() && motor_ == Motor::PostgreSQL) {
-        QSqlQuery q(db_);
+        QSqlQuery q(Base());
         ++sentencias_;
         q.exec(QString("SET statement_timeout = %1").arg(tiempoEspera_ * 1000));
     }
@@ -354,6 +363,7 @@ ErrorApp ConexionDatos::RegistrarError(const QSqlError& e, const QString& sql) {
 }
 
 QSqlQuery& ConexionDatos::Preparada(const QString& sql, const QVariantList& valores) {
+    EnviarPendientes();
     auto it = preparadas_.find(sql);
     if (it == preparadas_.end()) {
         if (preparadas_.size() > 256) OlvidarPreparadas(); // keep the cache bounded
@@ -397,6 +407,7 @@ ConexionDatos& ConexionDatos::ConexionLectura() {
 }
 
 std::shared_ptr<QSqlQuery> ConexionDatos::TomarConsulta(const QString& sql, int* generacion) {
+    EnviarPendientes();
     *generacion = generacion_;
     auto it = libres_.find(sql);
     if (it != libres_.end() && !it->isEmpty()) return it->takeLast();
@@ -429,7 +440,7 @@ bool ConexionDatos::EsPalabraTransaccion(const QString& sql, QString* accion) {
 }
 
 void ConexionDatos::EjecutarTexto(const QString& sql) {
-    QSqlQuery q(db_);
+    QSqlQuery q(Base());
     ++sentencias_;
     if (!q.exec(sql)) throw ErrorBaseDatos(RegistrarError(q.lastError(), sql));
 }
@@ -447,6 +458,11 @@ int ConexionDatos::EjecutarUnaVez(const QString& sql, const QVariantList& valore
     // One plain statement (the common case) skips the script splitter.
     const bool simple = !sql.contains(QLatin1Char(';')) && !sql.contains(QLatin1Char('\n')) &&
                         !sql.contains(QLatin1Char('\r')) && !sql.contains(QLatin1String("--"));
+    if (!pendientes_.isEmpty()) {
+        QString accion;
+        if (!simple || EsPalabraTransaccion(sql, &accion) || EsDefinicion(sql)) EnviarPendientes();
+        else return EnviarEnUnViaje(Sentencia(AdaptarSQL(sql), valores), nullptr);
+    }
     const QStringList partes = simple ? QStringList{sql} : DividirScript(sql);
     // A script that opens its own transaction and fails part-way rolls it
     // back at once: nothing of it stays, and no lock waits for the caller.
@@ -461,8 +477,7 @@ int ConexionDatos::EjecutarUnaVez(const QString& sql, const QVariantList& valore
                 else DeshacerTransaccion();
                 continue;
             }
-            static const QRegularExpression ddl(R"(^\s*(CREATE|DROP|ALTER)\b)", QRegularExpression::CaseInsensitiveOption);
-            if (ddl.match(parte).hasMatch()) { // the catalogue changes: forget what was learnt of it
+            if (EsDefinicion(parte)) { // the catalogue changes: forget what was learnt of it
                 adaptadas_.clear();
                 tablasAdmin_.clear();
                 columnas_.clear();
@@ -503,6 +518,11 @@ std::unique_ptr<Recordset> ConexionDatos::AbrirRecordset(const QString& sql, con
             ErrorApp e{ErrorNativo::Conexion, "No hay conexion con la base de datos", "ConexionDatos"};
             errores_.append(e);
             throw ErrorBaseDatos(e);
+        }
+        if (!pendientes_.isEmpty() && cursor != Cursor::Flujo) {
+            FilasLeidas leidas;
+            EnviarEnUnViaje(Sentencia(AdaptarSQL(sql), valores), &leidas);
+            return std::make_unique<Recordset>(*this, std::move(leidas.campos), std::move(leidas.filas));
         }
         return std::make_unique<Recordset>(*this, AdaptarSQL(sql), valores, cursor);
     });

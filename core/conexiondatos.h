@@ -75,6 +75,9 @@ public:
     qint64 SentenciasEnviadas() const { return sentencias_; }
     // Called by whoever runs a statement on Base() directly.
     void ContarSentencias(int n = 1) { sentencias_ += n; }
+    // Round trips those statements took: statements that travelled together
+    // (Encolar) count once.
+    qint64 ViajesAlServidor() const { return sentencias_ - juntas_; }
     // What a prepared statement costs the server when its query is dropped
     // (PostgreSQL: a DEALLOCATE; SQLite: nothing).
     int CosteLiberar() const { return motor_ == Motor::PostgreSQL ? 1 : 0; }
@@ -94,6 +97,12 @@ public:
     int Ejecutar(const Sentencia& s) { return Ejecutar(s.sql, s.valores); }
     // First column of the first row, or an invalid QVariant.
     QVariant Escalar(const QString& sql, const QVariantList& valores = {});
+    // A statement of the open transaction whose only outcome that matters is
+    // that it succeeds (a lock, a write). On PostgreSQL it waits and travels
+    // with the next statement this connection sends, in the same round trip,
+    // and runs before it; its error is thrown by that statement's call. On
+    // SQLite, or outside a transaction, it runs at once.
+    void Encolar(const Sentencia& s);
 
     bool BuscarRegistro(const QString& tabla, const QString& valorClave, const QString& campoClave,
                         std::unique_ptr<Recordset>* rs = nullptr, const QString& condicion = QString(),
@@ -124,11 +133,13 @@ public:
 
     // The error list callers read after a batch.
     const QList<ErrorApp>& Errores() const { return errores_; }
-    void LimpiarErrores() { errores_.clear(); }
+    void LimpiarErrores() { errores_.clear(); fallidaEnCola_ = Sentencia(); }
 
     // Transactions (nesting joins the outer one). On SQLite the transaction
     // takes the write lock at once, so numbers read inside it are safe.
-    void IniciarTransaccion();
+    // juntoALaPrimera: on PostgreSQL the BEGIN travels with the transaction's
+    // first statement instead of making a round trip of its own.
+    void IniciarTransaccion(bool juntoALaPrimera = false);
     void ConfirmarTransaccion();   // throws when the commit fails
     void DeshacerTransaccion();
     bool EnTransaccion() const { return nivelTransaccion_ > 0; }
@@ -153,7 +164,11 @@ public:
     bool ExisteProcedimiento(const QString& nombre) const;
     void EjecutarProcedimiento(const QString& nombre, const QVariantList& argumentos = {});
 
-    QSqlDatabase& Base() { return db_; }
+    // Whoever runs a statement on it directly: what waits in the queue goes first.
+    QSqlDatabase& Base() {
+        if (!pendientes_.isEmpty()) EnviarPendientes();
+        return db_;
+    }
     // Where a long streamed read (Cursor::Flujo) goes while this connection
     // keeps working: on PostgreSQL a companion connection with the same
     // settings, opened on first use and kept until this one disconnects (a
@@ -175,6 +190,9 @@ public:
     // Converts a value for binding (trim, dates for SQLite, money as text).
     QVariant ValorParaEnlazar(const QVariant& v) const;
     ErrorApp RegistrarError(const QSqlError& e, const QString& sql);
+    // The statement that failed when a queued one did (its error was thrown
+    // by a later call); empty otherwise. Cleared by the next round trip.
+    const Sentencia& FallidaEnCola() const { return fallidaEnCola_; }
 
 private:
     int EjecutarUnaVez(const QString& sql, const QVariantList& valores);
@@ -192,6 +210,27 @@ private:
     void AbrirSQLite();
     void AbrirPostgreSQL();
     void EjecutarTexto(const QString& sql);
+    // Queued statements waiting for the next round trip (PostgreSQL, inside a
+    // transaction; text already adapted), the BEGIN among them when it waits.
+    QList<Sentencia> pendientes_;
+    bool beginPendiente_ = false;
+    qint64 juntas_ = 0;
+    Sentencia fallidaEnCola_;
+    // Statements the pipeline has prepared on the server, by adapted text:
+    // each is parsed and planned once per connection, as the driver's are.
+    QHash<QString, QByteArray> preparadasEnTanda_;
+    qint64 preparadasCreadas_ = 0;
+    // Sends the queue alone.
+    void EnviarPendientes();
+    // Sends the queue and `ultima` in one round trip (libpq's pipeline: each
+    // statement starts when the one before it has ended, so a read placed
+    // after a lock reads what was committed before the lock was granted).
+    // The last statement's rows come back in *filas; returns its rows affected.
+    struct FilasLeidas {
+        QVector<InfoColumna> campos;
+        QVector<QVector<QVariant>> filas;
+    };
+    int EnviarEnUnViaje(const Sentencia& ultima, FilasLeidas* filas);
     bool EnAdministracion(const QString& tabla) const;
     static bool EsPalabraTransaccion(const QString& sql, QString* accion);
 
@@ -230,7 +269,7 @@ int NumeroErrorNativo(Motor motor, const QSqlError& e);
 // confirmed makes the outer commit fail.
 class Transaccion {
 public:
-    explicit Transaccion(ConexionDatos& c);
+    explicit Transaccion(ConexionDatos& c, bool juntoALaPrimera = false);
     ~Transaccion();
     void Confirmar();
 

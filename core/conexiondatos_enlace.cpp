@@ -15,15 +15,20 @@ const QString kTextoTransaccionPerdida = QString::fromUtf8(
     "Se perdió la conexión con la base de datos en medio de una transacción: lo que estaba grabando NO se guardó. "
     "La conexión se restableció; vuelva a intentarlo.");
 
+PGconn* EnlacePG(const QSqlDatabase& db) {
+    if (!db.isValid() || !db.isOpen() || !db.driver()) return nullptr;
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || !h.metaType().flags().testFlag(QMetaType::IsPointer)) return nullptr;
+    return *static_cast<PGconn* const*>(h.constData());
+}
+
 } // namespace conexion_detalle
 
 bool ConexionDatos::EnlaceCaido() const {
     if (motor_ != Motor::PostgreSQL || !conectado_ || !db_.isValid()) return false;
     // The driver marks closed a link it found broken.
     if (!db_.isOpen() || !db_.driver()) return true;
-    const QVariant h = db_.driver()->handle(); // the driver's PGconn*
-    if (!h.isValid() || !h.metaType().flags().testFlag(QMetaType::IsPointer)) return false;
-    const PGconn* pg = *static_cast<PGconn* const*>(h.constData());
+    const PGconn* pg = conexion_detalle::EnlacePG(db_);
     return !pg || PQstatus(pg) == CONNECTION_BAD;
 }
 
@@ -45,16 +50,25 @@ bool ConexionDatos::Reconectar() {
     const int espera = tiempoEspera_;
     const int nivel = nivelTransaccion_;
     const QList<ErrorApp> errores = errores_;
+    const QList<Sentencia> pendientes = pendientes_; // a BEGIN that waits is sent on the new link
+    const bool beginPendiente = beginPendiente_;
     Conectar();
     errores_ = errores;
+    pendientes_ = pendientes;
+    beginPendiente_ = beginPendiente;
     nivelTransaccion_ = nivel; // the caller's guards still close what they opened
     FijarTiempoEspera(espera);
     enlacePerdido_ = !conectado_; // the next command tries again
     return conectado_;
 }
 
-void ConexionDatos::IniciarTransaccion() {
-    if (nivelTransaccion_ == 0) {
+void ConexionDatos::IniciarTransaccion(bool juntoALaPrimera) {
+    if (nivelTransaccion_ == 0 && juntoALaPrimera && motor_ == Motor::PostgreSQL && Conectado()) {
+        transaccionFallida_ = false;
+        EnviarPendientes();
+        pendientes_ << Sentencia("BEGIN");
+        beginPendiente_ = true;
+    } else if (nivelTransaccion_ == 0) {
         transaccionFallida_ = false;
         // Nothing is open yet: a lost link is mended here before the unit of work starts.
         ConReconexion([this] {
@@ -78,14 +92,33 @@ void ConexionDatos::ConfirmarTransaccion() {
         errores_.append(e);
         throw ErrorBaseDatos(e);
     }
-    QSqlQuery q(db_);
-    ++sentencias_;
-    if (!q.exec("COMMIT")) {
-        const ErrorApp e = RegistrarError(q.lastError(), "COMMIT");
+    if (beginPendiente_ && pendientes_.size() == 1) { // the BEGIN alone waits: nothing to commit
+        pendientes_.clear();
+        beginPendiente_ = false;
+        nivelTransaccion_ = 0;
+        return;
+    }
+    auto deshacer = [this] {
         QSqlQuery r(db_);
         ++sentencias_;
         r.exec("ROLLBACK");
         nivelTransaccion_ = 0;
+    };
+    if (!pendientes_.isEmpty()) { // what waits travels with the COMMIT
+        try {
+            EnviarEnUnViaje(Sentencia("COMMIT"), nullptr);
+        } catch (...) {
+            deshacer();
+            throw;
+        }
+        nivelTransaccion_ = 0;
+        return;
+    }
+    QSqlQuery q(db_);
+    ++sentencias_;
+    if (!q.exec("COMMIT")) {
+        const ErrorApp e = RegistrarError(q.lastError(), "COMMIT");
+        deshacer();
         throw ErrorBaseDatos(e);
     }
     nivelTransaccion_ = 0;
@@ -101,12 +134,17 @@ void ConexionDatos::DeshacerTransaccion() {
     nivelTransaccion_ = 0;
     transaccionFallida_ = false;
     transaccionPerdida_ = false;
+    // What still waits was never sent; with the BEGIN among it, neither was the transaction.
+    const bool enviada = !beginPendiente_;
+    pendientes_.clear();
+    beginPendiente_ = false;
+    if (!enviada) return;
     QSqlQuery q(db_);
     ++sentencias_;
     q.exec("ROLLBACK");
 }
 
-Transaccion::Transaccion(ConexionDatos& c) : c_(c) { c_.IniciarTransaccion(); }
+Transaccion::Transaccion(ConexionDatos& c, bool juntoALaPrimera) : c_(c) { c_.IniciarTransaccion(juntoALaPrimera); }
 
 Transaccion::~Transaccion() {
     if (!terminada_) {

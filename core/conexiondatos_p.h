@@ -5,9 +5,14 @@
 
 #include <functional>
 
+struct pg_conn;
+
 namespace conexion_detalle {
 
 extern const QString kTextoTransaccionPerdida;
+
+// The driver's libpq connection (PostgreSQL), or null.
+pg_conn* EnlacePG(const QSqlDatabase& db);
 
 // Runs f on the parts of the text that are outside string literals and
 // quoted identifiers.
@@ -43,7 +48,8 @@ auto ConexionDatos::ConReconexion(F&& paso) -> decltype(paso()) {
         // Only a link that was open and is now lost is mended; SQLite has none.
         if (motor_ != Motor::PostgreSQL || e.error().numero != ErrorNativo::Conexion || !conectado_ || SigueViva())
             throw;
-        const bool enTransaccion = nivelTransaccion_ > 0;
+        // A transaction whose BEGIN still waits has sent nothing yet.
+        const bool enTransaccion = nivelTransaccion_ > 0 && !beginPendiente_;
         const int hechas = hechas_;
         if (!Reconectar()) {
             ErrorApp f{ErrorNativo::Conexion, TextoSinEnlace(), "ConexionDatos"};

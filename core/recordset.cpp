@@ -109,6 +109,13 @@ Recordset::Recordset(ConexionDatos& c, const QString& sql, const QVariantList& v
     }
 }
 
+Recordset::Recordset(ConexionDatos& c, QVector<InfoColumna> campos, QVector<QVector<QVariant>> filas)
+    : c_(c), cursor_(Cursor::Dinamico), consulta_(std::make_shared<QSqlQuery>(c.Base())), q_(*consulta_),
+      campos_(std::move(campos)), filas_(std::move(filas)) {
+    filaActual_ = filas_.isEmpty() ? -1 : 0;
+    fin_ = filas_.isEmpty();
+}
+
 Recordset::~Recordset() {
     if (sqlReutilizable_.isEmpty()) return;
     q_.finish();

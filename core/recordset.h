@@ -15,6 +15,8 @@
 class Recordset {
 public:
     Recordset(ConexionDatos& c, const QString& sqlAdaptado, const QVariantList& valores, Cursor cursor);
+    // Rows already read (a statement that travelled with others): read-only.
+    Recordset(ConexionDatos& c, QVector<InfoColumna> campos, QVector<QVector<QVariant>> filas);
     ~Recordset();
     Recordset(const Recordset&) = delete;
     Recordset& operator=(const Recordset&) = delete;

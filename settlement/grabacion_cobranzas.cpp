@@ -188,7 +188,7 @@ void GrabacionCobranzas::BloquearDocumento(const CobranzaAGrabar& doc) {
     const QString bloqueo = c_.SqlBloqueo();
     if (bloqueo.isEmpty()) return; // SQLite: the receipt's transaction already holds the write lock
     actual_ = Sentencia(SqlRuta::BloquearComprobante(bloqueo), {doc.tc.trimmed().toUpper(), doc.IdComprobante()});
-    c_.AbrirRecordset(actual_.sql, actual_.valores);
+    c_.Encolar(actual_); // travels with the read that follows it
 }
 
 void GrabacionCobranzas::Escribir(const Sentencias& escrituras) {
@@ -204,7 +204,8 @@ void GrabacionCobranzas::Escribir(const Sentencias& escrituras) {
     }
     // On a server each statement is a round trip: the receipt's writes go
     // as one statement, each of them a step of a WITH (they touch different
-    // rows and none reads another's), with the values bound in order.
+    // rows and none reads another's), with the values bound in order, and
+    // travel with the COMMIT.
     QStringList pasos;
     QVariantList valores;
     for (int i = 0; i + 1 < todas.size(); ++i) {
@@ -213,7 +214,7 @@ void GrabacionCobranzas::Escribir(const Sentencias& escrituras) {
     }
     valores += todas.last().valores;
     actual_ = Sentencia((pasos.isEmpty() ? QString() : "WITH " + pasos.join(", ") + " ") + todas.last().sql, valores);
-    c_.Ejecutar(actual_);
+    c_.Encolar(actual_);
 }
 
 ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
@@ -253,7 +254,10 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
         const QDateTime grabacion(ahora.date(), QTime(ahora.time().hour(), ahora.time().minute(), ahora.time().second()));
         const int mes = fecha_.month();
 
-        Transaccion t(c_);
+        // On a server the BEGIN goes with the books' lock, the other two
+        // locks with the read, and the writes with the COMMIT: three round
+        // trips, each statement still run after the one before it.
+        Transaccion t(c_, true);
         // The locks first, in the order every saver takes them: the voucher
         // books, the entry number's key, the document.
         const Sentencia numeroRecibo("TomarNumeroYAvanzar " + tipo + " unidad " + unidad_);
@@ -405,7 +409,8 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
         // The guard has rolled the receipt back; the error row is written
         // after it, so it is not lost with the receipt.
         r.error = ErrorDeExcepcion(e);
-        r.sentencia = actual_.TextoParaRegistro();
+        // A statement that travelled with a later one failed there.
+        r.sentencia = (c_.FallidaEnCola().Vacia() ? actual_ : c_.FallidaEnCola()).TextoParaRegistro();
         QString proceso = programa_;
         GrabaErrorAux(r.sentencia, proceso, r.error.numero, r.error.descripcion, c_);
         c_.LimpiarErrores();

@@ -1,5 +1,10 @@
 #include "base_prueba.h"
+#include "moneda.h"
 #include "recordset.h"
+
+#include <chrono>
+#include <future>
+#include <thread>
 
 class Conexion : public BasePrueba {
 protected:
@@ -176,4 +181,116 @@ TEST_P(Conexion, SinConexionFallaConError) {
     EXPECT_FALSE(mala.Conectar());
     EXPECT_FALSE(mala.Conectado());
     EXPECT_THROW(mala.Ejecutar("SELECT 1"), ErrorBaseDatos);
+}
+
+// Statements queued in a transaction travel with the next one (PostgreSQL:
+// one round trip) and run before it, in order; what comes back is what the
+// driver would give for the same read.
+TEST_P(Conexion, LoEncoladoViajaConLaSiguienteYVuelveComoElDriver) {
+    CrearTablas();
+    const QString lectura = "SELECT h.Id, h.Padre, p.Nombre, h.Importe, h.Fecha, h.Activo, COUNT(*) OVER () AS N, "
+                            "CAST(NULL AS INTEGER) AS NADA FROM T_HIJO h JOIN T_PADRE p ON p.Codigo = h.Padre "
+                            "WHERE h.Id >= ? ORDER BY h.Id";
+    auto leer = [&](Recordset& rs) {
+        QList<QVariantList> filas;
+        for (; !rs.Fin(); rs.Siguiente()) {
+            QVariantList fila;
+            for (int i = 0; i < rs.CantidadCampos(); ++i) fila << rs.Valor(i);
+            filas << fila;
+        }
+        return filas;
+    };
+    const qint64 viajes = c().ViajesAlServidor(), sentencias = c().SentenciasEnviadas();
+    QList<QVariantList> juntas;
+    {
+        Transaccion t(c(), true);
+        c().Encolar(Sentencia("INSERT INTO T_PADRE (Codigo, Nombre) VALUES (?, ?)", {"P1", "O'Neil ñ"}));
+        c().Encolar(Sentencia("INSERT INTO T_HIJO (Id, Padre, Importe, Fecha, Activo) VALUES (?, ?, ?, ?, ?)",
+                              {1, "P1", QVariant::fromValue(Moneda::DesdeTexto("1234.5678")), QDate(2026, 12, 14), true}));
+        c().Encolar(Sentencia("INSERT INTO T_HIJO (Id, Padre, Importe, Fecha, Activo) VALUES (?, ?, ?, ?, ?)",
+                              {2, "P1", QVariant(), QVariant(), false}));
+        auto rs = c().AbrirRecordset(lectura, {1});
+        juntas = leer(*rs);
+        t.Confirmar();
+    }
+    if (GetParam() == Motor::PostgreSQL)
+        EXPECT_LE(c().ViajesAlServidor() - viajes, 3) << "BEGIN, inserts and read; COMMIT";
+    else
+        EXPECT_EQ(c().ViajesAlServidor() - viajes, c().SentenciasEnviadas() - sentencias);
+    auto rs = c().AbrirRecordset(lectura, {1});
+    const QList<QVariantList> solas = leer(*rs);
+    ASSERT_EQ(juntas.size(), 2);
+    ASSERT_EQ(juntas.size(), solas.size());
+    for (int f = 0; f < solas.size(); ++f)
+        for (int i = 0; i < solas[f].size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "fila " << f << " columna " << i);
+            EXPECT_EQ(juntas[f][i].isNull(), solas[f][i].isNull());
+            EXPECT_EQ(juntas[f][i].typeId(), solas[f][i].typeId());
+            EXPECT_EQ(juntas[f][i], solas[f][i]);
+        }
+    EXPECT_EQ(Moneda::DesdeVariant(solas[0][3]).TextoSql(), "1234.5678");
+}
+
+// A queued statement that fails is reported by the call that carried it,
+// which names it; nothing of the transaction stays.
+TEST_P(Conexion, LoEncoladoQueFallaDeshaceTodoYSeNombra) {
+    CrearTablas();
+    c().Ejecutar("INSERT INTO T_PADRE (Codigo, Nombre) VALUES (?, ?)", {"A", "x"});
+    c().LimpiarErrores();
+    const Sentencia duplicada("INSERT INTO T_PADRE (Codigo, Nombre) VALUES (?, ?)", {"A", "y"});
+    try {
+        Transaccion t(c(), true);
+        c().Encolar(Sentencia("INSERT INTO T_PADRE (Codigo, Nombre) VALUES (?, ?)", {"B", "b"}));
+        c().Encolar(duplicada);
+        c().Encolar(Sentencia("INSERT INTO T_PADRE (Codigo, Nombre) VALUES (?, ?)", {"C", "c"}));
+        t.Confirmar();
+        ADD_FAILURE() << "debia fallar";
+    } catch (const ErrorBaseDatos& e) {
+        EXPECT_EQ(e.nativo(), ErrorNativo::ClaveDuplicada);
+        if (GetParam() == Motor::PostgreSQL) EXPECT_EQ(c().FallidaEnCola().valores, duplicada.valores);
+    }
+    EXPECT_EQ(Filas("T_PADRE"), 1);
+    EXPECT_FALSE(c().EnTransaccion());
+    // The connection goes on: the next transaction works.
+    Transaccion t(c(), true);
+    c().Encolar(Sentencia("INSERT INTO T_PADRE (Codigo, Nombre) VALUES (?, ?)", {"D", "d"}));
+    t.Confirmar();
+    EXPECT_EQ(Filas("T_PADRE"), 2);
+}
+
+// A read that travels after a lock starts once the lock is granted: it sees
+// what the holder committed meanwhile, not what stood when the trip left.
+TEST_P(Conexion, LaLecturaTrasUnBloqueoVeLoQueSeConfirmoMientrasEsperaba) {
+    if (GetParam() != Motor::PostgreSQL) GTEST_SKIP() << "SQLite toma la base entera al empezar";
+    CrearTablas();
+    c().Ejecutar("INSERT INTO T_PADRE (Codigo, Nombre) VALUES (?, ?)", {"A", "antes"});
+    // Another operator changes the row and holds it a while (a connection
+    // lives in the thread that opens it).
+    auto otra = ConexionSinAbrir();
+    std::promise<bool> tomada;
+    std::thread confirma([&] {
+        bool ok = otra->Conectar();
+        if (ok) {
+            otra->IniciarTransaccion();
+            otra->Ejecutar("UPDATE T_PADRE SET Nombre = ? WHERE Codigo = ?", {"despues", "A"});
+        }
+        tomada.set_value(ok);
+        if (!ok) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        otra->ConfirmarTransaccion();
+        otra->Desconectar();
+    });
+    if (!tomada.get_future().get()) {
+        confirma.join();
+        FAIL() << "la otra conexion no abrio";
+    }
+    QString leido;
+    {
+        Transaccion t(c(), true);
+        c().Encolar(Sentencia("SELECT Codigo FROM T_PADRE WHERE Codigo = ? FOR UPDATE", {"A"}));
+        leido = c().Escalar("SELECT Nombre FROM T_PADRE WHERE Codigo = ?", {"A"}).toString();
+        t.Confirmar();
+    }
+    confirma.join();
+    EXPECT_EQ(leido, "despues");
 }

@@ -192,6 +192,9 @@ TEST_P(ConfiabilidadTest, UnaGrabacionMatadaDejaSoloRecibosEnteros) {
             ASSERT_TRUE(q.exec(GetParam() == Motor::SQLite ? "DROP TRIGGER TR_LENTO" : "DROP TRIGGER TR_LENTO ON V_MV_CPTE"));
         }
         const int antes = Filas("V_MV_CPTE", "TC = 'CBCT' AND USUARIO <> 'ADMIN'");
+        // The server sessions there before the helper's.
+        const QString sesiones = "SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database()";
+        const int sesionesAntes = GetParam() == Motor::PostgreSQL ? c().Escalar(sesiones).toInt() : 0;
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(kVarServidor, c().Servidor);
@@ -216,6 +219,12 @@ TEST_P(ConfiabilidadTest, UnaGrabacionMatadaDejaSoloRecibosEnteros) {
         p.kill(); // SIGKILL
         ASSERT_TRUE(p.waitForFinished(10000));
         EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
+        // The server still runs what the helper had already sent (a COMMIT
+        // travels with the receipt's writes): counted once its session is gone.
+        if (GetParam() == Motor::PostgreSQL) {
+            reloj.restart();
+            while (c().Escalar(sesiones).toInt() > sesionesAntes && reloj.elapsed() < 10000) QThread::msleep(5);
+        }
 
         EXPECT_EQ(RecibosIncompletos(c()), 0);
         EXPECT_EQ(AsientosDesbalanceados(c()), 0);

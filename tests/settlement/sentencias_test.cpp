@@ -38,24 +38,32 @@ TEST_P(SentenciasPrueba, LaCargaDeLaRutaNoCreceConSusDocumentos) {
 TEST_P(SentenciasPrueba, UnReciboSonPocasSentencias) {
     GrabacionCobranzas g(c(), Datos());
     ASSERT_EQ(g.Preparar(), ResultadoGrabacion::Estado::Completa);
-    QList<int> porRecibo;
+    QList<int> porRecibo, viajes;
     // Customers 0001 to 0008 of the demo, a new one each time: what the
     // first receipt of a customer costs, once the save's statements are prepared.
     for (int i = 1; i <= 8; ++i) {
         const QString cuenta = QString("11201000%1").arg(i, 2, 10, QChar('0'));
-        const qint64 antes = c().SentenciasEnviadas();
+        const qint64 antes = c().SentenciasEnviadas(), viajesAntes = c().ViajesAlServidor();
         const ReciboGrabado r = g.GrabarRecibo(Doc("FC", QString("9%1").arg(i, 7, 10, QChar('0')), "A", cuenta, "100"));
         ASSERT_TRUE(r.grabado) << r.error.descripcion.toStdString();
         porRecibo << int(c().SentenciasEnviadas() - antes);
+        viajes << int(c().ViajesAlServidor() - viajesAntes);
     }
     std::cout << "sentencias por recibo:";
     for (int n : porRecibo) std::cout << ' ' << n;
+    std::cout << "\nviajes al servidor por recibo:";
+    for (int n : viajes) std::cout << ' ' << n;
     std::cout << '\n';
     // On PostgreSQL: BEGIN; the voucher books locked and read; the entry
     // number's key locked; the document locked; one read of the number's
     // freedom, the last entry, the balance and the customer; the writes in
-    // one statement; COMMIT. SQLite needs no row locks and sends the five
-    // writes one by one (calls inside the process, not round trips).
-    const int tope = GetParam() == Motor::PostgreSQL ? 7 : 10;
-    for (int i = 2; i < porRecibo.size(); ++i) EXPECT_LE(porRecibo[i], tope) << i;
+    // one statement; COMMIT. They travel in three round trips: BEGIN and the
+    // books; the two locks and the read; the writes and COMMIT. SQLite needs
+    // no row locks and sends the five writes one by one (calls inside the
+    // process, not round trips).
+    const bool pg = GetParam() == Motor::PostgreSQL;
+    for (int i = 2; i < porRecibo.size(); ++i) {
+        EXPECT_LE(porRecibo[i], pg ? 7 : 10) << i;
+        if (pg) EXPECT_EQ(viajes[i], 3) << i;
+    }
 }

@@ -1,0 +1,244 @@
+// Statements that travel together. Across a network each round trip costs
+// more than the work it carries, so what a unit of work only needs to
+// succeed (its BEGIN, a lock, its writes) waits and goes to the server with
+// the next statement that needs an answer. The driver sends one statement
+// per round trip; libpq's pipeline, on the driver's own connection, sends
+// several, each with its values bound.
+#include "conexiondatos.h"
+#include "conexiondatos_p.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <libpq-fe.h>
+
+#include <vector>
+
+namespace {
+
+using conexion_detalle::FueraDeLiterales;
+
+// Type OIDs of the server's catalogue that a read converts.
+enum : Oid {
+    kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700, kFloat8 = 701,
+    kDate = 1082, kTime = 1083, kTimestamp = 1114, kTimestampTz = 1184, kNumeric = 1700,
+};
+
+// "?" placeholders as the server numbers them.
+QString Numerados(const QString& sql) {
+    int k = 0;
+    return FueraDeLiterales(sql, [&](const QString& t) {
+        QString r;
+        r.reserve(t.size() + 8);
+        for (QChar c : t) {
+            if (c == QLatin1Char('?')) r += QLatin1Char('$') + QString::number(++k);
+            else r += c;
+        }
+        return r;
+    });
+}
+
+// A bound value as text: the server reads it as the type it gave the
+// value's place when it prepared the statement.
+QByteArray TextoParametro(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Double: case QMetaType::Float: return QByteArray::number(v.toDouble(), 'g', 17);
+    case QMetaType::Bool: return v.toBool() ? "true" : "false";
+    default: return v.toString().toUtf8();
+    }
+}
+
+QMetaType TipoLeido(Oid tipo) {
+    switch (tipo) {
+    case kBool: return QMetaType::fromType<bool>();
+    case kInt2: case kInt4: return QMetaType::fromType<int>();
+    case kInt8: return QMetaType::fromType<qlonglong>();
+    case kOid: return QMetaType::fromType<uint>();
+    case kFloat4: case kFloat8: case kNumeric: return QMetaType::fromType<double>();
+    case kDate: return QMetaType::fromType<QDate>();
+    case kTime: return QMetaType::fromType<QTime>();
+    case kTimestamp: case kTimestampTz: return QMetaType::fromType<QDateTime>();
+    default: return QMetaType::fromType<QString>();
+    }
+}
+
+TipoDato TipoDatoDe(Oid tipo) {
+    switch (tipo) {
+    case kBool: return TipoDato::Logico;
+    case kInt2: case kInt4: case kInt8: case kOid: return TipoDato::Numerico;
+    case kFloat4: case kFloat8: case kNumeric: return TipoDato::Decimal;
+    case kDate: case kTime: case kTimestamp: case kTimestampTz: return TipoDato::Fecha;
+    default: return TipoDato::Texto;
+    }
+}
+
+// A value read, of the type the driver gives the same column.
+QVariant ValorLeido(const PGresult* r, int fila, int col) {
+    const Oid tipo = PQftype(r, col);
+    const QMetaType meta = TipoLeido(tipo);
+    if (PQgetisnull(r, fila, col)) return QVariant(meta);
+    const char* v = PQgetvalue(r, fila, col);
+    const QString texto = QString::fromUtf8(v, PQgetlength(r, fila, col));
+    switch (tipo) {
+    case kBool: return QVariant(v[0] == 't');
+    case kInt2: case kInt4: return QVariant(texto.toInt());
+    case kInt8: // as the driver: unsigned unless negative
+        return texto.startsWith(QLatin1Char('-')) ? QVariant(texto.toLongLong()) : QVariant(texto.toULongLong());
+    case kOid: return QVariant(texto.toUInt());
+    case kFloat4: case kFloat8: case kNumeric: return QVariant(texto.toDouble());
+    case kDate: return QVariant(QDate::fromString(texto, Qt::ISODate));
+    case kTime: return QVariant(QTime::fromString(texto, Qt::ISODateWithMs));
+    case kTimestamp: case kTimestampTz: {
+        QDateTime d = QDateTime::fromString(texto, Qt::ISODateWithMs);
+        if (!d.isValid()) d = QDateTime::fromString(texto.left(19), "yyyy-MM-dd HH:mm:ss");
+        return QVariant(d);
+    }
+    default: return QVariant(texto);
+    }
+}
+
+QSqlError ErrorDe(const PGresult* r, PGconn* pg) {
+    const bool sinEnlace = PQstatus(pg) == CONNECTION_BAD;
+    QString texto = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(pg)).trimmed();
+    if (texto.isEmpty()) texto = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
+    const char* estado = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    return QSqlError(QStringLiteral("No se pudo ejecutar la sentencia"), texto,
+                     sinEnlace ? QSqlError::ConnectionError : QSqlError::StatementError,
+                     estado ? QString::fromLatin1(estado) : QString());
+}
+
+} // namespace
+
+void ConexionDatos::Encolar(const Sentencia& s) {
+    if (motor_ != Motor::PostgreSQL || nivelTransaccion_ == 0 || transaccionFallida_) {
+        Ejecutar(s);
+        return;
+    }
+    pendientes_ << Sentencia(AdaptarSQL(s.sql), s.valores);
+}
+
+void ConexionDatos::EnviarPendientes() {
+    if (pendientes_.isEmpty()) return;
+    const Sentencia ultima = pendientes_.takeLast();
+    EnviarEnUnViaje(ultima, nullptr);
+}
+
+int ConexionDatos::EnviarEnUnViaje(const Sentencia& ultima, FilasLeidas* leidas) {
+    QList<Sentencia> tanda = std::move(pendientes_);
+    pendientes_.clear();
+    const bool llevaBegin = beginPendiente_;
+    beginPendiente_ = false;
+    tanda << ultima;
+    fallidaEnCola_ = Sentencia();
+
+    PGconn* pg = conexion_detalle::EnlacePG(db_);
+    int fallida = -1;
+    QSqlError error;
+    int afectadas = 0;
+    // A trip that carried the BEGIN and lost the link left nothing on the
+    // server: it waits again, so the command may be run again once the link
+    // is mended.
+    auto fallar = [&](int indice, const QSqlError& e) {
+        const ErrorApp error = RegistrarError(e, tanda[indice].sql);
+        if (llevaBegin && error.numero == ErrorNativo::Conexion) {
+            pendientes_ = tanda.mid(0, tanda.size() - 1);
+            beginPendiente_ = true;
+            transaccionFallida_ = false;
+        } else if (indice < tanda.size() - 1) {
+            fallidaEnCola_ = tanda[indice];
+        }
+        throw ErrorBaseDatos(error);
+    };
+    if (!pg || PQstatus(pg) != CONNECTION_OK)
+        fallar(0, QSqlError("No hay conexion con la base de datos", QString(), QSqlError::ConnectionError));
+    if (PQtransactionStatus(pg) == PQTRANS_ACTIVE || PQenterPipelineMode(pg) != 1)
+        fallar(0, QSqlError("La conexion esta ocupada con otra lectura", QString(), QSqlError::StatementError));
+
+    // What the server answers, in order: a preparation (kept for the
+    // connection's life), a statement, or the drop of an old preparation (-1).
+    struct Respuesta {
+        int sentencia;
+        bool preparacion;
+    };
+    std::vector<Respuesta> respuestas;
+    auto enviar = [&](int i, bool preparacion, int ok) {
+        if (!ok && fallida < 0) { fallida = std::max(i, 0); error = ErrorDe(nullptr, pg); }
+        if (ok) respuestas.push_back({i, preparacion});
+        return ok != 0;
+    };
+    for (int i = 0; i < tanda.size() && fallida < 0; ++i) {
+        auto nombre = preparadasEnTanda_.constFind(tanda[i].sql);
+        if (nombre == preparadasEnTanda_.constEnd()) {
+            if (preparadasEnTanda_.size() >= 256) { // bounded; the driver's own are not touched
+                for (const QByteArray& n : std::as_const(preparadasEnTanda_))
+                    enviar(-1, false, PQsendQueryParams(pg, "DEALLOCATE " + n, 0, nullptr, nullptr, nullptr, nullptr, 0));
+                preparadasEnTanda_.clear();
+            }
+            const QByteArray n = "rendalia_tanda_" + QByteArray::number(++preparadasCreadas_);
+            if (!enviar(i, true, PQsendPrepare(pg, n.constData(), Numerados(tanda[i].sql).toUtf8().constData(), 0,
+                                               nullptr)))
+                break;
+            nombre = preparadasEnTanda_.insert(tanda[i].sql, n);
+        }
+        // Typed by the server from each value's place, as the driver's own prepared statements are.
+        std::vector<QByteArray> textos;
+        std::vector<const char*> valores;
+        textos.reserve(tanda[i].valores.size());
+        for (const QVariant& v : tanda[i].valores) {
+            const QVariant enlazado = ValorParaEnlazar(v);
+            if (!enlazado.isValid() || enlazado.isNull()) { valores.push_back(nullptr); continue; }
+            textos.push_back(TextoParametro(enlazado));
+            valores.push_back(textos.back().constData());
+        }
+        enviar(i, false, PQsendQueryPrepared(pg, nombre->constData(), int(valores.size()), valores.data(), nullptr,
+                                             nullptr, 0));
+    }
+    sentencias_ += qint64(respuestas.size());
+    juntas_ += qint64(respuestas.size()) - 1;
+    if (fallida < 0) enviar(0, false, PQpipelineSync(pg));
+
+    // Each answer ends with a null; the sync point closes the trip.
+    size_t k = 0;
+    int nulosSeguidos = 0;
+    for (;;) {
+        PGresult* r = PQgetResult(pg);
+        if (!r) {
+            ++k;
+            if (++nulosSeguidos > 1 || PQstatus(pg) == CONNECTION_BAD) break;
+            continue;
+        }
+        nulosSeguidos = 0;
+        const ExecStatusType estado = PQresultStatus(r);
+        if (estado == PGRES_PIPELINE_SYNC) { PQclear(r); break; }
+        const Respuesta a = k < respuestas.size() ? respuestas[k] : Respuesta{int(tanda.size()) - 1, false};
+        const bool bien = estado == PGRES_TUPLES_OK || estado == PGRES_COMMAND_OK;
+        // A preparation the server refused or skipped does not exist there.
+        if (a.preparacion && !bien) preparadasEnTanda_.remove(tanda[a.sentencia].sql);
+        if (estado == PGRES_FATAL_ERROR || estado == PGRES_NONFATAL_ERROR || estado == PGRES_BAD_RESPONSE) {
+            if (fallida < 0) { fallida = std::max(a.sentencia, 0); error = ErrorDe(r, pg); }
+        } else if (bien && !a.preparacion && a.sentencia == tanda.size() - 1 && fallida < 0) {
+            afectadas = QByteArray(PQcmdTuples(r)).toInt();
+            if (leidas && estado == PGRES_TUPLES_OK) {
+                const int columnas = PQnfields(r), filas = PQntuples(r);
+                leidas->campos.resize(columnas);
+                for (int c = 0; c < columnas; ++c) {
+                    leidas->campos[c].nombre = QString::fromUtf8(PQfname(r, c));
+                    leidas->campos[c].tipo = TipoDatoDe(PQftype(r, c));
+                }
+                leidas->filas.resize(filas);
+                for (int f = 0; f < filas; ++f) {
+                    leidas->filas[f].resize(columnas);
+                    for (int c = 0; c < columnas; ++c) leidas->filas[f][c] = ValorLeido(r, f, c);
+                }
+            }
+        }
+        PQclear(r);
+    }
+    PQexitPipelineMode(pg);
+    if (fallida < 0 && PQstatus(pg) == CONNECTION_BAD) {
+        fallida = k < respuestas.size() ? std::max(respuestas[k].sentencia, 0) : int(tanda.size()) - 1;
+        error = ErrorDe(nullptr, pg);
+    }
+    if (fallida >= 0) fallar(fallida, error);
+    return afectadas;
+}
