@@ -163,17 +163,18 @@ void PorElPrograma(benchmark::State& estado, Motor motor) {
         g.Grabar(docs);
         usados[motor] += 5;
     }
-    qint64 sentencias = 0;
+    qint64 sentencias = 0, viajes = 0;
     for (auto _ : estado) {
         estado.PauseTiming();
         const CobranzasAGrabar docs = Documentos(usados[motor], recibos);
         usados[motor] += recibos;
         CrearDocumentos(c, docs);
-        const qint64 antes = c.SentenciasEnviadas();
+        const qint64 antes = c.SentenciasEnviadas(), viajesAntes = c.ViajesAlServidor();
         estado.ResumeTiming();
         GrabacionCobranzas g(c, Datos());
         const ResultadoGrabacion r = g.Grabar(docs);
         sentencias = c.SentenciasEnviadas() - antes;
+        viajes = c.ViajesAlServidor() - viajesAntes;
         if (r.Grabados() != recibos) {
             estado.SkipWithError("no se grabaron todos los recibos");
             break;
@@ -181,6 +182,8 @@ void PorElPrograma(benchmark::State& estado, Motor motor) {
     }
     // Round trips to the server on PostgreSQL (PREPARE and DEALLOCATE included).
     estado.counters["sentencias_por_recibo"] = double(sentencias) / recibos;
+    // Statements that travel together make one round trip.
+    estado.counters["viajes_por_recibo"] = double(viajes) / recibos;
     c.Desconectar();
 }
 
@@ -335,12 +338,13 @@ public:
             if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
             std::string nombre = r.run_name.str(); // "PorElPrograma/SQLite/200/iterations:1/repeats:5"
             nombre = nombre.substr(0, nombre.find("/iterations:"));
-            sentencias_[nombre.substr(nombre.find('/') + 1)] = k->second;
+            const auto v = r.counters.find("viajes_por_recibo");
+            sentencias_[nombre.substr(nombre.find('/') + 1)] = {k->second, v == r.counters.end() ? 0.0 : double(v->second)};
         }
     }
     void Finalize() override {
         for (const auto& [clave, n] : sentencias_)
-            std::printf("Sentencias %s: %.1f por recibo\n", clave.c_str(), n);
+            std::printf("Sentencias %s: %.1f por recibo en %.1f viajes al servidor\n", clave.c_str(), n.first, n.second);
         InformeCociente::Finalize();
         for (const auto& [clave, t] : Programa()) {
             const auto barra = clave.rfind('/');
@@ -353,7 +357,7 @@ public:
     }
 
 private:
-    std::map<std::string, double> sentencias_;
+    std::map<std::string, std::pair<double, double>> sentencias_; // statements and round trips per receipt
 };
 
 } // namespace
