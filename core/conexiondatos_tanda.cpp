@@ -195,7 +195,12 @@ int ConexionDatos::EnviarEnUnViaje(const Sentencia& ultima, FilasLeidas* leidas)
     }
     sentencias_ += qint64(respuestas.size());
     juntas_ += qint64(respuestas.size()) - 1;
-    if (fallida < 0) enviar(0, false, PQpipelineSync(pg));
+    // The sync point goes even after a failed send: the server skips to it,
+    // and the answers of what was sent come back.
+    if (PQstatus(pg) == CONNECTION_OK && !PQpipelineSync(pg) && fallida < 0) {
+        fallida = 0;
+        error = ErrorDe(nullptr, pg);
+    }
 
     // Each answer ends with a null; the sync point closes the trip.
     size_t k = 0;
@@ -234,7 +239,19 @@ int ConexionDatos::EnviarEnUnViaje(const Sentencia& ultima, FilasLeidas* leidas)
         }
         PQclear(r);
     }
-    PQexitPipelineMode(pg);
+    if (!PQexitPipelineMode(pg)) {
+        // Answers left unread would stop every later statement of the
+        // driver: read what remains, or take the link for lost.
+        while (PGresult* r = PQgetResult(pg)) PQclear(r);
+        if (!PQexitPipelineMode(pg)) {
+            enlacePerdido_ = true;
+            if (fallida < 0) {
+                fallida = int(tanda.size()) - 1;
+                error = QSqlError("No se pudo cerrar el envio conjunto", QString::fromUtf8(PQerrorMessage(pg)),
+                                  QSqlError::ConnectionError);
+            }
+        }
+    }
     if (fallida < 0 && PQstatus(pg) == CONNECTION_BAD) {
         fallida = k < respuestas.size() ? std::max(respuestas[k].sentencia, 0) : int(tanda.size()) - 1;
         error = ErrorDe(nullptr, pg);
