@@ -50,10 +50,13 @@ QList<LibroTalonario> BloquearTalonarios(ConexionDatos& c, const QString& tipo) 
 }
 
 // What makes a number taken, besides its book: entry lines of the voucher or
-// a control row (the same test the full revision starts with).
-const QString kNumeroOcupado = "EXISTS (SELECT 1 FROM MV_ASIENTOS WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND "
-                               "LETRA = ?) OR EXISTS (SELECT 1 FROM V_MV_CTROL_CPTE WHERE TC = ? AND SUCURSAL = ? "
-                               "AND NUMERO = ? AND LETRA = ?)";
+// a control row (the same test the full revision starts with). The control
+// table gains a row with every number taken: it is read by its key alone.
+QString NumeroOcupado(ConexionDatos& c) {
+    return "EXISTS (SELECT 1 FROM MV_ASIENTOS WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ?) OR EXISTS "
+           "(SELECT 1 FROM " + c.SqlPorClave("V_MV_CTROL_CPTE") + " WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND "
+           "LETRA = ?)";
+}
 
 // The book's own number, when the quick test may settle it: in range and of
 // a type whose numbers only entry lines and control rows take. 0 otherwise.
@@ -81,7 +84,8 @@ Sentencia SentenciaControl(const QString& tipo, const QString& suc, const QStrin
 }
 
 bool ExisteControl(ConexionDatos& c, const QString& tipo, const QString& suc, const QString& num, const QString& L) {
-    auto rs = c.AbrirRecordset("SELECT 1 FROM V_MV_CTROL_CPTE WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ?",
+    auto rs = c.AbrirRecordset("SELECT 1 FROM " + c.SqlPorClave("V_MV_CTROL_CPTE") +
+                                   " WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ?",
                                {tipo, suc, num, L});
     return !rs->Fin();
 }
@@ -152,10 +156,10 @@ NumeroPropuesto ProponerNumeroBloqueado(ConexionDatos& c, const QString& tc, con
     return p;
 }
 
-Sentencia ColumnaNumeroOcupado(const NumeroPropuesto& p) {
+Sentencia ColumnaNumeroOcupado(ConexionDatos& c, const NumeroPropuesto& p) {
     const qint64 n = NumeroDirecto(p);
     if (n == 0) return Sentencia("1 AS CPTE_OCUPADO");
-    return Sentencia("CASE WHEN " + kNumeroOcupado + " THEN 1 ELSE 0 END AS CPTE_OCUPADO", ValoresOcupado(p, n));
+    return Sentencia("CASE WHEN " + NumeroOcupado(c) + " THEN 1 ELSE 0 END AS CPTE_OCUPADO", ValoresOcupado(p, n));
 }
 
 NumeroComprobante ConfirmarNumero(ConexionDatos& c, const NumeroPropuesto& p, bool ocupado, Sentencias& escrituras) {
@@ -177,7 +181,7 @@ NumeroComprobante TomarNumeroYAvanzar(ConexionDatos& c, const QString& tc, const
     // once, in the statement that tests it.
     if (const qint64 n = NumeroDirecto(p)) {
         if (c.Ejecutar("INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) SELECT ?, ?, ?, ? WHERE NOT (" +
-                           kNumeroOcupado + ") ON CONFLICT DO NOTHING",
+                           NumeroOcupado(c) + ") ON CONFLICT DO NOTHING",
                        QVariantList{p.tipo, p.numero.sucursal, Ocho(n), p.numero.letra} + ValoresOcupado(p, n)) == 1) {
             Avanzar(c, p.tipo, p.numero.talonario, p.numero.letra, n + 1);
             NumeroComprobante r = p.numero;

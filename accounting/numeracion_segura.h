@@ -86,7 +86,7 @@ QString TipoDeNumeracion(ConexionDatos& c, const QString& tc);
 //     Transaccion t(c);
 //     const auto p = ast::ProponerNumeroBloqueado(c, "CBCT", unidad);   // books locked
 //     ast::BloquearNumeroAsiento(c, mes, periodo, tipoReg);              // entry key locked
-//     ... one SELECT with ast::ColumnaNumeroOcupado(p) and
+//     ... one SELECT with ast::ColumnaNumeroOcupado(c, p) and
 //         ast::ColumnasSiguienteAsiento(...) (asientos.h) among its columns ...
 //     Sentencias escrituras;
 //     const auto cpte = ast::ConfirmarNumero(c, p, rs->Entero("CPTE_OCUPADO") != 0, escrituras);
@@ -103,7 +103,7 @@ NumeroPropuesto ProponerNumeroBloqueado(ConexionDatos& c, const QString& tc, con
                                         bool propiaSerie = false, const QString& tcNumeracion = QString());
 // A select-list column CPTE_OCUPADO: 0 when the proposed number is free (no
 // entry lines, no control row), 1 otherwise or when a full revision is due.
-Sentencia ColumnaNumeroOcupado(const NumeroPropuesto& p);
+Sentencia ColumnaNumeroOcupado(ConexionDatos& c, const NumeroPropuesto& p);
 // The number to store: the proposed one when free, else the full revision
 // (more reads). Appends the book's advance and the control row to
 // `escrituras`, which the caller runs in the same transaction.

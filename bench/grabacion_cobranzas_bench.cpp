@@ -224,8 +224,8 @@ void Directo(benchmark::State& estado, Motor motor) {
     const QString ultimo = "(SELECT MAX(\"NUMERO ASIENTO\") FROM MV_ASIENTOS WHERE MES_OPERATIVO = ? AND TIPO_REG = ? "
                            "AND PERIODO = ?)";
     lectura.Preparar(db, "SELECT CASE WHEN EXISTS (SELECT 1 FROM MV_ASIENTOS WHERE TC = ? AND SUCURSAL = ? AND "
-                         "NUMERO = ? AND LETRA = ?) OR EXISTS (SELECT 1 FROM V_MV_CTROL_CPTE WHERE TC = ? AND "
-                         "SUCURSAL = ? AND NUMERO = ? AND LETRA = ?) THEN 1 ELSE 0 END, " +
+                         "NUMERO = ? AND LETRA = ?) OR EXISTS (SELECT 1 FROM " + c.SqlPorClave("V_MV_CTROL_CPTE") +
+                             " WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ?) THEN 1 ELSE 0 END, " +
                              ultimo + ", (SELECT COUNT(*) FROM admin.MV_ASIENTOSCCOSTO WHERE MES_OPERATIVO = ? "
                              "AND TIPO_REG = ? AND PERIODO = ? AND \"NUMERO ASIENTO\" IS NOT NULL AND \"NUMERO "
                              "ASIENTO\" = COALESCE(" + ultimo + ", 0) + 1), (" + SqlRuta::PendienteDocumento +

@@ -260,6 +260,7 @@ void ConexionDatos::Desconectar() {
     OlvidarLibres();
     ++generacion_;
     columnas_.clear();
+    indicesClave_.clear();
     adaptadas_.clear(); // the next connection may be of the other engine
     tablasAdmin_.clear();
     if (db_.isValid()) {
@@ -481,6 +482,7 @@ int ConexionDatos::EjecutarUnaVez(const QString& sql, const QVariantList& valore
                 adaptadas_.clear();
                 tablasAdmin_.clear();
                 columnas_.clear();
+                indicesClave_.clear();
                 OlvidarLibres();
                 ++generacion_;
             }

@@ -151,6 +151,11 @@ public:
     QString SqlTextoSinMayusculas(const QString& expr) const; // for case-insensitive compares
     QString SqlSumarDias(const QString& fecha, const QString& dias) const;
     QString SqlAFecha(const QString& expr) const; // date part of a timestamp
+    // The table as the FROM item of a look-up by its whole primary key. On
+    // SQLite the look-up is pinned to the key's index: a table analysed while
+    // it held one row is otherwise scanned for every such look-up, and
+    // SQLite's optimize never analyses it again.
+    QString SqlPorClave(const QString& tabla);
 
     // Catalogue.
     bool ExisteTabla(const QString& nombre);
@@ -248,6 +253,7 @@ private:
     int profundidad_ = 0;             // commands running inside one another
     QList<ErrorApp> errores_;
     QHash<QString, QList<InfoColumna>> columnas_;
+    QHash<QString, QString> indicesClave_; // SQLite: the primary key's index of each table asked
     mutable QHash<QString, QString> adaptadas_;
     mutable QHash<QString, bool> tablasAdmin_;
     QHash<QString, std::shared_ptr<QSqlQuery>> preparadas_;

@@ -152,6 +152,31 @@ QList<InfoColumna> ConexionDatos::Columnas(const QString& nombre) {
     return cols;
 }
 
+QString ConexionDatos::SqlPorClave(const QString& tabla) {
+    if (motor_ != Motor::SQLite) return tabla;
+    const QString clave = tabla.trimmed().toUpper();
+    auto it = indicesClave_.constFind(clave);
+    if (it == indicesClave_.constEnd()) {
+        const auto [esquema, nombre] = EsquemaYTabla(tabla);
+        static const QRegularExpression simple("^[A-Za-z_][A-Za-z0-9_]*$");
+        QString indice;
+        // "@Admin_" names resolve later, to one database or the other: not pinned.
+        if (!tabla.trimmed().startsWith('@') && simple.match(nombre).hasMatch() &&
+            (esquema.isEmpty() || simple.match(esquema).hasMatch()))
+            indice = ConReconexion([&] {
+                QSqlQuery& q = esquema.isEmpty()
+                                   ? Preparada("SELECT name FROM pragma_index_list(?) WHERE origin = 'pk'", {nombre})
+                                   : Preparada("SELECT name FROM pragma_index_list(?, ?) WHERE origin = 'pk'",
+                                               {nombre, esquema});
+                const QString n = q.next() ? q.value(0).toString() : QString();
+                q.finish();
+                return n;
+            });
+        it = indicesClave_.insert(clave, indice);
+    }
+    return it->isEmpty() ? tabla : tabla + " INDEXED BY \"" + *it + "\"";
+}
+
 void ConexionDatos::RegistrarProcedimiento(const QString& nombre, Procedimiento p) {
     procedimientos_.insert(nombre.trimmed().toUpper(), std::move(p));
 }

@@ -274,7 +274,7 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
         // number is free, the last entry number, the document's balance
         // (read with the document locked: another station may have collected
         // it since the route was loaded) and the customer's data.
-        const Sentencia ocupado = ast::ColumnaNumeroOcupado(propuesto);
+        const Sentencia ocupado = ast::ColumnaNumeroOcupado(c_, propuesto);
         const Sentencia ultimoAsiento = ast::ColumnasSiguienteAsiento(mes, periodo_, tipoReg);
         actual_ = Sentencia("SELECT " + ocupado.sql + ", " + ultimoAsiento.sql + ", (" + SqlRuta::PendienteDocumento +
                                 " LIMIT 1) AS SALDO_DOCUMENTO, " + kColumnasCliente +

@@ -190,3 +190,27 @@ TEST_P(NumeracionSegura, NumerosDeAsientoSinRepetirEntreSesiones) {
     EXPECT_EQ(c().Escalar("SELECT COUNT(DISTINCT \"NUMERO ASIENTO\") FROM MV_ASIENTOS").toInt(), kSesiones * kPorSesion);
     EXPECT_EQ(c().Escalar("SELECT MAX(\"NUMERO ASIENTO\") FROM MV_ASIENTOS").toInt(), kSesiones * kPorSesion);
 }
+
+// The control table gains a row with every number taken. Analysed while it
+// held one row, SQLite would scan it for each number tested, and its
+// optimize never analyses it again: each save would cost more than the last.
+TEST_P(NumeracionSegura, ElControlSeLeePorSuClaveAunAnalizadoConUnaFila) {
+    AltaLibro({.codigo = "CBCT", .ultimo = 7});
+    Control("CC", "0001", "00000001", "X");
+    c().Ejecutar("ANALYZE");
+    Transaccion t(c());
+    const NumeroPropuesto p = ProponerNumeroBloqueado(c(), "CBCT", "");
+    const Sentencia ocupado = ColumnaNumeroOcupado(c(), p);
+    auto tomado = [&] { return c().Escalar("SELECT " + ocupado.sql, ocupado.valores).toInt() != 0; };
+    EXPECT_FALSE(tomado());
+    Control("CBCT", "0001", "00000007", "X");
+    EXPECT_TRUE(tomado()) << "un numero con fila de control esta tomado";
+    if (GetParam() != Motor::SQLite) return;
+    ASSERT_TRUE(c().Escalar("SELECT stat FROM sqlite_stat1 WHERE tbl = 'V_MV_CTROL_CPTE'").toString().startsWith("1 "));
+    QStringList plan;
+    for (auto rs = c().AbrirRecordset("EXPLAIN QUERY PLAN SELECT " + ocupado.sql, ocupado.valores); !rs->Fin();
+         rs->Siguiente())
+        plan << rs->Valor(3).toString();
+    EXPECT_TRUE(plan.filter("SEARCH V_MV_CTROL_CPTE").size() == 1) << plan.join("\n").toStdString();
+    EXPECT_TRUE(plan.filter("SCAN V_MV_CTROL_CPTE").isEmpty()) << plan.join("\n").toStdString();
+}
