@@ -193,6 +193,38 @@ TEST(ConsultaTrigramas, ExtremosDelTramoMasLargoYComienzoDelSiguiente) {
         EXPECT_EQ(ConsultaTrigramas("C", QString::fromUtf8(k.patron)), QString::fromUtf8(k.consulta)) << k.patron;
 }
 
+// With the shares of a column's values that hold each trigram, the rarest
+// ones narrow the search, whatever their place in the text.
+TEST(ConsultaTrigramas, LasMasRarasDeLaColumna) {
+    FrecuenciaTrigramas f;
+    f.muestras = 1000;
+    for (const char* t : {"009", "099", "990", "900", "005", "050", "003", "035"}) f.valores[t] = 120;
+    f.valores["500"] = 4;
+    f.valores["357"] = 5;
+    f.valores["KIO"] = 40;
+    f.valores["BEL"] = 30;
+    f.valores["ELG"] = 30;
+    f.valores["LGR"] = 30;
+    f.valores["GRA"] = 60;
+    f.valores["RAN"] = 90;
+    f.valores["ANO"] = 90;
+    f.valores["IOS"] = 50;
+    f.valores["OSC"] = 45;
+    f.valores["SCO"] = 45;
+    struct Caso { const char* patron; const char* consulta; };
+    const Caso casos[] = {
+        {"%00500357%", R"(C : ("500" AND "357"))"},
+        // Unseen in the sample: rarer than any seen, in the plain order.
+        {"%0050035712%", R"(C : ("712" AND "571"))"},
+        // Both rarest common (over one value in fifty): a third joins them.
+        {"%kiosco%belgrano%", R"(C : ("bel" AND "elg" AND "lgr"))"},
+        {"%GRANO%", R"(C : ("GRA" AND "ANO" AND "RAN"))"},
+        {"%ab%", ""},
+    };
+    for (const Caso& k : casos)
+        EXPECT_EQ(ConsultaTrigramas("C", QString::fromUtf8(k.patron), &f), QString::fromUtf8(k.consulta)) << k.patron;
+}
+
 TEST(TablaDeColumna, SoloCuandoElTextoLaDice) {
     struct Caso { const char* sql; const char* columna; const char* tabla; };
     const Caso casos[] = {
