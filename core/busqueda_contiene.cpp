@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -75,44 +76,65 @@ QSet<QString> TrigramasDe(const QString& valor) {
     return r;
 }
 
-// Values read by rowid at even steps over the trigram table: a common
-// trigram shows up in many of them, a rare one in few or none. About 9 ms
-// over a million rows, once per connection and column; the values' own
-// changes later shift the shares little, and the search's rows never
-// depend on them.
+// Rows read by rowid at even steps over the trigram table: a common
+// trigram shows up in many of them, a rare one in few or none. About 10 ms
+// over a million rows, once per connection and trigram table (every column
+// at once); the values' own changes later shift the shares little, and the
+// search's rows never depend on them.
 constexpr int kMuestras = 1000;
 
 QMutex mutexFrecuencias;
 QHash<QString, std::shared_ptr<const FrecuenciaTrigramas>> frecuencias;
 
 std::shared_ptr<const FrecuenciaTrigramas> FrecuenciasDe(ConexionDatos& c, const QString& fts, const QString& columna) {
-    const QString clave = c.Base().connectionName() + u'\x1f' + c.Base().databaseName() + u'\x1f' + fts + u'\x1f' +
-                          columna.trimmed().toUpper();
+    const QString prefijo = c.Base().connectionName() + u'\x1f' + c.Base().databaseName() + u'\x1f' + fts + u'\x1f';
+    const QString clave = prefijo + columna.trimmed().toUpper();
     {
         QMutexLocker l(&mutexFrecuencias);
         const auto it = frecuencias.constFind(clave);
         if (it != frecuencias.cend()) return *it;
     }
-    auto f = std::make_shared<FrecuenciaTrigramas>();
+    QHash<QString, std::shared_ptr<FrecuenciaTrigramas>> porColumna;
+    QHash<QString, int> enTabla;
+    int muestras = 0;
     QSqlQuery q(c.Base());
     q.setForwardOnly(true);
     c.ContarSentencias();
     if (q.exec(QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM k WHERE i < %1), "
                               "r(desde, hasta) AS (SELECT (SELECT rowid FROM %2 ORDER BY rowid LIMIT 1), "
                               "(SELECT rowid FROM %2 ORDER BY rowid DESC LIMIT 1)) "
-                              "SELECT (SELECT %3 FROM %2 WHERE rowid >= r.desde + (r.hasta - r.desde + 1) * k.i / %4 "
-                              "ORDER BY rowid LIMIT 1) FROM k, r WHERE r.desde IS NOT NULL")
+                              "SELECT * FROM %2 WHERE rowid IN (SELECT (SELECT rowid FROM %2 WHERE rowid >= "
+                              "r.desde + (r.hasta - r.desde + 1) * k.i / %3 ORDER BY rowid LIMIT 1) FROM k, r "
+                              "WHERE r.desde IS NOT NULL)")
                    .arg(kMuestras - 1)
-                   .arg(fts, columna)
-                   .arg(kMuestras)))
+                   .arg(fts)
+                   .arg(kMuestras))) {
+        const QSqlRecord campos = q.record();
+        for (int i = 0; i < campos.count(); ++i)
+            porColumna.insert(campos.fieldName(i).toUpper(), std::make_shared<FrecuenciaTrigramas>());
         while (q.next()) {
-            ++f->muestras;
-            for (const QString& t : TrigramasDe(q.value(0).toString())) ++f->valores[t];
+            ++muestras;
+            QSet<QString> fila;
+            for (int i = 0; i < campos.count(); ++i) {
+                const QSet<QString> t = TrigramasDe(q.value(i).toString());
+                FrecuenciaTrigramas& f = *porColumna[campos.fieldName(i).toUpper()];
+                for (const QString& x : t) ++f.valores[x];
+                fila.unite(t);
+            }
+            for (const QString& x : fila) ++enTabla[x];
         }
+    }
     QMutexLocker l(&mutexFrecuencias);
     if (frecuencias.size() > 256) frecuencias.clear();
-    frecuencias.insert(clave, f);
-    return f;
+    for (auto it = porColumna.begin(); it != porColumna.end(); ++it) {
+        it.value()->muestras = muestras;
+        it.value()->enTabla = enTabla;
+        frecuencias.insert(prefijo + it.key(), it.value());
+    }
+    // A column the table lacks (it was read by another name) still gets
+    // its answer kept: no shares, the plain choice.
+    if (!frecuencias.contains(clave)) frecuencias.insert(clave, std::make_shared<FrecuenciaTrigramas>());
+    return frecuencias.value(clave);
 }
 
 QString Texto(const QList<uint>& trigrama) {
@@ -248,8 +270,11 @@ QStringList TrigramasDePatron(const QString& patron, const FrecuenciaTrigramas* 
             vistos.insert(t.toUpper());
             elegidos << t;
         }
+    // Rarest in the column first; of those as rare there, the rarest in the
+    // whole trigram table, whose lists are shared by its columns.
     std::stable_sort(elegidos.begin(), elegidos.end(), [&](const QString& a, const QString& b) {
-        return frecuencias->De(a) < frecuencias->De(b);
+        const int fa = frecuencias->De(a), fb = frecuencias->De(b);
+        return fa != fb ? fa < fb : frecuencias->EnTabla(a) < frecuencias->EnTabla(b);
     });
     // Two rare trigrams leave few rows for the LIKE; a third is worth its
     // list only when those two are common (in more than one value of fifty).

@@ -40,19 +40,22 @@ Sentencia SqlContienePorValores(ConexionDatos& c, const QString& expresion, cons
 // next search reads it again.
 void OlvidarIndicesDeBusqueda();
 
-// How many of a sample of a column's values hold each trigram (upper case):
-// which trigrams of a typed text are rare in that column.
+// How many of a sample of a trigram table's rows hold each trigram (upper
+// case) in one column, and in any of the table's columns: which trigrams of
+// a typed text are rare in that column, and which have short row lists.
 struct FrecuenciaTrigramas {
     int muestras = 0;
-    QHash<QString, int> valores;
+    QHash<QString, int> valores, enTabla;
     int De(const QString& trigrama) const { return valores.value(trigrama.toUpper()); }
+    int EnTabla(const QString& trigrama) const { return enTabla.value(trigrama.toUpper()); }
 };
 
 // The trigrams that narrow a "contains" search of `patron`, from its literal
 // runs of three or more characters. Without `frecuencias`: the first and
 // last trigram of the longest run and the first of the next. With them: the
-// rarest two of every trigram of the runs (a third when those two are
-// common), ties in that same order. Empty when no run is long enough.
+// rarest two of every trigram of the runs in the column (a third when
+// those two are common), ties by the whole table's shares, then in that
+// same order. Empty when no run is long enough.
 QStringList TrigramasDePatron(const QString& patron, const FrecuenciaTrigramas* frecuencias = nullptr);
 
 // The FTS5 query that narrows a "contains" search of `patron` on `columna`:

@@ -382,6 +382,9 @@ QVector<QPair<QString, QString>> TablasFrom(const QString& from) {
     return r;
 }
 
+// The condition of a term that can match no row (it carries no value).
+constexpr const char* kNunca = "1 = 0";
+
 // Pattern characters that the text of a number (or a truth value) cannot
 // hold: such a pattern finds no row there. LIKE's escape keeps its meaning
 // unknown, so a pattern with one is never judged.
@@ -468,6 +471,12 @@ FiltroGrilla ConsultaGrilla::CondicionTodas(const QVector<int>& columnas, const 
     std::optional<FiltroGrilla> partes = terminos(true);
     if (!partes) partes = terminos(false);
     FiltroGrilla f;
+    // A term that can match nothing leaves the OR: SQLite reads the whole
+    // table for an OR with a term no index serves, a constant one too.
+    const bool alguno = partes->condiciones.size() > 0;
+    for (qsizetype i = partes->condiciones.size() - 1; i >= 0; --i)
+        if (partes->condiciones[i] == QLatin1String(kNunca)) partes->condiciones.removeAt(i);
+    if (alguno && partes->Vacio()) f.condiciones << QLatin1String(kNunca);
     if (!partes->Vacio()) {
         f.condiciones << u'(' + partes->condiciones.join(QStringLiteral(" OR ")) + u')';
         f.valores = partes->valores;
@@ -501,7 +510,7 @@ FiltroGrilla ConsultaGrilla::CondicionTexto(int columna, const QString& texto, b
         nunca = !o.Vacio() && SinTextoSQLite(c_, o.tabla, o.columna);
     }
     if (nunca) {
-        f.condiciones << QStringLiteral("1 = 0");
+        f.condiciones << QLatin1String(kNunca);
         if (servida) *servida = true;
         return f;
     }
