@@ -38,7 +38,8 @@ void ModeloFlex::Cargar(const QStringList& encabezados, const QVector<QVector<QS
     Cargar(encabezados, celdas, columnasOrigen, desde);
 }
 
-void ModeloFlex::Cargar(const QStringList& encabezados, QVector<QString>& celdas, int columnasOrigen, int desde) {
+void ModeloFlex::Cargar(const QStringList& encabezados, QVector<QString>& celdas, int columnasOrigen, int desde,
+                        QVector<CeldaFlex>* bloque) {
     beginResetModel();
     const int filasOrigen = columnasOrigen > 0 ? int(celdas.size() / columnasOrigen) : 0;
     const int columnas = std::max<int>(1, encabezados.size());
@@ -51,6 +52,7 @@ void ModeloFlex::Cargar(const QStringList& encabezados, QVector<QString>& celdas
     // than the other way round.
     QVector<QString> sobrantes;
     const qsizetype nuevas = qsizetype(std::max(2, filasOrigen + 1)) * columnas;
+    if (bloque && celdas_.size() > 4 * nuevas + 256) *bloque = std::exchange(celdas_, QVector<CeldaFlex>(nuevas));
     sobrantes.reserve(std::max<qsizetype>(0, celdas_.size() - nuevas) + columnas);
     for (qsizetype i = nuevas; i < celdas_.size(); ++i)
         if (!celdas_[i].texto.isNull()) sobrantes.append(std::move(celdas_[i].texto));
