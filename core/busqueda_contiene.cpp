@@ -9,6 +9,7 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -118,7 +119,7 @@ std::shared_ptr<const FrecuenciaTrigramas> FrecuenciasDe(ConexionDatos& c, const
             for (int i = 0; i < campos.count(); ++i) {
                 const QSet<QString> t = TrigramasDe(q.value(i).toString());
                 FrecuenciaTrigramas& f = *porColumna[campos.fieldName(i).toUpper()];
-                for (const QString& x : t) ++f.valores[x];
+                for (const QString& x : t) f.valores[x] << muestras - 1;
                 fila.unite(t);
             }
             for (const QString& x : fila) ++enTabla[x];
@@ -256,7 +257,7 @@ QStringList TrigramasDePatron(const QString& patron, const FrecuenciaTrigramas* 
         if (!trigramas.contains(primero)) trigramas << primero;
         if (i == 0 && !trigramas.contains(ultimo)) trigramas << ultimo;
     }
-    if (!frecuencias || frecuencias->muestras == 0) return trigramas;
+    if (trigramas.isEmpty() || !frecuencias || frecuencias->muestras == 0) return trigramas;
     // A common trigram's row list costs its whole length even when the
     // others are rare (a voucher number's "005" is in one row of nine): the
     // rare ones narrow as much for a fraction of the reading.
@@ -276,10 +277,38 @@ QStringList TrigramasDePatron(const QString& patron, const FrecuenciaTrigramas* 
         const int fa = frecuencias->De(a), fb = frecuencias->De(b);
         return fa != fb ? fa < fb : frecuencias->EnTabla(a) < frecuencias->EnTabla(b);
     });
-    // Two rare trigrams leave few rows for the LIKE; a third is worth its
-    // list only when those two are common (in more than one value of fifty).
-    const bool comunes = elegidos.size() > 1 && frecuencias->De(elegidos[1]) * 50 > frecuencias->muestras;
-    return elegidos.mid(0, comunes ? 3 : 2);
+    // The trigrams of one word go together: what narrows is a trigram that
+    // the sample values holding the chosen ones lack. Each one more costs
+    // its list, so the choice stops once at most one sample value (about one
+    // row in a thousand) is left for the LIKE, or nothing narrows.
+    const auto filas = [&](const QString& t) { return frecuencias->valores.value(t.toUpper()); };
+    QStringList r{elegidos.takeFirst()};
+    QVector<int> quedan = filas(r.first());
+    while (!elegidos.isEmpty() && r.size() < 4 && (r.size() < 2 || quedan.size() > 1)) {
+        qsizetype mejor = -1;
+        QVector<int> mejores;
+        for (qsizetype i = 0; i < elegidos.size(); ++i) {
+            const QVector<int> otra = filas(elegidos[i]);
+            QVector<int> ambas;
+            std::set_intersection(quedan.cbegin(), quedan.cend(), otra.cbegin(), otra.cend(), std::back_inserter(ambas));
+            if (mejor < 0 || ambas.size() < mejores.size()) {
+                mejor = i;
+                mejores = std::move(ambas);
+            }
+        }
+        if (r.size() >= 2 && mejores.size() == quedan.size()) break;
+        r << elegidos.takeAt(mejor);
+        quedan = std::move(mejores);
+    }
+    return r;
+}
+
+void FrecuenciaTrigramas::Agregar(const QString& valor) {
+    for (const QString& t : TrigramasDe(valor)) {
+        valores[t] << muestras;
+        ++enTabla[t];
+    }
+    ++muestras;
 }
 
 QString ConsultaTrigramas(const QString& columna, const QString& patron, const FrecuenciaTrigramas* frecuencias) {

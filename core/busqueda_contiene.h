@@ -4,6 +4,7 @@
 #include "conexiondatos.h"
 
 #include <QHash>
+#include <QVector>
 
 // UPPER(expresion) LIKE UPPER(patron), the pattern bound as given (% and _
 // keep their LIKE meaning), in the form each engine serves from an index:
@@ -40,22 +41,27 @@ Sentencia SqlContienePorValores(ConexionDatos& c, const QString& expresion, cons
 // next search reads it again.
 void OlvidarIndicesDeBusqueda();
 
-// How many of a sample of a trigram table's rows hold each trigram (upper
-// case) in one column, and in any of the table's columns: which trigrams of
-// a typed text are rare in that column, and which have short row lists.
+// Which values of a sample of a trigram table's rows hold each trigram
+// (upper case) in one column, and how many rows hold it in any of the
+// table's columns: which trigrams of a typed text are rare in that column,
+// which ones narrow it together, and which have short row lists.
 struct FrecuenciaTrigramas {
     int muestras = 0;
-    QHash<QString, int> valores, enTabla;
-    int De(const QString& trigrama) const { return valores.value(trigrama.toUpper()); }
+    QHash<QString, QVector<int>> valores; // ascending indexes into the sample
+    QHash<QString, int> enTabla;
+    int De(const QString& trigrama) const { return int(valores.value(trigrama.toUpper()).size()); }
     int EnTabla(const QString& trigrama) const { return enTabla.value(trigrama.toUpper()); }
+    // One column's sample, read in this order (a table of one column).
+    void Agregar(const QString& valor);
 };
 
 // The trigrams that narrow a "contains" search of `patron`, from its literal
 // runs of three or more characters. Without `frecuencias`: the first and
-// last trigram of the longest run and the first of the next. With them: the
-// rarest two of every trigram of the runs in the column (a third when
-// those two are common), ties by the whole table's shares, then in that
-// same order. Empty when no run is long enough.
+// last trigram of the longest run and the first of the next. With them:
+// the rarest trigram of the runs in the column, then those that leave the
+// fewest sample values holding all chosen, until at most one does (two at
+// least, four at most); ties by the whole table's shares, then in that same
+// order. Empty when no run is long enough.
 QStringList TrigramasDePatron(const QString& patron, const FrecuenciaTrigramas* frecuencias = nullptr);
 
 // The FTS5 query that narrows a "contains" search of `patron` on `columna`:

@@ -193,36 +193,35 @@ TEST(ConsultaTrigramas, ExtremosDelTramoMasLargoYComienzoDelSiguiente) {
         EXPECT_EQ(ConsultaTrigramas("C", QString::fromUtf8(k.patron)), QString::fromUtf8(k.consulta)) << k.patron;
 }
 
-// With the shares of a column's values that hold each trigram, the rarest
-// ones narrow the search, whatever their place in the text.
-TEST(ConsultaTrigramas, LasMasRarasDeLaColumna) {
-    FrecuenciaTrigramas f;
-    f.muestras = 1000;
-    for (const char* t : {"009", "099", "990", "900", "005", "050", "003", "035"}) f.valores[t] = 120;
-    f.valores["500"] = 4;
-    f.valores["357"] = 5;
-    f.valores["KIO"] = 40;
-    f.valores["BEL"] = 30;
-    f.valores["ELG"] = 30;
-    f.valores["LGR"] = 30;
-    f.valores["GRA"] = 60;
-    f.valores["RAN"] = 90;
-    f.valores["ANO"] = 90;
-    f.valores["IOS"] = 50;
-    f.valores["OSC"] = 45;
-    f.valores["SCO"] = 45;
-    struct Caso { const char* patron; const char* consulta; };
+// From a sample of a column's values, the trigrams that narrow a search
+// most: rare ones, and of a common word's, those the others' values lack.
+TEST(ConsultaTrigramas, LasQueMasAcotanEnLaMuestra) {
+    FrecuenciaTrigramas numeros;
+    // Voucher numbers: "0099" and runs of zeros in every one.
+    for (int i = 0; i < 1000; ++i) numeros.Agregar(QString("0099%1A").arg(i * 997 % 1000000, 8, 10, QChar('0')));
+    FrecuenciaTrigramas nombres;
+    const char* rubros[] = {"KIOSCO", "ALMACEN", "DESPENSA", "MAXIKIOSCO"};
+    const char* calles[] = {"BELGRANO", "SAN MARTIN", "RIVADAVIA", "MITRE", "SARMIENTO"};
+    for (int i = 0; i < 1000; ++i)
+        nombres.Agregar(QString("%1 %2 %3").arg(rubros[i % 4], calles[i % 5]).arg(i % 7));
+    struct Caso {
+        const FrecuenciaTrigramas& f;
+        const char* patron;
+        const char* consulta;
+    };
     const Caso casos[] = {
-        {"%00500357%", R"(C : ("500" AND "357"))"},
+        // The number's own digits, not the zeros every number holds.
+        {numeros, "%00500357%", R"(C : ("357" AND "500"))"},
         // Unseen in the sample: rarer than any seen, in the plain order.
-        {"%0050035712%", R"(C : ("712" AND "571"))"},
-        // Both rarest common (over one value in fifty): a third joins them.
-        {"%kiosco%belgrano%", R"(C : ("bel" AND "elg" AND "lgr"))"},
-        {"%GRANO%", R"(C : ("GRA" AND "ANO" AND "RAN"))"},
-        {"%ab%", ""},
+        {numeros, "%77777%", R"(C : ("777"))"},
+        // Every trigram common: those across words narrow most, and none
+        // joins that every value left holds (a rubro's own trigrams).
+        {nombres, "%kiosco belgrano 3%", R"(C : ("o 3" AND "o b"))"},
+        {nombres, "%ALMACEN%MITRE%", R"(C : ("MIT" AND "ALM"))"},
+        {nombres, "%ab%", ""},
     };
     for (const Caso& k : casos)
-        EXPECT_EQ(ConsultaTrigramas("C", QString::fromUtf8(k.patron), &f), QString::fromUtf8(k.consulta)) << k.patron;
+        EXPECT_EQ(ConsultaTrigramas("C", QString::fromUtf8(k.patron), &k.f), QString::fromUtf8(k.consulta)) << k.patron;
 }
 
 TEST(TablaDeColumna, SoloCuandoElTextoLaDice) {
