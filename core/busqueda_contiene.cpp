@@ -78,7 +78,7 @@ QSet<QString> TrigramasDe(const QString& valor) {
 }
 
 // Rows read by rowid at even steps over the trigram table: a common
-// trigram shows up in many of them, a rare one in few or none. About 10 ms
+// trigram shows up in many of them, a rare one in few or none. 15-20 ms
 // over a million rows, once per connection and trigram table (every column
 // at once); the values' own changes later shift the shares little, and the
 // search's rows never depend on them.
