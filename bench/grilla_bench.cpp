@@ -297,15 +297,19 @@ int main(int argc, char** argv) {
     ConexionDatos& c = gConexion();
     std::printf("Grilla sobre %d comprobantes (mediana de 15; BENCH_COMPROBANTES cambia el tamano)\n",
                 EnteroDe("BENCH_COMPROBANTES", 1000000));
-    if (Preparar(c, false, dir.path())) Medir(c, "SQLite");
+    // BENCH_MOTOR=PostgreSQL (or SQLite) measures one engine only.
+    const QString solo = qEnvironmentVariable("BENCH_MOTOR");
+    const auto mide = [&](const char* motor) { return solo.isEmpty() || solo.compare(motor, Qt::CaseInsensitive) == 0; };
+    if (mide("SQLite") && Preparar(c, false, dir.path())) Medir(c, "SQLite");
     bool pg = false;
     try {
-        pg = Preparar(c, true, dir.path());
+        pg = mide("PostgreSQL") && Preparar(c, true, dir.path());
     } catch (const std::exception& e) {
         std::printf("\nPostgreSQL: %s\n", e.what());
     }
     if (pg) Medir(c, "PostgreSQL");
-    else if (qEnvironmentVariable("RENDALIA_PG").isEmpty()) std::printf("\nPostgreSQL: sin servidor (RENDALIA_PG)\n");
+    else if (mide("PostgreSQL") && qEnvironmentVariable("RENDALIA_PG").isEmpty())
+        std::printf("\nPostgreSQL: sin servidor (RENDALIA_PG)\n");
     c.Desconectar();
     return 0;
 }

@@ -3,9 +3,14 @@
 #include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <algorithm>
 #include <functional>
+#include <iterator>
+#include <memory>
 
 namespace {
 
@@ -63,6 +68,76 @@ QString IndiceDe(ConexionDatos& c, const QString& tabla, const QString& columna)
     return Recordado(c, tabla, columna, [&] { return BuscarIndice(c, tabla, columna); });
 }
 
+// Each trigram of a value, once.
+QSet<QString> TrigramasDe(const QString& valor) {
+    const QList<uint> u = valor.toUpper().toUcs4();
+    QSet<QString> r;
+    for (qsizetype i = 0; i + 3 <= u.size(); ++i)
+        r.insert(QString::fromUcs4(reinterpret_cast<const char32_t*>(u.constData() + i), 3));
+    return r;
+}
+
+// Rows read by rowid at even steps over the trigram table: a common
+// trigram shows up in many of them, a rare one in few or none. 15-20 ms
+// over a million rows, once per connection and trigram table (every column
+// at once); the values' own changes later shift the shares little, and the
+// search's rows never depend on them.
+constexpr int kMuestras = 1000;
+
+QMutex mutexFrecuencias;
+QHash<QString, std::shared_ptr<const FrecuenciaTrigramas>> frecuencias;
+
+std::shared_ptr<const FrecuenciaTrigramas> FrecuenciasDe(ConexionDatos& c, const QString& fts, const QString& columna) {
+    const QString prefijo = c.Base().connectionName() + u'\x1f' + c.Base().databaseName() + u'\x1f' + fts + u'\x1f';
+    const QString clave = prefijo + columna.trimmed().toUpper();
+    {
+        QMutexLocker l(&mutexFrecuencias);
+        const auto it = frecuencias.constFind(clave);
+        if (it != frecuencias.cend()) return *it;
+    }
+    QHash<QString, std::shared_ptr<FrecuenciaTrigramas>> porColumna;
+    QHash<QString, int> enTabla;
+    int muestras = 0;
+    QSqlQuery q(c.Base());
+    q.setForwardOnly(true);
+    c.ContarSentencias();
+    if (q.exec(QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM k WHERE i < %1), "
+                              "r(desde, hasta) AS (SELECT (SELECT rowid FROM %2 ORDER BY rowid LIMIT 1), "
+                              "(SELECT rowid FROM %2 ORDER BY rowid DESC LIMIT 1)) "
+                              "SELECT * FROM %2 WHERE rowid IN (SELECT (SELECT rowid FROM %2 WHERE rowid >= "
+                              "r.desde + (r.hasta - r.desde + 1) * k.i / %3 ORDER BY rowid LIMIT 1) FROM k, r "
+                              "WHERE r.desde IS NOT NULL)")
+                   .arg(kMuestras - 1)
+                   .arg(fts)
+                   .arg(kMuestras))) {
+        const QSqlRecord campos = q.record();
+        for (int i = 0; i < campos.count(); ++i)
+            porColumna.insert(campos.fieldName(i).toUpper(), std::make_shared<FrecuenciaTrigramas>());
+        while (q.next()) {
+            ++muestras;
+            QSet<QString> fila;
+            for (int i = 0; i < campos.count(); ++i) {
+                const QSet<QString> t = TrigramasDe(q.value(i).toString());
+                FrecuenciaTrigramas& f = *porColumna[campos.fieldName(i).toUpper()];
+                for (const QString& x : t) f.valores[x] << muestras - 1;
+                fila.unite(t);
+            }
+            for (const QString& x : fila) ++enTabla[x];
+        }
+    }
+    QMutexLocker l(&mutexFrecuencias);
+    if (frecuencias.size() > 256) frecuencias.clear();
+    for (auto it = porColumna.begin(); it != porColumna.end(); ++it) {
+        it.value()->muestras = muestras;
+        it.value()->enTabla = enTabla;
+        frecuencias.insert(prefijo + it.key(), it.value());
+    }
+    // A column the table lacks (it was read by another name) still gets
+    // its answer kept: no shares, the plain choice.
+    if (!frecuencias.contains(clave)) frecuencias.insert(clave, std::make_shared<FrecuenciaTrigramas>());
+    return frecuencias.value(clave);
+}
+
 QString Texto(const QList<uint>& trigrama) {
     return QString::fromUcs4(reinterpret_cast<const char32_t*>(trigrama.constData()), trigrama.size());
 }
@@ -81,14 +156,86 @@ bool TieneIndicePG(ConexionDatos& c, const QString& tabla, const QString& column
             }).isEmpty();
 }
 
-} // namespace
-
-void OlvidarIndicesDeBusqueda() {
-    QMutexLocker l(&mutexRecordados);
-    recordados.clear();
+// Whether SQLite answers `sql` (an EXPLAIN QUERY PLAN) without walking a
+// whole table or index.
+bool SoloBusquedas(ConexionDatos& c, const QString& sql) {
+    QSqlQuery q(c.Base());
+    c.ContarSentencias();
+    if (!q.exec(sql)) return false;
+    bool hay = false;
+    while (q.next()) {
+        hay = true;
+        if (q.value(3).toString().startsWith(QLatin1String("SCAN"))) return false;
+    }
+    return hay;
 }
 
-QStringList TrigramasDePatron(const QString& patron) {
+bool NombresValidos(const QString& tabla, const QString& columna) {
+    return ConexionDatos::NombreValido(tabla) && ConexionDatos::NombreValido(columna) && !tabla.contains(u'.') &&
+           !columna.contains(u'.');
+}
+
+// The distinct values of a column walked through its index, one seek each.
+QString ValoresDistintos(const QString& tabla, const QString& columna) {
+    return QStringLiteral("WITH RECURSIVE d(v) AS (SELECT MIN(%2) FROM %1 UNION ALL SELECT (SELECT MIN(%2) FROM %1 "
+                          "WHERE %2 > d.v) FROM d WHERE d.v IS NOT NULL) ")
+        .arg(tabla, columna);
+}
+
+// More values than this and walking them costs more than the rows a
+// search spares.
+constexpr int kPocosValores = 64;
+
+} // namespace
+
+bool SinTextoSQLite(ConexionDatos& c, const QString& tabla, const QString& columna) {
+    if (c.motor() != Motor::SQLite || !c.Conectado() || !NombresValidos(tabla, columna)) return false;
+    const QString sondeo = "SELECT 1 FROM " + tabla + " WHERE " + columna + " >= '' LIMIT 1";
+    const bool indice = !Recordado(c, tabla, columna + u'\x1f' + QStringLiteral("texto"), [&] {
+                             return SoloBusquedas(c, "EXPLAIN QUERY PLAN " + sondeo) ? QStringLiteral("1") : QString();
+                         }).isEmpty();
+    if (!indice) return false;
+    // Read each time: the rows change, the schema does not.
+    QSqlQuery q(c.Base());
+    q.setForwardOnly(true);
+    c.ContarSentencias();
+    return q.exec(sondeo) && !q.next() && !q.lastError().isValid();
+}
+
+Sentencia SqlContienePorValores(ConexionDatos& c, const QString& expresion, const QString& tabla,
+                                const QString& columna, const QString& patron) {
+    if (c.motor() != Motor::SQLite || !c.Conectado() || !NombresValidos(tabla, columna)) return {};
+    const QString valores = ValoresDistintos(tabla, columna);
+    const bool pocos = !Recordado(c, tabla, columna + u'\x1f' + QStringLiteral("valores"), [&] {
+                            if (!SoloBusquedas(c, "EXPLAIN QUERY PLAN SELECT MIN(" + columna + ") FROM " + tabla +
+                                                      " WHERE " + columna + " > ''"))
+                                return QString();
+                            QSqlQuery q(c.Base());
+                            c.ContarSentencias();
+                            const bool ok = q.exec(valores + QStringLiteral("SELECT COUNT(*) FROM (SELECT v FROM d "
+                                                                             "WHERE v IS NOT NULL LIMIT %1)")
+                                                                 .arg(kPocosValores + 1)) &&
+                                            q.next() && q.value(0).toInt() <= kPocosValores;
+                            return ok ? QStringLiteral("1") : QString();
+                        }).isEmpty();
+    if (!pocos) return {};
+    // The walk runs inside the search's own statement, so a value written
+    // since the check is found too; the check only says the walk is short.
+    return Sentencia{"(" + expresion + " IN (" + valores + "SELECT v FROM d WHERE UPPER(CAST(v AS VARCHAR(4000))) " +
+                         "LIKE UPPER(?)) AND UPPER(CAST(" + expresion + " AS VARCHAR(4000))) LIKE UPPER(?))",
+                     {patron, patron}};
+}
+
+void OlvidarIndicesDeBusqueda() {
+    {
+        QMutexLocker l(&mutexRecordados);
+        recordados.clear();
+    }
+    QMutexLocker l(&mutexFrecuencias);
+    frecuencias.clear();
+}
+
+QStringList TrigramasDePatron(const QString& patron, const FrecuenciaTrigramas* frecuencias) {
     // Code points, not UTF-16 units: the tokenizer counts characters.
     QList<QList<uint>> tramos{{}};
     for (const uint u : patron.toUcs4()) {
@@ -110,11 +257,62 @@ QStringList TrigramasDePatron(const QString& patron) {
         if (!trigramas.contains(primero)) trigramas << primero;
         if (i == 0 && !trigramas.contains(ultimo)) trigramas << ultimo;
     }
-    return trigramas;
+    if (trigramas.isEmpty() || !frecuencias || frecuencias->muestras == 0) return trigramas;
+    // A common trigram's row list costs its whole length even when the
+    // others are rare (a voucher number's "005" is in one row of nine): the
+    // rare ones narrow as much for a fraction of the reading.
+    QStringList candidatos = trigramas;
+    for (const QList<uint>& t : tramos)
+        for (qsizetype i = 0; i + 3 <= t.size(); ++i) candidatos << Texto(t.mid(i, 3));
+    QStringList elegidos;
+    QSet<QString> vistos;
+    for (const QString& t : candidatos)
+        if (!vistos.contains(t.toUpper())) {
+            vistos.insert(t.toUpper());
+            elegidos << t;
+        }
+    // Rarest in the column first; of those as rare there, the rarest in the
+    // whole trigram table, whose lists are shared by its columns.
+    std::stable_sort(elegidos.begin(), elegidos.end(), [&](const QString& a, const QString& b) {
+        const int fa = frecuencias->De(a), fb = frecuencias->De(b);
+        return fa != fb ? fa < fb : frecuencias->EnTabla(a) < frecuencias->EnTabla(b);
+    });
+    // The trigrams of one word go together: what narrows is a trigram that
+    // the sample values holding the chosen ones lack. Each one more costs
+    // its list, so the choice stops once at most one sample value (about one
+    // row in a thousand) is left for the LIKE, or nothing narrows.
+    const auto filas = [&](const QString& t) { return frecuencias->valores.value(t.toUpper()); };
+    QStringList r{elegidos.takeFirst()};
+    QVector<int> quedan = filas(r.first());
+    while (!elegidos.isEmpty() && r.size() < 4 && (r.size() < 2 || quedan.size() > 1)) {
+        qsizetype mejor = -1;
+        QVector<int> mejores;
+        for (qsizetype i = 0; i < elegidos.size(); ++i) {
+            const QVector<int> otra = filas(elegidos[i]);
+            QVector<int> ambas;
+            std::set_intersection(quedan.cbegin(), quedan.cend(), otra.cbegin(), otra.cend(), std::back_inserter(ambas));
+            if (mejor < 0 || ambas.size() < mejores.size()) {
+                mejor = i;
+                mejores = std::move(ambas);
+            }
+        }
+        if (r.size() >= 2 && mejores.size() == quedan.size()) break;
+        r << elegidos.takeAt(mejor);
+        quedan = std::move(mejores);
+    }
+    return r;
 }
 
-QString ConsultaTrigramas(const QString& columna, const QString& patron) {
-    QStringList terminos = TrigramasDePatron(patron);
+void FrecuenciaTrigramas::Agregar(const QString& valor) {
+    for (const QString& t : TrigramasDe(valor)) {
+        valores[t] << muestras;
+        ++enTabla[t];
+    }
+    ++muestras;
+}
+
+QString ConsultaTrigramas(const QString& columna, const QString& patron, const FrecuenciaTrigramas* frecuencias) {
+    QStringList terminos = TrigramasDePatron(patron, frecuencias);
     if (terminos.isEmpty()) return {};
     for (QString& t : terminos) t = u'"' + t.replace(u'"', QStringLiteral("\"\"")) + u'"';
     return columna + " : (" + terminos.join(" AND ") + ")";
@@ -148,10 +346,10 @@ Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString&
     }
     // Trigrams need three characters in a row that are no wildcard; a
     // shorter pattern would read the whole trigram table.
-    const QString consulta = ConsultaTrigramas(columna, patron);
-    if (consulta.isEmpty()) return s;
+    if (TrigramasDePatron(patron).isEmpty()) return s;
     const QString fts = IndiceDe(c, tabla, columna);
     if (fts.isEmpty()) return s;
+    const QString consulta = ConsultaTrigramas(columna, patron, FrecuenciasDe(c, fts, columna).get());
     // The trigram table's case folding finds at least the rows of the scan;
     // the scan's own condition then keeps exactly those.
     if (porValor) {

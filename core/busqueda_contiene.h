@@ -3,6 +3,9 @@
 
 #include "conexiondatos.h"
 
+#include <QHash>
+#include <QVector>
+
 // UPPER(expresion) LIKE UPPER(patron), the pattern bound as given (% and _
 // keep their LIKE meaning), in the form each engine serves from an index:
 // on PostgreSQL, when a trigram index of UPPER(columna) serves the table, the
@@ -19,21 +22,54 @@
 Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString& tabla, const QString& columna,
                       const QString& patron, bool porValor = false);
 
+// SQLite: whether `tabla`.`columna` holds no text (nor blob) now, told by one
+// index seek (text sorts after every number, and `columna >= ''` holds only
+// for text and blobs: its index, or a partial index of just those rows).
+// False when no index tells it without reading the table.
+bool SinTextoSQLite(ConexionDatos& c, const QString& tabla, const QString& columna);
+
+// SQLite: "contains" of `patron` on a column of few distinct values (a type
+// code) that leads an index: the values are walked by seeks, the pattern
+// decides on each, and the rows of those that match are read through the
+// index. The rows are the plain scan's. An empty sql when the column has no
+// such index or holds more than a few dozen values.
+Sentencia SqlContienePorValores(ConexionDatos& c, const QString& expresion, const QString& tabla,
+                                const QString& columna, const QString& patron);
+
 // Which trigram table or index serves a table is read once per connection
 // and database; a schema update (which brings them) calls this so that the
 // next search reads it again.
 void OlvidarIndicesDeBusqueda();
 
-// The trigrams that narrow a "contains" search of `patron`: of the literal
-// runs of three or more characters, the first and last trigram of the
-// longest and the first of the next. Empty when no run is long enough.
-QStringList TrigramasDePatron(const QString& patron);
+// Which values of a sample of a trigram table's rows hold each trigram
+// (upper case) in one column, and how many rows hold it in any of the
+// table's columns: which trigrams of a typed text are rare in that column,
+// which ones narrow it together, and which have short row lists.
+struct FrecuenciaTrigramas {
+    int muestras = 0;
+    QHash<QString, QVector<int>> valores; // ascending indexes into the sample
+    QHash<QString, int> enTabla;
+    int De(const QString& trigrama) const { return int(valores.value(trigrama.toUpper()).size()); }
+    int EnTabla(const QString& trigrama) const { return enTabla.value(trigrama.toUpper()); }
+    // One column's sample, read in this order (a table of one column).
+    void Agregar(const QString& valor);
+};
+
+// The trigrams that narrow a "contains" search of `patron`, from its literal
+// runs of three or more characters. Without `frecuencias`: the first and
+// last trigram of the longest run and the first of the next. With them:
+// the rarest trigram of the runs in the column, then those that leave the
+// fewest sample values holding all chosen, until at most one does (two at
+// least, four at most); ties by the whole table's shares, then in that same
+// order. Empty when no run is long enough.
+QStringList TrigramasDePatron(const QString& patron, const FrecuenciaTrigramas* frecuencias = nullptr);
 
 // The FTS5 query that narrows a "contains" search of `patron` on `columna`:
 // the trigrams of TrigramasDePatron, all required. Every row the LIKE keeps
 // holds them; a phrase would read the positions of every trigram of the text
 // and costs several times more. Empty when no run is long enough.
-QString ConsultaTrigramas(const QString& columna, const QString& patron);
+QString ConsultaTrigramas(const QString& columna, const QString& patron,
+                          const FrecuenciaTrigramas* frecuencias = nullptr);
 
 // Around a bulk load of the searched tables. Before: PostgreSQL's trigram
 // indexes gather new rows in their pending list (one index write per batch,

@@ -52,6 +52,7 @@ void ConsultaGrilla::FijarSql(const QString& sql, const QString& clave) {
     while (adaptado_.endsWith(u';')) adaptado_.chop(1);
     paginable_ = EsConsulta(adaptado_);
     columnas_.clear();
+    origenes_.clear();
     ordenHost_.clear();
     ordenHostResuelto_ = false;
 }
@@ -64,6 +65,7 @@ QString ConsultaGrilla::Base(bool conOrden) const {
 
 void ConsultaGrilla::Sondear() {
     columnas_.clear();
+    origenes_.clear();
     if (paginable_) {
         auto rs = c_.AbrirRecordset(QStringLiteral("SELECT * FROM (") + Base(false) + QStringLiteral(") Paginacion LIMIT 1"));
         for (int i = 0; i < rs->CantidadCampos(); ++i) {
@@ -380,6 +382,9 @@ QVector<QPair<QString, QString>> TablasFrom(const QString& from) {
     return r;
 }
 
+// The condition of a term that can match no row (it carries no value).
+constexpr const char* kNunca = "1 = 0";
+
 // Pattern characters that the text of a number (or a truth value) cannot
 // hold: such a pattern finds no row there. LIKE's escape keeps its meaning
 // unknown, so a pattern with one is never judged.
@@ -394,6 +399,13 @@ bool AjenoA(const QString& patron, QStringView alfabeto) {
 
 OrigenColumna ConsultaGrilla::Origen(int columna) const {
     if (!paginable_ || columna < 0 || columna >= columnas_.size()) return {};
+    // Traced once per query: the host's text does not change between searches.
+    const auto it = origenes_.constFind(columna);
+    if (it != origenes_.cend()) return *it;
+    return origenes_[columna] = TrazarOrigen(columna);
+}
+
+OrigenColumna ConsultaGrilla::TrazarOrigen(int columna) const {
     const QString base = SinOrderBy(adaptado_);
     static const QRegularExpression inicio(R"(^\s*select\s+(?!distinct\b|all\b|top\b))",
                                            QRegularExpression::CaseInsensitiveOption);
@@ -459,6 +471,12 @@ FiltroGrilla ConsultaGrilla::CondicionTodas(const QVector<int>& columnas, const 
     std::optional<FiltroGrilla> partes = terminos(true);
     if (!partes) partes = terminos(false);
     FiltroGrilla f;
+    // A term that can match nothing leaves the OR: SQLite reads the whole
+    // table for an OR with a term no index serves, a constant one too.
+    const bool alguno = partes->condiciones.size() > 0;
+    for (qsizetype i = partes->condiciones.size() - 1; i >= 0; --i)
+        if (partes->condiciones[i] == QLatin1String(kNunca)) partes->condiciones.removeAt(i);
+    if (alguno && partes->Vacio()) f.condiciones << QLatin1String(kNunca);
     if (!partes->Vacio()) {
         f.condiciones << u'(' + partes->condiciones.join(QStringLiteral(" OR ")) + u')';
         f.valores = partes->valores;
@@ -477,16 +495,22 @@ FiltroGrilla ConsultaGrilla::CondicionTexto(int columna, const QString& texto, b
     // the column, or letters in a number, find nothing there. A search of
     // every column then reads only the indexes of those that can match.
     bool nunca = false;
+    const bool numero = col.tipo == TipoColumna::Entero || col.tipo == TipoColumna::Decimal;
     if (pg) {
-        if (col.tipo == TipoColumna::Entero || col.tipo == TipoColumna::Decimal)
+        if (numero)
             nunca = AjenoA(patron, u"0123456789.-+EINFTYA");
         else if (col.tipo == TipoColumna::Logico)
             nunca = AjenoA(patron, u"TRUEFALS");
         else if (col.tipo == TipoColumna::Texto && col.tamano > 0 && !patron.contains(u'\\'))
             nunca = QString(patron).remove(u'%').toUcs4().size() > col.tamano;
+    } else if ((numero || col.tipo == TipoColumna::Logico) && AjenoA(patron, u"0123456789.-+EINF")) {
+        // SQLite keeps text in a number column too: the term drops out only
+        // when an index says the table column holds none now.
+        const OrigenColumna o = col.nombreSql.contains(u'.') ? OrigenColumna{} : Origen(columna);
+        nunca = !o.Vacio() && SinTextoSQLite(c_, o.tabla, o.columna);
     }
     if (nunca) {
-        f.condiciones << QStringLiteral("1 = 0");
+        f.condiciones << QLatin1String(kNunca);
         if (servida) *servida = true;
         return f;
     }
@@ -496,10 +520,14 @@ FiltroGrilla ConsultaGrilla::CondicionTexto(int columna, const QString& texto, b
     const bool comoTexto = col.tipo == TipoColumna::Texto && (!pg || (col.tamano > 0 && col.tamano <= 4000));
     const OrigenColumna o = comoTexto && !col.nombreSql.contains(u'.') ? Origen(columna) : OrigenColumna{};
     if (!o.Vacio()) {
-        const ::Sentencia s = SqlContiene(c_, Identificador(col.nombreSql), o.tabla, o.columna, patron, true);
+        ::Sentencia s = SqlContiene(c_, Identificador(col.nombreSql), o.tabla, o.columna, patron, true);
+        // The plain LIKE comes back with its one value.
+        if (s.valores.size() <= 1 && !pg) {
+            const ::Sentencia porValores = SqlContienePorValores(c_, Identificador(col.nombreSql), o.tabla, o.columna, patron);
+            if (!porValores.sql.isEmpty()) s = porValores;
+        }
         f.condiciones << s.sql;
         f.valores << s.valores;
-        // The plain LIKE comes back with its one value.
         if (servida) *servida = s.valores.size() > 1;
         return f;
     }
@@ -603,6 +631,11 @@ QString ConsultaGrilla::TextoCelda(const QVariant& v, TipoColumna tipo, int form
 
 QDate ConsultaGrilla::LeerFecha(const QString& texto) {
     const QString t = texto.trimmed();
+    // Every form is digits and separators; a name is no date, and trying
+    // each form on it costs more than the rest of a search's set-up.
+    for (const QChar ch : t)
+        if (!ch.isDigit() && ch != u'/' && ch != u'-') return {};
+    if (!t.contains(u'/') && !t.contains(u'-')) return {};
     for (const char* f : {"dd/MM/yyyy", "d/M/yyyy", "dd/MM/yy", "d/M/yy", "yyyy-MM-dd", "dd-MM-yyyy"}) {
         QDate d = QDate::fromString(t, QString::fromLatin1(f));
         if (d.isValid()) {

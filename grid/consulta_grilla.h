@@ -9,6 +9,7 @@
 #include "conexiondatos.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QVariantList>
 #include <QVector>
@@ -132,11 +133,13 @@ private:
     // no output column added as a hidden column the outer query orders by.
     QString BaseConOrdenOculto() const;
     FiltroGrilla CondicionPlana(int columna, const QString& patron) const;
+    OrigenColumna TrazarOrigen(int columna) const;
 
     ConexionDatos& c_;
     QString sql_, adaptado_, clave_ = QStringLiteral("ID");
     bool paginable_ = false;
     QVector<ColumnaGrilla> columnas_;
+    mutable QHash<int, OrigenColumna> origenes_; // Origen's answers for this query
     QVector<OrdenColumna> ordenHost_;
     QStringList expresionesOrden_; // hidden ORDER BY columns, named OrdenOculto(i)
     bool ordenHostResuelto_ = false;

@@ -38,7 +38,8 @@ void ModeloFlex::Cargar(const QStringList& encabezados, const QVector<QVector<QS
     Cargar(encabezados, celdas, columnasOrigen, desde);
 }
 
-void ModeloFlex::Cargar(const QStringList& encabezados, QVector<QString>& celdas, int columnasOrigen, int desde) {
+void ModeloFlex::Cargar(const QStringList& encabezados, QVector<QString>& celdas, int columnasOrigen, int desde,
+                        QVector<CeldaFlex>* bloque) {
     beginResetModel();
     const int filasOrigen = columnasOrigen > 0 ? int(celdas.size() / columnasOrigen) : 0;
     const int columnas = std::max<int>(1, encabezados.size());
@@ -46,8 +47,13 @@ void ModeloFlex::Cargar(const QStringList& encabezados, QVector<QString>& celdas
     // block that size makes the allocator sort every small block freed
     // before it). The texts replaced are not freed here either: they go
     // back in `celdas`, and the caller decides where they are released.
+    // A page much shorter than the last leaves thousands of them: they are
+    // moved, never copied, and the caller's few are added to them rather
+    // than the other way round.
     QVector<QString> sobrantes;
     const qsizetype nuevas = qsizetype(std::max(2, filasOrigen + 1)) * columnas;
+    if (bloque && celdas_.size() > 4 * nuevas + 256) *bloque = std::exchange(celdas_, QVector<CeldaFlex>(nuevas));
+    sobrantes.reserve(std::max<qsizetype>(0, celdas_.size() - nuevas) + columnas);
     for (qsizetype i = nuevas; i < celdas_.size(); ++i)
         if (!celdas_[i].texto.isNull()) sobrantes.append(std::move(celdas_[i].texto));
     columnas_ = columnas;
@@ -67,7 +73,12 @@ void ModeloFlex::Cargar(const QStringList& encabezados, QVector<QString>& celdas
             else if (!d.texto.isNull()) sobrantes.append(std::exchange(d.texto, QString()));
         }
     }
-    celdas.append(sobrantes);
+    if (sobrantes.size() > celdas.size()) {
+        sobrantes.append(std::move(celdas));
+        celdas = std::move(sobrantes);
+    } else {
+        celdas.append(std::move(sobrantes));
+    }
     alineacion_ = QVector<Qt::Alignment>(columnas_);
     filasNumeradas_ = 0;
     endResetModel();

@@ -29,8 +29,11 @@ public:
     void Cargar(const QStringList& encabezados, const QVector<QVector<QString>>& filas, int desde = 0);
     // The same from one block of texts, `columnasOrigen` per row. The texts
     // are moved into the cells, and the texts they replace are left in
-    // `celdas` for the caller to release.
-    void Cargar(const QStringList& encabezados, QVector<QString>& celdas, int columnasOrigen, int desde = 0);
+    // `celdas` for the caller to release. With `bloque`, a page much shorter
+    // than the last hands the whole old block of cells there instead (one
+    // move, not one per cell), for the caller to release too.
+    void Cargar(const QStringList& encabezados, QVector<QString>& celdas, int columnasOrigen, int desde = 0,
+                QVector<CeldaFlex>* bloque = nullptr);
     const CeldaFlex& Celda(int fila, int col) const;
     // A cell's text as shown: a cell of the row numbers (see Numerar) with
     // no text of its own shows its number.

@@ -126,6 +126,13 @@ void XqDbGrid::MostrarPagina() {
 }
 
 void XqDbGrid::ArmarListaPaginas(qint64 paginas) {
+    auto* modelo = static_cast<QStringListModel*>(cboPagSelect->model());
+    if (modelo->rowCount() == std::max<qint64>(paginas, 1)) {
+        // The list is "1".."n": the same count is the same list.
+        const QSignalBlocker bloqueo(cboPagSelect);
+        cboPagSelect->setCurrentIndex(-1);
+        return;
+    }
     QStringList lista;
     lista.reserve(int(std::min<qint64>(paginas, 1 << 24)));
     for (qint64 i = 1; i <= paginas; ++i) lista << QString::number(i);
@@ -377,9 +384,11 @@ void XqDbGrid::CargarGrid() {
     if (anchoColFijo_)
         for (int c = 0; c < MsFlexGrid->Cols(); ++c) anchos << MsFlexGrid->ColWidth(c);
     // Column 0 is the row number, shown by the model (AsignarOrdinal).
-    MsFlexGrid->Modelo()->Cargar(encabezados, pagina.celdas, pagina.columnas, 1);
+    QVector<CeldaFlex> bloque;
+    MsFlexGrid->Modelo()->Cargar(encabezados, pagina.celdas, pagina.columnas, 1, &bloque);
     // The texts the page replaced are released off the window's thread.
     if (pagina.celdas.size() >= 256) LiberarAparte(std::move(pagina.celdas));
+    if (!bloque.isEmpty()) LiberarAparte(std::move(bloque));
     for (int c = 1; c < encabezados.size(); ++c) {
         const TipoColumna t = cols[vista_[c - 1]].tipo;
         if (t == TipoColumna::Entero || t == TipoColumna::Decimal)

@@ -28,7 +28,9 @@ const ColumnaHost kColumnas[] = {{"FECHA", true},    {"TC", false},     {"Compro
 
 const char* kNombres[] = {"JOSÉ PÉREZ",  "josé pérez",   "Jose Perez", "100% PURO SA", "100 PURO SA",
                           "A_B SRL",     "AXB SRL",      "O'HIGGINS",  "o'higgins bis", "ÑANDÚ HNOS",
-                          "ñandú hnos",  "Ferreyra Hnos", "50% OFF",   "\"COMILLAS\"", "PEREZ_PEREZ"};
+                          "ñandú hnos",  "Ferreyra Hnos", "50% OFF",   "\"COMILLAS\"", "PEREZ_PEREZ",
+                          "DISTRIBUIDORA LOS ALAMOS DEL SUR S.R.L.", "KIOSCO BELGRANO 1234 DE MARIA",
+                          "KIOSCO BELGRANO 1243 DE MARIO"};
 
 class BusquedaGrilla : public BasePrueba {
 protected:
@@ -143,6 +145,12 @@ TEST_P(BusquedaGrilla, MismasFilasQueElRecorrido) {
         {"ID", "1"},            {"Nombre Vendedor", "norte"}, {"FECHA", "03/01/2026"}, {"Todos", "perez"},
         {"Todos", "12"},        {"Todos", "O'HIGGINS"},   {"Todos", "02/01/2026"}, {"Todos", "100%"},
         {"Todos", "_"},
+        // Whole long names: the search narrows by their rarest trigrams.
+        {"Cliente", "DISTRIBUIDORA LOS ALAMOS DEL SUR S.R.L."}, {"Cliente", "kiosco belgrano 1234 de maria"},
+        {"Cliente", "LOS ALAMOS%SUR"}, {"Comprobante", "00000017A"}, {"Comprobante", "0001000000"},
+        // A type code: its few values walked through its index.
+        {"TC", "C"}, {"TC", "fc"}, {"TC", "%"}, {"TC", "N_"},
+        {"Todos", "KIOSCO BELGRANO"}, {"Todos", "FC"}, {"Todos", "ALAMOS DEL"},
     };
     for (const auto& caso : casos) {
         const QString columna = QString::fromUtf8(caso[0]), texto = QString::fromUtf8(caso[1]);
@@ -174,27 +182,53 @@ TEST_P(BusquedaGrilla, LaColumnaConIndiceNoRecorreLaTabla) {
         EXPECT_TRUE(plan.contains(indice, Qt::CaseInsensitive)) << plan.toStdString();
         EXPECT_FALSE(plan.contains(lite ? "SCAN c" : "Seq Scan on v_mv_cpte")) << plan.toStdString();
     }
-    // Two characters hold no trigram: that search stays the plain LIKE.
+    // Two characters hold no trigram: that search reads no trigram index.
     ASSERT_FALSE(Buscar("Cliente", "pe").isEmpty());
-    EXPECT_EQ(grilla->ValoresConsulta().size(), 1);
+    if (lite) EXPECT_FALSE(grilla->SqlConsulta().contains("TRI_"));
+    else EXPECT_EQ(grilla->ValoresConsulta().size(), 1);
 
-    // Over the vouchers alone, PostgreSQL knows the numbers and the type
-    // code can hold no name: every column is then searched through the
-    // name's and the number's indexes. SQLite's columns take any value, so
-    // the numbers are read.
+    // Over the vouchers alone every column is searched through an index:
+    // PostgreSQL knows the numbers and that the type code can hold no name;
+    // SQLite's indexes say that the numbers hold no text now, and the type
+    // code's few values are walked through its own.
     grilla->setSql("SELECT c.FECHA, c.TC, c.IDCOMPROBANTE AS Comprobante, c.NOMBRE AS Cliente, c.IMPORTE, c.ID "
                    "FROM V_MV_CPTE c ORDER BY c.ID");
     grilla->LoadXqDBGrid();
     ASSERT_EQ(Buscar("Todos", "HIGGINS").size(), 2);
     const QString plan = Plan();
-    if (!lite) {
-        EXPECT_TRUE(plan.contains("ix_v_mv_cpte_nombre_tri")) << plan.toStdString();
-        EXPECT_FALSE(plan.contains("Seq Scan on v_mv_cpte")) << plan.toStdString();
+    EXPECT_TRUE(plan.contains(lite ? "TRI_V_MV_CPTE" : "ix_v_mv_cpte_nombre_tri")) << plan.toStdString();
+    if (lite) {
+        // Over a few rows SQLite rightly prefers walking them in key order;
+        // what matters is that no term left needs the table read.
+        EXPECT_TRUE(plan.contains("USING COVERING INDEX IX_V_MV_CPTE_TC_FECHA (TC>?)")) << plan.toStdString();
+        EXPECT_FALSE(grilla->SqlConsulta().contains(R"(CAST("IMPORTE")")) << grilla->SqlConsulta().toStdString();
+        EXPECT_FALSE(grilla->SqlConsulta().contains(R"(CAST("ID")")) << grilla->SqlConsulta().toStdString();
     } else {
-        // One read of the table with the plain terms, not one per trigram table.
-        EXPECT_FALSE(plan.contains("TRI_V_MV_CPTE")) << plan.toStdString();
+        EXPECT_FALSE(plan.contains("Seq Scan on v_mv_cpte")) << plan.toStdString();
     }
     EXPECT_EQ(Buscar("Todos", "HIGGINS"), Recorrido("Todos", "HIGGINS"));
+}
+
+// SQLite keeps what it is given: a number column may hold text, and then
+// its term stays in the search (and the table is read, as the scan does).
+TEST_P(BusquedaGrilla, TextoEnUnaColumnaNumerica) {
+    if (c().motor() != Motor::SQLite) GTEST_SKIP() << "PostgreSQL keeps numbers to their type";
+    grilla->setSql("SELECT c.FECHA, c.TC, c.IDCOMPROBANTE AS Comprobante, c.NOMBRE AS Cliente, c.IMPORTE, c.ID "
+                   "FROM V_MV_CPTE c ORDER BY c.ID");
+    grilla->LoadXqDBGrid();
+    const QStringList antes = Buscar("Todos", "HIGGINS");
+    ASSERT_EQ(antes.size(), 2);
+    c().Ejecutar("UPDATE V_MV_CPTE SET IMPORTE = 'SIN HIGGINS' WHERE NOMBRE = ?", {QString::fromUtf8("ÑANDÚ HNOS")});
+    const QStringList despues = Buscar("Todos", "HIGGINS");
+    EXPECT_TRUE(grilla->SqlConsulta().contains(R"(CAST("IMPORTE")")) << grilla->SqlConsulta().toStdString();
+    EXPECT_EQ(despues.size(), 3);
+    EXPECT_EQ(despues, Recorrido("Todos", "HIGGINS"));
+    EXPECT_EQ(Buscar("IMPORTE", "HIGG"), Recorrido("IMPORTE", "HIGG"));
+    EXPECT_EQ(Buscar("IMPORTE", "HIGG").size(), 1);
+    // And it drops out again once the text is gone.
+    c().Ejecutar("UPDATE V_MV_CPTE SET IMPORTE = 10 WHERE IMPORTE = 'SIN HIGGINS'");
+    EXPECT_EQ(Buscar("Todos", "HIGGINS"), antes);
+    EXPECT_FALSE(grilla->SqlConsulta().contains(R"(CAST("IMPORTE")")) << grilla->SqlConsulta().toStdString();
 }
 
 RENDALIA_EN_AMBOS_MOTORES(BusquedaGrilla);

@@ -193,6 +193,37 @@ TEST(ConsultaTrigramas, ExtremosDelTramoMasLargoYComienzoDelSiguiente) {
         EXPECT_EQ(ConsultaTrigramas("C", QString::fromUtf8(k.patron)), QString::fromUtf8(k.consulta)) << k.patron;
 }
 
+// From a sample of a column's values, the trigrams that narrow a search
+// most: rare ones, and of a common word's, those the others' values lack.
+TEST(ConsultaTrigramas, LasQueMasAcotanEnLaMuestra) {
+    FrecuenciaTrigramas numeros;
+    // Voucher numbers: "0099" and runs of zeros in every one.
+    for (int i = 0; i < 1000; ++i) numeros.Agregar(QString("0099%1A").arg(i * 997 % 1000000, 8, 10, QChar('0')));
+    FrecuenciaTrigramas nombres;
+    const char* rubros[] = {"KIOSCO", "ALMACEN", "DESPENSA", "MAXIKIOSCO"};
+    const char* calles[] = {"BELGRANO", "SAN MARTIN", "RIVADAVIA", "MITRE", "SARMIENTO"};
+    for (int i = 0; i < 1000; ++i)
+        nombres.Agregar(QString("%1 %2 %3").arg(rubros[i % 4], calles[i % 5]).arg(i % 7));
+    struct Caso {
+        const FrecuenciaTrigramas& f;
+        const char* patron;
+        const char* consulta;
+    };
+    const Caso casos[] = {
+        // The number's own digits, not the zeros every number holds.
+        {numeros, "%00500357%", R"(C : ("357" AND "500"))"},
+        // Unseen in the sample: rarer than any seen, in the plain order.
+        {numeros, "%77777%", R"(C : ("777"))"},
+        // Every trigram common: those across words narrow most, and none
+        // joins that every value left holds (a rubro's own trigrams).
+        {nombres, "%kiosco belgrano 3%", R"(C : ("o 3" AND "o b"))"},
+        {nombres, "%ALMACEN%MITRE%", R"(C : ("MIT" AND "ALM"))"},
+        {nombres, "%ab%", ""},
+    };
+    for (const Caso& k : casos)
+        EXPECT_EQ(ConsultaTrigramas("C", QString::fromUtf8(k.patron), &k.f), QString::fromUtf8(k.consulta)) << k.patron;
+}
+
 TEST(TablaDeColumna, SoloCuandoElTextoLaDice) {
     struct Caso { const char* sql; const char* columna; const char* tabla; };
     const Caso casos[] = {

@@ -1,0 +1,3 @@
+-- Sin sentencias en PostgreSQL: cada columna guarda solo su tipo, y la
+-- busqueda de la grilla en todas las columnas deja afuera una numerica
+-- cuando lo buscado no puede ser un numero sin preguntarle a un indice.
