@@ -103,6 +103,11 @@ public:
     // and runs before it; its error is thrown by that statement's call. On
     // SQLite, or outside a transaction, it runs at once.
     void Encolar(const Sentencia& s);
+    // A read between two statements that set and restore what it needs of
+    // the session: on PostgreSQL, outside a transaction, the three go in one
+    // round trip as one unit (a failed read undoes `antes`); elsewhere one by one.
+    std::unique_ptr<Recordset> AbrirRecordsetEntre(const Sentencia& antes, const QString& sql,
+                                                   const QVariantList& valores, const Sentencia& despues);
 
     bool BuscarRegistro(const QString& tabla, const QString& valorClave, const QString& campoClave,
                         std::unique_ptr<Recordset>* rs = nullptr, const QString& condicion = QString(),
@@ -236,6 +241,9 @@ private:
         QVector<QVector<QVariant>> filas;
     };
     int EnviarEnUnViaje(const Sentencia& ultima, FilasLeidas* filas);
+    // The trip itself: statement `leida` gives the rows and the count; with
+    // the BEGIN aboard, a lost link puts the trip back in the queue.
+    int EnviarTanda(const QList<Sentencia>& tanda, int leida, FilasLeidas* filas, bool llevaBegin);
     bool EnAdministracion(const QString& tabla) const;
     static bool EsPalabraTransaccion(const QString& sql, QString* accion);
 

@@ -6,6 +6,7 @@
 // several, each with its values bound.
 #include "conexiondatos.h"
 #include "conexiondatos_p.h"
+#include "recordset.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -129,6 +130,33 @@ int ConexionDatos::EnviarEnUnViaje(const Sentencia& ultima, FilasLeidas* leidas)
     const bool llevaBegin = beginPendiente_;
     beginPendiente_ = false;
     tanda << ultima;
+    return EnviarTanda(tanda, int(tanda.size()) - 1, leidas, llevaBegin);
+}
+
+std::unique_ptr<Recordset> ConexionDatos::AbrirRecordsetEntre(const Sentencia& antes, const QString& sql,
+                                                             const QVariantList& valores, const Sentencia& despues) {
+    if (motor_ != Motor::PostgreSQL || nivelTransaccion_ > 0) {
+        Ejecutar(antes);
+        std::unique_ptr<Recordset> rs;
+        try {
+            rs = AbrirRecordset(sql, valores);
+        } catch (...) {
+            Ejecutar(despues);
+            throw;
+        }
+        Ejecutar(despues);
+        return rs;
+    }
+    return ConReconexion([&] {
+        FilasLeidas leidas;
+        EnviarTanda({Sentencia(AdaptarSQL(antes.sql), antes.valores), Sentencia(AdaptarSQL(sql), valores),
+                     Sentencia(AdaptarSQL(despues.sql), despues.valores)},
+                    1, &leidas, false);
+        return std::make_unique<Recordset>(*this, std::move(leidas.campos), std::move(leidas.filas));
+    });
+}
+
+int ConexionDatos::EnviarTanda(const QList<Sentencia>& tanda, int leida, FilasLeidas* leidas, bool llevaBegin) {
     fallidaEnCola_ = Sentencia();
 
     PGconn* pg = conexion_detalle::EnlacePG(db_);
@@ -144,7 +172,7 @@ int ConexionDatos::EnviarEnUnViaje(const Sentencia& ultima, FilasLeidas* leidas)
             pendientes_ = tanda.mid(0, tanda.size() - 1);
             beginPendiente_ = true;
             transaccionFallida_ = false;
-        } else if (indice < tanda.size() - 1) {
+        } else if (indice != leida) {
             fallidaEnCola_ = tanda[indice];
         }
         throw ErrorBaseDatos(error);
@@ -221,7 +249,7 @@ int ConexionDatos::EnviarEnUnViaje(const Sentencia& ultima, FilasLeidas* leidas)
         if (a.preparacion && !bien) preparadasEnTanda_.remove(tanda[a.sentencia].sql);
         if (estado == PGRES_FATAL_ERROR || estado == PGRES_NONFATAL_ERROR || estado == PGRES_BAD_RESPONSE) {
             if (fallida < 0) { fallida = std::max(a.sentencia, 0); error = ErrorDe(r, pg); }
-        } else if (bien && !a.preparacion && a.sentencia == tanda.size() - 1 && fallida < 0) {
+        } else if (bien && !a.preparacion && a.sentencia == leida && fallida < 0) {
             afectadas = QByteArray(PQcmdTuples(r)).toInt();
             if (leidas && estado == PGRES_TUPLES_OK) {
                 const int columnas = PQnfields(r), filas = PQntuples(r);

@@ -311,16 +311,12 @@ PaginaGrilla ConsultaGrilla::Pagina(const QVector<int>& columnas, const FiltroGr
     // sixth run PostgreSQL would switch it to a generic plan that ignores
     // the searched text (twice as slow over a large table). The grid's
     // searches keep a plan made for their values.
+    // The three travel in one round trip.
     const bool planPropio = c_.motor() == Motor::PostgreSQL && !valores.isEmpty() && !c_.EnTransaccion();
-    if (planPropio) c_.Ejecutar(QStringLiteral("SET plan_cache_mode = force_custom_plan"));
-    std::unique_ptr<Recordset> rs;
-    try {
-        rs = c_.AbrirRecordset(s, valores);
-    } catch (...) {
-        if (planPropio) c_.Ejecutar(QStringLiteral("RESET plan_cache_mode"));
-        throw;
-    }
-    if (planPropio) c_.Ejecutar(QStringLiteral("RESET plan_cache_mode"));
+    std::unique_ptr<Recordset> rs =
+        planPropio ? c_.AbrirRecordsetEntre(::Sentencia("SET plan_cache_mode = force_custom_plan"), s, valores,
+                                            ::Sentencia("RESET plan_cache_mode"))
+                   : c_.AbrirRecordset(s, valores);
     const int n = columnas.isEmpty() ? rs->CantidadCampos() : int(columnas.size());
     while (tipos.size() < n) tipos << TipoColumna::Texto;
     const int leidas = std::min(n, rs->CantidadCampos());

@@ -294,3 +294,19 @@ TEST_P(Conexion, LaLecturaTrasUnBloqueoVeLoQueSeConfirmoMientrasEsperaba) {
     confirma.join();
     EXPECT_EQ(leido, "despues");
 }
+
+// A read between a setting and its reset: one round trip, the session left
+// as it was, and a failed read undoes the setting with it.
+TEST_P(Conexion, UnaLecturaEntreDosAjustesViajaEnUnViajeYDejaLaSesionComoEstaba) {
+    if (GetParam() != Motor::PostgreSQL) GTEST_SKIP() << "ajustes de sesion del servidor";
+    const Sentencia antes("SET work_mem = '7MB'"), despues("RESET work_mem");
+    const QString original = c().Escalar("SHOW work_mem").toString();
+    ASSERT_NE(original, "7MB");
+    const qint64 viajes = c().ViajesAlServidor();
+    auto rs = c().AbrirRecordsetEntre(antes, "SELECT current_setting('work_mem') AS W WHERE 1 = ?", {1}, despues);
+    EXPECT_EQ(c().ViajesAlServidor() - viajes, 1);
+    EXPECT_EQ(rs->Texto("W"), "7MB");
+    EXPECT_EQ(c().Escalar("SHOW work_mem").toString(), original);
+    EXPECT_THROW(c().AbrirRecordsetEntre(antes, "SELECT 1 / (? - 1) AS X", {1}, despues), ErrorBaseDatos);
+    EXPECT_EQ(c().Escalar("SHOW work_mem").toString(), original);
+}
