@@ -14,6 +14,9 @@ extern const QString kTextoTransaccionPerdida;
 // The driver's libpq connection (PostgreSQL), or null.
 pg_conn* EnlacePG(const QSqlDatabase& db);
 
+// Kind of a column from the type of the values read from it.
+TipoDato TipoDesdeMeta(QMetaType t);
+
 // Runs f on the parts of the text that are outside string literals and
 // quoted identifiers.
 QString FueraDeLiterales(const QString& sql, const std::function<QString(const QString&)>& f);

@@ -63,16 +63,6 @@ QMetaType TipoLeido(Oid tipo) {
     }
 }
 
-TipoDato TipoDatoDe(Oid tipo) {
-    switch (tipo) {
-    case kBool: return TipoDato::Logico;
-    case kInt2: case kInt4: case kInt8: case kOid: return TipoDato::Numerico;
-    case kFloat4: case kFloat8: case kNumeric: return TipoDato::Decimal;
-    case kDate: case kTime: case kTimestamp: case kTimestampTz: return TipoDato::Fecha;
-    default: return TipoDato::Texto;
-    }
-}
-
 // A value read, of the type the driver gives the same column.
 QVariant ValorLeido(const PGresult* r, int fila, int col) {
     const Oid tipo = PQftype(r, col);
@@ -256,7 +246,7 @@ int ConexionDatos::EnviarTanda(const QList<Sentencia>& tanda, int leida, FilasLe
                 leidas->campos.resize(columnas);
                 for (int c = 0; c < columnas; ++c) {
                     leidas->campos[c].nombre = QString::fromUtf8(PQfname(r, c));
-                    leidas->campos[c].tipo = TipoDatoDe(PQftype(r, c));
+                    leidas->campos[c].tipo = conexion_detalle::TipoDesdeMeta(TipoLeido(PQftype(r, c)));
                 }
                 leidas->filas.resize(filas);
                 for (int f = 0; f < filas; ++f) {

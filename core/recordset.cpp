@@ -1,4 +1,5 @@
 #include "recordset.h"
+#include "conexiondatos_p.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -6,18 +7,6 @@
 #include <QSqlRecord>
 
 namespace {
-
-TipoDato TipoDesdeMeta(QMetaType t) {
-    switch (t.id()) {
-    case QMetaType::QString: case QMetaType::QByteArray: case QMetaType::QChar: return TipoDato::Texto;
-    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
-    case QMetaType::Short: case QMetaType::UShort: return TipoDato::Numerico;
-    case QMetaType::Bool: return TipoDato::Logico;
-    case QMetaType::Double: case QMetaType::Float: return TipoDato::Decimal;
-    case QMetaType::QDate: case QMetaType::QDateTime: case QMetaType::QTime: return TipoDato::Fecha;
-    default: return TipoDato::Otro;
-    }
-}
 
 QString TablaDeSelect(const QString& sql) {
     static const QRegularExpression re(R"(\bFROM\s+((?:"[^"]+"|[A-Za-z_][A-Za-z0-9_]*)(?:\.(?:"[^"]+"|[A-Za-z_][A-Za-z0-9_]*))?))",
@@ -31,6 +20,22 @@ ErrorApp ErrorRecordset(const QString& texto) {
 }
 
 } // namespace
+
+namespace conexion_detalle {
+
+TipoDato TipoDesdeMeta(QMetaType t) {
+    switch (t.id()) {
+    case QMetaType::QString: case QMetaType::QByteArray: case QMetaType::QChar: return TipoDato::Texto;
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort: return TipoDato::Numerico;
+    case QMetaType::Bool: return TipoDato::Logico;
+    case QMetaType::Double: case QMetaType::Float: return TipoDato::Decimal;
+    case QMetaType::QDate: case QMetaType::QDateTime: case QMetaType::QTime: return TipoDato::Fecha;
+    default: return TipoDato::Otro;
+    }
+}
+
+} // namespace conexion_detalle
 
 QDate FechaDeVariant(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return {};
@@ -84,7 +89,7 @@ Recordset::Recordset(ConexionDatos& c, const QString& sql, const QVariantList& v
     for (int i = 0; i < rec.count(); ++i) {
         InfoColumna info;
         info.nombre = rec.fieldName(i);
-        info.tipo = TipoDesdeMeta(rec.field(i).metaType());
+        info.tipo = conexion_detalle::TipoDesdeMeta(rec.field(i).metaType());
         info.tamano = rec.field(i).length();
         for (const InfoColumna& col : catalogo)
             if (col.nombre.compare(info.nombre, Qt::CaseInsensitive) == 0) {
