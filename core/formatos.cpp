@@ -96,18 +96,26 @@ QString PalabrasGrupo(const QString& g) {
 } // namespace
 
 int DigitosMonedaRegional() {
-    // The locale's currency digits show in its currency text of a whole amount.
+    // The locale's currency digits show in its currency text of a whole
+    // amount. Asking the system for it is dear and lists ask per cell: the
+    // answer is kept while the default locale stays the same.
     const QLocale loc;
+    thread_local QLocale visto(QLocale::C);
+    thread_local int digitos = -1;
+    if (digitos >= 0 && loc == visto) return digitos;
     const QString texto = loc.toCurrencyString(1.0, QStringLiteral("\u00A4"));
     const int punto = texto.indexOf(loc.decimalPoint());
-    if (punto < 0) return 0;
-    int digitos = 0;
-    for (int i = punto + 1; i < texto.size() && texto[i].isDigit(); ++i) ++digitos;
+    int cuenta = 0;
+    if (punto >= 0)
+        for (int i = punto + 1; i < texto.size() && texto[i].isDigit(); ++i) ++cuenta;
+    visto = loc;
+    digitos = cuenta;
     return digitos;
 }
 
-QString FmtMoneda(const QString& importe, int decimales, bool agrupar, int& ancho) {
-    if (decimales == -3) return importe;
+namespace {
+
+QString Formatear(Moneda importe, int decimales, bool agrupar, int& ancho) {
     int cantidad = decimales == -1 ? EnteroInicial(gSesion().cantidadDecimales) : decimales;
     if (cantidad == 0) cantidad = DigitosMonedaRegional();
     if (cantidad == -2) cantidad = 0;
@@ -115,7 +123,7 @@ QString FmtMoneda(const QString& importe, int decimales, bool agrupar, int& anch
 
     // Moneda keeps four decimals; more are printed as zeros.
     const int precision = std::min(cantidad, 4);
-    QString plano = Utilidades::TextoAMoneda(importe).Texto(precision);
+    QString plano = importe.Texto(precision);
     const bool negativo = plano.startsWith(u'-');
     if (negativo) plano.remove(0, 1);
     const int punto = plano.indexOf(u'.');
@@ -135,9 +143,22 @@ QString FmtMoneda(const QString& importe, int decimales, bool agrupar, int& anch
     return texto;
 }
 
+} // namespace
+
+QString FmtMoneda(const QString& importe, int decimales, bool agrupar, int& ancho) {
+    if (decimales == -3) return importe;
+    return Formatear(Utilidades::TextoAMoneda(importe), decimales, agrupar, ancho);
+}
+
 QString FmtMoneda(const QString& importe, int decimales, bool agrupar) {
     int ancho = 0;
     return FmtMoneda(importe, decimales, agrupar, ancho);
+}
+
+QString FmtMoneda(Moneda importe, int decimales, bool agrupar) {
+    if (decimales == -3) return importe.TextoSql();
+    int ancho = 0;
+    return Formatear(importe, decimales, agrupar, ancho);
 }
 
 QString NumeroEnLetras(const QString& numero) {

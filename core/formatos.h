@@ -3,6 +3,8 @@
 // configured or regional decimals, amounts and whole numbers in Spanish
 // words, and the CUIT/CUIL check digit. Separators are those of QLocale().
 
+#include "moneda.h"
+
 #include <QString>
 
 // Number of currency digits of the regional settings.
@@ -15,6 +17,8 @@ int DigitosMonedaRegional();
 // zero once those rules are applied throws std::invalid_argument.
 QString FmtMoneda(const QString& importe, int decimales, bool agrupar, int& ancho);
 QString FmtMoneda(const QString& importe, int decimales, bool agrupar);
+// The same for an amount already read (lists format thousands of them).
+QString FmtMoneda(Moneda importe, int decimales, bool agrupar);
 
 // A whole number in words ("ciento veintiun", "mil un", "menos cinco");
 // up to 999 999 999 999, a fraction is dropped, anything unreadable or below

@@ -3,9 +3,18 @@
 #include "formatos.h"
 #include "utilidades.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 QString TextoFecha(const QDate& d) { return d.isValid() ? d.toString("dd/MM/yyyy") : QString(); }
+
+// A column key as the lists name it, compared without copying (asked per cell).
+struct Clave {
+    QStringView k;
+    explicit Clave(const QString& columna) : k(QStringView(columna).trimmed()) {}
+    bool operator==(QLatin1StringView nombre) const { return k.compare(nombre, Qt::CaseInsensitive) == 0; }
+};
 
 } // namespace
 
@@ -38,11 +47,11 @@ const QList<ColumnaResumen>& ColumnasRemitos() {
 }
 
 QString TextoImporte(Moneda importe, int ancho) {
-    return Utilidades::AlinearDerecha(FmtMoneda(importe.TextoSql(), 2, true), ancho);
+    return Utilidades::AlinearDerecha(FmtMoneda(importe, 2, true), ancho);
 }
 
 QString TextoCantidad(Cantidad cantidad, int ancho) {
-    return Utilidades::AlinearDerecha(FmtMoneda(cantidad.TextoSql(), 0, true), ancho);
+    return Utilidades::AlinearDerecha(FmtMoneda(cantidad, 0, true), ancho);
 }
 
 QString TextoComprobante(const QString& tc, const QString& idComprobante) {
@@ -91,29 +100,29 @@ QString FilaDocumento::ConceptoCorto() const {
 }
 
 QString FilaDocumento::Celda(const QString& columna) const {
-    const QString k = columna.trimmed().toLower();
-    if (k == "fecha") return TextoFecha(fecha);
-    if (k == "cliente") return Cliente();
-    if (k == "tc_snl") return Comprobante();
-    if (k == "importe") return TextoImporte(importe);
-    if (k == "pagado") return TextoImporte(pagado);
-    if (k == "saldo") return TextoImporte(saldo);
-    if (k == "cobrado") return cobrado;
-    if (k == "concepto") return concepto;
-    if (k == "guia") return guia;
-    if (k == "cant_bl") return TextoCantidad(cantBl.value_or(Cantidad()));
-    if (k == "cant_kg") return TextoCantidad(cantKg.value_or(Cantidad()));
+    const Clave k(columna);
+    if (k == "fecha"_L1) return TextoFecha(fecha);
+    if (k == "cliente"_L1) return Cliente();
+    if (k == "tc_snl"_L1) return Comprobante();
+    if (k == "importe"_L1) return TextoImporte(importe);
+    if (k == "pagado"_L1) return TextoImporte(pagado);
+    if (k == "saldo"_L1) return TextoImporte(saldo);
+    if (k == "cobrado"_L1) return cobrado;
+    if (k == "concepto"_L1) return concepto;
+    if (k == "guia"_L1) return guia;
+    if (k == "cant_bl"_L1) return TextoCantidad(cantBl.value_or(Cantidad()));
+    if (k == "cant_kg"_L1) return TextoCantidad(cantKg.value_or(Cantidad()));
     return QString();
 }
 
 QString FilaMovimiento::Comprobante() const { return TextoComprobante(tc, idComprobante); }
 
 QString FilaMovimiento::Celda(const QString& columna) const {
-    const QString k = columna.trimmed().toLower();
-    if (k == "fecha") return TextoFecha(fecha);
-    if (k == "concepto") return concepto;
-    if (k == "importe") return TextoImporte(importe);
-    if (k == "tc_snl") return Comprobante();
+    const Clave k(columna);
+    if (k == "fecha"_L1) return TextoFecha(fecha);
+    if (k == "concepto"_L1) return concepto;
+    if (k == "importe"_L1) return TextoImporte(importe);
+    if (k == "tc_snl"_L1) return Comprobante();
     return QString();
 }
 

@@ -477,7 +477,8 @@ QString LineaNoGrabado(const CobranzaAGrabar& d, const QString& motivo) {
 } // namespace
 
 ResultadoGrabacion ActualizarDatos(ConexionDatos& c, const DatosGrabacion& datos, const CobranzasAGrabar& documentos,
-                                   const std::function<void(const QString&)>& registro) {
+                                   const std::function<void(const QString&)>& registro,
+                                   const std::function<void()>& registroCompleto) {
     using E = ResultadoGrabacion::Estado;
     ResultadoGrabacion res;
     if (documentos.isEmpty()) return res; // nothing checked: the button is off
@@ -497,6 +498,7 @@ ResultadoGrabacion ActualizarDatos(ConexionDatos& c, const DatosGrabacion& datos
         }
         res = g.Grabar(documentos);
     } catch (const std::exception& e) {
+        if (registroCompleto) registroCompleto();
         if (bannerAbierto) gCartel().CartelCerrar();
         MuestraError(ErrorDeExcepcion(e), Estilo::SoloAceptar | Estilo::Critico, "ActualizarDatos");
         c.LimpiarErrores();
@@ -507,6 +509,7 @@ ResultadoGrabacion ActualizarDatos(ConexionDatos& c, const DatosGrabacion& datos
             if (d.cobrado > Moneda()) res.sinIntentar << d;
         return res;
     }
+    if (registroCompleto) registroCompleto();
     if (bannerAbierto) gCartel().CartelCerrar();
 
     switch (res.estado) {

@@ -172,8 +172,10 @@ private:
 // operator's message, saves under
 // the banner "Aplicando Cobranzas", and ends with "Comprobantes Aplicados con
 // éxito!!!" only when every receipt was saved; otherwise the operator reads
-// which documents were not saved and why. registro receives the log lines.
-// The form keeps result.unidadNegocio and result.caja, reloads the route only
+// which documents were not saved and why. registro receives the log lines;
+// registroCompleto is called once the last of them is given, before any
+// message. The form keeps result.unidadNegocio and result.caja, reloads the route only
 // when !HayError(), and unchecks the documents that were saved.
 ResultadoGrabacion ActualizarDatos(ConexionDatos& c, const DatosGrabacion& datos, const CobranzasAGrabar& documentos,
-                                   const std::function<void(const QString&)>& registro = {});
+                                   const std::function<void(const QString&)>& registro = {},
+                                   const std::function<void()>& registroCompleto = {});

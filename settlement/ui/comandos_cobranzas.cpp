@@ -94,8 +94,9 @@ bool Grabar(FrmCobranzasReparto& f) {
     d.usuario = gSesion().usuario;
     d.vendedor = f.Planilla().vendedorRuta;
     d.fecha = f.Planilla().fechaRuta;
-    const ResultadoGrabacion r = ActualizarDatos(gConexion(), d, documentos,
-                                                 [&f](const QString& linea) { f.AgregaDetalleRecepcion(linea); });
+    const ResultadoGrabacion r = ActualizarDatos(
+        gConexion(), d, documentos, [&f](const QString& linea) { f.AgregaDetalleRecepcion(linea); },
+        [&f] { f.VolcarDetalleRecepcion(); });
     if (!r.unidadNegocio.isEmpty()) f.UNegocioActual = r.unidadNegocio;
     f.HayError = r.HayError();
     if (!f.HayError) {

@@ -16,6 +16,7 @@
 #include "carga_ruta.h"
 #include "filas_ruta.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMap>
 #include <functional>
@@ -61,8 +62,11 @@ public:
     // At start-up: the session's cash box (empty: box 1) must be a box of
     // the unit in use. Otherwise says so and ends the program (false).
     bool CajaDeSesionValida();
-    // Appends a line to the save's log label (never cleared).
+    // Appends a line to the save's log label (never cleared). Lines reach
+    // the label at most every 100 ms; VolcarDetalleRecepcion shows what
+    // waits (the save calls it before any message).
     void AgregaDetalleRecepcion(const QString& texto);
+    void VolcarDetalleRecepcion();
     // After deleting a collection or an expense: reads again only the
     // collections or the expenses of the loaded route (and the totals);
     // the documents list, its marks and typed amounts stay as they are.
@@ -151,6 +155,8 @@ private:
     QMap<QString, std::function<void(FrmCobranzasReparto&)>> comandos_;
     QMap<QString, QList<QObject*>> controlesComando_;
     bool llenando_ = false;
+    QStringList detallePendiente_;
+    QElapsedTimer detalleVolcado_;
     bool cargando_ = false;
     // The key press the form has already acted on (F5, F4): a key the
     // focused control leaves unhandled travels up to the form, which must

@@ -256,7 +256,17 @@ void FrmCobranzasReparto::BuscarCampo() {
 // ---------------------------------------------------------------- keys and mouse
 
 void FrmCobranzasReparto::AgregaDetalleRecepcion(const QString& texto) {
-    LblDetalleRecepcion->appendPlainText(texto);
+    // The label lays out each line it gets: a save of hundreds of receipts
+    // hands it their lines in a few batches.
+    detallePendiente_ << texto;
+    if (!detalleVolcado_.isValid() || detalleVolcado_.elapsed() >= 100) VolcarDetalleRecepcion();
+}
+
+void FrmCobranzasReparto::VolcarDetalleRecepcion() {
+    detalleVolcado_.start();
+    if (detallePendiente_.isEmpty()) return;
+    LblDetalleRecepcion->appendPlainText(detallePendiente_.join(u'\n'));
+    detallePendiente_.clear();
     QScrollBar* barra = LblDetalleRecepcion->verticalScrollBar();
     barra->setValue(barra->maximum());
 }
