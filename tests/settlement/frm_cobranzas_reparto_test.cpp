@@ -531,8 +531,24 @@ TEST_P(FormGrabarPrueba, ElRegistroDeLaGrabacionAgregaLineas) {
     Cargar(f);
     Item(f, "FC   000100000101A")->setCheckState(0, Qt::Checked);
     Item(f, "FC   000100000103A")->setCheckState(0, Qt::Checked);
+    // The label gets its lines in batches: all of them are there by the
+    // time the operator reads the closing message.
+    struct AlAvisar : DialogosGuion {
+        QPlainTextEdit* registro = nullptr;
+        QString visto;
+        int Mensaje(const QString& texto, int estilo, const QString& titulo) override {
+            visto = registro->toPlainText();
+            return DialogosGuion::Mensaje(texto, estilo, titulo);
+        }
+    };
+    auto alAvisar = std::make_shared<AlAvisar>();
+    alAvisar->registro = f.LblDetalleRecepcion;
+    InstalarDialogos(alAvisar);
     f.EjecutarComando("CmdCobrar");
+    InstalarDialogos(dialogos);
     ASSERT_FALSE(f.HayError);
+    ASSERT_EQ(alAvisar->mostrados.size(), 1);
+    EXPECT_EQ(alAvisar->visto, f.LblDetalleRecepcion->toPlainText());
     const QStringList lineas = f.LblDetalleRecepcion->toPlainText().split('\n');
     ASSERT_EQ(lineas.size(), 7) << f.LblDetalleRecepcion->toPlainText().toStdString();
     EXPECT_EQ(lineas[0], "...");
