@@ -1,7 +1,8 @@
 // The grid over 1,000,000 vouchers (BENCH_COMPROBANTES): the first page
 // (probe and page; the count runs on the companion and is shown apart), the
 // last page against a bare page read from the same end, and each search the
-// grid offers against an index seek of the rows of its first page. Prints each figure
+// grid offers (from the Enter key, the text already typed) against an index
+// seek of the rows of its first page. Prints each figure
 // beside its floor, the ratio, and the rows the grid holds. SQLite always;
 // PostgreSQL when RENDALIA_PG names a server.
 
@@ -17,6 +18,8 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -177,6 +180,7 @@ void Medir(ConexionDatos& c, const char* motor) {
                           {"todas las columnas: nombre", "Todos", medio->Valor(0).toString()}};
     double peor = 0;
     auto* filtro = grilla.findChild<QComboBox*>("CboFiltroCampo");
+    auto* campo = grilla.findChild<QLineEdit*>("txtBuscar");
     for (const Caso& caso : casos) {
         grilla.Actualizar(); // each search on its own, not narrowing the last
         EsperarCuenta(grilla);
@@ -197,6 +201,11 @@ void Medir(ConexionDatos& c, const char* motor) {
             }
         }
         const qint64 encontradas = grilla.CantidadRegistros();
+        if (qEnvironmentVariable("BENCH_DETALLE") == "1") {
+            QStringList v;
+            for (const QVariant& x : grilla.ValoresConsulta()) v << x.toString();
+            std::printf("    %s\n      valores: %s\n", qPrintable(grilla.SqlConsulta()), qPrintable(v.join(" | ")));
+        }
         QString seek;
         QVariantList valoresSeek;
         if (c.motor() == Motor::PostgreSQL) {
@@ -227,9 +236,12 @@ void Medir(ConexionDatos& c, const char* motor) {
             EsperarCuenta(grilla);
             Sosegar();
             filtro->setCurrentText(caso.columna);
+            // The operator types the text, then waits from the Enter key.
+            campo->setText(caso.texto);
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
             QElapsedTimer t;
             t.start();
-            grilla.Buscar(caso.texto);
+            QCoreApplication::sendEvent(campo, &enter);
             g.push_back(t.nsecsElapsed() / 1e6);
             EsperarCuenta(grilla);
             Sosegar();

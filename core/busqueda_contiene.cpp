@@ -261,34 +261,41 @@ QStringList TrigramasDePatron(const QString& patron, const FrecuenciaTrigramas* 
     // A common trigram's row list costs its whole length even when the
     // others are rare (a voucher number's "005" is in one row of nine): the
     // rare ones narrow as much for a fraction of the reading.
-    QStringList candidatos = trigramas;
+    // Each candidate's key and counts are looked up once: the sort and the
+    // narrowing below compare them many times, on every search.
+    struct Candidato {
+        QString trigrama;
+        int enColumna = 0, enTabla = 0;
+        QVector<int> filas;
+    };
+    QList<QString> textos = trigramas;
     for (const QList<uint>& t : tramos)
-        for (qsizetype i = 0; i + 3 <= t.size(); ++i) candidatos << Texto(t.mid(i, 3));
-    QStringList elegidos;
+        for (qsizetype i = 0; i + 3 <= t.size(); ++i) textos << Texto(t.mid(i, 3));
+    QVector<Candidato> elegidos;
     QSet<QString> vistos;
-    for (const QString& t : candidatos)
-        if (!vistos.contains(t.toUpper())) {
-            vistos.insert(t.toUpper());
-            elegidos << t;
-        }
+    for (const QString& t : textos) {
+        const QString clave = t.toUpper();
+        if (vistos.contains(clave)) continue;
+        vistos.insert(clave);
+        const QVector<int> filas = frecuencias->valores.value(clave);
+        elegidos.append({t, int(filas.size()), frecuencias->enTabla.value(clave), filas});
+    }
     // Rarest in the column first; of those as rare there, the rarest in the
     // whole trigram table, whose lists are shared by its columns.
-    std::stable_sort(elegidos.begin(), elegidos.end(), [&](const QString& a, const QString& b) {
-        const int fa = frecuencias->De(a), fb = frecuencias->De(b);
-        return fa != fb ? fa < fb : frecuencias->EnTabla(a) < frecuencias->EnTabla(b);
+    std::stable_sort(elegidos.begin(), elegidos.end(), [](const Candidato& a, const Candidato& b) {
+        return a.enColumna != b.enColumna ? a.enColumna < b.enColumna : a.enTabla < b.enTabla;
     });
     // The trigrams of one word go together: what narrows is a trigram that
     // the sample values holding the chosen ones lack. Each one more costs
     // its list, so the choice stops once at most one sample value (about one
     // row in a thousand) is left for the LIKE, or nothing narrows.
-    const auto filas = [&](const QString& t) { return frecuencias->valores.value(t.toUpper()); };
-    QStringList r{elegidos.takeFirst()};
-    QVector<int> quedan = filas(r.first());
+    QStringList r{elegidos.first().trigrama};
+    QVector<int> quedan = elegidos.takeFirst().filas;
     while (!elegidos.isEmpty() && r.size() < 4 && (r.size() < 2 || quedan.size() > 1)) {
         qsizetype mejor = -1;
         QVector<int> mejores;
         for (qsizetype i = 0; i < elegidos.size(); ++i) {
-            const QVector<int> otra = filas(elegidos[i]);
+            const QVector<int>& otra = elegidos[i].filas;
             QVector<int> ambas;
             std::set_intersection(quedan.cbegin(), quedan.cend(), otra.cbegin(), otra.cend(), std::back_inserter(ambas));
             if (mejor < 0 || ambas.size() < mejores.size()) {
@@ -297,7 +304,7 @@ QStringList TrigramasDePatron(const QString& patron, const FrecuenciaTrigramas* 
             }
         }
         if (r.size() >= 2 && mejores.size() == quedan.size()) break;
-        r << elegidos.takeAt(mejor);
+        r << elegidos.takeAt(mejor).trigrama;
         quedan = std::move(mejores);
     }
     return r;

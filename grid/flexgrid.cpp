@@ -250,7 +250,21 @@ void FlexGrid::SetColWidth(int col, int twips) {
     setColumnWidth(col, std::max(1, Pixeles(twips)));
 }
 
-int FlexGrid::AnchoTexto(const QString& texto) const { return Twips(fontMetrics().horizontalAdvance(texto)); }
+int FlexGrid::AnchoTexto(const QString& texto) const {
+    // Asked for the same few texts on every page shown; shaping them is dear.
+    const int dpi = logicalDpiX();
+    if (!(font() == fuenteAnchos_) || dpi != dpiAnchos_) {
+        anchos_.clear();
+        fuenteAnchos_ = font();
+        dpiAnchos_ = dpi;
+    }
+    auto it = anchos_.constFind(texto);
+    if (it == anchos_.cend()) {
+        if (anchos_.size() > 256) anchos_.clear();
+        it = anchos_.insert(texto, fontMetrics().horizontalAdvance(texto));
+    }
+    return int(std::lround(*it * 1440.0 / (dpi > 0 ? dpi : 96)));
+}
 
 void FlexGrid::SetCellBackColor(const QColor& c) {
     modelo_->CeldaEditable(fila_, col_).fondo = c;

@@ -6,6 +6,8 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QFont>
+#include <QHash>
 #include <QTableView>
 #include <QVector>
 #include <functional>
@@ -132,4 +134,8 @@ private:
     int fila_ = 0, col_ = 0;
     int filaSel_ = -1, colSel_ = -1;
     bool moviendo_ = false;
+    // Widths in pixels of texts measured in the font they were measured in.
+    mutable QHash<QString, int> anchos_;
+    mutable QFont fuenteAnchos_;
+    mutable int dpiAnchos_ = 0;
 };
