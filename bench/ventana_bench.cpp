@@ -193,7 +193,7 @@ void MedirMotor(Motor motor, const QTemporaryDir& dir, const QList<int>& cantida
                 "2.00)\n",
                 m, cl > 0 ? cf / cl : 0, cf, cl, documentos);
 
-    std::map<int, double> porRecibo;
+    std::map<int, double> porRecibo, porReciboLib;
     for (int n : cantidades) {
         std::vector<double> form, lib;
         int grabados = 0;
@@ -230,15 +230,25 @@ void MedirMotor(Motor motor, const QTemporaryDir& dir, const QList<int>& cantida
         }
         const double tf = Mediana(form), tl = Mediana(lib);
         porRecibo[n] = grabados > 0 ? tf / grabados : 0;
+        porReciboLib[n] = grabados > 0 ? tl / grabados : 0;
         std::printf("Cociente Ventana grabacion %s/%d: %.2f (formulario %.1f ms / biblioteca %.1f ms, %.2f ms por "
                     "recibo, objetivo <= 1.30)\n",
                     m, grabados, tl > 0 ? tf / tl : 0, tf, tl, porRecibo[n]);
     }
     if (porRecibo.size() > 1) {
-        double menor = 1e300, mayor = 0;
-        for (const auto& [n, t] : porRecibo) menor = std::min(menor, t), mayor = std::max(mayor, t);
-        std::printf("Crecimiento Ventana %s: por recibo de %.2f a %.2f ms (%.2f, objetivo <= 1.20)\n", m, menor, mayor,
-                    menor > 0 ? mayor / menor : 0);
+        // The library's own spread beside it: what the disk and the machine
+        // add to both sides is not the window's.
+        const auto extremos = [](const std::map<int, double>& t) {
+            double menor = 1e300, mayor = 0;
+            for (const auto& [n, v] : t) menor = std::min(menor, v), mayor = std::max(mayor, v);
+            return std::pair{menor, mayor};
+        };
+        const auto [menor, mayor] = extremos(porRecibo);
+        const auto [menorLib, mayorLib] = extremos(porReciboLib);
+        std::printf("Crecimiento Ventana %s: por recibo de %.2f a %.2f ms (%.2f, objetivo <= 1.20; la biblioteca de %.2f "
+                    "a %.2f ms, %.2f)\n",
+                    m, menor, mayor, menor > 0 ? mayor / menor : 0, menorLib, mayorLib,
+                    menorLib > 0 ? mayorLib / menorLib : 0);
     }
     InstalarCartel(nullptr);
     c.Desconectar();
