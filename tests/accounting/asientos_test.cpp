@@ -3,6 +3,8 @@
 #include "asientos.h"
 #include "fixture_contable.h"
 
+#include <QRegularExpression>
+
 using namespace ast;
 
 class Asientos : public FixtureContable {};
@@ -35,6 +37,36 @@ TEST_P(Asientos, ProximoNumeroDeAsiento) {
         c().Ejecutar("INSERT INTO @ADMIN_MV_ASIENTOSCCOSTO (MES_OPERATIVO, \"NUMERO ASIENTO\", PERIODO, TIPO_REG) "
                      "VALUES (3, ?, 5, 'VT')", {n});
     EXPECT_EQ(ValidaTCRegistraciones(3, 5, "VT"), 46);
+}
+
+// Each receipt asks the cost-centre entries about the next entry number:
+// an index answers, however many the administration database holds.
+TEST_P(Asientos, LosAsientosPorCentroDeCostoSeLeenPorIndice) {
+    for (int n = 1; n <= 50; ++n)
+        c().Ejecutar("INSERT INTO @ADMIN_MV_ASIENTOSCCOSTO (MES_OPERATIVO, \"NUMERO ASIENTO\", PERIODO, TIPO_REG) "
+                     "VALUES (?, ?, 5, 'VT')", {n % 12 + 1, n});
+    const Sentencia columnas = ColumnasSiguienteAsiento(3, 5, "VT");
+    QString plan;
+    if (GetParam() == Motor::SQLite) {
+        for (auto rs = c().AbrirRecordset("EXPLAIN QUERY PLAN SELECT " + columnas.sql, columnas.valores); !rs->Fin();
+             rs->Siguiente())
+            plan += rs->Valor(3).toString() + "\n";
+        EXPECT_TRUE(plan.contains("MV_ASIENTOSCCOSTO USING COVERING INDEX")) << plan.toStdString();
+        EXPECT_FALSE(plan.contains(QRegularExpression("SCAN (admin\\.)?MV_ASIENTOSCCOSTO"))) << plan.toStdString();
+    } else {
+        // A table this small is read whole when that is cheaper: the test
+        // asks whether an index could serve the question at all.
+        // PostgreSQL cannot prepare an EXPLAIN: the test's own constants are written in.
+        QString sql = "EXPLAIN SELECT " + columnas.sql;
+        for (const QVariant& v : columnas.valores) sql.replace(sql.indexOf(u'?'), 1, LiteralParaRegistro(v));
+        Transaccion t(c());
+        c().Ejecutar("SET LOCAL enable_seqscan = off");
+        for (auto rs = c().AbrirRecordset(sql); !rs->Fin(); rs->Siguiente())
+            plan += rs->Valor(0).toString() + "\n";
+        EXPECT_FALSE(plan.contains("Seq Scan on mv_asientosccosto")) << plan.toStdString();
+        EXPECT_TRUE(plan.contains("ix_mv_asientosccosto_nro")) << plan.toStdString();
+    }
+    EXPECT_EQ(ValidaTCRegistraciones(3, 5, "VT"), 1) << "month 3's cost-centre entries (2, 14, ...) leave 1 free";
 }
 
 TEST_P(Asientos, RegistroEnBlancoEsElRegistroPorDefecto) {
