@@ -186,6 +186,47 @@ QString ValoresDistintos(const QString& tabla, const QString& columna) {
 // search spares.
 constexpr int kPocosValores = 64;
 
+// PostgreSQL: about as many values of one column, read from whole pages
+// picked at random (a fixed seed, so a search chooses alike every time).
+// Once per connection and column.
+std::shared_ptr<const FrecuenciaTrigramas> FrecuenciasPG(ConexionDatos& c, const QString& tabla, const QString& columna) {
+    const QString clave = c.Base().connectionName() + u'\x1f' + c.Base().databaseName() + u'\x1f' +
+                          tabla.trimmed().toUpper() + u'\x1f' + columna.trimmed().toUpper();
+    {
+        QMutexLocker l(&mutexFrecuencias);
+        const auto it = frecuencias.constFind(clave);
+        if (it != frecuencias.cend()) return *it;
+    }
+    auto f = std::make_shared<FrecuenciaTrigramas>();
+    double filas = 0;
+    {
+        QSqlQuery q(c.Base());
+        q.prepare("SELECT reltuples FROM pg_class WHERE oid = to_regclass(?)");
+        q.addBindValue(tabla.trimmed().toLower());
+        c.ContarSentencias(1 + 2 * c.CosteLiberar());
+        if (q.exec() && q.next()) filas = q.value(0).toDouble();
+    }
+    // Unknown or small: the pages in order until enough values are read.
+    const double porcentaje = filas > kMuestras ? std::clamp(100.0 * 4 * kMuestras / filas, 0.01, 100.0) : 100.0;
+    QSqlQuery q(c.Base());
+    q.setForwardOnly(true);
+    c.ContarSentencias();
+    if (q.exec(QStringLiteral("SELECT CAST(%1 AS TEXT) FROM %2 TABLESAMPLE SYSTEM (%3) REPEATABLE (1) LIMIT %4")
+                   .arg(columna, tabla, QString::number(porcentaje, 'f', 4))
+                   .arg(kMuestras)))
+        while (q.next()) {
+            for (const QString& x : TrigramasDe(q.value(0).toString())) {
+                f->valores[x] << f->muestras;
+                ++f->enTabla[x];
+            }
+            ++f->muestras;
+        }
+    QMutexLocker l(&mutexFrecuencias);
+    if (frecuencias.size() > 256) frecuencias.clear();
+    frecuencias.insert(clave, f);
+    return f;
+}
+
 } // namespace
 
 bool SinTextoSQLite(ConexionDatos& c, const QString& tabla, const QString& columna) {
@@ -235,7 +276,7 @@ void OlvidarIndicesDeBusqueda() {
     frecuencias.clear();
 }
 
-QStringList TrigramasDePatron(const QString& patron, const FrecuenciaTrigramas* frecuencias) {
+QStringList TrigramasDePatron(const QString& patron, const FrecuenciaTrigramas* frecuencias, bool soloPalabras) {
     // Code points, not UTF-16 units: the tokenizer counts characters.
     QList<QList<uint>> tramos{{}};
     for (const uint u : patron.toUcs4()) {
@@ -273,13 +314,17 @@ QStringList TrigramasDePatron(const QString& patron, const FrecuenciaTrigramas* 
         for (qsizetype i = 0; i + 3 <= t.size(); ++i) textos << Texto(t.mid(i, 3));
     QVector<Candidato> elegidos;
     QSet<QString> vistos;
+    const auto palabra = [](const QString& t) {
+        return std::all_of(t.cbegin(), t.cend(), [](QChar ch) { return ch.isLetterOrNumber(); });
+    };
     for (const QString& t : textos) {
         const QString clave = t.toUpper();
-        if (vistos.contains(clave)) continue;
+        if (vistos.contains(clave) || (soloPalabras && !palabra(t))) continue;
         vistos.insert(clave);
         const QVector<int> filas = frecuencias->valores.value(clave);
         elegidos.append({t, int(filas.size()), frecuencias->enTabla.value(clave), filas});
     }
+    if (elegidos.isEmpty()) return trigramas;
     // Rarest in the column first; of those as rare there, the rarest in the
     // whole trigram table, whose lists are shared by its columns.
     std::stable_sort(elegidos.begin(), elegidos.end(), [](const Candidato& a, const Candidato& b) {
@@ -339,8 +384,10 @@ Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString&
         // its text stays whole (the prefix index serves it), and so does one
         // with a backslash (LIKE's escape, whose meaning a cut could change).
         if (!patron.startsWith(u'%') || patron.contains(u'\\')) return s;
-        const QStringList trigramas = TrigramasDePatron(patron);
-        if (trigramas.isEmpty() || !TieneIndicePG(c, tabla, columna)) return s;
+        if (TrigramasDePatron(patron).isEmpty() || !TieneIndicePG(c, tabla, columna)) return s;
+        // The rare ones in a sample of the column: a voucher number's
+        // "000" is in nearly every row, its "503" in one of a hundred.
+        const QStringList trigramas = TrigramasDePatron(patron, FrecuenciasPG(c, tabla, columna).get(), true);
         QStringList partes;
         QVariantList valores;
         for (const QString& t : trigramas) {

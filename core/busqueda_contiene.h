@@ -62,7 +62,11 @@ struct FrecuenciaTrigramas {
 // fewest sample values holding all chosen, until at most one does (two at
 // least, four at most); ties by the whole table's shares, then in that same
 // order. Empty when no run is long enough.
-QStringList TrigramasDePatron(const QString& patron, const FrecuenciaTrigramas* frecuencias = nullptr);
+// soloPalabras: only trigrams of letters and digits are chosen with the
+// shares (PostgreSQL's trigram index cuts its trigrams at every other
+// character, so one with a blank or a dot is not the one it reads).
+QStringList TrigramasDePatron(const QString& patron, const FrecuenciaTrigramas* frecuencias = nullptr,
+                              bool soloPalabras = false);
 
 // The FTS5 query that narrows a "contains" search of `patron` on `columna`:
 // the trigrams of TrigramasDePatron, all required. Every row the LIKE keeps

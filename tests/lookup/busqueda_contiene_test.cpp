@@ -222,6 +222,26 @@ TEST(ConsultaTrigramas, LasQueMasAcotanEnLaMuestra) {
     };
     for (const Caso& k : casos)
         EXPECT_EQ(ConsultaTrigramas("C", QString::fromUtf8(k.patron), &k.f), QString::fromUtf8(k.consulta)) << k.patron;
+    // For PostgreSQL's index only trigrams of letters and digits are chosen.
+    EXPECT_EQ(TrigramasDePatron("%kiosco belgrano 3%", &nombres, true), (QStringList{"bel", "kio"}));
+    EXPECT_EQ(TrigramasDePatron("%. .%", &nombres, true), (QStringList{". ."})) << "none of letters: the plain choice";
+}
+
+// PostgreSQL picks the trigrams it asks its index for from a sample of the
+// column, as SQLite does: not the zeros every number holds.
+TEST_P(BusquedaContiene, LosTrigramasRarosDeLaColumnaEnPostgreSQL) {
+    if (GetParam() != Motor::PostgreSQL) GTEST_SKIP() << "SQLite's choice is held above";
+    for (int i = 1; i <= 300; ++i)
+        c().Ejecutar("INSERT INTO VT_CLIENTES (CODIGO, RAZON_SOCIAL, DADA_DE_BAJA) VALUES (?, ?, 0)",
+                     {QString("113010%1").arg(i, 5, 10, QChar('0')), QString("NUMERO %1").arg(i, 8, 10, QChar('0'))});
+    c().Ejecutar("ANALYZE VT_CLIENTES");
+    OlvidarIndicesDeBusqueda();
+    const Sentencia s = SqlContiene(c(), "RAZON_SOCIAL", "VT_CLIENTES", "RAZON_SOCIAL", "%00000150%");
+    EXPECT_FALSE(s.valores.contains("%000%")) << s.sql.toStdString();
+    EXPECT_TRUE(s.valores.contains("%150%")) << s.sql.toStdString();
+    EXPECT_EQ(s.valores.last(), "%00000150%") << "the whole pattern still decides";
+    EXPECT_EQ(Filas(s), Filas(Sentencia{"UPPER(RAZON_SOCIAL) LIKE UPPER(?)", {"%00000150%"}}));
+    EXPECT_EQ(Filas(s).size(), 1);
 }
 
 TEST(TablaDeColumna, SoloCuandoElTextoLaDice) {
