@@ -186,9 +186,9 @@ QString ValoresDistintos(const QString& tabla, const QString& columna) {
 // search spares.
 constexpr int kPocosValores = 64;
 
-// PostgreSQL: about as many values of one column, read from whole pages
-// picked at random (a fixed seed, so a search chooses alike every time).
-// Once per connection and column.
+// PostgreSQL: about as many values of one column, the first row of pages
+// at even steps over the table (rows stored together are often alike: a
+// customer's vouchers, numbers in sequence). Once per connection and column.
 std::shared_ptr<const FrecuenciaTrigramas> FrecuenciasPG(ConexionDatos& c, const QString& tabla, const QString& columna) {
     const QString clave = c.Base().connectionName() + u'\x1f' + c.Base().databaseName() + u'\x1f' +
                           tabla.trimmed().toUpper() + u'\x1f' + columna.trimmed().toUpper();
@@ -198,22 +198,27 @@ std::shared_ptr<const FrecuenciaTrigramas> FrecuenciasPG(ConexionDatos& c, const
         if (it != frecuencias.cend()) return *it;
     }
     auto f = std::make_shared<FrecuenciaTrigramas>();
-    double filas = 0;
+    qint64 paginas = 0;
     {
         QSqlQuery q(c.Base());
-        q.prepare("SELECT reltuples FROM pg_class WHERE oid = to_regclass(?)");
+        q.prepare("SELECT relpages FROM pg_class WHERE oid = to_regclass(?)");
         q.addBindValue(tabla.trimmed().toLower());
         c.ContarSentencias(1 + 2 * c.CosteLiberar());
-        if (q.exec() && q.next()) filas = q.value(0).toDouble();
+        if (q.exec() && q.next()) paginas = q.value(0).toLongLong();
     }
-    // Unknown or small: the pages in order until enough values are read.
-    const double porcentaje = filas > kMuestras ? std::clamp(100.0 * 4 * kMuestras / filas, 0.01, 100.0) : 100.0;
     QSqlQuery q(c.Base());
     q.setForwardOnly(true);
-    c.ContarSentencias();
-    if (q.exec(QStringLiteral("SELECT CAST(%1 AS TEXT) FROM %2 TABLESAMPLE SYSTEM (%3) REPEATABLE (1) LIMIT %4")
-                   .arg(columna, tabla, QString::number(porcentaje, 'f', 4))
-                   .arg(kMuestras)))
+    c.ContarSentencias(1 + 2 * c.CosteLiberar());
+    if (paginas > kMuestras) {
+        QStringList filas;
+        for (qint64 i = 0; i < kMuestras; ++i) filas << QStringLiteral("\"(%1,1)\"").arg(i * paginas / kMuestras);
+        q.prepare(QStringLiteral("SELECT CAST(%1 AS TEXT) FROM %2 WHERE ctid = ANY (CAST(? AS tid[]))").arg(columna, tabla));
+        q.addBindValue(u'{' + filas.join(u',') + u'}');
+    } else {
+        // A small or never analysed table: its first rows.
+        q.prepare(QStringLiteral("SELECT CAST(%1 AS TEXT) FROM %2 LIMIT %3").arg(columna, tabla).arg(kMuestras));
+    }
+    if (q.exec())
         while (q.next()) {
             for (const QString& x : TrigramasDe(q.value(0).toString())) {
                 f->valores[x] << f->muestras;
@@ -336,7 +341,8 @@ QStringList TrigramasDePatron(const QString& patron, const FrecuenciaTrigramas* 
     // row in a thousand) is left for the LIKE, or nothing narrows.
     QStringList r{elegidos.first().trigrama};
     QVector<int> quedan = elegidos.takeFirst().filas;
-    while (!elegidos.isEmpty() && r.size() < 4 && (r.size() < 2 || quedan.size() > 1)) {
+    const int maximo = soloPalabras ? 2 : 4;
+    while (!elegidos.isEmpty() && r.size() < maximo && (r.size() < 2 || quedan.size() > 1)) {
         qsizetype mejor = -1;
         QVector<int> mejores;
         for (qsizetype i = 0; i < elegidos.size(); ++i) {

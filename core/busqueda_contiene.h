@@ -62,9 +62,10 @@ struct FrecuenciaTrigramas {
 // fewest sample values holding all chosen, until at most one does (two at
 // least, four at most); ties by the whole table's shares, then in that same
 // order. Empty when no run is long enough.
-// soloPalabras: only trigrams of letters and digits are chosen with the
-// shares (PostgreSQL's trigram index cuts its trigrams at every other
-// character, so one with a blank or a dot is not the one it reads).
+// For PostgreSQL's index (soloPalabras): only trigrams of letters and
+// digits are chosen with the shares (the index cuts its trigrams at every
+// other character, so one with a blank or a dot is not the one it reads),
+// and two at most (each is a list the index reads whole).
 QStringList TrigramasDePatron(const QString& patron, const FrecuenciaTrigramas* frecuencias = nullptr,
                               bool soloPalabras = false);
 
