@@ -47,10 +47,18 @@ QString BuscarIndice(ConexionDatos& c, const QString& tabla, const QString& colu
 QMutex mutexRecordados;
 QHash<QString, QString> recordados;
 
+// What a search keeps is kept per connection and database.
+QString ClaveConexion(ConexionDatos& c) {
+    return c.Base().connectionName() + u'\x1f' + c.Base().databaseName() + u'\x1f';
+}
+
+QString ClaveColumna(ConexionDatos& c, const QString& tabla, const QString& columna) {
+    return ClaveConexion(c) + tabla.trimmed().toUpper() + u'\x1f' + columna.trimmed().toUpper();
+}
+
 QString Recordado(ConexionDatos& c, const QString& tabla, const QString& columna,
                   const std::function<QString()>& buscar) {
-    const QString clave = c.Base().connectionName() + u'\x1f' + c.Base().databaseName() + u'\x1f' +
-                          tabla.trimmed().toUpper() + u'\x1f' + columna.trimmed().toUpper();
+    const QString clave = ClaveColumna(c, tabla, columna);
     {
         QMutexLocker l(&mutexRecordados);
         const auto it = recordados.constFind(clave);
@@ -87,14 +95,15 @@ constexpr int kMuestras = 1000;
 QMutex mutexFrecuencias;
 QHash<QString, std::shared_ptr<const FrecuenciaTrigramas>> frecuencias;
 
+std::shared_ptr<const FrecuenciaTrigramas> FrecuenciasGuardadas(const QString& clave) {
+    QMutexLocker l(&mutexFrecuencias);
+    return frecuencias.value(clave);
+}
+
 std::shared_ptr<const FrecuenciaTrigramas> FrecuenciasDe(ConexionDatos& c, const QString& fts, const QString& columna) {
-    const QString prefijo = c.Base().connectionName() + u'\x1f' + c.Base().databaseName() + u'\x1f' + fts + u'\x1f';
+    const QString prefijo = ClaveConexion(c) + fts + u'\x1f';
     const QString clave = prefijo + columna.trimmed().toUpper();
-    {
-        QMutexLocker l(&mutexFrecuencias);
-        const auto it = frecuencias.constFind(clave);
-        if (it != frecuencias.cend()) return *it;
-    }
+    if (auto guardadas = FrecuenciasGuardadas(clave)) return guardadas;
     QHash<QString, std::shared_ptr<FrecuenciaTrigramas>> porColumna;
     QHash<QString, int> enTabla;
     int muestras = 0;
@@ -190,13 +199,8 @@ constexpr int kPocosValores = 64;
 // at even steps over the table (rows stored together are often alike: a
 // customer's vouchers, numbers in sequence). Once per connection and column.
 std::shared_ptr<const FrecuenciaTrigramas> FrecuenciasPG(ConexionDatos& c, const QString& tabla, const QString& columna) {
-    const QString clave = c.Base().connectionName() + u'\x1f' + c.Base().databaseName() + u'\x1f' +
-                          tabla.trimmed().toUpper() + u'\x1f' + columna.trimmed().toUpper();
-    {
-        QMutexLocker l(&mutexFrecuencias);
-        const auto it = frecuencias.constFind(clave);
-        if (it != frecuencias.cend()) return *it;
-    }
+    const QString clave = ClaveColumna(c, tabla, columna);
+    if (auto guardadas = FrecuenciasGuardadas(clave)) return guardadas;
     auto f = std::make_shared<FrecuenciaTrigramas>();
     qint64 paginas = 0;
     {
@@ -219,13 +223,7 @@ std::shared_ptr<const FrecuenciaTrigramas> FrecuenciasPG(ConexionDatos& c, const
         q.prepare(QStringLiteral("SELECT CAST(%1 AS TEXT) FROM %2 LIMIT %3").arg(columna, tabla).arg(kMuestras));
     }
     if (q.exec())
-        while (q.next()) {
-            for (const QString& x : TrigramasDe(q.value(0).toString())) {
-                f->valores[x] << f->muestras;
-                ++f->enTabla[x];
-            }
-            ++f->muestras;
-        }
+        while (q.next()) f->Agregar(q.value(0).toString());
     QMutexLocker l(&mutexFrecuencias);
     if (frecuencias.size() > 256) frecuencias.clear();
     frecuencias.insert(clave, f);

@@ -228,10 +228,13 @@ int FlexGrid::ColSel() const {
 void FlexGrid::SetRowSel(int fila) { filaSel_ = fila; }
 void FlexGrid::SetColSel(int col) { colSel_ = col; }
 
-int FlexGrid::Twips(int pixeles) const {
-    const int dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
-    return int(std::lround(pixeles * 1440.0 / dpi));
-}
+namespace {
+
+int TwipsA(int pixeles, int dpi) { return int(std::lround(pixeles * 1440.0 / (dpi > 0 ? dpi : 96))); }
+
+} // namespace
+
+int FlexGrid::Twips(int pixeles) const { return TwipsA(pixeles, logicalDpiX()); }
 
 int FlexGrid::Pixeles(int twips) const {
     const int dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
@@ -263,7 +266,7 @@ int FlexGrid::AnchoTexto(const QString& texto) const {
         if (anchos_.size() > 256) anchos_.clear();
         it = anchos_.insert(texto, fontMetrics().horizontalAdvance(texto));
     }
-    return int(std::lround(*it * 1440.0 / (dpi > 0 ? dpi : 96)));
+    return TwipsA(*it, dpi);
 }
 
 void FlexGrid::SetCellBackColor(const QColor& c) {
