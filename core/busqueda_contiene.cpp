@@ -23,7 +23,11 @@ QString BuscarIndice(ConexionDatos& c, const QString& tabla, const QString& colu
         c.ContarSentencias();
         return q.exec() && q.next() && q.value(0).toInt() > 0;
     };
+    // A column's own trigram table first: the shared one's lists also hold
+    // the other columns' trigrams.
     const QString fts = "TRI_" + tabla.trimmed().toUpper();
+    const QString deLaColumna = fts + u'_' + columna.trimmed().toUpper();
+    if (tieneIndice(deLaColumna)) return deLaColumna;
     if (tieneIndice(fts)) return fts;
     // A view that reads one table whole ("SELECT a.*, ... FROM T a")
     // is searched through that table's trigrams.
@@ -38,6 +42,8 @@ QString BuscarIndice(ConexionDatos& c, const QString& tabla, const QString& colu
     const auto m = vista.match(q.value(0).toString());
     if (!m.hasMatch() || m.captured(1).compare(m.captured(3), Qt::CaseInsensitive) != 0) return {};
     const QString deTabla = "TRI_" + m.captured(2).toUpper();
+    const QString deColumna = deTabla + u'_' + columna.trimmed().toUpper();
+    if (tieneIndice(deColumna)) return deColumna;
     return tieneIndice(deTabla) ? deTabla : QString();
 }
 

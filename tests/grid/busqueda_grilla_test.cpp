@@ -166,8 +166,8 @@ TEST_P(BusquedaGrilla, LaColumnaConIndiceNoRecorreLaTabla) {
     const bool lite = c().motor() == Motor::SQLite;
     // Column, text, what must serve it (empty: no index can).
     const char* casos[][3] = {
-        {"Cliente", "pérez", lite ? "TRI_V_MV_CPTE" : "ix_v_mv_cpte_nombre_tri"},
-        {"Comprobante", "00012", lite ? "TRI_V_MV_CPTE" : "ix_v_mv_cpte_idcpte_tri"},
+        {"Cliente", "pérez", lite ? "TRI_V_MV_CPTE_NOMBRE" : "ix_v_mv_cpte_nombre_tri"},
+        {"Comprobante", "00012", lite ? "TRI_V_MV_CPTE_IDCOMPROBANTE" : "ix_v_mv_cpte_idcpte_tri"},
         {"FECHA", "03/01/2026", lite ? "IX_V_MV_CPTE_DFECHA" : "ix_v_mv_cpte_fecha"},
         // Every column: the vendor's name is another table's, and no index
         // serves "this table's column or that one's".
@@ -196,7 +196,7 @@ TEST_P(BusquedaGrilla, LaColumnaConIndiceNoRecorreLaTabla) {
     grilla->LoadXqDBGrid();
     ASSERT_EQ(Buscar("Todos", "HIGGINS").size(), 2);
     const QString plan = Plan();
-    EXPECT_TRUE(plan.contains(lite ? "TRI_V_MV_CPTE" : "ix_v_mv_cpte_nombre_tri")) << plan.toStdString();
+    EXPECT_TRUE(plan.contains(lite ? "TRI_V_MV_CPTE_NOMBRE" : "ix_v_mv_cpte_nombre_tri")) << plan.toStdString();
     if (lite) {
         // Over a few rows SQLite rightly prefers walking them in key order;
         // what matters is that no term left needs the table read.
@@ -207,6 +207,39 @@ TEST_P(BusquedaGrilla, LaColumnaConIndiceNoRecorreLaTabla) {
         EXPECT_FALSE(plan.contains("Seq Scan on v_mv_cpte")) << plan.toStdString();
     }
     EXPECT_EQ(Buscar("Todos", "HIGGINS"), Recorrido("Todos", "HIGGINS"));
+}
+
+// Vouchers written, renamed, renumbered and deleted are searched at once as
+// they now stand; a customer's name is kept once however many vouchers hold it.
+TEST_P(BusquedaGrilla, LosCambiosSeBuscanAlInstante) {
+    c().Ejecutar("UPDATE V_MV_CPTE SET NOMBRE = 'ZAPATERIA RENOMBRADA' WHERE NOMBRE = 'AXB SRL'");
+    c().Ejecutar("UPDATE V_MV_CPTE SET IDCOMPROBANTE = '000100000099Z' WHERE IDCOMPROBANTE = '000100000003A'");
+    c().Ejecutar("DELETE FROM V_MV_CPTE WHERE NOMBRE = ?", {QString::fromUtf8("O'HIGGINS")});
+    int numero = 0;
+    for (const char* n : {"JOSÉ PÉREZ", "ZAPATERIA NUEVA", "TALLER SIN NOMBRE PREVIO"}) {
+        ++numero;
+        c().Ejecutar("INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, NOMBRE, IMPORTE) "
+                     "VALUES (?, 'FC', ?, '0002', ?, 'A', ?, 10)",
+                     {QDate(2026, 1, 2), QString("0002%1A").arg(numero, 8, 10, QChar('0')),
+                      QString("%1").arg(numero, 8, 10, QChar('0')), QString::fromUtf8(n)});
+    }
+    const char* casos[][2] = {{"Cliente", "ZAPATERIA"},      {"Cliente", "RENOMBRADA"}, {"Cliente", "AXB"},
+                              {"Cliente", "HIGGINS"},        {"Cliente", "jose p"},     {"Cliente", "SIN NOMBRE P"},
+                              {"Comprobante", "099Z"},       {"Comprobante", "100000003A"},
+                              {"Todos", "ZAPATERIA"},        {"Todos", "HIGGINS"},      {"Todos", "099Z"}};
+    for (const auto& caso : casos) {
+        const QString columna = QString::fromUtf8(caso[0]), texto = QString::fromUtf8(caso[1]);
+        SCOPED_TRACE(columna.toStdString() + ": " + texto.toStdString());
+        EXPECT_EQ(Buscar(columna, texto), Recorrido(columna, texto));
+    }
+    EXPECT_EQ(Recorrido("Cliente", "ZAPATERIA").size(), 2);
+    EXPECT_TRUE(Recorrido("Comprobante", "100000003A").isEmpty());
+    if (c().motor() == Motor::SQLite) {
+        EXPECT_EQ(c().Escalar("SELECT COUNT(*) FROM V_MV_CPTE_NOMBRES WHERE NOMBRE = ?", {QString::fromUtf8("JOSÉ PÉREZ")})
+                      .toInt(),
+                  1);
+        EXPECT_EQ(c().Escalar("SELECT COUNT(*) FROM V_MV_CPTE_NOMBRES WHERE NOMBRE = 'ZAPATERIA NUEVA'").toInt(), 1);
+    }
 }
 
 // SQLite keeps what it is given: a number column may hold text, and then

@@ -1,0 +1,3 @@
+-- bloques separados por /
+-- PostgreSQL ya busca cada columna por su propio indice de trigramas
+-- (235): esta version solo separa las tablas de trigramas de SQLite.
