@@ -99,6 +99,12 @@ void Medir(ConexionDatos& c, const char* motor) {
     grilla.setPrimaryKey("ID");
     grilla.setPageSize(kPagina);
     grilla.setAnchoColFijo(true);
+    // Shown and active, as the operator meets it: what paints or moves the
+    // focus while a page loads costs here as it does on a desk.
+    grilla.resize(1000, 700);
+    grilla.show();
+    QApplication::setActiveWindow(&grilla);
+    QCoreApplication::processEvents();
     const int veces = 15;
 
     // The first page as the user meets it: the window is free once the
@@ -236,7 +242,8 @@ void Medir(ConexionDatos& c, const char* motor) {
             EsperarCuenta(grilla);
             Sosegar();
             filtro->setCurrentText(caso.columna);
-            // The operator types the text, then waits from the Enter key.
+            // The operator types the text in the box, then waits from the Enter key.
+            campo->setFocus();
             campo->setText(caso.texto);
             QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
             QElapsedTimer t;

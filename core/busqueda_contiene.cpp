@@ -346,21 +346,33 @@ QStringList TrigramasDePatron(const QString& patron, const FrecuenciaTrigramas* 
     QStringList r{elegidos.first().trigrama};
     QVector<int> quedan = elegidos.takeFirst().filas;
     const int maximo = soloPalabras ? 2 : 4;
+    // Counted without building each intersection: only the best one is kept.
+    const auto enAmbas = [](const QVector<int>& a, const QVector<int>& b) {
+        qsizetype n = 0;
+        for (auto i = a.cbegin(), j = b.cbegin(); i != a.cend() && j != b.cend();) {
+            if (*i < *j) ++i;
+            else if (*j < *i) ++j;
+            else { ++n; ++i; ++j; }
+        }
+        return n;
+    };
     while (!elegidos.isEmpty() && r.size() < maximo && (r.size() < 2 || quedan.size() > 1)) {
-        qsizetype mejor = -1;
-        QVector<int> mejores;
+        qsizetype mejor = -1, menos = 0;
         for (qsizetype i = 0; i < elegidos.size(); ++i) {
-            const QVector<int>& otra = elegidos[i].filas;
-            QVector<int> ambas;
-            std::set_intersection(quedan.cbegin(), quedan.cend(), otra.cbegin(), otra.cend(), std::back_inserter(ambas));
-            if (mejor < 0 || ambas.size() < mejores.size()) {
+            const qsizetype n = enAmbas(quedan, elegidos[i].filas);
+            if (mejor < 0 || n < menos) {
                 mejor = i;
-                mejores = std::move(ambas);
+                menos = n;
             }
         }
-        if (r.size() >= 2 && mejores.size() == quedan.size()) break;
-        r << elegidos.takeAt(mejor).trigrama;
-        quedan = std::move(mejores);
+        if (r.size() >= 2 && menos == quedan.size()) break;
+        const Candidato elegido = elegidos.takeAt(mejor);
+        QVector<int> ambas;
+        ambas.reserve(menos);
+        std::set_intersection(quedan.cbegin(), quedan.cend(), elegido.filas.cbegin(), elegido.filas.cend(),
+                              std::back_inserter(ambas));
+        r << elegido.trigrama;
+        quedan = std::move(ambas);
     }
     return r;
 }

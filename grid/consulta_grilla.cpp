@@ -50,6 +50,10 @@ void ConsultaGrilla::FijarSql(const QString& sql, const QString& clave) {
     clave_ = clave.trimmed().isEmpty() ? QStringLiteral("ID") : SinCorchetes(clave);
     adaptado_ = c_.AdaptarSQL(sql.trimmed());
     while (adaptado_.endsWith(u';')) adaptado_.chop(1);
+    // Every page and search wraps the host without its order: cut it once.
+    // A host that limits its own rows keeps its order: the limit depends on it.
+    limitada_ = TieneLimite(adaptado_);
+    sinOrden_ = SinOrderBy(adaptado_);
     paginable_ = EsConsulta(adaptado_);
     columnas_.clear();
     origenes_.clear();
@@ -57,11 +61,7 @@ void ConsultaGrilla::FijarSql(const QString& sql, const QString& clave) {
     ordenHostResuelto_ = false;
 }
 
-QString ConsultaGrilla::Base(bool conOrden) const {
-    // A host that limits its own rows keeps its order: the limit depends on it.
-    if (conOrden || TieneLimite(adaptado_)) return adaptado_;
-    return SinOrderBy(adaptado_);
-}
+QString ConsultaGrilla::Base(bool conOrden) const { return conOrden || limitada_ ? adaptado_ : sinOrden_; }
 
 void ConsultaGrilla::Sondear() {
     columnas_.clear();
@@ -140,11 +140,11 @@ void ConsultaGrilla::ResolverOrdenHost() {
     ordenHost_.clear();
     expresionesOrden_.clear();
     ordenHostResuelto_ = false;
-    if (!paginable_ || TieneLimite(adaptado_)) return;
+    if (!paginable_ || limitada_) return;
     const QStringList items = ItemsOrderBy(adaptado_);
     if (items.isEmpty()) { ordenHostResuelto_ = true; return; }
     static const QRegularExpression nulls(R"(\s+nulls\s+(first|last)\s*$)", QRegularExpression::CaseInsensitiveOption);
-    const bool ocultas = AdmiteColumnasOcultas(SinOrderBy(adaptado_));
+    const bool ocultas = AdmiteColumnasOcultas(sinOrden_);
     for (QString item : items) {
         OrdenColumna o;
         const auto mn = nulls.match(item);
@@ -184,8 +184,8 @@ void ConsultaGrilla::ResolverOrdenHost() {
 }
 
 QString ConsultaGrilla::BaseConOrdenOculto() const {
-    if (expresionesOrden_.isEmpty() || TieneLimite(adaptado_)) return Base(false);
-    const QString base = SinOrderBy(adaptado_);
+    if (expresionesOrden_.isEmpty() || limitada_) return Base(false);
+    const QString& base = sinOrden_;
     const int p = PosicionFrom(base);
     if (p < 0) return base;
     QString extra;
@@ -402,7 +402,7 @@ OrigenColumna ConsultaGrilla::Origen(int columna) const {
 }
 
 OrigenColumna ConsultaGrilla::TrazarOrigen(int columna) const {
-    const QString base = SinOrderBy(adaptado_);
+    const QString& base = sinOrden_;
     static const QRegularExpression inicio(R"(^\s*select\s+(?!distinct\b|all\b|top\b))",
                                            QRegularExpression::CaseInsensitiveOption);
     const auto mi = inicio.match(base);

@@ -137,6 +137,8 @@ private:
 
     ConexionDatos& c_;
     QString sql_, adaptado_, clave_ = QStringLiteral("ID");
+    QString sinOrden_; // adaptado_ without its ORDER BY
+    bool limitada_ = false;
     bool paginable_ = false;
     QVector<ColumnaGrilla> columnas_;
     mutable QHash<int, OrigenColumna> origenes_; // Origen's answers for this query

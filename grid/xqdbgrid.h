@@ -17,6 +17,7 @@
 #include "sql_grilla.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QVariantMap>
 #include <QWidget>
 #include <functional>
@@ -259,6 +260,11 @@ private:
     bool cuentaValida_ = false, cuentaPendiente_ = false;
     int filasPagina_ = 0;
     void ArmarListaPaginas(qint64 paginas);
+    // The progress bar's steps: drawn once a load has taken long enough to
+    // be seen, then at most every 100 ms (`avance_` times it).
+    void EmpezarAvance(int valor);
+    void Avance(int valor);
+    QElapsedTimer avance_;
     bool Contar();
     // The count after the first page runs on the counting companion; its
     // result lands in AlContar. A new view cancels the one still running.

@@ -152,9 +152,27 @@ bool XqDbGrid::Contar() {
     return d != Desenlace::Abandonado;
 }
 
-void XqDbGrid::CargarPaginas() {
+// A synchronous repaint per step costs more than a page read through an
+// index (the window is flushed each time): a quick load never draws the bar.
+void XqDbGrid::EmpezarAvance(int valor) {
     Pbar->setRange(0, 100);
-    Pbar->setValue(30);
+    if (Pbar->isHidden()) avance_.start(); // a page within a load is timed from the load's start
+    Avance(valor);
+}
+
+void XqDbGrid::Avance(int valor) {
+    if (avance_.isValid() && avance_.hasExpired(100)) {
+        Pbar->setValue(valor);
+        avance_.start();
+        return;
+    }
+    Pbar->setUpdatesEnabled(false);
+    Pbar->setValue(valor);
+    Pbar->setUpdatesEnabled(true);
+}
+
+void XqDbGrid::CargarPaginas() {
+    EmpezarAvance(30);
     Pbar->show();
     CmdCancel->show();
     PicMsg->hide();
@@ -217,13 +235,13 @@ void XqDbGrid::CargarPaginas() {
             Contar();
         }
     }
-    Pbar->setValue(70);
+    Avance(70);
     const qint64 paginas = (cantidadRegistros_ + tam - 1) / tam;
     ArmarListaPaginas(paginas);
-    Pbar->setValue(90);
+    Avance(90);
     if (paginaActual_ > paginas) paginaActual_ = int(paginas);
     ultimaPagina_ = int(paginas);
-    Pbar->setValue(100);
+    Avance(100);
     MostrarPagina();
     CmdCancel->hide();
     Pbar->hide();
@@ -361,10 +379,9 @@ void XqDbGrid::ArmarOrderBy() {
 }
 
 void XqDbGrid::CargarGrid() {
-    Pbar->setRange(0, 100);
-    Pbar->setValue(10);
+    EmpezarAvance(10);
     ArmarOrderBy();
-    Pbar->setValue(30);
+    Avance(30);
     PaginaGrilla pagina;
     const qint64 desde = qint64(std::max(paginaActual_, 1) - 1) * std::max(1, pageSize_);
     const Desenlace d = EjecutarPaso("CargarGrid", [&] {
@@ -376,7 +393,7 @@ void XqDbGrid::CargarGrid() {
         return; // the page on screen stays
     }
     filasPagina_ = pagina.Filas();
-    Pbar->setValue(60);
+    Avance(60);
     QStringList encabezados{QString()};
     const auto& cols = consulta_.Columnas();
     for (int i : vista_) encabezados << cols[i].nombre;
@@ -396,18 +413,18 @@ void XqDbGrid::CargarGrid() {
     }
     if (anchoColFijo_ && anchos.size() == MsFlexGrid->Cols())
         for (int c = 0; c < anchos.size(); ++c) MsFlexGrid->SetColWidth(c, anchos[c]);
-    Pbar->setValue(70);
+    Avance(70);
     if (!anchoColFijo_) AjustarColumnas();
-    Pbar->setValue(80);
+    Avance(80);
     SincronizarControles();
-    Pbar->setValue(90);
+    Avance(90);
     AsignarOrdinal();
-    Pbar->setValue(100);
+    Avance(100);
     cancelarCarga_ = false;
     int pagina_ = paginaActual_;
     emit PageLoaded(pagina_);
     paginaActual_ = pagina_;
-    Pbar->setValue(0);
+    Avance(0);
 }
 
 void XqDbGrid::Inicializa() {

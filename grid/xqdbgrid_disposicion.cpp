@@ -273,11 +273,18 @@ void XqDbGrid::ConfigurarFlexGridModern() {
 
 bool XqDbGrid::eventFilter(QObject* o, QEvent* e) {
     if (o == txtBuscar) {
+        // The colour goes through the palette: a style sheet re-polishes the
+        // box, and a search moves the focus to the rows and back.
+        const auto fondo = [this](const QColor& color) {
+            QPalette p = txtBuscar->palette();
+            p.setColor(QPalette::Base, color);
+            txtBuscar->setPalette(p);
+        };
         if (e->type() == QEvent::FocusIn) {
             if (txtBuscar->text() == kPrompt) txtBuscar->clear();
-            txtBuscar->setStyleSheet("QLineEdit { background-color: rgb(255, 252, 229); }");
+            fondo(QColor(255, 252, 229));
         } else if (e->type() == QEvent::FocusOut) {
-            txtBuscar->setStyleSheet("QLineEdit { background-color: white; }");
+            fondo(Qt::white);
         }
         return false;
     }

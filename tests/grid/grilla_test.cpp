@@ -14,6 +14,7 @@
 #include <QDate>
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QSet>
 
 namespace {
@@ -237,6 +238,36 @@ TEST_P(Grilla, ConjuntoDeColumnasIdaYVuelta) {
     EXPECT_NEAR(otra.ColWidth(1), 1500, 15);
     otra.setProperty("CamposSel", " [Cliente], ID ");
     EXPECT_EQ(otra.CamposSel(), "[Cliente], ID");
+}
+
+// Paint events a widget receives.
+class Pintadas : public QObject {
+public:
+    int veces = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++veces;
+        return false;
+    }
+};
+
+// A quick load on a shown grid does not draw its progress bar step by step:
+// each synchronous repaint flushed the window and cost more than the page.
+TEST_P(Grilla, UnaCargaRapidaNoPintaLaBarraDeAvance) {
+    grilla->resize(900, 600);
+    grilla->show();
+    Cargar();
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    auto* barra = grilla->findChild<QProgressBar*>("Pbar");
+    ASSERT_NE(barra, nullptr);
+    Pintadas pintadas;
+    barra->installEventFilter(&pintadas);
+    grilla->Buscar("cliente 1");
+    grilla->Actualizar();
+    grilla->CargarPagina(3);
+    EXPECT_EQ(pintadas.veces, 0);
+    EXPECT_EQ(grilla->PaginaActual(), 3);
+    EXPECT_TRUE(barra->isHidden());
+    barra->removeEventFilter(&pintadas);
 }
 
 TEST_P(Grilla, CargaFallidaAvisaYLaGrillaSigue) {
