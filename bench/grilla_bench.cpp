@@ -50,18 +50,23 @@ double Mediana(int veces, const std::function<void()>& f) {
     return Mediana(std::move(t));
 }
 
-// The bare page: the statement through Qt SQL, every value read.
-void Bare(ConexionDatos& c, const QString& sql, const QVariantList& valores = {}) {
-    QSqlQuery q(c.Base());
-    q.setForwardOnly(true);
-    q.prepare(c.AdaptarSQL(sql));
+// Binds, runs and reads every value as text, as anything that shows it must.
+void Leer(ConexionDatos& c, QSqlQuery& q, const QVariantList& valores) {
     for (int i = 0; i < valores.size(); ++i) q.bindValue(i, c.ValorParaEnlazar(valores[i]));
     if (!q.exec()) { std::printf("  error: %s\n", qPrintable(q.lastError().text())); return; }
-    // Every value read as text, as anything that shows it must.
     const int columnas = q.record().count();
     QString t;
     while (q.next())
         for (int i = 0; i < columnas; ++i) t = q.value(i).toString();
+    q.finish();
+}
+
+// The bare page: the statement through Qt SQL, prepared for this read.
+void Bare(ConexionDatos& c, const QString& sql, const QVariantList& valores = {}) {
+    QSqlQuery q(c.Base());
+    q.setForwardOnly(true);
+    q.prepare(c.AdaptarSQL(sql));
+    Leer(c, q, valores);
 }
 
 long RssKb() {
@@ -236,7 +241,14 @@ void Medir(ConexionDatos& c, const char* motor) {
         // that is the database's.
         const QString pagina = grilla.SqlConsulta() + QString(" LIMIT %1").arg(kPagina);
         const QVariantList valoresPagina = grilla.ValoresConsulta();
-        std::vector<double> g, p, r, sola;
+        // The same two reads through queries prepared once, as the grid keeps
+        // its own: what the index costs apart from parsing the statement.
+        std::vector<double> g, p, r, sola, pagPrep, seekPrep, rPrep;
+        QSqlQuery qPagina(c.Base()), qSeek(c.Base());
+        qPagina.setForwardOnly(true);
+        qSeek.setForwardOnly(true);
+        qPagina.prepare(c.AdaptarSQL(pagina));
+        qSeek.prepare(c.AdaptarSQL(seek));
         for (int i = 0; i < 7; ++i) {
             grilla.Actualizar();
             EsperarCuenta(grilla);
@@ -255,6 +267,9 @@ void Medir(ConexionDatos& c, const char* motor) {
             p.push_back(Mediana(1, [&] { Bare(c, seek, valoresSeek); }));
             r.push_back(g.back() / p.back());
             sola.push_back(Mediana(1, [&] { Bare(c, pagina, valoresPagina); }));
+            pagPrep.push_back(Mediana(1, [&] { Leer(c, qPagina, valoresPagina); }));
+            seekPrep.push_back(Mediana(1, [&] { Leer(c, qSeek, valoresSeek); }));
+            rPrep.push_back(pagPrep.back() / seekPrep.back());
         }
         const double razon = Mediana(r);
         peor = std::max(peor, razon);
@@ -262,6 +277,8 @@ void Medir(ConexionDatos& c, const char* motor) {
                     "   (%lld filas; su sentencia sola %.2f ms)\n",
                     caso.que, Mediana(g), static_cast<long long>(claves.size()), Mediana(p), razon,
                     static_cast<long long>(encontradas), Mediana(sola));
+        std::printf("    preparadas una vez: su sentencia %.3f ms, la lectura por indice %.3f ms, razon %.2f\n",
+                    Mediana(pagPrep), Mediana(seekPrep), Mediana(rPrep));
     }
     filtro->setCurrentText("Todos");
     std::printf("Busqueda %s: peor razon contra la lectura por indice de su primera pagina %.2f (objetivo <= 2.00)\n",

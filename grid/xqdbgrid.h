@@ -260,11 +260,16 @@ private:
     bool cuentaValida_ = false, cuentaPendiente_ = false;
     int filasPagina_ = 0;
     void ArmarListaPaginas(qint64 paginas);
-    // The progress bar's steps: drawn once a load has taken long enough to
-    // be seen, then at most every 100 ms (`avance_` times it).
+    // The progress bar's steps: shown and drawn once a load has taken long
+    // enough to be seen, then at most every 100 ms (`avance_` times it);
+    // `barraPedida_` while a load of pages would show it.
     void EmpezarAvance(int valor);
     void Avance(int valor);
+    void PintarAvance();
+    void OcultarAvance();
     QElapsedTimer avance_;
+    bool barraPedida_ = false;
+    bool lecturaLenta_ = true; // the last page read took 100 ms or more
     bool Contar();
     // The count after the first page runs on the counting companion; its
     // result lands in AlContar. A new view cancels the one still running.

@@ -153,30 +153,46 @@ bool XqDbGrid::Contar() {
 }
 
 // A synchronous repaint per step costs more than a page read through an
-// index (the window is flushed each time): a quick load never draws the bar.
+// index (the window is flushed each time), and so does laying the bar and
+// its cancel button out: a quick load neither shows nor draws them.
 void XqDbGrid::EmpezarAvance(int valor) {
     Pbar->setRange(0, 100);
-    if (Pbar->isHidden()) avance_.start(); // a page within a load is timed from the load's start
+    avance_.start();
     Avance(valor);
 }
 
 void XqDbGrid::Avance(int valor) {
-    if (avance_.isValid() && avance_.hasExpired(100)) {
-        Pbar->setValue(valor);
-        avance_.start();
-        return;
-    }
     Pbar->setUpdatesEnabled(false);
     Pbar->setValue(valor);
     Pbar->setUpdatesEnabled(true);
+    if (avance_.hasExpired(100)) PintarAvance();
+}
+
+void XqDbGrid::PintarAvance() {
+    avance_.start();
+    if (!barraPedida_) return;
+    if (Pbar->isHidden()) {
+        Pbar->show();
+        CmdCancel->show();
+    }
+    if (Pbar->isVisible()) Pbar->repaint();
+}
+
+void XqDbGrid::OcultarAvance() {
+    barraPedida_ = false;
+    CmdCancel->hide();
+    Pbar->hide();
 }
 
 void XqDbGrid::CargarPaginas() {
     EmpezarAvance(30);
-    Pbar->show();
-    CmdCancel->show();
+    barraPedida_ = true;
     PicMsg->hide();
-    if (cancelarCarga_) return;
+    if (cancelarCarga_) {
+        Pbar->show();
+        CmdCancel->show();
+        return;
+    }
     // A count still running belongs to a view no longer shown.
     if (!cuentaValida_) CancelarCuenta();
     cargaFallida_ = false;
@@ -191,8 +207,7 @@ void XqDbGrid::CargarPaginas() {
         ArmarListaPaginas(paginaActual_);
         MostrarPagina();
         lblPaginas->setText(QStringLiteral(" Página %1 de ...").arg(paginaActual_));
-        CmdCancel->hide();
-        Pbar->hide();
+        OcultarAvance();
         if (cargaFallida_) {
             cuentaPendiente_ = false;
             return;
@@ -225,8 +240,7 @@ void XqDbGrid::CargarPaginas() {
     if (!cuentaValida_) {
         if (!Contar()) {
             cargaFallida_ = true;
-            CmdCancel->hide();
-            Pbar->hide();
+            OcultarAvance();
             return;
         }
         if (cuentaValida_ && cantidadRegistros_ == 0 && !filtro_.Vacio()) {
@@ -243,8 +257,7 @@ void XqDbGrid::CargarPaginas() {
     ultimaPagina_ = int(paginas);
     Avance(100);
     MostrarPagina();
-    CmdCancel->hide();
-    Pbar->hide();
+    OcultarAvance();
 }
 
 ContadorGrilla* XqDbGrid::Contador() {
@@ -382,12 +395,18 @@ void XqDbGrid::CargarGrid() {
     EmpezarAvance(10);
     ArmarOrderBy();
     Avance(30);
+    // The window waits on the read without painting: when the last read was
+    // slow (or none was timed yet), the bar is drawn before this one starts.
+    if (lecturaLenta_) PintarAvance();
     PaginaGrilla pagina;
     const qint64 desde = qint64(std::max(paginaActual_, 1) - 1) * std::max(1, pageSize_);
+    QElapsedTimer lectura;
+    lectura.start();
     const Desenlace d = EjecutarPaso("CargarGrid", [&] {
         pagina = consulta_.Pagina(vista_, filtro_, OrdenParaCarga(), desde, std::max(1, pageSize_),
                                   cuentaValida_ ? cantidadRegistros_ : 0, formatDate_);
     });
+    lecturaLenta_ = lectura.hasExpired(100);
     if (d != Desenlace::Hecho) {
         cargaFallida_ = true;
         return; // the page on screen stays

@@ -252,15 +252,19 @@ public:
 
 // A quick load on a shown grid does not draw its progress bar step by step:
 // each synchronous repaint flushed the window and cost more than the page.
+// Before a read that may be slow (the first one) the bar is drawn once.
 TEST_P(Grilla, UnaCargaRapidaNoPintaLaBarraDeAvance) {
     grilla->resize(900, 600);
     grilla->show();
-    Cargar();
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     auto* barra = grilla->findChild<QProgressBar*>("Pbar");
     ASSERT_NE(barra, nullptr);
     Pintadas pintadas;
     barra->installEventFilter(&pintadas);
+    Cargar();
+    EXPECT_EQ(pintadas.veces, 1);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    pintadas.veces = 0;
     grilla->Buscar("cliente 1");
     grilla->Actualizar();
     grilla->CargarPagina(3);
