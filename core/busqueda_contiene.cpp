@@ -25,10 +25,12 @@ QString BuscarIndice(ConexionDatos& c, const QString& tabla, const QString& colu
     };
     // A column's own trigram table first: the shared one's lists also hold
     // the other columns' trigrams.
-    const QString fts = "TRI_" + tabla.trimmed().toUpper();
-    const QString deLaColumna = fts + u'_' + columna.trimmed().toUpper();
-    if (tieneIndice(deLaColumna)) return deLaColumna;
-    if (tieneIndice(fts)) return fts;
+    const auto deTablaOColumna = [&](const QString& deTabla) -> QString {
+        const QString deColumna = deTabla + u'_' + columna.trimmed().toUpper();
+        if (tieneIndice(deColumna)) return deColumna;
+        return tieneIndice(deTabla) ? deTabla : QString();
+    };
+    if (const QString fts = deTablaOColumna("TRI_" + tabla.trimmed().toUpper()); !fts.isEmpty()) return fts;
     // A view that reads one table whole ("SELECT a.*, ... FROM T a")
     // is searched through that table's trigrams.
     QSqlQuery q(c.Base());
@@ -41,10 +43,7 @@ QString BuscarIndice(ConexionDatos& c, const QString& tabla, const QString& colu
                                               QRegularExpression::DotMatchesEverythingOption);
     const auto m = vista.match(q.value(0).toString());
     if (!m.hasMatch() || m.captured(1).compare(m.captured(3), Qt::CaseInsensitive) != 0) return {};
-    const QString deTabla = "TRI_" + m.captured(2).toUpper();
-    const QString deColumna = deTabla + u'_' + columna.trimmed().toUpper();
-    if (tieneIndice(deColumna)) return deColumna;
-    return tieneIndice(deTabla) ? deTabla : QString();
+    return deTablaOColumna("TRI_" + m.captured(2).toUpper());
 }
 
 // Catalogue reads cost more than a selective search itself: what one found
