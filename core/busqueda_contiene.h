@@ -49,8 +49,6 @@ struct FrecuenciaTrigramas {
     int muestras = 0;
     QHash<QString, QVector<int>> valores; // ascending indexes into the sample
     QHash<QString, int> enTabla;
-    int De(const QString& trigrama) const { return int(valores.value(trigrama.toUpper()).size()); }
-    int EnTabla(const QString& trigrama) const { return enTabla.value(trigrama.toUpper()); }
     // One column's sample, read in this order (a table of one column).
     void Agregar(const QString& valor);
 };

@@ -230,16 +230,15 @@ void FlexGrid::SetColSel(int col) { colSel_ = col; }
 
 namespace {
 
-int TwipsA(int pixeles, int dpi) { return int(std::lround(pixeles * 1440.0 / (dpi > 0 ? dpi : 96))); }
+int DpiValido(int dpi) { return dpi > 0 ? dpi : 96; }
+
+int TwipsA(int pixeles, int dpi) { return int(std::lround(pixeles * 1440.0 / DpiValido(dpi))); }
 
 } // namespace
 
 int FlexGrid::Twips(int pixeles) const { return TwipsA(pixeles, logicalDpiX()); }
 
-int FlexGrid::Pixeles(int twips) const {
-    const int dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
-    return int(std::lround(twips * dpi / 1440.0));
-}
+int FlexGrid::Pixeles(int twips) const { return int(std::lround(twips * DpiValido(logicalDpiX()) / 1440.0)); }
 
 int FlexGrid::ColWidth(int col) const {
     if (col < 0 || col >= Cols()) return 0;

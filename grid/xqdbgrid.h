@@ -265,6 +265,7 @@ private:
     // `barraPedida_` while a load of pages would show it.
     void EmpezarAvance(int valor);
     void Avance(int valor);
+    void MostrarAvance();
     void PintarAvance();
     void OcultarAvance();
     QElapsedTimer avance_;

@@ -168,13 +168,16 @@ void XqDbGrid::Avance(int valor) {
     if (avance_.hasExpired(100)) PintarAvance();
 }
 
+void XqDbGrid::MostrarAvance() {
+    if (!Pbar->isHidden()) return;
+    Pbar->show();
+    CmdCancel->show();
+}
+
 void XqDbGrid::PintarAvance() {
     avance_.start();
     if (!barraPedida_) return;
-    if (Pbar->isHidden()) {
-        Pbar->show();
-        CmdCancel->show();
-    }
+    MostrarAvance();
     if (Pbar->isVisible()) Pbar->repaint();
 }
 
@@ -189,8 +192,7 @@ void XqDbGrid::CargarPaginas() {
     barraPedida_ = true;
     PicMsg->hide();
     if (cancelarCarga_) {
-        Pbar->show();
-        CmdCancel->show();
+        MostrarAvance();
         return;
     }
     // A count still running belongs to a view no longer shown.
