@@ -7,6 +7,8 @@
 #include "formatos.h"
 #include "registro_errores.h"
 #include "xqdbgrid_comun.h"
+#include <QComboBox>
+#include <QLineEdit>
 
 using namespace GrillaComun;
 
