@@ -8,23 +8,10 @@
 #include "motorreportes.h"
 #include "reimprimir.h"
 
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
-static void PrintTo(const Moneda& m, std::ostream* os) { *os << m.TextoSql().toStdString(); }
-
 namespace {
-
-Moneda Impreso(QString t) { return Moneda::DesdeTexto(t.remove('.').replace(',', '.')); }
-
-// The amount printed after a caption ("Total aplicado   242.000,00").
-Moneda Rotulo(const QString& texto, const QString& rotulo) {
-    const QRegularExpression re(QRegularExpression::escape(rotulo) + R"(\s+(-?[0-9.]+,\d\d))");
-    const auto m = re.match(texto);
-    EXPECT_TRUE(m.hasMatch()) << rotulo.toStdString() << "\n" << texto.toStdString();
-    return m.hasMatch() ? Impreso(m.captured(1)) : Moneda();
-}
 
 class ComprasImpresas : public FixtureRecibos {
 protected:
@@ -41,10 +28,7 @@ protected:
         const Impresion::ResultadoImpresion r = recibos::ReimprimirComprobante(c(), p);
         InstalarMotorReportes(nullptr);
         EXPECT_TRUE(r.impreso) << r.motivo.toStdString();
-        QProcess pdf;
-        pdf.start(QStandardPaths::findExecutable("pdftotext"), {"-layout", qt.ArchivoPdf, "-"});
-        pdf.waitForFinished(30000);
-        return QString::fromUtf8(pdf.readAllStandardOutput());
+        return TextoPdfLayout(qt.ArchivoPdf);
     }
 };
 RENDALIA_EN_AMBOS_MOTORES(ComprasImpresas);
@@ -68,8 +52,8 @@ TEST_P(ComprasImpresas, OrdenDePagoDeUnaOrdenDeCompra) {
     const Moneda aplicado = Moneda::DesdeVariant(c().Escalar(
         "SELECT SUM(IMPORTE) FROM MV_APLICACION WHERE TC = 'OPG' AND SUCURSAL || NUMERO || LETRA = '000100000001X'"));
     EXPECT_EQ(Impreso(m.captured(4)), aplicado);
-    EXPECT_EQ(Rotulo(texto, "Total comprobantes"), orden->Importe("IMPORTE"));
-    EXPECT_EQ(Rotulo(texto, "Total aplicado"), aplicado);
+    EXPECT_EQ(ImporteDe(texto, "Total comprobantes"), orden->Importe("IMPORTE"));
+    EXPECT_EQ(ImporteDe(texto, "Total aplicado"), aplicado);
 
     // The values: the transfer with its number and bank; they add up to the
     // entry's credit side and to the printed total.
@@ -78,8 +62,8 @@ TEST_P(ComprasImpresas, OrdenDePagoDeUnaOrdenDeCompra) {
     const Moneda haber = Moneda::DesdeVariant(
         c().Escalar("SELECT SUM(IMPORTE) FROM MV_ASIENTOS WHERE TC = 'OPG' AND SUCURSAL || NUMERO || LETRA = "
                     "'000100000001X' AND \"DEBE-HABER\" = 'H'"));
-    EXPECT_EQ(Rotulo(texto, "Total valores"), haber);
-    EXPECT_EQ(Rotulo(texto, "TOTAL $"), haber);
+    EXPECT_EQ(ImporteDe(texto, "Total valores"), haber);
+    EXPECT_EQ(ImporteDe(texto, "TOTAL"), haber);
 }
 
 TEST_P(ComprasImpresas, FacturaDeCompraConFechaProveedorEImporte) {

@@ -12,14 +12,10 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTreeWidget>
-
-// Amounts readable in failure messages.
-static void PrintTo(const Moneda& m, std::ostream* os) { *os << m.TextoSql().toStdString(); }
 
 namespace {
 
@@ -37,23 +33,6 @@ public:
 private:
     QString importe_;
 };
-
-QString TextoPdf(const QString& archivo) {
-    QProcess p;
-    p.start(QStandardPaths::findExecutable("pdftotext"), {"-layout", archivo, "-"});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-Moneda Impreso(QString t) { return Moneda::DesdeTexto(t.remove('.').replace(',', '.')); }
-
-// The amount printed after a caption ("Total aplicado   100.000,50").
-Moneda Rotulo(const QString& texto, const QString& rotulo, bool* hallado = nullptr) {
-    const QRegularExpression re(QRegularExpression::escape(rotulo) + R"(\s+(-?[0-9.]+,\d\d))");
-    const auto m = re.match(texto);
-    if (hallado) *hallado = m.hasMatch();
-    return m.hasMatch() ? Impreso(m.captured(1)) : Moneda();
-}
 
 } // namespace
 
@@ -106,7 +85,7 @@ TEST_P(ReciboGrabado, ElReciboImpresoSoloAplicaLaFacturaQueCobra) {
     const Impresion::ResultadoImpresion r = recibos::ReimprimirComprobante(c(), p);
     InstalarMotorReportes(nullptr);
     ASSERT_TRUE(r.impreso) << r.motivo.toStdString();
-    const QString texto = TextoPdf(qt.ArchivoPdf);
+    const QString texto = TextoPdfLayout(qt.ArchivoPdf);
     ASSERT_TRUE(texto.contains("RECIBO CUENTA CORRIENTE")) << texto.toStdString();
 
     // The applied rows: the invoice, and no receipt.
@@ -130,16 +109,13 @@ TEST_P(ReciboGrabado, ElReciboImpresoSoloAplicaLaFacturaQueCobra) {
     const Moneda cobrado = Moneda::DesdeVariant(c().Escalar(
         "SELECT SUM(IMPORTE) FROM MV_APLICACION WHERE TC = 'CBCT' AND SUCURSAL || NUMERO || LETRA = ?", {id}));
     EXPECT_EQ(cobrado, Moneda::DesdeTexto("100000.50"));
-    EXPECT_EQ(Rotulo(texto, "Total comprobantes"), comprobantes);
-    EXPECT_EQ(Rotulo(texto, "Total comprobantes"), importeFactura);
-    EXPECT_EQ(Rotulo(texto, "Total aplicado"), aplicado);
-    EXPECT_EQ(Rotulo(texto, "Total aplicado"), cobrado);
-    bool hallado = false;
-    EXPECT_EQ(Rotulo(texto, "Saldo", &hallado), saldo);
-    EXPECT_TRUE(hallado);
+    EXPECT_EQ(ImporteDe(texto, "Total comprobantes"), comprobantes);
+    EXPECT_EQ(ImporteDe(texto, "Total comprobantes"), importeFactura);
+    EXPECT_EQ(ImporteDe(texto, "Total aplicado"), aplicado);
+    EXPECT_EQ(ImporteDe(texto, "Total aplicado"), cobrado);
+    EXPECT_EQ(ImporteDe(texto, "Saldo"), saldo);
     EXPECT_EQ(saldo, importeFactura - cobrado);
-    EXPECT_EQ(Rotulo(texto, "A cuenta", &hallado), Moneda());
-    EXPECT_TRUE(hallado) << texto.toStdString();
-    EXPECT_EQ(Rotulo(texto, "Total valores"), cobrado);
+    EXPECT_EQ(ImporteDe(texto, "A cuenta"), Moneda());
+    EXPECT_EQ(ImporteDe(texto, "Total valores"), cobrado);
     EXPECT_TRUE(texto.contains("CAJA PESOS")) << texto.toStdString();
 }
