@@ -7,6 +7,7 @@
 #include "formatos.h"
 #include "registro_errores.h"
 #include "xqdbgrid_comun.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 

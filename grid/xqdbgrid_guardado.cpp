@@ -11,12 +11,12 @@
 #include "registro_errores.h"
 #include "sesion.h"
 
+#include <QCoreApplication>
+#include <QPushButton>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QToolButton>
-#include <QCoreApplication>
-#include <QPushButton>
 
 // ---------------------------------------------------------------------------
 // Column sets

@@ -8,6 +8,7 @@
 #include "registro_errores.h"
 #include "utilidades.h"
 #include "xqdbgrid_comun.h"
+
 #include <QComboBox>
 #include <QLabel>
 
