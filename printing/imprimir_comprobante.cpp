@@ -74,6 +74,9 @@ bool EnLista(const QString& v, const QStringList& l) {
     return false;
 }
 
+// The report keys of a payment's withholding certificates.
+bool EsCertificado(const QString& reporte) { return EnLista(reporte, {"RETIGAN", "RETIBR", "RETIVA", "RETSUSS"}); }
+
 class Impresor {
 public:
     Impresor(ConexionDatos& c, PedidoImpresion& p) : c_(c), p_(p) {}
@@ -308,18 +311,20 @@ private:
         } else if (t == "OPG") {
             s.Vaciar();
             s.Agregar("V_MV_CPTE", "TC", tc4);
-            if (!EnLista(reporteActual_, {"RETIGAN", "RETIBR", "RETIVA", "RETSUSS"})) {
+            if (!EsCertificado(reporteActual_)) {
                 Elegir(tcl, "", "");
                 if (!p_.sinIdComprobante) {
                     s.Agregar("V_MV_CPTE", "IDCOMPROBANTE", id_);
                     s.Agregar("AUX_MV_CPTE", "USUARIO", pcu);
                 }
-            } else if (!p_.sinIdComprobante) {
-                s.Agregar("V_MV_CPTE", "IDCOMPROBANTE", id_);
+            } else {
+                // A withholding certificate prints with its own layout.
+                if (!p_.sinIdComprobante) s.Agregar("V_MV_CPTE", "IDCOMPROBANTE", id_);
+                Elegir(reporteActual_, "", "");
             }
         } else if (EnLista(t, {"PG", "PGFP"})) {
             s.Vaciar();
-            if (!EnLista(reporteActual_, {"RETIGAN", "RETIBR", "RETIVA", "RETSUSS"})) {
+            if (!EsCertificado(reporteActual_)) {
                 s.Agregar("AUX_MV_CPTE", "TC", tc4);
                 s.Agregar("AUX_MV_CPTE", "USUARIO", pcu);
                 if (!p_.sinIdComprobante) {
@@ -446,7 +451,7 @@ private:
     QString Subreportes() {
         if (EnLista(tc_, {"RMC", "OC", "FCC", "NCC", "LNCC", "NDC", "LNDC", "FPC"}) || (!unSoloFormulario_ && Igual(tc_, "NCCP")))
             return "RP_CPTESER||RP_CpteObs";
-        if (unSoloFormulario_) return QString();
+        if (unSoloFormulario_ || EsCertificado(reporte_)) return QString();
         if (EnLista(tc_, {"OPG", "PG"}))
             return Cfg("ImpresionPagosConSubReporte").trimmed().compare("SI", Qt::CaseInsensitive) == 0 ? "OPGSR" : "";
         if (Igual(tc_, "OP")) return "opSub";
@@ -481,18 +486,24 @@ private:
 
     void Copias() {
         int indice = 0;
+        QString ultimo;
         for (int copia = 1; copia <= copias_; ++copia) {
             indice = std::min(indice + 1, 4);
             const QString archivo = reportes_[indice - 1];
+            // The preview shows each layout once, however many copies use it.
+            const bool repetida = !EnLista(tc_, {"T3", "LQ"}) && gReporte().Destino == MotorReportes::DestinoVentana &&
+                                  !ultimo.isEmpty() && archivo == ultimo;
+            ultimo = archivo;
             if (!Existe(archivo)) {
                 FaltaFormulario(archivo);
                 continue;
             }
+            if (repetida) continue;
             if (EnLista(tc_, {"T3", "LQ"})) {
                 Imprimir(archivo, FormulasCabecera(), p_.seleccion);
             } else if (EnLista(tc_, {"RMC", "OC", "FCC", "NCCP", "NCC", "LNCC", "NDC", "LNDC", "FPC"})) {
                 Imprimir(archivo, {}, p_.seleccion);
-            } else if (EnLista(reporte_, {"RETIGAN", "RETIBR", "RETIVA", "RETSUSS", "STK5CLIENTE"})) {
+            } else if (EsCertificado(reporte_) || Igual(reporte_, "STK5CLIENTE")) {
                 Imprimir(reporteActual_, {}, p_.seleccion);
             } else if (EnLista(tc_, {"OPG", "PG", "OP"})) {
                 Imprimir(archivo, {}, p_.seleccion);

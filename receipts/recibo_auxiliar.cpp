@@ -126,10 +126,14 @@ private:
         return Cfg(recibo ? "CuentaDesCuentosOtorgados" : "CuentaDesCuentosObtenidos").trimmed();
     }
 
+    // The route link a save writes beside the receipt's application names the
+    // receipt itself: it is no document the receipt pays.
+    static QString SinEnlaceRuta() { return "COALESCE(TC, '') <> 'VJ'"; }
+
     void LeerAplicaciones() {
         auto rs = c_.AbrirRecordset(
             "SELECT CUENTA, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, SUM(IMPORTE) AS IMPORTE "
-            "FROM MV_APLICACION WHERE TC_PRINT = ? AND IDCOMPROBANTE_PRINT = ? "
+            "FROM MV_APLICACION WHERE TC_PRINT = ? AND IDCOMPROBANTE_PRINT = ? AND " + SinEnlaceRuta() + " "
             "GROUP BY CUENTA, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN "
             "ORDER BY TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, CUENTA",
             {tc_, id_});
@@ -230,10 +234,11 @@ private:
             importe = rs->Valor(colImporte);
             return true;
         };
-        // A purchase document (a payment order's invoice) lives in C_MV_CPTE,
-        // whichever list drives the rows.
+        // A purchase document lives in C_MV_CPTE, whichever list drives the
+        // rows; a payment pays purchase documents, whether or not their type
+        // is in V_TA_CPTE (a purchase order is not).
         const QString sistema = c_.BuscarValor("V_TA_CPTE", a.t, "SISTEMA", "CODIGO").toString().trimmed();
-        const QString tabla = Igual(sistema, "COMPRAS") ? "C_MV_CPTE" : "V_MV_CPTE";
+        const QString tabla = Igual(sistema, "COMPRAS") || EsPago(tc_) ? "C_MV_CPTE" : "V_MV_CPTE";
         if (layout_ == 1) {
             QVariantList v{a.t, snl};
             const QString k = CondCuenta(v);
@@ -350,6 +355,7 @@ private:
             }
             if (!excluida && info.existe && info.medio == "DC") {
                 FilaEfectivo(f, r, info);
+                Transferencia(f, r);
                 return;
             }
             ++il;
@@ -383,6 +389,19 @@ private:
         }
     }
 
+    // A deposit or transfer prints like cash, and with its bank number and
+    // bank when it has them: the supplier's and the bank's reference.
+    void Transferencia(Fila& f, const Renglon& r) {
+        if (r.nroBancario.trimmed().isEmpty()) return;
+        Poner(f, "COLUMNA5", r.nroBancario.trimmed().toUpper());
+        if (!Leer(f, "COLUMNA6").isEmpty() || r.idBanco.trimmed().isEmpty()) return;
+        Poner(f, "COLUMNA6", Banco(r.idBanco));
+    }
+
+    QString Banco(const QString& idBanco) {
+        return idBanco + "-" + c_.BuscarValor("V_TA_BANCOS", idBanco, "DESCRIPCION", "IDBANCO").toString();
+    }
+
     void FilaCheque(Fila& f, const Renglon& r, const Cuenta& info) {
         const bool propio = r.chPropio.isValid() && !r.chPropio.isNull() && r.chPropio.toBool();
         Poner(f, "COLUMNA4", info.descripcion + (propio ? "(Propio)" : ""));
@@ -390,8 +409,7 @@ private:
         if (incluirCuit_ && !r.observaciones.trimmed().isEmpty())
             numero += " (" + Utilidades::QuitarCaracteres(r.observaciones.trimmed(), "-", "/") + ")";
         Poner(f, "COLUMNA5", numero);
-        const QString banco = c_.BuscarValor("V_TA_BANCOS", r.idBanco, "DESCRIPCION", "IDBANCO").toString();
-        Poner(f, "COLUMNA6", r.idBanco + "-" + banco);
+        Poner(f, "COLUMNA6", Banco(r.idBanco));
         Poner(f, "COLUMNA7", TextoFecha(r.vencimiento));
         Importe(f, r);
     }

@@ -393,7 +393,8 @@ private:
     }
 
     void QueAplican() {
-        // Each applying voucher's own date (one row per application).
+        // Each applying voucher's own date (one row per application). The
+        // route link naming a receipt ('VJ') applies nothing to it.
         const QString fecha = p_.esVenta ? "(SELECT MIN(h.FECHA) FROM V_MV_CPTE h WHERE h.TC = a.TC AND "
                                            "h.IDCOMPROBANTE = a.SUCURSAL || a.NUMERO || a.LETRA) AS FECHA, "
                                          : QString();
@@ -401,7 +402,7 @@ private:
             return Abrir("SELECT " + fecha + "a.TC, a.SUCURSAL, a.NUMERO, a.LETRA, "
                          "a.SUCURSAL || a.NUMERO || a.LETRA AS IDCOMPROBANTE, a.IMPORTE, a.TC_PRINT, a.IDCOMPROBANTE_PRINT "
                          "FROM MV_APLICACION a WHERE a.TCO_ORIGEN = ? AND a.SUCURSAL_ORIGEN = ? AND a.NUMERO_ORIGEN = ? "
-                         "AND a.LETRA_ORIGEN = ? ORDER BY a.ID",
+                         "AND a.LETRA_ORIGEN = ? AND COALESCE(a.TC, '') <> 'VJ' ORDER BY a.ID",
                          {k_.tc, k_.sucursal, k_.numero, k_.letra});
         },
                 Apertura("COMPROBANTES QUE APLICAN A " + Tc() + " " + Id() + " " + Letra(),

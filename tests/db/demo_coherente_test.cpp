@@ -11,6 +11,10 @@
 #include "recordset.h"
 
 #include <QDate>
+#include <QSet>
+
+// Amounts readable in failure messages.
+static void PrintTo(const Moneda& m, std::ostream* os) { *os << m.TextoSql().toStdString(); }
 
 class DemoCoherente : public BasePrueba {};
 RENDALIA_EN_AMBOS_MOTORES(DemoCoherente);
@@ -75,4 +79,65 @@ TEST_P(DemoCoherente, LosRenglonesConSuIvaSumanLaCabecera) {
     EXPECT_GT(comprobantes, 40);
     EXPECT_GE(conInternos, 1);
     EXPECT_GE(conPercepciones, 1);
+}
+
+// Receipts and payment orders: their entry's debit and credit sides each make
+// the header's amount; a payment order's withholdings, on its supplier's line
+// (the certificates read them there), are the header's and those of its
+// withholding lines; what a voucher applies is at most its amount.
+TEST_P(DemoCoherente, RecibosYOrdenesDePagoCuadranConSusRetenciones) {
+    const QDate hoy(2026, 3, 10);
+    EsquemaBD::Actualizar(c());
+    DemoBD::Cargar(c(), hoy);
+    DemoBD::CargarRecibos(c(), hoy);
+    DemoBD::CargarDesglose(c(), hoy);
+
+    auto lados = [&](const QString& tc, const QString& id, const QString& lado) {
+        return Moneda::DesdeVariant(c().Escalar(
+            "SELECT SUM(ABS(IMPORTE)) FROM MV_ASIENTOS WHERE TC = ? AND SUCURSAL || NUMERO || LETRA = ? AND "
+            "\"DEBE-HABER\" = ?",
+            {tc, id, lado}));
+    };
+    int conAsiento = 0;
+    QSet<QString> retenciones;
+    for (auto rs = c().AbrirRecordset("SELECT TC, IDCOMPROBANTE, IMPORTE, RETGAN_IMPORTE, RETIBR_IMPORTE, RETIVA_IMPORTE "
+                                      "FROM V_MV_CPTE WHERE TC IN ('CB', 'CBCT', 'CBFP', 'OPG', 'PG') ORDER BY ID");
+         !rs->Fin(); rs->Siguiente()) {
+        const QString tc = rs->Texto("TC").trimmed(), id = rs->Texto("IDCOMPROBANTE");
+        SCOPED_TRACE((tc + " " + id).toStdString());
+        const Moneda importe = rs->Importe("IMPORTE");
+        const Moneda aplicado = Moneda::DesdeVariant(
+            c().Escalar("SELECT SUM(IMPORTE) FROM MV_APLICACION WHERE TC = ? AND SUCURSAL || NUMERO || LETRA = ?", {tc, id}));
+        EXPECT_LE(aplicado, importe);
+        if (lados(tc, id, "D").EsCero() && lados(tc, id, "H").EsCero()) continue;
+        ++conAsiento;
+        EXPECT_EQ(lados(tc, id, "D"), importe);
+        EXPECT_EQ(lados(tc, id, "H"), importe);
+        if (tc != "OPG") continue;
+        struct Retencion {
+            const char *cabecera, *proveedor, *medio;
+        };
+        for (const Retencion& r : {Retencion{"RETGAN_IMPORTE", "LIVA_RET_GANANCIAS", "RG"},
+                                   Retencion{"RETIBR_IMPORTE", "LIVA_RET_IBTOS", "RB"},
+                                   Retencion{"RETIVA_IMPORTE", "LIVA_RET_PERC", "RI"}}) {
+            SCOPED_TRACE(r.medio);
+            const Moneda cabecera = rs->Importe(r.cabecera);
+            const Moneda proveedor = Moneda::DesdeVariant(c().Escalar(
+                QString("SELECT SUM(a.%1) FROM MV_ASIENTOS a INNER JOIN V_MV_CPTE h ON h.TC = a.TC AND h.IDCOMPROBANTE = "
+                        "a.SUCURSAL || a.NUMERO || a.LETRA AND h.CUENTA = a.CUENTA WHERE a.TC = ? AND "
+                        "a.SUCURSAL || a.NUMERO || a.LETRA = ?")
+                    .arg(r.proveedor),
+                {tc, id}));
+            const Moneda lineas = Moneda::DesdeVariant(
+                c().Escalar("SELECT SUM(a.IMPORTE) FROM MV_ASIENTOS a INNER JOIN MA_CUENTAS m ON m.CODIGO = a.CUENTA "
+                            "WHERE a.TC = ? AND a.SUCURSAL || a.NUMERO || a.LETRA = ? AND m.MEDIODEPAGO = ?",
+                            {tc, id, r.medio}));
+            EXPECT_EQ(proveedor, cabecera);
+            EXPECT_EQ(lineas, cabecera);
+            if (!cabecera.EsCero()) retenciones << r.medio;
+        }
+    }
+    EXPECT_GE(conAsiento, 4);
+    // The demo has a payment order with each withholding kind.
+    EXPECT_TRUE(retenciones == (QSet<QString>{"RG", "RB", "RI"})) << QStringList(retenciones.values()).join(" ").toStdString();
 }

@@ -4,6 +4,7 @@
 
 #include "carpetas.h"
 #include "consultas_impresion.h"
+#include "demo_bd.h"
 #include "fixture_impresion.h"
 #include "imprimir_comprobante.h"
 #include "motor_reportes_qt.h"
@@ -142,21 +143,25 @@ TEST_P(ImprimirComprobante_, CopiasConSusFormulariosYLeyendas) {
     Escribir(CarpetaReportesUsuario() + "/C4.json", "{\"consulta\": \"SELECT 1 AS X WHERE {SELECCION}\"}");
     c().Ejecutar("DELETE FROM TA_REPORTES");
     c().Ejecutar("INSERT INTO TA_REPORTES (NOMBRE, ARCHIVO, ARCHIVO2, ARCHIVO3, ARCHIVO4) VALUES ('FP-X', 'C1', 'C2', 'C3', 'C4')");
+    // The preview shows each layout once; a PDF or a printer gets every copy.
+    const int pdf = MotorReportes::DestinoPdf, pantalla = MotorReportes::DestinoVentana;
     struct Caso {
         int copias;
         bool una;
+        int destino;
         QStringList archivos, leyendas;
     } casos[] = {
-        {3, false, {"C1", "C2", "C3"}, {"ORIGINAL", "DUPLICADO", "TRIPLICADO"}},
-        {5, false, {"C1", "C2", "C3", "C4", "C4"}, {"ORIGINAL", "DUPLICADO", "TRIPLICADO", "TRIPLICADO", "TRIPLICADO"}},
-        {0, false, {"C1"}, {"ORIGINAL"}},
-        {3, true, {"C1"}, {"ORIGINAL"}},
+        {3, false, pantalla, {"C1", "C2", "C3"}, {"ORIGINAL", "DUPLICADO", "TRIPLICADO"}},
+        {5, false, pdf, {"C1", "C2", "C3", "C4", "C4"}, {"ORIGINAL", "DUPLICADO", "TRIPLICADO", "TRIPLICADO", "TRIPLICADO"}},
+        {5, false, pantalla, {"C1", "C2", "C3", "C4"}, {"ORIGINAL", "DUPLICADO", "TRIPLICADO", "TRIPLICADO"}},
+        {0, false, pantalla, {"C1"}, {"ORIGINAL"}},
+        {3, true, pantalla, {"C1"}, {"ORIGINAL"}},
     };
     for (const Caso& k : casos) {
-        SCOPED_TRACE(k.copias);
+        SCOPED_TRACE(std::to_string(k.copias) + " copias, destino " + std::to_string(k.destino));
         Config("FP", "X", k.copias, "Impresora");
         motor->impresiones.clear();
-        PedidoImpresion p = Pedido("FP", "000500000005X", 0);
+        PedidoImpresion p = Pedido("FP", "000500000005X", k.destino);
         p.unaSolaCopia = k.una;
         const ResultadoImpresion r = ImprimirComprobante(c(), p);
         ASSERT_TRUE(r.impreso) << r.motivo.toStdString();
@@ -169,12 +174,19 @@ TEST_P(ImprimirComprobante_, CopiasConSusFormulariosYLeyendas) {
 }
 
 TEST_P(ImprimirComprobante_, LaFacturaDemoSeVeConSusCopiasYSuQr) {
-    // The demo's electronic invoice: two electronic copies on the preview.
+    // The demo's electronic invoice has two copies of one layout: the
+    // preview shows it once, the PDF holds both.
     const ResultadoImpresion r = ReimprimirComprobanteVenta(c(), "FC", "000500000001A", 0, clave);
     ASSERT_TRUE(r.impreso) << r.motivo.toStdString();
+    ASSERT_EQ(motor->impresiones.size(), 1);
+    EXPECT_EQ(motor->impresiones[0].destino, MotorReportes::DestinoVentana);
+    EXPECT_EQ(motor->impresiones[0].reporte, ":/formatos/eFC.json");
+    EXPECT_EQ(motor->impresiones[0].Formula("CodigoPostal"), "ORIGINAL");
+    motor->impresiones.clear();
+    ASSERT_TRUE(ReimprimirComprobanteVenta(c(), "FC", "000500000001A", MotorReportes::DestinoPdf, clave).impreso);
     ASSERT_EQ(motor->impresiones.size(), 2);
     for (const auto& i : motor->impresiones) {
-        EXPECT_EQ(i.destino, MotorReportes::DestinoVentana);
+        EXPECT_EQ(i.destino, MotorReportes::DestinoPdf);
         EXPECT_EQ(i.reporte, ":/formatos/eFC.json");
     }
     EXPECT_EQ(motor->impresiones[0].Formula("CodigoPostal"), "ORIGINAL");
@@ -185,11 +197,15 @@ TEST_P(ImprimirComprobante_, LaFacturaDemoSeVeConSusCopiasYSuQr) {
                             {clave.Texto()})
                     .toByteArray()
                     .startsWith("\x89PNG"));
-    EXPECT_EQ(motor->finales, QList<int>({30}));
+    EXPECT_EQ(motor->finales, QList<int>({30, 30}));
 
-    // The delivery note: its two configured copies with the general labels.
+    // The delivery note: its two configured copies with the general labels,
+    // one layout: once on the preview, twice in the PDF.
     motor->impresiones.clear();
     ASSERT_TRUE(ReimprimirComprobanteVenta(c(), "RM", "000500000004R", 0, clave).impreso);
+    ASSERT_EQ(motor->impresiones.size(), 1);
+    motor->impresiones.clear();
+    ASSERT_TRUE(ReimprimirComprobanteVenta(c(), "RM", "000500000004R", MotorReportes::DestinoPdf, clave).impreso);
     ASSERT_EQ(motor->impresiones.size(), 2);
     EXPECT_EQ(motor->impresiones[1].Formula("Encabezado"), "DUPLICADO");
 }
@@ -307,6 +323,65 @@ TEST_P(ImprimirComprobante_, ReimpresionEnPdfConCopiasYLetras) {
     EXPECT_EQ(texto.count("L2401"), 2) << texto.toStdString();
     EXPECT_EQ(texto.count("ADUANA ROSARIO"), 2) << texto.toStdString();
 
+}
+
+// A payment order's withholding certificates: each with its own layout, no
+// payment subreport, printed to PDF with the amount the order withheld (its
+// header, its supplier line and its withholding line agree).
+TEST_P(ImprimirComprobante_, CertificadosDeRetencionDeLasOrdenesDePagoDeLaDemo) {
+    DemoBD::CargarRecibos(c(), QDate::currentDate());
+    c().Ejecutar("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR, VALORAUX, POLITICANEGOCIO, DESCRIPCION) "
+                 "VALUES ('DATOS', 'ImpresionPagosConSubReporte', 'SI', '', FALSE, '')");
+    struct Caso {
+        const char *id, *reporte, *titulo, *cabecera, *renglon, *medio;
+    } casos[] = {
+        {"000100000010X", "RETIGAN", "IMPUESTO A LAS GANANCIAS", "RETGAN_IMPORTE", "LIVA_RET_GANANCIAS", "RG"},
+        {"000100000011X", "RETIBR", "INGRESOS BRUTOS", "RETIBR_IMPORTE", "LIVA_RET_IBTOS", "RB"},
+        {"000100000011X", "RETIVA", "IMPUESTO AL VALOR AGREGADO", "RETIVA_IMPORTE", "LIVA_RET_PERC", "RI"},
+    };
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.reporte);
+        InstalarMotorReportes(motor);
+        motor->impresiones.clear();
+        PedidoImpresion p = Pedido("OPG", k.id);
+        p.reporte = k.reporte;
+        ResultadoImpresion r = ImprimirComprobante(c(), p);
+        ASSERT_TRUE(r.impreso) << r.motivo.toStdString();
+        ASSERT_EQ(motor->impresiones.size(), 1);
+        EXPECT_EQ(motor->impresiones[0].reporte, QString(":/formatos/") + k.reporte + ".json");
+        EXPECT_EQ(r.subreportes, "");
+        EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
+
+        const Moneda cabecera = Moneda::DesdeVariant(
+            c().Escalar(QString("SELECT %1 FROM V_MV_CPTE WHERE TC = 'OPG' AND IDCOMPROBANTE = ?").arg(k.cabecera), {k.id}));
+        const Moneda proveedor = Moneda::DesdeVariant(
+            c().Escalar(QString("SELECT SUM(%1) FROM MV_ASIENTOS WHERE TC = 'OPG' AND SUCURSAL || NUMERO || LETRA = ?")
+                            .arg(k.renglon),
+                        {k.id}));
+        const Moneda retenido = Moneda::DesdeVariant(
+            c().Escalar("SELECT SUM(a.IMPORTE) FROM MV_ASIENTOS a INNER JOIN MA_CUENTAS m ON m.CODIGO = a.CUENTA "
+                        "WHERE a.TC = 'OPG' AND a.SUCURSAL || a.NUMERO || a.LETRA = ? AND m.MEDIODEPAGO = ?",
+                        {k.id, k.medio}));
+        ASSERT_FALSE(cabecera.EsCero());
+        EXPECT_EQ(proveedor, cabecera);
+        EXPECT_EQ(retenido, cabecera);
+
+        if (pdftotext.isEmpty()) continue;
+        MotorReportesQt& qt = InstalarMotorReportesQt();
+        qt.ArchivoPdf = dir.filePath(QString(k.reporte) + ".pdf");
+        p.codigoDestino = MotorReportes::DestinoPdf;
+        r = ImprimirComprobante(c(), p);
+        ASSERT_TRUE(r.impreso) << r.motivo.toStdString();
+        const QString texto = TextoPdf(qt.ArchivoPdf);
+        EXPECT_TRUE(texto.contains(QString("CERTIFICADO DE RETENCION - ") + k.titulo)) << texto.toStdString();
+        EXPECT_TRUE(texto.contains("MOLINOS DEL LITORAL S.A.")) << texto.toStdString();
+        static const QRegularExpression importe(R"(Importe retenido:\s+([0-9.]+,\d\d))");
+        const auto m = importe.match(texto);
+        ASSERT_TRUE(m.hasMatch()) << texto.toStdString();
+        EXPECT_EQ(Impreso(m.captured(1)), cabecera);
+        EXPECT_FALSE(texto.contains("ORDEN DE PAGO")) << texto.toStdString();
+    }
 }
 
 TEST_P(ImprimirComprobante_, CadaFormularioIncluidoSeArmaSobreLaDemo) {

@@ -12,8 +12,34 @@
 #include <QDate>
 #include <QLocale>
 #include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const Moneda& m, std::ostream* os) { *os << m.TextoSql().toStdString(); }
+
+// A printed PDF as pdftotext -layout reads it (the tests skip without the tool).
+inline QString TextoPdfLayout(const QString& archivo) {
+    QProcess p;
+    p.start(QStandardPaths::findExecutable("pdftotext"), {"-layout", archivo, "-"});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// A printed amount ("1.234,50") as money.
+inline Moneda Impreso(QString t) { return Moneda::DesdeTexto(t.remove('.').replace(',', '.')); }
+
+// The amount printed at the end of the first line that carries the label.
+inline Moneda ImporteDe(const QString& texto, const QString& etiqueta) {
+    const QRegularExpression re(QRegularExpression::escape(etiqueta) + R"(\s+\$?\s*(-?[0-9.]+(,\d\d)?)\s*$)");
+    for (const QString& l : texto.split('\n')) {
+        const auto m = re.match(l);
+        if (m.hasMatch()) return Impreso(m.captured(1));
+    }
+    ADD_FAILURE() << "sin renglon " << etiqueta.toStdString() << "\n" << texto.toStdString();
+    return Moneda();
+}
 
 class FixtureRecibos : public BasePrueba {
 protected:

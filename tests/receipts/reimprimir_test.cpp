@@ -175,27 +175,6 @@ TEST_P(Reimprimir, VerComprobanteDeUnaFacturaDeLaDemoTerminaEnPdf) {
     InstalarMotorReportes(nullptr);
 }
 
-namespace {
-
-QString TextoPdfLayout(const QString& archivo) {
-    QProcess p;
-    p.start(QStandardPaths::findExecutable("pdftotext"), {"-layout", archivo, "-"});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// The amount printed at the end of the first line that carries the label.
-Moneda ImporteDe(const QString& texto, const QString& etiqueta) {
-    const QRegularExpression re(QRegularExpression::escape(etiqueta) + R"(\s+\$?\s*(-?[0-9.]+(,\d\d)?)\s*$)");
-    for (const QString& l : texto.split('\n')) {
-        const auto m = re.match(l);
-        if (m.hasMatch()) return Moneda::DesdeTexto(m.captured(1).remove('.').replace(',', '.'));
-    }
-    ADD_FAILURE() << "sin renglon " << etiqueta.toStdString() << "\n" << texto.toStdString();
-    return Moneda();
-}
-
-} // namespace
 
 // What the customer adds up on the demo receipt and payment order: values,
 // retentions and discounts make the TOTAL, the voucher's amount; applied plus

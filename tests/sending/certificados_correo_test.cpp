@@ -1,0 +1,86 @@
+// A payment order's mail carries the order and then each withholding
+// certificate it has, every one a PDF of its own layout with the amount
+// withheld, as the supplier reads it.
+
+#include "base_prueba.h"
+#include "demo_bd.h"
+#include "documentos_correo.h"
+#include "motor_reportes_qt.h"
+#include "moneda.h"
+#include "sesion.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString TextoPdf(const QString& archivo) {
+    QProcess p;
+    p.start(QStandardPaths::findExecutable("pdftotext"), {"-layout", archivo, "-"});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+class CertificadosCorreo : public BasePrueba {
+protected:
+    void SetUp() override {
+        BasePrueba::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        DemoBD::Cargar(c(), QDate::currentDate());
+        DemoBD::CargarRecibos(c(), QDate::currentDate());
+        gSesion().pcUsuario = "PC1|OPERADOR";
+        InstalarMotorReportesQt();
+    }
+    void TearDown() override {
+        InstalarMotorReportes(nullptr);
+        BasePrueba::TearDown();
+    }
+};
+
+TEST_P(CertificadosCorreo, LaOrdenDePagoViajaConSusCertificados) {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "falta pdftotext (poppler-utils)";
+    struct Certificado {
+        QString tipo, titulo, columna;
+    };
+    struct Caso {
+        QString id;
+        QList<Certificado> certificados;
+    };
+    const QList<Caso> casos = {
+        {"000100000010X", {{"GAN", "IMPUESTO A LAS GANANCIAS", "RETGAN_IMPORTE"}}},
+        {"000100000011X",
+         {{"IBR", "INGRESOS BRUTOS", "RETIBR_IMPORTE"}, {"IVA", "IMPUESTO AL VALOR AGREGADO", "RETIVA_IMPORTE"}}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.id.toStdString());
+        QString cuenta = "2130100001";
+        const auto r = DocumentosCorreo::GeneraAdjuntosMail(c(), cuenta, "OPG", k.id, false);
+        EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
+        ASSERT_EQ(r.adjuntos.size(), 1 + k.certificados.size()) << r.adjuntos.join(";").toStdString();
+        EXPECT_EQ(QFileInfo(r.adjuntos[0]).fileName(), "2130100001_OPG1.PDF");
+        EXPECT_TRUE(TextoPdf(r.adjuntos[0]).contains("ORDEN DE PAGO"));
+        for (int i = 0; i < k.certificados.size(); ++i) {
+            const Certificado& cert = k.certificados[i];
+            SCOPED_TRACE(cert.tipo.toStdString());
+            const QString ruta = r.adjuntos[i + 1];
+            EXPECT_EQ(QFileInfo(ruta).fileName(), "2130100001_" + cert.tipo + "1.PDF");
+            const QString texto = TextoPdf(ruta);
+            EXPECT_TRUE(texto.contains("CERTIFICADO DE RETENCION - " + cert.titulo)) << texto.toStdString();
+            EXPECT_FALSE(texto.contains("ORDEN DE PAGO")) << texto.toStdString();
+            static const QRegularExpression importe(R"(Importe retenido:\s+([0-9.]+,\d\d))");
+            const auto m = importe.match(texto);
+            ASSERT_TRUE(m.hasMatch()) << texto.toStdString();
+            const Moneda retenido = Moneda::DesdeVariant(
+                c().Escalar("SELECT " + cert.columna + " FROM V_MV_CPTE WHERE TC = 'OPG' AND IDCOMPROBANTE = ?", {k.id}));
+            EXPECT_FALSE(retenido.EsCero());
+            EXPECT_EQ(Moneda::DesdeTexto(m.captured(1).remove('.').replace(',', '.')), retenido);
+        }
+    }
+}
+
+RENDALIA_EN_AMBOS_MOTORES(CertificadosCorreo);
+
+} // namespace
