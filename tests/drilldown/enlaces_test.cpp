@@ -1,6 +1,10 @@
 #include "enlaces_desglose.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
+
+#include <QStringList>
 
 using namespace desglose;
 

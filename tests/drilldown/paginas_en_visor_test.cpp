@@ -49,6 +49,7 @@ TEST_P(DesgloseEnVisor, PaginasDeLaDemoSinFilasNegras) {
             EscribirPaginaDesglose(c(), k.tipo, ArgsPagina{k.tc, k.s, k.n, k.l, k.venta, {}, QDate(2026, 3, 7)}, dir.path());
         ASSERT_TRUE(p.escrita);
         EXPECT_EQ(celdas_visor::Fallas(p.ruta).join("\n").toStdString(), "");
+        EXPECT_EQ(celdas_visor::TablasMalFormadasEn(p.ruta).join("\n").toStdString(), "");
         conFondo += int(celdas_visor::Mostrar(p.ruta).fondos.size());
     }
     EXPECT_GT(conFondo, 0);
@@ -62,6 +63,10 @@ TEST(DesgloseGuardado, SeLeeEnElVisor) {
     int paginas = 0;
     EXPECT_EQ(celdas_visor::FallasDeCarpeta(PAGINAS_DIR, paginas).join("\n").toStdString(), "");
     EXPECT_GT(paginas, 5);
+    for (const QString& pagina : QDir(PAGINAS_DIR).entryList({"*.htm"}, QDir::Files)) {
+        SCOPED_TRACE(pagina.toStdString());
+        EXPECT_EQ(celdas_visor::TablasMalFormadasEn(QString(PAGINAS_DIR) + "/" + pagina).join("\n").toStdString(), "");
+    }
     const celdas_visor::Pagina recibo = celdas_visor::Mostrar(QString(PAGINAS_DIR) + "/recibo_cb.htm");
     EXPECT_EQ(celdas_visor::FondoDe(recibo, "TOTAL:"), QColor(Qt::white));
     EXPECT_EQ(celdas_visor::FondoDe(recibo, "DESCUENTOS OTORGADOS"), QColor(Qt::white));
