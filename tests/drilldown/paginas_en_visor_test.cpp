@@ -2,7 +2,10 @@
 #include "base_prueba.h"
 #include "demo_bd.h"
 #include "recordset.h"
+#include "visor.h"
 #include "visores_desglose.h"
+
+#include <QLocale>
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -53,6 +56,39 @@ TEST_P(DesgloseEnVisor, PaginasDeLaDemoSinFilasNegras) {
         conFondo += int(celdas_visor::Mostrar(p.ruta).fondos.size());
     }
     EXPECT_GT(conFondo, 0);
+}
+
+// The demo's invoices and notes, on the detail page and on the drill-down's
+// voucher page: the same totals band, never blank, whose net, taxes
+// (perceptions included) and VAT add up to the total.
+TEST_P(DesgloseEnVisor, BandaDeTotalesSumaIgualEnLosDosVisores) {
+    DemoBD::Cargar(c());
+    DemoBD::CargarVisor(c());
+    const QLocale l;
+    auto numero = [&](const QString& celda) { return l.toDouble(celda.trimmed()); };
+    // "21% 22260": the amount after the rate.
+    auto iva = [&](const QString& celda) { return celda.contains(' ') ? numero(celda.section(' ', 1)) : 0.0; };
+    const QStringList pie{"SUBTOTAL:", "DESCUENTOS:", "IMPUESTOS:", "IVA:"};
+    struct Cpte { const char *tc, *s, *n, *l; };
+    for (const Cpte& k : {Cpte{"FC", "0001", "00000103", "A"}, Cpte{"FC", "0001", "00000050", "B"},
+                          Cpte{"NC", "0001", "00000006", "B"}, Cpte{"ND", "0001", "00000007", "A"},
+                          Cpte{"FC", "0005", "00000001", "A"}, Cpte{"FC", "0005", "00000008", "A"}}) {
+        SCOPED_TRACE(std::string(k.tc) + " " + k.s + k.n + k.l);
+        const visor::PaginaEscrita detalle = visor::EscribirPaginaComprobante(
+            c(), visor::ParametrosPagina{k.tc, k.s, k.n, k.l, true, QDate(2026, 3, 7)}, false, dir.path());
+        const PaginaDesglose desglose = EscribirPaginaDesglose(
+            c(), Tipo::Comprobante, ArgsPagina{k.tc, k.s, k.n, k.l, true, {}, QDate(2026, 3, 7)}, dir.path());
+        ASSERT_TRUE(detalle.escrita);
+        ASSERT_TRUE(desglose.escrita);
+        const QList<QStringList> banda = celdas_visor::FilasDe(celdas_visor::Mostrar(detalle.ruta), pie);
+        EXPECT_EQ(celdas_visor::FilasDe(celdas_visor::Mostrar(desglose.ruta), pie), banda);
+        ASSERT_GE(banda.size(), 2);
+        ASSERT_EQ(banda[0].size(), 6);
+        EXPECT_FALSE(banda[0][0].isEmpty());
+        double suma = numero(banda[0][0]) + numero(banda[0][2]);
+        for (const QStringList& fila : banda) suma += iva(fila[3]);
+        EXPECT_NEAR(suma, numero(banda[0][5]), 0.005) << banda[0].join(" | ").toStdString();
+    }
 }
 
 RENDALIA_EN_AMBOS_MOTORES(DesgloseEnVisor);
