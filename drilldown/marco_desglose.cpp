@@ -6,7 +6,8 @@
 
 namespace desglose {
 
-const QString kAperturaSeccion = "<TR VALIGN=TOP><TD COLSPAN=2> </TD><TD COLSPAN=60 ROWSPAN=61><br>";
+// A section stands on its own below the previous one, as a browser shows it.
+const QString kAperturaSeccion = "<br>";
 const QString kTablaSeccion = "<TABLE ALIGN=BLEEDLEFT WIDTH=100% CELLSPACING=0 CELLPADDING=0 BORDER=0>";
 const QString kCeldaDerecha = "<TD CLASS=TableROWDetalle ALIGN=RIGHT  NOWRAP>";
 
@@ -43,12 +44,13 @@ bool MarcoPagina::Abrir(const QString& ruta, const QString& tituloPagina, bool l
 }
 
 void MarcoPagina::Titulo(const QString& tabla, const QString& tc, const QString& sucursal, const QString& numero,
-                         const QString& letra, bool abiertaSinFila) {
+                         const QString& letra, bool abierta) {
     Paso([&] {
         const QString orden = tabla.compare("TA_COMPROBANTES", Qt::CaseInsensitive) == 0 ? "SISTEMA, TALONARIO" : "TALONARIO";
         Rs rs = Consulta("SELECT DESCRIPCION FROM " + tabla + " WHERE CODIGO = ? ORDER BY " + orden,
                          {ClaveDesglose(tc, "", "", "").tc});
-        f_->Linea(visor::TituloComprobante(*rs, tc, sucursal, numero, letra, abiertaSinFila));
+        f_->Linea(abierta ? visor::TituloComprobante(*rs, tc, sucursal, numero, letra, true)
+                          : visor::TituloComprobanteCerrado(*rs, tc, sucursal, numero, letra));
     });
 }
 
@@ -71,8 +73,7 @@ void MarcoPagina::Seccion(const std::function<Rs()>& consulta, const QString& ap
 }
 
 QString AperturaHistorial() {
-    return "<TR VALIGN=TOP><TD COLSPAN=2> </TD><TD COLSPAN=60 ROWSPAN=61></TABLE><br><FONT SIZE=1 FACE=' Times New Roman '>"
-           "<B>HISTORIAL DE ACCIONES</B>" + kTablaSeccion + "<TR VALIGN=TOP BGCOLOR=#E0EFE0>"
+    return kAperturaSeccion + Leyenda("HISTORIAL DE ACCIONES") + kTablaSeccion + "<TR VALIGN=TOP BGCOLOR=#E0EFE0>"
            "<TD CLASS=TableCABDetalle>TIPO ACCION</TD><TD CLASS=TableCABDetalle>COMENTARIO</TD>"
            "<TD CLASS=TableCABDetalle>FECHA HORA</TD><TD CLASS=TableCABDetalle>USUARIO</TD>"
            "<TD CLASS=TableCABDetalle>PC</TD></TR>";

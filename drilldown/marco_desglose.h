@@ -43,10 +43,10 @@ public:
     // could not be opened.
     bool Abrir(const QString& ruta, const QString& tituloPagina, bool lineaEmpresa = true);
     // Step 5: the voucher title with the description from `tabla`
-    // (TA_COMPROBANTES or V_TA_CPTE). Without a description row the title
-    // table is closed, unless `abiertaSinFila`.
+    // (TA_COMPROBANTES or V_TA_CPTE), its table closed; `abierta` leaves it
+    // open for the header rows the page writes next.
     void Titulo(const QString& tabla, const QString& tc, const QString& sucursal, const QString& numero,
-                const QString& letra, bool abiertaSinFila = false);
+                const QString& letra, bool abierta = false);
     // Step 7: "</body></html>", then the file is closed.
     void Cerrar();
 
@@ -70,7 +70,7 @@ private:
 };
 
 // Pieces the sections share.
-extern const QString kAperturaSeccion;   // "<TR VALIGN=TOP><TD COLSPAN=2> </TD><TD COLSPAN=60 ROWSPAN=61><br>"
+extern const QString kAperturaSeccion;   // "<br>": a section below the previous one
 extern const QString kTablaSeccion;      // "<TABLE ALIGN=BLEEDLEFT WIDTH=100% ...>"
 extern const QString kCeldaDerecha;      // "<TD CLASS=TableROWDetalle ALIGN=RIGHT  NOWRAP>"
 QString Leyenda(const QString& titulo);  // "<FONT SIZE=1 FACE=' Times New Roman '><B>" titulo "</B>"

@@ -119,7 +119,7 @@ bool GenerarHTMLAsiento(ConexionDatos& c, const QString& ruta, const ArgsPagina&
         m.Paso([&] {
             QString nbsp;
             for (int i = 0; i < 72; ++i) nbsp += "&nbsp;";
-            m.Linea("</table></table><br><hr HEIGHT=3 NOSHADE><table width=100% NOSHADE BORDER=0  CELLSPACING=0 "
+            m.Linea("<br><hr HEIGHT=3 NOSHADE><table width=100% NOSHADE BORDER=0  CELLSPACING=0 "
                     "CELLPADDING=0><tr BGCOLOR=#FFFFFF><td class=TableCABpIE ><B> Suma de Debitos y Creditos: " + nbsp +
                     " </B></td><td></td> <td></td> <td></td> <td></td> <td class=TableCABpIE align=right>" +
                     TextoNumero(debe.TextoSql()) + "</td><td class=TableCABpIE align=right>" + TextoNumero(haber.TextoSql()) +

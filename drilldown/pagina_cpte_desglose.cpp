@@ -1,3 +1,4 @@
+#include "bloques_comprobante.h"
 #include "enlaces_desglose.h"
 #include "marco_desglose.h"
 #include "moneda.h"
@@ -51,16 +52,7 @@ bool GenerarHTMLComprobante(ConexionDatos& c, const QString& ruta, const ArgsPag
                 filtro = " AND h.CUENTA = ?";
                 v << cuenta;
             }
-            cab = m.Consulta(
-                "SELECT h.NOMBRE, h.DOMICILIO, h.LOCALIDAD, h.CUENTA, h.CODIGOPOSTAL, h.FECHA, h.COMENTARIOS, "
-                "h.TELEFONO, a.CONTACTO, h.UNEGOCIO, u.DESCRIPCION AS UNEGOCIODESCRIPCION, h.IMPORTE, h.IMPORTE_S_IVA, "
-                "h.PORCDESCUENTO1, h.IMPDESCUENTO1, h.PORCDESCUENTO2, h.IMPDESCUENTO2, h.PORCDESCUENTO3, "
-                "h.IMPDESCUENTO3, h.PORCDESCUENTO4, h.IMPDESCUENTO4, h.IMPORTEIMPUESTOSINTERNOS, h.ALICIVA, "
-                "h.ALICIVA2, h.IMPORTEIVA, h.ALICIVAREC, h.IMPORTEIVAREC, h.IMPORTEIVA2 "
-                "FROM C_MV_CPTE h LEFT OUTER JOIN MA_CUENTASADIC a ON h.CUENTA = a.CODIGO "
-                "LEFT OUTER JOIN V_TA_UNIDADNEGOCIO u ON h.UNEGOCIO = u.CODIGO "
-                "WHERE h.TC = ? AND h.IDCOMPROBANTE = ?" + filtro + " ORDER BY h.CUENTA, h.ID",
-                v);
+            cab = m.Consulta(visor::SqlCabeceraCompra(filtro, "h.CUENTA, h.ID"), v);
         }
     });
     if (cab && !cab->Fin()) {
@@ -68,60 +60,9 @@ bool GenerarHTMLComprobante(ConexionDatos& c, const QString& ruta, const ArgsPag
         // The account of the rows read below: the header's own for purchases.
         const QString cuentaCpte = h.Texto("CUENTA").trimmed();
         m.Paso([&] {
-            m.Linea("<TABLE><TR VALIGN=TOP><TD class=TableCabeceraCaption COLSPAN=5><B>Sr/s.:</B></TD>"
-                    "<TD COLSPAN=2> </TD><TD class=TableCabeceraValor COLSPAN=27 NOWRAP>" + Txt(h, "NOMBRE") +
-                    "</TD><TD> </TD><TD class=TableCabeceraValor COLSPAN=10 NOWRAP>" + Txt(h, "CUENTA") +
-                    "</TD><TD> </TD><TD class=TableCabeceraValor COLSPAN=14><B>" + EscaparHtml(a.tc) + " " +
-                    EscaparHtml(a.sucursal) + EscaparHtml(a.numero) + EscaparHtml(a.letra) + "</B></TD>");
-            m.Linea("<TD class=TableCabeceraValor ALIGN=CENTER COLSPAN=6 NOWRAP>" +
-                    (venta ? Txt(h, "IDCOMPLEMENTO") : QString()) + "</TD></TR>");
-            m.Linea("<TR VALIGN=TOP><TD class=TableCabeceraCaption COLSPAN=8><B>Domicilio:</B></TD>"
-                    "<TD  class=TableCabeceravalor COLSPAN=27 NOWRAP>" + Txt(h, "DOMICILIO") +
-                    "</TD></TR><TR VALIGN=TOP><TD class=TableCabeceraCaption COLSPAN=8><B>Localidad:</B></TD>"
-                    "<TD class=TableCabeceravalor COLSPAN=27 NOWRAP>" + Txt(h, "LOCALIDAD") +
-                    "</TD><TD  COLSPAN=4> </TD><TD class=TableCabeceraCaption COLSPAN=5><B>Cp.</B></TD>"
-                    "<TD class=TableCabeceraValor COLSPAN=4 NOWRAP>" + Txt(h, "CODIGOPOSTAL") +
-                    "</TD><TD COLSPAN=3> </TD><TD class=TableCabeceraCaption COLSPAN=11><B>Fecha:</B></TD>"
-                    "<TD COLSPAN=3> </TD><TD class=TableCabeceraValor COLSPAN=5 NOWRAP>" + Fec(h, "FECHA") + "</TD></TR>");
-            m.Linea("<TR VALIGN=TOP><TD class=TableCabeceraCaption COLSPAN=15><B>Observaciones:</B></TD>"
-                    "<TD class=TableCabeceraValor COLSPAN=1><B>" + Txt(h, "COMENTARIOS") +
-                    "</B></TD></TR><TR VALIGN=TOP><TD class=TableCabeceraCaption COLSPAN=4><B>Contacto:</B></TD>"
-                    "<TD COLSPAN=3> </TD><TD class=TableCabeceraValor COLSPAN=19>" + Txt(h, "CONTACTO") +
-                    "</TD><TD COLSPAN=8> </TD><TD class=TableCabeceraCaption COLSPAN=4><B>Tel:</B></TD>"
-                    "<TD COLSPAN=3> </TD><TD class=TableCabeceraValor COLSPAN=6>" + Txt(h, "TELEFONO") +
-                    "</TD><TD COLSPAN=3> </TD>");
-            if (venta) {
-                m.Linea("<TD class=TableCabeceraCaption COLSPAN=7><B><I>Inicio</I></B></TD>"
-                        "<TD COLSPAN=2> </TD><TD class=TableCabeceraValor COLSPAN=10 NOWRAP>" + Fec(h, "FECHAESTINICIO") +
-                        "</FONT></TD></TR>");
-                m.Linea(QString::fromUtf8("<TR VALIGN=TOP><TD class=TableCabeceraCaption COLSPAN=7><B>Matrícula:</B></TD>") +
-                        "<TD COLSPAN=2> </TD><TD class=TableCabeceraValor COLSPAN=17>" + Txt(h, "MATRICULA") +
-                        " </TD><TD class=TableCabeceraCaption COLSPAN=6><B>Modelo:</B></TD>"
-                        "<TD COLSPAN=2> </TD><TD class=TableCabeceraValor COLSPAN=6>" + Txt(h, "MODELO") +
-                        "</TD><TD class=TableCabeceraCaption COLSPAN=4><B>Serie:</B></TD>"
-                        "<TD COLSPAN=2> </TD><TD class=TableCabeceraValor COLSPAN=10>" + Txt(h, "SERIE") +
-                        "</TD><TD class=TableCabeceraCaption COLSPAN=7><B>Vence:</B></TD>"
-                        "<TD COLSPAN=2> </TD><TD class=TableCabeceraValor COLSPAN=9 NOWRAP>" + Fec(h, "FECHAESTFIN") +
-                        "</TD></TR> ");
-            } else {
-                m.Linea("</TR>");
-            }
-            m.Linea("</TABLE>");
+            for (const QString& l : visor::LineasCabecera(h, {a.tc, a.sucursal, a.numero, a.letra}, venta)) m.Linea(l);
         });
-        if (venta)
-            m.Paso([&] {
-                const QString vendedor = Utilidades::ValorNoNulo(h.Valor("IDVENDEDOR"));
-                const QString cond = Utilidades::ValorNoNulo(h.Valor("IDCOND_CPRA_VTA"));
-                const QString nombre =
-                    Utilidades::ValorNoNulo(m.c().BuscarValor("V_TA_VENDEDORES", vendedor, "NOMBRE", "IDVENDEDOR"));
-                const QString texto =
-                    Utilidades::ValorNoNulo(m.c().BuscarValor("V_TA_CPRA_VTA", cond, "DESCRIPCION", "IDCOND_CPRA_VTA"));
-                m.Linea("<TABLE><TR VALIGN=TOP><TD class=TableCabeceraCaption COLSPAN=7><B>Vendedor:</B></TD>"
-                        "<TD COLSPAN=2> </TD><TD class=TableCabeceraValor COLSPAN=17>" + Txt(h, "IDVENDEDOR") + " " +
-                        EscaparHtml(nombre) + " </TD><TD class=TableCabeceraCaption COLSPAN=6><B>Cond. Venta:</B></TD>"
-                        "<TD COLSPAN=2> </TD><TD class=TableCabeceraValor COLSPAN=6>" + Txt(h, "IDCOND_CPRA_VTA") + " " +
-                        EscaparHtml(texto) + "</TD></TR> </TABLE>");
-            });
+        if (venta) m.Paso([&] { m.Linea(visor::LineaVendedor(m.c(), h)); });
 
         // Line rows: sales by the header's complement (a null complement
         // selects the rows of a null complement), purchases by the account.
@@ -200,34 +141,9 @@ bool GenerarHTMLComprobante(ConexionDatos& c, const QString& ruta, const ArgsPag
                        Num(r, "IMPORTE") + "</TD></TR>";
             });
 
-        // Totals footer.
+        // Totals band, as the detail viewer writes it.
         m.Paso([&] {
-            const QString vacioIzq = "<td class=TableCABpIE ></td>";
-            const QString vacioDer = "<td class=TableCABpIE></td>";
-            auto dto = [&](int n) {
-                const QString i = QString::number(n);
-                return "<td class=TableCABpIE >" + i + " (" + Num(h, "PORCDESCUENTO" + i) + ") % " +
-                       Num(h, "IMPDESCUENTO" + i) + " $</td>";
-            };
-            auto iva = [&](const char* alic, const char* imp) {
-                return "<td class=TableCABpIE ALIGN=CENTER>" + Num(h, alic) + "% " + Num(h, imp) + "</td>";
-            };
-            const QString ivaVacio = "<td class=TableCABpIE ALIGN=CENTER></td>";
-            m.Linea("</table></table><br><hr HEIGHT=3 NOSHADE><table WIDTH=100% NOSHADE BORDER=0  CELLSPACING=0 "
-                    "CELLPADDING=0><tr BGCOLOR=#C0C0C0>"
-                    "<td class=TableCABpIE > <B> SUBTOTAL:   </B></td><td class=TableCABpIE> <B> DESCUENTOS:   </B></td>"
-                    "<td class=TableCABpIE> <B> IMPUESTOS:   </B></td><td class=TableCABpIE> <B> IVA:   </B></td>"
-                    "<td class=TableCABpIE> <B> IVA RECARGO:   </B></td><td class=TableCABpIE ALIGN=right> <B> TOTAL $:   "
-                    "</B></td></tr><TR><td class=TableCABpIE ALIGN=CENTER >" + Num(h, "IMPORTE_S_IVA") + "</td>" + dto(1) +
-                    "<td class=TableCABpIE ALIGN=CENTER >" + Num(h, "IMPORTEIMPUESTOSINTERNOS") + "</td>" +
-                    iva("ALICIVA", "IMPORTEIVA") + "<td class=TableCABpIE ALIGN=CENTER>(" + Num(h, "ALICIVAREC") + ") % " +
-                    Num(h, "IMPORTEIVAREC") + " $</td><td class=TableCABpIE ALIGN=right><B>" + Num(h, "IMPORTE") +
-                    "</B></td></tr><TR>" + vacioIzq + dto(2) + vacioIzq + iva("ALICIVA2", "IMPORTEIVA2") + vacioDer +
-                    vacioDer + "</tr><TR>");
-            m.Linea(vacioIzq + dto(3) + vacioIzq + (venta ? iva("ALICIVA3", "IMPIVA3") : ivaVacio) + vacioDer + vacioDer +
-                    "</tr><TR>");
-            m.Linea(vacioIzq + dto(4) + vacioIzq + (venta ? iva("ALICIVA4", "IMPIVA4") : ivaVacio) + vacioDer + vacioDer +
-                    "</tr></table> <hr HEIGHT=3 NOSHADE>");
+            for (const QString& l : visor::LineasPie(m.c(), h, venta)) m.Linea(l);
         });
 
         SeccionesAplicacion(m, a, k, &a.cuenta);
@@ -237,7 +153,6 @@ bool GenerarHTMLComprobante(ConexionDatos& c, const QString& ruta, const ArgsPag
             AperturaHistorial(), [&](const Recordset& r) { return FilaHistorial(r); });
         m.Paso([&] { m.Linea(LineaUnidadNegocio(h)); });
     }
-    m.Paso([&] { m.Linea("</TABLE>"); });
     m.Paso([&] {
         m.Linea("<br> <HR NOSHADE> " + Ancla(DestinoAsientoCuenta(a.tc, a.sucursal, a.numero, a.letra, a.cuenta)) +
                 " [VER ASIENTO] <HR NOSHADE>");

@@ -11,4 +11,9 @@ QString Motivo(const QString& asunto);
 QString CuerpoHtml(const QString& mensaje);
 // A body without control characters other than tab, CR and LF.
 QString Limpiar(const QString& texto);
+// The plain-text part of a message: a message that is an HTML page (a
+// voucher page put in the message) gives the page's text as a reader sees
+// it, one line per paragraph and per table row, the cells of a row apart
+// by a tab, CR LF between lines; any other message stays as it is.
+QString TextoPlano(const QString& mensaje);
 }

@@ -179,8 +179,10 @@ bool FrmEnviar::EnviarPyMail() {
     correo.Motivo = TextoCorreo::Motivo(Campo("Asunto"));
     const QString mensaje = Campo("Mensaje");
     const QString cuerpoHtml = TextoCorreo::CuerpoHtml(mensaje);
+    // A page in the message travels as its text in the plain part.
+    const QString texto = TextoCorreo::TextoPlano(mensaje);
     if (v->Mensaje()->isVisible() || !v->isVisible()) {
-        correo.MensajeTexto = TextoCorreo::Limpiar(mensaje);
+        correo.MensajeTexto = TextoCorreo::Limpiar(texto);
         correo.MensajeHTML = TextoCorreo::Limpiar(cuerpoHtml);
     } else if (cuenta.ServidorCorreo.compare("Otro", Qt::CaseInsensitive) == 0) {
         const QStringList partes = v->txtAttach->text().trimmed().split(';');
@@ -191,13 +193,13 @@ bool FrmEnviar::EnviarPyMail() {
             if (auto l = SubidaAdjunto::uploadAdjuntoWeb(primero, pSilencioso)) LinkAdjunto = *l;
         }
         if (LinkAdjunto.trimmed().isEmpty()) {
-            correo.MensajeTexto = TextoCorreo::Limpiar(mensaje);
+            correo.MensajeTexto = TextoCorreo::Limpiar(texto);
             correo.MensajeHTML = TextoCorreo::Limpiar(cuerpoHtml);
         } else {
             correo.MensajeTexto = correo.MensajeHTML = "Adjunto link con la informacion: " + LinkAdjunto;
         }
     } else {
-        correo.MensajeTexto = mensaje;
+        correo.MensajeTexto = texto;
         correo.MensajeHTML = mensaje;
     }
     const QStringList adjuntos = Whatsapp::PartesAdjunto(v->txtAttach->text());

@@ -48,22 +48,32 @@ void clsConsCptesVtas::writeStyleCSS(const QString& carpeta) { EscribirHoja(carp
 namespace visor {
 
 QString TablaTitulo(const QString& textoHtml, bool abierta) {
+    // Two columns: the title and a narrow one at its right, the same in a
+    // browser and in the viewer (spans over columns no row has made the
+    // viewer's table wider than the page).
     return "<TABLE ALIGN=BLEEDLEFT WIDTH=100% CELLSPACING=0 CELLPADDING=0 BORDER=0>"
-           "<TR VALIGN=TOP><TD COLSPAN=77><FONT SIZE=1>&nbsp;</FONT></TD></TR>"
-           "<TR VALIGN=TOP><TD ALIGN=CENTER COLSPAN=76 ROWSPAN=2><FONT SIZE=4 FACE=' Times New Roman '><B><I><U>" +
+           "<TR VALIGN=TOP><TD COLSPAN=2><FONT SIZE=1>&nbsp;</FONT></TD></TR>"
+           "<TR VALIGN=TOP><TD ALIGN=CENTER ROWSPAN=2><FONT SIZE=4 FACE=' Times New Roman '><B><I><U>" +
            textoHtml +
            "</U></I></B></FONT></TD></TR><TR VALIGN=TOP></TR><TR VALIGN=TOP BGCOLOR=#E8E8E8>"
-           "<TD ALIGN=CENTER COLSPAN=76><FONT SIZE=2 FACE=' Garamond '>(Detallado)</FONT></TD>" +
-           (abierta ? "<TD><FONT SIZE=1>&nbsp;</FONT></TD></TR><TR VALIGN=TOP><TD COLSPAN=77><FONT SIZE=1>&nbsp;"
-                      "</FONT></TD></TR><TR VALIGN=TOP><TD COLSPAN=77><FONT SIZE=1>&nbsp;</FONT></TD></TR>"
+           "<TD ALIGN=CENTER><FONT SIZE=2 FACE=' Garamond '>(Detallado)</FONT></TD>" +
+           (abierta ? "<TD><FONT SIZE=1>&nbsp;</FONT></TD></TR><TR VALIGN=TOP><TD COLSPAN=2><FONT SIZE=1>&nbsp;"
+                      "</FONT></TD></TR><TR VALIGN=TOP><TD COLSPAN=2><FONT SIZE=1>&nbsp;</FONT></TD></TR>"
                     : "</TR></TABLE>");
 }
 
 QString LineaTitulo(ConexionDatos& c, const QString& tc, const QString& sucursal, const QString& numero,
-                    const QString& letra) {
+                    const QString& letra, bool cerrada) {
     auto rs = c.AbrirRecordset("SELECT DESCRIPCION FROM TA_COMPROBANTES WHERE CODIGO = ? ORDER BY SISTEMA, TALONARIO",
                                {tc.trimmed().toUpper()});
-    return TituloComprobante(*rs, tc, sucursal, numero, letra, false);
+    return cerrada ? TituloComprobanteCerrado(*rs, tc, sucursal, numero, letra)
+                   : TituloComprobante(*rs, tc, sucursal, numero, letra, false);
+}
+
+QString TituloComprobanteCerrado(Recordset& rs, const QString& tc, const QString& sucursal, const QString& numero,
+                                 const QString& letra) {
+    const bool conFila = !rs.Fin();
+    return TituloComprobante(rs, tc, sucursal, numero, letra, false) + (conFila ? "</TABLE>" : "");
 }
 
 QString TituloComprobante(Recordset& rs, const QString& tc, const QString& sucursal, const QString& numero,

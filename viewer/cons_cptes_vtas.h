@@ -104,9 +104,9 @@ private:
 namespace visor {
 // The title line of a voucher page: the type's description from
 // TA_COMPROBANTES, " - ", branch and number, a blank and the letter (table
-// left open); an unknown type shows its code (table closed).
+// left open unless `cerrada`); an unknown type shows its code (table closed).
 QString LineaTitulo(ConexionDatos& c, const QString& tc, const QString& sucursal, const QString& numero,
-                    const QString& letra);
+                    const QString& letra, bool cerrada = false);
 // The title table of a voucher or document page around its (escaped) text:
 // left open for the rows that follow, or closed.
 QString TablaTitulo(const QString& textoHtml, bool abierta);
@@ -114,4 +114,7 @@ QString TablaTitulo(const QString& textoHtml, bool abierta);
 // else from the type's code, closed unless abiertaSinFila.
 QString TituloComprobante(Recordset& rs, const QString& tc, const QString& sucursal, const QString& numero,
                           const QString& letra, bool abiertaSinFila);
+// The same, its table always closed: the page's next table is its own.
+QString TituloComprobanteCerrado(Recordset& rs, const QString& tc, const QString& sucursal, const QString& numero,
+                                 const QString& letra);
 }

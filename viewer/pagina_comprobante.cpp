@@ -1,5 +1,6 @@
 #include "pagina_comprobante.h"
 
+#include "bloques_comprobante.h"
 #include "cons_cptes_vtas.h"
 #include "enlaces.h"
 #include "moneda.h"
@@ -16,7 +17,8 @@ namespace {
 
 using Rs = std::unique_ptr<Recordset>;
 
-const QString kH = "<TR VALIGN=TOP><TD COLSPAN=2> </TD><TD COLSPAN=60 ROWSPAN=61><br>";
+// A section stands on its own below the previous one, as a browser shows it.
+const QString kH = "<br>";
 const QString kT = "<TABLE ALIGN=BLEEDLEFT WIDTH=100% CELLSPACING=0 CELLPADDING=0 BORDER=0>";
 const QString kDerecha = "<TD CLASS=TableROWDetalle ALIGN=RIGHT  NOWRAP>";
 const QString kCabTC = "<TR VALIGN=TOP BGCOLOR=#E0EFE0><TD CLASS=TableCABDetalle>TC</TD>";
@@ -67,7 +69,6 @@ public:
             });
         }
         Preparacion();
-        Paso([&] { f_->Linea("</TABLE>"); });
         Paso([&] {
             f_->Linea("<br> <HR NOSHADE> " + Ancla(DestinoAsiento(p_.tc, p_.sucursal, p_.numero, p_.letra)) +
                       " [VER ASIENTO] <HR NOSHADE>");
@@ -96,7 +97,7 @@ private:
     }
 
     void Titulo() {
-        Paso([&] { f_->Linea(LineaTitulo(c_, p_.tc, p_.sucursal, p_.numero, p_.letra)); });
+        Paso([&] { f_->Linea(LineaTitulo(c_, p_.tc, p_.sucursal, p_.numero, p_.letra, true)); });
     }
 
     void AbrirCabecera() {
@@ -105,91 +106,16 @@ private:
                 SqlCabeceraVenta(),
                 {k_.tc, k_.IdComprobante()});
         else
-            cab_ = Abrir(
-                "SELECT h.NOMBRE, h.DOMICILIO, h.LOCALIDAD, h.CUENTA, h.CODIGOPOSTAL, h.FECHA, h.COMENTARIOS, "
-                "h.OBSERVACIONES, h.TELEFONO, a.CONTACTO, h.UNEGOCIO, u.DESCRIPCION AS UNEGOCIODESCRIPCION, h.ANULADA, "
-                "h.IMPORTE, h.COTIZACION, h.IMPORTE_S_IVA, h.PORCDESCUENTO1, h.IMPDESCUENTO1, h.PORCDESCUENTO2, "
-                "h.IMPDESCUENTO2, h.PORCDESCUENTO3, h.IMPDESCUENTO3, h.PORCDESCUENTO4, h.IMPDESCUENTO4, "
-                "h.IMPORTEIMPUESTOSINTERNOS, h.ALICIVA, h.ALICIVA2, h.IMPORTEIVA, h.ALICIVAREC, h.IMPORTEIVAREC, "
-                "h.IMPORTEIVA2 "
-                "FROM C_MV_CPTE h LEFT OUTER JOIN MA_CUENTASADIC a ON h.CUENTA = a.CODIGO "
-                "LEFT OUTER JOIN V_TA_UNIDADNEGOCIO u ON h.UNEGOCIO = u.CODIGO "
-                "WHERE h.TC = ? AND h.IDCOMPROBANTE = ? ORDER BY h.ID",
-                {k_.tc, k_.IdComprobante()});
+            cab_ = Abrir(SqlCabeceraCompra(), {k_.tc, k_.IdComprobante()});
     }
 
     void BloqueCabecera() {
         const Recordset& h = *cab_;
         Paso([&] {
-            f_->Linea("<TABLE><TR VALIGN=TOP><TD class=TableCabeceraCaption COLSPAN=5><B>Sr/s.:</B></TD>"
-                      "<TD COLSPAN=2> </TD><TD class=TableCabeceraValor COLSPAN=27 NOWRAP>" + Txt(h, "NOMBRE") +
-                      "</TD><TD> </TD><TD class=TableCabeceraValor COLSPAN=10 NOWRAP>" + Txt(h, "CUENTA") +
-                      "</TD><TD> </TD><TD class=TableCabeceraValor COLSPAN=14><B>" + Tc() + " " + Id() + Letra() +
-                      "</B></TD>");
+            for (const QString& l : LineasCabecera(h, ClaveTexto{p_.tc, p_.sucursal, p_.numero, p_.letra}, p_.esVenta))
+                f_->Linea(l);
         });
-        Paso([&] {
-            f_->Linea("<TD class=TableCabeceraValor ALIGN=CENTER COLSPAN=6 NOWRAP>" +
-                      (p_.esVenta ? Txt(h, "IDCOMPLEMENTO") : QString()) + "</TD></TR>");
-        });
-        Paso([&] {
-            const QVariant anulada = h.Valor("ANULADA");
-            if (!anulada.isNull() && Moneda::DesdeVariant(anulada) != Moneda())
-                f_->Linea("<TD CLASS=TableRow2 ALIGN=CENTER COLSPAN=6 NOWRAP>Comprobante ANULADO</TD></TR>");
-        });
-        Paso([&] {
-            f_->Linea("<TR VALIGN=TOP><TD class=TableCabeceraCaption COLSPAN=8><B>Domicilio:</B></TD>"
-                      "<TD  class=TableCabeceravalor COLSPAN=27 NOWRAP>" + Txt(h, "DOMICILIO") +
-                      "</TD></TR><TR VALIGN=TOP><TD class=TableCabeceraCaption COLSPAN=8><B>Localidad:</B></TD>"
-                      "<TD class=TableCabeceravalor COLSPAN=27 NOWRAP>" + Txt(h, "LOCALIDAD") +
-                      "</TD><TD  COLSPAN=4> </TD><TD class=TableCabeceraCaption COLSPAN=5><B>Cp.</B></TD>"
-                      "<TD class=TableCabeceraValor COLSPAN=4 NOWRAP>" + Txt(h, "CODIGOPOSTAL") +
-                      "</TD><TD COLSPAN=3> </TD><TD class=TableCabeceraCaption COLSPAN=11><B>Fecha:</B></TD>"
-                      "<TD COLSPAN=3> </TD><TD class=TableCabeceraValor COLSPAN=5 NOWRAP>" + Fec(h, "FECHA") +
-                      "</TD></TR>");
-        });
-        Paso([&] {
-            f_->Linea("<TR VALIGN=TOP><TD class=TableCabeceraCaption COLSPAN=15><B>Observaciones:</B></TD>"
-                      "<TD class=TableCabeceraValor COLSPAN=1><B>" + Txt(h, "COMENTARIOS") +
-                      "</B></TD><TD class=TableCabeceraValor COLSPAN=1><B>" + Txt(h, "OBSERVACIONES") +
-                      "</B></TD></TR><TR VALIGN=TOP><TD class=TableCabeceraCaption COLSPAN=4><B>Contacto:</B></TD>"
-                      "<TD COLSPAN=3> </TD><TD class=TableCabeceraValor COLSPAN=19>" + Txt(h, "CONTACTO") +
-                      "</TD><TD COLSPAN=8> </TD><TD class=TableCabeceraCaption COLSPAN=4><B>Tel:</B></TD>"
-                      "<TD COLSPAN=3> </TD><TD class=TableCabeceraValor COLSPAN=6>" + Txt(h, "TELEFONO") +
-                      "</TD><TD COLSPAN=3> </TD>");
-        });
-        Paso([&] {
-            if (p_.esVenta)
-                f_->Linea("<TD class=TableCabeceraCaption COLSPAN=7><B><I>Inicio</I></B></TD>"
-                          "<TD COLSPAN=2> </TD><TD class=TableCabeceraValor COLSPAN=10 NOWRAP>" +
-                          Fec(h, "FECHAESTINICIO") + "</FONT></TD></TR>");
-            else
-                f_->Linea("</TR>");
-        });
-        if (p_.esVenta)
-            Paso([&] {
-                f_->Linea(QString::fromUtf8("<TR VALIGN=TOP><TD class=TableCabeceraCaption COLSPAN=7><B>Matrícula:</B></TD>") +
-                          "<TD COLSPAN=2> </TD><TD class=TableCabeceraValor COLSPAN=17>" + Txt(h, "MATRICULA") +
-                          " </TD><TD class=TableCabeceraCaption COLSPAN=6><B>Modelo:</B></TD>"
-                          "<TD COLSPAN=2> </TD><TD class=TableCabeceraValor COLSPAN=6>" + Txt(h, "MODELO") +
-                          "</TD><TD class=TableCabeceraCaption COLSPAN=4><B>Serie:</B></TD>"
-                          "<TD COLSPAN=2> </TD><TD class=TableCabeceraValor COLSPAN=10>" + Txt(h, "SERIE") +
-                          "</TD><TD class=TableCabeceraCaption COLSPAN=7><B>Vence:</B></TD>"
-                          "<TD COLSPAN=2> </TD><TD class=TableCabeceraValor COLSPAN=9 NOWRAP>" + Fec(h, "FECHAESTFIN") +
-                          "</TD></TR> ");
-            });
-        Paso([&] { f_->Linea("</TABLE>"); });
-        if (p_.esVenta)
-            Paso([&] {
-                const QString vendedor = Utilidades::ValorNoNulo(h.Valor("IDVENDEDOR"));
-                const QString cond = Utilidades::ValorNoNulo(h.Valor("IDCOND_CPRA_VTA"));
-                const QString nombre = Utilidades::ValorNoNulo(c_.BuscarValor("V_TA_VENDEDORES", vendedor, "NOMBRE", "IDVENDEDOR"));
-                const QString texto = Utilidades::ValorNoNulo(c_.BuscarValor("V_TA_CPRA_VTA", cond, "DESCRIPCION", "IDCOND_CPRA_VTA"));
-                f_->Linea("<TABLE><TR VALIGN=TOP><TD class=TableCabeceraCaption COLSPAN=7><B>Vendedor:</B></TD>"
-                          "<TD COLSPAN=2> </TD><TD class=TableCabeceraValor COLSPAN=17>" + Txt(h, "IDVENDEDOR") + " " +
-                          E(nombre) + " </TD><TD class=TableCabeceraCaption COLSPAN=6><B>Cond. Venta:</B></TD>"
-                          "<TD COLSPAN=2> </TD><TD class=TableCabeceraValor COLSPAN=6>" + Txt(h, "IDCOND_CPRA_VTA") +
-                          " " + E(texto) + "</TD></TR> </TABLE>");
-            });
+        if (p_.esVenta) Paso([&] { f_->Linea(LineaVendedor(c_, h)); });
     }
 
     // A section whose query has rows: opening line, one line per row, "</TABLE>".
@@ -328,44 +254,8 @@ private:
     }
 
     void Pie() {
-        const Recordset& h = *cab_;
         Paso([&] {
-            QString moneda = "$";
-            if (p_.esVenta && !h.Valor("MONEDA").isNull())
-                moneda = E(Utilidades::ValorNoNulo(c_.BuscarValor("TA_MONEDAS", h.Texto("MONEDA"), "DESCRIPCION", "CODIGO")));
-            // A null tax counts as 0.
-            Moneda impuestos = Moneda::DesdeVariant(h.Valor("IMPORTEIMPUESTOSINTERNOS"));
-            if (p_.esVenta)
-                for (const char* campo : {"RETIVA_IMPORTE", "RETIBR_IMPORTE", "RETGAN_IMPORTE"})
-                    impuestos += Moneda::DesdeVariant(h.Valor(campo));
-            const QString vacioIzq = "<td class=TableCABpIE ></td>";
-            const QString vacioDer = "<td class=TableCABpIE></td>";
-            auto dto = [&](int n) {
-                const QString i = QString::number(n);
-                return "<td class=TableCABpIE >" + i + " (" + Num(h, "PORCDESCUENTO" + i) + ") % " +
-                       Num(h, "IMPDESCUENTO" + i) + " $</td>";
-            };
-            auto iva = [&](const char* alic, const char* imp) {
-                return "<td class=TableCABpIE ALIGN=CENTER>" + Num(h, alic) + "% " + Num(h, imp) + "</td>";
-            };
-            const QString fila1 = "<td class=TableCABpIE ALIGN=CENTER >" + Num(h, "IMPORTE_S_IVA") + "</td>" + dto(1) +
-                                  "<td class=TableCABpIE ALIGN=CENTER >" + E(TextoNumero(impuestos.TextoSql())) + "</td>" +
-                                  iva("ALICIVA", "IMPORTEIVA") + "<td class=TableCABpIE ALIGN=CENTER>(" +
-                                  Num(h, "ALICIVAREC") + ") % " + Num(h, "IMPORTEIVAREC") + " $</td>" +
-                                  "<td class=TableCABpIE ALIGN=right><B>" + Num(h, "IMPORTE") + "</B></td>";
-            auto fila = [&](int n, const QString& celdaIva) {
-                return vacioIzq + dto(n) + vacioIzq + celdaIva + vacioDer + vacioDer;
-            };
-            const QString ivaVacio = "<td class=TableCABpIE ALIGN=CENTER></td>";
-            f_->Linea("</table></table><br><hr HEIGHT=3 NOSHADE><table WIDTH=100% NOSHADE BORDER=0  CELLSPACING=0 "
-                      "CELLPADDING=0><tr BGCOLOR=#C0C0C0>"
-                      "<td class=TableCABpIE > <B> SUBTOTAL:   </B></td><td class=TableCABpIE> <B> DESCUENTOS:   </B></td>"
-                      "<td class=TableCABpIE> <B> IMPUESTOS:   </B></td><td class=TableCABpIE> <B> IVA:   </B></td>"
-                      "<td class=TableCABpIE> <B> IVA RECARGO:   </B></td><td class=TableCABpIE ALIGN=right> <B> TOTAL " +
-                      moneda + " </B></td></tr><TR>" + fila1 + "</tr><TR>" + fila(2, iva("ALICIVA2", "IMPORTEIVA2")) +
-                      "</tr><TR>");
-            f_->Linea(fila(3, p_.esVenta ? iva("ALICIVA3", "IMPIVA3") : ivaVacio) + "</tr><TR>");
-            f_->Linea(fila(4, p_.esVenta ? iva("ALICIVA4", "IMPIVA4") : ivaVacio) + "</tr></table> <hr HEIGHT=3 NOSHADE>");
+            for (const QString& l : LineasPie(c_, *cab_, p_.esVenta)) f_->Linea(l);
         });
     }
 
@@ -430,8 +320,7 @@ private:
                     const QString s = ot.mid(0, 4), n = ot.mid(4, 8), l = ot.mid(12, 1);
                     return "<TR VALIGN=TOP>" + CeldaEnlace("OT", s, n, l, "OT") + CeldaEnlace("OT", s, n, l, E(ot)) +
                            CeldaEnlace("OT", s, n, l, "OT " + E(ot)) + kDerecha + Num(r, "IMPORTE") + "</TD></TR>";
-                },
-                QString());
+                });
     }
 
     void Recepciones() {
@@ -443,7 +332,7 @@ private:
         },
                 kH + Fuente("INFORMES DE RECEPCION") + kT +
                     "<TR VALIGN=TOP BGCOLOR=#E0EFE0><TD CLASS=TableCABDetalle>FECHA</TD>" + kCabCpte +
-                    "<TD CLASS=TableCABDetalle ALIGN =RIGHT>IMPORTE</TD>",
+                    "<TD CLASS=TableCABDetalle ALIGN =RIGHT>IMPORTE</TD></TR>",
                 [&](const Recordset& r) {
                     const QString tc = r.Texto("TC"), id = r.Texto("IDCOMPROBANTE");
                     return "<TR VALIGN=TOP><TD CLASS=TableRowdETALLE>" + Fec(r, "FECHA") + "</TD>" +
@@ -476,8 +365,7 @@ private:
             return Abrir("SELECT TIPO_ACCION, FECHAHORA, USUARIO, PC, SYSTEMUSER FROM V_MV_CPTEACCIONES "
                          "WHERE TC = ? AND IDCOMPROBANTE = ?" + cond + " ORDER BY ID", v);
         },
-                "<TR VALIGN=TOP><TD COLSPAN=2> </TD><TD COLSPAN=60 ROWSPAN=61></TABLE><br><FONT SIZE=1 FACE=' Times New Roman '>"
-                "<B>HISTORIAL DE ACCIONES</B>" + kT + "<TR VALIGN=TOP BGCOLOR=#E0EFE0>"
+                "<br><FONT SIZE=1 FACE=' Times New Roman '><B>HISTORIAL DE ACCIONES</B>" + kT + "<TR VALIGN=TOP BGCOLOR=#E0EFE0>"
                 "<TD CLASS=TableCABDetalle>TIPO ACCION</TD><TD CLASS=TableCABDetalle>COMENTARIO</TD>"
                 "<TD CLASS=TableCABDetalle>FECHA HORA</TD><TD CLASS=TableCABDetalle>USUARIO</TD>"
                 "<TD CLASS=TableCABDetalle>PC</TD></TR>",
@@ -501,10 +389,9 @@ private:
                            {k_.IdComprobante()});
             }) || !rs || rs->Fin())
             return;
-        Paso([&] { f_->Linea("<TABLE>"); });
         Paso([&] {
             const Recordset& r = *rs;
-            f_->Linea("<TR VALIGN=TOP><TD COLSPAN=2> </TD><TD COLSPAN=60 ROWSPAN=61></TABLE><br><FONT SIZE=2 FACE=' Times New Roman '>"
+            f_->Linea("<br><FONT SIZE=2 FACE=' Times New Roman '>"
                       "<B>PREPARACION DE PEDIDO NRO: " + Txt(r, "IDPREPARACION") + " inicio: " + Fec(r, "FECHA_INICIO") +
                       " Fin: " + Fec(r, "FECHA_FINALIZACION") + " Usuario " + Txt(r, "USUARIO") + "</B>" + kT +
                       "<TR VALIGN=TOP BGCOLOR=#E0EFE0><TD CLASS=TableCABDetalle>Articulo</TD>"

@@ -141,3 +141,51 @@ TEST_P(DemoCoherente, RecibosYOrdenesDePagoCuadranConSusRetenciones) {
     // The demo has a payment order with each withholding kind.
     EXPECT_TRUE(retenciones == (QSet<QString>{"RG", "RB", "RI"})) << QStringList(retenciones.values()).join(" ").toStdString();
 }
+
+// Every sales voucher of the demo carries its net and VAT in its header, as
+// billing stores them, so the detail page's totals band is never blank: net,
+// VAT at each rate, internal taxes and perceptions make its amount, and the
+// net is that of its items, tasks and other concepts.
+TEST_P(DemoCoherente, LasCabecerasLlevanSuNetoYSuIva) {
+    const QDate hoy(2026, 3, 10);
+    EsquemaBD::Actualizar(c());
+    DemoBD::Cargar(c(), hoy);
+    DemoBD::CargarVisor(c(), hoy);
+    DemoBD::CargarRecibos(c(), hoy);
+    DemoBD::CargarDesglose(c(), hoy);
+
+    const Moneda centavo = Moneda::DesdeTexto("0.01");
+    auto cerca = [&](const Moneda& a, const Moneda& b) { return (a - b).Abs() <= centavo; };
+    const QString sql =
+        "SELECT c.TC, c.IDCOMPROBANTE, c.IMPORTE, c.IMPORTE_S_IVA, c.IMPORTEIVA, "
+        "COALESCE(c.IMPORTEIVA, 0) + COALESCE(c.IMPORTEIVA2, 0) + COALESCE(c.IMPIVA3, 0) + COALESCE(c.IMPIVA4, 0) "
+        "+ COALESCE(c.IMPORTEIVAREC, 0) AS IVA, "
+        "COALESCE(c.IMPORTEIMPUESTOSINTERNOS, 0) + COALESCE(c.RETIVA_IMPORTE, 0) + COALESCE(c.RETIBR_IMPORTE, 0) "
+        "+ COALESCE(c.RETGAN_IMPORTE, 0) AS OTROS, "
+        "(SELECT COUNT(*) FROM V_MV_CPTEINSUMOS i WHERE i.TC = c.TC AND i.IDCOMPROBANTE = c.IDCOMPROBANTE) AS RENGLONES, "
+        // A ticket's price holds its VAT: its net is the price without it.
+        "(SELECT SUM(CASE WHEN i.TC = 'TK' THEN i.IMPORTE_S_IVA * i.CANTIDAD ELSE i.TOTAL END) FROM V_MV_CPTEINSUMOS i "
+        " WHERE i.TC = c.TC AND i.IDCOMPROBANTE = c.IDCOMPROBANTE) AS NETO_ARTICULOS, "
+        "(SELECT SUM(t.VALORHORA_S_IVA * t.HORAS / 60) FROM V_MV_CPTETAREAS t "
+        " WHERE t.TC = c.TC AND t.IDCOMPROBANTE = c.IDCOMPROBANTE) AS NETO_TAREAS, "
+        "(SELECT SUM(o.IMPORTE_S_IVA) FROM V_MV_CPTE_OBSERV o WHERE o.TC = c.TC AND o.IDCOMPROBANTE = c.IDCOMPROBANTE "
+        " AND UPPER(o.TIPO_OBS) = 'OC') AS NETO_CONCEPTOS "
+        "FROM V_MV_CPTE c WHERE c.TC IN ('FC', 'NC', 'ND', 'FP', 'RM', 'TK') ORDER BY c.ID";
+    int comprobantes = 0, conLineas = 0;
+    for (auto rs = c().AbrirRecordset(sql); !rs->Fin(); rs->Siguiente()) {
+        ++comprobantes;
+        SCOPED_TRACE((rs->Texto("TC") + " " + rs->Texto("IDCOMPROBANTE")).toStdString());
+        ASSERT_FALSE(rs->Valor("IMPORTE_S_IVA").isNull());
+        ASSERT_FALSE(rs->Valor("IMPORTEIVA").isNull());
+        const Moneda neto = rs->Importe("IMPORTE_S_IVA");
+        EXPECT_TRUE(cerca(neto + rs->Importe("IVA") + rs->Importe("OTROS"), rs->Importe("IMPORTE")))
+            << neto.TextoSql().toStdString() << " + " << rs->Importe("IVA").TextoSql().toStdString() << " + "
+            << rs->Importe("OTROS").TextoSql().toStdString() << " <> " << rs->Importe("IMPORTE").TextoSql().toStdString();
+        if (rs->Entero("RENGLONES") == 0) continue;
+        ++conLineas;
+        const Moneda lineas = rs->Importe("NETO_ARTICULOS") + rs->Importe("NETO_TAREAS") + rs->Importe("NETO_CONCEPTOS");
+        EXPECT_TRUE(cerca(lineas, neto)) << lineas.TextoSql().toStdString() << " <> " << neto.TextoSql().toStdString();
+    }
+    EXPECT_GT(comprobantes, 20);
+    EXPECT_GT(conLineas, 20);
+}

@@ -1,5 +1,7 @@
 #include "enlaces_desglose.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 #include <QStringList>

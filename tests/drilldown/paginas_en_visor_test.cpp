@@ -2,7 +2,10 @@
 #include "base_prueba.h"
 #include "demo_bd.h"
 #include "recordset.h"
+#include "visor.h"
 #include "visores_desglose.h"
+
+#include <QLocale>
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -49,9 +52,43 @@ TEST_P(DesgloseEnVisor, PaginasDeLaDemoSinFilasNegras) {
             EscribirPaginaDesglose(c(), k.tipo, ArgsPagina{k.tc, k.s, k.n, k.l, k.venta, {}, QDate(2026, 3, 7)}, dir.path());
         ASSERT_TRUE(p.escrita);
         EXPECT_EQ(celdas_visor::Fallas(p.ruta).join("\n").toStdString(), "");
+        EXPECT_EQ(celdas_visor::TablasMalFormadasEn(p.ruta).join("\n").toStdString(), "");
         conFondo += int(celdas_visor::Mostrar(p.ruta).fondos.size());
     }
     EXPECT_GT(conFondo, 0);
+}
+
+// The demo's invoices and notes, on the detail page and on the drill-down's
+// voucher page: the same totals band, never blank, whose net, taxes
+// (perceptions included) and VAT add up to the total.
+TEST_P(DesgloseEnVisor, BandaDeTotalesSumaIgualEnLosDosVisores) {
+    DemoBD::Cargar(c());
+    DemoBD::CargarVisor(c());
+    const QLocale l;
+    auto numero = [&](const QString& celda) { return l.toDouble(celda.trimmed()); };
+    // "21% 22260": the amount after the rate.
+    auto iva = [&](const QString& celda) { return celda.contains(' ') ? numero(celda.section(' ', 1)) : 0.0; };
+    const QStringList pie{"SUBTOTAL:", "DESCUENTOS:", "IMPUESTOS:", "IVA:"};
+    struct Cpte { const char *tc, *s, *n, *l; };
+    for (const Cpte& k : {Cpte{"FC", "0001", "00000103", "A"}, Cpte{"FC", "0001", "00000050", "B"},
+                          Cpte{"NC", "0001", "00000006", "B"}, Cpte{"ND", "0001", "00000007", "A"},
+                          Cpte{"FC", "0005", "00000001", "A"}, Cpte{"FC", "0005", "00000008", "A"}}) {
+        SCOPED_TRACE(std::string(k.tc) + " " + k.s + k.n + k.l);
+        const visor::PaginaEscrita detalle = visor::EscribirPaginaComprobante(
+            c(), visor::ParametrosPagina{k.tc, k.s, k.n, k.l, true, QDate(2026, 3, 7)}, false, dir.path());
+        const PaginaDesglose desglose = EscribirPaginaDesglose(
+            c(), Tipo::Comprobante, ArgsPagina{k.tc, k.s, k.n, k.l, true, {}, QDate(2026, 3, 7)}, dir.path());
+        ASSERT_TRUE(detalle.escrita);
+        ASSERT_TRUE(desglose.escrita);
+        const QList<QStringList> banda = celdas_visor::FilasDe(celdas_visor::Mostrar(detalle.ruta), pie);
+        EXPECT_EQ(celdas_visor::FilasDe(celdas_visor::Mostrar(desglose.ruta), pie), banda);
+        ASSERT_GE(banda.size(), 2);
+        ASSERT_EQ(banda[0].size(), 6);
+        EXPECT_FALSE(banda[0][0].isEmpty());
+        double suma = numero(banda[0][0]) + numero(banda[0][2]);
+        for (const QStringList& fila : banda) suma += iva(fila[3]);
+        EXPECT_NEAR(suma, numero(banda[0][5]), 0.005) << banda[0].join(" | ").toStdString();
+    }
 }
 
 RENDALIA_EN_AMBOS_MOTORES(DesgloseEnVisor);
@@ -62,6 +99,10 @@ TEST(DesgloseGuardado, SeLeeEnElVisor) {
     int paginas = 0;
     EXPECT_EQ(celdas_visor::FallasDeCarpeta(PAGINAS_DIR, paginas).join("\n").toStdString(), "");
     EXPECT_GT(paginas, 5);
+    for (const QString& pagina : QDir(PAGINAS_DIR).entryList({"*.htm"}, QDir::Files)) {
+        SCOPED_TRACE(pagina.toStdString());
+        EXPECT_EQ(celdas_visor::TablasMalFormadasEn(QString(PAGINAS_DIR) + "/" + pagina).join("\n").toStdString(), "");
+    }
     const celdas_visor::Pagina recibo = celdas_visor::Mostrar(QString(PAGINAS_DIR) + "/recibo_cb.htm");
     EXPECT_EQ(celdas_visor::FondoDe(recibo, "TOTAL:"), QColor(Qt::white));
     EXPECT_EQ(celdas_visor::FondoDe(recibo, "DESCUENTOS OTORGADOS"), QColor(Qt::white));

@@ -5,6 +5,7 @@
 #include "base_prueba.h"
 #include "configuracion.h"
 #include "contactos.h"
+#include "demo_bd.h"
 #include "envio_aux.h"
 #include "documentos_correo.h"
 #include "estado_envio.h"
@@ -12,6 +13,7 @@
 #include "pares.h"
 #include "recordset.h"
 #include "sesion.h"
+#include "visor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,6 +38,26 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The text/plain part of a sent message (quoted-printable), as UTF-8 text.
+QString ParteTexto(QString data) {
+    data.replace("\r\n", "\n");
+    const qsizetype cab = data.indexOf("Content-Type: text/plain");
+    if (cab < 0) return {};
+    const qsizetype cuerpo = data.indexOf("\n\n", cab) + 2;
+    const qsizetype fin = data.indexOf("\n--", cuerpo);
+    const QByteArray qp = data.mid(cuerpo, fin - cuerpo).replace("=\n", "").toLatin1();
+    QByteArray bytes;
+    for (qsizetype i = 0; i < qp.size(); ++i) {
+        if (qp[i] == '=' && i + 2 < qp.size()) {
+            bytes += char(qp.mid(i + 1, 2).toInt(nullptr, 16));
+            i += 2;
+        } else {
+            bytes += qp[i];
+        }
+    }
+    return QString::fromUtf8(bytes).replace("\n", "\r\n");
+}
 
 class FrmEnviarPrueba : public BasePrueba {
 protected:
@@ -221,6 +243,38 @@ TEST_P(FrmEnviarPrueba, PaginaDeUnComprobanteLlenaDeParaYAsunto) {
     EXPECT_EQ(form->IdComprobante, "000100000102A");
     EXPECT_EQ(form->Cuenta, "1120100002");
     EXPECT_TRUE(Registro().isEmpty()); // left without sending
+}
+
+// The demo as a new user finds it: "Enviar Via Mail" on a voucher of today's
+// route proposes the demo's sender and the customer's address, and the mail's
+// plain part is the page's text (its rows on lines, no markup).
+TEST_P(FrmEnviarPrueba, ComprobanteDeLaDemoViajaConSuTexto) {
+    c().Ejecutar("DELETE FROM TA_CONFIGURACION WHERE UPPER(CLAVE) = 'EMAIL_DE'");
+    DemoBD::Cargar(c());
+    DemoBD::CargarVisor(c());
+    const visor::PaginaEscrita p = visor::EscribirPaginaComprobante(
+        c(), visor::ParametrosPagina{"FC", "0001", "00000102", "A", true, QDate(2026, 3, 7)}, false, dir.path());
+    ASSERT_TRUE(p.escrita);
+    form->mostrarModal = [this](FrmEnviar& f) {
+        f.w()->show();
+        EXPECT_EQ(Campo("De"), "cobranzas@distribuidoradellitoral.example");
+        EXPECT_EQ(Campo("Para"), "proveedores@supermercadoelsol.example");
+        Fijar("Para", "cliente@destino.test");
+        f.BotonPresionado("Enviar");
+    };
+    form->EnviarPaginaComprobante("FC", "000100000102A", "1120100002", p.ruta);
+    const auto msgs = Mensajes(1);
+    ASSERT_EQ(msgs.size(), 1);
+    const QString texto = ParteTexto(msgs[0]["data"].toString());
+    for (const char* visto : {"FACTURA - 000100000102 A", "SUPERMERCADO EL SOL S.A.", "INSUMOS", "HISTORIAL DE ACCIONES"})
+        EXPECT_TRUE(texto.contains(visto)) << visto;
+    EXPECT_FALSE(texto.contains('<')) << texto.left(300).toStdString();
+    EXPECT_FALSE(texto.contains("&nbsp;"));
+    // A table row is one line, its cells apart.
+    const QStringList lineas = texto.split("\r\n");
+    EXPECT_TRUE(lineas.contains("CODIGO\tDESCRIPCION\tALICUOTA\tNETO\tUNIDAD\tCANTIDAD\tIMPORTE\tDTO\tTOTAL"))
+        << texto.toStdString();
+    EXPECT_TRUE(msgs[0]["data"].toString().contains("text/html"));
 }
 
 TEST_P(FrmEnviarPrueba, CadaDesenlaceDejaUnaFilaConSuEstado) {

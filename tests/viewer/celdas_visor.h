@@ -2,13 +2,17 @@
 // A page as the viewers show it (visor::MostrarPagina into a QTextBrowser),
 // and what in it a reader cannot read: table cells whose background the
 // document could not take (an unknown colour is painted black), black cells,
-// entities left as text ("&nbsp0"), and the document's colour warnings.
+// entities left as text ("&nbsp0"), the document's colour warnings; and
+// table markup a browser and the viewer would repair each its own way (a row
+// outside a table, a cell outside a row, a table left open).
 
 #include "acciones_pagina.h"
 
 #include <QDir>
+#include <QFile>
 #include <QList>
 #include <QPair>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTextBrowser>
 #include <QTextCursor>
@@ -67,6 +71,43 @@ inline Pagina Mostrar(const QString& ruta) {
     };
     recorrer(b.document()->rootFrame());
     return p;
+}
+
+// Where the table markup of a page is not nested as written: every row in
+// an open table, every cell in an open row, every table in the body or in a
+// cell, each closed by its own end tag and nothing left open at the end.
+inline QStringList TablasMalFormadas(const QString& html) {
+    static const QRegularExpression etiqueta(R"(<\s*(/?)\s*(table|tr|td|th)\b[^>]*>)",
+                                             QRegularExpression::CaseInsensitiveOption);
+    QStringList fallas, abiertas;
+    auto falla = [&](qsizetype pos, const QString& que) {
+        fallas << que + " en " + QString::number(pos) + ": ..." + html.mid(qMax<qsizetype>(0, pos - 40), 80) + "...";
+    };
+    for (auto it = etiqueta.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        const bool cierre = !m.captured(1).isEmpty();
+        QString nombre = m.captured(2).toUpper();
+        if (nombre == "TH") nombre = "TD";
+        const QString arriba = abiertas.isEmpty() ? QString() : abiertas.last();
+        if (cierre) {
+            if (arriba != nombre) falla(m.capturedStart(), "</" + nombre + "> con <" + arriba + "> abierta");
+            else abiertas.removeLast();
+            continue;
+        }
+        const QString dentroDe = nombre == "TABLE" ? "TD" : nombre == "TR" ? "TABLE" : "TR";
+        if (arriba != dentroDe && !(nombre == "TABLE" && arriba.isEmpty()))
+            falla(m.capturedStart(), "<" + nombre + "> dentro de <" + arriba + ">");
+        abiertas << nombre;
+    }
+    if (!abiertas.isEmpty()) fallas << "quedan abiertas: " + abiertas.join(" ");
+    return fallas;
+}
+
+// The same for the page file at `ruta`.
+inline QStringList TablasMalFormadasEn(const QString& ruta) {
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly)) return {"no se pudo leer " + ruta};
+    return TablasMalFormadas(QString::fromLatin1(f.readAll()));
 }
 
 // What a reader could not read in the page at `ruta`; empty when nothing.

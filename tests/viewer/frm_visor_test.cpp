@@ -13,6 +13,9 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QScreen>
+#include <QScrollBar>
+#include <QAbstractTextDocumentLayout>
+#include <QTextTable>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -208,6 +211,77 @@ TEST_P(FrmVisor, AbreGrandeYConElTamanoGuardado) {
     FrmConsCpteVtasDetalle otra(c());
     otra.Form_Load();
     EXPECT_EQ(otra.size(), QSize(f->minimumWidth() + 40, 420));
+}
+
+// The page as a browser lays it out, in the window as it opens: the line
+// sections stand one below the other across the page, each column where a
+// browser puts it (the first at the left edge, the amounts at the right
+// edge), nothing past the right edge, and no caption of the header broken
+// into pieces.
+TEST_P(FrmVisor, SeccionesApiladasComoEnUnNavegador) {
+    f->Form_Load();
+    f->Mostrar("FC", "0001", "00001234", "A", true);
+    f->show();
+    QApplication::processEvents();
+    QTextDocument* d = f->wbExplorer->document();
+    QAbstractTextDocumentLayout* disposicion = d->documentLayout();
+    // A full-width table comes out of the layout a pixel wider at most.
+    const qreal ancho = f->wbExplorer->viewport()->width() + 1;
+    EXPECT_LE(d->size().width(), ancho);
+    EXPECT_LE(f->wbExplorer->horizontalScrollBar()->maximum(), 1);
+
+    // Where the text of a cell starts and ends across the page.
+    auto bordes = [&](const QTextTableCell& celda) {
+        const QTextBlock b = celda.firstCursorPosition().block();
+        const QRectF r = disposicion->blockBoundingRect(b);
+        const QRectF t = b.layout()->lineAt(0).naturalTextRect();
+        return std::pair{r.left() + t.left(), r.left() + t.right()};
+    };
+    auto tablaDe = [&](const QStringList& cabeza) -> QTextTable* {
+        std::function<QTextTable*(QTextFrame*)> buscar = [&](QTextFrame* marco) -> QTextTable* {
+            for (QTextFrame* hijo : marco->childFrames()) {
+                if (auto* t = qobject_cast<QTextTable*>(hijo)) {
+                    QStringList fila;
+                    for (int c = 0; c < t->columns(); ++c) {
+                        QTextCursor cur = t->cellAt(0, c).firstCursorPosition();
+                        cur.setPosition(t->cellAt(0, c).lastCursorPosition().position(), QTextCursor::KeepAnchor);
+                        fila << cur.selectedText().trimmed();
+                    }
+                    if (fila == cabeza) return t;
+                }
+                if (QTextTable* t = buscar(hijo)) return t;
+            }
+            return nullptr;
+        };
+        return buscar(d->rootFrame());
+    };
+    const QList<std::pair<const char*, QStringList>> secciones{
+        {"INSUMOS", {"CODIGO", "DESCRIPCION", "ALICUOTA", "NETO", "UNIDAD", "CANTIDAD", "IMPORTE", "DTO", "TOTAL"}},
+        {"TAREAS", {"CODIGO", "DESCRIPCION", "HORAS", "VALOR", "TOTAL"}},
+        {"OBSERVACIONES", {"TIPO", "OBSERVACIONES", "IMPORTE"}},
+    };
+    qreal abajo = 0;
+    for (const auto& [nombre, cabeza] : secciones) {
+        SCOPED_TRACE(nombre);
+        QTextTable* t = tablaDe(cabeza);
+        ASSERT_NE(t, nullptr);
+        const QRectF r = disposicion->frameBoundingRect(t);
+        EXPECT_GE(r.top(), abajo);                // below the previous section
+        EXPECT_GE(r.width(), ancho * 0.9);        // across the page
+        EXPECT_LE(r.right(), ancho);
+        abajo = r.bottom();
+        const auto [izq, izqFin] = bordes(t->cellAt(0, 0));
+        EXPECT_LT(izq, r.left() + 12) << izqFin;  // the first column at the left edge
+        const auto [derInicio, der] = bordes(t->cellAt(0, t->columns() - 1));
+        EXPECT_GT(der, r.right() - 12) << derInicio; // the amounts at the right edge
+        EXPECT_LE(der, ancho);
+    }
+    for (const QString& rotulo : {"Vendedor:", "Cond. Venta:", "Sr/s.:", "Domicilio:", "Fecha:"}) {
+        SCOPED_TRACE(rotulo.toStdString());
+        const QTextCursor c = d->find(rotulo);
+        ASSERT_FALSE(c.isNull());
+        EXPECT_EQ(c.block().layout()->lineCount(), 1);
+    }
 }
 
 TEST_P(FrmVisor, EnlacesDeLaPaginaLleganAlDespacho) {

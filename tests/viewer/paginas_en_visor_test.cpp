@@ -36,6 +36,7 @@ TEST_P(PaginasEnVisor, PaginasDeLaDemoSinFilasNegras) {
             false, dir.path());
         ASSERT_TRUE(p.escrita);
         EXPECT_EQ(celdas_visor::Fallas(p.ruta).join("\n").toStdString(), "");
+        EXPECT_EQ(celdas_visor::TablasMalFormadasEn(p.ruta).join("\n").toStdString(), "");
         conFondo += int(celdas_visor::Mostrar(p.ruta).fondos.size());
     }
     EXPECT_GT(conFondo, 0);
@@ -103,6 +104,13 @@ TEST(PaginasGuardadas, SeLeenEnElVisor) {
     int paginas = 0;
     EXPECT_EQ(celdas_visor::FallasDeCarpeta(PAGINAS_DIR, paginas).join("\n").toStdString(), "");
     EXPECT_GT(paginas, 10);
+    // The voucher pages nest their tables as written: a browser and the
+    // viewer read the same page.
+    for (const char* pagina : {"factura.htm", "compra.htm", "recibo.htm", "nota_pedido.htm", "presupuesto.htm",
+                               "remito.htm", "sin_cabecera.htm", "sin_cabecera_np.htm", "tipo_desconocido.htm"}) {
+        SCOPED_TRACE(pagina);
+        EXPECT_EQ(celdas_visor::TablasMalFormadasEn(QString(PAGINAS_DIR) + "/" + pagina).join("\n").toStdString(), "");
+    }
 }
 
 } // namespace
