@@ -75,6 +75,13 @@ Desglose LeerDesglose(const QString& texto) {
     return d;
 }
 
+// A voucher of the demo as printed: what it must read and add up to.
+struct CasoImpreso {
+    QString tc, id, total;
+    int renglones;
+    QStringList esperados;
+};
+
 } // namespace
 
 class ImprimirComprobante_ : public FixtureImpresion {
@@ -87,6 +94,13 @@ protected:
         p.codigoDestino = destino;
         p.clave = clave;
         return p;
+    }
+    // A voucher the program saved, reprinted to PDF and read back as its customer reads it.
+    QString TextoImpreso(MotorReportesQt& qt, const QString& tc, const QString& id) {
+        qt.ArchivoPdf = dir.filePath(id + ".pdf");
+        const ResultadoImpresion r = ReimprimirComprobanteVenta(c(), tc, id, MotorReportes::DestinoPdf, clave);
+        EXPECT_TRUE(r.impreso) << r.motivo.toStdString();
+        return TextoPdf(qt.ArchivoPdf);
     }
     void Config(const QString& tc, const QString& letra, int copias, const QString& destino,
                 const QString& impresora = QString()) {
@@ -397,12 +411,7 @@ TEST_P(ImprimirComprobante_, CorreoEnPdfPrivadoYUnFormularioRotoNoDejaNadaPendie
 TEST_P(ImprimirComprobante_, LoImpresoSumaSuTotal) {
     if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "falta pdftotext (poppler-utils)";
     MotorReportesQt& qt = InstalarMotorReportesQt();
-    struct Caso {
-        QString tc, id, total;
-        int renglones;
-        QStringList esperados;
-    };
-    const QList<Caso> casos = {
+    const QList<CasoImpreso> casos = {
         // Its tasks and freight net as its items (no 6.050, 9.075 or 3.025 with VAT).
         {"FC", "000500000001A", "356.700,00", 4,
          {"125.000,00", "12.500,00", "60.000,00", "5.000,00", "7.500,00", "2.500,00", "Tel", "0342-4550000",
@@ -420,12 +429,9 @@ TEST_P(ImprimirComprobante_, LoImpresoSumaSuTotal) {
          {"Neto gravado 10,50%", "60.000,00", "6.300,00", "21.000,00", "Percepción IVA", "4.800,00",
           "Percepción Ingresos Brutos", "4.000,00"}},
     };
-    for (const Caso& k : casos) {
+    for (const CasoImpreso& k : casos) {
         SCOPED_TRACE((k.tc + " " + k.id).toStdString());
-        qt.ArchivoPdf = dir.filePath(k.id + ".pdf");
-        const ResultadoImpresion r = ReimprimirComprobanteVenta(c(), k.tc, k.id, MotorReportes::DestinoPdf, clave);
-        ASSERT_TRUE(r.impreso) << r.motivo.toStdString();
-        const QString texto = TextoPdf(qt.ArchivoPdf);
+        const QString texto = TextoImpreso(qt, k.tc, k.id);
         const Desglose d = LeerDesglose(texto);
         EXPECT_EQ(d.total, Impreso(k.total)) << texto.toStdString();
         EXPECT_EQ(d.renglones, k.renglones) << texto.toStdString();
@@ -448,24 +454,16 @@ TEST_P(ImprimirComprobante_, SinDesgloseSusRenglonesHacenElTotal) {
     if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "falta pdftotext (poppler-utils)";
     DemoBD::CargarVisor(c(), QDate::currentDate());
     MotorReportesQt& qt = InstalarMotorReportesQt();
-    struct Caso {
-        QString tc, id, total;
-        int renglones;
-        QStringList esperados;
-    };
-    const QList<Caso> casos = {
+    const QList<CasoImpreso> casos = {
         {"NP", "000100000040X", "338.800,00", 2, {"YERBA MATE SUAVE 1KG", "266.200,00", "ARROZ LARGO FINO 1KG", "72.600,00",
                                                   "Domicilio: Av. Aristobulo del Valle 6780 - Santa Fe (3000)"}},
         {"PR", "000100000012X", "95.000,00", 2, {"Detalles de Tareas a Realizar", "Armado e instalacion de gondolas",
                                                  "16:00 hs", "80.000,00", "15.000,00"}},
         {"RM", "000100000900R", "", 2, {"YERBA MATE SUAVE 1KG", "ARROZ LARGO FINO 1KG"}},
     };
-    for (const Caso& k : casos) {
+    for (const CasoImpreso& k : casos) {
         SCOPED_TRACE((k.tc + " " + k.id).toStdString());
-        qt.ArchivoPdf = dir.filePath(k.id + ".pdf");
-        const ResultadoImpresion r = ReimprimirComprobanteVenta(c(), k.tc, k.id, MotorReportes::DestinoPdf, clave);
-        ASSERT_TRUE(r.impreso) << r.motivo.toStdString();
-        const QString texto = TextoPdf(qt.ArchivoPdf);
+        const QString texto = TextoImpreso(qt, k.tc, k.id);
         const Desglose d = LeerDesglose(texto);
         if (!k.total.isEmpty()) {
             EXPECT_EQ(d.total, Impreso(k.total)) << texto.toStdString();
@@ -491,9 +489,7 @@ TEST_P(ImprimirComprobante_, NadaGuardadoSeCorta) {
     for (const QString& n : {nombre, largo.left(100)}) {
         SCOPED_TRACE(n.size());
         c().Ejecutar("UPDATE V_MV_CPTE SET NOMBRE = ? WHERE TC = 'FC' AND IDCOMPROBANTE = '000500000001A'", {n});
-        qt.ArchivoPdf = dir.filePath("largo.pdf");
-        ASSERT_TRUE(ReimprimirComprobanteVenta(c(), "FC", "000500000001A", MotorReportes::DestinoPdf, clave).impreso);
-        const QString texto = TextoPdf(qt.ArchivoPdf);
+        const QString texto = TextoImpreso(qt, "FC", "000500000001A");
         EXPECT_FALSE(texto.contains(QString::fromUtf8("…"))) << texto.toStdString();
         // Every word of the name, in order, before the address, which keeps its own line.
         int desde = 0;
