@@ -11,6 +11,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QRegularExpression>
+#include <QTextLayout>
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -132,7 +133,7 @@ private:
     double AnchoUtil() const { return d_.ancho - d_.margenIzquierdo - d_.margenDerecho; }
     bool Continuo() const { return d_.alto <= 0; }
     double Limite() const {
-        return Continuo() ? 1e9 : d_.alto - d_.margenInferior - d_.piePagina.alto;
+        return Continuo() ? 1e9 : d_.alto - d_.margenInferior - altoPiePagina_;
     }
 
     int PrimerCorte(const Fila& antes, const Fila& ahora) const {
@@ -148,16 +149,19 @@ private:
         p.tamano = QSizeF(d_.ancho, d_.alto);
         doc_.paginas << p;
         y_ = d_.margenSuperior;
+        altoPiePagina_ = Medir(d_.piePagina, fila, totales_.NivelReporte()).alto;
         ColocarAqui(d_.encabezadoPagina, fila, totales_.NivelReporte(), d_.margenIzquierdo);
+        altoEncabezadoPagina_ = y_ - d_.margenSuperior;
         // A kept-together group that runs on: its header again, marked.
         for (int g = 0; g < abiertos_.size(); ++g)
             if (abiertos_[g]) RepetirEncabezado(g, *abiertos_[g]);
+        inicioPagina_ = y_;
     }
 
     // Where the content of a page starts: below the page header and the
     // headers repeated there.
     double InicioPagina() const {
-        double y = d_.margenSuperior + d_.encabezadoPagina.alto;
+        double y = d_.margenSuperior + altoEncabezadoPagina_;
         for (int g = 0; g < abiertos_.size(); ++g)
             if (abiertos_[g]) y += d_.grupos[g].encabezado.alto;
         return y;
@@ -188,7 +192,7 @@ private:
         const Grupo& grupo = d_.grupos[g];
         if (grupo.encabezado.Vacia()) return;
         continuacion_ = grupo.continuacion;
-        ColocarEn(grupo.encabezado, fila, g, d_.margenIzquierdo, y_);
+        const double alto = ColocarEn(grupo.encabezado, fila, g, d_.margenIzquierdo, y_);
         continuacion_.clear();
         bool marcado = false;
         for (const Elemento& e : grupo.encabezado.elementos)
@@ -203,7 +207,7 @@ private:
             t.cursiva = true;
             doc_.paginas.last().trazos << t;
         }
-        y_ += grupo.encabezado.alto;
+        y_ += alto;
     }
 
     // Height of group g opened at row i: its header, its rows with the inner
@@ -226,7 +230,7 @@ private:
 
     double AltoBanda(const Banda& b, const Fila& fila) {
         if (b.Vacia()) return 0;
-        double alto = b.alto + Crecimiento(b, fila);
+        double alto = Medir(b, fila, totales_.NivelReporte()).alto;
         for (const Elemento& e : b.elementos) {
             if (e.tipo != Elemento::Tipo::Subreporte || !Cumple(e.si, fila)) continue;
             const Diseno& sub = DisenoSubreporte(e.reporte);
@@ -241,76 +245,37 @@ private:
     void CerrarPagina() {
         Pagina& p = doc_.paginas.last();
         if (Continuo()) {
-            ColocarEn(d_.piePagina, ultima_, totales_.NivelReporte(), d_.margenIzquierdo, y_);
-            p.tamano.setHeight(std::max(50.0, y_ + d_.piePagina.alto + d_.margenInferior));
+            const double alto = ColocarEn(d_.piePagina, ultima_, totales_.NivelReporte(), d_.margenIzquierdo, y_);
+            p.tamano.setHeight(std::max(50.0, y_ + alto + d_.margenInferior));
         } else {
-            ColocarEn(d_.piePagina, ultima_, totales_.NivelReporte(), d_.margenIzquierdo,
-                      d_.alto - d_.margenInferior - d_.piePagina.alto);
+            const Medida m = Medir(d_.piePagina, ultima_, totales_.NivelReporte());
+            ColocarEn(m, d_.margenIzquierdo, d_.alto - d_.margenInferior - m.alto);
         }
     }
 
-    // Height of a wrapping text in its box's width, in millimetres.
-    static double AltoTexto(const Trazo& t) {
-        static QImage lienzo = [] {
-            QImage i(1, 1, QImage::Format_RGB32);
-            i.setDotsPerMeterX(23622); // 600 dpi
-            i.setDotsPerMeterY(23622);
-            return i;
-        }();
-        QFont f(t.fuente);
-        f.setPointSizeF(t.puntos);
-        f.setBold(t.negrita);
-        f.setItalic(t.cursiva);
-        const QFontMetricsF fm(f, &lienzo);
-        const double pxPorMm = 600 / 25.4;
-        const QRectF r = fm.boundingRect(QRectF(0, 0, t.rect.width() * pxPorMm, 1e7),
-                                         Qt::AlignTop | Qt::AlignLeft | Qt::TextWordWrap, t.texto);
-        return r.height() / pxPorMm;
-    }
+    // A band's elements laid out for a row, relative to the band's top-left
+    // corner, and the band's height.
+    struct Medida {
+        QList<Trazo> trazos;
+        double alto = 0;
+    };
 
-    // How much a band grows so that its wrapping texts show whole: a stored
-    // value is never cut, its row grows instead.
-    double Crecimiento(const Banda& b, const Fila& fila) const {
-        double fondo = b.alto;
-        for (const Elemento& e : b.elementos) {
-            if (e.tipo != Elemento::Tipo::Texto || !e.ajustar || !Cumple(e.si, fila)) continue;
+    // Lays a band out. A text too long for its box wraps and grows; whatever
+    // lies below it moves down by as much, and frames and lines around it
+    // stretch, so the band grows instead of cutting a stored value.
+    Medida Medir(const Banda& b, const Fila& fila, int nivel) const {
+        Medida m;
+        m.alto = b.alto;
+        struct Pieza {
             Trazo t;
-            t.texto = Interpolar(e.texto, fila);
-            if (t.texto.trimmed().isEmpty()) continue;
-            t.rect = QRectF(0, 0, e.ancho > 0 ? e.ancho : AnchoUtil() - e.x, e.alto);
-            t.fuente = d_.fuente;
-            t.puntos = e.estilo.puntos > 0 ? e.estilo.puntos : d_.puntos;
-            t.negrita = e.estilo.negrita;
-            t.cursiva = e.estilo.cursiva;
-            fondo = std::max(fondo, e.y + std::max(e.alto, AltoTexto(t)));
-        }
-        return fondo - b.alto;
-    }
-
-    void Colocar(const Banda& b, const Fila& fila, int nivel, double x0 = -1) {
-        if (b.Vacia()) return;
-        if (x0 < 0) x0 = d_.margenIzquierdo;
-        if (y_ + b.alto + Crecimiento(b, fila) > Limite() && y_ > InicioPagina() + 0.01) {
-            CerrarPagina();
-            NuevaPagina(fila);
-        }
-        ColocarAqui(b, fila, nivel, x0);
-    }
-
-    void ColocarAqui(const Banda& b, const Fila& fila, int nivel, double x0) {
-        const double crece = Crecimiento(b, fila);
-        ColocarEn(b, fila, nivel, x0, y_);
-        y_ += b.alto + crece;
-        for (const Elemento& e : b.elementos)
-            if (e.tipo == Elemento::Tipo::Subreporte && Cumple(e.si, fila)) Subreporte(e, fila, x0 + e.x);
-    }
-
-    void ColocarEn(const Banda& b, const Fila& fila, int nivel, double x0, double y0) {
-        Pagina& p = doc_.paginas.last();
+            double arriba, fondo, crece;
+            bool estira; // frames and lines stretch with what grows inside them
+        };
+        QList<Pieza> piezas;
         for (const Elemento& e : b.elementos) {
-            if (!Cumple(e.si, fila)) continue;
+            if (e.tipo == Elemento::Tipo::Subreporte || !Cumple(e.si, fila)) continue;
             Trazo t;
-            t.rect = QRectF(x0 + e.x, y0 + e.y, e.ancho > 0 ? e.ancho : AnchoUtil() - e.x, e.alto);
+            t.rect = QRectF(e.x, e.y, e.ancho > 0 ? e.ancho : AnchoUtil() - e.x, e.alto);
             t.fuente = d_.fuente;
             t.puntos = e.estilo.puntos > 0 ? e.estilo.puntos : d_.puntos;
             t.negrita = e.estilo.negrita;
@@ -321,7 +286,6 @@ private:
             switch (e.tipo) {
             case Elemento::Tipo::Texto:
                 t.texto = Interpolar(e.texto, fila);
-                if (t.ajustar) t.rect.setHeight(std::max(e.alto, AltoTexto(t)));
                 break;
             case Elemento::Tipo::Suma:
                 t.texto = Formatear(totales_.Valor(nivel, e.campo.toUpper()).TextoSql(),
@@ -341,6 +305,131 @@ private:
                 if (t.imagen.isEmpty()) continue;
                 break;
             }
+            const double alto = t.tipo == Trazo::Tipo::Texto ? Disponer(t) : 0;
+            piezas << Pieza{t, e.y, e.y + e.alto, std::max(0.0, alto - e.alto),
+                            t.tipo == Trazo::Tipo::Linea || t.tipo == Trazo::Tipo::Recuadro};
+        }
+        // The grown texts by their bottoms: each moves down with those above it.
+        QList<int> crecen;
+        for (int i = 0; i < piezas.size(); ++i)
+            if (piezas[i].crece > 0) crecen << i;
+        std::stable_sort(crecen.begin(), crecen.end(), [&](int a, int b) { return piezas[a].fondo < piezas[b].fondo; });
+        constexpr double kHolgura = 0.5; // mm: a box that starts this little above another's bottom is below it
+        QHash<int, double> bajada;       // how far each grown text moves down
+        auto desplazamiento = [&](double y) {
+            double d = 0;
+            for (auto it = bajada.constBegin(); it != bajada.constEnd(); ++it)
+                if (piezas[it.key()].fondo <= y + kHolgura) d = std::max(d, it.value() + piezas[it.key()].crece);
+            return d;
+        };
+        for (int i : crecen) bajada.insert(i, desplazamiento(piezas[i].arriba));
+        double fondo = b.alto + desplazamiento(b.alto);
+        for (int i = 0; i < piezas.size(); ++i) {
+            Pieza& p = piezas[i];
+            const double arriba = p.arriba + (bajada.contains(i) ? bajada.value(i) : desplazamiento(p.arriba));
+            double alto = p.t.rect.height() + p.crece;
+            if (p.estira) alto = p.fondo + desplazamiento(p.fondo) - arriba;
+            p.t.rect.moveTop(arriba);
+            p.t.rect.setHeight(alto);
+            // The band holds every text laid out in lines, in its whole box.
+            if (!p.t.lineas.isEmpty()) fondo = std::max(fondo, arriba + alto);
+            m.trazos << p.t;
+        }
+        m.alto = fondo;
+        return m;
+    }
+
+    static const QImage& Lienzo() {
+        static const QImage lienzo = [] {
+            QImage i(1, 1, QImage::Format_RGB32);
+            i.setDotsPerMeterX(23622); // 600 dpi
+            i.setDotsPerMeterY(23622);
+            return i;
+        }();
+        return lienzo;
+    }
+
+    // Lays a text out in its box's width: a text that fits stays on one line
+    // (as does a single word too long, an amount or a code, set smaller down
+    // to half its size); any other wraps at words, or inside a word longer
+    // than the line. Returns the
+    // height of its lines, 0 for one line.
+    static double Disponer(Trazo& t) {
+        constexpr double pxPorMm = 600 / 25.4;
+        QFont f(t.fuente);
+        f.setPointSizeF(t.puntos);
+        f.setBold(t.negrita);
+        f.setItalic(t.cursiva);
+        const QString texto = QString(t.texto).remove('\r');
+        if (texto.trimmed().isEmpty()) return 0;
+        const double ancho = t.rect.width() * pxPorMm;
+        if (!t.ajustar && !texto.contains('\n')) {
+            QString visible = texto; // trailing blanks take no room
+            while (!visible.isEmpty() && visible.back().isSpace()) visible.chop(1);
+            const double natural = QFontMetricsF(f, &Lienzo()).horizontalAdvance(visible);
+            if (natural <= ancho) return 0;
+            const QString palabra = texto.trimmed();
+            const bool unaPalabra = std::none_of(palabra.begin(), palabra.end(), [](QChar c) { return c.isSpace(); });
+            if (unaPalabra && natural * 0.5 <= ancho) {
+                t.puntos *= ancho / natural * 0.98;
+                return 0;
+            }
+        }
+        t.interlinea = QFontMetricsF(f, &Lienzo()).lineSpacing() / pxPorMm;
+        t.lineas.clear();
+        QTextOption opcion;
+        opcion.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        for (const QString& parrafo : texto.split('\n')) {
+            QTextLayout disposicion(parrafo, f, &Lienzo());
+            disposicion.setTextOption(opcion);
+            disposicion.beginLayout();
+            int lineas = 0;
+            for (QTextLine l = disposicion.createLine(); l.isValid(); l = disposicion.createLine(), ++lineas) {
+                l.setLineWidth(ancho);
+                QString linea = parrafo.mid(l.textStart(), l.textLength());
+                while (!linea.isEmpty() && linea.back().isSpace()) linea.chop(1);
+                t.lineas << linea;
+            }
+            disposicion.endLayout();
+            if (lineas == 0) t.lineas << QString();
+        }
+        return t.lineas.size() * t.interlinea;
+    }
+
+    void Colocar(const Banda& b, const Fila& fila, int nivel, double x0 = -1) {
+        if (b.Vacia()) return;
+        if (x0 < 0) x0 = d_.margenIzquierdo;
+        Medida m = Medir(b, fila, nivel);
+        if (y_ + m.alto > Limite() && y_ > inicioPagina_ + 0.01) {
+            CerrarPagina();
+            NuevaPagina(fila);
+            m = Medir(b, fila, nivel); // its page number may have changed
+        }
+        ColocarAqui(b, m, fila, x0);
+    }
+
+    void ColocarAqui(const Banda& b, const Fila& fila, int nivel, double x0) {
+        ColocarAqui(b, Medir(b, fila, nivel), fila, x0);
+    }
+
+    void ColocarAqui(const Banda& b, const Medida& m, const Fila& fila, double x0) {
+        ColocarEn(m, x0, y_);
+        y_ += m.alto;
+        for (const Elemento& e : b.elementos)
+            if (e.tipo == Elemento::Tipo::Subreporte && Cumple(e.si, fila)) Subreporte(e, fila, x0 + e.x);
+    }
+
+    // Places a band at (x0, y0) and returns its height.
+    double ColocarEn(const Banda& b, const Fila& fila, int nivel, double x0, double y0) {
+        const Medida m = Medir(b, fila, nivel);
+        ColocarEn(m, x0, y0);
+        return m.alto;
+    }
+
+    void ColocarEn(const Medida& m, double x0, double y0) {
+        Pagina& p = doc_.paginas.last();
+        for (Trazo t : m.trazos) {
+            t.rect.translate(x0, y0);
             p.trazos << t;
         }
     }
@@ -364,7 +453,26 @@ private:
         return negado ? !esta : esta;
     }
 
+    // A template's text for a row. A part in brackets ("[ - {LOCALIDAD}]")
+    // prints only when every field in it has a value.
     QString Interpolar(const QString& plantilla, const Fila& fila) const {
+        QString salida;
+        int desde = 0;
+        while (desde < plantilla.size()) {
+            const int abre = int(plantilla.indexOf('[', desde));
+            const int cierra = abre < 0 ? -1 : int(plantilla.indexOf(']', abre));
+            if (cierra < 0) break;
+            salida += Campos(plantilla.mid(desde, abre - desde), fila);
+            bool completa = true;
+            const QString parte = Campos(plantilla.mid(abre + 1, cierra - abre - 1), fila, &completa);
+            if (completa) salida += parte;
+            desde = cierra + 1;
+        }
+        return salida + Campos(plantilla.mid(desde), fila);
+    }
+
+    // Replaces the fields of a text; `completa` turns false when one is empty.
+    QString Campos(const QString& plantilla, const Fila& fila, bool* completa = nullptr) const {
         static const QRegularExpression re(R"(\{([@#]?)([^{}:]+)(?::([^{}]*))?\})");
         QString salida;
         int desde = 0;
@@ -372,16 +480,20 @@ private:
             const auto m = it.next();
             salida += plantilla.mid(desde, m.capturedStart() - desde);
             const QString clase = m.captured(1), nombre = m.captured(2).trimmed().toUpper(), formato = m.captured(3);
+            QString valor;
             if (clase == "@") {
-                salida += formulas_.value(nombre);
+                valor = formulas_.value(nombre);
+                if (!formato.trimmed().isEmpty()) valor = Formatear(valor, formato);
             } else if (clase == "#") {
-                if (nombre == "CONTINUA") salida += continuacion_;
-                else if (nombre == "PAGINA") salida += QString::number(doc_.paginas.size());
-                else if (nombre == "PAGINAS") salida += kPaginas;
-                else if (nombre == "HOY") salida += QDate::currentDate().toString("dd/MM/yyyy");
+                if (nombre == "CONTINUA") valor = continuacion_;
+                else if (nombre == "PAGINA") valor = QString::number(doc_.paginas.size());
+                else if (nombre == "PAGINAS") valor = kPaginas;
+                else if (nombre == "HOY") valor = QDate::currentDate().toString("dd/MM/yyyy");
             } else {
-                salida += Formatear(fila.value(nombre), formato);
+                valor = Formatear(fila.value(nombre), formato);
             }
+            if (completa && valor.trimmed().isEmpty()) *completa = false;
+            salida += valor;
             desde = int(m.capturedEnd());
         }
         return salida + plantilla.mid(desde);
@@ -444,6 +556,9 @@ private:
     Totales totales_;
     Fila ultima_;
     double y_ = 0;
+    double inicioPagina_ = 0;         // where this page's content starts
+    double altoEncabezadoPagina_ = 0; // the page header as laid out on this page
+    double altoPiePagina_ = 0;        // the page footer as laid out for this page's first row
     std::map<QString, Diseno> subreportes_; // node-based: references stay valid while nested subreports load
     std::map<QString, QList<Fila>> filasSubreportes_;
     const QList<Fila>* filas_ = nullptr;
@@ -480,6 +595,8 @@ QString Formatear(const QVariant& valor, const QString& formatoDado) {
     if (formato.isEmpty()) return Texto(valor);
     if (formato == "rtf") return TextoDeRtf(Texto(valor));
     if (!valor.isValid() || valor.isNull()) return QString();
+    // A blank text is no value: a row without an amount prints nothing, not 0,00.
+    if (valor.typeId() == QMetaType::QString && valor.toString().trimmed().isEmpty()) return QString();
     if (formato == "moneda" || formato == "importe") {
         // A print column holds the amount as the voucher wrote it ("125000,50").
         QString regional = valor.typeId() == QMetaType::QString ? valor.toString().trimmed() : QString();

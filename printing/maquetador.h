@@ -28,6 +28,10 @@ struct Trazo {
     bool negrita = false, cursiva = false;
     double grosor = 0.2;
     bool ajustar = false;  // Texto: wrapped in its box
+    // Texto that does not fit on one line: its lines as laid out, drawn from
+    // the box's top one `interlinea` (mm) apart; empty for a single line.
+    QStringList lineas;
+    double interlinea = 0;
     QByteArray imagen;     // Imagen: the picture's bytes (PNG, JPEG ...)
 };
 

@@ -2,7 +2,6 @@
 
 #include <QFont>
 #include <QImage>
-#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -54,21 +53,23 @@ void PintarPagina(QPainter& p, const Pagina& pagina, double puntosPorMm) {
             f.setItalic(t.cursiva);
             p.setFont(f);
             p.setPen(Qt::black);
-            const QFontMetricsF fm(f, p.device());
-            if (t.ajustar) {
-                int alw = Qt::AlignTop | Qt::TextWordWrap;
-                alw |= t.alineacion == Alineacion::Derecha ? Qt::AlignRight
-                       : t.alineacion == Alineacion::Centro ? Qt::AlignHCenter
-                                                            : Qt::AlignLeft;
-                p.drawText(r, alw, t.texto);
+            const int horizontal = t.alineacion == Alineacion::Derecha  ? Qt::AlignRight
+                                   : t.alineacion == Alineacion::Centro ? Qt::AlignHCenter
+                                                                        : Qt::AlignLeft;
+            // Lines as the layout broke them; a line a hair wider on this
+            // device runs over its box rather than lose a letter.
+            if (!t.lineas.isEmpty()) {
+                const double alto = t.interlinea * puntosPorMm;
+                double y = r.top();
+                if (!t.ajustar) y += std::max(0.0, (r.height() - alto * t.lineas.size()) / 2);
+                for (const QString& linea : t.lineas) {
+                    p.drawText(QRectF(r.left(), y, r.width(), alto),
+                               horizontal | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, linea);
+                    y += alto;
+                }
                 break;
             }
-            const QString texto = fm.elidedText(t.texto, Qt::ElideRight, r.width());
-            int al = Qt::AlignVCenter;
-            al |= t.alineacion == Alineacion::Derecha ? Qt::AlignRight
-                  : t.alineacion == Alineacion::Centro ? Qt::AlignHCenter
-                                                       : Qt::AlignLeft;
-            p.drawText(r, al, texto);
+            p.drawText(r, horizontal | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, t.texto);
             break;
         }
         }

@@ -1,7 +1,8 @@
 // The demo and the benchmark data set store vouchers as the program does:
 // each voucher's item lines (net, quantity, price, rate, internal tax per
 // unit), task lines and other concepts, with their VAT, and the header's
-// perceptions add up to its header amount; the lines' internal taxes make the
+// perceptions add up to its header amount (also when it has only tasks or
+// other concepts); the lines' internal taxes make the
 // header's; a line's net is its quantity times its price.
 
 #include "base_prueba.h"
@@ -34,7 +35,7 @@ TEST_P(DemoCoherente, LosRenglonesConSuIvaSumanLaCabecera) {
     // Every line: its net is quantity times price, its rate is set.
     int lineas = 0;
     for (auto rs = c().AbrirRecordset("SELECT TC, IDCOMPROBANTE, CANTIDAD, IMPORTE, TOTAL, ALICIVA FROM V_MV_CPTEINSUMOS "
-                                      "WHERE TC IN ('FC', 'NC', 'ND', 'FP', 'RM') AND IMPORTE IS NOT NULL ORDER BY ID");
+                                      "WHERE TC IN ('FC', 'NC', 'ND', 'FP', 'RM', 'NP') AND IMPORTE IS NOT NULL ORDER BY ID");
          !rs->Fin(); rs->Siguiente()) {
         ++lineas;
         SCOPED_TRACE((rs->Texto("TC") + " " + rs->Texto("IDCOMPROBANTE")).toStdString());
@@ -58,11 +59,16 @@ TEST_P(DemoCoherente, LosRenglonesConSuIvaSumanLaCabecera) {
         "(SELECT SUM(t.TOTAL) FROM V_MV_CPTETAREAS t WHERE t.TC = c.TC AND t.IDCOMPROBANTE = c.IDCOMPROBANTE) AS TAREAS, "
         "(SELECT SUM(o.IMPORTE) FROM V_MV_CPTE_OBSERV o WHERE o.TC = c.TC AND o.IDCOMPROBANTE = c.IDCOMPROBANTE "
         " AND UPPER(o.TIPO_OBS) = 'OC') AS CONCEPTOS "
-        "FROM V_MV_CPTE c WHERE c.TC IN ('FC', 'NC', 'ND', 'FP', 'RM', 'TK') AND EXISTS (SELECT 1 FROM V_MV_CPTEINSUMOS i "
-        "WHERE i.TC = c.TC AND i.IDCOMPROBANTE = c.IDCOMPROBANTE AND i.TOTAL IS NOT NULL) ORDER BY c.ID";
+        "FROM V_MV_CPTE c WHERE c.TC IN ('FC', 'NC', 'ND', 'FP', 'RM', 'TK', 'NP', 'PR') AND (EXISTS (SELECT 1 "
+        "FROM V_MV_CPTEINSUMOS i WHERE i.TC = c.TC AND i.IDCOMPROBANTE = c.IDCOMPROBANTE AND i.TOTAL IS NOT NULL) "
+        "OR EXISTS (SELECT 1 FROM V_MV_CPTETAREAS t WHERE t.TC = c.TC AND t.IDCOMPROBANTE = c.IDCOMPROBANTE) "
+        "OR EXISTS (SELECT 1 FROM V_MV_CPTE_OBSERV o WHERE o.TC = c.TC AND o.IDCOMPROBANTE = c.IDCOMPROBANTE "
+        "AND UPPER(o.TIPO_OBS) = 'OC')) ORDER BY c.ID";
     int comprobantes = 0, conInternos = 0, conPercepciones = 0;
+    QStringList vistos;
     for (auto rs = c().AbrirRecordset(sql); !rs->Fin(); rs->Siguiente()) {
         ++comprobantes;
+        vistos << rs->Texto("TC").trimmed() + " " + rs->Texto("IDCOMPROBANTE").trimmed();
         SCOPED_TRACE((rs->Texto("TC") + " " + rs->Texto("IDCOMPROBANTE")).toStdString());
         const Moneda internos = rs->Importe("INTERNOS");
         if (!rs->Valor("IMPORTEIMPUESTOSINTERNOS").isNull() || !internos.EsCero())
@@ -77,6 +83,10 @@ TEST_P(DemoCoherente, LosRenglonesConSuIvaSumanLaCabecera) {
             << suma.TextoSql().toStdString() << " <> " << rs->Importe("IMPORTE").TextoSql().toStdString();
     }
     EXPECT_GT(comprobantes, 40);
+    // Vouchers whose total is made only of other concepts or of tasks, and an
+    // order note's lines, are checked too.
+    for (const char* cpte : {"ND 000100000007A", "NP 000100000040X", "PR 000100000012X"})
+        EXPECT_TRUE(vistos.contains(cpte)) << cpte;
     EXPECT_GE(conInternos, 1);
     EXPECT_GE(conPercepciones, 1);
 }

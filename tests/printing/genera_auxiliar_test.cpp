@@ -54,8 +54,9 @@ TEST_P(GeneraAuxiliar, LaFacturaDemoEscribeSusFilasEnOrden) {
         {"3", "", "", "", "", "", "", ""},
         {"M", "Detalles de Tareas Realizadas", "", "", "", "", "", ""},
         {"3", "", "", "", "", "", "", ""},
-        {"TA", "", "1", "Armado de exhibidor en gondola", "01:30", "6050,00", "9075,00", ""},
-        {"TA", "", "2", "Reposicion de carteleria", "00:30", "6050,00", "3025,00", ""},
+        // An A invoice's tasks net, as its items and other concepts.
+        {"TA", "", "1", "Armado de exhibidor en gondola", "01:30", "5000,00", "7500,00", ""},
+        {"TA", "", "2", "Reposicion de carteleria", "00:30", "5000,00", "2500,00", ""},
         {"TA", "", "2", rtf8.constData(), "0", "0", "0", ""},
         {"3", "", "", "", "", "", "", ""},
         {"M", "Insumos - Materiales Utilizados - Productos", "", "", "", "", "", ""},

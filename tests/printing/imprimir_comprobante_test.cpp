@@ -8,6 +8,7 @@
 #include "fixture_impresion.h"
 #include "imprimir_comprobante.h"
 #include "motor_reportes_qt.h"
+#include "pintor.h"
 #include "recordset.h"
 
 #include <QProcess>
@@ -31,22 +32,38 @@ QString TextoPdf(const QString& archivo) {
 // A printed amount ("1.234,50") as money.
 Moneda Impreso(QString t) { return Moneda::DesdeTexto(t.remove('.').replace(',', '.')); }
 
-// The VAT breakdown of a printed voucher's first copy: the last amount of
-// every line that names a net, non-taxed or VAT amount, internal taxes or a
-// perception, summed; and its printed total.
+// What a customer adds up on a printed voucher's first copy: the VAT
+// breakdown (the last amount of every line that names a net, non-taxed or VAT
+// amount, internal taxes or a perception) and its net lines; the body (the
+// last amount of every line from the column titles to "SON:": items, tasks,
+// other concepts); and the printed total.
 struct Desglose {
-    Moneda suma, total;
-    int renglones = 0;
+    Moneda suma, total, neto, cuerpo;
+    int renglones = 0, renglonesCuerpo = 0;
 };
 Desglose LeerDesglose(const QString& texto) {
     Desglose d;
     static const QRegularExpression linea(
         R"(^\s*((?:Neto gravado|No gravado|IVA) [0-9.,]+%|Impuestos Internos|Percepción (?:IVA|Ingresos Brutos|Ganancias))\s+(-?[0-9.]+,\d\d)\s*$)");
     static const QRegularExpression total(R"(TOTAL \$\s+(-?[0-9.]+,\d\d))");
+    static const QRegularExpression importe(R"(\s(-?[0-9.]+,\d\d)\s*$)");
+    enum { Antes, Cuerpo, Pie } parte = Antes;
     for (const QString& l : texto.split('\n')) {
+        if (parte == Antes && l.contains("Descripcion")) {
+            parte = Cuerpo;
+            continue;
+        }
+        if (l.trimmed().startsWith("SON:")) parte = Pie;
+        const auto i = importe.match(l);
+        if (parte == Cuerpo && i.hasMatch()) {
+            d.cuerpo += Impreso(i.captured(1));
+            ++d.renglonesCuerpo;
+        }
         const auto m = linea.match(l);
         if (m.hasMatch()) {
             d.suma += Impreso(m.captured(2));
+            if (!m.captured(1).startsWith("IVA") && (m.captured(1).startsWith("Neto") || m.captured(1).startsWith("No ")))
+                d.neto += Impreso(m.captured(2));
             ++d.renglones;
         }
         // The first copy's total ends its breakdown.
@@ -58,6 +75,13 @@ Desglose LeerDesglose(const QString& texto) {
     }
     return d;
 }
+
+// A voucher of the demo as printed: what it must read and add up to.
+struct CasoImpreso {
+    QString tc, id, total;
+    int renglones;
+    QStringList esperados;
+};
 
 } // namespace
 
@@ -71,6 +95,13 @@ protected:
         p.codigoDestino = destino;
         p.clave = clave;
         return p;
+    }
+    // A voucher the program saved, reprinted to PDF and read back as its customer reads it.
+    QString TextoImpreso(MotorReportesQt& qt, const QString& tc, const QString& id) {
+        qt.ArchivoPdf = dir.filePath(id + ".pdf");
+        const ResultadoImpresion r = ReimprimirComprobanteVenta(c(), tc, id, MotorReportes::DestinoPdf, clave);
+        EXPECT_TRUE(r.impreso) << r.motivo.toStdString();
+        return TextoPdf(qt.ArchivoPdf);
     }
     void Config(const QString& tc, const QString& letra, int copias, const QString& destino,
                 const QString& impresora = QString()) {
@@ -455,16 +486,15 @@ TEST_P(ImprimirComprobante_, CorreoEnPdfPrivadoYUnFormularioRotoNoDejaNadaPendie
 TEST_P(ImprimirComprobante_, LoImpresoSumaSuTotal) {
     if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "falta pdftotext (poppler-utils)";
     MotorReportesQt& qt = InstalarMotorReportesQt();
-    struct Caso {
-        QString tc, id, total;
-        int renglones;
-        QStringList esperados;
-    };
-    const QList<Caso> casos = {
+    const QList<CasoImpreso> casos = {
+        // Its tasks and freight net as its items (no 6.050, 9.075 or 3.025 with VAT).
         {"FC", "000500000001A", "356.700,00", 4,
-         {"125.000,00", "12.500,00", "60.000,00", "6.050,00", "9.075,00", "Tel", "0342-4550000",
+         {"125.000,00", "12.500,00", "60.000,00", "5.000,00", "7.500,00", "2.500,00", "Tel", "0342-4550000",
           "Neto gravado 10,50%", "6.300,00", "Neto gravado 21,00%", "240.000,00", "50.400,00",
-          "con 00/100"}},
+          "con 00/100", "Domicilio: Bv. Pellegrini 2450 - Santa Fe (3000)"}},
+        // A debit note prints what it charges, net, and its VAT.
+        {"ND", "000100000007A", "6.050,00", 2,
+         {"Intereses por pago fuera de termino", "5.000,00", "Neto gravado 21,00%", "1.050,00"}},
         {"NC", "000500000003A", "15.125,00", 2, {"Comprobante asociado: FC 000500000001A", "12.500,00", "2.625,00"}},
         {"FC", "000100000101A", "229.900,00", 2, {"120.000,00", "2.000,00", "190.000,00", "39.900,00", "KG"}},
         {"FC", "000100000100A", "128.260,00", 2, {"77.000,00", "1.400,00", "29.000,00", "1.450,00"}},
@@ -474,18 +504,111 @@ TEST_P(ImprimirComprobante_, LoImpresoSumaSuTotal) {
          {"Neto gravado 10,50%", "60.000,00", "6.300,00", "21.000,00", "Percepción IVA", "4.800,00",
           "Percepción Ingresos Brutos", "4.000,00"}},
     };
-    for (const Caso& k : casos) {
+    for (const CasoImpreso& k : casos) {
         SCOPED_TRACE((k.tc + " " + k.id).toStdString());
-        qt.ArchivoPdf = dir.filePath(k.id + ".pdf");
-        const ResultadoImpresion r = ReimprimirComprobanteVenta(c(), k.tc, k.id, MotorReportes::DestinoPdf, clave);
-        ASSERT_TRUE(r.impreso) << r.motivo.toStdString();
-        const QString texto = TextoPdf(qt.ArchivoPdf);
+        const QString texto = TextoImpreso(qt, k.tc, k.id);
         const Desglose d = LeerDesglose(texto);
         EXPECT_EQ(d.total, Impreso(k.total)) << texto.toStdString();
         EXPECT_EQ(d.renglones, k.renglones) << texto.toStdString();
         EXPECT_EQ(d.suma, d.total) << texto.toStdString();
+        // An A voucher prints every line net: its lines make its printed net.
+        EXPECT_GT(d.renglonesCuerpo, 0) << texto.toStdString();
+        EXPECT_EQ(d.cuerpo, d.neto) << texto.toStdString();
         for (const QString& e : k.esperados) EXPECT_TRUE(texto.contains(e)) << e.toStdString() << "\n" << texto.toStdString();
+        for (const char* conIva : {"6.050,00", "9.075,00", "3.025,00"})
+            if (k.id == "000500000001A") EXPECT_FALSE(texto.contains(conIva)) << conIva << "\n" << texto.toStdString();
         EXPECT_FALSE(texto.contains(QString::fromUtf8("…"))) << texto.toStdString();
+    }
+    InstalarMotorReportes(nullptr);
+}
+
+// Vouchers without a VAT breakdown (letter X) print what makes their total:
+// the order note its lines, the budget its tasks; the delivery note its
+// lines. Where a voucher stores no address, no empty "Domicilio: - ()".
+TEST_P(ImprimirComprobante_, SinDesgloseSusRenglonesHacenElTotal) {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "falta pdftotext (poppler-utils)";
+    DemoBD::CargarVisor(c(), QDate::currentDate());
+    MotorReportesQt& qt = InstalarMotorReportesQt();
+    const QList<CasoImpreso> casos = {
+        {"NP", "000100000040X", "338.800,00", 2, {"YERBA MATE SUAVE 1KG", "266.200,00", "ARROZ LARGO FINO 1KG", "72.600,00",
+                                                  "Domicilio: Av. Aristobulo del Valle 6780 - Santa Fe (3000)"}},
+        {"PR", "000100000012X", "95.000,00", 2, {"Detalles de Tareas a Realizar", "Armado e instalacion de gondolas",
+                                                 "16:00 hs", "80.000,00", "15.000,00"}},
+        {"RM", "000100000900R", "", 2, {"YERBA MATE SUAVE 1KG", "ARROZ LARGO FINO 1KG"}},
+    };
+    for (const CasoImpreso& k : casos) {
+        SCOPED_TRACE((k.tc + " " + k.id).toStdString());
+        const QString texto = TextoImpreso(qt, k.tc, k.id);
+        const Desglose d = LeerDesglose(texto);
+        if (!k.total.isEmpty()) {
+            EXPECT_EQ(d.total, Impreso(k.total)) << texto.toStdString();
+            EXPECT_EQ(d.renglonesCuerpo, k.renglones) << texto.toStdString();
+            EXPECT_EQ(d.cuerpo, d.total) << texto.toStdString();
+        }
+        for (const QString& e : k.esperados) EXPECT_TRUE(texto.contains(e)) << e.toStdString() << "\n" << texto.toStdString();
+        if (k.tc != "NP") EXPECT_FALSE(texto.contains("Domicilio")) << texto.toStdString();
+        EXPECT_FALSE(texto.contains("- ()")) << texto.toStdString();
+    }
+    InstalarMotorReportes(nullptr);
+}
+
+// Nothing stored is cut: a customer's name as long as its column and a long
+// comment wrap in the header, and what follows moves down; the entries print
+// shows whole account names and details.
+TEST_P(ImprimirComprobante_, NadaGuardadoSeCorta) {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "falta pdftotext (poppler-utils)";
+    DemoBD::CargarRecibos(c(), QDate::currentDate());
+    MotorReportesQt& qt = InstalarMotorReportesQt();
+    const QString nombre = "ALMACEN MAYORISTA Y DISTRIBUIDORA LOS ANDES DE SAN JERONIMO NORTE";
+    const QString largo = nombre + " SOCIEDAD DE RESPONSABILIDAD LIMITADA UNIPERSONAL";
+    for (const QString& n : {nombre, largo.left(100)}) {
+        SCOPED_TRACE(n.size());
+        c().Ejecutar("UPDATE V_MV_CPTE SET NOMBRE = ? WHERE TC = 'FC' AND IDCOMPROBANTE = '000500000001A'", {n});
+        const QString texto = TextoImpreso(qt, "FC", "000500000001A");
+        EXPECT_FALSE(texto.contains(QString::fromUtf8("…"))) << texto.toStdString();
+        // Every word of the name, in order, before the address, which keeps its own line.
+        int desde = 0;
+        for (const QString& palabra : n.split(' ')) {
+            const int i = int(texto.indexOf(QRegularExpression("\\b" + QRegularExpression::escape(palabra) + "\\b"), desde));
+            ASSERT_GE(i, 0) << palabra.toStdString() << "\n" << texto.toStdString();
+            desde = i + int(palabra.size());
+        }
+        const int domicilio = int(texto.indexOf("Domicilio: Bv. Pellegrini 2450 - Santa Fe (3000)"));
+        EXPECT_GT(domicilio, desde) << texto.toStdString();
+        for (const QString& l : texto.split('\n'))
+            if (l.contains("Domicilio:")) EXPECT_FALSE(l.contains("NORTE")) << l.toStdString();
+    }
+
+    // The entries print: the account name and the detail whole, and its two
+    // columns add up the same.
+    struct Caso {
+        QString tc, sucursal, numero, letra;
+        QStringList esperados;
+    };
+    const QList<Caso> casos = {
+        {"OPG", "0001", "00000010", "X", {"RETENCIONES GANANCIAS A DEPOSITAR"}},
+        {"CB", "0001", "00000001", "X", {"Cobranza a cuenta Factura A 0001-00000102"}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.tc.toStdString());
+        const Reportes::Documento doc =
+            qt.Armar("Asientos", {"EMPRESA = 'X'", "ENQUEMONEDA = '1'"},
+                     "MV_ASIENTOS.TC = ? AND MV_ASIENTOS.SUCURSAL = ? AND MV_ASIENTOS.NUMERO = ? AND MV_ASIENTOS.LETRA = ?",
+                     {k.tc, k.sucursal, k.numero, k.letra});
+        const QString pdf = dir.filePath(k.tc + "-asientos.pdf");
+        ASSERT_TRUE(Reportes::ExportarPdf(doc, pdf));
+        const QString texto = TextoPdf(pdf);
+        EXPECT_FALSE(texto.contains(QString::fromUtf8("…"))) << texto.toStdString();
+        // Wrapped words stay whole and in order.
+        const QString corrido = texto.simplified();
+        for (const QString& e : k.esperados) {
+            int desde = 0;
+            for (const QString& palabra : e.split(' ')) {
+                const int i = int(corrido.indexOf(palabra, desde));
+                ASSERT_GE(i, 0) << palabra.toStdString() << "\n" << texto.toStdString();
+                desde = i + int(palabra.size());
+            }
+        }
     }
     InstalarMotorReportes(nullptr);
 }

@@ -167,6 +167,49 @@ TEST_P(Reportes_, GruposQueSeMantienenJuntos) {
     }
 }
 
+// Nothing stored is cut: a text longer than its box wraps and its band
+// grows; what lies below it moves down, the frame around it stretches, the
+// next row starts below it. A single word a little too long is set smaller;
+// an address prints only the parts it has; a formula takes a format.
+TEST_P(Reportes_, UnTextoLargoCreceYEmpujaLoDeAbajo) {
+    Escribir("Largo.json", R"({
+      "nombre": "Largo", "pagina": { "ancho": 100, "alto": 200, "margenes": [10, 10, 10, 10] }, "puntos": 9,
+      "consulta": "SELECT ID, CLIENTE, IMPORTE, VENDEDOR FROM T_VENTAS WHERE {SELECCION} ORDER BY ID",
+      "bandas": { "detalle": { "alto": 12, "elementos": [
+        { "tipo": "recuadro", "x": 0, "y": 0, "ancho": 80, "alto": 11 },
+        { "texto": "{CLIENTE}", "x": 1, "y": 1, "ancho": 30, "alto": 5 },
+        { "texto": "{ID}", "x": 40, "y": 1, "ancho": 10, "alto": 5 },
+        { "texto": "{IMPORTE:moneda}", "x": 60, "y": 1, "ancho": 18, "alto": 5, "alineacion": "derecha" },
+        { "texto": "Vendedor {VENDEDOR}[ - {@ZONA}][ ({@NADA})] {@ANTICIPO:moneda}", "x": 1, "y": 6, "ancho": 78, "alto": 5 } ] } }
+    })");
+    c().Ejecutar("UPDATE T_VENTAS SET CLIENTE = ?, IMPORTE = 1234567.5 WHERE ID = 1",
+                 {"DISTRIBUIDORA MAYORISTA DE SAN JERONIMO NORTE S.R.L."});
+    const Documento d = motor->Armar("Largo", {"ZONA = 'NORTE'", "ANTICIPO = '0'"}, "ID IN (?, ?)", {1, 2});
+    ASSERT_EQ(d.paginas.size(), 1);
+    const QList<Trazo>& t = d.paginas[0].trazos;
+    ASSERT_EQ(t.size(), 10);
+    // First row: the name in lines, every word whole.
+    const Trazo& nombre = t[1];
+    ASSERT_GE(nombre.lineas.size(), 2);
+    EXPECT_EQ(nombre.lineas.join(' '), "DISTRIBUIDORA MAYORISTA DE SAN JERONIMO NORTE S.R.L.");
+    EXPECT_GT(nombre.rect.height(), 5);
+    EXPECT_EQ(nombre.texto, "DISTRIBUIDORA MAYORISTA DE SAN JERONIMO NORTE S.R.L.");
+    // Beside it nothing moves; the amount, a word a little too long, is set smaller on one line.
+    EXPECT_DOUBLE_EQ(t[2].rect.top(), nombre.rect.top());
+    EXPECT_TRUE(t[3].lineas.isEmpty());
+    EXPECT_EQ(t[3].texto, "1.234.567,50");
+    EXPECT_LT(t[3].puntos, 9);
+    // Below it: the salesman's line moved down by the growth, the frame stretched around both.
+    const double crece = nombre.rect.height() - 5;
+    EXPECT_DOUBLE_EQ(t[4].rect.top(), 10 + 6 + crece);
+    EXPECT_EQ(t[4].texto, "Vendedor ANA - NORTE 0,00");
+    EXPECT_DOUBLE_EQ(t[0].rect.height(), 11 + crece);
+    // The next row starts below the grown one and keeps its own size.
+    EXPECT_DOUBLE_EQ(t[5].rect.top(), 10 + 12 + crece);
+    EXPECT_DOUBLE_EQ(t[5].rect.height(), 11);
+    EXPECT_TRUE(t[6].lineas.isEmpty());
+}
+
 TEST_P(Reportes_, SinFilasYRolloContinuo) {
     Documento d = Armar("VENDEDOR = ?", {"NADIE"});
     EXPECT_EQ(d.filas, 0);
@@ -233,7 +276,8 @@ TEST(FormatosDeReporte, ValoresImpresos) {
         {QVariant("-10"), "importe", "-10,00"},       {QVariant("2024-03-05"), "fecha", "05/03/2024"},
         {QVariant(QDate(2024, 3, 5)), "", "05/03/2024"}, {QVariant(125), "000000", "000125"},
         {QVariant("7.0"), "entero", "7"},             {QVariant(), "moneda", ""},
-        {QVariant("texto"), "", "texto"},
+        {QVariant("texto"), "", "texto"},          {QVariant(" "), "moneda", ""},
+        {QVariant("0"), "moneda", "0,00"},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.formato.toStdString() + " " + k.valor.toString().toStdString());

@@ -144,7 +144,7 @@ TEST_P(Reimprimir, ReciboYOrdenDePagoDeLaDemoEnPdf) {
     ASSERT_TRUE(r.impreso) << r.motivo.toStdString();
     texto = TextoPdf(qt);
     for (const char* esperado : {"ORDEN DE PAGO", "MOLINOS DEL LITORAL S.A.", "FCC-000100001234A",
-                                 "BANCO NACION CTA CTE(Propio)", "40000,00", "TARJETA MASTERCARD", "Setenta Y Ocho Mil Pesos"})
+                                 "BANCO NACION CTA CTE(Propio)", "40.000,00", "TARJETA MASTERCARD", "Setenta Y Ocho Mil Pesos"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
     InstalarMotorReportes(nullptr);
 }
@@ -195,7 +195,7 @@ TEST_P(Reimprimir, ReciboYOrdenDePagoSumanSuTotal) {
          {"TOTAL $ 100.000,00", "A-00451287 (30709988774)", "11-BANCO DE LA NACION ARGENTINA", "30/11/2026",
           "Socio: 4509 0012", QString::fromUtf8("Nº Cuotas 3"), "C-7781", "Pesos Con 00/100"}},
         {"OPG", "000100000010X", "2130100001", "TOTAL", "A cuenta (anticipo)", "Retenciones IVA",
-         {"TOTAL $ 80.000,00", "FCC-000100001234A", "27/11/2026", "80000,00", "Total comprobantes", "BANCO NACION CTA CTE(Propio)",
+         {"TOTAL $ 80.000,00", "FCC-000100001234A", "27/11/2026", "Total comprobantes", "BANCO NACION CTA CTE(Propio)",
           "00012001", "Socio: 5500 7788", QString::fromUtf8("Nº Cuotas 1"), "M-0099"}},
     };
     for (const Caso& k : casos) {
@@ -215,6 +215,14 @@ TEST_P(Reimprimir, ReciboYOrdenDePagoSumanSuTotal) {
         EXPECT_EQ(ImporteDe(texto, "Total aplicado") + ImporteDe(texto, k.aCuenta), total) << texto.toStdString();
         for (const QString& e : k.esperados) EXPECT_TRUE(texto.contains(e)) << e.toStdString() << "\n" << texto.toStdString();
         EXPECT_FALSE(texto.contains(QString::fromUtf8("…"))) << texto.toStdString();
+        // A payment order's amounts all in money format: its invoice's amount,
+        // applied and balance, its values, what goes on account.
+        if (k.tc == "OPG") {
+            static const QRegularExpression factura(R"(FCC-000100001234A\s+27/11/2026\s+80\.000,00\s+80\.000,00\s+0,00\s)");
+            EXPECT_TRUE(factura.match(texto).hasMatch()) << texto.toStdString();
+            for (const char* valor : {"28.000,00", "40.000,00", "10.000,00", "A cuenta (anticipo) 0,00"})
+                EXPECT_TRUE(texto.contains(valor)) << valor;
+        }
     }
     InstalarMotorReportes(nullptr);
 }

@@ -17,7 +17,7 @@ TEST_P(DemoVisor, PaginasDeLaDemo) {
     const int tareas = Filas("V_MV_CPTETAREAS");
     DemoBD::CargarVisor(c());
     DemoBD::CargarVisor(c()); // once only
-    EXPECT_EQ(Filas("V_MV_CPTETAREAS"), tareas + 1);
+    EXPECT_EQ(Filas("V_MV_CPTETAREAS"), tareas + 3); // the invoice's task, the budget's two
     struct Caso { const char* tc; const char* s; const char* n; const char* l; QStringList textos; };
     const Caso casos[] = {
         {"FC", "0001", "00000102", "A",
@@ -26,8 +26,8 @@ TEST_P(DemoVisor, PaginasDeLaDemo) {
           "_TC_CB_SUCURSAL_0001_NUMERO_00000001_LETRA_X", "HISTORIAL DE ACCIONES", "Cambio de condicion de venta",
           "CUENTA CORRIENTE 30 DIAS", "Sr. Hugo Benitez"}},
         {"CB", "0001", "00000001", "X", {"MEDIOS DE PAGOS", "COMPROBANTES APLICADOS POR"}},
-        {"NP", "0001", "00000040", "X", {"PREPARACION DE PEDIDO NRO: 1", "<TD CLASS=TableRow2>"}},
-        {"PR", "0001", "00000012", "X", {"_TC_OT_SUCURSAL_0001_NUMERO_00000013_LETRA_X"}},
+        {"NP", "0001", "00000040", "X", {"PREPARACION DE PEDIDO NRO: 1", "<TD CLASS=TableRow2>", "YERBA MATE SUAVE 1KG"}},
+        {"PR", "0001", "00000012", "X", {"_TC_OT_SUCURSAL_0001_NUMERO_00000013_LETRA_X", "Armado e instalacion de gondolas"}},
         {"RM", "0001", "00000303", "R", {"INFORMES DE RECEPCION", "_TC_IR_SUCURSAL_0001_NUMERO_00000045_LETRA_A"}},
     };
     for (const Caso& k : casos) {
