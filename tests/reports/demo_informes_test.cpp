@@ -78,6 +78,44 @@ TEST_P(DemoInformes, TotalDeComprobantesIgualAlTotalDelReparto) {
     }
 }
 
+// The demo routes' documents are on the (empty) load guide of the load by
+// salesman and date: a collection that pays one of them is a route
+// collection, and the summary's rows add up to the route's collections.
+TEST_P(DemoInformes, CobranzasDelRepartoDeLaDemo) {
+    DemoBD::Cargar(c());
+    const QString hoy = QDate::currentDate().toString("dd/MM/yyyy");
+    for (const QString vendedor : {"1", "2"}) {
+        SCOPED_TRACE(vendedor.toStdString());
+        PlanillaRuta planilla;
+        CargaRuta carga(c(), planilla);
+        carga.vendedor = vendedor;
+        carga.fecha = hoy;
+        carga.tcGasto = "CC";
+        ASSERT_EQ(carga.CargarDatos(), CargaRuta::Resultado::Completa);
+        ASSERT_FALSE(planilla.totalCobrado.EsCero());
+
+        InformeCierreReparto inf(c());
+        inf.IdVendedor = vendedor;
+        inf.fhd = hoy;
+        const auto filas = inf.CargarTotalReparto(false);
+        QString delReparto, ctaCte;
+        for (const auto& f : filas) {
+            if (f.Texto(0) == "COBRANZAS DEL REPARTO") delReparto = f.Texto(1).trimmed();
+            if (f.Texto(0) == "COBRANZAS CTA.CTE") ctaCte = f.Texto(1).trimmed();
+        }
+        EXPECT_EQ(delReparto, Formateado(planilla.totalCobrado));
+        EXPECT_EQ(ctaCte, "0,00");
+        EXPECT_EQ(inf.totalCobranzasReparto, planilla.totalCobrado);
+
+        // In detail every collection is a line of the route's.
+        const auto detalle = inf.CargarTotalReparto(true);
+        QStringList lineas;
+        for (const auto& f : detalle)
+            if (LeerClaveLinea(f.Texto(0))) lineas << f.Texto(0);
+        EXPECT_FALSE(lineas.isEmpty());
+    }
+}
+
 // The demo's article lines hold prices per kilogram: in the settlement
 // control each voucher's "Total" (Importe x kilograms) is its lines' net.
 TEST_P(DemoInformes, ControlDeLiquidacionConPreciosUnitarios) {
