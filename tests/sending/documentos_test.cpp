@@ -8,6 +8,7 @@
 #include "exportar_xlsx.h"
 #include "../grid/lector_xlsx.h"
 #include "motor_reportes_qt.h"
+#include "pintor.h"
 #include "sesion.h"
 
 #include <QFile>
@@ -101,11 +102,18 @@ TEST_P(DocumentosCorreoPrueba, ComprobanteEnRtfYEnLibroXlsx) {
     ASSERT_FALSE(impreso.paginas.isEmpty());
     const QString rtf = TextoDeRtf(r.adjuntos[0]);
     if (rtf.isNull()) GTEST_SKIP() << "unrtf no esta instalado";
-    const QStringList leidas = Palabras(rtf);
-    for (const QString& linea : impreso.TextoPlano().split('\n', Qt::SkipEmptyParts)) {
-        SCOPED_TRACE(linea.toStdString());
-        for (const QString& palabra : Palabras(linea)) EXPECT_TRUE(leidas.contains(palabra));
-    }
+    // Every word the printed page shows (a text cut at its box, as the PDF
+    // cuts it, loses its end in both).
+    const QStringList leidas = Palabras(QString(rtf).remove(QChar(0x2026)));
+    const QString pdf = r.carpeta + "/impreso.pdf";
+    ASSERT_TRUE(Reportes::ExportarPdf(impreso, pdf));
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {pdf, "-"});
+    if (!pdftotext.waitForStarted(5000)) GTEST_SKIP() << "pdftotext no esta instalado";
+    pdftotext.waitForFinished(30000);
+    const QStringList impresas = Palabras(QString::fromUtf8(pdftotext.readAllStandardOutput()).remove(QChar(0x2026)));
+    EXPECT_GT(impresas.size(), 100);
+    for (const QString& palabra : impresas) EXPECT_TRUE(leidas.contains(palabra)) << palabra.toStdString();
 
     GrabaDfg("eMail_formatoadjunto", "XLS");
     r = DocumentosCorreo::GeneraAdjuntosMail(c(), cuenta, "FC", "000500000001A", false);
