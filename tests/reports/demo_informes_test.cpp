@@ -14,6 +14,15 @@ using namespace reports;
 
 namespace {
 class DemoInformes : public BasePrueba {};
+
+// A salesman's route as the main form loads it.
+void CargarRuta(ConexionDatos& c, const QString& vendedor, const QString& fecha, PlanillaRuta& planilla) {
+    CargaRuta carga(c, planilla);
+    carga.vendedor = vendedor;
+    carga.fecha = fecha;
+    carga.tcGasto = "CC";
+    ASSERT_EQ(carga.CargarDatos(), CargaRuta::Resultado::Completa);
+}
 } // namespace
 
 TEST_P(DemoInformes, RutaDelVendedor1) {
@@ -48,11 +57,8 @@ TEST_P(DemoInformes, TotalDeComprobantesIgualAlTotalDelReparto) {
     for (const QString vendedor : {"1", "2"}) {
         SCOPED_TRACE(vendedor.toStdString());
         PlanillaRuta planilla;
-        CargaRuta carga(c(), planilla);
-        carga.vendedor = vendedor;
-        carga.fecha = hoy;
-        carga.tcGasto = "CC";
-        ASSERT_EQ(carga.CargarDatos(), CargaRuta::Resultado::Completa);
+        CargarRuta(c(), vendedor, hoy, planilla);
+        if (HasFatalFailure()) return;
         ASSERT_FALSE(planilla.documentos.isEmpty());
         const FilaDocumento& totales = planilla.documentos.last();
         ASSERT_TRUE(totales.EsTotales());
@@ -87,11 +93,8 @@ TEST_P(DemoInformes, CobranzasDelRepartoDeLaDemo) {
     for (const QString vendedor : {"1", "2"}) {
         SCOPED_TRACE(vendedor.toStdString());
         PlanillaRuta planilla;
-        CargaRuta carga(c(), planilla);
-        carga.vendedor = vendedor;
-        carga.fecha = hoy;
-        carga.tcGasto = "CC";
-        ASSERT_EQ(carga.CargarDatos(), CargaRuta::Resultado::Completa);
+        CargarRuta(c(), vendedor, hoy, planilla);
+        if (HasFatalFailure()) return;
         ASSERT_FALSE(planilla.totalCobrado.EsCero());
 
         InformeCierreReparto inf(c());
