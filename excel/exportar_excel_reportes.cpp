@@ -237,7 +237,8 @@ QString ExportaExcelListView(const ListaExportar& l, bool preview, bool soloTild
             const int fila = n; // 0-based: sheet row n + 1; row 2 stays empty
             for (int c : columnas) {
                 const QString t = item.textos.value(c);
-                if (c == 0) worksheet_write_string(libro.hoja(), fila, lxw_col_t(hojaDe[c]), t.trimmed().toUtf8().constData(), f.general);
+                if (c == 0 || l.encabezados[c].codigos)
+                    worksheet_write_string(libro.hoja(), fila, lxw_col_t(hojaDe[c]), t.trimmed().toUtf8().constData(), f.general);
                 else EscribirCelda(libro.hoja(), fila, hojaDe[c], t, f);
             }
         }

@@ -27,9 +27,11 @@ struct GrillaExportar {
 };
 
 // A list view in report view: headers (width in pixels, 1-based display
-// position) and items (ticked, item text then sub-item texts).
+// position; a column of codes keeps its cells as text, so salesman "   1"
+// never becomes the amount 1,00) and items (ticked, item text then sub-item
+// texts).
 struct ListaExportar {
-    struct Encabezado { QString texto; int ancho = 0; int posicion = 0; };
+    struct Encabezado { QString texto; int ancho = 0; int posicion = 0; bool codigos = false; };
     struct Item { bool tildado = false; QStringList textos; };
     QVector<Encabezado> encabezados;
     QVector<Item> items;

@@ -3,14 +3,21 @@
 #include "lineas_documento.h"
 
 #include <QBuffer>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QSaveFile>
 #include <QStringList>
+#include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace Reportes {
 
 namespace {
+
+constexpr double kMmPorPunto = 25.4 / 72.0;
+constexpr double kSeparacionMm = 0.5; // between a text's end and the next stop
 
 int Twips(double mm) { return int(std::lround(mm * 1440.0 / 25.4)); }
 QByteArray N(long long v) { return QByteArray::number(v); }
@@ -41,11 +48,110 @@ QByteArray Escapar(const QString& texto) {
     return r;
 }
 
-QByteArray Seccion(const Pagina& p) {
-    return "\\sectd\\sbkpage\\pgwsxn" + N(Twips(p.tamano.width())) + "\\pghsxn" + N(Twips(p.tamano.height())) +
-           "\\marglsxn0\\margrsxn0\\margtsxn0\\margbsxn0\n";
+// Texts are measured in a font of ten pixels a point, whatever the screen:
+// the word processor sets them in points.
+class Medida {
+public:
+    explicit Medida(const Trazo& t) : fuente_(Fuente(t)), fm_(fuente_) {}
+    double Ancho(const QString& s) const { return Mm(fm_.horizontalAdvance(s)); }
+    double Renglon() const { return Mm(fm_.lineSpacing()); }
+    // The text cut with an ellipsis to a width, as the page prints it.
+    QString Cortar(const QString& s, double mm) const {
+        return mm <= 0 ? QString() : fm_.elidedText(s, Qt::ElideRight, Px(mm));
+    }
+    // The text broken into lines of a width, as the page wraps it.
+    QStringList Partir(const QString& s, double mm) const {
+        QStringList r;
+        QString texto = s;
+        texto.replace('\n', QChar::LineSeparator);
+        QTextLayout tl(texto, fuente_);
+        QTextOption o;
+        o.setWrapMode(QTextOption::WordWrap);
+        tl.setTextOption(o);
+        tl.beginLayout();
+        for (QTextLine l = tl.createLine(); l.isValid(); l = tl.createLine()) {
+            l.setLineWidth(Px(mm));
+            r << texto.mid(l.textStart(), l.textLength()).remove(QChar::LineSeparator).trimmed();
+        }
+        tl.endLayout();
+        return r;
+    }
+    static QFont Fuente(const Trazo& t) {
+        QFont f(t.fuente.trimmed().isEmpty() ? QStringLiteral("Arial") : t.fuente.trimmed());
+        f.setPixelSize(std::max(1, int(std::lround(t.puntos * 10))));
+        f.setBold(t.negrita);
+        f.setItalic(t.cursiva);
+        return f;
+    }
+
+private:
+    static double Mm(double px) { return px / 10.0 * kMmPorPunto; }
+    static double Px(double mm) { return mm / kMmPorPunto * 10.0; }
+    QFont fuente_;
+    QFontMetricsF fm_;
+};
+
+// Each printed line of a text as a text of its own, one under the other from
+// the top of its box, cut or wrapped at its box as the page prints it: every
+// line of a text starts at the text's own stop.
+QList<Trazo> Renglones(const Trazo& t) {
+    const Medida m(t);
+    const double alto = m.Renglon();
+    QStringList lineas;
+    if (t.ajustar) {
+        lineas = m.Partir(t.texto, t.rect.width());
+    } else {
+        for (const QString& l : t.texto.split('\n')) lineas << m.Cortar(l, t.rect.width());
+    }
+    // From the box's top, wrapped or not: texts of one band keep one line.
+    const double arriba = t.rect.top();
+    QList<Trazo> r;
+    for (int i = 0; i < lineas.size(); ++i) {
+        if (lineas[i].trimmed().isEmpty()) continue;
+        Trazo renglon = t;
+        renglon.texto = lineas[i];
+        renglon.ajustar = false;
+        renglon.rect = QRectF(t.rect.left(), arriba + i * alto, t.rect.width(), alto);
+        r << renglon;
+    }
+    return r;
 }
 
+// The page as the flow sees it: its texts one line each, nothing else.
+Pagina Plana(const Pagina& p) {
+    Pagina r;
+    r.tamano = p.tamano;
+    for (const Trazo& t : p.trazos)
+        if (t.tipo == Trazo::Tipo::Texto && !t.texto.trimmed().isEmpty()) r.trazos << Renglones(t);
+    return r;
+}
+
+// Each text of a line cut to what fits before the next one starts, right to
+// left: a long name never pushes the next text to a later stop.
+QStringList TextosQueCaben(const LineaDocumento& l, double anchoPagina) {
+    QStringList textos;
+    for (const Trazo* t : l.trazos) textos << t->texto;
+    double limite = anchoPagina;
+    for (qsizetype i = l.trazos.size() - 1; i >= 0; --i) {
+        const Trazo& t = *l.trazos[i];
+        const Medida m(t);
+        const double ancla = Ancla(t);
+        double cabe = 0;
+        switch (t.alineacion) {
+        case Alineacion::Derecha: cabe = t.rect.width(); break;
+        case Alineacion::Centro: cabe = 2 * (limite - kSeparacionMm - ancla); break;
+        default: cabe = limite - kSeparacionMm - ancla; break;
+        }
+        if (m.Ancho(textos[i]) > cabe) textos[i] = m.Cortar(textos[i], cabe);
+        const double ancho = m.Ancho(textos[i]);
+        limite = t.alineacion == Alineacion::Derecha ? ancla - ancho
+                 : t.alineacion == Alineacion::Centro ? ancla - ancho / 2
+                                                      : ancla;
+    }
+    return textos;
+}
+
+// A picture stands where the page prints it, out of the flow of lines.
 QByteArray Imagen(const Trazo& t) {
     QImage img;
     if (!img.loadFromData(t.imagen)) return {};
@@ -53,14 +159,20 @@ QByteArray Imagen(const Trazo& t) {
     QBuffer b(&png);
     b.open(QIODevice::WriteOnly);
     if (!img.save(&b, "PNG")) return {};
-    return "{\\pict\\pngblip\\picw" + N(img.width()) + "\\pich" + N(img.height()) + "\\picwgoal" +
-           N(Twips(t.rect.width())) + "\\pichgoal" + N(Twips(t.rect.height())) + "\n" + png.toHex() + "}";
+    const QSizeF tam = QSizeF(img.size()).scaled(t.rect.size(), Qt::KeepAspectRatio);
+    const QRectF r(t.rect.topLeft(), tam);
+    return "{\\shp{\\*\\shpinst\\shpleft" + N(Twips(r.left())) + "\\shptop" + N(Twips(r.top())) + "\\shpright" +
+           N(Twips(r.right())) + "\\shpbottom" + N(Twips(r.bottom())) +
+           "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0\\shpfblwtxt0\\shpz0"
+           "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn posrelh}{\\sv 1}}{\\sp{\\sn posrelv}{\\sv 1}}"
+           "{\\sp{\\sn fLine}{\\sv 0}}{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picw" +
+           N(img.width()) + "\\pich" + N(img.height()) + "\\picwgoal" + N(Twips(r.width())) + "\\pichgoal" +
+           N(Twips(r.height())) + "\n" + png.toHex() + "}}}}}";
 }
 
-// Height a line takes in the word processor (mm).
-double Altura(const Trazo& t) {
-    if (t.tipo == Trazo::Tipo::Imagen) return t.rect.height();
-    return (t.texto.count('\n') + 1) * t.puntos * 1.2 * 25.4 / 72.0;
+QByteArray Seccion(const Pagina& p) {
+    return "\\sectd\\sbkpage\\pgwsxn" + N(Twips(p.tamano.width())) + "\\pghsxn" + N(Twips(p.tamano.height())) +
+           "\\marglsxn0\\margrsxn0\\margtsxn0\\margbsxn0\n";
 }
 
 } // namespace
@@ -81,40 +193,48 @@ QByteArray TextoRtf(const Documento& doc) {
         const Pagina& pagina = doc.paginas[np];
         if (np > 0) cuerpo += "\\sect";
         cuerpo += Seccion(pagina);
-        double cursor = 0;
-        for (const LineaDocumento& l : LineasDePagina(pagina)) {
+        QByteArray imagenes;
+        for (const Trazo& t : pagina.trazos)
+            if (t.tipo == Trazo::Tipo::Imagen && !t.imagen.isEmpty()) imagenes += Imagen(t);
+        // Every line has its exact height and the space above it, in whole
+        // twips: the word processor ends each page where the page ends.
+        int cursor = 0;
+        bool primera = true;
+        const Pagina plana = Plana(pagina); // the lines point into it
+        for (const LineaDocumento& l : LineasDePagina(plana)) {
+            const QStringList textos = TextosQueCaben(l, pagina.tamano.width());
             QByteArray paradas, contenido;
             int ultimaParada = 0;
-            double alto = 0;
-            bool primero = true;
-            for (const Trazo* t : l.trazos) {
-                alto = std::max(alto, Altura(*t));
-                const bool imagen = t->tipo == Trazo::Tipo::Imagen;
-                const int parada = Twips(imagen ? t->rect.left() : Ancla(*t));
-                // A stop at the margin, or not past the last one, takes no tab.
-                const bool izquierda = imagen || t->alineacion == Alineacion::Izquierda;
-                if (parada > ultimaParada && !(primero && izquierda && parada < Twips(0.5))) {
+            double puntos = 0, alto = 0;
+            for (int i = 0; i < l.trazos.size(); ++i) {
+                const Trazo* t = l.trazos[i];
+                puntos = std::max(puntos, t->puntos);
+                alto = std::max(alto, t->rect.height());
+                const int parada = Twips(Ancla(*t));
+                const bool izquierda = t->alineacion == Alineacion::Izquierda;
+                // A text at the margin takes no tab.
+                if (parada > ultimaParada && !(i == 0 && izquierda && parada < Twips(0.5))) {
                     if (!izquierda) paradas += t->alineacion == Alineacion::Derecha ? "\\tqr" : "\\tqc";
                     paradas += "\\tx" + N(parada);
                     contenido += "\\tab ";
                     ultimaParada = parada;
-                } else if (!primero) {
+                } else if (i > 0) {
                     contenido += ' ';
-                }
-                primero = false;
-                if (imagen) {
-                    contenido += Imagen(*t);
-                    continue;
                 }
                 contenido += "{\\f" + N(fuente(t->fuente)) + "\\fs" + N(std::lround(t->puntos * 2));
                 if (t->negrita) contenido += "\\b";
                 if (t->cursiva) contenido += "\\i";
-                contenido += ' ' + Escapar(t->texto) + '}';
+                contenido += ' ' + Escapar(textos[i]) + '}';
             }
-            const double antes = std::max(0.0, l.arriba - cursor);
-            cuerpo += "\\pard\\plain\\sb" + N(Twips(antes)) + "\\sa0" + paradas + ' ' + contenido + "\\par\n";
-            cursor = l.arriba + alto;
+            const int arriba = Twips(l.arriba), linea = Twips(alto);
+            const int antes = std::max(0, arriba - cursor);
+            cursor += antes + linea;
+            cuerpo += "\\pard\\plain\\fs" + N(std::lround(puntos * 2)) + "\\sb" + N(antes) + "\\sa0\\sl-" + N(linea) +
+                      "\\slmult0" + paradas + ' ' + (primera ? imagenes : QByteArray()) + contenido + "\\par\n";
+            primera = false;
         }
+        // A page without texts still holds its pictures.
+        if (primera) cuerpo += "\\pard\\plain\\fs2\\sl-20\\slmult0 " + imagenes + "\\par\n";
     }
     QByteArray r = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
     for (int i = 0; i < fuentes.size(); ++i) r += "{\\f" + N(i) + "\\fnil " + Escapar(fuentes[i]) + ";}";

@@ -100,7 +100,40 @@ QString NombreHoja(const QString& nombre) {
 struct Celda {
     const Trazo* primero = nullptr;
     QString texto;
+    int trazos = 0;
 };
+
+// A right-aligned caption and amount in one text ("A cuenta 0,00"): the
+// amount keeps the text's column, the caption moves to a free column on its
+// left, where the text's box begins when it can. Only what reads as money
+// moves: decimals, thousands or a bare zero; "Hoja 1 de 2" or a CAE number
+// stays as printed.
+void SepararRotulos(std::map<int, Celda>& celdas, const Columnas& columnas) {
+    static const QRegularExpression re(R"(^(.*\S)\s+(\S+)$)");
+    std::vector<std::pair<int, Celda>> rotulos;
+    for (auto& [col, c] : celdas) {
+        if (c.trazos != 1 || c.primero->alineacion != Alineacion::Derecha || c.texto.contains('\n')) continue;
+        const auto m = re.match(c.texto.trimmed());
+        double valor = 0;
+        int decimales = 0;
+        bool agrupado = false;
+        if (!m.hasMatch() || !ImporteImpreso(m.captured(2), valor, decimales, agrupado)) continue;
+        if (decimales == 0 && !agrupado && m.captured(2) != "0") continue;
+        int destino = -1;
+        for (int candidata : {columnas.De(c.primero->rect.left()), col - 1}) {
+            const bool libre = candidata >= 0 && candidata < col && !celdas.count(candidata) &&
+                               std::none_of(rotulos.begin(), rotulos.end(), [&](const auto& r) { return r.first == candidata; });
+            if (libre) {
+                destino = candidata;
+                break;
+            }
+        }
+        if (destino < 0) continue;
+        rotulos.push_back({destino, Celda{c.primero, m.captured(1), 0}});
+        c.texto = m.captured(2);
+    }
+    for (auto& [col, c] : rotulos) celdas[col] = c;
+}
 
 } // namespace
 
@@ -142,12 +175,14 @@ bool ExportarXlsx(const Documento& doc, const QString& ruta) {
                     Celda& c = celdas[columnas.De(Ancla(*t))];
                     if (!c.primero) c.primero = t;
                     c.texto = c.texto.isEmpty() ? t->texto : c.texto + " " + t->texto;
+                    ++c.trazos;
                 }
+                SepararRotulos(celdas, columnas);
                 for (const auto& [col, c] : celdas) {
                     double valor = 0;
                     int decimales = 0;
                     bool agrupado = false;
-                    const bool numero = c.primero->alineacion == Alineacion::Derecha && c.texto == c.primero->texto &&
+                    const bool numero = c.primero->alineacion == Alineacion::Derecha && c.trazos == 1 &&
                                         ImporteImpreso(c.texto, valor, decimales, agrupado);
                     if (numero) {
                         worksheet_write_number(ws, fila, lxw_col_t(col), valor,

@@ -3,8 +3,10 @@
 // of each page one row, each text in the column of its place on the page
 // (texts standing at the same place share a column across the document), a
 // page break where a page ends. Amounts printed right-aligned ("1.234,56",
-// "-12,5") become numbers with the same decimals, so the sheet adds them up;
-// codes with leading zeros stay text. Pictures go in at their line; rules and
+// "-12,5") become numbers with the same decimals, so the sheet adds them up,
+// also when a caption is printed before them in one text ("TOTAL $ 1.234,56":
+// the caption takes a free cell on its left); codes with leading zeros stay
+// text. Pictures go in at their line; rules and
 // boxes are left out.
 
 #include "maquetador.h"

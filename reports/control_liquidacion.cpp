@@ -66,10 +66,10 @@ ControlLiquidacion::Filtro ControlLiquidacion::ArmarFiltro() const {
 ListaControl ControlLiquidacion::CargarResumen() {
     const Filtro filtro = ArmarFiltro();
     ListaControl l;
-    l.columnas = {{"id Rubro", 700},           {"Tipo", 2000},           {"Descripcion", 3500},
+    l.columnas = {{"id Rubro", 700, true},     {"Tipo", 2000},           {"Descripcion", 3500},
                   {"Cant Bl Reparto", 1500},   {"Cant Kg Reparto", 1500}, {"Cant Bl Facturado", 1500},
                   {"Cant Bl Deduelto", 1500},  {"Cant Kg Facturado", 1500}, {"Diferencia BL", 1500},
-                  {"Diferencia Kg", 1500},     {"Vendedor", 600}};
+                  {"Diferencia Kg", 1500},     {"Vendedor", 600, true}};
 
     // What credit notes gave back, per salesman, category, type and
     // description: each credit note's article once, however many invoice
@@ -177,10 +177,10 @@ ListaControl ControlLiquidacion::CargarDetalleCliente() { return Detalle(true); 
 ListaControl ControlLiquidacion::Detalle(bool porCliente) {
     const Filtro filtro = ArmarFiltro();
     ListaControl l;
-    l.columnas = {{"Cuenta", 1000}, {"Nombre", 3000},   {"Tc", 600},          {"Comprobante", 1500},
-                  {"Fecha", 1100},  {"Rubro", 500},     {"Articulo", 1000},   {"Descripcion", 2000},
-                  {"Cant BL", 1500}, {"Cant Kg", 1500}, {"Importe", 1500},    {"Total", 1800}};
-    if (!porCliente) l.columnas.append({"Vendedor", 600});
+    l.columnas = {{"Cuenta", 1000, true}, {"Nombre", 3000},      {"Tc", 600, true},    {"Comprobante", 1500, true},
+                  {"Fecha", 1100},        {"Rubro", 500, true},  {"Articulo", 1000, true}, {"Descripcion", 2000},
+                  {"Cant BL", 1500},      {"Cant Kg", 1500},     {"Importe", 1500},    {"Total", 1800}};
+    if (!porCliente) l.columnas.append({"Vendedor", 600, true});
     const int nCeldas = l.columnas.size();
 
     const QString mitad = "SELECT a.CUENTA, a.NOMBRE, a.TC, a.IDCOMPROBANTE, a.FECHA, c.IDTIPO, c.IDARTICULO, "

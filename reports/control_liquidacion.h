@@ -23,6 +23,7 @@ struct CeldaLista {
 struct ColumnaLista {
     QString titulo;
     int twips;
+    bool codigos = false; // codes ("   1", "000100000012A"): text, never an amount
 };
 struct ListaControl {
     QVector<ColumnaLista> columnas;

@@ -31,6 +31,8 @@ namespace reports {
 
 namespace {
 const char* kTitulo = "Aviso al operador...";
+// Header data of a column of codes: exported as text.
+constexpr int kRolCodigos = Qt::UserRole;
 
 QString ElegirFechaCalendario(QWidget* padre) {
     QDialog d(padre);
@@ -291,7 +293,10 @@ void FrmControlFenwald::Pintar(const ListaControl& l) {
     for (const auto& c : l.columnas) titulos << c.titulo;
     lstResumen->setColumnCount(titulos.size());
     lstResumen->setHeaderLabels(titulos);
-    for (int i = 0; i < l.columnas.size(); ++i) lstResumen->setColumnWidth(i, l.columnas[i].twips / 15);
+    for (int i = 0; i < l.columnas.size(); ++i) {
+        lstResumen->setColumnWidth(i, l.columnas[i].twips / 15);
+        lstResumen->headerItem()->setData(i, kRolCodigos, l.columnas[i].codigos);
+    }
     QFont negrita = lstResumen->font();
     negrita.setBold(true);
     QList<QTreeWidgetItem*> items;
@@ -312,7 +317,8 @@ ModExportarExcel::ListaExportar FrmControlFenwald::ParaExportar() const {
     const int n = lstResumen->columnCount();
     for (int i = 0; i < n; ++i)
         l.encabezados.append({lstResumen->headerItem()->text(i), lstResumen->columnWidth(i),
-                              lstResumen->header()->visualIndex(i) + 1});
+                              lstResumen->header()->visualIndex(i) + 1,
+                              lstResumen->headerItem()->data(i, kRolCodigos).toBool()});
     for (int r = 0; r < lstResumen->topLevelItemCount(); ++r) {
         const QTreeWidgetItem* it = lstResumen->topLevelItem(r);
         ModExportarExcel::ListaExportar::Item item;

@@ -111,6 +111,9 @@ QVector<FilaInforme> InformeCierreReparto::CargarTotalReparto(bool detalle) {
     if (!fhd.trimmed().isEmpty()) fecha = LeerFechaInforme(fhd);
     if (!IdVendedor.trimmed().isEmpty()) IdVendedor = Utilidades::FormatoCodigo(IdVendedor, 4);
     const QString tipoGasto = Utilidades::FormatoCodigo(Cfg("EQU_CYB_CreditoCaja").trimmed(), 4);
+    // The load by salesman and date has the empty guide: an empty text, which
+    // the guide's rows carry, never a null that matches no row.
+    const QString guia = NroReparto.isEmpty() ? QStringLiteral("") : NroReparto;
 
     QString filtro;
     QVariantList valoresFiltro;
@@ -158,7 +161,7 @@ QVector<FilaInforme> InformeCierreReparto::CargarTotalReparto(bool detalle) {
             rs = c_.AbrirRecordset(QString("SELECT CUENTA, TC, SUCURSAL, NUMERO, LETRA, IMPORTE, ANULADA, CABNOMBRE "
                                            "FROM VT_GUIADECARGA WHERE NROGUIACARGAR = ? AND TC IN %1 ORDER BY ID")
                                        .arg(kTiposRecibo),
-                                   {NroReparto});
+                                   {guia});
         } else {
             rs = c_.AbrirRecordset(QString("SELECT CUENTA, TC, SUCURSAL, NUMERO, LETRA, IMPORTE, '' AS ANULADA, CABNOMBRE "
                                            "FROM MV_ASIENTOS INNER JOIN MA_CUENTAS ON CUENTA = CODIGO "
@@ -184,7 +187,7 @@ QVector<FilaInforme> InformeCierreReparto::CargarTotalReparto(bool detalle) {
                 const QVariant hay = c_.Escalar(
                     "SELECT COUNT(*) FROM VT_GUIADECARGA WHERE NROGUIACARGAR = ? AND TC = ? AND SUCURSAL = ? "
                     "AND NUMERO = ? AND LETRA = ?",
-                    {NroReparto, ap->Texto("TCO_ORIGEN"), ap->Texto("SUCURSAL_ORIGEN"), ap->Texto("NUMERO_ORIGEN"),
+                    {guia, ap->Texto("TCO_ORIGEN"), ap->Texto("SUCURSAL_ORIGEN"), ap->Texto("NUMERO_ORIGEN"),
                      ap->Texto("LETRA_ORIGEN")});
                 delReparto = hay.toLongLong() > 0;
             }
@@ -239,7 +242,7 @@ QVector<FilaInforme> InformeCierreReparto::CargarTotalReparto(bool detalle) {
         std::unique_ptr<Recordset> rs;
         if (EsReparto) {
             rs = c_.AbrirRecordset("SELECT DETALLE, IMPORTE FROM VT_GUIADECARGA WHERE NROGUIACARGAR = ? AND TC = ? ORDER BY ID",
-                                   {NroReparto, tipoGasto});
+                                   {guia, tipoGasto});
         } else {
             QVariantList v{tipoGasto};
             v += valoresFiltro;

@@ -20,3 +20,14 @@ VALUES ('RM', '000100000900R', '                      101', 'YERBA MATE SUAVE 1K
 
 INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDARTICULO, DESCRIPCION, CANT_BL, CANT_KG, IDUNIDAD, CANTIDAD, IMPORTE, IMPORTE_S_IVA, ALICIVA, TOTAL)
 VALUES ('RM', '000100000900R', '                      104', 'ARROZ LARGO FINO 1KG', 12, 60, 'KG', 60, 1573, 1573, 0, 94380);
+
+-- Guia de carga de los repartos: cada comprobante y cobranza de un vendedor
+-- (tambien la factura sin vendedor que la carga del reparto le asigna) va en
+-- la guia vacia de la carga por vendedor y fecha, con su cliente, importe y
+-- anulacion. El informe de cierre la lee para separar las cobranzas del
+-- reparto de las de cuenta corriente.
+INSERT INTO VT_GUIADECARGA (NROGUIACARGAR, CUENTA, TC, SUCURSAL, NUMERO, LETRA, IMPORTE, ANULADA, CABNOMBRE, DETALLE)
+SELECT '', CUENTA, TC, SUCURSAL, NUMERO, LETRA, IMPORTE, ANULADA, NOMBRE, COMENTARIOS FROM V_MV_CPTE
+WHERE IDVENDEDOR IS NOT NULL
+  AND TC IN ('FC', 'NC', 'ND', 'FP', 'NCFP', 'TK', 'TKFC', 'RM', 'CB', 'CBFP', 'CBCT')
+ORDER BY ID;

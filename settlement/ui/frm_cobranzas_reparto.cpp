@@ -34,6 +34,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTreeWidget>
@@ -112,7 +113,7 @@ FrmCobranzasReparto::FrmCobranzasReparto() {
     ConstruirMenu();
     ConectarEventos();
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
-    resize(1225, 553);
+    resize(TamanoInicial(screen()->availableGeometry().size()));
 
     // The cash box's commands: a route expense and the bill count. The
     // expense is filed under the loaded route's salesman and date; then only

@@ -97,6 +97,12 @@ public:
     void Inicializa();
     void InicializaDetalle();
     void Encolumnar();
+    // A list column of `letras` capital letters of the documents list's font.
+    int AnchoColumna(int letras) const;
+    // The size the form opens at before a saved layout: the design's, wide
+    // enough for the expenses list to show date, concept and amount whole,
+    // within the screen.
+    QSize TamanoInicial(const QSize& pantalla) const;
     void MarcarDesmarcar(bool marca = true);
     void Totalizar();
     int IndiceColumna(const QString& columna) const;

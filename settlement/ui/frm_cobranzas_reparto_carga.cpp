@@ -24,10 +24,13 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
+#include <QStyle>
 #include <QTreeWidget>
 
 namespace {
@@ -152,9 +155,26 @@ void FrmCobranzasReparto::closeEvent(QCloseEvent* evento) {
 
 // ---------------------------------------------------------------- lists
 
+int FrmCobranzasReparto::AnchoColumna(int letras) const {
+    return QFontMetrics(ListView1->font()).horizontalAdvance(QString(letras, 'X')) + 8;
+}
+
+QSize FrmCobranzasReparto::TamanoInicial(const QSize& pantalla) const {
+    int lista = 2 * ListView2->frameWidth() + ListView2->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ListView2);
+    for (const ColumnaRuta& c : ColumnasMovimientos()) {
+        lista += AnchoColumna(c.letras);
+        if (c.clave == "Importe") break;
+    }
+    // The three lower lists share the frame's width 4 : 4 : 3.
+    const QMargins raiz = centralWidget()->layout()->contentsMargins();
+    const QMargins marco = FrmComprobantes->layout()->contentsMargins() + FrmComprobantes->contentsMargins();
+    const int espacio = std::max(6, style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing));
+    const int bordes = raiz.left() + raiz.right() + marco.left() + marco.right() + 2 * espacio + 16;
+    const int ancho = std::max(1225, (lista * 11 + 3) / 4 + bordes);
+    return QSize(std::min(ancho, pantalla.width()), std::min(553, pantalla.height()));
+}
+
 void FrmCobranzasReparto::Encolumnar() {
-    // Widths are in capital letters of the documents list's font.
-    const QFontMetrics fm(ListView1->font());
     auto encolumnar = [&](QTreeWidget* l, const QList<ColumnaRuta>& cols) {
         l->clear();
         l->setColumnCount(cols.size());
@@ -162,7 +182,7 @@ void FrmCobranzasReparto::Encolumnar() {
         for (const auto& c : cols) t << c.titulo;
         l->setHeaderLabels(t);
         l->setHeaderHidden(false);
-        for (int i = 0; i < cols.size(); ++i) l->setColumnWidth(i, fm.horizontalAdvance(QString(cols[i].letras, 'X')) + 8);
+        for (int i = 0; i < cols.size(); ++i) l->setColumnWidth(i, AnchoColumna(cols[i].letras));
     };
     encolumnar(ListView1, ColumnasDocumentos());
     encolumnar(ListView2, ColumnasMovimientos());

@@ -199,3 +199,45 @@ TEST_P(DemoCoherente, LasCabecerasLlevanSuNetoYSuIva) {
     EXPECT_GT(comprobantes, 20);
     EXPECT_GT(conLineas, 20);
 }
+
+// A payment is dated on or after what it pays, and its entry lines carry its
+// date; every voucher of a salesman's route is on the (empty) load guide of
+// the load by salesman and date.
+TEST_P(DemoCoherente, PagosFechadosYRutasEnSuGuia) {
+    // Years after the demo's fixed dates: what follows today moves with it.
+    const QDate hoy(2031, 6, 10);
+    EsquemaBD::Actualizar(c());
+    DemoBD::Cargar(c(), hoy);
+    DemoBD::CargarRecibos(c(), hoy);
+    DemoBD::CargarDesglose(c(), hoy);
+
+    int aplicaciones = 0;
+    for (auto rs = c().AbrirRecordset(
+             "SELECT a.TC, a.SUCURSAL, a.NUMERO, a.LETRA, p.FECHA AS PAGO, "
+             "COALESCE(v.FECHA, cc.FECHA) AS PAGADO FROM MV_APLICACION a "
+             "INNER JOIN V_MV_CPTE p ON p.TC = a.TC AND p.SUCURSAL = a.SUCURSAL AND p.NUMERO = a.NUMERO AND p.LETRA = a.LETRA "
+             "LEFT JOIN V_MV_CPTE v ON v.TC = a.TCO_ORIGEN AND v.SUCURSAL = a.SUCURSAL_ORIGEN "
+             " AND v.NUMERO = a.NUMERO_ORIGEN AND v.LETRA = a.LETRA_ORIGEN "
+             "LEFT JOIN C_MV_CPTE cc ON cc.TC = a.TCO_ORIGEN AND cc.SUCURSAL = a.SUCURSAL_ORIGEN "
+             " AND cc.NUMERO = a.NUMERO_ORIGEN AND cc.LETRA = a.LETRA_ORIGEN ORDER BY a.ID");
+         !rs->Fin(); rs->Siguiente()) {
+        SCOPED_TRACE((rs->Texto("TC") + " " + rs->Texto("SUCURSAL") + rs->Texto("NUMERO")).toStdString());
+        ASSERT_TRUE(rs->Fecha("PAGADO").isValid()) << "pays a voucher the demo holds";
+        EXPECT_GE(rs->Fecha("PAGO"), rs->Fecha("PAGADO"));
+        ++aplicaciones;
+    }
+    EXPECT_GE(aplicaciones, 3);
+    const QVariant fueraDeFecha = c().Escalar(
+        "SELECT COUNT(*) FROM MV_ASIENTOS m INNER JOIN V_MV_CPTE p ON p.TC = m.TC AND p.SUCURSAL = m.SUCURSAL "
+        "AND p.NUMERO = m.NUMERO AND p.LETRA = m.LETRA "
+        "WHERE m.TC IN ('CB', 'CBFP', 'CBCT', 'OPG') AND (m.FECHA <> p.FECHA OR m.FECHASUBDIARIO <> p.FECHA)");
+    EXPECT_EQ(fueraDeFecha.toInt(), 0);
+
+    const QVariant sinGuia = c().Escalar(
+        "SELECT COUNT(*) FROM V_MV_CPTE p WHERE p.IDVENDEDOR IS NOT NULL "
+        "AND p.TC IN ('FC', 'NC', 'ND', 'FP', 'RM', 'CB', 'CBFP') AND NOT EXISTS (SELECT 1 FROM VT_GUIADECARGA g "
+        "WHERE g.NROGUIACARGAR = '' AND g.TC = p.TC AND g.SUCURSAL = p.SUCURSAL AND g.NUMERO = p.NUMERO "
+        "AND g.LETRA = p.LETRA AND g.CUENTA = p.CUENTA AND g.IMPORTE = p.IMPORTE)");
+    EXPECT_EQ(sinGuia.toInt(), 0);
+    EXPECT_GE(c().Escalar("SELECT COUNT(*) FROM VT_GUIADECARGA WHERE NROGUIACARGAR = '' AND TC = 'FC'").toInt(), 5);
+}

@@ -10,8 +10,10 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace Reportes;
@@ -158,4 +160,117 @@ TEST(ExportarXlsx, ImportesComoNumerosYCadaTextoEnSuColumna) {
     // A failed write leaves nothing behind.
     EXPECT_FALSE(ExportarXlsx(Factura(), dir.filePath("no/existe/f.xlsx")));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+namespace {
+
+// Three A4 pages of entry lines as the entries print lays them out: account,
+// description, debit and credit at 4.5 mm a line down to the page's foot; a
+// long account name before "Retencion ganancias"; a note wrapped in its box.
+Documento Asientos() {
+    Documento d;
+    d.nombre = "Asientos";
+    for (int np = 0; np < 3; ++np) {
+        Pagina p;
+        p.tamano = QSizeF(210, 297);
+        auto texto = [&](double x, double y, double ancho, const QString& s, Alineacion a = Alineacion::Izquierda) {
+            Trazo t = Texto(x, y, ancho, s, a);
+            t.rect.setHeight(4.5);
+            t.puntos = 8;
+            p.trazos << t;
+        };
+        texto(10, 10, 78, "Cuenta");
+        texto(90, 10, 50, "Descripcion");
+        texto(140, 10, 30, "Debe", Alineacion::Derecha);
+        texto(172, 10, 28, "Haber", Alineacion::Derecha);
+        for (int i = 0; i < 59; ++i) {
+            const double y = 16 + i * 4.5;
+            const bool larga = np == 1 && i == 7;
+            texto(10, y, 78, larga ? "2120100003 RETENCION GANANCIAS A DEPOSITAR EN LA CUENTA ESPECIAL DEL BANCO NACION"
+                                   : "1110100001 CAJA PESOS");
+            texto(90, y, 50, larga ? "Retencion ganancias" : "Cobranza");
+            texto(larga ? 172 : 140, y, larga ? 28 : 30, "2.000,00", Alineacion::Derecha);
+        }
+        if (np == 2) {
+            Trazo nota = Texto(90, 286, 60, QString::fromUtf8("Cartelería de precios para las góndolas del local y dos exhibidores"));
+            nota.ajustar = true;
+            nota.rect.setHeight(9);
+            nota.puntos = 8;
+            p.trazos << nota;
+        }
+        d.paginas << p;
+    }
+    return d;
+}
+
+int Tw(double mm) { return int(std::lround(mm * 1440.0 / 25.4)); }
+
+} // namespace
+
+// A word processor sets each page of the RTF as the page was printed: the
+// page's size and margins, every line at its exact height with its space
+// above (so a page's lines never add up to more than the page), each text at
+// its column's stop, a long text cut before the next column's stop, and the
+// lines of a wrapped text each at the text's own stop.
+TEST(ExportarRtf, CadaPaginaUnaPaginaConSusColumnas) {
+    const Documento d = Asientos();
+    const QString rtf = QString::fromLatin1(TextoRtf(d));
+    EXPECT_TRUE(rtf.contains(QString("\\paperw%1\\paperh%2\\margl0\\margr0\\margt0\\margb0").arg(Tw(210)).arg(Tw(297))));
+    EXPECT_EQ(rtf.count(QString("\\sectd\\sbkpage\\pgwsxn%1\\pghsxn%2\\marglsxn0").arg(Tw(210)).arg(Tw(297))), 3);
+
+    // Per page: the spaces above and the exact heights of its lines.
+    static const QRegularExpression parrafo(R"(\\pard\\plain\\fs\d+\\sb(\d+)\\sa0\\sl-(\d+)\\slmult0([^ ]*) (.*)\\par)");
+    const QStringList paginas = rtf.split("\\sect\\sectd");
+    ASSERT_EQ(paginas.size(), 3);
+    for (int np = 0; np < paginas.size(); ++np) {
+        SCOPED_TRACE(np);
+        int alto = 0, lineas = 0;
+        for (auto it = parrafo.globalMatch(paginas[np]); it.hasNext();) {
+            const auto m = it.next();
+            alto += m.captured(1).toInt() + m.captured(2).toInt();
+            ++lineas;
+            // Stops left to right.
+            int anterior = -1;
+            static const QRegularExpression parada(R"(\\tx(\d+))");
+            for (auto p = parada.globalMatch(m.captured(3)); p.hasNext();) {
+                const int x = p.next().captured(1).toInt();
+                EXPECT_GT(x, anterior);
+                anterior = x;
+            }
+        }
+        EXPECT_GE(lineas, 60);
+        EXPECT_LE(alto, Tw(297)) << "the page's lines overflow it";
+        EXPECT_GE(alto, Tw(16 + 58 * 4.5)) << "lines keep their places";
+    }
+
+    // The long name is cut before the description's stop; the description
+    // and the credit keep their own stops.
+    QString larga;
+    for (const QString& l : rtf.split("\\par\n"))
+        if (l.contains("RETENCION GANANCIAS")) larga = l;
+    EXPECT_TRUE(larga.contains(QString("\\tx%1\\tqr\\tx%2").arg(Tw(90)).arg(Tw(200)))) << larga.toStdString();
+    EXPECT_TRUE(larga.contains(QRegularExpression(R"(\\u8230\?\}\\tab \{[^}]* Retencion ganancias\}\\tab \{[^}]* 2.000,00\})")))
+        << larga.toStdString();
+    EXPECT_FALSE(larga.contains("NACION"));
+
+    // Each line of the wrapped note at the note's stop.
+    int renglonesNota = 0;
+    for (const QString& l : rtf.split("\\par\n"))
+        if (l.contains("exhibidores") || l.contains("Carteler")) {
+            ++renglonesNota;
+            EXPECT_TRUE(l.contains(QString("\\tx%1 \\tab {").arg(Tw(90)))) << l.toStdString();
+        }
+    EXPECT_EQ(renglonesNota, 2);
+
+    // Another program reads each row on one line.
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("asientos.rtf");
+    ASSERT_TRUE(ExportarRtf(d, ruta));
+    QProcess p;
+    p.start("unrtf", {"--nopict", "--html", ruta});
+    if (!p.waitForStarted(5000)) GTEST_SKIP() << "unrtf no esta instalado";
+    ASSERT_TRUE(p.waitForFinished(30000));
+    QTextDocument html;
+    html.setHtml(QString::fromLatin1(p.readAllStandardOutput()));
+    EXPECT_TRUE(html.toPlainText().contains(QRegularExpression("RETENCION GANANCIAS[^\\n]* Retencion ganancias\\s+2.000,00")));
 }

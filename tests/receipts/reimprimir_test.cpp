@@ -9,6 +9,7 @@
 #include "reimprimir.h"
 #include "ver_comprobante.h"
 
+#include <QDate>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -192,7 +193,8 @@ TEST_P(Reimprimir, ReciboYOrdenDePagoSumanSuTotal) {
     };
     const QList<Caso> casos = {
         {"CB", "000100000050X", "", "TOTAL", "A cuenta", "Retenciones IVA",
-         {"TOTAL $ 100.000,00", "A-00451287 (30709988774)", "11-BANCO DE LA NACION ARGENTINA", "30/11/2026",
+         {"TOTAL $ 100.000,00", "A-00451287 (30709988774)", "11-BANCO DE LA NACION ARGENTINA",
+          QDate::currentDate().addDays(-1).toString("dd/MM/yyyy"),
           "Socio: 4509 0012", QString::fromUtf8("Nº Cuotas 3"), "C-7781", "Pesos Con 00/100"}},
         {"OPG", "000100000010X", "2130100001", "TOTAL", "A cuenta (anticipo)", "Retenciones IVA",
          {"TOTAL $ 80.000,00", "FCC-000100001234A", "27/11/2026", "Total comprobantes", "BANCO NACION CTA CTE(Propio)",

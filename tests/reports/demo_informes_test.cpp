@@ -14,6 +14,15 @@ using namespace reports;
 
 namespace {
 class DemoInformes : public BasePrueba {};
+
+// A salesman's route as the main form loads it.
+void CargarRuta(ConexionDatos& c, const QString& vendedor, const QString& fecha, PlanillaRuta& planilla) {
+    CargaRuta carga(c, planilla);
+    carga.vendedor = vendedor;
+    carga.fecha = fecha;
+    carga.tcGasto = "CC";
+    ASSERT_EQ(carga.CargarDatos(), CargaRuta::Resultado::Completa);
+}
 } // namespace
 
 TEST_P(DemoInformes, RutaDelVendedor1) {
@@ -48,11 +57,8 @@ TEST_P(DemoInformes, TotalDeComprobantesIgualAlTotalDelReparto) {
     for (const QString vendedor : {"1", "2"}) {
         SCOPED_TRACE(vendedor.toStdString());
         PlanillaRuta planilla;
-        CargaRuta carga(c(), planilla);
-        carga.vendedor = vendedor;
-        carga.fecha = hoy;
-        carga.tcGasto = "CC";
-        ASSERT_EQ(carga.CargarDatos(), CargaRuta::Resultado::Completa);
+        CargarRuta(c(), vendedor, hoy, planilla);
+        if (HasFatalFailure()) return;
         ASSERT_FALSE(planilla.documentos.isEmpty());
         const FilaDocumento& totales = planilla.documentos.last();
         ASSERT_TRUE(totales.EsTotales());
@@ -75,6 +81,41 @@ TEST_P(DemoInformes, TotalDeComprobantesIgualAlTotalDelReparto) {
         EXPECT_EQ(total, Formateado(planilla.totalReparto));
         EXPECT_EQ(inf.totalCobranzasCtaCte + inf.totalCobranzasReparto, planilla.totalCobrado);
         EXPECT_EQ(inf.totalGastos, planilla.totalGastos);
+    }
+}
+
+// The demo routes' documents are on the (empty) load guide of the load by
+// salesman and date: a collection that pays one of them is a route
+// collection, and the summary's rows add up to the route's collections.
+TEST_P(DemoInformes, CobranzasDelRepartoDeLaDemo) {
+    DemoBD::Cargar(c());
+    const QString hoy = QDate::currentDate().toString("dd/MM/yyyy");
+    for (const QString vendedor : {"1", "2"}) {
+        SCOPED_TRACE(vendedor.toStdString());
+        PlanillaRuta planilla;
+        CargarRuta(c(), vendedor, hoy, planilla);
+        if (HasFatalFailure()) return;
+        ASSERT_FALSE(planilla.totalCobrado.EsCero());
+
+        InformeCierreReparto inf(c());
+        inf.IdVendedor = vendedor;
+        inf.fhd = hoy;
+        const auto filas = inf.CargarTotalReparto(false);
+        QString delReparto, ctaCte;
+        for (const auto& f : filas) {
+            if (f.Texto(0) == "COBRANZAS DEL REPARTO") delReparto = f.Texto(1).trimmed();
+            if (f.Texto(0) == "COBRANZAS CTA.CTE") ctaCte = f.Texto(1).trimmed();
+        }
+        EXPECT_EQ(delReparto, Formateado(planilla.totalCobrado));
+        EXPECT_EQ(ctaCte, "0,00");
+        EXPECT_EQ(inf.totalCobranzasReparto, planilla.totalCobrado);
+
+        // In detail every collection is a line of the route's.
+        const auto detalle = inf.CargarTotalReparto(true);
+        QStringList lineas;
+        for (const auto& f : detalle)
+            if (LeerClaveLinea(f.Texto(0))) lineas << f.Texto(0);
+        EXPECT_FALSE(lineas.isEmpty());
     }
 }
 

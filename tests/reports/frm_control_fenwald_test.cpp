@@ -78,6 +78,17 @@ TEST_P(FormControlLiq, BusquedaPestanasYExcel) {
     ASSERT_EQ(f.lstResumen->topLevelItemCount(), 3);  // detail, subtotal, total
     EXPECT_EQ(f.lstResumen->headerItem()->text(6), "Cant Bl Deduelto");
     EXPECT_EQ(f.lstResumen->topLevelItem(2)->text(0), "Total");
+    // The summary's export: amounts are numbers, the salesman code stays the code.
+    f.CmdExcel->click();
+    ASSERT_EQ(abiertos.size(), 1);
+    {
+        const auto resumen = CeldasXlsx(abiertos.takeFirst());
+        EXPECT_EQ(resumen["K1"].valor, "Vendedor");
+        EXPECT_EQ(resumen["K3"].tipo, "s");
+        EXPECT_EQ(resumen["K3"].valor, "5");
+        EXPECT_TRUE(resumen["D3"].tipo.isEmpty() || resumen["D3"].tipo == "n");
+        EXPECT_DOUBLE_EQ(resumen["D3"].valor.toDouble(), 4);
+    }
 
     f.CargarDetalleCliente();
     EXPECT_EQ(f.lstResumen->columnCount(), 12);

@@ -96,7 +96,7 @@ TEST_P(InformeCierre, ResumenCompleto) {
                          "TOTAL GASTOS", "", "TOTALES", "", "BILLETES", "TOTAL A CHEQUES/TRANSF/OTROS",
                          "TOTAL A GASTOS", "TOTAL A RENDIR", "DIFERENCIA", "TOTAL CTA CTE", ""};
     const QStringList c1{"Vendedor   12", "", "", "IMPORTE", "1.500,00", "-300,00", "1.200,00", "", "IMPORTE",
-                         "0,00", "1.000,00", "1.000,00", "", "IMPORTE", "100,00", "100,00", "", "", "", "700,00", "200,00",
+                         "600,00", "400,00", "1.000,00", "", "IMPORTE", "100,00", "100,00", "", "", "", "700,00", "200,00",
                          "100,00", "-1.000,00", "0,00", "1.235,06", ""};
     EXPECT_EQ(Textos(f, 0), c0);
     QStringList esperado1 = c1;
@@ -118,13 +118,14 @@ TEST_P(InformeCierre, DetalladoYDiferenciaNegativa) {
     const auto f = inf.CargarTotalReparto(true);
     const QStringList c0 = Textos(f, 0);
     const int cob = c0.indexOf("COBRANZAS");
-    // The main form's empty guide number: every receipt is a current-account one.
-    EXPECT_EQ(f[cob + 1].Texto(0), "TOTAL CB DEL REPARTO");
-    EXPECT_EQ(f[cob + 1].Texto(1), "0,00");
-    EXPECT_EQ(f[cob + 1].celdas[0].fondo, kCian);
-    EXPECT_EQ(f[cob + 2].Texto(0), "CB_000100000002A");
+    // The main form's empty guide number: receipt 2 pays a document on the
+    // empty guide, a route collection; receipt 3 is a current-account one.
+    EXPECT_EQ(f[cob + 1].Texto(0), "CB_000100000002A");
+    EXPECT_EQ(f[cob + 1].Texto(1), "600,00");
+    EXPECT_EQ(f[cob + 1].Texto(2), "ACME");
+    EXPECT_EQ(f[cob + 2].Texto(0), "TOTAL CB DEL REPARTO");
     EXPECT_EQ(f[cob + 2].Texto(1), "600,00");
-    EXPECT_EQ(f[cob + 2].Texto(2), "Cobro FC - ");
+    EXPECT_EQ(f[cob + 2].celdas[0].fondo, kCian);
     EXPECT_EQ(f[cob + 3].Texto(0), "CB_000100000003A");
     EXPECT_EQ(f[cob + 3].Texto(1), "400,00");
     EXPECT_EQ(f[cob + 3].Texto(2), "Cobro cta - PEREZ");

@@ -8,13 +8,16 @@
 #include "exportar_xlsx.h"
 #include "../grid/lector_xlsx.h"
 #include "motor_reportes_qt.h"
+#include "pintor.h"
 #include "sesion.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTextDocument>
 #include <algorithm>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -101,11 +104,18 @@ TEST_P(DocumentosCorreoPrueba, ComprobanteEnRtfYEnLibroXlsx) {
     ASSERT_FALSE(impreso.paginas.isEmpty());
     const QString rtf = TextoDeRtf(r.adjuntos[0]);
     if (rtf.isNull()) GTEST_SKIP() << "unrtf no esta instalado";
-    const QStringList leidas = Palabras(rtf);
-    for (const QString& linea : impreso.TextoPlano().split('\n', Qt::SkipEmptyParts)) {
-        SCOPED_TRACE(linea.toStdString());
-        for (const QString& palabra : Palabras(linea)) EXPECT_TRUE(leidas.contains(palabra));
-    }
+    // Every word the printed page shows (a text cut at its box, as the PDF
+    // cuts it, loses its end in both).
+    const QStringList leidas = Palabras(QString(rtf).remove(QChar(0x2026)));
+    const QString pdf = r.carpeta + "/impreso.pdf";
+    ASSERT_TRUE(Reportes::ExportarPdf(impreso, pdf));
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {pdf, "-"});
+    if (!pdftotext.waitForStarted(5000)) GTEST_SKIP() << "pdftotext no esta instalado";
+    pdftotext.waitForFinished(30000);
+    const QStringList impresas = Palabras(QString::fromUtf8(pdftotext.readAllStandardOutput()).remove(QChar(0x2026)));
+    EXPECT_GT(impresas.size(), 100);
+    for (const QString& palabra : impresas) EXPECT_TRUE(leidas.contains(palabra)) << palabra.toStdString();
 
     GrabaDfg("eMail_formatoadjunto", "XLS");
     r = DocumentosCorreo::GeneraAdjuntosMail(c(), cuenta, "FC", "000500000001A", false);
@@ -132,6 +142,67 @@ TEST_P(DocumentosCorreoPrueba, ComprobanteEnRtfYEnLibroXlsx) {
                              .toDouble();
     EXPECT_GT(total, 0);
     EXPECT_TRUE(numeros.contains(total)) << total;
+}
+
+// The demo receipt and payment order sent as workbooks: every amount their
+// footer prints is a number, also those printed after a caption in the same
+// text ("TOTAL $ 100.000,00", "A cuenta 0,00"), with the caption in a cell
+// of its own on the same row.
+// Cells by row: "B12" goes to row 12 under "B".
+QMap<int, QMap<QString, CeldaXlsx>> PorFila(const QHash<QString, CeldaXlsx>& celdas) {
+    static const QRegularExpression re("^([A-Z]+)(\\d+)$");
+    QMap<int, QMap<QString, CeldaXlsx>> filas;
+    for (auto it = celdas.begin(); it != celdas.end(); ++it) {
+        const auto m = re.match(it.key());
+        if (m.hasMatch()) filas[m.captured(2).toInt()][m.captured(1)] = it.value();
+    }
+    return filas;
+}
+
+bool EsNumero(const CeldaXlsx& c) { return c.tipo.isEmpty() || c.tipo == "n"; }
+
+TEST_P(DocumentosCorreoPrueba, ReciboYOrdenDePagoEnLibroConSusTotalesNumericos) {
+    DemoBD::CargarRecibos(c(), QDate::currentDate());
+    GrabaDfg("eMail_formatoadjunto", "XLS");
+    struct Caso {
+        const char *tc, *id, *aCuenta;
+    };
+    for (const Caso& k : {Caso{"CB", "000100000050X", "A cuenta"}, Caso{"OPG", "000100000010X", "A cuenta (anticipo)"}}) {
+        SCOPED_TRACE(k.tc);
+        QString cuenta = "";
+        const auto r = DocumentosCorreo::GeneraAdjuntosMail(c(), cuenta, k.tc, k.id, false);
+        ASSERT_FALSE(r.adjuntos.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
+        ASSERT_TRUE(r.adjuntos[0].endsWith(".XLSX")) << r.adjuntos[0].toStdString();
+        const auto filas = PorFila(CeldasXlsx(r.adjuntos[0]));
+        ASSERT_FALSE(filas.isEmpty());
+        const double importe =
+            c().Escalar("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = ? AND IDCOMPROBANTE = ?", {k.tc, k.id}).toDouble();
+        // The number on the caption's row, right of it.
+        auto numeroJunto = [&](const QString& rotulo) -> std::optional<double> {
+            for (const auto& fila : filas) {
+                QString columna;
+                for (auto it = fila.begin(); it != fila.end(); ++it)
+                    if (!EsNumero(it.value()) && it.value().valor.trimmed() == rotulo) columna = it.key();
+                if (columna.isEmpty()) continue;
+                for (auto it = fila.begin(); it != fila.end(); ++it)
+                    if (EsNumero(it.value()) && (it.key().size() > columna.size() || it.key() > columna))
+                        return it.value().valor.toDouble();
+            }
+            return std::nullopt;
+        };
+        const auto total = numeroJunto("TOTAL $");
+        ASSERT_TRUE(total.has_value()) << "no \"TOTAL $\" cell beside a number";
+        EXPECT_DOUBLE_EQ(*total, importe);
+        const auto aCuenta = numeroJunto(k.aCuenta);
+        ASSERT_TRUE(aCuenta.has_value()) << k.aCuenta;
+        EXPECT_DOUBLE_EQ(*aCuenta, 0);
+        // No caption keeps its amount as text.
+        static const QRegularExpression conImporte(R"(\d,\d\d$)");
+        for (const auto& fila : filas)
+            for (const CeldaXlsx& celda : fila)
+                if (celda.valor.startsWith("TOTAL") || celda.valor.startsWith("A cuenta"))
+                    EXPECT_FALSE(conImporte.match(celda.valor).hasMatch()) << celda.valor.toStdString();
+    }
 }
 
 TEST_P(DocumentosCorreoPrueba, FamiliasDeTipos) {

@@ -1181,3 +1181,27 @@ TEST_P(FormPrueba, TareaMenuAutorizada) {
     c().Ejecutar("DELETE FROM TA_USUARIOS WHERE UPPER(SISTEMA) = 'QT517KD' AND NOMBRE <> ?", {"OTRO"});
     EXPECT_TRUE(f->TareaMenuAutorizada("No existe"));
 }
+
+// On a 1600 x 1000 screen the form opens wide enough for the expenses list to
+// show its date, concept and amount whole, and within the screen; a small
+// screen gets the screen.
+TEST(FormCobranzasTamano, AbreConElImporteDeLosGastosEntero) {
+    FrmCobranzasReparto f;
+    const QSize tam = f.TamanoInicial(QSize(1600, 1000));
+    EXPECT_LE(tam.width(), 1600);
+    EXPECT_LE(tam.height(), 1000);
+    EXPECT_GE(tam.width(), 1225);
+    f.resize(tam);
+    f.Encolumnar();
+    f.show();
+    QApplication::processEvents();
+    int hastaImporte = 0;
+    for (int i = 0; i < f.ListView2->columnCount(); ++i) {
+        hastaImporte += f.ListView2->columnWidth(i);
+        if (f.ListView2->headerItem()->text(i) == "Importe Original") break;
+    }
+    EXPECT_GT(hastaImporte, 300);
+    EXPECT_GE(f.ListView2->viewport()->width(), hastaImporte) << "the amount column is cut at " << tam.width();
+    EXPECT_EQ(f.TamanoInicial(QSize(1024, 600)), QSize(1024, 553));
+    f.close();
+}
