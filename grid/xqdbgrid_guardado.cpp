@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QToolButton>
+#include <QPushButton>
+#include <QCoreApplication>
 
 // ---------------------------------------------------------------------------
 // Column sets
