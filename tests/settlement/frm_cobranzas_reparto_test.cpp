@@ -12,6 +12,8 @@
 #include "frm_modifica_importe.h"
 #include "frmsalidacaja.h"
 #include "sesion.h"
+#include "esquema_bd.h"
+#include "servidor_propio.h"
 
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -30,6 +32,7 @@
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QDialog>
+#include <QThread>
 #include <stdexcept>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -1053,6 +1056,189 @@ TEST_P(FormGrabarPrueba, DetallesDelFormulario) {
     EXPECT_TRUE(registro.contains("CBCT000100000001X")) << registro.toStdString();
     EXPECT_TRUE(registro.contains("CBCT000100000002X")) << registro.toStdString();
     QToolTip::hideText();
+}
+
+// An amount that is not above zero is refused in "Modificar Valores" and in
+// the "Cobrado" editor, with the text typed kept; a blank box means no
+// amount and leaves the document unchecked. A document checked at zero is
+// named by the save, never passed over in silence.
+TEST_P(FormGrabarPrueba, ImporteNoPositivoSeRechazaYNadaQuedaMarcadoEnCero) {
+    FrmCobranzasReparto f;
+    Cargar(f);
+    QTreeWidgetItem* fc101 = Item(f, "FC   000100000101A");
+    ASSERT_TRUE(fc101);
+    f.ListView1->setCurrentItem(fc101);
+    const int colCobrado = 6;
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    for (const QString& texto : {QString("-0"), QString("-5"), QString("0"), QString("9999999999999999*0")}) {
+        SCOPED_TRACE(texto.toStdString());
+        // The dialog: refused on accepting, the text in view, still open.
+        QString quedo;
+        bool acepto = true, abierto = false;
+        f.crearDialogoImporte = [&](QWidget* p) {
+            struct Dialogo : FrmModificaImporte {
+                QString texto, *quedo;
+                bool *acepto, *abierto;
+                Dialogo(QWidget* p, QString t, QString* q, bool* a, bool* b)
+                    : FrmModificaImporte(p), texto(std::move(t)), quedo(q), acepto(a), abierto(b) {}
+                int exec() override {
+                    Cargar();
+                    show();
+                    txtImporte->setText(texto);
+                    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+                    QCoreApplication::sendEvent(txtImporte, &enter); // works it out, then the default button
+                    Aceptar();
+                    *quedo = txtImporte->text();
+                    *acepto = pAcepto;
+                    *abierto = isVisible();
+                    Cancelar();
+                    return 0;
+                }
+            };
+            return std::make_unique<Dialogo>(p, texto, &quedo, &acepto, &abierto);
+        };
+        dialogos->mostrados.clear();
+        f.ListView1_DblClick(0);
+        EXPECT_FALSE(acepto);
+        EXPECT_TRUE(abierto);
+        EXPECT_EQ(quedo, texto);
+        ASSERT_FALSE(dialogos->mostrados.isEmpty());
+        EXPECT_TRUE(dialogos->mostrados.last().texto.contains("mayor que cero")) << dialogos->mostrados.last().texto.toStdString();
+        EXPECT_EQ(fc101->checkState(0), Qt::Unchecked);
+
+        // The editor of "Cobrado": refused, the text kept in it.
+        // No formulas there (refused as no amount), and "0" over the "0" of
+        // an unchecked row changes nothing.
+        if (texto.contains('*') || texto == "0") continue;
+        dialogos->mostrados.clear();
+        f.ListView1_DblClick(colCobrado);
+        ASSERT_FALSE(f.txtEdit->isHidden());
+        f.txtEdit->setText(texto);
+        QCoreApplication::sendEvent(f.txtEdit, &enter);
+        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        EXPECT_TRUE(dialogos->mostrados[0].texto.contains("mayor que cero")) << dialogos->mostrados[0].texto.toStdString();
+        EXPECT_FALSE(f.txtEdit->isHidden());
+        EXPECT_EQ(f.txtEdit->text(), texto);
+        EXPECT_EQ(fc101->checkState(0), Qt::Unchecked);
+        f.txtEdit->hide();
+    }
+    // A blank box takes the mark off a checked document, on both paths.
+    for (bool editor : {false, true}) {
+        SCOPED_TRACE(editor ? "editor" : "dialogo");
+        fc101->setCheckState(0, Qt::Checked);
+        ASSERT_TRUE(f.CmdCobrar->isEnabled());
+        if (editor) {
+            f.ListView1_DblClick(colCobrado);
+            f.txtEdit->setText("");
+            QCoreApplication::sendEvent(f.txtEdit, &enter);
+            EXPECT_TRUE(f.txtEdit->isHidden());
+        } else {
+            Responder(f, "");
+            f.ListView1_DblClick(0);
+        }
+        EXPECT_EQ(fc101->checkState(0), Qt::Unchecked);
+        EXPECT_EQ(f.Planilla().documentos[f.FilaDeItem(fc101)].Cobrado(), Moneda());
+        EXPECT_FALSE(f.CmdCobrar->isEnabled());
+    }
+
+    // Checked at zero some other way (marking all takes a zero balance as
+    // it stands): the save names it, and it stays checked.
+    f.CmdMarcarTodos->click();
+    QStringList enCero;
+    for (const FilaDocumento& d : f.Planilla().documentos)
+        if (d.marcado && !d.EsTotales() && d.Cobrado() <= Moneda()) enCero << CobranzaAGrabar::DesdeClave(d.clave).Descripcion();
+    ASSERT_FALSE(enCero.isEmpty()) << "the demo route has a document with nothing to collect";
+    dialogos->mostrados.clear();
+    f.EjecutarComando("CmdCobrar");
+    EXPECT_TRUE(f.HayError);
+    ASSERT_FALSE(dialogos->mostrados.isEmpty());
+    const QString m = dialogos->mostrados.last().texto;
+    for (const QString& d : enCero) EXPECT_TRUE(m.contains(d + " ")) << m.toStdString();
+    EXPECT_TRUE(m.contains("no es mayor que cero")) << m.toStdString();
+    int marcados = 0;
+    for (const FilaDocumento& d : f.Planilla().documentos) marcados += d.marcado && !d.EsTotales() ? 1 : 0;
+    EXPECT_EQ(marcados, enCero.size()) << "the others were saved and unchecked";
+}
+
+// The link lost after the COMMIT went and before its answer came: the
+// receipt the database holds is reported saved, the document unchecked,
+// and nothing collects it a second time.
+TEST_P(FormGrabarPrueba, ReciboConfirmadoSinRespuestaSeDaPorGrabado) {
+    FrmCobranzasReparto f;
+    Cargar(f);
+    QTreeWidgetItem* fc101 = Item(f, "FC   000100000101A");
+    QTreeWidgetItem* fc103 = Item(f, "FC   000100000103A");
+    ASSERT_TRUE(fc101 && fc103);
+    fc101->setCheckState(0, Qt::Checked);
+    fc103->setCheckState(0, Qt::Checked);
+    auto otra = OtraConexion();
+    auto recibos = [&](const QString& numero) {
+        return otra->Escalar("SELECT COUNT(*) FROM MV_APLICACION WHERE TC = 'CBCT' AND NUMERO_ORIGEN = ?", {numero}).toInt();
+    };
+    int cortes = 0;
+    c().fallaTrasEnviarCommit = [&] {
+        if (cortes > 0) return false;
+        // On a server the COMMIT runs while its answer waits unread.
+        for (int i = 0; i < 500 && recibos("00000101") == 0; ++i) QThread::msleep(10);
+        if (recibos("00000101") == 0) return false; // another unit of work's COMMIT
+        ++cortes;
+        return true;
+    };
+    f.EjecutarComando("CmdCobrar");
+    c().fallaTrasEnviarCommit = nullptr;
+    EXPECT_EQ(cortes, 1);
+    EXPECT_FALSE(f.HayError);
+    ASSERT_FALSE(dialogos->mostrados.isEmpty());
+    EXPECT_EQ(dialogos->mostrados.last().texto, QString::fromUtf8("Comprobantes Aplicados con éxito!!!"));
+    EXPECT_EQ(recibos("00000101"), 1);
+    EXPECT_EQ(recibos("00000103"), 1);
+    EXPECT_EQ(Filas("AUX_ERR"), 0) << "nothing failed";
+    EXPECT_FALSE(f.Planilla().HayMarcados());
+    EXPECT_TRUE(f.LblDetalleRecepcion->toPlainText().contains("CBCT000100000001X")) << "logged as saved";
+    // F2 again: nothing is checked, nothing is written.
+    f.EjecutarComando("CmdCobrar");
+    EXPECT_EQ(recibos("00000101"), 1);
+    EXPECT_EQ(Filas("V_MV_CPTE", "TC = 'CBCT' AND USUARIO <> 'ADMIN'"), 2);
+}
+
+// F2 with the server already down: the operator reads that nothing was
+// saved and which documents stay checked; they do.
+TEST_P(FormGrabarPrueba, F2ConElServidorCaidoDiceQueNadaSeGraboYQueSigueMarcado) {
+    if (GetParam() == Motor::SQLite) GTEST_SKIP() << "an embedded file has no server to stop";
+    ServidorPropio srv;
+    ASSERT_TRUE(srv.IniciarConBase("rendalia_t_f2_caido", c())) << c().UltimoErrorConexion().toStdString();
+    EsquemaBD::Actualizar(c());
+    DemoBD::Cargar(c(), kDia);
+    gSesion().usuario = "CAJERO";
+    FrmCobranzasReparto f;
+    Cargar(f);
+    QTreeWidgetItem* fc101 = Item(f, "FC   000100000101A");
+    QTreeWidgetItem* fc103 = Item(f, "FC   000100000103A");
+    ASSERT_TRUE(fc101 && fc103);
+    fc101->setCheckState(0, Qt::Checked);
+    fc103->setCheckState(0, Qt::Checked);
+    ASSERT_TRUE(srv.PgCtl({"-m", "fast", "stop"}));
+    dialogos->mostrados.clear();
+    f.MnuGrabar->trigger();
+    EXPECT_TRUE(f.HayError);
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    const QString m = dialogos->mostrados[0].texto;
+    EXPECT_TRUE(m.startsWith(QString::fromUtf8("No se grabó ninguna cobranza."))) << m.toStdString();
+    EXPECT_TRUE(m.contains("no se pudo restablecer")) << m.toStdString();
+    EXPECT_TRUE(m.contains("FC 0001-00000101 A")) << m.toStdString();
+    EXPECT_TRUE(m.contains("FC 0001-00000103 A")) << m.toStdString();
+    EXPECT_TRUE(m.contains("Los 2 comprobantes siguen marcados.")) << m.toStdString();
+    // (The lists are shown again: items are found anew.)
+    for (const QString& doc : {QString("FC   000100000101A"), QString("FC   000100000103A")}) {
+        ASSERT_TRUE(Item(f, doc));
+        EXPECT_EQ(Item(f, doc)->checkState(0), Qt::Checked) << doc.toStdString();
+    }
+    // Back up, the same F2 saves both.
+    ASSERT_TRUE(srv.Arrancar());
+    f.MnuGrabar->trigger();
+    EXPECT_FALSE(f.HayError) << dialogos->mostrados.last().texto.toStdString();
+    EXPECT_EQ(c().Escalar("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'CBCT' AND USUARIO <> 'ADMIN'").toInt(), 2);
+    c().Desconectar();
 }
 
 RENDALIA_EN_AMBOS_MOTORES(FormGrabarPrueba);
