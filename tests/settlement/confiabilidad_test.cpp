@@ -121,7 +121,11 @@ TEST_P(ConfiabilidadTest, VariasEstacionesCobranLosMismosDocumentosSinPasarSuImp
     carga.fecha = kFechaRuta;
     ASSERT_EQ(carga.CargarDatos(), CargaRuta::Resultado::Completa);
     planilla.MarcarDesmarcar(true);
-    const CobranzasAGrabar docs = CobranzasAGrabarDe(planilla);
+    // Those with something to collect (a document checked at zero is named
+    // by the save, never a receipt).
+    CobranzasAGrabar docs;
+    for (const CobranzaAGrabar& d : CobranzasAGrabarDe(planilla))
+        if (d.cobrado > Moneda()) docs << d;
     ASSERT_GE(docs.size(), 3);
 
     // Applications of each document of the route beyond its own amount.
@@ -248,18 +252,32 @@ TEST_P(ConfiabilidadTest, UnaGrabacionMatadaDejaSoloRecibosEnteros) {
 // back at once between two receipts, then down for two receipts. Each
 // document is saved whole or reported with the lost link, never with a
 // column said not to exist; the save reconnects once the server is back.
-TEST(ServidorCaido, UnaParadaAbruptaDuranteLaGrabacion) {
-    if (qEnvironmentVariable("RENDALIA_PG").trimmed().isEmpty()) GTEST_SKIP() << "RENDALIA_PG no indica un servidor PostgreSQL";
-    auto dialogos = std::make_shared<DialogosGuion>();
-    InstalarDialogos(dialogos);
+// A server of the test's own with the demo company, the session's
+// connection on it and the scripted dialogs installed.
+class ServidorCaido : public ::testing::Test {
+protected:
+    void Preparar(const QString& base) {
+        if (qEnvironmentVariable("RENDALIA_PG").trimmed().isEmpty()) GTEST_SKIP() << "RENDALIA_PG no indica un servidor PostgreSQL";
+        InstalarDialogos(dialogos);
+        ASSERT_TRUE(srv.IniciarConBase(base, c)) << c.UltimoErrorConexion().toStdString();
+        EsquemaBD::Actualizar(c);
+        DemoBD::Cargar(c, kDia);
+        // A commit must outlive an immediate stop: the server runs on with its
+        // durable defaults (the test servers start without fsync).
+        ASSERT_TRUE(srv.PgCtl({"-m", "fast", "stop"}) && srv.Arrancar());
+    }
+    void TearDown() override {
+        c.Desconectar();
+        InstalarDialogos(nullptr);
+    }
+    std::shared_ptr<DialogosGuion> dialogos = std::make_shared<DialogosGuion>();
     ConexionDatos& c = gSesion().conexion;
     ServidorPropio srv;
-    ASSERT_TRUE(srv.IniciarConBase("rendalia_t_caida", c)) << c.UltimoErrorConexion().toStdString();
-    EsquemaBD::Actualizar(c);
-    DemoBD::Cargar(c, kDia);
-    // A commit must outlive an immediate stop: the server runs on with its
-    // durable defaults (the test servers start without fsync).
-    ASSERT_TRUE(srv.PgCtl({"-m", "fast", "stop"}) && srv.Arrancar());
+};
+
+TEST_F(ServidorCaido, UnaParadaAbruptaDuranteLaGrabacion) {
+    Preparar("rendalia_t_caida");
+    if (IsSkipped() || HasFatalFailure()) return;
 
     CobranzasAGrabar docs;
     for (int n = 1; n <= 6; ++n) docs << Documento(n);
@@ -300,8 +318,6 @@ TEST(ServidorCaido, UnaParadaAbruptaDuranteLaGrabacion) {
     EXPECT_EQ(filas("SELECT COUNT(*) FROM MV_APLICACION WHERE TC = 'VJ' AND TCO_ORIGEN = 'CBCT'"), 3);
     EXPECT_EQ(filas("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE TC = 'CBCT'"), 3);
     EXPECT_EQ(filas("SELECT MAX(NUMERO) FROM V_MV_CPTE WHERE TC = 'CBCT'"), 3);
-    c.Desconectar();
-    InstalarDialogos(nullptr);
 }
 
 // The server goes with the COMMIT of a receipt it did commit, and does not
@@ -309,16 +325,9 @@ TEST(ServidorCaido, UnaParadaAbruptaDuranteLaGrabacion) {
 // stops there, says why once, counts what was not saved and names only the
 // first documents; the log names every one. The receipt whose outcome could
 // not be learnt is not left checked for a second collection.
-TEST(ServidorCaido, ElServidorSeVaConElCommitYNoVuelve) {
-    if (qEnvironmentVariable("RENDALIA_PG").trimmed().isEmpty()) GTEST_SKIP() << "RENDALIA_PG no indica un servidor PostgreSQL";
-    auto dialogos = std::make_shared<DialogosGuion>();
-    InstalarDialogos(dialogos);
-    ConexionDatos& c = gSesion().conexion;
-    ServidorPropio srv;
-    ASSERT_TRUE(srv.IniciarConBase("rendalia_t_caida_commit", c)) << c.UltimoErrorConexion().toStdString();
-    EsquemaBD::Actualizar(c);
-    DemoBD::Cargar(c, kDia);
-    ASSERT_TRUE(srv.PgCtl({"-m", "fast", "stop"}) && srv.Arrancar());
+TEST_F(ServidorCaido, ElServidorSeVaConElCommitYNoVuelve) {
+    Preparar("rendalia_t_caida_commit");
+    if (IsSkipped() || HasFatalFailure()) return;
     ConexionDatos otra;
     otra.Servidor = c.Servidor;
     otra.BaseDatos = c.BaseDatos;
@@ -383,8 +392,6 @@ TEST(ServidorCaido, ElServidorSeVaConElCommitYNoVuelve) {
     auto filas = [&](const QString& sql) { return c.Escalar(sql).toInt(); };
     EXPECT_EQ(filas("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'CBCT' AND USUARIO <> 'ADMIN'"), kCorte);
     EXPECT_EQ(filas("SELECT COUNT(*) FROM MV_APLICACION WHERE TC = 'CBCT' AND NUMERO_ORIGEN = '" + tercero + "'"), 1);
-    c.Desconectar();
-    InstalarDialogos(nullptr);
 }
 
 // Run by the test above as a separate process: saves receipts one by one

@@ -66,6 +66,38 @@ private:
     QString* propuesta_;
 };
 
+// The amount dialog shown, a text typed and accepted (Enter first when
+// asked); what it was left with is noted before it is cancelled.
+class DialogoVisto : public FrmModificaImporte {
+public:
+    struct Visto {
+        QString quedo;
+        bool acepto = true, abierto = false;
+    };
+    DialogoVisto(QWidget* padre, QString texto, bool enter, Visto* visto)
+        : FrmModificaImporte(padre), texto_(std::move(texto)), enter_(enter), visto_(visto) {}
+    int exec() override {
+        Cargar();
+        show();
+        txtImporte->setText(texto_);
+        if (enter_) { // works it out, then the default button
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+            QCoreApplication::sendEvent(txtImporte, &enter);
+        }
+        Aceptar();
+        visto_->quedo = txtImporte->text();
+        visto_->acepto = pAcepto;
+        visto_->abierto = isVisible();
+        Cancelar();
+        return 0;
+    }
+
+private:
+    QString texto_;
+    bool enter_;
+    Visto* visto_;
+};
+
 class FormPrueba : public BasePrueba {
 protected:
     std::unique_ptr<FrmCobranzasReparto> f;
@@ -663,34 +695,13 @@ TEST_P(FormGrabarPrueba, ImporteFueraDeRangoSeRechaza) {
     for (const QString& texto : {QString("1000000000000000"), QString("99999999999*99999999999")}) {
         SCOPED_TRACE(texto.toStdString());
         // "Modificar Valores": the dialog stays open with the text typed.
-        QString quedo;
-        bool acepto = true, abierto = false;
-        f.crearDialogoImporte = [&](QWidget* p) {
-            struct Dialogo : FrmModificaImporte {
-                QString texto;
-                QString* quedo;
-                bool *acepto, *abierto;
-                Dialogo(QWidget* p, QString t, QString* q, bool* a, bool* b)
-                    : FrmModificaImporte(p), texto(std::move(t)), quedo(q), acepto(a), abierto(b) {}
-                int exec() override {
-                    Cargar();
-                    show();
-                    txtImporte->setText(texto);
-                    Aceptar();
-                    *quedo = txtImporte->text();
-                    *acepto = pAcepto;
-                    *abierto = isVisible();
-                    Cancelar();
-                    return 0;
-                }
-            };
-            return std::make_unique<Dialogo>(p, texto, &quedo, &acepto, &abierto);
-        };
+        DialogoVisto::Visto visto;
+        f.crearDialogoImporte = [&](QWidget* p) { return std::make_unique<DialogoVisto>(p, texto, false, &visto); };
         dialogos->mostrados.clear();
         f.ListView1_DblClick(0);
-        EXPECT_FALSE(acepto);
-        EXPECT_TRUE(abierto);
-        EXPECT_EQ(quedo, texto);
+        EXPECT_FALSE(visto.acepto);
+        EXPECT_TRUE(visto.abierto);
+        EXPECT_EQ(visto.quedo, texto);
         ASSERT_EQ(dialogos->mostrados.size(), 1);
         EXPECT_TRUE(dialogos->mostrados[0].texto.contains("fuera del rango")) << dialogos->mostrados[0].texto.toStdString();
         EXPECT_EQ(fc101->checkState(0), Qt::Unchecked);
@@ -1073,35 +1084,13 @@ TEST_P(FormGrabarPrueba, ImporteNoPositivoSeRechazaYNadaQuedaMarcadoEnCero) {
     for (const QString& texto : {QString("-0"), QString("-5"), QString("0"), QString("9999999999999999*0")}) {
         SCOPED_TRACE(texto.toStdString());
         // The dialog: refused on accepting, the text in view, still open.
-        QString quedo;
-        bool acepto = true, abierto = false;
-        f.crearDialogoImporte = [&](QWidget* p) {
-            struct Dialogo : FrmModificaImporte {
-                QString texto, *quedo;
-                bool *acepto, *abierto;
-                Dialogo(QWidget* p, QString t, QString* q, bool* a, bool* b)
-                    : FrmModificaImporte(p), texto(std::move(t)), quedo(q), acepto(a), abierto(b) {}
-                int exec() override {
-                    Cargar();
-                    show();
-                    txtImporte->setText(texto);
-                    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
-                    QCoreApplication::sendEvent(txtImporte, &enter); // works it out, then the default button
-                    Aceptar();
-                    *quedo = txtImporte->text();
-                    *acepto = pAcepto;
-                    *abierto = isVisible();
-                    Cancelar();
-                    return 0;
-                }
-            };
-            return std::make_unique<Dialogo>(p, texto, &quedo, &acepto, &abierto);
-        };
+        DialogoVisto::Visto visto;
+        f.crearDialogoImporte = [&](QWidget* p) { return std::make_unique<DialogoVisto>(p, texto, true, &visto); };
         dialogos->mostrados.clear();
         f.ListView1_DblClick(0);
-        EXPECT_FALSE(acepto);
-        EXPECT_TRUE(abierto);
-        EXPECT_EQ(quedo, texto);
+        EXPECT_FALSE(visto.acepto);
+        EXPECT_TRUE(visto.abierto);
+        EXPECT_EQ(visto.quedo, texto);
         ASSERT_FALSE(dialogos->mostrados.isEmpty());
         EXPECT_TRUE(dialogos->mostrados.last().texto.contains("mayor que cero")) << dialogos->mostrados.last().texto.toStdString();
         EXPECT_EQ(fc101->checkState(0), Qt::Unchecked);
