@@ -560,7 +560,7 @@ constexpr int kDocumentosEnMensaje = 10;
 // A reason in one line of a box: a driver's text runs to several.
 QString Resumido(const QString& texto) {
     const QString t = texto.trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
-    return t.size() > 160 ? t.left(157) + "..." : t;
+    return t.size() > 220 ? t.left(217) + "..." : t;
 }
 
 QString LineaNoGrabado(const CobranzaAGrabar& d, const QString& motivo) {
@@ -592,8 +592,10 @@ QString MensajeNoGrabados(const ResultadoGrabacion& res, const QString& motivo) 
     lineas << (faltan.size() <= kDocumentosEnMensaje
                    ? QString("No se grabaron las cobranzas de estos comprobantes:")
                    : QString("No se grabaron las cobranzas de %1 comprobantes; los primeros son:").arg(faltan.size()));
+    // The reason already said is not said again beside a document.
     for (int i = 0; i < faltan.size() && i < kDocumentosEnMensaje; ++i)
-        lineas << LineaNoGrabado(faltan[i].first, faltan[i].second);
+        lineas << LineaNoGrabado(faltan[i].first,
+                                 Resumido(faltan[i].second) == Resumido(motivo) ? QString() : faltan[i].second);
     if (faltan.size() > kDocumentosEnMensaje)
         lineas << QString::fromUtf8("  ... y %1 más: la lista completa está en el detalle de la grabación.")
                       .arg(faltan.size() - kDocumentosEnMensaje);
