@@ -602,14 +602,14 @@ QString MensajeNoGrabados(const ResultadoGrabacion& res, const QString& motivo) 
     lineas << QString();
     const int marcados = int(faltan.size()) - inciertos;
     if (res.Grabados() > 0)
-        lineas << QString("Se grabaron %1 cobranzas; los %2 comprobantes no grabados siguen marcados.")
+        lineas << QString("Se grabaron %1 cobranzas; comprobantes no grabados que siguen marcados: %2.")
                       .arg(res.Grabados())
                       .arg(marcados);
     else
-        lineas << QString("Los %1 comprobantes siguen marcados.").arg(marcados);
+        lineas << QString("Comprobantes que siguen marcados: %1.").arg(marcados);
     if (inciertos > 0)
-        lineas << QString::fromUtf8("De %1 no se sabe si se grabaron: se desmarcaron; vuelva a cargar la ruta para "
-                                    "verlos antes de cobrarlos otra vez.")
+        lineas << QString::fromUtf8("Comprobantes de los que no se sabe si se grabaron: %1; se desmarcaron. Vuelva "
+                                    "a cargar la ruta para verlos antes de cobrarlos otra vez.")
                       .arg(inciertos);
     return lineas.join("\n");
 }

@@ -370,11 +370,11 @@ TEST_F(ServidorCaido, ElServidorSeVaConElCommitYNoVuelve) {
     EXPECT_EQ(m.count("no se pudo restablecer"), 1) << m.toStdString();
     EXPECT_TRUE(m.contains(QString("No se grabaron las cobranzas de %1 comprobantes").arg(kDocumentos - kCorte + 1)))
         << m.toStdString();
-    EXPECT_TRUE(m.contains(QString("Se grabaron %1 cobranzas; los %2 comprobantes no grabados siguen marcados.")
+    EXPECT_TRUE(m.contains(QString("Se grabaron %1 cobranzas; comprobantes no grabados que siguen marcados: %2.")
                                .arg(kCorte - 1)
                                .arg(kDocumentos - kCorte)))
         << m.toStdString();
-    EXPECT_TRUE(m.contains("De 1 no se sabe si se grabaron")) << m.toStdString();
+    EXPECT_TRUE(m.contains("no se sabe si se grabaron: 1;")) << m.toStdString();
     EXPECT_LE(m.count('\n'), 20) << m.toStdString();
     for (const QString& linea : m.split('\n')) EXPECT_LE(linea.size(), 240) << linea.toStdString();
     // The box the operator gets fits a small screen, its button in view.

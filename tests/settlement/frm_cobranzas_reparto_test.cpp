@@ -1216,7 +1216,7 @@ TEST_P(FormGrabarPrueba, F2ConElServidorCaidoDiceQueNadaSeGraboYQueSigueMarcado)
     EXPECT_TRUE(m.contains("no se pudo restablecer")) << m.toStdString();
     EXPECT_TRUE(m.contains("FC 0001-00000101 A")) << m.toStdString();
     EXPECT_TRUE(m.contains("FC 0001-00000103 A")) << m.toStdString();
-    EXPECT_TRUE(m.contains("Los 2 comprobantes siguen marcados.")) << m.toStdString();
+    EXPECT_TRUE(m.contains("Comprobantes que siguen marcados: 2.")) << m.toStdString();
     // (The lists are shown again: items are found anew.)
     for (const QString& doc : {QString("FC   000100000101A"), QString("FC   000100000103A")}) {
         ASSERT_TRUE(Item(f, doc));
@@ -1227,6 +1227,63 @@ TEST_P(FormGrabarPrueba, F2ConElServidorCaidoDiceQueNadaSeGraboYQueSigueMarcado)
     f.MnuGrabar->trigger();
     EXPECT_FALSE(f.HayError) << dialogos->mostrados.last().texto.toStdString();
     EXPECT_EQ(c().Escalar("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'CBCT' AND USUARIO <> 'ADMIN'").toInt(), 2);
+    c().Desconectar();
+}
+
+// The server goes with a receipt's COMMIT (which it did) and is not back
+// when the save asks: the save stops there; that document is unchecked, so
+// no second F2 collects it again, and the next stays checked. Reloaded once
+// the server is back, the route shows it collected.
+TEST_P(FormGrabarPrueba, ElServidorSeVaConElCommitYElDocumentoNoQuedaParaCobrarseDosVeces) {
+    if (GetParam() == Motor::SQLite) GTEST_SKIP() << "an embedded file has no server to stop";
+    ServidorPropio srv;
+    ASSERT_TRUE(srv.IniciarConBase("rendalia_t_f2_commit", c())) << c().UltimoErrorConexion().toStdString();
+    EsquemaBD::Actualizar(c());
+    DemoBD::Cargar(c(), kDia);
+    ASSERT_TRUE(srv.PgCtl({"-m", "fast", "stop"}) && srv.Arrancar()); // durable commits
+    gSesion().usuario = "CAJERO";
+    FrmCobranzasReparto f;
+    Cargar(f);
+    Item(f, "FC   000100000101A")->setCheckState(0, Qt::Checked);
+    Item(f, "FC   000100000103A")->setCheckState(0, Qt::Checked);
+    auto otra = OtraConexion();
+    otra->Desconectar();
+    otra->Servidor = c().Servidor;
+    otra->BaseDatos = c().BaseDatos;
+    otra->Usuario = c().Usuario;
+    otra->Clave = c().Clave;
+    ASSERT_TRUE(otra->Conectar());
+    bool parada = false;
+    c().fallaTrasEnviarCommit = [&] {
+        for (int i = 0; i < 500; ++i) {
+            if (otra->Escalar("SELECT COUNT(*) FROM MV_APLICACION WHERE TC = 'CBCT' AND NUMERO_ORIGEN = '00000101'")
+                    .toInt() > 0) {
+                otra->Desconectar();
+                parada = srv.PgCtl({"-m", "immediate", "stop"});
+                return true;
+            }
+            QThread::msleep(10);
+        }
+        return false;
+    };
+    dialogos->mostrados.clear();
+    f.MnuGrabar->trigger();
+    c().fallaTrasEnviarCommit = nullptr;
+    ASSERT_TRUE(parada);
+    EXPECT_TRUE(f.HayError);
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    const QString m = dialogos->mostrados[0].texto;
+    EXPECT_TRUE(m.contains("no se sabe si se grabaron: 1;")) << m.toStdString();
+    EXPECT_TRUE(m.contains("Comprobantes que siguen marcados: 1.")) << m.toStdString();
+    EXPECT_EQ(Item(f, "FC   000100000101A")->checkState(0), Qt::Unchecked) << "not collected twice by a second F2";
+    EXPECT_EQ(Item(f, "FC   000100000103A")->checkState(0), Qt::Checked);
+    // The server back: the second F2 saves what stays checked, and only that.
+    ASSERT_TRUE(srv.Arrancar());
+    f.MnuGrabar->trigger();
+    EXPECT_FALSE(f.HayError) << dialogos->mostrados.last().texto.toStdString();
+    for (const char* numero : {"00000101", "00000103"})
+        EXPECT_EQ(c().Escalar("SELECT COUNT(*) FROM MV_APLICACION WHERE TC = 'CBCT' AND NUMERO_ORIGEN = ?",
+                              {QString(numero)}).toInt(), 1) << numero;
     c().Desconectar();
 }
 
