@@ -481,6 +481,33 @@ protected:
         EXPECT_EQ(fc103->text(6), "         150,00");
         EXPECT_TRUE(f.CmdCobrar->isEnabled());
     }
+    // A text typed in "Modificar Valores" for the selected document (after
+    // Enter when asked) and refused: the dialog stays open with the text,
+    // and the message gives the reason.
+    void RechazadoEnDialogo(FrmCobranzasReparto& f, const QString& texto, bool enter, const QString& motivo) {
+        DialogoVisto::Visto visto;
+        f.crearDialogoImporte = [&](QWidget* p) { return std::make_unique<DialogoVisto>(p, texto, enter, &visto); };
+        dialogos->mostrados.clear();
+        f.ListView1_DblClick(0);
+        EXPECT_FALSE(visto.acepto);
+        EXPECT_TRUE(visto.abierto);
+        EXPECT_EQ(visto.quedo, texto);
+        ASSERT_EQ(dialogos->mostrados.size(), enter ? 2 : 1); // Enter accepts through the default button too
+        EXPECT_TRUE(dialogos->mostrados.last().texto.contains(motivo)) << dialogos->mostrados.last().texto.toStdString();
+    }
+    // ... and in the editor of "Cobrado": the text stays in it, in view.
+    void RechazadoEnEditor(FrmCobranzasReparto& f, const QString& texto, const QString& motivo) {
+        dialogos->mostrados.clear();
+        f.ListView1_DblClick(6);
+        ASSERT_FALSE(f.txtEdit->isHidden());
+        f.txtEdit->setText(texto);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+        QCoreApplication::sendEvent(f.txtEdit, &enter);
+        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        EXPECT_TRUE(dialogos->mostrados[0].texto.contains(motivo)) << dialogos->mostrados[0].texto.toStdString();
+        EXPECT_FALSE(f.txtEdit->isHidden());
+        EXPECT_EQ(f.txtEdit->text(), texto);
+    }
     // The amount dialog answered with a formula and "&Aceptar".
     void Responder(FrmCobranzasReparto& f, const QString& formula) {
         f.crearDialogoImporte = [formula](QWidget* p) { return std::make_unique<DialogoGuion>(p, formula, true, nullptr); };
@@ -695,32 +722,17 @@ TEST_P(FormGrabarPrueba, ImporteFueraDeRangoSeRechaza) {
     for (const QString& texto : {QString("1000000000000000"), QString("99999999999*99999999999")}) {
         SCOPED_TRACE(texto.toStdString());
         // "Modificar Valores": the dialog stays open with the text typed.
-        DialogoVisto::Visto visto;
-        f.crearDialogoImporte = [&](QWidget* p) { return std::make_unique<DialogoVisto>(p, texto, false, &visto); };
-        dialogos->mostrados.clear();
-        f.ListView1_DblClick(0);
-        EXPECT_FALSE(visto.acepto);
-        EXPECT_TRUE(visto.abierto);
-        EXPECT_EQ(visto.quedo, texto);
-        ASSERT_EQ(dialogos->mostrados.size(), 1);
-        EXPECT_TRUE(dialogos->mostrados[0].texto.contains("fuera del rango")) << dialogos->mostrados[0].texto.toStdString();
+        RechazadoEnDialogo(f, texto, false, "fuera del rango");
         EXPECT_EQ(fc101->checkState(0), Qt::Unchecked);
         EXPECT_EQ(fc101->text(colCobrado), "0");
 
         // The in-place editor of "Cobrado".
-        dialogos->mostrados.clear();
-        f.ListView1_DblClick(colCobrado);
-        ASSERT_FALSE(f.txtEdit->isHidden());
-        f.txtEdit->setText(texto);
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
-        QCoreApplication::sendEvent(f.txtEdit, &enter);
-        ASSERT_EQ(dialogos->mostrados.size(), 1);
-        EXPECT_FALSE(f.txtEdit->isHidden());
-        EXPECT_EQ(f.txtEdit->text(), texto);
+        RechazadoEnEditor(f, texto, QString());
         EXPECT_EQ(fc101->checkState(0), Qt::Unchecked);
         EXPECT_EQ(f.Planilla().documentos[f.FilaDeItem(fc101)].Cobrado(), Moneda());
         // Corrected, it is taken.
         f.txtEdit->setText("1500");
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
         QCoreApplication::sendEvent(f.txtEdit, &enter);
         EXPECT_TRUE(f.txtEdit->isHidden());
         EXPECT_EQ(fc101->text(colCobrado), "       1.500,00");
@@ -1084,30 +1096,14 @@ TEST_P(FormGrabarPrueba, ImporteNoPositivoSeRechazaYNadaQuedaMarcadoEnCero) {
     for (const QString& texto : {QString("-0"), QString("-5"), QString("0"), QString("9999999999999999*0")}) {
         SCOPED_TRACE(texto.toStdString());
         // The dialog: refused on accepting, the text in view, still open.
-        DialogoVisto::Visto visto;
-        f.crearDialogoImporte = [&](QWidget* p) { return std::make_unique<DialogoVisto>(p, texto, true, &visto); };
-        dialogos->mostrados.clear();
-        f.ListView1_DblClick(0);
-        EXPECT_FALSE(visto.acepto);
-        EXPECT_TRUE(visto.abierto);
-        EXPECT_EQ(visto.quedo, texto);
-        ASSERT_FALSE(dialogos->mostrados.isEmpty());
-        EXPECT_TRUE(dialogos->mostrados.last().texto.contains("mayor que cero")) << dialogos->mostrados.last().texto.toStdString();
+        RechazadoEnDialogo(f, texto, true, "mayor que cero");
         EXPECT_EQ(fc101->checkState(0), Qt::Unchecked);
 
         // The editor of "Cobrado": refused, the text kept in it.
         // No formulas there (refused as no amount), and "0" over the "0" of
         // an unchecked row changes nothing.
         if (texto.contains('*') || texto == "0") continue;
-        dialogos->mostrados.clear();
-        f.ListView1_DblClick(colCobrado);
-        ASSERT_FALSE(f.txtEdit->isHidden());
-        f.txtEdit->setText(texto);
-        QCoreApplication::sendEvent(f.txtEdit, &enter);
-        ASSERT_EQ(dialogos->mostrados.size(), 1);
-        EXPECT_TRUE(dialogos->mostrados[0].texto.contains("mayor que cero")) << dialogos->mostrados[0].texto.toStdString();
-        EXPECT_FALSE(f.txtEdit->isHidden());
-        EXPECT_EQ(f.txtEdit->text(), texto);
+        RechazadoEnEditor(f, texto, "mayor que cero");
         EXPECT_EQ(fc101->checkState(0), Qt::Unchecked);
         f.txtEdit->hide();
     }
