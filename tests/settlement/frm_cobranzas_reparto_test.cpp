@@ -481,6 +481,21 @@ protected:
         EXPECT_EQ(fc103->text(6), "         150,00");
         EXPECT_TRUE(f.CmdCobrar->isEnabled());
     }
+    // FC 101 and 103 checked with their balances.
+    void MarcarDos(FrmCobranzasReparto& f) {
+        for (const QString& doc : {QString("FC   000100000101A"), QString("FC   000100000103A")}) {
+            ASSERT_TRUE(Item(f, doc)) << doc.toStdString();
+            Item(f, doc)->setCheckState(0, Qt::Checked);
+        }
+    }
+    // The session on a server of the test's own (so it can be stopped),
+    // with the demo company.
+    void EnServidorPropio(ServidorPropio& srv, const QString& base) {
+        ASSERT_TRUE(srv.IniciarConBase(base, c())) << c().UltimoErrorConexion().toStdString();
+        EsquemaBD::Actualizar(c());
+        DemoBD::Cargar(c(), kDia);
+        gSesion().usuario = "CAJERO";
+    }
     // A text typed in "Modificar Valores" for the selected document (after
     // Enter when asked) and refused: the dialog stays open with the text,
     // and the message gives the reason.
@@ -1151,11 +1166,8 @@ TEST_P(FormGrabarPrueba, ImporteNoPositivoSeRechazaYNadaQuedaMarcadoEnCero) {
 TEST_P(FormGrabarPrueba, ReciboConfirmadoSinRespuestaSeDaPorGrabado) {
     FrmCobranzasReparto f;
     Cargar(f);
-    QTreeWidgetItem* fc101 = Item(f, "FC   000100000101A");
-    QTreeWidgetItem* fc103 = Item(f, "FC   000100000103A");
-    ASSERT_TRUE(fc101 && fc103);
-    fc101->setCheckState(0, Qt::Checked);
-    fc103->setCheckState(0, Qt::Checked);
+    MarcarDos(f);
+    if (HasFatalFailure()) return;
     auto otra = OtraConexion();
     auto recibos = [&](const QString& numero) {
         return otra->Escalar("SELECT COUNT(*) FROM MV_APLICACION WHERE TC = 'CBCT' AND NUMERO_ORIGEN = ?", {numero}).toInt();
@@ -1191,17 +1203,12 @@ TEST_P(FormGrabarPrueba, ReciboConfirmadoSinRespuestaSeDaPorGrabado) {
 TEST_P(FormGrabarPrueba, F2ConElServidorCaidoDiceQueNadaSeGraboYQueSigueMarcado) {
     if (GetParam() == Motor::SQLite) GTEST_SKIP() << "an embedded file has no server to stop";
     ServidorPropio srv;
-    ASSERT_TRUE(srv.IniciarConBase("rendalia_t_f2_caido", c())) << c().UltimoErrorConexion().toStdString();
-    EsquemaBD::Actualizar(c());
-    DemoBD::Cargar(c(), kDia);
-    gSesion().usuario = "CAJERO";
+    EnServidorPropio(srv, "rendalia_t_f2_caido");
+    if (HasFatalFailure()) return;
     FrmCobranzasReparto f;
     Cargar(f);
-    QTreeWidgetItem* fc101 = Item(f, "FC   000100000101A");
-    QTreeWidgetItem* fc103 = Item(f, "FC   000100000103A");
-    ASSERT_TRUE(fc101 && fc103);
-    fc101->setCheckState(0, Qt::Checked);
-    fc103->setCheckState(0, Qt::Checked);
+    MarcarDos(f);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(srv.PgCtl({"-m", "fast", "stop"}));
     dialogos->mostrados.clear();
     f.MnuGrabar->trigger();
@@ -1233,15 +1240,13 @@ TEST_P(FormGrabarPrueba, F2ConElServidorCaidoDiceQueNadaSeGraboYQueSigueMarcado)
 TEST_P(FormGrabarPrueba, ElServidorSeVaConElCommitYElDocumentoNoQuedaParaCobrarseDosVeces) {
     if (GetParam() == Motor::SQLite) GTEST_SKIP() << "an embedded file has no server to stop";
     ServidorPropio srv;
-    ASSERT_TRUE(srv.IniciarConBase("rendalia_t_f2_commit", c())) << c().UltimoErrorConexion().toStdString();
-    EsquemaBD::Actualizar(c());
-    DemoBD::Cargar(c(), kDia);
+    EnServidorPropio(srv, "rendalia_t_f2_commit");
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(srv.PgCtl({"-m", "fast", "stop"}) && srv.Arrancar()); // durable commits
-    gSesion().usuario = "CAJERO";
     FrmCobranzasReparto f;
     Cargar(f);
-    Item(f, "FC   000100000101A")->setCheckState(0, Qt::Checked);
-    Item(f, "FC   000100000103A")->setCheckState(0, Qt::Checked);
+    MarcarDos(f);
+    if (HasFatalFailure()) return;
     auto otra = OtraConexion();
     otra->Desconectar();
     otra->Servidor = c().Servidor;
