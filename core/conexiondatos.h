@@ -145,9 +145,15 @@ public:
     // juntoALaPrimera: on PostgreSQL the BEGIN travels with the transaction's
     // first statement instead of making a round trip of its own.
     void IniciarTransaccion(bool juntoALaPrimera = false);
-    void ConfirmarTransaccion();   // throws when the commit fails
+    // Throws when the commit fails; with a lost link (ErrorNativo::Conexion)
+    // the COMMIT may still have been done: the caller asks the database.
+    void ConfirmarTransaccion();
     void DeshacerTransaccion();
     bool EnTransaccion() const { return nivelTransaccion_ > 0; }
+    // A fault made on purpose by tests: asked once the COMMIT has been sent
+    // and before its answer is read; true drops the link there, the answer
+    // unread (on SQLite the COMMIT has run and is reported lost).
+    std::function<bool()> fallaTrasEnviarCommit;
 
     // Dialect helpers.
     QString SqlAhora() const;              // current timestamp, whole seconds

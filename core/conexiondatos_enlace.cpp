@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 
 #include <libpq-fe.h>
+#include <sys/socket.h>
 
 namespace conexion_detalle {
 
@@ -20,6 +21,10 @@ PGconn* EnlacePG(const QSqlDatabase& db) {
     const QVariant h = db.driver()->handle();
     if (!h.isValid() || !h.metaType().flags().testFlag(QMetaType::IsPointer)) return nullptr;
     return *static_cast<PGconn* const*>(h.constData());
+}
+
+void CortarEnlace(PGconn* pg) {
+    if (pg && PQsocket(pg) >= 0) ::shutdown(PQsocket(pg), SHUT_RDWR);
 }
 
 } // namespace conexion_detalle
@@ -108,6 +113,8 @@ void ConexionDatos::ConfirmarTransaccion() {
         try {
             EnviarEnUnViaje(Sentencia("COMMIT"), nullptr);
         } catch (...) {
+            pendientes_.clear(); // nothing of the unit of work waits for a later trip
+            beginPendiente_ = false;
             deshacer();
             throw;
         }
@@ -119,6 +126,18 @@ void ConexionDatos::ConfirmarTransaccion() {
     if (!q.exec("COMMIT")) {
         const ErrorApp e = RegistrarError(q.lastError(), "COMMIT");
         deshacer();
+        throw ErrorBaseDatos(e);
+    }
+    if (fallaTrasEnviarCommit && fallaTrasEnviarCommit()) {
+        // Its answer is lost with the link: the caller cannot tell it was done.
+        q.finish();
+        if (motor_ == Motor::PostgreSQL) {
+            conexion_detalle::CortarEnlace(conexion_detalle::EnlacePG(db_));
+            enlacePerdido_ = true;
+        }
+        nivelTransaccion_ = 0;
+        ErrorApp e{ErrorNativo::Conexion, "server closed the connection unexpectedly", "ConexionDatos"};
+        errores_.append(e);
         throw ErrorBaseDatos(e);
     }
     nivelTransaccion_ = 0;

@@ -14,6 +14,9 @@ extern const QString kTextoTransaccionPerdida;
 // The driver's libpq connection (PostgreSQL), or null.
 pg_conn* EnlacePG(const QSqlDatabase& db);
 
+// Cuts the link to the server as a network fault would (tests' faults).
+void CortarEnlace(pg_conn* pg);
+
 // Kind of a column from the type of the values read from it.
 TipoDato TipoDesdeMeta(QMetaType t);
 

@@ -153,12 +153,13 @@ int ConexionDatos::EnviarTanda(const QList<Sentencia>& tanda, int leida, FilasLe
     int fallida = -1;
     QSqlError error;
     int afectadas = 0;
-    // A trip that carried the BEGIN and lost the link left nothing on the
-    // server: it waits again, so the command may be run again once the link
-    // is mended.
+    // A trip that carried the BEGIN (and not the COMMIT) and lost the link
+    // left nothing on the server: it waits again, so the command may be run
+    // again once the link is mended.
     auto fallar = [&](int indice, const QSqlError& e) {
         const ErrorApp error = RegistrarError(e, tanda[indice].sql);
-        if (llevaBegin && error.numero == ErrorNativo::Conexion) {
+        // One that also carried the COMMIT may have been done whole: never sent again.
+        if (llevaBegin && error.numero == ErrorNativo::Conexion && tanda.last().sql != QLatin1String("COMMIT")) {
             pendientes_ = tanda.mid(0, tanda.size() - 1);
             beginPendiente_ = true;
             transaccionFallida_ = false;
@@ -218,6 +219,16 @@ int ConexionDatos::EnviarTanda(const QList<Sentencia>& tanda, int leida, FilasLe
     if (PQstatus(pg) == CONNECTION_OK && !PQpipelineSync(pg) && fallida < 0) {
         fallida = 0;
         error = ErrorDe(nullptr, pg);
+    }
+
+    if (fallida < 0 && fallaTrasEnviarCommit && tanda.last().sql == QLatin1String("COMMIT") &&
+        fallaTrasEnviarCommit()) {
+        // The link is cut with every answer of the trip still unread.
+        conexion_detalle::CortarEnlace(pg);
+        enlacePerdido_ = true;
+        fallar(int(tanda.size()) - 1,
+               QSqlError("No se pudo ejecutar la sentencia", "server closed the connection unexpectedly",
+                         QSqlError::ConnectionError));
     }
 
     // Each answer ends with a null; the sync point closes the trip.

@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QToolButton>
+#include <QPushButton>
+#include <QCoreApplication>
 
 // ---------------------------------------------------------------------------
 // Column sets

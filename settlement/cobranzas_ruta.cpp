@@ -16,14 +16,15 @@ CobranzaAGrabar CobranzaDeFila(const FilaDocumento& fila) {
 
 CobranzasAGrabar CobranzasAGrabarDe(const PlanillaRuta& planilla) {
     CobranzasAGrabar r;
-    for (int i : planilla.DocumentosACobrar()) r << CobranzaDeFila(planilla.documentos[i]);
+    for (const FilaDocumento& fila : planilla.documentos)
+        if (fila.marcado && !fila.EsTotales()) r << CobranzaDeFila(fila);
     return r;
 }
 
 int DesmarcarGrabados(PlanillaRuta& planilla, const ResultadoGrabacion& resultado) {
     int n = 0;
     for (const ReciboGrabado& r : resultado.recibos) {
-        if (!r.grabado) continue;
+        if (!r.grabado && !r.incierto) continue;
         const int i = planilla.BuscarDocumento(r.documento.clave);
         if (i < 0) continue;
         planilla.Marcar(i, false);

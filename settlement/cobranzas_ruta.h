@@ -11,13 +11,15 @@ struct ResultadoGrabacion;
 // One document row as the save takes it (the totals row gives an empty key).
 CobranzaAGrabar CobranzaDeFila(const FilaDocumento& fila);
 
-// The checked documents with a collected amount above zero, in list order;
-// never the totals row.
+// Every checked document, in list order, whatever its collected amount (the
+// save tells the operator of those not above zero); never the totals row.
 CobranzasAGrabar CobranzasAGrabarDe(const PlanillaRuta& planilla);
 
 // After a save that did not end cleanly the form keeps its lists: the
 // documents whose receipts were saved are unchecked there, so a second
-// save does not collect them twice. Returns how many were unchecked.
+// save does not collect them twice; so are those whose receipt may have been
+// saved (a link lost with its COMMIT), until the route is loaded again.
+// Returns how many were unchecked.
 int DesmarcarGrabados(PlanillaRuta& planilla, const ResultadoGrabacion& resultado);
 
 // Whether the salesman and date fields still show the route the lists were

@@ -24,6 +24,8 @@ const QString kSinTipoRegistro = QString::fromUtf8(
     "No se ha informado El Tipo de Registro que generará el Asiento, corrija esto desde configuración y vuelva a "
     "intentarlo");
 const QString kMonedaLocal = "   1";
+const QString kSentenciaCommit = "COMMIT TRANSACTION";
+const QString kSinImporte = "el importe cobrado no es mayor que cero";
 
 QVariant Nulo() { return QVariant(QMetaType::fromType<QString>()); }
 QVariant Importe(Moneda m) { return QVariant::fromValue(m); }
@@ -191,6 +193,44 @@ void GrabacionCobranzas::BloquearDocumento(const CobranzaAGrabar& doc) {
     c_.Encolar(actual_); // travels with the read that follows it
 }
 
+std::optional<bool> GrabacionCobranzas::ReciboEnLaBase(const CobranzaAGrabar& doc, const QString& tipo,
+                                                       const ast::NumeroComprobante& n) {
+    const Sentencia actual = actual_;
+    std::optional<bool> hay;
+    try {
+        // Reconnects when it must. A transaction of the lost link that
+        // still holds the document is waited for: it ends one way or the other.
+        Transaccion t(c_, true);
+        BloquearDocumento(doc);
+        // The application to this document under the receipt's number, with
+        // its header: another station may have taken the number since.
+        hay = c_.Escalar("SELECT COUNT(*) FROM MV_APLICACION a JOIN V_MV_CPTE h ON h.TC = ? AND h.IDCOMPROBANTE = ? "
+                         "AND TRIM(h.CUENTA) = ? WHERE a.TC = ? AND a.SUCURSAL = ? AND a.NUMERO = ? AND a.LETRA = ? "
+                         "AND a.TCO_ORIGEN = ? AND a.SUCURSAL_ORIGEN = ? AND a.NUMERO_ORIGEN = ? "
+                         "AND a.LETRA_ORIGEN = ?",
+                         {Utilidades::FormatoCodigo(tipo, 4), n.IdComprobante(), doc.cuenta.trimmed(), tipo,
+                          n.sucursal, n.numero, n.letra, doc.tc.trimmed(), doc.sucursal, doc.numero, doc.letra})
+                  .toInt() > 0;
+        t.Confirmar();
+    } catch (const std::exception&) {
+        hay.reset();
+    }
+    c_.LimpiarErrores();
+    actual_ = actual;
+    return hay;
+}
+
+bool GrabacionCobranzas::EnlaceDisponible(QString* motivo) {
+    try {
+        c_.Escalar("SELECT 1");
+        return true;
+    } catch (const std::exception& e) {
+        if (motivo) *motivo = ErrorDeExcepcion(e).descripcion;
+        c_.LimpiarErrores();
+        return false;
+    }
+}
+
 void GrabacionCobranzas::Escribir(const Sentencias& escrituras) {
     QList<Sentencia> todas;
     for (const Sentencia& s : escrituras)
@@ -232,6 +272,24 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
     if (doc.cobrado <= Moneda()) return fallar("El importe cobrado debe ser mayor que cero");
 
     const QString tipo = doc.TipoRecibo();
+    // The receipt's number and entry once taken: a lost COMMIT asks for them.
+    std::optional<ast::NumeroComprobante> tomado;
+    int asientoTomado = 0;
+    auto grabado = [&](const ast::NumeroComprobante& n, int asiento) {
+        r.grabado = true;
+        r.tc = tipo;
+        r.sucursal = n.sucursal;
+        r.numero = n.numero;
+        r.letra = n.letra;
+        r.asiento = asiento;
+        if (registro) {
+            const QString recibo = tipo + n.IdComprobante();
+            const QString importe = TextoLog(doc.cobrado);
+            registro(recibo + "   " + importe);
+            registro(recibo + "   " + importe);
+            registro(Utilidades::FormatoCodigo(tipo, 4) + n.IdComprobante() + "   " + TextoLog(doc.importe));
+        }
+    };
     try {
         actual_ = Sentencia("lectura de los datos del recibo " + tipo);
         const QString tipoReg = TipoRegistro(tipo);
@@ -294,6 +352,8 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
         actual_ = numeroRecibo;
         Sentencias escrituras;
         const ast::NumeroComprobante n = ast::ConfirmarNumero(c_, propuesto, numeroOcupado, escrituras);
+        tomado = n;
+        asientoTomado = asiento;
         const QString idRecibo = n.IdComprobante();
         QString detalle = concepto.left(200);
         if (detalle.trimmed().isEmpty())
@@ -387,21 +447,9 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
         escrituras << Insertar("V_MV_CPTE", cabecera);
         Escribir(escrituras);
 
-        actual_ = Sentencia("COMMIT TRANSACTION");
+        actual_ = Sentencia(kSentenciaCommit);
         t.Confirmar();
-
-        r.grabado = true;
-        r.tc = tipo;
-        r.sucursal = n.sucursal;
-        r.numero = n.numero;
-        r.letra = n.letra;
-        r.asiento = asiento;
-        if (registro) {
-            const QString recibo = tipo + idRecibo;
-            registro(recibo + "   " + TextoLog(importe));
-            registro(recibo + "   " + TextoLog(importe));
-            registro(Utilidades::FormatoCodigo(tipo, 4) + idRecibo + "   " + TextoLog(doc.importe));
-        }
+        grabado(n, asiento);
     } catch (const ast::ErrorNumeracion&) {
         c_.LimpiarErrores();
         throw; // rolled back: the books refuse this type, the save stops
@@ -411,6 +459,27 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
         r.error = ErrorDeExcepcion(e);
         // A statement that travelled with a later one failed there.
         r.sentencia = (c_.FallidaEnCola().Vacia() ? actual_ : c_.FallidaEnCola()).TextoParaRegistro();
+        c_.LimpiarErrores();
+        if (tomado && r.error.numero == ErrorNativo::Conexion && r.sentencia == kSentenciaCommit) {
+            // The link went with the COMMIT's answer: the server may have
+            // done it. A receipt that is there is saved, never made twice.
+            const std::optional<bool> hecho = ReciboEnLaBase(doc, tipo, *tomado);
+            if (hecho.value_or(false)) {
+                grabado(*tomado, asientoTomado);
+                r.error = ErrorApp();
+                r.sentencia.clear();
+                return r;
+            }
+            if (hecho) {
+                r.error.descripcion = QString::fromUtf8("Se perdió la conexión al confirmar el recibo; no quedó grabado.");
+            } else {
+                r.incierto = true;
+                r.error.descripcion =
+                    QString::fromUtf8("Se perdió la conexión al confirmar el recibo %1 %2 y no se pudo saber si quedó "
+                                      "grabado: vuelva a cargar la ruta para verlo antes de cobrarlo otra vez.")
+                        .arg(tipo, tomado->IdComprobante());
+            }
+        }
         QString proceso = programa_;
         GrabaErrorAux(r.sentencia, proceso, r.error.numero, r.error.descripcion, c_);
         c_.LimpiarErrores();
@@ -431,12 +500,17 @@ ResultadoGrabacion GrabacionCobranzas::Grabar(const CobranzasAGrabar& documentos
         res.mensaje = mensaje_;
         for (const CobranzaAGrabar& d : documentos)
             if (d.cobrado > Moneda()) res.sinIntentar << d;
+            else res.sinImporte << d;
         return res;
     }
 
     CobranzasAGrabar aGrabar;
-    for (const CobranzaAGrabar& d : documentos)
+    for (const CobranzaAGrabar& d : documentos) {
         if (d.cobrado > Moneda()) aGrabar << d;
+        else res.sinImporte << d;
+    }
+    if (registro)
+        for (const CobranzaAGrabar& d : res.sinImporte) registro("NO GRABADO " + d.Descripcion() + ": " + kSinImporte);
 
     // Every register type is known before the first entry number is asked.
     try {
@@ -453,6 +527,19 @@ ResultadoGrabacion GrabacionCobranzas::Grabar(const CobranzasAGrabar& documentos
         if (avance) avance(aGrabar[i]);
         try {
             res.recibos << GrabarRecibo(aGrabar[i]);
+            // A link that does not come back stops the save here: the rest
+            // would only meet the same dead server one by one.
+            QString motivo;
+            if (!res.recibos.last().grabado && res.recibos.last().error.numero == ErrorNativo::Conexion &&
+                !EnlaceDisponible(&motivo)) {
+                res.estado = E::SinConexion;
+                res.mensaje = motivo;
+                res.sinIntentar = aGrabar.mid(i + 1);
+                if (registro)
+                    for (const CobranzaAGrabar& d : res.sinIntentar)
+                        registro("NO GRABADO " + d.Descripcion() + ": no se intento, sin conexion con la base de datos");
+                break;
+            }
         } catch (const ast::ErrorNumeracion& e) {
             res.estado = E::SinNumeracion;
             res.errorNumeracion = e;
@@ -467,11 +554,64 @@ ResultadoGrabacion GrabacionCobranzas::Grabar(const CobranzasAGrabar& documentos
 
 namespace {
 
+// Documents a message box names; the save's log names every one.
+constexpr int kDocumentosEnMensaje = 10;
+
+// A reason in one line of a box: a driver's text runs to several.
+QString Resumido(const QString& texto) {
+    const QString t = texto.trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
+    return t.size() > 220 ? t.left(217) + "..." : t;
+}
+
 QString LineaNoGrabado(const CobranzaAGrabar& d, const QString& motivo) {
     QString t = "  " + d.Descripcion();
     if (!d.cliente.trimmed().isEmpty()) t += " (" + d.cliente.trimmed() + ")";
     else if (!d.cuenta.trimmed().isEmpty()) t += " (" + d.cuenta.trimmed() + ")";
-    return t + ": " + motivo;
+    return motivo.isEmpty() ? t : t + ": " + Resumido(motivo);
+}
+
+// What the operator reads when documents were not saved: the reason that
+// stopped the save said once, a count and the first documents, and what
+// stays marked. It fits a screen whatever the number of documents.
+QString MensajeNoGrabados(const ResultadoGrabacion& res, const QString& motivo) {
+    QList<QPair<CobranzaAGrabar, QString>> faltan;
+    int inciertos = 0;
+    for (const ReciboGrabado& r : res.recibos) {
+        if (r.grabado) continue;
+        faltan << qMakePair(r.documento, r.error.descripcion);
+        inciertos += r.incierto ? 1 : 0;
+    }
+    for (const CobranzaAGrabar& d : res.sinImporte)
+        faltan << qMakePair(d, QString::fromUtf8("el importe cobrado no es mayor que cero; corríjalo o desmárquelo"));
+    const QString noIntentado = motivo.isEmpty() ? QString::fromUtf8("no se intentó grabarlo") : QString();
+    for (const CobranzaAGrabar& d : res.sinIntentar) faltan << qMakePair(d, noIntentado);
+
+    QStringList lineas;
+    if (res.Grabados() == 0) lineas << QString::fromUtf8("No se grabó ninguna cobranza.");
+    if (!motivo.isEmpty()) lineas << Resumido(motivo) << QString();
+    lineas << (faltan.size() <= kDocumentosEnMensaje
+                   ? QString("No se grabaron las cobranzas de estos comprobantes:")
+                   : QString("No se grabaron las cobranzas de %1 comprobantes; los primeros son:").arg(faltan.size()));
+    // The reason already said is not said again beside a document.
+    for (int i = 0; i < faltan.size() && i < kDocumentosEnMensaje; ++i)
+        lineas << LineaNoGrabado(faltan[i].first,
+                                 Resumido(faltan[i].second) == Resumido(motivo) ? QString() : faltan[i].second);
+    if (faltan.size() > kDocumentosEnMensaje)
+        lineas << QString::fromUtf8("  ... y %1 más: la lista completa está en el detalle de la grabación.")
+                      .arg(faltan.size() - kDocumentosEnMensaje);
+    lineas << QString();
+    const int marcados = int(faltan.size()) - inciertos;
+    if (res.Grabados() > 0)
+        lineas << QString("Se grabaron %1 cobranzas; comprobantes no grabados que siguen marcados: %2.")
+                      .arg(res.Grabados())
+                      .arg(marcados);
+    else
+        lineas << QString("Comprobantes que siguen marcados: %1.").arg(marcados);
+    if (inciertos > 0)
+        lineas << QString::fromUtf8("Comprobantes de los que no se sabe si se grabaron: %1; se desmarcaron. Vuelva "
+                                    "a cargar la ruta para verlos antes de cobrarlos otra vez.")
+                      .arg(inciertos);
+    return lineas.join("\n");
 }
 
 } // namespace
@@ -498,15 +638,20 @@ ResultadoGrabacion ActualizarDatos(ConexionDatos& c, const DatosGrabacion& datos
         }
         res = g.Grabar(documentos);
     } catch (const std::exception& e) {
-        if (registroCompleto) registroCompleto();
-        if (bannerAbierto) gCartel().CartelCerrar();
-        MuestraError(ErrorDeExcepcion(e), Estilo::SoloAceptar | Estilo::Critico, "ActualizarDatos");
+        // Before the first receipt (a server already down, a read that
+        // failed): nothing was saved and every document stays marked.
         c.LimpiarErrores();
+        res = ResultadoGrabacion();
         res.estado = E::Interrumpida;
         res.mensaje = ErrorDeExcepcion(e).descripcion;
-        res.sinIntentar.clear();
         for (const CobranzaAGrabar& d : documentos)
             if (d.cobrado > Moneda()) res.sinIntentar << d;
+            else res.sinImporte << d;
+        if (registro)
+            for (const CobranzaAGrabar& d : documentos) registro("NO GRABADO " + d.Descripcion() + ": " + Resumido(res.mensaje));
+        if (registroCompleto) registroCompleto();
+        if (bannerAbierto) gCartel().CartelCerrar();
+        MsgBox(MensajeNoGrabados(res, res.mensaje), Estilo::Critico, kTituloAviso);
         return res;
     }
     if (registroCompleto) registroCompleto();
@@ -528,21 +673,16 @@ ResultadoGrabacion ActualizarDatos(ConexionDatos& c, const DatosGrabacion& datos
         break;
     case E::Interrumpida:
         return res;
+    case E::SinConexion:
     case E::Completa:
         break;
     }
 
-    if (res.Fallidos() == 0 && res.sinIntentar.isEmpty()) {
+    if (!res.HayError()) {
         MsgBox(QString::fromUtf8("Comprobantes Aplicados con éxito!!!"), Estilo::Pregunta, kTituloAviso);
         return res;
     }
-    QStringList lineas{"No se grabaron las cobranzas de estos comprobantes:"};
-    for (const ReciboGrabado& r : res.recibos)
-        if (!r.grabado) lineas << LineaNoGrabado(r.documento, r.error.descripcion);
-    for (const CobranzaAGrabar& d : res.sinIntentar) lineas << LineaNoGrabado(d, "no se intento grabarlo");
-    if (res.Grabados() > 0)
-        lineas << QString() << QString("Se grabaron %1 cobranzas; los comprobantes no grabados siguen marcados.")
-                                   .arg(res.Grabados());
-    MsgBox(lineas.join("\n"), Estilo::Critico, kTituloAviso);
+    MsgBox(MensajeNoGrabados(res, res.estado == E::SinConexion ? res.mensaje : QString()), Estilo::Critico,
+           kTituloAviso);
     return res;
 }

@@ -72,6 +72,9 @@ struct ReciboGrabado {
     // A failure: the error and the statement that failed.
     ErrorApp error;
     QString sentencia;
+    // The link was lost with the COMMIT and could not be asked again
+    // whether it was done: the document may be collected already.
+    bool incierto = false;
 
     QString IdComprobante() const { return sucursal + numero + letra; }
 };
@@ -87,10 +90,14 @@ struct ResultadoGrabacion {
         SinNumeracion,   // the voucher books refused a number: the save stopped there
         Interrumpida,    // a database error stopped the save before its first receipt
         VendedorInvalido,// the salesman is no salesman code: nothing attempted
+        SinConexion,     // the link to the server was lost and not regained: the save stopped there
     };
     Estado estado = Estado::Completa;
     QList<ReciboGrabado> recibos;   // documents attempted, in order
     CobranzasAGrabar sinIntentar;   // documents left when the save stopped early
+    // Checked documents whose collected amount is not above zero: never
+    // receipts, but the operator is told of each.
+    CobranzasAGrabar sinImporte;
     std::optional<ast::ErrorNumeracion> errorNumeracion; // SinNumeracion
     QString mensaje;                // what refused the save (not Completa)
     // Values the form keeps in their stored form.
@@ -99,7 +106,7 @@ struct ResultadoGrabacion {
     int Grabados() const;
     int Fallidos() const;
     // True when a document that should have become a receipt did not.
-    bool HayError() const { return estado != Estado::Completa || Fallidos() > 0; }
+    bool HayError() const { return estado != Estado::Completa || Fallidos() > 0 || !sinImporte.isEmpty(); }
 };
 
 class GrabacionCobranzas {
@@ -119,7 +126,9 @@ public:
     QString mensaje() const { return mensaje_; }
 
     // Saves every document with a collected amount above zero, each in its
-    // own transaction; documents at zero are passed over.
+    // own transaction; documents at zero or below are set apart in
+    // sinImporte. A link to the server that is lost and cannot be opened
+    // again stops the save there (SinConexion): the rest are not tried.
     ResultadoGrabacion Grabar(const CobranzasAGrabar& documentos);
 
     // One receipt in one transaction. Preparar must have succeeded.
@@ -153,6 +162,14 @@ private:
     void BloquearDocumento(const CobranzaAGrabar& doc);
     // The receipt's writes, in this order, in its transaction.
     void Escribir(const Sentencias& escrituras);
+    // After the link was lost with the COMMIT: whether the receipt applied
+    // to the document is in the database (asked once the link is back,
+    // after any transaction of the lost link that still holds the document
+    // has ended); nullopt when the database cannot be asked.
+    // Whether the link answers (reconnecting when it must); otherwise why not.
+    bool EnlaceDisponible(QString* motivo);
+    std::optional<bool> ReciboEnLaBase(const CobranzaAGrabar& doc, const QString& tipo,
+                                       const ast::NumeroComprobante& n);
 
     ConexionDatos& c_;
     DatosGrabacion d_;

@@ -38,3 +38,9 @@ QString MensajeImporteInvalido(const QString& texto) {
             .arg(mostrado);
     return QString::fromUtf8("\"%1\" no es un importe válido. Corríjalo y vuelva a aceptar.").arg(mostrado);
 }
+
+QString MensajeImporteNoPositivo(const QString& texto, Moneda importe) {
+    return QString::fromUtf8("\"%1\" da %2: el importe cobrado debe ser mayor que cero. Corríjalo, o deje el importe "
+                             "en blanco para no cobrar este comprobante.")
+        .arg(Mostrado(texto.trimmed()), importe.Texto(2));
+}

@@ -98,6 +98,11 @@ void FrmCobranzasReparto::AsignarCobrado(int fila, QTreeWidgetItem* item, Moneda
     if (item) ActualizarItem(item);
 }
 
+void FrmCobranzasReparto::SinCobrar(int fila) {
+    planilla_.Marcar(fila, false);
+    if (QTreeWidgetItem* item = ItemDeFila(fila)) ActualizarItem(item);
+}
+
 void FrmCobranzasReparto::ListView1_DblClick(int columna) {
     QTreeWidgetItem* item = ListView1->currentItem();
     const int fila = FilaDeItem(item);
@@ -132,7 +137,11 @@ void FrmCobranzasReparto::ListView1_DblClick(int columna) {
         dlg->TxtObservaciones->setText(d.ConceptoCorto());
     }
     dlg->exec();
-    if (dlg->pAcepto) AsignarCobrado(fila, ItemDeFila(fila), dlg->pImporte, dlg->TxtObservaciones->text());
+    if (dlg->pAcepto) {
+        // Only a blank box comes back at zero: no amount, no mark.
+        if (dlg->pImporte > Moneda()) AsignarCobrado(fila, ItemDeFila(fila), dlg->pImporte, dlg->TxtObservaciones->text());
+        else SinCobrar(fila);
+    }
     Totalizar();
 }
 
@@ -154,8 +163,17 @@ void FrmCobranzasReparto::txtEdit_LostFocus() {
         txtEdit->setFocus();
         return;
     }
+    if (*importe <= Moneda() && !txtEdit->text().trimmed().isEmpty()) {
+        // Refused as the dialog refuses it; a blank editor means no amount.
+        MsgBox(MensajeImporteNoPositivo(txtEdit->text(), *importe), Estilo::Critico, "Aviso al operador");
+        txtEdit->show();
+        txtEdit->raise();
+        txtEdit->setFocus();
+        return;
+    }
     txtEdit->hide();
-    AsignarCobrado(fila, item, *importe, planilla_.documentos[fila].ConceptoCorto());
+    if (*importe > Moneda()) AsignarCobrado(fila, item, *importe, planilla_.documentos[fila].ConceptoCorto());
+    else SinCobrar(fila);
     Totalizar();
 }
 

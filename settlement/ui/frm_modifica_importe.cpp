@@ -148,7 +148,12 @@ bool FrmModificaImporte::Calcular() {
             txtImporte->selectAll();
             return false;
         }
-        txtImporte->setText(resultado);
+        // A result that is not above zero leaves what was typed in the box:
+        // accepting refuses it with that text in view.
+        const Moneda importe = *ImporteEscrito(resultado);
+        noPositivo_ = importe <= Moneda() && !txtImporte->text().trimmed().isEmpty();
+        if (noPositivo_) importeNoPositivo_ = importe;
+        else txtImporte->setText(resultado);
         return true;
     } catch (const std::domain_error& e) {
         // A formula that gives no amount: told as such, the text kept.
@@ -168,6 +173,12 @@ bool FrmModificaImporte::Calcular() {
 
 void FrmModificaImporte::Aceptar() {
     if (!Calcular()) return;
+    if (noPositivo_) {
+        MsgBox(MensajeImporteNoPositivo(txtImporte->text(), importeNoPositivo_), Estilo::Critico, "Modificar Valores");
+        txtImporte->setFocus();
+        txtImporte->selectAll();
+        return;
+    }
     const std::optional<Moneda> importe = ImporteEscrito(txtImporte->text());
     if (!importe) return; // Calcular has refused it already
     pImporte = *importe;

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <unistd.h>
 
 class ConexionFallas : public BasePrueba {
@@ -57,6 +58,39 @@ TEST_P(ConexionFallas, GuionConTransaccionPropiaQueFallaSeDeshaceEnElActo) {
     }
     EXPECT_FALSE(c().EnTransaccion());
     EXPECT_EQ(Filas("T_GUION", "Numero = 6"), 0);
+}
+
+// The link lost once the COMMIT is sent, its answer unread: the commit is
+// reported as a lost link (it may have been done), nothing of the unit of
+// work is sent again, and the next command reconnects and sees it done.
+TEST_P(ConexionFallas, UnCommitSinRespuestaEsUnEnlacePerdidoYNoSeRepite) {
+    auto otra = OtraConexion();
+    auto hechas = [&] { return otra->Escalar("SELECT COUNT(*) FROM T_GUION").toInt(); };
+    int llamadas = 0;
+    c().fallaTrasEnviarCommit = [&] {
+        ++llamadas;
+        // The server runs the COMMIT while its answer waits unread.
+        for (int i = 0; i < 500 && hechas() == 0; ++i) QThread::msleep(10);
+        return true;
+    };
+    {
+        // BEGIN, the insert and the COMMIT in one trip on a server.
+        Transaccion t(c(), true);
+        c().Encolar(Sentencia("INSERT INTO T_GUION (Numero, Texto) VALUES (?, ?)", {1, "uno"}));
+        try {
+            t.Confirmar();
+            ADD_FAILURE() << "an unanswered COMMIT is no success";
+        } catch (const ErrorBaseDatos& e) {
+            EXPECT_EQ(e.error().numero, ErrorNativo::Conexion) << e.error().descripcion.toStdString();
+        }
+    }
+    c().fallaTrasEnviarCommit = nullptr;
+    EXPECT_EQ(llamadas, 1);
+    EXPECT_FALSE(c().EnTransaccion());
+    c().LimpiarErrores();
+    EXPECT_EQ(c().Escalar("SELECT COUNT(*) FROM T_GUION").toInt(), 1) << "reconnected: the commit was done";
+    c().Ejecutar("INSERT INTO T_GUION (Numero, Texto) VALUES (2, 'dos')");
+    EXPECT_EQ(hechas(), 2) << "no transaction of the lost trip is left open";
 }
 
 TEST_P(ConexionFallas, BuscaRegistroConCondicionParaModificarHallaLaFila) {

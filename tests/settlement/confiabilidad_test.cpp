@@ -8,6 +8,7 @@
 #include "servidor_propio.h"
 
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -120,7 +121,11 @@ TEST_P(ConfiabilidadTest, VariasEstacionesCobranLosMismosDocumentosSinPasarSuImp
     carga.fecha = kFechaRuta;
     ASSERT_EQ(carga.CargarDatos(), CargaRuta::Resultado::Completa);
     planilla.MarcarDesmarcar(true);
-    const CobranzasAGrabar docs = CobranzasAGrabarDe(planilla);
+    // Those with something to collect (a document checked at zero is named
+    // by the save, never a receipt).
+    CobranzasAGrabar docs;
+    for (const CobranzaAGrabar& d : CobranzasAGrabarDe(planilla))
+        if (d.cobrado > Moneda()) docs << d;
     ASSERT_GE(docs.size(), 3);
 
     // Applications of each document of the route beyond its own amount.
@@ -247,35 +252,57 @@ TEST_P(ConfiabilidadTest, UnaGrabacionMatadaDejaSoloRecibosEnteros) {
 // back at once between two receipts, then down for two receipts. Each
 // document is saved whole or reported with the lost link, never with a
 // column said not to exist; the save reconnects once the server is back.
-TEST(ServidorCaido, UnaParadaAbruptaDuranteLaGrabacion) {
-    if (qEnvironmentVariable("RENDALIA_PG").trimmed().isEmpty()) GTEST_SKIP() << "RENDALIA_PG no indica un servidor PostgreSQL";
-    auto dialogos = std::make_shared<DialogosGuion>();
-    InstalarDialogos(dialogos);
+// A server of the test's own with the demo company, the session's
+// connection on it and the scripted dialogs installed.
+class ServidorCaido : public ::testing::Test {
+protected:
+    void Preparar(const QString& base) {
+        if (qEnvironmentVariable("RENDALIA_PG").trimmed().isEmpty()) GTEST_SKIP() << "RENDALIA_PG no indica un servidor PostgreSQL";
+        InstalarDialogos(dialogos);
+        ASSERT_TRUE(srv.IniciarConBase(base, c)) << c.UltimoErrorConexion().toStdString();
+        EsquemaBD::Actualizar(c);
+        DemoBD::Cargar(c, kDia);
+        // A commit must outlive an immediate stop: the server runs on with its
+        // durable defaults (the test servers start without fsync).
+        ASSERT_TRUE(srv.PgCtl({"-m", "fast", "stop"}) && srv.Arrancar());
+    }
+    void TearDown() override {
+        c.Desconectar();
+        InstalarDialogos(nullptr);
+    }
+    std::shared_ptr<DialogosGuion> dialogos = std::make_shared<DialogosGuion>();
     ConexionDatos& c = gSesion().conexion;
     ServidorPropio srv;
-    ASSERT_TRUE(srv.IniciarConBase("rendalia_t_caida", c)) << c.UltimoErrorConexion().toStdString();
-    EsquemaBD::Actualizar(c);
-    DemoBD::Cargar(c, kDia);
-    // A commit must outlive an immediate stop: the server runs on with its
-    // durable defaults (the test servers start without fsync).
-    ASSERT_TRUE(srv.PgCtl({"-m", "fast", "stop"}) && srv.Arrancar());
+};
+
+TEST_F(ServidorCaido, UnaParadaAbruptaDuranteLaGrabacion) {
+    Preparar("rendalia_t_caida");
+    if (IsSkipped() || HasFatalFailure()) return;
 
     CobranzasAGrabar docs;
     for (int n = 1; n <= 6; ++n) docs << Documento(n);
     GrabacionCobranzas g(c, FixtureCobranzas::Datos());
     bool paradas = true;
+    QList<int> intentados;
     g.avance = [&](const CobranzaAGrabar& d) {
+        intentados << d.numero.toInt();
         if (d.numero.toInt() == 2) paradas = paradas && srv.PgCtl({"-m", "immediate", "stop"}) && srv.Arrancar();
         if (d.numero.toInt() == 4) paradas = paradas && srv.PgCtl({"-m", "immediate", "stop"});
-        if (d.numero.toInt() == 6) paradas = paradas && srv.Arrancar();
     };
     const ResultadoGrabacion r = g.Grabar(docs);
     ASSERT_TRUE(paradas);
-    ASSERT_EQ(r.recibos.size(), 6);
+    // A server back at once is reconnected; one that stays down stops the
+    // save at the first document that meets it: the rest are not tried.
+    EXPECT_EQ(intentados, (QList<int>{1, 2, 3, 4}));
+    EXPECT_EQ(r.estado, ResultadoGrabacion::Estado::SinConexion);
+    EXPECT_TRUE(r.mensaje.contains("no se pudo restablecer")) << r.mensaje.toStdString();
+    ASSERT_EQ(r.recibos.size(), 4);
+    ASSERT_EQ(r.sinIntentar.size(), 2);
+    EXPECT_EQ(r.sinIntentar[0].numero.toInt(), 5);
     for (const ReciboGrabado& rec : r.recibos) {
         const int n = rec.documento.numero.toInt();
         SCOPED_TRACE(n);
-        const bool caido = n == 4 || n == 5;
+        const bool caido = n == 4;
         EXPECT_EQ(rec.grabado, !caido) << rec.error.descripcion.toStdString();
         if (!caido) continue;
         EXPECT_EQ(rec.error.numero, ErrorNativo::Conexion) << rec.error.descripcion.toStdString();
@@ -283,15 +310,88 @@ TEST(ServidorCaido, UnaParadaAbruptaDuranteLaGrabacion) {
         EXPECT_TRUE(rec.error.descripcion.contains(QString::fromUtf8("Se perdió la conexión")))
             << rec.error.descripcion.toStdString();
     }
-    // Four whole receipts, numbered 1 to 4 with no hole, and nothing else.
+    ASSERT_TRUE(srv.Arrancar());
+    // Three whole receipts, numbered 1 to 3 with no hole, and nothing else.
     auto filas = [&](const QString& sql) { return c.Escalar(sql).toInt(); };
-    EXPECT_EQ(filas("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'CBCT' AND USUARIO <> 'ADMIN'"), 4);
-    EXPECT_EQ(filas("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'CBCT' AND CPTE_ORIGEN = '" + kFechaRuta + "'"), 8);
-    EXPECT_EQ(filas("SELECT COUNT(*) FROM MV_APLICACION WHERE TC = 'VJ' AND TCO_ORIGEN = 'CBCT'"), 4);
-    EXPECT_EQ(filas("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE TC = 'CBCT'"), 4);
-    EXPECT_EQ(filas("SELECT MAX(NUMERO) FROM V_MV_CPTE WHERE TC = 'CBCT'"), 4);
-    c.Desconectar();
-    InstalarDialogos(nullptr);
+    EXPECT_EQ(filas("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'CBCT' AND USUARIO <> 'ADMIN'"), 3);
+    EXPECT_EQ(filas("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'CBCT' AND CPTE_ORIGEN = '" + kFechaRuta + "'"), 6);
+    EXPECT_EQ(filas("SELECT COUNT(*) FROM MV_APLICACION WHERE TC = 'VJ' AND TCO_ORIGEN = 'CBCT'"), 3);
+    EXPECT_EQ(filas("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE TC = 'CBCT'"), 3);
+    EXPECT_EQ(filas("SELECT MAX(NUMERO) FROM V_MV_CPTE WHERE TC = 'CBCT'"), 3);
+}
+
+// The server goes with the COMMIT of a receipt it did commit, and does not
+// come back while the save runs: through the form's save command, the save
+// stops there, says why once, counts what was not saved and names only the
+// first documents; the log names every one. The receipt whose outcome could
+// not be learnt is not left checked for a second collection.
+TEST_F(ServidorCaido, ElServidorSeVaConElCommitYNoVuelve) {
+    Preparar("rendalia_t_caida_commit");
+    if (IsSkipped() || HasFatalFailure()) return;
+    ConexionDatos otra;
+    otra.Servidor = c.Servidor;
+    otra.BaseDatos = c.BaseDatos;
+    otra.Usuario = c.Usuario;
+    otra.Clave = c.Clave;
+    ASSERT_TRUE(otra.Conectar());
+
+    constexpr int kDocumentos = 40, kCorte = 3;
+    CobranzasAGrabar docs;
+    for (int n = 1; n <= kDocumentos; ++n) docs << Documento(2 * n - 1); // CBCT only
+    const QString tercero = Documento(2 * kCorte - 1).numero;
+    bool parada = false;
+    int commits = 0;
+    c.fallaTrasEnviarCommit = [&] {
+        if (++commits < kCorte) return false; // one COMMIT per receipt
+        for (int i = 0; i < 500; ++i) {
+            if (otra.Escalar("SELECT COUNT(*) FROM MV_APLICACION WHERE TC = 'CBCT' AND NUMERO_ORIGEN = ?", {tercero})
+                    .toInt() > 0) {
+                otra.Desconectar();
+                parada = srv.PgCtl({"-m", "immediate", "stop"});
+                return true;
+            }
+            QThread::msleep(10);
+        }
+        return false;
+    };
+    QStringList log;
+    const ResultadoGrabacion r =
+        ActualizarDatos(c, FixtureCobranzas::Datos(), docs, [&](const QString& l) { log << l; });
+    c.fallaTrasEnviarCommit = nullptr;
+    ASSERT_TRUE(parada);
+    EXPECT_EQ(r.estado, ResultadoGrabacion::Estado::SinConexion);
+    ASSERT_EQ(r.recibos.size(), kCorte);
+    EXPECT_EQ(r.Grabados(), kCorte - 1);
+    EXPECT_TRUE(r.recibos.last().incierto);
+    EXPECT_EQ(r.sinIntentar.size(), kDocumentos - kCorte);
+
+    ASSERT_FALSE(dialogos->mostrados.isEmpty());
+    const QString m = dialogos->mostrados.last().texto;
+    EXPECT_EQ(m.count("no se pudo restablecer"), 1) << m.toStdString();
+    EXPECT_TRUE(m.contains(QString("No se grabaron las cobranzas de %1 comprobantes").arg(kDocumentos - kCorte + 1)))
+        << m.toStdString();
+    EXPECT_TRUE(m.contains(QString("Se grabaron %1 cobranzas; comprobantes no grabados que siguen marcados: %2.")
+                               .arg(kCorte - 1)
+                               .arg(kDocumentos - kCorte)))
+        << m.toStdString();
+    EXPECT_TRUE(m.contains("no se sabe si se grabaron: 1;")) << m.toStdString();
+    EXPECT_LE(m.count('\n'), 20) << m.toStdString();
+    for (const QString& linea : m.split('\n')) EXPECT_LE(linea.size(), 240) << linea.toStdString();
+    // The box the operator gets fits a small screen, its button in view.
+    QMessageBox caja(QMessageBox::Critical, "Aviso al operador!!!", m);
+    caja.setTextFormat(Qt::PlainText);
+    EXPECT_LE(caja.sizeHint().height(), 700);
+    // Every document not saved is in the log, each once.
+    for (int n = kCorte; n <= kDocumentos; ++n) {
+        const QString d = Documento(2 * n - 1).Descripcion();
+        EXPECT_EQ(log.filter("NO GRABADO " + d + ":").size(), 1) << d.toStdString();
+    }
+
+    // The server back: the receipt it committed is there, whole, once.
+    ASSERT_TRUE(srv.Arrancar());
+    auto filas = [&](const QString& sql) { return c.Escalar(sql).toInt(); };
+    EXPECT_EQ(filas("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'CBCT' AND USUARIO <> 'ADMIN'"), kCorte);
+    EXPECT_EQ(filas("SELECT COUNT(*) FROM MV_APLICACION WHERE TC = 'CBCT' AND NUMERO_ORIGEN = '" + tercero + "'"), 1);
 }
 
 // Run by the test above as a separate process: saves receipts one by one

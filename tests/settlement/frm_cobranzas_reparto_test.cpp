@@ -12,6 +12,8 @@
 #include "frm_modifica_importe.h"
 #include "frmsalidacaja.h"
 #include "sesion.h"
+#include "esquema_bd.h"
+#include "servidor_propio.h"
 
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -30,6 +32,7 @@
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QDialog>
+#include <QThread>
 #include <stdexcept>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -61,6 +64,38 @@ private:
     QString formula_;
     bool aceptar_;
     QString* propuesta_;
+};
+
+// The amount dialog shown, a text typed and accepted (Enter first when
+// asked); what it was left with is noted before it is cancelled.
+class DialogoVisto : public FrmModificaImporte {
+public:
+    struct Visto {
+        QString quedo;
+        bool acepto = true, abierto = false;
+    };
+    DialogoVisto(QWidget* padre, QString texto, bool enter, Visto* visto)
+        : FrmModificaImporte(padre), texto_(std::move(texto)), enter_(enter), visto_(visto) {}
+    int exec() override {
+        Cargar();
+        show();
+        txtImporte->setText(texto_);
+        if (enter_) { // works it out, then the default button
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+            QCoreApplication::sendEvent(txtImporte, &enter);
+        }
+        Aceptar();
+        visto_->quedo = txtImporte->text();
+        visto_->acepto = pAcepto;
+        visto_->abierto = isVisible();
+        Cancelar();
+        return 0;
+    }
+
+private:
+    QString texto_;
+    bool enter_;
+    Visto* visto_;
 };
 
 class FormPrueba : public BasePrueba {
@@ -446,6 +481,48 @@ protected:
         EXPECT_EQ(fc103->text(6), "         150,00");
         EXPECT_TRUE(f.CmdCobrar->isEnabled());
     }
+    // FC 101 and 103 checked with their balances.
+    void MarcarDos(FrmCobranzasReparto& f) {
+        for (const QString& doc : {QString("FC   000100000101A"), QString("FC   000100000103A")}) {
+            ASSERT_TRUE(Item(f, doc)) << doc.toStdString();
+            Item(f, doc)->setCheckState(0, Qt::Checked);
+        }
+    }
+    // The session on a server of the test's own (so it can be stopped),
+    // with the demo company.
+    void EnServidorPropio(ServidorPropio& srv, const QString& base) {
+        ASSERT_TRUE(srv.IniciarConBase(base, c())) << c().UltimoErrorConexion().toStdString();
+        EsquemaBD::Actualizar(c());
+        DemoBD::Cargar(c(), kDia);
+        gSesion().usuario = "CAJERO";
+    }
+    // A text typed in "Modificar Valores" for the selected document (after
+    // Enter when asked) and refused: the dialog stays open with the text,
+    // and the message gives the reason.
+    void RechazadoEnDialogo(FrmCobranzasReparto& f, const QString& texto, bool enter, const QString& motivo) {
+        DialogoVisto::Visto visto;
+        f.crearDialogoImporte = [&](QWidget* p) { return std::make_unique<DialogoVisto>(p, texto, enter, &visto); };
+        dialogos->mostrados.clear();
+        f.ListView1_DblClick(0);
+        EXPECT_FALSE(visto.acepto);
+        EXPECT_TRUE(visto.abierto);
+        EXPECT_EQ(visto.quedo, texto);
+        ASSERT_EQ(dialogos->mostrados.size(), enter ? 2 : 1); // Enter accepts through the default button too
+        EXPECT_TRUE(dialogos->mostrados.last().texto.contains(motivo)) << dialogos->mostrados.last().texto.toStdString();
+    }
+    // ... and in the editor of "Cobrado": the text stays in it, in view.
+    void RechazadoEnEditor(FrmCobranzasReparto& f, const QString& texto, const QString& motivo) {
+        dialogos->mostrados.clear();
+        f.ListView1_DblClick(6);
+        ASSERT_FALSE(f.txtEdit->isHidden());
+        f.txtEdit->setText(texto);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+        QCoreApplication::sendEvent(f.txtEdit, &enter);
+        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        EXPECT_TRUE(dialogos->mostrados[0].texto.contains(motivo)) << dialogos->mostrados[0].texto.toStdString();
+        EXPECT_FALSE(f.txtEdit->isHidden());
+        EXPECT_EQ(f.txtEdit->text(), texto);
+    }
     // The amount dialog answered with a formula and "&Aceptar".
     void Responder(FrmCobranzasReparto& f, const QString& formula) {
         f.crearDialogoImporte = [formula](QWidget* p) { return std::make_unique<DialogoGuion>(p, formula, true, nullptr); };
@@ -660,53 +737,17 @@ TEST_P(FormGrabarPrueba, ImporteFueraDeRangoSeRechaza) {
     for (const QString& texto : {QString("1000000000000000"), QString("99999999999*99999999999")}) {
         SCOPED_TRACE(texto.toStdString());
         // "Modificar Valores": the dialog stays open with the text typed.
-        QString quedo;
-        bool acepto = true, abierto = false;
-        f.crearDialogoImporte = [&](QWidget* p) {
-            struct Dialogo : FrmModificaImporte {
-                QString texto;
-                QString* quedo;
-                bool *acepto, *abierto;
-                Dialogo(QWidget* p, QString t, QString* q, bool* a, bool* b)
-                    : FrmModificaImporte(p), texto(std::move(t)), quedo(q), acepto(a), abierto(b) {}
-                int exec() override {
-                    Cargar();
-                    show();
-                    txtImporte->setText(texto);
-                    Aceptar();
-                    *quedo = txtImporte->text();
-                    *acepto = pAcepto;
-                    *abierto = isVisible();
-                    Cancelar();
-                    return 0;
-                }
-            };
-            return std::make_unique<Dialogo>(p, texto, &quedo, &acepto, &abierto);
-        };
-        dialogos->mostrados.clear();
-        f.ListView1_DblClick(0);
-        EXPECT_FALSE(acepto);
-        EXPECT_TRUE(abierto);
-        EXPECT_EQ(quedo, texto);
-        ASSERT_EQ(dialogos->mostrados.size(), 1);
-        EXPECT_TRUE(dialogos->mostrados[0].texto.contains("fuera del rango")) << dialogos->mostrados[0].texto.toStdString();
+        RechazadoEnDialogo(f, texto, false, "fuera del rango");
         EXPECT_EQ(fc101->checkState(0), Qt::Unchecked);
         EXPECT_EQ(fc101->text(colCobrado), "0");
 
         // The in-place editor of "Cobrado".
-        dialogos->mostrados.clear();
-        f.ListView1_DblClick(colCobrado);
-        ASSERT_FALSE(f.txtEdit->isHidden());
-        f.txtEdit->setText(texto);
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
-        QCoreApplication::sendEvent(f.txtEdit, &enter);
-        ASSERT_EQ(dialogos->mostrados.size(), 1);
-        EXPECT_FALSE(f.txtEdit->isHidden());
-        EXPECT_EQ(f.txtEdit->text(), texto);
+        RechazadoEnEditor(f, texto, QString());
         EXPECT_EQ(fc101->checkState(0), Qt::Unchecked);
         EXPECT_EQ(f.Planilla().documentos[f.FilaDeItem(fc101)].Cobrado(), Moneda());
         // Corrected, it is taken.
         f.txtEdit->setText("1500");
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
         QCoreApplication::sendEvent(f.txtEdit, &enter);
         EXPECT_TRUE(f.txtEdit->isHidden());
         EXPECT_EQ(fc101->text(colCobrado), "       1.500,00");
@@ -1053,6 +1094,198 @@ TEST_P(FormGrabarPrueba, DetallesDelFormulario) {
     EXPECT_TRUE(registro.contains("CBCT000100000001X")) << registro.toStdString();
     EXPECT_TRUE(registro.contains("CBCT000100000002X")) << registro.toStdString();
     QToolTip::hideText();
+}
+
+// An amount that is not above zero is refused in "Modificar Valores" and in
+// the "Cobrado" editor, with the text typed kept; a blank box means no
+// amount and leaves the document unchecked. A document checked at zero is
+// named by the save, never passed over in silence.
+TEST_P(FormGrabarPrueba, ImporteNoPositivoSeRechazaYNadaQuedaMarcadoEnCero) {
+    FrmCobranzasReparto f;
+    Cargar(f);
+    QTreeWidgetItem* fc101 = Item(f, "FC   000100000101A");
+    ASSERT_TRUE(fc101);
+    f.ListView1->setCurrentItem(fc101);
+    const int colCobrado = 6;
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    for (const QString& texto : {QString("-0"), QString("-5"), QString("0"), QString("9999999999999999*0")}) {
+        SCOPED_TRACE(texto.toStdString());
+        // The dialog: refused on accepting, the text in view, still open.
+        RechazadoEnDialogo(f, texto, true, "mayor que cero");
+        EXPECT_EQ(fc101->checkState(0), Qt::Unchecked);
+
+        // The editor of "Cobrado": refused, the text kept in it.
+        // No formulas there (refused as no amount), and "0" over the "0" of
+        // an unchecked row changes nothing.
+        if (texto.contains('*') || texto == "0") continue;
+        RechazadoEnEditor(f, texto, "mayor que cero");
+        EXPECT_EQ(fc101->checkState(0), Qt::Unchecked);
+        f.txtEdit->hide();
+    }
+    // A blank box takes the mark off a checked document, on both paths.
+    for (bool editor : {false, true}) {
+        SCOPED_TRACE(editor ? "editor" : "dialogo");
+        fc101->setCheckState(0, Qt::Checked);
+        ASSERT_TRUE(f.CmdCobrar->isEnabled());
+        if (editor) {
+            f.ListView1_DblClick(colCobrado);
+            f.txtEdit->setText("");
+            QCoreApplication::sendEvent(f.txtEdit, &enter);
+            EXPECT_TRUE(f.txtEdit->isHidden());
+        } else {
+            Responder(f, "");
+            f.ListView1_DblClick(0);
+        }
+        EXPECT_EQ(fc101->checkState(0), Qt::Unchecked);
+        EXPECT_EQ(f.Planilla().documentos[f.FilaDeItem(fc101)].Cobrado(), Moneda());
+        EXPECT_FALSE(f.CmdCobrar->isEnabled());
+    }
+
+    // Checked at zero some other way (marking all takes a zero balance as
+    // it stands): the save names it, and it stays checked.
+    f.CmdMarcarTodos->click();
+    QStringList enCero;
+    for (const FilaDocumento& d : f.Planilla().documentos)
+        if (d.marcado && !d.EsTotales() && d.Cobrado() <= Moneda()) enCero << CobranzaAGrabar::DesdeClave(d.clave).Descripcion();
+    ASSERT_FALSE(enCero.isEmpty()) << "the demo route has a document with nothing to collect";
+    dialogos->mostrados.clear();
+    f.EjecutarComando("CmdCobrar");
+    EXPECT_TRUE(f.HayError);
+    ASSERT_FALSE(dialogos->mostrados.isEmpty());
+    const QString m = dialogos->mostrados.last().texto;
+    for (const QString& d : enCero) EXPECT_TRUE(m.contains(d + " ")) << m.toStdString();
+    EXPECT_TRUE(m.contains("no es mayor que cero")) << m.toStdString();
+    int marcados = 0;
+    for (const FilaDocumento& d : f.Planilla().documentos) marcados += d.marcado && !d.EsTotales() ? 1 : 0;
+    EXPECT_EQ(marcados, enCero.size()) << "the others were saved and unchecked";
+}
+
+// The link lost after the COMMIT went and before its answer came: the
+// receipt the database holds is reported saved, the document unchecked,
+// and nothing collects it a second time.
+TEST_P(FormGrabarPrueba, ReciboConfirmadoSinRespuestaSeDaPorGrabado) {
+    FrmCobranzasReparto f;
+    Cargar(f);
+    MarcarDos(f);
+    if (HasFatalFailure()) return;
+    auto otra = OtraConexion();
+    auto recibos = [&](const QString& numero) {
+        return otra->Escalar("SELECT COUNT(*) FROM MV_APLICACION WHERE TC = 'CBCT' AND NUMERO_ORIGEN = ?", {numero}).toInt();
+    };
+    int cortes = 0;
+    c().fallaTrasEnviarCommit = [&] {
+        if (cortes > 0) return false;
+        // On a server the COMMIT runs while its answer waits unread.
+        for (int i = 0; i < 500 && recibos("00000101") == 0; ++i) QThread::msleep(10);
+        if (recibos("00000101") == 0) return false; // another unit of work's COMMIT
+        ++cortes;
+        return true;
+    };
+    f.EjecutarComando("CmdCobrar");
+    c().fallaTrasEnviarCommit = nullptr;
+    EXPECT_EQ(cortes, 1);
+    EXPECT_FALSE(f.HayError);
+    ASSERT_FALSE(dialogos->mostrados.isEmpty());
+    EXPECT_EQ(dialogos->mostrados.last().texto, QString::fromUtf8("Comprobantes Aplicados con éxito!!!"));
+    EXPECT_EQ(recibos("00000101"), 1);
+    EXPECT_EQ(recibos("00000103"), 1);
+    EXPECT_EQ(Filas("AUX_ERR"), 0) << "nothing failed";
+    EXPECT_FALSE(f.Planilla().HayMarcados());
+    EXPECT_TRUE(f.LblDetalleRecepcion->toPlainText().contains("CBCT000100000001X")) << "logged as saved";
+    // F2 again: nothing is checked, nothing is written.
+    f.EjecutarComando("CmdCobrar");
+    EXPECT_EQ(recibos("00000101"), 1);
+    EXPECT_EQ(Filas("V_MV_CPTE", "TC = 'CBCT' AND USUARIO <> 'ADMIN'"), 2);
+}
+
+// F2 with the server already down: the operator reads that nothing was
+// saved and which documents stay checked; they do.
+TEST_P(FormGrabarPrueba, F2ConElServidorCaidoDiceQueNadaSeGraboYQueSigueMarcado) {
+    if (GetParam() == Motor::SQLite) GTEST_SKIP() << "an embedded file has no server to stop";
+    ServidorPropio srv;
+    EnServidorPropio(srv, "rendalia_t_f2_caido");
+    if (HasFatalFailure()) return;
+    FrmCobranzasReparto f;
+    Cargar(f);
+    MarcarDos(f);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(srv.PgCtl({"-m", "fast", "stop"}));
+    dialogos->mostrados.clear();
+    f.MnuGrabar->trigger();
+    EXPECT_TRUE(f.HayError);
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    const QString m = dialogos->mostrados[0].texto;
+    EXPECT_TRUE(m.startsWith(QString::fromUtf8("No se grabó ninguna cobranza."))) << m.toStdString();
+    EXPECT_TRUE(m.contains("no se pudo restablecer")) << m.toStdString();
+    EXPECT_TRUE(m.contains("FC 0001-00000101 A")) << m.toStdString();
+    EXPECT_TRUE(m.contains("FC 0001-00000103 A")) << m.toStdString();
+    EXPECT_TRUE(m.contains("Comprobantes que siguen marcados: 2.")) << m.toStdString();
+    // (The lists are shown again: items are found anew.)
+    for (const QString& doc : {QString("FC   000100000101A"), QString("FC   000100000103A")}) {
+        ASSERT_TRUE(Item(f, doc));
+        EXPECT_EQ(Item(f, doc)->checkState(0), Qt::Checked) << doc.toStdString();
+    }
+    // Back up, the same F2 saves both.
+    ASSERT_TRUE(srv.Arrancar());
+    f.MnuGrabar->trigger();
+    EXPECT_FALSE(f.HayError) << dialogos->mostrados.last().texto.toStdString();
+    EXPECT_EQ(c().Escalar("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'CBCT' AND USUARIO <> 'ADMIN'").toInt(), 2);
+    c().Desconectar();
+}
+
+// The server goes with a receipt's COMMIT (which it did) and is not back
+// when the save asks: the save stops there; that document is unchecked, so
+// no second F2 collects it again, and the next stays checked. Reloaded once
+// the server is back, the route shows it collected.
+TEST_P(FormGrabarPrueba, ElServidorSeVaConElCommitYElDocumentoNoQuedaParaCobrarseDosVeces) {
+    if (GetParam() == Motor::SQLite) GTEST_SKIP() << "an embedded file has no server to stop";
+    ServidorPropio srv;
+    EnServidorPropio(srv, "rendalia_t_f2_commit");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(srv.PgCtl({"-m", "fast", "stop"}) && srv.Arrancar()); // durable commits
+    FrmCobranzasReparto f;
+    Cargar(f);
+    MarcarDos(f);
+    if (HasFatalFailure()) return;
+    auto otra = OtraConexion();
+    otra->Desconectar();
+    otra->Servidor = c().Servidor;
+    otra->BaseDatos = c().BaseDatos;
+    otra->Usuario = c().Usuario;
+    otra->Clave = c().Clave;
+    ASSERT_TRUE(otra->Conectar());
+    bool parada = false;
+    c().fallaTrasEnviarCommit = [&] {
+        for (int i = 0; i < 500; ++i) {
+            if (otra->Escalar("SELECT COUNT(*) FROM MV_APLICACION WHERE TC = 'CBCT' AND NUMERO_ORIGEN = '00000101'")
+                    .toInt() > 0) {
+                otra->Desconectar();
+                parada = srv.PgCtl({"-m", "immediate", "stop"});
+                return true;
+            }
+            QThread::msleep(10);
+        }
+        return false;
+    };
+    dialogos->mostrados.clear();
+    f.MnuGrabar->trigger();
+    c().fallaTrasEnviarCommit = nullptr;
+    ASSERT_TRUE(parada);
+    EXPECT_TRUE(f.HayError);
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    const QString m = dialogos->mostrados[0].texto;
+    EXPECT_TRUE(m.contains("no se sabe si se grabaron: 1;")) << m.toStdString();
+    EXPECT_TRUE(m.contains("Comprobantes que siguen marcados: 1.")) << m.toStdString();
+    EXPECT_EQ(Item(f, "FC   000100000101A")->checkState(0), Qt::Unchecked) << "not collected twice by a second F2";
+    EXPECT_EQ(Item(f, "FC   000100000103A")->checkState(0), Qt::Checked);
+    // The server back: the second F2 saves what stays checked, and only that.
+    ASSERT_TRUE(srv.Arrancar());
+    f.MnuGrabar->trigger();
+    EXPECT_FALSE(f.HayError) << dialogos->mostrados.last().texto.toStdString();
+    for (const char* numero : {"00000101", "00000103"})
+        EXPECT_EQ(c().Escalar("SELECT COUNT(*) FROM MV_APLICACION WHERE TC = 'CBCT' AND NUMERO_ORIGEN = ?",
+                              {QString(numero)}).toInt(), 1) << numero;
+    c().Desconectar();
 }
 
 RENDALIA_EN_AMBOS_MOTORES(FormGrabarPrueba);
