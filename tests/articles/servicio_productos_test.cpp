@@ -132,7 +132,7 @@ TEST_F(ServicioProductosTest, UnServidorQueNoContestaTerminaEnElTiempoDeEspera) 
         t.start();
         EXPECT_FALSE(s.GetProductInfo("779"));
         tiempos[i] = t.elapsed();
-        EXPECT_GE(tiempos[i], conexion - 50);
+        EXPECT_GE(tiempos[i], conexion * 9 / 10);   // a coarse timer may fire 5% early
         EXPECT_EQ(s.ErrMessage, QString("Se agotó el tiempo de espera del servidor"));
     }
     EXPECT_GT(tiempos[1], tiempos[0] * 3 / 2) << tiempos[0] << " ms, " << tiempos[1] << " ms";

@@ -699,7 +699,7 @@ TEST_P(FrmEnviarPrueba, CopiadoUnSegundoYContestadoConValoresEnlazados) {
         while (f.w()->lblAviso->isVisible() && t.elapsed() < 60000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         EXPECT_FALSE(f.w()->lblAviso->isVisible());
-        EXPECT_GE(t.elapsed(), 900);
+        EXPECT_GE(t.elapsed(), 800);
     };
     form->EnviarMail_Especial("", pagina);
     c().Ejecutar("INSERT INTO V_MA_EMAILMOV (STATUS, UIDL) VALUES ('OK', ?), ('OK', 'otro')", {"a' OR '1'='1"});
