@@ -67,29 +67,39 @@ RespuestaHttp ClienteHttpQt::Get(const QUrl& direccion) {
     pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     pedido.setTransferTimeout(esperas_.totalMs);
     QNetworkReply* respuesta = red.get(pedido);
+    // The network thread stops reading when this much waits unread, so the
+    // reply is taken a piece at a time and never runs ahead of the cap.
+    respuesta->setReadBufferSize(kTrozo);
 
     QEventLoop bucle;
     bool empezo = false, vencio = false, excedida = false;
     // Cut off as soon as the announced or received size passes the cap.
-    const auto vigilarTope = [&](qint64 recibidos) {
+    const auto vigilarTope = [&] {
         const qint64 anunciado = respuesta->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-        if (excedida || (recibidos <= tope_ && anunciado <= tope_)) return;
+        if (excedida || (r.datos.size() <= tope_ && anunciado <= tope_)) return;
         excedida = true;
+        r.datos.clear();
         respuesta->abort();
+    };
+    const auto leer = [&] {
+        if (excedida || !respuesta->isOpen()) return;
+        const QByteArray trozo = respuesta->read(kTrozo);
+        r.leidos += trozo.size();
+        r.datos += trozo;
     };
     QTimer conexion, total;
     conexion.setSingleShot(true);
     total.setSingleShot(true);
     QObject::connect(respuesta, &QNetworkReply::metaDataChanged, &bucle, [&] {
         empezo = true;
-        vigilarTope(0);
+        vigilarTope();
     });
     QObject::connect(respuesta, &QNetworkReply::readyRead, &bucle, [&] {
         empezo = true;
-        vigilarTope(respuesta->bytesAvailable());
-    });
-    QObject::connect(respuesta, &QNetworkReply::downloadProgress, &bucle, [&](qint64 recibidos, qint64) {
-        vigilarTope(recibidos);
+        while (!excedida && respuesta->bytesAvailable() > 0) {
+            leer();
+            vigilarTope();
+        }
     });
     QObject::connect(&conexion, &QTimer::timeout, &bucle, [&] {
         if (!empezo) {
@@ -107,7 +117,10 @@ RespuestaHttp ClienteHttpQt::Get(const QUrl& direccion) {
     if (!respuesta->isFinished()) bucle.exec(QEventLoop::ExcludeUserInputEvents);
 
     r.estado = respuesta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (!excedida && respuesta->isOpen()) r.datos = respuesta->readAll();
+    while (!excedida && respuesta->isOpen() && respuesta->bytesAvailable() > 0) {
+        leer();
+        vigilarTope();
+    }
     if (excedida || r.datos.size() > tope_) {
         r.datos.clear();
         r.error = TextoRespuestaExcesiva(tope_);

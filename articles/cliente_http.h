@@ -21,6 +21,7 @@ struct RespuestaHttp {
     int estado = 0;        // HTTP status; 0 when no reply arrived
     QByteArray datos;      // the reply's bytes
     QString error;         // empty when a reply arrived (whatever its status)
+    qint64 leidos = 0;     // bytes taken from the network, kept or not
     bool sinConexion = false;   // the server could not be reached at all
     bool Llego() const { return error.isEmpty(); }
     bool SinConexion() const { return sinConexion; }
@@ -44,6 +45,9 @@ struct EsperasHttp {
 class ClienteHttpQt : public ClienteHttp {
 public:
     static constexpr qint64 kTopeRespuesta = 16 * 1024 * 1024;
+    // What is read from the network at a time: a reply past the cap is cut
+    // with at most the cap and one piece read.
+    static constexpr qint64 kTrozo = 64 * 1024;
 
     explicit ClienteHttpQt(EsperasHttp esperas = {}, qint64 topeRespuesta = kTopeRespuesta)
         : esperas_(esperas), tope_(topeRespuesta) {}

@@ -13,38 +13,67 @@
 
 #include "json_decimal.h"
 
-#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
-class JsonObjeto;
-class JsonLista;
+// What one parse built, shared by every value read from it: a value is a
+// word of 8 bytes, a container's children lie side by side, and texts and
+// keys share one buffer. A reply is held in a few times its own size,
+// however it is made (many tiny members or elements included).
+class JsonDocumento;
+class JsonValor;
+
+class JsonObjeto {
+public:
+    int Count() const;
+    bool Exists(const QString& clave) const;
+    // The value of a key; the empty value when the key is missing.
+    JsonValor Item(const QString& clave) const;
+    // The keys in the order read.
+    QStringList Keys() const;
+
+private:
+    friend class JsonValor;
+    // The position of the key's value among the nodes, or -1.
+    qsizetype Buscar(const QString& clave) const;
+    std::shared_ptr<const JsonDocumento> doc_;
+    quint64 nodo_ = 0;
+};
+
+class JsonLista {
+public:
+    int Count() const;
+    // From 1 to Count; throws ErrorConversionJson outside.
+    JsonValor Item(int posicion) const;
+
+private:
+    friend class JsonValor;
+    std::shared_ptr<const JsonDocumento> doc_;
+    quint64 nodo_ = 0;
+};
 
 class JsonValor {
 public:
     enum class Tipo { Vacio, Nulo, Logico, Numero, Texto, Objeto, Lista };
 
     JsonValor() = default;
-    static JsonValor Nulo();
-    static JsonValor Logico(bool b);
-    static JsonValor Numero(const JsonDecimal& d);
-    static JsonValor Texto(const QString& s);
-    static JsonValor Objeto(std::shared_ptr<JsonObjeto> o);
-    static JsonValor Lista(std::shared_ptr<JsonLista> l);
+    // A node of a parse (the reader's own use).
+    JsonValor(std::shared_ptr<const JsonDocumento> doc, quint64 nodo);
 
-    Tipo tipo() const { return tipo_; }
-    bool EsVacio() const { return tipo_ == Tipo::Vacio; }
-    bool EsNulo() const { return tipo_ == Tipo::Nulo; }
-    bool EsObjeto() const { return tipo_ == Tipo::Objeto; }
-    bool EsLista() const { return tipo_ == Tipo::Lista; }
+    Tipo tipo() const;
+    bool EsVacio() const { return tipo() == Tipo::Vacio; }
+    bool EsNulo() const { return tipo() == Tipo::Nulo; }
+    bool EsObjeto() const { return tipo() == Tipo::Objeto; }
+    bool EsLista() const { return tipo() == Tipo::Lista; }
 
-    bool logico() const { return logico_; }
-    const JsonDecimal& numero() const { return numero_; }
-    const QString& texto() const { return texto_; }
-    // Null pointers when the value is not of that kind.
-    const JsonObjeto* objeto() const { return objeto_.get(); }
-    const JsonLista* lista() const { return lista_.get(); }
+    bool logico() const;
+    JsonDecimal numero() const;
+    QString texto() const;
+    // Null pointers when the value is not of that kind; valid while this value lives.
+    const JsonObjeto* objeto() const { return EsObjeto() ? &objeto_ : nullptr; }
+    const JsonLista* lista() const { return EsLista() ? &lista_ : nullptr; }
 
     // The runtime's conversions, strict: they throw ErrorConversionJson.
     // ComoTexto: empty gives "", null fails, numbers with ".", booleans
@@ -57,12 +86,10 @@ public:
     qint32 ComoEntero32() const;
 
 private:
-    Tipo tipo_ = Tipo::Vacio;
-    bool logico_ = false;
-    JsonDecimal numero_;
-    QString texto_;
-    std::shared_ptr<JsonObjeto> objeto_;
-    std::shared_ptr<JsonLista> lista_;
+    std::shared_ptr<const JsonDocumento> doc_;
+    quint64 nodo_ = 0;
+    JsonObjeto objeto_;
+    JsonLista lista_;
 };
 
 class ErrorConversionJson : public std::runtime_error {
@@ -71,35 +98,10 @@ public:
     QString descripcion;
 };
 
-class JsonObjeto {
-public:
-    int Count() const { return static_cast<int>(claves_.size()); }
-    bool Exists(const QString& clave) const { return valores_.contains(clave); }
-    // The value of a key; the empty value when the key is missing.
-    JsonValor Item(const QString& clave) const { return valores_.value(clave); }
-    const QList<QString>& Keys() const { return claves_; }
-    // False when the key is already present (nothing is added).
-    bool Add(const QString& clave, const JsonValor& valor);
-
-private:
-    QList<QString> claves_;
-    QHash<QString, JsonValor> valores_;
-};
-
-class JsonLista {
-public:
-    int Count() const { return static_cast<int>(elementos_.size()); }
-    // From 1 to Count; throws ErrorConversionJson outside.
-    const JsonValor& Item(int posicion) const;
-    void Add(const JsonValor& valor) { elementos_.append(valor); }
-
-private:
-    QList<JsonValor> elementos_;
-};
-
 struct ResultadoJson {
     JsonValor valor;   // an object or a list; the empty value when the text gave nothing
     QString errores;   // one entry per fault, each ended by CR LF (except "Invalid JSON")
+    qint64 pasos = 0;  // the reader's work (characters read, keys compared, nodes moved)
     bool HayResultado() const { return valor.EsObjeto() || valor.EsLista(); }
 };
 

@@ -32,6 +32,17 @@ public:
     std::int32_t AEntero32() const;
 
     bool EsNegativo() const { return neg_ && mag_ != 0; }
+    // The parts as read (the sign of a zero too), so that a reader can keep
+    // a number in less room than the type itself takes.
+    unsigned __int128 MagnitudLeida() const { return mag_; }
+    bool SignoNegativo() const { return neg_; }
+    static JsonDecimal DesdePartes(unsigned __int128 magnitud, int escala, bool negativo) {
+        JsonDecimal d;
+        d.mag_ = magnitud;
+        d.escala_ = static_cast<std::uint8_t>(escala);
+        d.neg_ = negativo;
+        return d;
+    }
     int Escala() const { return escala_; }
     friend bool operator==(const JsonDecimal& a, const JsonDecimal& b);
 

@@ -100,7 +100,8 @@ bool ServicioProductos::GetProductInfo(const QString& ean) {
                 ErrMessage = QStringLiteral("Error parsing JSON");
                 return false;
             }
-            const JsonObjeto& datos = ObjetoDe(json.valor.objeto()->Item(QStringLiteral("data")));
+            const JsonValor data = json.valor.objeto()->Item(QStringLiteral("data"));
+            const JsonObjeto& datos = ObjetoDe(data);
             Description = datos.Item(QStringLiteral("description")).ComoTexto();
             ImageLinkToDownload = TextoONada(datos, QStringLiteral("imageLinkToDownload"));
             ImageName = TextoONada(datos, QStringLiteral("imageName"));
@@ -111,7 +112,8 @@ bool ServicioProductos::GetProductInfo(const QString& ean) {
             if (!precios.lista()) throw ErrorConversionJson(kTipos);
             if (precios.lista()->Count() > 32767) throw ErrorConversionJson(QStringLiteral("Desbordamiento"));
             for (int i = 1; i <= precios.lista()->Count(); ++i) {
-                const JsonObjeto& p = ObjetoDe(precios.lista()->Item(i));
+                const JsonValor precio = precios.lista()->Item(i);
+                const JsonObjeto& p = ObjetoDe(precio);
                 ProductPrice pp;
                 pp.commerce = p.Item(QStringLiteral("commerce")).ComoTexto();
                 pp.priceDate = FechaIso(p.Item(QStringLiteral("priceDate")).ComoTexto());

@@ -17,6 +17,7 @@
 #include "utilidades.h"
 
 #include <QRegularExpression>
+#include <functional>
 #include <QSet>
 
 namespace Replicacion {
@@ -104,6 +105,15 @@ bool Iguales(const QVariant& destino, const QVariant& local, TipoDato tipo) {
 
 } // namespace
 
+std::unique_ptr<Recordset> ReplicadorGrupo::Abrir(ConexionDatos& c, const QString& sql, const QVariantList& valores) {
+    try {
+        return c.AbrirRecordset(sql, valores);
+    } catch (const std::exception&) {
+        sentenciaFallida_ = Sentencia(sql, valores).TextoParaRegistro();
+        throw;
+    }
+}
+
 QString TablaEnDestino(const QString& tabla) {
     static const QStringList administracion = {"MA_CUENTAS", "V_TA_DEPOSITO", "MV_ASIENTOS", "V_TA_FAMILIAS",
                                                "V_TA_CAJAS"};
@@ -165,10 +175,45 @@ bool ReplicadorGrupo::ActualizaGEmpresas(const QString& tablaDada, int operacion
         QString codigo, descripcion, servidor, base, usuario;
         bool exceptuado = false;
     };
+    // A step whose error the operator answered with Ignore or Abort leaves
+    // its target without the change: that target (and, on Abort, every one
+    // not yet served) gets an error row and is named in one closing message.
+    ErrorApp fallo;
+    const auto paso = [&](const std::function<void()>& f) {
+        sentenciaFallida_.clear();
+        return EjecutarPaso("ActualizaGEmpresas", [&] {
+            try {
+                f();
+            } catch (const std::exception& e) {
+                fallo = ErrorDeExcepcion(e);
+                throw;
+            }
+        });
+    };
+    QStringList sinReplicar;
+    const auto anotar = [&](const QString& destino, const QString& servidor, const QString& sentencia,
+                            const QString& descripcion) {
+        QString proceso = NombrePrograma() + "/" + servidor.trimmed();
+        // Without a statement, the change itself is recorded.
+        const QString sql =
+            !sentencia.isEmpty()
+                ? sentencia
+                : Sentencia(QString("ActualizaGEmpresas %1 %2").arg(tabla).arg(operacion) + cond.sql, cond.valores)
+                      .TextoParaRegistro();
+        GrabaErrorAux(sql, proceso, fallo.numero, descripcion, local_);
+        sinReplicar << destino;
+    };
+    const auto avisar = [&] {
+        if (sinReplicar.isEmpty()) return;
+        gCartel().CartelCerrar();
+        MsgBox("No se replicó el cambio de " + tabla + " en:\r\n" + sinReplicar.join("\r\n"), Estilo::Exclamacion,
+               "Aviso al operador");
+    };
+
     QList<Tpv> puntos;
     const QString columnaExcepcion = ColumnaExcepcion(tabla);
     if (!columnaExcepcion.isNull()) {
-        const Desenlace d = EjecutarPaso("ActualizaGEmpresas", [&] {
+        const Desenlace d = paso([&] {
             puntos.clear();
             auto rs = local_.AbrirRecordset("SELECT * FROM V_TA_TPV WHERE INTERNET = 0 AND BAJA = 0 ORDER BY CODIGO");
             for (; !rs->Fin(); rs->Siguiente()) {
@@ -188,14 +233,19 @@ bool ReplicadorGrupo::ActualizaGEmpresas(const QString& tablaDada, int operacion
                 puntos << p;
             }
         });
-        if (d == Desenlace::Abandonado) return true;
+        if (d == Desenlace::Abandonado) {
+            anotar("Todas las bases del grupo", local_.Servidor, QString(), fallo.descripcion);
+            avisar();
+            return true;
+        }
     }
 
     Cartel& cartel = gCartel();
     cartel.CartelInicio("Actualizando las bases del grupo", 0);
     bool cancelado = false;
     bool abandonar = false;
-    for (const Tpv& p : puntos) {
+    for (qsizetype i = 0; i < puntos.size() && !abandonar; ++i) {
+        const Tpv& p = puntos[i];
         if (p.exceptuado) continue;
         cartel.CartelMostrar(cancelado, QVariant("Tabla " + tabla), QVariant("Punto de venta " + p.descripcion),
                              QVariant(QString()));
@@ -209,17 +259,32 @@ bool ReplicadorGrupo::ActualizaGEmpresas(const QString& tablaDada, int operacion
             continue;
         }
         Destino destino{p.servidor, p.base, p.usuario, "111", p.codigo, p.descripcion};
-        if (EjecutarPaso("ActualizaGEmpresas", [&] { ReplicaEnDestino(tabla, operacion, cond, destino); }) ==
-            Desenlace::Abandonado) {
+        const Desenlace d = paso([&] { ReplicaEnDestino(tabla, operacion, cond, destino); });
+        if (d == Desenlace::Hecho) continue;
+        const QString nombre = "Punto de venta " + p.descripcion;
+        anotar(nombre, p.servidor, sentenciaFallida_, fallo.descripcion);
+        if (d == Desenlace::Abandonado) {
             abandonar = true;
-            break;
+            // Targets not yet served get nothing; each is named and recorded.
+            const QString motivo = "Replicacion anulada tras un error en " + nombre + ": " + fallo.descripcion;
+            for (qsizetype j = i + 1; j < puntos.size(); ++j)
+                if (!puntos[j].exceptuado)
+                    anotar("Punto de venta " + puntos[j].descripcion, puntos[j].servidor, QString(), motivo);
+            try {
+                if (TablaReplicable(local_, tabla, parametroAdicional_))
+                    anotar("Base del grupo " + CfgEn(local_, "GRP_Base").trimmed(), CfgEn(local_, "GRP_Server"),
+                           QString(), motivo);
+            } catch (const std::exception&) {
+                anotar("Base del grupo", QString(), QString(), motivo);
+            }
         }
     }
 
     if (!abandonar) {
-        EjecutarPaso("ActualizaGEmpresas", [&] {
+        Destino grupo;
+        const Desenlace d = paso([&] {
             if (!TablaReplicable(local_, tabla, parametroAdicional_)) return;
-            Destino grupo;
+            grupo = Destino();
             grupo.mascara = CfgEn(local_, "GRP_Tipos");
             grupo.servidor = CfgEn(local_, "GRP_Server");
             grupo.base = CfgEn(local_, "GRP_Base");
@@ -228,8 +293,11 @@ bool ReplicadorGrupo::ActualizaGEmpresas(const QString& tablaDada, int operacion
                                  QVariant(QString()));
             ReplicaEnDestino(tabla, operacion, cond, grupo);
         });
+        if (d != Desenlace::Hecho)
+            anotar("Base del grupo " + grupo.base.trimmed(), grupo.servidor, sentenciaFallida_, fallo.descripcion);
     }
     cartel.CartelCerrar();
+    avisar();
     return true;
 }
 
@@ -284,7 +352,7 @@ void ReplicadorGrupo::InsertaOActualiza(const QString& tabla, const QStringList&
                                         const QString& mascara) {
     bool existe = false;
     {
-        auto rs = grupo_->AbrirRecordset("SELECT * FROM " + tabla + condicion.sql, condicion.valores);
+        auto rs = Abrir(*grupo_, "SELECT * FROM " + tabla + condicion.sql, condicion.valores);
         existe = !rs->Fin();
         grupo_->CerrarRecordset(rs);
     }
@@ -302,8 +370,7 @@ void ReplicadorGrupo::InsertaEnDestino(const QString& tabla, const QStringList& 
 
     QVariantList valores;
     {
-        auto rs = local_.AbrirRecordset("SELECT " + nombres.join(',') + " FROM " + tabla + condicion.sql,
-                                        condicion.valores);
+        auto rs = Abrir(local_, "SELECT " + nombres.join(',') + " FROM " + tabla + condicion.sql, condicion.valores);
         // With a non-unique condition the last row is the one written.
         for (; !rs->Fin(); rs->Siguiente()) {
             valores.clear();
@@ -337,7 +404,7 @@ void ReplicadorGrupo::ActualizaEnDestino(const QString& tabla, const Sentencia& 
     {
         QHash<QString, TipoDato> tipos;
         for (const InfoColumna& col : grupo_->Columnas(tabla)) tipos.insert(col.nombre.toUpper(), col.tipo);
-        auto rs = grupo_->AbrirRecordset("SELECT * FROM " + tabla + condicion.sql, condicion.valores);
+        auto rs = Abrir(*grupo_, "SELECT * FROM " + tabla + condicion.sql, condicion.valores);
         if (!rs->Fin())
             for (int i = 0; i < rs->CantidadCampos(); ++i) {
                 const QString n = rs->Campo(i).nombre;
@@ -349,15 +416,18 @@ void ReplicadorGrupo::ActualizaEnDestino(const QString& tabla, const Sentencia& 
     QStringList asignaciones;
     QVariantList valores;
     {
-        auto rs = local_.AbrirRecordset("SELECT * FROM " + tabla + condicion.sql, condicion.valores);
+        auto rs = Abrir(local_, "SELECT * FROM " + tabla + condicion.sql, condicion.valores);
         if (!rs->Fin()) {
             for (const Campo& c : destino) {
                 if (kOmitidasActualizacion.contains(c.nombre.toUpper())) continue;
-                if (!rs->TieneCampo(c.nombre))
+                if (!rs->TieneCampo(c.nombre)) {
+                    sentenciaFallida_ = Sentencia("SELECT * FROM " + tabla + condicion.sql, condicion.valores)
+                                            .TextoParaRegistro();
                     throw ErrorBaseDatos(ErrorApp{ErrorNativo::Otro,
                                                   "La columna " + c.nombre + " de " + tabla +
                                                       " no existe en la base local",
                                                   "ActualizaEnDestino"});
+                }
                 const QVariant local = rs->Valor(c.nombre);
                 if (Iguales(c.valor, local, c.tipo)) continue;
                 asignaciones << NombreSql(c.nombre) + " = ?";

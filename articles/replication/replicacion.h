@@ -11,7 +11,10 @@
 // alone, and a target that refuses or cannot be reached changes nothing at the
 // others. Every value is bound; table and column names come from the
 // targets' catalogue. A target that cannot be connected is reported once and
-// skipped; a refused statement is reported and written to AUX_ERR.
+// skipped; a refused statement is reported and written to AUX_ERR. A raised
+// error goes to the error box: Retry, Ignore (that target goes without) or
+// Abort (the targets not yet served go without); each target left without
+// the change gets an AUX_ERR row and is named in one closing message.
 
 #include "sentencia.h"
 
@@ -21,6 +24,7 @@
 #include <memory>
 
 class ConexionDatos;
+class Recordset;
 
 namespace Replicacion {
 
@@ -72,6 +76,10 @@ private:
     ConexionDatos& local_;
     QString parametroAdicional_;
     std::unique_ptr<ConexionDatos> grupo_; // gConexionGrupo: the target being served
+    // A read that records its text (values written in) when it raises.
+    std::unique_ptr<Recordset> Abrir(ConexionDatos& c, const QString& sql, const QVariantList& valores);
+
+    QString sentenciaFallida_; // for the error row of a raised error
 };
 
 // The statement table name: the five tables the family keeps in the

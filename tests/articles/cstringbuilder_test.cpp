@@ -1,5 +1,6 @@
 #include "cstringbuilder.h"
 
+#include <QList>
 #include <gtest/gtest.h>
 
 #include <QList>

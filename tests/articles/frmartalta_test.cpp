@@ -73,6 +73,7 @@ protected:
     void SetUp() override {
         BasePrueba::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
+        tmpdir = qgetenv("TMPDIR");
         qputenv("TMPDIR", dir.path().toLocal8Bit());
         GrabaDfg("PIVA", "21");
         GrabaDfg("PIVAREC", "10.5");
@@ -102,8 +103,10 @@ protected:
     }
     void TearDown() override {
         f.reset();
+        qputenv("TMPDIR", tmpdir);
         BasePrueba::TearDown();
     }
+    QByteArray tmpdir;
     void Mostrar() {
         f->show();
         QApplication::setActiveWindow(f.get());

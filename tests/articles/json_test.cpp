@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QLocale>
+
+#include <malloc.h>
 
 namespace {
 
@@ -146,14 +147,19 @@ TEST(Json, RespuestasHostilesSeLeenEnTiempoLinealConErroresAcotados) {
         {"10 MB de corchetes", QString(10000000, u'['), 1},
         {"objetos y listas alternados", QString("{a:[").repeated(2000000), 1},
         {"clave enorme sin dos puntos", "{\"" + QString(3000000, u'k') + "\" x}", -1},
+        // Many distinct keys: each is checked against the others in constant time.
+        {"muchas claves distintas", [] {
+             QString t = "{";
+             for (int i = 0; i < 200000; ++i) t += "'k" + QString::number(i) + "':1,";
+             return t + "'fin':1}";
+         }(), 0},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        QElapsedTimer reloj;
-        reloj.start();
         const auto r = JSON::ParseJson(c.texto);
-        EXPECT_LT(reloj.elapsed(), 6000);   // about 2 s for the largest here; minutes before
         EXPECT_TRUE(r.HayResultado());
+        // The work is a few steps per character, whatever the shape.
+        EXPECT_LE(r.pasos, 4 * c.texto.size()) << r.pasos << " steps for " << c.texto.size() << " characters";
         const int entradas = int(r.errores.count("\r\n"));
         if (c.entradas >= 0) {
             EXPECT_EQ(entradas, c.entradas) << r.errores.left(300).toStdString();
@@ -162,6 +168,39 @@ TEST(Json, RespuestasHostilesSeLeenEnTiempoLinealConErroresAcotados) {
             EXPECT_LE(entradas, 51);
         }
         EXPECT_LT(r.errores.size(), 60000);
+    }
+}
+
+// Bytes the heap holds now, small blocks and mapped ones.
+qint64 EnUso() {
+    const struct mallinfo2 m = mallinfo2();
+    return qint64(m.uordblks + m.hblkhd);
+}
+
+// What a parse keeps is a few times the reply, whatever it is made of: many
+// bad members, tiny elements, tiny objects, a long list of prices.
+TEST(Json, LoLeidoOcupaPocasVecesLaRespuesta) {
+    const QString precio = R"({"commerce":"Super Uno","priceDate":"2025-03-07T10:15:00","isAvailable":true,)"
+                           R"("availableQuantity":4,"currentPrice":1234.5,"url":"http://super/uno"},)";
+    const QList<std::pair<const char*, QString>> casos = {
+        {"miembros malos", Miembros(300000, "nul") + "}"},
+        {"numeros", "[" + QString("1,").repeated(1000000) + "1]"},
+        {"objetos chicos", "[" + QString("{a:1},").repeated(400000) + "{}]"},
+        {"textos cortos", "[" + QString("'ab',").repeated(500000) + "'']"},
+        {"listas vacias", "[" + QString("[],").repeated(800000) + "[]]"},
+        {"precios", R"({"data":{"description":"x","prices":[)" + precio.repeated(20000) + "{}]}}"},
+    };
+    for (const auto& [nombre, texto] : casos) {
+        SCOPED_TRACE(nombre);
+        const qint64 bytes = texto.toUtf8().size();
+        const qint64 antes = EnUso();
+        qint64 retenido = 0;
+        {
+            const ResultadoJson r = JSON::ParseJson(texto);
+            retenido = EnUso() - antes;
+            EXPECT_TRUE(r.HayResultado());
+        }
+        EXPECT_LT(retenido, 5 * bytes) << retenido << " bytes kept for a reply of " << bytes;
     }
 }
 

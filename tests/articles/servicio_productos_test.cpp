@@ -119,12 +119,23 @@ TEST_F(ServicioProductosTest, DescargasEscribenElArchivoOFallanConElEstado) {
 
 TEST_F(ServicioProductosTest, UnServidorQueNoContestaTerminaEnElTiempoDeEspera) {
     stub.Mudo(true);
-    QElapsedTimer t;
-    t.start();
-    EXPECT_FALSE(servicio.GetProductInfo("779"));
-    EXPECT_LT(t.elapsed(), 3500);
-    EXPECT_GE(t.elapsed(), 1900);
-    EXPECT_EQ(servicio.ErrMessage, QString("Se agotó el tiempo de espera del servidor"));
+    // The connect time-out ends the wait, not the total one: a time-out three
+    // times as long makes the wait clearly longer.
+    qint64 tiempos[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        const int conexion = i == 0 ? 400 : 1200;
+        ClienteHttpQt cliente{EsperasHttp{conexion, 120000}};
+        ServicioProductos s{cliente};
+        s.URL_SERVICE = servicio.URL_SERVICE;
+        s.API_KEY = servicio.API_KEY;
+        QElapsedTimer t;
+        t.start();
+        EXPECT_FALSE(s.GetProductInfo("779"));
+        tiempos[i] = t.elapsed();
+        EXPECT_GE(tiempos[i], conexion * 9 / 10);   // a coarse timer may fire 5% early
+        EXPECT_EQ(s.ErrMessage, QString("Se agotó el tiempo de espera del servidor"));
+    }
+    EXPECT_GT(tiempos[1], tiempos[0] * 3 / 2) << tiempos[0] << " ms, " << tiempos[1] << " ms";
 }
 
 // A reply past the client's cap is cut off with a clear text and nothing is
@@ -157,6 +168,22 @@ TEST_F(ServicioProductosTest, RespuestaMayorQueElTopeSeCortaConUnTextoClaro) {
     }
     EXPECT_EQ(ClienteHttpQt::TextoRespuestaExcesiva(ClienteHttpQt::kTopeRespuesta),
               QString("La respuesta del servidor supera el tope de 16 MB y no se leyó"));
+}
+
+// Without a length, a reply past the cap stops being read at the cap and one
+// piece: the rest never leaves the server's side of the connection.
+TEST_F(ServicioProductosTest, RespuestaSinLargoSeDejaDeLeerAlPasarElTope) {
+    constexpr qint64 kTope = 1024 * 1024;
+    constexpr qint64 kChorro = 256 * 1024 * 1024;
+    stub.Chorro(kChorro);
+    ClienteHttpQt chico{EsperasHttp{2000, 120000}, kTope};
+    const RespuestaHttp r = chico.Get(QUrl(stub.Base() + "/api/v1/ProductInfo/779"));
+    EXPECT_EQ(r.error, ClienteHttpQt::TextoRespuestaExcesiva(kTope));
+    EXPECT_TRUE(r.datos.isEmpty());
+    EXPECT_GT(r.leidos, kTope);
+    EXPECT_LE(r.leidos, kTope + ClienteHttpQt::kTrozo);
+    // Beyond what was read, only what the system's socket buffers hold.
+    EXPECT_LT(stub.Enviados(), kChorro / 8) << stub.Enviados();
 }
 
 TEST_F(ServicioProductosTest, SinConfigurarFallaComoElServicioSinPedirNada) {

@@ -2,7 +2,9 @@
 // A loopback HTTP stub for the web-service tests: answers the paths it was
 // given (path without the query), 404 for the rest, records every request
 // target exactly as sent, and in silent mode accepts and never answers.
-// Without length, a reply's end is only the closing of the connection.
+// Without length, a reply's end is only the closing of the connection. In
+// stream mode every request gets 200 and a long body without length, written
+// only as fast as the connection takes it.
 
 #include <QByteArray>
 #include <QHash>
@@ -23,6 +25,9 @@ public:
     void Responder(const QByteArray& ruta, int estado, const QByteArray& cuerpo) { rutas_[ruta] = {estado, cuerpo}; }
     void Mudo(bool m) { mudo_ = m; }
     void SinLargo(bool s) { sinLargo_ = s; }
+    void Chorro(qint64 total) { chorro_ = total; }
+    // Bytes the connections took from the stream (handed to the system).
+    qint64 Enviados() const { return enviados_; }
     const QList<QByteArray>& Pedidos() const { return pedidos_; }
     void OlvidarPedidos() { pedidos_.clear(); }
 
@@ -45,6 +50,15 @@ private:
         pedidos_.append(destino);
         buffers_.remove(s);
         if (mudo_) return;
+        if (chorro_ > 0) {
+            s->write("HTTP/1.1 200 X\r\nConnection: close\r\n\r\n");
+            connect(s, &QTcpSocket::bytesWritten, this, [this, s](qint64 n) {
+                enviados_ += n;
+                Alimentar(s);
+            });
+            Alimentar(s);
+            return;
+        }
         const QByteArray ruta = destino.left(destino.indexOf('?') < 0 ? destino.size() : destino.indexOf('?'));
         const Respuesta r = rutas_.value(ruta, Respuesta{404, "no"});
         const QByteArray largo = sinLargo_ ? QByteArray() : "Content-Length: " + QByteArray::number(r.cuerpo.size()) + "\r\n";
@@ -54,7 +68,20 @@ private:
         s->disconnectFromHost();
     }
 
+    void Alimentar(QTcpSocket* s) {
+        constexpr qint64 kBloque = 64 * 1024;
+        qint64& escritos = escritos_[s];
+        while (s->state() == QAbstractSocket::ConnectedState && s->bytesToWrite() < 4 * kBloque &&
+               escritos < chorro_) {
+            s->write(QByteArray(kBloque, 'c'));
+            escritos += kBloque;
+        }
+        if (escritos >= chorro_ && s->bytesToWrite() == 0) s->disconnectFromHost();
+    }
+
     QHash<QByteArray, Respuesta> rutas_;
+    QHash<QTcpSocket*, qint64> escritos_;
+    qint64 chorro_ = 0, enviados_ = 0;
     QHash<QTcpSocket*, QByteArray> buffers_;
     QList<QByteArray> pedidos_;
     bool mudo_ = false;

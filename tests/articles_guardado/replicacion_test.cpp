@@ -106,7 +106,7 @@ protected:
             admin.Clave = qEnvironmentVariable("RENDALIA_PG_CLAVE");
             admin.BaseDatos = "postgres";
             if (admin.Conectar())
-                for (const QString& b : {baseTpv, baseGrupo})
+                for (const QString& b : QStringList{baseTpv, baseGrupo} + otrasBases)
                     if (!b.isEmpty()) admin.Ejecutar("DROP DATABASE IF EXISTS " + b);
         }
         InstalarCartel(nullptr);
@@ -167,9 +167,25 @@ protected:
         return r;
     }
 
+    // The link to the target drops at the first read of the table (PostgreSQL:
+    // the server ends the session, and again after the reconnection; SQLite:
+    // the read fails), after the connection and the catalogue read went well.
+    void CortarEnlace(ConexionDatos& d) {
+        d.Ejecutar("ALTER TABLE V_MA_ARTICULOS RENAME TO V_MA_ARTICULOS_T");
+        if (GetParam() == Motor::SQLite) {
+            ASSERT_TRUE(QSqlQuery(d.Base()).exec("CREATE VIEW V_MA_ARTICULOS AS SELECT * FROM V_MA_ARTICULOS_T "
+                                                 "WHERE abs(-9223372036854775807 - 1) > 0"));
+        } else {
+            d.Ejecutar("CREATE FUNCTION corta() RETURNS boolean LANGUAGE sql AS "
+                       "'SELECT pg_terminate_backend(pg_backend_pid())'");
+            d.Ejecutar("CREATE VIEW V_MA_ARTICULOS AS SELECT * FROM V_MA_ARTICULOS_T WHERE corta()");
+        }
+    }
+
     std::shared_ptr<CartelGuion> cartel;
     std::unique_ptr<ConexionDatos> tpv, grupo;
     QString servidorTpv, baseTpv, servidorGrupo, baseGrupo;
+    QStringList otrasBases;
 };
 
 TEST_P(ReplicacionPrueba, InsertaLoQueFaltaYActualizaLoQueDifiere) {
@@ -255,6 +271,57 @@ TEST_P(ReplicacionPrueba, DestinoQueRechazaSeAnotaYLosDemasSeSirven) {
     ASSERT_EQ(dialogos->mostrados.size(), 1);
     EXPECT_TRUE(dialogos->mostrados[0].texto.contains("No se pudo actualizar la base de datos " + baseTpv));
     EXPECT_EQ(dialogos->mostrados[0].titulo, "Atención");
+}
+
+// A target whose link drops mid-way raises to the error box, whose first
+// button is Abort: the targets left without the change are named and each
+// gets an error row; with Ignore only that target goes without.
+TEST_P(ReplicacionPrueba, EnlaceCaidoNombraYAnotaLosDestinosSinElCambio) {
+    QString servidor4, base4;
+    auto tpv4 = CrearDestino("tpv4", &servidor4, &base4);
+    otrasBases << base4;
+    c().Ejecutar("UPDATE V_TA_TPV SET BAJA = 1 WHERE CODIGO = '   2'");
+    c().Ejecutar("INSERT INTO V_TA_TPV (CODIGO, DESCRIPCION, SERVER, DBNAME, USUARIO, INTERNET, BAJA) "
+                 "VALUES ('   4', 'Sucursal Cuatro', ?, ?, 'nadie', 0, 0)",
+                 {servidorTpv, base4});
+    ArticuloLocal("5", "NUEVA");
+    ArticuloEn(*tpv, "5", "VIEJA");
+    CortarEnlace(*tpv);
+    const QString aviso = "No se replicó el cambio de V_MA_ARTICULOS en:\r\nPunto de venta Sucursal Uno";
+
+    ASSERT_TRUE(Replicar(Replicacion::Actualizar, "5"));
+    EXPECT_EQ(FilasEn(*tpv4), 0);
+    EXPECT_EQ(FilasEn(*grupo), 0);
+    ASSERT_EQ(dialogos->mostrados.size(), 2);
+    EXPECT_EQ(dialogos->mostrados[0].estilo & 7, Estilo::AbortarReintentarIgnorar);
+    EXPECT_EQ(dialogos->mostrados[1].texto,
+              aviso + "\r\nPunto de venta Sucursal Cuatro\r\nBase del grupo " + baseGrupo);
+    ASSERT_EQ(Filas("AUX_ERR"), 3);
+    {
+        auto rs = c().AbrirRecordset("SELECT sql, Descripcion, Proceso FROM AUX_ERR ORDER BY Id");
+        EXPECT_TRUE(rs->Texto("sql").startsWith("SELECT * FROM V_MA_ARTICULOS WHERE IDARTICULO = '"))
+            << rs->Texto("sql").toStdString();
+        const QString error = rs->Texto("Descripcion");
+        EXPECT_FALSE(error.isEmpty());
+        rs->Siguiente();
+        EXPECT_TRUE(rs->Texto("Descripcion").startsWith("Replicacion anulada tras un error en Punto de venta "
+                                                        "Sucursal Uno"));
+        EXPECT_TRUE(rs->Texto("sql").startsWith("ActualizaGEmpresas V_MA_ARTICULOS 2 WHERE IDARTICULO = '"));
+        rs->Siguiente();
+        EXPECT_TRUE(rs->Texto("Proceso").endsWith("/" + servidorGrupo)) << rs->Texto("Proceso").toStdString();
+        c().CerrarRecordset(rs);
+    }
+
+    c().Ejecutar("DELETE FROM AUX_ERR");
+    dialogos->mostrados.clear();
+    dialogos->respuestas.enqueue(Respuesta::Ignorar);
+    ASSERT_TRUE(Replicar(Replicacion::Actualizar, "5"));
+    EXPECT_EQ(FilasEn(*tpv4, "DESCRIPCION = 'NUEVA'"), 1);
+    EXPECT_EQ(FilasEn(*grupo, "DESCRIPCION = 'NUEVA'"), 1);
+    ASSERT_EQ(dialogos->mostrados.size(), 2);
+    EXPECT_EQ(dialogos->mostrados[1].texto, aviso);
+    EXPECT_EQ(Filas("AUX_ERR"), 1);
+    tpv4->Desconectar();
 }
 
 TEST_P(ReplicacionPrueba, InsercionRechazadaTambienSeAnota) {
@@ -347,6 +414,7 @@ TEST_P(ReplicacionPrueba, GuardadoConfirmadoAunqueUnDestinoRechace) {
 RENDALIA_EN_AMBOS_MOTORES(ReplicacionPrueba);
 
 TEST(CredencialesDestino, NombreDeLaBaseSalvoAjuste) {
+    const QByteArray datos = qgetenv("RENDALIA_DATOS");
     qunsetenv("RENDALIA_USUARIO_REPLICACION");
     qunsetenv("RENDALIA_CLAVE_REPLICACION");
     qputenv("RENDALIA_DATOS", "/nonexistent-rendalia-datos");
@@ -359,5 +427,5 @@ TEST(CredencialesDestino, NombreDeLaBaseSalvoAjuste) {
     EXPECT_EQ(Replicacion::UsuarioDestino("   7", "SUCURSAL7"), "SUCURSAL7");
     qunsetenv("RENDALIA_CLAVE_REPLICACION");
     qunsetenv("RENDALIA_CLAVE_TPV_7");
-    qunsetenv("RENDALIA_DATOS");
+    qputenv("RENDALIA_DATOS", datos);
 }

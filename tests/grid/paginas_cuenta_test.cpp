@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -88,8 +87,9 @@ TEST_P(PaginasCuenta, OrdenPorExpresionONulosPaginaCadaFilaUnaVez) {
     }
 }
 
-// Waits, serving the window's events, until the grid's count arrives.
-bool EsperarCuenta(XqDbGrid& g, int ms = 10000) {
+// Waits, serving the window's events, until the grid's count arrives (a
+// generous limit: it only keeps a broken count from hanging the run).
+bool EsperarCuenta(XqDbGrid& g, int ms = 60000) {
     QDeadlineTimer fin(ms);
     while (g.CuentaPendiente() && !fin.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -143,7 +143,7 @@ TEST_P(PaginasCuenta, ElContadorEsOtraConexionYSeCancela) {
     const quint64 a = k.Pedir("SELECT COUNT(*) FROM V_MV_CPTE WHERE IMPORTE > ?", {5});
     const quint64 b = k.Pedir("SELECT COUNT(*) FROM V_MV_CPTE WHERE NOMBRE = ?", {"Cliente a"});
     EXPECT_GT(b, a);
-    QDeadlineTimer fin(10000);
+    QDeadlineTimer fin(60000);
     while (senal.isEmpty() && !fin.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
     ASSERT_EQ(senal.size(), 1);
@@ -152,16 +152,20 @@ TEST_P(PaginasCuenta, ElContadorEsOtraConexionYSeCancela) {
 
     if (GetParam() == Motor::PostgreSQL) {
         // A long count is stopped by the server when no longer wanted.
-        const quint64 largo = k.Pedir("SELECT COUNT(*) FROM (SELECT pg_sleep(20)) x", {});
+        // A cancel that waited for the count's own end would hang here for an hour.
+        const quint64 largo = k.Pedir("SELECT COUNT(*) FROM (SELECT pg_sleep(3600)) x", {});
         QThread::msleep(300);
-        QElapsedTimer t;
-        t.start();
         k.Cancelar();
         EXPECT_FALSE(k.Esperar(largo, &n));
-        EXPECT_LT(t.elapsed(), 5000);
         const quint64 otro = k.Pedir("SELECT COUNT(*) FROM V_MV_CPTE", {});
         ASSERT_TRUE(k.Esperar(otro, &n)) << "the companion goes on after a cancel";
         EXPECT_EQ(n, 47);
+        // The long count was stopped on the server, not left running there.
+        EXPECT_EQ(c().Escalar("SELECT COUNT(*) FROM pg_stat_activity WHERE state = 'active' AND pid <> pg_backend_pid() "
+                              "AND query LIKE ?",
+                              {"%pg_sleep(3600)%"})
+                      .toInt(),
+                  0);
     }
 }
 

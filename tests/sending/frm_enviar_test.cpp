@@ -743,14 +743,17 @@ TEST_P(FrmEnviarPrueba, CopiadoUnSegundoYContestadoConValoresEnlazados) {
         f.w()->show();
         f.optMetodoEnvio_Click(1);
         f.w()->txtMensajeWhatsapp->setPlainText("texto a copiar");
-        QElapsedTimer t;
-        t.start();
         f.CopiarWhatsapp();
-        EXPECT_LT(t.elapsed(), 500); // no blocking sleep
+        // No blocking sleep: the notice is up when the call returns, and it
+        // goes about a second later, once the event loop has run.
         EXPECT_EQ(QApplication::clipboard()->text(), "texto a copiar");
         EXPECT_TRUE(f.w()->lblAviso->isVisible());
-        while (t.elapsed() < 1500) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QElapsedTimer t;
+        t.start();
+        while (f.w()->lblAviso->isVisible() && t.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         EXPECT_FALSE(f.w()->lblAviso->isVisible());
+        EXPECT_GE(t.elapsed(), 800);
     };
     form->EnviarMail_Especial("", pagina);
     c().Ejecutar("INSERT INTO V_MA_EMAILMOV (STATUS, UIDL) VALUES ('OK', ?), ('OK', 'otro')", {"a' OR '1'='1"});

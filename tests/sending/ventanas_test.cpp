@@ -38,12 +38,23 @@ TEST(AvisoTemporal, SeCierraSoloParaCualquierEsperaYEligeSuImagen) {
     cero.show();
     EXPECT_FALSE(cero.reloj->isActive());
     cero.close();
-    // One second closes by itself, without blocking the event loop.
+    // One second closes by itself, without blocking the event loop (a timer
+    // of the test keeps firing meanwhile); two seconds stay clearly longer.
+    int tics = 0;
+    QTimer tic;
+    QObject::connect(&tic, &QTimer::timeout, [&] { ++tics; });
+    tic.start(50);
     QElapsedTimer t;
     t.start();
     MostrarMensajeTemporal("Mensaje Enviado correctamente", 64, "Aviso del mail", 1);
-    EXPECT_GE(t.elapsed(), 900);
-    EXPECT_LT(t.elapsed(), 5000);
+    const qint64 uno = t.elapsed();
+    EXPECT_GE(uno, 900);
+    EXPECT_GE(tics, 5);
+    t.restart();
+    MostrarMensajeTemporal("Mensaje Enviado correctamente", 64, "Aviso del mail", 2);
+    const qint64 dos = t.elapsed();
+    EXPECT_GE(dos, 1800);   // a coarse timer may fire 5% early
+    EXPECT_GT(dos, uno + 400) << uno << " ms, " << dos << " ms";
 }
 
 TEST(VisorImagen, NoCreceAlActivarseYCentraEnSuArea) {
@@ -77,7 +88,8 @@ TEST(AyudanteOutlookTiempo, AlVencerSoloMuereElHijoIniciado) {
     {
         QFile f(script);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\necho $$ > \"" + pidArchivo.toUtf8() + "\"\nexec sleep 30\n");
+        // Far longer than any run: a time-out that waited for the end would show as a hung test.
+        f.write("#!/bin/sh\necho $$ > \"" + pidArchivo.toUtf8() + "\"\nexec sleep 3600\n");
     }
     QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     // A second process with the same program name must survive the time-out.
@@ -90,12 +102,17 @@ TEST(AyudanteOutlookTiempo, AlVencerSoloMuereElHijoIniciado) {
     p.asunto = "x";
     p.mensaje = "hola";
     p.msEspera = 500;
-    QElapsedTimer t;
-    t.start();
     QFile::remove(pidArchivo);
     const auto r = AyudanteOutlook::Ejecutar(p);
     EXPECT_EQ(r.estado, AyudanteOutlook::Resultado::Estado::TiempoAgotado);
-    EXPECT_LT(t.elapsed(), 10000);
+    // The child it started is gone (ended, not left sleeping) when the call returns.
+    QFile pid(pidArchivo);
+    ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
+    const pid_t hijo = pid.readAll().trimmed().toInt();
+    ASSERT_GT(hijo, 0);
+    QFile estado(QString("/proc/%1/stat").arg(hijo));
+    EXPECT_TRUE(!estado.open(QIODevice::ReadOnly) || estado.readAll().contains(") Z "))
+        << "the timed-out child still runs";
     EXPECT_TRUE(QFile::exists(r.rutaCuerpo)); // the body stays after a time-out
     QFile log(r.rutaLog);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
