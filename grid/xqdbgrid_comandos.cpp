@@ -8,6 +8,9 @@
 #include "registro_errores.h"
 #include "xqdbgrid_comun.h"
 
+#include <QComboBox>
+#include <QLineEdit>
+
 using namespace GrillaComun;
 
 // ---------------------------------------------------------------------------

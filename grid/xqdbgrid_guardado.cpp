@@ -11,9 +11,11 @@
 #include "registro_errores.h"
 #include "sesion.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QToolButton>
 
 // ---------------------------------------------------------------------------
