@@ -61,8 +61,9 @@ TEST_P(DemoCoherente, LosRenglonesConSuIvaSumanLaCabecera) {
         ++comprobantes;
         SCOPED_TRACE((rs->Texto("TC") + " " + rs->Texto("IDCOMPROBANTE")).toStdString());
         const Moneda internos = rs->Importe("INTERNOS");
-        if (!rs->Valor("IMPORTEIMPUESTOSINTERNOS").isNull() || !internos.EsCero())
+        if (!rs->Valor("IMPORTEIMPUESTOSINTERNOS").isNull() || !internos.EsCero()) {
             EXPECT_EQ(internos, rs->Importe("IMPORTEIMPUESTOSINTERNOS"));
+        }
         if (!internos.EsCero()) ++conInternos;
         if (!rs->Importe("PERCEPCIONES").EsCero()) ++conPercepciones;
         const Moneda suma = rs->Importe("RENGLONES") + rs->Importe("TAREAS") + rs->Importe("CONCEPTOS") + internos +
