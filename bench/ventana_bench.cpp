@@ -229,7 +229,11 @@ void MedirMotor(Motor motor, const QTemporaryDir& dir, const QList<int>& cantida
         ConfigurarRuta(carga);
         const double tl = Medir([&] { carga.CargarDatos(); });
         documentos = p.documentos.size() - 1;
-        if (i == 0) continue;
+        if (i == 0) {
+            // BENCH_CAPTURA: the loaded window as painted, to look at.
+            if (const QString archivo = qEnvironmentVariable("BENCH_CAPTURA"); !archivo.isEmpty()) v.f.grab().save(archivo);
+            continue;
+        }
         cargaForm.push_back(tf);
         cargaLib.push_back(tl);
     }
