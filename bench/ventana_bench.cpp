@@ -34,6 +34,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -68,11 +69,23 @@ double Medir(const std::function<void()>& f) {
     return r.nsecsElapsed() / 1e6;
 }
 
+// With RENDALIA_BENCH_CONSERVAR set, the databases of an earlier run are
+// used again (SQLite's in BENCH_CARPETA, else the run's temporary folder):
+// one generation serves the runs on both platforms. The saves leave them as
+// they were.
 bool Preparar(ConexionDatos& c, Motor motor, const QTemporaryDir& dir, int ruta) {
     c.Desconectar();
+    const bool conservar = !qEnvironmentVariableIsEmpty("RENDALIA_BENCH_CONSERVAR");
     if (motor == Motor::SQLite) {
         c.Servidor.clear();
-        c.BaseDatos = dir.filePath("ventana.db");
+        c.BaseDatos = QDir(qEnvironmentVariable("BENCH_CARPETA", dir.path())).filePath("ventana.db");
+        if (conservar && QFile::exists(c.BaseDatos) && c.Conectar() && c.ExisteTabla("MV_ASIENTOS")) {
+            std::printf("SQLite: base conservada %s (%s)\n", qPrintable(c.BaseDatos), qPrintable(Durabilidad(c)));
+            return true;
+        }
+        c.Desconectar();
+        QFile::remove(c.BaseDatos);
+        QFile::remove(QString(c.BaseDatos).replace(".db", "_admin.db"));
     } else {
         const QString pg = qEnvironmentVariable("RENDALIA_PG");
         if (pg.isEmpty()) return false;
@@ -82,9 +95,16 @@ bool Preparar(ConexionDatos& c, Motor motor, const QTemporaryDir& dir, int ruta)
         admin.Clave = c.Clave = qEnvironmentVariable("RENDALIA_PG_CLAVE");
         admin.BaseDatos = "postgres";
         if (!admin.Conectar()) return false;
+        c.BaseDatos = "rendalia_bench_ventana";
+        if (conservar &&
+            admin.Escalar("SELECT COUNT(*) FROM pg_database WHERE datname = 'rendalia_bench_ventana'").toInt() > 0 &&
+            c.Conectar() && c.ExisteTabla("MV_ASIENTOS")) {
+            std::printf("PostgreSQL: base conservada (%s)\n", qPrintable(Durabilidad(c)));
+            return true;
+        }
+        c.Desconectar();
         admin.Ejecutar("DROP DATABASE IF EXISTS rendalia_bench_ventana");
         admin.Ejecutar("CREATE DATABASE rendalia_bench_ventana");
-        c.BaseDatos = "rendalia_bench_ventana";
     }
     if (!c.Conectar()) return false;
     c.FijarTiempoEspera(0); // generating a million rows takes longer than a command
