@@ -7,8 +7,9 @@
 // meets a colder cache than another, and the medians are compared. Prints,
 // per engine, the load over the bare statements (floor: at most 3), the small
 // database's speed-up over the large one (at most 1.5: the load reads by
-// index and never scans) and the statements the load sends. SQLite always;
-// PostgreSQL when RENDALIA_PG names a server.
+// index and never scans) and the statements the load sends; then a
+// session's first load, on a new connection that prepares its statements.
+// SQLite always; PostgreSQL when RENDALIA_PG names a server.
 
 #include "entorno_bench.h"
 #include "mediana.h"
@@ -182,6 +183,25 @@ void MedirMotor(Motor motor, int grande, int veces) {
         bare.push_back(Medir([&] { return directo.Correr(); }, &ok));
         chica.push_back(Medir([&] { return Carga(*ch, &descarte) >= 0; }, &ok));
     }
+    // A session's first load: a new connection, which prepares each
+    // statement on its first use (what the warm runs above no longer pay).
+    std::vector<double> primeras;
+    qint64 sentenciasPrimera = 0, viajesPrimera = 0;
+    for (int i = 0; i < veces; ++i) {
+        ConexionDatos nueva;
+        nueva.Servidor = g->Servidor;
+        nueva.BaseDatos = g->BaseDatos;
+        nueva.Usuario = g->Usuario;
+        nueva.Clave = g->Clave;
+        if (!nueva.Conectar()) {
+            ok = false;
+            break;
+        }
+        const qint64 viajes = nueva.ViajesAlServidor();
+        primeras.push_back(Medir([&] { return Carga(nueva, &sentenciasPrimera) >= 0; }, &ok));
+        viajesPrimera = nueva.ViajesAlServidor() - viajes;
+        nueva.Desconectar();
+    }
     if (!ok) std::printf("%s: una carga no se completo\n", m);
     const double tg = Mediana(carga), td = Mediana(bare), tc = Mediana(chica);
     std::printf("%s: carga %.1f ms / sentencias solas %.1f ms = %.2f (piso <= 3.00)\n", m, tg, td, td > 0 ? tg / td : 0);
@@ -190,6 +210,10 @@ void MedirMotor(Motor motor, int grande, int veces) {
     // What the load costs in round trips on a server across a network.
     std::printf("%s: carga de %d documentos en %lld sentencias (objetivo <= 20)\n", m, documentos,
                 static_cast<long long>(sentencias));
+    std::printf("%s: primera carga de una sesion %.1f ms en %lld sentencias y %lld viajes al servidor (conexion "
+                "nueva; las siguientes %.1f ms)\n",
+                m, Mediana(primeras), static_cast<long long>(sentenciasPrimera), static_cast<long long>(viajesPrimera),
+                tg);
 }
 
 } // namespace

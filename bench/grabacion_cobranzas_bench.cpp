@@ -8,9 +8,12 @@
 // writes are one statement, as the program sends them). Every receipt is for another
 // customer of a database of BENCH_CLIENTES customers (200,000); the counts
 // saved are BENCH_RECIBOS (50,200,800), so the cost per receipt shows how it
-// grows. SQLite always; PostgreSQL when RENDALIA_PG names a server.
+// grows; the two sides alternate run by run. SQLite always; PostgreSQL when
+// RENDALIA_PG names a server. Each engine's durability is printed beside its
+// figures (the tests' throw-away server commits without fsync).
 
 #include "entorno_bench.h"
+#include "durabilidad.h"
 #include "conexiondatos.h"
 #include "consultas_ruta.h"
 #include "demo_bd.h"
@@ -88,8 +91,8 @@ bool Preparar(ConexionDatos& c, Motor motor) {
         // look-up by number reads an index of a real size.
         DemoBD::CargarGrande(c, clientes, std::max(5, EnteroDe("BENCH_COMPROBANTES", 1000000) / 10), 5, kDia);
         c.Ejecutar("ANALYZE");
-        std::fprintf(stderr, "%s: %d clientes cargados en %.1f s\n", motor == Motor::SQLite ? "SQLite" : "PostgreSQL",
-                     clientes, t.elapsed() / 1000.0);
+        std::fprintf(stderr, "%s: %d clientes cargados en %.1f s (%s)\n", motor == Motor::SQLite ? "SQLite" : "PostgreSQL",
+                     clientes, t.elapsed() / 1000.0, qPrintable(Durabilidad(c)));
         listo[motor] = true;
     }
     return true;
@@ -372,14 +375,18 @@ int main(int argc, char** argv) {
         if (t.trimmed().toInt() > 0) cantidades << std::min(t.trimmed().toInt(), clientes);
     // Each count saved several times; the median of each side is compared.
     const int veces = EnteroDe("BENCH_VECES", 5);
+    // The bare side and the program alternate, run by run, on the same
+    // database (each pair in the other order than the last), so that the
+    // machine's drift and the database's growth fall on both sides alike.
     for (const auto& [nombre, motor] : {std::pair{"SQLite", Motor::SQLite}, std::pair{"PostgreSQL", Motor::PostgreSQL}})
-        for (int n : cantidades) {
-            // Bare side first, then the program, on the same database.
-            benchmark::RegisterBenchmark((std::string("Directo/") + nombre).c_str(), Directo, motor)
-                ->Arg(n)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(veces)->ReportAggregatesOnly(true);
-            benchmark::RegisterBenchmark((std::string("PorElPrograma/") + nombre).c_str(), PorElPrograma, motor)
-                ->Arg(n)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(veces)->ReportAggregatesOnly(true);
-        }
+        for (int n : cantidades)
+            for (int i = 0; i < veces; ++i)
+                for (int lado = 0; lado < 2; ++lado) {
+                    const bool directo = (lado == 0) == (i % 2 == 0);
+                    benchmark::RegisterBenchmark((std::string(directo ? "Directo/" : "PorElPrograma/") + nombre).c_str(),
+                                                 directo ? Directo : PorElPrograma, motor)
+                        ->Arg(n)->Unit(benchmark::kMillisecond)->Iterations(1);
+                }
     benchmark::Initialize(&argc, argv);
     InformeRecibos informe;
     benchmark::RunSpecifiedBenchmarks(&informe);

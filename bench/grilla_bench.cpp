@@ -1,10 +1,11 @@
-// The grid over 1,000,000 vouchers (BENCH_COMPROBANTES): the first page
-// (probe and page; the count runs on the companion and is shown apart), the
-// last page against a bare page read from the same end, and each search the
-// grid offers (from the Enter key, the text already typed) against an index
-// seek of the rows of its first page. Prints each figure
-// beside its floor, the ratio, and the rows the grid holds. SQLite always;
-// PostgreSQL when RENDALIA_PG names a server.
+// The grid over 1,000,000 vouchers (BENCH_COMPROBANTES), shown and active:
+// the first page (probe and page; the count runs on the companion and is
+// shown apart) and the last page, each against a bare page read from the same
+// end (aim: 2 times), and each search the grid offers, rare texts and common
+// words (from the Enter key, the text already typed; aim: 50 ms), beside an
+// index seek of the rows of its first page. Prints each figure beside its
+// floor, the ratio, and the rows the grid holds. SQLite always; PostgreSQL
+// when RENDALIA_PG names a server.
 
 #include "entorno_bench.h"
 #include "demo_bd.h"
@@ -36,6 +37,10 @@ namespace {
 const QString kSql = "SELECT c.FECHA, c.TC, c.IDCOMPROBANTE AS Comprobante, c.NOMBRE AS Cliente, "
                      "c.IMPORTE, c.ID FROM V_MV_CPTE c ORDER BY c.ID";
 constexpr int kPagina = 2000;
+// What an operator waits for a search at most, from the Enter key until the
+// page shows, whatever it finds: no "contains" index serves a common word as
+// fast as a key read of the same rows, so the aim is a time, not a ratio.
+constexpr double kObjetivoBusquedaMs = 50;
 
 using ::Mediana;
 
@@ -185,11 +190,20 @@ void Medir(ConexionDatos& c, const char* motor) {
         const char* que;
         QString columna, texto;
     };
+    // Then the common words an operator types, each filling a page of
+    // thousands of rows, and the first digits of a number (its branch and
+    // the number's start), which thousands of vouchers share.
     const Caso casos[] = {{"cliente contiene su nombre", "Cliente", medio->Valor(0).toString()},
                           {"comprobante contiene su numero", "Comprobante", medio->Valor(1).toString().mid(4, 8)},
                           {"fecha igual", "FECHA", fechaMedia},
-                          {"todas las columnas: nombre", "Todos", medio->Valor(0).toString()}};
-    double peor = 0;
+                          {"todas las columnas: nombre", "Todos", medio->Valor(0).toString()},
+                          {"cliente contiene RUIZ", "Cliente", "RUIZ"},
+                          {"cliente contiene COMERCIAL", "Cliente", "COMERCIAL"},
+                          {"cliente contiene PARRILLA", "Cliente", "PARRILLA"},
+                          {"todas las columnas: RUIZ", "Todos", "RUIZ"},
+                          {"comprobante: prefijo del numero", "Comprobante", medio->Valor(1).toString().left(7)}};
+    double peor = 0, masLenta = 0;
+    const char* cualMasLenta = "";
     auto* filtro = grilla.findChild<QComboBox*>("CboFiltroCampo");
     auto* campo = grilla.findChild<QLineEdit*>("txtBuscar");
     for (const Caso& caso : casos) {
@@ -271,20 +285,21 @@ void Medir(ConexionDatos& c, const char* motor) {
             seekPrep.push_back(Mediana(1, [&] { Leer(c, qSeek, valoresSeek); }));
             rPrep.push_back(pagPrep.back() / seekPrep.back());
         }
-        const double razon = Mediana(r);
+        const double razon = Mediana(r), tiempo = Mediana(g);
         peor = std::max(peor, razon);
-        std::printf("  busqueda %-30s grilla %8.1f ms   sus %4lld filas por indice %6.2f ms   razon %6.2f (objetivo <= 2.00)"
-                    "   (%lld filas; su sentencia sola %.2f ms)\n",
-                    caso.que, Mediana(g), static_cast<long long>(claves.size()), Mediana(p), razon,
+        if (tiempo > masLenta) masLenta = tiempo, cualMasLenta = caso.que;
+        std::printf("  busqueda %-34s grilla %8.1f ms (objetivo <= %.0f ms)   sus %4lld filas por indice %6.2f ms   "
+                    "razon %6.2f   (%lld filas; su sentencia sola %.2f ms)\n",
+                    caso.que, tiempo, kObjetivoBusquedaMs, static_cast<long long>(claves.size()), Mediana(p), razon,
                     static_cast<long long>(encontradas), Mediana(sola));
         std::printf("    preparadas una vez: su sentencia %.3f ms, la lectura por indice %.3f ms, razon %.2f\n",
                     Mediana(pagPrep), Mediana(seekPrep), Mediana(rPrep));
     }
     filtro->setCurrentText("Todos");
-    std::printf("Busqueda %s: peor razon contra la lectura por indice de su primera pagina %.2f (objetivo <= 2.00)\n",
-                motor, peor);
-    std::printf("Cociente %s grilla: primera pagina %.2f, ultima pagina %.2f, peor busqueda contra su lectura por indice %.2f (objetivo <= 2.00)\n",
-                motor, r1, r2, peor);
+    std::printf("Busqueda %s: la mas lenta %.1f ms, %s (objetivo <= %.0f ms); peor razon contra la lectura por indice "
+                "de su primera pagina %.2f\n",
+                motor, masLenta, cualMasLenta, kObjetivoBusquedaMs, peor);
+    std::printf("Cociente %s grilla: primera pagina %.2f, ultima pagina %.2f (objetivo <= 2.00)\n", motor, r1, r2);
     std::printf("  memoria: la grilla tiene %d filas; RSS +%ld KB sobre el comienzo\n", grilla.MsFlexGrid->Rows() - 1,
                 RssKb() - rssAntes);
 }

@@ -1,13 +1,20 @@
 #pragma once
 // Console reporter that prints, after the table, each engine's ratio of the
 // program's path to the bare statements. Benchmarks are named
-// "<bare prefix>/<engine>[/...]" and "<other>/<engine>[/...]".
+// "<bare prefix>/<engine>[/...]" and "<other>/<engine>[/...]". A case
+// repeated by the runner counts by its median; a case registered several
+// times (so that the bare side and the program alternate) by the median of
+// its runs.
+
+#include "mediana.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 class InformeCociente : public benchmark::ConsoleReporter {
 public:
@@ -37,7 +44,15 @@ public:
                     motor += (motor.empty() ? "" : "/") + parte;
                 p = b + 1;
             }
-            (nombre.rfind(prefijoDirecto_, 0) == 0 ? directo_ : programa_)[motor] = r.GetAdjustedRealTime();
+            const bool directo = nombre.rfind(prefijoDirecto_, 0) == 0;
+            if (r.run_type == Run::RT_Aggregate) {
+                (directo ? directo_ : programa_)[motor] = r.GetAdjustedRealTime();
+                medianas_.insert((directo ? "d" : "p") + motor);
+            } else if (!medianas_.count((directo ? "d" : "p") + motor)) {
+                auto& serie = (directo ? seriesDirecto_ : seriesPrograma_)[motor];
+                serie.push_back(r.GetAdjustedRealTime());
+                (directo ? directo_ : programa_)[motor] = Mediana(serie);
+            }
         }
     }
     void Finalize() override {
@@ -60,4 +75,6 @@ private:
     double objetivo_;
     std::string unidad_, sufijo_;
     std::map<std::string, double> directo_, programa_;
+    std::map<std::string, std::vector<double>> seriesDirecto_, seriesPrograma_;
+    std::set<std::string> medianas_; // cases the runner gave a median of its own
 };

@@ -1,18 +1,26 @@
-// What the operator waits for in the real window, offscreen: the route load
-// ("&Cargar Datos >>>") and the save of 100, 400 and 800 collections
-// ("  Grabar Cobranzas", with its banner, its log and the reload that
-// follows), each beside the same work done by the library without the
-// window (CargaRuta with no banner; GrabacionCobranzas and the same reload).
-// Both sides save the same documents: after each save the rows it wrote are
-// deleted again (untimed), so the next run finds them unpaid. The form and
-// the library alternate and the median of each is compared (aim <= 1.30);
-// the form's time per receipt should stay flat as the count grows (within
-// 20 %). A route of BENCH_RUTA_VENTANA documents (1000) of salesman 1 over
-// BENCH_CLIENTES customers (200,000); counts BENCH_RECIBOS_VENTANA
-// (100,400,800); BENCH_VECES runs (3). SQLite always; PostgreSQL when
-// RENDALIA_PG names a server.
+// What the operator waits for in the real window, shown and active as the
+// program shows it (maximized): the route load ("&Cargar Datos >>>") and the
+// save of collections ("  Grabar Cobranzas", with its banner, its log and the
+// reload that follows), each timed from the click until the window has
+// painted what it shows and the display server has taken it, beside the same
+// work done by the library without the window (CargaRuta with no banner;
+// GrabacionCobranzas and the same reload). Both sides save the same
+// documents: after each save the rows it wrote are deleted again (untimed),
+// so the next run finds them unpaid. The form and the library alternate and
+// the median of each is compared (aims: load <= 2.00, save <= 1.30); the
+// form's time per receipt should stay flat as the count grows (within 20 %).
+// A route of BENCH_RUTA_VENTANA documents (500) of salesman 1 over
+// BENCH_CLIENTES customers (200,000) and BENCH_COMPROBANTES vouchers
+// (1,000,000); counts BENCH_RECIBOS_VENTANA (100,400: at most the route's
+// unpaid documents); BENCH_VECES runs (5). SQLite always; PostgreSQL when
+// RENDALIA_PG names a server; BENCH_MOTOR picks one.
+//
+// The platform is QT_QPA_PLATFORM's: offscreen unless set (then a screen of
+// 1920x1080); under a real X server run it as
+//   xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb build/bench/bench_ventana
 
 #include "entorno_bench.h"
+#include "durabilidad.h"
 #include "mediana.h"
 #include "carga_ruta.h"
 #include "cartel.h"
@@ -26,10 +34,15 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 #include <cstdio>
 #include <functional>
@@ -41,6 +54,14 @@ namespace {
 const QDate kDia = QDate::currentDate();
 const QString kCaja = "1110100001";
 
+// Until the window has painted what is pending and the display server has
+// taken it: what the operator sees is the work's end, not the handler's.
+void Asentar() {
+    QCoreApplication::processEvents();
+    QGuiApplication::sync();
+    QCoreApplication::processEvents();
+}
+
 double Medir(const std::function<void()>& f) {
     QElapsedTimer r;
     r.start();
@@ -48,11 +69,23 @@ double Medir(const std::function<void()>& f) {
     return r.nsecsElapsed() / 1e6;
 }
 
+// With RENDALIA_BENCH_CONSERVAR set, the databases of an earlier run are
+// used again (SQLite's in BENCH_CARPETA, else the run's temporary folder):
+// one generation serves the runs on both platforms. The saves leave them as
+// they were.
 bool Preparar(ConexionDatos& c, Motor motor, const QTemporaryDir& dir, int ruta) {
     c.Desconectar();
+    const bool conservar = !qEnvironmentVariableIsEmpty("RENDALIA_BENCH_CONSERVAR");
     if (motor == Motor::SQLite) {
         c.Servidor.clear();
-        c.BaseDatos = dir.filePath("ventana.db");
+        c.BaseDatos = QDir(qEnvironmentVariable("BENCH_CARPETA", dir.path())).filePath("ventana.db");
+        if (conservar && QFile::exists(c.BaseDatos) && c.Conectar() && c.ExisteTabla("MV_ASIENTOS")) {
+            std::printf("SQLite: base conservada %s (%s)\n", qPrintable(c.BaseDatos), qPrintable(Durabilidad(c)));
+            return true;
+        }
+        c.Desconectar();
+        QFile::remove(c.BaseDatos);
+        QFile::remove(QString(c.BaseDatos).replace(".db", "_admin.db"));
     } else {
         const QString pg = qEnvironmentVariable("RENDALIA_PG");
         if (pg.isEmpty()) return false;
@@ -62,21 +95,29 @@ bool Preparar(ConexionDatos& c, Motor motor, const QTemporaryDir& dir, int ruta)
         admin.Clave = c.Clave = qEnvironmentVariable("RENDALIA_PG_CLAVE");
         admin.BaseDatos = "postgres";
         if (!admin.Conectar()) return false;
+        c.BaseDatos = "rendalia_bench_ventana";
+        if (conservar &&
+            admin.Escalar("SELECT COUNT(*) FROM pg_database WHERE datname = 'rendalia_bench_ventana'").toInt() > 0 &&
+            c.Conectar() && c.ExisteTabla("MV_ASIENTOS")) {
+            std::printf("PostgreSQL: base conservada (%s)\n", qPrintable(Durabilidad(c)));
+            return true;
+        }
+        c.Desconectar();
         admin.Ejecutar("DROP DATABASE IF EXISTS rendalia_bench_ventana");
         admin.Ejecutar("CREATE DATABASE rendalia_bench_ventana");
-        c.BaseDatos = "rendalia_bench_ventana";
     }
     if (!c.Conectar()) return false;
+    c.FijarTiempoEspera(0); // generating a million rows takes longer than a command
     QElapsedTimer t;
     t.start();
     EsquemaBD::Actualizar(c);
     DemoBD::Cargar(c, kDia);
     // The route's customers are every twentieth: enough of them for the route.
     DemoBD::CargarGrande(c, std::max(EnteroDe("BENCH_CLIENTES", 200000), 20 * ruta),
-                         std::max(5, EnteroDe("BENCH_COMPROBANTES", 1000000) / 10), ruta, kDia);
+                         EnteroDe("BENCH_COMPROBANTES", 1000000), ruta, kDia);
     c.Ejecutar("ANALYZE");
-    std::fprintf(stderr, "%s: base lista en %.1f s\n", motor == Motor::SQLite ? "SQLite" : "PostgreSQL",
-                 t.elapsed() / 1000.0);
+    std::printf("%s: base lista en %.1f s (%s)\n", motor == Motor::SQLite ? "SQLite" : "PostgreSQL",
+                t.elapsed() / 1000.0, qPrintable(Durabilidad(c)));
     return true;
 }
 
@@ -114,7 +155,9 @@ DatosGrabacion Datos() {
     return d;
 }
 
-// The operator's window, loaded with the route and the cash account chosen.
+// The operator's window, shown maximized and active as the program shows
+// it, with the salesman and the date typed. One window serves every run, as
+// the operator loads and saves in the same one.
 class Ventana {
 public:
     Ventana() {
@@ -123,9 +166,23 @@ public:
         gSesion().caja = "1";
         f.txtfields[1]->setText("1");
         f.txtfields[0]->setText(kDia.toString("dd/MM/yyyy"));
+        // Maximized where a window manager maximizes it; a bare X server
+        // (Xvfb) has none, so the window takes the screen's size itself.
+        if (QScreen* s = QGuiApplication::primaryScreen()) f.setGeometry(s->availableGeometry());
+        f.showMaximized();
+        f.activateWindow();
+        QApplication::setActiveWindow(&f);
+        if (!QTest::qWaitForWindowExposed(&f)) std::printf("la ventana no llego a mostrarse\n");
+        if (!QTest::qWaitForWindowActive(&f)) std::printf("la ventana no llego a estar activa\n");
+        Asentar();
     }
+    // "&Cargar Datos >>>" clicked, until the lists show.
     void Cargar() {
-        f.CmdBuscar_Click();
+        f.CmdBuscar->click();
+        Asentar();
+    }
+    // The cash account the save files under (untimed, after a load).
+    void ElegirCaja() {
         for (int i = 0; i < f.CmbMediosDePago->count(); ++i)
             if (f.CmbMediosDePago->itemData(i).toString().mid(200).trimmed() == kCaja) f.CmbMediosDePago->setCurrentIndex(i);
     }
@@ -142,7 +199,13 @@ public:
             item->setCheckState(0, Qt::Checked);
             ++marcados;
         }
+        Asentar();
         return marcados;
+    }
+    // "  Grabar Cobranzas" clicked, until the reloaded lists show.
+    void Grabar() {
+        f.CmdCobrar->click();
+        Asentar();
     }
     FrmCobranzasReparto f;
 };
@@ -170,13 +233,15 @@ void MedirMotor(Motor motor, const QTemporaryDir& dir, const QList<int>& cantida
     auto banner = std::make_shared<Dll_Display>();
     auto conBanner = [&] { InstalarCartel(banner); };
     auto sinBanner = [] { InstalarCartel(nullptr); };
+    conBanner();
+    Ventana v;
+    const QSize tamano = v.f.size();
 
     // The load, the form and the library in turn.
     std::vector<double> cargaForm, cargaLib;
     int documentos = 0;
     for (int i = 0; i < veces + 1; ++i) { // the first pair warms both up
         conBanner();
-        Ventana v;
         const double tf = Medir([&] { v.Cargar(); });
         sinBanner();
         PlanillaRuta p;
@@ -184,14 +249,19 @@ void MedirMotor(Motor motor, const QTemporaryDir& dir, const QList<int>& cantida
         ConfigurarRuta(carga);
         const double tl = Medir([&] { carga.CargarDatos(); });
         documentos = p.documentos.size() - 1;
-        if (i == 0) continue;
+        if (i == 0) {
+            // BENCH_CAPTURA: the loaded window as painted, to look at.
+            if (const QString archivo = qEnvironmentVariable("BENCH_CAPTURA"); !archivo.isEmpty()) v.f.grab().save(archivo);
+            continue;
+        }
         cargaForm.push_back(tf);
         cargaLib.push_back(tl);
     }
     const double cf = Mediana(cargaForm), cl = Mediana(cargaLib);
-    std::printf("Cociente Ventana carga %s: %.2f (formulario %.1f ms / biblioteca %.1f ms, %d documentos, objetivo <= "
-                "2.00)\n",
-                m, cl > 0 ? cf / cl : 0, cf, cl, documentos);
+    std::printf("Cociente Ventana carga %s: %.2f (formulario %.1f ms / biblioteca %.1f ms, %d documentos, ventana "
+                "%dx%d en %s, objetivo <= 2.00)\n",
+                m, cl > 0 ? cf / cl : 0, cf, cl, documentos, tamano.width(), tamano.height(),
+                qPrintable(QGuiApplication::platformName()));
 
     std::map<int, double> porRecibo, porReciboLib;
     for (int n : cantidades) {
@@ -200,11 +270,11 @@ void MedirMotor(Motor motor, const QTemporaryDir& dir, const QList<int>& cantida
         for (int i = 0; i < veces; ++i) {
             {
                 conBanner();
-                Ventana v;
                 v.Cargar();
+                v.ElegirCaja();
                 grabados = v.Marcar(n);
                 const Marca marca = Marca::Tomar(c);
-                form.push_back(Medir([&] { v.f.CmdCobrar->click(); }));
+                form.push_back(Medir([&] { v.Grabar(); }));
                 if (v.f.HayError) std::printf("%s: el formulario no grabo todo\n", m);
                 marca.Deshacer(c);
             }
@@ -250,6 +320,7 @@ void MedirMotor(Motor motor, const QTemporaryDir& dir, const QList<int>& cantida
                     m, menor, mayor, menor > 0 ? mayor / menor : 0, menorLib, mayorLib,
                     menorLib > 0 ? mayorLib / menorLib : 0);
     }
+    v.f.hide();
     InstalarCartel(nullptr);
     c.Desconectar();
 }
@@ -257,15 +328,33 @@ void MedirMotor(Motor motor, const QTemporaryDir& dir, const QList<int>& cantida
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     QTemporaryDir dir;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        // Offscreen, with a screen the size of an operator's: the window is
+        // maximized on it.
+        QFile pantalla(dir.filePath("pantalla.json"));
+        if (pantalla.open(QIODevice::WriteOnly))
+            pantalla.write(R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1920, "height": 1080,
+                              "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        pantalla.close();
+        qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + pantalla.fileName()).toLocal8Bit());
+    }
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    QApplication app(argc, argv);
     qputenv("RENDALIA_DATOS", dir.filePath("datos").toLocal8Bit());
     qputenv("TEMP", dir.path().toLocal8Bit());
-    const int ruta = EnteroDe("BENCH_RUTA_VENTANA", 1000), veces = EnteroDe("BENCH_VECES", 3);
+    const int ruta = EnteroDe("BENCH_RUTA_VENTANA", 500), veces = EnteroDe("BENCH_VECES", 5);
     QList<int> cantidades;
-    for (const QString& t : qEnvironmentVariable("BENCH_RECIBOS_VENTANA", "100,400,800").split(u',', Qt::SkipEmptyParts))
+    for (const QString& t : qEnvironmentVariable("BENCH_RECIBOS_VENTANA", "100,400").split(u',', Qt::SkipEmptyParts))
         if (t.trimmed().toInt() > 0) cantidades << t.trimmed().toInt();
-    for (Motor motor : {Motor::SQLite, Motor::PostgreSQL}) MedirMotor(motor, dir, cantidades, ruta, veces);
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        std::printf("Plataforma %s, pantalla %dx%d\n", qPrintable(QGuiApplication::platformName()), s->size().width(),
+                    s->size().height());
+    const QString solo = qEnvironmentVariable("BENCH_MOTOR");
+    for (Motor motor : {Motor::SQLite, Motor::PostgreSQL}) {
+        const QString nombre = motor == Motor::SQLite ? "SQLite" : "PostgreSQL";
+        if (solo.isEmpty() || solo.compare(nombre, Qt::CaseInsensitive) == 0)
+            MedirMotor(motor, dir, cantidades, ruta, veces);
+    }
     return 0;
 }

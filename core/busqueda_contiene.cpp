@@ -96,6 +96,10 @@ QSet<QString> TrigramasDe(const QString& valor) {
 // at once); the values' own changes later shift the shares little, and the
 // search's rows never depend on them.
 constexpr int kMuestras = 1000;
+// From this share of the sample on, a text is common: its rows are read in
+// the statement's own order, not gathered through the trigram lists (a page
+// of 2,000 of them is found within the first 50,000 rows of a million).
+constexpr double kParteComun = 1.0 / 25;
 
 QMutex mutexFrecuencias;
 QHash<QString, std::shared_ptr<const FrecuenciaTrigramas>> frecuencias;
@@ -384,6 +388,27 @@ void FrecuenciaTrigramas::Agregar(const QString& valor) {
     ++muestras;
 }
 
+double ParteConTodos(const QString& patron, const FrecuenciaTrigramas* frecuencias) {
+    // A table smaller than the sample is read whole by either way.
+    if (!frecuencias || frecuencias->muestras < kMuestras / 2) return -1;
+    QVector<int> quedan;
+    bool primero = true;
+    for (const QString& tramo : patron.toUpper().split(QRegularExpression("[%_]"), Qt::SkipEmptyParts))
+        for (const QString& t : TrigramasDe(tramo)) {
+            const QVector<int> filas = frecuencias->valores.value(t);
+            if (primero) {
+                quedan = filas;
+                primero = false;
+                continue;
+            }
+            QVector<int> ambas;
+            std::set_intersection(quedan.cbegin(), quedan.cend(), filas.cbegin(), filas.cend(),
+                                  std::back_inserter(ambas));
+            quedan = std::move(ambas);
+        }
+    return primero ? -1 : double(quedan.size()) / frecuencias->muestras;
+}
+
 QString ConsultaTrigramas(const QString& columna, const QString& patron, const FrecuenciaTrigramas* frecuencias) {
     QStringList terminos = TrigramasDePatron(patron, frecuencias);
     if (terminos.isEmpty()) return {};
@@ -408,7 +433,12 @@ Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString&
         if (TrigramasDePatron(patron).isEmpty() || !TieneIndicePG(c, tabla, columna)) return s;
         // The rare ones in a sample of the column: a voucher number's
         // "000" is in nearly every row, its "503" in one of a hundred.
-        const QStringList trigramas = TrigramasDePatron(patron, FrecuenciasPG(c, tabla, columna).get(), true);
+        const auto muestra = FrecuenciasPG(c, tabla, columna);
+        // A text that many rows hold: the rows in the statement's order,
+        // which stops at its page, cost less than the index's lists of them.
+        if (ParteConTodos(patron, muestra.get()) >= kParteComun)
+            return Sentencia{"((UPPER(" + expresion + ") || '') LIKE UPPER(?))", {patron}};
+        const QStringList trigramas = TrigramasDePatron(patron, muestra.get(), true);
         QStringList partes;
         QVariantList valores;
         for (const QString& t : trigramas) {
@@ -424,7 +454,12 @@ Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString&
     if (TrigramasDePatron(patron).isEmpty()) return s;
     const QString fts = IndiceDe(c, tabla, columna);
     if (fts.isEmpty()) return s;
-    const QString consulta = ConsultaTrigramas(columna, patron, FrecuenciasDe(c, fts, columna).get());
+    const auto muestra = FrecuenciasDe(c, fts, columna);
+    const QString consulta = ConsultaTrigramas(columna, patron, muestra.get());
+    // A text that many rows hold (a number's first digits): the table read
+    // in the statement's order stops at its page; the trigram lists would
+    // gather every one of those rows first.
+    if (ParteConTodos(patron, muestra.get()) >= kParteComun) return s;
     // The trigram table's case folding finds at least the rows of the scan;
     // the scan's own condition then keeps exactly those.
     if (porValor) {
@@ -439,6 +474,7 @@ Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString&
     // searched table's own; a view's, by value.
     const int punto = expresion.lastIndexOf(u'.');
     const bool propia = fts == "TRI_" + tabla.trimmed().toUpper();
+
     const QString fila = expresion.left(punto + 1) + "rowid";
     s.sql = propia ? "(" + fila + " IN (SELECT rowid FROM " + fts + " WHERE " + fts + " MATCH ?) AND UPPER(" +
                          expresion + ") LIKE UPPER(?))"

@@ -67,6 +67,12 @@ struct FrecuenciaTrigramas {
 QStringList TrigramasDePatron(const QString& patron, const FrecuenciaTrigramas* frecuencias = nullptr,
                               bool soloPalabras = false);
 
+// The share of the sample's values that hold every trigram of `patron`'s
+// literal runs (-1 without a run of three, or a sample of a table smaller
+// than the sample's full size): above a few in a hundred, the search reads
+// the rows in its statement's order instead of the trigram lists.
+double ParteConTodos(const QString& patron, const FrecuenciaTrigramas* frecuencias);
+
 // The FTS5 query that narrows a "contains" search of `patron` on `columna`:
 // the trigrams of TrigramasDePatron, all required. Every row the LIKE keeps
 // holds them; a phrase would read the positions of every trigram of the text

@@ -20,6 +20,7 @@
 #include "utilidades.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDialog>
@@ -34,8 +35,11 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QPainter>
 #include <QScreen>
+#include <QStaticText>
 #include <QStatusBar>
+#include <QStyledItemDelegate>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -56,8 +60,83 @@ QLabel* Etiqueta(const QString& nombre, const QString& texto, QWidget* padre) {
     return l;
 }
 
+// Draws a cell's plain text once, through a QStaticText kept for that text
+// and font: the style lays a cell's text out three times at every paint
+// (its size, its elision, its drawing), which made painting a loaded route
+// cost as much as loading it. Background, selection and focus are the
+// style's; a cell with a check box or an icon is the style's whole.
+class DelegadoTexto : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* p, const QStyleOptionViewItem& opcion, const QModelIndex& indice) const override {
+        QStyleOptionViewItem o = opcion;
+        initStyleOption(&o, indice);
+        if (o.features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration) ||
+            o.text.contains(QChar::LineSeparator)) {
+            QStyledItemDelegate::paint(p, opcion, indice);
+            return;
+        }
+        const QWidget* w = o.widget;
+        QStyle* estilo = w ? w->style() : QApplication::style();
+        const QString texto = o.text;
+        o.text.clear();
+        estilo->drawControl(QStyle::CE_ItemViewItem, &o, p, w);
+        if (texto.isEmpty()) return;
+        const int margen = estilo->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+        const QRect r = o.rect.adjusted(margen, 0, -margen, 0);
+        const QStaticText& t = Texto(texto, o.font, r.width(), o.textElideMode);
+        const QSizeF medida = t.size();
+        qreal x = r.left();
+        if (o.displayAlignment & Qt::AlignRight) x = r.right() + 1 - medida.width();
+        else if (o.displayAlignment & Qt::AlignHCenter) x = r.left() + (r.width() - medida.width()) / 2;
+        qreal y = r.top();
+        if (o.displayAlignment & Qt::AlignBottom) y = r.bottom() + 1 - medida.height();
+        else if (!(o.displayAlignment & Qt::AlignTop)) y = r.top() + (r.height() - medida.height()) / 2;
+        const QPalette::ColorGroup grupo = !(o.state & QStyle::State_Enabled)  ? QPalette::Disabled
+                                           : !(o.state & QStyle::State_Active) ? QPalette::Inactive
+                                                                                : QPalette::Normal;
+        p->save();
+        p->setClipRect(r, Qt::IntersectClip);
+        p->setFont(o.font);
+        p->setPen(o.palette.color(grupo, o.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        p->drawStaticText(QPointF(x, y), t);
+        p->restore();
+    }
+
+private:
+    // The text as drawn in `ancho`: elided as the style elides it when it
+    // does not fit. Kept while the lists show the same texts (a reload of
+    // the route shows them again).
+    const QStaticText& Texto(const QString& texto, const QFont& letra, int ancho, Qt::TextElideMode modo) const {
+        // The lists' cells differ only in weight (the totals row is bold).
+        const QString clave = QString::number(letra.weight()) + u'\x1f' + QString::number(letra.pointSizeF()) +
+                              u'\x1f' + texto;
+        auto it = textos_.find(clave);
+        if (it == textos_.end()) {
+            if (textos_.size() > 20000) textos_.clear();
+            QStaticText t(texto);
+            t.setTextFormat(Qt::PlainText);
+            t.prepare(QTransform(), letra);
+            it = textos_.insert(clave, t);
+        }
+        if (modo == Qt::ElideNone || it->size().width() <= ancho) return *it;
+        const QString claveCorta = clave + u'\x1f' + QString::number(ancho);
+        auto corto = textos_.find(claveCorta);
+        if (corto == textos_.end()) {
+            QStaticText t(QFontMetrics(letra).elidedText(texto, modo, ancho));
+            t.setTextFormat(Qt::PlainText);
+            t.prepare(QTransform(), letra);
+            corto = textos_.insert(claveCorta, t);
+        }
+        return *corto;
+    }
+    mutable QHash<QString, QStaticText> textos_;
+};
+
 QTreeWidget* Lista(const QString& nombre, QWidget* padre) {
     auto* l = new QTreeWidget(padre);
+    l->setItemDelegate(new DelegadoTexto(l));
     l->setObjectName(nombre);
     l->setRootIsDecorated(false);
     l->setUniformRowHeights(true);

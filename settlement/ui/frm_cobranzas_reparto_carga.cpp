@@ -294,6 +294,7 @@ void FrmCobranzasReparto::MostrarPlanilla() {
     LlenarMovimientos(ListView3, planilla_.cobranzas);
     LlenarRemitos();
     LblTotal->setText(planilla_.TextoTotales());
+    for (QTreeWidget* l : {ListView1, ListView2, ListView3, lstResumen}) l->doItemsLayout();
     llenando_ = false;
 }
 
@@ -304,7 +305,8 @@ void FrmCobranzasReparto::CmdBuscar_Click() {
     cargando_ = true;
     HabilitarComandos(false);
     HayError = true;
-    Proteger("CmdBuscar_Click", [this] {
+    bool rutaVacia = false;
+    Proteger("CmdBuscar_Click", [&] {
         InicializaDetalle();
         MostrarPlanilla();
         CargaRuta carga(gConexion(), planilla_);
@@ -317,15 +319,19 @@ void FrmCobranzasReparto::CmdBuscar_Click() {
         if (txtfields[0]->text().trimmed().isEmpty()) txtfields[0]->setText(carga.fecha);
         MostrarPlanilla();
         HayError = r != CargaRuta::Resultado::Completa;
-        if (r == CargaRuta::Resultado::Completa && planilla_.RutaVacia() && !planilla_.vendedorRuta.isEmpty())
-            MsgBox(QString("No hay comprobantes del vendedor %1 para el %2: revise el vendedor y la fecha.")
-                       .arg(planilla_.vendedorRuta.trimmed(), planilla_.fechaRuta),
-                   Estilo::Informacion, "Atencion");
+        rutaVacia = r == CargaRuta::Resultado::Completa && planilla_.RutaVacia() && !planilla_.vendedorRuta.isEmpty();
     });
     cargaEnCurso_ = nullptr;
     HabilitarComandos(true);
     cargando_ = false;
     Proteger("Totalizar", [this] { Totalizar(); });
+    // Over the lists as they now stand.
+    if (rutaVacia)
+        Proteger("CmdBuscar_Click", [this] {
+            MsgBox(QString("No hay comprobantes del vendedor %1 para el %2: revise el vendedor y la fecha.")
+                       .arg(planilla_.vendedorRuta.trimmed(), planilla_.fechaRuta),
+                   Estilo::Informacion, "Atencion");
+        });
 }
 
 void FrmCobranzasReparto::RecargarMovimientos(bool cobranzas, bool gastos) {
@@ -357,7 +363,13 @@ void FrmCobranzasReparto::RecargarMovimientos(bool cobranzas, bool gastos) {
 }
 
 void FrmCobranzasReparto::HabilitarComandos(bool habilitar) {
-    // While the route loads only the banner's Cancel answers.
-    centralWidget()->setEnabled(habilitar);
-    menuBar()->setEnabled(habilitar);
+    // While the route loads only the banner's Cancel answers. The form is
+    // not painted meanwhile: the events the banner lets run would draw every
+    // control greyed and the lists emptied, a whole window's painting that
+    // nobody reads; it paints once, when the lists are full again.
+    for (QWidget* w : {centralWidget(), static_cast<QWidget*>(menuBar())}) {
+        if (!habilitar) w->setUpdatesEnabled(false);
+        w->setEnabled(habilitar);
+        if (habilitar) w->setUpdatesEnabled(true);
+    }
 }

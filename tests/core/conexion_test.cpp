@@ -247,7 +247,9 @@ TEST_P(Conexion, LoEncoladoQueFallaDeshaceTodoYSeNombra) {
         ADD_FAILURE() << "debia fallar";
     } catch (const ErrorBaseDatos& e) {
         EXPECT_EQ(e.nativo(), ErrorNativo::ClaveDuplicada);
-        if (GetParam() == Motor::PostgreSQL) EXPECT_EQ(c().FallidaEnCola().valores, duplicada.valores);
+        if (GetParam() == Motor::PostgreSQL) {
+            EXPECT_EQ(c().FallidaEnCola().valores, duplicada.valores);
+        }
     }
     EXPECT_EQ(Filas("T_PADRE"), 1);
     EXPECT_FALSE(c().EnTransaccion());

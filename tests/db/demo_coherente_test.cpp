@@ -71,8 +71,9 @@ TEST_P(DemoCoherente, LosRenglonesConSuIvaSumanLaCabecera) {
         vistos << rs->Texto("TC").trimmed() + " " + rs->Texto("IDCOMPROBANTE").trimmed();
         SCOPED_TRACE((rs->Texto("TC") + " " + rs->Texto("IDCOMPROBANTE")).toStdString());
         const Moneda internos = rs->Importe("INTERNOS");
-        if (!rs->Valor("IMPORTEIMPUESTOSINTERNOS").isNull() || !internos.EsCero())
+        if (!rs->Valor("IMPORTEIMPUESTOSINTERNOS").isNull() || !internos.EsCero()) {
             EXPECT_EQ(internos, rs->Importe("IMPORTEIMPUESTOSINTERNOS"));
+        }
         if (!internos.EsCero()) ++conInternos;
         if (!rs->Importe("PERCEPCIONES").EsCero()) ++conPercepciones;
         const Moneda suma = rs->Importe("RENGLONES") + rs->Importe("TAREAS") + rs->Importe("CONCEPTOS") + internos +

@@ -225,6 +225,17 @@ TEST(ConsultaTrigramas, LasQueMasAcotanEnLaMuestra) {
     // For PostgreSQL's index only trigrams of letters and digits are chosen.
     EXPECT_EQ(TrigramasDePatron("%kiosco belgrano 3%", &nombres, true), (QStringList{"bel", "kio"}));
     EXPECT_EQ(TrigramasDePatron("%. .%", &nombres, true), (QStringList{". ."})) << "none of letters: the plain choice";
+    // How many values hold the whole text: a number's first digits and a
+    // common word are in many (the rows are then read in the statement's
+    // order), a number or a street with its number in few.
+    EXPECT_DOUBLE_EQ(ParteConTodos("%0099%", &numeros), 1.0);
+    EXPECT_DOUBLE_EQ(ParteConTodos("%kiosco%", &nombres), 0.5) << "KIOSCO and MAXIKIOSCO";
+    EXPECT_LT(ParteConTodos("%00500357%", &numeros), 0.01);
+    EXPECT_LT(ParteConTodos("%kiosco belgrano 3%", &nombres), 0.04) << "the words together, not each";
+    EXPECT_EQ(ParteConTodos("%ab%", &nombres), -1) << "no trigram";
+    FrecuenciaTrigramas pocos;
+    for (int i = 0; i < 20; ++i) pocos.Agregar("KIOSCO");
+    EXPECT_EQ(ParteConTodos("%kiosco%", &pocos), -1) << "a small table keeps its index";
 }
 
 // PostgreSQL picks the trigrams it asks its index for from a sample of the

@@ -245,5 +245,7 @@ TEST_P(InformeCierre, ElResumenSumaYNoMuestraCeroNegativo) {
     auto vacio = Informe();
     const auto g = vacio.CargarTotalReparto(false);
     for (const auto& x : g)
-        if (x.Texto(0).trimmed() == "TOTAL A RENDIR") EXPECT_EQ(x.Texto(1).trimmed(), "0,00");
+        if (x.Texto(0).trimmed() == "TOTAL A RENDIR") {
+            EXPECT_EQ(x.Texto(1).trimmed(), "0,00");
+        }
 }

@@ -284,8 +284,12 @@ TEST(CalcularImporte, RechazaLoQueNoEsUnImporte) {
             EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromUtf8(k.motivo))) << e.what();
         }
         // Calcular itself still forgives as it always did.
-        if (k.formula == "2x3") EXPECT_EQ(f.Calcular(k.formula), "5");
-        if (k.formula == "1/0") EXPECT_EQ(f.Calcular(k.formula), "0");
+        if (k.formula == "2x3") {
+            EXPECT_EQ(f.Calcular(k.formula), "5");
+        }
+        if (k.formula == "1/0") {
+            EXPECT_EQ(f.Calcular(k.formula), "0");
+        }
     }
 }
 

@@ -1007,7 +1007,9 @@ TEST_P(FormGrabarPrueba, CajaDeLaSesionSeVerificaAlIniciar) {
         dialogos->finales.clear();
         f.MuestraCambioUnidad(true);
         EXPECT_EQ(f.CajaDeSesionValida(), k.valida);
-        if (k.caja.isEmpty()) EXPECT_EQ(gSesion().caja, "1") << "an empty box is box 1";
+        if (k.caja.isEmpty()) {
+            EXPECT_EQ(gSesion().caja, "1") << "an empty box is box 1";
+        }
         if (k.valida) {
             EXPECT_TRUE(dialogos->mostrados.isEmpty());
             EXPECT_TRUE(dialogos->finales.isEmpty());

@@ -64,6 +64,8 @@ TEST_P(SentenciasPrueba, UnReciboSonPocasSentencias) {
     const bool pg = GetParam() == Motor::PostgreSQL;
     for (int i = 2; i < porRecibo.size(); ++i) {
         EXPECT_LE(porRecibo[i], pg ? 7 : 10) << i;
-        if (pg) EXPECT_EQ(viajes[i], 3) << i;
+        if (pg) {
+            EXPECT_EQ(viajes[i], 3) << i;
+        }
     }
 }
