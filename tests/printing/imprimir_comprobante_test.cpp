@@ -515,8 +515,11 @@ TEST_P(ImprimirComprobante_, LoImpresoSumaSuTotal) {
         EXPECT_GT(d.renglonesCuerpo, 0) << texto.toStdString();
         EXPECT_EQ(d.cuerpo, d.neto) << texto.toStdString();
         for (const QString& e : k.esperados) EXPECT_TRUE(texto.contains(e)) << e.toStdString() << "\n" << texto.toStdString();
-        for (const char* conIva : {"6.050,00", "9.075,00", "3.025,00"})
-            if (k.id == "000500000001A") EXPECT_FALSE(texto.contains(conIva)) << conIva << "\n" << texto.toStdString();
+        for (const char* conIva : {"6.050,00", "9.075,00", "3.025,00"}) {
+            if (k.id == "000500000001A") {
+                EXPECT_FALSE(texto.contains(conIva)) << conIva << "\n" << texto.toStdString();
+            }
+        }
         EXPECT_FALSE(texto.contains(QString::fromUtf8("…"))) << texto.toStdString();
     }
     InstalarMotorReportes(nullptr);
@@ -546,7 +549,9 @@ TEST_P(ImprimirComprobante_, SinDesgloseSusRenglonesHacenElTotal) {
             EXPECT_EQ(d.cuerpo, d.total) << texto.toStdString();
         }
         for (const QString& e : k.esperados) EXPECT_TRUE(texto.contains(e)) << e.toStdString() << "\n" << texto.toStdString();
-        if (k.tc != "NP") EXPECT_FALSE(texto.contains("Domicilio")) << texto.toStdString();
+        if (k.tc != "NP") {
+            EXPECT_FALSE(texto.contains("Domicilio")) << texto.toStdString();
+        }
         EXPECT_FALSE(texto.contains("- ()")) << texto.toStdString();
     }
     InstalarMotorReportes(nullptr);
@@ -575,8 +580,11 @@ TEST_P(ImprimirComprobante_, NadaGuardadoSeCorta) {
         }
         const int domicilio = int(texto.indexOf("Domicilio: Bv. Pellegrini 2450 - Santa Fe (3000)"));
         EXPECT_GT(domicilio, desde) << texto.toStdString();
-        for (const QString& l : texto.split('\n'))
-            if (l.contains("Domicilio:")) EXPECT_FALSE(l.contains("NORTE")) << l.toStdString();
+        for (const QString& l : texto.split('\n')) {
+            if (l.contains("Domicilio:")) {
+                EXPECT_FALSE(l.contains("NORTE")) << l.toStdString();
+            }
+        }
     }
 
     // The entries print: the account name and the detail whole, and its two

@@ -235,7 +235,7 @@ TEST_P(Reimprimir, ReciboYOrdenDePagoSumanSuTotal) {
 TEST_P(Reimprimir, OrdenDePagoConYSinSubreporte) {
     if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "falta pdftotext (poppler-utils)";
     MotorReportesQt& qt = InstalarMotorReportesQt();
-    for (const QString& valor : {"SI", "NO"}) {
+    for (const QString valor : {"SI", "NO"}) {
         SCOPED_TRACE(valor.toStdString());
         Config("ImpresionPagosConSubReporte", valor);
         qt.ArchivoPdf = dir.filePath("pago" + valor + ".pdf");

@@ -276,8 +276,8 @@ TEST_P(FrmVisor, SeccionesApiladasComoEnUnNavegador) {
         EXPECT_GT(der, r.right() - 12) << derInicio; // the amounts at the right edge
         EXPECT_LE(der, ancho);
     }
-    for (const QString& rotulo : {"Vendedor:", "Cond. Venta:", "Sr/s.:", "Domicilio:", "Fecha:"}) {
-        SCOPED_TRACE(rotulo.toStdString());
+    for (const char* rotulo : {"Vendedor:", "Cond. Venta:", "Sr/s.:", "Domicilio:", "Fecha:"}) {
+        SCOPED_TRACE(rotulo);
         const QTextCursor c = d->find(rotulo);
         ASSERT_FALSE(c.isNull());
         EXPECT_EQ(c.block().layout()->lineCount(), 1);
