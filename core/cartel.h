@@ -5,13 +5,24 @@
 // The program installs the window (core_ui Dll_Display); until then, and in
 // tests that install nothing, a silent banner answers "not cancelled".
 
+#include <QString>
 #include <QVariant>
 #include <memory>
 #include <optional>
 
+// What the banner shows, so that a wait shown in it can give it back.
+struct EstadoCartel {
+    bool abierto = false;
+    QString titulo;
+    int permiteCancelar = 0;
+    QString lineas[3];
+};
+
 class Cartel {
 public:
     virtual ~Cartel() = default;
+    // What it shows now; a banner that cannot tell says "closed".
+    virtual EstadoCartel Estado() const { return {}; }
     // Opens (or re-titles) the banner; a Cancel button only when permiteCancelar.
     virtual void CartelInicio(const QString& titulo, int permiteCancelar) = 0;
     // Lines given replace theirs (a null value empties its line); absent ones

@@ -11,6 +11,8 @@
 #include "registro_errores.h"
 #include "sesion.h"
 
+#include <QCoreApplication>
+#include <QPushButton>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>

@@ -9,6 +9,9 @@
 #include "utilidades.h"
 #include "xqdbgrid_comun.h"
 
+#include <QComboBox>
+#include <QLabel>
+
 using namespace GrillaComun;
 
 // ---------------------------------------------------------------------------

@@ -11,7 +11,9 @@
 #include "xqdbgrid.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDate>
+#include <QEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>

@@ -10,6 +10,7 @@
 #include "ver_comprobante.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
