@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QList>
-
 namespace {
 
 TEST(CStringBuilder, NuevoVacio) {

@@ -10,7 +10,6 @@
 #include "ver_comprobante.h"
 
 #include <QFile>
-#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
