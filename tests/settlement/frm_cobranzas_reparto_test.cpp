@@ -423,12 +423,12 @@ RENDALIA_EN_AMBOS_MOTORES(FormPrueba);
 // The main road through the form: load, check, save, reload.
 class FormGrabarPrueba : public FixtureCobranzas {
 protected:
-    // The demo route of salesman 1 loaded, the cash account chosen.
-    void Cargar(FrmCobranzasReparto& f) {
+    // The demo route of a salesman (1 unless told) loaded, the cash account chosen.
+    void Cargar(FrmCobranzasReparto& f, const QString& vendedor = "1") {
         f.Inicializa();
         f.UNegocioActual = "1";
         gSesion().caja = "1";
-        f.txtfields[1]->setText("1");
+        f.txtfields[1]->setText(vendedor);
         f.txtfields[0]->setText(kFechaRuta);
         f.CmdBuscar_Click();
         for (int i = 0; i < f.CmbMediosDePago->count(); ++i)
@@ -1120,13 +1120,8 @@ TEST_P(FormGrabarPrueba, FinalizarSinComprobantesDelVendedorSeRechaza) {
     if (Filas("MV_VIAJES", "IDCOMPROBANTE = ?", {kFechaRuta}) == 0)
         c().Ejecutar("INSERT INTO MV_VIAJES (TC, IDCOMPROBANTE) VALUES ('VJ', ?)", {kFechaRuta});
     FrmCobranzasReparto f;
-    f.Inicializa();
-    f.UNegocioActual = "1";
-    gSesion().caja = "1";
-    f.txtfields[1]->setText("3");
-    f.txtfields[0]->setText(kFechaRuta);
     dialogos->mostrados.clear();
-    f.CmdBuscar_Click();
+    Cargar(f, "3");
     ASSERT_EQ(dialogos->mostrados.size(), 1);
     EXPECT_TRUE(dialogos->mostrados[0].texto.startsWith("No hay comprobantes del vendedor 3"));
     dialogos->mostrados.clear();
