@@ -21,8 +21,6 @@ struct EstadoCartel {
 class Cartel {
 public:
     virtual ~Cartel() = default;
-    // What it shows now; a banner that cannot tell says "closed".
-    virtual EstadoCartel Estado() const { return {}; }
     // Opens (or re-titles) the banner; a Cancel button only when permiteCancelar.
     virtual void CartelInicio(const QString& titulo, int permiteCancelar) = 0;
     // Lines given replace theirs (a null value empties its line); absent ones
@@ -32,6 +30,8 @@ public:
                                const std::optional<QVariant>& l3 = std::nullopt) = 0;
     virtual void CartelCerrar() = 0;
     virtual void Siempre_Visible(bool valor) = 0;
+    // What it shows now; a banner that cannot tell says "closed".
+    virtual EstadoCartel Estado() const { return {}; }
 };
 
 // gCartel: the installed banner.
