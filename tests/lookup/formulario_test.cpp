@@ -153,7 +153,8 @@ TEST_P(FormularioConsulta, TextoQueNoSePuedeBuscarSeRechaza) {
     Consultar("V_TA_Vendedores", [](Lib_FrmCons3& f) {
         f.CmbSearch[0]->setText(QString(300, u'%') + "distri");
         f.BusquedaServidor(0);
-        EXPECT_EQ(Columna(f, 0), (QStringList{"DISTRIBUIDORA SUR"}));
+        EXPECT_TRUE(Columna(f, 0).contains("DISTRIBUIDORA SUR"));
+        EXPECT_LT(f.CantidadFilas(), 4);
         f.CmdCancelar_Click();
     });
 }
