@@ -117,7 +117,8 @@ EleccionTalonario ElegirTalonarioEntre(const QList<LibroTalonario>& todos, const
         QList<LibroTalonario> comunes;
         for (const LibroTalonario& l : todos) {
             if (!extra(l)) continue;
-            const QString u = l.Valor("UNEGOCIO").toString();
+            // Blanks, '' and NULL all mean a book for every unit.
+            const QString u = sinFinales(l.Valor("UNEGOCIO").toString());
             if (u == unidad) libros << l;
             else if (u.isEmpty()) comunes << l;
         }

@@ -521,3 +521,19 @@ void TerminarCargaMasiva(ConexionDatos& c) {
                                             "name LIKE 'TRI\\_%' ESCAPE '\\' AND sql LIKE '%fts5%'");
     for (const QString& t : tablas) c.Ejecutar("INSERT INTO " + t + " (" + t + ") VALUES ('optimize')");
 }
+
+QString TextoBuscadoNoValido(QString& texto) {
+    for (const QChar ch : std::as_const(texto))
+        if (ch.category() == QChar::Other_Control)
+            return QString::fromUtf8("El texto a buscar tiene caracteres de control (como el carácter nulo), que no "
+                                     "se pueden buscar: quítelos y vuelva a buscar.");
+    static const QRegularExpression variosPorcientos(QStringLiteral("%{2,}"));
+    texto.replace(variosPorcientos, QStringLiteral("%"));
+    const qsizetype largo = texto.toUcs4().size();
+    if (largo > kLargoMaximoBusqueda)
+        return QString::fromUtf8("El texto a buscar es demasiado largo (%1 caracteres; hasta %2): acórtelo y vuelva "
+                                 "a buscar.")
+            .arg(largo)
+            .arg(kLargoMaximoBusqueda);
+    return QString();
+}

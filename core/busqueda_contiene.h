@@ -6,6 +6,16 @@
 #include <QHash>
 #include <QVector>
 
+// The longest text a typed search may carry, once its runs of "%" are one:
+// LIKE's cost on every row read grows with the pattern.
+constexpr int kLargoMaximoBusqueda = 200;
+
+// Why a text the operator typed to search cannot be searched, or empty when
+// it can: a control character (a NUL ends the text on its way to the
+// server), or too long a pattern. `texto` gets its runs of "%" folded into
+// one, which finds the same rows.
+QString TextoBuscadoNoValido(QString& texto);
+
 // UPPER(expresion) LIKE UPPER(patron), the pattern bound as given (% and _
 // keep their LIKE meaning), in the form each engine serves from an index:
 // on PostgreSQL, when a trigram index of UPPER(columna) serves the table, the

@@ -5,9 +5,18 @@
 // The program installs the window (core_ui Dll_Display); until then, and in
 // tests that install nothing, a silent banner answers "not cancelled".
 
+#include <QString>
 #include <QVariant>
 #include <memory>
 #include <optional>
+
+// What the banner shows, so that a wait shown in it can give it back.
+struct EstadoCartel {
+    bool abierto = false;
+    QString titulo;
+    int permiteCancelar = 0;
+    QString lineas[3];
+};
 
 class Cartel {
 public:
@@ -21,6 +30,8 @@ public:
                                const std::optional<QVariant>& l3 = std::nullopt) = 0;
     virtual void CartelCerrar() = 0;
     virtual void Siempre_Visible(bool valor) = 0;
+    // What it shows now; a banner that cannot tell says "closed".
+    virtual EstadoCartel Estado() const { return {}; }
 };
 
 // gCartel: the installed banner.

@@ -103,11 +103,17 @@ int NumeroErrorNativo(Motor motor, const QSqlError& e) {
         if (estado == "23503") return ErrorNativo::ClaveForanea;
         if (estado == "23502") return ErrorNativo::NuloNoPermitido;
         if (estado.startsWith("22")) return ErrorNativo::Conversion;
+        if (estado == "55P03") return ErrorNativo::Bloqueo;
+        if (estado == "53100") return ErrorNativo::DiscoLleno;
         // 08: connection exceptions; 57P01-57P03: the server shut down or restarts.
         if (estado.startsWith("08") || estado.startsWith("57P") || e.type() == QSqlError::ConnectionError)
             return ErrorNativo::Conexion;
         return ErrorNativo::Otro;
     }
+    // SQLITE_BUSY (another connection holds the lock) and SQLITE_FULL, extended codes included.
+    const int codigo = e.nativeErrorCode().toInt() & 0xFF;
+    if (codigo == 5 || texto.contains("database is locked")) return ErrorNativo::Bloqueo;
+    if (codigo == 13 || texto.contains("database or disk is full")) return ErrorNativo::DiscoLleno;
     if (texto.contains("UNIQUE constraint failed") || texto.contains("PRIMARY KEY must be unique") ||
         texto.contains("is not unique"))
         return ErrorNativo::ClaveDuplicada;
@@ -178,8 +184,10 @@ void ConexionDatos::AbrirSQLite() {
     };
     db_ = QSqlDatabase::addDatabase("QSQLITE", nombreConexion_);
     db_.setDatabaseName(archivo);
-    db_.setConnectOptions("QSQLITE_BUSY_TIMEOUT=15000");
+    db_.setConnectOptions("QSQLITE_BUSY_TIMEOUT=15000"); // replaced by our own wait once open
     if (!db_.open()) return fallar(archivo, CausaErrorSQLite(TextoError(db_.lastError())));
+    // Another station's lock is waited for up to a bound, not the engine's fixed time.
+    InstalarEsperaOcupada();
     // Nothing is written before the file is known to be ours (or empty):
     // a foreign database is left exactly as it was.
     QStringList objetos;
@@ -355,6 +363,10 @@ ErrorApp ConexionDatos::RegistrarError(const QSqlError& e, const QString& sql) {
     QString d = e.databaseText().trimmed();
     if (d.isEmpty()) d = e.text().trimmed();
     if (d.isEmpty()) d = "Error de base de datos";
+    // Told in the program's words; the engine's follows for whoever reads the log.
+    if (err.numero == ErrorNativo::DiscoLleno)
+        d = QString::fromUtf8("No hay espacio en el disco de la base de datos: no se pudo grabar. Libere espacio y "
+                              "vuelva a intentarlo. (") + d + ")";
     err.descripcion = d;
     err.origen = "ConexionDatos";
     Q_UNUSED(sql);

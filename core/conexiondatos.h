@@ -12,6 +12,7 @@
 #include "sentencia.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QSqlDatabase>
@@ -81,6 +82,12 @@ public:
     // What a prepared statement costs the server when its query is dropped
     // (PostgreSQL: a DEALLOCATE; SQLite: nothing).
     int CosteLiberar() const { return motor_ == Motor::PostgreSQL ? 1 : 0; }
+
+    // SQLite: how long a statement waits for another station's write lock
+    // before it is reported not saved. A save (a transaction's start) waits
+    // with the banner and its Cancel on the program's own thread.
+    static constexpr int kEsperaOcupadaSegundos = 120;
+    void FijarEsperaOcupada(int milisegundos) { esperaMaximaMs_ = milisegundos; }
 
     // Command time-out in seconds (0: none).
     int TiempoEspera() const { return tiempoEspera_; }
@@ -219,6 +226,16 @@ private:
     template <typename F>
     auto ConReconexion(F&& paso) -> decltype(paso());
     bool SigueViva();
+    // SQLite: runs `paso` until it does not fail for another station's lock,
+    // showing the wait in the banner; the bound or Cancel end it as not
+    // saved. `repetible` says whether a failed try may run again.
+    void EsperarOtraEstacion(const std::function<void()>& paso, const std::function<bool()>& repetible = {});
+    // The engine's busy handler: sleeps a little and says whether to try again.
+    static int EsperaOcupada(void* conexion, int veces);
+    void InstalarEsperaOcupada();
+    int esperaMaximaMs_ = kEsperaOcupadaSegundos * 1000;
+    bool esperaPorTramos_ = false; // the caller shows the wait: the engine hands back often
+    QElapsedTimer esperaOcupada_;
     // PostgreSQL: the driver's link is known to be broken.
     bool EnlaceCaido() const;
     bool Reconectar();

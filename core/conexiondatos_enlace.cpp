@@ -77,7 +77,8 @@ void ConexionDatos::IniciarTransaccion(bool juntoALaPrimera) {
         transaccionFallida_ = false;
         // Nothing is open yet: a lost link is mended here before the unit of work starts.
         ConReconexion([this] {
-            EjecutarTexto(motor_ == Motor::SQLite ? "BEGIN IMMEDIATE" : "BEGIN");
+            // Another station's save is waited for here, before anything is written.
+            EsperarOtraEstacion([this] { EjecutarTexto(motor_ == Motor::SQLite ? "BEGIN IMMEDIATE" : "BEGIN"); });
             return 0;
         });
     }

@@ -4,6 +4,8 @@
 #include "conexiondatos.h"
 
 #include <functional>
+#include <optional>
+#include <type_traits>
 
 struct pg_conn;
 
@@ -42,6 +44,20 @@ auto ConexionDatos::ConReconexion(F&& paso) -> decltype(paso()) {
         ~Nivel() { --n; }
     };
     hechas_ = 0;
+    // SQLite outside a transaction: a statement that met another station's
+    // lock, having done nothing, waits and runs again.
+    if (motor_ == Motor::SQLite && nivelTransaccion_ == 0) {
+        using R = decltype(paso());
+        Nivel nivel(profundidad_);
+        if constexpr (std::is_void_v<R>) {
+            EsperarOtraEstacion([&] { hechas_ = 0; paso(); }, [this] { return hechas_ == 0; });
+            return;
+        } else {
+            std::optional<R> r;
+            EsperarOtraEstacion([&] { hechas_ = 0; r.emplace(paso()); }, [this] { return hechas_ == 0; });
+            return std::move(*r);
+        }
+    }
     if (enlacePerdido_ && !Reconectar()) {
         ErrorApp f{ErrorNativo::Conexion, TextoSinEnlace(), "ConexionDatos"};
         errores_.append(f);

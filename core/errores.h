@@ -19,6 +19,8 @@ constexpr int ClaveForanea = 547;
 constexpr int NuloNoPermitido = 515;
 constexpr int Conversion = 1010;
 constexpr int Conexion = -2147467259; // the provider's generic failure
+constexpr int Bloqueo = 1222;         // another session holds the lock asked for
+constexpr int DiscoLleno = 1105;      // no room left for the database
 constexpr int Otro = 50000;
 }
 

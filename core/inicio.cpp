@@ -179,13 +179,15 @@ void LeerParametros(const QString& texto, QString& servidor, QString& base, QStr
     case ParametroSesion::SinFin: {
         // "@Caja=7" closing the line without its ";": the box is what follows,
         // never the box held before (the form checks it against the unit).
-        QString caja = texto.mid(texto.indexOf("@Caja", 0, Qt::CaseInsensitive) + 5);
+        QString caja = texto.mid(PosicionClaveSesion(texto, u"@Caja") + 5);
         s.caja = RecortarBlancos(caja.remove(u'='));
         break;
     }
     case ParametroSesion::Tomado:
         break;
     }
+    // "@Caja=;" (the desktop shortcut's) is box 1, for every reader alike.
+    if (s.caja.trimmed().isEmpty()) s.caja = "1";
 }
 
 bool Iniciar(bool leerIni, QString& parametros, QString& cadenaConexion) {

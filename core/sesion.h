@@ -89,7 +89,7 @@ struct Sesion {
 // one made on first use and ended with the application object (or never,
 // without one): no static object holds a connection.
 Sesion& gSesion();
-// The session connection, as the Parts call it.
+// The session connection (gConexion).
 inline ConexionDatos& gConexion() { return gSesion().conexion; }
 // Name of the running program (stored in access, error and audit rows).
 QString NombrePrograma();

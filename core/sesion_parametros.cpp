@@ -14,8 +14,13 @@ namespace {
 QString Limpiar(QString v) { return RecortarBlancos(v.remove(u'=')); }
 }
 
+qsizetype PosicionClaveSesion(QStringView texto, QStringView clave, qsizetype desde) {
+    if (clave.isEmpty()) return -1;
+    return texto.indexOf(clave, desde, Qt::CaseInsensitive);
+}
+
 ParametroSesion LeerParametroSesion(const QString& texto, const QString& clave, QString& valor) {
-    const int pos = texto.indexOf(clave, 0, Qt::CaseInsensitive);
+    const int pos = int(PosicionClaveSesion(texto, clave));
     if (clave.isEmpty() || pos < 0) return ParametroSesion::Ausente;
     const int inicio = pos + clave.size();
     const int fin = texto.indexOf(u';', pos);
@@ -62,14 +67,50 @@ QString LineaComando() {
     return QCoreApplication::arguments().mid(1).join(u' ');
 }
 
+namespace {
+
+// The text of UTF-8 bytes with, for each of its UTF-16 units (and its end),
+// the offset of the byte its character starts at. A byte that starts no
+// valid character stands for itself (U+FFFD), one unit for one byte.
+QString TextoConPosiciones(const QByteArray& bytes, QList<qsizetype>& inicio) {
+    QString texto;
+    inicio.clear();
+    const auto b = [&](qsizetype i) { return uchar(bytes[i]); };
+    for (qsizetype i = 0; i < bytes.size();) {
+        const uchar c = b(i);
+        int largo = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        char32_t cp = largo == 1 ? c : largo == 2 ? (c & 0x1F) : largo == 3 ? (c & 0x0F) : (c & 0x07);
+        for (int k = 1; k < largo; ++k) {
+            if (i + k >= bytes.size() || (b(i + k) >> 6) != 2) { largo = 0; break; }
+            cp = (cp << 6) | (b(i + k) & 0x3F);
+        }
+        if (largo == 0) {
+            largo = 1;
+            cp = 0xFFFD;
+        }
+        for (QChar u : QChar::fromUcs4(cp)) {
+            texto += u;
+            inicio << i;
+        }
+        i += largo;
+    }
+    inicio << bytes.size();
+    return texto;
+}
+
+} // namespace
+
 QByteArray LineaSinClaves(const QByteArray& linea) {
-    static const QByteArray clave = "@password";
+    static const QString clave = QStringLiteral("@Password");
+    QList<qsizetype> inicio;
+    const QString texto = TextoConPosiciones(linea, inicio);
     QByteArray r = linea;
-    const QByteArray minusculas = linea.toLower(); // ASCII only: byte positions stay
-    for (qsizetype pos = minusculas.indexOf(clave); pos >= 0; pos = minusculas.indexOf(clave, pos + 1)) {
-        qsizetype fin = minusculas.indexOf(';', pos + clave.size());
-        if (fin < 0) fin = r.size();
-        for (qsizetype i = pos + clave.size(); i < fin; ++i)
+    for (qsizetype pos = PosicionClaveSesion(texto, clave); pos >= 0;
+         pos = PosicionClaveSesion(texto, clave, pos + 1)) {
+        const qsizetype desde = inicio[pos + clave.size()];
+        qsizetype hasta = r.indexOf(';', desde);
+        if (hasta < 0) hasta = r.size();
+        for (qsizetype i = desde; i < hasta; ++i)
             if (r[i] != '=') r[i] = ' ';
     }
     return r;

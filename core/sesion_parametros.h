@@ -15,6 +15,11 @@ enum class ParametroSesion {
     SinFin,    // key found but no ";" after it: the value could not be taken
 };
 
+// Where `clave` first stands in `texto` from `desde` on, compared as the
+// reader compares keys (case folded: "@Paſſword" is "@Password"); -1 when
+// absent. A match is as long as the key. Reading and blanking both use it.
+qsizetype PosicionClaveSesion(QStringView texto, QStringView clave, qsizetype desde = 0);
+
 // Reads one key. On SinFin the value kept is still cleaned ("=" removed,
 // trimmed), as the old reader did. "@ParametroAdicional" without ";" takes
 // the next 19 characters instead.
@@ -35,12 +40,13 @@ QString ArgumentosAccesoDirecto(const QString& servidor, const QString& baseDato
 QString LineaComando();
 
 // Keeps the command line for LineaComando, then overwrites with blanks the
-// value of every "@Password" key (any case, value to the next ";" or the
-// end) in the program's own argument memory, so the process list
+// value of every "@Password" key (found as the reader finds it, value to the
+// next ";" or the end) in the program's own argument memory, so the process list
 // (/proc/<pid>/cmdline, ps) never shows it. Called once by main, right
 // after the application object is made (with the arguments it left).
 void ProtegerLineaComando(int argc, char** argv);
-// The same on a text: every "@Password" value replaced by as many blanks.
+// The same on a text (UTF-8): every "@Password" value replaced by a blank
+// for each of its bytes.
 QByteArray LineaSinClaves(const QByteArray& linea);
 
 // Password marker: the session carries no password and start-up must find

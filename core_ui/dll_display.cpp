@@ -19,7 +19,8 @@ constexpr qint64 kIntervaloPintado = 100; // ms
 Lbf_CtrlDisplay::Lbf_CtrlDisplay() {
     setObjectName("Lbf_CtrlDisplay");
     setWindowTitle("Procesando Datos");
-    setWindowFlags(Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint);
+    // Normal window order: above every window only when Siempre_Visible asks.
+    setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAutoFillBackground(true);
     QPalette p = palette();
@@ -142,4 +143,14 @@ void Dll_Display::Siempre_Visible(bool valor) {
     const bool visible = v->isVisible();
     v->setWindowFlag(Qt::WindowStaysOnTopHint, valor);
     if (visible) v->show();
+}
+
+EstadoCartel Dll_Display::Estado() const {
+    EstadoCartel e;
+    if (!ventana_ || !ventana_->isVisible()) return e;
+    e.abierto = true;
+    e.titulo = ventana_->windowTitle();
+    e.permiteCancelar = ventana_->CmdDisplayCancelar->isVisibleTo(ventana_) ? 1 : 0;
+    for (int i = 0; i < 3; ++i) e.lineas[i] = ventana_->LblCtrol[i]->text();
+    return e;
 }

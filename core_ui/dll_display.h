@@ -42,6 +42,7 @@ public:
                        const std::optional<QVariant>& l3 = std::nullopt) override;
     void CartelCerrar() override;
     void Siempre_Visible(bool valor) override;
+    EstadoCartel Estado() const override;
 
     // The window, created (hidden) on first use.
     Lbf_CtrlDisplay* Ventana();

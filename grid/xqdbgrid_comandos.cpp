@@ -3,6 +3,7 @@
 
 #include "xqdbgrid.h"
 
+#include "busqueda_contiene.h"
 #include "dialogos.h"
 #include "formatos.h"
 #include "registro_errores.h"
@@ -119,6 +120,13 @@ void XqDbGrid::BuscarTexto() {
                     MsFlexGrid->SetCol(c);
                 }
     } else if (!s.trimmed().isEmpty()) {
+        // A text the database cannot take, or too costly a pattern, is refused here.
+        const QString motivo = TextoBuscadoNoValido(s);
+        if (!motivo.isEmpty()) {
+            MsgBox(motivo, Estilo::Informacion, kTitulo);
+            txtBuscar->setText(kPrompt);
+            return;
+        }
         const QDate fecha = ConsultaGrilla::LeerFecha(s);
         FiltroGrilla condicion;
         if (!todos) {

@@ -1,5 +1,6 @@
 #include "consulta_like.h"
 
+#include "busqueda_contiene.h"
 #include "configuracion.h"
 #include "dialogos.h"
 #include "lib_clscons3.h"
@@ -69,6 +70,12 @@ void SubConsultaLike(QString& Tabla, QString& Texto, QString& Valor, int, bool S
     const QString tablaDada = Tabla;
     const bool conImagen = Cfg("ConsultaArticuloConImagen").trimmed().compare("SI", Qt::CaseInsensitive) == 0;
     const QString ruta = g.gRutaMascaraConsultas;
+    // A typed text the database cannot take, or too costly a pattern, is refused.
+    const QString motivo = TextoBuscadoNoValido(Texto);
+    if (!motivo.isEmpty()) {
+        Aviso(motivo, Estilo::Informacion);
+        return;
+    }
 
     int n = 1000;
     QString filtro, fuente, nombre;

@@ -496,6 +496,13 @@ void Lib_FrmCons3::BusquedaServidor(int k) {
     if (Contiene(cabeza, "v_ma_articulos.")) prefijo = "v_ma_articulos.";
     if (c.contains('.')) prefijo.clear();
     QString texto = CmbSearch[k]->text();
+    // Refused with a message, the text kept for correcting: a NUL would
+    // reach the server as a broken statement, a huge pattern costs on every row.
+    const QString motivo = TextoBuscadoNoValido(texto);
+    if (!motivo.isEmpty()) {
+        MsgBox(motivo, Estilo::Informacion, "Atencion");
+        return;
+    }
     QString patron;
     if (CfgUsaConsultaLIKE) {
         patron = "%" + QString(texto).replace(' ', '%') + "%";

@@ -338,7 +338,21 @@ cFormulas::Operando cFormulas::Aplicar(const Operando& a, QChar op, const Operan
         break;
     case 2: {
         r.neg = a.neg;
-        const double x = a.v.ADouble(), y = b.Firmado().ADouble();
+        // An amount raised to a whole power is computed exactly: a result
+        // refused as too large is shown as the number it is, not a double's
+        // rounding of it.
+        const Decimal exponente = b.Firmado();
+        if (estricto_ && !exponente.EsNegativo() && exponente == exponente.RedondearEntero() &&
+            Comparar(exponente, Decimal::DesdeEntero(256)) <= 0) {
+            Decimal base = a.v, p = Decimal::DesdeEntero(1);
+            for (int e = exponente.AEntero32(); e > 0; e >>= 1) {
+                if (e & 1) p = p * base;
+                if (e > 1) base = base * base;
+            }
+            r.v = p;
+            break;
+        }
+        const double x = a.v.ADouble(), y = exponente.ADouble();
         const double p = std::pow(x, y);
         if (std::isnan(p)) throw std::domain_error(kArgumentoNoValido);
         if (std::isinf(p)) throw std::domain_error(x == 0 ? kDivisionPorCero : kDesbordamiento);

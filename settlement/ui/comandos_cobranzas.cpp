@@ -131,7 +131,10 @@ void FrmCobranzasReparto::MuestraCambioUnidad(bool inicio) {
 
 bool FrmCobranzasReparto::CajaDeSesionValida() {
     // "@Caja=;" (the desktop shortcut's) is box 1, as the status bar has it.
-    if (gSesion().caja.trimmed().isEmpty()) gSesion().caja = "1";
+    if (gSesion().caja.trimmed().isEmpty()) {
+        gSesion().caja = "1";
+        LblCaja->setText("Caja: 1"); // the label beside "Cargar Datos" says which
+    }
     const QString caja = gSesion().caja;
     QString motivo;
     try {
@@ -186,6 +189,17 @@ void FrmCobranzasReparto::InstalarComandosCobranzas() {
     FijarComando("CmdFinaliza", [](FrmCobranzasReparto& f) {
         if (f.RutaCargadaEnCampos(QString::fromUtf8("No se finalizó el reparto"), false)) {
             const QString fechaRuta = f.Planilla().fechaRuta;
+            // The route's row is the day's, shared by every salesman: one
+            // with nothing on it does not finish the others' route.
+            const QString vendedor = f.Planilla().vendedorRuta.trimmed();
+            if (!vendedor.isEmpty() && f.Planilla().RutaVacia()) {
+                MsgBox(QString::fromUtf8("No se finalizó el reparto: el vendedor %1 no tiene comprobantes en el "
+                                         "reparto del %2.")
+                           .arg(vendedor, fechaRuta),
+                       Estilo::Critico, "Aviso al operador!!!");
+                f.txtfields[0]->setFocus();
+                return;
+            }
             FinalizarReparto(gConexion(), fechaRuta, [&f] { return Grabar(f); });
         }
         f.txtfields[0]->setFocus();

@@ -18,7 +18,8 @@ class NumeracionSegura : public FixtureContable {
 protected:
     // Runs `paso` `veces` times on each of `sesiones` threads, each thread with
     // its own connection (opened and used on that thread only) and one
-    // transaction per call. Returns how many sessions failed.
+    // transaction per call; a session that meets another's lock waits for it
+    // as the program's save does. Returns how many sessions failed.
     int EnSesiones(int sesiones, int veces, const std::function<void(ConexionDatos&)>& paso) {
         std::atomic<int> fallas{0};
         std::vector<std::thread> hilos;

@@ -2,6 +2,7 @@
 
 #include "fixture_contable.h"
 #include "numeracion.h"
+#include "numeracion_segura.h"
 
 using namespace ast;
 
@@ -45,6 +46,30 @@ TEST_P(Talonarios, LaUnidadPrimeroYLuegoElMenorTalonario) {
     c().Ejecutar("DELETE FROM V_TA_CPTE WHERE TALONARIO = 1");
     s = Elegir("CBCT", "", "X", "9");
     EXPECT_EQ(s.suc, "0003");
+}
+
+// A book whose unit is blanks, '' or NULL serves every unit: unit 2's own
+// book is used up, so its vouchers take the common book, never unit 3's.
+TEST_P(Talonarios, UnidadEnBlancoEsDeTodasLasUnidades) {
+    for (const char* unidad : {"'   '", "''", "NULL"}) {
+        SCOPED_TRACE(unidad);
+        c().Ejecutar("DELETE FROM V_TA_CPTE");
+        c().Ejecutar("DELETE FROM V_MV_CTROL_CPTE");
+        AltaLibro({.codigo = "CBCT", .talonario = 1, .unegocio = "   2", .sucursal = 1, .hasta = 500, .ultimo = 500});
+        AltaLibro({.codigo = "CBCT", .talonario = 2, .unegocio = "   3", .sucursal = 2, .ultimo = 20});
+        AltaLibro({.codigo = "CBCT", .talonario = 7, .sucursal = 7, .ultimo = 70});
+        // Stored as another program may have left it (a bound value loses its blanks).
+        c().Ejecutar(QString("UPDATE V_TA_CPTE SET UNEGOCIO = %1 WHERE TALONARIO = 7").arg(unidad));
+        const auto s = Elegir("CBCT", "", "X", "2");
+        EXPECT_EQ(s.suc, "0007");
+        EXPECT_EQ(s.num, "00000070");
+        {
+            Transaccion t(c());
+            EXPECT_EQ(TomarNumeroYAvanzar(c(), "CBCT", "   2").IdComprobante(), "000700000070X") << "the save's choice";
+            t.Confirmar();
+        }
+        EXPECT_EQ(Ultimo("CBCT", 2).toInt(), 20);
+    }
 }
 
 TEST_P(Talonarios, TalonariosVencidosYAgotados) {

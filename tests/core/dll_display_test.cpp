@@ -83,3 +83,19 @@ TEST(Cartel, PintaCadaTantoNoEnCadaFila) {
     EXPECT_TRUE(cancelado) << "Cancel is seen at once, painted or not";
     cartel.CartelCerrar();
 }
+
+// The banner keeps the normal window order; only Siempre_Visible puts it
+// above the others, and takes it back, staying shown.
+TEST(Cartel, SoloSiempreVisibleLoPoneEncima) {
+    Dll_Display cartel;
+    cartel.CartelInicio("Cargando", 0);
+    Lbf_CtrlDisplay* v = cartel.Ventana();
+    EXPECT_FALSE(v->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    cartel.Siempre_Visible(true);
+    EXPECT_TRUE(v->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(v->isVisible());
+    cartel.Siempre_Visible(false);
+    EXPECT_FALSE(v->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(v->isVisible());
+    cartel.CartelCerrar();
+}

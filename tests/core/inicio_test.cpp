@@ -209,7 +209,10 @@ TEST(InicioParametros, CasosDeLaCadenaDeSesion) {
     const QString b = dir.filePath("nada");
     const Caso casos[] = {
         {"", "", "", "1", "", "", ""},
-        {"@dbname=" + b + ";@usuario= ana ;@UsuarioLogeado = ;@Caja=;", "ana", "", "", "", "", b},
+        // "@Caja=;" is box 1, as an absent box
+        {"@dbname=" + b + ";@usuario= ana ;@UsuarioLogeado = ;@Caja=;", "ana", "", "1", "", "", b},
+        {"@dbname=" + b + ";@usuario=ana;@Pa" + QString(QChar(0x17F)) + QChar(0x17F) + "word=demo;@Caja= ;", "ana",
+         "demo", "1", "", "", b},
         {"@dbname=" + b + ";@usuario=ana;@UsuarioLogeado = luis;@Password=" + b.toUpper() + ";", "luis", "* *", "1",
          "", "", b},
         {"@server=#srv;@dbname=" + b + ";@usuario=ana;@Password=clave;@Caja=4;", "ana", "clave", "4", "", "srv", b},
@@ -236,7 +239,7 @@ TEST(InicioParametros, CasosDeLaCadenaDeSesion) {
         EXPECT_EQ(s.conexion.Servidor, caso.servidor);
         EXPECT_EQ(s.conexion.BaseDatos, caso.base);
     }
-    EXPECT_EQ(guion->finales.size(), 8);
+    EXPECT_EQ(guion->finales.size(), 9);
     InstalarDialogos(nullptr);
 }
 

@@ -92,24 +92,31 @@ TEST_P(Programa, CerrarLaVentanaTerminaConEstadoCero) {
 
 TEST_P(Programa, LaClaveNoQuedaEnLaListaDeProcesos) {
     // The password split across words and written in another case, as a
-    // shell may pass it.
-    QProcess p;
-    const QString cadena = Sesion("demo");
-    const int corte = cadena.indexOf("@Password=") + 10;
-    ASSERT_TRUE(Arrancar(p, {cadena.left(corte), cadena.mid(corte)})) << p.readAllStandardError().toStdString();
-    QFile f(QString("/proc/%1/cmdline").arg(p.processId()));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray linea = f.readAll();
-    f.close();
-    EXPECT_TRUE(linea.contains("@dbname=" + base.toUtf8())) << "the rest of the string stays";
-    const qsizetype clave = linea.indexOf("@Password=");
-    ASSERT_GE(clave, 0) << "the key stays, its value blanked";
-    const qsizetype fin = linea.indexOf(';', clave);
-    ASSERT_GT(fin, clave);
-    QByteArray valor = linea.mid(clave + 10, fin - clave - 10);
-    valor.replace('\0', ' ');
-    EXPECT_EQ(valor.trimmed(), QByteArray()) << "value in the process list: " << valor.toStdString();
-    EXPECT_EQ(valor.size(), 5) << "the separator and four blanks where \"demo\" was";
-    Cerrar(p);
-    EXPECT_EQ(p.exitCode(), 0) << "the session opened with the password read before it was blanked";
+    // shell may pass it; and its key spelt with a long s, which the reader
+    // takes for "@Password" too.
+    const QString largas = QString("@Pa") + QChar(0x17F) + QChar(0x17F) + "word=";
+    for (const QString& clave : {QString("@Password="), largas}) {
+        SCOPED_TRACE(clave.toStdString());
+        QProcess p;
+        const QString cadena = Sesion("demo").replace("@Password=", clave);
+        const int corte = cadena.indexOf(clave) + clave.size();
+        ASSERT_TRUE(Arrancar(p, {cadena.left(corte), cadena.mid(corte)})) << p.readAllStandardError().toStdString();
+        QFile f(QString("/proc/%1/cmdline").arg(p.processId()));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray linea = f.readAll();
+        f.close();
+        EXPECT_TRUE(linea.contains("@dbname=" + base.toUtf8())) << "the rest of the string stays";
+        EXPECT_FALSE(linea.contains("=demo")) << linea.toStdString();
+        const qsizetype inicio = linea.indexOf(clave.toUtf8());
+        ASSERT_GE(inicio, 0) << "the key stays, its value blanked";
+        const qsizetype desde = inicio + clave.toUtf8().size();
+        const qsizetype fin = linea.indexOf(';', desde);
+        ASSERT_GT(fin, desde);
+        QByteArray valor = linea.mid(desde, fin - desde);
+        valor.replace('\0', ' ');
+        EXPECT_EQ(valor.trimmed(), QByteArray()) << "value in the process list: " << valor.toStdString();
+        EXPECT_EQ(valor.size(), 5) << "the separator and four blanks where \"demo\" was";
+        Cerrar(p);
+        EXPECT_EQ(p.exitCode(), 0) << "the session opened with the password read before it was blanked";
+    }
 }

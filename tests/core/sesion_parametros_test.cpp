@@ -1,5 +1,7 @@
 #include "sesion_parametros.h"
 
+#include <QList>
+
 #include <gtest/gtest.h>
 
 TEST(SesionParametros, ReglasDeLectura) {
@@ -17,6 +19,7 @@ TEST(SesionParametros, ReglasDeLectura) {
         {"@Password=a=b=c;", "@Password", ParametroSesion::Tomado, "abc"},
         {"@Password=clave;con;puntos;", "@Password", ParametroSesion::Tomado, "clave"},
         {"@Caja=;", "@Caja", ParametroSesion::Tomado, ""},
+        {"@Pa\u017F\u017Fword=demo;", "@Password", ParametroSesion::Tomado, "demo"},
         {"@Caja=7", "@Caja", ParametroSesion::SinFin, "previo"},
         {"@dbname=db;", "@Menu", ParametroSesion::Ausente, "previo"},
         {"x @ParametroAdicional=V ; @ParametroAdicional=;", "@ParametroAdicional", ParametroSesion::Tomado, "V"},
@@ -47,4 +50,34 @@ TEST(SesionParametros, LoQueSeEscribeSeLeeIgual) {
     EXPECT_EQ(ArgumentosAccesoDirecto("srv", "db", "ana"),
               " ; @server=srv; @dbname=db; @usuario=ana; @Password=; @ParametroAdicional=; orve@ ; @UsuarioLogeado = ; "
               "@Caja=;");
+}
+
+// Every key the reader takes as "@Password" is blanked in the process list,
+// whatever its case or spelling; the blanks cover each byte of the value,
+// the rest of the line stays byte for byte.
+TEST(SesionParametros, LaClaveSeBorraComoSeLee) {
+    struct Caso {
+        QByteArray linea, esperada;
+    };
+    const QList<Caso> casos{
+        {"@Password=demo;@Caja=1;", "@Password=    ;@Caja=1;"},
+        {"@PASSWORD = demo;", "@PASSWORD =     ;"},
+        {"@Pa\xC5\xBF\xC5\xBFword=demo;@dbname=x;", "@Pa\xC5\xBF\xC5\xBFword=    ;@dbname=x;"},
+        {"\xC3\xB1 @password=\xC3\xB1u=;x", "\xC3\xB1 @password=   =;x"},
+        {"@Password=a;@password=b", "@Password= ;@password= "},
+        {"\xFF@Password=\xFFz;", "\xFF@Password=  ;"},
+        {"@Passwor=demo;", "@Passwor=demo;"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.linea.toStdString());
+        EXPECT_EQ(LineaSinClaves(k.linea), k.esperada);
+        // The reader finds the same key, so what is blanked is what it reads.
+        QString valor;
+        if (LeerParametroSesion(QString::fromUtf8(k.linea), "@Password", valor) == ParametroSesion::Tomado) {
+            QString queda;
+            LeerParametroSesion(QString::fromUtf8(k.esperada), "@Password", queda);
+            EXPECT_FALSE(valor.isEmpty());
+            EXPECT_TRUE(queda.isEmpty());
+        }
+    }
 }

@@ -135,6 +135,31 @@ protected:
     std::unique_ptr<XqDbGrid> grilla;
 };
 
+// A search text the database cannot take (a NUL) or too long a pattern is
+// refused with a message; nothing is sent and the grid stays unfiltered.
+TEST_P(BusquedaGrilla, TextoQueNoSePuedeBuscarSeRechaza) {
+    QString comodines;
+    for (int i = 0; i < 5000; ++i) comodines += "%_";
+    const QList<std::pair<QString, QString>> casos{
+        {QString("HIGG") + QChar(0) + "INS", "caracteres de control"},
+        {comodines, "demasiado largo (10000 caracteres; hasta 200)"},
+    };
+    for (const QString columna : {"Todos", "Cliente"}) {
+        for (const auto& [texto, mensaje] : casos) {
+            SCOPED_TRACE(columna.toStdString() + " " + mensaje.toStdString());
+            grilla->Actualizar();
+            grilla->findChild<QComboBox*>("CboFiltroCampo")->setCurrentText(columna);
+            dialogos->mostrados.clear();
+            const qint64 antes = c().SentenciasEnviadas();
+            grilla->Buscar(texto);
+            EXPECT_EQ(c().SentenciasEnviadas(), antes);
+            EXPECT_TRUE(grilla->FiltroBusqueda().isEmpty());
+            ASSERT_EQ(dialogos->mostrados.size(), 1);
+            EXPECT_TRUE(dialogos->mostrados[0].texto.contains(mensaje)) << dialogos->mostrados[0].texto.toStdString();
+        }
+    }
+}
+
 TEST_P(BusquedaGrilla, MismasFilasQueElRecorrido) {
     const char* casos[][2] = {
         {"Cliente", "pérez"},   {"Cliente", "PÉREZ"},     {"Cliente", "perez"},    {"Cliente", "100%"},

@@ -116,6 +116,49 @@ TEST_P(FormularioConsulta, TextoHostilEsSoloTexto) {
     EXPECT_TRUE(dialogos->mostrados.isEmpty());
 }
 
+// F5 with a text the database cannot take (a NUL) or a pattern longer than
+// a search may be is refused with a message before any statement is sent;
+// the text stays for correcting. A run of "%" counts as one.
+TEST_P(FormularioConsulta, TextoQueNoSePuedeBuscarSeRechaza) {
+    Vendedores();
+    QString comodines;
+    for (int i = 0; i < 5000; ++i) comodines += "%_";
+    const QList<std::pair<QString, QString>> casos{
+        {QString("dis") + QChar(0) + "tri", "caracteres de control"},
+        {comodines, "demasiado largo (10000 caracteres; hasta 200)"},
+        {comodines.left(202), "demasiado largo (202 caracteres; hasta 200)"},
+    };
+    for (bool like : {false, true}) {
+        for (const auto& [texto, mensaje] : casos) {
+            SCOPED_TRACE(mensaje.toStdString());
+            dialogos->mostrados.clear();
+            Consultar("V_TA_Vendedores", [&, texto = texto](Lib_FrmCons3& f) {
+                f.CfgUsaConsultaLIKE = like;
+                const QString sqlAntes = f.sql;
+                const qint64 antes = gConexion().SentenciasEnviadas() + gSesion().conexionConsulta.SentenciasEnviadas();
+                f.CmbSearch[0]->setText(texto);
+                Tecla(f.CmbSearch[0], Qt::Key_F5);
+                EXPECT_EQ(gConexion().SentenciasEnviadas() + gSesion().conexionConsulta.SentenciasEnviadas(), antes);
+                EXPECT_EQ(f.sql, sqlAntes);
+                EXPECT_EQ(f.CantidadFilas(), 4);
+                EXPECT_EQ(f.CmbSearch[0]->text(), texto);
+                f.CmdCancelar_Click();
+            });
+            ASSERT_EQ(dialogos->mostrados.size(), 1);
+            EXPECT_TRUE(dialogos->mostrados[0].texto.contains(mensaje))
+                << dialogos->mostrados[0].texto.toStdString();
+        }
+    }
+    // 300 "%" and a word: one "%", searched.
+    Consultar("V_TA_Vendedores", [](Lib_FrmCons3& f) {
+        f.CmbSearch[0]->setText(QString(300, u'%') + "distri");
+        f.BusquedaServidor(0);
+        EXPECT_TRUE(Columna(f, 0).contains("DISTRIBUIDORA SUR"));
+        EXPECT_LT(f.CantidadFilas(), 4);
+        f.CmdCancelar_Click();
+    });
+}
+
 TEST_P(FormularioConsulta, CondicionLikeSegunConfiguracion) {
     Vendedores();
     Consultar("V_TA_Vendedores", [](Lib_FrmCons3& f) {

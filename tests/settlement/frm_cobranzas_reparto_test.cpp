@@ -32,8 +32,13 @@
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QDialog>
+#include <QScopeGuard>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QThread>
+#include <future>
 #include <stdexcept>
+#include <thread>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -453,12 +458,12 @@ RENDALIA_EN_AMBOS_MOTORES(FormPrueba);
 // The main road through the form: load, check, save, reload.
 class FormGrabarPrueba : public FixtureCobranzas {
 protected:
-    // The demo route of salesman 1 loaded, the cash account chosen.
-    void Cargar(FrmCobranzasReparto& f) {
+    // The demo route of a salesman (1 unless told) loaded, the cash account chosen.
+    void Cargar(FrmCobranzasReparto& f, const QString& vendedor = "1") {
         f.Inicializa();
         f.UNegocioActual = "1";
         gSesion().caja = "1";
-        f.txtfields[1]->setText("1");
+        f.txtfields[1]->setText(vendedor);
         f.txtfields[0]->setText(kFechaRuta);
         f.CmdBuscar_Click();
         for (int i = 0; i < f.CmbMediosDePago->count(); ++i)
@@ -734,10 +739,16 @@ TEST_P(FormGrabarPrueba, ImporteFueraDeRangoSeRechaza) {
     ASSERT_TRUE(fc101);
     f.ListView1->setCurrentItem(fc101);
     const int colCobrado = 6;
-    for (const QString& texto : {QString("1000000000000000"), QString("99999999999*99999999999")}) {
+    // The refused amount is shown as the exact number the formula gives.
+    const QList<std::pair<QString, QString>> casos{{"1000000000000000", "1000000000000000"},
+                                                   {"99999999999*99999999999", "9999999999800000000001"},
+                                                   {"2^64", "18446744073709551616"}};
+    for (const auto& [texto, mostrado] : casos) {
         SCOPED_TRACE(texto.toStdString());
         // "Modificar Valores": the dialog stays open with the text typed.
         RechazadoEnDialogo(f, texto, false, "fuera del rango");
+        EXPECT_TRUE(dialogos->mostrados.last().texto.contains("El importe " + mostrado + " "))
+            << dialogos->mostrados.last().texto.toStdString();
         EXPECT_EQ(fc101->checkState(0), Qt::Unchecked);
         EXPECT_EQ(fc101->text(colCobrado), "0");
 
@@ -985,6 +996,194 @@ TEST_P(FormGrabarPrueba, FinalizarActuaSobreLaRutaCargada) {
     EXPECT_EQ(Filas("MV_VIAJES", "FECHA_FINALIZACION IS NULL"), 1) << "the other date's route stays open";
 }
 
+// The banner as a save's wait for another station shows it: each wait
+// shown is counted and answered by the test.
+class CartelEspera : public Cartel {
+public:
+    std::function<void(int)> alEsperar; // with the number of the wait shown
+    int esperas = 0;
+    bool cancelar = false;
+    QStringList titulos;
+    EstadoCartel estado;
+    EstadoCartel Estado() const override { return estado; }
+    void CartelInicio(const QString& titulo, int permiteCancelar) override {
+        titulos << titulo;
+        estado.abierto = true;
+        estado.titulo = titulo;
+        estado.permiteCancelar = permiteCancelar;
+    }
+    void CartelMostrar(bool& cancelado, const std::optional<QVariant>& l1, const std::optional<QVariant>& l2,
+                       const std::optional<QVariant>& l3) override {
+        const std::optional<QVariant>* lineas[3] = {&l1, &l2, &l3};
+        for (int i = 0; i < 3; ++i)
+            if (lineas[i]->has_value()) estado.lineas[i] = (*lineas[i])->toString();
+        if (estado.lineas[0].startsWith(QString::fromUtf8("Otra estación está grabando"))) {
+            EXPECT_EQ(estado.permiteCancelar, 1) << "the wait can be cancelled";
+            if (alEsperar) alEsperar(++esperas);
+        }
+        cancelado = cancelar;
+    }
+    void CartelCerrar() override {
+        estado = {};
+        cancelar = false;
+    }
+    void Siempre_Visible(bool) override {}
+};
+
+// Another station saving holds the lock: the save waits for it and saves;
+// on SQLite the banner shows the wait, and Cancel or the bound leave the
+// document not saved, told so, with nothing of it written.
+TEST_P(FormGrabarPrueba, LaGrabacionEsperaALaOtraEstacion) {
+    FrmCobranzasReparto f;
+    Cargar(f);
+    auto cartel = std::make_shared<CartelEspera>();
+    InstalarCartel(cartel);
+    const auto fin = qScopeGuard([] { InstalarCartel(nullptr); });
+    const int recibos = Filas("V_MV_CPTE", "TC = 'CBCT'");
+    auto grabar = [&](const QString& comprobante) {
+        QTreeWidgetItem* item = Item(f, comprobante);
+        ASSERT_TRUE(item);
+        item->setCheckState(0, Qt::Checked);
+        dialogos->mostrados.clear();
+        f.CmdCobrar->click();
+        ASSERT_FALSE(dialogos->mostrados.isEmpty());
+    };
+    const QString exito = QString::fromUtf8("Comprobantes Aplicados con éxito!!!");
+
+    if (GetParam() == Motor::PostgreSQL) {
+        // The server queues the row lock: the save's statement waits until
+        // the other station commits.
+        std::promise<void> tomado;
+        auto listo = tomado.get_future();
+        std::thread otra([&tomado, con = ConexionSinAbrir()]() mutable {
+            ASSERT_TRUE(con->Conectar());
+            Transaccion t(*con);
+            con->AbrirRecordset("SELECT CODIGO FROM V_TA_CPTE" + con->SqlBloqueo());
+            tomado.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            t.Confirmar();
+            con->Desconectar();
+        });
+        listo.wait();
+        grabar("FC   000100000101A");
+        otra.join();
+        EXPECT_EQ(dialogos->mostrados.last().texto, exito);
+        EXPECT_EQ(Filas("V_MV_CPTE", "TC = 'CBCT'"), recibos + 1);
+        return;
+    }
+
+    auto otra = OtraConexion();
+    // Released at the third wait shown: the save goes on and saves.
+    otra->IniciarTransaccion();
+    cartel->alEsperar = [&](int n) {
+        if (n == 3) otra->ConfirmarTransaccion();
+    };
+    grabar("FC   000100000101A");
+    EXPECT_EQ(dialogos->mostrados.last().texto, exito);
+    EXPECT_EQ(cartel->esperas, 3);
+    EXPECT_EQ(cartel->titulos.mid(0, 3),
+              (QStringList{"Aplicando Cobranzas", QString::fromUtf8("Esperando a otra estación"), "Aplicando Cobranzas"}))
+        << "the save's banner is given back";
+    EXPECT_EQ(Filas("V_MV_CPTE", "TC = 'CBCT'"), recibos + 1);
+
+    // Cancelled at the second wait: not saved, told so, the book not advanced.
+    const int libro = UltimoLibro("CBCT").toInt();
+    otra->IniciarTransaccion();
+    cartel->esperas = 0;
+    cartel->alEsperar = [&](int n) {
+        if (n == 2) cartel->cancelar = true;
+    };
+    grabar("FC   000100000103A");
+    otra->DeshacerTransaccion();
+    EXPECT_TRUE(f.HayError);
+    EXPECT_TRUE(dialogos->mostrados.last().texto.contains(QString::fromUtf8("Se canceló la espera")))
+        << dialogos->mostrados.last().texto.toStdString();
+    EXPECT_TRUE(dialogos->mostrados.last().texto.contains(QString::fromUtf8("NO se guardó")));
+    EXPECT_EQ(Filas("V_MV_CPTE", "TC = 'CBCT'"), recibos + 1);
+    EXPECT_EQ(UltimoLibro("CBCT").toInt(), libro);
+
+    // Past the bound, without Cancel: not saved either.
+    c().FijarEsperaOcupada(1000);
+    otra->IniciarTransaccion();
+    cartel->alEsperar = nullptr;
+    grabar("FC   000100000103A");
+    otra->DeshacerTransaccion();
+    c().FijarEsperaOcupada(ConexionDatos::kEsperaOcupadaSegundos * 1000);
+    EXPECT_TRUE(dialogos->mostrados.last().texto.contains(
+        QString::fromUtf8("Otra estación tuvo ocupada la base de datos durante más de 1 segundos")))
+        << dialogos->mostrados.last().texto.toStdString();
+    EXPECT_EQ(Filas("V_MV_CPTE", "TC = 'CBCT'"), recibos + 1);
+}
+
+// A full disk during the save is told in the program's words (the engine's
+// text after them), and the receipt is not saved.
+TEST_P(FormGrabarPrueba, DiscoLlenoSeDiceEnCastellano) {
+    const QString dice = QString::fromUtf8("No hay espacio en el disco de la base de datos");
+    if (GetParam() == Motor::PostgreSQL) {
+        // A server's disk cannot be filled here: its code is told the same way.
+        const QSqlError e(QString(), "could not extend file \"base/1/2\": No space left on device",
+                          QSqlError::StatementError, "53100");
+        EXPECT_EQ(NumeroErrorNativo(Motor::PostgreSQL, e), ErrorNativo::DiscoLleno);
+        const ErrorApp a = c().RegistrarError(e, "INSERT");
+        c().LimpiarErrores();
+        EXPECT_TRUE(a.descripcion.startsWith(dice)) << a.descripcion.toStdString();
+        EXPECT_TRUE(a.descripcion.contains("No space left on device"));
+        return;
+    }
+    FrmCobranzasReparto f;
+    Cargar(f);
+    const int recibos = Filas("V_MV_CPTE", "TC = 'CBCT'");
+    // Each voucher written takes far more room than the file may still grow.
+    c().Ejecutar("CREATE TABLE RELLENO (X BLOB)");
+    {
+        QSqlQuery q(c().Base()); // a trigger body is one statement, whatever its ";"
+        ASSERT_TRUE(q.exec("CREATE TRIGGER LLENO AFTER INSERT ON V_MV_CPTE BEGIN "
+                           "INSERT INTO RELLENO VALUES (zeroblob(4000000)); END"));
+    }
+    const int paginas = c().Escalar("PRAGMA page_count").toInt();
+    c().Ejecutar(QString("PRAGMA max_page_count = %1").arg(paginas + 20));
+    QTreeWidgetItem* fc101 = Item(f, "FC   000100000101A");
+    ASSERT_TRUE(fc101);
+    fc101->setCheckState(0, Qt::Checked);
+    dialogos->mostrados.clear();
+    f.CmdCobrar->click();
+    c().Ejecutar("DROP TRIGGER LLENO");
+    c().Ejecutar("PRAGMA max_page_count = 1073741823");
+    ASSERT_FALSE(dialogos->mostrados.isEmpty());
+    EXPECT_TRUE(dialogos->mostrados.last().texto.contains(dice)) << dialogos->mostrados.last().texto.toStdString();
+    EXPECT_TRUE(dialogos->mostrados.last().texto.contains("database or disk is full"));
+    EXPECT_EQ(Filas("V_MV_CPTE", "TC = 'CBCT'"), recibos);
+}
+
+// Ctrl+F for a salesman with nothing on the route is refused: the day's
+// route row, shared with the salesmen who have documents, stays open.
+TEST_P(FormGrabarPrueba, FinalizarSinComprobantesDelVendedorSeRechaza) {
+    if (Filas("MV_VIAJES", "IDCOMPROBANTE = ?", {kFechaRuta}) == 0)
+        c().Ejecutar("INSERT INTO MV_VIAJES (TC, IDCOMPROBANTE) VALUES ('VJ', ?)", {kFechaRuta});
+    FrmCobranzasReparto f;
+    dialogos->mostrados.clear();
+    Cargar(f, "3");
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_TRUE(dialogos->mostrados[0].texto.startsWith("No hay comprobantes del vendedor 3"));
+    dialogos->mostrados.clear();
+    dialogos->respuestas << Respuesta::Si;
+    f.MnuFinalizar->trigger();
+    ASSERT_EQ(dialogos->mostrados.size(), 1) << "refused before the question";
+    EXPECT_EQ(dialogos->mostrados[0].texto, QString::fromUtf8("No se finalizó el reparto: el vendedor 3 no tiene "
+                                                              "comprobantes en el reparto del ") + kFechaRuta + ".");
+    EXPECT_EQ(Filas("MV_VIAJES", "FECHA_FINALIZACION IS NOT NULL"), 0);
+    // The salesman with documents still finishes it.
+    f.txtfields[1]->setText("1");
+    f.CmdBuscar_Click();
+    dialogos->mostrados.clear();
+    dialogos->respuestas.clear();
+    dialogos->respuestas << Respuesta::Si;
+    f.MnuFinalizar->trigger();
+    ASSERT_FALSE(dialogos->mostrados.isEmpty());
+    EXPECT_EQ(dialogos->mostrados.last().texto, "EL REPARTO HA SIDO FINALIZADO");
+    EXPECT_EQ(Filas("MV_VIAJES", "IDCOMPROBANTE = ? AND FECHA_FINALIZACION IS NOT NULL", {kFechaRuta}), 1);
+}
+
 // The session's cash box is checked at start-up against the unit's boxes:
 // garbage, a box of no unit or of another one ends the program with a
 // message, and nothing is entered as a new box. An empty one is box 1.
@@ -1009,6 +1208,9 @@ TEST_P(FormGrabarPrueba, CajaDeLaSesionSeVerificaAlIniciar) {
         EXPECT_EQ(f.CajaDeSesionValida(), k.valida);
         if (k.caja.isEmpty()) {
             EXPECT_EQ(gSesion().caja, "1") << "an empty box is box 1";
+        }
+        if (k.valida) {
+            EXPECT_EQ(f.LblCaja->text(), "Caja: " + gSesion().caja.trimmed());
         }
         if (k.valida) {
             EXPECT_TRUE(dialogos->mostrados.isEmpty());
