@@ -17,16 +17,22 @@
 // Amounts readable in failure messages.
 static void PrintTo(const Moneda& m, std::ostream* os) { *os << m.TextoSql().toStdString(); }
 
-class DemoCoherente : public BasePrueba {};
+class DemoCoherente : public BasePrueba {
+protected:
+    // The demo as the program loads it; the viewer's vouchers only where asked.
+    void CargarDemo(const QDate& hoy, bool conVisor) {
+        EsquemaBD::Actualizar(c());
+        DemoBD::Cargar(c(), hoy);
+        if (conVisor) DemoBD::CargarVisor(c(), hoy);
+        DemoBD::CargarRecibos(c(), hoy);
+        DemoBD::CargarDesglose(c(), hoy);
+    }
+};
 RENDALIA_EN_AMBOS_MOTORES(DemoCoherente);
 
 TEST_P(DemoCoherente, LosRenglonesConSuIvaSumanLaCabecera) {
     const QDate hoy(2026, 3, 10);
-    EsquemaBD::Actualizar(c());
-    DemoBD::Cargar(c(), hoy);
-    DemoBD::CargarVisor(c(), hoy);
-    DemoBD::CargarRecibos(c(), hoy);
-    DemoBD::CargarDesglose(c(), hoy);
+    CargarDemo(hoy, true);
     DemoBD::CargarGrande(c(), 200, 50, 40, hoy, 0);
 
     const Moneda centavo = Moneda::DesdeTexto("0.01");
@@ -98,10 +104,7 @@ TEST_P(DemoCoherente, LosRenglonesConSuIvaSumanLaCabecera) {
 // withholding lines; what a voucher applies is at most its amount.
 TEST_P(DemoCoherente, RecibosYOrdenesDePagoCuadranConSusRetenciones) {
     const QDate hoy(2026, 3, 10);
-    EsquemaBD::Actualizar(c());
-    DemoBD::Cargar(c(), hoy);
-    DemoBD::CargarRecibos(c(), hoy);
-    DemoBD::CargarDesglose(c(), hoy);
+    CargarDemo(hoy, false);
 
     auto lados = [&](const QString& tc, const QString& id, const QString& lado) {
         return Moneda::DesdeVariant(c().Escalar(
@@ -159,11 +162,7 @@ TEST_P(DemoCoherente, RecibosYOrdenesDePagoCuadranConSusRetenciones) {
 // net is that of its items, tasks and other concepts.
 TEST_P(DemoCoherente, LasCabecerasLlevanSuNetoYSuIva) {
     const QDate hoy(2026, 3, 10);
-    EsquemaBD::Actualizar(c());
-    DemoBD::Cargar(c(), hoy);
-    DemoBD::CargarVisor(c(), hoy);
-    DemoBD::CargarRecibos(c(), hoy);
-    DemoBD::CargarDesglose(c(), hoy);
+    CargarDemo(hoy, true);
 
     const Moneda centavo = Moneda::DesdeTexto("0.01");
     auto cerca = [&](const Moneda& a, const Moneda& b) { return (a - b).Abs() <= centavo; };
@@ -207,10 +206,7 @@ TEST_P(DemoCoherente, LasCabecerasLlevanSuNetoYSuIva) {
 TEST_P(DemoCoherente, PagosFechadosYRutasEnSuGuia) {
     // Years after the demo's fixed dates: what follows today moves with it.
     const QDate hoy(2031, 6, 10);
-    EsquemaBD::Actualizar(c());
-    DemoBD::Cargar(c(), hoy);
-    DemoBD::CargarRecibos(c(), hoy);
-    DemoBD::CargarDesglose(c(), hoy);
+    CargarDemo(hoy, false);
 
     int aplicaciones = 0;
     for (auto rs = c().AbrirRecordset(
