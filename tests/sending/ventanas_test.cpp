@@ -89,7 +89,9 @@ TEST(AyudanteOutlookTiempo, AlVencerSoloMuereElHijoIniciado) {
         QFile f(script);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         // Far longer than any run: a time-out that waited for the end would show as a hung test.
-        f.write("#!/bin/sh\necho $$ > \"" + pidArchivo.toUtf8() + "\"\nexec sleep 3600\n");
+        // Only the helper's run (it has arguments) writes its pid: a late write by the
+        // neighbour on a busy machine would name the wrong process.
+        f.write("#!/bin/sh\n[ $# -gt 0 ] && echo $$ > \"" + pidArchivo.toUtf8() + "\"\nexec sleep 3600\n");
     }
     QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     // A second process with the same program name must survive the time-out.
