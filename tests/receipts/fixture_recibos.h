@@ -8,6 +8,7 @@
 #include "recordset.h"
 #include "sesion.h"
 #include "soporte_impresion.h"
+#include "texto_pdf.h"
 
 #include <QDate>
 #include <QLocale>
@@ -18,14 +19,6 @@
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const Moneda& m, std::ostream* os) { *os << m.TextoSql().toStdString(); }
-
-// A printed PDF as pdftotext -layout reads it (the tests skip without the tool).
-inline QString TextoPdfLayout(const QString& archivo) {
-    QProcess p;
-    p.start(QStandardPaths::findExecutable("pdftotext"), {"-layout", archivo, "-"});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // A printed amount ("1.234,50") as money.
 inline Moneda Impreso(QString t) { return Moneda::DesdeTexto(t.remove('.').replace(',', '.')); }

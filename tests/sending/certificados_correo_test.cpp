@@ -8,6 +8,7 @@
 #include "motor_reportes_qt.h"
 #include "moneda.h"
 #include "sesion.h"
+#include "texto_pdf.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -16,13 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString TextoPdf(const QString& archivo) {
-    QProcess p;
-    p.start(QStandardPaths::findExecutable("pdftotext"), {"-layout", archivo, "-"});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 class CertificadosCorreo : public BasePrueba {
 protected:
@@ -61,13 +55,13 @@ TEST_P(CertificadosCorreo, LaOrdenDePagoViajaConSusCertificados) {
         EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
         ASSERT_EQ(r.adjuntos.size(), 1 + k.certificados.size()) << r.adjuntos.join(";").toStdString();
         EXPECT_EQ(QFileInfo(r.adjuntos[0]).fileName(), "2130100001_OPG1.PDF");
-        EXPECT_TRUE(TextoPdf(r.adjuntos[0]).contains("ORDEN DE PAGO"));
+        EXPECT_TRUE(TextoPdfLayout(r.adjuntos[0]).contains("ORDEN DE PAGO"));
         for (int i = 0; i < k.certificados.size(); ++i) {
             const Certificado& cert = k.certificados[i];
             SCOPED_TRACE(cert.tipo.toStdString());
             const QString ruta = r.adjuntos[i + 1];
             EXPECT_EQ(QFileInfo(ruta).fileName(), "2130100001_" + cert.tipo + "1.PDF");
-            const QString texto = TextoPdf(ruta);
+            const QString texto = TextoPdfLayout(ruta);
             EXPECT_TRUE(texto.contains("CERTIFICADO DE RETENCION - " + cert.titulo)) << texto.toStdString();
             EXPECT_FALSE(texto.contains("ORDEN DE PAGO")) << texto.toStdString();
             static const QRegularExpression importe(R"(Importe retenido:\s+([0-9.]+,\d\d))");
