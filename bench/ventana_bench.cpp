@@ -6,8 +6,9 @@
 // work done by the library without the window (CargaRuta with no banner;
 // GrabacionCobranzas and the same reload). Both sides save the same
 // documents: after each save the rows it wrote are deleted again (untimed),
-// so the next run finds them unpaid. The form and the library alternate and
-// the median of each is compared (aims: load <= 2.00, save <= 1.30); the
+// so the next run finds them unpaid. The form and the library alternate
+// (which goes first alternates too, after an untimed pair) and the median of
+// each is compared (aims: load <= 2.00, save <= 1.30); the
 // form's time per receipt should stay flat as the count grows (within 20 %).
 // A route of BENCH_RUTA_VENTANA documents (500) of salesman 1 over
 // BENCH_CLIENTES customers (200,000) and BENCH_COMPROBANTES vouchers
@@ -267,36 +268,52 @@ void MedirMotor(Motor motor, const QTemporaryDir& dir, const QList<int>& cantida
     for (int n : cantidades) {
         std::vector<double> form, lib;
         int grabados = 0;
-        for (int i = 0; i < veces; ++i) {
-            {
-                conBanner();
-                v.Cargar();
-                v.ElegirCaja();
-                grabados = v.Marcar(n);
-                const Marca marca = Marca::Tomar(c);
-                form.push_back(Medir([&] { v.Grabar(); }));
-                if (v.f.HayError) std::printf("%s: el formulario no grabo todo\n", m);
-                marca.Deshacer(c);
+        auto porVentana = [&] {
+            conBanner();
+            v.Cargar();
+            v.ElegirCaja();
+            grabados = v.Marcar(n);
+            const Marca marca = Marca::Tomar(c);
+            const double t = Medir([&] { v.Grabar(); });
+            if (v.f.HayError) std::printf("%s: el formulario no grabo todo\n", m);
+            marca.Deshacer(c);
+            return t;
+        };
+        auto porBiblioteca = [&] {
+            sinBanner();
+            PlanillaRuta p;
+            CargaRuta carga(c, p);
+            ConfigurarRuta(carga);
+            carga.CargarDatos();
+            const CobranzasAGrabar docs = Documentos(p, n);
+            const Marca marca = Marca::Tomar(c);
+            const double t = Medir([&] {
+                GrabacionCobranzas g(c, Datos());
+                const ResultadoGrabacion r = g.Grabar(docs);
+                if (r.HayError()) std::printf("%s: la biblioteca no grabo todo\n", m);
+                PlanillaRuta otra;
+                CargaRuta recarga(c, otra);
+                ConfigurarRuta(recarga);
+                recarga.CargarDatos();
+            });
+            marca.Deshacer(c);
+            return t;
+        };
+        // The first pair warms both up; then the side that goes first
+        // alternates, so that neither always meets the database just after
+        // the other's rows were deleted or the other's load.
+        for (int i = 0; i < veces + 1; ++i) {
+            double tf, tl;
+            if (i % 2 == 0) {
+                tf = porVentana();
+                tl = porBiblioteca();
+            } else {
+                tl = porBiblioteca();
+                tf = porVentana();
             }
-            {
-                sinBanner();
-                PlanillaRuta p;
-                CargaRuta carga(c, p);
-                ConfigurarRuta(carga);
-                carga.CargarDatos();
-                const CobranzasAGrabar docs = Documentos(p, n);
-                const Marca marca = Marca::Tomar(c);
-                lib.push_back(Medir([&] {
-                    GrabacionCobranzas g(c, Datos());
-                    const ResultadoGrabacion r = g.Grabar(docs);
-                    if (r.HayError()) std::printf("%s: la biblioteca no grabo todo\n", m);
-                    PlanillaRuta otra;
-                    CargaRuta recarga(c, otra);
-                    ConfigurarRuta(recarga);
-                    recarga.CargarDatos();
-                }));
-                marca.Deshacer(c);
-            }
+            if (i == 0) continue;
+            form.push_back(tf);
+            lib.push_back(tl);
         }
         const double tf = Mediana(form), tl = Mediana(lib);
         porRecibo[n] = grabados > 0 ? tf / grabados : 0;

@@ -32,6 +32,7 @@
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -643,6 +644,65 @@ TEST_P(FormGrabarPrueba, ElRegistroDeLaGrabacionAgregaLineas) {
     EXPECT_EQ(barra->value(), barra->maximum());
     EXPECT_GT(barra->maximum(), 0);
     EXPECT_LT(f.LblDetalleRecepcion->height(), 2 * QFontMetrics(f.LblDetalleRecepcion->font()).height());
+}
+
+// What the save does to the screen per receipt: one banner update (the
+// banner itself paints at most every so often) and its log lines handed to
+// the label in batches, not one layout per line.
+TEST_P(FormGrabarPrueba, LaGrabacionActualizaLaPantallaPorTandas) {
+    FrmCobranzasReparto f;
+    Cargar(f);
+    int marcados = 0;
+    for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i) {
+        const int fila = f.FilaDeItem(f.ListView1->topLevelItem(i));
+        if (fila < 0 || f.Planilla().documentos[fila].EsTotales() || f.Planilla().documentos[fila].saldo <= Moneda())
+            continue;
+        f.ListView1->topLevelItem(i)->setCheckState(0, Qt::Checked);
+        ++marcados;
+    }
+    ASSERT_GE(marcados, 3);
+    struct CartelContado : Cartel {
+        int inicios = 0, avances = 0, cierres = 0;
+        void CartelInicio(const QString&, int) override { ++inicios; }
+        void CartelMostrar(bool& cancelado, const std::optional<QVariant>&, const std::optional<QVariant>&,
+                           const std::optional<QVariant>&) override {
+            ++avances;
+            cancelado = false;
+        }
+        void CartelCerrar() override { ++cierres; }
+        void Siempre_Visible(bool) override {}
+    };
+    auto cartel = std::make_shared<CartelContado>();
+    InstalarCartel(cartel);
+    const auto fin = qScopeGuard([] { InstalarCartel(nullptr); });
+    int cambiosRegistro = 0;
+    QObject::connect(f.LblDetalleRecepcion, &QPlainTextEdit::textChanged, [&] { ++cambiosRegistro; });
+    const int lineasAntes = f.LblDetalleRecepcion->document()->blockCount();
+    QElapsedTimer reloj;
+    reloj.start();
+    std::optional<int> avancesAlGrabar; // the reload after the save may show its own
+    struct AlAvisar : DialogosGuion {
+        std::function<void()> alMostrar;
+        int Mensaje(const QString& texto, int estilo, const QString& titulo) override {
+            if (alMostrar) alMostrar();
+            return DialogosGuion::Mensaje(texto, estilo, titulo);
+        }
+    };
+    auto alAvisar = std::make_shared<AlAvisar>();
+    alAvisar->alMostrar = [&] { avancesAlGrabar = cartel->avances; };
+    InstalarDialogos(alAvisar);
+    f.EjecutarComando("CmdCobrar");
+    InstalarDialogos(dialogos);
+    const qint64 ms = reloj.elapsed();
+    ASSERT_FALSE(f.HayError);
+    ASSERT_TRUE(avancesAlGrabar);
+    EXPECT_GE(*avancesAlGrabar, 1);
+    EXPECT_LE(*avancesAlGrabar, marcados) << "at most one banner update per receipt";
+    EXPECT_EQ(cartel->inicios, cartel->cierres);
+    const int lineas = f.LblDetalleRecepcion->document()->blockCount() - lineasAntes;
+    EXPECT_EQ(lineas, 3 * marcados) << "two entry lines and the header per receipt";
+    // At most one batch every 100 ms, and the last one before the message.
+    EXPECT_LE(cambiosRegistro, 2 + ms / 100) << lineas << " lines in " << ms << " ms";
 }
 
 // Deleting a collection or an expense reads again only that list: the
