@@ -407,10 +407,10 @@ QStringList TrigramasDePatron(const QString& patron, const FrecuenciaTrigramas* 
         }
         // Two at least, unless the first leaves many values and the next
         // narrows none of them: a common text's other trigrams (a number's
-        // "099" beside its "005") are long lists that spare nothing. Not
-        // for PostgreSQL's index: there a second trigram costs a list
-        // within the index, and spares the rows a sample this size misses.
-        const bool sinSegunda = !soloPalabras && quedan.size() >= kMuestras / 100;
+        // "099" beside its "005", a word's "IAL" beside its "COM") are long
+        // lists that spare nothing, and on PostgreSQL one more LIKE on each
+        // row found.
+        const bool sinSegunda = quedan.size() >= kMuestras / 100;
         if ((r.size() >= 2 || sinSegunda) && menos == quedan.size()) break;
         const Candidato elegido = elegidos.takeAt(mejor);
         QVector<int> ambas;

@@ -85,7 +85,8 @@ struct FrecuenciaTrigramas {
 // last trigram of the longest run and the first of the next. With them:
 // the rarest trigram of the runs in the column, then those that leave the
 // fewest sample values holding all chosen, until at most one does (two at
-// least, four at most); ties by the whole table's shares, then in that same
+// least, four at most; one alone when it leaves ten values or more and no
+// other narrows them); ties by the whole table's shares, then in that same
 // order. Empty when no run is long enough.
 // For PostgreSQL's index (soloPalabras): only trigrams of letters and
 // digits are chosen with the shares (the index cuts its trigrams at every
