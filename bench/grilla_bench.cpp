@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
@@ -304,11 +305,28 @@ void Medir(ConexionDatos& c, const char* motor) {
                 RssKb() - rssAntes);
 }
 
+// With RENDALIA_BENCH_CONSERVAR set, the databases of an earlier run are
+// used again (SQLite's in BENCH_CARPETA, else the run's temporary folder),
+// brought up to the schema: generating a million vouchers takes far longer
+// than measuring them. The searches leave them as they were.
 bool Preparar(ConexionDatos& c, bool pg, const QString& carpeta) {
     c.Desconectar();
+    const bool conservar = !qEnvironmentVariableIsEmpty("RENDALIA_BENCH_CONSERVAR");
+    const auto conservada = [&] {
+        if (!conservar || !c.Conectar() || !c.ExisteTabla("V_MV_CPTE")) return false;
+        c.FijarTiempoEspera(0);
+        EsquemaBD::Actualizar(c);
+        if (pg) c.Ejecutar("ANALYZE");
+        std::printf("(base conservada: %s)\n", qPrintable(c.BaseDatos));
+        return true;
+    };
     if (!pg) {
         c.Servidor.clear();
-        c.BaseDatos = carpeta + "/grilla_bench.db";
+        c.BaseDatos = QDir(qEnvironmentVariable("BENCH_CARPETA", carpeta)).filePath("grilla_bench.db");
+        if (QFile::exists(c.BaseDatos) && conservada()) return true;
+        c.Desconectar();
+        QFile::remove(c.BaseDatos);
+        QFile::remove(QString(c.BaseDatos).replace(".db", "_admin.db"));
     } else {
         const QString servidor = qEnvironmentVariable("RENDALIA_PG");
         if (servidor.isEmpty()) return false;
@@ -318,13 +336,17 @@ bool Preparar(ConexionDatos& c, bool pg, const QString& carpeta) {
         admin.Clave = qEnvironmentVariable("RENDALIA_PG_CLAVE");
         admin.BaseDatos = "postgres";
         if (!admin.Conectar()) return false;
-        admin.Ejecutar("DROP DATABASE IF EXISTS rendalia_bench_grilla");
-        admin.Ejecutar("CREATE DATABASE rendalia_bench_grilla");
-        admin.Desconectar();
         c.Servidor = servidor;
         c.Usuario = qEnvironmentVariable("RENDALIA_PG_USUARIO", "postgres");
         c.Clave = qEnvironmentVariable("RENDALIA_PG_CLAVE");
         c.BaseDatos = "rendalia_bench_grilla";
+        if (admin.Escalar("SELECT COUNT(*) FROM pg_database WHERE datname = 'rendalia_bench_grilla'").toInt() > 0 &&
+            conservada())
+            return true;
+        c.Desconectar();
+        admin.Ejecutar("DROP DATABASE IF EXISTS rendalia_bench_grilla");
+        admin.Ejecutar("CREATE DATABASE rendalia_bench_grilla");
+        admin.Desconectar();
     }
     if (!c.Conectar()) return false;
     c.FijarTiempoEspera(0); // generating a million rows takes longer than a command

@@ -11,6 +11,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -100,6 +101,12 @@ constexpr int kMuestras = 1000;
 // the statement's own order, not gathered through the trigram lists (a page
 // of 2,000 of them is found within the first 50,000 rows of a million).
 constexpr double kParteComun = 1.0 / 25;
+// A common text is walked while the walk reads, before a page fills, at
+// most this many times the share of the table that holds it (about what
+// gathering its rows through their trigram lists reads): spread over the
+// table its third sample value comes early; stored together late (a
+// number's first digits) it does not.
+constexpr double kRecorridoPorParte = 2;
 
 QMutex mutexFrecuencias;
 QHash<QString, std::shared_ptr<const FrecuenciaTrigramas>> frecuencias;
@@ -124,7 +131,7 @@ std::shared_ptr<const FrecuenciaTrigramas> FrecuenciasDe(ConexionDatos& c, const
                               "(SELECT rowid FROM %2 ORDER BY rowid DESC LIMIT 1)) "
                               "SELECT * FROM %2 WHERE rowid IN (SELECT (SELECT rowid FROM %2 WHERE rowid >= "
                               "r.desde + (r.hasta - r.desde + 1) * k.i / %3 ORDER BY rowid LIMIT 1) FROM k, r "
-                              "WHERE r.desde IS NOT NULL)")
+                              "WHERE r.desde IS NOT NULL) ORDER BY rowid")
                    .arg(kMuestras - 1)
                    .arg(fts)
                    .arg(kMuestras))) {
@@ -135,8 +142,10 @@ std::shared_ptr<const FrecuenciaTrigramas> FrecuenciasDe(ConexionDatos& c, const
             ++muestras;
             QSet<QString> fila;
             for (int i = 0; i < campos.count(); ++i) {
-                const QSet<QString> t = TrigramasDe(q.value(i).toString());
+                const QString valor = q.value(i).toString();
+                const QSet<QString> t = TrigramasDe(valor);
                 FrecuenciaTrigramas& f = *porColumna[campos.fieldName(i).toUpper()];
+                f.textos << valor.toUpper();
                 for (const QString& x : t) f.valores[x] << muestras - 1;
                 fila.unite(t);
             }
@@ -200,6 +209,17 @@ QString ValoresDistintos(const QString& tabla, const QString& columna) {
         .arg(tabla, columna);
 }
 
+// PostgreSQL: whether an index of `tabla` leads with `columna`.
+bool EncabezaIndicePG(ConexionDatos& c, const QString& tabla, const QString& columna) {
+    QSqlQuery q(c.Base());
+    q.prepare("SELECT COUNT(*) FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = "
+              "i.indkey[0] WHERE i.indrelid = to_regclass(?) AND a.attname = ?");
+    q.addBindValue(tabla.trimmed().toLower());
+    q.addBindValue(columna.trimmed().toLower());
+    c.ContarSentencias(1 + 2 * c.CosteLiberar());
+    return q.exec() && q.next() && q.value(0).toInt() > 0;
+}
+
 // More values than this and walking them costs more than the rows a
 // search spares.
 constexpr int kPocosValores = 64;
@@ -257,25 +277,42 @@ bool SinTextoSQLite(ConexionDatos& c, const QString& tabla, const QString& colum
 
 Sentencia SqlContienePorValores(ConexionDatos& c, const QString& expresion, const QString& tabla,
                                 const QString& columna, const QString& patron) {
-    if (c.motor() != Motor::SQLite || !c.Conectado() || !NombresValidos(tabla, columna)) return {};
+    if (!c.Conectado() || !NombresValidos(tabla, columna)) return {};
+    const bool pg = c.motor() == Motor::PostgreSQL;
     const QString valores = ValoresDistintos(tabla, columna);
     const bool pocos = !Recordado(c, tabla, columna + u'\x1f' + QStringLiteral("valores"), [&] {
-                            if (!SoloBusquedas(c, "EXPLAIN QUERY PLAN SELECT MIN(" + columna + ") FROM " + tabla +
-                                                      " WHERE " + columna + " > ''"))
+                            if (!(pg ? EncabezaIndicePG(c, tabla, columna)
+                                     : SoloBusquedas(c, "EXPLAIN QUERY PLAN SELECT MIN(" + columna + ") FROM " + tabla +
+                                                            " WHERE " + columna + " > ''")))
                                 return QString();
                             QSqlQuery q(c.Base());
                             c.ContarSentencias();
                             const bool ok = q.exec(valores + QStringLiteral("SELECT COUNT(*) FROM (SELECT v FROM d "
-                                                                             "WHERE v IS NOT NULL LIMIT %1)")
+                                                                             "WHERE v IS NOT NULL LIMIT %1) x")
                                                                  .arg(kPocosValores + 1)) &&
                                             q.next() && q.value(0).toInt() <= kPocosValores;
                             return ok ? QStringLiteral("1") : QString();
                         }).isEmpty();
     if (!pocos) return {};
+    const QString elegidos = valores + "SELECT v FROM d WHERE UPPER(CAST(v AS VARCHAR(4000))) LIKE UPPER(?)";
+    if (pg) {
+        // PostgreSQL guesses most of the table for an array it cannot see
+        // when planning, and then walks it for an OR of this term with
+        // others: a text that no value holds now leaves the term out (read
+        // each time, as the values change).
+        QSqlQuery q(c.Base());
+        q.setForwardOnly(true);
+        q.prepare(elegidos + " LIMIT 1");
+        q.addBindValue(patron);
+        c.ContarSentencias(1 + 2 * c.CosteLiberar());
+        if (q.exec() && !q.next() && !q.lastError().isValid()) return Sentencia{"1 = 0"};
+    }
     // The walk runs inside the search's own statement, so a value written
     // since the check is found too; the check only says the walk is short.
-    return Sentencia{"(" + expresion + " IN (" + valores + "SELECT v FROM d WHERE UPPER(CAST(v AS VARCHAR(4000))) " +
-                         "LIKE UPPER(?)) AND UPPER(CAST(" + expresion + " AS VARCHAR(4000))) LIKE UPPER(?))",
+    // PostgreSQL takes the values as an array its index reads (an IN of a
+    // subquery is a join, which no bitmap of an OR can hold).
+    return Sentencia{"(" + expresion + (pg ? " = ANY(ARRAY(" + elegidos + "))" : " IN (" + elegidos + ")") +
+                         " AND UPPER(CAST(" + expresion + " AS VARCHAR(4000))) LIKE UPPER(?))",
                      {patron, patron}};
 }
 
@@ -368,7 +405,13 @@ QStringList TrigramasDePatron(const QString& patron, const FrecuenciaTrigramas* 
                 menos = n;
             }
         }
-        if (r.size() >= 2 && menos == quedan.size()) break;
+        // Two at least, unless the first leaves many values and the next
+        // narrows none of them: a common text's other trigrams (a number's
+        // "099" beside its "005", a word's "IAL" beside its "COM") are long
+        // lists that spare nothing, and on PostgreSQL one more LIKE on each
+        // row found.
+        const bool sinSegunda = quedan.size() >= kMuestras / 100;
+        if ((r.size() >= 2 || sinSegunda) && menos == quedan.size()) break;
         const Candidato elegido = elegidos.takeAt(mejor);
         QVector<int> ambas;
         ambas.reserve(menos);
@@ -381,6 +424,7 @@ QStringList TrigramasDePatron(const QString& patron, const FrecuenciaTrigramas* 
 }
 
 void FrecuenciaTrigramas::Agregar(const QString& valor) {
+    textos << valor.toUpper();
     for (const QString& t : TrigramasDe(valor)) {
         valores[t] << muestras;
         ++enTabla[t];
@@ -388,25 +432,69 @@ void FrecuenciaTrigramas::Agregar(const QString& valor) {
     ++muestras;
 }
 
-double ParteConTodos(const QString& patron, const FrecuenciaTrigramas* frecuencias) {
-    // A table smaller than the sample is read whole by either way.
-    if (!frecuencias || frecuencias->muestras < kMuestras / 2) return -1;
-    QVector<int> quedan;
-    bool primero = true;
+namespace {
+
+std::optional<QVector<int>> ValoresConTrigramas(const QString& patron, const FrecuenciaTrigramas* frecuencias);
+
+// The sample values (ascending indexes) that hold every trigram of
+// `patron`'s literal runs; nothing without a run of three or with a sample
+// of a table smaller than the sample's full size (read whole by either way).
+std::optional<QVector<int>> ValoresConTodos(const QString& patron, const FrecuenciaTrigramas* frecuencias) {
+    if (!frecuencias || frecuencias->muestras < kMuestras / 2) return std::nullopt;
+    std::optional<QVector<int>> quedan = ValoresConTrigramas(patron, frecuencias);
+    // Of those, the ones the pattern itself matches: a number's first digits
+    // share their trigrams with every number that holds "005" somewhere.
+    if (!quedan || frecuencias->textos.size() != frecuencias->muestras) return quedan;
+    QString re;
+    for (const QChar ch : patron.toUpper())
+        re += ch == u'%' ? QStringLiteral(".*") : ch == u'_' ? QStringLiteral(".") : QRegularExpression::escape(ch);
+    const QRegularExpression como(QRegularExpression::anchoredPattern(re),
+                                  QRegularExpression::DotMatchesEverythingOption);
+    quedan->removeIf([&](int i) { return !como.match(frecuencias->textos[i]).hasMatch(); });
+    return quedan;
+}
+
+// The sample values that hold every trigram of `patron`'s literal runs.
+std::optional<QVector<int>> ValoresConTrigramas(const QString& patron, const FrecuenciaTrigramas* frecuencias) {
+    std::optional<QVector<int>> quedan;
     for (const QString& tramo : patron.toUpper().split(QRegularExpression("[%_]"), Qt::SkipEmptyParts))
         for (const QString& t : TrigramasDe(tramo)) {
             const QVector<int> filas = frecuencias->valores.value(t);
-            if (primero) {
+            if (!quedan) {
                 quedan = filas;
-                primero = false;
                 continue;
             }
             QVector<int> ambas;
-            std::set_intersection(quedan.cbegin(), quedan.cend(), filas.cbegin(), filas.cend(),
+            std::set_intersection(quedan->cbegin(), quedan->cend(), filas.cbegin(), filas.cend(),
                                   std::back_inserter(ambas));
-            quedan = std::move(ambas);
+            *quedan = std::move(ambas);
         }
-    return primero ? -1 : double(quedan.size()) / frecuencias->muestras;
+    return quedan;
+}
+
+// Whether a walk in the statement's order serves a common text: it holds
+// many rows, spread so that a page fills early. `enOrden`: the sample was
+// read in the table's key order (else its positions say nothing).
+bool RecorridoConviene(const QString& patron, const FrecuenciaTrigramas* muestra, bool enOrden) {
+    const double parte = ParteConTodos(patron, muestra);
+    if (parte < kParteComun) return false;
+    return !enOrden || ParteRecorrida(patron, muestra) <= kRecorridoPorParte * parte;
+}
+
+} // namespace
+
+double ParteConTodos(const QString& patron, const FrecuenciaTrigramas* frecuencias) {
+    const auto quedan = ValoresConTodos(patron, frecuencias);
+    return quedan ? double(quedan->size()) / frecuencias->muestras : -1;
+}
+
+double ParteRecorrida(const QString& patron, const FrecuenciaTrigramas* frecuencias) {
+    const auto quedan = ValoresConTodos(patron, frecuencias);
+    if (!quedan) return -1;
+    // The third: at a million rows a sample value stands for a thousand,
+    // more than a page of 2,000 needs.
+    constexpr int kTercero = 3;
+    return quedan->size() < kTercero ? 1.0 : double((*quedan)[kTercero - 1] + 1) / frecuencias->muestras;
 }
 
 QString ConsultaTrigramas(const QString& columna, const QString& patron, const FrecuenciaTrigramas* frecuencias) {
@@ -416,9 +504,39 @@ QString ConsultaTrigramas(const QString& columna, const QString& patron, const F
     return columna + " : (" + terminos.join(" AND ") + ")";
 }
 
+namespace {
+
+// Whether a SQLite trigram table's rows are `tabla`'s own by `columnaClave`
+// (external content of that table, content_rowid that column): its rowid
+// is then the row's key.
+bool FilasPorClave(ConexionDatos& c, const QString& fts, const QString& tabla, const QString& columnaClave) {
+    return !Recordado(c, fts, columnaClave + u'\x1f' + QStringLiteral("clave"), [&] {
+                QSqlQuery q(c.Base());
+                q.prepare("SELECT sql FROM sqlite_master WHERE type = 'table' AND UPPER(name) = ?");
+                q.addBindValue(fts.toUpper());
+                c.ContarSentencias();
+                if (!q.exec() || !q.next()) return QString();
+                const QString sql = q.value(0).toString();
+                static const QRegularExpression contenido(R"(\bcontent\s*=\s*'([^']*)')",
+                                                           QRegularExpression::CaseInsensitiveOption);
+                static const QRegularExpression fila(R"(\bcontent_rowid\s*=\s*'([^']*)')",
+                                                      QRegularExpression::CaseInsensitiveOption);
+                const auto m = contenido.match(sql), f = fila.match(sql);
+                const bool propia = m.hasMatch() && f.hasMatch() &&
+                                    m.captured(1).compare(tabla.trimmed(), Qt::CaseInsensitive) == 0 &&
+                                    f.captured(1).compare(columnaClave.trimmed(), Qt::CaseInsensitive) == 0;
+                return propia ? QStringLiteral("1") : QString();
+            }).isEmpty();
+}
+
+} // namespace
+
 Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString& tabla, const QString& columna,
-                      const QString& patron, bool porValor) {
+                      const QString& patron, bool porValor, const ClaveFila& clave, FormaContiene* forma) {
     Sentencia s{"UPPER(" + expresion + ") LIKE UPPER(?)", {patron}};
+    FormaContiene sinForma;
+    FormaContiene& f = forma ? *forma : sinForma;
+    f = FormaContiene::Plana;
     if (!c.Conectado() || tabla.isEmpty() || columna.isEmpty() || !ConexionDatos::NombreValido(tabla) ||
         !ConexionDatos::NombreValido(columna) || tabla.contains(u'.') || columna.contains(u'.'))
         return s;
@@ -426,18 +544,27 @@ Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString&
         // The index reads every trigram of the pattern, the common ones'
         // long row lists too. It is asked for the few that narrow most, each
         // as a LIKE of its own, and the whole pattern decides on an
-        // expression the index does not serve. A pattern that starts with
-        // its text stays whole (the prefix index serves it), and so does one
-        // with a backslash (LIKE's escape, whose meaning a cut could change).
+        // expression it does not serve. A pattern that starts with its text
+        // stays whole (the prefix index serves it), and so does one with a
+        // backslash (LIKE's escape, whose meaning a cut could change).
         if (!patron.startsWith(u'%') || patron.contains(u'\\')) return s;
         if (TrigramasDePatron(patron).isEmpty() || !TieneIndicePG(c, tabla, columna)) return s;
         // The rare ones in a sample of the column: a voucher number's
         // "000" is in nearly every row, its "503" in one of a hundred.
+        // The sample is read in the table's stored order, which is the key's
+        // as rows are added.
         const auto muestra = FrecuenciasPG(c, tabla, columna);
-        // A text that many rows hold: the rows in the statement's order,
-        // which stops at its page, cost less than the index's lists of them.
-        if (ParteConTodos(patron, muestra.get()) >= kParteComun)
-            return Sentencia{"((UPPER(" + expresion + ") || '') LIKE UPPER(?))", {patron}};
+        // A text that many rows hold, spread over the table: the rows in the
+        // key's order, which stop at the page, cost less than the index's
+        // lists of them. The one plain LIKE lets the planner weigh that with
+        // the statistics of the index's expression, which a LIKE it cannot
+        // read (a form kept from the index) would hide: it then guesses few
+        // rows and reads them all to sort them.
+        if (RecorridoConviene(patron, muestra.get(), !clave.Vacia())) {
+            f = FormaContiene::Recorrido;
+            return s;
+        }
+        f = FormaContiene::Indice;
         const QStringList trigramas = TrigramasDePatron(patron, muestra.get(), true);
         QStringList partes;
         QVariantList valores;
@@ -455,11 +582,27 @@ Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString&
     const QString fts = IndiceDe(c, tabla, columna);
     if (fts.isEmpty()) return s;
     const auto muestra = FrecuenciasDe(c, fts, columna);
+    // Rows join back by rowid (one read each) when the trigram table is the
+    // searched table's own; through the statement's key when its rows are
+    // that table's by key; else by value.
+    const int punto = expresion.lastIndexOf(u'.');
+    const bool porClave = porValor && !clave.Vacia() && FilasPorClave(c, fts, tabla, clave.columna);
+    // A text that many rows hold (a common word): the table read in the
+    // statement's order stops at its page; the trigram lists would gather
+    // every one of those rows first. Unless they are stored together late
+    // (a number's first digits): a sample read by key says so.
+    if (RecorridoConviene(patron, muestra.get(), porClave)) {
+        f = FormaContiene::Recorrido;
+        return s;
+    }
+    f = FormaContiene::Indice;
     const QString consulta = ConsultaTrigramas(columna, patron, muestra.get());
-    // A text that many rows hold (a number's first digits): the table read
-    // in the statement's order stops at its page; the trigram lists would
-    // gather every one of those rows first.
-    if (ParteConTodos(patron, muestra.get()) >= kParteComun) return s;
+    if (porClave) {
+        s.sql = "(" + clave.expresion + " IN (SELECT rowid FROM " + fts + " WHERE " + fts + " MATCH ?) AND UPPER(" +
+                expresion + ") LIKE UPPER(?))";
+        s.valores = {consulta, patron};
+        return s;
+    }
     // The trigram table's case folding finds at least the rows of the scan;
     // the scan's own condition then keeps exactly those.
     if (porValor) {
@@ -470,16 +613,12 @@ Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString&
         s.valores = {consulta, patron, patron};
         return s;
     }
-    // Rows join back by rowid (one read each) when the trigram table is the
-    // searched table's own; a view's, by value.
-    const int punto = expresion.lastIndexOf(u'.');
-    const bool propia = fts == "TRI_" + tabla.trimmed().toUpper();
-
+    const bool deTabla = fts == "TRI_" + tabla.trimmed().toUpper();
     const QString fila = expresion.left(punto + 1) + "rowid";
-    s.sql = propia ? "(" + fila + " IN (SELECT rowid FROM " + fts + " WHERE " + fts + " MATCH ?) AND UPPER(" +
-                         expresion + ") LIKE UPPER(?))"
-                   : "(" + expresion + " IN (SELECT " + columna + " FROM " + fts + " WHERE " + fts +
-                         " MATCH ?) AND UPPER(" + expresion + ") LIKE UPPER(?))";
+    s.sql = deTabla ? "(" + fila + " IN (SELECT rowid FROM " + fts + " WHERE " + fts + " MATCH ?) AND UPPER(" +
+                          expresion + ") LIKE UPPER(?))"
+                    : "(" + expresion + " IN (SELECT " + columna + " FROM " + fts + " WHERE " + fts +
+                          " MATCH ?) AND UPPER(" + expresion + ") LIKE UPPER(?))";
     s.valores = {consulta, patron};
     return s;
 }

@@ -29,8 +29,23 @@ QString TextoBuscadoNoValido(QString& texto);
 // statement's own `tabla` (a derived table's output column that carries
 // `tabla`.`columna`): rows are narrowed by the values the trigram table
 // finds, never by rowid.
+// `clave`: the statement's expression of `tabla`'s row key and the table
+// column it reads (the grid's key column traced to the same table, same
+// alias): a trigram table whose rows are `tabla`'s own by that key
+// (content_rowid) is then read back by key, not by value.
+// `forma` (optional) says how the rows are found.
+struct ClaveFila {
+    QString expresion, columna;
+    bool Vacia() const { return expresion.isEmpty() || columna.isEmpty(); }
+};
+enum class FormaContiene {
+    Plana,     // the LIKE alone, no index (none serves, or too short a text)
+    Indice,    // narrowed through a trigram index or table
+    Recorrido, // a common text: the rows in the statement's order, stopping at its page
+};
 Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString& tabla, const QString& columna,
-                      const QString& patron, bool porValor = false);
+                      const QString& patron, bool porValor = false, const ClaveFila& clave = {},
+                      FormaContiene* forma = nullptr);
 
 // SQLite: whether `tabla`.`columna` holds no text (nor blob) now, told by one
 // index seek (text sorts after every number, and `columna >= ''` holds only
@@ -38,11 +53,12 @@ Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString&
 // False when no index tells it without reading the table.
 bool SinTextoSQLite(ConexionDatos& c, const QString& tabla, const QString& columna);
 
-// SQLite: "contains" of `patron` on a column of few distinct values (a type
-// code) that leads an index: the values are walked by seeks, the pattern
-// decides on each, and the rows of those that match are read through the
-// index. The rows are the plain scan's. An empty sql when the column has no
-// such index or holds more than a few dozen values.
+// "Contains" of `patron` on a column of few distinct values (a type code)
+// that leads an index: the values are walked by seeks, the pattern decides
+// on each, and the rows of those that match are read through the index (on
+// PostgreSQL as an array the index takes, so an OR of such terms is one
+// bitmap of indexes). The rows are the plain scan's. An empty sql when the
+// column has no such index or holds more than a few dozen values.
 Sentencia SqlContienePorValores(ConexionDatos& c, const QString& expresion, const QString& tabla,
                                 const QString& columna, const QString& patron);
 
@@ -59,6 +75,7 @@ struct FrecuenciaTrigramas {
     int muestras = 0;
     QHash<QString, QVector<int>> valores; // ascending indexes into the sample
     QHash<QString, int> enTabla;
+    QStringList textos; // the sample's values, upper case, in the order read
     // One column's sample, read in this order (a table of one column).
     void Agregar(const QString& valor);
 };
@@ -68,7 +85,8 @@ struct FrecuenciaTrigramas {
 // last trigram of the longest run and the first of the next. With them:
 // the rarest trigram of the runs in the column, then those that leave the
 // fewest sample values holding all chosen, until at most one does (two at
-// least, four at most); ties by the whole table's shares, then in that same
+// least, four at most; one alone when it leaves ten values or more and no
+// other narrows them); ties by the whole table's shares, then in that same
 // order. Empty when no run is long enough.
 // For PostgreSQL's index (soloPalabras): only trigrams of letters and
 // digits are chosen with the shares (the index cuts its trigrams at every
@@ -82,6 +100,15 @@ QStringList TrigramasDePatron(const QString& patron, const FrecuenciaTrigramas* 
 // than the sample's full size): above a few in a hundred, the search reads
 // the rows in its statement's order instead of the trigram lists.
 double ParteConTodos(const QString& patron, const FrecuenciaTrigramas* frecuencias);
+
+// Where a walk of the sample, in its order, meets the third value that
+// holds every trigram of `patron`: the share of the table a walk in key
+// order reads before a page of a common text fills, when the sample was
+// read in that order (1 when fewer than three hold them; -1 as
+// ParteConTodos). A common text whose rows are stored together late (a
+// number's first digits: numbers are given in sequence) is gathered
+// through its rarest trigram instead.
+double ParteRecorrida(const QString& patron, const FrecuenciaTrigramas* frecuencias);
 
 // The FTS5 query that narrows a "contains" search of `patron` on `columna`:
 // the trigrams of TrigramasDePatron, all required. Every row the LIKE keeps

@@ -424,11 +424,12 @@ OrigenColumna ConsultaGrilla::TrazarOrigen(int columna) const {
         const QString calificador = m.captured(1);
         if (calificador.isEmpty()) {
             if (tablas.size() != 1) return {};
-            return {tablas[0].first, m.captured(2)};
+            const auto& [nombre, alias] = tablas[0];
+            return {nombre, m.captured(2), (alias.isEmpty() ? nombre : alias).toUpper()};
         }
         for (const auto& [nombre, alias] : tablas)
             if ((alias.isEmpty() ? nombre : alias).compare(calificador, Qt::CaseInsensitive) == 0)
-                return {nombre, m.captured(2)};
+                return {nombre, m.captured(2), calificador.toUpper()};
         return {};
     }
     return {};
@@ -516,15 +517,27 @@ FiltroGrilla ConsultaGrilla::CondicionTexto(int columna, const QString& texto, b
     const bool comoTexto = col.tipo == TipoColumna::Texto && (!pg || (col.tamano > 0 && col.tamano <= 4000));
     const OrigenColumna o = comoTexto && !col.nombreSql.contains(u'.') ? Origen(columna) : OrigenColumna{};
     if (!o.Vacio()) {
-        ::Sentencia s = SqlContiene(c_, Identificador(col.nombreSql), o.tabla, o.columna, patron, true);
-        // The plain LIKE comes back with its one value.
-        if (s.valores.size() <= 1 && !pg) {
+        // The key read from the same table (same alias): a trigram table of
+        // that table's rows by key is read back through it.
+        ClaveFila clave;
+        const int k = IndiceClave();
+        if (const OrigenColumna ok = k >= 0 && !columnas_[k].nombreSql.contains(u'.') ? Origen(k) : OrigenColumna{};
+            !ok.Vacio() && ok.tabla.compare(o.tabla, Qt::CaseInsensitive) == 0 && ok.calificador == o.calificador)
+            clave = {Identificador(columnas_[k].nombreSql), ok.columna};
+        FormaContiene forma = FormaContiene::Plana;
+        ::Sentencia s = SqlContiene(c_, Identificador(col.nombreSql), o.tabla, o.columna, patron, true, clave, &forma);
+        if (forma == FormaContiene::Plana) {
             const ::Sentencia porValores = SqlContienePorValores(c_, Identificador(col.nombreSql), o.tabla, o.columna, patron);
-            if (!porValores.sql.isEmpty()) s = porValores;
+            if (!porValores.sql.isEmpty()) {
+                s = porValores;
+                forma = FormaContiene::Indice;
+            }
         }
         f.condiciones << s.sql;
         f.valores << s.valores;
-        if (servida) *servida = s.valores.size() > 1;
+        // A common text read in key order serves too: the page stops the
+        // walk, and the other terms of an OR keep their indexed forms.
+        if (servida) *servida = forma != FormaContiene::Plana;
         return f;
     }
     return CondicionPlana(columna, patron);

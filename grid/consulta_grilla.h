@@ -27,6 +27,7 @@ struct ColumnaGrilla {
 // Cliente"): a search on it may use that column's indexes.
 struct OrigenColumna {
     QString tabla, columna;
+    QString calificador; // the table's alias (or name) in the FROM, upper case
     bool Vacio() const { return tabla.isEmpty(); }
 };
 

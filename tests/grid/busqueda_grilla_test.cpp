@@ -4,11 +4,13 @@
 // read through its index, never by walking the vouchers.
 
 #include "base_prueba.h"
+#include "busqueda_contiene.h"
 #include "consulta_grilla.h"
 #include "recordset.h"
 #include "xqdbgrid.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDate>
 
 namespace {
@@ -287,6 +289,92 @@ TEST_P(BusquedaGrilla, TextoEnUnaColumnaNumerica) {
     c().Ejecutar("UPDATE V_MV_CPTE SET IMPORTE = 10 WHERE IMPORTE = 'SIN HIGGINS'");
     EXPECT_EQ(Buscar("Todos", "HIGGINS"), antes);
     EXPECT_FALSE(grilla->SqlConsulta().contains(R"(CAST("IMPORTE")")) << grilla->SqlConsulta().toStdString();
+}
+
+// A common word and a number's first digits over enough vouchers for the
+// sample to judge them: the word, spread over the table, is read in key
+// order and stops at the page; the digits, stored together late (numbers
+// are given in sequence), are gathered through the number's trigrams (by
+// key on SQLite) rather than walked to. Either way the page, its rows'
+// order and the count shown are the plain scan's.
+TEST_P(BusquedaGrilla, PalabraComunYPrimerosDigitos) {
+    const bool lite = c().motor() == Motor::SQLite;
+    // 1,200 vouchers in key order: one in ten a "PARRILLA", the last quarter
+    // of branch 0077.
+    constexpr int kFilas = 1200, kTanda = 100;
+    for (int desde = 1; desde <= kFilas; desde += kTanda) {
+        QStringList filas;
+        QVariantList v;
+        for (int i = desde; i < desde + kTanda; ++i) {
+            filas << "(?, 'FC', ?, ?, ?, 'A', ?, ?)";
+            const QString sucursal = i > kFilas * 3 / 4 ? "0077" : "0001";
+            const QString numero = QString("%1").arg(1000 + i, 8, 10, QChar('0')); // after the fixture's own
+            v << QDate(2026, 2, 1).addDays(i % 28) << sucursal + numero + 'A' << sucursal << numero
+              << (i % 10 == 3 ? QString("PARRILLA %1").arg(i) : QString("CLIENTE %1").arg(i)) << QString("%1.25").arg(i);
+        }
+        c().Ejecutar("INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, NOMBRE, IMPORTE) VALUES " +
+                         filas.join(", "),
+                     v);
+    }
+    if (!lite) c().Ejecutar("ANALYZE V_MV_CPTE");
+    OlvidarIndicesDeBusqueda(); // the samples are read again over these rows
+    grilla->setSql("SELECT c.FECHA, c.TC, c.IDCOMPROBANTE AS Comprobante, c.NOMBRE AS Cliente, c.IMPORTE, c.ID "
+                   "FROM V_MV_CPTE c ORDER BY c.ID");
+    constexpr int kPagina = 50;
+    grilla->setPageSize(kPagina);
+    grilla->LoadXqDBGrid();
+    enum Camino { Recorre, PorTrigramas };
+    struct Caso {
+        const char* columna;
+        const char* texto;
+        Camino camino;
+    };
+    const Caso casos[] = {
+        {"Cliente", "PARRILLA", Recorre},
+        {"Cliente", "rrilla", Recorre},
+        {"Todos", "PARRILLA", Recorre},
+        {"Comprobante", "0077000", PorTrigramas},
+        {"Comprobante", "077000", PorTrigramas},
+    };
+    for (const Caso& k : casos) {
+        const QString columna = QString::fromUtf8(k.columna), texto = QString::fromUtf8(k.texto);
+        SCOPED_TRACE(columna.toStdString() + ": " + texto.toStdString());
+        const QStringList todas = Recorrido(columna, texto);
+        ASSERT_GT(todas.size(), kPagina);
+        EXPECT_EQ(Buscar(columna, texto), todas.mid(0, kPagina));
+        for (int espera = 0; grilla->CuentaPendiente() && espera < 2000; ++espera)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        EXPECT_EQ(grilla->CantidadRegistros(), todas.size());
+        const QString sql = grilla->SqlConsulta(), plan = Plan();
+        if (k.camino == Recorre) {
+            if (lite) {
+                // The table in key order, no sort of every match: the
+                // walk stops once the page is full.
+                EXPECT_TRUE(plan.contains("SCAN c")) << plan.toStdString();
+                EXPECT_FALSE(plan.contains("TEMP B-TREE")) << plan.toStdString();
+            } else {
+                // The one LIKE the planner can weigh with the index's
+                // statistics, not a form that hides them.
+                EXPECT_TRUE(sql.contains(R"(UPPER("cliente") LIKE UPPER(?))")) << sql.toStdString();
+                EXPECT_FALSE(sql.contains(R"(UPPER("cliente") || '')")) << sql.toStdString();
+            }
+            if (columna == "Todos") {
+                // The other terms keep their indexes (the numbers cannot hold
+                // the word and leave the OR) instead of every column cast.
+                EXPECT_FALSE(sql.contains(lite ? R"(CAST("IMPORTE")" : R"(CAST("importe")")) << sql.toStdString();
+                EXPECT_FALSE(sql.contains(lite ? R"(CAST("Cliente")" : R"(CAST("cliente")")) << sql.toStdString();
+            }
+        } else if (lite) {
+            // The number's own trigram table read back by key: no walk of
+            // the rows before the branch.
+            EXPECT_TRUE(sql.contains(R"("ID" IN (SELECT rowid FROM TRI_V_MV_CPTE_IDCOMPROBANTE)")) << sql.toStdString();
+            EXPECT_FALSE(plan.contains("SCAN c")) << plan.toStdString();
+        } else {
+            // The index asked for the rare trigram, the pattern deciding apart.
+            EXPECT_TRUE(sql.contains(R"((UPPER("comprobante") || '') LIKE UPPER(?))")) << sql.toStdString();
+            EXPECT_GT(grilla->ValoresConsulta().size(), 1) << sql.toStdString();
+        }
+    }
 }
 
 RENDALIA_EN_AMBOS_MOTORES(BusquedaGrilla);

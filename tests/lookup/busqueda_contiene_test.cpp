@@ -238,6 +238,38 @@ TEST(ConsultaTrigramas, LasQueMasAcotanEnLaMuestra) {
     EXPECT_EQ(ParteConTodos("%kiosco%", &pocos), -1) << "a small table keeps its index";
 }
 
+// Where a walk in key order meets a common text: spread, early; stored
+// together late (a branch's numbers in sequence), late. The text's own
+// match decides, not its trigrams: every number holds "0099" and most a
+// "005" somewhere. A common text's trigram that narrows nothing is no
+// second list to read.
+TEST(ConsultaTrigramas, DondeEmpiezaUnTextoComun) {
+    FrecuenciaTrigramas numeros;
+    for (int i = 0; i < 1000; ++i) numeros.Agregar(QString("0099%1A").arg(i * 1000 + 7, 8, 10, QChar('0')));
+    FrecuenciaTrigramas nombres;
+    for (int i = 0; i < 1000; ++i) nombres.Agregar(i % 10 == 4 ? QString("PARRILLA %1").arg(i) : QString("CLIENTE %1").arg(i));
+    struct Caso {
+        const FrecuenciaTrigramas& f;
+        const char* patron;
+        double parte, desde, hasta; // share holding it; where the walk meets its third
+    };
+    const Caso casos[] = {
+        {numeros, "%0099005%", 0.1, 0.5, 0.6},   // 00500007 .. 00599007: the middle tenth
+        {numeros, "%0099000%", 0.101, 0.0, 0.01}, // the first tenth, and 00990007
+        {nombres, "%parrilla%", 0.1, 0.02, 0.03}, // spread: the 24th value of a thousand
+        {numeros, "%0099%", 1.0, 0.0, 0.01},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.patron);
+        EXPECT_DOUBLE_EQ(ParteConTodos(k.patron, &k.f), k.parte);
+        EXPECT_GE(ParteRecorrida(k.patron, &k.f), k.desde);
+        EXPECT_LE(ParteRecorrida(k.patron, &k.f), k.hasta);
+    }
+    EXPECT_EQ(ParteRecorrida("%0099999%", &numeros), 1.0) << "fewer than three: the whole table";
+    EXPECT_EQ(ParteRecorrida("%ab%", &nombres), -1) << "no trigram";
+    EXPECT_EQ(TrigramasDePatron("%0099005%", &numeros), QStringList{"005"});
+}
+
 // PostgreSQL picks the trigrams it asks its index for from a sample of the
 // column, as SQLite does: not the zeros every number holds.
 TEST_P(BusquedaContiene, LosTrigramasRarosDeLaColumnaEnPostgreSQL) {
