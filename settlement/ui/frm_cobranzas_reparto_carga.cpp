@@ -20,6 +20,7 @@
 #include "sesion.h"
 #include "utilidades.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -43,6 +44,72 @@ bool EsColumnaImporte(const QString& clave) {
     static const QStringList k{"Importe", "Pagado", "Saldo", "Cant_Bl", "Cant_Kg"};
     return k.contains(clave);
 }
+
+// A document's item: its texts are formatted from the route's row when the
+// list first asks for them (painting a visible row, sorting, reading a cell),
+// not for every row at each load: the window shows some thirty of 500.
+class ItemDocumento : public QTreeWidgetItem {
+public:
+    explicit ItemDocumento(const PlanillaRuta& planilla) : planilla_(planilla) {}
+
+    QVariant data(int columna, int rol) const override {
+        if ((rol == Qt::DisplayRole || rol == Qt::EditRole) && columna >= 0 &&
+            columna < ColumnasDocumentos().size()) {
+            if (textos_.isEmpty()) Formatear();
+            return textos_.value(columna);
+        }
+        return QTreeWidgetItem::data(columna, rol);
+    }
+    // The row changed: its texts are formatted again when next asked for.
+    void Cambio() {
+        textos_.clear();
+        emitDataChanged();
+    }
+
+private:
+    void Formatear() const {
+        bool ok = false;
+        const int fila = QTreeWidgetItem::data(0, kRolFila).toInt(&ok);
+        const auto& cols = ColumnasDocumentos();
+        textos_.reserve(cols.size());
+        for (const ColumnaRuta& c : cols)
+            textos_ << (ok && fila >= 0 && fila < planilla_.documentos.size() ? planilla_.documentos[fila].Celda(c.clave)
+                                                                             : QString());
+    }
+    const PlanillaRuta& planilla_;
+    mutable QStringList textos_;
+};
+
+// While the route loads: the operator's input to the form's own controls is
+// refused; a message or the banner (other windows) still answer.
+class FiltroEntrada : public QObject {
+public:
+    explicit FiltroEntrada(QWidget* forma) : QObject(forma), forma_(forma) { setObjectName(kNombre); }
+    static constexpr const char* kNombre = "FiltroEntradaCarga";
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (!objeto->isWidgetType()) return false;
+        switch (evento->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TabletPress:
+            return static_cast<QWidget*>(objeto)->window() == forma_;
+        default:
+            return false;
+        }
+    }
+
+private:
+    QWidget* forma_;
+};
 
 } // namespace
 
@@ -217,10 +284,11 @@ void FrmCobranzasReparto::ActualizarItem(QTreeWidgetItem* item) {
     const bool antes = llenando_;
     llenando_ = true;
     const auto& cols = ColumnasDocumentos();
-    for (int i = 0; i < cols.size(); ++i) {
-        item->setText(i, d.Celda(cols[i].clave));
+    if (auto* documento = dynamic_cast<ItemDocumento*>(item)) documento->Cambio();
+    else
+        for (int i = 0; i < cols.size(); ++i) item->setText(i, d.Celda(cols[i].clave));
+    for (int i = 0; i < cols.size(); ++i)
         if (EsColumnaImporte(cols[i].clave)) item->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
-    }
     if (d.EsTotales()) {
         // No check box at all: the totals row can never be marked.
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
@@ -283,7 +351,7 @@ void FrmCobranzasReparto::MostrarPlanilla() {
     QList<QTreeWidgetItem*> items;
     items.reserve(planilla_.documentos.size());
     for (int i = 0; i < planilla_.documentos.size(); ++i) {
-        auto* item = new QTreeWidgetItem;
+        auto* item = new ItemDocumento(planilla_);
         item->setData(0, kRolFila, i);
         ActualizarItem(item);
         items << item;
@@ -363,13 +431,16 @@ void FrmCobranzasReparto::RecargarMovimientos(bool cobranzas, bool gastos) {
 }
 
 void FrmCobranzasReparto::HabilitarComandos(bool habilitar) {
-    // While the route loads only the banner's Cancel answers. The form is
-    // not painted meanwhile: the events the banner lets run would draw every
-    // control greyed and the lists emptied, a whole window's painting that
-    // nobody reads; it paints once, when the lists are full again.
-    for (QWidget* w : {centralWidget(), static_cast<QWidget*>(menuBar())}) {
-        if (!habilitar) w->setUpdatesEnabled(false);
-        w->setEnabled(habilitar);
-        if (habilitar) w->setUpdatesEnabled(true);
-    }
+    // While the route loads only the banner's Cancel answers: the form's
+    // controls take no input (eventFilter) but stay as they are, so that
+    // the window does not repaint every control twice per load, greyed and
+    // again. The lists and the totals the load refills are not painted
+    // meanwhile (the events the banner lets run would draw them emptied);
+    // they paint once, full again.
+    if (!habilitar) qApp->installEventFilter(new FiltroEntrada(this));
+    else delete findChild<QObject*>(FiltroEntrada::kNombre, Qt::FindDirectChildrenOnly);
+    for (QWidget* w : {static_cast<QWidget*>(ListView1), static_cast<QWidget*>(ListView2),
+                       static_cast<QWidget*>(ListView3), static_cast<QWidget*>(lstResumen),
+                       static_cast<QWidget*>(LblTotal)})
+        w->setUpdatesEnabled(habilitar);
 }
