@@ -58,6 +58,9 @@ public:
             if (textos_.isEmpty()) Formatear();
             return textos_.value(columna);
         }
+        if (rol == Qt::TextAlignmentRole && columna >= 0 && columna < ColumnasDocumentos().size() &&
+            EsColumnaImporte(ColumnasDocumentos()[columna].clave))
+            return int(Qt::AlignRight | Qt::AlignVCenter);
         return QTreeWidgetItem::data(columna, rol);
     }
     // The row changed: its texts are formatted again when next asked for.
@@ -247,7 +250,10 @@ void FrmCobranzasReparto::Encolumnar() {
         l->setColumnCount(cols.size());
         QStringList t;
         for (const auto& c : cols) t << c.titulo;
-        l->setHeaderLabels(t);
+        // The same titles again would repaint the header at every load.
+        bool iguales = true;
+        for (int i = 0; i < t.size() && iguales; ++i) iguales = l->headerItem()->text(i) == t[i];
+        if (!iguales) l->setHeaderLabels(t);
         l->setHeaderHidden(false);
         for (int i = 0; i < cols.size(); ++i) l->setColumnWidth(i, AnchoColumna(cols[i].letras));
     };
@@ -284,11 +290,14 @@ void FrmCobranzasReparto::ActualizarItem(QTreeWidgetItem* item) {
     const bool antes = llenando_;
     llenando_ = true;
     const auto& cols = ColumnasDocumentos();
-    if (auto* documento = dynamic_cast<ItemDocumento*>(item)) documento->Cambio();
-    else
-        for (int i = 0; i < cols.size(); ++i) item->setText(i, d.Celda(cols[i].clave));
-    for (int i = 0; i < cols.size(); ++i)
-        if (EsColumnaImporte(cols[i].clave)) item->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
+    if (auto* documento = dynamic_cast<ItemDocumento*>(item)) {
+        documento->Cambio();
+    } else {
+        for (int i = 0; i < cols.size(); ++i) {
+            item->setText(i, d.Celda(cols[i].clave));
+            if (EsColumnaImporte(cols[i].clave)) item->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
+        }
+    }
     if (d.EsTotales()) {
         // No check box at all: the totals row can never be marked.
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
