@@ -83,6 +83,30 @@ private:
     mutable QStringList textos_;
 };
 
+// An item of the expenses, collections or delivery-notes list: it keeps its
+// row and formats a cell when the list first asks for it.
+template <typename Fila>
+class ItemFila : public QTreeWidgetItem {
+public:
+    using Texto = std::function<QString(const Fila&, int)>;
+    ItemFila(const Fila& fila, int columnas, const Texto& texto) : fila_(fila), columnas_(columnas), texto_(texto) {}
+
+    QVariant data(int columna, int rol) const override {
+        if ((rol == Qt::DisplayRole || rol == Qt::EditRole) && columna >= 0 && columna < columnas_) {
+            if (textos_.isEmpty())
+                for (int i = 0; i < columnas_; ++i) textos_ << texto_(fila_, i);
+            return textos_[columna];
+        }
+        return QTreeWidgetItem::data(columna, rol);
+    }
+
+private:
+    const Fila fila_;
+    const int columnas_;
+    const Texto& texto_;
+    mutable QStringList textos_;
+};
+
 // While the route loads: the operator's input to the form's own controls is
 // refused; a message or the banner (other windows) still answer.
 class FiltroEntrada : public QObject {
@@ -317,11 +341,13 @@ void FrmCobranzasReparto::LlenarMovimientos(QTreeWidget* lista, const QVector<Fi
     const auto& cols = ColumnasMovimientos();
     // Items are filled before they join the list, and join it at once: the
     // view lays itself out once instead of once per row.
+    static const ItemFila<FilaMovimiento>::Texto texto = [](const FilaMovimiento& m, int i) {
+        return m.Celda(ColumnasMovimientos()[i].clave);
+    };
     QList<QTreeWidgetItem*> items;
     items.reserve(filas.size());
     for (const FilaMovimiento& m : filas) {
-        auto* item = new QTreeWidgetItem;
-        for (int i = 0; i < cols.size(); ++i) item->setText(i, m.Celda(cols[i].clave));
+        auto* item = new ItemFila<FilaMovimiento>(m, cols.size(), texto);
         item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
         item->setData(0, kRolCuenta, m.clave);
         items << item;
@@ -340,10 +366,10 @@ void FrmCobranzasReparto::LlenarRemitos() {
     for (int i = 0; i < cols.size(); ++i) lstResumen->setColumnWidth(i, cols[i].twips / 15);
     QList<QTreeWidgetItem*> items;
     items.reserve(planilla_.remitos.size());
+    static const ItemFila<FilaRemito>::Texto texto = [](const FilaRemito& r, int i) { return r.Celda(i); };
     for (const FilaRemito& r : planilla_.remitos) {
-        auto* item = new QTreeWidgetItem;
+        auto* item = new ItemFila<FilaRemito>(r, cols.size(), texto);
         for (int i = 0; i < cols.size(); ++i) {
-            item->setText(i, r.Celda(i));
             if (i >= 4) item->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
             if (i > 0 && r.Resaltado()) item->setForeground(i, Qt::blue);
         }
