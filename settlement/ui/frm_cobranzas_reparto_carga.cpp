@@ -409,10 +409,18 @@ void FrmCobranzasReparto::CmdBuscar_Click() {
     HabilitarComandos(false);
     HayError = true;
     bool rutaVacia = false;
+    // The route loads into its own sheet while the lists keep showing the
+    // last one (the form takes no input meanwhile): the window is not
+    // repainted emptied in the banner's events, nor are the lists' scroll
+    // bars and headers laid out twice; the lists are emptied and filled at
+    // once when the load has ended, as one paint.
+    txtEdit->hide();
+    PlanillaRuta vacia = planilla_;
+    vacia.VaciarListas();
+    PlanillaRuta nueva = vacia;
+    bool mostrada = false;
     Proteger("CmdBuscar_Click", [&] {
-        InicializaDetalle();
-        MostrarPlanilla();
-        CargaRuta carga(gConexion(), planilla_);
+        CargaRuta carga(gConexion(), nueva);
         carga.vendedor = Vendedor();
         carga.fecha = Fecha();
         carga.tcGasto = TipoGasto;
@@ -420,10 +428,22 @@ void FrmCobranzasReparto::CmdBuscar_Click() {
         const CargaRuta::Resultado r = carga.CargarDatos();
         cargaEnCurso_ = nullptr;
         if (txtfields[0]->text().trimmed().isEmpty()) txtfields[0]->setText(carga.fecha);
+        InicializaDetalle();
+        planilla_ = std::move(nueva);
         MostrarPlanilla();
+        mostrada = true;
         HayError = r != CargaRuta::Resultado::Completa;
         rutaVacia = r == CargaRuta::Resultado::Completa && planilla_.RutaVacia() && !planilla_.vendedorRuta.isEmpty();
     });
+    if (!mostrada)
+        // A load that failed leaves the lists emptied and the sheet as far
+        // as it was read.
+        Proteger("CmdBuscar_Click", [&] {
+            InicializaDetalle();
+            planilla_ = std::move(vacia);
+            MostrarPlanilla();
+            planilla_ = std::move(nueva);
+        });
     cargaEnCurso_ = nullptr;
     HabilitarComandos(true);
     cargando_ = false;
@@ -467,15 +487,9 @@ void FrmCobranzasReparto::RecargarMovimientos(bool cobranzas, bool gastos) {
 
 void FrmCobranzasReparto::HabilitarComandos(bool habilitar) {
     // While the route loads only the banner's Cancel answers: the form's
-    // controls take no input (eventFilter) but stay as they are, so that
+    // controls take no input (FiltroEntrada) but stay as they are, so that
     // the window does not repaint every control twice per load, greyed and
-    // again. The lists and the totals the load refills are not painted
-    // meanwhile (the events the banner lets run would draw them emptied);
-    // they paint once, full again.
+    // again; the loads refill the lists only when they have ended.
     if (!habilitar) qApp->installEventFilter(new FiltroEntrada(this));
     else delete findChild<QObject*>(FiltroEntrada::kNombre, Qt::FindDirectChildrenOnly);
-    for (QWidget* w : {static_cast<QWidget*>(ListView1), static_cast<QWidget*>(ListView2),
-                       static_cast<QWidget*>(ListView3), static_cast<QWidget*>(lstResumen),
-                       static_cast<QWidget*>(LblTotal)})
-        w->setUpdatesEnabled(habilitar);
 }
