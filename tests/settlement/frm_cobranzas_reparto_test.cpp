@@ -411,10 +411,12 @@ class CartelCancelar : public Cartel {
 public:
     FrmCobranzasReparto* forma = nullptr;
     int lineas = 0;
+    int documentosEnLista = -1; // what the documents list showed meanwhile
     void CartelInicio(const QString&, int) override {}
     void CartelMostrar(bool& cancelado, const std::optional<QVariant>&, const std::optional<QVariant>&,
                        const std::optional<QVariant>&) override {
         if (lineas++ == 0) {
+            documentosEnLista = forma->ListView1->topLevelItemCount();
             Tecla(forma->txtfields[1], Qt::Key_7, "7");
             Tecla(forma->ListView1, Qt::Key_Space, " ");
             ClicDerecho(forma->txtfields[1]);
@@ -426,9 +428,12 @@ public:
 };
 
 // The form takes no input while it loads (neither keys nor clicks reach its
-// controls), and does again after.
+// controls), and does again after. Meanwhile the lists keep the last route;
+// a cancelled load then shows what it read (nothing).
 TEST_P(FormPrueba, CargaCanceladaConElFormularioBloqueado) {
     CargarRuta();
+    const int documentos = f->ListView1->topLevelItemCount();
+    ASSERT_GT(documentos, 1);
     const QString vendedor = f->txtfields[1]->text();
     int consultas = 0;
     f->consultaVendedor = [&](QWidget*) { return ++consultas, QString(); };
@@ -438,6 +443,8 @@ TEST_P(FormPrueba, CargaCanceladaConElFormularioBloqueado) {
     f->CmdBuscar_Click();
     InstalarCartel(nullptr);
     EXPECT_GT(cartel->lineas, 0);
+    EXPECT_EQ(cartel->documentosEnLista, documentos);
+    EXPECT_EQ(f->ListView1->topLevelItemCount(), 0);
     EXPECT_EQ(f->txtfields[1]->text(), vendedor);
     EXPECT_EQ(consultas, 0);
     EXPECT_TRUE(f->HayError);
