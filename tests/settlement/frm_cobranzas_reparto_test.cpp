@@ -469,14 +469,18 @@ public:
 };
 
 // Shown, the window paints at a load what the load changed, once: the
-// lists, not the controls around them.
+// lists, not the controls around them; the focus stays where it was.
 TEST_P(FormPrueba, LaCargaPintaSoloLasListasUnaVez) {
     CargarRuta();
     f->resize(1200, 700);
     f->show();
     for (int i = 0; i < 20 && !f->windowHandle()->isExposed(); ++i) QCoreApplication::processEvents();
     ASSERT_TRUE(f->windowHandle()->isExposed());
+    f->activateWindow();
     QCoreApplication::processEvents();
+    f->txtfields[1]->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), f->txtfields[1]);
     Pinturas p;
     for (QWidget* w : {static_cast<QWidget*>(f->CmdSalir), static_cast<QWidget*>(f->txtBusqueda),
                        static_cast<QWidget*>(f->CmdBuscar), f->ListView1->viewport(), f->ListView3->viewport()})
@@ -489,6 +493,7 @@ TEST_P(FormPrueba, LaCargaPintaSoloLasListasUnaVez) {
     EXPECT_EQ(p.veces[f->CmdBuscar], 0);
     EXPECT_EQ(p.veces[f->ListView1->viewport()], 1);
     EXPECT_EQ(p.veces[f->ListView3->viewport()], 1);
+    EXPECT_EQ(QApplication::focusWidget(), f->txtfields[1]) << "the focus stays where it was";
     f->hide();
 }
 
