@@ -61,12 +61,23 @@ Lbf_CtrlDisplay::Lbf_CtrlDisplay() {
     Timer1->setInterval(100);
     connect(Timer1, &QTimer::timeout, this, &Lbf_CtrlDisplay::AvanzarCuadro);
 
+    setWindowOpacity(200.0 / 255.0);
+    Cargar();
+}
+
+void Lbf_CtrlDisplay::Cargar() {
+    Timer1->stop();
+    setWindowTitle("Procesando Datos");
+    for (QLabel* l : LblCtrol) l->clear();
+    CmdDisplayCancelar->setText(kCancelar);
+    CmdDisplayCancelar->show();
+    if (windowFlags() & Qt::WindowStaysOnTopHint) setWindowFlag(Qt::WindowStaysOnTopHint, false);
     if (QScreen* pantalla = QGuiApplication::primaryScreen()) {
         const QRect r = pantalla->geometry();
         move(r.left() + (r.width() - width()) / 2, r.top() + (r.height() - height()) / 2);
     }
+    cuadro_ = 0;
     Image1->setPixmap(Imagen(1));
-    setWindowOpacity(200.0 / 255.0);
 }
 
 void Lbf_CtrlDisplay::AvanzarCuadro() {
@@ -93,10 +104,18 @@ QPixmap Lbf_CtrlDisplay::Imagen(int numero) {
     return imagen;
 }
 
-Dll_Display::~Dll_Display() { delete ventana_.data(); }
+Dll_Display::~Dll_Display() {
+    delete ventana_.data();
+    delete reserva_.data();
+}
 
 Lbf_CtrlDisplay* Dll_Display::Ventana() {
-    if (!ventana_) ventana_ = new Lbf_CtrlDisplay();
+    if (!ventana_) {
+        // A closed banner's window, loaded again, is a fresh one; reusing it
+        // spares the display server a window made and destroyed per banner.
+        ventana_ = reserva_ ? reserva_.data() : new Lbf_CtrlDisplay();
+        reserva_ = nullptr;
+    }
     return ventana_;
 }
 
@@ -134,7 +153,9 @@ void Dll_Display::CartelCerrar() {
     if (!ventana_) return;
     ventana_->Timer1->stop();
     ventana_->hide();
-    delete ventana_.data();
+    ventana_->Cargar();
+    delete reserva_.data();
+    reserva_ = ventana_;
     ventana_ = nullptr;
 }
 

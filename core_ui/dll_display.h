@@ -28,6 +28,9 @@ public:
     static QPixmap Imagen(int numero);
     // The timer's step: the next picture, 1 to 12 and round again.
     void AvanzarCuadro();
+    // As loaded: centred, caption "Procesando Datos", lines empty, not
+    // cancelled, picture 1, in the normal window order.
+    void Cargar();
 
 private:
     int cuadro_ = 0;
@@ -51,5 +54,6 @@ public:
 private:
     static QString TextoNoNulo(const QVariant& valor);
     QPointer<Lbf_CtrlDisplay> ventana_;
+    QPointer<Lbf_CtrlDisplay> reserva_; // a closed banner's window, hidden and as loaded
     QElapsedTimer pintado_; // last repaint; invalid: the next call paints
 };

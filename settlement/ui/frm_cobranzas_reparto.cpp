@@ -81,7 +81,12 @@ public:
         QStyle* estilo = w ? w->style() : QApplication::style();
         const QString texto = o.text;
         o.text.clear();
-        estilo->drawControl(QStyle::CE_ItemViewItem, &o, p, w);
+        // Without text the style's item draws only a selection, a focus
+        // frame or the item's own background (the row's alternating colour
+        // is the view's): a plain cell needs none of it.
+        if (o.state & (QStyle::State_Selected | QStyle::State_HasFocus) || o.backgroundBrush.style() != Qt::NoBrush ||
+            estilo->inherits("QStyleSheetStyle"))
+            estilo->drawControl(QStyle::CE_ItemViewItem, &o, p, w);
         if (texto.isEmpty()) return;
         const int margen = estilo->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
         const QRect r = o.rect.adjusted(margen, 0, -margen, 0);
@@ -109,29 +114,29 @@ private:
     // does not fit. Kept while the lists show the same texts (a reload of
     // the route shows them again).
     const QStaticText& Texto(const QString& texto, const QFont& letra, int ancho, Qt::TextElideMode modo) const {
-        // The lists' cells differ only in weight (the totals row is bold).
-        const QString clave = QString::number(letra.weight()) + u'\x1f' + QString::number(letra.pointSizeF()) +
-                              u'\x1f' + texto;
-        auto it = textos_.find(clave);
-        if (it == textos_.end()) {
-            if (textos_.size() > 20000) textos_.clear();
+        // The lists' cells differ only in weight (the totals row is bold):
+        // one table per font, the text its key.
+        QHash<QString, QStaticText>& textos = textos_[{letra.weight(), letra.pointSizeF()}];
+        auto it = textos.find(texto);
+        if (it == textos.end()) {
+            if (textos.size() > 20000) textos.clear();
             QStaticText t(texto);
             t.setTextFormat(Qt::PlainText);
             t.prepare(QTransform(), letra);
-            it = textos_.insert(clave, t);
+            it = textos.insert(texto, t);
         }
         if (modo == Qt::ElideNone || it->size().width() <= ancho) return *it;
-        const QString claveCorta = clave + u'\x1f' + QString::number(ancho);
-        auto corto = textos_.find(claveCorta);
-        if (corto == textos_.end()) {
+        const QString claveCorta = texto + u'\x1f' + QString::number(ancho);
+        auto corto = textos.find(claveCorta);
+        if (corto == textos.end()) {
             QStaticText t(QFontMetrics(letra).elidedText(texto, modo, ancho));
             t.setTextFormat(Qt::PlainText);
             t.prepare(QTransform(), letra);
-            corto = textos_.insert(claveCorta, t);
+            corto = textos.insert(claveCorta, t);
         }
         return *corto;
     }
-    mutable QHash<QString, QStaticText> textos_;
+    mutable QMap<std::pair<int, qreal>, QHash<QString, QStaticText>> textos_;
 };
 
 QTreeWidget* Lista(const QString& nombre, QWidget* padre) {

@@ -20,6 +20,7 @@
 #include "sesion.h"
 #include "utilidades.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -43,6 +44,99 @@ bool EsColumnaImporte(const QString& clave) {
     static const QStringList k{"Importe", "Pagado", "Saldo", "Cant_Bl", "Cant_Kg"};
     return k.contains(clave);
 }
+
+// A document's item: its texts are formatted from the route's row when the
+// list first asks for them (painting a visible row, sorting, reading a cell),
+// not for every row at each load: the window shows some thirty of 500.
+class ItemDocumento : public QTreeWidgetItem {
+public:
+    explicit ItemDocumento(const PlanillaRuta& planilla) : planilla_(planilla) {}
+
+    QVariant data(int columna, int rol) const override {
+        if ((rol == Qt::DisplayRole || rol == Qt::EditRole) && columna >= 0 &&
+            columna < ColumnasDocumentos().size()) {
+            if (textos_.isEmpty()) Formatear();
+            return textos_.value(columna);
+        }
+        if (rol == Qt::TextAlignmentRole && columna >= 0 && columna < ColumnasDocumentos().size() &&
+            EsColumnaImporte(ColumnasDocumentos()[columna].clave))
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return QTreeWidgetItem::data(columna, rol);
+    }
+    // The row changed: its texts are formatted again when next asked for.
+    void Cambio() {
+        textos_.clear();
+        emitDataChanged();
+    }
+
+private:
+    void Formatear() const {
+        bool ok = false;
+        const int fila = QTreeWidgetItem::data(0, kRolFila).toInt(&ok);
+        const auto& cols = ColumnasDocumentos();
+        textos_.reserve(cols.size());
+        for (const ColumnaRuta& c : cols)
+            textos_ << (ok && fila >= 0 && fila < planilla_.documentos.size() ? planilla_.documentos[fila].Celda(c.clave)
+                                                                             : QString());
+    }
+    const PlanillaRuta& planilla_;
+    mutable QStringList textos_;
+};
+
+// An item of the expenses, collections or delivery-notes list: it keeps its
+// row and formats a cell when the list first asks for it.
+template <typename Fila>
+class ItemFila : public QTreeWidgetItem {
+public:
+    using Texto = std::function<QString(const Fila&, int)>;
+    ItemFila(const Fila& fila, int columnas, const Texto& texto) : fila_(fila), columnas_(columnas), texto_(texto) {}
+
+    QVariant data(int columna, int rol) const override {
+        if ((rol == Qt::DisplayRole || rol == Qt::EditRole) && columna >= 0 && columna < columnas_) {
+            if (textos_.isEmpty())
+                for (int i = 0; i < columnas_; ++i) textos_ << texto_(fila_, i);
+            return textos_[columna];
+        }
+        return QTreeWidgetItem::data(columna, rol);
+    }
+
+private:
+    const Fila fila_;
+    const int columnas_;
+    const Texto& texto_;
+    mutable QStringList textos_;
+};
+
+// While the route loads: the operator's input to the form's own controls is
+// refused; a message or the banner (other windows) still answer.
+class FiltroEntrada : public QObject {
+public:
+    explicit FiltroEntrada(QWidget* forma) : QObject(forma), forma_(forma) { setObjectName(kNombre); }
+    static constexpr const char* kNombre = "FiltroEntradaCarga";
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (!objeto->isWidgetType()) return false;
+        switch (evento->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TabletPress:
+            return static_cast<QWidget*>(objeto)->window() == forma_;
+        default:
+            return false;
+        }
+    }
+
+private:
+    QWidget* forma_;
+};
 
 } // namespace
 
@@ -180,7 +274,10 @@ void FrmCobranzasReparto::Encolumnar() {
         l->setColumnCount(cols.size());
         QStringList t;
         for (const auto& c : cols) t << c.titulo;
-        l->setHeaderLabels(t);
+        // The same titles again would repaint the header at every load.
+        bool iguales = true;
+        for (int i = 0; i < t.size() && iguales; ++i) iguales = l->headerItem()->text(i) == t[i];
+        if (!iguales) l->setHeaderLabels(t);
         l->setHeaderHidden(false);
         for (int i = 0; i < cols.size(); ++i) l->setColumnWidth(i, AnchoColumna(cols[i].letras));
     };
@@ -217,9 +314,13 @@ void FrmCobranzasReparto::ActualizarItem(QTreeWidgetItem* item) {
     const bool antes = llenando_;
     llenando_ = true;
     const auto& cols = ColumnasDocumentos();
-    for (int i = 0; i < cols.size(); ++i) {
-        item->setText(i, d.Celda(cols[i].clave));
-        if (EsColumnaImporte(cols[i].clave)) item->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
+    if (auto* documento = dynamic_cast<ItemDocumento*>(item)) {
+        documento->Cambio();
+    } else {
+        for (int i = 0; i < cols.size(); ++i) {
+            item->setText(i, d.Celda(cols[i].clave));
+            if (EsColumnaImporte(cols[i].clave)) item->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
+        }
     }
     if (d.EsTotales()) {
         // No check box at all: the totals row can never be marked.
@@ -240,11 +341,13 @@ void FrmCobranzasReparto::LlenarMovimientos(QTreeWidget* lista, const QVector<Fi
     const auto& cols = ColumnasMovimientos();
     // Items are filled before they join the list, and join it at once: the
     // view lays itself out once instead of once per row.
+    static const ItemFila<FilaMovimiento>::Texto texto = [](const FilaMovimiento& m, int i) {
+        return m.Celda(ColumnasMovimientos()[i].clave);
+    };
     QList<QTreeWidgetItem*> items;
     items.reserve(filas.size());
     for (const FilaMovimiento& m : filas) {
-        auto* item = new QTreeWidgetItem;
-        for (int i = 0; i < cols.size(); ++i) item->setText(i, m.Celda(cols[i].clave));
+        auto* item = new ItemFila<FilaMovimiento>(m, cols.size(), texto);
         item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
         item->setData(0, kRolCuenta, m.clave);
         items << item;
@@ -263,10 +366,10 @@ void FrmCobranzasReparto::LlenarRemitos() {
     for (int i = 0; i < cols.size(); ++i) lstResumen->setColumnWidth(i, cols[i].twips / 15);
     QList<QTreeWidgetItem*> items;
     items.reserve(planilla_.remitos.size());
+    static const ItemFila<FilaRemito>::Texto texto = [](const FilaRemito& r, int i) { return r.Celda(i); };
     for (const FilaRemito& r : planilla_.remitos) {
-        auto* item = new QTreeWidgetItem;
+        auto* item = new ItemFila<FilaRemito>(r, cols.size(), texto);
         for (int i = 0; i < cols.size(); ++i) {
-            item->setText(i, r.Celda(i));
             if (i >= 4) item->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
             if (i > 0 && r.Resaltado()) item->setForeground(i, Qt::blue);
         }
@@ -283,7 +386,7 @@ void FrmCobranzasReparto::MostrarPlanilla() {
     QList<QTreeWidgetItem*> items;
     items.reserve(planilla_.documentos.size());
     for (int i = 0; i < planilla_.documentos.size(); ++i) {
-        auto* item = new QTreeWidgetItem;
+        auto* item = new ItemDocumento(planilla_);
         item->setData(0, kRolFila, i);
         ActualizarItem(item);
         items << item;
@@ -306,10 +409,18 @@ void FrmCobranzasReparto::CmdBuscar_Click() {
     HabilitarComandos(false);
     HayError = true;
     bool rutaVacia = false;
+    // The route loads into its own sheet while the lists keep showing the
+    // last one (the form takes no input meanwhile): the window is not
+    // repainted emptied in the banner's events, nor are the lists' scroll
+    // bars and headers laid out twice; the lists are emptied and filled at
+    // once when the load has ended, as one paint.
+    txtEdit->hide();
+    PlanillaRuta vacia = planilla_;
+    vacia.VaciarListas();
+    PlanillaRuta nueva = vacia;
+    bool mostrada = false;
     Proteger("CmdBuscar_Click", [&] {
-        InicializaDetalle();
-        MostrarPlanilla();
-        CargaRuta carga(gConexion(), planilla_);
+        CargaRuta carga(gConexion(), nueva);
         carga.vendedor = Vendedor();
         carga.fecha = Fecha();
         carga.tcGasto = TipoGasto;
@@ -317,10 +428,22 @@ void FrmCobranzasReparto::CmdBuscar_Click() {
         const CargaRuta::Resultado r = carga.CargarDatos();
         cargaEnCurso_ = nullptr;
         if (txtfields[0]->text().trimmed().isEmpty()) txtfields[0]->setText(carga.fecha);
+        InicializaDetalle();
+        planilla_ = std::move(nueva);
         MostrarPlanilla();
+        mostrada = true;
         HayError = r != CargaRuta::Resultado::Completa;
         rutaVacia = r == CargaRuta::Resultado::Completa && planilla_.RutaVacia() && !planilla_.vendedorRuta.isEmpty();
     });
+    if (!mostrada)
+        // A load that failed leaves the lists emptied and the sheet as far
+        // as it was read.
+        Proteger("CmdBuscar_Click", [&] {
+            InicializaDetalle();
+            planilla_ = std::move(vacia);
+            MostrarPlanilla();
+            planilla_ = std::move(nueva);
+        });
     cargaEnCurso_ = nullptr;
     HabilitarComandos(true);
     cargando_ = false;
@@ -363,13 +486,10 @@ void FrmCobranzasReparto::RecargarMovimientos(bool cobranzas, bool gastos) {
 }
 
 void FrmCobranzasReparto::HabilitarComandos(bool habilitar) {
-    // While the route loads only the banner's Cancel answers. The form is
-    // not painted meanwhile: the events the banner lets run would draw every
-    // control greyed and the lists emptied, a whole window's painting that
-    // nobody reads; it paints once, when the lists are full again.
-    for (QWidget* w : {centralWidget(), static_cast<QWidget*>(menuBar())}) {
-        if (!habilitar) w->setUpdatesEnabled(false);
-        w->setEnabled(habilitar);
-        if (habilitar) w->setUpdatesEnabled(true);
-    }
+    // While the route loads only the banner's Cancel answers: the form's
+    // controls take no input (FiltroEntrada) but stay as they are, so that
+    // the window does not repaint every control twice per load, greyed and
+    // again; the loads refill the lists only when they have ended.
+    if (!habilitar) qApp->installEventFilter(new FiltroEntrada(this));
+    else delete findChild<QObject*>(FiltroEntrada::kNombre, Qt::FindDirectChildrenOnly);
 }

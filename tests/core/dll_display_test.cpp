@@ -1,5 +1,6 @@
 #include "dll_display.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
@@ -38,6 +39,41 @@ TEST(Cartel, LineasYCancelacionCooperativa) {
     EXPECT_FALSE(cancelado);
     EXPECT_EQ(cartel.Ventana()->LblCtrol[0]->text(), "") << "a fresh window";
     cartel.CartelCerrar();
+    cartel.CartelCerrar();
+}
+
+// A banner closed and opened again is a fresh one, shown in the window the
+// last one left hidden: no window is made per banner.
+TEST(Cartel, ReabiertoComoNuevoEnLaMismaVentana) {
+    Dll_Display cartel;
+    bool cancelado = false;
+    cartel.CartelInicio("Cargando", 1);
+    const int ventanas = QApplication::topLevelWidgets().size();
+    for (int i = 0; i < 5; ++i) {
+        Lbf_CtrlDisplay* v = cartel.Ventana();
+        cartel.CartelMostrar(cancelado, QVariant("uno"), QVariant("dos"), QVariant("tres"));
+        v->CmdDisplayCancelar->click();
+        v->AvanzarCuadro();
+        cartel.Siempre_Visible(true);
+        cartel.CartelCerrar();
+        EXPECT_FALSE(cartel.TieneVentana());
+        EXPECT_FALSE(cartel.Estado().abierto);
+        EXPECT_EQ(QApplication::topLevelWidgets().size(), ventanas);
+
+        cartel.CartelInicio("Otra vez", i % 2);
+        v = cartel.Ventana();
+        cartel.CartelMostrar(cancelado);
+        EXPECT_FALSE(cancelado);
+        const EstadoCartel e = cartel.Estado();
+        EXPECT_TRUE(e.abierto);
+        EXPECT_EQ(e.titulo, "Otra vez");
+        EXPECT_EQ(e.permiteCancelar, i % 2);
+        for (const QString& linea : e.lineas) EXPECT_EQ(linea, "");
+        EXPECT_EQ(v->CmdDisplayCancelar->text(), "&Cancelar");
+        EXPECT_EQ(v->Cuadro(), 0);
+        EXPECT_FALSE(v->windowFlags() & Qt::WindowStaysOnTopHint);
+        EXPECT_EQ(QApplication::topLevelWidgets().size(), ventanas);
+    }
     cartel.CartelCerrar();
 }
 

@@ -29,6 +29,7 @@
 #include <QStyleOptionComboBox>
 #include <QTextDocumentFragment>
 #include <QTimer>
+#include <QWindow>
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QDialog>
@@ -394,36 +395,107 @@ TEST_P(FormPrueba, PendientesDeFacturar) {
     EXPECT_TRUE(dialogos->mostrados[0].texto.endsWith("-Desea facturarlos ahora?"));
 }
 
-// A banner whose operator presses Cancel at once, noting whether the form
-// took input meanwhile.
+void Tecla(QWidget* w, int tecla, const QString& texto) {
+    QKeyEvent pulsada(QEvent::KeyPress, tecla, Qt::NoModifier, texto);
+    QApplication::sendEvent(w, &pulsada);
+}
+
+void ClicDerecho(QWidget* w) {
+    const QPointF p(w->width() / 2.0, w->height() / 2.0);
+    QMouseEvent pulsado(QEvent::MouseButtonPress, p, w->mapToGlobal(p), Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &pulsado);
+}
+
+// A banner whose operator types into the form and right-clicks the
+// salesman (its look-up) while it loads, then presses Cancel.
 class CartelCancelar : public Cartel {
 public:
-    QWidget* forma = nullptr;
-    bool formaHabilitada = true;
+    FrmCobranzasReparto* forma = nullptr;
     int lineas = 0;
+    int documentosEnLista = -1; // what the documents list showed meanwhile
     void CartelInicio(const QString&, int) override {}
     void CartelMostrar(bool& cancelado, const std::optional<QVariant>&, const std::optional<QVariant>&,
                        const std::optional<QVariant>&) override {
-        ++lineas;
-        formaHabilitada = formaHabilitada && forma->isEnabled() && static_cast<QMainWindow*>(forma)->centralWidget()->isEnabled();
+        if (lineas++ == 0) {
+            documentosEnLista = forma->ListView1->topLevelItemCount();
+            Tecla(forma->txtfields[1], Qt::Key_7, "7");
+            Tecla(forma->ListView1, Qt::Key_Space, " ");
+            ClicDerecho(forma->txtfields[1]);
+        }
         cancelado = true;
     }
     void CartelCerrar() override {}
     void Siempre_Visible(bool) override {}
 };
 
+// The form takes no input while it loads (neither keys nor clicks reach its
+// controls), and does again after. Meanwhile the lists keep the last route;
+// a cancelled load then shows what it read (nothing).
 TEST_P(FormPrueba, CargaCanceladaConElFormularioBloqueado) {
     CargarRuta();
+    const int documentos = f->ListView1->topLevelItemCount();
+    ASSERT_GT(documentos, 1);
+    const QString vendedor = f->txtfields[1]->text();
+    int consultas = 0;
+    f->consultaVendedor = [&](QWidget*) { return ++consultas, QString(); };
     auto cartel = std::make_shared<CartelCancelar>();
     cartel->forma = f.get();
     InstalarCartel(cartel);
     f->CmdBuscar_Click();
     InstalarCartel(nullptr);
     EXPECT_GT(cartel->lineas, 0);
-    EXPECT_FALSE(cartel->formaHabilitada);
+    EXPECT_EQ(cartel->documentosEnLista, documentos);
+    EXPECT_EQ(f->ListView1->topLevelItemCount(), 0);
+    EXPECT_EQ(f->txtfields[1]->text(), vendedor);
+    EXPECT_EQ(consultas, 0);
     EXPECT_TRUE(f->HayError);
     EXPECT_TRUE(f->centralWidget()->isEnabled());
     EXPECT_TRUE(f->menuBar()->isEnabled());
+    ClicDerecho(f->txtfields[1]);
+    EXPECT_EQ(consultas, 1) << "input reaches the form again after the load";
+}
+
+// Counts the paints of the widgets it watches.
+class Pinturas : public QObject {
+public:
+    QMap<QObject*, int> veces;
+    void Vigilar(QWidget* w) {
+        w->installEventFilter(this);
+        veces[w] = 0;
+    }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++veces[o];
+        return false;
+    }
+};
+
+// Shown, the window paints at a load what the load changed, once: the
+// lists, not the controls around them; the focus stays where it was.
+TEST_P(FormPrueba, LaCargaPintaSoloLasListasUnaVez) {
+    CargarRuta();
+    f->resize(1200, 700);
+    f->show();
+    for (int i = 0; i < 20 && !f->windowHandle()->isExposed(); ++i) QCoreApplication::processEvents();
+    ASSERT_TRUE(f->windowHandle()->isExposed());
+    f->activateWindow();
+    QCoreApplication::processEvents();
+    f->txtfields[1]->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), f->txtfields[1]);
+    Pinturas p;
+    for (QWidget* w : {static_cast<QWidget*>(f->CmdSalir), static_cast<QWidget*>(f->txtBusqueda),
+                       static_cast<QWidget*>(f->CmdBuscar), f->ListView1->viewport(), f->ListView3->viewport()})
+        p.Vigilar(w);
+    f->CmdBuscar_Click();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(p.veces[f->CmdSalir], 0);
+    EXPECT_EQ(p.veces[f->txtBusqueda], 0);
+    EXPECT_EQ(p.veces[f->CmdBuscar], 0);
+    EXPECT_EQ(p.veces[f->ListView1->viewport()], 1);
+    EXPECT_EQ(p.veces[f->ListView3->viewport()], 1);
+    EXPECT_EQ(QApplication::focusWidget(), f->txtfields[1]) << "the focus stays where it was";
+    f->hide();
 }
 
 // An empty date loads today's route, the date the field then shows: the
