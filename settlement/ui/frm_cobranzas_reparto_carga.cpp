@@ -118,13 +118,18 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override {
         if (!objeto->isWidgetType()) return false;
         switch (evento->type()) {
+        case QEvent::ShortcutOverride:
+            // Accepted, the override keeps the menu's shortcuts (F2 saves)
+            // from running; the key press that follows is refused below.
+            if (static_cast<QWidget*>(objeto)->window() != forma_) return false;
+            evento->accept();
+            return true;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
         case QEvent::Wheel:
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
         case QEvent::ContextMenu:
         case QEvent::TouchBegin:
         case QEvent::TabletPress:

@@ -42,6 +42,12 @@
 #include <stdexcept>
 #include <thread>
 
+// The platform's shortcut path: a shortcut-override event to the focus
+// object, then the shortcut map. True when a shortcut ran.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString& text = QString(), bool autorep = false,
+                                               ushort count = 1);
+
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
@@ -495,6 +501,50 @@ TEST_P(FormPrueba, LaCargaPintaSoloLasListasUnaVez) {
     EXPECT_EQ(p.veces[f->ListView1->viewport()], 1);
     EXPECT_EQ(p.veces[f->ListView3->viewport()], 1);
     EXPECT_EQ(QApplication::focusWidget(), f->txtfields[1]) << "the focus stays where it was";
+    f->hide();
+}
+
+// A banner whose operator presses the menu's shortcuts while the route loads.
+class CartelAtajos : public Cartel {
+public:
+    QWidget* foco = nullptr;
+    QStringList disparados;
+    void CartelInicio(const QString&, int) override {}
+    void CartelMostrar(bool& cancelado, const std::optional<QVariant>&, const std::optional<QVariant>&,
+                       const std::optional<QVariant>&) override {
+        cancelado = false;
+        if (!disparados.isEmpty() || !foco) return;
+        const std::pair<int, Qt::KeyboardModifiers> atajos[] = {
+            {Qt::Key_F2, Qt::NoModifier}, {Qt::Key_G, Qt::ControlModifier}, {Qt::Key_F, Qt::ControlModifier}};
+        for (const auto& [tecla, mods] : atajos)
+            if (qt_sendShortcutOverrideEvent(foco, 0, tecla, mods)) disparados << QKeySequence(tecla | mods).toString();
+        foco = nullptr;
+    }
+    void CartelCerrar() override {}
+    void Siempre_Visible(bool) override {}
+};
+
+// The menu's shortcuts (F2 saves) are input too: none runs while the route
+// loads, and they run again after.
+TEST_P(FormPrueba, LosAtajosNoCorrenDuranteLaCarga) {
+    CargarRuta();
+    f->show();
+    for (int i = 0; i < 20 && !f->windowHandle()->isExposed(); ++i) QCoreApplication::processEvents();
+    f->activateWindow();
+    QApplication::setActiveWindow(f.get());
+    f->txtfields[1]->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), f->txtfields[1]);
+    auto cartel = std::make_shared<CartelAtajos>();
+    cartel->foco = f->txtfields[1];
+    InstalarCartel(cartel);
+    f->CmdBuscar_Click();
+    InstalarCartel(nullptr);
+    EXPECT_EQ(cartel->foco, nullptr) << "the banner was shown during the load";
+    EXPECT_TRUE(cartel->disparados.isEmpty()) << cartel->disparados.join(", ").toStdString();
+    EXPECT_EQ(grabados, 0);
+    EXPECT_TRUE(qt_sendShortcutOverrideEvent(f->txtfields[1], 0, Qt::Key_F2, Qt::NoModifier));
+    EXPECT_EQ(grabados, 1) << "F2 saves again after the load";
     f->hide();
 }
 
