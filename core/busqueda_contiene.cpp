@@ -475,26 +475,34 @@ std::optional<QVector<int>> ValoresConTrigramas(const QString& patron, const Fre
 // Whether a walk in the statement's order serves a common text: it holds
 // many rows, spread so that a page fills early. `enOrden`: the sample was
 // read in the table's key order (else its positions say nothing).
-bool RecorridoConviene(const QString& patron, const FrecuenciaTrigramas* muestra, bool enOrden) {
-    const double parte = ParteConTodos(patron, muestra);
-    if (parte < kParteComun) return false;
-    return !enOrden || ParteRecorrida(patron, muestra) <= kRecorridoPorParte * parte;
-}
-
-} // namespace
-
-double ParteConTodos(const QString& patron, const FrecuenciaTrigramas* frecuencias) {
-    const auto quedan = ValoresConTodos(patron, frecuencias);
+double Parte(const std::optional<QVector<int>>& quedan, const FrecuenciaTrigramas* frecuencias) {
     return quedan ? double(quedan->size()) / frecuencias->muestras : -1;
 }
 
-double ParteRecorrida(const QString& patron, const FrecuenciaTrigramas* frecuencias) {
-    const auto quedan = ValoresConTodos(patron, frecuencias);
+double Recorrida(const std::optional<QVector<int>>& quedan, const FrecuenciaTrigramas* frecuencias) {
     if (!quedan) return -1;
     // The third: at a million rows a sample value stands for a thousand,
     // more than a page of 2,000 needs.
     constexpr int kTercero = 3;
     return quedan->size() < kTercero ? 1.0 : double((*quedan)[kTercero - 1] + 1) / frecuencias->muestras;
+}
+
+bool RecorridoConviene(const QString& patron, const FrecuenciaTrigramas* muestra, bool enOrden) {
+    // The sample's values are matched once for both questions.
+    const auto quedan = ValoresConTodos(patron, muestra);
+    const double parte = Parte(quedan, muestra);
+    if (parte < kParteComun) return false;
+    return !enOrden || Recorrida(quedan, muestra) <= kRecorridoPorParte * parte;
+}
+
+} // namespace
+
+double ParteConTodos(const QString& patron, const FrecuenciaTrigramas* frecuencias) {
+    return Parte(ValoresConTodos(patron, frecuencias), frecuencias);
+}
+
+double ParteRecorrida(const QString& patron, const FrecuenciaTrigramas* frecuencias) {
+    return Recorrida(ValoresConTodos(patron, frecuencias), frecuencias);
 }
 
 QString ConsultaTrigramas(const QString& columna, const QString& patron, const FrecuenciaTrigramas* frecuencias) {
