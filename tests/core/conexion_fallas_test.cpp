@@ -331,6 +331,31 @@ TEST(Reconexion, ElServidorReiniciadoEntreDosGrabacionesDeUnaSesion) {
     InstalarDialogos(nullptr);
 }
 
+// The server a test stops keeps every commit it acknowledged: one run
+// without fsync and with commits acknowledged before they are written loses
+// the last ones at an immediate stop, and the test would blame the program.
+TEST(Reconexion, ElServidorQueSeDetieneGuardaCadaCommitQueConfirmo) {
+    if (qEnvironmentVariable("RENDALIA_PG").trimmed().isEmpty()) GTEST_SKIP() << "RENDALIA_PG no indica un servidor PostgreSQL";
+    ServidorPropio srv;
+    ConexionDatos c;
+    ASSERT_TRUE(srv.IniciarConBase("rendalia_t_duradero", c)) << c.UltimoErrorConexion().toStdString();
+    auto duradero = [&] {
+        for (const char* ajuste : {"fsync", "synchronous_commit", "full_page_writes"})
+            EXPECT_EQ(c.Escalar(QString("SHOW ") + ajuste).toString().toStdString(), "on") << ajuste;
+    };
+    duradero();
+    c.Ejecutar("CREATE TABLE T_D (N INTEGER NOT NULL PRIMARY KEY)");
+    constexpr int kCommits = 300; // each statement its own transaction
+    for (int n = 1; n <= kCommits; ++n) c.Ejecutar("INSERT INTO T_D (N) VALUES (?)", {n});
+    ASSERT_TRUE(srv.PgCtl({"-m", "immediate", "stop"}));
+    ASSERT_TRUE(srv.Arrancar());
+    c.Desconectar();
+    ASSERT_TRUE(c.Conectar()) << c.UltimoErrorConexion().toStdString();
+    EXPECT_EQ(c.Escalar("SELECT COUNT(*) FROM T_D").toInt(), kCommits);
+    duradero();
+    c.Desconectar();
+}
+
 TEST_F(AperturaSQLite, UnaBaseDeEstadisticasAjenaNoSeToca) {
     const QString archivo = Datos("estadisticas_ajenas.db");
     {

@@ -262,9 +262,6 @@ protected:
         ASSERT_TRUE(srv.IniciarConBase(base, c)) << c.UltimoErrorConexion().toStdString();
         EsquemaBD::Actualizar(c);
         DemoBD::Cargar(c, kDia);
-        // A commit must outlive an immediate stop: the server runs on with its
-        // durable defaults (the test servers start without fsync).
-        ASSERT_TRUE(srv.PgCtl({"-m", "fast", "stop"}) && srv.Arrancar());
     }
     void TearDown() override {
         c.Desconectar();
