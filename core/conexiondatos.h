@@ -155,6 +155,12 @@ public:
     // Throws when the commit fails; with a lost link (ErrorNativo::Conexion)
     // the COMMIT may still have been done: the caller asks the database.
     void ConfirmarTransaccion();
+    // The link was lost once the COMMIT had gone to the server, whichever
+    // statement of its trip the driver pinned the failure on: the unit of
+    // work may have been done, and only the database, asked once the link is
+    // back, can tell. Set by the failed commit, cleared when the next
+    // transaction starts.
+    bool ConfirmacionIncierta() const { return confirmacionIncierta_; }
     void DeshacerTransaccion();
     bool EnTransaccion() const { return nivelTransaccion_ > 0; }
     // A fault made on purpose by tests: asked once the COMMIT has been sent
@@ -279,6 +285,10 @@ private:
     int nivelTransaccion_ = 0;
     bool transaccionFallida_ = false;
     bool transaccionPerdida_ = false; // the link was lost inside the open transaction
+    bool confirmacionIncierta_ = false;
+    // A lost link after the COMMIT went: the error in the program's words,
+    // the engine's text after them.
+    ErrorApp ConfirmacionSinRespuesta(const QString& textoMotor);
     int hechas_ = 0;                  // statements of the current command already run
     bool enlacePerdido_ = false;      // lost and not yet regained: each command tries again
     int profundidad_ = 0;             // commands running inside one another

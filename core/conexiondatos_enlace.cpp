@@ -16,6 +16,10 @@ const QString kTextoTransaccionPerdida = QString::fromUtf8(
     "Se perdió la conexión con la base de datos en medio de una transacción: lo que estaba grabando NO se guardó. "
     "La conexión se restableció; vuelva a intentarlo.");
 
+const QString kTextoConfirmacionIncierta = QString::fromUtf8(
+    "No se sabe si se grabó: se perdió la conexión con la base de datos cuando ya se había enviado la confirmación. "
+    "Verifique si quedó grabado antes de grabarlo otra vez.");
+
 PGconn* EnlacePG(const QSqlDatabase& db) {
     if (!db.isValid() || !db.isOpen() || !db.driver()) return nullptr;
     const QVariant h = db.driver()->handle();
@@ -67,7 +71,16 @@ bool ConexionDatos::Reconectar() {
     return conectado_;
 }
 
+ErrorApp ConexionDatos::ConfirmacionSinRespuesta(const QString& textoMotor) {
+    confirmacionIncierta_ = true;
+    const QString motor = textoMotor.trimmed();
+    return ErrorApp{ErrorNativo::Conexion,
+                    conexion_detalle::kTextoConfirmacionIncierta + (motor.isEmpty() ? QString() : " (" + motor + ")"),
+                    "ConexionDatos"};
+}
+
 void ConexionDatos::IniciarTransaccion(bool juntoALaPrimera) {
+    if (nivelTransaccion_ == 0) confirmacionIncierta_ = false;
     if (nivelTransaccion_ == 0 && juntoALaPrimera && motor_ == Motor::PostgreSQL && Conectado()) {
         transaccionFallida_ = false;
         EnviarPendientes();
@@ -125,7 +138,9 @@ void ConexionDatos::ConfirmarTransaccion() {
     QSqlQuery q(db_);
     ++sentencias_;
     if (!q.exec("COMMIT")) {
-        const ErrorApp e = RegistrarError(q.lastError(), "COMMIT");
+        ErrorApp e = RegistrarError(q.lastError(), "COMMIT");
+        // The COMMIT went and the link with its answer: it may have been done.
+        if (e.numero == ErrorNativo::Conexion) errores_.last() = e = ConfirmacionSinRespuesta(e.descripcion);
         deshacer();
         throw ErrorBaseDatos(e);
     }
@@ -137,7 +152,7 @@ void ConexionDatos::ConfirmarTransaccion() {
             enlacePerdido_ = true;
         }
         nivelTransaccion_ = 0;
-        ErrorApp e{ErrorNativo::Conexion, "server closed the connection unexpectedly", "ConexionDatos"};
+        const ErrorApp e = ConfirmacionSinRespuesta("server closed the connection unexpectedly");
         errores_.append(e);
         throw ErrorBaseDatos(e);
     }

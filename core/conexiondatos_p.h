@@ -12,6 +12,7 @@ struct pg_conn;
 namespace conexion_detalle {
 
 extern const QString kTextoTransaccionPerdida;
+extern const QString kTextoConfirmacionIncierta;
 
 // The driver's libpq connection (PostgreSQL), or null.
 pg_conn* EnlacePG(const QSqlDatabase& db);

@@ -153,13 +153,24 @@ int ConexionDatos::EnviarTanda(const QList<Sentencia>& tanda, int leida, FilasLe
     int fallida = -1;
     QSqlError error;
     int afectadas = 0;
+    const bool llevaCommit = tanda.last().sql == QLatin1String("COMMIT");
+    // Set once the COMMIT is handed to the driver: from then on it may reach
+    // the server, and be done, whatever becomes of the link.
+    bool commitEnviado = false;
     // A trip that carried the BEGIN (and not the COMMIT) and lost the link
     // left nothing on the server: it waits again, so the command may be run
     // again once the link is mended.
     auto fallar = [&](int indice, const QSqlError& e) {
-        const ErrorApp error = RegistrarError(e, tanda[indice].sql);
+        ErrorApp error = RegistrarError(e, tanda[indice].sql);
+        // The link lost on a trip whose COMMIT went: the driver pins the
+        // failure on the first answer it waited for (the writes, often), but
+        // what is unknown is the COMMIT's outcome.
+        if (commitEnviado && error.numero == ErrorNativo::Conexion) {
+            errores_.last() = error = ConfirmacionSinRespuesta(error.descripcion);
+            throw ErrorBaseDatos(error);
+        }
         // One that also carried the COMMIT may have been done whole: never sent again.
-        if (llevaBegin && error.numero == ErrorNativo::Conexion && tanda.last().sql != QLatin1String("COMMIT")) {
+        if (llevaBegin && error.numero == ErrorNativo::Conexion && !llevaCommit) {
             pendientes_ = tanda.mid(0, tanda.size() - 1);
             beginPendiente_ = true;
             transaccionFallida_ = false;
@@ -209,6 +220,7 @@ int ConexionDatos::EnviarTanda(const QList<Sentencia>& tanda, int leida, FilasLe
             textos.push_back(TextoParametro(enlazado));
             valores.push_back(textos.back().constData());
         }
+        if (llevaCommit && i == tanda.size() - 1) commitEnviado = true;
         enviar(i, false, PQsendQueryPrepared(pg, nombre->constData(), int(valores.size()), valores.data(), nullptr,
                                              nullptr, 0));
     }
@@ -221,8 +233,7 @@ int ConexionDatos::EnviarTanda(const QList<Sentencia>& tanda, int leida, FilasLe
         error = ErrorDe(nullptr, pg);
     }
 
-    if (fallida < 0 && fallaTrasEnviarCommit && tanda.last().sql == QLatin1String("COMMIT") &&
-        fallaTrasEnviarCommit()) {
+    if (fallida < 0 && fallaTrasEnviarCommit && llevaCommit && fallaTrasEnviarCommit()) {
         // The link is cut with every answer of the trip still unread.
         conexion_detalle::CortarEnlace(pg);
         enlacePerdido_ = true;

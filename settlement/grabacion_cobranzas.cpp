@@ -457,12 +457,18 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
         // The guard has rolled the receipt back; the error row is written
         // after it, so it is not lost with the receipt.
         r.error = ErrorDeExcepcion(e);
+        // The link went once the trip with the COMMIT had been sent, whatever
+        // statement of the trip the failure is pinned on.
+        const bool commitIncierto = c_.ConfirmacionIncierta() && r.error.numero == ErrorNativo::Conexion;
         // A statement that travelled with a later one failed there.
-        r.sentencia = (c_.FallidaEnCola().Vacia() ? actual_ : c_.FallidaEnCola()).TextoParaRegistro();
+        r.sentencia = (commitIncierto           ? Sentencia(kSentenciaCommit)
+                       : c_.FallidaEnCola().Vacia() ? actual_
+                                                    : c_.FallidaEnCola())
+                          .TextoParaRegistro();
         c_.LimpiarErrores();
-        if (tomado && r.error.numero == ErrorNativo::Conexion && r.sentencia == kSentenciaCommit) {
-            // The link went with the COMMIT's answer: the server may have
-            // done it. A receipt that is there is saved, never made twice.
+        if (tomado && commitIncierto) {
+            // The server may have done it: the database, asked once the link
+            // is back, says. A receipt that is there is saved, never made twice.
             const std::optional<bool> hecho = ReciboEnLaBase(doc, tipo, *tomado);
             if (hecho.value_or(false)) {
                 grabado(*tomado, asientoTomado);
@@ -471,12 +477,14 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
                 return r;
             }
             if (hecho) {
-                r.error.descripcion = QString::fromUtf8("Se perdió la conexión al confirmar el recibo; no quedó grabado.");
+                r.error.descripcion = QString::fromUtf8(
+                    "No se grabó: se perdió la conexión al confirmar el recibo y la base de datos no lo tiene.");
             } else {
                 r.incierto = true;
                 r.error.descripcion =
-                    QString::fromUtf8("Se perdió la conexión al confirmar el recibo %1 %2 y no se pudo saber si quedó "
-                                      "grabado: vuelva a cargar la ruta para verlo antes de cobrarlo otra vez.")
+                    QString::fromUtf8("No se sabe si se grabó el recibo %1 %2: se perdió la conexión al confirmarlo y "
+                                      "no se pudo preguntar a la base de datos. Vuelva a cargar la ruta para verlo "
+                                      "antes de cobrarlo otra vez.")
                         .arg(tipo, tomado->IdComprobante());
             }
         }
@@ -528,16 +536,25 @@ ResultadoGrabacion GrabacionCobranzas::Grabar(const CobranzasAGrabar& documentos
         try {
             res.recibos << GrabarRecibo(aGrabar[i]);
             // A link that does not come back stops the save here: the rest
-            // would only meet the same dead server one by one.
+            // would only meet the same dead server one by one. So does
+            // another station's lock that outlasted the wait: each next
+            // document would wait as long again.
+            const ReciboGrabado& ultimo = res.recibos.last();
             QString motivo;
-            if (!res.recibos.last().grabado && res.recibos.last().error.numero == ErrorNativo::Conexion &&
-                !EnlaceDisponible(&motivo)) {
+            if (!ultimo.grabado && ultimo.error.numero == ErrorNativo::Conexion && !EnlaceDisponible(&motivo)) {
                 res.estado = E::SinConexion;
                 res.mensaje = motivo;
+            } else if (!ultimo.grabado && ultimo.error.numero == ErrorNativo::Bloqueo) {
+                res.estado = E::BaseOcupada;
+                res.mensaje = ultimo.error.descripcion;
+            }
+            if (res.estado != E::Completa) {
                 res.sinIntentar = aGrabar.mid(i + 1);
+                const QString porque = res.estado == E::SinConexion ? "sin conexion con la base de datos"
+                                                                    : "otra estacion tiene ocupada la base de datos";
                 if (registro)
                     for (const CobranzaAGrabar& d : res.sinIntentar)
-                        registro("NO GRABADO " + d.Descripcion() + ": no se intento, sin conexion con la base de datos");
+                        registro("NO GRABADO " + d.Descripcion() + ": no se intento, " + porque);
                 break;
             }
         } catch (const ast::ErrorNumeracion& e) {
@@ -674,6 +691,7 @@ ResultadoGrabacion ActualizarDatos(ConexionDatos& c, const DatosGrabacion& datos
     case E::Interrumpida:
         return res;
     case E::SinConexion:
+    case E::BaseOcupada:
     case E::Completa:
         break;
     }
@@ -682,7 +700,7 @@ ResultadoGrabacion ActualizarDatos(ConexionDatos& c, const DatosGrabacion& datos
         MsgBox(QString::fromUtf8("Comprobantes Aplicados con éxito!!!"), Estilo::Pregunta, kTituloAviso);
         return res;
     }
-    MsgBox(MensajeNoGrabados(res, res.estado == E::SinConexion ? res.mensaje : QString()), Estilo::Critico,
-           kTituloAviso);
+    const bool detenida = res.estado == E::SinConexion || res.estado == E::BaseOcupada;
+    MsgBox(MensajeNoGrabados(res, detenida ? res.mensaje : QString()), Estilo::Critico, kTituloAviso);
     return res;
 }

@@ -91,6 +91,8 @@ struct ResultadoGrabacion {
         Interrumpida,    // a database error stopped the save before its first receipt
         VendedorInvalido,// the salesman is no salesman code: nothing attempted
         SinConexion,     // the link to the server was lost and not regained: the save stopped there
+        BaseOcupada,     // another station held the database past the wait's bound, or the wait was
+                         // cancelled: the save stopped there
     };
     Estado estado = Estado::Completa;
     QList<ReciboGrabado> recibos;   // documents attempted, in order
@@ -128,7 +130,10 @@ public:
     // Saves every document with a collected amount above zero, each in its
     // own transaction; documents at zero or below are set apart in
     // sinImporte. A link to the server that is lost and cannot be opened
-    // again stops the save there (SinConexion): the rest are not tried.
+    // again stops the save there (SinConexion): the rest are not tried. So
+    // does a document that waited for another station's lock as long as the
+    // connection waits (or whose wait was cancelled), BaseOcupada: each next
+    // document would only wait as long again.
     ResultadoGrabacion Grabar(const CobranzasAGrabar& documentos);
 
     // One receipt in one transaction. Preparar must have succeeded.

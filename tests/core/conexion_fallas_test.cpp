@@ -5,6 +5,7 @@
 #include "esquema_bd.h"
 #include "recordset.h"
 #include "scripts_bd.h"
+#include "proxy_corte.h"
 #include "servidor_propio.h"
 #include "sesion.h"
 #include "estadisticas.h"
@@ -82,15 +83,77 @@ TEST_P(ConexionFallas, UnCommitSinRespuestaEsUnEnlacePerdidoYNoSeRepite) {
             ADD_FAILURE() << "an unanswered COMMIT is no success";
         } catch (const ErrorBaseDatos& e) {
             EXPECT_EQ(e.error().numero, ErrorNativo::Conexion) << e.error().descripcion.toStdString();
+            EXPECT_TRUE(e.error().descripcion.startsWith(QString::fromUtf8("No se sabe si se grabó")))
+                << e.error().descripcion.toStdString();
         }
     }
     c().fallaTrasEnviarCommit = nullptr;
     EXPECT_EQ(llamadas, 1);
+    EXPECT_TRUE(c().ConfirmacionIncierta());
     EXPECT_FALSE(c().EnTransaccion());
     c().LimpiarErrores();
     EXPECT_EQ(c().Escalar("SELECT COUNT(*) FROM T_GUION").toInt(), 1) << "reconnected: the commit was done";
     c().Ejecutar("INSERT INTO T_GUION (Numero, Texto) VALUES (2, 'dos')");
     EXPECT_EQ(hechas(), 2) << "no transaction of the lost trip is left open";
+}
+
+// The network cuts the link once the trip with the writes and the COMMIT
+// went (a proxy between program and server): the driver pins the failure on
+// the first answer it waited for, the writes' as often as not, yet what is
+// unknown is the COMMIT's outcome. It is told so, in Spanish first, and the
+// database asked afterwards says what was done.
+TEST_P(ConexionFallas, ElEnlaceCortadoTrasElViajeDelCommitDejaSuDesenlaceIncierto) {
+    if (GetParam() == Motor::SQLite) GTEST_SKIP() << "an embedded file has no link to cut";
+    ProxyCorte proxy(c().Servidor);
+    ASSERT_TRUE(proxy.Iniciar());
+    c().Servidor = proxy.Direccion();
+    ASSERT_TRUE(c().Conectar()) << c().UltimoErrorConexion().toStdString();
+    using C = ProxyCorte::Corte;
+    struct Caso {
+        const char* nombre;
+        C corte;
+        int mensajes; // of the answer that reach the program
+        bool hecho;   // what the server did
+    };
+    const Caso casos[] = {
+        {"respuesta tragada", C::RespuestaTragada, 0, true},
+        {"respuesta a medias, antes del fin de las escrituras", C::RespuestaAMedias, 1, true},
+        {"respuesta a medias, con las escrituras hechas", C::RespuestaAMedias, 4, true},
+        {"viaje sin su COMMIT", C::ViajeAMedias, 0, false},
+    };
+    int n = 0;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        ++n;
+        try {
+            // As a save: the BEGIN with a read, then the writes with the COMMIT.
+            Transaccion t(c(), true);
+            c().Escalar("SELECT COUNT(*) FROM T_GUION");
+            c().Encolar(Sentencia("INSERT INTO T_GUION (Numero, Texto) VALUES (?, ?)", {n, "uno"}));
+            c().Encolar(Sentencia("UPDATE T_GUION SET Texto = ? WHERE Numero = ?", {"dos", n}));
+            proxy.Armar(caso.corte, caso.mensajes);
+            t.Confirmar();
+            ADD_FAILURE() << "the link was cut";
+        } catch (const ErrorBaseDatos& e) {
+            EXPECT_EQ(e.error().numero, ErrorNativo::Conexion) << e.error().descripcion.toStdString();
+            EXPECT_TRUE(e.error().descripcion.startsWith(QString::fromUtf8("No se sabe si se grabó")))
+                << e.error().descripcion.toStdString();
+            EXPECT_TRUE(c().ConfirmacionIncierta());
+            EXPECT_TRUE(c().FallidaEnCola().Vacia()) << "no write is blamed: its outcome is the COMMIT's";
+        }
+        EXPECT_EQ(proxy.Cortes(), n);
+        EXPECT_FALSE(c().EnTransaccion());
+        c().LimpiarErrores();
+        // Asked on a new link, the database says what the server did.
+        EXPECT_EQ(c().Escalar("SELECT COUNT(*) FROM T_GUION WHERE Numero = ? AND Texto = 'dos'", {n}).toInt(),
+                  caso.hecho ? 1 : 0);
+        // The next unit of work starts knowing nothing uncertain.
+        Transaccion t(c(), true);
+        c().Encolar(Sentencia("INSERT INTO T_GUION (Numero, Texto) VALUES (?, ?)", {100 + n, "siguiente"}));
+        EXPECT_FALSE(c().ConfirmacionIncierta());
+        t.Confirmar();
+    }
+    EXPECT_EQ(Filas("T_GUION", "Numero > 100"), n);
 }
 
 TEST_P(ConexionFallas, BuscaRegistroConCondicionParaModificarHallaLaFila) {
@@ -329,6 +392,31 @@ TEST(Reconexion, ElServidorReiniciadoEntreDosGrabacionesDeUnaSesion) {
     EXPECT_EQ(cuenta(), 6) << "1, 2, 6, 7, 8 and 11; nothing of the lost transaction";
     c.Desconectar();
     InstalarDialogos(nullptr);
+}
+
+// The server a test stops keeps every commit it acknowledged: one run
+// without fsync and with commits acknowledged before they are written loses
+// the last ones at an immediate stop, and the test would blame the program.
+TEST(Reconexion, ElServidorQueSeDetieneGuardaCadaCommitQueConfirmo) {
+    if (qEnvironmentVariable("RENDALIA_PG").trimmed().isEmpty()) GTEST_SKIP() << "RENDALIA_PG no indica un servidor PostgreSQL";
+    ServidorPropio srv;
+    ConexionDatos c;
+    ASSERT_TRUE(srv.IniciarConBase("rendalia_t_duradero", c)) << c.UltimoErrorConexion().toStdString();
+    auto duradero = [&] {
+        for (const char* ajuste : {"fsync", "synchronous_commit", "full_page_writes"})
+            EXPECT_EQ(c.Escalar(QString("SHOW ") + ajuste).toString().toStdString(), "on") << ajuste;
+    };
+    duradero();
+    c.Ejecutar("CREATE TABLE T_D (N INTEGER NOT NULL PRIMARY KEY)");
+    constexpr int kCommits = 300; // each statement its own transaction
+    for (int n = 1; n <= kCommits; ++n) c.Ejecutar("INSERT INTO T_D (N) VALUES (?)", {n});
+    ASSERT_TRUE(srv.PgCtl({"-m", "immediate", "stop"}));
+    ASSERT_TRUE(srv.Arrancar());
+    c.Desconectar();
+    ASSERT_TRUE(c.Conectar()) << c.UltimoErrorConexion().toStdString();
+    EXPECT_EQ(c.Escalar("SELECT COUNT(*) FROM T_D").toInt(), kCommits);
+    duradero();
+    c.Desconectar();
 }
 
 TEST_F(AperturaSQLite, UnaBaseDeEstadisticasAjenaNoSeToca) {

@@ -2,13 +2,21 @@
 // middle of its run, a server stopped abruptly while a save runs.
 
 #include "carga_ruta.h"
+#include "cartel.h"
 #include "cobranzas_ruta.h"
 #include "esquema_bd.h"
 #include "fixture_cobranzas.h"
+#include "frm_cobranzas_reparto.h"
+#include "proxy_corte.h"
 #include "servidor_propio.h"
 
 #include <QCoreApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QTreeWidget>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -48,8 +56,211 @@ const char* kVarDesde = "RENDALIA_AYUDANTE_DESDE";
 
 } // namespace
 
-class ConfiabilidadTest : public FixtureCobranzas {};
+class ConfiabilidadTest : public FixtureCobranzas {
+protected:
+    const QString exito = QString::fromUtf8("Comprobantes Aplicados con éxito!!!");
+
+    // The form on salesman 1's route, the cash account chosen.
+    void CargarFormulario(FrmCobranzasReparto& f) {
+        f.Inicializa();
+        f.UNegocioActual = "1";
+        gSesion().caja = "1";
+        f.txtfields[1]->setText("1");
+        f.txtfields[0]->setText(kFechaRuta);
+        f.CmdBuscar_Click();
+        for (int i = 0; i < f.CmbMediosDePago->count(); ++i)
+            if (f.CmbMediosDePago->itemData(i).toString().mid(200).trimmed() == kCaja) f.CmbMediosDePago->setCurrentIndex(i);
+        ASSERT_EQ(f.CuentaSeleccionada(), kCaja);
+    }
+    // A row of the shown route with something to collect, not among `vistos`; -1 if none.
+    static int FilaACobrar(FrmCobranzasReparto& f, const QSet<QString>& vistos = {}) {
+        const auto& docs = f.Planilla().documentos;
+        for (int i = 0; i < docs.size(); ++i)
+            if (docs[i].PuedeMarcarse() && !docs[i].marcado && docs[i].saldo > Moneda() && !vistos.contains(docs[i].clave))
+                return i;
+        return -1;
+    }
+    // Receipts applied to a document, as another station reads them.
+    static int RecibosDe(ConexionDatos& con, const CobranzaAGrabar& d) {
+        return con
+            .Escalar("SELECT COUNT(*) FROM MV_APLICACION WHERE TC IN ('CBCT', 'CBFP') AND TCO_ORIGEN = ? AND "
+                     "SUCURSAL_ORIGEN = ? AND NUMERO_ORIGEN = ? AND LETRA_ORIGEN = ?",
+                     {d.tc, d.sucursal, d.numero, d.letra})
+            .toInt();
+    }
+    bool Marcado(FrmCobranzasReparto& f, const QString& clave) {
+        const int i = f.Planilla().BuscarDocumento(clave);
+        return i >= 0 && f.Planilla().documentos[i].marcado;
+    }
+};
 RENDALIA_EN_AMBOS_MOTORES(ConfiabilidadTest);
+
+// The network cuts the link once the save's trip with the receipt's writes
+// and its COMMIT went (a proxy between the program and the server): the
+// server's answer swallowed whole, or cut after its first messages, the
+// link closed at once, or the trip stopped before its COMMIT. Twenty rounds
+// through the form's F2, a document each: what the operator is told is what
+// the database holds, whichever statement the driver blamed, and a document
+// told not saved and saved again has one receipt, never two.
+TEST_P(ConfiabilidadTest, ElEnlaceCortadoTrasElViajeDelCommitNoCobraDosVeces) {
+    if (GetParam() == Motor::SQLite) GTEST_SKIP() << "an embedded file has no link to cut";
+    DemoBD::CargarGrande(c(), 800, 100, 30, kDia); // enough documents on salesman 1's route
+    ProxyCorte proxy(c().Servidor);
+    ASSERT_TRUE(proxy.Iniciar());
+    c().Servidor = proxy.Direccion();
+    ASSERT_TRUE(c().Conectar()) << c().UltimoErrorConexion().toStdString();
+    auto otra = OtraConexion(); // straight to the server
+    FrmCobranzasReparto f;
+    CargarFormulario(f);
+    if (HasFatalFailure()) return;
+
+    using C = ProxyCorte::Corte;
+    constexpr int kRondas = 20;
+    QSet<QString> cobrados;
+    QList<CobranzaAGrabar> documentos;
+    int dichosGrabados = 0, dichosNoGrabados = 0;
+    for (int ronda = 0; ronda < kRondas; ++ronda) {
+        const C corte = C(ronda % 4);
+        const int mensajes = 1 + ronda / 4; // of the answer, when it is cut half-way
+        SCOPED_TRACE(QString("ronda %1, corte %2").arg(ronda).arg(int(corte)).toStdString());
+        const int fila = FilaACobrar(f, cobrados);
+        ASSERT_GE(fila, 0) << "the route has a document left to collect";
+        const CobranzaAGrabar doc = CobranzaAGrabar::DesdeClave(f.Planilla().documentos[fila].clave);
+        cobrados << doc.clave;
+        documentos << doc;
+        f.ItemDeFila(fila)->setCheckState(0, Qt::Checked);
+        ASSERT_TRUE(Marcado(f, doc.clave));
+
+        proxy.Armar(corte, mensajes);
+        dialogos->mostrados.clear();
+        f.EjecutarComando("CmdCobrar");
+        ASSERT_EQ(proxy.Cortes(), ronda + 1) << "the trip with the COMMIT was cut";
+        ASSERT_FALSE(dialogos->mostrados.isEmpty());
+        const QString m = dialogos->mostrados.last().texto;
+        // The link came back at once: the database was asked and answered.
+        EXPECT_FALSE(m.contains("no se sabe", Qt::CaseInsensitive)) << m.toStdString();
+        const bool dichoGrabado = m == exito;
+        EXPECT_EQ(RecibosDe(*otra, doc), dichoGrabado ? 1 : 0) << m.toStdString();
+        if (dichoGrabado) {
+            ++dichosGrabados;
+            EXPECT_FALSE(f.HayError);
+            EXPECT_FALSE(Marcado(f, doc.clave));
+            continue;
+        }
+        ++dichosNoGrabados;
+        EXPECT_TRUE(f.HayError);
+        EXPECT_TRUE(m.contains(doc.Descripcion())) << m.toStdString();
+        EXPECT_TRUE(Marcado(f, doc.clave)) << "told not saved, it stays checked";
+        // F2 again over a whole link: saved once.
+        dialogos->mostrados.clear();
+        f.EjecutarComando("CmdCobrar");
+        ASSERT_FALSE(dialogos->mostrados.isEmpty());
+        EXPECT_EQ(dialogos->mostrados.last().texto, exito);
+        EXPECT_EQ(RecibosDe(*otra, doc), 1);
+    }
+    EXPECT_EQ(proxy.Cortes(), kRondas);
+    // Both outcomes met: the commits whose answer was lost, and the trips
+    // that never carried their COMMIT to the server.
+    EXPECT_GT(dichosGrabados, 0);
+    EXPECT_GT(dichosNoGrabados, 0);
+    for (const CobranzaAGrabar& d : documentos) EXPECT_EQ(RecibosDe(*otra, d), 1) << d.Descripcion().toStdString();
+    EXPECT_EQ(otra->Escalar("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC IN ('CBCT', 'CBFP') AND USUARIO <> 'ADMIN'").toInt(),
+              kRondas);
+    EXPECT_EQ(RecibosIncompletos(*otra), 0);
+    EXPECT_EQ(AsientosDesbalanceados(*otra), 0);
+}
+
+// The banner as the save shows it: each document it tries in turn, and the
+// waits for another station.
+class CartelDocumentos : public Cartel {
+public:
+    QStringList documentos;
+    int esperas = 0;
+    EstadoCartel estado;
+    EstadoCartel Estado() const override { return estado; }
+    void CartelInicio(const QString& titulo, int permiteCancelar) override {
+        estado.abierto = true;
+        estado.titulo = titulo;
+        estado.permiteCancelar = permiteCancelar;
+    }
+    void CartelMostrar(bool& cancelado, const std::optional<QVariant>& l1, const std::optional<QVariant>& l2,
+                       const std::optional<QVariant>& l3) override {
+        const std::optional<QVariant>* lineas[3] = {&l1, &l2, &l3};
+        for (int i = 0; i < 3; ++i)
+            if (lineas[i]->has_value()) estado.lineas[i] = (*lineas[i])->toString();
+        cancelado = false;
+        if (estado.titulo != "Aplicando Cobranzas") {
+            esperas += estado.lineas[0].startsWith(QString::fromUtf8("Otra estación")) ? 1 : 0;
+            return;
+        }
+        // The banner given back after a wait shows the same document again.
+        if (documentos.isEmpty() || documentos.last() != estado.lineas[1]) documentos << estado.lineas[1];
+    }
+    void CartelCerrar() override { estado = {}; }
+    void Siempre_Visible(bool) override {}
+};
+
+// Another station holds the database past the wait's bound: the first
+// document waits the bound and the save stops there, as at a dead server,
+// and says so, instead of each next document waiting as long again. The
+// bound is the connection's, shortened here; the documents tried are counted
+// on the banner.
+TEST_P(ConfiabilidadTest, LaEsperaVencidaPorOtraEstacionDetieneLaGrabacion) {
+    if (GetParam() == Motor::PostgreSQL) GTEST_SKIP() << "the server queues the lock; its bound is the statement time-out";
+    auto cartel = std::make_shared<CartelDocumentos>();
+    InstalarCartel(cartel);
+    const auto fin = qScopeGuard([this] {
+        InstalarCartel(nullptr);
+        c().FijarEsperaOcupada(ConexionDatos::kEsperaOcupadaSegundos * 1000);
+    });
+    FrmCobranzasReparto f;
+    CargarFormulario(f);
+    if (HasFatalFailure()) return;
+    constexpr int kDocumentos = 3;
+    QSet<QString> marcados;
+    for (int k = 0; k < kDocumentos; ++k) {
+        const int fila = FilaACobrar(f, marcados);
+        ASSERT_GE(fila, 0);
+        marcados << f.Planilla().documentos[fila].clave;
+        f.ItemDeFila(fila)->setCheckState(0, Qt::Checked);
+    }
+    const int recibos = Filas("V_MV_CPTE", "TC IN ('CBCT', 'CBFP')");
+
+    auto otra = OtraConexion();
+    otra->IniciarTransaccion(); // holds the write lock
+    c().FijarEsperaOcupada(1000);
+    dialogos->mostrados.clear();
+    f.EjecutarComando("CmdCobrar");
+    otra->DeshacerTransaccion();
+    EXPECT_EQ(cartel->documentos.size(), 1) << cartel->documentos.join(", ").toStdString();
+    EXPECT_GT(cartel->esperas, 0) << "the first document waited, with the banner";
+    EXPECT_TRUE(f.HayError);
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    const QString m = dialogos->mostrados[0].texto;
+    EXPECT_EQ(m.count(QString::fromUtf8("Otra estación tuvo ocupada la base de datos durante más de 1 segundos")), 1)
+        << m.toStdString();
+    EXPECT_TRUE(m.contains(QString("Comprobantes que siguen marcados: %1.").arg(kDocumentos))) << m.toStdString();
+    for (const QString& clave : marcados) {
+        const QString d = CobranzaAGrabar::DesdeClave(clave).Descripcion();
+        EXPECT_TRUE(m.contains(d)) << d.toStdString();
+        EXPECT_TRUE(Marcado(f, clave)) << d.toStdString();
+    }
+    // The log says which waited and which were not tried.
+    const QString log = f.LblDetalleRecepcion->toPlainText();
+    EXPECT_EQ(log.count(QString::fromUtf8("durante más de 1 segundos")), 1) << log.toStdString();
+    EXPECT_EQ(log.count("no se intento, otra estacion tiene ocupada la base de datos"), kDocumentos - 1)
+        << log.toStdString();
+    EXPECT_EQ(Filas("V_MV_CPTE", "TC IN ('CBCT', 'CBFP')"), recibos);
+
+    // The other station done, the same F2 saves them all.
+    cartel->documentos.clear();
+    dialogos->mostrados.clear();
+    f.EjecutarComando("CmdCobrar");
+    ASSERT_FALSE(dialogos->mostrados.isEmpty());
+    EXPECT_EQ(dialogos->mostrados.last().texto, exito);
+    EXPECT_EQ(cartel->documentos.size(), kDocumentos);
+    EXPECT_EQ(Filas("V_MV_CPTE", "TC IN ('CBCT', 'CBFP')"), recibos + kDocumentos);
+}
 
 TEST_P(ConfiabilidadTest, CuatroEstacionesGrabanDoscientosRecibosAlMismoTiempo) {
     constexpr int kEstaciones = 4, kPorEstacion = 50;
@@ -262,9 +473,6 @@ protected:
         ASSERT_TRUE(srv.IniciarConBase(base, c)) << c.UltimoErrorConexion().toStdString();
         EsquemaBD::Actualizar(c);
         DemoBD::Cargar(c, kDia);
-        // A commit must outlive an immediate stop: the server runs on with its
-        // durable defaults (the test servers start without fsync).
-        ASSERT_TRUE(srv.PgCtl({"-m", "fast", "stop"}) && srv.Arrancar());
     }
     void TearDown() override {
         c.Desconectar();

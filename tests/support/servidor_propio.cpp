@@ -8,6 +8,13 @@ const QString kScript = QStringLiteral(RENDALIA_PG_PRUEBA);
 
 bool ServidorPropio::Iniciar() {
     QProcess p;
+    // Durable from the start: the test servers' speed options (no fsync, commits
+    // acknowledged before they are written) lose acknowledged commits when the
+    // server stops as a crash would, and a test compares what the program
+    // reported with what the server kept.
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert("RENDALIA_PG_DURADERO", "1");
+    p.setProcessEnvironment(e);
     p.start("bash", {kScript, "start"});
     if (!p.waitForFinished(120000) || p.exitCode() != 0) return false;
     const QString salida = QString::fromUtf8(p.readAllStandardOutput());

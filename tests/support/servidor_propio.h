@@ -1,6 +1,9 @@
 #pragma once
 // A PostgreSQL server of one test's own, so stopping it (gently or as a
-// crash would) disturbs no other test program running beside it.
+// crash would) disturbs no other test program running beside it. It runs
+// with the server's durable defaults (fsync, synchronous commits), from its
+// first start and after every restart: a commit it acknowledged outlives an
+// immediate stop, so what a program reported can be compared with what it kept.
 
 #include "conexiondatos.h"
 
