@@ -638,6 +638,15 @@ INSERT INTO MV_ASIENTOS (FECHA, FECHASUBDIARIO, "NUMERO ASIENTO", CUENTA, SECUEN
 VALUES ({HOY}, {HOY}, 1, '5210100002', 2, 18500.00, 'D', 18500.00, 'CC', '0001', '00000001', 'X', 'CA', 'Combustible reparto', '   1', 1, 'ADMIN', '   1', '   1', {HOY}, '   1');
 INSERT INTO V_MV_CTROL_CPTE (TC, SUCURSAL, NUMERO, LETRA) VALUES ('CC', '0001', '00000001', 'X');
 
+-- Los renglones de cada recibo llevan su cliente (cuenta y razon social),
+-- como los graba la grabacion de cobranzas.
+UPDATE MV_ASIENTOS SET
+    CABCUENTA = (SELECT p.CUENTA FROM V_MV_CPTE p WHERE p.TC = MV_ASIENTOS.TC AND p.SUCURSAL = MV_ASIENTOS.SUCURSAL
+                 AND p.NUMERO = MV_ASIENTOS.NUMERO AND p.LETRA = MV_ASIENTOS.LETRA),
+    CABNOMBRE = (SELECT p.NOMBRE FROM V_MV_CPTE p WHERE p.TC = MV_ASIENTOS.TC AND p.SUCURSAL = MV_ASIENTOS.SUCURSAL
+                 AND p.NUMERO = MV_ASIENTOS.NUMERO AND p.LETRA = MV_ASIENTOS.LETRA)
+WHERE TC IN ('CB', 'CBFP', 'CBCT') AND CABNOMBRE IS NULL;
+
 -- ---------------------------------------------------------------------
 -- Periodo y mes operativo de cada renglon, segun su fecha
 -- ---------------------------------------------------------------------
