@@ -7,8 +7,11 @@
 #include "moneda.h"
 
 #include "base_prueba.h"
+#include "texto_pdf.h"
 
 #include <QDate>
+#include <QPushButton>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -166,6 +169,24 @@ TEST_P(DemoInformes, CierreDeLaDemoAlineadoYConSusClientes) {
                 ++lineasCobranza;
             }
             EXPECT_TRUE(totalCtaCte);
+            if (!detalle || QStandardPaths::findExecutable("pdftotext").isEmpty()) continue;
+            // What the operator prints: the export's print preview names the
+            // receipt's customer on its line.
+            QStringList vistas;
+            ModExportarExcel::EstablecerAbridor([&](const QString& a) {
+                if (a.endsWith(".pdf")) vistas << a;
+                return true;
+            });
+            f.CmdExcel->click();
+            ModExportarExcel::EstablecerAbridor(nullptr);
+            ASSERT_EQ(vistas.size(), 1);
+            const QString impreso = TextoPdfLayout(vistas[0]);
+            const QString cliente = vendedor == "1" ? "SUPERMERCADO EL SOL S.A." : "KIOSCO EL PASO S.R.L.";
+            bool nombrado = false;
+            for (const QString& linea : impreso.split('\n'))
+                if (linea.contains(vendedor == "1" ? "CB_000100000001X" : "CBFP_000100000001X") && linea.contains(cliente))
+                    nombrado = true;
+            EXPECT_TRUE(nombrado) << impreso.toStdString();
         }
     }
     EXPECT_GE(lineasCobranza, 2); // CB 0001-1 and CBFP 0001-1
