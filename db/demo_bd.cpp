@@ -2,10 +2,12 @@
 
 #include "busqueda_contiene.h"
 #include "esquema_bd.h"
+#include "soporte_sesion.h"
 #include "utilidades.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -65,6 +67,51 @@ void CargarDesglose(ConexionDatos& c, const QDate& hoy) {
     Transaccion tr(c);
     EsquemaBD::EjecutarArchivo(c, ":/demo/desglose.sql", Tokens(c, hoy));
     tr.Confirmar();
+}
+
+QDate DiaDeLaDemo(ConexionDatos& c) {
+    if (!c.ExisteTabla("V_MV_CPTE")) return {};
+    const QVariant v =
+        c.Escalar("SELECT MIN(FECHA) FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = '000100000102A'");
+    return v.isNull() ? QDate() : v.toDate();
+}
+
+Renovacion GuardarDemoAnterior(ConexionDatos& c, const QDate& hoy) {
+    Renovacion r;
+    if (!EsServidorSQLite(c.Servidor)) return r;
+    r.dia = DiaDeLaDemo(c);
+    if (!r.dia.isValid() || r.dia >= hoy) return r;
+    const QString ruta = RutaBaseSQLite(c.BaseDatos);
+    const QFileInfo fi(ruta);
+    auto admin = [](const QString& archivo) {
+        QString a = archivo;
+        return a.insert(a.lastIndexOf('.'), "_admin");
+    };
+    c.Desconectar();
+    // The last connection to close removes the write-ahead log: one still
+    // there belongs to another program that has the demo open.
+    for (const QString& f : {ruta, admin(ruta)})
+        if (QFileInfo::exists(f + "-wal") || QFileInfo::exists(f + "-shm")) {
+            r.resultado = Renovacion::Resultado::EnUso;
+            c.Conectar();
+            return r;
+        }
+    QString destino;
+    for (int n = 1;; ++n) {
+        destino = fi.path() + "/" + fi.completeBaseName() + "-" + r.dia.toString("yyyyMMdd") +
+                  (n > 1 ? "-" + QString::number(n) : QString()) + "." + fi.suffix();
+        if (!QFileInfo::exists(destino) && !QFileInfo::exists(admin(destino))) break;
+    }
+    if (!QFile::rename(ruta, destino))
+        throw std::runtime_error(("No se pudo guardar la demo anterior como " + destino).toStdString());
+    if (QFileInfo::exists(admin(ruta)) && !QFile::rename(admin(ruta), admin(destino))) {
+        QFile::rename(destino, ruta); // both or neither
+        throw std::runtime_error(("No se pudo guardar la demo anterior como " + admin(destino)).toStdString());
+    }
+    r.resultado = Renovacion::Resultado::Guardada;
+    r.guardada = destino;
+    if (!c.Conectar()) throw std::runtime_error(c.UltimoErrorConexion().toStdString());
+    return r;
 }
 
 void CargarGrande(ConexionDatos& c, int clientes, int comprobantes, int ruta, const QDate& hoy, int articulos) {

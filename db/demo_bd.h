@@ -22,6 +22,23 @@ void CargarRecibos(ConexionDatos& c, const QDate& hoy = QDate::currentDate());
 // reports, a payment order with cheque, transfer and card lines, their
 // history) over the demo company; once, and only when it is loaded.
 void CargarDesglose(ConexionDatos& c, const QDate& hoy = QDate::currentDate());
+// The day the demo's routes carry (that of its invoice A 0001-00000102);
+// invalid when the database holds no demo.
+QDate DiaDeLaDemo(ConexionDatos& c);
+
+// A SQLite demo whose routes are of a day before `hoy` is kept aside, its
+// files renamed "<name>-<yyyymmdd>" (the administration file with it, so it
+// still opens under that name), and `c` reconnects to a new, empty file for
+// today's demo. Anything else is left as it is: another engine, a database
+// that holds no demo or today's, and a file another program has open.
+struct Renovacion {
+    enum class Resultado { SinCambio, Guardada, EnUso };
+    Resultado resultado = Resultado::SinCambio;
+    QDate dia;         // the demo's day
+    QString guardada;  // where the old demo is now
+};
+Renovacion GuardarDemoAnterior(ConexionDatos& c, const QDate& hoy = QDate::currentDate());
+
 // Adds generated customers, vouchers and a route of `ruta` documents today
 // (and `articulos` articles); names are built from lists of real-looking
 // surnames, first names, trades and streets.

@@ -1,8 +1,10 @@
 // Creates or upgrades a database and fills it with the demo company;
 // --grande adds the benchmark-sized data set.
 //   rendalia-demo [--servidor S] [--base B] [--usuario U] [--clave C]
-//                 [--grande] [--clientes N] [--comprobantes N] [--ruta N]
-//                 [--articulos N]
+//                 [--del-dia] [--grande] [--clientes N] [--comprobantes N]
+//                 [--ruta N] [--articulos N]
+// --del-dia (SQLite): a demo made on an earlier day is kept aside under its
+// day and a new one is made, so that its routes are today's.
 
 #include "demo_bd.h"
 #include "esquema_bd.h"
@@ -21,6 +23,7 @@ int main(int argc, char** argv) {
                   {"base", "Base de datos", "b", "rendalia_demo"},
                   {"usuario", "Usuario de la base", "u", ""},
                   {"clave", "Clave de la base (o RENDALIA_CLAVE_BD)", "c", ""},
+                  {"del-dia", "SQLite: guarda aparte una demo de otro dia y crea la de hoy"},
                   {"grande", "Agrega el conjunto grande"},
                   {"clientes", "Clientes del conjunto grande", "n", "200000"},
                   {"comprobantes", "Comprobantes del conjunto grande", "n", "1000000"},
@@ -41,6 +44,17 @@ int main(int argc, char** argv) {
     try {
         QElapsedTimer reloj;
         reloj.start();
+        if (p.isSet("del-dia")) {
+            const DemoBD::Renovacion r = DemoBD::GuardarDemoAnterior(c);
+            using R = DemoBD::Renovacion::Resultado;
+            if (r.resultado == R::Guardada)
+                std::printf("La demo del %s quedo en %s; se crea la de hoy.\n", qPrintable(r.dia.toString("dd/MM/yyyy")),
+                            qPrintable(r.guardada));
+            else if (r.resultado == R::EnUso)
+                std::printf("La demo del %s esta abierta en otro programa: queda como esta, con sus repartos de ese "
+                            "dia.\n",
+                            qPrintable(r.dia.toString("dd/MM/yyyy")));
+        }
         EsquemaBD::Actualizar(c);
         DemoBD::Cargar(c);
         DemoBD::CargarVisor(c);
@@ -53,6 +67,9 @@ int main(int argc, char** argv) {
                     reloj.elapsed() / 1000.0);
     } catch (const ErrorBaseDatos& e) {
         std::fprintf(stderr, "Error: %s\n", qPrintable(e.error().descripcion));
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Error: %s\n", e.what());
         return 1;
     }
     return 0;

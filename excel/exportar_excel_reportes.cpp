@@ -3,6 +3,8 @@
 #include "cartel.h"
 #include "dialogos.h"
 #include "exportar_excel.h"
+#include "formatos.h"
+#include "hoja_escrita.h"
 #include "registro_errores.h"
 #include "utilidades.h"
 
@@ -61,21 +63,24 @@ lxw_format* Formato(lxw_workbook* wb, const char* numero = nullptr, bool negrita
 
 // Title, subtitle and date, then the blue header row; returns its 0-based row.
 // titulos[i]/anchos[i] belong to sheet column i (1-based, 0 unused).
-int EncabezadoExcel(lxw_workbook* wb, lxw_worksheet* hoja, const QString& titulo, const QString& subtitulo,
-                    const QStringList& titulos, const QVector<int>& anchos) {
+int EncabezadoExcel(lxw_workbook* wb, lxw_worksheet* hoja, HojaEscrita& escrita, const QString& titulo,
+                    const QString& subtitulo, const QStringList& titulos, const QVector<int>& anchos) {
     const int n = titulos.size(); // columns 1 .. n-1
     int r = 0;
     lxw_format* rojo = Formato(wb, nullptr, true);
     format_set_font_color(rojo, kRojo);
+    auto escribirTitulo = [&](int fila, int col, const QString& t) {
+        worksheet_write_string(hoja, fila, lxw_col_t(col), t.toUtf8().constData(), rojo);
+        escrita.Poner(fila, col, {t, false, CeldaHoja::Tipo::Titulo});
+    };
     if (!titulo.isEmpty()) {
-        worksheet_write_string(hoja, r, 1, titulo.toUtf8().constData(), rojo);
+        escribirTitulo(r, 1, titulo);
         // The date stands above the last header column, never over the title.
-        const int col = std::max(n - 2, 2);
-        worksheet_write_string(hoja, r, lxw_col_t(col), QDate::currentDate().toString("dd/MM").toUtf8().constData(), rojo);
+        escribirTitulo(r, std::max(n - 2, 2), QDate::currentDate().toString("dd/MM"));
         ++r;
     }
     if (!subtitulo.isEmpty()) {
-        worksheet_write_string(hoja, r, 0, subtitulo.toUtf8().constData(), rojo);
+        escribirTitulo(r, 0, subtitulo);
         ++r;
     }
     lxw_format* enc = Formato(wb, nullptr, true);
@@ -85,9 +90,11 @@ int EncabezadoExcel(lxw_workbook* wb, lxw_worksheet* hoja, const QString& titulo
     format_set_border(enc, LXW_BORDER_THIN);
     for (int i = 1; i < n; ++i) {
         worksheet_write_string(hoja, r, lxw_col_t(i - 1), titulos[i].toUtf8().constData(), enc);
+        escrita.Poner(r, i - 1, {titulos[i], false, CeldaHoja::Tipo::Encabezado});
         const int px = anchos.value(i);
-        if (px >= 0) worksheet_set_column(hoja, lxw_col_t(i - 1), lxw_col_t(i - 1), AnchoColumna(px), nullptr);
+        if (px >= 0) escrita.Ancho(i - 1, AnchoColumna(px));
     }
+    escrita.filaEncabezado = r;
     return r;
 }
 
@@ -103,6 +110,29 @@ struct FormatosCelda {
     lxw_format* importe;
     lxw_format* fecha;
     lxw_format* general;
+};
+
+void EscribirTexto(lxw_worksheet* hoja, HojaEscrita& escrita, int r, int c, const QString& t, lxw_format* f) {
+    worksheet_write_string(hoja, r, lxw_col_t(c), t.toUtf8().constData(), f);
+    escrita.Poner(r, c, {t});
+}
+
+// The banner of an export, without Cancel: shown at its first cell and then
+// at most ten times a second (a repaint per cell would cost more than the
+// cell), closed on every way out.
+class CartelExportacion {
+public:
+    CartelExportacion() { gCartel().CartelInicio("Exportando a Excel", 0); }
+    ~CartelExportacion() { gCartel().CartelCerrar(); }
+    void Mostrar(const QString& linea3) {
+        if (reloj_.isValid() && reloj_.elapsed() < 100) return;
+        reloj_.start();
+        bool cancelado = false;
+        gCartel().CartelMostrar(cancelado, QString("Exportando a Excel"), QString("Espere Por Favor"), linea3);
+    }
+
+private:
+    QElapsedTimer reloj_;
 };
 
 } // namespace
@@ -125,30 +155,34 @@ namespace {
 // A cell as the forms show it: a date goes out as a date, an amount as a
 // number with the amount format, whatever its sign ("-380.900,50", "0,00",
 // "18500"); a written workbook does not turn texts into numbers by itself.
-// Anything else stays text.
-void EscribirCelda(lxw_worksheet* hoja, int r, int c, const QString& valor, const FormatosCelda& f) {
+// Anything else stays text. True when it was a date.
+bool EscribirCelda(lxw_worksheet* hoja, HojaEscrita& escrita, int r, int c, const QString& valor,
+                   const FormatosCelda& f) {
     const QString t = valor.trimmed();
     const QDate d = FechaDeCelda(t);
     if (d.isValid()) {
         lxw_datetime x{};
         x.year = d.year(); x.month = d.month(); x.day = d.day();
         worksheet_write_datetime(hoja, r, lxw_col_t(c), &x, f.fecha);
-        return;
+        escrita.Poner(r, c, {d.toString("dd/MM/yyyy"), true});
+        return true;
     }
     Moneda m;
     if (LeerImporteCelda(t, m)) {
         worksheet_write_number(hoja, r, lxw_col_t(c), m.ADouble(), f.importe);
-        return;
+        escrita.Poner(r, c, {FmtMoneda(m, 2, true), true});
+        return false;
     }
-    worksheet_write_string(hoja, r, lxw_col_t(c), t.toUtf8().constData(), f.general);
+    EscribirTexto(hoja, escrita, r, c, t, f.general);
+    return false;
 }
 
-void FormatoColumnasFecha(lxw_workbook* wb, lxw_worksheet* hoja, std::initializer_list<int> cols, const char* formato) {
+void FormatoColumnasFecha(lxw_workbook* wb, HojaEscrita& escrita, std::initializer_list<int> cols, const char* formato) {
     lxw_format* f = nullptr;
     for (int c : cols) {
         if (c <= 0) continue;
         if (!f) f = Formato(wb, formato);
-        worksheet_set_column(hoja, lxw_col_t(c - 1), lxw_col_t(c - 1), LXW_DEF_COL_WIDTH, f);
+        escrita.Formato(c - 1, f);
     }
 }
 
@@ -156,6 +190,13 @@ bool Abrir(const QString& archivo) {
     if (AbridorActual() && AbridorActual()(archivo)) return true;
     MsgBox("No se pudo abrir el libro " + archivo, Estilo::Exclamacion, "Exportando a Excel");
     return false;
+}
+
+// The sheet's print preview: the sheet drawn as it prints, beside the workbook.
+void VistaPrevia(const HojaEscrita& escrita, const QString& libro, bool apaisada) {
+    const QString pdf = libro.left(libro.lastIndexOf(u'.')) + "_vista_previa.pdf";
+    EscribirVistaPrevia(escrita, pdf, apaisada);
+    Abrir(pdf);
 }
 
 } // namespace
@@ -185,16 +226,23 @@ QString ExportaExcelHFlexGrid(const GrillaExportar& g, bool preview, const QStri
             }
         }
         LibroExcel libro(DestinoTemporalExcel(), false);
-        const int h = EncabezadoExcel(libro.wb(), libro.hoja(), titulo, titulo1, titulos, anchos);
-        FormatoColumnasFecha(libro.wb(), libro.hoja(), {colFecha1, colFecha2, colFecha3}, "d/m/yyyy;@");
+        HojaEscrita escrita;
+        const int h = EncabezadoExcel(libro.wb(), libro.hoja(), escrita, titulo, titulo1, titulos, anchos);
+        FormatoColumnasFecha(libro.wb(), escrita, {colFecha1, colFecha2, colFecha3}, "d/m/yyyy;@");
         const FormatosCelda f{Formato(libro.wb(), "#,##0.00"), Formato(libro.wb(), "dd/mm/yyyy"), Formato(libro.wb())};
-        // Every data row goes out right under the header, whatever the title.
-        for (int r = 1; r < g.Rows(); ++r)
-            for (int k = 0; k < columnas.size(); ++k)
-                EscribirCelda(libro.hoja(), h + r, k, g.Texto(r, columnas[k]), f);
+        {
+            CartelExportacion cartel;
+            // Every data row goes out right under the header, whatever the title.
+            for (int r = 1; r < g.Rows(); ++r)
+                for (int k = 0; k < columnas.size(); ++k) {
+                    cartel.Mostrar(QStringLiteral("%1 de %2").arg(r).arg(g.Rows() - 1));
+                    EscribirCelda(libro.hoja(), escrita, h + r, k, g.Texto(r, columnas[k]), f);
+                }
+        }
+        escrita.Aplicar(libro.hoja());
         const QString archivo = libro.Cerrar();
         Abrir(archivo);
-        (void)preview; // the desktop program offers its own preview
+        if (preview) VistaPrevia(escrita, archivo, false);
         return archivo;
     } catch (const std::exception& e) {
         MostrarFallo(e, "ExportaExcelHFlexGrid");
@@ -227,23 +275,37 @@ QString ExportaExcelListView(const ListaExportar& l, bool preview, bool soloTild
         anchos << -1;
         LibroExcel libro(DestinoTemporalExcel(), false);
         if (preview) worksheet_set_landscape(libro.hoja());
-        EncabezadoExcel(libro.wb(), libro.hoja(), {}, {}, titulos, anchos);
-        FormatoColumnasFecha(libro.wb(), libro.hoja(), {colFecha1, colFecha2, colFecha3}, "dd/mm/yyyy");
+        HojaEscrita escrita;
+        EncabezadoExcel(libro.wb(), libro.hoja(), escrita, {}, {}, titulos, anchos);
+        FormatoColumnasFecha(libro.wb(), escrita, {colFecha1, colFecha2, colFecha3}, "dd/mm/yyyy");
+        // A date column fits its columns to what they hold: the header now,
+        // and again at every date written.
+        if (colFecha1 >= 0 || colFecha2 >= 0 || colFecha3 >= 0) escrita.Autoajustar();
         const FormatosCelda f{Formato(libro.wb(), "#,##0.00"), Formato(libro.wb(), "dd/mm/yyyy"), Formato(libro.wb())};
-        int n = 1;
-        for (const auto& item : l.items) {
-            if (soloTildados && !item.tildado) continue;
-            ++n;
-            const int fila = n; // 0-based: sheet row n + 1; row 2 stays empty
-            for (int c : columnas) {
-                const QString t = item.textos.value(c);
-                if (c == 0 || l.encabezados[c].codigos)
-                    worksheet_write_string(libro.hoja(), fila, lxw_col_t(hojaDe[c]), t.trimmed().toUtf8().constData(), f.general);
-                else EscribirCelda(libro.hoja(), fila, hojaDe[c], t, f);
+        {
+            CartelExportacion cartel;
+            int n = 1;
+            for (const auto& item : l.items) {
+                if (soloTildados && !item.tildado) continue;
+                ++n;
+                const int fila = n; // 0-based: sheet row n + 1; row 2 stays empty
+                for (int c = 0; c < l.encabezados.size(); ++c) {
+                    const QString t = item.textos.value(c);
+                    if (c >= 1) cartel.Mostrar(t.trimmed());
+                    if (hojaDe[c] < 0) continue;
+                    if (c == 0 || l.encabezados[c].codigos) {
+                        EscribirTexto(libro.hoja(), escrita, fila, hojaDe[c], t.trimmed(), f.general);
+                    } else if (EscribirCelda(libro.hoja(), escrita, fila, hojaDe[c], t, f)) {
+                        escrita.Formato(hojaDe[c], f.fecha);
+                        escrita.Autoajustar();
+                    }
+                }
             }
         }
+        escrita.Aplicar(libro.hoja());
         const QString archivo = libro.Cerrar();
         Abrir(archivo);
+        if (preview) VistaPrevia(escrita, archivo, true);
         return archivo;
     } catch (const std::exception& e) {
         MostrarFallo(e, "ExportaExcelListView");

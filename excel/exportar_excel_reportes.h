@@ -37,8 +37,8 @@ struct ListaExportar {
     QVector<Item> items;
 };
 
-// Opens a written workbook; landscape asks for a landscape page (preview).
-// Tests replace it; the default hands the file to the desktop.
+// Opens a written file (a workbook, a print preview). Tests replace it; the
+// default hands the file to the desktop.
 using Abridor = std::function<bool(const QString& archivo)>;
 void EstablecerAbridor(Abridor a);
 
@@ -53,8 +53,11 @@ QString LetraColumna(int indice);
 // Pixels to the sheet's character width: twips (15 per pixel) / 90.
 double AnchoColumna(int pixeles);
 
-// Each returns the workbook written, or "" when nothing was written (the
-// error, if any, already shown).
+// Each shows the banner "Exportando a Excel" while it writes, opens the
+// workbook and, with preview, its print preview beside it: the sheet drawn
+// as it prints, to a PDF (the list's sheet is set landscape for it). Each
+// returns the workbook written, or "" when nothing was written (the error,
+// if any, already shown).
 QString ExportaExcelHFlexGrid(const GrillaExportar& grilla, bool preview, const QString& titulo,
                               const QString& titulo1, int colFecha1 = -1, int colFecha2 = -1, int colFecha3 = -1);
 QString ExportaExcelListView(const ListaExportar& lista, bool preview, bool soloTildados, int colFecha1 = -1,

@@ -83,12 +83,14 @@ public:
         if (derecha) Derecha();
         Cerrar();
     }
-    // A line written straight into the empty last row, then a new row.
+    // A line written straight into the empty last row, then a new row. Its
+    // amount stands right, as every amount of the report.
     void Linea(const QString& c0, const QString& c1, const QString& c2) {
         actual = filas.size() - 1;
         Celda(0, c0);
         Celda(1, c1);
         Celda(2, c2);
+        Derecha();
         Cerrar();
         actual = filas.size() - 1;
     }
@@ -163,7 +165,10 @@ QVector<FilaInforme> InformeCierreReparto::CargarTotalReparto(bool detalle) {
                                        .arg(kTiposRecibo),
                                    {guia});
         } else {
-            rs = c_.AbrirRecordset(QString("SELECT CUENTA, TC, SUCURSAL, NUMERO, LETRA, IMPORTE, '' AS ANULADA, CABNOMBRE "
+            // A receipt's line 1 is its customer's: the name on the entry,
+            // else the customer's account (as the route load shows it).
+            rs = c_.AbrirRecordset(QString("SELECT CUENTA, TC, SUCURSAL, NUMERO, LETRA, IMPORTE, '' AS ANULADA, "
+                                           "COALESCE(CABNOMBRE, MA_CUENTAS.DESCRIPCION) AS CABNOMBRE "
                                            "FROM MV_ASIENTOS INNER JOIN MA_CUENTAS ON CUENTA = CODIGO "
                                            "WHERE SECUENCIA = 1 AND TC IN %1 AND IDVENDEDOR = ? AND FECHA = ? "
                                            "ORDER BY MV_ASIENTOS.ID")
@@ -253,7 +258,7 @@ QVector<FilaInforme> InformeCierreReparto::CargarTotalReparto(bool detalle) {
         }
         for (; !rs->Fin(); rs->Siguiente()) {
             const Moneda m = rs->Importe("IMPORTE");
-            g.Fila(EstiloFila::Normal, rs->Texto("DETALLE"), Formateado(m));
+            g.Fila(EstiloFila::Normal, rs->Texto("DETALLE"), Formateado(m), true);
             totalGastos += m;
         }
     }
@@ -313,6 +318,7 @@ QVector<FilaInforme> InformeCierreReparto::CargarTotalReparto(bool detalle) {
         }
         g.Celda(0, "TOTAL CTA CTE");
         g.Celda(1, Formateado(totalCtaCte));
+        g.Derecha();
         g.Fondo(1, kCian);
         g.Fondo(0, kCian);
     }

@@ -25,6 +25,11 @@ bool SoloAscii(const QString& t) {
     return true;
 }
 
+bool EsDireccion(const QString& d) {
+    static const QRegularExpression valida(R"(^[^@\s<>,;"]+@[^@\s<>,;"]+$)");
+    return valida.match(d).hasMatch();
+}
+
 // Header values never carry line breaks (no header injection).
 QString SinSaltos(QString t) {
     t.replace('\r', ' ');
@@ -52,11 +57,37 @@ QString ClienteCorreo::DireccionPura(const QString& texto) {
     return (m.hasMatch() ? m.captured(1) : texto).trimmed();
 }
 
-void ClienteCorreo::Fallo(int codigoCurl, const QString& contexto) {
+namespace ErrorCorreo {
+
+Aviso AvisoDeError(const ErrorApp& e) {
+    switch (e.numero) {
+    case DatosCuenta:
+        return {QString::fromUtf8("Los datos de cuenta no son correctos. Por favor verifique la configuración de su Cuenta"),
+                "Aviso al Operador"};
+    case SinConexion:
+        return {QString::fromUtf8(" No hay conexión a internet. Proceso cancelado."), "Error al enviar correo"};
+    case FaltanDatos:
+        return {"Faltan Datos. Verifique su Configuracion", "Error al enviar correo"};
+    case ClaveIncorrecta:
+        return {QString::fromUtf8("La dirección de correo y/o la contraseña\r\nno son correctas."),
+                QString::fromUtf8(" No se envió el correo ")};
+    default:
+        return {e.descripcion, QString::fromUtf8(" No se envió el correo. ")};
+    }
+}
+
+} // namespace ErrorCorreo
+
+void ClienteCorreo::Fallo(int codigoCurl, const QString& contexto, long respuestaServidor) {
     const auto r = static_cast<CURLcode>(codigoCurl);
     error_ = ErrorApp{};
     error_.origen = "ClienteCorreo";
     const QString detalle = contexto.isEmpty() ? QString::fromUtf8(curl_easy_strerror(r)) : contexto;
+    if (respuestaServidor >= 400 && r != CURLE_LOGIN_DENIED) {
+        error_.numero = ErrorCorreo::Rechazado;
+        error_.descripcion = detalle;
+        return;
+    }
     switch (r) {
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_CONNECT:
@@ -123,8 +154,7 @@ bool ClienteCorreo::Crear() {
 
 bool ClienteCorreo::AgregarDestinatario(const QString& direccion) {
     const QString d = DireccionPura(direccion);
-    static const QRegularExpression valida(R"(^[^@\s<>,;"]+@[^@\s<>,;"]+$)");
-    if (!creado_ || !valida.match(d).hasMatch()) {
+    if (!creado_ || !EsDireccion(d)) {
         error_ = ErrorApp{ErrorCorreo::FaltanDatos, "Destinatario no valido: " + direccion, "ClienteCorreo"};
         return false;
     }
@@ -161,6 +191,13 @@ void ClienteCorreo::PrepararServidor(void* curl, char* errores) const {
 bool ClienteCorreo::Enviar() {
     if (!creado_ || destinatarios_.isEmpty()) {
         error_ = ErrorApp{ErrorCorreo::FaltanDatos, "El correo no tiene destinatarios", "ClienteCorreo"};
+        return false;
+    }
+    // The account's user name is the sender: a name that is no address is a
+    // wrong account, never a message sent from nobody.
+    if (!EsDireccion(DireccionPura(Remitente))) {
+        error_ = ErrorApp{ErrorCorreo::DatosCuenta, "La cuenta del remitente no es una direccion de correo: " + Remitente,
+                          "ClienteCorreo"};
         return false;
     }
     auto h = CurlComun::Nuevo();
@@ -220,7 +257,9 @@ bool ClienteCorreo::Enviar() {
 
     const CURLcode r = curl_easy_perform(h.get());
     if (r != CURLE_OK) {
-        Fallo(r, QString::fromUtf8(buffer));
+        long respuesta = 0;
+        curl_easy_getinfo(h.get(), CURLINFO_RESPONSE_CODE, &respuesta);
+        Fallo(r, QString::fromUtf8(buffer), respuesta);
         return false;
     }
     return true;

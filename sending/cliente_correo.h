@@ -21,6 +21,16 @@ constexpr int FaltanDatos = static_cast<int>(0x8004020D);
 constexpr int ClaveIncorrecta = static_cast<int>(0x80040211);
 constexpr int DatosCuenta = 3749;
 constexpr int Transporte = static_cast<int>(0x80040217);
+// The server answered and refused the message (sender, a recipient or the
+// data): Enviar's plain "false". Every other number is an error the send
+// step tells by its number.
+constexpr int Rechazado = static_cast<int>(0x8004020F);
+
+// What the operator is told of an error of the component: text and title.
+struct Aviso {
+    QString texto, titulo;
+};
+Aviso AvisoDeError(const ErrorApp& e);
 }
 
 class ClienteCorreo {
@@ -57,7 +67,9 @@ public:
     static QString DireccionPura(const QString& texto);
 
 private:
-    void Fallo(int codigoCurl, const QString& contexto);
+    // respuestaServidor: the server's last reply code (0: none); 4xx/5xx to
+    // the message itself is a refusal.
+    void Fallo(int codigoCurl, const QString& contexto, long respuestaServidor = 0);
     // Server address, TLS and login of a curl handle (a CURL*), for the
     // check and the send alike; `errores` receives curl's error text.
     void PrepararServidor(void* curl, char* errores) const;

@@ -6,9 +6,9 @@
 // its own per call. A payment order brings its withholding certificates.
 //
 // Receipts and payment orders get their print data from the receipt
-// printing (receipts/), reached through ImpresionRecibos so tests can put
-// their own in; without one they travel without attachment (and say so in
-// the error log).
+// printing (receipts/), installed from the start and reached through
+// ImpresionRecibos so tests can put their own in; where it makes no print
+// rows they travel without attachment (and say so in the error log).
 
 #include <QString>
 #include <QStringList>

@@ -216,9 +216,20 @@ bool FrmEnviar::EnviarPyMail() {
     }
     if (correo.Enviar()) {
         EnvioCorrecto();
-    } else {
+    } else if (correo.UltimoError().numero == ErrorCorreo::Rechazado) {
         AnotarError(correo.UltimoError(), 5, "EnviarPyMail");
         EnvioFallido();
+    } else {
+        // An error of the component (no connection, missing data, a refused
+        // login, the account's own data): told by its number in every mode,
+        // no send-log row, and the form stays open for a correction.
+        AnotarError(correo.UltimoError(), 5, "EnviarPyMail");
+        if (!pSilencioso) {
+            const ErrorCorreo::Aviso aviso = ErrorCorreo::AvisoDeError(correo.UltimoError());
+            MsgBox(aviso.texto, Estilo::Critico, aviso.titulo);
+        }
+        restaurar();
+        return false;
     }
     CierreEnvio();
     return false;

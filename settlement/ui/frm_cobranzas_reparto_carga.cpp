@@ -297,6 +297,11 @@ void FrmCobranzasReparto::InicializaDetalle() {
     Encolumnar();
     llenando_ = false;
     planilla_.VaciarListas();
+    // The buttons forget the last route's document: "Ver  Comprobante" never
+    // reprints another salesman's voucher after a load.
+    CmdReimprimir->setProperty("Tag", QString());
+    CmdReimprimir->setEnabled(false);
+    CmdCtaCte->setProperty("Tag", QString());
 }
 
 QTreeWidgetItem* FrmCobranzasReparto::ItemDeFila(int fila) const {

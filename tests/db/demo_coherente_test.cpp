@@ -238,3 +238,45 @@ TEST_P(DemoCoherente, PagosFechadosYRutasEnSuGuia) {
     EXPECT_EQ(sinGuia.toInt(), 0);
     EXPECT_GE(c().Escalar("SELECT COUNT(*) FROM VT_GUIADECARGA WHERE NROGUIACARGAR = '' AND TC = 'FC'").toInt(), 5);
 }
+
+// A debit note charges its own customer: the invoice it names (stored as its
+// associated voucher and written in what it charges) is of its account. Every
+// customer's voucher carries a document (the CUIT, or a final consumer's DNI)
+// and the customer's VAT condition, as billing copies them, since every
+// printed voucher shows them.
+TEST_P(DemoCoherente, CadaComprobanteEsDeSuCliente) {
+    CargarDemo(QDate(2026, 3, 10), true);
+    int notas = 0;
+    for (auto rs = c().AbrirRecordset(
+             "SELECT n.IDCOMPROBANTE, n.CUENTA, n.TCORIGEN, n.COMPROBANTEORIGEN, f.CUENTA AS CUENTA_FACTURA, "
+             "f.SUCURSAL, f.NUMERO, f.LETRA FROM V_MV_CPTE n LEFT JOIN V_MV_CPTE f ON f.TC = n.TCORIGEN "
+             "AND f.IDCOMPROBANTE = n.COMPROBANTEORIGEN WHERE n.TC = 'ND' ORDER BY n.ID");
+         !rs->Fin(); rs->Siguiente()) {
+        SCOPED_TRACE(rs->Texto("IDCOMPROBANTE").toStdString());
+        ++notas;
+        ASSERT_FALSE(rs->Texto("CUENTA_FACTURA").isEmpty()) << "names an invoice the demo holds";
+        EXPECT_EQ(rs->Texto("CUENTA_FACTURA"), rs->Texto("CUENTA"));
+        const QString factura = "A " + rs->Texto("SUCURSAL") + "-" + rs->Texto("NUMERO");
+        auto o = c().AbrirRecordset("SELECT OBSERVACION FROM V_MV_CPTE_OBSERV WHERE TC = 'ND' AND IDCOMPROBANTE = ?",
+                                    {rs->Texto("IDCOMPROBANTE")});
+        for (; !o->Fin(); o->Siguiente()) {
+            const QString texto = o->Texto("OBSERVACION");
+            if (texto.contains("factura", Qt::CaseInsensitive)) EXPECT_TRUE(texto.contains(factura)) << texto.toStdString();
+        }
+    }
+    EXPECT_GE(notas, 1);
+
+    int comprobantes = 0;
+    for (auto rs = c().AbrirRecordset(
+             "SELECT p.TC, p.IDCOMPROBANTE, p.DOCUMENTONUMERO, p.CONDICIONIVA, k.NUMERO_DOCUMENTO, k.IVA "
+             "FROM V_MV_CPTE p INNER JOIN VT_CLIENTES k ON k.CODIGO = p.CUENTA ORDER BY p.ID");
+         !rs->Fin(); rs->Siguiente()) {
+        SCOPED_TRACE((rs->Texto("TC") + " " + rs->Texto("IDCOMPROBANTE")).toStdString());
+        ++comprobantes;
+        EXPECT_FALSE(rs->Texto("DOCUMENTONUMERO").trimmed().isEmpty());
+        EXPECT_EQ(rs->Texto("CONDICIONIVA"), rs->Texto("IVA"));
+        if (rs->Texto("IVA") != "   4")
+            EXPECT_EQ(rs->Texto("DOCUMENTONUMERO"), rs->Texto("NUMERO_DOCUMENTO"));
+    }
+    EXPECT_GT(comprobantes, 20);
+}

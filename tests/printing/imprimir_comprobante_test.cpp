@@ -494,7 +494,7 @@ TEST_P(ImprimirComprobante_, LoImpresoSumaSuTotal) {
           "con 00/100", "Domicilio: Bv. Pellegrini 2450 - Santa Fe (3000)"}},
         // A debit note prints what it charges, net, and its VAT.
         {"ND", "000100000007A", "6.050,00", 2,
-         {"Intereses por pago fuera de termino", "5.000,00", "Neto gravado 21,00%", "1.050,00"}},
+         {"Intereses por pago en cuotas de la factura A 0001-00000105", "5.000,00", "Neto gravado 21,00%", "1.050,00"}},
         {"NC", "000500000003A", "15.125,00", 2, {"Comprobante asociado: FC 000500000001A", "12.500,00", "2.625,00"}},
         {"FC", "000100000101A", "229.900,00", 2, {"120.000,00", "2.000,00", "190.000,00", "39.900,00", "KG"}},
         {"FC", "000100000100A", "128.260,00", 2, {"77.000,00", "1.400,00", "29.000,00", "1.450,00"}},
@@ -527,17 +527,23 @@ TEST_P(ImprimirComprobante_, LoImpresoSumaSuTotal) {
 
 // Vouchers without a VAT breakdown (letter X) print what makes their total:
 // the order note its lines, the budget its tasks; the delivery note its
-// lines. Where a voucher stores no address, no empty "Domicilio: - ()".
+// lines; each with its customer's address, CUIT and VAT condition as billing
+// stores them. Where a voucher stores no address, no empty "Domicilio: - ()".
 TEST_P(ImprimirComprobante_, SinDesgloseSusRenglonesHacenElTotal) {
     if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "falta pdftotext (poppler-utils)";
     DemoBD::CargarVisor(c(), QDate::currentDate());
     MotorReportesQt& qt = InstalarMotorReportesQt();
+    const QStringList elSol{"Domicilio: Av. Aristobulo del Valle 6780 - Santa Fe (3000)", "CUIT / Documento: 30-69112233-2",
+                            "Condicion frente al IVA: RESPONSABLE INSCRIPTO"};
     const QList<CasoImpreso> casos = {
-        {"NP", "000100000040X", "338.800,00", 2, {"YERBA MATE SUAVE 1KG", "266.200,00", "ARROZ LARGO FINO 1KG", "72.600,00",
-                                                  "Domicilio: Av. Aristobulo del Valle 6780 - Santa Fe (3000)"}},
-        {"PR", "000100000012X", "95.000,00", 2, {"Detalles de Tareas a Realizar", "Armado e instalacion de gondolas",
-                                                 "16:00 hs", "80.000,00", "15.000,00"}},
-        {"RM", "000100000900R", "", 2, {"YERBA MATE SUAVE 1KG", "ARROZ LARGO FINO 1KG"}},
+        {"NP", "000100000040X", "338.800,00", 2,
+         QStringList{"YERBA MATE SUAVE 1KG", "266.200,00", "ARROZ LARGO FINO 1KG", "72.600,00"} + elSol},
+        {"PR", "000100000012X", "95.000,00", 2,
+         QStringList{"Detalles de Tareas a Realizar", "Armado e instalacion de gondolas", "16:00 hs", "80.000,00",
+                     "15.000,00"} + elSol},
+        {"RM", "000100000900R", "", 2,
+         {"YERBA MATE SUAVE 1KG", "ARROZ LARGO FINO 1KG", "Domicilio: Bv. Pellegrini 2450 - Santa Fe (3000)",
+          "CUIT / Documento: 30-70998877-4", "Condicion frente al IVA: RESPONSABLE INSCRIPTO"}},
     };
     for (const CasoImpreso& k : casos) {
         SCOPED_TRACE((k.tc + " " + k.id).toStdString());
@@ -549,11 +555,14 @@ TEST_P(ImprimirComprobante_, SinDesgloseSusRenglonesHacenElTotal) {
             EXPECT_EQ(d.cuerpo, d.total) << texto.toStdString();
         }
         for (const QString& e : k.esperados) EXPECT_TRUE(texto.contains(e)) << e.toStdString() << "\n" << texto.toStdString();
-        if (k.tc != "NP") {
-            EXPECT_FALSE(texto.contains("Domicilio")) << texto.toStdString();
-        }
         EXPECT_FALSE(texto.contains("- ()")) << texto.toStdString();
     }
+    // A budget stored without an address prints no address line at all.
+    c().Ejecutar("UPDATE V_MV_CPTE SET DOMICILIO = NULL, LOCALIDAD = NULL, CODIGOPOSTAL = NULL "
+                 "WHERE TC = 'PR' AND IDCOMPROBANTE = '000100000012X'");
+    const QString sinDomicilio = TextoImpreso(qt, "PR", "000100000012X");
+    EXPECT_FALSE(sinDomicilio.contains("Domicilio")) << sinDomicilio.toStdString();
+    EXPECT_FALSE(sinDomicilio.contains("- ()")) << sinDomicilio.toStdString();
     InstalarMotorReportes(nullptr);
 }
 

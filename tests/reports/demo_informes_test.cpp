@@ -1,13 +1,18 @@
 #include "carga_ruta.h"
 #include "control_liquidacion.h"
 #include "demo_bd.h"
+#include "exportar_excel_reportes.h"
 #include "frm_control_reparto.h"
 #include "informe_cierre.h"
 #include "moneda.h"
 
 #include "base_prueba.h"
+#include "texto_pdf.h"
 
 #include <QDate>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTableWidget>
 #include <gtest/gtest.h>
 
 using namespace reports;
@@ -117,6 +122,75 @@ TEST_P(DemoInformes, CobranzasDelRepartoDeLaDemo) {
             if (LeerClaveLinea(f.Texto(0))) lineas << f.Texto(0);
         EXPECT_FALSE(lineas.isEmpty());
     }
+}
+
+// The closing report of each demo route as its window shows it, summary and
+// detail: every amount stands right (the expenses and "TOTAL CTA CTE"
+// included), and each collection line names the customer of its receipt.
+TEST_P(DemoInformes, CierreDeLaDemoAlineadoYConSusClientes) {
+    DemoBD::Cargar(c());
+    const QString hoy = QDate::currentDate().toString("dd/MM/yyyy");
+    int lineasCobranza = 0, gastos = 0;
+    for (const QString vendedor : {"1", "2"}) {
+        PlanillaRuta planilla;
+        CargarRuta(c(), vendedor, hoy, planilla);
+        if (HasFatalFailure()) return;
+        FrmControlReparto f(c());
+        f.fhd = f.FHH = hoy;
+        f.IdVendedor = vendedor;
+        f.idCierre = IdCierreDeRuta(c(), vendedor, hoy);
+        f.documentos = DocumentosDeRuta(planilla.documentos);
+        for (const bool detalle : {false, true}) {
+            SCOPED_TRACE((vendedor + (detalle ? " detalle" : " resumen")).toStdString());
+            if (detalle) f.CmdDetallado->click();
+            else ASSERT_TRUE(f.Cargar());
+            bool enGastos = false, totalCtaCte = false;
+            for (int r = 0; r < f.Grid->rowCount(); ++r) {
+                auto texto = [&](int col) { return f.Grid->item(r, col) ? f.Grid->item(r, col)->text() : QString(); };
+                const QString rotulo = texto(0), importe = texto(1).trimmed();
+                if (rotulo == "GASTOS") enGastos = true;
+                if (rotulo == "TOTAL GASTOS") enGastos = false;
+                if (importe.isEmpty() || importe == "IMPORTE" || r < 2) continue;
+                SCOPED_TRACE(rotulo.toStdString());
+                Moneda m;
+                ASSERT_TRUE(ModExportarExcel::LeerImporteCelda(QString(importe).remove("**ANULADA**"), m)) << importe.toStdString();
+                EXPECT_TRUE(f.Grid->item(r, 1)->textAlignment() & Qt::AlignRight);
+                if (enGastos) ++gastos;
+                if (rotulo == "TOTAL CTA CTE") totalCtaCte = true;
+                const auto clave = LeerClaveLinea(rotulo);
+                if (!detalle || !clave || !QStringList{"CB", "CBFP", "CBCT"}.contains(clave->tc)) continue;
+                const QString nombre =
+                    c().Escalar("SELECT NOMBRE FROM V_MV_CPTE WHERE TC = ? AND IDCOMPROBANTE = ?",
+                                {clave->tc, clave->sucursal + clave->numero + clave->letra})
+                        .toString()
+                        .trimmed();
+                ASSERT_FALSE(nombre.isEmpty());
+                EXPECT_TRUE(texto(2).contains(nombre)) << texto(2).toStdString();
+                ++lineasCobranza;
+            }
+            EXPECT_TRUE(totalCtaCte);
+            if (!detalle || QStandardPaths::findExecutable("pdftotext").isEmpty()) continue;
+            // What the operator prints: the export's print preview names the
+            // receipt's customer on its line.
+            QStringList vistas;
+            ModExportarExcel::EstablecerAbridor([&](const QString& a) {
+                if (a.endsWith(".pdf")) vistas << a;
+                return true;
+            });
+            f.CmdExcel->click();
+            ModExportarExcel::EstablecerAbridor(nullptr);
+            ASSERT_EQ(vistas.size(), 1);
+            const QString impreso = TextoPdfLayout(vistas[0]);
+            const QString cliente = vendedor == "1" ? "SUPERMERCADO EL SOL S.A." : "KIOSCO EL PASO S.R.L.";
+            bool nombrado = false;
+            for (const QString& linea : impreso.split('\n'))
+                if (linea.contains(vendedor == "1" ? "CB_000100000001X" : "CBFP_000100000001X") && linea.contains(cliente))
+                    nombrado = true;
+            EXPECT_TRUE(nombrado) << impreso.toStdString();
+        }
+    }
+    EXPECT_GE(lineasCobranza, 2); // CB 0001-1 and CBFP 0001-1
+    EXPECT_GE(gastos, 2);         // the fuel expense, in summary and detail
 }
 
 // The demo's article lines hold prices per kilogram: in the settlement

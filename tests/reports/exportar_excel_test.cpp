@@ -4,9 +4,12 @@
 #include "base_prueba.h"
 #include "cartel.h"
 #include "dialogos_guion.h"
+#include "texto_pdf.h"
 
 #include <QDate>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace ModExportarExcel;
@@ -42,7 +45,8 @@ TEST(ExportaExcelHFlexGrid, CeldasYEncabezado) {
                {"0,00", "x", "", "7", "RM"}};
     const QString f = ExportaExcelHFlexGrid(g, true, "", "");
     ASSERT_FALSE(f.isEmpty());
-    EXPECT_EQ(ab.abiertos, QStringList{f});
+    ASSERT_EQ(ab.abiertos.size(), 2); // the workbook and its print preview
+    EXPECT_EQ(ab.abiertos[0], f);
     const auto c = CeldasXlsx(f);
     EXPECT_EQ(c["A1"].valor, "Cpte");
     EXPECT_EQ(c["B1"].valor, "Fecha");   // the hidden column is left out
@@ -62,6 +66,116 @@ TEST(ExportaExcelHFlexGrid, CeldasYEncabezado) {
     EXPECT_DOUBLE_EQ(c["C4"].valor.toDouble(), 7);
     for (const char* ref : {"C3", "A4", "C4"}) EXPECT_EQ(FormatoEstilo(f, c[ref].estilo), "#,##0.00") << ref;
     QFile::remove(f);
+    InstalarDialogos(nullptr);
+}
+
+namespace {
+// A banner that records what it was asked to show.
+class CartelGrabador : public Cartel {
+public:
+    QStringList titulos, terceras;
+    QList<int> cancelables;
+    int mostrado = 0, cerrado = 0;
+    bool abierto = false;
+    void CartelInicio(const QString& t, int cancelar) override {
+        titulos << t;
+        cancelables << cancelar;
+        abierto = true;
+    }
+    void CartelMostrar(bool&, const std::optional<QVariant>& l1, const std::optional<QVariant>& l2,
+                       const std::optional<QVariant>& l3) override {
+        ++mostrado;
+        EXPECT_EQ(l1.value_or(QVariant()).toString(), "Exportando a Excel");
+        EXPECT_EQ(l2.value_or(QVariant()).toString(), "Espere Por Favor");
+        terceras << l3.value_or(QVariant()).toString();
+    }
+    void CartelCerrar() override {
+        ++cerrado;
+        abierto = false;
+    }
+    void Siempre_Visible(bool) override {}
+};
+
+// The page size pdfinfo reads: width and height in points.
+QSizeF TamanoPagina(const QString& pdf) {
+    QProcess p;
+    p.start(QStandardPaths::findExecutable("pdfinfo"), {pdf});
+    p.waitForFinished(30000);
+    const auto m = QRegularExpression(R"(Page size:\s+([\d.]+) x ([\d.]+))").match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
+}
+} // namespace
+
+// Both exports of what a form shows run under the banner "Exportando a
+// Excel" (no Cancel), closed before the workbook opens; with preview the
+// sheet's print preview opens beside the workbook, as the sheet prints (the
+// list landscape, its workbook set so), and without it only the workbook.
+TEST(ExportaExcel, CartelYVistaPrevia) {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty() || QStandardPaths::findExecutable("pdfinfo").isEmpty())
+        GTEST_SKIP() << "faltan pdftotext y pdfinfo (poppler-utils)";
+    auto d = std::make_shared<DialogosGuion>();
+    InstalarDialogos(d);
+    auto cartel = std::make_shared<CartelGrabador>();
+    InstalarCartel(cartel);
+    QStringList abiertos;
+    EstablecerAbridor([&](const QString& a) {
+        EXPECT_FALSE(cartel->abierto) << "the banner closes before the workbook shows";
+        abiertos << a;
+        return true;
+    });
+    GrillaExportar g;
+    g.anchos = {100, 120, 90};
+    g.filas = {{"Cpte", "Importe", "Fecha"},
+               {"FC_000100000102A", "338.800,00", "01/05/2026"},
+               {"CB_000100000001X", "-150.000,00", ""},
+               {"TOTAL CTA CTE", "188.800,00", ""}};
+    ListaExportar l;
+    l.encabezados = {{"Vendedor", 100, 1, true}, {"Rubro", 120, 2}, {"Total", 120, 3}};
+    l.items = {{false, {"   1", "ALMACEN", "1.234,56"}}, {false, {"   2", "BEBIDAS", "99,50"}}};
+    struct Caso {
+        const char* nombre;
+        std::function<QString(bool)> exportar;
+        bool apaisada;
+        QStringList vistos;     // in the preview
+        QString primeraTercera; // the banner's third line at its first showing
+    };
+    const Caso casos[] = {
+        {"grilla", [&](bool p) { return ExportaExcelHFlexGrid(g, p, "", ""); }, false,
+         {"Cpte", "Importe", "FC_000100000102A", "338.800,00", "-150.000,00", "TOTAL CTA CTE", "01/05/2026"}, "1 de 3"},
+        {"lista", [&](bool p) { return ExportaExcelListView(l, p, false); }, true,
+         {"Vendedor", "Rubro", "Total", "ALMACEN", "1.234,56", "99,50"}, "ALMACEN"},
+    };
+    for (const Caso& k : casos) {
+        for (const bool preview : {true, false}) {
+            SCOPED_TRACE(std::string(k.nombre) + (preview ? " con vista previa" : " sin vista previa"));
+            *cartel = CartelGrabador();
+            abiertos.clear();
+            const QString f = k.exportar(preview);
+            ASSERT_FALSE(f.isEmpty());
+            EXPECT_EQ(cartel->titulos, QStringList{"Exportando a Excel"});
+            EXPECT_EQ(cartel->cancelables, QList<int>{0});
+            ASSERT_GE(cartel->mostrado, 1);
+            EXPECT_EQ(cartel->terceras.value(0), k.primeraTercera);
+            EXPECT_EQ(cartel->cerrado, 1);
+            ASSERT_EQ(abiertos.size(), preview ? 2 : 1);
+            EXPECT_EQ(abiertos[0], f);
+            const bool apaisado = EntradaZip(f, "xl/worksheets/sheet1.xml").contains("orientation=\"landscape\"");
+            EXPECT_EQ(apaisado, k.apaisada && preview);
+            if (preview) {
+                const QString vista = abiertos[1];
+                ASSERT_TRUE(vista.endsWith(".pdf"));
+                const QString texto = TextoPdfLayout(vista);
+                for (const QString& v : k.vistos) EXPECT_TRUE(texto.contains(v)) << v.toStdString() << "\n" << texto.toStdString();
+                const QSizeF pagina = TamanoPagina(vista);
+                ASSERT_TRUE(pagina.isValid());
+                EXPECT_EQ(pagina.width() > pagina.height(), k.apaisada) << pagina.width() << " x " << pagina.height();
+                QFile::remove(vista);
+            }
+            QFile::remove(f);
+        }
+    }
+    EstablecerAbridor(nullptr);
+    InstalarCartel(nullptr);
     InstalarDialogos(nullptr);
 }
 

@@ -62,7 +62,11 @@ TEST_P(FormControlLiq, BusquedaPestanasYExcel) {
     c().Ejecutar("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDARTICULO, CANT_BL, CANT_KG, CANTIDAD) "
                  "VALUES ('RM', '000100000001R', 'A1', 4, 40, 4)", {});
     QStringList abiertos;
-    ModExportarExcel::EstablecerAbridor([&](const QString& a) { abiertos << a; return true; });
+    // The workbooks; the print preview beside each is the exports' own test's.
+    ModExportarExcel::EstablecerAbridor([&](const QString& a) {
+        if (a.endsWith(".xlsx")) abiertos << a;
+        return true;
+    });
 
     FrmControlFenwald f(c());
     f.elegirFecha = [] { return QString("28/04/2026"); };
@@ -161,7 +165,11 @@ TEST_P(FormControlLiq, DetalleEnExcelConTodasSusColumnas) {
     c().Ejecutar("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDARTICULO, CANT_BL, CANT_KG, CANTIDAD, IMPORTE) "
                  "VALUES ('FC', '000100000001A', 'A1', 0, 0, 0, 0)", {});
     QStringList abiertos;
-    ModExportarExcel::EstablecerAbridor([&](const QString& a) { abiertos << a; return true; });
+    // The workbooks; the print preview beside each is the exports' own test's.
+    ModExportarExcel::EstablecerAbridor([&](const QString& a) {
+        if (a.endsWith(".xlsx")) abiertos << a;
+        return true;
+    });
     FrmControlFenwald f(c());
     f.txtfields[0]->setText("28/04/2026");
     f.txtfields[1]->setText("5");

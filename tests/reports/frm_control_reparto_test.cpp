@@ -2,6 +2,7 @@
 
 #include "../grid/lector_xlsx.h"
 #include "base_prueba.h"
+#include "texto_pdf.h"
 #include "dialogos_guion.h"
 #include "exportar_excel_reportes.h"
 
@@ -31,8 +32,11 @@ TEST_P(FormCierre, ResumenDetalleDobleClicYExcel) {
                  {});
     auto visor = std::make_shared<VisorFalso>();
     InstalarVisorComprobante(visor);
-    QStringList abiertos;
-    ModExportarExcel::EstablecerAbridor([&](const QString& a) { abiertos << a; return true; });
+    QStringList abiertos, vistas;
+    ModExportarExcel::EstablecerAbridor([&](const QString& a) {
+        (a.endsWith(".pdf") ? vistas : abiertos) << a;
+        return true;
+    });
 
     FrmControlReparto f(c());
     f.fhd = "10/05/2026";
@@ -57,6 +61,11 @@ TEST_P(FormCierre, ResumenDetalleDobleClicYExcel) {
 
     f.CmdExcel->click();
     ASSERT_EQ(abiertos.size(), 1);
+    // The report's export asks for the preview: the sheet as it prints.
+    ASSERT_EQ(vistas.size(), 1);
+    if (!QStandardPaths::findExecutable("pdftotext").isEmpty())
+        EXPECT_TRUE(TextoPdfLayout(vistas[0]).contains("TOTAL COBRANZAS"));
+    QFile::remove(vistas[0]);
     const auto celdas = CeldasXlsx(abiertos[0]);
     EXPECT_EQ(celdas["A1"].valor, "RENDALIA");
     // Amounts go out as numbers with the amount format, negatives and zero too.

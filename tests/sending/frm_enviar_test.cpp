@@ -333,6 +333,99 @@ TEST_P(FrmEnviarPrueba, CadaDesenlaceDejaUnaFilaConSuEstado) {
     form->pSilencioso = false;
 }
 
+// The component's errors are told by their number whether the form was shown
+// before the send or the automatic mail sent it unseen: one critical message,
+// no send-log row, nothing delivered, and a shown form stays open with its
+// send button usable. A refusal by the server is still the logged failure,
+// told only where the form was shown.
+TEST_P(FrmEnviarPrueba, ErroresDelComponenteSeAvisanPorSuNumero) {
+    c().Ejecutar("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('11201001', 'CLIENTE UNO')");
+    std::unique_ptr<Par> proxy;
+    // A proxy in front of the mail server, cut as the mode says.
+    auto cortar = [&](const char* modo) {
+        proxy = std::make_unique<Par>("proxy_par.py", QStringList{QString::number(smtp->Puertos()[0]), modo});
+        ASSERT_TRUE(proxy->Listo()) << proxy->Error().toStdString();
+        GrabaDfg("email_puerto", QString::number(proxy->Puertos()[0]));
+    };
+    int sesiones = 0;
+    struct Caso {
+        const char* nombre;
+        std::function<void()> preparar;
+        QString para, texto, titulo; // texto empty: the error's own description
+        bool registrado;             // a refusal: logged, told only where shown
+    };
+    const Caso casos[] = {
+        {"sin conexion", [&] { cortar("una"); }, "uno@destino.test",
+         QString::fromUtf8(" No hay conexión a internet. Proceso cancelado."), "Error al enviar correo", false},
+        {"faltan datos", [] {}, ";", "Faltan Datos. Verifique su Configuracion", "Error al enviar correo", false},
+        {"clave cambiada en el servidor",
+         [&] { GrabaDfg("email_usuario", QString("una-vez-%1@rendalia.test").arg(++sesiones)); }, "uno@destino.test",
+         QString::fromUtf8("La dirección de correo y/o la contraseña\r\nno son correctas."),
+         QString::fromUtf8(" No se envió el correo "), false},
+        {"cuenta que no es una direccion", [] { GrabaDfg("email_usuario", "usuario"); }, "uno@destino.test",
+         QString::fromUtf8("Los datos de cuenta no son correctos. Por favor verifique la configuración de su Cuenta"),
+         "Aviso al Operador", false},
+        {"enlace cortado", [&] { cortar("corta"); }, "uno@destino.test", QString(),
+         QString::fromUtf8(" No se envió el correo. "), false},
+        {"rechazado por el servidor", [] {}, "rechazar@destino.test",
+         QString::fromUtf8("El envío del Email falló por las posibles razones:: \r\n"
+                           "No se pudo enviar el correo, verifique la configuracion de la cuenta"),
+         QApplication::applicationName(), true},
+    };
+    for (const Caso& k : casos) {
+        for (const bool mostrado : {true, false}) {
+            for (const bool silencioso : {false, true}) {
+                SCOPED_TRACE(std::string(k.nombre) + (mostrado ? ", mostrado" : ", automatico") +
+                             (silencioso ? ", silencioso" : ""));
+                c().Ejecutar("DELETE FROM V_MA_EMAILMOV");
+                GrabaDfg("email_usuario", "caja@rendalia.test");
+                GrabaDfg("email_puerto", QString::number(smtp->Puertos()[0]));
+                k.preparar();
+                if (HasFatalFailure()) return;
+                dialogos->mostrados.clear();
+                form->pSilencioso = silencioso;
+                bool abierto = false, botonListo = false;
+                if (mostrado) {
+                    form->mostrarModal = [&](FrmEnviar& f) {
+                        f.w()->show();
+                        Fijar("Para", k.para);
+                        Fijar("Asunto", "Prueba");
+                        f.cmdSend_Click();
+                        abierto = f.w()->isVisible();
+                        botonListo = f.w()->cmdSend->isEnabled();
+                        f.cmdSalir_Click();
+                    };
+                    form->EnviarMail_Especial("", pagina);
+                } else {
+                    form->mostrarModal = [](FrmEnviar&) { ADD_FAILURE() << "sin confirmacion no se muestra"; };
+                    gModoEnvio() = 1;
+                    QString cuenta = "11201001", tc = "@CJA";
+                    bool pantalla = false, forzar = true;
+                    form->VerificaeMail(cuenta, tc, "7", pantalla, forzar, k.para);
+                }
+                EXPECT_TRUE(QDir(buzon.path()).entryList({"msg_*.json"}).isEmpty());
+                const bool avisa = !silencioso && (!k.registrado || mostrado);
+                ASSERT_EQ(dialogos->mostrados.size(), avisa ? 1 : 0);
+                if (avisa) {
+                    const MensajeMostrado& m = dialogos->mostrados[0];
+                    if (k.texto.isEmpty()) EXPECT_FALSE(m.texto.trimmed().isEmpty());
+                    else EXPECT_EQ(m.texto, k.texto);
+                    EXPECT_FALSE(m.texto.contains("clave"));
+                    EXPECT_EQ(m.titulo, k.titulo);
+                    EXPECT_EQ(m.estilo, k.registrado ? Estilo::SoloAceptar : Estilo::Critico);
+                }
+                EXPECT_EQ(Registro().size(), k.registrado ? 1 : 0);
+                if (mostrado) {
+                    EXPECT_EQ(abierto, !k.registrado);
+                    EXPECT_TRUE(botonListo || k.registrado);
+                }
+                proxy.reset();
+            }
+        }
+    }
+    form->pSilencioso = false;
+}
+
 TEST_P(FrmEnviarPrueba, SeleccionMultipleLlegaATodosYSeRegistraConSusDirecciones) {
     form->consultar = [](const QString& sql, const QString& campo, bool checks, const QStringList&, const QVariantList&) {
         EXPECT_TRUE(sql.contains("VT_E_MAIL"));

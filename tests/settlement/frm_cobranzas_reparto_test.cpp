@@ -317,6 +317,32 @@ TEST_P(FormPrueba, OrdenSeleccionYBusqueda) {
     f->ListView1_Click();
     EXPECT_EQ(f->CmdReimprimir->property("Tag").toString(), "FC  000100000102A");
 
+    // Loading another route (salesman 3 has none today) forgets the document:
+    // the reprint is disabled and its command finds nothing to print.
+    QStringList reimpresos;
+    f->FijarComando("CmdReimprimir", [&reimpresos](FrmCobranzasReparto& g) {
+        if (!g.CmdReimprimir->property("Tag").toString().trimmed().isEmpty())
+            reimpresos << g.CmdReimprimir->property("Tag").toString();
+    });
+    f->ListView1->setCurrentItem(Item("FC   000100000102A"));
+    f->ListView1_Click();
+    f->txtfields[1]->setText("3");
+    f->CmdBuscar_Click();
+    EXPECT_TRUE(f->CmdReimprimir->property("Tag").toString().trimmed().isEmpty());
+    EXPECT_FALSE(f->CmdReimprimir->isEnabled());
+    EXPECT_TRUE(f->CmdCtaCte->property("Tag").toString().isEmpty());
+    f->CmdReimprimir->click();
+    f->EjecutarComando("CmdReimprimir");
+    EXPECT_TRUE(reimpresos.isEmpty());
+    // Salesman 1 again: nothing selected until a click.
+    f->txtfields[1]->setText("1");
+    f->CmdBuscar_Click();
+    EXPECT_FALSE(f->CmdReimprimir->isEnabled());
+    f->ListView1->setCurrentItem(Item("FC   000100000102A"));
+    f->ListView1_Click();
+    f->CmdReimprimir->click();
+    EXPECT_EQ(reimpresos, QStringList{"FC  000100000102A"});
+
     // Header clicks toggle one order for the whole list.
     f->ListView1_ColumnClick(2);
     const QString primero = f->ListView1->topLevelItem(0)->text(2);

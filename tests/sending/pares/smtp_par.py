@@ -3,7 +3,9 @@
 
 Starts four servers on 127.0.0.1 and prints "LISTO <starttls> <tls> <plano> <ajeno>":
 STARTTLS required, implicit TLS, plain (no TLS offered) and implicit TLS with a
-certificate of another authority. Login: usuario / clave. Every accepted
+certificate of another authority. Login: usuario / clave, and
+caja@rendalia.test / clave; a login that starts with "una-vez" logs in once
+with clave (its password changes on the server after its first session). Every accepted
 message is written as JSON into the given folder. A recipient that starts with
 "rechazar" is refused. Runs until its standard input closes.
 """
@@ -28,8 +30,16 @@ def contexto(c, k):
     ctx.load_cert_chain(c, k)
     return ctx
 
+una_vez = set()
+
 def autenticar(server, session, envelope, mechanism, auth_data):
-    ok = getattr(auth_data, "login", None) in (b"usuario", b"caja@rendalia.test") and getattr(auth_data, "password", None) == b"clave"
+    login = getattr(auth_data, "login", None)
+    ok = getattr(auth_data, "password", None) == b"clave"
+    if login is not None and login.startswith(b"una-vez"):
+        ok = ok and login not in una_vez
+        una_vez.add(login)
+    else:
+        ok = ok and login in (b"usuario", b"caja@rendalia.test")
     return AuthResult(success=ok, handled=False)
 
 class Manejador:

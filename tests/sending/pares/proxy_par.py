@@ -1,0 +1,59 @@
+#!/usr/bin/python3
+"""A TCP proxy between the program and a loopback peer, to cut the link where
+the world cuts it. Arguments: the peer's port and a mode.
+
+  una    forwards the first connection, then stops listening: every later
+         connection is refused (the link went down after the login check).
+  corta  forwards the first connection and closes every later one as soon as
+         it is accepted, before the server says anything.
+
+Prints "LISTO <port>" and runs until its standard input closes.
+"""
+import socket, sys, threading
+
+destino, modo = int(sys.argv[1]), sys.argv[2]
+
+def copiar(a, b):
+    try:
+        while True:
+            datos = a.recv(65536)
+            if not datos:
+                break
+            b.sendall(datos)
+    except OSError:
+        pass
+    for s in (a, b):
+        try:
+            s.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
+
+def reenviar(cliente):
+    servidor = socket.create_connection(("127.0.0.1", destino))
+    threading.Thread(target=copiar, args=(cliente, servidor), daemon=True).start()
+    threading.Thread(target=copiar, args=(servidor, cliente), daemon=True).start()
+
+escucha = socket.socket()
+escucha.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+escucha.bind(("127.0.0.1", 0))
+escucha.listen(8)
+
+def aceptar():
+    primero = True
+    while True:
+        try:
+            cliente, _ = escucha.accept()
+        except OSError:
+            return
+        if primero:
+            primero = False
+            reenviar(cliente)
+            if modo == "una":
+                escucha.close()
+                return
+        else:
+            cliente.close()
+
+threading.Thread(target=aceptar, daemon=True).start()
+print("LISTO %d" % escucha.getsockname()[1], flush=True)
+sys.stdin.read()
