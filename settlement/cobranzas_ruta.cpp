@@ -3,6 +3,8 @@
 #include "grabacion_cobranzas.h"
 #include "utilidades.h"
 
+#include <QSet>
+
 CobranzaAGrabar CobranzaDeFila(const FilaDocumento& fila) {
     if (fila.EsTotales()) return {};
     CobranzaAGrabar d = CobranzaAGrabar::DesdeClave(fila.clave);
@@ -21,16 +23,56 @@ CobranzasAGrabar CobranzasAGrabarDe(const PlanillaRuta& planilla) {
     return r;
 }
 
+bool GrabacionCambioLaRuta(const ResultadoGrabacion& resultado) {
+    for (const ReciboGrabado& r : resultado.recibos)
+        if (r.grabado || r.incierto || r.saldoCambiado) return true;
+    return false;
+}
+
 int DesmarcarGrabados(PlanillaRuta& planilla, const ResultadoGrabacion& resultado) {
     int n = 0;
+    FilaDocumento* totales = nullptr;
+    for (FilaDocumento& d : planilla.documentos)
+        if (d.EsTotales()) totales = &d;
     for (const ReciboGrabado& r : resultado.recibos) {
-        if (!r.grabado && !r.incierto) continue;
+        if (!r.grabado && !r.incierto && !r.saldoCambiado) continue;
         const int i = planilla.BuscarDocumento(r.documento.clave);
         if (i < 0) continue;
+        FilaDocumento& d = planilla.documentos[i];
+        Moneda cambio; // how much the balance went down
+        if (r.grabado) cambio = r.aplicado;
+        else if (r.saldoCambiado) cambio = d.saldo - r.saldoActual;
+        d.pagado += cambio;
+        d.saldo -= cambio;
+        if (totales) {
+            totales->pagado += cambio;
+            totales->saldo -= cambio;
+        }
         planilla.Marcar(i, false);
         ++n;
     }
     return n;
+}
+
+QStringList ConservarMarcas(PlanillaRuta& nueva, const PlanillaRuta& anterior, const ResultadoGrabacion& resultado) {
+    QSet<QString> resueltos;
+    for (const ReciboGrabado& r : resultado.recibos)
+        if (r.grabado || r.incierto || r.saldoCambiado) resueltos << r.documento.clave;
+    QStringList cambiados;
+    for (const FilaDocumento& antes : anterior.documentos) {
+        if (!antes.marcado || antes.EsTotales() || resueltos.contains(antes.clave)) continue;
+        const int i = nueva.BuscarDocumento(antes.clave);
+        if (i < 0) continue; // no longer on the route
+        FilaDocumento& d = nueva.documentos[i];
+        if (d.saldo != antes.saldo || !d.PuedeMarcarse()) {
+            cambiados << CobranzaAGrabar::DesdeClave(antes.clave).Descripcion();
+            continue;
+        }
+        d.marcado = true;
+        d.cobrado = antes.cobrado;
+        d.concepto = antes.concepto;
+    }
+    return cambiados;
 }
 
 bool CamposDeLaRuta(const PlanillaRuta& planilla, const QString& vendedor, const QString& fecha) {

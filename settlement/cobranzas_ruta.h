@@ -15,12 +15,25 @@ CobranzaAGrabar CobranzaDeFila(const FilaDocumento& fila);
 // save tells the operator of those not above zero); never the totals row.
 CobranzasAGrabar CobranzasAGrabarDe(const PlanillaRuta& planilla);
 
-// After a save that did not end cleanly the form keeps its lists: the
-// documents whose receipts were saved are unchecked there, so a second
-// save does not collect them twice; so are those whose receipt may have been
-// saved (a link lost with its COMMIT), until the route is loaded again.
-// Returns how many were unchecked.
+// Whether the save wrote a receipt, or may have, or found a balance other
+// than the one shown: the route on screen no longer is the database's.
+bool GrabacionCambioLaRuta(const ResultadoGrabacion& resultado);
+
+// After a save that did not end cleanly, when the route cannot be read
+// again (the link is gone): the documents whose receipts were saved are
+// unchecked and show the balance left by what their receipt applied, so a
+// second save does not collect them twice; those whose receipt may have been
+// saved (a link lost with its COMMIT) are unchecked too, and those found
+// already collected show the balance read under the lock. The totals row
+// follows. Returns how many were unchecked.
 int DesmarcarGrabados(PlanillaRuta& planilla, const ResultadoGrabacion& resultado);
+
+// After a save that did not end cleanly, the route read again into `nueva`:
+// each document checked in `anterior` and not saved (nor possibly saved, nor
+// found already collected) is checked again with its amount and concept
+// while its balance is the one it was marked against. Returns those whose
+// balance changed meanwhile, left unchecked ("FC 0001-00000101 A").
+QStringList ConservarMarcas(PlanillaRuta& nueva, const PlanillaRuta& anterior, const ResultadoGrabacion& resultado);
 
 // Whether the salesman and date fields still show the route the lists were
 // loaded for (codes compared in their stored form, dates as dates). The save

@@ -84,6 +84,10 @@ bool FilaDocumento::Anulado() const { return tag.trimmed().compare("YA_ANULADA",
 
 Moneda FilaDocumento::Cobrado() const { return Utilidades::TextoAMoneda(cobrado); }
 
+// The Saldo text is what checking copies into Cobrado: a balance under half
+// a cent shows, and would be collected, as zero.
+bool FilaDocumento::TieneSaldo() const { return !EsTotales() && Utilidades::TextoAMoneda(Celda("Saldo")) > Moneda(); }
+
 QString FilaDocumento::Cliente() const {
     if (EsTotales()) return "TOTALES ";
     return nombre + " (" + cuenta.right(4) + ")";
@@ -177,6 +181,9 @@ ResultadoMarca PlanillaRuta::Marcar(int fila, bool marca, bool conceptoCorto) {
     if (marca && d.Anulado()) {
         marca = false;
         r = ResultadoMarca::Anulado;
+    } else if (marca && !d.TieneSaldo()) {
+        marca = false;
+        r = ResultadoMarca::SinSaldo;
     }
     d.marcado = marca;
     if (marca) {
@@ -192,7 +199,7 @@ ResultadoMarca PlanillaRuta::Marcar(int fila, bool marca, bool conceptoCorto) {
 void PlanillaRuta::MarcarDesmarcar(bool marca) {
     for (int i = 0; i < documentos.size(); ++i) {
         const FilaDocumento& d = documentos[i];
-        if (d.EsTotales() || (marca && d.Anulado())) continue;
+        if (d.EsTotales() || (marca && (d.Anulado() || !d.TieneSaldo()))) continue;
         Marcar(i, marca, true);
     }
 }

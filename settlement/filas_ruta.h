@@ -79,6 +79,9 @@ struct FilaDocumento {
     bool Anulado() const;
     // The totals row and annulled documents never take a check mark.
     bool PuedeMarcarse() const { return !EsTotales() && !Anulado(); }
+    // Something is left to collect: the balance, as the list shows it, is
+    // above zero (a credit note or a paid document has none).
+    bool TieneSaldo() const;
     Moneda Cobrado() const;   // the Cobrado cell read back
 
     QString Cliente() const;  // name, " (", last 4 of the account, ")"; "TOTALES "
@@ -119,7 +122,7 @@ struct FilaRemito {
 };
 
 // What marking a document did.
-enum class ResultadoMarca { Hecho, Totales, Anulado };
+enum class ResultadoMarca { Hecho, Totales, Anulado, SinSaldo };
 
 // The loaded route: the lists and the three route totals.
 struct PlanillaRuta {
@@ -149,10 +152,13 @@ struct PlanillaRuta {
     // Check or uncheck one document: checking copies the Saldo text into
     // Cobrado and writes the concept (short or full); unchecking clears
     // both. The totals row is refused silently, an annulled document with
-    // Anulado (the form tells the operator).
+    // Anulado and one with nothing to collect with SinSaldo, left unchecked
+    // (the form tells the operator): checked at zero it would only make the
+    // save fail. An amount may still be typed for it (an advance).
     ResultadoMarca Marcar(int fila, bool marca, bool conceptoCorto = false);
-    // Marking all passes over annulled documents; unmarking all unchecks
-    // them too. The totals row is never touched.
+    // Marking all passes over annulled documents and those with nothing to
+    // collect; unmarking all unchecks them too. The totals row is never
+    // touched.
     void MarcarDesmarcar(bool marca = true);
     // Whether any document is checked (the save button's state).
     bool HayMarcados() const;

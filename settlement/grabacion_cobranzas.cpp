@@ -67,6 +67,14 @@ QDate LeerFechaRuta(const QString& texto) {
     return d.isValid() ? d : QDate::fromString(texto.trimmed(), "yyyy-MM-dd");
 }
 
+QString MensajeSaldoCambiado(const CobranzaAGrabar& d, Moneda saldo) {
+    const QString ahora = saldo > Moneda() ? QString::fromUtf8("su saldo bajó a %1").arg(TextoLog(saldo))
+                                           : QString::fromUtf8("ya no tiene saldo");
+    return QString::fromUtf8("%1 (en pantalla %2): otra cobranza lo cobró después de cargar la ruta. No se grabó y "
+                             "se desmarcó; revise su saldo actual antes de cobrarlo otra vez.")
+        .arg(ahora, TextoLog(d.saldo));
+}
+
 bool DocumentoBienFormado(const CobranzaAGrabar& d) {
     return d.sucursal.size() == 4 && d.numero.size() == 8 && d.letra.size() == 1 && !d.tc.trimmed().isEmpty() &&
            d.tc.trimmed().size() <= 4;
@@ -349,6 +357,16 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
         actual_ = numeroAsiento;
         const int asiento = ast::SiguienteAsientoDe(c_, *lectura, mes, periodo_, tipoReg);
         lectura.reset();
+        if (saldo < doc.saldo && doc.cobrado > saldo) {
+            // Collected since the operator saw its balance (a stale screen,
+            // another station): what was meant for the balance would go in
+            // whole as an advance. Refused and rolled back, nothing taken.
+            r.saldoCambiado = true;
+            r.saldoActual = saldo;
+            r.error = ErrorApp{ErrorNativo::Otro, MensajeSaldoCambiado(doc, saldo), "ActualizarDatos"};
+            if (registro) registro("NO GRABADO " + doc.Descripcion() + ": " + r.error.descripcion);
+            return r;
+        }
         actual_ = numeroRecibo;
         Sentencias escrituras;
         const ast::NumeroComprobante n = ast::ConfirmarNumero(c_, propuesto, numeroOcupado, escrituras);
@@ -412,6 +430,7 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
         // receipt stays an advance. With it, the route link: the route's date
         // text stands for the route number.
         const Moneda aplicado = std::max(Moneda(), std::min(doc.cobrado, saldo));
+        r.aplicado = aplicado;
         escrituras << Insertar("MV_APLICACION",
                                {aplicacion(tipo, n.sucursal, n.numero, n.letra, doc.tc.trimmed(), doc.sucursal,
                                            doc.numero, doc.letra, aplicado),
@@ -592,11 +611,12 @@ QString LineaNoGrabado(const CobranzaAGrabar& d, const QString& motivo) {
 // stays marked. It fits a screen whatever the number of documents.
 QString MensajeNoGrabados(const ResultadoGrabacion& res, const QString& motivo) {
     QList<QPair<CobranzaAGrabar, QString>> faltan;
-    int inciertos = 0;
+    int inciertos = 0, cambiados = 0;
     for (const ReciboGrabado& r : res.recibos) {
         if (r.grabado) continue;
         faltan << qMakePair(r.documento, r.error.descripcion);
         inciertos += r.incierto ? 1 : 0;
+        cambiados += r.saldoCambiado ? 1 : 0;
     }
     for (const CobranzaAGrabar& d : res.sinImporte)
         faltan << qMakePair(d, QString::fromUtf8("el importe cobrado no es mayor que cero; corríjalo o desmárquelo"));
@@ -617,7 +637,7 @@ QString MensajeNoGrabados(const ResultadoGrabacion& res, const QString& motivo) 
         lineas << QString::fromUtf8("  ... y %1 más: la lista completa está en el detalle de la grabación.")
                       .arg(faltan.size() - kDocumentosEnMensaje);
     lineas << QString();
-    const int marcados = int(faltan.size()) - inciertos;
+    const int marcados = int(faltan.size()) - inciertos - cambiados;
     if (res.Grabados() > 0)
         lineas << QString("Se grabaron %1 cobranzas; comprobantes no grabados que siguen marcados: %2.")
                       .arg(res.Grabados())
@@ -628,6 +648,8 @@ QString MensajeNoGrabados(const ResultadoGrabacion& res, const QString& motivo) 
         lineas << QString::fromUtf8("Comprobantes de los que no se sabe si se grabaron: %1; se desmarcaron. Vuelva "
                                     "a cargar la ruta para verlos antes de cobrarlos otra vez.")
                       .arg(inciertos);
+    if (cambiados > 0)
+        lineas << QString::fromUtf8("Comprobantes ya cobrados por otra cobranza: %1; se desmarcaron.").arg(cambiados);
     return lineas.join("\n");
 }
 

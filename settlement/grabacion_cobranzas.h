@@ -75,6 +75,14 @@ struct ReciboGrabado {
     // The link was lost with the COMMIT and could not be asked again
     // whether it was done: the document may be collected already.
     bool incierto = false;
+    // Refused: the balance read under the lock had fallen below the amount
+    // collected since the operator saw it (another receipt took it), so
+    // collecting it would make an advance nobody was told of. saldoActual
+    // is that balance.
+    bool saldoCambiado = false;
+    Moneda saldoActual;
+    // What the receipt applies to the document (at most its balance).
+    Moneda aplicado;
 
     QString IdComprobante() const { return sucursal + numero + letra; }
 };

@@ -1,5 +1,8 @@
 #include "importe_escrito.h"
 
+#include "formatos.h"
+
+#include <QRegularExpression>
 #include <stdexcept>
 
 std::optional<Moneda> ImporteEscrito(const QString& texto) {
@@ -11,8 +14,34 @@ std::optional<Moneda> ImporteEscrito(const QString& texto) {
     }
 }
 
+bool ImporteCobrable(Moneda importe) { return importe >= Moneda::DesdeDiezmilesimos(Moneda::Escala / 100); }
+
+QString NumeroAmbiguo(const QString& texto) {
+    // Digits and dots, nothing of a number or a name on either side
+    // ("1.234,50", "12.5" and "x1.234" read one way).
+    static const QRegularExpression numero(R"((?<![\w.,])\d+(?:\.\d+)+(?![\w.,]))");
+    for (auto it = numero.globalMatch(texto); it.hasNext();) {
+        const QString n = it.next().captured(0);
+        const qsizetype puntos = n.count('.');
+        // One dot before three digits; more than one dot is grouping that
+        // the readers would take as thousandths ("1.234.567": 1.234,567).
+        if (puntos > 1 || n.section('.', 1).size() == 3) return n;
+    }
+    return QString();
+}
+
 namespace {
+
 QString Mostrado(const QString& t) { return t.size() > 40 ? t.left(40) + "..." : t; }
+
+// An amount as the lists write it ("-5,00", "48.400,00"), with its third
+// and fourth decimals when it has them ("0,001").
+QString TextoImporte(Moneda m) {
+    const std::int64_t v = m.Diezmilesimos();
+    const int decimales = v % 100 == 0 ? 2 : v % 10 == 0 ? 3 : 4;
+    return FmtMoneda(m, decimales, true);
+}
+
 } // namespace
 
 QString MensajeFormulaInvalida(const QString& formula, const QString& motivo) {
@@ -40,7 +69,29 @@ QString MensajeImporteInvalido(const QString& texto) {
 }
 
 QString MensajeImporteNoPositivo(const QString& texto, Moneda importe) {
-    return QString::fromUtf8("\"%1\" da %2: el importe cobrado debe ser mayor que cero. Corríjalo, o deje el importe "
-                             "en blanco para no cobrar este comprobante.")
-        .arg(Mostrado(texto.trimmed()), importe.Texto(2));
+    const QString regla = importe > Moneda() ? QString::fromUtf8("debe ser de al menos un centavo (0,01)")
+                                             : QString::fromUtf8("debe ser mayor que cero");
+    return QString::fromUtf8("\"%1\" da %2: el importe cobrado %3. Corríjalo, o deje el importe en blanco para no "
+                             "cobrar este comprobante.")
+        .arg(Mostrado(texto.trimmed()), TextoImporte(importe), regla);
+}
+
+QString MensajeNumeroAmbiguo(const QString& numero) {
+    // Read with the dots grouping thousands, or with the last one as the
+    // decimal point (as the evaluator and the amount reader take it).
+    const qsizetype ultimo = numero.lastIndexOf('.');
+    const QString entero = numero.left(ultimo), fraccion = numero.mid(ultimo + 1);
+    const QString sinPuntos = QString(numero).remove('.');
+    const QString conComa = entero + "," + fraccion;
+    QString lecturas;
+    try {
+        const Moneda miles = Moneda::DesdeTexto(sinPuntos);
+        const Moneda decimal = Moneda::DesdeTexto(QString(entero).remove('.') + "," + fraccion);
+        lecturas = QString::fromUtf8(" puede ser %1 o %2").arg(TextoImporte(miles), TextoImporte(decimal));
+    } catch (const std::exception&) {
+    }
+    return QString::fromUtf8("\"%1\"%2: ¿cuál quiso decir? Escríbalo sin %3 (%4) o con coma decimal (%5) y "
+                             "vuelva a aceptar.")
+        .arg(Mostrado(numero), lecturas, numero.count('.') > 1 ? QString("puntos") : QString("el punto"),
+             Mostrado(sinPuntos), Mostrado(conComa));
 }

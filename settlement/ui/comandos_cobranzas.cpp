@@ -77,7 +77,33 @@ void CargaNotaCredito(FrmCobranzasReparto& f) {
            ";@VIAJE=" + f.Fecha().trimmed() + "|@CPTE_AP:" + id + tipo + "|@Cliente=" + cuenta + "|;");
 }
 
-// "  Grabar Cobranzas" (F2): saves, then reloads the route when all went well.
+// What a save did, on the screen. The route is read again after every save
+// that wrote something, a partial one too: what was saved shows as saved
+// (its balance, the receipt among the collections) and the documents not
+// saved keep their marks. Without a link to read it again, the saved rows
+// are brought down by what their receipts applied.
+void MostrarGrabado(FrmCobranzasReparto& f, const ResultadoGrabacion& r) {
+    if (!r.HayError()) {
+        f.RecargarRuta();
+        return;
+    }
+    if (GrabacionCambioLaRuta(r) && r.estado != ResultadoGrabacion::Estado::SinConexion) {
+        const PlanillaRuta anterior = f.Planilla();
+        QStringList cambiados;
+        f.RecargarRuta([&](PlanillaRuta& nueva) { cambiados = ConservarMarcas(nueva, anterior, r); });
+        if (!cambiados.isEmpty())
+            MsgBox(QString::fromUtf8("El saldo de estos comprobantes cambió desde que se marcaron; se desmarcaron "
+                                     "para que los vuelva a marcar con su saldo actual:\n  ") +
+                       cambiados.join("\n  "),
+                   Estilo::Informacion, "Aviso al operador!!!");
+        return;
+    }
+    DesmarcarGrabados(f.Planilla(), r);
+    f.MostrarPlanilla();
+    f.Totalizar();
+}
+
+// "  Grabar Cobranzas" (F2): saves, then shows what was saved.
 bool Grabar(FrmCobranzasReparto& f) {
     const CobranzasAGrabar documentos = CobranzasAGrabarDe(f.Planilla());
     // The receipts belong to the route the lists were loaded for: fields
@@ -94,18 +120,15 @@ bool Grabar(FrmCobranzasReparto& f) {
     d.usuario = gSesion().usuario;
     d.vendedor = f.Planilla().vendedorRuta;
     d.fecha = f.Planilla().fechaRuta;
-    const ResultadoGrabacion r = ActualizarDatos(
-        gConexion(), d, documentos, [&f](const QString& linea) { f.AgregaDetalleRecepcion(linea); },
-        [&f] { f.VolcarDetalleRecepcion(); });
-    if (!r.unidadNegocio.isEmpty()) f.UNegocioActual = r.unidadNegocio;
+    ResultadoGrabacion r;
+    f.EnGrabacion([&] {
+        r = ActualizarDatos(
+            gConexion(), d, documentos, [&f](const QString& linea) { f.AgregaDetalleRecepcion(linea); },
+            [&f] { f.VolcarDetalleRecepcion(); });
+        if (!r.unidadNegocio.isEmpty()) f.UNegocioActual = r.unidadNegocio;
+        MostrarGrabado(f, r);
+    });
     f.HayError = r.HayError();
-    if (!f.HayError) {
-        f.CmdBuscar_Click();
-    } else {
-        DesmarcarGrabados(f.Planilla(), r);
-        f.MostrarPlanilla();
-        f.Totalizar();
-    }
     return !r.HayError();
 }
 
@@ -200,7 +223,15 @@ void FrmCobranzasReparto::InstalarComandosCobranzas() {
                 f.txtfields[0]->setFocus();
                 return;
             }
-            FinalizarReparto(gConexion(), fechaRuta, [&f] { return Grabar(f); });
+            // A save that left collections unsaved keeps the route open,
+            // and says so after its own message.
+            FinalizarReparto(gConexion(), fechaRuta, [&f] {
+                if (Grabar(f)) return true;
+                MsgBox(QString::fromUtf8("No se finalizó el reparto: quedaron cobranzas sin grabar. Corríjalas o "
+                                         "desmárquelas y vuelva a finalizar el reparto."),
+                       Estilo::Critico, "Aviso al operador!!!");
+                return false;
+            });
         }
         f.txtfields[0]->setFocus();
     });

@@ -551,5 +551,8 @@ void FrmCobranzasReparto::FijarComando(const QString& nombre, std::function<void
 void FrmCobranzasReparto::EjecutarComando(const QString& nombre) {
     if (cargando_ || !comandos_.contains(nombre)) return;
     auto accion = comandos_.value(nombre);
+    ++comandosEnCurso_;
     Proteger(nombre, [&] { accion(*this); });
+    --comandosEnCurso_;
+    CerrarSiSePidio();
 }

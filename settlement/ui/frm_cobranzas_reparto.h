@@ -94,6 +94,14 @@ public:
 
     // --- operations ---
     void CmdBuscar_Click();           // "&Cargar Datos >>>"
+    // The loaded route read again (its salesman and date, whatever the
+    // fields show by now); `ajustar` sees the new lists before they are
+    // shown (the marks a save left to do go back on).
+    void RecargarRuta(const std::function<void(PlanillaRuta&)>& ajustar = {});
+    // Runs a save: a close of the window asked meanwhile waits until the
+    // save and the command that ran it have ended, their messages answered,
+    // and then closes the form.
+    void EnGrabacion(const std::function<void()>& grabar);
     void Inicializa();
     void InicializaDetalle();
     void Encolumnar();
@@ -137,6 +145,10 @@ protected:
     void keyPressEvent(QKeyEvent* evento) override;
 
 private:
+    // The route of those fields into the lists (CmdBuscar_Click).
+    void CargarRuta(const QString& vendedor, const QString& fecha, const std::function<void(PlanillaRuta&)>& ajustar);
+    // A close asked during a save, once nothing runs any more.
+    void CerrarSiSePidio();
     void Construir();
     void ConstruirMenu();
     void ConectarEventos();
@@ -166,6 +178,9 @@ private:
     QStringList detallePendiente_;
     QElapsedTimer detalleVolcado_;
     bool cargando_ = false;
+    bool grabando_ = false;
+    int comandosEnCurso_ = 0;
+    bool cerrarAlTerminar_ = false; // closing was asked during a save
     // The key press the form has already acted on (F5, F4): a key the
     // focused control leaves unhandled travels up to the form, which must
     // not act on it twice.

@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QTreeWidget>
 
@@ -39,6 +40,7 @@ namespace {
 const QString kSinCuenta = "NO_SELECCIONADA";
 constexpr int kRolFila = Qt::UserRole;
 constexpr int kRolCuenta = Qt::UserRole + 1;
+constexpr int kRolColumnas = Qt::UserRole + 2;
 
 bool EsColumnaImporte(const QString& clave) {
     static const QStringList k{"Importe", "Pagado", "Saldo", "Cant_Bl", "Cant_Kg"};
@@ -50,7 +52,13 @@ bool EsColumnaImporte(const QString& clave) {
 // not for every row at each load: the window shows some thirty of 500.
 class ItemDocumento : public QTreeWidgetItem {
 public:
-    explicit ItemDocumento(const PlanillaRuta& planilla) : planilla_(planilla) {}
+    explicit ItemDocumento(const PlanillaRuta& planilla) : planilla_(planilla) {
+        // The list tells its views of a change to an item only over the
+        // columns the item holds values for, and this one formats its texts
+        // itself: a value in its last column makes a change repaint every
+        // cell at once (Cobrado and Concepto beside the check box).
+        QTreeWidgetItem::setData(ColumnasDocumentos().size() - 1, kRolColumnas, true);
+    }
 
     QVariant data(int columna, int rol) const override {
         if ((rol == Qt::DisplayRole || rol == Qt::EditRole) && columna >= 0 &&
@@ -244,7 +252,31 @@ void FrmCobranzasReparto::ValidaSinFacturar() {
     MenuExes(programa, parametro, resultado);
 }
 
+void FrmCobranzasReparto::EnGrabacion(const std::function<void()>& grabar) {
+    const bool antes = grabando_;
+    grabando_ = true;
+    {
+        const auto fin = qScopeGuard([&] { grabando_ = antes; });
+        grabar();
+    }
+    CerrarSiSePidio();
+}
+
+void FrmCobranzasReparto::CerrarSiSePidio() {
+    if (!cerrarAlTerminar_ || grabando_ || comandosEnCurso_ > 0) return;
+    cerrarAlTerminar_ = false;
+    close();
+}
+
 void FrmCobranzasReparto::closeEvent(QCloseEvent* evento) {
+    if (grabando_ || (cerrarAlTerminar_ && comandosEnCurso_ > 0)) {
+        // Closed now, the save's outcome (which documents were not saved)
+        // would never be seen: the program would end under its message box.
+        cerrarAlTerminar_ = true;
+        lblestados->setText(QString::fromUtf8("Se cerrará al terminar la grabación de las cobranzas."));
+        evento->ignore();
+        return;
+    }
     Proteger("Form_Unload", [this] {
         txtEdit->hide();
         GuardaConfigForm(this, QString(), QString(), false);
@@ -413,7 +445,18 @@ void FrmCobranzasReparto::MostrarPlanilla() {
 
 // ---------------------------------------------------------------- route load
 
-void FrmCobranzasReparto::CmdBuscar_Click() {
+void FrmCobranzasReparto::CmdBuscar_Click() { CargarRuta(Vendedor(), Fecha(), {}); }
+
+void FrmCobranzasReparto::RecargarRuta(const std::function<void(PlanillaRuta&)>& ajustar) {
+    if (!planilla_.rutaCargada) {
+        CmdBuscar_Click();
+        return;
+    }
+    CargarRuta(planilla_.vendedorRuta, planilla_.fechaRuta, ajustar);
+}
+
+void FrmCobranzasReparto::CargarRuta(const QString& vendedor, const QString& fecha,
+                                     const std::function<void(PlanillaRuta&)>& ajustar) {
     if (cargando_) return;
     cargando_ = true;
     HabilitarComandos(false);
@@ -431,13 +474,14 @@ void FrmCobranzasReparto::CmdBuscar_Click() {
     bool mostrada = false;
     Proteger("CmdBuscar_Click", [&] {
         CargaRuta carga(gConexion(), nueva);
-        carga.vendedor = Vendedor();
-        carga.fecha = Fecha();
+        carga.vendedor = vendedor;
+        carga.fecha = fecha;
         carga.tcGasto = TipoGasto;
         cargaEnCurso_ = &carga;
         const CargaRuta::Resultado r = carga.CargarDatos();
         cargaEnCurso_ = nullptr;
         if (txtfields[0]->text().trimmed().isEmpty()) txtfields[0]->setText(carga.fecha);
+        if (ajustar && r == CargaRuta::Resultado::Completa) ajustar(nueva);
         InicializaDetalle();
         planilla_ = std::move(nueva);
         MostrarPlanilla();

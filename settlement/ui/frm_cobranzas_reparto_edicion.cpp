@@ -4,6 +4,7 @@
 
 #include "frm_cobranzas_reparto.h"
 
+#include "cobranza.h"
 #include "config_form.h"
 #include "conexiondatos.h"
 #include "controles_formulario.h"
@@ -54,6 +55,13 @@ bool SoloModificador(int tecla) {
            tecla == Qt::Key_AltGr || tecla == Qt::Key_CapsLock;
 }
 
+// The check box of a document with nothing to collect: not checked, and why.
+QString MensajeSinSaldo(const FilaDocumento& d) {
+    return QString::fromUtf8("%1 no tiene saldo para cobrar (saldo %2): no se marcó. Si se cobró algo a cuenta, "
+                             "ingrese el importe con doble clic.")
+        .arg(CobranzaAGrabar::DesdeClave(d.clave).Descripcion(), d.Celda("Saldo").trimmed());
+}
+
 int Columna(const QString& clave) {
     const auto& cols = ColumnasDocumentos();
     for (int i = 0; i < cols.size(); ++i)
@@ -83,6 +91,8 @@ void FrmCobranzasReparto::ListView1_ItemCheck(QTreeWidgetItem* item) {
     ActualizarItem(item);
     if (r == ResultadoMarca::Anulado)
         MsgBox("El comprobante que intenta asignar se encuentra anulado!!!", Estilo::Critico, "Aviso al operador");
+    else if (r == ResultadoMarca::SinSaldo)
+        MsgBox(MensajeSinSaldo(planilla_.documentos[fila]), Estilo::Informacion, "Aviso al operador");
     Totalizar();
 }
 
@@ -154,6 +164,15 @@ void FrmCobranzasReparto::txtEdit_LostFocus() {
         txtEdit->hide();
         return;
     }
+    const QString ambiguo = NumeroAmbiguo(txtEdit->text());
+    if (!ambiguo.isEmpty()) {
+        // "48.400" as the lists show amounts, or 48,40: the operator says which.
+        MsgBox(MensajeNumeroAmbiguo(ambiguo), Estilo::Critico, "Aviso al operador");
+        txtEdit->show();
+        txtEdit->raise();
+        txtEdit->setFocus();
+        return;
+    }
     const std::optional<Moneda> importe = ImporteEscrito(txtEdit->text());
     if (!importe) {
         // The operator's text stays in the editor for correcting.
@@ -163,7 +182,7 @@ void FrmCobranzasReparto::txtEdit_LostFocus() {
         txtEdit->setFocus();
         return;
     }
-    if (*importe <= Moneda() && !txtEdit->text().trimmed().isEmpty()) {
+    if (!ImporteCobrable(*importe) && !txtEdit->text().trimmed().isEmpty()) {
         // Refused as the dialog refuses it; a blank editor means no amount.
         MsgBox(MensajeImporteNoPositivo(txtEdit->text(), *importe), Estilo::Critico, "Aviso al operador");
         txtEdit->show();

@@ -139,6 +139,15 @@ bool FrmModificaImporte::Calcular() {
                 calcular_ = [f](const QString& t) { return f->CalcularImporte(t); };
             }
         }
+        // "48.400" is 48400 as the lists show amounts, and 48,40 to the
+        // evaluator: asked, never guessed.
+        const QString ambiguo = NumeroAmbiguo(txtImporte->text());
+        if (!ambiguo.isEmpty()) {
+            MsgBox(MensajeNumeroAmbiguo(ambiguo), Estilo::Critico, "Modificar Valores");
+            txtImporte->setFocus();
+            txtImporte->selectAll();
+            return false;
+        }
         const QString resultado = calcular_(txtImporte->text());
         if (!ImporteEscrito(resultado)) {
             // Refused, not read as zero: what the operator typed stays in
@@ -148,10 +157,10 @@ bool FrmModificaImporte::Calcular() {
             txtImporte->selectAll();
             return false;
         }
-        // A result that is not above zero leaves what was typed in the box:
+        // A result under one cent leaves what was typed in the box:
         // accepting refuses it with that text in view.
         const Moneda importe = *ImporteEscrito(resultado);
-        noPositivo_ = importe <= Moneda() && !txtImporte->text().trimmed().isEmpty();
+        noPositivo_ = !ImporteCobrable(importe) && !txtImporte->text().trimmed().isEmpty();
         if (noPositivo_) importeNoPositivo_ = importe;
         else txtImporte->setText(resultado);
         return true;

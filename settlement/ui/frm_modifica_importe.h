@@ -7,9 +7,10 @@
 // The formula is worked out on Enter, on leaving the box and on accepting.
 // A formula the evaluator refuses, and an amount that is no amount or lies
 // outside the money range, are reported and left in the box as typed for
-// correcting; the dialog stays open. So is an amount that is not above
-// zero when accepting; a blank box is accepted as zero (the opener then
-// leaves the document unchecked).
+// correcting; the dialog stays open. So is an amount under one cent when
+// accepting, and a number that reads two ways ("48.400": 48400 or 48,40);
+// a blank box is accepted as zero (the opener then leaves the document
+// unchecked).
 
 #include "moneda.h"
 
@@ -60,6 +61,6 @@ private:
     Calculadora calcular_;
     bool cargado_ = false;
     bool calculando_ = false;
-    bool noPositivo_ = false; // the last evaluation gave zero or less from a text typed
+    bool noPositivo_ = false; // the last evaluation gave less than a cent from a text typed
     Moneda importeNoPositivo_;
 };

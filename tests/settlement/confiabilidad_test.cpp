@@ -42,7 +42,8 @@ CobranzaAGrabar Documento(int n) {
     d.cuenta = Cliente(n);
     d.clave = "d" + d.tc.leftJustified(4, ' ') + d.IdComprobante() + d.cuenta;
     d.cobrado = Moneda::DesdeEntero(100 + n);
-    d.saldo = d.cobrado;
+    // Invented documents: nothing is owed on them, the screen would show no
+    // balance, and each receipt is an advance.
     d.importe = d.cobrado;
     return d;
 }
@@ -322,8 +323,11 @@ TEST_P(ConfiabilidadTest, CuatroEstacionesGrabanDoscientosRecibosAlMismoTiempo) 
 }
 
 // Stations that loaded the same route save the same documents at once, each
-// collecting the balance it was shown: together they never apply more than
-// a document's amount, and every receipt is whole (the rest is an advance).
+// collecting the balance it was shown: each document is collected once, by
+// the station that locks it first; the others find its balance gone under
+// the lock and are refused (told, nothing written), never a second receipt
+// of advance. Together they never apply more than a document's amount, and
+// every receipt is whole.
 TEST_P(ConfiabilidadTest, VariasEstacionesCobranLosMismosDocumentosSinPasarSuImporte) {
     PlanillaRuta planilla;
     CargaRuta carga(c(), planilla);
@@ -332,12 +336,9 @@ TEST_P(ConfiabilidadTest, VariasEstacionesCobranLosMismosDocumentosSinPasarSuImp
     carga.fecha = kFechaRuta;
     ASSERT_EQ(carga.CargarDatos(), CargaRuta::Resultado::Completa);
     planilla.MarcarDesmarcar(true);
-    // Those with something to collect (a document checked at zero is named
-    // by the save, never a receipt).
-    CobranzasAGrabar docs;
-    for (const CobranzaAGrabar& d : CobranzasAGrabarDe(planilla))
-        if (d.cobrado > Moneda()) docs << d;
+    const CobranzasAGrabar docs = CobranzasAGrabarDe(planilla);
     ASSERT_GE(docs.size(), 3);
+    for (const CobranzaAGrabar& d : docs) ASSERT_GT(d.cobrado, Moneda()) << "marking all passes over what owes nothing";
 
     // Applications of each document of the route beyond its own amount.
     const QString excedidos =
@@ -346,12 +347,17 @@ TEST_P(ConfiabilidadTest, VariasEstacionesCobranLosMismosDocumentosSinPasarSuImp
         "AND a.SUCURSAL_ORIGEN = d.SUCURSAL AND a.NUMERO_ORIGEN = d.NUMERO AND a.LETRA_ORIGEN = d.LETRA)";
     ASSERT_EQ(c().Escalar(excedidos).toInt(), 0);
     const int recibosAntes = Filas("V_MV_CPTE", "TC IN ('CBCT', 'CBFP')");
+    // This program's receipts that collected more than they applied.
+    const QString conAnticipo =
+        "SELECT COUNT(*) FROM V_MV_CPTE h WHERE h.TC IN ('CBCT', 'CBFP') AND COALESCE(h.USUARIO, '') <> 'ADMIN' "
+        "AND h.IMPORTE <> (SELECT COALESCE(SUM(a.IMPORTE), 0) FROM MV_APLICACION a WHERE a.TC = h.TC "
+        "AND a.SUCURSAL = h.SUCURSAL AND a.NUMERO = h.NUMERO AND a.LETRA = h.LETRA)";
 
     int grabadosTotal = 0;
     for (int estaciones : {2, 4}) {
         SCOPED_TRACE(estaciones);
         std::latch largada(estaciones);
-        std::atomic<int> grabados{0}, fallas{0};
+        std::atomic<int> grabados{0}, yaCobrados{0}, fallas{0};
         std::vector<std::thread> hilos;
         for (int e = 0; e < estaciones; ++e) {
             hilos.emplace_back([&, con = ConexionSinAbrir()]() mutable {
@@ -365,16 +371,20 @@ TEST_P(ConfiabilidadTest, VariasEstacionesCobranLosMismosDocumentosSinPasarSuImp
                 const ResultadoGrabacion r = g.Grabar(docs);
                 con->Desconectar();
                 if (r.estado != ResultadoGrabacion::Estado::Completa) ++fallas;
-                for (const ReciboGrabado& x : r.recibos) (x.grabado ? grabados : fallas)++;
+                for (const ReciboGrabado& x : r.recibos) (x.grabado ? grabados : x.saldoCambiado ? yaCobrados : fallas)++;
             });
         }
         for (auto& h : hilos) h.join();
         ASSERT_EQ(fallas.load(), 0);
-        EXPECT_EQ(grabados.load(), estaciones * docs.size()) << "the surplus is an advance, not a failure";
+        // The second round's stations still show the balances of the load.
+        const int primeros = grabadosTotal == 0 ? int(docs.size()) : 0;
+        EXPECT_EQ(grabados.load(), primeros) << "each document collected once";
+        EXPECT_EQ(yaCobrados.load(), estaciones * docs.size() - primeros);
         grabadosTotal += grabados.load();
         EXPECT_EQ(c().Escalar(excedidos).toInt(), 0);
         EXPECT_EQ(RecibosIncompletos(c()), 0);
         EXPECT_EQ(AsientosDesbalanceados(c()), 0);
+        EXPECT_EQ(c().Escalar(conAnticipo).toInt(), 0) << "no advance nobody was told of";
         // Every shown balance was collected: each document is paid exactly.
         for (const CobranzaAGrabar& d : docs) {
             const Moneda saldo = Moneda::DesdeVariant(
@@ -384,6 +394,7 @@ TEST_P(ConfiabilidadTest, VariasEstacionesCobranLosMismosDocumentosSinPasarSuImp
         }
     }
     EXPECT_EQ(Filas("V_MV_CPTE", "TC IN ('CBCT', 'CBFP')"), recibosAntes + grabadosTotal);
+    EXPECT_EQ(grabadosTotal, docs.size());
 }
 
 // A process saving receipts one after another is killed with SIGKILL: what

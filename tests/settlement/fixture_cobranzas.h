@@ -38,9 +38,10 @@ protected:
     }
 
     // A document of the demo route (or an invented one) collected for `cobrado`.
-    static CobranzaAGrabar Doc(const QString& tc, const QString& numero, const QString& letra, const QString& cuenta,
-                               const QString& cobrado, const QString& saldo = QString(),
-                               const QString& concepto = QString()) {
+    // `saldo` is the balance the operator was shown; by default the one the
+    // route load shows now (none for a document nothing is owed on).
+    CobranzaAGrabar Doc(const QString& tc, const QString& numero, const QString& letra, const QString& cuenta,
+                        const QString& cobrado, const QString& saldo = QString(), const QString& concepto = QString()) {
         CobranzaAGrabar d;
         d.tc = tc;
         d.sucursal = "0001";
@@ -49,11 +50,19 @@ protected:
         d.cuenta = cuenta;
         d.clave = "d" + tc.leftJustified(4, ' ') + d.IdComprobante() + cuenta;
         d.cobrado = Moneda::DesdeTexto(cobrado);
-        d.saldo = Moneda::DesdeTexto(saldo.isEmpty() ? cobrado : saldo);
+        d.saldo = saldo.isEmpty() ? SaldoActual(d) : Moneda::DesdeTexto(saldo);
         d.importe = d.saldo;
         d.concepto = concepto;
         d.proforma = tc == "FP";
         return d;
+    }
+
+    // What is owed on a document now, as the route load reads it.
+    Moneda SaldoActual(const CobranzaAGrabar& d) {
+        return Moneda::DesdeVariant(c().Escalar(
+            "SELECT COALESCE(SUM(IMPORTE), 0) FROM VE_CPTES_IMPAGOS WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? "
+            "AND LETRA = ? AND TRIM(CUENTA) = ?",
+            {d.tc, d.sucursal, d.numero, d.letra, d.cuenta.trimmed()}));
     }
 
     // Entries whose debit and credit differ (amounts taken by their side).

@@ -4,6 +4,8 @@
 #include "base_prueba.h"
 #include "cartel.h"
 #include "demo_bd.h"
+#include "carga_ruta.h"
+#include "cobranzas_ruta.h"
 #include "fixture_cobranzas.h"
 #include "formatos.h"
 #include "frm_cobranzas_reparto.h"
@@ -214,15 +216,25 @@ TEST_P(FormPrueba, CargaMarcaEditaYTotalizaLaRutaDeDemostracion) {
     EXPECT_EQ(fc103->text(6), "0");
     EXPECT_EQ(fc103->text(7), "");
 
-    // Marking all: every document but the totals row.
+    // Marking all: every document with something to collect, never the
+    // totals row nor the credit note (balance 0).
     f->CmdMarcarTodos->click();
+    int sinSaldo = 0;
     for (int i = 0; i < f->ListView1->topLevelItemCount(); ++i) {
         QTreeWidgetItem* it = f->ListView1->topLevelItem(i);
         if (it == Totales()) continue;
+        if (!Fila(it).TieneSaldo()) {
+            ++sinSaldo;
+            EXPECT_EQ(it->checkState(0), Qt::Unchecked) << i;
+            EXPECT_EQ(it->text(6), "0") << i;
+            continue;
+        }
         EXPECT_EQ(it->checkState(0), Qt::Checked) << i;
         EXPECT_EQ(it->text(6), it->text(5)) << i;
     }
-    EXPECT_EQ(f->Planilla().DocumentosACobrar().size(), 5); // not the credit note (balance 0)
+    EXPECT_EQ(sinSaldo, 1);
+    EXPECT_EQ(f->Planilla().DocumentosACobrar().size(), 5);
+    EXPECT_EQ(CobranzasAGrabarDe(f->Planilla()).size(), 5) << "the save gets nothing at zero";
     f->CmdCobrar->click();
     EXPECT_EQ(grabados, 1);
     f->CmdDesmarcarTodos->click();
@@ -680,6 +692,64 @@ protected:
     // The amount dialog answered with a formula and "&Aceptar".
     void Responder(FrmCobranzasReparto& f, const QString& formula) {
         f.crearDialogoImporte = [formula](QWidget* p) { return std::make_unique<DialogoGuion>(p, formula, true, nullptr); };
+    }
+    // What the screen shows of the loaded route against what the database
+    // holds (the route read apart, as a second station would): each
+    // document's amount, paid part and balance, the collections, the totals.
+    void PantallaIgualABase(FrmCobranzasReparto& f) {
+        PlanillaRuta base;
+        CargaRuta carga(c(), base);
+        carga.avisos = {};
+        carga.vendedor = f.Planilla().vendedorRuta;
+        carga.fecha = f.Planilla().fechaRuta;
+        carga.tcGasto = f.TipoGasto;
+        ASSERT_EQ(carga.CargarDatos(), CargaRuta::Resultado::Completa);
+        QMap<QString, QStringList> pantalla, enBase;
+        for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = f.ListView1->topLevelItem(i);
+            const FilaDocumento& d = f.Planilla().documentos[f.FilaDeItem(item)];
+            pantalla[d.EsTotales() ? QString("TOTALES") : d.clave] = QStringList{item->text(3), item->text(4), item->text(5)};
+        }
+        for (const FilaDocumento& d : base.documentos)
+            enBase[d.EsTotales() ? QString("TOTALES") : d.clave] =
+                QStringList{d.Celda("Importe"), d.Celda("Pagado"), d.Celda("Saldo")};
+        EXPECT_EQ(pantalla, enBase);
+        QStringList cobranzas, cobranzasBase;
+        for (int i = 0; i < f.ListView3->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = f.ListView3->topLevelItem(i);
+            cobranzas << item->text(0) + "|" + item->text(1) + "|" + item->text(2) + "|" + item->text(3);
+        }
+        for (const FilaMovimiento& m : base.cobranzas)
+            cobranzasBase << m.Celda("Fecha") + "|" + m.Celda("Concepto") + "|" + m.Celda("Importe") + "|" + m.Celda("TC_SNL");
+        cobranzas.sort();
+        cobranzasBase.sort();
+        EXPECT_EQ(cobranzas, cobranzasBase);
+        EXPECT_EQ(f.LblTotal->text(), base.TextoTotales());
+    }
+    // Receipts of this program applied to a document.
+    int RecibosDe(const QString& tc, const QString& numero, const QString& letra) {
+        return c()
+            .Escalar("SELECT COUNT(*) FROM MV_APLICACION a JOIN V_MV_CPTE h ON h.TC = a.TC AND h.SUCURSAL = a.SUCURSAL "
+                     "AND h.NUMERO = a.NUMERO AND h.LETRA = a.LETRA WHERE a.TC IN ('CBCT', 'CBFP') "
+                     "AND COALESCE(h.USUARIO, '') <> 'ADMIN' AND a.TCO_ORIGEN = ? AND a.NUMERO_ORIGEN = ? "
+                     "AND a.LETRA_ORIGEN = ?",
+                     {tc, numero, letra})
+            .toInt();
+    }
+    // Another station collects a document's whole balance.
+    void OtraEstacionCobra(const QString& numero, const QString& cuenta) {
+        auto otra = OtraConexion();
+        CobranzaAGrabar d = Doc("FC", numero, "A", cuenta, "1");
+        d.cobrado = d.saldo;
+        GrabacionCobranzas g(*otra, Datos());
+        ASSERT_EQ(g.Grabar({d}).Grabados(), 1);
+    }
+    // The demo already applies a receipt to FC 0001-00000102: with this
+    // index a second application to it is refused by the database.
+    void FallaLaAplicacionDe102(bool falla) {
+        c().Ejecutar(falla ? "CREATE UNIQUE INDEX UQ_PRUEBA_APLICACION ON MV_APLICACION (TCO_ORIGEN) "
+                             "WHERE NUMERO_ORIGEN = '00000102'"
+                           : "DROP INDEX UQ_PRUEBA_APLICACION");
     }
 };
 
@@ -1209,6 +1279,7 @@ TEST_P(FormGrabarPrueba, FinalizarActuaSobreLaRutaCargada) {
 class CartelEspera : public Cartel {
 public:
     std::function<void(int)> alEsperar; // with the number of the wait shown
+    std::function<void()> alMostrar;    // at every line shown (the events it lets run)
     int esperas = 0;
     bool cancelar = false;
     QStringList titulos;
@@ -1225,6 +1296,7 @@ public:
         const std::optional<QVariant>* lineas[3] = {&l1, &l2, &l3};
         for (int i = 0; i < 3; ++i)
             if (lineas[i]->has_value()) estado.lineas[i] = (*lineas[i])->toString();
+        if (alMostrar) alMostrar();
         if (estado.lineas[0].startsWith(QString::fromUtf8("Otra estación está grabando"))) {
             EXPECT_EQ(estado.permiteCancelar, 1) << "the wait can be cancelled";
             if (alEsperar) alEsperar(++esperas);
@@ -1553,23 +1625,26 @@ TEST_P(FormGrabarPrueba, ImporteNoPositivoSeRechazaYNadaQuedaMarcadoEnCero) {
         EXPECT_FALSE(f.CmdCobrar->isEnabled());
     }
 
-    // Checked at zero some other way (marking all takes a zero balance as
-    // it stands): the save names it, and it stays checked.
+    // Nothing is checked at zero some other way: marking all passes over
+    // the documents with nothing to collect, so the save that follows is
+    // clean and the route is read again with nothing checked.
     f.CmdMarcarTodos->click();
-    QStringList enCero;
-    for (const FilaDocumento& d : f.Planilla().documentos)
-        if (d.marcado && !d.EsTotales() && d.Cobrado() <= Moneda()) enCero << CobranzaAGrabar::DesdeClave(d.clave).Descripcion();
-    ASSERT_FALSE(enCero.isEmpty()) << "the demo route has a document with nothing to collect";
+    QStringList sinSaldo;
+    for (const FilaDocumento& d : f.Planilla().documentos) {
+        if (d.EsTotales()) continue;
+        if (!d.TieneSaldo()) sinSaldo << d.clave;
+        EXPECT_EQ(d.marcado, d.TieneSaldo()) << d.clave.toStdString();
+        if (d.marcado) {
+            EXPECT_GT(d.Cobrado(), Moneda()) << d.clave.toStdString();
+        }
+    }
+    ASSERT_FALSE(sinSaldo.isEmpty()) << "the demo route has a document with nothing to collect";
     dialogos->mostrados.clear();
     f.EjecutarComando("CmdCobrar");
-    EXPECT_TRUE(f.HayError);
-    ASSERT_FALSE(dialogos->mostrados.isEmpty());
-    const QString m = dialogos->mostrados.last().texto;
-    for (const QString& d : enCero) EXPECT_TRUE(m.contains(d + " ")) << m.toStdString();
-    EXPECT_TRUE(m.contains("no es mayor que cero")) << m.toStdString();
-    int marcados = 0;
-    for (const FilaDocumento& d : f.Planilla().documentos) marcados += d.marcado && !d.EsTotales() ? 1 : 0;
-    EXPECT_EQ(marcados, enCero.size()) << "the others were saved and unchecked";
+    EXPECT_FALSE(f.HayError);
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(dialogos->mostrados[0].texto, QString::fromUtf8("Comprobantes Aplicados con éxito!!!"));
+    EXPECT_FALSE(f.Planilla().HayMarcados());
 }
 
 // The link lost after the COMMIT went and before its answer came: the
@@ -1698,6 +1773,401 @@ TEST_P(FormGrabarPrueba, ElServidorSeVaConElCommitYElDocumentoNoQuedaParaCobrars
         EXPECT_EQ(c().Escalar("SELECT COUNT(*) FROM MV_APLICACION WHERE TC = 'CBCT' AND NUMERO_ORIGEN = ?",
                               {QString(numero)}).toInt(), 1) << numero;
     c().Desconectar();
+}
+
+// After every save, a partial one too, what was saved shows as saved: the
+// screen shows what the database holds, and a document collected since the
+// route was loaded is not collected again from a stale screen.
+TEST_P(FormGrabarPrueba, LoGrabadoSeVeGrabadoTrasCadaGrabacion) {
+    FrmCobranzasReparto f;
+    Cargar(f);
+    const QString exito = QString::fromUtf8("Comprobantes Aplicados con éxito!!!");
+    // Salesman 1, "CAJA PESOS": the credit note (nothing to collect) and FC 51 B.
+    ASSERT_EQ(f.CmbMediosDePago->currentText(), "CAJA PESOS");
+    QTreeWidgetItem* nc = Item(f, "NC   000100000011A");
+    ASSERT_TRUE(nc && Item(f, "FC   000100000051B"));
+    dialogos->mostrados.clear();
+    nc->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(nc->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(nc->text(6), "0");
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(dialogos->mostrados[0].estilo, Estilo::Informacion);
+    EXPECT_TRUE(dialogos->mostrados[0].texto.startsWith("NC 0001-00000011 A no tiene saldo para cobrar"))
+        << dialogos->mostrados[0].texto.toStdString();
+    Item(f, "FC   000100000051B")->setCheckState(0, Qt::Checked);
+    dialogos->mostrados.clear();
+    f.MnuGrabar->trigger();
+    EXPECT_FALSE(f.HayError);
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(dialogos->mostrados[0].texto, exito);
+    PantallaIgualABase(f);
+    QTreeWidgetItem* fc51 = Item(f, "FC   000100000051B");
+    ASSERT_TRUE(fc51);
+    EXPECT_EQ(fc51->text(5).trimmed(), "0,00");
+    EXPECT_EQ(fc51->text(4), fc51->text(3)) << "paid whole";
+    // Checked again from the screen: nothing left to collect, told, not checked.
+    dialogos->mostrados.clear();
+    fc51->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(fc51->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_FALSE(f.CmdCobrar->isEnabled());
+    EXPECT_EQ(RecibosDe("FC", "00000051", "B"), 1);
+
+    // A partial save: FC 101 is saved; the database refuses FC 102 (typed
+    // 1000); FC 103 was collected by another station after the route was
+    // loaded.
+    FallaLaAplicacionDe102(true);
+    MarcarDos(f);
+    Responder(f, "1000");
+    f.ListView1->setCurrentItem(Item(f, "FC   000100000102A"));
+    f.ListView1_DblClick(0);
+    const QString concepto102 = Item(f, "FC   000100000102A")->text(7);
+    OtraEstacionCobra("00000103", "1120100003");
+    if (HasFatalFailure()) return;
+    dialogos->mostrados.clear();
+    f.MnuGrabar->trigger();
+    EXPECT_TRUE(f.HayError);
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    const QString m = dialogos->mostrados[0].texto;
+    EXPECT_TRUE(m.contains("FC 0001-00000102 A")) << m.toStdString();
+    EXPECT_TRUE(m.contains("FC 0001-00000103 A")) << m.toStdString();
+    EXPECT_TRUE(m.contains("ya no tiene saldo (en pantalla 72.600,00)")) << m.toStdString();
+    EXPECT_TRUE(m.contains("Se grabaron 1 cobranzas; comprobantes no grabados que siguen marcados: 1."))
+        << m.toStdString();
+    EXPECT_TRUE(m.contains("Comprobantes ya cobrados por otra cobranza: 1; se desmarcaron.")) << m.toStdString();
+    // Read again: what was saved shows as saved, what was not keeps its mark.
+    PantallaIgualABase(f);
+    EXPECT_EQ(Item(f, "FC   000100000101A")->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(Item(f, "FC   000100000103A")->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(Item(f, "FC   000100000103A")->text(5).trimmed(), "0,00");
+    QTreeWidgetItem* fc102 = Item(f, "FC   000100000102A");
+    EXPECT_EQ(fc102->checkState(0), Qt::Checked);
+    EXPECT_EQ(fc102->text(6), "       1.000,00");
+    EXPECT_EQ(fc102->text(7), concepto102);
+    EXPECT_TRUE(f.CmdCobrar->isEnabled());
+    EXPECT_EQ(RecibosDe("FC", "00000101", "A"), 1);
+    EXPECT_EQ(RecibosDe("FC", "00000103", "A"), 1) << "the other station's only";
+
+    // The fault gone, F2 saves what stays checked, and only that.
+    FallaLaAplicacionDe102(false);
+    dialogos->mostrados.clear();
+    f.MnuGrabar->trigger();
+    EXPECT_FALSE(f.HayError);
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(dialogos->mostrados[0].texto, exito);
+    PantallaIgualABase(f);
+    EXPECT_FALSE(f.Planilla().HayMarcados());
+    for (const char* numero : {"00000101", "00000102", "00000103"})
+        EXPECT_EQ(RecibosDe("FC", numero, "A"), 1) << numero;
+    EXPECT_EQ(RecibosIncompletos(c()), 0);
+}
+
+// The link lost for good in the middle of a save: the route cannot be read
+// again, and the receipts saved before show their documents paid on the
+// screen (the balance their receipts left), unchecked; the rest stays
+// checked. Once the server is back, the screen is what the database holds.
+TEST_P(FormGrabarPrueba, SinConexionLoGrabadoSeVeConSuSaldo) {
+    if (GetParam() == Motor::SQLite) GTEST_SKIP() << "an embedded file has no server to stop";
+    ServidorPropio srv;
+    EnServidorPropio(srv, "rendalia_t_parcial_caido");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(srv.PgCtl({"-m", "fast", "stop"}) && srv.Arrancar()); // durable commits
+    FrmCobranzasReparto f;
+    Cargar(f);
+    MarcarDos(f);
+    if (HasFatalFailure()) return;
+    const QString saldo103 = Item(f, "FC   000100000103A")->text(5);
+    // The server stops as the save reaches its second document.
+    auto cartel = std::make_shared<CartelEspera>();
+    int documentos = 0;
+    bool parada = false;
+    cartel->alMostrar = [&] {
+        if (++documentos == 2) parada = srv.PgCtl({"-m", "fast", "stop"});
+    };
+    InstalarCartel(cartel);
+    const auto fin = qScopeGuard([] { InstalarCartel(nullptr); });
+    dialogos->mostrados.clear();
+    f.MnuGrabar->trigger();
+    ASSERT_TRUE(parada);
+    EXPECT_TRUE(f.HayError);
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_TRUE(dialogos->mostrados[0].texto.contains("Se grabaron 1 cobranzas")) << dialogos->mostrados[0].texto.toStdString();
+    QTreeWidgetItem* fc101 = Item(f, "FC   000100000101A");
+    ASSERT_TRUE(fc101);
+    EXPECT_EQ(fc101->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(fc101->text(5).trimmed(), "0,00") << "collected whole";
+    EXPECT_EQ(fc101->text(4), fc101->text(3));
+    EXPECT_EQ(Item(f, "FC   000100000103A")->checkState(0), Qt::Checked);
+    EXPECT_EQ(Item(f, "FC   000100000103A")->text(5), saldo103);
+    ASSERT_TRUE(srv.Arrancar());
+    // The documents' amounts, paid parts and balances are the database's
+    // (the collections list waits for the next load).
+    PlanillaRuta base;
+    CargaRuta carga(c(), base);
+    carga.avisos = {};
+    carga.vendedor = f.Planilla().vendedorRuta;
+    carga.fecha = f.Planilla().fechaRuta;
+    ASSERT_EQ(carga.CargarDatos(), CargaRuta::Resultado::Completa);
+    for (const FilaDocumento& d : base.documentos) {
+        int i = f.Planilla().BuscarDocumento(d.clave);
+        if (d.EsTotales())
+            for (int j = 0; j < f.Planilla().documentos.size(); ++j)
+                if (f.Planilla().documentos[j].EsTotales()) i = j;
+        ASSERT_GE(i, 0) << d.clave.toStdString();
+        const FilaDocumento& e = f.Planilla().documentos[i];
+        EXPECT_EQ(e.Celda("Pagado"), d.Celda("Pagado")) << d.clave.toStdString();
+        EXPECT_EQ(e.Celda("Saldo"), d.Celda("Saldo")) << d.clave.toStdString();
+    }
+    // The same F2 saves what stays checked, and reads the route again.
+    dialogos->mostrados.clear();
+    f.MnuGrabar->trigger();
+    EXPECT_FALSE(f.HayError) << dialogos->mostrados.last().texto.toStdString();
+    PantallaIgualABase(f);
+    EXPECT_EQ(RecibosDe("FC", "00000101", "A"), 1);
+    EXPECT_EQ(RecibosDe("FC", "00000103", "A"), 1);
+    c().Desconectar();
+}
+
+// "Marcar" and the check box leave alone what has nothing to collect, so
+// "Finalizar Reparto" after "Marcar" saves and finishes the route. A save
+// that leaves collections unsaved keeps the route open and says so.
+TEST_P(FormGrabarPrueba, MarcarTodoYFinalizarElReparto) {
+    FrmCobranzasReparto f;
+    Cargar(f);
+    auto finalizada = [&] { return Filas("MV_VIAJES", "IDCOMPROBANTE = ? AND FECHA_FINALIZACION IS NOT NULL", {kFechaRuta}); };
+    FallaLaAplicacionDe102(true);
+    f.CmdMarcarTodos->click();
+    int sinSaldo = 0;
+    for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i) {
+        const FilaDocumento& d = f.Planilla().documentos[f.FilaDeItem(f.ListView1->topLevelItem(i))];
+        if (d.EsTotales()) continue;
+        sinSaldo += d.TieneSaldo() ? 0 : 1;
+        EXPECT_EQ(d.marcado, d.TieneSaldo()) << d.clave.toStdString();
+        EXPECT_EQ(f.ListView1->topLevelItem(i)->checkState(0), d.TieneSaldo() ? Qt::Checked : Qt::Unchecked);
+    }
+    EXPECT_EQ(sinSaldo, 1) << "the credit note";
+    dialogos->respuestas << Respuesta::Si;
+    dialogos->mostrados.clear();
+    f.MnuFinalizar->trigger();
+    ASSERT_EQ(dialogos->mostrados.size(), 3) << "asked, the save's box, and why the route stays open";
+    EXPECT_TRUE(dialogos->mostrados[1].texto.contains("FC 0001-00000102 A")) << dialogos->mostrados[1].texto.toStdString();
+    EXPECT_FALSE(dialogos->mostrados[1].texto.contains("NC 0001-00000011 A"));
+    EXPECT_TRUE(dialogos->mostrados[2].texto.startsWith(QString::fromUtf8("No se finalizó el reparto")));
+    EXPECT_EQ(finalizada(), 0);
+    PantallaIgualABase(f);
+    EXPECT_EQ(Item(f, "FC   000100000102A")->checkState(0), Qt::Checked);
+
+    FallaLaAplicacionDe102(false);
+    dialogos->respuestas << Respuesta::Si;
+    dialogos->mostrados.clear();
+    f.MnuFinalizar->trigger();
+    ASSERT_EQ(dialogos->mostrados.size(), 3);
+    EXPECT_EQ(dialogos->mostrados[1].texto, QString::fromUtf8("Comprobantes Aplicados con éxito!!!"));
+    EXPECT_EQ(dialogos->mostrados[2].texto, "EL REPARTO HA SIDO FINALIZADO");
+    EXPECT_EQ(finalizada(), 1);
+    PantallaIgualABase(f);
+    EXPECT_EQ(RecibosDe("NC", "00000011", "A"), 0);
+}
+
+// Amounts the operator did not mean, refused in "Modificar Valores" and in
+// the "Cobrado" editor with the text kept: under one cent (as zero is), and
+// a number whose only separator is a dot before three digits ("48.400":
+// 48400 as the lists write it, or 48,40?). Every other reading stands, and
+// the refusals write amounts the Argentine way.
+TEST_P(FormGrabarPrueba, ImportesQueElOperadorNoQuiso) {
+    FrmCobranzasReparto f;
+    Cargar(f);
+    QTreeWidgetItem* fc101 = Item(f, "FC   000100000101A");
+    ASSERT_TRUE(fc101);
+    f.ListView1->setCurrentItem(fc101);
+    struct Rechazo {
+        QString texto, motivo;
+        bool enEditor; // the editor takes no formulas
+    };
+    const QList<Rechazo> rechazos{
+        {"0,001", QString::fromUtf8("da 0,001: el importe cobrado debe ser de al menos un centavo (0,01)"), true},
+        {"0,0099", "da 0,0099", true},
+        {"0.005", QString::fromUtf8("¿cuál quiso decir?"), true},
+        {"1/1000", "da 0,001", false},
+        {"-5", "da -5,00: el importe cobrado debe ser mayor que cero", true},
+        {"-1234,5", "da -1.234,50", true},
+        {"48.400", QString::fromUtf8("\"48.400\" puede ser 48.400,00 o 48,40: ¿cuál quiso decir? Escríbalo sin el "
+                                     "punto (48400) o con coma decimal (48,400)"),
+         true},
+        {" 1.500 ", "puede ser 1.500,00 o 1,50", true},
+        {"48.400*2", "\"48.400\" puede ser", false},
+        {"(2.500+10)", "\"2.500\" puede ser", false},
+        {"1.234.567", QString::fromUtf8("\"1.234.567\" puede ser 1.234.567,00 o 1.234,567: ¿cuál quiso decir? "
+                                        "Escríbalo sin puntos (1234567) o con coma decimal (1.234,567)"),
+         true},
+        {"2*1.000.000", "\"1.000.000\" puede ser 1.000.000,00 o 1.000,00", false},
+    };
+    for (const Rechazo& k : rechazos) {
+        SCOPED_TRACE(k.texto.toStdString());
+        RechazadoEnDialogo(f, k.texto, true, k.motivo);
+        EXPECT_EQ(fc101->checkState(0), Qt::Unchecked);
+        if (!k.enEditor) continue;
+        RechazadoEnEditor(f, k.texto, k.motivo);
+        EXPECT_EQ(fc101->checkState(0), Qt::Unchecked);
+        f.txtEdit->hide();
+    }
+    EXPECT_FALSE(f.CmdCobrar->isEnabled());
+
+    // Every other reading as before, on both paths.
+    struct Lectura {
+        QString texto, cobrado;
+        bool enEditor;
+    };
+    const QList<Lectura> lecturas{
+        {"0,01", "           0,01", true},       {"48.400,00", "      48.400,00", true},
+        {"48,4", "          48,40", true},       {"48.4", "          48,40", true},
+        {"48400", "      48.400,00", true},      {"1.234.567,5", "   1.234.567,50", true},
+        {"48.4000", "          48,40", true},    {"12,3456", "        12,3456", true},
+        {"1000*2+500", "       2.500,00", false},
+    };
+    for (const Lectura& k : lecturas) {
+        SCOPED_TRACE(k.texto.toStdString());
+        dialogos->mostrados.clear();
+        Responder(f, k.texto);
+        f.ListView1_DblClick(0);
+        EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
+        EXPECT_EQ(fc101->checkState(0), Qt::Checked);
+        EXPECT_EQ(fc101->text(6), k.cobrado);
+        fc101->setCheckState(0, Qt::Unchecked);
+        if (!k.enEditor) continue;
+        f.ListView1_DblClick(6);
+        f.txtEdit->setText(k.texto);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+        QCoreApplication::sendEvent(f.txtEdit, &enter);
+        EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
+        EXPECT_EQ(fc101->text(6), k.cobrado);
+        fc101->setCheckState(0, Qt::Unchecked);
+    }
+    // A cent is the least collected: saved as such.
+    Responder(f, "0,01");
+    f.ListView1_DblClick(0);
+    dialogos->mostrados.clear();
+    f.MnuGrabar->trigger();
+    EXPECT_FALSE(f.HayError);
+    EXPECT_EQ(c().Escalar("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'CBCT' AND IMPORTE < 0.01").toInt(), 0);
+    EXPECT_EQ(RecibosDe("FC", "00000101", "A"), 1);
+    PantallaIgualABase(f);
+}
+
+// The row shows what is stored the moment it changes: the list tells its
+// view of every cell (Cobrado and Concepto beside the check box) when a box
+// is ticked or unticked, an amount is accepted in "Modificar Valores" or the
+// editor, or "Marcar" and "Desmarcar " run.
+TEST_P(FormGrabarPrueba, LaFilaMuestraEnseguidaLoGuardado) {
+    FrmCobranzasReparto f;
+    Cargar(f);
+    f.show();
+    QAbstractItemModel* modelo = f.ListView1->model();
+    const int cobrado = 6, concepto = 7;
+    // Cells the list told its view had changed, as shown then.
+    QMap<QPair<int, int>, QString> avisadas;
+    QObject::connect(modelo, &QAbstractItemModel::dataChanged, &f,
+                     [&](const QModelIndex& a, const QModelIndex& b) {
+                         for (int fila = a.row(); fila <= b.row(); ++fila)
+                             for (int col = a.column(); col <= b.column(); ++col)
+                                 avisadas[{fila, col}] = modelo->index(fila, col).data().toString();
+                     });
+    auto mostrada = [&](QTreeWidgetItem* item, int col) {
+        const int fila = f.ListView1->indexOfTopLevelItem(item);
+        const auto clave = qMakePair(fila, col);
+        return avisadas.contains(clave) ? avisadas[clave] : QString("(sin avisar)");
+    };
+    auto guardado = [&](QTreeWidgetItem* item, const QString& columna) {
+        return f.Planilla().documentos[f.FilaDeItem(item)].Celda(columna);
+    };
+    QTreeWidgetItem* fc101 = Item(f, "FC   000100000101A");
+    QTreeWidgetItem* fc103 = Item(f, "FC   000100000103A");
+    ASSERT_TRUE(fc101 && fc103);
+    auto alDia = [&](QTreeWidgetItem* item, const char* paso) {
+        SCOPED_TRACE(paso);
+        EXPECT_EQ(mostrada(item, cobrado), guardado(item, "Cobrado"));
+        EXPECT_EQ(mostrada(item, concepto), guardado(item, "Concepto"));
+        avisadas.clear();
+    };
+    fc101->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(guardado(fc101, "Cobrado"), fc101->text(5));
+    alDia(fc101, "ticked");
+    fc101->setCheckState(0, Qt::Unchecked);
+    EXPECT_EQ(guardado(fc101, "Cobrado"), "0");
+    alDia(fc101, "unticked");
+    Responder(f, "1000");
+    f.ListView1->setCurrentItem(fc103);
+    f.ListView1_DblClick(0);
+    EXPECT_EQ(guardado(fc103, "Cobrado"), "       1.000,00");
+    alDia(fc103, "Modificar Valores");
+    f.ListView1_DblClick(cobrado);
+    f.txtEdit->setText("75");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QCoreApplication::sendEvent(f.txtEdit, &enter);
+    EXPECT_EQ(guardado(fc103, "Cobrado"), "          75,00");
+    alDia(fc103, "Cobrado editor");
+    f.CmdMarcarTodos->click();
+    alDia(fc101, "Marcar");
+    f.CmdDesmarcarTodos->click();
+    alDia(fc103, "Desmarcar");
+}
+
+// Closing the window while a save runs (the close arrives while the banner
+// lets events run): the save goes on, its outcome is shown with the window
+// still open, and only then the window closes, its layout saved.
+TEST_P(FormGrabarPrueba, CerrarDuranteLaGrabacionMuestraElResultadoYDespuesCierra) {
+    FrmCobranzasReparto f;
+    Cargar(f);
+    f.show();
+    // Every message shown, and whether the window was still open then.
+    class DialogosVentana : public DialogosGuion {
+    public:
+        QWidget* ventana = nullptr;
+        QList<bool> abierta;
+        int Mensaje(const QString& texto, int estilo, const QString& titulo) override {
+            abierta << (ventana && ventana->isVisible());
+            return DialogosGuion::Mensaje(texto, estilo, titulo);
+        }
+    };
+    auto vista = std::make_shared<DialogosVentana>();
+    vista->ventana = &f;
+    InstalarDialogos(vista);
+    auto cartel = std::make_shared<CartelEspera>();
+    int cierres = 0;
+    cartel->alMostrar = [&] {
+        if (cierres++ == 0) f.close(); // the operator closes the window
+    };
+    InstalarCartel(cartel);
+    const auto fin = qScopeGuard([&] {
+        InstalarCartel(nullptr);
+        InstalarDialogos(dialogos);
+    });
+    // FC 103 was collected by another station: the box names it.
+    MarcarDos(f);
+    OtraEstacionCobra("00000103", "1120100003");
+    if (HasFatalFailure()) return;
+    f.MnuGrabar->trigger();
+    EXPECT_GT(cierres, 0);
+    ASSERT_EQ(vista->mostrados.size(), 1);
+    EXPECT_TRUE(vista->mostrados[0].texto.contains("FC 0001-00000103 A")) << vista->mostrados[0].texto.toStdString();
+    EXPECT_EQ(vista->abierta, QList<bool>{true}) << "the outcome seen before the window goes";
+    EXPECT_FALSE(f.isVisible()) << "closed once the save ended";
+    EXPECT_EQ(RecibosDe("FC", "00000101", "A"), 1);
+    EXPECT_GT(Filas("TA_CONFIG_FORM", "FORMULARIO LIKE ?", {"%FrmCobranzasReparto%"}), 0) << "closed as always";
+
+    // A close asked during the save run by "Finalizar Reparto" waits for
+    // the whole command: its last message is seen too.
+    f.show();
+    Item(f, "FC   000100000051B")->setCheckState(0, Qt::Checked);
+    vista->mostrados.clear();
+    vista->abierta.clear();
+    vista->respuestas << Respuesta::Si;
+    cierres = 0;
+    f.MnuFinalizar->trigger();
+    ASSERT_EQ(vista->mostrados.size(), 3);
+    EXPECT_EQ(vista->mostrados[2].texto, "EL REPARTO HA SIDO FINALIZADO");
+    EXPECT_EQ(vista->abierta, (QList<bool>{true, true, true}));
+    EXPECT_FALSE(f.isVisible());
 }
 
 RENDALIA_EN_AMBOS_MOTORES(FormGrabarPrueba);

@@ -367,24 +367,64 @@ TEST_P(GrabacionCobranzasTest, UnVendedorQueNoEsCodigoSeRechazaAntesDeEscribir) 
 }
 
 // The balance shown when the route was loaded is stale once another station
-// collected the document: the application takes the balance of the moment
-// and the rest of the receipt stays an advance.
+// collected the document. The application takes the balance read under the
+// document's lock; the rest of a receipt stays an advance only when the
+// operator was shown it would: collected against a balance that has fallen
+// since, the receipt is refused, told, and nothing of it is written.
 TEST_P(GrabacionCobranzasTest, LaAplicacionTomaElSaldoDelMomento) {
     ASSERT_EQ(Grabar({Doc("FC", "00000101", "A", "1120100001", "200000", "229900")}).Grabados(), 1);
-    // A second station, with the balance it read before that save.
-    const auto r = Grabar({Doc("FC", "00000101", "A", "1120100001", "229900", "229900")});
+    auto aplicado = [&](const char* numero) {
+        return Moneda::DesdeVariant(
+            c().Escalar("SELECT IMPORTE FROM MV_APLICACION WHERE TC = 'CBCT' AND NUMERO = ?", {QString(numero)}));
+    };
+    const int recibos = Filas("V_MV_CPTE", "TC = 'CBCT'");
+    const int libro = UltimoLibro("CBCT").toInt();
+    struct Caso {
+        QString cobrado, saldoEnPantalla, ahora; // the balance read under the lock
+    };
+    // A second station with the balance it read before that save, and a
+    // collection on the paid document shown with its old balance.
+    for (const Caso& k : {Caso{"229900", "229900", "29.900,00"}, Caso{"30000", "229900", "29.900,00"},
+                          Caso{"29901", "29901", "29.900,00"}}) {
+        SCOPED_TRACE(k.cobrado.toStdString());
+        const auto r = Grabar({Doc("FC", "00000101", "A", "1120100001", k.cobrado, k.saldoEnPantalla)});
+        ASSERT_EQ(r.recibos.size(), 1);
+        EXPECT_FALSE(r.recibos[0].grabado);
+        EXPECT_TRUE(r.recibos[0].saldoCambiado);
+        EXPECT_EQ(r.recibos[0].saldoActual, Moneda::DesdeEntero(29900));
+        EXPECT_TRUE(r.HayError());
+        EXPECT_TRUE(UltimoMensaje().contains("FC 0001-00000101 A")) << UltimoMensaje().toStdString();
+        EXPECT_TRUE(UltimoMensaje().contains(QString::fromUtf8("su saldo bajó a ") + k.ahora)) << UltimoMensaje().toStdString();
+        EXPECT_TRUE(UltimoMensaje().contains("Comprobantes ya cobrados por otra cobranza: 1; se desmarcaron."));
+        EXPECT_EQ(Filas("V_MV_CPTE", "TC = 'CBCT'"), recibos);
+        EXPECT_EQ(UltimoLibro("CBCT").toInt(), libro) << "nothing taken";
+    }
+    EXPECT_EQ(Filas("AUX_ERR"), 0) << "a refusal, not a failure of the database";
+
+    // A collection that still fits the balance left is made, whatever the
+    // screen showed.
+    const auto q = Grabar({Doc("FC", "00000101", "A", "1120100001", "20000", "229900")});
+    ASSERT_EQ(q.Grabados(), 1);
+    EXPECT_EQ(aplicado("00000002"), Moneda::DesdeEntero(20000));
+    // Shown the balance left, what is collected above it is an advance.
+    const auto r = Grabar({Doc("FC", "00000101", "A", "1120100001", "30000")});
     ASSERT_EQ(r.Grabados(), 1);
-    auto ap = c().AbrirRecordset("SELECT IMPORTE FROM MV_APLICACION WHERE TC = 'CBCT' AND NUMERO = '00000002'");
-    ASSERT_FALSE(ap->Fin());
-    EXPECT_EQ(ap->Importe("IMPORTE").Texto(2), "29900.00");
-    EXPECT_EQ(c().Escalar("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'CBCT' AND NUMERO = '00000002'").toString().toDouble(),
-              229900)
+    EXPECT_EQ(r.recibos[0].aplicado, Moneda::DesdeEntero(9900));
+    EXPECT_EQ(aplicado("00000003"), Moneda::DesdeEntero(9900));
+    EXPECT_EQ(c().Escalar("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'CBCT' AND NUMERO = '00000003'").toString().toDouble(),
+              30000)
         << "the receipt keeps the amount collected";
-    // Fully paid now: a third receipt applies nothing and is all advance.
-    const auto t = Grabar({Doc("FC", "00000101", "A", "1120100001", "500", "229900")});
+
+    // Fully paid now. Shown with its old balance it is not collected again;
+    // shown paid, what is collected on it is all advance.
+    const auto u = Grabar({Doc("FC", "00000101", "A", "1120100001", "500", "229900")});
+    ASSERT_EQ(u.recibos.size(), 1);
+    EXPECT_TRUE(u.recibos[0].saldoCambiado);
+    EXPECT_TRUE(u.recibos[0].saldoActual.EsCero());
+    EXPECT_TRUE(UltimoMensaje().contains("ya no tiene saldo (en pantalla 229.900,00)")) << UltimoMensaje().toStdString();
+    const auto t = Grabar({Doc("FC", "00000101", "A", "1120100001", "500")});
     ASSERT_EQ(t.Grabados(), 1);
-    EXPECT_EQ(c().Escalar("SELECT IMPORTE FROM MV_APLICACION WHERE TC = 'CBCT' AND NUMERO = '00000003'").toString().toDouble(),
-              0);
+    EXPECT_TRUE(aplicado("00000004").EsCero());
     EXPECT_EQ(c().Escalar("SELECT SUM(IMPORTE) FROM MV_APLICACION WHERE TCO_ORIGEN = 'FC' AND NUMERO_ORIGEN = '00000101' "
                           "AND TC <> 'VJ'")
                   .toString()

@@ -43,8 +43,9 @@ TEST_P(SentenciasPrueba, UnReciboSonPocasSentencias) {
     // first receipt of a customer costs, once the save's statements are prepared.
     for (int i = 1; i <= 8; ++i) {
         const QString cuenta = QString("11201000%1").arg(i, 2, 10, QChar('0'));
+        const CobranzaAGrabar doc = Doc("FC", QString("9%1").arg(i, 7, 10, QChar('0')), "A", cuenta, "100");
         const qint64 antes = c().SentenciasEnviadas(), viajesAntes = c().ViajesAlServidor();
-        const ReciboGrabado r = g.GrabarRecibo(Doc("FC", QString("9%1").arg(i, 7, 10, QChar('0')), "A", cuenta, "100"));
+        const ReciboGrabado r = g.GrabarRecibo(doc);
         ASSERT_TRUE(r.grabado) << r.error.descripcion.toStdString();
         porRecibo << int(c().SentenciasEnviadas() - antes);
         viajes << int(c().ViajesAlServidor() - viajesAntes);
