@@ -13,6 +13,7 @@
 #include "registro_errores.h"
 #include "sesion.h"
 #include "soporte_sesion.h"
+#include "texto_aislado.h"
 #include "util_general.h"
 #include "utilidades.h"
 
@@ -248,8 +249,8 @@ bool ReplicadorGrupo::ActualizaGEmpresas(const QString& tablaDada, int operacion
     for (qsizetype i = 0; i < puntos.size() && !abandonar; ++i) {
         const Tpv& p = puntos[i];
         if (p.exceptuado) continue;
-        cartel.CartelMostrar(cancelado, QVariant("Tabla " + tabla), QVariant("Punto de venta " + p.descripcion),
-                             QVariant(QString()));
+        cartel.CartelMostrar(cancelado, QVariant("Tabla " + tabla),
+                             QVariant("Punto de venta " + TextoAislado(p.descripcion)), QVariant(QString()));
         const QString nombre = "Punto de venta " + p.descripcion;
         const Desenlace d = paso([&] {
             // A point of sale that cannot be reached is a failing target like
@@ -300,8 +301,8 @@ bool ReplicadorGrupo::ActualizaGEmpresas(const QString& tablaDada, int operacion
             grupo.servidor = CfgEn(local_, "GRP_Server");
             grupo.base = CfgEn(local_, "GRP_Base");
             grupo.usuario = CfgEn(local_, "GRP_User");
-            cartel.CartelMostrar(cancelado, QVariant("Tabla " + tabla), QVariant("Base del grupo " + grupo.base.trimmed()),
-                                 QVariant(QString()));
+            cartel.CartelMostrar(cancelado, QVariant("Tabla " + tabla),
+                                 QVariant("Base del grupo " + TextoAislado(grupo.base.trimmed())), QVariant(QString()));
             ReplicaEnDestino(tabla, operacion, cond, grupo);
         });
         if (d != Desenlace::Hecho)
