@@ -21,6 +21,8 @@
 #include "ticket_comandera.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QLocale>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -30,22 +32,57 @@
 namespace {
 
 // For the program's own tests (RENDALIA_CONTROL_PRUEBA=1): says "lista" on
-// standard output once the main window shows, and closes it, as its close
-// button does, when a line (or the end) arrives on standard input.
-void ControlDePrueba(QWidget& ventana) {
-    if (qEnvironmentVariable("RENDALIA_CONTROL_PRUEBA") != "1") return;
-    auto* aviso = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &ventana);
-    QObject::connect(aviso, &QSocketNotifier::activated, &ventana, [aviso, &ventana] {
-        aviso->setEnabled(false);
-        char linea[64];
-        [[maybe_unused]] const ssize_t n = ::read(STDIN_FILENO, linea, sizeof linea);
-        ventana.close();
-    });
-    QTimer::singleShot(0, &ventana, [] {
-        std::fputs("lista\n", stdout);
+// standard output once the main window shows and "ventana <title>" when a
+// modal window opens. Each line on standard input presses Esc in the modal
+// window that is open; with none open, it closes the main window as its close
+// button does, and so does the end of the input.
+class ControlDePrueba : public QObject {
+public:
+    static ControlDePrueba* Instalar(QApplication& app) {
+        if (qEnvironmentVariable("RENDALIA_CONTROL_PRUEBA") != "1") return nullptr;
+        return new ControlDePrueba(app);
+    }
+
+    void VentanaPrincipal(QWidget& ventana) {
+        principal_ = &ventana;
+        QTimer::singleShot(0, &ventana, [] { Decir("lista"); });
+    }
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (evento->type() == QEvent::Show && objeto->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(objeto);
+            if (w->isWindow() && w->isModal()) Decir("ventana " + w->windowTitle());
+        }
+        return false;
+    }
+
+private:
+    explicit ControlDePrueba(QApplication& app) : QObject(&app) {
+        app.installEventFilter(this);
+        auto* aviso = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
+        QObject::connect(aviso, &QSocketNotifier::activated, this, [this, aviso] {
+            char linea[64];
+            const ssize_t n = ::read(STDIN_FILENO, linea, sizeof linea);
+            if (n <= 0) aviso->setEnabled(false);
+            if (QWidget* modal = QApplication::activeModalWidget(); modal && n > 0) {
+                for (const QEvent::Type tipo : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                    QKeyEvent tecla(tipo, Qt::Key_Escape, Qt::NoModifier);
+                    QApplication::sendEvent(modal, &tecla);
+                }
+            } else if (principal_) {
+                principal_->close();
+            }
+        });
+    }
+
+    static void Decir(const QString& texto) {
+        std::fputs((texto + '\n').toUtf8().constData(), stdout);
         std::fflush(stdout);
-    });
-}
+    }
+
+    QPointer<QWidget> principal_;
+};
 
 } // namespace
 
@@ -57,6 +94,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Rendalia");
     QApplication::setApplicationVersion(RENDALIA_VERSION);
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
+    ControlDePrueba* control = ControlDePrueba::Instalar(app);
     // The session (its connections) belongs to main and ends before the
     // application object, while Qt SQL still lives.
     Sesion sesion;
@@ -89,7 +127,7 @@ int main(int argc, char** argv) {
         recibos::InstalarImpresoraComandas();
         if (forma.Cargar()) {
             forma.showMaximized();
-            ControlDePrueba(forma);
+            if (control) control->VentanaPrincipal(forma);
             resultado = app.exec();
         }
     }

@@ -40,6 +40,10 @@ QString ClienteHttpQt::TextoRespuestaExcesiva(qint64 tope) {
            QStringLiteral(" y no se leyó");
 }
 
+QString ClienteHttpQt::TextoRespuestaIncompleta(qint64 llegados, qint64 anunciados) {
+    return QStringLiteral("La respuesta del servidor llegó incompleta: %1 de %2 bytes").arg(llegados).arg(anunciados);
+}
+
 namespace {
 class CursorEspera {
 public:
@@ -53,6 +57,29 @@ public:
 private:
     bool activo_;
 };
+
+// A reply that began and then ended short. The announced length is the
+// bytes on the wire: it is compared only when they were not compressed.
+// Replies that carry no body (204, 304) announce a length they never send.
+bool Incompleta(const QNetworkReply& respuesta, const QUrl& direccion, RespuestaHttp& r) {
+    const QByteArray codificacion = respuesta.rawHeader("Content-Encoding").trimmed().toLower();
+    bool conLargo = false;
+    const qint64 anunciado = respuesta.header(QNetworkRequest::ContentLengthHeader).toLongLong(&conLargo);
+    const bool conCuerpo = r.estado >= 200 && r.estado != 204 && r.estado != 304;
+    if (conLargo && conCuerpo && (codificacion.isEmpty() || codificacion == "identity") && r.leidos < anunciado) {
+        r.error = ClienteHttpQt::TextoRespuestaIncompleta(r.leidos, anunciado);
+        return true;
+    }
+    // Errors below 100 are the network's (the link broke, the server
+    // closed); those above answer for the HTTP status, which stands.
+    const int e = respuesta.error();
+    if (e > QNetworkReply::NoError && e < 100) {
+        r.error = TextoSinDireccion(respuesta.errorString(), direccion);
+        if (r.error.isEmpty()) r.error = QStringLiteral("La respuesta del servidor se interrumpió");
+        return true;
+    }
+    return false;
+}
 } // namespace
 
 RespuestaHttp ClienteHttpQt::Get(const QUrl& direccion) {
@@ -127,6 +154,9 @@ RespuestaHttp ClienteHttpQt::Get(const QUrl& direccion) {
         r.estado = 0;
     } else if (vencio) {
         r.error = QStringLiteral("Se agotó el tiempo de espera del servidor");
+        r.estado = 0;
+    } else if (r.estado != 0 && Incompleta(*respuesta, direccion, r)) {
+        r.datos.clear();
         r.estado = 0;
     } else if (r.estado == 0) {
         const auto e = respuesta->error();

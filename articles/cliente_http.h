@@ -10,6 +10,10 @@
 // cut off as soon as it passes the cap and is a failure with a clear text,
 // so that no server can exhaust the memory of the form.
 //
+// A reply that ends before the length its header announced, or that the
+// network broke off after it began, is a failure: what arrived is dropped,
+// never taken for the whole.
+//
 // Error texts never carry the address: the product service's key travels in
 // the query, and these texts reach the screen and the error log.
 
@@ -55,6 +59,8 @@ public:
 
     // "La respuesta del servidor supera el tope de N MB (...)".
     static QString TextoRespuestaExcesiva(qint64 tope);
+    // "La respuesta del servidor llegó incompleta: N de M bytes".
+    static QString TextoRespuestaIncompleta(qint64 llegados, qint64 anunciados);
 
 private:
     EsperasHttp esperas_;

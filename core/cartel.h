@@ -24,7 +24,8 @@ public:
     // Opens (or re-titles) the banner; a Cancel button only when permiteCancelar.
     virtual void CartelInicio(const QString& titulo, int permiteCancelar) = 0;
     // Lines given replace theirs (a null value empties its line); absent ones
-    // stay. Repaints, reports Cancel and processes pending events once.
+    // stay. Repaints, reports Cancel and processes pending events once. A
+    // stored text in a line goes through TextoAislado (texto_aislado.h).
     virtual void CartelMostrar(bool& cancelado, const std::optional<QVariant>& l1 = std::nullopt,
                                const std::optional<QVariant>& l2 = std::nullopt,
                                const std::optional<QVariant>& l3 = std::nullopt) = 0;

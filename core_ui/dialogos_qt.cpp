@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <cstdio>
 #include <cstdlib>
 
 int DialogosQt::Mensaje(const QString& texto, int estilo, const QString& titulo) {
@@ -81,7 +82,12 @@ QStringList DialogosQt::ElegirArchivos(const QString& titulo, const QString& car
 
 void DialogosQt::TerminarPrograma(int codigo) {
     QApplication::closeAllWindows();
-    // exit() leaves main's session alive: its connections end here, while Qt SQL lives.
+    // Main's session never ends when the process ends here: its connections
+    // are closed now, while Qt SQL lives.
     gSesion().CerrarConexiones();
-    std::exit(codigo);
+    std::fflush(nullptr);
+    // The process ends at once, without destroying the objects the services
+    // keep in statics: exit() would destroy their windows (the banner's
+    // among them) after Qt's own statics are gone, and crash on the way out.
+    std::_Exit(codigo);
 }

@@ -7,6 +7,7 @@
 #include "recordset.h"
 #include "registro_errores.h"
 #include "scripts_bd.h"
+#include "texto_aislado.h"
 #include "utilidades.h"
 
 #include <QHash>
@@ -289,7 +290,7 @@ CargaRuta::Resultado CargaRuta::CargarPlanilla(bool cobranzas, bool gastos, bool
         const QString nombre = rs->Texto("NOMBRE");
         const QString cuerpo = CuerpoClave(tc, id, cuenta, contador);
         ultimoCuerpo = cuerpo;
-        if (Mostrar(cuenta + " - " + nombre)) {
+        if (Mostrar(cuenta + " - " + TextoAislado(nombre))) {
             resultado = Resultado::Cancelada;
             break;
         }

@@ -1,6 +1,7 @@
 #include "filas_ruta.h"
 
 #include "formatos.h"
+#include "texto_aislado.h"
 #include "utilidades.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -119,6 +120,22 @@ QString FilaDocumento::Celda(const QString& columna) const {
     return QString();
 }
 
+QString FilaDocumento::CeldaMostrada(const QString& columna) const {
+    const Clave k(columna);
+    if (EsTotales() || !(k == "cliente"_L1 || k == "concepto"_L1)) return Celda(columna);
+    if (k == "cliente"_L1) return TextoAislado(nombre) + " (" + cuenta.right(4) + ")";
+    if (!ReordenaTexto(concepto)) return concepto;
+    // A concept the check mark wrote holds the customer: its name is
+    // isolated apart from the rest; one typed is one text.
+    if (concepto == ConceptoCompleto() || concepto == ConceptoCorto()) {
+        const QString cobro = " Cob. " + Comprobante();
+        const QString cliente = concepto.chopped(cobro.size()); // the Cliente cell, or its first 30
+        if (cliente.startsWith(nombre)) return TextoAislado(nombre) + cliente.mid(nombre.size()) + cobro;
+        return TextoAislado(cliente) + cobro; // the name itself was cut
+    }
+    return TextoAislado(concepto);
+}
+
 QString FilaMovimiento::Comprobante() const { return TextoComprobante(tc, idComprobante); }
 
 QString FilaMovimiento::Celda(const QString& columna) const {
@@ -128,6 +145,19 @@ QString FilaMovimiento::Celda(const QString& columna) const {
     if (k == "importe"_L1) return TextoImporte(importe);
     if (k == "tc_snl"_L1) return Comprobante();
     return QString();
+}
+
+QString FilaMovimiento::CeldaMostrada(const QString& columna) const {
+    if (!(Clave(columna) == "concepto"_L1) || !ReordenaTexto(concepto)) return Celda(columna);
+    // A receipt's concept is its customer's name and its detail.
+    const QString nombreDetalle = nombre.trimmed() + " / " + detalle;
+    if (concepto != detalle && concepto == nombreDetalle)
+        return TextoAislado(nombre.trimmed()) + " / " + TextoAislado(detalle);
+    return TextoAislado(concepto);
+}
+
+QString FilaRemito::CeldaMostrada(int posicion) const {
+    return posicion == 0 ? TextoAislado(nombre) : Celda(posicion);
 }
 
 QString FilaRemito::Celda(int posicion) const {

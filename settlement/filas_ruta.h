@@ -93,6 +93,9 @@ struct FilaDocumento {
     // Cell by column key ("Fecha", "Cliente", "TC_SNL", "Importe", "Pagado",
     // "Saldo", "Cobrado", "Concepto", "Guia", "Cant_Bl", "Cant_Kg").
     QString Celda(const QString& columna) const;
+    // The cell as the list shows it: each stored text in it isolated
+    // (TextoAislado), so that none reorders the cell. Only for showing.
+    QString CeldaMostrada(const QString& columna) const;
 };
 
 // An expense (ListView2) or a receipt (ListView3).
@@ -106,6 +109,7 @@ struct FilaMovimiento {
     QString Comprobante() const;
     // "Fecha", "Concepto", "Importe", "TC_SNL".
     QString Celda(const QString& columna) const;
+    QString CeldaMostrada(const QString& columna) const; // as the list shows it
 };
 
 // One delivery note of the summary: one row per note, its lines summed.
@@ -119,6 +123,7 @@ struct FilaRemito {
     bool Resaltado() const { return tc.trimmed().toUpper() == "RM"; }
     // Position 0 the name, 1 type, 2 id, 3 date, 4 bulks, 5 kilograms, 6 amount.
     QString Celda(int posicion) const;
+    QString CeldaMostrada(int posicion) const; // as the list shows it
 };
 
 // What marking a document did.

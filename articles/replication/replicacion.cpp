@@ -13,6 +13,7 @@
 #include "registro_errores.h"
 #include "sesion.h"
 #include "soporte_sesion.h"
+#include "texto_aislado.h"
 #include "util_general.h"
 #include "utilidades.h"
 
@@ -180,8 +181,9 @@ bool ReplicadorGrupo::ActualizaGEmpresas(const QString& tablaDada, int operacion
     // not yet served) gets an error row and is named in one closing message.
     ErrorApp fallo;
     const auto paso = [&](const std::function<void()>& f) {
-        sentenciaFallida_.clear();
         return EjecutarPaso("ActualizaGEmpresas", [&] {
+            sentenciaFallida_.clear();
+            rechazado_ = false;
             try {
                 f();
             } catch (const std::exception& e) {
@@ -247,21 +249,31 @@ bool ReplicadorGrupo::ActualizaGEmpresas(const QString& tablaDada, int operacion
     for (qsizetype i = 0; i < puntos.size() && !abandonar; ++i) {
         const Tpv& p = puntos[i];
         if (p.exceptuado) continue;
-        cartel.CartelMostrar(cancelado, QVariant("Tabla " + tabla), QVariant("Punto de venta " + p.descripcion),
-                             QVariant(QString()));
-        const bool alcanzable = ConexionBaseRemota(p.servidor, p.base, UsuarioDestino(p.codigo, p.base),
-                                                   ClaveDestino(p.codigo, p.base), p.codigo, QString());
-        gSesion().conexionRemota.Desconectar();
-        if (!alcanzable) {
-            cartel.CartelCerrar();
-            MsgBox("No se pudo conectar al Punto de ventas " + p.descripcion, Estilo::Informacion,
-                   "Aviso al operador");
+        cartel.CartelMostrar(cancelado, QVariant("Tabla " + tabla),
+                             QVariant("Punto de venta " + TextoAislado(p.descripcion)), QVariant(QString()));
+        const QString nombre = "Punto de venta " + p.descripcion;
+        const Desenlace d = paso([&] {
+            // A point of sale that cannot be reached is a failing target like
+            // any other: the operator retries, goes on without it or stops.
+            ConexionDatos& remota = gSesion().conexionRemota;
+            const bool alcanzable = ConexionBaseRemota(p.servidor, p.base, UsuarioDestino(p.codigo, p.base),
+                                                       ClaveDestino(p.codigo, p.base), p.codigo, QString());
+            const QString motivo = alcanzable ? QString() : remota.UltimoErrorConexion().trimmed();
+            remota.Desconectar();
+            if (!alcanzable) {
+                cartel.CartelCerrar();
+                throw ErrorBaseDatos(ErrorApp{ErrorNativo::Conexion,
+                                              "No se pudo conectar al Punto de ventas " + p.descripcion +
+                                                  (motivo.isEmpty() ? QString() : "\r\n" + motivo),
+                                              "ActualizaGEmpresas"});
+            }
+            ReplicaEnDestino(tabla, operacion, cond, Destino{p.servidor, p.base, p.usuario, "111", p.codigo,
+                                                              p.descripcion});
+        });
+        if (d == Desenlace::Hecho) {
+            if (rechazado_) sinReplicar << nombre; // its refusal is already recorded
             continue;
         }
-        Destino destino{p.servidor, p.base, p.usuario, "111", p.codigo, p.descripcion};
-        const Desenlace d = paso([&] { ReplicaEnDestino(tabla, operacion, cond, destino); });
-        if (d == Desenlace::Hecho) continue;
-        const QString nombre = "Punto de venta " + p.descripcion;
         anotar(nombre, p.servidor, sentenciaFallida_, fallo.descripcion);
         if (d == Desenlace::Abandonado) {
             abandonar = true;
@@ -289,12 +301,14 @@ bool ReplicadorGrupo::ActualizaGEmpresas(const QString& tablaDada, int operacion
             grupo.servidor = CfgEn(local_, "GRP_Server");
             grupo.base = CfgEn(local_, "GRP_Base");
             grupo.usuario = CfgEn(local_, "GRP_User");
-            cartel.CartelMostrar(cancelado, QVariant("Tabla " + tabla), QVariant("Base del grupo " + grupo.base.trimmed()),
-                                 QVariant(QString()));
+            cartel.CartelMostrar(cancelado, QVariant("Tabla " + tabla),
+                                 QVariant("Base del grupo " + TextoAislado(grupo.base.trimmed())), QVariant(QString()));
             ReplicaEnDestino(tabla, operacion, cond, grupo);
         });
         if (d != Desenlace::Hecho)
             anotar("Base del grupo " + grupo.base.trimmed(), grupo.servidor, sentenciaFallida_, fallo.descripcion);
+        else if (rechazado_)
+            sinReplicar << "Base del grupo " + grupo.base.trimmed();
     }
     cartel.CartelCerrar();
     avisar();
@@ -317,22 +331,35 @@ bool ReplicadorGrupo::ConectaGrupo(Destino& d) {
     return ConectarExistente(*grupo_);
 }
 
-void ReplicadorGrupo::InformaSinConexion(const Destino& d) {
+void ReplicadorGrupo::SinConexion(const Destino& d) {
     gCartel().CartelCerrar();
-    if (!d.codigoTpv.isEmpty())
-        MsgBox("No se pudo conectar al Punto de ventas " + d.descripcion, Estilo::Informacion, "Aviso al operador");
-    else
-        MsgBox("No se pudo conectar a la base de datos del grupo " + d.base.trimmed() + " Server: " +
-                   d.servidor.trimmed(),
-               Estilo::Informacion, "Aviso al operador");
+    const QString motivo = grupo_ ? grupo_->UltimoErrorConexion().trimmed() : QString();
+    const QString texto = !d.codigoTpv.isEmpty()
+                              ? "No se pudo conectar al Punto de ventas " + d.descripcion
+                              : "No se pudo conectar a la base de datos del grupo " + d.base.trimmed() + " Server: " +
+                                    d.servidor.trimmed();
+    throw ErrorBaseDatos(
+        ErrorApp{ErrorNativo::Conexion, texto + (motivo.isEmpty() ? QString() : "\r\n" + motivo), "ConectaGrupo"});
+}
+
+void ReplicadorGrupo::Ejecutar(const Sentencia& s, bool insercion) {
+    try {
+        grupo_->Ejecutar(s);
+    } catch (const ErrorBaseDatos& e) {
+        // A link lost on the way is no answer of the target: the operator
+        // chooses. Anything else is the target refusing the statement (SQLite
+        // has no link to lose; its driver files refusals as connection errors).
+        if (e.nativo() == ErrorNativo::Conexion && grupo_->motor() == Motor::PostgreSQL) {
+            sentenciaFallida_ = s.TextoParaRegistro();
+            throw;
+        }
+        InformaErrorDestino(s, e.nativo(), e.error().descripcion, insercion);
+    }
 }
 
 void ReplicadorGrupo::ReplicaEnDestino(const QString& tabla, int operacion, const Sentencia& condicion,
                                        Destino destino) {
-    if (!ConectaGrupo(destino)) {
-        InformaSinConexion(destino);
-        return;
-    }
+    if (!ConectaGrupo(destino)) SinConexion(destino);
     const QString enDestino = TablaEnDestino(tabla);
     QStringList columnas;
     for (const InfoColumna& col : grupo_->Columnas(enDestino))
@@ -386,11 +413,7 @@ void ReplicadorGrupo::InsertaEnDestino(const QString& tabla, const QStringList& 
     for (int i = 0; i < valores.size(); ++i) marcas << "?";
     const Sentencia s("INSERT INTO " + tabla + " (" + nombres.join(',') + ") VALUES (" + marcas.join(',') + ")",
                       valores);
-    try {
-        grupo_->Ejecutar(s);
-    } catch (const ErrorBaseDatos& e) {
-        InformaErrorDestino(s, e.nativo(), e.error().descripcion, true);
-    }
+    Ejecutar(s, true);
 }
 
 void ReplicadorGrupo::ActualizaEnDestino(const QString& tabla, const Sentencia& condicion, const QString& mascara) {
@@ -439,21 +462,13 @@ void ReplicadorGrupo::ActualizaEnDestino(const QString& tabla, const Sentencia& 
     if (asignaciones.isEmpty()) return;
     const Sentencia s("UPDATE " + tabla + " SET " + asignaciones.join(", ") + condicion.sql,
                       valores + condicion.valores);
-    try {
-        grupo_->Ejecutar(s);
-    } catch (const ErrorBaseDatos& e) {
-        InformaErrorDestino(s, e.nativo(), e.error().descripcion, false);
-    }
+    Ejecutar(s, false);
 }
 
 void ReplicadorGrupo::BorraEnDestino(const QString& tabla, const Sentencia& condicion, const QString& mascara) {
     if (mascara.mid(2, 1) != "1") return;
     const Sentencia s("DELETE FROM " + tabla + condicion.sql, condicion.valores);
-    try {
-        grupo_->Ejecutar(s);
-    } catch (const ErrorBaseDatos& e) {
-        InformaErrorDestino(s, e.nativo(), e.error().descripcion, false);
-    }
+    Ejecutar(s, false);
 }
 
 void ReplicadorGrupo::InformaErrorDestino(const Sentencia& s, int nativo, const QString& descripcion,
@@ -462,6 +477,7 @@ void ReplicadorGrupo::InformaErrorDestino(const Sentencia& s, int nativo, const 
     const QString base = grupo_ ? grupo_->BaseDatos : QString();
     QString proceso = NombrePrograma() + "/" + servidor;
     GrabaErrorAux(s.TextoParaRegistro(), proceso, nativo, descripcion, local_);
+    rechazado_ = true;
     gCartel().CartelCerrar();
     if (insercion)
         MsgBox("Error en base de datos " + descripcion + "\r\n" + "No se pudo actualizar la base de datos " + base +

@@ -10,10 +10,10 @@
 // There is no transaction across targets: each target's statement stands
 // alone, and a target that refuses or cannot be reached changes nothing at the
 // others. Every value is bound; table and column names come from the
-// targets' catalogue. A target that cannot be connected is reported once and
-// skipped; a refused statement is reported and written to AUX_ERR. A raised
-// error goes to the error box: Retry, Ignore (that target goes without) or
-// Abort (the targets not yet served go without); each target left without
+// targets' catalogue. A refused statement is reported and written to AUX_ERR.
+// A target that cannot be reached or opened, a link lost on the way and any
+// raised error go to the error box: Retry, Ignore (that target goes without)
+// or Abort (the targets not yet served go without). Each target left without
 // the change gets an AUX_ERR row and is named in one closing message.
 
 #include "sentencia.h"
@@ -70,8 +70,11 @@ private:
                           const QString& mascara);
     void ActualizaEnDestino(const QString& tabla, const Sentencia& condicion, const QString& mascara);
     void BorraEnDestino(const QString& tabla, const Sentencia& condicion, const QString& mascara);
+    // Runs a statement on the target; a refusal is reported and recorded.
+    void Ejecutar(const Sentencia& s, bool insercion);
     void InformaErrorDestino(const Sentencia& s, int nativo, const QString& descripcion, bool insercion);
-    void InformaSinConexion(const Destino& d);
+    // A target that cannot be opened: raises to the error box.
+    [[noreturn]] void SinConexion(const Destino& d);
 
     ConexionDatos& local_;
     QString parametroAdicional_;
@@ -80,6 +83,7 @@ private:
     std::unique_ptr<Recordset> Abrir(ConexionDatos& c, const QString& sql, const QVariantList& valores);
 
     QString sentenciaFallida_; // for the error row of a raised error
+    bool rechazado_ = false;   // the target served last refused its statement
 };
 
 // The statement table name: the five tables the family keeps in the

@@ -14,6 +14,7 @@
 #include "recordset.h"
 #include "registro_errores.h"
 #include "sesion.h"
+#include "texto_aislado.h"
 #include "unidad_caja.h"
 
 #include <QComboBox>
@@ -177,8 +178,8 @@ bool FrmCobranzasReparto::CajaDeSesionValida() {
 }
 
 void FrmCobranzasReparto::MostrarUnidadYCaja(bool administrador) {
-    LBLUNEG->setText(UNegocioActual.trimmed());
-    LblCaja->setText("Caja: " + gSesion().caja.trimmed());
+    LBLUNEG->setText(TextoAislado(UNegocioActual.trimmed()));
+    LblCaja->setText("Caja: " + TextoAislado(gSesion().caja.trimmed()));
     cmdChange->setEnabled(administrador);
 }
 

@@ -84,8 +84,9 @@ private:
         const auto& cols = ColumnasDocumentos();
         textos_.reserve(cols.size());
         for (const ColumnaRuta& c : cols)
-            textos_ << (ok && fila >= 0 && fila < planilla_.documentos.size() ? planilla_.documentos[fila].Celda(c.clave)
-                                                                             : QString());
+            textos_ << (ok && fila >= 0 && fila < planilla_.documentos.size()
+                            ? planilla_.documentos[fila].CeldaMostrada(c.clave)
+                            : QString());
     }
     const PlanillaRuta& planilla_;
     mutable QStringList textos_;
@@ -360,7 +361,7 @@ void FrmCobranzasReparto::ActualizarItem(QTreeWidgetItem* item) {
         documento->Cambio();
     } else {
         for (int i = 0; i < cols.size(); ++i) {
-            item->setText(i, d.Celda(cols[i].clave));
+            item->setText(i, d.CeldaMostrada(cols[i].clave));
             if (EsColumnaImporte(cols[i].clave)) item->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
         }
     }
@@ -384,7 +385,7 @@ void FrmCobranzasReparto::LlenarMovimientos(QTreeWidget* lista, const QVector<Fi
     // Items are filled before they join the list, and join it at once: the
     // view lays itself out once instead of once per row.
     static const ItemFila<FilaMovimiento>::Texto texto = [](const FilaMovimiento& m, int i) {
-        return m.Celda(ColumnasMovimientos()[i].clave);
+        return m.CeldaMostrada(ColumnasMovimientos()[i].clave);
     };
     QList<QTreeWidgetItem*> items;
     items.reserve(filas.size());
@@ -408,7 +409,7 @@ void FrmCobranzasReparto::LlenarRemitos() {
     for (int i = 0; i < cols.size(); ++i) lstResumen->setColumnWidth(i, cols[i].twips / 15);
     QList<QTreeWidgetItem*> items;
     items.reserve(planilla_.remitos.size());
-    static const ItemFila<FilaRemito>::Texto texto = [](const FilaRemito& r, int i) { return r.Celda(i); };
+    static const ItemFila<FilaRemito>::Texto texto = [](const FilaRemito& r, int i) { return r.CeldaMostrada(i); };
     for (const FilaRemito& r : planilla_.remitos) {
         auto* item = new ItemFila<FilaRemito>(r, cols.size(), texto);
         for (int i = 0; i < cols.size(); ++i) {

@@ -186,6 +186,45 @@ TEST_F(ServicioProductosTest, RespuestaSinLargoSeDejaDeLeerAlPasarElTope) {
     EXPECT_LT(stub.Enviados(), kChorro / 8) << stub.Enviados();
 }
 
+// A reply that ends before the length it announced (the server closed
+// mid-way) is a failure, never the part that arrived: the service does not
+// read it as the service's own message, and no cut picture is written.
+TEST_F(ServicioProductosTest, RespuestaMasCortaQueSuLargoEsUnError) {
+    stub.LargoAnunciado(10000);
+    stub.Responder("/api/v1/ProductInfo/779", 200, "Servicio en mantenimiento\r\n" + QByteArray(4973, 'x'));
+    stub.Responder("/api/v1/ProductImage/779", 200, QByteArray(5000, 'j'));
+    const RespuestaHttp r = http.Get(QUrl(stub.Base() + "/api/v1/ProductImage/779?ApiKey=x"));
+    EXPECT_FALSE(r.Llego());
+    EXPECT_EQ(r.error, ClienteHttpQt::TextoRespuestaIncompleta(5000, 10000));
+    EXPECT_TRUE(r.datos.isEmpty());
+    EXPECT_EQ(r.estado, 0);
+
+    EXPECT_FALSE(servicio.GetProductInfo("779"));
+    EXPECT_EQ(servicio.ErrMessage, ClienteHttpQt::TextoRespuestaIncompleta(5000, 10000));
+    EXPECT_EQ(servicio.ErrMessage, QString::fromUtf8("La respuesta del servidor llegó incompleta: 5000 de 10000 bytes"));
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath("f.jpg");
+    QString err;
+    EXPECT_FALSE(servicio.DownloadProductImage("779", archivo, err, "JPG"));
+    EXPECT_EQ(err, ClienteHttpQt::TextoRespuestaIncompleta(5000, 10000));
+    EXPECT_FALSE(QFile::exists(archivo));
+    // A picture already there is left as it was.
+    {
+        QFile f(archivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("anterior");
+    }
+    EXPECT_FALSE(servicio.DownloadProductImage("779", archivo, err, "JPG"));
+    QFile f(archivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("anterior"));
+
+    // The whole announced body is read as before.
+    stub.LargoAnunciado(5000);
+    EXPECT_TRUE(servicio.DownloadProductImage("779", dir.filePath("g.jpg"), err, "JPG")) << err.toStdString();
+    EXPECT_EQ(QFileInfo(dir.filePath("g.jpg")).size(), 5000);
+}
+
 TEST_F(ServicioProductosTest, SinConfigurarFallaComoElServicioSinPedirNada) {
     servicio.URL_SERVICE.clear();
     EXPECT_FALSE(servicio.GetProductInfo("779"));

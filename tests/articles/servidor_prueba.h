@@ -4,7 +4,8 @@
 // target exactly as sent, and in silent mode accepts and never answers.
 // Without length, a reply's end is only the closing of the connection. In
 // stream mode every request gets 200 and a long body without length, written
-// only as fast as the connection takes it.
+// only as fast as the connection takes it. With an announced length, every
+// reply says that length whatever its body holds, and closes after the body.
 
 #include <QByteArray>
 #include <QHash>
@@ -26,6 +27,7 @@ public:
     void Mudo(bool m) { mudo_ = m; }
     void SinLargo(bool s) { sinLargo_ = s; }
     void Chorro(qint64 total) { chorro_ = total; }
+    void LargoAnunciado(qint64 largo) { anunciado_ = largo; }
     // Bytes the connections took from the stream (handed to the system).
     qint64 Enviados() const { return enviados_; }
     const QList<QByteArray>& Pedidos() const { return pedidos_; }
@@ -61,7 +63,8 @@ private:
         }
         const QByteArray ruta = destino.left(destino.indexOf('?') < 0 ? destino.size() : destino.indexOf('?'));
         const Respuesta r = rutas_.value(ruta, Respuesta{404, "no"});
-        const QByteArray largo = sinLargo_ ? QByteArray() : "Content-Length: " + QByteArray::number(r.cuerpo.size()) + "\r\n";
+        const qint64 anunciado = anunciado_ >= 0 ? anunciado_ : r.cuerpo.size();
+        const QByteArray largo = sinLargo_ ? QByteArray() : "Content-Length: " + QByteArray::number(anunciado) + "\r\n";
         QByteArray salida = "HTTP/1.1 " + QByteArray::number(r.estado) + " X\r\n" + largo +
                             "Connection: close\r\n\r\n" + r.cuerpo;
         s->write(salida);
@@ -81,7 +84,7 @@ private:
 
     QHash<QByteArray, Respuesta> rutas_;
     QHash<QTcpSocket*, qint64> escritos_;
-    qint64 chorro_ = 0, enviados_ = 0;
+    qint64 chorro_ = 0, enviados_ = 0, anunciado_ = -1;
     QHash<QTcpSocket*, QByteArray> buffers_;
     QList<QByteArray> pedidos_;
     bool mudo_ = false;

@@ -6,6 +6,7 @@
 #include "formulario_falso.h"
 
 #include "base_prueba.h"
+#include "intermediario_tcp.h"
 #include "cartel.h"
 #include "conexiondatos.h"
 #include "esquema_bd.h"
@@ -191,12 +192,17 @@ protected:
 TEST_P(ReplicacionPrueba, InsertaLoQueFaltaYActualizaLoQueDifiere) {
     ArticuloLocal("5", "O'Brien Mate");
     ArticuloEn(*grupo, "5", "o'brien mate");
+    dialogos->respuestas.enqueue(Respuesta::Ignorar);
     ASSERT_TRUE(Replicar(Replicacion::Actualizar, "5"));
 
-    // Points of sale in code order (the unreachable one reported once), then the group.
+    // Points of sale in code order (the unreachable one reported once, and
+    // named as left without the change), then the group.
     EXPECT_EQ(cartel->lineas, (QStringList{"Punto de venta Sucursal Uno", "Punto de venta Sucursal Dos",
                                            "Base del grupo " + baseGrupo}));
-    EXPECT_EQ(Mensajes(), QStringList{"No se pudo conectar al Punto de ventas Sucursal Dos"});
+    const QStringList mensajes = Mensajes();
+    ASSERT_EQ(mensajes.size(), 2);
+    EXPECT_TRUE(mensajes[0].contains("No se pudo conectar al Punto de ventas Sucursal Dos"));
+    EXPECT_EQ(mensajes[1], "No se replicó el cambio de V_MA_ARTICULOS en:\r\nPunto de venta Sucursal Dos");
     EXPECT_EQ(c().Escalar("SELECT CONECTADO FROM V_TA_TPV WHERE CODIGO = '   2'").toInt(), 0);
     EXPECT_EQ(c().Escalar("SELECT CONECTADO FROM V_TA_TPV WHERE CODIGO = '   1'").toInt(), 1);
 
@@ -211,7 +217,7 @@ TEST_P(ReplicacionPrueba, InsertaLoQueFaltaYActualizaLoQueDifiere) {
         d->CerrarRecordset(rs);
         EXPECT_EQ(FilasEn(*d), 1);
     }
-    EXPECT_EQ(Filas("AUX_ERR"), 0);
+    EXPECT_EQ(Filas("AUX_ERR"), 1);
 }
 
 // The condition of a table whose key has a bracketed name runs as written on
@@ -238,6 +244,8 @@ TEST_P(ReplicacionPrueba, BorraYRespetaLaMascaraDelGrupo) {
     ArticuloEn(*grupo, "5", "X");
     ArticuloEn(*grupo, "6", "VIEJA");
     c().Ejecutar("UPDATE TA_CONFIGURACION SET Valor = '100' WHERE Clave = 'GRP_TIPOS'");
+    // The unreachable point of sale is left out each time (and named).
+    for (int i = 0; i < 3; ++i) dialogos->respuestas << Respuesta::Ignorar << Respuesta::Aceptar;
     // Deleted locally: the point of sale deletes, the group (mask 100) does not.
     ASSERT_TRUE(Replicar(Replicacion::Borrar, "5"));
     EXPECT_EQ(FilasEn(*tpv), 0);
@@ -268,9 +276,11 @@ TEST_P(ReplicacionPrueba, DestinoQueRechazaSeAnotaYLosDemasSeSirven) {
     EXPECT_EQ(FilasEn(*grupo, "DESCRIPCION = 'NUEVA'"), 1);
     ASSERT_EQ(Filas("AUX_ERR"), 1);
     EXPECT_TRUE(c().Escalar("SELECT sql FROM AUX_ERR").toString().startsWith("UPDATE V_MA_ARTICULOS SET"));
-    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    ASSERT_EQ(dialogos->mostrados.size(), 2);
     EXPECT_TRUE(dialogos->mostrados[0].texto.contains("No se pudo actualizar la base de datos " + baseTpv));
     EXPECT_EQ(dialogos->mostrados[0].titulo, "Atención");
+    // Left without the change: named once more at the end, with no second row.
+    EXPECT_EQ(dialogos->mostrados[1].texto, "No se replicó el cambio de V_MA_ARTICULOS en:\r\nPunto de venta Sucursal Uno");
 }
 
 // A target whose link drops mid-way raises to the error box, whose first
@@ -338,8 +348,9 @@ TEST_P(ReplicacionPrueba, InsercionRechazadaTambienSeAnota) {
     EXPECT_EQ(FilasEn(*grupo), 1);
     ASSERT_EQ(Filas("AUX_ERR"), 1);
     EXPECT_TRUE(c().Escalar("SELECT sql FROM AUX_ERR").toString().startsWith("INSERT INTO V_MA_ARTICULOS"));
-    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    ASSERT_EQ(dialogos->mostrados.size(), 2);
     EXPECT_TRUE(dialogos->mostrados[0].texto.startsWith("Error en base de datos "));
+    EXPECT_EQ(dialogos->mostrados[1].texto, "No se replicó el cambio de V_MA_ARTICULOS en:\r\nPunto de venta Sucursal Uno");
 }
 
 TEST_P(ReplicacionPrueba, SinClaveNiCondicionSeRechaza) {
@@ -370,6 +381,7 @@ TEST_P(ReplicacionPrueba, ExcepcionesPorPuntoDeVentaYFilaLocalAusente) {
 TEST_P(ReplicacionPrueba, TablaDeAdministracionYPuertoDelServidor) {
     // Families live in the administration database on every side.
     c().Ejecutar("INSERT INTO @Admin_V_TA_FAMILIAS (IDFAMILIA, DESCRIPCION) VALUES ('01', 'BEBIDAS')");
+    dialogos->respuestas.enqueue(Respuesta::Ignorar); // the unreachable point of sale
     ReplicadorGrupo r(c());
     ASSERT_TRUE(r.ActualizaGEmpresas("@admin_V_TA_FAMILIAS", Replicacion::Actualizar, {"01"}));
     EXPECT_EQ(tpv->Escalar("SELECT DESCRIPCION FROM @Admin_V_TA_FAMILIAS WHERE IDFAMILIA = '01'").toString(), "BEBIDAS");
@@ -408,7 +420,118 @@ TEST_P(ReplicacionPrueba, GuardadoConfirmadoAunqueUnDestinoRechace) {
     EXPECT_EQ(FilasEn(*grupo, "DESCRIPCION = 'NUEVA'"), 1);
     EXPECT_EQ(grupo->Escalar("SELECT RUTAIMAGEN FROM V_MA_ARTICULOS").toString(), "IMAGENES\\5.jpg");
     EXPECT_EQ(Filas("AUX_ERR"), 1);
-    EXPECT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(dialogos->mostrados.size(), 2); // the refusal, and the target named at the end
+}
+
+// Targets that cannot be reached (a server that is down, a database that is
+// not there): each one offers Retry, Ignore and Abort; each one left without
+// the change gets its error row and its name in the one closing message.
+TEST_P(ReplicacionPrueba, DestinoInalcanzableOfreceLaEleccionSeAnotaYSeNombra) {
+    std::unique_ptr<IntermediarioTcp> caido;
+    QString baseCaida = baseGrupo;
+    if (GetParam() == Motor::PostgreSQL) {
+        // Point of sale 2 and the group database on a server that is down.
+        caido = std::make_unique<IntermediarioTcp>(servidorTpv);
+        caido->Apagar();
+        c().Ejecutar("UPDATE V_TA_TPV SET SERVER = ?, DBNAME = ? WHERE CODIGO = '   2'", {caido->Servidor(), baseTpv});
+        c().Ejecutar("UPDATE TA_CONFIGURACION SET Valor = ? WHERE Clave = 'GRP_SERVER'", {caido->Servidor()});
+    } else {
+        // Point of sale 2's file is not there; nor is the group's.
+        baseCaida = dir.filePath("apagado/grupo.db");
+        c().Ejecutar("UPDATE TA_CONFIGURACION SET Valor = ? WHERE Clave = 'GRP_BASE'", {baseCaida});
+    }
+    ArticuloLocal("5", "NUEVA");
+    ArticuloEn(*tpv, "5", "VIEJA");
+    const QString aviso = "No se replicó el cambio de V_MA_ARTICULOS en:\r\nPunto de venta Sucursal Dos";
+
+    // Retry and then Ignore at point of sale 2, Ignore at the group.
+    dialogos->respuestas << Respuesta::Reintentar << Respuesta::Ignorar << Respuesta::Ignorar;
+    ASSERT_TRUE(Replicar(Replicacion::Actualizar, "5"));
+    EXPECT_EQ(FilasEn(*tpv, "DESCRIPCION = 'NUEVA'"), 1);
+    ASSERT_EQ(dialogos->mostrados.size(), 4);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(dialogos->mostrados[i].estilo & 7, Estilo::AbortarReintentarIgnorar);
+        EXPECT_TRUE(dialogos->mostrados[i].texto.contains(i < 2 ? "No se pudo conectar al Punto de ventas Sucursal Dos"
+                                                                : "No se pudo conectar a la base de datos del grupo " +
+                                                                      baseCaida))
+            << dialogos->mostrados[i].texto.toStdString();
+    }
+    EXPECT_EQ(dialogos->mostrados[3].texto, aviso + "\r\nBase del grupo " + baseCaida);
+    ASSERT_EQ(Filas("AUX_ERR"), 2);
+    {
+        auto rs = c().AbrirRecordset("SELECT sql, Descripcion FROM AUX_ERR ORDER BY Id");
+        for (const char* destino : {"Punto de ventas Sucursal Dos", "base de datos del grupo"}) {
+            SCOPED_TRACE(destino);
+            ASSERT_FALSE(rs->Fin());
+            EXPECT_TRUE(rs->Texto("sql").startsWith("ActualizaGEmpresas V_MA_ARTICULOS 2 WHERE IDARTICULO = '"));
+            EXPECT_TRUE(rs->Texto("Descripcion").contains(destino)) << rs->Texto("Descripcion").toStdString();
+            rs->Siguiente();
+        }
+        c().CerrarRecordset(rs);
+    }
+
+    // Abort at point of sale 2: the group database, reachable again, does not
+    // get the change either, and is named with it.
+    c().Ejecutar("UPDATE TA_CONFIGURACION SET Valor = ? WHERE Clave = 'GRP_SERVER'", {servidorGrupo});
+    c().Ejecutar("UPDATE TA_CONFIGURACION SET Valor = ? WHERE Clave = 'GRP_BASE'", {baseGrupo});
+    c().Ejecutar("DELETE FROM AUX_ERR");
+    dialogos->mostrados.clear();
+    dialogos->respuestas << Respuesta::Abortar;
+    ASSERT_TRUE(Replicar(Replicacion::Actualizar, "5"));
+    EXPECT_EQ(FilasEn(*grupo), 0);
+    ASSERT_EQ(dialogos->mostrados.size(), 2);
+    EXPECT_EQ(dialogos->mostrados[0].estilo & 7, Estilo::AbortarReintentarIgnorar);
+    EXPECT_EQ(dialogos->mostrados[1].texto, aviso + "\r\nBase del grupo " + baseGrupo);
+    EXPECT_EQ(Filas("AUX_ERR"), 2);
+}
+
+// The link to a point of sale breaks while its UPDATE travels (the socket is
+// cut at that statement, and again at every retry): the operator chooses.
+// Abort leaves the group database without the change; Retry meets the cut
+// again; Ignore goes on to the group. Each time the point of sale is recorded
+// with its statement and named.
+TEST_P(ReplicacionPrueba, EnlaceCortadoEnLaActualizacionOfreceLaEleccion) {
+    if (GetParam() == Motor::SQLite) GTEST_SKIP() << "SQLite: no hay enlace que cortar";
+    IntermediarioTcp enlace(servidorTpv);
+    c().Ejecutar("UPDATE V_TA_TPV SET BAJA = 1 WHERE CODIGO = '   2'");
+    c().Ejecutar("UPDATE V_TA_TPV SET SERVER = ? WHERE CODIGO = '   1'", {enlace.Servidor()});
+    ArticuloLocal("5", "NUEVA");
+    ArticuloEn(*tpv, "5", "VIEJA");
+    ArticuloEn(*grupo, "5", "VIEJA");
+    enlace.CortarAlVer("UPDATE V_MA_ARTICULOS SET");
+    const QString aviso = "No se replicó el cambio de V_MA_ARTICULOS en:\r\nPunto de venta Sucursal Uno";
+
+    ASSERT_TRUE(Replicar(Replicacion::Actualizar, "5")); // Abort, the box's first button
+    EXPECT_GE(enlace.Cortes(), 1);
+    EXPECT_EQ(FilasEn(*tpv, "DESCRIPCION = 'VIEJA'"), 1);
+    EXPECT_EQ(FilasEn(*grupo, "DESCRIPCION = 'VIEJA'"), 1);
+    ASSERT_EQ(dialogos->mostrados.size(), 2);
+    EXPECT_EQ(dialogos->mostrados[0].estilo & 7, Estilo::AbortarReintentarIgnorar);
+    EXPECT_EQ(dialogos->mostrados[1].texto, aviso + "\r\nBase del grupo " + baseGrupo);
+    ASSERT_EQ(Filas("AUX_ERR"), 2);
+    EXPECT_EQ(Filas("AUX_ERR", "sql LIKE 'UPDATE V_MA_ARTICULOS SET%'"), 1);
+
+    c().Ejecutar("DELETE FROM AUX_ERR");
+    dialogos->mostrados.clear();
+    dialogos->respuestas << Respuesta::Reintentar << Respuesta::Ignorar;
+    const int cortes = enlace.Cortes();
+    ASSERT_TRUE(Replicar(Replicacion::Actualizar, "5"));
+    EXPECT_GT(enlace.Cortes(), cortes);
+    EXPECT_EQ(FilasEn(*tpv, "DESCRIPCION = 'VIEJA'"), 1);
+    EXPECT_EQ(FilasEn(*grupo, "DESCRIPCION = 'NUEVA'"), 1);
+    ASSERT_EQ(dialogos->mostrados.size(), 3);
+    EXPECT_EQ(dialogos->mostrados[1].estilo & 7, Estilo::AbortarReintentarIgnorar);
+    EXPECT_EQ(dialogos->mostrados[2].texto, aviso);
+    ASSERT_EQ(Filas("AUX_ERR"), 1);
+    EXPECT_TRUE(c().Escalar("SELECT sql FROM AUX_ERR").toString().startsWith("UPDATE V_MA_ARTICULOS SET"));
+
+    // The network mended: the change goes through, nothing is shown.
+    enlace.CortarAlVer({});
+    dialogos->mostrados.clear();
+    ASSERT_TRUE(Replicar(Replicacion::Actualizar, "5"));
+    EXPECT_EQ(FilasEn(*tpv, "DESCRIPCION = 'NUEVA'"), 1);
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
 }
 
 RENDALIA_EN_AMBOS_MOTORES(ReplicacionPrueba);

@@ -1,9 +1,12 @@
 // The real executable, started as an operator starts it, offscreen, on a
 // demo database made by the demo generator.
 #include "base_prueba.h"
+#include "recordset.h"
 
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -70,8 +73,47 @@ protected:
         ASSERT_TRUE(p.waitForFinished(60000));
     }
 
-    QString Sesion(const QString& clave) const {
-        return "orve@;@server=" + servidor + ";@dbname=" + base + ";@usuario=ADMIN;@Password=" + clave + ";@Caja=1;";
+    QString Sesion(const QString& clave, const QString& caja = "1") const {
+        return "orve@;@server=" + servidor + ";@dbname=" + base + ";@usuario=ADMIN;@Password=" + clave +
+               ";@Caja=" + caja + ";";
+    }
+
+    // The demo database, as the program opened it.
+    std::unique_ptr<ConexionDatos> Base() const {
+        auto c = std::make_unique<ConexionDatos>();
+        if (GetParam() == Motor::PostgreSQL) {
+            c->Servidor = servidor;
+            c->Usuario = qEnvironmentVariable("RENDALIA_PG_USUARIO", "postgres");
+            c->Clave = qEnvironmentVariable("RENDALIA_PG_CLAVE");
+            c->BaseDatos = base;
+        } else {
+            c->BaseDatos = dir.filePath("datos/" + base + ".db");
+        }
+        EXPECT_TRUE(c->Conectar()) << c->UltimoErrorConexion().toStdString();
+        return c;
+    }
+
+    // Rows of every table of the database and of its administration part
+    // (the engine's own bookkeeping left out).
+    QMap<QString, int> Recuento() const {
+        auto c = Base();
+        QStringList tablas;
+        const QString sql = GetParam() == Motor::PostgreSQL
+                                ? "SELECT table_schema || '.' || table_name FROM information_schema.tables "
+                                  "WHERE table_schema IN ('public', 'admin') AND table_type = 'BASE TABLE'"
+                                : "SELECT 'main.' || name FROM main.sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                                  "'sqlite%' UNION ALL SELECT 'admin.' || name FROM admin.sqlite_master "
+                                  "WHERE type = 'table' AND name NOT LIKE 'sqlite%'";
+        auto rs = c->AbrirRecordset(sql);
+        for (; !rs->Fin(); rs->Siguiente()) tablas << rs->Valor(0).toString();
+        c->CerrarRecordset(rs);
+        QMap<QString, int> filas;
+        for (const QString& t : tablas) {
+            const QString esquema = t.section('.', 0, 0), nombre = t.section('.', 1);
+            filas[t.toUpper()] = c->Escalar("SELECT COUNT(*) FROM " + esquema + ".\"" + nombre + "\"").toInt();
+        }
+        c->Desconectar();
+        return filas;
     }
 
     QTemporaryDir dir;
@@ -118,5 +160,61 @@ TEST_P(Programa, LaClaveNoQuedaEnLaListaDeProcesos) {
         EXPECT_EQ(valor.size(), 5) << "the separator and four blanks where \"demo\" was";
         Cerrar(p);
         EXPECT_EQ(p.exitCode(), 0) << "the session opened with the password read before it was blanked";
+    }
+}
+
+// A start the program refuses ends with status 1 and no crash on the way out,
+// having written nothing but the access-log row of a session that was opened.
+// Each window it opens is answered with Esc, as an operator dismisses it.
+TEST_P(Programa, ArranqueRechazadoTerminaConUnoSinEscribirNadaMas) {
+    struct Caso {
+        const char* nombre;
+        QString clave, caja;
+        QStringList ventanas;
+        int accesos;
+    };
+    const QList<Caso> casos{
+        {"caja que no existe", "demo", "99", {"Atencion!"}, 1},
+        {"caja que no es un numero", "demo", "abc", {"Atencion!"}, 1},
+        {"clave mala y Cancelar en el acceso", "mala", "1", {"Atencion!", "Control de Acceso"}, 0},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const QMap<QString, int> antes = Recuento();
+        ASSERT_FALSE(antes.isEmpty());
+        QProcess p;
+        p.setProcessEnvironment(entorno);
+        p.start(RENDALIA_PROGRAMA, {Sesion(caso.clave, caso.caja)});
+        ASSERT_TRUE(p.waitForStarted(10000));
+        QStringList ventanas;
+        QByteArray salida;
+        QElapsedTimer reloj;
+        reloj.start();
+        while (p.state() != QProcess::NotRunning && reloj.elapsed() < 120000) {
+            p.waitForReadyRead(500);
+            salida += p.readAllStandardOutput();
+            for (qsizetype fin; (fin = salida.indexOf('\n')) >= 0; salida.remove(0, fin + 1)) {
+                const QString linea = QString::fromUtf8(salida.left(fin));
+                if (!linea.startsWith("ventana ")) continue;
+                ventanas << linea.mid(8);
+                p.write("esc\n");
+            }
+        }
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished(10000);
+            FAIL() << "still running; windows: " << ventanas.join(", ").toStdString();
+        }
+        EXPECT_EQ(ventanas, caso.ventanas);
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "no crash on the way out";
+        EXPECT_EQ(p.exitCode(), 1) << p.readAllStandardError().toStdString();
+
+        QMap<QString, int> despues = Recuento();
+        const QString acceso = GetParam() == Motor::PostgreSQL ? "PUBLIC.CONTROL_ACCESO" : "MAIN.CONTROL_ACCESO";
+        EXPECT_EQ(despues.value(acceso), antes.value(acceso) + caso.accesos);
+        despues[acceso] = antes.value(acceso);
+        for (auto it = antes.cbegin(); it != antes.cend(); ++it)
+            EXPECT_EQ(despues.value(it.key()), it.value()) << it.key().toStdString();
+        EXPECT_EQ(despues.size(), antes.size());
     }
 }

@@ -1,0 +1,142 @@
+// Stored texts as the main form shows them: a customer name that holds
+// directional controls is isolated in the lists and the banner, so that it
+// reorders nothing around it; what is kept and saved is the name itself.
+
+#include "cartel.h"
+#include "fixture_cobranzas.h"
+#include "frm_cobranzas_reparto.h"
+#include "texto_aislado.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextLayout>
+#include <QTreeWidget>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+const QChar kFsi(0x2068), kPdi(0x2069), kRlo(0x202E);
+
+// Where the characters of `texto` from `desde` on are drawn, left to right
+// on a line of `letra`.
+QList<qreal> Posiciones(const QString& texto, qsizetype desde, const QFont& letra) {
+    QTextLayout capa(texto, letra);
+    capa.beginLayout();
+    QTextLine linea = capa.createLine();
+    capa.endLayout();
+    QList<qreal> x;
+    for (qsizetype i = desde; i < texto.size(); ++i) x << linea.cursorToX(int(i));
+    return x;
+}
+
+// The suffix is drawn in its own order, after everything before it.
+bool SufijoEnOrden(const QString& texto, const QString& sufijo, const QFont& letra) {
+    const qsizetype desde = texto.size() - sufijo.size();
+    const QList<qreal> antes = Posiciones(texto.left(desde), 0, letra);
+    const QList<qreal> x = Posiciones(texto, 0, letra);
+    for (qsizetype i = desde + 1; i < texto.size(); ++i)
+        if (x[i] <= x[i - 1]) return false;
+    for (qsizetype i = 0; i < desde; ++i)
+        if (x[i] > x[desde]) return false;
+    return !antes.isEmpty();
+}
+
+class CartelLineas : public Cartel {
+public:
+    QStringList lineas;
+    void CartelInicio(const QString&, int) override {}
+    void CartelMostrar(bool& cancelado, const std::optional<QVariant>& l1, const std::optional<QVariant>&,
+                       const std::optional<QVariant>&) override {
+        cancelado = false;
+        if (l1) lineas << l1->toString();
+    }
+    void CartelCerrar() override {}
+    void Siempre_Visible(bool) override {}
+};
+
+class TextoMostrado : public FixtureCobranzas {
+protected:
+    void TearDown() override {
+        InstalarCartel(nullptr);
+        FixtureCobranzas::TearDown();
+    }
+    QTreeWidgetItem* Item(QTreeWidget* lista, int columna, const QString& texto) {
+        for (int i = 0; i < lista->topLevelItemCount(); ++i)
+            if (lista->topLevelItem(i)->text(columna) == texto) return lista->topLevelItem(i);
+        return nullptr;
+    }
+};
+RENDALIA_EN_AMBOS_MOTORES(TextoMostrado);
+
+// A name written to pass for another customer's: ")2000( ZEREP" after the
+// override reads "PEREZ (0002)", and the real suffix would be drawn before it.
+TEST_P(TextoMostrado, NombreConControlesDeDireccionSeAislaAlMostrarseYSeGuardaTalCual) {
+    const QString cuenta =
+        c().Escalar("SELECT CUENTA FROM MV_ASIENTOS WHERE TC = 'FC' AND SUCURSAL = '0001' AND NUMERO = '00000101' "
+                    "AND LETRA = 'A' AND SECUENCIA = 1")
+            .toString();
+    ASSERT_FALSE(cuenta.isEmpty());
+    const QString nombre = "ANA" + QString(kRlo) + ")2000( ZEREP";
+    c().Ejecutar("UPDATE @Admin_MA_CUENTAS SET DESCRIPCION = ? WHERE CODIGO = ?", {nombre, cuenta});
+    c().Ejecutar("UPDATE MV_ASIENTOS SET CABNOMBRE = ? WHERE CUENTA = ?", {nombre, cuenta});
+    const QString sufijo = " (" + cuenta.right(4) + ")";
+    auto cartel = std::make_shared<CartelLineas>();
+    InstalarCartel(cartel);
+
+    FrmCobranzasReparto f;
+    f.Inicializa();
+    f.UNegocioActual = "1";
+    gSesion().caja = "1";
+    f.txtfields[1]->setText("1");
+    f.txtfields[0]->setText(kFechaRuta);
+    f.CmdBuscar_Click();
+    for (int i = 0; i < f.CmbMediosDePago->count(); ++i)
+        if (f.CmbMediosDePago->itemData(i).toString().mid(200).trimmed() == kCaja) f.CmbMediosDePago->setCurrentIndex(i);
+    ASSERT_EQ(f.CuentaSeleccionada(), kCaja);
+
+    // The banner of the load names the customer isolated.
+    EXPECT_TRUE(cartel->lineas.contains(cuenta + " - " + kFsi + nombre + kPdi)) << cartel->lineas.join('|').toStdString();
+
+    QTreeWidgetItem* fc101 = Item(f.ListView1, 2, "FC   000100000101A");
+    ASSERT_TRUE(fc101);
+    const QString cliente = fc101->text(1);
+    EXPECT_EQ(cliente, kFsi + nombre + kPdi + sufijo);
+    EXPECT_TRUE(SufijoEnOrden(cliente, sufijo, f.ListView1->font())) << "the account suffix drawn after the name";
+    // Shown bare, the override would carry the suffix along: the fault the isolate mends.
+    EXPECT_FALSE(SufijoEnOrden(nombre + sufijo, sufijo, f.ListView1->font()));
+    // The row keeps the name as read; the search still finds it.
+    const int fila = f.FilaDeItem(fc101);
+    ASSERT_GE(fila, 0);
+    EXPECT_EQ(f.Planilla().documentos[fila].nombre, nombre);
+    f.txtBusqueda->setText("ANA");
+    f.txtBusqueda_Change();
+    EXPECT_EQ(f.ListView1->currentItem(), fc101);
+
+    // Checked: the concept shows the name isolated and holds it bare.
+    fc101->setCheckState(0, Qt::Checked);
+    const QString cobro = " Cob. FC   000100000101A";
+    EXPECT_EQ(f.Planilla().documentos[fila].concepto, nombre + sufijo + cobro);
+    EXPECT_EQ(fc101->text(7), kFsi + nombre + kPdi + sufijo + cobro);
+    EXPECT_TRUE(SufijoEnOrden(fc101->text(7), sufijo + cobro, f.ListView1->font()));
+
+    // Saved: the receipt keeps the name as it was stored, without marks.
+    ASSERT_TRUE(f.CmdCobrar->isEnabled());
+    f.CmdCobrar->click();
+    ASSERT_FALSE(dialogos->mostrados.isEmpty());
+    EXPECT_EQ(dialogos->mostrados.last().texto, QString::fromUtf8("Comprobantes Aplicados con éxito!!!"));
+    EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CBCT' AND DETALLE = ?", {nombre + sufijo + cobro}), 2);
+    for (const QString& marca : {QString(kFsi), QString(kPdi)}) {
+        EXPECT_EQ(Filas("MV_ASIENTOS", "DETALLE LIKE ?", {"%" + marca + "%"}), 0);
+        EXPECT_EQ(Filas("V_MV_CPTE", "COMENTARIOS LIKE ?", {"%" + marca + "%"}), 0);
+    }
+    // Reloaded, the collections list shows the receipt's detail isolated.
+    QTreeWidgetItem* recibo = nullptr;
+    for (int i = 0; i < f.ListView3->topLevelItemCount(); ++i)
+        if (f.ListView3->topLevelItem(i)->text(1).contains(kRlo)) recibo = f.ListView3->topLevelItem(i);
+    ASSERT_TRUE(recibo);
+    EXPECT_TRUE(recibo->text(1).endsWith(QString(" / ") + kFsi + nombre + sufijo + cobro + kPdi)) << recibo->text(1).toStdString();
+}
+
+} // namespace
