@@ -130,12 +130,13 @@ Pagina Plana(const Pagina& p) {
 // Each text of a line in the pieces that fit before the next text starts,
 // right to left: the first piece on the line itself, the others on lines of
 // their own below it, at the text's stop. A long name never pushes the next
-// text to a later stop and never loses its end. A text that fits its box
-// (the layout saw to that) keeps its line: measures differ by a hair
-// between devices.
+// text to a later stop and never loses its end. A right-aligned or centred
+// text keeps its line while it fits its box (the layout saw to that; the
+// measures of two devices differ by a hair).
 QList<QStringList> TextosQueCaben(const LineaDocumento& l, double anchoPagina) {
     constexpr double kMinimoMm = 5;  // less room than this: the text stays whole where it is
     constexpr double kHolgura = 1.05; // what a box may take more in another measure
+    constexpr double kAntesDeLaParada = 0.1; // mm a left text must end before the next stop
     QList<QStringList> partes;
     for (const Trazo* t : l.trazos) partes << QStringList{t->texto};
     double limite = anchoPagina;
@@ -147,7 +148,7 @@ QList<QStringList> TextosQueCaben(const LineaDocumento& l, double anchoPagina) {
         switch (t.alineacion) {
         case Alineacion::Derecha: cabe = t.rect.width() * kHolgura + kSeparacionMm; break;
         case Alineacion::Centro: cabe = std::min(2 * (limite - kSeparacionMm - ancla), t.rect.width() * kHolgura + kSeparacionMm); break;
-        default: cabe = limite - 0.1 - ancla; break;
+        default: cabe = limite - kAntesDeLaParada - ancla; break;
         }
         if (m.Ancho(t.texto) > cabe && cabe >= kMinimoMm) {
             QStringList piezas;
