@@ -2,6 +2,8 @@
 
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace Reportes {
 
 namespace {
@@ -25,10 +27,22 @@ QString TextoHtml(const Documento& doc) {
                 if (!t.fuente.isEmpty()) estilo += "font-family:'" + t.fuente.toHtmlEscaped() + "';";
                 if (t.negrita) estilo += "font-weight:bold;";
                 if (t.cursiva) estilo += "font-style:italic;";
-                estilo += t.ajustar ? "white-space:pre-wrap;" : "white-space:pre;overflow:hidden;";
+                // The lines the layout broke the text into, as the page prints
+                // them; a text the browser sets a hair wider runs over its
+                // box rather than lose its end.
+                QString texto = t.texto;
+                if (!t.lineas.isEmpty()) {
+                    texto = t.lineas.join('\n');
+                    estilo += "white-space:pre;line-height:" + Mm(t.interlinea) + ";";
+                    if (!t.ajustar)
+                        estilo += "padding-top:" + Mm(std::max(0.0, (r.height() - t.interlinea * t.lineas.size()) / 2)) +
+                                  ";box-sizing:border-box;";
+                } else {
+                    estilo += t.ajustar ? "white-space:pre-wrap;" : "white-space:pre;";
+                }
                 if (t.alineacion == Alineacion::Derecha) estilo += "text-align:right;";
                 else if (t.alineacion == Alineacion::Centro) estilo += "text-align:center;";
-                h += "<span style=\"" + estilo + "\">" + t.texto.toHtmlEscaped() + "</span>\n";
+                h += "<span style=\"" + estilo + "\">" + texto.toHtmlEscaped() + "</span>\n";
                 break;
             }
             case Trazo::Tipo::Linea: {

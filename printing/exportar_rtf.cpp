@@ -55,25 +55,22 @@ public:
     explicit Medida(const Trazo& t) : fuente_(Fuente(t)), fm_(fuente_) {}
     double Ancho(const QString& s) const { return Mm(fm_.horizontalAdvance(s)); }
     double Renglon() const { return Mm(fm_.lineSpacing()); }
-    // The text cut with an ellipsis to a width, as the page prints it.
-    QString Cortar(const QString& s, double mm) const {
-        return mm <= 0 ? QString() : fm_.elidedText(s, Qt::ElideRight, Px(mm));
-    }
-    // The text broken into lines of a width, as the page wraps it.
+    // The text broken into lines of a width, at words, or inside a word
+    // longer than the line, as the page wraps it; nothing is left out.
     QStringList Partir(const QString& s, double mm) const {
         QStringList r;
-        QString texto = s;
-        texto.replace('\n', QChar::LineSeparator);
-        QTextLayout tl(texto, fuente_);
-        QTextOption o;
-        o.setWrapMode(QTextOption::WordWrap);
-        tl.setTextOption(o);
-        tl.beginLayout();
-        for (QTextLine l = tl.createLine(); l.isValid(); l = tl.createLine()) {
-            l.setLineWidth(Px(mm));
-            r << texto.mid(l.textStart(), l.textLength()).remove(QChar::LineSeparator).trimmed();
+        for (const QString& parrafo : QString(s).remove('\r').split('\n')) {
+            QTextLayout tl(parrafo, fuente_);
+            QTextOption o;
+            o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            tl.setTextOption(o);
+            tl.beginLayout();
+            for (QTextLine l = tl.createLine(); l.isValid(); l = tl.createLine()) {
+                l.setLineWidth(Px(mm));
+                r << parrafo.mid(l.textStart(), l.textLength()).trimmed();
+            }
+            tl.endLayout();
         }
-        tl.endLayout();
         return r;
     }
     static QFont Fuente(const Trazo& t) {
@@ -91,25 +88,29 @@ private:
     QFontMetricsF fm_;
 };
 
-// Each printed line of a text as a text of its own, one under the other from
-// the top of its box, cut or wrapped at its box as the page prints it: every
-// line of a text starts at the text's own stop.
+// Each printed line of a text as a text of its own, one under the other as
+// the page prints them: the lines the layout broke it into, at its size;
+// else its own lines (wrapped at its box when it wraps). Every line of a text
+// starts at the text's own stop; none is cut.
 QList<Trazo> Renglones(const Trazo& t) {
-    const Medida m(t);
-    const double alto = m.Renglon();
     QStringList lineas;
-    if (t.ajustar) {
-        lineas = m.Partir(t.texto, t.rect.width());
+    double alto = 0, arriba = t.rect.top();
+    if (!t.lineas.isEmpty()) {
+        lineas = t.lineas;
+        alto = t.interlinea > 0 ? t.interlinea : Medida(t).Renglon();
+        // Lines of a text that does not start at its box's top sit in the middle of it.
+        if (!t.ajustar) arriba += std::max(0.0, (t.rect.height() - alto * lineas.size()) / 2);
     } else {
-        for (const QString& l : t.texto.split('\n')) lineas << m.Cortar(l, t.rect.width());
+        const Medida m(t);
+        alto = m.Renglon();
+        lineas = t.ajustar ? m.Partir(t.texto, t.rect.width()) : QString(t.texto).remove('\r').split('\n');
     }
-    // From the box's top, wrapped or not: texts of one band keep one line.
-    const double arriba = t.rect.top();
     QList<Trazo> r;
     for (int i = 0; i < lineas.size(); ++i) {
         if (lineas[i].trimmed().isEmpty()) continue;
         Trazo renglon = t;
         renglon.texto = lineas[i];
+        renglon.lineas.clear();
         renglon.ajustar = false;
         renglon.rect = QRectF(t.rect.left(), arriba + i * alto, t.rect.width(), alto);
         r << renglon;
@@ -126,11 +127,18 @@ Pagina Plana(const Pagina& p) {
     return r;
 }
 
-// Each text of a line cut to what fits before the next one starts, right to
-// left: a long name never pushes the next text to a later stop.
-QStringList TextosQueCaben(const LineaDocumento& l, double anchoPagina) {
-    QStringList textos;
-    for (const Trazo* t : l.trazos) textos << t->texto;
+// Each text of a line in the pieces that fit before the next text starts,
+// right to left: the first piece on the line itself, the others on lines of
+// their own below it, at the text's stop. A long name never pushes the next
+// text to a later stop and never loses its end. A right-aligned or centred
+// text keeps its line while it fits its box (the layout saw to that; the
+// measures of two devices differ by a hair).
+QList<QStringList> TextosQueCaben(const LineaDocumento& l, double anchoPagina) {
+    constexpr double kMinimoMm = 5;  // less room than this: the text stays whole where it is
+    constexpr double kHolgura = 1.05; // what a box may take more in another measure
+    constexpr double kAntesDeLaParada = 0.1; // mm a left text must end before the next stop
+    QList<QStringList> partes;
+    for (const Trazo* t : l.trazos) partes << QStringList{t->texto};
     double limite = anchoPagina;
     for (qsizetype i = l.trazos.size() - 1; i >= 0; --i) {
         const Trazo& t = *l.trazos[i];
@@ -138,17 +146,23 @@ QStringList TextosQueCaben(const LineaDocumento& l, double anchoPagina) {
         const double ancla = Ancla(t);
         double cabe = 0;
         switch (t.alineacion) {
-        case Alineacion::Derecha: cabe = t.rect.width(); break;
-        case Alineacion::Centro: cabe = 2 * (limite - kSeparacionMm - ancla); break;
-        default: cabe = limite - kSeparacionMm - ancla; break;
+        case Alineacion::Derecha: cabe = t.rect.width() * kHolgura + kSeparacionMm; break;
+        case Alineacion::Centro: cabe = std::min(2 * (limite - kSeparacionMm - ancla), t.rect.width() * kHolgura + kSeparacionMm); break;
+        default: cabe = limite - kAntesDeLaParada - ancla; break;
         }
-        if (m.Ancho(textos[i]) > cabe) textos[i] = m.Cortar(textos[i], cabe);
-        const double ancho = m.Ancho(textos[i]);
+        if (m.Ancho(t.texto) > cabe && cabe >= kMinimoMm) {
+            QStringList piezas;
+            for (const QString& p : m.Partir(t.texto, t.alineacion == Alineacion::Izquierda ? cabe : std::min(cabe, t.rect.width())))
+                if (!p.isEmpty()) piezas << p;
+            if (!piezas.isEmpty()) partes[i] = piezas;
+        }
+        double ancho = 0;
+        for (const QString& p : partes[i]) ancho = std::max(ancho, m.Ancho(p));
         limite = t.alineacion == Alineacion::Derecha ? ancla - ancho
                  : t.alineacion == Alineacion::Centro ? ancla - ancho / 2
                                                       : ancla;
     }
-    return textos;
+    return partes;
 }
 
 // A picture stands where the page prints it, out of the flow of lines.
@@ -201,13 +215,13 @@ QByteArray TextoRtf(const Documento& doc) {
         int cursor = 0;
         bool primera = true;
         const Pagina plana = Plana(pagina); // the lines point into it
-        for (const LineaDocumento& l : LineasDePagina(plana)) {
-            const QStringList textos = TextosQueCaben(l, pagina.tamano.width());
+        // One paragraph: each text at its stop, its height the tallest text's.
+        auto parrafo = [&](const QList<QPair<const Trazo*, QString>>& textos, int arriba) {
             QByteArray paradas, contenido;
             int ultimaParada = 0;
             double puntos = 0, alto = 0;
-            for (int i = 0; i < l.trazos.size(); ++i) {
-                const Trazo* t = l.trazos[i];
+            for (int i = 0; i < textos.size(); ++i) {
+                const Trazo* t = textos[i].first;
                 puntos = std::max(puntos, t->puntos);
                 alto = std::max(alto, t->rect.height());
                 const int parada = Twips(Ancla(*t));
@@ -224,14 +238,26 @@ QByteArray TextoRtf(const Documento& doc) {
                 contenido += "{\\f" + N(fuente(t->fuente)) + "\\fs" + N(std::lround(t->puntos * 2));
                 if (t->negrita) contenido += "\\b";
                 if (t->cursiva) contenido += "\\i";
-                contenido += ' ' + Escapar(textos[i]) + '}';
+                contenido += ' ' + Escapar(textos[i].second) + '}';
             }
-            const int arriba = Twips(l.arriba), linea = Twips(alto);
+            const int linea = Twips(alto);
             const int antes = std::max(0, arriba - cursor);
             cursor += antes + linea;
             cuerpo += "\\pard\\plain\\fs" + N(std::lround(puntos * 2)) + "\\sb" + N(antes) + "\\sa0\\sl-" + N(linea) +
                       "\\slmult0" + paradas + ' ' + (primera ? imagenes : QByteArray()) + contenido + "\\par\n";
             primera = false;
+        };
+        for (const LineaDocumento& l : LineasDePagina(plana)) {
+            const QList<QStringList> partes = TextosQueCaben(l, pagina.tamano.width());
+            // The line, then the rest of the texts that did not fit on it, below it.
+            qsizetype renglones = 0;
+            for (const QStringList& p : partes) renglones = std::max(renglones, p.size());
+            for (qsizetype k = 0; k < renglones; ++k) {
+                QList<QPair<const Trazo*, QString>> textos;
+                for (int i = 0; i < l.trazos.size(); ++i)
+                    if (k < partes[i].size()) textos << qMakePair(l.trazos[i], partes[i][k]);
+                parrafo(textos, k == 0 ? Twips(l.arriba) : 0);
+            }
         }
         // A page without texts still holds its pictures.
         if (primera) cuerpo += "\\pard\\plain\\fs2\\sl-20\\slmult0 " + imagenes + "\\par\n";

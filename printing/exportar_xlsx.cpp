@@ -56,13 +56,16 @@ class Formatos {
 public:
     explicit Formatos(lxw_workbook* wb) : wb_(wb) {}
     lxw_format* De(const Trazo& t, const QString& numero) {
-        const QString clave = QString("%1|%2|%3|%4|%5|%6")
+        // A text the page prints on more than one line wraps in its cell too.
+        const bool partir = t.ajustar || t.texto.contains('\n') || t.lineas.size() > 1;
+        const QString clave = QString("%1|%2|%3|%4|%5|%6|%7")
                                   .arg(t.fuente)
                                   .arg(t.puntos)
                                   .arg(t.negrita)
                                   .arg(t.cursiva)
                                   .arg(int(t.alineacion))
-                                  .arg(numero);
+                                  .arg(numero)
+                                  .arg(partir);
         lxw_format*& f = cache_[clave];
         if (f) return f;
         f = workbook_add_format(wb_);
@@ -73,7 +76,7 @@ public:
         if (t.alineacion == Alineacion::Derecha) format_set_align(f, LXW_ALIGN_RIGHT);
         else if (t.alineacion == Alineacion::Centro) format_set_align(f, LXW_ALIGN_CENTER);
         if (!numero.isEmpty()) format_set_num_format(f, numero.toUtf8().constData());
-        if (t.ajustar || t.texto.contains('\n')) format_set_text_wrap(f);
+        if (partir) format_set_text_wrap(f);
         return f;
     }
 

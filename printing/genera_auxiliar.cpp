@@ -358,23 +358,16 @@ private:
                             rs->Valor("TOTAL"), rs->Valor("VALORHORA_S_IVA")};
         if (!lineas.isEmpty()) {
             TituloSeccion(TituloTareas());
-            // An A voucher prints its lines net, its tasks too, as its other
-            // concepts: the rate without VAT and the total in the same ratio
-            // (as the VAT breakdown takes the task's net).
-            const bool neto = letra_.compare("A", Qt::CaseInsensitive) == 0;
+            // The rate and total as stored, with VAT, whatever the letter:
+            // layouts outside the program read them so. An A voucher's
+            // layout prints the net rate of COLUMNA7 and the total in its ratio.
             for (const Linea& l : lineas) {
-                const Moneda valor = Moneda::DesdeVariant(l.valor), sinIva = Moneda::DesdeVariant(l.valorSinIva);
-                Moneda precio = valor, total = Moneda::DesdeVariant(l.total);
-                if (neto && !valor.EsCero() && !sinIva.EsCero()) {
-                    precio = sinIva;
-                    total = total.Multiplicar(sinIva, Redondeo::MitadArriba).Dividir(valor, Redondeo::MitadArriba).Redondear(2, Redondeo::MitadArriba);
-                }
                 Insertar(Clave5("TA") << qMakePair(QString("COLUMNA1"), QVariant(l.id))
                                       << qMakePair(QString("COLUMNA2"), QVariant(l.desc))
                                       << qMakePair(QString("COLUMNA3"), QVariant(" "))
                                       << qMakePair(QString("COLUMNA4"), QVariant(Horas(l.horas)))
-                                      << qMakePair(QString("COLUMNA5"), QVariant(Fmt(precio)))
-                                      << qMakePair(QString("COLUMNA6"), QVariant(Fmt(total)))
+                                      << qMakePair(QString("COLUMNA5"), QVariant(Fmt(l.valor)))
+                                      << qMakePair(QString("COLUMNA6"), QVariant(Fmt(l.total)))
                                       << qMakePair(QString("COLUMNA7"), QVariant(Fmt(l.valorSinIva))));
                 if (ContieneRtf(l.adicional.trimmed())) {
                     QString rtf = l.adicional;

@@ -90,20 +90,35 @@ QStringList LineasPie(ConexionDatos& c, const Recordset& h, bool esVenta) {
             impuestos += Moneda::DesdeVariant(h.Valor(campo));
     const QString vacioIzq = "<td class=TableCABpIE ></td>";
     const QString vacioDer = "<td class=TableCABpIE></td>";
+    const QString ivaVacio = "<td class=TableCABpIE ALIGN=CENTER></td>";
+    // A rate and its amount as the voucher has them; a part it lacks is left
+    // out, and a cell with neither stays empty (never "1 () % 0 $").
+    auto hay = [&](const QString& campo) {
+        const QVariant v = h.Valor(campo);
+        return !v.isNull() && !Moneda::DesdeVariant(v).EsCero();
+    };
+    auto tasaEImporte = [&](const QString& tasa, const QString& importe, const QString& abre, const QString& cierra,
+                            const QString& signo) {
+        if (!hay(tasa) && !hay(importe)) return QString();
+        QString t;
+        if (hay(tasa)) t += abre + Num(h, tasa) + cierra;
+        if (!h.Valor(importe).isNull()) t += (t.isEmpty() ? "" : " ") + Mon(h, importe) + signo;
+        return t;
+    };
     auto dto = [&](int n) {
         const QString i = QString::number(n);
-        return "<td class=TableCABpIE >" + i + " (" + Num(h, "PORCDESCUENTO" + i) + ") % " + Num(h, "IMPDESCUENTO" + i) +
-               " $</td>";
+        const QString t = tasaEImporte("PORCDESCUENTO" + i, "IMPDESCUENTO" + i, "(", ") %", " $");
+        return t.isEmpty() ? vacioIzq : "<td class=TableCABpIE >" + i + " " + t + "</td>";
     };
     auto iva = [&](const char* alic, const char* imp) {
-        return "<td class=TableCABpIE ALIGN=CENTER>" + Num(h, alic) + "% " + Num(h, imp) + "</td>";
+        return "<td class=TableCABpIE ALIGN=CENTER>" + tasaEImporte(alic, imp, "", "%", "") + "</td>";
     };
-    const QString ivaVacio = "<td class=TableCABpIE ALIGN=CENTER></td>";
-    const QString fila1 = "<td class=TableCABpIE ALIGN=CENTER >" + Num(h, "IMPORTE_S_IVA") + "</td>" + dto(1) +
-                          "<td class=TableCABpIE ALIGN=CENTER >" + EscaparHtml(TextoNumero(impuestos.TextoSql())) +
-                          "</td>" + iva("ALICIVA", "IMPORTEIVA") + "<td class=TableCABpIE ALIGN=CENTER>(" +
-                          Num(h, "ALICIVAREC") + ") % " + Num(h, "IMPORTEIVAREC") + " $</td>" +
-                          "<td class=TableCABpIE ALIGN=right><B>" + Num(h, "IMPORTE") + "</B></td>";
+    const QString recargo = tasaEImporte("ALICIVAREC", "IMPORTEIVAREC", "(", ") %", " $");
+    const QString fila1 = "<td class=TableCABpIE ALIGN=CENTER >" + Mon(h, "IMPORTE_S_IVA") + "</td>" + dto(1) +
+                          "<td class=TableCABpIE ALIGN=CENTER >" + EscaparHtml(TextoImporte(QVariant::fromValue(impuestos))) +
+                          "</td>" + iva("ALICIVA", "IMPORTEIVA") +
+                          (recargo.isEmpty() ? vacioDer : "<td class=TableCABpIE ALIGN=CENTER>" + recargo + "</td>") +
+                          "<td class=TableCABpIE ALIGN=right><B>" + Mon(h, "IMPORTE") + "</B></td>";
     auto fila = [&](int n, const QString& celdaIva) { return vacioIzq + dto(n) + vacioIzq + celdaIva + vacioDer + vacioDer; };
     return {"<br><hr HEIGHT=3 NOSHADE><table WIDTH=100% NOSHADE BORDER=0  CELLSPACING=0 CELLPADDING=0><tr BGCOLOR=#C0C0C0>"
             "<td class=TableCABpIE > <B> SUBTOTAL:   </B></td><td class=TableCABpIE> <B> DESCUENTOS:   </B></td>"

@@ -30,7 +30,9 @@ QStringList LineasCabecera(const Recordset& h, const ClaveTexto& k, bool esVenta
 // The salesman and sale condition of a sales voucher, their names looked up.
 QString LineaVendedor(ConexionDatos& c, const Recordset& h);
 // The totals band: captions, the net, discounts, taxes (internal taxes and,
-// for sales, the perceptions; a null one counts 0), VAT rates and total.
+// for sales, the perceptions; a null one counts 0), VAT rates and total;
+// amounts as money, and a discount, VAT rate or surcharge the voucher lacks
+// leaves its cell empty.
 QStringList LineasPie(ConexionDatos& c, const Recordset& h, bool esVenta);
 
 } // namespace visor

@@ -27,7 +27,10 @@ const QString kCabFecha = "<TD CLASS=TableCABDetalle>FECHA</TD>";
 const QString kCabRecibo = "<TD CLASS=TableCABDetalle>RECIBO</TD>";
 const QString kCabImporte = "<TD CLASS=TableCABDetalle ALIGN =RIGHT >IMPORTE</TD></TR>";
 
-QString Fuente(const QString& titulo) { return "<FONT SIZE=1 FACE=' Times New Roman '><B>" + titulo + "</B>"; }
+// A section's title in small type. The font ends with the title: the table
+// below it keeps the reader's own size (a browser's tables do not take it
+// either), so its text stays readable in the program's viewer.
+QString Fuente(const QString& titulo) { return "<FONT SIZE=1 FACE=' Times New Roman '><B>" + titulo + "</B></FONT>"; }
 
 QString E(const QString& t) { return EscaparHtml(t); }
 
@@ -151,16 +154,16 @@ private:
                         const QString neto =
                             unitario.isNull() || cantidad.isNull()
                                 ? QString()
-                                : TextoNumero(Moneda::DesdeVariant(unitario)
-                                                  .Multiplicar(Moneda::DesdeVariant(cantidad), Redondeo::MitadPar)
-                                                  .TextoSql());
+                                : TextoImporte(QVariant::fromValue(
+                                      Moneda::DesdeVariant(unitario).Multiplicar(Moneda::DesdeVariant(cantidad),
+                                                                                 Redondeo::MitadPar)));
                         return "<TR VALIGN=TOP><TD CLASS=TableROWDetalle>   <font color=BLACK>" +
                                E(r.Texto("IDARTICULO").trimmed()) + "</TD><TD CLASS=TableROWDetalle> <font color=BLACK>" +
                                E(r.Texto("DESCRIPCION").trimmed()) + " </TD><TD CLASS=TableROWDetalle>" + Num(r, "ALICIVA") +
                                "</TD><TD CLASS=TableROWDetalle>" + E(neto) +
                                "</TD><TD CLASS=TableROWDetalle>" + Txt(r, "IDUNIDAD") + "</TD>" + kDerecha +
-                               Num(r, "CANTIDAD") + "</TD>" + kDerecha + Num(r, "IMPORTE") + "</TD>" + kDerecha +
-                               Num(r, "IMPORTEDTO") + "</TD>" + kDerecha + Num(r, "TOTAL") + "</TD></TR>";
+                               Num(r, "CANTIDAD") + "</TD>" + kDerecha + Mon(r, "IMPORTE") + "</TD>" + kDerecha +
+                               Mon(r, "IMPORTEDTO") + "</TD>" + kDerecha + Mon(r, "TOTAL") + "</TD></TR>";
                     });
         } else {
             Seccion([&] {
@@ -176,18 +179,24 @@ private:
                         return "<TR VALIGN=TOP><TD CLASS=TableROWDetalle>  <font color=BLACK>" +
                                E(r.Texto("IDARTICULO").trimmed()) + " </TD><TD CLASS=TableROWDetalle> <font color=BLACK>" +
                                E(r.Texto("DESCRIPCION").trimmed()) + " </TD><TD CLASS=TableROWDetalle>" + Txt(r, "IDUNIDAD") +
-                               "</TD>" + kDerecha + Num(r, "CANTIDAD") + "</TD>" + kDerecha + Num(r, "IMPORTE") + "</TD>" +
-                               kDerecha + Num(r, "TOTAL") + "</TD></TR>";
+                               "</TD>" + kDerecha + Num(r, "CANTIDAD") + "</TD>" + kDerecha + Mon(r, "IMPORTE") + "</TD>" +
+                               kDerecha + Mon(r, "TOTAL") + "</TD></TR>";
                     });
         }
     }
+
+    // An A voucher shows its lines net, as it prints them: its items are
+    // stored net; a task's rate and total, and an other concept's amount, are
+    // stored with VAT beside their net, so the rows add up to the subtotal.
+    bool Neto() const { return p_.esVenta && k_.letra == "A"; }
 
     void Tareas() {
         QVariantList v{k_.tc, k_.IdComprobante()};
         const QString tabla = p_.esVenta ? "V_MV_CPTETAREAS" : "C_MV_CPTETAREAS";
         const QString cond = p_.esVenta ? CondComplemento(v) : QString();
+        const QString sinIva = p_.esVenta ? ", VALORHORA_S_IVA" : "";
         Seccion([&] {
-            return Abrir("SELECT IDTAREA, DESCRIPCION, HORAS, VALORHORA, TOTAL FROM " + tabla +
+            return Abrir("SELECT IDTAREA, DESCRIPCION, HORAS, VALORHORA, TOTAL" + sinIva + " FROM " + tabla +
                          " WHERE TC = ? AND IDCOMPROBANTE = ?" + cond + " ORDER BY ID", v);
         },
                 Apertura("TAREAS",
@@ -199,10 +208,22 @@ private:
                     const Moneda horas = Moneda::DesdeVariant(r.Valor("HORAS"))
                                              .Dividir(Moneda::DesdeEntero(60), Redondeo::MitadArriba)
                                              .Redondear(2, Redondeo::MitadArriba);
+                    QVariant valor = r.Valor("VALORHORA"), total = r.Valor("TOTAL");
+                    if (Neto()) {
+                        // The net rate, and the total in its ratio, as the print and its VAT breakdown take it.
+                        const Moneda conIva = Moneda::DesdeVariant(valor), neto = Moneda::DesdeVariant(r.Valor("VALORHORA_S_IVA"));
+                        if (!conIva.EsCero() && !neto.EsCero()) {
+                            valor = QVariant::fromValue(neto);
+                            total = QVariant::fromValue(Moneda::DesdeVariant(total)
+                                                            .Multiplicar(neto, Redondeo::MitadArriba)
+                                                            .Dividir(conIva, Redondeo::MitadArriba)
+                                                            .Redondear(2, Redondeo::MitadArriba));
+                        }
+                    }
                     return "<TR VALIGN=TOP><TD CLASS=TableROWDetalle>   " + E(r.Texto("IDTAREA").trimmed()) +
                            " </TD><TD CLASS=TableROWDetalle> " + E(r.Texto("DESCRIPCION").trimmed()) + " </TD>" + kDerecha +
                            horas.Texto(2).replace('.', QLocale().decimalPoint()) + "</TD>" + kDerecha +
-                           Num(r, "VALORHORA") + "</TD>" + kDerecha + Num(r, "TOTAL") + "</TD></TR>";
+                           E(TextoImporte(valor)) + "</TD>" + kDerecha + E(TextoImporte(total)) + "</TD></TR>";
                 });
     }
 
@@ -210,17 +231,20 @@ private:
         QVariantList v{k_.tc, k_.IdComprobante()};
         const QString tabla = p_.esVenta ? "V_MV_CPTE_OBSERV" : "C_MV_CPTE_OBSERV";
         const QString cond = p_.esVenta ? CondComplemento(v) : QString();
+        const QString sinIva = p_.esVenta ? ", IMPORTE_S_IVA" : "";
         Seccion([&] {
-            return Abrir("SELECT TIPO_OBS, OBSERVACION, IMPORTE FROM " + tabla + " WHERE TC = ? AND IDCOMPROBANTE = ?" +
-                         cond + " ORDER BY ID", v);
+            return Abrir("SELECT TIPO_OBS, OBSERVACION, IMPORTE" + sinIva + " FROM " + tabla +
+                         " WHERE TC = ? AND IDCOMPROBANTE = ?" + cond + " ORDER BY ID", v);
         },
                 Apertura("OBSERVACIONES",
                          "<TR VALIGN=TOP BGCOLOR=#aeaaea><TD CLASS=TableCABDetalle>TIPO</TD>"
                          "<TD CLASS=TableCABDetalle>OBSERVACIONES</TD><TD CLASS=TableCABDetalle ALIGN =RIGHT >IMPORTE</TD></TR>"),
                 [&](const Recordset& r) {
+                    // An other concept (freight, interest) of an A voucher: its net, as it prints.
+                    const bool neto = Neto() && IgualTexto(r.Texto("TIPO_OBS"), "OC") && !r.Valor("IMPORTE_S_IVA").isNull();
                     return "<TR VALIGN=TOP><TD CLASS=TableROWDetalle>  " + E(r.Texto("TIPO_OBS").trimmed()) +
                            " </TD><TD CLASS=TableROWDetalle>" + Txt(r, "OBSERVACION") + "</TD>" + kDerecha +
-                           Num(r, "IMPORTE") + "</TD></TR>";
+                           Mon(r, neto ? "IMPORTE_S_IVA" : "IMPORTE") + "</TD></TR>";
                 });
     }
 
@@ -248,7 +272,7 @@ private:
                 const QString signo = IgualTexto(r.Texto("DH"), "H") ? "-" : "";
                 f_->Linea("<TR VALIGN=TOP><TD CLASS=TableROWDetalle>  " + E(r.Texto("DESCRIPCION").trimmed()) +
                           " </TD><TD CLASS=TableROWDetalle>" + Txt(r, "OBSERVACIONES") + " " + Fec(r, "VENCIMIENTO") +
-                          "</TD>" + kDerecha + signo + Num(r, "IMPORTE") + "</TD></TR>");
+                          "</TD>" + kDerecha + signo + Mon(r, "IMPORTE") + "</TD></TR>");
             });
         Paso([&] { f_->Linea("</TABLE>"); });
     }
@@ -275,7 +299,7 @@ private:
                     const QString tc = r.Texto("TCO_ORIGEN"), s = r.Texto("SUCURSAL_ORIGEN"),
                                   n = r.Texto("NUMERO_ORIGEN"), l = r.Texto("LETRA_ORIGEN");
                     const QString importe = IgualTexto(tc, "RM") ? "<TD CLASS=TableROWDetalle ALIGN=RIGHT  NOWRAP> -- </TD>"
-                                                                 : kDerecha + Num(r, "IMPORTE") + "</TD>";
+                                                                 : kDerecha + Mon(r, "IMPORTE") + "</TD>";
                     return "<TR VALIGN=TOP>" + CeldaEnlace(tc, s, n, l, E(tc)) +
                            CeldaEnlace(tc, s, n, l, Txt(r, "IDCOMPROBANTE_ORIGEN")) + CeldaEnlace(tc, s, n, l, Recibo(r)) +
                            importe + "</TR>";
@@ -302,7 +326,7 @@ private:
                     return "<TR VALIGN=TOP>" + CeldaEnlace(tc, s, n, l, E(tc)) +
                            CeldaEnlace(tc, s, n, l, Txt(r, "IDCOMPROBANTE")) +
                            (p_.esVenta ? CeldaEnlace(tc, s, n, l, Fec(r, "FECHA")) : QString()) +
-                           CeldaEnlace(tc, s, n, l, Recibo(r)) + kDerecha + Num(r, "IMPORTE") + "</TD></TR>";
+                           CeldaEnlace(tc, s, n, l, Recibo(r)) + kDerecha + Mon(r, "IMPORTE") + "</TD></TR>";
                 });
     }
 
@@ -319,7 +343,7 @@ private:
                     const QString ot = r.Texto("NROORDENDETRABAJO");
                     const QString s = ot.mid(0, 4), n = ot.mid(4, 8), l = ot.mid(12, 1);
                     return "<TR VALIGN=TOP>" + CeldaEnlace("OT", s, n, l, "OT") + CeldaEnlace("OT", s, n, l, E(ot)) +
-                           CeldaEnlace("OT", s, n, l, "OT " + E(ot)) + kDerecha + Num(r, "IMPORTE") + "</TD></TR>";
+                           CeldaEnlace("OT", s, n, l, "OT " + E(ot)) + kDerecha + Mon(r, "IMPORTE") + "</TD></TR>";
                 });
     }
 
@@ -365,7 +389,7 @@ private:
             return Abrir("SELECT TIPO_ACCION, FECHAHORA, USUARIO, PC, SYSTEMUSER FROM V_MV_CPTEACCIONES "
                          "WHERE TC = ? AND IDCOMPROBANTE = ?" + cond + " ORDER BY ID", v);
         },
-                "<br><FONT SIZE=1 FACE=' Times New Roman '><B>HISTORIAL DE ACCIONES</B>" + kT + "<TR VALIGN=TOP BGCOLOR=#E0EFE0>"
+                "<br>" + Fuente("HISTORIAL DE ACCIONES") + kT + "<TR VALIGN=TOP BGCOLOR=#E0EFE0>"
                 "<TD CLASS=TableCABDetalle>TIPO ACCION</TD><TD CLASS=TableCABDetalle>COMENTARIO</TD>"
                 "<TD CLASS=TableCABDetalle>FECHA HORA</TD><TD CLASS=TableCABDetalle>USUARIO</TD>"
                 "<TD CLASS=TableCABDetalle>PC</TD></TR>",
@@ -393,7 +417,7 @@ private:
             const Recordset& r = *rs;
             f_->Linea("<br><FONT SIZE=2 FACE=' Times New Roman '>"
                       "<B>PREPARACION DE PEDIDO NRO: " + Txt(r, "IDPREPARACION") + " inicio: " + Fec(r, "FECHA_INICIO") +
-                      " Fin: " + Fec(r, "FECHA_FINALIZACION") + " Usuario " + Txt(r, "USUARIO") + "</B>" + kT +
+                      " Fin: " + Fec(r, "FECHA_FINALIZACION") + " Usuario " + Txt(r, "USUARIO") + "</B></FONT>" + kT +
                       "<TR VALIGN=TOP BGCOLOR=#E0EFE0><TD CLASS=TableCABDetalle>Articulo</TD>"
                       "<TD CLASS=TableCABDetalle>Descripcion</TD><TD CLASS=TableCABDetalle>IdUnidad</TD>"
                       "<TD CLASS=TableCABDetalle>Cantidad</TD><TD CLASS=TableCABDetalle>Preparado</TD></TR>");

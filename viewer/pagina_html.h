@@ -28,6 +28,9 @@ QByteArray CodificarLatin1(const QString& texto);
 // Numbers without thousands separator and without fixed decimals (trailing
 // zeros dropped), with the session's decimal separator; null is "".
 QString TextoNumero(const QVariant& v);
+// An amount as money: thousands grouped, two decimals, in the session's form
+// ("1.250,50"); null is "".
+QString TextoImporte(const QVariant& v);
 // "dd/mm/yyyy", followed by " hh:mm:ss" when the time is not midnight.
 QString TextoFecha(const QVariant& v);
 // The value as text, null as "".
@@ -36,6 +39,7 @@ QString TextoPlano(const QVariant& v);
 // Escaped field values of the current row of a recordset.
 QString Txt(const Recordset& rs, const QString& campo);
 QString Num(const Recordset& rs, const QString& campo);
+QString Mon(const Recordset& rs, const QString& campo);
 QString Fec(const Recordset& rs, const QString& campo);
 
 // A page file being written. Each Linea is one line ended by CR LF; a write

@@ -243,15 +243,33 @@ TEST(ExportarRtf, CadaPaginaUnaPaginaConSusColumnas) {
         EXPECT_GE(alto, Tw(16 + 58 * 4.5)) << "lines keep their places";
     }
 
-    // The long name is cut before the description's stop; the description
-    // and the credit keep their own stops.
-    QString larga;
-    for (const QString& l : rtf.split("\\par\n"))
-        if (l.contains("RETENCION GANANCIAS")) larga = l;
-    EXPECT_TRUE(larga.contains(QString("\\tx%1\\tqr\\tx%2").arg(Tw(90)).arg(Tw(200)))) << larga.toStdString();
-    EXPECT_TRUE(larga.contains(QRegularExpression(R"(\\u8230\?\}\\tab \{[^}]* Retencion ganancias\}\\tab \{[^}]* 2.000,00\})")))
-        << larga.toStdString();
-    EXPECT_FALSE(larga.contains("NACION"));
+    // The long name is never cut: what fits before the description's stop
+    // stays on its line, beside the description and the credit at their own
+    // stops; the rest goes on the next line at the name's stop, alone, and
+    // the lines below move down by as much.
+    const QStringList parrafos = rtf.split("\\par\n");
+    qsizetype larga = -1;
+    for (qsizetype i = 0; i < parrafos.size(); ++i)
+        if (parrafos[i].contains("RETENCION GANANCIAS")) larga = i;
+    ASSERT_GE(larga, 0);
+    ASSERT_LT(larga + 1, parrafos.size());
+    const QString linea = parrafos[larga], resto = parrafos[larga + 1];
+    EXPECT_TRUE(linea.contains(QString("\\tx%1\\tqr\\tx%2").arg(Tw(90)).arg(Tw(200)))) << linea.toStdString();
+    EXPECT_TRUE(linea.contains(QRegularExpression(R"(\\tab \{[^}]* Retencion ganancias\}\\tab \{[^}]* 2.000,00\})")))
+        << linea.toStdString();
+    EXPECT_TRUE(resto.contains(QRegularExpression(R"(\\sb0\\sa0\\sl-\d+\\slmult0\\tx)" + QString::number(Tw(10)) +
+                                                  R"( \\tab \{[^}]* [A-Z ]*NACION\}$)")))
+        << resto.toStdString();
+    auto texto = [](const QString& parrafo) {
+        static const QRegularExpression pieza(R"(\{\\f\d+\\fs\d+ ([^}]*)\})");
+        QStringList r;
+        for (auto it = pieza.globalMatch(parrafo); it.hasNext();) r << it.next().captured(1);
+        return r;
+    };
+    EXPECT_EQ(texto(linea).value(0) + " " + texto(resto).value(0),
+              "2120100003 RETENCION GANANCIAS A DEPOSITAR EN LA CUENTA ESPECIAL DEL BANCO NACION");
+    EXPECT_EQ(texto(resto).size(), 1);
+    EXPECT_FALSE(rtf.contains("\\u8230")) << "no text is cut";
 
     // Each line of the wrapped note at the note's stop.
     int renglonesNota = 0;

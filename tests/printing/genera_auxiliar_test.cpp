@@ -54,9 +54,9 @@ TEST_P(GeneraAuxiliar, LaFacturaDemoEscribeSusFilasEnOrden) {
         {"3", "", "", "", "", "", "", ""},
         {"M", "Detalles de Tareas Realizadas", "", "", "", "", "", ""},
         {"3", "", "", "", "", "", "", ""},
-        // An A invoice's tasks net, as its items and other concepts.
-        {"TA", "", "1", "Armado de exhibidor en gondola", "01:30", "5000,00", "7500,00", ""},
-        {"TA", "", "2", "Reposicion de carteleria", "00:30", "5000,00", "2500,00", ""},
+        // A task's rate and total as stored, with VAT, on every letter.
+        {"TA", "", "1", "Armado de exhibidor en gondola", "01:30", "6050,00", "9075,00", ""},
+        {"TA", "", "2", "Reposicion de carteleria", "00:30", "6050,00", "3025,00", ""},
         {"TA", "", "2", rtf8.constData(), "0", "0", "0", ""},
         {"3", "", "", "", "", "", "", ""},
         {"M", "Insumos - Materiales Utilizados - Productos", "", "", "", "", "", ""},
@@ -112,6 +112,15 @@ TEST_P(GeneraAuxiliar, LaFacturaDemoEscribeSusFilasEnOrden) {
                           {clave.Texto()})
                   .toString(),
               "Consultas y reclamos: O'Higgins 1520, Santa Fe");
+    // Layouts outside the program read a task's rate with VAT in COLUMNA5 and
+    // its total in COLUMNA6; the rate without VAT stands in COLUMNA7.
+    auto tareas = c().AbrirRecordset("SELECT COLUMNA5, COLUMNA6, COLUMNA7 FROM AUX_MV_CPTE WHERE USUARIO = ? AND "
+                                     "TIPO = 'TA' AND COLUMNA4 <> '0' ORDER BY ID",
+                                     {clave.Texto()});
+    QStringList columnas;
+    for (; !tareas->Fin(); tareas->Siguiente())
+        columnas << tareas->Texto("COLUMNA5") + " " + tareas->Texto("COLUMNA6") + " " + tareas->Texto("COLUMNA7");
+    EXPECT_EQ(columnas, QStringList({"6050,00 9075,00 5000,00", "6050,00 3025,00 5000,00"}));
     // The yerba's VAT rate of 10.5 and the other concept's amount without VAT.
     EXPECT_EQ(c().Escalar("SELECT COLUMNA17 FROM AUX_MV_CPTE WHERE USUARIO = ? AND COLUMNA1 = '101'", {clave.Texto()})
                   .toString(),

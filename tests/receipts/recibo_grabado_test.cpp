@@ -8,10 +8,12 @@
 #include "frm_modifica_importe.h"
 #include "motor_reportes_qt.h"
 #include "motorreportes.h"
+#include "exportar_rtf.h"
 #include "reimprimir.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -36,56 +38,66 @@ private:
 
 } // namespace
 
-class ReciboGrabado : public FixtureRecibos {};
+class ReciboGrabado : public FixtureRecibos {
+protected:
+    // Collects `importe` of FC 0001-00000101 of today's route through the
+    // settlement form (cash) and saves it: `id` is the receipt's.
+    void Grabar(QString& id, const QString& importe = "100000.50") {
+        const QString caja = "1110100001";
+        const QString hoy = QDate::currentDate().toString("dd/MM/yyyy");
+        {
+            FrmCobranzasReparto f;
+            f.Inicializa();
+            f.UNegocioActual = "1";
+            gSesion().caja = "1";
+            gSesion().usuario = "CAJERO";
+            f.FijarComando("CmdReimprimir", [](FrmCobranzasReparto&) {});
+            f.txtfields[1]->setText("1");
+            f.txtfields[0]->setText(hoy);
+            f.CmdBuscar_Click();
+            for (int i = 0; i < f.CmbMediosDePago->count(); ++i)
+                if (f.CmbMediosDePago->itemData(i).toString().mid(200).trimmed() == caja) f.CmbMediosDePago->setCurrentIndex(i);
+            ASSERT_EQ(f.CuentaSeleccionada(), caja);
+            ASSERT_TRUE(f.CmbMediosDePago->currentText().contains("CAJA PESOS")) << f.CmbMediosDePago->currentText().toStdString();
+            QTreeWidgetItem* fc101 = nullptr;
+            for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i)
+                if (f.ListView1->topLevelItem(i)->text(2) == "FC   000100000101A") fc101 = f.ListView1->topLevelItem(i);
+            ASSERT_TRUE(fc101);
+            f.crearDialogoImporte = [importe](QWidget* p) { return std::make_unique<ImporteDado>(p, importe); };
+            f.ListView1->setCurrentItem(fc101);
+            f.ListView1_DblClick(0);
+            ASSERT_EQ(fc101->checkState(0), Qt::Checked);
+            f.CmdCobrar->click();
+            ASSERT_FALSE(f.HayError);
+            ASSERT_FALSE(dialogos->mostrados.isEmpty());
+            ASSERT_EQ(dialogos->mostrados.last().texto, QString::fromUtf8("Comprobantes Aplicados con éxito!!!"));
+        }
+        id = c().Escalar("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'CBCT' ORDER BY ID DESC").toString();
+        ASSERT_EQ(id, "000100000001X");
+        // The save wrote its route link beside the application, under the receipt.
+        ASSERT_EQ(c().Escalar("SELECT COUNT(*) FROM MV_APLICACION WHERE TC = 'VJ' AND TC_PRINT = 'CBCT' AND "
+                              "IDCOMPROBANTE_PRINT = ?",
+                              {id})
+                      .toInt(),
+                  1);
+    }
+};
 RENDALIA_EN_AMBOS_MOTORES(ReciboGrabado);
 
 TEST_P(ReciboGrabado, ElReciboImpresoSoloAplicaLaFacturaQueCobra) {
     if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "falta pdftotext (poppler-utils)";
-    const QString caja = "1110100001";
-    const QString hoy = QDate::currentDate().toString("dd/MM/yyyy");
-    {
-        FrmCobranzasReparto f;
-        f.Inicializa();
-        f.UNegocioActual = "1";
-        gSesion().caja = "1";
-        gSesion().usuario = "CAJERO";
-        f.FijarComando("CmdReimprimir", [](FrmCobranzasReparto&) {});
-        f.txtfields[1]->setText("1");
-        f.txtfields[0]->setText(hoy);
-        f.CmdBuscar_Click();
-        for (int i = 0; i < f.CmbMediosDePago->count(); ++i)
-            if (f.CmbMediosDePago->itemData(i).toString().mid(200).trimmed() == caja) f.CmbMediosDePago->setCurrentIndex(i);
-        ASSERT_EQ(f.CuentaSeleccionada(), caja);
-        ASSERT_TRUE(f.CmbMediosDePago->currentText().contains("CAJA PESOS")) << f.CmbMediosDePago->currentText().toStdString();
-        QTreeWidgetItem* fc101 = nullptr;
-        for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i)
-            if (f.ListView1->topLevelItem(i)->text(2) == "FC   000100000101A") fc101 = f.ListView1->topLevelItem(i);
-        ASSERT_TRUE(fc101);
-        f.crearDialogoImporte = [](QWidget* p) { return std::make_unique<ImporteDado>(p, "100000.50"); };
-        f.ListView1->setCurrentItem(fc101);
-        f.ListView1_DblClick(0);
-        ASSERT_EQ(fc101->checkState(0), Qt::Checked);
-        f.CmdCobrar->click();
-        ASSERT_FALSE(f.HayError);
-        ASSERT_FALSE(dialogos->mostrados.isEmpty());
-        ASSERT_EQ(dialogos->mostrados.last().texto, QString::fromUtf8("Comprobantes Aplicados con éxito!!!"));
-    }
-    const QString id = c().Escalar("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'CBCT' ORDER BY ID DESC").toString();
-    ASSERT_EQ(id, "000100000001X");
-    // The save wrote its route link beside the application, under the receipt.
-    ASSERT_EQ(c().Escalar("SELECT COUNT(*) FROM MV_APLICACION WHERE TC = 'VJ' AND TC_PRINT = 'CBCT' AND "
-                          "IDCOMPROBANTE_PRINT = ?",
-                          {id})
-                  .toInt(),
-              1);
+    QString id;
+    Grabar(id);
+    if (HasFatalFailure()) return;
 
     MotorReportesQt& qt = InstalarMotorReportesQt();
-    qt.ArchivoPdf = dir.filePath("recibo.pdf");
+    const QString pdf = dir.filePath("recibo.pdf");
+    qt.ArchivoPdf = pdf;
     recibos::PedidoReimpresion p{"CBCT", id, "", "", MotorReportes::DestinoPdf, clave};
     const Impresion::ResultadoImpresion r = recibos::ReimprimirComprobante(c(), p);
     InstalarMotorReportes(nullptr);
     ASSERT_TRUE(r.impreso) << r.motivo.toStdString();
-    const QString texto = TextoPdfLayout(qt.ArchivoPdf);
+    const QString texto = TextoPdfLayout(pdf);
     ASSERT_TRUE(texto.contains("RECIBO CUENTA CORRIENTE")) << texto.toStdString();
 
     // The applied rows: the invoice, and no receipt.
@@ -118,4 +130,64 @@ TEST_P(ReciboGrabado, ElReciboImpresoSoloAplicaLaFacturaQueCobra) {
     EXPECT_EQ(ImporteDe(texto, "A cuenta"), Moneda());
     EXPECT_EQ(ImporteDe(texto, "Total valores"), cobrado);
     EXPECT_TRUE(texto.contains("CAJA PESOS")) << texto.toStdString();
+}
+
+// The same receipt, paying the whole invoice, as the customer reads it in
+// the PDF and in the RTF (another program, unrtf, reads it back): every
+// amount of its rows and totals written as money ("229.900,00", a nil
+// balance "0,00"), and the customer's name of a hundred characters whole.
+TEST_P(ReciboGrabado, ElReciboGrabadoEscribeSusImportesComoDinero) {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "falta pdftotext (poppler-utils)";
+    QString id;
+    Grabar(id, "229900");
+    if (HasFatalFailure()) return;
+    const QString nombre = QString("SUPERMERCADO EL SOL SOCIEDAD ANONIMA COMERCIAL INDUSTRIAL FINANCIERA INMOBILIARIA "
+                                   "Y AGROPECUARIA DEL LITORAL")
+                               .left(100);
+    c().Ejecutar("UPDATE V_MV_CPTE SET NOMBRE = ? WHERE TC = 'CBCT' AND IDCOMPROBANTE = ?", {nombre, id});
+
+    MotorReportesQt& qt = InstalarMotorReportesQt();
+    const QString pdf = dir.filePath("recibo.pdf");
+    qt.ArchivoPdf = pdf;
+    recibos::PedidoReimpresion p{"CBCT", id, "", "", MotorReportes::DestinoPdf, clave};
+    const Impresion::ResultadoImpresion r = recibos::ReimprimirComprobante(c(), p);
+    const Reportes::Documento impreso = qt.UltimoDocumento();
+    InstalarMotorReportes(nullptr);
+    ASSERT_TRUE(r.impreso) << r.motivo.toStdString();
+    const QString rtf = dir.filePath("recibo.rtf");
+    ASSERT_TRUE(Reportes::ExportarRtf(impreso, rtf));
+    QProcess unrtf;
+    unrtf.start("unrtf", {"--text", rtf});
+    const bool hayUnrtf = unrtf.waitForStarted(5000) && unrtf.waitForFinished(30000);
+
+    const QStringList lecturas{TextoPdfLayout(pdf),
+                               hayUnrtf ? QString::fromLatin1(unrtf.readAllStandardOutput()) : QString()};
+    for (int i = 0; i < lecturas.size(); ++i) {
+        SCOPED_TRACE(i == 0 ? "PDF" : "RTF");
+        if (lecturas[i].isEmpty()) continue;
+        const QStringList palabras = lecturas[i].simplified().split(' ');
+        // The applied invoice's row: amount, applied, balance, and the cash's amount.
+        const qsizetype fila = palabras.indexOf("FC-000100000101A");
+        ASSERT_GE(fila, 0) << lecturas[i].toStdString();
+        QStringList importes;
+        for (qsizetype k = fila + 1; k < palabras.size() && importes.size() < 4; ++k)
+            if (palabras[k].front().isDigit() && !palabras[k].contains('/')) importes << palabras[k];
+        EXPECT_EQ(importes, QStringList({"229.900,00", "229.900,00", "0,00", "229.900,00"})) << lecturas[i].toStdString();
+        // The totals too; no amount is written bare ("229900,00").
+        for (const char* rotulo : {"comprobantes", "aplicado", "valores"}) {
+            const qsizetype k = palabras.indexOf(rotulo);
+            ASSERT_GE(k, 0) << rotulo;
+            EXPECT_EQ(palabras.value(k + 1), "229.900,00") << rotulo;
+        }
+        for (const QString& palabra : palabras)
+            EXPECT_FALSE(palabra.contains(QRegularExpression("^\\d{4,},\\d\\d$"))) << palabra.toStdString();
+        // The customer's name whole, word after word.
+        EXPECT_FALSE(lecturas[i].contains(QChar(0x2026)));
+        qsizetype desde = 0;
+        for (const QString& p : nombre.split(' ')) {
+            const qsizetype k = palabras.indexOf(p, desde);
+            ASSERT_GE(k, desde) << p.toStdString() << "\n" << lecturas[i].toStdString();
+            desde = k + 1;
+        }
+    }
 }

@@ -133,7 +133,7 @@ TEST_P(Reimprimir, ReciboYOrdenDePagoDeLaDemoEnPdf) {
     ASSERT_TRUE(r.impreso) << r.motivo.toStdString();
     EXPECT_TRUE(QFile::exists(qt.ArchivoPdf));
     QString texto = TextoPdf(qt);
-    for (const char* esperado : {"RECIBO", "ALMACEN LOS ANDES S.R.L.", "FC-000500000001A", "CAJA PESOS", "42000,00",
+    for (const char* esperado : {"RECIBO", "ALMACEN LOS ANDES S.R.L.", "FC-000500000001A", "CAJA PESOS", "42.000,00",
                                  "VALORES A DEPOSITAR", "A-00451287 (30709988774)", "BANCO DE LA NACION ARGENTINA",
                                  "TARJETA VISA", "C-7781", "Socio: 4509 0012", "Noventa Y Dos Mil Pesos",
                                  "Retenciones IVA", "5.000,00", "3.000,00", "TOTAL $ 100.000,00", "A cuenta 0,00"})

@@ -4,7 +4,9 @@
 
 #include "base_prueba.h"
 #include "demo_bd.h"
+#include "configuracion.h"
 #include "documentos_correo.h"
+#include "../grid/lector_xlsx.h"
 #include "motor_reportes_qt.h"
 #include "moneda.h"
 #include "sesion.h"
@@ -14,6 +16,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -72,6 +75,51 @@ TEST_P(CertificadosCorreo, LaOrdenDePagoViajaConSusCertificados) {
             EXPECT_FALSE(retenido.EsCero());
             EXPECT_EQ(Moneda::DesdeTexto(m.captured(1).remove('.').replace(',', '.')), retenido);
         }
+    }
+}
+
+// Sent as workbooks, each certificate keeps its amounts as numbers: the
+// caption in a cell of its own, the amount in the next cell of its row, as
+// the order's own workbook does.
+TEST_P(CertificadosCorreo, LosLibrosDeLosCertificadosLlevanSusImportesComoNumeros) {
+    GrabaDfg("eMail_formatoadjunto", "XLS");
+    struct Caso {
+        QString id, tipo, columna;
+    };
+    const Caso casos[] = {{"000100000010X", "GAN", "RETGAN_IMPORTE"},
+                          {"000100000011X", "IBR", "RETIBR_IMPORTE"},
+                          {"000100000011X", "IVA", "RETIVA_IMPORTE"}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE((k.id + " " + k.tipo).toStdString());
+        QString cuenta = "2130100001";
+        const auto r = DocumentosCorreo::GeneraAdjuntosMail(c(), cuenta, "OPG", k.id, false);
+        QString libro;
+        for (const QString& a : r.adjuntos)
+            if (QFileInfo(a).fileName() == "2130100001_" + k.tipo + "1.XLSX") libro = a;
+        ASSERT_FALSE(libro.isEmpty()) << r.adjuntos.join(";").toStdString();
+        const QHash<QString, CeldaXlsx> celdas = CeldasXlsx(libro);
+        // The cell right of a caption, on its row.
+        auto alLado = [&](const QString& rotulo) -> std::optional<CeldaXlsx> {
+            static const QRegularExpression ref("^([A-Z])(\\d+)$");
+            for (auto it = celdas.begin(); it != celdas.end(); ++it) {
+                if (it.value().valor.trimmed() != rotulo) continue;
+                const auto m = ref.match(it.key());
+                if (!m.hasMatch()) continue;
+                const QString siguiente = QString(QChar(m.captured(1)[0].unicode() + 1)) + m.captured(2);
+                if (celdas.contains(siguiente)) return celdas.value(siguiente);
+            }
+            return std::nullopt;
+        };
+        const auto pago = alLado("Importe del pago:"), retenido = alLado("Importe retenido:");
+        ASSERT_TRUE(pago.has_value() && retenido.has_value());
+        for (const CeldaXlsx& celda : {*pago, *retenido}) EXPECT_TRUE(celda.tipo.isEmpty() || celda.tipo == "n") << celda.valor.toStdString();
+        EXPECT_EQ(Moneda::DesdeTexto(pago->valor),
+                  Moneda::DesdeVariant(c().Escalar("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'OPG' AND IDCOMPROBANTE = ?", {k.id})));
+        EXPECT_EQ(Moneda::DesdeTexto(retenido->valor),
+                  Moneda::DesdeVariant(c().Escalar("SELECT " + k.columna + " FROM V_MV_CPTE WHERE TC = 'OPG' AND IDCOMPROBANTE = ?", {k.id})));
+        // No caption keeps an amount in its own text.
+        for (const CeldaXlsx& celda : celdas)
+            EXPECT_FALSE(celda.valor.startsWith("Importe") && celda.valor.contains(QRegularExpression("\\d"))) << celda.valor.toStdString();
     }
 }
 

@@ -205,6 +205,57 @@ TEST_P(DocumentosCorreoPrueba, ReciboYOrdenDePagoEnLibroConSusTotalesNumericos) 
     }
 }
 
+// A customer's name and address as long as they are stored travel whole
+// in the RTF, as the PDF wraps them: the invoice, the payment order and its
+// certificate, the receipt. Another program (unrtf) reads every word of them
+// in order and no ellipsis; the amounts read as money.
+TEST_P(DocumentosCorreoPrueba, RtfConElNombreYElDomicilioEnteros) {
+    DemoBD::CargarRecibos(c(), QDate::currentDate());
+    const QString nombre = QString("ALMACEN MAYORISTA Y DISTRIBUIDORA LOS ANDES DE SAN JERONIMO NORTE SOCIEDAD DE "
+                                   "RESPONSABILIDAD LIMITADA DE PRODUCTOS")
+                               .left(100);
+    const QString domicilio = "Avenida Presidente Arturo Illia 12345 Barrio Candi";
+    ASSERT_EQ(nombre.size(), 100);
+    ASSERT_EQ(domicilio.size(), 50);
+    struct Caso {
+        const char *tc, *id, *cuenta;
+        int adjuntos;
+        const char* importe;
+    };
+    const Caso casos[] = {{"FC", "000500000001A", "", 1, "356.700,00"},
+                          {"OPG", "000100000010X", "2130100001", 2, "80.000,00"},
+                          {"CB", "000100000050X", "", 1, "356.700,00"}};
+    GrabaDfg("eMail_formatoadjunto", "rtf");
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.tc);
+        c().Ejecutar("UPDATE V_MV_CPTE SET NOMBRE = ?, DOMICILIO = ? WHERE TC = ? AND IDCOMPROBANTE = ?",
+                     {nombre, domicilio, k.tc, k.id});
+        QString cuenta = k.cuenta;
+        const auto r = DocumentosCorreo::GeneraAdjuntosMail(c(), cuenta, k.tc, k.id, false);
+        ASSERT_EQ(r.adjuntos.size(), k.adjuntos) << r.adjuntos.join(";").toStdString();
+        for (const QString& adjunto : r.adjuntos) {
+            SCOPED_TRACE(adjunto.toStdString());
+            QFile f(adjunto);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_FALSE(f.readAll().contains("\\u8230")) << "a text cut with an ellipsis";
+            const QString texto = TextoDeRtf(adjunto);
+            if (texto.isNull()) GTEST_SKIP() << "unrtf no esta instalado";
+            EXPECT_FALSE(texto.contains(QChar(0x2026)));
+            // Every word, in order (a text on the same line, as the account, may stand between two lines of the name).
+            const QStringList leidas = Palabras(texto);
+            for (const QString& entero : {nombre, domicilio}) {
+                qsizetype desde = 0;
+                for (const QString& palabra : Palabras(entero)) {
+                    const qsizetype i = leidas.indexOf(palabra, desde);
+                    ASSERT_GE(i, desde) << palabra.toStdString() << "\n" << texto.toStdString();
+                    desde = i + 1;
+                }
+            }
+        }
+        EXPECT_TRUE(TextoDeRtf(r.adjuntos[0]).contains(k.importe));
+    }
+}
+
 TEST_P(DocumentosCorreoPrueba, FamiliasDeTipos) {
     using DocumentosCorreo::Familia;
     const std::pair<const char*, Familia> tipos[] = {{"cb", Familia::Recibo}, {"CBFP", Familia::Recibo}, {"OPG", Familia::Pago},

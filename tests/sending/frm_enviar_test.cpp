@@ -10,6 +10,7 @@
 #include "documentos_correo.h"
 #include "estado_envio.h"
 #include "frm_enviar.h"
+#include "moneda.h"
 #include "pares.h"
 #include "recordset.h"
 #include "sesion.h"
@@ -31,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QQueue>
+#include <QRegularExpression>
 #include <QThread>
 #include <QImage>
 #include <QTextBrowser>
@@ -275,6 +277,51 @@ TEST_P(FrmEnviarPrueba, ComprobanteDeLaDemoViajaConSuTexto) {
     EXPECT_TRUE(lineas.contains("CODIGO\tDESCRIPCION\tALICUOTA\tNETO\tUNIDAD\tCANTIDAD\tIMPORTE\tDTO\tTOTAL"))
         << texto.toStdString();
     EXPECT_TRUE(msgs[0]["data"].toString().contains("text/html"));
+}
+
+// The mail of the demo's A invoice 0005-00000001 reads as its page: the
+// lines of its items, tasks and freight net, each amount as money, adding up
+// to the SUBTOTAL line; no "1 () % 0 $" where the invoice has no discount.
+TEST_P(FrmEnviarPrueba, TextoDelCorreoSumaElSubtotalEnDinero) {
+    DemoBD::Cargar(c());
+    const visor::PaginaEscrita p = visor::EscribirPaginaComprobante(
+        c(), visor::ParametrosPagina{"FC", "0005", "00000001", "A", true, QDate(2026, 3, 7)}, false, dir.path());
+    ASSERT_TRUE(p.escrita);
+    form->mostrarModal = [this](FrmEnviar& f) {
+        Fijar("Para", "cliente@destino.test");
+        f.BotonPresionado("Enviar");
+    };
+    form->EnviarPaginaComprobante("FC", "000500000001A", "1120100001", p.ruta);
+    const auto msgs = Mensajes(1);
+    ASSERT_EQ(msgs.size(), 1);
+    const QStringList lineas = ParteTexto(msgs[0]["data"].toString()).split("\r\n");
+    static const QRegularExpression dinero(R"(^\d{1,3}(\.\d{3})*,\d\d$)");
+    auto importe = [](const QString& t) { return Moneda::DesdeTexto(QString(t).remove('.').replace(',', '.')); };
+    // The rows under each section's head: the last cell is the amount.
+    Moneda suma;
+    int renglones = 0;
+    QString seccion;
+    for (const QString& l : lineas) {
+        const QStringList celdas = l.split('\t');
+        if (celdas.value(0) == "CODIGO" || celdas.value(0) == "TIPO") {
+            seccion = celdas.join(' ');
+            continue;
+        }
+        if (celdas.value(0).trimmed().startsWith("SUBTOTAL")) break;
+        if (seccion.isEmpty() || celdas.size() < 3) continue;
+        const QString ultimo = celdas.last().trimmed();
+        if (ultimo.isEmpty()) continue; // a note without an amount
+        EXPECT_TRUE(dinero.match(ultimo).hasMatch()) << l.toStdString();
+        suma += importe(ultimo);
+        ++renglones;
+    }
+    EXPECT_EQ(renglones, 7) << lineas.join("\n").toStdString();
+    const qsizetype pie = lineas.indexOf(QRegularExpression("\\s*SUBTOTAL:.*"));
+    ASSERT_GE(pie, 0) << lineas.join("\n").toStdString();
+    const QStringList valores = lineas.value(pie + 1).split('\t');
+    EXPECT_EQ(valores.value(0).trimmed(), "300.000,00") << lineas.value(pie + 1).toStdString();
+    EXPECT_EQ(suma, importe("300.000,00"));
+    for (const QString& l : lineas.mid(pie + 1, 4)) EXPECT_FALSE(l.contains("()") || l.contains(" $")) << l.toStdString();
 }
 
 TEST_P(FrmEnviarPrueba, CadaDesenlaceDejaUnaFilaConSuEstado) {

@@ -225,10 +225,12 @@ TEST_P(FrmVisor, SeccionesApiladasComoEnUnNavegador) {
     QApplication::processEvents();
     QTextDocument* d = f->wbExplorer->document();
     QAbstractTextDocumentLayout* disposicion = d->documentLayout();
-    // A full-width table comes out of the layout a pixel wider at most.
-    const qreal ancho = f->wbExplorer->viewport()->width() + 1;
-    EXPECT_LE(d->size().width(), ancho);
-    EXPECT_LE(f->wbExplorer->horizontalScrollBar()->maximum(), 1);
+    // A full-width table comes out of the layout a few pixels wider at most
+    // (the layout rounds each column), its text still in sight: a scroll
+    // reaches no further than the page's own margin.
+    const qreal ancho = f->wbExplorer->viewport()->width();
+    EXPECT_LE(d->size().width(), ancho + d->documentMargin());
+    EXPECT_LE(f->wbExplorer->horizontalScrollBar()->maximum(), d->documentMargin());
 
     // Where the text of a cell starts and ends across the page.
     auto bordes = [&](const QTextTableCell& celda) {
@@ -282,6 +284,30 @@ TEST_P(FrmVisor, SeccionesApiladasComoEnUnNavegador) {
         ASSERT_FALSE(c.isNull());
         EXPECT_EQ(c.block().layout()->lineCount(), 1);
     }
+}
+
+// In the window as it opens, the text of the page's tables (lines, notes,
+// totals, history) is as large as the viewer's own text; only the section
+// titles keep their small type.
+TEST_P(FrmVisor, TablasSeLeenAlTamanoDelVisor) {
+    f->Form_Load();
+    f->Mostrar("FC", "0001", "00001234", "A", true);
+    f->show();
+    QApplication::processEvents();
+    QTextDocument* d = f->wbExplorer->document();
+    const int normal = QFontInfo(f->wbExplorer->font()).pixelSize();
+    ASSERT_GE(normal, 10);
+    auto alto = [&](const char* texto) {
+        const QTextCursor c = d->find(texto);
+        EXPECT_FALSE(c.isNull()) << texto;
+        return QFontInfo(c.charFormat().font()).pixelSize();
+    };
+    for (const char* texto : {"YERBA 1KG", "DESCRIPCION", "ARMADO", "Flete a cargo del cliente", "SUBTOTAL:", "TOTAL PESOS",
+                              "alta desde reparto", "CB 000100000055X"}) {
+        SCOPED_TRACE(texto);
+        EXPECT_GE(alto(texto), normal);
+    }
+    EXPECT_LT(alto("INSUMOS"), normal);
 }
 
 TEST_P(FrmVisor, EnlacesDeLaPaginaLleganAlDespacho) {

@@ -1,11 +1,13 @@
 #include "base_prueba.h"
 #include "celdas_visor.h"
 #include "demo_bd.h"
+#include "moneda.h"
 #include "recordset.h"
 #include "visor.h"
 
 #include <QDir>
 #include <QLocale>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace visor;
@@ -93,6 +95,65 @@ TEST_P(PaginasEnVisor, RenglonesConSuAlicuotaYSuTotal) {
     EXPECT_DOUBLE_EQ(l.toDouble(pie[0][0]), sumaTotales); // the lines add up to the subtotal
     auto iva = [&](const QString& celda) { return l.toDouble(celda.section(' ', 1, 1)); };
     EXPECT_DOUBLE_EQ(sumaTotales + iva(pie[0][3]) + iva(pie[1][3]), l.toDouble(pie[0][5]));
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+}
+
+// The demo's A invoice as the viewer shows it: its items are stored net,
+// its tasks and freight with VAT beside their net. The page shows them net,
+// as the printed invoice does, so the rows add up to SUBTOTAL; every amount
+// reads as money, and a discount, rate or surcharge the invoice does not
+// have leaves its cell empty instead of "1 () % 0 $".
+TEST_P(PaginasEnVisor, FacturaADeLaDemoSumaSuSubtotalEnDinero) {
+    DemoBD::Cargar(c());
+    const PaginaEscrita p = EscribirPaginaComprobante(
+        c(), ParametrosPagina{"FC", "0005", "00000001", "A", true, QDate(2026, 3, 7)}, false, dir.path());
+    ASSERT_TRUE(p.escrita);
+    const celdas_visor::Pagina pagina = celdas_visor::Mostrar(p.ruta);
+    static const QRegularExpression dinero(R"(^-?\d{1,3}(\.\d{3})*,\d\d$)");
+    auto importe = [&](const QString& celda) {
+        EXPECT_TRUE(dinero.match(celda).hasMatch()) << celda.toStdString();
+        return Moneda::DesdeTexto(QString(celda).remove('.').replace(',', '.'));
+    };
+    Moneda suma;
+    int renglones = 0;
+    const QList<std::pair<QStringList, int>> secciones{
+        {{"CODIGO", "DESCRIPCION", "ALICUOTA", "NETO"}, 8},
+        {{"CODIGO", "DESCRIPCION", "HORAS", "VALOR"}, 4},
+        {{"TIPO", "OBSERVACIONES", "IMPORTE"}, 2},
+    };
+    for (const auto& [cabeza, columna] : secciones) {
+        const QList<QStringList> filas = celdas_visor::FilasDe(pagina, cabeza);
+        ASSERT_FALSE(filas.isEmpty()) << cabeza.join(" ").toStdString();
+        for (const QStringList& f : filas) {
+            SCOPED_TRACE(f.join(" | ").toStdString());
+            if (f.value(columna).isEmpty()) continue; // a note without an amount
+            suma += importe(f.value(columna));
+            ++renglones;
+            // The other amounts of the row read as money too.
+            if (columna == 8) {
+                importe(f[3]);
+                importe(f[6]);
+            }
+            if (columna == 4) importe(f[3]);
+        }
+    }
+    EXPECT_EQ(renglones, 7); // four items, two tasks, the freight
+    for (const char* conIva : {"6.050,00", "9.075,00", "3.025,00"}) EXPECT_FALSE(pagina.texto.contains(conIva)) << conIva;
+    const QList<QStringList> pie = celdas_visor::FilasDe(pagina, {"SUBTOTAL:", "DESCUENTOS:", "IMPUESTOS:", "IVA:"});
+    ASSERT_GE(pie.size(), 4);
+    const Moneda subtotal = importe(pie[0][0]);
+    EXPECT_EQ(suma, subtotal);
+    EXPECT_EQ(subtotal, Moneda::DesdeVariant(c().Escalar(
+                            "SELECT IMPORTE_S_IVA FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = '000500000001A'")));
+    EXPECT_EQ(importe(pie[0][5]), Moneda::DesdeTexto("356700"));
+    EXPECT_EQ(pie[0][3], "21% 50.400,00");
+    EXPECT_EQ(pie[1][3], "10,5% 6.300,00");
+    for (const QStringList& f : pie)
+        for (const QString& celda : f) {
+            EXPECT_FALSE(celda.contains("()")) << celda.toStdString();
+            EXPECT_FALSE(celda.contains(QRegularExpression(R"(^\d \(|^%|\$$)"))) << celda.toStdString();
+        }
+    EXPECT_TRUE(pie[0][1].isEmpty()) << pie[0][1].toStdString(); // no discount
     EXPECT_TRUE(dialogos->mostrados.isEmpty());
 }
 
