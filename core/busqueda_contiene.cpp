@@ -297,11 +297,13 @@ Sentencia SqlContienePorValores(ConexionDatos& c, const QString& expresion, cons
                         }).isEmpty();
     if (!pocos) return {};
     const QString elegidos = valores + "SELECT v FROM d WHERE UPPER(CAST(v AS VARCHAR(4000))) LIKE UPPER(?)";
-    if (pg) {
-        // PostgreSQL guesses most of the table for an array it cannot see
-        // when planning, and then walks it for an OR of this term with
-        // others: a text that no value holds now leaves the term out (read
-        // each time, as the values change).
+    {
+        // Neither engine can see, when planning, how many values the walk
+        // keeps: PostgreSQL guesses most of the table for the array, and
+        // SQLite, once analysed, weighs a whole share of it for each value
+        // of the list (the column holds few); in an OR of this term with
+        // others both then read the whole table. A text that no value holds
+        // now leaves the term out (read each time, as the values change).
         QSqlQuery q(c.Base());
         q.setForwardOnly(true);
         q.prepare(elegidos + " LIMIT 1");

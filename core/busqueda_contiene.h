@@ -57,8 +57,9 @@ bool SinTextoSQLite(ConexionDatos& c, const QString& tabla, const QString& colum
 // that leads an index: the values are walked by seeks, the pattern decides
 // on each, and the rows of those that match are read through the index (on
 // PostgreSQL as an array the index takes, so an OR of such terms is one
-// bitmap of indexes). The rows are the plain scan's. An empty sql when the
-// column has no such index or holds more than a few dozen values.
+// bitmap of indexes). The rows are the plain scan's. "1 = 0" when no value
+// holds the text now (read each time); an empty sql when the column has no
+// such index or holds more than a few dozen values.
 Sentencia SqlContienePorValores(ConexionDatos& c, const QString& expresion, const QString& tabla,
                                 const QString& columna, const QString& patron);
 

@@ -321,19 +321,18 @@ TEST_P(BusquedaGrilla, LaColumnaConIndiceNoRecorreLaTabla) {
     else EXPECT_EQ(grilla->ValoresConsulta().size(), 1);
 
     // Over the vouchers alone every column is searched through an index:
-    // PostgreSQL knows the numbers and that the type code can hold no name;
-    // SQLite's indexes say that the numbers hold no text now, and the type
-    // code's few values are walked through its own.
+    // PostgreSQL knows the numbers; SQLite's indexes say that they hold no
+    // text now. The type code's few values, walked through its index, hold
+    // no name: its term leaves the OR too.
     grilla->setSql("SELECT c.FECHA, c.TC, c.IDCOMPROBANTE AS Comprobante, c.NOMBRE AS Cliente, c.IMPORTE, c.ID "
                    "FROM V_MV_CPTE c ORDER BY c.ID");
     grilla->LoadXqDBGrid();
     ASSERT_EQ(Buscar("Todos", "HIGGINS").size(), 2);
     const QString plan = Plan();
     EXPECT_TRUE(plan.contains(lite ? "TRI_V_MV_CPTE_NOMBRE" : "ix_v_mv_cpte_nombre_tri")) << plan.toStdString();
+    EXPECT_FALSE(grilla->FiltroBusqueda().contains(lite ? R"("TC")" : R"("tc")")) << grilla->FiltroBusqueda().toStdString();
     if (lite) {
-        // Over a few rows SQLite rightly prefers walking them in key order;
-        // what matters is that no term left needs the table read.
-        EXPECT_TRUE(plan.contains("USING COVERING INDEX IX_V_MV_CPTE_TC_FECHA (TC>?)")) << plan.toStdString();
+        EXPECT_FALSE(plan.contains("SCAN c")) << plan.toStdString();
         EXPECT_FALSE(grilla->SqlConsulta().contains(R"(CAST("IMPORTE")")) << grilla->SqlConsulta().toStdString();
         EXPECT_FALSE(grilla->SqlConsulta().contains(R"(CAST("ID")")) << grilla->SqlConsulta().toStdString();
     } else {
