@@ -603,6 +603,16 @@ TEST_P(BusquedaGrilla, TodosConDigitosPorLosIndices) {
         EXPECT_EQ(Buscar("Todos", texto), Recorrido("Todos", texto, QString::fromLatin1(kSqlComprobantes),
                                                     kColumnasComprobantes).mid(0, kPagina));
     }
+    // The same ranges serve a number column's own search.
+    const std::pair<const char*, const char*> propias[] = {{"IMPORTE", "1.75"}, {"IMPORTE", "-12"}, {"ID", "10012"}};
+    for (const auto& [columna, texto] : propias) {
+        SCOPED_TRACE(std::string(columna) + ": " + texto);
+        const QStringList todas = Recorrido(columna, texto, QString::fromLatin1(kSqlComprobantes), kColumnasComprobantes);
+        ASSERT_FALSE(todas.isEmpty());
+        EXPECT_EQ(Buscar(columna, texto), todas.mid(0, kPagina));
+        EXPECT_TRUE(grilla->FiltroBusqueda().contains(" BETWEEN ")) << grilla->FiltroBusqueda().toStdString();
+        EXPECT_FALSE(Plan().contains(lite ? "SCAN c" : "Seq Scan on v_mv_cpte")) << Plan().toStdString();
+    }
     const FiltroGrilla f = consulta.CondicionTodas(columnas, "LA");
     EXPECT_FALSE(f.Texto().contains(lite ? R"(CAST("IMPORTE")" : R"(CAST("importe")")) << f.Texto().toStdString();
     EXPECT_FALSE(f.Texto().contains(lite ? R"(CAST("ID")" : R"(CAST("id")")) << f.Texto().toStdString();
