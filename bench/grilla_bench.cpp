@@ -2,10 +2,12 @@
 // the first page (probe and page; the count runs on the companion and is
 // shown apart) and the last page, each against a bare page read from the same
 // end (aim: 2 times), and each search the grid offers, rare texts and common
-// words (from the Enter key, the text already typed; aim: 50 ms), beside an
+// words, a number, a CUIT's fragment and two letters in every column (from
+// the Enter key, the text already typed; aim: 50 ms), beside an
 // index seek of the rows of its first page. Prints each figure beside its
-// floor, the ratio, and the rows the grid holds. SQLite always; PostgreSQL
-// when RENDALIA_PG names a server.
+// floor, the ratio, and the rows the grid holds. SQLite always, its
+// database analysed as the program leaves its own; PostgreSQL when
+// RENDALIA_PG names a server, analysed.
 
 #include "entorno_bench.h"
 #include "demo_bd.h"
@@ -102,6 +104,36 @@ void EsperarCuenta(XqDbGrid& g) {
 // so it neither slows the bare read nor the next page.
 void Sosegar() { QThreadPool::globalInstance()->waitForDone(); }
 
+struct Caso {
+    const char* que;
+    QString columna, texto;
+};
+
+// Texts of the view's middle voucher, so that each search finds rows at any
+// size; then the common words an operator types, each filling a page of
+// thousands of rows, the first digits of a number (its branch and the
+// number's start), which thousands of vouchers share, and a digit in every
+// column: a voucher number as typed (branch and the number's first digits),
+// a CUIT's fragment, and a two-letter text.
+std::vector<Caso> Casos(ConexionDatos& c, qint64 filas) {
+    const auto medio = c.AbrirRecordset("SELECT c.NOMBRE, c.IDCOMPROBANTE, c.FECHA FROM V_MV_CPTE c ORDER BY c.ID "
+                                        "LIMIT 1 OFFSET ?", {filas / 2});
+    const QString fechaMedia = FechaHoraDeVariant(medio->Valor(2)).date().toString("dd/MM/yyyy");
+    const QString nombre = medio->Valor(0).toString(), numero = medio->Valor(1).toString();
+    return {{"cliente contiene su nombre", "Cliente", nombre},
+            {"comprobante contiene su numero", "Comprobante", numero.mid(4, 8)},
+            {"fecha igual", "FECHA", fechaMedia},
+            {"todas las columnas: nombre", "Todos", nombre},
+            {"cliente contiene RUIZ", "Cliente", "RUIZ"},
+            {"cliente contiene COMERCIAL", "Cliente", "COMERCIAL"},
+            {"cliente contiene PARRILLA", "Cliente", "PARRILLA"},
+            {"todas las columnas: RUIZ", "Todos", "RUIZ"},
+            {"comprobante: prefijo del numero", "Comprobante", numero.left(7)},
+            {"todas las columnas: numero", "Todos", numero.left(8)},
+            {"todas las columnas: 30-7", "Todos", "30-7"},
+            {"todas las columnas: LA", "Todos", "LA"}};
+}
+
 void Medir(ConexionDatos& c, const char* motor) {
     const qint64 filas = c.Escalar("SELECT COUNT(*) FROM V_MV_CPTE").toLongLong();
     std::printf("\n%s: %lld comprobantes en V_MV_CPTE, pagina de %d\n", motor, filas, kPagina);
@@ -182,27 +214,8 @@ void Medir(ConexionDatos& c, const char* motor) {
 
     // The searches the grid offers, each against an index seek of the rows
     // its first page shows (same columns and order, read by key): what a
-    // search served by an index costs at least. Texts of the view's middle
-    // voucher, so that each search finds rows at any size.
-    const auto medio = c.AbrirRecordset("SELECT c.NOMBRE, c.IDCOMPROBANTE, c.FECHA FROM V_MV_CPTE c ORDER BY c.ID "
-                                        "LIMIT 1 OFFSET ?", {filas / 2});
-    const QString fechaMedia = FechaHoraDeVariant(medio->Valor(2)).date().toString("dd/MM/yyyy");
-    struct Caso {
-        const char* que;
-        QString columna, texto;
-    };
-    // Then the common words an operator types, each filling a page of
-    // thousands of rows, and the first digits of a number (its branch and
-    // the number's start), which thousands of vouchers share.
-    const Caso casos[] = {{"cliente contiene su nombre", "Cliente", medio->Valor(0).toString()},
-                          {"comprobante contiene su numero", "Comprobante", medio->Valor(1).toString().mid(4, 8)},
-                          {"fecha igual", "FECHA", fechaMedia},
-                          {"todas las columnas: nombre", "Todos", medio->Valor(0).toString()},
-                          {"cliente contiene RUIZ", "Cliente", "RUIZ"},
-                          {"cliente contiene COMERCIAL", "Cliente", "COMERCIAL"},
-                          {"cliente contiene PARRILLA", "Cliente", "PARRILLA"},
-                          {"todas las columnas: RUIZ", "Todos", "RUIZ"},
-                          {"comprobante: prefijo del numero", "Comprobante", medio->Valor(1).toString().left(7)}};
+    // search served by an index costs at least.
+    const std::vector<Caso> casos = Casos(c, filas);
     double peor = 0, masLenta = 0;
     const char* cualMasLenta = "";
     auto* filtro = grilla.findChild<QComboBox*>("CboFiltroCampo");
@@ -360,6 +373,42 @@ bool Preparar(ConexionDatos& c, bool pg, const QString& carpeta) {
     return true;
 }
 
+// SQLite keeps planner statistics only when asked; the program asks as it
+// disconnects (PRAGMA optimize within analysis_limit, for the tables its
+// statements used), so a database the program has used has them. The same
+// here: one session that opens the grid and runs each search once, then a
+// new connection. A plan is not judged on statistics no program database
+// lacks.
+void AnalizarComoElPrograma(ConexionDatos& c) {
+    const qint64 filas = c.Escalar("SELECT COUNT(*) FROM V_MV_CPTE").toLongLong();
+    {
+        XqDbGrid grilla;
+        grilla.setPrimaryKey("ID");
+        grilla.setPageSize(kPagina);
+        grilla.setSql(kSql);
+        grilla.LoadXqDBGrid();
+        EsperarCuenta(grilla);
+        auto* filtro = grilla.findChild<QComboBox*>("CboFiltroCampo");
+        for (const Caso& caso : Casos(c, filas)) {
+            grilla.Actualizar();
+            EsperarCuenta(grilla);
+            filtro->setCurrentText(caso.columna);
+            grilla.Buscar(caso.texto);
+            EsperarCuenta(grilla);
+        }
+        Sosegar();
+    }
+    c.Desconectar(); // PRAGMA analysis_limit=400; PRAGMA optimize
+    c.Conectar();
+    QStringList tablas;
+    if (c.Escalar("SELECT COUNT(*) FROM sqlite_master WHERE name = 'sqlite_stat1'").toInt() > 0)
+        for (auto rs = c.AbrirRecordset("SELECT DISTINCT tbl FROM sqlite_stat1 ORDER BY tbl"); !rs->Fin();
+             rs->Siguiente())
+            tablas << rs->Valor(0).toString();
+    std::printf("(estadisticas de SQLite, como las deja el programa: %s)\n",
+                tablas.isEmpty() ? "ninguna" : qPrintable(tablas.join(", ")));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -373,7 +422,10 @@ int main(int argc, char** argv) {
     // BENCH_MOTOR=PostgreSQL (or SQLite) measures one engine only.
     const QString solo = qEnvironmentVariable("BENCH_MOTOR");
     const auto mide = [&](const char* motor) { return solo.isEmpty() || solo.compare(motor, Qt::CaseInsensitive) == 0; };
-    if (mide("SQLite") && Preparar(c, false, dir.path())) Medir(c, "SQLite");
+    if (mide("SQLite") && Preparar(c, false, dir.path())) {
+        AnalizarComoElPrograma(c);
+        Medir(c, "SQLite");
+    }
     bool pg = false;
     try {
         pg = mide("PostgreSQL") && Preparar(c, true, dir.path());

@@ -57,10 +57,24 @@ bool SinTextoSQLite(ConexionDatos& c, const QString& tabla, const QString& colum
 // that leads an index: the values are walked by seeks, the pattern decides
 // on each, and the rows of those that match are read through the index (on
 // PostgreSQL as an array the index takes, so an OR of such terms is one
-// bitmap of indexes). The rows are the plain scan's. An empty sql when the
-// column has no such index or holds more than a few dozen values.
+// bitmap of indexes). The rows are the plain scan's. "1 = 0" when no value
+// holds the text now (read each time); an empty sql when the column has no
+// such index or holds more than a few dozen values.
 Sentencia SqlContienePorValores(ConexionDatos& c, const QString& expresion, const QString& tabla,
                                 const QString& columna, const QString& patron);
+
+// "Contains" of `patron` ("%" text "%", the text of digits, "-" and "." only)
+// on the text of a number column (an integer, or NUMERIC with its scale) as
+// the grid's scan casts it, read through an index that leads with the
+// column: the column's least and greatest value (two seeks, read each time)
+// bound the ranges of values whose text can hold the text (RangosConTexto),
+// each range sought and the LIKE deciding on its rows. "1 = 0" when no value
+// between them can hold it; an empty sql when the column has no such index,
+// the ranges would be too many, or (SQLite) no partial index says that the
+// column holds only numbers of its scale now (`columna <> ROUND(columna,
+// decimales)`; the rowid always does).
+Sentencia SqlContieneNumero(ConexionDatos& c, const QString& expresion, const QString& tabla, const QString& columna,
+                            const QString& patron);
 
 // Which trigram table or index serves a table is read once per connection
 // and database; a schema update (which brings them) calls this so that the

@@ -5,7 +5,6 @@
 #include "recordset.h"
 #include "sql_grilla.h"
 
-#include <optional>
 #include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
@@ -445,39 +444,40 @@ FiltroGrilla ConsultaGrilla::CondicionPlana(int columna, const QString& patron) 
 
 FiltroGrilla ConsultaGrilla::CondicionTodas(const QVector<int>& columnas, const QString& texto) const {
     const QDate fecha = LeerFecha(texto);
-    // Every text column through its index, or none: one term the indexes do
-    // not serve makes the OR read the table, and then all stay plain.
-    auto terminos = [&](bool conIndices) -> std::optional<FiltroGrilla> {
-        FiltroGrilla partes;
-        for (int i : columnas) {
-            if (i < 0 || i >= columnas_.size()) continue;
-            if (columnas_[i].tipo == TipoColumna::Fecha) {
-                if (fecha.isValid()) partes.Agregar(CondicionFecha(i, fecha));
-                continue;
-            }
-            if (!conIndices) {
-                partes.Agregar(CondicionPlana(i, u'%' + texto + u'%'));
-                continue;
-            }
-            bool servida = false;
-            partes.Agregar(CondicionTexto(i, texto, &servida));
-            if (!servida) return std::nullopt;
+    // Each column's term through what serves its own search. One that no
+    // index serves makes the OR read the table, and then every term is
+    // plain (cheaper on each row than the indexed forms). Either way a term
+    // that can match nothing leaves the OR: SQLite reads the whole table for
+    // an OR with a term no index serves, a constant one too, and a cast
+    // compared on every row costs as much as a column that can match.
+    FiltroGrilla servidas, planas;
+    bool todas = true, alguno = false;
+    for (int i : columnas) {
+        if (i < 0 || i >= columnas_.size()) continue;
+        if (columnas_[i].tipo == TipoColumna::Fecha) {
+            if (!fecha.isValid()) continue;
+            const FiltroGrilla f = CondicionFecha(i, fecha);
+            servidas.Agregar(f);
+            planas.Agregar(f);
+            alguno = true;
+            continue;
         }
-        return partes;
-    };
-    std::optional<FiltroGrilla> partes = terminos(true);
-    if (!partes) partes = terminos(false);
-    FiltroGrilla f;
-    // A term that can match nothing leaves the OR: SQLite reads the whole
-    // table for an OR with a term no index serves, a constant one too.
-    const bool alguno = partes->condiciones.size() > 0;
-    for (qsizetype i = partes->condiciones.size() - 1; i >= 0; --i)
-        if (partes->condiciones[i] == QLatin1String(kNunca)) partes->condiciones.removeAt(i);
-    if (alguno && partes->Vacio()) f.condiciones << QLatin1String(kNunca);
-    if (!partes->Vacio()) {
-        f.condiciones << u'(' + partes->condiciones.join(QStringLiteral(" OR ")) + u')';
-        f.valores = partes->valores;
+        alguno = true;
+        bool servida = false;
+        const FiltroGrilla t = CondicionTexto(i, texto, &servida);
+        if (t.condiciones.size() == 1 && t.condiciones.first() == QLatin1String(kNunca)) continue;
+        servidas.Agregar(t);
+        planas.Agregar(CondicionPlana(i, u'%' + texto + u'%'));
+        todas = todas && servida;
     }
+    const FiltroGrilla& partes = todas ? servidas : planas;
+    FiltroGrilla f;
+    if (partes.Vacio()) {
+        if (alguno) f.condiciones << QLatin1String(kNunca);
+        return f;
+    }
+    f.condiciones << u'(' + partes.condiciones.join(QStringLiteral(" OR ")) + u')';
+    f.valores = partes.valores;
     return f;
 }
 
@@ -510,6 +510,19 @@ FiltroGrilla ConsultaGrilla::CondicionTexto(int columna, const QString& texto, b
         f.condiciones << QLatin1String(kNunca);
         if (servida) *servida = true;
         return f;
+    }
+    // A number column traced to its table column: the ranges of values whose
+    // text can hold the text, each read through that column's own index.
+    if (numero && !col.nombreSql.contains(u'.')) {
+        if (const OrigenColumna o = Origen(columna); !o.Vacio()) {
+            const ::Sentencia s = SqlContieneNumero(c_, Identificador(col.nombreSql), o.tabla, o.columna, patron);
+            if (!s.sql.isEmpty()) {
+                f.condiciones << s.sql;
+                f.valores << s.valores;
+                if (servida) *servida = true;
+                return f;
+            }
+        }
     }
     // Traced to its table column, the text column is searched through that
     // column's trigram index. UPPER(x) is UPPER(CAST(x AS VARCHAR(4000))) for

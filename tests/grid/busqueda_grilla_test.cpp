@@ -6,12 +6,15 @@
 #include "base_prueba.h"
 #include "busqueda_contiene.h"
 #include "consulta_grilla.h"
+#include "rangos_numero.h"
 #include "recordset.h"
+#include "sql_grilla.h"
 #include "xqdbgrid.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
+#include <algorithm>
 
 namespace {
 
@@ -33,6 +36,105 @@ const char* kNombres[] = {"JOSÉ PÉREZ",  "josé pérez",   "Jose Perez", "100%
                           "ñandú hnos",  "Ferreyra Hnos", "50% OFF",   "\"COMILLAS\"", "PEREZ_PEREZ",
                           "DISTRIBUIDORA LOS ALAMOS DEL SUR S.R.L.", "KIOSCO BELGRANO 1234 DE MARIA",
                           "KIOSCO BELGRANO 1243 DE MARIO"};
+
+// The text each engine casts a number to: PostgreSQL always writes the
+// column's decimals; SQLite writes a whole value as an integer and a
+// fraction without its trailing zeros.
+QString TextoComoMotor(qint64 unidades, const FormaNumero& forma) {
+    QString t = TextoDeUnidades(unidades, forma.decimales);
+    if (forma.decimalesFijos || forma.decimales == 0 || !t.contains('.')) return t;
+    while (t.endsWith('0')) t.chop(1);
+    if (t.endsWith('.')) t.chop(1);
+    return t;
+}
+
+// Every value whose text holds the typed text lies in a range the search
+// reads; a text that no value can hold gives none, and one that most
+// values hold gives up (the column is read). Checked against every value
+// of the bounds.
+TEST(RangosNumero, CubrenCadaValorQueTieneElTexto) {
+    struct Caso {
+        FormaNumero forma;
+        qint64 minimo, maximo;
+    };
+    const Caso casos[] = {
+        {{0, true}, -1200, 13000},       // an integer key
+        {{2, true}, -15000, 60000},      // NUMERIC(p,2) on PostgreSQL: -150.00 to 600.00
+        {{4, false}, -20000, 150000},    // NUMERIC(19,4) on SQLite: -2 to 15
+        {{4, true}, 1230000, 1300000},   // NUMERIC(19,4) on PostgreSQL: 123 to 130
+    };
+    const char* textos[] = {"5",   "12",  "0",    "-",    ".",    "-0",   "0.5",    "1.25", "30-7", "00990050",
+                            "-1",  "0.0", "100",  "99.",  ".05",  "-.",   "5.5.5",  "--1",  "1-",   "2500",
+                            "77.", "7.7", "-2.5", "0.00", "0000", "1299", "150.00", "13000"};
+    for (const Caso& k : casos) {
+        QVector<QString> valores;
+        for (qint64 u = k.minimo; u <= k.maximo; ++u) valores << TextoComoMotor(u, k.forma);
+        for (const char* t : textos) {
+            const QString texto = QString::fromLatin1(t);
+            SCOPED_TRACE(QString("%1 decimales %2 [%3, %4]: %5")
+                             .arg(k.forma.decimales)
+                             .arg(k.forma.decimalesFijos ? "fijos" : "hasta")
+                             .arg(k.minimo)
+                             .arg(k.maximo)
+                             .arg(texto)
+                             .toStdString());
+            const auto rangos = RangosConTexto(texto, k.minimo, k.maximo, k.forma);
+            int conTexto = 0;
+            for (qint64 u = k.minimo; u <= k.maximo; ++u) {
+                if (!valores[u - k.minimo].contains(texto)) continue;
+                ++conTexto;
+                if (!rangos) continue;
+                const bool cubierto = std::any_of(rangos->cbegin(), rangos->cend(), [&](const RangoNumeros& r) {
+                    return r.first <= u && u <= r.second;
+                });
+                ASSERT_TRUE(cubierto) << valores[u - k.minimo].toStdString();
+            }
+            if (!rangos) {
+                // Only a text that too many values hold in too many places.
+                EXPECT_GT(conTexto, 64);
+                continue;
+            }
+            for (qsizetype i = 0; i < rangos->size(); ++i) {
+                EXPECT_LE((*rangos)[i].first, (*rangos)[i].second);
+                EXPECT_GE((*rangos)[i].first, k.minimo);
+                EXPECT_LE((*rangos)[i].second, k.maximo);
+                if (i > 0) {
+                    EXPECT_GT((*rangos)[i].first, (*rangos)[i - 1].second + 1);
+                }
+            }
+            // Where the text's shape is known to the digit (decimals
+            // written always) a text no value holds needs no range.
+            if (conTexto == 0 && k.forma.decimalesFijos) {
+                EXPECT_TRUE(rangos->isEmpty());
+            }
+        }
+    }
+    // A separator no number writes there, and more digits than any value
+    // has, need no range at all.
+    EXPECT_TRUE(RangosConTexto("30-7", -99, 1000778, {0, true})->isEmpty());
+    EXPECT_TRUE(RangosConTexto("00990050", 0, 777000000, {4, true})->isEmpty());
+    EXPECT_TRUE(RangosConTexto("00990050", 0, 777000000, {4, false})->isEmpty());
+    // Anything but digits, "-" and "." is not for the ranges to judge.
+    EXPECT_FALSE(RangosConTexto("1e5", 0, 1000, {0, true}).has_value());
+    EXPECT_FALSE(RangosConTexto("1%5", 0, 1000, {0, true}).has_value());
+}
+
+// Bounds read from the engines' text of a value: rounded outward.
+TEST(RangosNumero, UnidadesDeTexto) {
+    EXPECT_EQ(UnidadesDeTexto("12.5", 4, false), 125000);
+    EXPECT_EQ(UnidadesDeTexto("-12.5000", 4, false), -125000);
+    EXPECT_EQ(UnidadesDeTexto("0.30000000000000004", 4, false), 3000);
+    EXPECT_EQ(UnidadesDeTexto("0.30000000000000004", 4, true), 3001);
+    EXPECT_EQ(UnidadesDeTexto("-0.30000000000000004", 4, false), -3001);
+    EXPECT_EQ(UnidadesDeTexto("-0.30000000000000004", 4, true), -3000);
+    EXPECT_EQ(UnidadesDeTexto("1000778", 0, true), 1000778);
+    EXPECT_FALSE(UnidadesDeTexto("1.0e+20", 4, true).has_value());
+    EXPECT_FALSE(UnidadesDeTexto("NaN", 4, true).has_value());
+    EXPECT_FALSE(UnidadesDeTexto("123456789012345", 4, true).has_value());
+    EXPECT_EQ(TextoDeUnidades(-5, 4), "-0.0005");
+    EXPECT_EQ(TextoDeUnidades(125000, 4), "12.5000");
+    EXPECT_EQ(TextoDeUnidades(42, 0), "42");
+}
 
 class BusquedaGrilla : public BasePrueba {
 protected:
@@ -74,12 +176,15 @@ protected:
     }
 
     // The scan: each column cast to text and compared with LIKE, upper
-    // case on both sides; a date column equal to the date typed.
-    QStringList Recorrido(const QString& columna, const QString& texto) {
+    // case on both sides; a date column equal to the date typed. Over the
+    // host `sql` (its columns `columnas`), in key order.
+    QStringList Recorrido(const QString& columna, const QString& texto, const QString& sql = kSql,
+                          const QVector<ColumnaHost>& columnas = QVector<ColumnaHost>(std::begin(kColumnas),
+                                                                                      std::end(kColumnas))) {
         const QDate fecha = ConsultaGrilla::LeerFecha(texto);
         QStringList partes;
         QVariantList valores;
-        for (const ColumnaHost& h : kColumnas) {
+        for (const ColumnaHost& h : columnas) {
             const QString nombre = QString::fromUtf8(h.nombre);
             if (columna != "Todos" && columna != nombre) continue;
             QString id = '"' + nombre + '"';
@@ -94,7 +199,7 @@ protected:
             }
         }
         if (partes.isEmpty()) return {};
-        QString host = kSql;
+        QString host = sql;
         host.replace("[Nombre Vendedor]", "\"Nombre Vendedor\"");
         host.chop(QString(" ORDER BY c.ID").size());
         QStringList l;
@@ -108,9 +213,10 @@ protected:
     }
 
     // The plan of the grid's last search, with its values written in.
-    QString Plan() {
-        QString sql = grilla->SqlConsulta(), con;
-        const QVariantList& v = grilla->ValoresConsulta();
+    QString Plan() { return PlanDe(grilla->SqlConsulta(), grilla->ValoresConsulta()); }
+
+    QString PlanDe(const QString& sql, const QVariantList& v) {
+        QString con;
         int k = 0;
         for (const QChar ch : sql) {
             if (ch != '?' || k >= v.size()) { con += ch; continue; }
@@ -215,19 +321,18 @@ TEST_P(BusquedaGrilla, LaColumnaConIndiceNoRecorreLaTabla) {
     else EXPECT_EQ(grilla->ValoresConsulta().size(), 1);
 
     // Over the vouchers alone every column is searched through an index:
-    // PostgreSQL knows the numbers and that the type code can hold no name;
-    // SQLite's indexes say that the numbers hold no text now, and the type
-    // code's few values are walked through its own.
+    // PostgreSQL knows the numbers; SQLite's indexes say that they hold no
+    // text now. The type code's few values, walked through its index, hold
+    // no name: its term leaves the OR too.
     grilla->setSql("SELECT c.FECHA, c.TC, c.IDCOMPROBANTE AS Comprobante, c.NOMBRE AS Cliente, c.IMPORTE, c.ID "
                    "FROM V_MV_CPTE c ORDER BY c.ID");
     grilla->LoadXqDBGrid();
     ASSERT_EQ(Buscar("Todos", "HIGGINS").size(), 2);
     const QString plan = Plan();
     EXPECT_TRUE(plan.contains(lite ? "TRI_V_MV_CPTE_NOMBRE" : "ix_v_mv_cpte_nombre_tri")) << plan.toStdString();
+    EXPECT_FALSE(grilla->FiltroBusqueda().contains(lite ? R"("TC")" : R"("tc")")) << grilla->FiltroBusqueda().toStdString();
     if (lite) {
-        // Over a few rows SQLite rightly prefers walking them in key order;
-        // what matters is that no term left needs the table read.
-        EXPECT_TRUE(plan.contains("USING COVERING INDEX IX_V_MV_CPTE_TC_FECHA (TC>?)")) << plan.toStdString();
+        EXPECT_FALSE(plan.contains("SCAN c")) << plan.toStdString();
         EXPECT_FALSE(grilla->SqlConsulta().contains(R"(CAST("IMPORTE")")) << grilla->SqlConsulta().toStdString();
         EXPECT_FALSE(grilla->SqlConsulta().contains(R"(CAST("ID")")) << grilla->SqlConsulta().toStdString();
     } else {
@@ -375,6 +480,142 @@ TEST_P(BusquedaGrilla, PalabraComunYPrimerosDigitos) {
             EXPECT_GT(grilla->ValoresConsulta().size(), 1) << sql.toStdString();
         }
     }
+}
+
+namespace {
+
+const char kSqlComprobantes[] = "SELECT c.FECHA, c.TC, c.IDCOMPROBANTE AS Comprobante, c.NOMBRE AS Cliente, "
+                                "c.IMPORTE, c.ID FROM V_MV_CPTE c ORDER BY c.ID";
+const QVector<ColumnaHost> kColumnasComprobantes{{"FECHA", true},     {"TC", false},      {"Comprobante", false},
+                                                 {"Cliente", false},  {"IMPORTE", false}, {"ID", false}};
+
+// The terms of a "Todos" condition that cast a column and compare it on
+// every row: an OR term that is the plain LIKE alone, with nothing an index
+// reads beside it.
+QStringList TerminosPlanos(const FiltroGrilla& f) {
+    QStringList planos;
+    for (QString condicion : f.condiciones) {
+        condicion = condicion.trimmed();
+        if (condicion.startsWith('(') && condicion.endsWith(')')) condicion = condicion.mid(1, condicion.size() - 2);
+        int desde = 0;
+        QStringList terminos;
+        SqlGrilla::RecorrerNivelCero(condicion, [&](int i) {
+            if (condicion.mid(i, 4) == " OR ") {
+                terminos << condicion.mid(desde, i - desde).trimmed();
+                desde = i + 4;
+            }
+            return true;
+        });
+        terminos << condicion.mid(desde).trimmed();
+        for (const QString& t : std::as_const(terminos))
+            if (t.startsWith("UPPER(CAST(")) planos << t;
+    }
+    return planos;
+}
+
+} // namespace
+
+// A digit, a separator or an amount typed in "Todos" over the vouchers:
+// each column's term is read through what serves that column's own search
+// (its trigram table or index, the type code's few values, a number's
+// ranges through its index) and the terms that no value can match are left
+// out. The first page, its order and the count are the plain scan's, and
+// no column is cast and compared on every row.
+TEST_P(BusquedaGrilla, TodosConDigitosPorLosIndices) {
+    const bool lite = c().motor() == Motor::SQLite;
+    // 240 vouchers more, keys of six digits: numbers 000200100001 on, one
+    // customer in five with a CUIT in the name, amounts with quarters, one
+    // in six a credit of -120 to -126.
+    constexpr int kFilas = 240, kTanda = 60;
+    for (int desde = 1; desde <= kFilas; desde += kTanda) {
+        QStringList filas;
+        QVariantList v;
+        for (int i = desde; i < desde + kTanda; ++i) {
+            filas << "(?, ?, ?, ?, '0002', ?, 'A', ?, ?)";
+            const QString numero = QString("%1").arg(100000 + i, 8, 10, QChar('0'));
+            const QString nombre = i % 5 == 0 ? QString("PANADERIA CUIT 30-7%1-%2").arg(i * 7919 % 10000000, 7, 10, QChar('0')).arg(i % 10)
+                                              : QString("ALMACEN %1").arg(i);
+            const QString importe = QString("%1.%2")
+                                        .arg(i % 6 == 0 ? -(120 + i % 7) : i * 7 % 500)
+                                        .arg(25 * (i % 4), 2, 10, QChar('0'));
+            v << 100000 + i << QDate(2026, 3, 1).addDays(i % 20) << (i % 3 ? "FC" : "NC") << "0002" + numero + 'A' << numero
+              << nombre << importe;
+        }
+        c().Ejecutar("INSERT INTO V_MV_CPTE (ID, FECHA, TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, NOMBRE, IMPORTE) "
+                     "VALUES " + filas.join(", "),
+                     v);
+    }
+    if (!lite) c().Ejecutar("ANALYZE V_MV_CPTE");
+    OlvidarIndicesDeBusqueda();
+    constexpr int kPagina = 10;
+    grilla->setSql(kSqlComprobantes);
+    grilla->setPageSize(kPagina);
+    grilla->LoadXqDBGrid();
+    ConsultaGrilla consulta(c());
+    consulta.FijarSql(kSqlComprobantes, "ID");
+    consulta.Sondear();
+    const QVector<int> columnas{0, 1, 2, 3, 4, 5};
+    const QString importe = lite ? R"("IMPORTE" BETWEEN)" : R"("importe" BETWEEN)";
+    const QString clave = lite ? R"("ID" BETWEEN)" : R"("id" BETWEEN)";
+    struct Caso {
+        QString texto;
+        QString rangos; // the number whose ranges serve it, if any
+        bool halla;     // rows hold it
+    };
+    const Caso casos[] = {
+        {"0002001000", "", true},       // a voucher number as typed: branch and first digits
+        {"00050", "", true},            // a zero first: no key or amount is that long
+        {"10012", clave, true},         // digits of the key
+        {"30-7", "", true},             // a CUIT's fragment: no number writes "-" there
+        {"30/7", "", false},            // a separator no number writes
+        {"-12", importe, true},         // a credit's first digits
+        {"1.75", importe, true},        // a text only the amount holds
+        {QString(120, '7'), "", false}, // a number longer than any column
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.texto.toStdString());
+        const QStringList todas =
+            Recorrido("Todos", k.texto, QString::fromLatin1(kSqlComprobantes), kColumnasComprobantes);
+        EXPECT_EQ(!todas.isEmpty(), k.halla);
+        EXPECT_EQ(Buscar("Todos", k.texto), todas.mid(0, kPagina));
+        for (int espera = 0; grilla->CuentaPendiente() && espera < 2000; ++espera)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (!todas.isEmpty()) {
+            EXPECT_EQ(grilla->CantidadRegistros(), todas.size());
+        }
+        // The search's own condition and page, apart from the grid (which
+        // drops a search that finds nothing).
+        const FiltroGrilla f = consulta.CondicionTodas(columnas, k.texto);
+        EXPECT_EQ(TerminosPlanos(f), QStringList()) << f.Texto().toStdString();
+        if (!k.rangos.isEmpty()) {
+            EXPECT_TRUE(f.Texto().contains(k.rangos)) << f.Texto().toStdString();
+        }
+        QVariantList valores;
+        const QString pagina = consulta.SentenciaPagina(columnas, f, {}, 0, kPagina, valores);
+        const QString plan = PlanDe(pagina, valores);
+        EXPECT_FALSE(plan.contains(lite ? "SCAN c" : "Seq Scan on v_mv_cpte")) << plan.toStdString();
+    }
+
+    // A text no index serves (two letters) reads the table, every term
+    // plain: those that cannot match still leave the OR.
+    for (const QString texto : {"LA", "5"}) {
+        SCOPED_TRACE(texto.toStdString());
+        EXPECT_EQ(Buscar("Todos", texto), Recorrido("Todos", texto, QString::fromLatin1(kSqlComprobantes),
+                                                    kColumnasComprobantes).mid(0, kPagina));
+    }
+    // The same ranges serve a number column's own search.
+    const std::pair<const char*, const char*> propias[] = {{"IMPORTE", "1.75"}, {"IMPORTE", "-12"}, {"ID", "10012"}};
+    for (const auto& [columna, texto] : propias) {
+        SCOPED_TRACE(std::string(columna) + ": " + texto);
+        const QStringList todas = Recorrido(columna, texto, QString::fromLatin1(kSqlComprobantes), kColumnasComprobantes);
+        ASSERT_FALSE(todas.isEmpty());
+        EXPECT_EQ(Buscar(columna, texto), todas.mid(0, kPagina));
+        EXPECT_TRUE(grilla->FiltroBusqueda().contains(" BETWEEN ")) << grilla->FiltroBusqueda().toStdString();
+        EXPECT_FALSE(Plan().contains(lite ? "SCAN c" : "Seq Scan on v_mv_cpte")) << Plan().toStdString();
+    }
+    const FiltroGrilla f = consulta.CondicionTodas(columnas, "LA");
+    EXPECT_FALSE(f.Texto().contains(lite ? R"(CAST("IMPORTE")" : R"(CAST("importe")")) << f.Texto().toStdString();
+    EXPECT_FALSE(f.Texto().contains(lite ? R"(CAST("ID")" : R"(CAST("id")")) << f.Texto().toStdString();
 }
 
 RENDALIA_EN_AMBOS_MOTORES(BusquedaGrilla);
