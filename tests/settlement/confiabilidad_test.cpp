@@ -7,6 +7,7 @@
 #include "esquema_bd.h"
 #include "fixture_cobranzas.h"
 #include "frm_cobranzas_reparto.h"
+#include "ruta_en_formulario.h"
 #include "proxy_corte.h"
 #include "servidor_propio.h"
 
@@ -63,15 +64,7 @@ protected:
 
     // The form on salesman 1's route, the cash account chosen.
     void CargarFormulario(FrmCobranzasReparto& f) {
-        f.Inicializa();
-        f.UNegocioActual = "1";
-        gSesion().caja = "1";
-        f.txtfields[1]->setText("1");
-        f.txtfields[0]->setText(kFechaRuta);
-        f.CmdBuscar_Click();
-        for (int i = 0; i < f.CmbMediosDePago->count(); ++i)
-            if (f.CmbMediosDePago->itemData(i).toString().mid(200).trimmed() == kCaja) f.CmbMediosDePago->setCurrentIndex(i);
-        ASSERT_EQ(f.CuentaSeleccionada(), kCaja);
+        CargarRutaEnFormulario(f, "1", kFechaRuta, kCaja);
     }
     // A row of the shown route with something to collect, not among `vistos`; -1 if none.
     static int FilaACobrar(FrmCobranzasReparto& f, const QSet<QString>& vistos = {}) {

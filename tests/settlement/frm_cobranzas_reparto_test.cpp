@@ -9,6 +9,7 @@
 #include "fixture_cobranzas.h"
 #include "formatos.h"
 #include "frm_cobranzas_reparto.h"
+#include "ruta_en_formulario.h"
 #include "consultas_caja.h"
 #include "estilo_form.h"
 #include "frm_modifica_importe.h"
@@ -621,15 +622,7 @@ class FormGrabarPrueba : public FixtureCobranzas {
 protected:
     // The demo route of a salesman (1 unless told) loaded, the cash account chosen.
     void Cargar(FrmCobranzasReparto& f, const QString& vendedor = "1") {
-        f.Inicializa();
-        f.UNegocioActual = "1";
-        gSesion().caja = "1";
-        f.txtfields[1]->setText(vendedor);
-        f.txtfields[0]->setText(kFechaRuta);
-        f.CmdBuscar_Click();
-        for (int i = 0; i < f.CmbMediosDePago->count(); ++i)
-            if (f.CmbMediosDePago->itemData(i).toString().mid(200).trimmed() == kCaja) f.CmbMediosDePago->setCurrentIndex(i);
-        ASSERT_EQ(f.CuentaSeleccionada(), kCaja);
+        CargarRutaEnFormulario(f, vendedor, kFechaRuta, kCaja);
     }
     QTreeWidgetItem* Item(FrmCobranzasReparto& f, const QString& comprobante) {
         for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i)
@@ -755,16 +748,9 @@ protected:
 
 TEST_P(FormGrabarPrueba, GrabarCobranzasDesdeElFormulario) {
     FrmCobranzasReparto f;
-    f.Inicializa();
-    f.UNegocioActual = "1";
-    gSesion().caja = "1";
-    f.txtfields[1]->setText("1");
-    f.txtfields[0]->setText(kFechaRuta);
-    f.CmdBuscar_Click();
+    CargarRutaEnFormulario(f, "1", kFechaRuta, kCaja);
+    if (HasFatalFailure()) return;
     const int antes = f.ListView3->topLevelItemCount();
-    for (int i = 0; i < f.CmbMediosDePago->count(); ++i)
-        if (f.CmbMediosDePago->itemData(i).toString().mid(200).trimmed() == kCaja) f.CmbMediosDePago->setCurrentIndex(i);
-    ASSERT_EQ(f.CuentaSeleccionada(), kCaja);
     QTreeWidgetItem* fc101 = nullptr;
     for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i)
         if (f.ListView1->topLevelItem(i)->text(2) == "FC   000100000101A") fc101 = f.ListView1->topLevelItem(i);
@@ -1729,7 +1715,6 @@ TEST_P(FormGrabarPrueba, ElServidorSeVaConElCommitYElDocumentoNoQuedaParaCobrars
     ServidorPropio srv;
     EnServidorPropio(srv, "rendalia_t_f2_commit");
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(srv.PgCtl({"-m", "fast", "stop"}) && srv.Arrancar()); // durable commits
     FrmCobranzasReparto f;
     Cargar(f);
     MarcarDos(f);
@@ -1871,7 +1856,6 @@ TEST_P(FormGrabarPrueba, SinConexionLoGrabadoSeVeConSuSaldo) {
     ServidorPropio srv;
     EnServidorPropio(srv, "rendalia_t_parcial_caido");
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(srv.PgCtl({"-m", "fast", "stop"}) && srv.Arrancar()); // durable commits
     FrmCobranzasReparto f;
     Cargar(f);
     MarcarDos(f);

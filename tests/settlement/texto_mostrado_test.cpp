@@ -5,6 +5,7 @@
 #include "cartel.h"
 #include "fixture_cobranzas.h"
 #include "frm_cobranzas_reparto.h"
+#include "ruta_en_formulario.h"
 #include "texto_aislado.h"
 
 #include <QComboBox>
@@ -86,15 +87,8 @@ TEST_P(TextoMostrado, NombreConControlesDeDireccionSeAislaAlMostrarseYSeGuardaTa
     InstalarCartel(cartel);
 
     FrmCobranzasReparto f;
-    f.Inicializa();
-    f.UNegocioActual = "1";
-    gSesion().caja = "1";
-    f.txtfields[1]->setText("1");
-    f.txtfields[0]->setText(kFechaRuta);
-    f.CmdBuscar_Click();
-    for (int i = 0; i < f.CmbMediosDePago->count(); ++i)
-        if (f.CmbMediosDePago->itemData(i).toString().mid(200).trimmed() == kCaja) f.CmbMediosDePago->setCurrentIndex(i);
-    ASSERT_EQ(f.CuentaSeleccionada(), kCaja);
+    CargarRutaEnFormulario(f, "1", kFechaRuta, kCaja);
+    if (HasFatalFailure()) return;
 
     // The banner of the load names the customer isolated.
     EXPECT_TRUE(cartel->lineas.contains(cuenta + " - " + kFsi + nombre + kPdi)) << cartel->lineas.join('|').toStdString();
