@@ -1,5 +1,7 @@
 #include "hoja_escrita.h"
 
+#include "fuente_sin_ligaduras.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
@@ -67,6 +69,7 @@ void EscribirVistaPrevia(const HojaEscrita& hoja, const QString& destino, bool a
 
     QFont fuente("Sans Serif");
     fuente.setPointSizeF(11);
+    fuente = SinLigaduras(fuente);
     QFont negrita = fuente;
     negrita.setBold(true);
     const double caracter = QFontMetricsF(fuente, &pdf).horizontalAdvance(u'0');

@@ -1,5 +1,6 @@
 #include "exportar_rtf.h"
 
+#include "fuente_sin_ligaduras.h"
 #include "lineas_documento.h"
 
 #include <QBuffer>
@@ -78,7 +79,7 @@ public:
         f.setPixelSize(std::max(1, int(std::lround(t.puntos * 10))));
         f.setBold(t.negrita);
         f.setItalic(t.cursiva);
-        return f;
+        return SinLigaduras(f); // as the print measures it
     }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "conexiondatos.h"
 #include "formatos.h"
+#include "fuente_sin_ligaduras.h"
 #include "moneda.h"
 #include "recordset.h"
 #include "util_general.h"
@@ -356,10 +357,7 @@ private:
     // height of its lines, 0 for one line.
     static double Disponer(Trazo& t) {
         constexpr double pxPorMm = 600 / 25.4;
-        QFont f(t.fuente);
-        f.setPointSizeF(t.puntos);
-        f.setBold(t.negrita);
-        f.setItalic(t.cursiva);
+        const QFont f = FuenteDe(t);
         const QString texto = QString(t.texto).remove('\r');
         if (texto.trimmed().isEmpty()) return 0;
         const double ancho = t.rect.width() * pxPorMm;
@@ -574,6 +572,14 @@ QString Documento::TextoPlano() const {
         for (const Trazo& t : p.trazos)
             if (t.tipo == Trazo::Tipo::Texto && !t.texto.trimmed().isEmpty()) lineas << t.texto;
     return lineas.join('\n');
+}
+
+QFont FuenteDe(const Trazo& t) {
+    QFont f(t.fuente);
+    f.setPointSizeF(t.puntos);
+    f.setBold(t.negrita);
+    f.setItalic(t.cursiva);
+    return SinLigaduras(f);
 }
 
 QHash<QString, QString> LeerFormulas(const QStringList& formulas) {

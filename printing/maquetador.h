@@ -6,6 +6,7 @@
 #include "diseno_reporte.h"
 
 #include <QByteArray>
+#include <QFont>
 #include <QHash>
 #include <QList>
 #include <QRectF>
@@ -51,6 +52,9 @@ struct Documento {
 // Formulas are "NAME = 'text'" (doubled apostrophes inside); names compare
 // without regard to case.
 QHash<QString, QString> LeerFormulas(const QStringList& formulas);
+
+// The font a text is measured and painted with, without ligature glyphs.
+QFont FuenteDe(const Trazo& t);
 
 // A value as printed: formats "moneda" (1.234,56), "importe" (the same, blank
 // for zero), "fecha" (dd/mm/yyyy), "fechahora", "entero", a run of zeros

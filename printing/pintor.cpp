@@ -47,11 +47,7 @@ void PintarPagina(QPainter& p, const Pagina& pagina, double puntosPorMm) {
             break;
         }
         case Trazo::Tipo::Texto: {
-            QFont f(t.fuente);
-            f.setPointSizeF(t.puntos);
-            f.setBold(t.negrita);
-            f.setItalic(t.cursiva);
-            p.setFont(f);
+            p.setFont(FuenteDe(t));
             p.setPen(Qt::black);
             const int horizontal = t.alineacion == Alineacion::Derecha  ? Qt::AlignRight
                                    : t.alineacion == Alineacion::Centro ? Qt::AlignHCenter

@@ -247,14 +247,15 @@ TEST_P(Reportes_, PdfConTodasSusPaginas) {
     if (pdftotext.isEmpty()) GTEST_SKIP() << "falta pdftotext (poppler-utils)";
     motor->Destino = MotorReportes::DestinoPdf;
     motor->ArchivoPdf = dir.filePath("ventas.pdf");
-    ASSERT_TRUE(motor->Imprimir("Ventas", {"EMPRESA = 'X'"}, "VENDEDOR <> ?", {"ZETA"}));
+    // "fi" and "fl" come back as letters, not as one ligature glyph.
+    ASSERT_TRUE(motor->Imprimir("Ventas", {"EMPRESA = 'Oficina Fluvial'"}, "VENDEDOR <> ?", {"ZETA"}));
     EXPECT_EQ(motor->UltimoArchivo(), motor->ArchivoPdf);
     QProcess p;
     p.start(pdftotext, {motor->ArchivoPdf, "-"});
     ASSERT_TRUE(p.waitForFinished(20000));
     const QString texto = QString::fromUtf8(p.readAllStandardOutput());
     EXPECT_EQ(texto.count('\f'), motor->UltimoDocumento().paginas.size());
-    for (const QString esperado : {"Cliente 15 de CARLA", "360.011,25", "Vendedor BETO"})
+    for (const QString esperado : {"Cliente 15 de CARLA", "360.011,25", "Vendedor BETO", "Oficina Fluvial - Ventas"})
         EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString();
 }
 
