@@ -120,7 +120,13 @@ int NumeroErrorNativo(Motor motor, const QSqlError& e) {
     if (texto.contains("FOREIGN KEY constraint failed")) return ErrorNativo::ClaveForanea;
     if (texto.contains("NOT NULL constraint failed")) return ErrorNativo::NuloNoPermitido;
     if (texto.contains("datatype mismatch")) return ErrorNativo::Conversion;
-    if (e.type() == QSqlError::ConnectionError) return ErrorNativo::Conexion;
+    // Qt's driver files every failed step as a connection error: the file is
+    // lost only when it cannot be opened or read (no code: it never opened).
+    const bool sinCodigo = e.nativeErrorCode().trimmed().isEmpty();
+    constexpr int kIoErr = 10, kCorrupt = 11, kCantOpen = 14, kNotADb = 26;
+    if (e.type() == QSqlError::ConnectionError &&
+        (sinCodigo || codigo == kIoErr || codigo == kCorrupt || codigo == kCantOpen || codigo == kNotADb))
+        return ErrorNativo::Conexion;
     return ErrorNativo::Otro;
 }
 

@@ -46,11 +46,15 @@ TEST_P(Conexion, BlancosFinalesNoCuentanLosInicialesSi) {
 TEST_P(Conexion, ErroresNativosSeMapeanAlNumeroQueSeConsulta) {
     CrearTablas();
     c().Ejecutar("INSERT INTO T_PADRE (Codigo, Nombre) VALUES (?, ?)", {"A", "x"});
+    c().Ejecutar("CREATE TABLE T_CHEQUEO (N INTEGER CHECK (N > 0))");
     struct Caso { QString sql; QVariantList valores; int nativo; };
     const Caso casos[] = {
         {"INSERT INTO T_PADRE (Codigo, Nombre) VALUES (?, ?)", {"A", "y"}, ErrorNativo::ClaveDuplicada},
         {"INSERT INTO T_HIJO (Id, Padre) VALUES (?, ?)", {1, "ZZ"}, ErrorNativo::ClaveForanea},
         {"INSERT INTO T_PADRE (Codigo, Nombre) VALUES (?, ?)", {"B", QVariant()}, ErrorNativo::NuloNoPermitido},
+        // A refused statement on a working file is no lost link.
+        {"INSERT INTO T_CHEQUEO (N) VALUES (?)", {-1}, ErrorNativo::Otro},
+        {"SELECT N FROM T_QUE_NO_EXISTE", {}, ErrorNativo::Otro},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.sql.toStdString());
