@@ -261,20 +261,27 @@ std::shared_ptr<const FrecuenciaTrigramas> FrecuenciasPG(ConexionDatos& c, const
     return f;
 }
 
-} // namespace
-
-bool SinTextoSQLite(ConexionDatos& c, const QString& tabla, const QString& columna) {
-    if (c.motor() != Motor::SQLite || !c.Conectado() || !NombresValidos(tabla, columna)) return false;
-    const QString sondeo = "SELECT 1 FROM " + tabla + " WHERE " + columna + " >= '' LIMIT 1";
-    const bool indice = !Recordado(c, tabla, columna + u'\x1f' + QStringLiteral("texto"), [&] {
-                             return SoloBusquedas(c, "EXPLAIN QUERY PLAN " + sondeo) ? QStringLiteral("1") : QString();
-                         }).isEmpty();
+// Whether a probe finds no row, asked only where its plan (`soloIndices`,
+// remembered per column) reads an index alone; false where it would read the table.
+bool SondeoVacioPorIndice(ConexionDatos& c, const QString& tabla, const QString& clave, const QString& sondeo,
+                          const std::function<bool()>& soloIndices) {
+    const bool indice =
+        !Recordado(c, tabla, clave, [&] { return soloIndices() ? QStringLiteral("1") : QString(); }).isEmpty();
     if (!indice) return false;
     // Read each time: the rows change, the schema does not.
     QSqlQuery q(c.Base());
     q.setForwardOnly(true);
     c.ContarSentencias();
     return q.exec(sondeo) && !q.next() && !q.lastError().isValid();
+}
+
+} // namespace
+
+bool SinTextoSQLite(ConexionDatos& c, const QString& tabla, const QString& columna) {
+    if (c.motor() != Motor::SQLite || !c.Conectado() || !NombresValidos(tabla, columna)) return false;
+    const QString sondeo = "SELECT 1 FROM " + tabla + " WHERE " + columna + " >= '' LIMIT 1";
+    return SondeoVacioPorIndice(c, tabla, columna + u'\x1f' + QStringLiteral("texto"), sondeo,
+                                [&] { return SoloBusquedas(c, "EXPLAIN QUERY PLAN " + sondeo); });
 }
 
 Sentencia SqlContienePorValores(ConexionDatos& c, const QString& expresion, const QString& tabla,
@@ -412,16 +419,8 @@ bool SoloIndicesParciales(ConexionDatos& c, const QString& sql, const QString& t
 // for both); false when no index tells it without reading the table.
 bool SoloNumerosSQLite(ConexionDatos& c, const QString& tabla, const QString& columna, int decimales) {
     const QString sondeo = QStringLiteral("SELECT 1 FROM %1 WHERE %2 <> ROUND(%2, %3) LIMIT 1").arg(tabla, columna).arg(decimales);
-    const bool indice = !Recordado(c, tabla, columna + u'\x1f' + QStringLiteral("decimales"), [&] {
-                             return SoloIndicesParciales(c, "EXPLAIN QUERY PLAN " + sondeo, tabla) ? QStringLiteral("1")
-                                                                                                    : QString();
-                         }).isEmpty();
-    if (!indice) return false;
-    // Read each time: the rows change, the schema does not.
-    QSqlQuery q(c.Base());
-    q.setForwardOnly(true);
-    c.ContarSentencias();
-    return q.exec(sondeo) && !q.next() && !q.lastError().isValid();
+    return SondeoVacioPorIndice(c, tabla, columna + u'\x1f' + QStringLiteral("decimales"), sondeo,
+                                [&] { return SoloIndicesParciales(c, "EXPLAIN QUERY PLAN " + sondeo, tabla); });
 }
 
 // Above this many ranges a number's text is held by too many values to seek
