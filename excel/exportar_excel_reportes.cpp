@@ -278,9 +278,9 @@ QString ExportaExcelListView(const ListaExportar& l, bool preview, bool soloTild
         HojaEscrita escrita;
         EncabezadoExcel(libro.wb(), libro.hoja(), escrita, {}, {}, titulos, anchos);
         FormatoColumnasFecha(libro.wb(), escrita, {colFecha1, colFecha2, colFecha3}, "dd/mm/yyyy");
-        // A date column fits its columns to what they hold: the header now,
-        // and again at every date written.
-        if (colFecha1 >= 0 || colFecha2 >= 0 || colFecha3 >= 0) escrita.Autoajustar();
+        // A date column, or a date written, fits the columns to what they
+        // hold once the sheet is complete.
+        bool autoajustar = colFecha1 >= 0 || colFecha2 >= 0 || colFecha3 >= 0;
         const FormatosCelda f{Formato(libro.wb(), "#,##0.00"), Formato(libro.wb(), "dd/mm/yyyy"), Formato(libro.wb())};
         {
             CartelExportacion cartel;
@@ -297,11 +297,12 @@ QString ExportaExcelListView(const ListaExportar& l, bool preview, bool soloTild
                         EscribirTexto(libro.hoja(), escrita, fila, hojaDe[c], t.trimmed(), f.general);
                     } else if (EscribirCelda(libro.hoja(), escrita, fila, hojaDe[c], t, f)) {
                         escrita.Formato(hojaDe[c], f.fecha);
-                        escrita.Autoajustar();
+                        autoajustar = true;
                     }
                 }
             }
         }
+        if (autoajustar) escrita.Autoajustar();
         escrita.Aplicar(libro.hoja());
         const QString archivo = libro.Cerrar();
         Abrir(archivo);

@@ -23,8 +23,8 @@ public:
     void Poner(int fila, int columna, const CeldaHoja& celda);
     void Ancho(int columna, double caracteres);
     void Formato(int columna, lxw_format* formato);
-    // Every column that holds a text gets the width of its longest one (the
-    // rows written so far), as Excel's AutoFit.
+    // Every column that holds a text gets the width of its longest one, as
+    // Excel's AutoFit.
     void Autoajustar();
     // Writes the columns' widths and formats into the sheet.
     void Aplicar(lxw_worksheet* hoja) const;

@@ -5,6 +5,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 CobranzaAGrabar CobranzaDeFila(const FilaDocumento& fila) {
     if (fila.EsTotales()) return {};
     CobranzaAGrabar d = CobranzaAGrabar::DesdeClave(fila.clave);
@@ -24,9 +26,8 @@ CobranzasAGrabar CobranzasAGrabarDe(const PlanillaRuta& planilla) {
 }
 
 bool GrabacionCambioLaRuta(const ResultadoGrabacion& resultado) {
-    for (const ReciboGrabado& r : resultado.recibos)
-        if (r.grabado || r.incierto || r.saldoCambiado) return true;
-    return false;
+    return std::any_of(resultado.recibos.cbegin(), resultado.recibos.cend(),
+                       [](const ReciboGrabado& r) { return r.Resuelto(); });
 }
 
 int DesmarcarGrabados(PlanillaRuta& planilla, const ResultadoGrabacion& resultado) {
@@ -35,7 +36,7 @@ int DesmarcarGrabados(PlanillaRuta& planilla, const ResultadoGrabacion& resultad
     for (FilaDocumento& d : planilla.documentos)
         if (d.EsTotales()) totales = &d;
     for (const ReciboGrabado& r : resultado.recibos) {
-        if (!r.grabado && !r.incierto && !r.saldoCambiado) continue;
+        if (!r.Resuelto()) continue;
         const int i = planilla.BuscarDocumento(r.documento.clave);
         if (i < 0) continue;
         FilaDocumento& d = planilla.documentos[i];
@@ -57,7 +58,7 @@ int DesmarcarGrabados(PlanillaRuta& planilla, const ResultadoGrabacion& resultad
 QStringList ConservarMarcas(PlanillaRuta& nueva, const PlanillaRuta& anterior, const ResultadoGrabacion& resultado) {
     QSet<QString> resueltos;
     for (const ReciboGrabado& r : resultado.recibos)
-        if (r.grabado || r.incierto || r.saldoCambiado) resueltos << r.documento.clave;
+        if (r.Resuelto()) resueltos << r.documento.clave;
     QStringList cambiados;
     for (const FilaDocumento& antes : anterior.documentos) {
         if (!antes.marcado || antes.EsTotales() || resueltos.contains(antes.clave)) continue;

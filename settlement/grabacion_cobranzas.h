@@ -84,6 +84,10 @@ struct ReciboGrabado {
     // What the receipt applies to the document (at most its balance).
     Moneda aplicado;
 
+    // Saved, perhaps saved, or found collected meanwhile: the screen's row
+    // no longer is the database's, and is not to be collected from it again.
+    bool Resuelto() const { return grabado || incierto || saldoCambiado; }
+
     QString IdComprobante() const { return sucursal + numero + letra; }
 };
 

@@ -255,20 +255,14 @@ bool ReplicadorGrupo::ActualizaGEmpresas(const QString& tablaDada, int operacion
         const Desenlace d = paso([&] {
             // A point of sale that cannot be reached is a failing target like
             // any other: the operator retries, goes on without it or stops.
+            const Destino destino{p.servidor, p.base, p.usuario, "111", p.codigo, p.descripcion};
             ConexionDatos& remota = gSesion().conexionRemota;
             const bool alcanzable = ConexionBaseRemota(p.servidor, p.base, UsuarioDestino(p.codigo, p.base),
                                                        ClaveDestino(p.codigo, p.base), p.codigo, QString());
-            const QString motivo = alcanzable ? QString() : remota.UltimoErrorConexion().trimmed();
+            const QString motivo = alcanzable ? QString() : remota.UltimoErrorConexion();
             remota.Desconectar();
-            if (!alcanzable) {
-                cartel.CartelCerrar();
-                throw ErrorBaseDatos(ErrorApp{ErrorNativo::Conexion,
-                                              "No se pudo conectar al Punto de ventas " + p.descripcion +
-                                                  (motivo.isEmpty() ? QString() : "\r\n" + motivo),
-                                              "ActualizaGEmpresas"});
-            }
-            ReplicaEnDestino(tabla, operacion, cond, Destino{p.servidor, p.base, p.usuario, "111", p.codigo,
-                                                              p.descripcion});
+            if (!alcanzable) SinConexion(destino, motivo);
+            ReplicaEnDestino(tabla, operacion, cond, destino);
         });
         if (d == Desenlace::Hecho) {
             if (rechazado_) sinReplicar << nombre; // its refusal is already recorded
@@ -331,9 +325,9 @@ bool ReplicadorGrupo::ConectaGrupo(Destino& d) {
     return ConectarExistente(*grupo_);
 }
 
-void ReplicadorGrupo::SinConexion(const Destino& d) {
+void ReplicadorGrupo::SinConexion(const Destino& d, const QString& motivoDado) {
     gCartel().CartelCerrar();
-    const QString motivo = grupo_ ? grupo_->UltimoErrorConexion().trimmed() : QString();
+    const QString motivo = motivoDado.trimmed();
     const QString texto = !d.codigoTpv.isEmpty()
                               ? "No se pudo conectar al Punto de ventas " + d.descripcion
                               : "No se pudo conectar a la base de datos del grupo " + d.base.trimmed() + " Server: " +
@@ -347,9 +341,8 @@ void ReplicadorGrupo::Ejecutar(const Sentencia& s, bool insercion) {
         grupo_->Ejecutar(s);
     } catch (const ErrorBaseDatos& e) {
         // A link lost on the way is no answer of the target: the operator
-        // chooses. Anything else is the target refusing the statement (SQLite
-        // has no link to lose; its driver files refusals as connection errors).
-        if (e.nativo() == ErrorNativo::Conexion && grupo_->motor() == Motor::PostgreSQL) {
+        // chooses. Anything else is the target refusing the statement.
+        if (e.nativo() == ErrorNativo::Conexion) {
             sentenciaFallida_ = s.TextoParaRegistro();
             throw;
         }
@@ -359,7 +352,7 @@ void ReplicadorGrupo::Ejecutar(const Sentencia& s, bool insercion) {
 
 void ReplicadorGrupo::ReplicaEnDestino(const QString& tabla, int operacion, const Sentencia& condicion,
                                        Destino destino) {
-    if (!ConectaGrupo(destino)) SinConexion(destino);
+    if (!ConectaGrupo(destino)) SinConexion(destino, grupo_ ? grupo_->UltimoErrorConexion() : QString());
     const QString enDestino = TablaEnDestino(tabla);
     QStringList columnas;
     for (const InfoColumna& col : grupo_->Columnas(enDestino))

@@ -73,8 +73,8 @@ private:
     // Runs a statement on the target; a refusal is reported and recorded.
     void Ejecutar(const Sentencia& s, bool insercion);
     void InformaErrorDestino(const Sentencia& s, int nativo, const QString& descripcion, bool insercion);
-    // A target that cannot be opened: raises to the error box.
-    [[noreturn]] void SinConexion(const Destino& d);
+    // A target that cannot be opened, and why: raises to the error box.
+    [[noreturn]] void SinConexion(const Destino& d, const QString& motivo);
 
     ConexionDatos& local_;
     QString parametroAdicional_;

@@ -655,6 +655,14 @@ protected:
         DemoBD::Cargar(c(), kDia);
         gSesion().usuario = "CAJERO";
     }
+    // The demo on a server of the test's own, its route loaded with FC 101
+    // and 103 checked: a server the test may stop.
+    void MarcadosEnServidorPropio(ServidorPropio& srv, const QString& base, FrmCobranzasReparto& f) {
+        EnServidorPropio(srv, base);
+        if (HasFatalFailure()) return;
+        Cargar(f);
+        MarcarDos(f);
+    }
     // A text typed in "Modificar Valores" for the selected document (after
     // Enter when asked) and refused: the dialog stays open with the text,
     // and the message gives the reason.
@@ -1676,11 +1684,8 @@ TEST_P(FormGrabarPrueba, ReciboConfirmadoSinRespuestaSeDaPorGrabado) {
 TEST_P(FormGrabarPrueba, F2ConElServidorCaidoDiceQueNadaSeGraboYQueSigueMarcado) {
     if (GetParam() == Motor::SQLite) GTEST_SKIP() << "an embedded file has no server to stop";
     ServidorPropio srv;
-    EnServidorPropio(srv, "rendalia_t_f2_caido");
-    if (HasFatalFailure()) return;
     FrmCobranzasReparto f;
-    Cargar(f);
-    MarcarDos(f);
+    MarcadosEnServidorPropio(srv, "rendalia_t_f2_caido", f);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(srv.PgCtl({"-m", "fast", "stop"}));
     dialogos->mostrados.clear();
@@ -1713,11 +1718,8 @@ TEST_P(FormGrabarPrueba, F2ConElServidorCaidoDiceQueNadaSeGraboYQueSigueMarcado)
 TEST_P(FormGrabarPrueba, ElServidorSeVaConElCommitYElDocumentoNoQuedaParaCobrarseDosVeces) {
     if (GetParam() == Motor::SQLite) GTEST_SKIP() << "an embedded file has no server to stop";
     ServidorPropio srv;
-    EnServidorPropio(srv, "rendalia_t_f2_commit");
-    if (HasFatalFailure()) return;
     FrmCobranzasReparto f;
-    Cargar(f);
-    MarcarDos(f);
+    MarcadosEnServidorPropio(srv, "rendalia_t_f2_commit", f);
     if (HasFatalFailure()) return;
     auto otra = OtraConexion();
     otra->Desconectar();
@@ -1854,11 +1856,8 @@ TEST_P(FormGrabarPrueba, LoGrabadoSeVeGrabadoTrasCadaGrabacion) {
 TEST_P(FormGrabarPrueba, SinConexionLoGrabadoSeVeConSuSaldo) {
     if (GetParam() == Motor::SQLite) GTEST_SKIP() << "an embedded file has no server to stop";
     ServidorPropio srv;
-    EnServidorPropio(srv, "rendalia_t_parcial_caido");
-    if (HasFatalFailure()) return;
     FrmCobranzasReparto f;
-    Cargar(f);
-    MarcarDos(f);
+    MarcadosEnServidorPropio(srv, "rendalia_t_parcial_caido", f);
     if (HasFatalFailure()) return;
     const QString saldo103 = Item(f, "FC   000100000103A")->text(5);
     // The server stops as the save reaches its second document.
