@@ -88,29 +88,37 @@ void ClienteCorreo::Fallo(int codigoCurl, const QString& contexto, long respuest
         error_.descripcion = detalle;
         return;
     }
+    // The operator reads the reason in Spanish first, then curl's own text.
     switch (r) {
     case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
     case CURLE_COULDNT_CONNECT:
     case CURLE_OPERATION_TIMEDOUT:
         error_.numero = ErrorCorreo::SinConexion;
-        error_.descripcion = detalle;
+        error_.descripcion = QString::fromUtf8("No se pudo conectar con el servidor de correo: ") + detalle;
         break;
     case CURLE_LOGIN_DENIED:
         error_.numero = ErrorCorreo::ClaveIncorrecta;
-        error_.descripcion = detalle;
+        error_.descripcion = QString::fromUtf8("El servidor de correo no aceptó el usuario y la contraseña: ") + detalle;
         break;
     case CURLE_URL_MALFORMAT:
         error_.numero = ErrorCorreo::FaltanDatos;
         error_.descripcion = detalle;
         break;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_WEIRD_SERVER_REPLY:
+        error_.numero = ErrorCorreo::Transporte;
+        error_.descripcion =
+            QString::fromUtf8("Se cortó la conexión con el servidor de correo y el mensaje no llegó: ") + detalle;
+        break;
     default:
-        if (CurlComun::EsFalloTls(r)) {
-            error_.numero = ErrorCorreo::Transporte;
-            error_.descripcion = QString::fromUtf8("El servidor de correo no ofrece una conexión segura válida: ") + detalle;
-        } else {
-            error_.numero = ErrorCorreo::Transporte;
-            error_.descripcion = detalle;
-        }
+        error_.numero = ErrorCorreo::Transporte;
+        error_.descripcion = CurlComun::EsFalloTls(r)
+                                 ? QString::fromUtf8("El servidor de correo no ofrece una conexión segura válida: ") + detalle
+                                 : QString::fromUtf8("El servidor de correo no completó el envío: ") + detalle;
     }
 }
 

@@ -43,14 +43,17 @@ void Lineas(QTextFrame* marco, QStringList& lineas) {
     for (auto it = marco->begin(); !it.atEnd(); ++it) {
         if (QTextFrame* hijo = it.currentFrame()) {
             if (auto* t = qobject_cast<QTextTable*>(hijo)) {
+                // One field per cell, empty ones included, so every value
+                // stays under its caption; a cell spanning columns is one
+                // field, and empty cells at a row's end add nothing.
                 for (int r = 0; r < t->rows(); ++r) {
                     QStringList celdas;
                     for (int c = 0; c < t->columns(); ++c) {
                         const QTextTableCell celda = t->cellAt(r, c);
                         if (celda.row() != r || celda.column() != c) continue; // a spanned cell once
-                        const QString texto = TextoCelda(celda);
-                        if (!texto.isEmpty()) celdas << texto;
+                        celdas << TextoCelda(celda);
                     }
+                    while (!celdas.isEmpty() && celdas.last().isEmpty()) celdas.removeLast();
                     lineas << celdas.join('\t');
                 }
             } else {

@@ -126,13 +126,22 @@ bool FrmEnviar::EnviarPyMail() {
     ClienteCorreo correo;
     correo.ArchivoCA = Ajustes::Valor("CORREO_CA", QString());
     if (!correo.Conectar(srv.host, cuenta.UsuarioCorreo, cuenta.ClaveCorreo, srv.puerto)) {
+        // Only a login the server refused is the connection message; a server
+        // that cannot be reached (no connection) or offers no valid TLS is an
+        // error of the component, told by its number. Neither leaves a
+        // send-log row: nothing was sent, and the form stays open.
         AnotarError(correo.UltimoError(), 5, "EnviarPyMail");
-        if (!pSilencioso)
-            MsgBox("No se ha podido autenticar en el server SMTP con los parametros indicados" + kBr +
-                       "Verifique los puertos habituales son: 587 465 25 " + QString::fromUtf8("verifique tambien usuario y contraseña") +
-                       kBr + "y vuelva a intentarlo",
-                   Estilo::Critico, "Aviso al operador");
-        RegistrarEnvio(true, correo.UltimoError().descripcion);
+        if (!pSilencioso) {
+            if (correo.UltimoError().numero == ErrorCorreo::ClaveIncorrecta) {
+                MsgBox("No se ha podido autenticar en el server SMTP con los parametros indicados" + kBr +
+                           "Verifique los puertos habituales son: 587 465 25 " +
+                           QString::fromUtf8("verifique tambien usuario y contraseña") + kBr + "y vuelva a intentarlo",
+                       Estilo::Critico, "Aviso al operador");
+            } else {
+                const ErrorCorreo::Aviso aviso = ErrorCorreo::AvisoDeError(correo.UltimoError());
+                MsgBox(aviso.texto, Estilo::Critico, aviso.titulo);
+            }
+        }
         return false;
     }
     v->cmdSend->setEnabled(false);

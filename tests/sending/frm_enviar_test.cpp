@@ -38,6 +38,10 @@
 #include <QTextBrowser>
 #include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -279,9 +283,10 @@ TEST_P(FrmEnviarPrueba, ComprobanteDeLaDemoViajaConSuTexto) {
     EXPECT_TRUE(msgs[0]["data"].toString().contains("text/html"));
 }
 
-// The mail of the demo's A invoice 0005-00000001 reads as its page: the
-// lines of its items, tasks and freight net, each amount as money, adding up
-// to the SUBTOTAL line; no "1 () % 0 $" where the invoice has no discount.
+// The mail of the demo's A invoice 0005-00000001 reads as its page: every
+// value of its items, tasks, freight and footer stands under its own caption
+// (an empty discount keeps its place), each amount as money, the amounts
+// adding up to the SUBTOTAL; no "1 () % 0 $" where the invoice has no discount.
 TEST_P(FrmEnviarPrueba, TextoDelCorreoSumaElSubtotalEnDinero) {
     DemoBD::Cargar(c());
     const visor::PaginaEscrita p = visor::EscribirPaginaComprobante(
@@ -295,31 +300,62 @@ TEST_P(FrmEnviarPrueba, TextoDelCorreoSumaElSubtotalEnDinero) {
     const auto msgs = Mensajes(1);
     ASSERT_EQ(msgs.size(), 1);
     const QStringList lineas = ParteTexto(msgs[0]["data"].toString()).split("\r\n");
+    const std::string todo = lineas.join("\n").toStdString();
     static const QRegularExpression dinero(R"(^\d{1,3}(\.\d{3})*,\d\d$)");
     auto importe = [](const QString& t) { return Moneda::DesdeTexto(QString(t).remove('.').replace(',', '.')); };
-    // The rows under each section's head: the last cell is the amount.
+    // Each row read against the captions of its section: caption -> value.
+    QStringList captions;
+    QList<QMap<QString, QString>> items;
     Moneda suma;
     int renglones = 0;
-    QString seccion;
     for (const QString& l : lineas) {
         const QStringList celdas = l.split('\t');
         if (celdas.value(0) == "CODIGO" || celdas.value(0) == "TIPO") {
-            seccion = celdas.join(' ');
+            captions = celdas;
             continue;
         }
         if (celdas.value(0).trimmed().startsWith("SUBTOTAL")) break;
-        if (seccion.isEmpty() || celdas.size() < 3) continue;
-        const QString ultimo = celdas.last().trimmed();
-        if (ultimo.isEmpty()) continue; // a note without an amount
-        EXPECT_TRUE(dinero.match(ultimo).hasMatch()) << l.toStdString();
-        suma += importe(ultimo);
+        if (captions.isEmpty() || celdas.size() < 2) continue;
+        EXPECT_LE(celdas.size(), captions.size()) << l.toStdString();
+        QMap<QString, QString> fila;
+        for (int i = 0; i < celdas.size(); ++i) fila[captions.value(i)] = celdas[i].trimmed();
+        const QString monto = fila.value(captions.last());
+        if (monto.isEmpty()) continue; // a note without an amount
+        EXPECT_TRUE(dinero.match(monto).hasMatch()) << l.toStdString();
+        suma += importe(monto);
         ++renglones;
+        if (captions.contains("DTO")) {
+            EXPECT_EQ(celdas.size(), captions.size()) << l.toStdString();
+            items << fila;
+        }
     }
-    EXPECT_EQ(renglones, 7) << lineas.join("\n").toStdString();
+    EXPECT_EQ(renglones, 7) << todo;
+    ASSERT_EQ(items.size(), 4) << todo;
+    EXPECT_EQ(items[0]["CODIGO"], "105");
+    EXPECT_EQ(items[0]["ALICUOTA"], "21");
+    EXPECT_EQ(items[0]["CANTIDAD"], "10");
+    EXPECT_EQ(items[0]["IMPORTE"], "12.500,00");
+    EXPECT_EQ(items[0]["DTO"], "");
+    EXPECT_EQ(items[0]["TOTAL"], "125.000,00");
+    EXPECT_EQ(items[3]["UNIDAD"], "BL");
+    EXPECT_EQ(items[3]["TOTAL"], "60.000,00");
+    // The footer: each value under its caption, the empty ones in place.
     const qsizetype pie = lineas.indexOf(QRegularExpression("\\s*SUBTOTAL:.*"));
-    ASSERT_GE(pie, 0) << lineas.join("\n").toStdString();
-    const QStringList valores = lineas.value(pie + 1).split('\t');
-    EXPECT_EQ(valores.value(0).trimmed(), "300.000,00") << lineas.value(pie + 1).toStdString();
+    ASSERT_GE(pie, 0) << todo;
+    const QStringList titulos = lineas[pie].split('\t');
+    auto bajo = [&](int fila, const QString& titulo) {
+        const qsizetype i = titulos.indexOf(QRegularExpression("\\s*" + QRegularExpression::escape(titulo) + "\\s*"));
+        EXPECT_GE(i, 0) << titulo.toStdString();
+        return lineas.value(pie + fila).split('\t').value(i).trimmed();
+    };
+    EXPECT_EQ(bajo(1, "SUBTOTAL:"), "300.000,00") << todo;
+    EXPECT_EQ(bajo(1, "DESCUENTOS:"), "") << todo;
+    EXPECT_EQ(bajo(1, "IMPUESTOS:"), "0,00") << todo;
+    EXPECT_EQ(bajo(1, "IVA:"), "21% 50.400,00") << todo;
+    EXPECT_EQ(bajo(1, "IVA RECARGO:"), "") << todo;
+    EXPECT_EQ(bajo(1, "TOTAL PESOS"), "356.700,00") << todo;
+    EXPECT_EQ(bajo(2, "IVA:"), "10,5% 6.300,00") << todo;
+    EXPECT_EQ(importe("300.000,00") + importe("50.400,00") + importe("6.300,00"), importe("356.700,00"));
     EXPECT_EQ(suma, importe("300.000,00"));
     for (const QString& l : lineas.mid(pie + 1, 4)) EXPECT_FALSE(l.contains("()") || l.contains(" $")) << l.toStdString();
 }
@@ -337,10 +373,6 @@ TEST_P(FrmEnviarPrueba, CadaDesenlaceDejaUnaFilaConSuEstado) {
         {"enviado", [] {}, "cliente@destino.test", "OK", 1},
         {"rechazado por el servidor", [] {}, "rechazar@destino.test",
          "ERROR AL ENVIAR: No se pudo enviar el correo, verifique la configuracion de la cuenta", 0},
-        {"servidor sin TLS", [this] { GrabaDfg("email_puerto", QString::number(smtp->Puertos()[2])); },
-         "cliente@destino.test", "ERROR AL ENVIAR: *", 0},
-        {"certificado no confiable", [this] { qputenv("RENDALIA_CORREO_CA", CertificadosPrueba().caAjena.toLocal8Bit()); },
-         "cliente@destino.test", "ERROR AL ENVIAR: *", 0},
         {"sin cuenta de correo", [] { GrabaDfg("email_usuario", ""); }, "cliente@destino.test",
          "ERROR AL ENVIAR: SIN CUENTA DE CORREO", 0},
         {"ayudante de Outlook faltante",
@@ -383,27 +415,61 @@ TEST_P(FrmEnviarPrueba, CadaDesenlaceDejaUnaFilaConSuEstado) {
 // The component's errors are told by their number whether the form was shown
 // before the send or the automatic mail sent it unseen: one critical message,
 // no send-log row, nothing delivered, and a shown form stays open with its
-// send button usable. A refusal by the server is still the logged failure,
-// told only where the form was shown.
+// send button usable. A server that is down is no connection, never a wrong
+// password; only a login the server refuses is told as one. A link that falls
+// or a transport refused is told in Spanish first, then in curl's own words.
+// A refusal by the server is still the logged failure, told only where the
+// form was shown.
 TEST_P(FrmEnviarPrueba, ErroresDelComponenteSeAvisanPorSuNumero) {
     c().Ejecutar("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('11201001', 'CLIENTE UNO')");
     std::unique_ptr<Par> proxy;
     // A proxy in front of the mail server, cut as the mode says.
     auto cortar = [&](const char* modo) {
-        proxy = std::make_unique<Par>("proxy_par.py", QStringList{QString::number(smtp->Puertos()[0]), modo});
+        proxy = std::make_unique<Par>("proxy_par.py", QStringList{QString::number(smtp->Puertos()[0]), modo, "4096"});
         ASSERT_TRUE(proxy->Listo()) << proxy->Error().toStdString();
         GrabaDfg("email_puerto", QString::number(proxy->Puertos()[0]));
+    };
+    // A port nothing listens on: one taken from the system and let go.
+    auto puertoLibre = [] {
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t largo = sizeof a;
+        EXPECT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &largo);
+        ::close(s);
+        return ntohs(a.sin_port);
     };
     int sesiones = 0;
     struct Caso {
         const char* nombre;
         std::function<void()> preparar;
-        QString para, texto, titulo; // texto empty: the error's own description
+        QString para, texto, titulo; // texto ending in "*": its start, curl's words after it
         bool registrado;             // a refusal: logged, told only where shown
+        bool soloMostrado = false;
     };
+    const QString sinConexion = QString::fromUtf8(" No hay conexión a internet. Proceso cancelado.");
+    const QString autenticar = "No se ha podido autenticar en el server SMTP con los parametros indicados\r\n"
+                               "Verifique los puertos habituales son: 587 465 25 " +
+                               QString::fromUtf8("verifique tambien usuario y contraseña") + "\r\ny vuelva a intentarlo";
+    const QString cortado = QString::fromUtf8("Se cortó la conexión con el servidor de correo y el mensaje no llegó: *");
+    const QString sinTls = QString::fromUtf8("El servidor de correo no ofrece una conexión segura válida: *");
     const Caso casos[] = {
-        {"sin conexion", [&] { cortar("una"); }, "uno@destino.test",
-         QString::fromUtf8(" No hay conexión a internet. Proceso cancelado."), "Error al enviar correo", false},
+        {"sin conexion", [&] { cortar("una"); }, "uno@destino.test", sinConexion, "Error al enviar correo", false},
+        {"servidor apagado",
+         [&] {
+             GrabaDfg("eMail_OtroServer", "127.0.0.1");
+             GrabaDfg("email_puerto", QString::number(puertoLibre()));
+         },
+         "uno@destino.test", sinConexion, "Error al enviar correo", false},
+        {"clave que el servidor no acepta", [] { GrabaDfg("email_password", "otra"); }, "uno@destino.test", autenticar,
+         "Aviso al operador", false},
+        {"servidor sin TLS", [this] { GrabaDfg("email_puerto", QString::number(smtp->Puertos()[2])); },
+         "uno@destino.test", sinTls, QString::fromUtf8(" No se envió el correo. "), false},
+        {"certificado no confiable",
+         [] { qputenv("RENDALIA_CORREO_CA", CertificadosPrueba().caAjena.toLocal8Bit()); }, "uno@destino.test", sinTls,
+         QString::fromUtf8(" No se envió el correo. "), false},
         {"faltan datos", [] {}, ";", "Faltan Datos. Verifique su Configuracion", "Error al enviar correo", false},
         {"clave cambiada en el servidor",
          [&] { GrabaDfg("email_usuario", QString("una-vez-%1@rendalia.test").arg(++sesiones)); }, "uno@destino.test",
@@ -412,8 +478,18 @@ TEST_P(FrmEnviarPrueba, ErroresDelComponenteSeAvisanPorSuNumero) {
         {"cuenta que no es una direccion", [] { GrabaDfg("email_usuario", "usuario"); }, "uno@destino.test",
          QString::fromUtf8("Los datos de cuenta no son correctos. Por favor verifique la configuración de su Cuenta"),
          "Aviso al Operador", false},
-        {"enlace cortado", [&] { cortar("corta"); }, "uno@destino.test", QString(),
+        {"enlace cortado", [&] { cortar("corta"); }, "uno@destino.test", cortado,
          QString::fromUtf8(" No se envió el correo. "), false},
+        // The page grows past what the proxy lets through: the link falls
+        // while the message travels.
+        {"enlace cortado a mitad del mensaje",
+         [&] {
+             cortar("medio");
+             QFile f(pagina);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("<html>\n<body>Hola \xC3\xB1<!-- " + QByteArray(200000, 'x') + " --></body>\n</html>\n");
+         },
+         "uno@destino.test", cortado, QString::fromUtf8(" No se envió el correo. "), false, true},
         {"rechazado por el servidor", [] {}, "rechazar@destino.test",
          QString::fromUtf8("El envío del Email falló por las posibles razones:: \r\n"
                            "No se pudo enviar el correo, verifique la configuracion de la cuenta"),
@@ -421,12 +497,16 @@ TEST_P(FrmEnviarPrueba, ErroresDelComponenteSeAvisanPorSuNumero) {
     };
     for (const Caso& k : casos) {
         for (const bool mostrado : {true, false}) {
+            if (k.soloMostrado && !mostrado) continue;
             for (const bool silencioso : {false, true}) {
                 SCOPED_TRACE(std::string(k.nombre) + (mostrado ? ", mostrado" : ", automatico") +
                              (silencioso ? ", silencioso" : ""));
                 c().Ejecutar("DELETE FROM V_MA_EMAILMOV");
                 GrabaDfg("email_usuario", "caja@rendalia.test");
+                GrabaDfg("email_password", "clave");
+                GrabaDfg("eMail_OtroServer", "localhost");
                 GrabaDfg("email_puerto", QString::number(smtp->Puertos()[0]));
+                qputenv("RENDALIA_CORREO_CA", CertificadosPrueba().ca.toLocal8Bit());
                 k.preparar();
                 if (HasFatalFailure()) return;
                 dialogos->mostrados.clear();
@@ -455,8 +535,12 @@ TEST_P(FrmEnviarPrueba, ErroresDelComponenteSeAvisanPorSuNumero) {
                 ASSERT_EQ(dialogos->mostrados.size(), avisa ? 1 : 0);
                 if (avisa) {
                     const MensajeMostrado& m = dialogos->mostrados[0];
-                    if (k.texto.isEmpty()) EXPECT_FALSE(m.texto.trimmed().isEmpty());
-                    else EXPECT_EQ(m.texto, k.texto);
+                    if (k.texto.endsWith('*')) {
+                        EXPECT_TRUE(m.texto.startsWith(k.texto.chopped(1))) << m.texto.toStdString();
+                        EXPECT_GT(m.texto.size(), k.texto.size() + 3) << m.texto.toStdString();
+                    } else {
+                        EXPECT_EQ(m.texto, k.texto);
+                    }
                     EXPECT_FALSE(m.texto.contains("clave"));
                     EXPECT_EQ(m.titulo, k.titulo);
                     EXPECT_EQ(m.estilo, k.registrado ? Estilo::SoloAceptar : Estilo::Critico);

@@ -6,12 +6,40 @@ the world cuts it. Arguments: the peer's port and a mode.
          connection is refused (the link went down after the login check).
   corta  forwards the first connection and closes every later one as soon as
          it is accepted, before the server says anything.
+  medio  forwards the first connection; every later one is forwarded until
+         the program has sent more than the given number of bytes (a third
+         argument, 65536 by default), then reset on both sides: the link
+         falls in the middle of the message.
 
 Prints "LISTO <port>" and runs until its standard input closes.
 """
-import socket, sys, threading
+import socket, struct, sys, threading
 
 destino, modo = int(sys.argv[1]), sys.argv[2]
+limite = int(sys.argv[3]) if len(sys.argv) > 3 else 65536
+
+def reiniciar(s):
+    try:
+        s.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+    except OSError:
+        pass
+    s.close()
+
+def copiar_hasta(cliente, servidor):
+    enviados = 0
+    try:
+        while True:
+            datos = cliente.recv(65536)
+            if not datos:
+                break
+            enviados += len(datos)
+            if enviados > limite:
+                break
+            servidor.sendall(datos)
+    except OSError:
+        pass
+    reiniciar(cliente)
+    reiniciar(servidor)
 
 def copiar(a, b):
     try:
@@ -28,9 +56,9 @@ def copiar(a, b):
         except OSError:
             pass
 
-def reenviar(cliente):
+def reenviar(cliente, cortar=False):
     servidor = socket.create_connection(("127.0.0.1", destino))
-    threading.Thread(target=copiar, args=(cliente, servidor), daemon=True).start()
+    threading.Thread(target=copiar_hasta if cortar else copiar, args=(cliente, servidor), daemon=True).start()
     threading.Thread(target=copiar, args=(servidor, cliente), daemon=True).start()
 
 escucha = socket.socket()
@@ -51,6 +79,8 @@ def aceptar():
             if modo == "una":
                 escucha.close()
                 return
+        elif modo == "medio":
+            reenviar(cliente, cortar=True)
         else:
             cliente.close()
 
