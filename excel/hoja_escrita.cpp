@@ -5,7 +5,11 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextLayout>
+#include <QTextOption>
 #include <algorithm>
+#include <memory>
+#include <vector>
 #include <stdexcept>
 #include <xlsxwriter.h>
 
@@ -81,46 +85,83 @@ void EscribirVistaPrevia(const HojaEscrita& hoja, const QString& destino, bool a
     p.scale(escala, escala);
     const double alto = 15; // Excel's row at 11 points
     const double altoPagina = pagina.height() / escala;
+    const double interlineado = std::max(QFontMetricsF(negrita, &pdf).lineSpacing(), QFontMetricsF(fuente, &pdf).lineSpacing());
 
+    // A text longer than its room goes on in more lines inside it, at word
+    // boundaries (a word longer than the room anywhere), and its row grows:
+    // the whole text is printed and nothing passes the cell or the page.
+    struct Texto {
+        int columna;
+        QRectF caja; // y relative to the row's top
+        QTextLayout* capa;
+    };
     const auto& filas = hoja.Filas();
-    auto dibujarFila = [&](int r, double y) {
+    std::vector<std::unique_ptr<QTextLayout>> disposiciones;
+    auto componer = [&](int r, double& altoFila) {
+        QVector<Texto> textos;
         const QVector<CeldaHoja>& f = filas[r];
+        altoFila = alto;
         for (int c = 0; c < f.size(); ++c) {
             const CeldaHoja& k = f[c];
-            QRectF celda(x[c], y, x[c + 1] - x[c], alto);
-            if (k.tipo == CeldaHoja::Tipo::Encabezado) {
-                p.fillRect(celda, QColor(0, 0, 255));
-                p.setPen(Qt::black);
-                p.drawRect(celda);
-            }
             if (k.texto.isEmpty()) continue;
             // A text runs over the empty cells at its right, as Excel prints it.
             int hasta = c + 1;
             if (!k.derecha && k.tipo != CeldaHoja::Tipo::Encabezado)
                 while (hasta < hoja.Columnas() && (hasta >= f.size() || f[hasta].texto.isEmpty())) ++hasta;
-            const QRectF texto(x[c] + 2, y, x[hasta] - x[c] - 4, alto);
-            p.setFont(k.tipo == CeldaHoja::Tipo::Normal ? fuente : negrita);
+            const double ancho = std::max(x[hasta] - x[c] - 4, 1.0);
+            auto capa = std::make_unique<QTextLayout>(k.texto, k.tipo == CeldaHoja::Tipo::Normal ? fuente : negrita, &pdf);
+            QTextOption o((k.derecha ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+            o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            capa->setTextOption(o);
+            capa->beginLayout();
+            int lineas = 0;
+            for (QTextLine l = capa->createLine(); l.isValid(); l = capa->createLine()) {
+                l.setLineWidth(ancho);
+                l.setPosition(QPointF(0, lineas * interlineado));
+                ++lineas;
+            }
+            capa->endLayout();
+            const double altoTexto = lineas * interlineado;
+            altoFila = std::max(altoFila, altoTexto + 2);
+            textos.push_back({c, QRectF(x[c] + 2, 0, ancho, altoTexto), capa.get()});
+            disposiciones.push_back(std::move(capa));
+        }
+        return textos;
+    };
+    auto dibujarFila = [&](int r, const QVector<Texto>& textos, double altoFila, double y) {
+        const QVector<CeldaHoja>& f = filas[r];
+        for (int c = 0; c < f.size(); ++c) {
+            if (f[c].tipo != CeldaHoja::Tipo::Encabezado) continue;
+            const QRectF celda(x[c], y, x[c + 1] - x[c], altoFila);
+            p.fillRect(celda, QColor(0, 0, 255));
+            p.setPen(Qt::black);
+            p.drawRect(celda);
+        }
+        for (const Texto& t : textos) {
+            const CeldaHoja& k = f[t.columna];
             p.setPen(k.tipo == CeldaHoja::Tipo::Titulo ? QColor(255, 0, 0)
                      : k.tipo == CeldaHoja::Tipo::Encabezado ? QColor(Qt::white)
                                                              : QColor(Qt::black));
-            p.save();
-            p.setClipRect(texto);
-            p.drawText(texto, Qt::AlignVCenter | (k.derecha ? Qt::AlignRight : Qt::AlignLeft), k.texto);
-            p.restore();
+            // Centred in its row, as the sheet shows a one-line text.
+            t.capa->draw(&p, QPointF(t.caja.left(), y + (altoFila - t.caja.height()) / 2));
         }
     };
     double y = 0;
     for (int r = 0; r < filas.size(); ++r) {
-        if (y + alto > altoPagina) {
+        double altoFila = alto;
+        const QVector<Texto> textos = componer(r, altoFila);
+        if (y > 0 && y + altoFila > altoPagina) {
             pdf.newPage();
             y = 0;
             if (hoja.filaEncabezado >= 0 && hoja.filaEncabezado < r) {
-                dibujarFila(hoja.filaEncabezado, y);
-                y += alto;
+                double altoEncabezado = alto;
+                dibujarFila(hoja.filaEncabezado, componer(hoja.filaEncabezado, altoEncabezado), altoEncabezado, y);
+                y += altoEncabezado;
             }
         }
-        dibujarFila(r, y);
-        y += alto;
+        dibujarFila(r, textos, altoFila, y);
+        y += altoFila;
+        disposiciones.clear();
     }
     if (!p.end()) throw std::runtime_error(("No se pudo escribir " + destino).toStdString());
 }

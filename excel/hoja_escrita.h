@@ -45,7 +45,8 @@ private:
 };
 
 // Draws the sheet as it prints into a PDF (A4, landscape when asked; every
-// column on the page's width, rows over as many pages as they need, the
-// header row repeated on each). Throws std::runtime_error when the file
+// column on the page's width, a text longer than its room in more lines of
+// its cell, rows over as many pages as they need, the header row repeated on
+// each). Throws std::runtime_error when the file
 // cannot be written.
 void EscribirVistaPrevia(const HojaEscrita& hoja, const QString& destino, bool apaisada);

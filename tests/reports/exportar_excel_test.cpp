@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSizeF>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 using namespace ModExportarExcel;

@@ -7,6 +7,9 @@
 #include "exportar_excel_reportes.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QPushButton>
 #include <QTableWidget>
 #include <gtest/gtest.h>
@@ -90,6 +93,79 @@ TEST_P(FormCierre, ResumenDetalleDobleClicYExcel) {
     ASSERT_FALSE(dialogos->mostrados.isEmpty());
     EXPECT_EQ(dialogos->mostrados.last().texto, "La Fecha Ingresada no es válida!!!");
     InstalarVisorComprobante(nullptr);
+    ModExportarExcel::EstablecerAbridor(nullptr);
+}
+
+namespace {
+struct PalabraPdf {
+    QString texto;
+    double xMin, xMax;
+    int pagina;
+};
+// The words of a PDF as pdftotext -bbox places them, with each page's width.
+QList<PalabraPdf> PalabrasPdf(const QString& pdf, QList<double>& anchos) {
+    QProcess p;
+    p.start(QStandardPaths::findExecutable("pdftotext"), {"-bbox", pdf, "-"});
+    p.waitForFinished(30000);
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression marca(
+        R"re(<page width="([\d.]+)"|<word xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re");
+    QList<PalabraPdf> r;
+    for (auto it = marca.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        if (!m.captured(1).isEmpty()) anchos << m.captured(1).toDouble();
+        else r << PalabraPdf{m.captured(4), m.captured(2).toDouble(), m.captured(3).toDouble(), int(anchos.size())};
+    }
+    return r;
+}
+} // namespace
+
+// "Ver detallado" then "Exportar a Excel" with a customer whose name fills
+// its 100 characters: the workbook keeps it whole, and the preview prints it
+// whole inside the page (the text goes on below in its cell), no word past
+// the printable width.
+TEST_P(FormCierre, NombreLargoEnteroEnLaVistaPrevia) {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "falta pdftotext (poppler-utils)";
+    const QString nombre =
+        "DISTRIBUIDORA MAYORISTA DE ALIMENTOS Y BEBIDAS DEL LITORAL ARGENTINO SOCIEDAD DE RESPONSABILIDAD LTD";
+    ASSERT_EQ(nombre.size(), 100);
+    c().Ejecutar("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('CLI1', ?)", {nombre});
+    c().Ejecutar("INSERT INTO MV_ASIENTOS (FECHA, TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, CUENTA, \"DEBE-HABER\", "
+                 "IMPORTE, IDVENDEDOR, DETALLE) VALUES ('2026-05-10', 'CB', '0001', '00001234', 'A', 1, 'CLI1', 'H', "
+                 "-250, '  12', 'Cobro')",
+                 {});
+    c().Ejecutar("INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, CUENTA, NOMBRE) VALUES ('2026-05-10', 'CB', "
+                 "'000100001234A', 'CLI1', ?)",
+                 {nombre});
+    QStringList abiertos, vistas;
+    ModExportarExcel::EstablecerAbridor([&](const QString& a) {
+        (a.endsWith(".pdf") ? vistas : abiertos) << a;
+        return true;
+    });
+    FrmControlReparto f(c());
+    f.fhd = "10/05/2026";
+    f.IdVendedor = "12";
+    ASSERT_TRUE(f.Cargar());
+    f.CmdDetallado->click();
+    f.CmdExcel->click();
+    ASSERT_EQ(abiertos.size(), 1);
+    ASSERT_EQ(vistas.size(), 1);
+    bool enLibro = false;
+    for (const CeldaXlsx& x : CeldasXlsx(abiertos[0])) enLibro = enLibro || x.valor.contains(nombre);
+    EXPECT_TRUE(enLibro);
+
+    QList<double> anchos;
+    const QList<PalabraPdf> palabras = PalabrasPdf(vistas[0], anchos);
+    ASSERT_FALSE(anchos.isEmpty());
+    QStringList leido;
+    for (const PalabraPdf& w : palabras) {
+        // Excel's right margin, 0.7", stays clear.
+        EXPECT_LE(w.xMax, anchos.value(w.pagina - 1) - 50.4 + 0.5) << w.texto.toStdString() << " " << w.xMax;
+        leido << w.texto;
+    }
+    EXPECT_TRUE(leido.join(' ').contains("Cobro - " + nombre)) << leido.join(' ').toStdString();
+    QFile::remove(vistas[0]);
+    QFile::remove(abiertos[0]);
     ModExportarExcel::EstablecerAbridor(nullptr);
 }
 
