@@ -5,6 +5,7 @@
 
 #include "auditoria.h"
 #include "config_form.h"
+#include "consultas_ruta.h"
 #include "conexiondatos.h"
 #include "dialogos.h"
 #include "errores.h"
@@ -34,6 +35,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -153,6 +155,36 @@ private:
     QWidget* forma_;
 };
 
+// Once the window has painted, while the operator types the salesman: the
+// route load's statements are readied on the session's connection, one per
+// turn of the event loop, so that the first load of the session finds them
+// prepared. The form's own work (a load, a save, a command) ends it.
+class PreparacionTrasPintar : public QObject {
+public:
+    PreparacionTrasPintar(QWidget* forma, std::function<bool()> ocupada)
+        : QObject(forma), forma_(forma), ocupada_(std::move(ocupada)) {
+        forma->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (objeto == forma_ && evento->type() == QEvent::Paint && paso_ == 0) {
+            forma_->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] { Paso(); });
+        }
+        return false;
+    }
+
+private:
+    void Paso() {
+        if (!ocupada_() && SqlRuta::PrepararCarga(gConexion(), paso_++)) QTimer::singleShot(0, this, [this] { Paso(); });
+        else deleteLater();
+    }
+    QWidget* forma_;
+    std::function<bool()> ocupada_;
+    int paso_ = 0;
+};
+
 } // namespace
 
 // ---------------------------------------------------------------- load
@@ -172,6 +204,7 @@ bool FrmCobranzasReparto::Cargar() {
     Proteger("ValidaSinFacturar", [this] { ValidaSinFacturar(); });
     Totalizar();
     txtfields_GotFocus(0);
+    new PreparacionTrasPintar(this, [this] { return cargando_ || grabando_ || comandosEnCurso_ > 0; });
     return true;
 }
 
