@@ -158,7 +158,8 @@ private:
 // Once the window has painted, while the operator types the salesman: the
 // route load's statements are readied on the session's connection, one per
 // turn of the event loop, so that the first load of the session finds them
-// prepared. The form's own work (a load, a save, a command) ends it.
+// prepared. The form's own work (a load, a save, a command) or a modal
+// window (whose reads may hold the connection) ends it.
 class PreparacionTrasPintar : public QObject {
 public:
     PreparacionTrasPintar(QWidget* forma, std::function<bool()> ocupada)
@@ -177,7 +178,8 @@ protected:
 
 private:
     void Paso() {
-        if (!ocupada_() && SqlRuta::PrepararCarga(gConexion(), paso_++)) QTimer::singleShot(0, this, [this] { Paso(); });
+        if (!ocupada_() && !QApplication::activeModalWidget() && SqlRuta::PrepararCarga(gConexion(), paso_++))
+            QTimer::singleShot(0, this, [this] { Paso(); });
         else deleteLater();
     }
     QWidget* forma_;
