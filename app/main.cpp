@@ -21,6 +21,7 @@
 #include "ticket_comandera.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QLocale>
@@ -32,8 +33,8 @@
 namespace {
 
 // For the program's own tests (RENDALIA_CONTROL_PRUEBA=1): says "lista" on
-// standard output once the main window shows and "ventana <title>" when a
-// modal window opens. Each line on standard input presses Esc in the modal
+// standard output once the main window shows, "pintada" once it has painted
+// for the first time, and "ventana <title>" when a modal window opens. Each line on standard input presses Esc in the modal
 // window that is open; with none open, it closes the main window as its close
 // button does, and so does the end of the input.
 class ControlDePrueba : public QObject {
@@ -50,6 +51,12 @@ public:
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override {
+        // Said once the paint has been handed to the display (the next turn
+        // of the event loop).
+        if (evento->type() == QEvent::Paint && principal_ && objeto == principal_ && !pintada_) {
+            pintada_ = true;
+            QTimer::singleShot(0, this, [] { Decir("pintada"); });
+        }
         if (evento->type() == QEvent::Show && objeto->isWidgetType()) {
             auto* w = static_cast<QWidget*>(objeto);
             if (w->isWindow() && w->isModal()) Decir("ventana " + w->windowTitle());
@@ -82,11 +89,24 @@ private:
     }
 
     QPointer<QWidget> principal_;
+    bool pintada_ = false;
 };
+
+// Without a session bus named (DBUS_SESSION_BUS_ADDRESS) nor one where the
+// user's bus lives, D-Bus would start one through dbus-launch on the X display,
+// and Qt's accessibility bridge waits for it while the window's first label
+// is made, before anything paints. The program uses no bus: none is started.
+void SinBusAutomatico() {
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo::exists(runtime + "/bus")) return;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
+    SinBusAutomatico();
     QApplication app(argc, argv);
     // The password of the session string is kept here and blanked in the
     // process list before anything else runs.

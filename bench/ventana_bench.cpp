@@ -26,6 +26,7 @@
 #include "carga_ruta.h"
 #include "cartel.h"
 #include "cobranzas_ruta.h"
+#include "consultas_ruta.h"
 #include "demo_bd.h"
 #include "dll_display.h"
 #include "esquema_bd.h"
@@ -259,6 +260,24 @@ void MedirMotor(Motor motor, const QTemporaryDir& dir, const QList<int>& cantida
         cargaLib.push_back(tl);
     }
     const double cf = Mediana(cargaForm), cl = Mediana(cargaLib);
+
+    // A session's first load through the window: the connection opened
+    // again (a new session), then, as the program does once its window has
+    // painted, the load's statements readied before the operator clicks;
+    // beside the same first load without them readied.
+    std::vector<double> primeraPreparada, primeraSola;
+    for (int i = 0; i < veces; ++i)
+        for (const bool preparar : {true, false}) {
+            c.Desconectar();
+            if (!c.Conectar()) break;
+            conBanner();
+            if (preparar)
+                for (int paso = 0; SqlRuta::PrepararCarga(c, paso); ++paso) QCoreApplication::processEvents();
+            (preparar ? primeraPreparada : primeraSola).push_back(Medir([&] { v.Cargar(); }));
+        }
+    std::printf("Primera carga Ventana %s: %.1f ms con sus sentencias preparadas tras pintar, %.1f ms sin ellas "
+                "(sesion nueva, mediana de %d; las siguientes %.1f ms; objetivo <= 300 ms)\n",
+                m, Mediana(primeraPreparada), Mediana(primeraSola), veces, cf);
     std::printf("Cociente Ventana carga %s: %.2f (formulario %.1f ms / biblioteca %.1f ms, %d documentos, ventana "
                 "%dx%d en %s, objetivo <= 2.00)\n",
                 m, cl > 0 ? cf / cl : 0, cf, cl, documentos, tamano.width(), tamano.height(),

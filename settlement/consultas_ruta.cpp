@@ -1,5 +1,13 @@
 #include "consultas_ruta.h"
 
+#include "conexiondatos.h"
+#include "recordset.h"
+
+#include <QDate>
+#include <QSqlQuery>
+#include <functional>
+#include <iterator>
+
 namespace SqlRuta {
 
 // Only accounts whose salesman is known are touched, so a second load of the
@@ -79,5 +87,34 @@ const QString ResumenRemitos =
     " GROUP BY a.ID, a.NOMBRE, a.TC, a.IDCOMPROBANTE, a.FECHA ORDER BY a.IDCOMPROBANTE, a.ID";
 
 const QString FinalizacionViaje = "SELECT FECHA_FINALIZACION FROM MV_VIAJES WHERE IDCOMPROBANTE = ?";
+
+bool PrepararCarga(ConexionDatos& c, int paso) {
+    const QVariant nunca = QDate(1, 1, 1);
+    // Each run as the load runs it: through the same kept statements.
+    auto leer = [&](const QString& sql, const QVariantList& valores) {
+        QSqlQuery& q = c.Preparada(c.AdaptarSQL(sql), valores);
+        q.finish();
+    };
+    const bool postgres = c.motor() == Motor::PostgreSQL;
+    const std::function<void()> pasos[] = {
+        [&] { if (postgres) c.Ejecutar(AsignarVendedorAsientos, {nunca}); },
+        [&] { if (postgres) c.Ejecutar(AsignarVendedorComprobantes, {nunca}); },
+        [&] { leer(ProformasImpagas, {nunca}); },
+        [&] { leer(RecibosPendientesDelDia, {nunca, nunca}); },
+        [&] {
+            auto rs = c.AbrirRecordset(Ruta(true, true), {QString(), QString(), nunca});
+            while (!rs->Fin()) rs->Siguiente();
+        },
+        [&] { leer(ResumenRemitos, {QString(), nunca}); },
+    };
+    constexpr int kPasos = int(std::size(pasos));
+    if (paso < 0 || paso >= kPasos || !c.Conectado() || c.EnTransaccion()) return false;
+    try {
+        pasos[paso]();
+    } catch (const std::exception&) {
+        // the load prepares it itself
+    }
+    return paso + 1 < kPasos;
+}
 
 } // namespace SqlRuta

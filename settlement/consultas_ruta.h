@@ -8,6 +8,8 @@
 
 #include <QString>
 
+class ConexionDatos;
+
 namespace SqlRuta {
 
 // Salesman assignment for a date: entry lines and voucher headers of
@@ -46,5 +48,14 @@ extern const QString ResumenRemitos;
 
 // Finishing date of the route whose key is the date text. Bound: the text.
 extern const QString FinalizacionViaje;
+
+// The load's statements readied on `c` before the session's first load:
+// step `paso` (from 0) prepares one of them and runs it once with a date no
+// entry has, so that the server has read what it needs of its catalogue and
+// planned it, and the first load prepares nothing again. It reads no row,
+// writes none and locks none (on SQLite the salesman assignment is not run:
+// it would take the write lock). Returns false once no step is left; a step
+// that fails is skipped.
+bool PrepararCarga(ConexionDatos& c, int paso);
 
 } // namespace SqlRuta

@@ -5,6 +5,7 @@
 
 #include "auditoria.h"
 #include "config_form.h"
+#include "consultas_ruta.h"
 #include "conexiondatos.h"
 #include "dialogos.h"
 #include "errores.h"
@@ -31,8 +32,10 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -152,6 +155,38 @@ private:
     QWidget* forma_;
 };
 
+// Once the window has painted, while the operator types the salesman: the
+// route load's statements are readied on the session's connection, one per
+// turn of the event loop, so that the first load of the session finds them
+// prepared. The form's own work (a load, a save, a command) or a modal
+// window (whose reads may hold the connection) ends it.
+class PreparacionTrasPintar : public QObject {
+public:
+    PreparacionTrasPintar(QWidget* forma, std::function<bool()> ocupada)
+        : QObject(forma), forma_(forma), ocupada_(std::move(ocupada)) {
+        forma->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (objeto == forma_ && evento->type() == QEvent::Paint && paso_ == 0) {
+            forma_->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] { Paso(); });
+        }
+        return false;
+    }
+
+private:
+    void Paso() {
+        if (!ocupada_() && !QApplication::activeModalWidget() && SqlRuta::PrepararCarga(gConexion(), paso_++))
+            QTimer::singleShot(0, this, [this] { Paso(); });
+        else deleteLater();
+    }
+    QWidget* forma_;
+    std::function<bool()> ocupada_;
+    int paso_ = 0;
+};
+
 } // namespace
 
 // ---------------------------------------------------------------- load
@@ -171,6 +206,7 @@ bool FrmCobranzasReparto::Cargar() {
     Proteger("ValidaSinFacturar", [this] { ValidaSinFacturar(); });
     Totalizar();
     txtfields_GotFocus(0);
+    new PreparacionTrasPintar(this, [this] { return cargando_ || grabando_ || comandosEnCurso_ > 0; });
     return true;
 }
 

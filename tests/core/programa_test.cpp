@@ -8,6 +8,9 @@
 #include <QElapsedTimer>
 #include <QMap>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 namespace {
@@ -217,4 +220,49 @@ TEST_P(Programa, ArranqueRechazadoTerminaConUnoSinEscribirNadaMas) {
             EXPECT_EQ(despues.value(it.key()), it.value()) << it.key().toStdString();
         EXPECT_EQ(despues.size(), antes.size());
     }
+}
+
+// Under a real display with no session bus named, nothing starts one
+// (dbus-launch on the X display) for the window to wait for before it
+// paints. Needs Xvfb; the engine does not matter.
+TEST_P(Programa, SinBusDeSesionNoSeArrancaUnoAntesDePintar) {
+    if (GetParam() != Motor::SQLite) GTEST_SKIP() << "the same start-up on either engine";
+    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+    if (xvfb.isEmpty()) GTEST_SKIP() << "sin Xvfb (scripts/instalar-dependencias lo instala)";
+    // D-Bus runs its own installed dbus-launch before looking in PATH.
+    if (QFile::exists("/usr/bin/dbus-launch")) GTEST_SKIP() << "dbus-launch instalado: no se puede observar";
+    // A dbus-launch of ours, first in PATH: it notes that it ran and fails.
+    QDir().mkpath(dir.filePath("bin"));
+    const QString falso = dir.filePath("bin/dbus-launch"), llamado = dir.filePath("dbus-launch-llamado");
+    QFile f(falso);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(("#!/bin/sh\necho \"$@\" >> '" + llamado + "'\nexit 1\n").toUtf8());
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    int numero = 100 + QCoreApplication::applicationPid() % 400;
+    while (QFile::exists(QString("/tmp/.X%1-lock").arg(numero))) ++numero;
+    QProcess servidorX;
+    servidorX.start(xvfb, {QString(":%1").arg(numero), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    ASSERT_TRUE(servidorX.waitForStarted(10000));
+    QElapsedTimer reloj;
+    reloj.start();
+    while (!QFile::exists(QString("/tmp/.X11-unix/X%1").arg(numero)) && reloj.elapsed() < 20000) QThread::msleep(50);
+    QDir().mkpath(dir.filePath("run"));
+    QFile(dir.filePath("run")).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    entorno.insert("DISPLAY", QString(":%1").arg(numero));
+    entorno.insert("QT_QPA_PLATFORM", "xcb");
+    entorno.insert("XDG_RUNTIME_DIR", dir.filePath("run"));
+    entorno.insert("PATH", dir.filePath("bin") + ":" + entorno.value("PATH"));
+    entorno.remove("DBUS_SESSION_BUS_ADDRESS");
+    QProcess p;
+    const bool lista = Arrancar(p, {Sesion("demo")});
+    QByteArray salida;
+    while (lista && !salida.contains("pintada") && p.waitForReadyRead(30000)) salida += p.readAllStandardOutput();
+    if (lista) Cerrar(p);
+    servidorX.terminate();
+    servidorX.waitForFinished(10000);
+    ASSERT_TRUE(lista) << p.readAllStandardError().toStdString();
+    EXPECT_TRUE(salida.contains("pintada"));
+    EXPECT_FALSE(QFile::exists(llamado)) << "a session bus was started at start-up";
+    EXPECT_EQ(p.exitCode(), 0);
 }

@@ -3,6 +3,7 @@
 // DEALLOCATE included): neither grows with the route's documents.
 
 #include "carga_ruta.h"
+#include "consultas_ruta.h"
 #include "fixture_cobranzas.h"
 
 #include <iostream>
@@ -69,4 +70,40 @@ TEST_P(SentenciasPrueba, UnReciboSonPocasSentencias) {
             EXPECT_EQ(viajes[i], 3) << i;
         }
     }
+}
+
+// Readied after the first paint, the load's statements are not prepared
+// again by the session's first load: it sends what a later load sends. The
+// readying reads, writes and locks no row.
+TEST_P(SentenciasPrueba, LaPrimeraCargaTrasPrepararlaNoPreparaNada) {
+    DemoBD::CargarGrande(c(), 1200, 600, 60, kDia);
+    auto cargarEn = [&](ConexionDatos& conexion) {
+        PlanillaRuta planilla;
+        CargaRuta carga(conexion, planilla);
+        carga.vendedor = "1";
+        carga.fecha = kFechaRuta;
+        carga.tcGasto = "CC";
+        const qint64 s = conexion.SentenciasEnviadas(), v = conexion.ViajesAlServidor();
+        EXPECT_EQ(carga.CargarDatos(), CargaRuta::Resultado::Completa);
+        EXPECT_GE(planilla.documentos.size(), 60);
+        return std::pair{conexion.SentenciasEnviadas() - s, conexion.ViajesAlServidor() - v};
+    };
+    // The day's receipts applied first (the first load of the day writes
+    // them): the loads below read the same.
+    cargarEn(c());
+    auto sesion = c().Gemela();
+    ASSERT_TRUE(sesion->Conectar()) << sesion->UltimoErrorConexion().toStdString();
+    const qint64 antes = sesion->SentenciasEnviadas();
+    int pasos = 0;
+    while (SqlRuta::PrepararCarga(*sesion, pasos)) ++pasos;
+    EXPECT_GT(sesion->SentenciasEnviadas(), antes);
+    EXPECT_TRUE(sesion->Errores().isEmpty()) << sesion->Errores().first().descripcion.toStdString();
+    const auto primera = cargarEn(*sesion);
+    const auto segunda = cargarEn(*sesion);
+    EXPECT_EQ(primera, segunda) << "the first load prepared " << primera.first - segunda.first << " statements";
+    // A transaction open on the connection (a save) stops it before it sends anything.
+    Transaccion t(*sesion);
+    const qint64 enTransaccion = sesion->SentenciasEnviadas();
+    EXPECT_FALSE(SqlRuta::PrepararCarga(*sesion, 0));
+    EXPECT_EQ(sesion->SentenciasEnviadas(), enTransaccion);
 }
