@@ -17,6 +17,7 @@
 #include "sesion.h"
 #include "esquema_bd.h"
 #include "servidor_propio.h"
+#include "dll_display.h"
 
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -2151,6 +2152,143 @@ TEST_P(FormGrabarPrueba, CerrarDuranteLaGrabacionMuestraElResultadoYDespuesCierr
     EXPECT_EQ(vista->mostrados[2].texto, "EL REPARTO HA SIDO FINALIZADO");
     EXPECT_EQ(vista->abierta, (QList<bool>{true, true, true}));
     EXPECT_FALSE(f.isVisible());
+}
+
+// The operator's F2 again, Ctrl+G, Ctrl+F, a key and a click in the lists
+// and "Cargar Datos" while a save runs (its banner lets events run): none
+// runs inside the save; each document gets one receipt and one success box,
+// and the screen shows what the database holds. With another station
+// holding the lock (released by a timer) and with none.
+TEST_P(FormGrabarPrueba, NadaCorreDentroDeUnaGrabacion) {
+    FrmCobranzasReparto f;
+    Cargar(f);
+    if (HasFatalFailure()) return;
+    int gastos = 0, finales = 0;
+    f.FijarComando("CmdGasto", [&](FrmCobranzasReparto&) { ++gastos; });
+    f.FijarComando("CmdFinaliza", [&](FrmCobranzasReparto&) { ++finales; });
+    f.show();
+    for (int i = 0; i < 20 && !f.windowHandle()->isExposed(); ++i) QCoreApplication::processEvents();
+    auto banner = std::make_shared<Dll_Display>();
+    InstalarCartel(banner);
+    const auto fin = qScopeGuard([] { InstalarCartel(nullptr); });
+    const QString exito = QString::fromUtf8("Comprobantes Aplicados con éxito!!!");
+    auto enfocar = [&] {
+        QApplication::setActiveWindow(&f);
+        f.ListView1->setFocus();
+    };
+    auto atajo = [&](int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        enfocar();
+        return qt_sendShortcutOverrideEvent(f.ListView1, 0, tecla, mods);
+    };
+    // What the operator presses meanwhile, posted: it runs when the save
+    // lets events run.
+    int pulsadas = 0, atajosCorridos = 0;
+    auto pulsar = [&] {
+        ++pulsadas;
+        for (const auto& [tecla, mods] : {std::pair{int(Qt::Key_F2), Qt::KeyboardModifiers()},
+                                           std::pair{int(Qt::Key_G), Qt::KeyboardModifiers(Qt::ControlModifier)},
+                                           std::pair{int(Qt::Key_F), Qt::KeyboardModifiers(Qt::ControlModifier)}})
+            atajosCorridos += atajo(tecla, mods) ? 1 : 0;
+        if (QTreeWidgetItem* item = Item(f, "FC   000100000103A")) {
+            f.ListView1->setCurrentItem(item);
+            QCoreApplication::postEvent(f.ListView1, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " "));
+            QWidget* vista = f.ListView1->viewport();
+            const QPoint p = f.ListView1->visualItemRect(item).center() + QPoint(40, 0);
+            for (const auto& [tipo, botones] : {std::pair{QEvent::MouseButtonPress, Qt::MouseButtons(Qt::LeftButton)},
+                                                 std::pair{QEvent::MouseButtonRelease, Qt::MouseButtons()},
+                                                 std::pair{QEvent::MouseButtonDblClick, Qt::MouseButtons(Qt::LeftButton)},
+                                                 std::pair{QEvent::MouseButtonRelease, Qt::MouseButtons()}})
+                QCoreApplication::postEvent(vista, new QMouseEvent(tipo, p, vista->mapToGlobal(p), Qt::LeftButton, botones,
+                                                                   Qt::NoModifier));
+        }
+        const QPoint b = f.CmdBuscar->rect().center();
+        QCoreApplication::postEvent(f.CmdBuscar, new QMouseEvent(QEvent::MouseButtonPress, b, f.CmdBuscar->mapToGlobal(b),
+                                                                 Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(f.CmdBuscar, new QMouseEvent(QEvent::MouseButtonRelease, b, f.CmdBuscar->mapToGlobal(b),
+                                                                 Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    };
+    int dialogosImporte = 0;
+    // 1000 on FC 101 and 2000 on FC 102, typed in "Cobrado".
+    auto cobrar = [&](const QString& doc, const QString& importe) {
+        QTreeWidgetItem* item = Item(f, doc);
+        ASSERT_TRUE(item) << doc.toStdString();
+        f.ListView1->setCurrentItem(item);
+        Responder(f, importe);
+        f.ListView1_DblClick(0);
+        ASSERT_EQ(item->checkState(0), Qt::Checked);
+    };
+    auto grabar = [&](const QList<int>& momentos, const std::function<void()>& otraEstacion) {
+        dialogos->mostrados.clear();
+        dialogosImporte = 0;
+        pulsadas = atajosCorridos = 0;
+        for (int ms : momentos) QTimer::singleShot(ms, &f, pulsar);
+        f.crearDialogoImporte = [&](QWidget* p) {
+            ++dialogosImporte;
+            return std::make_unique<DialogoGuion>(p, "1", true, nullptr);
+        };
+        if (otraEstacion) otraEstacion();
+        ASSERT_TRUE(atajo(Qt::Key_F2)) << "F2 saves";
+        for (int i = 0; i < 100 && pulsadas < momentos.size(); ++i) {
+            QThread::msleep(20);
+            QCoreApplication::processEvents();
+        }
+        QCoreApplication::processEvents();
+    };
+    const int recibos101 = RecibosDe("FC", "00000101", "A"), recibos102 = RecibosDe("FC", "00000102", "A");
+
+    cobrar("FC   000100000101A", "1000");
+    cobrar("FC   000100000102A", "2000");
+    if (HasFatalFailure()) return;
+    std::thread bloqueo;
+    std::unique_ptr<ConexionDatos> otra;
+    grabar({0, 300, 700}, [&] {
+        if (GetParam() == Motor::PostgreSQL) {
+            // Another session holds the voucher books and sleeps.
+            std::promise<void> tomado;
+            auto listo = tomado.get_future();
+            bloqueo = std::thread([&tomado, con = ConexionSinAbrir()]() mutable {
+                ASSERT_TRUE(con->Conectar());
+                Transaccion t(*con);
+                con->AbrirRecordset("SELECT 1 FROM V_TA_CPTE" + con->SqlBloqueo());
+                tomado.set_value();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+                t.Confirmar();
+                con->Desconectar();
+            });
+            listo.wait();
+            return;
+        }
+        otra = OtraConexion();
+        otra->IniciarTransaccion(); // BEGIN IMMEDIATE
+        QTimer::singleShot(1500, &f, [&] { otra->ConfirmarTransaccion(); });
+    });
+    if (bloqueo.joinable()) bloqueo.join();
+    EXPECT_EQ(pulsadas, 3);
+    EXPECT_EQ(atajosCorridos, 0) << "no shortcut ran during the save";
+    EXPECT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(dialogos->mostrados.value(0).texto, exito);
+    EXPECT_EQ(RecibosDe("FC", "00000101", "A"), recibos101 + 1);
+    EXPECT_EQ(RecibosDe("FC", "00000102", "A"), recibos102 + 1);
+    EXPECT_EQ(c().Escalar("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'CBCT' AND USUARIO <> 'ADMIN'").toInt(), 2);
+    EXPECT_EQ(gastos + finales + dialogosImporte, 0);
+    EXPECT_FALSE(f.Planilla().HayMarcados());
+    PantallaIgualABase(f);
+    EXPECT_TRUE(atajo(Qt::Key_G, Qt::ControlModifier)) << "the shortcuts run again after the save";
+    EXPECT_EQ(gastos, 1);
+
+    // No other station: F2 again as soon as the save shows its banner.
+    cobrar("FC   000100000103A", "150");
+    if (HasFatalFailure()) return;
+    gastos = 0;
+    grabar({0}, {});
+    EXPECT_EQ(atajosCorridos, 0);
+    EXPECT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(dialogos->mostrados.value(0).texto, exito);
+    EXPECT_EQ(RecibosDe("FC", "00000103", "A"), 1);
+    EXPECT_EQ(c().Escalar("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'CBCT' AND USUARIO <> 'ADMIN'").toInt(), 3);
+    EXPECT_EQ(gastos + finales + dialogosImporte, 0);
+    PantallaIgualABase(f);
+    f.hide();
 }
 
 RENDALIA_EN_AMBOS_MOTORES(FormGrabarPrueba);
