@@ -484,6 +484,11 @@ void FrmCobranzasReparto::CargarRuta(const QString& vendedor, const QString& fec
         cargaEnCurso_ = nullptr;
         if (txtfields[0]->text().trimmed().isEmpty()) txtfields[0]->setText(carga.fecha);
         if (ajustar && r == CargaRuta::Resultado::Completa) ajustar(nueva);
+        if (r == CargaRuta::Resultado::DatosInvalidos) {
+            // A refused load shows no route, nor the last one's summary and totals.
+            nueva.remitos.clear();
+            nueva.totalReparto = nueva.totalCobrado = nueva.totalGastos = Moneda();
+        }
         InicializaDetalle();
         planilla_ = std::move(nueva);
         MostrarPlanilla();
