@@ -40,19 +40,19 @@ QString Texto(const QSqlQuery& q, int i) {
 }
 
 // Why a route was not loaded, as the operator reads it: what happened in
-// his words first, the engine's text after. The connection's lock text
-// speaks of a save ("lo que estaba grabando"); a load is not one.
+// his words first, the engine's text after.
 QString MotivoNoCargada(const ErrorApp& e, const QString& queSeHacia) {
     const QString motor = e.descripcion.trimmed();
     QString que;
     switch (e.numero) {
     case ErrorNativo::Bloqueo:
-        return QString::fromUtf8("No se cargó la ruta: %1 mientras %2. Vuelva a cargarla cuando la otra estación "
-                                 "termine de grabar.")
-            .arg(motor.contains("cancel", Qt::CaseInsensitive)
-                     ? QString::fromUtf8("se canceló la espera a otra estación que tenía ocupada la base de datos")
-                     : QString::fromUtf8("otra estación tuvo ocupada la base de datos y la espera se agotó"),
-                 queSeHacia);
+        que = QString::fromUtf8("otra estación tenía ocupada la base de datos y no se siguió esperando");
+        // The connection's own text of a wait speaks of a save ("NO se
+        // guardó"): the engine's text of a lock (PostgreSQL) is kept.
+        if (motor.contains(QString::fromUtf8("NO se guardó"))) return QString::fromUtf8("No se cargó la ruta: %1 mientras %2. Vuelva a "
+                                                                  "cargarla cuando la otra estación termine de grabar.")
+                                                     .arg(que, queSeHacia);
+        break;
     case ErrorNativo::Conexion: que = QString::fromUtf8("se perdió la conexión con la base de datos"); break;
     case ErrorNativo::DiscoLleno: que = QString::fromUtf8("no hay espacio en el disco de la base de datos"); break;
     default: que = QString::fromUtf8("la base de datos respondió con un error"); break;

@@ -18,6 +18,7 @@
 #include "esquema_bd.h"
 #include "servidor_propio.h"
 #include "dll_display.h"
+#include "intermediario_tcp.h"
 
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -2289,6 +2290,118 @@ TEST_P(FormGrabarPrueba, NadaCorreDentroDeUnaGrabacion) {
     EXPECT_EQ(gastos + finales + dialogosImporte, 0);
     PantallaIgualABase(f);
     f.hide();
+}
+
+// The day's first load, while another station holds the write lock longer
+// than the bound the test sets: the salesman of FC 0001-00000051 B cannot be
+// assigned, and the route is not shown without it (nor anything else of it):
+// the lists stay empty and the operator reads that the route was not loaded
+// and why, in words of loading. Once the lock is gone the whole route loads.
+// A refused salesman leaves every list empty, the delivery notes' too.
+TEST_P(FormGrabarPrueba, RutaSinSusEscriturasNoSeMuestra) {
+    ASSERT_GT(Filas("V_MV_CPTE", "NUMERO = '00000051' AND (IDVENDEDOR = '' OR IDVENDEDOR IS NULL)"), 0)
+        << "FC 51 B waits for its salesman";
+    FrmCobranzasReparto f;
+    f.Inicializa();
+    f.UNegocioActual = "1";
+    auto vacias = [&] {
+        EXPECT_EQ(f.ListView1->topLevelItemCount(), 0);
+        EXPECT_EQ(f.ListView2->topLevelItemCount(), 0);
+        EXPECT_EQ(f.ListView3->topLevelItemCount(), 0);
+        EXPECT_EQ(f.lstResumen->topLevelItemCount(), 0) << "DETALLE DE REMITOS";
+        EXPECT_FALSE(f.Planilla().rutaCargada);
+        EXPECT_EQ(f.LblTotal->text(), PlanillaRuta().TextoTotales());
+    };
+    // The day before's route shown first: nothing of it stays either.
+    f.txtfields[1]->setText("1");
+    f.txtfields[0]->setText(kDia.addDays(-1).toString("dd/MM/yyyy"));
+    f.CmdBuscar->click();
+    ASSERT_GT(f.ListView1->topLevelItemCount(), 1);
+    ASSERT_GT(Filas("V_MV_CPTE", "NUMERO = '00000051' AND (IDVENDEDOR = '' OR IDVENDEDOR IS NULL)"), 0);
+
+    auto otra = OtraConexion();
+    otra->IniciarTransaccion();
+    if (GetParam() == Motor::PostgreSQL) {
+        otra->AbrirRecordset("SELECT 1 FROM V_MV_CPTE WHERE IDVENDEDOR = '' OR IDVENDEDOR IS NULL" + otra->SqlBloqueo());
+        QSqlQuery(c().Base()).exec("SET lock_timeout = 1000");
+    } else {
+        c().FijarEsperaOcupada(1000);
+    }
+    dialogos->mostrados.clear();
+    f.txtfields[0]->setText(kFechaRuta);
+    f.CmdBuscar->click();
+    otra->DeshacerTransaccion();
+    QSqlQuery(c().Base()).exec(GetParam() == Motor::PostgreSQL ? "SET lock_timeout = 0" : "SELECT 1");
+    c().FijarEsperaOcupada(ConexionDatos::kEsperaOcupadaSegundos * 1000);
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    const QString m = dialogos->mostrados[0].texto;
+    EXPECT_TRUE(m.startsWith(QString::fromUtf8("No se cargó la ruta: otra estación tenía ocupada la base de datos")))
+        << m.toStdString();
+    EXPECT_TRUE(m.contains("se asignaban los vendedores")) << m.toStdString();
+    EXPECT_FALSE(m.contains("grabando NO se")) << m.toStdString();
+    vacias();
+    EXPECT_TRUE(f.HayError);
+    EXPECT_EQ(Filas("V_MV_CPTE", "NUMERO = '00000051' AND (IDVENDEDOR = '' OR IDVENDEDOR IS NULL)"), 1)
+        << "nothing was assigned";
+
+    dialogos->mostrados.clear();
+    f.CmdBuscar->click();
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+    EXPECT_TRUE(Item(f, "FC   000100000051B"));
+    EXPECT_FALSE(f.HayError);
+    PantallaIgualABase(f);
+
+    f.txtfields[1]->setText("1' OR '1'='1");
+    f.CmdBuscar->click();
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_TRUE(dialogos->mostrados[0].texto.startsWith("El codigo de vendedor no es valido"));
+    vacias();
+}
+
+// The link to the server cut while the route loads (a relay between program
+// and server that drops the connection as it carries the salesman
+// assignment, then the route's read): the operator reads in Spanish that the
+// route was not loaded and why, the engine's text after it, never a bare
+// driver text or an error number; no route is shown. With the link whole
+// again the route loads as the database holds it.
+TEST_P(FormGrabarPrueba, CorteDuranteLaCargaSeDiceEnCastellano) {
+    if (GetParam() == Motor::SQLite) GTEST_SKIP() << "an embedded file has no link to cut";
+    IntermediarioTcp relevo(c().Servidor);
+    c().Servidor = relevo.Servidor();
+    ASSERT_TRUE(c().Conectar()) << c().UltimoErrorConexion().toStdString();
+    FrmCobranzasReparto f;
+    Cargar(f);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Item(f, "FC   000100000051B"));
+    for (const auto& [corte, mientras] :
+         {std::pair{QByteArray("UPDATE V_MV_CPTE SET IDVENDEDOR"), QString("se asignaban los vendedores")},
+          std::pair{QByteArray("AS IDCOMPROBANTE, COALESCE(a.CABNOMBRE"),
+                    QString::fromUtf8("se leían los comprobantes de la ruta")}}) {
+        SCOPED_TRACE(corte.toStdString());
+        // A link of its own, so the statement cut is sent whole again.
+        ASSERT_TRUE(c().Conectar()) << c().UltimoErrorConexion().toStdString();
+        relevo.CortarAlVer(corte);
+        const int cortes = relevo.Cortes();
+        dialogos->mostrados.clear();
+        f.CmdBuscar->click();
+        relevo.CortarAlVer({});
+        EXPECT_GT(relevo.Cortes(), cortes);
+        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        const QString m = dialogos->mostrados[0].texto;
+        EXPECT_TRUE(m.startsWith(QString::fromUtf8("No se cargó la ruta: se perdió la conexión con la base de datos "
+                                                   "mientras ") + mientras))
+            << m.toStdString();
+        EXPECT_TRUE(m.contains("\n(")) << "the engine's text after: " << m.toStdString();
+        EXPECT_FALSE(m.contains("Ha ocurrido el Siguiente Error")) << m.toStdString();
+        EXPECT_EQ(f.ListView1->topLevelItemCount(), 0);
+        EXPECT_EQ(f.lstResumen->topLevelItemCount(), 0);
+        EXPECT_FALSE(f.Planilla().rutaCargada);
+    }
+    dialogos->mostrados.clear();
+    f.CmdBuscar->click();
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+    ASSERT_TRUE(Item(f, "FC   000100000051B"));
+    PantallaIgualABase(f);
 }
 
 RENDALIA_EN_AMBOS_MOTORES(FormGrabarPrueba);
