@@ -155,9 +155,17 @@ Desenlace CargaRuta::PasoConBase(const QString& rutina, const QString& queSeHaci
             paso();
         } catch (const ErrorBaseDatos& e) {
             // Retry or ignore would only meet the same dead link or lock.
-            if (e.nativo() != ErrorNativo::Conexion && e.nativo() != ErrorNativo::Bloqueo) throw;
-            AnotarFalla(e, queSeHacia);
-            sinBase = true;
+            if (e.nativo() == ErrorNativo::Conexion || e.nativo() == ErrorNativo::Bloqueo) {
+                AnotarFalla(e, queSeHacia);
+                sinBase = true;
+                return;
+            }
+            // Any other refusal of the server (a time-out): what was being
+            // done first, the engine's text after.
+            ErrorApp dicho = e.error();
+            dicho.descripcion = QString::fromUtf8("La base de datos respondió con un error mientras %1: %2")
+                                    .arg(queSeHacia, e.error().descripcion.trimmed());
+            throw ErrorBaseDatos(dicho);
         }
     });
     return sinBase ? Desenlace::Abandonado : d;

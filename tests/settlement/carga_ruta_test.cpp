@@ -498,6 +498,9 @@ TEST_P(CargaRutaPrueba, ErroresDeLaCarga) {
     EXPECT_EQ(Carga("1")->CargarDetallePlanilla(), CargaRuta::Resultado::Abandonada);
     ASSERT_EQ(dialogos->mostrados.size(), 1);
     EXPECT_TRUE(dialogos->mostrados[0].titulo.contains("CargarPlanillas"));
+    EXPECT_TRUE(dialogos->mostrados[0].texto.contains(
+        QString::fromUtf8("La base de datos respondió con un error mientras se leían los comprobantes de la ruta: ")))
+        << dialogos->mostrados[0].texto.toStdString();
     EXPECT_TRUE(planilla.documentos.isEmpty());
     EXPECT_TRUE(planilla.cobranzas.isEmpty());
 
