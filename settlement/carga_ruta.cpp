@@ -49,9 +49,10 @@ QString MotivoNoCargada(const ErrorApp& e, const QString& queSeHacia) {
         que = QString::fromUtf8("otra estación tenía ocupada la base de datos y no se siguió esperando");
         // The connection's own text of a wait speaks of a save ("NO se
         // guardó"): the engine's text of a lock (PostgreSQL) is kept.
-        if (motor.contains(QString::fromUtf8("NO se guardó"))) return QString::fromUtf8("No se cargó la ruta: %1 mientras %2. Vuelva a "
-                                                                  "cargarla cuando la otra estación termine de grabar.")
-                                                     .arg(que, queSeHacia);
+        if (motor.contains(QString::fromUtf8("NO se guardó")))
+            return QString::fromUtf8("No se cargó la ruta: %1 mientras %2. Vuelva a cargarla cuando la otra estación "
+                                     "termine de grabar.")
+                .arg(que, queSeHacia);
         break;
     case ErrorNativo::Conexion: que = QString::fromUtf8("se perdió la conexión con la base de datos"); break;
     case ErrorNativo::DiscoLleno: que = QString::fromUtf8("no hay espacio en el disco de la base de datos"); break;
