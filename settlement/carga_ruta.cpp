@@ -18,7 +18,6 @@
 namespace {
 
 const QString kTituloAviso = "XQ - Aviso al Usuario";
-const QString kTituloPrograma = "Rendalia";
 // Another operator changing the same vouchers between our search and our
 // transaction makes us search again; this many times at most per invoice.
 constexpr int kIntentosAplicacion = 5;
@@ -38,6 +37,29 @@ void Leer(ConexionDatos& c, const QString& sql, const QVariantList& valores, F&&
 QString Texto(const QSqlQuery& q, int i) {
     const QVariant v = q.value(i);
     return v.isNull() ? QString() : v.toString();
+}
+
+// Why a route was not loaded, as the operator reads it: what happened in
+// his words first, the engine's text after.
+QString MotivoNoCargada(const ErrorApp& e, const QString& queSeHacia) {
+    const QString motor = e.descripcion.trimmed();
+    QString que;
+    switch (e.numero) {
+    case ErrorNativo::Bloqueo:
+        que = QString::fromUtf8("otra estación tenía ocupada la base de datos y no se siguió esperando");
+        // The connection's own text of a wait speaks of a save ("NO se
+        // guardó"): the engine's text of a lock (PostgreSQL) is kept.
+        if (motor.contains(QString::fromUtf8("NO se guardó")))
+            return QString::fromUtf8("No se cargó la ruta: %1 mientras %2. Vuelva a cargarla cuando la otra estación "
+                                     "termine de grabar.")
+                .arg(que, queSeHacia);
+        break;
+    case ErrorNativo::Conexion: que = QString::fromUtf8("se perdió la conexión con la base de datos"); break;
+    case ErrorNativo::DiscoLleno: que = QString::fromUtf8("no hay espacio en el disco de la base de datos"); break;
+    default: que = QString::fromUtf8("la base de datos respondió con un error"); break;
+    }
+    return QString::fromUtf8("No se cargó la ruta: %1 mientras %2. Vuelva a cargarla.").arg(que, queSeHacia) +
+           (motor.isEmpty() ? QString() : "\n(" + motor + ")");
 }
 
 bool TieneControles(const QString& t) {
@@ -101,6 +123,7 @@ void CargaRuta::FechaVaciaEsHoy() {
 
 CargaRuta::Resultado CargaRuta::CargarDatos() {
     cancelado_ = false;
+    falla_.clear();
     FechaVaciaEsHoy();
     if (!ValidarParametros()) return Resultado::DatosInvalidos;
     p_.VaciarListas();
@@ -108,11 +131,45 @@ CargaRuta::Resultado CargaRuta::CargarDatos() {
     AbrirAviso();
     VerificaVendedor();
     Resultado r = Resultado::Cancelada;
-    if (!cancelado_) r = CargarPlanilla(true, true, true);
+    if (falla_.isEmpty() && !cancelado_) r = CargarPlanilla(true, true, true);
     CerrarAviso();
     // The summary follows the chosen route even after a cancelled load.
-    CargarDetalle();
-    return r;
+    if (falla_.isEmpty()) CargarDetalle();
+    if (falla_.isEmpty()) return r;
+    // A route without the salesmen or applications it was to get, or read
+    // half, would show documents missing or unpaid as if it were whole.
+    p_.VaciarListas();
+    p_.remitos.clear();
+    p_.totalReparto = p_.totalCobrado = p_.totalGastos = Moneda();
+    MsgBox(falla_, Estilo::Critico, kTituloAviso);
+    return Resultado::NoCargada;
+}
+
+void CargaRuta::AnotarFalla(const std::exception& e, const QString& queSeHacia) {
+    if (falla_.isEmpty()) falla_ = MotivoNoCargada(ErrorDeExcepcion(e), queSeHacia);
+}
+
+Desenlace CargaRuta::PasoConBase(const QString& rutina, const QString& queSeHacia, const std::function<void()>& paso) {
+    bool sinBase = false;
+    const Desenlace d = EjecutarPaso(rutina, [&] {
+        try {
+            paso();
+        } catch (const ErrorBaseDatos& e) {
+            // Retry or ignore would only meet the same dead link or lock.
+            if (e.nativo() == ErrorNativo::Conexion || e.nativo() == ErrorNativo::Bloqueo) {
+                AnotarFalla(e, queSeHacia);
+                sinBase = true;
+                return;
+            }
+            // Any other refusal of the server (a time-out): what was being
+            // done first, the engine's text after.
+            ErrorApp dicho = e.error();
+            dicho.descripcion = QString::fromUtf8("La base de datos respondió con un error mientras %1: %2")
+                                    .arg(queSeHacia, e.error().descripcion.trimmed());
+            throw ErrorBaseDatos(dicho);
+        }
+    });
+    return sinBase ? Desenlace::Abandonado : d;
 }
 
 // ---------------------------------------------------------------------------
@@ -121,11 +178,13 @@ CargaRuta::Resultado CargaRuta::CargarDatos() {
 int CargaRuta::VerificaVendedor() {
     if (!ValidarParametros() || !fechaValor_.isValid()) return 0; // no date: no day is touched
     Mostrar("Asignando vendedores");
+    const QString leyendo = QString::fromUtf8("se buscaban las cobranzas pendientes de las facturas proforma");
     for (const QString* sql : {&SqlRuta::AsignarVendedorAsientos, &SqlRuta::AsignarVendedorComprobantes}) {
         try {
             c_.Ejecutar(*sql, {fechaValor_});
         } catch (const std::exception& e) {
-            MsgBox(ErrorDeExcepcion(e).descripcion, Estilo::SoloAceptar, kTituloPrograma);
+            AnotarFalla(e, "se asignaban los vendedores a los comprobantes del " + fechaValor_.toString("dd/MM/yyyy"));
+            return 0;
         }
     }
 
@@ -136,7 +195,7 @@ int CargaRuta::VerificaVendedor() {
                              Moneda::DesdeVariant(q.value(6))});
         });
     } catch (const std::exception& e) {
-        MsgBox(ErrorDeExcepcion(e).descripcion, Estilo::SoloAceptar, kTituloPrograma);
+        AnotarFalla(e, leyendo);
         return 0;
     }
 
@@ -150,13 +209,12 @@ int CargaRuta::VerificaVendedor() {
                                              Texto(q, 5), Moneda::DesdeVariant(q.value(6))});
             });
         } catch (const std::exception& e) {
-            MsgBox(ErrorDeExcepcion(e).descripcion, Estilo::SoloAceptar, kTituloPrograma);
+            AnotarFalla(e, leyendo);
             return 0;
         }
     }
 
     int hechas = 0;
-    QString primerError;
     for (Pendiente f : facturas) {
         if (cancelado_) break;
         try {
@@ -181,10 +239,10 @@ int CargaRuta::VerificaVendedor() {
                 }
             }
         } catch (const std::exception& e) {
-            if (primerError.isEmpty()) primerError = ErrorDeExcepcion(e).descripcion;
+            AnotarFalla(e, QString::fromUtf8("se aplicaban las cobranzas pendientes a las facturas proforma"));
+            break;
         }
     }
-    if (!primerError.isEmpty()) MsgBox(primerError, Estilo::SoloAceptar, kTituloPrograma);
     return hechas;
 }
 
@@ -242,9 +300,13 @@ CargaRuta::Aplicacion CargaRuta::Aplicar(const Pendiente& factura, const Pendien
 
 CargaRuta::Resultado CargaRuta::CargarDetallePlanilla(bool cobranzas, bool gastos, bool reparto) {
     cancelado_ = false;
+    falla_.clear();
     FechaVaciaEsHoy();
     if (!ValidarParametros()) return Resultado::DatosInvalidos;
-    return CargarPlanilla(cobranzas, gastos, reparto);
+    const Resultado r = CargarPlanilla(cobranzas, gastos, reparto);
+    if (falla_.isEmpty()) return r;
+    MsgBox(falla_, Estilo::Critico, kTituloAviso);
+    return Resultado::NoCargada;
 }
 
 CargaRuta::Resultado CargaRuta::CargarPlanilla(bool cobranzas, bool gastos, bool reparto) {
@@ -274,7 +336,8 @@ CargaRuta::Resultado CargaRuta::CargarPlanilla(bool cobranzas, bool gastos, bool
     AbrirAviso();
     Resultado resultado = Mostrar("Obteniendo datos") ? Resultado::Cancelada : Resultado::Completa;
     std::unique_ptr<Recordset> rs;
-    if (resultado == Resultado::Completa && EjecutarPaso("CargarPlanillas", [&] {
+    const QString leyendo = QString::fromUtf8("se leían los comprobantes de la ruta");
+    if (resultado == Resultado::Completa && PasoConBase("CargarPlanillas", leyendo, [&] {
             rs = c_.AbrirRecordset(SqlRuta::Ruta(conVendedor, conFecha), valores);
         }) == Desenlace::Abandonado)
         resultado = Resultado::Abandonada;
@@ -294,7 +357,7 @@ CargaRuta::Resultado CargaRuta::CargarPlanilla(bool cobranzas, bool gastos, bool
             resultado = Resultado::Cancelada;
             break;
         }
-        const Desenlace d = EjecutarPaso("CargarPlanillas", [&] {
+        const Desenlace d = PasoConBase("CargarPlanillas", leyendo, [&] {
             const QDate fechaFila = rs->Fecha("FECHA");
             const Moneda importe = rs->Importe("IMPORTE");
             const QString detalle = rs->Texto("DETALLE");
@@ -415,7 +478,7 @@ bool CargaRuta::CargarDetalle() {
     if (!ValidarParametros()) return false;
     p_.remitos.clear();
     QVector<FilaRemito> filas;
-    const Desenlace d = EjecutarPaso("CargarDetalle", [&] {
+    const Desenlace d = PasoConBase("CargarDetalle", QString::fromUtf8("se leía el detalle de remitos"), [&] {
         filas.clear();
         Leer(c_, SqlRuta::ResumenRemitos, {vendedorFmt_, fechaValor_}, [&](const QSqlQuery& q) {
             FilaRemito f;

@@ -19,6 +19,7 @@
 
 #include "conexiondatos.h"
 #include "filas_ruta.h"
+#include "registro_errores.h"
 
 #include <QDate>
 #include <QString>
@@ -44,6 +45,7 @@ public:
         Cancelada,       // the operator pressed Cancel
         Abandonada,      // an error was answered with Abort
         DatosInvalidos,  // salesman or date refused before anything ran
+        NoCargada,       // its writes or its reads did not complete (another station's lock, a lost link)
     };
 
     CargaRuta(ConexionDatos& c, PlanillaRuta& planilla);
@@ -62,7 +64,11 @@ public:
     static AvisosCarga AvisosDelCartel();
 
     // The whole command: check, empty the lists, VerificaVendedor,
-    // CargarDetallePlanilla with all lists, CargarDetalle.
+    // CargarDetallePlanilla with all lists, CargarDetalle. A route whose
+    // salesman assignment or automatic applications did not complete, or
+    // whose reading lost the link or waited out another station's lock, is
+    // not shown at all (NoCargada): the lists and the summary are left
+    // empty and the operator is told that the route was not loaded and why.
     Resultado CargarDatos();
 
     // Salesman and date as the statements take them. A wrong one is told to
@@ -70,7 +76,8 @@ public:
     bool ValidarParametros();
 
     // Salesman assignment and automatic application for the date (every
-    // salesman); nothing without a date. Errors are reported and skipped.
+    // salesman); nothing without a date. The first statement that fails
+    // stops it (Falla() then says what and why; CargarDatos tells it).
     // Returns the number of applications written.
     int VerificaVendedor();
 
@@ -90,6 +97,10 @@ public:
     // A route is read-only when MV_VIAJES has no row for the date text or
     // its row is finished (the form then locks marking and saving).
     bool RutaSoloLectura();
+
+    // Why the load did not complete (NoCargada), in the operator's words
+    // first and the engine's text after; empty when it did.
+    QString Falla() const { return falla_; }
 
     // Cooperative cancel: the running load stops at its next step.
     void Cancelar() { cancelado_ = true; }
@@ -118,6 +129,12 @@ private:
     Aplicacion Aplicar(const Pendiente& factura, const Pendiente& recibo);
     std::optional<Moneda> PendienteDe(const QString& sql, const Pendiente& p);
 
+    // A step of the load that must not go on without the database: a lost
+    // link or another station's lock ends the load (falla_), other errors
+    // go to the error dialog as before.
+    Desenlace PasoConBase(const QString& rutina, const QString& queSeHacia, const std::function<void()>& paso);
+    void AnotarFalla(const std::exception& e, const QString& queSeHacia);
+
     void FechaVaciaEsHoy();
     bool Mostrar(const QString& linea);
     void AbrirAviso();
@@ -129,4 +146,5 @@ private:
     QDate fechaValor_;
     std::atomic<bool> cancelado_{false};
     int avisoAbierto_ = 0;
+    QString falla_;
 };

@@ -549,10 +549,15 @@ void FrmCobranzasReparto::FijarComando(const QString& nombre, std::function<void
 }
 
 void FrmCobranzasReparto::EjecutarComando(const QString& nombre) {
-    if (cargando_ || !comandos_.contains(nombre)) return;
+    // One command at a time: a save, an expense, a cash count or a finish
+    // lets events run (its banner, a wait for another station, its
+    // dialogs), and nothing the operator presses meanwhile runs inside it.
+    if (cargando_ || comandosEnCurso_ > 0 || !comandos_.contains(nombre)) return;
     auto accion = comandos_.value(nombre);
     ++comandosEnCurso_;
+    HabilitarComandos(false);
     Proteger(nombre, [&] { accion(*this); });
+    HabilitarComandos(true);
     --comandosEnCurso_;
     CerrarSiSePidio();
 }

@@ -51,7 +51,9 @@ public:
     // "MnuAnular", "MnuAnulaGasto". Installing one enables its controls.
     void FijarComando(const QString& nombre, std::function<void(FrmCobranzasReparto&)> accion);
     bool TieneComando(const QString& nombre) const { return comandos_.contains(nombre); }
-    // Runs a command hook when installed (errors reported).
+    // Runs a command hook when installed (errors reported). While a command
+    // or a route load runs, the form takes no input and another command
+    // asked for is refused: nothing runs inside it.
     void EjecutarComando(const QString& nombre);
     // The save of collections and the route commands of the settlement
     // module (save, finish, deletions, expense annulment, zone move).
@@ -180,6 +182,7 @@ private:
     bool cargando_ = false;
     bool grabando_ = false;
     int comandosEnCurso_ = 0;
+    int ocupada_ = 0; // loads and commands running: the form takes no input
     bool cerrarAlTerminar_ = false; // closing was asked during a save
     // The key press the form has already acted on (F5, F4): a key the
     // focused control leaves unhandled travels up to the form, which must

@@ -519,6 +519,11 @@ void FrmCobranzasReparto::CargarRuta(const QString& vendedor, const QString& fec
         cargaEnCurso_ = nullptr;
         if (txtfields[0]->text().trimmed().isEmpty()) txtfields[0]->setText(carga.fecha);
         if (ajustar && r == CargaRuta::Resultado::Completa) ajustar(nueva);
+        if (r == CargaRuta::Resultado::DatosInvalidos) {
+            // A refused load shows no route, nor the last one's summary and totals.
+            nueva.remitos.clear();
+            nueva.totalReparto = nueva.totalCobrado = nueva.totalGastos = Moneda();
+        }
         InicializaDetalle();
         planilla_ = std::move(nueva);
         MostrarPlanilla();
@@ -577,10 +582,14 @@ void FrmCobranzasReparto::RecargarMovimientos(bool cobranzas, bool gastos) {
 }
 
 void FrmCobranzasReparto::HabilitarComandos(bool habilitar) {
-    // While the route loads only the banner's Cancel answers: the form's
-    // controls take no input (FiltroEntrada) but stay as they are, so that
-    // the window does not repaint every control twice per load, greyed and
-    // again; the loads refill the lists only when they have ended.
-    if (!habilitar) qApp->installEventFilter(new FiltroEntrada(this));
-    else delete findChild<QObject*>(FiltroEntrada::kNombre, Qt::FindDirectChildrenOnly);
+    // While the route loads or a command runs only the banner's Cancel and
+    // the command's own dialogs answer: the form's controls take no input
+    // (FiltroEntrada: keys, shortcuts, clicks, double clicks) but stay as
+    // they are, so that the window does not repaint every control twice per
+    // load, greyed and again. A command's reload nests inside it.
+    if (!habilitar) {
+        if (ocupada_++ == 0) qApp->installEventFilter(new FiltroEntrada(this));
+    } else if (ocupada_ > 0 && --ocupada_ == 0) {
+        delete findChild<QObject*>(FiltroEntrada::kNombre, Qt::FindDirectChildrenOnly);
+    }
 }

@@ -494,14 +494,35 @@ TEST_P(CargaRutaPrueba, ErroresDeLaCarga) {
     planilla = PlanillaRuta();
     dialogos->mostrados.clear();
     dialogos->respuestas.clear();
-    dialogos->respuestas << Respuesta::Aceptar; // the proforma list cannot be read
     for (int i = 0; i < 10; ++i) dialogos->respuestas << Respuesta::Abortar;
-    EXPECT_EQ(Carga("1")->CargarDatos(), CargaRuta::Resultado::Abandonada);
-    ASSERT_GE(dialogos->mostrados.size(), 2);
-    EXPECT_TRUE(dialogos->mostrados[1].titulo.contains("CargarPlanillas"));
+    EXPECT_EQ(Carga("1")->CargarDetallePlanilla(), CargaRuta::Resultado::Abandonada);
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_TRUE(dialogos->mostrados[0].titulo.contains("CargarPlanillas"));
+    EXPECT_TRUE(dialogos->mostrados[0].texto.contains(
+        QString::fromUtf8("La base de datos respondió con un error mientras se leían los comprobantes de la ruta: ")))
+        << dialogos->mostrados[0].texto.toStdString();
     EXPECT_TRUE(planilla.documentos.isEmpty());
     EXPECT_TRUE(planilla.cobranzas.isEmpty());
-    EXPECT_EQ(planilla.remitos.size(), 2); // the summary still follows the route
+
+    // The automatic applications cannot even look for what to apply: no
+    // route is shown, as if it had been read whole, nor its summary; the
+    // operator reads why, the engine's text after.
+    planilla = cargada;
+    dialogos->mostrados.clear();
+    dialogos->respuestas.clear();
+    EXPECT_EQ(Carga("1")->CargarDatos(), CargaRuta::Resultado::NoCargada);
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    const QString m = dialogos->mostrados[0].texto;
+    EXPECT_TRUE(m.startsWith(QString::fromUtf8("No se cargó la ruta: la base de datos respondió con un error mientras "
+                                               "se buscaban las cobranzas pendientes")))
+        << m.toStdString();
+    EXPECT_TRUE(m.contains("\n(") && m.contains("VE_CPTES_IMPAGOS", Qt::CaseInsensitive)) << m.toStdString();
+    EXPECT_TRUE(planilla.documentos.isEmpty());
+    EXPECT_TRUE(planilla.cobranzas.isEmpty());
+    EXPECT_TRUE(planilla.gastos.isEmpty());
+    EXPECT_TRUE(planilla.remitos.isEmpty());
+    EXPECT_FALSE(planilla.rutaCargada);
+    EXPECT_EQ(planilla.totalReparto, Moneda());
 }
 
 // After deleting a collection only that list is refilled.

@@ -17,6 +17,8 @@
 #include "sesion.h"
 #include "esquema_bd.h"
 #include "servidor_propio.h"
+#include "dll_display.h"
+#include "intermediario_tcp.h"
 
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -2151,6 +2153,255 @@ TEST_P(FormGrabarPrueba, CerrarDuranteLaGrabacionMuestraElResultadoYDespuesCierr
     EXPECT_EQ(vista->mostrados[2].texto, "EL REPARTO HA SIDO FINALIZADO");
     EXPECT_EQ(vista->abierta, (QList<bool>{true, true, true}));
     EXPECT_FALSE(f.isVisible());
+}
+
+// The operator's F2 again, Ctrl+G, Ctrl+F, a key and a click in the lists
+// and "Cargar Datos" while a save runs (its banner lets events run): none
+// runs inside the save; each document gets one receipt and one success box,
+// and the screen shows what the database holds. With another station
+// holding the lock (released by a timer) and with none.
+TEST_P(FormGrabarPrueba, NadaCorreDentroDeUnaGrabacion) {
+    FrmCobranzasReparto f;
+    Cargar(f);
+    if (HasFatalFailure()) return;
+    int gastos = 0, finales = 0;
+    f.FijarComando("CmdGasto", [&](FrmCobranzasReparto&) { ++gastos; });
+    f.FijarComando("CmdFinaliza", [&](FrmCobranzasReparto&) { ++finales; });
+    f.show();
+    for (int i = 0; i < 20 && !f.windowHandle()->isExposed(); ++i) QCoreApplication::processEvents();
+    auto banner = std::make_shared<Dll_Display>();
+    InstalarCartel(banner);
+    const auto fin = qScopeGuard([] { InstalarCartel(nullptr); });
+    const QString exito = QString::fromUtf8("Comprobantes Aplicados con éxito!!!");
+    auto enfocar = [&] {
+        QApplication::setActiveWindow(&f);
+        f.ListView1->setFocus();
+    };
+    auto atajo = [&](int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        enfocar();
+        return qt_sendShortcutOverrideEvent(f.ListView1, 0, tecla, mods);
+    };
+    // What the operator presses meanwhile, posted: it runs when the save
+    // lets events run.
+    int pulsadas = 0, atajosCorridos = 0;
+    auto pulsar = [&] {
+        ++pulsadas;
+        for (const auto& [tecla, mods] : {std::pair{int(Qt::Key_F2), Qt::KeyboardModifiers()},
+                                           std::pair{int(Qt::Key_G), Qt::KeyboardModifiers(Qt::ControlModifier)},
+                                           std::pair{int(Qt::Key_F), Qt::KeyboardModifiers(Qt::ControlModifier)}})
+            atajosCorridos += atajo(tecla, mods) ? 1 : 0;
+        if (QTreeWidgetItem* item = Item(f, "FC   000100000103A")) {
+            f.ListView1->setCurrentItem(item);
+            QCoreApplication::postEvent(f.ListView1, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " "));
+            QWidget* vista = f.ListView1->viewport();
+            const QPoint p = f.ListView1->visualItemRect(item).center() + QPoint(40, 0);
+            for (const auto& [tipo, botones] : {std::pair{QEvent::MouseButtonPress, Qt::MouseButtons(Qt::LeftButton)},
+                                                 std::pair{QEvent::MouseButtonRelease, Qt::MouseButtons()},
+                                                 std::pair{QEvent::MouseButtonDblClick, Qt::MouseButtons(Qt::LeftButton)},
+                                                 std::pair{QEvent::MouseButtonRelease, Qt::MouseButtons()}})
+                QCoreApplication::postEvent(vista, new QMouseEvent(tipo, p, vista->mapToGlobal(p), Qt::LeftButton, botones,
+                                                                   Qt::NoModifier));
+        }
+        const QPoint b = f.CmdBuscar->rect().center();
+        QCoreApplication::postEvent(f.CmdBuscar, new QMouseEvent(QEvent::MouseButtonPress, b, f.CmdBuscar->mapToGlobal(b),
+                                                                 Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(f.CmdBuscar, new QMouseEvent(QEvent::MouseButtonRelease, b, f.CmdBuscar->mapToGlobal(b),
+                                                                 Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    };
+    int dialogosImporte = 0;
+    // 1000 on FC 101 and 2000 on FC 102, typed in "Cobrado".
+    auto cobrar = [&](const QString& doc, const QString& importe) {
+        QTreeWidgetItem* item = Item(f, doc);
+        ASSERT_TRUE(item) << doc.toStdString();
+        f.ListView1->setCurrentItem(item);
+        Responder(f, importe);
+        f.ListView1_DblClick(0);
+        ASSERT_EQ(item->checkState(0), Qt::Checked);
+    };
+    auto grabar = [&](const QList<int>& momentos, const std::function<void()>& otraEstacion) {
+        dialogos->mostrados.clear();
+        dialogosImporte = 0;
+        pulsadas = atajosCorridos = 0;
+        for (int ms : momentos) QTimer::singleShot(ms, &f, pulsar);
+        f.crearDialogoImporte = [&](QWidget* p) {
+            ++dialogosImporte;
+            return std::make_unique<DialogoGuion>(p, "1", true, nullptr);
+        };
+        if (otraEstacion) otraEstacion();
+        ASSERT_TRUE(atajo(Qt::Key_F2)) << "F2 saves";
+        for (int i = 0; i < 100 && pulsadas < momentos.size(); ++i) {
+            QThread::msleep(20);
+            QCoreApplication::processEvents();
+        }
+        QCoreApplication::processEvents();
+    };
+    const int recibos101 = RecibosDe("FC", "00000101", "A"), recibos102 = RecibosDe("FC", "00000102", "A");
+
+    cobrar("FC   000100000101A", "1000");
+    cobrar("FC   000100000102A", "2000");
+    if (HasFatalFailure()) return;
+    std::thread bloqueo;
+    std::unique_ptr<ConexionDatos> otra;
+    grabar({0, 300, 700}, [&] {
+        if (GetParam() == Motor::PostgreSQL) {
+            // Another session holds the voucher books and sleeps.
+            std::promise<void> tomado;
+            auto listo = tomado.get_future();
+            bloqueo = std::thread([&tomado, con = ConexionSinAbrir()]() mutable {
+                ASSERT_TRUE(con->Conectar());
+                Transaccion t(*con);
+                con->AbrirRecordset("SELECT 1 FROM V_TA_CPTE" + con->SqlBloqueo());
+                tomado.set_value();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+                t.Confirmar();
+                con->Desconectar();
+            });
+            listo.wait();
+            return;
+        }
+        otra = OtraConexion();
+        otra->IniciarTransaccion(); // BEGIN IMMEDIATE
+        QTimer::singleShot(1500, &f, [&] { otra->ConfirmarTransaccion(); });
+    });
+    if (bloqueo.joinable()) bloqueo.join();
+    EXPECT_EQ(pulsadas, 3);
+    EXPECT_EQ(atajosCorridos, 0) << "no shortcut ran during the save";
+    EXPECT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(dialogos->mostrados.value(0).texto, exito);
+    EXPECT_EQ(RecibosDe("FC", "00000101", "A"), recibos101 + 1);
+    EXPECT_EQ(RecibosDe("FC", "00000102", "A"), recibos102 + 1);
+    EXPECT_EQ(c().Escalar("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'CBCT' AND USUARIO <> 'ADMIN'").toInt(), 2);
+    EXPECT_EQ(gastos + finales + dialogosImporte, 0);
+    EXPECT_FALSE(f.Planilla().HayMarcados());
+    PantallaIgualABase(f);
+    EXPECT_TRUE(atajo(Qt::Key_G, Qt::ControlModifier)) << "the shortcuts run again after the save";
+    EXPECT_EQ(gastos, 1);
+
+    // No other station: F2 again as soon as the save shows its banner.
+    cobrar("FC   000100000103A", "150");
+    if (HasFatalFailure()) return;
+    gastos = 0;
+    grabar({0}, {});
+    EXPECT_EQ(atajosCorridos, 0);
+    EXPECT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(dialogos->mostrados.value(0).texto, exito);
+    EXPECT_EQ(RecibosDe("FC", "00000103", "A"), 1);
+    EXPECT_EQ(c().Escalar("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'CBCT' AND USUARIO <> 'ADMIN'").toInt(), 3);
+    EXPECT_EQ(gastos + finales + dialogosImporte, 0);
+    PantallaIgualABase(f);
+    f.hide();
+}
+
+// The day's first load, while another station holds the write lock longer
+// than the bound the test sets: the salesman of FC 0001-00000051 B cannot be
+// assigned, and the route is not shown without it (nor anything else of it):
+// the lists stay empty and the operator reads that the route was not loaded
+// and why, in words of loading. Once the lock is gone the whole route loads.
+// A refused salesman leaves every list empty, the delivery notes' too.
+TEST_P(FormGrabarPrueba, RutaSinSusEscriturasNoSeMuestra) {
+    ASSERT_GT(Filas("V_MV_CPTE", "NUMERO = '00000051' AND (IDVENDEDOR = '' OR IDVENDEDOR IS NULL)"), 0)
+        << "FC 51 B waits for its salesman";
+    FrmCobranzasReparto f;
+    f.Inicializa();
+    f.UNegocioActual = "1";
+    auto vacias = [&] {
+        EXPECT_EQ(f.ListView1->topLevelItemCount(), 0);
+        EXPECT_EQ(f.ListView2->topLevelItemCount(), 0);
+        EXPECT_EQ(f.ListView3->topLevelItemCount(), 0);
+        EXPECT_EQ(f.lstResumen->topLevelItemCount(), 0) << "DETALLE DE REMITOS";
+        EXPECT_FALSE(f.Planilla().rutaCargada);
+        EXPECT_EQ(f.LblTotal->text(), PlanillaRuta().TextoTotales());
+    };
+    // The day before's route shown first: nothing of it stays either.
+    f.txtfields[1]->setText("1");
+    f.txtfields[0]->setText(kDia.addDays(-1).toString("dd/MM/yyyy"));
+    f.CmdBuscar->click();
+    ASSERT_GT(f.ListView1->topLevelItemCount(), 1);
+    ASSERT_GT(Filas("V_MV_CPTE", "NUMERO = '00000051' AND (IDVENDEDOR = '' OR IDVENDEDOR IS NULL)"), 0);
+
+    auto otra = OtraConexion();
+    otra->IniciarTransaccion();
+    if (GetParam() == Motor::PostgreSQL) {
+        otra->AbrirRecordset("SELECT 1 FROM V_MV_CPTE WHERE IDVENDEDOR = '' OR IDVENDEDOR IS NULL" + otra->SqlBloqueo());
+        QSqlQuery(c().Base()).exec("SET lock_timeout = 1000");
+    } else {
+        c().FijarEsperaOcupada(1000);
+    }
+    dialogos->mostrados.clear();
+    f.txtfields[0]->setText(kFechaRuta);
+    f.CmdBuscar->click();
+    otra->DeshacerTransaccion();
+    QSqlQuery(c().Base()).exec(GetParam() == Motor::PostgreSQL ? "SET lock_timeout = 0" : "SELECT 1");
+    c().FijarEsperaOcupada(ConexionDatos::kEsperaOcupadaSegundos * 1000);
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    const QString m = dialogos->mostrados[0].texto;
+    EXPECT_TRUE(m.startsWith(QString::fromUtf8("No se cargó la ruta: otra estación tenía ocupada la base de datos")))
+        << m.toStdString();
+    EXPECT_TRUE(m.contains("se asignaban los vendedores")) << m.toStdString();
+    EXPECT_FALSE(m.contains("grabando NO se")) << m.toStdString();
+    vacias();
+    EXPECT_TRUE(f.HayError);
+    EXPECT_EQ(Filas("V_MV_CPTE", "NUMERO = '00000051' AND (IDVENDEDOR = '' OR IDVENDEDOR IS NULL)"), 1)
+        << "nothing was assigned";
+
+    dialogos->mostrados.clear();
+    f.CmdBuscar->click();
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+    EXPECT_TRUE(Item(f, "FC   000100000051B"));
+    EXPECT_FALSE(f.HayError);
+    PantallaIgualABase(f);
+
+    f.txtfields[1]->setText("1' OR '1'='1");
+    f.CmdBuscar->click();
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_TRUE(dialogos->mostrados[0].texto.startsWith("El codigo de vendedor no es valido"));
+    vacias();
+}
+
+// The link to the server cut while the route loads (a relay between program
+// and server that drops the connection as it carries the salesman
+// assignment, then the route's read): the operator reads in Spanish that the
+// route was not loaded and why, the engine's text after it, never a bare
+// driver text or an error number; no route is shown. With the link whole
+// again the route loads as the database holds it.
+TEST_P(FormGrabarPrueba, CorteDuranteLaCargaSeDiceEnCastellano) {
+    if (GetParam() == Motor::SQLite) GTEST_SKIP() << "an embedded file has no link to cut";
+    IntermediarioTcp relevo(c().Servidor);
+    c().Servidor = relevo.Servidor();
+    ASSERT_TRUE(c().Conectar()) << c().UltimoErrorConexion().toStdString();
+    FrmCobranzasReparto f;
+    Cargar(f);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Item(f, "FC   000100000051B"));
+    for (const auto& [corte, mientras] :
+         {std::pair{QByteArray("UPDATE V_MV_CPTE SET IDVENDEDOR"), QString("se asignaban los vendedores")},
+          std::pair{QByteArray("AS IDCOMPROBANTE, COALESCE(a.CABNOMBRE"),
+                    QString::fromUtf8("se leían los comprobantes de la ruta")}}) {
+        SCOPED_TRACE(corte.toStdString());
+        // A link of its own, so the statement cut is sent whole again.
+        ASSERT_TRUE(c().Conectar()) << c().UltimoErrorConexion().toStdString();
+        relevo.CortarAlVer(corte);
+        const int cortes = relevo.Cortes();
+        dialogos->mostrados.clear();
+        f.CmdBuscar->click();
+        relevo.CortarAlVer({});
+        EXPECT_GT(relevo.Cortes(), cortes);
+        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        const QString m = dialogos->mostrados[0].texto;
+        EXPECT_TRUE(m.startsWith(QString::fromUtf8("No se cargó la ruta: se perdió la conexión con la base de datos "
+                                                   "mientras ") + mientras))
+            << m.toStdString();
+        EXPECT_TRUE(m.contains("\n(")) << "the engine's text after: " << m.toStdString();
+        EXPECT_FALSE(m.contains("Ha ocurrido el Siguiente Error")) << m.toStdString();
+        EXPECT_EQ(f.ListView1->topLevelItemCount(), 0);
+        EXPECT_EQ(f.lstResumen->topLevelItemCount(), 0);
+        EXPECT_FALSE(f.Planilla().rutaCargada);
+    }
+    dialogos->mostrados.clear();
+    f.CmdBuscar->click();
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+    ASSERT_TRUE(Item(f, "FC   000100000051B"));
+    PantallaIgualABase(f);
 }
 
 RENDALIA_EN_AMBOS_MOTORES(FormGrabarPrueba);
