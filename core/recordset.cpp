@@ -105,6 +105,7 @@ Recordset::Recordset(ConexionDatos& c, const QString& sql, const QVariantList& v
             for (int i = 0; i < campos_.size(); ++i) fila[i] = q_.value(i);
             filas_ << fila;
         }
+        ExigirLecturaEntera();
         q_.finish();
         filaActual_ = filas_.isEmpty() ? -1 : 0;
         fin_ = filas_.isEmpty();
@@ -143,8 +144,20 @@ void Recordset::Siguiente() {
         fin_ = false;
     } else {
         fin_ = true;
+        if (q_.isActive()) ExigirLecturaEntera();
         q_.finish(); // releases the engine's read statement
     }
+}
+
+void Recordset::ExigirLecturaEntera() {
+    // A read that stops on an error (a link lost mid-stream, a disk error)
+    // is no end of the rows: the caller would take what came as all there is.
+    const QSqlError e = q_.lastError();
+    if (e.type() == QSqlError::NoError) return;
+    const QString sql = q_.lastQuery();
+    q_.finish();
+    fin_ = true;
+    throw ErrorBaseDatos(c_.RegistrarError(e, sql));
 }
 
 void Recordset::Primero() {

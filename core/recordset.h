@@ -53,6 +53,7 @@ public:
 
 private:
     int Indice(const QString& nombre) const;
+    void ExigirLecturaEntera();
 
     ConexionDatos& c_;
     Cursor cursor_;
