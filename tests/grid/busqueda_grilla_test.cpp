@@ -514,6 +514,14 @@ QStringList TerminosPlanos(const FiltroGrilla& f) {
     return planos;
 }
 
+// Every key range of a SQLite plan is sought between both its ends: one
+// sought from its lower end alone is read on to the end of the table.
+bool RangosAcotados(const QString& plan) {
+    for (const QString& paso : plan.split('\n'))
+        if (paso.contains("rowid>?") && !paso.contains("rowid<?")) return false;
+    return true;
+}
+
 // 240 vouchers more, keys of six digits: numbers 000200100001 on, one
 // customer in five with a CUIT in the name, amounts with quarters, one in
 // six a credit of -120 to -126. Analysed, and the samples read again.
@@ -599,6 +607,7 @@ TEST_P(BusquedaGrilla, TodosConDigitosPorLosIndices) {
         const QString pagina = consulta.SentenciaPagina(columnas, f, {}, 0, kPagina, valores);
         const QString plan = PlanDe(pagina, valores);
         EXPECT_FALSE(plan.contains(lite ? "SCAN c" : "Seq Scan on v_mv_cpte")) << plan.toStdString();
+        EXPECT_TRUE(RangosAcotados(plan)) << plan.toStdString();
     }
 
     // A text no index serves (two letters) reads the table, every term
@@ -617,10 +626,50 @@ TEST_P(BusquedaGrilla, TodosConDigitosPorLosIndices) {
         EXPECT_EQ(Buscar(columna, texto), todas.mid(0, kPagina));
         EXPECT_TRUE(grilla->FiltroBusqueda().contains(" BETWEEN ")) << grilla->FiltroBusqueda().toStdString();
         EXPECT_FALSE(Plan().contains(lite ? "SCAN c" : "Seq Scan on v_mv_cpte")) << Plan().toStdString();
+        EXPECT_TRUE(RangosAcotados(Plan())) << Plan().toStdString();
     }
     const FiltroGrilla f = consulta.CondicionTodas(columnas, "LA");
     EXPECT_FALSE(f.Texto().contains(lite ? R"(CAST("IMPORTE")" : R"(CAST("importe")")) << f.Texto().toStdString();
     EXPECT_FALSE(f.Texto().contains(lite ? R"(CAST("ID")" : R"(CAST("id")")) << f.Texto().toStdString();
+}
+
+// The key's ranges over keys given in sequence, the table analysed as the
+// program leaves it: SQLite, told a range holds a row or two, sought it
+// from its lower end alone and read every row after it. Each range is now
+// sought between both its ends (one value as that value).
+TEST_P(BusquedaGrilla, LosRangosDeLaClaveSeLeenEntreSusDosExtremos) {
+    const bool lite = c().motor() == Motor::SQLite;
+    for (int desde = 1; desde <= 1200; desde += 100) {
+        QStringList filas;
+        QVariantList v;
+        for (int i = desde; i < desde + 100; ++i) {
+            filas << "(?, 'FC', ?, '0003', ?, 'A', ?, ?)";
+            const QString numero = QString("%1").arg(i, 8, 10, QChar('0'));
+            v << QDate(2026, 4, 1).addDays(i % 28) << "0003" + numero + 'A' << numero << QString("CLIENTE %1").arg(i)
+              << QString("%1.10").arg(i % 90);
+        }
+        c().Ejecutar("INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, NOMBRE, IMPORTE) VALUES " +
+                         filas.join(", "),
+                     v);
+    }
+    c().Ejecutar("ANALYZE");
+    OlvidarIndicesDeBusqueda();
+    grilla->setSql(kSqlComprobantes);
+    grilla->setPageSize(50);
+    grilla->LoadXqDBGrid();
+    for (const QString texto : {"104", "21", "1107"}) {
+        SCOPED_TRACE(texto.toStdString());
+        const QStringList todas = Recorrido("ID", texto, QString::fromLatin1(kSqlComprobantes), kColumnasComprobantes);
+        ASSERT_FALSE(todas.isEmpty());
+        EXPECT_EQ(Buscar("ID", texto), todas.mid(0, 50));
+        EXPECT_TRUE(grilla->FiltroBusqueda().contains(lite ? R"("ID" = ?)" : R"("id" = ?)"))
+            << grilla->FiltroBusqueda().toStdString();
+        if (lite) {
+            const QString plan = Plan();
+            EXPECT_FALSE(plan.contains("SCAN c")) << plan.toStdString();
+            EXPECT_TRUE(RangosAcotados(plan)) << plan.toStdString();
+        }
+    }
 }
 
 // A whole voucher number with its letter, and numbers short enough that
