@@ -484,7 +484,7 @@ Sentencia SqlContieneNumero(ConexionDatos& c, const QString& expresion, const QS
     QVariantList valores;
     // A range of one value is sought as that value. And SQLite, told a
     // share of a row or two, seeks a rowid range by its lower end alone and
-    // reads on to the end of the table: each share is told as a dozen
+    // reads on to the end of the table: each share is told as sixteen
     // values at least.
     const double minima = std::min(1.0, 16 / extension);
     for (const RangoNumeros& r : *rangos) {
