@@ -2,8 +2,9 @@
 // the first page (probe and page; the count runs on the companion and is
 // shown apart) and the last page, each against a bare page read from the same
 // end (aim: 2 times), and each search the grid offers, rare texts and common
-// words, a number, a CUIT's fragment and two letters in every column (from
-// the Enter key, the text already typed; aim: 50 ms), beside an
+// words, a number, a CUIT's fragment, two letters, a whole voucher number
+// with its letter and short numbers in every column, each line naming its
+// text (from the Enter key, the text already typed; aim: 50 ms), beside an
 // index seek of the rows of its first page. Prints each figure beside its
 // floor, the ratio, and the rows the grid holds. SQLite always, its
 // database analysed as the program leaves its own; PostgreSQL when
