@@ -2,8 +2,9 @@
 // the first page (probe and page; the count runs on the companion and is
 // shown apart) and the last page, each against a bare page read from the same
 // end (aim: 2 times), and each search the grid offers, rare texts and common
-// words, a number, a CUIT's fragment and two letters in every column (from
-// the Enter key, the text already typed; aim: 50 ms), beside an
+// words, a number, a CUIT's fragment, two letters, a whole voucher number
+// with its letter and short numbers in every column, each line naming its
+// text (from the Enter key, the text already typed; aim: 50 ms), beside an
 // index seek of the rows of its first page. Prints each figure beside its
 // floor, the ratio, and the rows the grid holds. SQLite always, its
 // database analysed as the program leaves its own; PostgreSQL when
@@ -105,33 +106,47 @@ void EsperarCuenta(XqDbGrid& g) {
 void Sosegar() { QThreadPool::globalInstance()->waitForDone(); }
 
 struct Caso {
-    const char* que;
+    QByteArray que;
     QString columna, texto;
 };
+
+// An all-columns line names the text it searches.
+Caso Todas(const QString& texto) { return {"todas las columnas: " + texto.toUtf8(), "Todos", texto}; }
 
 // Texts of the view's middle voucher, so that each search finds rows at any
 // size; then the common words an operator types, each filling a page of
 // thousands of rows, the first digits of a number (its branch and the
 // number's start), which thousands of vouchers share, and a digit in every
 // column: a voucher number as typed (branch and the number's first digits),
-// a CUIT's fragment, and a two-letter text.
+// a CUIT's fragment, a two-letter text, a whole voucher number with its
+// letter, and a short number (four digits, one) that amounts, keys and
+// voucher numbers hold alike.
 std::vector<Caso> Casos(ConexionDatos& c, qint64 filas) {
     const auto medio = c.AbrirRecordset("SELECT c.NOMBRE, c.IDCOMPROBANTE, c.FECHA FROM V_MV_CPTE c ORDER BY c.ID "
                                         "LIMIT 1 OFFSET ?", {filas / 2});
     const QString fechaMedia = FechaHoraDeVariant(medio->Valor(2)).date().toString("dd/MM/yyyy");
     const QString nombre = medio->Valor(0).toString(), numero = medio->Valor(1).toString();
+    // A whole number with the letter "A" (the one "NaN" holds), from the middle on.
+    const QString conLetraA = c.Escalar("SELECT c.IDCOMPROBANTE FROM V_MV_CPTE c WHERE c.ID >= (SELECT d.ID FROM "
+                                        "V_MV_CPTE d ORDER BY d.ID LIMIT 1 OFFSET ?) AND c.LETRA = 'A' ORDER BY c.ID "
+                                        "LIMIT 1",
+                                        {filas / 2})
+                                  .toString();
     return {{"cliente contiene su nombre", "Cliente", nombre},
             {"comprobante contiene su numero", "Comprobante", numero.mid(4, 8)},
             {"fecha igual", "FECHA", fechaMedia},
-            {"todas las columnas: nombre", "Todos", nombre},
+            Todas(nombre),
             {"cliente contiene RUIZ", "Cliente", "RUIZ"},
             {"cliente contiene COMERCIAL", "Cliente", "COMERCIAL"},
             {"cliente contiene PARRILLA", "Cliente", "PARRILLA"},
-            {"todas las columnas: RUIZ", "Todos", "RUIZ"},
+            Todas("RUIZ"),
             {"comprobante: prefijo del numero", "Comprobante", numero.left(7)},
-            {"todas las columnas: numero", "Todos", numero.left(8)},
-            {"todas las columnas: 30-7", "Todos", "30-7"},
-            {"todas las columnas: LA", "Todos", "LA"}};
+            Todas(numero.left(8)),
+            Todas("30-7"),
+            Todas("LA"),
+            Todas(conLetraA.isEmpty() ? numero : conLetraA),
+            Todas("1500"),
+            Todas("7")};
 }
 
 void Medir(ConexionDatos& c, const char* motor) {
@@ -217,7 +232,7 @@ void Medir(ConexionDatos& c, const char* motor) {
     // search served by an index costs at least.
     const std::vector<Caso> casos = Casos(c, filas);
     double peor = 0, masLenta = 0;
-    const char* cualMasLenta = "";
+    QByteArray cualMasLenta;
     auto* filtro = grilla.findChild<QComboBox*>("CboFiltroCampo");
     auto* campo = grilla.findChild<QLineEdit*>("txtBuscar");
     for (const Caso& caso : casos) {
@@ -304,7 +319,7 @@ void Medir(ConexionDatos& c, const char* motor) {
         if (tiempo > masLenta) masLenta = tiempo, cualMasLenta = caso.que;
         std::printf("  busqueda %-34s grilla %8.1f ms (objetivo <= %.0f ms)   sus %4lld filas por indice %6.2f ms   "
                     "razon %6.2f   (%lld filas; su sentencia sola %.2f ms)\n",
-                    caso.que, tiempo, kObjetivoBusquedaMs, static_cast<long long>(claves.size()), Mediana(p), razon,
+                    caso.que.constData(), tiempo, kObjetivoBusquedaMs, static_cast<long long>(claves.size()), Mediana(p), razon,
                     static_cast<long long>(encontradas), Mediana(sola));
         std::printf("    preparadas una vez: su sentencia %.3f ms, la lectura por indice %.3f ms, razon %.2f\n",
                     Mediana(pagPrep), Mediana(seekPrep), Mediana(rPrep));
@@ -312,7 +327,7 @@ void Medir(ConexionDatos& c, const char* motor) {
     filtro->setCurrentText("Todos");
     std::printf("Busqueda %s: la mas lenta %.1f ms, %s (objetivo <= %.0f ms); peor razon contra la lectura por indice "
                 "de su primera pagina %.2f\n",
-                motor, masLenta, cualMasLenta, kObjetivoBusquedaMs, peor);
+                motor, masLenta, cualMasLenta.constData(), kObjetivoBusquedaMs, peor);
     std::printf("Cociente %s grilla: primera pagina %.2f, ultima pagina %.2f (objetivo <= 2.00)\n", motor, r1, r2);
     std::printf("  memoria: la grilla tiene %d filas; RSS +%ld KB sobre el comienzo\n", grilla.MsFlexGrid->Rows() - 1,
                 RssKb() - rssAntes);

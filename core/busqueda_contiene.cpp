@@ -482,15 +482,23 @@ Sentencia SqlContieneNumero(ConexionDatos& c, const QString& expresion, const QS
     const double extension = double(*maximo) - double(*minimo) + 1;
     QStringList partes;
     QVariantList valores;
+    // A range of one value is sought as that value. And SQLite, told a
+    // share of a row or two, seeks a rowid range by its lower end alone and
+    // reads on to the end of the table: each share is told as sixteen
+    // values at least.
+    const double minima = std::min(1.0, 16 / extension);
     for (const RangoNumeros& r : *rangos) {
-        QString rango = expresion + " BETWEEN ? AND ?";
+        const bool uno = r.first == r.second;
+        QString rango = expresion + (uno ? " = ?" : " BETWEEN ? AND ?");
         if (!pg) {
-            const double parte = std::clamp((double(r.second) - double(r.first) + 1) / extension, 1e-6, 1.0);
+            const double parte =
+                std::clamp((double(r.second) - double(r.first) + 1) / extension, std::max(minima, 1e-6), 1.0);
             rango = "likelihood(" + rango + ", " + QString::number(parte, 'f', 6) + ")";
         }
         partes << "(" + rango + " AND " + como + ")";
-        if (decimales == 0) valores << r.first << r.second;
-        else valores << TextoDeUnidades(r.first, decimales) << TextoDeUnidades(r.second, decimales);
+        const auto valor = [&](qint64 u) { return decimales == 0 ? QVariant(u) : QVariant(TextoDeUnidades(u, decimales)); };
+        valores << valor(r.first);
+        if (!uno) valores << valor(r.second);
         valores << patron;
     }
     return Sentencia{"(" + partes.join(" OR ") + ")", valores};

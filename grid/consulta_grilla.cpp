@@ -390,6 +390,41 @@ bool AjenoA(const QString& patron, QStringView alfabeto) {
     return false;
 }
 
+// LIKE's own match of an upper-case pattern ("%" any run, "_" one
+// character) on an upper-case text.
+bool CoincideLike(QStringView patron, QStringView texto) {
+    qsizetype p = 0, t = 0, estrella = -1, desde = 0;
+    while (t < texto.size()) {
+        if (p < patron.size() && patron[p] == u'%') {
+            estrella = p++;
+            desde = t;
+        } else if (p < patron.size() && (patron[p] == u'_' || patron[p] == texto[t])) {
+            ++p;
+            ++t;
+        } else if (estrella >= 0) {
+            p = estrella + 1;
+            t = ++desde;
+        } else {
+            return false;
+        }
+    }
+    while (p < patron.size() && patron[p] == u'%') ++p;
+    return p == patron.size();
+}
+
+// Whether a pattern can find nothing in a column whose text is either of
+// the characters of `alfabeto` alone (a number's digits, sign, point and
+// exponent) or one of `palabras` (what the engine writes for a value that
+// is no number: "NaN", "Infinity"). Each character being possible is not
+// enough: "009900499973A" holds only characters of "NaN" and of numbers,
+// and no text of either kind.
+bool NuncaEn(const QString& patron, QStringView alfabeto, std::initializer_list<const char16_t*> palabras) {
+    if (!AjenoA(patron, alfabeto)) return false;
+    const QString p = patron.toUpper();
+    return std::none_of(palabras.begin(), palabras.end(),
+                        [&](const char16_t* w) { return CoincideLike(p, QStringView(w)); });
+}
+
 } // namespace
 
 OrigenColumna ConsultaGrilla::Origen(int columna) const {
@@ -434,10 +469,26 @@ OrigenColumna ConsultaGrilla::TrazarOrigen(int columna) const {
     return {};
 }
 
+QString ConsultaGrilla::ExpresionTexto(int columna) const {
+    const ColumnaGrilla& col = columnas_[columna];
+    const QString id = Identificador(col.nombreSql);
+    if (col.tipo == TipoColumna::Entero || col.tipo == TipoColumna::Decimal)
+        return c_.motor() == Motor::PostgreSQL ? QStringLiteral("CAST(%1 AS TEXT)").arg(id) : id;
+    return id;
+}
+
 FiltroGrilla ConsultaGrilla::CondicionPlana(int columna, const QString& patron) const {
     FiltroGrilla f;
-    f.condiciones << QStringLiteral("UPPER(CAST(%1 AS VARCHAR(4000))) LIKE UPPER(?)")
-                         .arg(Identificador(columnas_[columna].nombreSql));
+    const ColumnaGrilla& col = columnas_[columna];
+    // PostgreSQL writes a number's text as its index of it does (no text of
+    // a number is cut at 4,000): the planner then knows from that index's
+    // statistics how many rows hold a short number, and reads the page in
+    // the order's index when nearly all do instead of every row to sort.
+    const bool numero = col.tipo == TipoColumna::Entero || col.tipo == TipoColumna::Decimal;
+    if (numero && c_.motor() == Motor::PostgreSQL)
+        f.condiciones << QStringLiteral("UPPER(%1) LIKE UPPER(?)").arg(ExpresionTexto(columna));
+    else
+        f.condiciones << QStringLiteral("UPPER(CAST(%1 AS VARCHAR(4000))) LIKE UPPER(?)").arg(Identificador(col.nombreSql));
     f.valores << patron;
     return f;
 }
@@ -494,13 +545,18 @@ FiltroGrilla ConsultaGrilla::CondicionTexto(int columna, const QString& texto, b
     bool nunca = false;
     const bool numero = col.tipo == TipoColumna::Entero || col.tipo == TipoColumna::Decimal;
     if (pg) {
-        if (numero)
-            nunca = AjenoA(patron, u"0123456789.-+EINFTYA");
+        // An integer writes digits and a "-"; NUMERIC also "NaN" and
+        // "Infinity", a float an exponent too.
+        if (col.tipo == TipoColumna::Entero)
+            nunca = NuncaEn(patron, u"0123456789-", {});
+        else if (numero)
+            nunca = NuncaEn(patron, u"0123456789.-+E", {u"NAN", u"INFINITY", u"-INFINITY"});
         else if (col.tipo == TipoColumna::Logico)
-            nunca = AjenoA(patron, u"TRUEFALS");
+            nunca = NuncaEn(patron, u"", {u"TRUE", u"FALSE"});
         else if (col.tipo == TipoColumna::Texto && col.tamano > 0 && !patron.contains(u'\\'))
             nunca = QString(patron).remove(u'%').toUcs4().size() > col.tamano;
-    } else if ((numero || col.tipo == TipoColumna::Logico) && AjenoA(patron, u"0123456789.-+EINF")) {
+    } else if ((numero || col.tipo == TipoColumna::Logico) &&
+               NuncaEn(patron, u"0123456789.-+E", {u"INF", u"-INF"})) {
         // SQLite keeps text in a number column too: the term drops out only
         // when an index says the table column holds none now.
         const OrigenColumna o = col.nombreSql.contains(u'.') ? OrigenColumna{} : Origen(columna);
@@ -526,10 +582,14 @@ FiltroGrilla ConsultaGrilla::CondicionTexto(int columna, const QString& texto, b
     }
     // Traced to its table column, the text column is searched through that
     // column's trigram index. UPPER(x) is UPPER(CAST(x AS VARCHAR(4000))) for
-    // a text of at most 4,000 characters (SQLite never cuts).
+    // a text of at most 4,000 characters (SQLite never cuts). So is a number
+    // the ranges do not serve (a short one, which any amount's decimals can
+    // hold), through the trigrams of its text: SQLite's UPPER writes a number
+    // as its cast does, and PostgreSQL's index is of UPPER(CAST(x AS TEXT)).
     const bool comoTexto = col.tipo == TipoColumna::Texto && (!pg || (col.tamano > 0 && col.tamano <= 4000));
-    const OrigenColumna o = comoTexto && !col.nombreSql.contains(u'.') ? Origen(columna) : OrigenColumna{};
+    const OrigenColumna o = (comoTexto || numero) && !col.nombreSql.contains(u'.') ? Origen(columna) : OrigenColumna{};
     if (!o.Vacio()) {
+        const QString expresion = ExpresionTexto(columna);
         // The key read from the same table (same alias): a trigram table of
         // that table's rows by key is read back through it.
         ClaveFila clave;
@@ -538,7 +598,7 @@ FiltroGrilla ConsultaGrilla::CondicionTexto(int columna, const QString& texto, b
             !ok.Vacio() && ok.tabla.compare(o.tabla, Qt::CaseInsensitive) == 0 && ok.calificador == o.calificador)
             clave = {Identificador(columnas_[k].nombreSql), ok.columna};
         FormaContiene forma = FormaContiene::Plana;
-        ::Sentencia s = SqlContiene(c_, Identificador(col.nombreSql), o.tabla, o.columna, patron, true, clave, &forma);
+        ::Sentencia s = SqlContiene(c_, expresion, o.tabla, o.columna, patron, true, clave, &forma);
         if (forma == FormaContiene::Plana) {
             const ::Sentencia porValores = SqlContienePorValores(c_, Identificador(col.nombreSql), o.tabla, o.columna, patron);
             if (!porValores.sql.isEmpty()) {

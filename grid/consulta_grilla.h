@@ -134,6 +134,9 @@ private:
     // no output column added as a hidden column the outer query orders by.
     QString BaseConOrdenOculto() const;
     FiltroGrilla CondicionPlana(int columna, const QString& patron) const;
+    // The column as its "contains" search reads it: a number as text on
+    // PostgreSQL (its trigram index's expression), else the column itself.
+    QString ExpresionTexto(int columna) const;
     OrigenColumna TrazarOrigen(int columna) const;
 
     ConexionDatos& c_;

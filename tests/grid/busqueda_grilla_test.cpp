@@ -375,7 +375,7 @@ TEST_P(BusquedaGrilla, LosCambiosSeBuscanAlInstante) {
 }
 
 // SQLite keeps what it is given: a number column may hold text, and then
-// its term stays in the search (and the table is read, as the scan does).
+// its term stays in the search, read through the trigrams of its text.
 TEST_P(BusquedaGrilla, TextoEnUnaColumnaNumerica) {
     if (c().motor() != Motor::SQLite) GTEST_SKIP() << "PostgreSQL keeps numbers to their type";
     grilla->setSql("SELECT c.FECHA, c.TC, c.IDCOMPROBANTE AS Comprobante, c.NOMBRE AS Cliente, c.IMPORTE, c.ID "
@@ -385,7 +385,8 @@ TEST_P(BusquedaGrilla, TextoEnUnaColumnaNumerica) {
     ASSERT_EQ(antes.size(), 2);
     c().Ejecutar("UPDATE V_MV_CPTE SET IMPORTE = 'SIN HIGGINS' WHERE NOMBRE = ?", {QString::fromUtf8("ÑANDÚ HNOS")});
     const QStringList despues = Buscar("Todos", "HIGGINS");
-    EXPECT_TRUE(grilla->SqlConsulta().contains(R"(CAST("IMPORTE")")) << grilla->SqlConsulta().toStdString();
+    EXPECT_TRUE(grilla->SqlConsulta().contains("TRI_V_MV_CPTE_IMPORTE")) << grilla->SqlConsulta().toStdString();
+    EXPECT_FALSE(Plan().contains("SCAN c")) << Plan().toStdString();
     EXPECT_EQ(despues.size(), 3);
     EXPECT_EQ(despues, Recorrido("Todos", "HIGGINS"));
     EXPECT_EQ(Buscar("IMPORTE", "HIGG"), Recorrido("IMPORTE", "HIGG"));
@@ -393,7 +394,7 @@ TEST_P(BusquedaGrilla, TextoEnUnaColumnaNumerica) {
     // And it drops out again once the text is gone.
     c().Ejecutar("UPDATE V_MV_CPTE SET IMPORTE = 10 WHERE IMPORTE = 'SIN HIGGINS'");
     EXPECT_EQ(Buscar("Todos", "HIGGINS"), antes);
-    EXPECT_FALSE(grilla->SqlConsulta().contains(R"(CAST("IMPORTE")")) << grilla->SqlConsulta().toStdString();
+    EXPECT_FALSE(grilla->FiltroBusqueda().contains("IMPORTE")) << grilla->FiltroBusqueda().toStdString();
 }
 
 // A common word and a number's first digits over enough vouchers for the
@@ -513,19 +514,18 @@ QStringList TerminosPlanos(const FiltroGrilla& f) {
     return planos;
 }
 
-} // namespace
+// Every key range of a SQLite plan is sought between both its ends: one
+// sought from its lower end alone is read on to the end of the table.
+bool RangosAcotados(const QString& plan) {
+    for (const QString& paso : plan.split('\n'))
+        if (paso.contains("rowid>?") && !paso.contains("rowid<?")) return false;
+    return true;
+}
 
-// A digit, a separator or an amount typed in "Todos" over the vouchers:
-// each column's term is read through what serves that column's own search
-// (its trigram table or index, the type code's few values, a number's
-// ranges through its index) and the terms that no value can match are left
-// out. The first page, its order and the count are the plain scan's, and
-// no column is cast and compared on every row.
-TEST_P(BusquedaGrilla, TodosConDigitosPorLosIndices) {
-    const bool lite = c().motor() == Motor::SQLite;
-    // 240 vouchers more, keys of six digits: numbers 000200100001 on, one
-    // customer in five with a CUIT in the name, amounts with quarters, one
-    // in six a credit of -120 to -126.
+// 240 vouchers more, keys of six digits: numbers 000200100001 on, one
+// customer in five with a CUIT in the name, amounts with quarters, one in
+// six a credit of -120 to -126. Analysed, and the samples read again.
+void CargarComprobantesNumerados(ConexionDatos& c) {
     constexpr int kFilas = 240, kTanda = 60;
     for (int desde = 1; desde <= kFilas; desde += kTanda) {
         QStringList filas;
@@ -541,12 +541,25 @@ TEST_P(BusquedaGrilla, TodosConDigitosPorLosIndices) {
             v << 100000 + i << QDate(2026, 3, 1).addDays(i % 20) << (i % 3 ? "FC" : "NC") << "0002" + numero + 'A' << numero
               << nombre << importe;
         }
-        c().Ejecutar("INSERT INTO V_MV_CPTE (ID, FECHA, TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, NOMBRE, IMPORTE) "
-                     "VALUES " + filas.join(", "),
-                     v);
+        c.Ejecutar("INSERT INTO V_MV_CPTE (ID, FECHA, TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, NOMBRE, IMPORTE) "
+                   "VALUES " + filas.join(", "),
+                   v);
     }
-    if (!lite) c().Ejecutar("ANALYZE V_MV_CPTE");
+    if (c.motor() == Motor::PostgreSQL) c.Ejecutar("ANALYZE V_MV_CPTE");
     OlvidarIndicesDeBusqueda();
+}
+
+} // namespace
+
+// A digit, a separator or an amount typed in "Todos" over the vouchers:
+// each column's term is read through what serves that column's own search
+// (its trigram table or index, the type code's few values, a number's
+// ranges through its index) and the terms that no value can match are left
+// out. The first page, its order and the count are the plain scan's, and
+// no column is cast and compared on every row.
+TEST_P(BusquedaGrilla, TodosConDigitosPorLosIndices) {
+    const bool lite = c().motor() == Motor::SQLite;
+    CargarComprobantesNumerados(c());
     constexpr int kPagina = 10;
     grilla->setSql(kSqlComprobantes);
     grilla->setPageSize(kPagina);
@@ -594,6 +607,7 @@ TEST_P(BusquedaGrilla, TodosConDigitosPorLosIndices) {
         const QString pagina = consulta.SentenciaPagina(columnas, f, {}, 0, kPagina, valores);
         const QString plan = PlanDe(pagina, valores);
         EXPECT_FALSE(plan.contains(lite ? "SCAN c" : "Seq Scan on v_mv_cpte")) << plan.toStdString();
+        EXPECT_TRUE(RangosAcotados(plan)) << plan.toStdString();
     }
 
     // A text no index serves (two letters) reads the table, every term
@@ -612,10 +626,147 @@ TEST_P(BusquedaGrilla, TodosConDigitosPorLosIndices) {
         EXPECT_EQ(Buscar(columna, texto), todas.mid(0, kPagina));
         EXPECT_TRUE(grilla->FiltroBusqueda().contains(" BETWEEN ")) << grilla->FiltroBusqueda().toStdString();
         EXPECT_FALSE(Plan().contains(lite ? "SCAN c" : "Seq Scan on v_mv_cpte")) << Plan().toStdString();
+        EXPECT_TRUE(RangosAcotados(Plan())) << Plan().toStdString();
     }
     const FiltroGrilla f = consulta.CondicionTodas(columnas, "LA");
     EXPECT_FALSE(f.Texto().contains(lite ? R"(CAST("IMPORTE")" : R"(CAST("importe")")) << f.Texto().toStdString();
     EXPECT_FALSE(f.Texto().contains(lite ? R"(CAST("ID")" : R"(CAST("id")")) << f.Texto().toStdString();
+}
+
+// The key's ranges over keys given in sequence, the table analysed as the
+// program leaves it: SQLite, told a range holds a row or two, sought it
+// from its lower end alone and read every row after it. Each range is now
+// sought between both its ends (one value as that value).
+TEST_P(BusquedaGrilla, LosRangosDeLaClaveSeLeenEntreSusDosExtremos) {
+    const bool lite = c().motor() == Motor::SQLite;
+    for (int desde = 1; desde <= 1200; desde += 100) {
+        QStringList filas;
+        QVariantList v;
+        for (int i = desde; i < desde + 100; ++i) {
+            filas << "(?, 'FC', ?, '0003', ?, 'A', ?, ?)";
+            const QString numero = QString("%1").arg(i, 8, 10, QChar('0'));
+            v << QDate(2026, 4, 1).addDays(i % 28) << "0003" + numero + 'A' << numero << QString("CLIENTE %1").arg(i)
+              << QString("%1.10").arg(i % 90);
+        }
+        c().Ejecutar("INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, NOMBRE, IMPORTE) VALUES " +
+                         filas.join(", "),
+                     v);
+    }
+    c().Ejecutar("ANALYZE");
+    OlvidarIndicesDeBusqueda();
+    grilla->setSql(kSqlComprobantes);
+    grilla->setPageSize(50);
+    grilla->LoadXqDBGrid();
+    for (const QString texto : {"104", "21", "1107"}) {
+        SCOPED_TRACE(texto.toStdString());
+        const QStringList todas = Recorrido("ID", texto, QString::fromLatin1(kSqlComprobantes), kColumnasComprobantes);
+        ASSERT_FALSE(todas.isEmpty());
+        EXPECT_EQ(Buscar("ID", texto), todas.mid(0, 50));
+        EXPECT_TRUE(grilla->FiltroBusqueda().contains(lite ? R"("ID" = ?)" : R"("id" = ?)"))
+            << grilla->FiltroBusqueda().toStdString();
+        if (lite) {
+            const QString plan = Plan();
+            EXPECT_FALSE(plan.contains("SCAN c")) << plan.toStdString();
+            EXPECT_TRUE(RangosAcotados(plan)) << plan.toStdString();
+        }
+    }
+}
+
+// A whole voucher number with its letter, and numbers short enough that
+// the amounts' decimals and many keys hold them, in "Todos". The letter
+// leaves the numbers out of the OR on both engines (PostgreSQL's "NaN"
+// holds an "A", but no number's text holds "12A"). A number of three
+// characters or more is read through the trigrams of each number's text
+// where its ranges would be too many; one of one or two characters, which
+// nearly every row holds, walks the rows in the order's index and stops at
+// the page (PostgreSQL weighs each number's term with its index's
+// statistics). The page, its order and the count are the plain scan's.
+TEST_P(BusquedaGrilla, TodosConNumeroConLetraYNumerosCortos) {
+    const bool lite = c().motor() == Motor::SQLite;
+    CargarComprobantesNumerados(c());
+    constexpr int kPagina = 10;
+    grilla->setSql(kSqlComprobantes);
+    grilla->setPageSize(kPagina);
+    grilla->LoadXqDBGrid();
+    ConsultaGrilla consulta(c());
+    consulta.FijarSql(kSqlComprobantes, "ID");
+    consulta.Sondear();
+    const QVector<int> columnas{0, 1, 2, 3, 4, 5};
+    // What each number column's term reads, in any of its forms.
+    const QStringList importe = lite ? QStringList{R"(UPPER("IMPORTE"))", R"("IMPORTE" BETWEEN)", R"(CAST("IMPORTE")"}
+                                     : QStringList{R"(CAST("importe")", R"("importe" BETWEEN)", R"("importe" = ANY)"};
+    const QStringList clave = lite ? QStringList{R"(UPPER("ID"))", R"("ID" BETWEEN)", R"(CAST("ID")"}
+                                   : QStringList{R"(CAST("id")", R"("id" BETWEEN)", R"("id" = ANY)"};
+    const auto lee = [](const QString& sql, const QStringList& formas) {
+        return std::any_of(formas.cbegin(), formas.cend(), [&](const QString& f) { return sql.contains(f); });
+    };
+    enum Forma { SinNumeros, PorIndices, EnOrden };
+    struct Caso {
+        QString texto;
+        Forma forma;
+    };
+    const Caso casos[] = {
+        {"000200100012A", SinNumeros}, // the whole number with its letter
+        {"200100012A", SinNumeros},
+        {"2A", SinNumeros},            // two characters, a letter
+        {"175", PorIndices},           // amounts and keys: over 64 key ranges
+        {"350", PorIndices},
+        {"1002", PorIndices},
+        {".75", PorIndices},           // an amount's decimals (no key holds a point)
+        {"7", EnOrden},
+        {"25", EnOrden},
+        {"-1", EnOrden},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.texto.toStdString());
+        const QStringList todas =
+            Recorrido("Todos", k.texto, QString::fromLatin1(kSqlComprobantes), kColumnasComprobantes);
+        ASSERT_FALSE(todas.isEmpty());
+        EXPECT_EQ(Buscar("Todos", k.texto), todas.mid(0, kPagina));
+        for (int espera = 0; grilla->CuentaPendiente() && espera < 2000; ++espera)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        EXPECT_EQ(grilla->CantidadRegistros(), todas.size());
+        const FiltroGrilla f = consulta.CondicionTodas(columnas, k.texto);
+        QVariantList valores;
+        const QString pagina = consulta.SentenciaPagina(columnas, f, {}, 0, kPagina, valores);
+        const QString plan = PlanDe(pagina, valores);
+        switch (k.forma) {
+        case SinNumeros:
+            EXPECT_FALSE(lee(f.Texto(), importe)) << f.Texto().toStdString();
+            EXPECT_FALSE(lee(f.Texto(), clave)) << f.Texto().toStdString();
+            if (k.texto.size() > 2) {
+                EXPECT_FALSE(plan.contains(lite ? "SCAN c" : "Seq Scan on v_mv_cpte")) << plan.toStdString();
+            }
+            break;
+        case PorIndices:
+            // Every term through an index: none cast and compared on each row.
+            EXPECT_EQ(TerminosPlanos(f), QStringList()) << f.Texto().toStdString();
+            EXPECT_FALSE(plan.contains(lite ? "SCAN c" : "Seq Scan on v_mv_cpte")) << plan.toStdString();
+            EXPECT_TRUE(lee(f.Texto(), importe)) << f.Texto().toStdString();
+            break;
+        case EnOrden:
+            if (lite) {
+                EXPECT_TRUE(plan.contains("SCAN c")) << plan.toStdString();
+                EXPECT_FALSE(plan.contains("TEMP B-TREE")) << plan.toStdString();
+            } else {
+                // Each number as its trigram index's expression, whose
+                // statistics tell the planner how many rows hold the text.
+                EXPECT_TRUE(f.Texto().contains(R"(UPPER(CAST("importe" AS TEXT)) LIKE UPPER(?))")) << f.Texto().toStdString();
+                EXPECT_FALSE(f.Texto().contains(R"(CAST("importe" AS VARCHAR)")) << f.Texto().toStdString();
+                EXPECT_FALSE(f.Texto().contains(R"(CAST("id" AS VARCHAR)")) << f.Texto().toStdString();
+            }
+            break;
+        }
+    }
+    // The trigrams of the numbers' text follow their changes at once.
+    c().Ejecutar("UPDATE V_MV_CPTE SET IMPORTE = 917.5 WHERE ID = 100003");
+    c().Ejecutar("DELETE FROM V_MV_CPTE WHERE ID = 100175");
+    for (const QString texto : {"917", "175", "021"}) {
+        SCOPED_TRACE(texto.toStdString());
+        EXPECT_EQ(Buscar("Todos", texto), Recorrido("Todos", texto, QString::fromLatin1(kSqlComprobantes),
+                                                    kColumnasComprobantes).mid(0, kPagina));
+    }
+    EXPECT_FALSE(Buscar("Todos", "917").isEmpty());
 }
 
 RENDALIA_EN_AMBOS_MOTORES(BusquedaGrilla);
