@@ -4,13 +4,17 @@
 // The opener sets pTipo and pImporte, writes the note into TxtObservaciones,
 // runs exec() and reads pAcepto, pImporte and the note back.
 //
-// The formula is worked out on Enter, on leaving the box and on accepting.
-// A formula the evaluator refuses, and an amount that is no amount or lies
-// outside the money range, are reported and left in the box as typed for
-// correcting; the dialog stays open. So is an amount under one cent when
-// accepting, and a number that reads two ways ("48.400": 48400 or 48,40);
-// a blank box is accepted as zero (the opener then leaves the document
-// unchecked).
+// The formula is worked out on Enter, on leaving the box and on accepting;
+// a number alone is read as the "Cobrado" editor reads it
+// (LeerImporteTecleado). A formula the evaluator refuses, and an amount that
+// is no amount or lies outside the money range, are reported and left in
+// the box as typed for correcting; the dialog stays open. So is an amount
+// under one cent when accepting, a number typed with a fraction of a cent,
+// and a number that reads two ways ("48.400": 48400 or 48,40; "1,000.50":
+// 1.000,50 or 1,0005); a blank box is accepted as zero (the opener then
+// leaves the document unchecked). A formula whose result has a fraction of
+// a cent shows it rounded to the cent and stays open: the next Enter or
+// "&Aceptar" takes the amount in view.
 
 #include "moneda.h"
 
@@ -62,5 +66,6 @@ private:
     bool cargado_ = false;
     bool calculando_ = false;
     bool noPositivo_ = false; // the last evaluation gave less than a cent from a text typed
+    bool redondeado_ = false; // the last evaluation put a formula's result rounded to the cent in the box
     Moneda importeNoPositivo_;
 };
