@@ -144,12 +144,12 @@ void FrmCobranzasReparto::ListView1_DblClick(int columna) {
         const FilaDocumento& d = planilla_.documentos[fila];
         dlg->pTipo = "Ingrese el valor cobrado";
         dlg->pImporte = d.Cobrado().EsCero() ? d.saldo : d.Cobrado();
-        dlg->TxtObservaciones->setText(d.ConceptoCorto());
+        dlg->PonerObservaciones(d.ConceptoCorto(), d.ConceptoMostrado(d.ConceptoCorto()));
     }
     dlg->exec();
     if (dlg->pAcepto) {
         // Only a blank box comes back at zero: no amount, no mark.
-        if (dlg->pImporte > Moneda()) AsignarCobrado(fila, ItemDeFila(fila), dlg->pImporte, dlg->TxtObservaciones->text());
+        if (dlg->pImporte > Moneda()) AsignarCobrado(fila, ItemDeFila(fila), dlg->pImporte, dlg->Observaciones());
         else SinCobrar(fila);
     }
     Totalizar();

@@ -8,6 +8,7 @@
 #include "dialogos.h"
 #include "importe_escrito.h"
 #include "registro_errores.h"
+#include "texto_aislado.h"
 #include "utilidades.h"
 
 #include <QApplication>
@@ -116,6 +117,18 @@ void FrmModificaImporte::Cargar() {
     txtImporte->setText(texto);
     txtImporte->setFocus();
     txtImporte->setSelection(0, texto.length());
+}
+
+void FrmModificaImporte::PonerObservaciones(const QString& valor, const QString& mostrado) {
+    observaciones_ = valor;
+    observacionesMostradas_ = mostrado;
+    TxtObservaciones->setText(mostrado);
+}
+
+QString FrmModificaImporte::Observaciones() const {
+    const QString t = TxtObservaciones->text();
+    if (observaciones_ && t == *observacionesMostradas_) return *observaciones_;
+    return observaciones_ ? SinControlesDeDireccion(t) : t;
 }
 
 int FrmModificaImporte::exec() {

@@ -20,6 +20,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -41,6 +42,13 @@ public:
     bool pAcepto = false;
     QLineEdit* TxtObservaciones = nullptr;
     QLineEdit* txtImporte = nullptr;
+
+    // The note: the stored value and the text shown for it (its stored
+    // texts isolated, their directional controls left out). Observaciones
+    // gives the stored value back while the operator leaves the box as
+    // shown, else what the box holds, without directional controls.
+    void PonerObservaciones(const QString& valor, const QString& mostrado);
+    QString Observaciones() const;
 
     // Shows pTipo and pImporte (run once, by exec or by a test).
     void Cargar();
@@ -68,4 +76,5 @@ private:
     bool noPositivo_ = false; // the last evaluation gave less than a cent from a text typed
     bool redondeado_ = false; // the last evaluation put a formula's result rounded to the cent in the box
     Moneda importeNoPositivo_;
+    std::optional<QString> observaciones_, observacionesMostradas_;
 };

@@ -6,6 +6,7 @@
 #include "dialogos_guion.h"
 #include "texto_pdf.h"
 
+#include <QSizeF>
 #include <QDate>
 #include <QFile>
 #include <QProcess>
