@@ -6,10 +6,10 @@
 #include "dialogos_guion.h"
 #include "texto_pdf.h"
 
-#include <QSizeF>
 #include <QDate>
 #include <QFile>
 #include <QProcess>
+#include <QSizeF>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -195,6 +195,26 @@ TEST(ExportaExcelHFlexGrid, ConTituloLasFilasQuedanBajoElEncabezado) {
     EXPECT_EQ(c["A4"].valor, "1");
     EXPECT_EQ(c["C5"].valor, "6");
     QFile::remove(f);
+    InstalarDialogos(nullptr);
+}
+
+// A name holding a direction override shows in the banner's third line as
+// stored (isolated, the override left out); the sheet keeps the name itself.
+TEST(ExportaExcelListView, NombreConControlesDeDireccionEnElCartel) {
+    auto d = std::make_shared<DialogosGuion>();
+    InstalarDialogos(d);
+    auto cartel = std::make_shared<CartelGrabador>();
+    InstalarCartel(cartel);
+    AbridorFalso ab;
+    const QString nombre = "ANA" + QString(QChar(0x202E)) + ")2000( ZEREP";
+    ListaExportar l;
+    l.encabezados = {{"Vendedor", 100, 1, true}, {"Cliente", 120, 2}};
+    l.items = {{false, {"   1", nombre}}};
+    const QString f = ExportaExcelListView(l, false, false);
+    EXPECT_EQ(cartel->terceras, QStringList{QChar(0x2068) + QString("ANA)2000( ZEREP") + QChar(0x2069)});
+    EXPECT_EQ(CeldasXlsx(f)["B3"].valor, nombre);
+    QFile::remove(f);
+    InstalarCartel(nullptr);
     InstalarDialogos(nullptr);
 }
 
