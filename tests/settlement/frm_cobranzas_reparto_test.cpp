@@ -1149,20 +1149,39 @@ TEST_P(FormGrabarPrueba, FormulasQueNoDanUnImporteSeRechazan) {
     EXPECT_FALSE(f.CmdCobrar->isEnabled());
     EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CBCT'"), 0);
 
-    // A clean formula is taken, in the amount format of the list; four
-    // decimals when it has them, and the save takes exactly that.
+    // A clean formula is taken, in the amount format of the list. One with
+    // a fraction of a cent is not taken as it stands: the dialog shows it
+    // rounded to the cent first, and what is then accepted is saved exactly.
     Responder(f, "1000+250,5");
     f.ListView1_DblClick(1);
     EXPECT_EQ(fc51->text(6), "       1.250,50");
     EXPECT_EQ(f.Planilla().documentos[f.FilaDeItem(fc51)].Cobrado(), Moneda::DesdeTexto("1250.5"));
-    Responder(f, "10/3");
+    QString propuesta;
+    f.crearDialogoImporte = [&](QWidget* p) {
+        struct Dialogo : FrmModificaImporte {
+            QString* caja;
+            Dialogo(QWidget* p, QString* c) : FrmModificaImporte(p), caja(c) {}
+            int exec() override {
+                Cargar();
+                txtImporte->setText("10/3");
+                Aceptar(); // shows the rounded amount, does not take it
+                *caja = txtImporte->text();
+                if (pAcepto) return 1;
+                Aceptar(); // takes the amount in view
+                return pAcepto;
+            }
+        };
+        return std::make_unique<Dialogo>(p, &propuesta);
+    };
     f.ListView1_DblClick(1);
-    EXPECT_EQ(fc51->text(6).trimmed(), "3,3333");
-    EXPECT_EQ(f.Planilla().documentos[f.FilaDeItem(fc51)].Cobrado(), Moneda::DesdeTexto("3.3333"));
+    EXPECT_EQ(propuesta, "3,33");
+    EXPECT_EQ(fc51->text(6).trimmed(), "3,33");
+    EXPECT_EQ(f.Planilla().documentos[f.FilaDeItem(fc51)].Cobrado(), Moneda::DesdeTexto("3.33"));
     dialogos->mostrados.clear();
     f.EjecutarComando("CmdCobrar");
     ASSERT_FALSE(f.HayError);
-    EXPECT_EQ(c().Escalar("SELECT ABS(IMPORTE) FROM MV_ASIENTOS WHERE TC = 'CBCT' AND SECUENCIA = 1").toString().toDouble(), 3.3333);
+    EXPECT_EQ(Moneda::DesdeVariant(c().Escalar("SELECT ABS(IMPORTE) FROM MV_ASIENTOS WHERE TC = 'CBCT' AND SECUENCIA = 1")),
+              Moneda::DesdeTexto("3.33"));
 }
 
 // "+ Gasto" files the expense under the loaded route, never under what the
