@@ -189,10 +189,6 @@ bool FrmModificaImporte::Calcular() {
         if (!centavos) return rechazar(MensajeImporteInvalido(resultado));
         redondeado_ = TieneFraccionDeCentavo(resultado);
         txtImporte->setText(redondeado_ ? FmtMoneda(*centavos, 2, false) : resultado);
-        if (redondeado_) {
-            txtImporte->setFocus();
-            txtImporte->selectAll();
-        }
         return true;
     } catch (const std::domain_error& e) {
         // A formula that gives no amount: told as such, the text kept.
@@ -212,7 +208,12 @@ bool FrmModificaImporte::Calcular() {
 
 void FrmModificaImporte::Aceptar() {
     if (!Calcular()) return;
-    if (redondeado_) return; // the rounded amount is in view: accepting it is the operator's
+    if (redondeado_) {
+        // The rounded amount is in view: accepting it is the operator's.
+        txtImporte->setFocus();
+        txtImporte->selectAll();
+        return;
+    }
     if (noPositivo_) {
         MsgBox(MensajeImporteNoPositivo(txtImporte->text(), importeNoPositivo_), Estilo::Critico, "Modificar Valores");
         txtImporte->setFocus();

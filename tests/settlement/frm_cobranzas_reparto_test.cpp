@@ -2133,6 +2133,36 @@ TEST_P(FormGrabarPrueba, FormulasSeRedondeanAlCentavoAntesDeAceptarseYSeGrabanAs
         EXPECT_TRUE(visto.acepto);
         EXPECT_EQ(fc103->text(6).trimmed(), k.cobrado);
     }
+    // Leaving the box for the note shows the rounded amount; "&Aceptar"
+    // then takes it at once.
+    {
+        QString caja;
+        bool acepto = false;
+        f.crearDialogoImporte = [&](QWidget* p) {
+            struct Dialogo : FrmModificaImporte {
+                QString* caja;
+                bool* acepto;
+                Dialogo(QWidget* p, QString* c, bool* a) : FrmModificaImporte(p), caja(c), acepto(a) {}
+                int exec() override {
+                    Cargar();
+                    show();
+                    txtImporte->setText("200/3");
+                    QFocusEvent fuera(QEvent::FocusOut, Qt::TabFocusReason);
+                    QCoreApplication::sendEvent(txtImporte, &fuera);
+                    *caja = txtImporte->text();
+                    Aceptar();
+                    *acepto = pAcepto;
+                    if (!pAcepto) Cancelar();
+                    return pAcepto;
+                }
+            };
+            return std::make_unique<Dialogo>(p, &caja, &acepto);
+        };
+        f.ListView1_DblClick(0);
+        EXPECT_EQ(caja, "66,67");
+        EXPECT_TRUE(acepto);
+        EXPECT_EQ(fc103->text(6).trimmed(), "66,67");
+    }
     // The last accepted is changed for a rounded one, and FC 101 gets its
     // amount from the editor, typed with grouping.
     {
