@@ -4,8 +4,6 @@ namespace {
 
 constexpr char16_t kAislarPrimeraFuerte = 0x2068; // FSI
 constexpr char16_t kFinAislamiento = 0x2069;      // PDI
-constexpr char16_t kAislarIzquierda = 0x2066;     // LRI
-constexpr char16_t kAislarDerecha = 0x2067;       // RLI
 
 bool Reordena(char32_t c) {
     switch (QChar::direction(c)) {
@@ -42,23 +40,22 @@ bool ReordenaTexto(const QString& valor) {
     return false;
 }
 
+bool EsControlDeDireccion(QChar c) {
+    const char16_t u = c.unicode();
+    return u == 0x061C || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+}
+
+QString SinControlesDeDireccion(const QString& valor) {
+    QString r;
+    r.reserve(valor.size());
+    for (const QChar c : valor)
+        if (!EsControlDeDireccion(c)) r += c;
+    return r;
+}
+
 QString TextoAislado(const QString& valor) {
     if (!ReordenaTexto(valor)) return valor;
-    QString r;
-    r.reserve(valor.size() + 4);
-    r += QChar(kAislarPrimeraFuerte);
-    int abiertos = 0;
-    for (const QChar c : valor) {
-        const char16_t u = c.unicode();
-        if (u == kAislarIzquierda || u == kAislarDerecha || u == kAislarPrimeraFuerte) {
-            ++abiertos;
-        } else if (u == kFinAislamiento) {
-            if (abiertos == 0) continue; // it would close the isolate around the value
-            --abiertos;
-        }
-        r += c;
-    }
-    for (; abiertos > 0; --abiertos) r += QChar(kFinAislamiento);
-    r += QChar(kFinAislamiento);
-    return r;
+    // The value's own controls would still reorder it inside the isolate
+    // (an override draws what follows it backwards): left out.
+    return QChar(kAislarPrimeraFuerte) + SinControlesDeDireccion(valor) + QChar(kFinAislamiento);
 }

@@ -6,10 +6,11 @@
 // FIRST STRONG ISOLATE ... U+2069 POP DIRECTIONAL ISOLATE: whatever it holds
 // then reorders nothing around it (the account suffix after a customer's
 // name stays after it, where it belongs) and sets no direction for the line.
-// Isolates the value opens are closed before the end, and a U+2069 of the
-// value that closes nothing of its own is left out, so no value can end the
-// isolate early. Any other value is returned as it is: it cannot reorder
-// anything, and it sorts, searches and measures as before.
+// The value's own directional controls (embeddings, overrides, isolates and
+// marks) are left out of what is shown, so its letters are drawn in the
+// order they are stored and nothing can end the isolate early. Any other
+// value is returned as it is: it cannot reorder anything, and it sorts,
+// searches and measures as before.
 //
 // Only for showing: what is stored, exported, printed or compared is the
 // value itself, never this text.
@@ -20,3 +21,8 @@ QString TextoAislado(const QString& valor);
 
 // Whether the value holds anything that could reorder text around it.
 bool ReordenaTexto(const QString& valor);
+
+// Whether c is a directional control (U+061C, U+200E, U+200F, U+202A to
+// U+202E, U+2066 to U+2069), and the value without them.
+bool EsControlDeDireccion(QChar c);
+QString SinControlesDeDireccion(const QString& valor);

@@ -6,6 +6,7 @@
 #include "formatos.h"
 #include "hoja_escrita.h"
 #include "registro_errores.h"
+#include "texto_aislado.h"
 #include "utilidades.h"
 
 #include <QDate>
@@ -291,7 +292,7 @@ QString ExportaExcelListView(const ListaExportar& l, bool preview, bool soloTild
                 const int fila = n; // 0-based: sheet row n + 1; row 2 stays empty
                 for (int c = 0; c < l.encabezados.size(); ++c) {
                     const QString t = item.textos.value(c);
-                    if (c >= 1) cartel.Mostrar(t.trimmed());
+                    if (c >= 1) cartel.Mostrar(TextoAislado(t.trimmed())); // a stored name, in its own order
                     if (hojaDe[c] < 0) continue;
                     if (c == 0 || l.encabezados[c].codigos) {
                         EscribirTexto(libro.hoja(), escrita, fila, hojaDe[c], t.trimmed(), f.general);

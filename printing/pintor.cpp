@@ -1,5 +1,7 @@
 #include "pintor.h"
 
+#include "texto_aislado.h"
+
 #include <QFont>
 #include <QImage>
 #include <QPageLayout>
@@ -60,12 +62,14 @@ void PintarPagina(QPainter& p, const Pagina& pagina, double puntosPorMm) {
                 if (!t.ajustar) y += std::max(0.0, (r.height() - alto * t.lineas.size()) / 2);
                 for (const QString& linea : t.lineas) {
                     p.drawText(QRectF(r.left(), y, r.width(), alto),
-                               horizontal | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, linea);
+                               horizontal | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
+                               TextoAislado(linea));
                     y += alto;
                 }
                 break;
             }
-            p.drawText(r, horizontal | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, t.texto);
+            // A stored name on paper reads in its stored order, as on screen.
+            p.drawText(r, horizontal | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, TextoAislado(t.texto));
             break;
         }
         }

@@ -6,6 +6,7 @@
 #include "recordset.h"
 #include "registro_errores.h"
 #include "sesion.h"
+#include "texto_aislado.h"
 #include "utilidades.h"
 
 #include <QDate>
@@ -109,7 +110,10 @@ void FrmControlReparto::Pintar(const QVector<FilaInforme>& filas) {
     for (int r = 0; r < filas.size(); ++r) {
         for (int c = 0; c < Grid->columnCount(); ++c) {
             const CeldaInforme& celda = filas[r].celdas[c];
-            auto* item = new QTableWidgetItem(celda.texto);
+            // Names and details as stored, in their own order; the cell keeps
+            // the text itself for reading back and exporting.
+            auto* item = new QTableWidgetItem(TextoAislado(celda.texto));
+            item->setData(Qt::UserRole, celda.texto);
             item->setTextAlignment((celda.derecha ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
             if (celda.fondo) item->setBackground(QColor::fromRgb(*celda.fondo));
             item->setForeground(Qt::black);
@@ -125,7 +129,7 @@ void FrmControlReparto::Pintar(const QVector<FilaInforme>& filas) {
 
 QString FrmControlReparto::Texto(int fila, int col) const {
     const QTableWidgetItem* i = Grid->item(fila, col);
-    return i ? i->text() : QString();
+    return i ? i->data(Qt::UserRole).toString() : QString();
 }
 
 QString FrmControlReparto::ElCliente(int fila) {

@@ -124,6 +124,10 @@ QString FilaDocumento::CeldaMostrada(const QString& columna) const {
     const Clave k(columna);
     if (EsTotales() || !(k == "cliente"_L1 || k == "concepto"_L1)) return Celda(columna);
     if (k == "cliente"_L1) return TextoAislado(nombre) + " (" + cuenta.right(4) + ")";
+    return ConceptoMostrado(concepto);
+}
+
+QString FilaDocumento::ConceptoMostrado(const QString& concepto) const {
     if (!ReordenaTexto(concepto)) return concepto;
     // A concept the check mark wrote holds the customer: its name is
     // isolated apart from the rest; one typed is one text.
@@ -150,9 +154,15 @@ QString FilaMovimiento::Celda(const QString& columna) const {
 QString FilaMovimiento::CeldaMostrada(const QString& columna) const {
     if (!(Clave(columna) == "concepto"_L1) || !ReordenaTexto(concepto)) return Celda(columna);
     // A receipt's concept is its customer's name and its detail.
-    const QString nombreDetalle = nombre.trimmed() + " / " + detalle;
-    if (concepto != detalle && concepto == nombreDetalle)
-        return TextoAislado(nombre.trimmed()) + " / " + TextoAislado(detalle);
+    // A detail the save wrote begins with the same name: isolated apart
+    // from the account suffix and voucher after it.
+    const QString n = nombre.trimmed();
+    const QString nombreDetalle = n + " / " + detalle;
+    auto detalleMostrado = [&] {
+        if (!n.isEmpty() && detalle.startsWith(n)) return TextoAislado(n) + TextoAislado(detalle.mid(n.size()));
+        return TextoAislado(detalle);
+    };
+    if (concepto != detalle && concepto == nombreDetalle) return TextoAislado(n) + " / " + detalleMostrado();
     return TextoAislado(concepto);
 }
 

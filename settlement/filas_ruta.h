@@ -96,6 +96,9 @@ struct FilaDocumento {
     // The cell as the list shows it: each stored text in it isolated
     // (TextoAislado), so that none reorders the cell. Only for showing.
     QString CeldaMostrada(const QString& columna) const;
+    // A concept of this document as the list shows it (the customer's name
+    // in it isolated apart from the rest).
+    QString ConceptoMostrado(const QString& concepto) const;
 };
 
 // An expense (ListView2) or a receipt (ListView3).

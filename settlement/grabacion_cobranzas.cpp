@@ -10,6 +10,7 @@
 #include "recordset.h"
 #include "registro_errores.h"
 #include "sesion.h"
+#include "texto_aislado.h"
 #include "utilidades.h"
 
 #include <QDateTime>
@@ -601,7 +602,7 @@ QString Resumido(const QString& texto) {
 
 QString LineaNoGrabado(const CobranzaAGrabar& d, const QString& motivo) {
     QString t = "  " + d.Descripcion();
-    if (!d.cliente.trimmed().isEmpty()) t += " (" + d.cliente.trimmed() + ")";
+    if (!d.cliente.trimmed().isEmpty()) t += " (" + TextoAislado(d.cliente.trimmed()) + ")";
     else if (!d.cuenta.trimmed().isEmpty()) t += " (" + d.cuenta.trimmed() + ")";
     return motivo.isEmpty() ? t : t + ": " + Resumido(motivo);
 }

@@ -1,5 +1,6 @@
 #include "importe_escrito.h"
 
+#include "decimal.h"
 #include "formatos.h"
 
 #include <QRegularExpression>
@@ -17,6 +18,11 @@ std::optional<Moneda> ImporteEscrito(const QString& texto) {
 bool ImporteCobrable(Moneda importe) { return importe >= Moneda::DesdeDiezmilesimos(Moneda::Escala / 100); }
 
 QString NumeroAmbiguo(const QString& texto) {
+    // Commas grouping thousands and a dot after them: the English way, or
+    // the comma as decimal point ("1,000.50").
+    static const QRegularExpression ingles(R"((?<![\w.,])\d+(?:,\d{3})+\.\d+(?![\w.,]))");
+    const QRegularExpressionMatch m = ingles.match(texto);
+    if (m.hasMatch()) return m.captured(0);
     // Digits and dots, nothing of a number or a name on either side
     // ("1.234,50", "12.5" and "x1.234" read one way).
     static const QRegularExpression numero(R"((?<![\w.,])\d+(?:\.\d+)+(?![\w.,]))");
@@ -77,6 +83,23 @@ QString MensajeImporteNoPositivo(const QString& texto, Moneda importe) {
 }
 
 QString MensajeNumeroAmbiguo(const QString& numero) {
+    if (numero.contains(',')) {
+        // "1,000.50": thousands by commas and a decimal point, or the first
+        // comma as the decimal mark (the dot left out).
+        const qsizetype coma = numero.indexOf(',');
+        const QString ingles = QString(numero).remove(',').replace('.', ',');
+        const QString decimal = numero.left(coma) + "," + numero.mid(coma + 1).remove(',').remove('.');
+        QString lecturas;
+        try {
+            lecturas = QString::fromUtf8(" puede ser %1 o %2")
+                           .arg(TextoImporte(Moneda::DesdeTexto(ingles)), TextoImporte(Moneda::DesdeTexto(decimal)));
+        } catch (const std::exception&) {
+        }
+        // The second reading has a fraction of a cent: only the first can be written.
+        return QString::fromUtf8("\"%1\"%2: ¿cuál quiso decir? Escríbalo con coma decimal y sin separar los miles "
+                                 "(%3) y vuelva a aceptar.")
+            .arg(Mostrado(numero), lecturas, Mostrado(ingles));
+    }
     // Read with the dots grouping thousands, or with the last one as the
     // decimal point (as the evaluator and the amount reader take it).
     const qsizetype ultimo = numero.lastIndexOf('.');
@@ -94,4 +117,53 @@ QString MensajeNumeroAmbiguo(const QString& numero) {
                              "vuelva a aceptar.")
         .arg(Mostrado(numero), lecturas, numero.count('.') > 1 ? QString("puntos") : QString("el punto"),
              Mostrado(sinPuntos), Mostrado(conComa));
+}
+
+QString MensajeFraccionDeCentavo(const QString& texto) {
+    return QString::fromUtf8("\"%1\" tiene más de dos decimales: el importe cobrado va en pesos y centavos. "
+                             "Corríjalo y vuelva a aceptar.")
+        .arg(Mostrado(texto.trimmed()));
+}
+
+bool EsNumeroTecleado(const QString& texto) {
+    return texto.trimmed().isEmpty() || !NumeroAmbiguo(texto).isEmpty() || ImporteEscrito(texto).has_value();
+}
+
+bool TieneFraccionDeCentavo(const QString& texto) {
+    if (texto.trimmed().isEmpty()) return false;
+    try {
+        // Digits past the fourth that are not zero need rounding.
+        return Moneda::DesdeTexto(texto, Redondeo::Nunca).Diezmilesimos() % (Moneda::Escala / 100) != 0;
+    } catch (const std::exception&) {
+        return ImporteEscrito(texto).has_value();
+    }
+}
+
+ImporteLeido LeerImporteTecleado(const QString& texto) {
+    using E = ImporteLeido::Estado;
+    const QString ambiguo = NumeroAmbiguo(texto);
+    if (!ambiguo.isEmpty()) return {E::Rechazado, Moneda(), MensajeNumeroAmbiguo(ambiguo)};
+    const std::optional<Moneda> importe = ImporteEscrito(texto);
+    if (!importe) return {E::Rechazado, Moneda(), MensajeImporteInvalido(texto)};
+    if (texto.trimmed().isEmpty()) return {E::Valido, Moneda(), QString()};
+    if (!ImporteCobrable(*importe)) return {E::MenorQueUnCentavo, *importe, MensajeImporteNoPositivo(texto, *importe)};
+    if (TieneFraccionDeCentavo(texto)) return {E::Rechazado, *importe, MensajeFraccionDeCentavo(texto)};
+    return {E::Valido, *importe, QString()};
+}
+
+std::optional<Moneda> AlCentavo(const QString& resultado) {
+    const QString t = resultado.trimmed();
+    if (t.isEmpty()) return Moneda();
+    try {
+        // The evaluator writes no grouping: its one separator is the decimal mark.
+        const QChar sep = t.contains(',') ? QChar(',') : QChar('.');
+        const Decimal cien = Decimal::DesdeEntero(100);
+        const Decimal x = Decimal::DesdeTexto(t, sep) * cien;
+        Decimal e = x.RedondearEntero(); // half to even; a tie goes away from zero
+        if (Comparar((x - e).Abs(), Decimal::DesdeTexto(u"0,5", ',')) == 0 && Comparar(e.Abs(), x.Abs()) < 0)
+            e = e + (x.EsNegativo() ? Decimal::DesdeEntero(-1) : Decimal::DesdeEntero(1));
+        return Moneda::DesdeTexto((e / cien).Texto(','), Redondeo::Nunca);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }

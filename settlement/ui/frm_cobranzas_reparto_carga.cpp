@@ -29,6 +29,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>

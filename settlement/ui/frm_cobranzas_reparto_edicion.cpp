@@ -144,12 +144,12 @@ void FrmCobranzasReparto::ListView1_DblClick(int columna) {
         const FilaDocumento& d = planilla_.documentos[fila];
         dlg->pTipo = "Ingrese el valor cobrado";
         dlg->pImporte = d.Cobrado().EsCero() ? d.saldo : d.Cobrado();
-        dlg->TxtObservaciones->setText(d.ConceptoCorto());
+        dlg->PonerObservaciones(d.ConceptoCorto(), d.ConceptoMostrado(d.ConceptoCorto()));
     }
     dlg->exec();
     if (dlg->pAcepto) {
         // Only a blank box comes back at zero: no amount, no mark.
-        if (dlg->pImporte > Moneda()) AsignarCobrado(fila, ItemDeFila(fila), dlg->pImporte, dlg->TxtObservaciones->text());
+        if (dlg->pImporte > Moneda()) AsignarCobrado(fila, ItemDeFila(fila), dlg->pImporte, dlg->Observaciones());
         else SinCobrar(fila);
     }
     Totalizar();
@@ -164,34 +164,19 @@ void FrmCobranzasReparto::txtEdit_LostFocus() {
         txtEdit->hide();
         return;
     }
-    const QString ambiguo = NumeroAmbiguo(txtEdit->text());
-    if (!ambiguo.isEmpty()) {
-        // "48.400" as the lists show amounts, or 48,40: the operator says which.
-        MsgBox(MensajeNumeroAmbiguo(ambiguo), Estilo::Critico, "Aviso al operador");
-        txtEdit->show();
-        txtEdit->raise();
-        txtEdit->setFocus();
-        return;
-    }
-    const std::optional<Moneda> importe = ImporteEscrito(txtEdit->text());
-    if (!importe) {
-        // The operator's text stays in the editor for correcting.
-        MsgBox(MensajeImporteInvalido(txtEdit->text()), Estilo::Critico, "Aviso al operador");
-        txtEdit->show();
-        txtEdit->raise();
-        txtEdit->setFocus();
-        return;
-    }
-    if (!ImporteCobrable(*importe) && !txtEdit->text().trimmed().isEmpty()) {
-        // Refused as the dialog refuses it; a blank editor means no amount.
-        MsgBox(MensajeImporteNoPositivo(txtEdit->text(), *importe), Estilo::Critico, "Aviso al operador");
+    // Read as "Modificar Valores" reads a number: "48.400" and "1,000.50"
+    // asked, a fraction of a cent or under one cent refused (a blank
+    // editor means no amount). The operator's text stays for correcting.
+    const ImporteLeido leido = LeerImporteTecleado(txtEdit->text());
+    if (!leido) {
+        MsgBox(leido.motivo, Estilo::Critico, "Aviso al operador");
         txtEdit->show();
         txtEdit->raise();
         txtEdit->setFocus();
         return;
     }
     txtEdit->hide();
-    if (*importe > Moneda()) AsignarCobrado(fila, item, *importe, planilla_.documentos[fila].ConceptoCorto());
+    if (leido.importe > Moneda()) AsignarCobrado(fila, item, leido.importe, planilla_.documentos[fila].ConceptoCorto());
     else SinCobrar(fila);
     Totalizar();
 }

@@ -8,6 +8,7 @@
 #include "dialogos.h"
 #include "importe_escrito.h"
 #include "registro_errores.h"
+#include "texto_aislado.h"
 #include "utilidades.h"
 
 #include <QApplication>
@@ -118,6 +119,18 @@ void FrmModificaImporte::Cargar() {
     txtImporte->setSelection(0, texto.length());
 }
 
+void FrmModificaImporte::PonerObservaciones(const QString& valor, const QString& mostrado) {
+    observaciones_ = valor;
+    observacionesMostradas_ = mostrado;
+    TxtObservaciones->setText(mostrado);
+}
+
+QString FrmModificaImporte::Observaciones() const {
+    const QString t = TxtObservaciones->text();
+    if (observaciones_ && t == *observacionesMostradas_) return *observaciones_;
+    return observaciones_ ? SinControlesDeDireccion(t) : t;
+}
+
 int FrmModificaImporte::exec() {
     Cargar();
     return QDialog::exec();
@@ -139,30 +152,43 @@ bool FrmModificaImporte::Calcular() {
                 calcular_ = [f](const QString& t) { return f->CalcularImporte(t); };
             }
         }
-        // "48.400" is 48400 as the lists show amounts, and 48,40 to the
-        // evaluator: asked, never guessed.
-        const QString ambiguo = NumeroAmbiguo(txtImporte->text());
-        if (!ambiguo.isEmpty()) {
-            MsgBox(MensajeNumeroAmbiguo(ambiguo), Estilo::Critico, "Modificar Valores");
-            txtImporte->setFocus();
-            txtImporte->selectAll();
-            return false;
-        }
-        const QString resultado = calcular_(txtImporte->text());
-        if (!ImporteEscrito(resultado)) {
+        redondeado_ = false;
+        noPositivo_ = false;
+        auto rechazar = [this](const QString& motivo) {
             // Refused, not read as zero: what the operator typed stays in
             // the box for correcting.
-            MsgBox(MensajeImporteInvalido(resultado), Estilo::Critico, "Modificar Valores");
+            MsgBox(motivo, Estilo::Critico, "Modificar Valores");
             txtImporte->setFocus();
             txtImporte->selectAll();
             return false;
+        };
+        const QString texto = txtImporte->text();
+        // A number alone is read as the "Cobrado" editor reads it; "48.400"
+        // and "1,000.50" read two ways, in a formula too: asked, never guessed.
+        if (EsNumeroTecleado(texto)) {
+            const ImporteLeido leido = LeerImporteTecleado(texto);
+            if (leido.estado == ImporteLeido::Estado::Rechazado) return rechazar(leido.motivo);
+            // Under one cent: accepting refuses it with the text in view.
+            noPositivo_ = leido.estado == ImporteLeido::Estado::MenorQueUnCentavo;
+            importeNoPositivo_ = leido.importe;
+            return true;
         }
-        // A result under one cent leaves what was typed in the box:
-        // accepting refuses it with that text in view.
+        const QString ambiguo = NumeroAmbiguo(texto);
+        if (!ambiguo.isEmpty()) return rechazar(MensajeNumeroAmbiguo(ambiguo));
+        const QString resultado = calcular_(texto);
+        if (!ImporteEscrito(resultado)) return rechazar(MensajeImporteInvalido(resultado));
         const Moneda importe = *ImporteEscrito(resultado);
-        noPositivo_ = !ImporteCobrable(importe) && !txtImporte->text().trimmed().isEmpty();
-        if (noPositivo_) importeNoPositivo_ = importe;
-        else txtImporte->setText(resultado);
+        noPositivo_ = !ImporteCobrable(importe);
+        if (noPositivo_) {
+            importeNoPositivo_ = importe;
+            return true;
+        }
+        // A collection is whole cents: the result rounded, shown before it
+        // can be accepted.
+        const std::optional<Moneda> centavos = AlCentavo(resultado);
+        if (!centavos) return rechazar(MensajeImporteInvalido(resultado));
+        redondeado_ = TieneFraccionDeCentavo(resultado);
+        txtImporte->setText(redondeado_ ? FmtMoneda(*centavos, 2, false) : resultado);
         return true;
     } catch (const std::domain_error& e) {
         // A formula that gives no amount: told as such, the text kept.
@@ -182,6 +208,12 @@ bool FrmModificaImporte::Calcular() {
 
 void FrmModificaImporte::Aceptar() {
     if (!Calcular()) return;
+    if (redondeado_) {
+        // The rounded amount is in view: accepting it is the operator's.
+        txtImporte->setFocus();
+        txtImporte->selectAll();
+        return;
+    }
     if (noPositivo_) {
         MsgBox(MensajeImporteNoPositivo(txtImporte->text(), importeNoPositivo_), Estilo::Critico, "Modificar Valores");
         txtImporte->setFocus();
@@ -220,7 +252,8 @@ bool FrmModificaImporte::eventFilter(QObject* objeto, QEvent* evento) {
                 }
             }
             // Enter works the formula out; the default button then accepts.
-            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !Calcular()) return true;
+            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && (!Calcular() || redondeado_))
+                return true;
         } else if (evento->type() == QEvent::FocusOut && isVisible() &&
                    static_cast<QFocusEvent*>(evento)->reason() != Qt::ActiveWindowFocusReason &&
                    static_cast<QFocusEvent*>(evento)->reason() != Qt::PopupFocusReason &&

@@ -4,18 +4,23 @@
 // The opener sets pTipo and pImporte, writes the note into TxtObservaciones,
 // runs exec() and reads pAcepto, pImporte and the note back.
 //
-// The formula is worked out on Enter, on leaving the box and on accepting.
-// A formula the evaluator refuses, and an amount that is no amount or lies
-// outside the money range, are reported and left in the box as typed for
-// correcting; the dialog stays open. So is an amount under one cent when
-// accepting, and a number that reads two ways ("48.400": 48400 or 48,40);
-// a blank box is accepted as zero (the opener then leaves the document
-// unchecked).
+// The formula is worked out on Enter, on leaving the box and on accepting;
+// a number alone is read as the "Cobrado" editor reads it
+// (LeerImporteTecleado). A formula the evaluator refuses, and an amount that
+// is no amount or lies outside the money range, are reported and left in
+// the box as typed for correcting; the dialog stays open. So is an amount
+// under one cent when accepting, a number typed with a fraction of a cent,
+// and a number that reads two ways ("48.400": 48400 or 48,40; "1,000.50":
+// 1.000,50 or 1,0005); a blank box is accepted as zero (the opener then
+// leaves the document unchecked). A formula whose result has a fraction of
+// a cent shows it rounded to the cent and stays open: the next Enter or
+// "&Aceptar" takes the amount in view.
 
 #include "moneda.h"
 
 #include <QDialog>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -37,6 +42,13 @@ public:
     bool pAcepto = false;
     QLineEdit* TxtObservaciones = nullptr;
     QLineEdit* txtImporte = nullptr;
+
+    // The note: the stored value and the text shown for it (its stored
+    // texts isolated, their directional controls left out). Observaciones
+    // gives the stored value back while the operator leaves the box as
+    // shown, else what the box holds, without directional controls.
+    void PonerObservaciones(const QString& valor, const QString& mostrado);
+    QString Observaciones() const;
 
     // Shows pTipo and pImporte (run once, by exec or by a test).
     void Cargar();
@@ -62,5 +74,7 @@ private:
     bool cargado_ = false;
     bool calculando_ = false;
     bool noPositivo_ = false; // the last evaluation gave less than a cent from a text typed
+    bool redondeado_ = false; // the last evaluation put a formula's result rounded to the cent in the box
     Moneda importeNoPositivo_;
+    std::optional<QString> observaciones_, observacionesMostradas_;
 };

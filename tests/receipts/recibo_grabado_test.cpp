@@ -191,3 +191,33 @@ TEST_P(ReciboGrabado, ElReciboGrabadoEscribeSusImportesComoDinero) {
         }
     }
 }
+
+// A customer whose stored name holds a direction override: the receipt's
+// "Cliente:" line prints the name in its stored order, read back from the PDF.
+TEST_P(ReciboGrabado, ClienteConControlesDeDireccionSeImprimeEnSuOrden) {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "falta pdftotext (poppler-utils)";
+    const QString cuenta = c().Escalar("SELECT CUENTA FROM MV_ASIENTOS WHERE TC = 'FC' AND SUCURSAL = '0001' AND "
+                                       "NUMERO = '00000101' AND LETRA = 'A' AND SECUENCIA = 1")
+                               .toString();
+    ASSERT_FALSE(cuenta.isEmpty());
+    const QString nombre = "ANA" + QString(QChar(0x202E)) + ")2000( ZEREP";
+    c().Ejecutar("UPDATE @Admin_MA_CUENTAS SET DESCRIPCION = ? WHERE CODIGO = ?", {nombre, cuenta});
+    c().Ejecutar("UPDATE MV_ASIENTOS SET CABNOMBRE = ? WHERE CUENTA = ?", {nombre, cuenta});
+    c().Ejecutar("UPDATE VT_CLIENTES SET RAZON_SOCIAL = ? WHERE TRIM(CODIGO) = ?", {nombre, cuenta.trimmed()});
+    QString id;
+    Grabar(id);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(c().Escalar("SELECT NOMBRE FROM V_MV_CPTE WHERE TC = 'CBCT' AND IDCOMPROBANTE = ?", {id}).toString(), nombre);
+
+    MotorReportesQt& qt = InstalarMotorReportesQt();
+    const QString pdf = dir.filePath("recibo.pdf");
+    qt.ArchivoPdf = pdf;
+    recibos::PedidoReimpresion p{"CBCT", id, "", "", MotorReportes::DestinoPdf, clave};
+    const Impresion::ResultadoImpresion r = recibos::ReimprimirComprobante(c(), p);
+    InstalarMotorReportes(nullptr);
+    ASSERT_TRUE(r.impreso) << r.motivo.toStdString();
+    QString texto = TextoPdfLayout(pdf);
+    texto.remove(QChar(0x2068)).remove(QChar(0x2069));
+    EXPECT_TRUE(texto.contains("Cliente: ANA)2000( ZEREP")) << texto.toStdString();
+    EXPECT_FALSE(texto.contains("PEREZ")) << texto.toStdString();
+}

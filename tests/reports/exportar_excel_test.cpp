@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QFile>
 #include <QProcess>
+#include <QSizeF>
 #include <QRegularExpression>
 #include <QSizeF>
 #include <QStandardPaths>
@@ -196,6 +197,26 @@ TEST(ExportaExcelHFlexGrid, ConTituloLasFilasQuedanBajoElEncabezado) {
     EXPECT_EQ(c["A4"].valor, "1");
     EXPECT_EQ(c["C5"].valor, "6");
     QFile::remove(f);
+    InstalarDialogos(nullptr);
+}
+
+// A name holding a direction override shows in the banner's third line as
+// stored (isolated, the override left out); the sheet keeps the name itself.
+TEST(ExportaExcelListView, NombreConControlesDeDireccionEnElCartel) {
+    auto d = std::make_shared<DialogosGuion>();
+    InstalarDialogos(d);
+    auto cartel = std::make_shared<CartelGrabador>();
+    InstalarCartel(cartel);
+    AbridorFalso ab;
+    const QString nombre = "ANA" + QString(QChar(0x202E)) + ")2000( ZEREP";
+    ListaExportar l;
+    l.encabezados = {{"Vendedor", 100, 1, true}, {"Cliente", 120, 2}};
+    l.items = {{false, {"   1", nombre}}};
+    const QString f = ExportaExcelListView(l, false, false);
+    EXPECT_EQ(cartel->terceras, QStringList{QChar(0x2068) + QString("ANA)2000( ZEREP") + QChar(0x2069)});
+    EXPECT_EQ(CeldasXlsx(f)["B3"].valor, nombre);
+    QFile::remove(f);
+    InstalarCartel(nullptr);
     InstalarDialogos(nullptr);
 }
 

@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 using namespace reports;
@@ -165,6 +166,57 @@ TEST_P(FormCierre, NombreLargoEnteroEnLaVistaPrevia) {
     }
     EXPECT_TRUE(leido.join(' ').contains("Cobro - " + nombre)) << leido.join(' ').toStdString();
     QFile::remove(vistas[0]);
+    QFile::remove(abiertos[0]);
+    ModExportarExcel::EstablecerAbridor(nullptr);
+}
+
+// A detail holding a direction override reads in "Ver detallado" as it is
+// stored: isolated and without the override, so the account suffix and the
+// rest stay after the name. The cell keeps the stored text: the customer,
+// the voucher and the export read it as it is.
+TEST_P(FormCierre, DetalleConControlesDeDireccionSeVeEnSuOrden) {
+    const QChar kFsi(0x2068), kPdi(0x2069), kRlo(0x202E);
+    const QString detalle = "ANA" + QString(kRlo) + ")2000( ZEREP (0001) Cob. FC";
+    c().Ejecutar("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('CLI1', 'Cliente')", {});
+    c().Ejecutar("INSERT INTO MV_ASIENTOS (FECHA, TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, CUENTA, \"DEBE-HABER\", "
+                 "IMPORTE, IDVENDEDOR, DETALLE) VALUES ('2026-05-10', 'CB', '0001', '00001234', 'A', 1, 'CLI1', 'H', "
+                 "-250, '  12', ?)",
+                 {detalle});
+    QStringList abiertos;
+    ModExportarExcel::EstablecerAbridor([&](const QString& a) {
+        if (!a.endsWith(".pdf")) abiertos << a;
+        else QFile::remove(a);
+        return true;
+    });
+    FrmControlReparto f(c());
+    f.fhd = "10/05/2026";
+    f.IdVendedor = "12";
+    ASSERT_TRUE(f.Cargar());
+    f.CmdDetallado->click();
+    int linea = -1;
+    for (int r = 0; r < f.Grid->rowCount(); ++r)
+        if (f.Grid->item(r, 0) && f.Grid->item(r, 0)->text() == "CB_000100001234A") linea = r;
+    ASSERT_GE(linea, 0);
+    const QString celda = f.Grid->item(linea, 2)->text();
+    EXPECT_EQ(celda, kFsi + QString("ANA)2000( ZEREP (0001) Cob. FC - ") + kPdi);
+    // Drawn left to right in the stored order.
+    QTextLayout capa(celda, f.Grid->font());
+    capa.beginLayout();
+    QTextLine l = capa.createLine();
+    capa.endLayout();
+    qreal antes = -1;
+    for (int i = 1; i + 1 < celda.size(); ++i) {
+        EXPECT_GT(l.cursorToX(i), antes) << i;
+        antes = l.cursorToX(i);
+    }
+    EXPECT_EQ(f.ElCliente2(linea), detalle + " - ");
+    f.CmdExcel->click();
+    ASSERT_EQ(abiertos.size(), 1);
+    const auto celdas = CeldasXlsx(abiertos[0]);
+    QStringList conNombre;
+    for (auto it = celdas.cbegin(); it != celdas.cend(); ++it)
+        if (it.value().valor.contains("ZEREP")) conNombre << it.value().valor.trimmed();
+    EXPECT_EQ(conNombre, QStringList{detalle + " -"}); // the stored text, override and all
     QFile::remove(abiertos[0]);
     ModExportarExcel::EstablecerAbridor(nullptr);
 }

@@ -1151,20 +1151,39 @@ TEST_P(FormGrabarPrueba, FormulasQueNoDanUnImporteSeRechazan) {
     EXPECT_FALSE(f.CmdCobrar->isEnabled());
     EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CBCT'"), 0);
 
-    // A clean formula is taken, in the amount format of the list; four
-    // decimals when it has them, and the save takes exactly that.
+    // A clean formula is taken, in the amount format of the list. One with
+    // a fraction of a cent is not taken as it stands: the dialog shows it
+    // rounded to the cent first, and what is then accepted is saved exactly.
     Responder(f, "1000+250,5");
     f.ListView1_DblClick(1);
     EXPECT_EQ(fc51->text(6), "       1.250,50");
     EXPECT_EQ(f.Planilla().documentos[f.FilaDeItem(fc51)].Cobrado(), Moneda::DesdeTexto("1250.5"));
-    Responder(f, "10/3");
+    QString propuesta;
+    f.crearDialogoImporte = [&](QWidget* p) {
+        struct Dialogo : FrmModificaImporte {
+            QString* caja;
+            Dialogo(QWidget* p, QString* c) : FrmModificaImporte(p), caja(c) {}
+            int exec() override {
+                Cargar();
+                txtImporte->setText("10/3");
+                Aceptar(); // shows the rounded amount, does not take it
+                *caja = txtImporte->text();
+                if (pAcepto) return 1;
+                Aceptar(); // takes the amount in view
+                return pAcepto;
+            }
+        };
+        return std::make_unique<Dialogo>(p, &propuesta);
+    };
     f.ListView1_DblClick(1);
-    EXPECT_EQ(fc51->text(6).trimmed(), "3,3333");
-    EXPECT_EQ(f.Planilla().documentos[f.FilaDeItem(fc51)].Cobrado(), Moneda::DesdeTexto("3.3333"));
+    EXPECT_EQ(propuesta, "3,33");
+    EXPECT_EQ(fc51->text(6).trimmed(), "3,33");
+    EXPECT_EQ(f.Planilla().documentos[f.FilaDeItem(fc51)].Cobrado(), Moneda::DesdeTexto("3.33"));
     dialogos->mostrados.clear();
     f.EjecutarComando("CmdCobrar");
     ASSERT_FALSE(f.HayError);
-    EXPECT_EQ(c().Escalar("SELECT ABS(IMPORTE) FROM MV_ASIENTOS WHERE TC = 'CBCT' AND SECUENCIA = 1").toString().toDouble(), 3.3333);
+    EXPECT_EQ(Moneda::DesdeVariant(c().Escalar("SELECT ABS(IMPORTE) FROM MV_ASIENTOS WHERE TC = 'CBCT' AND SECUENCIA = 1")),
+              Moneda::DesdeTexto("3.33"));
 }
 
 // "+ Gasto" files the expense under the loaded route, never under what the
@@ -1986,6 +2005,19 @@ TEST_P(FormGrabarPrueba, ImportesQueElOperadorNoQuiso) {
                                         "Escríbalo sin puntos (1234567) o con coma decimal (1.234,567)"),
          true},
         {"2*1.000.000", "\"1.000.000\" puede ser 1.000.000,00 o 1.000,00", false},
+        // Commas before three digits and a dot after: read one way by each
+        // editor once, now asked in both.
+        {"1,000.50", QString::fromUtf8("\"1,000.50\" puede ser 1.000,50 o 1,0005: ¿cuál quiso decir? Escríbalo con "
+                                       "coma decimal y sin separar los miles (1000,50)"),
+         true},
+        {"12,345,678.9", "puede ser 12.345.678,90 o 12,3457", true},
+        {"2*1,000.50", "\"1,000.50\" puede ser", false},
+        // A collection is pesos and cents.
+        {"100,999", QString::fromUtf8("\"100,999\" tiene más de dos decimales"), true},
+        {"0,0149", QString::fromUtf8("tiene más de dos decimales"), true},
+        {"48.400,001", QString::fromUtf8("tiene más de dos decimales"), true},
+        {"12,3456", QString::fromUtf8("tiene más de dos decimales"), true},
+        {"100,00001", QString::fromUtf8("tiene más de dos decimales"), true},
     };
     for (const Rechazo& k : rechazos) {
         SCOPED_TRACE(k.texto.toStdString());
@@ -2007,8 +2039,8 @@ TEST_P(FormGrabarPrueba, ImportesQueElOperadorNoQuiso) {
         {"0,01", "           0,01", true},       {"48.400,00", "      48.400,00", true},
         {"48,4", "          48,40", true},       {"48.4", "          48,40", true},
         {"48400", "      48.400,00", true},      {"1.234.567,5", "   1.234.567,50", true},
-        {"48.4000", "          48,40", true},    {"12,3456", "        12,3456", true},
-        {"1000*2+500", "       2.500,00", false},
+        {"48.4000", "          48,40", true},    {"1.000,50", "       1.000,50", true},
+        {"100,990", "         100,99", true},     {"1000*2+500", "       2.500,00", false},
     };
     for (const Lectura& k : lecturas) {
         SCOPED_TRACE(k.texto.toStdString());
@@ -2036,6 +2068,148 @@ TEST_P(FormGrabarPrueba, ImportesQueElOperadorNoQuiso) {
     EXPECT_FALSE(f.HayError);
     EXPECT_EQ(c().Escalar("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'CBCT' AND IMPORTE < 0.01").toInt(), 0);
     EXPECT_EQ(RecibosDe("FC", "00000101", "A"), 1);
+    PantallaIgualABase(f);
+}
+
+// "Modificar Valores" shown, a text typed and Enter pressed until it closes
+// (twice at most): the box after each Enter, and whether it accepted.
+class DialogoEnter : public FrmModificaImporte {
+public:
+    struct Visto {
+        QStringList cajas;
+        bool acepto = false;
+    };
+    DialogoEnter(QWidget* padre, QString texto, Visto* visto)
+        : FrmModificaImporte(padre), texto_(std::move(texto)), visto_(visto) {}
+    int exec() override {
+        Cargar();
+        show();
+        txtImporte->setText(texto_);
+        for (int i = 0; i < 2 && isVisible(); ++i) {
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+            QCoreApplication::sendEvent(txtImporte, &enter);
+            visto_->cajas << txtImporte->text();
+        }
+        visto_->acepto = pAcepto;
+        if (isVisible()) Cancelar();
+        return pAcepto;
+    }
+
+private:
+    QString texto_;
+    Visto* visto_;
+};
+
+// A formula whose result has a fraction of a cent shows it rounded to the
+// cent (half away from zero) and is taken only by the next Enter; one in
+// whole cents is taken by the first. Saved, the receipt and both entry lines
+// hold the amount shown, from the dialog and from the "Cobrado" editor.
+TEST_P(FormGrabarPrueba, FormulasSeRedondeanAlCentavoAntesDeAceptarseYSeGrabanAsi) {
+    FrmCobranzasReparto f;
+    Cargar(f);
+    QTreeWidgetItem* fc101 = Item(f, "FC   000100000101A");
+    QTreeWidgetItem* fc103 = Item(f, "FC   000100000103A");
+    ASSERT_TRUE(fc101 && fc103);
+    struct Caso {
+        QString formula;
+        QStringList cajas; // after each Enter
+        QString cobrado;
+    };
+    const QList<Caso> casos{
+        {"100/3", {"33,33", "33,33"}, "33,33"},
+        {"0,125*1", {"0,13", "0,13"}, "0,13"},
+        {"2-0,005", {"2,00", "2,00"}, "2,00"},
+        {"100,999+0", {"101,00", "101,00"}, "101,00"},
+        {"10/8", {"1,25"}, "1,25"},
+        {"7+3*5", {"22"}, "22,00"},
+    };
+    f.ListView1->setCurrentItem(fc103);
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.formula.toStdString());
+        DialogoEnter::Visto visto;
+        f.crearDialogoImporte = [&](QWidget* p) { return std::make_unique<DialogoEnter>(p, k.formula, &visto); };
+        dialogos->mostrados.clear();
+        f.ListView1_DblClick(0);
+        EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
+        EXPECT_EQ(visto.cajas, k.cajas);
+        EXPECT_TRUE(visto.acepto);
+        EXPECT_EQ(fc103->text(6).trimmed(), k.cobrado);
+    }
+    // Leaving the box for the note shows the rounded amount; "&Aceptar"
+    // then takes it at once.
+    {
+        QString caja;
+        bool acepto = false;
+        f.crearDialogoImporte = [&](QWidget* p) {
+            struct Dialogo : FrmModificaImporte {
+                QString* caja;
+                bool* acepto;
+                Dialogo(QWidget* p, QString* c, bool* a) : FrmModificaImporte(p), caja(c), acepto(a) {}
+                int exec() override {
+                    Cargar();
+                    show();
+                    txtImporte->setText("200/3");
+                    QFocusEvent fuera(QEvent::FocusOut, Qt::TabFocusReason);
+                    QCoreApplication::sendEvent(txtImporte, &fuera);
+                    *caja = txtImporte->text();
+                    Aceptar();
+                    *acepto = pAcepto;
+                    if (!pAcepto) Cancelar();
+                    return pAcepto;
+                }
+            };
+            return std::make_unique<Dialogo>(p, &caja, &acepto);
+        };
+        f.ListView1_DblClick(0);
+        EXPECT_EQ(caja, "66,67");
+        EXPECT_TRUE(acepto);
+        EXPECT_EQ(fc103->text(6).trimmed(), "66,67");
+    }
+    // The last accepted is changed for a rounded one, and FC 101 gets its
+    // amount from the editor, typed with grouping.
+    {
+        DialogoEnter::Visto visto;
+        f.crearDialogoImporte = [&](QWidget* p) { return std::make_unique<DialogoEnter>(p, "100/3", &visto); };
+        f.ListView1_DblClick(0);
+        ASSERT_TRUE(visto.acepto);
+    }
+    f.ListView1->setCurrentItem(fc101);
+    f.ListView1_DblClick(6);
+    ASSERT_FALSE(f.txtEdit->isHidden());
+    f.txtEdit->setText("1.000,50");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QCoreApplication::sendEvent(f.txtEdit, &enter);
+    EXPECT_TRUE(f.txtEdit->isHidden());
+    EXPECT_EQ(fc101->text(6).trimmed(), "1.000,50");
+
+    dialogos->mostrados.clear();
+    f.MnuGrabar->trigger();
+    EXPECT_FALSE(f.HayError);
+    ASSERT_FALSE(dialogos->mostrados.isEmpty());
+    EXPECT_EQ(dialogos->mostrados.last().texto, QString::fromUtf8("Comprobantes Aplicados con éxito!!!"));
+    const QMap<QString, QString> esperados{{"00000101", "1000.5000"}, {"00000103", "33.3300"}};
+    for (auto it = esperados.begin(); it != esperados.end(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        auto ap = c().AbrirRecordset("SELECT TC, SUCURSAL, NUMERO, LETRA, IMPORTE FROM MV_APLICACION WHERE TC = 'CBCT' "
+                                     "AND TCO_ORIGEN = 'FC' AND NUMERO_ORIGEN = ? AND LETRA_ORIGEN = 'A'",
+                                     {it.key()});
+        ASSERT_FALSE(ap->Fin());
+        EXPECT_EQ(ap->Importe("IMPORTE").Texto(4), it.value());
+        const QVariantList clave{ap->Texto("TC"), ap->Texto("SUCURSAL"), ap->Texto("NUMERO"), ap->Texto("LETRA")};
+        ap->Siguiente();
+        EXPECT_TRUE(ap->Fin()) << "one receipt per document";
+        auto h = c().AbrirRecordset("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? "
+                                    "AND LETRA = ?",
+                                    clave);
+        ASSERT_FALSE(h->Fin());
+        EXPECT_EQ(h->Importe("IMPORTE").Abs().Texto(4), it.value());
+        auto l = c().AbrirRecordset("SELECT \"DEBE-HABER\" AS LADO, IMPORTE FROM MV_ASIENTOS WHERE TC = ? AND "
+                                    "SUCURSAL = ? AND NUMERO = ? AND LETRA = ? ORDER BY \"DEBE-HABER\"",
+                                    clave);
+        QStringList lineas;
+        for (; !l->Fin(); l->Siguiente()) lineas << l->Texto("LADO") + " " + l->Importe("IMPORTE").Abs().Texto(4);
+        EXPECT_EQ(lineas, (QStringList{"D " + it.value(), "H " + it.value()}));
+    }
     PantallaIgualABase(f);
 }
 

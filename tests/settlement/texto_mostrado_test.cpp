@@ -5,6 +5,7 @@
 #include "cartel.h"
 #include "fixture_cobranzas.h"
 #include "frm_cobranzas_reparto.h"
+#include "frm_modifica_importe.h"
 #include "ruta_en_formulario.h"
 #include "texto_aislado.h"
 
@@ -71,8 +72,41 @@ protected:
 };
 RENDALIA_EN_AMBOS_MOTORES(TextoMostrado);
 
+// Drawn on a line of `letra`, every character of `texto` but the isolates
+// stands right of the one before: the text reads in its stored order.
+bool EnOrdenGuardado(const QString& texto, const QFont& letra) {
+    const QList<qreal> x = Posiciones(texto, 0, letra);
+    qreal antes = -1;
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        if (texto[i] == kFsi || texto[i] == kPdi) continue;
+        if (x[i] <= antes) return false;
+        antes = x[i];
+    }
+    return true;
+}
+
+// "Modificar Valores" as the operator meets it: the note noted as shown,
+// then accepted as it came.
+class DialogoNota : public FrmModificaImporte {
+public:
+    DialogoNota(QWidget* padre, QString* nota, QFont* letra) : FrmModificaImporte(padre), nota_(nota), letra_(letra) {}
+    int exec() override {
+        Cargar();
+        *nota_ = TxtObservaciones->text();
+        *letra_ = TxtObservaciones->font();
+        Aceptar();
+        return pAcepto;
+    }
+
+private:
+    QString* nota_;
+    QFont* letra_;
+};
+
 // A name written to pass for another customer's: ")2000( ZEREP" after the
-// override reads "PEREZ (0002)", and the real suffix would be drawn before it.
+// override reads "PEREZ (0002)", and the real suffix would be drawn before
+// it. Wherever the operator reads it, it reads as stored, isolated and
+// without its override; what is kept and saved is the name itself.
 TEST_P(TextoMostrado, NombreConControlesDeDireccionSeAislaAlMostrarseYSeGuardaTalCual) {
     const QString cuenta =
         c().Escalar("SELECT CUENTA FROM MV_ASIENTOS WHERE TC = 'FC' AND SUCURSAL = '0001' AND NUMERO = '00000101' "
@@ -80,6 +114,7 @@ TEST_P(TextoMostrado, NombreConControlesDeDireccionSeAislaAlMostrarseYSeGuardaTa
             .toString();
     ASSERT_FALSE(cuenta.isEmpty());
     const QString nombre = "ANA" + QString(kRlo) + ")2000( ZEREP";
+    const QString visto = kFsi + QString("ANA)2000( ZEREP") + kPdi; // as shown
     c().Ejecutar("UPDATE @Admin_MA_CUENTAS SET DESCRIPCION = ? WHERE CODIGO = ?", {nombre, cuenta});
     c().Ejecutar("UPDATE MV_ASIENTOS SET CABNOMBRE = ? WHERE CUENTA = ?", {nombre, cuenta});
     const QString sufijo = " (" + cuenta.right(4) + ")";
@@ -91,15 +126,17 @@ TEST_P(TextoMostrado, NombreConControlesDeDireccionSeAislaAlMostrarseYSeGuardaTa
     if (HasFatalFailure()) return;
 
     // The banner of the load names the customer isolated.
-    EXPECT_TRUE(cartel->lineas.contains(cuenta + " - " + kFsi + nombre + kPdi)) << cartel->lineas.join('|').toStdString();
+    EXPECT_TRUE(cartel->lineas.contains(cuenta + " - " + visto)) << cartel->lineas.join('|').toStdString();
 
     QTreeWidgetItem* fc101 = Item(f.ListView1, 2, "FC   000100000101A");
     ASSERT_TRUE(fc101);
     const QString cliente = fc101->text(1);
-    EXPECT_EQ(cliente, kFsi + nombre + kPdi + sufijo);
+    EXPECT_EQ(cliente, visto + sufijo);
     EXPECT_TRUE(SufijoEnOrden(cliente, sufijo, f.ListView1->font())) << "the account suffix drawn after the name";
+    EXPECT_TRUE(EnOrdenGuardado(cliente, f.ListView1->font())) << "the name drawn as stored";
     // Shown bare, the override would carry the suffix along: the fault the isolate mends.
     EXPECT_FALSE(SufijoEnOrden(nombre + sufijo, sufijo, f.ListView1->font()));
+    EXPECT_FALSE(EnOrdenGuardado(kFsi + nombre + kPdi + sufijo, f.ListView1->font()));
     // The row keeps the name as read; the search still finds it.
     const int fila = f.FilaDeItem(fc101);
     ASSERT_GE(fila, 0);
@@ -112,25 +149,67 @@ TEST_P(TextoMostrado, NombreConControlesDeDireccionSeAislaAlMostrarseYSeGuardaTa
     fc101->setCheckState(0, Qt::Checked);
     const QString cobro = " Cob. FC   000100000101A";
     EXPECT_EQ(f.Planilla().documentos[fila].concepto, nombre + sufijo + cobro);
-    EXPECT_EQ(fc101->text(7), kFsi + nombre + kPdi + sufijo + cobro);
+    EXPECT_EQ(fc101->text(7), visto + sufijo + cobro);
     EXPECT_TRUE(SufijoEnOrden(fc101->text(7), sufijo + cobro, f.ListView1->font()));
 
-    // Saved: the receipt keeps the name as it was stored, without marks.
+    // Double-clicked: "Observaciones" shows the note as stored, and the
+    // note comes back as it was when left alone.
+    QString nota;
+    QFont letraNota;
+    f.crearDialogoImporte = [&](QWidget* p) { return std::make_unique<DialogoNota>(p, &nota, &letraNota); };
+    f.ListView1->setCurrentItem(fc101);
+    f.ListView1_DblClick(0);
+    EXPECT_EQ(nota, visto + sufijo + cobro);
+    EXPECT_TRUE(EnOrdenGuardado(nota, letraNota));
+    EXPECT_TRUE(SufijoEnOrden(nota, sufijo + cobro, letraNota));
+    EXPECT_EQ(f.Planilla().documentos[fila].concepto, nombre + sufijo + cobro);
+    EXPECT_EQ(fc101->checkState(0), Qt::Checked);
+
+    // Another station collects it first: the failure box names the
+    // customer as stored.
+    {
+        FrmCobranzasReparto otra;
+        CargarRutaEnFormulario(otra, "1", kFechaRuta, kCaja);
+        if (HasFatalFailure()) return;
+        QTreeWidgetItem* suyo = Item(otra.ListView1, 2, "FC   000100000101A");
+        ASSERT_TRUE(suyo);
+        suyo->setCheckState(0, Qt::Checked);
+        dialogos->mostrados.clear();
+        otra.CmdCobrar->click();
+        ASSERT_FALSE(dialogos->mostrados.isEmpty());
+        EXPECT_EQ(dialogos->mostrados.last().texto, QString::fromUtf8("Comprobantes Aplicados con éxito!!!"));
+    }
+    dialogos->mostrados.clear();
     ASSERT_TRUE(f.CmdCobrar->isEnabled());
     f.CmdCobrar->click();
     ASSERT_FALSE(dialogos->mostrados.isEmpty());
-    EXPECT_EQ(dialogos->mostrados.last().texto, QString::fromUtf8("Comprobantes Aplicados con éxito!!!"));
+    const QString caja = dialogos->mostrados.first().texto;
+    QString linea;
+    for (const QString& l : caja.split('\n'))
+        if (l.contains("0001-00000101")) linea = l;
+    ASSERT_FALSE(linea.isEmpty()) << caja.toStdString();
+    EXPECT_TRUE(linea.contains("(" + visto + ")")) << linea.toStdString();
+    EXPECT_FALSE(caja.contains(kRlo));
+    EXPECT_TRUE(EnOrdenGuardado(linea, QFont()));
+    EXPECT_FALSE(EnOrdenGuardado(QString(linea).replace(visto, nombre), QFont())); // as it was shown before
+
+    // Saved: the receipt keeps the name as it was stored, without marks.
     EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CBCT' AND DETALLE = ?", {nombre + sufijo + cobro}), 2);
     for (const QString& marca : {QString(kFsi), QString(kPdi)}) {
         EXPECT_EQ(Filas("MV_ASIENTOS", "DETALLE LIKE ?", {"%" + marca + "%"}), 0);
         EXPECT_EQ(Filas("V_MV_CPTE", "COMENTARIOS LIKE ?", {"%" + marca + "%"}), 0);
     }
-    // Reloaded, the collections list shows the receipt's detail isolated.
+    // Reloaded, the collections list shows the receipt's name and detail
+    // as stored: the suffix and the voucher after the name, in order.
+    f.CmdBuscar_Click();
     QTreeWidgetItem* recibo = nullptr;
     for (int i = 0; i < f.ListView3->topLevelItemCount(); ++i)
-        if (f.ListView3->topLevelItem(i)->text(1).contains(kRlo)) recibo = f.ListView3->topLevelItem(i);
+        if (f.ListView3->topLevelItem(i)->text(1).contains("ZEREP")) recibo = f.ListView3->topLevelItem(i);
     ASSERT_TRUE(recibo);
-    EXPECT_TRUE(recibo->text(1).endsWith(QString(" / ") + kFsi + nombre + sufijo + cobro + kPdi)) << recibo->text(1).toStdString();
+    // (the receipt's own name is the account's: its detail is one text)
+    EXPECT_TRUE(recibo->text(1).endsWith(" / " + visto.chopped(1) + sufijo + cobro + kPdi)) << recibo->text(1).toStdString();
+    EXPECT_TRUE(SufijoEnOrden(recibo->text(1), sufijo + cobro, f.ListView3->font()));
+    EXPECT_TRUE(EnOrdenGuardado(recibo->text(1), f.ListView3->font()));
 }
 
 } // namespace
