@@ -163,10 +163,6 @@ public:
     bool ConfirmacionIncierta() const { return confirmacionIncierta_; }
     void DeshacerTransaccion();
     bool EnTransaccion() const { return nivelTransaccion_ > 0; }
-    // A fault made on purpose by tests: asked once the COMMIT has been sent
-    // and before its answer is read; true drops the link there, the answer
-    // unread (on SQLite the COMMIT has run and is reported lost).
-    std::function<bool()> fallaTrasEnviarCommit;
 
     // Dialect helpers.
     QString SqlAhora() const;              // current timestamp, whole seconds
@@ -324,3 +320,24 @@ private:
     ConexionDatos& c_;
     bool terminada_ = false;
 };
+
+// What became of a unit of work that failed.
+enum class DesenlaceEscritura {
+    Fallo,     // it failed before its COMMIT went: nothing of it was done
+    Grabado,   // the COMMIT went without an answer, and the database has it
+    NoGrabado, // the COMMIT went without an answer, and the database has not got it
+    Incierto,  // the COMMIT went without an answer, and the database could not be asked
+};
+
+// Every write that commits goes through here when its unit of work threw
+// `error`: when the link went once the COMMIT was on its way
+// (ConfirmacionIncierta), the database is asked, once the link is back,
+// whether the work is there. `estaHecho` reads it inside a transaction of
+// its own (locking what the work locked, where it must, waits for a
+// transaction of the lost link that still holds it) and says whether it is.
+// Nothing of the work is sent again.
+DesenlaceEscritura DesenlaceDeLaEscritura(ConexionDatos& c, const ErrorApp& error, const std::function<bool()>& estaHecho);
+
+// The operator's text of a lost COMMIT's outcome: `que` names the work ("el
+// gasto 0001-00000002X"); empty for Fallo and Grabado.
+QString TextoDesenlace(DesenlaceEscritura d, const QString& que);

@@ -121,12 +121,30 @@ CargaRuta::Resultado CargaRuta::CargarDatos() {
 int CargaRuta::VerificaVendedor() {
     if (!ValidarParametros() || !fechaValor_.isValid()) return 0; // no date: no day is touched
     Mostrar("Asignando vendedores");
-    for (const QString* sql : {&SqlRuta::AsignarVendedorAsientos, &SqlRuta::AsignarVendedorComprobantes}) {
-        try {
-            c_.Ejecutar(*sql, {fechaValor_});
-        } catch (const std::exception& e) {
-            MsgBox(ErrorDeExcepcion(e).descripcion, Estilo::SoloAceptar, kTituloPrograma);
-        }
+    // Both assignments are one unit of work: done when no line or header of
+    // the day is left that they would assign.
+    const QString* asignaciones[] = {&SqlRuta::AsignarVendedorAsientos, &SqlRuta::AsignarVendedorComprobantes};
+    try {
+        Transaccion t(c_);
+        for (const QString* sql : asignaciones) c_.Ejecutar(*sql, {fechaValor_});
+        t.Confirmar();
+    } catch (const std::exception& e) {
+        const ErrorApp error = ErrorDeExcepcion(e);
+        c_.LimpiarErrores();
+        const DesenlaceEscritura d = DesenlaceDeLaEscritura(c_, error, [&] {
+            int quedan = 0;
+            for (const QString* sql : asignaciones) {
+                const QString tabla = sql->section(' ', 1, 1);
+                quedan += c_.Escalar("SELECT COUNT(*) FROM " + tabla + sql->mid(sql->indexOf(" WHERE FECHA = ?")),
+                                     {fechaValor_})
+                              .toInt();
+            }
+            return quedan == 0;
+        });
+        if (d != DesenlaceEscritura::Grabado)
+            MsgBox(d == DesenlaceEscritura::Fallo ? error.descripcion
+                                                 : TextoDesenlace(d, "la asignación de vendedores del día"),
+                   Estilo::SoloAceptar, kTituloPrograma);
     }
 
     QVector<Pendiente> facturas;
@@ -233,7 +251,30 @@ CargaRuta::Aplicacion CargaRuta::Aplicar(const Pendiente& factura, const Pendien
     c_.Ejecutar(SqlRuta::InsertarAplicacion,
                 {factura.cuenta, recibo.tc, recibo.sucursal, recibo.numero, recibo.letra, factura.tc,
                  factura.sucursal, factura.numero, factura.letra, QVariant::fromValue(recibo.importe)});
-    t.Confirmar();
+    try {
+        t.Confirmar();
+    } catch (const ErrorBaseDatos& e) {
+        const ErrorApp error = e.error();
+        c_.LimpiarErrores();
+        const DesenlaceEscritura d = DesenlaceDeLaEscritura(c_, error, [&] {
+            if (!bloqueo.isEmpty())
+                Leer(c_, SqlRuta::BloquearComprobante(bloqueo), {factura.tc, factura.idComprobante},
+                     [](const QSqlQuery&) {});
+            return c_.Escalar("SELECT COUNT(*) FROM MV_APLICACION WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND "
+                              "LETRA = ? AND TCO_ORIGEN = ? AND SUCURSAL_ORIGEN = ? AND NUMERO_ORIGEN = ? AND "
+                              "LETRA_ORIGEN = ? AND IDCOMPROBANTE_PRINT = 'AutoConc'",
+                              {recibo.tc, recibo.sucursal, recibo.numero, recibo.letra, factura.tc, factura.sucursal,
+                               factura.numero, factura.letra})
+                       .toInt() > 0;
+        });
+        if (d == DesenlaceEscritura::Grabado) return Aplicacion::Hecha;
+        if (d == DesenlaceEscritura::Fallo) throw;
+        throw ErrorBaseDatos(ErrorApp{error.numero,
+                                      TextoDesenlace(d, QString::fromUtf8("la aplicación de ") + recibo.tc + " " +
+                                                            recibo.idComprobante + " a " + factura.tc + " " +
+                                                            factura.idComprobante),
+                                      "CargaRuta"});
+    }
     return Aplicacion::Hecha;
 }
 

@@ -201,29 +201,22 @@ void GrabacionCobranzas::BloquearDocumento(const CobranzaAGrabar& doc) {
     c_.Encolar(actual_); // travels with the read that follows it
 }
 
-std::optional<bool> GrabacionCobranzas::ReciboEnLaBase(const CobranzaAGrabar& doc, const QString& tipo,
-                                                       const ast::NumeroComprobante& n) {
+bool GrabacionCobranzas::ReciboEnLaBase(const CobranzaAGrabar& doc, const QString& tipo,
+                                        const ast::NumeroComprobante& n) {
     const Sentencia actual = actual_;
-    std::optional<bool> hay;
-    try {
-        // Reconnects when it must. A transaction of the lost link that
-        // still holds the document is waited for: it ends one way or the other.
-        Transaccion t(c_, true);
-        BloquearDocumento(doc);
-        // The application to this document under the receipt's number, with
-        // its header: another station may have taken the number since.
-        hay = c_.Escalar("SELECT COUNT(*) FROM MV_APLICACION a JOIN V_MV_CPTE h ON h.TC = ? AND h.IDCOMPROBANTE = ? "
-                         "AND TRIM(h.CUENTA) = ? WHERE a.TC = ? AND a.SUCURSAL = ? AND a.NUMERO = ? AND a.LETRA = ? "
-                         "AND a.TCO_ORIGEN = ? AND a.SUCURSAL_ORIGEN = ? AND a.NUMERO_ORIGEN = ? "
-                         "AND a.LETRA_ORIGEN = ?",
-                         {Utilidades::FormatoCodigo(tipo, 4), n.IdComprobante(), doc.cuenta.trimmed(), tipo,
-                          n.sucursal, n.numero, n.letra, doc.tc.trimmed(), doc.sucursal, doc.numero, doc.letra})
-                  .toInt() > 0;
-        t.Confirmar();
-    } catch (const std::exception&) {
-        hay.reset();
-    }
-    c_.LimpiarErrores();
+    // The document's lock waits for a transaction of the lost link that
+    // still holds it.
+    BloquearDocumento(doc);
+    // The application to this document under the receipt's number, with
+    // its header: another station may have taken the number since.
+    const bool hay =
+        c_.Escalar("SELECT COUNT(*) FROM MV_APLICACION a JOIN V_MV_CPTE h ON h.TC = ? AND h.IDCOMPROBANTE = ? "
+                   "AND TRIM(h.CUENTA) = ? WHERE a.TC = ? AND a.SUCURSAL = ? AND a.NUMERO = ? AND a.LETRA = ? "
+                   "AND a.TCO_ORIGEN = ? AND a.SUCURSAL_ORIGEN = ? AND a.NUMERO_ORIGEN = ? "
+                   "AND a.LETRA_ORIGEN = ?",
+                   {Utilidades::FormatoCodigo(tipo, 4), n.IdComprobante(), doc.cuenta.trimmed(), tipo, n.sucursal,
+                    n.numero, n.letra, doc.tc.trimmed(), doc.sucursal, doc.numero, doc.letra})
+            .toInt() > 0;
     actual_ = actual;
     return hay;
 }
@@ -485,20 +478,21 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
                                                     : c_.FallidaEnCola())
                           .TextoParaRegistro();
         c_.LimpiarErrores();
-        if (tomado && commitIncierto) {
+        if (tomado) {
             // The server may have done it: the database, asked once the link
             // is back, says. A receipt that is there is saved, never made twice.
-            const std::optional<bool> hecho = ReciboEnLaBase(doc, tipo, *tomado);
-            if (hecho.value_or(false)) {
+            const DesenlaceEscritura hecho =
+                DesenlaceDeLaEscritura(c_, r.error, [&] { return ReciboEnLaBase(doc, tipo, *tomado); });
+            if (hecho == DesenlaceEscritura::Grabado) {
                 grabado(*tomado, asientoTomado);
                 r.error = ErrorApp();
                 r.sentencia.clear();
                 return r;
             }
-            if (hecho) {
+            if (hecho == DesenlaceEscritura::NoGrabado) {
                 r.error.descripcion = QString::fromUtf8(
                     "No se grabó: se perdió la conexión al confirmar el recibo y la base de datos no lo tiene.");
-            } else {
+            } else if (hecho == DesenlaceEscritura::Incierto) {
                 r.incierto = true;
                 r.error.descripcion =
                     QString::fromUtf8("No se sabe si se grabó el recibo %1 %2: se perdió la conexión al confirmarlo y "
@@ -623,8 +617,23 @@ QString MensajeNoGrabados(const ResultadoGrabacion& res, const QString& motivo) 
     const QString noIntentado = motivo.isEmpty() ? QString::fromUtf8("no se intentó grabarlo") : QString();
     for (const CobranzaAGrabar& d : res.sinIntentar) faltan << qMakePair(d, noIntentado);
 
+    // The headline counts what was saved, what was not and what is not known.
     QStringList lineas;
-    if (res.Grabados() == 0) lineas << QString::fromUtf8("No se grabó ninguna cobranza.");
+    const int noGrabadas = int(faltan.size()) - inciertos;
+    if (res.Grabados() == 0 && inciertos == 0) {
+        lineas << QString::fromUtf8("No se grabó ninguna cobranza.");
+    } else {
+        QStringList partes;
+        partes << (res.Grabados() == 1 ? QString::fromUtf8("Se grabó 1 cobranza")
+                                       : QString::fromUtf8("Se grabaron %1 cobranzas").arg(res.Grabados()));
+        if (noGrabadas > 0)
+            partes << (noGrabadas == 1 ? QString::fromUtf8("1 no se grabó")
+                                       : QString::fromUtf8("%1 no se grabaron").arg(noGrabadas));
+        if (inciertos > 0)
+            partes << (inciertos == 1 ? QString::fromUtf8("de 1 no se sabe si se grabó")
+                                      : QString::fromUtf8("de %1 no se sabe si se grabaron").arg(inciertos));
+        lineas << partes.join("; ") + ".";
+    }
     if (!motivo.isEmpty()) lineas << Resumido(motivo) << QString();
     lineas << (faltan.size() <= kDocumentosEnMensaje
                    ? QString("No se grabaron las cobranzas de estos comprobantes:")

@@ -532,44 +532,33 @@ TEST_F(ServidorCaido, UnaParadaAbruptaDuranteLaGrabacion) {
     EXPECT_EQ(filas("SELECT MAX(NUMERO) FROM V_MV_CPTE WHERE TC = 'CBCT'"), 3);
 }
 
-// The server goes with the COMMIT of a receipt it did commit, and does not
-// come back while the save runs: through the form's save command, the save
+// The link goes with the COMMIT of a receipt the server did commit, and the
+// server cannot be reached again while the save runs: through the form's save command, the save
 // stops there, says why once, counts what was not saved and names only the
 // first documents; the log names every one. The receipt whose outcome could
 // not be learnt is not left checked for a second collection.
 TEST_F(ServidorCaido, ElServidorSeVaConElCommitYNoVuelve) {
     Preparar("rendalia_t_caida_commit");
     if (IsSkipped() || HasFatalFailure()) return;
-    ConexionDatos otra;
-    otra.Servidor = c.Servidor;
-    otra.BaseDatos = c.BaseDatos;
-    otra.Usuario = c.Usuario;
-    otra.Clave = c.Clave;
-    ASSERT_TRUE(otra.Conectar());
+    // The program reaches the server through a proxy that cuts the link
+    // once the third receipt's COMMIT went (the server commits it) and then
+    // refuses every link while the save runs.
+    const QString directo = c.Servidor;
+    ProxyCorte proxy(directo);
+    ASSERT_TRUE(proxy.Iniciar());
+    c.Servidor = proxy.Direccion();
+    ASSERT_TRUE(c.Conectar()) << c.UltimoErrorConexion().toStdString();
 
     constexpr int kDocumentos = 40, kCorte = 3;
     CobranzasAGrabar docs;
     for (int n = 1; n <= kDocumentos; ++n) docs << Documento(2 * n - 1); // CBCT only
     const QString tercero = Documento(2 * kCorte - 1).numero;
-    bool parada = false;
-    int commits = 0;
-    c.fallaTrasEnviarCommit = [&] {
-        if (++commits < kCorte) return false; // one COMMIT per receipt
-        for (int i = 0; i < 500; ++i) {
-            if (otra.Escalar("SELECT COUNT(*) FROM MV_APLICACION WHERE TC = 'CBCT' AND NUMERO_ORIGEN = ?", {tercero})
-                    .toInt() > 0) {
-                otra.Desconectar();
-                parada = srv.PgCtl({"-m", "immediate", "stop"});
-                return true;
-            }
-            QThread::msleep(10);
-        }
-        return false;
-    };
+    proxy.Armar(ProxyCorte::Corte::RespuestaTragada, 0, kCorte - 1); // one COMMIT per receipt
+    proxy.RechazarTrasCorte(600000);
     QStringList log;
     const ResultadoGrabacion r =
         ActualizarDatos(c, FixtureCobranzas::Datos(), docs, [&](const QString& l) { log << l; });
-    c.fallaTrasEnviarCommit = nullptr;
+    const bool parada = proxy.Cortes() == 1;
     ASSERT_TRUE(parada);
     EXPECT_EQ(r.estado, ResultadoGrabacion::Estado::SinConexion);
     ASSERT_EQ(r.recibos.size(), kCorte);
@@ -579,6 +568,12 @@ TEST_F(ServidorCaido, ElServidorSeVaConElCommitYNoVuelve) {
 
     ASSERT_FALSE(dialogos->mostrados.isEmpty());
     const QString m = dialogos->mostrados.last().texto;
+    // The headline counts what was saved, what was not and what is not known.
+    EXPECT_TRUE(m.startsWith(QString::fromUtf8("Se grabaron %1 cobranzas; %2 no se grabaron; de 1 no se sabe si se "
+                                               "grabó.")
+                                 .arg(kCorte - 1)
+                                 .arg(kDocumentos - kCorte)))
+        << m.toStdString();
     EXPECT_EQ(m.count("no se pudo restablecer"), 1) << m.toStdString();
     EXPECT_TRUE(m.contains(QString("No se grabaron las cobranzas de %1 comprobantes").arg(kDocumentos - kCorte + 1)))
         << m.toStdString();
@@ -599,8 +594,9 @@ TEST_F(ServidorCaido, ElServidorSeVaConElCommitYNoVuelve) {
         EXPECT_EQ(log.filter("NO GRABADO " + d + ":").size(), 1) << d.toStdString();
     }
 
-    // The server back: the receipt it committed is there, whole, once.
-    ASSERT_TRUE(srv.Arrancar());
+    // The server reached again: the receipt it committed is there, whole, once.
+    c.Servidor = directo;
+    ASSERT_TRUE(c.Conectar()) << c.UltimoErrorConexion().toStdString();
     auto filas = [&](const QString& sql) { return c.Escalar(sql).toInt(); };
     EXPECT_EQ(filas("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'CBCT' AND USUARIO <> 'ADMIN'"), kCorte);
     EXPECT_EQ(filas("SELECT COUNT(*) FROM MV_APLICACION WHERE TC = 'CBCT' AND NUMERO_ORIGEN = '" + tercero + "'"), 1);
