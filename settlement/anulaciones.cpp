@@ -2,6 +2,7 @@
 
 #include "dialogos.h"
 #include "infosistema.h"
+#include "recordset.h"
 #include "registro_errores.h"
 #include "sesion.h"
 #include "utilidades.h"
@@ -203,10 +204,11 @@ bool FinalizarReparto(ConexionDatos& c, const QString& fechaRuta, const std::fun
             const ErrorApp error = ErrorDeExcepcion(e);
             c.LimpiarErrores();
             const DesenlaceEscritura d = DesenlaceDeLaEscritura(c, error, [&] {
-                return c.Escalar("SELECT COUNT(*) FROM MV_VIAJES WHERE IDCOMPROBANTE = ? AND FECHA_FINALIZACION = ?" +
-                                     c.SqlBloqueo(),
-                                 {fecha.toString("dd/MM/yyyy"), fecha})
-                           .toInt() > 0;
+                // The route's row locked: a transaction of the lost link that
+                // still holds it has ended.
+                return FechaDeVariant(c.Escalar("SELECT FECHA_FINALIZACION FROM MV_VIAJES WHERE IDCOMPROBANTE = ?" +
+                                                    c.SqlBloqueo(),
+                                                {fecha.toString("dd/MM/yyyy")})) == fecha;
             });
             ok = d == DesenlaceEscritura::Grabado;
             motivo = d == DesenlaceEscritura::Fallo ? error.descripcion
