@@ -88,6 +88,11 @@ public:
     // with the banner and its Cancel on the program's own thread.
     static constexpr int kEsperaOcupadaSegundos = 120;
     void FijarEsperaOcupada(int milisegundos) { esperaMaximaMs_ = milisegundos; }
+    // Error rows that could not be written while another station held the
+    // database: written by whoever next finds it free (EscribirFilasAplazadas).
+    void AplazarFila(const Sentencia& s) { filasAplazadas_ << s; }
+    // Writes them, each on its own; those that still fail stay.
+    void EscribirFilasAplazadas();
 
     // Command time-out in seconds (0: none).
     int TiempoEspera() const { return tiempoEspera_; }
@@ -236,6 +241,13 @@ private:
     static int EsperaOcupada(void* conexion, int veces);
     void InstalarEsperaOcupada();
     int esperaMaximaMs_ = kEsperaOcupadaSegundos * 1000;
+    // One bound for every wait of a save (EsperaUnica): what was waited so
+    // far, and whether the bound ran out or the wait was cancelled.
+    friend class EsperaUnica;
+    bool esperaUnica_ = false;
+    qint64 esperadoMs_ = 0;
+    bool esperaAgotada_ = false;
+    QList<Sentencia> filasAplazadas_;
     bool esperaPorTramos_ = false; // the caller shows the wait: the engine hands back often
     QElapsedTimer esperaOcupada_;
     // PostgreSQL: the driver's link is known to be broken.
@@ -319,6 +331,23 @@ public:
 private:
     ConexionDatos& c_;
     bool terminada_ = false;
+};
+
+// For as long as it lives, every wait of `c` for another station's lock
+// (SQLite) shares one bound: the waits add up to at most
+// FijarEsperaOcupada's, and once it ran out or was cancelled the next wait
+// fails at once, without a banner. A save made of several transactions
+// holds one, so its waits never add up beyond the bound.
+class EsperaUnica {
+public:
+    explicit EsperaUnica(ConexionDatos& c);
+    ~EsperaUnica();
+    EsperaUnica(const EsperaUnica&) = delete;
+    EsperaUnica& operator=(const EsperaUnica&) = delete;
+
+private:
+    ConexionDatos& c_;
+    bool antes_;
 };
 
 // What became of a unit of work that failed.

@@ -7,12 +7,14 @@
 #include "filas_ruta.h"
 #include "formatos.h"
 #include "importe_moneda.h"
+#include "infosistema.h"
 #include "recordset.h"
 #include "registro_errores.h"
 #include "sesion.h"
 #include "utilidades.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 #include <QSet>
 
 namespace {
@@ -501,8 +503,28 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
                         .arg(tipo, tomado->IdComprobante());
             }
         }
+        // Another station's lock held past the bound: on a server a
+        // receipt's statements are key reads and writes, and what makes one
+        // run out its time-out (57014) is waiting for a lock (the books, the
+        // document). Spanish first, the engine's text after.
+        if (r.error.numero == ErrorNativo::TiempoAgotado) {
+            r.error.numero = ErrorNativo::Bloqueo;
+            r.error.descripcion = QString::fromUtf8("Otra estación tiene ocupados los comprobantes y se esperó lo "
+                                                    "previsto: lo que estaba grabando NO se guardó. Vuelva a "
+                                                    "intentarlo. (") +
+                                  r.error.descripcion.trimmed() + ")";
+        }
         QString proceso = programa_;
-        GrabaErrorAux(r.sentencia, proceso, r.error.numero, r.error.descripcion, c_);
+        if (r.error.numero == ErrorNativo::Bloqueo && c_.motor() == Motor::SQLite) {
+            // The database is another station's: the row is written once it is free again.
+            c_.AplazarFila(Sentencia("INSERT INTO AUX_ERR (Proceso, Fecha, Error, Descripcion, sql, PC, Usuario) "
+                                     "VALUES (?,?,?,?,?,?,?)",
+                                     {proceso, QDateTime::currentDateTime(), r.error.numero,
+                                      Utilidades::AjustarAncho(r.error.descripcion, 250), r.sentencia,
+                                      InfoSistema::NombrePC(), gSesion().usuario}));
+        } else {
+            GrabaErrorAux(r.sentencia, proceso, r.error.numero, r.error.descripcion, c_);
+        }
         c_.LimpiarErrores();
         if (registro) registro("NO GRABADO " + doc.Descripcion() + ": " + r.error.descripcion);
         return r;
@@ -524,6 +546,13 @@ ResultadoGrabacion GrabacionCobranzas::Grabar(const CobranzasAGrabar& documentos
             else res.sinImporte << d;
         return res;
     }
+
+    // One bound for every wait of the save for another station's lock. Error
+    // rows that could not be written while another station held the
+    // database are written at the save's end: if its bound ran out they wait
+    // no more, and stay for the next save.
+    EsperaUnica espera(c_);
+    const auto filasAplazadas = qScopeGuard([&] { c_.EscribirFilasAplazadas(); });
 
     CobranzasAGrabar aGrabar;
     for (const CobranzaAGrabar& d : documentos) {
@@ -671,6 +700,7 @@ ResultadoGrabacion ActualizarDatos(ConexionDatos& c, const DatosGrabacion& datos
     ResultadoGrabacion res;
     if (documentos.isEmpty()) return res; // nothing checked: the button is off
 
+    EsperaUnica espera(c); // the save's waits share one bound
     GrabacionCobranzas g(c, datos);
     g.registro = registro;
     bool bannerAbierto = false;

@@ -170,9 +170,11 @@ class CartelDocumentos : public Cartel {
 public:
     QStringList documentos;
     int esperas = 0;
+    int esperasAbiertas = 0; // banners of a wait for another station started
     EstadoCartel estado;
     EstadoCartel Estado() const override { return estado; }
     void CartelInicio(const QString& titulo, int permiteCancelar) override {
+        esperasAbiertas += titulo == QString::fromUtf8("Esperando a otra estación") ? 1 : 0;
         estado.abierto = true;
         estado.titulo = titulo;
         estado.permiteCancelar = permiteCancelar;
@@ -194,18 +196,23 @@ public:
     void Siempre_Visible(bool) override {}
 };
 
-// Another station holds the database past the wait's bound: the first
+// Another station holds the database (SQLite: its write lock; a server:
+// the receipt books, locked FOR UPDATE) past the wait's bound: the first
 // document waits the bound and the save stops there, as at a dead server,
-// and says so, instead of each next document waiting as long again. The
-// bound is the connection's, shortened here; the documents tried are counted
-// on the banner.
+// and says so once, in Spanish first, instead of each next document waiting
+// as long again. No second wait starts after the bound, and the failed
+// document's error row is written (on SQLite once the database is free: the
+// other station holds it whole). The bound is the connection's, shortened
+// here; the documents tried are counted on the banner.
 TEST_P(ConfiabilidadTest, LaEsperaVencidaPorOtraEstacionDetieneLaGrabacion) {
-    if (GetParam() == Motor::PostgreSQL) GTEST_SKIP() << "the server queues the lock; its bound is the statement time-out";
+    const bool servidor = GetParam() == Motor::PostgreSQL;
     auto cartel = std::make_shared<CartelDocumentos>();
     InstalarCartel(cartel);
-    const auto fin = qScopeGuard([this] {
+    const int tiempoEspera = c().TiempoEspera();
+    const auto fin = qScopeGuard([this, tiempoEspera] {
         InstalarCartel(nullptr);
         c().FijarEsperaOcupada(ConexionDatos::kEsperaOcupadaSegundos * 1000);
+        c().FijarTiempoEspera(tiempoEspera);
     });
     FrmCobranzasReparto f;
     CargarFormulario(f);
@@ -219,20 +226,30 @@ TEST_P(ConfiabilidadTest, LaEsperaVencidaPorOtraEstacionDetieneLaGrabacion) {
         f.ItemDeFila(fila)->setCheckState(0, Qt::Checked);
     }
     const int recibos = Filas("V_MV_CPTE", "TC IN ('CBCT', 'CBFP')");
+    const int errores = Filas("AUX_ERR");
 
     auto otra = OtraConexion();
-    otra->IniciarTransaccion(); // holds the write lock
-    c().FijarEsperaOcupada(1000);
+    otra->IniciarTransaccion(); // SQLite: holds the write lock
+    if (servidor) {
+        otra->AbrirRecordset("SELECT CODIGO FROM V_TA_CPTE" + otra->SqlBloqueo()); // the receipt books
+        c().FijarTiempoEspera(1);
+    } else {
+        c().FijarEsperaOcupada(1000);
+    }
     dialogos->mostrados.clear();
     f.EjecutarComando("CmdCobrar");
-    otra->DeshacerTransaccion();
     EXPECT_EQ(cartel->documentos.size(), 1) << cartel->documentos.join(", ").toStdString();
-    EXPECT_GT(cartel->esperas, 0) << "the first document waited, with the banner";
+    if (!servidor) {
+        EXPECT_GT(cartel->esperas, 0) << "the first document waited, with the banner";
+        EXPECT_EQ(cartel->esperasAbiertas, 1) << "no second wait after the bound";
+    }
     EXPECT_TRUE(f.HayError);
     ASSERT_EQ(dialogos->mostrados.size(), 1);
     const QString m = dialogos->mostrados[0].texto;
-    EXPECT_EQ(m.count(QString::fromUtf8("Otra estación tuvo ocupada la base de datos durante más de 1 segundos")), 1)
-        << m.toStdString();
+    const QString motivo = servidor ? QString::fromUtf8("Otra estación tiene ocupados los comprobantes y se esperó lo previsto")
+                                    : QString::fromUtf8("Otra estación tuvo ocupada la base de datos durante más de 1 segundos");
+    EXPECT_EQ(m.count(motivo), 1) << m.toStdString();
+    EXPECT_TRUE(m.startsWith(QString::fromUtf8("No se grabó ninguna cobranza.\n") + motivo)) << m.toStdString();
     EXPECT_TRUE(m.contains(QString("Comprobantes que siguen marcados: %1.").arg(kDocumentos))) << m.toStdString();
     for (const QString& clave : marcados) {
         const QString d = CobranzaAGrabar::DesdeClave(clave).Descripcion();
@@ -241,12 +258,15 @@ TEST_P(ConfiabilidadTest, LaEsperaVencidaPorOtraEstacionDetieneLaGrabacion) {
     }
     // The log says which waited and which were not tried.
     const QString log = f.LblDetalleRecepcion->toPlainText();
-    EXPECT_EQ(log.count(QString::fromUtf8("durante más de 1 segundos")), 1) << log.toStdString();
+    EXPECT_EQ(log.count(motivo), 1) << log.toStdString();
     EXPECT_EQ(log.count("no se intento, otra estacion tiene ocupada la base de datos"), kDocumentos - 1)
         << log.toStdString();
+    otra->DeshacerTransaccion();
     EXPECT_EQ(Filas("V_MV_CPTE", "TC IN ('CBCT', 'CBFP')"), recibos);
+    if (servidor) EXPECT_EQ(Filas("AUX_ERR"), errores + 1);
 
-    // The other station done, the same F2 saves them all.
+    // The other station done, the same F2 saves them all; the error row of
+    // the stopped save is there once.
     cartel->documentos.clear();
     dialogos->mostrados.clear();
     f.EjecutarComando("CmdCobrar");
@@ -254,6 +274,8 @@ TEST_P(ConfiabilidadTest, LaEsperaVencidaPorOtraEstacionDetieneLaGrabacion) {
     EXPECT_EQ(dialogos->mostrados.last().texto, exito);
     EXPECT_EQ(cartel->documentos.size(), kDocumentos);
     EXPECT_EQ(Filas("V_MV_CPTE", "TC IN ('CBCT', 'CBFP')"), recibos + kDocumentos);
+    EXPECT_EQ(Filas("AUX_ERR"), errores + 1);
+    EXPECT_EQ(Filas("AUX_ERR", "DESCRIPCION LIKE ?", {QString::fromUtf8("Otra estación%")}), 1);
 }
 
 TEST_P(ConfiabilidadTest, CuatroEstacionesGrabanDoscientosRecibosAlMismoTiempo) {
