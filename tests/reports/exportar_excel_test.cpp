@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QFile>
 #include <QProcess>
+#include <QSizeF>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
