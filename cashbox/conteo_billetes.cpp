@@ -59,13 +59,29 @@ QDate ConteoBilletes::UltimaFecha() {
         MsgBox(QString::fromUtf8("La Fecha Ingresada no es válida!!!"), Estilo::Critico, "Aviso al operador...");
         return {};
     }
-    Transaccion t(c_);
-    auto rs = c_.AbrirRecordset("SELECT 1 FROM V_MV_COMANDACAB WHERE FECHA = ?", {f});
-    const bool hay = !rs->Fin();
-    rs.reset();
-    if (!hay) c_.Ejecutar("INSERT INTO V_MV_COMANDACAB (FECHA) VALUES (?)", {f});
-    t.Confirmar();
+    const QString hayFecha = "SELECT COUNT(*) FROM V_MV_COMANDACAB WHERE FECHA = ?";
+    Escribir("la fecha operativa " + f.toString("dd/MM/yyyy"), [&] {
+        if (c_.Escalar(hayFecha, {f}).toInt() == 0) c_.Ejecutar("INSERT INTO V_MV_COMANDACAB (FECHA) VALUES (?)", {f});
+    }, [&] { return c_.Escalar(hayFecha, {f}).toInt() > 0; });
     return f;
+}
+
+void ConteoBilletes::Escribir(const QString& que, const std::function<void()>& trabajo,
+                              const std::function<bool()>& estaHecho) {
+    try {
+        Transaccion t(c_);
+        trabajo();
+        t.Confirmar();
+    } catch (const ErrorBaseDatos& e) {
+        const ErrorApp error = e.error();
+        c_.LimpiarErrores();
+        const DesenlaceEscritura d = DesenlaceDeLaEscritura(c_, error, estaHecho);
+        if (d == DesenlaceEscritura::Grabado) return;
+        if (d == DesenlaceEscritura::Fallo) throw;
+        ErrorApp dicho{error.numero, TextoDesenlace(d, que), "ConteoBilletes"};
+        if (d == DesenlaceEscritura::Incierto) sinDesenlace_ = dicho.descripcion;
+        throw ErrorBaseDatos(dicho);
+    }
 }
 
 int ConteoBilletes::BuscarCabecera(const QDate& fecha) {
@@ -90,9 +106,9 @@ int ConteoBilletes::CrearCabecera(const QDate& fecha) {
 int ConteoBilletes::BuscarOCrearCabecera(const QDate& fecha) {
     if (!fecha.isValid()) return 0;
     if (const int id = BuscarCabecera(fecha)) return mIdCierre = id;
-    Transaccion t(c_);
-    const int id = CrearCabecera(fecha);
-    t.Confirmar();
+    int id = 0;
+    Escribir("la apertura del cierre de caja", [&] { id = CrearCabecera(fecha); },
+             [&] { return BuscarCabecera(fecha) != 0; });
     return mIdCierre = id;
 }
 
@@ -215,26 +231,48 @@ bool ConteoBilletes::GrabaBilletes(const QString& cuenta, const Casillas& cas) {
             return false;
         }
     }
-    const QDate fecha = UltimaFecha();
-    if (!fecha.isValid()) return false;
+    // A count whose save could not be told saved or not is not saved again
+    // until the count is opened again and shows what the database holds.
+    if (!sinDesenlace_.isEmpty()) {
+        MsgBox(sinDesenlace_, Estilo::Critico, "Aviso al Operador!");
+        return false;
+    }
     try {
-        Transaccion t(c_);
-        mIdCierre = BuscarCabecera(fecha);
-        if (mIdCierre == 0) mIdCierre = CrearCabecera(fecha);
-        else c_.Ejecutar("DELETE FROM V_MV_CIERRECAJA00 WHERE CUENTAMONEDA = ? AND IDCIERRE = ?", {cuenta.trimmed(), mIdCierre});
-        for (int i = 0; i < kCasillas; ++i) {
-            if (cas.billetes[i].trimmed().isEmpty()) continue;
-            const Moneda d = Utilidades::TextoAMoneda(cas.billetes[i]);
-            const QVariant q = Cantidad(cas.cantidades[i]);
-            const Moneda valor = q.isNull() ? Moneda() : Moneda::DesdeVariant(q).Multiplicar(d, Redondeo::MitadPar);
-            c_.Ejecutar("INSERT INTO V_MV_CIERRECAJA00 (IDCIERRE, CUENTAMONEDA, DENOMINACION, CANTIDAD, VALOR, CAMBIOFINAL, "
-                        "CAMBIOINICIAL, NROGUIACARGA) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                        {mIdCierre, cuenta.trimmed(), d.TextoSql(), q, valor.TextoSql(), Cantidad(ObtieneCambio2(cas, d)),
-                         Cantidad(ObtieneInicial(d)), QVariant()});
-        }
-        t.Confirmar();
+        const QDate fecha = UltimaFecha();
+        if (!fecha.isValid()) return false;
+        // What the account's lines hold once saved: how many and their sum.
+        int lineas = 0;
+        Moneda suma;
+        Escribir("el conteo de la cuenta " + cuenta.trimmed(), [&] {
+            lineas = 0;
+            suma = Moneda();
+            mIdCierre = BuscarCabecera(fecha);
+            if (mIdCierre == 0) mIdCierre = CrearCabecera(fecha);
+            else c_.Ejecutar("DELETE FROM V_MV_CIERRECAJA00 WHERE CUENTAMONEDA = ? AND IDCIERRE = ?", {cuenta.trimmed(), mIdCierre});
+            for (int i = 0; i < kCasillas; ++i) {
+                if (cas.billetes[i].trimmed().isEmpty()) continue;
+                const Moneda d = Utilidades::TextoAMoneda(cas.billetes[i]);
+                const QVariant q = Cantidad(cas.cantidades[i]);
+                const Moneda valor = q.isNull() ? Moneda() : Moneda::DesdeVariant(q).Multiplicar(d, Redondeo::MitadPar);
+                c_.Ejecutar("INSERT INTO V_MV_CIERRECAJA00 (IDCIERRE, CUENTAMONEDA, DENOMINACION, CANTIDAD, VALOR, CAMBIOFINAL, "
+                            "CAMBIOINICIAL, NROGUIACARGA) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                            {mIdCierre, cuenta.trimmed(), d.TextoSql(), q, valor.TextoSql(), Cantidad(ObtieneCambio2(cas, d)),
+                             Cantidad(ObtieneInicial(d)), QVariant()});
+                ++lineas;
+                suma += valor;
+            }
+        }, [&] {
+            const int id = BuscarCabecera(fecha);
+            if (id == 0) return false;
+            mIdCierre = id;
+            auto rs = c_.AbrirRecordset("SELECT COUNT(*) AS N, SUM(VALOR) AS S FROM V_MV_CIERRECAJA00 WHERE "
+                                        "CUENTAMONEDA = ? AND IDCIERRE = ?",
+                                        {cuenta.trimmed(), id});
+            return rs->Entero("N") == lineas && Numero(rs->Valor("S")) == suma;
+        });
         return true;
     } catch (const std::exception& e) {
+        c_.LimpiarErrores();
         MsgBox(ErrorDeExcepcion(e).descripcion, Estilo::Critico, "Aviso al Operador!");
         return false;
     }
@@ -363,9 +401,9 @@ void ConteoBilletes::GrabaCambio(const Casillas& cas) {
             return;
         }
     }
-    const QDate fecha = UltimaFecha();
-    if (!fecha.isValid()) return;
     try {
+        const QDate fecha = UltimaFecha();
+        if (!fecha.isValid()) return;
         Transaccion t(c_);
         if (const int id = BuscarCabecera(fecha)) {
             mIdCierre = id;

@@ -91,7 +91,8 @@ public:
     static QString ObtieneCambio2(const Casillas& c, const Moneda& denominacion);
     QString ObtieneInicial(const Moneda& denominacion);
     // Replaces the account's lines in one transaction. False (message shown,
-    // previous lines kept) when a quantity is no number or the save fails.
+    // previous lines kept) when a quantity is no number or the save fails;
+    // after a save whose outcome could not be learnt, every later one.
     bool GrabaBilletes(const QString& cuenta, const Casillas& c);
 
     // Closing and change fund.
@@ -110,6 +111,12 @@ public:
 
 private:
     int CrearCabecera(const QDate& fecha);
+    // Runs `trabajo` in one transaction. A COMMIT whose answer was lost goes
+    // through the outcome check (`estaHecho`): done is done; not done, or
+    // not known, is thrown in the operator's words (`que` names the work),
+    // and not known stops every later save of this count.
+    void Escribir(const QString& que, const std::function<void()>& trabajo, const std::function<bool()>& estaHecho);
+    QString sinDesenlace_;
     QDateTime Ahora() const;
     ConexionDatos& c_;
 };

@@ -107,12 +107,14 @@ ResultadoGrabacion GrabarMovimiento(ConexionDatos& c, const MovimientoCaja& m, c
         return r;
     }
     const QString unidad = m.unidadNegocio.left(4).trimmed();
+    bool numerado = false;
     try {
         Transaccion t(c);
         r.numero = m.numeroEditable
                        ? ast::TomarNumeroIndicado(c, m.tc, m.sucursal, m.numero, m.letra)
                        : ast::TomarNumeroYAvanzar(c, m.tc, unidad, m.letra.trimmed().isEmpty() ? "X" : m.letra);
         r.asiento = ast::TomarNumeroAsiento(c, m.fecha.month(), ct.periodo, ct.tipoReg);
+        numerado = true;
         for (const Sentencia& s : LineasAsiento(m, r.numero, r.asiento, ct, QDateTime::currentDateTime()))
             c.Ejecutar(s);
         t.Confirmar();
@@ -122,12 +124,40 @@ ResultadoGrabacion GrabarMovimiento(ConexionDatos& c, const MovimientoCaja& m, c
         r.estilo = e.estilo();
         r.titulo = e.titulo();
     } catch (const ErrorBaseDatos& e) {
-        if (e.nativo() == ErrorNativo::ClaveDuplicada) {
-            r.estado = ResultadoGrabacion::Duplicado;
-        } else {
-            r.mensaje = e.error().descripcion;
+        const ErrorApp error = e.error();
+        c.LimpiarErrores();
+        const DesenlaceEscritura d = numerado ? DesenlaceDeLaEscritura(c, error, [&] {
+            // The entry number's lock waits for a transaction of the lost
+            // link that still holds it.
+            ast::BloquearNumeroAsiento(c, m.fecha.month(), ct.periodo, ct.tipoReg);
+            return c.Escalar("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND "
+                             "LETRA = ? AND \"NUMERO ASIENTO\" = ? AND PERIODO = ?",
+                             {r.numero.tc.isEmpty() ? m.tc.trimmed().toUpper() : r.numero.tc, r.numero.sucursal,
+                              r.numero.numero, r.numero.letra, r.asiento, ct.periodo})
+                       .toInt() == 2;
+        })
+                                     : DesenlaceEscritura::Fallo;
+        const QString que = "el gasto " + r.numero.sucursal + "-" + r.numero.numero + r.numero.letra;
+        switch (d) {
+        case DesenlaceEscritura::Grabado:
+            r.estado = ResultadoGrabacion::Grabado;
+            break;
+        case DesenlaceEscritura::NoGrabado:
+        case DesenlaceEscritura::Incierto:
+            r.estado = d == DesenlaceEscritura::Incierto ? ResultadoGrabacion::Incierto : ResultadoGrabacion::Rechazado;
+            r.mensaje = TextoDesenlace(d, que);
             r.estilo = Estilo::Critico;
             r.titulo = "XQ - Aviso al Usuario";
+            break;
+        case DesenlaceEscritura::Fallo:
+            if (error.numero == ErrorNativo::ClaveDuplicada) {
+                r.estado = ResultadoGrabacion::Duplicado;
+            } else {
+                r.mensaje = error.descripcion;
+                r.estilo = Estilo::Critico;
+                r.titulo = "XQ - Aviso al Usuario";
+            }
+            break;
         }
     } catch (const std::exception& e) {
         r.mensaje = QString::fromUtf8(e.what());

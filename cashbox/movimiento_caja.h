@@ -54,7 +54,9 @@ struct Contabilidad {
 };
 
 struct ResultadoGrabacion {
-    enum Estado { Grabado, Duplicado, Rechazado };
+    // Incierto: the link went with the COMMIT and the database could not be
+    // asked whether the movement is there (numero says which it would be).
+    enum Estado { Grabado, Duplicado, Rechazado, Incierto };
     Estado estado = Rechazado;
     QString mensaje;      // for the operator when refused
     int estilo = 0;       // message-box style of that message
@@ -73,7 +75,9 @@ Sentencias LineasAsiento(const MovimientoCaja& m, const ast::NumeroComprobante& 
 // Validates the accounts, takes the numbers and writes the entry in one
 // transaction. A duplicate key comes back as Duplicado (the caller proposes a
 // new number and tries again); anything else that fails as Rechazado with
-// the text to show.
+// the text to show. A COMMIT whose answer was lost with the link goes
+// through the outcome check: Grabado when the database has the movement,
+// Rechazado when it has not, Incierto when it could not be asked.
 ResultadoGrabacion GrabarMovimiento(ConexionDatos& c, const MovimientoCaja& m, const Contabilidad& ct);
 
 // Period and register type read on the session connection.

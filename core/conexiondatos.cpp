@@ -104,6 +104,7 @@ int NumeroErrorNativo(Motor motor, const QSqlError& e) {
         if (estado == "23502") return ErrorNativo::NuloNoPermitido;
         if (estado.startsWith("22")) return ErrorNativo::Conversion;
         if (estado == "55P03") return ErrorNativo::Bloqueo;
+        if (estado == "57014") return ErrorNativo::TiempoAgotado;
         if (estado == "53100") return ErrorNativo::DiscoLleno;
         // 08: connection exceptions; 57P01-57P03: the server shut down or restarts.
         if (estado.startsWith("08") || estado.startsWith("57P") || e.type() == QSqlError::ConnectionError)

@@ -88,6 +88,11 @@ public:
     // with the banner and its Cancel on the program's own thread.
     static constexpr int kEsperaOcupadaSegundos = 120;
     void FijarEsperaOcupada(int milisegundos) { esperaMaximaMs_ = milisegundos; }
+    // Error rows that could not be written while another station held the
+    // database: written by whoever next finds it free (EscribirFilasAplazadas).
+    void AplazarFila(const Sentencia& s) { filasAplazadas_ << s; }
+    // Writes them, each on its own; those that still fail stay.
+    void EscribirFilasAplazadas();
 
     // Command time-out in seconds (0: none).
     int TiempoEspera() const { return tiempoEspera_; }
@@ -163,10 +168,6 @@ public:
     bool ConfirmacionIncierta() const { return confirmacionIncierta_; }
     void DeshacerTransaccion();
     bool EnTransaccion() const { return nivelTransaccion_ > 0; }
-    // A fault made on purpose by tests: asked once the COMMIT has been sent
-    // and before its answer is read; true drops the link there, the answer
-    // unread (on SQLite the COMMIT has run and is reported lost).
-    std::function<bool()> fallaTrasEnviarCommit;
 
     // Dialect helpers.
     QString SqlAhora() const;              // current timestamp, whole seconds
@@ -240,6 +241,13 @@ private:
     static int EsperaOcupada(void* conexion, int veces);
     void InstalarEsperaOcupada();
     int esperaMaximaMs_ = kEsperaOcupadaSegundos * 1000;
+    // One bound for every wait of a save (EsperaUnica): what was waited so
+    // far, and whether the bound ran out or the wait was cancelled.
+    friend class EsperaUnica;
+    bool esperaUnica_ = false;
+    qint64 esperadoMs_ = 0;
+    bool esperaAgotada_ = false;
+    QList<Sentencia> filasAplazadas_;
     bool esperaPorTramos_ = false; // the caller shows the wait: the engine hands back often
     QElapsedTimer esperaOcupada_;
     // PostgreSQL: the driver's link is known to be broken.
@@ -324,3 +332,41 @@ private:
     ConexionDatos& c_;
     bool terminada_ = false;
 };
+
+// For as long as it lives, every wait of `c` for another station's lock
+// (SQLite) shares one bound: the waits add up to at most
+// FijarEsperaOcupada's, and once it ran out or was cancelled the next wait
+// fails at once, without a banner. A save made of several transactions
+// holds one, so its waits never add up beyond the bound.
+class EsperaUnica {
+public:
+    explicit EsperaUnica(ConexionDatos& c);
+    ~EsperaUnica();
+    EsperaUnica(const EsperaUnica&) = delete;
+    EsperaUnica& operator=(const EsperaUnica&) = delete;
+
+private:
+    ConexionDatos& c_;
+    bool antes_;
+};
+
+// What became of a unit of work that failed.
+enum class DesenlaceEscritura {
+    Fallo,     // it failed before its COMMIT went: nothing of it was done
+    Grabado,   // the COMMIT went without an answer, and the database has it
+    NoGrabado, // the COMMIT went without an answer, and the database has not got it
+    Incierto,  // the COMMIT went without an answer, and the database could not be asked
+};
+
+// Every write that commits goes through here when its unit of work threw
+// `error`: when the link went once the COMMIT was on its way
+// (ConfirmacionIncierta), the database is asked, once the link is back,
+// whether the work is there. `estaHecho` reads it inside a transaction of
+// its own (locking what the work locked, where it must, waits for a
+// transaction of the lost link that still holds it) and says whether it is.
+// Nothing of the work is sent again.
+DesenlaceEscritura DesenlaceDeLaEscritura(ConexionDatos& c, const ErrorApp& error, const std::function<bool()>& estaHecho);
+
+// The operator's text of a lost COMMIT's outcome: `que` names the work ("el
+// gasto 0001-00000002X"); empty for Fallo and Grabado.
+QString TextoDesenlace(DesenlaceEscritura d, const QString& que);

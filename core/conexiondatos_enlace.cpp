@@ -4,11 +4,11 @@
 #include "conexiondatos_p.h"
 
 #include <QSqlDriver>
+#include <optional>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include <libpq-fe.h>
-#include <sys/socket.h>
 
 namespace conexion_detalle {
 
@@ -25,10 +25,6 @@ PGconn* EnlacePG(const QSqlDatabase& db) {
     const QVariant h = db.driver()->handle();
     if (!h.isValid() || !h.metaType().flags().testFlag(QMetaType::IsPointer)) return nullptr;
     return *static_cast<PGconn* const*>(h.constData());
-}
-
-void CortarEnlace(PGconn* pg) {
-    if (pg && PQsocket(pg) >= 0) ::shutdown(PQsocket(pg), SHUT_RDWR);
 }
 
 } // namespace conexion_detalle
@@ -144,18 +140,6 @@ void ConexionDatos::ConfirmarTransaccion() {
         deshacer();
         throw ErrorBaseDatos(e);
     }
-    if (fallaTrasEnviarCommit && fallaTrasEnviarCommit()) {
-        // Its answer is lost with the link: the caller cannot tell it was done.
-        q.finish();
-        if (motor_ == Motor::PostgreSQL) {
-            conexion_detalle::CortarEnlace(conexion_detalle::EnlacePG(db_));
-            enlacePerdido_ = true;
-        }
-        nivelTransaccion_ = 0;
-        const ErrorApp e = ConfirmacionSinRespuesta("server closed the connection unexpectedly");
-        errores_.append(e);
-        throw ErrorBaseDatos(e);
-    }
     nivelTransaccion_ = 0;
 }
 
@@ -190,4 +174,39 @@ Transaccion::~Transaccion() {
 void Transaccion::Confirmar() {
     terminada_ = true;
     c_.ConfirmarTransaccion();
+}
+
+DesenlaceEscritura DesenlaceDeLaEscritura(ConexionDatos& c, const ErrorApp& error, const std::function<bool()>& estaHecho) {
+    if (!c.ConfirmacionIncierta() || error.numero != ErrorNativo::Conexion) return DesenlaceEscritura::Fallo;
+    std::optional<bool> hay;
+    try {
+        // Reconnects when it must; whatever the lost link still held has
+        // ended one way or the other once this transaction holds it.
+        Transaccion t(c, true);
+        hay = estaHecho();
+        t.Confirmar();
+    } catch (const std::exception&) {
+        hay.reset();
+    }
+    c.LimpiarErrores();
+    if (!hay) return DesenlaceEscritura::Incierto;
+    return *hay ? DesenlaceEscritura::Grabado : DesenlaceEscritura::NoGrabado;
+}
+
+QString TextoDesenlace(DesenlaceEscritura d, const QString& que) {
+    switch (d) {
+    case DesenlaceEscritura::NoGrabado:
+        return QString::fromUtf8("No se grabó %1: se perdió la conexión con la base de datos al confirmarlo y la base "
+                                 "de datos no lo tiene. Lo escrito sigue en pantalla; vuelva a grabarlo.")
+            .arg(que);
+    case DesenlaceEscritura::Incierto:
+        return QString::fromUtf8("No se sabe si se grabó %1: se perdió la conexión con la base de datos al "
+                                 "confirmarlo y no se pudo preguntar si quedó grabado. No se grabará otra vez: "
+                                 "vuelva a cargar la ruta para verlo.")
+            .arg(que);
+    case DesenlaceEscritura::Fallo:
+    case DesenlaceEscritura::Grabado:
+        break;
+    }
+    return QString();
 }

@@ -16,6 +16,9 @@
 
 namespace {
 
+// The origin of the error that ends a wait: a wait around it lets it through.
+const QString kOrigenEspera = QStringLiteral("EsperaOtraEstacion");
+
 // A caller that shows the wait gets the engine back this often.
 constexpr qint64 kTramoMs = 250;
 
@@ -30,12 +33,14 @@ int ConexionDatos::EsperaOcupada(void* conexion, int veces) {
     auto* c = static_cast<ConexionDatos*>(conexion);
     if (veces == 0) c->esperaOcupada_.start();
     const qint64 ms = c->esperaOcupada_.elapsed();
-    if (ms >= c->esperaMaximaMs_) return 0;
+    if (c->esperaUnica_ && c->esperaAgotada_) return 0;
+    const qint64 tope = c->esperaMaximaMs_ - (c->esperaUnica_ ? c->esperadoMs_ : 0);
+    if (ms >= tope) return 0;
     if (c->esperaPorTramos_ && ms >= kTramoMs) return 0;
     // Short pauses first: the other station's save is usually brief.
     static constexpr int kPausas[] = {1, 2, 5, 10, 15, 20};
     const int pausa = kPausas[std::min<int>(veces, std::size(kPausas) - 1)];
-    QThread::msleep(ulong(std::min<qint64>(pausa, c->esperaMaximaMs_ - ms)));
+    QThread::msleep(ulong(std::min<qint64>(pausa, tope - ms)));
     return 1;
 }
 
@@ -68,8 +73,14 @@ void ConexionDatos::EsperarOtraEstacion(const std::function<void()>& paso, const
     });
     QElapsedTimer reloj;
     reloj.start();
+    // Inside a save the bound is the save's: what its earlier waits took counts.
+    const qint64 yaEsperado = esperaUnica_ ? esperadoMs_ : 0;
+    const auto cuenta = qScopeGuard([&] {
+        if (esperaUnica_) esperadoMs_ = yaEsperado + reloj.elapsed();
+    });
     auto noGuardado = [&](const QString& texto) {
-        ErrorApp e{ErrorNativo::Bloqueo, texto, "ConexionDatos"};
+        if (esperaUnica_) esperaAgotada_ = true;
+        ErrorApp e{ErrorNativo::Bloqueo, texto, kOrigenEspera};
         errores_.append(e);
         throw ErrorBaseDatos(e);
     };
@@ -79,10 +90,15 @@ void ConexionDatos::EsperarOtraEstacion(const std::function<void()>& paso, const
             return;
         } catch (const ErrorBaseDatos& e) {
             if (e.nativo() != ErrorNativo::Bloqueo || (repetible && !repetible())) throw;
+            // A wait inside this one already ended it, and said why.
+            if (e.error().origen == kOrigenEspera) throw;
         }
         // The busy try is no error of the work: it is tried again.
         if (!errores_.isEmpty() && errores_.last().numero == ErrorNativo::Bloqueo) errores_.removeLast();
-        const qint64 ms = reloj.elapsed();
+        if (esperaUnica_ && esperaAgotada_)
+            noGuardado(QString::fromUtf8("Otra estación tiene ocupada la base de datos y ya se esperó lo previsto: lo "
+                                         "que estaba grabando NO se guardó. Vuelva a intentarlo."));
+        const qint64 ms = yaEsperado + reloj.elapsed();
         if (ms >= esperaMaximaMs_)
             noGuardado(QString::fromUtf8("Otra estación tuvo ocupada la base de datos durante más de %1 segundos: lo "
                                          "que estaba grabando NO se guardó. Vuelva a intentarlo.")
@@ -102,4 +118,30 @@ void ConexionDatos::EsperarOtraEstacion(const std::function<void()>& paso, const
             noGuardado(QString::fromUtf8("Se canceló la espera: otra estación tenía ocupada la base de datos y lo que "
                                          "estaba grabando NO se guardó."));
     }
+}
+
+EsperaUnica::EsperaUnica(ConexionDatos& c) : c_(c), antes_(c.esperaUnica_) {
+    if (antes_) return; // an outer one holds the bound
+    c_.esperaUnica_ = true;
+    c_.esperadoMs_ = 0;
+    c_.esperaAgotada_ = false;
+}
+
+EsperaUnica::~EsperaUnica() {
+    if (antes_) return;
+    c_.esperaUnica_ = false;
+    c_.esperadoMs_ = 0;
+    c_.esperaAgotada_ = false;
+}
+
+void ConexionDatos::EscribirFilasAplazadas() {
+    const QList<Sentencia> filas = std::exchange(filasAplazadas_, {});
+    for (const Sentencia& s : filas) {
+        try {
+            Ejecutar(s);
+        } catch (const std::exception&) {
+            filasAplazadas_ << s;
+        }
+    }
+    LimpiarErrores();
 }

@@ -17,9 +17,6 @@ extern const QString kTextoConfirmacionIncierta;
 // The driver's libpq connection (PostgreSQL), or null.
 pg_conn* EnlacePG(const QSqlDatabase& db);
 
-// Cuts the link to the server as a network fault would (tests' faults).
-void CortarEnlace(pg_conn* pg);
-
 // Kind of a column from the type of the values read from it.
 TipoDato TipoDesdeMeta(QMetaType t);
 

@@ -233,15 +233,6 @@ int ConexionDatos::EnviarTanda(const QList<Sentencia>& tanda, int leida, FilasLe
         error = ErrorDe(nullptr, pg);
     }
 
-    if (fallida < 0 && fallaTrasEnviarCommit && llevaCommit && fallaTrasEnviarCommit()) {
-        // The link is cut with every answer of the trip still unread.
-        conexion_detalle::CortarEnlace(pg);
-        enlacePerdido_ = true;
-        fallar(int(tanda.size()) - 1,
-               QSqlError("No se pudo ejecutar la sentencia", "server closed the connection unexpectedly",
-                         QSqlError::ConnectionError));
-    }
-
     // Each answer ends with a null; the sync point closes the trip.
     size_t k = 0;
     int nulosSeguidos = 0;

@@ -21,6 +21,7 @@ constexpr int Conversion = 1010;
 constexpr int Conexion = -2147467259; // the provider's generic failure
 constexpr int Bloqueo = 1222;         // another session holds the lock asked for
 constexpr int DiscoLleno = 1105;      // no room left for the database
+constexpr int TiempoAgotado = -2147217871; // the command's time-out ran out
 constexpr int Otro = 50000;
 }
 

@@ -2,6 +2,7 @@
 
 #include "dialogos.h"
 #include "infosistema.h"
+#include "recordset.h"
 #include "registro_errores.h"
 #include "sesion.h"
 #include "utilidades.h"
@@ -21,36 +22,15 @@ QDateTime Ahora() {
 // The audit row of a deletion, written in the deleting transaction: if it
 // cannot be written, nothing is deleted.
 void AuditarBaja(ConexionDatos& c, const ComprobanteRuta& v, const QString& cuenta, const QString& texto,
-                 const Autor& autor) {
+                 const Autor& autor, const QDateTime& cuando) {
     const QString usuario = autor.usuario.isEmpty() ? gSesion().usuario : autor.usuario;
     const QString programa = autor.programa.isEmpty() ? NombrePrograma() : autor.programa;
     c.Ejecutar("INSERT INTO V_MV_CPTEACCIONES (TC, IdComprobante, IdComplemento, Tipo_accion, FECHAHORA, Usuario, PC, "
                "SYSTEMUSER, Proceso, ProcesoLote, Cuenta) VALUES (?, ?, 0, 'B', ?, ?, ?, ?, ?, '', ?)",
-               {Utilidades::FormatoCodigo(v.tc, 4), v.IdComprobante(), Ahora(),
+               {Utilidades::FormatoCodigo(v.tc, 4), v.IdComprobante(), cuando,
                 usuario, InfoSistema::NombrePC(), texto.left(255),
                 Utilidades::AjustarAncho(programa.trimmed() + " " + gSesion().parametroAdicional, 255).trimmed(),
                 cuenta.trimmed().left(15)});
-}
-
-// Runs the deletions of one voucher with its audit row in one transaction,
-// then tells the operator how it ended.
-ResultadoAnulacion Borrar(ConexionDatos& c, const QList<Sentencia>& sentencias, const ComprobanteRuta& v,
-                          const QString& cuenta, const QString& texto, const Autor& autor) {
-    try {
-        Transaccion t(c);
-        for (const Sentencia& s : sentencias) c.Ejecutar(s);
-        AuditarBaja(c, v, cuenta, texto, autor);
-        t.Confirmar();
-        c.LimpiarErrores();
-    } catch (const std::exception& e) {
-        const ErrorApp error = ErrorDeExcepcion(e);
-        c.LimpiarErrores();
-        MsgBox("Se produjo un error al anular el comprobante" + kCrLf + error.descripcion, Estilo::Informacion,
-               "Atencion");
-        return ResultadoAnulacion::Fallo;
-    }
-    MsgBox("Comprobante Anulado", Estilo::Informacion, "Aviso al operador");
-    return ResultadoAnulacion::Anulado;
 }
 
 Sentencia BorrarVinculosRuta(const ComprobanteRuta& v) {
@@ -62,6 +42,47 @@ Sentencia BorrarVinculosRuta(const ComprobanteRuta& v) {
 Sentencia BorrarRenglones(const ComprobanteRuta& v) {
     return Sentencia("DELETE FROM MV_ASIENTOS WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ?",
                      {v.tc, v.sucursal, v.numero, v.letra});
+}
+
+// Runs the deletions of one voucher with its audit row in one transaction,
+// then tells the operator how it ended.
+ResultadoAnulacion Borrar(ConexionDatos& c, const QList<Sentencia>& sentencias, const ComprobanteRuta& v,
+                          const QString& cuenta, const QString& texto, const Autor& autor) {
+    const QDateTime cuando = Ahora();
+    try {
+        Transaccion t(c);
+        for (const Sentencia& s : sentencias) c.Ejecutar(s);
+        AuditarBaja(c, v, cuenta, texto, autor, cuando);
+        t.Confirmar();
+        c.LimpiarErrores();
+    } catch (const std::exception& e) {
+        const ErrorApp error = ErrorDeExcepcion(e);
+        c.LimpiarErrores();
+        // The deletion is done when its entry lines are gone and its own
+        // audit row is there.
+        const DesenlaceEscritura d = DesenlaceDeLaEscritura(c, error, [&] {
+            return c.Escalar(BorrarRenglones(v).sql.replace("DELETE FROM", "SELECT COUNT(*) FROM"),
+                             BorrarRenglones(v).valores)
+                           .toInt() == 0 &&
+                   c.Escalar("SELECT COUNT(*) FROM V_MV_CPTEACCIONES WHERE TC = ? AND IDCOMPROBANTE = ? AND "
+                             "TIPO_ACCION = 'B' AND FECHAHORA = ? AND PC = ?",
+                             {Utilidades::FormatoCodigo(v.tc, 4), v.IdComprobante(), cuando, InfoSistema::NombrePC()})
+                           .toInt() > 0;
+        });
+        if (d == DesenlaceEscritura::Incierto || d == DesenlaceEscritura::NoGrabado) {
+            MsgBox(TextoDesenlace(d, QString::fromUtf8("la anulación del comprobante ") + v.tc + " " +
+                                         v.IdComprobante()),
+                   Estilo::Critico, "Atencion");
+            return d == DesenlaceEscritura::Incierto ? ResultadoAnulacion::Incierto : ResultadoAnulacion::Fallo;
+        }
+        if (d == DesenlaceEscritura::Fallo) {
+            MsgBox("Se produjo un error al anular el comprobante" + kCrLf + error.descripcion, Estilo::Informacion,
+                   "Atencion");
+            return ResultadoAnulacion::Fallo;
+        }
+    }
+    MsgBox("Comprobante Anulado", Estilo::Informacion, "Aviso al operador");
+    return ResultadoAnulacion::Anulado;
 }
 
 } // namespace
@@ -180,7 +201,23 @@ bool FinalizarReparto(ConexionDatos& c, const QString& fechaRuta, const std::fun
             else motivo = "No existe el reparto del " + fecha.toString("dd/MM/yyyy") + ".";
         } catch (const std::exception& e) {
             ok = false;
-            motivo = ErrorDeExcepcion(e).descripcion;
+            const ErrorApp error = ErrorDeExcepcion(e);
+            c.LimpiarErrores();
+            const DesenlaceEscritura d = DesenlaceDeLaEscritura(c, error, [&] {
+                // The route's row locked: a transaction of the lost link that
+                // still holds it has ended.
+                return FechaDeVariant(c.Escalar("SELECT FECHA_FINALIZACION FROM MV_VIAJES WHERE IDCOMPROBANTE = ?" +
+                                                    c.SqlBloqueo(),
+                                                {fecha.toString("dd/MM/yyyy")})) == fecha;
+            });
+            ok = d == DesenlaceEscritura::Grabado;
+            motivo = d == DesenlaceEscritura::Fallo ? error.descripcion
+                                                    : TextoDesenlace(d, QString::fromUtf8("la finalización del reparto"));
+            if (d == DesenlaceEscritura::Incierto) {
+                c.LimpiarErrores();
+                MsgBox(motivo, Estilo::Critico, "ATENCION");
+                return false;
+            }
         }
         c.LimpiarErrores();
     }

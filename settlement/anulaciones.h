@@ -45,6 +45,7 @@ enum class ResultadoAnulacion {
     NadaHecho,  // refused before anything was sent, or answered No
     Anulado,    // committed: "Comprobante Anulado" was shown
     Fallo,      // rolled back: the operator was told
+    Incierto,   // the link went with the COMMIT and the database could not be asked: the operator was told
 };
 
 // Who deletes, for the audit row; blank: the session's user and program.

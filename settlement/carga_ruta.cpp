@@ -55,6 +55,9 @@ QString MotivoNoCargada(const ErrorApp& e, const QString& queSeHacia) {
                 .arg(que, queSeHacia);
         break;
     case ErrorNativo::Conexion: que = QString::fromUtf8("se perdió la conexión con la base de datos"); break;
+    case ErrorNativo::TiempoAgotado:
+        que = QString::fromUtf8("la base de datos no respondió a tiempo (otra estación puede tenerla ocupada)");
+        break;
     case ErrorNativo::DiscoLleno: que = QString::fromUtf8("no hay espacio en el disco de la base de datos"); break;
     default: que = QString::fromUtf8("la base de datos respondió con un error"); break;
     }
@@ -156,12 +159,13 @@ Desenlace CargaRuta::PasoConBase(const QString& rutina, const QString& queSeHaci
             paso();
         } catch (const ErrorBaseDatos& e) {
             // Retry or ignore would only meet the same dead link or lock.
-            if (e.nativo() == ErrorNativo::Conexion || e.nativo() == ErrorNativo::Bloqueo) {
+            if (e.nativo() == ErrorNativo::Conexion || e.nativo() == ErrorNativo::Bloqueo ||
+                e.nativo() == ErrorNativo::TiempoAgotado) {
                 AnotarFalla(e, queSeHacia);
                 sinBase = true;
                 return;
             }
-            // Any other refusal of the server (a time-out): what was being
+            // Any other refusal of the server: what was being
             // done first, the engine's text after.
             ErrorApp dicho = e.error();
             dicho.descripcion = QString::fromUtf8("La base de datos respondió con un error mientras %1: %2")
@@ -179,11 +183,35 @@ int CargaRuta::VerificaVendedor() {
     if (!ValidarParametros() || !fechaValor_.isValid()) return 0; // no date: no day is touched
     Mostrar("Asignando vendedores");
     const QString leyendo = QString::fromUtf8("se buscaban las cobranzas pendientes de las facturas proforma");
-    for (const QString* sql : {&SqlRuta::AsignarVendedorAsientos, &SqlRuta::AsignarVendedorComprobantes}) {
-        try {
-            c_.Ejecutar(*sql, {fechaValor_});
-        } catch (const std::exception& e) {
-            AnotarFalla(e, "se asignaban los vendedores a los comprobantes del " + fechaValor_.toString("dd/MM/yyyy"));
+    const QString asignando = "se asignaban los vendedores a los comprobantes del " + fechaValor_.toString("dd/MM/yyyy");
+    // Both assignments are one unit of work: done when no line or header of
+    // the day is left that they would assign.
+    const QString* asignaciones[] = {&SqlRuta::AsignarVendedorAsientos, &SqlRuta::AsignarVendedorComprobantes};
+    try {
+        Transaccion t(c_);
+        for (const QString* sql : asignaciones) c_.Ejecutar(*sql, {fechaValor_});
+        t.Confirmar();
+    } catch (const std::exception& e) {
+        const ErrorApp error = ErrorDeExcepcion(e);
+        c_.LimpiarErrores();
+        const DesenlaceEscritura d = DesenlaceDeLaEscritura(c_, error, [&] {
+            int quedan = 0;
+            for (const QString* sql : asignaciones) {
+                const QString tabla = sql->section(' ', 1, 1);
+                quedan += c_.Escalar("SELECT COUNT(*) FROM " + tabla + sql->mid(sql->indexOf(" WHERE FECHA = ?")),
+                                     {fechaValor_})
+                              .toInt();
+            }
+            return quedan == 0;
+        });
+        if (d == DesenlaceEscritura::Fallo) {
+            AnotarFalla(e, asignando);
+            return 0;
+        }
+        if (d != DesenlaceEscritura::Grabado) {
+            AnotarFalla(ErrorBaseDatos(ErrorApp{error.numero, TextoDesenlace(d, "la asignación de vendedores del día"),
+                                                "CargaRuta"}),
+                        asignando);
             return 0;
         }
     }
@@ -291,7 +319,30 @@ CargaRuta::Aplicacion CargaRuta::Aplicar(const Pendiente& factura, const Pendien
     c_.Ejecutar(SqlRuta::InsertarAplicacion,
                 {factura.cuenta, recibo.tc, recibo.sucursal, recibo.numero, recibo.letra, factura.tc,
                  factura.sucursal, factura.numero, factura.letra, QVariant::fromValue(recibo.importe)});
-    t.Confirmar();
+    try {
+        t.Confirmar();
+    } catch (const ErrorBaseDatos& e) {
+        const ErrorApp error = e.error();
+        c_.LimpiarErrores();
+        const DesenlaceEscritura d = DesenlaceDeLaEscritura(c_, error, [&] {
+            if (!bloqueo.isEmpty())
+                Leer(c_, SqlRuta::BloquearComprobante(bloqueo), {factura.tc, factura.idComprobante},
+                     [](const QSqlQuery&) {});
+            return c_.Escalar("SELECT COUNT(*) FROM MV_APLICACION WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND "
+                              "LETRA = ? AND TCO_ORIGEN = ? AND SUCURSAL_ORIGEN = ? AND NUMERO_ORIGEN = ? AND "
+                              "LETRA_ORIGEN = ? AND IDCOMPROBANTE_PRINT = 'AutoConc'",
+                              {recibo.tc, recibo.sucursal, recibo.numero, recibo.letra, factura.tc, factura.sucursal,
+                               factura.numero, factura.letra})
+                       .toInt() > 0;
+        });
+        if (d == DesenlaceEscritura::Grabado) return Aplicacion::Hecha;
+        if (d == DesenlaceEscritura::Fallo) throw;
+        throw ErrorBaseDatos(ErrorApp{error.numero,
+                                      TextoDesenlace(d, QString::fromUtf8("la aplicación de ") + recibo.tc + " " +
+                                                            recibo.idComprobante + " a " + factura.tc + " " +
+                                                            factura.idComprobante),
+                                      "CargaRuta"});
+    }
     return Aplicacion::Hecha;
 }
 

@@ -7,6 +7,7 @@
 #include "filas_ruta.h"
 #include "formatos.h"
 #include "importe_moneda.h"
+#include "infosistema.h"
 #include "recordset.h"
 #include "registro_errores.h"
 #include "sesion.h"
@@ -14,6 +15,7 @@
 #include "utilidades.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 #include <QSet>
 
 namespace {
@@ -202,29 +204,22 @@ void GrabacionCobranzas::BloquearDocumento(const CobranzaAGrabar& doc) {
     c_.Encolar(actual_); // travels with the read that follows it
 }
 
-std::optional<bool> GrabacionCobranzas::ReciboEnLaBase(const CobranzaAGrabar& doc, const QString& tipo,
-                                                       const ast::NumeroComprobante& n) {
+bool GrabacionCobranzas::ReciboEnLaBase(const CobranzaAGrabar& doc, const QString& tipo,
+                                        const ast::NumeroComprobante& n) {
     const Sentencia actual = actual_;
-    std::optional<bool> hay;
-    try {
-        // Reconnects when it must. A transaction of the lost link that
-        // still holds the document is waited for: it ends one way or the other.
-        Transaccion t(c_, true);
-        BloquearDocumento(doc);
-        // The application to this document under the receipt's number, with
-        // its header: another station may have taken the number since.
-        hay = c_.Escalar("SELECT COUNT(*) FROM MV_APLICACION a JOIN V_MV_CPTE h ON h.TC = ? AND h.IDCOMPROBANTE = ? "
-                         "AND TRIM(h.CUENTA) = ? WHERE a.TC = ? AND a.SUCURSAL = ? AND a.NUMERO = ? AND a.LETRA = ? "
-                         "AND a.TCO_ORIGEN = ? AND a.SUCURSAL_ORIGEN = ? AND a.NUMERO_ORIGEN = ? "
-                         "AND a.LETRA_ORIGEN = ?",
-                         {Utilidades::FormatoCodigo(tipo, 4), n.IdComprobante(), doc.cuenta.trimmed(), tipo,
-                          n.sucursal, n.numero, n.letra, doc.tc.trimmed(), doc.sucursal, doc.numero, doc.letra})
-                  .toInt() > 0;
-        t.Confirmar();
-    } catch (const std::exception&) {
-        hay.reset();
-    }
-    c_.LimpiarErrores();
+    // The document's lock waits for a transaction of the lost link that
+    // still holds it.
+    BloquearDocumento(doc);
+    // The application to this document under the receipt's number, with
+    // its header: another station may have taken the number since.
+    const bool hay =
+        c_.Escalar("SELECT COUNT(*) FROM MV_APLICACION a JOIN V_MV_CPTE h ON h.TC = ? AND h.IDCOMPROBANTE = ? "
+                   "AND TRIM(h.CUENTA) = ? WHERE a.TC = ? AND a.SUCURSAL = ? AND a.NUMERO = ? AND a.LETRA = ? "
+                   "AND a.TCO_ORIGEN = ? AND a.SUCURSAL_ORIGEN = ? AND a.NUMERO_ORIGEN = ? "
+                   "AND a.LETRA_ORIGEN = ?",
+                   {Utilidades::FormatoCodigo(tipo, 4), n.IdComprobante(), doc.cuenta.trimmed(), tipo, n.sucursal,
+                    n.numero, n.letra, doc.tc.trimmed(), doc.sucursal, doc.numero, doc.letra})
+            .toInt() > 0;
     actual_ = actual;
     return hay;
 }
@@ -486,20 +481,21 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
                                                     : c_.FallidaEnCola())
                           .TextoParaRegistro();
         c_.LimpiarErrores();
-        if (tomado && commitIncierto) {
+        if (tomado) {
             // The server may have done it: the database, asked once the link
             // is back, says. A receipt that is there is saved, never made twice.
-            const std::optional<bool> hecho = ReciboEnLaBase(doc, tipo, *tomado);
-            if (hecho.value_or(false)) {
+            const DesenlaceEscritura hecho =
+                DesenlaceDeLaEscritura(c_, r.error, [&] { return ReciboEnLaBase(doc, tipo, *tomado); });
+            if (hecho == DesenlaceEscritura::Grabado) {
                 grabado(*tomado, asientoTomado);
                 r.error = ErrorApp();
                 r.sentencia.clear();
                 return r;
             }
-            if (hecho) {
+            if (hecho == DesenlaceEscritura::NoGrabado) {
                 r.error.descripcion = QString::fromUtf8(
                     "No se grabó: se perdió la conexión al confirmar el recibo y la base de datos no lo tiene.");
-            } else {
+            } else if (hecho == DesenlaceEscritura::Incierto) {
                 r.incierto = true;
                 r.error.descripcion =
                     QString::fromUtf8("No se sabe si se grabó el recibo %1 %2: se perdió la conexión al confirmarlo y "
@@ -508,8 +504,28 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
                         .arg(tipo, tomado->IdComprobante());
             }
         }
+        // Another station's lock held past the bound: on a server a
+        // receipt's statements are key reads and writes, and what makes one
+        // run out its time-out (57014) is waiting for a lock (the books, the
+        // document). Spanish first, the engine's text after.
+        if (r.error.numero == ErrorNativo::TiempoAgotado) {
+            r.error.numero = ErrorNativo::Bloqueo;
+            r.error.descripcion = QString::fromUtf8("Otra estación tiene ocupados los comprobantes y se esperó lo "
+                                                    "previsto: lo que estaba grabando NO se guardó. Vuelva a "
+                                                    "intentarlo. (") +
+                                  r.error.descripcion.trimmed() + ")";
+        }
         QString proceso = programa_;
-        GrabaErrorAux(r.sentencia, proceso, r.error.numero, r.error.descripcion, c_);
+        if (r.error.numero == ErrorNativo::Bloqueo && c_.motor() == Motor::SQLite) {
+            // The database is another station's: the row is written once it is free again.
+            c_.AplazarFila(Sentencia("INSERT INTO AUX_ERR (Proceso, Fecha, Error, Descripcion, sql, PC, Usuario) "
+                                     "VALUES (?,?,?,?,?,?,?)",
+                                     {proceso, QDateTime::currentDateTime(), r.error.numero,
+                                      Utilidades::AjustarAncho(r.error.descripcion, 250), r.sentencia,
+                                      InfoSistema::NombrePC(), gSesion().usuario}));
+        } else {
+            GrabaErrorAux(r.sentencia, proceso, r.error.numero, r.error.descripcion, c_);
+        }
         c_.LimpiarErrores();
         if (registro) registro("NO GRABADO " + doc.Descripcion() + ": " + r.error.descripcion);
         return r;
@@ -531,6 +547,13 @@ ResultadoGrabacion GrabacionCobranzas::Grabar(const CobranzasAGrabar& documentos
             else res.sinImporte << d;
         return res;
     }
+
+    // One bound for every wait of the save for another station's lock. Error
+    // rows that could not be written while another station held the
+    // database are written at the save's end: if its bound ran out they wait
+    // no more, and stay for the next save.
+    EsperaUnica espera(c_);
+    const auto filasAplazadas = qScopeGuard([&] { c_.EscribirFilasAplazadas(); });
 
     CobranzasAGrabar aGrabar;
     for (const CobranzaAGrabar& d : documentos) {
@@ -624,8 +647,23 @@ QString MensajeNoGrabados(const ResultadoGrabacion& res, const QString& motivo) 
     const QString noIntentado = motivo.isEmpty() ? QString::fromUtf8("no se intentó grabarlo") : QString();
     for (const CobranzaAGrabar& d : res.sinIntentar) faltan << qMakePair(d, noIntentado);
 
+    // The headline counts what was saved, what was not and what is not known.
     QStringList lineas;
-    if (res.Grabados() == 0) lineas << QString::fromUtf8("No se grabó ninguna cobranza.");
+    const int noGrabadas = int(faltan.size()) - inciertos;
+    if (res.Grabados() == 0 && inciertos == 0) {
+        lineas << QString::fromUtf8("No se grabó ninguna cobranza.");
+    } else {
+        QStringList partes;
+        partes << (res.Grabados() == 1 ? QString::fromUtf8("Se grabó 1 cobranza")
+                                       : QString::fromUtf8("Se grabaron %1 cobranzas").arg(res.Grabados()));
+        if (noGrabadas > 0)
+            partes << (noGrabadas == 1 ? QString::fromUtf8("1 no se grabó")
+                                       : QString::fromUtf8("%1 no se grabaron").arg(noGrabadas));
+        if (inciertos > 0)
+            partes << (inciertos == 1 ? QString::fromUtf8("de 1 no se sabe si se grabó")
+                                      : QString::fromUtf8("de %1 no se sabe si se grabaron").arg(inciertos));
+        lineas << partes.join("; ") + ".";
+    }
     if (!motivo.isEmpty()) lineas << Resumido(motivo) << QString();
     lineas << (faltan.size() <= kDocumentosEnMensaje
                    ? QString("No se grabaron las cobranzas de estos comprobantes:")
@@ -663,6 +701,7 @@ ResultadoGrabacion ActualizarDatos(ConexionDatos& c, const DatosGrabacion& datos
     ResultadoGrabacion res;
     if (documentos.isEmpty()) return res; // nothing checked: the button is off
 
+    EsperaUnica espera(c); // the save's waits share one bound
     GrabacionCobranzas g(c, datos);
     g.registro = registro;
     bool bannerAbierto = false;

@@ -179,14 +179,13 @@ private:
     void BloquearDocumento(const CobranzaAGrabar& doc);
     // The receipt's writes, in this order, in its transaction.
     void Escribir(const Sentencias& escrituras);
-    // After the link was lost with the COMMIT: whether the receipt applied
-    // to the document is in the database (asked once the link is back,
-    // after any transaction of the lost link that still holds the document
-    // has ended); nullopt when the database cannot be asked.
     // Whether the link answers (reconnecting when it must); otherwise why not.
     bool EnlaceDisponible(QString* motivo);
-    std::optional<bool> ReciboEnLaBase(const CobranzaAGrabar& doc, const QString& tipo,
-                                       const ast::NumeroComprobante& n);
+    // After the link was lost with the COMMIT, inside the outcome check's
+    // transaction: whether the receipt applied to the document is in the
+    // database (the document locked first, so a transaction of the lost
+    // link that still holds it has ended).
+    bool ReciboEnLaBase(const CobranzaAGrabar& doc, const QString& tipo, const ast::NumeroComprobante& n);
 
     ConexionDatos& c_;
     DatosGrabacion d_;

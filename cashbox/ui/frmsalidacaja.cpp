@@ -313,6 +313,7 @@ void FrmSalidaCaja::Descargar() {
     EjecutarPaso("Form_Unload", [&] { GuardaConfigForm(this); });
     hide();
     cargado_ = false;
+    sinDesenlace_.clear(); // the opener loads the route again
 }
 
 void FrmSalidaCaja::Inicializa() {
@@ -503,6 +504,11 @@ void FrmSalidaCaja::ActualizarDatos() {
         MsgBox(r.mensaje, r.estilo, r.titulo);
         HayError = true;
         break;
+    case caja::ResultadoGrabacion::Incierto:
+        sinDesenlace_ = r.mensaje;
+        MsgBox(r.mensaje, r.estilo, r.titulo);
+        HayError = true;
+        break;
     }
 }
 
@@ -526,6 +532,10 @@ void FrmSalidaCaja::EjecutarAccion(const QString& accion) {
         return;
     }
     if (a != "GRABAR") return;
+    if (!sinDesenlace_.isEmpty()) {
+        MsgBox(sinDesenlace_, Estilo::Critico, "XQ - Aviso al Usuario");
+        return;
+    }
     for (int intentos = 0;; ++intentos) {
         if (intentos > 4) {
             MsgBox("Se ha detectado la numeracion duplicada!\r\nCambie la misma y vuelva a intentarlo!",

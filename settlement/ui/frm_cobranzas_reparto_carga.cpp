@@ -21,6 +21,7 @@
 #include "sesion.h"
 #include "utilidades.h"
 
+#include <QPushButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>

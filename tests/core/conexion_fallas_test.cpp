@@ -61,42 +61,6 @@ TEST_P(ConexionFallas, GuionConTransaccionPropiaQueFallaSeDeshaceEnElActo) {
     EXPECT_EQ(Filas("T_GUION", "Numero = 6"), 0);
 }
 
-// The link lost once the COMMIT is sent, its answer unread: the commit is
-// reported as a lost link (it may have been done), nothing of the unit of
-// work is sent again, and the next command reconnects and sees it done.
-TEST_P(ConexionFallas, UnCommitSinRespuestaEsUnEnlacePerdidoYNoSeRepite) {
-    auto otra = OtraConexion();
-    auto hechas = [&] { return otra->Escalar("SELECT COUNT(*) FROM T_GUION").toInt(); };
-    int llamadas = 0;
-    c().fallaTrasEnviarCommit = [&] {
-        ++llamadas;
-        // The server runs the COMMIT while its answer waits unread.
-        for (int i = 0; i < 500 && hechas() == 0; ++i) QThread::msleep(10);
-        return true;
-    };
-    {
-        // BEGIN, the insert and the COMMIT in one trip on a server.
-        Transaccion t(c(), true);
-        c().Encolar(Sentencia("INSERT INTO T_GUION (Numero, Texto) VALUES (?, ?)", {1, "uno"}));
-        try {
-            t.Confirmar();
-            ADD_FAILURE() << "an unanswered COMMIT is no success";
-        } catch (const ErrorBaseDatos& e) {
-            EXPECT_EQ(e.error().numero, ErrorNativo::Conexion) << e.error().descripcion.toStdString();
-            EXPECT_TRUE(e.error().descripcion.startsWith(QString::fromUtf8("No se sabe si se grabó")))
-                << e.error().descripcion.toStdString();
-        }
-    }
-    c().fallaTrasEnviarCommit = nullptr;
-    EXPECT_EQ(llamadas, 1);
-    EXPECT_TRUE(c().ConfirmacionIncierta());
-    EXPECT_FALSE(c().EnTransaccion());
-    c().LimpiarErrores();
-    EXPECT_EQ(c().Escalar("SELECT COUNT(*) FROM T_GUION").toInt(), 1) << "reconnected: the commit was done";
-    c().Ejecutar("INSERT INTO T_GUION (Numero, Texto) VALUES (2, 'dos')");
-    EXPECT_EQ(hechas(), 2) << "no transaction of the lost trip is left open";
-}
-
 // The network cuts the link once the trip with the writes and the COMMIT
 // went (a proxy between program and server): the driver pins the failure on
 // the first answer it waited for, the writes' as often as not, yet what is

@@ -189,3 +189,88 @@ TEST_P(AnulacionesTest, FinalizarSoloDespuesDeUnaGrabacionSinErrores) {
     EXPECT_EQ(FechaDeVariant(c().Escalar("SELECT FECHA_FINALIZACION FROM MV_VIAJES")), kDia);
     EXPECT_EQ(Mensaje(), "EL REPARTO HA SIDO FINALIZADO");
 }
+
+// The link goes once the COMMIT of a deletion or of the route's finish was
+// sent (a proxy between program and server): the database, asked once the
+// link is back, says what was done, and what the operator reads agrees with
+// it. When it cannot be asked, the operator is told so.
+class EscrituraTrasCorte : public AnulacionesTest {
+protected:
+    struct Caso {
+        const char* nombre;
+        ProxyCorte::Corte corte;
+        int rechazoMs;       // new links refused after the cut: the database cannot be asked
+        bool hechoEnLaBase;  // what the server did
+    };
+    static constexpr Caso kCasos[] = {
+        {"respuesta tragada", ProxyCorte::Corte::RespuestaTragada, 0, true},
+        {"viaje sin su COMMIT", ProxyCorte::Corte::ViajeAMedias, 0, false},
+        {"no se puede preguntar", ProxyCorte::Corte::RespuestaTragada, 2000, true},
+    };
+    void Armar(const Caso& caso) {
+        dialogos->mostrados.clear();
+        Proxy().RechazarTrasCorte(caso.rechazoMs);
+        Proxy().Armar(caso.corte);
+    }
+};
+RENDALIA_EN_AMBOS_MOTORES(EscrituraTrasCorte);
+
+TEST_P(EscrituraTrasCorte, LaBajaDeUnaCobranzaDiceLoQueLaBaseTiene) {
+    if (!PorProxy()) GTEST_SKIP() << "an embedded file has no link to cut";
+    for (const Caso& caso : kCasos) {
+        SCOPED_TRACE(caso.nombre);
+        const ReciboGrabado r = Recibo();
+        ASSERT_EQ(FilasDelRecibo(r), 5);
+        const int auditadas = Filas("V_MV_CPTEACCIONES");
+        dialogos->respuestas << Respuesta::Si;
+        Armar(caso);
+        const ResultadoAnulacion resultado = BorrarComprobanteDeRuta(c(), kFechaRuta, Fila(r));
+        EXPECT_EQ(Proxy().Cortes(), &caso - kCasos + 1);
+        const QString m = Mensaje();
+        if (caso.rechazoMs > 0) {
+            EXPECT_EQ(resultado, ResultadoAnulacion::Incierto);
+            EXPECT_TRUE(m.startsWith(QString::fromUtf8("No se sabe si se grabó la anulación del comprobante CBCT"))) << m.toStdString();
+            EsperarEnlace();
+        } else if (caso.hechoEnLaBase) {
+            EXPECT_EQ(resultado, ResultadoAnulacion::Anulado);
+            EXPECT_EQ(m, "Comprobante Anulado");
+        } else {
+            EXPECT_EQ(resultado, ResultadoAnulacion::Fallo);
+            EXPECT_TRUE(m.startsWith(QString::fromUtf8("No se grabó la anulación del comprobante CBCT"))) << m.toStdString();
+        }
+        EXPECT_EQ(FilasDelRecibo(r), caso.hechoEnLaBase ? 0 : 5);
+        EXPECT_EQ(Filas("V_MV_CPTEACCIONES"), auditadas + (caso.hechoEnLaBase ? 1 : 0));
+        EXPECT_FALSE(c().EnTransaccion());
+    }
+}
+
+TEST_P(EscrituraTrasCorte, FinalizarRepartoDiceLoQueLaBaseTiene) {
+    if (!PorProxy()) GTEST_SKIP() << "an embedded file has no link to cut";
+    auto otra = OtraConexion();
+    for (const Caso& caso : kCasos) {
+        SCOPED_TRACE(caso.nombre);
+        otra->Ejecutar("UPDATE MV_VIAJES SET FECHA_FINALIZACION = NULL");
+        dialogos->respuestas << Respuesta::Si;
+        Armar(caso);
+        const bool finalizado = FinalizarReparto(c(), kFechaRuta, nullptr);
+        EXPECT_EQ(Proxy().Cortes(), &caso - kCasos + 1);
+        const QString m = Mensaje();
+        const bool fijada =
+            !otra->Escalar("SELECT FECHA_FINALIZACION FROM MV_VIAJES WHERE IDCOMPROBANTE = ?", {kFechaRuta}).isNull();
+        EXPECT_EQ(fijada, caso.hechoEnLaBase);
+        if (caso.rechazoMs > 0) {
+            EXPECT_FALSE(finalizado);
+            EXPECT_TRUE(m.startsWith(QString::fromUtf8("No se sabe si se grabó la finalización del reparto")))
+                << m.toStdString();
+            EsperarEnlace();
+        } else {
+            EXPECT_EQ(finalizado, fijada) << "the message and the database agree";
+            if (fijada) {
+                EXPECT_EQ(m, "EL REPARTO HA SIDO FINALIZADO");
+            } else {
+                EXPECT_TRUE(m.startsWith("ERROR AL FINALIZAR EL REPARTO")) << m.toStdString();
+                EXPECT_TRUE(m.contains(QString::fromUtf8("No se grabó la finalización del reparto"))) << m.toStdString();
+            }
+        }
+    }
+}

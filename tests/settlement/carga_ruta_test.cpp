@@ -561,3 +561,77 @@ TEST_P(CargaRutaPrueba, GastosRnConClavesDistintas) {
 RENDALIA_EN_AMBOS_MOTORES(CargaRutaPrueba);
 
 } // namespace
+
+namespace {
+
+// The link goes once the COMMIT of one of the load's writes was sent (a
+// proxy between program and server): the salesmen's assignment, or an
+// automatic application. The database, asked once the link is back, says
+// what was done; what the operator reads agrees; nothing is applied twice.
+TEST_P(CargaRutaPrueba, LasEscriturasDeLaCargaTrasUnCorteDicenLoQueLaBaseTiene) {
+    if (!PorProxy()) GTEST_SKIP() << "an embedded file has no link to cut";
+    // A salesman's receipt pending for his proforma invoice, and a header of
+    // a customer with a salesman that has none yet.
+    Cabecera("FP", "00000001", "C1", "1000");
+    Cabecera("CB", "00000010", "C1", "1000");
+    auto otra = OtraConexion();
+    otra->Ejecutar("INSERT INTO MA_CUENTASADIC (CODIGO, IDVENDEDOR) VALUES ('1120100077', '   7')");
+    otra->Ejecutar("INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, CUENTA, NOMBRE, IMPORTE) "
+                   "VALUES (?, 'FC', '000100000051B', '0001', '00000051', 'B', '1120100077', 'SIN VENDEDOR', 48400)",
+                   {QDate::currentDate()});
+    auto sinVendedor = [&] {
+        return otra->Escalar("SELECT COUNT(*) FROM V_MV_CPTE WHERE IDVENDEDOR IS NULL AND NUMERO = '00000051'").toInt();
+    };
+    auto aplicadas = [&] { return otra->Escalar("SELECT COUNT(*) FROM MV_APLICACION WHERE TC = 'CB'").toInt(); };
+    struct Caso {
+        const char* nombre;
+        int pasan;            // COMMITs let through first: 0 the assignment's, 1 the application's
+        ProxyCorte::Corte corte;
+        int rechazoMs;        // new links refused after the cut: the database cannot be asked
+        bool hecho;           // what the server did
+        const char* mensaje;  // the start of what the operator reads; empty: nothing
+    };
+    using C = ProxyCorte::Corte;
+    const Caso casos[] = {
+        {"asignacion, respuesta tragada", 0, C::RespuestaTragada, 0, true, ""},
+        {"asignacion, viaje sin su COMMIT", 0, C::ViajeAMedias, 0, false, "No se grabó la asignación de vendedores"},
+        {"asignacion, no se puede preguntar", 0, C::RespuestaTragada, 2000, true,
+         "No se sabe si se grabó la asignación de vendedores"},
+        {"aplicacion, respuesta tragada", 1, C::RespuestaTragada, 0, true, ""},
+        {"aplicacion, viaje sin su COMMIT", 1, C::ViajeAMedias, 0, false, "No se grabó la aplicación de CB"},
+        {"aplicacion, no se puede preguntar", 1, C::RespuestaTragada, 2000, true,
+         "No se sabe si se grabó la aplicación de CB"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        otra->Ejecutar("UPDATE V_MV_CPTE SET IDVENDEDOR = NULL WHERE NUMERO = '00000051'");
+        otra->Ejecutar("DELETE FROM MV_APLICACION");
+        dialogos->mostrados.clear();
+        auto carga = Carga("9");
+        Proxy().RechazarTrasCorte(caso.rechazoMs);
+        Proxy().Armar(caso.corte, 0, caso.pasan);
+        const int hechas = carga->VerificaVendedor();
+        EXPECT_FALSE(Proxy().Armado());
+        if (caso.rechazoMs > 0) EsperarEnlace();
+        const bool enLaBase = caso.pasan == 0 ? sinVendedor() == 0 : aplicadas() == 1;
+        EXPECT_EQ(enLaBase, caso.hecho);
+        if (caso.pasan == 1) {
+            EXPECT_EQ(hechas, caso.hecho && caso.rechazoMs == 0 ? 1 : 0) << "reported applied only when it is";
+        }
+        if (QString(caso.mensaje).isEmpty()) {
+            EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
+        } else {
+            ASSERT_FALSE(dialogos->mostrados.isEmpty());
+            EXPECT_TRUE(dialogos->mostrados.first().texto.startsWith(QString::fromUtf8(caso.mensaje)))
+                << dialogos->mostrados.first().texto.toStdString();
+        }
+        // The next load finishes what was left, and applies nothing twice.
+        dialogos->mostrados.clear();
+        carga->VerificaVendedor();
+        EXPECT_EQ(sinVendedor(), 0);
+        EXPECT_EQ(aplicadas(), 1);
+        EXPECT_TRUE(dialogos->mostrados.isEmpty());
+    }
+}
+
+} // namespace

@@ -170,9 +170,11 @@ class CartelDocumentos : public Cartel {
 public:
     QStringList documentos;
     int esperas = 0;
+    int esperasAbiertas = 0; // banners of a wait for another station started
     EstadoCartel estado;
     EstadoCartel Estado() const override { return estado; }
     void CartelInicio(const QString& titulo, int permiteCancelar) override {
+        esperasAbiertas += titulo == QString::fromUtf8("Esperando a otra estación") ? 1 : 0;
         estado.abierto = true;
         estado.titulo = titulo;
         estado.permiteCancelar = permiteCancelar;
@@ -194,18 +196,23 @@ public:
     void Siempre_Visible(bool) override {}
 };
 
-// Another station holds the database past the wait's bound: the first
+// Another station holds the database (SQLite: its write lock; a server:
+// the receipt books, locked FOR UPDATE) past the wait's bound: the first
 // document waits the bound and the save stops there, as at a dead server,
-// and says so, instead of each next document waiting as long again. The
-// bound is the connection's, shortened here; the documents tried are counted
-// on the banner.
+// and says so once, in Spanish first, instead of each next document waiting
+// as long again. No second wait starts after the bound, and the failed
+// document's error row is written (on SQLite once the database is free: the
+// other station holds it whole). The bound is the connection's, shortened
+// here; the documents tried are counted on the banner.
 TEST_P(ConfiabilidadTest, LaEsperaVencidaPorOtraEstacionDetieneLaGrabacion) {
-    if (GetParam() == Motor::PostgreSQL) GTEST_SKIP() << "the server queues the lock; its bound is the statement time-out";
+    const bool servidor = GetParam() == Motor::PostgreSQL;
     auto cartel = std::make_shared<CartelDocumentos>();
     InstalarCartel(cartel);
-    const auto fin = qScopeGuard([this] {
+    const int tiempoEspera = c().TiempoEspera();
+    const auto fin = qScopeGuard([this, tiempoEspera] {
         InstalarCartel(nullptr);
         c().FijarEsperaOcupada(ConexionDatos::kEsperaOcupadaSegundos * 1000);
+        c().FijarTiempoEspera(tiempoEspera);
     });
     FrmCobranzasReparto f;
     CargarFormulario(f);
@@ -219,20 +226,30 @@ TEST_P(ConfiabilidadTest, LaEsperaVencidaPorOtraEstacionDetieneLaGrabacion) {
         f.ItemDeFila(fila)->setCheckState(0, Qt::Checked);
     }
     const int recibos = Filas("V_MV_CPTE", "TC IN ('CBCT', 'CBFP')");
+    const int errores = Filas("AUX_ERR");
 
     auto otra = OtraConexion();
-    otra->IniciarTransaccion(); // holds the write lock
-    c().FijarEsperaOcupada(1000);
+    otra->IniciarTransaccion(); // SQLite: holds the write lock
+    if (servidor) {
+        otra->AbrirRecordset("SELECT CODIGO FROM V_TA_CPTE" + otra->SqlBloqueo()); // the receipt books
+        c().FijarTiempoEspera(1);
+    } else {
+        c().FijarEsperaOcupada(1000);
+    }
     dialogos->mostrados.clear();
     f.EjecutarComando("CmdCobrar");
-    otra->DeshacerTransaccion();
     EXPECT_EQ(cartel->documentos.size(), 1) << cartel->documentos.join(", ").toStdString();
-    EXPECT_GT(cartel->esperas, 0) << "the first document waited, with the banner";
+    if (!servidor) {
+        EXPECT_GT(cartel->esperas, 0) << "the first document waited, with the banner";
+        EXPECT_EQ(cartel->esperasAbiertas, 1) << "no second wait after the bound";
+    }
     EXPECT_TRUE(f.HayError);
     ASSERT_EQ(dialogos->mostrados.size(), 1);
     const QString m = dialogos->mostrados[0].texto;
-    EXPECT_EQ(m.count(QString::fromUtf8("Otra estación tuvo ocupada la base de datos durante más de 1 segundos")), 1)
-        << m.toStdString();
+    const QString motivo = servidor ? QString::fromUtf8("Otra estación tiene ocupados los comprobantes y se esperó lo previsto")
+                                    : QString::fromUtf8("Otra estación tuvo ocupada la base de datos durante más de 1 segundos");
+    EXPECT_EQ(m.count(motivo), 1) << m.toStdString();
+    EXPECT_TRUE(m.startsWith(QString::fromUtf8("No se grabó ninguna cobranza.\n") + motivo)) << m.toStdString();
     EXPECT_TRUE(m.contains(QString("Comprobantes que siguen marcados: %1.").arg(kDocumentos))) << m.toStdString();
     for (const QString& clave : marcados) {
         const QString d = CobranzaAGrabar::DesdeClave(clave).Descripcion();
@@ -241,12 +258,15 @@ TEST_P(ConfiabilidadTest, LaEsperaVencidaPorOtraEstacionDetieneLaGrabacion) {
     }
     // The log says which waited and which were not tried.
     const QString log = f.LblDetalleRecepcion->toPlainText();
-    EXPECT_EQ(log.count(QString::fromUtf8("durante más de 1 segundos")), 1) << log.toStdString();
+    EXPECT_EQ(log.count(motivo), 1) << log.toStdString();
     EXPECT_EQ(log.count("no se intento, otra estacion tiene ocupada la base de datos"), kDocumentos - 1)
         << log.toStdString();
+    otra->DeshacerTransaccion();
     EXPECT_EQ(Filas("V_MV_CPTE", "TC IN ('CBCT', 'CBFP')"), recibos);
+    if (servidor) EXPECT_EQ(Filas("AUX_ERR"), errores + 1);
 
-    // The other station done, the same F2 saves them all.
+    // The other station done, the same F2 saves them all; the error row of
+    // the stopped save is there once.
     cartel->documentos.clear();
     dialogos->mostrados.clear();
     f.EjecutarComando("CmdCobrar");
@@ -254,6 +274,8 @@ TEST_P(ConfiabilidadTest, LaEsperaVencidaPorOtraEstacionDetieneLaGrabacion) {
     EXPECT_EQ(dialogos->mostrados.last().texto, exito);
     EXPECT_EQ(cartel->documentos.size(), kDocumentos);
     EXPECT_EQ(Filas("V_MV_CPTE", "TC IN ('CBCT', 'CBFP')"), recibos + kDocumentos);
+    EXPECT_EQ(Filas("AUX_ERR"), errores + 1);
+    EXPECT_EQ(Filas("AUX_ERR", "DESCRIPCION LIKE ?", {QString::fromUtf8("Otra estación%")}), 1);
 }
 
 TEST_P(ConfiabilidadTest, CuatroEstacionesGrabanDoscientosRecibosAlMismoTiempo) {
@@ -532,44 +554,33 @@ TEST_F(ServidorCaido, UnaParadaAbruptaDuranteLaGrabacion) {
     EXPECT_EQ(filas("SELECT MAX(NUMERO) FROM V_MV_CPTE WHERE TC = 'CBCT'"), 3);
 }
 
-// The server goes with the COMMIT of a receipt it did commit, and does not
-// come back while the save runs: through the form's save command, the save
+// The link goes with the COMMIT of a receipt the server did commit, and the
+// server cannot be reached again while the save runs: through the form's save command, the save
 // stops there, says why once, counts what was not saved and names only the
 // first documents; the log names every one. The receipt whose outcome could
 // not be learnt is not left checked for a second collection.
 TEST_F(ServidorCaido, ElServidorSeVaConElCommitYNoVuelve) {
     Preparar("rendalia_t_caida_commit");
     if (IsSkipped() || HasFatalFailure()) return;
-    ConexionDatos otra;
-    otra.Servidor = c.Servidor;
-    otra.BaseDatos = c.BaseDatos;
-    otra.Usuario = c.Usuario;
-    otra.Clave = c.Clave;
-    ASSERT_TRUE(otra.Conectar());
+    // The program reaches the server through a proxy that cuts the link
+    // once the third receipt's COMMIT went (the server commits it) and then
+    // refuses every link while the save runs.
+    const QString directo = c.Servidor;
+    ProxyCorte proxy(directo);
+    ASSERT_TRUE(proxy.Iniciar());
+    c.Servidor = proxy.Direccion();
+    ASSERT_TRUE(c.Conectar()) << c.UltimoErrorConexion().toStdString();
 
     constexpr int kDocumentos = 40, kCorte = 3;
     CobranzasAGrabar docs;
     for (int n = 1; n <= kDocumentos; ++n) docs << Documento(2 * n - 1); // CBCT only
     const QString tercero = Documento(2 * kCorte - 1).numero;
-    bool parada = false;
-    int commits = 0;
-    c.fallaTrasEnviarCommit = [&] {
-        if (++commits < kCorte) return false; // one COMMIT per receipt
-        for (int i = 0; i < 500; ++i) {
-            if (otra.Escalar("SELECT COUNT(*) FROM MV_APLICACION WHERE TC = 'CBCT' AND NUMERO_ORIGEN = ?", {tercero})
-                    .toInt() > 0) {
-                otra.Desconectar();
-                parada = srv.PgCtl({"-m", "immediate", "stop"});
-                return true;
-            }
-            QThread::msleep(10);
-        }
-        return false;
-    };
+    proxy.Armar(ProxyCorte::Corte::RespuestaTragada, 0, kCorte - 1); // one COMMIT per receipt
+    proxy.RechazarTrasCorte(600000);
     QStringList log;
     const ResultadoGrabacion r =
         ActualizarDatos(c, FixtureCobranzas::Datos(), docs, [&](const QString& l) { log << l; });
-    c.fallaTrasEnviarCommit = nullptr;
+    const bool parada = proxy.Cortes() == 1;
     ASSERT_TRUE(parada);
     EXPECT_EQ(r.estado, ResultadoGrabacion::Estado::SinConexion);
     ASSERT_EQ(r.recibos.size(), kCorte);
@@ -579,6 +590,12 @@ TEST_F(ServidorCaido, ElServidorSeVaConElCommitYNoVuelve) {
 
     ASSERT_FALSE(dialogos->mostrados.isEmpty());
     const QString m = dialogos->mostrados.last().texto;
+    // The headline counts what was saved, what was not and what is not known.
+    EXPECT_TRUE(m.startsWith(QString::fromUtf8("Se grabaron %1 cobranzas; %2 no se grabaron; de 1 no se sabe si se "
+                                               "grabó.")
+                                 .arg(kCorte - 1)
+                                 .arg(kDocumentos - kCorte)))
+        << m.toStdString();
     EXPECT_EQ(m.count("no se pudo restablecer"), 1) << m.toStdString();
     EXPECT_TRUE(m.contains(QString("No se grabaron las cobranzas de %1 comprobantes").arg(kDocumentos - kCorte + 1)))
         << m.toStdString();
@@ -599,8 +616,9 @@ TEST_F(ServidorCaido, ElServidorSeVaConElCommitYNoVuelve) {
         EXPECT_EQ(log.filter("NO GRABADO " + d + ":").size(), 1) << d.toStdString();
     }
 
-    // The server back: the receipt it committed is there, whole, once.
-    ASSERT_TRUE(srv.Arrancar());
+    // The server reached again: the receipt it committed is there, whole, once.
+    c.Servidor = directo;
+    ASSERT_TRUE(c.Conectar()) << c.UltimoErrorConexion().toStdString();
     auto filas = [&](const QString& sql) { return c.Escalar(sql).toInt(); };
     EXPECT_EQ(filas("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'CBCT' AND USUARIO <> 'ADMIN'"), kCorte);
     EXPECT_EQ(filas("SELECT COUNT(*) FROM MV_APLICACION WHERE TC = 'CBCT' AND NUMERO_ORIGEN = '" + tercero + "'"), 1);

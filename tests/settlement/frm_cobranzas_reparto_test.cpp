@@ -16,6 +16,7 @@
 #include "frmsalidacaja.h"
 #include "sesion.h"
 #include "esquema_bd.h"
+#include "proxy_corte.h"
 #include "servidor_propio.h"
 #include "dll_display.h"
 #include "intermediario_tcp.h"
@@ -1662,10 +1663,15 @@ TEST_P(FormGrabarPrueba, ImporteNoPositivoSeRechazaYNadaQuedaMarcadoEnCero) {
     EXPECT_FALSE(f.Planilla().HayMarcados());
 }
 
-// The link lost after the COMMIT went and before its answer came: the
-// receipt the database holds is reported saved, the document unchecked,
-// and nothing collects it a second time.
+// The link lost after the COMMIT went and before its answer came (a proxy
+// swallows the answer): the receipt the database holds is reported saved,
+// the document unchecked, and nothing collects it a second time.
 TEST_P(FormGrabarPrueba, ReciboConfirmadoSinRespuestaSeDaPorGrabado) {
+    if (GetParam() == Motor::SQLite) GTEST_SKIP() << "an embedded file has no link to cut";
+    ProxyCorte proxy(c().Servidor);
+    ASSERT_TRUE(proxy.Iniciar());
+    c().Servidor = proxy.Direccion();
+    ASSERT_TRUE(c().Conectar()) << c().UltimoErrorConexion().toStdString();
     FrmCobranzasReparto f;
     Cargar(f);
     MarcarDos(f);
@@ -1674,18 +1680,9 @@ TEST_P(FormGrabarPrueba, ReciboConfirmadoSinRespuestaSeDaPorGrabado) {
     auto recibos = [&](const QString& numero) {
         return otra->Escalar("SELECT COUNT(*) FROM MV_APLICACION WHERE TC = 'CBCT' AND NUMERO_ORIGEN = ?", {numero}).toInt();
     };
-    int cortes = 0;
-    c().fallaTrasEnviarCommit = [&] {
-        if (cortes > 0) return false;
-        // On a server the COMMIT runs while its answer waits unread.
-        for (int i = 0; i < 500 && recibos("00000101") == 0; ++i) QThread::msleep(10);
-        if (recibos("00000101") == 0) return false; // another unit of work's COMMIT
-        ++cortes;
-        return true;
-    };
+    proxy.Armar(ProxyCorte::Corte::RespuestaTragada);
     f.EjecutarComando("CmdCobrar");
-    c().fallaTrasEnviarCommit = nullptr;
-    EXPECT_EQ(cortes, 1);
+    EXPECT_EQ(proxy.Cortes(), 1);
     EXPECT_FALSE(f.HayError);
     ASSERT_FALSE(dialogos->mostrados.isEmpty());
     EXPECT_EQ(dialogos->mostrados.last().texto, QString::fromUtf8("Comprobantes Aplicados con éxito!!!"));
@@ -1732,55 +1729,52 @@ TEST_P(FormGrabarPrueba, F2ConElServidorCaidoDiceQueNadaSeGraboYQueSigueMarcado)
     c().Desconectar();
 }
 
-// The server goes with a receipt's COMMIT (which it did) and is not back
-// when the save asks: the save stops there; that document is unchecked, so
-// no second F2 collects it again, and the next stays checked. Reloaded once
-// the server is back, the route shows it collected.
-TEST_P(FormGrabarPrueba, ElServidorSeVaConElCommitYElDocumentoNoQuedaParaCobrarseDosVeces) {
-    if (GetParam() == Motor::SQLite) GTEST_SKIP() << "an embedded file has no server to stop";
-    ServidorPropio srv;
+// The link goes with a receipt's COMMIT (which the server did: a proxy
+// swallows its answer) and no new link is let through for a few seconds:
+// the save stops there; the box's headline counts what was saved, what was
+// not and what is not known (never "No se grabó ninguna cobranza." while the
+// receipt may be in the database); that document is unchecked, so no second
+// F2 collects it again, and the next stays checked.
+TEST_P(FormGrabarPrueba, ElEnlaceSeVaConElCommitYElDocumentoNoQuedaParaCobrarseDosVeces) {
+    if (GetParam() == Motor::SQLite) GTEST_SKIP() << "an embedded file has no link to cut";
+    ProxyCorte proxy(c().Servidor);
+    ASSERT_TRUE(proxy.Iniciar());
+    c().Servidor = proxy.Direccion();
+    ASSERT_TRUE(c().Conectar()) << c().UltimoErrorConexion().toStdString();
     FrmCobranzasReparto f;
-    MarcadosEnServidorPropio(srv, "rendalia_t_f2_commit", f);
+    Cargar(f);
+    MarcarDos(f);
     if (HasFatalFailure()) return;
-    auto otra = OtraConexion();
-    otra->Desconectar();
-    otra->Servidor = c().Servidor;
-    otra->BaseDatos = c().BaseDatos;
-    otra->Usuario = c().Usuario;
-    otra->Clave = c().Clave;
-    ASSERT_TRUE(otra->Conectar());
-    bool parada = false;
-    c().fallaTrasEnviarCommit = [&] {
-        for (int i = 0; i < 500; ++i) {
-            if (otra->Escalar("SELECT COUNT(*) FROM MV_APLICACION WHERE TC = 'CBCT' AND NUMERO_ORIGEN = '00000101'")
-                    .toInt() > 0) {
-                otra->Desconectar();
-                parada = srv.PgCtl({"-m", "immediate", "stop"});
-                return true;
-            }
-            QThread::msleep(10);
-        }
-        return false;
-    };
+    constexpr int kRechazoMs = 3000;
+    proxy.Armar(ProxyCorte::Corte::RespuestaTragada);
+    proxy.RechazarTrasCorte(kRechazoMs);
+    QElapsedTimer desdeElCorte;
+    desdeElCorte.start();
     dialogos->mostrados.clear();
     f.MnuGrabar->trigger();
-    c().fallaTrasEnviarCommit = nullptr;
-    ASSERT_TRUE(parada);
+    EXPECT_EQ(proxy.Cortes(), 1);
     EXPECT_TRUE(f.HayError);
-    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    ASSERT_FALSE(dialogos->mostrados.isEmpty());
     const QString m = dialogos->mostrados[0].texto;
+    EXPECT_TRUE(m.startsWith(QString::fromUtf8("Se grabaron 0 cobranzas; 1 no se grabó; de 1 no se sabe si se grabó.")))
+        << m.toStdString();
+    EXPECT_FALSE(m.contains(QString::fromUtf8("No se grabó ninguna cobranza."))) << m.toStdString();
     EXPECT_TRUE(m.contains("no se sabe si se grabaron: 1;")) << m.toStdString();
     EXPECT_TRUE(m.contains("Comprobantes que siguen marcados: 1.")) << m.toStdString();
+    auto otra = OtraConexion();
+    EXPECT_EQ(otra->Escalar("SELECT COUNT(*) FROM MV_APLICACION WHERE TC = 'CBCT' AND NUMERO_ORIGEN = '00000101'")
+                  .toInt(),
+              1)
+        << "the server committed it";
     EXPECT_EQ(Item(f, "FC   000100000101A")->checkState(0), Qt::Unchecked) << "not collected twice by a second F2";
     EXPECT_EQ(Item(f, "FC   000100000103A")->checkState(0), Qt::Checked);
-    // The server back: the second F2 saves what stays checked, and only that.
-    ASSERT_TRUE(srv.Arrancar());
+    // The server reachable again: the second F2 saves what stays checked, and only that.
+    while (desdeElCorte.elapsed() < kRechazoMs + 200) QThread::msleep(50);
     f.MnuGrabar->trigger();
     EXPECT_FALSE(f.HayError) << dialogos->mostrados.last().texto.toStdString();
     for (const char* numero : {"00000101", "00000103"})
-        EXPECT_EQ(c().Escalar("SELECT COUNT(*) FROM MV_APLICACION WHERE TC = 'CBCT' AND NUMERO_ORIGEN = ?",
-                              {QString(numero)}).toInt(), 1) << numero;
-    c().Desconectar();
+        EXPECT_EQ(otra->Escalar("SELECT COUNT(*) FROM MV_APLICACION WHERE TC = 'CBCT' AND NUMERO_ORIGEN = ?",
+                                {QString(numero)}).toInt(), 1) << numero;
 }
 
 // After every save, a partial one too, what was saved shows as saved: the

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
 
 std::string NombreMotor(const ::testing::TestParamInfo<Motor>& info) {
     return info.param == Motor::SQLite ? "SQLite" : "PostgreSQL";
@@ -85,6 +86,28 @@ void BasePrueba::SetUp() {
 void BasePrueba::TearDown() {
     gSesion().conexion.Desconectar();
     InstalarDialogos(nullptr);
+    proxy_.reset();
+}
+
+bool BasePrueba::PorProxy() {
+    if (GetParam() != Motor::PostgreSQL) return false;
+    proxy_ = std::make_unique<ProxyCorte>(c().Servidor);
+    if (!proxy_->Iniciar()) return false;
+    c().Servidor = proxy_->Direccion();
+    return c().Conectar();
+}
+
+void BasePrueba::EsperarEnlace() {
+    for (int i = 0; i < 600; ++i) {
+        try {
+            c().Escalar("SELECT 1");
+            return;
+        } catch (const std::exception&) {
+            c().LimpiarErrores();
+        }
+        QThread::msleep(50);
+    }
+    ADD_FAILURE() << "the server could not be reached again";
 }
 
 ConexionDatos& BasePrueba::c() { return gSesion().conexion; }

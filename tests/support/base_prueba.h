@@ -6,6 +6,7 @@
 
 #include "conexiondatos.h"
 #include "dialogos_guion.h"
+#include "proxy_corte.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -25,12 +26,22 @@ protected:
     // Rows of a table (COUNT(*)), optionally filtered.
     int Filas(const QString& tabla, const QString& donde = QString(), const QVariantList& valores = {});
 
+    // PostgreSQL: the session connection reopened through a proxy that can
+    // cut its link (ProxyCorte), which lives until the test ends; false on
+    // SQLite (an embedded file has no link to cut).
+    bool PorProxy();
+    ProxyCorte& Proxy() { return *proxy_; }
+    // Waits until the session connection reaches the server again (a proxy
+    // that refused new links for a while).
+    void EsperarEnlace();
+
     std::shared_ptr<DialogosGuion> dialogos;
     QTemporaryDir dir;
 
 private:
     void ConfigurarConexion(ConexionDatos& con);
     QString basePg_;
+    std::unique_ptr<ProxyCorte> proxy_;
 };
 
 std::string NombreMotor(const ::testing::TestParamInfo<Motor>& info);

@@ -88,6 +88,9 @@ struct ProxyCorte::Estado {
     std::atomic<int> armado{-1}; // a Corte, or -1
     std::atomic<int> mensajes{0};
     std::atomic<int> cortes{0};
+    std::atomic<int> pasan{0};
+    std::atomic<int> rechazoMs{0};
+    std::atomic<qint64> rechazoHasta{0}; // steady-clock milliseconds
 
     struct Enlace {
         int cliente = -1, servidor = -1;
@@ -155,10 +158,13 @@ bool ProxyCorte::Iniciar() {
 
 QString ProxyCorte::Direccion() const { return QString("127.0.0.1:%1").arg(e_->puertoPropio); }
 
-void ProxyCorte::Armar(Corte corte, int mensajes) {
+void ProxyCorte::Armar(Corte corte, int mensajes, int pasan) {
     e_->mensajes = mensajes;
+    e_->pasan = pasan;
     e_->armado = int(corte);
 }
+
+void ProxyCorte::RechazarTrasCorte(int milisegundos) { e_->rechazoMs = milisegundos; }
 
 bool ProxyCorte::Armado() const { return e_->armado.load() >= 0; }
 
@@ -168,6 +174,12 @@ void ProxyCorte::Estado::Aceptar() {
     Enlace e;
     e.cliente = ::accept(escucha, nullptr, nullptr);
     if (e.cliente < 0) return;
+    const qint64 ahora =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Reloj::now().time_since_epoch()).count();
+    if (ahora < rechazoHasta.load()) {
+        Cerrar(e.cliente);
+        return;
+    }
     addrinfo pista{};
     pista.ai_family = AF_UNSPEC;
     pista.ai_socktype = SOCK_STREAM;
@@ -238,9 +250,16 @@ bool ProxyCorte::Estado::FinDeViaje(Enlace& e) {
     const QByteArray viaje = std::exchange(e.viaje, QByteArray());
     const qsizetype inicioCommit = std::exchange(e.inicioCommit, -1);
     int corte = armado.load();
+    if (inicioCommit >= 0 && corte >= 0 && pasan.load() > 0) {
+        --pasan;
+        corte = -1;
+    }
     if (inicioCommit < 0 || corte < 0 || !armado.compare_exchange_strong(corte, -1))
         return EnviarTodo(e.servidor, viaje.constData(), viaje.size());
     ++cortes;
+    if (const int ms = rechazoMs.exchange(0); ms > 0)
+        rechazoHasta = std::chrono::duration_cast<std::chrono::milliseconds>(Reloj::now().time_since_epoch()).count() +
+                       ms;
     e.corte = Corte(corte);
     e.mensajes = e.corte == Corte::RespuestaAMedias ? mensajes.load() : 0;
     if (e.corte == Corte::ViajeAMedias) {

@@ -29,9 +29,13 @@ public:
     bool Iniciar();
     // "127.0.0.1:port": what a connection names as its server.
     QString Direccion() const;
-    // The next trip carrying a COMMIT, on whichever link, is cut so; with
-    // RespuestaAMedias, `mensajes` messages of the answer reach the program.
-    void Armar(Corte corte, int mensajes = 0);
+    // The next trip carrying a COMMIT, on whichever link, is cut so (after
+    // `pasan` such trips went through untouched); with RespuestaAMedias,
+    // `mensajes` messages of the answer reach the program.
+    void Armar(Corte corte, int mensajes = 0, int pasan = 0);
+    // For `milisegundos` after the next cut, a new link is closed as soon as
+    // it is accepted: the server cannot be reached.
+    void RechazarTrasCorte(int milisegundos);
     bool Armado() const;
     // Trips cut so far.
     int Cortes() const;

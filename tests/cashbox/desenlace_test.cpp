@@ -1,0 +1,168 @@
+// The cash box's writes when the link goes once their COMMIT was sent (a
+// proxy between program and server): the database, asked once the link is
+// back, says what was done, the operator reads the same, and a save whose
+// outcome could not be learnt is not made a second time.
+
+#include "consultas_caja.h"
+#include "conteo_billetes.h"
+#include "entradas_caja.h"
+#include "fixture_caja.h"
+#include "frmbilletes.h"
+#include "frmsalidacaja.h"
+
+#include <QLineEdit>
+#include <QTreeWidget>
+
+using namespace caja;
+
+namespace {
+
+class DesenlaceCaja : public FixtureCaja {
+protected:
+    void TearDown() override {
+        MostrarModal() = [](QDialog& d) { d.exec(); };
+        FixtureCaja::TearDown();
+    }
+    struct Caso {
+        const char* nombre;
+        int pasan;             // COMMITs let through before the cut
+        ProxyCorte::Corte corte;
+        int rechazoMs;         // new links refused after the cut: the database cannot be asked
+        bool hecho;            // what the server did
+        bool incierto;         // what the operator is told: not known
+    };
+    void Armar(const Caso& caso) {
+        Proxy().RechazarTrasCorte(caso.rechazoMs);
+        Proxy().Armar(caso.corte, 0, caso.pasan);
+    }
+};
+RENDALIA_EN_AMBOS_MOTORES(DesenlaceCaja);
+
+using C = ProxyCorte::Corte;
+
+TEST_P(DesenlaceCaja, UnGastoCuyoCommitPierdeLaRespuestaSeGuardaUnaSolaVez) {
+    if (!PorProxy()) GTEST_SKIP() << "an embedded file has no link to cut";
+    const Caso casos[] = {
+        {"respuesta tragada", 0, C::RespuestaTragada, 0, true, false},
+        {"viaje sin su COMMIT", 0, C::ViajeAMedias, 0, false, false},
+        {"no se puede preguntar", 0, C::RespuestaTragada, 2000, true, true},
+    };
+    int importe = 1110;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const QString texto = QString::number(++importe);
+        auto gastos = [&] { return Filas("MV_ASIENTOS", "TC = 'CC' AND IMPORTE = ?", {importe}) / 2; };
+        dialogos->mostrados.clear();
+        MostrarModal() = [&](QDialog& d) {
+            auto& f = dynamic_cast<FrmSalidaCaja&>(d);
+            f.FijarTexto(f.Campo("Importe"), texto);
+            Armar(caso);
+            f.EjecutarAccion("GRABAR");
+            EXPECT_FALSE(Proxy().Armado());
+            if (caso.rechazoMs > 0) EsperarEnlace();
+            const bool grabado = caso.hecho && !caso.incierto;
+            EXPECT_EQ(f.HayError, !grabado);
+            EXPECT_EQ(gastos(), caso.hecho ? 1 : 0);
+            if (grabado) {
+                EXPECT_EQ(f.TextoCampo("Importe"), "") << "ready for the next movement";
+                EXPECT_TRUE(dialogos->mostrados.isEmpty());
+            } else {
+                EXPECT_TRUE(f.TextoCampo("Importe").startsWith(texto)) << "what was typed stays";
+                ASSERT_EQ(dialogos->mostrados.size(), 1);
+                const QString m = dialogos->mostrados[0].texto;
+                EXPECT_TRUE(m.startsWith(QString::fromUtf8(caso.incierto ? "No se sabe si se grabó el gasto 0001-"
+                                                                         : "No se grabó el gasto 0001-")))
+                    << m.toStdString();
+                // The operator saves again: a save whose outcome is not known
+                // is not made twice; one that is known not done is made now.
+                dialogos->mostrados.clear();
+                f.EjecutarAccion("GRABAR");
+                EXPECT_EQ(gastos(), 1);
+                EXPECT_EQ(f.HayError, caso.incierto);
+                if (caso.incierto) {
+                    ASSERT_EQ(dialogos->mostrados.size(), 1);
+                    EXPECT_EQ(dialogos->mostrados[0].texto, m);
+                }
+            }
+            f.EjecutarAccion("SALIR");
+        };
+        EXPECT_EQ(CargarGasto(nullptr, "   1", Hoy()), caso.incierto ? 0 : 1);
+        EXPECT_EQ(gastos(), 1);
+    }
+    EXPECT_EQ(Proxy().Cortes(), 3);
+    // Every voucher handed out is one expense: no number was used twice or skipped over a double.
+    EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CC' AND IMPORTE > 1110 AND IMPORTE < 1120"), 6);
+}
+
+TEST_P(DesenlaceCaja, ElConteoCuyoCommitPierdeLaRespuestaQuedaEnElDialogo) {
+    if (!PorProxy()) GTEST_SKIP() << "an embedded file has no link to cut";
+    const QString cuenta = "1110100003";
+    const Caso casos[] = {
+        {"el primer COMMIT de la grabacion, respuesta tragada", 0, C::RespuestaTragada, 0, true, false},
+        {"el COMMIT del conteo, respuesta tragada", 1, C::RespuestaTragada, 0, true, false},
+        {"el COMMIT del conteo, viaje sin su COMMIT", 1, C::ViajeAMedias, 0, false, false},
+        {"el COMMIT del conteo, no se puede preguntar", 1, C::RespuestaTragada, 2000, true, true},
+    };
+    int caja = 20;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        gSesion().caja = QString::number(++caja);
+        const QString cajaFormateada = QString::number(caja).rightJustified(4, ' ');
+        auto contadas = [&] {
+            return Filas("V_MV_CIERRECAJA00 l JOIN V_MV_CIERRECAJA h ON h.IDCIERRE = l.IDCIERRE",
+                         "h.IDCAJA = ? AND l.CUENTAMONEDA = ? AND l.CANTIDAD = 7", {cajaFormateada, cuenta});
+        };
+        FrmBilletes f;
+        f.FechaOperativa = Hoy();
+        f.Cargar();
+        for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i)
+            if (f.ListView1->topLevelItem(i)->text(0) == cuenta) f.ListView1->setCurrentItem(f.ListView1->topLevelItem(i));
+        f.CmdSiguiente_Click();
+        f.TxtCantidad[0]->setText("7");
+        dialogos->mostrados.clear();
+        f.setResult(-1);
+        Armar(caso);
+        f.CmdAceptar_Click();
+        EXPECT_FALSE(Proxy().Armado());
+        if (caso.rechazoMs > 0) EsperarEnlace();
+        EXPECT_EQ(contadas(), caso.hecho ? 1 : 0);
+        const bool grabado = caso.hecho && !caso.incierto;
+        EXPECT_EQ(f.result() == QDialog::Accepted, grabado);
+        if (grabado) {
+            EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
+            continue;
+        }
+        EXPECT_EQ(f.TxtCantidad[0]->text(), "7") << "the typed count stays in the dialog";
+        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        const QString m = dialogos->mostrados[0].texto;
+        EXPECT_TRUE(m.startsWith(QString::fromUtf8(caso.incierto ? "No se sabe si se grabó el conteo de la cuenta "
+                                                                 : "No se grabó el conteo de la cuenta ")))
+            << m.toStdString();
+        // Accepted again: saved now when it was known not saved; refused when not known.
+        dialogos->mostrados.clear();
+        f.CmdAceptar_Click();
+        EXPECT_EQ(contadas(), 1);
+        EXPECT_EQ(f.result() == QDialog::Accepted, !caso.incierto);
+        if (caso.incierto) {
+            ASSERT_EQ(dialogos->mostrados.size(), 1);
+            EXPECT_EQ(dialogos->mostrados[0].texto, m);
+        }
+    }
+
+    // The day's first count of a cash box creates its closing header in the
+    // save's transaction: cut there, the database says what was done.
+    ConteoBilletes cb(c());
+    cb.caja = "31";
+    cb.FechaOperativa = Hoy();
+    QString elegida = cuenta;
+    Casillas cas = cb.CargaBillCuenta(elegida);
+    cas.cantidades[0] = "4";
+    dialogos->mostrados.clear();
+    Armar({"cabecera", 1, C::RespuestaTragada, 0, true, false});
+    EXPECT_TRUE(cb.GrabaBilletes(elegida, cas));
+    EXPECT_EQ(Filas("V_MV_CIERRECAJA", "IDCAJA = '  31'"), 1);
+    EXPECT_EQ(Filas("V_MV_CIERRECAJA00", "IDCIERRE = ? AND CANTIDAD = 4", {cb.mIdCierre}), 1);
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+}
+
+} // namespace
