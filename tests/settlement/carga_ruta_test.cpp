@@ -618,18 +618,22 @@ TEST_P(CargaRutaPrueba, LasEscriturasDeLaCargaTrasUnCorteDicenLoQueLaBaseTiene) 
         if (caso.pasan == 1) {
             EXPECT_EQ(hechas, caso.hecho && caso.rechazoMs == 0 ? 1 : 0) << "reported applied only when it is";
         }
+        // Nothing is shown from inside the load; a write it could not vouch
+        // for stops it, and the form says why the route was not loaded.
+        EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
         if (QString(caso.mensaje).isEmpty()) {
-            EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
+            EXPECT_TRUE(carga->Falla().isEmpty()) << carga->Falla().toStdString();
         } else {
-            ASSERT_FALSE(dialogos->mostrados.isEmpty());
-            EXPECT_TRUE(dialogos->mostrados.first().texto.startsWith(QString::fromUtf8(caso.mensaje)))
-                << dialogos->mostrados.first().texto.toStdString();
+            EXPECT_TRUE(carga->Falla().startsWith(QString::fromUtf8("No se cargó la ruta: ")))
+                << carga->Falla().toStdString();
+            EXPECT_TRUE(carga->Falla().contains(QString::fromUtf8(caso.mensaje))) << carga->Falla().toStdString();
         }
         // The next load finishes what was left, and applies nothing twice.
-        dialogos->mostrados.clear();
-        carga->VerificaVendedor();
+        auto otraCarga = Carga("9");
+        otraCarga->VerificaVendedor();
         EXPECT_EQ(sinVendedor(), 0);
         EXPECT_EQ(aplicadas(), 1);
+        EXPECT_TRUE(otraCarga->Falla().isEmpty()) << otraCarga->Falla().toStdString();
         EXPECT_TRUE(dialogos->mostrados.isEmpty());
     }
 }
