@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QStyle>
 #include <QTreeWidget>

@@ -1,6 +1,8 @@
 // Stored texts as lists, labels and the banner show them.
 #include "texto_aislado.h"
 
+#include <QList>
+
 #include <gtest/gtest.h>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
