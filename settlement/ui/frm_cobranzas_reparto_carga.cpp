@@ -25,7 +25,9 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -151,6 +153,112 @@ protected:
 
 private:
     QWidget* forma_;
+};
+
+// ------------------------------------------------ amount columns' widths
+
+// How the lists' columns are fitted to a loaded route: the amounts (and
+// quantities) as wide as their widest value or title; the money ones kept in
+// view, the text columns before them giving up room, elided, down to a few
+// letters. The layout's widths of the four lists follow what each needs.
+struct AjusteLista {
+    QList<int> importes; // money: kept whole and in view
+    QList<int> medidas;  // fitted to their values (the amounts and the quantities)
+    QList<int> cedibles; // text columns that give up room, with their own widths
+    QList<int> anchos;   // the widths of `cedibles` as laid out
+};
+
+int AnchoCelda(const QTreeWidget* l, const QFont& letra, const QString& texto) {
+    // The lists' delegate draws a cell's text within its focus margins.
+    const int margen = l->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, l) + 1;
+    return QFontMetrics(letra).horizontalAdvance(texto) + 2 * margen + 2;
+}
+
+int AnchoNecesario(const QTreeWidget* l, int columna) {
+    int ancho = l->header()->sectionSizeFromContents(columna).width();
+    for (int i = 0; i < l->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = l->topLevelItem(i);
+        ancho = std::max(ancho, AnchoCelda(l, item->font(columna), item->text(columna)));
+    }
+    return ancho;
+}
+
+// Width the list needs to show up to its last money column, its text columns
+// at their least.
+int AjustarLista(QTreeWidget* l, const AjusteLista& a, int minimo) {
+    if (l->columnCount() == 0) return 0;
+    for (int c : a.medidas) l->setColumnWidth(c, AnchoNecesario(l, c));
+    for (int i = 0; i < a.cedibles.size(); ++i) l->setColumnWidth(a.cedibles[i], a.anchos[i]);
+    const int ultima = *std::max_element(a.importes.begin(), a.importes.end());
+    const int derecha = l->header()->sectionPosition(ultima) + l->columnWidth(ultima);
+    int falta = derecha - l->viewport()->width();
+    int necesario = derecha;
+    for (int i = 0; i < a.cedibles.size(); ++i) {
+        const int cede = std::max(0, a.anchos[i] - minimo);
+        necesario -= cede;
+        if (falta <= 0) continue;
+        const int menos = std::min(falta, cede);
+        l->setColumnWidth(a.cedibles[i], a.anchos[i] - menos);
+        falta -= menos;
+    }
+    return necesario + 2 * l->frameWidth();
+}
+
+int IndiceColumna(const QList<ColumnaRuta>& cols, const QString& clave) {
+    for (int i = 0; i < cols.size(); ++i)
+        if (cols[i].clave == clave) return i;
+    return -1;
+}
+
+// Fits the four lists to the loaded route (`repartir`: the lower lists'
+// share of the width follows what each needs, then they are fitted again).
+void AjustarColumnas(FrmCobranzasReparto& f, bool repartir) {
+    const auto& docs = ColumnasDocumentos();
+    const auto& movs = ColumnasMovimientos();
+    const int cliente = IndiceColumna(docs, "Cliente"), cobrado = IndiceColumna(docs, "Cobrado");
+    QList<int> dinero;
+    for (const char* k : {"Importe", "Pagado", "Saldo"}) dinero << IndiceColumna(docs, k);
+    // "Cobrado" keeps its width: checking a document writes its balance there.
+    const AjusteLista documentos{dinero + QList<int>{cobrado},
+                                 dinero + QList<int>{IndiceColumna(docs, "Cant_Bl"), IndiceColumna(docs, "Cant_Kg")},
+                                 {cliente},
+                                 {f.AnchoColumna(docs[cliente].letras)}};
+    const int importe = IndiceColumna(movs, "Importe"), concepto = IndiceColumna(movs, "Concepto");
+    const AjusteLista movimientos{{importe}, {importe}, {concepto}, {f.AnchoColumna(movs[concepto].letras)}};
+    const auto& rems = ColumnasRemitos();
+    const AjusteLista remitos{{6}, {4, 5, 6}, {0, 2}, {rems[0].twips / 15, rems[2].twips / 15}};
+    const int minimo = f.AnchoColumna(6);
+    QTreeWidget* abajo[3] = {f.ListView2, f.ListView3, f.lstResumen};
+    const AjusteLista* ajustes[3] = {&movimientos, &movimientos, &remitos};
+    AjustarLista(f.ListView1, documentos, minimo);
+    int necesarios[3];
+    for (int i = 0; i < 3; ++i) necesarios[i] = AjustarLista(abajo[i], *ajustes[i], minimo);
+    if (!repartir || !f.FrmComprobantes->layout()) return;
+    for (QGridLayout* g : f.FrmComprobantes->findChildren<QGridLayout*>()) {
+        if (g->indexOf(f.ListView2) < 0) continue;
+        for (int i = 0; i < 3; ++i)
+            if (necesarios[i] > 0) g->setColumnStretch(i, necesarios[i]);
+        f.FrmComprobantes->layout()->activate();
+        for (int i = 0; i < 3; ++i) AjustarLista(abajo[i], *ajustes[i], minimo);
+    }
+}
+
+// The lists fitted again when their room changes (the window, a scroll bar).
+class AjusteAlMedir : public QObject {
+public:
+    explicit AjusteAlMedir(FrmCobranzasReparto* f) : QObject(f), forma_(f) { setObjectName("AjusteColumnas"); }
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (evento->type() == QEvent::Resize && !ajustando_) {
+            ajustando_ = true;
+            AjustarColumnas(*forma_, false);
+            ajustando_ = false;
+        }
+        return QObject::eventFilter(objeto, evento);
+    }
+
+private:
+    FrmCobranzasReparto* forma_;
+    bool ajustando_ = false;
 };
 
 } // namespace
@@ -323,6 +431,10 @@ void FrmCobranzasReparto::Encolumnar() {
     encolumnar(ListView1, ColumnasDocumentos());
     encolumnar(ListView2, ColumnasMovimientos());
     encolumnar(ListView3, ColumnasMovimientos());
+    if (!findChild<QObject*>("AjusteColumnas", Qt::FindDirectChildrenOnly)) {
+        auto* ajuste = new AjusteAlMedir(this);
+        for (QTreeWidget* l : {ListView1, ListView2, ListView3, lstResumen}) l->viewport()->installEventFilter(ajuste);
+    }
 }
 
 void FrmCobranzasReparto::InicializaDetalle() {
@@ -441,6 +553,7 @@ void FrmCobranzasReparto::MostrarPlanilla() {
     LlenarMovimientos(ListView3, planilla_.cobranzas);
     LlenarRemitos();
     LblTotal->setText(planilla_.TextoTotales());
+    AjustarColumnas(*this, true);
     for (QTreeWidget* l : {ListView1, ListView2, ListView3, lstResumen}) l->doItemsLayout();
     llenando_ = false;
 }
@@ -533,6 +646,7 @@ void FrmCobranzasReparto::RecargarMovimientos(bool cobranzas, bool gastos) {
         cargaEnCurso_ = nullptr;
         if (cobranzas) LlenarMovimientos(ListView3, planilla_.cobranzas);
         if (gastos) LlenarMovimientos(ListView2, planilla_.gastos);
+        AjustarColumnas(*this, false);
         LblTotal->setText(planilla_.TextoTotales());
     });
     cargaEnCurso_ = nullptr;
