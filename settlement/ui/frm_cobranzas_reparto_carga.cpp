@@ -175,7 +175,7 @@ int AnchoCelda(const QTreeWidget* l, const QFont& letra, const QString& texto) {
 }
 
 int AnchoNecesario(const QTreeWidget* l, int columna) {
-    int ancho = l->header()->sectionSizeFromContents(columna).width();
+    int ancho = l->header()->sectionSizeHint(columna);
     for (int i = 0; i < l->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = l->topLevelItem(i);
         ancho = std::max(ancho, AnchoCelda(l, item->font(columna), item->text(columna)));
@@ -184,23 +184,37 @@ int AnchoNecesario(const QTreeWidget* l, int columna) {
 }
 
 // Width the list needs to show up to its last money column, its text columns
-// at their least.
+// at their least. Only the widths that change are set: a list fitted again
+// to the same route is not repainted.
 int AjustarLista(QTreeWidget* l, const AjusteLista& a, int minimo) {
-    if (l->columnCount() == 0) return 0;
-    for (int c : a.medidas) l->setColumnWidth(c, AnchoNecesario(l, c));
-    for (int i = 0; i < a.cedibles.size(); ++i) l->setColumnWidth(a.cedibles[i], a.anchos[i]);
-    const int ultima = *std::max_element(a.importes.begin(), a.importes.end());
-    const int derecha = l->header()->sectionPosition(ultima) + l->columnWidth(ultima);
+    const int n = l->columnCount();
+    // Before the first load a list has no columns of its own yet.
+    for (const QList<int>* cols : {&a.importes, &a.medidas, &a.cedibles})
+        for (int c : *cols)
+            if (c < 0 || c >= n) return 0;
+    QVector<int> ancho(n);
+    for (int c = 0; c < n; ++c) ancho[c] = l->columnWidth(c);
+    for (int c : a.medidas) ancho[c] = AnchoNecesario(l, c);
+    for (int i = 0; i < a.cedibles.size(); ++i) ancho[a.cedibles[i]] = a.anchos[i];
+    // Up to the money column shown last (the operator may move columns).
+    const QHeaderView* h = l->header();
+    int hasta = 0;
+    for (int c : a.importes) hasta = std::max(hasta, h->visualIndex(c));
+    int derecha = 0;
+    for (int c = 0; c < n; ++c)
+        if (h->visualIndex(c) <= hasta) derecha += ancho[c];
     int falta = derecha - l->viewport()->width();
     int necesario = derecha;
-    for (int i = 0; i < a.cedibles.size(); ++i) {
-        const int cede = std::max(0, a.anchos[i] - minimo);
+    for (int c : a.cedibles) {
+        if (h->visualIndex(c) > hasta) continue;
+        const int cede = std::max(0, ancho[c] - minimo);
         necesario -= cede;
-        if (falta <= 0) continue;
-        const int menos = std::min(falta, cede);
-        l->setColumnWidth(a.cedibles[i], a.anchos[i] - menos);
+        const int menos = std::clamp(falta, 0, cede);
+        ancho[c] -= menos;
         falta -= menos;
     }
+    for (int c = 0; c < n; ++c)
+        if (l->columnWidth(c) != ancho[c]) l->setColumnWidth(c, ancho[c]);
     return necesario + 2 * l->frameWidth();
 }
 
@@ -212,7 +226,7 @@ int IndiceColumna(const QList<ColumnaRuta>& cols, const QString& clave) {
 
 // Fits the four lists to the loaded route (`repartir`: the lower lists'
 // share of the width follows what each needs, then they are fitted again).
-void AjustarColumnas(FrmCobranzasReparto& f, bool repartir) {
+void AjustarListas(FrmCobranzasReparto& f, bool repartir) {
     const auto& docs = ColumnasDocumentos();
     const auto& movs = ColumnasMovimientos();
     const int cliente = IndiceColumna(docs, "Cliente"), cobrado = IndiceColumna(docs, "Cobrado");
@@ -242,24 +256,6 @@ void AjustarColumnas(FrmCobranzasReparto& f, bool repartir) {
         for (int i = 0; i < 3; ++i) AjustarLista(abajo[i], *ajustes[i], minimo);
     }
 }
-
-// The lists fitted again when their room changes (the window, a scroll bar).
-class AjusteAlMedir : public QObject {
-public:
-    explicit AjusteAlMedir(FrmCobranzasReparto* f) : QObject(f), forma_(f) { setObjectName("AjusteColumnas"); }
-    bool eventFilter(QObject* objeto, QEvent* evento) override {
-        if (evento->type() == QEvent::Resize && !ajustando_) {
-            ajustando_ = true;
-            AjustarColumnas(*forma_, false);
-            ajustando_ = false;
-        }
-        return QObject::eventFilter(objeto, evento);
-    }
-
-private:
-    FrmCobranzasReparto* forma_;
-    bool ajustando_ = false;
-};
 
 } // namespace
 
@@ -416,7 +412,10 @@ QSize FrmCobranzasReparto::TamanoInicial(const QSize& pantalla) const {
 }
 
 void FrmCobranzasReparto::Encolumnar() {
-    auto encolumnar = [&](QTreeWidget* l, const QList<ColumnaRuta>& cols) {
+    // `ajustadas`: the columns fitted to the route when it shows; a load
+    // leaves them as the last one fitted them, so that they are not laid out
+    // twice (the lists painted twice) per load.
+    auto encolumnar = [&](QTreeWidget* l, const QList<ColumnaRuta>& cols, const QStringList& ajustadas) {
         l->clear();
         l->setColumnCount(cols.size());
         QStringList t;
@@ -426,15 +425,13 @@ void FrmCobranzasReparto::Encolumnar() {
         for (int i = 0; i < t.size() && iguales; ++i) iguales = l->headerItem()->text(i) == t[i];
         if (!iguales) l->setHeaderLabels(t);
         l->setHeaderHidden(false);
-        for (int i = 0; i < cols.size(); ++i) l->setColumnWidth(i, AnchoColumna(cols[i].letras));
+        for (int i = 0; i < cols.size(); ++i)
+            if (!iguales || !ajustadas.contains(cols[i].clave)) l->setColumnWidth(i, AnchoColumna(cols[i].letras));
     };
-    encolumnar(ListView1, ColumnasDocumentos());
-    encolumnar(ListView2, ColumnasMovimientos());
-    encolumnar(ListView3, ColumnasMovimientos());
-    if (!findChild<QObject*>("AjusteColumnas", Qt::FindDirectChildrenOnly)) {
-        auto* ajuste = new AjusteAlMedir(this);
-        for (QTreeWidget* l : {ListView1, ListView2, ListView3, lstResumen}) l->viewport()->installEventFilter(ajuste);
-    }
+    const QStringList documentos{"Cliente", "Importe", "Pagado", "Saldo", "Cant_Bl", "Cant_Kg"};
+    encolumnar(ListView1, ColumnasDocumentos(), documentos);
+    encolumnar(ListView2, ColumnasMovimientos(), {"Concepto", "Importe"});
+    encolumnar(ListView3, ColumnasMovimientos(), {"Concepto", "Importe"});
 }
 
 void FrmCobranzasReparto::InicializaDetalle() {
@@ -517,9 +514,13 @@ void FrmCobranzasReparto::LlenarRemitos() {
     lstResumen->setColumnCount(cols.size());
     QStringList t;
     for (const auto& c : cols) t << c.titulo;
+    bool iguales = true;
+    for (int i = 0; i < t.size() && iguales; ++i) iguales = lstResumen->headerItem()->text(i) == t[i];
     lstResumen->setHeaderLabels(t);
     lstResumen->setHeaderHidden(false);
-    for (int i = 0; i < cols.size(); ++i) lstResumen->setColumnWidth(i, cols[i].twips / 15);
+    // The name, the voucher and the amounts keep the widths the last load fitted.
+    for (int i = 0; i < cols.size(); ++i)
+        if (!iguales || i == 1 || i == 3) lstResumen->setColumnWidth(i, cols[i].twips / 15);
     QList<QTreeWidgetItem*> items;
     items.reserve(planilla_.remitos.size());
     static const ItemFila<FilaRemito>::Texto texto = [](const FilaRemito& r, int i) { return r.CeldaMostrada(i); };
@@ -553,9 +554,17 @@ void FrmCobranzasReparto::MostrarPlanilla() {
     LlenarMovimientos(ListView3, planilla_.cobranzas);
     LlenarRemitos();
     LblTotal->setText(planilla_.TextoTotales());
-    AjustarColumnas(*this, true);
+    AjustarColumnas(true);
     for (QTreeWidget* l : {ListView1, ListView2, ListView3, lstResumen}) l->doItemsLayout();
     llenando_ = false;
+}
+
+void FrmCobranzasReparto::AjustarColumnas(bool repartir) {
+    // Fitting changes the lists' widths, which may resize their views again.
+    if (ajustandoColumnas_) return;
+    ajustandoColumnas_ = true;
+    AjustarListas(*this, repartir);
+    ajustandoColumnas_ = false;
 }
 
 // ---------------------------------------------------------------- route load
@@ -646,7 +655,7 @@ void FrmCobranzasReparto::RecargarMovimientos(bool cobranzas, bool gastos) {
         cargaEnCurso_ = nullptr;
         if (cobranzas) LlenarMovimientos(ListView3, planilla_.cobranzas);
         if (gastos) LlenarMovimientos(ListView2, planilla_.gastos);
-        AjustarColumnas(*this, false);
+        AjustarColumnas(false);
         LblTotal->setText(planilla_.TextoTotales());
     });
     cargaEnCurso_ = nullptr;

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSizeF>
 #include <gtest/gtest.h>
 
 using namespace ModExportarExcel;
