@@ -42,19 +42,38 @@ namespace detalle {
 
 namespace {
 
+// Width of TIPO_REG in both entries tables.
+constexpr int AnchoTipoReg = 4;
+
+// A register as other programs of the family may have stored it: trailing
+// blanks never count, so its bare form and each one padded up to the
+// column's width. The connection trims what it binds, so the blanks are
+// literals appended in SQL; the comparison stays on the bare column, which
+// the entries' indexes serve.
+void FormasGuardadas(const QString& registro, QString& sql, QVariantList& valores) {
+    for (int ancho = int(registro.size()); ancho <= qMax(AnchoTipoReg, int(registro.size())); ++ancho) {
+        if (ancho > registro.size()) sql += ", ";
+        const QString blancos = "'" + QString(ancho - registro.size(), u' ') + "'";
+        if (registro.isEmpty()) {
+            sql += blancos;
+        } else {
+            sql += ancho == registro.size() ? QStringLiteral("?") : "CAST(? AS TEXT) || " + blancos;
+            valores << registro;
+        }
+    }
+}
+
 // The entries of a month, period and register (blank: the default register).
 Sentencia CondicionAsientos(int mes, int periodo, const QString& tipoReg) {
     const QString registro = tipoReg.trimmed();
-    QString condicion = " WHERE MES_OPERATIVO = ?";
+    QString condicion = " WHERE MES_OPERATIVO = ? AND TIPO_REG IN (";
     QVariantList valores{mes};
     if (registro.isEmpty()) {
-        condicion += " AND (TIPO_REG = ? OR TIPO_REG = '')";
-        valores << RegistroPorDefecto();
-    } else {
-        condicion += " AND TIPO_REG = ?";
-        valores << registro;
+        FormasGuardadas(RegistroPorDefecto(), condicion, valores);
+        condicion += ", ";
     }
-    condicion += " AND PERIODO = ?";
+    FormasGuardadas(registro, condicion, valores);
+    condicion += ") AND PERIODO = ?";
     valores << periodo;
     return Sentencia(condicion, valores);
 }

@@ -1,6 +1,7 @@
 -- Impresion de comprobantes: formularios, impresoras por tipo, comprobantes
 -- electronicos con CAE, observaciones, tareas y lotes (punto de venta 0005,
--- fuera de los repartos: sin vendedor ni asiento).
+-- fuera de los repartos: sin vendedor ni asiento; la factura A
+-- 0005-00000009 del reparto del vendedor 1 esta en demo.sql).
 
 INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR, VALORAUX, POLITICANEGOCIO, DESCRIPCION)
 SELECT 'DATOS', 'RUTA_FORMULARIOS_EFACTURA', 'C:\Rendalia\Formularios\', '', FALSE, 'Carpeta de los formularios electronicos'

@@ -122,6 +122,9 @@ public:
     void ValidaSinFacturar();
     // Refills the widgets from the PlanillaRuta (after a load or a change).
     void MostrarPlanilla();
+    // Fits the lists' amount columns to the loaded route (`repartir`: the
+    // lower lists share the width by what each needs).
+    void AjustarColumnas(bool repartir);
 
     // --- list events (public for the tests) ---
     // Check box of a document changed by the operator.
@@ -177,6 +180,7 @@ private:
     QMap<QString, std::function<void(FrmCobranzasReparto&)>> comandos_;
     QMap<QString, QList<QObject*>> controlesComando_;
     bool llenando_ = false;
+    bool ajustandoColumnas_ = false;
     QStringList detallePendiente_;
     QElapsedTimer detalleVolcado_;
     bool cargando_ = false;

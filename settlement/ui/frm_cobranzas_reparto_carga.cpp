@@ -27,7 +27,9 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
@@ -189,6 +191,108 @@ private:
     int paso_ = 0;
 };
 
+// ------------------------------------------------ amount columns' widths
+
+// How the lists' columns are fitted to a loaded route: the amounts (and
+// quantities) as wide as their widest value or title; the money ones kept in
+// view, the text columns before them giving up room, elided, down to a few
+// letters. The layout's widths of the four lists follow what each needs.
+struct AjusteLista {
+    QList<int> importes; // money: kept whole and in view
+    QList<int> medidas;  // fitted to their values (the amounts and the quantities)
+    QList<int> cedibles; // text columns that give up room, with their own widths
+    QList<int> anchos;   // the widths of `cedibles` as laid out
+};
+
+int AnchoCelda(const QTreeWidget* l, const QFont& letra, const QString& texto) {
+    // The lists' delegate draws a cell's text within its focus margins.
+    const int margen = l->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, l) + 1;
+    return QFontMetrics(letra).horizontalAdvance(texto) + 2 * margen + 2;
+}
+
+int AnchoNecesario(const QTreeWidget* l, int columna) {
+    int ancho = l->header()->sectionSizeHint(columna);
+    for (int i = 0; i < l->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = l->topLevelItem(i);
+        ancho = std::max(ancho, AnchoCelda(l, item->font(columna), item->text(columna)));
+    }
+    return ancho;
+}
+
+// Width the list needs to show up to its last money column, its text columns
+// at their least. Only the widths that change are set: a list fitted again
+// to the same route is not repainted.
+int AjustarLista(QTreeWidget* l, const AjusteLista& a, int minimo) {
+    const int n = l->columnCount();
+    // Before the first load a list has no columns of its own yet.
+    for (const QList<int>* cols : {&a.importes, &a.medidas, &a.cedibles})
+        for (int c : *cols)
+            if (c < 0 || c >= n) return 0;
+    QVector<int> ancho(n);
+    for (int c = 0; c < n; ++c) ancho[c] = l->columnWidth(c);
+    for (int c : a.medidas) ancho[c] = AnchoNecesario(l, c);
+    for (int i = 0; i < a.cedibles.size(); ++i) ancho[a.cedibles[i]] = a.anchos[i];
+    // Up to the money column shown last (the operator may move columns).
+    const QHeaderView* h = l->header();
+    int hasta = 0;
+    for (int c : a.importes) hasta = std::max(hasta, h->visualIndex(c));
+    int derecha = 0;
+    for (int c = 0; c < n; ++c)
+        if (h->visualIndex(c) <= hasta) derecha += ancho[c];
+    int falta = derecha - l->viewport()->width();
+    int necesario = derecha;
+    for (int c : a.cedibles) {
+        if (h->visualIndex(c) > hasta) continue;
+        const int cede = std::max(0, ancho[c] - minimo);
+        necesario -= cede;
+        const int menos = std::clamp(falta, 0, cede);
+        ancho[c] -= menos;
+        falta -= menos;
+    }
+    for (int c = 0; c < n; ++c)
+        if (l->columnWidth(c) != ancho[c]) l->setColumnWidth(c, ancho[c]);
+    return necesario + 2 * l->frameWidth();
+}
+
+int IndiceColumna(const QList<ColumnaRuta>& cols, const QString& clave) {
+    for (int i = 0; i < cols.size(); ++i)
+        if (cols[i].clave == clave) return i;
+    return -1;
+}
+
+// Fits the four lists to the loaded route (`repartir`: the lower lists'
+// share of the width follows what each needs, then they are fitted again).
+void AjustarListas(FrmCobranzasReparto& f, bool repartir) {
+    const auto& docs = ColumnasDocumentos();
+    const auto& movs = ColumnasMovimientos();
+    const int cliente = IndiceColumna(docs, "Cliente"), cobrado = IndiceColumna(docs, "Cobrado");
+    QList<int> dinero;
+    for (const char* k : {"Importe", "Pagado", "Saldo"}) dinero << IndiceColumna(docs, k);
+    // "Cobrado" keeps its width: checking a document writes its balance there.
+    const AjusteLista documentos{dinero + QList<int>{cobrado},
+                                 dinero + QList<int>{IndiceColumna(docs, "Cant_Bl"), IndiceColumna(docs, "Cant_Kg")},
+                                 {cliente},
+                                 {f.AnchoColumna(docs[cliente].letras)}};
+    const int importe = IndiceColumna(movs, "Importe"), concepto = IndiceColumna(movs, "Concepto");
+    const AjusteLista movimientos{{importe}, {importe}, {concepto}, {f.AnchoColumna(movs[concepto].letras)}};
+    const auto& rems = ColumnasRemitos();
+    const AjusteLista remitos{{6}, {4, 5, 6}, {0, 2}, {rems[0].twips / 15, rems[2].twips / 15}};
+    const int minimo = f.AnchoColumna(6);
+    QTreeWidget* abajo[3] = {f.ListView2, f.ListView3, f.lstResumen};
+    const AjusteLista* ajustes[3] = {&movimientos, &movimientos, &remitos};
+    AjustarLista(f.ListView1, documentos, minimo);
+    int necesarios[3];
+    for (int i = 0; i < 3; ++i) necesarios[i] = AjustarLista(abajo[i], *ajustes[i], minimo);
+    if (!repartir || !f.FrmComprobantes->layout()) return;
+    for (QGridLayout* g : f.FrmComprobantes->findChildren<QGridLayout*>()) {
+        if (g->indexOf(f.ListView2) < 0) continue;
+        for (int i = 0; i < 3; ++i)
+            if (necesarios[i] > 0) g->setColumnStretch(i, necesarios[i]);
+        f.FrmComprobantes->layout()->activate();
+        for (int i = 0; i < 3; ++i) AjustarLista(abajo[i], *ajustes[i], minimo);
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- load
@@ -345,7 +449,10 @@ QSize FrmCobranzasReparto::TamanoInicial(const QSize& pantalla) const {
 }
 
 void FrmCobranzasReparto::Encolumnar() {
-    auto encolumnar = [&](QTreeWidget* l, const QList<ColumnaRuta>& cols) {
+    // `ajustadas`: the columns fitted to the route when it shows; a load
+    // leaves them as the last one fitted them, so that they are not laid out
+    // twice (the lists painted twice) per load.
+    auto encolumnar = [&](QTreeWidget* l, const QList<ColumnaRuta>& cols, const QStringList& ajustadas) {
         l->clear();
         l->setColumnCount(cols.size());
         QStringList t;
@@ -355,11 +462,13 @@ void FrmCobranzasReparto::Encolumnar() {
         for (int i = 0; i < t.size() && iguales; ++i) iguales = l->headerItem()->text(i) == t[i];
         if (!iguales) l->setHeaderLabels(t);
         l->setHeaderHidden(false);
-        for (int i = 0; i < cols.size(); ++i) l->setColumnWidth(i, AnchoColumna(cols[i].letras));
+        for (int i = 0; i < cols.size(); ++i)
+            if (!iguales || !ajustadas.contains(cols[i].clave)) l->setColumnWidth(i, AnchoColumna(cols[i].letras));
     };
-    encolumnar(ListView1, ColumnasDocumentos());
-    encolumnar(ListView2, ColumnasMovimientos());
-    encolumnar(ListView3, ColumnasMovimientos());
+    const QStringList documentos{"Cliente", "Importe", "Pagado", "Saldo", "Cant_Bl", "Cant_Kg"};
+    encolumnar(ListView1, ColumnasDocumentos(), documentos);
+    encolumnar(ListView2, ColumnasMovimientos(), {"Concepto", "Importe"});
+    encolumnar(ListView3, ColumnasMovimientos(), {"Concepto", "Importe"});
 }
 
 void FrmCobranzasReparto::InicializaDetalle() {
@@ -442,9 +551,13 @@ void FrmCobranzasReparto::LlenarRemitos() {
     lstResumen->setColumnCount(cols.size());
     QStringList t;
     for (const auto& c : cols) t << c.titulo;
+    bool iguales = true;
+    for (int i = 0; i < t.size() && iguales; ++i) iguales = lstResumen->headerItem()->text(i) == t[i];
     lstResumen->setHeaderLabels(t);
     lstResumen->setHeaderHidden(false);
-    for (int i = 0; i < cols.size(); ++i) lstResumen->setColumnWidth(i, cols[i].twips / 15);
+    // The name, the voucher and the amounts keep the widths the last load fitted.
+    for (int i = 0; i < cols.size(); ++i)
+        if (!iguales || i == 1 || i == 3) lstResumen->setColumnWidth(i, cols[i].twips / 15);
     QList<QTreeWidgetItem*> items;
     items.reserve(planilla_.remitos.size());
     static const ItemFila<FilaRemito>::Texto texto = [](const FilaRemito& r, int i) { return r.CeldaMostrada(i); };
@@ -478,8 +591,17 @@ void FrmCobranzasReparto::MostrarPlanilla() {
     LlenarMovimientos(ListView3, planilla_.cobranzas);
     LlenarRemitos();
     LblTotal->setText(planilla_.TextoTotales());
+    AjustarColumnas(true);
     for (QTreeWidget* l : {ListView1, ListView2, ListView3, lstResumen}) l->doItemsLayout();
     llenando_ = false;
+}
+
+void FrmCobranzasReparto::AjustarColumnas(bool repartir) {
+    // Fitting changes the lists' widths, which may resize their views again.
+    if (ajustandoColumnas_) return;
+    ajustandoColumnas_ = true;
+    AjustarListas(*this, repartir);
+    ajustandoColumnas_ = false;
 }
 
 // ---------------------------------------------------------------- route load
@@ -575,6 +697,7 @@ void FrmCobranzasReparto::RecargarMovimientos(bool cobranzas, bool gastos) {
         cargaEnCurso_ = nullptr;
         if (cobranzas) LlenarMovimientos(ListView3, planilla_.cobranzas);
         if (gastos) LlenarMovimientos(ListView2, planilla_.gastos);
+        AjustarColumnas(false);
         LblTotal->setText(planilla_.TextoTotales());
     });
     cargaEnCurso_ = nullptr;

@@ -388,6 +388,10 @@ bool FrmCobranzasReparto::eventFilter(QObject* objeto, QEvent* evento) {
                            "<span style=\"white-space:pre\">" + todo.toHtmlEscaped().replace('\n', "<br>") + "</span>",
                            LblDetalleRecepcion);
         return true;
+    } else if (tipo == QEvent::Resize) {
+        // A list's room changed (the window, a scroll bar): its amounts fitted again.
+        for (QTreeWidget* l : {ListView1, ListView2, ListView3, lstResumen})
+            if (objeto == l->viewport()) AjustarColumnas(false);
     } else if (tipo == QEvent::MouseButtonPress) {
         for (int i = 0; i < 2; ++i) {
             if (objeto != txtfields[i]) continue;

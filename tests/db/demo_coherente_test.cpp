@@ -261,7 +261,9 @@ TEST_P(DemoCoherente, CadaComprobanteEsDeSuCliente) {
                                     {rs->Texto("IDCOMPROBANTE")});
         for (; !o->Fin(); o->Siguiente()) {
             const QString texto = o->Texto("OBSERVACION");
-            if (texto.contains("factura", Qt::CaseInsensitive)) EXPECT_TRUE(texto.contains(factura)) << texto.toStdString();
+            if (texto.contains("factura", Qt::CaseInsensitive)) {
+                EXPECT_TRUE(texto.contains(factura)) << texto.toStdString();
+            }
         }
     }
     EXPECT_GE(notas, 1);
@@ -275,8 +277,9 @@ TEST_P(DemoCoherente, CadaComprobanteEsDeSuCliente) {
         ++comprobantes;
         EXPECT_FALSE(rs->Texto("DOCUMENTONUMERO").trimmed().isEmpty());
         EXPECT_EQ(rs->Texto("CONDICIONIVA"), rs->Texto("IVA"));
-        if (rs->Texto("IVA") != "   4")
+        if (rs->Texto("IVA") != "   4") {
             EXPECT_EQ(rs->Texto("DOCUMENTONUMERO"), rs->Texto("NUMERO_DOCUMENTO"));
+        }
     }
     EXPECT_GT(comprobantes, 20);
 }

@@ -67,8 +67,9 @@ TEST_P(FormCierre, ResumenDetalleDobleClicYExcel) {
     ASSERT_EQ(abiertos.size(), 1);
     // The report's export asks for the preview: the sheet as it prints.
     ASSERT_EQ(vistas.size(), 1);
-    if (!QStandardPaths::findExecutable("pdftotext").isEmpty())
+    if (!QStandardPaths::findExecutable("pdftotext").isEmpty()) {
         EXPECT_TRUE(TextoPdfLayout(vistas[0]).contains("TOTAL COBRANZAS"));
+    }
     QFile::remove(vistas[0]);
     const auto celdas = CeldasXlsx(abiertos[0]);
     EXPECT_EQ(celdas["A1"].valor, "RENDALIA");

@@ -200,8 +200,9 @@ TEST_P(DocumentosCorreoPrueba, ReciboYOrdenDePagoEnLibroConSusTotalesNumericos) 
         static const QRegularExpression conImporte(R"(\d,\d\d$)");
         for (const auto& fila : filas)
             for (const CeldaXlsx& celda : fila)
-                if (celda.valor.startsWith("TOTAL") || celda.valor.startsWith("A cuenta"))
+                if (celda.valor.startsWith("TOTAL") || celda.valor.startsWith("A cuenta")) {
                     EXPECT_FALSE(conImporte.match(celda.valor).hasMatch()) << celda.valor.toStdString();
+                }
     }
 }
 

@@ -71,7 +71,8 @@ TEST_P(CargaRutaPrueba, RutaDeDemostracionDelVendedor1) {
     for (const auto& d : planilla.documentos)
         if (!d.EsTotales()) docs << d.Comprobante();
     EXPECT_EQ(docs, (QStringList{"FC   000100000101A", "FC   000100000102A", "FC   000100000051B",
-                                 "FC   000100000103A", "FP   000100000021X", "NC   000100000011A"}));
+                                 "FC   000100000103A", "FP   000100000021X", "NC   000100000011A",
+                                 "FC   000500000009A"}));
 
     const FilaDocumento* fc102 = Documento("FC", "000100000102A");
     ASSERT_TRUE(fc102);
@@ -105,10 +106,10 @@ TEST_P(CargaRutaPrueba, RutaDeDemostracionDelVendedor1) {
     EXPECT_EQ(t.Celda("TC_SNL"), "");
     EXPECT_EQ(t.Celda("Cobrado"), "");
     EXPECT_EQ(t.Celda("Guia"), "");
-    EXPECT_EQ(t.importe, Moneda::DesdeTexto("741100"));
+    EXPECT_EQ(t.importe, Moneda::DesdeTexto("839590"));
     EXPECT_EQ(t.pagado, Moneda::DesdeTexto("137900"));
-    EXPECT_EQ(t.saldo, Moneda::DesdeTexto("603200"));
-    EXPECT_EQ(t.Celda("Cant_Bl"), "       64,00");
+    EXPECT_EQ(t.saldo, Moneda::DesdeTexto("701690"));
+    EXPECT_EQ(t.Celda("Cant_Bl"), "       70,00");
 
     ASSERT_EQ(planilla.cobranzas.size(), 1);
     const FilaMovimiento& cb = planilla.cobranzas[0];
@@ -119,10 +120,10 @@ TEST_P(CargaRutaPrueba, RutaDeDemostracionDelVendedor1) {
     EXPECT_EQ(planilla.gastos[0].Celda("Concepto"), "Combustible reparto");
     EXPECT_EQ(planilla.gastos[0].Celda("Importe"), "      18.500,00");
 
-    EXPECT_EQ(planilla.totalReparto, Moneda::DesdeTexto("741100"));
+    EXPECT_EQ(planilla.totalReparto, Moneda::DesdeTexto("839590"));
     EXPECT_EQ(planilla.totalCobrado, Moneda::DesdeTexto("150000"));
     EXPECT_EQ(planilla.totalGastos, Moneda::DesdeTexto("18500"));
-    EXPECT_EQ(planilla.TextoTotales(), "    TOTAL REPARTO:      741.100,00      TOTAL COBRADO:      150.000,00"
+    EXPECT_EQ(planilla.TextoTotales(), "    TOTAL REPARTO:      839.590,00      TOTAL COBRADO:      150.000,00"
                                        "      TOTAL GASTOS:       18.500,00");
 
     // One row per delivery note, with the note's total.
@@ -284,7 +285,7 @@ TEST_P(CargaRutaPrueba, LaFilaDeTotalesNuncaSeMarcaNiSeCobra) {
     EXPECT_FALSE(planilla.documentos[0].marcado);
     EXPECT_EQ(planilla.documentos[0].Celda("Cobrado"), "");
     const QVector<int> aCobrar = planilla.DocumentosACobrar();
-    EXPECT_EQ(aCobrar.size(), 5); // the five documents with a balance
+    EXPECT_EQ(aCobrar.size(), 6); // the six documents with a balance
     for (int i : aCobrar) EXPECT_FALSE(planilla.documentos[i].EsTotales());
 
     // Even a totals row flagged by hand is never collected.
@@ -536,7 +537,7 @@ TEST_P(CargaRutaPrueba, RecargaDeUnaSolaLista) {
     EXPECT_EQ(planilla.cobranzas.size(), 1);
     EXPECT_EQ(planilla.gastos.size(), 1);
     EXPECT_EQ(planilla.documentos.size(), documentos);
-    EXPECT_EQ(planilla.totalReparto, Moneda::DesdeTexto("741100"));
+    EXPECT_EQ(planilla.totalReparto, Moneda::DesdeTexto("839590"));
 }
 
 // "RN" vouchers repeat their first line: the row number keeps their keys apart.

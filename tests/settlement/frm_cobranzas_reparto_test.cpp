@@ -156,7 +156,7 @@ protected:
 
 TEST_P(FormPrueba, CargaMarcaEditaYTotalizaLaRutaDeDemostracion) {
     CargarRuta();
-    ASSERT_EQ(f->ListView1->topLevelItemCount(), 7);
+    ASSERT_EQ(f->ListView1->topLevelItemCount(), 8);
     EXPECT_EQ(f->ListView1->columnCount(), 11);
     EXPECT_EQ(f->ListView1->headerItem()->text(2), "Comprobante");
     EXPECT_EQ(f->ListView2->topLevelItemCount(), 1);
@@ -237,8 +237,8 @@ TEST_P(FormPrueba, CargaMarcaEditaYTotalizaLaRutaDeDemostracion) {
         EXPECT_EQ(it->text(6), it->text(5)) << i;
     }
     EXPECT_EQ(sinSaldo, 1);
-    EXPECT_EQ(f->Planilla().DocumentosACobrar().size(), 5);
-    EXPECT_EQ(CobranzasAGrabarDe(f->Planilla()).size(), 5) << "the save gets nothing at zero";
+    EXPECT_EQ(f->Planilla().DocumentosACobrar().size(), 6);
+    EXPECT_EQ(CobranzasAGrabarDe(f->Planilla()).size(), 6) << "the save gets nothing at zero";
     f->CmdCobrar->click();
     EXPECT_EQ(grabados, 1);
     f->CmdDesmarcarTodos->click();
@@ -316,7 +316,7 @@ TEST_P(FormPrueba, LosErroresDeLosEventosSeInformanYElFormularioSigue) {
     ASSERT_EQ(dialogos->mostrados.size(), 2);
     // Still usable: a load after the failures works.
     f->CmdBuscar_Click();
-    EXPECT_EQ(f->ListView1->topLevelItemCount(), 7);
+    EXPECT_EQ(f->ListView1->topLevelItemCount(), 8);
     EXPECT_TRUE(f->centralWidget()->isEnabled());
 }
 
@@ -959,7 +959,7 @@ TEST_P(FormGrabarPrueba, BorrarCobranzaOGastoConservaLasMarcas) {
         MarcasIntactas(f, cobrado101);
         EXPECT_EQ(Filas("MV_APLICACION", "IDCOMPROBANTE_PRINT = 'AutoConc'"), automaticas);
     }
-    EXPECT_EQ(f.ListView1->topLevelItemCount(), 7) << "the documents list is not read again";
+    EXPECT_EQ(f.ListView1->topLevelItemCount(), 8) << "the documents list is not read again";
     EXPECT_NE(f.LblTotal->text(), totalesAntes) << "the collected and expense totals follow the deletions";
     EXPECT_EQ(f.LblTotal->text(), f.Planilla().TextoTotales());
 }
