@@ -40,6 +40,22 @@ private:
 
 class ReciboGrabado : public FixtureRecibos {
 protected:
+    // The saved receipt reprinted to a PDF: its text as laid out (empty, and
+    // a failure, when it does not print).
+    QString ReimpresoEnPdf(const QString& id) {
+        MotorReportesQt& qt = InstalarMotorReportesQt();
+        const QString pdf = dir.filePath("recibo.pdf");
+        qt.ArchivoPdf = pdf;
+        recibos::PedidoReimpresion p{"CBCT", id, "", "", MotorReportes::DestinoPdf, clave};
+        const Impresion::ResultadoImpresion r = recibos::ReimprimirComprobante(c(), p);
+        InstalarMotorReportes(nullptr);
+        if (!r.impreso) {
+            ADD_FAILURE() << r.motivo.toStdString();
+            return {};
+        }
+        return TextoPdfLayout(pdf);
+    }
+
     // Collects `importe` of FC 0001-00000101 of today's route through the
     // settlement form (cash) and saves it: `id` is the receipt's.
     void Grabar(QString& id, const QString& importe = "100000.50") {
@@ -90,14 +106,7 @@ TEST_P(ReciboGrabado, ElReciboImpresoSoloAplicaLaFacturaQueCobra) {
     Grabar(id);
     if (HasFatalFailure()) return;
 
-    MotorReportesQt& qt = InstalarMotorReportesQt();
-    const QString pdf = dir.filePath("recibo.pdf");
-    qt.ArchivoPdf = pdf;
-    recibos::PedidoReimpresion p{"CBCT", id, "", "", MotorReportes::DestinoPdf, clave};
-    const Impresion::ResultadoImpresion r = recibos::ReimprimirComprobante(c(), p);
-    InstalarMotorReportes(nullptr);
-    ASSERT_TRUE(r.impreso) << r.motivo.toStdString();
-    const QString texto = TextoPdfLayout(pdf);
+    const QString texto = ReimpresoEnPdf(id);
     ASSERT_TRUE(texto.contains("RECIBO CUENTA CORRIENTE")) << texto.toStdString();
 
     // The applied rows: the invoice, and no receipt.
@@ -209,14 +218,7 @@ TEST_P(ReciboGrabado, ClienteConControlesDeDireccionSeImprimeEnSuOrden) {
     if (HasFatalFailure()) return;
     EXPECT_EQ(c().Escalar("SELECT NOMBRE FROM V_MV_CPTE WHERE TC = 'CBCT' AND IDCOMPROBANTE = ?", {id}).toString(), nombre);
 
-    MotorReportesQt& qt = InstalarMotorReportesQt();
-    const QString pdf = dir.filePath("recibo.pdf");
-    qt.ArchivoPdf = pdf;
-    recibos::PedidoReimpresion p{"CBCT", id, "", "", MotorReportes::DestinoPdf, clave};
-    const Impresion::ResultadoImpresion r = recibos::ReimprimirComprobante(c(), p);
-    InstalarMotorReportes(nullptr);
-    ASSERT_TRUE(r.impreso) << r.motivo.toStdString();
-    QString texto = TextoPdfLayout(pdf);
+    QString texto = ReimpresoEnPdf(id);
     texto.remove(QChar(0x2068)).remove(QChar(0x2069));
     EXPECT_TRUE(texto.contains("Cliente: ANA)2000( ZEREP")) << texto.toStdString();
     EXPECT_FALSE(texto.contains("PEREZ")) << texto.toStdString();
