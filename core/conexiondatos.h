@@ -83,16 +83,27 @@ public:
     // (PostgreSQL: a DEALLOCATE; SQLite: nothing).
     int CosteLiberar() const { return motor_ == Motor::PostgreSQL ? 1 : 0; }
 
-    // SQLite: how long a statement waits for another station's write lock
-    // before it is reported not saved. A save (a transaction's start) waits
-    // with the banner and its Cancel on the program's own thread.
+    // How long a save waits for another station's lock before it is
+    // reported not saved. SQLite: a transaction's start waits, with the
+    // banner and its Cancel on the program's own thread. PostgreSQL: inside
+    // an EsperaUnica a lock is waited for only kEsperaBloqueoServidorMs at a
+    // time (the session's lock_timeout), and the unit of work that met it
+    // waits with the banner, rolled back, and runs again
+    // (ReintentarSiOcupada).
     static constexpr int kEsperaOcupadaSegundos = 120;
+    static constexpr int kEsperaBloqueoServidorMs = 300;
     void FijarEsperaOcupada(int milisegundos) { esperaMaximaMs_ = milisegundos; }
     // Error rows that could not be written while another station held the
     // database: written by whoever next finds it free (EscribirFilasAplazadas).
     void AplazarFila(const Sentencia& s) { filasAplazadas_ << s; }
     // Writes them, each on its own; those that still fail stay.
     void EscribirFilasAplazadas();
+    // PostgreSQL, inside an EsperaUnica: runs `unidad` (a whole transaction,
+    // rolled back by its own guard when it throws) until it does not fail
+    // for another session's lock; between tries, no lock held, the wait
+    // shows in the banner with its Cancel, and the bound or Cancel end it as
+    // not saved (ErrorNativo::Bloqueo). Elsewhere it runs `unidad` once.
+    void ReintentarSiOcupada(const std::function<void()>& unidad);
 
     // Command time-out in seconds (0: none).
     int TiempoEspera() const { return tiempoEspera_; }
@@ -237,6 +248,8 @@ private:
     // showing the wait in the banner; the bound or Cancel end it as not
     // saved. `repetible` says whether a failed try may run again.
     void EsperarOtraEstacion(const std::function<void()>& paso, const std::function<bool()>& repetible = {});
+    // The wait itself, whatever the engine.
+    void EsperarBloqueo(const std::function<void()>& paso, const std::function<bool()>& repetible);
     // The engine's busy handler: sleeps a little and says whether to try again.
     static int EsperaOcupada(void* conexion, int veces);
     void InstalarEsperaOcupada();
@@ -334,10 +347,13 @@ private:
 };
 
 // For as long as it lives, every wait of `c` for another station's lock
-// (SQLite) shares one bound: the waits add up to at most
-// FijarEsperaOcupada's, and once it ran out or was cancelled the next wait
-// fails at once, without a banner. A save made of several transactions
-// holds one, so its waits never add up beyond the bound.
+// shares one bound: the waits add up to at most FijarEsperaOcupada's, and
+// once it ran out or was cancelled the next wait fails at once, without a
+// banner. A save made of several transactions holds one, so its waits never
+// add up beyond the bound. On PostgreSQL it sets the session's lock_timeout
+// short while it lives (one statement when it starts, one when it ends), so
+// that ReintentarSiOcupada can show the wait; a link opened again meanwhile
+// has the server's default, and its lock waits end at the statement time-out.
 class EsperaUnica {
 public:
     explicit EsperaUnica(ConexionDatos& c);

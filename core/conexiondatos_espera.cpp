@@ -1,7 +1,9 @@
-// SQLite: waiting for another station's write lock. The engine's own busy
-// wait gave up after a fixed time, and a loaded machine with several
-// stations saving at once passed it; a save now waits, with the banner and
-// its Cancel, up to a bound.
+// Waiting for another station's lock. SQLite: the engine's own busy wait
+// gave up after a fixed time, and a loaded machine with several stations
+// saving at once passed it; a save now waits, with the banner and its
+// Cancel, up to a bound. PostgreSQL: a lock waited inside the driver showed
+// nothing until the statement time-out; a save now meets a short
+// lock_timeout, rolls back and waits the same way.
 #include "conexiondatos.h"
 #include "conexiondatos_p.h"
 
@@ -9,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QScopeGuard>
+#include <QSqlQuery>
 #include <QSqlDriver>
 #include <QThread>
 
@@ -55,6 +58,20 @@ void ConexionDatos::EsperarOtraEstacion(const std::function<void()>& paso, const
         paso();
         return;
     }
+    EsperarBloqueo(paso, repetible);
+}
+
+void ConexionDatos::ReintentarSiOcupada(const std::function<void()>& unidad) {
+    if (motor_ != Motor::PostgreSQL || !esperaUnica_) {
+        unidad();
+        return;
+    }
+    // The server waited kEsperaBloqueoServidorMs for the lock before each
+    // failed try; the unit rolled back, so nothing is held while it waits.
+    EsperarBloqueo(unidad, {});
+}
+
+void ConexionDatos::EsperarBloqueo(const std::function<void()>& paso, const std::function<bool()>& repetible) {
     const bool porTramosAntes = esperaPorTramos_;
     esperaPorTramos_ = EnHiloPrincipal();
     std::optional<EstadoCartel> previo; // set once the wait shows in the banner
@@ -120,11 +137,25 @@ void ConexionDatos::EsperarOtraEstacion(const std::function<void()>& paso, const
     }
 }
 
+namespace {
+
+// PostgreSQL: the session's lock_timeout. A failure leaves the server's
+// default (a lock waited for up to the statement time-out), never a broken save.
+void FijarEsperaDeBloqueo(ConexionDatos& c, const QString& sql) {
+    if (c.motor() != Motor::PostgreSQL || !c.Conectado() || c.EnTransaccion()) return;
+    QSqlQuery q(c.Base());
+    c.ContarSentencias();
+    q.exec(sql);
+}
+
+} // namespace
+
 EsperaUnica::EsperaUnica(ConexionDatos& c) : c_(c), antes_(c.esperaUnica_) {
     if (antes_) return; // an outer one holds the bound
     c_.esperaUnica_ = true;
     c_.esperadoMs_ = 0;
     c_.esperaAgotada_ = false;
+    FijarEsperaDeBloqueo(c_, QString("SET lock_timeout = %1").arg(ConexionDatos::kEsperaBloqueoServidorMs));
 }
 
 EsperaUnica::~EsperaUnica() {
@@ -132,6 +163,7 @@ EsperaUnica::~EsperaUnica() {
     c_.esperaUnica_ = false;
     c_.esperadoMs_ = 0;
     c_.esperaAgotada_ = false;
+    FijarEsperaDeBloqueo(c_, "RESET lock_timeout");
 }
 
 void ConexionDatos::EscribirFilasAplazadas() {

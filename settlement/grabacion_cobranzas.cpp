@@ -316,155 +316,165 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
         const QDateTime grabacion(ahora.date(), QTime(ahora.time().hour(), ahora.time().minute(), ahora.time().second()));
         const int mes = fecha_.month();
 
-        // On a server the BEGIN goes with the books' lock, the other two
-        // locks with the read, and the writes with the COMMIT: three round
-        // trips, each statement still run after the one before it.
-        Transaccion t(c_, true);
-        // The locks first, in the order every saver takes them: the voucher
-        // books, the entry number's key, the document.
-        const Sentencia numeroRecibo("TomarNumeroYAvanzar " + tipo + " unidad " + unidad_);
-        actual_ = numeroRecibo;
-        const ast::NumeroPropuesto propuesto =
-            ast::ProponerNumeroBloqueado(c_, tipo, unidad_, "X", QString(), false, numeracion);
-        const Sentencia numeroAsiento(
-            QString("TomarNumeroAsiento mes %1 periodo %2 registro %3").arg(mes).arg(periodo_).arg(tipoReg));
-        actual_ = numeroAsiento;
-        ast::BloquearNumeroAsiento(c_, mes, periodo_, tipoReg);
-        BloquearDocumento(doc);
+        // The receipt's transaction, from the start each time: on a server
+        // another session's lock met on the way rolls it back (nothing is
+        // taken before its writes) and the save waits, with the banner and
+        // its Cancel, before it runs again.
+        auto intento = [&] {
+            tomado.reset();
+            asientoTomado = 0;
+            // On a server the BEGIN goes with the books' lock, the other two
+            // locks with the read, and the writes with the COMMIT: three round
+            // trips, each statement still run after the one before it.
+            Transaccion t(c_, true);
+            // The locks first, in the order every saver takes them: the voucher
+            // books, the entry number's key, the document.
+            const Sentencia numeroRecibo("TomarNumeroYAvanzar " + tipo + " unidad " + unidad_);
+            actual_ = numeroRecibo;
+            const ast::NumeroPropuesto propuesto =
+                ast::ProponerNumeroBloqueado(c_, tipo, unidad_, "X", QString(), false, numeracion);
+            const Sentencia numeroAsiento(
+                QString("TomarNumeroAsiento mes %1 periodo %2 registro %3").arg(mes).arg(periodo_).arg(tipoReg));
+            actual_ = numeroAsiento;
+            ast::BloquearNumeroAsiento(c_, mes, periodo_, tipoReg);
+            BloquearDocumento(doc);
 
-        // Then all the receipt reads, in one statement: whether the book's
-        // number is free, the last entry number, the document's balance
-        // (read with the document locked: another station may have collected
-        // it since the route was loaded) and the customer's data.
-        const Sentencia ocupado = ast::ColumnaNumeroOcupado(c_, propuesto);
-        const Sentencia ultimoAsiento = ast::ColumnasSiguienteAsiento(mes, periodo_, tipoReg);
-        actual_ = Sentencia("SELECT " + ocupado.sql + ", " + ultimoAsiento.sql + ", (" + SqlRuta::PendienteDocumento +
-                                " LIMIT 1) AS SALDO_DOCUMENTO, " + kColumnasCliente +
-                                " FROM (SELECT 1 AS UNO) u LEFT JOIN VT_CLIENTES k ON TRIM(k.CODIGO) = ?",
-                            ocupado.valores + ultimoAsiento.valores +
-                                QVariantList{doc.tc.trimmed().toUpper(), doc.IdComprobante(), doc.cuenta.trimmed(),
-                                             doc.cuenta.trimmed()});
-        auto lectura = c_.AbrirRecordset(actual_.sql, actual_.valores);
-        const bool numeroOcupado = lectura->Entero("CPTE_OCUPADO") != 0;
-        // Not among the unpaid documents: nothing is left to apply.
-        const Moneda saldo =
-            lectura->Valor("SALDO_DOCUMENTO").isNull() ? Moneda() : lectura->Importe("SALDO_DOCUMENTO");
-        const Cliente cliente = ClienteDe(*lectura);
-        actual_ = numeroAsiento;
-        const int asiento = ast::SiguienteAsientoDe(c_, *lectura, mes, periodo_, tipoReg);
-        lectura.reset();
-        if (saldo < doc.saldo && doc.cobrado > saldo) {
-            // Collected since the operator saw its balance (a stale screen,
-            // another station): what was meant for the balance would go in
-            // whole as an advance. Refused and rolled back, nothing taken.
-            r.saldoCambiado = true;
-            r.saldoActual = saldo;
-            r.error = ErrorApp{ErrorNativo::Otro, MensajeSaldoCambiado(doc, saldo), "ActualizarDatos"};
-            if (registro) registro("NO GRABADO " + doc.Descripcion() + ": " + r.error.descripcion);
-            return r;
-        }
-        actual_ = numeroRecibo;
-        Sentencias escrituras;
-        const ast::NumeroComprobante n = ast::ConfirmarNumero(c_, propuesto, numeroOcupado, escrituras);
-        tomado = n;
-        asientoTomado = asiento;
-        const QString idRecibo = n.IdComprobante();
-        QString detalle = concepto.left(200);
-        if (detalle.trimmed().isEmpty())
-            detalle = QString::fromUtf8("Carga Automática de Cobranzas : ") + idRecibo;
+            // Then all the receipt reads, in one statement: whether the book's
+            // number is free, the last entry number, the document's balance
+            // (read with the document locked: another station may have collected
+            // it since the route was loaded) and the customer's data.
+            const Sentencia ocupado = ast::ColumnaNumeroOcupado(c_, propuesto);
+            const Sentencia ultimoAsiento = ast::ColumnasSiguienteAsiento(mes, periodo_, tipoReg);
+            actual_ = Sentencia("SELECT " + ocupado.sql + ", " + ultimoAsiento.sql + ", (" + SqlRuta::PendienteDocumento +
+                                    " LIMIT 1) AS SALDO_DOCUMENTO, " + kColumnasCliente +
+                                    " FROM (SELECT 1 AS UNO) u LEFT JOIN VT_CLIENTES k ON TRIM(k.CODIGO) = ?",
+                                ocupado.valores + ultimoAsiento.valores +
+                                    QVariantList{doc.tc.trimmed().toUpper(), doc.IdComprobante(), doc.cuenta.trimmed(),
+                                                 doc.cuenta.trimmed()});
+            auto lectura = c_.AbrirRecordset(actual_.sql, actual_.valores);
+            const bool numeroOcupado = lectura->Entero("CPTE_OCUPADO") != 0;
+            // Not among the unpaid documents: nothing is left to apply.
+            const Moneda saldo =
+                lectura->Valor("SALDO_DOCUMENTO").isNull() ? Moneda() : lectura->Importe("SALDO_DOCUMENTO");
+            const Cliente cliente = ClienteDe(*lectura);
+            actual_ = numeroAsiento;
+            const int asiento = ast::SiguienteAsientoDe(c_, *lectura, mes, periodo_, tipoReg);
+            lectura.reset();
+            if (saldo < doc.saldo && doc.cobrado > saldo) {
+                // Collected since the operator saw its balance (a stale screen,
+                // another station): what was meant for the balance would go in
+                // whole as an advance. Refused and rolled back, nothing taken.
+                r.saldoCambiado = true;
+                r.saldoActual = saldo;
+                r.error = ErrorApp{ErrorNativo::Otro, MensajeSaldoCambiado(doc, saldo), "ActualizarDatos"};
+                if (registro) registro("NO GRABADO " + doc.Descripcion() + ": " + r.error.descripcion);
+                return;
+            }
+            actual_ = numeroRecibo;
+            Sentencias escrituras;
+            const ast::NumeroComprobante n = ast::ConfirmarNumero(c_, propuesto, numeroOcupado, escrituras);
+            tomado = n;
+            asientoTomado = asiento;
+            const QString idRecibo = n.IdComprobante();
+            QString detalle = concepto.left(200);
+            if (detalle.trimmed().isEmpty())
+                detalle = QString::fromUtf8("Carga Automática de Cobranzas : ") + idRecibo;
 
-        auto linea = [&](int secuencia, const QString& cuenta, const QString& debeHaber, Moneda monto) {
-            return Campos{{"FECHA", fecha_},
-                          {"FECHASUBDIARIO", fecha_},
-                          {"MES_OPERATIVO", mes},
-                          {"\"NUMERO ASIENTO\"", asiento},
-                          {"CUENTA", cuenta},
-                          {"SECUENCIA", secuencia},
-                          {"CABIMPORTE", Importe(importe)},
-                          {"\"DEBE-HABER\"", debeHaber},
-                          {"IMPORTE", Importe(monto)},
-                          {"PERIODO", periodo_},
-                          {"TC", tipo},
-                          {"SUCURSAL", n.sucursal},
-                          {"NUMERO", n.numero},
-                          {"LETRA", n.letra},
-                          {"TIPO_REG", tipoReg},
-                          {"DETALLE", detalle},
-                          {"MONEDA", kMonedaLocal},
-                          {"COTIZACION", Importe(Moneda::DesdeEntero(1))},
-                          {"USUARIO_LOGEADO", usuarioLogeado},
-                          {"IDCAJAS", caja_},
-                          {"UNEGOCIO", unidad_},
-                          {"CPTE_ORIGEN", claveRuta_},
-                          {"FECHAHORA_GRABACION", grabacion},
-                          {"IDVENDEDOR", vendedor},
-                          {"CABCUENTA", doc.cuenta.trimmed()},
-                          {"CABNOMBRE", cliente.existe ? QVariant(cliente.razonSocial) : Nulo()}};
+            auto linea = [&](int secuencia, const QString& cuenta, const QString& debeHaber, Moneda monto) {
+                return Campos{{"FECHA", fecha_},
+                              {"FECHASUBDIARIO", fecha_},
+                              {"MES_OPERATIVO", mes},
+                              {"\"NUMERO ASIENTO\"", asiento},
+                              {"CUENTA", cuenta},
+                              {"SECUENCIA", secuencia},
+                              {"CABIMPORTE", Importe(importe)},
+                              {"\"DEBE-HABER\"", debeHaber},
+                              {"IMPORTE", Importe(monto)},
+                              {"PERIODO", periodo_},
+                              {"TC", tipo},
+                              {"SUCURSAL", n.sucursal},
+                              {"NUMERO", n.numero},
+                              {"LETRA", n.letra},
+                              {"TIPO_REG", tipoReg},
+                              {"DETALLE", detalle},
+                              {"MONEDA", kMonedaLocal},
+                              {"COTIZACION", Importe(Moneda::DesdeEntero(1))},
+                              {"USUARIO_LOGEADO", usuarioLogeado},
+                              {"IDCAJAS", caja_},
+                              {"UNEGOCIO", unidad_},
+                              {"CPTE_ORIGEN", claveRuta_},
+                              {"FECHAHORA_GRABACION", grabacion},
+                              {"IDVENDEDOR", vendedor},
+                              {"CABCUENTA", doc.cuenta.trimmed()},
+                              {"CABNOMBRE", cliente.existe ? QVariant(cliente.razonSocial) : Nulo()}};
+            };
+            // Line 1 is the customer's, read by the route load; line 2 the cash.
+            escrituras << Insertar("MV_ASIENTOS",
+                                   {linea(1, doc.cuenta, "H", -importe), linea(2, cuentaCaja_, "D", importe)});
+
+            auto aplicacion = [&](const QString& tc, const QString& suc, const QString& num, const QString& let,
+                                  const QString& tcOrigen, const QString& sucOrigen, const QString& numOrigen,
+                                  const QString& letOrigen, Moneda monto) {
+                return Campos{{"CUENTA", doc.cuenta},
+                              {"TC", tc},
+                              {"SUCURSAL", suc},
+                              {"NUMERO", num},
+                              {"LETRA", let},
+                              {"TCO_ORIGEN", tcOrigen},
+                              {"SUCURSAL_ORIGEN", sucOrigen},
+                              {"NUMERO_ORIGEN", numOrigen},
+                              {"LETRA_ORIGEN", letOrigen},
+                              {"IMPORTE", Importe(monto)},
+                              {"UNEGOCIO", unidad_},
+                              {"TC_PRINT", tipo},
+                              {"IDCOMPROBANTE_PRINT", idRecibo}};
+            };
+            // At most the balance read under the lock is applied; the rest of the
+            // receipt stays an advance. With it, the route link: the route's date
+            // text stands for the route number.
+            const Moneda aplicado = std::max(Moneda(), std::min(doc.cobrado, saldo));
+            r.aplicado = aplicado;
+            escrituras << Insertar("MV_APLICACION",
+                                   {aplicacion(tipo, n.sucursal, n.numero, n.letra, doc.tc.trimmed(), doc.sucursal,
+                                               doc.numero, doc.letra, aplicado),
+                                    aplicacion("VJ", claveRuta_.left(4), claveRuta_.mid(4, 8), claveRuta_.mid(12, 1), tipo,
+                                               n.sucursal, n.numero, n.letra, importe)});
+
+            Campos cabecera{{"FECHA", fecha_},
+                            {"TC", Utilidades::FormatoCodigo(tipo, 4)},
+                            {"IDCOMPROBANTE", idRecibo},
+                            {"IDCOMPLEMENTO", "0"},
+                            {"CUENTA", doc.cuenta.trimmed()},
+                            {"NOMBRE", cliente.razonSocial}};
+            if (cliente.existe)
+                cabecera += QList<QPair<QString, QVariant>>{{"DOMICILIO", cliente.domicilio},
+                                                            {"LOCALIDAD", cliente.localidad},
+                                                            {"CODIGOPOSTAL", cliente.codigoPostal},
+                                                            {"IDPROVINCIA", cliente.provincia},
+                                                            {"TELEFONO", cliente.telefono},
+                                                            {"DOCUMENTOTIPO", cliente.documentoTipo},
+                                                            {"DOCUMENTONUMERO", cliente.documentoNumero},
+                                                            {"CONDICIONIVA", cliente.iva}};
+            cabecera += QList<QPair<QString, QVariant>>{{"COMENTARIOS", comentarios},
+                                                        {"IMPORTE", Importe(doc.cobrado)},
+                                                        {"IMPDESCUENTO1", Importe(Moneda())},
+                                                        {"IDREPARTO", 0},
+                                                        {"SUCURSAL", n.sucursal},
+                                                        {"NUMERO", n.numero},
+                                                        {"LETRA", n.letra},
+                                                        {"UNEGOCIO", unidad_},
+                                                        {"UNEGOCIO_DESTINO", unidad_},
+                                                        {"USUARIO", usuarioConexion_},
+                                                        {"IDVENDEDOR", vendedor}};
+            escrituras << Insertar("V_MV_CPTE", cabecera);
+            Escribir(escrituras);
+
+            actual_ = Sentencia(kSentenciaCommit);
+            t.Confirmar();
+            grabado(n, asiento);
         };
-        // Line 1 is the customer's, read by the route load; line 2 the cash.
-        escrituras << Insertar("MV_ASIENTOS",
-                               {linea(1, doc.cuenta, "H", -importe), linea(2, cuentaCaja_, "D", importe)});
-
-        auto aplicacion = [&](const QString& tc, const QString& suc, const QString& num, const QString& let,
-                              const QString& tcOrigen, const QString& sucOrigen, const QString& numOrigen,
-                              const QString& letOrigen, Moneda monto) {
-            return Campos{{"CUENTA", doc.cuenta},
-                          {"TC", tc},
-                          {"SUCURSAL", suc},
-                          {"NUMERO", num},
-                          {"LETRA", let},
-                          {"TCO_ORIGEN", tcOrigen},
-                          {"SUCURSAL_ORIGEN", sucOrigen},
-                          {"NUMERO_ORIGEN", numOrigen},
-                          {"LETRA_ORIGEN", letOrigen},
-                          {"IMPORTE", Importe(monto)},
-                          {"UNEGOCIO", unidad_},
-                          {"TC_PRINT", tipo},
-                          {"IDCOMPROBANTE_PRINT", idRecibo}};
-        };
-        // At most the balance read under the lock is applied; the rest of the
-        // receipt stays an advance. With it, the route link: the route's date
-        // text stands for the route number.
-        const Moneda aplicado = std::max(Moneda(), std::min(doc.cobrado, saldo));
-        r.aplicado = aplicado;
-        escrituras << Insertar("MV_APLICACION",
-                               {aplicacion(tipo, n.sucursal, n.numero, n.letra, doc.tc.trimmed(), doc.sucursal,
-                                           doc.numero, doc.letra, aplicado),
-                                aplicacion("VJ", claveRuta_.left(4), claveRuta_.mid(4, 8), claveRuta_.mid(12, 1), tipo,
-                                           n.sucursal, n.numero, n.letra, importe)});
-
-        Campos cabecera{{"FECHA", fecha_},
-                        {"TC", Utilidades::FormatoCodigo(tipo, 4)},
-                        {"IDCOMPROBANTE", idRecibo},
-                        {"IDCOMPLEMENTO", "0"},
-                        {"CUENTA", doc.cuenta.trimmed()},
-                        {"NOMBRE", cliente.razonSocial}};
-        if (cliente.existe)
-            cabecera += QList<QPair<QString, QVariant>>{{"DOMICILIO", cliente.domicilio},
-                                                        {"LOCALIDAD", cliente.localidad},
-                                                        {"CODIGOPOSTAL", cliente.codigoPostal},
-                                                        {"IDPROVINCIA", cliente.provincia},
-                                                        {"TELEFONO", cliente.telefono},
-                                                        {"DOCUMENTOTIPO", cliente.documentoTipo},
-                                                        {"DOCUMENTONUMERO", cliente.documentoNumero},
-                                                        {"CONDICIONIVA", cliente.iva}};
-        cabecera += QList<QPair<QString, QVariant>>{{"COMENTARIOS", comentarios},
-                                                    {"IMPORTE", Importe(doc.cobrado)},
-                                                    {"IMPDESCUENTO1", Importe(Moneda())},
-                                                    {"IDREPARTO", 0},
-                                                    {"SUCURSAL", n.sucursal},
-                                                    {"NUMERO", n.numero},
-                                                    {"LETRA", n.letra},
-                                                    {"UNEGOCIO", unidad_},
-                                                    {"UNEGOCIO_DESTINO", unidad_},
-                                                    {"USUARIO", usuarioConexion_},
-                                                    {"IDVENDEDOR", vendedor}};
-        escrituras << Insertar("V_MV_CPTE", cabecera);
-        Escribir(escrituras);
-
-        actual_ = Sentencia(kSentenciaCommit);
-        t.Confirmar();
-        grabado(n, asiento);
+        c_.ReintentarSiOcupada(intento);
+        if (r.saldoCambiado) return r;
     } catch (const ast::ErrorNumeracion&) {
         c_.LimpiarErrores();
         throw; // rolled back: the books refuse this type, the save stops

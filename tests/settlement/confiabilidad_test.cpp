@@ -171,6 +171,9 @@ public:
     QStringList documentos;
     int esperas = 0;
     int esperasAbiertas = 0; // banners of a wait for another station started
+    // Called at each wait shown (1, 2, ...); `cancelar` presses its Cancel.
+    std::function<void(int)> alEsperar;
+    bool cancelar = false;
     EstadoCartel estado;
     EstadoCartel Estado() const override { return estado; }
     void CartelInicio(const QString& titulo, int permiteCancelar) override {
@@ -186,7 +189,10 @@ public:
             if (lineas[i]->has_value()) estado.lineas[i] = (*lineas[i])->toString();
         cancelado = false;
         if (estado.titulo != "Aplicando Cobranzas") {
-            esperas += estado.lineas[0].startsWith(QString::fromUtf8("Otra estación")) ? 1 : 0;
+            if (!estado.lineas[0].startsWith(QString::fromUtf8("Otra estación"))) return;
+            ++esperas;
+            if (alEsperar) alEsperar(esperas);
+            cancelado = std::exchange(cancelar, false);
             return;
         }
         // The banner given back after a wait shows the same document again.
@@ -198,12 +204,13 @@ public:
 
 // Another station holds the database (SQLite: its write lock; a server:
 // the receipt books, locked FOR UPDATE) past the wait's bound: the first
-// document waits the bound and the save stops there, as at a dead server,
-// and says so once, in Spanish first, instead of each next document waiting
-// as long again. No second wait starts after the bound, and the failed
-// document's error row is written (on SQLite once the database is free: the
-// other station holds it whole). The bound is the connection's, shortened
-// here; the documents tried are counted on the banner.
+// document waits the bound, with the banner, and the save stops there, as at
+// a dead server, and says so once, in Spanish first, instead of each next
+// document waiting as long again. No second wait starts after the bound, no
+// voucher book is advanced, and the failed document's error row is written
+// (on SQLite once the database is free: the other station holds it whole).
+// The bound is the connection's, shortened here; the documents tried are
+// counted on the banner.
 TEST_P(ConfiabilidadTest, LaEsperaVencidaPorOtraEstacionDetieneLaGrabacion) {
     const bool servidor = GetParam() == Motor::PostgreSQL;
     auto cartel = std::make_shared<CartelDocumentos>();
@@ -227,27 +234,21 @@ TEST_P(ConfiabilidadTest, LaEsperaVencidaPorOtraEstacionDetieneLaGrabacion) {
     }
     const int recibos = Filas("V_MV_CPTE", "TC IN ('CBCT', 'CBFP')");
     const int errores = Filas("AUX_ERR");
+    const QVariant libroCBCT = UltimoLibro("CBCT"), libroCBFP = UltimoLibro("CBFP");
 
     auto otra = OtraConexion();
     otra->IniciarTransaccion(); // SQLite: holds the write lock
-    if (servidor) {
-        otra->AbrirRecordset("SELECT CODIGO FROM V_TA_CPTE" + otra->SqlBloqueo()); // the receipt books
-        c().FijarTiempoEspera(1);
-    } else {
-        c().FijarEsperaOcupada(1000);
-    }
+    if (servidor) otra->AbrirRecordset("SELECT CODIGO FROM V_TA_CPTE" + otra->SqlBloqueo()); // the receipt books
+    c().FijarEsperaOcupada(1000);
     dialogos->mostrados.clear();
     f.EjecutarComando("CmdCobrar");
     EXPECT_EQ(cartel->documentos.size(), 1) << cartel->documentos.join(", ").toStdString();
-    if (!servidor) {
-        EXPECT_GT(cartel->esperas, 0) << "the first document waited, with the banner";
-        EXPECT_EQ(cartel->esperasAbiertas, 1) << "no second wait after the bound";
-    }
+    EXPECT_GT(cartel->esperas, 0) << "the first document waited, with the banner";
+    EXPECT_EQ(cartel->esperasAbiertas, 1) << "no second wait after the bound";
     EXPECT_TRUE(f.HayError);
     ASSERT_EQ(dialogos->mostrados.size(), 1);
     const QString m = dialogos->mostrados[0].texto;
-    const QString motivo = servidor ? QString::fromUtf8("Otra estación tiene ocupados los comprobantes y se esperó lo previsto")
-                                    : QString::fromUtf8("Otra estación tuvo ocupada la base de datos durante más de 1 segundos");
+    const QString motivo = QString::fromUtf8("Otra estación tuvo ocupada la base de datos durante más de 1 segundos");
     EXPECT_EQ(m.count(motivo), 1) << m.toStdString();
     EXPECT_TRUE(m.startsWith(QString::fromUtf8("No se grabó ninguna cobranza.\n") + motivo)) << m.toStdString();
     EXPECT_TRUE(m.contains(QString("Comprobantes que siguen marcados: %1.").arg(kDocumentos))) << m.toStdString();
@@ -263,6 +264,8 @@ TEST_P(ConfiabilidadTest, LaEsperaVencidaPorOtraEstacionDetieneLaGrabacion) {
         << log.toStdString();
     otra->DeshacerTransaccion();
     EXPECT_EQ(Filas("V_MV_CPTE", "TC IN ('CBCT', 'CBFP')"), recibos);
+    EXPECT_EQ(UltimoLibro("CBCT"), libroCBCT);
+    EXPECT_EQ(UltimoLibro("CBFP"), libroCBFP);
     if (servidor) EXPECT_EQ(Filas("AUX_ERR"), errores + 1);
 
     // The other station done, the same F2 saves them all; the error row of
@@ -276,6 +279,85 @@ TEST_P(ConfiabilidadTest, LaEsperaVencidaPorOtraEstacionDetieneLaGrabacion) {
     EXPECT_EQ(Filas("V_MV_CPTE", "TC IN ('CBCT', 'CBFP')"), recibos + kDocumentos);
     EXPECT_EQ(Filas("AUX_ERR"), errores + 1);
     EXPECT_EQ(Filas("AUX_ERR", "DESCRIPCION LIKE ?", {QString::fromUtf8("Otra estación%")}), 1);
+}
+
+// The same wait, ended by the operator or by the other station: Cancel
+// pressed on the wait's banner stops the save at its first document, said
+// once, with its error row and no voucher book advanced; the other station
+// done during the wait (it releases its lock at the wait's third turn, no
+// lock of the save held meanwhile) lets the save go on, and every document
+// is saved once.
+TEST_P(ConfiabilidadTest, LaEsperaPorOtraEstacionSeCancelaOSigueCuandoSeLibera) {
+    const bool servidor = GetParam() == Motor::PostgreSQL;
+    auto cartel = std::make_shared<CartelDocumentos>();
+    InstalarCartel(cartel);
+    const auto fin = qScopeGuard([] { InstalarCartel(nullptr); });
+    FrmCobranzasReparto f;
+    CargarFormulario(f);
+    if (HasFatalFailure()) return;
+    constexpr int kDocumentos = 3;
+    QSet<QString> marcados;
+    for (int k = 0; k < kDocumentos; ++k) {
+        const int fila = FilaACobrar(f, marcados);
+        ASSERT_GE(fila, 0);
+        marcados << f.Planilla().documentos[fila].clave;
+        f.ItemDeFila(fila)->setCheckState(0, Qt::Checked);
+    }
+    const int recibos = Filas("V_MV_CPTE", "TC IN ('CBCT', 'CBFP')");
+    const int errores = Filas("AUX_ERR");
+    const QVariant libroCBCT = UltimoLibro("CBCT");
+    auto otra = OtraConexion();
+    auto bloquear = [&] {
+        otra->IniciarTransaccion(); // SQLite: holds the write lock
+        if (servidor) otra->AbrirRecordset("SELECT CODIGO FROM V_TA_CPTE" + otra->SqlBloqueo()); // the receipt books
+    };
+
+    // Cancel at the second wait shown.
+    bloquear();
+    cartel->alEsperar = [&](int n) {
+        if (n == 2) cartel->cancelar = true;
+    };
+    dialogos->mostrados.clear();
+    f.EjecutarComando("CmdCobrar");
+    otra->DeshacerTransaccion();
+    EXPECT_EQ(cartel->esperas, 2);
+    EXPECT_EQ(cartel->esperasAbiertas, 1);
+    EXPECT_EQ(cartel->documentos.size(), 1) << cartel->documentos.join(", ").toStdString();
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    const QString m = dialogos->mostrados[0].texto;
+    const QString motivo = QString::fromUtf8("Se canceló la espera");
+    EXPECT_EQ(m.count(motivo), 1) << m.toStdString();
+    EXPECT_TRUE(m.startsWith(QString::fromUtf8("No se grabó ninguna cobranza.\n") + motivo)) << m.toStdString();
+    EXPECT_TRUE(m.contains(QString("Comprobantes que siguen marcados: %1.").arg(kDocumentos))) << m.toStdString();
+    for (const QString& clave : marcados) EXPECT_TRUE(Marcado(f, clave));
+    EXPECT_EQ(Filas("V_MV_CPTE", "TC IN ('CBCT', 'CBFP')"), recibos);
+    EXPECT_EQ(UltimoLibro("CBCT"), libroCBCT);
+    if (servidor) {
+        EXPECT_EQ(Filas("AUX_ERR"), errores + 1);
+    }
+
+    // Released at the third wait shown: the save goes on and saves them all.
+    bloquear();
+    cartel->esperas = cartel->esperasAbiertas = 0;
+    cartel->documentos.clear();
+    cartel->alEsperar = [&](int n) {
+        if (n == 3) otra->DeshacerTransaccion();
+    };
+    dialogos->mostrados.clear();
+    f.EjecutarComando("CmdCobrar");
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(dialogos->mostrados[0].texto, exito);
+    EXPECT_EQ(cartel->esperas, 3);
+    EXPECT_EQ(cartel->esperasAbiertas, 1);
+    EXPECT_EQ(cartel->documentos.size(), kDocumentos);
+    EXPECT_EQ(Filas("V_MV_CPTE", "TC IN ('CBCT', 'CBFP')"), recibos + kDocumentos);
+    for (const QString& clave : marcados) {
+        EXPECT_EQ(RecibosDe(c(), CobranzaAGrabar::DesdeClave(clave)), 1);
+        EXPECT_FALSE(Marcado(f, clave));
+    }
+    EXPECT_EQ(RecibosIncompletos(c()), 0);
+    EXPECT_EQ(AsientosDesbalanceados(c()), 0);
+    EXPECT_EQ(Filas("AUX_ERR"), errores + 1); // the cancelled save's row (SQLite: written once free)
 }
 
 TEST_P(ConfiabilidadTest, CuatroEstacionesGrabanDoscientosRecibosAlMismoTiempo) {
