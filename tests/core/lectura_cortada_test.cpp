@@ -17,7 +17,9 @@ TEST_P(LecturaCortada, UnEnlacePerdidoAMitadDeLaLecturaNoEsElFinDeLasFilas) {
     const int total = 2000000;
     for (const bool cortar : {false, true}) {
         SCOPED_TRACE(cortar ? "cut" : "whole");
-        if (cortar) ASSERT_TRUE(c().Conectar()) << c().UltimoErrorConexion().toStdString();
+        if (cortar) {
+            ASSERT_TRUE(c().Conectar()) << c().UltimoErrorConexion().toStdString();
+        }
         auto rs = c().AbrirRecordset(QStringLiteral("SELECT g FROM generate_series(1, %1) g").arg(total), {},
                                      Cursor::Flujo);
         int leidas = 0;

@@ -266,7 +266,9 @@ TEST_P(ConfiabilidadTest, LaEsperaVencidaPorOtraEstacionDetieneLaGrabacion) {
     EXPECT_EQ(Filas("V_MV_CPTE", "TC IN ('CBCT', 'CBFP')"), recibos);
     EXPECT_EQ(UltimoLibro("CBCT"), libroCBCT);
     EXPECT_EQ(UltimoLibro("CBFP"), libroCBFP);
-    if (servidor) EXPECT_EQ(Filas("AUX_ERR"), errores + 1);
+    if (servidor) {
+        EXPECT_EQ(Filas("AUX_ERR"), errores + 1);
+    }
 
     // The other station done, the same F2 saves them all; the error row of
     // the stopped save is there once.
