@@ -66,6 +66,15 @@ protected:
     void CargarFormulario(FrmCobranzasReparto& f) {
         CargarRutaEnFormulario(f, "1", kFechaRuta, kCaja);
     }
+    // Checks `n` rows with something to collect; their keys go to `marcados`.
+    static void MarcarACobrar(FrmCobranzasReparto& f, int n, QSet<QString>& marcados) {
+        for (int k = 0; k < n; ++k) {
+            const int fila = FilaACobrar(f, marcados);
+            ASSERT_GE(fila, 0);
+            marcados << f.Planilla().documentos[fila].clave;
+            f.ItemDeFila(fila)->setCheckState(0, Qt::Checked);
+        }
+    }
     // A row of the shown route with something to collect, not among `vistos`; -1 if none.
     static int FilaACobrar(FrmCobranzasReparto& f, const QSet<QString>& vistos = {}) {
         const auto& docs = f.Planilla().documentos;
@@ -226,12 +235,8 @@ TEST_P(ConfiabilidadTest, LaEsperaVencidaPorOtraEstacionDetieneLaGrabacion) {
     if (HasFatalFailure()) return;
     constexpr int kDocumentos = 3;
     QSet<QString> marcados;
-    for (int k = 0; k < kDocumentos; ++k) {
-        const int fila = FilaACobrar(f, marcados);
-        ASSERT_GE(fila, 0);
-        marcados << f.Planilla().documentos[fila].clave;
-        f.ItemDeFila(fila)->setCheckState(0, Qt::Checked);
-    }
+    MarcarACobrar(f, kDocumentos, marcados);
+    if (HasFatalFailure()) return;
     const int recibos = Filas("V_MV_CPTE", "TC IN ('CBCT', 'CBFP')");
     const int errores = Filas("AUX_ERR");
     const QVariant libroCBCT = UltimoLibro("CBCT"), libroCBFP = UltimoLibro("CBFP");
@@ -299,12 +304,8 @@ TEST_P(ConfiabilidadTest, LaEsperaPorOtraEstacionSeCancelaOSigueCuandoSeLibera) 
     if (HasFatalFailure()) return;
     constexpr int kDocumentos = 3;
     QSet<QString> marcados;
-    for (int k = 0; k < kDocumentos; ++k) {
-        const int fila = FilaACobrar(f, marcados);
-        ASSERT_GE(fila, 0);
-        marcados << f.Planilla().documentos[fila].clave;
-        f.ItemDeFila(fila)->setCheckState(0, Qt::Checked);
-    }
+    MarcarACobrar(f, kDocumentos, marcados);
+    if (HasFatalFailure()) return;
     const int recibos = Filas("V_MV_CPTE", "TC IN ('CBCT', 'CBFP')");
     const int errores = Filas("AUX_ERR");
     const QVariant libroCBCT = UltimoLibro("CBCT");
