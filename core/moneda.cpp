@@ -59,8 +59,10 @@ Moneda Moneda::DesdeTexto(const QString& textoOriginal, Redondeo modo) {
     QString decimales = marca >= 0 ? t.mid(marca + 1) : QString();
     entera.remove('.').remove(',');
     if (entera.isEmpty()) entera = "0";
+    // Only 0-9: another script's digits ("٥", "５") would be dropped by the
+    // conversion below and the amount read short.
     for (QChar c : entera + decimales)
-        if (!c.isDigit()) throw std::invalid_argument("Importe invalido: " + textoOriginal.toStdString());
+        if (c < u'0' || c > u'9') throw std::invalid_argument("Importe invalido: " + textoOriginal.toStdString());
     if (entera.size() > 15) throw std::domain_error("Importe fuera de rango");
     __int128 v = __int128(entera.toLongLong()) * Escala;
     if (!decimales.isEmpty()) {

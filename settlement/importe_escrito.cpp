@@ -50,6 +50,20 @@ QString TextoImporte(Moneda m) {
 
 } // namespace
 
+QString DigitoAjeno(const QString& texto) {
+    // By code point: some scripts' digits lie beyond the 16-bit range.
+    for (const char32_t u : texto.toUcs4())
+        if (QChar::isDigit(u) && (u < U'0' || u > U'9')) return QString::fromUcs4(&u, 1);
+    return QString();
+}
+
+QString MensajeDigitoAjeno(const QString& texto, const QString& digito) {
+    const char32_t u = digito.toUcs4().value(0);
+    return QString::fromUtf8("El importe \"%1\" tiene un dígito que no es 0–9: «%2» (U+%3). Escríbalo con las "
+                             "cifras 0 a 9 y vuelva a aceptar.")
+        .arg(Mostrado(texto.trimmed()), digito, QString::number(uint(u), 16).toUpper().rightJustified(4, '0'));
+}
+
 QString MensajeFormulaInvalida(const QString& formula, const QString& motivo) {
     QString m = motivo.trimmed();
     if (!m.endsWith('.')) m += '.';
@@ -126,7 +140,7 @@ QString MensajeFraccionDeCentavo(const QString& texto) {
 }
 
 bool EsNumeroTecleado(const QString& texto) {
-    return texto.trimmed().isEmpty() || !NumeroAmbiguo(texto).isEmpty() || ImporteEscrito(texto).has_value();
+    return texto.trimmed().isEmpty() || !DigitoAjeno(texto).isEmpty() || !NumeroAmbiguo(texto).isEmpty() || ImporteEscrito(texto).has_value();
 }
 
 bool TieneFraccionDeCentavo(const QString& texto) {
@@ -141,6 +155,9 @@ bool TieneFraccionDeCentavo(const QString& texto) {
 
 ImporteLeido LeerImporteTecleado(const QString& texto) {
     using E = ImporteLeido::Estado;
+    // Before anything reads the text: no reading may drop such a digit.
+    const QString ajeno = DigitoAjeno(texto);
+    if (!ajeno.isEmpty()) return {E::Rechazado, Moneda(), MensajeDigitoAjeno(texto, ajeno)};
     const QString ambiguo = NumeroAmbiguo(texto);
     if (!ambiguo.isEmpty()) return {E::Rechazado, Moneda(), MensajeNumeroAmbiguo(ambiguo)};
     const std::optional<Moneda> importe = ImporteEscrito(texto);

@@ -42,7 +42,8 @@ struct ImporteLeido {
 };
 ImporteLeido LeerImporteTecleado(const QString& texto);
 
-// Whether the text is a number alone (no formula): the amount readers take it.
+// Whether the text is a number alone (no formula): the amount readers take
+// it. A text with a digit that is not 0-9 is one too, for them to refuse.
 bool EsNumeroTecleado(const QString& texto);
 
 // Whether an amount holds a fraction of a cent.
@@ -52,6 +53,12 @@ bool TieneFraccionDeCentavo(const QString& texto);
 // from zero, exactly from every digit the evaluator gave; nullopt when the
 // text is no number of the money range.
 std::optional<Moneda> AlCentavo(const QString& resultado);
+
+// The first digit of the text that is not 0-9 ("٥", "５"), empty when
+// there is none: such a text is no amount, in either editor.
+QString DigitoAjeno(const QString& texto);
+// ... and what the operator reads of it.
+QString MensajeDigitoAjeno(const QString& texto, const QString& digito);
 
 // What the operator reads when ImporteEscrito refuses the text.
 QString MensajeImporteInvalido(const QString& texto);

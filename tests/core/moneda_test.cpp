@@ -23,6 +23,11 @@ TEST(Moneda, TextoInvalidoOFueraDeRango) {
     EXPECT_THROW(Moneda::DesdeTexto("1234567890123456789"), std::domain_error);
     EXPECT_THROW(Moneda::DesdeTexto("1,23456", Redondeo::Nunca), std::domain_error);
     EXPECT_EQ(Moneda::DesdeTextoOCero("no es importe"), Moneda());
+    // Digits of other scripts are no amount: never read as zeros or left out.
+    for (const char* t : {"250,\u0665\u0660", "\uFF11\uFF10\uFF10", "\u0967\u0968", "12\u0663"}) {
+        SCOPED_TRACE(t);
+        EXPECT_THROW(Moneda::DesdeTexto(QString::fromUtf8(t)), std::invalid_argument);
+    }
     EXPECT_THROW(Moneda::DesdeDiezmilesimos(INT64_MAX - 1) + Moneda::DesdeEntero(1), std::domain_error);
 }
 

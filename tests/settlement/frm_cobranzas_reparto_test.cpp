@@ -2065,6 +2065,52 @@ TEST_P(FormGrabarPrueba, ImportesQueElOperadorNoQuiso) {
     PantallaIgualABase(f);
 }
 
+// Digits of another script look like amounts and were read short ("250,٥٠"
+// as 250,00) or as zero: refused in both editors with the digit named, in a
+// formula too, and nothing marked or saved.
+TEST_P(FormGrabarPrueba, DigitosQueNoSonDe0a9SeRechazanNombrandolos) {
+    FrmCobranzasReparto f;
+    Cargar(f);
+    QTreeWidgetItem* fc101 = Item(f, "FC   000100000101A");
+    ASSERT_TRUE(fc101);
+    f.ListView1->setCurrentItem(fc101);
+    const int recibos = c().Escalar("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'CBCT'").toInt();
+    struct Caso {
+        QString texto, digito;
+        bool enEditor; // the editor takes no formulas
+    };
+    const QList<Caso> casos{
+        {QString::fromUtf8("250,٥٠"), QString::fromUtf8("«٥» (U+0665)"), true},           // Arabic-Indic
+        {QString::fromUtf8("100,٥٠"), QString::fromUtf8("«٥» (U+0665)"), true},
+        {QString::fromUtf8("١٠٠"), QString::fromUtf8("«١» (U+0661)"), true},
+        {QString::fromUtf8("１００,５０"), QString::fromUtf8("«１» (U+FF11)"), true},     // fullwidth
+        {QString::fromUtf8("100,5０"), QString::fromUtf8("«０» (U+FF10)"), true},
+        {QString::fromUtf8("۱۲۰"), QString::fromUtf8("«۱» (U+06F1)"), true},             // Persian
+        {QString::fromUtf8("१००"), QString::fromUtf8("«१» (U+0967)"), true},             // Devanagari
+        {QString::fromUtf8("50𝟎"), QString::fromUtf8("«𝟎» (U+1D7CE)"), true},            // beyond 16 bits
+        {QString::fromUtf8("4٥*2"), QString::fromUtf8("«٥» (U+0665)"), false},
+        {QString::fromUtf8("(１+1)*100"), QString::fromUtf8("«１» (U+FF11)"), false},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.texto.toStdString());
+        const QString motivo = QString::fromUtf8("tiene un dígito que no es 0–9: ") + k.digito;
+        RechazadoEnDialogo(f, k.texto, true, motivo);
+        EXPECT_EQ(fc101->checkState(0), Qt::Unchecked);
+        EXPECT_EQ(fc101->text(6), "0");
+        if (!k.enEditor) continue;
+        RechazadoEnEditor(f, k.texto, motivo);
+        EXPECT_EQ(fc101->checkState(0), Qt::Unchecked);
+        EXPECT_EQ(fc101->text(6), "0");
+        f.txtEdit->hide();
+    }
+    EXPECT_FALSE(f.CmdCobrar->isEnabled());
+    dialogos->mostrados.clear();
+    f.MnuGrabar->trigger();
+    EXPECT_EQ(c().Escalar("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'CBCT'").toInt(), recibos);
+    EXPECT_EQ(RecibosDe("FC", "00000101", "A"), 0);
+    PantallaIgualABase(f);
+}
+
 // "Modificar Valores" shown, a text typed and Enter pressed until it closes
 // (twice at most): the box after each Enter, and whether it accepted.
 class DialogoEnter : public FrmModificaImporte {
