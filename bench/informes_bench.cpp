@@ -271,7 +271,7 @@ void CierreDesnudo(Desnudas& d, const QDate& dia, const QString& guia, bool deta
     const Filas recibos =
         guia.isEmpty()
             ? d("SELECT CUENTA, TC, SUCURSAL, NUMERO, LETRA, IMPORTE, '' AS ANULADA, CABNOMBRE FROM MV_ASIENTOS "
-                "INNER JOIN MA_CUENTAS ON CUENTA = CODIGO WHERE SECUENCIA = 1 AND TC IN ('CB','CBFP','CBCT') AND "
+                "LEFT JOIN MA_CUENTAS ON CUENTA = CODIGO WHERE SECUENCIA = 1 AND TC IN ('CB','CBFP','CBCT') AND "
                 "IDVENDEDOR = ? AND FECHA = ? ORDER BY MV_ASIENTOS.ID",
                 {kVendedor, fecha})
             : d("SELECT CUENTA, TC, SUCURSAL, NUMERO, LETRA, IMPORTE, ANULADA, CABNOMBRE FROM VT_GUIADECARGA "
@@ -315,7 +315,7 @@ void CierreDesnudo(Desnudas& d, const QDate& dia, const QString& guia, bool deta
     }
     if (guia.isEmpty())
         d("SELECT COALESCE(DETALLE, '') || ' ' || COALESCE(MA_CUENTAS.DESCRIPCION, '') AS DETALLE, ABS(IMPORTE) AS IMPORTE "
-          "FROM MV_ASIENTOS INNER JOIN MA_CUENTAS ON CUENTA = CODIGO WHERE SECUENCIA = 1 AND TC = ? AND "
+          "FROM MV_ASIENTOS LEFT JOIN MA_CUENTAS ON CUENTA = CODIGO WHERE SECUENCIA = 1 AND TC = ? AND "
           "MV_ASIENTOS.IDVENDEDOR = ? AND MV_ASIENTOS.FECHA = ? ORDER BY MV_ASIENTOS.ID",
           {kTipoGasto, kVendedor, fecha});
     else

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <stdexcept>
 
 namespace {
 
@@ -116,8 +118,16 @@ Renovacion GuardarDemoAnterior(ConexionDatos& c, const QDate& hoy) {
 
 void CargarGrande(ConexionDatos& c, int clientes, int comprobantes, int ruta, const QDate& hoy, int articulos) {
     if (!QFile::exists(":/demo/grande.sql")) return;
+    // Every voucher is of a customer made here: none without customers.
+    if (clientes < 1 && (comprobantes > 0 || ruta > 0))
+        throw std::invalid_argument("El conjunto grande necesita al menos un cliente para sus comprobantes");
     auto t = Tokens(c, hoy);
     t["N_CLIENTES"] = QString::number(clientes);
+    // Today's route is salesman 1's customers (every twentieth), taken again
+    // from the first when the route has more documents than they are; with
+    // fewer than twenty customers, all of them.
+    t["RUTA_PASO"] = QString::number(clientes >= 20 ? 20 : 1);
+    t["RUTA_CLIENTES"] = QString::number(std::max(1, clientes >= 20 ? clientes / 20 : clientes));
     t["N_COMPROBANTES"] = QString::number(comprobantes);
     t["N_RUTA"] = QString::number(ruta);
     t["N_ARTICULOS"] = QString::number(articulos);

@@ -53,7 +53,12 @@ const QString InsertarAplicacion =
 QString Ruta(bool conVendedor, bool conFecha) {
     QString sql =
         "SELECT a.CUENTA, a.FECHA, a.TC, a.SUCURSAL, a.NUMERO, a.LETRA, a.DETALLE, a.IMPORTE,"
-        " a.SUCURSAL || a.NUMERO || a.LETRA AS IDCOMPROBANTE, COALESCE(a.CABNOMBRE, m.DESCRIPCION) AS NOMBRE,"
+        " a.SUCURSAL || a.NUMERO || a.LETRA AS IDCOMPROBANTE,"
+        // The name on the entry, else the account's; a document whose
+        // account is not in the master is listed all the same (the closing
+        // report counts it), with the name on its voucher.
+        " COALESCE(a.CABNOMBRE, m.DESCRIPCION, (SELECT v.NOMBRE FROM V_MV_CPTE v WHERE v.TC = a.TC"
+        "  AND v.SUCURSAL = a.SUCURSAL AND v.NUMERO = a.NUMERO AND v.LETRA = a.LETRA ORDER BY v.ID LIMIT 1)) AS NOMBRE,"
         // What each document has paid and its lines, read with the route
         // in one statement instead of two more per document.
         " (SELECT i.PAGO FROM VE_CPTES_IMPAGOS i WHERE i.CUENTA = a.CUENTA AND i.TC = a.TC"
@@ -64,7 +69,7 @@ QString Ruta(bool conVendedor, bool conFecha) {
         "  AND c.IDCOMPROBANTE = a.SUCURSAL || a.NUMERO || a.LETRA) AS CANT_BL,"
         " (SELECT SUM(c.CANT_KG) FROM V_MV_CPTEINSUMOS c WHERE c.TC = a.TC"
         "  AND c.IDCOMPROBANTE = a.SUCURSAL || a.NUMERO || a.LETRA) AS CANT_KG"
-        " FROM MV_ASIENTOS a INNER JOIN MA_CUENTAS m ON a.CUENTA = m.CODIGO"
+        " FROM MV_ASIENTOS a LEFT JOIN MA_CUENTAS m ON a.CUENTA = m.CODIGO"
         " WHERE a.SECUENCIA = 1 AND (a.TC = UPPER(?) OR a.TC IN"
         " ('FC', 'ND', 'FP', 'NC', 'NCFP', 'TK', 'TKFC', 'CB', 'CBFP', 'CBCT'))";
     if (conVendedor) sql += " AND a.IDVENDEDOR = ?";

@@ -9,7 +9,10 @@
 -- se insertan para que los indices crezcan por el final: tres facturas, una proforma,
 -- nota de credito o nota de debito, y un recibo que cancela las tres
 -- facturas. Hoy, el reparto del vendedor 1: {N_RUTA} documentos de los
--- clientes 20, 40, 60..., con renglones, remitos y recibos a cuenta.
+-- clientes 20, 40, 60... ({RUTA_PASO} * k, k de 1 a {RUTA_CLIENTES}, y de
+-- nuevo desde el primero si el reparto tiene mas documentos que clientes el
+-- vendedor), con renglones, remitos y recibos a cuenta. Ningun comprobante
+-- es de una cuenta que no se haya creado.
 --
 -- Las fechas pasadas salen de AUX_FECHAS_GRANDE (dias atras, fecha, mes
 -- operativo y periodo), que se llena primero con {FECHA_EXPR_I} y se
@@ -599,13 +602,13 @@ WHERE x.kcb <= {N_COMPROBANTES};
 -- Reparto de hoy del vendedor 1
 -- ---------------------------------------------------------------------
 
--- Documento j: cliente 20 * j; tipo segun j % 10: 0 a 6 factura,
+-- Documento j: cliente {RUTA_PASO} * (1 + (j - 1) % {RUTA_CLIENTES}); tipo segun j % 10: 0 a 6 factura,
 -- 7 proforma, 8 nota de credito, 9 nota de debito.
 INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, IDCOMPLEMENTO, SUCURSAL, NUMERO, LETRA, CUENTA, NOMBRE, COMENTARIOS, IMPORTE, IMPDESCUENTO1, IDREPARTO, IDVENDEDOR, UNEGOCIO, UNEGOCIO_DESTINO, USUARIO, FINALIZADA, ANULADA)
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < {N_RUTA})
 SELECT {HOY}, x.tc, '0099' || x.nro || x.letra, '0', '0099', x.nro, x.letra,
-       '11201' || substr(CAST(1000000 + 20 * x.j AS VARCHAR(7)), 2, 6),
-       (SELECT g.NOMBRE FROM AUX_CLIENTES_GRANDE g WHERE g.I = 20 * x.j),
+       '11201' || substr(CAST(1000000 + {RUTA_PASO} * (1 + (x.j - 1) % {RUTA_CLIENTES}) AS VARCHAR(7)), 2, 6),
+       (SELECT g.NOMBRE FROM AUX_CLIENTES_GRANDE g WHERE g.I = {RUTA_PASO} * (1 + (x.j - 1) % {RUTA_CLIENTES})),
        x.tc || ' ' || x.nro, x.imp, 0, 0, '   1', '   1', '   1', 'ADMIN', 0, 0
 FROM (
     SELECT y.j, y.tc, y.imp, substr(CAST(190000000 + y.j AS VARCHAR(9)), 2, 8) AS nro,
@@ -620,7 +623,7 @@ FROM (
 INSERT INTO MV_ASIENTOS (FECHA, FECHASUBDIARIO, MES_OPERATIVO, "NUMERO ASIENTO", CUENTA, SECUENCIA, CABIMPORTE, "DEBE-HABER", IMPORTE, PERIODO, TC, SUCURSAL, NUMERO, LETRA, TIPO_REG, DETALLE, MONEDA, COTIZACION, USUARIO_LOGEADO, IDCAJAS, UNEGOCIO, FECHAHORA_GRABACION, IDVENDEDOR)
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2 * {N_RUTA})
 SELECT {HOY}, {HOY}, CAST(substr({HOY}, 6, 2) AS INTEGER), 3000000 + x.j,
-       CASE WHEN x.r = 1 THEN '11201' || substr(CAST(1000000 + 20 * x.j AS VARCHAR(7)), 2, 6) ELSE '4110100001' END,
+       CASE WHEN x.r = 1 THEN '11201' || substr(CAST(1000000 + {RUTA_PASO} * (1 + (x.j - 1) % {RUTA_CLIENTES}) AS VARCHAR(7)), 2, 6) ELSE '4110100001' END,
        x.r, x.imp,
        CASE WHEN (x.r = 1) = (x.tc = 'NC') THEN 'H' ELSE 'D' END,
        CASE WHEN x.r = 1 AND x.tc = 'NC' THEN -x.imp ELSE x.imp END,
@@ -658,8 +661,8 @@ INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, IDCOMPLEMENTO, SUCURSAL, NUMERO
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < {N_RUTA})
 SELECT {HOY}, 'RM', '0099' || substr(CAST(190000000 + i AS VARCHAR(9)), 2, 8) || 'R', '0', '0099',
        substr(CAST(190000000 + i AS VARCHAR(9)), 2, 8), 'R',
-       '11201' || substr(CAST(1000000 + 20 * i AS VARCHAR(7)), 2, 6),
-       (SELECT g.NOMBRE FROM AUX_CLIENTES_GRANDE g WHERE g.I = 20 * n.i),
+       '11201' || substr(CAST(1000000 + {RUTA_PASO} * (1 + (i - 1) % {RUTA_CLIENTES}) AS VARCHAR(7)), 2, 6),
+       (SELECT g.NOMBRE FROM AUX_CLIENTES_GRANDE g WHERE g.I = {RUTA_PASO} * (1 + (n.i - 1) % {RUTA_CLIENTES})),
        'RM ' || substr(CAST(190000000 + i AS VARCHAR(9)), 2, 8),
        4000 + (i % 50) * 1200, 0, 0, '   1', '   1', '   1', 'ADMIN', 0, 0
 FROM n
@@ -681,8 +684,8 @@ INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, IDCOMPLEMENTO, SUCURSAL, NUMERO
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < {N_RUTA})
 SELECT {HOY}, 'CB', '0099' || substr(CAST(190000000 + i AS VARCHAR(9)), 2, 8) || 'X', '0', '0099',
        substr(CAST(190000000 + i AS VARCHAR(9)), 2, 8), 'X',
-       '11201' || substr(CAST(1000000 + 20 * i AS VARCHAR(7)), 2, 6),
-       (SELECT g.NOMBRE FROM AUX_CLIENTES_GRANDE g WHERE g.I = 20 * n.i),
+       '11201' || substr(CAST(1000000 + {RUTA_PASO} * (1 + (i - 1) % {RUTA_CLIENTES}) AS VARCHAR(7)), 2, 6),
+       (SELECT g.NOMBRE FROM AUX_CLIENTES_GRANDE g WHERE g.I = {RUTA_PASO} * (1 + (n.i - 1) % {RUTA_CLIENTES})),
        'Cobranza a cuenta FC ' || substr(CAST(190000000 + i AS VARCHAR(9)), 2, 8),
        (5000 + (i % 50) * 1500) / 2, 0, 0, '   1', '   1', '   1', 'ADMIN', 0, 0
 FROM n
@@ -691,7 +694,7 @@ WHERE i % 10 < 4;
 INSERT INTO MV_ASIENTOS (FECHA, FECHASUBDIARIO, MES_OPERATIVO, "NUMERO ASIENTO", CUENTA, SECUENCIA, CABIMPORTE, "DEBE-HABER", IMPORTE, PERIODO, TC, SUCURSAL, NUMERO, LETRA, TIPO_REG, DETALLE, MONEDA, COTIZACION, USUARIO_LOGEADO, IDCAJAS, UNEGOCIO, FECHAHORA_GRABACION, IDVENDEDOR)
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2 * {N_RUTA})
 SELECT {HOY}, {HOY}, CAST(substr({HOY}, 6, 2) AS INTEGER), 3000000 + x.j,
-       CASE WHEN x.r = 1 THEN '11201' || substr(CAST(1000000 + 20 * x.j AS VARCHAR(7)), 2, 6) ELSE '1110100001' END,
+       CASE WHEN x.r = 1 THEN '11201' || substr(CAST(1000000 + {RUTA_PASO} * (1 + (x.j - 1) % {RUTA_CLIENTES}) AS VARCHAR(7)), 2, 6) ELSE '1110100001' END,
        x.r, x.imp,
        CASE WHEN x.r = 1 THEN 'H' ELSE 'D' END,
        CASE WHEN x.r = 1 THEN -x.imp ELSE x.imp END,
@@ -707,7 +710,7 @@ WHERE x.j % 10 < 4;
 
 INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, IMPORTE, UNEGOCIO, TC_PRINT, IDCOMPROBANTE_PRINT)
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < {N_RUTA})
-SELECT '11201' || substr(CAST(1000000 + 20 * i AS VARCHAR(7)), 2, 6),
+SELECT '11201' || substr(CAST(1000000 + {RUTA_PASO} * (1 + (i - 1) % {RUTA_CLIENTES}) AS VARCHAR(7)), 2, 6),
        'CB', '0099', substr(CAST(190000000 + i AS VARCHAR(9)), 2, 8), 'X',
        'FC', '0099', substr(CAST(190000000 + i AS VARCHAR(9)), 2, 8),
        CASE WHEN i % 3 = 0 THEN 'B' ELSE 'A' END,

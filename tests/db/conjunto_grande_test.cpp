@@ -57,3 +57,50 @@ TEST_P(ConjuntoGrande, NombresVariadosYLosMismosEnAmbosMotores) {
                           {QString(18, ' ') + "1000300"}).toString(),
               "GALLETITAS DULCES MATARAZZO 1,5 L");
 }
+
+// Every voucher, entry line and application the data set makes is of an
+// account it made, whatever the sizes: a route longer than salesman 1's
+// customers takes them again, and one with fewer customers than twenty
+// takes them all. The route keeps its size.
+class RutaGrande : public BasePrueba {
+protected:
+    void SinComprobantesHuerfanos(int clientes) {
+        const QDate hoy(2026, 3, 10);
+        EsquemaBD::Actualizar(c());
+        DemoBD::Cargar(c(), hoy);
+        DemoBD::CargarGrande(c(), clientes, 40, 30, hoy, 0);
+
+        const QString sinCuenta = " AND NOT EXISTS (SELECT 1 FROM MA_CUENTAS m WHERE m.CODIGO = x.CUENTA)";
+        EXPECT_EQ(Filas("V_MV_CPTE x", "x.SUCURSAL = '0099'" + sinCuenta), 0);
+        EXPECT_EQ(Filas("MV_ASIENTOS x", "x.SUCURSAL = '0099'" + sinCuenta), 0);
+        EXPECT_EQ(Filas("MV_APLICACION x", "x.SUCURSAL = '0099'" + sinCuenta), 0);
+        EXPECT_EQ(Filas("V_MV_CPTE x", "x.SUCURSAL = '0099' AND NOT EXISTS (SELECT 1 FROM VT_CLIENTES k "
+                                       "WHERE k.CODIGO = x.CUENTA AND k.RAZON_SOCIAL = x.NOMBRE)"),
+                  0);
+        // Today's route: its 30 documents, of salesman 1's customers when there are some.
+        const QString ruta = "x.SUCURSAL = '0099' AND x.FECHA = ? AND x.TC IN ('FC', 'NC', 'ND', 'FP')";
+        EXPECT_EQ(Filas("V_MV_CPTE x", ruta, {hoy}), 30);
+        EXPECT_EQ(Filas("MV_ASIENTOS x", ruta + " AND x.SECUENCIA = 1 AND x.IDVENDEDOR = '   1'", {hoy}), 30);
+        if (clientes >= 20) {
+            EXPECT_EQ(Filas("V_MV_CPTE x", ruta + " AND NOT EXISTS (SELECT 1 FROM MA_CUENTASADIC a "
+                                                  "WHERE a.CODIGO = x.CUENTA AND a.IDVENDEDOR = '   1')",
+                            {hoy}),
+                      0);
+        }
+        EXPECT_EQ(c().Escalar("SELECT COUNT(DISTINCT CUENTA) FROM V_MV_CPTE x WHERE " + ruta, {hoy}).toInt(),
+                  clientes >= 20 ? clientes / 20 : clientes);
+    }
+};
+RENDALIA_EN_AMBOS_MOTORES(RutaGrande);
+
+TEST_P(RutaGrande, MasDocumentosQueClientesDelVendedor) { SinComprobantesHuerfanos(150); }
+TEST_P(RutaGrande, MenosDeVeinteClientes) { SinComprobantesHuerfanos(12); }
+
+// No customers, no vouchers: refused, nothing half made.
+TEST_P(RutaGrande, SinClientesNoHayComprobantes) {
+    EsquemaBD::Actualizar(c());
+    DemoBD::Cargar(c(), QDate(2026, 3, 10));
+    const int antes = Filas("V_MV_CPTE");
+    EXPECT_THROW(DemoBD::CargarGrande(c(), 0, 10, 5, QDate(2026, 3, 10), 0), std::invalid_argument);
+    EXPECT_EQ(Filas("V_MV_CPTE"), antes);
+}

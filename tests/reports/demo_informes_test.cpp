@@ -228,3 +228,65 @@ TEST_P(DemoInformes, ControlDeLiquidacionConPreciosUnitarios) {
 }
 
 RENDALIA_EN_AMBOS_MOTORES(DemoInformes);
+
+// A route whose documents and receipts point to accounts missing from the
+// account master (as a generated data set used to make, or an account
+// deleted later): the main form lists every one, named as its voucher, and
+// its totals are the closing report's.
+TEST_P(DemoInformes, RutaConCuentasQueFaltanIgualAlCierre) {
+    const QDate dia(2026, 5, 11);
+    DemoBD::Cargar(c(), dia);
+    DemoBD::CargarGrande(c(), 400, 25, 40, dia, 0); // 20 customers of salesman 1, two documents each
+    const QString hoy = dia.toString("dd/MM/yyyy");
+    // Half of those customers' accounts gone.
+    const int borradas = c().Ejecutar("DELETE FROM MA_CUENTAS WHERE CODIGO IN (SELECT DISTINCT CUENTA FROM MV_ASIENTOS "
+                                      "WHERE SUCURSAL = '0099' AND FECHA = ? AND CUENTA LIKE '1120100%' "
+                                      "AND CAST(substr(CUENTA, 6, 6) AS INTEGER) <= 200)",
+                                      {dia});
+    ASSERT_EQ(borradas, 10);
+    const QString huerfanos = "a.SECUENCIA = 1 AND a.IDVENDEDOR = '   1' AND a.FECHA = ? AND NOT EXISTS "
+                              "(SELECT 1 FROM MA_CUENTAS m WHERE m.CODIGO = a.CUENTA) AND a.TC IN ";
+    const int docsHuerfanos = Filas("MV_ASIENTOS a", huerfanos + "('FC','NC','ND','FP','NCFP','TK','TKFC')", {dia});
+    const int recibosHuerfanos = Filas("MV_ASIENTOS a", huerfanos + "('CB','CBFP','CBCT')", {dia});
+    ASSERT_EQ(docsHuerfanos, 20);
+    ASSERT_GT(recibosHuerfanos, 0);
+
+    PlanillaRuta planilla;
+    CargarRuta(c(), "1", hoy, planilla);
+    if (HasFatalFailure()) return;
+    const QString deLaRuta = "SECUENCIA = 1 AND IDVENDEDOR = '   1' AND FECHA = ? AND TC IN ";
+    EXPECT_EQ(planilla.documentos.size() - 1, Filas("MV_ASIENTOS", deLaRuta + "('FC','NC','ND','FP','NCFP','TK','TKFC')", {dia}));
+    EXPECT_EQ(planilla.cobranzas.size(), Filas("MV_ASIENTOS", deLaRuta + "('CB','CBFP','CBCT')", {dia}));
+    int sinCuenta = 0;
+    QMap<QString, Moneda> porTipo;
+    for (const FilaDocumento& d : planilla.documentos) {
+        if (d.EsTotales()) continue;
+        porTipo[d.tc.trimmed()] += d.importe;
+        const QString nombre = c().Escalar("SELECT NOMBRE FROM V_MV_CPTE WHERE TC = ? AND IDCOMPROBANTE = ?",
+                                           {d.tc, d.idComprobante}).toString();
+        if (c().Escalar("SELECT COUNT(*) FROM MA_CUENTAS WHERE CODIGO = ?", {d.cuenta}).toInt() > 0) continue;
+        ++sinCuenta;
+        SCOPED_TRACE((d.tc + " " + d.idComprobante).toStdString());
+        EXPECT_FALSE(nombre.isEmpty());
+        EXPECT_EQ(d.nombre, nombre);
+    }
+    EXPECT_EQ(sinCuenta, docsHuerfanos);
+    for (const FilaMovimiento& r : planilla.cobranzas) EXPECT_FALSE(r.nombre.trimmed().isEmpty()) << r.clave.toStdString();
+
+    InformeCierreReparto inf(c());
+    inf.IdVendedor = "1";
+    inf.fhd = hoy;
+    const auto filas = inf.CargarTotalReparto(false);
+    QString total;
+    QMap<QString, QString> tiposInforme, tiposLista;
+    for (const auto& f : filas) {
+        if (f.Texto(0) == "TOTAL COMPROBANTES") total = f.Texto(1).trimmed();
+        if (porTipo.contains(f.Texto(0))) tiposInforme[f.Texto(0)] = f.Texto(1).trimmed();
+    }
+    for (auto it = porTipo.cbegin(); it != porTipo.cend(); ++it) tiposLista[it.key()] = Formateado(it.value());
+    EXPECT_EQ(tiposInforme, tiposLista);
+    EXPECT_EQ(total, Formateado(planilla.totalReparto));
+    EXPECT_EQ(planilla.documentos.last().importe, planilla.totalReparto);
+    EXPECT_EQ(inf.totalCobranzasCtaCte + inf.totalCobranzasReparto, planilla.totalCobrado);
+    EXPECT_EQ(inf.totalGastos, planilla.totalGastos);
+}
