@@ -19,6 +19,7 @@ QMap<QString, QString> Tokens(ConexionDatos& c, const QDate& hoy) {
     QMap<QString, QString> t;
     t["HOY"] = Literal(hoy);
     t["AYER"] = Literal(hoy.addDays(-1));
+    t["HOY_MAS_10"] = Literal(hoy.addDays(10)); // an electronic invoice's CAE due date
     t["FECHA_EXPR_I"] = c.motor() == Motor::SQLite
                             ? "date(" + Literal(hoy) + ", '-' || (i % 365) || ' days')"
                             : "(DATE " + Literal(hoy) + " - (i % 365))";

@@ -283,3 +283,47 @@ TEST_P(DemoCoherente, CadaComprobanteEsDeSuCliente) {
     }
     EXPECT_GT(comprobantes, 20);
 }
+
+// An article is sold one way: the sunflower oil (105) by the case of twelve
+// at 12.500 without VAT on every voucher of the demo, never by the kilo, and
+// no article goes by the case on one voucher and by the kilo on another. An
+// electronic voucher's CAE falls due after it was issued (the route's
+// invoice ten days after, as AFIP gives them).
+TEST_P(DemoCoherente, CadaArticuloSeVendeDeUnaManeraYElCaeVenceDespues) {
+    const QDate hoy(2026, 3, 10);
+    CargarDemo(hoy, true);
+
+    int lineas = 0;
+    for (auto rs = c().AbrirRecordset("SELECT TC, IDCOMPROBANTE, IDUNIDAD, CANTIDAD, IMPORTE_S_IVA, CANT_KG "
+                                      "FROM V_MV_CPTEINSUMOS WHERE IDARTICULO = ? ORDER BY ID",
+                                      {QString(22, ' ') + "105"});
+         !rs->Fin(); rs->Siguiente()) {
+        ++lineas;
+        SCOPED_TRACE((rs->Texto("TC") + " " + rs->Texto("IDCOMPROBANTE")).toStdString());
+        EXPECT_EQ(rs->Texto("IDUNIDAD"), "CJ");
+        EXPECT_EQ(rs->Importe("CANT_KG"), rs->Importe("CANTIDAD").Multiplicar(Moneda::DesdeEntero(18), Redondeo::MitadPar));
+        if (rs->Texto("TC") != "RM") {
+            EXPECT_EQ(rs->Importe("IMPORTE_S_IVA"), Moneda::DesdeEntero(12500));
+        }
+    }
+    EXPECT_GE(lineas, 6);
+    EXPECT_EQ(c().Escalar("SELECT COUNT(*) FROM V_MV_CPTEINSUMOS k WHERE k.IDUNIDAD = 'KG' AND EXISTS (SELECT 1 "
+                          "FROM V_MV_CPTEINSUMOS j WHERE j.IDARTICULO = k.IDARTICULO AND j.IDUNIDAD = 'CJ')")
+                  .toInt(),
+              0);
+
+    int electronicos = 0;
+    for (auto rs = c().AbrirRecordset("SELECT e.TC, e.IDCOMPROBANTE, e.VTO_CAE, e.FECHA_CPTE, p.FECHA "
+                                      "FROM V_MV_CPTE_ELECTRONICOS e INNER JOIN V_MV_CPTE p ON p.TC = e.TC "
+                                      "AND p.IDCOMPROBANTE = e.IDCOMPROBANTE ORDER BY e.IDCOMPROBANTE");
+         !rs->Fin(); rs->Siguiente()) {
+        ++electronicos;
+        SCOPED_TRACE((rs->Texto("TC") + " " + rs->Texto("IDCOMPROBANTE")).toStdString());
+        EXPECT_EQ(rs->Fecha("FECHA_CPTE"), rs->Fecha("FECHA"));
+        EXPECT_GT(rs->Fecha("VTO_CAE"), rs->Fecha("FECHA_CPTE"));
+    }
+    EXPECT_GE(electronicos, 6);
+    EXPECT_EQ(FechaDeVariant(c().Escalar("SELECT VTO_CAE FROM V_MV_CPTE_ELECTRONICOS WHERE TC = 'FC' AND "
+                                         "IDCOMPROBANTE = '000500000009A'")),
+              hoy.addDays(10));
+}
