@@ -2065,6 +2065,25 @@ TEST_P(FormGrabarPrueba, ImportesQueElOperadorNoQuiso) {
     PantallaIgualABase(f);
 }
 
+// A document whose account is missing from the account master (deleted
+// after it was billed) is on the list, named as its voucher, and collected
+// as any other: the receipt saved, the screen as the database.
+TEST_P(FormGrabarPrueba, DocumentoDeUnaCuentaQueFaltaSeListaYSeCobra) {
+    ASSERT_EQ(c().Ejecutar("DELETE FROM MA_CUENTAS WHERE CODIGO = '1120100006'"), 1);
+    FrmCobranzasReparto f;
+    Cargar(f);
+    QTreeWidgetItem* fc9 = Item(f, "FC   000500000009A");
+    ASSERT_TRUE(fc9);
+    EXPECT_TRUE(fc9->text(1).startsWith("AUTOSERVICIO LA ESQUINA S.R.L.")) << fc9->text(1).toStdString();
+    EXPECT_EQ(fc9->text(5).trimmed(), "98.490,00");
+    fc9->setCheckState(0, Qt::Checked);
+    dialogos->mostrados.clear();
+    f.MnuGrabar->trigger();
+    EXPECT_FALSE(f.HayError);
+    EXPECT_EQ(RecibosDe("FC", "00000009", "A"), 1);
+    PantallaIgualABase(f);
+}
+
 // Digits of another script look like amounts and were read short ("250,٥٠"
 // as 250,00) or as zero: refused in both editors with the digit named, in a
 // formula too, and nothing marked or saved.
