@@ -140,7 +140,8 @@ QString MensajeFraccionDeCentavo(const QString& texto) {
 }
 
 bool EsNumeroTecleado(const QString& texto) {
-    return texto.trimmed().isEmpty() || !DigitoAjeno(texto).isEmpty() || !NumeroAmbiguo(texto).isEmpty() || ImporteEscrito(texto).has_value();
+    return texto.trimmed().isEmpty() || !DigitoAjeno(texto).isEmpty() || !NumeroAmbiguo(texto).isEmpty() ||
+           ImporteEscrito(texto).has_value();
 }
 
 bool TieneFraccionDeCentavo(const QString& texto) {

@@ -301,7 +301,8 @@ TEST_P(DemoCoherente, CadaArticuloSeVendeDeUnaManeraYElCaeVenceDespues) {
         ++lineas;
         SCOPED_TRACE((rs->Texto("TC") + " " + rs->Texto("IDCOMPROBANTE")).toStdString());
         EXPECT_EQ(rs->Texto("IDUNIDAD"), "CJ");
-        EXPECT_EQ(rs->Importe("CANT_KG"), rs->Importe("CANTIDAD").Multiplicar(Moneda::DesdeEntero(18), Redondeo::MitadPar));
+        EXPECT_EQ(rs->Importe("CANT_KG"),
+                  rs->Importe("CANTIDAD").Multiplicar(Moneda::DesdeEntero(18), Redondeo::MitadPar));
         if (rs->Texto("TC") != "RM") {
             EXPECT_EQ(rs->Importe("IMPORTE_S_IVA"), Moneda::DesdeEntero(12500));
         }

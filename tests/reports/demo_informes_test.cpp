@@ -255,7 +255,8 @@ TEST_P(DemoInformes, RutaConCuentasQueFaltanIgualAlCierre) {
     CargarRuta(c(), "1", hoy, planilla);
     if (HasFatalFailure()) return;
     const QString deLaRuta = "SECUENCIA = 1 AND IDVENDEDOR = '   1' AND FECHA = ? AND TC IN ";
-    EXPECT_EQ(planilla.documentos.size() - 1, Filas("MV_ASIENTOS", deLaRuta + "('FC','NC','ND','FP','NCFP','TK','TKFC')", {dia}));
+    EXPECT_EQ(planilla.documentos.size() - 1,
+              Filas("MV_ASIENTOS", deLaRuta + "('FC','NC','ND','FP','NCFP','TK','TKFC')", {dia}));
     EXPECT_EQ(planilla.cobranzas.size(), Filas("MV_ASIENTOS", deLaRuta + "('CB','CBFP','CBCT')", {dia}));
     int sinCuenta = 0;
     QMap<QString, Moneda> porTipo;
@@ -271,7 +272,9 @@ TEST_P(DemoInformes, RutaConCuentasQueFaltanIgualAlCierre) {
         EXPECT_EQ(d.nombre, nombre);
     }
     EXPECT_EQ(sinCuenta, docsHuerfanos);
-    for (const FilaMovimiento& r : planilla.cobranzas) EXPECT_FALSE(r.nombre.trimmed().isEmpty()) << r.clave.toStdString();
+    for (const FilaMovimiento& r : planilla.cobranzas) {
+        EXPECT_FALSE(r.nombre.trimmed().isEmpty()) << r.clave.toStdString();
+    }
 
     InformeCierreReparto inf(c());
     inf.IdVendedor = "1";
