@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <curl/curl.h>
+#include <functional>
 #include <memory>
 
 namespace CurlComun {
@@ -18,6 +19,13 @@ Manejador Nuevo();
 
 // Peer and host verified; caFile adds trusted authorities when not empty.
 void ExigirTls(CURL* c, const QString& caFile);
+
+// Runs a prepared handle to its end without one long blocking call: curl's
+// multi interface is polled and `entreTanto` runs between polls (at least
+// every kPasoMs). When it answers false the transfer is abandoned and the
+// result is CURLE_ABORTED_BY_CALLBACK. Without `entreTanto`: a plain perform.
+constexpr int kPasoMs = 50;
+CURLcode Ejecutar(CURL* c, const std::function<bool()>& entreTanto);
 
 // Whether a curl result is a TLS / certificate failure.
 bool EsFalloTls(CURLcode r);
