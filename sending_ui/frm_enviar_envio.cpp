@@ -7,7 +7,7 @@
 #include "acciones_pagina.h"
 #include "ajustes.h"
 #include "ayudante_outlook.h"
-#include "cartel.h"
+#include "curl_comun.h"
 #include "cliente_correo.h"
 #include "conexiondatos.h"
 #include "configuracion.h"
@@ -129,27 +129,10 @@ bool FrmEnviar::EnviarPyMail() {
     correo.ArchivoCA = Ajustes::Valor("CORREO_CA", QString());
     // While the server is talked to, the banner shows what goes on and its
     // Cancel stops the send; the window stays painted meanwhile.
-    std::optional<EstadoCartel> cartelPrevio; // set while the banner is ours
-    auto cerrarCartel = [&] {
-        if (!cartelPrevio) return;
-        const EstadoCartel previo = *std::exchange(cartelPrevio, std::nullopt);
-        if (!previo.abierto) {
-            gCartel().CartelCerrar();
-            return;
-        }
-        bool cancelado = false;
-        gCartel().CartelInicio(previo.titulo, previo.permiteCancelar);
-        gCartel().CartelMostrar(cancelado, QVariant(previo.lineas[0]), QVariant(previo.lineas[1]), QVariant(previo.lineas[2]));
-    };
+    CurlComun::CartelEspera cartel("Enviando correo");
+    const QString servidor = QString("Servidor %1:%2").arg(srv.host).arg(srv.puerto);
     correo.EntreTanto = [&](const QString& estado) {
-        if (!cartelPrevio) {
-            cartelPrevio = gCartel().Estado();
-            gCartel().CartelInicio("Enviando correo", 1);
-        }
-        bool cancelado = false;
-        gCartel().CartelMostrar(cancelado, QVariant(estado), QVariant(QString("Servidor %1:%2").arg(srv.host).arg(srv.puerto)),
-                                QVariant(QString::fromUtf8("Cancelar: el correo no se envía")));
-        return !cancelado;
+        return cartel.Mostrar(estado, servidor, QString::fromUtf8("Cancelar: el correo no se envía"));
     };
     // A cancelled send is what the operator asked for: no message, no
     // send-log row, the form open as it was.
@@ -164,7 +147,7 @@ bool FrmEnviar::EnviarPyMail() {
         hablando_ = true;
         const auto fin = qScopeGuard([&] {
             hablando_ = false;
-            cerrarCartel();
+            cartel.Cerrar();
         });
         return paso();
     };
