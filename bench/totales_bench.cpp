@@ -128,7 +128,6 @@ void TotalizarVoucher(benchmark::State& estado, Motor motor) {
 
 } // namespace
 
-// The pass first: the ratio line pairs the record's creation with its floor.
 BENCHMARK_CAPTURE(TotalizarVoucher, SQLite, Motor::SQLite)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(TotalizarVoucher, PostgreSQL, Motor::PostgreSQL)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(CreacionDirecta, SQLite, Motor::SQLite)->Unit(benchmark::kMicrosecond);
@@ -136,12 +135,31 @@ BENCHMARK_CAPTURE(CreacionDelRegistro, SQLite, Motor::SQLite)->Unit(benchmark::k
 BENCHMARK_CAPTURE(CreacionDirecta, PostgreSQL, Motor::PostgreSQL)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(CreacionDelRegistro, PostgreSQL, Motor::PostgreSQL)->Unit(benchmark::kMicrosecond);
 
+namespace {
+
+// The 200-line pass is printed, never paired: the ratio line sets only the
+// record's creation against its one query (the pass, being named neither,
+// used to stand in the program's side and give a ratio of some 90).
+class InformeTotales : public InformeCociente {
+public:
+    using InformeCociente::InformeCociente;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        if (!runs.empty() && runs.front().run_name.str().rfind("TotalizarVoucher", 0) == 0) {
+            ConsoleReporter::ReportRuns(runs);
+            return;
+        }
+        InformeCociente::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     dirTemporal = &dir;
     benchmark::Initialize(&argc, argv);
-    InformeCociente informe("CreacionDirecta", "registro", 1.5, "us", " (una consulta de configuracion)");
+    InformeTotales informe("CreacionDirecta", "registro", 1.5, "us", " (una consulta de configuracion)");
     benchmark::RunSpecifiedBenchmarks(&informe);
     benchmark::Shutdown();
     return 0;

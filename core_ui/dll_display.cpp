@@ -129,6 +129,14 @@ void Dll_Display::CartelInicio(const QString& titulo, int permiteCancelar) {
     v->Timer1->start(100);
     v->setWindowTitle(titulo);
     v->CmdDisplayCancelar->setVisible(permiteCancelar != 0);
+    // Over a modal window a plain window takes no click: a banner with a
+    // Cancel is modal there too (above it, and the window below waits).
+    const Qt::WindowModality modalidad =
+        permiteCancelar != 0 && QApplication::activeModalWidget() ? Qt::ApplicationModal : Qt::NonModal;
+    if (v->windowModality() != modalidad) {
+        v->hide(); // modality changes take effect when the window is shown
+        v->setWindowModality(modalidad);
+    }
     v->show();
     pintado_.invalidate(); // the first lines of a new banner show at once
 }

@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QUuid>
+#include <algorithm>
 
 namespace {
 
@@ -37,11 +38,37 @@ QString SinSaltos(QString t) {
     return t;
 }
 
+int Observar(CURL*, curl_infotype tipo, char* datos, size_t largo, void* usuario) {
+    if (tipo != CURLINFO_HEADER_OUT && tipo != CURLINFO_HEADER_IN) return 0;
+    auto* d = static_cast<ClienteCorreo::Dialogo*>(usuario);
+    const QString texto = QString::fromUtf8(datos, static_cast<qsizetype>(largo)).trimmed();
+    if (tipo == CURLINFO_HEADER_IN) {
+        if (texto.isEmpty()) return 0;
+        d->respuesta = texto.section('\n', -1).trimmed().left(300);
+        // The first refusal is the one that ended the send (a QUIT follows it).
+        if ((d->respuesta.startsWith('4') || d->respuesta.startsWith('5')) && d->rechazo.isEmpty()) {
+            d->rechazo = d->respuesta;
+            d->comandoRechazado = d->comando;
+            d->direccionRechazada = d->direccion;
+        }
+        return 0;
+    }
+    d->comando = texto.section(' ', 0, 0).section(':', 0, 0).toUpper();
+    d->direccion.clear();
+    if (d->comando == "MAIL" || d->comando == "RCPT") {
+        static const QRegularExpression angulos("<([^<>]*)>");
+        d->direccion = angulos.match(texto).captured(1);
+    }
+    return 0;
+}
+
 } // namespace
 
 ClienteCorreo::ClienteCorreo() {
     CurlComun::Iniciar();
     PuertoTlsImplicito = Ajustes::Valor("CORREO_PUERTO_TLS_IMPLICITO", "465").toInt();
+    const int espera = Ajustes::Valor("CORREO_SEGUNDOS_SIN_RESPUESTA", "60").toInt();
+    if (espera > 0) SegundosEspera = espera;
 }
 ClienteCorreo::~ClienteCorreo() = default;
 
@@ -78,14 +105,38 @@ Aviso AvisoDeError(const ErrorApp& e) {
 
 } // namespace ErrorCorreo
 
-void ClienteCorreo::Fallo(int codigoCurl, const QString& contexto, long respuestaServidor) {
+void ClienteCorreo::Fallo(int codigoCurl, const QString& contexto, long respuestaServidor, bool conectado) {
     const auto r = static_cast<CURLcode>(codigoCurl);
     error_ = ErrorApp{};
     error_.origen = "ClienteCorreo";
     const QString detalle = contexto.isEmpty() ? QString::fromUtf8(curl_easy_strerror(r)) : contexto;
+    if (r == CURLE_ABORTED_BY_CALLBACK) {
+        error_.numero = ErrorCorreo::Cancelado;
+        error_.descripcion = QString::fromUtf8("Se canceló el envío del correo.");
+        return;
+    }
     if (respuestaServidor >= 400 && r != CURLE_LOGIN_DENIED) {
         error_.numero = ErrorCorreo::Rechazado;
-        error_.descripcion = detalle;
+        // The server's own reply names the reason better than curl's summary.
+        const QString dice = dialogo_.rechazo.isEmpty() ? detalle : dialogo_.rechazo;
+        const QString& direccion = dialogo_.direccionRechazada;
+        if (dialogo_.comandoRechazado == "RCPT" && !direccion.isEmpty()) {
+            rechazado_ = direccion;
+            error_.descripcion = QString::fromUtf8("El servidor de correo rechazó al destinatario %1: %2").arg(direccion, dice);
+        } else if (dialogo_.comandoRechazado == "MAIL" && !direccion.isEmpty()) {
+            error_.descripcion = QString::fromUtf8("El servidor de correo rechazó al remitente %1: %2").arg(direccion, dice);
+        } else {
+            error_.descripcion = detalle;
+        }
+        return;
+    }
+    // Reached, then silent: the server, not the connection, is what failed.
+    if (r == CURLE_OPERATION_TIMEDOUT && (conectado || !dialogo_.respuesta.isEmpty())) {
+        error_.numero = ErrorCorreo::NoResponde;
+        error_.descripcion = QString::fromUtf8("El servidor de correo no responde: pasaron %1 segundos sin respuesta "
+                                               "y no confirmó el envío. ")
+                                 .arg(SegundosEspera) +
+                             detalle;
         return;
     }
     // The operator reads the reason in Spanish first, then curl's own text.
@@ -137,14 +188,28 @@ bool ClienteCorreo::Conectar(const QString& servidor, const QString& usuario, co
     char buffer[CURL_ERROR_SIZE] = {0};
     PrepararServidor(h.get(), buffer);
     curl_easy_setopt(h.get(), CURLOPT_CONNECT_ONLY, 1L);
-    curl_easy_setopt(h.get(), CURLOPT_CONNECTTIMEOUT, static_cast<long>(SegundosEspera));
-    const CURLcode r = curl_easy_perform(h.get());
-    if (r != CURLE_OK) {
-        Fallo(r, QString::fromUtf8(buffer));
-        return false;
-    }
+    if (!Ejecutar(h.get(), buffer, QString("Conectando con %1:%2").arg(servidor_).arg(puerto_))) return false;
     conectado_ = true;
     return true;
+}
+
+bool ClienteCorreo::Ejecutar(void* curl, const char* errores, const QString& paso) {
+    CURL* h = static_cast<CURL*>(curl);
+    std::function<bool()> entreTanto;
+    if (EntreTanto)
+        entreTanto = [&] {
+            curl_off_t enviados = 0;
+            curl_easy_getinfo(h, CURLINFO_SIZE_UPLOAD_T, &enviados);
+            return EntreTanto(enviados > 0 ? paso + QString(" (%1 KB)").arg((enviados + 1023) / 1024) : paso);
+        };
+    const CURLcode r = CurlComun::Ejecutar(h, entreTanto);
+    if (r == CURLE_OK) return true;
+    long respuesta = 0;
+    curl_off_t conexion = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &respuesta);
+    curl_easy_getinfo(h, CURLINFO_CONNECT_TIME_T, &conexion);
+    Fallo(r, QString::fromUtf8(errores), respuesta, conexion > 0);
+    return false;
 }
 
 bool ClienteCorreo::Crear() {
@@ -180,8 +245,20 @@ bool ClienteCorreo::Adjuntar(const QString& ruta) {
     return true;
 }
 
-void ClienteCorreo::PrepararServidor(void* curl, char* errores) const {
+void ClienteCorreo::PrepararServidor(void* curl, char* errores) {
     CURL* h = static_cast<CURL*>(curl);
+    dialogo_ = Dialogo{};
+    rechazado_.clear();
+    // A silent server is given up after the wait wherever it goes quiet:
+    // connecting, answering a command, or taking the message.
+    const long espera = std::max(1, SegundosEspera);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, espera);
+    curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, espera);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, espera);
+    curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, Observar);
+    curl_easy_setopt(h, CURLOPT_DEBUGDATA, &dialogo_);
+    curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
     // 465 speaks TLS from the first byte; any other port must upgrade.
     const bool implicito = puerto_ == PuertoTlsImplicito;
     const QByteArray url = QString("%1://%2:%3").arg(implicito ? "smtps" : "smtp", servidor_).arg(puerto_).toUtf8();
@@ -212,8 +289,6 @@ bool ClienteCorreo::Enviar() {
     if (!h) return false;
     char buffer[CURL_ERROR_SIZE] = {0};
     PrepararServidor(h.get(), buffer);
-    curl_easy_setopt(h.get(), CURLOPT_CONNECTTIMEOUT, static_cast<long>(SegundosEspera));
-    curl_easy_setopt(h.get(), CURLOPT_TIMEOUT, static_cast<long>(SegundosEspera * 5));
 
     const QString remitente = DireccionPura(Remitente);
     const QByteArray from = ("<" + remitente + ">").toUtf8();
@@ -263,12 +338,5 @@ bool ClienteCorreo::Enviar() {
     }
     curl_easy_setopt(h.get(), CURLOPT_MIMEPOST, mime.get());
 
-    const CURLcode r = curl_easy_perform(h.get());
-    if (r != CURLE_OK) {
-        long respuesta = 0;
-        curl_easy_getinfo(h.get(), CURLINFO_RESPONSE_CODE, &respuesta);
-        Fallo(r, QString::fromUtf8(buffer), respuesta);
-        return false;
-    }
-    return true;
+    return Ejecutar(h.get(), buffer, "Enviando el correo");
 }

@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace ErrorCorreo {
 // The numbers the send step classifies (the mail component's own).
@@ -25,6 +26,11 @@ constexpr int Transporte = static_cast<int>(0x80040217);
 // data): Enviar's plain "false". Every other number is an error the send
 // step tells by its number.
 constexpr int Rechazado = static_cast<int>(0x8004020F);
+// The server took the connection and then stopped answering for longer than
+// the wait: reachable, so never told as "no connection".
+constexpr int NoResponde = static_cast<int>(0x80040218);
+// The operator cancelled the send while it ran.
+constexpr int Cancelado = static_cast<int>(0x80040219);
 
 // What the operator is told of an error of the component: text and title.
 struct Aviso {
@@ -53,13 +59,22 @@ public:
     bool Enviar();
 
     QString ArchivoCA;
+    // How long the server may stay silent (no connection made, no reply to a
+    // command, no byte of the message taken) before the send is given up:
+    // setting CORREO_SEGUNDOS_SIN_RESPUESTA, 60 by default.
     int SegundosEspera = 60;
+    // Called many times a second while Conectar and Enviar talk to the server,
+    // with a line that says what they are doing; false cancels the send
+    // (error Cancelado). Unset: the calls simply block.
+    std::function<bool(const QString& estado)> EntreTanto;
     // The port that speaks TLS from the first byte (setting
     // CORREO_PUERTO_TLS_IMPLICITO, default 465); every other port must STARTTLS.
     int PuertoTlsImplicito = 465;
 
     const ErrorApp& UltimoError() const { return error_; }
     QStringList Destinatarios() const { return destinatarios_; }
+    // The address the server refused in the last Enviar (empty: none).
+    QString DestinatarioRechazado() const { return rechazado_; }
 
     // The message headers' subject as sent (RFC 2047 for non-ASCII).
     static QByteArray EncabezadoCodificado(const QString& texto);
@@ -68,15 +83,31 @@ public:
 
 private:
     // respuestaServidor: the server's last reply code (0: none); 4xx/5xx to
-    // the message itself is a refusal.
-    void Fallo(int codigoCurl, const QString& contexto, long respuestaServidor = 0);
+    // the message itself is a refusal. conectado: the TCP connection was made
+    // (a time-out then is a silent server, not an unreachable one).
+    void Fallo(int codigoCurl, const QString& contexto, long respuestaServidor = 0, bool conectado = false);
+    // Runs a prepared handle through EntreTanto; the reason of a failure in error_.
+    bool Ejecutar(void* curl, const char* errores, const QString& paso);
     // Server address, TLS and login of a curl handle (a CURL*), for the
     // check and the send alike; `errores` receives curl's error text.
-    void PrepararServidor(void* curl, char* errores) const;
+    void PrepararServidor(void* curl, char* errores);
 
     QString servidor_, usuario_, clave_;
     int puerto_ = 0;
     bool conectado_ = false, creado_ = false;
     QStringList destinatarios_, adjuntos_;
+    QString rechazado_;
+public:
+    // What the SMTP dialogue said, seen through curl's trace: the command
+    // being answered, its address (MAIL, RCPT), the server's last reply line,
+    // and the first 4xx/5xx reply with its command and address. The login's
+    // lines are never kept.
+    struct Dialogo {
+        QString comando, direccion, respuesta;
+        QString rechazo, comandoRechazado, direccionRechazada;
+    };
+
+private:
+    Dialogo dialogo_;
     ErrorApp error_;
 };

@@ -1,6 +1,7 @@
 #include "curl_comun.h"
 
 #include <mutex>
+#include <utility>
 
 namespace CurlComun {
 
@@ -19,6 +20,58 @@ void ExigirTls(CURL* c, const QString& caFile) {
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!caFile.trimmed().isEmpty()) curl_easy_setopt(c, CURLOPT_CAINFO, caFile.trimmed().toLocal8Bit().constData());
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+}
+
+CURLcode Ejecutar(CURL* c, const std::function<bool()>& entreTanto) {
+    if (!entreTanto) return curl_easy_perform(c);
+    CURLM* m = curl_multi_init();
+    if (!m) return CURLE_OUT_OF_MEMORY;
+    curl_multi_add_handle(m, c);
+    CURLcode r = CURLE_OK;
+    for (bool terminado = false; !terminado;) {
+        int activos = 0;
+        if (curl_multi_perform(m, &activos) != CURLM_OK) {
+            r = CURLE_FAILED_INIT;
+            break;
+        }
+        int quedan = 0;
+        while (CURLMsg* msg = curl_multi_info_read(m, &quedan))
+            if (msg->msg == CURLMSG_DONE && msg->easy_handle == c) {
+                r = msg->data.result;
+                terminado = true;
+            }
+        if (terminado) break;
+        if (!entreTanto()) {
+            r = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        curl_multi_poll(m, nullptr, 0, kPasoMs, nullptr);
+    }
+    curl_multi_remove_handle(m, c);
+    curl_multi_cleanup(m);
+    return r;
+}
+
+bool CartelEspera::Mostrar(const QString& l1, const QString& l2, const QString& l3) {
+    if (!previo_) {
+        previo_ = gCartel().Estado();
+        gCartel().CartelInicio(titulo_, 1);
+    }
+    bool cancelado = false;
+    gCartel().CartelMostrar(cancelado, QVariant(l1), QVariant(l2), QVariant(l3));
+    return !cancelado;
+}
+
+void CartelEspera::Cerrar() {
+    if (!previo_) return;
+    const EstadoCartel previo = *std::exchange(previo_, std::nullopt);
+    if (!previo.abierto) {
+        gCartel().CartelCerrar();
+        return;
+    }
+    bool cancelado = false;
+    gCartel().CartelInicio(previo.titulo, previo.permiteCancelar);
+    gCartel().CartelMostrar(cancelado, QVariant(previo.lineas[0]), QVariant(previo.lineas[1]), QVariant(previo.lineas[2]));
 }
 
 bool EsFalloTls(CURLcode r) {

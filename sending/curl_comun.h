@@ -2,8 +2,11 @@
 // What every libcurl user of the sending code shares: one global start-up,
 // the TLS checks that are never turned off, and a handle that frees itself.
 
+#include "cartel.h"
+
 #include <QString>
 #include <curl/curl.h>
+#include <functional>
 #include <memory>
 
 namespace CurlComun {
@@ -18,6 +21,31 @@ Manejador Nuevo();
 
 // Peer and host verified; caFile adds trusted authorities when not empty.
 void ExigirTls(CURL* c, const QString& caFile);
+
+// Runs a prepared handle to its end without one long blocking call: curl's
+// multi interface is polled and `entreTanto` runs between polls (at least
+// every kPasoMs). When it answers false the transfer is abandoned and the
+// result is CURLE_ABORTED_BY_CALLBACK. Without `entreTanto`: a plain perform.
+constexpr int kPasoMs = 50;
+CURLcode Ejecutar(CURL* c, const std::function<bool()>& entreTanto);
+
+// The banner of a wait on a server, with its Cancel: opened at the first
+// Mostrar, and at Cerrar (or destruction) the banner that was open before
+// put back as it was, or closed.
+class CartelEspera {
+public:
+    explicit CartelEspera(QString titulo) : titulo_(std::move(titulo)) {}
+    ~CartelEspera() { Cerrar(); }
+    CartelEspera(const CartelEspera&) = delete;
+    CartelEspera& operator=(const CartelEspera&) = delete;
+    // Shows the three lines; false once the operator pressed Cancel.
+    bool Mostrar(const QString& l1, const QString& l2, const QString& l3);
+    void Cerrar();
+
+private:
+    QString titulo_;
+    std::optional<EstadoCartel> previo_; // set while the banner is ours
+};
 
 // Whether a curl result is a TLS / certificate failure.
 bool EsFalloTls(CURLcode r);

@@ -1,5 +1,7 @@
 #include "subida_https.h"
 
+#include <QUrl>
+
 #include "ajustes.h"
 #include "curl_comun.h"
 #include "dialogos.h"
@@ -7,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QUrl>
 
 namespace SubidaHttps {
 
@@ -155,13 +158,43 @@ Resultado SubirArchivoHTTPS(const QString& url, const QString& rutaArchivo, cons
     curl_easy_setopt(h.get(), CURLOPT_HTTPHEADER, cab);
     curl_easy_setopt(h.get(), CURLOPT_WRITEFUNCTION, Juntar);
     curl_easy_setopt(h.get(), CURLOPT_WRITEDATA, &respuesta);
+    // A host that stays silent this long (no byte taken, no answer) is given
+    // up; a slow one that still moves is not.
+    int espera = Ajustes::Valor("ENVIO_SEGUNDOS_SIN_RESPUESTA", "60").toInt();
+    if (espera <= 0) espera = 60;
     curl_easy_setopt(h.get(), CURLOPT_CONNECTTIMEOUT, 30L);
-    curl_easy_setopt(h.get(), CURLOPT_TIMEOUT, 300L);
+    curl_easy_setopt(h.get(), CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(h.get(), CURLOPT_LOW_SPEED_TIME, static_cast<long>(espera));
     CurlComun::ExigirTls(h.get(), Ajustes::Valor("ENVIO_CA", QString()));
-    const CURLcode res = curl_easy_perform(h.get());
+    // The window stays live meanwhile; the banner's Cancel stops the upload.
+    CurlComun::CartelEspera cartel("Subiendo archivo");
+    const QString servidor = QUrl(url).host();
+    const CURLcode res = CurlComun::Ejecutar(h.get(), [&] {
+        curl_off_t enviados = 0;
+        curl_easy_getinfo(h.get(), CURLINFO_SIZE_UPLOAD_T, &enviados);
+        return cartel.Mostrar(QString("Subiendo %1 (%2 de %3 KB)")
+                                  .arg(fi.fileName())
+                                  .arg((enviados + 1023) / 1024)
+                                  .arg((cuerpo.datos.size() + 1023) / 1024),
+                              "Servidor " + servidor, QString::fromUtf8("Cancelar: el archivo no se sube"));
+    });
+    cartel.Cerrar();
     curl_slist_free_all(cab);
+    if (res == CURLE_ABORTED_BY_CALLBACK) {
+        // What the operator asked for: said in the result, no message.
+        r.cancelado = true;
+        r.error = QString::fromUtf8("Se canceló la subida del archivo.");
+        return r;
+    }
     if (res != CURLE_OK) {
-        r.error = "Se produjo un error: " + QString::fromUtf8(*buffer ? buffer : curl_easy_strerror(res));
+        const QString curl = QString::fromUtf8(*buffer ? buffer : curl_easy_strerror(res));
+        curl_off_t conexion = 0;
+        curl_easy_getinfo(h.get(), CURLINFO_CONNECT_TIME_T, &conexion);
+        r.error = res == CURLE_OPERATION_TIMEDOUT && conexion > 0
+                      ? QString::fromUtf8("El servidor de subida no responde: pasaron %1 segundos sin respuesta. ")
+                                .arg(espera) +
+                            curl
+                      : "Se produjo un error: " + curl;
         MsgBox(r.error, Estilo::Critico, "Error");
         return r;
     }

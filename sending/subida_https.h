@@ -37,10 +37,14 @@ struct Resultado {
     bool ok = false;
     long estado = 0;         // HTTP status, 0 when no answer
     QString respuesta;
-    QString error;           // the message shown
+    QString error;           // the message shown (none for a cancel)
+    bool cancelado = false;  // the operator pressed the banner's Cancel
 };
-// Uploads; false after showing "Error: El archivo especificado no existe: ",
-// "Error en la subida: " or "Se produjo un error: ".
+// Uploads with the banner and its Cancel, the window live meanwhile; false
+// after showing "Error: El archivo especificado no existe: ", "Error en la
+// subida: ", "El servidor de subida no responde: " (silent for
+// ENVIO_SEGUNDOS_SIN_RESPUESTA seconds, 60) or "Se produjo un error: ", or
+// false without a message when cancelled.
 Resultado SubirArchivoHTTPS(const QString& url, const QString& rutaArchivo, const QString& rutaDestino);
 
 } // namespace SubidaHttps

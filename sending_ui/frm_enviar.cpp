@@ -299,7 +299,7 @@ void FrmEnviar::ObtenerLink(bool cambiarLink) {
 
 void FrmEnviar::BotonPresionado(const QString& caption) {
     VentanaEnviar* v = ventana_;
-    if (!v) return;
+    if (!v || enviando_) return; // no command runs inside a send
     const QString k = caption.toUpper();
     if (v->WhatsappVisible()) {
         if (k == "ENVIAR") EnviarWhatsapp();
@@ -324,7 +324,7 @@ void FrmEnviar::BotonPresionado(const QString& caption) {
 
 void FrmEnviar::Tecla(int key) {
     VentanaEnviar* v = ventana_;
-    if (!v) return;
+    if (!v || enviando_) return; // no command runs inside a send
     const bool wa = v->optMetodoEnvio[1]->isChecked();
     if (key == Qt::Key_F2) wa ? EnviarWhatsapp() : cmdSend_Click();
     else if (key == Qt::Key_F5) wa ? cmdConsultarContacto_Click() : CmdConsultar_Click();

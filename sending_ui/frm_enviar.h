@@ -105,6 +105,9 @@ public:
     // The image key: server time to the second plus a counter.
     QString ClaveImagen();
 
+    // A send is talking to the server (the window lets events through).
+    bool Enviando() const { return hablando_; }
+
     void RegistrarEnvio(bool hayError, const QString& textoError = QString(), const QString& codigoActivador = QString(),
                         bool esWhatsapp = false);
     static QString ColorARGB(const QString& color);
@@ -148,6 +151,7 @@ private:
     QPointer<VentanaEnviar> ventana_;
     int contadorImagen_ = 0;
     bool enviando_ = false;
+    bool hablando_ = false;
 };
 
 class VentanaEnviar : public QDialog {

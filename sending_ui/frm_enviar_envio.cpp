@@ -7,6 +7,7 @@
 #include "acciones_pagina.h"
 #include "ajustes.h"
 #include "ayudante_outlook.h"
+#include "curl_comun.h"
 #include "cliente_correo.h"
 #include "conexiondatos.h"
 #include "configuracion.h"
@@ -41,6 +42,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 using namespace frm_enviar::detalle;
@@ -125,7 +127,32 @@ bool FrmEnviar::EnviarPyMail() {
     const ServidorSmtp srv = ServidorDeCuenta(cuenta, Cfg("email_puerto"));
     ClienteCorreo correo;
     correo.ArchivoCA = Ajustes::Valor("CORREO_CA", QString());
-    if (!correo.Conectar(srv.host, cuenta.UsuarioCorreo, cuenta.ClaveCorreo, srv.puerto)) {
+    // While the server is talked to, the banner shows what goes on and its
+    // Cancel stops the send; the window stays painted meanwhile.
+    CurlComun::CartelEspera cartel("Enviando correo");
+    const QString servidor = QString("Servidor %1:%2").arg(srv.host).arg(srv.puerto);
+    correo.EntreTanto = [&](const QString& estado) {
+        return cartel.Mostrar(estado, servidor, QString::fromUtf8("Cancelar: el correo no se envía"));
+    };
+    // A cancelled send is what the operator asked for: no message, no
+    // send-log row, the form open as it was.
+    auto cancelado = [&] {
+        if (correo.UltimoError().numero != ErrorCorreo::Cancelado) return false;
+        v->lblProgress->setText(QString::fromUtf8("Envío cancelado"));
+        return true;
+    };
+    // Each talk with the server: the window's own commands wait, and the
+    // banner goes before any message about the outcome.
+    auto hablar = [&](const std::function<bool()>& paso) {
+        hablando_ = true;
+        const auto fin = qScopeGuard([&] {
+            hablando_ = false;
+            cartel.Cerrar();
+        });
+        return paso();
+    };
+    if (!hablar([&] { return correo.Conectar(srv.host, cuenta.UsuarioCorreo, cuenta.ClaveCorreo, srv.puerto); })) {
+        if (cancelado()) return false;
         // Only a login the server refused is the connection message; a server
         // that cannot be reached (no connection) or offers no valid TLS is an
         // error of the component, told by its number. Neither leaves a
@@ -223,14 +250,21 @@ bool FrmEnviar::EnviarPyMail() {
     } else {
         for (const QString& a : adjuntos) correo.Adjuntar(a);
     }
-    if (correo.Enviar()) {
+    const bool enviado = hablar([&] { return correo.Enviar(); });
+    if (enviado) {
         EnvioCorrecto();
+    } else if (cancelado()) {
+        restaurar();
+        return false;
     } else if (correo.UltimoError().numero == ErrorCorreo::Rechazado) {
         AnotarError(correo.UltimoError(), 5, "EnviarPyMail");
-        EnvioFallido();
+        // A refused address is named; any other refusal keeps the general reason.
+        if (!correo.DestinatarioRechazado().isEmpty()) EnvioError(correo.UltimoError().descripcion);
+        else EnvioFallido();
     } else {
-        // An error of the component (no connection, missing data, a refused
-        // login, the account's own data): told by its number in every mode,
+        // An error of the component (no connection, a server that stopped
+        // answering, missing data, a refused login, the account's own data):
+        // told by its number in every mode,
         // no send-log row, and the form stays open for a correction.
         AnotarError(correo.UltimoError(), 5, "EnviarPyMail");
         if (!pSilencioso) {

@@ -304,6 +304,10 @@ void VentanaEnviar::keyPressEvent(QKeyEvent* e) {
 }
 
 void VentanaEnviar::closeEvent(QCloseEvent* e) {
+    if (f_.Enviando()) { // the banner's Cancel stops a send, not the window's close
+        e->ignore();
+        return;
+    }
     f_.Form_Unload();
     QDialog::closeEvent(e);
 }

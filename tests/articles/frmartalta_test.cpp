@@ -696,6 +696,18 @@ TEST_P(FormularioArticulos, ConsultaF5) {
     EXPECT_EQ(f->mCampoActual, 3);
 }
 
+// The caption under the form names the configured price list by its header.
+TEST_P(FormularioArticulos, TituloDeLaListaDePrecios) {
+    GrabaDfg("Tavl_ListaPR", "2");
+    c().Ejecutar("INSERT INTO V_MA_PRECIOSCAB (IDLISTA, TIPOLISTA, NOMBRE) VALUES (?, 'V', 'MAYORISTA')",
+                 {Utilidades::FormatoCodigo("2", 4)});
+    SetUpFormulario();
+    Mostrar();
+    auto* lista = f->findChild<QLabel*>("LblLista");
+    ASSERT_NE(lista, nullptr);
+    EXPECT_EQ(lista->text(), "Lista: 2 MAYORISTA");
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, FormularioArticulos, ::testing::Values(Motor::SQLite, Motor::PostgreSQL), NombreMotor);
 
 } // namespace

@@ -131,11 +131,71 @@ TEST_F(CorreoPar, ClaveIncorrectaYDestinatarioRechazado) {
     ASSERT_TRUE(m.Conectar("localhost", "usuario", "clave", par->Puertos()[0]));
     ASSERT_TRUE(m.Crear());
     m.Remitente = "caja@rendalia.test";
-    ASSERT_TRUE(m.AgregarDestinatario("rechazar@destino.test"));
+    ASSERT_TRUE(m.AgregarDestinatario("cliente@destino.test"));
+    ASSERT_TRUE(m.AgregarDestinatario("Rechazado <rechazar@destino.test>"));
     m.Motivo = "x";
     EXPECT_FALSE(m.Enviar());
+    // The refusal names the address the server refused, in its own words.
+    EXPECT_EQ(m.UltimoError().numero, ErrorCorreo::Rechazado);
+    EXPECT_EQ(m.DestinatarioRechazado(), "rechazar@destino.test");
+    EXPECT_EQ(m.UltimoError().descripcion,
+              QString::fromUtf8("El servidor de correo rechazó al destinatario rechazar@destino.test: 550 destinatario rechazado"));
+    EXPECT_TRUE(Mensajes().isEmpty());
     EXPECT_FALSE(m.AgregarDestinatario(""));
     EXPECT_FALSE(m.AgregarDestinatario("sin arroba"));
+}
+
+// A server that takes the login and then goes quiet, before the message or
+// after taking all of it: the send ends after the wait as a server that does
+// not answer (never as no connection), in Spanish first and curl's words
+// after, and the caller's wait ran all along. Its answer to a Cancel is the
+// cancel, well before the wait.
+TEST_F(CorreoPar, ServidorQueCallaSeDiceComoTalYSeCancela) {
+    struct Caso {
+        const char* nombre;
+        QString cuenta, para;
+    };
+    const Caso casos[] = {{"calla tras el login", "mudo@rendalia.test", "cliente@destino.test"},
+                          {"calla tras los datos", "caja@rendalia.test", "mudo-datos@destino.test"}};
+    for (const Caso& k : casos) {
+        for (const bool cancelar : {false, true}) {
+            SCOPED_TRACE(std::string(k.nombre) + (cancelar ? ", cancelado" : ""));
+            ClienteCorreo m;
+            m.ArchivoCA = ca;
+            m.SegundosEspera = cancelar ? 30 : 1;
+            int llamadas = 0; // while the message is sent
+            QStringList estados;
+            m.EntreTanto = [&](const QString& estado) {
+                estados << estado;
+                return !(cancelar && estado.startsWith("Enviando") && ++llamadas > 10);
+            };
+            ASSERT_TRUE(m.Conectar("localhost", k.cuenta, "clave", par->Puertos()[0]))
+                << m.UltimoError().descripcion.toStdString();
+            EXPECT_TRUE(estados.value(0).startsWith("Conectando con localhost:")) << estados.value(0).toStdString();
+            ASSERT_TRUE(m.Crear());
+            m.Remitente = k.cuenta;
+            ASSERT_TRUE(m.AgregarDestinatario(k.para));
+            m.Motivo = "x";
+            m.MensajeTexto = "hola";
+            estados.clear();
+            EXPECT_FALSE(m.Enviar());
+            EXPECT_FALSE(estados.isEmpty());
+            EXPECT_TRUE(estados.value(0).startsWith("Enviando el correo"));
+            const QString d = m.UltimoError().descripcion;
+            if (cancelar) {
+                EXPECT_EQ(m.UltimoError().numero, ErrorCorreo::Cancelado);
+                EXPECT_EQ(llamadas, 11);
+            } else {
+                EXPECT_EQ(m.UltimoError().numero, ErrorCorreo::NoResponde);
+                const QString inicio = QString::fromUtf8("El servidor de correo no responde: pasaron 1 segundos sin "
+                                                         "respuesta y no confirmó el envío. ");
+                EXPECT_TRUE(d.startsWith(inicio)) << d.toStdString();
+                EXPECT_GT(d.size(), inicio.size() + 3) << d.toStdString();
+            }
+            EXPECT_TRUE(m.DestinatarioRechazado().isEmpty());
+        }
+    }
+    EXPECT_TRUE(QDir(buzon.path()).entryList({"msg_*.json"}).isEmpty());
 }
 
 } // namespace

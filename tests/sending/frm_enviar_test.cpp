@@ -3,6 +3,8 @@
 // send-log row, the switch uploads and links, the helper road runs a stand-in.
 
 #include "base_prueba.h"
+#include "cartel.h"
+#include "dll_display.h"
 #include "configuracion.h"
 #include "contactos.h"
 #include "demo_bd.h"
@@ -37,6 +39,9 @@
 #include <QImage>
 #include <QTextBrowser>
 #include <QCoreApplication>
+#include <QScopeGuard>
+#include <QTimer>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -118,7 +123,8 @@ protected:
         form.reset();
         gSesion().conexionEstadisticas.Desconectar();
         for (const char* v : {"RENDALIA_CORREO_CA", "RENDALIA_ENVIO_CA", "RENDALIA_ENVIO_HOST_SUBIDA",
-                              "RENDALIA_CORREO_PUERTO_TLS_IMPLICITO", "RENDALIA_AYUDANTE_OUTLOOK"})
+                              "RENDALIA_CORREO_PUERTO_TLS_IMPLICITO", "RENDALIA_AYUDANTE_OUTLOOK",
+                              "RENDALIA_CORREO_SEGUNDOS_SIN_RESPUESTA"})
             qunsetenv(v);
         gSesion().parametroAdicional.clear();
         BasePrueba::TearDown();
@@ -371,8 +377,10 @@ TEST_P(FrmEnviarPrueba, CadaDesenlaceDejaUnaFilaConSuEstado) {
     const QString ayudanteFalta = dir.filePath("no_existe_ayudante");
     const Caso casos[] = {
         {"enviado", [] {}, "cliente@destino.test", "OK", 1},
-        {"rechazado por el servidor", [] {}, "rechazar@destino.test",
-         "ERROR AL ENVIAR: No se pudo enviar el correo, verifique la configuracion de la cuenta", 0},
+        {"destinatario rechazado por el servidor", [] {}, "rechazar@destino.test",
+         QString::fromUtf8("ERROR AL ENVIAR: El servidor de correo rechazó al destinatario rechazar@destino.test: 550 "
+                           "destinatario rechazado"),
+         0},
         {"sin cuenta de correo", [] { GrabaDfg("email_usuario", ""); }, "cliente@destino.test",
          "ERROR AL ENVIAR: SIN CUENTA DE CORREO", 0},
         {"ayudante de Outlook faltante",
@@ -455,6 +463,8 @@ TEST_P(FrmEnviarPrueba, ErroresDelComponenteSeAvisanPorSuNumero) {
                                QString::fromUtf8("verifique tambien usuario y contraseña") + "\r\ny vuelva a intentarlo";
     const QString cortado = QString::fromUtf8("Se cortó la conexión con el servidor de correo y el mensaje no llegó: *");
     const QString sinTls = QString::fromUtf8("El servidor de correo no ofrece una conexión segura válida: *");
+    const QString sinRespuesta =
+        QString::fromUtf8("El servidor de correo no responde: pasaron 1 segundos sin respuesta y no confirmó el envío. *");
     const Caso casos[] = {
         {"sin conexion", [&] { cortar("una"); }, "uno@destino.test", sinConexion, "Error al enviar correo", false},
         {"servidor apagado",
@@ -490,9 +500,20 @@ TEST_P(FrmEnviarPrueba, ErroresDelComponenteSeAvisanPorSuNumero) {
              f.write("<html>\n<body>Hola \xC3\xB1<!-- " + QByteArray(200000, 'x') + " --></body>\n</html>\n");
          },
          "uno@destino.test", cortado, QString::fromUtf8(" No se envió el correo. "), false, true},
-        {"rechazado por el servidor", [] {}, "rechazar@destino.test",
+        // The server takes the login, then goes quiet; the wait is shortened.
+        {"servidor que calla tras el login",
+         [] {
+             GrabaDfg("email_usuario", "mudo@rendalia.test");
+             qputenv("RENDALIA_CORREO_SEGUNDOS_SIN_RESPUESTA", "1");
+         },
+         "uno@destino.test", sinRespuesta, QString::fromUtf8(" No se envió el correo. "), false},
+        {"servidor que calla tras el mensaje", [] { qputenv("RENDALIA_CORREO_SEGUNDOS_SIN_RESPUESTA", "1"); },
+         "mudo-datos@destino.test", sinRespuesta, QString::fromUtf8(" No se envió el correo. "), false},
+        // Among good ones, the refused address is named, in the server's words.
+        {"destinatario rechazado por el servidor", [] {}, "uno@destino.test;rechazar@destino.test",
          QString::fromUtf8("El envío del Email falló por las posibles razones:: \r\n"
-                           "No se pudo enviar el correo, verifique la configuracion de la cuenta"),
+                           "El servidor de correo rechazó al destinatario rechazar@destino.test: 550 destinatario "
+                           "rechazado"),
          QApplication::applicationName(), true},
     };
     for (const Caso& k : casos) {
@@ -507,6 +528,7 @@ TEST_P(FrmEnviarPrueba, ErroresDelComponenteSeAvisanPorSuNumero) {
                 GrabaDfg("eMail_OtroServer", "localhost");
                 GrabaDfg("email_puerto", QString::number(smtp->Puertos()[0]));
                 qputenv("RENDALIA_CORREO_CA", CertificadosPrueba().ca.toLocal8Bit());
+                qunsetenv("RENDALIA_CORREO_SEGUNDOS_SIN_RESPUESTA");
                 k.preparar();
                 if (HasFatalFailure()) return;
                 dialogos->mostrados.clear();
@@ -555,6 +577,80 @@ TEST_P(FrmEnviarPrueba, ErroresDelComponenteSeAvisanPorSuNumero) {
         }
     }
     form->pSilencioso = false;
+}
+
+// A server that goes quiet after the login, through the real form shown
+// modally: the banner tells the send with a Cancel, the window's timers keep
+// running, a key pressed on the form meanwhile runs no second command, and a
+// click on the banner's Cancel (through the window system, as the operator's
+// would be) ends the send: no message, no send-log row, nothing delivered,
+// the form open with its send button usable and the banner gone.
+TEST_P(FrmEnviarPrueba, CancelarElEnvioDesdeElCartel) {
+    auto cartel = std::make_shared<Dll_Display>();
+    InstalarCartel(cartel);
+    const auto fin = qScopeGuard([] { InstalarCartel(nullptr); });
+    GrabaDfg("email_usuario", "mudo@rendalia.test");
+    qputenv("RENDALIA_CORREO_SEGUNDOS_SIN_RESPUESTA", "30");
+    dialogos->mostrados.clear();
+    EstadoCartel visto;
+    bool abierto = false, botonListo = false, cerradoAntes = false;
+    int cerrados = 0;
+    QString progreso;
+    // Whether the window system would give the banner the operator's click.
+    struct Bloqueo : QObject {
+        bool bloqueado = false;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::WindowBlocked) bloqueado = true;
+            if (e->type() == QEvent::WindowUnblocked) bloqueado = false;
+            return false;
+        }
+    } bloqueo;
+    cartel->Ventana()->installEventFilter(&bloqueo);
+    bool cartelBloqueado = true;
+    form->mostrarModal = [&](FrmEnviar& f) {
+        f.w()->setWindowModality(Qt::ApplicationModal);
+        f.w()->show();
+        Fijar("Para", "uno@destino.test");
+        Fijar("Asunto", "Prueba");
+        QTimer reloj;
+        reloj.setInterval(20);
+        QObject::connect(&reloj, &QTimer::timeout, [&] {
+            const EstadoCartel e = gCartel().Estado();
+            if (!e.abierto || !e.lineas[0].startsWith("Enviando el correo")) return;
+            reloj.stop();
+            visto = e;
+            cartelBloqueado = bloqueo.bloqueado;
+            // The operator's keys on the form: neither a second send nor a close.
+            for (const int tecla : {Qt::Key_F2, Qt::Key_Escape}) {
+                QKeyEvent pulsada(QEvent::KeyPress, tecla, Qt::NoModifier);
+                QCoreApplication::sendEvent(f.w(), &pulsada);
+            }
+            f.w()->close();
+            cerradoAntes = !f.w()->isVisible();
+            QTest::mouseClick(cartel->Ventana()->CmdDisplayCancelar, Qt::LeftButton);
+        });
+        reloj.start();
+        f.cmdSend_Click();
+        abierto = f.w()->isVisible();
+        botonListo = f.w()->cmdSend->isEnabled();
+        progreso = f.w()->lblProgress->text();
+        ++cerrados;
+        f.cmdSalir_Click();
+    };
+    form->EnviarMail_Especial("", pagina);
+    EXPECT_EQ(visto.titulo, "Enviando correo");
+    EXPECT_EQ(visto.permiteCancelar, 1);
+    EXPECT_EQ(visto.lineas[1], QString("Servidor localhost:%1").arg(smtp->Puertos()[0]));
+    EXPECT_FALSE(cartelBloqueado);
+    EXPECT_FALSE(cerradoAntes);
+    EXPECT_TRUE(abierto);
+    EXPECT_TRUE(botonListo);
+    EXPECT_EQ(progreso, QString::fromUtf8("Envío cancelado"));
+    EXPECT_EQ(cerrados, 1);
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+    EXPECT_FALSE(gCartel().Estado().abierto);
+    EXPECT_TRUE(Registro().isEmpty());
+    EXPECT_TRUE(QDir(buzon.path()).entryList({"msg_*.json"}).isEmpty());
 }
 
 TEST_P(FrmEnviarPrueba, SeleccionMultipleLlegaATodosYSeRegistraConSusDirecciones) {

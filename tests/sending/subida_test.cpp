@@ -1,5 +1,6 @@
 // The HTTPS upload against a loopback host with the test CA.
 
+#include "cartel.h"
 #include "dialogos_guion.h"
 #include "pares.h"
 #include "subida_https.h"
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -91,6 +93,71 @@ TEST_F(SubidaPar, NoConfiableFallidoYFaltanteDanFalsoConSuMensaje) {
     }
     // Only the 500 request reached the host: the untrusted one never sent its body.
     EXPECT_EQ(QDir(host.path()).entryList({"peticion_*.bin"}).size(), 1);
+}
+
+// The banner as the upload sees it: its lines, and a Cancel pressed after
+// some steps when asked.
+class CartelContado : public Cartel {
+public:
+    int pasosHastaCancelar = -1; // -1: never
+    int pasos = 0, inicios = 0, cierres = 0;
+    QString titulo, primeraLinea;
+    void CartelInicio(const QString& t, int) override {
+        ++inicios;
+        titulo = t;
+    }
+    void CartelMostrar(bool& cancelado, const std::optional<QVariant>& l1, const std::optional<QVariant>&,
+                       const std::optional<QVariant>&) override {
+        if (l1 && primeraLinea.isEmpty()) primeraLinea = l1->toString();
+        cancelado = pasosHastaCancelar >= 0 && ++pasos > pasosHastaCancelar;
+    }
+    void CartelCerrar() override { ++cierres; }
+    void Siempre_Visible(bool) override {}
+};
+
+// A host that takes the file and never answers: the upload waits with the
+// banner (the caller's thread is never stuck in one call) and ends after the
+// wait, told as a host that does not answer, in Spanish first and curl's
+// words after; or ends at the banner's Cancel, with no message at all. The
+// banner is closed either way.
+TEST_F(SubidaPar, HostQueNoRespondeSeDiceOSeCancela) {
+    const QString ruta = local.filePath("a.pdf");
+    {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    auto cartel = std::make_shared<CartelContado>();
+    InstalarCartel(cartel);
+    const auto fin = qScopeGuard([] {
+        InstalarCartel(nullptr);
+        qunsetenv("RENDALIA_ENVIO_SEGUNDOS_SIN_RESPUESTA");
+    });
+    for (const bool cancelar : {false, true}) {
+        SCOPED_TRACE(cancelar ? "cancelada" : "sin respuesta");
+        dialogos->mostrados.clear();
+        *cartel = CartelContado{};
+        cartel->pasosHastaCancelar = cancelar ? 5 : -1;
+        qputenv("RENDALIA_ENVIO_SEGUNDOS_SIN_RESPUESTA", cancelar ? "30" : "1");
+        const auto r = SubidaHttps::SubirArchivoHTTPS(Url(0), ruta, "/calla");
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.cancelado, cancelar);
+        EXPECT_EQ(cartel->titulo, "Subiendo archivo");
+        EXPECT_TRUE(cartel->primeraLinea.startsWith("Subiendo a.pdf")) << cartel->primeraLinea.toStdString();
+        EXPECT_EQ(cartel->inicios, 1);
+        EXPECT_EQ(cartel->cierres, 1);
+        if (cancelar) {
+            EXPECT_EQ(cartel->pasos, 6);
+            EXPECT_EQ(r.error, QString::fromUtf8("Se canceló la subida del archivo."));
+            EXPECT_TRUE(dialogos->mostrados.isEmpty());
+        } else {
+            const QString inicio =
+                QString::fromUtf8("El servidor de subida no responde: pasaron 1 segundos sin respuesta. ");
+            ASSERT_EQ(dialogos->mostrados.size(), 1);
+            EXPECT_TRUE(dialogos->mostrados[0].texto.startsWith(inicio)) << dialogos->mostrados[0].texto.toStdString();
+            EXPECT_GT(dialogos->mostrados[0].texto.size(), inicio.size() + 3);
+        }
+    }
 }
 
 } // namespace

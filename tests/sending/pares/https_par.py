@@ -3,10 +3,11 @@
 
 Prints "LISTO <puerto> <puerto_ajeno>": the second serves a certificate of
 another authority. Each POST is stored as peticion_NNN.bin (body) and
-peticion_NNN.json (path and headers); a path holding "falla" answers 500.
+peticion_NNN.json (path and headers); a path holding "falla" answers 500;
+one holding "calla" takes the body and never answers.
 Runs until its standard input closes.
 """
-import http.server, itertools, json, os, ssl, sys, threading
+import http.server, itertools, json, os, ssl, sys, threading, time
 
 carpeta, cert, clave, cert_ajeno, clave_ajena = sys.argv[1:6]
 contador = itertools.count(1)
@@ -25,6 +26,8 @@ class Manejador(http.server.BaseHTTPRequestHandler):
         with open(base + ".tmp", "w") as f:
             json.dump({"path": self.path, "headers": dict(self.headers.items())}, f)
         os.rename(base + ".tmp", base + ".json")
+        if "calla" in self.path:
+            time.sleep(3600)
         estado = 500 if "falla" in self.path else 200
         respuesta = b"FALLA" if estado == 500 else b"OK"
         self.send_response(estado)

@@ -7,9 +7,12 @@ certificate of another authority. Login: usuario / clave, and
 caja@rendalia.test / clave; a login that starts with "una-vez" logs in once
 with clave (its password changes on the server after its first session). Every accepted
 message is written as JSON into the given folder. A recipient that starts with
-"rechazar" is refused. Runs until its standard input closes.
+"rechazar" is refused. Servers that stop answering: the login
+"mudo@rendalia.test" / clave is accepted and then its MAIL FROM is never
+answered; a message to a recipient that starts with "mudo-datos" is taken
+whole and its end is never answered. Runs until its standard input closes.
 """
-import json, os, socket, ssl, sys, itertools
+import asyncio, json, os, socket, ssl, sys, itertools
 from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult
 
@@ -39,10 +42,20 @@ def autenticar(server, session, envelope, mechanism, auth_data):
         ok = ok and login not in una_vez
         una_vez.add(login)
     else:
-        ok = ok and login in (b"usuario", b"caja@rendalia.test")
+        ok = ok and login in (b"usuario", b"caja@rendalia.test", b"mudo@rendalia.test")
     return AuthResult(success=ok, handled=False)
 
+async def callar():
+    await asyncio.sleep(3600)
+
 class Manejador:
+    async def handle_MAIL(self, server, session, envelope, address, mail_options):
+        if address.lower().startswith("mudo"):
+            await callar()
+        envelope.mail_from = address
+        envelope.mail_options.extend(mail_options)
+        return "250 OK"
+
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         if address.lower().startswith("rechazar"):
             return "550 destinatario rechazado"
@@ -50,6 +63,8 @@ class Manejador:
         return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
+        if any(a.lower().startswith("mudo-datos") for a in envelope.rcpt_tos):
+            await callar()
         n = next(contador)
         datos = {"from": envelope.mail_from, "to": envelope.rcpt_tos,
                  "data": envelope.content.decode("utf-8", "replace"), "tls": session.ssl is not None or bool(getattr(server, "_tls_protocol", None))}
