@@ -19,6 +19,12 @@ add_compile_options(-fdebug-prefix-map=${CMAKE_SOURCE_DIR}=. -fdebug-prefix-map=
 
 option(RENDALIA_PCH "Precompiled headers" ON)
 
+# Test programs: their own code unoptimised and without debug information. It
+# is two fifths of what a build compiles, it runs the libraries' code (built
+# as configured) far more than its own, and a failure names its file and line
+# through the test macros, not the debugger.
+set(RENDALIA_OPCIONES_PRUEBAS -O0 -g0 CACHE STRING "Compile options of the test programs' own sources")
+
 # Every target defined in `carpeta` and the folders below it.
 function(_rendalia_objetivos carpeta salida)
   set(todos "")
@@ -105,6 +111,10 @@ function(rendalia_encabezados_precompilados carpeta)
       set_target_properties(${duenio} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
       target_link_libraries(${duenio} PRIVATE ${modulos})
       target_precompile_headers(${duenio} PRIVATE ${propios} ${PROJECT_SOURCE_DIR}/cmake/encabezados_comunes.h)
+      # The test programs' header is compiled with their options (tests/).
+      if(GTest::gtest IN_LIST modulos)
+        target_compile_options(${duenio} PRIVATE ${RENDALIA_OPCIONES_PRUEBAS})
+      endif()
     endif()
     set_property(TARGET ${t} PROPERTY PRECOMPILE_HEADERS)
     target_precompile_headers(${t} REUSE_FROM ${duenio})
