@@ -333,6 +333,16 @@ std::pair<int, int> AjustarLista(QTreeWidget* l, const AjusteLista& a, int pocas
     for (const QList<int>* cols : {&a.enteras, &a.libres})
         for (int c : *cols)
             if (c < 0 || c >= n) return {0, 0};
+    // An empty list keeps the widths it was laid out with (its designed
+    // ones before the first load): nothing to fit them to.
+    if (l->topLevelItemCount() == 0) {
+        // The last column, stretched over the room left, needs its title.
+        const int ultima = l->header()->logicalIndex(n - 1);
+        int ancho = 2 * l->frameWidth();
+        for (int c = 0; c < n; ++c)
+            ancho += c == ultima ? l->header()->sectionSizeHint(c) : l->columnWidth(c);
+        return {ancho, ancho};
+    }
     const Anchos r = MedirLista(l, a, pocasLetras, l->viewport()->width());
     // The header stretches the last column over the room left; it is given
     // that room at once (the same width again does not repaint the list).
