@@ -1,7 +1,8 @@
-// The send form's preview of the page it attaches (the voucher viewer's
-// "MAIL"): at the form's opening size the page's words read whole, as the
-// detail viewer shows them; a cell too narrow for a word widens the page
-// (which then scrolls) rather than break the word.
+// The send form as the voucher viewer's "MAIL" opens it: the preview of the
+// page it attaches reads its words whole at the form's opening size, as the
+// detail viewer shows them (a cell too narrow for a word widens the page,
+// which then scrolls), and the subject it proposes holds the customer's
+// name as the screen shows it.
 
 #include "base_prueba.h"
 #include "demo_bd.h"
@@ -10,6 +11,8 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QFile>
+#include <QLineEdit>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -64,4 +67,27 @@ TEST_P(VistaAdjunto, LaPaginaAdjuntaNoPartePalabras) {
     };
     form.EnviarPaginaComprobante("FC", "000100000102A", "1120100002", pagina);
     EXPECT_TRUE(mostrado);
+}
+
+// A customer's name holding a direction override is proposed in the subject
+// isolated and without the override: a mail reader draws the voucher, the
+// name and what follows in their order.
+TEST_P(VistaAdjunto, ElAsuntoAislaElNombreDelCliente) {
+    const QString nombre = "ANA" + QString(QChar(0x202E)) + "PEREZ 123 SRL";
+    c().Ejecutar("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('1120100077', ?)", {nombre});
+    const QString pagina = dir.filePath("pagina.htm");
+    QFile f(pagina);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<html><body>Hola</body></html>");
+    f.close();
+    FrmEnviar form(c());
+    form.mostrarAviso = [](const QString&, int, const QString&, int) {};
+    QString asunto;
+    form.mostrarModal = [&](FrmEnviar& e) {
+        asunto = e.w()->Linea("Asunto")->text();
+        e.cmdSalir_Click();
+    };
+    form.EnviarPaginaComprobante("FC", "000100000102A", "1120100077", pagina);
+    EXPECT_FALSE(asunto.contains(QChar(0x202E)));
+    EXPECT_EQ(asunto, "FC 000100000102A " + QString(QChar(0x2068)) + "ANAPEREZ 123 SRL" + QChar(0x2069));
 }
