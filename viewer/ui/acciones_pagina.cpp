@@ -40,9 +40,6 @@ bool MostrarPagina(QTextBrowser& pagina, const QString& ruta) {
     if (utf8.hasError()) html = QString::fromLatin1(bytes);
     pagina.setSearchPaths({QFileInfo(ruta).absolutePath()});
     pagina.document()->setBaseUrl(QUrl::fromLocalFile(ruta));
-    // Words whole, as the viewer's own window shows them: a narrow cell
-    // widens the page (which scrolls) rather than breaking "Contacto:".
-    pagina.setWordWrapMode(QTextOption::WordWrap);
     pagina.setHtml(html);
     return true;
 }
