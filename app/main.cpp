@@ -19,6 +19,7 @@
 #include "sesion_parametros.h"
 #include "ver_comprobante.h"
 #include "ticket_comandera.h"
+#include "traducciones_qt.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -114,6 +115,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Rendalia");
     QApplication::setApplicationVersion(RENDALIA_VERSION);
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
+    // The print dialog, the print preview and every other dialog Qt draws.
+    InstalarTraduccionesQt();
     ControlDePrueba* control = ControlDePrueba::Instalar(app);
     // The session (its connections) belongs to main and ends before the
     // application object, while Qt SQL still lives.

@@ -196,7 +196,7 @@ Moneda ConteoBilletes::Totaliza(const Casillas& c) {
     return total;
 }
 
-QString ConteoBilletes::TextoTotal(const Casillas& c) { return FmtMoneda(Totaliza(c).TextoSql(), -1, false); }
+QString ConteoBilletes::TextoTotal(const Casillas& c) { return FmtMoneda(Totaliza(c).TextoSql(), -1, true); }
 
 QString ConteoBilletes::ObtieneCambio2(const Casillas& c, const Moneda& denominacion) {
     for (int i = 0; i < kCasillas; ++i)
@@ -337,7 +337,7 @@ Casillas ConteoBilletes::CargarCierreCaja(const Casillas& actuales, QString* tex
     const QString cuenta = cuentaPedida.isNull() ? mCuentaCambio : cuentaPedida;
     Moneda total;
     auto escribirTotal = [&] {
-        if (textoTotal) *textoTotal = FmtMoneda(total.TextoSql(), -1, false);
+        if (textoTotal) *textoTotal = FmtMoneda(total.TextoSql(), -1, true);
     };
     const QDate fecha = UltimaFecha();
 

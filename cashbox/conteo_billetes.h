@@ -86,6 +86,7 @@ public:
     // Denominations past the 24th are reported.
     Casillas CargaBillCuenta(QString& cuenta);
     static Moneda Totaliza(const Casillas& c);
+    // The total as "Total Efectivo" shows it: grouped like the report ("43.000,00").
     static QString TextoTotal(const Casillas& c);
     // Final change fund: the quantity of the first box with the denomination.
     static QString ObtieneCambio2(const Casillas& c, const Moneda& denominacion);

@@ -19,6 +19,7 @@
 #include "utilidades.h"
 #include "util_general.h"
 
+#include <cstdio>
 #include <QFileInfo>
 
 namespace {
@@ -49,10 +50,15 @@ QString ClaveSesion() {
 
 constexpr const char* kRutina = "IniciaAplicacion";
 
-// Ends start-up: says why (unless the operator chose it), logs and asks the
-// dialog service to end the process.
+// Ends start-up: says why (on screen unless the operator chose it; always on
+// stderr, for whoever started the program from a terminal or a script), logs
+// and asks the dialog service to end the process.
 bool Terminar(const ErrorApp& e, bool mostrar = true) {
     gCartel().CartelCerrar();
+    QString linea = e.descripcion;
+    linea.replace("\r\n", " ").replace('\n', ' ');
+    std::fprintf(stderr, "%s: %s\n", qPrintable(NombrePrograma()), linea.toLocal8Bit().constData());
+    std::fflush(stderr);
     int respuesta = 0;
     if (mostrar) respuesta = MsgBox(e.descripcion, Estilo::Critico, "Atencion!");
     AnotarError(e, respuesta, kRutina);
@@ -234,10 +240,9 @@ bool Iniciar(bool leerIni, QString& parametros, QString& cadenaConexion) {
         case Intentos::Aceptado:
             break;
         case Intentos::Cancelado:
-            AnotarError(ErrorInicio(ErrorNativo::Otro, "Inicio de sesion cancelado por el operador"), 0, kRutina);
-            gCartel().CartelCerrar();
-            Dialogos().TerminarPrograma(1);
-            return false;
+            // The operator chose it: no box, the reason on stderr and in the log.
+            return Terminar(ErrorInicio(ErrorNativo::Otro, QString::fromUtf8("Inicio de sesión cancelado por el operador.")),
+                            false);
         case Intentos::Agotados:
             return Terminar(ErrorInicio(ErrorNativo::Otro, QString::fromUtf8("Demasiados intentos para iniciar sesión!") +
                                                                "\r\nComuniquese con el administrador de sistemas"));

@@ -12,8 +12,9 @@
 // value is returned as it is: it cannot reorder anything, and it sorts,
 // searches and measures as before.
 //
-// Only for showing: what is stored, exported, printed or compared is the
-// value itself, never this text.
+// For showing, printing and the texts handed to other programs (a sheet's
+// cells, a mail's subject), which draw it as the screen does: what is stored,
+// searched or compared is the value itself, never this text.
 
 #include <QString>
 

@@ -119,7 +119,11 @@ void AplicarEstiloForm(QWidget* formulario, bool aplanar) {
                 }
             }
             if (aplanar) {
-                if (auto* texto = qobject_cast<QLineEdit*>(w); texto && !qobject_cast<QComboBox*>(w->parentWidget())) {
+                // A box with a look of its own (the cash count's total, green
+                // on black; an in-place editor's colour) keeps it.
+                auto* texto = qobject_cast<QLineEdit*>(w);
+                if (texto && !qobject_cast<QComboBox*>(w->parentWidget()) &&
+                    (texto->styleSheet().isEmpty() || texto->property("plano").toBool())) {
                     texto->setProperty("plano", true);
                     texto->setStyleSheet("QLineEdit { border: 1px solid palette(mid); padding: 1px 2px; }");
                 }

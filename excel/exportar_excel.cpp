@@ -4,6 +4,7 @@
 #include "moneda.h"
 #include "recordset.h"
 #include "sql_grilla.h"
+#include "texto_aislado.h"
 #include "utilidades.h"
 
 #include <QDate>
@@ -213,6 +214,8 @@ QString DestinoTemporalExcel() {
            QStringLiteral("Exportacion_%1.xlsx").arg(QDateTime::currentDateTime().toString("yyyyMMdd_HHmmss_zzz"));
 }
 
+QByteArray TextoCelda(const QString& texto) { return TextoAislado(texto).toUtf8(); }
+
 QString ExportadorExcel::LetraColumna(int indice) {
     if (indice < 0) return QString();
     QString s;
@@ -274,7 +277,7 @@ QString ExportadorExcel::Exportar(const QString& sql, const QVariantList& valore
         format_set_font_size(rojo, 11);
     }
     if (!o.titulo.isEmpty()) {
-        worksheet_write_string(hoja, f, 1, o.titulo.toUtf8().constData(), rojo);
+        worksheet_write_string(hoja, f, 1, TextoCelda(o.titulo).constData(), rojo);
         // The date goes to the last labelled column, past the title when they meet.
         const int colFecha = t == 2 ? 2 : (t > 0 ? t - 1 : 2);
         worksheet_write_string(hoja, f, lxw_col_t(colFecha), QDate::currentDate().toString("dd/MM").toUtf8().constData(),
@@ -282,7 +285,7 @@ QString ExportadorExcel::Exportar(const QString& sql, const QVariantList& valore
         ++f;
     }
     if (!o.subtitulo.isEmpty()) {
-        worksheet_write_string(hoja, f, 0, o.subtitulo.toUtf8().constData(), rojo);
+        worksheet_write_string(hoja, f, 0, TextoCelda(o.subtitulo).constData(), rojo);
         ++f;
     }
     // Header row: each label stands over its own field's values.
@@ -298,7 +301,7 @@ QString ExportadorExcel::Exportar(const QString& sql, const QVariantList& valore
     QVector<int> largo(nCampos, 0);
     auto anchoPantalla = [&](int i) { return i < o.anchos.size() ? o.anchos[i] : 0; };
     for (int i = 0; i < nCampos; ++i) {
-        worksheet_write_string(hoja, f, lxw_col_t(i), nombres[i].toUtf8().constData(), encabezado);
+        worksheet_write_string(hoja, f, lxw_col_t(i), TextoCelda(nombres[i]).constData(), encabezado);
         largo[i] = int(nombres[i].size());
         if (anchoPantalla(i) > 0)
             worksheet_set_column(hoja, lxw_col_t(i), lxw_col_t(i), std::min(anchoPantalla(i) * 15 / 90.0, 255.0),
@@ -370,9 +373,9 @@ QString ExportadorExcel::Exportar(const QString& sql, const QVariantList& valore
             const QString texto = v.toString();
             // Digits in a text field stay text (leading zeros kept).
             if (TieneDigitoNoCero(texto) && !Utilidades::TextoAMoneda(texto).EsCero())
-                worksheet_write_string(hoja, r, col, texto.toUtf8().constData(), fmt.De(Clase::Texto, gris));
+                worksheet_write_string(hoja, r, col, TextoCelda(texto).constData(), fmt.De(Clase::Texto, gris));
             else
-                worksheet_write_string(hoja, r, col, texto.trimmed().toUtf8().constData(), fmt.De(Clase::General, gris));
+                worksheet_write_string(hoja, r, col, TextoCelda(texto.trimmed()).constData(), fmt.De(Clase::General, gris));
         }
         if (progreso) progreso(filas_, total);
     }

@@ -41,6 +41,11 @@ private:
     lxw_worksheet* hoja_ = nullptr;
 };
 
+// A text as a sheet cell holds it (UTF-8 for the writer): isolated as the
+// screen shows it (`TextoAislado`), so that a stored name's direction
+// controls cannot reorder what follows it in the cell (its account suffix).
+QByteArray TextoCelda(const QString& texto);
+
 // A new workbook name in the private temporary folder.
 QString DestinoTemporalExcel();
 

@@ -71,8 +71,8 @@ int EncabezadoExcel(lxw_workbook* wb, lxw_worksheet* hoja, HojaEscrita& escrita,
     lxw_format* rojo = Formato(wb, nullptr, true);
     format_set_font_color(rojo, kRojo);
     auto escribirTitulo = [&](int fila, int col, const QString& t) {
-        worksheet_write_string(hoja, fila, lxw_col_t(col), t.toUtf8().constData(), rojo);
-        escrita.Poner(fila, col, {t, false, CeldaHoja::Tipo::Titulo});
+        worksheet_write_string(hoja, fila, lxw_col_t(col), TextoCelda(t).constData(), rojo);
+        escrita.Poner(fila, col, {TextoAislado(t), false, CeldaHoja::Tipo::Titulo});
     };
     if (!titulo.isEmpty()) {
         escribirTitulo(r, 1, titulo);
@@ -90,8 +90,8 @@ int EncabezadoExcel(lxw_workbook* wb, lxw_worksheet* hoja, HojaEscrita& escrita,
     format_set_bg_color(enc, kAzul);
     format_set_border(enc, LXW_BORDER_THIN);
     for (int i = 1; i < n; ++i) {
-        worksheet_write_string(hoja, r, lxw_col_t(i - 1), titulos[i].toUtf8().constData(), enc);
-        escrita.Poner(r, i - 1, {titulos[i], false, CeldaHoja::Tipo::Encabezado});
+        worksheet_write_string(hoja, r, lxw_col_t(i - 1), TextoCelda(titulos[i]).constData(), enc);
+        escrita.Poner(r, i - 1, {TextoAislado(titulos[i]), false, CeldaHoja::Tipo::Encabezado});
         const int px = anchos.value(i);
         if (px >= 0) escrita.Ancho(i - 1, AnchoColumna(px));
     }
@@ -114,8 +114,8 @@ struct FormatosCelda {
 };
 
 void EscribirTexto(lxw_worksheet* hoja, HojaEscrita& escrita, int r, int c, const QString& t, lxw_format* f) {
-    worksheet_write_string(hoja, r, lxw_col_t(c), t.toUtf8().constData(), f);
-    escrita.Poner(r, c, {t});
+    worksheet_write_string(hoja, r, lxw_col_t(c), TextoCelda(t).constData(), f);
+    escrita.Poner(r, c, {TextoAislado(t)});
 }
 
 // The banner of an export, without Cancel: shown at its first cell and then

@@ -33,20 +33,23 @@ public:
     int filaEncabezado = -1;
 
     const QVector<QVector<CeldaHoja>>& Filas() const { return filas_; }
-    // A column's width in characters (Excel's default where none was set).
+    // A column's width in characters (Excel's default where none was set),
+    // never narrower than the longest word of its header.
     double AnchoDe(int columna) const;
     int Columnas() const;
 
 private:
     void Crecer(int columna);
+    double MinimoEncabezado(int columna) const;
     QVector<QVector<CeldaHoja>> filas_;
     QVector<double> anchos_;             // < 0: not set
     QVector<lxw_format*> formatos_;
 };
 
-// Draws the sheet as it prints into a PDF (A4, landscape when asked; every
-// column on the page's width, a text longer than its room in more lines of
-// its cell, rows over as many pages as they need, the header row repeated on
-// each). Throws std::runtime_error when the file
-// cannot be written.
+// Draws the sheet as it prints into a PDF (A4, landscape when asked): the
+// columns on the page's width, shrunk to 8 points at the least, those that
+// still do not fit on further pages (down, then over); a text longer than its
+// room in more lines of its cell (a header's words whole); rows over as many
+// pages as they need, the header row repeated on each. Throws
+// std::runtime_error when the file cannot be written.
 void EscribirVistaPrevia(const HojaEscrita& hoja, const QString& destino, bool apaisada);

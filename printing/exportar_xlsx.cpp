@@ -191,7 +191,7 @@ bool ExportarXlsx(const Documento& doc, const QString& ruta) {
                         worksheet_write_number(ws, fila, lxw_col_t(col), valor,
                                                formatos.De(*c.primero, FormatoNumero(decimales, agrupado)));
                     } else {
-                        worksheet_write_string(ws, fila, lxw_col_t(col), c.texto.toUtf8().constData(),
+                        worksheet_write_string(ws, fila, lxw_col_t(col), TextoCelda(c.texto).constData(),
                                                formatos.De(*c.primero, QString()));
                     }
                     int largo = 0;

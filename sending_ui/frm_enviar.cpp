@@ -10,11 +10,11 @@
 #include "ayudante_outlook.h"
 #include "conexiondatos.h"
 #include "configuracion.h"
+#include "consultas_impresion.h"
 #include "contactos.h"
 #include "controles_formulario.h"
 #include "dialogos.h"
 #include "documentos_correo.h"
-#include "consultas_impresion.h"
 #include "enlaces_presupuesto.h"
 #include "envio_aux.h"
 #include "estado_envio.h"
@@ -28,6 +28,7 @@
 #include "rt_imgthumbs.h"
 #include "scripts_bd.h"
 #include "sesion.h"
+#include "texto_aislado.h"
 #include "texto_correo.h"
 #include "whatsapp.h"
 
@@ -150,7 +151,10 @@ void FrmEnviar::CamposDelComprobante(const QString& tc, const QString& idComprob
             EjecutarPaso("VerificaeMail", [&] { para = Impresion::ObtieneMailsComprobante(c_, tc, Cuenta); });
         FijarCampo("Para", para);
     }
-    if (Campo("Asunto").trimmed().isEmpty()) FijarCampo("Asunto", tc + " " + idComprobante + " " + descripcion);
+    // The customer's stored name isolated, as the screen shows it: its
+    // direction controls cannot reorder the subject in the reader's mail.
+    if (Campo("Asunto").trimmed().isEmpty())
+        FijarCampo("Asunto", tc + " " + idComprobante + " " + TextoAislado(descripcion));
 }
 
 void FrmEnviar::EnviarPagina(const QString& cuentaArg, const QString& Arch, bool delComprobante) {
@@ -510,7 +514,7 @@ void FrmEnviar::VerificaeMail(QString& cuentaArg, QString& tc, const QString& id
         FijarCampo("De", regla->de);
         FijarCampo("Para", !eMailFijo.isEmpty() ? eMailFijo : destinatarios());
         if (Campo("Para").trimmed().isEmpty()) FijarCampo("Para", regla->para);
-        FijarCampo("Asunto", regla->asunto + "(" + tc + " " + idComprobante + ")" + " " + descripcion);
+        FijarCampo("Asunto", regla->asunto + "(" + tc + " " + idComprobante + ")" + " " + TextoAislado(descripcion));
         FijarCampo("Mensaje", regla->mensaje);
     }
     if (EnlacesPresupuesto::CondicionPresupuesto(tc, GeneraLinkPresupuesto)) ObtenerLink(true);

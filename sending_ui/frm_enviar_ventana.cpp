@@ -194,6 +194,9 @@ VentanaEnviar::VentanaEnviar(FrmEnviar& f) : f_(f) {
     WebBrowser1->setObjectName("WebBrowser1");
     WebBrowser1->setOpenLinks(false);
     WebBrowser1->setAcceptDrops(false);
+    // Narrower than the detail viewer: a cell too narrow for "Contacto:" or
+    // a telephone widens the page (which scrolls) rather than break the word.
+    WebBrowser1->setWordWrapMode(QTextOption::WordWrap);
     pila->addWidget(WebBrowser1);
     WebBrowser1->hide();
     m->addWidget(lugarMensaje, 2, 0, 1, 4);

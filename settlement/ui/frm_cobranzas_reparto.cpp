@@ -79,7 +79,7 @@ public:
         }
         const QWidget* w = o.widget;
         QStyle* estilo = w ? w->style() : QApplication::style();
-        const QString texto = o.text;
+        const QString texto = FrmCobranzasReparto::TextoDibujado(o.text, o.displayAlignment);
         o.text.clear();
         // Without text the style's item draws only a selection, a focus
         // frame or the item's own background (the row's alternating colour
@@ -182,6 +182,15 @@ QString ElegirFechaCalendario(QWidget* padre) {
 }
 
 } // namespace
+
+QString FrmCobranzasReparto::TextoDibujado(const QString& texto, Qt::Alignment alineacion) {
+    // Blanks before a right-aligned value (amounts come padded to a width)
+    // would only push its digits out of a narrow column.
+    if (!(alineacion & Qt::AlignRight)) return texto;
+    qsizetype i = 0;
+    while (i < texto.size() && texto[i] == u' ') ++i;
+    return i ? texto.mid(i) : texto;
+}
 
 FrmCobranzasReparto::FrmCobranzasReparto() {
     setObjectName("FrmCobranzasReparto");

@@ -107,6 +107,9 @@ public:
     void Inicializa();
     void InicializaDetalle();
     void Encolumnar();
+    // A cell's text as the lists draw it: a right-aligned value without the
+    // blanks it came padded with.
+    static QString TextoDibujado(const QString& texto, Qt::Alignment alineacion);
     // A list column of `letras` capital letters of the documents list's font.
     int AnchoColumna(int letras) const;
     // The size the form opens at before a saved layout: the design's, wide
@@ -125,6 +128,9 @@ public:
     // Fits the lists' amount columns to the loaded route (`repartir`: the
     // lower lists share the width by what each needs).
     void AjustarColumnas(bool repartir);
+    // Once the event loop turns: a document's texts changed (checking it
+    // writes its concept), so the lists are fitted again, once per turn.
+    void AjustarColumnasLuego();
 
     // --- list events (public for the tests) ---
     // Check box of a document changed by the operator.
@@ -181,6 +187,7 @@ private:
     QMap<QString, QList<QObject*>> controlesComando_;
     bool llenando_ = false;
     bool ajustandoColumnas_ = false;
+    bool ajustePendiente_ = false;
     QStringList detallePendiente_;
     QElapsedTimer detalleVolcado_;
     bool cargando_ = false;

@@ -42,6 +42,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <optional>
+
 namespace {
 
 const QString kSinCuenta = "NO_SELECCIONADA";
@@ -191,67 +193,175 @@ private:
     int paso_ = 0;
 };
 
-// ------------------------------------------------ amount columns' widths
+// ------------------------------------------------ columns' widths
 
-// How the lists' columns are fitted to a loaded route: the amounts (and
-// quantities) as wide as their widest value or title; the money ones kept in
-// view, the text columns before them giving up room, elided, down to a few
-// letters. The layout's widths of the four lists follow what each needs.
+// How the lists' columns are fitted to a loaded route. A value whole by its
+// nature (a date, a voucher, an amount, a quantity) is always shown whole:
+// its column is as wide as its widest value. Free text (a name, a concept)
+// gives up room first, elided, but never below what tells its distinct
+// values apart (nor below a few letters). With room left the whole columns'
+// titles show whole, then the free texts grow back to their values. When
+// even that least does not fit the list scrolls sideways: no number is cut.
 struct AjusteLista {
-    QList<int> importes; // money: kept whole and in view
-    QList<int> medidas;  // fitted to their values (the amounts and the quantities)
-    QList<int> cedibles; // text columns that give up room, with their own widths
-    QList<int> anchos;   // the widths of `cedibles` as laid out
+    QList<int> enteras;           // values whole by nature
+    QList<int> libres;            // free text, elided when room lacks
+    QList<std::pair<int, int>> recibe; // (column, other): also holds other's values
 };
 
-int AnchoCelda(const QTreeWidget* l, const QFont& letra, const QString& texto) {
+int MargenCelda(const QTreeWidget* l) {
     // The lists' delegate draws a cell's text within its focus margins.
-    const int margen = l->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, l) + 1;
-    return QFontMetrics(letra).horizontalAdvance(texto) + 2 * margen + 2;
+    return 2 * (l->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, l) + 1) + 2;
 }
 
-int AnchoNecesario(const QTreeWidget* l, int columna) {
-    int ancho = l->header()->sectionSizeHint(columna);
+int AnchoValores(const QTreeWidget* l, int columna) {
+    int ancho = 0;
+    QFont letra;
+    std::optional<QFontMetrics> medidas;
     for (int i = 0; i < l->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = l->topLevelItem(i);
-        ancho = std::max(ancho, AnchoCelda(l, item->font(columna), item->text(columna)));
+        const QFont f = item->font(columna);
+        if (!medidas || f != letra) {
+            letra = f;
+            medidas.emplace(f);
+        }
+        const auto alineacion = Qt::Alignment(item->textAlignment(columna));
+        ancho = std::max(ancho, medidas->horizontalAdvance(FrmCobranzasReparto::TextoDibujado(item->text(columna), alineacion)));
     }
-    return ancho;
+    return ancho > 0 ? ancho + MargenCelda(l) : 0;
 }
 
-// Width the list needs to show up to its last money column, its text columns
-// at their least. Only the widths that change are set: a list fitted again
-// to the same route is not repainted.
-int AjustarLista(QTreeWidget* l, const AjusteLista& a, int minimo) {
+// The least width at which a free-text column's distinct values still read
+// differently once elided: each value up to the first letter that sets it
+// apart from its neighbours in order, then the ellipsis.
+int AnchoDistintivo(const QTreeWidget* l, int columna) {
+    QStringList valores;
+    valores.reserve(l->topLevelItemCount());
+    for (int i = 0; i < l->topLevelItemCount(); ++i) valores << l->topLevelItem(i)->text(columna);
+    valores.sort();
+    valores.removeDuplicates();
+    auto comun = [](const QString& a, const QString& b) {
+        const qsizetype n = std::min(a.size(), b.size());
+        qsizetype i = 0;
+        while (i < n && a[i] == b[i]) ++i;
+        return i;
+    };
+    const QFontMetrics m(l->font());
+    const QString elipsis(QChar(0x2026));
+    int ancho = 0;
+    for (qsizetype i = 0; i < valores.size(); ++i) {
+        qsizetype letras = 0;
+        if (i > 0) letras = std::max(letras, comun(valores[i - 1], valores[i]) + 1);
+        if (i + 1 < valores.size()) letras = std::max(letras, comun(valores[i], valores[i + 1]) + 1);
+        const QString& v = valores[i];
+        // A surrogate pair is one letter.
+        if (letras < v.size() && letras > 0 && v[letras - 1].isHighSurrogate()) ++letras;
+        ancho = std::max(ancho, letras >= v.size() ? m.horizontalAdvance(v) : m.horizontalAdvance(v.left(letras) + elipsis));
+    }
+    return ancho > 0 ? ancho + MargenCelda(l) : 0;
+}
+
+// Widths of one list for `disponible` pixels; returns the width the list
+// needs to show every column with its free texts at their least.
+struct Anchos {
+    QVector<int> ancho;
+    int minimo = 0; // every whole value, the free texts at their least
+    int pleno = 0;  // every title and value whole
+};
+
+Anchos MedirLista(const QTreeWidget* l, const AjusteLista& a, int pocasLetras, int disponible) {
+    const int n = l->columnCount();
+    Anchos r;
+    r.ancho.resize(n);
+    QVector<int> valores(n), titulo(n), deseado(n);
+    const QHeaderView* h = l->header();
+    for (int c = 0; c < n; ++c) {
+        valores[c] = AnchoValores(l, c);
+        titulo[c] = h->sectionSizeHint(c);
+    }
+    for (const auto& [c, otra] : a.recibe) valores[c] = std::max(valores[c], valores[otra]);
+    // Least and wished width of each column.
+    QVector<int> menos(n);
+    for (int c = 0; c < n; ++c) {
+        if (a.libres.contains(c)) {
+            deseado[c] = std::max(valores[c], titulo[c]);
+            const int distinto = std::max(AnchoDistintivo(l, c), std::min(pocasLetras, titulo[c]));
+            menos[c] = std::min(deseado[c], std::max(distinto, pocasLetras));
+            if (valores[c] == 0) menos[c] = deseado[c] = std::min(titulo[c], pocasLetras);
+        } else {
+            menos[c] = valores[c] > 0 ? valores[c] : std::min(titulo[c], pocasLetras);
+            deseado[c] = std::max(menos[c], titulo[c]);
+        }
+    }
+    // First the whole columns' titles, then the free texts.
+    QVector<int> ancho = menos;
+    int libre = disponible;
+    for (int c = 0; c < n; ++c) libre -= ancho[c];
+    auto crecer = [&](bool libres) {
+        int falta = 0;
+        for (int c = 0; c < n; ++c)
+            if (a.libres.contains(c) == libres) falta += deseado[c] - ancho[c];
+        if (falta <= 0 || libre <= 0) return;
+        const int dar = std::min(libre, falta);
+        int dado = 0;
+        for (int c = 0; c < n; ++c) {
+            if (a.libres.contains(c) != libres) continue;
+            const int parte = int(qint64(deseado[c] - ancho[c]) * dar / falta);
+            ancho[c] += parte;
+            dado += parte;
+        }
+        // What rounding left over, a pixel at a time.
+        for (int c = 0; c < n && dado < dar; ++c)
+            if (a.libres.contains(c) == libres && ancho[c] < deseado[c]) ++ancho[c], ++dado;
+        libre -= dado;
+    };
+    crecer(false);
+    crecer(true);
+    r.ancho = ancho;
+    for (int c = 0; c < n; ++c) {
+        r.minimo += menos[c];
+        r.pleno += deseado[c];
+    }
+    return r;
+}
+
+// Only the widths that change are set: a list fitted again to the same route
+// is not repainted. Returns the list's least and full widths, its frame and
+// scroll bar included.
+std::pair<int, int> AjustarLista(QTreeWidget* l, const AjusteLista& a, int pocasLetras) {
     const int n = l->columnCount();
     // Before the first load a list has no columns of its own yet.
-    for (const QList<int>* cols : {&a.importes, &a.medidas, &a.cedibles})
+    for (const QList<int>* cols : {&a.enteras, &a.libres})
         for (int c : *cols)
-            if (c < 0 || c >= n) return 0;
-    QVector<int> ancho(n);
-    for (int c = 0; c < n; ++c) ancho[c] = l->columnWidth(c);
-    for (int c : a.medidas) ancho[c] = AnchoNecesario(l, c);
-    for (int i = 0; i < a.cedibles.size(); ++i) ancho[a.cedibles[i]] = a.anchos[i];
-    // Up to the money column shown last (the operator may move columns).
+            if (c < 0 || c >= n) return {0, 0};
+    // An empty list keeps the widths it was laid out with (its designed
+    // ones before the first load): nothing to fit them to.
+    if (l->topLevelItemCount() == 0) {
+        // The last column, stretched over the room left, needs its title.
+        const int ultima = l->header()->logicalIndex(n - 1);
+        int ancho = 2 * l->frameWidth();
+        for (int c = 0; c < n; ++c)
+            ancho += c == ultima ? l->header()->sectionSizeHint(c) : l->columnWidth(c);
+        return {ancho, ancho};
+    }
+    const Anchos r = MedirLista(l, a, pocasLetras, l->viewport()->width());
+    // The header stretches the last column over the room left; it is given
+    // that room at once (the same width again does not repaint the list).
+    QVector<int> ancho = r.ancho;
     const QHeaderView* h = l->header();
-    int hasta = 0;
-    for (int c : a.importes) hasta = std::max(hasta, h->visualIndex(c));
-    int derecha = 0;
-    for (int c = 0; c < n; ++c)
-        if (h->visualIndex(c) <= hasta) derecha += ancho[c];
-    int falta = derecha - l->viewport()->width();
-    int necesario = derecha;
-    for (int c : a.cedibles) {
-        if (h->visualIndex(c) > hasta) continue;
-        const int cede = std::max(0, ancho[c] - minimo);
-        necesario -= cede;
-        const int menos = std::clamp(falta, 0, cede);
-        ancho[c] -= menos;
-        falta -= menos;
+    if (h->stretchLastSection()) {
+        const int ultima = h->logicalIndex(n - 1);
+        int resto = l->viewport()->width();
+        for (int c = 0; c < n; ++c)
+            if (c != ultima && !h->isSectionHidden(c)) resto -= ancho[c];
+        ancho[ultima] = std::max(ancho[ultima], resto);
     }
     for (int c = 0; c < n; ++c)
         if (l->columnWidth(c) != ancho[c]) l->setColumnWidth(c, ancho[c]);
-    return necesario + 2 * l->frameWidth();
+    // The vertical scroll bar only where the rows overflow the view's height.
+    const int filas = l->topLevelItemCount();
+    const bool barra = filas > 0 && qint64(filas) * std::max(1, l->sizeHintForRow(0)) > l->viewport()->height();
+    const int bordes = 2 * l->frameWidth() + (barra ? l->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, l) : 0);
+    return {r.minimo + bordes, r.pleno + bordes};
 }
 
 int IndiceColumna(const QList<ColumnaRuta>& cols, const QString& clave) {
@@ -265,31 +375,47 @@ int IndiceColumna(const QList<ColumnaRuta>& cols, const QString& clave) {
 void AjustarListas(FrmCobranzasReparto& f, bool repartir) {
     const auto& docs = ColumnasDocumentos();
     const auto& movs = ColumnasMovimientos();
-    const int cliente = IndiceColumna(docs, "Cliente"), cobrado = IndiceColumna(docs, "Cobrado");
-    QList<int> dinero;
-    for (const char* k : {"Importe", "Pagado", "Saldo"}) dinero << IndiceColumna(docs, k);
-    // "Cobrado" keeps its width: checking a document writes its balance there.
-    const AjusteLista documentos{dinero + QList<int>{cobrado},
-                                 dinero + QList<int>{IndiceColumna(docs, "Cant_Bl"), IndiceColumna(docs, "Cant_Kg")},
-                                 {cliente},
-                                 {f.AnchoColumna(docs[cliente].letras)}};
-    const int importe = IndiceColumna(movs, "Importe"), concepto = IndiceColumna(movs, "Concepto");
-    const AjusteLista movimientos{{importe}, {importe}, {concepto}, {f.AnchoColumna(movs[concepto].letras)}};
-    const auto& rems = ColumnasRemitos();
-    const AjusteLista remitos{{6}, {4, 5, 6}, {0, 2}, {rems[0].twips / 15, rems[2].twips / 15}};
-    const int minimo = f.AnchoColumna(6);
+    auto indices = [](const QList<ColumnaRuta>& cols, std::initializer_list<const char*> claves) {
+        QList<int> r;
+        for (const char* k : claves) r << IndiceColumna(cols, k);
+        return r;
+    };
+    // "Cobrado" also holds the balance: checking a document writes it there.
+    const AjusteLista documentos{
+        indices(docs, {"Fecha", "TC_SNL", "Importe", "Pagado", "Saldo", "Cobrado", "Guia", "Cant_Bl", "Cant_Kg"}),
+        indices(docs, {"Cliente", "Concepto"}),
+        {{IndiceColumna(docs, "Cobrado"), IndiceColumna(docs, "Saldo")}}};
+    const AjusteLista movimientos{indices(movs, {"Fecha", "Importe", "TC_SNL"}), indices(movs, {"Concepto"}), {}};
+    // Name, type, voucher, date, bulks, kilograms, amount.
+    const AjusteLista remitos{{1, 2, 3, 4, 5, 6}, {0}, {}};
+    const int pocasLetras = f.AnchoColumna(6);
     QTreeWidget* abajo[3] = {f.ListView2, f.ListView3, f.lstResumen};
     const AjusteLista* ajustes[3] = {&movimientos, &movimientos, &remitos};
-    AjustarLista(f.ListView1, documentos, minimo);
-    int necesarios[3];
-    for (int i = 0; i < 3; ++i) necesarios[i] = AjustarLista(abajo[i], *ajustes[i], minimo);
+    AjustarLista(f.ListView1, documentos, pocasLetras);
+    std::pair<int, int> necesarios[3];
+    for (int i = 0; i < 3; ++i) necesarios[i] = AjustarLista(abajo[i], *ajustes[i], pocasLetras);
     if (!repartir || !f.FrmComprobantes->layout()) return;
     for (QGridLayout* g : f.FrmComprobantes->findChildren<QGridLayout*>()) {
         if (g->indexOf(f.ListView2) < 0) continue;
-        for (int i = 0; i < 3; ++i)
-            if (necesarios[i] > 0) g->setColumnStretch(i, necesarios[i]);
+        // Each list first what shows its values whole (its free texts at
+        // their least), then a share of the rest by what it still lacks.
+        int total = 0, minimos = 0, faltas = 0;
+        for (int i = 0; i < 3; ++i) {
+            total += abajo[i]->width();
+            minimos += necesarios[i].first;
+            faltas += necesarios[i].second - necesarios[i].first;
+        }
+        if (minimos <= 0) return;
+        const int sobra = std::max(0, total - minimos);
+        for (int i = 0; i < 3; ++i) {
+            const int falta = necesarios[i].second - necesarios[i].first;
+            int ancho = necesarios[i].first;
+            if (faltas > 0) ancho += int(qint64(std::min(sobra, faltas)) * falta / faltas);
+            if (sobra > faltas) ancho += (sobra - faltas) * necesarios[i].second / std::max(1, necesarios[0].second + necesarios[1].second + necesarios[2].second);
+            g->setColumnStretch(i, std::max(1, ancho));
+        }
         f.FrmComprobantes->layout()->activate();
-        for (int i = 0; i < 3; ++i) AjustarLista(abajo[i], *ajustes[i], minimo);
+        for (int i = 0; i < 3; ++i) AjustarLista(abajo[i], *ajustes[i], pocasLetras);
     }
 }
 
@@ -465,10 +591,12 @@ void FrmCobranzasReparto::Encolumnar() {
         for (int i = 0; i < cols.size(); ++i)
             if (!iguales || !ajustadas.contains(cols[i].clave)) l->setColumnWidth(i, AnchoColumna(cols[i].letras));
     };
-    const QStringList documentos{"Cliente", "Importe", "Pagado", "Saldo", "Cant_Bl", "Cant_Kg"};
+    QStringList documentos, movimientos;
+    for (const ColumnaRuta& c : ColumnasDocumentos()) documentos << c.clave;
+    for (const ColumnaRuta& c : ColumnasMovimientos()) movimientos << c.clave;
     encolumnar(ListView1, ColumnasDocumentos(), documentos);
-    encolumnar(ListView2, ColumnasMovimientos(), {"Concepto", "Importe"});
-    encolumnar(ListView3, ColumnasMovimientos(), {"Concepto", "Importe"});
+    encolumnar(ListView2, ColumnasMovimientos(), movimientos);
+    encolumnar(ListView3, ColumnasMovimientos(), movimientos);
 }
 
 void FrmCobranzasReparto::InicializaDetalle() {
@@ -502,6 +630,7 @@ void FrmCobranzasReparto::ActualizarItem(QTreeWidgetItem* item) {
     if (fila < 0) return;
     const FilaDocumento& d = planilla_.documentos[fila];
     const bool antes = llenando_;
+    if (!antes) AjustarColumnasLuego();
     llenando_ = true;
     const auto& cols = ColumnasDocumentos();
     if (auto* documento = dynamic_cast<ItemDocumento*>(item)) {
@@ -555,9 +684,9 @@ void FrmCobranzasReparto::LlenarRemitos() {
     for (int i = 0; i < t.size() && iguales; ++i) iguales = lstResumen->headerItem()->text(i) == t[i];
     lstResumen->setHeaderLabels(t);
     lstResumen->setHeaderHidden(false);
-    // The name, the voucher and the amounts keep the widths the last load fitted.
+    // Every column keeps the width the last load fitted.
     for (int i = 0; i < cols.size(); ++i)
-        if (!iguales || i == 1 || i == 3) lstResumen->setColumnWidth(i, cols[i].twips / 15);
+        if (!iguales) lstResumen->setColumnWidth(i, cols[i].twips / 15);
     QList<QTreeWidgetItem*> items;
     items.reserve(planilla_.remitos.size());
     static const ItemFila<FilaRemito>::Texto texto = [](const FilaRemito& r, int i) { return r.CeldaMostrada(i); };
@@ -602,6 +731,15 @@ void FrmCobranzasReparto::AjustarColumnas(bool repartir) {
     ajustandoColumnas_ = true;
     AjustarListas(*this, repartir);
     ajustandoColumnas_ = false;
+}
+
+void FrmCobranzasReparto::AjustarColumnasLuego() {
+    if (ajustePendiente_) return;
+    ajustePendiente_ = true;
+    QTimer::singleShot(0, this, [this] {
+        ajustePendiente_ = false;
+        AjustarColumnas(false);
+    });
 }
 
 // ---------------------------------------------------------------- route load

@@ -6,7 +6,10 @@
 #include "fixture_caja.h"
 #include "frmbilletes.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QImage>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -56,6 +59,38 @@ TEST_P(Conteo, LaCajaVuelveAunqueFalleElConteo) {
     MostrarModal() = [](QDialog&) { throw std::runtime_error("falla"); };
     EXPECT_THROW(AbrirConteoBilletes(nullptr, "7", Hoy()), std::runtime_error);
     EXPECT_EQ(gSesion().caja, "1");
+}
+
+// "Total Efectivo" reads as the count's report prints it, grouped, and looks
+// as the form is drawn: bold green digits on black, also once the form's
+// common look (the flat boxes) is applied.
+TEST_P(Conteo, TotalEfectivoAgrupadoEnVerdeSobreNegro) {
+    gSesion().caja = "12";
+    FrmBilletes f;
+    f.FechaOperativa = Hoy();
+    f.Cargar();
+    ElegirCuenta(f, "1110100003");
+    const int cien = Casilla(f, "100");
+    ASSERT_GE(cien, 0);
+    f.TxtCantidad[cien]->setText("430");
+    EXPECT_EQ(f.TxtTotal->text().toStdString(), "43.000,00");
+    f.resize(1000, 600);
+    f.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(f.TxtTotal->font().bold());
+    const QImage imagen = f.TxtTotal->grab().toImage();
+    // Inside the frame: black, green digits and the shades between them only.
+    int verdes = 0, otros = 0;
+    for (int y = 3; y < imagen.height() - 3; ++y)
+        for (int x = 3; x < imagen.width() - 3; ++x) {
+            const QColor c = imagen.pixelColor(x, y);
+            if (c.red() > 60 || c.blue() > 60) ++otros;
+            else if (c.green() > 200) ++verdes;
+        }
+    EXPECT_GT(verdes, 20) << "green digits";
+    EXPECT_EQ(otros, 0) << "nothing but green on black";
+    EXPECT_EQ(imagen.pixelColor(4, imagen.height() / 2), QColor(Qt::black));
+    f.CmdCancelar_Click();
 }
 
 TEST_P(Conteo, MedioPesoIdaYVuelta) {

@@ -168,6 +168,7 @@ TEST_P(Programa, LaClaveNoQuedaEnLaListaDeProcesos) {
 
 // A start the program refuses ends with status 1 and no crash on the way out,
 // having written nothing but the access-log row of a session that was opened.
+// Cancel in "Control de Acceso" shows nothing more: it says why on stderr.
 // Each window it opens is answered with Esc, as an operator dismisses it.
 TEST_P(Programa, ArranqueRechazadoTerminaConUnoSinEscribirNadaMas) {
     struct Caso {
@@ -175,11 +176,13 @@ TEST_P(Programa, ArranqueRechazadoTerminaConUnoSinEscribirNadaMas) {
         QString clave, caja;
         QStringList ventanas;
         int accesos;
+        QString dicho; // on stderr, where no window says why
     };
     const QList<Caso> casos{
-        {"caja que no existe", "demo", "99", {"Atencion!"}, 1},
-        {"caja que no es un numero", "demo", "abc", {"Atencion!"}, 1},
-        {"clave mala y Cancelar en el acceso", "mala", "1", {"Atencion!", "Control de Acceso"}, 0},
+        {"caja que no existe", "demo", "99", {"Atencion!"}, 1, {}},
+        {"caja que no es un numero", "demo", "abc", {"Atencion!"}, 1, {}},
+        {"clave mala y Cancelar en el acceso", "mala", "1", {"Atencion!", "Control de Acceso"}, 0,
+         QString::fromUtf8("Inicio de sesión cancelado por el operador.")},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -210,7 +213,11 @@ TEST_P(Programa, ArranqueRechazadoTerminaConUnoSinEscribirNadaMas) {
         }
         EXPECT_EQ(ventanas, caso.ventanas);
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "no crash on the way out";
-        EXPECT_EQ(p.exitCode(), 1) << p.readAllStandardError().toStdString();
+        const QString errores = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), 1) << errores.toStdString();
+        if (!caso.dicho.isEmpty()) {
+            EXPECT_TRUE(errores.contains(caso.dicho)) << errores.toStdString();
+        }
 
         QMap<QString, int> despues = Recuento();
         const QString acceso = GetParam() == Motor::PostgreSQL ? "PUBLIC.CONTROL_ACCESO" : "MAIN.CONTROL_ACCESO";

@@ -201,7 +201,7 @@ TEST(ExportaExcelHFlexGrid, ConTituloLasFilasQuedanBajoElEncabezado) {
 }
 
 // A name holding a direction override shows in the banner's third line as
-// stored (isolated, the override left out); the sheet keeps the name itself.
+// stored (isolated, the override left out), and the sheet holds it so too.
 TEST(ExportaExcelListView, NombreConControlesDeDireccionEnElCartel) {
     auto d = std::make_shared<DialogosGuion>();
     InstalarDialogos(d);
@@ -214,7 +214,7 @@ TEST(ExportaExcelListView, NombreConControlesDeDireccionEnElCartel) {
     l.items = {{false, {"   1", nombre}}};
     const QString f = ExportaExcelListView(l, false, false);
     EXPECT_EQ(cartel->terceras, QStringList{QChar(0x2068) + QString("ANA)2000( ZEREP") + QChar(0x2069)});
-    EXPECT_EQ(CeldasXlsx(f)["B3"].valor, nombre);
+    EXPECT_EQ(CeldasXlsx(f)["B3"].valor, QChar(0x2068) + QString("ANA)2000( ZEREP") + QChar(0x2069));
     QFile::remove(f);
     InstalarCartel(nullptr);
     InstalarDialogos(nullptr);
@@ -437,3 +437,106 @@ TEST_P(ExportarPorRS, FechasDeTextoProgresoYCancelar) {
     EXPECT_FALSE(parcial.contains("B3")); // no totals row
 }
 RENDALIA_EN_AMBOS_MOTORES(ExportarPorRS);
+
+// A stored name holding a direction override, with the program's account
+// suffix after it, goes out as the screen shows it in every export: isolated
+// and without the override, so a spreadsheet reads the suffix after the name
+// ("ANA (1000) LRS 321 ZEREP" was the raw override at work).
+namespace {
+const QString kNombreInvertido = "ANA" + QString(QChar(0x202E)) + "PEREZ 123 SRL";
+const QString kNombreAislado = QChar(0x2068) + QString("ANAPEREZ 123 SRL (0001)") + QChar(0x2069);
+} // namespace
+
+TEST(ExportaExcel, NombreConSufijoAisladoEnLaGrillaYLaLista) {
+    auto d = std::make_shared<DialogosGuion>();
+    InstalarDialogos(d);
+    AbridorFalso ab;
+    GrillaExportar g;
+    g.anchos = {100, 240};
+    g.filas = {{"Cpte", "Cliente"}, {"FC_000100000102A", kNombreInvertido + " (0001)"}};
+    ListaExportar l;
+    l.encabezados = {{"Cpte", 100, 1}, {"Cliente", 240, 2}};
+    l.items = {{false, {"FC", kNombreInvertido + " (0001)"}}};
+    const struct {
+        const char* nombre;
+        QString archivo, celda;
+    } casos[] = {
+        {"grilla", ExportaExcelHFlexGrid(g, false, "", ""), "B2"},
+        {"lista", ExportaExcelListView(l, false, false), "B3"},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        ASSERT_FALSE(k.archivo.isEmpty());
+        const QString v = CeldasXlsx(k.archivo).value(k.celda).valor;
+        EXPECT_FALSE(v.contains(QChar(0x202E)));
+        EXPECT_EQ(v, kNombreAislado);
+        QFile::remove(k.archivo);
+    }
+    InstalarDialogos(nullptr);
+}
+
+TEST_P(ExportarPorRS, NombreConSufijoAislado) {
+    AbridorFalso ab;
+    c().Ejecutar("CREATE TABLE T_NOMBRES (NOMBRE VARCHAR(60))", {});
+    c().Ejecutar("INSERT INTO T_NOMBRES VALUES (?)", {kNombreInvertido + " (0001)"});
+    const QString f = ExportarExcelPorRS(c(), "SELECT NOMBRE FROM T_NOMBRES", {}, false, "", "",
+                                         dir.filePath("nombres.xlsx"));
+    ASSERT_FALSE(f.isEmpty());
+    EXPECT_EQ(CeldasXlsx(f).value("A2").valor, kNombreAislado);
+}
+
+// A list column narrower on screen than its header's word: the sheet's
+// column holds "Vendedor" whole, and its print preview never breaks it
+// ("Vended" / "or").
+TEST(ExportaExcelListView, EncabezadoAngostoEnteroEnLaVistaPrevia) {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "falta pdftotext (poppler-utils)";
+    auto d = std::make_shared<DialogosGuion>();
+    InstalarDialogos(d);
+    AbridorFalso ab;
+    ListaExportar l;
+    l.encabezados = {{"Cuenta", 66, 1}, {"Vendedor", 40, 2}, {"Total", 120, 3}};
+    l.items = {{false, {"C1", "1", "1.000,00"}}};
+    const QString f = ExportaExcelListView(l, true, false);
+    ASSERT_FALSE(f.isEmpty());
+    EXPECT_GE(AnchosXlsx(f).value(1), QString("Vendedor").size());
+    ASSERT_EQ(ab.abiertos.size(), 2);
+    const QStringList palabras = TextoPdfLayout(ab.abiertos[1]).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+    EXPECT_TRUE(palabras.contains("Vendedor")) << palabras.join(' ').toStdString();
+    EXPECT_FALSE(palabras.contains("Vended"));
+    QFile::remove(ab.abiertos[1]);
+    QFile::remove(f);
+    InstalarDialogos(nullptr);
+}
+
+// A grid far wider than the page: its print preview keeps the letters
+// readable (8 points at the least) and prints the columns that do not fit on
+// further pages, every one of them there.
+TEST(ExportaExcelHFlexGrid, GrillaAnchaEnMasPaginasConLetraLegible) {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty() || QStandardPaths::findExecutable("pdfinfo").isEmpty())
+        GTEST_SKIP() << "faltan pdftotext y pdfinfo (poppler-utils)";
+    auto d = std::make_shared<DialogosGuion>();
+    InstalarDialogos(d);
+    AbridorFalso ab;
+    GrillaExportar g;
+    QStringList titulos, valores;
+    for (int c = 1; c <= 18; ++c) {
+        g.anchos << 150;
+        titulos << QString("C%1").arg(c, 2, 10, QChar('0'));
+        valores << QString("%1.234.567,89").arg(c);
+    }
+    g.filas = {titulos, valores};
+    const QString f = ExportaExcelHFlexGrid(g, true, "", "");
+    ASSERT_FALSE(f.isEmpty());
+    ASSERT_EQ(ab.abiertos.size(), 2);
+    const QString vista = ab.abiertos[1];
+    EXPECT_GE(AltoMinimoPalabrasPdf(vista), 8 * 1.1) << "letters shrunk below 8 points";
+    const QString texto = TextoPdfLayout(vista);
+    for (int c = 0; c < 18; ++c) {
+        EXPECT_TRUE(texto.contains(titulos[c])) << titulos[c].toStdString();
+        EXPECT_TRUE(texto.contains(valores[c])) << valores[c].toStdString();
+    }
+    EXPECT_GE(texto.count(QChar('\f')), 2) << "more than one page";
+    QFile::remove(vista);
+    QFile::remove(f);
+    InstalarDialogos(nullptr);
+}

@@ -165,7 +165,17 @@ TEST_P(FormCierre, NombreLargoEnteroEnLaVistaPrevia) {
         EXPECT_LE(w.xMax, anchos.value(w.pagina - 1) - 50.4 + 0.5) << w.texto.toStdString() << " " << w.xMax;
         leido << w.texto;
     }
-    EXPECT_TRUE(leido.join(' ').contains("Cobro - " + nombre)) << leido.join(' ').toStdString();
+    // The detail's words in their order (its cell's lines interleave with
+    // the amount beside them).
+    const QStringList buscadas = ("Cobro - " + nombre).split(' ');
+    qsizetype i = 0;
+    for (const QString& w : leido)
+        if (i < buscadas.size() && w == buscadas[i]) ++i;
+    EXPECT_EQ(i, buscadas.size()) << leido.join(' ').toStdString();
+    // Printed in readable letters: the report's columns give up room to the
+    // page before its letters shrink (its words' boxes as tall as 11 points
+    // print them, never the 5 points of a sheet squeezed whole).
+    EXPECT_GE(AltoMinimoPalabrasPdf(vistas[0]), 11.0) << "letters shrunk";
     QFile::remove(vistas[0]);
     QFile::remove(abiertos[0]);
     ModExportarExcel::EstablecerAbridor(nullptr);
@@ -173,8 +183,8 @@ TEST_P(FormCierre, NombreLargoEnteroEnLaVistaPrevia) {
 
 // A detail holding a direction override reads in "Ver detallado" as it is
 // stored: isolated and without the override, so the account suffix and the
-// rest stay after the name. The cell keeps the stored text: the customer,
-// the voucher and the export read it as it is.
+// rest stay after the name; the export writes it so too. The customer and
+// the voucher read the stored text.
 TEST_P(FormCierre, DetalleConControlesDeDireccionSeVeEnSuOrden) {
     const QChar kFsi(0x2068), kPdi(0x2069), kRlo(0x202E);
     const QString detalle = "ANA" + QString(kRlo) + ")2000( ZEREP (0001) Cob. FC";
@@ -217,7 +227,9 @@ TEST_P(FormCierre, DetalleConControlesDeDireccionSeVeEnSuOrden) {
     QStringList conNombre;
     for (auto it = celdas.cbegin(); it != celdas.cend(); ++it)
         if (it.value().valor.contains("ZEREP")) conNombre << it.value().valor.trimmed();
-    EXPECT_EQ(conNombre, QStringList{detalle + " -"}); // the stored text, override and all
+    // As the screen shows it: isolated, without the override, so that a
+    // spreadsheet reads the suffix after the name.
+    EXPECT_EQ(conNombre, QStringList{kFsi + QString("ANA)2000( ZEREP (0001) Cob. FC -") + kPdi});
     QFile::remove(abiertos[0]);
     ModExportarExcel::EstablecerAbridor(nullptr);
 }

@@ -13,6 +13,15 @@
 #include <QStyle>
 #include <QTreeWidget>
 
+// A cell's text as the lists draw it: right-aligned values without the blanks
+// they came padded with (in a right-aligned cell they show nothing).
+inline QString Dibujado(const QTreeWidgetItem* item, int c) {
+    QString t = item->text(c);
+    if (Qt::Alignment(item->textAlignment(c)) & Qt::AlignRight)
+        while (t.startsWith(u' ')) t.remove(0, 1);
+    return t;
+}
+
 class ColumnasImportes : public FixtureCobranzas {
 protected:
     // Titles of a list's amount columns: those that must also be in view.
@@ -47,7 +56,7 @@ protected:
                 ASSERT_GE(c, 0) << titulo.toStdString();
                 for (int i = 0; i < l.lista->topLevelItemCount(); ++i) {
                     const QTreeWidgetItem* item = l.lista->topLevelItem(i);
-                    const int texto = QFontMetrics(item->font(c)).horizontalAdvance(item->text(c));
+                    const int texto = QFontMetrics(item->font(c)).horizontalAdvance(Dibujado(item, c));
                     EXPECT_LE(texto + 2 * margen, l.lista->columnWidth(c))
                         << titulo.toStdString() << ": '" << item->text(c).toStdString() << "'";
                 }
@@ -87,4 +96,92 @@ TEST_P(ColumnasImportes, LasListasMuestranSusImportesEnterosAlAbrir) {
         ImportesEnteros(f, donde + " marcados");
         f.close();
     }
+}
+
+// Every column of the four lists at the opening size of a 1366 and a 1920
+// pixels wide screen, on the demo route and on a large one: a value whole by
+// its nature (a date, a voucher, an amount, a quantity) reads whole as the
+// list draws it; free text (names, concepts) may be elided, but two distinct
+// values never read alike. At 1366 pixels the demo's lists show every column
+// without scrolling, and so do both routes' at 1920. Checking every document
+// writes its concept: the lists are fitted again.
+class ColumnasEnteras : public FixtureCobranzas {
+protected:
+    // Titles of the columns of free text; every other column is whole.
+    static QStringList Libres(const QTreeWidget* l) {
+        if (l->objectName() == "ListView1") return {"Cliente", "Concepto"};
+        if (l->objectName() == "lstResumen") return {"Nombre"};
+        return {"Concepto"};
+    }
+
+    // The cell's text as the lists' delegate draws it in its column.
+    static QString Mostrado(const QTreeWidget* l, const QTreeWidgetItem* item, int c) {
+        const int margen = l->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, l) + 1;
+        const int ancho = l->columnWidth(c) - 2 * margen;
+        const QFontMetrics m(item->font(c));
+        const QString texto = Dibujado(item, c);
+        if (m.horizontalAdvance(texto) <= ancho) return texto;
+        return m.elidedText(texto, Qt::ElideRight, ancho);
+    }
+
+    void Revisar(FrmCobranzasReparto& f, const QString& donde, bool todoEnVista) {
+        for (QTreeWidget* l : {f.ListView1, f.ListView2, f.ListView3, f.lstResumen}) {
+            SCOPED_TRACE((l->objectName() + " " + donde).toStdString());
+            const QStringList libres = Libres(l);
+            for (int c = 0; c < l->columnCount(); ++c) {
+                const QString titulo = l->headerItem()->text(c);
+                QHash<QString, QString> leido; // shown text -> value
+                int cortados = 0;
+                for (int i = 0; i < l->topLevelItemCount(); ++i) {
+                    const QTreeWidgetItem* item = l->topLevelItem(i);
+                    const QString texto = Dibujado(item, c), mostrado = Mostrado(l, item, c);
+                    if (!libres.contains(titulo)) {
+                        if (mostrado != texto && ++cortados <= 3)
+                            ADD_FAILURE() << titulo.toStdString() << ": '" << texto.toStdString() << "' reads '"
+                                          << mostrado.toStdString() << "'";
+                        continue;
+                    }
+                    const auto otro = leido.constFind(mostrado);
+                    if (otro != leido.constEnd() && *otro != texto && ++cortados <= 3)
+                        ADD_FAILURE() << titulo.toStdString() << ": '" << otro->toStdString() << "' and '"
+                                      << texto.toStdString() << "' both read '" << mostrado.toStdString() << "'";
+                    leido.insert(mostrado, texto);
+                }
+                if (todoEnVista) {
+                    EXPECT_LE(l->header()->sectionPosition(c) + l->columnWidth(c), l->viewport()->width())
+                        << titulo.toStdString() << " beyond the list's view";
+                }
+            }
+        }
+    }
+
+    void Probar(const QString& ruta) {
+        for (const QSize& pantalla : {QSize(1366, 768), QSize(1920, 1080)}) {
+            const QString donde = QString("%1 %2x%3").arg(ruta).arg(pantalla.width()).arg(pantalla.height());
+            FrmCobranzasReparto f;
+            f.resize(f.TamanoInicial(pantalla));
+            f.show();
+            QApplication::processEvents();
+            CargarRutaEnFormulario(f, "1", kFechaRuta, kCaja);
+            QApplication::processEvents();
+            ASSERT_GT(f.ListView1->topLevelItemCount(), 1);
+            ASSERT_GT(f.lstResumen->topLevelItemCount(), 1);
+            // A large route's lower lists need more than 1366 pixels: they scroll
+            // sideways rather than cut a number.
+            const bool todoEnVista = pantalla.width() > 1366 || ruta == "demo";
+            Revisar(f, donde, todoEnVista);
+            f.CmdMarcarTodos->click();
+            QApplication::processEvents();
+            Revisar(f, donde + " marcados", todoEnVista);
+            f.close();
+        }
+    }
+};
+RENDALIA_EN_AMBOS_MOTORES(ColumnasEnteras);
+
+TEST_P(ColumnasEnteras, EnLaRutaDemo) { Probar("demo"); }
+
+TEST_P(ColumnasEnteras, EnUnaRutaGrande) {
+    DemoBD::CargarGrande(c(), 1200, 600, 300, kDia);
+    Probar("grande");
 }
