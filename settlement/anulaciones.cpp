@@ -224,6 +224,8 @@ bool FinalizarReparto(ConexionDatos& c, const QString& fechaRuta, const std::fun
     // The route is finished only over a clean save: a save that left
     // collections unsaved keeps the route open.
     if (grabar && !grabar()) return false;
+    // The save's own reading of the route may have left a write unknown.
+    if (RehusadaSinDesenlace(c)) return false;
     const QDate fecha = FechaDeRuta(fechaRuta);
     bool ok = fecha.isValid();
     QString motivo;
