@@ -200,6 +200,48 @@ TEST_P(DesenlaceCaja, ElConteoCuyoCommitPierdeLaRespuestaQuedaEnElDialogo) {
 
 }
 
+// The change fund's closing, its COMMIT's answer lost: the database, asked
+// once the link is back, says what was done, and the operator reads the same.
+TEST_P(DesenlaceCaja, ElFondoDeCambioDiceLoQueLaBaseTiene) {
+    if (!PorProxy()) GTEST_SKIP() << "an embedded file has no link to cut";
+    const Caso casos[] = {
+        {"respuesta tragada", 1, C::RespuestaTragada, 0, true, false},
+        {"viaje sin su COMMIT", 1, C::ViajeAMedias, 0, false, false},
+        {"no se puede preguntar", 1, C::RespuestaTragada, 2000, true, true},
+    };
+    Casillas cas;
+    cas.billetes[0] = "100";
+    cas.cantidades[0] = "3";
+    cas.billetes[1] = "50";
+    cas.cantidades[1] = "2";
+    int caja = 50;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        ConteoBilletes cb(c());
+        cb.caja = QString::number(++caja);
+        cb.FechaOperativa = Hoy();
+        const QString id = cb.CajaFormateada();
+        dialogos->mostrados.clear();
+        Armar(caso); // past the operative date's own COMMIT
+        cb.GrabaCambio(cas);
+        EXPECT_FALSE(Proxy().Armado());
+        if (caso.rechazoMs > 0) EsperarEnlace();
+        EXPECT_EQ(Filas("V_MV_CIERRECAJA", "IDCAJA = ?", {id}), caso.hecho ? 1 : 0);
+        EXPECT_EQ(Filas("V_MV_CIERRECAJA00 l JOIN V_MV_CIERRECAJA h ON h.IDCIERRE = l.IDCIERRE", "h.IDCAJA = ?", {id}),
+                  caso.hecho ? 2 : 0);
+        EXPECT_EQ(c().SinDesenlace(), caso.incierto);
+        if (caso.hecho && !caso.incierto) {
+            EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
+            continue;
+        }
+        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        const QString m = dialogos->mostrados[0].texto;
+        EXPECT_TRUE(m.startsWith(QString::fromUtf8(caso.incierto ? "No se sabe si se grabó el fondo de cambio"
+                                                                 : "No se grabó el fondo de cambio")))
+            << m.toStdString();
+    }
+}
+
 // The count's opening writes the operative date: cut before that COMMIT,
 // the boxes are not loaded, the operator reads why in Spanish, and the
 // dialog offers no save, nor does a save without boxes ever look done.
