@@ -312,7 +312,7 @@ bool FrmBilletes::GrabaBilletes(const QString& cuenta) {
 QDate FrmBilletes::UltimaFecha() {
     conteo_.FechaOperativa = FechaOperativa;
     QDate f;
-    EjecutarPaso("UltimaFecha", [&] { f = conteo_.UltimaFecha(); });
+    PasoDelConteo(QString::fromUtf8("No se pudo registrar la fecha operativa."), [&] { f = conteo_.UltimaFecha(); });
     return f;
 }
 
@@ -321,7 +321,9 @@ void FrmBilletes::CampoValida(QWidget* control) {
     if (ControlesFormulario::DataField(control).compare("FHOPERATIVA", Qt::CaseInsensitive) != 0) return;
     const QString texto = txtFields0->text();
     if (caja::LeerFecha(texto).isValid()) {
-        EjecutarPaso("CAMPO_VALIDA", [&] { conteo_.ValidaFhOperativa(texto); });
+        if (!PasoDelConteo(QString::fromUtf8("No se pudo revisar la fecha operativa."),
+                           [&] { conteo_.ValidaFhOperativa(texto); }))
+            conteo_.mCampoInvalido = true;
     } else {
         conteo_.mCampoInvalido = true;
         MsgBox(QString::fromUtf8("La Fecha Ingresada no es válida!!!"), Estilo::Critico, "Aviso al operador...");

@@ -206,7 +206,7 @@ FrmCobranzasReparto::FrmCobranzasReparto() {
     releer_->setObjectName("releer_");
     releer_->setInterval(2000);
     connect(releer_, &QTimer::timeout, this, [this] {
-        if (!gConexion().SinDesenlace()) return releer_->stop();
+        if (!gConexion().SinDesenlace() || !planilla_.rutaCargada) return releer_->stop();
         // Never under a command, a load or a dialog of its own.
         if (cargando_ || comandosEnCurso_ > 0 || QApplication::activeModalWidget()) return;
         ++comandosEnCurso_;
@@ -593,6 +593,11 @@ bool FrmCobranzasReparto::ReleerTrasDesenlace(bool pedido) {
     ConexionDatos& c = gConexion();
     if (!c.SinDesenlace()) return false;
     const QString noSeHizo = QString::fromUtf8("Lo que pidió no se hizo. ");
+    // No route on screen: the operator loads the one wanted.
+    if (!planilla_.rutaCargada) {
+        if (pedido) MsgBox(noSeHizo + ConexionDatos::TextoSinDesenlace(), Estilo::Critico, "Aviso al operador!!!");
+        return false;
+    }
     // The link first, in silence: a load over a dead link would only say so.
     bool enlace = false;
     try {
