@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QThread>
 #include <QTreeWidget>
 
 using namespace caja;
@@ -63,10 +64,11 @@ TEST_P(DesenlaceCaja, UnGastoCuyoCommitPierdeLaRespuestaSeGuardaUnaSolaVez) {
             Armar(caso);
             f.EjecutarAccion("GRABAR");
             EXPECT_FALSE(Proxy().Armado());
-            if (caso.rechazoMs > 0) EsperarEnlace();
             const bool grabado = caso.hecho && !caso.incierto;
             EXPECT_EQ(f.HayError, !grabado);
-            EXPECT_EQ(gastos(), caso.hecho ? 1 : 0);
+            // The one not known is read once the link is back, below: nothing
+            // reads meanwhile, as when the operator only closes and reopens.
+            if (!caso.incierto) EXPECT_EQ(gastos(), caso.hecho ? 1 : 0);
             if (grabado) {
                 EXPECT_EQ(f.TextoCampo("Importe"), "") << "ready for the next movement";
                 EXPECT_TRUE(dialogos->mostrados.isEmpty());
@@ -81,7 +83,7 @@ TEST_P(DesenlaceCaja, UnGastoCuyoCommitPierdeLaRespuestaSeGuardaUnaSolaVez) {
                 // is not made twice; one that is known not done is made now.
                 dialogos->mostrados.clear();
                 f.EjecutarAccion("GRABAR");
-                EXPECT_EQ(gastos(), 1);
+                if (!caso.incierto) EXPECT_EQ(gastos(), 1);
                 EXPECT_EQ(f.HayError, caso.incierto);
                 if (caso.incierto) {
                     ASSERT_EQ(dialogos->mostrados.size(), 1);
@@ -91,11 +93,13 @@ TEST_P(DesenlaceCaja, UnGastoCuyoCommitPierdeLaRespuestaSeGuardaUnaSolaVez) {
             f.EjecutarAccion("SALIR");
         };
         EXPECT_EQ(CargarGasto(nullptr, "   1", Hoy()), caso.incierto ? 0 : 1);
-        EXPECT_EQ(gastos(), 1);
+        if (!caso.incierto) EXPECT_EQ(gastos(), 1);
         EXPECT_EQ(c().SinDesenlace(), caso.incierto);
     }
-    // "+ Gasto" opened again, the link back: it reads its voucher type (the
-    // reads open the link again) and still saves nothing, the route not read again.
+    // "+ Gasto" opened again once the server takes links again, nothing read
+    // since: its first read opens the link again, so it finds its voucher
+    // type; it still saves nothing, the route not read again.
+    QThread::msleep(2500);
     dialogos->mostrados.clear();
     MostrarModal() = [&](QDialog& d) {
         auto& f = dynamic_cast<FrmSalidaCaja&>(d);
@@ -108,6 +112,7 @@ TEST_P(DesenlaceCaja, UnGastoCuyoCommitPierdeLaRespuestaSeGuardaUnaSolaVez) {
     EXPECT_EQ(CargarGasto(nullptr, "   1", Hoy()), 0);
     ASSERT_EQ(dialogos->mostrados.size(), 1);
     EXPECT_EQ(dialogos->mostrados[0].texto, ConexionDatos::TextoSinDesenlace());
+    EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CC' AND IMPORTE = 1113"), 2) << "the one not known was saved, once";
     EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CC' AND IMPORTE = 1119"), 0);
     EXPECT_EQ(Proxy().Cortes(), 3);
     // Every voucher handed out is one expense: no number was used twice or skipped over a double.
