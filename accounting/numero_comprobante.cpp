@@ -150,13 +150,24 @@ void Obtener_Nro_Comprobante(QString& tc, QString& suc, QString& num, QString& l
     num = r.num;
     if (!r.borrarControl) return;
     // The stale control row of a free number goes inside a transaction (the
-    // caller's when one is open), never half done beside it.
+    // caller's when one is open), never half done beside it. A COMMIT whose
+    // answer was lost goes through the outcome check like every write; done
+    // or not, the number proposed stands (a row left is deleted next time).
     EjecutarPaso(rutina, [&] {
         ConexionDatos& c = gConexion();
-        Transaccion t(c);
-        c.Ejecutar("DELETE FROM V_MV_CTROL_CPTE WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ?",
-                   {TipoGuardado(tc), suc, num, letra});
-        t.Confirmar();
+        const QVariantList clave{TipoGuardado(tc), suc, num, letra};
+        const QString donde = " FROM V_MV_CTROL_CPTE WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ?";
+        try {
+            Transaccion t(c);
+            c.Ejecutar("DELETE" + donde, clave);
+            t.Confirmar();
+        } catch (const ErrorBaseDatos& e) {
+            const ErrorApp error = e.error();
+            c.LimpiarErrores();
+            if (DesenlaceDeLaEscritura(c, error, [&] { return c.Escalar("SELECT COUNT(*)" + donde, clave).toInt() == 0; }) ==
+                DesenlaceEscritura::Fallo)
+                throw;
+        }
     });
 }
 

@@ -78,9 +78,7 @@ void ConteoBilletes::Escribir(const QString& que, const std::function<void()>& t
         const DesenlaceEscritura d = DesenlaceDeLaEscritura(c_, error, estaHecho);
         if (d == DesenlaceEscritura::Grabado) return;
         if (d == DesenlaceEscritura::Fallo) throw;
-        ErrorApp dicho{error.numero, TextoDesenlace(d, que), "ConteoBilletes"};
-        if (d == DesenlaceEscritura::Incierto) sinDesenlace_ = dicho.descripcion;
-        throw ErrorBaseDatos(dicho);
+        throw ErrorBaseDatos(ErrorApp{error.numero, TextoDesenlace(d, que), "ConteoBilletes"});
     }
 }
 
@@ -231,10 +229,18 @@ bool ConteoBilletes::GrabaBilletes(const QString& cuenta, const Casillas& cas) {
             return false;
         }
     }
-    // A count whose save could not be told saved or not is not saved again
-    // until the count is opened again and shows what the database holds.
-    if (!sinDesenlace_.isEmpty()) {
-        MsgBox(sinDesenlace_, Estilo::Critico, "Aviso al Operador!");
+    // Without a denomination nothing would be written: never a save that looks done.
+    if (std::all_of(cas.billetes.begin(), cas.billetes.end(), [](const QString& b) { return b.trimmed().isEmpty(); })) {
+        MsgBox(QString::fromUtf8("No se grabó el conteo de la cuenta %1: no tiene billetes cargados para contar. "
+                                 "Cierre el conteo y vuelva a abrirlo.")
+                   .arg(cuenta.trimmed()),
+               Estilo::Critico, "Aviso al Operador!");
+        return false;
+    }
+    // A write of the session whose outcome could not be learnt: nothing is
+    // saved until the route is read again and shows what the database holds.
+    if (c_.SinDesenlace()) {
+        MsgBox(ConexionDatos::TextoSinDesenlace(), Estilo::Critico, "Aviso al Operador!");
         return false;
     }
     try {
@@ -401,25 +407,43 @@ void ConteoBilletes::GrabaCambio(const Casillas& cas) {
             return;
         }
     }
+    if (c_.SinDesenlace()) {
+        MsgBox(ConexionDatos::TextoSinDesenlace(), Estilo::Critico, "XQ - Aviso al Usuario");
+        return;
+    }
     try {
         const QDate fecha = UltimaFecha();
         if (!fecha.isValid()) return;
-        Transaccion t(c_);
-        if (const int id = BuscarCabecera(fecha)) {
+        int lineas = 0;
+        bool existia = false;
+        Escribir("el fondo de cambio", [&] {
+            lineas = 0;
+            existia = false;
+            if (const int id = BuscarCabecera(fecha)) {
+                mIdCierre = id;
+                existia = true;
+                return; // a closing that exists is never written again
+            }
+            mIdCierre = CrearCabecera(fecha);
+            for (int u = 0; u < kCasillas; ++u) {
+                if (cas.billetes[u].trimmed().isEmpty()) continue;
+                const QVariant inicial = Cantidad(cas.cantidades[u]);
+                c_.Ejecutar("INSERT INTO V_MV_CIERRECAJA00 (IDCIERRE, CUENTAMONEDA, DENOMINACION, CANTIDAD, VALOR, "
+                            "CAMBIOINICIAL, CAMBIOFINAL, COTIZACION) VALUES (?, ?, ?, 0, 0, ?, 0, 1)",
+                            {mIdCierre, mCuentaCambio, Utilidades::TextoAMoneda(cas.billetes[u]).TextoSql(),
+                             inicial.isNull() ? QVariant(0) : inicial});
+                ++lineas;
+            }
+        }, [&] {
+            // The closing is there with its change-fund lines.
+            const int id = BuscarCabecera(fecha);
+            if (id == 0) return false;
             mIdCierre = id;
-            return; // a closing that exists is never written again
-        }
-        mIdCierre = CrearCabecera(fecha);
-        for (int u = 0; u < kCasillas; ++u) {
-            if (cas.billetes[u].trimmed().isEmpty()) continue;
-            const QVariant inicial = Cantidad(cas.cantidades[u]);
-            c_.Ejecutar("INSERT INTO V_MV_CIERRECAJA00 (IDCIERRE, CUENTAMONEDA, DENOMINACION, CANTIDAD, VALOR, "
-                        "CAMBIOINICIAL, CAMBIOFINAL, COTIZACION) VALUES (?, ?, ?, 0, 0, ?, 0, 1)",
-                        {mIdCierre, mCuentaCambio, Utilidades::TextoAMoneda(cas.billetes[u]).TextoSql(),
-                         inicial.isNull() ? QVariant(0) : inicial});
-        }
-        t.Confirmar();
+            return existia ||
+                   c_.Escalar("SELECT COUNT(*) FROM V_MV_CIERRECAJA00 WHERE IDCIERRE = ?", {id}).toInt() == lineas;
+        });
     } catch (const std::exception& e) {
+        c_.LimpiarErrores();
         MsgBox(ErrorDeExcepcion(e).descripcion, Estilo::Critico, "XQ - Aviso al Usuario");
     }
 }

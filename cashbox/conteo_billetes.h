@@ -92,8 +92,9 @@ public:
     static QString ObtieneCambio2(const Casillas& c, const Moneda& denominacion);
     QString ObtieneInicial(const Moneda& denominacion);
     // Replaces the account's lines in one transaction. False (message shown,
-    // previous lines kept) when a quantity is no number or the save fails;
-    // after a save whose outcome could not be learnt, every later one.
+    // previous lines kept) when a quantity is no number, the account has no
+    // denomination (nothing would be written) or the save fails; while a
+    // write of the session has an unknown outcome (SinDesenlace), always.
     bool GrabaBilletes(const QString& cuenta, const Casillas& c);
 
     // Closing and change fund.
@@ -104,7 +105,8 @@ public:
     Casillas CargarCierreCaja(const Casillas& actuales, QString* total, const QString& cuenta = QString());
     QString ObtieneCambio(const Moneda& denominacion, const QString& cuenta);
     // Writes a new closing with its change-fund lines in one transaction;
-    // nothing when the closing exists.
+    // nothing when the closing exists. A lost COMMIT goes through the outcome
+    // check; refused while a write of the session has an unknown outcome.
     void GrabaCambio(const Casillas& c);
     // Mandatory cash settings; ends the program (through the dialog service)
     // when there is no cash account. False then.
@@ -114,10 +116,10 @@ private:
     int CrearCabecera(const QDate& fecha);
     // Runs `trabajo` in one transaction. A COMMIT whose answer was lost goes
     // through the outcome check (`estaHecho`): done is done; not done, or
-    // not known, is thrown in the operator's words (`que` names the work),
-    // and not known stops every later save of this count.
+    // not known, is thrown in the operator's words (`que` names the work);
+    // not known also stops every later write of the session
+    // (ConexionDatos::SinDesenlace).
     void Escribir(const QString& que, const std::function<void()>& trabajo, const std::function<bool()>& estaHecho);
-    QString sinDesenlace_;
     QDateTime Ahora() const;
     ConexionDatos& c_;
 };

@@ -139,6 +139,7 @@ ConexionDatos::~ConexionDatos() { Desconectar(); }
 bool ConexionDatos::Conectar(const QString& cadena) {
     Desconectar();
     errores_.clear();
+    sinDesenlace_ = false; // a session of its own (Reconectar keeps it)
     if (!cadena.trimmed().isEmpty()) {
         for (const QString& par : cadena.split(';', Qt::SkipEmptyParts)) {
             const int igual = par.indexOf('=');
@@ -296,7 +297,7 @@ void ConexionDatos::Desconectar() {
     enlacePerdido_ = false;
 }
 
-bool ConexionDatos::Conectado() const { return conectado_ && db_.isOpen(); }
+bool ConexionDatos::Conectado() const { return (conectado_ && db_.isOpen()) || enlacePerdido_; }
 
 QString ConexionDatos::ProveedorActivo() const {
     return motor_ == Motor::SQLite ? "QSQLITE" : "QPSQL";
@@ -309,7 +310,7 @@ QString ConexionDatos::CadenaConexion() const {
 
 void ConexionDatos::FijarTiempoEspera(int segundos) {
     tiempoEspera_ = segundos < 0 ? 0 : segundos;
-    if (Conectado() && motor_ == Motor::PostgreSQL) {
+    if (conectado_ && db_.isOpen() && motor_ == Motor::PostgreSQL) {
         QSqlQuery q(Base());
         ++sentencias_;
         q.exec(QString("SET statement_timeout = %1").arg(tiempoEspera_ * 1000));

@@ -61,6 +61,8 @@ public:
     // Opens; a failure raises nothing and shows only in Conectado().
     bool Conectar(const QString& cadena = QString());
     void Desconectar();
+    // Opened and not closed since: a link the server lost and that could not
+    // be opened again yet counts, since the next command (a read too) opens it.
     bool Conectado() const;
     QString ProveedorActivo() const;
     // Connection text without the password.
@@ -177,6 +179,19 @@ public:
     // back, can tell. Set by the failed commit, cleared when the next
     // transaction starts.
     bool ConfirmacionIncierta() const { return confirmacionIncierta_; }
+    // A write whose outcome could not be learnt (DesenlaceDeLaEscritura
+    // answered Incierto): what any window shows may no longer be what the
+    // database holds, so every write of the session is refused (with
+    // TextoSinDesenlace) until the route is read again and the reader calls
+    // OlvidarSinDesenlace. One state for every window, kept across
+    // reconnections; set by the outcome check alone.
+    bool SinDesenlace() const { return sinDesenlace_; }
+    void MarcarSinDesenlace() { sinDesenlace_ = true; ++marcasSinDesenlace_; }
+    void OlvidarSinDesenlace() { sinDesenlace_ = false; }
+    // How many times it was set: a reader clears it only when no write of
+    // its own was left unknown meanwhile.
+    int MarcasSinDesenlace() const { return marcasSinDesenlace_; }
+    static QString TextoSinDesenlace();
     void DeshacerTransaccion();
     bool EnTransaccion() const { return nivelTransaccion_ > 0; }
 
@@ -307,6 +322,8 @@ private:
     bool transaccionFallida_ = false;
     bool transaccionPerdida_ = false; // the link was lost inside the open transaction
     bool confirmacionIncierta_ = false;
+    bool sinDesenlace_ = false;
+    int marcasSinDesenlace_ = 0;
     // A lost link after the COMMIT went: the error in the program's words,
     // the engine's text after them.
     ErrorApp ConfirmacionSinRespuesta(const QString& textoMotor);

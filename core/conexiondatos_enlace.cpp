@@ -57,7 +57,9 @@ bool ConexionDatos::Reconectar() {
     const QList<ErrorApp> errores = errores_;
     const QList<Sentencia> pendientes = pendientes_; // a BEGIN that waits is sent on the new link
     const bool beginPendiente = beginPendiente_;
+    const bool sinDesenlace = sinDesenlace_; // a write of the lost link still unknown
     Conectar();
+    sinDesenlace_ = sinDesenlace;
     errores_ = errores;
     pendientes_ = pendientes;
     beginPendiente_ = beginPendiente;
@@ -77,7 +79,7 @@ ErrorApp ConexionDatos::ConfirmacionSinRespuesta(const QString& textoMotor) {
 
 void ConexionDatos::IniciarTransaccion(bool juntoALaPrimera) {
     if (nivelTransaccion_ == 0) confirmacionIncierta_ = false;
-    if (nivelTransaccion_ == 0 && juntoALaPrimera && motor_ == Motor::PostgreSQL && Conectado()) {
+    if (nivelTransaccion_ == 0 && juntoALaPrimera && motor_ == Motor::PostgreSQL && !enlacePerdido_ && Conectado()) {
         transaccionFallida_ = false;
         EnviarPendientes();
         pendientes_ << Sentencia("BEGIN");
@@ -189,8 +191,18 @@ DesenlaceEscritura DesenlaceDeLaEscritura(ConexionDatos& c, const ErrorApp& erro
         hay.reset();
     }
     c.LimpiarErrores();
-    if (!hay) return DesenlaceEscritura::Incierto;
+    if (!hay) {
+        c.MarcarSinDesenlace();
+        return DesenlaceEscritura::Incierto;
+    }
     return *hay ? DesenlaceEscritura::Grabado : DesenlaceEscritura::NoGrabado;
+}
+
+QString ConexionDatos::TextoSinDesenlace() {
+    return QString::fromUtf8("No se grabó: una grabación anterior perdió la conexión con la base de datos al "
+                             "confirmarse y no se sabe si quedó grabada, así que lo que muestra la pantalla puede no "
+                             "ser lo que tiene la base de datos. No se graba nada hasta volver a cargar la ruta "
+                             "(\"Cargar Datos >>>\").");
 }
 
 QString TextoDesenlace(DesenlaceEscritura d, const QString& que) {

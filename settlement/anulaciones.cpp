@@ -19,6 +19,14 @@ QDateTime Ahora() {
     return QDateTime(a.date(), QTime(a.time().hour(), a.time().minute(), a.time().second()));
 }
 
+// A write of the session whose outcome is not known leaves the screen
+// possibly stale: nothing is written until the route is read again.
+bool RehusadaSinDesenlace(ConexionDatos& c) {
+    if (!c.SinDesenlace()) return false;
+    MsgBox(ConexionDatos::TextoSinDesenlace(), Estilo::Critico, "Atencion");
+    return true;
+}
+
 // The audit row of a deletion, written in the deleting transaction: if it
 // cannot be written, nothing is deleted.
 void AuditarBaja(ConexionDatos& c, const ComprobanteRuta& v, const QString& cuenta, const QString& texto,
@@ -115,6 +123,7 @@ ResultadoAnulacion BorrarComprobanteDeRuta(ConexionDatos& c, const QString& fech
         return ResultadoAnulacion::NadaHecho;
     }
     if (!fila.haySeleccion) return ResultadoAnulacion::NadaHecho;
+    if (RehusadaSinDesenlace(c)) return ResultadoAnulacion::NadaHecho;
     const ComprobanteRuta v = ComprobanteRuta::DesdeTexto(fila.comprobante);
     if (fila.comprobante.trimmed().isEmpty() || !v.Valido()) {
         MsgBox("Debe seleccionar un comprobante", Estilo::Informacion, "Atencion");
@@ -140,6 +149,7 @@ ResultadoAnulacion AnularGasto(ConexionDatos& c, const SeleccionRuta& fila, cons
         MsgBox("Debe seleccionar un cliente!!!", Estilo::Pregunta, "Aviso al operador!!!");
         return ResultadoAnulacion::NadaHecho;
     }
+    if (RehusadaSinDesenlace(c)) return ResultadoAnulacion::NadaHecho;
     const QString k = fila.clave.mid(1);
     const ComprobanteRuta v = ComprobanteRuta::DesdeClave(fila.clave);
     if (!v.Valido()) {
@@ -164,6 +174,7 @@ int MoverComprobantesAZona(ConexionDatos& c, const QString& zona, const QStringL
         const ComprobanteRuta v = ComprobanteRuta::DesdeTexto(texto);
         if (v.Valido()) vouchers << v;
     }
+    if (RehusadaSinDesenlace(c)) return -1;
     int cambiados = 0;
     try {
         Transaccion t(c);
@@ -172,15 +183,40 @@ int MoverComprobantesAZona(ConexionDatos& c, const QString& zona, const QStringL
                                     {zona, v.IdComprobante(), v.tc});
         t.Confirmar();
     } catch (const std::exception& e) {
+        const ErrorApp error = ErrorDeExcepcion(e);
         c.LimpiarErrores();
-        MsgBox(ErrorDeExcepcion(e).descripcion, Estilo::SoloAceptar, QString());
-        return -1;
+        // Moved when every voucher names the zone (their rows locked: a
+        // transaction of the lost link still holding them has ended).
+        int enLaZona = 0;
+        const DesenlaceEscritura d = DesenlaceDeLaEscritura(c, error, [&] {
+            enLaZona = 0;
+            for (const ComprobanteRuta& v : vouchers) {
+                auto rs = c.AbrirRecordset("SELECT IDPALM FROM V_MV_CPTE WHERE IDCOMPROBANTE = ? AND TC = ?" +
+                                               c.SqlBloqueo(),
+                                           {v.IdComprobante(), v.tc});
+                for (; !rs->Fin(); rs->Siguiente())
+                    if (rs->Texto("IDPALM").trimmed() != zona.trimmed()) return false;
+                ++enLaZona;
+            }
+            return true;
+        });
+        c.LimpiarErrores();
+        if (d == DesenlaceEscritura::Fallo) {
+            MsgBox(error.descripcion, Estilo::SoloAceptar, QString());
+            return -1;
+        }
+        if (d != DesenlaceEscritura::Grabado) {
+            MsgBox(TextoDesenlace(d, "el cambio de zona de los comprobantes marcados"), Estilo::Critico, "Atencion");
+            return -1;
+        }
+        cambiados = enLaZona;
     }
     MsgBox("Proceso Finalizado", Estilo::SoloAceptar, QString());
     return cambiados;
 }
 
 bool FinalizarReparto(ConexionDatos& c, const QString& fechaRuta, const std::function<bool()>& grabar) {
+    if (RehusadaSinDesenlace(c)) return false;
     if (MsgBox(QString::fromUtf8("Este proceso Finaliza el reparto, ya no será posible modificarlo") + kCrLf +
                    "Desea finalizar el reparto?",
                Estilo::SiNo | Estilo::Pregunta, "Atencion") != Respuesta::Si)
@@ -188,6 +224,8 @@ bool FinalizarReparto(ConexionDatos& c, const QString& fechaRuta, const std::fun
     // The route is finished only over a clean save: a save that left
     // collections unsaved keeps the route open.
     if (grabar && !grabar()) return false;
+    // The save's own reading of the route may have left a write unknown.
+    if (RehusadaSinDesenlace(c)) return false;
     const QDate fecha = FechaDeRuta(fechaRuta);
     bool ok = fecha.isValid();
     QString motivo;

@@ -75,8 +75,12 @@ QString SqlZonasReparto();
 // the checked documents) in one transaction. Texts that are not vouchers
 // (the totals row) are passed over; with no voucher nothing is sent. A
 // blank zone (the look-up cancelled) does nothing and shows nothing.
-// Ends with "Proceso Finalizado" or the database's description of the error.
-// Returns the number of headers changed, -1 on failure.
+// Ends with "Proceso Finalizado" or the database's description of the error;
+// a COMMIT whose answer was lost goes through the outcome check (done is
+// done; not done or not known is said so). Returns the number of headers
+// changed, -1 on failure. Like every write here (the deletions, the
+// finish), it is refused while a write of the session has an unknown
+// outcome (ConexionDatos::SinDesenlace).
 int MoverComprobantesAZona(ConexionDatos& c, const QString& zona, const QStringList& comprobantes);
 
 // "Finalizar Reparto": asks, runs the save (grabar returns true when it ended

@@ -644,14 +644,14 @@ QString LineaNoGrabado(const CobranzaAGrabar& d, const QString& motivo) {
 // stopped the save said once, a count and the first documents, and what
 // stays marked. It fits a screen whatever the number of documents.
 QString MensajeNoGrabados(const ResultadoGrabacion& res, const QString& motivo) {
-    QList<QPair<CobranzaAGrabar, QString>> faltan;
-    int inciertos = 0, cambiados = 0;
+    QList<QPair<CobranzaAGrabar, QString>> faltan, dudosos;
+    int cambiados = 0;
     for (const ReciboGrabado& r : res.recibos) {
         if (r.grabado) continue;
-        faltan << qMakePair(r.documento, r.error.descripcion);
-        inciertos += r.incierto ? 1 : 0;
+        (r.incierto ? dudosos : faltan) << qMakePair(r.documento, r.error.descripcion);
         cambiados += r.saldoCambiado ? 1 : 0;
     }
+    const int inciertos = int(dudosos.size());
     for (const CobranzaAGrabar& d : res.sinImporte)
         faltan << qMakePair(d, QString::fromUtf8("el importe cobrado no es mayor que cero; corríjalo o desmárquelo"));
     const QString noIntentado = motivo.isEmpty() ? QString::fromUtf8("no se intentó grabarlo") : QString();
@@ -659,7 +659,7 @@ QString MensajeNoGrabados(const ResultadoGrabacion& res, const QString& motivo) 
 
     // The headline counts what was saved, what was not and what is not known.
     QStringList lineas;
-    const int noGrabadas = int(faltan.size()) - inciertos;
+    const int noGrabadas = int(faltan.size());
     if (res.Grabados() == 0 && inciertos == 0) {
         lineas << QString::fromUtf8("No se grabó ninguna cobranza.");
     } else {
@@ -675,18 +675,26 @@ QString MensajeNoGrabados(const ResultadoGrabacion& res, const QString& motivo) 
         lineas << partes.join("; ") + ".";
     }
     if (!motivo.isEmpty()) lineas << Resumido(motivo) << QString();
-    lineas << (faltan.size() <= kDocumentosEnMensaje
-                   ? QString("No se grabaron las cobranzas de estos comprobantes:")
-                   : QString("No se grabaron las cobranzas de %1 comprobantes; los primeros son:").arg(faltan.size()));
-    // The reason already said is not said again beside a document.
-    for (int i = 0; i < faltan.size() && i < kDocumentosEnMensaje; ++i)
-        lineas << LineaNoGrabado(faltan[i].first,
-                                 Resumido(faltan[i].second) == Resumido(motivo) ? QString() : faltan[i].second);
-    if (faltan.size() > kDocumentosEnMensaje)
-        lineas << QString::fromUtf8("  ... y %1 más: la lista completa está en el detalle de la grabación.")
-                      .arg(faltan.size() - kDocumentosEnMensaje);
-    lineas << QString();
-    const int marcados = int(faltan.size()) - inciertos - cambiados;
+    // Each list under its own heading: a document that may be saved is never
+    // listed among those that were not.
+    auto lista = [&](const QList<QPair<CobranzaAGrabar, QString>>& docs, const QString& encabezado,
+                     const QString& encabezadoLargo) {
+        if (docs.isEmpty()) return;
+        lineas << (docs.size() <= kDocumentosEnMensaje ? encabezado : encabezadoLargo.arg(docs.size()));
+        // The reason already said is not said again beside a document.
+        for (int i = 0; i < docs.size() && i < kDocumentosEnMensaje; ++i)
+            lineas << LineaNoGrabado(docs[i].first,
+                                     Resumido(docs[i].second) == Resumido(motivo) ? QString() : docs[i].second);
+        if (docs.size() > kDocumentosEnMensaje)
+            lineas << QString::fromUtf8("  ... y %1 más: la lista completa está en el detalle de la grabación.")
+                          .arg(docs.size() - kDocumentosEnMensaje);
+        lineas << QString();
+    };
+    lista(faltan, QString("No se grabaron las cobranzas de estos comprobantes:"),
+          QString("No se grabaron las cobranzas de %1 comprobantes; los primeros son:"));
+    lista(dudosos, QString::fromUtf8("No se sabe si se grabaron las cobranzas de estos comprobantes:"),
+          QString::fromUtf8("No se sabe si se grabaron las cobranzas de %1 comprobantes; los primeros son:"));
+    const int marcados = int(faltan.size()) - cambiados;
     if (res.Grabados() > 0)
         lineas << QString("Se grabaron %1 cobranzas; comprobantes no grabados que siguen marcados: %2.")
                       .arg(res.Grabados())
@@ -694,8 +702,9 @@ QString MensajeNoGrabados(const ResultadoGrabacion& res, const QString& motivo) 
     else
         lineas << QString("Comprobantes que siguen marcados: %1.").arg(marcados);
     if (inciertos > 0)
-        lineas << QString::fromUtf8("Comprobantes de los que no se sabe si se grabaron: %1; se desmarcaron. Vuelva "
-                                    "a cargar la ruta para verlos antes de cobrarlos otra vez.")
+        lineas << QString::fromUtf8("Comprobantes de los que no se sabe si se grabaron: %1; se desmarcaron. No se "
+                                    "graba nada hasta volver a cargar la ruta, que se vuelve a cargar sola en "
+                                    "cuanto vuelva la conexión.")
                       .arg(inciertos);
     if (cambiados > 0)
         lineas << QString::fromUtf8("Comprobantes ya cobrados por otra cobranza: %1; se desmarcaron.").arg(cambiados);
@@ -710,6 +719,17 @@ ResultadoGrabacion ActualizarDatos(ConexionDatos& c, const DatosGrabacion& datos
     using E = ResultadoGrabacion::Estado;
     ResultadoGrabacion res;
     if (documentos.isEmpty()) return res; // nothing checked: the button is off
+    // A write of the session whose outcome is not known: the balances on
+    // the screen may be stale, and a document may be collected already.
+    if (c.SinDesenlace()) {
+        res.estado = E::Interrumpida;
+        res.mensaje = ConexionDatos::TextoSinDesenlace();
+        for (const CobranzaAGrabar& d : documentos)
+            if (d.cobrado > Moneda()) res.sinIntentar << d;
+            else res.sinImporte << d;
+        MsgBox(res.mensaje, Estilo::Critico, kTituloAviso);
+        return res;
+    }
 
     EsperaUnica espera(c); // the save's waits share one bound
     GrabacionCobranzas g(c, datos);

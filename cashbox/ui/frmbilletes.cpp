@@ -36,6 +36,19 @@ QLineEdit* Casilla(QWidget* padre, const QString& nombre, int i, const char* dat
     return l;
 }
 
+// A step of the count that reads or writes the database: a failure is said
+// in the operator's words, the engine's text after them. False then.
+bool PasoDelConteo(const QString& queNoSeHizo, const std::function<void()>& paso) {
+    try {
+        paso();
+        return true;
+    } catch (const std::exception& e) {
+        gConexion().LimpiarErrores();
+        MsgBox(queNoSeHizo + "\r\n" + ErrorDeExcepcion(e).descripcion, Estilo::Critico, "Aviso al Operador!");
+        return false;
+    }
+}
+
 } // namespace
 
 FrmBilletes::FrmBilletes(QWidget* padre) : QDialog(padre), conteo_(gConexion()) {
@@ -193,15 +206,18 @@ void FrmBilletes::Cargar() {
     conteo_.caja = gSesion().caja;
     conteo_.mCambioCargado = false;
     LblUsuario->setText(gSesion().usuario);
-    EjecutarPaso(rutina, [&] { LblFechaHora->setText(FechaServidor().toString("dd/MM/yyyy HH:mm:ss")); });
+    PasoDelConteo(QString::fromUtf8("No se pudo leer la hora del servidor."),
+                  [&] { LblFechaHora->setText(FechaServidor().toString("dd/MM/yyyy HH:mm:ss")); });
     Totaliza();
     const QDate fecha = caja::LeerFecha(FechaOperativa);
     if (!fecha.isValid()) {
         MsgBox(QString::fromUtf8("La Fecha Ingresada no es válida!!!"), Estilo::Critico, "Aviso al operador...");
     } else {
-        EjecutarPaso(rutina, [&] { conteo_.BuscarOCrearCabecera(fecha); });
+        // The save creates the header too when it is still missing.
+        PasoDelConteo(QString::fromUtf8("No se pudo abrir el cierre de caja del %1.").arg(fecha.toString("dd/MM/yyyy")),
+                      [&] { conteo_.BuscarOCrearCabecera(fecha); });
     }
-    EjecutarPaso(rutina, [&] { CargarArqueo(); });
+    PasoDelConteo(QString::fromUtf8("No se pudieron leer las cuentas de caja a contar."), [&] { CargarArqueo(); });
     if (ListView1->topLevelItemCount() > 0) ListView1->setCurrentItem(ListView1->topLevelItem(0));
     if (SSTab1->currentIndex() == 1) CmdSiguiente_Click();
     else SSTab1->setCurrentIndex(1);
@@ -259,12 +275,19 @@ void FrmBilletes::Inicializa() {
 }
 
 void FrmBilletes::CargaBillCuenta(QString& cuenta) {
-    const QString rutina = "CargaBillCuenta";
     caja::Casillas c;
-    EjecutarPaso(rutina, [&] { c = conteo_.CargaBillCuenta(cuenta); });
+    // Boxes that could not be loaded offer no save: it would write nothing.
+    casillasCargadas_ = PasoDelConteo(
+        QString::fromUtf8("No se pudieron cargar los billetes de la cuenta %1, así que este conteo no se puede "
+                          "grabar: ciérrelo y vuelva a abrirlo.")
+            .arg(cuenta.trimmed()),
+        [&] { c = conteo_.CargaBillCuenta(cuenta); });
+    CmdAceptar->setEnabled(casillasCargadas_);
+    Command1->setEnabled(casillasCargadas_);
     txtFields0->setText(caja::TextoFecha(caja::LeerFecha(conteo_.FechaOperativa)));
     LblUsuario->setText(gSesion().usuario);
-    EjecutarPaso(rutina, [&] { LblFechaHora->setText(FechaServidor().toString("dd/MM/yyyy HH:mm:ss")); });
+    PasoDelConteo(QString::fromUtf8("No se pudo leer la hora del servidor."),
+                  [&] { LblFechaHora->setText(FechaServidor().toString("dd/MM/yyyy HH:mm:ss")); });
     MostrarCasillas(c);
     bool guardadas = false;
     for (const QString& q : c.cantidades) guardadas = guardadas || !q.isEmpty();
@@ -276,6 +299,12 @@ void FrmBilletes::CargaBillCuenta(QString& cuenta) {
 void FrmBilletes::Totaliza() { TxtTotal->setText(caja::ConteoBilletes::TextoTotal(LeerCasillas())); }
 
 bool FrmBilletes::GrabaBilletes(const QString& cuenta) {
+    if (!casillasCargadas_) {
+        MsgBox(QString::fromUtf8("No se grabó el conteo: los billetes de la cuenta no se cargaron al abrirlo. "
+                                 "Ciérrelo y vuelva a abrirlo."),
+               Estilo::Critico, "Aviso al Operador!");
+        return false;
+    }
     conteo_.FechaOperativa = FechaOperativa;
     return conteo_.GrabaBilletes(cuenta, LeerCasillas());
 }
@@ -283,7 +312,7 @@ bool FrmBilletes::GrabaBilletes(const QString& cuenta) {
 QDate FrmBilletes::UltimaFecha() {
     conteo_.FechaOperativa = FechaOperativa;
     QDate f;
-    EjecutarPaso("UltimaFecha", [&] { f = conteo_.UltimaFecha(); });
+    PasoDelConteo(QString::fromUtf8("No se pudo registrar la fecha operativa."), [&] { f = conteo_.UltimaFecha(); });
     return f;
 }
 
@@ -292,7 +321,9 @@ void FrmBilletes::CampoValida(QWidget* control) {
     if (ControlesFormulario::DataField(control).compare("FHOPERATIVA", Qt::CaseInsensitive) != 0) return;
     const QString texto = txtFields0->text();
     if (caja::LeerFecha(texto).isValid()) {
-        EjecutarPaso("CAMPO_VALIDA", [&] { conteo_.ValidaFhOperativa(texto); });
+        if (!PasoDelConteo(QString::fromUtf8("No se pudo revisar la fecha operativa."),
+                           [&] { conteo_.ValidaFhOperativa(texto); }))
+            conteo_.mCampoInvalido = true;
     } else {
         conteo_.mCampoInvalido = true;
         MsgBox(QString::fromUtf8("La Fecha Ingresada no es válida!!!"), Estilo::Critico, "Aviso al operador...");
@@ -351,7 +382,7 @@ void FrmBilletes::Command1_Click() {
     SSTab1->setCurrentIndex(0);
     SSTab1->blockSignals(false);
     const QString elegida = CuentaElegida();
-    EjecutarPaso("Command1_Click", [&] { CargarArqueo(); });
+    PasoDelConteo(QString::fromUtf8("No se pudieron leer las cuentas de caja a contar."), [&] { CargarArqueo(); });
     for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
         if (ListView1->topLevelItem(i)->text(0) == elegida) ListView1->setCurrentItem(ListView1->topLevelItem(i));
 }

@@ -6,7 +6,8 @@
 // The rules live in caja::ConteoBilletes; this form shows and forwards.
 //
 // Each opening works on a fresh form: set FechaOperativa and NroGuia, call
-// Cargar(), show it modally, drop it.
+// Cargar(), show it modally, drop it. When the boxes of the selected account
+// could not be loaded, the form says so and offers no save.
 
 #include "conteo_billetes.h"
 
@@ -91,4 +92,7 @@ private:
     caja::ConteoBilletes conteo_;
     bool cargado_ = false;
     bool llenando_ = false;
+    // The selected account's boxes were read: without them a save would
+    // write nothing, so none is offered.
+    bool casillasCargadas_ = false;
 };

@@ -313,7 +313,6 @@ void FrmSalidaCaja::Descargar() {
     EjecutarPaso("Form_Unload", [&] { GuardaConfigForm(this); });
     hide();
     cargado_ = false;
-    sinDesenlace_.clear(); // the opener loads the route again
 }
 
 void FrmSalidaCaja::Inicializa() {
@@ -505,7 +504,6 @@ void FrmSalidaCaja::ActualizarDatos() {
         HayError = true;
         break;
     case caja::ResultadoGrabacion::Incierto:
-        sinDesenlace_ = r.mensaje;
         MsgBox(r.mensaje, r.estilo, r.titulo);
         HayError = true;
         break;
@@ -532,8 +530,11 @@ void FrmSalidaCaja::EjecutarAccion(const QString& accion) {
         return;
     }
     if (a != "GRABAR") return;
-    if (!sinDesenlace_.isEmpty()) {
-        MsgBox(sinDesenlace_, Estilo::Critico, "XQ - Aviso al Usuario");
+    // A write of the session whose outcome could not be learnt (this form's
+    // or another's): nothing is saved until the route is read again.
+    if (gConexion().SinDesenlace()) {
+        MsgBox(ConexionDatos::TextoSinDesenlace(), Estilo::Critico, "XQ - Aviso al Usuario");
+        HayError = true;
         return;
     }
     for (int intentos = 0;; ++intentos) {

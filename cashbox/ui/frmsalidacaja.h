@@ -120,8 +120,4 @@ private:
     bool numeroEditable_ = false;
     bool eligiendoUnidad_ = false;
     std::optional<caja::DatosLibroIva> libroIvaPendiente_;
-    // A save whose outcome could not be learnt: the form saves nothing more
-    // (a second voucher for the same typed expense) until the route is
-    // loaded again, which closes it.
-    QString sinDesenlace_;
 };

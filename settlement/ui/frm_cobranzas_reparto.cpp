@@ -3,6 +3,9 @@
 
 #include "frm_cobranzas_reparto.h"
 
+#include "cobranzas_ruta.h"
+#include "grabacion_cobranzas.h"
+
 #include "config_form.h"
 #include "conexiondatos.h"
 #include "controles_formulario.h"
@@ -17,6 +20,7 @@
 #include "recordset.h"
 #include "registro_errores.h"
 #include "scripts_bd.h"
+#include "sesion.h"
 #include "utilidades.h"
 
 #include <QAction>
@@ -37,10 +41,12 @@
 #include <QPushButton>
 #include <QPainter>
 #include <QScreen>
+#include <QSet>
 #include <QStaticText>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -205,6 +211,20 @@ FrmCobranzasReparto::FrmCobranzasReparto() {
     Construir();
     ConstruirMenu();
     ConectarEventos();
+    releer_ = new QTimer(this);
+    releer_->setObjectName("releer_");
+    releer_->setInterval(2000);
+    connect(releer_, &QTimer::timeout, this, [this] {
+        if (!gConexion().SinDesenlace() || !planilla_.rutaCargada) return releer_->stop();
+        // Never under a command, a load or a dialog of its own.
+        if (cargando_ || comandosEnCurso_ > 0 || QApplication::activeModalWidget()) return;
+        ++comandosEnCurso_;
+        HabilitarComandos(false);
+        Proteger("ReleerTrasDesenlace", [this] { ReleerTrasDesenlace(false); });
+        HabilitarComandos(true);
+        --comandosEnCurso_;
+        CerrarSiSePidio();
+    });
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
     resize(TamanoInicial(screen()->availableGeometry().size()));
 
@@ -562,11 +582,65 @@ void FrmCobranzasReparto::EjecutarComando(const QString& nombre) {
     // lets events run (its banner, a wait for another station, its
     // dialogs), and nothing the operator presses meanwhile runs inside it.
     if (cargando_ || comandosEnCurso_ > 0 || !comandos_.contains(nombre)) return;
+    // After a write whose outcome is not known, a command that writes is not
+    // run over the screen it was asked on: the route is read again first.
+    static const QSet<QString> kGraban{"CmdCobrar", "CmdFinaliza",     "CmdGasto",      "CmdBilletes",
+                                       "CmdBorrar", "CmdBorrarGastos", "MnuAnulaGasto", "MnuMover"};
+    const bool releer = kGraban.contains(nombre) && gConexion().SinDesenlace();
     auto accion = comandos_.value(nombre);
     ++comandosEnCurso_;
     HabilitarComandos(false);
-    Proteger(nombre, [&] { accion(*this); });
+    if (releer) Proteger(nombre, [&] { ReleerTrasDesenlace(true); });
+    else Proteger(nombre, [&] { accion(*this); });
     HabilitarComandos(true);
     --comandosEnCurso_;
+    if (gConexion().SinDesenlace() && !releer_->isActive()) releer_->start();
     CerrarSiSePidio();
+}
+
+bool FrmCobranzasReparto::ReleerTrasDesenlace(bool pedido) {
+    ConexionDatos& c = gConexion();
+    if (!c.SinDesenlace()) return false;
+    const QString noSeHizo = QString::fromUtf8("Lo que pidió no se hizo. ");
+    // No route on screen: the operator loads the one wanted.
+    if (!planilla_.rutaCargada) {
+        if (pedido) MsgBox(noSeHizo + ConexionDatos::TextoSinDesenlace(), Estilo::Critico, "Aviso al operador!!!");
+        return false;
+    }
+    // The link first, in silence: a load over a dead link would only say so.
+    bool enlace = false;
+    try {
+        c.Escalar("SELECT 1");
+        enlace = true;
+    } catch (const std::exception&) {
+        c.LimpiarErrores();
+    }
+    if (!enlace) {
+        if (pedido)
+            MsgBox(noSeHizo + ConexionDatos::TextoSinDesenlace() +
+                       QString::fromUtf8("\r\nTodavía no hay conexión con la base de datos: la ruta se volverá a "
+                                         "cargar sola en cuanto vuelva."),
+                   Estilo::Critico, "Aviso al operador!!!");
+        return false;
+    }
+    const PlanillaRuta anterior = planilla_;
+    QStringList cambiados;
+    RecargarRuta([&](PlanillaRuta& nueva) { cambiados = ConservarMarcas(nueva, anterior, ResultadoGrabacion()); });
+    if (c.SinDesenlace()) {
+        if (pedido)
+            MsgBox(noSeHizo + ConexionDatos::TextoSinDesenlace(), Estilo::Critico, "Aviso al operador!!!");
+        return false;
+    }
+    releer_->stop();
+    QString texto = QString::fromUtf8("Se volvió a cargar la ruta: una grabación había perdido la conexión con la "
+                                      "base de datos al confirmarse y no se sabía si había quedado grabada. Ahora la "
+                                      "pantalla muestra lo que tiene la base de datos; revísela antes de volver a "
+                                      "grabar.");
+    if (pedido) texto = noSeHizo + texto;
+    if (!cambiados.isEmpty())
+        texto += QString::fromUtf8("\r\nEl saldo de estos comprobantes cambió desde que se marcaron; se "
+                                   "desmarcaron:\r\n  ") +
+                 cambiados.join("\r\n  ");
+    MsgBox(texto, Estilo::Exclamacion, "Aviso al operador!!!");
+    return true;
 }

@@ -29,6 +29,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 class FrmModificaImporte;
@@ -73,6 +74,15 @@ public:
     // collections or the expenses of the loaded route (and the totals);
     // the documents list, its marks and typed amounts stay as they are.
     void RecargarMovimientos(bool cobranzas, bool gastos);
+    // After a write whose outcome could not be learnt (the connection's
+    // SinDesenlace) the screen may not be what the database holds, and
+    // every write is refused: the route is read again as soon as the link
+    // answers (a timer tries while nothing runs, and so does any write
+    // command asked for meanwhile, which is then not run), keeping the
+    // marks whose balance did not change, and the operator is told.
+    // `pedido`: a command asked for it (a link still down is said too).
+    // True when the route was read again.
+    bool ReleerTrasDesenlace(bool pedido);
 
     // Date picker and salesman look-up of BuscarCampo (empty: cancelled).
     std::function<QString(QWidget*)> elegirFecha;
@@ -193,6 +203,7 @@ private:
     bool cargando_ = false;
     bool grabando_ = false;
     int comandosEnCurso_ = 0;
+    QTimer* releer_ = nullptr; // tries ReleerTrasDesenlace while a write's outcome is unknown
     int ocupada_ = 0; // loads and commands running: the form takes no input
     bool cerrarAlTerminar_ = false; // closing was asked during a save
     // The key press the form has already acted on (F5, F4): a key the

@@ -771,6 +771,10 @@ void FrmCobranzasReparto::CargarRuta(const QString& vendedor, const QString& fec
     vacia.VaciarListas();
     PlanillaRuta nueva = vacia;
     bool mostrada = false;
+    // A route read whole shows what the database holds: a write of the
+    // session whose outcome was not known no longer stops the next ones,
+    // unless one of this load's own writes is now the unknown one.
+    const int sinDesenlaceAntes = gConexion().MarcasSinDesenlace();
     Proteger("CmdBuscar_Click", [&] {
         CargaRuta carga(gConexion(), nueva);
         carga.vendedor = vendedor;
@@ -791,6 +795,7 @@ void FrmCobranzasReparto::CargarRuta(const QString& vendedor, const QString& fec
         MostrarPlanilla();
         mostrada = true;
         HayError = r != CargaRuta::Resultado::Completa;
+        if (!HayError && gConexion().MarcasSinDesenlace() == sinDesenlaceAntes) gConexion().OlvidarSinDesenlace();
         rutaVacia = r == CargaRuta::Resultado::Completa && planilla_.RutaVacia() && !planilla_.vendedorRuta.isEmpty();
     });
     if (!mostrada)

@@ -3,6 +3,7 @@
 // back, says what was done, the operator reads the same, and a save whose
 // outcome could not be learnt is not made a second time.
 
+#include "comun_caja.h"
 #include "consultas_caja.h"
 #include "conteo_billetes.h"
 #include "entradas_caja.h"
@@ -10,7 +11,11 @@
 #include "frmbilletes.h"
 #include "frmsalidacaja.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QThread>
 #include <QTreeWidget>
 
 using namespace caja;
@@ -59,10 +64,11 @@ TEST_P(DesenlaceCaja, UnGastoCuyoCommitPierdeLaRespuestaSeGuardaUnaSolaVez) {
             Armar(caso);
             f.EjecutarAccion("GRABAR");
             EXPECT_FALSE(Proxy().Armado());
-            if (caso.rechazoMs > 0) EsperarEnlace();
             const bool grabado = caso.hecho && !caso.incierto;
             EXPECT_EQ(f.HayError, !grabado);
-            EXPECT_EQ(gastos(), caso.hecho ? 1 : 0);
+            // The one not known is read once the link is back, below: nothing
+            // reads meanwhile, as when the operator only closes and reopens.
+            if (!caso.incierto) EXPECT_EQ(gastos(), caso.hecho ? 1 : 0);
             if (grabado) {
                 EXPECT_EQ(f.TextoCampo("Importe"), "") << "ready for the next movement";
                 EXPECT_TRUE(dialogos->mostrados.isEmpty());
@@ -77,18 +83,37 @@ TEST_P(DesenlaceCaja, UnGastoCuyoCommitPierdeLaRespuestaSeGuardaUnaSolaVez) {
                 // is not made twice; one that is known not done is made now.
                 dialogos->mostrados.clear();
                 f.EjecutarAccion("GRABAR");
-                EXPECT_EQ(gastos(), 1);
+                if (!caso.incierto) EXPECT_EQ(gastos(), 1);
                 EXPECT_EQ(f.HayError, caso.incierto);
                 if (caso.incierto) {
                     ASSERT_EQ(dialogos->mostrados.size(), 1);
-                    EXPECT_EQ(dialogos->mostrados[0].texto, m);
+                    EXPECT_EQ(dialogos->mostrados[0].texto, ConexionDatos::TextoSinDesenlace());
                 }
             }
             f.EjecutarAccion("SALIR");
         };
         EXPECT_EQ(CargarGasto(nullptr, "   1", Hoy()), caso.incierto ? 0 : 1);
-        EXPECT_EQ(gastos(), 1);
+        if (!caso.incierto) EXPECT_EQ(gastos(), 1);
+        EXPECT_EQ(c().SinDesenlace(), caso.incierto);
     }
+    // "+ Gasto" opened again once the server takes links again, nothing read
+    // since: its first read opens the link again, so it finds its voucher
+    // type; it still saves nothing, the route not read again.
+    QThread::msleep(2500);
+    dialogos->mostrados.clear();
+    MostrarModal() = [&](QDialog& d) {
+        auto& f = dynamic_cast<FrmSalidaCaja&>(d);
+        EXPECT_EQ(f.TextoCampo("TC").trimmed(), "CC");
+        f.FijarTexto(f.Campo("Importe"), "1119");
+        f.EjecutarAccion("GRABAR");
+        EXPECT_TRUE(f.HayError);
+        f.EjecutarAccion("SALIR");
+    };
+    EXPECT_EQ(CargarGasto(nullptr, "   1", Hoy()), 0);
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(dialogos->mostrados[0].texto, ConexionDatos::TextoSinDesenlace());
+    EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CC' AND IMPORTE = 1113"), 2) << "the one not known was saved, once";
+    EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CC' AND IMPORTE = 1119"), 0);
     EXPECT_EQ(Proxy().Cortes(), 3);
     // Every voucher handed out is one expense: no number was used twice or skipped over a double.
     EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CC' AND IMPORTE > 1110 AND IMPORTE < 1120"), 6);
@@ -103,6 +128,24 @@ TEST_P(DesenlaceCaja, ElConteoCuyoCommitPierdeLaRespuestaQuedaEnElDialogo) {
         {"el COMMIT del conteo, viaje sin su COMMIT", 1, C::ViajeAMedias, 0, false, false},
         {"el COMMIT del conteo, no se puede preguntar", 1, C::RespuestaTragada, 2000, true, true},
     };
+
+    // The day's first count of a cash box creates its closing header in the
+    // save's transaction: cut there, the database says what was done.
+    {
+        ConteoBilletes cb(c());
+        cb.caja = "31";
+        cb.FechaOperativa = Hoy();
+        QString elegida = cuenta;
+        Casillas cas = cb.CargaBillCuenta(elegida);
+        cas.cantidades[0] = "4";
+        dialogos->mostrados.clear();
+        Armar({"cabecera", 1, C::RespuestaTragada, 0, true, false});
+        EXPECT_TRUE(cb.GrabaBilletes(elegida, cas));
+        EXPECT_EQ(Filas("V_MV_CIERRECAJA", "IDCAJA = '  31'"), 1);
+        EXPECT_EQ(Filas("V_MV_CIERRECAJA00", "IDCIERRE = ? AND CANTIDAD = 4", {cb.mIdCierre}), 1);
+        EXPECT_TRUE(dialogos->mostrados.isEmpty());
+    }
+
     int caja = 20;
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -143,26 +186,118 @@ TEST_P(DesenlaceCaja, ElConteoCuyoCommitPierdeLaRespuestaQuedaEnElDialogo) {
         f.CmdAceptar_Click();
         EXPECT_EQ(contadas(), 1);
         EXPECT_EQ(f.result() == QDialog::Accepted, !caso.incierto);
+        EXPECT_EQ(c().SinDesenlace(), caso.incierto);
         if (caso.incierto) {
             ASSERT_EQ(dialogos->mostrados.size(), 1);
-            EXPECT_EQ(dialogos->mostrados[0].texto, m);
+            EXPECT_EQ(dialogos->mostrados[0].texto, ConexionDatos::TextoSinDesenlace());
+            // Nor is a change fund written, nor the count of another cash box.
+            dialogos->mostrados.clear();
+            const int cierres = Filas("V_MV_CIERRECAJA");
+            ConteoBilletes otra(c());
+            otra.caja = "32";
+            otra.FechaOperativa = Hoy();
+            otra.GrabaCambio(Casillas());
+            EXPECT_EQ(Filas("V_MV_CIERRECAJA"), cierres);
+            ASSERT_EQ(dialogos->mostrados.size(), 1);
+            EXPECT_EQ(dialogos->mostrados[0].texto, ConexionDatos::TextoSinDesenlace());
         }
     }
 
-    // The day's first count of a cash box creates its closing header in the
-    // save's transaction: cut there, the database says what was done.
-    ConteoBilletes cb(c());
-    cb.caja = "31";
-    cb.FechaOperativa = Hoy();
-    QString elegida = cuenta;
-    Casillas cas = cb.CargaBillCuenta(elegida);
-    cas.cantidades[0] = "4";
+}
+
+// The change fund's closing, its COMMIT's answer lost: the database, asked
+// once the link is back, says what was done, and the operator reads the same.
+TEST_P(DesenlaceCaja, ElFondoDeCambioDiceLoQueLaBaseTiene) {
+    if (!PorProxy()) GTEST_SKIP() << "an embedded file has no link to cut";
+    const Caso casos[] = {
+        {"respuesta tragada", 1, C::RespuestaTragada, 0, true, false},
+        {"viaje sin su COMMIT", 1, C::ViajeAMedias, 0, false, false},
+        {"no se puede preguntar", 1, C::RespuestaTragada, 2000, true, true},
+    };
+    Casillas cas;
+    cas.billetes[0] = "100";
+    cas.cantidades[0] = "3";
+    cas.billetes[1] = "50";
+    cas.cantidades[1] = "2";
+    int caja = 50;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        ConteoBilletes cb(c());
+        cb.caja = QString::number(++caja);
+        cb.FechaOperativa = Hoy();
+        const QString id = cb.CajaFormateada();
+        dialogos->mostrados.clear();
+        Armar(caso); // past the operative date's own COMMIT
+        cb.GrabaCambio(cas);
+        EXPECT_FALSE(Proxy().Armado());
+        if (caso.rechazoMs > 0) EsperarEnlace();
+        EXPECT_EQ(Filas("V_MV_CIERRECAJA", "IDCAJA = ?", {id}), caso.hecho ? 1 : 0);
+        EXPECT_EQ(Filas("V_MV_CIERRECAJA00 l JOIN V_MV_CIERRECAJA h ON h.IDCIERRE = l.IDCIERRE", "h.IDCAJA = ?", {id}),
+                  caso.hecho ? 2 : 0);
+        EXPECT_EQ(c().SinDesenlace(), caso.incierto);
+        if (caso.hecho && !caso.incierto) {
+            EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
+            continue;
+        }
+        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        const QString m = dialogos->mostrados[0].texto;
+        EXPECT_TRUE(m.startsWith(QString::fromUtf8(caso.incierto ? "No se sabe si se grabó el fondo de cambio"
+                                                                 : "No se grabó el fondo de cambio")))
+            << m.toStdString();
+    }
+}
+
+// The count's opening writes the operative date: cut before that COMMIT,
+// the boxes are not loaded, the operator reads why in Spanish, and the
+// dialog offers no save, nor does a save without boxes ever look done.
+TEST_P(DesenlaceCaja, ElConteoQueNoPudoAbrirseNoOfreceGrabar) {
+    if (!PorProxy()) GTEST_SKIP() << "an embedded file has no link to cut";
+    gSesion().caja = "41";
+    const QString hoy = Hoy();
+    {
+        FrmBilletes primera; // the header and the cash box exist; the date row goes
+        primera.FechaOperativa = hoy;
+        primera.Cargar();
+    }
+    c().Ejecutar("DELETE FROM V_MV_COMANDACAB WHERE FECHA = ?", {caja::LeerFecha(hoy)});
+    auto contadas = [&] {
+        return Filas("V_MV_CIERRECAJA00 l JOIN V_MV_CIERRECAJA h ON h.IDCIERRE = l.IDCIERRE", "h.IDCAJA = '  41'");
+    };
+    ASSERT_EQ(contadas(), 0);
     dialogos->mostrados.clear();
-    Armar({"cabecera", 1, C::RespuestaTragada, 0, true, false});
-    EXPECT_TRUE(cb.GrabaBilletes(elegida, cas));
-    EXPECT_EQ(Filas("V_MV_CIERRECAJA", "IDCAJA = '  31'"), 1);
-    EXPECT_EQ(Filas("V_MV_CIERRECAJA00", "IDCIERRE = ? AND CANTIDAD = 4", {cb.mIdCierre}), 1);
-    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+    Armar({"la fecha operativa, viaje sin su COMMIT", 0, C::ViajeAMedias, 0, false, false});
+    FrmBilletes f;
+    f.FechaOperativa = hoy;
+    f.Cargar();
+    EXPECT_EQ(Proxy().Cortes(), 1);
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    const QString m = dialogos->mostrados[0].texto;
+    EXPECT_TRUE(m.startsWith(QString::fromUtf8("No se pudieron cargar los billetes de la cuenta "))) << m.toStdString();
+    EXPECT_TRUE(m.contains(QString::fromUtf8("No se grabó la fecha operativa"))) << m.toStdString();
+    EXPECT_FALSE(m.contains("Ha ocurrido")) << m.toStdString();
+    EXPECT_FALSE(f.CmdAceptar->isEnabled());
+    EXPECT_TRUE(f.TxtBilletes[0]->text().isEmpty()) << "the denominations were not loaded";
+    // F2 over a quantity typed all the same: refused, nothing written, not closed.
+    f.TxtCantidad[0]->setText("7");
+    dialogos->mostrados.clear();
+    f.setResult(-1);
+    QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+    QCoreApplication::sendEvent(f.TxtCantidad[0], &f2);
+    EXPECT_NE(f.result(), int(QDialog::Accepted));
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_TRUE(dialogos->mostrados[0].texto.startsWith(QString::fromUtf8("No se grabó el conteo")))
+        << dialogos->mostrados[0].texto.toStdString();
+    EXPECT_EQ(contadas(), 0);
+
+    // Without a denomination a save would write nothing: it says so.
+    ConteoBilletes cb(c());
+    cb.caja = "41";
+    cb.FechaOperativa = hoy;
+    dialogos->mostrados.clear();
+    EXPECT_FALSE(cb.GrabaBilletes("1110100003", Casillas()));
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_TRUE(dialogos->mostrados[0].texto.contains("no tiene billetes cargados")) << dialogos->mostrados[0].texto.toStdString();
+    EXPECT_EQ(contadas(), 0);
 }
 
 } // namespace

@@ -231,6 +231,15 @@ TEST_P(EscrituraTrasCorte, LaBajaDeUnaCobranzaDiceLoQueLaBaseTiene) {
             EXPECT_EQ(resultado, ResultadoAnulacion::Incierto);
             EXPECT_TRUE(m.startsWith(QString::fromUtf8("No se sabe si se grabó la anulación del comprobante CBCT"))) << m.toStdString();
             EsperarEnlace();
+            // Asked again, the link back: refused before its question, until the route is read again.
+            const ReciboGrabado otro = Recibo();
+            dialogos->mostrados.clear();
+            EXPECT_EQ(BorrarComprobanteDeRuta(c(), kFechaRuta, Fila(otro)), ResultadoAnulacion::NadaHecho);
+            EXPECT_EQ(AnularGasto(c(), Fila(otro)), ResultadoAnulacion::NadaHecho);
+            EXPECT_EQ(dialogos->mostrados.size(), 2);
+            EXPECT_EQ(Mensaje(), ConexionDatos::TextoSinDesenlace());
+            EXPECT_EQ(FilasDelRecibo(otro), 5);
+            EXPECT_TRUE(c().SinDesenlace());
         } else if (caso.hechoEnLaBase) {
             EXPECT_EQ(resultado, ResultadoAnulacion::Anulado);
             EXPECT_EQ(m, "Comprobante Anulado");
@@ -263,6 +272,16 @@ TEST_P(EscrituraTrasCorte, FinalizarRepartoDiceLoQueLaBaseTiene) {
             EXPECT_TRUE(m.startsWith(QString::fromUtf8("No se sabe si se grabó la finalización del reparto")))
                 << m.toStdString();
             EsperarEnlace();
+            // Pressed again: refused before its question, nothing written.
+            otra->Ejecutar("UPDATE MV_VIAJES SET FECHA_FINALIZACION = NULL");
+            dialogos->mostrados.clear();
+            bool grabo = false;
+            EXPECT_FALSE(FinalizarReparto(c(), kFechaRuta, [&] { return grabo = true; }));
+            EXPECT_FALSE(grabo);
+            ASSERT_EQ(dialogos->mostrados.size(), 1);
+            EXPECT_EQ(Mensaje(), ConexionDatos::TextoSinDesenlace());
+            EXPECT_TRUE(otra->Escalar("SELECT FECHA_FINALIZACION FROM MV_VIAJES WHERE IDCOMPROBANTE = ?", {kFechaRuta})
+                            .isNull());
         } else {
             EXPECT_EQ(finalizado, fijada) << "the message and the database agree";
             if (fijada) {
@@ -271,6 +290,40 @@ TEST_P(EscrituraTrasCorte, FinalizarRepartoDiceLoQueLaBaseTiene) {
                 EXPECT_TRUE(m.startsWith("ERROR AL FINALIZAR EL REPARTO")) << m.toStdString();
                 EXPECT_TRUE(m.contains(QString::fromUtf8("No se grabó la finalización del reparto"))) << m.toStdString();
             }
+        }
+    }
+}
+
+TEST_P(EscrituraTrasCorte, ElCambioDeZonaDiceLoQueLaBaseTiene) {
+    if (!PorProxy()) GTEST_SKIP() << "an embedded file has no link to cut";
+    const QStringList marcados{"FC   000100000101A", "FP   000100000021X"};
+    auto enLaZona = [&](const QString& zona) {
+        return Filas("V_MV_CPTE", "IDPALM = ? AND IDCOMPROBANTE IN ('000100000101A', '000100000021X')", {zona});
+    };
+    int n = 0;
+    for (const Caso& caso : kCasos) {
+        SCOPED_TRACE(caso.nombre);
+        const QString zona = "Z" + QString::number(++n);
+        Armar(caso);
+        const int movidos = MoverComprobantesAZona(c(), zona, marcados);
+        EXPECT_EQ(Proxy().Cortes(), n);
+        if (caso.rechazoMs > 0) EsperarEnlace();
+        EXPECT_EQ(enLaZona(zona), caso.hechoEnLaBase ? 2 : 0);
+        const QString m = Mensaje();
+        if (caso.rechazoMs > 0) {
+            EXPECT_EQ(movidos, -1);
+            EXPECT_TRUE(m.startsWith(QString::fromUtf8("No se sabe si se grabó el cambio de zona"))) << m.toStdString();
+            // Asked again: refused, nothing written.
+            dialogos->mostrados.clear();
+            EXPECT_EQ(MoverComprobantesAZona(c(), "OTRA", marcados), -1);
+            EXPECT_EQ(Mensaje(), ConexionDatos::TextoSinDesenlace());
+            EXPECT_EQ(enLaZona("OTRA"), 0);
+        } else if (caso.hechoEnLaBase) {
+            EXPECT_EQ(movidos, 2);
+            EXPECT_EQ(m, "Proceso Finalizado");
+        } else {
+            EXPECT_EQ(movidos, -1);
+            EXPECT_TRUE(m.startsWith(QString::fromUtf8("No se grabó el cambio de zona"))) << m.toStdString();
         }
     }
 }

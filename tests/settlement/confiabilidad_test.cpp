@@ -682,8 +682,14 @@ TEST_F(ServidorCaido, ElServidorSeVaConElCommitYNoVuelve) {
                                  .arg(kDocumentos - kCorte)))
         << m.toStdString();
     EXPECT_EQ(m.count("no se pudo restablecer"), 1) << m.toStdString();
-    EXPECT_TRUE(m.contains(QString("No se grabaron las cobranzas de %1 comprobantes").arg(kDocumentos - kCorte + 1)))
+    EXPECT_TRUE(m.contains(QString("No se grabaron las cobranzas de %1 comprobantes").arg(kDocumentos - kCorte)))
         << m.toStdString();
+    // The receipt not known is listed apart, under its own heading.
+    const QString noSeSabe = QString::fromUtf8("No se sabe si se grabaron las cobranzas de estos comprobantes:");
+    ASSERT_TRUE(m.contains(noSeSabe)) << m.toStdString();
+    EXPECT_TRUE(m.section(noSeSabe, 1).section('\n', 1, 1).contains(Documento(2 * kCorte - 1).Descripcion()))
+        << m.toStdString();
+    EXPECT_FALSE(m.section(noSeSabe, 0, 0).contains(Documento(2 * kCorte - 1).Descripcion())) << m.toStdString();
     EXPECT_TRUE(m.contains(QString("Se grabaron %1 cobranzas; comprobantes no grabados que siguen marcados: %2.")
                                .arg(kCorte - 1)
                                .arg(kDocumentos - kCorte)))

@@ -13,6 +13,7 @@
 #include "consultas_caja.h"
 #include "estilo_form.h"
 #include "frm_modifica_importe.h"
+#include "frmbilletes.h"
 #include "frmsalidacaja.h"
 #include "sesion.h"
 #include "esquema_bd.h"
@@ -1733,8 +1734,12 @@ TEST_P(FormGrabarPrueba, F2ConElServidorCaidoDiceQueNadaSeGraboYQueSigueMarcado)
 // swallows its answer) and no new link is let through for a few seconds:
 // the save stops there; the box's headline counts what was saved, what was
 // not and what is not known (never "No se grabó ninguna cobranza." while the
-// receipt may be in the database); that document is unchecked, so no second
-// F2 collects it again, and the next stays checked.
+// receipt may be in the database), and lists that document under its own
+// heading; it is unchecked, and the next stays checked. The operator types
+// the same part-payment again and presses F2 once the link is back: nothing
+// is saved over the stale screen; the route is read again (the balance
+// shows the receipt), the operator is told, and the document is collected
+// once.
 TEST_P(FormGrabarPrueba, ElEnlaceSeVaConElCommitYElDocumentoNoQuedaParaCobrarseDosVeces) {
     if (GetParam() == Motor::SQLite) GTEST_SKIP() << "an embedded file has no link to cut";
     ProxyCorte proxy(c().Servidor);
@@ -1745,6 +1750,13 @@ TEST_P(FormGrabarPrueba, ElEnlaceSeVaConElCommitYElDocumentoNoQuedaParaCobrarseD
     Cargar(f);
     MarcarDos(f);
     if (HasFatalFailure()) return;
+    // A part-payment of 1000 on FC 101, through "Modificar Valores".
+    QTreeWidgetItem* fc101 = Item(f, "FC   000100000101A");
+    const QString saldoAntes = fc101->text(5);
+    f.ListView1->setCurrentItem(fc101);
+    Responder(f, "1000");
+    f.ListView1_DblClick(1);
+    ASSERT_EQ(fc101->text(6), "       1.000,00");
     constexpr int kRechazoMs = 3000;
     proxy.Armar(ProxyCorte::Corte::RespuestaTragada);
     proxy.RechazarTrasCorte(kRechazoMs);
@@ -1761,6 +1773,11 @@ TEST_P(FormGrabarPrueba, ElEnlaceSeVaConElCommitYElDocumentoNoQuedaParaCobrarseD
     EXPECT_FALSE(m.contains(QString::fromUtf8("No se grabó ninguna cobranza."))) << m.toStdString();
     EXPECT_TRUE(m.contains("no se sabe si se grabaron: 1;")) << m.toStdString();
     EXPECT_TRUE(m.contains("Comprobantes que siguen marcados: 1.")) << m.toStdString();
+    // FC 101 under its own heading, not among the documents not saved.
+    const QString noSeSabe = QString::fromUtf8("No se sabe si se grabaron las cobranzas de estos comprobantes:");
+    ASSERT_TRUE(m.contains(noSeSabe)) << m.toStdString();
+    EXPECT_TRUE(m.section(noSeSabe, 1).contains("FC 0001-00000101 A")) << m.toStdString();
+    EXPECT_FALSE(m.section(noSeSabe, 0, 0).contains("FC 0001-00000101 A")) << m.toStdString();
     auto otra = OtraConexion();
     EXPECT_EQ(otra->Escalar("SELECT COUNT(*) FROM MV_APLICACION WHERE TC = 'CBCT' AND NUMERO_ORIGEN = '00000101'")
                   .toInt(),
@@ -1768,13 +1785,168 @@ TEST_P(FormGrabarPrueba, ElEnlaceSeVaConElCommitYElDocumentoNoQuedaParaCobrarseD
         << "the server committed it";
     EXPECT_EQ(Item(f, "FC   000100000101A")->checkState(0), Qt::Unchecked) << "not collected twice by a second F2";
     EXPECT_EQ(Item(f, "FC   000100000103A")->checkState(0), Qt::Checked);
-    // The server reachable again: the second F2 saves what stays checked, and only that.
+    EXPECT_TRUE(c().SinDesenlace());
+    // The server reachable again, 1000 typed again on FC 101 and F2: the
+    // route is read again instead, and the operator told.
     while (desdeElCorte.elapsed() < kRechazoMs + 200) QThread::msleep(50);
+    fc101 = Item(f, "FC   000100000101A");
+    EXPECT_EQ(fc101->text(5), saldoAntes) << "the screen still shows the balance before the receipt";
+    f.ListView1->setCurrentItem(fc101);
+    Responder(f, "1000");
+    f.ListView1_DblClick(1);
+    ASSERT_EQ(fc101->checkState(0), Qt::Checked);
+    dialogos->mostrados.clear();
+    f.MnuGrabar->trigger();
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    const QString releida = dialogos->mostrados[0].texto;
+    EXPECT_TRUE(releida.startsWith(QString::fromUtf8("Lo que pidió no se hizo. Se volvió a cargar la ruta")))
+        << releida.toStdString();
+    EXPECT_TRUE(releida.contains("FC 0001-00000101 A")) << "its balance changed: " << releida.toStdString();
+    EXPECT_FALSE(c().SinDesenlace());
+    EXPECT_EQ(RecibosDe("FC", "00000101", "A"), 1);
+    PantallaIgualABase(f);
+    EXPECT_NE(Item(f, "FC   000100000101A")->text(5), saldoAntes);
+    EXPECT_EQ(Item(f, "FC   000100000101A")->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(Item(f, "FC   000100000103A")->checkState(0), Qt::Checked) << "its balance did not change";
+    // F2 now saves what stays checked, and only that.
     f.MnuGrabar->trigger();
     EXPECT_FALSE(f.HayError) << dialogos->mostrados.last().texto.toStdString();
     for (const char* numero : {"00000101", "00000103"})
         EXPECT_EQ(otra->Escalar("SELECT COUNT(*) FROM MV_APLICACION WHERE TC = 'CBCT' AND NUMERO_ORIGEN = ?",
                                 {QString(numero)}).toInt(), 1) << numero;
+    EXPECT_EQ(otra->Escalar("SELECT COUNT(*) FROM MV_APLICACION WHERE TC = 'CBCT' AND NUMERO_ORIGEN = '00000101' "
+                            "AND IMPORTE = 1000")
+                  .toInt(),
+              1);
+    PantallaIgualABase(f);
+}
+
+// Each write of the route through the real form, its COMMIT's answer lost
+// and the database out of reach for a while: the operator is told it is not
+// known; once the link is back the same command again is not run, the route
+// is read again instead (by the command, or by the form itself as soon as
+// the link answers) and the operator is told; the screen then equals the
+// database, and nothing was written twice.
+TEST_P(FormGrabarPrueba, TrasUnaEscrituraDeDesenlaceDesconocidoNadaSeGrabaHastaReleerLaRuta) {
+    if (GetParam() == Motor::SQLite) GTEST_SKIP() << "an embedded file has no link to cut";
+    ProxyCorte proxy(c().Servidor);
+    ASSERT_TRUE(proxy.Iniciar());
+    c().Servidor = proxy.Direccion();
+    ASSERT_TRUE(c().Conectar()) << c().UltimoErrorConexion().toStdString();
+    FrmCobranzasReparto f;
+    Cargar(f);
+    // A collection to delete: FC 103 saved.
+    ASSERT_TRUE(Item(f, "FC   000100000103A"));
+    Item(f, "FC   000100000103A")->setCheckState(0, Qt::Checked);
+    f.MnuGrabar->trigger();
+    ASSERT_FALSE(f.HayError) << dialogos->mostrados.last().texto.toStdString();
+    ASSERT_GT(f.ListView3->topLevelItemCount(), 0);
+
+    int modales = 0;
+    bool soloAbrir = false;
+    std::function<void()> armarEnVentana; // the cut armed as the window saves, past its opening's writes
+    struct Restaurar {
+        ~Restaurar() { caja::MostrarModal() = [](QDialog& d) { d.exec(); }; }
+    } restaurar;
+    caja::MostrarModal() = [&](QDialog& d) {
+        ++modales;
+        if (auto* g = dynamic_cast<FrmSalidaCaja*>(&d)) {
+            g->FijarTexto(g->Campo("Importe"), "1234");
+            if (armarEnVentana) std::exchange(armarEnVentana, nullptr)();
+            g->EjecutarAccion("GRABAR");
+            g->EjecutarAccion("SALIR");
+        } else if (auto* b = dynamic_cast<FrmBilletes*>(&d)) {
+            if (soloAbrir) return b->CmdCancelar_Click();
+            b->TxtCantidad[0]->setText("7");
+            if (armarEnVentana) std::exchange(armarEnVentana, nullptr)();
+            b->CmdAceptar_Click();
+        }
+    };
+    auto otra = OtraConexion();
+    auto filas = [&](const QString& sql) { return otra->Escalar(sql).toInt(); };
+    struct Caso {
+        const char* nombre;
+        QString comando;
+        int pasan; // COMMITs let through before the one cut
+        bool enVentana; // armed as the command's window saves
+        QString queNoSeSabe;
+        std::function<void()> preparar;
+        std::function<int()> enBase;
+        bool porSiSola; // the form reads the route again by itself, no command asked
+    };
+    const Caso casos[] = {
+        {"gasto", "CmdGasto", 0, true, "No se sabe si se grabó el gasto", [] {},
+         [&] { return filas("SELECT COUNT(*) FROM MV_ASIENTOS WHERE IMPORTE = 1234"); }, false},
+        {"conteo", "CmdBilletes", 1, true, "No se sabe si se grabó el conteo", [] {},
+         [&] { return filas("SELECT COUNT(*) FROM V_MV_CIERRECAJA00 WHERE CANTIDAD = 7"); }, false},
+        {"baja de una cobranza", "CmdBorrar", 0, false, QString::fromUtf8("No se sabe si se grabó la anulación"),
+         [&] {
+             f.ListView3->setCurrentItem(f.ListView3->topLevelItem(0));
+             dialogos->respuestas << Respuesta::Si;
+         },
+         [&] { return filas("SELECT COUNT(*) FROM V_MV_CPTE"); }, false},
+        // The finish saves first (nothing checked) and reads the route again, which commits once.
+        {"finalizar reparto", "CmdFinaliza", 1, false, QString::fromUtf8("No se sabe si se grabó la finalización"),
+         [&] { dialogos->respuestas << Respuesta::Si; },
+         [&] { return filas("SELECT COUNT(*) FROM MV_VIAJES WHERE FECHA_FINALIZACION IS NOT NULL"); }, true},
+    };
+    // The count's header and the day exist: its save commits the day's row before the count.
+    soloAbrir = true;
+    f.EjecutarComando("CmdBilletes");
+    soloAbrir = false;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const int antes = caso.enBase();
+        caso.preparar();
+        dialogos->mostrados.clear();
+        auto armar = [&] {
+            proxy.RechazarTrasCorte(2000);
+            proxy.Armar(ProxyCorte::Corte::RespuestaTragada, 0, caso.pasan);
+        };
+        if (caso.enVentana) armarEnVentana = armar;
+        else armar();
+        f.EjecutarComando(caso.comando);
+        EXPECT_FALSE(proxy.Armado());
+        bool dicho = false;
+        QStringList vistos;
+        for (const auto& m : dialogos->mostrados) {
+            dicho = dicho || m.texto.contains(caso.queNoSeSabe);
+            vistos << m.texto;
+        }
+        EXPECT_TRUE(dicho) << vistos.join("\n---\n").toStdString();
+        ASSERT_TRUE(c().SinDesenlace());
+        EsperarEnlace();
+        const int hecho = caso.enBase();
+        EXPECT_NE(hecho, antes) << "the server did it";
+
+        dialogos->mostrados.clear();
+        const int modalesAntes = modales;
+        QString releida;
+        if (caso.porSiSola) {
+            QElapsedTimer espera;
+            espera.start();
+            while (dialogos->mostrados.isEmpty() && espera.elapsed() < 60000) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+                QThread::msleep(20);
+            }
+            ASSERT_EQ(dialogos->mostrados.size(), 1);
+            releida = dialogos->mostrados[0].texto;
+            EXPECT_TRUE(releida.startsWith(QString::fromUtf8("Se volvió a cargar la ruta"))) << releida.toStdString();
+        } else {
+            caso.preparar();
+            f.EjecutarComando(caso.comando);
+            ASSERT_EQ(dialogos->mostrados.size(), 1);
+            releida = dialogos->mostrados[0].texto;
+            EXPECT_TRUE(releida.startsWith(QString::fromUtf8("Lo que pidió no se hizo. Se volvió a cargar la ruta")))
+                << releida.toStdString();
+            EXPECT_EQ(modales, modalesAntes) << "no window of the command was opened";
+            dialogos->respuestas.clear();
+        }
+        EXPECT_EQ(caso.enBase(), hecho) << "nothing written twice";
+        EXPECT_FALSE(c().SinDesenlace());
+        PantallaIgualABase(f);
+    }
+    EXPECT_EQ(proxy.Cortes(), 4);
 }
 
 // After every save, a partial one too, what was saved shows as saved: the
