@@ -69,9 +69,12 @@ QDate ConteoBilletes::UltimaFecha() {
 void ConteoBilletes::Escribir(const QString& que, const std::function<void()>& trabajo,
                               const std::function<bool()>& estaHecho) {
     try {
-        Transaccion t(c_);
-        trabajo();
-        t.Confirmar();
+        // A try that met another station's lock rolled back before it waits.
+        c_.ReintentarSiOcupada([&] {
+            Transaccion t(c_);
+            trabajo();
+            t.Confirmar();
+        });
     } catch (const ErrorBaseDatos& e) {
         const ErrorApp error = e.error();
         c_.LimpiarErrores();
@@ -237,6 +240,8 @@ bool ConteoBilletes::GrabaBilletes(const QString& cuenta, const Casillas& cas) {
         MsgBox(sinDesenlace_, Estilo::Critico, "Aviso al Operador!");
         return false;
     }
+    // Each save waits for another station within a bound of its own.
+    EsperaUnica espera(c_, true);
     try {
         const QDate fecha = UltimaFecha();
         if (!fecha.isValid()) return false;
@@ -401,24 +406,27 @@ void ConteoBilletes::GrabaCambio(const Casillas& cas) {
             return;
         }
     }
+    EsperaUnica espera(c_, true);
     try {
         const QDate fecha = UltimaFecha();
         if (!fecha.isValid()) return;
-        Transaccion t(c_);
-        if (const int id = BuscarCabecera(fecha)) {
-            mIdCierre = id;
-            return; // a closing that exists is never written again
-        }
-        mIdCierre = CrearCabecera(fecha);
-        for (int u = 0; u < kCasillas; ++u) {
-            if (cas.billetes[u].trimmed().isEmpty()) continue;
-            const QVariant inicial = Cantidad(cas.cantidades[u]);
-            c_.Ejecutar("INSERT INTO V_MV_CIERRECAJA00 (IDCIERRE, CUENTAMONEDA, DENOMINACION, CANTIDAD, VALOR, "
-                        "CAMBIOINICIAL, CAMBIOFINAL, COTIZACION) VALUES (?, ?, ?, 0, 0, ?, 0, 1)",
-                        {mIdCierre, mCuentaCambio, Utilidades::TextoAMoneda(cas.billetes[u]).TextoSql(),
-                         inicial.isNull() ? QVariant(0) : inicial});
-        }
-        t.Confirmar();
+        c_.ReintentarSiOcupada([&] {
+            Transaccion t(c_);
+            if (const int id = BuscarCabecera(fecha)) {
+                mIdCierre = id;
+                return; // a closing that exists is never written again
+            }
+            mIdCierre = CrearCabecera(fecha);
+            for (int u = 0; u < kCasillas; ++u) {
+                if (cas.billetes[u].trimmed().isEmpty()) continue;
+                const QVariant inicial = Cantidad(cas.cantidades[u]);
+                c_.Ejecutar("INSERT INTO V_MV_CIERRECAJA00 (IDCIERRE, CUENTAMONEDA, DENOMINACION, CANTIDAD, VALOR, "
+                            "CAMBIOINICIAL, CAMBIOFINAL, COTIZACION) VALUES (?, ?, ?, 0, 0, ?, 0, 1)",
+                            {mIdCierre, mCuentaCambio, Utilidades::TextoAMoneda(cas.billetes[u]).TextoSql(),
+                             inicial.isNull() ? QVariant(0) : inicial});
+            }
+            t.Confirmar();
+        });
     } catch (const std::exception& e) {
         MsgBox(ErrorDeExcepcion(e).descripcion, Estilo::Critico, "XQ - Aviso al Usuario");
     }
@@ -450,11 +458,13 @@ bool ConteoBilletes::DatosObligatorios() {
                Estilo::Critico, "ATENCION");
     if (!c_.BuscarRegistro("TA_MONEDAS_BILLETE", cuenta.trimmed(), "CUENTA")) {
         static const char* const kSerie[] = {"100", "50", "20", "10", "5", "2", "1", "0.50", "0.25", "0.10", "0.05"};
-        Transaccion t(c_);
-        for (const char* d : kSerie)
-            c_.Ejecutar("INSERT INTO TA_MONEDAS_BILLETE (CUENTA, DENOMINACION) VALUES (?, ?)",
-                        {cuenta, Moneda::DesdeTexto(d).TextoSql()});
-        t.Confirmar();
+        c_.ReintentarSiOcupada([&] {
+            Transaccion t(c_);
+            for (const char* d : kSerie)
+                c_.Ejecutar("INSERT INTO TA_MONEDAS_BILLETE (CUENTA, DENOMINACION) VALUES (?, ?)",
+                            {cuenta, Moneda::DesdeTexto(d).TextoSql()});
+            t.Confirmar();
+        });
     }
     return true;
 }

@@ -178,7 +178,7 @@ FrmBilletes::FrmBilletes(QWidget* padre) : QDialog(padre), conteo_(gConexion()) 
     });
 }
 
-void FrmBilletes::Cargar() {
+bool FrmBilletes::Cargar() {
     cargado_ = true;
     conteo_.FechaOperativa = FechaOperativa;
     conteo_.NroGuia = NroGuia;
@@ -200,11 +200,13 @@ void FrmBilletes::Cargar() {
         MsgBox(QString::fromUtf8("La Fecha Ingresada no es válida!!!"), Estilo::Critico, "Aviso al operador...");
     } else {
         EjecutarPaso(rutina, [&] { conteo_.BuscarOCrearCabecera(fecha); });
+        if (gConexion().EsperaDetenida()) return false;
     }
     EjecutarPaso(rutina, [&] { CargarArqueo(); });
     if (ListView1->topLevelItemCount() > 0) ListView1->setCurrentItem(ListView1->topLevelItem(0));
     if (SSTab1->currentIndex() == 1) CmdSiguiente_Click();
     else SSTab1->setCurrentIndex(1);
+    return !gConexion().EsperaDetenida();
 }
 
 void FrmBilletes::showEvent(QShowEvent* e) {

@@ -17,6 +17,7 @@
 #include "recordset.h"
 #include "registro_errores.h"
 #include "scripts_bd.h"
+#include "sesion.h"
 #include "utilidades.h"
 
 #include <QAction>
@@ -556,7 +557,13 @@ void FrmCobranzasReparto::EjecutarComando(const QString& nombre) {
     auto accion = comandos_.value(nombre);
     ++comandosEnCurso_;
     HabilitarComandos(false);
-    Proteger(nombre, [&] { accion(*this); });
+    // The command owns the bound of its waits for another station: a save,
+    // the reload after it and a finish share it, and once Cancel or the
+    // bound stopped one of them, the rest does not run.
+    {
+        EsperaUnica espera(gConexion());
+        Proteger(nombre, [&] { accion(*this); });
+    }
     HabilitarComandos(true);
     --comandosEnCurso_;
     CerrarSiSePidio();
