@@ -363,12 +363,12 @@ private:
 // and Cancel stops all of it; one opened inside another joins it. A
 // dialog's save inside a command asks for a bound of its own (`propia`):
 // each save the operator presses waits its own bound, and the command's is
-// given back after it (stopped, when the save's was). On PostgreSQL it sets the session's lock_timeout
-// short while it lives (one statement when the outermost starts, one when it
-// ends), so that a statement meeting a lock fails at once and waits with the
-// banner (ReintentarSiOcupada, and a statement outside a transaction by
-// itself); a link opened again meanwhile has the server's default, and its
-// lock waits end at the statement time-out.
+// given back after it (stopped, when the save's was). On PostgreSQL it sets
+// the session's lock_timeout short while it lives (one statement when the
+// outermost starts, one when it ends), so that a statement meeting a lock
+// fails at once and waits with the banner (ReintentarSiOcupada, and a
+// statement outside a transaction by itself); a link opened again meanwhile
+// gets the same lock_timeout.
 class EsperaUnica {
 public:
     explicit EsperaUnica(ConexionDatos& c, bool propia = false);
