@@ -69,9 +69,12 @@ QDate ConteoBilletes::UltimaFecha() {
 void ConteoBilletes::Escribir(const QString& que, const std::function<void()>& trabajo,
                               const std::function<bool()>& estaHecho) {
     try {
-        Transaccion t(c_);
-        trabajo();
-        t.Confirmar();
+        // A try that met another station's lock rolled back before it waits.
+        c_.ReintentarSiOcupada([&] {
+            Transaccion t(c_);
+            trabajo();
+            t.Confirmar();
+        });
     } catch (const ErrorBaseDatos& e) {
         const ErrorApp error = e.error();
         c_.LimpiarErrores();
@@ -243,6 +246,8 @@ bool ConteoBilletes::GrabaBilletes(const QString& cuenta, const Casillas& cas) {
         MsgBox(ConexionDatos::TextoSinDesenlace(), Estilo::Critico, "Aviso al Operador!");
         return false;
     }
+    // Each save waits for another station within a bound of its own.
+    EsperaUnica espera(c_, true);
     try {
         const QDate fecha = UltimaFecha();
         if (!fecha.isValid()) return false;
@@ -411,6 +416,7 @@ void ConteoBilletes::GrabaCambio(const Casillas& cas) {
         MsgBox(ConexionDatos::TextoSinDesenlace(), Estilo::Critico, "XQ - Aviso al Usuario");
         return;
     }
+    EsperaUnica espera(c_, true);
     try {
         const QDate fecha = UltimaFecha();
         if (!fecha.isValid()) return;
@@ -474,11 +480,13 @@ bool ConteoBilletes::DatosObligatorios() {
                Estilo::Critico, "ATENCION");
     if (!c_.BuscarRegistro("TA_MONEDAS_BILLETE", cuenta.trimmed(), "CUENTA")) {
         static const char* const kSerie[] = {"100", "50", "20", "10", "5", "2", "1", "0.50", "0.25", "0.10", "0.05"};
-        Transaccion t(c_);
-        for (const char* d : kSerie)
-            c_.Ejecutar("INSERT INTO TA_MONEDAS_BILLETE (CUENTA, DENOMINACION) VALUES (?, ?)",
-                        {cuenta, Moneda::DesdeTexto(d).TextoSql()});
-        t.Confirmar();
+        c_.ReintentarSiOcupada([&] {
+            Transaccion t(c_);
+            for (const char* d : kSerie)
+                c_.Ejecutar("INSERT INTO TA_MONEDAS_BILLETE (CUENTA, DENOMINACION) VALUES (?, ?)",
+                            {cuenta, Moneda::DesdeTexto(d).TextoSql()});
+            t.Confirmar();
+        });
     }
     return true;
 }

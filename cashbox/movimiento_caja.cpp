@@ -108,16 +108,23 @@ ResultadoGrabacion GrabarMovimiento(ConexionDatos& c, const MovimientoCaja& m, c
     }
     const QString unidad = m.unidadNegocio.left(4).trimmed();
     bool numerado = false;
+    // Each save waits for another station within a bound of its own, even
+    // inside a command; a try that met a lock rolled back before it waits,
+    // so no voucher book stays advanced.
+    EsperaUnica espera(c, true);
     try {
-        Transaccion t(c);
-        r.numero = m.numeroEditable
-                       ? ast::TomarNumeroIndicado(c, m.tc, m.sucursal, m.numero, m.letra)
-                       : ast::TomarNumeroYAvanzar(c, m.tc, unidad, m.letra.trimmed().isEmpty() ? "X" : m.letra);
-        r.asiento = ast::TomarNumeroAsiento(c, m.fecha.month(), ct.periodo, ct.tipoReg);
-        numerado = true;
-        for (const Sentencia& s : LineasAsiento(m, r.numero, r.asiento, ct, QDateTime::currentDateTime()))
-            c.Ejecutar(s);
-        t.Confirmar();
+        c.ReintentarSiOcupada([&] {
+            numerado = false;
+            Transaccion t(c);
+            r.numero = m.numeroEditable
+                           ? ast::TomarNumeroIndicado(c, m.tc, m.sucursal, m.numero, m.letra)
+                           : ast::TomarNumeroYAvanzar(c, m.tc, unidad, m.letra.trimmed().isEmpty() ? "X" : m.letra);
+            r.asiento = ast::TomarNumeroAsiento(c, m.fecha.month(), ct.periodo, ct.tipoReg);
+            numerado = true;
+            for (const Sentencia& s : LineasAsiento(m, r.numero, r.asiento, ct, QDateTime::currentDateTime()))
+                c.Ejecutar(s);
+            t.Confirmar();
+        });
         r.estado = ResultadoGrabacion::Grabado;
     } catch (const ast::ErrorNumeracion& e) {
         r.mensaje = e.error().descripcion;

@@ -268,6 +268,15 @@ void ConexionDatos::OlvidarLibres() {
 }
 
 void ConexionDatos::Desconectar() {
+    // The error rows another station's lock kept back are never lost: a last
+    // try, and what still cannot be written goes to the error log.
+    if (!filasAplazadas_.isEmpty()) {
+        EscribirFilasAplazadas();
+        for (const Sentencia& s : std::exchange(filasAplazadas_, {}))
+            AnotarError(ErrorApp{ErrorNativo::Bloqueo, "Fila de AUX_ERR no escrita: " + s.TextoParaRegistro(),
+                                 "ConexionDatos"},
+                        0, "Desconectar");
+    }
     lectura_.reset();
     pendientes_.clear();
     beginPendiente_ = false;

@@ -96,16 +96,24 @@ public:
     static constexpr int kEsperaBloqueoServidorMs = 300;
     void FijarEsperaOcupada(int milisegundos) { esperaMaximaMs_ = milisegundos; }
     // Error rows that could not be written while another station held the
-    // database: written by whoever next finds it free (EscribirFilasAplazadas).
+    // database: written as soon as it is found free, each on its own try that
+    // does not wait (when an EsperaUnica starts or ends, at the end of a
+    // save, when a window closes), and at the latest when the connection
+    // closes; what still cannot be written then goes to the error log.
     void AplazarFila(const Sentencia& s) { filasAplazadas_ << s; }
-    // Writes them, each on its own; those that still fail stay.
+    // Writes them, each on its own and without waiting; those that still fail stay.
     void EscribirFilasAplazadas();
-    // PostgreSQL, inside an EsperaUnica: runs `unidad` (a whole transaction,
-    // rolled back by its own guard when it throws) until it does not fail
-    // for another session's lock; between tries, no lock held, the wait
-    // shows in the banner with its Cancel, and the bound or Cancel end it as
-    // not saved (ErrorNativo::Bloqueo). Elsewhere it runs `unidad` once.
+    bool HayFilasAplazadas() const { return !filasAplazadas_.isEmpty(); }
+    // Inside an EsperaUnica, either engine: runs `unidad` (a whole
+    // transaction, rolled back by its own guard when it throws) until it does
+    // not fail for another station's lock; between tries, no lock held, the
+    // wait shows in the banner with its Cancel, and the bound or Cancel end
+    // it as not saved (ErrorNativo::Bloqueo, the program's text with the
+    // engine's after it). Elsewhere it runs `unidad` once.
     void ReintentarSiOcupada(const std::function<void()>& unidad);
+    // The EsperaUnica in force ran out its bound or was cancelled: the
+    // command it belongs to stops, and nothing more of it runs.
+    bool EsperaDetenida() const { return esperaUnica_ && esperaAgotada_; }
 
     // Command time-out in seconds (0: none).
     int TiempoEspera() const { return tiempoEspera_; }
@@ -277,6 +285,7 @@ private:
     bool esperaAgotada_ = false;
     QList<Sentencia> filasAplazadas_;
     bool esperaPorTramos_ = false; // the caller shows the wait: the engine hands back often
+    bool sinEspera_ = false;       // a try that must not wait (the deferred rows)
     QElapsedTimer esperaOcupada_;
     // PostgreSQL: the driver's link is known to be broken.
     bool EnlaceCaido() const;
@@ -366,14 +375,20 @@ private:
 // For as long as it lives, every wait of `c` for another station's lock
 // shares one bound: the waits add up to at most FijarEsperaOcupada's, and
 // once it ran out or was cancelled the next wait fails at once, without a
-// banner. A save made of several transactions holds one, so its waits never
-// add up beyond the bound. On PostgreSQL it sets the session's lock_timeout
-// short while it lives (one statement when it starts, one when it ends), so
-// that ReintentarSiOcupada can show the wait; a link opened again meanwhile
-// has the server's default, and its lock waits end at the statement time-out.
+// banner (EsperaDetenida). A command holds one (the main form's command
+// guard, a route load, a save), so its waits never add up beyond the bound
+// and Cancel stops all of it; one opened inside another joins it. A
+// dialog's save inside a command asks for a bound of its own (`propia`):
+// each save the operator presses waits its own bound, and the command's is
+// given back after it (stopped, when the save's was). On PostgreSQL it sets
+// the session's lock_timeout short while it lives (one statement when the
+// outermost starts, one when it ends), so that a statement meeting a lock
+// fails at once and waits with the banner (ReintentarSiOcupada, and a
+// statement outside a transaction by itself); a link opened again meanwhile
+// gets the same lock_timeout.
 class EsperaUnica {
 public:
-    explicit EsperaUnica(ConexionDatos& c);
+    explicit EsperaUnica(ConexionDatos& c, bool propia = false);
     ~EsperaUnica();
     EsperaUnica(const EsperaUnica&) = delete;
     EsperaUnica& operator=(const EsperaUnica&) = delete;
@@ -381,6 +396,9 @@ public:
 private:
     ConexionDatos& c_;
     bool antes_;
+    bool propia_ = false;
+    qint64 esperadoAntes_ = 0;
+    bool agotadaAntes_ = false;
 };
 
 // What became of a unit of work that failed.

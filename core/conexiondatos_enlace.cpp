@@ -58,13 +58,23 @@ bool ConexionDatos::Reconectar() {
     const QList<Sentencia> pendientes = pendientes_; // a BEGIN that waits is sent on the new link
     const bool beginPendiente = beginPendiente_;
     const bool sinDesenlace = sinDesenlace_; // a write of the lost link still unknown
+    // Rows kept back for a free database wait for it on the new link.
+    const QList<Sentencia> aplazadas = std::exchange(filasAplazadas_, {});
     Conectar();
     sinDesenlace_ = sinDesenlace;
+    filasAplazadas_ = aplazadas;
     errores_ = errores;
     pendientes_ = pendientes;
     beginPendiente_ = beginPendiente;
     nivelTransaccion_ = nivel; // the caller's guards still close what they opened
     FijarTiempoEspera(espera);
+    // Inside an EsperaUnica the new link meets locks as the old one did:
+    // briefly, so the wait shows with its banner, never the statement time-out.
+    if (conectado_ && esperaUnica_ && motor_ == Motor::PostgreSQL) {
+        QSqlQuery q(db_);
+        ++sentencias_;
+        q.exec(QString("SET lock_timeout = %1").arg(kEsperaBloqueoServidorMs));
+    }
     enlacePerdido_ = !conectado_; // the next command tries again
     return conectado_;
 }

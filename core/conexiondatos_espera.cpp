@@ -36,7 +36,7 @@ int ConexionDatos::EsperaOcupada(void* conexion, int veces) {
     auto* c = static_cast<ConexionDatos*>(conexion);
     if (veces == 0) c->esperaOcupada_.start();
     const qint64 ms = c->esperaOcupada_.elapsed();
-    if (c->esperaUnica_ && c->esperaAgotada_) return 0;
+    if (c->sinEspera_ || (c->esperaUnica_ && c->esperaAgotada_)) return 0;
     const qint64 tope = c->esperaMaximaMs_ - (c->esperaUnica_ ? c->esperadoMs_ : 0);
     if (ms >= tope) return 0;
     if (c->esperaPorTramos_ && ms >= kTramoMs) return 0;
@@ -62,12 +62,13 @@ void ConexionDatos::EsperarOtraEstacion(const std::function<void()>& paso, const
 }
 
 void ConexionDatos::ReintentarSiOcupada(const std::function<void()>& unidad) {
-    if (motor_ != Motor::PostgreSQL || !esperaUnica_) {
+    if (!esperaUnica_) {
         unidad();
         return;
     }
-    // The server waited kEsperaBloqueoServidorMs for the lock before each
-    // failed try; the unit rolled back, so nothing is held while it waits.
+    // A server waited kEsperaBloqueoServidorMs for the lock before each
+    // failed try (SQLite waits at the transaction's start, inside the unit);
+    // the unit rolled back, so nothing is held while it waits.
     EsperarBloqueo(unidad, {});
 }
 
@@ -90,14 +91,19 @@ void ConexionDatos::EsperarBloqueo(const std::function<void()>& paso, const std:
     });
     QElapsedTimer reloj;
     reloj.start();
-    // Inside a save the bound is the save's: what its earlier waits took counts.
+    // Inside a command the bound is the command's: what its earlier waits
+    // took counts. A step that went through at its first try waited nothing
+    // here (the waits inside it counted themselves): its work is no wait.
     const qint64 yaEsperado = esperaUnica_ ? esperadoMs_ : 0;
+    bool ocupada = false;
     const auto cuenta = qScopeGuard([&] {
-        if (esperaUnica_) esperadoMs_ = yaEsperado + reloj.elapsed();
+        if (esperaUnica_ && ocupada) esperadoMs_ = std::max(esperadoMs_, yaEsperado + reloj.elapsed());
     });
+    QString textoMotor; // the engine's words of the last busy try
+    // The program's words first, the engine's after them.
     auto noGuardado = [&](const QString& texto) {
         if (esperaUnica_) esperaAgotada_ = true;
-        ErrorApp e{ErrorNativo::Bloqueo, texto, kOrigenEspera};
+        ErrorApp e{ErrorNativo::Bloqueo, textoMotor.isEmpty() ? texto : texto + " (" + textoMotor + ")", kOrigenEspera};
         errores_.append(e);
         throw ErrorBaseDatos(e);
     };
@@ -109,7 +115,11 @@ void ConexionDatos::EsperarBloqueo(const std::function<void()>& paso, const std:
             if (e.nativo() != ErrorNativo::Bloqueo || (repetible && !repetible())) throw;
             // A wait inside this one already ended it, and said why.
             if (e.error().origen == kOrigenEspera) throw;
+            // A try that must not wait (the deferred rows) ends here.
+            if (sinEspera_) throw;
+            textoMotor = e.error().descripcion.trimmed();
         }
+        ocupada = true;
         // The busy try is no error of the work: it is tried again.
         if (!errores_.isEmpty() && errores_.last().numero == ErrorNativo::Bloqueo) errores_.removeLast();
         if (esperaUnica_ && esperaAgotada_)
@@ -150,8 +160,19 @@ void FijarEsperaDeBloqueo(ConexionDatos& c, const QString& sql) {
 
 } // namespace
 
-EsperaUnica::EsperaUnica(ConexionDatos& c) : c_(c), antes_(c.esperaUnica_) {
-    if (antes_) return; // an outer one holds the bound
+EsperaUnica::EsperaUnica(ConexionDatos& c, bool propia) : c_(c), antes_(c.esperaUnica_) {
+    if (antes_) {
+        if (!propia) return; // an outer one holds the bound
+        // A bound of its own; the outer one's is given back at the end.
+        propia_ = true;
+        esperadoAntes_ = c_.esperadoMs_;
+        agotadaAntes_ = c_.esperaAgotada_;
+        c_.esperadoMs_ = 0;
+        c_.esperaAgotada_ = false;
+        return;
+    }
+    // The database may be free again: what an earlier command could not write goes first.
+    c_.EscribirFilasAplazadas();
     c_.esperaUnica_ = true;
     c_.esperadoMs_ = 0;
     c_.esperaAgotada_ = false;
@@ -159,14 +180,27 @@ EsperaUnica::EsperaUnica(ConexionDatos& c) : c_(c), antes_(c.esperaUnica_) {
 }
 
 EsperaUnica::~EsperaUnica() {
+    if (propia_) {
+        // A save stopped by Cancel or its bound stops the command around it
+        // too: what the command would do after it does not run.
+        c_.esperadoMs_ = esperadoAntes_;
+        c_.esperaAgotada_ = agotadaAntes_ || c_.esperaAgotada_;
+        return;
+    }
     if (antes_) return;
     c_.esperaUnica_ = false;
     c_.esperadoMs_ = 0;
     c_.esperaAgotada_ = false;
     FijarEsperaDeBloqueo(c_, "RESET lock_timeout");
+    c_.EscribirFilasAplazadas();
 }
 
 void ConexionDatos::EscribirFilasAplazadas() {
+    // Never inside another's transaction: its rollback would take them along.
+    if (filasAplazadas_.isEmpty() || !Conectado() || EnTransaccion()) return;
+    const bool sinEsperaAntes = std::exchange(sinEspera_, true);
+    const auto fin = qScopeGuard([&] { sinEspera_ = sinEsperaAntes; });
+    const QList<ErrorApp> errores = errores_;
     const QList<Sentencia> filas = std::exchange(filasAplazadas_, {});
     for (const Sentencia& s : filas) {
         try {
@@ -175,5 +209,5 @@ void ConexionDatos::EscribirFilasAplazadas() {
             filasAplazadas_ << s;
         }
     }
-    LimpiarErrores();
+    errores_ = errores; // a caller's errors are its own
 }

@@ -61,39 +61,54 @@ auto ConexionDatos::ConReconexion(F&& paso) -> decltype(paso()) {
         errores_.append(f);
         throw ErrorBaseDatos(f);
     }
-    try {
-        Nivel nivel(profundidad_);
-        return paso();
-    } catch (const ErrorBaseDatos& e) {
-        // Only a link that was open and is now lost is mended; SQLite has none.
-        if (motor_ != Motor::PostgreSQL || e.error().numero != ErrorNativo::Conexion || !conectado_ || SigueViva())
-            throw;
-        // A transaction whose BEGIN still waits has sent nothing yet.
-        const bool enTransaccion = nivelTransaccion_ > 0 && !beginPendiente_;
-        const int hechas = hechas_;
-        if (!Reconectar()) {
-            ErrorApp f{ErrorNativo::Conexion, TextoSinEnlace(), "ConexionDatos"};
-            errores_.append(f);
-            throw ErrorBaseDatos(f);
+    auto conEnlace = [&]() -> decltype(paso()) {
+        try {
+            Nivel nivel(profundidad_);
+            return paso();
+        } catch (const ErrorBaseDatos& e) {
+            // Only a link that was open and is now lost is mended; SQLite has none.
+            if (motor_ != Motor::PostgreSQL || e.error().numero != ErrorNativo::Conexion || !conectado_ || SigueViva())
+                throw;
+            // A transaction whose BEGIN still waits has sent nothing yet.
+            const bool enTransaccion = nivelTransaccion_ > 0 && !beginPendiente_;
+            const int hechas = hechas_;
+            if (!Reconectar()) {
+                ErrorApp f{ErrorNativo::Conexion, TextoSinEnlace(), "ConexionDatos"};
+                errores_.append(f);
+                throw ErrorBaseDatos(f);
+            }
+            if (enTransaccion) {
+                // What the lost transaction held is gone with it: every command
+                // until it is closed fails, so nothing half of it is written.
+                transaccionPerdida_ = true;
+                transaccionFallida_ = true;
+                ErrorApp f{ErrorNativo::Conexion, conexion_detalle::kTextoTransaccionPerdida, "ConexionDatos"};
+                errores_.append(f);
+                throw ErrorBaseDatos(f);
+            }
+            if (hechas > 0) {
+                // A script that had run part-way is not run twice.
+                ErrorApp f{ErrorNativo::Conexion,
+                           QString::fromUtf8("Se perdió la conexión con la base de datos durante la operación; la conexión "
+                                             "se restableció, pero la operación quedó incompleta."),
+                           "ConexionDatos"};
+                errores_.append(f);
+                throw ErrorBaseDatos(f);
+            }
+            return paso();
         }
-        if (enTransaccion) {
-            // What the lost transaction held is gone with it: every command
-            // until it is closed fails, so nothing half of it is written.
-            transaccionPerdida_ = true;
-            transaccionFallida_ = true;
-            ErrorApp f{ErrorNativo::Conexion, conexion_detalle::kTextoTransaccionPerdida, "ConexionDatos"};
-            errores_.append(f);
-            throw ErrorBaseDatos(f);
-        }
-        if (hechas > 0) {
-            // A script that had run part-way is not run twice.
-            ErrorApp f{ErrorNativo::Conexion,
-                       QString::fromUtf8("Se perdió la conexión con la base de datos durante la operación; la conexión "
-                                         "se restableció, pero la operación quedó incompleta."),
-                       "ConexionDatos"};
-            errores_.append(f);
-            throw ErrorBaseDatos(f);
-        }
-        return paso();
+    };
+    // PostgreSQL inside an EsperaUnica, outside a transaction: a statement
+    // that met another station's lock (the short lock_timeout) did nothing;
+    // it waits with the banner and runs again, within the bound.
+    if (motor_ != Motor::PostgreSQL || !esperaUnica_ || nivelTransaccion_ > 0) return conEnlace();
+    using R = decltype(paso());
+    if constexpr (std::is_void_v<R>) {
+        EsperarBloqueo([&] { hechas_ = 0; conEnlace(); }, [this] { return hechas_ == 0; });
+        return;
+    } else {
+        std::optional<R> r;
+        EsperarBloqueo([&] { hechas_ = 0; r.emplace(conEnlace()); }, [this] { return hechas_ == 0; });
+        return std::move(*r);
     }
 }

@@ -57,11 +57,14 @@ Sentencia BorrarRenglones(const ComprobanteRuta& v) {
 ResultadoAnulacion Borrar(ConexionDatos& c, const QList<Sentencia>& sentencias, const ComprobanteRuta& v,
                           const QString& cuenta, const QString& texto, const Autor& autor) {
     const QDateTime cuando = Ahora();
+    EsperaUnica espera(c);
     try {
-        Transaccion t(c);
-        for (const Sentencia& s : sentencias) c.Ejecutar(s);
-        AuditarBaja(c, v, cuenta, texto, autor, cuando);
-        t.Confirmar();
+        c.ReintentarSiOcupada([&] {
+            Transaccion t(c);
+            for (const Sentencia& s : sentencias) c.Ejecutar(s);
+            AuditarBaja(c, v, cuenta, texto, autor, cuando);
+            t.Confirmar();
+        });
         c.LimpiarErrores();
     } catch (const std::exception& e) {
         const ErrorApp error = ErrorDeExcepcion(e);
@@ -176,12 +179,16 @@ int MoverComprobantesAZona(ConexionDatos& c, const QString& zona, const QStringL
     }
     if (RehusadaSinDesenlace(c)) return -1;
     int cambiados = 0;
+    EsperaUnica espera(c);
     try {
-        Transaccion t(c);
-        for (const ComprobanteRuta& v : vouchers)
-            cambiados += c.Ejecutar("UPDATE V_MV_CPTE SET IDPALM = ? WHERE IDCOMPROBANTE = ? AND TC = ?",
-                                    {zona, v.IdComprobante(), v.tc});
-        t.Confirmar();
+        c.ReintentarSiOcupada([&] {
+            cambiados = 0;
+            Transaccion t(c);
+            for (const ComprobanteRuta& v : vouchers)
+                cambiados += c.Ejecutar("UPDATE V_MV_CPTE SET IDPALM = ? WHERE IDCOMPROBANTE = ? AND TC = ?",
+                                        {zona, v.IdComprobante(), v.tc});
+            t.Confirmar();
+        });
     } catch (const std::exception& e) {
         const ErrorApp error = ErrorDeExcepcion(e);
         c.LimpiarErrores();
@@ -221,9 +228,13 @@ bool FinalizarReparto(ConexionDatos& c, const QString& fechaRuta, const std::fun
                    "Desea finalizar el reparto?",
                Estilo::SiNo | Estilo::Pregunta, "Atencion") != Respuesta::Si)
         return false;
+    // The save, the reload after it and the finish share one bound; a wait
+    // stopped by Cancel or the bound stops the finish too.
+    EsperaUnica espera(c);
     // The route is finished only over a clean save: a save that left
     // collections unsaved keeps the route open.
     if (grabar && !grabar()) return false;
+    if (c.EsperaDetenida()) return false;
     // The save's own reading of the route may have left a write unknown.
     if (RehusadaSinDesenlace(c)) return false;
     const QDate fecha = FechaDeRuta(fechaRuta);
@@ -231,12 +242,14 @@ bool FinalizarReparto(ConexionDatos& c, const QString& fechaRuta, const std::fun
     QString motivo;
     if (ok) {
         try {
-            Transaccion t(c);
-            // No route row changed is no route finished.
-            ok = c.Ejecutar("UPDATE MV_VIAJES SET FECHA_FINALIZACION = ? WHERE IDCOMPROBANTE = ?",
-                            {fecha, fecha.toString("dd/MM/yyyy")}) > 0;
-            if (ok) t.Confirmar();
-            else motivo = "No existe el reparto del " + fecha.toString("dd/MM/yyyy") + ".";
+            c.ReintentarSiOcupada([&] {
+                Transaccion t(c);
+                // No route row changed is no route finished.
+                ok = c.Ejecutar("UPDATE MV_VIAJES SET FECHA_FINALIZACION = ? WHERE IDCOMPROBANTE = ?",
+                                {fecha, fecha.toString("dd/MM/yyyy")}) > 0;
+                if (ok) t.Confirmar();
+                else motivo = "No existe el reparto del " + fecha.toString("dd/MM/yyyy") + ".";
+            });
         } catch (const std::exception& e) {
             ok = false;
             const ErrorApp error = ErrorDeExcepcion(e);

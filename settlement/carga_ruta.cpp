@@ -48,11 +48,17 @@ QString MotivoNoCargada(const ErrorApp& e, const QString& queSeHacia) {
     case ErrorNativo::Bloqueo:
         que = QString::fromUtf8("otra estación tenía ocupada la base de datos y no se siguió esperando");
         // The connection's own text of a wait speaks of a save ("NO se
-        // guardó"): the engine's text of a lock (PostgreSQL) is kept.
-        if (motor.contains(QString::fromUtf8("NO se guardó")))
+        // guardó"): kept are why it ended (the bound, Cancel) and the
+        // engine's text after it.
+        if (const int guardo = motor.indexOf(QString::fromUtf8("NO se guardó")); guardo >= 0) {
+            QString detalle = motor.section(':', 0, 0).trimmed();
+            const int parentesis = motor.indexOf(" (", guardo);
+            if (parentesis >= 0 && motor.endsWith(')'))
+                detalle += "; " + motor.mid(parentesis + 2, motor.size() - parentesis - 3);
             return QString::fromUtf8("No se cargó la ruta: %1 mientras %2. Vuelva a cargarla cuando la otra estación "
-                                     "termine de grabar.")
-                .arg(que, queSeHacia);
+                                     "termine de grabar.\n(%3)")
+                .arg(que, queSeHacia, detalle);
+        }
         break;
     case ErrorNativo::Conexion: que = QString::fromUtf8("se perdió la conexión con la base de datos"); break;
     case ErrorNativo::TiempoAgotado:
@@ -131,6 +137,9 @@ CargaRuta::Resultado CargaRuta::CargarDatos() {
     if (!ValidarParametros()) return Resultado::DatosInvalidos;
     p_.VaciarListas();
     p_.totalReparto = p_.totalCobrado = p_.totalGastos = Moneda();
+    // The load's waits for another station share one bound (a command's,
+    // when a command reloads the route).
+    EsperaUnica espera(c_);
     AbrirAviso();
     VerificaVendedor();
     Resultado r = Resultado::Cancelada;
@@ -188,9 +197,11 @@ int CargaRuta::VerificaVendedor() {
     // the day is left that they would assign.
     const QString* asignaciones[] = {&SqlRuta::AsignarVendedorAsientos, &SqlRuta::AsignarVendedorComprobantes};
     try {
-        Transaccion t(c_);
-        for (const QString* sql : asignaciones) c_.Ejecutar(*sql, {fechaValor_});
-        t.Confirmar();
+        c_.ReintentarSiOcupada([&] {
+            Transaccion t(c_);
+            for (const QString* sql : asignaciones) c_.Ejecutar(*sql, {fechaValor_});
+            t.Confirmar();
+        });
     } catch (const std::exception& e) {
         const ErrorApp error = ErrorDeExcepcion(e);
         c_.LimpiarErrores();
@@ -258,7 +269,11 @@ int CargaRuta::VerificaVendedor() {
                 if (Mostrar("Aplicando " + recibo->tc + " " + recibo->idComprobante + " a " + f.tc + " " +
                             f.idComprobante))
                     break;
-                if (Aplicar(f, *recibo) == Aplicacion::Hecha) {
+                // Each application is a unit of its own: one that met another
+                // station's lock rolls back and waits, within the load's bound.
+                Aplicacion hecha = Aplicacion::Cambio;
+                c_.ReintentarSiOcupada([&] { hecha = Aplicar(f, *recibo); });
+                if (hecha == Aplicacion::Hecha) {
                     ++hechas;
                     deLaCuenta.removeIf([&](const Pendiente& r) {
                         return r.tc == recibo->tc && r.idComprobante == recibo->idComprobante;

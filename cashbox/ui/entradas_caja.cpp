@@ -38,7 +38,11 @@ void AbrirConteoBilletes(QWidget* padre, const QString& vendedor, const QString&
     f.FechaOperativa = fecha;
     f.NroGuia.clear();
     f.setWindowTitle("Conteo de Billetes");
-    f.Cargar();
+    // The opening's writes (the operating date, the closing's header) share
+    // one bound; a wait stopped by Cancel or the bound, said once, leaves the
+    // count unopened.
+    EsperaUnica espera(gConexion());
+    if (!f.Cargar()) return;
     f.Command1->setVisible(false);
     MostrarModal()(f);
 }

@@ -191,7 +191,7 @@ FrmBilletes::FrmBilletes(QWidget* padre) : QDialog(padre), conteo_(gConexion()) 
     });
 }
 
-void FrmBilletes::Cargar() {
+bool FrmBilletes::Cargar() {
     cargado_ = true;
     conteo_.FechaOperativa = FechaOperativa;
     conteo_.NroGuia = NroGuia;
@@ -216,11 +216,13 @@ void FrmBilletes::Cargar() {
         // The save creates the header too when it is still missing.
         PasoDelConteo(QString::fromUtf8("No se pudo abrir el cierre de caja del %1.").arg(fecha.toString("dd/MM/yyyy")),
                       [&] { conteo_.BuscarOCrearCabecera(fecha); });
+        if (gConexion().EsperaDetenida()) return false;
     }
     PasoDelConteo(QString::fromUtf8("No se pudieron leer las cuentas de caja a contar."), [&] { CargarArqueo(); });
     if (ListView1->topLevelItemCount() > 0) ListView1->setCurrentItem(ListView1->topLevelItem(0));
     if (SSTab1->currentIndex() == 1) CmdSiguiente_Click();
     else SSTab1->setCurrentIndex(1);
+    return !gConexion().EsperaDetenida();
 }
 
 void FrmBilletes::showEvent(QShowEvent* e) {

@@ -30,8 +30,10 @@ public:
     QString FechaOperativa;
     QString NroGuia;
 
-    // The load (explicit: the opener sets the members first).
-    void Cargar();
+    // The load (explicit: the opener sets the members first). False when a
+    // wait for another station was stopped (Cancel, the bound): already told,
+    // nothing after it was done, and the count is not to be shown.
+    bool Cargar();
     bool Cargado() const { return cargado_; }
 
     // Operations of the form.

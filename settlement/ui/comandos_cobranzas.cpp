@@ -84,6 +84,14 @@ void CargaNotaCredito(FrmCobranzasReparto& f) {
 // saved keep their marks. Without a link to read it again, the saved rows
 // are brought down by what their receipts applied.
 void MostrarGrabado(FrmCobranzasReparto& f, const ResultadoGrabacion& r) {
+    // A wait for another station stopped the command (Cancel, the bound):
+    // nothing more runs, the route is not read again.
+    if (gConexion().EsperaDetenida()) {
+        DesmarcarGrabados(f.Planilla(), r);
+        f.MostrarPlanilla();
+        f.Totalizar();
+        return;
+    }
     if (!r.HayError()) {
         f.RecargarRuta();
         return;
@@ -228,6 +236,8 @@ void FrmCobranzasReparto::InstalarComandosCobranzas() {
             // and says so after its own message.
             FinalizarReparto(gConexion(), fechaRuta, [&f] {
                 if (Grabar(f)) return true;
+                // The save's own message said it: a stopped wait stops the command.
+                if (gConexion().EsperaDetenida()) return false;
                 MsgBox(QString::fromUtf8("No se finalizó el reparto: quedaron cobranzas sin grabar. Corríjalas o "
                                          "desmárquelas y vuelva a finalizar el reparto."),
                        Estilo::Critico, "Aviso al operador!!!");

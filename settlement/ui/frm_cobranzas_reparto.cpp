@@ -590,8 +590,14 @@ void FrmCobranzasReparto::EjecutarComando(const QString& nombre) {
     auto accion = comandos_.value(nombre);
     ++comandosEnCurso_;
     HabilitarComandos(false);
-    if (releer) Proteger(nombre, [&] { ReleerTrasDesenlace(true); });
-    else Proteger(nombre, [&] { accion(*this); });
+    // The command owns the bound of its waits for another station: a save,
+    // the reload after it and a finish share it, and once Cancel or the
+    // bound stopped one of them, the rest does not run.
+    {
+        EsperaUnica espera(gConexion());
+        if (releer) Proteger(nombre, [&] { ReleerTrasDesenlace(true); });
+        else Proteger(nombre, [&] { accion(*this); });
+    }
     HabilitarComandos(true);
     --comandosEnCurso_;
     if (gConexion().SinDesenlace() && !releer_->isActive()) releer_->start();

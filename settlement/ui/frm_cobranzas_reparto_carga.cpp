@@ -547,6 +547,9 @@ void FrmCobranzasReparto::closeEvent(QCloseEvent* evento) {
         return;
     }
     Proteger("Form_Unload", [this] {
+        // Error rows kept back by another station's lock are written now
+        // that the window's work is over (the connection's close tries again).
+        gConexion().EscribirFilasAplazadas();
         txtEdit->hide();
         GuardaConfigForm(this, QString(), QString(), false);
     });

@@ -68,7 +68,9 @@ TEST_P(DesenlaceCaja, UnGastoCuyoCommitPierdeLaRespuestaSeGuardaUnaSolaVez) {
             EXPECT_EQ(f.HayError, !grabado);
             // The one not known is read once the link is back, below: nothing
             // reads meanwhile, as when the operator only closes and reopens.
-            if (!caso.incierto) EXPECT_EQ(gastos(), caso.hecho ? 1 : 0);
+            if (!caso.incierto) {
+                EXPECT_EQ(gastos(), caso.hecho ? 1 : 0);
+            }
             if (grabado) {
                 EXPECT_EQ(f.TextoCampo("Importe"), "") << "ready for the next movement";
                 EXPECT_TRUE(dialogos->mostrados.isEmpty());
@@ -83,7 +85,9 @@ TEST_P(DesenlaceCaja, UnGastoCuyoCommitPierdeLaRespuestaSeGuardaUnaSolaVez) {
                 // is not made twice; one that is known not done is made now.
                 dialogos->mostrados.clear();
                 f.EjecutarAccion("GRABAR");
-                if (!caso.incierto) EXPECT_EQ(gastos(), 1);
+                if (!caso.incierto) {
+                    EXPECT_EQ(gastos(), 1);
+                }
                 EXPECT_EQ(f.HayError, caso.incierto);
                 if (caso.incierto) {
                     ASSERT_EQ(dialogos->mostrados.size(), 1);
@@ -93,7 +97,9 @@ TEST_P(DesenlaceCaja, UnGastoCuyoCommitPierdeLaRespuestaSeGuardaUnaSolaVez) {
             f.EjecutarAccion("SALIR");
         };
         EXPECT_EQ(CargarGasto(nullptr, "   1", Hoy()), caso.incierto ? 0 : 1);
-        if (!caso.incierto) EXPECT_EQ(gastos(), 1);
+        if (!caso.incierto) {
+            EXPECT_EQ(gastos(), 1);
+        }
         EXPECT_EQ(c().SinDesenlace(), caso.incierto);
     }
     // "+ Gasto" opened again once the server takes links again, nothing read

@@ -1,6 +1,9 @@
 #include "base_prueba.h"
 #include "moneda.h"
 #include "recordset.h"
+#include "registro_errores.h"
+
+#include <QFile>
 
 #include <chrono>
 #include <future>
@@ -315,4 +318,56 @@ TEST_P(Conexion, UnaLecturaEntreDosAjustesViajaEnUnViajeYDejaLaSesionComoEstaba)
     EXPECT_EQ(c().Escalar("SHOW work_mem").toString(), original);
     EXPECT_THROW(c().AbrirRecordsetEntre(antes, "SELECT 1 / (? - 1) AS X", {1}, despues), ErrorBaseDatos);
     EXPECT_EQ(c().Escalar("SHOW work_mem").toString(), original);
+}
+
+// Rows kept back while another station held the database (a stopped save's
+// error row) are never lost: each try to write them waits for nobody, a
+// command that starts once the database is free writes them, and a
+// connection closed while they still cannot be written puts them in the
+// error log.
+TEST_P(Conexion, LasFilasAplazadasSeEscribenAlLiberarseYNoSePierdenAlCerrar) {
+    CrearTablas();
+    const bool servidor = GetParam() == Motor::PostgreSQL;
+    auto mia = OtraConexion();
+    auto fila = [](const QString& codigo) {
+        return Sentencia("INSERT INTO T_PADRE (Codigo, Nombre) VALUES (?, ?)", {codigo, "aplazada"});
+    };
+    auto filas = [&] { return c().Escalar("SELECT COUNT(*) FROM T_PADRE").toInt(); };
+    auto otra = OtraConexion();
+    auto bloquear = [&] {
+        otra->IniciarTransaccion(); // SQLite: holds the write lock
+        if (servidor) otra->Ejecutar("LOCK TABLE T_PADRE IN EXCLUSIVE MODE");
+    };
+
+    mia->AplazarFila(fila("1"));
+    if (!servidor) { // a server's error rows meet no lock of another session
+        bloquear();
+        {
+            EsperaUnica espera(*mia); // tried when it starts and when it ends, without waiting
+            EXPECT_TRUE(mia->HayFilasAplazadas());
+        }
+        EXPECT_TRUE(mia->HayFilasAplazadas());
+        EXPECT_TRUE(mia->Errores().isEmpty());
+        otra->DeshacerTransaccion();
+    }
+    {
+        EsperaUnica espera(*mia); // the database free: written as the command starts
+        EXPECT_FALSE(mia->HayFilasAplazadas());
+    }
+    EXPECT_EQ(filas(), 1);
+
+    // Still locked when the connection closes: the error log keeps it.
+    if (servidor) return;
+    QFile log(RutaLogErrores());
+    const qint64 antes = log.exists() ? log.size() : 0;
+    mia->AplazarFila(fila("2"));
+    bloquear();
+    mia->Desconectar();
+    otra->DeshacerTransaccion();
+    EXPECT_EQ(filas(), 1);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    log.seek(antes);
+    const QString escrito = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(escrito.contains("Fila de AUX_ERR no escrita")) << escrito.toStdString();
+    EXPECT_TRUE(escrito.contains("'aplazada'")) << escrito.toStdString();
 }

@@ -3,6 +3,9 @@
 
 #include "carga_ruta.h"
 #include "cartel.h"
+#include "consultas_caja.h"
+#include "frmbilletes.h"
+#include "frmsalidacaja.h"
 #include "cobranzas_ruta.h"
 #include "esquema_bd.h"
 #include "fixture_cobranzas.h"
@@ -361,6 +364,178 @@ TEST_P(ConfiabilidadTest, LaEsperaPorOtraEstacionSeCancelaOSigueCuandoSeLibera) 
     EXPECT_EQ(RecibosIncompletos(c()), 0);
     EXPECT_EQ(AsientosDesbalanceados(c()), 0);
     EXPECT_EQ(Filas("AUX_ERR"), errores + 1); // the cancelled save's row (SQLite: written once free)
+}
+
+// Every write of the form that can meet another station's lock, besides the
+// receipts: how the operator starts it, what it would write (counted), and,
+// on a server, what the other session holds (SQLite: the whole database).
+struct CaminoDeEscritura {
+    const char* nombre;
+    QStringList bloqueoServidor; // statements of the other session, inside its transaction
+    int preguntas;               // questions answered "Sí" before the write
+    // Runs the command; `bloquear` takes the other station's lock where the
+    // operator would meet it.
+    std::function<void(FrmCobranzasReparto&, const std::function<void()>& bloquear)> ejecutar;
+    std::function<int(ConexionDatos&)> escrito;
+};
+
+// Another station holds what a command writes: each command waits once,
+// with the banner and its Cancel, within the one bound; Cancel or the bound
+// ends the whole command with one message, the program's reason first and
+// the engine's text after it, and nothing after it runs (no reload, no
+// finish, no second wait). Nothing is written and no voucher book advances.
+TEST_P(ConfiabilidadTest, CadaEscrituraEsperaAOtraEstacionUnaVezYSeDetieneEntera) {
+    const bool servidor = GetParam() == Motor::PostgreSQL;
+    auto cartel = std::make_shared<CartelDocumentos>();
+    InstalarCartel(cartel);
+    int abiertos = 0; // the cash box's dialogs shown
+    std::function<void(QDialog&)> enDialogo;
+    caja::MostrarModal() = [&](QDialog& d) {
+        ++abiertos;
+        if (enDialogo) enDialogo(d);
+    };
+    const auto fin = qScopeGuard([this] {
+        InstalarCartel(nullptr);
+        caja::MostrarModal() = [](QDialog& d) { d.exec(); };
+        c().FijarEsperaOcupada(ConexionDatos::kEsperaOcupadaSegundos * 1000);
+    });
+    auto contar = [](ConexionDatos& con, const QString& sql) { return con.Escalar(sql).toInt(); };
+
+    const QList<CaminoDeEscritura> caminos{
+        {"+ Gasto", {"SELECT CODIGO FROM V_TA_CPTE FOR UPDATE"}, 0,
+         [&](FrmCobranzasReparto& f, const std::function<void()>& bloquear) {
+             enDialogo = [&](QDialog& d) {
+                 auto& s = dynamic_cast<FrmSalidaCaja&>(d);
+                 s.FijarTexto(s.Campo("Importe"), "1000");
+                 bloquear();
+                 s.EjecutarAccion("GRABAR");
+                 s.EjecutarAccion("SALIR");
+             };
+             f.EjecutarComando("CmdGasto");
+         },
+         [&](ConexionDatos& con) { return contar(con, "SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'CC'"); }},
+        {"Billetes: apertura", {"LOCK TABLE TA_NUMERACION_BLOQUEO IN EXCLUSIVE MODE"}, 0,
+         [&](FrmCobranzasReparto& f, const std::function<void()>& bloquear) {
+             enDialogo = nullptr;
+             bloquear();
+             f.EjecutarComando("CmdBilletes");
+         },
+         [&](ConexionDatos& con) { return contar(con, "SELECT COUNT(*) FROM V_MV_CIERRECAJA"); }},
+        {"Billetes: grabar", {"LOCK TABLE V_MV_CIERRECAJA00 IN EXCLUSIVE MODE"}, 0,
+         [&](FrmCobranzasReparto& f, const std::function<void()>& bloquear) {
+             enDialogo = [&](QDialog& d) {
+                 auto& b = dynamic_cast<FrmBilletes&>(d);
+                 b.TxtCantidad[0]->setText("3");
+                 bloquear();
+                 b.CmdAceptar_Click();
+             };
+             f.EjecutarComando("CmdBilletes");
+         },
+         [&](ConexionDatos& con) { return contar(con, "SELECT COUNT(*) FROM V_MV_CIERRECAJA00"); }},
+        {"Finalizar Reparto",
+         {"LOCK TABLE MV_ASIENTOS IN EXCLUSIVE MODE", "LOCK TABLE V_MV_CPTE IN EXCLUSIVE MODE",
+          "LOCK TABLE MV_VIAJES IN EXCLUSIVE MODE"},
+         1,
+         [&](FrmCobranzasReparto& f, const std::function<void()>& bloquear) {
+             bloquear();
+             f.EjecutarComando("CmdFinaliza");
+         },
+         [&](ConexionDatos& con) {
+             return contar(con, "SELECT COUNT(*) FROM MV_VIAJES WHERE FECHA_FINALIZACION IS NOT NULL");
+         }},
+        {"Borrar Cobranza", {"LOCK TABLE MV_ASIENTOS IN EXCLUSIVE MODE"}, 1,
+         [&](FrmCobranzasReparto& f, const std::function<void()>& bloquear) {
+             ASSERT_GT(f.ListView3->topLevelItemCount(), 0);
+             f.ListView3->setCurrentItem(f.ListView3->topLevelItem(0));
+             bloquear();
+             f.EjecutarComando("CmdBorrar");
+         },
+         [&](ConexionDatos& con) { return contar(con, "SELECT COUNT(*) FROM MV_ASIENTOS"); }},
+        {"Cargar Datos", {"LOCK TABLE MV_ASIENTOS IN EXCLUSIVE MODE", "LOCK TABLE V_MV_CPTE IN EXCLUSIVE MODE"}, 0,
+         [&](FrmCobranzasReparto& f, const std::function<void()>& bloquear) {
+             bloquear();
+             f.CmdBuscar_Click();
+             EXPECT_EQ(f.ListView1->topLevelItemCount(), 0) << "a route half assigned is not shown";
+         },
+         [&](ConexionDatos& con) { return contar(con, "SELECT COUNT(*) FROM V_MV_CPTE WHERE IDVENDEDOR IS NULL"); }},
+    };
+
+    const QString motor = servidor ? QString("lock timeout") : QString("database is locked");
+    for (const CaminoDeEscritura& camino : caminos) {
+        for (const bool cancelar : {true, false}) {
+            SCOPED_TRACE(QString("%1, %2").arg(camino.nombre, cancelar ? "Cancelar" : "vence la espera").toStdString());
+            FrmCobranzasReparto f;
+            CargarFormulario(f);
+            if (HasFatalFailure()) return;
+            auto otra = OtraConexion();
+            const int antes = camino.escrito(*otra);
+            const QVariant libro = UltimoLibro("CC");
+            auto bloquear = [&] {
+                otra->IniciarTransaccion(); // SQLite: holds the write lock
+                if (servidor)
+                    for (const QString& sql : camino.bloqueoServidor) otra->AbrirRecordset(sql);
+            };
+            cartel->documentos.clear();
+            cartel->esperas = cartel->esperasAbiertas = 0;
+            cartel->cancelar = false;
+            cartel->alEsperar = [&](int n) {
+                if (cancelar && n == 2) cartel->cancelar = true;
+            };
+            c().FijarEsperaOcupada(cancelar ? ConexionDatos::kEsperaOcupadaSegundos * 1000 : 1000);
+            dialogos->mostrados.clear();
+            for (int i = 0; i < camino.preguntas; ++i) dialogos->respuestas << Respuesta::Si;
+            abiertos = 0;
+            camino.ejecutar(f, bloquear);
+            if (otra->EnTransaccion()) otra->DeshacerTransaccion();
+            c().FijarEsperaOcupada(ConexionDatos::kEsperaOcupadaSegundos * 1000);
+            enDialogo = nullptr;
+
+            EXPECT_EQ(cartel->esperasAbiertas, 1) << "one wait, with the banner";
+            if (cancelar) {
+                EXPECT_EQ(cartel->esperas, 2) << "Cancel at the second turn ended it";
+            }
+            // The questions asked, then the one message of the stop.
+            ASSERT_EQ(dialogos->mostrados.size(), camino.preguntas + 1);
+            const QString m = dialogos->mostrados.last().texto;
+            const QString motivo = cancelar ? QString::fromUtf8("Se canceló la espera")
+                                            : QString::fromUtf8("durante más de 1 segundos");
+            EXPECT_EQ(m.count(motivo), 1) << m.toStdString();
+            EXPECT_GT(m.indexOf(motor), m.indexOf(motivo)) << "the engine's text after the reason: " << m.toStdString();
+            EXPECT_EQ(camino.escrito(*otra), antes) << "nothing written";
+            EXPECT_EQ(UltimoLibro("CC"), libro) << "no voucher book advanced";
+            EXPECT_TRUE(dialogos->respuestas.isEmpty());
+        }
+    }
+    EXPECT_EQ(abiertos, 0) << "a count whose opening was stopped is not shown";
+}
+
+// The error row of a receipt save stopped by another station's lock (on
+// SQLite the whole database is the other station's, so the row waits in
+// memory) is written once the database is free: closing the window is
+// enough, no later save is needed.
+TEST_P(ConfiabilidadTest, LaFilaDeErrorDeUnaGrabacionDetenidaSeEscribeAlCerrar) {
+    const bool servidor = GetParam() == Motor::PostgreSQL;
+    const auto fin = qScopeGuard([this] { c().FijarEsperaOcupada(ConexionDatos::kEsperaOcupadaSegundos * 1000); });
+    const int errores = Filas("AUX_ERR");
+    {
+        FrmCobranzasReparto f;
+        CargarFormulario(f);
+        if (HasFatalFailure()) return;
+        QSet<QString> marcados;
+        MarcarACobrar(f, 1, marcados);
+        if (HasFatalFailure()) return;
+        auto otra = OtraConexion();
+        otra->IniciarTransaccion();
+        if (servidor) otra->AbrirRecordset("SELECT CODIGO FROM V_TA_CPTE" + otra->SqlBloqueo());
+        c().FijarEsperaOcupada(1000);
+        f.EjecutarComando("CmdCobrar");
+        EXPECT_TRUE(f.HayError);
+        otra->DeshacerTransaccion();
+        f.close();
+    }
+    EXPECT_EQ(Filas("AUX_ERR"), errores + 1);
+    EXPECT_EQ(Filas("AUX_ERR", "DESCRIPCION LIKE ?", {QString::fromUtf8("Otra estación%")}), 1);
+    EXPECT_FALSE(c().HayFilasAplazadas());
 }
 
 TEST_P(ConfiabilidadTest, CuatroEstacionesGrabanDoscientosRecibosAlMismoTiempo) {

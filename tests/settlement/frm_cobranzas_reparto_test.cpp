@@ -2726,17 +2726,14 @@ TEST_P(FormGrabarPrueba, RutaSinSusEscriturasNoSeMuestra) {
 
     auto otra = OtraConexion();
     otra->IniciarTransaccion();
-    if (GetParam() == Motor::PostgreSQL) {
+    if (GetParam() == Motor::PostgreSQL)
         otra->AbrirRecordset("SELECT 1 FROM V_MV_CPTE WHERE IDVENDEDOR = '' OR IDVENDEDOR IS NULL" + otra->SqlBloqueo());
-        QSqlQuery(c().Base()).exec("SET lock_timeout = 1000");
-    } else {
-        c().FijarEsperaOcupada(1000);
-    }
+    // Both engines wait the one bound, shortened here.
+    c().FijarEsperaOcupada(1000);
     dialogos->mostrados.clear();
     f.txtfields[0]->setText(kFechaRuta);
     f.CmdBuscar->click();
     otra->DeshacerTransaccion();
-    QSqlQuery(c().Base()).exec(GetParam() == Motor::PostgreSQL ? "SET lock_timeout = 0" : "SELECT 1");
     c().FijarEsperaOcupada(ConexionDatos::kEsperaOcupadaSegundos * 1000);
     ASSERT_EQ(dialogos->mostrados.size(), 1);
     const QString m = dialogos->mostrados[0].texto;
@@ -2744,6 +2741,11 @@ TEST_P(FormGrabarPrueba, RutaSinSusEscriturasNoSeMuestra) {
         << m.toStdString();
     EXPECT_TRUE(m.contains("se asignaban los vendedores")) << m.toStdString();
     EXPECT_FALSE(m.contains("grabando NO se")) << m.toStdString();
+    // Why the wait ended, the engine's text after it.
+    const QString motivo = QString::fromUtf8("durante más de 1 segundos");
+    const QString motor = GetParam() == Motor::PostgreSQL ? QString("lock timeout") : QString("database is locked");
+    EXPECT_GT(m.indexOf(motor), m.indexOf(motivo)) << m.toStdString();
+    EXPECT_GE(m.indexOf(motivo), 0) << m.toStdString();
     vacias();
     EXPECT_TRUE(f.HayError);
     EXPECT_EQ(Filas("V_MV_CPTE", "NUMERO = '00000051' AND (IDVENDEDOR = '' OR IDVENDEDOR IS NULL)"), 1)
