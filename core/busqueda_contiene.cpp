@@ -624,6 +624,14 @@ namespace {
 
 std::optional<QVector<int>> ValoresConTrigramas(const QString& patron, const FrecuenciaTrigramas* frecuencias);
 
+// LIKE's match of `patron` as a regular expression on an upper-case text.
+QRegularExpression ComoRegex(const QString& patron) {
+    QString re;
+    for (const QChar ch : patron.toUpper())
+        re += ch == u'%' ? QStringLiteral(".*") : ch == u'_' ? QStringLiteral(".") : QRegularExpression::escape(ch);
+    return QRegularExpression(QRegularExpression::anchoredPattern(re), QRegularExpression::DotMatchesEverythingOption);
+}
+
 // The sample values (ascending indexes) that hold every trigram of
 // `patron`'s literal runs; nothing without a run of three or with a sample
 // of a table smaller than the sample's full size (read whole by either way).
@@ -633,13 +641,22 @@ std::optional<QVector<int>> ValoresConTodos(const QString& patron, const Frecuen
     // Of those, the ones the pattern itself matches: a number's first digits
     // share their trigrams with every number that holds "005" somewhere.
     if (!quedan || frecuencias->textos.size() != frecuencias->muestras) return quedan;
-    QString re;
-    for (const QChar ch : patron.toUpper())
-        re += ch == u'%' ? QStringLiteral(".*") : ch == u'_' ? QStringLiteral(".") : QRegularExpression::escape(ch);
-    const QRegularExpression como(QRegularExpression::anchoredPattern(re),
-                                  QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression como = ComoRegex(patron);
     quedan->removeIf([&](int i) { return !como.match(frecuencias->textos[i]).hasMatch(); });
     return quedan;
+}
+
+// The sample values (ascending indexes) that `patron` itself matches, for a
+// pattern too short for trigrams; nothing with a sample of a table smaller
+// than the sample's full size.
+std::optional<QVector<int>> ValoresConPatron(const QString& patron, const FrecuenciaTrigramas* frecuencias) {
+    if (!frecuencias || frecuencias->muestras < kMuestras / 2 || frecuencias->textos.size() != frecuencias->muestras)
+        return std::nullopt;
+    const QRegularExpression como = ComoRegex(patron);
+    QVector<int> r;
+    for (int i = 0; i < frecuencias->textos.size(); ++i)
+        if (como.match(frecuencias->textos[i]).hasMatch()) r << i;
+    return r;
 }
 
 // The sample values that hold every trigram of `patron`'s literal runs.
@@ -676,8 +693,10 @@ double Recorrida(const std::optional<QVector<int>>& quedan, const FrecuenciaTrig
 }
 
 bool RecorridoConviene(const QString& patron, const FrecuenciaTrigramas* muestra, bool enOrden) {
-    // The sample's values are matched once for both questions.
-    const auto quedan = ValoresConTodos(patron, muestra);
+    // The sample's values are matched once for both questions. A text too
+    // short for trigrams is matched whole.
+    const auto quedan =
+        TrigramasDePatron(patron).isEmpty() ? ValoresConPatron(patron, muestra) : ValoresConTodos(patron, muestra);
     const double parte = Parte(quedan, muestra);
     if (parte < kParteComun) return false;
     return !enOrden || Recorrida(quedan, muestra) <= kRecorridoPorParte * parte;
@@ -725,10 +744,82 @@ bool FilasPorClave(ConexionDatos& c, const QString& fts, const QString& tabla, c
             }).isEmpty();
 }
 
+// The longest literal run of a pattern that holds no run of three (one or
+// two characters); empty when it is wildcards alone.
+QString TramoCorto(const QString& patron) {
+    QString mejor;
+    static const QRegularExpression comodin(QStringLiteral("[%_]"));
+    for (const QString& t : patron.split(comodin, Qt::SkipEmptyParts))
+        if (t.toUcs4().size() > mejor.toUcs4().size()) mejor = t;
+    return mejor;
+}
+
+// PostgreSQL: whether a GIN index of NGRAMAS_BUSQUEDA(UPPER(columna)) serves `tabla`.
+bool TieneNgramasPG(ConexionDatos& c, const QString& tabla, const QString& columna) {
+    return !Recordado(c, tabla, columna + u'\x1f' + QStringLiteral("ngramas"), [&] {
+                QSqlQuery q(c.Base());
+                q.prepare("SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() AND tablename = ? "
+                          "AND indexdef LIKE ?");
+                q.addBindValue(tabla.trimmed().toLower());
+                q.addBindValue("%ngramas_busqueda(upper((" + columna.trimmed().toLower() + ")%");
+                c.ContarSentencias(1 + 2 * c.CosteLiberar());
+                return q.exec() && q.next() && q.value(0).toInt() > 0 ? QStringLiteral("1") : QString();
+            }).isEmpty();
+}
+
+// SQLite: the fragments' table beside a trigram table ("NG_" for "TRI_"),
+// empty when it has none.
+QString NgramasDe(ConexionDatos& c, const QString& fts) {
+    if (!fts.startsWith(QLatin1String("TRI_"))) return {};
+    const QString ng = QStringLiteral("NG_") + fts.mid(4);
+    return Recordado(c, fts, QString(u'\x1f') + QStringLiteral("ngramas"), [&] {
+        QSqlQuery q(c.Base());
+        q.prepare("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND UPPER(name) = ?");
+        q.addBindValue(ng);
+        c.ContarSentencias();
+        return q.exec() && q.next() && q.value(0).toInt() > 0 ? ng : QString();
+    });
+}
+
+// SQLite: the table a trigram table of external content reads and the
+// column its rowid is there ("tabla|columna"), empty when none.
+QStringList ContenidoDe(ConexionDatos& c, const QString& fts) {
+    const QString r = Recordado(c, fts, QString(u'\x1f') + QStringLiteral("contenido"), [&] {
+        QSqlQuery q(c.Base());
+        q.prepare("SELECT sql FROM sqlite_master WHERE type = 'table' AND UPPER(name) = ?");
+        q.addBindValue(fts.toUpper());
+        c.ContarSentencias();
+        if (!q.exec() || !q.next()) return QString();
+        const QString sql = q.value(0).toString();
+        static const QRegularExpression contenido(R"(\bcontent\s*=\s*'([^']*)')", QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression fila(R"(\bcontent_rowid\s*=\s*'([^']*)')", QRegularExpression::CaseInsensitiveOption);
+        const auto m = contenido.match(sql), f = fila.match(sql);
+        if (!m.hasMatch() || !f.hasMatch() || !ConexionDatos::NombreValido(m.captured(1)) ||
+            !ConexionDatos::NombreValido(f.captured(1)))
+            return QString();
+        return m.captured(1) + u'|' + f.captured(1);
+    });
+    return r.isEmpty() ? QStringList() : r.split(u'|');
+}
+
+// SQLite: the rows (the trigram table's IDs) whose column holds `tramo`
+// (one or two characters) in upper case: two sought as a fragment, one as
+// the start of every fragment (the last character of a text is a fragment
+// of its own). A text too long for the fragments carries the empty one.
+Sentencia FilasConTramo(const QString& ng, const QString& tramo) {
+    if (tramo.toUcs4().size() >= 2)
+        return {"SELECT ID FROM " + ng + " WHERE NGRAMA = UPPER(?) UNION ALL SELECT ID FROM " + ng + " WHERE NGRAMA = ''",
+                {tramo}};
+    return {"SELECT ID FROM " + ng + " WHERE NGRAMA BETWEEN UPPER(?) AND UPPER(?) || char(1114111) UNION ALL SELECT ID FROM " +
+                ng + " WHERE NGRAMA = ''",
+            {tramo, tramo}};
+}
+
 } // namespace
 
 Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString& tabla, const QString& columna,
-                      const QString& patron, bool porValor, const ClaveFila& clave, FormaContiene* forma) {
+                      const QString& patron, bool porValor, const ClaveFila& clave, FormaContiene* forma,
+                      PartesContiene* aparte) {
     Sentencia s{"UPPER(" + expresion + ") LIKE UPPER(?)", {patron}};
     FormaContiene sinForma;
     FormaContiene& f = forma ? *forma : sinForma;
@@ -744,7 +835,26 @@ Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString&
         // stays whole (the prefix index serves it), and so does one with a
         // backslash (LIKE's escape, whose meaning a cut could change).
         if (!patron.startsWith(u'%') || patron.contains(u'\\')) return s;
-        if (TrigramasDePatron(patron).isEmpty() || !TieneIndicePG(c, tabla, columna)) return s;
+        if (TrigramasDePatron(patron).isEmpty()) {
+            // One or two characters: through the fragments' index, unless
+            // many rows hold them (the sample, as below).
+            const QString tramo = TramoCorto(patron);
+            if (tramo.isEmpty() || !TieneNgramasPG(c, tabla, columna)) return s;
+            if (RecorridoConviene(patron, FrecuenciasPG(c, tabla, columna).get(), !clave.Vacia())) {
+                f = FormaContiene::Recorrido;
+                return s;
+            }
+            f = FormaContiene::Indice;
+            // The array without brackets, which the dialect takes for a
+            // quoted name; folded to a constant when planned.
+            const Sentencia indice{"NGRAMAS_BUSQUEDA(UPPER(" + expresion +
+                                       ")) @> array_append(CAST(NULL AS TEXT[]), UPPER(CAST(? AS TEXT)))",
+                                   {tramo}};
+            const Sentencia decide{"(UPPER(" + expresion + ") || '') LIKE UPPER(?)", {patron}};
+            if (aparte) *aparte = {indice, decide};
+            return Sentencia{"(" + indice.sql + " AND " + decide.sql + ")", indice.valores + decide.valores};
+        }
+        if (!TieneIndicePG(c, tabla, columna)) return s;
         // The rare ones in a sample of the column: a voucher number's
         // "000" is in nearly every row, its "503" in one of a hundred.
         // The sample is read in the table's stored order, which is the key's
@@ -773,16 +883,40 @@ Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString&
         return Sentencia{"(" + partes.join(" AND ") + ")", valores};
     }
     // Trigrams need three characters in a row that are no wildcard; a
-    // shorter pattern would read the whole trigram table.
-    if (TrigramasDePatron(patron).isEmpty()) return s;
+    // shorter pattern would read the whole trigram table: it reads the
+    // fragments' table beside it, when there is one.
+    const bool corto = TrigramasDePatron(patron).isEmpty();
+    if (corto && TramoCorto(patron).isEmpty()) return s;
     const QString fts = IndiceDe(c, tabla, columna);
     if (fts.isEmpty()) return s;
+    const QString ng = corto ? NgramasDe(c, fts) : QString();
+    if (corto && ng.isEmpty()) return s;
     const auto muestra = FrecuenciasDe(c, fts, columna);
     // Rows join back by rowid (one read each) when the trigram table is the
     // searched table's own; through the statement's key when its rows are
     // that table's by key; else by value.
     const int punto = expresion.lastIndexOf(u'.');
     const bool porClave = porValor && !clave.Vacia() && FilasPorClave(c, fts, tabla, clave.columna);
+    if (corto) {
+        if (RecorridoConviene(patron, muestra.get(), porClave)) {
+            f = FormaContiene::Recorrido;
+            return s;
+        }
+        const Sentencia filas = FilasConTramo(ng, TramoCorto(patron));
+        if (porClave) {
+            f = FormaContiene::Indice;
+            return Sentencia{"(" + clave.expresion + " IN (" + filas.sql + ") AND UPPER(" + expresion + ") LIKE UPPER(?))",
+                             filas.valores + QVariantList{patron}};
+        }
+        // By value: the values of the content's rows the fragments name.
+        const QStringList contenido = ContenidoDe(c, fts);
+        if (contenido.size() != 2) return s;
+        f = FormaContiene::Indice;
+        return Sentencia{"(" + expresion + " IN (SELECT " + columna + " FROM " + contenido[0] + " WHERE " + contenido[1] +
+                             " IN (" + filas.sql + ") AND UPPER(" + columna + ") LIKE UPPER(?)) AND UPPER(" + expresion +
+                             ") LIKE UPPER(?))",
+                         filas.valores + QVariantList{patron, patron}};
+    }
     // A text that many rows hold (a common word): the table read in the
     // statement's order stops at its page; the trigram lists would gather
     // every one of those rows first. Unless they are stored together late
@@ -833,7 +967,7 @@ QStringList NombresDe(ConexionDatos& c, const QString& sql) {
 
 QStringList IndicesTrigramasPG(ConexionDatos& c) {
     return NombresDe(c, "SELECT indexname FROM pg_indexes WHERE schemaname = current_schema() "
-                        "AND indexdef LIKE '%gin_trgm_ops%'");
+                        "AND (indexdef LIKE '%gin_trgm_ops%' OR indexdef LIKE '%ngramas_busqueda(%')");
 }
 
 } // namespace
