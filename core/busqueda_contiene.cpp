@@ -815,6 +815,101 @@ Sentencia FilasConTramo(const QString& ng, const QString& tramo) {
             {tramo, tramo}};
 }
 
+// The share of a sample's values that hold every one of `trigramas`
+// (upper case), -1 with a sample of a table smaller than its full size.
+double ParteConTrigramas(const QStringList& trigramas, const FrecuenciaTrigramas* muestra) {
+    if (!muestra || muestra->muestras < kMuestras / 2 || trigramas.isEmpty()) return -1;
+    std::optional<QVector<int>> quedan;
+    for (const QString& t : trigramas) {
+        const QVector<int> filas = muestra->valores.value(t.toUpper());
+        if (!quedan) {
+            quedan = filas;
+            continue;
+        }
+        QVector<int> ambas;
+        std::set_intersection(quedan->cbegin(), quedan->cend(), filas.cbegin(), filas.cend(), std::back_inserter(ambas));
+        *quedan = std::move(ambas);
+    }
+    return double(quedan->size()) / muestra->muestras;
+}
+
+// Above this many beginnings the values are too varied to seek them one by one.
+constexpr int kComienzosMaximos = 64;
+
+// PostgreSQL: "contains" of a literal text (no wildcard nor escape) on a
+// column of declared size that a text_pattern_ops index of UPPER(columna)
+// orders by bytes. The text can start at most at the size less its length:
+// the distinct beginnings of the values up to there (a walk of that index,
+// one seek each, in one round trip) and, for each one, the range of values
+// that follow it with the text. Empty sql when there is no such index or
+// size, the text is no plain literal, or the beginnings are too many.
+Sentencia ContienePorComienzosPG(ConexionDatos& c, const QString& expresion, const QString& tabla,
+                                 const QString& columna, const QString& patron) {
+    if (patron.size() < 3 || !patron.startsWith(u'%') || !patron.endsWith(u'%')) return {};
+    const QString texto = patron.mid(1, patron.size() - 2);
+    if (texto.contains(u'%') || texto.contains(u'_') || texto.contains(u'\\')) return {};
+    // The column's declared size, when a byte-ordered index of its upper
+    // case serves it ("" none).
+    const QString largo = Recordado(c, tabla, columna + u'\x1f' + QStringLiteral("comienzos"), [&] {
+        QSqlQuery q(c.Base());
+        q.prepare("SELECT (SELECT character_maximum_length FROM information_schema.columns WHERE table_schema = "
+                  "current_schema() AND table_name = ? AND column_name = ?), (SELECT COUNT(*) FROM pg_indexes WHERE "
+                  "schemaname = current_schema() AND tablename = ? AND indexdef LIKE ?)");
+        q.addBindValue(tabla.trimmed().toLower());
+        q.addBindValue(columna.trimmed().toLower());
+        q.addBindValue(tabla.trimmed().toLower());
+        q.addBindValue("%(upper((" + columna.trimmed().toLower() + ")::text) text_pattern_ops)%");
+        c.ContarSentencias(1 + 2 * c.CosteLiberar());
+        if (!q.exec() || !q.next() || q.value(0).isNull() || q.value(1).toInt() == 0) return QString();
+        return q.value(0).toString();
+    });
+    if (largo.isEmpty()) return {};
+    const int maximo = largo.toInt() - int(texto.toUcs4().size());
+    if (maximo < 0) return Sentencia{"1 = 0"};
+    // The text in upper case as the server writes it, and the beginnings of
+    // each length up to where the text can start (read each time: the rows
+    // change).
+    const QString u = "UPPER(" + columna + ")";
+    QSqlQuery q(c.Base());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("WITH RECURSIVE d(n, p) AS (SELECT n, (SELECT substr(%1, 1, n) FROM %2 ORDER BY %1 USING ~<~ "
+                             "LIMIT 1) FROM generate_series(1, %3) AS n UNION ALL SELECT d.n, (SELECT substr(%1, 1, d.n) "
+                             "FROM %2 WHERE %1 ~>~ (d.p || chr(1114111)) ORDER BY %1 USING ~<~ LIMIT 1) FROM d WHERE d.p "
+                             "IS NOT NULL) SELECT UPPER(CAST(? AS TEXT)), e.p FROM (SELECT 1) AS u LEFT JOIN (SELECT p FROM "
+                             "d WHERE p IS NOT NULL LIMIT %4) AS e ON TRUE")
+                  .arg(u, tabla)
+                  .arg(maximo)
+                  .arg(kComienzosMaximos + 1));
+    q.addBindValue(texto);
+    c.ContarSentencias(1 + 2 * c.CosteLiberar());
+    if (!q.exec()) {
+        c.LimpiarErrores();
+        return {};
+    }
+    QString mayusculas;
+    QStringList comienzos{QString()};
+    while (q.next()) {
+        mayusculas = q.value(0).toString();
+        if (!q.value(1).isNull()) comienzos << q.value(1).toString();
+    }
+    if (mayusculas.isEmpty() || comienzos.size() > kComienzosMaximos) return {};
+    QStringList partes;
+    QVariantList valores;
+    for (const QString& comienzo : comienzos) {
+        // The values that start with it: from it up to it with its last
+        // character one higher (bytes order as code points do).
+        const QString desde = comienzo + mayusculas;
+        QList<uint> hasta = desde.toUcs4();
+        uint& ultimo = hasta.last();
+        if (ultimo >= 0x10FFFF) return {};
+        ultimo = ultimo + 1 == 0xD800 ? 0xE000 : ultimo + 1;
+        partes << "(UPPER(" + expresion + ") ~>=~ ? AND UPPER(" + expresion + ") ~<~ ?)";
+        valores << desde << QString::fromUcs4(reinterpret_cast<const char32_t*>(hasta.constData()), hasta.size());
+    }
+    valores << patron;
+    return Sentencia{"((" + partes.join(" OR ") + ") AND (UPPER(" + expresion + ") || '') LIKE UPPER(?))", valores};
+}
+
 } // namespace
 
 Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString& tabla, const QString& columna,
@@ -872,6 +967,13 @@ Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString&
         }
         f = FormaContiene::Indice;
         const QStringList trigramas = TrigramasDePatron(patron, muestra.get(), true);
+        // Trigrams that most rows hold (a branch's number: its other numbers
+        // share them) would have the index read the table: the values that
+        // go on with the text from each of their few beginnings, instead.
+        if (ParteConTrigramas(trigramas, muestra.get()) >= 0.5) {
+            const Sentencia porComienzos = ContienePorComienzosPG(c, expresion, tabla, columna, patron);
+            if (!porComienzos.sql.isEmpty()) return porComienzos;
+        }
         QStringList partes;
         QVariantList valores;
         for (const QString& t : trigramas) {

@@ -841,6 +841,59 @@ TEST_P(BusquedaGrilla, UnoODosCaracteres) {
     EXPECT_EQ(Buscar("Comprobante", "#").size(), 1);
 }
 
+// A branch's number whose trigrams nearly every voucher holds ("00990000":
+// the branch's other numbers share "009", "099", "990", "900" and "000"),
+// stored late: PostgreSQL reads the values that go on with it from each of
+// their few beginnings (a byte-ordered index), not the trigram index's list
+// of every row. The page, its order and the count are the plain scan's.
+TEST_P(BusquedaGrilla, NumeroDeTrigramasComunesPorSusComienzos) {
+    if (c().motor() != Motor::PostgreSQL) GTEST_SKIP() << "SQLite reads the number's trigrams by key";
+    // 1,200 vouchers of branch 0099: the first 1,080 numbered 0001xxxx, the
+    // last 120 0000xxxx.
+    constexpr int kFilas = 1200, kTanda = 100;
+    for (int desde = 1; desde <= kFilas; desde += kTanda) {
+        QStringList filas;
+        QVariantList v;
+        for (int i = desde; i < desde + kTanda; ++i) {
+            filas << "(?, 'FC', ?, '0099', ?, 'A', ?, ?)";
+            const QString numero = QString("%1").arg(i > 1080 ? i : 10000 + i, 8, 10, QChar('0'));
+            v << QDate(2026, 5, 1).addDays(i % 28) << "0099" + numero + 'A' << numero << QString("CLIENTE %1").arg(i)
+              << QString("%1.40").arg(i % 70);
+        }
+        c().Ejecutar("INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, NOMBRE, IMPORTE) VALUES " +
+                         filas.join(", "),
+                     v);
+    }
+    c().Ejecutar("ANALYZE V_MV_CPTE");
+    OlvidarIndicesDeBusqueda();
+    grilla->setSql(kSqlComprobantes);
+    grilla->setPageSize(50);
+    grilla->LoadXqDBGrid();
+    for (const QString columna : {"Todos", "Comprobante"})
+        for (const QString texto : {"00990000", "0990000"}) {
+            SCOPED_TRACE(columna.toStdString() + ": " + texto.toStdString());
+            const QStringList todas = Recorrido(columna, texto, QString::fromLatin1(kSqlComprobantes), kColumnasComprobantes);
+            ASSERT_FALSE(todas.isEmpty());
+            EXPECT_EQ(Buscar(columna, texto), todas.mid(0, 50));
+            for (int espera = 0; grilla->CuentaPendiente() && espera < 2000; ++espera)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            EXPECT_EQ(grilla->CantidadRegistros(), todas.size());
+            EXPECT_TRUE(grilla->FiltroBusqueda().contains(R"(UPPER("comprobante") ~>=~ ?)"))
+                << grilla->FiltroBusqueda().toStdString();
+            const QString plan = Plan();
+            EXPECT_TRUE(plan.contains("ix_v_mv_cpte_idcpte_patron")) << plan.toStdString();
+            EXPECT_FALSE(plan.contains("ix_v_mv_cpte_idcpte_tri")) << plan.toStdString();
+            EXPECT_FALSE(plan.contains("Seq Scan on v_mv_cpte")) << plan.toStdString();
+        }
+    // A number written since is found at once, a new beginning too.
+    c().Ejecutar("INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, NOMBRE, IMPORTE) "
+                 "VALUES (?, 'FC', '7700990000001', '7700', '99000000', 'B', 'NUEVO', 1)",
+                 {QDate(2026, 5, 2)});
+    EXPECT_EQ(Buscar("Todos", "00990000"), Recorrido("Todos", "00990000", QString::fromLatin1(kSqlComprobantes),
+                                                     kColumnasComprobantes).mid(0, 50));
+    EXPECT_EQ(grilla->CantidadRegistros(), 121);
+}
+
 // A database made before the fragments existed: its upgrade builds them
 // from the rows it holds, and the short searches find those rows.
 TEST_P(BusquedaGrilla, LaActualizacionLlenaLosFragmentos) {
