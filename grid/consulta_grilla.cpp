@@ -505,8 +505,10 @@ FiltroGrilla ConsultaGrilla::CondicionTodas(const QVector<int>& columnas, const 
     // the OR of what the indexes read is the bitmap, and only the LIKEs are
     // left to decide on its rows (in one OR with the index's condition the
     // fragments would be computed again on each of them).
+    // When a common text's term walks the rows in order, the page comes
+    // from that walk: the fragments' terms then decide by their LIKE alone.
     FiltroGrilla servidas, planas, indices, deciden;
-    bool todas = true, alguno = false, aparte = false;
+    bool todas = true, alguno = false, aparte = false, recorre = false;
     for (int i : columnas) {
         if (i < 0 || i >= columnas_.size()) continue;
         if (columnas_[i].tipo == TipoColumna::Fecha) {
@@ -522,8 +524,10 @@ FiltroGrilla ConsultaGrilla::CondicionTodas(const QVector<int>& columnas, const 
         alguno = true;
         bool servida = false;
         PartesContiene partes;
-        const FiltroGrilla t = CondicionTextoAparte(i, texto, &servida, &partes);
+        bool recorrida = false;
+        const FiltroGrilla t = CondicionTextoAparte(i, texto, &servida, &partes, &recorrida);
         if (t.condiciones.size() == 1 && t.condiciones.first() == QLatin1String(kNunca)) continue;
+        recorre = recorre || recorrida;
         servidas.Agregar(t);
         if (partes.indice.Vacia()) {
             indices.Agregar(t);
@@ -540,6 +544,11 @@ FiltroGrilla ConsultaGrilla::CondicionTodas(const QVector<int>& columnas, const 
     FiltroGrilla f;
     if (partes.Vacio()) {
         if (alguno) f.condiciones << QLatin1String(kNunca);
+        return f;
+    }
+    if (todas && aparte && recorre) {
+        f.condiciones << u'(' + deciden.condiciones.join(QStringLiteral(" OR ")) + u')';
+        f.valores = deciden.valores;
         return f;
     }
     if (todas && aparte) {
@@ -560,8 +569,9 @@ FiltroGrilla ConsultaGrilla::CondicionTexto(int columna, const QString& texto, b
 }
 
 FiltroGrilla ConsultaGrilla::CondicionTextoAparte(int columna, const QString& texto, bool* servida,
-                                                  PartesContiene* aparte) const {
+                                                  PartesContiene* aparte, bool* recorrida) const {
     FiltroGrilla f;
+    if (recorrida) *recorrida = false;
     if (servida) *servida = false;
     if (columna < 0 || columna >= columnas_.size()) return f;
     const ColumnaGrilla& col = columnas_[columna];
@@ -636,6 +646,7 @@ FiltroGrilla ConsultaGrilla::CondicionTextoAparte(int columna, const QString& te
         }
         f.condiciones << s.sql;
         f.valores << s.valores;
+        if (recorrida) *recorrida = forma == FormaContiene::Recorrido;
         // A common text read in key order serves too: the page stops the
         // walk, and the other terms of an OR keep their indexed forms.
         if (servida) *servida = forma != FormaContiene::Plana;

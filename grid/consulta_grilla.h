@@ -136,8 +136,10 @@ private:
     QString BaseConOrdenOculto() const;
     FiltroGrilla CondicionPlana(int columna, const QString& patron) const;
     // CondicionTexto; `aparte` gets, when the condition is an index's
-    // condition AND the LIKE (a short text on PostgreSQL), the two apart.
-    FiltroGrilla CondicionTextoAparte(int columna, const QString& texto, bool* servida, PartesContiene* aparte) const;
+    // condition AND the LIKE (a short text on PostgreSQL), the two apart;
+    // `recorrida`, whether the condition is a common text's, read in order.
+    FiltroGrilla CondicionTextoAparte(int columna, const QString& texto, bool* servida, PartesContiene* aparte,
+                                      bool* recorrida = nullptr) const;
     // The column as its "contains" search reads it: a number as text on
     // PostgreSQL (its trigram index's expression), else the column itself.
     QString ExpresionTexto(int columna) const;

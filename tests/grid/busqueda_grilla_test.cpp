@@ -485,6 +485,17 @@ TEST_P(BusquedaGrilla, PalabraComunYPrimerosDigitos) {
             EXPECT_GT(grilla->ValoresConsulta().size(), 1) << sql.toStdString();
         }
     }
+    // Two letters that one name in ten holds, spread, beside a column that
+    // holds none: the names are walked in key order, and the number's term
+    // decides by its LIKE alone (its fragments are not computed on each row).
+    const QStringList conRR = Recorrido("Todos", "RR");
+    ASSERT_GT(conRR.size(), kPagina);
+    EXPECT_EQ(Buscar("Todos", "RR"), conRR.mid(0, kPagina));
+    EXPECT_FALSE(grilla->SqlConsulta().contains("NGRAMAS_BUSQUEDA")) << grilla->SqlConsulta().toStdString();
+    if (lite) {
+        EXPECT_TRUE(Plan().contains("SCAN c")) << Plan().toStdString();
+        EXPECT_FALSE(Plan().contains("TEMP B-TREE")) << Plan().toStdString();
+    }
 }
 
 namespace {
