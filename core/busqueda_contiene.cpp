@@ -999,10 +999,15 @@ Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString&
     // that table's by key; else by value.
     const int punto = expresion.lastIndexOf(u'.');
     const bool porClave = porValor && !clave.Vacia() && FilasPorClave(c, fts, tabla, clave.columna);
+    // A walk compares every row it reads: SQLite's LIKE folds the case of
+    // ASCII letters itself and its UPPER folds only those, so the LIKE alone
+    // keeps the same rows without a function call on each (four to five
+    // times cheaper a row).
+    const Sentencia recorrido{expresion + " LIKE ?", {patron}};
     if (corto) {
         if (RecorridoConviene(patron, muestra.get(), porClave)) {
             f = FormaContiene::Recorrido;
-            return s;
+            return recorrido;
         }
         const Sentencia filas = FilasConTramo(ng, TramoCorto(patron));
         if (porClave) {
@@ -1025,7 +1030,7 @@ Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString&
     // (a number's first digits): a sample read by key says so.
     if (RecorridoConviene(patron, muestra.get(), porClave)) {
         f = FormaContiene::Recorrido;
-        return s;
+        return recorrido;
     }
     f = FormaContiene::Indice;
     const QString consulta = ConsultaTrigramas(columna, patron, muestra.get());
