@@ -1009,10 +1009,11 @@ Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString&
             f = FormaContiene::Recorrido;
             return recorrido;
         }
+        // The LIKE alone again, on each of the rows found.
         const Sentencia filas = FilasConTramo(ng, TramoCorto(patron));
         if (porClave) {
             f = FormaContiene::Indice;
-            return Sentencia{"(" + clave.expresion + " IN (" + filas.sql + ") AND UPPER(" + expresion + ") LIKE UPPER(?))",
+            return Sentencia{"(" + clave.expresion + " IN (" + filas.sql + ") AND " + expresion + " LIKE ?)",
                              filas.valores + QVariantList{patron}};
         }
         // By value: the values of the content's rows the fragments name.
@@ -1020,8 +1021,7 @@ Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString&
         if (contenido.size() != 2) return s;
         f = FormaContiene::Indice;
         return Sentencia{"(" + expresion + " IN (SELECT " + columna + " FROM " + contenido[0] + " WHERE " + contenido[1] +
-                             " IN (" + filas.sql + ") AND UPPER(" + columna + ") LIKE UPPER(?)) AND UPPER(" + expresion +
-                             ") LIKE UPPER(?))",
+                             " IN (" + filas.sql + ") AND " + columna + " LIKE ?) AND " + expresion + " LIKE ?)",
                          filas.valores + QVariantList{patron, patron}};
     }
     // A text that many rows hold (a common word): the table read in the
