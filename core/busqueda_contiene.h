@@ -40,7 +40,7 @@ struct ClaveFila {
 };
 enum class FormaContiene {
     Plana,     // the LIKE alone, no index (none serves, or too short a text)
-    Indice,    // narrowed through a trigram index or table
+    Indice,    // narrowed through an index or table (trigrams, fragments, beginnings)
     Recorrido, // a common text: the rows in the statement's order, stopping at its page
 };
 // A text of one or two characters (no trigram) is read, where the column
