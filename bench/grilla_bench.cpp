@@ -3,8 +3,9 @@
 // shown apart) and the last page, each against a bare page read from the same
 // end (aim: 2 times), and each search the grid offers, rare texts and common
 // words, a number, a CUIT's fragment, two letters, a whole voucher number
-// with its letter and short numbers in every column, each line naming its
-// text (from the Enter key, the text already typed; aim: 50 ms), beside an
+// with its letter, short numbers and texts of one and two characters found
+// or not in every column, each line naming its text (from the Enter key,
+// the text already typed; aim: 50 ms), beside an
 // index seek of the rows of its first page. Prints each figure beside its
 // floor, the ratio, and the rows the grid holds. SQLite always, its
 // database analysed as the program leaves its own; PostgreSQL when
@@ -110,8 +111,7 @@ struct Caso {
     QString columna, texto;
 };
 
-// An all-columns line names the text it searches.
-Caso Todas(const QString& texto) { return {"todas las columnas: " + texto.toUtf8(), "Todos", texto}; }
+Caso Todas(const QString& texto) { return {"todas las columnas", "Todos", texto}; }
 
 // Texts of the view's middle voucher, so that each search finds rows at any
 // size; then the common words an operator types, each filling a page of
@@ -120,7 +120,10 @@ Caso Todas(const QString& texto) { return {"todas las columnas: " + texto.toUtf8
 // column: a voucher number as typed (branch and the number's first digits),
 // a CUIT's fragment, a two-letter text, a whole voucher number with its
 // letter, and a short number (four digits, one) that amounts, keys and
-// voucher numbers hold alike.
+// voucher numbers hold alike; then texts of one and two characters, which
+// hold no trigram: two that no row holds ("A1" and "ZQ": a letter and a
+// digit, two letters), one character no row holds ("#"), and a two-digit
+// number that most rows hold ("15"). Each line names its text.
 std::vector<Caso> Casos(ConexionDatos& c, qint64 filas) {
     const auto medio = c.AbrirRecordset("SELECT c.NOMBRE, c.IDCOMPROBANTE, c.FECHA FROM V_MV_CPTE c ORDER BY c.ID "
                                         "LIMIT 1 OFFSET ?", {filas / 2});
@@ -140,13 +143,18 @@ std::vector<Caso> Casos(ConexionDatos& c, qint64 filas) {
             {"cliente contiene COMERCIAL", "Cliente", "COMERCIAL"},
             {"cliente contiene PARRILLA", "Cliente", "PARRILLA"},
             Todas("RUIZ"),
-            {"comprobante: prefijo del numero", "Comprobante", numero.left(7)},
+            {"comprobante, prefijo del numero", "Comprobante", numero.left(7)},
             Todas(numero.left(8)),
             Todas("30-7"),
             Todas("LA"),
             Todas(conLetraA.isEmpty() ? numero : conLetraA),
             Todas("1500"),
-            Todas("7")};
+            Todas("7"),
+            Todas("A1"),
+            Todas("ZQ"),
+            Todas("#"),
+            Todas("15"),
+            {"cliente contiene", "Cliente", "ZQ"}};
 }
 
 void Medir(ConexionDatos& c, const char* motor) {
@@ -316,10 +324,12 @@ void Medir(ConexionDatos& c, const char* motor) {
         }
         const double razon = Mediana(r), tiempo = Mediana(g);
         peor = std::max(peor, razon);
-        if (tiempo > masLenta) masLenta = tiempo, cualMasLenta = caso.que;
-        std::printf("  busqueda %-34s grilla %8.1f ms (objetivo <= %.0f ms)   sus %4lld filas por indice %6.2f ms   "
+        // Every line names the text it searches.
+        const QByteArray linea = caso.que + ": \"" + caso.texto.toUtf8() + '"';
+        if (tiempo > masLenta) masLenta = tiempo, cualMasLenta = linea;
+        std::printf("  busqueda %-52s grilla %8.1f ms (objetivo <= %.0f ms)   sus %4lld filas por indice %6.2f ms   "
                     "razon %6.2f   (%lld filas; su sentencia sola %.2f ms)\n",
-                    caso.que.constData(), tiempo, kObjetivoBusquedaMs, static_cast<long long>(claves.size()), Mediana(p), razon,
+                    linea.constData(), tiempo, kObjetivoBusquedaMs, static_cast<long long>(claves.size()), Mediana(p), razon,
                     static_cast<long long>(encontradas), Mediana(sola));
         std::printf("    preparadas una vez: su sentencia %.3f ms, la lectura por indice %.3f ms, razon %.2f\n",
                     Mediana(pagPrep), Mediana(seekPrep), Mediana(rPrep));

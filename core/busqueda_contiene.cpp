@@ -624,6 +624,14 @@ namespace {
 
 std::optional<QVector<int>> ValoresConTrigramas(const QString& patron, const FrecuenciaTrigramas* frecuencias);
 
+// LIKE's match of `patron` as a regular expression on an upper-case text.
+QRegularExpression ComoRegex(const QString& patron) {
+    QString re;
+    for (const QChar ch : patron.toUpper())
+        re += ch == u'%' ? QStringLiteral(".*") : ch == u'_' ? QStringLiteral(".") : QRegularExpression::escape(ch);
+    return QRegularExpression(QRegularExpression::anchoredPattern(re), QRegularExpression::DotMatchesEverythingOption);
+}
+
 // The sample values (ascending indexes) that hold every trigram of
 // `patron`'s literal runs; nothing without a run of three or with a sample
 // of a table smaller than the sample's full size (read whole by either way).
@@ -633,13 +641,22 @@ std::optional<QVector<int>> ValoresConTodos(const QString& patron, const Frecuen
     // Of those, the ones the pattern itself matches: a number's first digits
     // share their trigrams with every number that holds "005" somewhere.
     if (!quedan || frecuencias->textos.size() != frecuencias->muestras) return quedan;
-    QString re;
-    for (const QChar ch : patron.toUpper())
-        re += ch == u'%' ? QStringLiteral(".*") : ch == u'_' ? QStringLiteral(".") : QRegularExpression::escape(ch);
-    const QRegularExpression como(QRegularExpression::anchoredPattern(re),
-                                  QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression como = ComoRegex(patron);
     quedan->removeIf([&](int i) { return !como.match(frecuencias->textos[i]).hasMatch(); });
     return quedan;
+}
+
+// The sample values (ascending indexes) that `patron` itself matches, for a
+// pattern too short for trigrams; nothing with a sample of a table smaller
+// than the sample's full size.
+std::optional<QVector<int>> ValoresConPatron(const QString& patron, const FrecuenciaTrigramas* frecuencias) {
+    if (!frecuencias || frecuencias->muestras < kMuestras / 2 || frecuencias->textos.size() != frecuencias->muestras)
+        return std::nullopt;
+    const QRegularExpression como = ComoRegex(patron);
+    QVector<int> r;
+    for (int i = 0; i < frecuencias->textos.size(); ++i)
+        if (como.match(frecuencias->textos[i]).hasMatch()) r << i;
+    return r;
 }
 
 // The sample values that hold every trigram of `patron`'s literal runs.
@@ -676,8 +693,10 @@ double Recorrida(const std::optional<QVector<int>>& quedan, const FrecuenciaTrig
 }
 
 bool RecorridoConviene(const QString& patron, const FrecuenciaTrigramas* muestra, bool enOrden) {
-    // The sample's values are matched once for both questions.
-    const auto quedan = ValoresConTodos(patron, muestra);
+    // The sample's values are matched once for both questions. A text too
+    // short for trigrams is matched whole.
+    const auto quedan =
+        TrigramasDePatron(patron).isEmpty() ? ValoresConPatron(patron, muestra) : ValoresConTodos(patron, muestra);
     const double parte = Parte(quedan, muestra);
     if (parte < kParteComun) return false;
     return !enOrden || Recorrida(quedan, muestra) <= kRecorridoPorParte * parte;
@@ -725,10 +744,177 @@ bool FilasPorClave(ConexionDatos& c, const QString& fts, const QString& tabla, c
             }).isEmpty();
 }
 
+// The longest literal run of a pattern that holds no run of three (one or
+// two characters); empty when it is wildcards alone.
+QString TramoCorto(const QString& patron) {
+    QString mejor;
+    static const QRegularExpression comodin(QStringLiteral("[%_]"));
+    for (const QString& t : patron.split(comodin, Qt::SkipEmptyParts))
+        if (t.toUcs4().size() > mejor.toUcs4().size()) mejor = t;
+    return mejor;
+}
+
+// PostgreSQL: whether a GIN index of NGRAMAS_BUSQUEDA(UPPER(columna)) serves `tabla`.
+bool TieneNgramasPG(ConexionDatos& c, const QString& tabla, const QString& columna) {
+    return !Recordado(c, tabla, columna + u'\x1f' + QStringLiteral("ngramas"), [&] {
+                QSqlQuery q(c.Base());
+                q.prepare("SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() AND tablename = ? "
+                          "AND indexdef LIKE ?");
+                q.addBindValue(tabla.trimmed().toLower());
+                q.addBindValue("%ngramas_busqueda(upper((" + columna.trimmed().toLower() + ")%");
+                c.ContarSentencias(1 + 2 * c.CosteLiberar());
+                return q.exec() && q.next() && q.value(0).toInt() > 0 ? QStringLiteral("1") : QString();
+            }).isEmpty();
+}
+
+// SQLite: the fragments' table beside a trigram table ("NG_" for "TRI_"),
+// empty when it has none.
+QString NgramasDe(ConexionDatos& c, const QString& fts) {
+    if (!fts.startsWith(QLatin1String("TRI_"))) return {};
+    const QString ng = QStringLiteral("NG_") + fts.mid(4);
+    return Recordado(c, fts, QString(u'\x1f') + QStringLiteral("ngramas"), [&] {
+        QSqlQuery q(c.Base());
+        q.prepare("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND UPPER(name) = ?");
+        q.addBindValue(ng);
+        c.ContarSentencias();
+        return q.exec() && q.next() && q.value(0).toInt() > 0 ? ng : QString();
+    });
+}
+
+// SQLite: the table a trigram table of external content reads and the
+// column its rowid is there ("tabla|columna"), empty when none.
+QStringList ContenidoDe(ConexionDatos& c, const QString& fts) {
+    const QString r = Recordado(c, fts, QString(u'\x1f') + QStringLiteral("contenido"), [&] {
+        QSqlQuery q(c.Base());
+        q.prepare("SELECT sql FROM sqlite_master WHERE type = 'table' AND UPPER(name) = ?");
+        q.addBindValue(fts.toUpper());
+        c.ContarSentencias();
+        if (!q.exec() || !q.next()) return QString();
+        const QString sql = q.value(0).toString();
+        static const QRegularExpression contenido(R"(\bcontent\s*=\s*'([^']*)')", QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression fila(R"(\bcontent_rowid\s*=\s*'([^']*)')", QRegularExpression::CaseInsensitiveOption);
+        const auto m = contenido.match(sql), f = fila.match(sql);
+        if (!m.hasMatch() || !f.hasMatch() || !ConexionDatos::NombreValido(m.captured(1)) ||
+            !ConexionDatos::NombreValido(f.captured(1)))
+            return QString();
+        return m.captured(1) + u'|' + f.captured(1);
+    });
+    return r.isEmpty() ? QStringList() : r.split(u'|');
+}
+
+// SQLite: the rows (the trigram table's IDs) whose column holds `tramo`
+// (one or two characters) in upper case: two sought as a fragment, one as
+// the start of every fragment (the last character of a text is a fragment
+// of its own). A text too long for the fragments carries the empty one.
+Sentencia FilasConTramo(const QString& ng, const QString& tramo) {
+    if (tramo.toUcs4().size() >= 2)
+        return {"SELECT ID FROM " + ng + " WHERE NGRAMA = UPPER(?) UNION ALL SELECT ID FROM " + ng + " WHERE NGRAMA = ''",
+                {tramo}};
+    return {"SELECT ID FROM " + ng + " WHERE NGRAMA BETWEEN UPPER(?) AND UPPER(?) || char(1114111) UNION ALL SELECT ID FROM " +
+                ng + " WHERE NGRAMA = ''",
+            {tramo, tramo}};
+}
+
+// The share of a sample's values that hold every one of `trigramas`
+// (upper case), -1 with a sample of a table smaller than its full size.
+double ParteConTrigramas(const QStringList& trigramas, const FrecuenciaTrigramas* muestra) {
+    if (!muestra || muestra->muestras < kMuestras / 2 || trigramas.isEmpty()) return -1;
+    std::optional<QVector<int>> quedan;
+    for (const QString& t : trigramas) {
+        const QVector<int> filas = muestra->valores.value(t.toUpper());
+        if (!quedan) {
+            quedan = filas;
+            continue;
+        }
+        QVector<int> ambas;
+        std::set_intersection(quedan->cbegin(), quedan->cend(), filas.cbegin(), filas.cend(), std::back_inserter(ambas));
+        *quedan = std::move(ambas);
+    }
+    return double(quedan->size()) / muestra->muestras;
+}
+
+// Above this many beginnings the values are too varied to seek them one by one.
+constexpr int kComienzosMaximos = 64;
+
+// PostgreSQL: "contains" of a literal text (no wildcard nor escape) on a
+// column of declared size that a text_pattern_ops index of UPPER(columna)
+// orders by bytes. The text can start at most at the size less its length:
+// the distinct beginnings of the values up to there (a walk of that index,
+// one seek each, in one round trip) and, for each one, the range of values
+// that follow it with the text. Empty sql when there is no such index or
+// size, the text is no plain literal, or the beginnings are too many.
+Sentencia ContienePorComienzosPG(ConexionDatos& c, const QString& expresion, const QString& tabla,
+                                 const QString& columna, const QString& patron) {
+    if (patron.size() < 3 || !patron.startsWith(u'%') || !patron.endsWith(u'%')) return {};
+    const QString texto = patron.mid(1, patron.size() - 2);
+    if (texto.contains(u'%') || texto.contains(u'_') || texto.contains(u'\\')) return {};
+    // The column's declared size, when a byte-ordered index of its upper
+    // case serves it ("" none).
+    const QString largo = Recordado(c, tabla, columna + u'\x1f' + QStringLiteral("comienzos"), [&] {
+        QSqlQuery q(c.Base());
+        q.prepare("SELECT (SELECT character_maximum_length FROM information_schema.columns WHERE table_schema = "
+                  "current_schema() AND table_name = ? AND column_name = ?), (SELECT COUNT(*) FROM pg_indexes WHERE "
+                  "schemaname = current_schema() AND tablename = ? AND indexdef LIKE ?)");
+        q.addBindValue(tabla.trimmed().toLower());
+        q.addBindValue(columna.trimmed().toLower());
+        q.addBindValue(tabla.trimmed().toLower());
+        q.addBindValue("%(upper((" + columna.trimmed().toLower() + ")::text) text_pattern_ops)%");
+        c.ContarSentencias(1 + 2 * c.CosteLiberar());
+        if (!q.exec() || !q.next() || q.value(0).isNull() || q.value(1).toInt() == 0) return QString();
+        return q.value(0).toString();
+    });
+    if (largo.isEmpty()) return {};
+    const int maximo = largo.toInt() - int(texto.toUcs4().size());
+    if (maximo < 0) return Sentencia{"1 = 0"};
+    // The text in upper case as the server writes it, and the beginnings of
+    // each length up to where the text can start (read each time: the rows
+    // change).
+    const QString u = "UPPER(" + columna + ")";
+    QSqlQuery q(c.Base());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("WITH RECURSIVE d(n, p) AS (SELECT n, (SELECT substr(%1, 1, n) FROM %2 ORDER BY %1 USING ~<~ "
+                             "LIMIT 1) FROM generate_series(1, %3) AS n UNION ALL SELECT d.n, (SELECT substr(%1, 1, d.n) "
+                             "FROM %2 WHERE %1 ~>~ (d.p || chr(1114111)) ORDER BY %1 USING ~<~ LIMIT 1) FROM d WHERE d.p "
+                             "IS NOT NULL) SELECT UPPER(CAST(? AS TEXT)), e.p FROM (SELECT 1) AS u LEFT JOIN (SELECT p FROM "
+                             "d WHERE p IS NOT NULL LIMIT %4) AS e ON TRUE")
+                  .arg(u, tabla)
+                  .arg(maximo)
+                  .arg(kComienzosMaximos + 1));
+    q.addBindValue(texto);
+    c.ContarSentencias(1 + 2 * c.CosteLiberar());
+    if (!q.exec()) {
+        c.LimpiarErrores();
+        return {};
+    }
+    QString mayusculas;
+    QStringList comienzos{QString()};
+    while (q.next()) {
+        mayusculas = q.value(0).toString();
+        if (!q.value(1).isNull()) comienzos << q.value(1).toString();
+    }
+    if (mayusculas.isEmpty() || comienzos.size() > kComienzosMaximos) return {};
+    QStringList partes;
+    QVariantList valores;
+    for (const QString& comienzo : comienzos) {
+        // The values that start with it: from it up to it with its last
+        // character one higher (bytes order as code points do).
+        const QString desde = comienzo + mayusculas;
+        QList<uint> hasta = desde.toUcs4();
+        uint& ultimo = hasta.last();
+        if (ultimo >= 0x10FFFF) return {};
+        ultimo = ultimo + 1 == 0xD800 ? 0xE000 : ultimo + 1;
+        partes << "(UPPER(" + expresion + ") ~>=~ ? AND UPPER(" + expresion + ") ~<~ ?)";
+        valores << desde << QString::fromUcs4(reinterpret_cast<const char32_t*>(hasta.constData()), hasta.size());
+    }
+    valores << patron;
+    return Sentencia{"((" + partes.join(" OR ") + ") AND (UPPER(" + expresion + ") || '') LIKE UPPER(?))", valores};
+}
+
 } // namespace
 
 Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString& tabla, const QString& columna,
-                      const QString& patron, bool porValor, const ClaveFila& clave, FormaContiene* forma) {
+                      const QString& patron, bool porValor, const ClaveFila& clave, FormaContiene* forma,
+                      PartesContiene* aparte) {
     Sentencia s{"UPPER(" + expresion + ") LIKE UPPER(?)", {patron}};
     FormaContiene sinForma;
     FormaContiene& f = forma ? *forma : sinForma;
@@ -744,7 +930,26 @@ Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString&
         // stays whole (the prefix index serves it), and so does one with a
         // backslash (LIKE's escape, whose meaning a cut could change).
         if (!patron.startsWith(u'%') || patron.contains(u'\\')) return s;
-        if (TrigramasDePatron(patron).isEmpty() || !TieneIndicePG(c, tabla, columna)) return s;
+        if (TrigramasDePatron(patron).isEmpty()) {
+            // One or two characters: through the fragments' index, unless
+            // many rows hold them (the sample, as below).
+            const QString tramo = TramoCorto(patron);
+            if (tramo.isEmpty() || !TieneNgramasPG(c, tabla, columna)) return s;
+            if (RecorridoConviene(patron, FrecuenciasPG(c, tabla, columna).get(), !clave.Vacia())) {
+                f = FormaContiene::Recorrido;
+                return s;
+            }
+            f = FormaContiene::Indice;
+            // The array without brackets, which the dialect takes for a
+            // quoted name; folded to a constant when planned.
+            const Sentencia indice{"NGRAMAS_BUSQUEDA(UPPER(" + expresion +
+                                       ")) @> array_append(CAST(NULL AS TEXT[]), UPPER(CAST(? AS TEXT)))",
+                                   {tramo}};
+            const Sentencia decide{"(UPPER(" + expresion + ") || '') LIKE UPPER(?)", {patron}};
+            if (aparte) *aparte = {indice, decide};
+            return Sentencia{"(" + indice.sql + " AND " + decide.sql + ")", indice.valores + decide.valores};
+        }
+        if (!TieneIndicePG(c, tabla, columna)) return s;
         // The rare ones in a sample of the column: a voucher number's
         // "000" is in nearly every row, its "503" in one of a hundred.
         // The sample is read in the table's stored order, which is the key's
@@ -762,6 +967,13 @@ Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString&
         }
         f = FormaContiene::Indice;
         const QStringList trigramas = TrigramasDePatron(patron, muestra.get(), true);
+        // Trigrams that most rows hold (a branch's number: its other numbers
+        // share them) would have the index read the table: the values that
+        // go on with the text from each of their few beginnings, instead.
+        if (ParteConTrigramas(trigramas, muestra.get()) >= 0.5) {
+            const Sentencia porComienzos = ContienePorComienzosPG(c, expresion, tabla, columna, patron);
+            if (!porComienzos.sql.isEmpty()) return porComienzos;
+        }
         QStringList partes;
         QVariantList valores;
         for (const QString& t : trigramas) {
@@ -773,23 +985,52 @@ Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString&
         return Sentencia{"(" + partes.join(" AND ") + ")", valores};
     }
     // Trigrams need three characters in a row that are no wildcard; a
-    // shorter pattern would read the whole trigram table.
-    if (TrigramasDePatron(patron).isEmpty()) return s;
+    // shorter pattern would read the whole trigram table: it reads the
+    // fragments' table beside it, when there is one.
+    const bool corto = TrigramasDePatron(patron).isEmpty();
+    if (corto && TramoCorto(patron).isEmpty()) return s;
     const QString fts = IndiceDe(c, tabla, columna);
     if (fts.isEmpty()) return s;
+    const QString ng = corto ? NgramasDe(c, fts) : QString();
+    if (corto && ng.isEmpty()) return s;
     const auto muestra = FrecuenciasDe(c, fts, columna);
     // Rows join back by rowid (one read each) when the trigram table is the
     // searched table's own; through the statement's key when its rows are
     // that table's by key; else by value.
     const int punto = expresion.lastIndexOf(u'.');
     const bool porClave = porValor && !clave.Vacia() && FilasPorClave(c, fts, tabla, clave.columna);
+    // A walk compares every row it reads: SQLite's LIKE folds the case of
+    // ASCII letters itself and its UPPER folds only those, so the LIKE alone
+    // keeps the same rows without a function call on each (four to five
+    // times cheaper a row).
+    const Sentencia recorrido{expresion + " LIKE ?", {patron}};
+    if (corto) {
+        if (RecorridoConviene(patron, muestra.get(), porClave)) {
+            f = FormaContiene::Recorrido;
+            return recorrido;
+        }
+        // The LIKE alone again, on each of the rows found.
+        const Sentencia filas = FilasConTramo(ng, TramoCorto(patron));
+        if (porClave) {
+            f = FormaContiene::Indice;
+            return Sentencia{"(" + clave.expresion + " IN (" + filas.sql + ") AND " + expresion + " LIKE ?)",
+                             filas.valores + QVariantList{patron}};
+        }
+        // By value: the values of the content's rows the fragments name.
+        const QStringList contenido = ContenidoDe(c, fts);
+        if (contenido.size() != 2) return s;
+        f = FormaContiene::Indice;
+        return Sentencia{"(" + expresion + " IN (SELECT " + columna + " FROM " + contenido[0] + " WHERE " + contenido[1] +
+                             " IN (" + filas.sql + ") AND " + columna + " LIKE ?) AND " + expresion + " LIKE ?)",
+                         filas.valores + QVariantList{patron, patron}};
+    }
     // A text that many rows hold (a common word): the table read in the
     // statement's order stops at its page; the trigram lists would gather
     // every one of those rows first. Unless they are stored together late
     // (a number's first digits): a sample read by key says so.
     if (RecorridoConviene(patron, muestra.get(), porClave)) {
         f = FormaContiene::Recorrido;
-        return s;
+        return recorrido;
     }
     f = FormaContiene::Indice;
     const QString consulta = ConsultaTrigramas(columna, patron, muestra.get());
@@ -833,7 +1074,7 @@ QStringList NombresDe(ConexionDatos& c, const QString& sql) {
 
 QStringList IndicesTrigramasPG(ConexionDatos& c) {
     return NombresDe(c, "SELECT indexname FROM pg_indexes WHERE schemaname = current_schema() "
-                        "AND indexdef LIKE '%gin_trgm_ops%'");
+                        "AND (indexdef LIKE '%gin_trgm_ops%' OR indexdef LIKE '%ngramas_busqueda(%')");
 }
 
 } // namespace

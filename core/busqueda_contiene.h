@@ -40,12 +40,26 @@ struct ClaveFila {
 };
 enum class FormaContiene {
     Plana,     // the LIKE alone, no index (none serves, or too short a text)
-    Indice,    // narrowed through a trigram index or table
+    Indice,    // narrowed through an index or table (trigrams, fragments, beginnings)
     Recorrido, // a common text: the rows in the statement's order, stopping at its page
+};
+// A text of one or two characters (no trigram) is read, where the column
+// has one, through its index of one- and two-character fragments: on
+// PostgreSQL a GIN index of NGRAMAS_BUSQUEDA(UPPER(columna)), on SQLite the
+// table NG_<tabla>_<columna> beside the column's trigram table (its rows by
+// the same ID). A text no row holds then costs one index read; a common one
+// (by the same sample) is read in the statement's order.
+// `aparte` (optional): PostgreSQL's fragment form is the index's condition
+// AND the LIKE; it gets the two apart, for an OR of several columns to ask
+// the indexes in one OR and decide in another (a condition left beside a
+// LIKE in an OR is evaluated on every row read, and the fragments' function
+// costs more than the read).
+struct PartesContiene {
+    Sentencia indice, decide;
 };
 Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString& tabla, const QString& columna,
                       const QString& patron, bool porValor = false, const ClaveFila& clave = {},
-                      FormaContiene* forma = nullptr);
+                      FormaContiene* forma = nullptr, PartesContiene* aparte = nullptr);
 
 // SQLite: whether `tabla`.`columna` holds no text (nor blob) now, told by one
 // index seek (text sorts after every number, and `columna >= ''` holds only

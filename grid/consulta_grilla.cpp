@@ -501,8 +501,14 @@ FiltroGrilla ConsultaGrilla::CondicionTodas(const QVector<int>& columnas, const 
     // that can match nothing leaves the OR: SQLite reads the whole table for
     // an OR with a term no index serves, a constant one too, and a cast
     // compared on every row costs as much as a column that can match.
-    FiltroGrilla servidas, planas;
-    bool todas = true, alguno = false;
+    // On PostgreSQL a term read through the fragments' index is asked apart:
+    // the OR of what the indexes read is the bitmap, and only the LIKEs are
+    // left to decide on its rows (in one OR with the index's condition the
+    // fragments would be computed again on each of them).
+    // When a common text's term walks the rows in order, the page comes
+    // from that walk: the fragments' terms then decide by their LIKE alone.
+    FiltroGrilla servidas, planas, indices, deciden;
+    bool todas = true, alguno = false, aparte = false, recorre = false;
     for (int i : columnas) {
         if (i < 0 || i >= columnas_.size()) continue;
         if (columnas_[i].tipo == TipoColumna::Fecha) {
@@ -510,14 +516,27 @@ FiltroGrilla ConsultaGrilla::CondicionTodas(const QVector<int>& columnas, const 
             const FiltroGrilla f = CondicionFecha(i, fecha);
             servidas.Agregar(f);
             planas.Agregar(f);
+            indices.Agregar(f);
+            deciden.Agregar(f);
             alguno = true;
             continue;
         }
         alguno = true;
         bool servida = false;
-        const FiltroGrilla t = CondicionTexto(i, texto, &servida);
+        PartesContiene partes;
+        bool recorrida = false;
+        const FiltroGrilla t = CondicionTextoAparte(i, texto, &servida, &partes, &recorrida);
         if (t.condiciones.size() == 1 && t.condiciones.first() == QLatin1String(kNunca)) continue;
+        recorre = recorre || recorrida;
         servidas.Agregar(t);
+        if (partes.indice.Vacia()) {
+            indices.Agregar(t);
+            deciden.Agregar(t);
+        } else {
+            aparte = true;
+            indices.Agregar(FiltroGrilla{{partes.indice.sql}, partes.indice.valores});
+            deciden.Agregar(FiltroGrilla{{partes.decide.sql}, partes.decide.valores});
+        }
         planas.Agregar(CondicionPlana(i, u'%' + texto + u'%'));
         todas = todas && servida;
     }
@@ -527,13 +546,32 @@ FiltroGrilla ConsultaGrilla::CondicionTodas(const QVector<int>& columnas, const 
         if (alguno) f.condiciones << QLatin1String(kNunca);
         return f;
     }
+    if (todas && aparte && recorre) {
+        f.condiciones << u'(' + deciden.condiciones.join(QStringLiteral(" OR ")) + u')';
+        f.valores = deciden.valores;
+        return f;
+    }
+    if (todas && aparte) {
+        // Every row a LIKE keeps holds its fragment: the second OR changes no row.
+        f.condiciones << QStringLiteral("((") + deciden.condiciones.join(QStringLiteral(" OR ")) +
+                             QStringLiteral(") AND (") + indices.condiciones.join(QStringLiteral(" OR ")) +
+                             QStringLiteral("))");
+        f.valores = deciden.valores + indices.valores;
+        return f;
+    }
     f.condiciones << u'(' + partes.condiciones.join(QStringLiteral(" OR ")) + u')';
     f.valores = partes.valores;
     return f;
 }
 
 FiltroGrilla ConsultaGrilla::CondicionTexto(int columna, const QString& texto, bool* servida) const {
+    return CondicionTextoAparte(columna, texto, servida, nullptr);
+}
+
+FiltroGrilla ConsultaGrilla::CondicionTextoAparte(int columna, const QString& texto, bool* servida,
+                                                  PartesContiene* aparte, bool* recorrida) const {
     FiltroGrilla f;
+    if (recorrida) *recorrida = false;
     if (servida) *servida = false;
     if (columna < 0 || columna >= columnas_.size()) return f;
     const ColumnaGrilla& col = columnas_[columna];
@@ -598,7 +636,7 @@ FiltroGrilla ConsultaGrilla::CondicionTexto(int columna, const QString& texto, b
             !ok.Vacio() && ok.tabla.compare(o.tabla, Qt::CaseInsensitive) == 0 && ok.calificador == o.calificador)
             clave = {Identificador(columnas_[k].nombreSql), ok.columna};
         FormaContiene forma = FormaContiene::Plana;
-        ::Sentencia s = SqlContiene(c_, expresion, o.tabla, o.columna, patron, true, clave, &forma);
+        ::Sentencia s = SqlContiene(c_, expresion, o.tabla, o.columna, patron, true, clave, &forma, aparte);
         if (forma == FormaContiene::Plana) {
             const ::Sentencia porValores = SqlContienePorValores(c_, Identificador(col.nombreSql), o.tabla, o.columna, patron);
             if (!porValores.sql.isEmpty()) {
@@ -608,6 +646,7 @@ FiltroGrilla ConsultaGrilla::CondicionTexto(int columna, const QString& texto, b
         }
         f.condiciones << s.sql;
         f.valores << s.valores;
+        if (recorrida) *recorrida = forma == FormaContiene::Recorrido;
         // A common text read in key order serves too: the page stops the
         // walk, and the other terms of an OR keep their indexed forms.
         if (servida) *servida = forma != FormaContiene::Plana;

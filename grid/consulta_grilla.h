@@ -6,6 +6,7 @@
 // Columns are named by the host's output names, checked against the probe;
 // search texts and dates are bound.
 
+#include "busqueda_contiene.h"
 #include "conexiondatos.h"
 
 #include <QDate>
@@ -134,6 +135,11 @@ private:
     // no output column added as a hidden column the outer query orders by.
     QString BaseConOrdenOculto() const;
     FiltroGrilla CondicionPlana(int columna, const QString& patron) const;
+    // CondicionTexto; `aparte` gets, when the condition is an index's
+    // condition AND the LIKE (a short text on PostgreSQL), the two apart;
+    // `recorrida`, whether the condition is a common text's, read in order.
+    FiltroGrilla CondicionTextoAparte(int columna, const QString& texto, bool* servida, PartesContiene* aparte,
+                                      bool* recorrida = nullptr) const;
     // The column as its "contains" search reads it: a number as text on
     // PostgreSQL (its trigram index's expression), else the column itself.
     QString ExpresionTexto(int columna) const;

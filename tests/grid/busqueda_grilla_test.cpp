@@ -6,6 +6,7 @@
 #include "base_prueba.h"
 #include "busqueda_contiene.h"
 #include "consulta_grilla.h"
+#include "esquema_bd.h"
 #include "rangos_numero.h"
 #include "recordset.h"
 #include "sql_grilla.h"
@@ -290,7 +291,7 @@ TEST_P(BusquedaGrilla, MismasFilasQueElRecorrido) {
         SCOPED_TRACE(columna.toStdString() + ": " + texto.toStdString());
         EXPECT_EQ(Buscar(columna, texto), Recorrido(columna, texto));
     }
-    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+    EXPECT_TRUE(dialogos->mostrados.isEmpty()) << (dialogos->mostrados.isEmpty() ? std::string() : dialogos->mostrados[0].texto.toStdString());
     EXPECT_FALSE(Recorrido("Cliente", "pérez").isEmpty());
     EXPECT_FALSE(Recorrido("Todos", "12").isEmpty());
 }
@@ -315,10 +316,13 @@ TEST_P(BusquedaGrilla, LaColumnaConIndiceNoRecorreLaTabla) {
         EXPECT_TRUE(plan.contains(indice, Qt::CaseInsensitive)) << plan.toStdString();
         EXPECT_FALSE(plan.contains(lite ? "SCAN c" : "Seq Scan on v_mv_cpte")) << plan.toStdString();
     }
-    // Two characters hold no trigram: that search reads no trigram index.
+    // Two characters hold no trigram: that search reads the column's
+    // fragments of one and two characters instead, no trigram index.
     ASSERT_FALSE(Buscar("Cliente", "pe").isEmpty());
-    if (lite) EXPECT_FALSE(grilla->SqlConsulta().contains("TRI_"));
-    else EXPECT_EQ(grilla->ValoresConsulta().size(), 1);
+    EXPECT_FALSE(grilla->SqlConsulta().contains("TRI_")) << grilla->SqlConsulta().toStdString();
+    EXPECT_TRUE(grilla->SqlConsulta().contains(lite ? "NG_V_MV_CPTE_NOMBRE" : "NGRAMAS_BUSQUEDA"))
+        << grilla->SqlConsulta().toStdString();
+    EXPECT_FALSE(Plan().contains(lite ? "SCAN c" : "Seq Scan on v_mv_cpte")) << Plan().toStdString();
 
     // Over the vouchers alone every column is searched through an index:
     // PostgreSQL knows the numbers; SQLite's indexes say that they hold no
@@ -480,6 +484,17 @@ TEST_P(BusquedaGrilla, PalabraComunYPrimerosDigitos) {
             EXPECT_TRUE(sql.contains(R"((UPPER("comprobante") || '') LIKE UPPER(?))")) << sql.toStdString();
             EXPECT_GT(grilla->ValoresConsulta().size(), 1) << sql.toStdString();
         }
+    }
+    // Two letters that one name in ten holds, spread, beside a column that
+    // holds none: the names are walked in key order, and the number's term
+    // decides by its LIKE alone (its fragments are not computed on each row).
+    const QStringList conRR = Recorrido("Todos", "RR");
+    ASSERT_GT(conRR.size(), kPagina);
+    EXPECT_EQ(Buscar("Todos", "RR"), conRR.mid(0, kPagina));
+    EXPECT_FALSE(grilla->SqlConsulta().contains("NGRAMAS_BUSQUEDA")) << grilla->SqlConsulta().toStdString();
+    if (lite) {
+        EXPECT_TRUE(Plan().contains("SCAN c")) << Plan().toStdString();
+        EXPECT_FALSE(Plan().contains("TEMP B-TREE")) << Plan().toStdString();
     }
 }
 
@@ -715,7 +730,9 @@ TEST_P(BusquedaGrilla, TodosConNumeroConLetraYNumerosCortos) {
         {".75", PorIndices},           // an amount's decimals (no key holds a point)
         {"7", EnOrden},
         {"25", EnOrden},
-        {"-1", EnOrden},
+        // Two characters only credits hold: the amounts' ranges, and the
+        // names' and numbers' fragments, which hold no "-".
+        {"-1", PorIndices},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.texto.toStdString());
@@ -767,6 +784,163 @@ TEST_P(BusquedaGrilla, TodosConNumeroConLetraYNumerosCortos) {
                                                     kColumnasComprobantes).mid(0, kPagina));
     }
     EXPECT_FALSE(Buscar("Todos", "917").isEmpty());
+}
+
+// One or two characters hold no trigram: each is read through its column's
+// fragments of one and two characters, so a text that no row holds costs
+// an index read, never a walk of the vouchers. Found or not, at a value's
+// start, end or middle, with a wildcard, accented, in either case: the
+// page, its order and the count are the plain scan's.
+TEST_P(BusquedaGrilla, UnoODosCaracteres) {
+    const bool lite = c().motor() == Motor::SQLite;
+    CargarComprobantesNumerados(c());
+    constexpr int kPagina = 10;
+    grilla->setSql(kSqlComprobantes);
+    grilla->setPageSize(kPagina);
+    grilla->LoadXqDBGrid();
+    const char* textos[] = {"A1", "15", "ZQ", "Ñ",  "ñ", "é", "É", "#",  "Q",  "7",  "2A", "0A", "A_",
+                            "_1", "S.", ".",  "-",  "'", "PA", "pa", "K", "Z", "J", "HN", "\"C", "1%"};
+    // Rows hold none of these in a voucher's number or name.
+    const QStringList enNinguna{"A1", "ZQ", "#", "Q"};
+    for (const QString columna : {"Todos", "Cliente", "Comprobante"}) {
+        for (const char* t : textos) {
+            const QString texto = QString::fromUtf8(t);
+            SCOPED_TRACE(columna.toStdString() + ": " + texto.toStdString());
+            const QStringList todas =
+                Recorrido(columna, texto, QString::fromLatin1(kSqlComprobantes), kColumnasComprobantes);
+            EXPECT_EQ(Buscar(columna, texto), todas.mid(0, kPagina));
+            for (int espera = 0; grilla->CuentaPendiente() && espera < 2000; ++espera)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (!todas.isEmpty()) {
+                EXPECT_EQ(grilla->CantidadRegistros(), todas.size());
+            }
+            if (!enNinguna.contains(texto)) continue;
+            EXPECT_TRUE(todas.isEmpty());
+            // Not found: the fragments said so, no row was compared.
+            ConsultaGrilla consulta(c());
+            consulta.FijarSql(kSqlComprobantes, "ID");
+            consulta.Sondear();
+            const FiltroGrilla f = columna == "Todos" ? consulta.CondicionTodas({0, 1, 2, 3, 4, 5}, texto)
+                                                      : consulta.CondicionTexto(consulta.IndiceColumna(columna), texto);
+            EXPECT_TRUE(f.Texto().contains(lite ? "NG_V_MV_CPTE_" : "NGRAMAS_BUSQUEDA")) << f.Texto().toStdString();
+            QVariantList valores;
+            const QString plan = PlanDe(consulta.SentenciaPagina({0, 1, 2, 3, 4, 5}, f, {}, 0, kPagina, valores), valores);
+            EXPECT_FALSE(plan.contains(lite ? "SCAN c" : "Seq Scan on v_mv_cpte")) << plan.toStdString();
+            if (!lite) {
+                // The LIKEs decide alone on what the indexes found: the
+                // fragments are not computed again on each row.
+                EXPECT_EQ(f.Texto().count("NGRAMAS_BUSQUEDA"), columna == "Todos" ? 2 : 1) << f.Texto().toStdString();
+            }
+        }
+    }
+    // The fragments follow writes, renames, renumbering and deletions at once.
+    c().Ejecutar("UPDATE V_MV_CPTE SET NOMBRE = 'ZQ BAZAR' WHERE ID = 100003");
+    c().Ejecutar("UPDATE V_MV_CPTE SET IDCOMPROBANTE = '0002000999#Q' WHERE ID = 100004");
+    c().Ejecutar("DELETE FROM V_MV_CPTE WHERE ID = 100005");
+    c().Ejecutar("INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, NOMBRE, IMPORTE) "
+                 "VALUES (?, 'FC', '0009000000A1', '0009', '00000001', 'A', ?, 5)",
+                 {QDate(2026, 3, 2), QString::fromUtf8("ÑOQUI A1")});
+    for (const QString columna : {"Todos", "Cliente", "Comprobante"})
+        for (const char* t : {"ZQ", "#", "Q", "A1", "Ñ", "#Q", "5"}) {
+            const QString texto = QString::fromUtf8(t);
+            SCOPED_TRACE("tras los cambios " + columna.toStdString() + ": " + texto.toStdString());
+            EXPECT_EQ(Buscar(columna, texto), Recorrido(columna, texto, QString::fromLatin1(kSqlComprobantes),
+                                                        kColumnasComprobantes).mid(0, kPagina));
+        }
+    EXPECT_EQ(Buscar("Todos", "A1").size(), 1);
+    EXPECT_EQ(Buscar("Todos", "ZQ").size(), 1);
+    EXPECT_EQ(Buscar("Comprobante", "#").size(), 1);
+}
+
+// A branch's number whose trigrams nearly every voucher holds ("00990000":
+// the branch's other numbers share "009", "099", "990", "900" and "000"),
+// stored late: PostgreSQL reads the values that go on with it from each of
+// their few beginnings (a byte-ordered index), not the trigram index's list
+// of every row. The page, its order and the count are the plain scan's.
+TEST_P(BusquedaGrilla, NumeroDeTrigramasComunesPorSusComienzos) {
+    if (c().motor() != Motor::PostgreSQL) GTEST_SKIP() << "SQLite reads the number's trigrams by key";
+    // 1,200 vouchers of branch 0099: the first 1,080 numbered 0001xxxx, the
+    // last 120 0000xxxx.
+    constexpr int kFilas = 1200, kTanda = 100;
+    for (int desde = 1; desde <= kFilas; desde += kTanda) {
+        QStringList filas;
+        QVariantList v;
+        for (int i = desde; i < desde + kTanda; ++i) {
+            filas << "(?, 'FC', ?, '0099', ?, 'A', ?, ?)";
+            const QString numero = QString("%1").arg(i > 1080 ? i : 10000 + i, 8, 10, QChar('0'));
+            v << QDate(2026, 5, 1).addDays(i % 28) << "0099" + numero + 'A' << numero << QString("CLIENTE %1").arg(i)
+              << QString("%1.40").arg(i % 70);
+        }
+        c().Ejecutar("INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, NOMBRE, IMPORTE) VALUES " +
+                         filas.join(", "),
+                     v);
+    }
+    c().Ejecutar("ANALYZE V_MV_CPTE");
+    OlvidarIndicesDeBusqueda();
+    grilla->setSql(kSqlComprobantes);
+    grilla->setPageSize(50);
+    grilla->LoadXqDBGrid();
+    for (const QString columna : {"Todos", "Comprobante"})
+        for (const QString texto : {"00990000", "0990000"}) {
+            SCOPED_TRACE(columna.toStdString() + ": " + texto.toStdString());
+            const QStringList todas = Recorrido(columna, texto, QString::fromLatin1(kSqlComprobantes), kColumnasComprobantes);
+            ASSERT_FALSE(todas.isEmpty());
+            EXPECT_EQ(Buscar(columna, texto), todas.mid(0, 50));
+            for (int espera = 0; grilla->CuentaPendiente() && espera < 2000; ++espera)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            EXPECT_EQ(grilla->CantidadRegistros(), todas.size());
+            EXPECT_TRUE(grilla->FiltroBusqueda().contains(R"(UPPER("comprobante") ~>=~ ?)"))
+                << grilla->FiltroBusqueda().toStdString();
+            const QString plan = Plan();
+            EXPECT_TRUE(plan.contains("ix_v_mv_cpte_idcpte_patron")) << plan.toStdString();
+            EXPECT_FALSE(plan.contains("ix_v_mv_cpte_idcpte_tri")) << plan.toStdString();
+            EXPECT_FALSE(plan.contains("Seq Scan on v_mv_cpte")) << plan.toStdString();
+        }
+    // A number written since is found at once, a new beginning too.
+    c().Ejecutar("INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, NOMBRE, IMPORTE) "
+                 "VALUES (?, 'FC', '7700990000001', '7700', '99000000', 'B', 'NUEVO', 1)",
+                 {QDate(2026, 5, 2)});
+    EXPECT_EQ(Buscar("Todos", "00990000"), Recorrido("Todos", "00990000", QString::fromLatin1(kSqlComprobantes),
+                                                     kColumnasComprobantes).mid(0, 50));
+    EXPECT_EQ(grilla->CantidadRegistros(), 121);
+}
+
+// A database made before the fragments existed: its upgrade builds them
+// from the rows it holds, and the short searches find those rows.
+TEST_P(BusquedaGrilla, LaActualizacionLlenaLosFragmentos) {
+    const bool lite = c().motor() == Motor::SQLite;
+    if (lite) {
+        for (const char* t : {"NG_V_MV_CPTE_NOMBRE_AI", "NG_V_MV_CPTE_NOMBRE_AD", "NG_V_MV_CPTE_NOMBRE_AU",
+                              "NG_V_MV_CPTE_IDCOMPROBANTE_AI", "NG_V_MV_CPTE_IDCOMPROBANTE_AD",
+                              "NG_V_MV_CPTE_IDCOMPROBANTE_AU"})
+            c().Ejecutar(QString("DROP TRIGGER ") + t);
+        c().Ejecutar("DROP TABLE NG_V_MV_CPTE_NOMBRE");
+        c().Ejecutar("DROP TABLE NG_V_MV_CPTE_IDCOMPROBANTE");
+        c().Ejecutar("DROP TABLE NUMEROS_NGRAMAS");
+    } else {
+        c().Ejecutar("DROP INDEX IX_V_MV_CPTE_NOMBRE_NG");
+        c().Ejecutar("DROP INDEX IX_V_MV_CPTE_IDCPTE_NG");
+        c().Ejecutar("DROP FUNCTION NGRAMAS_BUSQUEDA(TEXT)");
+    }
+    c().Ejecutar("DELETE FROM VERSION_ESQUEMA WHERE Version = 262");
+    OlvidarIndicesDeBusqueda();
+    // Written before the upgrade, searched as they stand.
+    c().Ejecutar("INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, NOMBRE, IMPORTE) "
+                 "VALUES (?, 'FC', '000900000001Q', '0009', '00000001', 'Q', 'ZQ VIEJO', 5)",
+                 {QDate(2026, 3, 2)});
+    EXPECT_EQ(Buscar("Todos", "ZQ"), Recorrido("Todos", "ZQ"));
+    EsquemaBD::Actualizar(c());
+    EXPECT_EQ(EsquemaBD::VersionActual(c()), EsquemaBD::VersionDisponible());
+    for (const QString columna : {"Todos", "Cliente", "Comprobante"})
+        for (const char* t : {"ZQ", "1Q", "Q", "é", "PE"}) {
+            const QString texto = QString::fromUtf8(t);
+            SCOPED_TRACE(columna.toStdString() + ": " + texto.toStdString());
+            EXPECT_EQ(Buscar(columna, texto), Recorrido(columna, texto));
+        }
+    ASSERT_EQ(Buscar("Cliente", "ZQ").size(), 1);
+    EXPECT_TRUE(grilla->SqlConsulta().contains(lite ? "NG_V_MV_CPTE_NOMBRE" : "NGRAMAS_BUSQUEDA"))
+        << grilla->SqlConsulta().toStdString();
+    EXPECT_FALSE(Plan().contains(lite ? "SCAN c" : "Seq Scan on v_mv_cpte")) << Plan().toStdString();
 }
 
 RENDALIA_EN_AMBOS_MOTORES(BusquedaGrilla);

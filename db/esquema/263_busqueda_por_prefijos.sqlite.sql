@@ -1,0 +1,3 @@
+-- Sin sentencias en SQLite: su busqueda lee los trigramas del numero por
+-- la clave de la fila, y un numero cuyos trigramas tiene casi toda fila se
+-- recorre en el orden de la clave.
