@@ -18,6 +18,11 @@ std::shared_ptr<Cartel>& Instalado() {
     return c;
 }
 
+QString& TextoCancelar() {
+    static QString t = QString::fromUtf8("Cancelar: no se graba");
+    return t;
+}
+
 } // namespace
 
 Cartel& gCartel() { return *Instalado(); }
@@ -25,3 +30,9 @@ Cartel& gCartel() { return *Instalado(); }
 void InstalarCartel(std::shared_ptr<Cartel> cartel) {
     Instalado() = cartel ? std::move(cartel) : std::make_shared<CartelSilencioso>();
 }
+
+QString TextoCancelarEspera() { return TextoCancelar(); }
+
+CancelarEsperaDice::CancelarEsperaDice(const QString& texto) : antes_(TextoCancelar()) { TextoCancelar() = texto; }
+
+CancelarEsperaDice::~CancelarEsperaDice() { TextoCancelar() = antes_; }

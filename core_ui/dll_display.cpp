@@ -80,6 +80,13 @@ void Lbf_CtrlDisplay::Cargar() {
     Image1->setPixmap(Imagen(1));
 }
 
+void Lbf_CtrlDisplay::Retirar() {
+    hide();
+    // A window shown and hidden again before the window manager mapped it
+    // could stay on screen, unpainted, over the lists: a destroyed one cannot.
+    if (testAttribute(Qt::WA_WState_Created)) destroy();
+}
+
 void Lbf_CtrlDisplay::AvanzarCuadro() {
     ++cuadro_;
     Image1->setPixmap(Imagen(cuadro_));
@@ -129,7 +136,12 @@ void Dll_Display::CartelInicio(const QString& titulo, int permiteCancelar) {
     v->Timer1->start(100);
     v->setWindowTitle(titulo);
     v->CmdDisplayCancelar->setVisible(permiteCancelar != 0);
+    // A banner re-titled while shown (a wait inside a work) comes above the
+    // program's windows again: one left behind the form shows nothing
+    // while the form takes no input. A new one is shown on top.
+    const bool yaVisible = v->isVisible();
     v->show();
+    if (yaVisible) v->raise();
     pintado_.invalidate(); // the first lines of a new banner show at once
 }
 
@@ -143,7 +155,7 @@ void Dll_Display::CartelMostrar(bool& cancelado, const std::optional<QVariant>& 
     // lines are drawn at most every so often, not at every call.
     if (!pintado_.isValid() || pintado_.hasExpired(kIntervaloPintado)) {
         if (v->isVisible()) v->repaint();
-        QCoreApplication::processEvents();
+        DejarPasarEventos(); // painting and this Cancel; no other input
         pintado_.start();
     }
     cancelado = v->CmdDisplayCancelar->text() == kAbortado;
@@ -152,7 +164,7 @@ void Dll_Display::CartelMostrar(bool& cancelado, const std::optional<QVariant>& 
 void Dll_Display::CartelCerrar() {
     if (!ventana_) return;
     ventana_->Timer1->stop();
-    ventana_->hide();
+    ventana_->Retirar();
     ventana_->Cargar();
     delete reserva_.data();
     reserva_ = ventana_;

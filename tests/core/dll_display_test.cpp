@@ -42,8 +42,9 @@ TEST(Cartel, LineasYCancelacionCooperativa) {
     cartel.CartelCerrar();
 }
 
-// A banner closed and opened again is a fresh one, shown in the window the
-// last one left hidden: no window is made per banner.
+// A banner closed and opened again is a fresh one, shown in the widgets the
+// last one left hidden: no window is built per banner; its window-system
+// window goes when it closes.
 TEST(Cartel, ReabiertoComoNuevoEnLaMismaVentana) {
     Dll_Display cartel;
     bool cancelado = false;
@@ -58,6 +59,10 @@ TEST(Cartel, ReabiertoComoNuevoEnLaMismaVentana) {
         cartel.CartelCerrar();
         EXPECT_FALSE(cartel.TieneVentana());
         EXPECT_FALSE(cartel.Estado().abierto);
+        // Nothing of it is left to the window system: no window it could
+        // keep on screen, unpainted, once hidden.
+        EXPECT_FALSE(v->isVisible());
+        EXPECT_EQ(v->windowHandle(), nullptr);
         EXPECT_EQ(QApplication::topLevelWidgets().size(), ventanas);
 
         cartel.CartelInicio("Otra vez", i % 2);
