@@ -1,5 +1,8 @@
 #include "cartel.h"
 
+#include <QList>
+#include <utility>
+
 namespace {
 
 class CartelSilencioso : public Cartel {
@@ -18,9 +21,12 @@ std::shared_ptr<Cartel>& Instalado() {
     return c;
 }
 
-QString& TextoCancelar() {
-    static QString t = QString::fromUtf8("Cancelar: no se graba");
-    return t;
+// The works running on this thread that said what their Cancel does, the
+// latest last. Per thread: a load on a worker thread says nothing of the
+// main thread's save.
+QList<std::pair<const CancelarEsperaDice*, QString>>& Dichos() {
+    thread_local QList<std::pair<const CancelarEsperaDice*, QString>> dichos;
+    return dichos;
 }
 
 } // namespace
@@ -31,8 +37,14 @@ void InstalarCartel(std::shared_ptr<Cartel> cartel) {
     Instalado() = cartel ? std::move(cartel) : std::make_shared<CartelSilencioso>();
 }
 
-QString TextoCancelarEspera() { return TextoCancelar(); }
+QString TextoCancelarEspera() {
+    const auto& d = Dichos();
+    return d.isEmpty() ? QString::fromUtf8("Cancelar: no se graba") : d.last().second;
+}
 
-CancelarEsperaDice::CancelarEsperaDice(const QString& texto) : antes_(TextoCancelar()) { TextoCancelar() = texto; }
+CancelarEsperaDice::CancelarEsperaDice(const QString& texto) { Dichos().append({this, texto}); }
 
-CancelarEsperaDice::~CancelarEsperaDice() { TextoCancelar() = antes_; }
+CancelarEsperaDice::~CancelarEsperaDice() {
+    // Not always the latest: two loads' objects may end in either order.
+    Dichos().removeIf([this](const auto& d) { return d.first == this; });
+}

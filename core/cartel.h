@@ -49,7 +49,4 @@ public:
     ~CancelarEsperaDice();
     CancelarEsperaDice(const CancelarEsperaDice&) = delete;
     CancelarEsperaDice& operator=(const CancelarEsperaDice&) = delete;
-
-private:
-    QString antes_;
 };

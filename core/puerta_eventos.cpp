@@ -127,15 +127,15 @@ bool EsEntradaDelOperador(const QEvent* evento) {
 void DejarPasarEventos() {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) return;
-    if (!EnHiloPrincipal()) {
-        QCoreApplication::processEvents();
-        return;
-    }
-    Puerta* p = LaPuerta();
-    const int nivelAntes = p->nivel;
-    p->nivel = QThread::currentThread()->loopLevel();
-    if (p->dentro++ == 0) app->installEventFilter(p);
+    // Another thread's events are its own: no window lives there.
+    Puerta* p = EnHiloPrincipal() ? LaPuerta() : nullptr;
     const QPointer<Puerta> viva(p);
+    int nivelAntes = 0;
+    if (p) {
+        nivelAntes = p->nivel;
+        p->nivel = QThread::currentThread()->loopLevel();
+        if (p->dentro++ == 0) app->installEventFilter(p);
+    }
     const auto fin = qScopeGuard([&] {
         if (!viva) return;
         p->nivel = nivelAntes;

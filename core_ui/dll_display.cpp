@@ -118,8 +118,8 @@ Dll_Display::~Dll_Display() {
 
 Lbf_CtrlDisplay* Dll_Display::Ventana() {
     if (!ventana_) {
-        // A closed banner's window, loaded again, is a fresh one; reusing it
-        // spares the display server a window made and destroyed per banner.
+        // A closed banner's widgets, loaded again, are a fresh banner; only
+        // its window-system window is made anew (Retirar destroyed it).
         ventana_ = reserva_ ? reserva_.data() : new Lbf_CtrlDisplay();
         reserva_ = nullptr;
     }
