@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <cmath>
 
 namespace {
@@ -140,6 +141,14 @@ void Dll_Display::CartelInicio(const QString& titulo, int permiteCancelar) {
     // program's windows again: one left behind the form shows nothing
     // while the form takes no input. A new one is shown on top.
     const bool yaVisible = v->isVisible();
+    // Inside a modal window's work (the expense form's save, the cash
+    // count's) the banner belongs to that window: not blocked by it, so its
+    // Cancel answers, and kept above it.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal) modal = modal->window();
+    v->winId(); // its window-system window, to name its owner before it maps
+    if (QWindow* w = v->windowHandle())
+        w->setTransientParent(modal && modal != v ? modal->windowHandle() : nullptr);
     v->show();
     if (yaVisible) v->raise();
     pintado_.invalidate(); // the first lines of a new banner show at once

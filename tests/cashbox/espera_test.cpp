@@ -46,7 +46,8 @@ protected:
     void SetUp() override {
         FixtureCaja::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        InstalarCartel(std::make_shared<Dll_Display>());
+        cartel_ = std::make_shared<Dll_Display>();
+        InstalarCartel(cartel_);
     }
     void TearDown() override {
         if (bloqueo_.joinable()) bloqueo_.join();
@@ -120,6 +121,7 @@ protected:
 
     std::unique_ptr<ConexionDatos> otra_;
     std::thread bloqueo_;
+    std::shared_ptr<Dll_Display> cartel_;
 };
 RENDALIA_EN_AMBOS_MOTORES(EsperaCaja);
 
@@ -127,11 +129,13 @@ RENDALIA_EN_AMBOS_MOTORES(EsperaCaja);
 // during the wait the operator presses F2, Enter or Esc, clicks "Guardar" or
 // closes the window. One expense each time, no number box; the form ready
 // for the next one, or closed once the save is over when that was asked.
+// The banner's Cancel alone answers: nothing saved, the amount kept.
 TEST_P(EsperaCaja, UnGastoGrabadoDuranteSuEsperaEsUnoSolo) {
     struct Caso {
         const char* nombre;
         std::function<void(FrmSalidaCaja&)> pulsar;
         bool cierra;
+        bool cancela = false;
     };
     const Caso casos[] = {
         {"F2", [](FrmSalidaCaja& f) { Tecla(QApplication::focusWidget() ? QApplication::focusWidget() : f.Campo("Importe"), Qt::Key_F2); }, false},
@@ -142,8 +146,10 @@ TEST_P(EsperaCaja, UnGastoGrabadoDuranteSuEsperaEsUnoSolo) {
              QCloseEvent cierre;
              QApplication::sendEvent(&f, &cierre);
          }, true},
+        // The banner's Cancel answers: not saved, told so, the amount kept.
+        {"Cancelar", [this](FrmSalidaCaja&) { Clic(cartel_->Ventana()->CmdDisplayCancelar); }, false, true},
     };
-    int importe = 1110;
+    int importe = 1110, cancelados = 0;
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
         const int este = ++importe;
@@ -169,21 +175,33 @@ TEST_P(EsperaCaja, UnGastoGrabadoDuranteSuEsperaEsUnoSolo) {
             importeMostrado = f.TextoCampo("Importe");
             if (f.isVisible()) f.EjecutarAccion("SALIR");
         };
-        EXPECT_EQ(CargarGasto(nullptr, "   1", Hoy()), 1);
+        const int grabados = CargarGasto(nullptr, "   1", Hoy());
+        // Pressed only while the banner showed the wait.
+        const bool cancelado = caso.cancela && pulsadas == 1;
+        cancelados += cancelado ? 1 : 0;
+        EXPECT_EQ(grabados, cancelado ? 0 : 1);
         if (GetParam() == Motor::SQLite) {
             EXPECT_EQ(pulsadas, 1) << "pressed while the banner showed the wait";
         }
         EXPECT_TRUE(dentro);
-        EXPECT_EQ(gastos(), 1);
-        EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
+        EXPECT_EQ(gastos(), cancelado ? 0 : 1);
         EXPECT_EQ(abierto, !caso.cierra || pulsadas == 0);
+        if (cancelado) {
+            ASSERT_EQ(dialogos->mostrados.size(), 1);
+            EXPECT_TRUE(dialogos->mostrados[0].texto.contains(QString::fromUtf8("Se canceló la espera")))
+                << dialogos->mostrados[0].texto.toStdString();
+            EXPECT_TRUE(importeMostrado.startsWith(QString::number(este))) << "what was typed stays";
+            continue;
+        }
+        EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
         if (abierto) {
             EXPECT_EQ(importeMostrado, "") << "ready for the next movement";
         }
         EXPECT_TRUE(CierresRetenidos().isEmpty());
     }
     // Each voucher is one expense of its amount.
-    EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CC' AND IMPORTE > 1110 AND IMPORTE < 1120"), 2 * std::size(casos));
+    EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CC' AND IMPORTE > 1110 AND IMPORTE < 1120"),
+              2 * (int(std::size(casos)) - cancelados));
 }
 
 // "Billetes": F2 (and "Grabar y Volver") while its save waits for another
