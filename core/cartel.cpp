@@ -1,5 +1,8 @@
 #include "cartel.h"
 
+#include <QList>
+#include <utility>
+
 namespace {
 
 class CartelSilencioso : public Cartel {
@@ -18,10 +21,30 @@ std::shared_ptr<Cartel>& Instalado() {
     return c;
 }
 
+// The works running on this thread that said what their Cancel does, the
+// latest last. Per thread: a load on a worker thread says nothing of the
+// main thread's save.
+QList<std::pair<const CancelarEsperaDice*, QString>>& Dichos() {
+    thread_local QList<std::pair<const CancelarEsperaDice*, QString>> dichos;
+    return dichos;
+}
+
 } // namespace
 
 Cartel& gCartel() { return *Instalado(); }
 
 void InstalarCartel(std::shared_ptr<Cartel> cartel) {
     Instalado() = cartel ? std::move(cartel) : std::make_shared<CartelSilencioso>();
+}
+
+QString TextoCancelarEspera() {
+    const auto& d = Dichos();
+    return d.isEmpty() ? QString::fromUtf8("Cancelar: no se graba") : d.last().second;
+}
+
+CancelarEsperaDice::CancelarEsperaDice(const QString& texto) { Dichos().append({this, texto}); }
+
+CancelarEsperaDice::~CancelarEsperaDice() {
+    // Not always the latest: two loads' objects may end in either order.
+    Dichos().removeIf([this](const auto& d) { return d.first == this; });
 }

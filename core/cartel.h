@@ -38,3 +38,15 @@ public:
 // gCartel: the installed banner.
 Cartel& gCartel();
 void InstalarCartel(std::shared_ptr<Cartel> cartel);
+
+// What Cancel does in a wait for another station, as the banner's last line
+// says it: a save is not saved. A work that saves nothing (a route load)
+// says what it is while it runs.
+QString TextoCancelarEspera();
+class CancelarEsperaDice {
+public:
+    explicit CancelarEsperaDice(const QString& texto);
+    ~CancelarEsperaDice();
+    CancelarEsperaDice(const CancelarEsperaDice&) = delete;
+    CancelarEsperaDice& operator=(const CancelarEsperaDice&) = delete;
+};

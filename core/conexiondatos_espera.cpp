@@ -140,7 +140,7 @@ void ConexionDatos::EsperarBloqueo(const std::function<void()>& paso, const std:
                                 QVariant(QString::fromUtf8("Esperando hace %1 s (hasta %2 s)")
                                              .arg(ms / 1000)
                                              .arg(esperaMaximaMs_ / 1000)),
-                                QVariant(QString::fromUtf8("Cancelar: no se graba")));
+                                QVariant(TextoCancelarEspera()));
         if (cancelado)
             noGuardado(QString::fromUtf8("Se canceló la espera: otra estación tenía ocupada la base de datos y lo que "
                                          "estaba grabando NO se guardó."));

@@ -4,6 +4,7 @@
 #include "ajustes.h"
 #include "configuracion.h"
 #include "dialogos.h"
+#include "puerta_eventos.h"
 #include "registro_errores.h"
 #include "scripts_bd.h"
 #include "sesion.h"
@@ -46,7 +47,7 @@ void PrepararRemota(ConexionDatos& r, const QString& servidor, const QString& ba
     r.BaseDatos = base.trimmed();
     r.Usuario = usuario.trimmed();
     r.Clave = clave.trimmed();
-    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+    DejarPasarEventos();
     ConectarExistente(r);
 }
 

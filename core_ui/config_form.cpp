@@ -1,6 +1,7 @@
 #include "config_form.h"
 
 #include "conexiondatos.h"
+#include "puerta_eventos.h"
 #include "recordset.h"
 #include "sesion.h"
 #include "soporte_sesion.h"
@@ -249,7 +250,7 @@ void Restaurar(QWidget* w, const QHash<QString, QStringList>& guardadas) {
         if (auto* v = buscar(QString(), "ColWidth")) {
             QVariantList anchos;
             for (const QString& a : *v) {
-                QCoreApplication::processEvents();
+                DejarPasarEventos();
                 anchos << static_cast<int>(ValorNumerico(a));
             }
             if (!anchos.isEmpty()) anchos.last() = 0;

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <cmath>
 
 namespace {
@@ -80,6 +81,13 @@ void Lbf_CtrlDisplay::Cargar() {
     Image1->setPixmap(Imagen(1));
 }
 
+void Lbf_CtrlDisplay::Retirar() {
+    hide();
+    // A window shown and hidden again before the window manager mapped it
+    // could stay on screen, unpainted, over the lists: a destroyed one cannot.
+    if (testAttribute(Qt::WA_WState_Created)) destroy();
+}
+
 void Lbf_CtrlDisplay::AvanzarCuadro() {
     ++cuadro_;
     Image1->setPixmap(Imagen(cuadro_));
@@ -111,8 +119,8 @@ Dll_Display::~Dll_Display() {
 
 Lbf_CtrlDisplay* Dll_Display::Ventana() {
     if (!ventana_) {
-        // A closed banner's window, loaded again, is a fresh one; reusing it
-        // spares the display server a window made and destroyed per banner.
+        // A closed banner's widgets, loaded again, are a fresh banner; only
+        // its window-system window is made anew (Retirar destroyed it).
         ventana_ = reserva_ ? reserva_.data() : new Lbf_CtrlDisplay();
         reserva_ = nullptr;
     }
@@ -129,15 +137,20 @@ void Dll_Display::CartelInicio(const QString& titulo, int permiteCancelar) {
     v->Timer1->start(100);
     v->setWindowTitle(titulo);
     v->CmdDisplayCancelar->setVisible(permiteCancelar != 0);
-    // Over a modal window a plain window takes no click: a banner with a
-    // Cancel is modal there too (above it, and the window below waits).
-    const Qt::WindowModality modalidad =
-        permiteCancelar != 0 && QApplication::activeModalWidget() ? Qt::ApplicationModal : Qt::NonModal;
-    if (v->windowModality() != modalidad) {
-        v->hide(); // modality changes take effect when the window is shown
-        v->setWindowModality(modalidad);
-    }
+    // A banner re-titled while shown (a wait inside a work) comes above the
+    // program's windows again: one left behind the form shows nothing
+    // while the form takes no input. A new one is shown on top.
+    const bool yaVisible = v->isVisible();
+    // Inside a modal window's work (the expense form's save, the cash
+    // count's) the banner belongs to that window: not blocked by it, so its
+    // Cancel answers, and kept above it.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal) modal = modal->window();
+    v->winId(); // its window-system window, to name its owner before it maps
+    if (QWindow* w = v->windowHandle())
+        w->setTransientParent(modal && modal != v ? modal->windowHandle() : nullptr);
     v->show();
+    if (yaVisible) v->raise();
     pintado_.invalidate(); // the first lines of a new banner show at once
 }
 
@@ -151,7 +164,7 @@ void Dll_Display::CartelMostrar(bool& cancelado, const std::optional<QVariant>& 
     // lines are drawn at most every so often, not at every call.
     if (!pintado_.isValid() || pintado_.hasExpired(kIntervaloPintado)) {
         if (v->isVisible()) v->repaint();
-        QCoreApplication::processEvents();
+        DejarPasarEventos(); // painting and this Cancel; no other input
         pintado_.start();
     }
     cancelado = v->CmdDisplayCancelar->text() == kAbortado;
@@ -160,7 +173,7 @@ void Dll_Display::CartelMostrar(bool& cancelado, const std::optional<QVariant>& 
 void Dll_Display::CartelCerrar() {
     if (!ventana_) return;
     ventana_->Timer1->stop();
-    ventana_->hide();
+    ventana_->Retirar();
     ventana_->Cargar();
     delete reserva_.data();
     reserva_ = ventana_;

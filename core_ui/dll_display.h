@@ -4,6 +4,7 @@
 // caption holds the cancel state ("&Cancelar" / "Abortado").
 
 #include "cartel.h"
+#include "puerta_eventos.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -31,9 +32,13 @@ public:
     // As loaded: centred, caption "Procesando Datos", lines empty, not
     // cancelled, picture 1, in the normal window order.
     void Cargar();
+    // Hidden, and its window-system window destroyed: nothing of a closed
+    // banner can stay on screen. The next show makes a new one.
+    void Retirar();
 
 private:
     int cuadro_ = 0;
+    EntradaPermitida cancelar_{this}; // its Cancel answers while a work lets events run
 };
 
 class Dll_Display : public Cartel {

@@ -3,6 +3,7 @@
 #include "archivoini.h"
 #include "barra_estado.h"
 #include "infosistema.h"
+#include "puerta_eventos.h"
 #include "sesion.h"
 #include "soporte_sesion.h"
 #include "util_general.h"
@@ -172,7 +173,7 @@ void FormateaFormulario(QWidget* formulario) {
     if (IgualSinMayusculas(formulario->metaObject()->className(), "FRMMDI") || IgualSinMayusculas(formulario->objectName(), "FRMMDI")) return;
     for (const char* nombre : {"Pluvex1", "TBarRep1", "Util0011"})
         if (QWidget* barra = formulario->findChild<QWidget*>(nombre)) barra->setProperty("StyleBar", gSesion().flatToolbars);
-    QCoreApplication::processEvents();
+    DejarPasarEventos();
 }
 
 QColor ColorDeConfiguracion(long long valor) {

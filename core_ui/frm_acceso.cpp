@@ -5,6 +5,7 @@
 #include "bases_registradas.h"
 #include "dialogos.h"
 #include "estilo_form.h"
+#include "puerta_eventos.h"
 #include "sesion.h"
 #include "soporte_sesion.h"
 #include "utilidades.h"
@@ -324,7 +325,7 @@ bool frmAcceso::EjecutarCmdRegDB(const QString& archivo, QString* errDevuelto) {
     }
     // Waits while it runs, answering the windows between polls.
     while (proceso.state() != QProcess::NotRunning) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        DejarPasarEventos();
         proceso.waitForFinished(50);
     }
     return true;

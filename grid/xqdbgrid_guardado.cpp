@@ -8,6 +8,7 @@
 #include "exportar_excel.h"
 #include "exportar_excel_reportes.h"
 #include "frmcampos.h"
+#include "puerta_eventos.h"
 #include "registro_errores.h"
 #include "sesion.h"
 
@@ -139,6 +140,7 @@ void XqDbGrid::ExportarExcelPorRsOSCX(const QString& sql, bool Preview, const QS
     exportando_ = true;
     btnExcel_->setEnabled(false);
     cancelarCarga_ = false;
+    const EntradaPermitida cancelar(CmdCancel); // the export's own Cancel answers; nothing else does
     ExportadorExcel exp(gConexion());
     QElapsedTimer reloj;
     reloj.start();
@@ -156,7 +158,7 @@ void XqDbGrid::ExportarExcelPorRsOSCX(const QString& sql, bool Preview, const QS
         porcentaje = total > 0 ? leidos * 100.0 / total : 0;
         ProgressBar(picMsg, porcentaje, QColor(255, 0, 0),
                     ElTitulo + QStringLiteral(" Leidos: %1 DE %2 Avance: ").arg(leidos).arg(total));
-        QCoreApplication::processEvents();
+        DejarPasarEventos();
     };
     exp.cancelar = [&] { return cancelarCarga_; };
     OpcionesExportacion o;

@@ -2,6 +2,7 @@
 
 #include "ajustes.h"
 #include "envio_aux.h"
+#include "puerta_eventos.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -75,7 +76,7 @@ Resultado Ejecutar(const Pedido& p) {
     reloj.start();
     QByteArray salida, errores;
     while (proceso.state() != QProcess::NotRunning) {
-        QCoreApplication::processEvents();
+        DejarPasarEventos();
         salida += proceso.readAllStandardOutput();
         errores += proceso.readAllStandardError();
         if (proceso.waitForFinished(50)) break;

@@ -3,6 +3,7 @@
 #include "ajustes.h"
 #include "configuracion.h"
 #include "dialogos.h"
+#include "puerta_eventos.h"
 #include "scripts_bd.h"
 #include "subida_https.h"
 
@@ -48,10 +49,10 @@ std::optional<QString> uploadAdjuntoWeb(const PedidoSubida& p, bool silencioso) 
             MsgBox("Debe configurar el servidor de subida de archivos (ENVIO_HOST_SUBIDA).", Estilo::Informacion, "Aviso");
         return std::nullopt;
     }
-    QCoreApplication::processEvents();
+    DejarPasarEventos();
     const DestinoSubida d = Destino(p, codigo, host, FechaServidor(), QDate::currentDate(), SufijoAleatorio());
     const auto r = SubidaHttps::SubirArchivoHTTPS("https://" + host + "/uploadvb6.aspx", p.archivoOriginal, d.rutaRemota);
-    QCoreApplication::processEvents();
+    DejarPasarEventos();
     return r.ok ? d.link : "** Error al subir el archivo " + d.nombre;
 }
 

@@ -20,6 +20,7 @@
 #include "frm_msgbox.h"
 #include "infosistema.h"
 #include "lib_clscons3.h"
+#include "puerta_eventos.h"
 #include "recordset.h"
 #include "registro_envio.h"
 #include "registro_errores.h"
@@ -347,7 +348,7 @@ void FrmEnviar::optMetodoEnvio_Click(int indice) {
     v->fraEstado->hide();
     v->setWindowTitle("Formulario Envio de Whatsapp");
     v->frmEspera->show();
-    QApplication::processEvents();
+    DejarPasarEventos();
     const QStringList partes = Whatsapp::PartesAdjunto(v->txtAttach->text());
     const QString hoy = QDate::currentDate().toString("yyyyMMdd");
     if (partes.size() == 1) {

@@ -17,6 +17,7 @@
 // operator's Cancel reaches the load through Cancelar() or the callback's
 // answer and stops it between rows, leaving what was read so far.
 
+#include "cartel.h"
 #include "conexiondatos.h"
 #include "filas_ruta.h"
 #include "registro_errores.h"
@@ -146,5 +147,7 @@ private:
     QDate fechaValor_;
     std::atomic<bool> cancelado_{false};
     int avisoAbierto_ = 0;
+    // A load saves nothing: Cancel in its waits leaves the route unloaded.
+    const CancelarEsperaDice cancelarDice_{QString::fromUtf8("Cancelar: no se carga la ruta")};
     QString falla_;
 };

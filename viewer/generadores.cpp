@@ -8,6 +8,7 @@
 #include "enlaces.h"
 #include "moneda.h"
 #include "plan_cuentas.h"
+#include "puerta_eventos.h"
 #include "recordset.h"
 #include "scripts_bd.h"
 #include "utilidades.h"
@@ -210,7 +211,7 @@ void clsConsCptesVtas::writeHTML(const QString& archivo, const QString& titulo, 
         Moneda total;
         int cantidad = 0, anulados = 0;
         for (; !rs->Fin() && !m.pasos.Abandonado(); rs->Siguiente()) {
-            QCoreApplication::processEvents();
+            DejarPasarEventos();
             m.Paso([&] {
                 const Recordset& r = *rs;
                 // A null ANULADA counts as not annulled.
@@ -275,7 +276,7 @@ void clsConsCptesVtas::writeHTML2(const QString& archivo, const QString& titulo,
     });
     if (rs && !rs->Fin()) {
         for (; !rs->Fin() && !m.pasos.Abandonado(); rs->Siguiente()) {
-            QCoreApplication::processEvents();
+            DejarPasarEventos();
             m.Paso([&] {
                 const Recordset& r = *rs;
                 auto buscar = [&](const char* tabla, const char* campo, const QString& clave) {
@@ -322,7 +323,7 @@ void clsConsCptesVtas::writeHTML3(const QString& archivo, const QString& titulo,
     });
     if (rs && !rs->Fin()) {
         for (; !rs->Fin() && !m.pasos.Abandonado(); rs->Siguiente()) {
-            QCoreApplication::processEvents();
+            DejarPasarEventos();
             m.Paso([&] {
                 const Recordset& r = *rs;
                 const QString k = "<TD CLASS=TableRow>", d = "<TD CLASS=TableRow> ";
@@ -366,7 +367,7 @@ void clsConsCptesVtas::writeHTML4(const QString& archivo, const QString& titulo,
     });
     if (rs && !rs->Fin()) {
         for (; !rs->Fin() && !m.pasos.Abandonado(); rs->Siguiente()) {
-            QCoreApplication::processEvents();
+            DejarPasarEventos();
             m.Paso([&] {
                 const Recordset& r = *rs;
                 m.f->Linea("<TD CLASS=TableRow2><B>" + Ancla(DestinoArticulo(r.Texto("IDARTICULO").trimmed())) +

@@ -1,6 +1,7 @@
 #include "cliente_ftp.h"
 
 #include "curl_comun.h"
+#include "puerta_eventos.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -116,7 +117,7 @@ size_t Leer(char* buffer, size_t t, size_t n, void* datos) {
     }
     c.hecho += leidos;
     if (leidos == ClienteFtp::kBloque) {
-        QCoreApplication::processEvents();
+        DejarPasarEventos();
         Avisar(c, c.hecho);
     }
     return size_t(leidos);
@@ -138,7 +139,7 @@ size_t Escribir(char* buffer, size_t t, size_t n, void* datos) {
     c.hecho += largo;
     const qint64 bloques = (c.total / ClienteFtp::kBloque) * ClienteFtp::kBloque;
     while (c.proximo <= c.hecho && c.proximo <= bloques) {
-        QCoreApplication::processEvents();
+        DejarPasarEventos();
         Avisar(c, c.proximo);
         c.proximo += ClienteFtp::kBloque;
     }

@@ -15,6 +15,7 @@
 #include "inicio.h"
 #include "lib_clscons3.h"
 #include "menu_exes.h"
+#include "puerta_eventos.h"
 #include "recordset.h"
 #include "registro_errores.h"
 #include "scripts_bd.h"
@@ -134,27 +135,13 @@ public:
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override {
-        if (!objeto->isWidgetType()) return false;
-        switch (evento->type()) {
-        case QEvent::ShortcutOverride:
-            // Accepted, the override keeps the menu's shortcuts (F2 saves)
-            // from running; the key press that follows is refused below.
-            if (static_cast<QWidget*>(objeto)->window() != forma_) return false;
-            evento->accept();
-            return true;
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ContextMenu:
-        case QEvent::TouchBegin:
-        case QEvent::TabletPress:
-            return static_cast<QWidget*>(objeto)->window() == forma_;
-        default:
-            return false;
-        }
+        // The same input the event door drops while a work lets events run.
+        if (!objeto->isWidgetType() || !EsEntradaDelOperador(evento)) return false;
+        if (static_cast<QWidget*>(objeto)->window() != forma_) return false;
+        // Accepted, the override keeps the menu's shortcuts (F2 saves) from
+        // running; the key press that follows is refused too.
+        if (evento->type() == QEvent::ShortcutOverride) evento->accept();
+        return true;
     }
 
 private:

@@ -1,10 +1,12 @@
 #include "dll_display.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 TEST(Cartel, LineasYCancelacionCooperativa) {
@@ -42,8 +44,9 @@ TEST(Cartel, LineasYCancelacionCooperativa) {
     cartel.CartelCerrar();
 }
 
-// A banner closed and opened again is a fresh one, shown in the window the
-// last one left hidden: no window is made per banner.
+// A banner closed and opened again is a fresh one, shown in the widgets the
+// last one left hidden: no window is built per banner; its window-system
+// window goes when it closes.
 TEST(Cartel, ReabiertoComoNuevoEnLaMismaVentana) {
     Dll_Display cartel;
     bool cancelado = false;
@@ -58,6 +61,10 @@ TEST(Cartel, ReabiertoComoNuevoEnLaMismaVentana) {
         cartel.CartelCerrar();
         EXPECT_FALSE(cartel.TieneVentana());
         EXPECT_FALSE(cartel.Estado().abierto);
+        // Nothing of it is left to the window system: no window it could
+        // keep on screen, unpainted, once hidden.
+        EXPECT_FALSE(v->isVisible());
+        EXPECT_EQ(v->windowHandle(), nullptr);
         EXPECT_EQ(QApplication::topLevelWidgets().size(), ventanas);
 
         cartel.CartelInicio("Otra vez", i % 2);
@@ -133,5 +140,27 @@ TEST(Cartel, SoloSiempreVisibleLoPoneEncima) {
     cartel.Siempre_Visible(false);
     EXPECT_FALSE(v->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(v->isVisible());
+    cartel.CartelCerrar();
+}
+
+// A banner shown during a modal window's work (the expense form saving)
+// belongs to that window: the modal window does not block it, so its Cancel
+// answers. Without one, it belongs to no window.
+TEST(Cartel, DentroDeUnaVentanaModalSuCancelarContesta) {
+    Dll_Display cartel;
+    QDialog formulario;
+    formulario.setModal(true);
+    formulario.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &formulario);
+    cartel.CartelInicio("Esperando", 1);
+    Lbf_CtrlDisplay* v = cartel.Ventana();
+    ASSERT_TRUE(v->windowHandle());
+    EXPECT_EQ(v->windowHandle()->transientParent(), formulario.windowHandle());
+    EXPECT_TRUE(formulario.windowHandle()->isAncestorOf(v->windowHandle(), QWindow::IncludeTransients));
+    cartel.CartelCerrar();
+    formulario.hide();
+    cartel.CartelInicio("Cargando", 1);
+    ASSERT_TRUE(cartel.Ventana()->windowHandle());
+    EXPECT_EQ(cartel.Ventana()->windowHandle()->transientParent(), nullptr);
     cartel.CartelCerrar();
 }

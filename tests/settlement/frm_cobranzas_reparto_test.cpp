@@ -1,6 +1,7 @@
 // The main settlement form offscreen on the demo route, on both engines:
 // load, check, edit and total; the amount dialog with formulas.
 
+#include "anulaciones.h"
 #include "base_prueba.h"
 #include "cartel.h"
 #include "demo_bd.h"
@@ -27,7 +28,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -1372,12 +1375,15 @@ TEST_P(FormGrabarPrueba, LaGrabacionEsperaALaOtraEstacion) {
     auto otra = OtraConexion();
     // Released at the third wait shown: the save goes on and saves.
     otra->IniciarTransaccion();
+    QStringList cancelarDice;
     cartel->alEsperar = [&](int n) {
+        cancelarDice << cartel->estado.lineas[2];
         if (n == 3) otra->ConfirmarTransaccion();
     };
     grabar("FC   000100000101A");
     EXPECT_EQ(dialogos->mostrados.last().texto, exito);
     EXPECT_EQ(cartel->esperas, 3);
+    EXPECT_EQ(cancelarDice, QStringList(3, "Cancelar: no se graba"));
     EXPECT_EQ(cartel->titulos.mid(0, 3),
               (QStringList{"Aplicando Cobranzas", QString::fromUtf8("Esperando a otra estación"), "Aplicando Cobranzas"}))
         << "the save's banner is given back";
@@ -2697,6 +2703,133 @@ TEST_P(FormGrabarPrueba, NadaCorreDentroDeUnaGrabacion) {
     f.hide();
 }
 
+// "Borrar Gasto seleccionado" and "Finalizar Reparto" while another station
+// holds the database: F2, Ctrl+G, Esc, a click on "Cargar Datos" and a close
+// of the window pressed during the wait run nothing inside the command; each
+// is done once, the screen as the database holds it, and the window closes
+// once the command is over.
+TEST_P(FormGrabarPrueba, NadaCorreDentroDeUnBorradoNiDeFinalizar) {
+    FrmCobranzasReparto f;
+    Cargar(f);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(f.ListView2->topLevelItemCount(), 1);
+    int gastos = 0;
+    f.FijarComando("CmdGasto", [&](FrmCobranzasReparto&) { ++gastos; });
+    f.show();
+    auto banner = std::make_shared<Dll_Display>();
+    InstalarCartel(banner);
+    const auto fin = qScopeGuard([] { InstalarCartel(nullptr); });
+    const QString esperando = QString::fromUtf8("Esperando a otra estación");
+    auto atajo = [&](int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QApplication::setActiveWindow(&f);
+        f.ListView1->setFocus();
+        return qt_sendShortcutOverrideEvent(f.ListView1, 0, tecla, mods);
+    };
+    // Once, while the banner shows the wait.
+    int pulsadas = 0, atajosCorridos = 0;
+    bool cerrar = false;
+    QTimer reloj;
+    reloj.setInterval(100);
+    QObject::connect(&reloj, &QTimer::timeout, [&] {
+        if (pulsadas > 0 || gCartel().Estado().titulo != esperando) return;
+        ++pulsadas;
+        atajosCorridos += atajo(Qt::Key_F2) ? 1 : 0;
+        atajosCorridos += atajo(Qt::Key_G, Qt::ControlModifier) ? 1 : 0;
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(f.ListView1, &esc);
+        const QPoint b = f.CmdBuscar->rect().center();
+        QMouseEvent pulsa(QEvent::MouseButtonPress, b, f.CmdBuscar->mapToGlobal(b), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QMouseEvent suelta(QEvent::MouseButtonRelease, b, f.CmdBuscar->mapToGlobal(b), Qt::LeftButton, Qt::NoButton,
+                           Qt::NoModifier);
+        QApplication::sendEvent(f.CmdBuscar, &pulsa);
+        QApplication::sendEvent(f.CmdBuscar, &suelta);
+        if (cerrar) {
+            QCloseEvent cierre;
+            QApplication::sendEvent(&f, &cierre);
+        }
+    });
+    reloj.start();
+    std::thread bloqueo;
+    std::unique_ptr<ConexionDatos> otra;
+    // Another station holds the database about 1.5 s: SQLite, a write
+    // transaction; PostgreSQL, the rows the command writes.
+    auto ocupar = [&](const QString& sqlPostgres, const QVariantList& valores) {
+        pulsadas = atajosCorridos = 0;
+        dialogos->mostrados.clear();
+        if (GetParam() == Motor::PostgreSQL) {
+            std::promise<void> tomado;
+            auto listo = tomado.get_future();
+            bloqueo = std::thread([&tomado, sqlPostgres, valores, con = ConexionSinAbrir()]() mutable {
+                ASSERT_TRUE(con->Conectar());
+                Transaccion t(*con);
+                con->AbrirRecordset(sqlPostgres + con->SqlBloqueo(), valores);
+                tomado.set_value();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+                t.Confirmar();
+                con->Desconectar();
+            });
+            listo.wait();
+            return;
+        }
+        otra = OtraConexion();
+        otra->IniciarTransaccion(); // BEGIN IMMEDIATE
+        QTimer::singleShot(1500, &f, [&] { otra->ConfirmarTransaccion(); });
+    };
+    auto liberar = [&] {
+        if (bloqueo.joinable()) bloqueo.join();
+        for (int i = 0; i < 10; ++i) {
+            QThread::msleep(20);
+            QCoreApplication::processEvents();
+        }
+    };
+    auto pulsoDuranteLaEspera = [&] {
+        if (GetParam() == Motor::SQLite) {
+            EXPECT_EQ(pulsadas, 1);
+        }
+        EXPECT_EQ(atajosCorridos, 0) << "no shortcut ran inside the command";
+        EXPECT_EQ(gastos, 0);
+    };
+
+    // The expense deleted once.
+    QTreeWidgetItem* gasto = f.ListView2->topLevelItem(0);
+    const ComprobanteRuta v = ComprobanteRuta::DesdeClave(f.Planilla().gastos.value(0).clave);
+    ASSERT_TRUE(v.Valido());
+    f.ListView2->setCurrentItem(gasto);
+    ocupar("SELECT 1 FROM V_MV_CPTE WHERE TC = ? AND IDCOMPROBANTE = ?", {v.tc, v.IdComprobante()});
+    dialogos->respuestas << Respuesta::Si;
+    f.CmdBorrarGastos->click();
+    liberar();
+    pulsoDuranteLaEspera();
+    ASSERT_FALSE(dialogos->mostrados.isEmpty());
+    EXPECT_EQ(dialogos->mostrados.last().texto, "Comprobante Anulado");
+    EXPECT_EQ(dialogos->mostrados.size(), 2) << "asked and told once";
+    EXPECT_EQ(Filas("V_MV_CPTE", "TC = ? AND IDCOMPROBANTE = ?", {v.tc, v.IdComprobante()}), 0);
+    EXPECT_EQ(f.ListView2->topLevelItemCount(), 0);
+    PantallaIgualABase(f);
+
+    // The route finished once; the window closed during the wait closes after.
+    cerrar = true;
+    ocupar("SELECT 1 FROM MV_VIAJES WHERE IDCOMPROBANTE = ?", {kFechaRuta});
+    dialogos->respuestas << Respuesta::Si;
+    f.MnuFinalizar->trigger();
+    const bool abiertaAlTerminar = f.isVisible();
+    liberar();
+    pulsoDuranteLaEspera();
+    int finalizados = 0;
+    for (const auto& m : dialogos->mostrados) finalizados += m.texto == "EL REPARTO HA SIDO FINALIZADO" ? 1 : 0;
+    EXPECT_EQ(finalizados, 1);
+    EXPECT_EQ(dialogos->mostrados.last().texto, "EL REPARTO HA SIDO FINALIZADO");
+    EXPECT_TRUE(FechaDeVariant(c().Escalar("SELECT FECHA_FINALIZACION FROM MV_VIAJES WHERE IDCOMPROBANTE = ?",
+                                           {kFechaRuta}))
+                    .isValid());
+    EXPECT_TRUE(abiertaAlTerminar) << "not closed inside the command";
+    if (GetParam() == Motor::SQLite) {
+        EXPECT_FALSE(f.isVisible()) << "closed once the command was over";
+    }
+    f.hide();
+}
+
 // The day's first load, while another station holds the write lock longer
 // than the bound the test sets: the salesman of FC 0001-00000051 B cannot be
 // assigned, and the route is not shown without it (nor anything else of it):
@@ -2732,8 +2865,16 @@ TEST_P(FormGrabarPrueba, RutaSinSusEscriturasNoSeMuestra) {
     c().FijarEsperaOcupada(1000);
     dialogos->mostrados.clear();
     f.txtfields[0]->setText(kFechaRuta);
+    // What the banner says Cancel does while the load waits: a load saves nothing.
+    auto cartel = std::make_shared<CartelEspera>();
+    QStringList cancelarDice;
+    cartel->alEsperar = [&](int) { cancelarDice << cartel->estado.lineas[2]; };
+    InstalarCartel(cartel);
     f.CmdBuscar->click();
+    InstalarCartel(nullptr);
     otra->DeshacerTransaccion();
+    EXPECT_FALSE(cancelarDice.isEmpty()) << "the wait was shown";
+    for (const QString& linea : cancelarDice) EXPECT_EQ(linea, "Cancelar: no se carga la ruta");
     c().FijarEsperaOcupada(ConexionDatos::kEsperaOcupadaSegundos * 1000);
     ASSERT_EQ(dialogos->mostrados.size(), 1);
     const QString m = dialogos->mostrados[0].texto;

@@ -1,0 +1,166 @@
+#include "puerta_eventos.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QScopeGuard>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+// How often a held close looks whether the work is over.
+constexpr int kRevisionCierresMs = 50;
+
+class Puerta : public QObject {
+public:
+    int dentro = 0; // DejarPasarEventos calls running
+    int nivel = 0;  // the event loops running when the innermost one began
+    QList<QPointer<QObject>> permitidos;
+    struct Cierre {
+        QPointer<QObject> ventana;
+        int nivel; // the loop the work runs in: the close waits to be back in it
+    };
+    QList<Cierre> cierres;
+    QTimer* reloj = nullptr;
+
+    bool Permitido(QObject* o) const {
+        for (QObject* p = o; p; p = p->parent())
+            for (const QPointer<QObject>& a : permitidos)
+                if (a == p) return true;
+        return false;
+    }
+
+    void Retener(QObject* ventana) {
+        for (const Cierre& c : cierres)
+            if (c.ventana == ventana) return;
+        cierres.append({ventana, nivel});
+        if (!reloj) {
+            reloj = new QTimer(this);
+            reloj->setInterval(kRevisionCierresMs);
+            connect(reloj, &QTimer::timeout, this, [this] { Cerrar(); });
+        }
+        reloj->start();
+    }
+
+    // A close held during a work runs once the loop that started the work
+    // runs again: not inside the work, nor inside a message it shows.
+    void Cerrar() {
+        if (dentro > 0) return;
+        const int ahora = QThread::currentThread()->loopLevel();
+        QList<QPointer<QObject>> listos;
+        for (qsizetype i = cierres.size() - 1; i >= 0; --i) {
+            if (!cierres[i].ventana) {
+                cierres.removeAt(i);
+            } else if (ahora <= cierres[i].nivel) {
+                listos.prepend(cierres[i].ventana);
+                cierres.removeAt(i);
+            }
+        }
+        if (cierres.isEmpty()) reloj->stop();
+        for (const QPointer<QObject>& v : listos)
+            if (v) QMetaObject::invokeMethod(v, "close");
+    }
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        // A modal window opened inside the work runs its own loop: it answers.
+        if (dentro == 0 || QThread::currentThread()->loopLevel() != nivel) return false;
+        if (evento->type() == QEvent::Close) {
+            if (!objeto->isWidgetType() || Permitido(objeto)) return false;
+            Retener(objeto);
+            evento->ignore();
+            return true;
+        }
+        if (!EsEntradaDelOperador(evento) || Permitido(objeto)) return false;
+        // Accepted, the override keeps the shortcuts (F2 saves) from running;
+        // the key press that follows is dropped too.
+        if (evento->type() == QEvent::ShortcutOverride) evento->accept();
+        return true;
+    }
+};
+
+Puerta* LaPuerta() {
+    static QPointer<Puerta> puerta;
+    if (!puerta) {
+        puerta = new Puerta;
+        puerta->setParent(QCoreApplication::instance()); // gone with the application
+    }
+    return puerta;
+}
+
+bool EnHiloPrincipal() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+} // namespace
+
+bool EsEntradaDelOperador(const QEvent* evento) {
+    switch (evento->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void DejarPasarEventos() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    // Another thread's events are its own: no window lives there.
+    Puerta* p = EnHiloPrincipal() ? LaPuerta() : nullptr;
+    const QPointer<Puerta> viva(p);
+    int nivelAntes = 0;
+    if (p) {
+        nivelAntes = p->nivel;
+        p->nivel = QThread::currentThread()->loopLevel();
+        if (p->dentro++ == 0) app->installEventFilter(p);
+    }
+    const auto fin = qScopeGuard([&] {
+        if (!viva) return;
+        p->nivel = nivelAntes;
+        if (--p->dentro == 0) app->removeEventFilter(p);
+    });
+    QCoreApplication::processEvents();
+}
+
+bool DejandoPasarEventos() { return EnHiloPrincipal() && LaPuerta()->dentro > 0; }
+
+EntradaPermitida::EntradaPermitida(QObject* objeto) : objeto_(objeto) {
+    if (objeto && EnHiloPrincipal()) LaPuerta()->permitidos.append(objeto);
+}
+
+EntradaPermitida::~EntradaPermitida() {
+    if (!EnHiloPrincipal()) return;
+    QList<QPointer<QObject>>& p = LaPuerta()->permitidos;
+    if (objeto_) p.removeOne(objeto_);
+    p.removeIf([](const QPointer<QObject>& o) { return !o; }); // objects gone meanwhile
+}
+
+QList<QPointer<QObject>> CierresRetenidos() {
+    QList<QPointer<QObject>> r;
+    if (!EnHiloPrincipal()) return r;
+    for (const auto& c : LaPuerta()->cierres)
+        if (c.ventana) r << c.ventana;
+    return r;
+}

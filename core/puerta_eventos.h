@@ -1,0 +1,40 @@
+#pragma once
+// The one door through which long work lets the event loop run (a banner's
+// repaint, a wait for another station, a send, a report, an export).
+// Painting, timers, sockets and the work's own Cancel go through; the
+// operator's keys, clicks, shortcuts and wheel to every other window are
+// dropped, so no command runs inside the work. A window closed meanwhile is
+// closed once the work has returned to the event loop that started it.
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+class QEvent;
+
+// Runs the pending events once, through the door. Outside the main thread
+// (or with no application) it only runs that thread's events.
+void DejarPasarEventos();
+
+// Whether a work is letting events run now (inside DejarPasarEventos).
+bool DejandoPasarEventos();
+
+// The operator's input: keys, shortcuts, clicks, wheel, touch, drops. The
+// main form's own filter during a command refuses the same.
+bool EsEntradaDelOperador(const QEvent* evento);
+
+// While alive, input to this object and its children goes through the door:
+// a work's own Cancel (the banner's, an export's).
+class EntradaPermitida {
+public:
+    explicit EntradaPermitida(QObject* objeto);
+    ~EntradaPermitida();
+    EntradaPermitida(const EntradaPermitida&) = delete;
+    EntradaPermitida& operator=(const EntradaPermitida&) = delete;
+
+private:
+    QPointer<QObject> objeto_;
+};
+
+// Windows the operator closed during a work, still waiting to close.
+QList<QPointer<QObject>> CierresRetenidos();

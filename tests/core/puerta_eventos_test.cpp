@@ -1,0 +1,167 @@
+// The event door: while a work lets events run, the operator's input to the
+// program's windows is dropped, a window's own Cancel answers, painting and
+// timers go on, and a close waits until the work is over.
+
+#include "dll_display.h"
+#include "puerta_eventos.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString& text = QString(), bool autorep = false,
+                                               ushort count = 1);
+
+namespace {
+
+void Clic(QWidget* w) {
+    const QPoint p = w->rect().center();
+    QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonPress, p, w->mapToGlobal(p), Qt::LeftButton,
+                                                   Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonRelease, p, w->mapToGlobal(p), Qt::LeftButton,
+                                                   Qt::NoButton, Qt::NoModifier));
+}
+
+void Tecla(QWidget* w, int tecla, const QString& texto = QString()) {
+    QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, tecla, Qt::NoModifier, texto));
+    QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyRelease, tecla, Qt::NoModifier, texto));
+}
+
+// The event loop at the level the test runs in, for a while: what the
+// program does once a work is over.
+void Correr(int ms) {
+    QElapsedTimer reloj;
+    reloj.start();
+    while (reloj.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+struct Ventana : QWidget {
+    QLineEdit* campo = new QLineEdit(this);
+    QPushButton* boton = new QPushButton("Otro", this);
+    QAction* grabar = new QAction("Grabar", this);
+    int clics = 0, atajos = 0;
+    Ventana() {
+        auto* capa = new QVBoxLayout(this);
+        capa->addWidget(campo);
+        capa->addWidget(boton);
+        grabar->setShortcut(Qt::Key_F2);
+        addAction(grabar);
+        connect(boton, &QPushButton::clicked, this, [this] { ++clics; });
+        connect(grabar, &QAction::triggered, this, [this] { ++atajos; });
+        show();
+        QApplication::setActiveWindow(this);
+        campo->setFocus();
+    }
+};
+
+} // namespace
+
+// Keys, clicks and shortcuts to a window are dropped while a work lets events
+// run; the banner's Cancel and a timer run; once out, the window answers.
+TEST(PuertaEventos, SoloPasanElCancelarLaPinturaYLosRelojes) {
+    Ventana v;
+    Dll_Display cartel;
+    cartel.CartelInicio("Esperando", 1);
+    Lbf_CtrlDisplay* b = cartel.Ventana();
+    bool relojCorrio = false, adentro = false;
+    QTimer::singleShot(0, [&] {
+        relojCorrio = true;
+        adentro = DejandoPasarEventos();
+    });
+    Tecla(v.campo, Qt::Key_A, "a");
+    Clic(v.boton);
+    Clic(b->CmdDisplayCancelar);
+    bool shortcutCorrio = false;
+    QTimer::singleShot(0, [&] { shortcutCorrio = qt_sendShortcutOverrideEvent(v.campo, 0, Qt::Key_F2, Qt::NoModifier); });
+    bool cancelado = false;
+    cartel.CartelMostrar(cancelado); // lets events run through the door
+    EXPECT_TRUE(relojCorrio);
+    EXPECT_TRUE(adentro);
+    EXPECT_TRUE(v.campo->text().isEmpty()) << "the key typed during the work is dropped";
+    EXPECT_EQ(v.clics, 0);
+    EXPECT_FALSE(shortcutCorrio);
+    EXPECT_EQ(v.atajos, 0) << "F2 ran no command";
+    bool cancelado2 = false;
+    cartel.CartelMostrar(cancelado2);
+    EXPECT_TRUE(cancelado || cancelado2) << "the banner's Cancel answers";
+    cartel.CartelCerrar();
+    EXPECT_FALSE(DejandoPasarEventos());
+
+    // Out of the work the window answers again.
+    Tecla(v.campo, Qt::Key_A, "a");
+    Clic(v.boton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(v.campo->text(), "a");
+    EXPECT_EQ(v.clics, 1);
+}
+
+// A work's own Cancel (an export's) answers while it is allowed, and no longer.
+TEST(PuertaEventos, EntradaPermitidaMientrasVive) {
+    Ventana v;
+    {
+        const EntradaPermitida permitida(v.boton);
+        Clic(v.boton);
+        Tecla(v.campo, Qt::Key_B, "b");
+        DejarPasarEventos();
+        EXPECT_EQ(v.clics, 1);
+        EXPECT_TRUE(v.campo->text().isEmpty());
+    }
+    Clic(v.boton);
+    DejarPasarEventos();
+    EXPECT_EQ(v.clics, 1);
+}
+
+// The operator closes a window during a work: it stays open while the work
+// runs, a message the work shows (its own loop) included, and closes once
+// the work has returned to the loop that started it.
+TEST(PuertaEventos, UnCierreEsperaAQueTermineElTrabajo) {
+    Ventana v;
+    QCoreApplication::postEvent(&v, new QCloseEvent);
+    DejarPasarEventos();
+    EXPECT_TRUE(v.isVisible());
+    EXPECT_EQ(CierresRetenidos().size(), 1);
+    // The work goes on and shows a message: its loop runs a while.
+    QEventLoop mensaje;
+    QTimer::singleShot(200, &mensaje, &QEventLoop::quit);
+    mensaje.exec();
+    EXPECT_TRUE(v.isVisible()) << "not closed inside the work";
+    DejarPasarEventos();
+    EXPECT_TRUE(v.isVisible());
+    // The work is over: the loop runs.
+    Correr(300);
+    EXPECT_FALSE(v.isVisible());
+    EXPECT_TRUE(CierresRetenidos().isEmpty());
+}
+
+// A window with its own loop opened inside the work (a question it asks)
+// takes the operator's input; the door holds only the loop it was opened in.
+TEST(PuertaEventos, UnaVentanaModalDelTrabajoContesta) {
+    Ventana v;
+    QLineEdit pregunta;
+    pregunta.show();
+    Tecla(v.campo, Qt::Key_Z, "z");
+    DejarPasarEventos();
+    EXPECT_TRUE(v.campo->text().isEmpty());
+    QString escrito;
+    QTimer::singleShot(0, [&] {
+        // Inside the door: a modal question runs its loop.
+        QEventLoop bucle;
+        Tecla(&pregunta, Qt::Key_S, "s");
+        Tecla(v.campo, Qt::Key_X, "x"); // modality is the window's business, not the door's
+        QTimer::singleShot(100, &bucle, &QEventLoop::quit);
+        bucle.exec();
+        escrito = pregunta.text();
+    });
+    DejarPasarEventos();
+    EXPECT_EQ(escrito, "s");
+}
