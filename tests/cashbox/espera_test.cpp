@@ -50,40 +50,11 @@ protected:
         InstalarCartel(cartel_);
     }
     void TearDown() override {
-        if (bloqueo_.joinable()) bloqueo_.join();
-        otra_.reset();
         InstalarCartel(nullptr);
         MostrarModal() = [](QDialog& d) { d.exec(); };
         FixtureCaja::TearDown();
     }
 
-    // Another station holds the database for about 1.5 s: SQLite, a write
-    // transaction; PostgreSQL, the voucher books' rows (sql).
-    void OtraEstacionOcupa(QObject* contexto, const QString& sqlPostgres) {
-        if (GetParam() == Motor::PostgreSQL) {
-            std::promise<void> tomado;
-            auto listo = tomado.get_future();
-            bloqueo_ = std::thread([&tomado, sqlPostgres, con = ConexionSinAbrir()]() mutable {
-                ASSERT_TRUE(con->Conectar());
-                Transaccion t(*con);
-                con->AbrirRecordset(sqlPostgres + con->SqlBloqueo());
-                tomado.set_value();
-                std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-                t.Confirmar();
-                con->Desconectar();
-            });
-            listo.wait();
-            return;
-        }
-        otra_ = OtraConexion();
-        otra_->IniciarTransaccion(); // BEGIN IMMEDIATE
-        QTimer::singleShot(1500, contexto, [this] {
-            if (otra_) otra_->ConfirmarTransaccion();
-        });
-    }
-    void Liberar() {
-        if (bloqueo_.joinable()) bloqueo_.join();
-    }
 
     // While the banner shows the wait, once: what the operator presses, sent
     // to the focused control of the window as the window system would.
@@ -119,8 +90,6 @@ protected:
         QApplication::sendEvent(w, &suelta);
     }
 
-    std::unique_ptr<ConexionDatos> otra_;
-    std::thread bloqueo_;
     std::shared_ptr<Dll_Display> cartel_;
 };
 RENDALIA_EN_AMBOS_MOTORES(EsperaCaja);
@@ -167,7 +136,7 @@ TEST_P(EsperaCaja, UnGastoGrabadoDuranteSuEsperaEsUnoSolo) {
             OtraEstacionOcupa(&f, "SELECT 1 FROM V_TA_CPTE");
             Pulsador p([&] { caso.pulsar(f); });
             f.cmdGuardar->click();
-            Liberar();
+            OtraEstacionLibera();
             pulsadas = p.pulsadas;
             dentro = p.dentro;
             Correr(300); // back in the form's loop
@@ -230,7 +199,7 @@ TEST_P(EsperaCaja, ElConteoGrabadoDuranteSuEsperaEsUnoSolo) {
         Clic(f.Command1);
     });
     f.CmdAceptar_Click();
-    Liberar();
+    OtraEstacionLibera();
     Correr(200);
     if (GetParam() == Motor::SQLite) {
         EXPECT_EQ(p.pulsadas, 1);

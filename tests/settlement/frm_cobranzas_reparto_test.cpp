@@ -2651,30 +2651,9 @@ TEST_P(FormGrabarPrueba, NadaCorreDentroDeUnaGrabacion) {
     cobrar("FC   000100000101A", "1000");
     cobrar("FC   000100000102A", "2000");
     if (HasFatalFailure()) return;
-    std::thread bloqueo;
-    std::unique_ptr<ConexionDatos> otra;
-    grabar({0, 300, 700}, [&] {
-        if (GetParam() == Motor::PostgreSQL) {
-            // Another session holds the voucher books and sleeps.
-            std::promise<void> tomado;
-            auto listo = tomado.get_future();
-            bloqueo = std::thread([&tomado, con = ConexionSinAbrir()]() mutable {
-                ASSERT_TRUE(con->Conectar());
-                Transaccion t(*con);
-                con->AbrirRecordset("SELECT 1 FROM V_TA_CPTE" + con->SqlBloqueo());
-                tomado.set_value();
-                std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-                t.Confirmar();
-                con->Desconectar();
-            });
-            listo.wait();
-            return;
-        }
-        otra = OtraConexion();
-        otra->IniciarTransaccion(); // BEGIN IMMEDIATE
-        QTimer::singleShot(1500, &f, [&] { otra->ConfirmarTransaccion(); });
-    });
-    if (bloqueo.joinable()) bloqueo.join();
+    // Another station holds the voucher books for a while.
+    grabar({0, 300, 700}, [&] { OtraEstacionOcupa(&f, "SELECT 1 FROM V_TA_CPTE"); });
+    OtraEstacionLibera();
     EXPECT_EQ(pulsadas, 3);
     EXPECT_EQ(atajosCorridos, 0) << "no shortcut ran during the save";
     EXPECT_EQ(dialogos->mostrados.size(), 1);
@@ -2750,34 +2729,15 @@ TEST_P(FormGrabarPrueba, NadaCorreDentroDeUnBorradoNiDeFinalizar) {
         }
     });
     reloj.start();
-    std::thread bloqueo;
-    std::unique_ptr<ConexionDatos> otra;
     // Another station holds the database about 1.5 s: SQLite, a write
     // transaction; PostgreSQL, the rows the command writes.
     auto ocupar = [&](const QString& sqlPostgres, const QVariantList& valores) {
         pulsadas = atajosCorridos = 0;
         dialogos->mostrados.clear();
-        if (GetParam() == Motor::PostgreSQL) {
-            std::promise<void> tomado;
-            auto listo = tomado.get_future();
-            bloqueo = std::thread([&tomado, sqlPostgres, valores, con = ConexionSinAbrir()]() mutable {
-                ASSERT_TRUE(con->Conectar());
-                Transaccion t(*con);
-                con->AbrirRecordset(sqlPostgres + con->SqlBloqueo(), valores);
-                tomado.set_value();
-                std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-                t.Confirmar();
-                con->Desconectar();
-            });
-            listo.wait();
-            return;
-        }
-        otra = OtraConexion();
-        otra->IniciarTransaccion(); // BEGIN IMMEDIATE
-        QTimer::singleShot(1500, &f, [&] { otra->ConfirmarTransaccion(); });
+        OtraEstacionOcupa(&f, sqlPostgres, valores);
     };
     auto liberar = [&] {
-        if (bloqueo.joinable()) bloqueo.join();
+        OtraEstacionLibera();
         for (int i = 0; i < 10; ++i) {
             QThread::msleep(20);
             QCoreApplication::processEvents();

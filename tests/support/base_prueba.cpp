@@ -1,12 +1,17 @@
 #include "base_prueba.h"
 
 #include "esquema_bd.h"
+#include "recordset.h"
 #include "sesion.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QThread>
+#include <QTimer>
+
+#include <chrono>
+#include <future>
 
 std::string NombreMotor(const ::testing::TestParamInfo<Motor>& info) {
     return info.param == Motor::SQLite ? "SQLite" : "PostgreSQL";
@@ -84,6 +89,8 @@ void BasePrueba::SetUp() {
 }
 
 void BasePrueba::TearDown() {
+    OtraEstacionLibera();
+    otraEstacionSqlite_.reset();
     gSesion().conexion.Desconectar();
     InstalarDialogos(nullptr);
     proxy_.reset();
@@ -108,6 +115,39 @@ void BasePrueba::EsperarEnlace() {
         QThread::msleep(50);
     }
     ADD_FAILURE() << "the server could not be reached again";
+}
+
+void BasePrueba::OtraEstacionOcupa(QObject* contexto, const QString& sqlPostgres, const QVariantList& valores) {
+    static constexpr auto kOcupada = std::chrono::milliseconds(1500);
+    if (GetParam() == Motor::PostgreSQL) {
+        OtraEstacionLibera();
+        std::promise<void> tomado;
+        auto listo = tomado.get_future();
+        otraEstacion_ = std::thread([&tomado, sqlPostgres, valores, con = ConexionSinAbrir()]() mutable {
+            if (!con->Conectar()) {
+                ADD_FAILURE() << con->UltimoErrorConexion().toStdString();
+                tomado.set_value();
+                return;
+            }
+            Transaccion t(*con);
+            con->AbrirRecordset(sqlPostgres + con->SqlBloqueo(), valores);
+            tomado.set_value();
+            std::this_thread::sleep_for(kOcupada);
+            t.Confirmar();
+            con->Desconectar();
+        });
+        listo.wait();
+        return;
+    }
+    otraEstacionSqlite_ = OtraConexion();
+    otraEstacionSqlite_->IniciarTransaccion(); // BEGIN IMMEDIATE
+    QTimer::singleShot(kOcupada, contexto, [this] {
+        if (otraEstacionSqlite_) otraEstacionSqlite_->ConfirmarTransaccion();
+    });
+}
+
+void BasePrueba::OtraEstacionLibera() {
+    if (otraEstacion_.joinable()) otraEstacion_.join();
 }
 
 ConexionDatos& BasePrueba::c() { return gSesion().conexion; }

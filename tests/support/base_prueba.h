@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 
 class BasePrueba : public ::testing::TestWithParam<Motor> {
 protected:
@@ -35,6 +36,14 @@ protected:
     // that refused new links for a while).
     void EsperarEnlace();
 
+    // Another station holds the database for about 1.5 s from now: SQLite, a
+    // write transaction (BEGIN IMMEDIATE) that a timer of `contexto` commits,
+    // so the test's own event loop ends it; PostgreSQL, a session on a thread
+    // of its own holding the rows `sqlPostgres` selects FOR UPDATE.
+    void OtraEstacionOcupa(QObject* contexto, const QString& sqlPostgres, const QVariantList& valores = {});
+    // Waits until the PostgreSQL session has let go.
+    void OtraEstacionLibera();
+
     std::shared_ptr<DialogosGuion> dialogos;
     QTemporaryDir dir;
 
@@ -42,6 +51,8 @@ private:
     void ConfigurarConexion(ConexionDatos& con);
     QString basePg_;
     std::unique_ptr<ProxyCorte> proxy_;
+    std::thread otraEstacion_;
+    std::unique_ptr<ConexionDatos> otraEstacionSqlite_;
 };
 
 std::string NombreMotor(const ::testing::TestParamInfo<Motor>& info);
