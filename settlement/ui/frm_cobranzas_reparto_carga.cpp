@@ -183,7 +183,9 @@ protected:
 
 private:
     void Paso() {
-        if (!ocupada_() && !QApplication::activeModalWidget() && SqlRuta::PrepararCarga(gConexion(), paso_++))
+        // A closed window's readying would only delay the end of the program.
+        if (forma_->isVisible() && !ocupada_() && !QApplication::activeModalWidget() &&
+            SqlRuta::PrepararCarga(gConexion(), paso_++))
             QTimer::singleShot(0, this, [this] { Paso(); });
         else deleteLater();
     }

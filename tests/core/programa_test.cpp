@@ -302,10 +302,12 @@ TEST_P(Programa, ArranqueYCierreEnPocasSentencias) {
     EXPECT_LE(a.captured(1).toInt(), 40) << salida.toStdString();
     EXPECT_LE(a.captured(2).toInt(), 30);
     // Close: BEGIN, the deletion, the rows (one statement), COMMIT; on
-    // PostgreSQL the preparations travel with them, in one round trip, and
-    // the form's other closing work counts 4 more in 2. Before, 22 trips.
-    EXPECT_LE(c.captured(1).toInt(), GetParam() == Motor::PostgreSQL ? 10 : 4) << salida.toStdString();
-    EXPECT_LE(c.captured(2).toInt(), GetParam() == Motor::PostgreSQL ? 3 : 4);
+    // PostgreSQL their preparations (and the pipeline's drops of older ones)
+    // travel with them, in one round trip (the
+    // route load's statements, readied while the window is idle, are no
+    // longer readied once it closes). Before, 22 trips.
+    EXPECT_LE(c.captured(1).toInt(), GetParam() == Motor::PostgreSQL ? 8 : 4) << salida.toStdString();
+    EXPECT_LE(c.captured(2).toInt(), GetParam() == Motor::PostgreSQL ? 1 : 4);
     EXPECT_EQ(p.exitCode(), 0);
     // The layout is there, whole, for the next start.
     auto base = Base();
