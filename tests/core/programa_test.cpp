@@ -296,11 +296,12 @@ TEST_P(Programa, ArranqueYCierreEnPocasSentencias) {
     // reads: the schema's version, the settings (one read), the login check
     // and its access row, the cash accounts, the user's unit and box, the
     // layout, the server's date, the box's name and the routes left open.
-    // SQLite sends some 21; PostgreSQL some 39 (a read's preparation is a
-    // statement) in 29 round trips. Before, over 120: one per setting (50),
-    // a catalogue read per table and the driver's look-up of each table's name.
+    // SQLite sends some 21; PostgreSQL some 37 (a read's preparation is a
+    // statement) in 27 round trips. Before, over 120: one per setting (50),
+    // a catalogue read per table, the driver's look-up of each table's name
+    // and three trips per administration table asked for.
     EXPECT_LE(a.captured(1).toInt(), 40) << salida.toStdString();
-    EXPECT_LE(a.captured(2).toInt(), 30);
+    EXPECT_LE(a.captured(2).toInt(), 28);
     // Close: BEGIN, the deletion, the rows (one statement), COMMIT; on
     // PostgreSQL their preparations (and the pipeline's drops of older ones)
     // travel with them, in one round trip (the
