@@ -35,7 +35,10 @@ namespace {
 
 // For the program's own tests (RENDALIA_CONTROL_PRUEBA=1): says "lista" on
 // standard output once the main window shows, "pintada" once it has painted
-// for the first time, and "ventana <title>" when a modal window opens. Each line on standard input presses Esc in the modal
+// for the first time, then "sentencias <n> viajes <m>" (what the session's
+// connection had sent to the database up to that paint), "cierre sentencias
+// <n> viajes <m>" once the window has closed (its layout saved),
+// and "ventana <title>" when a modal window opens. Each line on standard input presses Esc in the modal
 // window that is open; with none open, it closes the main window as its close
 // button does, and so does the end of the input.
 class ControlDePrueba : public QObject {
@@ -50,13 +53,28 @@ public:
         QTimer::singleShot(0, &ventana, [] { Decir("lista"); });
     }
 
+    // Once the window has closed: what closing it cost.
+    void Cerrada() {
+        Decir(QString("cierre sentencias %1 viajes %2")
+                  .arg(gConexion().SentenciasEnviadas() - antesDeCerrar_)
+                  .arg(gConexion().ViajesAlServidor() - viajesAntesDeCerrar_));
+    }
+
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override {
         // Said once the paint has been handed to the display (the next turn
         // of the event loop).
         if (evento->type() == QEvent::Paint && principal_ && objeto == principal_ && !pintada_) {
             pintada_ = true;
-            QTimer::singleShot(0, this, [] { Decir("pintada"); });
+            const QString cuenta = Cuenta();
+            QTimer::singleShot(0, this, [cuenta] {
+                Decir("pintada");
+                Decir(cuenta);
+            });
+        }
+        if (evento->type() == QEvent::Close && principal_ && objeto == principal_) {
+            antesDeCerrar_ = gConexion().SentenciasEnviadas();
+            viajesAntesDeCerrar_ = gConexion().ViajesAlServidor();
         }
         if (evento->type() == QEvent::Show && objeto->isWidgetType()) {
             auto* w = static_cast<QWidget*>(objeto);
@@ -66,6 +84,10 @@ protected:
     }
 
 private:
+    static QString Cuenta() {
+        return QString("sentencias %1 viajes %2").arg(gConexion().SentenciasEnviadas()).arg(gConexion().ViajesAlServidor());
+    }
+
     explicit ControlDePrueba(QApplication& app) : QObject(&app) {
         app.installEventFilter(this);
         auto* aviso = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
@@ -91,6 +113,7 @@ private:
 
     QPointer<QWidget> principal_;
     bool pintada_ = false;
+    qint64 antesDeCerrar_ = 0, viajesAntesDeCerrar_ = 0;
 };
 
 // Without a session bus named (DBUS_SESSION_BUS_ADDRESS) nor one where the
@@ -152,6 +175,7 @@ int main(int argc, char** argv) {
             forma.showMaximized();
             if (control) control->VentanaPrincipal(forma);
             resultado = app.exec();
+            if (control) control->Cerrada();
         }
     }
     DesinstalarEnvio();

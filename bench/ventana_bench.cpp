@@ -278,6 +278,24 @@ void MedirMotor(Motor motor, const QTemporaryDir& dir, const QList<int>& cantida
     std::printf("Primera carga Ventana %s: %.1f ms con sus sentencias preparadas tras pintar, %.1f ms sin ellas "
                 "(sesion nueva, mediana de %d; las siguientes %.1f ms; objetivo <= 300 ms)\n",
                 m, Mediana(primeraPreparada), Mediana(primeraSola), veces, cf);
+    // As the operator meets it after a start: a new session and a new window
+    // (its lists never filled nor fitted), readied as the program readies
+    // them once painted. What only a new process pays (the fonts' first
+    // shaping, the program's pages) is bench_arranque's.
+    std::vector<double> primeraVentanaNueva, segundaVentanaNueva;
+    for (int i = 0; i < veces; ++i) {
+        c.Desconectar();
+        if (!c.Conectar()) break;
+        conBanner();
+        Ventana nueva;
+        for (int paso = 0; SqlRuta::PrepararCarga(c, paso); ++paso) QCoreApplication::processEvents();
+        primeraVentanaNueva.push_back(Medir([&] { nueva.Cargar(); }));
+        segundaVentanaNueva.push_back(Medir([&] { nueva.Cargar(); }));
+    }
+    const double pn = Mediana(primeraVentanaNueva);
+    std::printf("Primera carga Ventana nueva %s: %.1f ms (sesion y ventana nuevas, mediana de %d; la segunda en esa "
+                "ventana %.1f ms) / las siguientes %.1f ms = %.2f (objetivo <= 2.00)\n",
+                m, pn, veces, Mediana(segundaVentanaNueva), cf, cf > 0 ? pn / cf : 0);
     std::printf("Cociente Ventana carga %s: %.2f (formulario %.1f ms / biblioteca %.1f ms, %d documentos, ventana "
                 "%dx%d en %s, objetivo <= 2.00)\n",
                 m, cl > 0 ? cf / cl : 0, cf, cl, documentos, tamano.width(), tamano.height(),

@@ -267,6 +267,18 @@ void ConexionDatos::OlvidarLibres() {
     libres_.clear();
 }
 
+namespace {
+
+// The driver's complaint that a statement could not be freed, when the
+// link it belonged to was closed on purpose first.
+QtMessageHandler gAvisosAnteriores = nullptr;
+void SinAvisoDeLiberar(QtMsgType tipo, const QMessageLogContext& contexto, const QString& texto) {
+    if (tipo == QtWarningMsg && texto.startsWith(QLatin1String("Unable to free statement"))) return;
+    if (gAvisosAnteriores) gAvisosAnteriores(tipo, contexto, texto);
+}
+
+} // namespace
+
 void ConexionDatos::Desconectar() {
     // The error rows another station's lock kept back are never lost: a last
     // try, and what still cannot be written goes to the error log.
@@ -281,6 +293,17 @@ void ConexionDatos::Desconectar() {
     pendientes_.clear();
     beginPendiente_ = false;
     preparadasEnTanda_.clear();
+    if (motor_ == Motor::PostgreSQL && db_.isValid() && db_.isOpen()) {
+        // The server frees a session's prepared statements when it ends:
+        // the link is closed before they are dropped, so that closing costs
+        // one message instead of a DEALLOCATE round trip per statement.
+        gAvisosAnteriores = qInstallMessageHandler(SinAvisoDeLiberar);
+        db_.close();
+        preparadas_.clear();
+        libres_.clear();
+        qInstallMessageHandler(gAvisosAnteriores);
+        gAvisosAnteriores = nullptr;
+    }
     OlvidarPreparadas();
     OlvidarLibres();
     ++generacion_;
@@ -550,7 +573,9 @@ std::unique_ptr<Recordset> ConexionDatos::AbrirRecordset(const QString& sql, con
             errores_.append(e);
             throw ErrorBaseDatos(e);
         }
-        if (!pendientes_.isEmpty() && cursor != Cursor::Flujo) {
+        const bool deUnViaje = lecturasDeUnViaje_ > 0 && motor_ == Motor::PostgreSQL && nivelTransaccion_ == 0 &&
+                               cursor == Cursor::Adelante && !valores.isEmpty();
+        if ((!pendientes_.isEmpty() && cursor != Cursor::Flujo) || deUnViaje) {
             FilasLeidas leidas;
             EnviarEnUnViaje(Sentencia(AdaptarSQL(sql), valores), &leidas);
             return std::make_unique<Recordset>(*this, std::move(leidas.campos), std::move(leidas.filas));

@@ -122,6 +122,11 @@ public:
     // Queries. Errors throw ErrorBaseDatos and stay in the error list.
     std::unique_ptr<Recordset> AbrirRecordset(const QString& sql, const QVariantList& valores = {},
                                               Cursor cursor = Cursor::Adelante);
+    // While raised (LecturasDeUnViaje), a forward-only read with values on
+    // PostgreSQL outside a transaction is prepared and run in one round trip
+    // instead of the driver's two (its PREPARE, then its EXECUTE): for the
+    // start-up's reads, each made once.
+    void LeerEnUnViaje(bool si) { lecturasDeUnViaje_ += si ? 1 : -1; }
     void CerrarRecordset(std::unique_ptr<Recordset>& rs);
     // One statement, or a script of several separated by ";" at line ends.
     // "BEGIN TRANSACTION", "COMMIT TRANSACTION", "ROLLBACK TRANSACTION" map to
@@ -297,6 +302,7 @@ private:
     // Queued statements waiting for the next round trip (PostgreSQL, inside a
     // transaction; text already adapted), the BEGIN among them when it waits.
     QList<Sentencia> pendientes_;
+    int lecturasDeUnViaje_ = 0;
     bool beginPendiente_ = false;
     qint64 juntas_ = 0;
     Sentencia fallidaEnCola_;
@@ -361,6 +367,18 @@ int NumeroErrorNativo(Motor motor, const QSqlError& e);
 // Guard for a unit of work: commit is explicit, the destructor rolls back.
 // A guard opened inside another joins it; a joined guard that is not
 // confirmed makes the outer commit fail.
+// Raises LeerEnUnViaje on a connection for as long as it lives.
+class LecturasDeUnViaje {
+public:
+    explicit LecturasDeUnViaje(ConexionDatos& c) : c_(c) { c_.LeerEnUnViaje(true); }
+    ~LecturasDeUnViaje() { c_.LeerEnUnViaje(false); }
+    LecturasDeUnViaje(const LecturasDeUnViaje&) = delete;
+    LecturasDeUnViaje& operator=(const LecturasDeUnViaje&) = delete;
+
+private:
+    ConexionDatos& c_;
+};
+
 class Transaccion {
 public:
     explicit Transaccion(ConexionDatos& c, bool juntoALaPrimera = false);

@@ -3,6 +3,7 @@
 #include "conexiondatos_p.h"
 
 #include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace conexion_detalle {
@@ -52,6 +53,33 @@ QString ConexionDatos::Entrecomillar(const QString& valor, const QString& delimi
 
 bool ConexionDatos::EnAdministracion(const QString& tabla) const {
     const QString clave = tabla.toUpper();
+    // The administration part's tables are read all at once, in one round
+    // trip, the first time one is asked for (and again after a definition
+    // changes the catalogue); the empty name marks them read. Names are
+    // upper case and never hold a control character.
+    static const QString kLeidas;
+    if (tablasAdmin_.isEmpty() && db_.isOpen()) {
+        QSqlQuery q(db_);
+        q.setForwardOnly(true);
+        ++sentencias_;
+        if (q.exec(motor_ == Motor::SQLite
+                       ? QStringLiteral("SELECT UPPER(name) FROM admin.sqlite_master WHERE type IN ('table','view')")
+                       : QStringLiteral("SELECT UPPER(c.relname) FROM pg_class c JOIN pg_namespace n ON n.oid = "
+                                        "c.relnamespace WHERE n.nspname = 'admin' AND c.relkind IN ('r', 'v', 'm', "
+                                        "'p', 'f')"))) {
+            QHash<QString, bool> leidas;
+            while (q.next()) leidas.insert(q.value(0).toString(), true);
+            // A read cut short is no list of the tables: each is asked for then.
+            if (q.lastError().type() == QSqlError::NoError) {
+                leidas.insert(kLeidas, true);
+                tablasAdmin_ = std::move(leidas);
+            }
+        }
+        // Not read (no administration part, a failed transaction): each
+        // table is asked for on its own, as before, without trying again.
+        if (tablasAdmin_.isEmpty()) tablasAdmin_.insert(QStringLiteral("\x01"), false);
+    }
+    if (tablasAdmin_.contains(kLeidas)) return tablasAdmin_.value(clave, false);
     auto it = tablasAdmin_.constFind(clave);
     if (it != tablasAdmin_.constEnd()) return *it;
     bool existe = false;

@@ -6,6 +6,7 @@
 #include "auditoria.h"
 #include "carga_configuracion.h"
 #include "carpetas.h"
+#include "configuracion.h"
 #include "cartel.h"
 #include "dialogos.h"
 #include "estadisticas.h"
@@ -279,6 +280,9 @@ QString ParametrosDesdeIni() {
 
 bool IniciaAplicacion(bool leerIni, QString& parametros, QString& cadenaConexion, int plataforma) {
     Q_UNUSED(plataforma); // both engines of this program are reached the same way
+    // The configuration load and the checks read the settings table once.
+    LecturaConfiguracion lectura;
+    LecturasDeUnViaje unViaje(gConexion());
     try {
         return Iniciar(leerIni, parametros, cadenaConexion);
     } catch (const std::exception& e) {

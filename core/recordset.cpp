@@ -70,8 +70,11 @@ Recordset::Recordset(ConexionDatos& c, const QString& sql, const QVariantList& v
     // work; a stream is forward-only there too.
     q_.setForwardOnly(c.motor() == Motor::SQLite || cursor == Cursor::Flujo);
     tabla_ = TablaDeSelect(sql);
+    // A stream holds its connection until read to the end, and an updatable
+    // recordset finds its rows by the key: both take the catalogue first.
     QList<InfoColumna> catalogo;
-    if (!tabla_.isEmpty()) catalogo = c_.Columnas(tabla_);
+    if (!tabla_.isEmpty() && cursor != Cursor::Adelante) catalogo = c_.Columnas(tabla_);
+    catalogoPendiente_ = !tabla_.isEmpty() && cursor == Cursor::Adelante;
     c_.ContarSentencias();
     bool ok = valores.isEmpty() ? q_.exec(sql) : false;
     if (!valores.isEmpty()) {
@@ -85,7 +88,14 @@ Recordset::Recordset(ConexionDatos& c, const QString& sql, const QVariantList& v
         if (ok && cursor != Cursor::Flujo) sqlReutilizable_ = sql;
     }
     if (!ok) throw ErrorBaseDatos(c_.RegistrarError(q_.lastError(), sql));
+    // Asked of a result it keeps whole, the PostgreSQL driver looks up each
+    // column's table name with a statement of its own (once per table and
+    // connection); nothing here uses that name, and as forward-only it is
+    // not looked up.
+    const bool adelante = q_.isForwardOnly();
+    if (!adelante) q_.setForwardOnly(true);
     const QSqlRecord rec = q_.record();
+    if (!adelante) q_.setForwardOnly(false);
     for (int i = 0; i < rec.count(); ++i) {
         InfoColumna info;
         info.nombre = rec.fieldName(i);
@@ -173,9 +183,30 @@ int Recordset::Indice(const QString& nombre) const {
     return -1;
 }
 
+void Recordset::CompletarCatalogo() const {
+    if (!catalogoPendiente_) return;
+    catalogoPendiente_ = false;
+    const QList<InfoColumna> catalogo = c_.Columnas(tabla_);
+    for (InfoColumna& info : campos_)
+        for (const InfoColumna& col : catalogo)
+            if (col.nombre.compare(info.nombre, Qt::CaseInsensitive) == 0) {
+                const QString nombre = info.nombre;
+                info = col;
+                info.nombre = nombre;
+                break;
+            }
+}
+
+const InfoColumna& Recordset::Campo(int i) const {
+    CompletarCatalogo();
+    return campos_[i];
+}
+
 const InfoColumna* Recordset::Campo(const QString& nombre) const {
     const int i = Indice(nombre);
-    return i < 0 ? nullptr : &campos_[i];
+    if (i < 0) return nullptr;
+    CompletarCatalogo();
+    return &campos_[i];
 }
 
 QVariant Recordset::Valor(int i) const {

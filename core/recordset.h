@@ -28,7 +28,8 @@ public:
     void Primero();          // dynamic recordsets only
 
     int CantidadCampos() const { return campos_.size(); }
-    const InfoColumna& Campo(int i) const { return campos_[i]; }
+    // Kind, size and key of a column as the catalogue declares them.
+    const InfoColumna& Campo(int i) const;
     const InfoColumna* Campo(const QString& nombre) const;
     bool TieneCampo(const QString& nombre) const { return Indice(nombre) >= 0; }
 
@@ -62,7 +63,12 @@ private:
     std::shared_ptr<QSqlQuery> consulta_;
     QSqlQuery& q_;
     QString tabla_;
-    QVector<InfoColumna> campos_;
+    // Names and the driver's kinds; the catalogue's declarations are merged
+    // in when first asked for (a read that only takes values never costs
+    // the catalogue's statement).
+    mutable QVector<InfoColumna> campos_;
+    mutable bool catalogoPendiente_ = false;
+    void CompletarCatalogo() const;
     QVector<QVector<QVariant>> filas_;   // dynamic
     int filaActual_ = -1;
     bool fin_ = true;

@@ -305,19 +305,33 @@ void GuardaConfigForm(QWidget* formulario, const QString& sufijo, const QString&
             if (control.isEmpty() || IgualSinMayusculas(n, control)) filas << Fila{n, n, propiedad, QString(), TextoNumero(Twips(pixeles))};
     }
     try {
-        Transaccion t(c);
+        // The old rows go and the new ones come in one transaction (a failure
+        // keeps the layout saved before) and, on PostgreSQL, in one round
+        // trip with its BEGIN and COMMIT: a form's close waits for one trip,
+        // not one per row.
+        Transaccion t(c, true);
         QString sql = "DELETE FROM TA_CONFIG_FORM WHERE FORMULARIO = ? AND COALESCE(USUARIO, '') = ?";
         QVariantList v{k.formulario, k.usuario};
         if (!control.isEmpty()) {
             sql += " AND UPPER(NOMBRE) = UPPER(?)";
             v << Ancho50(control);
         }
-        c.Ejecutar(sql, v);
-        for (const Fila& f : filas)
-            c.Ejecutar("INSERT INTO TA_CONFIG_FORM (FORMULARIO, USUARIO, TIPOOBJETO, NOMBRE, PROPIEDAD, DATAFIELD, VALOR)"
-                       " VALUES (?, ?, ?, ?, ?, ?, ?)",
-                       {k.formulario, k.usuario, Ancho50(f.tipo), Ancho50(f.nombre), Ancho50(f.propiedad),
-                        Ancho50(f.dataField), f.valor});
+        c.Encolar(Sentencia(sql, v));
+        // Rows by the hundred: well within what either engine binds to one statement.
+        constexpr int kFilasPorSentencia = 100;
+        for (qsizetype desde = 0; desde < filas.size(); desde += kFilasPorSentencia) {
+            QString insert = "INSERT INTO TA_CONFIG_FORM (FORMULARIO, USUARIO, TIPOOBJETO, NOMBRE, PROPIEDAD, DATAFIELD, "
+                             "VALOR) VALUES ";
+            QVariantList valores;
+            const qsizetype hasta = std::min<qsizetype>(filas.size(), desde + kFilasPorSentencia);
+            for (qsizetype i = desde; i < hasta; ++i) {
+                const Fila& f = filas[i];
+                insert += i == desde ? "(?, ?, ?, ?, ?, ?, ?)" : ", (?, ?, ?, ?, ?, ?, ?)";
+                valores << k.formulario << k.usuario << Ancho50(f.tipo) << Ancho50(f.nombre) << Ancho50(f.propiedad)
+                        << Ancho50(f.dataField) << f.valor;
+            }
+            c.Encolar(Sentencia(insert, valores));
+        }
         t.Confirmar();
     } catch (const std::exception&) {
         // The guard rolled back: the layout saved before stays whole.

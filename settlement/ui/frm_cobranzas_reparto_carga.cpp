@@ -5,6 +5,7 @@
 
 #include "auditoria.h"
 #include "config_form.h"
+#include "configuracion.h"
 #include "consultas_ruta.h"
 #include "conexiondatos.h"
 #include "dialogos.h"
@@ -171,7 +172,9 @@ protected:
 
 private:
     void Paso() {
-        if (!ocupada_() && !QApplication::activeModalWidget() && SqlRuta::PrepararCarga(gConexion(), paso_++))
+        // A closed window's readying would only delay the end of the program.
+        if (forma_->isVisible() && !ocupada_() && !QApplication::activeModalWidget() &&
+            SqlRuta::PrepararCarga(gConexion(), paso_++))
             QTimer::singleShot(0, this, [this] { Paso(); });
         else deleteLater();
     }
@@ -411,6 +414,9 @@ void AjustarListas(FrmCobranzasReparto& f, bool repartir) {
 // ---------------------------------------------------------------- load
 
 bool FrmCobranzasReparto::Cargar() {
+    // Start-up and the form's own settings: one read of the settings table.
+    LecturaConfiguracion lectura;
+    LecturasDeUnViaje unViaje(gConexion());
     if (!IniciaAplicacion()) return false;
     Proteger("Form_Load", [this] { AplicarEstiloForm(this, true); });
     Proteger("Form_Load", [this] { FormateaFormulario(this); });

@@ -1,5 +1,6 @@
 #include "base_prueba.h"
 #include "config_form.h"
+#include "recordset.h"
 #include "sesion.h"
 
 #include <QCheckBox>
@@ -7,10 +8,12 @@
 #include <QDialog>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -164,3 +167,35 @@ TEST_P(ConfigForm, UnaInsercionFallidaConservaElDisenoGuardado) {
     EXPECT_EQ(g.nombre->text(), "bueno");
 }
 
+
+// The layout leaves in one transaction whatever its size: its deletion and
+// its rows by the hundred in a statement, all in one round trip on
+// PostgreSQL; the rows come back in the order they were written.
+TEST_P(ConfigForm, ElDisenoSaleEnUnViajeYVuelveEnSuOrden) {
+    gSesion().usuario = "ANA";
+    Formulario f;
+    auto* lista = new QListWidget(&f);
+    lista->setObjectName("LstItems");
+    for (int i = 0; i < 80; ++i) lista->addItem(QString("item %1").arg(i, 2, 10, QChar('0')));
+    GuardaConfigForm(&f); // an earlier layout, replaced below
+    ConexionDatos& con = c();
+    const qint64 antes = con.SentenciasEnviadas(), viajes = con.ViajesAlServidor();
+    f.nombre->setText("nuevo");
+    GuardaConfigForm(&f, QString(), QString(), true); // with the list: over a hundred rows
+    // BEGIN, the deletion, two inserts, COMMIT; on PostgreSQL with their
+    // preparations, in one trip.
+    EXPECT_LE(con.SentenciasEnviadas() - antes, GetParam() == Motor::PostgreSQL ? 7 : 5);
+    EXPECT_EQ(con.ViajesAlServidor() - viajes, GetParam() == Motor::PostgreSQL ? 1 : con.SentenciasEnviadas() - antes);
+    EXPECT_EQ(Filas("TA_CONFIG_FORM", "NOMBRE = 'LstItems'"), 160);
+    EXPECT_EQ(Filas("TA_CONFIG_FORM", "NOMBRE = 'TxtNombre'"), 1) << "the earlier layout's rows are gone";
+    auto rs = con.AbrirRecordset("SELECT VALOR FROM TA_CONFIG_FORM WHERE NOMBRE = 'LstItems' AND PROPIEDAD = 'List' ORDER BY ID");
+    QStringList leidos;
+    for (; !rs->Fin(); rs->Siguiente()) leidos << rs->Texto("VALOR");
+    ASSERT_EQ(leidos.size(), 80);
+    EXPECT_EQ(leidos.first(), "item 00");
+    EXPECT_EQ(leidos.last(), "item 79");
+    EXPECT_TRUE(std::is_sorted(leidos.begin(), leidos.end()));
+    Formulario g;
+    CargaConfigForm(&g);
+    EXPECT_EQ(g.nombre->text(), "nuevo");
+}

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 #include <QCoreApplication>
@@ -272,4 +273,51 @@ TEST_P(Programa, SinBusDeSesionNoSeArrancaUnoAntesDePintar) {
     EXPECT_TRUE(salida.contains("pintada"));
     EXPECT_FALSE(QFile::exists(llamado)) << "a session bus was started at start-up";
     EXPECT_EQ(p.exitCode(), 0);
+}
+
+// What the start-up and the close cost the database, as the program counts
+// them on its session's connection (the driver's own opening statements
+// left out). Across a branch office's link each round trip is 10-20 ms:
+// the settings are read in one statement, not one per key; no catalogue
+// read is made for a read that only takes values; the window's layout
+// leaves in one statement with its deletion, in one transaction, and on
+// PostgreSQL in one round trip with its BEGIN and COMMIT; the prepared
+// statements are not freed one by one as the session ends.
+TEST_P(Programa, ArranqueYCierreEnPocasSentencias) {
+    QProcess p;
+    p.setProcessEnvironment(entorno);
+    p.start(RENDALIA_PROGRAMA, {Sesion("demo")});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    QByteArray salida;
+    while (!salida.contains("sentencias") && p.waitForReadyRead(60000)) salida += p.readAllStandardOutput();
+    ASSERT_TRUE(salida.contains("sentencias")) << p.readAllStandardError().toStdString();
+    p.write("cerrar\n");
+    p.closeWriteChannel();
+    ASSERT_TRUE(p.waitForFinished(60000));
+    salida += p.readAllStandardOutput();
+    const QRegularExpression arranque(R"(\nsentencias (\d+) viajes (\d+))"),
+        cierre(R"(cierre sentencias (\d+) viajes (\d+))");
+    const auto a = arranque.match(QString::fromUtf8(salida)), c = cierre.match(QString::fromUtf8(salida));
+    ASSERT_TRUE(a.hasMatch() && c.hasMatch()) << salida.toStdString();
+    // Start-up to the first paint, from the connection to the window's
+    // reads: the schema's version, the settings (one read), the login check
+    // and its access row, the cash accounts, the user's unit and box, the
+    // layout, the server's date, the box's name and the routes left open.
+    // SQLite sends some 21; PostgreSQL some 37 (a read's preparation is a
+    // statement) in 27 round trips. Before, over 120: one per setting (50),
+    // a catalogue read per table, the driver's look-up of each table's name
+    // and three trips per administration table asked for.
+    EXPECT_LE(a.captured(1).toInt(), 40) << salida.toStdString();
+    EXPECT_LE(a.captured(2).toInt(), 28);
+    // Close: BEGIN, the deletion, the rows (one statement), COMMIT; on
+    // PostgreSQL their preparations (and the pipeline's drops of older ones)
+    // travel with them, in one round trip (the
+    // route load's statements, readied while the window is idle, are no
+    // longer readied once it closes). Before, 22 trips.
+    EXPECT_LE(c.captured(1).toInt(), GetParam() == Motor::PostgreSQL ? 8 : 4) << salida.toStdString();
+    EXPECT_LE(c.captured(2).toInt(), GetParam() == Motor::PostgreSQL ? 1 : 4);
+    EXPECT_EQ(p.exitCode(), 0);
+    // The layout is there, whole, for the next start.
+    auto base = Base();
+    EXPECT_GE(base->Escalar("SELECT COUNT(*) FROM TA_CONFIG_FORM WHERE FORMULARIO = 'FrmCobranzasReparto'").toInt(), 10);
 }
