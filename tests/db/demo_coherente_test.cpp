@@ -285,8 +285,9 @@ TEST_P(DemoCoherente, CadaComprobanteEsDeSuCliente) {
 }
 
 // An article is sold one way: the sunflower oil (105) by the case of twelve
-// at 12.500 without VAT on every voucher of the demo, never by the kilo, and
-// no article goes by the case on one voucher and by the kilo on another. An
+// at 12.500 without VAT on every voucher of the demo, as its record says,
+// never by the kilo, and no article goes by the case on one voucher and by
+// the kilo on another. An
 // electronic voucher's CAE falls due after it was issued (the route's
 // invoice ten days after, as AFIP gives them).
 TEST_P(DemoCoherente, CadaArticuloSeVendeDeUnaManeraYElCaeVenceDespues) {
@@ -308,6 +309,17 @@ TEST_P(DemoCoherente, CadaArticuloSeVendeDeUnaManeraYElCaeVenceDespues) {
         }
     }
     EXPECT_GE(lineas, 6);
+    // The article's own record agrees: the 1,5 L bottle, a twelfth of the case.
+    {
+        auto art = c().AbrirRecordset("SELECT DESCRIPCION, PRECIO1 FROM V_MA_ARTICULOS WHERE IDARTICULO = ?",
+                                      {QString(22, ' ') + "105"});
+        ASSERT_FALSE(art->Fin());
+        EXPECT_TRUE(art->Texto("DESCRIPCION").contains("1,5L")) << art->Texto("DESCRIPCION").toStdString();
+        EXPECT_EQ(art->Importe("PRECIO1")
+                      .Multiplicar(Moneda::DesdeEntero(12), Redondeo::MitadPar)
+                      .Redondear(2, Redondeo::MitadPar),
+                  Moneda::DesdeEntero(12500));
+    }
     EXPECT_EQ(c().Escalar("SELECT COUNT(*) FROM V_MV_CPTEINSUMOS k WHERE k.IDUNIDAD = 'KG' AND EXISTS (SELECT 1 "
                           "FROM V_MV_CPTEINSUMOS j WHERE j.IDARTICULO = k.IDARTICULO AND j.IDUNIDAD = 'CJ')")
                   .toInt(),
