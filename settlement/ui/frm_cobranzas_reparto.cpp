@@ -439,6 +439,10 @@ void FrmCobranzasReparto::Construir() {
     ListView2 = Lista("ListView2", FrmComprobantes);
     ListView3 = Lista("ListView3", FrmComprobantes);
     lstResumen = Lista("lstResumen", FrmComprobantes);
+    // A collection's concept is its customer's name and its detail, which
+    // ends in the voucher it settles: one customer's receipts differ only
+    // there. Elided in the middle, both ends tell them apart.
+    ListView3->setTextElideMode(Qt::ElideMiddle);
     QTreeWidget* listas[3] = {ListView2, ListView3, lstResumen};
     for (int i = 0; i < 3; ++i) {
         abajo->addLayout(cajas[i], 0, i);

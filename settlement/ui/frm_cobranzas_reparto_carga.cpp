@@ -40,6 +40,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSet>
 #include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
@@ -220,22 +221,59 @@ int AnchoValores(const QTreeWidget* l, int columna) {
     return ancho > 0 ? ancho + MargenCelda(l) : 0;
 }
 
+// A column's width at which `valores` (distinct) read apart as the lists'
+// delegate draws them: whole where they fit, else elided in the list's mode
+// within the cell's focus margins.
+int AnchoDistintivoElidido(const QTreeWidget* l, const QStringList& valores, const QFontMetrics& m) {
+    const int margen = 2 * (l->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, l) + 1);
+    const Qt::TextElideMode modo = l->textElideMode();
+    QVector<int> enteros(valores.size());
+    int pleno = 0;
+    for (qsizetype i = 0; i < valores.size(); ++i) pleno = std::max(pleno, enteros[i] = m.horizontalAdvance(valores[i]));
+    if (pleno == 0) return 0;
+    auto aparte = [&](int columna) {
+        const int ancho = columna - margen;
+        QSet<QString> leidos;
+        leidos.reserve(valores.size());
+        for (qsizetype i = 0; i < valores.size(); ++i) {
+            const QString& v = valores[i];
+            const QString leido = enteros[i] <= ancho ? v : m.elidedText(v, modo, ancho);
+            if (leidos.contains(leido)) return false;
+            leidos.insert(leido);
+        }
+        return true;
+    };
+    // A wider cell shows longer ends, which differ where shorter ones did:
+    // the least width is found by halving.
+    int bajo = margen + m.horizontalAdvance(QChar(0x2026)), alto = pleno + margen;
+    while (bajo < alto) {
+        const int medio = bajo + (alto - bajo) / 2;
+        if (aparte(medio)) alto = medio;
+        else bajo = medio + 1;
+    }
+    // The slack the other widths leave for a letter's fraction of a pixel.
+    return bajo + (MargenCelda(l) - margen);
+}
+
 // The least width at which a free-text column's distinct values still read
-// differently once elided: each value up to the first letter that sets it
-// apart from its neighbours in order, then the ellipsis.
+// differently once elided. Elided at the right: each value up to the first
+// letter that sets it apart from its neighbours in order, then the ellipsis.
+// Elided in the middle (values that differ at either end): the least width
+// at which the list's own elision keeps them apart.
 int AnchoDistintivo(const QTreeWidget* l, int columna) {
     QStringList valores;
     valores.reserve(l->topLevelItemCount());
     for (int i = 0; i < l->topLevelItemCount(); ++i) valores << l->topLevelItem(i)->text(columna);
     valores.sort();
     valores.removeDuplicates();
+    const QFontMetrics m(l->font());
+    if (l->textElideMode() != Qt::ElideRight) return AnchoDistintivoElidido(l, valores, m);
     auto comun = [](const QString& a, const QString& b) {
         const qsizetype n = std::min(a.size(), b.size());
         qsizetype i = 0;
         while (i < n && a[i] == b[i]) ++i;
         return i;
     };
-    const QFontMetrics m(l->font());
     const QString elipsis(QChar(0x2026));
     int ancho = 0;
     for (qsizetype i = 0; i < valores.size(); ++i) {

@@ -114,14 +114,15 @@ protected:
         return {"Concepto"};
     }
 
-    // The cell's text as the lists' delegate draws it in its column.
+    // The cell's text as the lists' delegate draws it in its column, elided
+    // in the list's own way (the collections' concepts in the middle).
     static QString Mostrado(const QTreeWidget* l, const QTreeWidgetItem* item, int c) {
         const int margen = l->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, l) + 1;
         const int ancho = l->columnWidth(c) - 2 * margen;
         const QFontMetrics m(item->font(c));
         const QString texto = Dibujado(item, c);
         if (m.horizontalAdvance(texto) <= ancho) return texto;
-        return m.elidedText(texto, Qt::ElideRight, ancho);
+        return m.elidedText(texto, l->textElideMode(), ancho);
     }
 
     void Revisar(FrmCobranzasReparto& f, const QString& donde, bool todoEnVista) {
