@@ -141,6 +141,9 @@ public:
     // Once the event loop turns: a document's texts changed (checking it
     // writes its concept), so the lists are fitted again, once per turn.
     void AjustarColumnasLuego();
+    // How many times the lists have been fitted (each fit measures every
+    // value of the four lists).
+    int VecesAjustadas() const { return vecesAjustadas_; }
 
     // --- list events (public for the tests) ---
     // Check box of a document changed by the operator.
@@ -198,6 +201,7 @@ private:
     bool llenando_ = false;
     bool ajustandoColumnas_ = false;
     bool ajustePendiente_ = false;
+    int vecesAjustadas_ = 0;
     QStringList detallePendiente_;
     QElapsedTimer detalleVolcado_;
     bool cargando_ = false;

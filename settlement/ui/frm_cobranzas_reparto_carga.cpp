@@ -754,15 +754,24 @@ void FrmCobranzasReparto::MostrarPlanilla() {
     LlenarMovimientos(ListView3, planilla_.cobranzas);
     LlenarRemitos();
     LblTotal->setText(planilla_.TextoTotales());
+    // The rows laid out and the scroll bars shown or hidden before the lists
+    // are fitted, not at the paint: a scroll bar appearing afterwards (the
+    // first route in a new window) would narrow a list and fit them all again.
+    // Meanwhile (llenando_) a list's resize does not fit them: they are next.
+    for (QTreeWidget* l : {ListView1, ListView2, ListView3, lstResumen}) {
+        l->doItemsLayout();
+        QCoreApplication::sendPostedEvents(l, QEvent::LayoutRequest);
+    }
+    llenando_ = false;
     AjustarColumnas(true);
     for (QTreeWidget* l : {ListView1, ListView2, ListView3, lstResumen}) l->doItemsLayout();
-    llenando_ = false;
 }
 
 void FrmCobranzasReparto::AjustarColumnas(bool repartir) {
     // Fitting changes the lists' widths, which may resize their views again.
     if (ajustandoColumnas_) return;
     ajustandoColumnas_ = true;
+    ++vecesAjustadas_;
     AjustarListas(*this, repartir);
     ajustandoColumnas_ = false;
 }

@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -389,9 +390,13 @@ bool FrmCobranzasReparto::eventFilter(QObject* objeto, QEvent* evento) {
                            LblDetalleRecepcion);
         return true;
     } else if (tipo == QEvent::Resize) {
-        // A list's room changed (the window, a scroll bar): its amounts fitted again.
-        for (QTreeWidget* l : {ListView1, ListView2, ListView3, lstResumen})
-            if (objeto == l->viewport()) AjustarColumnas(false);
+        // A list's width changed (the window, a scroll bar): its amounts
+        // fitted again. Its height alone (a header or a sideways scroll bar
+        // shown) leaves the widths as they are.
+        const auto* r = static_cast<QResizeEvent*>(evento);
+        if (r->size().width() != r->oldSize().width() && !llenando_)
+            for (QTreeWidget* l : {ListView1, ListView2, ListView3, lstResumen})
+                if (objeto == l->viewport()) AjustarColumnas(false);
     } else if (tipo == QEvent::MouseButtonPress) {
         for (int i = 0; i < 2; ++i) {
             if (objeto != txtfields[i]) continue;

@@ -35,6 +35,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QStatusBar>
 #include <QStyleOptionComboBox>
 #include <QTextDocumentFragment>
@@ -547,6 +548,50 @@ TEST_P(FormPrueba, LaCargaPintaSoloLasListasUnaVez) {
     EXPECT_EQ(p.veces[f->ListView1->viewport()], 1);
     EXPECT_EQ(p.veces[f->ListView3->viewport()], 1);
     EXPECT_EQ(QApplication::focusWidget(), f->txtfields[1]) << "the focus stays where it was";
+    f->hide();
+}
+
+// A new window's first route, long enough for the documents list to scroll:
+// its lists are fitted once, to the room their headers and scroll bars leave
+// them, and the paint that follows neither fits them again nor changes a
+// width. Afterwards the window made taller only fits nothing; wider, it does.
+TEST_P(FormPrueba, LaPrimeraCargaDeUnaVentanaNuevaAjustaLasListasUnaVez) {
+    DemoBD::Cargar(c());
+    DemoBD::CargarGrande(c(), 1200, 600, 300);
+    f = std::make_unique<FrmCobranzasReparto>();
+    f->Inicializa();
+    f->txtfields[1]->setText("1");
+    f->txtfields[0]->setText(kHoy);
+    f->resize(1200, 600);
+    f->show();
+    for (int i = 0; i < 20 && !f->windowHandle()->isExposed(); ++i) QCoreApplication::processEvents();
+    ASSERT_TRUE(f->windowHandle()->isExposed());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(f->ListView1->isHeaderHidden()) << "no columns before the first load";
+    int anchosAlPintar = 0;
+    bool pintando = false;
+    for (QTreeWidget* l : {f->ListView1, f->ListView2, f->ListView3, f->lstResumen})
+        QObject::connect(l->header(), &QHeaderView::sectionResized, f.get(), [&] { anchosAlPintar += pintando; });
+    const int antes = f->VecesAjustadas();
+    f->CmdBuscar_Click();
+    ASSERT_GT(f->ListView1->topLevelItemCount(), 300);
+    EXPECT_TRUE(f->ListView1->verticalScrollBar()->isVisible()) << "shown by the load, not by its paint";
+    pintando = true;
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f->VecesAjustadas() - antes, 1);
+    EXPECT_EQ(anchosAlPintar, 0);
+
+    const int cargada = f->VecesAjustadas();
+    f->resize(1200, 700);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(f->ListView1->verticalScrollBar()->isVisible());
+    EXPECT_EQ(f->VecesAjustadas(), cargada) << "a taller window leaves the widths as they are";
+    f->resize(1300, 700);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_GT(f->VecesAjustadas(), cargada) << "a wider one fits the lists to the new room";
     f->hide();
 }
 
