@@ -171,18 +171,25 @@ QString Texto(const QList<uint>& trigrama) {
     return QString::fromUcs4(reinterpret_cast<const char32_t*>(trigrama.constData()), trigrama.size());
 }
 
-// Whether a trigram GIN index of UPPER(columna) serves `tabla` on this
-// PostgreSQL database.
-bool TieneIndicePG(ConexionDatos& c, const QString& tabla, const QString& columna) {
-    return !Recordado(c, tabla, columna, [&] {
+// Whether an index of `tabla` on this PostgreSQL database has a definition
+// like every one of `patrones`; asked once per connection under `clave`.
+bool HayIndicePG(ConexionDatos& c, const QString& tabla, const QString& clave, const QStringList& patrones) {
+    return !Recordado(c, tabla, clave, [&] {
+                QString sql = "SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() AND tablename = ?";
+                for (qsizetype i = 0; i < patrones.size(); ++i) sql += " AND indexdef LIKE ?";
                 QSqlQuery q(c.Base());
-                q.prepare("SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() AND tablename = ? "
-                          "AND indexdef LIKE '%gin_trgm_ops%' AND indexdef LIKE ?");
+                q.prepare(sql);
                 q.addBindValue(tabla.trimmed().toLower());
-                q.addBindValue("%upper((" + columna.trimmed().toLower() + ")%");
+                for (const QString& p : patrones) q.addBindValue(p);
                 c.ContarSentencias(1 + 2 * c.CosteLiberar());
                 return q.exec() && q.next() && q.value(0).toInt() > 0 ? QStringLiteral("1") : QString();
             }).isEmpty();
+}
+
+// Whether a trigram GIN index of UPPER(columna) serves `tabla` on this
+// PostgreSQL database.
+bool TieneIndicePG(ConexionDatos& c, const QString& tabla, const QString& columna) {
+    return HayIndicePG(c, tabla, columna, {"%gin_trgm_ops%", "%upper((" + columna.trimmed().toLower() + ")%"});
 }
 
 // Whether SQLite answers `sql` (an EXPLAIN QUERY PLAN) without walking a
@@ -756,15 +763,8 @@ QString TramoCorto(const QString& patron) {
 
 // PostgreSQL: whether a GIN index of NGRAMAS_BUSQUEDA(UPPER(columna)) serves `tabla`.
 bool TieneNgramasPG(ConexionDatos& c, const QString& tabla, const QString& columna) {
-    return !Recordado(c, tabla, columna + u'\x1f' + QStringLiteral("ngramas"), [&] {
-                QSqlQuery q(c.Base());
-                q.prepare("SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() AND tablename = ? "
-                          "AND indexdef LIKE ?");
-                q.addBindValue(tabla.trimmed().toLower());
-                q.addBindValue("%ngramas_busqueda(upper((" + columna.trimmed().toLower() + ")%");
-                c.ContarSentencias(1 + 2 * c.CosteLiberar());
-                return q.exec() && q.next() && q.value(0).toInt() > 0 ? QStringLiteral("1") : QString();
-            }).isEmpty();
+    return HayIndicePG(c, tabla, columna + u'\x1f' + QStringLiteral("ngramas"),
+                       {"%ngramas_busqueda(upper((" + columna.trimmed().toLower() + ")%"});
 }
 
 // SQLite: the fragments' table beside a trigram table ("NG_" for "TRI_"),
