@@ -1880,10 +1880,8 @@ TEST_P(FormGrabarPrueba, ElEnlaceSeVaConElCommitYElDocumentoNoQuedaParaCobrarseD
 // database, and nothing was written twice.
 TEST_P(FormGrabarPrueba, TrasUnaEscrituraDeDesenlaceDesconocidoNadaSeGrabaHastaReleerLaRuta) {
     if (GetParam() == Motor::SQLite) GTEST_SKIP() << "an embedded file has no link to cut";
-    ProxyCorte proxy(c().Servidor);
-    ASSERT_TRUE(proxy.Iniciar());
-    c().Servidor = proxy.Direccion();
-    ASSERT_TRUE(c().Conectar()) << c().UltimoErrorConexion().toStdString();
+    ASSERT_TRUE(PorProxy()) << c().UltimoErrorConexion().toStdString();
+    ProxyCorte& proxy = Proxy();
     FrmCobranzasReparto f;
     Cargar(f);
     // A collection to delete: FC 103 saved.
