@@ -204,8 +204,17 @@ int MargenCelda(const QTreeWidget* l) {
     return 2 * (l->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, l) + 1) + 2;
 }
 
+// What a cell's check box takes before its text: the box and its margins,
+// as the style lays an item view's cell out.
+int AnchoMarca(const QTreeWidget* l) {
+    const QStyle* estilo = l->style();
+    return estilo->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, l) +
+           2 * (estilo->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, l) + 1);
+}
+
 int AnchoValores(const QTreeWidget* l, int columna) {
     int ancho = 0;
+    bool marca = false;
     QFont letra;
     std::optional<QFontMetrics> medidas;
     for (int i = 0; i < l->topLevelItemCount(); ++i) {
@@ -217,8 +226,9 @@ int AnchoValores(const QTreeWidget* l, int columna) {
         }
         const auto alineacion = Qt::Alignment(item->textAlignment(columna));
         ancho = std::max(ancho, medidas->horizontalAdvance(FrmCobranzasReparto::TextoDibujado(item->text(columna), alineacion)));
+        marca = marca || item->data(columna, Qt::CheckStateRole).isValid();
     }
-    return ancho > 0 ? ancho + MargenCelda(l) : 0;
+    return ancho > 0 ? ancho + MargenCelda(l) + (marca ? AnchoMarca(l) : 0) : 0;
 }
 
 // A column's width at which `valores` (distinct) read apart as the lists'

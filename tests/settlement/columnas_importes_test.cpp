@@ -118,7 +118,11 @@ protected:
     // in the list's own way (the collections' concepts in the middle).
     static QString Mostrado(const QTreeWidget* l, const QTreeWidgetItem* item, int c) {
         const int margen = l->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, l) + 1;
-        const int ancho = l->columnWidth(c) - 2 * margen;
+        // A cell with a check box draws the box and its margins before the text.
+        const int marca = item->data(c, Qt::CheckStateRole).isValid()
+                              ? l->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, l) + 2 * margen
+                              : 0;
+        const int ancho = l->columnWidth(c) - 2 * margen - marca;
         const QFontMetrics m(item->font(c));
         const QString texto = Dibujado(item, c);
         if (m.horizontalAdvance(texto) <= ancho) return texto;
