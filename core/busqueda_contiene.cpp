@@ -728,29 +728,6 @@ QString ConsultaTrigramas(const QString& columna, const QString& patron, const F
 
 namespace {
 
-// Whether a SQLite trigram table's rows are `tabla`'s own by `columnaClave`
-// (external content of that table, content_rowid that column): its rowid
-// is then the row's key.
-bool FilasPorClave(ConexionDatos& c, const QString& fts, const QString& tabla, const QString& columnaClave) {
-    return !Recordado(c, fts, columnaClave + u'\x1f' + QStringLiteral("clave"), [&] {
-                QSqlQuery q(c.Base());
-                q.prepare("SELECT sql FROM sqlite_master WHERE type = 'table' AND UPPER(name) = ?");
-                q.addBindValue(fts.toUpper());
-                c.ContarSentencias();
-                if (!q.exec() || !q.next()) return QString();
-                const QString sql = q.value(0).toString();
-                static const QRegularExpression contenido(R"(\bcontent\s*=\s*'([^']*)')",
-                                                           QRegularExpression::CaseInsensitiveOption);
-                static const QRegularExpression fila(R"(\bcontent_rowid\s*=\s*'([^']*)')",
-                                                      QRegularExpression::CaseInsensitiveOption);
-                const auto m = contenido.match(sql), f = fila.match(sql);
-                const bool propia = m.hasMatch() && f.hasMatch() &&
-                                    m.captured(1).compare(tabla.trimmed(), Qt::CaseInsensitive) == 0 &&
-                                    f.captured(1).compare(columnaClave.trimmed(), Qt::CaseInsensitive) == 0;
-                return propia ? QStringLiteral("1") : QString();
-            }).isEmpty();
-}
-
 // The longest literal run of a pattern that holds no run of three (one or
 // two characters); empty when it is wildcards alone.
 QString TramoCorto(const QString& patron) {
@@ -800,6 +777,15 @@ QStringList ContenidoDe(ConexionDatos& c, const QString& fts) {
         return m.captured(1) + u'|' + f.captured(1);
     });
     return r.isEmpty() ? QStringList() : r.split(u'|');
+}
+
+// Whether a SQLite trigram table's rows are `tabla`'s own by `columnaClave`
+// (external content of that table, content_rowid that column): its rowid
+// is then the row's key.
+bool FilasPorClave(ConexionDatos& c, const QString& fts, const QString& tabla, const QString& columnaClave) {
+    const QStringList contenido = ContenidoDe(c, fts);
+    return contenido.size() == 2 && contenido[0].compare(tabla.trimmed(), Qt::CaseInsensitive) == 0 &&
+           contenido[1].compare(columnaClave.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
 // SQLite: the rows (the trigram table's IDs) whose column holds `tramo`
