@@ -242,10 +242,7 @@ bool ConteoBilletes::GrabaBilletes(const QString& cuenta, const Casillas& cas) {
     }
     // A write of the session whose outcome could not be learnt: nothing is
     // saved until the route is read again and shows what the database holds.
-    if (c_.SinDesenlace()) {
-        MsgBox(ConexionDatos::TextoSinDesenlace(), Estilo::Critico, "Aviso al Operador!");
-        return false;
-    }
+    if (RehusadaSinDesenlace(c_, "Aviso al Operador!")) return false;
     // Each save waits for another station within a bound of its own.
     EsperaUnica espera(c_, true);
     try {
@@ -412,10 +409,7 @@ void ConteoBilletes::GrabaCambio(const Casillas& cas) {
             return;
         }
     }
-    if (c_.SinDesenlace()) {
-        MsgBox(ConexionDatos::TextoSinDesenlace(), Estilo::Critico, "XQ - Aviso al Usuario");
-        return;
-    }
+    if (RehusadaSinDesenlace(c_, "XQ - Aviso al Usuario")) return;
     EsperaUnica espera(c_, true);
     try {
         const QDate fecha = UltimaFecha();

@@ -48,3 +48,25 @@ CancelarEsperaDice::~CancelarEsperaDice() {
     // Not always the latest: two loads' objects may end in either order.
     Dichos().removeIf([this](const auto& d) { return d.first == this; });
 }
+
+bool CartelDeEspera::Mostrar(const QString& l1, const QString& l2, const QString& l3) {
+    if (!previo_) {
+        previo_ = gCartel().Estado();
+        gCartel().CartelInicio(titulo_, 1);
+    }
+    bool cancelado = false;
+    gCartel().CartelMostrar(cancelado, QVariant(l1), QVariant(l2), QVariant(l3));
+    return !cancelado;
+}
+
+void CartelDeEspera::Cerrar() {
+    if (!previo_) return;
+    const EstadoCartel previo = *std::exchange(previo_, std::nullopt);
+    if (!previo.abierto) {
+        gCartel().CartelCerrar();
+        return;
+    }
+    bool cancelado = false;
+    gCartel().CartelInicio(previo.titulo, previo.permiteCancelar);
+    gCartel().CartelMostrar(cancelado, QVariant(previo.lineas[0]), QVariant(previo.lineas[1]), QVariant(previo.lineas[2]));
+}

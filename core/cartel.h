@@ -50,3 +50,21 @@ public:
     CancelarEsperaDice(const CancelarEsperaDice&) = delete;
     CancelarEsperaDice& operator=(const CancelarEsperaDice&) = delete;
 };
+
+// The banner of a wait of one's own (another station, a server), with its
+// Cancel: opened at the first Mostrar; at Cerrar (or its end) the banner the
+// work had open before is put back as it was, or closed.
+class CartelDeEspera {
+public:
+    explicit CartelDeEspera(QString titulo) : titulo_(std::move(titulo)) {}
+    ~CartelDeEspera() { Cerrar(); }
+    CartelDeEspera(const CartelDeEspera&) = delete;
+    CartelDeEspera& operator=(const CartelDeEspera&) = delete;
+    // Shows the three lines; false once the operator pressed Cancel.
+    bool Mostrar(const QString& l1, const QString& l2, const QString& l3);
+    void Cerrar();
+
+private:
+    QString titulo_;
+    std::optional<EstadoCartel> previo_; // set while the banner is ours
+};

@@ -314,7 +314,7 @@ void ConexionDatos::Desconectar() {
     if (db_.isValid()) {
         // SQLite keeps planner statistics only when asked: refreshed, within a
         // bounded effort, where this connection's queries would profit.
-        if (motor_ == Motor::SQLite && conectado_ && db_.isOpen() && nivelTransaccion_ == 0) {
+        if (motor_ == Motor::SQLite && EnlaceAbierto() && nivelTransaccion_ == 0) {
             QSqlQuery q(db_);
             q.exec("PRAGMA analysis_limit=400");
             q.exec("PRAGMA optimize");
@@ -329,7 +329,7 @@ void ConexionDatos::Desconectar() {
     enlacePerdido_ = false;
 }
 
-bool ConexionDatos::Conectado() const { return (conectado_ && db_.isOpen()) || enlacePerdido_; }
+bool ConexionDatos::Conectado() const { return EnlaceAbierto() || enlacePerdido_; }
 
 QString ConexionDatos::ProveedorActivo() const {
     return motor_ == Motor::SQLite ? "QSQLITE" : "QPSQL";
@@ -342,7 +342,7 @@ QString ConexionDatos::CadenaConexion() const {
 
 void ConexionDatos::FijarTiempoEspera(int segundos) {
     tiempoEspera_ = segundos < 0 ? 0 : segundos;
-    if (conectado_ && db_.isOpen() && motor_ == Motor::PostgreSQL) {
+    if (EnlaceAbierto() && motor_ == Motor::PostgreSQL) {
         QSqlQuery q(Base());
         ++sentencias_;
         q.exec(QString("SET statement_timeout = %1").arg(tiempoEspera_ * 1000));

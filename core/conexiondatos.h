@@ -294,6 +294,9 @@ private:
     QElapsedTimer esperaOcupada_;
     // PostgreSQL: the driver's link is known to be broken.
     bool EnlaceCaido() const;
+    // The driver's link is open now (Conectado also counts a lost one that
+    // the next command opens again).
+    bool EnlaceAbierto() const { return conectado_ && db_.isOpen(); }
     bool Reconectar();
     QString TextoSinEnlace() const;
     void AbrirSQLite();

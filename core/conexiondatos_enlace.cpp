@@ -89,7 +89,7 @@ ErrorApp ConexionDatos::ConfirmacionSinRespuesta(const QString& textoMotor) {
 
 void ConexionDatos::IniciarTransaccion(bool juntoALaPrimera) {
     if (nivelTransaccion_ == 0) confirmacionIncierta_ = false;
-    if (nivelTransaccion_ == 0 && juntoALaPrimera && motor_ == Motor::PostgreSQL && !enlacePerdido_ && Conectado()) {
+    if (nivelTransaccion_ == 0 && juntoALaPrimera && motor_ == Motor::PostgreSQL && !enlacePerdido_ && EnlaceAbierto()) {
         transaccionFallida_ = false;
         EnviarPendientes();
         pendientes_ << Sentencia("BEGIN");

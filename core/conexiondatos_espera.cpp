@@ -8,8 +8,8 @@
 #include "conexiondatos_p.h"
 
 #include "cartel.h"
+#include "puerta_eventos.h"
 
-#include <QCoreApplication>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlDriver>
@@ -24,11 +24,6 @@ const QString kOrigenEspera = QStringLiteral("EsperaOtraEstacion");
 
 // A caller that shows the wait gets the engine back this often.
 constexpr qint64 kTramoMs = 250;
-
-bool EnHiloPrincipal() {
-    const QCoreApplication* app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread();
-}
 
 } // namespace
 
@@ -75,20 +70,9 @@ void ConexionDatos::ReintentarSiOcupada(const std::function<void()>& unidad) {
 void ConexionDatos::EsperarBloqueo(const std::function<void()>& paso, const std::function<bool()>& repetible) {
     const bool porTramosAntes = esperaPorTramos_;
     esperaPorTramos_ = EnHiloPrincipal();
-    std::optional<EstadoCartel> previo; // set once the wait shows in the banner
-    const auto fin = qScopeGuard([&] {
-        esperaPorTramos_ = porTramosAntes;
-        if (!previo) return;
-        if (!previo->abierto) {
-            gCartel().CartelCerrar();
-            return;
-        }
-        // The banner of the work that waited, as it was.
-        bool cancelado = false;
-        gCartel().CartelInicio(previo->titulo, previo->permiteCancelar);
-        gCartel().CartelMostrar(cancelado, QVariant(previo->lineas[0]), QVariant(previo->lineas[1]),
-                                QVariant(previo->lineas[2]));
-    });
+    const auto fin = qScopeGuard([&] { esperaPorTramos_ = porTramosAntes; });
+    // Shown once the wait begins; the banner of the work that waited comes back after it.
+    CartelDeEspera cartel(QString::fromUtf8("Esperando a otra estación"));
     QElapsedTimer reloj;
     reloj.start();
     // Inside a command the bound is the command's: what its earlier waits
@@ -131,17 +115,12 @@ void ConexionDatos::EsperarBloqueo(const std::function<void()>& paso, const std:
                                          "que estaba grabando NO se guardó. Vuelva a intentarlo.")
                            .arg(esperaMaximaMs_ / 1000));
         if (!esperaPorTramos_) continue;
-        if (!previo) {
-            previo = gCartel().Estado();
-            gCartel().CartelInicio(QString::fromUtf8("Esperando a otra estación"), 1);
-        }
-        bool cancelado = false;
-        gCartel().CartelMostrar(cancelado, QVariant(QString::fromUtf8("Otra estación está grabando en la base de datos")),
-                                QVariant(QString::fromUtf8("Esperando hace %1 s (hasta %2 s)")
-                                             .arg(ms / 1000)
-                                             .arg(esperaMaximaMs_ / 1000)),
-                                QVariant(TextoCancelarEspera()));
-        if (cancelado)
+        const bool sigue = cartel.Mostrar(QString::fromUtf8("Otra estación está grabando en la base de datos"),
+                                          QString::fromUtf8("Esperando hace %1 s (hasta %2 s)")
+                                              .arg(ms / 1000)
+                                              .arg(esperaMaximaMs_ / 1000),
+                                          TextoCancelarEspera());
+        if (!sigue)
             noGuardado(QString::fromUtf8("Se canceló la espera: otra estación tenía ocupada la base de datos y lo que "
                                          "estaba grabando NO se guardó."));
     }

@@ -49,9 +49,9 @@ const QList<FilaCfg>* FilasLeidas(ConexionDatos& c, const QString& tabla, const 
             for (; !rs->Fin(); rs->Siguiente()) {
                 FilaCfg f{rs->Valor(0), rs->Valor(2), rs->Valor(3)};
                 QList<FilaCfg>& lista = t.filas[Utilidades::ValorNoNulo(rs->Valor(1)).toUpper()];
-                if (f.grupo.toString().toUpper() == "DATOS") {
+                if (EsGrupoDatos(f.grupo.toString())) {
                     int i = 0;
-                    while (i < lista.size() && lista[i].grupo.toString().toUpper() == "DATOS") ++i;
+                    while (i < lista.size() && EsGrupoDatos(lista[i].grupo.toString())) ++i;
                     lista.insert(i, f);
                 } else {
                     lista << f;

@@ -1,5 +1,7 @@
 #include "dialogos.h"
 
+#include "conexiondatos.h"
+
 #include <cstdlib>
 
 namespace {
@@ -43,4 +45,10 @@ void InstalarDialogos(std::shared_ptr<ServicioDialogos> servicio) {
 
 int MsgBox(const QString& texto, int estilo, const QString& titulo) {
     return Dialogos().Mensaje(texto, estilo, titulo);
+}
+
+bool RehusadaSinDesenlace(ConexionDatos& c, const QString& titulo) {
+    if (!c.SinDesenlace()) return false;
+    MsgBox(ConexionDatos::TextoSinDesenlace(), Estilo::Critico, titulo);
+    return true;
 }

@@ -63,3 +63,9 @@ void InstalarDialogos(std::shared_ptr<ServicioDialogos> servicio);
 // Short form of a message box.
 int MsgBox(const QString& texto, int estilo = Estilo::SoloAceptar,
            const QString& titulo = QString());
+
+class ConexionDatos;
+// A write of the session whose outcome could not be learnt leaves every
+// window's screen possibly stale (ConexionDatos::SinDesenlace): says so under
+// `titulo` and answers true, and the caller writes nothing.
+bool RehusadaSinDesenlace(ConexionDatos& c, const QString& titulo);

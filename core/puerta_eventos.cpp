@@ -88,12 +88,12 @@ Puerta* LaPuerta() {
     return puerta;
 }
 
+} // namespace
+
 bool EnHiloPrincipal() {
     const QCoreApplication* app = QCoreApplication::instance();
     return app && QThread::currentThread() == app->thread();
 }
-
-} // namespace
 
 bool EsEntradaDelOperador(const QEvent* evento) {
     switch (evento->type()) {

@@ -12,6 +12,9 @@
 
 class QEvent;
 
+// Whether this is the application's thread, where the windows live.
+bool EnHiloPrincipal();
+
 // Runs the pending events once, through the door. Outside the main thread
 // (or with no application) it only runs that thread's events.
 void DejarPasarEventos();

@@ -52,27 +52,6 @@ CURLcode Ejecutar(CURL* c, const std::function<bool()>& entreTanto) {
     return r;
 }
 
-bool CartelEspera::Mostrar(const QString& l1, const QString& l2, const QString& l3) {
-    if (!previo_) {
-        previo_ = gCartel().Estado();
-        gCartel().CartelInicio(titulo_, 1);
-    }
-    bool cancelado = false;
-    gCartel().CartelMostrar(cancelado, QVariant(l1), QVariant(l2), QVariant(l3));
-    return !cancelado;
-}
-
-void CartelEspera::Cerrar() {
-    if (!previo_) return;
-    const EstadoCartel previo = *std::exchange(previo_, std::nullopt);
-    if (!previo.abierto) {
-        gCartel().CartelCerrar();
-        return;
-    }
-    bool cancelado = false;
-    gCartel().CartelInicio(previo.titulo, previo.permiteCancelar);
-    gCartel().CartelMostrar(cancelado, QVariant(previo.lineas[0]), QVariant(previo.lineas[1]), QVariant(previo.lineas[2]));
-}
 
 bool EsFalloTls(CURLcode r) {
     switch (r) {

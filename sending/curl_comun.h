@@ -29,24 +29,6 @@ void ExigirTls(CURL* c, const QString& caFile);
 constexpr int kPasoMs = 50;
 CURLcode Ejecutar(CURL* c, const std::function<bool()>& entreTanto);
 
-// The banner of a wait on a server, with its Cancel: opened at the first
-// Mostrar, and at Cerrar (or destruction) the banner that was open before
-// put back as it was, or closed.
-class CartelEspera {
-public:
-    explicit CartelEspera(QString titulo) : titulo_(std::move(titulo)) {}
-    ~CartelEspera() { Cerrar(); }
-    CartelEspera(const CartelEspera&) = delete;
-    CartelEspera& operator=(const CartelEspera&) = delete;
-    // Shows the three lines; false once the operator pressed Cancel.
-    bool Mostrar(const QString& l1, const QString& l2, const QString& l3);
-    void Cerrar();
-
-private:
-    QString titulo_;
-    std::optional<EstadoCartel> previo_; // set while the banner is ours
-};
-
 // Whether a curl result is a TLS / certificate failure.
 bool EsFalloTls(CURLcode r);
 

@@ -167,7 +167,7 @@ Resultado SubirArchivoHTTPS(const QString& url, const QString& rutaArchivo, cons
     curl_easy_setopt(h.get(), CURLOPT_LOW_SPEED_TIME, static_cast<long>(espera));
     CurlComun::ExigirTls(h.get(), Ajustes::Valor("ENVIO_CA", QString()));
     // The window stays live meanwhile; the banner's Cancel stops the upload.
-    CurlComun::CartelEspera cartel("Subiendo archivo");
+    CartelDeEspera cartel("Subiendo archivo");
     const QString servidor = QUrl(url).host();
     const CURLcode res = CurlComun::Ejecutar(h.get(), [&] {
         curl_off_t enviados = 0;

@@ -130,7 +130,7 @@ bool FrmEnviar::EnviarPyMail() {
     correo.ArchivoCA = Ajustes::Valor("CORREO_CA", QString());
     // While the server is talked to, the banner shows what goes on and its
     // Cancel stops the send; the window stays painted meanwhile.
-    CurlComun::CartelEspera cartel("Enviando correo");
+    CartelDeEspera cartel("Enviando correo");
     const QString servidor = QString("Servidor %1:%2").arg(srv.host).arg(srv.puerto);
     correo.EntreTanto = [&](const QString& estado) {
         return cartel.Mostrar(estado, servidor, QString::fromUtf8("Cancelar: el correo no se envía"));

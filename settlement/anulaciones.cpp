@@ -19,14 +19,6 @@ QDateTime Ahora() {
     return QDateTime(a.date(), QTime(a.time().hour(), a.time().minute(), a.time().second()));
 }
 
-// A write of the session whose outcome is not known leaves the screen
-// possibly stale: nothing is written until the route is read again.
-bool RehusadaSinDesenlace(ConexionDatos& c) {
-    if (!c.SinDesenlace()) return false;
-    MsgBox(ConexionDatos::TextoSinDesenlace(), Estilo::Critico, "Atencion");
-    return true;
-}
-
 // The audit row of a deletion, written in the deleting transaction: if it
 // cannot be written, nothing is deleted.
 void AuditarBaja(ConexionDatos& c, const ComprobanteRuta& v, const QString& cuenta, const QString& texto,
@@ -126,7 +118,7 @@ ResultadoAnulacion BorrarComprobanteDeRuta(ConexionDatos& c, const QString& fech
         return ResultadoAnulacion::NadaHecho;
     }
     if (!fila.haySeleccion) return ResultadoAnulacion::NadaHecho;
-    if (RehusadaSinDesenlace(c)) return ResultadoAnulacion::NadaHecho;
+    if (RehusadaSinDesenlace(c, "Atencion")) return ResultadoAnulacion::NadaHecho;
     const ComprobanteRuta v = ComprobanteRuta::DesdeTexto(fila.comprobante);
     if (fila.comprobante.trimmed().isEmpty() || !v.Valido()) {
         MsgBox("Debe seleccionar un comprobante", Estilo::Informacion, "Atencion");
@@ -152,7 +144,7 @@ ResultadoAnulacion AnularGasto(ConexionDatos& c, const SeleccionRuta& fila, cons
         MsgBox("Debe seleccionar un cliente!!!", Estilo::Pregunta, "Aviso al operador!!!");
         return ResultadoAnulacion::NadaHecho;
     }
-    if (RehusadaSinDesenlace(c)) return ResultadoAnulacion::NadaHecho;
+    if (RehusadaSinDesenlace(c, "Atencion")) return ResultadoAnulacion::NadaHecho;
     const QString k = fila.clave.mid(1);
     const ComprobanteRuta v = ComprobanteRuta::DesdeClave(fila.clave);
     if (!v.Valido()) {
@@ -177,7 +169,7 @@ int MoverComprobantesAZona(ConexionDatos& c, const QString& zona, const QStringL
         const ComprobanteRuta v = ComprobanteRuta::DesdeTexto(texto);
         if (v.Valido()) vouchers << v;
     }
-    if (RehusadaSinDesenlace(c)) return -1;
+    if (RehusadaSinDesenlace(c, "Atencion")) return -1;
     int cambiados = 0;
     EsperaUnica espera(c);
     try {
@@ -223,7 +215,7 @@ int MoverComprobantesAZona(ConexionDatos& c, const QString& zona, const QStringL
 }
 
 bool FinalizarReparto(ConexionDatos& c, const QString& fechaRuta, const std::function<bool()>& grabar) {
-    if (RehusadaSinDesenlace(c)) return false;
+    if (RehusadaSinDesenlace(c, "Atencion")) return false;
     if (MsgBox(QString::fromUtf8("Este proceso Finaliza el reparto, ya no será posible modificarlo") + kCrLf +
                    "Desea finalizar el reparto?",
                Estilo::SiNo | Estilo::Pregunta, "Atencion") != Respuesta::Si)
@@ -236,7 +228,7 @@ bool FinalizarReparto(ConexionDatos& c, const QString& fechaRuta, const std::fun
     if (grabar && !grabar()) return false;
     if (c.EsperaDetenida()) return false;
     // The save's own reading of the route may have left a write unknown.
-    if (RehusadaSinDesenlace(c)) return false;
+    if (RehusadaSinDesenlace(c, "Atencion")) return false;
     const QDate fecha = FechaDeRuta(fechaRuta);
     bool ok = fecha.isValid();
     QString motivo;

@@ -532,8 +532,7 @@ void FrmSalidaCaja::EjecutarAccion(const QString& accion) {
     if (a != "GRABAR") return;
     // A write of the session whose outcome could not be learnt (this form's
     // or another's): nothing is saved until the route is read again.
-    if (gConexion().SinDesenlace()) {
-        MsgBox(ConexionDatos::TextoSinDesenlace(), Estilo::Critico, "XQ - Aviso al Usuario");
+    if (RehusadaSinDesenlace(gConexion(), "XQ - Aviso al Usuario")) {
         HayError = true;
         return;
     }

@@ -218,12 +218,7 @@ FrmCobranzasReparto::FrmCobranzasReparto() {
         if (!gConexion().SinDesenlace() || !planilla_.rutaCargada) return releer_->stop();
         // Never under a command, a load or a dialog of its own.
         if (cargando_ || comandosEnCurso_ > 0 || QApplication::activeModalWidget()) return;
-        ++comandosEnCurso_;
-        HabilitarComandos(false);
-        Proteger("ReleerTrasDesenlace", [this] { ReleerTrasDesenlace(false); });
-        HabilitarComandos(true);
-        --comandosEnCurso_;
-        CerrarSiSePidio();
+        CorrerComando("ReleerTrasDesenlace", [this] { ReleerTrasDesenlace(false); });
     });
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
     resize(TamanoInicial(screen()->availableGeometry().size()));
@@ -592,6 +587,11 @@ void FrmCobranzasReparto::EjecutarComando(const QString& nombre) {
                                        "CmdBorrar", "CmdBorrarGastos", "MnuAnulaGasto", "MnuMover"};
     const bool releer = kGraban.contains(nombre) && gConexion().SinDesenlace();
     auto accion = comandos_.value(nombre);
+    if (releer) CorrerComando(nombre, [this] { ReleerTrasDesenlace(true); });
+    else CorrerComando(nombre, [&] { accion(*this); });
+}
+
+void FrmCobranzasReparto::CorrerComando(const QString& nombre, const std::function<void()>& trabajo) {
     ++comandosEnCurso_;
     HabilitarComandos(false);
     // The command owns the bound of its waits for another station: a save,
@@ -599,8 +599,7 @@ void FrmCobranzasReparto::EjecutarComando(const QString& nombre) {
     // bound stopped one of them, the rest does not run.
     {
         EsperaUnica espera(gConexion());
-        if (releer) Proteger(nombre, [&] { ReleerTrasDesenlace(true); });
-        else Proteger(nombre, [&] { accion(*this); });
+        Proteger(nombre, trabajo);
     }
     HabilitarComandos(true);
     --comandosEnCurso_;

@@ -193,6 +193,9 @@ private:
     void MostrarUnidadYCaja(bool administrador);
     // Runs a handler trapping its errors; false when it failed.
     bool Proteger(const QString& rutina, const std::function<void()>& paso);
+    // Runs a command's work: the others refused meanwhile, one bound for its
+    // waits, a window closed meanwhile closed after it.
+    void CorrerComando(const QString& nombre, const std::function<void()>& trabajo);
 
     PlanillaRuta planilla_;
     CargaRuta* cargaEnCurso_ = nullptr;

@@ -199,17 +199,15 @@ struct AjusteLista {
     QList<std::pair<int, int>> recibe; // (column, other): also holds other's values
 };
 
-int MargenCelda(const QTreeWidget* l) {
-    // The lists' delegate draws a cell's text within its focus margins.
-    return 2 * (l->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, l) + 1) + 2;
-}
+// The lists' delegate draws a cell's text within its focus margins, one each side.
+int MargenFoco(const QTreeWidget* l) { return l->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, l) + 1; }
+
+int MargenCelda(const QTreeWidget* l) { return 2 * MargenFoco(l) + 2; }
 
 // What a cell's check box takes before its text: the box and its margins,
 // as the style lays an item view's cell out.
 int AnchoMarca(const QTreeWidget* l) {
-    const QStyle* estilo = l->style();
-    return estilo->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, l) +
-           2 * (estilo->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, l) + 1);
+    return l->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, l) + 2 * MargenFoco(l);
 }
 
 int AnchoValores(const QTreeWidget* l, int columna) {
@@ -235,7 +233,7 @@ int AnchoValores(const QTreeWidget* l, int columna) {
 // delegate draws them: whole where they fit, else elided in the list's mode
 // within the cell's focus margins.
 int AnchoDistintivoElidido(const QTreeWidget* l, const QStringList& valores, const QFontMetrics& m) {
-    const int margen = 2 * (l->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, l) + 1);
+    const int margen = 2 * MargenFoco(l);
     const Qt::TextElideMode modo = l->textElideMode();
     QVector<int> enteros(valores.size());
     int pleno = 0;
