@@ -7,6 +7,7 @@
 #include "registro_errores.h"
 #include "carpetas.h"
 #include "soporte_sesion.h"
+#include "texto_exacto.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
@@ -352,6 +353,7 @@ void ConexionDatos::FijarTiempoEspera(int segundos) {
 QString LiteralParaRegistro(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return "Null";
     if (v.metaType() == QMetaType::fromType<Moneda>()) return v.value<Moneda>().TextoSql();
+    if (v.metaType() == QMetaType::fromType<TextoExacto>()) return ConexionDatos::Entrecomillar(v.value<TextoExacto>().texto, "'");
     switch (v.typeId()) {
     case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt:
     case QMetaType::ULongLong: case QMetaType::Double: case QMetaType::Bool:
@@ -377,6 +379,8 @@ QString Sentencia::TextoParaRegistro() const {
 QVariant ConexionDatos::ValorParaEnlazar(const QVariant& v) const {
     if (!v.isValid()) return QVariant(QMetaType::fromType<QString>());
     if (v.metaType() == QMetaType::fromType<Moneda>()) return v.value<Moneda>().TextoSql();
+    // Trailing blanks never count in a key; a searched piece keeps them.
+    if (v.metaType() == QMetaType::fromType<TextoExacto>()) return v.value<TextoExacto>().texto;
     if (v.isNull()) return v;
     switch (v.typeId()) {
     case QMetaType::QString: {

@@ -799,7 +799,9 @@ TEST_P(BusquedaGrilla, UnoODosCaracteres) {
     grilla->setPageSize(kPagina);
     grilla->LoadXqDBGrid();
     const char* textos[] = {"A1", "15", "ZQ", "Ñ",  "ñ", "é", "É", "#",  "Q",  "7",  "2A", "0A", "A_",
-                            "_1", "S.", ".",  "-",  "'", "PA", "pa", "K", "Z", "J", "HN", "\"C", "1%"};
+                            "_1", "S.", ".",  "-",  "'", "PA", "pa", "K", "Z", "J", "HN", "\"C", "1%",
+                            // A piece that ends in a blank is sought with it.
+                            "N %", "T %", "% %"};
     // Rows hold none of these in a voucher's number or name.
     const QStringList enNinguna{"A1", "ZQ", "#", "Q"};
     for (const QString columna : {"Todos", "Cliente", "Comprobante"}) {
@@ -852,57 +854,98 @@ TEST_P(BusquedaGrilla, UnoODosCaracteres) {
     EXPECT_EQ(Buscar("Comprobante", "#").size(), 1);
 }
 
-// A branch's number whose trigrams nearly every voucher holds ("00990000":
-// the branch's other numbers share "009", "099", "990", "900" and "000"),
-// stored late: PostgreSQL reads the values that go on with it from each of
-// their few beginnings (a byte-ordered index), not the trigram index's list
-// of every row. The page, its order and the count are the plain scan's.
+// The vouchers are read by the operator's own statements (a page, a short
+// text's fragments, a rare name): no plan of them waits for parallel
+// workers to start, even where the planner would find them cheaper.
+TEST_P(BusquedaGrilla, SinTrabajadoresEnParalelo) {
+    if (c().motor() != Motor::PostgreSQL) GTEST_SKIP() << "SQLite reads on one thread";
+    CargarComprobantesNumerados(c());
+    const QStringList ajustes{"parallel_setup_cost", "parallel_tuple_cost", "min_parallel_table_scan_size",
+                              "min_parallel_index_scan_size"};
+    for (const QString& a : ajustes) c().Ejecutar("SET " + a + " = 0");
+    ConsultaGrilla consulta(c());
+    consulta.FijarSql(kSqlComprobantes, "ID");
+    consulta.Sondear();
+    for (const QString columna : {"Todos", "Cliente", "Comprobante"})
+        for (const char* t : {"A1", "ZQ", "N %", "7", "ALMACEN 1", "0002000"}) {
+            const QString texto = QString::fromUtf8(t);
+            SCOPED_TRACE(columna.toStdString() + ": " + texto.toStdString());
+            const FiltroGrilla f = columna == "Todos" ? consulta.CondicionTodas({0, 1, 2, 3, 4, 5}, texto)
+                                                      : consulta.CondicionTexto(consulta.IndiceColumna(columna), texto);
+            QVariantList valores;
+            const QString plan = PlanDe(consulta.SentenciaPagina({0, 1, 2, 3, 4, 5}, f, {}, 0, 10, valores), valores);
+            EXPECT_FALSE(plan.contains("Gather")) << plan.toStdString();
+        }
+    for (const QString& a : ajustes) c().Ejecutar("RESET " + a);
+}
+
+// A branch's number whose trigrams the branch's other vouchers hold
+// ("00990000": they share "009", "099", "990", "900" and "000"), stored
+// late: PostgreSQL reads the values that go on with it from each of their
+// few beginnings (a byte-ordered index), not the trigram index's list of
+// every voucher of the branch, whether the branch holds nearly every
+// voucher or one in ten. The page, its order and the count are the plain
+// scan's.
 TEST_P(BusquedaGrilla, NumeroDeTrigramasComunesPorSusComienzos) {
     if (c().motor() != Motor::PostgreSQL) GTEST_SKIP() << "SQLite reads the number's trigrams by key";
     // 1,200 vouchers of branch 0099: the first 1,080 numbered 0001xxxx, the
-    // last 120 0000xxxx.
-    constexpr int kFilas = 1200, kTanda = 100;
-    for (int desde = 1; desde <= kFilas; desde += kTanda) {
-        QStringList filas;
-        QVariantList v;
-        for (int i = desde; i < desde + kTanda; ++i) {
-            filas << "(?, 'FC', ?, '0099', ?, 'A', ?, ?)";
-            const QString numero = QString("%1").arg(i > 1080 ? i : 10000 + i, 8, 10, QChar('0'));
-            v << QDate(2026, 5, 1).addDays(i % 28) << "0099" + numero + 'A' << numero << QString("CLIENTE %1").arg(i)
-              << QString("%1.40").arg(i % 70);
+    // last 120 0000xxxx; with `otras`, each beside nine of branches 0001 to
+    // 0009, numbered 0001xxxx.
+    const auto cargar = [&](int otras) {
+        constexpr int kFilas = 1200, kTanda = 50;
+        for (int desde = 1; desde <= kFilas; desde += kTanda) {
+            QStringList filas;
+            QVariantList v;
+            for (int i = desde; i < desde + kTanda; ++i)
+                for (int sucursal = 0; sucursal <= otras; ++sucursal) {
+                    filas << "(?, 'FC', ?, ?, ?, 'A', ?, ?)";
+                    const QString rama = QString("%1").arg(sucursal == 0 ? 99 : sucursal, 4, 10, QChar('0'));
+                    const QString numero =
+                        QString("%1").arg(sucursal == 0 && i > 1080 ? i : 10000 + i, 8, 10, QChar('0'));
+                    v << QDate(2026, 5, 1).addDays(i % 28) << rama + numero + 'A' << rama << numero
+                      << QString("CLIENTE %1").arg(i) << QString("%1.40").arg(i % 70);
+                }
+            c().Ejecutar("INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, NOMBRE, IMPORTE) "
+                         "VALUES " + filas.join(", "),
+                         v);
         }
-        c().Ejecutar("INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, NOMBRE, IMPORTE) VALUES " +
-                         filas.join(", "),
-                     v);
+    };
+    const auto buscarPorComienzos = [&] {
+        c().Ejecutar("ANALYZE V_MV_CPTE");
+        OlvidarIndicesDeBusqueda();
+        grilla->setSql(kSqlComprobantes);
+        grilla->setPageSize(50);
+        grilla->LoadXqDBGrid();
+        for (const QString columna : {"Todos", "Comprobante"})
+            for (const QString texto : {"00990000", "0990000"}) {
+                SCOPED_TRACE(columna.toStdString() + ": " + texto.toStdString());
+                const QStringList todas = Recorrido(columna, texto, QString::fromLatin1(kSqlComprobantes), kColumnasComprobantes);
+                ASSERT_FALSE(todas.isEmpty());
+                EXPECT_EQ(Buscar(columna, texto), todas.mid(0, 50));
+                for (int espera = 0; grilla->CuentaPendiente() && espera < 2000; ++espera)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                EXPECT_EQ(grilla->CantidadRegistros(), todas.size());
+                EXPECT_TRUE(grilla->FiltroBusqueda().contains(R"(UPPER("comprobante") ~>=~ ?)"))
+                    << grilla->FiltroBusqueda().toStdString();
+                const QString plan = Plan();
+                EXPECT_TRUE(plan.contains("ix_v_mv_cpte_idcpte_patron")) << plan.toStdString();
+                EXPECT_FALSE(plan.contains("ix_v_mv_cpte_idcpte_tri")) << plan.toStdString();
+                EXPECT_FALSE(plan.contains("Seq Scan on v_mv_cpte")) << plan.toStdString();
+            }
+        // A number written since is found at once, a new beginning too.
+        c().Ejecutar("INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, NOMBRE, IMPORTE) "
+                     "VALUES (?, 'FC', '7700990000001', '7700', '99000000', 'B', 'NUEVO', 1)",
+                     {QDate(2026, 5, 2)});
+        EXPECT_EQ(Buscar("Todos", "00990000"), Recorrido("Todos", "00990000", QString::fromLatin1(kSqlComprobantes),
+                                                         kColumnasComprobantes).mid(0, 50));
+        EXPECT_EQ(grilla->CantidadRegistros(), 121);
+    };
+    for (const int otras : {0, 9}) {
+        SCOPED_TRACE(otras ? "one voucher in ten of the branch" : "nearly every voucher of the branch");
+        if (otras) c().Ejecutar("DELETE FROM V_MV_CPTE");
+        cargar(otras);
+        buscarPorComienzos();
     }
-    c().Ejecutar("ANALYZE V_MV_CPTE");
-    OlvidarIndicesDeBusqueda();
-    grilla->setSql(kSqlComprobantes);
-    grilla->setPageSize(50);
-    grilla->LoadXqDBGrid();
-    for (const QString columna : {"Todos", "Comprobante"})
-        for (const QString texto : {"00990000", "0990000"}) {
-            SCOPED_TRACE(columna.toStdString() + ": " + texto.toStdString());
-            const QStringList todas = Recorrido(columna, texto, QString::fromLatin1(kSqlComprobantes), kColumnasComprobantes);
-            ASSERT_FALSE(todas.isEmpty());
-            EXPECT_EQ(Buscar(columna, texto), todas.mid(0, 50));
-            for (int espera = 0; grilla->CuentaPendiente() && espera < 2000; ++espera)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            EXPECT_EQ(grilla->CantidadRegistros(), todas.size());
-            EXPECT_TRUE(grilla->FiltroBusqueda().contains(R"(UPPER("comprobante") ~>=~ ?)"))
-                << grilla->FiltroBusqueda().toStdString();
-            const QString plan = Plan();
-            EXPECT_TRUE(plan.contains("ix_v_mv_cpte_idcpte_patron")) << plan.toStdString();
-            EXPECT_FALSE(plan.contains("ix_v_mv_cpte_idcpte_tri")) << plan.toStdString();
-            EXPECT_FALSE(plan.contains("Seq Scan on v_mv_cpte")) << plan.toStdString();
-        }
-    // A number written since is found at once, a new beginning too.
-    c().Ejecutar("INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, NOMBRE, IMPORTE) "
-                 "VALUES (?, 'FC', '7700990000001', '7700', '99000000', 'B', 'NUEVO', 1)",
-                 {QDate(2026, 5, 2)});
-    EXPECT_EQ(Buscar("Todos", "00990000"), Recorrido("Todos", "00990000", QString::fromLatin1(kSqlComprobantes),
-                                                     kColumnasComprobantes).mid(0, 50));
-    EXPECT_EQ(grilla->CantidadRegistros(), 121);
 }
 
 // A database made before the fragments existed: its upgrade builds them

@@ -1,0 +1,2 @@
+-- Sin sentencias en PostgreSQL: sus indices GIN de fragmentos (262) no
+-- tienen disparadores.
