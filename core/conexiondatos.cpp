@@ -24,6 +24,10 @@ using conexion_detalle::FueraDeLiterales;
 
 QAtomicInt contadorConexiones;
 
+// A searched piece reads as its text wherever a value is shown (logs, detail).
+const bool textoExactoLegible =
+    QMetaType::registerConverter<TextoExacto, QString>([](const TextoExacto& t) { return t.texto; });
+
 // Splits a script into statements at ";" or line ends that close a statement,
 // outside literals. Blank pieces are dropped.
 QStringList DividirScript(const QString& sql) {

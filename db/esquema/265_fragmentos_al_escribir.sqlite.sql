@@ -4,7 +4,9 @@
 -- texto viejo que el nuevo no tiene se borran y los del nuevo que el viejo
 -- no tenia se agregan (un numero que cambia sus ultimos digitos: dos o
 -- tres de trece). Cada fragmento leido es una pagina de la tabla, que no
--- cabe en memoria; el texto igual y el mismo ID no tocan ninguno.
+-- cabe en memoria; el texto igual y el mismo ID no tocan ninguno. Un
+-- fragmento que ya estuviera (una tabla desparejada a mano) no hace fallar
+-- la escritura del comprobante.
 DROP TRIGGER IF EXISTS NG_V_MV_CPTE_NOMBRE_AU
 /
 DROP TRIGGER IF EXISTS NG_V_MV_CPTE_IDCOMPROBANTE_AU
@@ -15,7 +17,7 @@ CREATE TRIGGER NG_V_MV_CPTE_NOMBRE_AU AFTER UPDATE OF NOMBRE, ID ON V_MV_CPTE_NO
     (SELECT substr(UPPER(old.NOMBRE), N, 2) FROM NUMEROS_NGRAMAS WHERE N <= length(old.NOMBRE) UNION SELECT ''
      EXCEPT SELECT substr(UPPER(new.NOMBRE), N, 2) FROM NUMEROS_NGRAMAS WHERE N <= length(new.NOMBRE) AND old.ID IS new.ID
      EXCEPT SELECT '' WHERE length(new.NOMBRE) > 4000 AND old.ID IS new.ID);
-  INSERT INTO NG_V_MV_CPTE_NOMBRE (NGRAMA, ID)
+  INSERT OR IGNORE INTO NG_V_MV_CPTE_NOMBRE (NGRAMA, ID)
     SELECT x, new.ID FROM (SELECT substr(UPPER(new.NOMBRE), N, 2) AS x FROM NUMEROS_NGRAMAS WHERE N <= length(new.NOMBRE)
       UNION SELECT '' WHERE length(new.NOMBRE) > 4000
       EXCEPT SELECT substr(UPPER(old.NOMBRE), N, 2) FROM NUMEROS_NGRAMAS WHERE N <= length(old.NOMBRE) AND old.ID IS new.ID
@@ -29,7 +31,7 @@ CREATE TRIGGER NG_V_MV_CPTE_IDCOMPROBANTE_AU AFTER UPDATE OF IDCOMPROBANTE, ID O
      EXCEPT SELECT substr(UPPER(new.IDCOMPROBANTE), N, 2) FROM NUMEROS_NGRAMAS
        WHERE N <= length(new.IDCOMPROBANTE) AND old.ID IS new.ID
      EXCEPT SELECT '' WHERE length(new.IDCOMPROBANTE) > 4000 AND old.ID IS new.ID);
-  INSERT INTO NG_V_MV_CPTE_IDCOMPROBANTE (NGRAMA, ID)
+  INSERT OR IGNORE INTO NG_V_MV_CPTE_IDCOMPROBANTE (NGRAMA, ID)
     SELECT x, new.ID FROM (SELECT substr(UPPER(new.IDCOMPROBANTE), N, 2) AS x FROM NUMEROS_NGRAMAS
         WHERE N <= length(new.IDCOMPROBANTE)
       UNION SELECT '' WHERE length(new.IDCOMPROBANTE) > 4000
