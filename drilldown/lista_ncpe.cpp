@@ -8,7 +8,7 @@
 namespace desglose {
 
 using visor::EscaparHtml;
-using visor::Num;
+using visor::Mon;
 using visor::Txt;
 
 namespace {
@@ -119,7 +119,7 @@ void clsCtrlDiff_HTM::writeHTML(const QString& archivo, const QString& titulo, c
                 m.Linea(d + visor::Fec(r, "FECHA") + "</TD>" + d + Txt(r, "TC_ORIGEN") + "</TD>" + d +
                         Ancla(DestinoLibre({"_TCorigen_", origen, "_CpteOrigen_", cpte, "_Cuenta_", cab})) +
                         Txt(r, "CPTE_ORIGEN") + "</TD>" + d + Txt(r, "CABCUENTA") + "</TD>" + d + Txt(r, "CABNOMBRE") +
-                        "</TD><TD CLASS=TableRow align=right> " + Num(r, "IMPORTE") + "</TD>" + d + Txt(r, "TC") + "</TD>" +
+                        "</TD><TD CLASS=TableRow align=right> " + Mon(r, "IMPORTE") + "</TD>" + d + Txt(r, "TC") + "</TD>" +
                         d + Ancla(DestinoAsientoCuenta(tc, s, n, l, cab)) + EscaparHtml(s) + "-" + EscaparHtml(n) + " " +
                         EscaparHtml(l) + "</TD><TD CLASS=TableRow> " + EscaparHtml(estado) + "</TD>" + d +
                         Ancla(DestinoLibre(QStringList{"_CambioEstado_", estado} + fila)) +

@@ -11,7 +11,11 @@ const QString kAperturaSeccion = "<br>";
 const QString kTablaSeccion = "<TABLE ALIGN=BLEEDLEFT WIDTH=100% CELLSPACING=0 CELLPADDING=0 BORDER=0>";
 const QString kCeldaDerecha = "<TD CLASS=TableROWDetalle ALIGN=RIGHT  NOWRAP>";
 
-QString Leyenda(const QString& titulo) { return "<FONT SIZE=1 FACE=' Times New Roman '><B>" + titulo + "</B>"; }
+// The legend alone is in small type: the table under it reads, and prints,
+// at the page's own size.
+QString Leyenda(const QString& titulo) {
+    return "<FONT SIZE=1 FACE=' Times New Roman '><B>" + titulo + "</B></FONT>";
+}
 
 QString Clave::Id() const { return sucursal + numero + letra; }
 

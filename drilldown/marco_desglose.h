@@ -73,7 +73,7 @@ private:
 extern const QString kAperturaSeccion;   // "<br>": a section below the previous one
 extern const QString kTablaSeccion;      // "<TABLE ALIGN=BLEEDLEFT WIDTH=100% ...>"
 extern const QString kCeldaDerecha;      // "<TD CLASS=TableROWDetalle ALIGN=RIGHT  NOWRAP>"
-QString Leyenda(const QString& titulo);  // "<FONT SIZE=1 FACE=' Times New Roman '><B>" titulo "</B>"
+QString Leyenda(const QString& titulo);  // "<FONT SIZE=1 FACE=' Times New Roman '><B>" titulo "</B></FONT>"
 // The opening line of the history section and one row of it.
 QString AperturaHistorial();
 QString FilaHistorial(const Recordset& r, const QString& textoBaja = "BAJA/MODIF");

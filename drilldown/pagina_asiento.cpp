@@ -9,8 +9,8 @@ namespace desglose {
 
 using visor::EscaparHtml;
 using visor::Fec;
-using visor::Num;
-using visor::TextoNumero;
+using visor::Mon;
+using visor::TextoImporte;
 using visor::Txt;
 
 namespace {
@@ -112,8 +112,8 @@ bool GenerarHTMLAsiento(ConexionDatos& c, const QString& ruta, const ArgsPagina&
                 return "<TR VALIGN=TOP>" + d + Celda(r, "CUENTA") + "</TD>" + d + Celda(r, "DESCRIPCION") + "</TD>" + d +
                        Celda(r, "NROCOMPROBANTEBANCARIO") + Celda(r, "DESCRIPCIONBANCO") + "</TD>" + d +
                        EscaparHtml(visor::TextoFecha(r.Valor("VENCIMIENTO"))) + "</TD>" + d + Celda(r, "TJ_CUOTAS") +
-                       "</TD><TD CLASS=TableRowdETALLE ALIGN=RIGHT>" + (lado == "D" ? Num(r, "IMPORTE") : QString()) +
-                       "</TD><TD CLASS=TableROWDetalle ALIGN=RIGHT  >" + (lado == "H" ? Num(r, "IMPORTE") : QString()) +
+                       "</TD><TD CLASS=TableRowdETALLE ALIGN=RIGHT>" + (lado == "D" ? Mon(r, "IMPORTE") : QString()) +
+                       "</TD><TD CLASS=TableROWDetalle ALIGN=RIGHT  >" + (lado == "H" ? Mon(r, "IMPORTE") : QString()) +
                        "</TD></TR>";
             });
         m.Paso([&] {
@@ -122,7 +122,7 @@ bool GenerarHTMLAsiento(ConexionDatos& c, const QString& ruta, const ArgsPagina&
             m.Linea("<br><hr HEIGHT=3 NOSHADE><table width=100% NOSHADE BORDER=0  CELLSPACING=0 "
                     "CELLPADDING=0><tr BGCOLOR=#FFFFFF><td class=TableCABpIE ><B> Suma de Debitos y Creditos: " + nbsp +
                     " </B></td><td></td> <td></td> <td></td> <td></td> <td class=TableCABpIE align=right>" +
-                    TextoNumero(debe.TextoSql()) + "</td><td class=TableCABpIE align=right>" + TextoNumero(haber.TextoSql()) +
+                    TextoImporte(debe.TextoSql()) + "</td><td class=TableCABpIE align=right>" + TextoImporte(haber.TextoSql()) +
                     "</td></TR></TABLE> <hr HEIGHT=3 NOSHADE>");
         });
 

@@ -12,6 +12,7 @@ namespace desglose {
 
 using visor::EscaparHtml;
 using visor::Fec;
+using visor::Mon;
 using visor::Num;
 using visor::Txt;
 
@@ -100,9 +101,9 @@ bool GenerarHTMLComprobante(ConexionDatos& c, const QString& ruta, const ArgsPag
                               : "<TD CLASS=TableROWDetalle>  <font color=BLACK>" + EscaparHtml(r.Texto("IDARTICULO").trimmed()) + " </TD>") +
                        "<TD CLASS=TableROWDetalle> <font color=BLACK>" + EscaparHtml(r.Texto("DESCRIPCION").trimmed()) +
                        " </TD><TD CLASS=TableROWDetalle>" + Txt(r, "IDUNIDAD") + "</TD>" + kCeldaDerecha +
-                       Num(r, "CANTIDAD") + "</TD>" + kCeldaDerecha + Num(r, "IMPORTE") + "</TD>" +
-                       (venta ? kCeldaDerecha + Num(r, "IMPORTEDTO") + "</TD>" : QString()) + kCeldaDerecha +
-                       Num(r, "TOTAL") + "</TD></TR>";
+                       Num(r, "CANTIDAD") + "</TD>" + kCeldaDerecha + Mon(r, "IMPORTE") + "</TD>" +
+                       (venta ? kCeldaDerecha + Mon(r, "IMPORTEDTO") + "</TD>" : QString()) + kCeldaDerecha +
+                       Mon(r, "TOTAL") + "</TD></TR>";
             });
         m.Seccion(
             [&] {
@@ -121,7 +122,7 @@ bool GenerarHTMLComprobante(ConexionDatos& c, const QString& ruta, const ArgsPag
                 return "<TR VALIGN=TOP><TD CLASS=TableROWDetalle>   " + EscaparHtml(r.Texto("IDTAREA").trimmed()) +
                        " </TD><TD CLASS=TableROWDetalle> " + EscaparHtml(r.Texto("DESCRIPCION").trimmed()) + " </TD>" +
                        kCeldaDerecha + EscaparHtml(TextoHoras(r.Valor("HORAS"))) + "</TD>" + kCeldaDerecha +
-                       Num(r, "VALORHORA") + "</TD>" + kCeldaDerecha + Num(r, "TOTAL") + "</TD></TR>";
+                       Mon(r, "VALORHORA") + "</TD>" + kCeldaDerecha + Mon(r, "TOTAL") + "</TD></TR>";
             });
         m.Seccion(
             [&] {
@@ -138,7 +139,7 @@ bool GenerarHTMLComprobante(ConexionDatos& c, const QString& ruta, const ArgsPag
             [&](const Recordset& r) {
                 return "<TR VALIGN=TOP><TD CLASS=TableROWDetalle>  " + EscaparHtml(r.Texto("TIPO_OBS").trimmed()) +
                        " </TD><TD CLASS=TableROWDetalle>" + Txt(r, "OBSERVACION") + "</TD>" + kCeldaDerecha +
-                       Num(r, "IMPORTE") + "</TD></TR>";
+                       Mon(r, "IMPORTE") + "</TD></TR>";
             });
 
         // Totals band, as the detail viewer writes it.

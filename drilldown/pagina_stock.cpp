@@ -6,6 +6,7 @@ namespace desglose {
 
 using visor::EscaparHtml;
 using visor::Fec;
+using visor::Mon;
 using visor::Num;
 using visor::Txt;
 
@@ -42,13 +43,13 @@ void SeccionesAplicacion(MarcoPagina& m, const ArgsPagina& a, const Clave& k, co
                                   QString(porCuenta ? " AND CUENTA = ?" : "") + " ORDER BY ID",
                               v);
         },
-        kAperturaSeccion + "<FONT SIZE=1 FACE=' Times New Roman '><B>COMPROBANTES APLICADOS POR " + titulo + "</B>" +
+        kAperturaSeccion + Leyenda("COMPROBANTES APLICADOS POR " + titulo) +
             kTablaSeccion + cabeza,
         [&](const Recordset& r) {
             const QString d = destino(r.Texto("TCO_ORIGEN"), r.Texto("SUCURSAL_ORIGEN"), r.Texto("NUMERO_ORIGEN"),
                                       r.Texto("LETRA_ORIGEN"));
             return "<TR VALIGN=TOP>" + CeldaEnlace(d, Txt(r, "TCO_ORIGEN")) + CeldaEnlace(d, Txt(r, "IDCOMPROBANTE_ORIGEN")) +
-                   kCeldaDerecha + Num(r, "IMPORTE") + "</TD></TR>";
+                   kCeldaDerecha + Mon(r, "IMPORTE") + "</TD></TR>";
         });
     m.Seccion(
         [&] {
@@ -59,12 +60,12 @@ void SeccionesAplicacion(MarcoPagina& m, const ArgsPagina& a, const Clave& k, co
                               "AND LETRA_ORIGEN = ?" + QString(porCuenta ? " AND CUENTA = ?" : "") + " ORDER BY ID",
                               v);
         },
-        kAperturaSeccion + "<FONT SIZE=1 FACE=' Times New Roman '><B>COMPROBANTES QUE APLICAN A " + titulo + "</B>" +
+        kAperturaSeccion + Leyenda("COMPROBANTES QUE APLICAN A " + titulo) +
             kTablaSeccion + cabeza,
         [&](const Recordset& r) {
             const QString d = destino(r.Texto("TC"), r.Texto("SUCURSAL"), r.Texto("NUMERO"), r.Texto("LETRA"));
             return "<TR VALIGN=TOP>" + CeldaEnlace(d, Txt(r, "TC")) + CeldaEnlace(d, Txt(r, "IDCOMPROBANTE")) +
-                   kCeldaDerecha + Num(r, "IMPORTE") + "</TD></TR>";
+                   kCeldaDerecha + Mon(r, "IMPORTE") + "</TD></TR>";
         });
     if (a.tc.trimmed().compare("OC", Qt::CaseInsensitive) == 0)
         m.Seccion(
@@ -136,7 +137,7 @@ bool GenerarHTMLStock(ConexionDatos& c, const QString& ruta, const ArgsPagina& a
                             EscaparHtml(r.Texto("IDARTICULO").trimmed()) + "</TD><TD CLASS=TableROWDetalle> <font color=BLACK>" +
                             EscaparHtml(r.Texto("DESCRIPCION").trimmed()) + " </TD><TD CLASS=TableROWDetalle>" +
                             Txt(r, "IDUNIDAD") + "</TD><TD CLASS=TableROWDetalle ALIGN=RIGHT  NOWRAP>" + Num(r, "CANTIDAD") +
-                            "</TD><TD CLASS=TableROWDetalle ALIGN=RIGHT  NOWRAP>" + Num(r, "PRECIOVENTA") + "</TD></TR>");
+                            "</TD><TD CLASS=TableROWDetalle ALIGN=RIGHT  NOWRAP>" + Mon(r, "PRECIOVENTA") + "</TD></TR>");
                 });
             m.Paso([&] { m.Linea("</TABLE>"); });
         }

@@ -1,5 +1,6 @@
 #include "frm_control_fenwald.h"
 
+#include "anchos_columnas.h"
 #include "config_form.h"
 #include "controles_formulario.h"
 #include "dialogos.h"
@@ -310,6 +311,10 @@ void FrmControlFenwald::Pintar(const ListaControl& l) {
         items << it;
     }
     lstResumen->addTopLevelItems(items);
+    // Codes, dates and quantities read whole: each column at least as wide
+    // as its values, the window as wide as its columns within the screen.
+    EnsancharColumnas(lstResumen);
+    resize(TamanoParaColumnas(this, lstResumen, PantallaDisponible(this)));
 }
 
 ModExportarExcel::ListaExportar FrmControlFenwald::ParaExportar() const {

@@ -1,5 +1,6 @@
 #include "frm_control_reparto.h"
 
+#include "anchos_columnas.h"
 #include "dialogos.h"
 #include "exportar_excel_reportes.h"
 #include "filas_ruta.h"
@@ -125,6 +126,12 @@ void FrmControlReparto::Pintar(const QVector<FilaInforme>& filas) {
     f.setBold(true);
     f.setPointSize(10);
     Grid->setFont(f);
+    // The widths were measured in the form's font: in the report's own, an
+    // amount, a label or a name may need more. Each column holds its values
+    // whole, and the window opens as wide as its columns (within the screen),
+    // so nothing hides behind a sideways scroll.
+    EnsancharColumnas(Grid);
+    resize(TamanoParaColumnas(this, Grid, PantallaDisponible(this)));
 }
 
 QString FrmControlReparto::Texto(int fila, int col) const {

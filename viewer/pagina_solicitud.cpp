@@ -71,7 +71,7 @@ bool GenerarHTMLSolicitud(ConexionDatos& c, const QString& ruta, const Parametro
         if (det && !det->Fin()) {
             paso([&] {
                 f->Linea("<TR VALIGN=TOP><TD COLSPAN=2> </TD><TD COLSPAN=60 ROWSPAN=61><br>"
-                         "<FONT SIZE=1 FACE=' Times New Roman '><B>INSUMOS</B>"
+                         "<FONT SIZE=1 FACE=' Times New Roman '><B>INSUMOS</B></FONT>"
                          "<TABLE ALIGN=BLEEDLEFT WIDTH=100% CELLSPACING=0 CELLPADDING=0 BORDER=0>"
                          "<TR VALIGN=TOP BGCOLOR=#aeaaea><TD CLASS=TableCABDetalle>CODIGO</TD>"
                          "<TD CLASS=TableCABDetalle>DESCRIPCION</TD><TD CLASS=TableCABDetalle >UNIDAD</TD>"

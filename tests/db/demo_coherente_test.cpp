@@ -12,6 +12,7 @@
 #include "recordset.h"
 
 #include <QDate>
+#include <QHash>
 #include <QSet>
 
 // Amounts readable in failure messages.
@@ -284,12 +285,12 @@ TEST_P(DemoCoherente, CadaComprobanteEsDeSuCliente) {
     EXPECT_GT(comprobantes, 20);
 }
 
-// An article is sold one way: the sunflower oil (105) by the case of twelve
-// at 12.500 without VAT on every voucher of the demo, as its record says,
-// never by the kilo, and no article goes by the case on one voucher and by
-// the kilo on another. An
-// electronic voucher's CAE falls due after it was issued (the route's
-// invoice ten days after, as AFIP gives them).
+// Every article is sold one way: on every voucher of the demo (route,
+// printed, electronic, delivery notes, order notes) by one unit, each holding
+// the same kilos; the sunflower oil (105) by the case of twelve at 12.500
+// without VAT, as its record says. An electronic voucher's CAE falls due
+// after it was issued (the route's invoice ten days after, as AFIP gives
+// them).
 TEST_P(DemoCoherente, CadaArticuloSeVendeDeUnaManeraYElCaeVenceDespues) {
     const QDate hoy(2026, 3, 10);
     CargarDemo(hoy, true);
@@ -320,10 +321,42 @@ TEST_P(DemoCoherente, CadaArticuloSeVendeDeUnaManeraYElCaeVenceDespues) {
                       .Redondear(2, Redondeo::MitadPar),
                   Moneda::DesdeEntero(12500));
     }
-    EXPECT_EQ(c().Escalar("SELECT COUNT(*) FROM V_MV_CPTEINSUMOS k WHERE k.IDUNIDAD = 'KG' AND EXISTS (SELECT 1 "
-                          "FROM V_MV_CPTEINSUMOS j WHERE j.IDARTICULO = k.IDARTICULO AND j.IDUNIDAD = 'CJ')")
-                  .toInt(),
-              0);
+    // Each article's first line sets its unit and its kilos per unit; every
+    // other line of it keeps both.
+    struct Forma {
+        QString unidad, cpte;
+        Moneda cantidad, kilos;
+    };
+    QHash<QString, Forma> formas;
+    QHash<QString, int> lineasPorArticulo;
+    for (auto rs = c().AbrirRecordset("SELECT TC, IDCOMPROBANTE, IDARTICULO, IDUNIDAD, CANTIDAD, CANT_KG "
+                                      "FROM V_MV_CPTEINSUMOS WHERE IDARTICULO IS NOT NULL ORDER BY ID");
+         !rs->Fin(); rs->Siguiente()) {
+        const QString articulo = rs->Texto("IDARTICULO").trimmed();
+        const Forma f{rs->Texto("IDUNIDAD").trimmed(), rs->Texto("TC") + " " + rs->Texto("IDCOMPROBANTE"),
+                      rs->Importe("CANTIDAD"), rs->Importe("CANT_KG")};
+        SCOPED_TRACE((articulo + " on " + f.cpte).toStdString());
+        ++lineasPorArticulo[articulo];
+        EXPECT_FALSE(f.unidad.isEmpty());
+        EXPECT_GT(f.cantidad, Moneda());
+        const auto primera = formas.constFind(articulo);
+        if (primera == formas.constEnd()) {
+            formas.insert(articulo, f);
+            continue;
+        }
+        EXPECT_EQ(f.unidad.toStdString(), primera->unidad.toStdString()) << "sold by " << primera->unidad.toStdString() << " on "
+                                             << primera->cpte.toStdString();
+        EXPECT_EQ(f.kilos.Multiplicar(primera->cantidad, Redondeo::MitadPar),
+                  primera->kilos.Multiplicar(f.cantidad, Redondeo::MitadPar))
+            << f.kilos.TextoSql().toStdString() << " kg in " << f.cantidad.TextoSql().toStdString() << " against "
+            << primera->kilos.TextoSql().toStdString() << " kg in " << primera->cantidad.TextoSql().toStdString()
+            << " on " << primera->cpte.toStdString();
+    }
+    EXPECT_GE(formas.size(), 8);
+    // The yerba goes on the routes, the printed and electronic invoices, a
+    // delivery note and an order note.
+    EXPECT_GE(lineasPorArticulo.value("101"), 10);
+    EXPECT_EQ(formas.value("101").unidad.toStdString(), "KG");
 
     int electronicos = 0;
     for (auto rs = c().AbrirRecordset("SELECT e.TC, e.IDCOMPROBANTE, e.VTO_CAE, e.FECHA_CPTE, p.FECHA "

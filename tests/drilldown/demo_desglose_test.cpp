@@ -83,7 +83,7 @@ TEST_P(DemoDesglose, EnlacesDeLaDemo) {
         EXPECT_TRUE(ir.contains(t)) << t;
     const QString asiento = Abrir(InterpretarEnlace("_VER_ASIENTOTC_OPG_SUCURSAL_0001_NUMERO_00000001_LETRA_X", Visor::Stock));
     EXPECT_TRUE(asiento.contains("A-10000BANCO DE LA NACION ARGENTINA"));
-    EXPECT_TRUE(asiento.contains("<td class=TableCABpIE align=right>242000</td><td class=TableCABpIE align=right>242000</td>"));
+    EXPECT_TRUE(asiento.contains("<td class=TableCABpIE align=right>242.000,00</td><td class=TableCABpIE align=right>242.000,00</td>"));
     EXPECT_TRUE(dialogos->mostrados.isEmpty());
 }
 

@@ -4,6 +4,7 @@
 #include "datos_desglose.h"
 #include "frm_cons_cpte_vtas_detalle.h"
 #include "frm_control_diferencias.h"
+#include "texto_pdf.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,7 +12,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QStandardPaths>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QThread>
@@ -314,3 +319,75 @@ TEST_P(FrmDesglose, ArticuloLanzaElProgramaConUnArgumento) {
 }
 
 RENDALIA_EN_AMBOS_MOTORES(FrmDesglose);
+
+// The height of every printed word's box as pdftotext -bbox reads the PDF
+// (about 1.16 times the letters' size in points), by the word.
+static QMultiHash<QString, double> AltosDePalabras(const QString& pdf) {
+    QProcess p;
+    p.start(QStandardPaths::findExecutable("pdftotext"), {"-bbox", pdf, "-"});
+    p.waitForFinished(30000);
+    static const QRegularExpression palabra(
+        R"re(<word xMin="[\d.]+" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)</word>)re");
+    QMultiHash<QString, double> altos;
+    for (auto it = palabra.globalMatch(QString::fromUtf8(p.readAllStandardOutput())); it.hasNext();) {
+        const auto m = it.next();
+        altos.insert(m.captured(3), m.captured(2).toDouble() - m.captured(1).toDouble());
+    }
+    return altos;
+}
+
+// "IMPRIMIR" as the operator presses it, on the entry viewer and on the
+// voucher detail viewer: the entry's lines and history print at the page's
+// reading size (9 points, as the detail viewer's lines), not in the small
+// type of their section's legend, and its amounts and sums print as money.
+TEST_P(FrmDesglose, ImpresoLegibleConImportesComoDinero) {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "falta pdftotext (poppler-utils)";
+    FrmControlDiferencias asiento(c(), Tipo::Asiento);
+    visor::FrmConsCpteVtasDetalle detalle(c());
+    asiento.carpeta = carpeta;
+    asiento.hoy = QDate(2026, 3, 7);
+    asiento.Mostrar("FC", "0001", "00001234", "A");
+    detalle.carpeta = carpeta;
+    detalle.hoy = QDate(2026, 3, 7);
+    detalle.Mostrar("FC", "0001", "00001234", "A", true);
+    struct Caso {
+        visor::VentanaPagina* ventana;
+        QStringList legibles, importes;
+    };
+    const Caso casos[] = {
+        {&asiento, {"1120100001", "ALMACEN", "1.210,50", "1.000,40", "210,10", "800,00", "ALTA", "02/03/2026"},
+         {"1.210,50", "1.000,40", "210,10", "800,00", "2.010,50"}},
+        {&detalle, {"YERBA"}, {}},
+    };
+    for (const Caso& k : casos) {
+        visor::VentanaPagina& v = *k.ventana;
+        SCOPED_TRACE(v.objectName().toStdString());
+        const QString pdf = dir.filePath(v.objectName() + ".pdf");
+        v.elegirImpresora = [&](QPrinter& p) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(pdf);
+            return true;
+        };
+        v.resize(900, 600);
+        v.show();
+        for (int i = 0; i < 20 && !v.windowHandle()->isExposed(); ++i) QApplication::processEvents();
+        QAction* imprimir = v.Toolbar1->findChild<QAction*>("IMPRIMIR");
+        ASSERT_NE(imprimir, nullptr);
+        QWidget* boton = v.Toolbar1->widgetForAction(imprimir);
+        ASSERT_NE(boton, nullptr);
+        QTest::mouseClick(v.windowHandle(), Qt::LeftButton, {}, boton->mapTo(&v, boton->rect().center()));
+        QApplication::processEvents();
+        ASSERT_TRUE(QFile::exists(pdf));
+        const QMultiHash<QString, double> altos = AltosDePalabras(pdf);
+        for (const QString& palabra : k.legibles) {
+            const QList<double> suyos = altos.values(palabra);
+            EXPECT_FALSE(suyos.isEmpty()) << palabra.toStdString() << " not printed";
+            for (double alto : suyos) EXPECT_GE(alto, 9 * 1.1) << palabra.toStdString() << " printed small";
+        }
+        const QString texto = TextoPdfLayout(pdf);
+        for (const QString& importe : k.importes)
+            EXPECT_TRUE(texto.contains(importe)) << importe.toStdString() << "\n" << texto.toStdString();
+        EXPECT_FALSE(texto.contains("1210,5")) << texto.toStdString();
+        v.hide();
+    }
+}

@@ -100,13 +100,13 @@ TEST_P(PaginasDesglose, ClaveCanonicaEncuentraLasFilas) {
 TEST_P(PaginasDesglose, SumasDelAsientoPorLado) {
     // The line marked "X" shows in neither column and counts in neither sum.
     const QString todo = Pagina(Tipo::Asiento, "FC", "0001", "00001234", "A");
-    EXPECT_TRUE(todo.contains("<td class=TableCABpIE align=right>2010,5</td><td class=TableCABpIE align=right>2010,5</td>"));
-    // An entry without lines still shows both sums, at 0.
+    EXPECT_TRUE(todo.contains("<td class=TableCABpIE align=right>2.010,50</td><td class=TableCABpIE align=right>2.010,50</td>"));
+    // An entry without lines still shows both sums, at zero.
     c().Ejecutar("DELETE FROM MV_ASIENTOS WHERE TC = 'CB'", {});
     c().Ejecutar("INSERT INTO MV_ASIENTOS (FECHA, TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, CUENTA) "
                  "VALUES ('2026-03-04', 'CB', '0001', '00000055', 'X', 1, NULL)", {});
     const QString vacio = Pagina(Tipo::Asiento, "CB", "0001", "00000055", "X");
-    EXPECT_TRUE(vacio.contains("<td class=TableCABpIE align=right>0</td><td class=TableCABpIE align=right>0</td>"));
+    EXPECT_TRUE(vacio.contains("<td class=TableCABpIE align=right>0,00</td><td class=TableCABpIE align=right>0,00</td>"));
 }
 
 TEST_P(PaginasDesglose, HorasComoNumeroYNulos) {
@@ -118,12 +118,12 @@ TEST_P(PaginasDesglose, HorasComoNumeroYNulos) {
 }
 
 TEST_P(PaginasDesglose, DescuentoNuloCuentaCero) {
-    // CB: discounts 5, NULL (and two never set): DESCUENTOS 5, withholdings 0.
+    // CB: discounts 5, NULL (and two never set): DESCUENTOS 5,00, withholdings 0,00.
     const QString p = Pagina(Tipo::Recibo, "CB", "0001", "00000055", "X");
-    EXPECT_TRUE(p.contains("DESCUENTOS OTORGADOS &nbsp;</B></td><td class=TableCABpIE>&nbsp;5</td>"));
-    EXPECT_TRUE(p.contains("RETENCION GANACIAS   </B></td><td class=TableCABpIE>&nbsp;0</td>"));
+    EXPECT_TRUE(p.contains("DESCUENTOS OTORGADOS &nbsp;</B></td><td class=TableCABpIE>&nbsp;5,00</td>"));
+    EXPECT_TRUE(p.contains("RETENCION GANACIAS   </B></td><td class=TableCABpIE>&nbsp;0,00</td>"));
     // The total in words beside its figure.
-    EXPECT_TRUE(p.contains("<B> TOTAL:   </B></td><td class=TableCABpIE>&nbsp;&nbsp;cien con 00/100 (100)</td>"));
+    EXPECT_TRUE(p.contains("<B> TOTAL:   </B></td><td class=TableCABpIE>&nbsp;&nbsp;cien con 00/100 (100,00)</td>"));
 }
 
 TEST_P(PaginasDesglose, CuentaVaciaEnCompras) {

@@ -65,7 +65,7 @@ TEST_P(GeneraAuxiliar, LaFacturaDemoEscribeSusFilasEnOrden) {
         {"IN", "", "111", "Galletitas O'Hara surtidas x 24", "5", "8000,00", "40000,00", "L2401 L2402"},
         {"IN", "", "310", "Vino tinto Malbec importado x 6", "2", "30000,00", "60000,00", "D-7781"},
         {"XX", "D-7781 - ADUANA ROSARIO Orig.CHILE", "", "", "", "", "", ""},
-        {"IN", "", "101", "Yerba mate 1 kg x 10", "4", "15000,00", "60000,00", ""},
+        {"IN", "", "101", "YERBA MATE SUAVE 1KG", "40", "1500,00", "60000,00", ""},
         {"ZZ", "L2401 L2402", "", "", "", "", "", ""},
         {"3", "", "", "", "", "", "", ""},
         {"M", "Otros Conceptos - Observaciones - Comentarios", "", "", "", "", "", ""},

@@ -343,7 +343,7 @@ TEST_P(FrmEnviarPrueba, TextoDelCorreoSumaElSubtotalEnDinero) {
     EXPECT_EQ(items[0]["IMPORTE"], "12.500,00");
     EXPECT_EQ(items[0]["DTO"], "");
     EXPECT_EQ(items[0]["TOTAL"], "125.000,00");
-    EXPECT_EQ(items[3]["UNIDAD"], "BL");
+    EXPECT_EQ(items[3]["UNIDAD"], "KG");
     EXPECT_EQ(items[3]["TOTAL"], "60.000,00");
     // The footer: each value under its caption, the empty ones in place.
     const qsizetype pie = lineas.indexOf(QRegularExpression("\\s*SUBTOTAL:.*"));
