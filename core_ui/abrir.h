@@ -7,8 +7,10 @@
 
 class QLabel;
 
-// Opens a file, folder or address; nothing is reported. The desktop opener
-// chooses the window state, so minimizado is only a wish it may ignore.
+// Opens a file, folder or address. A local file the desk cannot open is
+// told afterwards (AbrirConElEscritorio); an address reports nothing. The
+// desktop opener chooses the window state, so minimizado is only a wish it
+// may ignore.
 void AbreArchivo(const QString& ruta, bool minimizado);
 
 // Opens an address (a path is opened as a local file). A blank address shows
