@@ -14,10 +14,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -229,19 +225,8 @@ TEST_F(CorreoPar, ServidorQueCallaSeDiceComoTalYSeCancela) {
 // port it tried, in what the operator reads: a closed port, a server silent
 // after the greeting's answer, a certificate of another authority.
 TEST_F(CorreoPar, LosFallosNombranServidorYPuerto) {
-    // A port nothing listens on: one taken from the system and let go.
-    int cerrado = 0;
-    {
-        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t largo = sizeof a;
-        ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &largo);
-        ::close(s);
-        cerrado = ntohs(a.sin_port);
-    }
+    const int cerrado = PuertoLibre();
+    ASSERT_NE(cerrado, 0);
     struct Caso {
         const char* nombre;
         int puerto;

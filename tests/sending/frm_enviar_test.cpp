@@ -43,10 +43,6 @@
 #include <QTimer>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -438,18 +434,6 @@ TEST_P(FrmEnviarPrueba, ErroresDelComponenteSeAvisanPorSuNumero) {
         ASSERT_TRUE(proxy->Listo()) << proxy->Error().toStdString();
         GrabaDfg("email_puerto", QString::number(proxy->Puertos()[0]));
     };
-    // A port nothing listens on: one taken from the system and let go.
-    auto puertoLibre = [] {
-        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t largo = sizeof a;
-        EXPECT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &largo);
-        ::close(s);
-        return ntohs(a.sin_port);
-    };
     int sesiones = 0;
     struct Caso {
         const char* nombre;
@@ -471,7 +455,7 @@ TEST_P(FrmEnviarPrueba, ErroresDelComponenteSeAvisanPorSuNumero) {
         {"servidor apagado",
          [&] {
              GrabaDfg("eMail_OtroServer", "127.0.0.1");
-             GrabaDfg("email_puerto", QString::number(puertoLibre()));
+             GrabaDfg("email_puerto", QString::number(PuertoLibre()));
          },
          "uno@destino.test", sinConexion, "Error al enviar correo", false},
         {"clave que el servidor no acepta", [] { GrabaDfg("email_password", "otra"); }, "uno@destino.test", autenticar,
