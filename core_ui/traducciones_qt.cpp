@@ -19,7 +19,7 @@ struct Texto {
 constexpr Texto kTextosPropios[] = {
     {"QPrintSettingsOutput", "Pages", "Páginas"},
     {"QPrintSettingsOutput", "Double Sided Printing", "Impresión a doble cara"},
-    {"QPrintSettingsOutput", "Off", "No"},
+    {"QPrintSettingsOutput", "Off", "Desactivada"},
     {"QPrintSettingsOutput", "Long side binding", "Encuadernado por el lado largo"},
     {"QPrintSettingsOutput", "Short side binding", "Encuadernado por el lado corto"},
 };

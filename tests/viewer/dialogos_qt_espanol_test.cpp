@@ -92,7 +92,7 @@ TEST(DialogosQtEnEspanol, LasPestanasDeOpcionesLeenEnEspanol) {
                           "Options", "Copies:", "Collate", "Reverse", "Color Mode", "Grayscale", "Print range",
                           "Print all", "Current Page", "Selection", "Page Set:", "Output Settings"})
         EXPECT_FALSE(textos.contains(e)) << e;
-    for (const char* e : {"Páginas", "Impresión a doble cara", "Encuadernado por el lado largo",
+    for (const char* e : {"Páginas", "Impresión a doble cara", "Desactivada", "Encuadernado por el lado largo",
                           "Encuadernado por el lado corto"})
         EXPECT_TRUE(textos.contains(QString::fromUtf8(e))) << e;
     d.reject();
