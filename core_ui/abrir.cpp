@@ -55,7 +55,8 @@ void AbreURL(const QString& url) {
     int codigo = 0;
     if (destino.isLocalFile() && !QFileInfo::exists(destino.toLocalFile()))
         codigo = kArchivoNoEncontrado;
-    else if (!QDesktopServices::openUrl(destino))
+    else if (destino.isLocalFile() ? !AbrirConElEscritorio(destino.toLocalFile(), titulo)
+                                   : !QDesktopServices::openUrl(destino))
         codigo = kSinProgramaAsociado;
     if (codigo != 0)
         MsgBox(QStringLiteral("No se pudo abrir la URL: ") + direccion + u'\n' + QStringLiteral("Código: ") +

@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QScopeGuard>
 #include <QProcess>
 #include <QSizeF>
 #include <QRegularExpression>
@@ -45,6 +46,8 @@ TEST(ExportarSinProgramaQueLoAbra, CadaArchivoSeNombra) {
     auto d = std::make_shared<DialogosGuion>();
     InstalarDialogos(d);
     EscritorioSinProgramas escritorio;
+    ModExportarExcel::EstablecerAbridor(ModExportarExcel::AbridorDelEscritorio());
+    const auto restaurar = qScopeGuard([] { ModExportarExcel::EstablecerAbridor(nullptr); });
     GrillaExportar g;
     g.anchos = {100, 200};
     g.filas = {{"Cpte", "Importe"}, {"FC_0001000000012A", "1.234,56"}};

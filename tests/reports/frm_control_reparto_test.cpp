@@ -8,6 +8,7 @@
 #include "exportar_excel_reportes.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -248,6 +249,8 @@ TEST_P(FormCierre, ExportarSinProgramaQueLoAbraLoDice) {
                  "-250, '  12', 'Cobro')",
                  {});
     EscritorioSinProgramas escritorio;
+    ModExportarExcel::EstablecerAbridor(ModExportarExcel::AbridorDelEscritorio());
+    const auto restaurar = qScopeGuard([] { ModExportarExcel::EstablecerAbridor(nullptr); });
     dialogos->mostrados.clear();
     FrmControlReparto f(c());
     f.fhd = "10/05/2026";

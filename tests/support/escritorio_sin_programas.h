@@ -1,9 +1,7 @@
 #pragma once
-// A desk with no program for any file type: an "xdg-open" first on PATH that
-// answers as the real one does there (its words on stderr, status 3), and
-// the exports opening through the desktop while it lives.
-
-#include "exportar_excel_reportes.h"
+// A desk with no program for any file type: while it lives, an "xdg-open"
+// first on PATH answers as the real one does there (its words on stderr,
+// status 3).
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -23,12 +21,8 @@ struct EscritorioSinProgramas {
             f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
         qputenv("PATH", bin.path().toLocal8Bit() + ":" + path);
-        ModExportarExcel::EstablecerAbridor(ModExportarExcel::AbridorDelEscritorio());
     }
-    ~EscritorioSinProgramas() {
-        ModExportarExcel::EstablecerAbridor(nullptr);
-        qputenv("PATH", path);
-    }
+    ~EscritorioSinProgramas() { qputenv("PATH", path); }
 
     // Lets the event loop run until `listo` holds (the openers ended and told
     // it); a minute at most, so a broken program fails instead of hanging.
