@@ -1,8 +1,10 @@
 #include "infosistema.h"
 
+#include "abrir_escritorio.h"
 #include "carpetas.h"
 
-#include <QProcess>
+#include <QCoreApplication>
+#include <QDir>
 #include <QSysInfo>
 
 #include <pwd.h>
@@ -29,7 +31,9 @@ bool EjecutarShell(const QString& verbo, const QString& archivo, const QString& 
     if (destino.startsWith('"') && destino.endsWith('"') && destino.size() >= 2) destino = destino.mid(1, destino.size() - 2);
     if (destino.isEmpty()) return false;
     Q_UNUSED(parametros);
-    return QProcess::startDetached("xdg-open", {destino}, carpeta);
+    if (!carpeta.isEmpty() && QDir::isRelativePath(destino) && !destino.contains("://")) destino = QDir(carpeta).filePath(destino);
+    // A desk with no program for the file's type says so, with its path.
+    return AbrirConElEscritorio(destino, QCoreApplication::applicationName());
 }
 
 } // namespace InfoSistema

@@ -71,7 +71,9 @@ protected:
             evento->ignore();
             return true;
         }
-        if (!EsEntradaDelOperador(evento) || Permitido(objeto)) return false;
+        // Input to a window object goes on to its widgets, where it is judged:
+        // the window system delivers the operator's click that way.
+        if (!EsEntradaDelOperador(evento) || objeto->isWindowType() || Permitido(objeto)) return false;
         // Accepted, the override keeps the shortcuts (F2 saves) from running;
         // the key press that follows is dropped too.
         if (evento->type() == QEvent::ShortcutOverride) evento->accept();

@@ -1,5 +1,6 @@
 #include "abrir.h"
 
+#include "abrir_escritorio.h"
 #include "dialogos.h"
 
 #include <QCoreApplication>
@@ -37,7 +38,10 @@ QUrl UrlDe(const QString& texto) {
 
 void AbreArchivo(const QString& ruta, bool minimizado) {
     Q_UNUSED(minimizado);
-    QDesktopServices::openUrl(UrlDe(ruta));
+    const QUrl destino = UrlDe(ruta);
+    // A file the desk has no program for is told, with its path.
+    if (destino.isLocalFile()) AbrirConElEscritorio(destino.toLocalFile(), QCoreApplication::applicationName());
+    else QDesktopServices::openUrl(destino);
 }
 
 void AbreURL(const QString& url) {
@@ -51,7 +55,8 @@ void AbreURL(const QString& url) {
     int codigo = 0;
     if (destino.isLocalFile() && !QFileInfo::exists(destino.toLocalFile()))
         codigo = kArchivoNoEncontrado;
-    else if (!QDesktopServices::openUrl(destino))
+    else if (destino.isLocalFile() ? !AbrirConElEscritorio(destino.toLocalFile(), titulo)
+                                   : !QDesktopServices::openUrl(destino))
         codigo = kSinProgramaAsociado;
     if (codigo != 0)
         MsgBox(QStringLiteral("No se pudo abrir la URL: ") + direccion + u'\n' + QStringLiteral("Código: ") +

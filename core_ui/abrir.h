@@ -7,13 +7,16 @@
 
 class QLabel;
 
-// Opens a file, folder or address; nothing is reported. The desktop opener
-// chooses the window state, so minimizado is only a wish it may ignore.
+// Opens a file, folder or address. A local file the desk cannot open is
+// told afterwards (AbrirConElEscritorio); an address reports nothing. The
+// desktop opener chooses the window state, so minimizado is only a wish it
+// may ignore.
 void AbreArchivo(const QString& ruta, bool minimizado);
 
 // Opens an address (a path is opened as a local file). A blank address shows
 // "URL vacía"; a failure shows the address and a code: 2 when a local file
-// is missing, 31 when no program would open it.
+// is missing, 31 when no program would open it (a local file the desk has
+// no program for is told afterwards, with its path).
 void AbreURL(const QString& url);
 
 // Paints "mensaje NN%" centred and a bar of the colour from the left edge to

@@ -6,7 +6,10 @@
 class QTranslator;
 
 // Loads Qt's Spanish catalogue (qtbase_es, from Qt's translations folder)
-// into the application; returns the translator installed, owned by the
-// application, or nullptr (said on stderr) where the catalogue is not
-// installed: the dialogs then stay in English.
+// into the application, with the program's own Spanish for what that
+// catalogue leaves in English (the print dialog's "Pages" and its double
+// sided printing); returns Qt's translator, owned by the application (the
+// program's own go with it when it is deleted), or nullptr (said on stderr)
+// where the catalogue is not installed: Qt's dialogs then stay in English
+// but for the program's own texts.
 QTranslator* InstalarTraduccionesQt();

@@ -1,5 +1,6 @@
 #include "exportar_excel_reportes.h"
 
+#include "abrir_escritorio.h"
 #include "cartel.h"
 #include "dialogos.h"
 #include "exportar_excel.h"
@@ -11,11 +12,9 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
-#include <QUrl>
 #include <xlsxwriter.h>
 #include <algorithm>
 #include <atomic>
@@ -30,7 +29,7 @@ constexpr lxw_color_t kRojo = 0xFF0000;
 std::atomic_bool gEnCurso{false};
 
 Abridor& AbridorActual() {
-    static Abridor a = [](const QString& archivo) { return QDesktopServices::openUrl(QUrl::fromLocalFile(archivo)); };
+    static Abridor a = AbridorDelEscritorio();
     return a;
 }
 
@@ -203,6 +202,10 @@ void VistaPrevia(const HojaEscrita& escrita, const QString& libro, bool apaisada
 } // namespace
 
 void EstablecerAbridor(Abridor a) { AbridorActual() = std::move(a); }
+
+Abridor AbridorDelEscritorio() {
+    return [](const QString& archivo) { return AbrirConElEscritorio(archivo, "Exportando a Excel"); };
+}
 
 QString LetraColumna(int indice) {
     if (indice < 0) throw std::out_of_range("LetraColumna: índice fuera del intervalo");

@@ -41,6 +41,10 @@ struct ListaExportar {
 // default hands the file to the desktop.
 using Abridor = std::function<bool(const QString& archivo)>;
 void EstablecerAbridor(Abridor a);
+// The default: the desktop's program for the file's type; a desk with none
+// (no PDF viewer, no spreadsheet) is told to the operator with the file's
+// path (AbrirConElEscritorio).
+Abridor AbridorDelEscritorio();
 
 // Whether a cell's text is an amount the money reader takes whole
 // ("1.234,56", "-5,00", "0", "18500"); the amount, when it is.

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QUuid>
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -38,9 +39,19 @@ QString SinSaltos(QString t) {
     return t;
 }
 
+qint64 AhoraMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 int Observar(CURL*, curl_infotype tipo, char* datos, size_t largo, void* usuario) {
+    auto* e = static_cast<ClienteCorreo::Escucha*>(usuario);
+    // The server spoke, or took bytes of the message: it is not silent.
+    if (tipo == CURLINFO_HEADER_IN || tipo == CURLINFO_DATA_IN || tipo == CURLINFO_SSL_DATA_IN ||
+        tipo == CURLINFO_DATA_OUT)
+        e->ultimaSenalMs = AhoraMs();
     if (tipo != CURLINFO_HEADER_OUT && tipo != CURLINFO_HEADER_IN) return 0;
-    auto* d = static_cast<ClienteCorreo::Dialogo*>(usuario);
+    ClienteCorreo::Dialogo* d = &e->dialogo;
     const QString texto = QString::fromUtf8(datos, static_cast<qsizetype>(largo)).trimmed();
     if (tipo == CURLINFO_HEADER_IN) {
         if (texto.isEmpty()) return 0;
@@ -60,6 +71,13 @@ int Observar(CURL*, curl_infotype tipo, char* datos, size_t largo, void* usuario
         d->direccion = angulos.match(texto).captured(1);
     }
     return 0;
+}
+
+// What the server left unanswered, as the operator reads it.
+QString LoQueEsperaba(const ClienteCorreo::Dialogo& d) {
+    if (d.comando.isEmpty()) return QString::fromUtf8("su saludo.");
+    if (d.comando == "DATA" && d.respuesta.startsWith("354")) return QString::fromUtf8("su respuesta al final del mensaje.");
+    return QString::fromUtf8("su respuesta a %1.").arg(d.comando);
 }
 
 } // namespace
@@ -92,7 +110,11 @@ Aviso AvisoDeError(const ErrorApp& e) {
         return {QString::fromUtf8("Los datos de cuenta no son correctos. Por favor verifique la configuración de su Cuenta"),
                 "Aviso al Operador"};
     case SinConexion:
-        return {QString::fromUtf8(" No hay conexión a internet. Proceso cancelado."), "Error al enviar correo"};
+        // The reason below names the server and port that were tried: a
+        // closed port is told apart from a network that is down.
+        return {QString::fromUtf8(" No hay conexión a internet. Proceso cancelado.") +
+                    (e.descripcion.isEmpty() ? QString() : "\r\n" + e.descripcion),
+                "Error al enviar correo"};
     case FaltanDatos:
         return {"Faltan Datos. Verifique su Configuracion", "Error al enviar correo"};
     case ClaveIncorrecta:
@@ -105,11 +127,25 @@ Aviso AvisoDeError(const ErrorApp& e) {
 
 } // namespace ErrorCorreo
 
-void ClienteCorreo::Fallo(int codigoCurl, const QString& contexto, long respuestaServidor, bool conectado) {
+QString ClienteCorreo::Servidor() const { return QString("%1:%2").arg(servidor_).arg(puerto_); }
+
+void ClienteCorreo::Fallo(int codigoCurl, const QString& contexto, long respuestaServidor, qint64 silencioMs) {
     const auto r = static_cast<CURLcode>(codigoCurl);
+    const Dialogo& dialogo = escucha_.dialogo;
     error_ = ErrorApp{};
     error_.origen = "ClienteCorreo";
     const QString detalle = contexto.isEmpty() ? QString::fromUtf8(curl_easy_strerror(r)) : contexto;
+    // Reached, then silent: the server, not the connection, is what failed;
+    // the seconds told are the ones that passed since it last spoke.
+    if (silencioMs >= 0) {
+        error_.numero = ErrorCorreo::NoResponde;
+        error_.descripcion = QString::fromUtf8("El servidor de correo %1 no responde: pasaron %2 segundos sin respuesta "
+                                               "y no confirmó el envío. ")
+                                 .arg(Servidor())
+                                 .arg(silencioMs / 1000) +
+                             detalle;
+        return;
+    }
     if (r == CURLE_ABORTED_BY_CALLBACK) {
         error_.numero = ErrorCorreo::Cancelado;
         error_.descripcion = QString::fromUtf8("Se canceló el envío del correo.");
@@ -118,39 +154,32 @@ void ClienteCorreo::Fallo(int codigoCurl, const QString& contexto, long respuest
     if (respuestaServidor >= 400 && r != CURLE_LOGIN_DENIED) {
         error_.numero = ErrorCorreo::Rechazado;
         // The server's own reply names the reason better than curl's summary.
-        const QString dice = dialogo_.rechazo.isEmpty() ? detalle : dialogo_.rechazo;
-        const QString& direccion = dialogo_.direccionRechazada;
-        if (dialogo_.comandoRechazado == "RCPT" && !direccion.isEmpty()) {
+        const QString dice = dialogo.rechazo.isEmpty() ? detalle : dialogo.rechazo;
+        const QString& direccion = dialogo.direccionRechazada;
+        if (dialogo.comandoRechazado == "RCPT" && !direccion.isEmpty()) {
             rechazado_ = direccion;
             error_.descripcion = QString::fromUtf8("El servidor de correo rechazó al destinatario %1: %2").arg(direccion, dice);
-        } else if (dialogo_.comandoRechazado == "MAIL" && !direccion.isEmpty()) {
+        } else if (dialogo.comandoRechazado == "MAIL" && !direccion.isEmpty()) {
             error_.descripcion = QString::fromUtf8("El servidor de correo rechazó al remitente %1: %2").arg(direccion, dice);
         } else {
             error_.descripcion = detalle;
         }
         return;
     }
-    // Reached, then silent: the server, not the connection, is what failed.
-    if (r == CURLE_OPERATION_TIMEDOUT && (conectado || !dialogo_.respuesta.isEmpty())) {
-        error_.numero = ErrorCorreo::NoResponde;
-        error_.descripcion = QString::fromUtf8("El servidor de correo no responde: pasaron %1 segundos sin respuesta "
-                                               "y no confirmó el envío. ")
-                                 .arg(SegundosEspera) +
-                             detalle;
-        return;
-    }
-    // The operator reads the reason in Spanish first, then curl's own text.
+    // The operator reads the reason in Spanish first, with the server it was
+    // about, then curl's own text.
     switch (r) {
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
     case CURLE_COULDNT_CONNECT:
     case CURLE_OPERATION_TIMEDOUT:
         error_.numero = ErrorCorreo::SinConexion;
-        error_.descripcion = QString::fromUtf8("No se pudo conectar con el servidor de correo: ") + detalle;
+        error_.descripcion = QString::fromUtf8("No se pudo conectar con el servidor de correo %1: ").arg(Servidor()) + detalle;
         break;
     case CURLE_LOGIN_DENIED:
         error_.numero = ErrorCorreo::ClaveIncorrecta;
-        error_.descripcion = QString::fromUtf8("El servidor de correo no aceptó el usuario y la contraseña: ") + detalle;
+        error_.descripcion =
+            QString::fromUtf8("El servidor de correo %1 no aceptó el usuario y la contraseña: ").arg(Servidor()) + detalle;
         break;
     case CURLE_URL_MALFORMAT:
         error_.numero = ErrorCorreo::FaltanDatos;
@@ -163,13 +192,16 @@ void ClienteCorreo::Fallo(int codigoCurl, const QString& contexto, long respuest
     case CURLE_WEIRD_SERVER_REPLY:
         error_.numero = ErrorCorreo::Transporte;
         error_.descripcion =
-            QString::fromUtf8("Se cortó la conexión con el servidor de correo y el mensaje no llegó: ") + detalle;
+            QString::fromUtf8("Se cortó la conexión con el servidor de correo %1 y el mensaje no llegó: ").arg(Servidor()) +
+            detalle;
         break;
     default:
         error_.numero = ErrorCorreo::Transporte;
-        error_.descripcion = CurlComun::EsFalloTls(r)
-                                 ? QString::fromUtf8("El servidor de correo no ofrece una conexión segura válida: ") + detalle
-                                 : QString::fromUtf8("El servidor de correo no completó el envío: ") + detalle;
+        error_.descripcion =
+            (CurlComun::EsFalloTls(r) ? QString::fromUtf8("El servidor de correo %1 no ofrece una conexión segura válida: ")
+                                      : QString::fromUtf8("El servidor de correo %1 no completó el envío: "))
+                .arg(Servidor()) +
+            detalle;
     }
 }
 
@@ -188,27 +220,45 @@ bool ClienteCorreo::Conectar(const QString& servidor, const QString& usuario, co
     char buffer[CURL_ERROR_SIZE] = {0};
     PrepararServidor(h.get(), buffer);
     curl_easy_setopt(h.get(), CURLOPT_CONNECT_ONLY, 1L);
-    if (!Ejecutar(h.get(), buffer, QString("Conectando con %1:%2").arg(servidor_).arg(puerto_))) return false;
+    if (!Ejecutar(h, buffer, QString("Conectando con %1:%2").arg(servidor_).arg(puerto_))) return false;
     conectado_ = true;
     return true;
 }
 
-bool ClienteCorreo::Ejecutar(void* curl, const char* errores, const QString& paso) {
-    CURL* h = static_cast<CURL*>(curl);
-    std::function<bool()> entreTanto;
-    if (EntreTanto)
-        entreTanto = [&] {
-            curl_off_t enviados = 0;
-            curl_easy_getinfo(h, CURLINFO_SIZE_UPLOAD_T, &enviados);
-            return EntreTanto(enviados > 0 ? paso + QString(" (%1 KB)").arg((enviados + 1023) / 1024) : paso);
-        };
-    const CURLcode r = CurlComun::Ejecutar(h, entreTanto);
-    if (r == CURLE_OK) return true;
+bool ClienteCorreo::Ejecutar(CurlComun::Manejador& h, const char* errores, const QString& paso) {
+    // The wait is kept here, on the calling thread: some steps of curl block
+    // for their whole time-out in one call (the answer to the message's end,
+    // then the QUIT), which would hold the window and say half the time.
+    const qint64 espera = qint64(std::max(1, SegundosEspera)) * 1000;
+    escucha_.ultimaSenalMs = AhoraMs();
+    qint64 silencio = -1;
+    const auto entreTanto = [&](const CurlComun::Avance& a) {
+        const qint64 callado = AhoraMs() - escucha_.ultimaSenalMs;
+        if (a.conectado && callado >= espera) {
+            silencio = callado;
+            return false;
+        }
+        if (!EntreTanto) return true;
+        return EntreTanto(a.enviados > 0 ? paso + QString(" (%1 KB)").arg((a.enviados + 1023) / 1024) : paso);
+    };
     long respuesta = 0;
     curl_off_t conexion = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &respuesta);
-    curl_easy_getinfo(h, CURLINFO_CONNECT_TIME_T, &conexion);
-    Fallo(r, QString::fromUtf8(errores), respuesta, conexion > 0);
+    // Read and freed on the transfer's thread: freeing a connection still
+    // open says QUIT and waits for its answer.
+    const CURLcode r = CurlComun::Ejecutar(h.get(), entreTanto, [&](CURLcode) {
+        curl_easy_getinfo(h.get(), CURLINFO_RESPONSE_CODE, &respuesta);
+        curl_easy_getinfo(h.get(), CURLINFO_CONNECT_TIME_T, &conexion);
+        h.reset();
+    });
+    if (r == CURLE_OK) return true;
+    const bool conectado = conexion > 0 || !escucha_.dialogo.respuesta.isEmpty();
+    if (silencio >= 0) {
+        Fallo(r, QString::fromUtf8("Esperaba ") + LoQueEsperaba(escucha_.dialogo), respuesta, silencio);
+    } else {
+        // curl's own time-out, once reached: silent as well.
+        const bool callado = r == CURLE_OPERATION_TIMEDOUT && conectado;
+        Fallo(r, QString::fromUtf8(errores), respuesta, callado ? AhoraMs() - escucha_.ultimaSenalMs : -1);
+    }
     return false;
 }
 
@@ -247,17 +297,22 @@ bool ClienteCorreo::Adjuntar(const QString& ruta) {
 
 void ClienteCorreo::PrepararServidor(void* curl, char* errores) {
     CURL* h = static_cast<CURL*>(curl);
-    dialogo_ = Dialogo{};
+    escucha_.dialogo = Dialogo{};
     rechazado_.clear();
-    // A silent server is given up after the wait wherever it goes quiet:
-    // connecting, answering a command, or taking the message.
+    // A server never reached is given up after the wait. One reached and then
+    // silent (no answer to a command, no byte of the message taken, no answer
+    // after it) is given up by Ejecutar's own count; curl's time-outs stay
+    // behind it only as a last resort.
     const long espera = std::max(1, SegundosEspera);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, espera);
-    curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, espera);
+    curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, 2 * espera);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, espera);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, 2 * espera);
+    // The connection ends with the transfer, on its own thread: never later,
+    // in a QUIT waited for on the window's.
+    curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, Observar);
-    curl_easy_setopt(h, CURLOPT_DEBUGDATA, &dialogo_);
+    curl_easy_setopt(h, CURLOPT_DEBUGDATA, &escucha_);
     curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
     // 465 speaks TLS from the first byte; any other port must upgrade.
     const bool implicito = puerto_ == PuertoTlsImplicito;
@@ -338,5 +393,5 @@ bool ClienteCorreo::Enviar() {
     }
     curl_easy_setopt(h.get(), CURLOPT_MIMEPOST, mime.get());
 
-    return Ejecutar(h.get(), buffer, "Enviando el correo");
+    return Ejecutar(h, buffer, "Enviando el correo");
 }

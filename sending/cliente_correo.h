@@ -9,10 +9,12 @@
 // use a test CA); empty: the system's store. The password is handed to curl
 // only and never appears in a message or a trace.
 
+#include "curl_comun.h"
 #include "errores.h"
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 
 namespace ErrorCorreo {
@@ -60,12 +62,14 @@ public:
 
     QString ArchivoCA;
     // How long the server may stay silent (no connection made, no reply to a
-    // command, no byte of the message taken) before the send is given up:
-    // setting CORREO_SEGUNDOS_SIN_RESPUESTA, 60 by default.
+    // command, no byte of the message taken, no answer after it) before the
+    // send is given up: setting CORREO_SEGUNDOS_SIN_RESPUESTA, 60 by default.
+    // The message then says how many seconds really passed.
     int SegundosEspera = 60;
-    // Called many times a second while Conectar and Enviar talk to the server,
-    // with a line that says what they are doing; false cancels the send
-    // (error Cancelado). Unset: the calls simply block.
+    // Called on the calling thread many times a second while Conectar and
+    // Enviar talk to the server (on a thread of their own), with a line that
+    // says what they are doing; false cancels the send at once (error
+    // Cancelado). Unset: the calls simply wait.
     std::function<bool(const QString& estado)> EntreTanto;
     // The port that speaks TLS from the first byte (setting
     // CORREO_PUERTO_TLS_IMPLICITO, default 465); every other port must STARTTLS.
@@ -83,11 +87,13 @@ public:
 
 private:
     // respuestaServidor: the server's last reply code (0: none); 4xx/5xx to
-    // the message itself is a refusal. conectado: the TCP connection was made
-    // (a time-out then is a silent server, not an unreachable one).
-    void Fallo(int codigoCurl, const QString& contexto, long respuestaServidor = 0, bool conectado = false);
-    // Runs a prepared handle through EntreTanto; the reason of a failure in error_.
-    bool Ejecutar(void* curl, const char* errores, const QString& paso);
+    // the message itself is a refusal. silencioMs: how long the server, once
+    // reached, had been silent when the send gave it up (-1: not given up for
+    // silence; a time-out before it was reached is no connection).
+    void Fallo(int codigoCurl, const QString& contexto, long respuestaServidor = 0, qint64 silencioMs = -1);
+    // Runs a prepared handle through EntreTanto and frees it; the reason of a
+    // failure in error_.
+    bool Ejecutar(CurlComun::Manejador& h, const char* errores, const QString& paso);
     // Server address, TLS and login of a curl handle (a CURL*), for the
     // check and the send alike; `errores` receives curl's error text.
     void PrepararServidor(void* curl, char* errores);
@@ -107,7 +113,17 @@ public:
         QString rechazo, comandoRechazado, direccionRechazada;
     };
 
+    // What the transfer's thread leaves for the waiting one: the dialogue,
+    // and when the server last spoke or took a byte of the message.
+    struct Escucha {
+        Dialogo dialogo;
+        std::atomic<qint64> ultimaSenalMs{0};
+    };
+
 private:
-    Dialogo dialogo_;
+    // "host:port", as the operator is told which server failed.
+    QString Servidor() const;
+
+    Escucha escucha_;
     ErrorApp error_;
 };

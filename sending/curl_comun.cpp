@@ -1,6 +1,17 @@
 #include "curl_comun.h"
 
+#include "puerta_eventos.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
 #include <mutex>
+#include <pthread.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <unordered_map>
 #include <utility>
 
 namespace CurlComun {
@@ -22,34 +33,125 @@ void ExigirTls(CURL* c, const QString& caFile) {
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
 }
 
-CURLcode Ejecutar(CURL* c, const std::function<bool()>& entreTanto) {
-    if (!entreTanto) return curl_easy_perform(c);
-    CURLM* m = curl_multi_init();
-    if (!m) return CURLE_OUT_OF_MEMORY;
-    curl_multi_add_handle(m, c);
-    CURLcode r = CURLE_OK;
-    for (bool terminado = false; !terminado;) {
-        int activos = 0;
-        if (curl_multi_perform(m, &activos) != CURLM_OK) {
-            r = CURLE_FAILED_INIT;
-            break;
-        }
-        int quedan = 0;
-        while (CURLMsg* msg = curl_multi_info_read(m, &quedan))
-            if (msg->msg == CURLMSG_DONE && msg->easy_handle == c) {
-                r = msg->data.result;
-                terminado = true;
-            }
-        if (terminado) break;
-        if (!entreTanto()) {
-            r = CURLE_ABORTED_BY_CALLBACK;
-            break;
-        }
-        curl_multi_poll(m, nullptr, 0, kPasoMs, nullptr);
+namespace {
+
+// A transfer that runs on its own thread, as both threads share it.
+struct Transferencia {
+    std::atomic<bool> abandonar{false};
+    std::atomic<curl_off_t> enviados{0};
+};
+
+// The sockets of running transfers, so that an abandoned one is shut down
+// from the waiting thread. A socket leaves when curl closes it, under the
+// same lock: a number the system gives again to a new socket is never shut
+// down by mistake.
+std::mutex& CerrojoSockets() {
+    static std::mutex m;
+    return m;
+}
+std::unordered_map<curl_socket_t, const Transferencia*>& Sockets() {
+    static std::unordered_map<curl_socket_t, const Transferencia*> s;
+    return s;
+}
+
+curl_socket_t AbrirSocket(void* datos, curlsocktype, curl_sockaddr* d) {
+    const curl_socket_t s = ::socket(d->family, d->socktype | SOCK_CLOEXEC, d->protocol);
+    if (s == CURL_SOCKET_BAD) return s;
+    const std::lock_guard<std::mutex> cerrojo(CerrojoSockets());
+    Sockets()[s] = static_cast<const Transferencia*>(datos);
+    return s;
+}
+
+// Outlives every transfer: curl may close a connection long after it ran.
+int CerrarSocket(void*, curl_socket_t s) {
+    const std::lock_guard<std::mutex> cerrojo(CerrojoSockets());
+    Sockets().erase(s);
+    return ::close(s);
+}
+
+int Progreso(void* datos, curl_off_t, curl_off_t, curl_off_t, curl_off_t subidos) {
+    auto* t = static_cast<Transferencia*>(datos);
+    t->enviados = subidos;
+    return t->abandonar ? 1 : 0;
+}
+
+bool Conectado(const Transferencia& t) {
+    const std::lock_guard<std::mutex> cerrojo(CerrojoSockets());
+    for (const auto& [s, dueno] : Sockets()) {
+        sockaddr_storage par{};
+        socklen_t largo = sizeof par;
+        if (dueno == &t && ::getpeername(s, reinterpret_cast<sockaddr*>(&par), &largo) == 0) return true;
     }
-    curl_multi_remove_handle(m, c);
-    curl_multi_cleanup(m);
-    return r;
+    return false;
+}
+
+// Every step blocked on the transfer's sockets returns at once.
+void Cortar(const Transferencia& t) {
+    const std::lock_guard<std::mutex> cerrojo(CerrojoSockets());
+    for (const auto& [s, dueno] : Sockets())
+        if (dueno == &t) ::shutdown(s, SHUT_RDWR);
+}
+
+void Olvidar(const Transferencia& t) {
+    const std::lock_guard<std::mutex> cerrojo(CerrojoSockets());
+    std::erase_if(Sockets(), [&t](const auto& par) { return par.second == &t; });
+}
+
+} // namespace
+
+CURLcode Ejecutar(CURL* c, const std::function<bool(const Avance&)>& entreTanto,
+                  const std::function<void(CURLcode)>& despues) {
+    if (!entreTanto) {
+        const CURLcode r = curl_easy_perform(c);
+        if (despues) despues(r);
+        return r;
+    }
+    Transferencia t;
+    curl_easy_setopt(c, CURLOPT_OPENSOCKETFUNCTION, AbrirSocket);
+    curl_easy_setopt(c, CURLOPT_OPENSOCKETDATA, &t);
+    curl_easy_setopt(c, CURLOPT_CLOSESOCKETFUNCTION, CerrarSocket);
+    curl_easy_setopt(c, CURLOPT_CLOSESOCKETDATA, nullptr);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, Progreso);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+    std::mutex cerrojo;
+    std::condition_variable terminada;
+    bool fin = false;
+    CURLcode r = CURLE_OK;
+    std::thread hilo([&] {
+        // A write to a connection the peer closed fails; it never ends the program.
+        sigset_t senales;
+        sigemptyset(&senales);
+        sigaddset(&senales, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &senales, nullptr);
+        const CURLcode resultado = curl_easy_perform(c);
+        curl_easy_setopt(c, CURLOPT_OPENSOCKETFUNCTION, nullptr);
+        curl_easy_setopt(c, CURLOPT_OPENSOCKETDATA, nullptr);
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, nullptr);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, nullptr);
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 1L);
+        if (despues) despues(resultado);
+        const std::lock_guard<std::mutex> l(cerrojo);
+        r = resultado;
+        fin = true;
+        terminada.notify_all();
+    });
+    bool abandonada = false;
+    for (;;) {
+        if (!abandonada && !entreTanto(Avance{t.enviados, Conectado(t)})) {
+            abandonada = true;
+            t.abandonar = true;
+            Cortar(t);
+        }
+        std::unique_lock<std::mutex> l(cerrojo);
+        if (terminada.wait_for(l, std::chrono::milliseconds(kPasoMs), [&] { return fin; })) break;
+        l.unlock();
+        // Abandoned: what is left ends at once; the window stays painted meanwhile.
+        if (abandonada) DejarPasarEventos();
+    }
+    hilo.join();
+    Olvidar(t);
+    return abandonada && r != CURLE_OK ? CURLE_ABORTED_BY_CALLBACK : r;
 }
 
 

@@ -22,12 +22,26 @@ Manejador Nuevo();
 // Peer and host verified; caFile adds trusted authorities when not empty.
 void ExigirTls(CURL* c, const QString& caFile);
 
-// Runs a prepared handle to its end without one long blocking call: curl's
-// multi interface is polled and `entreTanto` runs between polls (at least
-// every kPasoMs). When it answers false the transfer is abandoned and the
-// result is CURLE_ABORTED_BY_CALLBACK. Without `entreTanto`: a plain perform.
+// What a running transfer has done so far, as the waiting thread sees it.
+struct Avance {
+    curl_off_t enviados = 0; // bytes of the body taken by the peer's socket
+    bool conectado = false;  // a connection to the peer is made
+};
+
+// Runs a prepared handle to its end without blocking the calling thread:
+// the transfer runs on a thread of its own (some steps of libcurl block
+// inside one call, such as waiting for the answer to a mail's end) while
+// `entreTanto` runs on the calling thread at once and then at least every
+// kPasoMs. When it answers false the transfer is abandoned at once (its
+// connection is shut down, so no step of it waits any longer) and the result
+// is CURLE_ABORTED_BY_CALLBACK, unless it had already ended well. `despues`,
+// when given, runs on the transfer's thread once it ended, with its result
+// (to read the handle and free it there: freeing may still talk to the
+// peer, and is abandoned alike). Without `entreTanto`: a plain perform on
+// the calling thread, then `despues`.
 constexpr int kPasoMs = 50;
-CURLcode Ejecutar(CURL* c, const std::function<bool()>& entreTanto);
+CURLcode Ejecutar(CURL* c, const std::function<bool(const Avance&)>& entreTanto,
+                  const std::function<void(CURLcode)>& despues = {});
 
 // Whether a curl result is a TLS / certificate failure.
 bool EsFalloTls(CURLcode r);

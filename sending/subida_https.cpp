@@ -169,12 +169,10 @@ Resultado SubirArchivoHTTPS(const QString& url, const QString& rutaArchivo, cons
     // The window stays live meanwhile; the banner's Cancel stops the upload.
     CartelDeEspera cartel("Subiendo archivo");
     const QString servidor = QUrl(url).host();
-    const CURLcode res = CurlComun::Ejecutar(h.get(), [&] {
-        curl_off_t enviados = 0;
-        curl_easy_getinfo(h.get(), CURLINFO_SIZE_UPLOAD_T, &enviados);
+    const CURLcode res = CurlComun::Ejecutar(h.get(), [&](const CurlComun::Avance& a) {
         return cartel.Mostrar(QString("Subiendo %1 (%2 de %3 KB)")
                                   .arg(fi.fileName())
-                                  .arg((enviados + 1023) / 1024)
+                                  .arg((a.enviados + 1023) / 1024)
                                   .arg((cuerpo.datos.size() + 1023) / 1024),
                               "Servidor " + servidor, QString::fromUtf8("Cancelar: el archivo no se sube"));
     });

@@ -239,6 +239,9 @@ bool FrmEnviar::EnviarPyMail() {
         correo.MensajeTexto = texto;
         correo.MensajeHTML = mensaje;
     }
+    // A stored name in a page reorders nothing after it in the HTML part
+    // either (the plain part's cells are isolated as they are made).
+    correo.MensajeHTML = TextoCorreo::AislarHtml(correo.MensajeHTML);
     const QStringList adjuntos = Whatsapp::PartesAdjunto(v->txtAttach->text());
     if (adjuntos.size() == 1 && !v->txtAttach->text().contains(';')) {
         if (!correo.Adjuntar(adjuntos[0])) {
@@ -284,7 +287,7 @@ bool FrmEnviar::EnviarDesdeOutLook() {
     p.ayudante = AyudanteOutlook::RutaAyudante();
     p.para = Campo("Para").trimmed();
     p.asunto = Campo("Asunto");
-    p.mensaje = Campo("Mensaje");
+    p.mensaje = TextoCorreo::AislarHtml(Campo("Mensaje"));
     p.adjunto = ventana_ ? ventana_->txtAttach->text().trimmed() : QString();
     const QFileInfo fi(p.ayudante);
     if (p.ayudante.isEmpty() || !fi.isFile()) {

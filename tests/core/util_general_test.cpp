@@ -3,6 +3,7 @@
 #include "carpetas.h"
 #include "configuracion.h"
 #include "dialogos_guion.h"
+#include "escritorio_sin_programas.h"
 #include "util_general.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,7 @@
 #include <QLocale>
 #include <QPixmap>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -302,6 +304,28 @@ TEST_F(UtilGeneralAbrir, ArchivoInexistenteMuestraLaDireccionYElCodigo) {
     ASSERT_EQ(dialogos->mostrados.size(), 1);
     EXPECT_EQ(dialogos->mostrados[0].texto, "No se pudo abrir la URL: /no/existe/factura.pdf\nCódigo: 2");
     EXPECT_EQ(dialogos->mostrados[0].estilo, Estilo::Critico);
+}
+
+// A file the desk has no program for (xdg-open finds no method) is told
+// afterwards with its path and the opener's words, never on stderr only.
+TEST_F(UtilGeneralAbrir, ArchivoSinProgramaQueLoAbraLoDice) {
+    EscritorioSinProgramas escritorio;
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath("factura.pdf");
+    QFile f(archivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("%PDF-1.4\n");
+    f.close();
+    for (const std::function<void()>& abrir : std::initializer_list<std::function<void()>>{
+             [&] { AbreURL(archivo); }, [&] { AbreArchivo(archivo, false); }}) {
+        dialogos->mostrados.clear();
+        abrir();
+        EscritorioSinProgramas::EsperarHasta([&] { return !dialogos->mostrados.isEmpty(); });
+        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        const QString texto = dialogos->mostrados[0].texto;
+        EXPECT_TRUE(texto.startsWith("No se pudo abrir el archivo:\n" + archivo + "\n")) << texto.toStdString();
+        EXPECT_TRUE(texto.contains("no method available")) << texto.toStdString();
+    }
 }
 
 TEST(UtilGeneralProgreso, LaBarraCubreElPorcentajeDelAncho) {

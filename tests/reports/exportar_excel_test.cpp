@@ -4,15 +4,18 @@
 #include "base_prueba.h"
 #include "cartel.h"
 #include "dialogos_guion.h"
+#include "escritorio_sin_programas.h"
 #include "texto_pdf.h"
 
 #include <QDate>
 #include <QFile>
+#include <QScopeGuard>
 #include <QProcess>
 #include <QSizeF>
 #include <QRegularExpression>
 #include <QSizeF>
 #include <QStandardPaths>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace ModExportarExcel;
@@ -34,6 +37,46 @@ TEST(LetraColumna, Tabla) {
         EXPECT_EQ(LetraColumna(k.i), QString(k.letra));
     }
     EXPECT_THROW(LetraColumna(-1), std::out_of_range);
+}
+
+// Both exports with their preview, on a desk with no program for workbooks
+// or PDFs: each file that could not be opened is told, with its path and
+// the opener's own words, never left on stderr only.
+TEST(ExportarSinProgramaQueLoAbra, CadaArchivoSeNombra) {
+    auto d = std::make_shared<DialogosGuion>();
+    InstalarDialogos(d);
+    EscritorioSinProgramas escritorio;
+    ModExportarExcel::EstablecerAbridor(ModExportarExcel::AbridorDelEscritorio());
+    const auto restaurar = qScopeGuard([] { ModExportarExcel::EstablecerAbridor(nullptr); });
+    GrillaExportar g;
+    g.anchos = {100, 200};
+    g.filas = {{"Cpte", "Importe"}, {"FC_0001000000012A", "1.234,56"}};
+    ListaExportar l;
+    l.encabezados = {{"Cuenta", 100, 1, true}, {"Importe", 100, 2, false}};
+    l.items = {{false, {"1120100002", "1.234,56"}}};
+    const std::pair<const char*, std::function<QString()>> exportaciones[] = {
+        {"grilla", [&] { return ExportaExcelHFlexGrid(g, true, "", ""); }},
+        {"lista", [&] { return ExportaExcelListView(l, true, false); }}};
+    for (const auto& [nombre, exportar] : exportaciones) {
+        SCOPED_TRACE(nombre);
+        d->mostrados.clear();
+        const QString libro = exportar();
+        ASSERT_FALSE(libro.isEmpty());
+        EscritorioSinProgramas::EsperarHasta([&] { return d->mostrados.size() >= 2; });
+        ASSERT_EQ(d->mostrados.size(), 2);
+        const QString vista = libro.left(libro.lastIndexOf(u'.')) + "_vista_previa.pdf";
+        QStringList nombrados;
+        for (const MensajeMostrado& m : d->mostrados) {
+            EXPECT_EQ(m.titulo, "Exportando a Excel");
+            EXPECT_TRUE(m.texto.contains("no method available")) << m.texto.toStdString();
+            nombrados << m.texto.section('\n', 1, 1);
+        }
+        EXPECT_TRUE(nombrados.contains(libro)) << nombrados.join(" | ").toStdString();
+        EXPECT_TRUE(nombrados.contains(vista)) << nombrados.join(" | ").toStdString();
+        QFile::remove(libro);
+        QFile::remove(vista);
+    }
+    InstalarDialogos(nullptr);
 }
 
 TEST(ExportaExcelHFlexGrid, CeldasYEncabezado) {

@@ -4,15 +4,19 @@
 #include "base_prueba.h"
 #include "texto_pdf.h"
 #include "dialogos_guion.h"
+#include "escritorio_sin_programas.h"
 #include "exportar_excel_reportes.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTextLayout>
+#include <QtTest/QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace reports;
@@ -232,6 +236,47 @@ TEST_P(FormCierre, DetalleConControlesDeDireccionSeVeEnSuOrden) {
     EXPECT_EQ(conNombre, QStringList{kFsi + QString("ANA)2000( ZEREP (0001) Cob. FC -") + kPdi});
     QFile::remove(abiertos[0]);
     ModExportarExcel::EstablecerAbridor(nullptr);
+}
+
+// On a desk with no program for workbooks or PDFs, the operator's click on
+// "Exportar a Excel" (on the report's window, as the window system delivers
+// it) tells that neither the workbook nor its preview could be opened, each
+// with its path, instead of leaving the opener's words on stderr only.
+TEST_P(FormCierre, ExportarSinProgramaQueLoAbraLoDice) {
+    c().Ejecutar("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('CLI1', 'Cliente')", {});
+    c().Ejecutar("INSERT INTO MV_ASIENTOS (FECHA, TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, CUENTA, \"DEBE-HABER\", "
+                 "IMPORTE, IDVENDEDOR, DETALLE) VALUES ('2026-05-10', 'CB', '0001', '00001234', 'A', 1, 'CLI1', 'H', "
+                 "-250, '  12', 'Cobro')",
+                 {});
+    EscritorioSinProgramas escritorio;
+    ModExportarExcel::EstablecerAbridor(ModExportarExcel::AbridorDelEscritorio());
+    const auto restaurar = qScopeGuard([] { ModExportarExcel::EstablecerAbridor(nullptr); });
+    dialogos->mostrados.clear();
+    FrmControlReparto f(c());
+    f.fhd = "10/05/2026";
+    f.IdVendedor = "12";
+    ASSERT_TRUE(f.Cargar());
+    f.show();
+    QCoreApplication::processEvents();
+    ASSERT_NE(f.window()->windowHandle(), nullptr);
+    QTest::mouseClick(f.window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      f.CmdExcel->mapTo(f.window(), f.CmdExcel->rect().center()));
+    EscritorioSinProgramas::EsperarHasta([&] { return dialogos->mostrados.size() >= 2; });
+    ASSERT_EQ(dialogos->mostrados.size(), 2);
+    QStringList archivos;
+    for (const MensajeMostrado& m : dialogos->mostrados) {
+        SCOPED_TRACE(m.texto.toStdString());
+        EXPECT_TRUE(m.texto.startsWith("No se pudo abrir el archivo:\n"));
+        EXPECT_TRUE(m.texto.contains(QString::fromUtf8("No hay en este equipo un programa que abra este tipo de archivo.")));
+        EXPECT_TRUE(m.texto.contains("no method available"));
+        const QString archivo = m.texto.section('\n', 1, 1);
+        EXPECT_TRUE(QFile::exists(archivo)) << archivo.toStdString();
+        archivos << archivo;
+    }
+    std::sort(archivos.begin(), archivos.end(), [](const QString& a, const QString& b) { return a.endsWith(".pdf") < b.endsWith(".pdf"); });
+    EXPECT_TRUE(archivos[0].endsWith(".xlsx", Qt::CaseInsensitive)) << archivos[0].toStdString();
+    EXPECT_TRUE(archivos[1].endsWith("_vista_previa.pdf")) << archivos[1].toStdString();
+    for (const QString& a : archivos) QFile::remove(a);
 }
 
 TEST_P(FormCierre, CierreDeLaRuta) {

@@ -5,10 +5,12 @@
 #include "pares.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -145,29 +147,42 @@ TEST_F(CorreoPar, ClaveIncorrectaYDestinatarioRechazado) {
     EXPECT_FALSE(m.AgregarDestinatario("sin arroba"));
 }
 
+// The seconds a "no responde" message gives, or -1.
+int SegundosDichos(const QString& d) {
+    static const QRegularExpression pasaron("pasaron (\\d+) segundos");
+    const auto m = pasaron.match(d);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
 // A server that takes the login and then goes quiet, before the message or
 // after taking all of it: the send ends after the wait as a server that does
-// not answer (never as no connection), in Spanish first and curl's words
-// after, and the caller's wait ran all along. Its answer to a Cancel is the
-// cancel, well before the wait.
+// not answer (never as no connection), naming the server, in Spanish first
+// and what it waited for after, and the seconds it gives passed indeed. The
+// caller's wait ran all along, also while the server sat on the message's
+// end; its answer to a Cancel is the cancel, well before the wait.
 TEST_F(CorreoPar, ServidorQueCallaSeDiceComoTalYSeCancela) {
     struct Caso {
         const char* nombre;
-        QString cuenta, para;
+        QString cuenta, para, espera;
     };
-    const Caso casos[] = {{"calla tras el login", "mudo@rendalia.test", "cliente@destino.test"},
-                          {"calla tras los datos", "caja@rendalia.test", "mudo-datos@destino.test"}};
+    const Caso casos[] = {{"calla tras el login", "mudo@rendalia.test", "cliente@destino.test", "MAIL"},
+                          {"calla tras los datos", "caja@rendalia.test", "mudo-datos@destino.test", "final del mensaje"}};
+    const QString servidor = QString("localhost:%1").arg(par->Puertos()[0]);
     for (const Caso& k : casos) {
         for (const bool cancelar : {false, true}) {
             SCOPED_TRACE(std::string(k.nombre) + (cancelar ? ", cancelado" : ""));
+            QFile::remove(buzon.filePath("callado_tras_los_datos"));
             ClienteCorreo m;
             m.ArchivoCA = ca;
             m.SegundosEspera = cancelar ? 30 : 1;
-            int llamadas = 0; // while the message is sent
+            int llamadas = 0; // while the server sits silent
             QStringList estados;
             m.EntreTanto = [&](const QString& estado) {
                 estados << estado;
-                return !(cancelar && estado.startsWith("Enviando") && ++llamadas > 10);
+                const bool callado = k.para.startsWith("mudo-datos")
+                                         ? QFileInfo::exists(buzon.filePath("callado_tras_los_datos"))
+                                         : estado.startsWith("Enviando");
+                return !(cancelar && callado && ++llamadas > 10);
             };
             ASSERT_TRUE(m.Conectar("localhost", k.cuenta, "clave", par->Puertos()[0]))
                 << m.UltimoError().descripcion.toStdString();
@@ -178,24 +193,72 @@ TEST_F(CorreoPar, ServidorQueCallaSeDiceComoTalYSeCancela) {
             m.Motivo = "x";
             m.MensajeTexto = "hola";
             estados.clear();
+            QElapsedTimer reloj;
+            reloj.start();
             EXPECT_FALSE(m.Enviar());
+            const qint64 pasados = reloj.elapsed();
             EXPECT_FALSE(estados.isEmpty());
             EXPECT_TRUE(estados.value(0).startsWith("Enviando el correo"));
             const QString d = m.UltimoError().descripcion;
             if (cancelar) {
-                EXPECT_EQ(m.UltimoError().numero, ErrorCorreo::Cancelado);
+                EXPECT_EQ(m.UltimoError().numero, ErrorCorreo::Cancelado) << d.toStdString();
                 EXPECT_EQ(llamadas, 11);
             } else {
                 EXPECT_EQ(m.UltimoError().numero, ErrorCorreo::NoResponde);
-                const QString inicio = QString::fromUtf8("El servidor de correo no responde: pasaron 1 segundos sin "
-                                                         "respuesta y no confirmó el envío. ");
+                const QString inicio = "El servidor de correo " + servidor + " no responde: pasaron ";
                 EXPECT_TRUE(d.startsWith(inicio)) << d.toStdString();
-                EXPECT_GT(d.size(), inicio.size() + 3) << d.toStdString();
+                EXPECT_TRUE(d.contains(QString::fromUtf8("sin respuesta y no confirmó el envío. Esperaba su respuesta ") +
+                                       (k.espera == "MAIL" ? "a " : "al ") + k.espera))
+                    << d.toStdString();
+                // Never fewer than the wait, never more than really passed.
+                const int dichos = SegundosDichos(d);
+                EXPECT_GE(dichos, 1) << d.toStdString();
+                EXPECT_LE(dichos * 1000, pasados) << d.toStdString();
             }
             EXPECT_TRUE(m.DestinatarioRechazado().isEmpty());
         }
     }
     EXPECT_TRUE(QDir(buzon.path()).entryList({"msg_*.json"}).isEmpty());
+}
+
+// Each failure to reach a server, or to trust it, names the server and the
+// port it tried, in what the operator reads: a closed port, a server silent
+// after the greeting's answer, a certificate of another authority.
+TEST_F(CorreoPar, LosFallosNombranServidorYPuerto) {
+    const int cerrado = PuertoLibre();
+    ASSERT_NE(cerrado, 0);
+    struct Caso {
+        const char* nombre;
+        int puerto;
+        QString usuario;
+        int numero;
+    };
+    const Caso casos[] = {{"puerto cerrado", cerrado, "usuario", ErrorCorreo::SinConexion},
+                          {"servidor que calla", par->Puertos()[0], "mudo@rendalia.test", ErrorCorreo::NoResponde},
+                          {"certificado de otra autoridad", par->Puertos()[3], "usuario", ErrorCorreo::Transporte}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        ClienteCorreo m;
+        m.ArchivoCA = ca;
+        m.SegundosEspera = 1;
+        m.PuertoTlsImplicito = par->Puertos()[3];
+        bool listo = m.Conectar("localhost", k.usuario, "clave", k.puerto);
+        if (listo) { // silent only once the message is on its way
+            ASSERT_TRUE(m.Crear());
+            m.Remitente = k.usuario;
+            ASSERT_TRUE(m.AgregarDestinatario("cliente@destino.test"));
+            listo = m.Enviar();
+        }
+        EXPECT_FALSE(listo);
+        EXPECT_EQ(m.UltimoError().numero, k.numero);
+        const ErrorCorreo::Aviso aviso = ErrorCorreo::AvisoDeError(m.UltimoError());
+        EXPECT_TRUE(aviso.texto.contains(QString("localhost:%1").arg(k.puerto))) << aviso.texto.toStdString();
+        EXPECT_FALSE(aviso.texto.contains("clave"));
+        if (k.numero == ErrorCorreo::SinConexion) {
+            EXPECT_TRUE(aviso.texto.startsWith(QString::fromUtf8(" No hay conexión a internet. Proceso cancelado.\r\n")))
+                << aviso.texto.toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -43,17 +43,13 @@
 #include <QTimer>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
-// The text/plain part of a sent message (quoted-printable), as UTF-8 text.
-QString ParteTexto(QString data) {
+// A part of a sent message (quoted-printable) by its type, as UTF-8 text.
+QString Parte(QString data, const QString& tipo) {
     data.replace("\r\n", "\n");
-    const qsizetype cab = data.indexOf("Content-Type: text/plain");
+    const qsizetype cab = data.indexOf("Content-Type: " + tipo);
     if (cab < 0) return {};
     const qsizetype cuerpo = data.indexOf("\n\n", cab) + 2;
     const qsizetype fin = data.indexOf("\n--", cuerpo);
@@ -69,6 +65,7 @@ QString ParteTexto(QString data) {
     }
     return QString::fromUtf8(bytes).replace("\n", "\r\n");
 }
+QString ParteTexto(const QString& data) { return Parte(data, "text/plain"); }
 
 class FrmEnviarPrueba : public BasePrueba {
 protected:
@@ -437,40 +434,28 @@ TEST_P(FrmEnviarPrueba, ErroresDelComponenteSeAvisanPorSuNumero) {
         ASSERT_TRUE(proxy->Listo()) << proxy->Error().toStdString();
         GrabaDfg("email_puerto", QString::number(proxy->Puertos()[0]));
     };
-    // A port nothing listens on: one taken from the system and let go.
-    auto puertoLibre = [] {
-        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t largo = sizeof a;
-        EXPECT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &largo);
-        ::close(s);
-        return ntohs(a.sin_port);
-    };
     int sesiones = 0;
     struct Caso {
         const char* nombre;
         std::function<void()> preparar;
-        QString para, texto, titulo; // texto ending in "*": its start, curl's words after it
+        QString para, texto, titulo; // texto ending in "*": its start, curl's words after it; "%S": the server tried
         bool registrado;             // a refusal: logged, told only where shown
         bool soloMostrado = false;
     };
-    const QString sinConexion = QString::fromUtf8(" No hay conexión a internet. Proceso cancelado.");
+    const QString sinConexion = QString::fromUtf8(" No hay conexión a internet. Proceso cancelado.\r\n"
+                                                  "No se pudo conectar con el servidor de correo %S: *");
     const QString autenticar = "No se ha podido autenticar en el server SMTP con los parametros indicados\r\n"
                                "Verifique los puertos habituales son: 587 465 25 " +
                                QString::fromUtf8("verifique tambien usuario y contraseña") + "\r\ny vuelva a intentarlo";
-    const QString cortado = QString::fromUtf8("Se cortó la conexión con el servidor de correo y el mensaje no llegó: *");
-    const QString sinTls = QString::fromUtf8("El servidor de correo no ofrece una conexión segura válida: *");
-    const QString sinRespuesta =
-        QString::fromUtf8("El servidor de correo no responde: pasaron 1 segundos sin respuesta y no confirmó el envío. *");
+    const QString cortado = QString::fromUtf8("Se cortó la conexión con el servidor de correo %S y el mensaje no llegó: *");
+    const QString sinTls = QString::fromUtf8("El servidor de correo %S no ofrece una conexión segura válida: *");
+    const QString sinRespuesta = QString::fromUtf8("El servidor de correo %S no responde: pasaron *");
     const Caso casos[] = {
         {"sin conexion", [&] { cortar("una"); }, "uno@destino.test", sinConexion, "Error al enviar correo", false},
         {"servidor apagado",
          [&] {
              GrabaDfg("eMail_OtroServer", "127.0.0.1");
-             GrabaDfg("email_puerto", QString::number(puertoLibre()));
+             GrabaDfg("email_puerto", QString::number(PuertoLibre()));
          },
          "uno@destino.test", sinConexion, "Error al enviar correo", false},
         {"clave que el servidor no acepta", [] { GrabaDfg("email_password", "otra"); }, "uno@destino.test", autenticar,
@@ -557,11 +542,19 @@ TEST_P(FrmEnviarPrueba, ErroresDelComponenteSeAvisanPorSuNumero) {
                 ASSERT_EQ(dialogos->mostrados.size(), avisa ? 1 : 0);
                 if (avisa) {
                     const MensajeMostrado& m = dialogos->mostrados[0];
-                    if (k.texto.endsWith('*')) {
-                        EXPECT_TRUE(m.texto.startsWith(k.texto.chopped(1))) << m.texto.toStdString();
-                        EXPECT_GT(m.texto.size(), k.texto.size() + 3) << m.texto.toStdString();
+                    // The server and port the send tried, as configured.
+                    QString texto = k.texto;
+                    texto.replace("%S", Cfg("eMail_OtroServer").trimmed() + ":" + Cfg("email_puerto").trimmed());
+                    if (texto.endsWith('*')) {
+                        EXPECT_TRUE(m.texto.startsWith(texto.chopped(1))) << m.texto.toStdString();
+                        EXPECT_GT(m.texto.size(), texto.size() + 3) << m.texto.toStdString();
                     } else {
-                        EXPECT_EQ(m.texto, k.texto);
+                        EXPECT_EQ(m.texto, texto);
+                    }
+                    // A silent server: never fewer seconds than the wait.
+                    static const QRegularExpression pasaron("pasaron (\\d+) segundos");
+                    if (const auto p = pasaron.match(m.texto); p.hasMatch()) {
+                        EXPECT_GE(p.captured(1).toInt(), 1);
                     }
                     EXPECT_FALSE(m.texto.contains("clave"));
                     EXPECT_EQ(m.titulo, k.titulo);
@@ -651,6 +644,94 @@ TEST_P(FrmEnviarPrueba, CancelarElEnvioDesdeElCartel) {
     EXPECT_FALSE(gCartel().Estado().abierto);
     EXPECT_TRUE(Registro().isEmpty());
     EXPECT_TRUE(QDir(buzon.path()).entryList({"msg_*.json"}).isEmpty());
+}
+
+// A server that takes the whole message and never answers its end: the
+// window lives all the while, and the operator's click on the banner's
+// Cancel, delivered to the banner's window as the window system delivers it,
+// ends the send there, long before the wait: no message, no send-log row,
+// the form open with its send button usable.
+TEST_P(FrmEnviarPrueba, ServidorQueCallaTrasElMensajeSeCancelaDesdeLaVentana) {
+    auto cartel = std::make_shared<Dll_Display>();
+    InstalarCartel(cartel);
+    const auto fin = qScopeGuard([] { InstalarCartel(nullptr); });
+    qputenv("RENDALIA_CORREO_SEGUNDOS_SIN_RESPUESTA", "20");
+    dialogos->mostrados.clear();
+    bool clic = false, abierto = false, botonListo = false;
+    QString progreso;
+    form->mostrarModal = [&](FrmEnviar& f) {
+        f.w()->setWindowModality(Qt::ApplicationModal);
+        f.w()->show();
+        Fijar("Para", "mudo-datos@destino.test");
+        Fijar("Asunto", "Prueba");
+        QTimer reloj;
+        reloj.setInterval(20);
+        QObject::connect(&reloj, &QTimer::timeout, [&] {
+            // Once the server sits on the message, the operator clicks Cancel.
+            if (!QFileInfo::exists(buzon.filePath("callado_tras_los_datos")) || !gCartel().Estado().abierto) return;
+            reloj.stop();
+            QWidget* ventana = cartel->Ventana()->window();
+            QPushButton* cancelar = cartel->Ventana()->CmdDisplayCancelar;
+            ASSERT_TRUE(ventana->windowHandle());
+            QTest::mouseClick(ventana->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                              cancelar->mapTo(ventana, cancelar->rect().center()));
+            clic = true;
+        });
+        reloj.start();
+        f.cmdSend_Click();
+        reloj.stop();
+        abierto = f.w()->isVisible();
+        botonListo = f.w()->cmdSend->isEnabled();
+        progreso = f.w()->lblProgress->text();
+        f.cmdSalir_Click();
+    };
+    form->EnviarMail_Especial("", pagina);
+    EXPECT_TRUE(clic);
+    EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
+    EXPECT_EQ(progreso, QString::fromUtf8("Envío cancelado"));
+    EXPECT_TRUE(abierto);
+    EXPECT_TRUE(botonListo);
+    EXPECT_FALSE(gCartel().Estado().abierto);
+    EXPECT_TRUE(Registro().isEmpty());
+}
+
+// A customer's name holding a direction override travels isolated in both
+// parts of the voucher's mail, without the override: a mail reader shows the
+// name, then the account and the voucher, in their order.
+TEST_P(FrmEnviarPrueba, ElNombreGuardadoViajaAisladoEnAmbasPartes) {
+    DemoBD::Cargar(c());
+    DemoBD::CargarVisor(c());
+    const QString nombre = "ANA" + QString(QChar(0x202E)) + "PEREZ 123 SRL";
+    const QString aislado = QChar(0x2068) + QString("ANAPEREZ 123 SRL") + QChar(0x2069);
+    ASSERT_EQ(c().Ejecutar("UPDATE V_MV_CPTE SET NOMBRE = ? WHERE TC = 'FC' AND IDCOMPROBANTE = ?",
+                           {nombre, "000100000102A"}),
+              1);
+    const visor::PaginaEscrita p = visor::EscribirPaginaComprobante(
+        c(), visor::ParametrosPagina{"FC", "0001", "00000102", "A", true, QDate(2026, 3, 7)}, false, dir.path());
+    ASSERT_TRUE(p.escrita);
+    form->mostrarModal = [this](FrmEnviar& f) {
+        f.w()->show();
+        Fijar("Para", "cliente@destino.test");
+        f.BotonPresionado("Enviar");
+    };
+    form->EnviarPaginaComprobante("FC", "000100000102A", "1120100002", p.ruta);
+    const auto msgs = Mensajes(1);
+    ASSERT_EQ(msgs.size(), 1);
+    const QString data = msgs[0]["data"].toString();
+    const QString texto = ParteTexto(data), html = Parte(data, "text/html");
+    ASSERT_FALSE(texto.isEmpty());
+    ASSERT_FALSE(html.isEmpty());
+    EXPECT_FALSE(texto.contains(QChar(0x202E)));
+    QString linea;
+    for (const QString& l : texto.split("\r\n"))
+        if (l.startsWith("Sr/s.:")) linea = l;
+    const QStringList campos = linea.split('\t', Qt::SkipEmptyParts);
+    ASSERT_GE(campos.size(), 3) << linea.toStdString();
+    EXPECT_EQ(campos[1], aislado);
+    EXPECT_EQ(campos[2], "1120100002");
+    for (const QString& control : {QString(QChar(0x202E)), QString("&#8238;"), QString("&#x202e;")})
+        EXPECT_FALSE(html.contains(control, Qt::CaseInsensitive)) << control.toStdString();
+    EXPECT_TRUE(html.contains("&#8296;ANAPEREZ 123 SRL&#8297;")) << html.toStdString();
 }
 
 TEST_P(FrmEnviarPrueba, SeleccionMultipleLlegaATodosYSeRegistraConSusDirecciones) {

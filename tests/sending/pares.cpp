@@ -6,9 +6,25 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 QString Python() { return QFileInfo::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3"; }
 QString RutaPar(const QString& nombre) { return QString(PARES_DIR) + "/" + nombre; }
+
+int PuertoLibre() {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t largo = sizeof a;
+    const bool tomado = ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+                        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &largo) == 0;
+    ::close(s);
+    return tomado ? ntohs(a.sin_port) : 0;
+}
 
 namespace {
 

@@ -35,3 +35,6 @@ private:
 
 QString Python();
 QString RutaPar(const QString& nombre);
+// A loopback port nothing listens on: one taken from the system and let go
+// (0 when none could be taken).
+int PuertoLibre();

@@ -28,6 +28,31 @@ TEST(ReglasEnvio, ColoresYTextoAHtml) {
     for (auto [a, b] : asuntos) EXPECT_EQ(TextoCorreo::Motivo(a), b);
 }
 
+// Stored text in a mail's parts: a run that could reorder what follows it
+// is isolated without its own direction controls, whether they come raw or
+// as references; tags, attributes, comments and style sheets stay as they
+// are, and a text that reorders nothing is left alone.
+TEST(ReglasEnvio, TextoGuardadoAisladoEnAmbasPartes) {
+    const QString rlo(QChar(0x202E)), hebreo = QString::fromUtf8("שלום");
+    const std::pair<QString, QString> html[] = {
+        {"<TD>ANA&#8238;PEREZ</TD><TD>1120</TD>", "<TD>&#8296;ANAPEREZ&#8297;</TD><TD>1120</TD>"},
+        {"<td>ANA&#x202e;PEREZ</td>", "<td>&#8296;ANAPEREZ&#8297;</td>"},
+        {"<b>ANA" + rlo + "PEREZ</b> (1120)", "<b>&#8296;ANAPEREZ&#8297;</b> (1120)"},
+        {"<p title=\"a>&#8238;b\">x</p>", "<p title=\"a>&#8238;b\">x</p>"},
+        {"<style>.a{content:\"&#8238;\"}</style>x", "<style>.a{content:\"&#8238;\"}</style>x"},
+        {"<!-- &#8238; -->y", "<!-- &#8238; -->y"},
+        {"<td>" + hebreo + " 5</td>", "<td>&#8296;" + hebreo + " 5&#8297;</td>"},
+        {"<td>&#1513;&#1500;</td>", "<td>&#8296;&#1513;&#1500;&#8297;</td>"},
+        {"<td>PEREZ &amp; HIJOS &#241;</td>", "<td>PEREZ &amp; HIJOS &#241;</td>"},
+        {"Adjunto link con la informacion: https://x/y", "Adjunto link con la informacion: https://x/y"},
+    };
+    for (const auto& [entrada, salida] : html) EXPECT_EQ(TextoCorreo::AislarHtml(entrada), salida) << entrada.toStdString();
+    const QString pagina = "<html><body><table><tr><td>Sr/s.:</td><td>ANA&#8238;PEREZ</td><td>1120100002</td></tr></table>"
+                           "<p>&#8238;NOTA</p></body></html>";
+    const QString fsi(QChar(0x2068)), pdi(QChar(0x2069));
+    EXPECT_EQ(TextoCorreo::TextoPlano(pagina), "Sr/s.:\t" + fsi + "ANAPEREZ" + pdi + "\t1120100002\r\n\r\n" + fsi + "NOTA" + pdi);
+}
+
 TEST(ReglasEnvio, CodificacionDeUrlYNombreDeArchivo) {
     const std::pair<QString, QString> casos[] = {
         {"/Clientes/123/202503/DOCUMENTO_TMP_202535973.pdf", "%2FClientes%2F123%2F202503%2FDOCUMENTO_TMP_202535973.pdf"},

@@ -1,6 +1,7 @@
 // The dialogs Qt draws itself read in Spanish once the program loads Qt's
 // translations at start-up: the print dialog (its buttons, its "Options"
-// and the PDF printer) and the print preview's tools.
+// and the PDF printer, and behind "Options >>" its copies and options tabs)
+// and the print preview's tools.
 
 #include "traducciones_qt.h"
 
@@ -8,11 +9,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QScopeGuard>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTranslator>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -29,7 +36,67 @@ QStringList Textos(QWidget* d) {
     return r;
 }
 
+// Whether the operator can see w: shown up to the dialog, a tab's page
+// counting as shown (its tab is one click away).
+bool Alcanzable(QWidget* w, QWidget* d) {
+    for (QWidget* p = w; p && p != d; p = p->parentWidget())
+        if (p->isHidden() && !qobject_cast<QStackedWidget*>(p->parentWidget())) return false;
+    return true;
+}
+
+// Every text of every tab the operator can reach: tabs, group boxes,
+// labels, buttons, combo entries.
+QStringList TextosDeLasPestanas(QWidget* d) {
+    QStringList r;
+    for (auto* t : d->findChildren<QTabWidget*>())
+        if (Alcanzable(t, d))
+            for (int i = 0; i < t->count(); ++i) r << t->tabText(i).remove('&');
+    for (auto* g : d->findChildren<QGroupBox*>())
+        if (Alcanzable(g, d)) r << g->title().remove('&');
+    for (auto* l : d->findChildren<QLabel*>())
+        if (Alcanzable(l, d) && !l->text().isEmpty()) r << l->text().remove('&');
+    for (auto* b : d->findChildren<QAbstractButton*>())
+        if (Alcanzable(b, d) && !b->text().isEmpty()) r << b->text().remove('&');
+    for (auto* c : d->findChildren<QComboBox*>())
+        if (Alcanzable(c, d))
+            for (int i = 0; i < c->count(); ++i) r << c->itemText(i);
+    return r;
+}
+
 } // namespace
+
+// Behind "Options >>" (pressed as the operator presses it, on the dialog's
+// window), the copies and options tabs read in Spanish too: what Qt's
+// catalogue leaves in English the program supplies.
+TEST(DialogosQtEnEspanol, LasPestanasDeOpcionesLeenEnEspanol) {
+    QTranslator* t = InstalarTraduccionesQt();
+    ASSERT_NE(t, nullptr) << "Qt's Spanish catalogue (qt6-translations-l10n) is not installed";
+    const auto quitar = qScopeGuard([t] {
+        QCoreApplication::removeTranslator(t);
+        delete t;
+    });
+    QPrinter impresora;
+    QPrintDialog d(&impresora);
+    d.show();
+    QApplication::processEvents();
+    QAbstractButton* opciones = nullptr;
+    for (auto* b : d.findChildren<QPushButton*>())
+        if (b->isVisibleTo(&d) && b->text().remove('&').startsWith("Opciones")) opciones = b;
+    ASSERT_NE(opciones, nullptr) << Textos(&d).join(" | ").toStdString();
+    ASSERT_NE(d.windowHandle(), nullptr);
+    QTest::mouseClick(d.windowHandle(), Qt::LeftButton, Qt::NoModifier, opciones->mapTo(&d, opciones->rect().center()));
+    QApplication::processEvents();
+    const QStringList textos = TextosDeLasPestanas(&d);
+    SCOPED_TRACE(textos.join(" | ").toStdString());
+    for (const char* e : {"Pages", "Double Sided Printing", "Off", "Long side binding", "Short side binding", "Copies",
+                          "Options", "Copies:", "Collate", "Reverse", "Color Mode", "Grayscale", "Print range",
+                          "Print all", "Current Page", "Selection", "Page Set:", "Output Settings"})
+        EXPECT_FALSE(textos.contains(e)) << e;
+    for (const char* e : {"Páginas", "Impresión a doble cara", "Desactivada", "Encuadernado por el lado largo",
+                          "Encuadernado por el lado corto"})
+        EXPECT_TRUE(textos.contains(QString::fromUtf8(e))) << e;
+    d.reject();
+}
 
 TEST(DialogosQtEnEspanol, ImprimirYVistaPreviaLeenEnEspanol) {
     QTranslator* t = InstalarTraduccionesQt();

@@ -10,7 +10,8 @@ message is written as JSON into the given folder. A recipient that starts with
 "rechazar" is refused. Servers that stop answering: the login
 "mudo@rendalia.test" / clave is accepted and then its MAIL FROM is never
 answered; a message to a recipient that starts with "mudo-datos" is taken
-whole and its end is never answered. Runs until its standard input closes.
+whole and its end is never answered (the file "callado_tras_los_datos" in the
+folder says it was taken). Runs until its standard input closes.
 """
 import asyncio, json, os, socket, ssl, sys, itertools
 from aiosmtpd.controller import Controller
@@ -64,6 +65,7 @@ class Manejador:
 
     async def handle_DATA(self, server, session, envelope):
         if any(a.lower().startswith("mudo-datos") for a in envelope.rcpt_tos):
+            open(os.path.join(carpeta, "callado_tras_los_datos"), "w").close()
             await callar()
         n = next(contador)
         datos = {"from": envelope.mail_from, "to": envelope.rcpt_tos,

@@ -1,0 +1,38 @@
+#pragma once
+// A desk with no program for any file type: while it lives, an "xdg-open"
+// first on PATH answers as the real one does there (its words on stderr,
+// status 3).
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+struct EscritorioSinProgramas {
+    QTemporaryDir bin;
+    QByteArray path = qgetenv("PATH");
+
+    EscritorioSinProgramas() {
+        QFile f(bin.filePath("xdg-open"));
+        if (f.open(QIODevice::WriteOnly)) {
+            f.write("#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
+            f.close();
+            f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        qputenv("PATH", bin.path().toLocal8Bit() + ":" + path);
+    }
+    ~EscritorioSinProgramas() { qputenv("PATH", path); }
+
+    // Lets the event loop run until `listo` holds (the openers ended and told
+    // it); a minute at most, so a broken program fails instead of hanging.
+    template <typename F>
+    static void EsperarHasta(F listo) {
+        QElapsedTimer reloj;
+        reloj.start();
+        while (!listo() && reloj.elapsed() < 60000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QThread::msleep(10);
+        }
+    }
+};
