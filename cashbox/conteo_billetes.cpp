@@ -1,5 +1,6 @@
 #include "conteo_billetes.h"
 
+#include "auditoria.h"
 #include "comun_caja.h"
 #include "configuracion.h"
 #include "dialogos.h"
@@ -245,6 +246,7 @@ bool ConteoBilletes::GrabaBilletes(const QString& cuenta, const Casillas& cas) {
     if (RehusadaSinDesenlace(c_, "Aviso al Operador!")) return false;
     // Each save waits for another station within a bound of its own.
     EsperaUnica espera(c_, true);
+    Sentencias enviadas; // the count's lines as sent, for the error row
     try {
         const QDate fecha = UltimaFecha();
         if (!fecha.isValid()) return false;
@@ -254,6 +256,7 @@ bool ConteoBilletes::GrabaBilletes(const QString& cuenta, const Casillas& cas) {
         Escribir("el conteo de la cuenta " + cuenta.trimmed(), [&] {
             lineas = 0;
             suma = Moneda();
+            enviadas.clear();
             mIdCierre = BuscarCabecera(fecha);
             if (mIdCierre == 0) mIdCierre = CrearCabecera(fecha);
             else c_.Ejecutar("DELETE FROM V_MV_CIERRECAJA00 WHERE CUENTAMONEDA = ? AND IDCIERRE = ?", {cuenta.trimmed(), mIdCierre});
@@ -262,10 +265,11 @@ bool ConteoBilletes::GrabaBilletes(const QString& cuenta, const Casillas& cas) {
                 const Moneda d = Utilidades::TextoAMoneda(cas.billetes[i]);
                 const QVariant q = Cantidad(cas.cantidades[i]);
                 const Moneda valor = q.isNull() ? Moneda() : Moneda::DesdeVariant(q).Multiplicar(d, Redondeo::MitadPar);
-                c_.Ejecutar("INSERT INTO V_MV_CIERRECAJA00 (IDCIERRE, CUENTAMONEDA, DENOMINACION, CANTIDAD, VALOR, CAMBIOFINAL, "
-                            "CAMBIOINICIAL, NROGUIACARGA) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                            {mIdCierre, cuenta.trimmed(), d.TextoSql(), q, valor.TextoSql(), Cantidad(ObtieneCambio2(cas, d)),
-                             Cantidad(ObtieneInicial(d)), QVariant()});
+                enviadas << Sentencia("INSERT INTO V_MV_CIERRECAJA00 (IDCIERRE, CUENTAMONEDA, DENOMINACION, CANTIDAD, "
+                                      "VALOR, CAMBIOFINAL, CAMBIOINICIAL, NROGUIACARGA) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                                      {mIdCierre, cuenta.trimmed(), d.TextoSql(), q, valor.TextoSql(),
+                                       Cantidad(ObtieneCambio2(cas, d)), Cantidad(ObtieneInicial(d)), QVariant()});
+                c_.Ejecutar(enviadas.last());
                 ++lineas;
                 suma += valor;
             }
@@ -281,7 +285,12 @@ bool ConteoBilletes::GrabaBilletes(const QString& cuenta, const Casillas& cas) {
         return true;
     } catch (const std::exception& e) {
         c_.LimpiarErrores();
-        MsgBox(ErrorDeExcepcion(e).descripcion, Estilo::Critico, "Aviso al Operador!");
+        const ErrorApp error = ErrorDeExcepcion(e);
+        // Recorded as the script runner records a failed script: the error
+        // row goes in once the count's transaction has been rolled back.
+        QString proceso;
+        GrabaErrorAux(TextoScript(enviadas), proceso, error.numero, error.descripcion, c_);
+        MsgBox(error.descripcion, Estilo::Critico, "Aviso al Operador!");
         return false;
     }
 }

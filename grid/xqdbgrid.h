@@ -191,6 +191,9 @@ public:
     // (the desktop's default program unless replaced).
     std::function<void(FrmCampos&)> mostrarSelector;
     std::function<void(const QString&)> abrirArchivo;
+    // Milliseconds of a steady clock: what a slow read is and how often the
+    // progress is drawn go by it (a steady system clock unless replaced).
+    std::function<qint64()> reloj;
     // Workbook of the last export ("" none).
     QString UltimoLibro() const { return ultimoLibro_; }
 
@@ -261,14 +264,15 @@ private:
     int filasPagina_ = 0;
     void ArmarListaPaginas(qint64 paginas);
     // The progress bar's steps: shown and drawn once a load has taken long
-    // enough to be seen, then at most every 100 ms (`avance_` times it);
+    // enough to be seen, then at most every 100 ms (from `avanceDesde_`);
     // `barraPedida_` while a load of pages would show it.
     void EmpezarAvance(int valor);
     void Avance(int valor);
     void MostrarAvance();
     void PintarAvance();
     void OcultarAvance();
-    QElapsedTimer avance_;
+    qint64 Ahora() const;
+    qint64 avanceDesde_ = 0;
     bool barraPedida_ = false;
     bool lecturaLenta_ = true; // the last page read took 100 ms or more
     bool Contar();

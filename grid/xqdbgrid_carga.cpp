@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QStringListModel>
 #include <QTimer>
+#include <chrono>
 
 using namespace GrillaComun;
 
@@ -152,12 +153,18 @@ bool XqDbGrid::Contar() {
     return d != Desenlace::Abandonado;
 }
 
+qint64 XqDbGrid::Ahora() const {
+    if (reloj) return reloj();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 // A synchronous repaint per step costs more than a page read through an
 // index (the window is flushed each time), and so does laying the bar and
 // its cancel button out: a quick load neither shows nor draws them.
 void XqDbGrid::EmpezarAvance(int valor) {
     Pbar->setRange(0, 100);
-    avance_.start();
+    avanceDesde_ = Ahora();
     Avance(valor);
 }
 
@@ -165,7 +172,7 @@ void XqDbGrid::Avance(int valor) {
     Pbar->setUpdatesEnabled(false);
     Pbar->setValue(valor);
     Pbar->setUpdatesEnabled(true);
-    if (avance_.hasExpired(100)) PintarAvance();
+    if (Ahora() - avanceDesde_ > 100) PintarAvance();
 }
 
 void XqDbGrid::MostrarAvance() {
@@ -175,7 +182,7 @@ void XqDbGrid::MostrarAvance() {
 }
 
 void XqDbGrid::PintarAvance() {
-    avance_.start();
+    avanceDesde_ = Ahora();
     if (!barraPedida_) return;
     MostrarAvance();
     if (Pbar->isVisible()) Pbar->repaint();
@@ -402,13 +409,12 @@ void XqDbGrid::CargarGrid() {
     if (lecturaLenta_) PintarAvance();
     PaginaGrilla pagina;
     const qint64 desde = qint64(std::max(paginaActual_, 1) - 1) * std::max(1, pageSize_);
-    QElapsedTimer lectura;
-    lectura.start();
+    const qint64 lectura = Ahora();
     const Desenlace d = EjecutarPaso("CargarGrid", [&] {
         pagina = consulta_.Pagina(vista_, filtro_, OrdenParaCarga(), desde, std::max(1, pageSize_),
                                   cuentaValida_ ? cantidadRegistros_ : 0, formatDate_);
     });
-    lecturaLenta_ = lectura.hasExpired(100);
+    lecturaLenta_ = Ahora() - lectura > 100;
     if (d != Desenlace::Hecho) {
         cargaFallida_ = true;
         return; // the page on screen stays

@@ -142,8 +142,7 @@ void XqDbGrid::ExportarExcelPorRsOSCX(const QString& sql, bool Preview, const QS
     cancelarCarga_ = false;
     const EntradaPermitida cancelar(CmdCancel); // the export's own Cancel answers; nothing else does
     ExportadorExcel exp(gConexion());
-    QElapsedTimer reloj;
-    reloj.start();
+    qint64 dibujado = Ahora();
     double porcentaje = 0;
     bool mostrado = false;
     exp.progreso = [&](qint64 leidos, qint64 total) {
@@ -153,8 +152,8 @@ void XqDbGrid::ExportarExcelPorRsOSCX(const QString& sql, bool Preview, const QS
             if (picMsg) picMsg->show();
             mostrado = true;
         }
-        if (reloj.elapsed() < 100 && leidos != total) return;
-        reloj.restart();
+        if (Ahora() - dibujado < 100 && leidos != total) return;
+        dibujado = Ahora();
         porcentaje = total > 0 ? leidos * 100.0 / total : 0;
         ProgressBar(picMsg, porcentaje, QColor(255, 0, 0),
                     ElTitulo + QStringLiteral(" Leidos: %1 DE %2 Avance: ").arg(leidos).arg(total));

@@ -92,6 +92,8 @@ const QString ResumenRemitos =
     " GROUP BY a.ID, a.NOMBRE, a.TC, a.IDCOMPROBANTE, a.FECHA ORDER BY a.IDCOMPROBANTE, a.ID";
 
 const QString FinalizacionViaje = "SELECT FECHA_FINALIZACION FROM MV_VIAJES WHERE IDCOMPROBANTE = ?";
+const QString UltimaGuia = "SELECT MAX(IDCOMPROBANTE) AS NRO FROM MV_VIAJES";
+const QString LineasDeConteoDeGuia = "SELECT COUNT(*) FROM V_MV_CIERRECAJA00 WHERE NROGUIACARGA = ?";
 
 bool PrepararCarga(ConexionDatos& c, int paso) {
     const QVariant nunca = QDate(1, 1, 1);

@@ -48,6 +48,10 @@ extern const QString ResumenRemitos;
 
 // Finishing date of the route whose key is the date text. Bound: the text.
 extern const QString FinalizacionViaje;
+// The highest route key (column NRO).
+extern const QString UltimaGuia;
+// Cash-count lines carrying a load guide. Bound: the guide.
+extern const QString LineasDeConteoDeGuia;
 
 // The load's statements readied on `c` before the session's first load:
 // step `paso` (from 0) prepares one of them and runs it once with a date no

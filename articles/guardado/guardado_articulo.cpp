@@ -478,18 +478,23 @@ void GuardadoArticulo::AltaArticulos() {
     const QString barra = f_.Campo("Codigo").trimmed();
     const QString descripcion = f_.Campo("Descripcion").trimmed();
     try {
-        QVariant hallado;
+        // The stored value is compared trimmed: other programs of the family
+        // store a barcode left-aligned ("00123"), this one right-aligned, and
+        // a description may carry blanks around it.
+        std::unique_ptr<Recordset> hallado;
+        bool existe = false;
         if (!barra.isEmpty())
-            hallado = c_.Escalar("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE CODIGOBARRA = ? ORDER BY IDARTICULO LIMIT 1",
-                                 {Utilidades::FormatoCodigo(barra, 25)});
+            existe = c_.BuscarRegistro("V_MA_ARTICULOS", barra, "CODIGOBARRA", &hallado,
+                                       "TRIM(CODIGOBARRA) = ? ORDER BY IDARTICULO", {barra});
         else if (!descripcion.isEmpty())
-            hallado = c_.Escalar("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE UPPER(DESCRIPCION) = UPPER(?) "
-                                 "ORDER BY IDARTICULO LIMIT 1",
-                                 {descripcion});
-        if (hallado.isValid()) {
+            existe = c_.BuscarRegistro("V_MA_ARTICULOS", descripcion, "DESCRIPCION", &hallado,
+                                       "UPPER(TRIM(DESCRIPCION)) = UPPER(?) ORDER BY IDARTICULO", {descripcion});
+        if (existe) {
+            const QString codigo = hallado->Texto("IDARTICULO").trimmed();
+            c_.CerrarRecordset(hallado);
             m.mNuevo = false;
             m.mExiste = true;
-            f_.FijarCampo("IdArticulo", hallado.toString().trimmed());
+            f_.FijarCampo("IdArticulo", codigo);
             ActualizarDatos();
             return;
         }

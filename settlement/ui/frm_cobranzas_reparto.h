@@ -133,6 +133,23 @@ public:
     void BuscarCampo();
     void VerSiHayCBDuplicadas();
     void ValidaSinFacturar();
+    // Operations of the form that nothing in this program calls.
+    // Re-initialises the form and empties its load-guide field ("GuiaDeCarga";
+    // this form has none, so only the re-initialisation is seen).
+    void LimpiarGuia();
+    // A load-guide number for a count made without one: "9999", the number
+    // kept under "UltimaRendalia" in eight digits, "X"; one more, and kept,
+    // when a cash-count line already carries that guide.
+    QString UltimaRendalia();
+    // The highest route key of MV_VIAJES (empty when there is none).
+    QString UltimaGuia();
+    // Read-only check of the route in the date field: without its MV_VIAJES
+    // row, or finished, "Marcar", "Desmarcar ", the save, the finish and the
+    // three route lists are disabled and SoloLectura is set; otherwise they
+    // are enabled again (the save while a document is checked, each command
+    // when installed). Nothing reads the flag.
+    void validaviaje();
+    bool SoloLectura = false;
     // Refills the widgets from the PlanillaRuta (after a load or a change).
     void MostrarPlanilla();
     // Fits the lists' amount columns to the loaded route (`repartir`: the

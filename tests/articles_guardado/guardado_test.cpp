@@ -120,6 +120,53 @@ TEST_P(GuardadoPrueba, BarraGuardadaGuardaComoCambio) {
     EXPECT_EQ(Filas("V_MA_PRECIOS", "IDARTICULO = ? AND IDLISTA = '   1'", {FormatoCodigo("77", 25)}), 1);
 }
 
+// A stored article is found whatever blanks its barcode or description was
+// stored with (other programs of the family store a barcode left-aligned):
+// the screen is saved as a change and no second article is made.
+TEST_P(GuardadoPrueba, ArticuloGuardadoConBlancosSeHallaYNoSeDuplica) {
+    struct Caso {
+        const char* nombre;
+        const char* alta; // the stored row, as the text is kept (a bound value loses its trailing blanks)
+        QString barra, descripcion;
+    };
+    const Caso casos[] = {
+        {"barra alineada a la izquierda",
+         "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, CODIGOBARRA, IDRUBRO, IDTIPO, IDUNIDAD) "
+         "VALUES ('                       77', 'VIEJA', '00123', '  10', '   1', 'UN')",
+         "00123", "Otra"},
+        {"barra alineada a la derecha",
+         "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, CODIGOBARRA, IDRUBRO, IDTIPO, IDUNIDAD) "
+         "VALUES ('                       77', 'VIEJA', '                    00123', '  10', '   1', 'UN')",
+         "00123", "Otra"},
+        {"descripcion con un blanco detras",
+         "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDRUBRO, IDTIPO, IDUNIDAD) "
+         "VALUES ('                       77', 'VIEJA ', '  10', '   1', 'UN')",
+         "", "vieja"},
+        {"descripcion con un blanco delante",
+         "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDRUBRO, IDTIPO, IDUNIDAD) "
+         "VALUES ('                       77', ' VIEJA', '  10', '   1', 'UN')",
+         "", "Vieja"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        c().Ejecutar("DELETE FROM V_MA_ARTICULOS");
+        c().Ejecutar(caso.alta);
+        FormularioFalso f;
+        Pantalla(f);
+        f.Fijar("Codigo", caso.barra);
+        f.Fijar("Descripcion", caso.descripcion);
+        Guardado(f)->AltaArticulos();
+        ASSERT_FALSE(f.miembros.mErrorValidacion) << dialogos->mostrados.value(0).texto.toStdString();
+        EXPECT_TRUE(f.miembros.mExiste);
+        EXPECT_FALSE(f.miembros.mNuevo);
+        EXPECT_EQ(f.Campo("IdArticulo"), "77");
+        EXPECT_EQ(Filas("V_MA_ARTICULOS"), 1);
+        EXPECT_EQ(Valor("SELECT DESCRIPCION FROM V_MA_ARTICULOS WHERE IDARTICULO = ?", {FormatoCodigo("77", 25)})
+                      .toString(),
+                  caso.descripcion);
+    }
+}
+
 TEST_P(GuardadoPrueba, ImporteMalEscritoNoGrabaNada) {
     FormularioFalso f;
     Pantalla(f);

@@ -51,7 +51,7 @@ TEST_P(Conteo, CancelarDejaUnaCabeceraYLaCajaDelVendedor) {
     AbrirConteoBilletes(nullptr, "12", Hoy());
     EXPECT_EQ(gSesion().caja, "1");
     EXPECT_EQ(Cabeceras("  12"), 1);
-    EXPECT_EQ(Filas("V_MV_COMANDACAB", "FECHA = ?", {QDate::currentDate()}), 1);
+    EXPECT_EQ(Filas("V_MV_COMANDACAB", "FECHA = ?", {dia}), 1);
     EXPECT_EQ(Filas("admin.V_TA_CAJAS", "IDCAJAS = '  12'"), 1) << "the status bar creates the salesman's box";
 }
 
@@ -148,16 +148,26 @@ TEST_P(Conteo, UnaGrabacionFallidaConservaLasLineasAnteriores) {
 
     cas.cantidades[0] = "dos";
     EXPECT_FALSE(cb.GrabaBilletes(cuenta, cas));
+    EXPECT_EQ(Filas("AUX_ERR"), 0) << "a refused quantity writes nothing";
     cas.cantidades[0] = "2";
     cas.cantidades[1] = "900000000000000"; // its amount overflows: the insert fails mid-way
+    dialogos->mostrados.clear();
     EXPECT_FALSE(cb.GrabaBilletes(cuenta, cas));
     EXPECT_EQ(Filas("V_MV_CIERRECAJA00", "CUENTAMONEDA = ?", {cuenta}), lineas);
     EXPECT_EQ(Filas("V_MV_CIERRECAJA00", "CUENTAMONEDA = ? AND CANTIDAD = 2", {cuenta}), 1);
-    EXPECT_GE(dialogos->mostrados.size(), 2);
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    // The failure is recorded as a failed script is: one error row, with
+    // the text the operator was shown, written after the rollback.
+    ASSERT_EQ(Filas("AUX_ERR"), 1);
+    auto rs = c().AbrirRecordset("SELECT Descripcion, Usuario, sql FROM AUX_ERR");
+    ASSERT_FALSE(rs->Fin());
+    EXPECT_EQ(rs->Texto("Descripcion").trimmed(), dialogos->mostrados[0].texto.left(250).trimmed());
+    EXPECT_EQ(rs->Texto("Usuario"), gSesion().usuario);
+    EXPECT_TRUE(rs->Texto("sql").startsWith("BEGIN TRANSACTION")) << rs->Texto("sql").toStdString();
 }
 
 TEST_P(Conteo, DosPuestosAbrenElMismoConteoALaVez) {
-    const QDate hoy = QDate::currentDate();
+    const QDate hoy = dia;
     std::atomic<int> listos{0};
     std::atomic<int> fallas{0};
     int ids[2] = {0, 0};

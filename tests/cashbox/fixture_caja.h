@@ -16,7 +16,8 @@ protected:
     void SetUp() override {
         BasePrueba::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        DemoBD::Cargar(c(), QDate::currentDate());
+        DemoBD::Cargar(c());
+        dia = DemoBD::DiaDeLaDemo(c());
         gSesion().usuario = "ADMIN";
         gSesion().caja = "1";
         gSesion().unidadNegocio = "   1";
@@ -28,6 +29,9 @@ protected:
     void SinConfig(const QString& clave) {
         c().Ejecutar("DELETE FROM TA_CONFIGURACION WHERE UPPER(CLAVE) = UPPER(?)", {clave});
     }
-    QString Hoy() const { return QDate::currentDate().toString("dd/MM/yyyy"); }
+    // The demo's day, as the data says it: the clock may have passed
+    // midnight since the demo was built.
+    QString Hoy() const { return dia.toString("dd/MM/yyyy"); }
+    QDate dia;
     QVariant Valor(const QString& sql, const QVariantList& v = {}) { return c().Escalar(sql, v); }
 };

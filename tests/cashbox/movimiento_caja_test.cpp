@@ -21,7 +21,7 @@ protected:
         m.letra = "X";
         m.cuenta = "1110100001";
         m.cuentaContra = "5210100001";
-        m.fecha = QDate::currentDate();
+        m.fecha = dia;
         m.importe = Moneda::DesdeTexto("150,75");
         m.tipoMovimiento = "Egresos";
         m.detalle = "Combustible";
@@ -51,7 +51,7 @@ protected:
         d.TOTAL2 = "139,50";
         return d;
     }
-    Contabilidad Ct() { return ContabilidadDe("CC", QDate::currentDate()); }
+    Contabilidad Ct() { return ContabilidadDe("CC", dia); }
     QVariant Ultimo() { return Valor("SELECT X_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'CC' AND TALONARIO = 1"); }
     std::unique_ptr<Recordset> Lineas(const QString& numero) {
         return c().AbrirRecordset("SELECT * FROM MV_ASIENTOS WHERE TC = 'CC' AND NUMERO = ? ORDER BY SECUENCIA", {numero});
@@ -81,10 +81,10 @@ TEST_P(MovimientoCajaPrueba, IdaYVueltaConLibroDeIvaYLuegoSinEl) {
     EXPECT_EQ(rs->Importe("IMPORTE"), Moneda::DesdeTexto("139.5"));
     EXPECT_TRUE(rs->Valor("IDVENDEDOR").isNull());
     EXPECT_EQ(rs->Texto("DETALLE"), "null");
-    EXPECT_EQ(rs->Fecha("FECHA"), QDate::currentDate());
-    EXPECT_EQ(rs->Fecha("FECHASUBDIARIO"), QDate::currentDate());
+    EXPECT_EQ(rs->Fecha("FECHA"), dia);
+    EXPECT_EQ(rs->Fecha("FECHASUBDIARIO"), dia);
     EXPECT_TRUE(rs->FechaHora("FECHAHORA_GRABACION").isValid());
-    EXPECT_EQ(rs->Entero("MES_OPERATIVO"), QDate::currentDate().month());
+    EXPECT_EQ(rs->Entero("MES_OPERATIVO"), dia.month());
     EXPECT_EQ(rs->Texto("TIPO_REG"), "CA");
     EXPECT_EQ(rs->Texto("IDCAJAS"), "   1");
     EXPECT_EQ(rs->Texto("UNEGOCIO"), "   1");

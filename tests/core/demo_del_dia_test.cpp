@@ -71,8 +71,11 @@ TEST_P(DemoDelDia, UnaDemoDeAyerQuedaAparteYSeHaceLaDeHoy) {
         vieja.BaseDatos = "rendalia_demo-" + ayer.toString("yyyyMMdd");
         ASSERT_TRUE(nueva.Conectar()) << nueva.UltimoErrorConexion().toStdString();
         ASSERT_TRUE(vieja.Conectar()) << vieja.UltimoErrorConexion().toStdString();
-        EXPECT_EQ(DemoBD::DiaDeLaDemo(nueva), hoy);
-        EXPECT_GT(DocumentosDeRuta(nueva, hoy), 0);
+        // The generator's own day: this one, or the next when its run
+        // crossed midnight.
+        const QDate dia = DemoBD::DiaDeLaDemo(nueva);
+        EXPECT_TRUE(dia == hoy || dia == hoy.addDays(1)) << dia.toString().toStdString();
+        EXPECT_GT(DocumentosDeRuta(nueva, dia), 0);
         EXPECT_EQ(DemoBD::DiaDeLaDemo(vieja), ayer);
         EXPECT_GT(DocumentosDeRuta(vieja, ayer), 0);
         EXPECT_GT(vieja.Escalar("SELECT COUNT(*) FROM TA_USUARIOS").toInt(), 0);

@@ -100,8 +100,10 @@ TEST_P(ScriptsBD, BuscaRegistroPeriodoYFecha) {
     EXPECT_EQ(f.time().msec(), 0);
     EXPECT_LT(std::abs(f.secsTo(QDateTime::currentDateTime())), 120);
     c().Desconectar();
+    const QDate antes = QDate::currentDate();
     const QDateTime sinServidor = FechaServidor();
-    EXPECT_EQ(sinServidor.date(), QDate::currentDate()) << "sin conexion vale el reloj de la PC";
+    const QDate despues = QDate::currentDate();
+    EXPECT_TRUE(sinServidor.date() == antes || sinServidor.date() == despues) << "sin conexion vale el reloj de la PC";
 }
 
 TEST_P(ScriptsBD, ErrorActualizarDatosExplicaCadaCaso) {

@@ -254,8 +254,12 @@ public:
 
 // A quick load on a shown grid does not draw its progress bar step by step:
 // each synchronous repaint flushed the window and cost more than the page.
-// Before a read that may be slow (the first one) the bar is drawn once.
+// Before a read that may be slow (the first one, or one after a slow read)
+// the bar is drawn once. The grid's clock is driven, so what is quick or
+// slow does not depend on the machine: each reading advances it by `paso`.
 TEST_P(Grilla, UnaCargaRapidaNoPintaLaBarraDeAvance) {
+    qint64 ahora = 0, paso = 0;
+    grilla->reloj = [&ahora, &paso] { return ahora += paso; };
     grilla->resize(900, 600);
     grilla->show();
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
@@ -263,17 +267,35 @@ TEST_P(Grilla, UnaCargaRapidaNoPintaLaBarraDeAvance) {
     ASSERT_NE(barra, nullptr);
     Pintadas pintadas;
     barra->installEventFilter(&pintadas);
+    auto despuesDeCargar = [&] {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        pintadas.veces = 0;
+    };
     Cargar();
-    EXPECT_EQ(pintadas.veces, 1);
-    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    pintadas.veces = 0;
+    EXPECT_EQ(pintadas.veces, 1) << "no read timed yet";
+    despuesDeCargar();
     grilla->Buscar("cliente 1");
     grilla->Actualizar();
     grilla->CargarPagina(3);
-    EXPECT_EQ(pintadas.veces, 0);
+    EXPECT_EQ(pintadas.veces, 0) << "quick reads";
     EXPECT_EQ(grilla->PaginaActual(), 3);
     EXPECT_TRUE(barra->isHidden());
+
+    // Every step slow: the bar is drawn as the load goes.
+    despuesDeCargar();
+    paso = 150;
+    grilla->Actualizar();
+    EXPECT_GT(pintadas.veces, 0);
+    // Quick again: drawn once before the read that follows a slow one, then not.
+    paso = 0;
+    despuesDeCargar();
+    grilla->Actualizar();
+    EXPECT_EQ(pintadas.veces, 1);
+    despuesDeCargar();
+    grilla->Actualizar();
+    EXPECT_EQ(pintadas.veces, 0);
     barra->removeEventFilter(&pintadas);
+    grilla->reloj = nullptr;
 }
 
 TEST_P(Grilla, CargaFallidaAvisaYLaGrillaSigue) {

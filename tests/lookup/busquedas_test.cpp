@@ -74,10 +74,13 @@ TEST_P(Busquedas, Cotizaciones) {
         QString moneda = k.moneda, fecha = k.fecha;
         EXPECT_DOUBLE_EQ(ObtieneCotizacion(moneda, fecha).ADouble(), k.esperado);
     }
+    // No date: the PC's day, read on both sides of the call (it may cross midnight).
     QString moneda = " 2 ", fecha = " ";
+    const QString antes = QDate::currentDate().toString("dd/MM/yyyy");
     ObtieneCotizacion(moneda, fecha);
+    const QString despues = QDate::currentDate().toString("dd/MM/yyyy");
     EXPECT_EQ(moneda, "2");
-    EXPECT_EQ(fecha, QDate::currentDate().toString("dd/MM/yyyy"));
+    EXPECT_TRUE(fecha == antes || fecha == despues) << fecha.toStdString();
 }
 
 TEST_P(Busquedas, CuentasDelUsuario) {
@@ -200,6 +203,6 @@ TEST_P(Busquedas, DatosDeDemostracion) {
     EXPECT_FALSE(ValidaCuentaUsuario(cuenta));
     cuenta = "EF2";
     EXPECT_TRUE(ValidaCuentaUsuario(cuenta));
-    QString moneda = "2", fecha;
+    QString moneda = "2", fecha = DemoBD::DiaDeLaDemo(c()).toString("dd/MM/yyyy");
     EXPECT_GT(ObtieneCotizacion(moneda, fecha).ADouble(), 1000);
 }

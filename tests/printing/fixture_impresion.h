@@ -16,7 +16,8 @@ protected:
     void SetUp() override {
         BasePrueba::SetUp();
         if (IsSkipped()) return;
-        DemoBD::Cargar(c(), QDate::currentDate());
+        DemoBD::Cargar(c());
+        dia = DemoBD::DiaDeLaDemo(c());
         gSesion().pcUsuario = "PC1|OPERADOR";
         gSesion().maderera = false;
         clave = Impresion::ClaveImpresion{"PC1|OPERADOR", "1"};
@@ -37,4 +38,5 @@ protected:
 
     Impresion::ClaveImpresion clave;
     std::shared_ptr<MotorGrabador> motor;
+    QDate dia; // the demo's day: the clock may have passed midnight since it was built
 };

@@ -360,7 +360,7 @@ TEST_P(ImprimirComprobante_, ReimpresionEnPdfConCopiasYLetras) {
 // payment subreport, printed to PDF with the amount the order withheld (its
 // header, its supplier line and its withholding line agree).
 TEST_P(ImprimirComprobante_, CertificadosDeRetencionDeLasOrdenesDePagoDeLaDemo) {
-    DemoBD::CargarRecibos(c(), QDate::currentDate());
+    DemoBD::CargarRecibos(c(), dia);
     c().Ejecutar("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR, VALORAUX, POLITICANEGOCIO, DESCRIPCION) "
                  "VALUES ('DATOS', 'ImpresionPagosConSubReporte', 'SI', '', FALSE, '')");
     struct Caso {
@@ -531,7 +531,7 @@ TEST_P(ImprimirComprobante_, LoImpresoSumaSuTotal) {
 // stores them. Where a voucher stores no address, no empty "Domicilio: - ()".
 TEST_P(ImprimirComprobante_, SinDesgloseSusRenglonesHacenElTotal) {
     if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "falta pdftotext (poppler-utils)";
-    DemoBD::CargarVisor(c(), QDate::currentDate());
+    DemoBD::CargarVisor(c(), dia);
     MotorReportesQt& qt = InstalarMotorReportesQt();
     const QStringList elSol{"Domicilio: Av. Aristobulo del Valle 6780 - Santa Fe (3000)", "CUIT / Documento: 30-69112233-2",
                             "Condicion frente al IVA: RESPONSABLE INSCRIPTO"};
@@ -571,7 +571,7 @@ TEST_P(ImprimirComprobante_, SinDesgloseSusRenglonesHacenElTotal) {
 // shows whole account names and details.
 TEST_P(ImprimirComprobante_, NadaGuardadoSeCorta) {
     if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "falta pdftotext (poppler-utils)";
-    DemoBD::CargarRecibos(c(), QDate::currentDate());
+    DemoBD::CargarRecibos(c(), dia);
     MotorReportesQt& qt = InstalarMotorReportesQt();
     const QString nombre = "ALMACEN MAYORISTA Y DISTRIBUIDORA LOS ANDES DE SAN JERONIMO NORTE";
     const QString largo = nombre + " SOCIEDAD DE RESPONSABILIDAD LIMITADA UNIPERSONAL";

@@ -18,7 +18,7 @@ protected:
     void SetUp() override {
         FixtureRecibos::SetUp();
         if (IsSkipped()) return;
-        DemoBD::CargarDesglose(c(), QDate::currentDate());
+        DemoBD::CargarDesglose(c(), dia);
     }
     // The document reprinted to PDF, as pdftotext reads it.
     QString Pdf(const QString& tc, const QString& id, const QString& cuenta) {

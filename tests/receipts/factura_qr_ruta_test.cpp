@@ -32,7 +32,7 @@ TEST_P(FacturaQrRuta, VerComprobanteReimprimeLaFacturaElectronicaConSuQr) {
     f.Inicializa();
     recibos::InstalarVerComprobante(f, MotorReportes::DestinoPdf);
     f.txtfields[1]->setText("1");
-    f.txtfields[0]->setText(QDate::currentDate().toString("dd/MM/yyyy"));
+    f.txtfields[0]->setText(dia.toString("dd/MM/yyyy"));
     f.CmdBuscar_Click();
 
     QTreeWidgetItem* factura = nullptr;
@@ -75,5 +75,5 @@ TEST_P(FacturaQrRuta, VerComprobanteReimprimeLaFacturaElectronicaConSuQr) {
     EXPECT_DOUBLE_EQ(qr["importe"].toDouble(), 98490);
     EXPECT_EQ(qr["nroDocRec"].toVariant().toLongLong(), 30715001000LL);
     EXPECT_EQ(qr["codAut"].toVariant().toLongLong(), 74512369875417LL);
-    EXPECT_EQ(qr["fecha"].toString(), QDate::currentDate().toString("yyyy-MM-dd"));
+    EXPECT_EQ(qr["fecha"].toString(), dia.toString("yyyy-MM-dd"));
 }

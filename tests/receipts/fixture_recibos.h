@@ -41,8 +41,9 @@ protected:
         if (IsSkipped()) return;
         localeAnterior_ = QLocale();
         QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
-        DemoBD::Cargar(c(), QDate::currentDate());
-        DemoBD::CargarRecibos(c(), QDate::currentDate());
+        DemoBD::Cargar(c());
+        dia = DemoBD::DiaDeLaDemo(c());
+        DemoBD::CargarRecibos(c(), dia);
         gSesion().pcUsuario = "PC1|OPERADOR";
         clave = Impresion::ClaveImpresion{"PC1|OPERADOR", "1"};
         c().Ejecutar("UPDATE TA_CONFIGURACION SET VALOR = 'NO' WHERE UPPER(CLAVE) = 'INCLUIRCUITLIBRADOR'");
@@ -51,6 +52,9 @@ protected:
         QLocale::setDefault(localeAnterior_);
         BasePrueba::TearDown();
     }
+
+    // The day the demo was built for (the clock may have passed midnight since).
+    QDate dia;
 
     void Config(const QString& clave, const QString& valor) {
         c().Ejecutar("DELETE FROM TA_CONFIGURACION WHERE UPPER(CLAVE) = UPPER(?)", {clave});

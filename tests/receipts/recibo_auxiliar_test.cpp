@@ -64,7 +64,7 @@ TEST_P(ReciboAuxiliar, ElRenglonDelClienteSeSaltaYLaCajaLlenaLaFila) {
     EXPECT_EQ(f["IDCOMPROBANTE"], "000100000901X");
     EXPECT_EQ(f["TIPO"], "1");
     EXPECT_EQ(f["COLUMNA2"], "FC-000100000100A");
-    EXPECT_EQ(f["COLUMNA1"], QDate::currentDate().addDays(-1).toString("dd/MM/yyyy"));
+    EXPECT_EQ(f["COLUMNA1"], dia.addDays(-1).toString("dd/MM/yyyy"));
     EXPECT_EQ(f["COLUMNA9"], FmtMoneda("128260", -1, false));
     EXPECT_EQ(f["COLUMNA3"], FmtMoneda("10", -1, false));
     EXPECT_EQ(f["COLUMNA4"], "CAJA PESOS");

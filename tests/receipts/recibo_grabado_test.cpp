@@ -60,7 +60,7 @@ protected:
     // settlement form (cash) and saves it: `id` is the receipt's.
     void Grabar(QString& id, const QString& importe = "100000.50") {
         const QString caja = "1110100001";
-        const QString hoy = QDate::currentDate().toString("dd/MM/yyyy");
+        const QString hoy = dia.toString("dd/MM/yyyy");
         {
             FrmCobranzasReparto f;
             f.Inicializa();

@@ -157,7 +157,7 @@ TEST_P(Reimprimir, VerComprobanteDeUnaFacturaDeLaDemoTerminaEnPdf) {
     f.Inicializa();
     InstalarVerComprobante(f, MotorReportes::DestinoPdf);
     f.txtfields[1]->setText("1");
-    f.txtfields[0]->setText(QDate::currentDate().toString("dd/MM/yyyy"));
+    f.txtfields[0]->setText(dia.toString("dd/MM/yyyy"));
     f.CmdBuscar_Click();
     QTreeWidgetItem* factura = nullptr;
     for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i)
@@ -194,7 +194,7 @@ TEST_P(Reimprimir, ReciboYOrdenDePagoSumanSuTotal) {
     const QList<Caso> casos = {
         {"CB", "000100000050X", "", "TOTAL", "A cuenta", "Retenciones IVA",
          {"TOTAL $ 100.000,00", "A-00451287 (30709988774)", "11-BANCO DE LA NACION ARGENTINA",
-          QDate::currentDate().addDays(-1).toString("dd/MM/yyyy"),
+          dia.addDays(-1).toString("dd/MM/yyyy"),
           "Socio: 4509 0012", QString::fromUtf8("Nº Cuotas 3"), "C-7781", "Pesos Con 00/100"}},
         {"OPG", "000100000010X", "2130100001", "TOTAL", "A cuenta (anticipo)", "Retenciones IVA",
          {"TOTAL $ 80.000,00", "FCC-000100001234A", "27/11/2026", "Total comprobantes", "BANCO NACION CTA CTE(Propio)",

@@ -58,7 +58,7 @@ TEST_P(DemoInformes, RutaDelVendedor1) {
 // credit note's line 1 is stored negative and counts once, as a credit.
 TEST_P(DemoInformes, TotalDeComprobantesIgualAlTotalDelReparto) {
     DemoBD::Cargar(c());
-    const QString hoy = QDate::currentDate().toString("dd/MM/yyyy");
+    const QString hoy = DemoBD::DiaDeLaDemo(c()).toString("dd/MM/yyyy");
     for (const QString vendedor : {"1", "2"}) {
         SCOPED_TRACE(vendedor.toStdString());
         PlanillaRuta planilla;
@@ -94,7 +94,7 @@ TEST_P(DemoInformes, TotalDeComprobantesIgualAlTotalDelReparto) {
 // collection, and the summary's rows add up to the route's collections.
 TEST_P(DemoInformes, CobranzasDelRepartoDeLaDemo) {
     DemoBD::Cargar(c());
-    const QString hoy = QDate::currentDate().toString("dd/MM/yyyy");
+    const QString hoy = DemoBD::DiaDeLaDemo(c()).toString("dd/MM/yyyy");
     for (const QString vendedor : {"1", "2"}) {
         SCOPED_TRACE(vendedor.toStdString());
         PlanillaRuta planilla;
@@ -129,7 +129,7 @@ TEST_P(DemoInformes, CobranzasDelRepartoDeLaDemo) {
 // included), and each collection line names the customer of its receipt.
 TEST_P(DemoInformes, CierreDeLaDemoAlineadoYConSusClientes) {
     DemoBD::Cargar(c());
-    const QString hoy = QDate::currentDate().toString("dd/MM/yyyy");
+    const QString hoy = DemoBD::DiaDeLaDemo(c()).toString("dd/MM/yyyy");
     int lineasCobranza = 0, gastos = 0;
     for (const QString vendedor : {"1", "2"}) {
         PlanillaRuta planilla;

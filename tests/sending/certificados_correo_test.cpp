@@ -26,8 +26,8 @@ protected:
     void SetUp() override {
         BasePrueba::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        DemoBD::Cargar(c(), QDate::currentDate());
-        DemoBD::CargarRecibos(c(), QDate::currentDate());
+        DemoBD::Cargar(c());
+        DemoBD::CargarRecibos(c(), DemoBD::DiaDeLaDemo(c()));
         gSesion().pcUsuario = "PC1|OPERADOR";
         InstalarMotorReportesQt();
     }

@@ -43,7 +43,8 @@ protected:
     void SetUp() override {
         BasePrueba::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        DemoBD::Cargar(c(), QDate::currentDate());
+        DemoBD::Cargar(c());
+        dia = DemoBD::DiaDeLaDemo(c());
         gSesion().pcUsuario = "PC1|OPERADOR";
         InstalarMotorReportesQt();
     }
@@ -51,6 +52,7 @@ protected:
         InstalarMotorReportes(nullptr);
         BasePrueba::TearDown();
     }
+    QDate dia; // the demo's day: the clock may have passed midnight since it was built
 };
 
 TEST_P(DocumentosCorreoPrueba, ComprobanteEnPdfYHtmlEnCarpetasPropias) {
@@ -162,7 +164,7 @@ QMap<int, QMap<QString, CeldaXlsx>> PorFila(const QHash<QString, CeldaXlsx>& cel
 bool EsNumero(const CeldaXlsx& c) { return c.tipo.isEmpty() || c.tipo == "n"; }
 
 TEST_P(DocumentosCorreoPrueba, ReciboYOrdenDePagoEnLibroConSusTotalesNumericos) {
-    DemoBD::CargarRecibos(c(), QDate::currentDate());
+    DemoBD::CargarRecibos(c(), dia);
     GrabaDfg("eMail_formatoadjunto", "XLS");
     struct Caso {
         const char *tc, *id, *aCuenta;
@@ -211,7 +213,7 @@ TEST_P(DocumentosCorreoPrueba, ReciboYOrdenDePagoEnLibroConSusTotalesNumericos) 
 // certificate, the receipt. Another program (unrtf) reads every word of them
 // in order and no ellipsis; the amounts read as money.
 TEST_P(DocumentosCorreoPrueba, RtfConElNombreYElDomicilioEnteros) {
-    DemoBD::CargarRecibos(c(), QDate::currentDate());
+    DemoBD::CargarRecibos(c(), dia);
     const QString nombre = QString("ALMACEN MAYORISTA Y DISTRIBUIDORA LOS ANDES DE SAN JERONIMO NORTE SOCIEDAD DE "
                                    "RESPONSABILIDAD LIMITADA DE PRODUCTOS")
                                .left(100);
@@ -272,7 +274,7 @@ TEST_P(DocumentosCorreoPrueba, FamiliasDeTipos) {
 // The demo receipt and payment order travel as PDFs printed from their own
 // print rows (the program's receipt printing, as installed from the start).
 TEST_P(DocumentosCorreoPrueba, ReciboYOrdenDePagoDeLaDemoConAdjunto) {
-    DemoBD::CargarRecibos(c(), QDate::currentDate());
+    DemoBD::CargarRecibos(c(), dia);
     struct Caso {
         const char *tc, *id;
     };

@@ -771,7 +771,11 @@ TEST_P(FrmEnviarPrueba, ConmutarAWhatsappSubeLaPaginaYPoneSuLink) {
         f.w()->txtParaWhatsapp->setText(" 11 5555-1234 ");
         f.BotonPresionado("Enviar");
     };
+    // The upload's folder is the PC's day: the clock is read on both sides
+    // of the send, which may cross midnight.
+    const QDate antes = QDate::currentDate();
     form->EnviarMail_Especial("", pagina);
+    const QDate despues = QDate::currentDate();
     // The viewer's list is the page then ";": one upload, under the page's
     // own kind (HTML), no failing empty part.
     const QStringList subidas = QDir(host.path()).entryList({"peticion_*.json"});
@@ -779,8 +783,11 @@ TEST_P(FrmEnviarPrueba, ConmutarAWhatsappSubeLaPaginaYPoneSuLink) {
     QFile f(host.filePath(subidas[0]));
     f.open(QIODevice::ReadOnly);
     const QString ruta = QJsonDocument::fromJson(f.readAll()).object()["path"].toString();
-    EXPECT_TRUE(ruta.startsWith("/uploadvb6.aspx?ruta_destino=%2FClientes%2F123%2F" + QDate::currentDate().toString("yyyyMM") +
-                                "%2F" + QDate::currentDate().toString("yyyyMMdd") + "_"));
+    auto carpeta = [](const QDate& d) {
+        return "/uploadvb6.aspx?ruta_destino=%2FClientes%2F123%2F" + d.toString("yyyyMM") + "%2F" +
+               d.toString("yyyyMMdd") + "_";
+    };
+    EXPECT_TRUE(ruta.startsWith(carpeta(antes)) || ruta.startsWith(carpeta(despues))) << ruta.toStdString();
     EXPECT_TRUE(ruta.endsWith(".HTML"));
     const QString texto = form->w()->txtMensajeWhatsapp->toPlainText();
     EXPECT_TRUE(texto.startsWith("Saludos"));

@@ -16,13 +16,17 @@ inline void PrintTo(const Moneda& m, std::ostream* os) { *os << m.Texto(4).toStd
 
 namespace {
 
-const QString kHoy = QDate::currentDate().toString("dd/MM/yyyy");
-
 class CargaRutaPrueba : public BasePrueba {
 protected:
     PlanillaRuta planilla;
+    // The day of the data the test builds, never read from the clock again:
+    // a fixed one, or the demo's when it is built for the server's date.
+    QDate dia{2026, 3, 10};
+    QString Hoy() const { return dia.toString("dd/MM/yyyy"); }
 
-    std::unique_ptr<CargaRuta> Carga(const QString& vendedor, const QString& fecha = kHoy) {
+    void CargarDemo() { DemoBD::Cargar(c(), dia); }
+    std::unique_ptr<CargaRuta> Carga(const QString& vendedor) { return Carga(vendedor, Hoy()); }
+    std::unique_ptr<CargaRuta> Carga(const QString& vendedor, const QString& fecha) {
         auto r = std::make_unique<CargaRuta>(c(), planilla);
         r->vendedor = vendedor;
         r->fecha = fecha;
@@ -36,14 +40,14 @@ protected:
         return nullptr;
     }
 
-    // A voucher header (what the pending views read) on a date.
+    // A voucher header (what the pending views read) on a date (the test's day).
     void Cabecera(const QString& tc, const QString& numero, const QString& cuenta, const QString& importe,
-                  const QDate& fecha = QDate::currentDate(), ConexionDatos* con = nullptr) {
+                  const QDate& fecha = QDate(), ConexionDatos* con = nullptr) {
         const QString letra = "X";
         (con ? *con : c()).Ejecutar(
             "INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, CUENTA, NOMBRE, IMPORTE, "
             "IDVENDEDOR) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-            {fecha, tc, "0001" + numero + letra, "0001", numero, letra, cuenta, "CLIENTE " + cuenta,
+            {fecha.isValid() ? fecha : dia, tc, "0001" + numero + letra, "0001", numero, letra, cuenta, "CLIENTE " + cuenta,
              QVariant::fromValue(Moneda::DesdeTexto(importe)), "   9"});
     }
 
@@ -59,7 +63,7 @@ protected:
 };
 
 TEST_P(CargaRutaPrueba, RutaDeDemostracionDelVendedor1) {
-    DemoBD::Cargar(c());
+    CargarDemo();
     auto carga = Carga("1");
     ASSERT_EQ(carga->CargarDatos(), CargaRuta::Resultado::Completa);
 
@@ -77,7 +81,7 @@ TEST_P(CargaRutaPrueba, RutaDeDemostracionDelVendedor1) {
     const FilaDocumento* fc102 = Documento("FC", "000100000102A");
     ASSERT_TRUE(fc102);
     EXPECT_EQ(fc102->clave, "dFC  000100000102A1120100002");
-    EXPECT_EQ(fc102->Celda("Fecha"), kHoy);
+    EXPECT_EQ(fc102->Celda("Fecha"), Hoy());
     EXPECT_EQ(fc102->Celda("Cliente"), "SUPERMERCADO EL SOL S.A. (0002)");
     EXPECT_EQ(fc102->Celda("Importe"), "     338.800,00");
     EXPECT_EQ(fc102->Celda("Pagado"), "     150.000,00");
@@ -132,7 +136,7 @@ TEST_P(CargaRutaPrueba, RutaDeDemostracionDelVendedor1) {
     EXPECT_EQ(rm.Celda(0), "AUTOSERVICIO LA ESQUINA S.R.L.");
     EXPECT_EQ(rm.Celda(1), "RM");
     EXPECT_EQ(rm.Celda(2), "000100000301R");
-    EXPECT_EQ(rm.Celda(3), kHoy);
+    EXPECT_EQ(rm.Celda(3), Hoy());
     EXPECT_EQ(rm.Celda(4), "       24,00");
     EXPECT_EQ(rm.Celda(5), "      118,00");
     EXPECT_EQ(rm.Celda(6), "  201.000,00");
@@ -142,14 +146,14 @@ TEST_P(CargaRutaPrueba, RutaDeDemostracionDelVendedor1) {
 
     // Today's route is open; a date without route, or a finished one, is read-only.
     EXPECT_FALSE(carga->RutaSoloLectura());
-    c().Ejecutar("UPDATE MV_VIAJES SET FECHA_FINALIZACION = ?", {QDate::currentDate()});
+    c().Ejecutar("UPDATE MV_VIAJES SET FECHA_FINALIZACION = ?", {dia});
     EXPECT_TRUE(carga->RutaSoloLectura());
     carga->fecha = "01/01/2020";
     EXPECT_TRUE(carga->RutaSoloLectura());
 }
 
 TEST_P(CargaRutaPrueba, RutaDelVendedor2AplicaElReciboProformaUnaSolaVez) {
-    DemoBD::Cargar(c());
+    CargarDemo();
     for (int vez = 0; vez < 2; ++vez) {
         planilla = PlanillaRuta();
         auto carga = Carga("2");
@@ -195,7 +199,7 @@ TEST_P(CargaRutaPrueba, AplicacionAutomatica) {
         c().Ejecutar("DELETE FROM V_MV_CPTE");
         c().Ejecutar("DELETE FROM MV_APLICACION");
         for (const QStringList& v : caso.comprobantes)
-            Cabecera(v[0], v[1], v[2], v[3], QDate::currentDate().addDays(-v[4].toInt()));
+            Cabecera(v[0], v[1], v[2], v[3], dia.addDays(-v[4].toInt()));
         auto carga = Carga("9");
         ASSERT_EQ(carga->CargarDatos(), CargaRuta::Resultado::Completa);
         QList<QStringList> obtenidas;
@@ -207,7 +211,7 @@ TEST_P(CargaRutaPrueba, AplicacionAutomatica) {
 // Another operator applies the receipt after this one found it and before it
 // writes: the transaction sees it is no longer pending and writes nothing.
 TEST_P(CargaRutaPrueba, DosOperadoresNoAplicanDosVecesElMismoRecibo) {
-    DemoBD::Cargar(c());
+    CargarDemo();
     auto otra = OtraConexion();
     PlanillaRuta planillaOtra;
     bool otroCorrio = false;
@@ -217,7 +221,7 @@ TEST_P(CargaRutaPrueba, DosOperadoresNoAplicanDosVecesElMismoRecibo) {
             otroCorrio = true;
             CargaRuta otroOperador(*otra, planillaOtra);
             otroOperador.vendedor = "2";
-            otroOperador.fecha = kHoy;
+            otroOperador.fecha = Hoy();
             otroOperador.tcGasto = "CC";
             EXPECT_EQ(otroOperador.CargarDatos(), CargaRuta::Resultado::Completa);
         }
@@ -254,7 +258,7 @@ TEST_P(CargaRutaPrueba, DosOperadoresALaVez) {
         PlanillaRuta p;
         CargaRuta carga(propia, p);
         carga.vendedor = "9";
-        carga.fecha = kHoy;
+        carga.fecha = Hoy();
         for (int vez = 0; vez < 2; ++vez) *aplicadas += carga.VerificaVendedor();
     };
     int a = 0, b = 0;
@@ -269,7 +273,7 @@ TEST_P(CargaRutaPrueba, DosOperadoresALaVez) {
 }
 
 TEST_P(CargaRutaPrueba, LaFilaDeTotalesNuncaSeMarcaNiSeCobra) {
-    DemoBD::Cargar(c());
+    CargarDemo();
     auto carga = Carga("1");
     ASSERT_EQ(carga->CargarDatos(), CargaRuta::Resultado::Completa);
     // The list may be sorted: the totals row is known by its kind, wherever it is.
@@ -311,7 +315,7 @@ TEST_P(CargaRutaPrueba, CantidadesSinTopeDeEnteroCorto) {
     c().Ejecutar("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('1120100001', 'CLIENTE UNO')");
     c().Ejecutar("INSERT INTO MV_ASIENTOS (FECHA, CUENTA, SECUENCIA, IMPORTE, TC, SUCURSAL, NUMERO, LETRA, DETALLE, "
                  "IDVENDEDOR) VALUES (?, '1120100001', 1, 100, 'FC', '0001', '00000001', 'A', 'FC', '   9')",
-                 {QDate::currentDate()});
+                 {dia});
     for (const char* bl : {"30000", "30000", "2.5"})
         c().Ejecutar("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, CANT_BL, CANT_KG, IMPORTE) "
                      "VALUES ('FC', '000100000001A', ?, ?, 10)",
@@ -335,7 +339,7 @@ TEST_P(CargaRutaPrueba, CantidadesSinTopeDeEnteroCorto) {
 }
 
 TEST_P(CargaRutaPrueba, EntradasHostilesNoLleganAlSql) {
-    DemoBD::Cargar(c());
+    CargarDemo();
     const int asientos = Filas("MV_ASIENTOS");
     struct Caso {
         QString vendedor, fecha;
@@ -343,13 +347,13 @@ TEST_P(CargaRutaPrueba, EntradasHostilesNoLleganAlSql) {
         QString mensaje;
     };
     const QList<Caso> casos{
-        {"1' OR '1'='1", kHoy, CargaRuta::Resultado::DatosInvalidos, "El codigo de vendedor no es valido"},
-        {"1'--", kHoy, CargaRuta::Resultado::Completa, ""},
-        {"2", kHoy + "'; DROP TABLE MV_ASIENTOS; --", CargaRuta::Resultado::DatosInvalidos,
+        {"1' OR '1'='1", Hoy(), CargaRuta::Resultado::DatosInvalidos, "El codigo de vendedor no es valido"},
+        {"1'--", Hoy(), CargaRuta::Resultado::Completa, ""},
+        {"2", Hoy() + "'; DROP TABLE MV_ASIENTOS; --", CargaRuta::Resultado::DatosInvalidos,
          QString::fromUtf8("Debe ingresar un formato de fecha válido.")},
         {"2", "31/02/2026", CargaRuta::Resultado::DatosInvalidos, QString::fromUtf8("Debe ingresar un formato de fecha válido.")},
         {"2", "2026-12-13", CargaRuta::Resultado::DatosInvalidos, QString::fromUtf8("Debe ingresar un formato de fecha válido.")},
-        {QString("1") + QChar(0), kHoy, CargaRuta::Resultado::DatosInvalidos, "El codigo de vendedor no es valido"},
+        {QString("1") + QChar(0), Hoy(), CargaRuta::Resultado::DatosInvalidos, "El codigo de vendedor no es valido"},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.vendedor.toStdString() + " / " + caso.fecha.toStdString());
@@ -374,39 +378,54 @@ TEST_P(CargaRutaPrueba, EntradasHostilesNoLleganAlSql) {
     EXPECT_EQ(Filas("MV_APLICACION", "IDCOMPROBANTE_PRINT = 'AutoConc'"), 1); // only the valid load applied
 }
 
-// An empty date is today's route, exactly as if today had been typed: the
-// lists never mix the date shown with other dates.
+// An empty date is the server's date's route, exactly as if that date had
+// been typed: the lists never mix the date shown with other dates. The demo
+// is built for the clock's day, which the data then says; the load reads
+// the server's, and only when the two agree (the clock may have passed
+// midnight in between, and a server's clock is its own) are the demo's
+// documents expected.
 TEST_P(CargaRutaPrueba, SinFechaCargaLaRutaDeHoy) {
     DemoBD::Cargar(c());
+    dia = DemoBD::DiaDeLaDemo(c());
     auto carga = Carga("1", "  ");
     ASSERT_EQ(carga->CargarDatos(), CargaRuta::Resultado::Completa);
-    EXPECT_EQ(carga->fecha, kHoy);
-    EXPECT_FALSE(Documento("FC", "000100000100A")); // yesterday's
-    EXPECT_TRUE(Documento("FC", "000100000051B"));  // today's, its salesman assigned
-    EXPECT_EQ(planilla.remitos.size(), 2);
+    const QString leida = carga->fecha;
+    const QDate fecha = QDate::fromString(leida, "dd/MM/yyyy");
+    ASSERT_TRUE(fecha.isValid()) << leida.toStdString();
+    for (const FilaDocumento& d : planilla.documentos)
+        if (!d.EsTotales()) {
+            EXPECT_EQ(d.Celda("Fecha"), leida) << d.clave.toStdString();
+        }
+    for (const FilaMovimiento& g : planilla.gastos) EXPECT_EQ(g.fecha, fecha);
+    if (fecha == dia) {
+        EXPECT_FALSE(Documento("FC", "000100000100A")); // the day before's
+        EXPECT_TRUE(Documento("FC", "000100000051B"));  // the demo's day's, its salesman assigned
+        EXPECT_EQ(planilla.remitos.size(), 2);
+    }
     const Moneda total = planilla.totalReparto;
     const int documentos = int(planilla.documentos.size());
 
-    PlanillaRuta hoy;
-    CargaRuta conFecha(c(), hoy);
+    PlanillaRuta tecleada;
+    CargaRuta conFecha(c(), tecleada);
     conFecha.vendedor = "1";
-    conFecha.fecha = kHoy;
+    conFecha.fecha = leida;
     conFecha.tcGasto = "CC";
     ASSERT_EQ(conFecha.CargarDatos(), CargaRuta::Resultado::Completa);
-    EXPECT_EQ(hoy.totalReparto, total);
-    EXPECT_EQ(int(hoy.documentos.size()), documentos);
+    EXPECT_EQ(tecleada.totalReparto, total);
+    EXPECT_EQ(int(tecleada.documentos.size()), documentos);
 
-    // Only one list refilled (after a deletion): the same single date.
+    // Only one list refilled (after a deletion): a single date, the one read.
     planilla.gastos.clear();
     auto parcial = Carga("1", "");
     ASSERT_TRUE(parcial->ValidarParametros());
     parcial->CargarDetallePlanilla(false, true, false);
-    EXPECT_EQ(parcial->fecha, kHoy);
-    for (const FilaMovimiento& g : planilla.gastos) EXPECT_EQ(g.fecha, QDate::currentDate());
+    const QDate parcialLeida = QDate::fromString(parcial->fecha, "dd/MM/yyyy");
+    ASSERT_TRUE(parcialLeida.isValid()) << parcial->fecha.toStdString();
+    for (const FilaMovimiento& g : planilla.gastos) EXPECT_EQ(g.fecha, parcialLeida);
 }
 
 TEST_P(CargaRutaPrueba, SinVendedorLoDiceAlFinal) {
-    DemoBD::Cargar(c());
+    CargarDemo();
     planilla.remitos << FilaRemito{};
     auto carga = Carga("");
     ASSERT_EQ(carga->CargarDatos(), CargaRuta::Resultado::Completa);
@@ -436,7 +455,7 @@ public:
 };
 
 TEST_P(CargaRutaPrueba, ElCartelMuestraYCancelaLaCarga) {
-    DemoBD::Cargar(c());
+    CargarDemo();
     auto cartel = std::make_shared<CartelPrueba>();
     InstalarCartel(cartel);
     struct Desinstalar {
@@ -463,7 +482,7 @@ TEST_P(CargaRutaPrueba, ElCartelMuestraYCancelaLaCarga) {
 // Abort ends the load with what was read. Rows fail here because the lists
 // already hold them (a load adds to the lists, it never empties them).
 TEST_P(CargaRutaPrueba, ErroresDeLaCarga) {
-    DemoBD::Cargar(c());
+    CargarDemo();
     ASSERT_EQ(Carga("1")->CargarDatos(), CargaRuta::Resultado::Completa);
     const PlanillaRuta cargada = planilla;
     for (int respuesta : {Respuesta::Ignorar, Respuesta::Abortar}) {
@@ -528,7 +547,7 @@ TEST_P(CargaRutaPrueba, ErroresDeLaCarga) {
 
 // After deleting a collection only that list is refilled.
 TEST_P(CargaRutaPrueba, RecargaDeUnaSolaLista) {
-    DemoBD::Cargar(c());
+    CargarDemo();
     auto carga = Carga("1");
     ASSERT_EQ(carga->CargarDatos(), CargaRuta::Resultado::Completa);
     const int documentos = planilla.documentos.size();
@@ -547,7 +566,7 @@ TEST_P(CargaRutaPrueba, GastosRnConClavesDistintas) {
         c().Ejecutar("INSERT INTO MV_ASIENTOS (FECHA, CUENTA, SECUENCIA, IMPORTE, TC, SUCURSAL, NUMERO, LETRA, "
                      "DETALLE, IDVENDEDOR) VALUES (?, '5210100001', 1, -50, 'RN', '0001', '00000001', 'X', "
                      "'Peaje', '   9')",
-                     {QDate::currentDate()});
+                     {dia});
     auto carga = Carga("9");
     carga->tcGasto = "rn";
     ASSERT_EQ(carga->CargarDatos(), CargaRuta::Resultado::Completa);
@@ -579,7 +598,7 @@ TEST_P(CargaRutaPrueba, LasEscriturasDeLaCargaTrasUnCorteDicenLoQueLaBaseTiene) 
     otra->Ejecutar("INSERT INTO MA_CUENTASADIC (CODIGO, IDVENDEDOR) VALUES ('1120100077', '   7')");
     otra->Ejecutar("INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, CUENTA, NOMBRE, IMPORTE) "
                    "VALUES (?, 'FC', '000100000051B', '0001', '00000051', 'B', '1120100077', 'SIN VENDEDOR', 48400)",
-                   {QDate::currentDate()});
+                   {dia});
     auto sinVendedor = [&] {
         return otra->Escalar("SELECT COUNT(*) FROM V_MV_CPTE WHERE IDVENDEDOR IS NULL AND NUMERO = '00000051'").toInt();
     };

@@ -7,6 +7,7 @@
 #include "demo_bd.h"
 #include "carga_ruta.h"
 #include "cobranzas_ruta.h"
+#include "configuracion.h"
 #include "fixture_cobranzas.h"
 #include "formatos.h"
 #include "frm_cobranzas_reparto.h"
@@ -63,7 +64,6 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace {
 
-const QString kHoy = QDate::currentDate().toString("dd/MM/yyyy");
 const QString kAnticipo =
     "EL IMPORTE INGRESADO SUPERA EL SALDO DEL COMPROBANTE , EL SISTEMA GENERARÁ UN ANTICIPO";
 
@@ -127,14 +127,21 @@ protected:
     std::unique_ptr<FrmCobranzasReparto> f;
     int grabados = 0;
     QString propuesta;
+    // The day of the demo the test built, as the date field shows it: the
+    // clock may have passed midnight since it was built.
+    QString hoy;
 
-    void CargarRuta(const QString& vendedor = "1") {
+    void CargarDemo() {
         DemoBD::Cargar(c());
+        hoy = DemoBD::DiaDeLaDemo(c()).toString("dd/MM/yyyy");
+    }
+    void CargarRuta(const QString& vendedor = "1") {
+        CargarDemo();
         f = std::make_unique<FrmCobranzasReparto>();
         f->Inicializa();
         f->FijarComando("CmdCobrar", [this](FrmCobranzasReparto&) { ++grabados; });
         f->txtfields[1]->setText(vendedor);
-        f->txtfields[0]->setText(kHoy);
+        f->txtfields[0]->setText(hoy);
         f->CmdBuscar_Click();
     }
     void Responder(const QString& formula, bool aceptar = true) {
@@ -282,6 +289,7 @@ TEST_P(FormPrueba, LaFilaDeTotalesNuncaSeMarca) {
     // An annulled document refuses its check box with a message.
     f->MarcarDesmarcar(false);
     QTreeWidgetItem* anulado = Item("FC   000100000103A");
+    ASSERT_TRUE(anulado);
     f->Planilla().documentos[f->FilaDeItem(anulado)].tag = "ya_anulada";
     anulado->setCheckState(0, Qt::Checked);
     EXPECT_EQ(anulado->checkState(0), Qt::Unchecked);
@@ -296,6 +304,7 @@ TEST_P(FormPrueba, EnterActuaSobreElDocumentoSeleccionado) {
     // The mouse last rested over the Cobrado cell of another document.
     QTreeWidgetItem* otro = Item("FC   000100000102A");
     QTreeWidgetItem* sel = Item("FC   000100000101A");
+    ASSERT_TRUE(otro && sel);
     otro->setCheckState(0, Qt::Checked);
     f->ListView1->setCurrentItem(sel);
     Responder("321");
@@ -312,6 +321,7 @@ TEST_P(FormPrueba, LosErroresDeLosEventosSeInformanYElFormularioSigue) {
     f->crearDialogoImporte = [](QWidget*) -> std::unique_ptr<FrmModificaImporte> {
         throw std::runtime_error("falla del dialogo");
     };
+    ASSERT_TRUE(Item("FC   000100000101A"));
     f->ListView1->setCurrentItem(Item("FC   000100000101A"));
     Enter(f->ListView1);
     ASSERT_EQ(dialogos->mostrados.size(), 1);
@@ -329,6 +339,7 @@ TEST_P(FormPrueba, OrdenSeleccionYBusqueda) {
     CargarRuta();
     // Click: the tags of the reprint and detail buttons.
     f->FijarComando("CmdReimprimir", [](FrmCobranzasReparto&) {});
+    ASSERT_TRUE(Item("FC   000100000102A"));
     f->ListView1->setCurrentItem(Item("FC   000100000102A"));
     f->ListView1_Click();
     EXPECT_EQ(f->CmdReimprimir->property("Tag").toString(), "FC  000100000102A");
@@ -359,6 +370,7 @@ TEST_P(FormPrueba, OrdenSeleccionYBusqueda) {
     f->txtfields[1]->setText("1");
     f->CmdBuscar_Click();
     EXPECT_FALSE(f->CmdReimprimir->isEnabled());
+    ASSERT_TRUE(Item("FC   000100000102A"));
     f->ListView1->setCurrentItem(Item("FC   000100000102A"));
     f->ListView1_Click();
     f->CmdReimprimir->click();
@@ -385,7 +397,7 @@ TEST_P(FormPrueba, OrdenSeleccionYBusqueda) {
 }
 
 TEST_P(FormPrueba, CamposDeVendedorYFecha) {
-    DemoBD::Cargar(c());
+    CargarDemo();
     FrmCobranzasReparto forma;
     forma.Inicializa();
     EXPECT_EQ(forma.CmbMediosDePago->itemText(0), "(Debe Seleccionar una Cuenta)");
@@ -404,7 +416,7 @@ TEST_P(FormPrueba, CamposDeVendedorYFecha) {
         QString fecha, mensaje;
     };
     const QList<Caso> casos{
-        {kHoy, ""},
+        {hoy, ""},
         {"31/02/2026", "Debe ingresar un formato de fecha válido."},
         {"abc", "Debe ingresar un formato de fecha válido."},
         {"01/01/2030", "La fecha ingresada no respeta los rangos informados en la configuración"},
@@ -432,14 +444,15 @@ TEST_P(FormPrueba, CamposDeVendedorYFecha) {
 }
 
 TEST_P(FormPrueba, PendientesDeFacturar) {
-    DemoBD::Cargar(c());
+    CargarDemo();
+    const QDate dia = DemoBD::DiaDeLaDemo(c());
     FrmCobranzasReparto forma;
     forma.ValidaSinFacturar();
     EXPECT_TRUE(dialogos->mostrados.isEmpty());
     for (const QString n : {"00000901", "00000902"})
         c().Ejecutar("INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, CUENTA, IDVENDEDOR, "
                      "FINALIZADA, ANULADA) VALUES (?, 'NP', ?, '0001', ?, 'X', '1120100002', '   1', 0, 0)",
-                     {QDate::currentDate(), "0001" + n + "X", n});
+                     {dia, "0001" + n + "X", n});
     dialogos->respuestas << Respuesta::No;
     forma.ValidaSinFacturar();
     ASSERT_EQ(dialogos->mostrados.size(), 1);
@@ -556,12 +569,12 @@ TEST_P(FormPrueba, LaCargaPintaSoloLasListasUnaVez) {
 // them, and the paint that follows neither fits them again nor changes a
 // width. Afterwards the window made taller only fits nothing; wider, it does.
 TEST_P(FormPrueba, LaPrimeraCargaDeUnaVentanaNuevaAjustaLasListasUnaVez) {
-    DemoBD::Cargar(c());
-    DemoBD::CargarGrande(c(), 1200, 600, 300);
+    CargarDemo();
+    DemoBD::CargarGrande(c(), 1200, 600, 300, DemoBD::DiaDeLaDemo(c()));
     f = std::make_unique<FrmCobranzasReparto>();
     f->Inicializa();
     f->txtfields[1]->setText("1");
-    f->txtfields[0]->setText(kHoy);
+    f->txtfields[0]->setText(hoy);
     f->resize(1200, 600);
     f->show();
     for (int i = 0; i < 20 && !f->windowHandle()->isExposed(); ++i) QCoreApplication::processEvents();
@@ -639,32 +652,165 @@ TEST_P(FormPrueba, LosAtajosNoCorrenDuranteLaCarga) {
     f->hide();
 }
 
-// An empty date loads today's route, the date the field then shows: the
-// totals are those of today alone.
+// An empty date loads the route of the server's date, the date the field
+// then shows: the lists are those of that date alone, as if it had been
+// typed. The date is the one the load read; only when it is the demo's day
+// (the clock may have passed midnight since the demo was built, and a
+// server's clock is its own) are the demo's documents expected.
 TEST_P(FormPrueba, FechaVaciaCargaLaRutaDeHoy) {
     CargarRuta();
-    const QString totales = f->LblTotal->text();
-    const int documentos = f->ListView1->topLevelItemCount();
+    const QString totalesDemo = f->LblTotal->text();
+    const int documentosDemo = f->ListView1->topLevelItemCount();
     f->txtfields[0]->clear();
     f->CmdBuscar_Click();
-    EXPECT_EQ(f->txtfields[0]->text(), kHoy);
-    EXPECT_FALSE(Item("FC   000100000100A")) << "yesterday's invoice";
+    const QString dia = f->txtfields[0]->text();
+    ASSERT_TRUE(QDate::fromString(dia, "dd/MM/yyyy").isValid()) << dia.toStdString();
+    EXPECT_EQ(f->Planilla().fechaRuta, dia);
+    for (const FilaDocumento& d : f->Planilla().documentos)
+        if (!d.EsTotales()) {
+            EXPECT_EQ(d.Celda("Fecha"), dia) << d.clave.toStdString();
+        }
+    const QString totales = f->LblTotal->text();
+    const int documentos = f->ListView1->topLevelItemCount();
+    if (dia == hoy) {
+        EXPECT_FALSE(Item("FC   000100000100A")) << "the day before's invoice";
+        EXPECT_EQ(documentos, documentosDemo);
+        EXPECT_EQ(totales, totalesDemo);
+    }
+    f->txtfields[0]->setText(dia);
+    f->CmdBuscar_Click();
     EXPECT_EQ(f->ListView1->topLevelItemCount(), documentos);
     EXPECT_EQ(f->LblTotal->text(), totales);
-    EXPECT_EQ(f->Planilla().fechaRuta, kHoy);
 }
 
 TEST_P(FormPrueba, FechaElegidaYDisenoGuardadoAlSalir) {
     CargarRuta();
     // F5 before any field had the focus: the date picker.
     f->txtfields[0]->clear();
-    f->elegirFecha = [](QWidget*) { return kHoy; };
+    f->elegirFecha = [this](QWidget*) { return hoy; };
     f->BuscarCampo();
-    EXPECT_EQ(f->txtfields[0]->text(), kHoy);
+    EXPECT_EQ(f->txtfields[0]->text(), hoy);
     EXPECT_FALSE(f->HayError);
     // Closing saves the user's layout.
     f->close();
     EXPECT_GT(Filas("TA_CONFIG_FORM", "FORMULARIO LIKE ? AND USUARIO = ?", {"%FrmCobranzasReparto%", "PRUEBA"}), 0);
+}
+
+// A route without its MV_VIAJES row, or finished, is read-only: marking,
+// the save, the finish and the three route lists are disabled; an open one
+// gets them back (the save while a document is checked).
+TEST_P(FormPrueba, RutaSinViajeOFinalizadaEsDeSoloLectura) {
+    CargarRuta();
+    f->FijarComando("CmdFinaliza", [](FrmCobranzasReparto&) {});
+    QTreeWidgetItem* fc102 = Item("FC   000100000102A");
+    ASSERT_TRUE(fc102);
+    fc102->setCheckState(0, Qt::Checked);
+    auto habilitados = [this] {
+        QStringList r;
+        for (QWidget* w : std::initializer_list<QWidget*>{f->CmdMarcarTodos, f->CmdDesmarcarTodos, f->CmdCobrar,
+                                                           f->CmdFinaliza, f->ListView1, f->ListView2, f->ListView3})
+            if (w->isEnabled()) r << w->objectName();
+        return r;
+    };
+    const QStringList todos{"CmdMarcarTodos", "CmdDesmarcarTodos", "CmdCobrar", "CmdFinaliza",
+                            "ListView1",      "ListView2",         "ListView3"};
+    struct Caso {
+        const char* nombre;
+        QString fecha;
+        QVariant finalizada;
+        bool soloLectura;
+    };
+    const QDate dia = DemoBD::DiaDeLaDemo(c());
+    const QVariant abierta(QMetaType::fromType<QDate>());
+    const Caso casos[] = {
+        {"abierta", hoy, abierta, false},
+        {"finalizada", hoy, dia, true},
+        {"abierta otra vez", hoy, abierta, false},
+        {"sin fila en MV_VIAJES", dia.addDays(-400).toString("dd/MM/yyyy"), abierta, true},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        c().Ejecutar("UPDATE MV_VIAJES SET FECHA_FINALIZACION = ?", {caso.finalizada});
+        f->txtfields[0]->setText(caso.fecha);
+        f->validaviaje();
+        EXPECT_EQ(f->SoloLectura, caso.soloLectura);
+        EXPECT_EQ(habilitados(), caso.soloLectura ? QStringList() : todos);
+    }
+    // Nothing checked: an open route leaves the save disabled.
+    f->txtfields[0]->setText(hoy);
+    f->MarcarDesmarcar(false);
+    f->validaviaje();
+    EXPECT_FALSE(f->CmdCobrar->isEnabled());
+    EXPECT_TRUE(f->CmdMarcarTodos->isEnabled());
+}
+
+// The highest route key, compared as the text it is; none: empty.
+TEST_P(FormPrueba, UltimaGuiaEsLaMayorClaveDeViaje) {
+    FrmCobranzasReparto forma;
+    struct Caso {
+        QStringList viajes;
+        QString esperada;
+    };
+    const Caso casos[] = {
+        {{}, ""},
+        {{"10/03/2026"}, "10/03/2026"},
+        {{"10/03/2026", "09/04/2026"}, "10/03/2026"},
+        {{"10/03/2026", "11/02/2026"}, "11/02/2026"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.viajes.join(", ").toStdString());
+        c().Ejecutar("DELETE FROM MV_VIAJES");
+        for (const QString& v : caso.viajes)
+            c().Ejecutar("INSERT INTO MV_VIAJES (TC, IDCOMPROBANTE) VALUES ('VJ', ?)", {v});
+        EXPECT_EQ(forma.UltimaGuia(), caso.esperada);
+    }
+}
+
+// The load guide of a count made without one: the kept number in eight
+// digits, one more (and kept) when a count line already carries it.
+TEST_P(FormPrueba, UltimaRendaliaSaltaLaGuiaYaContada) {
+    FrmCobranzasReparto forma;
+    struct Caso {
+        const char* nombre;
+        QString guardado;   // the setting before (empty: no row)
+        QString contada;    // a count line's guide (empty: none)
+        QString guia, queda; // returned, and the setting after
+    };
+    const Caso casos[] = {
+        {"sin ajuste", "", "", "999900000001X", ""},
+        {"sin ajuste, la 1 contada", "", "999900000001X", "999900000002X", "2"},
+        {"41 libre", "41", "999900000040X", "999900000041X", "41"},
+        {"41 contada", "41", "999900000041X", "999900000042X", "42"},
+        {"con ceros", "00000007", "999900000007X", "999900000008X", "8"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        c().Ejecutar("DELETE FROM TA_CONFIGURACION WHERE UPPER(CLAVE) = 'ULTIMARENDALIA'");
+        c().Ejecutar("DELETE FROM V_MV_CIERRECAJA00");
+        if (!caso.guardado.isEmpty())
+            c().Ejecutar("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', 'ULTIMARENDALIA', ?)",
+                         {caso.guardado});
+        if (!caso.contada.isEmpty())
+            c().Ejecutar("INSERT INTO V_MV_CIERRECAJA00 (IDCIERRE, CUENTAMONEDA, DENOMINACION, NROGUIACARGA) "
+                         "VALUES (1, '1110100001', 100, ?)",
+                         {caso.contada});
+        EXPECT_EQ(forma.UltimaRendalia(), caso.guia);
+        EXPECT_EQ(Cfg("UltimaRendalia").trimmed(), caso.queda.isEmpty() ? caso.guardado.trimmed() : caso.queda);
+    }
+}
+
+// Clearing the load guide re-initialises the form: no cash account chosen,
+// no error pending; the route's fields (there is no guide field) stay.
+TEST_P(FormPrueba, LimpiarGuiaReiniciaElFormulario) {
+    CargarRuta();
+    ElegirCuentaCaja(*f, "1110100001");
+    f->HayError = true;
+    f->LimpiarGuia();
+    EXPECT_EQ(f->CuentaSeleccionada(), "NO_SELECCIONADA");
+    EXPECT_EQ(f->CmbMediosDePago->currentText(), "(Debe Seleccionar una Cuenta)");
+    EXPECT_FALSE(f->HayError);
+    EXPECT_EQ(f->txtfields[1]->text(), "1");
+    EXPECT_EQ(f->txtfields[0]->text(), hoy);
 }
 
 RENDALIA_EN_AMBOS_MOTORES(FormPrueba);

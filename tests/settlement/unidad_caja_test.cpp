@@ -79,7 +79,11 @@ TEST_P(UnidadCajaTest, ImporteMonedaPorCotizacionDelDia) {
         int id = -5;
         QString fecha = k.fecha;
         dialogos->mostrados.clear();
+        // An empty date is the PC's day when asked: the clock is read on both
+        // sides of the call, which may cross midnight.
+        const QString antes = QDate::currentDate().toString("dd/MM/yyyy");
         const Moneda r = ImporteMoneda(c(), Moneda::DesdeEntero(100), error, k.moneda, cot, id, fecha, k.operador);
+        const QString despues = QDate::currentDate().toString("dd/MM/yyyy");
         EXPECT_EQ(r.TextoSql(), k.esperado);
         EXPECT_EQ(error, k.error);
         EXPECT_EQ(dialogos->mostrados.size(), k.error ? 1 : 0);
@@ -87,7 +91,7 @@ TEST_P(UnidadCajaTest, ImporteMonedaPorCotizacionDelDia) {
             EXPECT_GT(id, 1) << "the higher id of the day";
         }
         if (k.fecha.isEmpty()) {
-            EXPECT_EQ(fecha, QDate::currentDate().toString("dd/MM/yyyy"));
+            EXPECT_TRUE(fecha == antes || fecha == despues) << fecha.toStdString();
         }
     }
     EXPECT_TRUE(dialogos->mostrados.isEmpty() ||

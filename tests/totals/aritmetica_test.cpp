@@ -113,6 +113,9 @@ TEST_P(AritmeticaTest, ImporteMonedaBuscaLaCotizacionDelDia) {
     const QDate hoy = QDate::currentDate();
     c().Ejecutar("INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA2, MONEDA3) VALUES (?, 900, 0), (?, 1000, 0), (?, 5, 5)",
                  {QDateTime(hoy, QTime(9, 15)), QDateTime(hoy, QTime(11, 40)), QDateTime(hoy.addDays(-1), QTime(10, 0))});
+    // The same rates the next day, for a call that runs after midnight.
+    c().Ejecutar("INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA2, MONEDA3) VALUES (?, 900, 0), (?, 1000, 0)",
+                 {QDateTime(hoy.addDays(1), QTime(9, 15)), QDateTime(hoy.addDays(1), QTime(11, 40))});
     clsTotales t(c());
 
     // The default date is now: the rate loaded at 11:40 is that day's.

@@ -214,10 +214,12 @@ TEST_P(PreciosTest, DescuentosYRecargosDeProveedorEnCascada) {
         const char* precio;
     };
     const QVariant nula(QMetaType::fromType<QDate>());
+    // The price is worked out on the PC's day, which may be the next one by
+    // then: the period in force holds on both.
     const QDate hoy = QDate::currentDate();
     const Caso casos[] = {
         {"sin periodo", nula, nula, false, "81"},
-        {"periodo vigente", hoy.addDays(-1), hoy, false, "81"},
+        {"periodo vigente", hoy.addDays(-1), hoy.addDays(1), false, "81"},
         {"un solo extremo", hoy.addDays(-1), nula, false, "90"},
         {"periodo invertido", hoy, hoy.addDays(-1), false, "90"},
         {"sin calcular 7 a 9", nula, nula, true, "90"},
