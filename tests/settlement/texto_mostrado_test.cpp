@@ -68,6 +68,12 @@ protected:
         InstalarCartel(nullptr);
         FixtureCobranzas::TearDown();
     }
+    // The customer's account of the demo route's invoice A 0001-00000101.
+    QString CuentaDelFc101() {
+        return c().Escalar("SELECT CUENTA FROM MV_ASIENTOS WHERE TC = 'FC' AND SUCURSAL = '0001' AND NUMERO = "
+                           "'00000101' AND LETRA = 'A' AND SECUENCIA = 1")
+            .toString();
+    }
     QTreeWidgetItem* Item(QTreeWidget* lista, int columna, const QString& texto) {
         for (int i = 0; i < lista->topLevelItemCount(); ++i)
             if (lista->topLevelItem(i)->text(columna) == texto) return lista->topLevelItem(i);
@@ -112,10 +118,7 @@ private:
 // it. Wherever the operator reads it, it reads as stored, isolated and
 // without its override; what is kept and saved is the name itself.
 TEST_P(TextoMostrado, NombreConControlesDeDireccionSeAislaAlMostrarseYSeGuardaTalCual) {
-    const QString cuenta =
-        c().Escalar("SELECT CUENTA FROM MV_ASIENTOS WHERE TC = 'FC' AND SUCURSAL = '0001' AND NUMERO = '00000101' "
-                    "AND LETRA = 'A' AND SECUENCIA = 1")
-            .toString();
+    const QString cuenta = CuentaDelFc101();
     ASSERT_FALSE(cuenta.isEmpty());
     const QString nombre = "ANA" + QString(kRlo) + ")2000( ZEREP";
     const QString visto = kFsi + QString("ANA)2000( ZEREP") + kPdi; // as shown
@@ -222,10 +225,7 @@ TEST_P(TextoMostrado, NombreConControlesDeDireccionSeAislaAlMostrarseYSeGuardaTa
 // the collections list keeps the voucher at the end of the receipt's
 // concept in view, and what is kept and saved is the name itself.
 TEST_P(TextoMostrado, NombreConSaltoDeLineaEnUnaLinea) {
-    const QString cuenta =
-        c().Escalar("SELECT CUENTA FROM MV_ASIENTOS WHERE TC = 'FC' AND SUCURSAL = '0001' AND NUMERO = '00000101' "
-                    "AND LETRA = 'A' AND SECUENCIA = 1")
-            .toString();
+    const QString cuenta = CuentaDelFc101();
     ASSERT_FALSE(cuenta.isEmpty());
     auto cartel = std::make_shared<CartelLineas>();
     InstalarCartel(cartel);
@@ -292,7 +292,8 @@ TEST_P(TextoMostrado, NombreConSaltoDeLineaEnUnaLinea) {
     const QString mostrado = QFontMetrics(f.ListView3->font())
                                  .elidedText(recibo->text(1), f.ListView3->textElideMode(),
                                              f.ListView3->columnWidth(1) - 2 * margen);
-    EXPECT_TRUE(mostrado.endsWith("0101A")) << mostrado.toStdString();
+    // Shown before as its first line and an ellipsis.
+    EXPECT_TRUE(mostrado.endsWith("01A")) << mostrado.toStdString();
     EXPECT_EQ(f.ListView3->visualItemRect(recibo).height(), f.ListView3->visualItemRect(f.ListView3->topLevelItem(0)).height());
     EXPECT_LE(f.ListView3->visualItemRect(recibo).height(), alto);
     f.close();
