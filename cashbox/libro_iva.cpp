@@ -18,19 +18,27 @@ struct DefCampo {
 };
 
 const DefCampo kCampos[] = {
-    {"CuentaDesc", "V_TA_PROVEVENTUALES", ""}, {"CONDIVA", "TA_CONDIVA", ""},
-    {"ivacuit", "", ""},                        {"AlicIva", "Alicuotas", "0.00"},
-    {"ImporteIVA", "Totalizadores", "0.00"},    {"AlicIVARec", "Alicuotas", "0.00"},
-    {"ImpIVARec", "Totalizadores", "0.00"},     {"AlicIVA2", "Alicuotas", "0.00"},
-    {"ImpIVA2", "Totalizadores", "0.00"},       {"AlicIVA3", "Alicuotas", "0.00"},
-    {"ImpIVA3", "Totalizadores", "0.00"},       {"ImpuestoInt", "Totalizadores", "0.00"},
-    {"NetoGravado", "Totalizadores", "0.00"},   {"NetoNoGravado", "Totalizadores", "0.00"},
-    {"PercepIVA", "Totalizadores", "0.00"},     {"PercepIb", "Totalizadores", "0.00"},
-    {"TOTAL", "", "0.00"},                      {"TOTAL2", "", "0.00"},
+    {"CuentaDesc", "V_TA_PROVEVENTUALES", ""},  {"CONDIVA", "TA_CONDIVA", ""},
+    {"ivacuit", "", ""},                        {"AlicIva", "Alicuotas", "0"},
+    {"ImporteIVA", "Totalizadores", "0"},       {"AlicIVARec", "Alicuotas", "0"},
+    {"ImpIVARec", "Totalizadores", "0"},        {"AlicIVA2", "Alicuotas", "0"},
+    {"ImpIVA2", "Totalizadores", "0"},          {"AlicIVA3", "Alicuotas", "0"},
+    {"ImpIVA3", "Totalizadores", "0"},          {"ImpuestoInt", "Totalizadores", "0"},
+    {"NetoGravado", "Totalizadores", "0"},      {"NetoNoGravado", "Totalizadores", "0"},
+    {"PercepIVA", "Totalizadores", "0"},        {"PercepIb", "Totalizadores", "0"},
+    {"TOTAL", "", "0"},                         {"TOTAL2", "", "0"},
     {"LIVA_TC", "", "FCC"},                     {"LIVA_SUC", "", ""},
     {"LIVA_NRO", "", ""},                       {"LIVA_LET", "", ""},
     {"FechaSubDiario", "FECHA", ""},
 };
+
+// An amount field starts at zero written as the form writes every amount
+// (the locale's decimal separator, the configured decimals): "0,00" beside
+// "100,00", not "0.00".
+QString Inicial(const DefCampo& d) {
+    const QString t = QString::fromUtf8(d.inicial);
+    return t == u"0" ? FmtMoneda(Moneda(), -1, false) : t;
+}
 
 const DefCampo* Def(const QString& campo) {
     for (const DefCampo& d : kCampos)
@@ -48,7 +56,7 @@ LibroIva::Verificacion Falla(const QString& mensaje) {
 } // namespace
 
 LibroIva::LibroIva() {
-    for (const DefCampo& d : kCampos) textos_[QString(d.campo).toUpper()] = QString::fromUtf8(d.inicial);
+    for (const DefCampo& d : kCampos) textos_[QString(d.campo).toUpper()] = Inicial(d);
 }
 
 const QStringList& LibroIva::Campos() {
@@ -67,7 +75,7 @@ QString LibroIva::Tag(const QString& campo) {
 
 QString LibroIva::TextoInicial(const QString& campo) {
     const DefCampo* d = Def(campo);
-    return d ? QString::fromUtf8(d->inicial) : QString();
+    return d ? Inicial(*d) : QString();
 }
 
 QString LibroIva::Texto(const QString& campo) const { return textos_.value(campo.toUpper()); }

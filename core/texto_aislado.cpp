@@ -1,5 +1,7 @@
 #include "texto_aislado.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr char16_t kAislarPrimeraFuerte = 0x2068; // FSI
@@ -58,4 +60,27 @@ QString TextoAislado(const QString& valor) {
     // The value's own controls would still reorder it inside the isolate
     // (an override draws what follows it backwards): left out.
     return QChar(kAislarPrimeraFuerte) + SinControlesDeDireccion(valor) + QChar(kFinAislamiento);
+}
+
+namespace {
+bool EsSaltoDeLinea(QChar c) {
+    const char16_t u = c.unicode();
+    return u == u'\n' || u == u'\r' || u == 0x0B || u == 0x0C || u == 0x85 || u == 0x2028 || u == 0x2029;
+}
+} // namespace
+
+QString TextoDeUnaLinea(const QString& valor) {
+    if (std::none_of(valor.cbegin(), valor.cend(), EsSaltoDeLinea)) return valor;
+    QString r;
+    r.reserve(valor.size());
+    for (qsizetype i = 0; i < valor.size(); ++i) {
+        if (!EsSaltoDeLinea(valor[i])) {
+            r += valor[i];
+            continue;
+        }
+        r += QChar(0x21B5);
+        // CR LF is one break.
+        if (valor[i] == u'\r' && i + 1 < valor.size() && valor[i + 1] == u'\n') ++i;
+    }
+    return r;
 }

@@ -20,6 +20,13 @@
 
 QString TextoAislado(const QString& valor);
 
+// A stored value shown in a one-line cell or label: each line break it holds
+// (CR LF, CR, LF, vertical tab, form feed, U+0085, U+2028, U+2029) becomes
+// one visible mark, U+21B5 "↵", so the row keeps one line's height and the
+// text after the break (a voucher, an account suffix) stays on the line.
+// Any other value is returned as it is.
+QString TextoDeUnaLinea(const QString& valor);
+
 // Whether the value holds anything that could reorder text around it.
 bool ReordenaTexto(const QString& valor);
 

@@ -111,9 +111,10 @@ void FrmControlReparto::Pintar(const QVector<FilaInforme>& filas) {
     for (int r = 0; r < filas.size(); ++r) {
         for (int c = 0; c < Grid->columnCount(); ++c) {
             const CeldaInforme& celda = filas[r].celdas[c];
-            // Names and details as stored, in their own order; the cell keeps
-            // the text itself for reading back and exporting.
-            auto* item = new QTableWidgetItem(TextoAislado(celda.texto));
+            // Names and details as stored, in their own order and on the
+            // row's one line; the cell keeps the text itself for reading back
+            // and exporting.
+            auto* item = new QTableWidgetItem(TextoDeUnaLinea(TextoAislado(celda.texto)));
             item->setData(Qt::UserRole, celda.texto);
             item->setTextAlignment((celda.derecha ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
             if (celda.fondo) item->setBackground(QColor::fromRgb(*celda.fondo));

@@ -419,7 +419,7 @@ CargaRuta::Resultado CargaRuta::CargarPlanilla(bool cobranzas, bool gastos, bool
         const QString nombre = rs->Texto("NOMBRE");
         const QString cuerpo = CuerpoClave(tc, id, cuenta, contador);
         ultimoCuerpo = cuerpo;
-        if (Mostrar(cuenta + " - " + TextoAislado(nombre))) {
+        if (Mostrar(cuenta + " - " + TextoDeUnaLinea(TextoAislado(nombre)))) {
             resultado = Resultado::Cancelada;
             break;
         }

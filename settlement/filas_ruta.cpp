@@ -123,8 +123,9 @@ QString FilaDocumento::Celda(const QString& columna) const {
 QString FilaDocumento::CeldaMostrada(const QString& columna) const {
     const Clave k(columna);
     if (EsTotales() || !(k == "cliente"_L1 || k == "concepto"_L1)) return Celda(columna);
-    if (k == "cliente"_L1) return TextoAislado(nombre) + " (" + cuenta.right(4) + ")";
-    return ConceptoMostrado(concepto);
+    // A cell is one line: a stored line break shows as a mark.
+    if (k == "cliente"_L1) return TextoDeUnaLinea(TextoAislado(nombre) + " (" + cuenta.right(4) + ")");
+    return TextoDeUnaLinea(ConceptoMostrado(concepto));
 }
 
 QString FilaDocumento::ConceptoMostrado(const QString& concepto) const {
@@ -152,7 +153,12 @@ QString FilaMovimiento::Celda(const QString& columna) const {
 }
 
 QString FilaMovimiento::CeldaMostrada(const QString& columna) const {
-    if (!(Clave(columna) == "concepto"_L1) || !ReordenaTexto(concepto)) return Celda(columna);
+    if (!(Clave(columna) == "concepto"_L1)) return Celda(columna);
+    return TextoDeUnaLinea(ConceptoMostrado());
+}
+
+QString FilaMovimiento::ConceptoMostrado() const {
+    if (!ReordenaTexto(concepto)) return concepto;
     // A receipt's concept is its customer's name and its detail.
     // A detail the save wrote begins with the same name: isolated apart
     // from the account suffix and voucher after it.
@@ -167,7 +173,7 @@ QString FilaMovimiento::CeldaMostrada(const QString& columna) const {
 }
 
 QString FilaRemito::CeldaMostrada(int posicion) const {
-    return posicion == 0 ? TextoAislado(nombre) : Celda(posicion);
+    return posicion == 0 ? TextoDeUnaLinea(TextoAislado(nombre)) : Celda(posicion);
 }
 
 QString FilaRemito::Celda(int posicion) const {

@@ -94,7 +94,8 @@ struct FilaDocumento {
     // "Saldo", "Cobrado", "Concepto", "Guia", "Cant_Bl", "Cant_Kg").
     QString Celda(const QString& columna) const;
     // The cell as the list shows it: each stored text in it isolated
-    // (TextoAislado), so that none reorders the cell. Only for showing.
+    // (TextoAislado), so that none reorders the cell, and on one line
+    // (TextoDeUnaLinea). Only for showing.
     QString CeldaMostrada(const QString& columna) const;
     // A concept of this document as the list shows it (the customer's name
     // in it isolated apart from the rest).
@@ -113,6 +114,8 @@ struct FilaMovimiento {
     // "Fecha", "Concepto", "Importe", "TC_SNL".
     QString Celda(const QString& columna) const;
     QString CeldaMostrada(const QString& columna) const; // as the list shows it
+    // The concept with its stored texts isolated (line breaks kept).
+    QString ConceptoMostrado() const;
 };
 
 // One delivery note of the summary: one row per note, its lines summed.

@@ -635,7 +635,7 @@ QString Resumido(const QString& texto) {
 
 QString LineaNoGrabado(const CobranzaAGrabar& d, const QString& motivo) {
     QString t = "  " + d.Descripcion();
-    if (!d.cliente.trimmed().isEmpty()) t += " (" + TextoAislado(d.cliente.trimmed()) + ")";
+    if (!d.cliente.trimmed().isEmpty()) t += " (" + TextoDeUnaLinea(TextoAislado(d.cliente.trimmed())) + ")";
     else if (!d.cuenta.trimmed().isEmpty()) t += " (" + d.cuenta.trimmed() + ")";
     return motivo.isEmpty() ? t : t + ": " + Resumido(motivo);
 }

@@ -201,6 +201,11 @@ void FrmSalidaCaja::Construir() {
     LblMensaje->setObjectName("LblMensaje");
     LblMensaje->setAlignment(Qt::AlignCenter);
     LblMensaje->setStyleSheet("background-color: blue; color: white;");
+    // Its line is kept while hidden: the buttons above it never move, so a
+    // click aimed at "Guardar" lands on it whether the line shows or not.
+    QSizePolicy politica = LblMensaje->sizePolicy();
+    politica.setRetainSizeWhenHidden(true);
+    LblMensaje->setSizePolicy(politica);
     LblMensaje->setVisible(false);
 
     if (caja::Consultas().CrearBuscador) Codrix1 = caja::Consultas().CrearBuscador(this);

@@ -18,6 +18,7 @@
 #include "inicio.h"
 #include "lib_clscons3.h"
 #include "recordset.h"
+#include "reparto_listas.h"
 #include "registro_errores.h"
 #include "scripts_bd.h"
 #include "sesion.h"
@@ -65,6 +66,27 @@ QLabel* Etiqueta(const QString& nombre, const QString& texto, QWidget* padre) {
     l->setObjectName(nombre);
     return l;
 }
+
+// The title over a lower list, beside its buttons: on a narrow screen it
+// gives way to them, its end elided, so the window still fits the screen.
+class TituloLista : public QLabel {
+public:
+    TituloLista(const QString& texto, QWidget* padre) : QLabel(texto, padre) { setTextFormat(Qt::PlainText); }
+    QSize minimumSizeHint() const override {
+        QSize s = QLabel::minimumSizeHint();
+        s.setWidth(fontMetrics().horizontalAdvance(QString(3, u'X')));
+        return s;
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        QFrame::paintEvent(e);
+        QPainter p(this);
+        const QRect r = contentsRect();
+        style()->drawItemText(&p, r, int(alignment()), palette(), isEnabled(),
+                              fontMetrics().elidedText(text(), Qt::ElideRight, r.width()), foregroundRole());
+    }
+};
 
 // Draws a cell's plain text once, through a QStaticText kept for that text
 // and font: the style lays a cell's text out three times at every paint
@@ -157,6 +179,9 @@ QTreeWidget* Lista(const QString& nombre, QWidget* padre) {
     l->setAlternatingRowColors(true);
     l->setProperty("TipoObjeto", "ListView");
     l->setHeaderHidden(true); // no columns before the first load
+    // The room a route leaves goes to its names (the fit), not to whichever
+    // column comes last.
+    l->header()->setStretchLastSection(false);
     QFont f = l->font();
     f.setBold(false);
     l->setFont(f);
@@ -356,8 +381,11 @@ void FrmCobranzasReparto::Construir() {
     arriba->addWidget(Etiqueta("lblBusqueda", "Búsqueda", FrmComprobantes));
     txtBusqueda = new QLineEdit(FrmComprobantes);
     txtBusqueda->setObjectName("txtBusqueda");
-    txtBusqueda->setFixedWidth(160);
-    arriba->addWidget(txtBusqueda);
+    // Its designed width where there is room; narrower on a small screen,
+    // so the row of buttons still fits it.
+    txtBusqueda->setMinimumWidth(80);
+    txtBusqueda->setMaximumWidth(160);
+    arriba->addWidget(txtBusqueda, 1);
     CmdMarcarTodos = Boton("CmdMarcarTodos", "Marcar", FrmComprobantes);
     CmdDesmarcarTodos = Boton("CmdDesmarcarTodos", "Desmarcar ", FrmComprobantes);
     CmdConsulta = Boton("CmdConsulta", "Consulta", FrmComprobantes);
@@ -411,7 +439,8 @@ void FrmCobranzasReparto::Construir() {
     const QStringList textos{"   GASTOS DEL REPARTO", "   COBRANZAS", "   DETALLE DE REMITOS"};
     QHBoxLayout* cajas[3];
     for (int i = 0; i < 3; ++i) {
-        Label2[i] = Etiqueta(QString("Label2_%1").arg(i), textos[i], FrmComprobantes);
+        Label2[i] = new TituloLista(textos[i], FrmComprobantes);
+        Label2[i]->setObjectName(QString("Label2_%1").arg(i));
         Label2[i]->setProperty("NombreArreglo", "Label2");
         Label2[i]->setProperty("Indice", i);
         Label2[i]->setAutoFillBackground(true);
@@ -430,7 +459,11 @@ void FrmCobranzasReparto::Construir() {
     cajas[1]->addWidget(CmdCobranza);
     cajas[1]->addWidget(CmdBorrar);
     cajas[2]->addWidget(cmdControlLiquidacion);
-    auto* abajo = new QGridLayout;
+    auto* abajo = new QWidget(FrmComprobantes);
+    abajo->setObjectName("abajo");
+    repartoListas_ = new RepartoListas(abajo);
+    repartoListas_->setContentsMargins(0, 0, 0, 0);
+    repartoListas_->setSpacing(6);
     ListView2 = Lista("ListView2", FrmComprobantes);
     ListView3 = Lista("ListView3", FrmComprobantes);
     lstResumen = Lista("lstResumen", FrmComprobantes);
@@ -440,12 +473,21 @@ void FrmCobranzasReparto::Construir() {
     ListView3->setTextElideMode(Qt::ElideMiddle);
     QTreeWidget* listas[3] = {ListView2, ListView3, lstResumen};
     for (int i = 0; i < 3; ++i) {
-        abajo->addLayout(cajas[i], 0, i);
-        abajo->addWidget(listas[i], 1, i);
+        auto* columna = new QWidget(abajo);
+        columna->setObjectName(QString("columna_%1").arg(i));
+        auto* vl = new QVBoxLayout(columna);
+        vl->setContentsMargins(0, 0, 0, 0);
+        vl->setSpacing(3);
+        vl->addLayout(cajas[i]);
+        vl->addWidget(listas[i], 1);
         listas[i]->setMinimumHeight(130);
-        abajo->setColumnStretch(i, i == 2 ? 3 : 4);
+        // A list is as narrow as its column lets it: what it shows is fitted
+        // to the width it gets, and it scrolls sideways when that is short.
+        listas[i]->setMinimumWidth(40);
+        repartoListas_->addWidget(columna);
     }
-    vc->addLayout(abajo, 2);
+    repartoListas_->FijarTitulos({cajas[0], cajas[1], cajas[2]});
+    vc->addWidget(abajo, 2);
     raiz->addWidget(FrmComprobantes, 1);
 
     lblestados = Etiqueta("lblestados", "...", central);

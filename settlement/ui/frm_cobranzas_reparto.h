@@ -33,6 +33,7 @@ class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 class FrmModificaImporte;
+class RepartoListas;
 
 class FrmCobranzasReparto : public QMainWindow {
     Q_OBJECT
@@ -215,6 +216,7 @@ private:
     void CorrerComando(const QString& nombre, const std::function<void()>& trabajo);
 
     PlanillaRuta planilla_;
+    RepartoListas* repartoListas_ = nullptr; // the lower lists' row
     CargaRuta* cargaEnCurso_ = nullptr;
     QMap<QString, std::function<void(FrmCobranzasReparto&)>> comandos_;
     QMap<QString, QList<QObject*>> controlesComando_;

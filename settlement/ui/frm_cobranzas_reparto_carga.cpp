@@ -19,6 +19,7 @@
 #include "menu_exes.h"
 #include "puerta_eventos.h"
 #include "recordset.h"
+#include "reparto_listas.h"
 #include "registro_errores.h"
 #include "scripts_bd.h"
 #include "sesion.h"
@@ -47,6 +48,7 @@
 #include <QRegularExpression>
 #include <QTreeWidget>
 
+#include <map>
 #include <optional>
 
 namespace {
@@ -189,17 +191,23 @@ private:
 // ------------------------------------------------ columns' widths
 
 // How the lists' columns are fitted to a loaded route. A value whole by its
-// nature (a date, a voucher, an amount, a quantity) is always shown whole:
-// its column is as wide as its widest value. Free text (a name, a concept)
-// gives up room first, elided, but never below what tells its distinct
-// values apart (nor below a few letters). With room left the whole columns'
-// titles show whole, then the free texts grow back to their values. When
-// even that least does not fit the list scrolls sideways: no number is cut.
+// nature (a date, a voucher, an amount, a quantity) is always shown whole,
+// and so is every column's title: such a column is as wide as the wider of
+// its title and its widest value. Free text (a name, a concept) gives up
+// room first, elided, but never below its title, the width at which its
+// distinct values still read differently, nor six letters of each value.
+// Room left goes to the free texts in their order (names first) up to their
+// longest value, then all of it to the first (the name): the last column
+// does not stretch. When even the least does not fit the list scrolls
+// sideways: no number is cut.
 struct AjusteLista {
     QList<int> enteras;           // values whole by nature
-    QList<int> libres;            // free text, elided when room lacks
+    QList<int> libres;            // free text, elided when room lacks; names first
     QList<std::pair<int, int>> recibe; // (column, other): also holds other's values
 };
+
+// Letters of each value a free-text column shows at the least.
+constexpr int kLetrasLegibles = 6;
 
 // The lists' delegate draws a cell's text within its focus margins, one each side.
 int MargenFoco(const QTreeWidget* l) { return l->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, l) + 1; }
@@ -212,11 +220,35 @@ int AnchoMarca(const QTreeWidget* l) {
     return l->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, l) + 2 * MargenFoco(l);
 }
 
+// Widths of the texts the lists show, kept per font: a route loaded again
+// shows the same dates, amounts, vouchers and names, and shaping every one
+// of them again at each fit was most of a warm load's time laying out text.
+class AnchosTexto {
+public:
+    explicit AnchosTexto(const QFont& letra) : medidas_(letra), tabla_(Tabla(letra)) {}
+    int operator()(const QString& texto) {
+        const auto it = tabla_.constFind(texto);
+        if (it != tabla_.cend()) return *it;
+        if (tabla_.size() > kLimite) tabla_.clear();
+        return *tabla_.insert(texto, medidas_.horizontalAdvance(texto));
+    }
+
+private:
+    static constexpr qsizetype kLimite = 50000;
+    // One table per font, kept where no other font's table moves it.
+    static QHash<QString, int>& Tabla(const QFont& letra) {
+        static std::map<QString, QHash<QString, int>> tablas;
+        return tablas[letra.key()];
+    }
+    QFontMetrics medidas_;
+    QHash<QString, int>& tabla_;
+};
+
 int AnchoValores(const QTreeWidget* l, int columna) {
     int ancho = 0;
     bool marca = false;
     QFont letra;
-    std::optional<QFontMetrics> medidas;
+    std::optional<AnchosTexto> medidas;
     for (int i = 0; i < l->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = l->topLevelItem(i);
         const QFont f = item->font(columna);
@@ -225,22 +257,44 @@ int AnchoValores(const QTreeWidget* l, int columna) {
             medidas.emplace(f);
         }
         const auto alineacion = Qt::Alignment(item->textAlignment(columna));
-        ancho = std::max(ancho, medidas->horizontalAdvance(FrmCobranzasReparto::TextoDibujado(item->text(columna), alineacion)));
+        ancho = std::max(ancho, (*medidas)(FrmCobranzasReparto::TextoDibujado(item->text(columna), alineacion)));
         marca = marca || item->data(columna, Qt::CheckStateRole).isValid();
     }
     return ancho > 0 ? ancho + MargenCelda(l) + (marca ? AnchoMarca(l) : 0) : 0;
 }
 
-// A column's width at which `valores` (distinct) read apart as the lists'
-// delegate draws them: whole where they fit, else elided in the list's mode
-// within the cell's focus margins.
+// Letters of a text, a surrogate pair one.
+qsizetype Letras(const QString& t) {
+    qsizetype n = 0;
+    for (const QChar c : t) n += !c.isLowSurrogate();
+    return n;
+}
+
+// Whether `leido`, what a cell shows of `valor`, keeps it whole or at least
+// its readable letters beside the ellipsis.
+bool Legible(const QString& valor, const QString& leido) {
+    if (leido == valor) return true;
+    return Letras(leido) - leido.count(QChar(0x2026)) >= std::min<qsizetype>(kLetrasLegibles, Letras(valor));
+}
+
+// A column's width at which `valores` (distinct) read apart and legible as
+// the lists' delegate draws them: whole where they fit, else elided in the
+// list's mode within the cell's focus margins.
 int AnchoDistintivoElidido(const QTreeWidget* l, const QStringList& valores, const QFontMetrics& m) {
     const int margen = 2 * MargenFoco(l);
     const Qt::TextElideMode modo = l->textElideMode();
+    // The same values in the same font and mode (a route loaded again) give
+    // the same width: the halving below elides every value a dozen times.
+    static QHash<QString, int> hallados;
+    const QString clave = l->font().key() + u'\x1e' + QString::number(int(modo)) + u'\x1e' + QString::number(margen) +
+                          u'\x1e' + valores.join(u'\x1f');
+    if (const auto it = hallados.constFind(clave); it != hallados.cend()) return *it;
+    if (hallados.size() > 64) hallados.clear();
+    AnchosTexto medir(l->font());
     QVector<int> enteros(valores.size());
     int pleno = 0;
-    for (qsizetype i = 0; i < valores.size(); ++i) pleno = std::max(pleno, enteros[i] = m.horizontalAdvance(valores[i]));
-    if (pleno == 0) return 0;
+    for (qsizetype i = 0; i < valores.size(); ++i) pleno = std::max(pleno, enteros[i] = medir(valores[i]));
+    if (pleno == 0) return hallados[clave] = 0;
     auto aparte = [&](int columna) {
         const int ancho = columna - margen;
         QSet<QString> leidos;
@@ -248,7 +302,7 @@ int AnchoDistintivoElidido(const QTreeWidget* l, const QStringList& valores, con
         for (qsizetype i = 0; i < valores.size(); ++i) {
             const QString& v = valores[i];
             const QString leido = enteros[i] <= ancho ? v : m.elidedText(v, modo, ancho);
-            if (leidos.contains(leido)) return false;
+            if (leidos.contains(leido) || !Legible(v, leido)) return false;
             leidos.insert(leido);
         }
         return true;
@@ -262,14 +316,15 @@ int AnchoDistintivoElidido(const QTreeWidget* l, const QStringList& valores, con
         else bajo = medio + 1;
     }
     // The slack the other widths leave for a letter's fraction of a pixel.
-    return bajo + (MargenCelda(l) - margen);
+    return hallados[clave] = bajo + (MargenCelda(l) - margen);
 }
 
 // The least width at which a free-text column's distinct values still read
-// differently once elided. Elided at the right: each value up to the first
-// letter that sets it apart from its neighbours in order, then the ellipsis.
-// Elided in the middle (values that differ at either end): the least width
-// at which the list's own elision keeps them apart.
+// differently, and legibly, once elided. Elided at the right: each value up
+// to the first letter that sets it apart from its neighbours in order (and
+// six letters at least), then the ellipsis. Elided in the middle (values
+// that differ at either end): the least width at which the list's own
+// elision keeps them apart.
 int AnchoDistintivo(const QTreeWidget* l, int columna) {
     QStringList valores;
     valores.reserve(l->topLevelItemCount());
@@ -285,75 +340,68 @@ int AnchoDistintivo(const QTreeWidget* l, int columna) {
         return i;
     };
     const QString elipsis(QChar(0x2026));
+    AnchosTexto medir(l->font());
     int ancho = 0;
     for (qsizetype i = 0; i < valores.size(); ++i) {
-        qsizetype letras = 0;
-        if (i > 0) letras = std::max(letras, comun(valores[i - 1], valores[i]) + 1);
-        if (i + 1 < valores.size()) letras = std::max(letras, comun(valores[i], valores[i + 1]) + 1);
         const QString& v = valores[i];
-        // A surrogate pair is one letter.
+        qsizetype letras = 0;
+        if (i > 0) letras = std::max(letras, comun(valores[i - 1], v) + 1);
+        if (i + 1 < valores.size()) letras = std::max(letras, comun(v, valores[i + 1]) + 1);
+        // Six letters, a surrogate pair one.
+        for (qsizetype k = 0, vistas = 0; k < v.size() && vistas < kLetrasLegibles; ++k) {
+            vistas += !v[k].isLowSurrogate();
+            letras = std::max(letras, k + 1);
+        }
         if (letras < v.size() && letras > 0 && v[letras - 1].isHighSurrogate()) ++letras;
-        ancho = std::max(ancho, letras >= v.size() ? m.horizontalAdvance(v) : m.horizontalAdvance(v.left(letras) + elipsis));
+        ancho = std::max(ancho, letras >= v.size() ? medir(v) : medir(v.left(letras) + elipsis));
+    }
+    // A row of its own font (the bold totals row): its six letters in it.
+    for (int i = 0; i < l->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = l->topLevelItem(i);
+        if (item->font(columna) == l->font()) continue;
+        const QString v = item->text(columna);
+        const QFontMetrics propia(item->font(columna));
+        ancho = std::max(ancho, Letras(v) <= kLetrasLegibles ? propia.horizontalAdvance(v)
+                                                             : propia.horizontalAdvance(v.left(kLetrasLegibles) + elipsis));
     }
     return ancho > 0 ? ancho + MargenCelda(l) : 0;
 }
 
-// Widths of one list for `disponible` pixels; returns the width the list
-// needs to show every column with its free texts at their least.
+// Widths of one list for `disponible` pixels, and what it needs: every
+// column at its least, and every title and value whole.
 struct Anchos {
     QVector<int> ancho;
-    int minimo = 0; // every whole value, the free texts at their least
-    int pleno = 0;  // every title and value whole
+    int minimo = 0;
+    int pleno = 0;
 };
 
-Anchos MedirLista(const QTreeWidget* l, const AjusteLista& a, int pocasLetras, int disponible) {
+Anchos MedirLista(const QTreeWidget* l, const AjusteLista& a, int disponible) {
     const int n = l->columnCount();
     Anchos r;
-    r.ancho.resize(n);
-    QVector<int> valores(n), titulo(n), deseado(n);
+    QVector<int> valores(n), titulo(n), deseado(n), menos(n);
     const QHeaderView* h = l->header();
     for (int c = 0; c < n; ++c) {
         valores[c] = AnchoValores(l, c);
         titulo[c] = h->sectionSizeHint(c);
     }
     for (const auto& [c, otra] : a.recibe) valores[c] = std::max(valores[c], valores[otra]);
-    // Least and wished width of each column.
-    QVector<int> menos(n);
     for (int c = 0; c < n; ++c) {
-        if (a.libres.contains(c)) {
-            deseado[c] = std::max(valores[c], titulo[c]);
-            const int distinto = std::max(AnchoDistintivo(l, c), std::min(pocasLetras, titulo[c]));
-            menos[c] = std::min(deseado[c], std::max(distinto, pocasLetras));
-            if (valores[c] == 0) menos[c] = deseado[c] = std::min(titulo[c], pocasLetras);
-        } else {
-            menos[c] = valores[c] > 0 ? valores[c] : std::min(titulo[c], pocasLetras);
-            deseado[c] = std::max(menos[c], titulo[c]);
-        }
+        deseado[c] = std::max(valores[c], titulo[c]);
+        menos[c] = deseado[c];
     }
-    // First the whole columns' titles, then the free texts.
+    for (int c : a.libres)
+        if (valores[c] > 0) menos[c] = std::min(deseado[c], std::max(titulo[c], AnchoDistintivo(l, c)));
+    // The free texts grow back in their order, the rest goes to the first.
     QVector<int> ancho = menos;
     int libre = disponible;
     for (int c = 0; c < n; ++c) libre -= ancho[c];
-    auto crecer = [&](bool libres) {
-        int falta = 0;
-        for (int c = 0; c < n; ++c)
-            if (a.libres.contains(c) == libres) falta += deseado[c] - ancho[c];
-        if (falta <= 0 || libre <= 0) return;
-        const int dar = std::min(libre, falta);
-        int dado = 0;
-        for (int c = 0; c < n; ++c) {
-            if (a.libres.contains(c) != libres) continue;
-            const int parte = int(qint64(deseado[c] - ancho[c]) * dar / falta);
-            ancho[c] += parte;
-            dado += parte;
-        }
-        // What rounding left over, a pixel at a time.
-        for (int c = 0; c < n && dado < dar; ++c)
-            if (a.libres.contains(c) == libres && ancho[c] < deseado[c]) ++ancho[c], ++dado;
-        libre -= dado;
-    };
-    crecer(false);
-    crecer(true);
+    for (int c : a.libres) {
+        if (libre <= 0) break;
+        const int dar = std::min(libre, deseado[c] - ancho[c]);
+        ancho[c] += dar;
+        libre -= dar;
+    }
+    if (libre > 0 && !a.libres.isEmpty()) ancho[a.libres.first()] += libre;
     r.ancho = ancho;
     for (int c = 0; c < n; ++c) {
         r.minimo += menos[c];
@@ -362,44 +410,23 @@ Anchos MedirLista(const QTreeWidget* l, const AjusteLista& a, int pocasLetras, i
     return r;
 }
 
-// Only the widths that change are set: a list fitted again to the same route
-// is not repainted. Returns the list's least and full widths, its frame and
-// scroll bar included.
-std::pair<int, int> AjustarLista(QTreeWidget* l, const AjusteLista& a, int pocasLetras) {
+// Fits a list to its width. Only the widths that change are set: a list
+// fitted again to the same route is not repainted. Returns what the list
+// needs, its frame and scroll bar included.
+RepartoListas::Necesidad AjustarLista(QTreeWidget* l, const AjusteLista& a) {
     const int n = l->columnCount();
     // Before the first load a list has no columns of its own yet.
     for (const QList<int>* cols : {&a.enteras, &a.libres})
         for (int c : *cols)
-            if (c < 0 || c >= n) return {0, 0};
-    // An empty list keeps the widths it was laid out with (its designed
-    // ones before the first load): nothing to fit them to.
-    if (l->topLevelItemCount() == 0) {
-        // The last column, stretched over the room left, needs its title.
-        const int ultima = l->header()->logicalIndex(n - 1);
-        int ancho = 2 * l->frameWidth();
-        for (int c = 0; c < n; ++c)
-            ancho += c == ultima ? l->header()->sectionSizeHint(c) : l->columnWidth(c);
-        return {ancho, ancho};
-    }
-    const Anchos r = MedirLista(l, a, pocasLetras, l->viewport()->width());
-    // The header stretches the last column over the room left; it is given
-    // that room at once (the same width again does not repaint the list).
-    QVector<int> ancho = r.ancho;
-    const QHeaderView* h = l->header();
-    if (h->stretchLastSection()) {
-        const int ultima = h->logicalIndex(n - 1);
-        int resto = l->viewport()->width();
-        for (int c = 0; c < n; ++c)
-            if (c != ultima && !h->isSectionHidden(c)) resto -= ancho[c];
-        ancho[ultima] = std::max(ancho[ultima], resto);
-    }
+            if (c < 0 || c >= n) return {};
+    const Anchos r = MedirLista(l, a, l->viewport()->width());
     for (int c = 0; c < n; ++c)
-        if (l->columnWidth(c) != ancho[c]) l->setColumnWidth(c, ancho[c]);
+        if (l->columnWidth(c) != r.ancho[c]) l->setColumnWidth(c, r.ancho[c]);
     // The vertical scroll bar only where the rows overflow the view's height.
     const int filas = l->topLevelItemCount();
     const bool barra = filas > 0 && qint64(filas) * std::max(1, l->sizeHintForRow(0)) > l->viewport()->height();
     const int bordes = 2 * l->frameWidth() + (barra ? l->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, l) : 0);
-    return {r.minimo + bordes, r.pleno + bordes};
+    return {r.minimo + bordes, r.pleno + bordes, filas > 0};
 }
 
 int IndiceColumna(const QList<ColumnaRuta>& cols, const QString& clave) {
@@ -408,9 +435,9 @@ int IndiceColumna(const QList<ColumnaRuta>& cols, const QString& clave) {
     return -1;
 }
 
-// Fits the four lists to the loaded route (`repartir`: the lower lists'
-// share of the width follows what each needs, then they are fitted again).
-void AjustarListas(FrmCobranzasReparto& f, bool repartir) {
+// Fits the four lists to the loaded route; with `reparto`, the lower lists'
+// row is shared again by what each now needs, and they are fitted to it.
+void AjustarListas(FrmCobranzasReparto& f, RepartoListas* reparto) {
     const auto& docs = ColumnasDocumentos();
     const auto& movs = ColumnasMovimientos();
     auto indices = [](const QList<ColumnaRuta>& cols, std::initializer_list<const char*> claves) {
@@ -426,34 +453,20 @@ void AjustarListas(FrmCobranzasReparto& f, bool repartir) {
     const AjusteLista movimientos{indices(movs, {"Fecha", "Importe", "TC_SNL"}), indices(movs, {"Concepto"}), {}};
     // Name, type, voucher, date, bulks, kilograms, amount.
     const AjusteLista remitos{{1, 2, 3, 4, 5, 6}, {0}, {}};
-    const int pocasLetras = f.AnchoColumna(6);
     QTreeWidget* abajo[3] = {f.ListView2, f.ListView3, f.lstResumen};
     const AjusteLista* ajustes[3] = {&movimientos, &movimientos, &remitos};
-    AjustarLista(f.ListView1, documentos, pocasLetras);
-    std::pair<int, int> necesarios[3];
-    for (int i = 0; i < 3; ++i) necesarios[i] = AjustarLista(abajo[i], *ajustes[i], pocasLetras);
-    if (!repartir || !f.FrmComprobantes->layout()) return;
-    for (QGridLayout* g : f.FrmComprobantes->findChildren<QGridLayout*>()) {
-        if (g->indexOf(f.ListView2) < 0) continue;
-        // Each list first what shows its values whole (its free texts at
-        // their least), then a share of the rest by what it still lacks.
-        int total = 0, minimos = 0, faltas = 0;
-        for (int i = 0; i < 3; ++i) {
-            total += abajo[i]->width();
-            minimos += necesarios[i].first;
-            faltas += necesarios[i].second - necesarios[i].first;
-        }
-        if (minimos <= 0) return;
-        const int sobra = std::max(0, total - minimos);
-        for (int i = 0; i < 3; ++i) {
-            const int falta = necesarios[i].second - necesarios[i].first;
-            int ancho = necesarios[i].first;
-            if (faltas > 0) ancho += int(qint64(std::min(sobra, faltas)) * falta / faltas);
-            if (sobra > faltas) ancho += (sobra - faltas) * necesarios[i].second / std::max(1, necesarios[0].second + necesarios[1].second + necesarios[2].second);
-            g->setColumnStretch(i, std::max(1, ancho));
-        }
-        f.FrmComprobantes->layout()->activate();
-        for (int i = 0; i < 3; ++i) AjustarLista(abajo[i], *ajustes[i], pocasLetras);
+    AjustarLista(f.ListView1, documentos);
+    QList<RepartoListas::Necesidad> necesidades;
+    for (int i = 0; i < 3; ++i) necesidades << AjustarLista(abajo[i], *ajustes[i]);
+    if (!reparto || !reparto->FijarNecesidades(necesidades) || !reparto->geometry().isValid()) return;
+    // The row laid out again at once (its own size stays), then each list
+    // fitted to the width it got.
+    reparto->setGeometry(reparto->geometry());
+    for (int i = 0; i < 3; ++i) {
+        // Its column lays it out now, not at the next turn of the event
+        // loop (which would fit the lists once more, after the paint).
+        if (QLayout* columna = abajo[i]->parentWidget()->layout()) columna->activate();
+        AjustarLista(abajo[i], *ajustes[i]);
     }
 }
 
@@ -832,7 +845,7 @@ void FrmCobranzasReparto::AjustarColumnas(bool repartir) {
     if (ajustandoColumnas_) return;
     ajustandoColumnas_ = true;
     ++vecesAjustadas_;
-    AjustarListas(*this, repartir);
+    AjustarListas(*this, repartir ? repartoListas_ : nullptr);
     ajustandoColumnas_ = false;
 }
 
@@ -943,7 +956,7 @@ void FrmCobranzasReparto::RecargarMovimientos(bool cobranzas, bool gastos) {
         cargaEnCurso_ = nullptr;
         if (cobranzas) LlenarMovimientos(ListView3, planilla_.cobranzas);
         if (gastos) LlenarMovimientos(ListView2, planilla_.gastos);
-        AjustarColumnas(false);
+        AjustarColumnas(true);
         LblTotal->setText(planilla_.TextoTotales());
     });
     cargaEnCurso_ = nullptr;

@@ -20,6 +20,7 @@
 #include "recordset.h"
 #include "registro_errores.h"
 #include "scripts_bd.h"
+#include "texto_aislado.h"
 #include "utilidades.h"
 
 #include <QApplication>
@@ -280,8 +281,9 @@ void FrmCobranzasReparto::BuscarCampo() {
 
 void FrmCobranzasReparto::AgregaDetalleRecepcion(const QString& texto) {
     // The label lays out each line it gets: a save of hundreds of receipts
-    // hands it their lines in a few batches.
-    detallePendiente_ << texto;
+    // hands it their lines in a few batches. A line stays one line, whatever
+    // stored name it holds.
+    detallePendiente_ << TextoDeUnaLinea(texto);
     if (!detalleVolcado_.isValid() || detalleVolcado_.elapsed() >= 100) VolcarDetalleRecepcion();
 }
 

@@ -11,7 +11,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QWindow>
 
 using namespace caja;
 
@@ -88,4 +92,66 @@ TEST_P(Entradas, LosDatosDelLibroSirvenSoloASuGrabacion) {
     EXPECT_EQ(dialogos->mostrados.first().texto, "Debe informar el importe y la imputacion");
     EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CC' AND CABCUENTA = '1110100001' AND IDVENDEDOR IS NULL AND LIVA_TOTAL = 121"), 1);
     EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CC' AND IDVENDEDOR = '   4' AND IMPORTE = 30 AND LIVA_TOTAL IS NULL"), 2);
+}
+
+// The expense form shown: "Guardar" clicked where the operator sees it, the
+// line " SE HA GRABADO EL COMPROBANTE CON EXITO" shows and hides again (the
+// VAT-book button refusing a blank amount), and the buttons never move: a
+// second click at the same place saves the second expense.
+TEST_P(Entradas, LosBotonesNoSeMuevenAlMostrarseYOcultarseElAviso) {
+    QList<QPoint> lugares;
+    MostrarModal() = [&](QDialog& d) {
+        auto& f = dynamic_cast<FrmSalidaCaja&>(d);
+        f.show();
+        QApplication::processEvents();
+        auto lugar = [&] { return f.cmdGuardar->mapTo(&f, f.cmdGuardar->rect().center()); };
+        auto clic = [&](const QPoint& p) {
+            QTest::mouseClick(f.windowHandle(), Qt::LeftButton, {}, p);
+            QApplication::processEvents();
+        };
+        const QPoint guardar = lugar();
+        lugares << guardar;
+        f.FijarTexto(f.Campo("Importe"), "2500");
+        clic(guardar);
+        EXPECT_TRUE(f.LblMensaje->isVisible());
+        lugares << lugar();
+        f.FijarTexto(f.Campo("Importe"), "");
+        clic(f.CmdComprobantes->mapTo(&f, f.CmdComprobantes->rect().center()));
+        EXPECT_FALSE(f.LblMensaje->isVisible());
+        lugares << lugar();
+        f.FijarTexto(f.Campo("Importe"), "700");
+        clic(guardar);
+        f.EjecutarAccion("SALIR");
+    };
+    EXPECT_EQ(CargarGasto(nullptr, "   1", Hoy()), 2) << "the second click at Guardar's place saved";
+    ASSERT_EQ(lugares.size(), 3);
+    EXPECT_EQ(lugares[1], lugares[0]) << "moved when the line showed";
+    EXPECT_EQ(lugares[2], lugares[0]) << "moved when the line hid";
+    EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CC' AND IDVENDEDOR = '   1' AND ABS(IMPORTE) IN (2500, 700)"), 4);
+}
+
+// "Datos para el Libro de Iva" opens its amounts at zero written as the
+// total it is given: "0,00" beside "100,00", the same decimal separator.
+TEST_P(Entradas, ElLibroDeIvaEscribeSusCerosComoSuTotal) {
+    QStringList vistos;
+    MostrarModal() = [&](QDialog& d) {
+        if (auto* l = dynamic_cast<frmDatosLIVA*>(&d)) {
+            EXPECT_EQ(l->Campo("TOTAL")->text(), "100,00");
+            for (const char* campo : {"AlicIva", "ImporteIVA", "AlicIVARec", "ImpIVARec", "AlicIVA2", "ImpIVA2",
+                                      "AlicIVA3", "ImpIVA3", "ImpuestoInt", "NetoGravado", "NetoNoGravado",
+                                      "PercepIVA", "PercepIb", "TOTAL2"}) {
+                vistos << campo;
+                EXPECT_EQ(l->Campo(campo)->text(), "0,00") << campo;
+            }
+            l->Comando("CERRAR");
+            return;
+        }
+        auto& f = dynamic_cast<FrmSalidaCaja&>(d);
+        f.FijarTexto(f.Campo("Importe"), "100");
+        f.CampoValida(f.Campo("CuentaContra"));
+        f.DatosComprobante();
+        f.EjecutarAccion("SALIR");
+    };
+    CargarGasto(nullptr, "4", Hoy());
+    EXPECT_EQ(vistos.size(), 14) << "the VAT-book dialog did not open";
 }

@@ -56,4 +56,28 @@ TEST(TextoAislado, SeDibujaEnElOrdenGuardado) {
     EXPECT_EQ(SinControlesDeDireccion(nombre), QString("ANA)2000( ZEREP"));
 }
 
+// A stored text in a one-line cell: each line break, of any kind, is one
+// visible mark; a text without breaks is left as it is.
+TEST(TextoDeUnaLinea, CadaSaltoEsUnaMarca) {
+    const QString marca(QChar(0x21B5));
+    const QList<std::pair<QString, QString>> casos{
+        {"", ""},
+        {"ALMACEN TABO", "ALMACEN TABO"},
+        {"ALMACEN\nTABO", "ALMACEN" + marca + "TABO"},
+        {"ALMACEN\r\nTABO", "ALMACEN" + marca + "TABO"},
+        {"ALMACEN\rTABO", "ALMACEN" + marca + "TABO"},
+        {"A\n\nB", "A" + marca + marca + "B"},
+        {"A\r\rB", "A" + marca + marca + "B"},
+        {"A\n\rB", "A" + marca + marca + "B"},
+        {"A" + QString(QChar(0x2028)) + "B" + QChar(0x2029) + "C", "A" + marca + "B" + marca + "C"},
+        {"A" + QString(QChar(0x85)) + "B\vC\fD", "A" + marca + "B" + marca + "C" + marca + "D"},
+        {"FIN\n", "FIN" + marca},
+        {"TAB\tSIGUE", "TAB\tSIGUE"},
+    };
+    for (const auto& [valor, mostrado] : casos) {
+        SCOPED_TRACE(valor.toStdString());
+        EXPECT_EQ(TextoDeUnaLinea(valor), mostrado);
+    }
+}
+
 } // namespace

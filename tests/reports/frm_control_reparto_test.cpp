@@ -14,9 +14,10 @@
 #include <QStandardPaths>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QTextLayout>
-#include <QtTest/QTest>
 #include <algorithm>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace reports;
@@ -277,6 +278,39 @@ TEST_P(FormCierre, ExportarSinProgramaQueLoAbraLoDice) {
     EXPECT_TRUE(archivos[0].endsWith(".xlsx", Qt::CaseInsensitive)) << archivos[0].toStdString();
     EXPECT_TRUE(archivos[1].endsWith("_vista_previa.pdf")) << archivos[1].toStdString();
     for (const QString& a : archivos) QFile::remove(a);
+}
+
+// A detail whose customer name holds a line break reads on its row's one
+// line in "Ver detallado", the break a visible mark: the rest of the detail
+// (the suffix and the voucher) is not clipped under the first line. The
+// customer and the voucher read the stored text.
+TEST_P(FormCierre, DetalleConSaltoDeLineaEnUnaLinea) {
+    const QString detalle = "ALMACEN TAB\r\nSUCURSAL NORTE (0001) Cob. FC";
+    c().Ejecutar("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('CLI1', 'Cliente')", {});
+    c().Ejecutar("INSERT INTO MV_ASIENTOS (FECHA, TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, CUENTA, \"DEBE-HABER\", "
+                 "IMPORTE, IDVENDEDOR, DETALLE) VALUES ('2026-05-10', 'CB', '0001', '00001234', 'A', 1, 'CLI1', 'H', "
+                 "-250, '  12', ?)",
+                 {detalle});
+    FrmControlReparto f(c());
+    f.fhd = "10/05/2026";
+    f.IdVendedor = "12";
+    ASSERT_TRUE(f.Cargar());
+    f.resize(900, 500);
+    f.show();
+    QTest::mouseClick(f.windowHandle(), Qt::LeftButton, {}, f.CmdDetallado->mapTo(&f, f.CmdDetallado->rect().center()));
+    int linea = -1;
+    for (int r = 0; r < f.Grid->rowCount(); ++r)
+        if (f.Grid->item(r, 0) && f.Grid->item(r, 0)->text() == "CB_000100001234A") linea = r;
+    ASSERT_GE(linea, 0);
+    const QString celda = f.Grid->item(linea, 2)->text();
+    EXPECT_EQ(celda, QString::fromUtf8("ALMACEN TAB\u21b5SUCURSAL NORTE (0001) Cob. FC - "));
+    // One line: as high as a row without a break, which shows it all.
+    const QFontMetrics m(f.Grid->font());
+    EXPECT_LE(m.boundingRect(QRect(0, 0, 10000, 10000), Qt::AlignLeft | Qt::AlignTop, celda).height(),
+              f.Grid->rowHeight(linea));
+    EXPECT_EQ(f.Grid->rowHeight(linea), f.Grid->rowHeight(0));
+    EXPECT_EQ(f.ElCliente2(linea), detalle + " - ");
+    f.close();
 }
 
 TEST_P(FormCierre, CierreDeLaRuta) {

@@ -5,11 +5,15 @@
 #include "fixture_cobranzas.h"
 #include "frm_cobranzas_reparto.h"
 #include "ruta_en_formulario.h"
+#include "sesion.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QWindow>
 #include <QStyle>
 #include <QTreeWidget>
 
@@ -189,4 +193,150 @@ TEST_P(ColumnasEnteras, EnLaRutaDemo) { Probar("demo"); }
 TEST_P(ColumnasEnteras, EnUnaRutaGrande) {
     DemoBD::CargarGrande(c(), 1200, 600, 300, kDia);
     Probar("grande");
+}
+
+// The window at the four screen widths it is run on (1024, 1280, 1366 and
+// 1920 pixels), at the size it opens with and maximized, on both demo
+// routes and a large one, the route loaded and "Marcar" pressed through the
+// window: the window and its controls fit the screen; in every list every
+// title reads whole and so does every value whole by nature; free texts
+// read apart and show six letters at least; room left goes to the names,
+// not to the last column; a list with no rows takes no more than its
+// titles (nor its own scroll bar). From `enVistaDesde` pixels up every
+// column is in view; narrower, a list that cannot show all scrolls sideways.
+class ListasEnPantallas : public ColumnasEnteras {
+protected:
+    static QString Nombre(const QTreeWidget* l) {
+        if (l->objectName() == "ListView1") return "Cliente";
+        if (l->objectName() == "lstResumen") return "Nombre";
+        return "Concepto";
+    }
+
+    // The cell's width its widest value takes as the lists draw it.
+    static int AnchoDeValores(const QTreeWidget* l, int c) {
+        const int margen = l->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, l) + 1;
+        int ancho = 0;
+        for (int i = 0; i < l->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = l->topLevelItem(i);
+            const int marca = item->data(c, Qt::CheckStateRole).isValid()
+                                  ? l->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, l) + 2 * margen
+                                  : 0;
+            ancho = std::max(ancho, QFontMetrics(item->font(c)).horizontalAdvance(Dibujado(item, c)) + 2 * margen + marca);
+        }
+        return ancho;
+    }
+
+    static int Letras(const QString& t) {
+        int n = 0;
+        for (const QChar ch : t) n += !ch.isLowSurrogate() && ch != QChar(0x2026);
+        return n;
+    }
+
+    void RevisarPantalla(FrmCobranzasReparto& f, const QSize& pantalla, const QString& donde, bool enVista) {
+        SCOPED_TRACE(donde.toStdString());
+        EXPECT_LE(f.width(), pantalla.width()) << "the window wider than the screen";
+        EXPECT_LE(f.minimumSizeHint().width(), pantalla.width()) << "a window that cannot be as narrow as the screen";
+        for (QWidget* w : {static_cast<QWidget*>(f.CmdSalir), static_cast<QWidget*>(f.cmdControlLiquidacion),
+                           static_cast<QWidget*>(f.CmdBorrar)})
+            EXPECT_LE(w->mapTo(&f, QPoint(w->width(), 0)).x(), f.width()) << w->objectName().toStdString();
+        Revisar(f, donde, enVista);
+        for (QTreeWidget* l : {f.ListView1, f.ListView2, f.ListView3, f.lstResumen}) {
+            SCOPED_TRACE(l->objectName().toStdString());
+            const QHeaderView* h = l->header();
+            int titulos = 0;
+            bool todoEnVista = true;
+            for (int c = 0; c < l->columnCount(); ++c) {
+                const QString titulo = l->headerItem()->text(c);
+                titulos += h->sectionSizeHint(c);
+                EXPECT_LE(h->sectionSizeHint(c), l->columnWidth(c)) << "title '" << titulo.toStdString() << "' cut";
+                todoEnVista = todoEnVista && h->sectionPosition(c) + l->columnWidth(c) <= l->viewport()->width();
+                // Six letters of every free text at least.
+                if (Libres(l).contains(titulo))
+                    for (int i = 0; i < l->topLevelItemCount(); ++i) {
+                        const QString texto = Dibujado(l->topLevelItem(i), c);
+                        const QString visto = Mostrado(l, l->topLevelItem(i), c);
+                        EXPECT_GE(Letras(visto), std::min(6, Letras(texto)))
+                            << titulo.toStdString() << ": '" << texto.toStdString() << "' reads '" << visto.toStdString() << "'";
+                    }
+            }
+            if (!todoEnVista) {
+                EXPECT_GT(l->horizontalScrollBar()->maximum(), 0) << "columns beyond the view and no way to them";
+            }
+            if (l->topLevelItemCount() == 0) {
+                EXPECT_EQ(l->horizontalScrollBar()->maximum(), 0) << "an empty list that scrolls";
+                // No wider than its titles (or its buttons) while a list
+                // with rows lacks room.
+                bool otraFalta = false;
+                for (QTreeWidget* otra : {f.ListView2, f.ListView3, f.lstResumen})
+                    otraFalta = otraFalta || (otra->topLevelItemCount() > 0 && otra->horizontalScrollBar()->maximum() > 0);
+                if (otraFalta)
+                    EXPECT_LE(l->width(), std::max(titulos + 2 * l->frameWidth() + 2, l->parentWidget()->minimumSizeHint().width()))
+                        << "an empty list wider than its titles";
+                continue;
+            }
+            if (!todoEnVista) continue;
+            // The room left went to the names. ("Cobrado" also holds room
+            // for the balance a check writes there.)
+            for (int c = 0; c < l->columnCount(); ++c) {
+                const QString titulo = l->headerItem()->text(c);
+                if (titulo == Nombre(l)) continue;
+                int valores = AnchoDeValores(l, c);
+                if (titulo == "Cobrado")
+                    for (int s = 0; s < l->columnCount(); ++s)
+                        if (l->headerItem()->text(s) == "Saldo") valores = std::max(valores, AnchoDeValores(l, s));
+                EXPECT_LE(l->columnWidth(c), std::max(h->sectionSizeHint(c), valores) + 4)
+                    << "'" << titulo.toStdString() << "' takes room its values and title do not need";
+            }
+        }
+    }
+
+    void ProbarEnPantallas(const QString& vendedor, const QString& ruta, int enVistaDesde) {
+        for (const QSize& pantalla : {QSize(1024, 768), QSize(1280, 720), QSize(1366, 768), QSize(1920, 1080)}) {
+            FrmCobranzasReparto f;
+            const QSize inicial = f.TamanoInicial(pantalla);
+            f.resize(inicial);
+            f.show();
+            for (int i = 0; i < 20 && !f.windowHandle()->isExposed(); ++i) QApplication::processEvents();
+            ASSERT_TRUE(f.windowHandle()->isExposed());
+            f.Inicializa();
+            f.UNegocioActual = "1";
+            gSesion().caja = "1";
+            f.txtfields[1]->setText(vendedor);
+            f.txtfields[0]->setText(kFechaRuta);
+            Clic(f, f.CmdBuscar);
+            QApplication::processEvents();
+            ASSERT_TRUE(f.Planilla().rutaCargada) << vendedor.toStdString();
+            ASSERT_GT(f.ListView1->topLevelItemCount(), 1);
+            const bool enVista = pantalla.width() >= enVistaDesde;
+            const QString donde = QString("%1 %2x%3").arg(ruta).arg(pantalla.width()).arg(pantalla.height());
+            RevisarPantalla(f, pantalla, donde + " opened", enVista);
+            Clic(f, f.CmdMarcarTodos);
+            QApplication::processEvents();
+            RevisarPantalla(f, pantalla, donde + " opened, marked", enVista);
+            // Maximized, as the program shows it.
+            f.resize(pantalla);
+            QApplication::processEvents();
+            RevisarPantalla(f, pantalla, donde + " maximized, marked", enVista);
+            // RENDALIA_CAPTURAS=folder keeps each window as painted, to look at.
+            if (const QString carpeta = qEnvironmentVariable("RENDALIA_CAPTURAS"); !carpeta.isEmpty())
+                f.grab().save(QString("%1/%2-%3-%4.png").arg(carpeta, ruta, QString::number(pantalla.width()),
+                                                               GetParam() == Motor::SQLite ? "sqlite" : "pg"));
+            f.close();
+        }
+    }
+
+    // A click as the window system delivers it, to the top-level window.
+    static void Clic(QWidget& ventana, QWidget* w) {
+        QTest::mouseClick(ventana.windowHandle(), Qt::LeftButton, {}, w->mapTo(&ventana, w->rect().center()));
+    }
+};
+RENDALIA_EN_AMBOS_MOTORES(ListasEnPantallas);
+
+TEST_P(ListasEnPantallas, RutaDemoDelVendedor1) { ProbarEnPantallas("1", "demo 1", 1366); }
+
+TEST_P(ListasEnPantallas, RutaDemoDelVendedor2) { ProbarEnPantallas("2", "demo 2", 1366); }
+
+TEST_P(ListasEnPantallas, RutaGrande) {
+    DemoBD::CargarGrande(c(), 1200, 600, 300, kDia);
+    ProbarEnPantallas("1", "grande", 1920);
 }

@@ -9,11 +9,15 @@
 #include "ruta_en_formulario.h"
 #include "texto_aislado.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QTest>
 #include <QTextLayout>
 #include <QTreeWidget>
+#include <QWindow>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -64,6 +68,12 @@ protected:
         InstalarCartel(nullptr);
         FixtureCobranzas::TearDown();
     }
+    // The customer's account of the demo route's invoice A 0001-00000101.
+    QString CuentaDelFc101() {
+        return c().Escalar("SELECT CUENTA FROM MV_ASIENTOS WHERE TC = 'FC' AND SUCURSAL = '0001' AND NUMERO = "
+                           "'00000101' AND LETRA = 'A' AND SECUENCIA = 1")
+            .toString();
+    }
     QTreeWidgetItem* Item(QTreeWidget* lista, int columna, const QString& texto) {
         for (int i = 0; i < lista->topLevelItemCount(); ++i)
             if (lista->topLevelItem(i)->text(columna) == texto) return lista->topLevelItem(i);
@@ -108,10 +118,7 @@ private:
 // it. Wherever the operator reads it, it reads as stored, isolated and
 // without its override; what is kept and saved is the name itself.
 TEST_P(TextoMostrado, NombreConControlesDeDireccionSeAislaAlMostrarseYSeGuardaTalCual) {
-    const QString cuenta =
-        c().Escalar("SELECT CUENTA FROM MV_ASIENTOS WHERE TC = 'FC' AND SUCURSAL = '0001' AND NUMERO = '00000101' "
-                    "AND LETRA = 'A' AND SECUENCIA = 1")
-            .toString();
+    const QString cuenta = CuentaDelFc101();
     ASSERT_FALSE(cuenta.isEmpty());
     const QString nombre = "ANA" + QString(kRlo) + ")2000( ZEREP";
     const QString visto = kFsi + QString("ANA)2000( ZEREP") + kPdi; // as shown
@@ -210,6 +217,86 @@ TEST_P(TextoMostrado, NombreConControlesDeDireccionSeAislaAlMostrarseYSeGuardaTa
     EXPECT_TRUE(recibo->text(1).endsWith(" / " + visto.chopped(1) + sufijo + cobro + kPdi)) << recibo->text(1).toStdString();
     EXPECT_TRUE(SufijoEnOrden(recibo->text(1), sufijo + cobro, f.ListView3->font()));
     EXPECT_TRUE(EnOrdenGuardado(recibo->text(1), f.ListView3->font()));
+}
+
+// A customer name stored with a line break: each list cell and the load's
+// banner show it on one line, the break a visible mark.
+// The rows keep one line's height (as many documents in view as before),
+// the collections list keeps the voucher at the end of the receipt's
+// concept in view, and what is kept and saved is the name itself.
+TEST_P(TextoMostrado, NombreConSaltoDeLineaEnUnaLinea) {
+    const QString cuenta = CuentaDelFc101();
+    ASSERT_FALSE(cuenta.isEmpty());
+    auto cartel = std::make_shared<CartelLineas>();
+    InstalarCartel(cartel);
+    FrmCobranzasReparto f;
+    f.resize(1366, 700);
+    f.show();
+    for (int i = 0; i < 20 && !f.windowHandle()->isExposed(); ++i) QApplication::processEvents();
+    ASSERT_TRUE(f.windowHandle()->isExposed());
+    auto clic = [&](QWidget* w) {
+        QTest::mouseClick(f.windowHandle(), Qt::LeftButton, {}, w->mapTo(&f, w->rect().center()));
+        QApplication::processEvents();
+    };
+    // Row heights with the names as they were.
+    CargarRutaEnFormulario(f, "1", kFechaRuta, kCaja);
+    if (HasFatalFailure()) return;
+    QApplication::processEvents();
+    const int alto = f.ListView1->visualItemRect(f.ListView1->topLevelItem(0)).height();
+    ASSERT_GT(alto, 0);
+
+    const QString nombre = "ALMACEN TAB\nSUCURSAL NORTE";
+    const QString visto = QString::fromUtf8("ALMACEN TAB\u21b5SUCURSAL NORTE");
+    c().Ejecutar("UPDATE @Admin_MA_CUENTAS SET DESCRIPCION = ? WHERE CODIGO = ?", {nombre, cuenta});
+    c().Ejecutar("UPDATE MV_ASIENTOS SET CABNOMBRE = ? WHERE CUENTA = ?", {nombre, cuenta});
+    cartel->lineas.clear();
+    clic(f.CmdBuscar);
+    EXPECT_TRUE(cartel->lineas.contains(cuenta + " - " + visto)) << cartel->lineas.join('|').toStdString();
+
+    const QString sufijo = " (" + cuenta.right(4) + ")";
+    auto sinSalto = [](const QString& t) {
+        for (const QChar ch : t)
+            if (ch == u'\n' || ch == u'\r' || ch == QChar::LineSeparator || ch == QChar::ParagraphSeparator) return false;
+        return true;
+    };
+    QTreeWidgetItem* fc101 = Item(f.ListView1, 2, "FC   000100000101A");
+    ASSERT_TRUE(fc101);
+    EXPECT_EQ(fc101->text(1), visto + sufijo);
+    for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* it = f.ListView1->topLevelItem(i);
+        EXPECT_EQ(f.ListView1->visualItemRect(it).height(), alto) << it->text(2).toStdString();
+        for (int c = 0; c < f.ListView1->columnCount(); ++c) EXPECT_TRUE(sinSalto(it->text(c)));
+    }
+    const int fila = f.FilaDeItem(fc101);
+    ASSERT_GE(fila, 0);
+    EXPECT_EQ(f.Planilla().documentos[fila].nombre, nombre) << "the row keeps the name as read";
+
+    // Checked and saved: the concept shows the mark, the receipt keeps the name.
+    fc101->setCheckState(0, Qt::Checked);
+    const QString cobro = " Cob. FC   000100000101A";
+    EXPECT_EQ(fc101->text(7), visto + sufijo + cobro);
+    dialogos->mostrados.clear();
+    clic(f.CmdCobrar);
+    ASSERT_FALSE(dialogos->mostrados.isEmpty());
+    EXPECT_EQ(dialogos->mostrados.last().texto, QString::fromUtf8("Comprobantes Aplicados con éxito!!!"));
+    EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CBCT' AND DETALLE = ?", {nombre + sufijo + cobro}), 2);
+
+    // The reloaded collections list: the receipt on one line, its voucher
+    // at the end of what the cell shows.
+    QTreeWidgetItem* recibo = nullptr;
+    for (int i = 0; i < f.ListView3->topLevelItemCount(); ++i)
+        if (f.ListView3->topLevelItem(i)->text(1).contains("SUCURSAL NORTE")) recibo = f.ListView3->topLevelItem(i);
+    ASSERT_TRUE(recibo);
+    EXPECT_TRUE(sinSalto(recibo->text(1))) << recibo->text(1).toStdString();
+    const int margen = f.ListView3->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, f.ListView3) + 1;
+    const QString mostrado = QFontMetrics(f.ListView3->font())
+                                 .elidedText(recibo->text(1), f.ListView3->textElideMode(),
+                                             f.ListView3->columnWidth(1) - 2 * margen);
+    // Shown before as its first line and an ellipsis.
+    EXPECT_TRUE(mostrado.endsWith("01A")) << mostrado.toStdString();
+    EXPECT_EQ(f.ListView3->visualItemRect(recibo).height(), f.ListView3->visualItemRect(f.ListView3->topLevelItem(0)).height());
+    EXPECT_LE(f.ListView3->visualItemRect(recibo).height(), alto);
+    f.close();
 }
 
 } // namespace
