@@ -566,6 +566,87 @@ void CargarComprobantesNumerados(ConexionDatos& c) {
 
 } // namespace
 
+// A common word's page (on SQLite read as its keys first, then their
+// rows): the same rows in the same order as the plain statement, in key order and in
+// the name's order (names repeat: the key breaks the ties), on a first,
+// middle and last page (read from the other end), and the same count.
+TEST_P(BusquedaGrilla, PaginaDePalabraComunComoLaSentenciaLlana) {
+    constexpr int kFilas = 1200, kTanda = 100;
+    for (int desde = 1; desde <= kFilas; desde += kTanda) {
+        QStringList filas;
+        QVariantList v;
+        for (int i = desde; i < desde + kTanda; ++i) {
+            filas << "(?, 'FC', ?, '0001', ?, 'A', ?, ?)";
+            const QString numero = QString("%1").arg(1000 + i, 8, 10, QChar('0'));
+            const QString nombre = i % 10 == 3   ? QString("PARRILLA DON %1").arg(i % 7)
+                                   : i % 7 == 2 ? QString("COMERCIAL SUR %1").arg(i % 5)
+                                                : QString("CLIENTE %1").arg(i);
+            v << QDate(2026, 2, 1).addDays(i % 28) << "0001" + numero + 'A' << numero << nombre
+              << QString("%1.25").arg(i);
+        }
+        c().Ejecutar("INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, NOMBRE, IMPORTE) VALUES " +
+                         filas.join(", "),
+                     v);
+    }
+    if (c().motor() == Motor::PostgreSQL) c().Ejecutar("ANALYZE V_MV_CPTE");
+    OlvidarIndicesDeBusqueda();
+    ConsultaGrilla consulta(c());
+    consulta.FijarSql(kSqlComprobantes, "ID");
+    consulta.Sondear();
+    const int cliente = consulta.IndiceColumna("Cliente"), clave = consulta.IndiceClave();
+    ASSERT_GE(cliente, 0);
+    ASSERT_GE(clave, 0);
+    const QVector<int> columnas{cliente, clave};
+    constexpr int kPagina = 25;
+    for (const char* t : {"PARRILLA", "comercial", "SUR"}) {
+        const QString texto = QString::fromUtf8(t);
+        const FiltroGrilla f = consulta.CondicionTexto(cliente, texto);
+        for (const bool porNombre : {false, true}) {
+            SCOPED_TRACE(texto.toStdString() + (porNombre ? ", by name descending" : ", by key"));
+            const QVector<OrdenColumna> orden =
+                porNombre ? QVector<OrdenColumna>{{consulta.Columnas()[cliente].nombreSql, true, QString()}}
+                          : QVector<OrdenColumna>{};
+            QStringList llana;
+            for (auto rs = c().AbrirRecordset(QString("SELECT c.ID FROM V_MV_CPTE c WHERE UPPER(c.NOMBRE) LIKE UPPER(?) "
+                                                      "ORDER BY ") +
+                                                  (porNombre ? "c.NOMBRE DESC, c.ID" : "c.ID"),
+                                              {'%' + texto + '%'});
+                 !rs->Fin(); rs->Siguiente())
+                llana << rs->Valor(0).toString();
+            ASSERT_GT(llana.size(), 2 * kPagina);
+            const qint64 total = consulta.Contar(f);
+            EXPECT_EQ(total, llana.size());
+            if (c().motor() == Motor::SQLite) {
+                QVariantList valores;
+                EXPECT_TRUE(consulta.SentenciaPagina(columnas, f, orden, 0, kPagina, valores)
+                                .contains(" IN (SELECT " + SqlGrilla::Identificador(consulta.Columnas()[clave].nombreSql)));
+            }
+            const qint64 ultima = (total - 1) / kPagina * kPagina;
+            for (const qint64 desde : {qint64(0), qint64(kPagina), ultima}) {
+                SCOPED_TRACE("from row " + std::to_string(desde));
+                const PaginaGrilla p = consulta.Pagina(columnas, f, orden, desde, kPagina, total);
+                QStringList claves;
+                for (int r = 0; r < p.Filas(); ++r) claves << p.Celda(r, 1);
+                EXPECT_EQ(claves, llana.mid(desde, kPagina));
+            }
+        }
+    }
+    // Through the grid: the first page and the count of the plain scan.
+    grilla->setSql(kSqlComprobantes);
+    grilla->setPageSize(kPagina);
+    grilla->LoadXqDBGrid();
+    for (const QString columna : {"Cliente", "Todos"}) {
+        SCOPED_TRACE(columna.toStdString());
+        const QStringList todas = Recorrido(columna, "PARRILLA", QString::fromLatin1(kSqlComprobantes), kColumnasComprobantes);
+        ASSERT_GT(todas.size(), kPagina);
+        EXPECT_EQ(Buscar(columna, "PARRILLA"), todas.mid(0, kPagina));
+        for (int espera = 0; grilla->CuentaPendiente() && espera < 2000; ++espera)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        EXPECT_EQ(grilla->CantidadRegistros(), todas.size());
+    }
+}
+
+
 // A digit, a separator or an amount typed in "Todos" over the vouchers:
 // each column's term is read through what serves that column's own search
 // (its trigram table or index, the type code's few values, a number's
