@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -537,31 +538,39 @@ bool RangosAcotados(const QString& plan) {
     return true;
 }
 
+// Vouchers 1 to `cantidad` (`valores(i)`: the values of `fila`, each row
+// of `columnas`), inserted `tanda` to a statement; analysed, and the
+// samples read again.
+void CargarEnTandas(ConexionDatos& c, int cantidad, int tanda, const QString& columnas, const QString& fila,
+                    const std::function<QVariantList(int)>& valores) {
+    for (int desde = 1; desde <= cantidad; desde += tanda) {
+        QStringList filas;
+        QVariantList v;
+        for (int i = desde; i < desde + tanda && i <= cantidad; ++i) {
+            filas << fila;
+            v << valores(i);
+        }
+        c.Ejecutar("INSERT INTO V_MV_CPTE (" + columnas + ") VALUES " + filas.join(", "), v);
+    }
+    if (c.motor() == Motor::PostgreSQL) c.Ejecutar("ANALYZE V_MV_CPTE");
+    OlvidarIndicesDeBusqueda();
+}
+
 // 240 vouchers more, keys of six digits: numbers 000200100001 on, one
 // customer in five with a CUIT in the name, amounts with quarters, one in
 // six a credit of -120 to -126. Analysed, and the samples read again.
 void CargarComprobantesNumerados(ConexionDatos& c) {
-    constexpr int kFilas = 240, kTanda = 60;
-    for (int desde = 1; desde <= kFilas; desde += kTanda) {
-        QStringList filas;
-        QVariantList v;
-        for (int i = desde; i < desde + kTanda; ++i) {
-            filas << "(?, ?, ?, ?, '0002', ?, 'A', ?, ?)";
+    CargarEnTandas(c, 240, 60, "ID, FECHA, TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, NOMBRE, IMPORTE",
+                   "(?, ?, ?, ?, '0002', ?, 'A', ?, ?)", [](int i) {
             const QString numero = QString("%1").arg(100000 + i, 8, 10, QChar('0'));
             const QString nombre = i % 5 == 0 ? QString("PANADERIA CUIT 30-7%1-%2").arg(i * 7919 % 10000000, 7, 10, QChar('0')).arg(i % 10)
                                               : QString("ALMACEN %1").arg(i);
             const QString importe = QString("%1.%2")
                                         .arg(i % 6 == 0 ? -(120 + i % 7) : i * 7 % 500)
                                         .arg(25 * (i % 4), 2, 10, QChar('0'));
-            v << 100000 + i << QDate(2026, 3, 1).addDays(i % 20) << (i % 3 ? "FC" : "NC") << "0002" + numero + 'A' << numero
-              << nombre << importe;
-        }
-        c.Ejecutar("INSERT INTO V_MV_CPTE (ID, FECHA, TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, NOMBRE, IMPORTE) "
-                   "VALUES " + filas.join(", "),
-                   v);
-    }
-    if (c.motor() == Motor::PostgreSQL) c.Ejecutar("ANALYZE V_MV_CPTE");
-    OlvidarIndicesDeBusqueda();
+            return QVariantList{100000 + i, QDate(2026, 3, 1).addDays(i % 20), i % 3 ? "FC" : "NC", "0002" + numero + 'A',
+                                numero, nombre, importe};
+        });
 }
 
 } // namespace
@@ -571,25 +580,15 @@ void CargarComprobantesNumerados(ConexionDatos& c) {
 // the name's order (names repeat: the key breaks the ties), on a first,
 // middle and last page (read from the other end), and the same count.
 TEST_P(BusquedaGrilla, PaginaDePalabraComunComoLaSentenciaLlana) {
-    constexpr int kFilas = 1200, kTanda = 100;
-    for (int desde = 1; desde <= kFilas; desde += kTanda) {
-        QStringList filas;
-        QVariantList v;
-        for (int i = desde; i < desde + kTanda; ++i) {
-            filas << "(?, 'FC', ?, '0001', ?, 'A', ?, ?)";
-            const QString numero = QString("%1").arg(1000 + i, 8, 10, QChar('0'));
-            const QString nombre = i % 10 == 3   ? QString("PARRILLA DON %1").arg(i % 7)
-                                   : i % 7 == 2 ? QString("COMERCIAL SUR %1").arg(i % 5)
-                                                : QString("CLIENTE %1").arg(i);
-            v << QDate(2026, 2, 1).addDays(i % 28) << "0001" + numero + 'A' << numero << nombre
-              << QString("%1.25").arg(i);
-        }
-        c().Ejecutar("INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, NOMBRE, IMPORTE) VALUES " +
-                         filas.join(", "),
-                     v);
-    }
-    if (c().motor() == Motor::PostgreSQL) c().Ejecutar("ANALYZE V_MV_CPTE");
-    OlvidarIndicesDeBusqueda();
+    CargarEnTandas(c(), 1200, 100, "FECHA, TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, NOMBRE, IMPORTE",
+                   "(?, 'FC', ?, '0001', ?, 'A', ?, ?)", [](int i) {
+                       const QString numero = QString("%1").arg(1000 + i, 8, 10, QChar('0'));
+                       const QString nombre = i % 10 == 3  ? QString("PARRILLA DON %1").arg(i % 7)
+                                              : i % 7 == 2 ? QString("COMERCIAL SUR %1").arg(i % 5)
+                                                           : QString("CLIENTE %1").arg(i);
+                       return QVariantList{QDate(2026, 2, 1).addDays(i % 28), "0001" + numero + 'A', numero, nombre,
+                                           QString("%1.25").arg(i)};
+                   });
     ConsultaGrilla consulta(c());
     consulta.FijarSql(kSqlComprobantes, "ID");
     consulta.Sondear();
