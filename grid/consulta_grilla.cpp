@@ -494,9 +494,13 @@ bool ConsultaGrilla::PaginaPorClaves(const FiltroGrilla& filtro, bool interno) c
     if (c_.motor() != Motor::SQLite || filtro.Vacio() || interno || limitada_ || !paginable_) return false;
     const int k = IndiceClave();
     if (k < 0 || columnas_[k].nombreSql.contains(u'.') || Origen(k).Vacio()) return false;
-    // One table, so the key names one row of it: a join could repeat it.
+    // One table's rows as they stand, so the key names one row of it and
+    // reads it by its index: a join could repeat it, a grouping or DISTINCT
+    // would be computed twice.
+    static const QRegularExpression agrupa(R"(\bgroup\s+by\b|\bhaving\b)", QRegularExpression::CaseInsensitiveOption);
     const int desde = PosicionFrom(sinOrden_);
-    return desde > 0 && TablasFrom(TextoFrom(sinOrden_, desde)).size() == 1;
+    return desde > 0 && AdmiteColumnasOcultas(sinOrden_) && !agrupa.match(sinOrden_).hasMatch() &&
+           TablasFrom(TextoFrom(sinOrden_, desde)).size() == 1;
 }
 
 QString ConsultaGrilla::ExpresionTexto(int columna) const {

@@ -630,6 +630,18 @@ TEST_P(BusquedaGrilla, PaginaDePalabraComunComoLaSentenciaLlana) {
             }
         }
     }
+    // A host that joins or groups keeps the one statement: its key could
+    // name several rows, or its groups be made twice.
+    for (const QString host : {kSql, QString("SELECT c.NOMBRE AS Cliente, COUNT(*) AS Cuantos, MAX(c.ID) AS ID "
+                                             "FROM V_MV_CPTE c GROUP BY c.NOMBRE ORDER BY 3")}) {
+        ConsultaGrilla otra(c());
+        otra.FijarSql(host, "ID");
+        otra.Sondear();
+        QVariantList valores;
+        const QString pagina =
+            otra.SentenciaPagina({}, otra.CondicionTexto(otra.IndiceColumna("Cliente"), "PARRILLA"), {}, 0, kPagina, valores);
+        EXPECT_FALSE(pagina.contains(" IN (SELECT \"ID\"", Qt::CaseInsensitive)) << pagina.toStdString();
+    }
     // Through the grid: the first page and the count of the plain scan.
     grilla->setSql(kSqlComprobantes);
     grilla->setPageSize(kPagina);
