@@ -9,9 +9,11 @@
 // index seek of the rows of its first page. Prints each figure beside its
 // floor, the ratio, and the rows the grid holds. SQLite always, its
 // database analysed as the program leaves its own; PostgreSQL when
-// RENDALIA_PG names a server, analysed.
+// RENDALIA_PG names a server, analysed. BENCH_ESCRITURAS=1 measures instead
+// what the short texts' fragments cost a write (escrituras_grilla.h).
 
 #include "entorno_bench.h"
+#include "escrituras_grilla.h"
 #include "demo_bd.h"
 #include "esquema_bd.h"
 #include "mediana.h"
@@ -447,9 +449,15 @@ int main(int argc, char** argv) {
     // BENCH_MOTOR=PostgreSQL (or SQLite) measures one engine only.
     const QString solo = qEnvironmentVariable("BENCH_MOTOR");
     const auto mide = [&](const char* motor) { return solo.isEmpty() || solo.compare(motor, Qt::CaseInsensitive) == 0; };
+    // BENCH_ESCRITURAS=1: what the fragments cost a write, instead of the searches.
+    const bool escrituras = !qEnvironmentVariableIsEmpty("BENCH_ESCRITURAS");
     if (mide("SQLite") && Preparar(c, false, dir.path())) {
-        AnalizarComoElPrograma(c);
-        Medir(c, "SQLite");
+        if (escrituras) {
+            escrituras::Medir(c, false, "SQLite");
+        } else {
+            AnalizarComoElPrograma(c);
+            Medir(c, "SQLite");
+        }
     }
     bool pg = false;
     try {
@@ -457,7 +465,8 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         std::printf("\nPostgreSQL: %s\n", e.what());
     }
-    if (pg) Medir(c, "PostgreSQL");
+    if (pg && escrituras) escrituras::Medir(c, true, "PostgreSQL");
+    else if (pg) Medir(c, "PostgreSQL");
     else if (mide("PostgreSQL") && qEnvironmentVariable("RENDALIA_PG").isEmpty())
         std::printf("\nPostgreSQL: sin servidor (RENDALIA_PG)\n");
     c.Desconectar();

@@ -246,6 +246,23 @@ QString ConsultaGrilla::Seleccion(const QVector<int>& columnas, const FiltroGril
     return s + ClausulaOrden(orden, invertir);
 }
 
+QString ConsultaGrilla::SeleccionPagina(const QVector<int>& columnas, const FiltroGrilla& filtro,
+                                        const QVector<OrdenColumna>& orden, bool interno, bool invertir,
+                                        qint64 desde, qint64 cantidad) const {
+    const QString limite = QStringLiteral(" LIMIT %1 OFFSET %2").arg(cantidad).arg(desde);
+    if (!PaginaPorClaves(filtro, interno)) return Seleccion(columnas, filtro, orden, interno, invertir) + limite;
+    // A common word finds some 20,000 rows to sort for a page of 2,000: the
+    // sort carries only their keys and the order's values, and the page's
+    // rows are then read by key, in the same order.
+    const QString clave = Identificador(columnas_[IndiceClave()].nombreSql);
+    const QString base = BaseConOrdenOculto();
+    const QString ordenar = ClausulaOrden(orden, invertir);
+    return QStringLiteral("SELECT ") + ListaColumnas(columnas) + QStringLiteral(" FROM (") + base +
+           QStringLiteral(") Paginacion WHERE ") + clave + QStringLiteral(" IN (SELECT ") + clave +
+           QStringLiteral(" FROM (") + base + QStringLiteral(") Paginacion WHERE ") + filtro.Texto() + ordenar + limite +
+           QStringLiteral(")") + ordenar;
+}
+
 QString ConsultaGrilla::Sentencia(const QVector<int>& columnas, const FiltroGrilla& filtro,
                                   const QVector<OrdenColumna>& orden, QVariantList& valores) const {
     if (!paginable_) { valores.clear(); return sql_; }
@@ -258,9 +275,11 @@ QString ConsultaGrilla::Sentencia(const QVector<int>& columnas, const FiltroGril
 QString ConsultaGrilla::SentenciaPagina(const QVector<int>& columnas, const FiltroGrilla& filtro,
                                         const QVector<OrdenColumna>& orden, qint64 desde, int cantidad,
                                         QVariantList& valores) const {
-    QString s = Sentencia(columnas, filtro, orden, valores);
-    if (paginable_) s += QStringLiteral(" LIMIT %1 OFFSET %2").arg(cantidad).arg(desde);
-    return s;
+    if (!paginable_) return Sentencia(columnas, filtro, orden, valores);
+    bool interno = false;
+    const auto o = OrdenEfectivo(orden, &interno);
+    valores = filtro.valores;
+    return SeleccionPagina(columnas, filtro, o, interno, false, desde, cantidad);
 }
 
 qint64 ConsultaGrilla::Contar(const FiltroGrilla& filtro) {
@@ -299,7 +318,7 @@ PaginaGrilla ConsultaGrilla::Pagina(const QVector<int>& columnas, const FiltroGr
         if (ordenTotal && total > 0 && desde < total && desde > total / 2) {
             const qint64 n = std::min<qint64>(cantidad, total - desde);
             const qint64 desdeFin = total - desde - n;
-            s = Seleccion(columnas, filtro, o, false, true) + QStringLiteral(" LIMIT %1 OFFSET %2").arg(n).arg(desdeFin);
+            s = SeleccionPagina(columnas, filtro, o, false, true, desdeFin, n);
             valores = filtro.valores;
             invertida = true;
         } else {
@@ -467,6 +486,21 @@ OrigenColumna ConsultaGrilla::TrazarOrigen(int columna) const {
         return {};
     }
     return {};
+}
+
+bool ConsultaGrilla::PaginaPorClaves(const FiltroGrilla& filtro, bool interno) const {
+    // PostgreSQL reads each match's row to check it anyway (the trigram
+    // index is lossy): reading the page's rows again by key only adds.
+    if (c_.motor() != Motor::SQLite || filtro.Vacio() || interno || limitada_ || !paginable_) return false;
+    const int k = IndiceClave();
+    if (k < 0 || columnas_[k].nombreSql.contains(u'.') || Origen(k).Vacio()) return false;
+    // One table's rows as they stand, so the key names one row of it and
+    // reads it by its index: a join could repeat it, a grouping or DISTINCT
+    // would be computed twice.
+    static const QRegularExpression agrupa(R"(\bgroup\s+by\b|\bhaving\b)", QRegularExpression::CaseInsensitiveOption);
+    const int desde = PosicionFrom(sinOrden_);
+    return desde > 0 && AdmiteColumnasOcultas(sinOrden_) && !agrupa.match(sinOrden_).hasMatch() &&
+           TablasFrom(TextoFrom(sinOrden_, desde)).size() == 1;
 }
 
 QString ConsultaGrilla::ExpresionTexto(int columna) const {

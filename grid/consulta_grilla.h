@@ -130,6 +130,12 @@ private:
     // (reversed when invertir).
     QString Seleccion(const QVector<int>& columnas, const FiltroGrilla& filtro, const QVector<OrdenColumna>& orden,
                       bool interno, bool invertir) const;
+    // The page of a search: Seleccion cut to `cantidad` rows from `desde`.
+    QString SeleccionPagina(const QVector<int>& columnas, const FiltroGrilla& filtro,
+                            const QVector<OrdenColumna>& orden, bool interno, bool invertir, qint64 desde,
+                            qint64 cantidad) const;
+    // Whether a search's page can be read as its keys first, then their rows.
+    bool PaginaPorClaves(const FiltroGrilla& filtro, bool interno) const;
     void ResolverOrdenHost();
     // The host without its ORDER BY, with each ORDER BY expression that is
     // no output column added as a hidden column the outer query orders by.

@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -537,34 +538,125 @@ bool RangosAcotados(const QString& plan) {
     return true;
 }
 
+// Vouchers 1 to `cantidad` (`valores(i)`: the values of `fila`, each row
+// of `columnas`), inserted `tanda` to a statement; analysed, and the
+// samples read again.
+void CargarEnTandas(ConexionDatos& c, int cantidad, int tanda, const QString& columnas, const QString& fila,
+                    const std::function<QVariantList(int)>& valores) {
+    for (int desde = 1; desde <= cantidad; desde += tanda) {
+        QStringList filas;
+        QVariantList v;
+        for (int i = desde; i < desde + tanda && i <= cantidad; ++i) {
+            filas << fila;
+            v << valores(i);
+        }
+        c.Ejecutar("INSERT INTO V_MV_CPTE (" + columnas + ") VALUES " + filas.join(", "), v);
+    }
+    if (c.motor() == Motor::PostgreSQL) c.Ejecutar("ANALYZE V_MV_CPTE");
+    OlvidarIndicesDeBusqueda();
+}
+
 // 240 vouchers more, keys of six digits: numbers 000200100001 on, one
 // customer in five with a CUIT in the name, amounts with quarters, one in
 // six a credit of -120 to -126. Analysed, and the samples read again.
 void CargarComprobantesNumerados(ConexionDatos& c) {
-    constexpr int kFilas = 240, kTanda = 60;
-    for (int desde = 1; desde <= kFilas; desde += kTanda) {
-        QStringList filas;
-        QVariantList v;
-        for (int i = desde; i < desde + kTanda; ++i) {
-            filas << "(?, ?, ?, ?, '0002', ?, 'A', ?, ?)";
+    CargarEnTandas(c, 240, 60, "ID, FECHA, TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, NOMBRE, IMPORTE",
+                   "(?, ?, ?, ?, '0002', ?, 'A', ?, ?)", [](int i) {
             const QString numero = QString("%1").arg(100000 + i, 8, 10, QChar('0'));
             const QString nombre = i % 5 == 0 ? QString("PANADERIA CUIT 30-7%1-%2").arg(i * 7919 % 10000000, 7, 10, QChar('0')).arg(i % 10)
                                               : QString("ALMACEN %1").arg(i);
             const QString importe = QString("%1.%2")
                                         .arg(i % 6 == 0 ? -(120 + i % 7) : i * 7 % 500)
                                         .arg(25 * (i % 4), 2, 10, QChar('0'));
-            v << 100000 + i << QDate(2026, 3, 1).addDays(i % 20) << (i % 3 ? "FC" : "NC") << "0002" + numero + 'A' << numero
-              << nombre << importe;
-        }
-        c.Ejecutar("INSERT INTO V_MV_CPTE (ID, FECHA, TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, NOMBRE, IMPORTE) "
-                   "VALUES " + filas.join(", "),
-                   v);
-    }
-    if (c.motor() == Motor::PostgreSQL) c.Ejecutar("ANALYZE V_MV_CPTE");
-    OlvidarIndicesDeBusqueda();
+            return QVariantList{100000 + i, QDate(2026, 3, 1).addDays(i % 20), i % 3 ? "FC" : "NC", "0002" + numero + 'A',
+                                numero, nombre, importe};
+        });
 }
 
 } // namespace
+
+// A common word's page (on SQLite read as its keys first, then their
+// rows): the same rows in the same order as the plain statement, in key order and in
+// the name's order (names repeat: the key breaks the ties), on a first,
+// middle and last page (read from the other end), and the same count.
+TEST_P(BusquedaGrilla, PaginaDePalabraComunComoLaSentenciaLlana) {
+    CargarEnTandas(c(), 1200, 100, "FECHA, TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, NOMBRE, IMPORTE",
+                   "(?, 'FC', ?, '0001', ?, 'A', ?, ?)", [](int i) {
+                       const QString numero = QString("%1").arg(1000 + i, 8, 10, QChar('0'));
+                       const QString nombre = i % 10 == 3  ? QString("PARRILLA DON %1").arg(i % 7)
+                                              : i % 7 == 2 ? QString("COMERCIAL SUR %1").arg(i % 5)
+                                                           : QString("CLIENTE %1").arg(i);
+                       return QVariantList{QDate(2026, 2, 1).addDays(i % 28), "0001" + numero + 'A', numero, nombre,
+                                           QString("%1.25").arg(i)};
+                   });
+    ConsultaGrilla consulta(c());
+    consulta.FijarSql(kSqlComprobantes, "ID");
+    consulta.Sondear();
+    const int cliente = consulta.IndiceColumna("Cliente"), clave = consulta.IndiceClave();
+    ASSERT_GE(cliente, 0);
+    ASSERT_GE(clave, 0);
+    const QVector<int> columnas{cliente, clave};
+    constexpr int kPagina = 25;
+    for (const char* t : {"PARRILLA", "comercial", "SUR"}) {
+        const QString texto = QString::fromUtf8(t);
+        const FiltroGrilla f = consulta.CondicionTexto(cliente, texto);
+        for (const bool porNombre : {false, true}) {
+            SCOPED_TRACE(texto.toStdString() + (porNombre ? ", by name descending" : ", by key"));
+            const QVector<OrdenColumna> orden =
+                porNombre ? QVector<OrdenColumna>{{consulta.Columnas()[cliente].nombreSql, true, QString()}}
+                          : QVector<OrdenColumna>{};
+            QStringList llana;
+            for (auto rs = c().AbrirRecordset(QString("SELECT c.ID FROM V_MV_CPTE c WHERE UPPER(c.NOMBRE) LIKE UPPER(?) "
+                                                      "ORDER BY ") +
+                                                  (porNombre ? "c.NOMBRE DESC, c.ID" : "c.ID"),
+                                              {'%' + texto + '%'});
+                 !rs->Fin(); rs->Siguiente())
+                llana << rs->Valor(0).toString();
+            ASSERT_GT(llana.size(), 2 * kPagina);
+            const qint64 total = consulta.Contar(f);
+            EXPECT_EQ(total, llana.size());
+            if (c().motor() == Motor::SQLite) {
+                QVariantList valores;
+                EXPECT_TRUE(consulta.SentenciaPagina(columnas, f, orden, 0, kPagina, valores)
+                                .contains(" IN (SELECT " + SqlGrilla::Identificador(consulta.Columnas()[clave].nombreSql)));
+            }
+            const qint64 ultima = (total - 1) / kPagina * kPagina;
+            for (const qint64 desde : {qint64(0), qint64(kPagina), ultima}) {
+                SCOPED_TRACE("from row " + std::to_string(desde));
+                const PaginaGrilla p = consulta.Pagina(columnas, f, orden, desde, kPagina, total);
+                QStringList claves;
+                for (int r = 0; r < p.Filas(); ++r) claves << p.Celda(r, 1);
+                EXPECT_EQ(claves, llana.mid(desde, kPagina));
+            }
+        }
+    }
+    // A host that joins or groups keeps the one statement: its key could
+    // name several rows, or its groups be made twice.
+    for (const QString host : {kSql, QString("SELECT c.NOMBRE AS Cliente, COUNT(*) AS Cuantos, MAX(c.ID) AS ID "
+                                             "FROM V_MV_CPTE c GROUP BY c.NOMBRE ORDER BY 3")}) {
+        ConsultaGrilla otra(c());
+        otra.FijarSql(host, "ID");
+        otra.Sondear();
+        QVariantList valores;
+        const QString pagina =
+            otra.SentenciaPagina({}, otra.CondicionTexto(otra.IndiceColumna("Cliente"), "PARRILLA"), {}, 0, kPagina, valores);
+        EXPECT_FALSE(pagina.contains(" IN (SELECT \"ID\"", Qt::CaseInsensitive)) << pagina.toStdString();
+    }
+    // Through the grid: the first page and the count of the plain scan.
+    grilla->setSql(kSqlComprobantes);
+    grilla->setPageSize(kPagina);
+    grilla->LoadXqDBGrid();
+    for (const QString columna : {"Cliente", "Todos"}) {
+        SCOPED_TRACE(columna.toStdString());
+        const QStringList todas = Recorrido(columna, "PARRILLA", QString::fromLatin1(kSqlComprobantes), kColumnasComprobantes);
+        ASSERT_GT(todas.size(), kPagina);
+        EXPECT_EQ(Buscar(columna, "PARRILLA"), todas.mid(0, kPagina));
+        for (int espera = 0; grilla->CuentaPendiente() && espera < 2000; ++espera)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        EXPECT_EQ(grilla->CantidadRegistros(), todas.size());
+    }
+}
+
 
 // A digit, a separator or an amount typed in "Todos" over the vouchers:
 // each column's term is read through what serves that column's own search
