@@ -23,18 +23,6 @@
 
 using namespace caja;
 
-namespace {
-
-const QString kEsperando = QString::fromUtf8("Esperando a otra estación");
-
-void Correr(int ms) {
-    QElapsedTimer reloj;
-    reloj.start();
-    while (reloj.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-} // namespace
-
 class EsperaCajaPorVentana : public FixtureCaja {
 protected:
     void SetUp() override {
@@ -49,6 +37,16 @@ protected:
         MostrarModal() = [](QDialog& d) { d.exec(); };
         c().FijarEsperaOcupada(ConexionDatos::kEsperaOcupadaSegundos * 1000);
         FixtureCaja::TearDown();
+    }
+    // "+ Gasto" as the program shows it (modal), the amount typed.
+    static FrmSalidaCaja& Mostrado(QDialog& d, int importe) {
+        auto& f = dynamic_cast<FrmSalidaCaja&>(d);
+        f.setWindowModality(Qt::ApplicationModal);
+        f.show();
+        QApplication::setActiveWindow(&f);
+        f.FijarTexto(f.Campo("Importe"), QString::number(importe));
+        f.Campo("Importe")->setFocus();
+        return f;
     }
     std::shared_ptr<Dll_Display> cartel_ = std::make_shared<Dll_Display>();
 };
@@ -68,14 +66,9 @@ TEST_P(EsperaCajaPorVentana, ElGastoSeCancelaDesdeElCartel) {
         bool dentro = false, abierto = false;
         QString importeMostrado;
         MostrarModal() = [&](QDialog& d) {
-            auto& f = dynamic_cast<FrmSalidaCaja&>(d);
-            f.setWindowModality(Qt::ApplicationModal);
-            f.show();
-            QApplication::setActiveWindow(&f);
-            f.FijarTexto(f.Campo("Importe"), QString::number(este));
-            f.Campo("Importe")->setFocus();
+            auto& f = Mostrado(d, este);
             OtraEstacionRetiene otra(ConexionSinAbrir(), "SELECT 1 FROM V_TA_CPTE");
-            DuranteLaEspera p(kEsperando, [&] {
+            DuranteLaEspera p(kTituloEspera, [&] {
                 ActivarVentana(&f);
                 TeclaEnVentana(&f, Qt::Key_F2);
                 TeclaEnVentana(&f, Qt::Key_Escape);
@@ -86,7 +79,7 @@ TEST_P(EsperaCajaPorVentana, ElGastoSeCancelaDesdeElCartel) {
             otra.Soltar();
             pulsadas = p.pulsadas;
             dentro = p.dentro;
-            Correr(100);
+            CorrerBucle(100);
             abierto = f.isVisible();
             importeMostrado = f.TextoCampo("Importe");
             if (f.isVisible()) f.EjecutarAccion("SALIR");
@@ -128,15 +121,10 @@ TEST_P(EsperaCajaPorVentana, LoPulsadoEnElGastoDuranteLaEsperaNoCorre) {
         bool dentro = false, abiertoAlGrabar = false, abierto = false;
         QString importeMostrado;
         MostrarModal() = [&](QDialog& d) {
-            auto& f = dynamic_cast<FrmSalidaCaja&>(d);
-            f.setWindowModality(Qt::ApplicationModal);
-            f.show();
-            QApplication::setActiveWindow(&f);
-            f.FijarTexto(f.Campo("Importe"), QString::number(este));
-            f.Campo("Importe")->setFocus();
+            auto& f = Mostrado(d, este);
             std::optional<OtraEstacionRetiene> otra;
             otra.emplace(ConexionSinAbrir(), "SELECT 1 FROM V_TA_CPTE");
-            DuranteLaEspera p(kEsperando, [&] {
+            DuranteLaEspera p(kTituloEspera, [&] {
                 ActivarVentana(&f);
                 caso.pulsar(f);
                 otra.reset(); // the other station lets go once the operator pressed
@@ -146,7 +134,7 @@ TEST_P(EsperaCajaPorVentana, LoPulsadoEnElGastoDuranteLaEsperaNoCorre) {
             pulsadas = p.pulsadas;
             dentro = p.dentro;
             abiertoAlGrabar = f.isVisible();
-            Correr(300); // back in the form's loop
+            CorrerBucle(300); // back in the form's loop
             abierto = f.isVisible();
             importeMostrado = f.TextoCampo("Importe");
             if (f.isVisible()) f.EjecutarAccion("SALIR");
@@ -208,7 +196,7 @@ TEST_P(EsperaCajaPorVentana, ElConteoSeCancelaDesdeElCartel) {
         ASSERT_TRUE(cien);
         // The account's count lines, which the save replaces.
         OtraEstacionRetiene otra(ConexionSinAbrir(), "SELECT 1 FROM V_MV_CIERRECAJA00 WHERE CUENTAMONEDA = ?", {cuenta});
-        DuranteLaEspera p(kEsperando, [&] {
+        DuranteLaEspera p(kTituloEspera, [&] {
             ActivarVentana(&f);
             TeclaEnVentana(&f, Qt::Key_F2);
             ClicEnVentana(f.Command1);
@@ -216,7 +204,7 @@ TEST_P(EsperaCajaPorVentana, ElConteoSeCancelaDesdeElCartel) {
         });
         TeclaEnVentana(cien, Qt::Key_F2);
         otra.Soltar();
-        Correr(100);
+        CorrerBucle(100);
         EXPECT_EQ(p.pulsadas, 1);
         EXPECT_TRUE(p.dentro);
         EXPECT_TRUE(f.isVisible()) << "not saved: the count stays open";

@@ -3,6 +3,7 @@
 // answers every way the operator has (a click, Space, Return, Alt+C); the
 // program's other windows still answer nothing, and a close waits.
 
+#include "apoyo_sesion.h"
 #include "base_prueba.h"
 #include "cartel.h"
 #include "dll_display.h"
@@ -45,12 +46,6 @@ struct Formulario : QWidget {
     }
 };
 
-// The event loop at the test's level for a while: a held close runs there.
-void Correr(int ms) {
-    QElapsedTimer reloj;
-    reloj.start();
-    while (reloj.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 // A work that shows the banner with its Cancel and lets events run until
 // the operator cancels it, or a bound that only keeps a fault from hanging.
@@ -135,7 +130,7 @@ TEST(EntradaPorVentanaDelFormulario, NadaCorreYElCierreEspera) {
     EXPECT_EQ(CierresRetenidos().size(), 1);
     cartel->CartelCerrar();
     InstalarCartel(nullptr);
-    Correr(300);
+    CorrerBucle(300);
     EXPECT_FALSE(f.isVisible()) << "closed once the work was over";
 
     // Out of the work the window answers its operator again.
@@ -167,7 +162,7 @@ TEST_P(EsperaPorVentana, ElCancelarDeLaEsperaContestaPorSuVentana) {
         SCOPED_TRACE(NombreModo(modo));
         OtraEstacionRetiene otra(ConexionSinAbrir(), "SELECT VALOR FROM PRUEBA_ESPERA WHERE ID = 1");
         f.Enfocar();
-        DuranteLaEspera pulsa(QString::fromUtf8("Esperando a otra estación"), [&] {
+        DuranteLaEspera pulsa(kTituloEspera, [&] {
             TeclaEnVentana(f.campo, Qt::Key_F2); // on the form: nothing
             PulsarCancelarDelCartel(modo);
         });
@@ -190,6 +185,38 @@ TEST_P(EsperaPorVentana, ElCancelarDeLaEsperaContestaPorSuVentana) {
         EXPECT_FALSE(gCartel().Estado().abierto) << "the wait's banner is gone";
     }
     EXPECT_EQ(c().Escalar("SELECT VALOR FROM PRUEBA_ESPERA WHERE ID = 1").toInt(), 0) << "nothing saved";
+    c().FijarEsperaOcupada(ConexionDatos::kEsperaOcupadaSegundos * 1000);
+    cartel->CartelCerrar();
+    InstalarCartel(nullptr);
+}
+
+// The program starting while another station holds the database (SQLite:
+// its write transaction): the start-up's access row waits with the banner;
+// the operator's Cancel, through the banner's window, ends the wait at once:
+// no access row, the wait's end told, the session open.
+class ArranquePorVentana : public PruebaSesion {};
+RENDALIA_EN_AMBOS_MOTORES(ArranquePorVentana);
+
+TEST_P(ArranquePorVentana, LaEsperaDelArranqueSeCancelaDesdeElCartel) {
+    if (GetParam() == Motor::PostgreSQL) GTEST_SKIP() << "a server's new row meets no other station's lock";
+    auto cartel = std::make_shared<Dll_Display>();
+    InstalarCartel(cartel);
+    c().FijarEsperaOcupada(20000);
+    for (const ModoCancelar modo : kModosCancelar) {
+        SCOPED_TRACE(NombreModo(modo));
+        dialogos->mostrados.clear();
+        OtraEstacionRetiene otra(ConexionSinAbrir(), QString());
+        DuranteLaEspera p(kTituloEspera, [&] { PulsarCancelarDelCartel(modo); });
+        const bool abierta = Abrir(Cadena("admin", "demo"));
+        otra.Soltar();
+        EXPECT_EQ(p.pulsadas, 1);
+        EXPECT_TRUE(p.dentro);
+        EXPECT_TRUE(abierta) << "the access row is a record: the session goes on without it";
+        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        EXPECT_TRUE(dialogos->mostrados[0].texto.contains(QString::fromUtf8("Se canceló la espera")))
+            << dialogos->mostrados[0].texto.toStdString();
+        EXPECT_EQ(FilasAbiertas("CONTROL_ACCESO"), 0);
+    }
     c().FijarEsperaOcupada(ConexionDatos::kEsperaOcupadaSegundos * 1000);
     cartel->CartelCerrar();
     InstalarCartel(nullptr);

@@ -22,18 +22,6 @@
 #include <functional>
 #include <optional>
 
-namespace {
-
-const QString kEsperando = QString::fromUtf8("Esperando a otra estación");
-
-void Correr(int ms) {
-    QElapsedTimer reloj;
-    reloj.start();
-    while (reloj.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-} // namespace
-
 class EsperaFormularioPorVentana : public FixtureCobranzas {
 protected:
     void SetUp() override {
@@ -98,7 +86,7 @@ TEST_P(EsperaFormularioPorVentana, LaGrabacionSeCancelaDesdeElCartel) {
         fc101->setCheckState(0, Qt::Checked);
         dialogos->mostrados.clear();
         OtraEstacionRetiene otra(ConexionSinAbrir(), "SELECT CODIGO FROM V_TA_CPTE");
-        DuranteLaEspera p(kEsperando, [&] {
+        DuranteLaEspera p(kTituloEspera, [&] {
             PulsarEnElFormulario(f);
             PulsarCancelarDelCartel(modo);
         });
@@ -135,7 +123,7 @@ TEST_P(EsperaFormularioPorVentana, LaCargaSeCancelaDesdeElCartel) {
         dialogos->mostrados.clear();
         OtraEstacionRetiene otra(ConexionSinAbrir(), "SELECT 1 FROM V_MV_CPTE WHERE IDVENDEDOR = '' OR IDVENDEDOR IS NULL");
         QString cancelarDice;
-        DuranteLaEspera p(kEsperando, [&] {
+        DuranteLaEspera p(kTituloEspera, [&] {
             cancelarDice = gCartel().Estado().lineas[2];
             PulsarEnElFormulario(f);
             PulsarCancelarDelCartel(modo);
@@ -195,7 +183,7 @@ TEST_P(EsperaFormularioPorVentana, BorradosYFinalizarSeCancelanDesdeElCartel) {
                 otra.emplace(ConexionSinAbrir(), "SELECT 1 FROM MV_VIAJES WHERE IDCOMPROBANTE = ?",
                              QVariantList{kFechaRuta});
             }
-            DuranteLaEspera p(kEsperando, [&] {
+            DuranteLaEspera p(kTituloEspera, [&] {
                 PulsarEnElFormulario(f);
                 PulsarCancelarDelCartel(modo);
             });
@@ -236,7 +224,7 @@ TEST_P(EsperaFormularioPorVentana, ElCierreDuranteFinalizarLlegaDespues) {
     dialogos->mostrados.clear();
     std::optional<OtraEstacionRetiene> otra;
     otra.emplace(ConexionSinAbrir(), "SELECT 1 FROM MV_VIAJES WHERE IDCOMPROBANTE = ?", QVariantList{kFechaRuta});
-    DuranteLaEspera p(kEsperando, [&] {
+    DuranteLaEspera p(kTituloEspera, [&] {
         PulsarEnElFormulario(f);
         CerrarVentana(&f);
         otra.reset(); // the other station lets go
@@ -245,7 +233,7 @@ TEST_P(EsperaFormularioPorVentana, ElCierreDuranteFinalizarLlegaDespues) {
     f.MnuFinalizar->trigger();
     const bool abiertaAlTerminar = f.isVisible();
     otra.reset();
-    Correr(300);
+    CorrerBucle(300);
     EXPECT_EQ(p.pulsadas, 1);
     EXPECT_TRUE(p.dentro);
     EXPECT_EQ(gastos, 0);

@@ -6,11 +6,18 @@
 #include "soporte_sesion.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
 #include <gtest/gtest.h>
+
+void CorrerBucle(int ms) {
+    QElapsedTimer reloj;
+    reloj.start();
+    while (reloj.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
 
 void ClicEnVentana(QWidget* control) {
     QWidget* ventana = control->window();

@@ -19,6 +19,13 @@
 
 class QWidget;
 
+// The banner's title while a save waits for another station.
+inline const QString kTituloEspera = QString::fromUtf8("Esperando a otra estación");
+
+// The event loop at the test's level for a while: what the program does
+// once a work is over (a close held during it is made there).
+void CorrerBucle(int ms);
+
 // A left click on the control, through its top-level window.
 void ClicEnVentana(QWidget* control);
 // A key pressed and released in the control's top-level window: its focused
