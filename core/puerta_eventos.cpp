@@ -8,6 +8,10 @@
 
 namespace {
 
+// Which control a window-system window hands the operator's input to: set
+// once by the widgets layer, for every application the process runs.
+ControlDeEntrada controlDeEntrada = nullptr;
+
 // How often a held close looks whether the work is over.
 constexpr int kRevisionCierresMs = 50;
 
@@ -71,9 +75,12 @@ protected:
             evento->ignore();
             return true;
         }
-        // Input to a window object goes on to its widgets, where it is judged:
-        // the window system delivers the operator's click that way.
-        if (!EsEntradaDelOperador(evento) || objeto->isWindowType() || Permitido(objeto)) return false;
+        if (!EsEntradaDelOperador(evento) || Permitido(objeto)) return false;
+        // The window-system window: the control it hands the input to decides.
+        if (objeto->isWindowType() && controlDeEntrada) {
+            QObject* control = controlDeEntrada(objeto, evento);
+            if (control && Permitido(control)) return false;
+        }
         // Accepted, the override keeps the shortcuts (F2 saves) from running;
         // the key press that follows is dropped too.
         if (evento->type() == QEvent::ShortcutOverride) evento->accept();
@@ -157,6 +164,10 @@ EntradaPermitida::~EntradaPermitida() {
     QList<QPointer<QObject>>& p = LaPuerta()->permitidos;
     if (objeto_) p.removeOne(objeto_);
     p.removeIf([](const QPointer<QObject>& o) { return !o; }); // objects gone meanwhile
+}
+
+void InstalarControlDeEntrada(ControlDeEntrada control) {
+    controlDeEntrada = control;
 }
 
 QList<QPointer<QObject>> CierresRetenidos() {

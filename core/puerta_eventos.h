@@ -39,5 +39,15 @@ private:
     QPointer<QObject> objeto_;
 };
 
+// Input from the window system reaches the top-level window first (its
+// window-system window, whose parent is no control) and the window hands it
+// on to one of its controls: the one under the pointer, the focused one. The
+// widgets layer installs the answer to "which control would get it"; the
+// door lets the input in exactly when that control answers, so a window
+// that holds an allowed Cancel passes the operator's click or key on to it
+// and no other. Without it such input is dropped.
+using ControlDeEntrada = QObject* (*)(QObject* ventana, const QEvent* evento);
+void InstalarControlDeEntrada(ControlDeEntrada control);
+
 // Windows the operator closed during a work, still waiting to close.
 QList<QPointer<QObject>> CierresRetenidos();

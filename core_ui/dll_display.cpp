@@ -1,5 +1,7 @@
 #include "dll_display.h"
 
+#include "control_de_entrada.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPainter>
@@ -54,6 +56,10 @@ Lbf_CtrlDisplay::Lbf_CtrlDisplay() {
     CmdDisplayCancelar->setObjectName("CmdDisplayCancelar");
     CmdDisplayCancelar->setFixedSize(113, 25);
     capa->addWidget(CmdDisplayCancelar, 0, Qt::AlignHCenter);
+    // Return and Space on the banner press it, as Alt+C and a click do.
+    CmdDisplayCancelar->setDefault(true);
+    // The operator's click and key come through the banner's own window.
+    InstalarControlQueRecibe();
     // The caption is the cancel state: the running code asks for it.
     connect(CmdDisplayCancelar, &QPushButton::clicked, this, [this] { CmdDisplayCancelar->setText(kAbortado); });
 
@@ -137,6 +143,9 @@ void Dll_Display::CartelInicio(const QString& titulo, int permiteCancelar) {
     v->Timer1->start(100);
     v->setWindowTitle(titulo);
     v->CmdDisplayCancelar->setVisible(permiteCancelar != 0);
+    // The banner's keys go to its Cancel once the operator brings it forward;
+    // the program's focused control keeps the focus meanwhile.
+    if (permiteCancelar) v->CmdDisplayCancelar->setFocus(Qt::OtherFocusReason);
     // A banner re-titled while shown (a wait inside a work) comes above the
     // program's windows again: one left behind the form shows nothing
     // while the form takes no input. A new one is shown on top.

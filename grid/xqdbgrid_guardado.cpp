@@ -4,6 +4,7 @@
 #include "xqdbgrid.h"
 
 #include "abrir.h"
+#include "control_de_entrada.h"
 #include "dialogos.h"
 #include "exportar_excel.h"
 #include "exportar_excel_reportes.h"
@@ -141,6 +142,7 @@ void XqDbGrid::ExportarExcelPorRsOSCX(const QString& sql, bool Preview, const QS
     btnExcel_->setEnabled(false);
     cancelarCarga_ = false;
     const EntradaPermitida cancelar(CmdCancel); // the export's own Cancel answers; nothing else does
+    InstalarControlQueRecibe(); // through the window the operator clicks in
     ExportadorExcel exp(gConexion());
     qint64 dibujado = Ahora();
     double porcentaje = 0;

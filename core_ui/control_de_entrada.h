@@ -1,0 +1,14 @@
+#pragma once
+// Which control a top-level window hands the operator's input to, as Qt's
+// own window does: a click to the control under the pointer (or the one that
+// holds the mouse), a key to the focused control (or the open popup's).
+// Installed into the event door (puerta_eventos.h) by the windows whose
+// own Cancel must answer while a work lets events run.
+
+class QEvent;
+class QObject;
+
+QObject* ControlQueRecibe(QObject* ventana, const QEvent* evento);
+
+// Installs ControlQueRecibe into the door; once is enough, again is harmless.
+void InstalarControlQueRecibe();

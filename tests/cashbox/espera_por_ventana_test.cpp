@@ -1,0 +1,220 @@
+// The cash box windows' waits for another station, driven as the operator
+// drives them: clicks and keys delivered to the top-level windows. The
+// banner's Cancel answers a click, Space, Return and Alt+C: nothing saved,
+// told so, what was typed kept. The form's own F2, Esc, a click on
+// "Guardar" and its close during the wait run nothing inside the save.
+
+#include "consultas_caja.h"
+#include "dll_display.h"
+#include "entradas_caja.h"
+#include "fixture_caja.h"
+#include "frmbilletes.h"
+#include "frmsalidacaja.h"
+#include "operador.h"
+#include "puerta_eventos.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <functional>
+#include <optional>
+
+using namespace caja;
+
+class EsperaCajaPorVentana : public FixtureCaja {
+protected:
+    void SetUp() override {
+        FixtureCaja::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        InstalarCartel(cartel_);
+        // A Cancel that does not answer waits the whole bound: not two minutes here.
+        c().FijarEsperaOcupada(20000);
+    }
+    void TearDown() override {
+        InstalarCartel(nullptr);
+        MostrarModal() = [](QDialog& d) { d.exec(); };
+        c().FijarEsperaOcupada(ConexionDatos::kEsperaOcupadaSegundos * 1000);
+        FixtureCaja::TearDown();
+    }
+    // "+ Gasto" as the program shows it (modal), the amount typed.
+    static FrmSalidaCaja& Mostrado(QDialog& d, int importe) {
+        auto& f = dynamic_cast<FrmSalidaCaja&>(d);
+        f.setWindowModality(Qt::ApplicationModal);
+        f.show();
+        QApplication::setActiveWindow(&f);
+        f.FijarTexto(f.Campo("Importe"), QString::number(importe));
+        f.Campo("Importe")->setFocus();
+        return f;
+    }
+    std::shared_ptr<Dll_Display> cartel_ = std::make_shared<Dll_Display>();
+};
+RENDALIA_EN_AMBOS_MOTORES(EsperaCajaPorVentana);
+
+// "+ Gasto" shown modal, an amount, a click on "Guardar" while another
+// station holds the voucher books: the operator presses F2, Esc, "Guardar"
+// again on the form, then Cancel on the banner. Nothing saved, one message,
+// the form open with the amount typed. Each way of pressing Cancel.
+TEST_P(EsperaCajaPorVentana, ElGastoSeCancelaDesdeElCartel) {
+    int importe = 2220;
+    for (const ModoCancelar modo : kModosCancelar) {
+        SCOPED_TRACE(NombreModo(modo));
+        const int este = ++importe;
+        dialogos->mostrados.clear();
+        int pulsadas = 0;
+        bool dentro = false, abierto = false;
+        QString importeMostrado;
+        MostrarModal() = [&](QDialog& d) {
+            auto& f = Mostrado(d, este);
+            OtraEstacionRetiene otra(ConexionSinAbrir(), "SELECT 1 FROM V_TA_CPTE");
+            DuranteLaEspera p(kTituloEspera, [&] {
+                ActivarVentana(&f);
+                TeclaEnVentana(&f, Qt::Key_F2);
+                TeclaEnVentana(&f, Qt::Key_Escape);
+                ClicEnVentana(f.cmdGuardar);
+                PulsarCancelarDelCartel(modo);
+            });
+            ClicEnVentana(f.cmdGuardar);
+            otra.Soltar();
+            pulsadas = p.pulsadas;
+            dentro = p.dentro;
+            CorrerBucle(100);
+            abierto = f.isVisible();
+            importeMostrado = f.TextoCampo("Importe");
+            if (f.isVisible()) f.EjecutarAccion("SALIR");
+        };
+        EXPECT_EQ(CargarGasto(nullptr, "   1", Hoy()), 0);
+        EXPECT_EQ(pulsadas, 1) << "pressed while the banner showed the wait";
+        EXPECT_TRUE(dentro);
+        EXPECT_TRUE(abierto);
+        EXPECT_TRUE(importeMostrado.startsWith(QString::number(este))) << "what was typed stays";
+        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        EXPECT_TRUE(dialogos->mostrados[0].texto.contains(QString::fromUtf8("Se canceló la espera")))
+            << dialogos->mostrados[0].texto.toStdString();
+        EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CC' AND IMPORTE = ?", {este}), 0);
+    }
+}
+
+// The same form while the other station lets go by itself: F2, Enter, Esc,
+// a click on "Guardar" or the window's close, delivered to the form's window
+// during the wait. One expense each time; a close made after the save.
+TEST_P(EsperaCajaPorVentana, LoPulsadoEnElGastoDuranteLaEsperaNoCorre) {
+    struct Caso {
+        const char* nombre;
+        std::function<void(FrmSalidaCaja&)> pulsar;
+        bool cierra = false;
+    };
+    const Caso casos[] = {
+        {"F2", [](FrmSalidaCaja& f) { TeclaEnVentana(&f, Qt::Key_F2); }},
+        {"Enter", [](FrmSalidaCaja& f) { TeclaEnVentana(&f, Qt::Key_Return); }},
+        {"Esc", [](FrmSalidaCaja& f) { TeclaEnVentana(&f, Qt::Key_Escape); }},
+        {"Guardar", [](FrmSalidaCaja& f) { ClicEnVentana(f.cmdGuardar); }},
+        {"cerrar", [](FrmSalidaCaja& f) { CerrarVentana(&f); }, true},
+    };
+    int importe = 3330;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const int este = ++importe;
+        dialogos->mostrados.clear();
+        int pulsadas = 0;
+        bool dentro = false, abiertoAlGrabar = false, abierto = false;
+        QString importeMostrado;
+        MostrarModal() = [&](QDialog& d) {
+            auto& f = Mostrado(d, este);
+            std::optional<OtraEstacionRetiene> otra;
+            otra.emplace(ConexionSinAbrir(), "SELECT 1 FROM V_TA_CPTE");
+            DuranteLaEspera p(kTituloEspera, [&] {
+                ActivarVentana(&f);
+                caso.pulsar(f);
+                otra.reset(); // the other station lets go once the operator pressed
+            });
+            f.cmdGuardar->click(); // the save; what is pressed during its wait goes through the windows
+            otra.reset();
+            pulsadas = p.pulsadas;
+            dentro = p.dentro;
+            abiertoAlGrabar = f.isVisible();
+            CorrerBucle(300); // back in the form's loop
+            abierto = f.isVisible();
+            importeMostrado = f.TextoCampo("Importe");
+            if (f.isVisible()) f.EjecutarAccion("SALIR");
+        };
+        EXPECT_EQ(CargarGasto(nullptr, "   1", Hoy()), 1);
+        EXPECT_EQ(pulsadas, 1);
+        EXPECT_TRUE(dentro);
+        EXPECT_TRUE(abiertoAlGrabar) << "not closed inside the save";
+        EXPECT_EQ(abierto, !caso.cierra);
+        EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
+        EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CC' AND IMPORTE = ?", {este}), 2) << "one expense, its two lines";
+        if (abierto) {
+            EXPECT_EQ(importeMostrado, "") << "ready for the next movement";
+        }
+        EXPECT_TRUE(CierresRetenidos().isEmpty());
+    }
+}
+
+// "Billetes": the account counted once (5 notes of 100), then counted
+// again (7) while another station holds its count lines: F2 on the count,
+// then the banner's Cancel. The first count stays as it was, the form open
+// with what was typed. Each way of pressing Cancel.
+TEST_P(EsperaCajaPorVentana, ElConteoSeCancelaDesdeElCartel) {
+    gSesion().caja = "12";
+    const QString cuenta = "1110100003";
+    // The count form open on the account, `cantidad` notes of 100 typed.
+    auto abrir = [&](FrmBilletes& f, const QString& cantidad) {
+        f.FechaOperativa = Hoy();
+        f.Cargar();
+        f.show();
+        QApplication::setActiveWindow(&f);
+        for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i)
+            if (f.ListView1->topLevelItem(i)->text(0) == cuenta)
+                f.ListView1->setCurrentItem(f.ListView1->topLevelItem(i));
+        f.CmdSiguiente_Click();
+        for (int i = 0; i < kCasillas; ++i)
+            if (f.TxtBilletes[i]->text() == "100") {
+                f.TxtCantidad[i]->setText(cantidad);
+                f.TxtCantidad[i]->setFocus();
+                return f.TxtCantidad[i];
+            }
+        ADD_FAILURE() << "no box for 100";
+        return static_cast<QLineEdit*>(nullptr);
+    };
+    {
+        FrmBilletes f;
+        QLineEdit* cien = abrir(f, "5");
+        ASSERT_TRUE(cien);
+        TeclaEnVentana(cien, Qt::Key_F2);
+        ASSERT_FALSE(f.isVisible()) << "saved and closed";
+    }
+    const int lineasAntes = Filas("V_MV_CIERRECAJA00", "CUENTAMONEDA = ?", {cuenta});
+    ASSERT_GT(lineasAntes, 0);
+    for (const ModoCancelar modo : kModosCancelar) {
+        SCOPED_TRACE(NombreModo(modo));
+        dialogos->mostrados.clear();
+        FrmBilletes f;
+        QLineEdit* cien = abrir(f, "7");
+        ASSERT_TRUE(cien);
+        // The account's count lines, which the save replaces.
+        OtraEstacionRetiene otra(ConexionSinAbrir(), "SELECT 1 FROM V_MV_CIERRECAJA00 WHERE CUENTAMONEDA = ?", {cuenta});
+        DuranteLaEspera p(kTituloEspera, [&] {
+            ActivarVentana(&f);
+            TeclaEnVentana(&f, Qt::Key_F2);
+            ClicEnVentana(f.Command1);
+            PulsarCancelarDelCartel(modo);
+        });
+        TeclaEnVentana(cien, Qt::Key_F2);
+        otra.Soltar();
+        CorrerBucle(100);
+        EXPECT_EQ(p.pulsadas, 1);
+        EXPECT_TRUE(p.dentro);
+        EXPECT_TRUE(f.isVisible()) << "not saved: the count stays open";
+        EXPECT_EQ(cien->text(), "7");
+        EXPECT_EQ(Filas("V_MV_CIERRECAJA00", "CUENTAMONEDA = ?", {cuenta}), lineasAntes);
+        EXPECT_EQ(Filas("V_MV_CIERRECAJA00", "CUENTAMONEDA = ? AND DENOMINACION = 100 AND CANTIDAD = 5", {cuenta}), 1)
+            << "the first count stays";
+        ASSERT_FALSE(dialogos->mostrados.isEmpty());
+        EXPECT_TRUE(dialogos->mostrados.last().texto.contains(QString::fromUtf8("Se canceló la espera")))
+            << dialogos->mostrados.last().texto.toStdString();
+        f.hide();
+    }
+}

@@ -1,0 +1,159 @@
+// The sending waits driven as the operator drives them: the banner's Cancel
+// pressed through the banner's window (a click, Space, Return, Alt+C) ends
+// the mail send and the upload; F2 and Esc on the send form meanwhile, and
+// its close, run nothing.
+
+#include "base_prueba.h"
+#include "cartel.h"
+#include "configuracion.h"
+#include "dll_display.h"
+#include "frm_enviar.h"
+#include "operador.h"
+#include "pares.h"
+#include "recordset.h"
+#include "sesion.h"
+#include "subida_https.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+class EnvioPorVentana : public BasePrueba {
+protected:
+    void SetUp() override {
+        BasePrueba::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        const Certificados& cert = CertificadosPrueba();
+        if (!cert.error.isEmpty()) GTEST_SKIP() << cert.error.toStdString();
+        smtp = std::make_unique<Par>("smtp_par.py", QStringList{buzon.path(), cert.cert, cert.clave, cert.certAjeno, cert.claveAjena});
+        if (!smtp->Listo()) GTEST_SKIP() << "El servidor SMTP de prueba no arranca: " << smtp->Error().toStdString();
+        https = std::make_unique<Par>("https_par.py", QStringList{host.path(), cert.cert, cert.clave, cert.certAjeno, cert.claveAjena});
+        if (!https->Listo()) GTEST_SKIP() << "El servidor HTTPS de prueba no arranca: " << https->Error().toStdString();
+        qputenv("RENDALIA_CORREO_CA", cert.ca.toLocal8Bit());
+        qputenv("RENDALIA_ENVIO_CA", cert.ca.toLocal8Bit());
+        // A quiet peer is waited for long: only Cancel ends the wait here.
+        qputenv("RENDALIA_CORREO_SEGUNDOS_SIN_RESPUESTA", "30");
+        qputenv("RENDALIA_ENVIO_SEGUNDOS_SIN_RESPUESTA", "30");
+        GrabaDfg("email_server", "Otro");
+        GrabaDfg("email_usuario", "mudo@rendalia.test"); // the peer goes quiet after the login
+        GrabaDfg("email_password", "clave");
+        GrabaDfg("eMail_OtroServer", "localhost");
+        GrabaDfg("email_puerto", QString::number(smtp->Puertos()[0]));
+        GrabaDfg("eMail_De", "ventas@empresa.test");
+        pagina = dir.filePath("pagina.htm");
+        QFile f(pagina);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<html><body>Hola</body></html>\n");
+        f.close();
+        InstalarCartel(cartel);
+    }
+    void TearDown() override {
+        InstalarCartel(nullptr);
+        for (const char* v : {"RENDALIA_CORREO_CA", "RENDALIA_ENVIO_CA", "RENDALIA_CORREO_SEGUNDOS_SIN_RESPUESTA",
+                              "RENDALIA_ENVIO_SEGUNDOS_SIN_RESPUESTA"})
+            qunsetenv(v);
+        BasePrueba::TearDown();
+    }
+    int Enviados() {
+        return c().Escalar("SELECT COUNT(*) FROM V_MA_EMAILMOV").toInt();
+    }
+
+    QTemporaryDir buzon, host;
+    std::unique_ptr<Par> smtp, https;
+    QString pagina;
+    std::shared_ptr<Dll_Display> cartel = std::make_shared<Dll_Display>();
+};
+RENDALIA_EN_AMBOS_MOTORES(EnvioPorVentana);
+
+} // namespace
+
+// The send form shown modal, a server that goes quiet after the login (the
+// banner says the mail is being sent): F2,
+// Esc and the close on the form during the send run nothing; the banner's
+// Cancel ends it: no message, no send-log row, nothing delivered, the form
+// open with its send button usable. Each way of pressing Cancel.
+TEST_P(EnvioPorVentana, ElEnvioSeCancelaDesdeElCartel) {
+    for (const ModoCancelar modo : kModosCancelar) {
+        SCOPED_TRACE(NombreModo(modo));
+        dialogos->mostrados.clear();
+        FrmEnviar form(c());
+        form.mostrarAviso = [](const QString&, int, const QString&, int) {};
+        int pulsadas = 0;
+        bool dentro = false, abierto = false, botonListo = false;
+        QString progreso;
+        form.mostrarModal = [&](FrmEnviar& f) {
+            f.w()->setWindowModality(Qt::ApplicationModal);
+            f.w()->show();
+            QApplication::setActiveWindow(f.w());
+            f.w()->Linea("Para")->setText("uno@destino.test");
+            f.w()->Linea("Asunto")->setText("Prueba");
+            DuranteLaEspera p("Enviando correo", [&] {
+                QApplication::setActiveWindow(f.w());
+                TeclaEnVentana(f.w(), Qt::Key_F2);
+                TeclaEnVentana(f.w(), Qt::Key_Escape);
+                CerrarVentana(f.w());
+                PulsarCancelarDelCartel(modo);
+            }, [] { return gCartel().Estado().lineas[0].startsWith("Enviando el correo"); });
+            f.cmdSend_Click();
+            pulsadas = p.pulsadas;
+            dentro = p.dentro;
+            abierto = f.w()->isVisible();
+            botonListo = f.w()->cmdSend->isEnabled();
+            progreso = f.w()->lblProgress->text();
+            f.cmdSalir_Click();
+        };
+        form.EnviarMail_Especial("", pagina);
+        EXPECT_EQ(pulsadas, 1);
+        EXPECT_TRUE(dentro);
+        EXPECT_TRUE(abierto) << "not closed inside the send";
+        EXPECT_TRUE(botonListo);
+        EXPECT_EQ(progreso, QString::fromUtf8("Envío cancelado"));
+        EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
+        EXPECT_FALSE(gCartel().Estado().abierto);
+        EXPECT_EQ(Enviados(), 0);
+        EXPECT_TRUE(QDir(buzon.path()).entryList({"msg_*.json"}).isEmpty());
+    }
+}
+
+// An upload to a host that takes the file and never answers, from a window
+// of the program: the banner's Cancel ends it, with no message; F2 on the
+// window meanwhile runs nothing. Each way of pressing Cancel.
+TEST_P(EnvioPorVentana, LaSubidaSeCancelaDesdeElCartel) {
+    const QString ruta = dir.filePath("a.pdf");
+    {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    QWidget ventana;
+    auto* campo = new QLineEdit(&ventana);
+    ventana.show();
+    for (const ModoCancelar modo : kModosCancelar) {
+        SCOPED_TRACE(NombreModo(modo));
+        dialogos->mostrados.clear();
+        DuranteLaEspera p("Subiendo archivo", [&] {
+            QApplication::setActiveWindow(&ventana);
+            campo->setFocus();
+            TeclaEnVentana(campo, Qt::Key_A);
+            PulsarCancelarDelCartel(modo);
+        });
+        const auto r = SubidaHttps::SubirArchivoHTTPS(
+            QString("https://localhost:%1/uploadvb6.aspx").arg(https->Puertos()[0]), ruta, "/calla");
+        EXPECT_EQ(p.pulsadas, 1);
+        EXPECT_TRUE(p.dentro);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.cancelado);
+        EXPECT_EQ(r.error, QString::fromUtf8("Se canceló la subida del archivo."));
+        EXPECT_TRUE(dialogos->mostrados.isEmpty());
+        EXPECT_TRUE(campo->text().isEmpty());
+        EXPECT_FALSE(gCartel().Estado().abierto);
+    }
+}

@@ -1,0 +1,246 @@
+// The main form's waits for another station, driven as the operator drives
+// them: clicks and keys delivered to the top-level windows. The banner's
+// Cancel answers a click, Space, Return and Alt+C in each wait: the route
+// load, the receipts' save, both deletions and "Finalizar Reparto": nothing
+// of it written, told so. F2, Esc, a click and the window's close on the
+// form during a wait run nothing inside the command; the close comes after.
+
+#include "anulaciones.h"
+#include "dll_display.h"
+#include "fixture_cobranzas.h"
+#include "frm_cobranzas_reparto.h"
+#include "operador.h"
+#include "puerta_eventos.h"
+#include "ruta_en_formulario.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <functional>
+#include <optional>
+
+class EsperaFormularioPorVentana : public FixtureCobranzas {
+protected:
+    void SetUp() override {
+        FixtureCobranzas::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        InstalarCartel(cartel_);
+        // A Cancel that does not answer waits the whole bound: not two minutes here.
+        c().FijarEsperaOcupada(20000);
+    }
+    void TearDown() override {
+        InstalarCartel(nullptr);
+        c().FijarEsperaOcupada(ConexionDatos::kEsperaOcupadaSegundos * 1000);
+        FixtureCobranzas::TearDown();
+    }
+    // The demo route of salesman 1 loaded and shown, the operator in its list.
+    void Mostrar(FrmCobranzasReparto& f) {
+        CargarRutaEnFormulario(f, "1", kFechaRuta, kCaja);
+        f.show();
+        Enfocar(f);
+    }
+    static void Enfocar(FrmCobranzasReparto& f) {
+        QApplication::setActiveWindow(&f);
+        f.ListView1->setFocus();
+    }
+    QTreeWidgetItem* Item(FrmCobranzasReparto& f, const QString& comprobante) {
+        for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i)
+            if (f.ListView1->topLevelItem(i)->text(2) == comprobante) return f.ListView1->topLevelItem(i);
+        return nullptr;
+    }
+    // What the operator presses on the form during a wait, through its window:
+    // F2 (save), Ctrl+G (expense), Esc and a click on "Cargar Datos".
+    static void PulsarEnElFormulario(FrmCobranzasReparto& f) {
+        Enfocar(f);
+        TeclaEnVentana(&f, Qt::Key_F2);
+        TeclaEnVentana(&f, Qt::Key_G, Qt::ControlModifier);
+        TeclaEnVentana(&f, Qt::Key_Escape);
+        ClicEnVentana(f.CmdBuscar);
+    }
+    bool UltimoDice(const QString& texto) {
+        return !dialogos->mostrados.isEmpty() && dialogos->mostrados.last().texto.contains(texto);
+    }
+    std::string Ultimo() { return dialogos->mostrados.isEmpty() ? "" : dialogos->mostrados.last().texto.toStdString(); }
+
+    std::shared_ptr<Dll_Display> cartel_ = std::make_shared<Dll_Display>();
+};
+RENDALIA_EN_AMBOS_MOTORES(EsperaFormularioPorVentana);
+
+// F2 on the form with FC 101 checked while another station holds the
+// voucher books: the operator presses F2, Ctrl+G, Esc, "Cargar Datos", then
+// the banner's Cancel. No receipt, told so, FC 101 still checked; no
+// command ran. Each way of pressing Cancel.
+TEST_P(EsperaFormularioPorVentana, LaGrabacionSeCancelaDesdeElCartel) {
+    FrmCobranzasReparto f;
+    Mostrar(f);
+    int gastos = 0;
+    f.FijarComando("CmdGasto", [&](FrmCobranzasReparto&) { ++gastos; });
+    const int recibos = Filas("V_MV_CPTE", "TC = 'CBCT'");
+    QTreeWidgetItem* fc101 = Item(f, "FC   000100000101A");
+    ASSERT_TRUE(fc101);
+    for (const ModoCancelar modo : kModosCancelar) {
+        SCOPED_TRACE(NombreModo(modo));
+        fc101->setCheckState(0, Qt::Checked);
+        dialogos->mostrados.clear();
+        OtraEstacionRetiene otra(ConexionSinAbrir(), "SELECT CODIGO FROM V_TA_CPTE");
+        DuranteLaEspera p(kTituloEspera, [&] {
+            PulsarEnElFormulario(f);
+            PulsarCancelarDelCartel(modo);
+        });
+        Enfocar(f);
+        TeclaEnVentana(&f, Qt::Key_F2);
+        otra.Soltar();
+        EXPECT_EQ(p.pulsadas, 1) << "pressed while the banner showed the wait";
+        EXPECT_TRUE(p.dentro);
+        EXPECT_TRUE(UltimoDice(QString::fromUtf8("Se canceló la espera"))) << Ultimo();
+        EXPECT_EQ(Filas("V_MV_CPTE", "TC = 'CBCT'"), recibos) << "nothing saved";
+        EXPECT_EQ(gastos, 0) << "Ctrl+G ran no command inside the save";
+        Item(f, "FC   000100000101A")->setCheckState(0, Qt::Unchecked);
+        fc101 = Item(f, "FC   000100000101A");
+    }
+    f.hide();
+}
+
+// "Cargar Datos" clicked for the day's first load, which assigns salesmen
+// while another station holds those documents: the banner's Cancel ("no se
+// carga la ruta") ends the load; the route is not shown, the operator is
+// told why. Each way of pressing Cancel.
+TEST_P(EsperaFormularioPorVentana, LaCargaSeCancelaDesdeElCartel) {
+    ASSERT_GT(Filas("V_MV_CPTE", "NUMERO = '00000051' AND (IDVENDEDOR = '' OR IDVENDEDOR IS NULL)"), 0)
+        << "FC 51 B waits for its salesman";
+    FrmCobranzasReparto f;
+    f.Inicializa();
+    f.UNegocioActual = "1";
+    f.show();
+    for (const ModoCancelar modo : kModosCancelar) {
+        SCOPED_TRACE(NombreModo(modo));
+        f.txtfields[1]->setText("1");
+        f.txtfields[0]->setText(kFechaRuta);
+        Enfocar(f);
+        dialogos->mostrados.clear();
+        OtraEstacionRetiene otra(ConexionSinAbrir(), "SELECT 1 FROM V_MV_CPTE WHERE IDVENDEDOR = '' OR IDVENDEDOR IS NULL");
+        QString cancelarDice;
+        DuranteLaEspera p(kTituloEspera, [&] {
+            cancelarDice = gCartel().Estado().lineas[2];
+            PulsarEnElFormulario(f);
+            PulsarCancelarDelCartel(modo);
+        });
+        ClicEnVentana(f.CmdBuscar);
+        otra.Soltar();
+        EXPECT_EQ(p.pulsadas, 1);
+        EXPECT_TRUE(p.dentro);
+        EXPECT_EQ(cancelarDice, "Cancelar: no se carga la ruta");
+        EXPECT_TRUE(UltimoDice(QString::fromUtf8("No se cargó la ruta"))) << Ultimo();
+        EXPECT_TRUE(UltimoDice(QString::fromUtf8("Se canceló la espera"))) << Ultimo();
+        EXPECT_EQ(f.ListView1->topLevelItemCount(), 0) << "no route shown";
+        EXPECT_EQ(Filas("V_MV_CPTE", "NUMERO = '00000051' AND (IDVENDEDOR = '' OR IDVENDEDOR IS NULL)"), 1)
+            << "nothing assigned";
+    }
+    f.hide();
+}
+
+// "Borrar" (a receipt) and "Borrar Gasto seleccionado" while another station
+// holds the voucher, and "Finalizar Reparto" while it holds the route: the
+// banner's Cancel ends each, nothing deleted or finished, told so.
+TEST_P(EsperaFormularioPorVentana, BorradosYFinalizarSeCancelanDesdeElCartel) {
+    FrmCobranzasReparto f;
+    Mostrar(f);
+    ASSERT_EQ(f.ListView3->topLevelItemCount(), 1);
+    ASSERT_EQ(f.ListView2->topLevelItemCount(), 1);
+    int gastos = 0;
+    f.FijarComando("CmdGasto", [&](FrmCobranzasReparto&) { ++gastos; });
+    struct Camino {
+        const char* nombre;
+        QTreeWidget* lista; // the voucher deleted is its first row; none: the route's finish
+        QPushButton* boton;
+    };
+    const Camino caminos[] = {{"Borrar", f.ListView3, f.CmdBorrar},
+                              {"Borrar Gasto", f.ListView2, f.CmdBorrarGastos},
+                              {"Finalizar Reparto", nullptr, nullptr}};
+    for (const Camino& camino : caminos) {
+        for (const ModoCancelar modo : kModosCancelar) {
+            SCOPED_TRACE(QString("%1, %2").arg(camino.nombre, NombreModo(modo)).toStdString());
+            // A command stopped by Cancel leaves the route to be read again.
+            CargarRutaEnFormulario(f, "1", kFechaRuta, kCaja);
+            dialogos->mostrados.clear();
+            std::optional<OtraEstacionRetiene> otra;
+            const QString donde = "TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ?";
+            QVariantList voucher;
+            if (camino.lista) {
+                ASSERT_EQ(camino.lista->topLevelItemCount(), 1);
+                camino.lista->setCurrentItem(camino.lista->topLevelItem(0));
+                const auto& filas = camino.lista == f.ListView3 ? f.Planilla().cobranzas : f.Planilla().gastos;
+                const ComprobanteRuta v = ComprobanteRuta::DesdeClave(filas.value(0).clave);
+                ASSERT_TRUE(v.Valido());
+                // The voucher's entry lines, which the deletion removes.
+                voucher = {v.tc, v.sucursal, v.numero, v.letra};
+                ASSERT_GT(Filas("MV_ASIENTOS", donde, voucher), 0);
+                otra.emplace(ConexionSinAbrir(), "SELECT 1 FROM MV_ASIENTOS WHERE " + donde, voucher);
+            } else {
+                otra.emplace(ConexionSinAbrir(), "SELECT 1 FROM MV_VIAJES WHERE IDCOMPROBANTE = ?",
+                             QVariantList{kFechaRuta});
+            }
+            DuranteLaEspera p(kTituloEspera, [&] {
+                PulsarEnElFormulario(f);
+                PulsarCancelarDelCartel(modo);
+            });
+            dialogos->respuestas << Respuesta::Si;
+            Enfocar(f);
+            if (camino.boton)
+                camino.boton->click();
+            else
+                f.MnuFinalizar->trigger();
+            otra.reset();
+            EXPECT_EQ(p.pulsadas, 1);
+            EXPECT_TRUE(p.dentro);
+            EXPECT_TRUE(UltimoDice(QString::fromUtf8("Se canceló la espera"))) << Ultimo();
+            EXPECT_EQ(gastos, 0);
+            EXPECT_TRUE(f.isVisible());
+            if (camino.lista) {
+                EXPECT_GT(Filas("MV_ASIENTOS", donde, voucher), 0) << "not deleted";
+                EXPECT_EQ(camino.lista->topLevelItemCount(), 1);
+            } else {
+                EXPECT_TRUE(c().Escalar("SELECT FECHA_FINALIZACION FROM MV_VIAJES WHERE IDCOMPROBANTE = ?", {kFechaRuta})
+                                .isNull())
+                    << "not finished";
+            }
+        }
+    }
+    f.hide();
+}
+
+// "Finalizar Reparto" while another station holds the route a while: the
+// operator presses F2, Ctrl+G, Esc, "Cargar Datos" and closes the window,
+// all through its window. The route is finished once, the window stays open
+// inside the command and closes once it is over.
+TEST_P(EsperaFormularioPorVentana, ElCierreDuranteFinalizarLlegaDespues) {
+    FrmCobranzasReparto f;
+    Mostrar(f);
+    int gastos = 0;
+    f.FijarComando("CmdGasto", [&](FrmCobranzasReparto&) { ++gastos; });
+    dialogos->mostrados.clear();
+    std::optional<OtraEstacionRetiene> otra;
+    otra.emplace(ConexionSinAbrir(), "SELECT 1 FROM MV_VIAJES WHERE IDCOMPROBANTE = ?", QVariantList{kFechaRuta});
+    DuranteLaEspera p(kTituloEspera, [&] {
+        PulsarEnElFormulario(f);
+        CerrarVentana(&f);
+        otra.reset(); // the other station lets go
+    });
+    dialogos->respuestas << Respuesta::Si;
+    f.MnuFinalizar->trigger();
+    const bool abiertaAlTerminar = f.isVisible();
+    otra.reset();
+    CorrerBucle(300);
+    EXPECT_EQ(p.pulsadas, 1);
+    EXPECT_TRUE(p.dentro);
+    EXPECT_EQ(gastos, 0);
+    int finalizados = 0;
+    for (const auto& m : dialogos->mostrados) finalizados += m.texto == "EL REPARTO HA SIDO FINALIZADO" ? 1 : 0;
+    EXPECT_EQ(finalizados, 1) << Ultimo();
+    EXPECT_FALSE(c().Escalar("SELECT FECHA_FINALIZACION FROM MV_VIAJES WHERE IDCOMPROBANTE = ?", {kFechaRuta}).isNull());
+    EXPECT_TRUE(abiertaAlTerminar) << "not closed inside the command";
+    EXPECT_FALSE(f.isVisible()) << "closed once the command was over";
+}

@@ -1,0 +1,131 @@
+#include "operador.h"
+
+#include "cartel.h"
+#include "puerta_eventos.h"
+#include "recordset.h"
+#include "soporte_sesion.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+void CorrerBucle(int ms) {
+    QElapsedTimer reloj;
+    reloj.start();
+    while (reloj.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+void ClicEnVentana(QWidget* control) {
+    QWidget* ventana = control->window();
+    ASSERT_TRUE(ventana->windowHandle()) << "the window is shown";
+    QTest::mouseClick(ventana->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      control->mapTo(ventana, control->rect().center()));
+}
+
+void TeclaEnVentana(QWidget* control, int tecla, Qt::KeyboardModifiers mods) {
+    QWindow* w = control->window()->windowHandle();
+    ASSERT_TRUE(w) << "the window is shown";
+    QTest::keyClick(w, Qt::Key(tecla), mods);
+}
+
+void ActivarVentana(QWidget* control) {
+    if (QWindow* w = control->window()->windowHandle()) w->requestActivate();
+}
+
+void CerrarVentana(QWidget* control) {
+    if (QWindow* w = control->window()->windowHandle()) w->close();
+}
+
+const char* NombreModo(ModoCancelar modo) {
+    switch (modo) {
+    case ModoCancelar::Clic:
+        return "clic";
+    case ModoCancelar::Espacio:
+        return "Espacio";
+    case ModoCancelar::Enter:
+        return "Enter";
+    case ModoCancelar::AltC:
+        return "Alt+C";
+    }
+    return "";
+}
+
+void PulsarCancelarDelCartel(ModoCancelar modo) {
+    QPushButton* cancelar = nullptr;
+    for (QWidget* v : QApplication::topLevelWidgets())
+        if (v->objectName() == "Lbf_CtrlDisplay" && v->isVisible())
+            cancelar = v->findChild<QPushButton*>("CmdDisplayCancelar");
+    ASSERT_TRUE(cancelar && cancelar->isVisible()) << "the program's banner shows its Cancel";
+    switch (modo) {
+    case ModoCancelar::Clic:
+        ClicEnVentana(cancelar);
+        break;
+    case ModoCancelar::Espacio:
+        TeclaEnVentana(cancelar, Qt::Key_Space);
+        break;
+    case ModoCancelar::Enter:
+        TeclaEnVentana(cancelar, Qt::Key_Return);
+        break;
+    case ModoCancelar::AltC:
+        // The operator brings the banner forward, then its accelerator.
+        ActivarVentana(cancelar);
+        TeclaEnVentana(cancelar, Qt::Key_C, Qt::AltModifier);
+        break;
+    }
+}
+
+DuranteLaEspera::DuranteLaEspera(QString titulo, std::function<void()> pulsar, std::function<bool()> cuando) {
+    reloj_.setInterval(20);
+    QObject::connect(&reloj_, &QTimer::timeout, [this, titulo, pulsar, cuando] {
+        if (pulsadas > 0 || gCartel().Estado().titulo != titulo || (cuando && !cuando())) return;
+        ++pulsadas;
+        dentro = DejandoPasarEventos();
+        pulsar();
+    });
+    reloj_.start();
+}
+
+OtraEstacionRetiene::OtraEstacionRetiene(std::unique_ptr<ConexionDatos> conexion, const QString& sqlPostgres,
+                                         const QVariantList& valores)
+    : con_(std::move(conexion)) {
+    // Not connected yet: the engine is the one its server names.
+    if (EsServidorSQLite(con_->Servidor)) {
+        if (!con_->Conectar()) ADD_FAILURE() << con_->UltimoErrorConexion().toStdString();
+        con_->IniciarTransaccion(); // BEGIN IMMEDIATE
+        return;
+    }
+    std::promise<void> tomado;
+    auto listo = tomado.get_future();
+    hilo_ = std::thread([this, &tomado, sqlPostgres, valores, soltar = soltar_.get_future()]() mutable {
+        if (!con_->Conectar()) {
+            ADD_FAILURE() << con_->UltimoErrorConexion().toStdString();
+            tomado.set_value();
+            return;
+        }
+        {
+            Transaccion t(*con_);
+            con_->AbrirRecordset(sqlPostgres + con_->SqlBloqueo(), valores);
+            tomado.set_value();
+            soltar.wait();
+            t.Confirmar();
+        }
+        con_->Desconectar();
+    });
+    listo.wait();
+}
+
+void OtraEstacionRetiene::Soltar() {
+    if (suelta_) return;
+    suelta_ = true;
+    if (hilo_.joinable()) {
+        soltar_.set_value();
+        hilo_.join();
+        return;
+    }
+    if (con_->EnTransaccion()) con_->DeshacerTransaccion();
+    con_->Desconectar();
+}

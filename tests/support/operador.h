@@ -1,0 +1,81 @@
+#pragma once
+// The operator's hand in a window test. A click, a key or a close goes to
+// the top-level window's window-system window (QTest on its windowHandle()),
+// as the window system delivers it: the window hands it on to the control
+// under the pointer or the focused one, through every filter a real input
+// meets. Sent straight to a control, it would skip the window.
+
+#include "conexiondatos.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QVariantList>
+#include <functional>
+#include <future>
+#include <memory>
+#include <ostream>
+#include <thread>
+
+class QWidget;
+
+// The banner's title while a save waits for another station.
+inline const QString kTituloEspera = QString::fromUtf8("Esperando a otra estación");
+
+// The event loop at the test's level for a while: what the program does
+// once a work is over (a close held during it is made there).
+void CorrerBucle(int ms);
+
+// A left click on the control, through its top-level window.
+void ClicEnVentana(QWidget* control);
+// A key pressed and released in the control's top-level window: its focused
+// control gets it, a shortcut of the window runs.
+void TeclaEnVentana(QWidget* control, int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier);
+// The operator brings the control's window forward (the window manager
+// activates it): its keys go there.
+void ActivarVentana(QWidget* control);
+// The window manager's close of the control's top-level window.
+void CerrarVentana(QWidget* control);
+
+// The banner's Cancel pressed by the operator, through the banner's window,
+// in one of the ways the operator has.
+enum class ModoCancelar { Clic, Espacio, Enter, AltC };
+const char* NombreModo(ModoCancelar modo);
+inline void PrintTo(ModoCancelar modo, std::ostream* os) { *os << NombreModo(modo); }
+inline constexpr ModoCancelar kModosCancelar[] = {ModoCancelar::Clic, ModoCancelar::Espacio, ModoCancelar::Enter,
+                                                  ModoCancelar::AltC};
+// The shown banner's Cancel (the program's banner window), pressed.
+void PulsarCancelarDelCartel(ModoCancelar modo);
+
+// Once, while the banner shows `titulo` (and `cuando` holds, if given) and
+// the work lets events run: what the operator does then. `dentro` tells
+// whether the work was letting events run when it pressed (the door was in
+// front of it).
+class DuranteLaEspera {
+public:
+    DuranteLaEspera(QString titulo, std::function<void()> pulsar, std::function<bool()> cuando = {});
+    int pulsadas = 0;
+    bool dentro = true;
+
+private:
+    QTimer reloj_;
+};
+
+// Another station that holds the database until Soltar (or its end):
+// SQLite, a write transaction (BEGIN IMMEDIATE); PostgreSQL, the rows
+// `sqlPostgres` selects, FOR UPDATE, from a session on a thread of its own.
+class OtraEstacionRetiene {
+public:
+    OtraEstacionRetiene(std::unique_ptr<ConexionDatos> conexion, const QString& sqlPostgres,
+                        const QVariantList& valores = {});
+    ~OtraEstacionRetiene() { Soltar(); }
+    OtraEstacionRetiene(const OtraEstacionRetiene&) = delete;
+    OtraEstacionRetiene& operator=(const OtraEstacionRetiene&) = delete;
+    void Soltar();
+
+private:
+    std::unique_ptr<ConexionDatos> con_;
+    std::promise<void> soltar_;
+    std::thread hilo_;
+    bool suelta_ = false;
+};
