@@ -29,15 +29,19 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
 #include <unistd.h>
 
 namespace {
 
 // For the program's own tests (RENDALIA_CONTROL_PRUEBA=1): says "lista" on
 // standard output once the main window shows, "pintada" once it has painted
-// for the first time, then "sentencias <n> viajes <m>" (what the session's
-// connection had sent to the database up to that paint), "cierre sentencias
-// <n> viajes <m>" once the window has closed (its layout saved),
+// for the first time, then "sentencias <n> viajes <m> enlaces <k>" (what the
+// session's connection had sent to the database up to that paint, its
+// opening's sends included, and the links the program had tried to open),
+// "cierre sentencias <n> viajes <m>" once the window has closed (its layout
+// saved), then "total sentencias <n> viajes <m>" (the session's connection
+// over its whole life),
 // and "ventana <title>" when a modal window opens. Each line on standard input presses Esc in the modal
 // window that is open; with none open, it closes the main window as its close
 // button does, and so does the end of the input.
@@ -58,6 +62,7 @@ public:
         Decir(QString("cierre sentencias %1 viajes %2")
                   .arg(gConexion().SentenciasEnviadas() - antesDeCerrar_)
                   .arg(gConexion().ViajesAlServidor() - viajesAntesDeCerrar_));
+        Decir("total " + Cuenta());
     }
 
 protected:
@@ -85,7 +90,10 @@ protected:
 
 private:
     static QString Cuenta() {
-        return QString("sentencias %1 viajes %2").arg(gConexion().SentenciasEnviadas()).arg(gConexion().ViajesAlServidor());
+        return QString("sentencias %1 viajes %2 enlaces %3")
+            .arg(gConexion().SentenciasEnviadas())
+            .arg(gConexion().ViajesAlServidor())
+            .arg(ConexionDatos::EnlacesIntentados());
     }
 
     explicit ControlDePrueba(QApplication& app) : QObject(&app) {
@@ -114,6 +122,32 @@ private:
     QPointer<QWidget> principal_;
     bool pintada_ = false;
     qint64 antesDeCerrar_ = 0, viajesAntesDeCerrar_ = 0;
+};
+
+// Runs `trabajo` on the turn of the event loop after the window's first
+// paint, once.
+class TrasLaPrimeraPintura : public QObject {
+public:
+    TrasLaPrimeraPintura(QWidget& ventana, std::function<void()> trabajo)
+        : QObject(&ventana), ventana_(&ventana), trabajo_(std::move(trabajo)) {
+        ventana.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (objeto == ventana_ && evento->type() == QEvent::Paint) {
+            ventana_->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                trabajo_();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    QWidget* ventana_;
+    std::function<void()> trabajo_;
 };
 
 // Without a session bus named (DBUS_SESSION_BUS_ADDRESS) nor one where the
@@ -171,8 +205,12 @@ int main(int argc, char** argv) {
         recibos::InstalarVerComprobante(forma);
         // Vouchers whose destination is an order-ticket printer go to its serial port.
         recibos::InstalarImpresoraComandas();
+        // The operator waits for no link but the session's: the statistics
+        // database (the command time-out) is asked once the window shows.
+        EstadisticasTrasPintar(true);
         if (forma.Cargar()) {
             forma.showMaximized();
+            new TrasLaPrimeraPintura(forma, [] { ConectaEstadisticasPendientes(); });
             if (control) control->VentanaPrincipal(forma);
             resultado = app.exec();
             if (control) control->Cerrada();

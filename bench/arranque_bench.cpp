@@ -1,12 +1,26 @@
 // Start-up as the operator meets it: the real program (build/app/rendalia)
-// started with the session string on the demo database, timed from the
-// launch until its main window has painted for the first time (the test
-// control's "pintada"), median of BENCH_VECES starts (5). SQLite always;
-// PostgreSQL when RENDALIA_PG names a server. Under the X server DISPLAY
-// names; without one, under an Xvfb of its own when Xvfb is installed, else
-// offscreen. Aim: 500 ms.
+// started with the session string, timed from the launch until its main
+// window has painted for the first time (the test control's "pintada"),
+// median of BENCH_VECES starts (5). SQLite always; PostgreSQL when
+// RENDALIA_PG names a server. Under the X server DISPLAY names; without one,
+// under an Xvfb of its own when Xvfb is installed, else offscreen. Aim:
+// 500 ms.
+//
+// The database is the demo's, or with BENCH_ARRANQUE_GRANDE=1 the large set
+// (BENCH_COMPROBANTES vouchers, 1,000,000; BENCH_CLIENTES customers,
+// 200,000), kept for a later run with RENDALIA_BENCH_CONSERVAR=1 (SQLite's
+// in BENCH_CARPETA). Each start prints what the session's connection sent
+// up to the paint (its opening included) and the links tried before it.
+//
+// BENCH_ACTUALIZACION=1 also opens, BENCH_VECES times, a copy of that
+// database taken back to before the search fragments (migrations 262 and
+// 263: their tables, triggers, indexes and function dropped, their versions
+// forgotten), as a database made by the version before them: the program's
+// start to its first paint, the upgrade's banner shown meanwhile, against
+// the same upgrade run by the library alone on another such copy.
 
 #include "entorno_bench.h"
+#include "esquema_bd.h"
 #include "mediana.h"
 #include "conexiondatos.h"
 
@@ -15,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -23,26 +38,94 @@
 
 namespace {
 
+struct Inicio {
+    double ms = -1;
+    QString cuenta; // "sentencias n viajes m enlaces k"
+};
+
 // One start: ms until the first paint, or -1.
-double Arranque(const QProcessEnvironment& entorno, const QString& sesion) {
+Inicio Arranque(const QProcessEnvironment& entorno, const QString& sesion) {
     QProcess p;
     p.setProcessEnvironment(entorno);
     QElapsedTimer reloj;
     reloj.start();
     p.start(RENDALIA_PROGRAMA, {sesion});
     QByteArray salida;
-    double ms = -1;
-    while (p.waitForReadyRead(60000)) {
+    Inicio r;
+    while (p.waitForReadyRead(600000)) {
         salida += p.readAllStandardOutput();
-        if (salida.contains("pintada")) {
-            ms = reloj.nsecsElapsed() / 1e6;
-            break;
-        }
+        if (r.ms < 0 && salida.contains("pintada")) r.ms = reloj.nsecsElapsed() / 1e6;
+        if (salida.contains("enlaces")) break;
     }
+    const auto m = QRegularExpression(R"(sentencias \d+ viajes \d+ enlaces \d+)").match(QString::fromUtf8(salida));
+    if (m.hasMatch()) r.cuenta = m.captured(0);
     p.write("\n");
     p.closeWriteChannel();
     if (!p.waitForFinished(60000)) p.kill();
-    return ms;
+    return r;
+}
+
+// Where the large set and its copies live, per engine.
+struct Base {
+    bool pg = false;
+    QString servidor, nombre, carpeta; // carpeta: SQLite's data folder
+    QString usuario, clave;
+    QString Archivo(const QString& n) const { return QDir(carpeta).filePath(n + ".db"); }
+    QString Admin(const QString& n) const { return QDir(carpeta).filePath(n + "_admin.db"); }
+
+    std::unique_ptr<ConexionDatos> Conexion(const QString& n) const {
+        auto c = std::make_unique<ConexionDatos>();
+        if (pg) {
+            c->Servidor = servidor;
+            c->Usuario = usuario;
+            c->Clave = qEnvironmentVariable("RENDALIA_PG_CLAVE");
+            c->BaseDatos = n;
+        } else {
+            c->BaseDatos = Archivo(n);
+        }
+        return c;
+    }
+    bool Existe(const QString& n) const {
+        if (!pg) return QFile::exists(Archivo(n));
+        auto c = Conexion("postgres");
+        return c->Conectar() && c->Escalar("SELECT COUNT(*) FROM pg_database WHERE datname = ?", {n}).toInt() > 0;
+    }
+    // `destino` becomes a copy of `origen` (nothing connected to either).
+    bool Copiar(const QString& origen, const QString& destino) const {
+        if (pg) {
+            auto c = Conexion("postgres");
+            if (!c->Conectar()) return false;
+            c->FijarTiempoEspera(0);
+            c->Ejecutar("DROP DATABASE IF EXISTS " + destino);
+            c->Ejecutar("CREATE DATABASE " + destino + " TEMPLATE " + origen);
+            return true;
+        }
+        for (const auto& [de, a] : {std::pair{Archivo(origen), Archivo(destino)}, std::pair{Admin(origen), Admin(destino)}}) {
+            QFile::remove(a);
+            if (QFile::exists(de) && !QFile::copy(de, a)) return false;
+        }
+        return true;
+    }
+};
+
+// What migrations 262 and 263 made, undone: a database as the version
+// before them left it.
+void AntesDeLosFragmentos(ConexionDatos& c) {
+    c.FijarTiempoEspera(0);
+    if (c.motor() == Motor::SQLite) {
+        for (const char* t : {"NOMBRE", "IDCOMPROBANTE"})
+            for (const char* d : {"AI", "AD", "AU"}) c.Ejecutar(QString("DROP TRIGGER IF EXISTS NG_V_MV_CPTE_%1_%2").arg(t, d));
+        c.Ejecutar("DROP TABLE IF EXISTS NG_V_MV_CPTE_NOMBRE");
+        c.Ejecutar("DROP TABLE IF EXISTS NG_V_MV_CPTE_IDCOMPROBANTE");
+        c.Ejecutar("DROP TABLE IF EXISTS NUMEROS_NGRAMAS");
+    } else {
+        c.Ejecutar("DROP INDEX IF EXISTS IX_V_MV_CPTE_IDCPTE_PATRON");
+        c.Ejecutar("DROP INDEX IF EXISTS IX_V_MV_CPTE_NOMBRE_NG");
+        c.Ejecutar("DROP INDEX IF EXISTS IX_V_MV_CPTE_IDCPTE_NG");
+        c.Ejecutar("DROP FUNCTION IF EXISTS NGRAMAS_BUSQUEDA(TEXT)");
+    }
+    c.Ejecutar("DELETE FROM VERSION_ESQUEMA WHERE Version IN (262, 263)");
+    if (c.motor() == Motor::SQLite) c.Ejecutar("VACUUM");
 }
 
 } // namespace
@@ -52,13 +135,17 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QTemporaryDir dir;
     const int veces = EnteroDe("BENCH_VECES", 5);
+    const bool grande = qEnvironmentVariable("BENCH_ARRANQUE_GRANDE") == "1";
+    const bool actualizacion = qEnvironmentVariable("BENCH_ACTUALIZACION") == "1";
+    const bool conservar = !qEnvironmentVariableIsEmpty("RENDALIA_BENCH_CONSERVAR");
+    const int comprobantes = EnteroDe("BENCH_COMPROBANTES", 1000000), clientes = EnteroDe("BENCH_CLIENTES", 200000);
+    const QString datos = grande ? qEnvironmentVariable("BENCH_CARPETA", dir.filePath("datos")) : dir.filePath("datos");
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-    entorno.insert("RENDALIA_DATOS", dir.filePath("datos"));
+    entorno.insert("RENDALIA_DATOS", datos);
     entorno.insert("TMPDIR", dir.path());
     entorno.insert("TEMP", dir.path());
     entorno.insert("RENDALIA_CONTROL_PRUEBA", "1");
-    QDir().mkpath(dir.filePath("datos"));
-
+    QDir().mkpath(datos);
     QProcess servidorX;
     QString plataforma = "xcb";
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
@@ -78,54 +165,130 @@ int main(int argc, char** argv) {
         }
     }
     entorno.insert("QT_QPA_PLATFORM", plataforma.startsWith("xcb") ? "xcb" : "offscreen");
+    std::printf("Arranque: %s, %s\n", qPrintable(plataforma),
+                grande ? qPrintable(QString("%1 comprobantes, %2 clientes").arg(comprobantes).arg(clientes))
+                       : "base de demostracion");
 
     for (const bool postgres : {false, true}) {
         const char* m = postgres ? "PostgreSQL" : "SQLite";
-        QString servidor = "sqlite", base = "rendalia_demo";
-        QStringList demo{"--base", base};
+        Base b;
+        b.pg = postgres;
+        b.servidor = "sqlite";
+        b.carpeta = datos;
+        b.nombre = grande ? "rendalia_bench_arranque" : "rendalia_demo";
+        QStringList demo{"--base", b.nombre};
         QProcessEnvironment e = entorno;
         if (postgres) {
-            servidor = qEnvironmentVariable("RENDALIA_PG").trimmed();
-            if (servidor.isEmpty()) continue;
-            const QString usuario = qEnvironmentVariable("RENDALIA_PG_USUARIO", "postgres");
-            const QString clave = qEnvironmentVariable("RENDALIA_PG_CLAVE", "x");
-            ConexionDatos admin;
-            admin.Servidor = servidor;
-            admin.Usuario = usuario;
-            admin.Clave = qEnvironmentVariable("RENDALIA_PG_CLAVE");
-            admin.BaseDatos = "postgres";
-            if (!admin.Conectar()) {
-                std::printf("%s: %s\n", m, qPrintable(admin.UltimoErrorConexion()));
+            b.servidor = qEnvironmentVariable("RENDALIA_PG").trimmed();
+            if (b.servidor.isEmpty()) continue;
+            b.usuario = qEnvironmentVariable("RENDALIA_PG_USUARIO", "postgres");
+            b.clave = qEnvironmentVariable("RENDALIA_PG_CLAVE", "x");
+            b.nombre = "rendalia_bench_arranque";
+            e.insert("RENDALIA_USUARIO_BD", b.usuario);
+            e.insert("RENDALIA_CLAVE_BD", b.clave);
+            demo = {"--servidor", b.servidor, "--base", b.nombre, "--usuario", b.usuario, "--clave", b.clave};
+        }
+        if (grande) demo << "--grande" << "--comprobantes" << QString::number(comprobantes) << "--clientes" << QString::number(clientes);
+        const bool conservada = grande && conservar && b.Existe(b.nombre);
+        if (!conservada) {
+            if (postgres) {
+                auto admin = b.Conexion("postgres");
+                if (!admin->Conectar()) {
+                    std::printf("%s: %s\n", m, qPrintable(admin->UltimoErrorConexion()));
+                    continue;
+                }
+                admin->Ejecutar("DROP DATABASE IF EXISTS " + b.nombre);
+                admin->Ejecutar("CREATE DATABASE " + b.nombre);
+            }
+            QElapsedTimer generado;
+            generado.start();
+            QProcess generador;
+            generador.setProcessEnvironment(e);
+            generador.start(RENDALIA_GENERADOR_DEMO, demo);
+            if (!generador.waitForFinished(-1) || generador.exitCode() != 0) {
+                std::printf("%s: sin base (%s)\n", m, generador.readAllStandardError().constData());
                 continue;
             }
-            base = "rendalia_bench_arranque";
-            admin.Ejecutar("DROP DATABASE IF EXISTS " + base);
-            admin.Ejecutar("CREATE DATABASE " + base);
-            admin.Desconectar();
-            e.insert("RENDALIA_USUARIO_BD", usuario);
-            e.insert("RENDALIA_CLAVE_BD", clave);
-            demo = {"--servidor", servidor, "--base", base, "--usuario", usuario, "--clave", clave};
+            if (grande) {
+                // As a database in use: the planner's statistics there.
+                auto c = b.Conexion(b.nombre);
+                c->Conectar();
+                c->FijarTiempoEspera(0);
+                c->Ejecutar(postgres ? "ANALYZE" : "PRAGMA optimize");
+            }
+            if (grande) std::printf("%s: base generada en %.0f s\n", m, generado.elapsed() / 1000.0);
+        } else {
+            std::printf("%s: base conservada %s\n", m, qPrintable(b.nombre));
         }
-        QProcess generador;
-        generador.setProcessEnvironment(e);
-        generador.start(RENDALIA_GENERADOR_DEMO, demo);
-        if (!generador.waitForFinished(300000) || generador.exitCode() != 0) {
-            std::printf("%s: sin base de demostracion\n", m);
-            continue;
-        }
-        const QString sesion = "orve@;@server=" + servidor + ";@dbname=" + base + ";@usuario=ADMIN;@Password=demo;@Caja=1;";
-        Arranque(e, sesion); // untimed: the program's files in the page cache, as on an operator's machine
+        const auto sesion = [&](const QString& nombre) {
+            return "orve@;@server=" + b.servidor + ";@dbname=" + nombre + ";@usuario=ADMIN;@Password=demo;@Caja=1;";
+        };
+        Arranque(e, sesion(b.nombre)); // untimed: the program's files in the page cache, as on an operator's machine
         std::vector<double> tiempos;
+        QString cuenta;
         for (int i = 0; i < veces; ++i) {
-            const double t = Arranque(e, sesion);
-            if (t >= 0) tiempos.push_back(t);
+            const Inicio t = Arranque(e, sesion(b.nombre));
+            if (t.ms >= 0) tiempos.push_back(t.ms);
+            cuenta = t.cuenta;
         }
         if (tiempos.empty()) {
             std::printf("%s: el programa no llego a pintar su ventana\n", m);
             continue;
         }
-        std::printf("Arranque %s: primera pintura de la ventana %.0f ms (mediana de %zu, %s, objetivo <= 500 ms)\n", m,
-                    Mediana(tiempos), tiempos.size(), qPrintable(plataforma));
+        std::printf("Arranque %s: primera pintura de la ventana %.0f ms (mediana de %zu, %s, objetivo <= 500 ms); "
+                    "hasta ella %s\n",
+                    m, Mediana(tiempos), tiempos.size(), qPrintable(plataforma), qPrintable(cuenta));
+        if (!actualizacion) continue;
+
+        // A database of the version before the fragments, opened by the program.
+        const QString antes = b.nombre + "_antes", copia = b.nombre + "_act";
+        if (!b.Copiar(b.nombre, antes)) {
+            std::printf("%s: no se pudo copiar la base\n", m);
+            continue;
+        }
+        {
+            auto c = b.Conexion(antes);
+            c->Conectar();
+            AntesDeLosFragmentos(*c);
+        }
+        std::vector<double> programa, biblioteca;
+        for (int i = 0; i < veces; ++i) {
+            // The two sides take turns going first.
+            for (int lado = 0; lado < 2; ++lado) {
+                if (!b.Copiar(antes, copia)) break;
+                if ((lado + i) % 2 == 0) {
+                    const Inicio t = Arranque(e, sesion(copia));
+                    if (t.ms >= 0) programa.push_back(t.ms);
+                } else {
+                    auto c = b.Conexion(copia);
+                    if (!c->Conectar()) break;
+                    QElapsedTimer reloj;
+                    reloj.start();
+                    EsquemaBD::Actualizar(*c);
+                    biblioteca.push_back(reloj.nsecsElapsed() / 1e6);
+                }
+            }
+        }
+        if (programa.empty() || biblioteca.empty()) {
+            std::printf("%s: la actualizacion no se pudo medir\n", m);
+            continue;
+        }
+        std::printf("Actualizacion %s (migraciones 262 y 263): arranque hasta la primera pintura %.1f s, la "
+                    "actualizacion sola %.1f s (medianas de %zu); sin actualizar %.1f s\n",
+                    m, Mediana(programa) / 1000, Mediana(biblioteca) / 1000, programa.size(),
+                    Mediana(tiempos) / 1000);
+        if (postgres) {
+            auto c = b.Conexion("postgres");
+            if (c->Conectar()) {
+                c->Ejecutar("DROP DATABASE IF EXISTS " + copia);
+                c->Ejecutar("DROP DATABASE IF EXISTS " + antes);
+            }
+        } else {
+            for (const QString& n : {antes, copia}) {
+                QFile::remove(b.Archivo(n));
+                QFile::remove(b.Admin(n));
+            }
+        }
     }
     if (servidorX.state() != QProcess::NotRunning) {
         servidorX.terminate();

@@ -52,7 +52,7 @@ CancelarEsperaDice::~CancelarEsperaDice() {
 bool CartelDeEspera::Mostrar(const QString& l1, const QString& l2, const QString& l3) {
     if (!previo_) {
         previo_ = gCartel().Estado();
-        gCartel().CartelInicio(titulo_, 1);
+        gCartel().CartelInicio(titulo_, permiteCancelar_);
     }
     bool cancelado = false;
     gCartel().CartelMostrar(cancelado, QVariant(l1), QVariant(l2), QVariant(l3));

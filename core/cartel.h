@@ -52,11 +52,12 @@ public:
 };
 
 // The banner of a wait of one's own (another station, a server), with its
-// Cancel: opened at the first Mostrar; at Cerrar (or its end) the banner the
+// Cancel unless told otherwise: opened at the first Mostrar; at Cerrar (or its end) the banner the
 // work had open before is put back as it was, or closed.
 class CartelDeEspera {
 public:
-    explicit CartelDeEspera(QString titulo) : titulo_(std::move(titulo)) {}
+    explicit CartelDeEspera(QString titulo, int permiteCancelar = 1)
+        : titulo_(std::move(titulo)), permiteCancelar_(permiteCancelar) {}
     ~CartelDeEspera() { Cerrar(); }
     CartelDeEspera(const CartelDeEspera&) = delete;
     CartelDeEspera& operator=(const CartelDeEspera&) = delete;
@@ -66,5 +67,6 @@ public:
 
 private:
     QString titulo_;
+    int permiteCancelar_;
     std::optional<EstadoCartel> previo_; // set while the banner is ours
 };

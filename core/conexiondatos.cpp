@@ -23,6 +23,7 @@ namespace {
 using conexion_detalle::FueraDeLiterales;
 
 QAtomicInt contadorConexiones;
+QAtomicInt enlacesIntentados;
 
 // A searched piece reads as its text wherever a value is shown (logs, detail).
 const bool textoExactoLegible =
@@ -195,6 +196,7 @@ void ConexionDatos::AbrirSQLite() {
         errorConexion_ = QString::fromUtf8("No se pudo abrir la base de datos \"%1\": %2.").arg(ruta, causa);
         db_.close();
     };
+    ++enlacesIntentados;
     db_ = QSqlDatabase::addDatabase("QSQLITE", nombreConexion_);
     db_.setDatabaseName(archivo);
     db_.setConnectOptions("QSQLITE_BUSY_TIMEOUT=15000"); // replaced by our own wait once open
@@ -252,14 +254,21 @@ void ConexionDatos::AbrirPostgreSQL() {
     db_.setDatabaseName(BaseDatos.trimmed());
     db_.setUserName(Usuario);
     db_.setPassword(Clave);
-    db_.setConnectOptions("connect_timeout=10");
+    // The session's settings travel in the link's start-up message, not as
+    // statements of their own, each a round trip (the driver's own "SET
+    // DATESTYLE TO 'ISO'" changes the output style only, never the order).
+    db_.setConnectOptions(QString("connect_timeout=10 options='-c client_min_messages=warning -c DateStyle=ISO,DMY "
+                                  "-c statement_timeout=%1'")
+                              .arg(qint64(tiempoEspera_) * 1000));
+    ++enlacesIntentados;
+    tiempoEnlace_ = -1;
     if (!db_.open()) { errorConexion_ = db_.lastError().text(); return; }
-    QSqlQuery q(db_);
-    q.exec("SET client_min_messages TO warning");
-    q.exec("SET datestyle TO ISO, DMY");
+    tiempoEnlace_ = tiempoEspera_;
+    sentencias_ += EnviosDeApertura();
     conectado_ = true;
-    FijarTiempoEspera(tiempoEspera_);
 }
+
+int ConexionDatos::EnlacesIntentados() { return enlacesIntentados.loadRelaxed(); }
 
 void ConexionDatos::OlvidarPreparadas() {
     if (db_.isValid() && db_.isOpen()) sentencias_ += qint64(preparadas_.size()) * CosteLiberar();
@@ -347,10 +356,12 @@ QString ConexionDatos::CadenaConexion() const {
 
 void ConexionDatos::FijarTiempoEspera(int segundos) {
     tiempoEspera_ = segundos < 0 ? 0 : segundos;
-    if (EnlaceAbierto() && motor_ == Motor::PostgreSQL) {
+    if (EnlaceAbierto() && motor_ == Motor::PostgreSQL && tiempoEnlace_ != tiempoEspera_) {
         QSqlQuery q(Base());
         ++sentencias_;
-        q.exec(QString("SET statement_timeout = %1").arg(tiempoEspera_ * 1000));
+        const bool hecho = q.exec(QString("SET statement_timeout = %1").arg(qint64(tiempoEspera_) * 1000));
+        // A rollback of the transaction it was sent in undoes it.
+        tiempoEnlace_ = hecho && nivelTransaccion_ == 0 ? tiempoEspera_ : -1;
     }
 }
 
@@ -506,6 +517,17 @@ void ConexionDatos::EjecutarTexto(const QString& sql) {
     if (!q.exec(sql)) throw ErrorBaseDatos(RegistrarError(q.lastError(), sql));
 }
 
+void ConexionDatos::EjecutarEntero(const QString& sql) {
+    QSqlDatabase& db = Base();
+    if (latido_ && motor_ == Motor::PostgreSQL) {
+        EjecutarConLatido(sql);
+        return;
+    }
+    QSqlQuery q(db);
+    ++sentencias_;
+    if (!q.exec(sql)) throw ErrorBaseDatos(RegistrarError(q.lastError(), sql));
+}
+
 int ConexionDatos::Ejecutar(const QString& sql, const QVariantList& valores) {
     return ConReconexion([&] { return EjecutarUnaVez(sql, valores); });
 }
@@ -548,7 +570,9 @@ int ConexionDatos::EjecutarUnaVez(const QString& sql, const QVariantList& valore
             }
             const QString adaptada = AdaptarSQL(parte);
             const int n = partes.size() == 1 ? int(valores.size()) : ContarMarcadores(parte);
-            if (n == 0) {
+            if (n == 0 && latido_ && motor_ == Motor::PostgreSQL) {
+                filas = EjecutarConLatido(adaptada);
+            } else if (n == 0) {
                 QSqlQuery q(db_);
                 ++sentencias_;
                 if (!q.exec(adaptada)) throw ErrorBaseDatos(RegistrarError(q.lastError(), adaptada));

@@ -70,12 +70,17 @@ public:
     Motor motor() const { return motor_; }
     QString UltimoErrorConexion() const { return errorConexion_; }
 
-    // Statements this connection has sent (the openings' own not included;
-    // what some work costs is the difference): on PostgreSQL each is a round trip,
-    // and the driver's PREPARE and DEALLOCATE count as the statements they
-    // are. Not counted: the driver's one look-up of a result column's table
-    // name, once per table and connection.
+    // Statements this connection has sent (what some work costs is the
+    // difference): on PostgreSQL each is a round trip, and the driver's
+    // PREPARE and DEALLOCATE count as the statements they are. Each opening
+    // of the PostgreSQL link counts the sends it took, as its socket counts
+    // them: the protocol's set-up and the driver's own statements. Not
+    // counted: the driver's one look-up of a result column's table name,
+    // once per table and connection.
     qint64 SentenciasEnviadas() const { return sentencias_; }
+    // Links this process tried to open, on every connection: a start-up
+    // tells by it which connections it tried before its window painted.
+    static int EnlacesIntentados();
     // Called by whoever runs a statement on Base() directly.
     void ContarSentencias(int n = 1) { sentencias_ += n; }
     // Round trips those statements took: statements that travelled together
@@ -119,6 +124,14 @@ public:
     int TiempoEspera() const { return tiempoEspera_; }
     void FijarTiempoEspera(int segundos);
 
+    // While set, a statement that takes long lets `latido` run about every
+    // kLatidoMs (the banner of a schema upgrade repaints and tells the time
+    // gone): on SQLite from the engine's progress handler; on PostgreSQL a
+    // statement without values is sent and its answer awaited on the link's
+    // socket. `latido` must not use this connection. Empty: none.
+    static constexpr int kLatidoMs = 250;
+    void FijarLatido(std::function<void()> latido, int cadaMs = kLatidoMs);
+
     // Queries. Errors throw ErrorBaseDatos and stay in the error list.
     std::unique_ptr<Recordset> AbrirRecordset(const QString& sql, const QVariantList& valores = {},
                                               Cursor cursor = Cursor::Adelante);
@@ -133,6 +146,9 @@ public:
     // real driver transactions. Returns the rows affected by the last statement.
     int Ejecutar(const QString& sql, const QVariantList& valores = {});
     int Ejecutar(const Sentencia& s) { return Ejecutar(s.sql, s.valores); }
+    // One statement as it stands, never split at its ";" (a trigger's or a
+    // function's body), not adapted, without values.
+    void EjecutarEntero(const QString& sql);
     // First column of the first row, or an invalid QVariant.
     QVariant Escalar(const QString& sql, const QVariantList& valores = {});
     // A statement of the open transaction whose only outcome that matters is
@@ -281,6 +297,14 @@ private:
     // The engine's busy handler: sleeps a little and says whether to try again.
     static int EsperaOcupada(void* conexion, int veces);
     void InstalarEsperaOcupada();
+    std::function<void()> latido_;
+    int latidoMs_ = kLatidoMs;
+    QElapsedTimer ultimoLatido_;
+    // Runs the beat when its time has come.
+    void Latir();
+    static int LatidoSQLite(void* conexion);
+    // PostgreSQL, a beat set: one statement sent without blocking; its rows affected.
+    int EjecutarConLatido(const QString& sql);
     int esperaMaximaMs_ = kEsperaOcupadaSegundos * 1000;
     // One bound for every wait of a save (EsperaUnica): what was waited so
     // far, and whether the bound ran out or the wait was cancelled.
@@ -336,6 +360,12 @@ private:
     bool conectado_ = false;
     QString errorConexion_;
     int tiempoEspera_ = 30;
+    // The statement time-out the PostgreSQL link has now (-1: not known):
+    // the opening sets it with the link's own settings, and it is sent again
+    // only when it changes.
+    int tiempoEnlace_ = -1;
+    // The sends the opening of the PostgreSQL link took.
+    qint64 EnviosDeApertura() const;
     int nivelTransaccion_ = 0;
     bool transaccionFallida_ = false;
     bool transaccionPerdida_ = false; // the link was lost inside the open transaction

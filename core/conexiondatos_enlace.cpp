@@ -9,6 +9,10 @@
 #include <QSqlQuery>
 
 #include <libpq-fe.h>
+#include <linux/tcp.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <cstddef>
 
 namespace conexion_detalle {
 
@@ -35,6 +39,23 @@ bool ConexionDatos::EnlaceCaido() const {
     if (!db_.isOpen() || !db_.driver()) return true;
     const PGconn* pg = conexion_detalle::EnlacePG(db_);
     return !pg || PQstatus(pg) == CONNECTION_BAD;
+}
+
+qint64 ConexionDatos::EnviosDeApertura() const {
+    const PGconn* pg = conexion_detalle::EnlacePG(db_);
+    if (!pg) return 0;
+    // What the socket sent since it was made: the TLS or plain set-up, the
+    // start-up and login messages and the driver's statements, each a send
+    // the program waited on (all well under a segment).
+    tcp_info info{};
+    socklen_t largo = sizeof info;
+    if (getsockopt(PQsocket(pg), IPPROTO_TCP, TCP_INFO, &info, &largo) == 0 &&
+        largo >= offsetof(tcp_info, tcpi_data_segs_out) + sizeof info.tcpi_data_segs_out)
+        return info.tcpi_data_segs_out;
+    // A local socket keeps no count: the start-up message and the five
+    // statements Qt 6's driver sends as it opens (the server's version, its
+    // escaping, the client encoding, the date style, the bytea output).
+    return 1 + 5;
 }
 
 bool ConexionDatos::SigueViva() {

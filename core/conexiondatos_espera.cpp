@@ -48,6 +48,28 @@ void ConexionDatos::InstalarEsperaOcupada() {
     if (sqlite3* s = *static_cast<sqlite3* const*>(h.constData())) sqlite3_busy_handler(s, &EsperaOcupada, this);
 }
 
+void ConexionDatos::Latir() {
+    if (!latido_ || (ultimoLatido_.isValid() && ultimoLatido_.elapsed() < latidoMs_)) return;
+    ultimoLatido_.start();
+    latido_();
+}
+
+int ConexionDatos::LatidoSQLite(void* conexion) {
+    static_cast<ConexionDatos*>(conexion)->Latir();
+    return 0; // never interrupts the statement
+}
+
+void ConexionDatos::FijarLatido(std::function<void()> latido, int cadaMs) {
+    latido_ = std::move(latido);
+    latidoMs_ = cadaMs;
+    ultimoLatido_.start();
+    const QVariant h = db_.isValid() && db_.driver() ? db_.driver()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) return;
+    // Some thousands of the engine's steps take well under a beat.
+    if (sqlite3* s = *static_cast<sqlite3* const*>(h.constData()))
+        sqlite3_progress_handler(s, latido_ ? 20000 : 0, latido_ ? &LatidoSQLite : nullptr, this);
+}
+
 void ConexionDatos::EsperarOtraEstacion(const std::function<void()>& paso, const std::function<bool()>& repetible) {
     if (motor_ != Motor::SQLite) {
         paso();

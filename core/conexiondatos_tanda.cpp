@@ -13,6 +13,9 @@
 
 #include <libpq-fe.h>
 
+#include <cerrno>
+#include <optional>
+#include <poll.h>
 #include <vector>
 
 namespace {
@@ -99,6 +102,37 @@ QSqlError ErrorDe(const PGresult* r, PGconn* pg) {
 }
 
 } // namespace
+
+int ConexionDatos::EjecutarConLatido(const QString& sql) {
+    PGconn* pg = conexion_detalle::EnlacePG(db_);
+    ++sentencias_;
+    if (!pg || !PQsendQuery(pg, sql.toUtf8().constData()))
+        throw ErrorBaseDatos(RegistrarError(ErrorDe(nullptr, pg), sql));
+    int filas = 0;
+    std::optional<QSqlError> error;
+    for (;;) {
+        while (PQisBusy(pg)) {
+            pollfd espera{PQsocket(pg), POLLIN, 0};
+            const int listo = ::poll(&espera, 1, latidoMs_);
+            if (listo < 0 && errno == EINTR) continue;
+            // A lost link: the answer below tells it.
+            if (listo > 0 && !PQconsumeInput(pg)) break;
+            if (listo < 0) break;
+            Latir();
+        }
+        PGresult* r = PQgetResult(pg);
+        if (!r) break;
+        const ExecStatusType estado = PQresultStatus(r);
+        if (estado == PGRES_FATAL_ERROR || estado == PGRES_BAD_RESPONSE || estado == PGRES_NONFATAL_ERROR) {
+            if (!error) error = ErrorDe(r, pg);
+        } else if (estado == PGRES_COMMAND_OK) {
+            filas = QByteArray(PQcmdTuples(r)).toInt();
+        }
+        PQclear(r);
+    }
+    if (error) throw ErrorBaseDatos(RegistrarError(*error, sql));
+    return filas;
+}
 
 void ConexionDatos::Encolar(const Sentencia& s) {
     if (motor_ != Motor::PostgreSQL || nivelTransaccion_ == 0 || transaccionFallida_) {

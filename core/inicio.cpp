@@ -49,6 +49,15 @@ QString ClaveSesion() {
            c.Servidor.trimmed().toUpper();
 }
 
+struct Estadisticas {
+    bool diferir = false;
+    bool pendientes = false;
+};
+Estadisticas& LasEstadisticas() {
+    static Estadisticas e;
+    return e;
+}
+
 constexpr const char* kRutina = "IniciaAplicacion";
 
 // Ends start-up: says why (on screen unless the operator chose it; always on
@@ -74,6 +83,9 @@ bool Conectar(const QString& servidorMostrado) {
     ConexionDatos& c = gConexion();
     c.Usuario = Ajustes::UsuarioBaseDatos(c.BaseDatos);
     c.Clave = Ajustes::ClaveBaseDatos(c.BaseDatos);
+    // The link opens with the session's time-out as it stands (the default
+    // until the statistics database says otherwise).
+    c.FijarTiempoEspera(gSesion().timeOut);
     const QString texto = "No se pudo conectar a la base de datos \"" + c.BaseDatos + "\" del servidor \"" +
                           servidorMostrado + "\".";
     const bool sqlite = EsServidorSQLite(c.Servidor);
@@ -99,6 +111,11 @@ bool Conectar(const QString& servidorMostrado) {
                                                         "\": " + err.descripcion));
         }
     }
+    if (LasEstadisticas().diferir) {
+        LasEstadisticas().pendientes = true;
+        return true;
+    }
+    LasEstadisticas().pendientes = false;
     ConectaEstadisticas();
     c.FijarTiempoEspera(gSesion().timeOut);
     return true;
@@ -264,6 +281,16 @@ bool Iniciar(bool leerIni, QString& parametros, QString& cadenaConexion) {
 } // namespace
 
 void InstalarDialogoAcceso(std::shared_ptr<DialogoAcceso> dialogo) { Dialogo() = std::move(dialogo); }
+
+void EstadisticasTrasPintar(bool diferir) { LasEstadisticas().diferir = diferir; }
+
+void ConectaEstadisticasPendientes() {
+    if (!std::exchange(LasEstadisticas().pendientes, false)) return;
+    ConexionDatos& c = gConexion();
+    if (!c.Conectado()) return;
+    ConectaEstadisticas();
+    c.FijarTiempoEspera(gSesion().timeOut);
+}
 void InstalarPreparacionBase(PreparacionBase preparar) { PrepararBase() = std::move(preparar); }
 void InstalarPreparacionConsultas(PreparacionConsultas preparar) { PrepararConsultas() = std::move(preparar); }
 

@@ -1,11 +1,14 @@
 #include "esquema_bd.h"
 
 #include "busqueda_contiene.h"
+#include "cartel.h"
 #include "recordset.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -104,9 +107,7 @@ void EjecutarArchivo(ConexionDatos& c, const QString& recurso, const QMap<QStrin
         for (const QString& linea : bloque.split(u'\n'))
             if (!linea.trimmed().startsWith(QLatin1String("--"))) sql += linea + u'\n';
         if (sql.trimmed().isEmpty()) continue;
-        QSqlQuery q(c.Base());
-        c.ContarSentencias();
-        if (!q.exec(sql.trimmed())) throw ErrorBaseDatos(c.RegistrarError(q.lastError(), sql.trimmed()));
+        c.EjecutarEntero(sql.trimmed());
     }
     c.Ejecutar("CREATE TABLE IF NOT EXISTS VERSION_ESQUEMA (Version INTEGER NOT NULL PRIMARY KEY, Aplicada TIMESTAMP)");
 }
@@ -121,14 +122,73 @@ static bool Requisitos(ConexionDatos& c, const QString& recurso) {
     return c.Escalar("SELECT COUNT(*) FROM pg_extension WHERE extname = ?", {m.captured(1)}).toInt() > 0;
 }
 
-void Actualizar(ConexionDatos& c) {
-    if (c.motor() == Motor::PostgreSQL) c.Ejecutar("CREATE SCHEMA IF NOT EXISTS admin");
-    c.Ejecutar("CREATE TABLE IF NOT EXISTS VERSION_ESQUEMA (Version INTEGER NOT NULL PRIMARY KEY, Aplicada TIMESTAMP)");
-    // Each migration is tracked by its own number, so one merged in later with
-    // a lower number than those already applied still runs.
+// The versions recorded; throws when there is no version table yet.
+static QSet<int> Aplicadas(ConexionDatos& c) {
     QSet<int> aplicadas;
     for (auto rs = c.AbrirRecordset("SELECT Version FROM VERSION_ESQUEMA"); !rs->Fin(); rs->Siguiente())
         aplicadas.insert(int(rs->Entero("Version")));
+    return aplicadas;
+}
+
+// What an upgrade of a large database asks of the engine while it lasts:
+// no statement time-out (building a search index of a million vouchers
+// takes minutes), and on SQLite the sorter's helper threads, each sorting
+// its own part (a smaller cache gives them more parts: a million vouchers'
+// fragments sort in half the time), given back afterwards.
+class ModoActualizacion {
+public:
+    explicit ModoActualizacion(ConexionDatos& c) : c_(c), espera_(c.TiempoEspera()) {
+        c_.FijarTiempoEspera(0);
+        if (c_.motor() == Motor::SQLite) {
+            cache_ = c_.Escalar("PRAGMA cache_size");
+            c_.Ejecutar("PRAGMA threads = 4");
+            c_.Ejecutar("PRAGMA cache_size = -8192");
+        }
+    }
+    ~ModoActualizacion() {
+        try {
+            if (c_.motor() == Motor::SQLite) {
+                c_.Ejecutar("PRAGMA threads = 0");
+                if (cache_.isValid()) c_.Ejecutar("PRAGMA cache_size = " + QString::number(cache_.toLongLong()));
+            }
+            c_.FijarTiempoEspera(espera_);
+        } catch (const std::exception&) {
+            c_.LimpiarErrores();
+        }
+    }
+    ModoActualizacion(const ModoActualizacion&) = delete;
+    ModoActualizacion& operator=(const ModoActualizacion&) = delete;
+
+private:
+    ConexionDatos& c_;
+    int espera_;
+    QVariant cache_;
+};
+
+void Actualizar(ConexionDatos& c) {
+    // A database already up to date costs one read: its versions.
+    QSet<int> aplicadas;
+    bool conVersiones = true;
+    // A failed read inside a PostgreSQL transaction would undo the caller's work.
+    if (c.EnTransaccion() && !c.ExisteTabla("VERSION_ESQUEMA")) {
+        conVersiones = false;
+    } else {
+        try {
+            aplicadas = Aplicadas(c);
+        } catch (const ErrorBaseDatos&) {
+            c.LimpiarErrores();
+            conVersiones = false;
+        }
+    }
+    QList<Migracion> faltan;
+    for (const Migracion& m : Migraciones())
+        if (!aplicadas.contains(m.version) && m.ParaMotor(c.motor())) faltan << m;
+    if (conVersiones && faltan.isEmpty()) {
+        OlvidarIndicesDeBusqueda();
+        return;
+    }
+    if (c.motor() == Motor::PostgreSQL) c.Ejecutar("CREATE SCHEMA IF NOT EXISTS admin");
+    c.Ejecutar("CREATE TABLE IF NOT EXISTS VERSION_ESQUEMA (Version INTEGER NOT NULL PRIMARY KEY, Aplicada TIMESTAMP)");
     if (c.motor() == Motor::PostgreSQL && !c.EnTransaccion()) {
         // Trigram indexes serve the look-ups' "contains" searches; without the
         // extension (not installed, or a login that may not create it) those
@@ -139,12 +199,35 @@ void Actualizar(ConexionDatos& c) {
             c.LimpiarErrores();
         }
     }
-    for (const Migracion& m : Migraciones()) {
-        if (aplicadas.contains(m.version) || !m.ParaMotor(c.motor()) || !Requisitos(c, m.recurso)) continue;
-        Transaccion t(c);
-        EjecutarArchivo(c, m.recurso);
-        c.Ejecutar("INSERT INTO VERSION_ESQUEMA (Version, Aplicada) VALUES (?, " + c.SqlAhora() + ")", {m.version});
-        t.Confirmar();
+    // Each migration is tracked by its own number, so one merged in later with
+    // a lower number than those already applied still runs.
+    faltan.removeIf([&](const Migracion& m) { return !Requisitos(c, m.recurso); });
+    if (!faltan.isEmpty()) {
+        // The operator opening a database made by an earlier version waits
+        // for its upgrade: the banner says which step runs and the time gone,
+        // repainted while a long statement works.
+        CartelDeEspera cartel(QString::fromUtf8("Actualizando la base de datos"), 0);
+        QElapsedTimer reloj;
+        reloj.start();
+        int paso = 0;
+        const auto mostrar = [&] {
+            cartel.Mostrar(QString::fromUtf8("Actualizando la base de datos a esta versión del programa"),
+                           QString::fromUtf8("Paso %1 de %2").arg(paso).arg(faltan.size()),
+                           QString::fromUtf8("%1 s - Espere por favor").arg(reloj.elapsed() / 1000));
+        };
+        ModoActualizacion modo(c);
+        c.FijarLatido(mostrar);
+        const auto sinLatido = qScopeGuard([&] { c.FijarLatido({}); });
+        for (const Migracion& m : faltan) {
+            ++paso;
+            mostrar();
+            Transaccion t(c);
+            // Building a search index holds what it sorts in memory.
+            if (c.motor() == Motor::PostgreSQL) c.Ejecutar("SET LOCAL maintenance_work_mem = '256MB'");
+            EjecutarArchivo(c, m.recurso);
+            c.Ejecutar("INSERT INTO VERSION_ESQUEMA (Version, Aplicada) VALUES (?, " + c.SqlAhora() + ")", {m.version});
+            t.Confirmar();
+        }
     }
     OlvidarIndicesDeBusqueda();
 }

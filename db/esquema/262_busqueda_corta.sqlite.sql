@@ -7,22 +7,26 @@
 -- filas por el mismo ID): dos caracteres se buscan por su fragmento, uno por
 -- los que empiezan con el. Un texto de mas de 4.000 caracteres lleva el
 -- fragmento vacio, que toda busqueda lee tambien. El LIKE decide.
+-- Las tablas se llenan ya ordenadas por su clave, y un fragmento repetido
+-- en un texto se descarta al insertarlo: un DISTINCT (o UNION) haria un
+-- indice temporal de cada fila, y con un millon de comprobantes eso tomaba
+-- dos veces y media el tiempo de ordenar.
 CREATE TABLE NUMEROS_NGRAMAS (N INTEGER PRIMARY KEY)
 /
 INSERT INTO NUMEROS_NGRAMAS (N) WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < 4000) SELECT n FROM k
 /
 CREATE TABLE NG_V_MV_CPTE_NOMBRE (NGRAMA TEXT NOT NULL, ID INTEGER NOT NULL, PRIMARY KEY (NGRAMA, ID)) WITHOUT ROWID
 /
-INSERT INTO NG_V_MV_CPTE_NOMBRE (NGRAMA, ID)
-  SELECT DISTINCT substr(UPPER(v.NOMBRE), k.N, 2), v.ID FROM V_MV_CPTE_NOMBRES v JOIN NUMEROS_NGRAMAS k ON k.N <= length(v.NOMBRE)
-  UNION SELECT '', v.ID FROM V_MV_CPTE_NOMBRES v WHERE length(v.NOMBRE) > 4000
+INSERT OR IGNORE INTO NG_V_MV_CPTE_NOMBRE (NGRAMA, ID)
+  SELECT substr(UPPER(v.NOMBRE), k.N, 2), v.ID FROM V_MV_CPTE_NOMBRES v JOIN NUMEROS_NGRAMAS k ON k.N <= length(v.NOMBRE)
+  UNION ALL SELECT '', v.ID FROM V_MV_CPTE_NOMBRES v WHERE length(v.NOMBRE) > 4000
   ORDER BY 1, 2
 /
 CREATE TABLE NG_V_MV_CPTE_IDCOMPROBANTE (NGRAMA TEXT NOT NULL, ID INTEGER NOT NULL, PRIMARY KEY (NGRAMA, ID)) WITHOUT ROWID
 /
-INSERT INTO NG_V_MV_CPTE_IDCOMPROBANTE (NGRAMA, ID)
-  SELECT DISTINCT substr(UPPER(c.IDCOMPROBANTE), k.N, 2), c.ID FROM V_MV_CPTE c JOIN NUMEROS_NGRAMAS k ON k.N <= length(c.IDCOMPROBANTE)
-  UNION SELECT '', c.ID FROM V_MV_CPTE c WHERE length(c.IDCOMPROBANTE) > 4000
+INSERT OR IGNORE INTO NG_V_MV_CPTE_IDCOMPROBANTE (NGRAMA, ID)
+  SELECT substr(UPPER(c.IDCOMPROBANTE), k.N, 2), c.ID FROM V_MV_CPTE c JOIN NUMEROS_NGRAMAS k ON k.N <= length(c.IDCOMPROBANTE)
+  UNION ALL SELECT '', c.ID FROM V_MV_CPTE c WHERE length(c.IDCOMPROBANTE) > 4000
   ORDER BY 1, 2
 /
 -- Los nombres distintos solo se agregan; se borran o cambian a mano.

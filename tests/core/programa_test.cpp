@@ -1,6 +1,7 @@
 // The real executable, started as an operator starts it, offscreen, on a
 // demo database made by the demo generator.
 #include "base_prueba.h"
+#include "proxy_corte.h"
 #include "recordset.h"
 
 #include <QDir>
@@ -276,8 +277,8 @@ TEST_P(Programa, SinBusDeSesionNoSeArrancaUnoAntesDePintar) {
 }
 
 // What the start-up and the close cost the database, as the program counts
-// them on its session's connection (the driver's own opening statements
-// left out). Across a branch office's link each round trip is 10-20 ms:
+// them on its session's connection (the link's opening included: its set-up
+// and the driver's own statements). Across a branch office's link each round trip is 10-20 ms:
 // the settings are read in one statement, not one per key; no catalogue
 // read is made for a read that only takes values; the window's layout
 // leaves in one statement with its deletion, in one transaction, and on
@@ -303,12 +304,15 @@ TEST_P(Programa, ArranqueYCierreEnPocasSentencias) {
     // reads: the schema's version, the settings (one read), the login check
     // and its access row, the cash accounts, the user's unit and box, the
     // layout, the server's date, the box's name and the routes left open.
-    // SQLite sends some 21; PostgreSQL some 37 (a read's preparation is a
-    // statement) in 27 round trips. Before, over 120: one per setting (50),
-    // a catalogue read per table, the driver's look-up of each table's name
-    // and three trips per administration table asked for.
+    // SQLite sends some 21; PostgreSQL some 39 (a read's preparation is a
+    // statement) in 29 round trips, 7 of them the link's opening (its
+    // set-up, the driver's five statements); the session's settings travel
+    // in the set-up and an up-to-date schema costs one read. Before, 36
+    // round trips (4 SETs, 3 schema statements) and, earlier, over 120: one
+    // per setting (50), a catalogue read per table, the driver's look-up of
+    // each table's name and three trips per administration table asked for.
     EXPECT_LE(a.captured(1).toInt(), 40) << salida.toStdString();
-    EXPECT_LE(a.captured(2).toInt(), 28);
+    EXPECT_LE(a.captured(2).toInt(), 29);
     // Close: BEGIN, the deletion, the rows (one statement), COMMIT; on
     // PostgreSQL their preparations (and the pipeline's drops of older ones)
     // travel with them, in one round trip (the
@@ -320,4 +324,48 @@ TEST_P(Programa, ArranqueYCierreEnPocasSentencias) {
     // The layout is there, whole, for the next start.
     auto base = Base();
     EXPECT_GE(base->Escalar("SELECT COUNT(*) FROM TA_CONFIG_FORM WHERE FORMULARIO = 'FrmCobranzasReparto'").toInt(), 10);
+}
+
+// The operator waits for the session's link alone: the statistics database
+// (where the session takes its command time-out) is asked once the window
+// has painted, not before, even when it is there (SQLite: its file) or
+// cannot open (PostgreSQL: a database and login the server does not have,
+// which failed at every start). And the program's count of what the
+// session's connection sent is every trip the server saw on it: the link's
+// set-up and the driver's own statements included, as a proxy between them
+// frames them (PostgreSQL).
+TEST_P(Programa, ArranqueSinOtroEnlaceAntesDePintarYCadaViajeContado) {
+    std::unique_ptr<ProxyCorte> proxy;
+    QString sesion = Sesion("demo");
+    if (GetParam() == Motor::PostgreSQL) {
+        proxy = std::make_unique<ProxyCorte>(servidor);
+        ASSERT_TRUE(proxy->Iniciar());
+        sesion.replace("@server=" + servidor + ";", "@server=" + proxy->Direccion() + ";");
+        entorno.insert("RENDALIA_BASE_ESTADISTICAS", "rendalia_t_sin_estadisticas");
+    } else {
+        // An empty file is a database the program may open as its own.
+        entorno.insert("RENDALIA_BASE_ESTADISTICAS", "estadisticas_t");
+        QFile f(dir.filePath("datos/estadisticas_t.db"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QProcess p;
+    p.setProcessEnvironment(entorno);
+    p.start(RENDALIA_PROGRAMA, {sesion});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    QByteArray salida;
+    while (!salida.contains("enlaces") && p.waitForReadyRead(60000)) salida += p.readAllStandardOutput();
+    const auto pintada = QRegularExpression(R"(\nsentencias \d+ viajes \d+ enlaces (\d+))").match(QString::fromUtf8(salida));
+    ASSERT_TRUE(pintada.hasMatch()) << salida.toStdString() << p.readAllStandardError().toStdString();
+    EXPECT_EQ(pintada.captured(1).toInt(), 1) << "links tried before the window painted";
+    Cerrar(p);
+    salida += p.readAllStandardOutput();
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const auto total = QRegularExpression(R"(total sentencias \d+ viajes (\d+) enlaces (\d+))").match(QString::fromUtf8(salida));
+    ASSERT_TRUE(total.hasMatch()) << salida.toStdString();
+    // Tried once the window showed.
+    EXPECT_EQ(total.captured(2).toInt(), 2);
+    if (!proxy) return;
+    const QList<int> viajes = proxy->ViajesPorEnlace();
+    ASSERT_EQ(viajes.size(), 2) << "the session's link and the statistics' one";
+    EXPECT_EQ(viajes[0], total.captured(1).toInt()) << salida.toStdString();
 }

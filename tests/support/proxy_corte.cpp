@@ -5,6 +5,7 @@
 #include <QList>
 
 #include <atomic>
+#include <mutex>
 #include <cerrno>
 #include <chrono>
 #include <list>
@@ -92,7 +93,11 @@ struct ProxyCorte::Estado {
     std::atomic<int> rechazoMs{0};
     std::atomic<qint64> rechazoHasta{0}; // steady-clock milliseconds
 
+    mutable std::mutex mutexViajes;
+    QList<int> viajes; // per link, in the order accepted
+
     struct Enlace {
+        int numero = -1; // its place in `viajes`
         int cliente = -1, servidor = -1;
         bool tipado = false;  // past the start-up messages
         QByteArray entrada;   // the program's bytes not yet framed
@@ -170,6 +175,11 @@ bool ProxyCorte::Armado() const { return e_->armado.load() >= 0; }
 
 int ProxyCorte::Cortes() const { return e_->cortes.load(); }
 
+QList<int> ProxyCorte::ViajesPorEnlace() const {
+    const std::lock_guard<std::mutex> cerrojo(e_->mutexViajes);
+    return e_->viajes;
+}
+
 void ProxyCorte::Estado::Aceptar() {
     Enlace e;
     e.cliente = ::accept(escucha, nullptr, nullptr);
@@ -194,6 +204,11 @@ void ProxyCorte::Estado::Aceptar() {
     if (e.servidor < 0) {
         Cerrar(e.cliente);
         return;
+    }
+    {
+        const std::lock_guard<std::mutex> cerrojo(mutexViajes);
+        e.numero = int(viajes.size());
+        viajes.append(0);
     }
     enlaces.push_back(std::move(e));
 }
@@ -248,6 +263,10 @@ bool ProxyCorte::Estado::DeCliente(Enlace& e) {
 
 bool ProxyCorte::Estado::FinDeViaje(Enlace& e) {
     const QByteArray viaje = std::exchange(e.viaje, QByteArray());
+    if (!(e.tipado && viaje.size() == 5 && viaje[0] == 'X')) {
+        const std::lock_guard<std::mutex> cerrojo(mutexViajes);
+        ++viajes[e.numero];
+    }
     const qsizetype inicioCommit = std::exchange(e.inicioCommit, -1);
     int corte = armado.load();
     if (inicioCommit >= 0 && corte >= 0 && pasan.load() > 0) {

@@ -7,6 +7,7 @@
 // other byte passes as it came. Links opened after a cut pass untouched
 // until it is armed again.
 
+#include <QList>
 #include <QString>
 #include <memory>
 
@@ -39,6 +40,11 @@ public:
     bool Armado() const;
     // Trips cut so far.
     int Cortes() const;
+    // The program's trips that went through each link, in the order the
+    // links were accepted (closed ones too): each start-up message, each
+    // simple query, each extended query up to its Sync. The farewell
+    // (Terminate) waits for no answer and is not one.
+    QList<int> ViajesPorEnlace() const;
 
 private:
     struct Estado;
