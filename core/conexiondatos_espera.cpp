@@ -178,7 +178,9 @@ EsperaUnica::~EsperaUnica() {
 EsperaBreve::EsperaBreve(ConexionDatos& c, int milisegundos)
     : c_(c), ms_(milisegundos), maximaAntes_(c.esperaMaximaMs_), unicaAntes_(c.esperaUnica_),
       esperadoAntes_(c.esperadoMs_), agotadaAntes_(c.esperaAgotada_) {
-    c_.esperaMaximaMs_ = std::min(maximaAntes_, milisegundos);
+    // A command stopped by Cancel or its bound waits no more, this included.
+    if (unicaAntes_ && agotadaAntes_) ms_ = 0;
+    c_.esperaMaximaMs_ = std::min(maximaAntes_, ms_);
     // Outside the command's bound: what it waits neither counts there nor stops it.
     c_.esperaUnica_ = false;
     c_.esperadoMs_ = 0;
@@ -194,7 +196,8 @@ EsperaBreve::~EsperaBreve() {
 
 QString EsperaBreve::SqlTope() const {
     if (c_.motor() != Motor::PostgreSQL) return QString();
-    return QString("SET LOCAL lock_timeout = %1").arg(std::min(ms_, c_.esperaMaximaMs_));
+    // 0 would be no bound at all.
+    return QString("SET LOCAL lock_timeout = %1").arg(std::max(1, std::min(ms_, c_.esperaMaximaMs_)));
 }
 
 void ConexionDatos::AplazarFila(const Sentencia& s) {
