@@ -68,7 +68,7 @@ QDate ConteoBilletes::UltimaFecha() {
 }
 
 void ConteoBilletes::Escribir(const QString& que, const std::function<void()>& trabajo,
-                              const std::function<bool()>& estaHecho) {
+                              const std::function<bool()>& estaHecho, const QString& noGrabado) {
     try {
         // A try that met another station's lock rolled back before it waits.
         c_.ReintentarSiOcupada([&] {
@@ -82,7 +82,8 @@ void ConteoBilletes::Escribir(const QString& que, const std::function<void()>& t
         const DesenlaceEscritura d = DesenlaceDeLaEscritura(c_, error, estaHecho);
         if (d == DesenlaceEscritura::Grabado) return;
         if (d == DesenlaceEscritura::Fallo) throw;
-        throw ErrorBaseDatos(ErrorApp{error.numero, TextoDesenlace(d, que), "ConteoBilletes"});
+        const QString texto = d == DesenlaceEscritura::NoGrabado && !noGrabado.isEmpty() ? noGrabado : TextoDesenlace(d, que);
+        throw ErrorBaseDatos(ErrorApp{error.numero, texto, "ConteoBilletes"});
     }
 }
 
@@ -109,8 +110,11 @@ int ConteoBilletes::BuscarOCrearCabecera(const QDate& fecha) {
     if (!fecha.isValid()) return 0;
     if (const int id = BuscarCabecera(fecha)) return mIdCierre = id;
     int id = 0;
+    // Nothing typed yet: known not done, there is nothing to save again.
     Escribir("la apertura del cierre de caja", [&] { id = CrearCabecera(fecha); },
-             [&] { return BuscarCabecera(fecha) != 0; });
+             [&] { return BuscarCabecera(fecha) != 0; },
+             QString::fromUtf8("Se perdió la conexión con la base de datos al confirmar la apertura del cierre de "
+                               "caja y la base de datos no la tiene: no quedó nada grabado."));
     return mIdCierre = id;
 }
 

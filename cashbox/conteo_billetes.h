@@ -72,7 +72,8 @@ public:
     // an invalid date (callers then write nothing).
     QDate UltimaFecha();
     // Finds the header of the cash box and date or creates it (under lock).
-    // 0 when the date is invalid. Database errors reach the caller.
+    // 0 when the date is invalid. Database errors reach the caller, in the
+    // operator's words when the COMMIT's answer was lost.
     int BuscarOCrearCabecera(const QDate& fecha);
     // The header's number, or 0 when there is none.
     int BuscarCabecera(const QDate& fecha);
@@ -116,10 +117,11 @@ private:
     int CrearCabecera(const QDate& fecha);
     // Runs `trabajo` in one transaction. A COMMIT whose answer was lost goes
     // through the outcome check (`estaHecho`): done is done; not done, or
-    // not known, is thrown in the operator's words (`que` names the work);
-    // not known also stops every later write of the session
-    // (ConexionDatos::SinDesenlace).
-    void Escribir(const QString& que, const std::function<void()>& trabajo, const std::function<bool()>& estaHecho);
+    // not known, is thrown in the operator's words (`que` names the work;
+    // `noGrabado`, when given, is the text of not done); not known also
+    // stops every later write of the session (ConexionDatos::SinDesenlace).
+    void Escribir(const QString& que, const std::function<void()>& trabajo, const std::function<bool()>& estaHecho,
+                  const QString& noGrabado = QString());
     QDateTime Ahora() const;
     ConexionDatos& c_;
 };

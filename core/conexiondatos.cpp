@@ -413,13 +413,30 @@ QVariant ConexionDatos::ValorParaEnlazar(const QVariant& v) const {
     }
 }
 
+QString TextoDelServidor(const QString& texto) {
+    // What the driver adds to the server's words: the statement as it sent
+    // it ("LINE 1: PREPARE qpsqlpstmt_1b AS ..."), the caret under it, the
+    // SQLSTATE in brackets. The server's message, detail and hint stay.
+    static const QRegularExpression linea(R"(^LINE \d+:)");
+    static const QRegularExpression marca(R"(^\^+$)");
+    static const QRegularExpression estado(R"(\s*\([0-9A-Z]{5}\)$)");
+    QStringList quedan;
+    for (QString l : texto.split('\n')) {
+        l = l.trimmed();
+        if (l.isEmpty() || linea.match(l).hasMatch() || marca.match(l).hasMatch() || l.contains("qpsqlpstmt_")) continue;
+        quedan << l;
+    }
+    if (!quedan.isEmpty()) quedan.last().remove(estado);
+    return quedan.join(' ').trimmed();
+}
+
 ErrorApp ConexionDatos::RegistrarError(const QSqlError& e, const QString& sql) {
     ErrorApp err;
     err.numero = NumeroErrorNativo(motor_, e);
     // A link the server dropped (an immediate stop, a crash) gives errors
     // without an SQLSTATE; the connection's own state tells it apart.
     if (err.numero != ErrorNativo::Conexion && EnlaceCaido()) err.numero = ErrorNativo::Conexion;
-    QString d = e.databaseText().trimmed();
+    QString d = motor_ == Motor::PostgreSQL ? TextoDelServidor(e.databaseText()) : e.databaseText().trimmed();
     if (d.isEmpty()) d = e.text().trimmed();
     if (d.isEmpty()) d = "Error de base de datos";
     // Told in the program's words; the engine's follows for whoever reads the log.

@@ -104,8 +104,10 @@ public:
     // database: written as soon as it is found free, each on its own try that
     // does not wait (when an EsperaUnica starts or ends, at the end of a
     // save, when a window closes), and at the latest when the connection
-    // closes; what still cannot be written then goes to the error log.
-    void AplazarFila(const Sentencia& s) { filasAplazadas_ << s; }
+    // closes; what still cannot be written then goes to the error log. Each
+    // row goes to the error log at once as well: a program ended before the
+    // database is free (killed, the machine off) keeps it there.
+    void AplazarFila(const Sentencia& s);
     // Writes them, each on its own and without waiting; those that still fail stay.
     void EscribirFilasAplazadas();
     bool HayFilasAplazadas() const { return !filasAplazadas_.isEmpty(); }
@@ -309,6 +311,7 @@ private:
     // One bound for every wait of a save (EsperaUnica): what was waited so
     // far, and whether the bound ran out or the wait was cancelled.
     friend class EsperaUnica;
+    friend class EsperaBreve;
     bool esperaUnica_ = false;
     qint64 esperadoMs_ = 0;
     bool esperaAgotada_ = false;
@@ -396,6 +399,9 @@ private:
 
 // Maps a driver error to the SQL Server number callers test.
 int NumeroErrorNativo(Motor motor, const QSqlError& e);
+// A PostgreSQL error as the server said it, without what the driver adds
+// (the statement it prepared, the caret under it, the SQLSTATE).
+QString TextoDelServidor(const QString& texto);
 
 // Guard for a unit of work: commit is explicit, the destructor rolls back.
 // A guard opened inside another joins it; a joined guard that is not
@@ -450,6 +456,31 @@ private:
     bool propia_ = false;
     qint64 esperadoAntes_ = 0;
     bool agotadaAntes_ = false;
+};
+
+// For as long as it lives, a wait of `c` for another station's lock lasts
+// at most `milisegundos` and belongs to no command: for writes not worth the
+// operator's wait (a window's layout as it closes), which keep what they
+// could not write for later. Running out or Cancel here stops no command
+// around it. On PostgreSQL a transaction started meanwhile waits for a row
+// lock at most that long too (SQL: EsperaBreve::SqlTope, first in it).
+class EsperaBreve {
+public:
+    EsperaBreve(ConexionDatos& c, int milisegundos);
+    ~EsperaBreve();
+    EsperaBreve(const EsperaBreve&) = delete;
+    EsperaBreve& operator=(const EsperaBreve&) = delete;
+    // The statement that bounds a server's lock wait in the transaction
+    // open (empty on SQLite, whose wait is the connection's).
+    QString SqlTope() const;
+
+private:
+    ConexionDatos& c_;
+    int ms_;
+    int maximaAntes_;
+    bool unicaAntes_;
+    qint64 esperadoAntes_;
+    bool agotadaAntes_;
 };
 
 // What became of a unit of work that failed.

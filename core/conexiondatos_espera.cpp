@@ -9,6 +9,7 @@
 
 #include "cartel.h"
 #include "puerta_eventos.h"
+#include "registro_errores.h"
 
 #include <QScopeGuard>
 #include <QSqlQuery>
@@ -194,6 +195,37 @@ EsperaUnica::~EsperaUnica() {
     c_.esperaAgotada_ = false;
     FijarEsperaDeBloqueo(c_, "RESET lock_timeout");
     c_.EscribirFilasAplazadas();
+}
+
+EsperaBreve::EsperaBreve(ConexionDatos& c, int milisegundos)
+    : c_(c), ms_(milisegundos), maximaAntes_(c.esperaMaximaMs_), unicaAntes_(c.esperaUnica_),
+      esperadoAntes_(c.esperadoMs_), agotadaAntes_(c.esperaAgotada_) {
+    // A command stopped by Cancel or its bound waits no more, this included.
+    if (unicaAntes_ && agotadaAntes_) ms_ = 0;
+    c_.esperaMaximaMs_ = std::min(maximaAntes_, ms_);
+    // Outside the command's bound: what it waits neither counts there nor stops it.
+    c_.esperaUnica_ = false;
+    c_.esperadoMs_ = 0;
+    c_.esperaAgotada_ = false;
+}
+
+EsperaBreve::~EsperaBreve() {
+    c_.esperaMaximaMs_ = maximaAntes_;
+    c_.esperaUnica_ = unicaAntes_;
+    c_.esperadoMs_ = esperadoAntes_;
+    c_.esperaAgotada_ = agotadaAntes_;
+}
+
+QString EsperaBreve::SqlTope() const {
+    if (c_.motor() != Motor::PostgreSQL) return QString();
+    // 0 would be no bound at all.
+    return QString("SET LOCAL lock_timeout = %1").arg(std::max(1, std::min(ms_, c_.esperaMaximaMs_)));
+}
+
+void ConexionDatos::AplazarFila(const Sentencia& s) {
+    filasAplazadas_ << s;
+    AnotarError(ErrorApp{ErrorNativo::Bloqueo, "Fila de AUX_ERR aplazada: " + s.TextoParaRegistro(), "ConexionDatos"}, 0,
+                "AplazarFila");
 }
 
 void ConexionDatos::EscribirFilasAplazadas() {

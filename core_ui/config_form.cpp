@@ -1,5 +1,7 @@
 #include "config_form.h"
 
+#include "carpetas.h"
+#include "cartel.h"
 #include "conexiondatos.h"
 #include "puerta_eventos.h"
 #include "recordset.h"
@@ -15,6 +17,10 @@
 #include <QComboBox>
 #include <QHash>
 #include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -24,6 +30,7 @@
 #include <QScrollArea>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <optional>
 
 namespace {
 
@@ -266,8 +273,8 @@ void RestaurarPosicion(QWidget* formulario, const QHash<QString, QStringList>& g
         return it == guardadas.constEnd() ? actual : ValorNumerico(it->first());
     };
     const QRect g = formulario->geometry();
-    double top = valor("Top", Twips(g.top()));
-    double left = valor("Left", Twips(g.left()));
+    double top = valor("Top", Twips(formulario->pos().y()));
+    double left = valor("Left", Twips(formulario->pos().x()));
     double width = Twips(g.width()), height = Twips(g.height());
     if (!EsFijo(formulario)) {
         width = valor("Width", width);
@@ -286,11 +293,159 @@ void RestaurarPosicion(QWidget* formulario, const QHash<QString, QStringList>& g
     formulario->move(Pixeles(left), Pixeles(top));
 }
 
+// ---------------------------------------------------------------- kept for later
+
+// A layout is not worth the operator's wait: its writes wait for another
+// station this long, and what they could not write is kept in the data
+// folder and written (and restored from) at the form's next load or save.
+constexpr int kEsperaDisenoMs = 2000;
+
+// The database a layout belongs to: one kept while working on another
+// (another registered database) is not written into this one.
+QString BaseActual() {
+    const ConexionDatos& c = gConexion();
+    return c.Servidor.trimmed() + "/" + c.BaseDatos.trimmed();
+}
+
+struct Aplazado {
+    QString base, formulario, usuario, control;
+    QList<Fila> filas;
+    bool De(const Clave& k) const { return base == BaseActual() && formulario == k.formulario && usuario == k.usuario; }
+};
+
+QString ArchivoAplazados() { return Carpetas::Datos() + "disenos_pendientes.json"; }
+
+QList<Aplazado> LeerAplazados() {
+    QList<Aplazado> lista;
+    QFile f(ArchivoAplazados());
+    if (!f.open(QIODevice::ReadOnly)) return lista;
+    for (const QJsonValue& v : QJsonDocument::fromJson(f.readAll()).array()) {
+        const QJsonObject o = v.toObject();
+        Aplazado a{o["base"].toString(), o["formulario"].toString(), o["usuario"].toString(), o["control"].toString(),
+                   {}};
+        for (const QJsonValue& fv : o["filas"].toArray()) {
+            const QJsonArray c = fv.toArray();
+            a.filas << Fila{c[0].toString(), c[1].toString(), c[2].toString(), c[3].toString(), c[4].toString()};
+        }
+        lista << a;
+    }
+    return lista;
+}
+
+void GuardarAplazados(const QList<Aplazado>& lista) {
+    if (lista.isEmpty()) {
+        QFile::remove(ArchivoAplazados());
+        return;
+    }
+    QJsonArray todo;
+    for (const Aplazado& a : lista) {
+        QJsonArray filas;
+        for (const Fila& f : a.filas) filas << QJsonArray{f.tipo, f.nombre, f.propiedad, f.dataField, f.valor};
+        todo << QJsonObject{{"base", a.base},         {"formulario", a.formulario}, {"usuario", a.usuario},
+                            {"control", a.control}, {"filas", filas}};
+    }
+    QSaveFile f(ArchivoAplazados());
+    if (!f.open(QIODevice::WriteOnly)) return;
+    f.write(QJsonDocument(todo).toJson(QJsonDocument::Compact));
+    f.commit();
+}
+
+// The rows of one save in one transaction: the old rows go and the new
+// ones come (a failure keeps the layout saved before) and, on PostgreSQL,
+// in one round trip with its BEGIN and COMMIT.
+void Escribir(ConexionDatos& c, const EsperaBreve& espera, const Clave& k, const QString& control,
+              const QList<Fila>& filas) {
+    Transaccion t(c, true);
+    if (const QString tope = espera.SqlTope(); !tope.isEmpty()) c.Encolar(Sentencia(tope));
+    QString sql = "DELETE FROM TA_CONFIG_FORM WHERE FORMULARIO = ? AND COALESCE(USUARIO, '') = ?";
+    QVariantList v{k.formulario, k.usuario};
+    if (!control.isEmpty()) {
+        sql += " AND UPPER(NOMBRE) = UPPER(?)";
+        v << Ancho50(control);
+    }
+    c.Encolar(Sentencia(sql, v));
+    // Rows by the hundred: well within what either engine binds to one statement.
+    constexpr int kFilasPorSentencia = 100;
+    for (qsizetype desde = 0; desde < filas.size(); desde += kFilasPorSentencia) {
+        QString insert = "INSERT INTO TA_CONFIG_FORM (FORMULARIO, USUARIO, TIPOOBJETO, NOMBRE, PROPIEDAD, DATAFIELD, "
+                         "VALOR) VALUES ";
+        QVariantList valores;
+        const qsizetype hasta = std::min<qsizetype>(filas.size(), desde + kFilasPorSentencia);
+        for (qsizetype i = desde; i < hasta; ++i) {
+            const Fila& f = filas[i];
+            insert += i == desde ? "(?, ?, ?, ?, ?, ?, ?)" : ", (?, ?, ?, ?, ?, ?, ?)";
+            valores << k.formulario << k.usuario << Ancho50(f.tipo) << Ancho50(f.nombre) << Ancho50(f.propiedad)
+                    << Ancho50(f.dataField) << f.valor;
+        }
+        c.Encolar(Sentencia(insert, valores));
+    }
+    t.Confirmar();
+}
+
+// Another station's lock, a lost link: the layout is kept to be written later.
+bool DeEspera(const ErrorBaseDatos& e) {
+    return e.nativo() == ErrorNativo::Bloqueo || e.nativo() == ErrorNativo::TiempoAgotado ||
+           e.nativo() == ErrorNativo::Conexion;
+}
+
+// Writes the form's kept saves in their order, then `nueva` (when given),
+// each waiting briefly; from the first that meets another station's lock or
+// a lost link on, what is left (with `nueva`) stays kept for later.
+void EscribirConAplazados(const Clave& k, const std::optional<Aplazado>& nueva) {
+    const bool hayArchivo = QFile::exists(ArchivoAplazados());
+    QList<Aplazado> propios, ajenos;
+    if (hayArchivo)
+        for (const Aplazado& a : LeerAplazados()) (a.De(k) ? propios : ajenos) << a;
+    const bool habia = !propios.isEmpty();
+    if (!habia && !nueva) return;
+    if (nueva) propios << *nueva;
+    ConexionDatos& c = gConexion();
+    EsperaBreve espera(c, kEsperaDisenoMs);
+    const CancelarEsperaDice dice(QString::fromUtf8("Cancelar: el diseño de la ventana se guarda la próxima vez"));
+    QList<Aplazado> quedan;
+    for (const Aplazado& a : propios) {
+        if (!quedan.isEmpty()) {
+            quedan << a;
+            continue;
+        }
+        try {
+            Escribir(c, espera, k, a.control, a.filas);
+        } catch (const ErrorBaseDatos& e) {
+            // Refused for any other reason: the layout saved before stays, nothing kept.
+            if (DeEspera(e)) quedan << a;
+        } catch (const std::exception&) {
+        }
+    }
+    // A whole layout kept replaces what was kept of the form before it; a
+    // control's, what was kept of that control.
+    QList<Aplazado> resumidos;
+    for (const Aplazado& a : quedan) {
+        resumidos.removeIf(
+            [&](const Aplazado& b) { return a.control.isEmpty() || IgualSinMayusculas(a.control, b.control); });
+        resumidos << a;
+    }
+    if (habia || !resumidos.isEmpty()) GuardarAplazados(ajenos + resumidos);
+}
+
+// The saved rows with what is still kept for later over them.
+void SumarAplazados(const Clave& k, QHash<QString, QStringList>& guardadas) {
+    if (!QFile::exists(ArchivoAplazados())) return;
+    for (const Aplazado& a : LeerAplazados()) {
+        if (!a.De(k)) continue;
+        if (a.control.isEmpty()) {
+            guardadas.clear();
+        } else {
+            const QString nombre = Ancho50(a.control).toUpper();
+            guardadas.removeIf([&](const auto& par) { return par.key().section('\x1f', 1, 1) == nombre; });
+        }
+        for (const Fila& f : a.filas) guardadas[ClaveFila(f.tipo, f.nombre, f.dataField, f.propiedad)] << f.valor;
+    }
+}
+
 } // namespace
 
 void GuardaConfigForm(QWidget* formulario, const QString& sufijo, const QString& control, bool listas) {
     if (!formulario) return;
-    ConexionDatos& c = gConexion();
     const Clave k = Claves(formulario, sufijo);
     QList<Fila> filas;
     for (QWidget* w : Controles(formulario))
@@ -298,54 +453,31 @@ void GuardaConfigForm(QWidget* formulario, const QString& sufijo, const QString&
             if (control.isEmpty() || IgualSinMayusculas(f.nombre, control)) filas << f;
     if (sufijo.isEmpty()) {
         const QString n = formulario->objectName();
-        const QRect g = formulario->geometry();
+        // The place as move() takes it back (the frame's, on the screen);
+        // the size as resize() does (inside the frame). Saved from the
+        // inner corner, a window would creep by its frame at every opening.
+        const QPoint p = formulario->pos();
+        const QSize t = formulario->size();
         const std::pair<const char*, int> propias[] = {
-            {"Top", g.top()}, {"Left", g.left()}, {"Width", g.width()}, {"Height", g.height()}};
+            {"Top", p.y()}, {"Left", p.x()}, {"Width", t.width()}, {"Height", t.height()}};
         for (const auto& [propiedad, pixeles] : propias)
             if (control.isEmpty() || IgualSinMayusculas(n, control)) filas << Fila{n, n, propiedad, QString(), TextoNumero(Twips(pixeles))};
     }
-    try {
-        // The old rows go and the new ones come in one transaction (a failure
-        // keeps the layout saved before) and, on PostgreSQL, in one round
-        // trip with its BEGIN and COMMIT: a form's close waits for one trip,
-        // not one per row.
-        Transaccion t(c, true);
-        QString sql = "DELETE FROM TA_CONFIG_FORM WHERE FORMULARIO = ? AND COALESCE(USUARIO, '') = ?";
-        QVariantList v{k.formulario, k.usuario};
-        if (!control.isEmpty()) {
-            sql += " AND UPPER(NOMBRE) = UPPER(?)";
-            v << Ancho50(control);
-        }
-        c.Encolar(Sentencia(sql, v));
-        // Rows by the hundred: well within what either engine binds to one statement.
-        constexpr int kFilasPorSentencia = 100;
-        for (qsizetype desde = 0; desde < filas.size(); desde += kFilasPorSentencia) {
-            QString insert = "INSERT INTO TA_CONFIG_FORM (FORMULARIO, USUARIO, TIPOOBJETO, NOMBRE, PROPIEDAD, DATAFIELD, "
-                             "VALOR) VALUES ";
-            QVariantList valores;
-            const qsizetype hasta = std::min<qsizetype>(filas.size(), desde + kFilasPorSentencia);
-            for (qsizetype i = desde; i < hasta; ++i) {
-                const Fila& f = filas[i];
-                insert += i == desde ? "(?, ?, ?, ?, ?, ?, ?)" : ", (?, ?, ?, ?, ?, ?, ?)";
-                valores << k.formulario << k.usuario << Ancho50(f.tipo) << Ancho50(f.nombre) << Ancho50(f.propiedad)
-                        << Ancho50(f.dataField) << f.valor;
-            }
-            c.Encolar(Sentencia(insert, valores));
-        }
-        t.Confirmar();
-    } catch (const std::exception&) {
-        // The guard rolled back: the layout saved before stays whole.
-    }
+    EscribirConAplazados(k, Aplazado{BaseActual(), k.formulario, k.usuario, control, filas});
 }
 
 void CargaConfigForm(QWidget* formulario, const QString& sufijo, const QString& control) {
     if (!formulario) return;
+    const Clave k = Claves(formulario, sufijo);
+    // What an earlier close could not write goes first.
+    EscribirConAplazados(k, std::nullopt);
     QHash<QString, QStringList> guardadas;
     try {
-        guardadas = Guardadas(Claves(formulario, sufijo));
+        guardadas = Guardadas(k);
     } catch (const std::exception&) {
-        guardadas.clear(); // nothing restored; the form keeps what its load set
+        guardadas.clear(); // nothing restored but what was kept; the form keeps what its load set
     }
+    SumarAplazados(k, guardadas);
     for (QWidget* w : Controles(formulario)) {
         if (!control.isEmpty() && !IgualSinMayusculas(Nombre(w), control)) continue;
         Restaurar(w, guardadas);

@@ -26,8 +26,13 @@ class QWidget;
 
 // Replaces the saved rows (of the whole form, or of one control) in one
 // transaction: a failure keeps the layout saved before. Nothing is shown.
+// It waits for another station's lock only briefly (a window closing is not
+// held for it): what another station's lock or a lost link kept out is
+// kept in the data folder ("disenos_pendientes.json") and written, in
+// order, at the form's next save or load, which restores it meanwhile.
 void GuardaConfigForm(QWidget* formulario, const QString& sufijo = QString(), const QString& control = QString(),
                       bool listas = false);
 // Restores the saved values (of every control, or of one) and, with an empty
-// suffix, the form's position and size, held on the screen.
+// suffix, the form's position and size, held on the screen. What was kept
+// for later is written first, and restored even when it still cannot be.
 void CargaConfigForm(QWidget* formulario, const QString& sufijo = QString(), const QString& control = QString());

@@ -7,6 +7,7 @@
 #include "sesion.h"
 #include "utilidades.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 
@@ -201,7 +202,7 @@ int MoverComprobantesAZona(ConexionDatos& c, const QString& zona, const QStringL
         });
         c.LimpiarErrores();
         if (d == DesenlaceEscritura::Fallo) {
-            MsgBox(error.descripcion, Estilo::SoloAceptar, QString());
+            MsgBox(error.descripcion, Estilo::SoloAceptar, QCoreApplication::applicationName());
             return -1;
         }
         if (d != DesenlaceEscritura::Grabado) {
@@ -210,12 +211,40 @@ int MoverComprobantesAZona(ConexionDatos& c, const QString& zona, const QStringL
         }
         cambiados = enLaZona;
     }
-    MsgBox("Proceso Finalizado", Estilo::SoloAceptar, QString());
+    // Both boxes carry the program's own title.
+    MsgBox("Proceso Finalizado", Estilo::SoloAceptar, QCoreApplication::applicationName());
     return cambiados;
 }
 
+namespace {
+
+// When the route of that date was finished; none when it was not, has no
+// row, or cannot be read (the finish then meets the same and says so).
+QDate FechaFinalizacion(ConexionDatos& c, const QString& fechaRuta) {
+    const QDate fecha = FechaDeRuta(fechaRuta);
+    if (!fecha.isValid()) return {};
+    try {
+        return FechaDeVariant(c.Escalar("SELECT FECHA_FINALIZACION FROM MV_VIAJES WHERE IDCOMPROBANTE = ?",
+                                        {fecha.toString("dd/MM/yyyy")}));
+    } catch (const std::exception&) {
+        c.LimpiarErrores();
+        return {};
+    }
+}
+
+} // namespace
+
 bool FinalizarReparto(ConexionDatos& c, const QString& fechaRuta, const std::function<bool()>& grabar) {
     if (RehusadaSinDesenlace(c, "Atencion")) return false;
+    // A finished route is not finished again, nor saved into: "finished"
+    // said once more would tell the operator something was done.
+    if (const QDate ya = FechaFinalizacion(c, fechaRuta); ya.isValid()) {
+        MsgBox(QString::fromUtf8("EL REPARTO YA ESTABA FINALIZADO") + kCrLf +
+                   QString::fromUtf8("El reparto del %1 se finalizó antes: no se grabó ni se finalizó nada.")
+                       .arg(FechaDeRuta(fechaRuta).toString("dd/MM/yyyy")),
+               Estilo::Critico, "ATENCION");
+        return false;
+    }
     if (MsgBox(QString::fromUtf8("Este proceso Finaliza el reparto, ya no será posible modificarlo") + kCrLf +
                    "Desea finalizar el reparto?",
                Estilo::SiNo | Estilo::Pregunta, "Atencion") != Respuesta::Si)
@@ -236,10 +265,14 @@ bool FinalizarReparto(ConexionDatos& c, const QString& fechaRuta, const std::fun
         try {
             c.ReintentarSiOcupada([&] {
                 Transaccion t(c);
-                // No route row changed is no route finished.
-                ok = c.Ejecutar("UPDATE MV_VIAJES SET FECHA_FINALIZACION = ? WHERE IDCOMPROBANTE = ?",
+                // No route row changed is no route finished; one another
+                // station finished meanwhile is not finished twice.
+                ok = c.Ejecutar("UPDATE MV_VIAJES SET FECHA_FINALIZACION = ? WHERE IDCOMPROBANTE = ? AND "
+                                "FECHA_FINALIZACION IS NULL",
                                 {fecha, fecha.toString("dd/MM/yyyy")}) > 0;
                 if (ok) t.Confirmar();
+                else if (FechaFinalizacion(c, fechaRuta).isValid())
+                    motivo = QString::fromUtf8("Otra estación ya lo había finalizado.");
                 else motivo = "No existe el reparto del " + fecha.toString("dd/MM/yyyy") + ".";
             });
         } catch (const std::exception& e) {

@@ -87,5 +87,6 @@ int MoverComprobantesAZona(ConexionDatos& c, const QString& zona, const QStringL
 // without error; the save shows its own messages) and, only after a clean
 // save, writes the route's finishing date (MV_VIAJES, keyed by the date
 // text) and tells the outcome: an update that finds no route row is an
-// error. Returns true when the route was finished.
+// error. A route already finished is neither saved into nor finished
+// again: the operator is told so. Returns true when the route was finished.
 bool FinalizarReparto(ConexionDatos& c, const QString& fechaRuta, const std::function<bool()>& grabar);

@@ -212,11 +212,13 @@ bool FrmBilletes::Cargar() {
     const QDate fecha = caja::LeerFecha(FechaOperativa);
     if (!fecha.isValid()) {
         MsgBox(QString::fromUtf8("La Fecha Ingresada no es válida!!!"), Estilo::Critico, "Aviso al operador...");
-    } else {
-        // The save creates the header too when it is still missing.
-        PasoDelConteo(QString::fromUtf8("No se pudo abrir el cierre de caja del %1.").arg(fecha.toString("dd/MM/yyyy")),
-                      [&] { conteo_.BuscarOCrearCabecera(fecha); });
-        if (gConexion().EsperaDetenida()) return false;
+    } else if (!PasoDelConteo(QString::fromUtf8("No se abrió el conteo: no se pudo abrir el cierre de caja del %1. "
+                                                "Vuelva a abrirlo.")
+                                  .arg(fecha.toString("dd/MM/yyyy")),
+                              [&] { conteo_.BuscarOCrearCabecera(fecha); })) {
+        // What the box says is what happens: the count does not open (its
+        // later steps would open the closing anyway, and its save write it).
+        return false;
     }
     PasoDelConteo(QString::fromUtf8("No se pudieron leer las cuentas de caja a contar."), [&] { CargarArqueo(); });
     if (ListView1->topLevelItemCount() > 0) ListView1->setCurrentItem(ListView1->topLevelItem(0));

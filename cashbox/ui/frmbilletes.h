@@ -30,8 +30,9 @@ public:
     QString FechaOperativa;
     QString NroGuia;
 
-    // The load (explicit: the opener sets the members first). False when a
-    // wait for another station was stopped (Cancel, the bound): already told,
+    // The load (explicit: the opener sets the members first). False when the
+    // closing's header could not be opened (a wait for another station
+    // stopped by Cancel or the bound, a lost link, a refusal): already told,
     // nothing after it was done, and the count is not to be shown.
     bool Cargar();
     bool Cargado() const { return cargado_; }

@@ -78,6 +78,16 @@ void CargaNotaCredito(FrmCobranzasReparto& f) {
            ";@VIAJE=" + f.Fecha().trimmed() + "|@CPTE_AP:" + id + tipo + "|@Cliente=" + cuenta + "|;");
 }
 
+// Documents unchecked by a reading of the route because their balance
+// changed since they were marked.
+void AvisarDesmarcados(const QStringList& cambiados) {
+    if (cambiados.isEmpty()) return;
+    MsgBox(QString::fromUtf8("El saldo de estos comprobantes cambió desde que se marcaron; se desmarcaron "
+                             "para que los vuelva a marcar con su saldo actual:\n  ") +
+               cambiados.join("\n  "),
+           Estilo::Informacion, "Aviso al operador!!!");
+}
+
 // What a save did, on the screen. The route is read again after every save
 // that wrote something, a partial one too: what was saved shows as saved
 // (its balance, the receipt among the collections) and the documents not
@@ -100,11 +110,7 @@ void MostrarGrabado(FrmCobranzasReparto& f, const ResultadoGrabacion& r) {
         const PlanillaRuta anterior = f.Planilla();
         QStringList cambiados;
         f.RecargarRuta([&](PlanillaRuta& nueva) { cambiados = ConservarMarcas(nueva, anterior, r); });
-        if (!cambiados.isEmpty())
-            MsgBox(QString::fromUtf8("El saldo de estos comprobantes cambió desde que se marcaron; se desmarcaron "
-                                     "para que los vuelva a marcar con su saldo actual:\n  ") +
-                       cambiados.join("\n  "),
-                   Estilo::Informacion, "Aviso al operador!!!");
+        AvisarDesmarcados(cambiados);
         return;
     }
     DesmarcarGrabados(f.Planilla(), r);
@@ -246,17 +252,23 @@ void FrmCobranzasReparto::InstalarComandosCobranzas() {
         }
         f.txtfields[0]->setFocus();
     });
-    // A deletion reloads only its own list: the documents keep the
-    // operator's unsaved marks and amounts, and nothing is applied again.
+    // After a deletion the lists and totals show what the database holds:
+    // a collection gone gives its documents their balance back. The route is
+    // read without the load's automatic applications, and the documents keep
+    // the operator's unsaved marks and amounts where their balance stands.
     FijarComando("CmdBorrar", [](FrmCobranzasReparto& f) {
         if (BorrarComprobanteDeRuta(gConexion(), f.Fecha(), Seleccion(f.ListView3)) != ResultadoAnulacion::NadaHecho)
-            f.RecargarMovimientos(true, false);
+            AvisarDesmarcados(f.RecargarMovimientos(true, false, true));
     });
     FijarComando("CmdBorrarGastos", [](FrmCobranzasReparto& f) {
         if (BorrarComprobanteDeRuta(gConexion(), f.Fecha(), Seleccion(f.ListView2)) != ResultadoAnulacion::NadaHecho)
             f.RecargarMovimientos(false, true);
     });
-    FijarComando("MnuAnulaGasto", [](FrmCobranzasReparto& f) { AnularGasto(gConexion(), Seleccion(f.ListView2)); });
+    // An expense annulled leaves the route: the list and the totals follow.
+    FijarComando("MnuAnulaGasto", [](FrmCobranzasReparto& f) {
+        if (AnularGasto(gConexion(), Seleccion(f.ListView2)) != ResultadoAnulacion::NadaHecho)
+            f.RecargarMovimientos(false, true);
+    });
     FijarComando("CmdCobranza", [](FrmCobranzasReparto& f) { Lanzar(kProgramaCobranzas, ExtraViaje(f, "")); });
     FijarComando("MnuCobranzaProforma",
                  [](FrmCobranzasReparto& f) { Lanzar(kProgramaCobranzas, ExtraViaje(f, "@CBFP")); });

@@ -71,10 +71,15 @@ public:
     // waits (the save calls it before any message).
     void AgregaDetalleRecepcion(const QString& texto);
     void VolcarDetalleRecepcion();
-    // After deleting a collection or an expense: reads again only the
-    // collections or the expenses of the loaded route (and the totals);
-    // the documents list, its marks and typed amounts stay as they are.
-    void RecargarMovimientos(bool cobranzas, bool gastos);
+    // Reads again the collections, the expenses and (`documentos`) the
+    // documents of the loaded route, and the totals, without the load's
+    // salesman assignment and automatic applications: after a deletion
+    // (the documents too when a collection went: their paid amounts and
+    // balances) and after an expense. The documents keep the operator's
+    // marks, typed amounts and concepts while their balance is the one they
+    // were marked against; returns those unmarked because it changed. A
+    // reading that did not complete leaves the lists as they were.
+    QStringList RecargarMovimientos(bool cobranzas, bool gastos, bool documentos = false);
     // After a write whose outcome could not be learnt (the connection's
     // SinDesenlace) the screen may not be what the database holds, and
     // every write is refused: the route is read again as soon as the link

@@ -4,6 +4,8 @@
 #include "frm_cobranzas_reparto.h"
 
 #include "auditoria.h"
+#include "cobranzas_ruta.h"
+#include "grabacion_cobranzas.h"
 #include "config_form.h"
 #include "configuracion.h"
 #include "consultas_ruta.h"
@@ -936,33 +938,52 @@ void FrmCobranzasReparto::CargarRuta(const QString& vendedor, const QString& fec
         });
 }
 
-void FrmCobranzasReparto::RecargarMovimientos(bool cobranzas, bool gastos) {
-    if (cargando_) return;
+QStringList FrmCobranzasReparto::RecargarMovimientos(bool cobranzas, bool gastos, bool documentos) {
+    QStringList desmarcados;
+    if (cargando_) return desmarcados;
     if (!planilla_.rutaCargada) {
         CmdBuscar_Click();
-        return;
+        return desmarcados;
     }
     cargando_ = true;
     HabilitarComandos(false);
     Proteger("CargarDetallePlanilla", [&] {
-        if (cobranzas) planilla_.cobranzas.clear();
-        if (gastos) planilla_.gastos.clear();
-        CargaRuta carga(gConexion(), planilla_);
+        // Read into a sheet of its own: the lists keep showing the last
+        // reading until the new one is whole.
+        PlanillaRuta nueva = planilla_;
+        if (cobranzas) nueva.cobranzas.clear();
+        if (gastos) nueva.gastos.clear();
+        if (documentos) nueva.documentos.clear();
+        CargaRuta carga(gConexion(), nueva);
         carga.vendedor = planilla_.vendedorRuta;
         carga.fecha = planilla_.fechaRuta;
         carga.tcGasto = TipoGasto;
         cargaEnCurso_ = &carga;
-        carga.CargarDetallePlanilla(cobranzas, gastos, false);
+        const CargaRuta::Resultado r = carga.CargarDetallePlanilla(cobranzas, gastos, documentos);
         cargaEnCurso_ = nullptr;
-        if (cobranzas) LlenarMovimientos(ListView3, planilla_.cobranzas);
-        if (gastos) LlenarMovimientos(ListView2, planilla_.gastos);
-        AjustarColumnas(true);
-        LblTotal->setText(planilla_.TextoTotales());
+        // Read half, the lists would show vouchers missing or unpaid as if
+        // the route were whole: they stay as they were (a lost link or
+        // another station's lock was told by the load).
+        if (r != CargaRuta::Resultado::Completa) return;
+        if (!documentos) {
+            planilla_ = std::move(nueva);
+            if (cobranzas) LlenarMovimientos(ListView3, planilla_.cobranzas);
+            if (gastos) LlenarMovimientos(ListView2, planilla_.gastos);
+            AjustarColumnas(true);
+            LblTotal->setText(planilla_.TextoTotales());
+            return;
+        }
+        // The operator's marks and amounts stay on the documents whose
+        // balance did not change.
+        desmarcados = ConservarMarcas(nueva, planilla_, ResultadoGrabacion());
+        planilla_ = std::move(nueva);
+        MostrarPlanilla();
     });
     cargaEnCurso_ = nullptr;
     HabilitarComandos(true);
     cargando_ = false;
     Proteger("Totalizar", [this] { Totalizar(); });
+    return desmarcados;
 }
 
 void FrmCobranzasReparto::HabilitarComandos(bool habilitar) {

@@ -4,6 +4,7 @@
 #include "registro_errores.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <chrono>
 #include <future>
@@ -370,4 +371,45 @@ TEST_P(Conexion, LasFilasAplazadasSeEscribenAlLiberarseYNoSePierdenAlCerrar) {
     const QString escrito = QString::fromUtf8(log.readAll());
     EXPECT_TRUE(escrito.contains("Fila de AUX_ERR no escrita")) << escrito.toStdString();
     EXPECT_TRUE(escrito.contains("'aplazada'")) << escrito.toStdString();
+}
+
+// A refusal of the engine reaches the operator in the engine's own words:
+// never the statement as the driver prepared it ("LINE 1: PREPARE
+// qpsqlpstmt_…"), the caret under it, or the SQLSTATE the driver adds.
+TEST_P(Conexion, LaNegativaDelMotorEnSusPropiasPalabras) {
+    CrearTablas();
+    const bool servidor = GetParam() == Motor::PostgreSQL;
+    c().Ejecutar("INSERT INTO T_PADRE (Codigo, Nombre) VALUES (?, ?)", {"1", "uno"});
+    const struct {
+        const char* nombre;
+        std::function<void()> hacer;
+        const char* dice;
+    } casos[] = {
+        {"tabla que no existe", [&] { c().Ejecutar("UPDATE T_NINGUNA SET Nombre = ? WHERE Codigo = ?", {"x", "1"}); },
+         servidor ? "relation \"t_ninguna\" does not exist" : "no such table"},
+        {"clave repetida", [&] { c().Ejecutar("INSERT INTO T_PADRE (Codigo, Nombre) VALUES (?, ?)", {"1", "otro"}); },
+         servidor ? "duplicate key value violates unique constraint" : "UNIQUE constraint failed"},
+        {"columna que no existe", [&] { c().AbrirRecordset("SELECT Ninguna FROM T_PADRE WHERE Codigo = ?", {"1"}); },
+         servidor ? "column \"ninguna\" does not exist" : "no such column"},
+        {"en una transaccion", [&] {
+             Transaccion t(c(), true);
+             c().Encolar(Sentencia("INSERT INTO T_PADRE (Codigo, Nombre) VALUES (?, ?)", {"1", "otro"}));
+             t.Confirmar();
+         },
+         servidor ? "duplicate key value violates unique constraint" : "UNIQUE constraint failed"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        QString dicho;
+        try {
+            caso.hacer();
+        } catch (const ErrorBaseDatos& e) {
+            dicho = e.error().descripcion;
+        }
+        c().LimpiarErrores();
+        EXPECT_TRUE(dicho.contains(caso.dice)) << dicho.toStdString();
+        for (const char* interno : {"LINE ", "PREPARE", "qpsqlpstmt", "^", "\n"})
+            EXPECT_FALSE(dicho.contains(interno)) << dicho.toStdString();
+        EXPECT_FALSE(QRegularExpression(R"(\([0-9A-Z]{5}\)$)").match(dicho).hasMatch()) << dicho.toStdString();
+    }
 }

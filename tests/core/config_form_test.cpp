@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -183,8 +184,8 @@ TEST_P(ConfigForm, ElDisenoSaleEnUnViajeYVuelveEnSuOrden) {
     f.nombre->setText("nuevo");
     GuardaConfigForm(&f, QString(), QString(), true); // with the list: over a hundred rows
     // BEGIN, the deletion, two inserts, COMMIT; on PostgreSQL with their
-    // preparations, in one trip.
-    EXPECT_LE(con.SentenciasEnviadas() - antes, GetParam() == Motor::PostgreSQL ? 7 : 5);
+    // preparations and the bound of the transaction's lock wait, in one trip.
+    EXPECT_LE(con.SentenciasEnviadas() - antes, GetParam() == Motor::PostgreSQL ? 8 : 5);
     EXPECT_EQ(con.ViajesAlServidor() - viajes, GetParam() == Motor::PostgreSQL ? 1 : con.SentenciasEnviadas() - antes);
     EXPECT_EQ(Filas("TA_CONFIG_FORM", "NOMBRE = 'LstItems'"), 160);
     EXPECT_EQ(Filas("TA_CONFIG_FORM", "NOMBRE = 'TxtNombre'"), 1) << "the earlier layout's rows are gone";
@@ -198,4 +199,56 @@ TEST_P(ConfigForm, ElDisenoSaleEnUnViajeYVuelveEnSuOrden) {
     Formulario g;
     CargaConfigForm(&g);
     EXPECT_EQ(g.nombre->text(), "nuevo");
+}
+
+// Another station holds the database while layouts are saved: each save
+// waits only briefly and keeps what it could not write; a load meanwhile
+// shows what was kept all the same; once the database is free, the next
+// load writes what was kept, in its order (the whole layout, then one
+// control's), and nothing stays kept.
+TEST_P(ConfigForm, LoQueNoPudoGrabarseSeConservaYSeEscribeDespues) {
+    gSesion().usuario = "ANA";
+    const auto guardado = [&](const QString& nombre, const QString& propiedad) {
+        return c().Escalar("SELECT VALOR FROM TA_CONFIG_FORM WHERE FORMULARIO = 'frmPrueba' AND NOMBRE = ? AND "
+                           "PROPIEDAD = ?",
+                           {nombre, propiedad})
+            .toString();
+    };
+    Formulario f;
+    f.nombre->setText("uno");
+    GuardaConfigForm(&f);
+    ASSERT_EQ(guardado("TxtNombre", "Text"), "uno");
+
+    // Held for longer than a save would wait: the layout must not wait it.
+    c().FijarEsperaOcupada(60000);
+    const auto fin = qScopeGuard([this] { c().FijarEsperaOcupada(ConexionDatos::kEsperaOcupadaSegundos * 1000); });
+    auto otra = OtraConexion();
+    otra->IniciarTransaccion(); // SQLite: the write lock
+    if (GetParam() == Motor::PostgreSQL)
+        otra->AbrirRecordset("SELECT ID FROM TA_CONFIG_FORM WHERE FORMULARIO = 'frmPrueba'" + otra->SqlBloqueo());
+    f.nombre->setText("dos");
+    f.marca->setChecked(false);
+    GuardaConfigForm(&f);
+    f.marca->setChecked(true);
+    GuardaConfigForm(&f, QString(), "ChkTodos");
+    {
+        Formulario g;
+        CargaConfigForm(&g);
+        EXPECT_EQ(g.nombre->text(), "dos") << "what was kept, shown while the database is held";
+        EXPECT_TRUE(g.marca->isChecked());
+    }
+    otra->DeshacerTransaccion();
+    EXPECT_EQ(guardado("TxtNombre", "Text"), "uno") << "nothing written while held";
+
+    Formulario h;
+    CargaConfigForm(&h);
+    EXPECT_EQ(h.nombre->text(), "dos");
+    EXPECT_TRUE(h.marca->isChecked());
+    EXPECT_EQ(guardado("TxtNombre", "Text"), "dos");
+    EXPECT_EQ(guardado("ChkTodos", "Value"), "1") << "the control's save came after the whole layout's";
+    // Written once: the database now answers alone.
+    c().Ejecutar("UPDATE TA_CONFIG_FORM SET VALOR = 'tres' WHERE NOMBRE = 'TxtNombre'");
+    Formulario i;
+    CargaConfigForm(&i);
+    EXPECT_EQ(i.nombre->text(), "tres");
 }

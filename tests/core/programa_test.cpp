@@ -314,11 +314,12 @@ TEST_P(Programa, ArranqueYCierreEnPocasSentencias) {
     EXPECT_LE(a.captured(1).toInt(), 40) << salida.toStdString();
     EXPECT_LE(a.captured(2).toInt(), 29);
     // Close: BEGIN, the deletion, the rows (one statement), COMMIT; on
-    // PostgreSQL their preparations (and the pipeline's drops of older ones)
-    // travel with them, in one round trip (the
+    // PostgreSQL the bound of the layout's wait for another station's lock
+    // first, and their preparations (and the pipeline's drops of older
+    // ones) travel with them, in one round trip (the
     // route load's statements, readied while the window is idle, are no
     // longer readied once it closes). Before, 22 trips.
-    EXPECT_LE(c.captured(1).toInt(), GetParam() == Motor::PostgreSQL ? 8 : 4) << salida.toStdString();
+    EXPECT_LE(c.captured(1).toInt(), GetParam() == Motor::PostgreSQL ? 10 : 4) << salida.toStdString();
     EXPECT_LE(c.captured(2).toInt(), GetParam() == Motor::PostgreSQL ? 1 : 4);
     EXPECT_EQ(p.exitCode(), 0);
     // The layout is there, whole, for the next start.

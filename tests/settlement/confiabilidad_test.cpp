@@ -12,6 +12,7 @@
 #include "frm_cobranzas_reparto.h"
 #include "ruta_en_formulario.h"
 #include "proxy_corte.h"
+#include "registro_errores.h"
 #include "servidor_propio.h"
 
 #include <QCoreApplication>
@@ -22,6 +23,7 @@
 #include <QScopeGuard>
 #include <QTreeWidget>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlQuery>
@@ -512,11 +514,14 @@ TEST_P(ConfiabilidadTest, CadaEscrituraEsperaAOtraEstacionUnaVezYSeDetieneEntera
 // The error row of a receipt save stopped by another station's lock (on
 // SQLite the whole database is the other station's, so the row waits in
 // memory) is written once the database is free: closing the window is
-// enough, no later save is needed.
+// enough, no later save is needed. Meanwhile it is in the error log
+// already, so a program killed before that keeps it.
 TEST_P(ConfiabilidadTest, LaFilaDeErrorDeUnaGrabacionDetenidaSeEscribeAlCerrar) {
     const bool servidor = GetParam() == Motor::PostgreSQL;
     const auto fin = qScopeGuard([this] { c().FijarEsperaOcupada(ConexionDatos::kEsperaOcupadaSegundos * 1000); });
     const int errores = Filas("AUX_ERR");
+    QFile log(RutaLogErrores());
+    const qint64 enElLog = log.exists() ? log.size() : 0;
     {
         FrmCobranzasReparto f;
         CargarFormulario(f);
@@ -530,6 +535,15 @@ TEST_P(ConfiabilidadTest, LaFilaDeErrorDeUnaGrabacionDetenidaSeEscribeAlCerrar) 
         c().FijarEsperaOcupada(1000);
         f.EjecutarComando("CmdCobrar");
         EXPECT_TRUE(f.HayError);
+        if (!servidor) { // still held: the row waits, and the log has it
+            EXPECT_TRUE(c().HayFilasAplazadas());
+            EXPECT_TRUE(log.open(QIODevice::ReadOnly));
+            log.seek(enElLog);
+            const QString escrito = QString::fromUtf8(log.readAll());
+            log.close();
+            EXPECT_TRUE(escrito.contains("INSERT INTO AUX_ERR")) << escrito.toStdString();
+            EXPECT_TRUE(escrito.contains(QString::fromUtf8("'Otra estación"))) << escrito.toStdString();
+        }
         otra->DeshacerTransaccion();
         f.close();
     }

@@ -23,6 +23,9 @@
 #include "servidor_propio.h"
 #include "dll_display.h"
 #include "intermediario_tcp.h"
+#include "config_form.h"
+#include "lib_clscons3.h"
+#include "lib_frmcons3.h"
 
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -44,6 +47,8 @@
 #include <QWindow>
 #include <QToolTip>
 #include <QTreeWidget>
+#include <QTest>
+#include <optional>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QScopeGuard>
@@ -54,11 +59,9 @@
 #include <stdexcept>
 #include <thread>
 
-// The platform's shortcut path: a shortcut-override event to the focus
-// object, then the shortcut map. True when a shortcut ran.
-Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
-                                               const QString& text = QString(), bool autorep = false,
-                                               ushort count = 1);
+// qt_sendShortcutOverrideEvent (declared by QTest): the platform's shortcut
+// path, a shortcut-override event to the focus object, then the shortcut
+// map. True when a shortcut ran.
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -3099,6 +3102,288 @@ TEST_P(FormGrabarPrueba, CorteDuranteLaCargaSeDiceEnCastellano) {
     EXPECT_TRUE(dialogos->mostrados.isEmpty());
     ASSERT_TRUE(Item(f, "FC   000100000051B"));
     PantallaIgualABase(f);
+}
+
+// The window as the operator reaches it: shown, active, and every click and
+// key through its window, as the window system delivers them.
+void MostrarVentana(FrmCobranzasReparto& f) {
+    f.show();
+    for (int i = 0; i < 20 && !f.windowHandle()->isExposed(); ++i) QCoreApplication::processEvents();
+    ASSERT_TRUE(f.windowHandle()->isExposed());
+    f.activateWindow();
+    QApplication::setActiveWindow(&f);
+    QCoreApplication::processEvents();
+}
+void ClicEnVentana(FrmCobranzasReparto& f, QWidget* w, std::optional<QPoint> punto = std::nullopt) {
+    QTest::mouseClick(f.windowHandle(), Qt::LeftButton, Qt::NoModifier, w->mapTo(&f, punto.value_or(w->rect().center())));
+}
+void TeclaEnVentana(FrmCobranzasReparto& f, Qt::Key tecla, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(f.windowHandle(), tecla, mods);
+}
+// A row of a list clicked on the text of one of its columns.
+void ClicEnFila(FrmCobranzasReparto& f, QTreeWidget* lista, QTreeWidgetItem* item, int columna) {
+    lista->scrollToItem(item);
+    const int x = lista->header()->sectionViewportPosition(columna) + lista->columnWidth(columna) / 2;
+    ClicEnVentana(f, lista->viewport(), QPoint(x, lista->visualItemRect(item).center().y()));
+}
+
+// A document ticked with a click on its check box.
+void MarcarEnVentana(FrmCobranzasReparto& f, QTreeWidgetItem* item) {
+    QTreeWidget* lista = f.ListView1;
+    lista->scrollToItem(item);
+    QStyleOptionViewItem opcion;
+    opcion.initFrom(lista);
+    opcion.rect = lista->visualItemRect(item);
+    opcion.rect.setWidth(lista->columnWidth(0));
+    opcion.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect caja = lista->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opcion, lista);
+    ClicEnVentana(f, lista->viewport(), caja.center());
+}
+
+// FC 0001-00000101 A collected in full and its receipt deleted: the
+// documents list and the totals show what the database holds (the balance
+// back, so the document can be ticked again), and a mark typed meanwhile on
+// another document stays.
+TEST_P(FormGrabarPrueba, TrasBorrarUnaCobranzaLaPantallaMuestraLaBase) {
+    FrmCobranzasReparto f;
+    Cargar(f);
+    MostrarVentana(f);
+    if (HasFatalFailure()) return;
+    const QString fc101 = "FC   000100000101A", fc103 = "FC   000100000103A";
+    ASSERT_TRUE(Item(f, fc101) && Item(f, fc103));
+    const QString saldo = Item(f, fc101)->text(5);
+    MarcarEnVentana(f, Item(f, fc101)); // ticked: its whole balance
+    ASSERT_EQ(Item(f, fc101)->checkState(0), Qt::Checked);
+    TeclaEnVentana(f, Qt::Key_F2);
+    ASSERT_FALSE(f.HayError) << dialogos->mostrados.value(0).texto.toStdString();
+    EXPECT_EQ(Item(f, fc101)->text(5).trimmed(), "0,00");
+    QTreeWidgetItem* recibo = nullptr;
+    for (int i = 0; i < f.ListView3->topLevelItemCount(); ++i)
+        if (f.ListView3->topLevelItem(i)->text(3).startsWith("CBCT")) recibo = f.ListView3->topLevelItem(i);
+    ASSERT_TRUE(recibo);
+    // FC 103 ticked, not saved.
+    MarcarEnVentana(f, Item(f, fc103));
+    ASSERT_EQ(Item(f, fc103)->checkState(0), Qt::Checked);
+    const QString cobrado103 = Item(f, fc103)->text(6);
+
+    ClicEnFila(f, f.ListView3, recibo, 3);
+    ASSERT_EQ(f.ListView3->currentItem(), recibo);
+    dialogos->mostrados.clear();
+    dialogos->respuestas << Respuesta::Si;
+    ClicEnVentana(f, f.CmdBorrar);
+    ASSERT_EQ(dialogos->mostrados.size(), 2) << "asked and told, nothing else";
+    EXPECT_EQ(dialogos->mostrados[1].texto, "Comprobante Anulado");
+    EXPECT_EQ(RecibosDe("FC", "00000101", "A"), 0);
+    EXPECT_EQ(Item(f, fc101)->text(5), saldo) << "its balance back";
+    PantallaIgualABase(f);
+    EXPECT_EQ(Item(f, fc103)->checkState(0), Qt::Checked) << "the unsaved mark stays";
+    EXPECT_EQ(Item(f, fc103)->text(6), cobrado103);
+
+    // Ticked again: taken, with its balance.
+    dialogos->mostrados.clear();
+    MarcarEnVentana(f, Item(f, fc101));
+    EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
+    EXPECT_EQ(Item(f, fc101)->checkState(0), Qt::Checked);
+    EXPECT_EQ(Item(f, fc101)->text(6), saldo);
+    f.hide();
+}
+
+// Closing the window while another station holds the database: the
+// layout's writes wait only briefly, not a save's bound, and Cancel ends
+// that wait at once; the window closes with nothing said, and the layout
+// left out is kept: the next opening writes it and shows it.
+TEST_P(FormGrabarPrueba, AlCerrarConLaBaseOcupadaElDisenoNoRetieneLaVentana) {
+    const bool servidor = GetParam() == Motor::PostgreSQL;
+    c().FijarEsperaOcupada(60000); // what a save would wait: the close must not
+    const auto fin = qScopeGuard([this] {
+        c().FijarEsperaOcupada(ConexionDatos::kEsperaOcupadaSegundos * 1000);
+        InstalarCartel(nullptr);
+    });
+    auto guardada = [&](const char* propiedad) {
+        return c().Escalar("SELECT VALOR FROM TA_CONFIG_FORM WHERE FORMULARIO = 'FrmCobranzasReparto' AND "
+                           "PROPIEDAD = ? ORDER BY ID",
+                           {propiedad})
+            .toString();
+    };
+    QPoint antes(20, 10); // the window's place, its frame included
+    {
+        FrmCobranzasReparto f;
+        Cargar(f);
+        MostrarVentana(f);
+        f.move(antes);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(f.pos(), antes);
+        f.windowHandle()->close();
+        ASSERT_FALSE(f.isVisible());
+    }
+    ASSERT_EQ(guardada("Left"), QString::number(antes.x() * 15));
+    for (const bool cancelar : {false, true}) {
+        SCOPED_TRACE(cancelar ? "Cancel" : "the brief bound");
+        const QPoint nueva(cancelar ? 60 : 40, cancelar ? 50 : 30);
+        FrmCobranzasReparto f;
+        Cargar(f);
+        MostrarVentana(f);
+        if (HasFatalFailure()) return;
+        f.move(nueva);
+        QCoreApplication::processEvents();
+        auto otra = OtraConexion();
+        otra->IniciarTransaccion(); // SQLite: the write lock
+        if (servidor)
+            otra->AbrirRecordset("SELECT ID FROM TA_CONFIG_FORM WHERE FORMULARIO = 'FrmCobranzasReparto'" +
+                                 otra->SqlBloqueo());
+        auto cartel = std::make_shared<CartelEspera>();
+        cartel->cancelar = cancelar;
+        cartel->alEsperar = [](int) {};
+        InstalarCartel(cartel);
+        dialogos->mostrados.clear();
+        f.windowHandle()->close(); // the window's close button
+        InstalarCartel(nullptr);
+        EXPECT_FALSE(f.isVisible()) << "closed with the database still held";
+        EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
+        if (!servidor) {
+            EXPECT_GT(cartel->esperas, 0) << "the wait showed, with its Cancel";
+            if (cancelar) EXPECT_EQ(cartel->esperas, 1) << "Cancel ends the wait at once";
+        }
+        otra->DeshacerTransaccion();
+        EXPECT_EQ(guardada("Left"), QString::number(antes.x() * 15)) << "nothing written while held";
+
+        // The next opening writes what was kept, and shows it.
+        FrmCobranzasReparto g;
+        CargaConfigForm(&g);
+        EXPECT_EQ(g.pos(), nueva);
+        EXPECT_EQ(guardada("Left"), QString::number(nueva.x() * 15));
+        EXPECT_EQ(guardada("Top"), QString::number(nueva.y() * 15));
+        antes = nueva;
+    }
+}
+
+// "Finalizar Reparto" (Ctrl+F) on a route already finished says so and
+// does nothing: no question, no save of what is checked, no second finish.
+TEST_P(FormGrabarPrueba, FinalizarUnRepartoYaFinalizadoLoDiceYNoHaceNada) {
+    FrmCobranzasReparto f;
+    Cargar(f);
+    MostrarVentana(f);
+    if (HasFatalFailure()) return;
+    dialogos->respuestas << Respuesta::Si;
+    TeclaEnVentana(f, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_FALSE(dialogos->mostrados.isEmpty());
+    ASSERT_EQ(dialogos->mostrados.last().texto, "EL REPARTO HA SIDO FINALIZADO");
+    const QVariant finalizada =
+        c().Escalar("SELECT FECHA_FINALIZACION FROM MV_VIAJES WHERE IDCOMPROBANTE = ?", {kFechaRuta});
+    ASSERT_FALSE(finalizada.isNull());
+
+    MarcarEnVentana(f, Item(f, "FC   000100000101A"));
+    ASSERT_EQ(Item(f, "FC   000100000101A")->checkState(0), Qt::Checked);
+    dialogos->mostrados.clear();
+    TeclaEnVentana(f, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_EQ(dialogos->mostrados.size(), 1) << "told, nothing asked or saved";
+    const QString m = dialogos->mostrados[0].texto;
+    EXPECT_TRUE(m.startsWith("EL REPARTO YA ESTABA FINALIZADO")) << m.toStdString();
+    EXPECT_TRUE(m.contains(kFechaRuta)) << m.toStdString();
+    EXPECT_EQ(dialogos->mostrados[0].titulo, "ATENCION");
+    EXPECT_EQ(RecibosDe("FC", "00000101", "A"), 0) << "the checked document was not saved";
+    EXPECT_EQ(c().Escalar("SELECT FECHA_FINALIZACION FROM MV_VIAJES WHERE IDCOMPROBANTE = ?", {kFechaRuta}),
+              finalizada);
+    f.hide();
+}
+
+// "Mover comprobantes a otra zona de reparto" (Ctrl+M): its boxes carry the
+// program's title, and a refusal of the server is told in the server's own
+// words, without what the driver adds to them.
+TEST_P(FormGrabarPrueba, MoverAZonaConTituloYElTextoDelServidor) {
+    FrmCobranzasReparto f;
+    Cargar(f);
+    MostrarVentana(f);
+    if (HasFatalFailure()) return;
+    MarcarEnVentana(f, Item(f, "FC   000100000101A"));
+    QString zona = "SUR";
+    Lib_ClsCons3::MostrarModal() = [&](QDialog& d) { dynamic_cast<Lib_FrmCons3&>(d).ValorDevuelto = zona; };
+    const auto fin = qScopeGuard([] { Lib_ClsCons3::MostrarModal() = [](QDialog& d) { d.exec(); }; });
+    dialogos->mostrados.clear();
+    TeclaEnVentana(f, Qt::Key_M, Qt::ControlModifier);
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(dialogos->mostrados[0].texto, "Proceso Finalizado");
+    EXPECT_FALSE(dialogos->mostrados[0].titulo.isEmpty());
+    EXPECT_EQ(dialogos->mostrados[0].titulo, QCoreApplication::applicationName());
+    EXPECT_EQ(Filas("V_MV_CPTE", "IDPALM = 'SUR' AND IDCOMPROBANTE = '000100000101A'"), 1);
+
+    c().Ejecutar("CREATE UNIQUE INDEX UQ_PRUEBA_ZONA ON V_MV_CPTE (IDPALM) WHERE IDPALM = 'PRUEBA'");
+    zona = "PRUEBA";
+    MarcarEnVentana(f, Item(f, "FC   000100000103A"));
+    dialogos->mostrados.clear();
+    TeclaEnVentana(f, Qt::Key_M, Qt::ControlModifier);
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    const QString m = dialogos->mostrados[0].texto;
+    EXPECT_EQ(dialogos->mostrados[0].titulo, QCoreApplication::applicationName());
+    EXPECT_TRUE(m.contains(GetParam() == Motor::PostgreSQL ? "duplicate key" : "UNIQUE")) << m.toStdString();
+    for (const char* interno : {"LINE ", "qpsqlpstmt", "^", "(23505)"}) EXPECT_FALSE(m.contains(interno)) << m.toStdString();
+    EXPECT_EQ(Filas("V_MV_CPTE", "IDPALM = 'PRUEBA'"), 0);
+    f.hide();
+}
+
+// "Billetes" whose opening loses the link with the COMMIT of the closing's
+// header (the link may open again): what the box says and what the form
+// then does agree. Known not written: the count does not open and says so;
+// written: it opens, nothing said.
+TEST_P(FormGrabarPrueba, BilletesQueNoPudoAbrirseNoSeAbre) {
+    if (GetParam() == Motor::SQLite) GTEST_SKIP() << "an embedded file has no link to cut";
+    ASSERT_TRUE(PorProxy()) << c().UltimoErrorConexion().toStdString();
+    FrmCobranzasReparto f;
+    Cargar(f);
+    MostrarVentana(f);
+    if (HasFatalFailure()) return;
+    int abiertos = 0;
+    caja::MostrarModal() = [&](QDialog& d) {
+        ++abiertos;
+        dynamic_cast<FrmBilletes&>(d).CmdCancelar_Click();
+    };
+    const auto fin = qScopeGuard([] { caja::MostrarModal() = [](QDialog& d) { d.exec(); }; });
+    auto otra = OtraConexion();
+    // The salesman's cash box of the route's day, without its closing yet.
+    const QString caja = "   1";
+    otra->Ejecutar("DELETE FROM V_MV_CIERRECAJA00 WHERE IDCIERRE IN (SELECT IDCIERRE FROM V_MV_CIERRECAJA WHERE "
+                   "IDCAJA = ? AND FECHAOPERATIVA = ?)",
+                   {caja, kDia});
+    otra->Ejecutar("DELETE FROM V_MV_CIERRECAJA WHERE IDCAJA = ? AND FECHAOPERATIVA = ?", {caja, kDia});
+    auto cierres = [&] {
+        return otra->Escalar("SELECT COUNT(*) FROM V_MV_CIERRECAJA WHERE IDCAJA = ? AND FECHAOPERATIVA = ?",
+                             {caja, kDia})
+            .toInt();
+    };
+    const struct {
+        const char* nombre;
+        ProxyCorte::Corte corte;
+        bool hecho;
+    } casos[] = {
+        {"viaje sin su COMMIT", ProxyCorte::Corte::ViajeAMedias, false},
+        {"respuesta tragada", ProxyCorte::Corte::RespuestaTragada, true},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        abiertos = 0;
+        dialogos->mostrados.clear();
+        Proxy().Armar(caso.corte);
+        ClicEnVentana(f, f.CmdBilletes);
+        EXPECT_FALSE(Proxy().Armado());
+        EXPECT_EQ(cierres(), caso.hecho ? 1 : 0);
+        EXPECT_EQ(abiertos, caso.hecho ? 1 : 0) << "the count opens only over its closing";
+        EXPECT_FALSE(c().SinDesenlace());
+        if (caso.hecho) {
+            EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
+            continue;
+        }
+        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        const QString m = dialogos->mostrados[0].texto;
+        EXPECT_TRUE(m.startsWith(QString::fromUtf8("No se abrió el conteo"))) << m.toStdString();
+        EXPECT_TRUE(m.contains("no la tiene")) << m.toStdString();
+        EXPECT_FALSE(m.contains("vuelva a grabarlo")) << m.toStdString();
+        EXPECT_EQ(otra->Escalar("SELECT COUNT(*) FROM V_MV_CIERRECAJA00 l JOIN V_MV_CIERRECAJA h ON h.IDCIERRE = "
+                                "l.IDCIERRE WHERE h.IDCAJA = ?",
+                                {caja})
+                      .toInt(),
+                  0);
+    }
+    f.hide();
 }
 
 RENDALIA_EN_AMBOS_MOTORES(FormGrabarPrueba);
