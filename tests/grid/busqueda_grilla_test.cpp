@@ -632,7 +632,7 @@ TEST_P(BusquedaGrilla, PaginaDePalabraComunComoLaSentenciaLlana) {
     }
     // A host that joins or groups keeps the one statement: its key could
     // name several rows, or its groups be made twice.
-    for (const QString host : {kSql, QString("SELECT c.NOMBRE AS Cliente, COUNT(*) AS Cuantos, MAX(c.ID) AS ID "
+    for (const QString& host : {kSql, QString("SELECT c.NOMBRE AS Cliente, COUNT(*) AS Cuantos, MAX(c.ID) AS ID "
                                              "FROM V_MV_CPTE c GROUP BY c.NOMBRE ORDER BY 3")}) {
         ConsultaGrilla otra(c());
         otra.FijarSql(host, "ID");

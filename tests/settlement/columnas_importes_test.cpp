@@ -269,9 +269,10 @@ protected:
                 bool otraFalta = false;
                 for (QTreeWidget* otra : {f.ListView2, f.ListView3, f.lstResumen})
                     otraFalta = otraFalta || (otra->topLevelItemCount() > 0 && otra->horizontalScrollBar()->maximum() > 0);
-                if (otraFalta)
+                if (otraFalta) {
                     EXPECT_LE(l->width(), std::max(titulos + 2 * l->frameWidth() + 2, l->parentWidget()->minimumSizeHint().width()))
                         << "an empty list wider than its titles";
+                }
                 continue;
             }
             if (!todoEnVista) continue;

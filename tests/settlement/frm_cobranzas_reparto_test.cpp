@@ -3242,7 +3242,9 @@ TEST_P(FormGrabarPrueba, AlCerrarConLaBaseOcupadaElDisenoNoRetieneLaVentana) {
         EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
         if (!servidor) {
             EXPECT_GT(cartel->esperas, 0) << "the wait showed, with its Cancel";
-            if (cancelar) EXPECT_EQ(cartel->esperas, 1) << "Cancel ends the wait at once";
+            if (cancelar) {
+                EXPECT_EQ(cartel->esperas, 1) << "Cancel ends the wait at once";
+            }
         }
         otra->DeshacerTransaccion();
         EXPECT_EQ(guardada("Left"), QString::number(antes.x() * 15)) << "nothing written while held";
