@@ -67,8 +67,6 @@ protected:
     void SetUp() override {
         BasePrueba::SetUp();
         if (IsSkipped()) return;
-        cartel = std::make_shared<CartelGuion>();
-        InstalarCartel(cartel);
         if (GetParam() == Motor::PostgreSQL) {
             qputenv("RENDALIA_USUARIO_REPLICACION", qgetenv("RENDALIA_PG_USUARIO").isEmpty()
                                                          ? QByteArray("postgres")
@@ -77,6 +75,9 @@ protected:
         }
         tpv = CrearDestino("tpv1", &servidorTpv, &baseTpv);
         grupo = CrearDestino("grupo", &servidorGrupo, &baseGrupo);
+        // The banner only from here: making the two databases' schema shows its own steps.
+        cartel = std::make_shared<CartelGuion>();
+        InstalarCartel(cartel);
         // A point of sale without server is a SQLite file, as a session is.
         if (GetParam() == Motor::SQLite) servidorTpv.clear();
         // Point of sale 2 cannot be reached; 1 can. Codes are served in order.

@@ -9,6 +9,7 @@
 #include "dll_display.h"
 #include "operador.h"
 #include "puerta_eventos.h"
+#include "ventana_prueba.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,33 +19,12 @@
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+
 #include <gtest/gtest.h>
 
 namespace {
 
-// A program window: a field, a button and F2.
-struct Formulario : QWidget {
-    QLineEdit* campo = new QLineEdit(this);
-    QPushButton* boton = new QPushButton("Otro", this);
-    QAction* grabar = new QAction("Grabar", this);
-    int clics = 0, atajos = 0;
-    Formulario() {
-        auto* capa = new QVBoxLayout(this);
-        capa->addWidget(campo);
-        capa->addWidget(boton);
-        grabar->setShortcut(Qt::Key_F2);
-        addAction(grabar);
-        connect(boton, &QPushButton::clicked, this, [this] { ++clics; });
-        connect(grabar, &QAction::triggered, this, [this] { ++atajos; });
-        show();
-        Enfocar();
-    }
-    // The operator's window is the active one, its field focused.
-    void Enfocar() {
-        QApplication::setActiveWindow(this);
-        campo->setFocus();
-    }
-};
+using Formulario = VentanaPrueba;
 
 
 // A work that shows the banner with its Cancel and lets events run until

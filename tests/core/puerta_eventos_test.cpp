@@ -4,6 +4,7 @@
 
 #include "dll_display.h"
 #include "puerta_eventos.h"
+#include "ventana_prueba.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,24 +46,7 @@ void Correr(int ms) {
     while (reloj.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-struct Ventana : QWidget {
-    QLineEdit* campo = new QLineEdit(this);
-    QPushButton* boton = new QPushButton("Otro", this);
-    QAction* grabar = new QAction("Grabar", this);
-    int clics = 0, atajos = 0;
-    Ventana() {
-        auto* capa = new QVBoxLayout(this);
-        capa->addWidget(campo);
-        capa->addWidget(boton);
-        grabar->setShortcut(Qt::Key_F2);
-        addAction(grabar);
-        connect(boton, &QPushButton::clicked, this, [this] { ++clics; });
-        connect(grabar, &QAction::triggered, this, [this] { ++atajos; });
-        show();
-        QApplication::setActiveWindow(this);
-        campo->setFocus();
-    }
-};
+using Ventana = VentanaPrueba;
 
 } // namespace
 

@@ -26,19 +26,12 @@
 
 namespace {
 
-class EnvioPorVentana : public BasePrueba {
+class EnvioPorVentana : public BasePrueba, protected ParesDeEnvio {
 protected:
     void SetUp() override {
         BasePrueba::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        const Certificados& cert = CertificadosPrueba();
-        if (!cert.error.isEmpty()) GTEST_SKIP() << cert.error.toStdString();
-        smtp = std::make_unique<Par>("smtp_par.py", QStringList{buzon.path(), cert.cert, cert.clave, cert.certAjeno, cert.claveAjena});
-        if (!smtp->Listo()) GTEST_SKIP() << "El servidor SMTP de prueba no arranca: " << smtp->Error().toStdString();
-        https = std::make_unique<Par>("https_par.py", QStringList{host.path(), cert.cert, cert.clave, cert.certAjeno, cert.claveAjena});
-        if (!https->Listo()) GTEST_SKIP() << "El servidor HTTPS de prueba no arranca: " << https->Error().toStdString();
-        qputenv("RENDALIA_CORREO_CA", cert.ca.toLocal8Bit());
-        qputenv("RENDALIA_ENVIO_CA", cert.ca.toLocal8Bit());
+        if (const QString falta = IniciarPares(); !falta.isEmpty()) GTEST_SKIP() << falta.toStdString();
         // A quiet peer is waited for long: only Cancel ends the wait here.
         qputenv("RENDALIA_CORREO_SEGUNDOS_SIN_RESPUESTA", "30");
         qputenv("RENDALIA_ENVIO_SEGUNDOS_SIN_RESPUESTA", "30");
@@ -66,8 +59,6 @@ protected:
         return c().Escalar("SELECT COUNT(*) FROM V_MA_EMAILMOV").toInt();
     }
 
-    QTemporaryDir buzon, host;
-    std::unique_ptr<Par> smtp, https;
     QString pagina;
     std::shared_ptr<Dll_Display> cartel = std::make_shared<Dll_Display>();
 };

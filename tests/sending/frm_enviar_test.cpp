@@ -67,19 +67,12 @@ QString Parte(QString data, const QString& tipo) {
 }
 QString ParteTexto(const QString& data) { return Parte(data, "text/plain"); }
 
-class FrmEnviarPrueba : public BasePrueba {
+class FrmEnviarPrueba : public BasePrueba, protected ParesDeEnvio {
 protected:
     void SetUp() override {
         BasePrueba::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        const Certificados& cert = CertificadosPrueba();
-        if (!cert.error.isEmpty()) GTEST_SKIP() << cert.error.toStdString();
-        smtp = std::make_unique<Par>("smtp_par.py", QStringList{buzon.path(), cert.cert, cert.clave, cert.certAjeno, cert.claveAjena});
-        if (!smtp->Listo()) GTEST_SKIP() << "El servidor SMTP de prueba no arranca: " << smtp->Error().toStdString();
-        https = std::make_unique<Par>("https_par.py", QStringList{host.path(), cert.cert, cert.clave, cert.certAjeno, cert.claveAjena});
-        if (!https->Listo()) GTEST_SKIP() << "El servidor HTTPS de prueba no arranca: " << https->Error().toStdString();
-        qputenv("RENDALIA_CORREO_CA", cert.ca.toLocal8Bit());
-        qputenv("RENDALIA_ENVIO_CA", cert.ca.toLocal8Bit());
+        if (const QString falta = IniciarPares(); !falta.isEmpty()) GTEST_SKIP() << falta.toStdString();
         qputenv("RENDALIA_ENVIO_HOST_SUBIDA", QString("localhost:%1").arg(https->Puertos()[0]).toLocal8Bit());
         qputenv("RENDALIA_CORREO_PUERTO_TLS_IMPLICITO", QByteArray::number(smtp->Puertos()[1]));
         GrabaDfg("email_server", "Otro");
@@ -165,8 +158,6 @@ protected:
         return r;
     }
 
-    QTemporaryDir buzon, host;
-    std::unique_ptr<Par> smtp, https;
     std::unique_ptr<FrmEnviar> form;
     QString pagina;
     QStringList avisos, abiertos;

@@ -108,3 +108,15 @@ Par::~Par() {
         proceso_->waitForFinished(2000);
     }
 }
+
+QString ParesDeEnvio::IniciarPares() {
+    const Certificados& cert = CertificadosPrueba();
+    if (!cert.error.isEmpty()) return cert.error;
+    smtp = std::make_unique<Par>("smtp_par.py", QStringList{buzon.path(), cert.cert, cert.clave, cert.certAjeno, cert.claveAjena});
+    if (!smtp->Listo()) return "El servidor SMTP de prueba no arranca: " + smtp->Error();
+    https = std::make_unique<Par>("https_par.py", QStringList{host.path(), cert.cert, cert.clave, cert.certAjeno, cert.claveAjena});
+    if (!https->Listo()) return "El servidor HTTPS de prueba no arranca: " + https->Error();
+    qputenv("RENDALIA_CORREO_CA", cert.ca.toLocal8Bit());
+    qputenv("RENDALIA_ENVIO_CA", cert.ca.toLocal8Bit());
+    return {};
+}

@@ -33,6 +33,16 @@ private:
     QList<int> puertos_;
 };
 
+// The send's two loopback peers, SMTP and HTTPS, with the test CA trusted
+// by the program (RENDALIA_CORREO_CA, RENDALIA_ENVIO_CA).
+struct ParesDeEnvio {
+    // Empty when both answer; else why not, for the test to skip with.
+    QString IniciarPares();
+
+    QTemporaryDir buzon, host;
+    std::unique_ptr<Par> smtp, https;
+};
+
 QString Python();
 QString RutaPar(const QString& nombre);
 // A loopback port nothing listens on: one taken from the system and let go
