@@ -1,5 +1,7 @@
 #include "anchos_columnas.h"
 
+#include "margenes_celda.h"
+
 #include <QAbstractItemView>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -14,8 +16,7 @@
 namespace reports {
 
 int AnchoCelda(const QAbstractItemView* vista, const QFont& f, const QString& texto) {
-    const int margen = vista->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, vista) + 1;
-    return QFontMetrics(f).horizontalAdvance(texto) + 2 * margen + 2;
+    return QFontMetrics(f).horizontalAdvance(texto) + MargenCelda(vista);
 }
 
 void EnsancharColumnas(QTableWidget* grilla) {

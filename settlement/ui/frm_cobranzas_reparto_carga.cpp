@@ -18,6 +18,7 @@
 #include "frm_modifica_importe.h"
 #include "inicio.h"
 #include "lib_clscons3.h"
+#include "margenes_celda.h"
 #include "menu_exes.h"
 #include "puerta_eventos.h"
 #include "recordset.h"
@@ -210,11 +211,6 @@ struct AjusteLista {
 
 // Letters of each value a free-text column shows at the least.
 constexpr int kLetrasLegibles = 6;
-
-// The lists' delegate draws a cell's text within its focus margins, one each side.
-int MargenFoco(const QTreeWidget* l) { return l->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, l) + 1; }
-
-int MargenCelda(const QTreeWidget* l) { return 2 * MargenFoco(l) + 2; }
 
 // What a cell's check box takes before its text: the box and its margins,
 // as the style lays an item view's cell out.
