@@ -9,6 +9,7 @@
 #include <QTextFrame>
 #include <QTextTable>
 #include <algorithm>
+#include <functional>
 
 namespace TextoCorreo {
 
@@ -41,6 +42,82 @@ QString TextoCelda(const QTextTableCell& celda) {
     return cur.selectedText().simplified();
 }
 
+// Columns a text takes in a terminal or a plain-text reader: none for marks
+// and format characters (the isolates around a stored name), two for wide
+// East Asian letters and emoji, one for anything else.
+int AnchoVisible(const QString& t) {
+    int ancho = 0;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        char32_t c = t[i].unicode();
+        if (t[i].isHighSurrogate() && i + 1 < t.size() && t[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(t[i], t[i + 1]);
+            ++i;
+        }
+        const auto categoria = QChar::category(c);
+        if (categoria == QChar::Mark_NonSpacing || categoria == QChar::Mark_Enclosing || categoria == QChar::Other_Format)
+            continue;
+        const bool ancha = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF && c != 0x303F) ||
+                           (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
+                           (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F300 && c <= 0x1F64F) ||
+                           (c >= 0x1F900 && c <= 0x1F9FF) || (c >= 0x20000 && c <= 0x3FFFD);
+        ancho += ancha ? 2 : 1;
+    }
+    return ancho;
+}
+
+// One cell of a table row as the plain part lays it out.
+struct Celda {
+    int columna, abarca;
+    QString texto;
+};
+
+// The rows of one table, each value starting at the column of the caption
+// above it: every column as wide as its widest cell, two blanks between
+// columns, spaces only (a reader's tab stops would move them). The last
+// filled cell of a row may run on, nothing follows it; a cell spanning
+// columns widens the last of them when it needs the room.
+QStringList FilasAlineadas(const QList<QList<Celda>>& filas, int columnas) {
+    constexpr int kEntreColumnas = 2;
+    auto ultima = [](const QList<Celda>& fila) {
+        qsizetype u = -1;
+        for (qsizetype i = 0; i < fila.size(); ++i)
+            if (!fila[i].texto.isEmpty()) u = i;
+        return u;
+    };
+    QList<int> ancho(columnas, 0);
+    for (const auto& fila : filas)
+        for (qsizetype i = 0; i < ultima(fila); ++i)
+            if (fila[i].abarca == 1) ancho[fila[i].columna] = std::max(ancho[fila[i].columna], AnchoVisible(fila[i].texto));
+    for (const auto& fila : filas) {
+        for (qsizetype i = 0; i < ultima(fila); ++i) {
+            const Celda& c = fila[i];
+            if (c.abarca == 1) continue;
+            int antes = 0;
+            for (int k = c.columna; k < c.columna + c.abarca - 1; ++k)
+                if (ancho[k] > 0) antes += ancho[k] + kEntreColumnas;
+            int& resto = ancho[c.columna + c.abarca - 1];
+            resto = std::max(resto, AnchoVisible(c.texto) - antes);
+        }
+    }
+    // A column left empty takes no room.
+    QList<int> inicio(columnas + 1, 0);
+    for (int c = 0; c < columnas; ++c) inicio[c + 1] = inicio[c] + (ancho[c] > 0 ? ancho[c] + kEntreColumnas : 0);
+    QStringList lineas;
+    for (const auto& fila : filas) {
+        QString linea;
+        int usado = 0;
+        for (qsizetype i = 0; i <= ultima(fila); ++i) {
+            const Celda& c = fila[i];
+            if (c.texto.isEmpty()) continue;
+            const int desde = usado == 0 ? inicio[c.columna] : std::max(inicio[c.columna], usado + kEntreColumnas);
+            linea += QString(desde - usado, u' ') + c.texto;
+            usado = desde + AnchoVisible(c.texto);
+        }
+        lineas << linea;
+    }
+    return lineas;
+}
+
 void Lineas(QTextFrame* marco, QStringList& lineas) {
     for (auto it = marco->begin(); !it.atEnd(); ++it) {
         if (QTextFrame* hijo = it.currentFrame()) {
@@ -48,16 +125,17 @@ void Lineas(QTextFrame* marco, QStringList& lineas) {
                 // One field per cell, empty ones included, so every value
                 // stays under its caption; a cell spanning columns is one
                 // field, and empty cells at a row's end add nothing.
+                QList<QList<Celda>> filas;
                 for (int r = 0; r < t->rows(); ++r) {
-                    QStringList celdas;
+                    QList<Celda> celdas;
                     for (int c = 0; c < t->columns(); ++c) {
                         const QTextTableCell celda = t->cellAt(r, c);
                         if (celda.row() != r || celda.column() != c) continue; // a spanned cell once
-                        celdas << TextoAislado(TextoCelda(celda));
+                        celdas << Celda{c, std::max(1, celda.columnSpan()), TextoAislado(TextoCelda(celda))};
                     }
-                    while (!celdas.isEmpty() && celdas.last().isEmpty()) celdas.removeLast();
-                    lineas << celdas.join('\t');
+                    filas << celdas;
                 }
+                lineas << FilasAlineadas(filas, t->columns());
             } else {
                 Lineas(hijo, lineas);
             }
@@ -112,17 +190,27 @@ Tramo LeerTramo(QStringView t) {
     return r;
 }
 
-} // namespace
+// Whether a tag (its text after "<") opens or closes `nombre`: "pre",
+// "/pre", "PRE class=x" are; "prefijo" is not.
+bool EsEtiqueta(QStringView tag, QStringView nombre) {
+    if (!tag.startsWith(nombre, Qt::CaseInsensitive)) return false;
+    if (tag.size() == nombre.size()) return true;
+    const QChar sigue = tag[nombre.size()];
+    return sigue.isSpace() || sigue == u'>' || sigue == u'/';
+}
 
-QString AislarHtml(const QString& html) {
+// Walks an HTML text: tags, comments, style sheets and scripts are copied as
+// they are (a tag up to its end, quoted attribute values included); each run
+// of text between them goes through `tramo`, told whether it lies in
+// preformatted text (<pre>, <textarea>), where a line break is the page's own.
+QString RecorrerHtml(const QString& html, const std::function<QString(QStringView, bool)>& tramo) {
     QString r;
     r.reserve(html.size() + 32);
     qsizetype i = 0;
     const qsizetype n = html.size();
+    int preformateado = 0;
     while (i < n) {
         if (html[i] == u'<') {
-            // A comment, a style sheet or a script is copied whole; a tag up to
-            // its end, quoted attribute values included.
             qsizetype fin;
             QString cierre;
             if (QStringView(html).mid(i, 4) == u"<!--") {
@@ -145,6 +233,10 @@ QString AislarHtml(const QString& html) {
                 const QStringView tag = QStringView(html).mid(i + 1, fin - i - 1);
                 for (const char* bloque : {"style", "script"})
                     if (tag.startsWith(QLatin1String(bloque), Qt::CaseInsensitive)) cierre = QString("</") + bloque;
+                for (const char16_t* bloque : {u"pre", u"textarea"}) {
+                    if (EsEtiqueta(tag, bloque)) ++preformateado;
+                    else if (tag.startsWith(u'/') && EsEtiqueta(tag.mid(1), bloque)) preformateado = std::max(0, preformateado - 1);
+                }
             }
             if (!cierre.isEmpty()) {
                 const qsizetype c = html.indexOf(cierre, fin, Qt::CaseInsensitive);
@@ -156,22 +248,67 @@ QString AislarHtml(const QString& html) {
         }
         qsizetype fin = html.indexOf(u'<', i);
         if (fin < 0) fin = n;
-        const QStringView texto = QStringView(html).mid(i, fin - i);
-        const Tramo t = LeerTramo(texto);
-        if (ReordenaTexto(t.leido))
-            r += "&#8296;" + t.sinControles + "&#8297;"; // FIRST STRONG ISOLATE ... POP DIRECTIONAL ISOLATE
-        else
-            r += texto;
+        r += tramo(QStringView(html).mid(i, fin - i), preformateado > 0);
         i = fin;
     }
     return r;
+}
+
+bool EsSalto(char32_t c) {
+    return c == u'\n' || c == u'\r' || c == 0x0B || c == 0x0C || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+// A run of text with each line break between its words (raw or as a
+// reference such as "&#8232;") made one visible mark, as the screens show a
+// stored value (TextoDeUnaLinea). Breaks before the first word and after the
+// last are the page's own layout and stay; so does preformatted text.
+QString SaltosMarcados(QStringView t, bool preformateado) {
+    if (preformateado) return t.toString();
+    QString s;
+    s.reserve(t.size());
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (t[i] == u'&') {
+            const qsizetype fin = t.indexOf(u';', i);
+            if (fin > i && fin - i <= 12) {
+                const char32_t c = Referencia(t.mid(i, fin - i + 1));
+                if (EsSalto(c)) {
+                    s += QChar(char16_t(c));
+                    i = fin;
+                    continue;
+                }
+            }
+        }
+        s += t[i];
+    }
+    qsizetype a = 0, b = s.size();
+    while (a < b && s[a].isSpace()) ++a;
+    while (b > a && s[b - 1].isSpace()) --b;
+    const QStringView dentro = QStringView(s).mid(a, b - a);
+    if (std::none_of(dentro.begin(), dentro.end(), [](QChar c) { return EsSalto(c.unicode()); })) return t.toString();
+    return s.left(a) + TextoDeUnaLinea(dentro.toString()) + s.mid(b);
+}
+
+} // namespace
+
+QString AislarHtml(const QString& html) {
+    return RecorrerHtml(html, [](QStringView texto, bool preformateado) {
+        const QString marcado = SaltosMarcados(texto, preformateado);
+        const Tramo t = LeerTramo(marcado);
+        // FIRST STRONG ISOLATE ... POP DIRECTIONAL ISOLATE
+        return ReordenaTexto(t.leido) ? "&#8296;" + t.sinControles + "&#8297;" : marcado;
+    });
+}
+
+QString MarcarSaltos(const QString& mensaje) {
+    if (!mensaje.trimmed().startsWith("<html", Qt::CaseInsensitive)) return mensaje;
+    return RecorrerHtml(mensaje, SaltosMarcados);
 }
 
 QString TextoPlano(const QString& mensaje) {
     const QString t = mensaje.trimmed();
     if (!t.startsWith("<html", Qt::CaseInsensitive)) return mensaje;
     QTextDocument d;
-    d.setHtml(t);
+    d.setHtml(RecorrerHtml(t, SaltosMarcados));
     QStringList lineas;
     Lineas(d.rootFrame(), lineas);
     // Blank lines at most one at a time, none at the ends.

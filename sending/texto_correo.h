@@ -11,17 +11,28 @@ QString Motivo(const QString& asunto);
 QString CuerpoHtml(const QString& mensaje);
 // A body without control characters other than tab, CR and LF.
 QString Limpiar(const QString& texto);
+// A message that is an HTML page (it starts with "<html") with each line
+// break inside its texts (a stored name's CR LF, U+2028, raw or as a
+// reference) made one mark "↵" between the words, as the screens show a
+// stored value (TextoDeUnaLinea); the page's own line ends, before and after
+// its texts, stay. Any other message (typed by the operator) stays as it is.
+// Both parts of a mail are made from it.
+QString MarcarSaltos(const QString& mensaje);
 // The plain-text part of a message: a message that is an HTML page (a
 // voucher page put in the message) gives the page's text as a reader sees
-// it, one line per paragraph and per table row, the cells of a row apart
-// by a tab, CR LF between lines; any other message stays as it is. Each
-// cell and line is isolated as the screen shows it (TextoAislado), so a
-// stored name's direction controls reorder nothing after it.
+// it, one line per paragraph and per table row, CR LF between lines; the
+// cells of a table are laid out with spaces so that each value starts at
+// the column of its caption (a reader's tab stops would move them). Any
+// other message stays as it is. Each cell and line is isolated as the
+// screen shows it (TextoAislado), so a stored name's direction controls
+// reorder nothing after it, and each line break inside a stored text reads
+// as the screens show it, one mark "↵" between the words (TextoDeUnaLinea).
 QString TextoPlano(const QString& mensaje);
 // The HTML part likewise: every run of text between tags that could reorder
 // what follows it (right-to-left letters, direction controls, raw or as
 // character references) is wrapped in FIRST STRONG ISOLATE ... POP
-// DIRECTIONAL ISOLATE without its own controls. Tags, comments, style sheets
-// and scripts stay as they are.
+// DIRECTIONAL ISOLATE without its own controls, and each line break between
+// a run's words (raw or a reference such as "&#8232;") becomes "↵". Tags,
+// comments, style sheets, scripts and preformatted text keep their own.
 QString AislarHtml(const QString& html);
 }

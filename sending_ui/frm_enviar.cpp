@@ -154,7 +154,7 @@ void FrmEnviar::CamposDelComprobante(const QString& tc, const QString& idComprob
     // The customer's stored name isolated, as the screen shows it: its
     // direction controls cannot reorder the subject in the reader's mail.
     if (Campo("Asunto").trimmed().isEmpty())
-        FijarCampo("Asunto", tc + " " + idComprobante + " " + TextoAislado(descripcion));
+        FijarCampo("Asunto", tc + " " + idComprobante + " " + TextoDeUnaLinea(TextoAislado(descripcion)));
 }
 
 void FrmEnviar::EnviarPagina(const QString& cuentaArg, const QString& Arch, bool delComprobante) {
@@ -186,6 +186,10 @@ void FrmEnviar::EnviarPagina(const QString& cuentaArg, const QString& Arch, bool
         QStringDecoder utf8(QStringDecoder::Utf8);
         QString todo = utf8(bytes);
         if (utf8.hasError()) todo = QString::fromLatin1(bytes);
+        // The page's own line ends are dropped; a line break inside one of
+        // its texts (a stored name's LF or CR LF) is first made one mark,
+        // as the screens show it, never two words joined.
+        todo = TextoCorreo::MarcarSaltos(todo);
         todo.remove('\r');
         pagina = todo.split('\n').join(QString());
     } else {
@@ -514,7 +518,8 @@ void FrmEnviar::VerificaeMail(QString& cuentaArg, QString& tc, const QString& id
         FijarCampo("De", regla->de);
         FijarCampo("Para", !eMailFijo.isEmpty() ? eMailFijo : destinatarios());
         if (Campo("Para").trimmed().isEmpty()) FijarCampo("Para", regla->para);
-        FijarCampo("Asunto", regla->asunto + "(" + tc + " " + idComprobante + ")" + " " + TextoAislado(descripcion));
+        FijarCampo("Asunto", regla->asunto + "(" + tc + " " + idComprobante + ")" + " " +
+                                 TextoDeUnaLinea(TextoAislado(descripcion)));
         FijarCampo("Mensaje", regla->mensaje);
     }
     if (EnlacesPresupuesto::CondicionPresupuesto(tc, GeneraLinkPresupuesto)) ObtenerLink(true);

@@ -214,7 +214,9 @@ bool FrmEnviar::EnviarPyMail() {
         return false;
     }
     correo.Motivo = TextoCorreo::Motivo(Campo("Asunto"));
-    const QString mensaje = Campo("Mensaje");
+    // A page's stored texts read in both parts as the screens show them: a
+    // line break inside a name is one mark, never a <BR> or nothing.
+    const QString mensaje = TextoCorreo::MarcarSaltos(Campo("Mensaje"));
     const QString cuerpoHtml = TextoCorreo::CuerpoHtml(mensaje);
     // A page in the message travels as its text in the plain part.
     const QString texto = TextoCorreo::TextoPlano(mensaje);

@@ -67,6 +67,34 @@ QString Parte(QString data, const QString& tipo) {
 }
 QString ParteTexto(const QString& data) { return Parte(data, "text/plain"); }
 
+// The cells of a line of a mail's plain part as a reader finds them: each
+// text (its words one blank apart) with the column it starts at.
+struct CeldaLeida {
+    qsizetype columna;
+    QString texto;
+};
+QList<CeldaLeida> Celdas(const QString& linea) {
+    static const QRegularExpression celda(R"(\S+(?: \S+)*)");
+    QList<CeldaLeida> r;
+    for (auto it = celda.globalMatch(linea); it.hasNext();) {
+        const auto m = it.next();
+        r << CeldaLeida{m.capturedStart(), m.captured()};
+    }
+    return r;
+}
+// A row read against its table's captions: caption -> value, each value
+// taken at the column where its caption starts. A value standing anywhere
+// else is a fault of the layout.
+QMap<QString, QString> BajoSusTitulos(const QList<CeldaLeida>& titulos, const QString& linea) {
+    QMap<QString, QString> fila;
+    for (const CeldaLeida& c : Celdas(linea)) {
+        const auto t = std::find_if(titulos.begin(), titulos.end(), [&](const CeldaLeida& x) { return x.columna == c.columna; });
+        EXPECT_NE(t, titulos.end()) << "\"" << c.texto.toStdString() << "\" under no caption: " << linea.toStdString();
+        if (t != titulos.end()) fila[t->texto] = c.texto;
+    }
+    return fila;
+}
+
 class FrmEnviarPrueba : public BasePrueba, protected ParesDeEnvio {
 protected:
     void SetUp() override {
@@ -270,10 +298,14 @@ TEST_P(FrmEnviarPrueba, ComprobanteDeLaDemoViajaConSuTexto) {
         EXPECT_TRUE(texto.contains(visto)) << visto;
     EXPECT_FALSE(texto.contains('<')) << texto.left(300).toStdString();
     EXPECT_FALSE(texto.contains("&nbsp;"));
-    // A table row is one line, its cells apart.
+    // A table row is one line, its cells apart by blanks.
     const QStringList lineas = texto.split("\r\n");
-    EXPECT_TRUE(lineas.contains("CODIGO\tDESCRIPCION\tALICUOTA\tNETO\tUNIDAD\tCANTIDAD\tIMPORTE\tDTO\tTOTAL"))
-        << texto.toStdString();
+    const QStringList titulos{"CODIGO", "DESCRIPCION", "ALICUOTA", "NETO", "UNIDAD", "CANTIDAD", "IMPORTE", "DTO", "TOTAL"};
+    EXPECT_TRUE(std::any_of(lineas.begin(), lineas.end(), [&](const QString& l) {
+        QStringList t;
+        for (const CeldaLeida& c : Celdas(l)) t << c.texto;
+        return t == titulos;
+    })) << texto.toStdString();
     EXPECT_TRUE(msgs[0]["data"].toString().contains("text/html"));
 }
 
@@ -297,31 +329,28 @@ TEST_P(FrmEnviarPrueba, TextoDelCorreoSumaElSubtotalEnDinero) {
     const std::string todo = lineas.join("\n").toStdString();
     static const QRegularExpression dinero(R"(^\d{1,3}(\.\d{3})*,\d\d$)");
     auto importe = [](const QString& t) { return Moneda::DesdeTexto(QString(t).remove('.').replace(',', '.')); };
-    // Each row read against the captions of its section: caption -> value.
-    QStringList captions;
+    // Each row read against the captions of its section: caption -> value,
+    // every value where its caption starts.
+    QList<CeldaLeida> captions;
     QList<QMap<QString, QString>> items;
     Moneda suma;
     int renglones = 0;
     for (const QString& l : lineas) {
-        const QStringList celdas = l.split('\t');
-        if (celdas.value(0) == "CODIGO" || celdas.value(0) == "TIPO") {
+        const QList<CeldaLeida> celdas = Celdas(l);
+        const QString primera = celdas.isEmpty() ? QString() : celdas[0].texto;
+        if (primera == "CODIGO" || primera == "TIPO") {
             captions = celdas;
             continue;
         }
-        if (celdas.value(0).trimmed().startsWith("SUBTOTAL")) break;
+        if (primera.startsWith("SUBTOTAL")) break;
         if (captions.isEmpty() || celdas.size() < 2) continue;
-        EXPECT_LE(celdas.size(), captions.size()) << l.toStdString();
-        QMap<QString, QString> fila;
-        for (int i = 0; i < celdas.size(); ++i) fila[captions.value(i)] = celdas[i].trimmed();
-        const QString monto = fila.value(captions.last());
+        const QMap<QString, QString> fila = BajoSusTitulos(captions, l);
+        const QString monto = fila.value(captions.last().texto);
         if (monto.isEmpty()) continue; // a note without an amount
         EXPECT_TRUE(dinero.match(monto).hasMatch()) << l.toStdString();
         suma += importe(monto);
         ++renglones;
-        if (captions.contains("DTO")) {
-            EXPECT_EQ(celdas.size(), captions.size()) << l.toStdString();
-            items << fila;
-        }
+        if (captions.size() > 7 && captions[7].texto == "DTO") items << fila;
     }
     EXPECT_EQ(renglones, 7) << todo;
     ASSERT_EQ(items.size(), 4) << todo;
@@ -336,12 +365,9 @@ TEST_P(FrmEnviarPrueba, TextoDelCorreoSumaElSubtotalEnDinero) {
     // The footer: each value under its caption, the empty ones in place.
     const qsizetype pie = lineas.indexOf(QRegularExpression("\\s*SUBTOTAL:.*"));
     ASSERT_GE(pie, 0) << todo;
-    const QStringList titulos = lineas[pie].split('\t');
-    auto bajo = [&](int fila, const QString& titulo) {
-        const qsizetype i = titulos.indexOf(QRegularExpression("\\s*" + QRegularExpression::escape(titulo) + "\\s*"));
-        EXPECT_GE(i, 0) << titulo.toStdString();
-        return lineas.value(pie + fila).split('\t').value(i).trimmed();
-    };
+    const QList<CeldaLeida> titulos = Celdas(lineas[pie]);
+    ASSERT_EQ(titulos.size(), 6) << todo;
+    auto bajo = [&](int fila, const QString& titulo) { return BajoSusTitulos(titulos, lineas.value(pie + fila)).value(titulo); };
     EXPECT_EQ(bajo(1, "SUBTOTAL:"), "300.000,00") << todo;
     EXPECT_EQ(bajo(1, "DESCUENTOS:"), "") << todo;
     EXPECT_EQ(bajo(1, "IMPUESTOS:"), "0,00") << todo;
@@ -352,6 +378,58 @@ TEST_P(FrmEnviarPrueba, TextoDelCorreoSumaElSubtotalEnDinero) {
     EXPECT_EQ(importe("300.000,00") + importe("50.400,00") + importe("6.300,00"), importe("356.700,00"));
     EXPECT_EQ(suma, importe("300.000,00"));
     for (const QString& l : lineas.mid(pie + 1, 4)) EXPECT_FALSE(l.contains("()") || l.contains(" $")) << l.toStdString();
+}
+
+// A voucher with 13-digit amounts in every total, every rate and discount
+// filled and the longest captions (a currency with a long name): in the
+// mail's plain part each value starts at the column of its caption, as it
+// stands under it in the HTML part, with blanks only; the amounts read whole.
+TEST_P(FrmEnviarPrueba, TotalesDelTextoBajoSusTitulos) {
+    DemoBD::Cargar(c());
+    c().Ejecutar("INSERT INTO TA_MONEDAS (CODIGO, DESCRIPCION) VALUES ('9', 'DOLARES ESTADOUNIDENSES BILLETE')");
+    auto m = [](const char* t) { return QVariant::fromValue(Moneda::DesdeTexto(t)); };
+    ASSERT_EQ(c().Ejecutar("UPDATE V_MV_CPTE SET MONEDA = '9', IMPORTE_S_IVA = ?, PORCDESCUENTO1 = ?, IMPDESCUENTO1 = ?, "
+                           "PORCDESCUENTO2 = ?, IMPDESCUENTO2 = ?, IMPORTEIMPUESTOSINTERNOS = ?, ALICIVA = ?, "
+                           "IMPORTEIVA = ?, ALICIVA2 = ?, IMPORTEIVA2 = ?, ALICIVAREC = ?, IMPORTEIVAREC = ?, IMPORTE = ? "
+                           "WHERE TC = 'FC' AND IDCOMPROBANTE = '000500000001A'",
+                           {m("9999999999999.99"), m("10.5"), m("1234567890123.45"), m("2.5"), m("8765432109876.54"),
+                            m("1111111111111.11"), m("21"), m("2099999999999.99"), m("10.5"), m("1049999999999.99"),
+                            m("10.5"), m("3333333333333.33"), m("9876543210987.65")}),
+              1);
+    const visor::PaginaEscrita p = visor::EscribirPaginaComprobante(
+        c(), visor::ParametrosPagina{"FC", "0005", "00000001", "A", true, QDate(2026, 3, 7)}, false, dir.path());
+    ASSERT_TRUE(p.escrita);
+    form->mostrarModal = [this](FrmEnviar& f) {
+        Fijar("Para", "cliente@destino.test");
+        f.BotonPresionado("Enviar");
+    };
+    form->EnviarPaginaComprobante("FC", "000500000001A", "1120100001", p.ruta);
+    const auto msgs = Mensajes(1);
+    ASSERT_EQ(msgs.size(), 1);
+    const QString texto = ParteTexto(msgs[0]["data"].toString());
+    const QStringList lineas = texto.split("\r\n");
+    const std::string todo = texto.toStdString();
+    EXPECT_FALSE(texto.contains('\t')) << todo;
+    const qsizetype pie = lineas.indexOf(QRegularExpression("SUBTOTAL:.*"));
+    ASSERT_GE(pie, 0) << todo;
+    const QList<CeldaLeida> titulos = Celdas(lineas[pie]);
+    QStringList nombres;
+    for (const CeldaLeida& t : titulos) nombres << t.texto;
+    ASSERT_EQ(nombres, (QStringList{"SUBTOTAL:", "DESCUENTOS:", "IMPUESTOS:", "IVA:", "IVA RECARGO:",
+                                    "TOTAL DOLARES ESTADOUNIDENSES BILLETE"}))
+        << todo;
+    // Every value of the totals' rows starts where a caption does.
+    QList<QMap<QString, QString>> filas;
+    for (int i = 1; i <= 4; ++i) filas << BajoSusTitulos(titulos, lineas.value(pie + i));
+    EXPECT_EQ(filas[0].value("SUBTOTAL:"), "9.999.999.999.999,99") << todo;
+    EXPECT_EQ(filas[0].value("DESCUENTOS:"), "1 (10,5) % 1.234.567.890.123,45 $") << todo;
+    EXPECT_EQ(filas[0].value("IMPUESTOS:"), "1.111.111.111.111,11") << todo;
+    EXPECT_EQ(filas[0].value("IVA:"), "21% 2.099.999.999.999,99") << todo;
+    EXPECT_EQ(filas[0].value("IVA RECARGO:"), "(10,5) % 3.333.333.333.333,33 $") << todo;
+    EXPECT_EQ(filas[0].value("TOTAL DOLARES ESTADOUNIDENSES BILLETE"), "9.876.543.210.987,65") << todo;
+    EXPECT_EQ(filas[1].value("DESCUENTOS:"), "2 (2,5) % 8.765.432.109.876,54 $") << todo;
+    EXPECT_EQ(filas[1].value("IVA:"), "10,5% 1.049.999.999.999,99") << todo;
+    EXPECT_EQ(filas[1].size(), 2) << todo;
 }
 
 TEST_P(FrmEnviarPrueba, CadaDesenlaceDejaUnaFilaConSuEstado) {
@@ -688,41 +766,59 @@ TEST_P(FrmEnviarPrueba, ServidorQueCallaTrasElMensajeSeCancelaDesdeLaVentana) {
 
 // A customer's name holding a direction override travels isolated in both
 // parts of the voucher's mail, without the override: a mail reader shows the
-// name, then the account and the voucher, in their order.
+// name, then the account and the voucher, in their order. A name holding line
+// breaks of any kind reads in both parts as the screens show it: one mark
+// "↵" between the words (no word joined to the next, no break left raw, no
+// <BR> in the middle of the name).
 TEST_P(FrmEnviarPrueba, ElNombreGuardadoViajaAisladoEnAmbasPartes) {
     DemoBD::Cargar(c());
     DemoBD::CargarVisor(c());
-    const QString nombre = "ANA" + QString(QChar(0x202E)) + "PEREZ 123 SRL";
-    const QString aislado = QChar(0x2068) + QString("ANAPEREZ 123 SRL") + QChar(0x2069);
-    ASSERT_EQ(c().Ejecutar("UPDATE V_MV_CPTE SET NOMBRE = ? WHERE TC = 'FC' AND IDCOMPROBANTE = ?",
-                           {nombre, "000100000102A"}),
-              1);
-    const visor::PaginaEscrita p = visor::EscribirPaginaComprobante(
-        c(), visor::ParametrosPagina{"FC", "0001", "00000102", "A", true, QDate(2026, 3, 7)}, false, dir.path());
-    ASSERT_TRUE(p.escrita);
-    form->mostrarModal = [this](FrmEnviar& f) {
-        f.w()->show();
-        Fijar("Para", "cliente@destino.test");
-        f.BotonPresionado("Enviar");
+    const QString rlo(QChar(0x202E)), fsi(QChar(0x2068)), pdi(QChar(0x2069)), marca(QChar(0x21B5));
+    const QString cara = QString::fromUtf8("\xF0\x9F\x98\x80");
+    struct Caso {
+        const char* nombre;
+        QString guardado, texto, html;
     };
-    form->EnviarPaginaComprobante("FC", "000100000102A", "1120100002", p.ruta);
-    const auto msgs = Mensajes(1);
-    ASSERT_EQ(msgs.size(), 1);
-    const QString data = msgs[0]["data"].toString();
-    const QString texto = ParteTexto(data), html = Parte(data, "text/html");
-    ASSERT_FALSE(texto.isEmpty());
-    ASSERT_FALSE(html.isEmpty());
-    EXPECT_FALSE(texto.contains(QChar(0x202E)));
-    QString linea;
-    for (const QString& l : texto.split("\r\n"))
-        if (l.startsWith("Sr/s.:")) linea = l;
-    const QStringList campos = linea.split('\t', Qt::SkipEmptyParts);
-    ASSERT_GE(campos.size(), 3) << linea.toStdString();
-    EXPECT_EQ(campos[1], aislado);
-    EXPECT_EQ(campos[2], "1120100002");
-    for (const QString& control : {QString(QChar(0x202E)), QString("&#8238;"), QString("&#x202e;")})
-        EXPECT_FALSE(html.contains(control, Qt::CaseInsensitive)) << control.toStdString();
-    EXPECT_TRUE(html.contains("&#8296;ANAPEREZ 123 SRL&#8297;")) << html.toStdString();
+    const Caso casos[] = {
+        {"control de direccion", "ANA" + rlo + "PEREZ 123 SRL", fsi + "ANAPEREZ 123 SRL" + pdi, "&#8296;ANAPEREZ 123 SRL&#8297;"},
+        {"saltos de linea", "MARTINEZ\n" + rlo + "JORGE\tALBERTO " + cara + QChar(0x2028) + "FIN",
+         fsi + "MARTINEZ" + marca + "JORGE ALBERTO " + cara + marca + "FIN" + pdi,
+         "&#8296;MARTINEZ" + marca + "JORGE\tALBERTO &#128512;" + marca + "FIN&#8297;"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        for (const QString& n : QDir(buzon.path()).entryList({"msg_*.json"})) QFile::remove(buzon.filePath(n));
+        ASSERT_EQ(c().Ejecutar("UPDATE V_MV_CPTE SET NOMBRE = ? WHERE TC = 'FC' AND IDCOMPROBANTE = ?",
+                               {k.guardado, "000100000102A"}),
+                  1);
+        const visor::PaginaEscrita p = visor::EscribirPaginaComprobante(
+            c(), visor::ParametrosPagina{"FC", "0001", "00000102", "A", true, QDate(2026, 3, 7)}, false, dir.path());
+        ASSERT_TRUE(p.escrita);
+        form->mostrarModal = [this](FrmEnviar& f) {
+            f.w()->show();
+            Fijar("Para", "cliente@destino.test");
+            f.BotonPresionado("Enviar");
+        };
+        form->EnviarPaginaComprobante("FC", "000100000102A", "1120100002", p.ruta);
+        const auto msgs = Mensajes(1);
+        ASSERT_EQ(msgs.size(), 1);
+        const QString data = msgs[0]["data"].toString();
+        const QString texto = ParteTexto(data), html = Parte(data, "text/html");
+        ASSERT_FALSE(texto.isEmpty());
+        ASSERT_FALSE(html.isEmpty());
+        EXPECT_FALSE(texto.contains(rlo));
+        QString linea;
+        for (const QString& l : texto.split("\r\n"))
+            if (l.startsWith("Sr/s.:")) linea = l;
+        const QList<CeldaLeida> campos = Celdas(linea);
+        ASSERT_GE(campos.size(), 3) << linea.toStdString();
+        EXPECT_EQ(campos[1].texto, k.texto) << linea.toStdString();
+        EXPECT_EQ(campos[2].texto, "1120100002");
+        for (const QString& control : {rlo, QString("&#8238;"), QString("&#x202e;"), QString(QChar(0x2028)),
+                                       QString("&#8232;")})
+            EXPECT_FALSE(html.contains(control, Qt::CaseInsensitive)) << control.toStdString();
+        EXPECT_TRUE(html.contains(k.html)) << html.toStdString();
+    }
 }
 
 TEST_P(FrmEnviarPrueba, SeleccionMultipleLlegaATodosYSeRegistraConSusDirecciones) {

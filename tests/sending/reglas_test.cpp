@@ -10,6 +10,7 @@
 #include "texto_correo.h"
 #include "whatsapp.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -50,7 +51,105 @@ TEST(ReglasEnvio, TextoGuardadoAisladoEnAmbasPartes) {
     const QString pagina = "<html><body><table><tr><td>Sr/s.:</td><td>ANA&#8238;PEREZ</td><td>1120100002</td></tr></table>"
                            "<p>&#8238;NOTA</p></body></html>";
     const QString fsi(QChar(0x2068)), pdi(QChar(0x2069));
-    EXPECT_EQ(TextoCorreo::TextoPlano(pagina), "Sr/s.:\t" + fsi + "ANAPEREZ" + pdi + "\t1120100002\r\n\r\n" + fsi + "NOTA" + pdi);
+    EXPECT_EQ(TextoCorreo::TextoPlano(pagina), "Sr/s.:  " + fsi + "ANAPEREZ" + pdi + "  1120100002\r\n\r\n" + fsi + "NOTA" + pdi);
+}
+
+// A line break inside a stored text, of any kind (raw or as a reference),
+// reads in both parts of a mail as the screens show it: one mark between the
+// words, the text isolated as before. The page's own line ends (before and
+// after a text, between tags, in preformatted text) and a typed message stay.
+TEST(ReglasEnvio, SaltoDeLineaGuardadoEsUnaMarcaEnAmbasPartes) {
+    const QString marca(QChar(0x21B5)), fsi(QChar(0x2068)), pdi(QChar(0x2069));
+    const QString ls(QChar(0x2028)), ps(QChar(0x2029)), nel(QChar(0x85)), rlo(QChar(0x202E));
+    const QString cara = QString::fromUtf8("\xF0\x9F\x98\x80"); // an emoji: two UTF-16 units
+    struct Caso {
+        const char* nombre;
+        QString html, esperado;
+    };
+    const Caso casos[] = {
+        {"LF", "<td>ALMACEN\nTABO</td>", "<td>ALMACEN" + marca + "TABO</td>"},
+        {"CR LF, una sola marca", "<td>ALMACEN\r\nTABO</td>", "<td>ALMACEN" + marca + "TABO</td>"},
+        {"CR", "<td>A\rB</td>", "<td>A" + marca + "B</td>"},
+        {"VT, FF y NEL", "<td>A\vB\fC" + nel + "D</td>", "<td>A" + marca + "B" + marca + "C" + marca + "D</td>"},
+        {"U+2028 y U+2029", "<td>A" + ls + "B" + ps + "C</td>", "<td>A" + marca + "B" + marca + "C</td>"},
+        {"referencias", "<td>A&#8232;B&#x2029;C&#13;&#10;D&#10;E</td>",
+         "<td>A" + marca + "B" + marca + "C" + marca + "D" + marca + "E</td>"},
+        {"dos saltos, dos marcas", "<td>A\n\nB</td>", "<td>A" + marca + marca + "B</td>"},
+        {"el nombre del aviso", "<td>MARTINEZ\r\n&#8238;JORGE\tALBERTO " + cara + "&#8232;FIN</td>",
+         "<td>&#8296;MARTINEZ" + marca + "JORGE\tALBERTO " + cara + marca + "FIN&#8297;</td>"},
+        {"saltos de la pagina alrededor del texto", "<tr>\r\n<td>\r\n  ANA\r\n</td>\n</tr>",
+         "<tr>\r\n<td>\r\n  ANA\r\n</td>\n</tr>"},
+        {"texto preformateado", "<pre>uno\ndos</pre><td>a\nb</td>", "<pre>uno\ndos</pre><td>a" + marca + "b</td>"},
+        {"atributos y comentarios", "<p title=\"a\nb\"><!-- a\nb -->x</p>", "<p title=\"a\nb\"><!-- a\nb -->x</p>"},
+        {"sin saltos", "<td>PEREZ &amp; HIJOS</td>", "<td>PEREZ &amp; HIJOS</td>"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        EXPECT_EQ(TextoCorreo::AislarHtml(k.html), k.esperado);
+    }
+    // The plain part reads the name as the list shows it: one mark at each
+    // break, the tab a blank, isolated.
+    const QString nombre = "MARTINEZ\n" + rlo + "JORGE\tALBERTO " + cara + ls + "FIN";
+    auto pagina = [](const QString& n, const QString& nota) {
+        return "<html><body><table><tr><td>Sr/s.:</td><td>" + n + "</td><td>1120100002</td></tr></table><p>" + nota +
+               "</p></body></html>";
+    };
+    const QString leido = fsi + "MARTINEZ" + marca + "JORGE ALBERTO " + cara + marca + "FIN" + pdi;
+    EXPECT_EQ(TextoCorreo::TextoPlano(pagina(nombre, "NOTA\r\nFINAL")),
+              "Sr/s.:  " + leido + "  1120100002\r\n\r\nNOTA" + marca + "FINAL");
+    // A page's stored breaks are marked before its parts are made; a typed
+    // message keeps the operator's own line breaks.
+    EXPECT_EQ(TextoCorreo::MarcarSaltos(pagina(nombre, "NOTA\r\nFINAL")),
+              pagina("MARTINEZ" + marca + rlo + "JORGE\tALBERTO " + cara + marca + "FIN", "NOTA" + marca + "FINAL"));
+    EXPECT_EQ(TextoCorreo::MarcarSaltos("Hola\r\nChau" + ls), "Hola\r\nChau" + ls);
+}
+
+// The plain part lays a table out with spaces: each value starts at its
+// caption's column, whatever the lengths (the longest captions, 13-digit
+// amounts, an empty cell, a value longer than its caption, a cell spanning
+// columns, a name with isolates and an emoji before a value); the last value
+// of a row may run on, and no row ends in blanks.
+TEST(ReglasEnvio, TextoPlanoPoneCadaValorBajoSuTitulo) {
+    const QString fsi(QChar(0x2068)), pdi(QChar(0x2069));
+    const QString cara = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString pagina =
+        "<html><body><table>"
+        "<tr><td>SUBTOTAL:</td><td>DESCUENTOS:</td><td>IMPUESTOS:</td><td>IVA:</td><td>IVA RECARGO:</td>"
+        "<td>TOTAL DOLARES ESTADOUNIDENSES</td></tr>"
+        "<tr><td>9.999.999.999.999,99</td><td>1 (10,5) % 1.234.567.890.123,45 $</td><td>0,00</td>"
+        "<td>21% 2.099.999.999.999,99</td><td></td><td>12.099.999.999.999,98</td></tr>"
+        "<tr><td></td><td></td><td></td><td>10,5% 1,00</td><td></td><td></td></tr>"
+        "<tr><td colspan=3>UNA NOTA QUE OCUPA TRES COLUMNAS Y SIGUE</td><td>x</td></tr>"
+        "<tr><td>ANA&#8238;" + cara + "</td><td>5</td></tr>"
+        "</table></body></html>";
+    const QStringList lineas = TextoCorreo::TextoPlano(pagina).split("\r\n");
+    ASSERT_EQ(lineas.size(), 5) << lineas.join('\n').toStdString();
+    // The captions' columns, read where each starts.
+    QList<qsizetype> columnas;
+    static const QRegularExpression celda(R"(\S+(?: \S+)*)");
+    for (auto it = celda.globalMatch(lineas[0]); it.hasNext();) columnas << it.next().capturedStart();
+    ASSERT_EQ(columnas.size(), 6) << lineas[0].toStdString();
+    auto valores = [&](const QString& linea) {
+        QList<std::pair<qsizetype, QString>> r;
+        for (auto it = celda.globalMatch(linea); it.hasNext();) {
+            const auto m = it.next();
+            r << std::pair{m.capturedStart(), m.captured()};
+        }
+        return r;
+    };
+    const QList<std::pair<qsizetype, QString>> fila1{{columnas[0], "9.999.999.999.999,99"},
+                                                     {columnas[1], "1 (10,5) % 1.234.567.890.123,45 $"},
+                                                     {columnas[2], "0,00"},
+                                                     {columnas[3], "21% 2.099.999.999.999,99"},
+                                                     {columnas[5], "12.099.999.999.999,98"}};
+    EXPECT_EQ(valores(lineas[1]), fila1) << lineas[1].toStdString();
+    EXPECT_EQ(valores(lineas[2]), (QList<std::pair<qsizetype, QString>>{{columnas[3], "10,5% 1,00"}}));
+    EXPECT_EQ(valores(lineas[3]),
+              (QList<std::pair<qsizetype, QString>>{{0, "UNA NOTA QUE OCUPA TRES COLUMNAS Y SIGUE"}, {columnas[3], "x"}}));
+    // Isolates take no column and the emoji two: the value after the name
+    // starts where "DESCUENTOS:" does on a terminal.
+    EXPECT_EQ(lineas[4], fsi + "ANA" + cara + pdi + QString(columnas[1] - 5, u' ') + "5");
+    for (const QString& l : lineas) EXPECT_FALSE(l.endsWith(' ') || l.contains('\t')) << l.toStdString();
 }
 
 TEST(ReglasEnvio, CodificacionDeUrlYNombreDeArchivo) {
