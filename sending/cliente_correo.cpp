@@ -4,19 +4,17 @@
 #include "curl_comun.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QUuid>
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 
 namespace {
 
-struct LiberarMime {
-    void operator()(curl_mime* m) const { curl_mime_free(m); }
-};
 struct LiberarLista {
     void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
@@ -37,6 +35,59 @@ QString SinSaltos(QString t) {
     t.replace('\r', ' ');
     t.replace('\n', ' ');
     return t;
+}
+
+// A MIME boundary: "=_" never occurs in quoted-printable or base64 text.
+QByteArray Frontera() { return "=_Rendalia_" + QUuid::createUuid().toRfc4122().toHex(); }
+
+// Quoted-printable (RFC 2045): printable ASCII as it is, everything else as
+// "=XX", a blank ending a line as a code, every line break as CR LF, lines of
+// at most 76 characters with soft breaks ("=" CR LF).
+QByteArray QuotedPrintable(const QByteArray& datos) {
+    QByteArray r;
+    r.reserve(datos.size() + datos.size() / 8);
+    qsizetype columna = 0;
+    for (qsizetype i = 0; i < datos.size(); ++i) {
+        const auto c = static_cast<unsigned char>(datos[i]);
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < datos.size() && datos[i + 1] == '\n') ++i;
+            r += "\r\n";
+            columna = 0;
+            continue;
+        }
+        const bool alFinal = i + 1 == datos.size() || datos[i + 1] == '\r' || datos[i + 1] == '\n';
+        const bool literal = (c >= 33 && c <= 126 && c != '=') || ((c == ' ' || c == '\t') && !alFinal);
+        const QByteArray trozo =
+            literal ? QByteArray(1, char(c)) : "=" + QByteArray::number(c, 16).toUpper().rightJustified(2, '0');
+        if (columna + trozo.size() > 75) {
+            r += "=\r\n";
+            columna = 0;
+        }
+        r += trozo;
+        columna += trozo.size();
+    }
+    return r;
+}
+
+// The message as curl reads it, on the transfer's thread. Asked for more once
+// all of it was taken: every byte given before has been written to the
+// connection, and the end of data goes right after.
+struct Lectura {
+    const QByteArray* datos;
+    qsizetype hecho;
+    std::atomic<bool>* fin;
+};
+size_t Leer(char* destino, size_t tam, size_t n, void* usuario) {
+    auto* l = static_cast<Lectura*>(usuario);
+    const qsizetype resta = l->datos->size() - l->hecho;
+    if (resta <= 0) {
+        *l->fin = true;
+        return 0;
+    }
+    const size_t parte = std::min(static_cast<size_t>(resta), tam * n);
+    std::memcpy(destino, l->datos->constData() + l->hecho, parte);
+    l->hecho += static_cast<qsizetype>(parte);
+    return parte;
 }
 
 qint64 AhoraMs() {
@@ -120,6 +171,8 @@ Aviso AvisoDeError(const ErrorApp& e) {
     case ClaveIncorrecta:
         return {QString::fromUtf8("La dirección de correo y/o la contraseña\r\nno son correctas."),
                 QString::fromUtf8(" No se envió el correo ")};
+    case Incierto:
+        return {e.descripcion, QString::fromUtf8("Envío sin confirmar")};
     default:
         return {e.descripcion, QString::fromUtf8(" No se envió el correo. ")};
     }
@@ -129,32 +182,23 @@ Aviso AvisoDeError(const ErrorApp& e) {
 
 QString ClienteCorreo::Servidor() const { return QString("%1:%2").arg(servidor_).arg(puerto_); }
 
-void ClienteCorreo::Fallo(int codigoCurl, const QString& contexto, long respuestaServidor, qint64 silencioMs) {
-    const auto r = static_cast<CURLcode>(codigoCurl);
+ErrorApp ClienteCorreo::ErrorRegistrado() const {
+    ErrorApp e = error_;
+    if (!textoCurl_.isEmpty()) e.descripcion += " [" + textoCurl_ + "]";
+    return e;
+}
+
+void ClienteCorreo::Fallo(const Desenlace& d) {
+    const auto r = static_cast<CURLcode>(d.codigoCurl);
     const Dialogo& dialogo = escucha_.dialogo;
     error_ = ErrorApp{};
     error_.origen = "ClienteCorreo";
-    const QString detalle = contexto.isEmpty() ? QString::fromUtf8(curl_easy_strerror(r)) : contexto;
-    // Reached, then silent: the server, not the connection, is what failed;
-    // the seconds told are the ones that passed since it last spoke.
-    if (silencioMs >= 0) {
-        error_.numero = ErrorCorreo::NoResponde;
-        error_.descripcion = QString::fromUtf8("El servidor de correo %1 no responde: pasaron %2 segundos sin respuesta "
-                                               "y no confirmó el envío. ")
-                                 .arg(Servidor())
-                                 .arg(silencioMs / 1000) +
-                             detalle;
-        return;
-    }
-    if (r == CURLE_ABORTED_BY_CALLBACK) {
-        error_.numero = ErrorCorreo::Cancelado;
-        error_.descripcion = QString::fromUtf8("Se canceló el envío del correo.");
-        return;
-    }
-    if (respuestaServidor >= 400 && r != CURLE_LOGIN_DENIED) {
+    // curl's own words (English) go to the error log, never to the operator.
+    textoCurl_ = d.textoCurl.isEmpty() ? QString::fromUtf8(curl_easy_strerror(r)) : d.textoCurl;
+    // The server answered the message (or a command before it) with a refusal.
+    if (d.respuesta >= 400 && r != CURLE_LOGIN_DENIED && r != CURLE_ABORTED_BY_CALLBACK && !d.callado) {
         error_.numero = ErrorCorreo::Rechazado;
-        // The server's own reply names the reason better than curl's summary.
-        const QString dice = dialogo.rechazo.isEmpty() ? detalle : dialogo.rechazo;
+        const QString dice = dialogo.rechazo;
         const QString& direccion = dialogo.direccionRechazada;
         if (dialogo.comandoRechazado == "RCPT" && !direccion.isEmpty()) {
             rechazado_ = direccion;
@@ -162,28 +206,52 @@ void ClienteCorreo::Fallo(int codigoCurl, const QString& contexto, long respuest
         } else if (dialogo.comandoRechazado == "MAIL" && !direccion.isEmpty()) {
             error_.descripcion = QString::fromUtf8("El servidor de correo rechazó al remitente %1: %2").arg(direccion, dice);
         } else {
-            error_.descripcion = detalle;
+            error_.descripcion = QString::fromUtf8("El servidor de correo %1 rechazó el mensaje").arg(Servidor()) +
+                                 (dice.isEmpty() ? QString(".") : ": " + dice);
         }
         return;
     }
-    // The operator reads the reason in Spanish first, with the server it was
-    // about, then curl's own text.
+    // Once the message's end went out, silence, a Cancel or a cut link says
+    // nothing of whether it arrived.
+    if (d.finEnviado) {
+        error_.numero = ErrorCorreo::Incierto;
+        error_.descripcion = QString::fromUtf8("No se sabe si el correo llegó a %1: el servidor %2 no respondió después "
+                                               "de recibirlo. Revise antes de volver a enviarlo.")
+                                 .arg(destinatarios_.join(", "), Servidor());
+        return;
+    }
+    // Reached, then silent: the server, not the connection, is what failed;
+    // the seconds told are the ones that passed since the step began.
+    if (d.callado) {
+        error_.numero = ErrorCorreo::NoResponde;
+        error_.descripcion = QString::fromUtf8("El servidor de correo %1 no responde: pasaron %2 segundos desde que empezó "
+                                               "el envío y no lo confirmó. Esperaba %3")
+                                 .arg(Servidor())
+                                 .arg(d.pasadosMs / 1000)
+                                 .arg(LoQueEsperaba(dialogo));
+        return;
+    }
+    if (r == CURLE_ABORTED_BY_CALLBACK) {
+        error_.numero = ErrorCorreo::Cancelado;
+        error_.descripcion = QString::fromUtf8("Se canceló el envío del correo.");
+        return;
+    }
     switch (r) {
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
     case CURLE_COULDNT_CONNECT:
     case CURLE_OPERATION_TIMEDOUT:
         error_.numero = ErrorCorreo::SinConexion;
-        error_.descripcion = QString::fromUtf8("No se pudo conectar con el servidor de correo %1: ").arg(Servidor()) + detalle;
+        error_.descripcion = QString::fromUtf8("No se pudo conectar con el servidor de correo %1.").arg(Servidor());
         break;
     case CURLE_LOGIN_DENIED:
         error_.numero = ErrorCorreo::ClaveIncorrecta;
         error_.descripcion =
-            QString::fromUtf8("El servidor de correo %1 no aceptó el usuario y la contraseña: ").arg(Servidor()) + detalle;
+            QString::fromUtf8("El servidor de correo %1 no aceptó el usuario y la contraseña.").arg(Servidor());
         break;
     case CURLE_URL_MALFORMAT:
         error_.numero = ErrorCorreo::FaltanDatos;
-        error_.descripcion = detalle;
+        error_.descripcion = QString::fromUtf8("Los datos del servidor de correo %1 no son válidos.").arg(Servidor());
         break;
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
@@ -192,21 +260,29 @@ void ClienteCorreo::Fallo(int codigoCurl, const QString& contexto, long respuest
     case CURLE_WEIRD_SERVER_REPLY:
         error_.numero = ErrorCorreo::Transporte;
         error_.descripcion =
-            QString::fromUtf8("Se cortó la conexión con el servidor de correo %1 y el mensaje no llegó: ").arg(Servidor()) +
-            detalle;
+            QString::fromUtf8("Se cortó la conexión con el servidor de correo %1 y el mensaje no llegó.").arg(Servidor());
+        break;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+        error_.numero = ErrorCorreo::Transporte;
+        error_.descripcion = QString::fromUtf8("El servidor de correo %1 no ofrece una conexión segura válida: su "
+                                               "certificado no es de confianza o no es el de ese servidor.")
+                                 .arg(Servidor());
         break;
     default:
         error_.numero = ErrorCorreo::Transporte;
         error_.descripcion =
-            (CurlComun::EsFalloTls(r) ? QString::fromUtf8("El servidor de correo %1 no ofrece una conexión segura válida: ")
-                                      : QString::fromUtf8("El servidor de correo %1 no completó el envío: "))
-                .arg(Servidor()) +
-            detalle;
+            (CurlComun::EsFalloTls(r) ? QString::fromUtf8("El servidor de correo %1 no ofrece una conexión segura válida.")
+                                      : QString::fromUtf8("El servidor de correo %1 no completó el envío."))
+                .arg(Servidor());
     }
 }
 
 bool ClienteCorreo::Conectar(const QString& servidor, const QString& usuario, const QString& clave, int puerto) {
     conectado_ = false;
+    textoCurl_.clear();
     servidor_ = servidor.trimmed();
     usuario_ = usuario.trimmed();
     clave_ = clave;
@@ -230,15 +306,16 @@ bool ClienteCorreo::Ejecutar(CurlComun::Manejador& h, const char* errores, const
     // for their whole time-out in one call (the answer to the message's end,
     // then the QUIT), which would hold the window and say half the time.
     const qint64 espera = qint64(std::max(1, SegundosEspera)) * 1000;
-    escucha_.ultimaSenalMs = AhoraMs();
-    qint64 silencio = -1;
+    const qint64 inicio = AhoraMs();
+    escucha_.ultimaSenalMs = inicio;
+    bool callado = false;
     const auto entreTanto = [&](const CurlComun::Avance& a) {
-        const qint64 callado = AhoraMs() - escucha_.ultimaSenalMs;
-        if (a.conectado && callado >= espera) {
-            silencio = callado;
+        if (a.conectado && AhoraMs() - escucha_.ultimaSenalMs >= espera) {
+            callado = true;
             return false;
         }
         if (!EntreTanto) return true;
+        if (escucha_.finDelMensaje) return EntreTanto(QString::fromUtf8("Esperando que el servidor confirme el correo"));
         return EntreTanto(a.enviados > 0 ? paso + QString(" (%1 KB)").arg((a.enviados + 1023) / 1024) : paso);
     };
     long respuesta = 0;
@@ -251,14 +328,17 @@ bool ClienteCorreo::Ejecutar(CurlComun::Manejador& h, const char* errores, const
         h.reset();
     });
     if (r == CURLE_OK) return true;
-    const bool conectado = conexion > 0 || !escucha_.dialogo.respuesta.isEmpty();
-    if (silencio >= 0) {
-        Fallo(r, QString::fromUtf8("Esperaba ") + LoQueEsperaba(escucha_.dialogo), respuesta, silencio);
-    } else {
-        // curl's own time-out, once reached: silent as well.
-        const bool callado = r == CURLE_OPERATION_TIMEDOUT && conectado;
-        Fallo(r, QString::fromUtf8(errores), respuesta, callado ? AhoraMs() - escucha_.ultimaSenalMs : -1);
-    }
+    Desenlace d;
+    d.codigoCurl = r;
+    d.textoCurl = QString::fromUtf8(errores);
+    d.respuesta = respuesta;
+    d.pasadosMs = AhoraMs() - inicio;
+    d.finEnviado = escucha_.finDelMensaje;
+    // Our own count of the silence, or curl's time-out once the server was
+    // reached: silent as well.
+    const bool alcanzado = conexion > 0 || !escucha_.dialogo.respuesta.isEmpty();
+    d.callado = callado || (r == CURLE_OPERATION_TIMEDOUT && alcanzado);
+    Fallo(d);
     return false;
 }
 
@@ -298,11 +378,15 @@ bool ClienteCorreo::Adjuntar(const QString& ruta) {
 void ClienteCorreo::PrepararServidor(void* curl, char* errores) {
     CURL* h = static_cast<CURL*>(curl);
     escucha_.dialogo = Dialogo{};
+    escucha_.finDelMensaje = false;
     rechazado_.clear();
-    // A server never reached is given up after the wait. One reached and then
-    // silent (no answer to a command, no byte of the message taken, no answer
-    // after it) is given up by Ejecutar's own count; curl's time-outs stay
-    // behind it only as a last resort.
+    textoCurl_.clear();
+    // A server never reached, or one that has not greeted, answered EHLO and
+    // taken the login within the wait (counted from the start: a server that
+    // dribbles never ends it), is given up after the wait. One reached and
+    // then silent (no answer to a command, no byte of the message taken, no
+    // answer after it) is given up by Ejecutar's own count; curl's other
+    // time-outs stay behind it only as a last resort.
     const long espera = std::max(1, SegundosEspera);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, espera);
     curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, 2 * espera);
@@ -328,6 +412,59 @@ void ClienteCorreo::PrepararServidor(void* curl, char* errores) {
     }
 }
 
+bool ClienteCorreo::ArmarMensaje(QByteArray& m) {
+    const QString remitente = DireccionPura(Remitente);
+    const QByteArray mixto = Frontera(), alternativo = Frontera();
+    m.clear();
+    auto linea = [&m](const QByteArray& l) { m += l + "\r\n"; };
+    linea("Date: " + QLocale::c().toString(QDateTime::currentDateTimeUtc(), "ddd, dd MMM yyyy HH:mm:ss").toLatin1() +
+          " +0000");
+    linea("From: <" + remitente.toUtf8() + ">");
+    linea("To: " + destinatarios_.join(", ").toUtf8());
+    if (!ResponderA.trimmed().isEmpty()) linea("Reply-To: " + EncabezadoCodificado(ResponderA.trimmed()));
+    linea("Subject: " + EncabezadoCodificado(Motivo));
+    const QString dominio = remitente.section('@', 1).isEmpty() ? "localhost" : remitente.section('@', 1);
+    linea("Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + "@" + dominio.toUtf8() + ">");
+    linea("MIME-Version: 1.0");
+    // The boundary on a folded line of its own: no line passes 76 characters.
+    linea("Content-Type: multipart/mixed;");
+    linea(" boundary=\"" + mixto + "\"");
+    linea("");
+    linea("--" + mixto);
+    linea("Content-Type: multipart/alternative;");
+    linea(" boundary=\"" + alternativo + "\"");
+    linea("Content-Disposition: inline");
+    linea("");
+    auto texto = [&](const char* tipo, const QString& cuerpo) {
+        linea("--" + alternativo);
+        linea(QByteArray("Content-Type: ") + tipo + "; charset=utf-8");
+        linea("Content-Transfer-Encoding: quoted-printable");
+        linea("");
+        linea(QuotedPrintable(cuerpo.toUtf8()));
+    };
+    texto("text/plain", MensajeTexto);
+    if (!MensajeHTML.isEmpty()) texto("text/html", MensajeHTML);
+    linea("--" + alternativo + "--");
+    for (const QString& a : adjuntos_) {
+        QFile f(a);
+        if (!f.open(QIODevice::ReadOnly)) {
+            error_ = ErrorApp{ErrorCorreo::FaltanDatos, "No se puede adjuntar: " + a, "ClienteCorreo"};
+            return false;
+        }
+        QString nombre = SinSaltos(QFileInfo(a).fileName());
+        nombre.replace('\\', "\\\\").replace('"', "\\\"");
+        linea("--" + mixto);
+        linea("Content-Type: application/octet-stream");
+        linea("Content-Disposition: attachment; filename=\"" + nombre.toUtf8() + "\"");
+        linea("Content-Transfer-Encoding: base64");
+        linea("");
+        const QByteArray b64 = f.readAll().toBase64();
+        for (qsizetype i = 0; i < b64.size(); i += 76) linea(b64.mid(i, 76));
+    }
+    linea("--" + mixto + "--");
+    return true;
+}
+
 bool ClienteCorreo::Enviar() {
     if (!creado_ || destinatarios_.isEmpty()) {
         error_ = ErrorApp{ErrorCorreo::FaltanDatos, "El correo no tiene destinatarios", "ClienteCorreo"};
@@ -340,58 +477,26 @@ bool ClienteCorreo::Enviar() {
                           "ClienteCorreo"};
         return false;
     }
+    textoCurl_.clear();
+    QByteArray mensaje;
+    if (!ArmarMensaje(mensaje)) return false;
     auto h = CurlComun::Nuevo();
     if (!h) return false;
     char buffer[CURL_ERROR_SIZE] = {0};
     PrepararServidor(h.get(), buffer);
 
-    const QString remitente = DireccionPura(Remitente);
-    const QByteArray from = ("<" + remitente + ">").toUtf8();
+    const QByteArray from = ("<" + DireccionPura(Remitente) + ">").toUtf8();
     curl_easy_setopt(h.get(), CURLOPT_MAIL_FROM, from.constData());
     curl_slist* rcpt = nullptr;
     for (const QString& d : destinatarios_) rcpt = curl_slist_append(rcpt, ("<" + d + ">").toUtf8().constData());
     std::unique_ptr<curl_slist, LiberarLista> rcptGuard(rcpt);
     curl_easy_setopt(h.get(), CURLOPT_MAIL_RCPT, rcpt);
-
-    curl_slist* cab = nullptr;
-    auto agregar = [&cab](const QByteArray& linea) { cab = curl_slist_append(cab, linea.constData()); };
-    agregar("Date: " + QLocale::c().toString(QDateTime::currentDateTimeUtc(), "ddd, dd MMM yyyy HH:mm:ss").toLatin1() +
-            " +0000");
-    agregar("From: <" + remitente.toUtf8() + ">");
-    agregar("To: " + destinatarios_.join(", ").toUtf8());
-    if (!ResponderA.trimmed().isEmpty()) agregar("Reply-To: " + EncabezadoCodificado(ResponderA.trimmed()));
-    agregar("Subject: " + EncabezadoCodificado(Motivo));
-    const QString dominio = remitente.section('@', 1).isEmpty() ? "localhost" : remitente.section('@', 1);
-    agregar("Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + "@" + dominio.toUtf8() + ">");
-    std::unique_ptr<curl_slist, LiberarLista> cabGuard(cab);
-    curl_easy_setopt(h.get(), CURLOPT_HTTPHEADER, cab);
-
-    std::unique_ptr<curl_mime, LiberarMime> mime(curl_mime_init(h.get()));
-    curl_mime* alternativa = curl_mime_init(h.get());
-    const QByteArray texto = MensajeTexto.toUtf8(), html = MensajeHTML.toUtf8();
-    curl_mimepart* p = curl_mime_addpart(alternativa);
-    curl_mime_data(p, texto.constData(), static_cast<size_t>(texto.size()));
-    curl_mime_type(p, "text/plain; charset=utf-8");
-    curl_mime_encoder(p, "quoted-printable");
-    if (!MensajeHTML.isEmpty()) {
-        p = curl_mime_addpart(alternativa);
-        curl_mime_data(p, html.constData(), static_cast<size_t>(html.size()));
-        curl_mime_type(p, "text/html; charset=utf-8");
-        curl_mime_encoder(p, "quoted-printable");
-    }
-    p = curl_mime_addpart(mime.get());
-    curl_mime_subparts(p, alternativa); // the root owns it from here
-    curl_mime_type(p, "multipart/alternative");
-    curl_slist* inline_ = curl_slist_append(nullptr, "Content-Disposition: inline");
-    curl_mime_headers(p, inline_, 1);
-    for (const QString& a : adjuntos_) {
-        p = curl_mime_addpart(mime.get());
-        curl_mime_filedata(p, a.toLocal8Bit().constData());
-        curl_mime_filename(p, QFileInfo(a).fileName().toUtf8().constData());
-        curl_mime_type(p, "application/octet-stream");
-        curl_mime_encoder(p, "base64");
-    }
-    curl_easy_setopt(h.get(), CURLOPT_MIMEPOST, mime.get());
-
+    // The message is read from here, so the moment its last byte was taken
+    // (curl then sends the end of data at once) is known; its size is not
+    // given, so curl reads it to the end.
+    Lectura lectura{&mensaje, 0, &escucha_.finDelMensaje};
+    curl_easy_setopt(h.get(), CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(h.get(), CURLOPT_READFUNCTION, Leer);
+    curl_easy_setopt(h.get(), CURLOPT_READDATA, &lectura);
     return Ejecutar(h, buffer, "Enviando el correo");
 }

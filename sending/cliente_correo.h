@@ -31,8 +31,13 @@ constexpr int Rechazado = static_cast<int>(0x8004020F);
 // The server took the connection and then stopped answering for longer than
 // the wait: reachable, so never told as "no connection".
 constexpr int NoResponde = static_cast<int>(0x80040218);
-// The operator cancelled the send while it ran.
+// The operator cancelled the send while it ran, before the message's end
+// went out: nothing was sent.
 constexpr int Cancelado = static_cast<int>(0x80040219);
+// The message's end went out ("\r\n.\r\n") and no answer came back: the
+// server may have taken it (silence, a Cancel, a cut link). Neither sent nor
+// failed: the operator checks before sending it again.
+constexpr int Incierto = static_cast<int>(0x8004021A);
 
 // What the operator is told of an error of the component: text and title.
 struct Aviso {
@@ -64,18 +69,27 @@ public:
     // How long the server may stay silent (no connection made, no reply to a
     // command, no byte of the message taken, no answer after it) before the
     // send is given up: setting CORREO_SEGUNDOS_SIN_RESPUESTA, 60 by default.
-    // The message then says how many seconds really passed.
+    // The message then says how many seconds passed since the step (the
+    // check, the send) began: never fewer than the wait.
     int SegundosEspera = 60;
     // Called on the calling thread many times a second while Conectar and
     // Enviar talk to the server (on a thread of their own), with a line that
     // says what they are doing; false cancels the send at once (error
-    // Cancelado). Unset: the calls simply wait.
+    // Cancelado; Incierto once the message's end went out, see
+    // FinDelMensajeEnviado). Unset: the calls simply wait.
     std::function<bool(const QString& estado)> EntreTanto;
     // The port that speaks TLS from the first byte (setting
     // CORREO_PUERTO_TLS_IMPLICITO, default 465); every other port must STARTTLS.
     int PuertoTlsImplicito = 465;
 
+    // The last error in the operator's words (Spanish, naming the server).
     const ErrorApp& UltimoError() const { return error_; }
+    // The same as the error log keeps it: those words, then curl's own text
+    // (English) in brackets when there is one.
+    ErrorApp ErrorRegistrado() const;
+    // Whether the running (or last) Enviar gave the server the message's end:
+    // from then on its fate is the server's answer. Safe from any thread.
+    bool FinDelMensajeEnviado() const { return escucha_.finDelMensaje; }
     QStringList Destinatarios() const { return destinatarios_; }
     // The address the server refused in the last Enviar (empty: none).
     QString DestinatarioRechazado() const { return rechazado_; }
@@ -86,11 +100,24 @@ public:
     static QString DireccionPura(const QString& texto);
 
 private:
-    // respuestaServidor: the server's last reply code (0: none); 4xx/5xx to
-    // the message itself is a refusal. silencioMs: how long the server, once
-    // reached, had been silent when the send gave it up (-1: not given up for
-    // silence; a time-out before it was reached is no connection).
-    void Fallo(int codigoCurl, const QString& contexto, long respuestaServidor = 0, qint64 silencioMs = -1);
+    // The whole message as it goes after DATA: headers, the text and HTML
+    // alternatives (quoted-printable) and the attachments (base64). False,
+    // with the reason in error_, when an attachment cannot be read.
+    bool ArmarMensaje(QByteArray& mensaje);
+    // How a transfer ended, for Fallo. respuesta: the server's last reply
+    // code (0: none); 4xx/5xx to the message itself is a refusal. callado:
+    // the server, once reached, stayed silent until the wait ran out (ours
+    // or curl's). pasadosMs: since the step began. finEnviado: the message's
+    // end had gone out.
+    struct Desenlace {
+        int codigoCurl = 0;
+        QString textoCurl;
+        long respuesta = 0;
+        bool callado = false;
+        qint64 pasadosMs = 0;
+        bool finEnviado = false;
+    };
+    void Fallo(const Desenlace& d);
     // Runs a prepared handle through EntreTanto and frees it; the reason of a
     // failure in error_.
     bool Ejecutar(CurlComun::Manejador& h, const char* errores, const QString& paso);
@@ -103,6 +130,7 @@ private:
     bool conectado_ = false, creado_ = false;
     QStringList destinatarios_, adjuntos_;
     QString rechazado_;
+    QString textoCurl_;
 public:
     // What the SMTP dialogue said, seen through curl's trace: the command
     // being answered, its address (MAIL, RCPT), the server's last reply line,
@@ -114,10 +142,12 @@ public:
     };
 
     // What the transfer's thread leaves for the waiting one: the dialogue,
-    // and when the server last spoke or took a byte of the message.
+    // when the server last spoke or took a byte of the message, and whether
+    // the message was read to its end (curl then sends its end at once).
     struct Escucha {
         Dialogo dialogo;
         std::atomic<qint64> ultimaSenalMs{0};
+        std::atomic<bool> finDelMensaje{false};
     };
 
 private:

@@ -21,8 +21,10 @@ QString TelefonoRegistrado(const QString& telefono) {
     return Utilidades::LimpiarTexto(t);
 }
 
-void RegistrarEnvio(ConexionDatos& c, const DatosRegistroEnvio& d, bool hayError, const QString& textoError,
-                    const QString& codigoActivador, bool esWhatsapp) {
+namespace {
+
+void Insertar(ConexionDatos& c, const DatosRegistroEnvio& d, bool esWhatsapp, const QString& codigoActivador,
+              const QString& estado) {
     const QVariantList valores{
         esWhatsapp ? d.usuario : d.de,
         esWhatsapp ? TelefonoRegistrado(d.paraWhatsapp) : d.para,
@@ -34,7 +36,7 @@ void RegistrarEnvio(ConexionDatos& c, const DatosRegistroEnvio& d, bool hayError
         d.usuario,
         d.tc,
         d.idComprobante,
-        Estado(hayError, textoError, codigoActivador, esWhatsapp),
+        estado,
         d.cuenta,
         esWhatsapp ? QStringLiteral("Whatsapp") : d.cuentaEmail,
         QStringLiteral("E")};
@@ -43,6 +45,17 @@ void RegistrarEnvio(ConexionDatos& c, const DatosRegistroEnvio& d, bool hayError
                    "TC, IDCOMPROBANTE, STATUS, CUENTA, CUENTAEMAIL, TIPO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                    valores);
     });
+}
+
+} // namespace
+
+void RegistrarEnvio(ConexionDatos& c, const DatosRegistroEnvio& d, bool hayError, const QString& textoError,
+                    const QString& codigoActivador, bool esWhatsapp) {
+    Insertar(c, d, esWhatsapp, codigoActivador, Estado(hayError, textoError, codigoActivador, esWhatsapp));
+}
+
+void RegistrarSinConfirmar(ConexionDatos& c, const DatosRegistroEnvio& d, const QString& texto) {
+    Insertar(c, d, false, QString(), kSinConfirmar + texto);
 }
 
 void ActualizaContestado(ConexionDatos& c, const QString& usuario, const QString& uidl, const QString&) {

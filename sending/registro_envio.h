@@ -26,6 +26,12 @@ QString TelefonoRegistrado(const QString& telefono);
 void RegistrarEnvio(ConexionDatos& c, const DatosRegistroEnvio& d, bool hayError, const QString& textoError = QString(),
                     const QString& codigoActivador = QString(), bool esWhatsapp = false);
 
+// The status of a mail whose end reached the server and got no answer (a
+// silence, a Cancel or a cut link after it): neither "OK" nor a failure.
+inline const QString kSinConfirmar = QStringLiteral("SIN CONFIRMAR: ");
+// Appends the e-mail row of such a send: status kSinConfirmar + texto.
+void RegistrarSinConfirmar(ConexionDatos& c, const DatosRegistroEnvio& d, const QString& texto);
+
 // Marks the rows of a UIDL as answered by a user; blank UIDL: nothing.
 void ActualizaContestado(ConexionDatos& c, const QString& usuario, const QString& uidl, const QString& cuentaEmail);
 

@@ -433,7 +433,7 @@ QString FrmEnviar::ParaRegistrado() const {
     return para;
 }
 
-void FrmEnviar::RegistrarEnvio(bool hayError, const QString& textoError, const QString& codigoActivador, bool esWhatsapp) {
+DatosRegistroEnvio FrmEnviar::DatosRegistro() const {
     DatosRegistroEnvio d;
     d.de = Campo("De");
     d.para = ParaRegistrado();
@@ -447,7 +447,11 @@ void FrmEnviar::RegistrarEnvio(bool hayError, const QString& textoError, const Q
     d.idComprobante = IdComprobante;
     d.cuenta = Cuenta;
     d.cuentaEmail = cuenta.UsuarioCorreo;
-    RegistroEnvio::RegistrarEnvio(c_, d, hayError, textoError, codigoActivador, esWhatsapp);
+    return d;
+}
+
+void FrmEnviar::RegistrarEnvio(bool hayError, const QString& textoError, const QString& codigoActivador, bool esWhatsapp) {
+    RegistroEnvio::RegistrarEnvio(c_, DatosRegistro(), hayError, textoError, codigoActivador, esWhatsapp);
 }
 
 // ------------------------------------------------------------ automatic mail

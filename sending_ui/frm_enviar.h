@@ -38,6 +38,7 @@ class QToolBar;
 class QImage;
 
 class VentanaEnviar;
+struct DatosRegistroEnvio;
 
 // What a look-up gave back.
 struct EleccionConsulta {
@@ -143,8 +144,12 @@ private:
     void EnvioCorrecto();
     void EnvioFallido();
     void EnvioError(const QString& razon);
+    // The message's end reached the server and no answer came: the operator
+    // is told so (unless silent) and the row says it is unconfirmed.
+    void EnvioSinConfirmar(const QString& texto);
     void CierreEnvio();
     QString ParaRegistrado() const;
+    DatosRegistroEnvio DatosRegistro() const;
     void GeneraThumb(const QString& tmp, const QString& id);
 
     ConexionDatos& c_;

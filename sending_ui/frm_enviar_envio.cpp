@@ -80,6 +80,18 @@ void FrmEnviar::EnvioError(const QString& razon) {
     RegistrarEnvio(true, razon);
 }
 
+void FrmEnviar::EnvioSinConfirmar(const QString& texto) {
+    // Told in every mode but the silent one, whether the form was shown or
+    // not: the operator checks before sending it again.
+    if (!pSilencioso) MsgBox(texto, Estilo::Exclamacion, QString::fromUtf8("Envío sin confirmar"));
+    if (ventana_) {
+        ventana_->lblProgress->clear();
+        QApplication::restoreOverrideCursor();
+        ventana_->cmdSend->setEnabled(true);
+    }
+    RegistroEnvio::RegistrarSinConfirmar(c_, DatosRegistro(), texto);
+}
+
 // ------------------------------------------------------------ send
 
 void FrmEnviar::cmdSend_Click() {
@@ -133,10 +145,15 @@ bool FrmEnviar::EnviarPyMail() {
     CartelDeEspera cartel("Enviando correo");
     const QString servidor = QString("Servidor %1:%2").arg(srv.host).arg(srv.puerto);
     correo.EntreTanto = [&](const QString& estado) {
-        return cartel.Mostrar(estado, servidor, QString::fromUtf8("Cancelar: el correo no se envía"));
+        // Once the message's end went out, a Cancel no longer keeps it from
+        // arriving: it only stops the wait for the server's answer.
+        return cartel.Mostrar(estado, servidor,
+                              correo.FinDelMensajeEnviado()
+                                  ? QString::fromUtf8("Cancelar: deja de esperar; no se sabrá si el correo llegó")
+                                  : QString::fromUtf8("Cancelar: el correo no se envía"));
     };
-    // A cancelled send is what the operator asked for: no message, no
-    // send-log row, the form open as it was.
+    // A send cancelled before the message's end went out is what the
+    // operator asked for: no message, no send-log row, the form open as it was.
     auto cancelado = [&] {
         if (correo.UltimoError().numero != ErrorCorreo::Cancelado) return false;
         v->lblProgress->setText(QString::fromUtf8("Envío cancelado"));
@@ -157,8 +174,9 @@ bool FrmEnviar::EnviarPyMail() {
         // Only a login the server refused is the connection message; a server
         // that cannot be reached (no connection) or offers no valid TLS is an
         // error of the component, told by its number. Neither leaves a
-        // send-log row: nothing was sent, and the form stays open.
-        AnotarError(correo.UltimoError(), 5, "EnviarPyMail");
+        // send-log row: nothing was sent, and the form stays open. curl's own
+        // words go to the error log only.
+        AnotarError(correo.ErrorRegistrado(), 5, "EnviarPyMail");
         if (!pSilencioso) {
             if (correo.UltimoError().numero == ErrorCorreo::ClaveIncorrecta) {
                 MsgBox("No se ha podido autenticar en el server SMTP con los parametros indicados" + kBr +
@@ -262,8 +280,11 @@ bool FrmEnviar::EnviarPyMail() {
     } else if (cancelado()) {
         restaurar();
         return false;
+    } else if (correo.UltimoError().numero == ErrorCorreo::Incierto) {
+        AnotarError(correo.ErrorRegistrado(), 5, "EnviarPyMail");
+        EnvioSinConfirmar(correo.UltimoError().descripcion);
     } else if (correo.UltimoError().numero == ErrorCorreo::Rechazado) {
-        AnotarError(correo.UltimoError(), 5, "EnviarPyMail");
+        AnotarError(correo.ErrorRegistrado(), 5, "EnviarPyMail");
         // A refused address is named; any other refusal keeps the general reason.
         if (!correo.DestinatarioRechazado().isEmpty()) EnvioError(correo.UltimoError().descripcion);
         else EnvioFallido();
@@ -272,7 +293,7 @@ bool FrmEnviar::EnviarPyMail() {
         // answering, missing data, a refused login, the account's own data):
         // told by its number in every mode,
         // no send-log row, and the form stays open for a correction.
-        AnotarError(correo.UltimoError(), 5, "EnviarPyMail");
+        AnotarError(correo.ErrorRegistrado(), 5, "EnviarPyMail");
         if (!pSilencioso) {
             const ErrorCorreo::Aviso aviso = ErrorCorreo::AvisoDeError(correo.UltimoError());
             MsgBox(aviso.texto, Estilo::Critico, aviso.titulo);

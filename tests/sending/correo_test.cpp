@@ -92,6 +92,73 @@ TEST_F(CorreoPar, StarttlsEImplicitoEntreganCuerposAdjuntoYResponderA) {
     }
 }
 
+// The body of a part of a received message after its headers, up to the
+// next boundary ("\r\n--").
+QByteArray Cuerpo(const QString& data, const QString& encabezado) {
+    const qsizetype cab = data.indexOf(encabezado);
+    if (cab < 0) return {};
+    const qsizetype inicio = data.indexOf("\r\n\r\n", cab) + 4;
+    return data.mid(inicio, data.indexOf("\r\n--", inicio) - inicio).toUtf8();
+}
+
+QByteArray DesdeQuotedPrintable(QByteArray qp) {
+    qp.replace("=\r\n", "");
+    QByteArray r;
+    for (qsizetype i = 0; i < qp.size(); ++i) {
+        if (qp[i] == '=' && i + 2 < qp.size()) {
+            r += char(qp.mid(i + 1, 2).toInt(nullptr, 16));
+            i += 2;
+        } else {
+            r += qp[i];
+        }
+    }
+    return r;
+}
+
+// The message is written by the component itself: both alternatives arrive
+// byte for byte (long lines, "=", blanks at a line's end, lines that begin
+// with a dot or are one, any line break as CR LF, non-ASCII), the attachment
+// whole over several base64 lines with its name quoted, and no line of the
+// message is longer than 76 characters.
+TEST_F(CorreoPar, ElMensajeLlegaIntactoEnSusPartes) {
+    QTemporaryDir dir;
+    const QString adjunto = dir.filePath("informe \"marzo\" \\ 2025.bin");
+    QByteArray bytes;
+    for (int i = 0; i < 1000; ++i) bytes += char((i * 37 + 11) % 256);
+    {
+        QFile f(adjunto);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    const QString largo = QString::fromUtf8("ñandú=") .repeated(40);
+    const QString texto = largo + "\r\nfin con blancos  \t\r\n.\r\n.punto\rsolo CR\nsolo LF\r\n\r\n=3D literal";
+    const QString html = "<HTML><BODY>" + largo + "<BR>\n.x</BODY></HTML>";
+    ClienteCorreo m;
+    m.ArchivoCA = ca;
+    m.SegundosEspera = 10;
+    ASSERT_TRUE(m.Conectar("localhost", "usuario", "clave", par->Puertos()[0])) << m.UltimoError().descripcion.toStdString();
+    ASSERT_TRUE(m.Crear());
+    m.Remitente = "caja@rendalia.test";
+    ASSERT_TRUE(m.AgregarDestinatario("cliente@destino.test"));
+    m.Motivo = "Partes";
+    m.MensajeTexto = texto;
+    m.MensajeHTML = html;
+    ASSERT_TRUE(m.Adjuntar(adjunto));
+    ASSERT_TRUE(m.Enviar()) << m.UltimoError().descripcion.toStdString();
+    EXPECT_TRUE(m.FinDelMensajeEnviado());
+    const auto msgs = Mensajes();
+    ASSERT_EQ(msgs.size(), 1);
+    const QString data = msgs[0]["data"].toString();
+    QString esperado = texto;
+    esperado.replace("\r\n", "\n").replace('\r', '\n').replace("\n", "\r\n");
+    EXPECT_EQ(QString::fromUtf8(DesdeQuotedPrintable(Cuerpo(data, "Content-Type: text/plain; charset=utf-8"))), esperado);
+    EXPECT_EQ(QString::fromUtf8(DesdeQuotedPrintable(Cuerpo(data, "Content-Type: text/html; charset=utf-8"))),
+              QString(html).replace("\n", "\r\n"));
+    EXPECT_TRUE(data.contains("filename=\"informe \\\"marzo\\\" \\\\ 2025.bin\"")) << data.left(2000).toStdString();
+    EXPECT_EQ(QByteArray::fromBase64(Cuerpo(data, "filename=")), bytes);
+    for (const QString& l : data.split("\r\n")) EXPECT_LE(l.size(), 76) << l.toStdString();
+}
+
 TEST_F(CorreoPar, PuertosInseguroYNoConfiableSeRechazan) {
     struct Caso {
         const char* nombre;
@@ -114,11 +181,20 @@ TEST_F(CorreoPar, PuertosInseguroYNoConfiableSeRechazan) {
         if (k.indice == 3) m.PuertoTlsImplicito = par->Puertos()[3];
         EXPECT_FALSE(m.Conectar("localhost", "usuario", "clave", par->Puertos()[k.indice]));
         EXPECT_EQ(m.UltimoError().numero, ErrorCorreo::Transporte);
-        const QString d = m.UltimoError().descripcion;
-        EXPECT_FALSE(d.contains("clave"));
+        // The operator reads Spanish only, naming the server; curl's words
+        // are kept for the error log.
+        const QString d = m.UltimoError().descripcion, registro = m.ErrorRegistrado().descripcion;
+        const QString servidor = QString("localhost:%1").arg(par->Puertos()[k.indice]);
+        EXPECT_TRUE(d.startsWith(QString::fromUtf8("El servidor de correo %1 no ofrece una conexión segura válida").arg(servidor)))
+            << d.toStdString();
+        EXPECT_FALSE(d.contains("SSL") || d.contains("certificate", Qt::CaseInsensitive)) << d.toStdString();
+        EXPECT_TRUE(registro.startsWith(d + " [")) << registro.toStdString();
+        EXPECT_FALSE(d.contains("clave") || registro.contains("clave"));
         if (k.verificacion) {
-            EXPECT_TRUE(d.contains("certificate problem", Qt::CaseInsensitive)) << d.toStdString();
-            EXPECT_FALSE(d.contains("setting certificate", Qt::CaseInsensitive)) << d.toStdString();
+            EXPECT_TRUE(d.endsWith(QString::fromUtf8("su certificado no es de confianza o no es el de ese servidor.")))
+                << d.toStdString();
+            EXPECT_TRUE(registro.contains("certificate problem", Qt::CaseInsensitive)) << registro.toStdString();
+            EXPECT_FALSE(registro.contains("setting certificate", Qt::CaseInsensitive)) << registro.toStdString();
         }
     }
     EXPECT_TRUE(Mensajes().isEmpty());
@@ -154,20 +230,26 @@ int SegundosDichos(const QString& d) {
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
-// A server that takes the login and then goes quiet, before the message or
-// after taking all of it: the send ends after the wait as a server that does
-// not answer (never as no connection), naming the server, in Spanish first
-// and what it waited for after, and the seconds it gives passed indeed. The
-// caller's wait ran all along, also while the server sat on the message's
-// end; its answer to a Cancel is the cancel, well before the wait.
+// A server that takes the login and then goes quiet before the message: the
+// send ends after the wait as a server that does not answer (never as no
+// connection), naming the server, in Spanish, with what it waited for, and
+// the seconds it gives passed indeed since the send began; a Cancel ends it
+// as cancelled, well before the wait. One that takes the whole message and
+// never answers its end: whether the mail arrived is unknown, after the wait
+// and after a Cancel alike, and the server holds the complete mail. The
+// caller's wait ran all along, also while the server sat on the message's end.
 TEST_F(CorreoPar, ServidorQueCallaSeDiceComoTalYSeCancela) {
     struct Caso {
         const char* nombre;
         QString cuenta, para, espera;
+        int callado, cancelado; // the error after the wait, and after a Cancel
     };
-    const Caso casos[] = {{"calla tras el login", "mudo@rendalia.test", "cliente@destino.test", "MAIL"},
-                          {"calla tras los datos", "caja@rendalia.test", "mudo-datos@destino.test", "final del mensaje"}};
+    const Caso casos[] = {{"calla tras el login", "mudo@rendalia.test", "cliente@destino.test", "MAIL",
+                           ErrorCorreo::NoResponde, ErrorCorreo::Cancelado},
+                          {"calla tras los datos", "caja@rendalia.test", "mudo-datos@destino.test", "final del mensaje",
+                           ErrorCorreo::Incierto, ErrorCorreo::Incierto}};
     const QString servidor = QString("localhost:%1").arg(par->Puertos()[0]);
+    int retenidos = 0;
     for (const Caso& k : casos) {
         for (const bool cancelar : {false, true}) {
             SCOPED_TRACE(std::string(k.nombre) + (cancelar ? ", cancelado" : ""));
@@ -187,6 +269,7 @@ TEST_F(CorreoPar, ServidorQueCallaSeDiceComoTalYSeCancela) {
             ASSERT_TRUE(m.Conectar("localhost", k.cuenta, "clave", par->Puertos()[0]))
                 << m.UltimoError().descripcion.toStdString();
             EXPECT_TRUE(estados.value(0).startsWith("Conectando con localhost:")) << estados.value(0).toStdString();
+            EXPECT_FALSE(m.FinDelMensajeEnviado());
             ASSERT_TRUE(m.Crear());
             m.Remitente = k.cuenta;
             ASSERT_TRUE(m.AgregarDestinatario(k.para));
@@ -200,25 +283,42 @@ TEST_F(CorreoPar, ServidorQueCallaSeDiceComoTalYSeCancela) {
             EXPECT_FALSE(estados.isEmpty());
             EXPECT_TRUE(estados.value(0).startsWith("Enviando el correo"));
             const QString d = m.UltimoError().descripcion;
+            const int numero = cancelar ? k.cancelado : k.callado;
+            EXPECT_EQ(m.UltimoError().numero, numero) << d.toStdString();
+            EXPECT_EQ(m.FinDelMensajeEnviado(), numero == ErrorCorreo::Incierto);
             if (cancelar) {
-                EXPECT_EQ(m.UltimoError().numero, ErrorCorreo::Cancelado) << d.toStdString();
                 EXPECT_EQ(llamadas, 11);
-            } else {
-                EXPECT_EQ(m.UltimoError().numero, ErrorCorreo::NoResponde);
+            }
+            if (numero == ErrorCorreo::NoResponde) {
                 const QString inicio = "El servidor de correo " + servidor + " no responde: pasaron ";
                 EXPECT_TRUE(d.startsWith(inicio)) << d.toStdString();
-                EXPECT_TRUE(d.contains(QString::fromUtf8("sin respuesta y no confirmó el envío. Esperaba su respuesta ") +
-                                       (k.espera == "MAIL" ? "a " : "al ") + k.espera))
+                EXPECT_TRUE(d.endsWith(QString::fromUtf8(" segundos desde que empezó el envío y no lo confirmó. "
+                                                         "Esperaba su respuesta a ") + k.espera + "."))
                     << d.toStdString();
                 // Never fewer than the wait, never more than really passed.
                 const int dichos = SegundosDichos(d);
                 EXPECT_GE(dichos, 1) << d.toStdString();
                 EXPECT_LE(dichos * 1000, pasados) << d.toStdString();
+            } else if (numero == ErrorCorreo::Incierto) {
+                EXPECT_EQ(d, QString::fromUtf8("No se sabe si el correo llegó a mudo-datos@destino.test: el servidor ") +
+                                 servidor +
+                                 QString::fromUtf8(" no respondió después de recibirlo. Revise antes de volver a enviarlo."));
+                // While the server sat on the message, the line said so.
+                EXPECT_TRUE(estados.contains("Esperando que el servidor confirme el correo")) << estados.join('|').toStdString();
+                ++retenidos;
             }
             EXPECT_TRUE(m.DestinatarioRechazado().isEmpty());
         }
     }
     EXPECT_TRUE(QDir(buzon.path()).entryList({"msg_*.json"}).isEmpty());
+    // Each mail whose fate was unknown is a complete mail on the server.
+    const QStringList retenidas = QDir(buzon.path()).entryList({"callado_*.json"});
+    EXPECT_EQ(retenidas.size(), retenidos);
+    for (const QString& n : retenidas) {
+        QFile f(buzon.filePath(n));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QJsonDocument::fromJson(f.readAll()).object()["data"].toString().contains("hola"));
+    }
 }
 
 // Each failure to reach a server, or to trust it, names the server and the

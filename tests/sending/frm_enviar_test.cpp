@@ -15,6 +15,7 @@
 #include "moneda.h"
 #include "pares.h"
 #include "recordset.h"
+#include "registro_errores.h"
 #include "sesion.h"
 #include "visor.h"
 
@@ -490,10 +491,10 @@ TEST_P(FrmEnviarPrueba, CadaDesenlaceDejaUnaFilaConSuEstado) {
 // before the send or the automatic mail sent it unseen: one critical message,
 // no send-log row, nothing delivered, and a shown form stays open with its
 // send button usable. A server that is down is no connection, never a wrong
-// password; only a login the server refuses is told as one. A link that falls
-// or a transport refused is told in Spanish first, then in curl's own words.
-// A refusal by the server is still the logged failure, told only where the
-// form was shown.
+// password; only a login the server refuses is told as one. The operator
+// reads Spanish only, naming the server and port tried; curl's own words
+// (English) go to XQERR.LOG with the same Spanish text. A refusal by the
+// server is still the logged failure, told only where the form was shown.
 TEST_P(FrmEnviarPrueba, ErroresDelComponenteSeAvisanPorSuNumero) {
     c().Ejecutar("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('11201001', 'CLIENTE UNO')");
     std::unique_ptr<Par> proxy;
@@ -507,43 +508,46 @@ TEST_P(FrmEnviarPrueba, ErroresDelComponenteSeAvisanPorSuNumero) {
     struct Caso {
         const char* nombre;
         std::function<void()> preparar;
-        QString para, texto, titulo; // texto ending in "*": its start, curl's words after it; "%S": the server tried
+        QString para, texto, titulo; // texto ending in "*": its start; "%S": the server tried
         bool registrado;             // a refusal: logged, told only where shown
+        bool curl;                   // curl's own words kept in the error log
         bool soloMostrado = false;
     };
     const QString sinConexion = QString::fromUtf8(" No hay conexión a internet. Proceso cancelado.\r\n"
-                                                  "No se pudo conectar con el servidor de correo %S: *");
+                                                  "No se pudo conectar con el servidor de correo %S.");
     const QString autenticar = "No se ha podido autenticar en el server SMTP con los parametros indicados\r\n"
                                "Verifique los puertos habituales son: 587 465 25 " +
                                QString::fromUtf8("verifique tambien usuario y contraseña") + "\r\ny vuelva a intentarlo";
-    const QString cortado = QString::fromUtf8("Se cortó la conexión con el servidor de correo %S y el mensaje no llegó: *");
-    const QString sinTls = QString::fromUtf8("El servidor de correo %S no ofrece una conexión segura válida: *");
+    const QString cortado = QString::fromUtf8("Se cortó la conexión con el servidor de correo %S y el mensaje no llegó.");
+    const QString sinTls = QString::fromUtf8("El servidor de correo %S no ofrece una conexión segura válida.");
+    const QString noConfiable = QString::fromUtf8("El servidor de correo %S no ofrece una conexión segura válida: su "
+                                                  "certificado no es de confianza o no es el de ese servidor.");
     const QString sinRespuesta = QString::fromUtf8("El servidor de correo %S no responde: pasaron *");
+    const QString noSeEnvio = QString::fromUtf8(" No se envió el correo. ");
     const Caso casos[] = {
-        {"sin conexion", [&] { cortar("una"); }, "uno@destino.test", sinConexion, "Error al enviar correo", false},
+        {"sin conexion", [&] { cortar("una"); }, "uno@destino.test", sinConexion, "Error al enviar correo", false, true},
         {"servidor apagado",
          [&] {
              GrabaDfg("eMail_OtroServer", "127.0.0.1");
              GrabaDfg("email_puerto", QString::number(PuertoLibre()));
          },
-         "uno@destino.test", sinConexion, "Error al enviar correo", false},
+         "uno@destino.test", sinConexion, "Error al enviar correo", false, true},
         {"clave que el servidor no acepta", [] { GrabaDfg("email_password", "otra"); }, "uno@destino.test", autenticar,
-         "Aviso al operador", false},
+         "Aviso al operador", false, true},
         {"servidor sin TLS", [this] { GrabaDfg("email_puerto", QString::number(smtp->Puertos()[2])); },
-         "uno@destino.test", sinTls, QString::fromUtf8(" No se envió el correo. "), false},
+         "uno@destino.test", sinTls, noSeEnvio, false, true},
         {"certificado no confiable",
-         [] { qputenv("RENDALIA_CORREO_CA", CertificadosPrueba().caAjena.toLocal8Bit()); }, "uno@destino.test", sinTls,
-         QString::fromUtf8(" No se envió el correo. "), false},
-        {"faltan datos", [] {}, ";", "Faltan Datos. Verifique su Configuracion", "Error al enviar correo", false},
+         [] { qputenv("RENDALIA_CORREO_CA", CertificadosPrueba().caAjena.toLocal8Bit()); }, "uno@destino.test",
+         noConfiable, noSeEnvio, false, true},
+        {"faltan datos", [] {}, ";", "Faltan Datos. Verifique su Configuracion", "Error al enviar correo", false, false},
         {"clave cambiada en el servidor",
          [&] { GrabaDfg("email_usuario", QString("una-vez-%1@rendalia.test").arg(++sesiones)); }, "uno@destino.test",
          QString::fromUtf8("La dirección de correo y/o la contraseña\r\nno son correctas."),
-         QString::fromUtf8(" No se envió el correo "), false},
+         QString::fromUtf8(" No se envió el correo "), false, true},
         {"cuenta que no es una direccion", [] { GrabaDfg("email_usuario", "usuario"); }, "uno@destino.test",
          QString::fromUtf8("Los datos de cuenta no son correctos. Por favor verifique la configuración de su Cuenta"),
-         "Aviso al Operador", false},
-        {"enlace cortado", [&] { cortar("corta"); }, "uno@destino.test", cortado,
-         QString::fromUtf8(" No se envió el correo. "), false},
+         "Aviso al Operador", false, false},
+        {"enlace cortado", [&] { cortar("corta"); }, "uno@destino.test", cortado, noSeEnvio, false, true},
         // The page grows past what the proxy lets through: the link falls
         // while the message travels.
         {"enlace cortado a mitad del mensaje",
@@ -553,22 +557,20 @@ TEST_P(FrmEnviarPrueba, ErroresDelComponenteSeAvisanPorSuNumero) {
              ASSERT_TRUE(f.open(QIODevice::WriteOnly));
              f.write("<html>\n<body>Hola \xC3\xB1<!-- " + QByteArray(200000, 'x') + " --></body>\n</html>\n");
          },
-         "uno@destino.test", cortado, QString::fromUtf8(" No se envió el correo. "), false, true},
+         "uno@destino.test", cortado, noSeEnvio, false, true, true},
         // The server takes the login, then goes quiet; the wait is shortened.
         {"servidor que calla tras el login",
          [] {
              GrabaDfg("email_usuario", "mudo@rendalia.test");
              qputenv("RENDALIA_CORREO_SEGUNDOS_SIN_RESPUESTA", "1");
          },
-         "uno@destino.test", sinRespuesta, QString::fromUtf8(" No se envió el correo. "), false},
-        {"servidor que calla tras el mensaje", [] { qputenv("RENDALIA_CORREO_SEGUNDOS_SIN_RESPUESTA", "1"); },
-         "mudo-datos@destino.test", sinRespuesta, QString::fromUtf8(" No se envió el correo. "), false},
+         "uno@destino.test", sinRespuesta, noSeEnvio, false, true},
         // Among good ones, the refused address is named, in the server's words.
         {"destinatario rechazado por el servidor", [] {}, "uno@destino.test;rechazar@destino.test",
          QString::fromUtf8("El envío del Email falló por las posibles razones:: \r\n"
                            "El servidor de correo rechazó al destinatario rechazar@destino.test: 550 destinatario "
                            "rechazado"),
-         QApplication::applicationName(), true},
+         QApplication::applicationName(), true, true},
     };
     for (const Caso& k : casos) {
         for (const bool mostrado : {true, false}) {
@@ -587,6 +589,7 @@ TEST_P(FrmEnviarPrueba, ErroresDelComponenteSeAvisanPorSuNumero) {
                 if (HasFatalFailure()) return;
                 dialogos->mostrados.clear();
                 form->pSilencioso = silencioso;
+                const qint64 registroAntes = QFileInfo(RutaLogErrores()).size();
                 bool abierto = false, botonListo = false;
                 if (mostrado) {
                     form->mostrarModal = [&](FrmEnviar& f) {
@@ -607,6 +610,18 @@ TEST_P(FrmEnviarPrueba, ErroresDelComponenteSeAvisanPorSuNumero) {
                     form->VerificaeMail(cuenta, tc, "7", pantalla, forzar, k.para);
                 }
                 EXPECT_TRUE(QDir(buzon.path()).entryList({"msg_*.json"}).isEmpty());
+                // What the error log got: the error's Spanish words, then
+                // curl's own in brackets.
+                QString registro;
+                {
+                    QFile log(RutaLogErrores());
+                    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+                    log.seek(std::max<qint64>(0, registroAntes));
+                    registro = QString::fromUtf8(log.readAll());
+                }
+                static const QRegularExpression corchetes(R"(\[([^\[\]]+)\] )");
+                const QString palabrasCurl = corchetes.match(registro).captured(1);
+                EXPECT_EQ(!palabrasCurl.isEmpty(), k.curl) << registro.toStdString();
                 const bool avisa = !silencioso && (!k.registrado || mostrado);
                 ASSERT_EQ(dialogos->mostrados.size(), avisa ? 1 : 0);
                 if (avisa) {
@@ -616,7 +631,6 @@ TEST_P(FrmEnviarPrueba, ErroresDelComponenteSeAvisanPorSuNumero) {
                     texto.replace("%S", Cfg("eMail_OtroServer").trimmed() + ":" + Cfg("email_puerto").trimmed());
                     if (texto.endsWith('*')) {
                         EXPECT_TRUE(m.texto.startsWith(texto.chopped(1))) << m.texto.toStdString();
-                        EXPECT_GT(m.texto.size(), texto.size() + 3) << m.texto.toStdString();
                     } else {
                         EXPECT_EQ(m.texto, texto);
                     }
@@ -625,10 +639,14 @@ TEST_P(FrmEnviarPrueba, ErroresDelComponenteSeAvisanPorSuNumero) {
                     if (const auto p = pasaron.match(m.texto); p.hasMatch()) {
                         EXPECT_GE(p.captured(1).toInt(), 1);
                     }
+                    if (k.curl) {
+                        EXPECT_FALSE(m.texto.contains(palabrasCurl)) << m.texto.toStdString();
+                    }
                     EXPECT_FALSE(m.texto.contains("clave"));
                     EXPECT_EQ(m.titulo, k.titulo);
                     EXPECT_EQ(m.estilo, k.registrado ? Estilo::SoloAceptar : Estilo::Critico);
                 }
+                EXPECT_FALSE(registro.contains("clave"));
                 EXPECT_EQ(Registro().size(), k.registrado ? 1 : 0);
                 if (mostrado) {
                     EXPECT_EQ(abierto, !k.registrado);
@@ -715,53 +733,166 @@ TEST_P(FrmEnviarPrueba, CancelarElEnvioDesdeElCartel) {
     EXPECT_TRUE(QDir(buzon.path()).entryList({"msg_*.json"}).isEmpty());
 }
 
-// A server that takes the whole message and never answers its end: the
-// window lives all the while, and the operator's click on the banner's
-// Cancel, delivered to the banner's window as the window system delivers it,
-// ends the send there, long before the wait: no message, no send-log row,
-// the form open with its send button usable.
-TEST_P(FrmEnviarPrueba, ServidorQueCallaTrasElMensajeSeCancelaDesdeLaVentana) {
+// A server that takes the whole message and never answers its end, round
+// after round as the operator would go at it: "Enviar", then the banner's
+// Cancel clicked through the banner's window once the server holds the mail
+// (the window lives all the while, long before the wait). Once the message's
+// end went out the banner no longer says the mail is not sent, and the
+// outcome is neither "cancelled" nor a failure: the operator is told that
+// nobody knows whether it arrived (naming the recipient and the server), the
+// send-log row says so, and the form closes, so no second click sends it
+// again unseen. As many rows as complete mails on the server. The same after
+// the wait ran out without a Cancel, shown or in the automatic mail, and a
+// silent form still logs it.
+TEST_P(FrmEnviarPrueba, ServidorQueCallaTrasElMensajeNoSeSabeSiLlego) {
     auto cartel = std::make_shared<Dll_Display>();
     InstalarCartel(cartel);
     const auto fin = qScopeGuard([] { InstalarCartel(nullptr); });
-    qputenv("RENDALIA_CORREO_SEGUNDOS_SIN_RESPUESTA", "20");
-    dialogos->mostrados.clear();
-    bool clic = false, abierto = false, botonListo = false;
-    QString progreso;
-    form->mostrarModal = [&](FrmEnviar& f) {
-        f.w()->setWindowModality(Qt::ApplicationModal);
-        f.w()->show();
-        Fijar("Para", "mudo-datos@destino.test");
-        Fijar("Asunto", "Prueba");
-        QTimer reloj;
-        reloj.setInterval(20);
-        QObject::connect(&reloj, &QTimer::timeout, [&] {
-            // Once the server sits on the message, the operator clicks Cancel.
-            if (!QFileInfo::exists(buzon.filePath("callado_tras_los_datos")) || !gCartel().Estado().abierto) return;
-            reloj.stop();
-            QWidget* ventana = cartel->Ventana()->window();
-            QPushButton* cancelar = cartel->Ventana()->CmdDisplayCancelar;
-            ASSERT_TRUE(ventana->windowHandle());
-            QTest::mouseClick(ventana->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                              cancelar->mapTo(ventana, cancelar->rect().center()));
-            clic = true;
-        });
-        reloj.start();
-        f.cmdSend_Click();
-        reloj.stop();
-        abierto = f.w()->isVisible();
-        botonListo = f.w()->cmdSend->isEnabled();
-        progreso = f.w()->lblProgress->text();
-        f.cmdSalir_Click();
+    c().Ejecutar("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('11201001', 'CLIENTE UNO')");
+    const QString servidor = QString("localhost:%1").arg(smtp->Puertos()[0]);
+    const QString aviso = QString::fromUtf8("No se sabe si el correo llegó a mudo-datos@destino.test: el servidor ") +
+                          servidor +
+                          QString::fromUtf8(" no respondió después de recibirlo. Revise antes de volver a enviarlo.");
+    auto retenidos = [this] { return QDir(buzon.path()).entryList({"callado_*.json"}).size(); };
+    struct Ronda {
+        const char* nombre;
+        bool cancelar, mostrado, silencioso;
     };
-    form->EnviarMail_Especial("", pagina);
-    EXPECT_TRUE(clic);
-    EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
-    EXPECT_EQ(progreso, QString::fromUtf8("Envío cancelado"));
-    EXPECT_TRUE(abierto);
-    EXPECT_TRUE(botonListo);
-    EXPECT_FALSE(gCartel().Estado().abierto);
-    EXPECT_TRUE(Registro().isEmpty());
+    const Ronda rondas[] = {{"cancelado 1", true, true, false},  {"cancelado 2", true, true, false},
+                            {"cancelado 3", true, true, false},  {"sin respuesta", false, true, false},
+                            {"automatico", false, false, false}, {"automatico silencioso", false, false, true}};
+    int filas = 0;
+    for (const Ronda& k : rondas) {
+        SCOPED_TRACE(k.nombre);
+        qputenv("RENDALIA_CORREO_SEGUNDOS_SIN_RESPUESTA", k.cancelar ? "30" : "1");
+        dialogos->mostrados.clear();
+        form->pSilencioso = k.silencioso;
+        const int antes = retenidos();
+        bool clic = false, abierto = false;
+        QString lineaCancelar;
+        if (k.mostrado) {
+            form->mostrarModal = [&](FrmEnviar& f) {
+                f.w()->setWindowModality(Qt::ApplicationModal);
+                f.w()->show();
+                Fijar("Para", "mudo-datos@destino.test");
+                Fijar("Asunto", "Prueba");
+                QTimer reloj;
+                reloj.setInterval(20);
+                QObject::connect(&reloj, &QTimer::timeout, [&] {
+                    // Once the server holds this mail, the operator clicks Cancel.
+                    if (!k.cancelar || retenidos() == antes || !gCartel().Estado().abierto) return;
+                    reloj.stop();
+                    lineaCancelar = gCartel().Estado().lineas[2];
+                    QWidget* ventana = cartel->Ventana()->window();
+                    QPushButton* cancelar = cartel->Ventana()->CmdDisplayCancelar;
+                    ASSERT_TRUE(ventana->windowHandle());
+                    QTest::mouseClick(ventana->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                                      cancelar->mapTo(ventana, cancelar->rect().center()));
+                    clic = true;
+                });
+                reloj.start();
+                f.cmdSend_Click();
+                reloj.stop();
+                abierto = f.w()->isVisible();
+                if (abierto) f.cmdSalir_Click();
+            };
+            form->EnviarMail_Especial("", pagina);
+        } else {
+            form->mostrarModal = [](FrmEnviar&) { ADD_FAILURE() << "sin confirmacion no se muestra"; };
+            gModoEnvio() = 1;
+            QString cuenta = "11201001", tc = "@CJA";
+            bool pantalla = false, forzar = true;
+            form->VerificaeMail(cuenta, tc, "7", pantalla, forzar, "mudo-datos@destino.test");
+        }
+        EXPECT_EQ(clic, k.cancelar);
+        if (k.cancelar) {
+            EXPECT_FALSE(lineaCancelar.contains(QString::fromUtf8("no se envía"))) << lineaCancelar.toStdString();
+            EXPECT_EQ(lineaCancelar, QString::fromUtf8("Cancelar: deja de esperar; no se sabrá si el correo llegó"));
+        }
+        EXPECT_EQ(retenidos(), antes + 1);
+        if (k.silencioso) {
+            EXPECT_TRUE(dialogos->mostrados.isEmpty());
+        } else {
+            ASSERT_EQ(dialogos->mostrados.size(), 1);
+            EXPECT_EQ(dialogos->mostrados[0].texto, aviso);
+            EXPECT_EQ(dialogos->mostrados[0].titulo, QString::fromUtf8("Envío sin confirmar"));
+            EXPECT_EQ(dialogos->mostrados[0].estilo, Estilo::Exclamacion);
+        }
+        EXPECT_FALSE(abierto);
+        EXPECT_FALSE(gCartel().Estado().abierto);
+        const auto registro = Registro();
+        ASSERT_EQ(registro.size(), ++filas);
+        EXPECT_EQ(registro.last().status, RegistroEnvio::kSinConfirmar + aviso);
+        EXPECT_EQ(registro.last().para, "mudo-datos@destino.test");
+        EXPECT_EQ(registro.last().codigo, "");
+    }
+    // One row for each complete mail the server holds; none of them is "OK"
+    // or a failure, and none was delivered as sent.
+    EXPECT_EQ(retenidos(), filas);
+    EXPECT_TRUE(QDir(buzon.path()).entryList({"msg_*.json"}).isEmpty());
+    form->pSilencioso = false;
+}
+
+// A server that answers slowly, or greets and then never answers EHLO, given
+// up when the wait ran out: the operator reads, in Spanish and naming the
+// server and port, the seconds that passed since the send began (never fewer
+// than the wait, never more than the test's own clock saw pass, read on both
+// sides of the send) and what the server left unanswered; curl's own words
+// go to XQERR.LOG only. Nothing is sent and no row is written.
+TEST_P(FrmEnviarPrueba, ServidorQueNoTerminaDeResponderDiceLosSegundosDelEnvio) {
+    struct Caso {
+        const char* nombre;
+        int puerto, espera;
+        QString esperaba;
+    };
+    const Caso casos[] = {{"calla tras EHLO", smtp->Puertos()[4], 2, "su respuesta a EHLO."},
+                          {"una linea cada 5 segundos", smtp->Puertos()[5], 6, "su saludo."}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        GrabaDfg("email_puerto", QString::number(k.puerto));
+        qputenv("RENDALIA_CORREO_SEGUNDOS_SIN_RESPUESTA", QByteArray::number(k.espera));
+        dialogos->mostrados.clear();
+        const qint64 registroAntes = QFileInfo(RutaLogErrores()).size();
+        qint64 pasados = 0;
+        bool abierto = false;
+        form->mostrarModal = [&](FrmEnviar& f) {
+            f.w()->show();
+            Fijar("Para", "uno@destino.test");
+            Fijar("Asunto", "Prueba");
+            QElapsedTimer reloj;
+            reloj.start();
+            f.cmdSend_Click();
+            pasados = reloj.elapsed();
+            abierto = f.w()->isVisible();
+            f.cmdSalir_Click();
+        };
+        form->EnviarMail_Especial("", pagina);
+        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        const QString texto = dialogos->mostrados[0].texto;
+        static const QRegularExpression forma(QString::fromUtf8(
+            R"(^El servidor de correo localhost:(\d+) no responde: pasaron (\d+) segundos desde que empezó el envío )"
+            R"(y no lo confirmó\. Esperaba (.*)$)"));
+        const auto m = forma.match(texto);
+        ASSERT_TRUE(m.hasMatch()) << texto.toStdString();
+        EXPECT_EQ(m.captured(1).toInt(), k.puerto);
+        EXPECT_GE(m.captured(2).toInt(), k.espera) << texto.toStdString();
+        EXPECT_LE(m.captured(2).toLongLong() * 1000, pasados) << texto.toStdString();
+        EXPECT_EQ(m.captured(3), k.esperaba);
+        EXPECT_EQ(dialogos->mostrados[0].titulo, QString::fromUtf8(" No se envió el correo. "));
+        // curl's English is in the error log, after the same Spanish text.
+        QFile log(RutaLogErrores());
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        log.seek(registroAntes);
+        const QString registro = QString::fromUtf8(log.readAll());
+        EXPECT_TRUE(registro.contains(texto + " [")) << registro.toStdString();
+        static const QRegularExpression ingles(R"(\[[^\]]*(timed out|aborted|callback)[^\]]*\])",
+                                               QRegularExpression::CaseInsensitiveOption);
+        EXPECT_TRUE(ingles.match(registro).hasMatch()) << registro.toStdString();
+        EXPECT_FALSE(texto.contains("timed out", Qt::CaseInsensitive) || texto.contains("milliseconds"));
+        EXPECT_TRUE(abierto);
+        EXPECT_TRUE(Registro().isEmpty());
+        EXPECT_TRUE(QDir(buzon.path()).entryList({"msg_*.json"}).isEmpty());
+    }
 }
 
 // A customer's name holding a direction override travels isolated in both

@@ -63,6 +63,12 @@ def reenviar(cliente, cortar=False):
 
 escucha = socket.socket()
 escucha.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+if modo == "medio":
+    # Small segments and a small window (loopback's own are 64 KB, which
+    # lets the program's side of the link take a whole message at once): the
+    # program cannot hand all of it to its socket before the cut reaches it.
+    escucha.setsockopt(socket.IPPROTO_TCP, socket.TCP_MAXSEG, 536)
+    escucha.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
 escucha.bind(("127.0.0.1", 0))
 escucha.listen(8)
 

@@ -1,9 +1,12 @@
 #!/usr/bin/python3
 """Loopback SMTP peers for the sending tests (aiosmtpd).
 
-Starts four servers on 127.0.0.1 and prints "LISTO <starttls> <tls> <plano> <ajeno>":
-STARTTLS required, implicit TLS, plain (no TLS offered) and implicit TLS with a
-certificate of another authority. Login: usuario / clave, and
+Starts six servers on 127.0.0.1 and prints
+"LISTO <starttls> <tls> <plano> <ajeno> <calla_tras_ehlo> <gotea>": STARTTLS
+required, implicit TLS, plain (no TLS offered), implicit TLS with a
+certificate of another authority, one that greets and never answers EHLO,
+and one that drips: a line of its greeting every 5 seconds ("220-"), never
+the last one, so it is never silent for long and never done. Login: usuario / clave, and
 caja@rendalia.test / clave; a login that starts with "una-vez" logs in once
 with clave (its password changes on the server after its first session). Every accepted
 message is written as JSON into the given folder. A recipient that starts with
@@ -11,9 +14,10 @@ message is written as JSON into the given folder. A recipient that starts with
 "mudo@rendalia.test" / clave is accepted and then its MAIL FROM is never
 answered; a message to a recipient that starts with "mudo-datos" is taken
 whole and its end is never answered (the file "callado_tras_los_datos" in the
-folder says it was taken). Runs until its standard input closes.
+folder says it was taken, and the message is kept as callado_NNN.json: a
+complete mail the server holds). Runs until its standard input closes.
 """
-import asyncio, json, os, socket, ssl, sys, itertools
+import asyncio, json, os, socket, ssl, sys, itertools, threading, time
 from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult
 
@@ -64,16 +68,18 @@ class Manejador:
         return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
-        if any(a.lower().startswith("mudo-datos") for a in envelope.rcpt_tos):
-            open(os.path.join(carpeta, "callado_tras_los_datos"), "w").close()
-            await callar()
         n = next(contador)
         datos = {"from": envelope.mail_from, "to": envelope.rcpt_tos,
                  "data": envelope.content.decode("utf-8", "replace"), "tls": session.ssl is not None or bool(getattr(server, "_tls_protocol", None))}
-        tmp = os.path.join(carpeta, "msg_%03d.tmp" % n)
+        callado = any(a.lower().startswith("mudo-datos") for a in envelope.rcpt_tos)
+        nombre = ("callado_%03d" if callado else "msg_%03d") % n
+        tmp = os.path.join(carpeta, nombre + ".tmp")
         with open(tmp, "w") as f:
             json.dump(datos, f)
-        os.rename(tmp, os.path.join(carpeta, "msg_%03d.json" % n))
+        os.rename(tmp, os.path.join(carpeta, nombre + ".json"))
+        if callado:
+            open(os.path.join(carpeta, "callado_tras_los_datos"), "w").close()
+            await callar()
         return "250 Message accepted"
 
 controles = []
@@ -88,9 +94,46 @@ controles.append(Controller(Manejador(), hostname="127.0.0.1", port=p3, authenti
 controles.append(Controller(Manejador(), hostname="127.0.0.1", port=p4, server_hostname="localhost",
                             ssl_context=contexto(cert_ajeno, clave_ajena), authenticator=autenticar,
                             auth_require_tls=False))
+def crudo(atender):
+    """A bare TCP server on a port of its own, one thread per client."""
+    escucha = socket.socket()
+    escucha.bind(("127.0.0.1", 0))
+    escucha.listen(8)
+    def aceptar():
+        while True:
+            cliente, _ = escucha.accept()
+            threading.Thread(target=atender, args=(cliente,), daemon=True).start()
+    threading.Thread(target=aceptar, daemon=True).start()
+    return escucha.getsockname()[1]
+
+def hasta_que_se_vaya(cliente):
+    try:
+        while cliente.recv(1024):
+            pass
+    except OSError:
+        pass
+    cliente.close()
+
+def calla_tras_ehlo(cliente):
+    try:
+        cliente.sendall(b"220 localhost ESMTP calla tras EHLO\r\n")
+    except OSError:
+        return
+    hasta_que_se_vaya(cliente)
+
+def gotea(cliente):
+    try:
+        for _ in range(720):
+            cliente.sendall(b"220-localhost ESMTP gotea\r\n")
+            time.sleep(5)
+    except OSError:
+        return
+    hasta_que_se_vaya(cliente)
+
 for c in controles:
     c.start()
-print("LISTO %d %d %d %d" % (p1, p2, p3, p4), flush=True)
+p5, p6 = crudo(calla_tras_ehlo), crudo(gotea)
+print("LISTO %d %d %d %d %d %d" % (p1, p2, p3, p4, p5, p6), flush=True)
 sys.stdin.read()
 for c in controles:
     c.stop()
