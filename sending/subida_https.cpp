@@ -5,7 +5,9 @@
 #include "ajustes.h"
 #include "curl_comun.h"
 #include "dialogos.h"
+#include "registro_errores.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -168,31 +170,56 @@ Resultado SubirArchivoHTTPS(const QString& url, const QString& rutaArchivo, cons
     CurlComun::ExigirTls(h.get(), Ajustes::Valor("ENVIO_CA", QString()));
     // The window stays live meanwhile; the banner's Cancel stops the upload.
     CartelDeEspera cartel("Subiendo archivo");
-    const QString servidor = QUrl(url).host();
+    const QUrl direccionUrl(url);
+    const QString servidor = QString("%1:%2").arg(direccionUrl.host()).arg(direccionUrl.port(443));
+    QElapsedTimer reloj;
+    reloj.start();
     const CURLcode res = CurlComun::Ejecutar(h.get(), [&](const CurlComun::Avance& a) {
         return cartel.Mostrar(QString("Subiendo %1 (%2 de %3 KB)")
                                   .arg(fi.fileName())
                                   .arg((a.enviados + 1023) / 1024)
                                   .arg((cuerpo.datos.size() + 1023) / 1024),
-                              "Servidor " + servidor, QString::fromUtf8("Cancelar: el archivo no se sube"));
+                              "Servidor " + direccionUrl.host(), QString::fromUtf8("Cancelar: el archivo no se sube"));
     });
+    const qint64 pasadosMs = reloj.elapsed();
     cartel.Cerrar();
     curl_slist_free_all(cab);
+    // Every byte of the body went out: from then on whether the host kept the
+    // file is its answer, which did not come.
+    curl_off_t subidos = 0;
+    curl_easy_getinfo(h.get(), CURLINFO_SIZE_UPLOAD_T, &subidos);
+    const bool cuerpoEnviado = subidos >= cuerpo.datos.size();
     if (res == CURLE_ABORTED_BY_CALLBACK) {
-        // What the operator asked for: said in the result, no message.
+        // What the operator asked for: said in the result, no message. No
+        // link is given either way.
         r.cancelado = true;
+        r.incierto = cuerpoEnviado;
         r.error = QString::fromUtf8("Se canceló la subida del archivo.");
         return r;
     }
     if (res != CURLE_OK) {
-        const QString curl = QString::fromUtf8(*buffer ? buffer : curl_easy_strerror(res));
         curl_off_t conexion = 0;
         curl_easy_getinfo(h.get(), CURLINFO_CONNECT_TIME_T, &conexion);
-        r.error = res == CURLE_OPERATION_TIMEDOUT && conexion > 0
-                      ? QString::fromUtf8("El servidor de subida no responde: pasaron %1 segundos sin respuesta. ")
-                                .arg(espera) +
-                            curl
-                      : "Se produjo un error: " + curl;
+        if (cuerpoEnviado) {
+            r.incierto = true;
+            r.error = QString::fromUtf8("No se sabe si el archivo llegó al servidor de subida %1: no respondió después de "
+                                        "recibirlo.")
+                          .arg(servidor);
+        } else if (res == CURLE_OPERATION_TIMEDOUT && conexion > 0) {
+            r.error = QString::fromUtf8("El servidor de subida %1 no responde: pasaron %2 segundos desde que empezó la "
+                                        "subida sin que tomara el archivo.")
+                          .arg(servidor)
+                          .arg(pasadosMs / 1000);
+        } else if (res == CURLE_COULDNT_CONNECT || res == CURLE_COULDNT_RESOLVE_HOST || res == CURLE_OPERATION_TIMEDOUT) {
+            r.error = QString::fromUtf8("No se pudo conectar con el servidor de subida %1.").arg(servidor);
+        } else if (CurlComun::EsFalloTls(res)) {
+            r.error = QString::fromUtf8("El servidor de subida %1 no ofrece una conexión segura válida.").arg(servidor);
+        } else {
+            r.error = QString::fromUtf8("Se cortó la conexión con el servidor de subida %1 y el archivo no llegó.").arg(servidor);
+        }
+        // curl's own words (English) go to the error log, never to the operator.
+        const QString curl = QString::fromUtf8(*buffer ? buffer : curl_easy_strerror(res));
+        AnotarError(ErrorApp{static_cast<int>(res), r.error + " [" + curl + "]", "SubidaHttps"}, 5, "SubirArchivoHTTPS");
         MsgBox(r.error, Estilo::Critico, "Error");
         return r;
     }

@@ -39,12 +39,17 @@ struct Resultado {
     QString respuesta;
     QString error;           // the message shown (none for a cancel)
     bool cancelado = false;  // the operator pressed the banner's Cancel
+    bool incierto = false;   // the whole body went out and no answer came:
+                             // the host may have kept the file
 };
 // Uploads with the banner and its Cancel, the window live meanwhile; false
 // after showing "Error: El archivo especificado no existe: ", "Error en la
-// subida: ", "El servidor de subida no responde: " (silent for
-// ENVIO_SEGUNDOS_SIN_RESPUESTA seconds, 60) or "Se produjo un error: ", or
-// false without a message when cancelled.
+// subida: " (the host's answer), or a reason in Spanish naming the host and
+// port: a host silent for ENVIO_SEGUNDOS_SIN_RESPUESTA seconds (60) before it
+// took the file ("... no responde: pasaron N segundos desde que empezó la
+// subida ..."), or after it ("No se sabe si el archivo llegó ..."), no
+// connection, no valid TLS, a cut link; curl's own words go to XQERR.LOG
+// only. False without a message when cancelled.
 Resultado SubirArchivoHTTPS(const QString& url, const QString& rutaArchivo, const QString& rutaDestino);
 
 } // namespace SubidaHttps

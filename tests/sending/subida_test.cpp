@@ -3,12 +3,16 @@
 #include "cartel.h"
 #include "dialogos_guion.h"
 #include "pares.h"
+#include "registro_errores.h"
 #include "subida_https.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -78,7 +82,8 @@ TEST_F(SubidaPar, NoConfiableFallidoYFaltanteDanFalsoConSuMensaje) {
         QString url, archivo, destino, prefijo;
     };
     const Caso casos[] = {
-        {"certificado de otra autoridad", Url(1), ruta, "/a", "Se produjo un error: "},
+        {"certificado de otra autoridad", Url(1), ruta, "/a",
+         QString::fromUtf8("El servidor de subida localhost:%1 no ofrece una conexión segura válida.").arg(par->Puertos()[1])},
         {"el host responde 500", Url(0), ruta, "/falla", "Error en la subida: 500 - FALLA"},
         {"archivo faltante", Url(0), local.filePath("no.pdf"), "/a", "Error: El archivo especificado no existe: "},
     };
@@ -115,17 +120,23 @@ public:
     void Siempre_Visible(bool) override {}
 };
 
-// A host that takes the file and never answers: the upload waits with the
-// banner (the caller's thread is never stuck in one call) and ends after the
-// wait, told as a host that does not answer, in Spanish first and curl's
-// words after; or ends at the banner's Cancel, with no message at all. The
-// banner is closed either way.
+// A host that never answers: the upload waits with the banner (the caller's
+// thread is never stuck in one call) and ends after the wait, or at the
+// banner's Cancel with no message at all; the banner is closed either way.
+// Whether the host took the whole file tells the two apart: one that took it
+// may have kept it (said so after the wait, flagged after a Cancel), one that
+// never read it is a host that does not answer, told with the seconds since
+// the upload began. The operator reads Spanish naming the host and port;
+// curl's own words go to XQERR.LOG.
 TEST_F(SubidaPar, HostQueNoRespondeSeDiceOSeCancela) {
-    const QString ruta = local.filePath("a.pdf");
+    const QString chico = local.filePath("a.pdf"), grande = local.filePath("grande.pdf");
     {
-        QFile f(ruta);
+        QFile f(chico);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("x");
+        QFile g(grande);
+        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+        g.write(QByteArray(16 * 1024 * 1024, 'g')); // more than the link's buffers hold
     }
     auto cartel = std::make_shared<CartelContado>();
     InstalarCartel(cartel);
@@ -133,31 +144,66 @@ TEST_F(SubidaPar, HostQueNoRespondeSeDiceOSeCancela) {
         InstalarCartel(nullptr);
         qunsetenv("RENDALIA_ENVIO_SEGUNDOS_SIN_RESPUESTA");
     });
-    for (const bool cancelar : {false, true}) {
-        SCOPED_TRACE(cancelar ? "cancelada" : "sin respuesta");
+    const QString servidor = QString("localhost:%1").arg(par->Puertos()[0]);
+    struct Caso {
+        const char* nombre;
+        QString archivo, destino;
+        bool cancelar, tomado;
+    };
+    const Caso casos[] = {{"tomado, sin respuesta", chico, "/calla", false, true},
+                          {"tomado, cancelada", chico, "/calla", true, true},
+                          {"sin leer, sin respuesta", grande, "/sinleer", false, false},
+                          {"sin leer, cancelada", grande, "/sinleer", true, false}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
         dialogos->mostrados.clear();
         *cartel = CartelContado{};
-        cartel->pasosHastaCancelar = cancelar ? 5 : -1;
-        qputenv("RENDALIA_ENVIO_SEGUNDOS_SIN_RESPUESTA", cancelar ? "30" : "1");
-        const auto r = SubidaHttps::SubirArchivoHTTPS(Url(0), ruta, "/calla");
+        cartel->pasosHastaCancelar = k.cancelar ? 5 : -1;
+        const int espera = k.cancelar ? 30 : 1;
+        qputenv("RENDALIA_ENVIO_SEGUNDOS_SIN_RESPUESTA", QByteArray::number(espera));
+        const qint64 registroAntes = QFileInfo(RutaLogErrores()).size();
+        QElapsedTimer reloj;
+        reloj.start();
+        const auto r = SubidaHttps::SubirArchivoHTTPS(Url(0), k.archivo, k.destino);
+        const qint64 pasados = reloj.elapsed();
         EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.cancelado, cancelar);
+        EXPECT_EQ(r.cancelado, k.cancelar);
+        EXPECT_EQ(r.incierto, k.tomado);
         EXPECT_EQ(cartel->titulo, "Subiendo archivo");
-        EXPECT_TRUE(cartel->primeraLinea.startsWith("Subiendo a.pdf")) << cartel->primeraLinea.toStdString();
+        EXPECT_TRUE(cartel->primeraLinea.startsWith("Subiendo " + QFileInfo(k.archivo).fileName()))
+            << cartel->primeraLinea.toStdString();
         EXPECT_EQ(cartel->inicios, 1);
         EXPECT_EQ(cartel->cierres, 1);
-        if (cancelar) {
+        if (k.cancelar) {
             EXPECT_EQ(cartel->pasos, 6);
             EXPECT_EQ(r.error, QString::fromUtf8("Se canceló la subida del archivo."));
             EXPECT_TRUE(dialogos->mostrados.isEmpty());
-        } else {
-            const QString inicio =
-                QString::fromUtf8("El servidor de subida no responde: pasaron 1 segundos sin respuesta. ");
-            ASSERT_EQ(dialogos->mostrados.size(), 1);
-            EXPECT_TRUE(dialogos->mostrados[0].texto.startsWith(inicio)) << dialogos->mostrados[0].texto.toStdString();
-            EXPECT_GT(dialogos->mostrados[0].texto.size(), inicio.size() + 3);
+            continue;
         }
+        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        const QString texto = dialogos->mostrados[0].texto;
+        EXPECT_EQ(texto, r.error);
+        if (k.tomado) {
+            EXPECT_EQ(texto, QString::fromUtf8("No se sabe si el archivo llegó al servidor de subida ") + servidor +
+                                 QString::fromUtf8(": no respondió después de recibirlo."));
+        } else {
+            static const QRegularExpression forma(QString::fromUtf8(
+                R"(^El servidor de subida (\S+) no responde: pasaron (\d+) segundos desde que empezó la subida sin que )"
+                R"(tomara el archivo\.$)"));
+            const auto m = forma.match(texto);
+            ASSERT_TRUE(m.hasMatch()) << texto.toStdString();
+            EXPECT_EQ(m.captured(1), servidor);
+            EXPECT_GE(m.captured(2).toInt(), espera);
+            EXPECT_LE(m.captured(2).toLongLong() * 1000, pasados);
+        }
+        QFile log(RutaLogErrores());
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        log.seek(registroAntes);
+        const QString registro = QString::fromUtf8(log.readAll());
+        EXPECT_TRUE(registro.contains(texto + " [")) << registro.toStdString();
     }
+    // Only the host that read the file kept anything.
+    EXPECT_EQ(QDir(host.path()).entryList({"peticion_*.bin"}).size(), 2);
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 Prints "LISTO <puerto> <puerto_ajeno>": the second serves a certificate of
 another authority. Each POST is stored as peticion_NNN.bin (body) and
 peticion_NNN.json (path and headers); a path holding "falla" answers 500;
-one holding "calla" takes the body and never answers.
+one holding "calla" takes the body and never answers; one holding "sinleer"
+never reads the body (the client's writes stall once the buffers fill) and
+never answers.
 Runs until its standard input closes.
 """
 import http.server, itertools, json, os, ssl, sys, threading, time
@@ -17,6 +19,9 @@ class Manejador(http.server.BaseHTTPRequestHandler):
         pass
 
     def do_POST(self):
+        if "sinleer" in self.path:
+            time.sleep(3600)
+            return
         n = next(contador)
         largo = int(self.headers.get("Content-Length", "0"))
         cuerpo = self.rfile.read(largo)
