@@ -24,6 +24,11 @@ option(RENDALIA_PCH "Precompiled headers" ON)
 # as configured) far more than its own, and a failure names its file and line
 # through the test macros, not the debugger.
 set(RENDALIA_OPCIONES_PRUEBAS -O0 -g0 CACHE STRING "Compile options of the test programs' own sources")
+# Test programs compiled a few sources at a time: each compile pays some
+# seconds of its own (the precompiled header read, QTest and the project's
+# headers parsed, the same templates instantiated), which one file of eight
+# pays once. 0 compiles each source alone (quicker after editing one test).
+set(RENDALIA_UNIDAD_PRUEBAS 8 CACHE STRING "Test sources compiled together (0: one at a time)")
 
 # Every target defined in `carpeta` and the folders below it.
 function(_rendalia_objetivos carpeta salida)

@@ -5,7 +5,7 @@
 
 using namespace ast;
 
-class NumeroComprobante : public FixtureContable {
+class NumeroDelLibro : public FixtureContable {
 protected:
     struct Clave {
         QString tc, suc, num, letra;
@@ -17,9 +17,9 @@ protected:
         return k;
     }
 };
-RENDALIA_EN_AMBOS_MOTORES(NumeroComprobante);
+RENDALIA_EN_AMBOS_MOTORES(NumeroDelLibro);
 
-TEST_P(NumeroComprobante, TipoVacioNoTocaNada) {
+TEST_P(NumeroDelLibro, TipoVacioNoTocaNada) {
     QString tc, suc = "s", num = "n", letra = "l";
     bool editable = true;
     Obtener_Nro_Comprobante(tc, suc, num, letra, editable, true, "", "", false);
@@ -27,7 +27,7 @@ TEST_P(NumeroComprobante, TipoVacioNoTocaNada) {
     EXPECT_TRUE(editable);
 }
 
-TEST_P(NumeroComprobante, ReciboLibreBorraSuControlYElUsadoPasaAlMayor) {
+TEST_P(NumeroDelLibro, ReciboLibreBorraSuControlYElUsadoPasaAlMayor) {
     AltaLibro({.codigo = "CBCT", .ultimo = 100});
     Control("CBCT", "0001", "00000100", "X");
     auto k = Proponer("CBCT");
@@ -41,7 +41,7 @@ TEST_P(NumeroComprobante, ReciboLibreBorraSuControlYElUsadoPasaAlMayor) {
     EXPECT_EQ(Proponer("CBCT", false).num, "00000100") << "sin chequeo queda la propuesta del talonario";
 }
 
-TEST_P(NumeroComprobante, ReciboDeProformaMiraTambienLasCabeceras) {
+TEST_P(NumeroDelLibro, ReciboDeProformaMiraTambienLasCabeceras) {
     AltaLibro({.codigo = "CBFP", .ultimo = 40});
     Renglon("CBFP", "0001", "00000040", "X");
     EXPECT_EQ(Proponer("CBFP").num, "00000041");
@@ -50,7 +50,7 @@ TEST_P(NumeroComprobante, ReciboDeProformaMiraTambienLasCabeceras) {
     EXPECT_EQ(Proponer("CBFP").num, "00000042");
 }
 
-TEST_P(NumeroComprobante, FacturasViajesYOrdenesDeCompra) {
+TEST_P(NumeroDelLibro, FacturasViajesYOrdenesDeCompra) {
     AltaLibro({.codigo = "FC", .ultimo = 7});
     Control("FC", "0001", "00000007", "X");
     EXPECT_EQ(Proponer("FC").num, "00000007");
@@ -68,7 +68,7 @@ TEST_P(NumeroComprobante, FacturasViajesYOrdenesDeCompra) {
     EXPECT_EQ(Proponer("OC").num, "00000078");
 }
 
-TEST_P(NumeroComprobante, SerieCompartidaPorConfiguracion) {
+TEST_P(NumeroDelLibro, SerieCompartidaPorConfiguracion) {
     Config("NUM_CBCT", "CB");
     AltaLibro({.codigo = "CB", .ultimo = 12});
     AltaLibro({.codigo = "CBCT", .ultimo = 500});
@@ -80,7 +80,7 @@ TEST_P(NumeroComprobante, SerieCompartidaPorConfiguracion) {
     EXPECT_EQ(ObtieneTCNumeracion("CBFP"), "CBFP");
 }
 
-TEST_P(NumeroComprobante, ExisteComprobanteContableDaMesYAsiento) {
+TEST_P(NumeroDelLibro, ExisteComprobanteContableDaMesYAsiento) {
     Renglon("CC", "0001", "00000004", "X", 125, 3);
     QString mesAsiento = "sin tocar";
     EXPECT_FALSE(ExisteComprobanteContable("CC", "0001", "00000005", "X", mesAsiento));

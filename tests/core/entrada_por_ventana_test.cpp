@@ -24,7 +24,7 @@
 
 namespace {
 
-using Formulario = VentanaPrueba;
+using FormularioVentana = VentanaPrueba;
 
 
 // A work that shows the banner with its Cancel and lets events run until
@@ -55,7 +55,7 @@ protected:
 // The banner's Cancel, pressed through the banner's window while the work
 // runs, ends the work; nothing reaches the form the operator was in.
 TEST_P(EntradaPorVentana, ElCancelarDelCartelContestaPorSuVentana) {
-    Formulario f;
+    FormularioVentana f;
     cartel_->CartelInicio("Esperando", 1);
     f.Enfocar(); // the banner shows without taking the operator's window
     bool dentro = false;
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Modos, EntradaPorVentana, ::testing::ValuesIn(kModosCan
 TEST(EntradaPorVentanaDelFormulario, NadaCorreYElCierreEspera) {
     auto cartel = std::make_shared<Dll_Display>();
     InstalarCartel(cartel);
-    Formulario f;
+    FormularioVentana f;
     cartel->CartelInicio("Esperando", 1);
     f.Enfocar();
     int pulsadas = 0;
@@ -137,7 +137,7 @@ TEST_P(EsperaPorVentana, ElCancelarDeLaEsperaContestaPorSuVentana) {
     c().Ejecutar("INSERT INTO PRUEBA_ESPERA (ID, VALOR) VALUES (1, 0)");
     // A fault would wait the whole bound, then fail otherwise: not a whole two minutes.
     c().FijarEsperaOcupada(20000);
-    Formulario f;
+    FormularioVentana f;
     for (const ModoCancelar modo : kModosCancelar) {
         SCOPED_TRACE(NombreModo(modo));
         OtraEstacionRetiene otra(ConexionSinAbrir(), "SELECT VALOR FROM PRUEBA_ESPERA WHERE ID = 1");

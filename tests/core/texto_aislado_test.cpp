@@ -5,8 +5,7 @@
 #include <QList>
 #include <QTextLayout>
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "qstring_gtest.h"
 
 namespace {
 

@@ -20,7 +20,7 @@ void Linea(ConexionDatos& c, const QString& tc, const QString& s, const QString&
                 tc + " " + s + "-" + n + " " + l, banco, cheque, vencimiento, cuotas});
 }
 
-void Accion(ConexionDatos& c, const QString& tc, const QString& id, int complemento, const QString& tipo,
+void AgregarAccion(ConexionDatos& c, const QString& tc, const QString& id, int complemento, const QString& tipo,
             const QString& fecha, const QString& usuario, const QVariant& comentario, const QVariant& asiento = {}) {
     c.Ejecutar("INSERT INTO V_MV_CPTEACCIONES (TC, IDCOMPROBANTE, IDCOMPLEMENTO, TIPO_ACCION, FECHAHORA, USUARIO, PC, "
                "SYSTEMUSER, TIPO_REG, MES_OPERATIVO, NUMEROASIENTO) VALUES (?, ?, ?, ?, ?, ?, 'CAJA1', ?, ?, ?, ?)",
@@ -74,10 +74,10 @@ void CargarDatosDesglose(ConexionDatos& c) {
            "VALUES ('FC', '000100001234A', '0', 'T3', 'SIN HORAS', NULL, 100, 0)");
     Sql(c, "INSERT INTO V_MV_CPTE_OBSERV (TC, IDCOMPROBANTE, IDCOMPLEMENTO, TIPO_OBS, OBSERVACION, IMPORTE) "
            "VALUES ('FC', '000100001234A', '0', 'FLETE', 'Flete a cargo del cliente', 50)");
-    Accion(c, "FC", "000100001234A", 0, "A", "2026-03-02 10:15:00", "ADMIN", "alta desde reparto");
-    Accion(c, "FC", "000100001234A", 0, "b", "2026-03-03 09:00:00", "CAJERO", QVariant());
-    Accion(c, "FC", "000100001234A", 1, "M", "2026-03-04 09:00:00", "OTRO", "otro complemento");
-    Accion(c, "FC", "000100001234A", 0, "ZZ", "2026-03-05 00:00:00", "ADMIN", "costo", 8);
+    AgregarAccion(c, "FC", "000100001234A", 0, "A", "2026-03-02 10:15:00", "ADMIN", "alta desde reparto");
+    AgregarAccion(c, "FC", "000100001234A", 0, "b", "2026-03-03 09:00:00", "CAJERO", QVariant());
+    AgregarAccion(c, "FC", "000100001234A", 1, "M", "2026-03-04 09:00:00", "OTRO", "otro complemento");
+    AgregarAccion(c, "FC", "000100001234A", 0, "ZZ", "2026-03-05 00:00:00", "ADMIN", "costo", 8);
     // Two entries: the sale (VT 3-7) with a line marked neither way, and
     // the cost (CM 3-8).
     Linea(c, "FC", "0001", "00001234", "A", "VT", 3, 7, 1, "1120100001", "D", "1210.5");
@@ -98,7 +98,7 @@ void CargarDatosDesglose(ConexionDatos& c) {
     Linea(c, "CB", "0001", "00000055", "X", "CO", 3, 9, 4, "1110200001", "D", "20", "  11", "00012345", "2026-03-20");
     Sql(c, "INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, "
            "LETRA_ORIGEN, IMPORTE) VALUES ('1120100001', 'CB', '0001', '00000055', 'X', 'FC', '0001', '00001234', 'A', 100)");
-    Accion(c, "CB", "000100000055X", 0, "A", "2026-03-04 11:00:00", "CAJERO", "cobranza");
+    AgregarAccion(c, "CB", "000100000055X", 0, "A", "2026-03-04 11:00:00", "CAJERO", "cobranza");
 
     // Purchase order OC 0002-00000077 X of two suppliers (same type and
     // number), received twice; the first supplier's is applied to by the
@@ -125,8 +125,8 @@ void CargarDatosDesglose(ConexionDatos& c) {
     }
     Sql(c, "INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, "
            "LETRA_ORIGEN, IMPORTE) VALUES ('2110200001', 'IR', '0003', '00000009', 'A', 'OC', '0002', '00000077', 'X', 0)");
-    Accion(c, "IR", "000300000009A", 0, "A", "2026-03-02 08:00:00", "DEPOSITO", "recepcion parcial");
-    Accion(c, "IR", "000300000009A", 1, "M", "2026-03-02 09:00:00", "DEPOSITO", "otro complemento");
+    AgregarAccion(c, "IR", "000300000009A", 0, "A", "2026-03-02 08:00:00", "DEPOSITO", "recepcion parcial");
+    AgregarAccion(c, "IR", "000300000009A", 1, "M", "2026-03-02 09:00:00", "DEPOSITO", "otro complemento");
 
     // Payment order OPG 0001-00000015 X: the supplier on the debit side,
     // then a cheque with its bank.
@@ -142,5 +142,5 @@ void CargarDatosDesglose(ConexionDatos& c) {
     Linea(c, "OPG", "0001", "00000015", "X", "PG", 3, 2, 2, "1110200001", "H", "242", "  11", "A-10000", "2026-03-20");
     Sql(c, "INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, "
            "LETRA_ORIGEN, IMPORTE) VALUES ('2110200001', 'OPG', '0001', '00000015', 'X', 'OC', '0002', '00000077', 'X', 242)");
-    Accion(c, "OPG", "000100000015X", 0, "A", "2026-03-05 12:00:00", "ADMIN", "pago");
+    AgregarAccion(c, "OPG", "000100000015X", 0, "A", "2026-03-05 12:00:00", "ADMIN", "pago");
 }

@@ -21,7 +21,7 @@
 
 namespace {
 
-const QString kSql =
+const QString kSqlGrilla =
     "SELECT c.FECHA, c.TC, c.NOMBRE AS Cliente, v.NOMBRE AS [Nombre Vendedor], c.IMPORTE, c.ID "
     "FROM V_MV_CPTE c JOIN V_TA_VENDEDORES v ON v.IDVENDEDOR = c.IDVENDEDOR ORDER BY c.ID";
 
@@ -48,7 +48,7 @@ protected:
         grilla.reset();
         BasePrueba::TearDown();
     }
-    void Cargar(const QString& sql = kSql, int tam = 10) {
+    void Cargar(const QString& sql = kSqlGrilla, int tam = 10) {
         grilla->setSql(sql);
         grilla->setPrimaryKey("ID");
         grilla->setPageSize(tam);
@@ -207,7 +207,7 @@ TEST_P(Grilla, ConjuntoDeColumnasIdaYVuelta) {
     // chooser opens with it checked.
     XqDbGrid otra;
     otra.setColumnas(true);
-    otra.setSql(kSql);
+    otra.setSql(kSqlGrilla);
     otra.setPageSize(10);
     otra.LoadXqDBGrid();
     EXPECT_EQ(otra.CamposSel(), "[IMPORTE],[Cliente],ID");
@@ -304,7 +304,7 @@ TEST_P(Grilla, CargaFallidaAvisaYLaGrillaSigue) {
     grilla->LoadXqDBGrid();
     EXPECT_FALSE(dialogos->mostrados.isEmpty());
     EXPECT_TRUE(grilla->isEnabled());
-    grilla->setSql(kSql);
+    grilla->setSql(kSqlGrilla);
     grilla->LoadXqDBGrid();
     EXPECT_EQ(grilla->CantidadRegistros(), 45);
     EXPECT_EQ(Claves().size(), 10);

@@ -8,9 +8,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <ostream>
-
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "qstring_gtest.h"
 
 struct ImpresionGrabada {
     QString reporte;

@@ -16,8 +16,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include "qstring_gtest.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const Moneda& m, std::ostream* os) { *os << m.TextoSql().toStdString(); }
 
 // A printed amount ("1.234,50") as money.

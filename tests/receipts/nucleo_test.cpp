@@ -6,8 +6,7 @@
 
 #include <QLocale>
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "qstring_gtest.h"
 
 using namespace Utilidades;
 

@@ -29,7 +29,7 @@ using namespace reports;
 
 namespace {
 
-const QDate kDia(2026, 3, 10);
+const QDate kDiaColumnas(2026, 3, 10);
 const QSize kPantallas[] = {QSize(1366, 768), QSize(1920, 1080)};
 
 // The text as the view's delegate draws it in a cell `ancho` wide: whole
@@ -61,7 +61,7 @@ protected:
     void SetUp() override {
         BasePrueba::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        DemoBD::Cargar(c(), kDia);
+        DemoBD::Cargar(c(), kDiaColumnas);
     }
 
     // A 13-digit collection (9.999.999.999.999) of salesman 1's electronic
@@ -71,8 +71,8 @@ protected:
                             "\"DEBE-HABER\", IMPORTE, IDVENDEDOR, DETALLE) VALUES (?, 'CB', '0001', '00009999', 'X', ?, "
                             "?, ?, ?, '   1', 'Cobranza FC A 0005-00000009')";
         const Moneda importe = Moneda::DesdeTexto("9999999999999");
-        c().Ejecutar(sql, {kDia, 1, "1120100006", "H", QVariant::fromValue(-importe)});
-        c().Ejecutar(sql, {kDia, 2, "1110100001", "D", QVariant::fromValue(importe)});
+        c().Ejecutar(sql, {kDiaColumnas, 1, "1120100006", "H", QVariant::fromValue(-importe)});
+        c().Ejecutar(sql, {kDiaColumnas, 2, "1110100001", "D", QVariant::fromValue(importe)});
         c().Ejecutar("INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, "
                      "NUMERO_ORIGEN, LETRA_ORIGEN, IMPORTE) VALUES ('1120100006', 'CB', '0001', '00009999', 'X', 'FC', "
                      "'0005', '00000009', 'A', ?)",
@@ -101,13 +101,13 @@ protected:
         PlanillaRuta planilla;
         CargaRuta carga(c(), planilla);
         carga.vendedor = vendedor;
-        carga.fecha = kDia.toString("dd/MM/yyyy");
+        carga.fecha = kDiaColumnas.toString("dd/MM/yyyy");
         carga.tcGasto = "CC";
         ASSERT_EQ(carga.CargarDatos(), CargaRuta::Resultado::Completa);
         for (const QSize& pantalla : kPantallas) {
             const std::string donde = QString("salesman %1 at %2 pixels").arg(vendedor).arg(pantalla.width()).toStdString();
             FrmControlReparto f(c());
-            f.fhd = kDia.toString("dd/MM/yyyy");
+            f.fhd = kDiaColumnas.toString("dd/MM/yyyy");
             f.FHH = f.fhd;
             f.IdVendedor = vendedor;
             f.idCierre = IdCierreDeRuta(c(), vendedor, f.fhd);
@@ -130,7 +130,7 @@ protected:
     void ProbarControl(const QString& vendedor, bool enVista) {
         for (const QSize& pantalla : kPantallas) {
             FrmControlFenwald f(c());
-            f.txtfields[0]->setText(kDia.toString("dd/MM/yyyy"));
+            f.txtfields[0]->setText(kDiaColumnas.toString("dd/MM/yyyy"));
             f.txtfields[1]->setText(vendedor);
             Mostrar(f);
             for (int tab = 0; tab < 3; ++tab) {
@@ -180,7 +180,7 @@ TEST_P(ColumnasInformes, CierreDeLasRutasDemoConUnCobroDeTreceDigitos) {
 }
 
 TEST_P(ColumnasInformes, CierreDeUnaRutaGrande) {
-    DemoBD::CargarGrande(c(), 1200, 600, 300, kDia);
+    DemoBD::CargarGrande(c(), 1200, 600, 300, kDiaColumnas);
     ProbarInforme("1", true);
 }
 
@@ -190,6 +190,6 @@ TEST_P(ColumnasInformes, ControlLiquidacionDeLasRutasDemo) {
 }
 
 TEST_P(ColumnasInformes, ControlLiquidacionDeUnaRutaGrande) {
-    DemoBD::CargarGrande(c(), 1200, 600, 300, kDia);
+    DemoBD::CargarGrande(c(), 1200, 600, 300, kDiaColumnas);
     ProbarControl("1", false);
 }

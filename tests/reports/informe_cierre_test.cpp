@@ -7,10 +7,9 @@
 
 #include <QDate>
 #include <gtest/gtest.h>
+#include "qstring_gtest.h"
 
 using namespace reports;
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

@@ -4,9 +4,7 @@
 #include <QLocale>
 #include <QString>
 #include <ostream>
-
-// gtest prints texts readably.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "qstring_gtest.h"
 
 // The locale decides the decimal separator; a test that needs another one sets it here.
 class ConLocale {

@@ -9,9 +9,9 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <thread>
+#include "qstring_gtest.h"
 
 // Readable failures.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const Moneda& m, std::ostream* os) { *os << m.Texto(4).toStdString(); }
 
 namespace {

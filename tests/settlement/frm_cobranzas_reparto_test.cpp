@@ -58,12 +58,11 @@
 #include <future>
 #include <stdexcept>
 #include <thread>
+#include "qstring_gtest.h"
 
 // qt_sendShortcutOverrideEvent (declared by QTest): the platform's shortcut
 // path, a shortcut-override event to the focus object, then the shortcut
 // map. True when a shortcut ran.
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

@@ -18,8 +18,7 @@
 #include <QTextLayout>
 #include <QTreeWidget>
 #include <QWindow>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "qstring_gtest.h"
 
 namespace {
 

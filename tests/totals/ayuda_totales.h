@@ -8,6 +8,7 @@
 #include "sesion.h"
 #include "totales.h"
 #include "utilidades.h"
+#include "qstring_gtest.h"
 
 inline Moneda M(const char* texto) { return Moneda::DesdeTexto(QString::fromUtf8(texto)); }
 
@@ -32,6 +33,3 @@ inline void PrintTo(const Moneda& m, std::ostream* os) { *os << m.Texto(4).toStd
 // under a comma locale.
 inline QString L(const QString& texto) { return QString(texto).replace('.', QLocale().decimalPoint()); }
 inline QString L(const char* texto) { return L(QString::fromUtf8(texto)); }
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE

@@ -11,14 +11,12 @@
 
 #include <QLocale>
 #include <ostream>
+#include "qstring_gtest.h"
 
 inline Moneda M(const char* texto) { return Moneda::DesdeTexto(QString::fromUtf8(texto)); }
 inline void PrintTo(const Moneda& m, std::ostream* os) { *os << m.Texto(4).toStdString(); }
 // "1210.02" as the locale writes it.
 inline QString L(const char* texto) { return QString::fromUtf8(texto).replace('.', QLocale().decimalPoint()); }
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 struct CierreMemoria {
     VistaMemoria v;

@@ -13,7 +13,7 @@ using namespace visor;
 
 namespace {
 
-QByteArray Leer(const QString& ruta) {
+QByteArray LeerPagina(const QString& ruta) {
     QFile f(ruta);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -28,7 +28,7 @@ protected:
     QByteArray Pagina(const QString& tc, const QString& s, const QString& n, const QString& l, bool venta = true) {
         const QString ruta = dir.filePath("pagina.htm");
         EXPECT_TRUE(GenerarHTMLComprobante(c(), ruta, ParametrosPagina{tc, s, n, l, venta, QDate(2026, 3, 7)}));
-        return Leer(ruta);
+        return LeerPagina(ruta);
     }
     // Compares with the stored page; RENDALIA_REGENERAR_PAGINAS=1 rewrites it.
     void Comparar(const QByteArray& pagina, const QString& nombre) {
@@ -38,7 +38,7 @@ protected:
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(pagina);
         }
-        EXPECT_EQ(pagina.toStdString(), Leer(ruta).toStdString()) << nombre.toStdString();
+        EXPECT_EQ(pagina.toStdString(), LeerPagina(ruta).toStdString()) << nombre.toStdString();
     }
 };
 
@@ -166,12 +166,12 @@ TEST_P(PaginaComprobante, SolicitudDeCompra) {
     const PaginaEscrita r =
         EscribirPaginaComprobante(c(), ParametrosPagina{"SP", "0001", "00000005", "X", true, QDate(2026, 3, 7)}, true, carpeta);
     ASSERT_TRUE(r.escrita);
-    Comparar(Leer(r.ruta), "solicitud.htm");
+    Comparar(LeerPagina(r.ruta), "solicitud.htm");
     // Without a request the page has its frame only.
     const PaginaEscrita vacia =
         EscribirPaginaComprobante(c(), ParametrosPagina{"SP", "0001", "00000006", "X", true, QDate(2026, 3, 7)}, true, carpeta);
-    EXPECT_FALSE(Leer(vacia.ruta).contains("Sr/s."));
-    EXPECT_TRUE(Leer(vacia.ruta).endsWith("</body></html>\r\n"));
+    EXPECT_FALSE(LeerPagina(vacia.ruta).contains("Sr/s."));
+    EXPECT_TRUE(LeerPagina(vacia.ruta).endsWith("</body></html>\r\n"));
 }
 
 RENDALIA_EN_AMBOS_MOTORES(PaginaComprobante);
