@@ -13,11 +13,12 @@
 // up to the paint (its opening included) and the links tried before it.
 //
 // BENCH_ACTUALIZACION=1 also opens, BENCH_VECES times, a copy of that
-// database taken back to before the search fragments (migrations 262 and
-// 263: their tables, triggers, indexes and function dropped, their versions
-// forgotten), as a database made by the version before them: the program's
-// start to its first paint, the upgrade's banner shown meanwhile, against
-// the same upgrade run by the library alone on another such copy.
+// database taken back to before the search fragments (migration 262 and
+// every one after it, as the schema's files list them: what they made
+// dropped or reset, their versions forgotten), as a database made by the
+// version before them: the program's start to its first paint, the
+// upgrade's banner shown meanwhile, against the same upgrade run by the
+// library alone on another such copy.
 
 #include "entorno_bench.h"
 #include "esquema_bd.h"
@@ -108,9 +109,33 @@ struct Base {
     }
 };
 
-// What migrations 262 and 263 made, undone: a database as the version
-// before them left it.
-void AntesDeLosFragmentos(ConexionDatos& c) {
+constexpr int kPrimeraDeLosFragmentos = 262;
+
+// The schema's versions from the fragments on, read from its migration
+// files: a migration added later is forgotten too, and its work timed.
+QList<int> VersionesDesdeLosFragmentos() {
+    QList<int> versiones;
+    static const QRegularExpression re(R"(^(\d+)_.*\.sql$)");
+    for (const QString& a : QDir(":/esquema").entryList({"*.sql"}, QDir::Files, QDir::Name)) {
+        const auto m = re.match(a);
+        const int v = m.hasMatch() ? m.captured(1).toInt() : 0;
+        if (v >= kPrimeraDeLosFragmentos && !versiones.contains(v)) versiones << v;
+    }
+    return versiones;
+}
+
+QString Lista(const QList<int>& versiones) {
+    QStringList t;
+    for (int v : versiones) t << QString::number(v);
+    return t.join(", ");
+}
+
+// What migration 262 and those after it made, undone: a database as the
+// version before them left it. Their versions are forgotten from the list
+// of files; what they made is dropped here (264: the voucher table's
+// parallel workers on PostgreSQL; 265: triggers of 262's tables, gone with
+// them).
+void AntesDeLosFragmentos(ConexionDatos& c, const QList<int>& versiones) {
     c.FijarTiempoEspera(0);
     if (c.motor() == Motor::SQLite) {
         for (const char* t : {"NOMBRE", "IDCOMPROBANTE"})
@@ -123,8 +148,9 @@ void AntesDeLosFragmentos(ConexionDatos& c) {
         c.Ejecutar("DROP INDEX IF EXISTS IX_V_MV_CPTE_NOMBRE_NG");
         c.Ejecutar("DROP INDEX IF EXISTS IX_V_MV_CPTE_IDCPTE_NG");
         c.Ejecutar("DROP FUNCTION IF EXISTS NGRAMAS_BUSQUEDA(TEXT)");
+        c.Ejecutar("ALTER TABLE V_MV_CPTE RESET (parallel_workers)");
     }
-    c.Ejecutar("DELETE FROM VERSION_ESQUEMA WHERE Version IN (262, 263)");
+    for (int v : versiones) c.Ejecutar("DELETE FROM VERSION_ESQUEMA WHERE Version = ?", {v});
     if (c.motor() == Motor::SQLite) c.Ejecutar("VACUUM");
 }
 
@@ -242,6 +268,7 @@ int main(int argc, char** argv) {
 
         // A database of the version before the fragments, opened by the program.
         const QString antes = b.nombre + "_antes", copia = b.nombre + "_act";
+        const QList<int> versiones = VersionesDesdeLosFragmentos();
         if (!b.Copiar(b.nombre, antes)) {
             std::printf("%s: no se pudo copiar la base\n", m);
             continue;
@@ -249,7 +276,7 @@ int main(int argc, char** argv) {
         {
             auto c = b.Conexion(antes);
             c->Conectar();
-            AntesDeLosFragmentos(*c);
+            AntesDeLosFragmentos(*c, versiones);
         }
         std::vector<double> programa, biblioteca;
         for (int i = 0; i < veces; ++i) {
@@ -273,9 +300,9 @@ int main(int argc, char** argv) {
             std::printf("%s: la actualizacion no se pudo medir\n", m);
             continue;
         }
-        std::printf("Actualizacion %s (migraciones 262 y 263): arranque hasta la primera pintura %.1f s, la "
+        std::printf("Actualizacion %s (migraciones %s): arranque hasta la primera pintura %.1f s, la "
                     "actualizacion sola %.1f s (medianas de %zu); sin actualizar %.1f s\n",
-                    m, Mediana(programa) / 1000, Mediana(biblioteca) / 1000, programa.size(),
+                    m, qPrintable(Lista(versiones)), Mediana(programa) / 1000, Mediana(biblioteca) / 1000, programa.size(),
                     Mediana(tiempos) / 1000);
         if (postgres) {
             auto c = b.Conexion("postgres");

@@ -24,9 +24,11 @@ bool UnidadEsAgente(const QString& prefijo, bool* hayFilas) {
 
 bool ObtieneDatosEmpresa(const QString& unidad, DatosEmpresa& d) {
     if (!unidad.isEmpty()) {
-        std::unique_ptr<Recordset> rs;
-        if (gConexion().BuscarRegistro("v_ta_unidadNegocio", unidad.trimmed(), "codigo", &rs) &&
-            rs && !rs->Fin()) {
+        // The view and its key are the schema's own: no catalogue read to
+        // check the column first (on PostgreSQL two more trips at start-up,
+        // before the window paints).
+        auto rs = gConexion().AbrirRecordset("SELECT * FROM v_ta_unidadNegocio WHERE TRIM(codigo) = ?", {unidad.trimmed()});
+        if (!rs->Fin()) {
             d.nombre = Utilidades::ValorNoNulo(rs->Valor("razon_social"));
             d.cuit = Utilidades::ValorNoNulo(rs->Valor("Cuit"));
             const QString sufijo = unidad.trimmed();

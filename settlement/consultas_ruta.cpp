@@ -97,6 +97,10 @@ const QString LineasDeConteoDeGuia = "SELECT COUNT(*) FROM V_MV_CIERRECAJA00 WHE
 
 bool PrepararCarga(ConexionDatos& c, int paso) {
     const QVariant nunca = QDate(1, 1, 1);
+    // A value, not NULL: a comparison with NULL is planned as false, so the
+    // server would neither read the tables' statistics nor open their
+    // indexes, and a new session's first load would still pay for both.
+    const QVariant ninguno = QString("");
     // Each run as the load runs it: through the same kept statements.
     auto leer = [&](const QString& sql, const QVariantList& valores) {
         QSqlQuery& q = c.Preparada(c.AdaptarSQL(sql), valores);
@@ -109,10 +113,10 @@ bool PrepararCarga(ConexionDatos& c, int paso) {
         [&] { leer(ProformasImpagas, {nunca}); },
         [&] { leer(RecibosPendientesDelDia, {nunca, nunca}); },
         [&] {
-            auto rs = c.AbrirRecordset(Ruta(true, true), {QString(), QString(), nunca});
+            auto rs = c.AbrirRecordset(Ruta(true, true), {ninguno, ninguno, nunca});
             while (!rs->Fin()) rs->Siguiente();
         },
-        [&] { leer(ResumenRemitos, {QString(), nunca}); },
+        [&] { leer(ResumenRemitos, {ninguno, nunca}); },
     };
     constexpr int kPasos = int(std::size(pasos));
     if (paso < 0 || paso >= kPasos || !c.Conectado() || c.EnTransaccion()) return false;

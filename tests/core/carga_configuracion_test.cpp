@@ -119,6 +119,21 @@ TEST_P(CargaConfig, DatosDeEmpresaPorUnidad) {
     Unidad("   2", "Sucursal Sur", "20-2", "0005");
     Clave("INICIO_ACTIVIDADES_UN_2", "01/01/2020");
 
+    {
+        // The unit's row is read by the view's own key with no catalogue
+        // read of its columns first: one trip (start-up reads it before the
+        // window paints).
+        LecturaConfiguracion lectura;
+        DatosEmpresa previa;
+        ObtieneDatosEmpresa("", previa); // the settings, read once
+        LecturasDeUnViaje unViaje(c());
+        const qint64 viajes = c().ViajesAlServidor();
+        DatosEmpresa una;
+        ObtieneDatosEmpresa("2", una);
+        EXPECT_EQ(c().ViajesAlServidor() - viajes, 1);
+        EXPECT_EQ(una.nombre, "Sucursal Sur");
+    }
+
     DatosEmpresa d;
     d.puntoDeVenta = "pasado";
     ObtieneDatosEmpresa("", d);
