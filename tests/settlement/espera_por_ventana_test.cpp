@@ -1,14 +1,20 @@
 // The main form's waits for another station, driven as the operator drives
-// them: clicks and keys delivered to the top-level windows. The banner's
-// Cancel answers a click, Space, Return and Alt+C in each wait: the route
-// load, the receipts' save, both deletions and "Finalizar Reparto": nothing
-// of it written, told so. F2, Esc, a click and the window's close on the
-// form during a wait run nothing inside the command; the close comes after.
+// them: clicks, keys and closes delivered to the top-level windows. The
+// banner's Cancel answers a click, Space, Return, Alt+C, Esc (on the form
+// or on the banner) and the banner's close in each wait: the route load,
+// the receipts' save, both deletions, "Finalizar Reparto", "Mover a zona"
+// and the opening of "Billetes": nothing of it written, told so. F2,
+// Ctrl+G, a click and the window's close on the form during a wait run
+// nothing inside the command; the close comes after.
 
 #include "anulaciones.h"
+#include "consultas_caja.h"
 #include "dll_display.h"
 #include "fixture_cobranzas.h"
 #include "frm_cobranzas_reparto.h"
+#include "frmbilletes.h"
+#include "lib_clscons3.h"
+#include "lib_frmcons3.h"
 #include "operador.h"
 #include "puerta_eventos.h"
 #include "ruta_en_formulario.h"
@@ -18,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTreeWidget>
 #include <functional>
 #include <optional>
@@ -52,12 +59,12 @@ protected:
         return nullptr;
     }
     // What the operator presses on the form during a wait, through its window:
-    // F2 (save), Ctrl+G (expense), Esc and a click on "Cargar Datos".
+    // F2 (save), Ctrl+G (expense) and a click on "Cargar Datos" (Esc is the
+    // banner's Cancel, one of its ways). The form keeps the keyboard.
     static void PulsarEnElFormulario(FrmCobranzasReparto& f) {
         Enfocar(f);
         TeclaEnVentana(&f, Qt::Key_F2);
         TeclaEnVentana(&f, Qt::Key_G, Qt::ControlModifier);
-        TeclaEnVentana(&f, Qt::Key_Escape);
         ClicEnVentana(f.CmdBuscar);
     }
     bool UltimoDice(const QString& texto) {
@@ -70,7 +77,7 @@ protected:
 RENDALIA_EN_AMBOS_MOTORES(EsperaFormularioPorVentana);
 
 // F2 on the form with FC 101 checked while another station holds the
-// voucher books: the operator presses F2, Ctrl+G, Esc, "Cargar Datos", then
+// voucher books: the operator presses F2, Ctrl+G, "Cargar Datos", then
 // the banner's Cancel. No receipt, told so, FC 101 still checked; no
 // command ran. Each way of pressing Cancel.
 TEST_P(EsperaFormularioPorVentana, LaGrabacionSeCancelaDesdeElCartel) {
@@ -213,7 +220,7 @@ TEST_P(EsperaFormularioPorVentana, BorradosYFinalizarSeCancelanDesdeElCartel) {
 }
 
 // "Finalizar Reparto" while another station holds the route a while: the
-// operator presses F2, Ctrl+G, Esc, "Cargar Datos" and closes the window,
+// operator presses F2, Ctrl+G, "Cargar Datos" and closes the window,
 // all through its window. The route is finished once, the window stays open
 // inside the command and closes once it is over.
 TEST_P(EsperaFormularioPorVentana, ElCierreDuranteFinalizarLlegaDespues) {
@@ -243,4 +250,66 @@ TEST_P(EsperaFormularioPorVentana, ElCierreDuranteFinalizarLlegaDespues) {
     EXPECT_FALSE(c().Escalar("SELECT FECHA_FINALIZACION FROM MV_VIAJES WHERE IDCOMPROBANTE = ?", {kFechaRuta}).isNull());
     EXPECT_TRUE(abiertaAlTerminar) << "not closed inside the command";
     EXPECT_FALSE(f.isVisible()) << "closed once the command was over";
+}
+
+// "Mover a zona" (Ctrl+M, FC 101 checked, zone SUR) while another station
+// holds the voucher, and "Billetes" opening the salesman's closing of the
+// day while another station holds the closings' lock: the banner's Cancel
+// ends each, nothing written, told so; the count does not open.
+TEST_P(EsperaFormularioPorVentana, MoverYAbrirBilletesSeCancelanDesdeElCartel) {
+    FrmCobranzasReparto f;
+    Mostrar(f);
+    Lib_ClsCons3::MostrarModal() = [](QDialog& d) { dynamic_cast<Lib_FrmCons3&>(d).ValorDevuelto = "SUR"; };
+    int conteos = 0; // counts shown
+    caja::MostrarModal() = [&](QDialog&) { ++conteos; };
+    const auto fin = qScopeGuard([] {
+        Lib_ClsCons3::MostrarModal() = [](QDialog& d) { d.exec(); };
+        caja::MostrarModal() = [](QDialog& d) { d.exec(); };
+    });
+    // The salesman's cash box of the route's day, without its closing yet.
+    const QString caja = "   1";
+    c().Ejecutar("DELETE FROM V_MV_CIERRECAJA00 WHERE IDCIERRE IN (SELECT IDCIERRE FROM V_MV_CIERRECAJA WHERE "
+                 "IDCAJA = ? AND FECHAOPERATIVA = ?)",
+                 {caja, kDia});
+    c().Ejecutar("DELETE FROM V_MV_CIERRECAJA WHERE IDCAJA = ? AND FECHAOPERATIVA = ?", {caja, kDia});
+    c().Ejecutar("INSERT INTO TA_NUMERACION_BLOQUEO (CLAVE) VALUES ('CIERRECAJA') ON CONFLICT DO NOTHING");
+    struct Camino {
+        const char* nombre;
+        QString bloqueo; // what the other station holds (PostgreSQL)
+        QVariantList valores;
+        std::function<void()> pedir;
+        std::function<int()> escrito;
+    };
+    const Camino caminos[] = {
+        {"Mover a zona", "SELECT IDPALM FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?", {"000100000101A"},
+         [&] { TeclaEnVentana(&f, Qt::Key_M, Qt::ControlModifier); },
+         [&] { return Filas("V_MV_CPTE", "IDPALM = 'SUR'"); }},
+        {"Billetes", "SELECT CLAVE FROM TA_NUMERACION_BLOQUEO WHERE CLAVE = ?", {"CIERRECAJA"},
+         [&] { ClicEnVentana(f.CmdBilletes); },
+         [&] { return Filas("V_MV_CIERRECAJA", "IDCAJA = ? AND FECHAOPERATIVA = ?", {caja, kDia}); }},
+    };
+    for (const Camino& camino : caminos) {
+        for (const ModoCancelar modo : kModosCancelar) {
+            SCOPED_TRACE(QString("%1, %2").arg(camino.nombre, NombreModo(modo)).toStdString());
+            Item(f, "FC   000100000101A")->setCheckState(0, Qt::Checked);
+            dialogos->mostrados.clear();
+            const int antes = camino.escrito();
+            OtraEstacionRetiene otra(ConexionSinAbrir(), camino.bloqueo, camino.valores);
+            DuranteLaEspera p(kTituloEspera, [&] {
+                PulsarEnElFormulario(f);
+                PulsarCancelarDelCartel(modo);
+            });
+            Enfocar(f);
+            camino.pedir();
+            otra.Soltar();
+            EXPECT_EQ(p.pulsadas, 1) << "pressed while the banner showed the wait";
+            EXPECT_TRUE(p.dentro);
+            EXPECT_TRUE(UltimoDice(QString::fromUtf8("Se canceló la espera"))) << Ultimo();
+            EXPECT_EQ(camino.escrito(), antes) << "nothing written";
+            EXPECT_FALSE(gCartel().Estado().abierto) << "the wait's banner is gone";
+            EXPECT_TRUE(f.isVisible());
+        }
+    }
+    EXPECT_EQ(conteos, 0) << "a count whose opening was cancelled is not shown";
+    f.hide();
 }
