@@ -11,6 +11,8 @@ namespace {
 // Which control a window-system window hands the operator's input to: set
 // once by the widgets layer, for every application the process runs.
 ControlDeEntrada controlDeEntrada = nullptr;
+// Whether a key press is Esc: set by the widgets layer too.
+TeclaDeCancelar teclaDeCancelar = nullptr;
 
 // How often a held close looks whether the work is over.
 constexpr int kRevisionCierresMs = 50;
@@ -20,6 +22,7 @@ public:
     int dentro = 0; // DejarPasarEventos calls running
     int nivel = 0;  // the event loops running when the innermost one began
     QList<QPointer<QObject>> permitidos;
+    QList<QPointer<QObject>> cancelarConEsc; // the latest last
     struct Cierre {
         QPointer<QObject> ventana;
         int nivel; // the loop the work runs in: the close waits to be back in it
@@ -32,6 +35,15 @@ public:
             for (const QPointer<QObject>& a : permitidos)
                 if (a == p) return true;
         return false;
+    }
+
+    // The Cancel that Esc presses now: the latest one shown and enabled.
+    QObject* CancelarMostrado() const {
+        for (qsizetype i = cancelarConEsc.size() - 1; i >= 0; --i) {
+            QObject* b = cancelarConEsc[i];
+            if (b && b->property("visible").toBool() && b->property("enabled").toBool()) return b;
+        }
+        return nullptr;
     }
 
     void Retener(QObject* ventana) {
@@ -69,6 +81,14 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override {
         // A modal window opened inside the work runs its own loop: it answers.
         if (dentro == 0 || QThread::currentThread()->loopLevel() != nivel) return false;
+        // Esc in any window presses the work's Cancel: taken where the window
+        // system hands the key in (the top-level window), once per press, and
+        // no further; its shortcut test and release are dropped below.
+        if (objeto->isWindowType() && teclaDeCancelar && teclaDeCancelar(evento))
+            if (QObject* cancelar = CancelarMostrado()) {
+                QMetaObject::invokeMethod(cancelar, "click");
+                return true;
+            }
         if (evento->type() == QEvent::Close) {
             if (!objeto->isWidgetType() || Permitido(objeto)) return false;
             Retener(objeto);
@@ -168,6 +188,19 @@ EntradaPermitida::~EntradaPermitida() {
 
 void InstalarControlDeEntrada(ControlDeEntrada control) {
     controlDeEntrada = control;
+}
+
+void InstalarTeclaDeCancelar(TeclaDeCancelar tecla) { teclaDeCancelar = tecla; }
+
+CancelarConEsc::CancelarConEsc(QObject* boton) : boton_(boton) {
+    if (boton && EnHiloPrincipal()) LaPuerta()->cancelarConEsc.append(boton);
+}
+
+CancelarConEsc::~CancelarConEsc() {
+    if (!EnHiloPrincipal()) return;
+    QList<QPointer<QObject>>& c = LaPuerta()->cancelarConEsc;
+    if (boton_) c.removeOne(boton_);
+    c.removeIf([](const QPointer<QObject>& o) { return !o; });
 }
 
 QList<QPointer<QObject>> CierresRetenidos() {

@@ -3,8 +3,9 @@
 // repaint, a wait for another station, a send, a report, an export).
 // Painting, timers, sockets and the work's own Cancel go through; the
 // operator's keys, clicks, shortcuts and wheel to every other window are
-// dropped, so no command runs inside the work. A window closed meanwhile is
-// closed once the work has returned to the event loop that started it.
+// dropped, so no command runs inside the work, but Esc, in any window,
+// presses the work's Cancel. A window closed meanwhile is closed once the
+// work has returned to the event loop that started it.
 
 #include <QList>
 #include <QObject>
@@ -39,6 +40,21 @@ private:
     QPointer<QObject> objeto_;
 };
 
+// While alive, Esc pressed in any window of the program while a work lets
+// events run presses this button (a QAbstractButton: its click()), when it
+// shows and is enabled: the work's Cancel (the banner's, an export's). Of
+// several shown, the latest made. The key goes no further.
+class CancelarConEsc {
+public:
+    explicit CancelarConEsc(QObject* boton);
+    ~CancelarConEsc();
+    CancelarConEsc(const CancelarConEsc&) = delete;
+    CancelarConEsc& operator=(const CancelarConEsc&) = delete;
+
+private:
+    QPointer<QObject> boton_;
+};
+
 // Input from the window system reaches the top-level window first (its
 // window-system window, whose parent is no control) and the window hands it
 // on to one of its controls: the one under the pointer, the focused one. The
@@ -48,6 +64,11 @@ private:
 // and no other. Without it such input is dropped.
 using ControlDeEntrada = QObject* (*)(QObject* ventana, const QEvent* evento);
 void InstalarControlDeEntrada(ControlDeEntrada control);
+
+// Which of the operator's key presses is Esc: the widgets layer tells, the
+// door knows no keys. Without it no key presses a Cancel.
+using TeclaDeCancelar = bool (*)(const QEvent* evento);
+void InstalarTeclaDeCancelar(TeclaDeCancelar tecla);
 
 // Windows the operator closed during a work, still waiting to close.
 QList<QPointer<QObject>> CierresRetenidos();

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -63,4 +64,11 @@ QObject* ControlQueRecibe(QObject* objeto, const QEvent* evento) {
     return nullptr;
 }
 
-void InstalarControlQueRecibe() { InstalarControlDeEntrada(&ControlQueRecibe); }
+bool EsEscape(const QEvent* evento) {
+    return evento->type() == QEvent::KeyPress && static_cast<const QKeyEvent*>(evento)->key() == Qt::Key_Escape;
+}
+
+void InstalarControlQueRecibe() {
+    InstalarControlDeEntrada(&ControlQueRecibe);
+    InstalarTeclaDeCancelar(&EsEscape);
+}

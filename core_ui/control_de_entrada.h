@@ -10,5 +10,9 @@ class QObject;
 
 QObject* ControlQueRecibe(QObject* ventana, const QEvent* evento);
 
-// Installs ControlQueRecibe into the door; once is enough, again is harmless.
+// Whether the key press is Esc, the key that presses a work's Cancel.
+bool EsEscape(const QEvent* evento);
+
+// Installs ControlQueRecibe and EsEscape into the door; once is enough,
+// again is harmless.
 void InstalarControlQueRecibe();

@@ -1,6 +1,7 @@
 #include "dialogos_qt.h"
 
 #include "sesion.h"
+#include "ventana_del_operador.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -37,7 +38,9 @@ int DialogosQt::Mensaje(const QString& texto, int estilo, const QString& titulo)
     default:
         botones = {{QMessageBox::Ok, Respuesta::Aceptar, "Aceptar"}};
     }
-    QMessageBox caja(QApplication::activeWindow());
+    // Owned by the operator's window (not a banner he clicked), which gets
+    // the keyboard back when the box closes.
+    QMessageBox caja(VentanaDelOperador());
     caja.setWindowTitle(titulo.isEmpty() ? QApplication::applicationName() : titulo);
     caja.setTextFormat(Qt::PlainText); // messages carry stored and typed data: never markup
     caja.setText(texto);
@@ -51,7 +54,10 @@ int DialogosQt::Mensaje(const QString& texto, int estilo, const QString& titulo)
     for (const Boton& b : botones) caja.addButton(b.qt)->setText(b.texto);
     const int defecto = (estilo & Estilo::TercerBoton) ? 2 : (estilo & Estilo::SegundoBoton) ? 1 : 0;
     if (defecto < botones.size()) caja.setDefaultButton(botones[defecto].qt);
-    caja.exec();
+    {
+        DevolverTeclado devolver(&caja);
+        caja.exec();
+    }
     for (const Boton& b : botones)
         if (caja.standardButton(caja.clickedButton()) == b.qt) return b.respuesta;
     // Closing the box counts as its cancel button, or the only one.
@@ -61,23 +67,27 @@ int DialogosQt::Mensaje(const QString& texto, int estilo, const QString& titulo)
 }
 
 QString DialogosQt::Entrada(const QString& texto, const QString& titulo, const QString& inicial, bool* ok) {
-    QInputDialog caja(QApplication::activeWindow());
+    QInputDialog caja(VentanaDelOperador());
     caja.setWindowTitle(titulo);
     caja.setLabelText(texto);
     caja.setTextValue(inicial);
     for (QLabel* l : caja.findChildren<QLabel*>()) l->setTextFormat(Qt::PlainText);
+    DevolverTeclado devolver(&caja);
     const bool aceptado = caja.exec() == QDialog::Accepted;
+    devolver.Devolver();
     if (ok) *ok = aceptado;
     return aceptado ? caja.textValue() : QString();
 }
 
 QString DialogosQt::ElegirArchivo(const QString& titulo, const QString& carpeta, const QString& filtro, bool guardar) {
-    return guardar ? QFileDialog::getSaveFileName(QApplication::activeWindow(), titulo, carpeta, filtro)
-                   : QFileDialog::getOpenFileName(QApplication::activeWindow(), titulo, carpeta, filtro);
+    DevolverTeclado devolver;
+    return guardar ? QFileDialog::getSaveFileName(VentanaDelOperador(), titulo, carpeta, filtro)
+                   : QFileDialog::getOpenFileName(VentanaDelOperador(), titulo, carpeta, filtro);
 }
 
 QStringList DialogosQt::ElegirArchivos(const QString& titulo, const QString& carpeta, const QString& filtro) {
-    return QFileDialog::getOpenFileNames(QApplication::activeWindow(), titulo, carpeta, filtro);
+    DevolverTeclado devolver;
+    return QFileDialog::getOpenFileNames(VentanaDelOperador(), titulo, carpeta, filtro);
 }
 
 void DialogosQt::TerminarPrograma(int codigo) {

@@ -3,6 +3,7 @@
 #include "control_de_entrada.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <cmath>
+#include <utility>
 
 namespace {
 constexpr int kCuadros = 12;
@@ -56,8 +58,10 @@ Lbf_CtrlDisplay::Lbf_CtrlDisplay() {
     CmdDisplayCancelar->setObjectName("CmdDisplayCancelar");
     CmdDisplayCancelar->setFixedSize(113, 25);
     capa->addWidget(CmdDisplayCancelar, 0, Qt::AlignHCenter);
-    // Return and Space on the banner press it, as Alt+C and a click do.
+    // Return and Space on the banner press it, as Alt+C and a click do; Esc
+    // in any window of the program, while the work lets events run, too.
     CmdDisplayCancelar->setDefault(true);
+    esc_ = std::make_unique<CancelarConEsc>(CmdDisplayCancelar);
     // The operator's click and key come through the banner's own window.
     InstalarControlQueRecibe();
     // The caption is the cancel state: the running code asks for it.
@@ -94,6 +98,13 @@ void Lbf_CtrlDisplay::Retirar() {
     if (testAttribute(Qt::WA_WState_Created)) destroy();
 }
 
+void Lbf_CtrlDisplay::closeEvent(QCloseEvent* evento) {
+    // Gone while its work runs, the banner would leave a form that looks
+    // idle and takes no input; without a Cancel the close does nothing.
+    evento->ignore();
+    if (CmdDisplayCancelar->isVisible()) CmdDisplayCancelar->click();
+}
+
 void Lbf_CtrlDisplay::AvanzarCuadro() {
     ++cuadro_;
     Image1->setPixmap(Imagen(cuadro_));
@@ -119,6 +130,7 @@ QPixmap Lbf_CtrlDisplay::Imagen(int numero) {
 }
 
 Dll_Display::~Dll_Display() {
+    if (devolver_) devolver_->Olvidar();
     delete ventana_.data();
     delete reserva_.data();
 }
@@ -150,6 +162,7 @@ void Dll_Display::CartelInicio(const QString& titulo, int permiteCancelar) {
     // program's windows again: one left behind the form shows nothing
     // while the form takes no input. A new one is shown on top.
     const bool yaVisible = v->isVisible();
+    if (!yaVisible) devolver_ = std::make_unique<DevolverTeclado>(v);
     // Inside a modal window's work (the expense form's save, the cash
     // count's) the banner belongs to that window: not blocked by it, so its
     // Cancel answers, and kept above it.
@@ -187,6 +200,8 @@ void Dll_Display::CartelCerrar() {
     delete reserva_.data();
     reserva_ = ventana_;
     ventana_ = nullptr;
+    // Clicked, the banner had the keyboard: back to the operator's window.
+    if (devolver_) std::exchange(devolver_, nullptr)->Devolver();
 }
 
 void Dll_Display::Siempre_Visible(bool valor) {

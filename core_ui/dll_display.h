@@ -5,10 +5,12 @@
 
 #include "cartel.h"
 #include "puerta_eventos.h"
+#include "ventana_del_operador.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 
 class QLabel;
 class QPushButton;
@@ -36,9 +38,15 @@ public:
     // banner can stay on screen. The next show makes a new one.
     void Retirar();
 
+protected:
+    // The window manager's close (its button, Alt+F4) is the banner's
+    // Cancel; the banner stays while its work runs.
+    void closeEvent(QCloseEvent* evento) override;
+
 private:
     int cuadro_ = 0;
     EntradaPermitida cancelar_{this}; // its Cancel answers while a work lets events run
+    std::unique_ptr<CancelarConEsc> esc_; // and Esc in any window presses it
 };
 
 class Dll_Display : public Cartel {
@@ -61,4 +69,7 @@ private:
     QPointer<Lbf_CtrlDisplay> ventana_;
     QPointer<Lbf_CtrlDisplay> reserva_; // a closed banner's window, hidden and as loaded
     QElapsedTimer pintado_; // last repaint; invalid: the next call paints
+    // The window the operator was in when the banner showed: the keyboard
+    // goes back to it when the banner closes.
+    std::unique_ptr<DevolverTeclado> devolver_;
 };

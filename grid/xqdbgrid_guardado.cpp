@@ -142,6 +142,7 @@ void XqDbGrid::ExportarExcelPorRsOSCX(const QString& sql, bool Preview, const QS
     btnExcel_->setEnabled(false);
     cancelarCarga_ = false;
     const EntradaPermitida cancelar(CmdCancel); // the export's own Cancel answers; nothing else does
+    const CancelarConEsc esc(CmdCancel);        // and Esc, in any window, presses it
     InstalarControlQueRecibe(); // through the window the operator clicks in
     ExportadorExcel exp(gConexion());
     qint64 dibujado = Ahora();

@@ -527,7 +527,10 @@ void FrmCobranzasReparto::ConstruirMenu() {
                        const QString& comando) {
         auto* a = MnuOper->addAction(texto);
         a->setObjectName(nombre);
-        if (!atajo.isEmpty()) a->setShortcut(atajo);
+        if (!atajo.isEmpty()) {
+            a->setShortcut(atajo);
+            atajos_ << a;
+        }
         if (!comando.isEmpty()) {
             a->setEnabled(false);
             controlesComando_[comando] << a;

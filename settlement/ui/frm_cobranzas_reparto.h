@@ -24,6 +24,7 @@
 class QAction;
 class QComboBox;
 class QFrame;
+class QKeyEvent;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -212,6 +213,8 @@ private:
     void ActualizarConsulta();
     // F5: look-up of the current field; F4: the closing report.
     void TeclaFormulario(int tecla);
+    // Whether the key is the shortcut of an enabled entry of the menu.
+    bool EsAtajoDelMenu(const QKeyEvent* tecla) const;
     // The unit and cash box labels and the change button.
     void MostrarUnidadYCaja(bool administrador);
     // Runs a handler trapping its errors; false when it failed.
@@ -225,6 +228,7 @@ private:
     CargaRuta* cargaEnCurso_ = nullptr;
     QMap<QString, std::function<void(FrmCobranzasReparto&)>> comandos_;
     QMap<QString, QList<QObject*>> controlesComando_;
+    QList<QAction*> atajos_; // the menu's entries with a key
     bool llenando_ = false;
     bool ajustandoColumnas_ = false;
     bool ajustePendiente_ = false;

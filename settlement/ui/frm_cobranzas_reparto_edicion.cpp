@@ -23,6 +23,7 @@
 #include "texto_aislado.h"
 #include "utilidades.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -311,9 +312,25 @@ void FrmCobranzasReparto::keyPressEvent(QKeyEvent* evento) {
     QMainWindow::keyPressEvent(evento);
 }
 
+bool FrmCobranzasReparto::EsAtajoDelMenu(const QKeyEvent* tecla) const {
+    const QKeySequence pulsada(tecla->keyCombination());
+    for (const QAction* a : atajos_)
+        if (a->isEnabled() && a->shortcut() == pulsada) return true;
+    return false;
+}
+
 bool FrmCobranzasReparto::eventFilter(QObject* objeto, QEvent* evento) {
     const QEvent::Type tipo = evento->type();
-    if (tipo == QEvent::KeyPress) {
+    if (tipo == QEvent::ShortcutOverride) {
+        // The menu's keys are the form's from whichever control has the
+        // keyboard, as the menu's accelerators were: a line's own select-all
+        // (Ctrl+A) or undo (Ctrl+Z) does not hide them. The amount being
+        // typed in place over the list keeps its own.
+        if (objeto != txtEdit && EsAtajoDelMenu(static_cast<QKeyEvent*>(evento))) {
+            evento->ignore();
+            return true;
+        }
+    } else if (tipo == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(evento);
         // The form sees F5 and F4 first; the key still reaches the control,
         // and travels up to the form unhandled: it acts once per press.

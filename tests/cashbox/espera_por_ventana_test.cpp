@@ -1,8 +1,9 @@
 // The cash box windows' waits for another station, driven as the operator
-// drives them: clicks and keys delivered to the top-level windows. The
-// banner's Cancel answers a click, Space, Return and Alt+C: nothing saved,
-// told so, what was typed kept. The form's own F2, Esc, a click on
-// "Guardar" and its close during the wait run nothing inside the save.
+// drives them: clicks, keys and closes delivered to the top-level windows.
+// The banner's Cancel answers a click, Space, Return, Alt+C, Esc (on the
+// form or on the banner) and the banner's close: nothing saved, told so,
+// what was typed kept. The form's own F2, Enter, a click on "Guardar" and
+// its close during the wait run nothing inside the save.
 
 #include "consultas_caja.h"
 #include "dll_display.h"
@@ -53,7 +54,7 @@ protected:
 RENDALIA_EN_AMBOS_MOTORES(EsperaCajaPorVentana);
 
 // "+ Gasto" shown modal, an amount, a click on "Guardar" while another
-// station holds the voucher books: the operator presses F2, Esc, "Guardar"
+// station holds the voucher books: the operator presses F2 and "Guardar"
 // again on the form, then Cancel on the banner. Nothing saved, one message,
 // the form open with the amount typed. Each way of pressing Cancel.
 TEST_P(EsperaCajaPorVentana, ElGastoSeCancelaDesdeElCartel) {
@@ -71,7 +72,6 @@ TEST_P(EsperaCajaPorVentana, ElGastoSeCancelaDesdeElCartel) {
             DuranteLaEspera p(kTituloEspera, [&] {
                 ActivarVentana(&f);
                 TeclaEnVentana(&f, Qt::Key_F2);
-                TeclaEnVentana(&f, Qt::Key_Escape);
                 ClicEnVentana(f.cmdGuardar);
                 PulsarCancelarDelCartel(modo);
             });
@@ -96,9 +96,10 @@ TEST_P(EsperaCajaPorVentana, ElGastoSeCancelaDesdeElCartel) {
     }
 }
 
-// The same form while the other station lets go by itself: F2, Enter, Esc,
-// a click on "Guardar" or the window's close, delivered to the form's window
+// The same form while the other station lets go by itself: F2, Enter, a
+// click on "Guardar" or the window's close, delivered to the form's window
 // during the wait. One expense each time; a close made after the save.
+// (Esc there is the banner's Cancel.)
 TEST_P(EsperaCajaPorVentana, LoPulsadoEnElGastoDuranteLaEsperaNoCorre) {
     struct Caso {
         const char* nombre;
@@ -108,7 +109,6 @@ TEST_P(EsperaCajaPorVentana, LoPulsadoEnElGastoDuranteLaEsperaNoCorre) {
     const Caso casos[] = {
         {"F2", [](FrmSalidaCaja& f) { TeclaEnVentana(&f, Qt::Key_F2); }},
         {"Enter", [](FrmSalidaCaja& f) { TeclaEnVentana(&f, Qt::Key_Return); }},
-        {"Esc", [](FrmSalidaCaja& f) { TeclaEnVentana(&f, Qt::Key_Escape); }},
         {"Guardar", [](FrmSalidaCaja& f) { ClicEnVentana(f.cmdGuardar); }},
         {"cerrar", [](FrmSalidaCaja& f) { CerrarVentana(&f); }, true},
     };

@@ -8,6 +8,7 @@
 #include "fixture_caja.h"
 #include "frmbilletes.h"
 #include "frmsalidacaja.h"
+#include "operador.h"
 #include "puerta_eventos.h"
 
 #include <QApplication>
@@ -95,10 +96,10 @@ protected:
 RENDALIA_EN_AMBOS_MOTORES(EsperaCaja);
 
 // "+ Gasto", 1111, "Guardar" while another station holds the database;
-// during the wait the operator presses F2, Enter or Esc, clicks "Guardar" or
+// during the wait the operator presses F2 or Enter, clicks "Guardar" or
 // closes the window. One expense each time, no number box; the form ready
 // for the next one, or closed once the save is over when that was asked.
-// The banner's Cancel alone answers: nothing saved, the amount kept.
+// The banner's Cancel and Esc alone answer: nothing saved, the amount kept.
 TEST_P(EsperaCaja, UnGastoGrabadoDuranteSuEsperaEsUnoSolo) {
     struct Caso {
         const char* nombre;
@@ -109,7 +110,8 @@ TEST_P(EsperaCaja, UnGastoGrabadoDuranteSuEsperaEsUnoSolo) {
     const Caso casos[] = {
         {"F2", [](FrmSalidaCaja& f) { Tecla(QApplication::focusWidget() ? QApplication::focusWidget() : f.Campo("Importe"), Qt::Key_F2); }, false},
         {"Enter", [](FrmSalidaCaja& f) { Tecla(f.Campo("Importe"), Qt::Key_Return); }, false},
-        {"Esc", [](FrmSalidaCaja& f) { Tecla(f.Campo("Importe"), Qt::Key_Escape); }, false},
+        // Esc, as the window system hands it in, is the banner's Cancel.
+        {"Esc", [](FrmSalidaCaja& f) { TeclaEnVentana(f.Campo("Importe"), Qt::Key_Escape); }, false, true},
         {"Guardar", [](FrmSalidaCaja& f) { Clic(f.cmdGuardar); }, false},
         {"cerrar", [](FrmSalidaCaja& f) {
              QCloseEvent cierre;

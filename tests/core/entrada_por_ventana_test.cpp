@@ -1,11 +1,14 @@
-// The operator's click and key as the window system delivers them, to the
-// top-level window, while a work lets events run: the banner's Cancel
-// answers every way the operator has (a click, Space, Return, Alt+C); the
-// program's other windows still answer nothing, and a close waits.
+// The operator's click, key and close as the window system delivers them,
+// to the top-level window, while a work lets events run: the banner's
+// Cancel answers every way the operator has (a click, Space, Return, Alt+C,
+// Esc in whichever window has the keyboard, the banner's close); the
+// program's other windows still answer nothing else, and a close waits.
+// When the banner or a box goes, the operator's window has the keyboard.
 
 #include "apoyo_sesion.h"
 #include "base_prueba.h"
 #include "cartel.h"
+#include "dialogos_qt.h"
 #include "dll_display.h"
 #include "operador.h"
 #include "puerta_eventos.h"
@@ -15,7 +18,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -61,24 +66,30 @@ TEST_P(EntradaPorVentana, ElCancelarDelCartelContestaPorSuVentana) {
     bool dentro = false;
     QTimer::singleShot(0, [&] {
         dentro = DejandoPasarEventos();
+        // Esc where the operator is: his form, not the banner.
+        if (GetParam() == ModoCancelar::Esc) f.Enfocar();
         PulsarCancelarDelCartel(GetParam());
     });
     EXPECT_TRUE(TrabajoCancelado(*cartel_)) << "the banner's Cancel answered";
     EXPECT_TRUE(dentro) << "pressed while the work let events run";
     EXPECT_TRUE(f.campo->text().isEmpty());
     EXPECT_EQ(f.clics + f.atajos, 0);
+    EXPECT_TRUE(cartel_->Ventana()->isVisible()) << "the banner stays while its work runs";
+    EXPECT_TRUE(f.isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Modos, EntradaPorVentana, ::testing::ValuesIn(kModosCancelar),
                          [](const ::testing::TestParamInfo<ModoCancelar>& i) {
-                             QString n = NombreModo(i.param);
-                             return n.remove('+').toStdString();
+                             QString n;
+                             for (const QString& p : QString(NombreModo(i.param)).split(QRegularExpression("[^A-Za-z0-9]+")))
+                                 if (!p.isEmpty()) n += p.left(1).toUpper() + p.mid(1);
+                             return n.toStdString();
                          });
 
-// The form's own window during the work: F2, Esc, Return, a letter, a click
-// on its button and the window's close, delivered as the window system
-// would, run nothing; the close is made once the work is over. A click
-// elsewhere in the banner than on its Cancel cancels nothing.
+// The form's own window during the work: F2, Return, a letter, a click on
+// its button and the window's close, delivered as the window system would,
+// run nothing; the close is made once the work is over. A click elsewhere
+// in the banner than on its Cancel cancels nothing.
 TEST(EntradaPorVentanaDelFormulario, NadaCorreYElCierreEspera) {
     auto cartel = std::make_shared<Dll_Display>();
     InstalarCartel(cartel);
@@ -89,7 +100,7 @@ TEST(EntradaPorVentanaDelFormulario, NadaCorreYElCierreEspera) {
     QTimer::singleShot(0, [&] {
         ++pulsadas;
         f.Enfocar();
-        for (const int tecla : {int(Qt::Key_F2), int(Qt::Key_Escape), int(Qt::Key_Return), int(Qt::Key_A)})
+        for (const int tecla : {int(Qt::Key_F2), int(Qt::Key_Return), int(Qt::Key_A)})
             TeclaEnVentana(f.campo, tecla);
         ClicEnVentana(f.boton);
         ClicEnVentana(cartel->Ventana()->LblCtrol[0]);
@@ -122,6 +133,74 @@ TEST(EntradaPorVentanaDelFormulario, NadaCorreYElCierreEspera) {
     EXPECT_EQ(f.campo->text(), "b");
     EXPECT_EQ(f.clics, 1);
     EXPECT_EQ(f.atajos, 1);
+}
+
+// A banner without Cancel (a work that cannot stop): Esc on the form or on
+// the banner and the banner's close do nothing; the banner stays.
+TEST(EntradaPorVentanaDelFormulario, SinCancelarNiEscNiElCierreLoQuitan) {
+    auto cartel = std::make_shared<Dll_Display>();
+    InstalarCartel(cartel);
+    Formulario f;
+    cartel->CartelInicio("Aplicando", 0);
+    int pulsadas = 0;
+    QTimer::singleShot(0, [&] {
+        ++pulsadas;
+        f.Enfocar();
+        TeclaEnVentana(f.campo, Qt::Key_Escape);
+        TeclaEnVentana(cartel->Ventana(), Qt::Key_Escape);
+        CerrarVentana(cartel->Ventana());
+    });
+    bool cancelado = false;
+    for (int i = 0; i < 4; ++i) {
+        cartel->CartelMostrar(cancelado);
+        EXPECT_FALSE(cancelado);
+        QThread::msleep(50);
+    }
+    EXPECT_EQ(pulsadas, 1);
+    EXPECT_TRUE(cartel->Ventana()->isVisible()) << "the banner stays while its work runs";
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(f.campo->text().isEmpty());
+    cartel->CartelCerrar();
+    InstalarCartel(nullptr);
+}
+
+// The banner takes the keyboard (the operator clicked it) and closes: the
+// form has it again, on its field. A box shown meanwhile belongs to the
+// form, not to the banner, and once answered with Return the form has the
+// keyboard again: F2 where the keyboard is runs the form's shortcut.
+TEST(EntradaPorVentanaDelFormulario, ElTecladoVuelveAlFormulario) {
+    auto cartel = std::make_shared<Dll_Display>();
+    InstalarCartel(cartel);
+    InstalarDialogos(std::make_shared<DialogosQt>());
+    Formulario f;
+    ActivarVentana(&f);
+    f.campo->setFocus();
+    CorrerBucle(50);
+    cartel->CartelInicio("Esperando", 1);
+    ActivarVentana(cartel->Ventana()->CmdDisplayCancelar);
+    CorrerBucle(50);
+    ASSERT_NE(VentanaConElTeclado(), f.windowHandle()) << "the banner has the keyboard";
+    QWidget* dueno = nullptr;
+    QTimer reloj;
+    reloj.setInterval(20);
+    QObject::connect(&reloj, &QTimer::timeout, [&] {
+        auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!caja || VentanaConElTeclado() != caja->windowHandle()) return;
+        dueno = caja->parentWidget();
+        TeclaAlTeclado(Qt::Key_Return);
+    });
+    reloj.start();
+    cartel->CartelCerrar();
+    MsgBox("Se canceló la espera", Estilo::Critico, "Aviso al operador");
+    reloj.stop();
+    CorrerBucle(100);
+    EXPECT_EQ(dueno, &f) << "the box belongs to the operator's window";
+    EXPECT_EQ(VentanaConElTeclado(), f.windowHandle()) << "the form has the keyboard again";
+    EXPECT_EQ(QApplication::focusWidget(), f.campo);
+    EXPECT_TRUE(TeclaAlTeclado(Qt::Key_F2));
+    EXPECT_EQ(f.atajos, 1);
+    InstalarDialogos(nullptr);
+    InstalarCartel(nullptr);
 }
 
 // A save of the session meets another station's lock and waits with the

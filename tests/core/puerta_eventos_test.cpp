@@ -2,7 +2,9 @@
 // program's windows is dropped, a window's own Cancel answers, painting and
 // timers go on, and a close waits until the work is over.
 
+#include "control_de_entrada.h"
 #include "dll_display.h"
+#include "operador.h"
 #include "puerta_eventos.h"
 #include "ventana_prueba.h"
 
@@ -100,6 +102,52 @@ TEST(PuertaEventos, EntradaPermitidaMientrasVive) {
     Clic(v.boton);
     DejarPasarEventos();
     EXPECT_EQ(v.clics, 1);
+}
+
+// Esc in any window, while a work lets events run, presses the work's
+// Cancel and goes no further; a Cancel hidden or disabled is not pressed,
+// nor one no longer offered; outside a work Esc is the window's own.
+TEST(PuertaEventos, EscPulsaElCancelarDelTrabajo) {
+    InstalarControlQueRecibe();
+    Ventana v;
+    QPushButton cancelar("Cancelar");
+    cancelar.show();
+    int pulsado = 0, escEnElCampo = 0;
+    QObject::connect(&cancelar, &QPushButton::clicked, [&] { ++pulsado; });
+    struct Cuenta : QObject {
+        int* n;
+        explicit Cuenta(int* c) : n(c) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) ++*n;
+            return false;
+        }
+    } cuenta(&escEnElCampo);
+    v.campo->installEventFilter(&cuenta);
+    auto escDuranteElTrabajo = [&] {
+        QTimer::singleShot(0, [&] { TeclaEnVentana(v.campo, Qt::Key_Escape); });
+        DejarPasarEventos();
+    };
+    {
+        const CancelarConEsc esc(&cancelar);
+        v.Enfocar();
+        escDuranteElTrabajo();
+        EXPECT_EQ(pulsado, 1) << "Esc on the form pressed the work's Cancel";
+        cancelar.setEnabled(false);
+        escDuranteElTrabajo();
+        cancelar.setEnabled(true);
+        cancelar.hide();
+        escDuranteElTrabajo();
+        EXPECT_EQ(pulsado, 1) << "a Cancel disabled or hidden is not pressed";
+        EXPECT_EQ(escEnElCampo, 0) << "Esc went no further";
+        cancelar.show();
+        v.Enfocar();
+        TeclaEnVentana(v.campo, Qt::Key_Escape);
+        EXPECT_EQ(pulsado, 1) << "outside a work Esc is the window's";
+        EXPECT_EQ(escEnElCampo, 1);
+    }
+    escDuranteElTrabajo();
+    EXPECT_EQ(pulsado, 1) << "a Cancel no longer offered";
+    v.campo->removeEventFilter(&cuenta);
 }
 
 // The operator closes a window during a work: it stays open while the work

@@ -1,7 +1,7 @@
 // The sending waits driven as the operator drives them: the banner's Cancel
-// pressed through the banner's window (a click, Space, Return, Alt+C) ends
-// the mail send and the upload; F2 and Esc on the send form meanwhile, and
-// its close, run nothing.
+// pressed each way (a click, Space, Return, Alt+C, Esc on the form or on the
+// banner, the banner's close) ends the mail send and the upload; F2 on the
+// send form meanwhile, and its close, run nothing.
 
 #include "base_prueba.h"
 #include "cartel.h"
@@ -67,8 +67,8 @@ RENDALIA_EN_AMBOS_MOTORES(EnvioPorVentana);
 } // namespace
 
 // The send form shown modal, a server that goes quiet after the login (the
-// banner says the mail is being sent): F2,
-// Esc and the close on the form during the send run nothing; the banner's
+// banner says the mail is being sent): F2
+// and the close on the form during the send run nothing; the banner's
 // Cancel ends it: no message, no send-log row, nothing delivered, the form
 // open with its send button usable. Each way of pressing Cancel.
 TEST_P(EnvioPorVentana, ElEnvioSeCancelaDesdeElCartel) {
@@ -89,7 +89,6 @@ TEST_P(EnvioPorVentana, ElEnvioSeCancelaDesdeElCartel) {
             DuranteLaEspera p("Enviando correo", [&] {
                 QApplication::setActiveWindow(f.w());
                 TeclaEnVentana(f.w(), Qt::Key_F2);
-                TeclaEnVentana(f.w(), Qt::Key_Escape);
                 CerrarVentana(f.w());
                 PulsarCancelarDelCartel(modo);
             }, [] { return gCartel().Estado().lineas[0].startsWith("Enviando el correo"); });

@@ -1,24 +1,37 @@
 // The main form's waits for another station, driven as the operator drives
-// them: clicks and keys delivered to the top-level windows. The banner's
-// Cancel answers a click, Space, Return and Alt+C in each wait: the route
-// load, the receipts' save, both deletions and "Finalizar Reparto": nothing
-// of it written, told so. F2, Esc, a click and the window's close on the
-// form during a wait run nothing inside the command; the close comes after.
+// them: clicks, keys and closes delivered to the top-level windows. The
+// banner's Cancel answers a click, Space, Return, Alt+C, Esc (on the form
+// or on the banner) and the banner's close in each wait: the route load,
+// the receipts' save, both deletions, "Finalizar Reparto", "Mover a zona"
+// and the opening of "Billetes": nothing of it written, told so. F2,
+// Ctrl+G, a click and the window's close on the form during a wait run
+// nothing inside the command; the close comes after. Once a wait was
+// cancelled and its box answered, every key of the form works again from
+// whichever control has the keyboard.
 
 #include "anulaciones.h"
+#include "consultas_caja.h"
+#include "dialogos_qt.h"
 #include "dll_display.h"
 #include "fixture_cobranzas.h"
 #include "frm_cobranzas_reparto.h"
+#include "frmbilletes.h"
+#include "lib_clscons3.h"
+#include "lib_frmcons3.h"
 #include "operador.h"
 #include "puerta_eventos.h"
 #include "ruta_en_formulario.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTreeWidget>
+#include <QWindow>
 #include <functional>
 #include <optional>
 
@@ -52,12 +65,12 @@ protected:
         return nullptr;
     }
     // What the operator presses on the form during a wait, through its window:
-    // F2 (save), Ctrl+G (expense), Esc and a click on "Cargar Datos".
+    // F2 (save), Ctrl+G (expense) and a click on "Cargar Datos" (Esc is the
+    // banner's Cancel, one of its ways). The form keeps the keyboard.
     static void PulsarEnElFormulario(FrmCobranzasReparto& f) {
         Enfocar(f);
         TeclaEnVentana(&f, Qt::Key_F2);
         TeclaEnVentana(&f, Qt::Key_G, Qt::ControlModifier);
-        TeclaEnVentana(&f, Qt::Key_Escape);
         ClicEnVentana(f.CmdBuscar);
     }
     bool UltimoDice(const QString& texto) {
@@ -70,7 +83,7 @@ protected:
 RENDALIA_EN_AMBOS_MOTORES(EsperaFormularioPorVentana);
 
 // F2 on the form with FC 101 checked while another station holds the
-// voucher books: the operator presses F2, Ctrl+G, Esc, "Cargar Datos", then
+// voucher books: the operator presses F2, Ctrl+G, "Cargar Datos", then
 // the banner's Cancel. No receipt, told so, FC 101 still checked; no
 // command ran. Each way of pressing Cancel.
 TEST_P(EsperaFormularioPorVentana, LaGrabacionSeCancelaDesdeElCartel) {
@@ -213,7 +226,7 @@ TEST_P(EsperaFormularioPorVentana, BorradosYFinalizarSeCancelanDesdeElCartel) {
 }
 
 // "Finalizar Reparto" while another station holds the route a while: the
-// operator presses F2, Ctrl+G, Esc, "Cargar Datos" and closes the window,
+// operator presses F2, Ctrl+G, "Cargar Datos" and closes the window,
 // all through its window. The route is finished once, the window stays open
 // inside the command and closes once it is over.
 TEST_P(EsperaFormularioPorVentana, ElCierreDuranteFinalizarLlegaDespues) {
@@ -243,4 +256,243 @@ TEST_P(EsperaFormularioPorVentana, ElCierreDuranteFinalizarLlegaDespues) {
     EXPECT_FALSE(c().Escalar("SELECT FECHA_FINALIZACION FROM MV_VIAJES WHERE IDCOMPROBANTE = ?", {kFechaRuta}).isNull());
     EXPECT_TRUE(abiertaAlTerminar) << "not closed inside the command";
     EXPECT_FALSE(f.isVisible()) << "closed once the command was over";
+}
+
+// "Mover a zona" (Ctrl+M, FC 101 checked, zone SUR) while another station
+// holds the voucher, and "Billetes" opening the salesman's closing of the
+// day while another station holds the closings' lock: the banner's Cancel
+// ends each, nothing written, told so; the count does not open.
+TEST_P(EsperaFormularioPorVentana, MoverYAbrirBilletesSeCancelanDesdeElCartel) {
+    FrmCobranzasReparto f;
+    Mostrar(f);
+    Lib_ClsCons3::MostrarModal() = [](QDialog& d) { dynamic_cast<Lib_FrmCons3&>(d).ValorDevuelto = "SUR"; };
+    int conteos = 0; // counts shown
+    caja::MostrarModal() = [&](QDialog&) { ++conteos; };
+    const auto fin = qScopeGuard([] {
+        Lib_ClsCons3::MostrarModal() = [](QDialog& d) { d.exec(); };
+        caja::MostrarModal() = [](QDialog& d) { d.exec(); };
+    });
+    // The salesman's cash box of the route's day, without its closing yet.
+    const QString caja = "   1";
+    c().Ejecutar("DELETE FROM V_MV_CIERRECAJA00 WHERE IDCIERRE IN (SELECT IDCIERRE FROM V_MV_CIERRECAJA WHERE "
+                 "IDCAJA = ? AND FECHAOPERATIVA = ?)",
+                 {caja, kDia});
+    c().Ejecutar("DELETE FROM V_MV_CIERRECAJA WHERE IDCAJA = ? AND FECHAOPERATIVA = ?", {caja, kDia});
+    c().Ejecutar("INSERT INTO TA_NUMERACION_BLOQUEO (CLAVE) VALUES ('CIERRECAJA') ON CONFLICT DO NOTHING");
+    struct Camino {
+        const char* nombre;
+        QString bloqueo; // what the other station holds (PostgreSQL)
+        QVariantList valores;
+        std::function<void()> pedir;
+        std::function<int()> escrito;
+    };
+    const Camino caminos[] = {
+        {"Mover a zona", "SELECT IDPALM FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?", {"000100000101A"},
+         [&] { TeclaEnVentana(&f, Qt::Key_M, Qt::ControlModifier); },
+         [&] { return Filas("V_MV_CPTE", "IDPALM = 'SUR'"); }},
+        {"Billetes", "SELECT CLAVE FROM TA_NUMERACION_BLOQUEO WHERE CLAVE = ?", {"CIERRECAJA"},
+         [&] { ClicEnVentana(f.CmdBilletes); },
+         [&] { return Filas("V_MV_CIERRECAJA", "IDCAJA = ? AND FECHAOPERATIVA = ?", {caja, kDia}); }},
+    };
+    for (const Camino& camino : caminos) {
+        for (const ModoCancelar modo : kModosCancelar) {
+            SCOPED_TRACE(QString("%1, %2").arg(camino.nombre, NombreModo(modo)).toStdString());
+            Item(f, "FC   000100000101A")->setCheckState(0, Qt::Checked);
+            dialogos->mostrados.clear();
+            const int antes = camino.escrito();
+            OtraEstacionRetiene otra(ConexionSinAbrir(), camino.bloqueo, camino.valores);
+            DuranteLaEspera p(kTituloEspera, [&] {
+                PulsarEnElFormulario(f);
+                PulsarCancelarDelCartel(modo);
+            });
+            Enfocar(f);
+            camino.pedir();
+            otra.Soltar();
+            EXPECT_EQ(p.pulsadas, 1) << "pressed while the banner showed the wait";
+            EXPECT_TRUE(p.dentro);
+            EXPECT_TRUE(UltimoDice(QString::fromUtf8("Se canceló la espera"))) << Ultimo();
+            EXPECT_EQ(camino.escrito(), antes) << "nothing written";
+            EXPECT_FALSE(gCartel().Estado().abierto) << "the wait's banner is gone";
+            EXPECT_TRUE(f.isVisible());
+        }
+    }
+    EXPECT_EQ(conteos, 0) << "a count whose opening was cancelled is not shown";
+    f.hide();
+}
+
+namespace {
+
+// The program's own boxes (the Qt dialog service), each answered by the
+// operator with Return where the keyboard is, as he answers them.
+class CajasContestadas {
+public:
+    explicit CajasContestadas(std::shared_ptr<ServicioDialogos> guion) : guion_(std::move(guion)) {
+        InstalarDialogos(std::make_shared<DialogosQt>());
+        reloj_.setInterval(20);
+        QObject::connect(&reloj_, &QTimer::timeout, [this] {
+            auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!caja || !caja->isVisible() || VentanaConElTeclado() != caja->windowHandle()) return;
+            textos << caja->text();
+            TeclaAlTeclado(Qt::Key_Return);
+        });
+        reloj_.start();
+    }
+    ~CajasContestadas() { InstalarDialogos(guion_); }
+    QStringList textos;
+
+private:
+    std::shared_ptr<ServicioDialogos> guion_;
+    QTimer reloj_;
+};
+
+// The controls of the form that take the keyboard now.
+QList<QWidget*> ControlesConTeclado(FrmCobranzasReparto& f) {
+    QList<QWidget*> r;
+    for (QWidget* w : f.findChildren<QWidget*>())
+        if (w->window() == &f && w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus &&
+            !w->focusProxy())
+            r << w;
+    return r;
+}
+
+QString NombreDe(const QWidget* w) {
+    return w->objectName().isEmpty() ? QString(w->metaObject()->className()) : w->objectName();
+}
+
+} // namespace
+
+// As a new operator met it: salesman 1 loaded, "Medio de Pago" chosen with
+// the keyboard, FC 101 checked, another station holding the voucher books;
+// F2, a click on the banner's Cancel (the banner takes the keyboard),
+// Return on the box that says so; the other station lets go, F2 again:
+// the receipt is saved. The same with FC 102 from the documents list.
+TEST_P(EsperaFormularioPorVentana, F2TrasUnaEsperaCanceladaGraba) {
+    FrmCobranzasReparto f;
+    Mostrar(f);
+    CajasContestadas cajas(dialogos);
+    struct Caso {
+        QWidget* control;
+        const char* comprobante;
+    };
+    const Caso casos[] = {{f.CmbMediosDePago, "FC   000100000101A"}, {f.ListView1, "FC   000100000102A"}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(NombreDe(caso.control).toStdString());
+        QTreeWidgetItem* item = Item(f, caso.comprobante);
+        ASSERT_TRUE(item) << caso.comprobante;
+        item->setCheckState(0, Qt::Checked);
+        ASSERT_TRUE(f.CmdCobrar->isEnabled());
+        ActivarVentana(&f);
+        caso.control->setFocus();
+        CorrerBucle(50);
+        const int recibos = Filas("V_MV_CPTE", "TC = 'CBCT'");
+        cajas.textos.clear();
+        {
+            OtraEstacionRetiene otra(ConexionSinAbrir(), "SELECT CODIGO FROM V_TA_CPTE");
+            DuranteLaEspera p(kTituloEspera, [&] {
+                // The window manager gives the keyboard to the window clicked.
+                QPushButton* cancelar = CancelarDelCartel();
+                ASSERT_TRUE(cancelar);
+                ActivarVentana(cancelar);
+                ClicEnVentana(cancelar);
+            });
+            ASSERT_TRUE(TeclaAlTeclado(Qt::Key_F2));
+            otra.Soltar();
+            EXPECT_EQ(p.pulsadas, 1);
+        }
+        ASSERT_EQ(cajas.textos.size(), 1);
+        EXPECT_TRUE(cajas.textos[0].contains(QString::fromUtf8("Se canceló la espera"))) << cajas.textos[0].toStdString();
+        EXPECT_EQ(Filas("V_MV_CPTE", "TC = 'CBCT'"), recibos) << "nothing saved";
+        CorrerBucle(100);
+        EXPECT_EQ(VentanaConElTeclado(), f.windowHandle()) << "the form has the keyboard again";
+        EXPECT_EQ(QApplication::focusWidget(), caso.control) << "and its control";
+        cajas.textos.clear();
+        EXPECT_TRUE(TeclaAlTeclado(Qt::Key_F2)) << "a window of the program has the keyboard";
+        EXPECT_EQ(Filas("V_MV_CPTE", "TC = 'CBCT'"), recibos + 1) << "F2 saved";
+        EXPECT_EQ(cajas.textos.value(0), QString::fromUtf8("Comprobantes Aplicados con éxito!!!"));
+        CorrerBucle(100);
+    }
+    f.hide();
+}
+
+// Every key of the form (the menu's F2, Ctrl+F, Ctrl+A, Ctrl+R, Ctrl+Z,
+// Ctrl+G, Ctrl+M, Ctrl+P, Ctrl+S; F5 and F4) from each control that takes
+// the keyboard, after a save's wait cancelled by a click on the banner and
+// its box answered with Return: each runs its command once. The keys go
+// where the keyboard is, as the window system sends them.
+TEST_P(EsperaFormularioPorVentana, CadaTeclaDelFormularioTrasUnaEsperaCancelada) {
+    struct Tecla {
+        const char* comando; // the command it runs; F5: the look-up of the field
+        int tecla;
+        Qt::KeyboardModifiers mods;
+    };
+    const Tecla teclas[] = {
+        {"CmdCobrar", Qt::Key_F2, Qt::NoModifier},
+        {"CmdFinaliza", Qt::Key_F, Qt::ControlModifier},
+        {"MnuFactura", Qt::Key_A, Qt::ControlModifier},
+        {"CmdCobranza", Qt::Key_R, Qt::ControlModifier},
+        {"MnuCobranzaProforma", Qt::Key_Z, Qt::ControlModifier},
+        {"CmdGasto", Qt::Key_G, Qt::ControlModifier},
+        {"MnuMover", Qt::Key_M, Qt::ControlModifier},
+        {"MnuAnular", Qt::Key_P, Qt::ControlModifier},
+        {"MnuAnulaGasto", Qt::Key_S, Qt::ControlModifier},
+        {"F5", Qt::Key_F5, Qt::NoModifier},
+        // Last: on "Medio de Pago" it also opens the list, as the key goes on to the control.
+        {"CmdReporte", Qt::Key_F4, Qt::NoModifier},
+    };
+    QStringList controles;
+    {
+        FrmCobranzasReparto f;
+        Mostrar(f);
+        Item(f, "FC   000100000101A")->setCheckState(0, Qt::Checked);
+        for (QWidget* w : ControlesConTeclado(f)) controles << NombreDe(w);
+        f.hide();
+    }
+    ASSERT_GE(controles.size(), 10) << controles.join(", ").toStdString();
+    for (const QString& nombre : controles) {
+        SCOPED_TRACE(nombre.toStdString());
+        FrmCobranzasReparto f;
+        Mostrar(f);
+        Item(f, "FC   000100000101A")->setCheckState(0, Qt::Checked);
+        QWidget* control = nullptr;
+        for (QWidget* w : ControlesConTeclado(f))
+            if (NombreDe(w) == nombre) control = w;
+        ASSERT_TRUE(control);
+        ActivarVentana(&f);
+        control->setFocus();
+        CorrerBucle(50);
+        CajasContestadas cajas(dialogos);
+        {
+            OtraEstacionRetiene otra(ConexionSinAbrir(), "SELECT CODIGO FROM V_TA_CPTE");
+            DuranteLaEspera p(kTituloEspera, [&] {
+                QPushButton* cancelar = CancelarDelCartel();
+                ASSERT_TRUE(cancelar);
+                ActivarVentana(cancelar);
+                ClicEnVentana(cancelar);
+            });
+            f.EjecutarComando("CmdCobrar");
+            otra.Soltar();
+            EXPECT_EQ(p.pulsadas, 1);
+        }
+        ASSERT_EQ(cajas.textos.size(), 1);
+        EXPECT_TRUE(cajas.textos[0].contains(QString::fromUtf8("Se canceló la espera")));
+        CorrerBucle(100);
+        EXPECT_EQ(QApplication::focusWidget(), control) << "the control has the keyboard again";
+        // Each command counted instead of run.
+        QMap<QString, int> corridos;
+        for (const Tecla& t : teclas)
+            if (QString(t.comando) != "F5")
+                f.FijarComando(t.comando, [&corridos, c = QString(t.comando)](FrmCobranzasReparto&) { ++corridos[c]; });
+        f.elegirFecha = f.consultaVendedor = [&corridos](QWidget*) {
+            ++corridos["F5"];
+            return QString();
+        };
+        for (const Tecla& t : teclas) {
+            SCOPED_TRACE(t.comando);
+            EXPECT_TRUE(TeclaAlTeclado(t.tecla, t.mods)) << "a window of the program has the keyboard";
+            EXPECT_EQ(corridos.value(t.comando), 1);
+        }
+        // A list the last key opened closes.
+        if (QApplication::activePopupWidget()) TeclaAlTeclado(Qt::Key_Escape);
+        f.hide();
+    }
 }

@@ -40,6 +40,19 @@ void CerrarVentana(QWidget* control) {
     if (QWindow* w = control->window()->windowHandle()) w->close();
 }
 
+QWindow* VentanaConElTeclado() {
+    if (QWidget* activa = QApplication::activeWindow(); activa && activa->isVisible()) return activa->windowHandle();
+    QWindow* w = QGuiApplication::focusWindow();
+    return w && w->isVisible() ? w : nullptr;
+}
+
+bool TeclaAlTeclado(int tecla, Qt::KeyboardModifiers mods) {
+    QWindow* w = VentanaConElTeclado();
+    if (!w) return false;
+    QTest::keyClick(w, Qt::Key(tecla), mods);
+    return true;
+}
+
 const char* NombreModo(ModoCancelar modo) {
     switch (modo) {
     case ModoCancelar::Clic:
@@ -50,15 +63,26 @@ const char* NombreModo(ModoCancelar modo) {
         return "Enter";
     case ModoCancelar::AltC:
         return "Alt+C";
+    case ModoCancelar::Esc:
+        return "Esc";
+    case ModoCancelar::EscEnElCartel:
+        return "Esc en el cartel";
+    case ModoCancelar::Cierre:
+        return "cierre";
     }
     return "";
 }
 
-void PulsarCancelarDelCartel(ModoCancelar modo) {
+QPushButton* CancelarDelCartel() {
     QPushButton* cancelar = nullptr;
     for (QWidget* v : QApplication::topLevelWidgets())
         if (v->objectName() == "Lbf_CtrlDisplay" && v->isVisible())
             cancelar = v->findChild<QPushButton*>("CmdDisplayCancelar");
+    return cancelar;
+}
+
+void PulsarCancelarDelCartel(ModoCancelar modo) {
+    QPushButton* cancelar = CancelarDelCartel();
     ASSERT_TRUE(cancelar && cancelar->isVisible()) << "the program's banner shows its Cancel";
     switch (modo) {
     case ModoCancelar::Clic:
@@ -74,6 +98,16 @@ void PulsarCancelarDelCartel(ModoCancelar modo) {
         // The operator brings the banner forward, then its accelerator.
         ActivarVentana(cancelar);
         TeclaEnVentana(cancelar, Qt::Key_C, Qt::AltModifier);
+        break;
+    case ModoCancelar::Esc:
+        EXPECT_TRUE(TeclaAlTeclado(Qt::Key_Escape)) << "a window of the program has the keyboard";
+        break;
+    case ModoCancelar::EscEnElCartel:
+        ActivarVentana(cancelar);
+        TeclaEnVentana(cancelar, Qt::Key_Escape);
+        break;
+    case ModoCancelar::Cierre:
+        CerrarVentana(cancelar);
         break;
     }
 }

@@ -17,7 +17,9 @@
 #include <ostream>
 #include <thread>
 
+class QPushButton;
 class QWidget;
+class QWindow;
 
 // The banner's title while a save waits for another station.
 inline const QString kTituloEspera = QString::fromUtf8("Esperando a otra estación");
@@ -36,15 +38,27 @@ void TeclaEnVentana(QWidget* control, int tecla, Qt::KeyboardModifiers mods = Qt
 void ActivarVentana(QWidget* control);
 // The window manager's close of the control's top-level window.
 void CerrarVentana(QWidget* control);
+// The top-level window of the program that has the keyboard (the active
+// one), where the window system sends a key; null when none has it.
+QWindow* VentanaConElTeclado();
+// A key pressed and released where the keyboard is: false, and nothing
+// pressed, when no window of the program has it.
+bool TeclaAlTeclado(int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier);
 
-// The banner's Cancel pressed by the operator, through the banner's window,
-// in one of the ways the operator has.
-enum class ModoCancelar { Clic, Espacio, Enter, AltC };
+// The banner's Cancel pressed by the operator in one of the ways he has:
+// through the banner's window (a click, Space, Return, Alt+C, Esc once he
+// brought it forward, the window manager's close), or Esc where the
+// keyboard is (the form he was in, the banner after a click on it).
+enum class ModoCancelar { Clic, Espacio, Enter, AltC, Esc, EscEnElCartel, Cierre };
 const char* NombreModo(ModoCancelar modo);
 inline void PrintTo(ModoCancelar modo, std::ostream* os) { *os << NombreModo(modo); }
-inline constexpr ModoCancelar kModosCancelar[] = {ModoCancelar::Clic, ModoCancelar::Espacio, ModoCancelar::Enter,
-                                                  ModoCancelar::AltC};
-// The shown banner's Cancel (the program's banner window), pressed.
+inline constexpr ModoCancelar kModosCancelar[] = {ModoCancelar::Clic,          ModoCancelar::Espacio,
+                                                  ModoCancelar::Enter,         ModoCancelar::AltC,
+                                                  ModoCancelar::Esc,           ModoCancelar::EscEnElCartel,
+                                                  ModoCancelar::Cierre};
+// The shown banner's Cancel button (the program's banner window), or null.
+QPushButton* CancelarDelCartel();
+// The shown banner's Cancel, pressed.
 void PulsarCancelarDelCartel(ModoCancelar modo);
 
 // Once, while the banner shows `titulo` (and `cuando` holds, if given) and
