@@ -140,7 +140,7 @@ TEST(EntradaPorVentanaDelFormulario, NadaCorreYElCierreEspera) {
 TEST(EntradaPorVentanaDelFormulario, SinCancelarNiEscNiElCierreLoQuitan) {
     auto cartel = std::make_shared<Dll_Display>();
     InstalarCartel(cartel);
-    Formulario f;
+    FormularioVentana f;
     cartel->CartelInicio("Aplicando", 0);
     int pulsadas = 0;
     QTimer::singleShot(0, [&] {
@@ -172,7 +172,7 @@ TEST(EntradaPorVentanaDelFormulario, ElTecladoVuelveAlFormulario) {
     auto cartel = std::make_shared<Dll_Display>();
     InstalarCartel(cartel);
     InstalarDialogos(std::make_shared<DialogosQt>());
-    Formulario f;
+    FormularioVentana f;
     ActivarVentana(&f);
     f.campo->setFocus();
     CorrerBucle(50);
