@@ -289,3 +289,41 @@ TEST_P(FilaErrorPorVentana, SiElProgramaTerminaAntesLaFilaQuedaEnElLog) {
         EXPECT_FALSE(c().HayFilasAplazadas());
     });
 }
+
+// A cut link (PostgreSQL): the trip with the write's COMMIT is cut before
+// its COMMIT and the server cannot be reached for a moment. The write is
+// not saved (or not known to be), and its one row goes in once the link is
+// back, by the next command; never twice, never in the error log as well.
+TEST_P(FilaErrorPorVentana, UnaEscrituraCortadaDejaUnaFilaAlVolverElEnlace) {
+    if (GetParam() == Motor::SQLite) GTEST_SKIP() << "an embedded file has no link to cut";
+    ASSERT_TRUE(PorProxy()) << c().UltimoErrorConexion().toStdString();
+    for (const CaminoEscritura& camino : Caminos()) {
+        SCOPED_TRACE(camino.nombre);
+        FrmCobranzasReparto f;
+        CargarRutaEnFormulario(f, "1", kFechaRuta, kCaja);
+        f.show();
+        Enfocar(f);
+        if (camino.preparar) camino.preparar(f);
+        if (HasFatalFailure()) return;
+        dialogos->respuestas.clear();
+        filas_ = Filas("AUX_ERR");
+        enElLog_ = FilasEnElLog();
+        const int cortes = Proxy().Cortes();
+        auto cortar = [&](const Retenido&) {
+            Proxy().Armar(ProxyCorte::Corte::ViajeAMedias);
+            Proxy().RechazarTrasCorte(1000);
+        };
+        camino.escribir(f, cortar);
+        caja::MostrarModal() = [](QDialog& d) { d.exec(); };
+        EXPECT_EQ(Proxy().Cortes(), cortes + 1) << "the write's trip was cut";
+        EsperarEnlace();
+        Enfocar(f);
+        ClicEnVentana(f.CmdBuscar); // the next command
+        EXPECT_EQ(Filas("AUX_ERR"), filas_ + 1) << "exactly one row";
+        EXPECT_FALSE(c().HayFilasAplazadas());
+        EXPECT_EQ(FilasEnElLog(), enElLog_) << "written, so not logged";
+        ClicEnVentana(f.CmdBuscar);
+        EXPECT_EQ(Filas("AUX_ERR"), filas_ + 1);
+        f.hide();
+    }
+}
