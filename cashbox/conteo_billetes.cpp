@@ -291,7 +291,8 @@ bool ConteoBilletes::GrabaBilletes(const QString& cuenta, const Casillas& cas) {
         c_.LimpiarErrores();
         const ErrorApp error = ErrorDeExcepcion(e);
         // Recorded as the script runner records a failed script: the error
-        // row goes in once the count's transaction has been rolled back.
+        // row goes in once the database is free (now, unless the lock or
+        // link that stopped the count still keeps it out).
         QString proceso;
         GrabaErrorAux(TextoScript(enviadas), proceso, error.numero, error.descripcion, c_);
         MsgBox(error.descripcion, Estilo::Critico, "Aviso al Operador!");

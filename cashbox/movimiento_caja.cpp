@@ -1,6 +1,7 @@
 #include "movimiento_caja.h"
 
 #include "asientos.h"
+#include "auditoria.h"
 #include "comun_caja.h"
 #include "dialogos.h"
 #include "scripts_bd.h"
@@ -112,17 +113,19 @@ ResultadoGrabacion GrabarMovimiento(ConexionDatos& c, const MovimientoCaja& m, c
     // inside a command; a try that met a lock rolled back before it waits,
     // so no voucher book stays advanced.
     EsperaUnica espera(c, true);
+    Sentencias enviadas; // the entry lines as sent, for the error row
     try {
         c.ReintentarSiOcupada([&] {
             numerado = false;
+            enviadas.clear();
             Transaccion t(c);
             r.numero = m.numeroEditable
                            ? ast::TomarNumeroIndicado(c, m.tc, m.sucursal, m.numero, m.letra)
                            : ast::TomarNumeroYAvanzar(c, m.tc, unidad, m.letra.trimmed().isEmpty() ? "X" : m.letra);
             r.asiento = ast::TomarNumeroAsiento(c, m.fecha.month(), ct.periodo, ct.tipoReg);
             numerado = true;
-            for (const Sentencia& s : LineasAsiento(m, r.numero, r.asiento, ct, QDateTime::currentDateTime()))
-                c.Ejecutar(s);
+            enviadas = LineasAsiento(m, r.numero, r.asiento, ct, QDateTime::currentDateTime());
+            for (const Sentencia& s : enviadas) c.Ejecutar(s);
             t.Confirmar();
         });
         r.estado = ResultadoGrabacion::Grabado;
@@ -165,6 +168,12 @@ ResultadoGrabacion GrabarMovimiento(ConexionDatos& c, const MovimientoCaja& m, c
                 r.titulo = "XQ - Aviso al Usuario";
             }
             break;
+        }
+        // Not saved: the error row, as every failed write leaves one. A
+        // number already taken is no failure: the form takes the next one.
+        if (r.estado != ResultadoGrabacion::Grabado && r.estado != ResultadoGrabacion::Duplicado) {
+            QString proceso;
+            GrabaErrorAux(TextoScript(enviadas), proceso, error.numero, r.mensaje, c);
         }
     } catch (const std::exception& e) {
         r.mensaje = QString::fromUtf8(e.what());

@@ -39,9 +39,19 @@ void GrabaAccionComprobante(const QString& tc, const QString& idComprobante, QSt
 void GrabaErrorAux(const QString& sql, QString& proceso, int numero, const QString& descripcion, ConexionDatos& c) {
     if (proceso.isEmpty()) proceso = NombrePrograma();
     try {
-        c.Ejecutar("INSERT INTO AUX_ERR (Proceso, Fecha, Error, Descripcion, sql, PC, Usuario) VALUES (?,?,?,?,?,?,?)",
-                   {proceso, QDateTime::currentDateTime(), numero, Utilidades::AjustarAncho(descripcion, 250), sql,
-                    InfoSistema::NombrePC(), gSesion().usuario});
+        const QDateTime fecha = QDateTime::currentDateTime();
+        const QString pc = InfoSistema::NombrePC();
+        const QString usuario = gSesion().usuario;
+        // Written now when the database is free, else once it is (the
+        // write that failed may have been stopped by the very lock or link
+        // that keeps the row out); the connection's close logs what is left.
+        c.AplazarFila(Sentencia("INSERT INTO AUX_ERR (Proceso, Fecha, Error, Descripcion, sql, PC, Usuario) VALUES "
+                                "(?,?,?,?,?,?,?)",
+                                {proceso, fecha, numero, Utilidades::AjustarAncho(descripcion, 250), sql, pc, usuario}),
+                      Sentencia("SELECT COUNT(*) FROM AUX_ERR WHERE Proceso = ? AND Fecha = ? AND Error = ? AND PC = ? "
+                                "AND Usuario = ?",
+                                {proceso, fecha, numero, pc, usuario}),
+                      numero);
     } catch (const std::exception&) {
         // error rows never interrupt the caller
     }

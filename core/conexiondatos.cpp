@@ -294,12 +294,16 @@ void SinAvisoDeLiberar(QtMsgType tipo, const QMessageLogContext& contexto, const
 } // namespace
 
 void ConexionDatos::Desconectar() {
-    // The error rows another station's lock kept back are never lost: a last
-    // try, and what still cannot be written goes to the error log.
+    // Rows kept for a free database are never lost: a last try, and each
+    // that still cannot be written goes to the error log, once.
     if (!filasAplazadas_.isEmpty()) {
         EscribirFilasAplazadas();
-        for (const Sentencia& s : std::exchange(filasAplazadas_, {}))
-            AnotarError(ErrorApp{ErrorNativo::Bloqueo, "Fila de AUX_ERR no escrita: " + s.TextoParaRegistro(),
+        for (const FilaAplazada& f : std::exchange(filasAplazadas_, {}))
+            AnotarError(ErrorApp{f.numero != 0 ? f.numero : ErrorNativo::Otro,
+                                 QString::fromUtf8(f.quizaEscrita ? "Fila de AUX_ERR quizá no escrita (se perdió la "
+                                                                    "conexión al escribirla): "
+                                                                  : "Fila de AUX_ERR no escrita: ") +
+                                     f.fila.TextoParaRegistro(),
                                  "ConexionDatos"},
                         0, "Desconectar");
     }
@@ -329,6 +333,9 @@ void ConexionDatos::Desconectar() {
         // SQLite keeps planner statistics only when asked: refreshed, within a
         // bounded effort, where this connection's queries would profit.
         if (motor_ == Motor::SQLite && EnlaceAbierto() && nivelTransaccion_ == 0) {
+            // Not worth waiting for another station's lock as the program ends.
+            const bool sinEsperaAntes = std::exchange(sinEspera_, true);
+            const auto fin = qScopeGuard([&] { sinEspera_ = sinEsperaAntes; });
             QSqlQuery q(db_);
             q.exec("PRAGMA analysis_limit=400");
             q.exec("PRAGMA optimize");

@@ -100,14 +100,19 @@ public:
     static constexpr int kEsperaOcupadaSegundos = 120;
     static constexpr int kEsperaBloqueoServidorMs = 300;
     void FijarEsperaOcupada(int milisegundos) { esperaMaximaMs_ = milisegundos; }
-    // Error rows that could not be written while another station held the
-    // database: written as soon as it is found free, each on its own try that
-    // does not wait (when an EsperaUnica starts or ends, at the end of a
-    // save, when a window closes), and at the latest when the connection
-    // closes; what still cannot be written then goes to the error log. Each
-    // row goes to the error log at once as well: a program ended before the
-    // database is free (killed, the machine off) keeps it there.
-    void AplazarFila(const Sentencia& s);
+    // Rows for the record (an AUX_ERR row of a write that failed) are
+    // written only where the database is free: never inside a transaction
+    // (its rollback would take them along), never waiting for another
+    // station. AplazarFila keeps the row and tries it at once; one that
+    // cannot be written then (another station's lock, a stopped wait, a lost
+    // link) waits, and is written by the next thing that reaches a free
+    // database: an outermost EsperaUnica as it starts or ends, a transaction
+    // that committed, a window's close. When the connection closes, a last
+    // try, and what still cannot be written goes to the error log, one line
+    // each. Each row ends written once or logged once: a try whose link was
+    // lost may have written it, and the next asks `yaEscrita` (a COUNT of
+    // the row) before writing it again. `numero` is the error it records.
+    void AplazarFila(const Sentencia& fila, const Sentencia& yaEscrita = Sentencia(), int numero = 0);
     // Writes them, each on its own and without waiting; those that still fail stay.
     void EscribirFilasAplazadas();
     bool HayFilasAplazadas() const { return !filasAplazadas_.isEmpty(); }
@@ -315,7 +320,14 @@ private:
     bool esperaUnica_ = false;
     qint64 esperadoMs_ = 0;
     bool esperaAgotada_ = false;
-    QList<Sentencia> filasAplazadas_;
+    struct FilaAplazada {
+        Sentencia fila;
+        Sentencia yaEscrita;
+        int numero = 0;
+        bool quizaEscrita = false; // a try lost its link: the row may be there
+    };
+    QList<FilaAplazada> filasAplazadas_;
+    bool escribiendoFilas_ = false;
     bool esperaPorTramos_ = false; // the caller shows the wait: the engine hands back often
     bool sinEspera_ = false;       // a try that must not wait (the deferred rows)
     QElapsedTimer esperaOcupada_;

@@ -80,7 +80,7 @@ bool ConexionDatos::Reconectar() {
     const bool beginPendiente = beginPendiente_;
     const bool sinDesenlace = sinDesenlace_; // a write of the lost link still unknown
     // Rows kept back for a free database wait for it on the new link.
-    const QList<Sentencia> aplazadas = std::exchange(filasAplazadas_, {});
+    const QList<FilaAplazada> aplazadas = std::exchange(filasAplazadas_, {});
     Conectar();
     sinDesenlace_ = sinDesenlace;
     filasAplazadas_ = aplazadas;
@@ -207,6 +207,8 @@ Transaccion::~Transaccion() {
 void Transaccion::Confirmar() {
     terminada_ = true;
     c_.ConfirmarTransaccion();
+    // The database took a unit of work: rows kept for a free one go now.
+    if (!c_.EnTransaccion()) c_.EscribirFilasAplazadas();
 }
 
 DesenlaceEscritura DesenlaceDeLaEscritura(ConexionDatos& c, const ErrorApp& error, const std::function<bool()>& estaHecho) {

@@ -222,25 +222,49 @@ QString EsperaBreve::SqlTope() const {
     return QString("SET LOCAL lock_timeout = %1").arg(std::max(1, std::min(ms_, c_.esperaMaximaMs_)));
 }
 
-void ConexionDatos::AplazarFila(const Sentencia& s) {
-    filasAplazadas_ << s;
-    AnotarError(ErrorApp{ErrorNativo::Bloqueo, "Fila de AUX_ERR aplazada: " + s.TextoParaRegistro(), "ConexionDatos"}, 0,
-                "AplazarFila");
+void ConexionDatos::AplazarFila(const Sentencia& fila, const Sentencia& yaEscrita, int numero) {
+    filasAplazadas_ << FilaAplazada{fila, yaEscrita, numero};
+    // The database is usually free: the row goes in now.
+    EscribirFilasAplazadas();
 }
 
 void ConexionDatos::EscribirFilasAplazadas() {
-    // Never inside another's transaction: its rollback would take them along.
-    if (filasAplazadas_.isEmpty() || !Conectado() || EnTransaccion()) return;
+    // Never inside another's transaction: its rollback would take them
+    // along. Never inside a write of them: a row would be tried twice.
+    if (filasAplazadas_.isEmpty() || escribiendoFilas_ || !Conectado() || EnTransaccion()) return;
+    // A link known lost is not opened again for them (at the program's end
+    // that could keep it waiting): the next command opens it.
+    if (enlacePerdido_ || EnlaceCaido()) return;
     const bool sinEsperaAntes = std::exchange(sinEspera_, true);
-    const auto fin = qScopeGuard([&] { sinEspera_ = sinEsperaAntes; });
+    escribiendoFilas_ = true;
     const QList<ErrorApp> errores = errores_;
-    const QList<Sentencia> filas = std::exchange(filasAplazadas_, {});
-    for (const Sentencia& s : filas) {
+    // A server outside a command waits for a lock as long as it is told:
+    // here briefly, as a command would.
+    const bool tope = motor_ == Motor::PostgreSQL && !esperaUnica_;
+    if (tope) FijarEsperaDeBloqueo(*this, QString("SET lock_timeout = %1").arg(kEsperaBloqueoServidorMs));
+    const auto fin = qScopeGuard([&] {
+        if (tope) FijarEsperaDeBloqueo(*this, "RESET lock_timeout");
+        errores_ = errores; // a caller's errors are its own
+        escribiendoFilas_ = false;
+        sinEspera_ = sinEsperaAntes;
+    });
+    QList<FilaAplazada> quedan;
+    for (FilaAplazada f : std::exchange(filasAplazadas_, {})) {
+        // Once one could not be written the others would only meet the same.
+        if (!quedan.isEmpty()) {
+            quedan << f;
+            continue;
+        }
         try {
-            Ejecutar(s);
+            if (f.quizaEscrita && !f.yaEscrita.Vacia() && Escalar(f.yaEscrita.sql, f.yaEscrita.valores).toInt() > 0)
+                continue;
+            Ejecutar(f.fila);
+        } catch (const ErrorBaseDatos& e) {
+            if (e.nativo() == ErrorNativo::Conexion) f.quizaEscrita = true;
+            quedan << f;
         } catch (const std::exception&) {
-            filasAplazadas_ << s;
+            quedan << f;
         }
     }
-    errores_ = errores; // a caller's errors are its own
+    filasAplazadas_ = quedan + filasAplazadas_;
 }

@@ -1,9 +1,11 @@
 #include "anulaciones.h"
 
+#include "auditoria.h"
 #include "dialogos.h"
 #include "infosistema.h"
 #include "recordset.h"
 #include "registro_errores.h"
+#include "scripts_bd.h"
 #include "sesion.h"
 #include "utilidades.h"
 
@@ -45,11 +47,21 @@ Sentencia BorrarRenglones(const ComprobanteRuta& v) {
                      {v.tc, v.sucursal, v.numero, v.letra});
 }
 
+// The error row of a write of the route that was not done (or may not have
+// been): written once the database is free, as every failed write's.
+void RegistrarFallo(ConexionDatos& c, const QList<Sentencia>& sentencias, const ErrorApp& error,
+                    DesenlaceEscritura d, const QString& que) {
+    QString proceso;
+    GrabaErrorAux(TextoScript(sentencias), proceso, error.numero,
+                  d == DesenlaceEscritura::Fallo ? error.descripcion : TextoDesenlace(d, que), c);
+}
+
 // Runs the deletions of one voucher with its audit row in one transaction,
 // then tells the operator how it ended.
 ResultadoAnulacion Borrar(ConexionDatos& c, const QList<Sentencia>& sentencias, const ComprobanteRuta& v,
                           const QString& cuenta, const QString& texto, const Autor& autor) {
     const QDateTime cuando = Ahora();
+    const QString que = QString::fromUtf8("la anulación del comprobante ") + v.tc + " " + v.IdComprobante();
     EsperaUnica espera(c);
     try {
         c.ReintentarSiOcupada([&] {
@@ -73,10 +85,9 @@ ResultadoAnulacion Borrar(ConexionDatos& c, const QList<Sentencia>& sentencias, 
                              {Utilidades::FormatoCodigo(v.tc, 4), v.IdComprobante(), cuando, InfoSistema::NombrePC()})
                            .toInt() > 0;
         });
+        if (d != DesenlaceEscritura::Grabado) RegistrarFallo(c, sentencias, error, d, que);
         if (d == DesenlaceEscritura::Incierto || d == DesenlaceEscritura::NoGrabado) {
-            MsgBox(TextoDesenlace(d, QString::fromUtf8("la anulación del comprobante ") + v.tc + " " +
-                                         v.IdComprobante()),
-                   Estilo::Critico, "Atencion");
+            MsgBox(TextoDesenlace(d, que), Estilo::Critico, "Atencion");
             return d == DesenlaceEscritura::Incierto ? ResultadoAnulacion::Incierto : ResultadoAnulacion::Fallo;
         }
         if (d == DesenlaceEscritura::Fallo) {
@@ -172,14 +183,16 @@ int MoverComprobantesAZona(ConexionDatos& c, const QString& zona, const QStringL
     }
     if (RehusadaSinDesenlace(c, "Atencion")) return -1;
     int cambiados = 0;
+    QList<Sentencia> cambios;
+    for (const ComprobanteRuta& v : vouchers)
+        cambios << Sentencia("UPDATE V_MV_CPTE SET IDPALM = ? WHERE IDCOMPROBANTE = ? AND TC = ?",
+                             {zona, v.IdComprobante(), v.tc});
     EsperaUnica espera(c);
     try {
         c.ReintentarSiOcupada([&] {
             cambiados = 0;
             Transaccion t(c);
-            for (const ComprobanteRuta& v : vouchers)
-                cambiados += c.Ejecutar("UPDATE V_MV_CPTE SET IDPALM = ? WHERE IDCOMPROBANTE = ? AND TC = ?",
-                                        {zona, v.IdComprobante(), v.tc});
+            for (const Sentencia& s : cambios) cambiados += c.Ejecutar(s);
             t.Confirmar();
         });
     } catch (const std::exception& e) {
@@ -201,12 +214,14 @@ int MoverComprobantesAZona(ConexionDatos& c, const QString& zona, const QStringL
             return true;
         });
         c.LimpiarErrores();
+        const QString que = "el cambio de zona de los comprobantes marcados";
+        if (d != DesenlaceEscritura::Grabado) RegistrarFallo(c, cambios, error, d, que);
         if (d == DesenlaceEscritura::Fallo) {
             MsgBox(error.descripcion, Estilo::SoloAceptar, QCoreApplication::applicationName());
             return -1;
         }
         if (d != DesenlaceEscritura::Grabado) {
-            MsgBox(TextoDesenlace(d, "el cambio de zona de los comprobantes marcados"), Estilo::Critico, "Atencion");
+            MsgBox(TextoDesenlace(d, que), Estilo::Critico, "Atencion");
             return -1;
         }
         cambiados = enLaZona;
@@ -262,14 +277,15 @@ bool FinalizarReparto(ConexionDatos& c, const QString& fechaRuta, const std::fun
     bool ok = fecha.isValid();
     QString motivo;
     if (ok) {
+        // No route row changed is no route finished; one another station
+        // finished meanwhile is not finished twice.
+        const Sentencia finalizar("UPDATE MV_VIAJES SET FECHA_FINALIZACION = ? WHERE IDCOMPROBANTE = ? AND "
+                                  "FECHA_FINALIZACION IS NULL",
+                                  {fecha, fecha.toString("dd/MM/yyyy")});
         try {
             c.ReintentarSiOcupada([&] {
                 Transaccion t(c);
-                // No route row changed is no route finished; one another
-                // station finished meanwhile is not finished twice.
-                ok = c.Ejecutar("UPDATE MV_VIAJES SET FECHA_FINALIZACION = ? WHERE IDCOMPROBANTE = ? AND "
-                                "FECHA_FINALIZACION IS NULL",
-                                {fecha, fecha.toString("dd/MM/yyyy")}) > 0;
+                ok = c.Ejecutar(finalizar) > 0;
                 if (ok) t.Confirmar();
                 else if (FechaFinalizacion(c, fechaRuta).isValid())
                     motivo = QString::fromUtf8("Otra estación ya lo había finalizado.");
@@ -287,8 +303,9 @@ bool FinalizarReparto(ConexionDatos& c, const QString& fechaRuta, const std::fun
                                                 {fecha.toString("dd/MM/yyyy")})) == fecha;
             });
             ok = d == DesenlaceEscritura::Grabado;
-            motivo = d == DesenlaceEscritura::Fallo ? error.descripcion
-                                                    : TextoDesenlace(d, QString::fromUtf8("la finalización del reparto"));
+            const QString que = QString::fromUtf8("la finalización del reparto");
+            if (!ok) RegistrarFallo(c, {finalizar}, error, d, que);
+            motivo = d == DesenlaceEscritura::Fallo ? error.descripcion : TextoDesenlace(d, que);
             if (d == DesenlaceEscritura::Incierto) {
                 c.LimpiarErrores();
                 MsgBox(motivo, Estilo::Critico, "ATENCION");

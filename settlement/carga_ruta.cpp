@@ -1,5 +1,6 @@
 #include "carga_ruta.h"
 
+#include "auditoria.h"
 #include "cartel.h"
 #include "configuracion.h"
 #include "consultas_ruta.h"
@@ -215,14 +216,21 @@ int CargaRuta::VerificaVendedor() {
             }
             return quedan == 0;
         });
+        const QString que = QString::fromUtf8("la asignación de vendedores del día");
+        if (d != DesenlaceEscritura::Grabado) {
+            // Not done: its error row, as every failed write leaves one.
+            QString proceso;
+            Sentencias sentencias;
+            for (const QString* sql : asignaciones) sentencias << Sentencia(*sql, {fechaValor_});
+            GrabaErrorAux(TextoScript(sentencias), proceso, error.numero,
+                          d == DesenlaceEscritura::Fallo ? error.descripcion : TextoDesenlace(d, que), c_);
+        }
         if (d == DesenlaceEscritura::Fallo) {
             AnotarFalla(e, asignando);
             return 0;
         }
         if (d != DesenlaceEscritura::Grabado) {
-            AnotarFalla(ErrorBaseDatos(ErrorApp{error.numero, TextoDesenlace(d, "la asignación de vendedores del día"),
-                                                "CargaRuta"}),
-                        asignando);
+            AnotarFalla(ErrorBaseDatos(ErrorApp{error.numero, TextoDesenlace(d, que), "CargaRuta"}), asignando);
             return 0;
         }
     }
@@ -272,7 +280,19 @@ int CargaRuta::VerificaVendedor() {
                 // Each application is a unit of its own: one that met another
                 // station's lock rolls back and waits, within the load's bound.
                 Aplicacion hecha = Aplicacion::Cambio;
-                c_.ReintentarSiOcupada([&] { hecha = Aplicar(f, *recibo); });
+                try {
+                    c_.ReintentarSiOcupada([&] { hecha = Aplicar(f, *recibo); });
+                } catch (const ErrorBaseDatos& e) {
+                    // Not applied: its error row, as every failed write leaves one.
+                    QString proceso;
+                    GrabaErrorAux(Sentencia(SqlRuta::InsertarAplicacion,
+                                            {f.cuenta, recibo->tc, recibo->sucursal, recibo->numero, recibo->letra,
+                                             f.tc, f.sucursal, f.numero, f.letra,
+                                             QVariant::fromValue(recibo->importe)})
+                                      .TextoParaRegistro(),
+                                  proceso, e.error().numero, e.error().descripcion, c_);
+                    throw;
+                }
                 if (hecha == Aplicacion::Hecha) {
                     ++hechas;
                     deLaCuenta.removeIf([&](const Pendiente& r) {

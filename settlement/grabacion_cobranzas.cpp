@@ -525,17 +525,10 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
                                                     "intentarlo. (") +
                                   r.error.descripcion.trimmed() + ")";
         }
+        // Written once the database is free (now, unless the lock or link
+        // that stopped the receipt still keeps it).
         QString proceso = programa_;
-        if (r.error.numero == ErrorNativo::Bloqueo && c_.motor() == Motor::SQLite) {
-            // The database is another station's: the row is written once it is free again.
-            c_.AplazarFila(Sentencia("INSERT INTO AUX_ERR (Proceso, Fecha, Error, Descripcion, sql, PC, Usuario) "
-                                     "VALUES (?,?,?,?,?,?,?)",
-                                     {proceso, QDateTime::currentDateTime(), r.error.numero,
-                                      Utilidades::AjustarAncho(r.error.descripcion, 250), r.sentencia,
-                                      InfoSistema::NombrePC(), gSesion().usuario}));
-        } else {
-            GrabaErrorAux(r.sentencia, proceso, r.error.numero, r.error.descripcion, c_);
-        }
+        GrabaErrorAux(r.sentencia, proceso, r.error.numero, r.error.descripcion, c_);
         c_.LimpiarErrores();
         if (registro) registro("NO GRABADO " + doc.Descripcion() + ": " + r.error.descripcion);
         return r;
@@ -558,12 +551,10 @@ ResultadoGrabacion GrabacionCobranzas::Grabar(const CobranzasAGrabar& documentos
         return res;
     }
 
-    // One bound for every wait of the save for another station's lock. Error
-    // rows that could not be written while another station held the
-    // database are written at the save's end: if its bound ran out they wait
-    // no more, and stay for the next save.
+    // One bound for every wait of the save for another station's lock.
+    // Error rows that could not be written meanwhile go in as soon as the
+    // database is free (ConexionDatos::AplazarFila).
     EsperaUnica espera(c_);
-    const auto filasAplazadas = qScopeGuard([&] { c_.EscribirFilasAplazadas(); });
 
     CobranzasAGrabar aGrabar;
     for (const CobranzaAGrabar& d : documentos) {

@@ -321,17 +321,21 @@ TEST_P(Conexion, UnaLecturaEntreDosAjustesViajaEnUnViajeYDejaLaSesionComoEstaba)
     EXPECT_EQ(c().Escalar("SHOW work_mem").toString(), original);
 }
 
-// Rows kept back while another station held the database (a stopped save's
-// error row) are never lost: each try to write them waits for nobody, a
-// command that starts once the database is free writes them, and a
-// connection closed while they still cannot be written puts them in the
-// error log.
-TEST_P(Conexion, LasFilasAplazadasSeEscribenAlLiberarseYNoSePierdenAlCerrar) {
+// Rows for the record (a stopped save's error row) go in only where the
+// database is free, and end written once or logged once: tried at once and
+// kept while another station holds the database (SQLite: the file; a
+// server: here the table itself), never inside a transaction, written by
+// the next command or committed unit once it is free, and put in the error
+// log when the connection closes first. No try waits for the other station.
+TEST_P(Conexion, LasFilasAplazadasSeEscribenUnaVezAlLiberarseOQuedanEnElLog) {
     CrearTablas();
     const bool servidor = GetParam() == Motor::PostgreSQL;
     auto mia = OtraConexion();
     auto fila = [](const QString& codigo) {
         return Sentencia("INSERT INTO T_PADRE (Codigo, Nombre) VALUES (?, ?)", {codigo, "aplazada"});
+    };
+    auto esta = [](const QString& codigo) {
+        return Sentencia("SELECT COUNT(*) FROM T_PADRE WHERE Codigo = ?", {codigo});
     };
     auto filas = [&] { return c().Escalar("SELECT COUNT(*) FROM T_PADRE").toInt(); };
     auto otra = OtraConexion();
@@ -339,38 +343,71 @@ TEST_P(Conexion, LasFilasAplazadasSeEscribenAlLiberarseYNoSePierdenAlCerrar) {
         otra->IniciarTransaccion(); // SQLite: holds the write lock
         if (servidor) otra->Ejecutar("LOCK TABLE T_PADRE IN EXCLUSIVE MODE");
     };
+    QFile log(RutaLogErrores());
+    auto enElLog = [&] {
+        if (!log.open(QIODevice::ReadOnly)) return 0;
+        const int n = int(QString::fromUtf8(log.readAll()).count("'aplazada'"));
+        log.close();
+        return n;
+    };
 
-    mia->AplazarFila(fila("1"));
-    if (!servidor) { // a server's error rows meet no lock of another session
-        bloquear();
-        {
-            EsperaUnica espera(*mia); // tried when it starts and when it ends, without waiting
-            EXPECT_TRUE(mia->HayFilasAplazadas());
-        }
-        EXPECT_TRUE(mia->HayFilasAplazadas());
-        EXPECT_TRUE(mia->Errores().isEmpty());
-        otra->DeshacerTransaccion();
-    }
+    // The database free: written at once.
+    mia->AplazarFila(fila("1"), esta("1"), 1222);
+    EXPECT_FALSE(mia->HayFilasAplazadas());
+    EXPECT_EQ(filas(), 1);
+
+    // Held: kept, through a command that starts and ends meanwhile.
+    bloquear();
+    mia->AplazarFila(fila("2"), esta("2"), 1222);
+    EXPECT_TRUE(mia->HayFilasAplazadas());
     {
-        EsperaUnica espera(*mia); // the database free: written as the command starts
+        EsperaUnica espera(*mia);
+        EXPECT_TRUE(mia->HayFilasAplazadas());
+    }
+    EXPECT_TRUE(mia->HayFilasAplazadas());
+    EXPECT_TRUE(mia->Errores().isEmpty()) << "the tries leave no error to the caller";
+    EXPECT_EQ(enElLog(), 0) << "kept, not logged as well";
+    otra->DeshacerTransaccion();
+    {
+        EsperaUnica espera(*mia); // free: written as the command starts
         EXPECT_FALSE(mia->HayFilasAplazadas());
     }
-    EXPECT_EQ(filas(), 1);
+    EXPECT_EQ(filas(), 2);
 
-    // Still locked when the connection closes: the error log keeps it.
-    if (servidor) return;
-    QFile log(RutaLogErrores());
-    const qint64 antes = log.exists() ? log.size() : 0;
-    mia->AplazarFila(fila("2"));
+    // Never inside a transaction, whose rollback would take it along: a
+    // unit of work that commits, once the database is free, writes it.
+    mia->IniciarTransaccion();
+    mia->AplazarFila(fila("3"), esta("3"), 1222);
+    EXPECT_TRUE(mia->HayFilasAplazadas());
+    mia->DeshacerTransaccion();
+    EXPECT_TRUE(mia->HayFilasAplazadas());
+    {
+        Transaccion t(*mia);
+        mia->Ejecutar("UPDATE T_PADRE SET Nombre = Nombre WHERE Codigo = '1'");
+        t.Confirmar();
+    }
+    EXPECT_FALSE(mia->HayFilasAplazadas());
+    EXPECT_EQ(filas(), 3);
+    {
+        EsperaUnica espera(*mia); // nothing is written twice
+    }
+    EXPECT_EQ(filas(), 3);
+    EXPECT_EQ(enElLog(), 0);
+
+    // Still held when the connection closes: the error log keeps it, once.
+    mia->AplazarFila(fila("4"), esta("4"), 1222);
+    EXPECT_FALSE(mia->HayFilasAplazadas()) << "free: written at once";
     bloquear();
+    mia->AplazarFila(fila("5"), esta("5"), 1222);
     mia->Desconectar();
     otra->DeshacerTransaccion();
-    EXPECT_EQ(filas(), 1);
+    EXPECT_EQ(filas(), 4);
+    EXPECT_EQ(enElLog(), 1);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    log.seek(antes);
     const QString escrito = QString::fromUtf8(log.readAll());
     EXPECT_TRUE(escrito.contains("Fila de AUX_ERR no escrita")) << escrito.toStdString();
-    EXPECT_TRUE(escrito.contains("'aplazada'")) << escrito.toStdString();
+    EXPECT_TRUE(escrito.contains("(1222)")) << "the row's own error: " << escrito.toStdString();
+    EXPECT_TRUE(escrito.contains("'5'")) << escrito.toStdString();
 }
 
 // A refusal of the engine reaches the operator in the engine's own words:

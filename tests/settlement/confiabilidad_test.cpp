@@ -514,8 +514,8 @@ TEST_P(ConfiabilidadTest, CadaEscrituraEsperaAOtraEstacionUnaVezYSeDetieneEntera
 // The error row of a receipt save stopped by another station's lock (on
 // SQLite the whole database is the other station's, so the row waits in
 // memory) is written once the database is free: closing the window is
-// enough, no later save is needed. Meanwhile it is in the error log
-// already, so a program killed before that keeps it.
+// enough, no later save is needed. Meanwhile it is not in the error log:
+// written once, never logged as well.
 TEST_P(ConfiabilidadTest, LaFilaDeErrorDeUnaGrabacionDetenidaSeEscribeAlCerrar) {
     const bool servidor = GetParam() == Motor::PostgreSQL;
     const auto fin = qScopeGuard([this] { c().FijarEsperaOcupada(ConexionDatos::kEsperaOcupadaSegundos * 1000); });
@@ -535,14 +535,14 @@ TEST_P(ConfiabilidadTest, LaFilaDeErrorDeUnaGrabacionDetenidaSeEscribeAlCerrar) 
         c().FijarEsperaOcupada(1000);
         f.EjecutarComando("CmdCobrar");
         EXPECT_TRUE(f.HayError);
-        if (!servidor) { // still held: the row waits, and the log has it
+        if (!servidor) { // still held: the row waits, and only there
             EXPECT_TRUE(c().HayFilasAplazadas());
-            EXPECT_TRUE(log.open(QIODevice::ReadOnly));
+        }
+        if (log.open(QIODevice::ReadOnly)) {
             log.seek(enElLog);
             const QString escrito = QString::fromUtf8(log.readAll());
             log.close();
-            EXPECT_TRUE(escrito.contains("INSERT INTO AUX_ERR")) << escrito.toStdString();
-            EXPECT_TRUE(escrito.contains(QString::fromUtf8("'Otra estación"))) << escrito.toStdString();
+            EXPECT_FALSE(escrito.contains("INSERT INTO AUX_ERR")) << escrito.toStdString();
         }
         otra->DeshacerTransaccion();
         f.close();

@@ -26,6 +26,7 @@
 #include "config_form.h"
 #include "lib_clscons3.h"
 #include "lib_frmcons3.h"
+#include "operador.h"
 
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -3189,11 +3190,14 @@ TEST_P(FormGrabarPrueba, TrasBorrarUnaCobranzaLaPantallaMuestraLaBase) {
 
 // Closing the window while another station holds the database: the
 // layout's writes wait only briefly, not a save's bound, and Cancel ends
-// that wait at once; the window closes with nothing said, and the layout
-// left out is kept: the next opening writes it and shows it.
+// that wait at once; the window is gone while the other station still holds
+// the database, with nothing said, and the layout left out is kept: the
+// next opening writes it and shows it.
 TEST_P(FormGrabarPrueba, AlCerrarConLaBaseOcupadaElDisenoNoRetieneLaVentana) {
     const bool servidor = GetParam() == Motor::PostgreSQL;
-    c().FijarEsperaOcupada(60000); // what a save would wait: the close must not
+    // What a save would wait, longer than the other station holds: a close
+    // that waited it would outlast the other station.
+    c().FijarEsperaOcupada(ConexionDatos::kEsperaOcupadaSegundos * 1000);
     const auto fin = qScopeGuard([this] {
         c().FijarEsperaOcupada(ConexionDatos::kEsperaOcupadaSegundos * 1000);
         InstalarCartel(nullptr);
@@ -3225,19 +3229,24 @@ TEST_P(FormGrabarPrueba, AlCerrarConLaBaseOcupadaElDisenoNoRetieneLaVentana) {
         if (HasFatalFailure()) return;
         f.move(nueva);
         QCoreApplication::processEvents();
-        auto otra = OtraConexion();
-        otra->IniciarTransaccion(); // SQLite: the write lock
-        if (servidor)
-            otra->AbrirRecordset("SELECT ID FROM TA_CONFIG_FORM WHERE FORMULARIO = 'FrmCobranzasReparto'" +
-                                 otra->SqlBloqueo());
+        // SQLite: the write lock; a server: the form's layout rows. It lets
+        // go by itself only long after the layout's brief wait.
+        OtraEstacionRetiene otra(ConexionSinAbrir(),
+                                 "SELECT ID FROM TA_CONFIG_FORM WHERE FORMULARIO = 'FrmCobranzasReparto'", {},
+                                 std::chrono::seconds(30));
         auto cartel = std::make_shared<CartelEspera>();
         cartel->cancelar = cancelar;
         cartel->alEsperar = [](int) {};
         InstalarCartel(cartel);
         dialogos->mostrados.clear();
         f.windowHandle()->close(); // the window's close button
+        // The order of events, not a time: the window is gone while the
+        // other station still holds the database.
+        const bool cerrada = !f.isVisible();
+        const bool sinSoltar = !otra.SeSoltoSola();
         InstalarCartel(nullptr);
-        EXPECT_FALSE(f.isVisible()) << "closed with the database still held";
+        EXPECT_TRUE(cerrada) << "closed";
+        EXPECT_TRUE(sinSoltar) << "closed before the other station let go";
         EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
         if (!servidor) {
             EXPECT_GT(cartel->esperas, 0) << "the wait showed, with its Cancel";
@@ -3245,7 +3254,7 @@ TEST_P(FormGrabarPrueba, AlCerrarConLaBaseOcupadaElDisenoNoRetieneLaVentana) {
                 EXPECT_EQ(cartel->esperas, 1) << "Cancel ends the wait at once";
             }
         }
-        otra->DeshacerTransaccion();
+        otra.Soltar();
         EXPECT_EQ(guardada("Left"), QString::number(antes.x() * 15)) << "nothing written while held";
 
         // The next opening writes what was kept, and shows it.

@@ -124,27 +124,29 @@ DuranteLaEspera::DuranteLaEspera(QString titulo, std::function<void()> pulsar, s
 }
 
 OtraEstacionRetiene::OtraEstacionRetiene(std::unique_ptr<ConexionDatos> conexion, const QString& sqlPostgres,
-                                         const QVariantList& valores)
+                                         const QVariantList& valores, std::chrono::milliseconds limite)
     : con_(std::move(conexion)) {
     // Not connected yet: the engine is the one its server names.
-    if (EsServidorSQLite(con_->Servidor)) {
+    const bool sqlite = EsServidorSQLite(con_->Servidor);
+    if (sqlite && limite.count() == 0) {
         if (!con_->Conectar()) ADD_FAILURE() << con_->UltimoErrorConexion().toStdString();
         con_->IniciarTransaccion(); // BEGIN IMMEDIATE
         return;
     }
     std::promise<void> tomado;
     auto listo = tomado.get_future();
-    hilo_ = std::thread([this, &tomado, sqlPostgres, valores, soltar = soltar_.get_future()]() mutable {
+    hilo_ = std::thread([this, &tomado, sqlite, sqlPostgres, valores, limite, soltar = soltar_.get_future()]() mutable {
         if (!con_->Conectar()) {
             ADD_FAILURE() << con_->UltimoErrorConexion().toStdString();
             tomado.set_value();
             return;
         }
         {
-            Transaccion t(*con_);
-            con_->AbrirRecordset(sqlPostgres + con_->SqlBloqueo(), valores);
+            Transaccion t(*con_); // SQLite: BEGIN IMMEDIATE
+            if (!sqlite) con_->AbrirRecordset(sqlPostgres + con_->SqlBloqueo(), valores);
             tomado.set_value();
-            soltar.wait();
+            if (limite.count() == 0) soltar.wait();
+            else if (soltar.wait_for(limite) == std::future_status::timeout) sola_ = true;
             t.Confirmar();
         }
         con_->Desconectar();

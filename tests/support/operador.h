@@ -11,6 +11,8 @@
 #include <QString>
 #include <QTimer>
 #include <QVariantList>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <future>
 #include <memory>
@@ -78,18 +80,24 @@ private:
 // Another station that holds the database until Soltar (or its end):
 // SQLite, a write transaction (BEGIN IMMEDIATE); PostgreSQL, the rows
 // `sqlPostgres` selects, FOR UPDATE, from a session on a thread of its own.
+// With a `limite`, it holds from a thread of its own on both engines and
+// lets go by itself once that much time has passed (a generous limit that
+// only keeps a program that waits for it from hanging): SeSoltoSola then
+// tells that what the test did meanwhile outlasted the other station.
 class OtraEstacionRetiene {
 public:
     OtraEstacionRetiene(std::unique_ptr<ConexionDatos> conexion, const QString& sqlPostgres,
-                        const QVariantList& valores = {});
+                        const QVariantList& valores = {}, std::chrono::milliseconds limite = {});
     ~OtraEstacionRetiene() { Soltar(); }
     OtraEstacionRetiene(const OtraEstacionRetiene&) = delete;
     OtraEstacionRetiene& operator=(const OtraEstacionRetiene&) = delete;
     void Soltar();
+    bool SeSoltoSola() const { return sola_.load(); }
 
 private:
     std::unique_ptr<ConexionDatos> con_;
     std::promise<void> soltar_;
     std::thread hilo_;
     bool suelta_ = false;
+    std::atomic<bool> sola_{false};
 };

@@ -16,6 +16,7 @@ class TotalesBase : public BasePrueba {
 protected:
     void SetUp() override {
         BasePrueba::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         gSesion().cantidadDecimales = "2";
         gSesion().maderera = false;
         gSesion().usaMultiplesMonedas = false;

@@ -56,6 +56,7 @@ class IntercambioTest : public TotalesBase {
 protected:
     void SetUp() override {
         TotalesBase::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         Config("PIVA", "21");
         Config("CONDIVAEMPRESA", "1");
         DialogoFalso::llamadas.clear();

@@ -8,6 +8,7 @@ class LineasTest : public TotalesBase {
 protected:
     void SetUp() override {
         TotalesBase::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         Config("PIVA", "21");
         Config("CONDIVAEMPRESA", "1");
     }

@@ -8,6 +8,7 @@ class PreciosTest : public TotalesBase {
 protected:
     void SetUp() override {
         TotalesBase::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         Config("PIVA", "21");
         Config("CONDIVAEMPRESA", "1");
         // Codes stored as FormatoCodigo gives them: list "   1", article "A1".

@@ -10,6 +10,7 @@ class TotalizarTest : public TotalesBase {
 protected:
     void SetUp() override {
         TotalesBase::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         Config("PIVA", "21");
         Config("PIVARec", "10.5");
         Config("CONDIVAEMPRESA", "1");
@@ -215,6 +216,7 @@ class PercepcionesTest : public TotalizarTest {
 protected:
     void SetUp() override {
         TotalizarTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         Config("AGENTEDERETENCION", "SI");
         Config("AGENTEDERETENCIONGAN", "SI");
         c().Ejecutar("INSERT INTO V_TA_PERCEPCION (IDPERCEPCION, PERCEPCION, MINIMONOIMPONIBLE, CIVA_EXCLUIR3) VALUES "

@@ -28,6 +28,7 @@ class CierreBase : public BasePrueba {
 protected:
     void SetUp() override {
         BasePrueba::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         gSesion().cantidadDecimales = "2";
         gSesion().condicionIvaEmpresa = 1;
         gSesion().maxDto = Moneda::DesdeEntero(100);

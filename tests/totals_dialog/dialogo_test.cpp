@@ -55,6 +55,7 @@ class DialogoCierre : public CierreBase {
 protected:
     void SetUp() override {
         CierreBase::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         MediosBasicos();
     }
     void Venta(FrmMvVentasTotales& d, const char* neto = "1000") {
@@ -320,6 +321,7 @@ class Percepciones : public CierreBase {
 protected:
     void SetUp() override {
         CierreBase::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         c().Ejecutar("INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION) VALUES ('1', 'Buenos Aires'), ('2', 'Cordoba')");
     }
     static void Agregar(FrmCargaPercepciones& f, const char* provincia, const char* importe) {

@@ -8,6 +8,7 @@ class TotalesPagos : public CierreBase {
 protected:
     void SetUp() override {
         CierreBase::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         MediosBasicos();
         Config("MedioDePagoContado", "EF");
     }

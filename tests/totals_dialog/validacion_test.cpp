@@ -113,6 +113,7 @@ class ValidacionPagos : public CierreBase {
 protected:
     void SetUp() override {
         CierreBase::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         MediosBasicos();
         c().Ejecutar("INSERT INTO V_TA_BANCOS (IDBANCO, DESCRIPCION) VALUES ('   7', 'Banco Siete')");
     }

@@ -1,0 +1,329 @@
+// The error row of a write stopped while another station holds the
+// database, each write driven through its own window: the operator starts
+// it, another station holds what it writes, the banner's Cancel is pressed.
+// The write leaves exactly one AUX_ERR row, written once the database is
+// free again (the next command is enough), never while it is held and never
+// in the error log as well; a program that ends while it is still held puts
+// one line in the error log instead, and no row.
+//
+// On SQLite the other station holds the whole file. On PostgreSQL it holds
+// the rows the write needs and, while it does, the error table too (a
+// server's row locks alone never keep an error row out): the row waits there
+// as well.
+
+#include "anulaciones.h"
+#include "consultas_caja.h"
+#include "dll_display.h"
+#include "fixture_cobranzas.h"
+#include "frm_cobranzas_reparto.h"
+#include "frmbilletes.h"
+#include "frmsalidacaja.h"
+#include "lib_clscons3.h"
+#include "lib_frmcons3.h"
+#include "operador.h"
+#include "registro_errores.h"
+#include "ruta_en_formulario.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTreeWidget>
+#include <functional>
+#include <optional>
+
+namespace {
+
+// Another station holds these rows (PostgreSQL; on SQLite, the whole file).
+struct Retenido {
+    QString sql;
+    QVariantList valores;
+};
+using Retener = std::function<void(const Retenido&)>;
+
+struct CaminoEscritura {
+    const char* nombre;
+    // Before the other station holds anything: what the operator did before.
+    std::function<void(FrmCobranzasReparto&)> preparar;
+    // The write through its window; `retener` where the operator meets the other station.
+    std::function<void(FrmCobranzasReparto&, const Retener& retener)> escribir;
+};
+
+} // namespace
+
+class FilaErrorPorVentana : public FixtureCobranzas {
+protected:
+    void SetUp() override {
+        FixtureCobranzas::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        InstalarCartel(cartel_);
+        // A Cancel that does not answer waits the whole bound: not two minutes here.
+        c().FijarEsperaOcupada(20000);
+    }
+    void TearDown() override {
+        InstalarCartel(nullptr);
+        caja::MostrarModal() = [](QDialog& d) { d.exec(); };
+        Lib_ClsCons3::MostrarModal() = [](QDialog& d) { d.exec(); };
+        c().FijarEsperaOcupada(ConexionDatos::kEsperaOcupadaSegundos * 1000);
+        FixtureCobranzas::TearDown();
+    }
+    static void Enfocar(FrmCobranzasReparto& f) {
+        QApplication::setActiveWindow(&f);
+        f.ListView1->setFocus();
+    }
+    QTreeWidgetItem* Item(FrmCobranzasReparto& f, const QString& comprobante) {
+        for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i)
+            if (f.ListView1->topLevelItem(i)->text(2) == comprobante) return f.ListView1->topLevelItem(i);
+        return nullptr;
+    }
+    // Records of error rows the error log holds (each row kept back that
+    // could not be written when the program ended is one).
+    static int FilasEnElLog() {
+        QFile log(RutaLogErrores());
+        if (!log.open(QIODevice::ReadOnly)) return 0;
+        return int(QString::fromUtf8(log.readAll()).count("Fila de AUX_ERR"));
+    }
+    // The rows of one voucher of a lower list (its first), which deleting it removes.
+    static Retenido AsientosDelPrimero(FrmCobranzasReparto& f, QTreeWidget* lista) {
+        const auto& filas = lista == f.ListView3 ? f.Planilla().cobranzas : f.Planilla().gastos;
+        const ComprobanteRuta v = ComprobanteRuta::DesdeClave(filas.value(0).clave);
+        EXPECT_TRUE(v.Valido());
+        return {"SELECT 1 FROM MV_ASIENTOS WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ?",
+                {v.tc, v.sucursal, v.numero, v.letra}};
+    }
+
+    // Every write of the route's windows.
+    QList<CaminoEscritura> Caminos() {
+        // "Billetes": the first account's 100-peso box (or its first) counted.
+        auto contar = [](FrmBilletes& b, const QString& cantidad) {
+            b.show();
+            QApplication::setActiveWindow(&b);
+            if (!b.ListView1->currentItem() && b.ListView1->topLevelItemCount() > 0)
+                b.ListView1->setCurrentItem(b.ListView1->topLevelItem(0));
+            b.CmdSiguiente_Click();
+            QLineEdit* casilla = b.TxtCantidad[0];
+            for (int i = 0; i < caja::kCasillas; ++i)
+                if (b.TxtBilletes[i]->text() == "100") casilla = b.TxtCantidad[i];
+            casilla->setText(cantidad);
+            casilla->setFocus();
+            return casilla;
+        };
+        return {
+            {"Grabar Cobranzas (F2)",
+             [this](FrmCobranzasReparto& f) {
+                 QTreeWidgetItem* fc101 = Item(f, "FC   000100000101A");
+                 ASSERT_TRUE(fc101);
+                 fc101->setCheckState(0, Qt::Checked);
+             },
+             [](FrmCobranzasReparto& f, const Retener& retener) {
+                 retener({"SELECT CODIGO FROM V_TA_CPTE", {}}); // the voucher books
+                 Enfocar(f);
+                 TeclaEnVentana(f.ListView1, Qt::Key_F2);
+             }},
+            {"+ Gasto", nullptr,
+             [](FrmCobranzasReparto& f, const Retener& retener) {
+                 caja::MostrarModal() = [&](QDialog& d) {
+                     auto& g = dynamic_cast<FrmSalidaCaja&>(d);
+                     g.setWindowModality(Qt::ApplicationModal);
+                     g.show();
+                     QApplication::setActiveWindow(&g);
+                     g.FijarTexto(g.Campo("Importe"), "4321");
+                     retener({"SELECT 1 FROM V_TA_CPTE", {}});
+                     ClicEnVentana(g.cmdGuardar);
+                     g.EjecutarAccion("SALIR");
+                 };
+                 ClicEnVentana(f.CmdGasto);
+             }},
+            {"Billetes",
+             [contar](FrmCobranzasReparto& f) {
+                 // Counted once, so the account has lines the next save replaces.
+                 caja::MostrarModal() = [&](QDialog& d) {
+                     auto& b = dynamic_cast<FrmBilletes&>(d);
+                     TeclaEnVentana(contar(b, "5"), Qt::Key_F2);
+                     if (b.isVisible()) b.CmdCancelar_Click();
+                 };
+                 ClicEnVentana(f.CmdBilletes);
+             },
+             [contar](FrmCobranzasReparto& f, const Retener& retener) {
+                 caja::MostrarModal() = [&](QDialog& d) {
+                     auto& b = dynamic_cast<FrmBilletes&>(d);
+                     QLineEdit* casilla = contar(b, "7");
+                     retener({"SELECT 1 FROM V_MV_CIERRECAJA00 WHERE CUENTAMONEDA = ?", {b.CuentaElegida()}});
+                     TeclaEnVentana(casilla, Qt::Key_F2);
+                     EXPECT_TRUE(b.isVisible()) << "not saved: the count stays open";
+                     b.CmdCancelar_Click();
+                 };
+                 ClicEnVentana(f.CmdBilletes);
+             }},
+            {"Finalizar Reparto", nullptr,
+             [this](FrmCobranzasReparto& f, const Retener& retener) {
+                 dialogos->respuestas << Respuesta::Si;
+                 retener({"SELECT 1 FROM MV_VIAJES WHERE IDCOMPROBANTE = ?", {kFechaRuta}});
+                 Enfocar(f);
+                 TeclaEnVentana(f.ListView1, Qt::Key_F, Qt::ControlModifier);
+             }},
+            {"Borrar (cobranza)", nullptr,
+             [this](FrmCobranzasReparto& f, const Retener& retener) {
+                 ASSERT_GT(f.ListView3->topLevelItemCount(), 0);
+                 f.ListView3->setCurrentItem(f.ListView3->topLevelItem(0));
+                 dialogos->respuestas << Respuesta::Si;
+                 retener(AsientosDelPrimero(f, f.ListView3));
+                 ClicEnVentana(f.CmdBorrar);
+             }},
+            {"Borrar Gasto", nullptr,
+             [this](FrmCobranzasReparto& f, const Retener& retener) {
+                 ASSERT_GT(f.ListView2->topLevelItemCount(), 0);
+                 f.ListView2->setCurrentItem(f.ListView2->topLevelItem(0));
+                 dialogos->respuestas << Respuesta::Si;
+                 retener(AsientosDelPrimero(f, f.ListView2));
+                 ClicEnVentana(f.CmdBorrarGastos);
+             }},
+            {"Mover a zona",
+             [this](FrmCobranzasReparto& f) {
+                 QTreeWidgetItem* fc101 = Item(f, "FC   000100000101A");
+                 ASSERT_TRUE(fc101);
+                 fc101->setCheckState(0, Qt::Checked);
+             },
+             [](FrmCobranzasReparto& f, const Retener& retener) {
+                 // The zone picked in the look-up.
+                 Lib_ClsCons3::MostrarModal() = [](QDialog& d) { dynamic_cast<Lib_FrmCons3&>(d).ValorDevuelto = "SUR"; };
+                 retener({"SELECT 1 FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = ?", {"000100000101A"}});
+                 Enfocar(f);
+                 TeclaEnVentana(f.ListView1, Qt::Key_M, Qt::ControlModifier);
+             }},
+            {"Cargar Datos (vendedores del dia)",
+             [this](FrmCobranzasReparto&) {
+                 // A document of the day still without its salesman: the load assigns it.
+                 c().Ejecutar("UPDATE V_MV_CPTE SET IDVENDEDOR = '' WHERE NUMERO = '00000051'");
+             },
+             [](FrmCobranzasReparto& f, const Retener& retener) {
+                 retener({"SELECT 1 FROM V_MV_CPTE WHERE IDVENDEDOR = '' OR IDVENDEDOR IS NULL", {}});
+                 Enfocar(f);
+                 ClicEnVentana(f.CmdBuscar);
+             }},
+        };
+    }
+
+    // Runs each write with another station holding it and Cancel pressed
+    // on the banner; `alTerminar` then follows, the database still held.
+    void CadaCamino(const std::function<void(FrmCobranzasReparto&)>& alTerminar) {
+        const bool servidor = GetParam() == Motor::PostgreSQL;
+        for (const CaminoEscritura& camino : Caminos()) {
+            SCOPED_TRACE(camino.nombre);
+            FrmCobranzasReparto f;
+            CargarRutaEnFormulario(f, "1", kFechaRuta, kCaja);
+            f.show();
+            Enfocar(f);
+            if (camino.preparar) camino.preparar(f);
+            if (HasFatalFailure()) return;
+            dialogos->respuestas.clear();
+            filas_ = Filas("AUX_ERR");
+            filasBloqueo_ = Filas("AUX_ERR", "ERROR = ?", {ErrorNativo::Bloqueo});
+            enElLog_ = FilasEnElLog();
+            ASSERT_FALSE(c().HayFilasAplazadas());
+
+            auto retener = [&](const Retenido& r) {
+                otra_.emplace(ConexionSinAbrir(), r.sql, r.valores);
+                if (servidor) {
+                    tablaErrores_ = OtraConexion();
+                    tablaErrores_->IniciarTransaccion();
+                    tablaErrores_->Ejecutar("LOCK TABLE AUX_ERR IN EXCLUSIVE MODE");
+                }
+            };
+            DuranteLaEspera p(kTituloEspera, [] { PulsarCancelarDelCartel(ModoCancelar::Clic); });
+            camino.escribir(f, retener);
+            caja::MostrarModal() = [](QDialog& d) { d.exec(); };
+            ASSERT_TRUE(otra_) << "the other station held the write";
+            EXPECT_EQ(p.pulsadas, 1) << "Cancel pressed while the banner showed the wait";
+            EXPECT_EQ(Filas("AUX_ERR"), filas_) << "no row while the database is held";
+            EXPECT_TRUE(c().HayFilasAplazadas()) << "the row waits for a free database";
+            EXPECT_EQ(FilasEnElLog(), enElLog_) << "kept for the database, not logged as well";
+
+            alTerminar(f);
+            Soltar();
+            f.hide();
+        }
+    }
+    void Soltar() {
+        if (tablaErrores_) tablaErrores_->DeshacerTransaccion();
+        tablaErrores_.reset();
+        otra_.reset();
+    }
+
+    std::shared_ptr<Dll_Display> cartel_ = std::make_shared<Dll_Display>();
+    std::optional<OtraEstacionRetiene> otra_;
+    std::unique_ptr<ConexionDatos> tablaErrores_; // PostgreSQL: the error table held too
+    int filas_ = 0, filasBloqueo_ = 0, enElLog_ = 0;
+};
+RENDALIA_EN_AMBOS_MOTORES(FilaErrorPorVentana);
+
+// The other station lets go and the operator runs the next command ("Cargar
+// Datos"): the stopped write's one row is written then, the error log
+// untouched.
+TEST_P(FilaErrorPorVentana, CadaEscrituraDetenidaDejaUnaFilaCuandoLaBaseQuedaLibre) {
+    CadaCamino([this](FrmCobranzasReparto& f) {
+        Soltar();
+        Enfocar(f);
+        ClicEnVentana(f.CmdBuscar);
+        EXPECT_EQ(Filas("AUX_ERR"), filas_ + 1) << "exactly one row";
+        EXPECT_EQ(Filas("AUX_ERR", "ERROR = ?", {ErrorNativo::Bloqueo}), filasBloqueo_ + 1)
+            << "the row tells another station's lock";
+        EXPECT_FALSE(c().HayFilasAplazadas());
+        EXPECT_EQ(FilasEnElLog(), enElLog_) << "written, so not logged";
+        // Further commands write it no more.
+        ClicEnVentana(f.CmdBuscar);
+        EXPECT_EQ(Filas("AUX_ERR"), filas_ + 1);
+    });
+}
+
+// The program ends while the other station still holds the database: the
+// row is one line of the error log, and no row appears once it lets go.
+TEST_P(FilaErrorPorVentana, SiElProgramaTerminaAntesLaFilaQuedaEnElLog) {
+    CadaCamino([this](FrmCobranzasReparto&) {
+        gSesion().CerrarConexiones(); // the session's end, as the program's
+        EXPECT_EQ(FilasEnElLog(), enElLog_ + 1) << "one line in the error log";
+        Soltar();
+        ASSERT_TRUE(c().Conectar()) << c().UltimoErrorConexion().toStdString();
+        EXPECT_EQ(Filas("AUX_ERR"), filas_) << "logged, so never written";
+        EXPECT_FALSE(c().HayFilasAplazadas());
+    });
+}
+
+// A cut link (PostgreSQL): the trip with the write's COMMIT is cut before
+// its COMMIT and the server cannot be reached for a moment. The write is
+// not saved (or not known to be), and its one row goes in once the link is
+// back, by the next command; never twice, never in the error log as well.
+TEST_P(FilaErrorPorVentana, UnaEscrituraCortadaDejaUnaFilaAlVolverElEnlace) {
+    if (GetParam() == Motor::SQLite) GTEST_SKIP() << "an embedded file has no link to cut";
+    ASSERT_TRUE(PorProxy()) << c().UltimoErrorConexion().toStdString();
+    for (const CaminoEscritura& camino : Caminos()) {
+        SCOPED_TRACE(camino.nombre);
+        FrmCobranzasReparto f;
+        CargarRutaEnFormulario(f, "1", kFechaRuta, kCaja);
+        f.show();
+        Enfocar(f);
+        if (camino.preparar) camino.preparar(f);
+        if (HasFatalFailure()) return;
+        dialogos->respuestas.clear();
+        filas_ = Filas("AUX_ERR");
+        enElLog_ = FilasEnElLog();
+        const int cortes = Proxy().Cortes();
+        auto cortar = [&](const Retenido&) {
+            Proxy().Armar(ProxyCorte::Corte::ViajeAMedias);
+            Proxy().RechazarTrasCorte(1000);
+        };
+        camino.escribir(f, cortar);
+        caja::MostrarModal() = [](QDialog& d) { d.exec(); };
+        EXPECT_EQ(Proxy().Cortes(), cortes + 1) << "the write's trip was cut";
+        EsperarEnlace();
+        Enfocar(f);
+        ClicEnVentana(f.CmdBuscar); // the next command
+        EXPECT_EQ(Filas("AUX_ERR"), filas_ + 1) << "exactly one row";
+        EXPECT_FALSE(c().HayFilasAplazadas());
+        EXPECT_EQ(FilasEnElLog(), enElLog_) << "written, so not logged";
+        ClicEnVentana(f.CmdBuscar);
+        EXPECT_EQ(Filas("AUX_ERR"), filas_ + 1);
+        f.hide();
+    }
+}
