@@ -32,7 +32,6 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
-#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <optional>
