@@ -4,8 +4,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,7 +19,35 @@ QString ConBarra(QString c) {
     if (!c.endsWith('/')) c += '/';
     return c;
 }
+
+QString SinBarra(QString c) {
+    while (c.size() > 1 && c.endsWith('/')) c.chop(1);
+    return c;
 }
+
+// A folder no one but the user could have put anything in: opened without
+// following a link, a folder, the user's, writable by no one else. Left at
+// mode 0700; the name looked at again after opening still names it.
+bool CarpetaPropia(const QString& carpeta) {
+    const QByteArray ruta = QFile::encodeName(SinBarra(carpeta));
+    const int fd = ::open(ruta.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat abierta {};
+    bool propia = ::fstat(fd, &abierta) == 0 && S_ISDIR(abierta.st_mode) && abierta.st_uid == ::geteuid() &&
+                  !(abierta.st_mode & (S_IWGRP | S_IWOTH));
+    // Readable by others (a umask, a copy): nobody could write in it, so it is
+    // closed to them and kept.
+    if (propia && (abierta.st_mode & 07777) != 0700) propia = ::fchmod(fd, 0700) == 0;
+    struct stat nombre {};
+    if (propia)
+        propia = ::lstat(ruta.constData(), &nombre) == 0 && S_ISDIR(nombre.st_mode) &&
+                 nombre.st_dev == abierta.st_dev && nombre.st_ino == abierta.st_ino && (nombre.st_mode & 07777) == 0700;
+    ::close(fd);
+    return propia;
+}
+
+QString CausaErrno(int numero) { return QString::fromLocal8Bit(std::strerror(numero)); }
+} // namespace
 
 namespace Carpetas {
 
@@ -56,10 +89,99 @@ QString TemporalSistema() {
 }
 
 QString TemporalPrivada() {
-    const QString dir = TemporalSistema() + QString("rendalia-%1").arg(getuid());
-    QDir().mkpath(dir);
-    ::chmod(QFile::encodeName(dir).constData(), 0700);
-    return ConBarra(dir);
+    // The session's folder, for the temporary folder it was made in.
+    static QMutex candado;
+    static QString sistemaElegido, elegida;
+    const QMutexLocker bloqueo(&candado);
+    const QString sistema = TemporalSistema();
+    if (sistema == sistemaElegido && !elegida.isEmpty() && CarpetaPropia(elegida)) return elegida;
+
+    const QString nombre = QString("rendalia-%1").arg(::getuid());
+    QString carpeta = sistema + nombre;
+    ::mkdir(QFile::encodeName(carpeta).constData(), 0700);
+    if (!CarpetaPropia(carpeta)) {
+        // Another user's, a link, open to others: not ours to write in.
+        QByteArray plantilla = QFile::encodeName(sistema + nombre + "-XXXXXX");
+        carpeta.clear();
+        if (::mkdtemp(plantilla.data()) && CarpetaPropia(QFile::decodeName(plantilla)))
+            carpeta = QFile::decodeName(plantilla);
+    }
+    if (carpeta.isEmpty()) {
+        // No folder of ours in the temporary folder: one of the data folder,
+        // which is the user's.
+        carpeta = Datos() + "temporal";
+        ::mkdir(QFile::encodeName(carpeta).constData(), 0700);
+        CarpetaPropia(carpeta);
+    }
+    sistemaElegido = sistema;
+    elegida = ConBarra(carpeta);
+    return elegida;
+}
+
+bool EscribirReemplazando(const QString& ruta, const QByteArray& datos, QString* causa) {
+    const auto fallo = [&](int numero) {
+        if (causa) *causa = CausaErrno(numero);
+        return false;
+    };
+    QByteArray temporal = QFile::encodeName(ruta + ".XXXXXX");
+    // A new name (O_EXCL): an entry already there, a link too, is never opened.
+    const int fd = ::mkostemp(temporal.data(), O_CLOEXEC);
+    if (fd < 0) return fallo(errno);
+    const auto descartar = [&](int numero) {
+        ::close(fd);
+        ::unlink(temporal.constData());
+        return fallo(numero);
+    };
+    if (::fchmod(fd, 0600) != 0) return descartar(errno);
+    for (qsizetype hecho = 0; hecho < datos.size();) {
+        const ssize_t n = ::write(fd, datos.constData() + hecho, size_t(datos.size() - hecho));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return descartar(n < 0 ? errno : ENOSPC);
+        hecho += n;
+    }
+    if (::fsync(fd) != 0) return descartar(errno);
+    if (::close(fd) != 0) {
+        const int numero = errno;
+        ::unlink(temporal.constData());
+        return fallo(numero);
+    }
+    // The name is replaced, whatever it was (a link stays where it pointed).
+    if (::rename(temporal.constData(), QFile::encodeName(ruta).constData()) != 0) {
+        const int numero = errno;
+        ::unlink(temporal.constData());
+        return fallo(numero);
+    }
+    return true;
+}
+
+Lectura LeerPropio(const QString& ruta, qint64 maximo, QByteArray& datos) {
+    datos.clear();
+    // Not blocking on a pipe put in its place; not through a link.
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? Lectura::NoExiste : Lectura::NoValido;
+    struct stat st {};
+    Lectura r = Lectura::Leido;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) r = Lectura::NoValido;
+    else if (st.st_size > maximo) r = Lectura::Grande;
+    else {
+        // At most one byte past the bound: a file that grew meanwhile is not read whole.
+        datos.resize(qsizetype(maximo) + 1);
+        qsizetype leidos = 0;
+        while (leidos < datos.size()) {
+            const ssize_t n = ::read(fd, datos.data() + leidos, size_t(datos.size() - leidos));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                r = Lectura::NoValido;
+                break;
+            }
+            if (n == 0) break;
+            leidos += n;
+        }
+        if (r == Lectura::Leido && leidos > maximo) r = Lectura::Grande;
+        datos.resize(r == Lectura::Leido ? leidos : 0);
+    }
+    ::close(fd);
+    return r;
 }
 
 } // namespace Carpetas

@@ -4,6 +4,7 @@
 // (RENDALIA_DATOS overrides it), temporary pages and exports in a private
 // per-user temporary folder.
 
+#include <QByteArray>
 #include <QString>
 
 namespace Carpetas {
@@ -16,6 +17,21 @@ QString Datos();
 QString ArchivoDatos(const QString& nombre);
 // System temporary folder (TMPDIR, else the system's), ending in "/".
 QString TemporalSistema();
-// Private per-user temporary folder (mode 0700), ending in "/".
+// Private per-user temporary folder, ending in "/": "rendalia-<uid>" of the
+// system temporary folder when it is the user's own (a folder, not a link,
+// owned by the user, writable by no one else; left at mode 0700), else a
+// fresh one made for the session ("rendalia-<uid>-XXXXXX", mode 0700).
+// Every document, page, attachment and export the program writes for a
+// while goes there. Remembered for the session and checked at each call.
 QString TemporalPrivada();
+
+// Writes `datos` as a new file beside `ruta` (mode 0600) and renames it over
+// `ruta`: a link found at `ruta` is replaced, never followed, and a reader
+// sees the old file or the new one whole. False with the cause in `causa`.
+bool EscribirReemplazando(const QString& ruta, const QByteArray& datos, QString* causa = nullptr);
+
+// Reads a regular file of the user's, not through a link, when it holds at
+// most `maximo` bytes.
+enum class Lectura { Leido, NoExiste, Grande, NoValido };
+Lectura LeerPropio(const QString& ruta, qint64 maximo, QByteArray& datos);
 }

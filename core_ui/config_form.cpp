@@ -3,8 +3,10 @@
 #include "carpetas.h"
 #include "cartel.h"
 #include "conexiondatos.h"
+#include "dialogos.h"
 #include "puerta_eventos.h"
 #include "recordset.h"
+#include "registro_errores.h"
 #include "sesion.h"
 #include "soporte_sesion.h"
 #include "utilidades.h"
@@ -20,7 +22,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -28,14 +29,27 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <algorithm>
+#include <cmath>
 #include <optional>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr int kTwipsPorPixel = 15;
 constexpr int kMinimo = 3500; // twips
+// No place, size or width past this is kept (16,384 pixels): whatever a row
+// says, a window is then held on its screen.
+constexpr double kMaximoTwips = 16384.0 * kTwipsPorPixel;
+// Rows per page of the grid that a layout may ask for.
+constexpr int kMaximoPagina = 100000;
 
 struct Fila {
     QString tipo, nombre, propiedad, dataField, valor;
@@ -96,7 +110,35 @@ QList<QWidget*> Controles(QWidget* formulario) {
 
 QString TextoNumero(double v) { return QString::number(v, 'g', 7); }
 int Twips(int pixeles) { return pixeles * kTwipsPorPixel; }
-int Pixeles(double twips) { return static_cast<int>(twips / kTwipsPorPixel); }
+int Pixeles(double twips) {
+    // NaN, a negative or a huge value never reaches a widget.
+    if (!(twips > 0)) return 0;
+    return static_cast<int>(std::min(twips, kMaximoTwips) / kTwipsPorPixel);
+}
+
+// The bounds of a number a layout row holds, by its property; none for
+// texts and states.
+std::optional<std::pair<double, double>> Limites(const QString& propiedad) {
+    const QString p = propiedad.trimmed().toUpper();
+    if (p == "TOP" || p == "LEFT" || p == "WIDTH" || p == "HEIGHT" || p == "COLWIDTH")
+        return std::make_pair(0.0, kMaximoTwips);
+    if (p == "COLPOSITION") return std::make_pair(0.0, 4096.0);
+    if (p == "PAGESIZE") return std::make_pair(1.0, double(kMaximoPagina));
+    return std::nullopt;
+}
+
+// A row as it may be stored: its number within its property's bounds (a
+// negative place is the screen's edge); false for a number that is none.
+bool FilaSana(QString propiedad, QString& valor) {
+    const auto limites = Limites(propiedad);
+    if (!limites) return true;
+    bool ok = false;
+    const double v = valor.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return false;
+    const double sano = std::clamp(v, limites->first, limites->second);
+    if (sano != v) valor = TextoNumero(sano);
+    return true;
+}
 
 QString HeaderTexto(QTreeView* v, int columna) {
     return v->model() ? v->model()->headerData(columna, Qt::Horizontal).toString() : QString();
@@ -200,6 +242,58 @@ bool EsFijo(QWidget* formulario) {
            formulario->property("BorderStyle").toInt() == 4;
 }
 
+// The frame the window system draws around a top-level window (none
+// before the window is made, nor offscreen).
+QMargins Marco(const QWidget* ventana) {
+    const QRect g = ventana->geometry(), f = ventana->frameGeometry();
+    const QMargins m(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    return QMargins(std::max(0, m.left()), std::max(0, m.top()), std::max(0, m.right()), std::max(0, m.bottom()));
+}
+
+// The screen that holds most of `marco`; none: the window's own, else the primary.
+QScreen* PantallaDe(const QRect& marco, const QWidget* ventana) {
+    QScreen* mejor = nullptr;
+    qint64 mayor = 0;
+    for (QScreen* s : QGuiApplication::screens()) {
+        const QRect comun = s->availableGeometry().intersected(marco);
+        const qint64 area = comun.isEmpty() ? 0 : qint64(comun.width()) * comun.height();
+        if (area > mayor) {
+            mayor = area;
+            mejor = s;
+        }
+    }
+    if (!mejor && ventana) mejor = ventana->screen();
+    return mejor ? mejor : QGuiApplication::primaryScreen();
+}
+
+QRect AreaDisponible(const QWidget* ventana) {
+    const QScreen* s = PantallaDe(ventana->frameGeometry(), ventana);
+    return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+// Puts the window with its frame's corner at `lugar` and, when `redimensionar`,
+// its inside at `tam` (never narrower nor lower than 3500 twips): held on the
+// available area of the screen it lies most on, its frame included, and no
+// larger than that area.
+void Sostener(QWidget* ventana, const QPoint& lugar, QSize tam, bool redimensionar) {
+    const QMargins m = Marco(ventana);
+    const QSize marco(m.left() + m.right(), m.top() + m.bottom());
+    const QScreen* s = PantallaDe(QRect(lugar, tam + marco), ventana);
+    const QRect area = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+    if (redimensionar) {
+        const QSize util = (area.size() - marco).expandedTo(QSize(1, 1));
+        const int minimo = Pixeles(kMinimo);
+        tam.setWidth(std::clamp(tam.width(), std::min(minimo, util.width()), util.width()));
+        tam.setHeight(std::clamp(tam.height(), std::min(minimo, util.height()), util.height()));
+        ventana->resize(tam);
+    }
+    // As large as the window lets itself be (its least size may be more).
+    const QSize real = ventana->size() + marco;
+    const int x = std::clamp(lugar.x(), area.left(), std::max(area.left(), area.right() + 1 - real.width()));
+    const int y = std::clamp(lugar.y(), area.top(), std::max(area.top(), area.bottom() + 1 - real.height()));
+    ventana->move(x, y);
+}
+
 void Restaurar(QWidget* w, const QHash<QString, QStringList>& guardadas) {
     const QString tipo = Tipo(w);
     const QString nombre = Nombre(w);
@@ -242,9 +336,13 @@ void Restaurar(QWidget* w, const QHash<QString, QStringList>& guardadas) {
         auto* v = qobject_cast<QTreeView*>(w);
         if (!v || w->property("CheckBoxes").toBool()) return;
         const int columnas = v->header()->count();
+        // No column narrower than the header allows nor wider than the screen.
+        const int anchoMinimo = v->header()->minimumSectionSize();
+        const int anchoMaximo = std::max(anchoMinimo, AreaDisponible(v->window()).width());
         // Matched by header text: a column renamed or removed since keeps its layout.
         for (int i = 0; i < columnas; ++i)
-            if (auto* a = buscar(HeaderTexto(v, i), "ColWidth")) v->setColumnWidth(i, Pixeles(ValorNumerico(a->first())));
+            if (auto* a = buscar(HeaderTexto(v, i), "ColWidth"))
+                v->setColumnWidth(i, std::clamp(Pixeles(ValorNumerico(a->first())), anchoMinimo, anchoMaximo));
         for (int i = 0; i < columnas; ++i) {
             if (auto* p = buscar(HeaderTexto(v, i), "ColPosition")) {
                 const int destino = static_cast<int>(ValorNumerico(p->first()));
@@ -252,13 +350,19 @@ void Restaurar(QWidget* w, const QHash<QString, QStringList>& guardadas) {
             }
         }
     } else if (IgualSinMayusculas(tipo, "XQDBGRID")) {
-        if (auto* v = buscar(QString(), "PageSize")) w->setProperty("PageSize", v->first().trimmed().toInt());
+        if (auto* v = buscar(QString(), "PageSize")) {
+            const int filas = v->first().trimmed().toInt();
+            if (filas > 0) w->setProperty("PageSize", std::min(filas, kMaximoPagina));
+        }
         if (auto* v = buscar(QString(), "CamposSel")) w->setProperty("CamposSel", v->first().trimmed());
         if (auto* v = buscar(QString(), "ColWidth")) {
+            // In twips, as the grid keeps them; none wider than the screen.
+            const int maximo = Twips(AreaDisponible(w->window()).width());
             QVariantList anchos;
             for (const QString& a : *v) {
                 DejarPasarEventos();
-                anchos << static_cast<int>(ValorNumerico(a));
+                const double ancho = ValorNumerico(a);
+                anchos << (ancho > 0 ? static_cast<int>(std::min(ancho, double(maximo))) : 0);
             }
             if (!anchos.isEmpty()) anchos.last() = 0;
             w->setProperty("ColWidths", anchos);
@@ -266,31 +370,44 @@ void Restaurar(QWidget* w, const QHash<QString, QStringList>& guardadas) {
     }
 }
 
+// The frame a window system draws is known once the window shows (offscreen
+// at once, under a window manager after it framed the window): the window
+// is held on its screen again then, frame included, and at its first paint.
+class SostenerAlMostrar : public QObject {
+public:
+    explicit SostenerAlMostrar(QWidget* ventana) : QObject(ventana), ventana_(ventana) {
+        setObjectName(QStringLiteral("SostenerAlMostrar"));
+        ventana->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (objeto != ventana_ || (evento->type() != QEvent::Show && evento->type() != QEvent::Paint)) return false;
+        const bool ultimo = evento->type() == QEvent::Paint;
+        if (ultimo) ventana_->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this, ultimo] {
+            SostenerEnPantalla(ventana_);
+            if (ultimo) deleteLater();
+        });
+        return false;
+    }
+
+private:
+    QWidget* ventana_;
+};
+
 void RestaurarPosicion(QWidget* formulario, const QHash<QString, QStringList>& guardadas) {
     const QString nombre = formulario->objectName();
-    auto valor = [&](const char* propiedad, double actual) {
+    auto valor = [&](const char* propiedad, int actual) {
         auto it = guardadas.constFind(ClaveFila(nombre, nombre, QString(), propiedad));
-        return it == guardadas.constEnd() ? actual : ValorNumerico(it->first());
+        return it == guardadas.constEnd() ? actual : Pixeles(ValorNumerico(it->first()));
     };
-    const QRect g = formulario->geometry();
-    double top = valor("Top", Twips(formulario->pos().y()));
-    double left = valor("Left", Twips(formulario->pos().x()));
-    double width = Twips(g.width()), height = Twips(g.height());
-    if (!EsFijo(formulario)) {
-        width = valor("Width", width);
-        height = valor("Height", height);
-    }
-    QRect pantalla(0, 0, 1024, 768);
-    if (QScreen* s = formulario->screen() ? formulario->screen() : QGuiApplication::primaryScreen())
-        pantalla = s->availableGeometry();
-    const double anchoPantalla = Twips(pantalla.width()), altoPantalla = Twips(pantalla.height());
-    if (left < 0 || left > anchoPantalla) left = 0;
-    if (top < 0 || top > altoPantalla) top = 0;
-    if (width > anchoPantalla) width = anchoPantalla;
-    if (width < kMinimo) width = kMinimo;
-    if (height < kMinimo) height = kMinimo;
-    if (!EsFijo(formulario)) formulario->resize(Pixeles(width), Pixeles(height));
-    formulario->move(Pixeles(left), Pixeles(top));
+    const QPoint lugar(valor("Left", formulario->pos().x()), valor("Top", formulario->pos().y()));
+    QSize tam = formulario->size();
+    if (!EsFijo(formulario)) tam = QSize(valor("Width", tam.width()), valor("Height", tam.height()));
+    Sostener(formulario, lugar, tam, !EsFijo(formulario));
+    if (!formulario->isVisible() && !formulario->findChild<QObject*>(QStringLiteral("SostenerAlMostrar"), Qt::FindDirectChildrenOnly))
+        new SostenerAlMostrar(formulario);
 }
 
 // ---------------------------------------------------------------- kept for later
@@ -315,28 +432,97 @@ struct Aplazado {
 
 QString ArchivoAplazados() { return Carpetas::Datos() + "disenos_pendientes.json"; }
 
-QList<Aplazado> LeerAplazados() {
+// Kept layouts are a few kilobytes: a larger file is refused unread.
+constexpr qint64 kMaximoAplazados = 1024 * 1024;
+
+// What identifies the file's contents without reading it.
+struct Identidad {
+    bool existe = false;
+    quint64 dispositivo = 0, nodo = 0;
+    qint64 tamano = 0, modificado = 0;
+    bool operator==(const Identidad&) const = default;
+};
+
+Identidad IdentidadDe(const QString& ruta) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(ruta).constData(), &st) != 0) return {};
+    return {true, quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+            qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+// The kept layouts as last read or written: the file is read again only
+// when another program changed it. What could not be written stays here for
+// the session.
+struct Memoria {
+    QString ruta;
+    Identidad identidad;
+    bool conocida = false;
     QList<Aplazado> lista;
-    QFile f(ArchivoAplazados());
-    if (!f.open(QIODevice::ReadOnly)) return lista;
-    for (const QJsonValue& v : QJsonDocument::fromJson(f.readAll()).array()) {
+    int lecturas = 0;
+    // A layout neither the database nor the file took was told of; told
+    // again only after the file could be written once more.
+    bool avisoPerdido = false;
+};
+
+Memoria& Aplazados() {
+    static Memoria m;
+    return m;
+}
+
+void Anotar(const QString& texto) {
+    AnotarError(ErrorApp{ErrorNativo::Otro, texto, QStringLiteral("CargaConfigForm")}, 0,
+                QStringLiteral("disenos_pendientes"));
+}
+
+QList<Aplazado> Decodificar(const QByteArray& datos) {
+    QList<Aplazado> lista;
+    for (const QJsonValue& v : QJsonDocument::fromJson(datos).array()) {
         const QJsonObject o = v.toObject();
         Aplazado a{o["base"].toString(), o["formulario"].toString(), o["usuario"].toString(), o["control"].toString(),
                    {}};
         for (const QJsonValue& fv : o["filas"].toArray()) {
             const QJsonArray c = fv.toArray();
-            a.filas << Fila{c[0].toString(), c[1].toString(), c[2].toString(), c[3].toString(), c[4].toString()};
+            Fila f{c[0].toString(), c[1].toString(), c[2].toString(), c[3].toString(), c[4].toString()};
+            // Written by hand or by another program: no number out of its bounds.
+            if (FilaSana(f.propiedad, f.valor)) a.filas << f;
         }
         lista << a;
     }
     return lista;
 }
 
-void GuardarAplazados(const QList<Aplazado>& lista) {
-    if (lista.isEmpty()) {
-        QFile::remove(ArchivoAplazados());
-        return;
+QList<Aplazado> LeerAplazados() {
+    Memoria& m = Aplazados();
+    const QString ruta = ArchivoAplazados();
+    const Identidad id = IdentidadDe(ruta);
+    if (m.conocida && m.ruta == ruta && m.identidad == id) return m.lista;
+    QList<Aplazado> lista;
+    if (id.existe) {
+        ++m.lecturas;
+        QByteArray datos;
+        // Said once: the same file is not read again.
+        switch (Carpetas::LeerPropio(ruta, kMaximoAplazados, datos)) {
+        case Carpetas::Lectura::Leido: lista = Decodificar(datos); break;
+        case Carpetas::Lectura::Grande:
+            Anotar(QString::fromUtf8("%1 pasa de %2 bytes: no se lee; los diseños que guardaba no se restauran")
+                       .arg(ruta)
+                       .arg(kMaximoAplazados));
+            break;
+        case Carpetas::Lectura::NoValido:
+            Anotar(QString::fromUtf8("%1 no es un archivo del usuario (un enlace u otro tipo de archivo): no se lee")
+                       .arg(ruta));
+            break;
+        case Carpetas::Lectura::NoExiste: break;
+        }
     }
+    m.ruta = ruta;
+    m.identidad = id;
+    m.conocida = true;
+    m.lista = lista;
+    return lista;
+}
+
+QByteArray Codificar(const QList<Aplazado>& lista) {
     QJsonArray todo;
     for (const Aplazado& a : lista) {
         QJsonArray filas;
@@ -344,10 +530,47 @@ void GuardarAplazados(const QList<Aplazado>& lista) {
         todo << QJsonObject{{"base", a.base},         {"formulario", a.formulario}, {"usuario", a.usuario},
                             {"control", a.control}, {"filas", filas}};
     }
-    QSaveFile f(ArchivoAplazados());
-    if (!f.open(QIODevice::WriteOnly)) return;
-    f.write(QJsonDocument(todo).toJson(QJsonDocument::Compact));
-    f.commit();
+    return QJsonDocument(todo).toJson(QJsonDocument::Compact);
+}
+
+void GuardarAplazados(QList<Aplazado> lista) {
+    Memoria& m = Aplazados();
+    const QString ruta = ArchivoAplazados();
+    QString causa;
+    bool escrito = false;
+    if (lista.isEmpty()) {
+        // The link or file goes, never what a link names.
+        escrito = ::unlink(QFile::encodeName(ruta).constData()) == 0 || errno == ENOENT || errno == ENOTDIR;
+        if (!escrito) causa = QString::fromLocal8Bit(std::strerror(errno));
+    } else {
+        QByteArray datos = Codificar(lista);
+        // Within the bound the next session reads: the oldest kept go first.
+        while (datos.size() > kMaximoAplazados && lista.size() > 1) {
+            lista.removeFirst();
+            datos = Codificar(lista);
+        }
+        if (datos.size() <= kMaximoAplazados) escrito = Carpetas::EscribirReemplazando(ruta, datos, &causa);
+        else causa = QString::fromUtf8("pasa de %1 bytes").arg(kMaximoAplazados);
+    }
+    m.ruta = ruta;
+    m.conocida = true;
+    m.lista = lista;
+    if (escrito) {
+        m.identidad = IdentidadDe(ruta);
+        m.avisoPerdido = false;
+        return;
+    }
+    // Kept for the session all the same (the next save or load writes it),
+    // but not past its end: said once.
+    m.identidad = IdentidadDe(ruta);
+    if (m.avisoPerdido) return;
+    const QString texto =
+        QString::fromUtf8("El diseño de la ventana no pudo guardarse en la base de datos ni en %1 (%2): se "
+                          "perderá al cerrar el programa si la base de datos no lo recibe antes.")
+            .arg(ruta, causa);
+    m.avisoPerdido = true;
+    Anotar(texto);
+    Dialogos().Mensaje(texto, Estilo::Exclamacion, "Aviso al operador");
 }
 
 // The rows of one save in one transaction: the old rows go and the new
@@ -392,28 +615,28 @@ bool DeEspera(const ErrorBaseDatos& e) {
 // each waiting briefly; from the first that meets another station's lock or
 // a lost link on, what is left (with `nueva`) stays kept for later.
 void EscribirConAplazados(const Clave& k, const std::optional<Aplazado>& nueva) {
-    const bool hayArchivo = QFile::exists(ArchivoAplazados());
     QList<Aplazado> propios, ajenos;
-    if (hayArchivo)
-        for (const Aplazado& a : LeerAplazados()) (a.De(k) ? propios : ajenos) << a;
+    for (const Aplazado& a : LeerAplazados()) (a.De(k) ? propios : ajenos) << a;
     const bool habia = !propios.isEmpty();
     if (!habia && !nueva) return;
     if (nueva) propios << *nueva;
-    ConexionDatos& c = gConexion();
-    EsperaBreve espera(c, kEsperaDisenoMs);
-    const CancelarEsperaDice dice(QString::fromUtf8("Cancelar: el diseño de la ventana se guarda la próxima vez"));
     QList<Aplazado> quedan;
-    for (const Aplazado& a : propios) {
-        if (!quedan.isEmpty()) {
-            quedan << a;
-            continue;
-        }
-        try {
-            Escribir(c, espera, k, a.control, a.filas);
-        } catch (const ErrorBaseDatos& e) {
-            // Refused for any other reason: the layout saved before stays, nothing kept.
-            if (DeEspera(e)) quedan << a;
-        } catch (const std::exception&) {
+    {
+        ConexionDatos& c = gConexion();
+        EsperaBreve espera(c, kEsperaDisenoMs);
+        const CancelarEsperaDice dice(QString::fromUtf8("Cancelar: el diseño de la ventana se guarda la próxima vez"));
+        for (const Aplazado& a : propios) {
+            if (!quedan.isEmpty()) {
+                quedan << a;
+                continue;
+            }
+            try {
+                Escribir(c, espera, k, a.control, a.filas);
+            } catch (const ErrorBaseDatos& e) {
+                // Refused for any other reason: the layout saved before stays, nothing kept.
+                if (DeEspera(e)) quedan << a;
+            } catch (const std::exception&) {
+            }
         }
     }
     // A whole layout kept replaces what was kept of the form before it; a
@@ -429,7 +652,6 @@ void EscribirConAplazados(const Clave& k, const std::optional<Aplazado>& nueva) 
 
 // The saved rows with what is still kept for later over them.
 void SumarAplazados(const Clave& k, QHash<QString, QStringList>& guardadas) {
-    if (!QFile::exists(ArchivoAplazados())) return;
     for (const Aplazado& a : LeerAplazados()) {
         if (!a.De(k)) continue;
         if (a.control.isEmpty()) {
@@ -463,6 +685,11 @@ void GuardaConfigForm(QWidget* formulario, const QString& sufijo, const QString&
         for (const auto& [propiedad, pixeles] : propias)
             if (control.isEmpty() || IgualSinMayusculas(n, control)) filas << Fila{n, n, propiedad, QString(), TextoNumero(Twips(pixeles))};
     }
+    // No negative place, no size past any screen, is ever kept.
+    QList<Fila> sanas;
+    for (Fila& f : filas)
+        if (FilaSana(f.propiedad, f.valor)) sanas << f;
+    filas = sanas;
     EscribirConAplazados(k, Aplazado{BaseActual(), k.formulario, k.usuario, control, filas});
 }
 
@@ -484,3 +711,15 @@ void CargaConfigForm(QWidget* formulario, const QString& sufijo, const QString& 
     }
     if (sufijo.isEmpty()) RestaurarPosicion(formulario, guardadas);
 }
+
+void SostenerEnPantalla(QWidget* ventana) {
+    if (!ventana || ventana->isMaximized() || ventana->isFullScreen()) return;
+    Sostener(ventana, ventana->pos(), ventana->size(), !EsFijo(ventana));
+}
+
+QSize TamanoUtil(const QWidget* ventana) {
+    const QMargins m = Marco(ventana);
+    return (AreaDisponible(ventana).size() - QSize(m.left() + m.right(), m.top() + m.bottom())).expandedTo(QSize(1, 1));
+}
+
+int LecturasDeDisenosAplazados() { return Aplazados().lecturas; }

@@ -20,10 +20,16 @@
 // Setting them has the effect the grid gives them. Its inner widgets are not
 // visited.
 
+#include <QSize>
 #include <QString>
 
 class QWidget;
 
+// A value a layout row holds is bounded (no negative place, no size or
+// width past 16,384 pixels) whoever wrote it, and on restore a window lies
+// wholly, its frame included, on the available area of a screen, no larger
+// than it, its list columns no wider than it.
+//
 // Replaces the saved rows (of the whole form, or of one control) in one
 // transaction: a failure keeps the layout saved before. Nothing is shown.
 // It waits for another station's lock only briefly (a window closing is not
@@ -35,4 +41,18 @@ void GuardaConfigForm(QWidget* formulario, const QString& sufijo = QString(), co
 // Restores the saved values (of every control, or of one) and, with an empty
 // suffix, the form's position and size, held on the screen. What was kept
 // for later is written first, and restored even when it still cannot be.
+// The kept file is read once (again only when another program changed it),
+// refused unread past 1 MB or when it is not a plain file of the user's
+// (a line in XQERR.LOG says so, once); it is written as a new file renamed
+// over the old one, never through a link. A layout neither the database nor
+// the file took is kept for the session, and the operator told so once.
 void CargaConfigForm(QWidget* formulario, const QString& sufijo = QString(), const QString& control = QString());
+
+// A top-level window held wholly, its frame included, on the available area
+// of the screen it lies most on, and no larger than that area.
+void SostenerEnPantalla(QWidget* ventana);
+// The room a top-level window's inside may take on its screen: the screen's
+// available area less the window's frame (once the window system drew it).
+QSize TamanoUtil(const QWidget* ventana);
+// Times the file of kept layouts was read this session.
+int LecturasDeDisenosAplazados();

@@ -67,8 +67,9 @@ QLabel* Etiqueta(const QString& nombre, const QString& texto, QWidget* padre) {
     return l;
 }
 
-// The title over a lower list, beside its buttons: on a narrow screen it
-// gives way to them, its end elided, so the window still fits the screen.
+// The title over a lower list, beside its buttons or above them where the
+// row is short (`LineaTitulo`): read whole. Only a window narrower than any
+// screen it is made for elides its end.
 class TituloLista : public QLabel {
 public:
     TituloLista(const QString& texto, QWidget* padre) : QLabel(texto, padre) { setTextFormat(Qt::PlainText); }
@@ -246,7 +247,7 @@ FrmCobranzasReparto::FrmCobranzasReparto() {
         CorrerComando("ReleerTrasDesenlace", [this] { ReleerTrasDesenlace(false); });
     });
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
-    resize(TamanoInicial(screen()->availableGeometry().size()));
+    resize(TamanoInicial(TamanoUtil(this)));
 
     // The cash box's commands: a route expense and the bill count. The
     // expense is filed under the loaded route's salesman and date; then only
@@ -437,7 +438,7 @@ void FrmCobranzasReparto::Construir() {
 
     // Titles and buttons over the three lower lists.
     const QStringList textos{"   GASTOS DEL REPARTO", "   COBRANZAS", "   DETALLE DE REMITOS"};
-    QHBoxLayout* cajas[3];
+    LineaTitulo* cajas[3];
     for (int i = 0; i < 3; ++i) {
         Label2[i] = new TituloLista(textos[i], FrmComprobantes);
         Label2[i]->setObjectName(QString("Label2_%1").arg(i));
@@ -445,9 +446,8 @@ void FrmCobranzasReparto::Construir() {
         Label2[i]->setProperty("Indice", i);
         Label2[i]->setAutoFillBackground(true);
         Label2[i]->setStyleSheet("background-color: #FFFFC0;");
-        cajas[i] = new QHBoxLayout;
-        cajas[i]->setSpacing(2);
-        cajas[i]->addWidget(Label2[i], 1);
+        cajas[i] = new LineaTitulo;
+        cajas[i]->addWidget(Label2[i]);
     }
     CmdGasto = Boton("CmdGasto", "+ Gasto", FrmComprobantes);
     CmdBorrarGastos = Boton("CmdBorrarGastos", "Borrar Gasto seleccionado", FrmComprobantes);

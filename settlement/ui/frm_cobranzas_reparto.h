@@ -129,9 +129,9 @@ public:
     static QString TextoDibujado(const QString& texto, Qt::Alignment alineacion);
     // A list column of `letras` capital letters of the documents list's font.
     int AnchoColumna(int letras) const;
-    // The size the form opens at before a saved layout: the design's, wide
-    // enough for the expenses list to show date, concept and amount whole,
-    // within the screen.
+    // The size the form opens at before a saved layout, for the room
+    // `pantalla` its inside has on the screen: wide enough for the expenses
+    // list to show date, concept and amount whole, as high as that room.
     QSize TamanoInicial(const QSize& pantalla) const;
     void MarcarDesmarcar(bool marca = true);
     void Totalizar();

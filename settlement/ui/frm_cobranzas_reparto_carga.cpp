@@ -626,7 +626,8 @@ QSize FrmCobranzasReparto::TamanoInicial(const QSize& pantalla) const {
     const int espacio = std::max(6, style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing));
     const int bordes = raiz.left() + raiz.right() + marco.left() + marco.right() + 2 * espacio + 16;
     const int ancho = std::max(1225, (lista * 11 + 3) / 4 + bordes);
-    return QSize(std::min(ancho, pantalla.width()), std::min(553, pantalla.height()));
+    // As high as the screen lets it: the documents list shows what it can.
+    return QSize(std::min(ancho, pantalla.width()), pantalla.height());
 }
 
 void FrmCobranzasReparto::Encolumnar() {

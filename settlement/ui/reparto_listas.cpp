@@ -6,6 +6,70 @@
 #include <algorithm>
 #include <numeric>
 
+LineaTitulo::~LineaTitulo() {
+    while (QLayoutItem* i = takeAt(0)) delete i;
+}
+
+QLayoutItem* LineaTitulo::takeAt(int i) {
+    if (i < 0 || i >= items_.size()) return nullptr;
+    return items_.takeAt(i);
+}
+
+bool LineaTitulo::FijarApilada(bool apilada) {
+    if (apilada == apilada_) return false;
+    apilada_ = apilada;
+    invalidate();
+    return true;
+}
+
+QSize LineaTitulo::Titulo() const { return items_.isEmpty() ? QSize() : items_.first()->sizeHint(); }
+
+QSize LineaTitulo::Botones() const {
+    QSize s;
+    for (int i = 1; i < items_.size(); ++i) {
+        if (items_[i]->isEmpty()) continue;
+        const QSize t = items_[i]->sizeHint();
+        s.rwidth() += (s.width() > 0 ? spacing() : 0) + t.width();
+        s.setHeight(std::max(s.height(), t.height()));
+    }
+    return s;
+}
+
+int LineaTitulo::AnchoEnUnaLinea() const {
+    const int botones = Botones().width();
+    return Titulo().width() + (botones > 0 ? spacing() + botones : 0);
+}
+
+QSize LineaTitulo::sizeHint() const {
+    const QSize t = Titulo(), b = Botones();
+    if (apilada_) return QSize(std::max(t.width(), b.width()), t.height() + (b.height() > 0 ? spacing() + b.height() : 0));
+    return QSize(AnchoEnUnaLinea(), std::max(t.height(), b.height()));
+}
+
+QSize LineaTitulo::minimumSize() const {
+    // Never narrower than its whole title, nor than its buttons.
+    const QSize t = Titulo(), b = Botones();
+    return QSize(std::max(t.width(), b.width()), sizeHint().height());
+}
+
+void LineaTitulo::setGeometry(const QRect& rect) {
+    QLayout::setGeometry(rect);
+    if (items_.isEmpty()) return;
+    const QSize t = Titulo(), b = Botones();
+    const int alto = apilada_ ? t.height() : std::max(t.height(), b.height());
+    int x = rect.right() + 1 - b.width();
+    const int y = apilada_ ? rect.top() + t.height() + spacing() : rect.top();
+    const int anchoTitulo = apilada_ ? rect.width() : std::max(0, x - (b.width() > 0 ? spacing() : 0) - rect.left());
+    items_.first()->setGeometry(QRect(rect.left(), rect.top(), anchoTitulo, alto));
+    x = std::max(rect.left(), x);
+    for (int i = 1; i < items_.size(); ++i) {
+        if (items_[i]->isEmpty()) continue;
+        const QSize s = items_[i]->sizeHint();
+        items_[i]->setGeometry(QRect(x, y, s.width(), apilada_ ? b.height() : alto));
+        x += s.width() + spacing();
+    }
+}
+
 RepartoListas::RepartoListas(QWidget* padre) : QLayout(padre) {}
 
 RepartoListas::~RepartoListas() {
@@ -119,9 +183,15 @@ void RepartoListas::setGeometry(const QRect& rect) {
     QList<int> propios(n), titulos(n);
     for (int i = 0; i < n; ++i) {
         propios[i] = items_[i]->minimumSize().width();
-        if (QLayout* t = titulos_.value(i)) titulos[i] = t->sizeHint().width();
+        if (LineaTitulo* t = titulos_.value(i)) titulos[i] = t->AnchoEnUnaLinea();
     }
     const QList<int> anchos = Repartir(area.width() - (n - 1) * espacio, necesidades_, propios, titulos);
+    // One column short of its title line side by side: every title above
+    // its buttons, so the lists start at one height.
+    bool apilar = false;
+    for (int i = 0; i < n; ++i) apilar = apilar || (titulos_.value(i) && anchos[i] < titulos[i]);
+    for (LineaTitulo* t : std::as_const(titulos_))
+        if (t) t->FijarApilada(apilar);
     int x = area.left();
     for (int i = 0; i < n; ++i) {
         items_[i]->setGeometry(QRect(x, area.top(), anchos[i], area.height()));

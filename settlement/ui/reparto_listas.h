@@ -8,10 +8,43 @@
 // of the lists that hold rows. A list that holds nothing needs its titles
 // only. Where the least of the three does not fit, each
 // gets a share by its least and scrolls sideways; no column's own controls
-// (its buttons) are ever cut.
+// (its title and its buttons) are ever cut. Where a column cannot hold its
+// title and its buttons side by side, every title goes above its buttons
+// (the lists' tops stay in line).
 
 #include <QLayout>
 #include <QList>
+
+class QWidget;
+
+// A lower list's title line: its title, then its buttons at the right end;
+// stacked, the title whole above them.
+class LineaTitulo : public QLayout {
+public:
+    LineaTitulo() { setSpacing(2); }
+    ~LineaTitulo() override;
+
+    // The title is the first widget added; the buttons follow.
+    bool FijarApilada(bool apilada);
+    bool Apilada() const { return apilada_; }
+    // The width that holds title and buttons side by side.
+    int AnchoEnUnaLinea() const;
+
+    void addItem(QLayoutItem* item) override { items_ << item; }
+    int count() const override { return int(items_.size()); }
+    QLayoutItem* itemAt(int i) const override { return items_.value(i); }
+    QLayoutItem* takeAt(int i) override;
+    QSize sizeHint() const override;
+    QSize minimumSize() const override;
+    void setGeometry(const QRect& r) override;
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+
+private:
+    QSize Titulo() const;
+    QSize Botones() const;
+    QList<QLayoutItem*> items_;
+    bool apilada_ = false;
+};
 
 class RepartoListas : public QLayout {
 public:
@@ -31,9 +64,9 @@ public:
     bool FijarNecesidades(const QList<Necesidad>& necesidades);
     const QList<Necesidad>& Necesidades() const { return necesidades_; }
 
-    // Each column's title line (its title and buttons): whole where the
-    // row has room, before the lists with rows grow past their full width.
-    void FijarTitulos(const QList<QLayout*>& titulos) { titulos_ = titulos; }
+    // Each column's title line (its title and buttons): side by side where
+    // the row has room, before the lists with rows grow past their full width.
+    void FijarTitulos(const QList<LineaTitulo*>& titulos) { titulos_ = titulos; }
 
     // Widths of columns for `ancho` pixels (spacing apart), given what each
     // list needs, each column's own least (its title line's controls) and
@@ -54,5 +87,5 @@ private:
     QSize Sumar(bool minimo) const;
     QList<QLayoutItem*> items_;
     QList<Necesidad> necesidades_;
-    QList<QLayout*> titulos_;
+    QList<LineaTitulo*> titulos_;
 };

@@ -1,11 +1,20 @@
 #include "base_prueba.h"
+#include "carpetas.h"
 #include "config_form.h"
 #include "recordset.h"
+#include "registro_errores.h"
 #include "sesion.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
 #include <QDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QScreen>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -15,6 +24,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -251,4 +263,266 @@ TEST_P(ConfigForm, LoQueNoPudoGrabarseSeConservaYSeEscribeDespues) {
     Formulario i;
     CargaConfigForm(&i);
     EXPECT_EQ(i.nombre->text(), "tres");
+}
+
+// ---------------------------------------------------------------- the kept file
+
+namespace {
+
+std::string Texto(const QRect& r) { return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString(); }
+
+QString ArchivoDisenos() { return Carpetas::Datos() + "disenos_pendientes.json"; }
+
+void Escribir(const QString& ruta, const QByteArray& datos) {
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(datos);
+}
+
+QByteArray Leer(const QString& ruta) {
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A kept layout of the test's form for the session's database and user.
+QByteArray Guardado(const QList<QStringList>& filas, const QString& usuario = "ANA") {
+    QJsonArray f;
+    for (const QStringList& fila : filas) f << QJsonArray::fromStringList(fila);
+    const ConexionDatos& c = gConexion();
+    return QJsonDocument(QJsonArray{QJsonObject{{"base", c.Servidor.trimmed() + "/" + c.BaseDatos.trimmed()},
+                                                {"formulario", "frmPrueba"},
+                                                {"usuario", usuario},
+                                                {"control", ""},
+                                                {"filas", f}}})
+        .toJson();
+}
+
+int LineasDelRegistro(const QString& texto) {
+    int n = 0;
+    for (const QByteArray& l : Leer(RutaLogErrores()).split('\n')) n += QString::fromUtf8(l).contains(texto);
+    return n;
+}
+
+bool EsEnlace(const QString& ruta) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(ruta).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+} // namespace
+
+class DisenosGuardados : public BasePrueba {
+protected:
+    void SetUp() override {
+        BasePrueba::SetUp();
+        gSesion().usuario = "ANA";
+        QFile::remove(ArchivoDisenos());
+    }
+    void TearDown() override {
+        QFile::remove(ArchivoDisenos());
+        BasePrueba::TearDown();
+    }
+    // Another station holds the database for longer than a layout waits.
+    void Retener() {
+        c().FijarEsperaOcupada(60000);
+        otra_ = OtraConexion();
+        otra_->IniciarTransaccion(); // SQLite: the write lock
+        // PostgreSQL: the whole table, rows or none.
+        if (GetParam() == Motor::PostgreSQL) otra_->Ejecutar("LOCK TABLE TA_CONFIG_FORM IN EXCLUSIVE MODE");
+    }
+    void Soltar() {
+        if (otra_) otra_->DeshacerTransaccion();
+        otra_.reset();
+        c().FijarEsperaOcupada(ConexionDatos::kEsperaOcupadaSegundos * 1000);
+    }
+    std::unique_ptr<ConexionDatos> otra_;
+};
+RENDALIA_EN_AMBOS_MOTORES(DisenosGuardados);
+
+// The kept file is a link to a file outside the data folder: it is not read
+// through the link, and a layout kept later replaces the link with a file of
+// the data folder; the file it named keeps what it held.
+TEST_P(DisenosGuardados, UnEnlaceNoSeLeeNiSeSigue) {
+    const QString fuera = dir.filePath("fuera.json");
+    // What the link names reads as a layout: it must not be taken as one.
+    Escribir(fuera, Guardado({{"TextBox", "TxtNombre", "Text", "Nombre", "del enlace"}}));
+    const QByteArray antes = Leer(fuera);
+    ASSERT_EQ(::symlink(QFile::encodeName(fuera).constData(), QFile::encodeName(ArchivoDisenos()).constData()), 0);
+    {
+        Formulario f;
+        CargaConfigForm(&f);
+        EXPECT_EQ(f.nombre->text(), "");
+    }
+    Retener();
+    Formulario f;
+    f.nombre->setText("kept");
+    GuardaConfigForm(&f);
+    Soltar();
+    EXPECT_EQ(Leer(fuera), antes) << "the file the link named was written";
+    EXPECT_FALSE(EsEnlace(ArchivoDisenos()));
+    EXPECT_TRUE(Leer(ArchivoDisenos()).contains("kept"));
+    EXPECT_FALSE(QFileInfo(ArchivoDisenos()).permissions().testAnyFlags(QFile::ReadGroup | QFile::ReadOther));
+    // And it is written to the database at the next load.
+    Formulario g;
+    CargaConfigForm(&g);
+    EXPECT_EQ(g.nombre->text(), "kept");
+    EXPECT_EQ(Filas("TA_CONFIG_FORM", "NOMBRE = 'TxtNombre' AND VALOR = 'kept'"), 1);
+    EXPECT_FALSE(QFileInfo::exists(ArchivoDisenos()));
+    EXPECT_TRUE(QFileInfo::exists(fuera));
+}
+
+// Places, sizes and widths out of all reason, from the kept file or from
+// TA_CONFIG_FORM (a layout saved on a larger screen, or written by hand): the
+// window comes back wholly on an available screen and no larger than it, its
+// columns no wider than the screen, and no negative or huge value reaches
+// the database.
+TEST_P(DisenosGuardados, LosValoresSeAcotanAlPantallazo) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Origen {
+        const char* nombre;
+        bool archivo;
+    };
+    for (const Origen o : {Origen{"kept file", true}, Origen{"TA_CONFIG_FORM", false}}) {
+        SCOPED_TRACE(o.nombre);
+        c().Ejecutar("DELETE FROM TA_CONFIG_FORM");
+        const QList<QStringList> filas = {
+            {"frmPrueba", "frmPrueba", "Top", "", "-3000"},
+            {"frmPrueba", "frmPrueba", "Left", "", "150000000"},
+            {"frmPrueba", "frmPrueba", "Width", "", "1e12"},
+            {"frmPrueba", "frmPrueba", "Height", "", "15000000000"},
+            {"ListView", "LvDocumentos", "ColWidth", "Fecha", "-450"},
+            {"ListView", "LvDocumentos", "ColWidth", "Importe", "1e15"},
+            {"ListView", "LvDocumentos", "ColWidth", "Cliente", "nan"},
+            {"XqDbGrid", "Grilla", "PageSize", "", "1000000000"},
+            {"XqDbGrid", "Grilla", "ColWidth", "", "99999999999"},
+            {"XqDbGrid", "Grilla", "ColWidth", "", "-15"},
+            {"XqDbGrid", "Grilla", "ColWidth", "", "0"},
+        };
+        if (o.archivo) {
+            Escribir(ArchivoDisenos(), Guardado(filas));
+        } else {
+            for (const QStringList& f : filas)
+                c().Ejecutar("INSERT INTO TA_CONFIG_FORM (FORMULARIO, USUARIO, TIPOOBJETO, NOMBRE, PROPIEDAD, DATAFIELD, "
+                             "VALOR) VALUES ('frmPrueba', 'ANA', ?, ?, ?, ?, ?)",
+                             {f[0], f[1], f[2], f[3], f[4]});
+        }
+        Formulario f;
+        CargaConfigForm(&f);
+        f.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(area.contains(f.frameGeometry())) << "the window leaves the screen " << Texto(f.frameGeometry()) << " " << Texto(f.geometry()) << " " << Texto(area);
+        EXPECT_LE(f.width(), area.width());
+        EXPECT_LE(f.height(), area.height());
+        EXPECT_GE(f.width(), std::min(3500 / 15, area.width()));
+        for (int i = 0; i < f.lista->columnCount(); ++i) {
+            EXPECT_LE(f.lista->columnWidth(i), area.width()) << i;
+            EXPECT_GE(f.lista->columnWidth(i), f.lista->header()->minimumSectionSize()) << i;
+        }
+        EXPECT_GE(f.grilla->pageSize(), 1);
+        EXPECT_LE(f.grilla->pageSize(), 100000);
+        for (const QVariant& a : f.grilla->anchos()) {
+            EXPECT_GE(a.toInt(), 0);
+            EXPECT_LE(a.toInt(), area.width() * 15);
+        }
+        if (o.archivo) {
+            // Written to the database from the file: within bounds, no negative value.
+            EXPECT_FALSE(QFileInfo::exists(ArchivoDisenos()));
+            EXPECT_GT(Filas("TA_CONFIG_FORM"), 0);
+            EXPECT_EQ(Filas("TA_CONFIG_FORM", "VALOR LIKE '-%'"), 0);
+            EXPECT_EQ(Filas("TA_CONFIG_FORM", "PROPIEDAD = 'ColWidth' AND DATAFIELD = 'Cliente'"), 0)
+                << "a width that is no number is dropped";
+            auto rs = c().AbrirRecordset("SELECT PROPIEDAD, VALOR FROM TA_CONFIG_FORM");
+            for (; !rs->Fin(); rs->Siguiente()) {
+                bool ok = false;
+                const double v = rs->Texto("VALOR").toDouble(&ok);
+                ASSERT_TRUE(ok) << rs->Texto("VALOR").toStdString();
+                EXPECT_LE(v, 16384.0 * 15) << rs->Texto("PROPIEDAD").toStdString();
+            }
+        }
+        // Saved again as it shows: no negative value, nothing past the screen.
+        f.move(-40, -30);
+        GuardaConfigForm(&f);
+        EXPECT_EQ(Filas("TA_CONFIG_FORM", "VALOR LIKE '-%'"), 0);
+        f.close();
+    }
+
+    // Saved on a larger screen, in its far corner: restored on this one, whole.
+    {
+        Formulario f;
+        f.setGeometry(area.width() + 500, area.height() + 300, area.width() + 400, area.height() + 200);
+        GuardaConfigForm(&f);
+    }
+    Formulario g;
+    CargaConfigForm(&g);
+    g.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(area.contains(g.frameGeometry())) << Texto(g.frameGeometry());
+    EXPECT_EQ(g.frameGeometry().size(), area.size()) << "as large as the screen allows, its frame included";
+}
+
+// A kept file past the bound is refused unread, said once in XQERR.LOG, and
+// the database's layout is shown; the file is read once a session however
+// many loads and saves, again only when another program changed it.
+TEST_P(DisenosGuardados, UnArchivoGrandeSeRehusaYSeLeeUnaVez) {
+    {
+        Formulario f;
+        f.nombre->setText("de la base");
+        GuardaConfigForm(&f);
+    }
+    QByteArray grande = Guardado({{"TextBox", "TxtNombre", "Text", "Nombre", "del archivo"}});
+    grande.chop(grande.size() - grande.lastIndexOf(']'));
+    grande += QByteArray(2 * 1024 * 1024, ' ') + "]";
+    Escribir(ArchivoDisenos(), grande);
+    const int lineas = LineasDelRegistro("disenos_pendientes");
+    const int lecturas = LecturasDeDisenosAplazados();
+    for (int i = 0; i < 3; ++i) {
+        Formulario f;
+        CargaConfigForm(&f);
+        EXPECT_EQ(f.nombre->text(), "de la base");
+        GuardaConfigForm(&f);
+    }
+    EXPECT_EQ(LineasDelRegistro("disenos_pendientes"), lineas + 1) << "said once";
+    EXPECT_EQ(LecturasDeDisenosAplazados(), lecturas + 1);
+    EXPECT_EQ(Leer(ArchivoDisenos()).size(), grande.size()) << "left as it was";
+
+    // A file of the right size, changed by another program: read again, once.
+    Escribir(ArchivoDisenos(), Guardado({{"TextBox", "TxtNombre", "Text", "Nombre", "otro programa"}}, "LUIS"));
+    for (int i = 0; i < 3; ++i) {
+        Formulario f;
+        CargaConfigForm(&f);
+        GuardaConfigForm(&f);
+    }
+    EXPECT_EQ(LecturasDeDisenosAplazados(), lecturas + 2);
+    EXPECT_TRUE(Leer(ArchivoDisenos()).contains("otro programa")) << "another user's kept layout stays";
+}
+
+// Neither the database (held) nor the data folder (none can be made) takes
+// the layout: the operator is told once, a line goes to XQERR.LOG once; the
+// layout is kept for the session and written once the database is free.
+TEST_P(DisenosGuardados, UnDisenoQueNadieTomaSeAvisaUnaVez) {
+    const QByteArray datosAntes = qgetenv("RENDALIA_DATOS");
+    const QString archivo = dir.filePath("un-archivo");
+    Escribir(archivo, "x");
+    qputenv("RENDALIA_DATOS", QFile::encodeName(archivo + "/datos"));
+    const auto fin = qScopeGuard([&] { qputenv("RENDALIA_DATOS", datosAntes); });
+    const int lineas = LineasDelRegistro("no pudo guardarse");
+    Retener();
+    Formulario f;
+    f.nombre->setText("uno");
+    GuardaConfigForm(&f);
+    f.nombre->setText("dos");
+    GuardaConfigForm(&f);
+    int avisos = 0;
+    for (const MensajeMostrado& m : dialogos->mostrados) avisos += m.texto.contains("no pudo guardarse");
+    EXPECT_EQ(avisos, 1) << "said once";
+    EXPECT_EQ(LineasDelRegistro("no pudo guardarse"), lineas + 1);
+    {
+        Formulario g;
+        CargaConfigForm(&g);
+        EXPECT_EQ(g.nombre->text(), "dos") << "kept for the session";
+    }
+    Soltar();
+    Formulario h;
+    CargaConfigForm(&h);
+    EXPECT_EQ(h.nombre->text(), "dos");
+    EXPECT_EQ(Filas("TA_CONFIG_FORM", "NOMBRE = 'TxtNombre' AND VALOR = 'dos'"), 1);
 }

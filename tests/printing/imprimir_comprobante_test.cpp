@@ -11,9 +11,15 @@
 #include "pintor.h"
 #include "recordset.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Impresion;
 
@@ -483,6 +489,46 @@ TEST_P(ImprimirComprobante_, CorreoEnPdfPrivadoYUnFormularioRotoNoDejaNadaPendie
 // rate, internal taxes, perceptions) makes the printed total; item and task amounts carry thousands
 // separators; a whole amount reads "con 00/100"; the credit note names the
 // invoice it credits; a route invoice prints its lines' amounts and rates.
+// The mail's PDF of a voucher goes to the user's private temporary folder
+// even when "rendalia-<uid>" of the temporary folder was made first by
+// another user, or is a link there: a folder of the user's, mode 0700; the
+// other's folder gets nothing.
+TEST_P(ImprimirComprobante_, ElPdfDelCorreoNoVaAUnaCarpetaAjena) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a folder of another user needs root";
+    MotorReportesQt& qt = InstalarMotorReportesQt();
+    Config("FP", "X", 1, "E-M@ail");
+    const QByteArray antes = qgetenv("TMPDIR");
+    const auto fin = qScopeGuard([&] { qputenv("TMPDIR", antes); });
+    for (const bool enlace : {false, true}) {
+        SCOPED_TRACE(enlace ? "a link to another's folder" : "another user's folder");
+        const QString sistema = dir.filePath(enlace ? "tmp-enlace" : "tmp-ajena");
+        const QString ajena = dir.filePath(enlace ? "del-otro-enlace" : "del-otro");
+        ASSERT_TRUE(QDir().mkpath(sistema) && QDir().mkpath(ajena));
+        ::chmod(QFile::encodeName(sistema).constData(), 01777);
+        const QByteArray fija = QFile::encodeName(sistema + QString("/rendalia-%1").arg(::getuid()));
+        if (enlace) ASSERT_EQ(::symlink(QFile::encodeName(ajena).constData(), fija.constData()), 0);
+        else ASSERT_EQ(::mkdir(fija.constData(), 0777), 0);
+        const QByteArray otro = enlace ? QFile::encodeName(ajena) : fija;
+        ASSERT_EQ(::chown(otro.constData(), 65534, 65534), 0);
+        ASSERT_EQ(::chmod(otro.constData(), 0777), 0);
+        qputenv("TMPDIR", QFile::encodeName(sistema));
+
+        const ResultadoImpresion r = ImprimirComprobante(c(), Pedido("FP", "000500000005X", -1));
+        ASSERT_TRUE(r.impreso) << r.motivo.toStdString();
+        ASSERT_TRUE(QFileInfo::exists(r.archivoPdf));
+        const QString carpeta = QFileInfo(r.archivoPdf).absolutePath();
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(carpeta).constData(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode)) << carpeta.toStdString();
+        EXPECT_EQ(st.st_uid, ::geteuid());
+        EXPECT_EQ(st.st_mode & 07777, mode_t(0700));
+        EXPECT_NE(QFile::encodeName(carpeta), fija);
+        EXPECT_TRUE(QDir(QFile::decodeName(enlace ? QFile::encodeName(ajena) : fija)).isEmpty())
+            << "a document written into another user's folder";
+        EXPECT_TRUE(qt.ArchivoPdf.isEmpty());
+    }
+}
+
 TEST_P(ImprimirComprobante_, LoImpresoSumaSuTotal) {
     if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "falta pdftotext (poppler-utils)";
     MotorReportesQt& qt = InstalarMotorReportesQt();

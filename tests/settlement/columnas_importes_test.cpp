@@ -2,13 +2,19 @@
 // window's opening size: each amount's text fits its column, and the money
 // columns lie within the list's view (nothing to scroll to see them).
 
+#include "config_form.h"
 #include "fixture_cobranzas.h"
 #include "frm_cobranzas_reparto.h"
 #include "ruta_en_formulario.h"
 #include "sesion.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScrollBar>
@@ -235,10 +241,28 @@ protected:
     void RevisarPantalla(FrmCobranzasReparto& f, const QSize& pantalla, const QString& donde, bool enVista) {
         SCOPED_TRACE(donde.toStdString());
         EXPECT_LE(f.width(), pantalla.width()) << "the window wider than the screen";
+        EXPECT_LE(f.height(), pantalla.height()) << "the window higher than the screen";
         EXPECT_LE(f.minimumSizeHint().width(), pantalla.width()) << "a window that cannot be as narrow as the screen";
+        EXPECT_LE(f.minimumSizeHint().height(), pantalla.height()) << "a window that cannot be as low as the screen";
         for (QWidget* w : {static_cast<QWidget*>(f.CmdSalir), static_cast<QWidget*>(f.cmdControlLiquidacion),
                            static_cast<QWidget*>(f.CmdBorrar)})
             EXPECT_LE(w->mapTo(&f, QPoint(w->width(), 0)).x(), f.width()) << w->objectName().toStdString();
+        // The titles over the lower lists read whole, clear of their buttons;
+        // the three lists start at one height.
+        const QList<QList<QWidget*>> botones = {{f.CmdGasto, f.CmdBorrarGastos}, {f.CmdCobranza, f.CmdBorrar},
+                                                {f.cmdControlLiquidacion}};
+        for (int i = 0; i < 3; ++i) {
+            const QLabel* t = f.Label2[i];
+            const QRect r(t->mapTo(&f, QPoint(0, 0)), t->size());
+            EXPECT_GE(t->contentsRect().width(), QFontMetrics(t->font()).horizontalAdvance(t->text()))
+                << "title '" << t->text().trimmed().toStdString() << "' cut";
+            EXPECT_LE(r.right(), f.width()) << t->text().trimmed().toStdString();
+            for (QWidget* b : botones[i])
+                EXPECT_FALSE(r.intersects(QRect(b->mapTo(&f, QPoint(0, 0)), b->size())))
+                    << t->text().trimmed().toStdString() << " under " << b->objectName().toStdString();
+        }
+        EXPECT_EQ(f.ListView2->mapTo(&f, QPoint(0, 0)).y(), f.ListView3->mapTo(&f, QPoint(0, 0)).y());
+        EXPECT_EQ(f.ListView2->mapTo(&f, QPoint(0, 0)).y(), f.lstResumen->mapTo(&f, QPoint(0, 0)).y());
         Revisar(f, donde, enVista);
         for (QTreeWidget* l : {f.ListView1, f.ListView2, f.ListView3, f.lstResumen}) {
             SCOPED_TRACE(l->objectName().toStdString());
@@ -310,6 +334,13 @@ protected:
             ASSERT_GT(f.ListView1->topLevelItemCount(), 1);
             const bool enVista = pantalla.width() >= enVistaDesde;
             const QString donde = QString("%1 %2x%3").arg(ruta).arg(pantalla.width()).arg(pantalla.height());
+            // It opens as high as the screen: the documents list shows what it can.
+            EXPECT_EQ(inicial.height(), pantalla.height()) << donde.toStdString();
+            if (pantalla.height() >= 1080 && f.ListView1->topLevelItemCount() > 30) {
+                const int alto = f.ListView1->visualItemRect(f.ListView1->topLevelItem(0)).height();
+                ASSERT_GT(alto, 0);
+                EXPECT_GE(f.ListView1->viewport()->height() / alto, 25) << donde.toStdString() << ": documents in view";
+            }
             RevisarPantalla(f, pantalla, donde + " opened", enVista);
             Clic(f, f.CmdMarcarTodos);
             QApplication::processEvents();
@@ -340,4 +371,93 @@ TEST_P(ListasEnPantallas, RutaDemoDelVendedor2) { ProbarEnPantallas("2", "demo 2
 TEST_P(ListasEnPantallas, RutaGrande) {
     DemoBD::CargarGrande(c(), 1200, 600, 300, kDia);
     ProbarEnPantallas("1", "grande", 1920);
+}
+
+// The window as the program opens it (its size for the room its screen has,
+// the layout the user left, then shown) on screens 1024, 1280, 1366 and 1920
+// pixels wide: the window lies on the screen with its frame, as high as the
+// room; a layout the user left comes back as it was, one saved on a larger
+// screen comes back within this one. Each screen is a test program of its
+// own (the offscreen platform's screen is set when a program starts).
+class VentanaAlAbrir : public FixtureCobranzas {
+protected:
+    static std::string Texto(const QRect& r) {
+        return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+    }
+    static void Mostrar(QWidget& w) {
+        w.show();
+        for (int i = 0; i < 20 && !w.windowHandle()->isExposed(); ++i) QApplication::processEvents();
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    }
+    void EnEstaPantalla() {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        SCOPED_TRACE(Texto(area));
+        QRect dejada;
+        {
+            FrmCobranzasReparto f;
+            CargaConfigForm(&f);
+            Mostrar(f);
+            EXPECT_TRUE(area.contains(f.frameGeometry())) << Texto(f.frameGeometry()) << ": off the screen";
+            EXPECT_EQ(f.frameGeometry().height(), area.height()) << "not as high as the screen";
+            for (int i = 0; i < 3; ++i)
+                EXPECT_GE(f.Label2[i]->contentsRect().width(),
+                          QFontMetrics(f.Label2[i]->font()).horizontalAdvance(f.Label2[i]->text()))
+                    << f.Label2[i]->text().trimmed().toStdString();
+            // The operator leaves it smaller, elsewhere, and closes it.
+            f.setGeometry(f.geometry().adjusted(30, 20, -10, -90));
+            QApplication::processEvents();
+            dejada = f.geometry();
+            f.close();
+        }
+        {
+            FrmCobranzasReparto g;
+            CargaConfigForm(&g);
+            Mostrar(g);
+            EXPECT_EQ(g.geometry(), dejada) << Texto(g.geometry()) << " instead of " << Texto(dejada);
+            g.close();
+        }
+        // Saved on a screen twice as large, at its far end.
+        c().Ejecutar("UPDATE TA_CONFIG_FORM SET VALOR = ? WHERE FORMULARIO = 'FrmCobranzasReparto' AND "
+                     "PROPIEDAD IN ('Left', 'Width')",
+                     {QString::number(area.width() * 15 * 2 - 1500)});
+        c().Ejecutar("UPDATE TA_CONFIG_FORM SET VALOR = ? WHERE FORMULARIO = 'FrmCobranzasReparto' AND "
+                     "PROPIEDAD IN ('Top', 'Height')",
+                     {QString::number(area.height() * 15 * 2 - 1500)});
+        FrmCobranzasReparto h;
+        CargaConfigForm(&h);
+        Mostrar(h);
+        EXPECT_TRUE(area.contains(h.frameGeometry())) << Texto(h.frameGeometry()) << ": off the screen";
+        EXPECT_EQ(h.frameGeometry(), area) << "as large as the screen lets it";
+        h.close();
+    }
+};
+RENDALIA_EN_AMBOS_MOTORES(VentanaAlAbrir);
+
+TEST_P(VentanaAlAbrir, EnCadaPantalla) {
+    if (qEnvironmentVariableIsSet("RENDALIA_PRUEBA_PANTALLA")) return EnEstaPantalla();
+    const std::string nombre = std::string(::testing::UnitTest::GetInstance()->current_test_suite()->name()) + "." +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (const QSize& pantalla : {QSize(1024, 768), QSize(1280, 720), QSize(1366, 768), QSize(1920, 1080)}) {
+        const QString donde = QString("%1x%2").arg(pantalla.width()).arg(pantalla.height());
+        SCOPED_TRACE(donde.toStdString());
+        QFile config(dir.filePath("pantalla-" + donde + ".json"));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write(QString(R"({"screens": [{"name": "prueba", "x": 0, "y": 0, "width": %1, "height": %2,
+                                 "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                         .arg(pantalla.width())
+                         .arg(pantalla.height())
+                         .toUtf8());
+        config.close();
+        QProcess hijo;
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName());
+        entorno.insert("RENDALIA_PRUEBA_PANTALLA", "1");
+        hijo.setProcessEnvironment(entorno);
+        hijo.setProcessChannelMode(QProcess::MergedChannels);
+        hijo.start(QCoreApplication::applicationFilePath(), {QString::fromStdString("--gtest_filter=" + nombre)});
+        ASSERT_TRUE(hijo.waitForFinished(300000));
+        const QString salida = QString::fromUtf8(hijo.readAll());
+        EXPECT_EQ(hijo.exitCode(), 0) << salida.toStdString();
+        EXPECT_TRUE(salida.contains("[  PASSED  ] 1 test")) << salida.toStdString();
+    }
 }

@@ -29,6 +29,7 @@
 #include "operador.h"
 
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QAction>
 #include <QApplication>
@@ -49,6 +50,7 @@
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QTest>
+#include <algorithm>
 #include <optional>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -3260,7 +3262,12 @@ TEST_P(FormGrabarPrueba, AlCerrarConLaBaseOcupadaElDisenoNoRetieneLaVentana) {
         // The next opening writes what was kept, and shows it.
         FrmCobranzasReparto g;
         CargaConfigForm(&g);
-        EXPECT_EQ(g.pos(), nueva);
+        // Held on the screen: the test's screen (800 pixels) is smaller than
+        // the window can be.
+        const QRect area = g.screen()->availableGeometry();
+        const QPoint enPantalla(std::clamp(nueva.x(), area.left(), std::max(area.left(), area.right() + 1 - g.width())),
+                                std::clamp(nueva.y(), area.top(), std::max(area.top(), area.bottom() + 1 - g.height())));
+        EXPECT_EQ(g.pos(), enPantalla);
         EXPECT_EQ(guardada("Left"), QString::number(nueva.x() * 15));
         EXPECT_EQ(guardada("Top"), QString::number(nueva.y() * 15));
         antes = nueva;
@@ -3543,6 +3550,6 @@ TEST(FormCobranzasTamano, AbreConElImporteDeLosGastosEntero) {
     }
     EXPECT_GT(hastaImporte, 300);
     EXPECT_GE(f.ListView2->viewport()->width(), hastaImporte) << "the amount column is cut at " << tam.width();
-    EXPECT_EQ(f.TamanoInicial(QSize(1024, 600)), QSize(1024, 553));
+    EXPECT_EQ(f.TamanoInicial(QSize(1024, 600)), QSize(1024, 600)) << "as high as the screen's room";
     f.close();
 }
