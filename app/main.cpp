@@ -24,6 +24,8 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWindow>
 #include <QPointer>
 #include <QLocale>
 #include <QSocketNotifier>
@@ -42,9 +44,12 @@ namespace {
 // "cierre sentencias <n> viajes <m>" once the window has closed (its layout
 // saved), then "total sentencias <n> viajes <m>" (the session's connection
 // over its whole life),
-// and "ventana <title>" when a modal window opens. Each line on standard input presses Esc in the modal
-// window that is open; with none open, it closes the main window as its close
-// button does, and so does the end of the input.
+// and "ventana <title>" when a modal window opens, "cartel <title>" when the
+// progress banner shows a title. A line "cancelar" on standard input presses
+// the banner's Cancel as the window system hands a click to the banner's
+// window; any other line presses Esc in the modal window that is open; with
+// none open, it closes the main window as its close button does, and so does
+// the end of the input.
 class ControlDePrueba : public QObject {
 public:
     static ControlDePrueba* Instalar(QApplication& app) {
@@ -85,6 +90,10 @@ protected:
             auto* w = static_cast<QWidget*>(objeto);
             if (w->isWindow() && w->isModal()) Decir("ventana " + w->windowTitle());
         }
+        if ((evento->type() == QEvent::Show || evento->type() == QEvent::WindowTitleChange) && objeto->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(objeto);
+            if (w->objectName() == kCartel && w->isVisible()) Decir("cartel " + w->windowTitle());
+        }
         return false;
     }
 
@@ -103,7 +112,9 @@ private:
             char linea[64];
             const ssize_t n = ::read(STDIN_FILENO, linea, sizeof linea);
             if (n <= 0) aviso->setEnabled(false);
-            if (QWidget* modal = QApplication::activeModalWidget(); modal && n > 0) {
+            if (n > 0 && QByteArray(linea, int(n)).startsWith("cancelar")) {
+                CancelarDelCartel();
+            } else if (QWidget* modal = QApplication::activeModalWidget(); modal && n > 0) {
                 for (const QEvent::Type tipo : {QEvent::KeyPress, QEvent::KeyRelease}) {
                     QKeyEvent tecla(tipo, Qt::Key_Escape, Qt::NoModifier);
                     QApplication::sendEvent(modal, &tecla);
@@ -114,11 +125,31 @@ private:
         });
     }
 
+    // A left click on the shown banner's Cancel, given to the banner's
+    // window (its QWindow), which hands it to the control under it through
+    // every filter a real click meets.
+    static void CancelarDelCartel() {
+        for (QWidget* v : QApplication::topLevelWidgets()) {
+            if (v->objectName() != kCartel || !v->isVisible() || !v->windowHandle()) continue;
+            auto* boton = v->findChild<QWidget*>("CmdDisplayCancelar");
+            if (!boton || !boton->isVisible()) continue;
+            const QPointF punto = boton->mapTo(v, boton->rect().center());
+            const QPointF global = v->mapToGlobal(punto);
+            for (const QEvent::Type tipo : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                QMouseEvent clic(tipo, punto, punto, global, Qt::LeftButton,
+                                 tipo == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(v->windowHandle(), &clic);
+            }
+            return;
+        }
+    }
+
     static void Decir(const QString& texto) {
         std::fputs((texto + '\n').toUtf8().constData(), stdout);
         std::fflush(stdout);
     }
 
+    static inline const QString kCartel = QStringLiteral("Lbf_CtrlDisplay");
     QPointer<QWidget> principal_;
     bool pintada_ = false;
     qint64 antesDeCerrar_ = 0, viajesAntesDeCerrar_ = 0;

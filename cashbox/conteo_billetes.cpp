@@ -295,7 +295,12 @@ bool ConteoBilletes::GrabaBilletes(const QString& cuenta, const Casillas& cas) {
         // link that stopped the count still keeps it out).
         QString proceso;
         GrabaErrorAux(TextoScript(enviadas), proceso, error.numero, error.descripcion, c_);
-        MsgBox(error.descripcion, Estilo::Critico, "Aviso al Operador!");
+        if (FinDeEspera(error) != FinEspera::Ninguno)
+            MsgBox(TextoEsperaDetenida(QString::fromUtf8("El conteo de la cuenta %1 NO se grabó.").arg(cuenta.trimmed()),
+                                       error, QString::fromUtf8("Lo contado sigue en el formulario.")),
+                   Estilo::Exclamacion, "Aviso al Operador!");
+        else
+            MsgBox(error.descripcion, Estilo::Critico, "Aviso al Operador!");
         return false;
     }
 }
@@ -458,7 +463,12 @@ void ConteoBilletes::GrabaCambio(const Casillas& cas) {
         });
     } catch (const std::exception& e) {
         c_.LimpiarErrores();
-        MsgBox(ErrorDeExcepcion(e).descripcion, Estilo::Critico, "XQ - Aviso al Usuario");
+        const ErrorApp error = ErrorDeExcepcion(e);
+        if (FinDeEspera(error) != FinEspera::Ninguno)
+            MsgBox(TextoEsperaDetenida(QString::fromUtf8("El fondo de cambio NO se grabó."), error), Estilo::Exclamacion,
+                   "XQ - Aviso al Usuario");
+        else
+            MsgBox(error.descripcion, Estilo::Critico, "XQ - Aviso al Usuario");
     }
 }
 

@@ -162,6 +162,13 @@ ResultadoGrabacion GrabarMovimiento(ConexionDatos& c, const MovimientoCaja& m, c
         case DesenlaceEscritura::Fallo:
             if (error.numero == ErrorNativo::ClaveDuplicada) {
                 r.estado = ResultadoGrabacion::Duplicado;
+            } else if (FinDeEspera(error) != FinEspera::Ninguno) {
+                // Stopped by Cancel or the bound: what was not done, why, what stays.
+                r.mensaje = TextoEsperaDetenida(QString::fromUtf8("El gasto NO se grabó."), error,
+                                                QString::fromUtf8("Lo cargado sigue en el formulario: vuelva a "
+                                                                  "grabarlo cuando la otra estación termine."));
+                r.estilo = Estilo::Exclamacion;
+                r.titulo = "XQ - Aviso al Usuario";
             } else {
                 r.mensaje = error.descripcion;
                 r.estilo = Estilo::Critico;

@@ -10,6 +10,7 @@
 #include "util_general.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QTime>
 
 namespace {
@@ -84,7 +85,7 @@ bool ValidaUsuario(const QString& nombre, const QString& password) {
 
 bool ValidaUsuarioConfiable(const QString& nombre) { return TomarUsuario(nombre) != nullptr; }
 
-void RegistraAcceso(const QString& formularioPedido) {
+bool RegistraAcceso(const QString& formularioPedido, ErrorApp* fallo) {
     Sesion& ses = gSesion();
     ConexionDatos& c = gConexion();
     const QString programa = NombrePrograma();
@@ -101,7 +102,7 @@ void RegistraAcceso(const QString& formularioPedido) {
         }
     }
     if (!esAlias) {
-        if (IgualSinMayusculas(formulario, kRespaldo)) return;
+        if (IgualSinMayusculas(formulario, kRespaldo)) return true;
         for (const char* u : kUtilidades)
             if (IgualSinMayusculas(formulario, u)) buscarTarea = false;
     }
@@ -121,7 +122,7 @@ void RegistraAcceso(const QString& formularioPedido) {
             tarea.clear(); // a failed look-up leaves the task empty
         }
     }
-    if (IgualSinMayusculas(programa, kProgramaMenu)) return;
+    if (IgualSinMayusculas(programa, kProgramaMenu)) return true;
 
     // The entry time to the minute, as the log has always kept it.
     QDateTime ingreso = QDateTime::currentDateTime();
@@ -140,7 +141,17 @@ void RegistraAcceso(const QString& formularioPedido) {
     bool error = false;
     int nativo = 0;
     QString script, mensaje;
-    GActualizarDatoScript(sentencias, error, nativo, false, false, script, mensaje, true, c);
+    GActualizarDatoScript(sentencias, error, nativo, false, false, script, mensaje, fallo == nullptr, c);
+    if (!error) return true;
+    if (!fallo) return false;
+    if (c.EsperaDetenida()) {
+        *fallo = c.ErrorQueDetuvo();
+    } else {
+        // The script's text without the error numbers it lists them under.
+        static const QRegularExpression numero(R"(^-?\d+ : )", QRegularExpression::MultilineOption);
+        *fallo = ErrorApp{nativo, mensaje.remove(numero).trimmed(), "RegistraAcceso"};
+    }
+    return false;
 }
 
 QString NombreServidor(const QString& servidor) {

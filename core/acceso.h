@@ -1,6 +1,8 @@
 #pragma once
 // Login check against TA_USUARIOS and the access log Control_Acceso.
 
+#include "errores.h"
+
 #include <QString>
 
 // Whether the user may open the session: a row of this family's systems
@@ -13,9 +15,12 @@ bool ValidaUsuario(const QString& nombre, const QString& password);
 bool ValidaUsuarioConfiable(const QString& nombre);
 
 // Writes one Control_Acceso row for the session (empty form name: the
-// running program). Failures are rolled back, recorded and shown; nothing
-// is raised.
-void RegistraAcceso(const QString& formulario = QString());
+// running program). Failures are rolled back, recorded and, without
+// `fallo`, shown; nothing is raised. False when the row was not written:
+// `fallo` then tells why (a wait for another station stopped by Cancel or
+// its bound: FinDeEspera), for a caller that says it itself (the start-up,
+// which opens no session without its access row).
+bool RegistraAcceso(const QString& formulario = QString(), ErrorApp* fallo = nullptr);
 
 // The bare server name: what follows a "protocol/" prefix, without ":port".
 QString NombreServidor(const QString& servidor);

@@ -423,13 +423,18 @@ QVariant ConexionDatos::ValorParaEnlazar(const QVariant& v) const {
 QString TextoDelServidor(const QString& texto) {
     // What the driver adds to the server's words: the statement as it sent
     // it ("LINE 1: PREPARE qpsqlpstmt_1b AS ..."), the caret under it, the
-    // SQLSTATE in brackets. The server's message, detail and hint stay.
+    // SQLSTATE in brackets. Where in the server it happened (CONTEXT: "while
+    // locking tuple (0,8) in relation ...", a function's line; the QUERY
+    // that ran there; LOCATION) is no more the operator's: it runs to the
+    // end of the text. The server's message, detail and hint stay.
     static const QRegularExpression linea(R"(^LINE \d+:)");
     static const QRegularExpression marca(R"(^\^+$)");
     static const QRegularExpression estado(R"(\s*\([0-9A-Z]{5}\)$)");
+    static const QRegularExpression donde(R"(^(CONTEXT|QUERY|LOCATION|CONTEXTO|CONSULTA|UBICACI\S*):)");
     QStringList quedan;
     for (QString l : texto.split('\n')) {
         l = l.trimmed();
+        if (donde.match(l).hasMatch()) break;
         if (l.isEmpty() || linea.match(l).hasMatch() || marca.match(l).hasMatch() || l.contains("qpsqlpstmt_")) continue;
         quedan << l;
     }

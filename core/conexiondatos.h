@@ -9,6 +9,7 @@
 // Every text value bound is right-trimmed (trailing blanks never count).
 
 #include "errores.h"
+#include "espera_detenida.h"
 #include "sentencia.h"
 
 #include <QDateTime>
@@ -120,12 +121,22 @@ public:
     // transaction, rolled back by its own guard when it throws) until it does
     // not fail for another station's lock; between tries, no lock held, the
     // wait shows in the banner with its Cancel, and the bound or Cancel end
-    // it as not saved (ErrorNativo::Bloqueo, the program's text with the
-    // engine's after it). Elsewhere it runs `unidad` once.
+    // it as not saved (ErrorNativo::Bloqueo, ErrorEsperaDetenida: the
+    // program's words alone). Elsewhere it runs `unidad` once.
     void ReintentarSiOcupada(const std::function<void()>& unidad);
     // The EsperaUnica in force ran out its bound or was cancelled: the
     // command it belongs to stops, and nothing more of it runs.
     bool EsperaDetenida() const { return esperaUnica_ && esperaAgotada_; }
+    // How it was stopped (Ninguno while it was not), and the error that
+    // stopped it: whoever did not run after it names what was not done
+    // with its reason (TextoEsperaDetenida).
+    FinEspera EsperaDetenidaPor() const { return EsperaDetenida() ? FinDeEspera(errorQueDetuvo_) : FinEspera::Ninguno; }
+    const ErrorApp& ErrorQueDetuvo() const { return errorQueDetuvo_; }
+    // Inside an EsperaUnica on PostgreSQL, the first statement of a
+    // transaction that bounds its own lock wait ("SET LOCAL lock_timeout"):
+    // for a unit run while the session's own bound is not set (the start-up,
+    // which opens the link inside its EsperaUnica). Empty elsewhere.
+    QString SqlTopeDeEspera() const;
 
     // Command time-out in seconds (0: none).
     int TiempoEspera() const { return tiempoEspera_; }
@@ -328,6 +339,10 @@ private:
     };
     QList<FilaAplazada> filasAplazadas_;
     bool escribiendoFilas_ = false;
+    ErrorApp errorQueDetuvo_;
+    // The outermost EsperaUnica set the session's lock_timeout (PostgreSQL):
+    // a link opened again gets it, and its end resets it.
+    bool topeDeSesion_ = false;
     bool esperaPorTramos_ = false; // the caller shows the wait: the engine hands back often
     bool sinEspera_ = false;       // a try that must not wait (the deferred rows)
     QElapsedTimer esperaOcupada_;
@@ -454,7 +469,8 @@ private:
 // outermost starts, one when it ends), so that a statement meeting a lock
 // fails at once and waits with the banner (ReintentarSiOcupada, and a
 // statement outside a transaction by itself); a link opened again meanwhile
-// gets the same lock_timeout.
+// gets the same lock_timeout. One opened before the link (the start-up)
+// sets nothing: its units bound their own waits (SqlTopeDeEspera).
 class EsperaUnica {
 public:
     explicit EsperaUnica(ConexionDatos& c, bool propia = false);

@@ -91,7 +91,7 @@ bool ConexionDatos::Reconectar() {
     FijarTiempoEspera(espera);
     // Inside an EsperaUnica the new link meets locks as the old one did:
     // briefly, so the wait shows with its banner, never the statement time-out.
-    if (conectado_ && esperaUnica_ && motor_ == Motor::PostgreSQL) {
+    if (conectado_ && esperaUnica_ && topeDeSesion_ && motor_ == Motor::PostgreSQL) {
         QSqlQuery q(db_);
         ++sentencias_;
         q.exec(QString("SET lock_timeout = %1").arg(kEsperaBloqueoServidorMs));

@@ -20,9 +20,6 @@
 
 namespace {
 
-// The origin of the error that ends a wait: a wait around it lets it through.
-const QString kOrigenEspera = QStringLiteral("EsperaOtraEstacion");
-
 // A caller that shows the wait gets the engine back this often.
 constexpr qint64 kTramoMs = 250;
 
@@ -106,11 +103,15 @@ void ConexionDatos::EsperarBloqueo(const std::function<void()>& paso, const std:
     const auto cuenta = qScopeGuard([&] {
         if (esperaUnica_ && ocupada) esperadoMs_ = std::max(esperadoMs_, yaEsperado + reloj.elapsed());
     });
-    QString textoMotor; // the engine's words of the last busy try
-    // The program's words first, the engine's after them.
-    auto noGuardado = [&](const QString& texto) {
-        if (esperaUnica_) esperaAgotada_ = true;
-        ErrorApp e{ErrorNativo::Bloqueo, textoMotor.isEmpty() ? texto : texto + " (" + textoMotor + ")", kOrigenEspera};
+    // Told in the program's words alone: the engine's text of the busy try
+    // ("lock timeout", "database is locked", where the row lay) says nothing
+    // the operator can act on, and "timeout" where he cancelled is untrue.
+    auto noGuardado = [&](FinEspera fin) {
+        const ErrorApp e = ErrorEsperaDetenida(fin, int((esperaMaximaMs_ + 999) / 1000));
+        if (esperaUnica_) {
+            esperaAgotada_ = true;
+            errorQueDetuvo_ = e;
+        }
         errores_.append(e);
         throw ErrorBaseDatos(e);
     };
@@ -121,43 +122,39 @@ void ConexionDatos::EsperarBloqueo(const std::function<void()>& paso, const std:
         } catch (const ErrorBaseDatos& e) {
             if (e.nativo() != ErrorNativo::Bloqueo || (repetible && !repetible())) throw;
             // A wait inside this one already ended it, and said why.
-            if (e.error().origen == kOrigenEspera) throw;
+            if (FinDeEspera(e.error()) != FinEspera::Ninguno) throw;
             // A try that must not wait (the deferred rows) ends here.
             if (sinEspera_) throw;
-            textoMotor = e.error().descripcion.trimmed();
         }
         ocupada = true;
         // The busy try is no error of the work: it is tried again.
         if (!errores_.isEmpty() && errores_.last().numero == ErrorNativo::Bloqueo) errores_.removeLast();
+        // The command's bound ran out in an earlier wait.
         if (esperaUnica_ && esperaAgotada_)
-            noGuardado(QString::fromUtf8("Otra estación tiene ocupada la base de datos y ya se esperó lo previsto: lo "
-                                         "que estaba grabando NO se guardó. Vuelva a intentarlo."));
+            noGuardado(FinDeEspera(errorQueDetuvo_) == FinEspera::Cancelada ? FinEspera::Cancelada : FinEspera::Agotada);
         const qint64 ms = yaEsperado + reloj.elapsed();
-        if (ms >= esperaMaximaMs_)
-            noGuardado(QString::fromUtf8("Otra estación tuvo ocupada la base de datos durante más de %1 segundos: lo "
-                                         "que estaba grabando NO se guardó. Vuelva a intentarlo.")
-                           .arg(esperaMaximaMs_ / 1000));
+        if (ms >= esperaMaximaMs_) noGuardado(FinEspera::Agotada);
         if (!esperaPorTramos_) continue;
         const bool sigue = cartel.Mostrar(QString::fromUtf8("Otra estación está grabando en la base de datos"),
                                           QString::fromUtf8("Esperando hace %1 s (hasta %2 s)")
                                               .arg(ms / 1000)
                                               .arg(esperaMaximaMs_ / 1000),
                                           TextoCancelarEspera());
-        if (!sigue)
-            noGuardado(QString::fromUtf8("Se canceló la espera: otra estación tenía ocupada la base de datos y lo que "
-                                         "estaba grabando NO se guardó."));
+        if (!sigue) noGuardado(FinEspera::Cancelada);
     }
 }
 
 namespace {
 
 // PostgreSQL: the session's lock_timeout. A failure leaves the server's
-// default (a lock waited for up to the statement time-out), never a broken save.
-void FijarEsperaDeBloqueo(ConexionDatos& c, const QString& sql) {
-    if (c.motor() != Motor::PostgreSQL || !c.Conectado() || c.EnTransaccion()) return;
+// default (a lock waited for up to the statement time-out), never a broken
+// save. False when nothing was sent (no link open yet, another engine).
+bool FijarEsperaDeBloqueo(ConexionDatos& c, const QString& sql) {
+    if (c.motor() != Motor::PostgreSQL || !c.Conectado() || c.EnTransaccion()) return false;
     QSqlQuery q(c.Base());
     c.ContarSentencias();
     q.exec(sql);
+    return true;
 }
 
 } // namespace
@@ -178,7 +175,11 @@ EsperaUnica::EsperaUnica(ConexionDatos& c, bool propia) : c_(c), antes_(c.espera
     c_.esperaUnica_ = true;
     c_.esperadoMs_ = 0;
     c_.esperaAgotada_ = false;
-    FijarEsperaDeBloqueo(c_, QString("SET lock_timeout = %1").arg(ConexionDatos::kEsperaBloqueoServidorMs));
+    c_.errorQueDetuvo_ = ErrorApp();
+    // Opened before the link (the start-up): the session keeps the server's
+    // bound, and each unit bounds its own (SqlTopeDeEspera).
+    c_.topeDeSesion_ =
+        FijarEsperaDeBloqueo(c_, QString("SET lock_timeout = %1").arg(ConexionDatos::kEsperaBloqueoServidorMs));
 }
 
 EsperaUnica::~EsperaUnica() {
@@ -193,8 +194,13 @@ EsperaUnica::~EsperaUnica() {
     c_.esperaUnica_ = false;
     c_.esperadoMs_ = 0;
     c_.esperaAgotada_ = false;
-    FijarEsperaDeBloqueo(c_, "RESET lock_timeout");
+    if (std::exchange(c_.topeDeSesion_, false)) FijarEsperaDeBloqueo(c_, "RESET lock_timeout");
     c_.EscribirFilasAplazadas();
+}
+
+QString ConexionDatos::SqlTopeDeEspera() const {
+    if (motor_ != Motor::PostgreSQL || !esperaUnica_) return QString();
+    return QString("SET LOCAL lock_timeout = %1").arg(kEsperaBloqueoServidorMs);
 }
 
 EsperaBreve::EsperaBreve(ConexionDatos& c, int milisegundos)

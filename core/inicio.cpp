@@ -63,20 +63,43 @@ constexpr const char* kRutina = "IniciaAplicacion";
 // Ends start-up: says why (on screen unless the operator chose it; always on
 // stderr, for whoever started the program from a terminal or a script), logs
 // and asks the dialog service to end the process.
-bool Terminar(const ErrorApp& e, bool mostrar = true) {
+bool Terminar(const ErrorApp& e, bool mostrar = true, int estilo = Estilo::Critico) {
     gCartel().CartelCerrar();
     QString linea = e.descripcion;
     linea.replace("\r\n", " ").replace('\n', ' ');
     std::fprintf(stderr, "%s: %s\n", qPrintable(NombrePrograma()), linea.toLocal8Bit().constData());
     std::fflush(stderr);
     int respuesta = 0;
-    if (mostrar) respuesta = MsgBox(e.descripcion, Estilo::Critico, "Atencion!");
+    if (mostrar) respuesta = MsgBox(e.descripcion, estilo, "Atencion!");
     AnotarError(e, respuesta, kRutina);
     Dialogos().TerminarPrograma(1);
     return false;
 }
 
 ErrorApp ErrorInicio(int numero, const QString& texto) { return ErrorApp{numero, texto, NombrePrograma()}; }
+
+// A start-up that could not go on because of `e`: a wait the operator
+// cancelled ends it the way Cancel in the connection dialog does (no box, the
+// reason on stderr); its bound run out is told with the warning icon.
+bool TerminarPor(const QString& queNoSeHizo, const ErrorApp& e) {
+    switch (FinDeEspera(e)) {
+    case FinEspera::Cancelada:
+        return Terminar(ErrorInicio(e.numero, TextoEsperaDetenida(QString::fromUtf8("Inicio de sesión cancelado por el "
+                                                                                 "operador: ") + queNoSeHizo, e)),
+                        false);
+    case FinEspera::Agotada:
+        return Terminar(ErrorInicio(e.numero, TextoEsperaDetenida(QString::fromUtf8("No se abrió la sesión: ") +
+                                                                      queNoSeHizo,
+                                                                  e, QString::fromUtf8("Vuelva a abrir el programa "
+                                                                                       "cuando la otra estación "
+                                                                                       "termine."))),
+                        true, Estilo::Exclamacion);
+    case FinEspera::Ninguno:
+        break;
+    }
+    return Terminar(ErrorInicio(e.numero, QString::fromUtf8("No se abrió la sesión: ") + queNoSeHizo + "\r\n" +
+                                              e.descripcion));
+}
 
 // Steps 13 to 15: connect with the login that belongs to the database.
 bool Conectar(const QString& servidorMostrado) {
@@ -107,6 +130,8 @@ bool Conectar(const QString& servidorMostrado) {
             PrepararBase()(c);
         } catch (const std::exception& e) {
             const ErrorApp err = ErrorDeExcepcion(e);
+            if (FinDeEspera(err) != FinEspera::Ninguno)
+                return TerminarPor("no se actualizó la base de datos \"" + c.BaseDatos + "\".", err);
             return Terminar(ErrorInicio(err.numero, "No se pudo actualizar la base de datos \"" + c.BaseDatos +
                                                         "\": " + err.descripcion));
         }
@@ -217,6 +242,10 @@ void LeerParametros(const QString& texto, QString& servidor, QString& base, QStr
 bool Iniciar(bool leerIni, QString& parametros, QString& cadenaConexion) {
     Sesion& s = gSesion();
     ConexionDatos& c = gConexion();
+    // The start-up's waits for another station share one bound, and Cancel
+    // stops the start-up. Opened before the link, so that on a server it
+    // costs no statement: the writes bound their own lock waits.
+    EsperaUnica espera(c);
     bool cancelado = false;
     gCartel().CartelInicio("Conectando Base de Datos", 0);
     gCartel().CartelMostrar(cancelado, QVariant("Iniciando Aplicacion"), QVariant(NombrePrograma()),
@@ -273,7 +302,10 @@ bool Iniciar(bool leerIni, QString& parametros, QString& cadenaConexion) {
         }
         break;
     }
-    RegistraAcceso(QString());
+    // No session without its access row: a row another station kept from
+    // being written (Cancel, the bound) or the server refused ends the start-up.
+    ErrorApp fallo;
+    if (!RegistraAcceso(QString(), &fallo)) return TerminarPor(QString::fromUtf8("no se registró el ingreso."), fallo);
     gCartel().CartelCerrar();
     return true;
 }
@@ -314,6 +346,8 @@ bool IniciaAplicacion(bool leerIni, QString& parametros, QString& cadenaConexion
         return Iniciar(leerIni, parametros, cadenaConexion);
     } catch (const std::exception& e) {
         const ErrorApp err = ErrorDeExcepcion(e);
+        if (FinDeEspera(err) != FinEspera::Ninguno)
+            return TerminarPor(QString::fromUtf8("no se completó el inicio."), err);
         return Terminar(ErrorInicio(err.numero, "No se pudo iniciar la sesion: " + err.descripcion));
     }
 }

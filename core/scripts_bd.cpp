@@ -26,10 +26,19 @@ void GActualizarDatoScript(const Sentencias& sentencias, bool& error, int& nativ
     c.LimpiarErrores();
     QList<ErrorApp> errores;
     try {
-        Transaccion t(c);
-        for (const Sentencia& s : sentencias)
-            if (!s.Vacia()) c.Ejecutar(s);
-        t.Confirmar();
+        // Inside a command (EsperaUnica) another station's lock is waited for
+        // with the banner and its Cancel, each try rolled back before it
+        // waits. The BEGIN travels with the first statement (on a server, in
+        // its round trip), the unit's own lock bound between them when the
+        // session has none; the COMMIT goes alone, so that a link lost before
+        // it is mended and the unit sent again, never one that may be done.
+        c.ReintentarSiOcupada([&] {
+            Transaccion t(c, true);
+            if (const QString tope = c.SqlTopeDeEspera(); !tope.isEmpty()) c.Encolar(Sentencia(tope));
+            for (const Sentencia& s : sentencias)
+                if (!s.Vacia()) c.Ejecutar(s);
+            t.Confirmar();
+        });
     } catch (const std::exception& e) {
         error = true;
         errores = c.Errores();
@@ -53,7 +62,11 @@ void GActualizarDatoScript(const Sentencias& sentencias, bool& error, int& nativ
     if (error) {
         QString proceso = NombrePrograma();
         GrabaErrorAux(script, proceso, nativo, textoError, c);
-        if (mostrarMensaje && !textoError.trimmed().isEmpty())
+        // A wait stopped by Cancel or its bound is told in words, not by a number.
+        if (mostrarMensaje && FinDeEspera(errores[0]) != FinEspera::Ninguno)
+            MsgBox(TextoEsperaDetenida(QString::fromUtf8("Lo que se estaba grabando NO se guardó."), errores[0]),
+                   Estilo::Exclamacion | Estilo::SoloAceptar, "Aviso al Operador!");
+        else if (mostrarMensaje && !textoError.trimmed().isEmpty())
             MsgBox(textoError, Estilo::Critico | Estilo::SoloAceptar, "Aviso al Operador!");
     } else {
         nativo = 0;

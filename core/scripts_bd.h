@@ -14,7 +14,10 @@
 // a lost connection, the commit itself) rolls everything back, sets error,
 // writes an AUX_ERR row and, when asked, shows the message. Tolerated
 // duplicate (2627) or foreign-key (547) errors still roll back; only the box
-// is suppressed and mensaje holds the bare description.
+// is suppressed and mensaje holds the bare description. Inside an
+// EsperaUnica another station's lock is waited for with the banner and its
+// Cancel; a wait stopped so is shown in words (TextoEsperaDetenida), and
+// the connection tells how it stopped (EsperaDetenidaPor).
 void GActualizarDatoScript(const Sentencias& sentencias, bool& error, int& nativo, bool toleraDuplicado,
                            bool toleraForanea, QString& script, QString& mensaje, bool mostrarMensaje,
                            ConexionDatos& c);

@@ -16,6 +16,9 @@
 namespace {
 
 const QString kCrLf = "\r\n";
+// What the form does after a deletion of the expenses list, stopped or not.
+const QString kSeLeenLosGastos =
+    QString::fromUtf8("Se vuelven a leer los gastos del reparto: muestran lo que tiene la base de datos.");
 
 QDateTime Ahora() {
     const QDateTime a = QDateTime::currentDateTime();
@@ -57,9 +60,12 @@ void RegistrarFallo(ConexionDatos& c, const QList<Sentencia>& sentencias, const 
 }
 
 // Runs the deletions of one voucher with its audit row in one transaction,
-// then tells the operator how it ended.
+// then tells the operator how it ended. A wait for another station stopped
+// by Cancel or its bound is told as what was NOT done (`queNoSeHizo`), why,
+// and what follows (`queSigue`: the lists read again).
 ResultadoAnulacion Borrar(ConexionDatos& c, const QList<Sentencia>& sentencias, const ComprobanteRuta& v,
-                          const QString& cuenta, const QString& texto, const Autor& autor) {
+                          const QString& cuenta, const QString& texto, const Autor& autor, const QString& queNoSeHizo,
+                          const QString& queSigue) {
     const QDateTime cuando = Ahora();
     const QString que = QString::fromUtf8("la anulación del comprobante ") + v.tc + " " + v.IdComprobante();
     EsperaUnica espera(c);
@@ -89,6 +95,10 @@ ResultadoAnulacion Borrar(ConexionDatos& c, const QList<Sentencia>& sentencias, 
         if (d == DesenlaceEscritura::Incierto || d == DesenlaceEscritura::NoGrabado) {
             MsgBox(TextoDesenlace(d, que), Estilo::Critico, "Atencion");
             return d == DesenlaceEscritura::Incierto ? ResultadoAnulacion::Incierto : ResultadoAnulacion::Fallo;
+        }
+        if (d == DesenlaceEscritura::Fallo && FinDeEspera(error) != FinEspera::Ninguno) {
+            MsgBox(TextoEsperaDetenida(queNoSeHizo, error, queSigue), Estilo::Exclamacion, "Atencion");
+            return ResultadoAnulacion::Fallo;
         }
         if (d == DesenlaceEscritura::Fallo) {
             MsgBox("Se produjo un error al anular el comprobante" + kCrLf + error.descripcion, Estilo::Informacion,
@@ -148,7 +158,12 @@ ResultadoAnulacion BorrarComprobanteDeRuta(ConexionDatos& c, const QString& fech
         BorrarVinculosRuta(v),
     };
     return Borrar(c, sentencias, v, CuentaDeClave(fila.clave),
-                  "Borrado desde la rendicion del reparto " + fechaRuta.trimmed(), autor);
+                  "Borrado desde la rendicion del reparto " + fechaRuta.trimmed(), autor,
+                  fila.esGasto ? QString::fromUtf8("El gasto NO se borró.")
+                               : QString::fromUtf8("La cobranza NO se borró."),
+                  fila.esGasto ? kSeLeenLosGastos
+                               : QString::fromUtf8("Se vuelven a leer las cobranzas y los comprobantes del reparto: "
+                                                   "muestran lo que tiene la base de datos."));
 }
 
 ResultadoAnulacion AnularGasto(ConexionDatos& c, const SeleccionRuta& fila, const Autor& autor) {
@@ -169,7 +184,7 @@ ResultadoAnulacion AnularGasto(ConexionDatos& c, const SeleccionRuta& fila, cons
         return ResultadoAnulacion::NadaHecho;
 
     return Borrar(c, {BorrarRenglones(v), BorrarVinculosRuta(v)}, v, CuentaDeClave(fila.clave),
-                  "Gasto de reparto anulado", autor);
+                  "Gasto de reparto anulado", autor, QString::fromUtf8("El gasto NO se anuló."), kSeLeenLosGastos);
 }
 
 QString SqlZonasReparto() { return "select zona from ma_cuentasadic group by zona"; }
@@ -216,6 +231,15 @@ int MoverComprobantesAZona(ConexionDatos& c, const QString& zona, const QStringL
         c.LimpiarErrores();
         const QString que = "el cambio de zona de los comprobantes marcados";
         if (d != DesenlaceEscritura::Grabado) RegistrarFallo(c, cambios, error, d, que);
+        if (d == DesenlaceEscritura::Fallo && FinDeEspera(error) != FinEspera::Ninguno) {
+            MsgBox(TextoEsperaDetenida(QString::fromUtf8("Los comprobantes marcados NO se movieron a la zona %1.")
+                                           .arg(zona.trimmed()),
+                                       error,
+                                       QString::fromUtf8("Siguen marcados: vuelva a moverlos cuando la otra estación "
+                                                         "termine.")),
+                   Estilo::Exclamacion, QCoreApplication::applicationName());
+            return -1;
+        }
         if (d == DesenlaceEscritura::Fallo) {
             MsgBox(error.descripcion, Estilo::SoloAceptar, QCoreApplication::applicationName());
             return -1;
@@ -265,8 +289,11 @@ bool FinalizarReparto(ConexionDatos& c, const QString& fechaRuta, const std::fun
                Estilo::SiNo | Estilo::Pregunta, "Atencion") != Respuesta::Si)
         return false;
     // The save, the reload after it and the finish share one bound; a wait
-    // stopped by Cancel or the bound stops the finish too.
+    // stopped by Cancel or the bound stops the finish too, and the box of
+    // that stop, whichever step shows it, says first that the route was not
+    // finished.
     EsperaUnica espera(c);
+    SiSeDetiene siSeDetiene(QString::fromUtf8("El reparto NO se finalizó."));
     // The route is finished only over a clean save: a save that left
     // collections unsaved keeps the route open.
     if (grabar && !grabar()) return false;
@@ -295,6 +322,14 @@ bool FinalizarReparto(ConexionDatos& c, const QString& fechaRuta, const std::fun
             ok = false;
             const ErrorApp error = ErrorDeExcepcion(e);
             c.LimpiarErrores();
+            if (FinDeEspera(error) != FinEspera::Ninguno) {
+                MsgBox(TextoEsperaDetenida(QString(), error,
+                                           QString::fromUtf8("La grabación de las cobranzas terminó y la ruta se "
+                                                             "volvió a leer; vuelva a finalizar el reparto cuando "
+                                                             "la otra estación termine.")),
+                       Estilo::Exclamacion, "ATENCION");
+                return false;
+            }
             const DesenlaceEscritura d = DesenlaceDeLaEscritura(c, error, [&] {
                 // The route's row locked: a transaction of the lost link that
                 // still holds it has ended.

@@ -39,6 +39,7 @@ struct SeleccionRuta {
     QString comprobante;  // "TC_SNL" cell
     QString concepto;     // "Concepto" cell
     QString importe;      // "Importe" cell, shown as it stands
+    bool esGasto = false; // from the expenses list (a collection otherwise)
 };
 
 enum class ResultadoAnulacion {

@@ -41,25 +41,18 @@ QString Texto(const QSqlQuery& q, int i) {
 }
 
 // Why a route was not loaded, as the operator reads it: what happened in
-// his words first, the engine's text after.
+// his words first, the engine's text after. A wait for another station
+// stopped by Cancel or its bound is told in his words alone.
 QString MotivoNoCargada(const ErrorApp& e, const QString& queSeHacia) {
+    if (FinDeEspera(e) != FinEspera::Ninguno)
+        return TextoEsperaDetenida(
+            QString::fromUtf8("No se cargó la ruta: se esperaba a otra estación mientras %1.").arg(queSeHacia), e,
+            QString::fromUtf8("Vuelva a cargarla cuando la otra estación termine de grabar."));
     const QString motor = e.descripcion.trimmed();
     QString que;
     switch (e.numero) {
     case ErrorNativo::Bloqueo:
         que = QString::fromUtf8("otra estación tenía ocupada la base de datos y no se siguió esperando");
-        // The connection's own text of a wait speaks of a save ("NO se
-        // guardó"): kept are why it ended (the bound, Cancel) and the
-        // engine's text after it.
-        if (const int guardo = motor.indexOf(QString::fromUtf8("NO se guardó")); guardo >= 0) {
-            QString detalle = motor.section(':', 0, 0).trimmed();
-            const int parentesis = motor.indexOf(" (", guardo);
-            if (parentesis >= 0 && motor.endsWith(')'))
-                detalle += "; " + motor.mid(parentesis + 2, motor.size() - parentesis - 3);
-            return QString::fromUtf8("No se cargó la ruta: %1 mientras %2. Vuelva a cargarla cuando la otra estación "
-                                     "termine de grabar.\n(%3)")
-                .arg(que, queSeHacia, detalle);
-        }
         break;
     case ErrorNativo::Conexion: que = QString::fromUtf8("se perdió la conexión con la base de datos"); break;
     case ErrorNativo::TiempoAgotado:
@@ -134,6 +127,7 @@ void CargaRuta::FechaVaciaEsHoy() {
 CargaRuta::Resultado CargaRuta::CargarDatos() {
     cancelado_ = false;
     falla_.clear();
+    fallaPorEspera_ = false;
     FechaVaciaEsHoy();
     if (!ValidarParametros()) return Resultado::DatosInvalidos;
     p_.VaciarListas();
@@ -154,12 +148,15 @@ CargaRuta::Resultado CargaRuta::CargarDatos() {
     p_.VaciarListas();
     p_.remitos.clear();
     p_.totalReparto = p_.totalCobrado = p_.totalGastos = Moneda();
-    MsgBox(falla_, Estilo::Critico, kTituloAviso);
+    MsgBox(falla_, fallaPorEspera_ ? Estilo::Exclamacion : Estilo::Critico, kTituloAviso);
     return Resultado::NoCargada;
 }
 
 void CargaRuta::AnotarFalla(const std::exception& e, const QString& queSeHacia) {
-    if (falla_.isEmpty()) falla_ = MotivoNoCargada(ErrorDeExcepcion(e), queSeHacia);
+    if (!falla_.isEmpty()) return;
+    const ErrorApp error = ErrorDeExcepcion(e);
+    falla_ = MotivoNoCargada(error, queSeHacia);
+    fallaPorEspera_ = FinDeEspera(error) != FinEspera::Ninguno;
 }
 
 Desenlace CargaRuta::PasoConBase(const QString& rutina, const QString& queSeHacia, const std::function<void()>& paso) {
@@ -387,11 +384,12 @@ CargaRuta::Aplicacion CargaRuta::Aplicar(const Pendiente& factura, const Pendien
 CargaRuta::Resultado CargaRuta::CargarDetallePlanilla(bool cobranzas, bool gastos, bool reparto) {
     cancelado_ = false;
     falla_.clear();
+    fallaPorEspera_ = false;
     FechaVaciaEsHoy();
     if (!ValidarParametros()) return Resultado::DatosInvalidos;
     const Resultado r = CargarPlanilla(cobranzas, gastos, reparto);
     if (falla_.isEmpty()) return r;
-    MsgBox(falla_, Estilo::Critico, kTituloAviso);
+    MsgBox(falla_, fallaPorEspera_ ? Estilo::Exclamacion : Estilo::Critico, kTituloAviso);
     return Resultado::NoCargada;
 }
 

@@ -100,7 +100,8 @@ public:
     bool RutaSoloLectura();
 
     // Why the load did not complete (NoCargada), in the operator's words
-    // first and the engine's text after; empty when it did.
+    // first and the engine's text after (none after a wait for another
+    // station stopped by Cancel or its bound); empty when it did.
     QString Falla() const { return falla_; }
 
     // Cooperative cancel: the running load stops at its next step.
@@ -150,4 +151,6 @@ private:
     // A load saves nothing: Cancel in its waits leaves the route unloaded.
     const CancelarEsperaDice cancelarDice_{QString::fromUtf8("Cancelar: no se carga la ruta")};
     QString falla_;
+    // A stop by Cancel or the bound of a wait is a warning, not a failure.
+    bool fallaPorEspera_ = false;
 };

@@ -784,6 +784,19 @@ ResultadoGrabacion ActualizarDatos(ConexionDatos& c, const DatosGrabacion& datos
         return res;
     }
     const bool detenida = res.estado == E::SinConexion || res.estado == E::BaseOcupada;
+    // A wait stopped by Cancel or its bound: a warning, what the command
+    // around it will not do first (a finish), its reason in words alone.
+    if (res.estado == E::BaseOcupada && c.EsperaDetenidaPor() != FinEspera::Ninguno) {
+        const QString alrededor = LoQueNoSeHaceAlrededor();
+        const QString motivo = MotivoEsperaDetenida(c.ErrorQueDetuvo());
+        // The stopped receipt's reason is the one said once at the top.
+        ResultadoGrabacion dicho = res;
+        for (ReciboGrabado& r : dicho.recibos)
+            if (FinDeEspera(r.error) != FinEspera::Ninguno) r.error.descripcion = motivo;
+        const QString texto = MensajeNoGrabados(dicho, motivo);
+        MsgBox(alrededor.isEmpty() ? texto : alrededor + "\n" + texto, Estilo::Exclamacion, kTituloAviso);
+        return res;
+    }
     MsgBox(MensajeNoGrabados(res, detenida ? res.mensaje : QString()), Estilo::Critico, kTituloAviso);
     return res;
 }

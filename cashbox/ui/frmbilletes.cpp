@@ -44,7 +44,12 @@ bool PasoDelConteo(const QString& queNoSeHizo, const std::function<void()>& paso
         return true;
     } catch (const std::exception& e) {
         gConexion().LimpiarErrores();
-        MsgBox(queNoSeHizo + "\r\n" + ErrorDeExcepcion(e).descripcion, Estilo::Critico, "Aviso al Operador!");
+        const ErrorApp error = ErrorDeExcepcion(e);
+        // Stopped by Cancel or the bound of a wait: a warning, in words alone.
+        if (FinDeEspera(error) != FinEspera::Ninguno)
+            MsgBox(TextoEsperaDetenida(queNoSeHizo, error), Estilo::Exclamacion, "Aviso al Operador!");
+        else
+            MsgBox(queNoSeHizo + "\r\n" + error.descripcion, Estilo::Critico, "Aviso al Operador!");
         return false;
     }
 }

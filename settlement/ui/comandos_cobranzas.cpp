@@ -26,8 +26,9 @@
 
 namespace {
 
-SeleccionRuta Seleccion(QTreeWidget* lista) {
+SeleccionRuta Seleccion(QTreeWidget* lista, bool esGasto = false) {
     SeleccionRuta s;
+    s.esGasto = esGasto;
     QTreeWidgetItem* item = lista->currentItem();
     if (!item) return s;
     s.haySeleccion = true;
@@ -261,12 +262,12 @@ void FrmCobranzasReparto::InstalarComandosCobranzas() {
             AvisarDesmarcados(f.RecargarMovimientos(true, false, true));
     });
     FijarComando("CmdBorrarGastos", [](FrmCobranzasReparto& f) {
-        if (BorrarComprobanteDeRuta(gConexion(), f.Fecha(), Seleccion(f.ListView2)) != ResultadoAnulacion::NadaHecho)
+        if (BorrarComprobanteDeRuta(gConexion(), f.Fecha(), Seleccion(f.ListView2, true)) != ResultadoAnulacion::NadaHecho)
             f.RecargarMovimientos(false, true);
     });
     // An expense annulled leaves the route: the list and the totals follow.
     FijarComando("MnuAnulaGasto", [](FrmCobranzasReparto& f) {
-        if (AnularGasto(gConexion(), Seleccion(f.ListView2)) != ResultadoAnulacion::NadaHecho)
+        if (AnularGasto(gConexion(), Seleccion(f.ListView2, true)) != ResultadoAnulacion::NadaHecho)
             f.RecargarMovimientos(false, true);
     });
     FijarComando("CmdCobranza", [](FrmCobranzasReparto& f) { Lanzar(kProgramaCobranzas, ExtraViaje(f, "")); });

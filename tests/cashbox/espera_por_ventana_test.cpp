@@ -90,8 +90,13 @@ TEST_P(EsperaCajaPorVentana, ElGastoSeCancelaDesdeElCartel) {
         EXPECT_TRUE(abierto);
         EXPECT_TRUE(importeMostrado.startsWith(QString::number(este))) << "what was typed stays";
         ASSERT_EQ(dialogos->mostrados.size(), 1);
-        EXPECT_TRUE(dialogos->mostrados[0].texto.contains(QString::fromUtf8("Se canceló la espera")))
-            << dialogos->mostrados[0].texto.toStdString();
+        // What was not done first, the reason in words alone, what stays; a warning.
+        const MensajeMostrado& m = dialogos->mostrados[0];
+        EXPECT_TRUE(m.texto.startsWith(QString::fromUtf8("El gasto NO se grabó.\nSe canceló la espera")))
+            << m.texto.toStdString();
+        EXPECT_TRUE(m.texto.contains("Lo cargado sigue en el formulario")) << m.texto.toStdString();
+        EXPECT_EQ(m.estilo & 0x70, Estilo::Exclamacion);
+        for (const char* motor : {"lock", "ERROR", "1222"}) EXPECT_FALSE(m.texto.contains(motor)) << m.texto.toStdString();
         EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CC' AND IMPORTE = ?", {este}), 0);
     }
 }
@@ -213,8 +218,12 @@ TEST_P(EsperaCajaPorVentana, ElConteoSeCancelaDesdeElCartel) {
         EXPECT_EQ(Filas("V_MV_CIERRECAJA00", "CUENTAMONEDA = ? AND DENOMINACION = 100 AND CANTIDAD = 5", {cuenta}), 1)
             << "the first count stays";
         ASSERT_FALSE(dialogos->mostrados.isEmpty());
-        EXPECT_TRUE(dialogos->mostrados.last().texto.contains(QString::fromUtf8("Se canceló la espera")))
-            << dialogos->mostrados.last().texto.toStdString();
+        const MensajeMostrado& m = dialogos->mostrados.last();
+        EXPECT_TRUE(m.texto.startsWith(QString::fromUtf8("El conteo de la cuenta %1 NO se grabó.\nSe canceló la espera")
+                                           .arg(cuenta)))
+            << m.texto.toStdString();
+        EXPECT_EQ(m.estilo & 0x70, Estilo::Exclamacion);
+        for (const char* motor : {"lock", "ERROR", "1222"}) EXPECT_FALSE(m.texto.contains(motor)) << m.texto.toStdString();
         f.hide();
     }
 }

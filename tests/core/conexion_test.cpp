@@ -412,11 +412,22 @@ TEST_P(Conexion, LasFilasAplazadasSeEscribenUnaVezAlLiberarseOQuedanEnElLog) {
 
 // A refusal of the engine reaches the operator in the engine's own words:
 // never the statement as the driver prepared it ("LINE 1: PREPARE
-// qpsqlpstmt_…"), the caret under it, or the SQLSTATE the driver adds.
+// qpsqlpstmt_…"), the caret under it, the SQLSTATE the driver adds, or where
+// in the server it happened (CONTEXT: a function's line, "while locking
+// tuple (0,8) in relation …").
 TEST_P(Conexion, LaNegativaDelMotorEnSusPropiasPalabras) {
     CrearTablas();
     const bool servidor = GetParam() == Motor::PostgreSQL;
     c().Ejecutar("INSERT INTO T_PADRE (Codigo, Nombre) VALUES (?, ?)", {"1", "uno"});
+    if (servidor) {
+        c().EjecutarEntero("CREATE FUNCTION F_NEGATIVA() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'fila protegida' "
+                           "USING DETAIL = 'la fila es de otro'; END $$ LANGUAGE plpgsql");
+        c().EjecutarEntero("CREATE TRIGGER TR_NEGATIVA BEFORE UPDATE ON T_PADRE FOR EACH ROW EXECUTE FUNCTION "
+                           "F_NEGATIVA()");
+    } else {
+        c().EjecutarEntero("CREATE TRIGGER TR_NEGATIVA BEFORE UPDATE ON T_PADRE BEGIN SELECT RAISE(ABORT, "
+                           "'fila protegida'); END");
+    }
     const struct {
         const char* nombre;
         std::function<void()> hacer;
@@ -428,6 +439,8 @@ TEST_P(Conexion, LaNegativaDelMotorEnSusPropiasPalabras) {
          servidor ? "duplicate key value violates unique constraint" : "UNIQUE constraint failed"},
         {"columna que no existe", [&] { c().AbrirRecordset("SELECT Ninguna FROM T_PADRE WHERE Codigo = ?", {"1"}); },
          servidor ? "column \"ninguna\" does not exist" : "no such column"},
+        {"desde una funcion del servidor",
+         [&] { c().Ejecutar("UPDATE T_PADRE SET Nombre = ? WHERE Codigo = ?", {"otro", "1"}); }, "fila protegida"},
         {"en una transaccion", [&] {
              Transaccion t(c(), true);
              c().Encolar(Sentencia("INSERT INTO T_PADRE (Codigo, Nombre) VALUES (?, ?)", {"1", "otro"}));
@@ -445,8 +458,12 @@ TEST_P(Conexion, LaNegativaDelMotorEnSusPropiasPalabras) {
         }
         c().LimpiarErrores();
         EXPECT_TRUE(dicho.contains(caso.dice)) << dicho.toStdString();
-        for (const char* interno : {"LINE ", "PREPARE", "qpsqlpstmt", "^", "\n"})
+        for (const char* interno : {"LINE ", "PREPARE", "qpsqlpstmt", "^", "\n", "CONTEXT", "PL/pgSQL"})
             EXPECT_FALSE(dicho.contains(interno)) << dicho.toStdString();
         EXPECT_FALSE(QRegularExpression(R"(\([0-9A-Z]{5}\)$)").match(dicho).hasMatch()) << dicho.toStdString();
+        // The server's detail stays: it is what the function said.
+        if (servidor && QString(caso.dice) == "fila protegida") {
+            EXPECT_TRUE(dicho.contains("la fila es de otro")) << dicho.toStdString();
+        }
     }
 }

@@ -23,7 +23,9 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <QTimer>
+#include <QScopeGuard>
 #include <QVBoxLayout>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -250,33 +252,65 @@ TEST_P(EsperaPorVentana, ElCancelarDeLaEsperaContestaPorSuVentana) {
 }
 
 // The program starting while another station holds the database (SQLite:
-// its write transaction): the start-up's access row waits with the banner;
-// the operator's Cancel, through the banner's window, ends the wait at once:
-// no access row, the wait's end told, the session open.
+// its write transaction; PostgreSQL: the access log's table, locked): the
+// start-up's access row waits with the banner; the operator's Cancel,
+// through the banner's window, ends the wait at once and the start-up with
+// it, as Cancel in "Control de Acceso" does: no box, the program asked to
+// end, no access row. Past the bound it ends too, the reason in a box with
+// the warning icon. No session opens without its access row.
 class ArranquePorVentana : public PruebaSesion {};
 RENDALIA_EN_AMBOS_MOTORES(ArranquePorVentana);
 
 TEST_P(ArranquePorVentana, LaEsperaDelArranqueSeCancelaDesdeElCartel) {
-    if (GetParam() == Motor::PostgreSQL) GTEST_SKIP() << "a server's new row meets no other station's lock";
     auto cartel = std::make_shared<Dll_Display>();
     InstalarCartel(cartel);
-    c().FijarEsperaOcupada(20000);
-    for (const ModoCancelar modo : kModosCancelar) {
-        SCOPED_TRACE(NombreModo(modo));
+    const auto fin = qScopeGuard([&] {
+        c().FijarEsperaOcupada(ConexionDatos::kEsperaOcupadaSegundos * 1000);
+        cartel->CartelCerrar();
+        InstalarCartel(nullptr);
+    });
+    struct Caso {
+        QString nombre;
+        std::optional<ModoCancelar> modo; // none: the bound runs out
+    };
+    QList<Caso> casos;
+    for (const ModoCancelar modo : kModosCancelar) casos << Caso{NombreModo(modo), modo};
+    casos << Caso{"vence la espera", std::nullopt};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre.toStdString());
+        // A Cancel that did not answer would wait the whole bound: not two minutes here.
+        c().FijarEsperaOcupada(caso.modo ? 20000 : 1000);
         dialogos->mostrados.clear();
-        OtraEstacionRetiene otra(ConexionSinAbrir(), QString());
-        DuranteLaEspera p(kTituloEspera, [&] { PulsarCancelarDelCartel(modo); });
+        dialogos->finales.clear();
+        auto otra = ConexionSinAbrir();
+        ASSERT_TRUE(otra->Conectar());
+        otra->IniciarTransaccion(); // SQLite: the write lock
+        if (GetParam() == Motor::PostgreSQL) otra->Ejecutar("LOCK TABLE CONTROL_ACCESO IN EXCLUSIVE MODE");
+        QStringList titulos;
+        DuranteLaEspera p(kTituloEspera, [&] {
+            if (caso.modo) PulsarCancelarDelCartel(*caso.modo);
+        });
         const bool abierta = Abrir(Cadena("admin", "demo"));
-        otra.Soltar();
-        EXPECT_EQ(p.pulsadas, 1);
+        otra->DeshacerTransaccion();
+        otra->Desconectar();
+        EXPECT_EQ(p.pulsadas, 1) << "the banner showed the wait";
         EXPECT_TRUE(p.dentro);
-        EXPECT_TRUE(abierta) << "the access row is a record: the session goes on without it";
-        ASSERT_EQ(dialogos->mostrados.size(), 1);
-        EXPECT_TRUE(dialogos->mostrados[0].texto.contains(QString::fromUtf8("Se canceló la espera")))
-            << dialogos->mostrados[0].texto.toStdString();
+        EXPECT_FALSE(abierta) << "no session without its access row";
+        EXPECT_EQ(dialogos->finales, QList<int>{1}) << "the program is asked to end";
+        if (caso.modo) {
+            EXPECT_TRUE(dialogos->mostrados.isEmpty()) << "Cancel ends without a box";
+            EXPECT_TRUE(Log().contains(QString::fromUtf8("Inicio de sesión cancelado por el operador")));
+        } else {
+            ASSERT_EQ(dialogos->mostrados.size(), 1);
+            const QString m = dialogos->mostrados[0].texto;
+            EXPECT_TRUE(m.startsWith(QString::fromUtf8("No se abrió la sesión: no se registró el ingreso.")))
+                << m.toStdString();
+            EXPECT_TRUE(m.contains(QString::fromUtf8("Otra estación tuvo ocupados los datos durante 1 s")))
+                << m.toStdString();
+            EXPECT_EQ(dialogos->mostrados[0].estilo & 0x70, Estilo::Exclamacion);
+            for (const char* motor : {"lock", "locked", "1222"}) EXPECT_FALSE(m.contains(motor)) << m.toStdString();
+        }
+        EXPECT_FALSE(gCartel().Estado().abierto) << "no banner left behind";
         EXPECT_EQ(FilasAbiertas("CONTROL_ACCESO"), 0);
     }
-    c().FijarEsperaOcupada(ConexionDatos::kEsperaOcupadaSegundos * 1000);
-    cartel->CartelCerrar();
-    InstalarCartel(nullptr);
 }

@@ -67,6 +67,33 @@ TEST_P(Inicio, UnIntentoCorrectoEntraYCancelarTermina) {
     EXPECT_EQ(TextosMostrados().size(), 1) << "Cancel ends without another message";
 }
 
+// No session without its access row: the server refusing the row ends the
+// start-up with the reason in a box (its words, without the error number the
+// script lists it under, nor where in the server it happened), nothing
+// opened. The failed script keeps its error row.
+TEST_P(Inicio, SinSuFilaDeAccesoNoSeAbreLaSesion) {
+    if (GetParam() == Motor::SQLite) {
+        c().EjecutarEntero("CREATE TRIGGER TR_ACCESO BEFORE INSERT ON CONTROL_ACCESO BEGIN SELECT RAISE(ABORT, "
+                           "'acceso rechazado'); END");
+    } else {
+        c().EjecutarEntero("CREATE FUNCTION F_ACCESO() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'acceso rechazado'; "
+                           "END $$ LANGUAGE plpgsql");
+        c().EjecutarEntero("CREATE TRIGGER TR_ACCESO BEFORE INSERT ON CONTROL_ACCESO FOR EACH ROW EXECUTE FUNCTION "
+                           "F_ACCESO()");
+    }
+    const int errores = Filas("AUX_ERR");
+    EXPECT_FALSE(Abrir(Cadena("admin", "demo")));
+    EXPECT_EQ(dialogos->finales, QList<int>{1});
+    ASSERT_EQ(dialogos->mostrados.size(), 1) << TextosMostrados().join(" | ").toStdString();
+    const QString m = dialogos->mostrados[0].texto;
+    EXPECT_TRUE(m.startsWith(QString::fromUtf8("No se abrió la sesión: no se registró el ingreso.\r\n"))) << m.toStdString();
+    EXPECT_TRUE(m.contains("acceso rechazado")) << m.toStdString();
+    for (const char* interno : {"50000 :", "CONTEXT", "PL/pgSQL"}) EXPECT_FALSE(m.contains(interno)) << m.toStdString();
+    EXPECT_EQ(dialogos->mostrados[0].estilo & 0x70, Estilo::Critico);
+    EXPECT_EQ(FilasAbiertas("CONTROL_ACCESO"), 0);
+    EXPECT_EQ(FilasAbiertas("AUX_ERR"), errores + 1);
+}
+
 TEST_P(Inicio, LaClaveIgualALaBaseYaNoAbreSinElTokenDelLanzador) {
     // The family's old hand-off: the database name as password.
     acceso->respuestas.enqueue(std::nullopt);

@@ -231,6 +231,62 @@ TEST_P(Programa, ArranqueRechazadoTerminaConUnoSinEscribirNadaMas) {
     }
 }
 
+// The program starting while another station holds the database (SQLite:
+// its write transaction; PostgreSQL: the access log's table, locked): the
+// start-up's access row waits with the banner, and the operator's click on
+// its Cancel, given to the banner's window, ends the start-up as Cancel in
+// "Control de Acceso" does: status 1, the reason in Spanish on stderr, no
+// box, no main window, and no session without its access row.
+TEST_P(Programa, CancelarLaEsperaDelArranqueTerminaSinSesion) {
+    const QString acceso = GetParam() == Motor::PostgreSQL ? "PUBLIC.CONTROL_ACCESO" : "MAIN.CONTROL_ACCESO";
+    const int antes = Recuento().value(acceso);
+    auto otra = Base();
+    otra->IniciarTransaccion(); // SQLite: the write lock
+    if (GetParam() == Motor::PostgreSQL) otra->Ejecutar("LOCK TABLE CONTROL_ACCESO IN EXCLUSIVE MODE");
+    QProcess p;
+    p.setProcessEnvironment(entorno);
+    p.start(RENDALIA_PROGRAMA, {Sesion("demo")});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    QStringList carteles, ventanas;
+    bool lista = false;
+    QByteArray salida;
+    QElapsedTimer reloj;
+    reloj.start();
+    while (p.state() != QProcess::NotRunning && reloj.elapsed() < 120000) {
+        p.waitForReadyRead(500);
+        salida += p.readAllStandardOutput();
+        for (qsizetype fin; (fin = salida.indexOf('\n')) >= 0; salida.remove(0, fin + 1)) {
+            const QString linea = QString::fromUtf8(salida.left(fin));
+            lista |= linea == "lista";
+            if (linea.startsWith("ventana ")) {
+                ventanas << linea.mid(8);
+                p.write("esc\n");
+            }
+            if (!linea.startsWith("cartel ")) continue;
+            carteles << linea.mid(7);
+            if (linea.mid(7) == QString::fromUtf8("Esperando a otra estación")) p.write("cancelar\n");
+        }
+    }
+    if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished(10000);
+    }
+    otra->DeshacerTransaccion();
+    otra->Desconectar();
+    ASSERT_TRUE(carteles.contains(QString::fromUtf8("Esperando a otra estación"))) << carteles.join(", ").toStdString();
+    EXPECT_EQ(carteles.first(), "Conectando Base de Datos");
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "no crash on the way out";
+    const QString errores = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 1) << errores.toStdString();
+    EXPECT_TRUE(errores.contains(QString::fromUtf8("Inicio de sesión cancelado por el operador")))
+        << errores.toStdString();
+    EXPECT_TRUE(errores.contains(QString::fromUtf8("Se canceló la espera"))) << errores.toStdString();
+    for (const char* motor : {"lock", "locked", "1222"}) EXPECT_FALSE(errores.contains(motor)) << errores.toStdString();
+    EXPECT_TRUE(ventanas.isEmpty()) << "no box: " << ventanas.join(", ").toStdString();
+    EXPECT_FALSE(lista) << "no main window";
+    EXPECT_EQ(Recuento().value(acceso), antes) << "no access row";
+}
+
 // Under a real display with no session bus named, nothing starts one
 // (dbus-launch on the X display) for the window to wait for before it
 // paints. Needs Xvfb; the engine does not matter.
@@ -304,15 +360,19 @@ TEST_P(Programa, ArranqueYCierreEnPocasSentencias) {
     // reads: the schema's version, the settings (one read), the login check
     // and its access row, the cash accounts, the user's unit and box, the
     // layout, the server's date, the box's name and the routes left open.
-    // SQLite sends some 21; PostgreSQL some 39 (a read's preparation is a
-    // statement) in 29 round trips, 7 of them the link's opening (its
+    // SQLite sends some 21; PostgreSQL some 42 (a read's preparation is a
+    // statement) in 27 round trips, 7 of them the link's opening (its
     // set-up, the driver's five statements); the session's settings travel
-    // in the set-up and an up-to-date schema costs one read. Before, 36
-    // round trips (4 SETs, 3 schema statements) and, earlier, over 120: one
-    // per setting (50), a catalogue read per table, the driver's look-up of
-    // each table's name and three trips per administration table asked for.
-    EXPECT_LE(a.captured(1).toInt(), 40) << salida.toStdString();
-    EXPECT_LE(a.captured(2).toInt(), 29);
+    // in the set-up and an up-to-date schema costs one read. The access
+    // row's BEGIN, its own lock bound (so that another station's lock waits
+    // with the banner and its Cancel) and INSERT go in one trip, each
+    // prepared there, its COMMIT in another (7 statements; before, 4 in 4
+    // trips: 39 in 29). Before,
+    // 36 round trips (4 SETs, 3 schema statements) and, earlier, over 120:
+    // one per setting (50), a catalogue read per table, the driver's look-up
+    // of each table's name and three trips per administration table asked for.
+    EXPECT_LE(a.captured(1).toInt(), 43) << salida.toStdString();
+    EXPECT_LE(a.captured(2).toInt(), 27);
     // Close: BEGIN, the deletion, the rows (one statement), COMMIT; on
     // PostgreSQL the bound of the layout's wait for another station's lock
     // first, and their preparations (and the pipeline's drops of older

@@ -258,7 +258,7 @@ TEST_P(ConfiabilidadTest, LaEsperaVencidaPorOtraEstacionDetieneLaGrabacion) {
     EXPECT_TRUE(f.HayError);
     ASSERT_EQ(dialogos->mostrados.size(), 1);
     const QString m = dialogos->mostrados[0].texto;
-    const QString motivo = QString::fromUtf8("Otra estación tuvo ocupada la base de datos durante más de 1 segundos");
+    const QString motivo = QString::fromUtf8("Otra estación tuvo ocupados los datos durante 1 s");
     EXPECT_EQ(m.count(motivo), 1) << m.toStdString();
     EXPECT_TRUE(m.startsWith(QString::fromUtf8("No se grabó ninguna cobranza.\n") + motivo)) << m.toStdString();
     EXPECT_TRUE(m.contains(QString("Comprobantes que siguen marcados: %1.").arg(kDocumentos))) << m.toStdString();
@@ -383,8 +383,8 @@ struct CaminoDeEscritura {
 
 // Another station holds what a command writes: each command waits once,
 // with the banner and its Cancel, within the one bound; Cancel or the bound
-// ends the whole command with one message, the program's reason first and
-// the engine's text after it, and nothing after it runs (no reload, no
+// ends the whole command with one message, the program's reason alone
+// (none of the engine's text), and nothing after it runs (no reload, no
 // finish, no second wait). Nothing is written and no voucher book advances.
 TEST_P(ConfiabilidadTest, CadaEscrituraEsperaAOtraEstacionUnaVezYSeDetieneEntera) {
     const bool servidor = GetParam() == Motor::PostgreSQL;
@@ -500,9 +500,9 @@ TEST_P(ConfiabilidadTest, CadaEscrituraEsperaAOtraEstacionUnaVezYSeDetieneEntera
             ASSERT_EQ(dialogos->mostrados.size(), camino.preguntas + 1);
             const QString m = dialogos->mostrados.last().texto;
             const QString motivo = cancelar ? QString::fromUtf8("Se canceló la espera")
-                                            : QString::fromUtf8("durante más de 1 segundos");
+                                            : QString::fromUtf8("durante 1 s");
             EXPECT_EQ(m.count(motivo), 1) << m.toStdString();
-            EXPECT_GT(m.indexOf(motor), m.indexOf(motivo)) << "the engine's text after the reason: " << m.toStdString();
+            EXPECT_FALSE(m.contains(motor)) << "the reason alone, none of the engine's text: " << m.toStdString();
             EXPECT_EQ(camino.escrito(*otra), antes) << "nothing written";
             EXPECT_EQ(UltimoLibro("CC"), libro) << "no voucher book advanced";
             EXPECT_TRUE(dialogos->respuestas.isEmpty());

@@ -13,6 +13,8 @@
 #include "consultas_caja.h"
 #include "dialogos_qt.h"
 #include "dll_display.h"
+#include "lib_clscons3.h"
+#include "lib_frmcons3.h"
 #include "fixture_cobranzas.h"
 #include "frm_cobranzas_reparto.h"
 #include "frmbilletes.h"
@@ -495,4 +497,143 @@ TEST_P(EsperaFormularioPorVentana, CadaTeclaDelFormularioTrasUnaEsperaCancelada)
         if (QApplication::activePopupWidget()) TeclaAlTeclado(Qt::Key_Escape);
         f.hide();
     }
+}
+// Every write of the form that waits for another station, stopped by the
+// operator's Cancel (a click through the banner's window) or by the bound
+// running out: the one box of the stop names first what was NOT done, with
+// the warning icon, then why in Spanish alone (Cancel is not a "lock
+// timeout"; the bound says how long the other station held the data),
+// nothing of the engine's words, then what was done. Nothing is written.
+// On SQLite the other station holds the whole database, so "Finalizar
+// Reparto" stops in the route's reading after the save; on a server it
+// holds the route's row, or a document the reading assigns.
+TEST_P(EsperaFormularioPorVentana, LaDetencionDiceLoQueNoSeHizoEnCastellano) {
+    const bool servidor = GetParam() == Motor::PostgreSQL;
+    FrmCobranzasReparto f;
+    Mostrar(f);
+    QString zona;
+    Lib_ClsCons3::MostrarModal() = [&](QDialog& d) { dynamic_cast<Lib_FrmCons3&>(d).ValorDevuelto = zona; };
+    const auto fin = qScopeGuard([] { Lib_ClsCons3::MostrarModal() = [](QDialog& d) { d.exec(); }; });
+    auto contar = [this](const QString& sql, const QVariantList& v = {}) { return c().Escalar(sql, v).toInt(); };
+    const QString asientos = "SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ?";
+    auto voucher = [](const PlanillaRuta& p, bool gasto) {
+        const ComprobanteRuta v = ComprobanteRuta::DesdeClave((gasto ? p.gastos : p.cobranzas).value(0).clave);
+        return QVariantList{v.tc, v.sucursal, v.numero, v.letra};
+    };
+    struct Camino {
+        QString nombre;
+        QString sqlServidor;    // what the other session holds, FOR UPDATE
+        QVariantList valores;
+        int preguntas;          // questions answered "Sí"
+        QString queNoSeHizo;    // the box's first line
+        QString queSeHizo;      // what was done, or what follows
+        std::function<void()> ejecutar;
+        std::function<int()> escrito;
+    };
+    const QVariantList cobranza = voucher(f.Planilla(), false), gasto = voucher(f.Planilla(), true);
+    const QString sinFinalizar = "SELECT COUNT(*) FROM MV_VIAJES WHERE FECHA_FINALIZACION IS NOT NULL";
+    const QList<Camino> caminos{
+        {"Grabar Cobranzas", "SELECT CODIGO FROM V_TA_CPTE", {}, 0, QString::fromUtf8("No se grabó ninguna cobranza."),
+         "Comprobantes que siguen marcados: 1.",
+         [&] {
+             Item(f, "FC   000100000101A")->setCheckState(0, Qt::Checked);
+             Enfocar(f);
+             TeclaEnVentana(&f, Qt::Key_F2);
+         },
+         [&] { return contar("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'CBCT'"); }},
+        {"Borrar Cobranza", "SELECT 1 FROM MV_ASIENTOS WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ?",
+         cobranza, 1, QString::fromUtf8("La cobranza NO se borró."),
+         "Se vuelven a leer las cobranzas y los comprobantes del reparto",
+         [&] {
+             f.ListView3->setCurrentItem(f.ListView3->topLevelItem(0));
+             ClicEnVentana(f.CmdBorrar);
+         },
+         [&] { return contar(asientos, cobranza); }},
+        {"Borrar Gasto", "SELECT 1 FROM MV_ASIENTOS WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ?", gasto, 1,
+         QString::fromUtf8("El gasto NO se borró."), "Se vuelven a leer los gastos del reparto",
+         [&] {
+             f.ListView2->setCurrentItem(f.ListView2->topLevelItem(0));
+             ClicEnVentana(f.CmdBorrarGastos);
+         },
+         [&] { return contar(asientos, gasto); }},
+        {"Anular Gasto", "SELECT 1 FROM MV_ASIENTOS WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ?", gasto, 1,
+         QString::fromUtf8("El gasto NO se anuló."), "Se vuelven a leer los gastos del reparto",
+         [&] {
+             f.ListView2->setCurrentItem(f.ListView2->topLevelItem(0));
+             Enfocar(f);
+             TeclaEnVentana(&f, Qt::Key_S, Qt::ControlModifier);
+         },
+         [&] { return contar(asientos, gasto); }},
+        {"Finalizar Reparto", "SELECT 1 FROM MV_VIAJES WHERE IDCOMPROBANTE = ?", {kFechaRuta}, 1,
+         QString::fromUtf8("El reparto NO se finalizó."),
+         servidor ? QString::fromUtf8("la ruta se volvió a leer") : QString::fromUtf8("No se cargó la ruta"),
+         [&] {
+             Enfocar(f);
+             TeclaEnVentana(&f, Qt::Key_F, Qt::ControlModifier);
+         },
+         [&] { return contar(sinFinalizar); }},
+        {"Finalizar Reparto, al volver a leer la ruta",
+         "SELECT 1 FROM V_MV_CPTE WHERE IDVENDEDOR = '' OR IDVENDEDOR IS NULL", {}, 1,
+         QString::fromUtf8("El reparto NO se finalizó."), "No se cargó la ruta",
+         [&] {
+             Enfocar(f);
+             TeclaEnVentana(&f, Qt::Key_F, Qt::ControlModifier);
+         },
+         [&] { return contar(sinFinalizar); }},
+        {"Mover a otra zona", "SELECT 1 FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = '000100000101A'", {}, 0,
+         QString::fromUtf8("Los comprobantes marcados NO se movieron a la zona SUR."), "Siguen marcados",
+         [&] {
+             zona = "SUR";
+             Item(f, "FC   000100000101A")->setCheckState(0, Qt::Checked);
+             Enfocar(f);
+             TeclaEnVentana(&f, Qt::Key_M, Qt::ControlModifier);
+         },
+         [&] { return contar("SELECT COUNT(*) FROM V_MV_CPTE WHERE IDPALM = 'SUR'"); }},
+        {"Cargar Datos", "SELECT 1 FROM V_MV_CPTE WHERE IDVENDEDOR = '' OR IDVENDEDOR IS NULL", {}, 0,
+         QString::fromUtf8("No se cargó la ruta: se esperaba a otra estación mientras se asignaban los vendedores"),
+         "Vuelva a cargarla", [&] { ClicEnVentana(f.CmdBuscar); },
+         [&] { return contar("SELECT COUNT(*) FROM V_MV_CPTE WHERE IDVENDEDOR = '' OR IDVENDEDOR IS NULL"); }},
+    };
+    for (const Camino& camino : caminos) {
+        for (const bool cancelar : {true, false}) {
+            SCOPED_TRACE(QString("%1, %2").arg(camino.nombre, cancelar ? "Cancelar" : "vence la espera").toStdString());
+            CargarRutaEnFormulario(f, "1", kFechaRuta, kCaja);
+            ASSERT_EQ(f.ListView3->topLevelItemCount(), 1);
+            ASSERT_EQ(f.ListView2->topLevelItemCount(), 1);
+            // A document the route's reading assigns its salesman to again.
+            if (camino.sqlServidor.contains("IDVENDEDOR"))
+                c().Ejecutar("UPDATE V_MV_CPTE SET IDVENDEDOR = NULL WHERE NUMERO = '00000051' AND LETRA = 'B'");
+            const int antes = camino.escrito();
+            c().FijarEsperaOcupada(cancelar ? 20000 : 1000);
+            dialogos->mostrados.clear();
+            for (int i = 0; i < camino.preguntas; ++i) dialogos->respuestas << Respuesta::Si;
+            std::optional<OtraEstacionRetiene> otra;
+            otra.emplace(ConexionSinAbrir(), camino.sqlServidor, camino.valores);
+            DuranteLaEspera p(kTituloEspera, [&] {
+                if (cancelar) PulsarCancelarDelCartel(ModoCancelar::Clic);
+            });
+            camino.ejecutar();
+            otra.reset();
+            c().FijarEsperaOcupada(20000);
+            EXPECT_EQ(p.pulsadas, 1) << "the wait showed in the banner";
+            EXPECT_TRUE(dialogos->respuestas.isEmpty());
+            ASSERT_EQ(dialogos->mostrados.size(), camino.preguntas + 1) << Ultimo();
+            const MensajeMostrado& m = dialogos->mostrados.last();
+            const QStringList lineas = m.texto.split('\n');
+            EXPECT_TRUE(lineas.value(0).startsWith(camino.queNoSeHizo)) << m.texto.toStdString();
+            EXPECT_EQ(m.estilo & 0x70, Estilo::Exclamacion) << "the warning icon";
+            const QString motivo =
+                cancelar ? QString::fromUtf8("Se canceló la espera: otra estación tenía ocupados los datos.")
+                         : QString::fromUtf8("Otra estación tuvo ocupados los datos durante 1 s");
+            EXPECT_EQ(m.texto.count(motivo), 1) << m.texto.toStdString();
+            EXPECT_GT(m.texto.indexOf(motivo), 0) << "after what was not done: " << m.texto.toStdString();
+            EXPECT_TRUE(m.texto.contains(camino.queSeHizo)) << m.texto.toStdString();
+            for (const char* motor : {"lock", "locked", "timeout", "ERROR", "CONTEXT", "tuple", "canceling", "1222",
+                                      "Se produjo un error"})
+                EXPECT_FALSE(m.texto.contains(motor)) << m.texto.toStdString();
+            EXPECT_EQ(camino.escrito(), antes) << "nothing written";
+            if (Item(f, "FC   000100000101A")) Item(f, "FC   000100000101A")->setCheckState(0, Qt::Unchecked);
+        }
+    }
+    f.hide();
 }

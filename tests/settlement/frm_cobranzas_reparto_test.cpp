@@ -1597,7 +1597,7 @@ TEST_P(FormGrabarPrueba, LaGrabacionEsperaALaOtraEstacion) {
     EXPECT_TRUE(f.HayError);
     EXPECT_TRUE(dialogos->mostrados.last().texto.contains(QString::fromUtf8("Se canceló la espera")))
         << dialogos->mostrados.last().texto.toStdString();
-    EXPECT_TRUE(dialogos->mostrados.last().texto.contains(QString::fromUtf8("NO se guardó")));
+    EXPECT_TRUE(dialogos->mostrados.last().texto.startsWith(QString::fromUtf8("No se grabó ninguna cobranza.")));
     EXPECT_EQ(Filas("V_MV_CPTE", "TC = 'CBCT'"), recibos + 1);
     EXPECT_EQ(UltimoLibro("CBCT").toInt(), libro);
 
@@ -1609,7 +1609,7 @@ TEST_P(FormGrabarPrueba, LaGrabacionEsperaALaOtraEstacion) {
     otra->DeshacerTransaccion();
     c().FijarEsperaOcupada(ConexionDatos::kEsperaOcupadaSegundos * 1000);
     EXPECT_TRUE(dialogos->mostrados.last().texto.contains(
-        QString::fromUtf8("Otra estación tuvo ocupada la base de datos durante más de 1 segundos")))
+        QString::fromUtf8("Otra estación tuvo ocupados los datos durante 1 s")))
         << dialogos->mostrados.last().texto.toStdString();
     EXPECT_EQ(Filas("V_MV_CPTE", "TC = 'CBCT'"), recibos + 1);
 }
@@ -3032,15 +3032,16 @@ TEST_P(FormGrabarPrueba, RutaSinSusEscriturasNoSeMuestra) {
     c().FijarEsperaOcupada(ConexionDatos::kEsperaOcupadaSegundos * 1000);
     ASSERT_EQ(dialogos->mostrados.size(), 1);
     const QString m = dialogos->mostrados[0].texto;
-    EXPECT_TRUE(m.startsWith(QString::fromUtf8("No se cargó la ruta: otra estación tenía ocupada la base de datos")))
+    EXPECT_TRUE(m.startsWith(QString::fromUtf8("No se cargó la ruta: se esperaba a otra estación mientras")))
         << m.toStdString();
     EXPECT_TRUE(m.contains("se asignaban los vendedores")) << m.toStdString();
     EXPECT_FALSE(m.contains("grabando NO se")) << m.toStdString();
-    // Why the wait ended, the engine's text after it.
-    const QString motivo = QString::fromUtf8("durante más de 1 segundos");
+    // Why the wait ended, in the program's words alone.
+    const QString motivo = QString::fromUtf8("Otra estación tuvo ocupados los datos durante 1 s");
     const QString motor = GetParam() == Motor::PostgreSQL ? QString("lock timeout") : QString("database is locked");
-    EXPECT_GT(m.indexOf(motor), m.indexOf(motivo)) << m.toStdString();
+    EXPECT_FALSE(m.contains(motor)) << m.toStdString();
     EXPECT_GE(m.indexOf(motivo), 0) << m.toStdString();
+    EXPECT_EQ(dialogos->mostrados[0].estilo & 0x70, Estilo::Exclamacion) << "a warning, not a failure";
     vacias();
     EXPECT_TRUE(f.HayError);
     EXPECT_EQ(Filas("V_MV_CPTE", "NUMERO = '00000051' AND (IDVENDEDOR = '' OR IDVENDEDOR IS NULL)"), 1)
