@@ -281,7 +281,6 @@ void FrmCobranzasReparto::Construir() {
     auto* Label13 = Etiqueta("Label13", "Vendedor", FrmParametros);
     txtfields[1] = new QLineEdit(FrmParametros);
     txtfields[1]->setProperty("Tag", "V_TA_VENDEDORES");
-    LimitarCaracteres(txtfields[1], 4); // a salesman's code
     txtfields[1]->setFixedWidth(70);
     lblDescVendedor = Etiqueta("lblDescVendedor", "...", FrmParametros);
     auto* Label1_1 = Etiqueta("Label1_1", "Fecha...:", FrmParametros);

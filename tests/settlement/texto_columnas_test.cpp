@@ -170,7 +170,9 @@ TEST_P(TextoColumnas, NotaLargaSeLimitaALoQueGuardaElRecibo) {
 }
 
 // Every box of the main form and of "Modificar Valores" whose text goes to
-// a column takes no more than that column holds.
+// a column takes no more than that column holds. (The salesman's code is a
+// filter: one longer than a code is refused with a message when the route
+// loads, before anything is written.)
 TEST_P(TextoColumnas, CadaCajaTomaLoQueGuardaSuColumna) {
     FrmCobranzasReparto f;
     FrmModificaImporte d;
@@ -181,7 +183,7 @@ TEST_P(TextoColumnas, CadaCajaTomaLoQueGuardaSuColumna) {
         const char* columna;
     };
     const Caso casos[] = {
-        {"vendedor", f.txtfields[1], "V_TA_VENDEDORES", "IDVENDEDOR"},
+        {"fecha", f.txtfields[0], "MV_ASIENTOS", "CPTE_ORIGEN"},
         {"observaciones", d.TxtObservaciones, "MV_ASIENTOS", "DETALLE"},
         {"observaciones (comentarios)", d.TxtObservaciones, "V_MV_CPTE", "COMENTARIOS"},
     };
