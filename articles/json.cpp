@@ -1,4 +1,5 @@
 #include "json.h"
+#include "texto_cortado.h"
 
 #include <algorithm>
 #include <vector>
@@ -164,7 +165,7 @@ public:
                 ++p_;
                 SaltarBlancos();
             } else if (Fin()) {
-                if (Anota()) Anotar(QStringLiteral("Missing '}': ") + t_.right(20));
+                if (Anota()) Anotar(QStringLiteral("Missing '}': ") + SinSurrogadosSueltos(QStringView(t_).right(20)));
                 return Cerrar(Doc::Objeto, base);
             }
             const quint64 clave = Clave();
@@ -175,7 +176,7 @@ public:
                 l.falla = kClaveRepetida;
             if (!l.falla.isEmpty()) {
                 if (Anota())
-                    Anotar(l.falla + QStringLiteral(": ") + doc_.TextoDe(clave).left(kExtractoMaximo).toString());
+                    Anotar(l.falla + QStringLiteral(": ") + CortarTexto(doc_.TextoDe(clave), kExtractoMaximo));
                 return Cerrar(Doc::Objeto, base);
             }
             pila_.append(clave);
@@ -188,7 +189,7 @@ public:
         const qsizetype base = pila_.size();
         SaltarBlancos();
         if (Actual() != u'[' || Fin()) {
-            if (Anota()) Anotar(QStringLiteral("Invalid Array at position ") + Posicion() + QStringLiteral(" : ") + t_.mid(p_, 20));
+            if (Anota()) Anotar(QStringLiteral("Invalid Array at position ") + Posicion() + QStringLiteral(" : ") + CortarTexto(QStringView(t_).mid(p_), 20));
             return Cerrar(Doc::Lista, base);
         }
         ++p_;
@@ -202,13 +203,13 @@ public:
                 ++p_;
                 SaltarBlancos();
             } else if (Fin()) {
-                if (Anota()) Anotar(QStringLiteral("Missing ']': ") + t_.right(20));
+                if (Anota()) Anotar(QStringLiteral("Missing ']': ") + SinSurrogadosSueltos(QStringView(t_).right(20)));
                 return Cerrar(Doc::Lista, base);
             }
             const Lectura l = Valor(nivel);
             if (detenido_) break;
             if (!l.falla.isEmpty()) {
-                if (Anota()) Anotar(l.falla + QStringLiteral(": ") + t_.mid(p_, 20));
+                if (Anota()) Anotar(l.falla + QStringLiteral(": ") + CortarTexto(QStringView(t_).mid(p_), 20));
                 return Cerrar(Doc::Lista, base);
             }
             // A bad word does not move the position: reading on would meet it
@@ -359,7 +360,7 @@ public:
                 if (Actual() != u':' || Fin()) {
                     if (Anota())
                         Anotar(QStringLiteral("Invalid Key at position ") + Posicion() + QStringLiteral(" : ") +
-                               QStringView(clave).mid(inicio).left(kExtractoMaximo).toString());
+                               CortarTexto(QStringView(clave).mid(inicio), kExtractoMaximo));
                     return nodo();
                 }
             } else if (c == u':') {
@@ -402,7 +403,7 @@ private:
     }
     QString Posicion() const { return QString::number(p_ + 1); }
     // The rest of the text from the position, cut without copying it whole.
-    QString Resto() const { return t_.mid(p_, kExtractoMaximo); }
+    QString Resto() const { return CortarTexto(QStringView(t_).mid(p_), kExtractoMaximo); }
     // Whether another entry is kept; callers build an entry only then, so a
     // reply full of faults costs no more than one that has a few.
     bool Anota() {

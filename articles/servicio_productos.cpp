@@ -3,6 +3,7 @@
 #include "ajustes.h"
 #include "configuracion.h"
 #include "json.h"
+#include "texto_cortado.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
@@ -38,7 +39,7 @@ QString LineaDeRespuesta(const QString& texto) {
     qsizetype fin = i;
     while (fin < texto.size() && fin - i <= kLargo && texto[fin] != u'\r' && texto[fin] != u'\n') ++fin;
     const QString linea = texto.mid(i, fin - i).trimmed();
-    return linea.size() > kLargo ? linea.left(kLargo) + QStringLiteral("...") : linea;
+    return Abreviar(linea, kLargo);
 }
 
 QDate FechaIso(const QString& t) {

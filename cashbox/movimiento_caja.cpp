@@ -7,6 +7,7 @@
 #include "scripts_bd.h"
 #include "sentencias_sql.h"
 #include "utilidades.h"
+#include "texto_cortado.h"
 
 namespace caja {
 
@@ -88,7 +89,7 @@ Sentencias LineasAsiento(const MovimientoCaja& m, const ast::NumeroComprobante& 
         Par(l, "Cotizacion", 1);
         Par(l, "Cpte_Origen", m.recepcion);
         Par(l, "IdCajas", Utilidades::FormatoCodigo(m.caja.trimmed(), 4));
-        Par(l, "UNegocio", Utilidades::FormatoCodigo(m.unidadNegocio.left(4).trimmed(), 4));
+        Par(l, "UNegocio", Utilidades::FormatoCodigo(CortarTexto(m.unidadNegocio, 4).trimmed(), 4));
         Par(l, "USUARIO_LOGEADO", m.usuario);
         Par(l, "Fechahora_Grabacion", grabacion);
         if (m.libroIva && i == 0) ColumnasLibroIva(l, *m.libroIva, cuentas[i]);
@@ -107,7 +108,7 @@ ResultadoGrabacion GrabarMovimiento(ConexionDatos& c, const MovimientoCaja& m, c
         r.titulo = QString::fromUtf8("Atención");
         return r;
     }
-    const QString unidad = m.unidadNegocio.left(4).trimmed();
+    const QString unidad = CortarTexto(m.unidadNegocio, 4).trimmed();
     bool numerado = false;
     // Each save waits for another station within a bound of its own, even
     // inside a command; a try that met a lock rolled back before it waits,

@@ -2,6 +2,7 @@
 
 #include "controles_formulario.h"
 #include "dialogos.h"
+#include "limite_caracteres.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -56,7 +57,7 @@ FhOcx::FhOcx(QWidget* padre, std::function<QDate()> reloj) : QWidget(padre), rel
         box->setObjectName("txtFechas");
         box->setProperty("Indice", i);
         box->setProperty("Tag", "FECHA");
-        box->setMaxLength(10);
+        LimitarCaracteres(box, 10);
         ControlesFormulario::AsignarDataField(box, i == 0 ? "FECHA_DESDE" : "FECHA_HASTA");
         txtFechas << box;
         if (i == 1) fila->addWidget(hasta);

@@ -8,6 +8,7 @@
 #include "sesion.h"
 #include "utilidades.h"
 #include "util_general.h"
+#include "texto_cortado.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -128,12 +129,12 @@ bool RegistraAcceso(const QString& formularioPedido, ErrorApp* fallo) {
     QDateTime ingreso = QDateTime::currentDateTime();
     ingreso.setTime(QTime(ingreso.time().hour(), ingreso.time().minute()));
     CamposValores lista{
-        {"Maquina", {}, InfoSistema::NombrePC().trimmed().toUpper().left(50)},
-        {"Usuario", {}, ses.usuario.trimmed().toUpper().left(50)},
-        {"Formulario", {}, formulario.trimmed().toUpper().left(100)},
-        {"Tarea", {}, tarea.trimmed().toUpper().left(100)},
+        {"Maquina", {}, CortarTexto(InfoSistema::NombrePC().trimmed().toUpper(), 50)},
+        {"Usuario", {}, CortarTexto(ses.usuario.trimmed().toUpper(), 50)},
+        {"Formulario", {}, CortarTexto(formulario.trimmed().toUpper(), 100)},
+        {"Tarea", {}, CortarTexto(tarea.trimmed().toUpper(), 100)},
         {"Ingreso", {}, ingreso},
-        {"NombreUsuario", {}, ses.usuario.left(50)},
+        {"NombreUsuario", {}, CortarTexto(ses.usuario, 50)},
     };
     Sentencias sentencias = NuevasSentencias();
     QString condicion;

@@ -7,6 +7,7 @@
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <algorithm>
 #include <functional>
 
 using namespace busqueda_detalle;
@@ -359,10 +360,13 @@ Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString&
     const int punto = expresion.lastIndexOf(u'.');
     const bool porClave = porValor && !clave.Vacia() && FilasPorClave(c, fts, tabla, clave.columna);
     // A walk compares every row it reads: SQLite's LIKE folds the case of
-    // ASCII letters itself and its UPPER folds only those, so the LIKE alone
+    // ASCII letters itself, so for a pattern of those alone the LIKE alone
     // keeps the same rows without a function call on each (four to five
-    // times cheaper a row).
-    const Sentencia recorrido{expresion + " LIKE ?", {patron}};
+    // times cheaper a row). Other letters (ñ, á ...) are compared in upper
+    // case on both sides, as everywhere else.
+    const bool ascii = std::all_of(patron.cbegin(), patron.cend(), [](QChar ch) { return ch.unicode() < 0x80; });
+    const auto como = [&](const QString& e) { return ascii ? e + " LIKE ?" : "UPPER(" + e + ") LIKE UPPER(?)"; };
+    const Sentencia recorrido{como(expresion), {patron}};
     if (corto) {
         if (RecorridoConviene(patron, muestra.get(), porClave)) {
             f = FormaContiene::Recorrido;
@@ -372,7 +376,7 @@ Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString&
         const Sentencia filas = FilasConTramo(ng, TramoCorto(patron));
         if (porClave) {
             f = FormaContiene::Indice;
-            return Sentencia{"(" + clave.expresion + " IN (" + filas.sql + ") AND " + expresion + " LIKE ?)",
+            return Sentencia{"(" + clave.expresion + " IN (" + filas.sql + ") AND " + como(expresion) + ")",
                              filas.valores + QVariantList{patron}};
         }
         // By value: the values of the content's rows the fragments name.
@@ -380,7 +384,7 @@ Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString&
         if (contenido.size() != 2) return s;
         f = FormaContiene::Indice;
         return Sentencia{"(" + expresion + " IN (SELECT " + columna + " FROM " + contenido[0] + " WHERE " + contenido[1] +
-                             " IN (" + filas.sql + ") AND " + columna + " LIKE ?) AND " + expresion + " LIKE ?)",
+                             " IN (" + filas.sql + ") AND " + como(columna) + ") AND " + como(expresion) + ")",
                          filas.valores + QVariantList{patron, patron}};
     }
     // A text that many rows hold (a common word): the table read in the

@@ -8,6 +8,7 @@
 #include "carpetas.h"
 #include "soporte_sesion.h"
 #include "texto_exacto.h"
+#include "texto_cortado.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
@@ -203,6 +204,9 @@ void ConexionDatos::AbrirSQLite() {
     if (!db_.open()) return fallar(archivo, CausaErrorSQLite(TextoError(db_.lastError())));
     // Another station's lock is waited for up to a bound, not the engine's fixed time.
     InstalarEsperaOcupada();
+    // Letter case is compared for every letter, as on the server.
+    if (!InstalarMayusculas())
+        return fallar(archivo, QString::fromUtf8("no se pudieron instalar las mayúsculas de la conexión"));
     // Nothing is written before the file is known to be ours (or empty):
     // a foreign database is left exactly as it was.
     QStringList objetos;
@@ -406,7 +410,9 @@ QVariant ConexionDatos::ValorParaEnlazar(const QVariant& v) const {
     if (v.isNull()) return v;
     switch (v.typeId()) {
     case QMetaType::QString: {
-        QString s = v.toString();
+        // Half of a surrogate pair is no character: SQLite would store bytes
+        // that are no UTF-8 and the server refuses them.
+        QString s = SinSurrogadosSueltos(v.toString());
         int fin = s.size();
         while (fin > 0 && s[fin - 1].isSpace()) --fin;
         s.truncate(fin);

@@ -315,6 +315,8 @@ private:
     // The engine's busy handler: sleeps a little and says whether to try again.
     static int EsperaOcupada(void* conexion, int veces);
     void InstalarEsperaOcupada();
+    // SQLite: UPPER and LOWER that change every letter, not A-Z alone.
+    bool InstalarMayusculas();
     std::function<void()> latido_;
     int latidoMs_ = kLatidoMs;
     QElapsedTimer ultimoLatido_;

@@ -19,6 +19,7 @@
 #include "token_sesion.h"
 #include "utilidades.h"
 #include "util_general.h"
+#include "texto_cortado.h"
 
 #include <cstdio>
 #include <QFileInfo>
@@ -260,7 +261,7 @@ bool Iniciar(bool leerIni, QString& parametros, QString& cadenaConexion) {
     if (RecortarBlancos(texto).isEmpty() && leerIni) texto = ParametrosDesdeIni();
 
     s.pcUsuario = InfoSistema::NombrePC().toUpper() + "|" + InfoSistema::UsuarioWindows().toUpper();
-    if (s.pcUsuario.trimmed().size() > 50) s.pcUsuario = s.pcUsuario.left(50);
+    if (CaracteresDe(s.pcUsuario.trimmed()) > 50) s.pcUsuario = CortarTexto(s.pcUsuario, 50);
     s.flatToolbars = static_cast<int>(ValorNumerico(ArchivoIni::LeerValor("qt517kd.ini", s.pcUsuario, "FlatToolbars", "1")));
 
     if (!c.Conectado()) {

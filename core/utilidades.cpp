@@ -1,5 +1,7 @@
 #include "utilidades.h"
 
+#include "texto_cortado.h"
+
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
@@ -35,7 +37,11 @@ QString FormatoCodigo(const QString& codigo, int ancho) {
 
 QString AjustarAncho(const QString& texto, int n) {
     if (n <= 0) return QString();
-    return texto.size() >= n ? texto.left(n) : texto.leftJustified(n, ' ');
+    // Counted and cut as the column counts: whole characters only.
+    QString r = CortarTexto(texto, n);
+    const qsizetype faltan = n - CaracteresDe(r);
+    if (faltan > 0) r += QString(faltan, u' ');
+    return r;
 }
 
 QString AlinearDerecha(const QString& texto, int ancho) { return texto.rightJustified(ancho, ' '); }

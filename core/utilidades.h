@@ -15,7 +15,9 @@ double TextoADoble(const QString& texto);               // blank or bad text: 0
 // Stored form of a code: digits right-aligned with leading blanks ("1" ->
 // "   1"); a code with letters keeps them first, blank-padded on the right.
 QString FormatoCodigo(const QString& codigo, int ancho = 4);
-QString AjustarAncho(const QString& texto, int n);      // exactly n characters
+// Exactly n characters as a column counts them (code points), cut between
+// whole characters and filled with blanks.
+QString AjustarAncho(const QString& texto, int n);
 QString AlinearDerecha(const QString& texto, int ancho);
 QString QuitarCaracteres(QString texto, const QString& a, const QString& b = QString(),
                          const QString& c = QString());

@@ -64,7 +64,8 @@ void clsCtrlDiff_HTM::writeHTML(const QString& archivo, const QString& titulo, c
         }
         if (!nombreLike.isEmpty()) {
             if (nombreLike.contains('*') || nombreLike.contains('%')) {
-                w += " AND m.CABNOMBRE LIKE ?";
+                // A pattern is typed text: without regard to case, every letter, both engines.
+                w += " AND UPPER(m.CABNOMBRE) LIKE UPPER(?)";
                 v << QString(nombreLike).replace('*', '%');
             } else {
                 w += " AND m.CABNOMBRE = ?";

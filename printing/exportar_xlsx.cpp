@@ -2,6 +2,7 @@
 
 #include "exportar_excel.h"
 #include "lineas_documento.h"
+#include "texto_cortado.h"
 
 #include <QBuffer>
 #include <QHash>
@@ -96,7 +97,7 @@ QString NombreHoja(const QString& nombre) {
     QString n = nombre;
     for (QChar& c : n)
         if (QStringLiteral("[]:*?/\\").contains(c)) c = '_';
-    n = n.trimmed().left(31);
+    n = CortarTexto(n.trimmed(), 31);
     return n.isEmpty() ? QStringLiteral("Hoja1") : n;
 }
 

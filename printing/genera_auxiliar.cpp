@@ -8,6 +8,7 @@
 #include "sesion.h"
 #include "util_general.h"
 #include "utilidades.h"
+#include "texto_cortado.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -638,7 +639,7 @@ private:
         }
         if (!cp_->unegocio.isEmpty()) {
             Paso("Forma de pago");
-            const QString forma = CfgAux("FormaDePago_UN_" + cp_->unegocio).trimmed().left(250);
+            const QString forma = CortarTexto(CfgAux("FormaDePago_UN_" + cp_->unegocio).trimmed(), 250);
             if (!forma.isEmpty()) c_.Ejecutar("UPDATE AUX_MV_CPTE SET FORMADEPAGO = ?" + donde, QVariantList{forma} + clave);
         }
     }

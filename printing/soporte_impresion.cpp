@@ -7,6 +7,7 @@
 #include "sesion.h"
 #include "util_general.h"
 #include "utilidades.h"
+#include "texto_cortado.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -185,7 +186,7 @@ ClaveImpresion ClaveImpresion::Actual() {
     ClaveImpresion k;
     k.pcUsuario = gSesion().pcUsuario.trimmed();
     if (k.pcUsuario.isEmpty())
-        k.pcUsuario = (InfoSistema::NombrePC().toUpper() + "|" + InfoSistema::UsuarioWindows().toUpper()).left(50);
+        k.pcUsuario = CortarTexto(InfoSistema::NombrePC().toUpper() + "|" + InfoSistema::UsuarioWindows().toUpper(), 50);
     k.instancia = QString::number(QCoreApplication::applicationPid());
     return k;
 }

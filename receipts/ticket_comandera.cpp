@@ -12,6 +12,7 @@
 #include "servicio_serie.h"
 #include "texto_entero.h"
 #include "utilidades.h"
+#include "texto_cortado.h"
 
 namespace recibos {
 
@@ -68,9 +69,10 @@ QString ArmaLineaImporte(const QString& descripcion, const Moneda& importe, int 
 }
 
 QStringList PiezasDescripcion(const Moneda& cantidad, const QString& d) {
-    QStringList r{Utilidades::FormatoPatron(cantidad, "###0.00  ") + d.left(27)};
-    if (d.size() > 27) r << QString(6, ' ') + d.mid(27, 27);
-    if (d.size() > 54) r << QString(6, ' ') + d.mid(54, 27);
+    // Three lines of 27 at most, each cut between whole characters.
+    const QStringList piezas = PartirTexto(d, 27);
+    QStringList r{Utilidades::FormatoPatron(cantidad, "###0.00  ") + piezas.value(0)};
+    for (qsizetype i = 1; i < std::min<qsizetype>(piezas.size(), 3); ++i) r << QString(6, ' ') + piezas[i];
     return r;
 }
 

@@ -2,6 +2,7 @@
 
 #include "ajustes.h"
 #include "curl_comun.h"
+#include "texto_cortado.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -106,7 +107,7 @@ int Observar(CURL*, curl_infotype tipo, char* datos, size_t largo, void* usuario
     const QString texto = QString::fromUtf8(datos, static_cast<qsizetype>(largo)).trimmed();
     if (tipo == CURLINFO_HEADER_IN) {
         if (texto.isEmpty()) return 0;
-        d->respuesta = texto.section('\n', -1).trimmed().left(300);
+        d->respuesta = CortarTexto(texto.section('\n', -1).trimmed(), 300);
         // The first refusal is the one that ended the send (a QUIT follows it).
         if ((d->respuesta.startsWith('4') || d->respuesta.startsWith('5')) && d->rechazo.isEmpty()) {
             d->rechazo = d->respuesta;

@@ -17,6 +17,7 @@
 #include "frm_msgbox.h"
 #include "infosistema.h"
 #include "lib_clscons3.h"
+#include "limite_caracteres.h"
 #include "recordset.h"
 #include "registro_envio.h"
 #include "registro_errores.h"
@@ -59,7 +60,7 @@ QString NombresAdjuntos(const QString& lista) {
 QLineEdit* NuevaLinea(QWidget* padre, const QString& nombre, int maximo) {
     auto* l = new QLineEdit(padre);
     l->setObjectName(nombre);
-    if (maximo > 0) l->setMaxLength(maximo);
+    LimitarCaracteres(l, maximo); // counted as the column counts
     return l;
 }
 

@@ -8,6 +8,7 @@
 #include "scripts_bd.h"
 #include "sesion.h"
 #include "utilidades.h"
+#include "texto_cortado.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -34,9 +35,9 @@ void AuditarBaja(ConexionDatos& c, const ComprobanteRuta& v, const QString& cuen
     c.Ejecutar("INSERT INTO V_MV_CPTEACCIONES (TC, IdComprobante, IdComplemento, Tipo_accion, FECHAHORA, Usuario, PC, "
                "SYSTEMUSER, Proceso, ProcesoLote, Cuenta) VALUES (?, ?, 0, 'B', ?, ?, ?, ?, ?, '', ?)",
                {Utilidades::FormatoCodigo(v.tc, 4), v.IdComprobante(), cuando,
-                usuario, InfoSistema::NombrePC(), texto.left(255),
+                usuario, InfoSistema::NombrePC(), CortarTexto(texto, 255),
                 Utilidades::AjustarAncho(programa.trimmed() + " " + gSesion().parametroAdicional, 255).trimmed(),
-                cuenta.trimmed().left(15)});
+                CortarTexto(cuenta.trimmed(), 15)});
 }
 
 Sentencia BorrarVinculosRuta(const ComprobanteRuta& v) {

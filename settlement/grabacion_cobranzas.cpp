@@ -13,6 +13,7 @@
 #include "sesion.h"
 #include "texto_aislado.h"
 #include "utilidades.h"
+#include "texto_cortado.h"
 
 #include <QDateTime>
 #include <QScopeGuard>
@@ -186,9 +187,9 @@ GrabacionCobranzas::Cliente GrabacionCobranzas::ClienteDe(const Recordset& rs) {
     auto t = [&](const QString& campo) { return Utilidades::ValorNoNulo(rs.Valor("CLI_" + campo)); };
     k.existe = true;
     k.razonSocial = t("RAZON_SOCIAL");
-    k.domicilio = (t("CALLE") + " " + t("NUMERO")).left(50);
+    k.domicilio = CortarTexto(t("CALLE") + " " + t("NUMERO"), 50);
     k.localidad = t("LOCALIDAD");
-    k.codigoPostal = t("CPOSTAL").trimmed().left(7);
+    k.codigoPostal = CortarTexto(t("CPOSTAL").trimmed(), 7);
     k.provincia = Utilidades::FormatoCodigo(t("PROVINCIA").trimmed(), 4);
     k.telefono = t("TELEFONO");
     k.documentoTipo = Utilidades::FormatoCodigo(t("DOCUMENTO_TIPO").trimmed(), 4);
@@ -376,7 +377,7 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
             tomado = n;
             asientoTomado = asiento;
             const QString idRecibo = n.IdComprobante();
-            QString detalle = concepto.left(200);
+            QString detalle = CortarTexto(concepto, 200);
             if (detalle.trimmed().isEmpty())
                 detalle = QString::fromUtf8("Carga Automática de Cobranzas : ") + idRecibo;
 
@@ -621,7 +622,7 @@ constexpr int kDocumentosEnMensaje = 10;
 // A reason in one line of a box: a driver's text runs to several.
 QString Resumido(const QString& texto) {
     const QString t = texto.trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
-    return t.size() > 220 ? t.left(217) + "..." : t;
+    return CaracteresDe(t) > 220 ? CortarTexto(t, 217) + "..." : t;
 }
 
 QString LineaNoGrabado(const CobranzaAGrabar& d, const QString& motivo) {

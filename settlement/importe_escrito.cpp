@@ -2,6 +2,7 @@
 
 #include "decimal.h"
 #include "formatos.h"
+#include "texto_cortado.h"
 
 #include <QRegularExpression>
 #include <stdexcept>
@@ -38,7 +39,7 @@ QString NumeroAmbiguo(const QString& texto) {
 
 namespace {
 
-QString Mostrado(const QString& t) { return t.size() > 40 ? t.left(40) + "..." : t; }
+QString Mostrado(const QString& t) { return Abreviar(t, 40); }
 
 // An amount as the lists write it ("-5,00", "48.400,00"), with its third
 // and fourth decimals when it has them ("0,001").

@@ -7,6 +7,7 @@
 #include "sesion.h"
 #include "util_general.h"
 #include "utilidades.h"
+#include "texto_cortado.h"
 
 EleccionUnidadCaja::EleccionUnidadCaja(ConexionDatos& c, QString usuario) : c_(c), usuario_(std::move(usuario)) {}
 
@@ -72,7 +73,7 @@ QStringList EleccionUnidadCaja::Cajas(bool listaCompleta, const QString& textoUn
         c_.LimpiarErrores();
     }
     if (listaCompleta) {
-        const QString unidad = textoUnidad.left(4).trimmed();
+        const QString unidad = CortarTexto(textoUnidad, 4).trimmed();
         try {
             auto rs = c_.AbrirRecordset("SELECT IDCAJAS, DESCRIPCION FROM @ADMIN_V_TA_CAJAS "
                                         "WHERE LTRIM(UNIDADNEGOCIO) = ? ORDER BY IDCAJAS",

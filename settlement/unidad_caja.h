@@ -8,6 +8,8 @@
 // characters. A choice with an empty unit or cash box is refused: nothing
 // blank is ever handed to the save.
 
+#include "texto_cortado.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -36,7 +38,7 @@ public:
     bool CajaDeLaUnidad(const QString& caja, const QString& unidad) const;
 
     // The code of an item: its first four characters.
-    static QString CodigoDeItem(const QString& item) { return item.left(4); }
+    static QString CodigoDeItem(const QString& item) { return CortarTexto(item, 4); }
     // "0001 CASA CENTRAL": code held to four characters, blank, description.
     static QString Item(const QString& codigo, const QString& descripcion);
 

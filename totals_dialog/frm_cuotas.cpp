@@ -6,6 +6,7 @@
 #include "controles_formulario.h"
 #include "dialogos.h"
 #include "formatos.h"
+#include "limite_caracteres.h"
 #include "recordset.h"
 #include "registro_errores.h"
 #include "sesion.h"
@@ -40,7 +41,7 @@ FrmCuotas::FrmCuotas(QWidget* parent) : QDialog(parent) {
         e->setObjectName(QString("txtfields_%1").arg(i));
         ControlesFormulario::AsignarDataField(e, kCampos[i]);
         if (i <= 3 || i == 7) e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        if (i >= 4 && i <= 6) e->setMaxLength(20);
+        if (i >= 4 && i <= 6) LimitarCaracteres(e, 20);
         if (i == 2 || i == 3 || i == 7) {
             e->setReadOnly(true);
             e->setFocusPolicy(Qt::NoFocus);

@@ -1,4 +1,5 @@
 #include "frm_mv_ventas_totales.h"
+#include "limite_caracteres.h"
 #include "ui_frm_mv_ventas_totales.h"
 
 #include "configuracion.h"
@@ -339,9 +340,7 @@ void FrmMvVentasTotales::MostrarEditor(bool visible) {
 }
 
 void FrmMvVentasTotales::AplicarPropiedades(const QString& control, int maxLength) {
-    if (auto* e = qobject_cast<QLineEdit*>(vista.Control(control))) {
-        e->setMaxLength(maxLength > 0 ? maxLength : 32767);
-    }
+    if (auto* e = qobject_cast<QLineEdit*>(vista.Control(control))) LimitarCaracteres(e, maxLength);
 }
 
 void FrmMvVentasTotales::SolapaCambiada() { Refrescar(); }

@@ -178,7 +178,8 @@ void clsConsCptesVtas::writeHTML(const QString& archivo, const QString& titulo, 
         FiltroRango w = ArmarFiltroRango(fechaDesde, fechaHasta, cuentaDesde, cuentaHasta);
         auto patron = [](const QString& v) { return v.contains('*') || v.contains('%'); };
         if (!nombreLike.isEmpty()) {
-            if (patron(nombreLike)) w.Agregar("NOMBRE LIKE ?", QString(nombreLike).replace('*', '%'));
+            // A pattern is typed text: without regard to case, every letter, both engines.
+            if (patron(nombreLike)) w.Agregar("UPPER(NOMBRE) LIKE UPPER(?)", QString(nombreLike).replace('*', '%'));
             else w.Agregar("NOMBRE = ?", nombreLike);
         }
         if (!tcOrigen.isEmpty()) {
@@ -195,7 +196,7 @@ void clsConsCptesVtas::writeHTML(const QString& archivo, const QString& titulo, 
         if (!numeroOrigen.isEmpty()) w.Agregar("SUBSTR(" + t + ".IDCOMPROBANTE, 5, 8) = ?", ceros(numeroOrigen, 8));
         if (!letraOrigen.isEmpty()) w.Agregar("SUBSTR(" + t + ".IDCOMPROBANTE, 13, 1) = ?", letraOrigen);
         if (!usuario.isEmpty()) {
-            if (patron(usuario)) w.Agregar("USUARIO LIKE ?", QString(usuario).replace('*', '%'));
+            if (patron(usuario)) w.Agregar("UPPER(USUARIO) LIKE UPPER(?)", QString(usuario).replace('*', '%'));
             else w.Agregar("USUARIO = ?", usuario);
         }
         const QString importe = "CASE WHEN TC = 'NC' THEN IMPORTE * -1 ELSE IMPORTE END";

@@ -3,8 +3,10 @@
 #include "controles_formulario.h"
 #include "dialogos.h"
 #include "estilo_form.h"
+#include "limite_caracteres.h"
 #include "registro_errores.h"
 #include "utilidades.h"
+#include "texto_cortado.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -26,7 +28,7 @@ QString Texto(QWidget* w) {
 
 void PonerTexto(QWidget* w, const QString& t) {
     if (auto* l = qobject_cast<QLineEdit*>(w)) l->setText(t);
-    else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) p->setPlainText(t.left(254));
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) p->setPlainText(CortarTexto(t, 254));
 }
 
 // Position of the first field separator of a stripe track: ISO's "^", or the
@@ -66,7 +68,7 @@ FrmDatosTarjeta::FrmDatosTarjeta(QWidget* parent) : QDialog(parent) {
 
     auto linea = [&](const QString& dataField, int indice, int largo) {
         auto* l = new QLineEdit(Frame1);
-        if (largo > 0) l->setMaxLength(largo);
+        LimitarCaracteres(l, largo);
         l->setObjectName(QString("txtfields_%1").arg(indice));
         ControlesFormulario::AsignarDataField(l, dataField);
         l->setProperty("Indice", indice);
@@ -81,6 +83,7 @@ FrmDatosTarjeta::FrmDatosTarjeta(QWidget* parent) : QDialog(parent) {
     observaciones->setProperty("Indice", 3);
     observaciones->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     observaciones->setTabChangesFocus(true);
+    LimitarCaracteres(observaciones, 254); // the card's remarks column
     QLineEdit* cuotas = linea("CUOTAS", 4, 0);
     txtfields = {cupon, socio, autorizacion, observaciones, cuotas};
 
@@ -152,7 +155,7 @@ void FrmDatosTarjeta::AsignarDatos() {
     AsignarCampo("CUOTAS", Cuotas.trimmed());
     AsignarCampo("AUTORIZACION", Autorizacion.trimmed());
     AsignarCampo("OBSERVACIONES", Observaciones.trimmed());
-    if (auto* socio = qobject_cast<QLineEdit*>(Campo("SOCIO"))) socio->setMaxLength(200);
+    LimitarCaracteres(Campo("SOCIO"), 200);
 }
 
 void FrmDatosTarjeta::TomarDatos() {

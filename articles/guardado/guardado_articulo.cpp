@@ -11,6 +11,7 @@
 #include "replicacion.h"
 #include "sesion.h"
 #include "utilidades.h"
+#include "texto_cortado.h"
 
 #include <QRegularExpression>
 #include <utility>
@@ -104,12 +105,13 @@ bool GuardadoArticulo::LeerValores(Valores& v) {
     v.tipoLista = programaCompras ? "C" : "V";
     // The form takes longer descriptions than the column holds: say so
     // rather than let one engine cut it and the other refuse it.
+    // Counted as the column counts: an emoji is one character.
     const QString descripcion = f_.Campo("Descripcion").trimmed();
+    const qsizetype largo = CaracteresDe(descripcion);
     for (const InfoColumna& col : c_.Columnas("V_MA_ARTICULOS"))
-        if (col.nombre.compare("DESCRIPCION", Qt::CaseInsensitive) == 0 && col.tamano > 0 &&
-            descripcion.size() > col.tamano) {
+        if (col.nombre.compare("DESCRIPCION", Qt::CaseInsensitive) == 0 && col.tamano > 0 && largo > col.tamano) {
             m.mErrorValidacion = true;
-            MsgBox(QString("La descripcion admite hasta %1 caracteres (tiene %2)").arg(col.tamano).arg(descripcion.size()),
+            MsgBox(QString("La descripcion admite hasta %1 caracteres (tiene %2)").arg(col.tamano).arg(largo),
                    Estilo::Critico, "Atención");
             f_.Enfocar("Descripcion");
             return false;

@@ -4,6 +4,7 @@
 #include "controles_formulario.h"
 #include "dialogos.h"
 #include "estilo_form.h"
+#include "limite_caracteres.h"
 #include "registro_errores.h"
 #include "scripts_bd.h"
 #include "sesion.h"
@@ -74,7 +75,7 @@ FrmBilletes::FrmBilletes(QWidget* padre) : QDialog(padre), conteo_(gConexion()) 
     txtFields0->setProperty("NombreArreglo", "txtFields");
     txtFields0->setProperty("Indice", 0);
     txtFields0->setProperty("Tag", "fecha");
-    txtFields0->setMaxLength(10);
+    LimitarCaracteres(txtFields0, 10);
     ControlesFormulario::AsignarDataField(txtFields0, "FHOPERATIVA");
     txtFields0->installEventFilter(this);
     txtFields0->setVisible(false);

@@ -5,6 +5,7 @@
 #include "dialogos.h"
 #include "estilo_form.h"
 #include "frmmantprovevent.h"
+#include "limite_caracteres.h"
 #include "registro_errores.h"
 
 #include <QAction>
@@ -63,12 +64,13 @@ frmDatosLIVA::frmDatosLIVA(QWidget* padre) : QDialog(padre) {
         const QString tag = caja::LibroIva::Tag(df);
         if (tag == "Totalizadores" || tag == "Alicuotas") l->setAlignment(Qt::AlignRight);
         const QString u = df.toUpper();
-        if (u == "CUENTADESC") l->setMaxLength(50);
-        if (u == "CONDIVA" || u == "LIVA_TC" || u == "LIVA_SUC") l->setMaxLength(4);
-        if (u == "IVACUIT") l->setMaxLength(13);
-        if (u == "LIVA_NRO") l->setMaxLength(8);
-        if (u == "LIVA_LET") l->setMaxLength(1);
-        if (u == "FECHASUBDIARIO") l->setMaxLength(10);
+        // Counted as their columns count, cut between whole characters.
+        if (u == "CUENTADESC") LimitarCaracteres(l, 50);
+        if (u == "CONDIVA" || u == "LIVA_TC" || u == "LIVA_SUC") LimitarCaracteres(l, 4);
+        if (u == "IVACUIT") LimitarCaracteres(l, 13);
+        if (u == "LIVA_NRO") LimitarCaracteres(l, 8);
+        if (u == "LIVA_LET") LimitarCaracteres(l, 1);
+        if (u == "FECHASUBDIARIO") LimitarCaracteres(l, 10);
         if (u == "ALICIVAREC" || u == "IMPIVAREC") l->setEnabled(false);
         if (u == "TOTAL" || u == "TOTAL2" || u == "LIVA_TC") {
             l->setReadOnly(true);

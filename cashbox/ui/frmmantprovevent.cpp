@@ -5,6 +5,7 @@
 #include "dialogos.h"
 #include "estilo_form.h"
 #include "libro_iva.h"
+#include "limite_caracteres.h"
 #include "proveedores_eventuales.h"
 #include "registro_errores.h"
 #include "sesion.h"
@@ -52,7 +53,7 @@ FrmMantProvEvent::FrmMantProvEvent(QWidget* padre) : QDialog(padre) {
         l->setProperty("NombreArreglo", "txtFields");
         l->setProperty("Indice", fila);
         l->setProperty("Tag", QString::fromUtf8(d.tag));
-        l->setMaxLength(d.largo);
+        LimitarCaracteres(l, d.largo);
         ControlesFormulario::AsignarDataField(l, d.df);
         l->installEventFilter(this);
         campos_ << l;

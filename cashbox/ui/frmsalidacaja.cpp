@@ -20,6 +20,8 @@
 #include "teclado_numerico.h"
 #include "unidades_negocio.h"
 #include "utilidades.h"
+#include "limite_caracteres.h"
+#include "texto_cortado.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -88,10 +90,10 @@ void FrmSalidaCaja::Construir() {
             p->setFixedHeight(52);
             w = p;
         } else {
-            auto* l = new QLineEdit(Frame3);
-            if (kCampos[i].largo > 0) l->setMaxLength(kCampos[i].largo);
-            w = l;
+            w = new QLineEdit(Frame3);
         }
+        // No more characters than the column holds (the concept: the entry's 254).
+        LimitarCaracteres(w, kCampos[i].largo);
         w->setObjectName(QString("txtfields_%1").arg(i));
         w->setProperty("NombreArreglo", "txtfields");
         w->setProperty("Indice", i);
@@ -378,7 +380,7 @@ void FrmSalidaCaja::AsignarNumero() {
     QString tc = Texto(campos_[kTC]).trimmed().toUpper();
     QString suc, num, letra;
     bool editable = false;
-    const QString unidad = cboUNegocio->currentText().left(4).trimmed();
+    const QString unidad = CortarTexto(cboUNegocio->currentText(), 4).trimmed();
     if (!tc.isEmpty()) ast::Obtener_Nro_Comprobante(tc, suc, num, letra, editable, true, QString(), unidad, false);
     FijarTexto(campos_[kSucursal], suc);
     FijarTexto(campos_[kNumero], num);

@@ -16,6 +16,7 @@
 #include "sesion.h"
 #include "texto_aislado.h"
 #include "unidad_caja.h"
+#include "texto_cortado.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -182,7 +183,7 @@ bool FrmCobranzasReparto::CajaDeSesionValida() {
         motivo = "\r\n" + ErrorDeExcepcion(e).descripcion;
     }
     // Never another box in its place: receipts would be filed under it.
-    const QString mostrada = caja.size() > 40 ? caja.left(40) + "..." : caja;
+    const QString mostrada = Abreviar(caja, 40);
     MsgBox(QString::fromUtf8("La caja \"%1\" con la que se abrió el programa (@Caja) no es una caja de la unidad "
                              "de negocio %2.%3\r\nEl programa se cerrará: ábralo con una caja válida.")
                .arg(mostrada, UNegocioActual.trimmed(), motivo),

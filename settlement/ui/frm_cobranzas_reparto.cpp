@@ -17,6 +17,7 @@
 #include "frm_modifica_importe.h"
 #include "inicio.h"
 #include "lib_clscons3.h"
+#include "limite_caracteres.h"
 #include "recordset.h"
 #include "reparto_listas.h"
 #include "registro_errores.h"
@@ -286,7 +287,7 @@ void FrmCobranzasReparto::Construir() {
     auto* Label1_1 = Etiqueta("Label1_1", "Fecha...:", FrmParametros);
     txtfields[0] = new QLineEdit(FrmParametros);
     txtfields[0]->setProperty("Tag", "FECHA");
-    txtfields[0]->setMaxLength(10);
+    LimitarCaracteres(txtfields[0], 10);
     txtfields[0]->setFixedWidth(95);
     for (int i = 0; i < 2; ++i) {
         txtfields[i]->setObjectName(QString("txtfields_%1").arg(i));

@@ -7,6 +7,7 @@
 #include "formulas.h"
 #include "dialogos.h"
 #include "importe_escrito.h"
+#include "limite_caracteres.h"
 #include "registro_errores.h"
 #include "texto_aislado.h"
 #include "utilidades.h"
@@ -54,7 +55,7 @@ FrmModificaImporte::FrmModificaImporte(QWidget* padre) : QDialog(padre) {
     lblImporte->setFont(bold);
     txtImporte = new QLineEdit(this);
     txtImporte->setObjectName("txtImporte");
-    txtImporte->setMaxLength(100);
+    LimitarCaracteres(txtImporte, 100);
     txtImporte->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* PicCalc = new QLabel("=", this);
     PicCalc->setObjectName("PicCalc");
@@ -69,6 +70,8 @@ FrmModificaImporte::FrmModificaImporte(QWidget* padre) : QDialog(padre) {
     Label1->setFont(bold);
     TxtObservaciones = new QLineEdit(this);
     TxtObservaciones->setObjectName("TxtObservaciones");
+    // The note is the receipt's concept, which keeps its first 100 characters.
+    LimitarCaracteres(TxtObservaciones, kLargoConcepto);
 
     CmdAceptar_ = new QPushButton("&Aceptar", this);
     CmdAceptar_->setObjectName("CmdAceptar");
@@ -121,8 +124,9 @@ void FrmModificaImporte::Cargar() {
 
 void FrmModificaImporte::PonerObservaciones(const QString& valor, const QString& mostrado) {
     observaciones_ = valor;
-    observacionesMostradas_ = mostrado;
     TxtObservaciones->setText(mostrado);
+    // As the box shows it (held to its limit): left so, the note is the value.
+    observacionesMostradas_ = TxtObservaciones->text();
 }
 
 QString FrmModificaImporte::Observaciones() const {

@@ -14,7 +14,8 @@
 // 1.000,50 or 1,0005); a blank box is accepted as zero (the opener then
 // leaves the document unchecked). A formula whose result has a fraction of
 // a cent shows it rounded to the cent and stays open: the next Enter or
-// "&Aceptar" takes the amount in view.
+// "&Aceptar" takes the amount in view. The note takes at most the 100
+// characters the receipt's concept keeps.
 
 #include "moneda.h"
 
@@ -31,6 +32,9 @@ class FrmModificaImporte : public QDialog {
 public:
     // Evaluates a formula text into the amount's text; throws on a bad one.
     using Calculadora = std::function<QString(const QString&)>;
+    // Characters of the note that the receipt keeps (its concept): the box
+    // takes no more.
+    static constexpr int kLargoConcepto = 100;
     // The calculator new dialogs use (the program installs the evaluator).
     static void InstalarCalculadora(std::function<Calculadora()> fabrica);
 

@@ -7,6 +7,8 @@
 #include "frmartalta.h"
 #include "lib_clscons3.h"
 #include "lib_frmcons3.h"
+#include "limite_caracteres.h"
+#include "operador.h"
 #include "parametros_consultas.h"
 #include "servidor_prueba.h"
 #include "sesion.h"
@@ -417,6 +419,74 @@ TEST_P(FormularioArticulos, GrabaConElGuardadoDelPrograma) {
     ASSERT_FALSE(r->Fin());
     EXPECT_EQ(r->Texto("DESCRIPCION").trimmed(), "ARROZ LARGO FINO");
     EXPECT_TRUE(f->LblProceso->text().endsWith(r->Texto("IDARTICULO").trimmed())) << f->LblProceso->text().toStdString();
+}
+
+// Each box whose text goes to a column takes no more than that column
+// holds, counted as the column counts (an emoji is one character): a
+// description pasted longer than the article row's 100 keeps those 100, the
+// emoji at the edge whole, and F2 saves exactly what the box showed.
+TEST_P(FormularioArticulos, CadaCajaTomaLoQueGuardaSuColumna) {
+    f = std::make_unique<FrmArtAlta>();
+    f->FijarClienteHttp(std::make_shared<ClienteHttpQt>(EsperasHttp{2000, 4000}));
+    Mostrar();
+    struct Caja {
+        QLineEdit* caja;
+        const char* tabla;
+        const char* columna;
+    };
+    const Caja cajas[] = {
+        {Campo("Codigo"), "V_MA_ARTICULOS", "CODIGOBARRA"},
+        {Campo("IdArticulo"), "V_MA_ARTICULOS", "IDARTICULO"},
+        {Campo("Descripcion"), "V_MA_ARTICULOS", "DESCRIPCION"},
+        {Campo("IdUnidad"), "V_MA_ARTICULOS", "IDUNIDAD"},
+        {Campo("IdRubro"), "V_MA_ARTICULOS", "IDRUBRO"},
+        {Campo("IdTipo"), "V_MA_ARTICULOS", "IDTIPO"},
+        {Campo("CodigoArtProveedor"), "V_MA_ARTICULOS", "CODIGOARTPROVEEDOR"},
+        {Campo("CuentaProveedor"), "V_MA_ARTICULOS", "CUENTAPROVEEDOR"},
+        {Campo("RutaImagen"), "V_MA_ARTICULOS", "RUTAIMAGEN"},
+        {f->DescPorDataField("IdRubro"), "V_TA_RUBROS", "DESCRIPCION"},
+        {f->DescPorDataField("idTipo"), "V_TA_TIPOARTICULO", "DESCRIPCION"},
+        {f->DescPorDataField("IdUnidad"), "V_TA_UNIDAD", "DESCRIPCION"},
+    };
+    for (const Caja& k : cajas) {
+        SCOPED_TRACE(std::string(k.tabla) + "." + k.columna);
+        ASSERT_TRUE(k.caja);
+        int tamano = -1;
+        for (const InfoColumna& col : c().Columnas(k.tabla))
+            if (col.nombre.compare(k.columna, Qt::CaseInsensitive) == 0) tamano = col.tamano;
+        ASSERT_GT(tamano, 0);
+        EXPECT_GT(LimiteDeCaracteres(k.caja), 0);
+        EXPECT_LE(LimiteDeCaracteres(k.caja), tamano);
+    }
+    EXPECT_EQ(LimiteDeCaracteres(Campo("Descripcion")), 100);
+
+    QLineEdit* descripcion = Campo("Descripcion");
+    const QString pegada = QString(99, u'D') + QString::fromUtf8("😀") + QString(50, u'E');
+    QApplication::clipboard()->setText(pegada);
+    if (QApplication::clipboard()->text() != pegada) GTEST_SKIP() << "no clipboard on this platform";
+    ActivarVentana(descripcion);
+    CorrerBucle(50); // the window manager's activation reaches the window
+    // Leaving the barcode takes the form on to the price: a second click
+    // puts the operator in the description.
+    ClicEnVentana(descripcion);
+    ClicEnVentana(descripcion);
+    ASSERT_EQ(QApplication::focusWidget(), descripcion);
+    // Selected whole and pasted over (Shift+Insert: the form's key filter
+    // lets no control character through).
+    TeclaEnVentana(descripcion, Qt::Key_Home);
+    TeclaEnVentana(descripcion, Qt::Key_End, Qt::ShiftModifier);
+    TeclaEnVentana(descripcion, Qt::Key_Insert, Qt::ShiftModifier);
+    const QString vista = QString(99, u'D') + QString::fromUtf8("😀");
+    EXPECT_EQ(descripcion->text(), vista);
+    Campo("Codigo")->setText("7790000000024");
+    Campo("TasaIVA")->setText("21");
+    Campo("IdRubro")->setText("10");
+    TeclaEnVentana(descripcion, Qt::Key_F2);
+    ASSERT_TRUE(f->pAceptar) << dialogos->mostrados.value(0).texto.toStdString();
+    EXPECT_EQ(c().Escalar("SELECT DESCRIPCION FROM V_MA_ARTICULOS WHERE CODIGOBARRA = ?",
+                          {Utilidades::FormatoCodigo("7790000000024", 25)})
+                  .toString(),
+              vista);
 }
 
 TEST_P(FormularioArticulos, GrabarDesdeConsultaQuedaAbierto) {

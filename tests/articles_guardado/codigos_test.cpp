@@ -110,6 +110,22 @@ TEST_P(ElCodigoPrueba, TablasPlanasBuscanSinMayusculasYCreanElSiguiente) {
     valor = "Marca Dos";
     EXPECT_EQ(s.ElCodigo("V_TA_TIPOARTICULO", valor), "1001");
     EXPECT_EQ(Filas("V_TA_TIPOARTICULO"), 2);
+
+    // Every letter, not A-Z alone: "Ñandú" and "ÑANDÚ" are one brand, one
+    // family, on both engines.
+    valor = QString::fromUtf8("Ñandú Pingüino");
+    EXPECT_EQ(s.ElCodigo("V_TA_TIPOARTICULO", valor), "1002");
+    valor = QString::fromUtf8("ÑANDÚ PINGÜINO");
+    EXPECT_EQ(s.ElCodigo("V_TA_TIPOARTICULO", valor), "1002");
+    valor = QString::fromUtf8("ñandú pingüino");
+    EXPECT_EQ(s.ElCodigo("v_ta_tipoarticulo", valor), "1002");
+    EXPECT_EQ(Filas("V_TA_TIPOARTICULO"), 3);
+    const QChar sep(0xFF);
+    valor = QString::fromUtf8("Lácteos") + sep + QString::fromUtf8("Crème");
+    const QString familia = s.ElCodigo("v_ta_familias", valor);
+    valor = QString::fromUtf8("LÁCTEOS") + sep + QString::fromUtf8("CRÈME");
+    EXPECT_EQ(s.ElCodigo("v_ta_familias", valor), familia);
+    EXPECT_EQ(Filas("@Admin_V_TA_FAMILIAS"), 2);
 }
 
 TEST_P(ElCodigoPrueba, CodigosAgotadosOInsercionRechazadaSonError) {

@@ -167,6 +167,38 @@ TEST_P(GuardadoPrueba, ArticuloGuardadoConBlancosSeHallaYNoSeDuplica) {
     }
 }
 
+// A description with letters beyond A-Z is found whatever their case, on
+// both engines: SQLite's own UPPER changed A-Z alone and a second article
+// was made.
+TEST_P(GuardadoPrueba, DescripcionConOtrasLetrasSeHallaSinImportarMayusculas) {
+    struct Caso {
+        const char* guardada;
+        const char* tecleada;
+    };
+    const Caso casos[] = {
+        {"ñandú relleno ", "ÑANDÚ RELLENO"}, {"ÑANDÚ RELLENO", "ñandú relleno"},
+        {"Pingüino Ártico", "PINGÜINO ÁRTICO"}, {"CAFÉ CON LECHE", "café con leche"},
+        {"Açaí Orgânico", "AÇAÍ ORGÂNICO"},   {"Smørrebrød", "SMØRREBRØD"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.tecleada);
+        c().Ejecutar("DELETE FROM V_MA_ARTICULOS");
+        c().Ejecutar("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDRUBRO, IDTIPO, IDUNIDAD) "
+                     "VALUES ('                       77', ?, '  10', '   1', 'UN')",
+                     {QString::fromUtf8(caso.guardada)});
+        FormularioFalso f;
+        Pantalla(f);
+        f.Fijar("Codigo", "");
+        f.Fijar("Descripcion", QString::fromUtf8(caso.tecleada));
+        Guardado(f)->AltaArticulos();
+        ASSERT_FALSE(f.miembros.mErrorValidacion) << dialogos->mostrados.value(0).texto.toStdString();
+        EXPECT_TRUE(f.miembros.mExiste);
+        EXPECT_FALSE(f.miembros.mNuevo);
+        EXPECT_EQ(f.Campo("IdArticulo"), "77");
+        EXPECT_EQ(Filas("V_MA_ARTICULOS"), 1) << "no second article";
+    }
+}
+
 TEST_P(GuardadoPrueba, ImporteMalEscritoNoGrabaNada) {
     FormularioFalso f;
     Pantalla(f);

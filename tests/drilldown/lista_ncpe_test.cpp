@@ -91,6 +91,9 @@ TEST_P(ListaNcpe, TablaDeFiltros) {
         {"nombre exacto", {"", "", "", "", "O'BRIEN SA", "", "", "", ""}, {}, {"00000003"}},
         {"nombre con asterisco", {"", "", "", "", "ALMACEN*", "", "", "", ""}, {}, {"00000001"}},
         {"nombre con porcentaje", {"", "", "", "", "%SOL%", "", "", "", ""}, {}, {"00000002"}},
+        // A pattern compares without regard to case on both engines.
+        {"patron en minusculas", {"", "", "", "", "almacen*", "", "", "", ""}, {}, {"00000001"}},
+        {"patron mezclado", {"", "", "", "", "%Sol%", "", "", "", ""}, {}, {"00000002"}},
         {"origen", {"", "", "", "", "", "FC", "0001", "00000009", "A"}, {}, {"00000003"}},
         {"estados", {"", "", "", "", "", "", "", "", ""}, {"0", "2"}, {"00000002", "00000001"}},
         // Hostile values are values: they match nothing and break nothing.

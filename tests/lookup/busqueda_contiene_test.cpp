@@ -80,6 +80,55 @@ TEST_P(BusquedaContiene, MismasFilasQueElRecorrido) {
     EXPECT_EQ(SqlContiene(c(), "NOMBRE", "", "NOMBRE", "%distri%").sql, "UPPER(NOMBRE) LIKE UPPER(?)");
 }
 
+// Letters beyond A-Z compare without regard to case as A-Z do, on both
+// engines and in every form the search takes (trigrams, the one- and
+// two-character fragments, the walk): SQLite's own UPPER and LIKE changed
+// A-Z alone, so "ñandú" missed "ÑANDÚ S.A." there.
+TEST_P(BusquedaContiene, OtrasLetrasSinImportarMayusculas) {
+    const QSet<QString> nandu = Filas({"RAZON_SOCIAL IN (?, ?)", {QString::fromUtf8("ÑANDÚ S.A."), QString::fromUtf8("ñandú srl")}});
+    ASSERT_EQ(nandu.size(), 2);
+    // Three letters or more narrow through the trigrams; fewer have no
+    // index of their fragments on this table and read it.
+    const std::pair<const char*, FormaContiene> casos[] = {
+        {"%ñandú%", FormaContiene::Indice}, {"%ÑANDÚ%", FormaContiene::Indice}, {"%Ñandú S%", FormaContiene::Indice},
+        {"%ÑAN%", FormaContiene::Indice},   {"%ñ%", FormaContiene::Plana},     {"%Ú%", FormaContiene::Plana},
+        {"%dú%", FormaContiene::Plana}};
+    for (const auto& [p, esperada] : casos) {
+        const QString patron = QString::fromUtf8(p);
+        SCOPED_TRACE(p);
+        EXPECT_EQ(Filas({"UPPER(RAZON_SOCIAL) LIKE UPPER(?)", {patron}}), nandu);
+        FormaContiene forma = FormaContiene::Plana;
+        EXPECT_EQ(Filas(SqlContiene(c(), "RAZON_SOCIAL", "VT_CLIENTES", "RAZON_SOCIAL", patron, false, {}, &forma)), nandu);
+        EXPECT_EQ(Filas(SqlContiene(c(), "VT_CLIENTES.RAZON_SOCIAL", "VT_CLIENTES", "RAZON_SOCIAL", patron)), nandu);
+        EXPECT_EQ(int(forma), int(esperada));
+    }
+}
+
+// A text that many rows hold is read walking the table (its sample says
+// so): the walk compares the other letters in upper case on both sides too.
+TEST_P(BusquedaContiene, ElRecorridoTambienSinImportarMayusculas) {
+    {
+        Transaccion t(c());
+        for (int i = 1; i <= 600; ++i) {
+            const QString nombre = i % 10 ? QString("Cliente %1").arg(i)
+                                          : QString::fromUtf8(i % 20 ? "ÑANDÚ %1" : "ñandú %1").arg(i);
+            c().Ejecutar("INSERT INTO VT_CLIENTES (CODIGO, RAZON_SOCIAL, CONTACTO, DADA_DE_BAJA) VALUES (?, ?, '', 0)",
+                         {QString("113%1").arg(i, 7, 10, QChar('0')), nombre});
+        }
+        t.Confirmar();
+    }
+    for (const char* p : {"%ñandú%", "%ÑANDÚ%", "%Ñandú %"}) {
+        const QString patron = QString::fromUtf8(p);
+        SCOPED_TRACE(p);
+        const QSet<QString> plana = Filas({"UPPER(RAZON_SOCIAL) LIKE UPPER(?)", {patron}});
+        EXPECT_GE(plana.size(), 61); // the 60 added and the fixture's
+        FormaContiene forma = FormaContiene::Plana;
+        const Sentencia s = SqlContiene(c(), "RAZON_SOCIAL", "VT_CLIENTES", "RAZON_SOCIAL", patron, false, {}, &forma);
+        EXPECT_EQ(Filas(s), plana) << s.sql.toStdString();
+        EXPECT_EQ(int(forma), int(FormaContiene::Recorrido));
+    }
+}
+
 TEST_P(BusquedaContiene, ElIndiceSirveLaBusqueda) {
     const Sentencia s = SqlContiene(c(), "RAZON_SOCIAL", "VT_CLIENTES", "RAZON_SOCIAL", "%ALMAC%");
     QString plan;

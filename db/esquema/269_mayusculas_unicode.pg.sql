@@ -1,0 +1,1 @@
+-- Sin sentencias en PostgreSQL: su UPPER y su LOWER ya cambian toda letra.
