@@ -289,7 +289,24 @@ qint64 ConsultaGrilla::Contar(const FiltroGrilla& filtro) {
         for (; !rs->Fin(); rs->Siguiente()) ++n;
         return n;
     }
-    return c_.Escalar(SentenciaCuenta(filtro), filtro.valores).toLongLong();
+    const ::Sentencia ajustes = AjustesLectura(filtro);
+    if (ajustes.Vacia() || c_.EnTransaccion()) return c_.Escalar(SentenciaCuenta(filtro), filtro.valores).toLongLong();
+    const auto rs = c_.AbrirRecordsetEntre(ajustes, SentenciaCuenta(filtro), filtro.valores, {});
+    return rs->Fin() ? 0 : rs->Valor(0).toLongLong();
+}
+
+::Sentencia ConsultaGrilla::AjustesLectura(const FiltroGrilla& filtro) const {
+    // A search is one prepared statement the connection keeps; from its
+    // sixth run PostgreSQL would switch it to a generic plan that ignores
+    // the searched text (twice as slow over a large table). A short text's
+    // rows are read in a few milliseconds: parallel workers' start would
+    // cost tens of times that. Both only for this read: every other
+    // statement of the program (and of the family's other programs) keeps
+    // the server's plans.
+    if (c_.motor() != Motor::PostgreSQL || filtro.valores.isEmpty()) return {};
+    QString sql = QStringLiteral("SELECT set_config('plan_cache_mode', 'force_custom_plan', true)");
+    if (filtro.sinParalelo) sql += QStringLiteral(", set_config('max_parallel_workers_per_gather', '0', true)");
+    return ::Sentencia(sql);
 }
 
 QString ConsultaGrilla::SentenciaCuenta(const FiltroGrilla& filtro) const {
@@ -325,16 +342,12 @@ PaginaGrilla ConsultaGrilla::Pagina(const QVector<int>& columnas, const FiltroGr
             s = SentenciaPagina(columnas, filtro, orden, desde, cantidad, valores);
         }
     }
-    // A search is one prepared statement the connection keeps; from its
-    // sixth run PostgreSQL would switch it to a generic plan that ignores
-    // the searched text (twice as slow over a large table). The grid's
-    // searches keep a plan made for their values.
-    // The three travel in one round trip.
-    const bool planPropio = c_.motor() == Motor::PostgreSQL && !valores.isEmpty() && !c_.EnTransaccion();
-    std::unique_ptr<Recordset> rs =
-        planPropio ? c_.AbrirRecordsetEntre(::Sentencia("SET plan_cache_mode = force_custom_plan"), s, valores,
-                                            ::Sentencia("RESET plan_cache_mode"))
-                   : c_.AbrirRecordset(s, valores);
+    // The read's own settings and the read travel in one round trip, one
+    // implicit transaction that ends with the read.
+    const ::Sentencia ajustes = paginable_ ? AjustesLectura(filtro) : ::Sentencia();
+    std::unique_ptr<Recordset> rs = !ajustes.Vacia() && !valores.isEmpty() && !c_.EnTransaccion()
+                                        ? c_.AbrirRecordsetEntre(ajustes, s, valores, {})
+                                        : c_.AbrirRecordset(s, valores);
     const int n = columnas.isEmpty() ? rs->CantidadCampos() : int(columnas.size());
     while (tipos.size() < n) tipos << TipoColumna::Texto;
     const int leidas = std::min(n, rs->CantidadCampos());
@@ -395,6 +408,10 @@ QVector<QPair<QString, QString>> TablasFrom(const QString& from) {
     }
     return r;
 }
+
+// A text of no three characters in a row that are no wildcard: no trigram
+// narrows it, its rows are read through the fragments or in order.
+bool TextoCorto(const QString& texto) { return TrigramasDePatron(u'%' + texto + u'%').isEmpty(); }
 
 // The condition of a term that can match no row (it carries no value).
 constexpr const char* kNunca = "1 = 0";
@@ -529,6 +546,10 @@ FiltroGrilla ConsultaGrilla::CondicionPlana(int columna, const QString& patron) 
 
 FiltroGrilla ConsultaGrilla::CondicionTodas(const QVector<int>& columnas, const QString& texto) const {
     const QDate fecha = LeerFecha(texto);
+    const auto listo = [corto = TextoCorto(texto)](FiltroGrilla f) {
+        f.sinParalelo = corto && !f.Vacio();
+        return f;
+    };
     // Each column's term through what serves its own search. One that no
     // index serves makes the OR read the table, and then every term is
     // plain (cheaper on each row than the indexed forms). Either way a term
@@ -578,12 +599,12 @@ FiltroGrilla ConsultaGrilla::CondicionTodas(const QVector<int>& columnas, const 
     FiltroGrilla f;
     if (partes.Vacio()) {
         if (alguno) f.condiciones << QLatin1String(kNunca);
-        return f;
+        return listo(f);
     }
     if (todas && aparte && recorre) {
         f.condiciones << u'(' + deciden.condiciones.join(QStringLiteral(" OR ")) + u')';
         f.valores = deciden.valores;
-        return f;
+        return listo(f);
     }
     if (todas && aparte) {
         // Every row a LIKE keeps holds its fragment: the second OR changes no row.
@@ -591,15 +612,17 @@ FiltroGrilla ConsultaGrilla::CondicionTodas(const QVector<int>& columnas, const 
                              QStringLiteral(") AND (") + indices.condiciones.join(QStringLiteral(" OR ")) +
                              QStringLiteral("))");
         f.valores = deciden.valores + indices.valores;
-        return f;
+        return listo(f);
     }
     f.condiciones << u'(' + partes.condiciones.join(QStringLiteral(" OR ")) + u')';
     f.valores = partes.valores;
-    return f;
+    return listo(f);
 }
 
 FiltroGrilla ConsultaGrilla::CondicionTexto(int columna, const QString& texto, bool* servida) const {
-    return CondicionTextoAparte(columna, texto, servida, nullptr);
+    FiltroGrilla f = CondicionTextoAparte(columna, texto, servida, nullptr);
+    f.sinParalelo = TextoCorto(texto) && !f.Vacio();
+    return f;
 }
 
 FiltroGrilla ConsultaGrilla::CondicionTextoAparte(int columna, const QString& texto, bool* servida,

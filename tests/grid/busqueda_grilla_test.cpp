@@ -217,7 +217,9 @@ protected:
     // The plan of the grid's last search, with its values written in.
     QString Plan() { return PlanDe(grilla->SqlConsulta(), grilla->ValoresConsulta()); }
 
-    QString PlanDe(const QString& sql, const QVariantList& v) {
+    // `ajustes`: what the grid's read sets first (ConsultaGrilla::AjustesLectura),
+    // in the same trip and transaction as the plan's statement.
+    QString PlanDe(const QString& sql, const QVariantList& v, const Sentencia& ajustes = {}) {
         QString con;
         int k = 0;
         for (const QChar ch : sql) {
@@ -234,7 +236,9 @@ protected:
             // then the only way left.
             c().Ejecutar("SET enable_seqscan = off");
             c().Ejecutar("SET enable_indexscan = off");
-            for (auto rs = c().AbrirRecordset("EXPLAIN " + con); !rs->Fin(); rs->Siguiente())
+            for (auto rs = ajustes.Vacia() ? c().AbrirRecordset("EXPLAIN " + con)
+                                           : c().AbrirRecordsetEntre(ajustes, "EXPLAIN " + con, {}, {});
+                 !rs->Fin(); rs->Siguiente())
                 plan += rs->Valor(0).toString() + "\n";
             c().Ejecutar("RESET enable_seqscan");
             c().Ejecutar("RESET enable_indexscan");
@@ -946,29 +950,69 @@ TEST_P(BusquedaGrilla, UnoODosCaracteres) {
     EXPECT_EQ(Buscar("Comprobante", "#").size(), 1);
 }
 
-// The vouchers are read by the operator's own statements (a page, a short
-// text's fragments, a rare name): no plan of them waits for parallel
-// workers to start, even where the planner would find them cheaper.
-TEST_P(BusquedaGrilla, SinTrabajadoresEnParalelo) {
+// The vouchers table keeps the server's parallel plans: the family's other
+// programs and reports read it too. Only the grid's read of a short text's
+// search (one or two characters, whose rows the fragments give in a few
+// milliseconds) goes without parallel workers, set in that read's own
+// transaction, even where the planner would find them cheaper; the page
+// and its count, and nothing after them.
+TEST_P(BusquedaGrilla, SinTrabajadoresEnParaleloSoloLaBusquedaCorta) {
     if (c().motor() != Motor::PostgreSQL) GTEST_SKIP() << "SQLite reads on one thread";
     CargarComprobantesNumerados(c());
+    EXPECT_TRUE(c().Escalar("SELECT reloptions FROM pg_class WHERE relname = 'v_mv_cpte'").isNull())
+        << "the table has the server's defaults";
+    const QString trabajadores = c().Escalar("SELECT current_setting('max_parallel_workers_per_gather')").toString();
+    const QString planes = c().Escalar("SELECT current_setting('plan_cache_mode')").toString();
+    ASSERT_NE(trabajadores, "0");
     const QStringList ajustes{"parallel_setup_cost", "parallel_tuple_cost", "min_parallel_table_scan_size",
                               "min_parallel_index_scan_size"};
     for (const QString& a : ajustes) c().Ejecutar("SET " + a + " = 0");
     ConsultaGrilla consulta(c());
     consulta.FijarSql(kSqlComprobantes, "ID");
     consulta.Sondear();
+    int enParaleloFuera = 0;
     for (const QString columna : {"Todos", "Cliente", "Comprobante"})
         for (const char* t : {"A1", "ZQ", "N %", "7", "ALMACEN 1", "0002000"}) {
             const QString texto = QString::fromUtf8(t);
             SCOPED_TRACE(columna.toStdString() + ": " + texto.toStdString());
+            const bool corto = texto.size() <= 3;
             const FiltroGrilla f = columna == "Todos" ? consulta.CondicionTodas({0, 1, 2, 3, 4, 5}, texto)
                                                       : consulta.CondicionTexto(consulta.IndiceColumna(columna), texto);
+            EXPECT_EQ(f.sinParalelo, corto);
+            const Sentencia lectura = consulta.AjustesLectura(f);
+            EXPECT_EQ(lectura.sql.contains("max_parallel_workers_per_gather"), corto) << lectura.sql.toStdString();
             QVariantList valores;
-            const QString plan = PlanDe(consulta.SentenciaPagina({0, 1, 2, 3, 4, 5}, f, {}, 0, 10, valores), valores);
-            EXPECT_FALSE(plan.contains("Gather")) << plan.toStdString();
+            const QString pagina = consulta.SentenciaPagina({0, 1, 2, 3, 4, 5}, f, {}, 0, 10, valores);
+            if (corto) {
+                EXPECT_FALSE(PlanDe(pagina, valores, lectura).contains("Gather")) << "the grid's read";
+                EXPECT_FALSE(PlanDe(consulta.SentenciaCuenta(f), f.valores, lectura).contains("Gather")) << "its count";
+            }
+            if (PlanDe(pagina, valores).contains("Gather")) ++enParaleloFuera;
         }
+    EXPECT_GT(enParaleloFuera, 0) << "the same statements read by anything else keep parallel plans";
+    // A search through the grid leaves the session as it found it.
+    grilla->setPageSize(10);
+    grilla->LoadXqDBGrid();
+    for (const char* t : {"A1", "7", "ZQ"}) {
+        Buscar("Todos", QString::fromUtf8(t));
+        for (int espera = 0; grilla->CuentaPendiente() && espera < 2000; ++espera)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        EXPECT_EQ(c().Escalar("SELECT current_setting('max_parallel_workers_per_gather')").toString(), trabajadores);
+        EXPECT_EQ(c().Escalar("SELECT current_setting('plan_cache_mode')").toString(), planes);
+    }
     for (const QString& a : ajustes) c().Ejecutar("RESET " + a);
+}
+
+// A database of the version before: its vouchers table planned no parallel
+// workers for anyone. The upgrade gives the table its defaults back.
+TEST_P(BusquedaGrilla, LaActualizacionDevuelveLosTrabajadoresEnParalelo) {
+    if (c().motor() != Motor::PostgreSQL) GTEST_SKIP() << "SQLite reads on one thread";
+    c().Ejecutar("ALTER TABLE V_MV_CPTE SET (parallel_workers = 0)");
+    c().Ejecutar("DELETE FROM VERSION_ESQUEMA WHERE Version = 268");
+    ASSERT_FALSE(c().Escalar("SELECT reloptions FROM pg_class WHERE relname = 'v_mv_cpte'").isNull());
+    EsquemaBD::Actualizar(c());
+    EXPECT_EQ(EsquemaBD::VersionActual(c()), EsquemaBD::VersionDisponible());
+    EXPECT_TRUE(c().Escalar("SELECT reloptions FROM pg_class WHERE relname = 'v_mv_cpte'").isNull());
 }
 
 // A branch's number whose trigrams the branch's other vouchers hold
