@@ -298,15 +298,16 @@ qint64 ConsultaGrilla::Contar(const FiltroGrilla& filtro) {
 ::Sentencia ConsultaGrilla::AjustesLectura(const FiltroGrilla& filtro) const {
     // A search is one prepared statement the connection keeps; from its
     // sixth run PostgreSQL would switch it to a generic plan that ignores
-    // the searched text (twice as slow over a large table). A short text's
-    // rows are read in a few milliseconds: parallel workers' start would
-    // cost tens of times that. Both only for this read: every other
-    // statement of the program (and of the family's other programs) keeps
-    // the server's plans.
+    // the searched text (twice as slow over a large table). A page of a
+    // search is read in milliseconds to tens of them: the start of parallel
+    // workers costs more (a short text's fragments, 2–3 ms, took 300 ms; a
+    // branch's number walked in key order, 17 ms alone, took 180–250 ms
+    // with two workers on a busy machine). Both only for this read: every
+    // other statement of the program (and of the family's other programs)
+    // keeps the server's plans.
     if (c_.motor() != Motor::PostgreSQL || filtro.valores.isEmpty()) return {};
-    QString sql = QStringLiteral("SELECT set_config('plan_cache_mode', 'force_custom_plan', true)");
-    if (filtro.sinParalelo) sql += QStringLiteral(", set_config('max_parallel_workers_per_gather', '0', true)");
-    return ::Sentencia(sql);
+    return ::Sentencia(QStringLiteral("SELECT set_config('plan_cache_mode', 'force_custom_plan', true), "
+                                      "set_config('max_parallel_workers_per_gather', '0', true)"));
 }
 
 QString ConsultaGrilla::SentenciaCuenta(const FiltroGrilla& filtro) const {
@@ -408,10 +409,6 @@ QVector<QPair<QString, QString>> TablasFrom(const QString& from) {
     }
     return r;
 }
-
-// A text of no three characters in a row that are no wildcard: no trigram
-// narrows it, its rows are read through the fragments or in order.
-bool TextoCorto(const QString& texto) { return TrigramasDePatron(u'%' + texto + u'%').isEmpty(); }
 
 // The condition of a term that can match no row (it carries no value).
 constexpr const char* kNunca = "1 = 0";
@@ -546,10 +543,6 @@ FiltroGrilla ConsultaGrilla::CondicionPlana(int columna, const QString& patron) 
 
 FiltroGrilla ConsultaGrilla::CondicionTodas(const QVector<int>& columnas, const QString& texto) const {
     const QDate fecha = LeerFecha(texto);
-    const auto listo = [corto = TextoCorto(texto)](FiltroGrilla f) {
-        f.sinParalelo = corto && !f.Vacio();
-        return f;
-    };
     // Each column's term through what serves its own search. One that no
     // index serves makes the OR read the table, and then every term is
     // plain (cheaper on each row than the indexed forms). Either way a term
@@ -599,12 +592,12 @@ FiltroGrilla ConsultaGrilla::CondicionTodas(const QVector<int>& columnas, const 
     FiltroGrilla f;
     if (partes.Vacio()) {
         if (alguno) f.condiciones << QLatin1String(kNunca);
-        return listo(f);
+        return f;
     }
     if (todas && aparte && recorre) {
         f.condiciones << u'(' + deciden.condiciones.join(QStringLiteral(" OR ")) + u')';
         f.valores = deciden.valores;
-        return listo(f);
+        return f;
     }
     if (todas && aparte) {
         // Every row a LIKE keeps holds its fragment: the second OR changes no row.
@@ -612,17 +605,15 @@ FiltroGrilla ConsultaGrilla::CondicionTodas(const QVector<int>& columnas, const 
                              QStringLiteral(") AND (") + indices.condiciones.join(QStringLiteral(" OR ")) +
                              QStringLiteral("))");
         f.valores = deciden.valores + indices.valores;
-        return listo(f);
+        return f;
     }
     f.condiciones << u'(' + partes.condiciones.join(QStringLiteral(" OR ")) + u')';
     f.valores = partes.valores;
-    return listo(f);
+    return f;
 }
 
 FiltroGrilla ConsultaGrilla::CondicionTexto(int columna, const QString& texto, bool* servida) const {
-    FiltroGrilla f = CondicionTextoAparte(columna, texto, servida, nullptr);
-    f.sinParalelo = TextoCorto(texto) && !f.Vacio();
-    return f;
+    return CondicionTextoAparte(columna, texto, servida, nullptr);
 }
 
 FiltroGrilla ConsultaGrilla::CondicionTextoAparte(int columna, const QString& texto, bool* servida,

@@ -42,15 +42,10 @@ struct OrdenColumna {
 struct FiltroGrilla {
     QStringList condiciones;
     QVariantList valores;
-    // A text of one or two characters is among the conditions: its rows are
-    // read in a few milliseconds, and starting parallel workers would cost
-    // tens of times that (PostgreSQL).
-    bool sinParalelo = false;
     bool Vacio() const { return condiciones.isEmpty(); }
     void Agregar(const FiltroGrilla& otro) {
         condiciones += otro.condiciones;
         valores += otro.valores;
-        sinParalelo = sinParalelo || otro.sinParalelo;
     }
     QString Texto() const;
 };
@@ -91,8 +86,8 @@ public:
     qint64 Contar(const FiltroGrilla& filtro);
     // What a read of the view with `filtro` sets first, local to its own
     // statement's transaction (PostgreSQL, a filter with values; else
-    // empty): a plan made for the searched values, and no parallel workers
-    // for a short text's search. Nothing of it outlives the read.
+    // empty): a plan made for the searched values, and no parallel workers.
+    // Nothing of it outlives the read.
     ::Sentencia AjustesLectura(const FiltroGrilla& filtro) const;
     // The COUNT(*) statement of the view (paged hosts), values as the filter's.
     QString SentenciaCuenta(const FiltroGrilla& filtro) const;
