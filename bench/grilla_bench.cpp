@@ -4,8 +4,9 @@
 // end (aim: 2 times), and each search the grid offers, rare texts and common
 // words, a number, a CUIT's fragment, two letters, a whole voucher number
 // with its letter, short numbers and texts of one and two characters found
-// or not in every column, each line naming its text (from the Enter key,
-// the text already typed; aim: 50 ms), beside an
+// or not in every column, and searches of the view sorted by the
+// customer's name, each line naming its text (from the Enter key, the text
+// already typed, until the page is painted; aim: 50 ms), beside an
 // index seek of the rows of its first page. Prints each figure beside its
 // floor, the ratio, and the rows the grid holds. SQLite always, its
 // database analysed as the program leaves its own; PostgreSQL when
@@ -111,6 +112,7 @@ void Sosegar() { QThreadPool::globalInstance()->waitForDone(); }
 struct Caso {
     QByteArray que;
     QString columna, texto;
+    QString ordenPor = {}; // sorted by this column, descending, before the search ("" the host's order)
 };
 
 Caso Todas(const QString& texto) { return {"todas las columnas", "Todos", texto}; }
@@ -156,7 +158,24 @@ std::vector<Caso> Casos(ConexionDatos& c, qint64 filas) {
             Todas("ZQ"),
             Todas("#"),
             Todas("15"),
-            {"cliente contiene", "Cliente", "ZQ"}};
+            {"cliente contiene", "Cliente", "ZQ"},
+            // The branch's first numbers (its keys from a tenth of the table
+            // on), and the same and a common word sorted by the customer's name.
+            {"comprobante, prefijo del numero", "Comprobante", "0099000"},
+            Todas("00990000"),
+            {"comprobante, prefijo, por Cliente", "Comprobante", "0099000", "Cliente"},
+            {"comprobante, prefijo del medio, por Cliente", "Comprobante", numero.left(7), "Cliente"},
+            {"todas las columnas, por Cliente", "Todos", "00990000", "Cliente"},
+            {"cliente contiene RUIZ, por Cliente", "Cliente", "RUIZ", "Cliente"}};
+}
+
+// The view sorted by `columna`, descending, as the operator sorts it: a cell
+// of that column made current, then the descending image.
+void Ordenar(XqDbGrid& g, const QString& columna) {
+    const int col = g.IndexColGrid(columna, g.MsFlexGrid);
+    if (g.MsFlexGrid->Rows() > 1) g.MsFlexGrid->SetRow(1);
+    g.MsFlexGrid->SetCol(col);
+    g.ImgOrdenDesc_Click();
 }
 
 void Medir(ConexionDatos& c, const char* motor) {
@@ -237,6 +256,25 @@ void Medir(ConexionDatos& c, const char* motor) {
     Fila("ultima pagina", Mediana(ultimas), Mediana(bares2), r2);
     std::printf("  (paginas %d, filas %lld, ultima pagina con %d filas)\n", ultima, total, enUltima);
 
+    // The whole view sorted by the customer's name, from the click on the
+    // descending image until the page is painted, and back to the host's order.
+    {
+        std::vector<double> orden;
+        for (int i = 0; i < 7; ++i) {
+            grilla.CargarPagina(1);
+            grilla.ImgOrdenN_Click();
+            EsperarCuenta(grilla);
+            Sosegar();
+            QElapsedTimer r;
+            r.start();
+            Ordenar(grilla, "Cliente");
+            grilla.repaint();
+            orden.push_back(r.nsecsElapsed() / 1e6);
+        }
+        std::printf("  orden de toda la vista por Cliente, descendente: %.1f ms hasta la pagina pintada\n", Mediana(orden));
+        grilla.ImgOrdenN_Click();
+    }
+
     // The searches the grid offers, each against an index seek of the rows
     // its first page shows (same columns and order, read by key): what a
     // search served by an index costs at least.
@@ -248,6 +286,7 @@ void Medir(ConexionDatos& c, const char* motor) {
     for (const Caso& caso : casos) {
         grilla.Actualizar(); // each search on its own, not narrowing the last
         EsperarCuenta(grilla);
+        if (!caso.ordenPor.isEmpty()) Ordenar(grilla, caso.ordenPor);
         filtro->setCurrentText(caso.columna);
         grilla.Buscar(caso.texto); // once before, so neither side reads cold pages
         EsperarCuenta(grilla);
@@ -296,7 +335,7 @@ void Medir(ConexionDatos& c, const char* motor) {
         const QVariantList valoresPagina = grilla.ValoresConsulta();
         // The same two reads through queries prepared once, as the grid keeps
         // its own: what the index costs apart from parsing the statement.
-        std::vector<double> g, p, r, sola, pagPrep, seekPrep, rPrep;
+        std::vector<double> g, cargada, p, r, sola, pagPrep, seekPrep, rPrep;
         QSqlQuery qPagina(c.Base()), qSeek(c.Base());
         qPagina.setForwardOnly(true);
         qSeek.setForwardOnly(true);
@@ -314,6 +353,8 @@ void Medir(ConexionDatos& c, const char* motor) {
             QElapsedTimer t;
             t.start();
             QCoreApplication::sendEvent(campo, &enter);
+            cargada.push_back(t.nsecsElapsed() / 1e6);
+            grilla.repaint(); // the page as the operator sees it
             g.push_back(t.nsecsElapsed() / 1e6);
             EsperarCuenta(grilla);
             Sosegar();
@@ -324,15 +365,19 @@ void Medir(ConexionDatos& c, const char* motor) {
             seekPrep.push_back(Mediana(1, [&] { Leer(c, qSeek, valoresSeek); }));
             rPrep.push_back(pagPrep.back() / seekPrep.back());
         }
+        if (!caso.ordenPor.isEmpty()) {
+            grilla.ImgOrdenN_Click(); // the next case in the host's order
+            EsperarCuenta(grilla);
+        }
         const double razon = Mediana(r), tiempo = Mediana(g);
         peor = std::max(peor, razon);
         // Every line names the text it searches.
         const QByteArray linea = caso.que + ": \"" + caso.texto.toUtf8() + '"';
         if (tiempo > masLenta) masLenta = tiempo, cualMasLenta = linea;
-        std::printf("  busqueda %-52s grilla %8.1f ms (objetivo <= %.0f ms)   sus %4lld filas por indice %6.2f ms   "
-                    "razon %6.2f   (%lld filas; su sentencia sola %.2f ms)\n",
-                    linea.constData(), tiempo, kObjetivoBusquedaMs, static_cast<long long>(claves.size()), Mediana(p), razon,
-                    static_cast<long long>(encontradas), Mediana(sola));
+        std::printf("  busqueda %-52s grilla %8.1f ms pintada (objetivo <= %.0f ms; cargada %.1f ms)   sus %4lld filas por "
+                    "indice %6.2f ms   razon %6.2f   (%lld filas; su sentencia sola %.2f ms)\n",
+                    linea.constData(), tiempo, kObjetivoBusquedaMs, Mediana(cargada), static_cast<long long>(claves.size()),
+                    Mediana(p), razon, static_cast<long long>(encontradas), Mediana(sola));
         std::printf("    preparadas una vez: su sentencia %.3f ms, la lectura por indice %.3f ms, razon %.2f\n",
                     Mediana(pagPrep), Mediana(seekPrep), Mediana(rPrep));
     }

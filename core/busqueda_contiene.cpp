@@ -182,6 +182,55 @@ Sentencia FilasConTramo(const QString& ng, const QString& tramo) {
             {exacto, exacto}};
 }
 
+// The first text after every text that starts with `desde`: `desde` with
+// its last character one higher (an index's binary order is the code
+// points'). Empty when that character is the last there is.
+QString Siguiente(const QString& desde) {
+    QList<uint> hasta = desde.toUcs4();
+    if (hasta.isEmpty() || hasta.last() >= 0x10FFFF) return {};
+    uint& ultimo = hasta.last();
+    ultimo = ultimo + 1 == 0xD800 ? 0xE000 : ultimo + 1;
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(hasta.constData()), hasta.size());
+}
+
+// The values that go on with `texto` (as `valor` writes it) from each of
+// `comienzos` ("" first): from the beginning and the text up to the first
+// text after every one that starts with them (Siguiente), with
+// `menorIgual` and `menor`. A value in such a range starts with its
+// beginning and the text, so it holds the text.
+// `repartida`: the values that start with the text (nearly all of a
+// branch's number's rows) stand as a range of their own, which the planner
+// weighs by the column's statistics, and the other beginnings' ranges
+// follow the scan's own condition `decide` (its value `patron`): a walk of
+// the page's order, which the planner may then choose, compares one range
+// and the LIKE on a row that holds neither, not every range. Otherwise
+// every range is under `decide`, whose guess leaves the planner expecting
+// a few rows: it reads them through the index and sorts them, never
+// walking the table to them. Empty when a last character cannot be raised.
+Sentencia PorComienzos(const QStringList& comienzos, const QString& texto, const QString& valor,
+                       const QString& menorIgual, const QString& menor, const QString& decide, const QString& patron,
+                       bool repartida) {
+    QStringList rangos;
+    QVariantList valores;
+    for (const QString& comienzo : comienzos) {
+        const QString desde = comienzo + texto;
+        const QString hasta = Siguiente(desde);
+        if (hasta.isEmpty()) return {};
+        rangos << u'(' + valor + u' ' + menorIgual + " ? AND " + valor + u' ' + menor + " ?)";
+        valores << QVariant::fromValue(TextoExacto{desde}) << hasta;
+    }
+    if (!repartida) return Sentencia{"((" + rangos.join(" OR ") + ") AND " + decide + ")", valores << patron};
+    if (rangos.size() == 1) return Sentencia{rangos.first(), valores};
+    const QVariantList primero = valores.mid(0, 2);
+    return Sentencia{"(" + rangos.first() + " OR (" + decide + " AND (" + rangos.mid(1).join(" OR ") + ")))",
+                     primero + QVariantList{patron} + valores.mid(2)};
+}
+
+// How much of the table a walk in key order may read before the text's
+// rows begin (the sample's third value that holds it) for the planner to
+// be told how many rows start with it.
+constexpr double kRecorridaComienzos = 0.05;
+
 // Above this many beginnings the values are too varied to seek them one by one.
 constexpr int kComienzosMaximos = 64;
 // From this share of the sample on, the rows that hold a text's chosen
@@ -197,7 +246,7 @@ constexpr double kParteComienzos = 0.01;
 // that follow it with the text. Empty sql when there is no such index or
 // size, the text is no plain literal, or the beginnings are too many.
 Sentencia ContienePorComienzosPG(ConexionDatos& c, const QString& expresion, const QString& tabla,
-                                 const QString& columna, const QString& patron) {
+                                 const QString& columna, const QString& patron, const FrecuenciaTrigramas* muestra) {
     if (patron.size() < 3 || !patron.startsWith(u'%') || !patron.endsWith(u'%')) return {};
     const QString texto = patron.mid(1, patron.size() - 2);
     if (texto.contains(u'%') || texto.contains(u'_') || texto.contains(u'\\')) return {};
@@ -246,21 +295,109 @@ Sentencia ContienePorComienzosPG(ConexionDatos& c, const QString& expresion, con
         if (!q.value(1).isNull()) comienzos << q.value(1).toString();
     }
     if (mayusculas.isEmpty() || comienzos.size() > kComienzosMaximos) return {};
+    // The planner, told the rows, walks the page's order when that is
+    // cheaper, reckoning them spread evenly: in key order a branch's
+    // numbers stored late had it read a tenth of a million rows before the
+    // first (0.2–0.4 s). It is told them only when the sample, read in key
+    // order, meets the text's third value within a twentieth of the table.
+    const double recorrida = RecorridaConPatron(patron, muestra);
+    return PorComienzos(comienzos, mayusculas, "UPPER(" + expresion + ")", "~>=~", "~<~",
+                        "(UPPER(" + expresion + ") || '') LIKE UPPER(?)", patron,
+                        recorrida >= 0 && recorrida <= kRecorridaComienzos);
+}
+
+// SQLite: the same for a text with no ASCII letter (digits: SQLite's LIKE
+// and UPPER fold only those, so the value itself holds the text exactly
+// when the scan finds it) on a column that an index of its own leads in
+// binary order. Its values must all be texts of at most N characters,
+// which SQLite does not enforce: a partial index of the rows that are not
+// (`typeof(col) <> 'text' OR length(col) > N`) tells it with one seek.
+Sentencia ContienePorComienzosSQLite(ConexionDatos& c, const QString& expresion, const QString& tabla,
+                                     const QString& columna, const QString& patron, const FrecuenciaTrigramas* muestra) {
+    if (patron.size() < 3 || !patron.startsWith(u'%') || !patron.endsWith(u'%')) return {};
+    const QString texto = patron.mid(1, patron.size() - 2);
+    if (texto.contains(u'%') || texto.contains(u'_') || texto.contains(u'\\')) return {};
+    for (const QChar ch : texto)
+        if (ch.unicode() < 128 && ch.isLetter()) return {};
+    // "indice|guarda|N": the index that leads with the column, the partial
+    // index of the rows that are no text of at most N characters.
+    const QStringList hallado = Recordado(c, tabla, columna + u'\x1f' + QStringLiteral("comienzos"), [&] {
+        QSqlQuery q(c.Base());
+        q.prepare("SELECT il.name FROM pragma_index_list(?) il, pragma_index_xinfo(il.name) x WHERE il.partial = 0 "
+                  "AND x.seqno = 0 AND UPPER(x.name) = UPPER(?) AND x.coll = 'BINARY' AND x.desc = 0 LIMIT 1");
+        q.addBindValue(tabla.trimmed());
+        q.addBindValue(columna.trimmed());
+        c.ContarSentencias();
+        if (!q.exec() || !q.next()) return QString();
+        const QString indice = q.value(0).toString();
+        QSqlQuery p(c.Base());
+        p.prepare("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND UPPER(tbl_name) = UPPER(?) AND sql "
+                  "IS NOT NULL");
+        p.addBindValue(tabla.trimmed());
+        c.ContarSentencias();
+        if (!p.exec()) return QString();
+        const QString col = QRegularExpression::escape(columna.trimmed());
+        const QRegularExpression guarda(QStringLiteral(R"(\bWHERE\s+typeof\s*\(\s*%1\s*\)\s*<>\s*'text'\s+OR\s+)"
+                                                       R"(length\s*\(\s*%1\s*\)\s*>\s*(\d+)\s*;?\s*$)")
+                                            .arg(col),
+                                        QRegularExpression::CaseInsensitiveOption);
+        while (p.next()) {
+            const auto m = guarda.match(p.value(1).toString());
+            if (m.hasMatch() && ConexionDatos::NombreValido(indice) && ConexionDatos::NombreValido(p.value(0).toString()))
+                return indice + u'|' + p.value(0).toString() + u'|' + m.captured(1);
+        }
+        return QString();
+    }).split(u'|');
+    if (hallado.size() != 3) return {};
+    const QString &indice = hallado[0], &guarda = hallado[1];
+    const int maximo = hallado[2].toInt() - int(texto.toUcs4().size());
+    if (maximo < 0) return Sentencia{"1 = 0"};
+    // The guard and the beginnings of each length up to where the text can
+    // start, read each time (the rows change); a seek each.
+    QSqlQuery q(c.Base());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 WHERE %4 >= 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                             "%4), d(n, p) AS (SELECT i, (SELECT substr(%1, 1, i) FROM %2 INDEXED BY %3 WHERE %1 >= '' "
+                             "ORDER BY %1 LIMIT 1) FROM n UNION ALL SELECT d.n, (SELECT substr(%1, 1, d.n) FROM %2 "
+                             "INDEXED BY %3 WHERE %1 > d.p || char(1114111) ORDER BY %1 LIMIT 1) FROM d WHERE d.p IS "
+                             "NOT NULL) SELECT (SELECT COUNT(*) FROM (SELECT 1 FROM %2 INDEXED BY %5 WHERE typeof(%1) "
+                             "<> 'text' OR length(%1) > %6 LIMIT 1)), e.p FROM (SELECT 1) AS u LEFT JOIN (SELECT p FROM "
+                             "d WHERE p IS NOT NULL LIMIT %7) AS e ON 1")
+                  .arg(columna, tabla, indice)
+                  .arg(maximo)
+                  .arg(guarda, hallado[2])
+                  .arg(kComienzosMaximos + 1));
+    c.ContarSentencias();
+    if (!q.exec()) {
+        c.LimpiarErrores();
+        return {};
+    }
+    QStringList comienzos{QString()};
+    bool fuera = true;
+    while (q.next()) {
+        fuera = q.value(0).toInt() != 0;
+        if (!q.value(1).isNull()) comienzos << q.value(1).toString();
+    }
+    if (fuera || comienzos.size() > kComienzosMaximos) return {};
+    // SQLite's statistics know no ranges, and with its own guess for each
+    // (a quarter of the rows a bound) it walks the table in the page's
+    // order for an OR of a dozen. The sample has already judged that walk
+    // (the rows are few, or stored together late: a branch's numbers): each
+    // range is told one sample value's share, and is read through the
+    // index. The LIKE decides (BETWEEN keeps the upper end, which holds no
+    // text the range is for).
+    const double parte = std::clamp(1.0 / std::max(1, muestra ? muestra->muestras : 0), 1e-6, 1.0);
     QStringList partes;
     QVariantList valores;
     for (const QString& comienzo : comienzos) {
-        // The values that start with it: from it up to it with its last
-        // character one higher (bytes order as code points do).
-        const QString desde = comienzo + mayusculas;
-        QList<uint> hasta = desde.toUcs4();
-        uint& ultimo = hasta.last();
-        if (ultimo >= 0x10FFFF) return {};
-        ultimo = ultimo + 1 == 0xD800 ? 0xE000 : ultimo + 1;
-        partes << "(UPPER(" + expresion + ") ~>=~ ? AND UPPER(" + expresion + ") ~<~ ?)";
-        valores << QVariant::fromValue(TextoExacto{desde}) << QString::fromUcs4(reinterpret_cast<const char32_t*>(hasta.constData()), hasta.size());
+        const QString desde = comienzo + texto;
+        const QString hasta = Siguiente(desde);
+        if (hasta.isEmpty()) return {};
+        partes << "(likelihood(" + expresion + " BETWEEN ? AND ?, " + QString::number(parte, 'f', 6) + ") AND " +
+                      expresion + " LIKE ?)";
+        valores << QVariant::fromValue(TextoExacto{desde}) << hasta << patron;
     }
-    valores << patron;
-    return Sentencia{"((" + partes.join(" OR ") + ") AND (UPPER(" + expresion + ") || '') LIKE UPPER(?))", valores};
+    return Sentencia{u'(' + partes.join(" OR ") + u')', valores};
 }
 
 } // namespace
@@ -331,7 +468,7 @@ Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString&
         // few that hold the text: the values that go on with the text from
         // each of their few beginnings, instead.
         if (ParteConTrigramas(trigramas, muestra.get()) >= kParteComienzos) {
-            const Sentencia porComienzos = ContienePorComienzosPG(c, expresion, tabla, columna, patron);
+            const Sentencia porComienzos = ContienePorComienzosPG(c, expresion, tabla, columna, patron, muestra.get());
             if (!porComienzos.sql.isEmpty()) return porComienzos;
         }
         QStringList partes;
@@ -396,6 +533,14 @@ Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString&
         return recorrido;
     }
     f = FormaContiene::Indice;
+    // Trigrams that many rows hold (a branch's number): the values that go
+    // on with the text from each of its few beginnings, as on PostgreSQL.
+    // At a million vouchers "00990000"'s chosen trigrams gathered 103,272
+    // rows, each compared, for 9,999 that start with it.
+    if (ParteConTrigramas(TrigramasDePatron(patron, muestra.get()), muestra.get()) >= kParteComienzos) {
+        const Sentencia porComienzos = ContienePorComienzosSQLite(c, expresion, tabla, columna, patron, muestra.get());
+        if (!porComienzos.sql.isEmpty()) return porComienzos;
+    }
     const QString consulta = ConsultaTrigramas(columna, patron, muestra.get());
     if (porClave) {
         s.sql = "(" + clave.expresion + " IN (SELECT rowid FROM " + fts + " WHERE " + fts + " MATCH ?) AND UPPER(" +

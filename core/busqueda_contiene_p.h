@@ -43,6 +43,11 @@ void OlvidarMuestras();
 // read in the table's key order (else its positions say nothing).
 bool RecorridoConviene(const QString& patron, const FrecuenciaTrigramas* muestra, bool enOrden);
 
+// Where a walk of the sample, in its order, meets the third value that
+// `patron` itself matches (the share of the table read; 1 when fewer hold
+// it, -1 without a sample of the table's full size).
+double RecorridaConPatron(const QString& patron, const FrecuenciaTrigramas* muestra);
+
 // The share of a sample's values that hold every one of `trigramas`
 // (upper case), -1 with a sample of a table smaller than its full size.
 double ParteConTrigramas(const QStringList& trigramas, const FrecuenciaTrigramas* muestra);

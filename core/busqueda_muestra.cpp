@@ -348,6 +348,10 @@ bool RecorridoConviene(const QString& patron, const FrecuenciaTrigramas* muestra
     return !enOrden || Recorrida(quedan, muestra) <= kRecorridoPorParte * parte;
 }
 
+double RecorridaConPatron(const QString& patron, const FrecuenciaTrigramas* muestra) {
+    return Recorrida(ValoresConPatron(patron, muestra), muestra);
+}
+
 // The share of a sample's values that hold every one of `trigramas`
 // (upper case), -1 with a sample of a table smaller than its full size.
 double ParteConTrigramas(const QStringList& trigramas, const FrecuenciaTrigramas* muestra) {

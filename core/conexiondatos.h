@@ -178,6 +178,8 @@ public:
     // A read between two statements that set and restore what it needs of
     // the session: on PostgreSQL, outside a transaction, the three go in one
     // round trip as one unit (a failed read undoes `antes`); elsewhere one by one.
+    // There the trip is one implicit transaction: `antes` may set what the read
+    // needs locally (set_config(..., true)) and leave `despues` empty.
     std::unique_ptr<Recordset> AbrirRecordsetEntre(const Sentencia& antes, const QString& sql,
                                                    const QVariantList& valores, const Sentencia& despues);
 

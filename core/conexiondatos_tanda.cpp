@@ -165,17 +165,17 @@ std::unique_ptr<Recordset> ConexionDatos::AbrirRecordsetEntre(const Sentencia& a
         try {
             rs = AbrirRecordset(sql, valores);
         } catch (...) {
-            Ejecutar(despues);
+            if (!despues.Vacia()) Ejecutar(despues);
             throw;
         }
-        Ejecutar(despues);
+        if (!despues.Vacia()) Ejecutar(despues);
         return rs;
     }
     return ConReconexion([&] {
         FilasLeidas leidas;
-        EnviarTanda({Sentencia(AdaptarSQL(antes.sql), antes.valores), Sentencia(AdaptarSQL(sql), valores),
-                     Sentencia(AdaptarSQL(despues.sql), despues.valores)},
-                    1, &leidas, false);
+        QList<Sentencia> tanda{Sentencia(AdaptarSQL(antes.sql), antes.valores), Sentencia(AdaptarSQL(sql), valores)};
+        if (!despues.Vacia()) tanda << Sentencia(AdaptarSQL(despues.sql), despues.valores);
+        EnviarTanda(tanda, 1, &leidas, false);
         return std::make_unique<Recordset>(*this, std::move(leidas.campos), std::move(leidas.filas));
     });
 }

@@ -289,7 +289,25 @@ qint64 ConsultaGrilla::Contar(const FiltroGrilla& filtro) {
         for (; !rs->Fin(); rs->Siguiente()) ++n;
         return n;
     }
-    return c_.Escalar(SentenciaCuenta(filtro), filtro.valores).toLongLong();
+    const ::Sentencia ajustes = AjustesLectura(filtro);
+    if (ajustes.Vacia() || c_.EnTransaccion()) return c_.Escalar(SentenciaCuenta(filtro), filtro.valores).toLongLong();
+    const auto rs = c_.AbrirRecordsetEntre(ajustes, SentenciaCuenta(filtro), filtro.valores, {});
+    return rs->Fin() ? 0 : rs->Valor(0).toLongLong();
+}
+
+::Sentencia ConsultaGrilla::AjustesLectura(const FiltroGrilla& filtro) const {
+    // A search is one prepared statement the connection keeps; from its
+    // sixth run PostgreSQL would switch it to a generic plan that ignores
+    // the searched text (twice as slow over a large table). A page of a
+    // search is read in milliseconds to tens of them: the start of parallel
+    // workers costs more (a short text's fragments, 2–3 ms, took 300 ms; a
+    // branch's number walked in key order, 17 ms alone, took 180–250 ms
+    // with two workers on a busy machine). Both only for this read: every
+    // other statement of the program (and of the family's other programs)
+    // keeps the server's plans.
+    if (c_.motor() != Motor::PostgreSQL || filtro.valores.isEmpty()) return {};
+    return ::Sentencia(QStringLiteral("SELECT set_config('plan_cache_mode', 'force_custom_plan', true), "
+                                      "set_config('max_parallel_workers_per_gather', '0', true)"));
 }
 
 QString ConsultaGrilla::SentenciaCuenta(const FiltroGrilla& filtro) const {
@@ -325,16 +343,12 @@ PaginaGrilla ConsultaGrilla::Pagina(const QVector<int>& columnas, const FiltroGr
             s = SentenciaPagina(columnas, filtro, orden, desde, cantidad, valores);
         }
     }
-    // A search is one prepared statement the connection keeps; from its
-    // sixth run PostgreSQL would switch it to a generic plan that ignores
-    // the searched text (twice as slow over a large table). The grid's
-    // searches keep a plan made for their values.
-    // The three travel in one round trip.
-    const bool planPropio = c_.motor() == Motor::PostgreSQL && !valores.isEmpty() && !c_.EnTransaccion();
-    std::unique_ptr<Recordset> rs =
-        planPropio ? c_.AbrirRecordsetEntre(::Sentencia("SET plan_cache_mode = force_custom_plan"), s, valores,
-                                            ::Sentencia("RESET plan_cache_mode"))
-                   : c_.AbrirRecordset(s, valores);
+    // The read's own settings and the read travel in one round trip, one
+    // implicit transaction that ends with the read.
+    const ::Sentencia ajustes = paginable_ ? AjustesLectura(filtro) : ::Sentencia();
+    std::unique_ptr<Recordset> rs = !ajustes.Vacia() && !valores.isEmpty() && !c_.EnTransaccion()
+                                        ? c_.AbrirRecordsetEntre(ajustes, s, valores, {})
+                                        : c_.AbrirRecordset(s, valores);
     const int n = columnas.isEmpty() ? rs->CantidadCampos() : int(columnas.size());
     while (tipos.size() < n) tipos << TipoColumna::Texto;
     const int leidas = std::min(n, rs->CantidadCampos());

@@ -84,6 +84,11 @@ public:
     QString TextoOrdenHost() const;
 
     qint64 Contar(const FiltroGrilla& filtro);
+    // What a read of the view with `filtro` sets first, local to its own
+    // statement's transaction (PostgreSQL, a filter with values; else
+    // empty): a plan made for the searched values, and no parallel workers.
+    // Nothing of it outlives the read.
+    ::Sentencia AjustesLectura(const FiltroGrilla& filtro) const;
     // The COUNT(*) statement of the view (paged hosts), values as the filter's.
     QString SentenciaCuenta(const FiltroGrilla& filtro) const;
     // Page of `cantidad` rows from row `desde` (0-based). `orden` empty:

@@ -27,12 +27,13 @@ bool ContadorGrilla::Disponible() const {
     return !sinCompania_;
 }
 
-quint64 ContadorGrilla::Pedir(const QString& sql, const QVariantList& valores) {
+quint64 ContadorGrilla::Pedir(const QString& sql, const QVariantList& valores, const Sentencia& ajustes) {
     Cancelar();
     std::lock_guard<std::mutex> l(m_);
     pendiente_ = ++ultimo_;
     sql_ = sql;
     valores_ = valores;
+    ajustes_ = ajustes;
     cv_.notify_all();
     return pendiente_;
 }
@@ -70,6 +71,7 @@ void ContadorGrilla::Trabajar() {
         quint64 pedido = 0;
         QString sql;
         QVariantList valores;
+        Sentencia ajustes;
         {
             std::unique_lock<std::mutex> l(m_);
             cv_.wait(l, [&] { return fin_ || pendiente_ != 0; });
@@ -77,6 +79,7 @@ void ContadorGrilla::Trabajar() {
             pedido = pendiente_;
             sql = sql_;
             valores = valores_;
+            ajustes = ajustes_;
         }
         if (!c) {
             c = molde_->Gemela();
@@ -118,7 +121,12 @@ void ContadorGrilla::Trabajar() {
         bool ok = true;
         QString error;
         try {
-            filas = c->Escalar(sql, valores).toLongLong();
+            if (ajustes.Vacia()) {
+                filas = c->Escalar(sql, valores).toLongLong();
+            } else {
+                const auto rs = c->AbrirRecordsetEntre(ajustes, sql, valores, {});
+                filas = rs->Fin() ? 0 : rs->Valor(0).toLongLong();
+            }
         } catch (const ErrorBaseDatos& e) {
             ok = false;
             error = e.error().descripcion;

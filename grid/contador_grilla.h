@@ -22,8 +22,9 @@ public:
     ~ContadorGrilla() override;
 
     // Starts counting; the result arrives through Contado with the number
-    // returned here. Any earlier count is cancelled.
-    quint64 Pedir(const QString& sql, const QVariantList& valores);
+    // returned here. Any earlier count is cancelled. `ajustes` (optional)
+    // goes first in the count's own trip, local to it (AbrirRecordsetEntre).
+    quint64 Pedir(const QString& sql, const QVariantList& valores, const Sentencia& ajustes = {});
     void Cancelar();
     // Waits for request `pedido` and gives its result (false: it failed or
     // was cancelled; *error says why). Its Contado is then not emitted.
@@ -49,6 +50,7 @@ private:
     quint64 pendiente_ = 0;      // request waiting to start (0 none)
     QString sql_;
     QVariantList valores_;
+    Sentencia ajustes_;
     quint64 enCurso_ = 0;        // request running on the companion
     int pid_ = 0;                // PostgreSQL backend of the companion
     quint64 hecho_ = 0;          // last request finished, with its result

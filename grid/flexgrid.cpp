@@ -165,6 +165,14 @@ FlexGrid::FlexGrid(QWidget* padre) : QTableView(padre), modelo_(new ModeloFlex(t
         fila_ = std::min(fila_, Rows() - 1);
         col_ = std::min(col_, Cols() - 1);
         filaSel_ = colSel_ = -1;
+        // A new page keeps the operator's cell. Left without a current cell,
+        // the view took the first one (the row numbers' column) as soon as
+        // it got the focus back, and the next load sorted by another column.
+        if (fila_ >= 1 && col_ >= 0 && selectionModel()) {
+            moviendo_ = true;
+            selectionModel()->setCurrentIndex(modelo_->index(fila_ - 1, col_), QItemSelectionModel::NoUpdate);
+            moviendo_ = false;
+        }
     });
 }
 

@@ -288,7 +288,7 @@ void XqDbGrid::IniciarCuenta() {
         QTimer::singleShot(0, this, &XqDbGrid::CompletarCuenta);
         return;
     }
-    pedidoCuenta_ = k->Pedir(consulta_.SentenciaCuenta(filtro_), filtro_.valores);
+    pedidoCuenta_ = k->Pedir(consulta_.SentenciaCuenta(filtro_), filtro_.valores, consulta_.AjustesLectura(filtro_));
 }
 
 void XqDbGrid::CancelarCuenta() {

@@ -319,6 +319,13 @@ TEST_P(Conexion, UnaLecturaEntreDosAjustesViajaEnUnViajeYDejaLaSesionComoEstaba)
     EXPECT_EQ(c().Escalar("SHOW work_mem").toString(), original);
     EXPECT_THROW(c().AbrirRecordsetEntre(antes, "SELECT 1 / (? - 1) AS X", {1}, despues), ErrorBaseDatos);
     EXPECT_EQ(c().Escalar("SHOW work_mem").toString(), original);
+    // Set for the trip's own transaction alone: nothing to reset after it.
+    const Sentencia local("SELECT set_config('work_mem', '7MB', true)");
+    const qint64 viajesLocal = c().ViajesAlServidor();
+    rs = c().AbrirRecordsetEntre(local, "SELECT current_setting('work_mem') AS W WHERE 1 = ?", {1}, {});
+    EXPECT_EQ(c().ViajesAlServidor() - viajesLocal, 1);
+    EXPECT_EQ(rs->Texto("W"), "7MB");
+    EXPECT_EQ(c().Escalar("SHOW work_mem").toString(), original);
 }
 
 // Rows for the record (a stopped save's error row) go in only where the

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
+#include <QRegularExpression>
 #include <algorithm>
 #include <functional>
 
@@ -217,7 +218,9 @@ protected:
     // The plan of the grid's last search, with its values written in.
     QString Plan() { return PlanDe(grilla->SqlConsulta(), grilla->ValoresConsulta()); }
 
-    QString PlanDe(const QString& sql, const QVariantList& v) {
+    // `ajustes`: what the grid's read sets first (ConsultaGrilla::AjustesLectura),
+    // in the same trip and transaction as the plan's statement.
+    QString PlanDe(const QString& sql, const QVariantList& v, const Sentencia& ajustes = {}) {
         QString con;
         int k = 0;
         for (const QChar ch : sql) {
@@ -234,7 +237,9 @@ protected:
             // then the only way left.
             c().Ejecutar("SET enable_seqscan = off");
             c().Ejecutar("SET enable_indexscan = off");
-            for (auto rs = c().AbrirRecordset("EXPLAIN " + con); !rs->Fin(); rs->Siguiente())
+            for (auto rs = ajustes.Vacia() ? c().AbrirRecordset("EXPLAIN " + con)
+                                           : c().AbrirRecordsetEntre(ajustes, "EXPLAIN " + con, {}, {});
+                 !rs->Fin(); rs->Siguiente())
                 plan += rs->Valor(0).toString() + "\n";
             c().Ejecutar("RESET enable_seqscan");
             c().Ejecutar("RESET enable_indexscan");
@@ -405,9 +410,11 @@ TEST_P(BusquedaGrilla, TextoEnUnaColumnaNumerica) {
 // A common word and a number's first digits over enough vouchers for the
 // sample to judge them: the word, spread over the table, is read in key
 // order and stops at the page; the digits, stored together late (numbers
-// are given in sequence), are gathered through the number's trigrams (by
-// key on SQLite) rather than walked to. Either way the page, its rows'
-// order and the count shown are the plain scan's.
+// are given in sequence), are gathered through the number's trigrams (on
+// SQLite, whose sample finds one value in a hundred or more holding them,
+// from the number's beginnings, each range told its share) rather than
+// walked to. Either way the page, its rows' order and the count shown are
+// the plain scan's.
 TEST_P(BusquedaGrilla, PalabraComunYPrimerosDigitos) {
     const bool lite = c().motor() == Motor::SQLite;
     // 1,200 vouchers in key order: one in ten a "PARRILLA", the last quarter
@@ -476,9 +483,9 @@ TEST_P(BusquedaGrilla, PalabraComunYPrimerosDigitos) {
                 EXPECT_FALSE(sql.contains(lite ? R"(CAST("Cliente")" : R"(CAST("cliente")")) << sql.toStdString();
             }
         } else if (lite) {
-            // The number's own trigram table read back by key: no walk of
-            // the rows before the branch.
-            EXPECT_TRUE(sql.contains(R"("ID" IN (SELECT rowid FROM TRI_V_MV_CPTE_IDCOMPROBANTE)")) << sql.toStdString();
+            // The number's own index, a range from each beginning: no walk
+            // of the rows before the branch.
+            EXPECT_TRUE(sql.contains(R"(likelihood("Comprobante" BETWEEN ? AND ?, )")) << sql.toStdString();
             EXPECT_FALSE(plan.contains("SCAN c")) << plan.toStdString();
         } else {
             // The index asked for the rare trigram, the pattern deciding apart.
@@ -946,44 +953,80 @@ TEST_P(BusquedaGrilla, UnoODosCaracteres) {
     EXPECT_EQ(Buscar("Comprobante", "#").size(), 1);
 }
 
-// The vouchers are read by the operator's own statements (a page, a short
-// text's fragments, a rare name): no plan of them waits for parallel
-// workers to start, even where the planner would find them cheaper.
-TEST_P(BusquedaGrilla, SinTrabajadoresEnParalelo) {
+// The vouchers table keeps the server's parallel plans: the family's other
+// programs and reports read it too. Only the grid's read of a search (its
+// page, in milliseconds, and its count) goes without parallel workers, set
+// in that read's own transaction, even where the planner would find them
+// cheaper; nothing after it.
+TEST_P(BusquedaGrilla, SinTrabajadoresEnParaleloSoloLaBusqueda) {
     if (c().motor() != Motor::PostgreSQL) GTEST_SKIP() << "SQLite reads on one thread";
     CargarComprobantesNumerados(c());
+    EXPECT_TRUE(c().Escalar("SELECT reloptions FROM pg_class WHERE relname = 'v_mv_cpte'").isNull())
+        << "the table has the server's defaults";
+    const QString trabajadores = c().Escalar("SELECT current_setting('max_parallel_workers_per_gather')").toString();
+    const QString planes = c().Escalar("SELECT current_setting('plan_cache_mode')").toString();
+    ASSERT_NE(trabajadores, "0");
     const QStringList ajustes{"parallel_setup_cost", "parallel_tuple_cost", "min_parallel_table_scan_size",
                               "min_parallel_index_scan_size"};
     for (const QString& a : ajustes) c().Ejecutar("SET " + a + " = 0");
     ConsultaGrilla consulta(c());
     consulta.FijarSql(kSqlComprobantes, "ID");
     consulta.Sondear();
+    int enParaleloFuera = 0;
     for (const QString columna : {"Todos", "Cliente", "Comprobante"})
         for (const char* t : {"A1", "ZQ", "N %", "7", "ALMACEN 1", "0002000"}) {
             const QString texto = QString::fromUtf8(t);
             SCOPED_TRACE(columna.toStdString() + ": " + texto.toStdString());
             const FiltroGrilla f = columna == "Todos" ? consulta.CondicionTodas({0, 1, 2, 3, 4, 5}, texto)
                                                       : consulta.CondicionTexto(consulta.IndiceColumna(columna), texto);
+            const Sentencia lectura = consulta.AjustesLectura(f);
+            EXPECT_TRUE(lectura.sql.contains("max_parallel_workers_per_gather")) << lectura.sql.toStdString();
             QVariantList valores;
-            const QString plan = PlanDe(consulta.SentenciaPagina({0, 1, 2, 3, 4, 5}, f, {}, 0, 10, valores), valores);
-            EXPECT_FALSE(plan.contains("Gather")) << plan.toStdString();
+            const QString pagina = consulta.SentenciaPagina({0, 1, 2, 3, 4, 5}, f, {}, 0, 10, valores);
+            EXPECT_FALSE(PlanDe(pagina, valores, lectura).contains("Gather")) << "the grid's read";
+            EXPECT_FALSE(PlanDe(consulta.SentenciaCuenta(f), f.valores, lectura).contains("Gather")) << "its count";
+            if (PlanDe(pagina, valores).contains("Gather")) ++enParaleloFuera;
         }
+    EXPECT_GT(enParaleloFuera, 0) << "the same statements read by anything else keep parallel plans";
+    // A search through the grid leaves the session as it found it.
+    grilla->setPageSize(10);
+    grilla->LoadXqDBGrid();
+    for (const char* t : {"A1", "7", "ZQ", "ALMACEN 1"}) {
+        Buscar("Todos", QString::fromUtf8(t));
+        for (int espera = 0; grilla->CuentaPendiente() && espera < 2000; ++espera)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        EXPECT_EQ(c().Escalar("SELECT current_setting('max_parallel_workers_per_gather')").toString(), trabajadores);
+        EXPECT_EQ(c().Escalar("SELECT current_setting('plan_cache_mode')").toString(), planes);
+    }
     for (const QString& a : ajustes) c().Ejecutar("RESET " + a);
+}
+
+// A database of the version before: its vouchers table planned no parallel
+// workers for anyone. The upgrade gives the table its defaults back.
+TEST_P(BusquedaGrilla, LaActualizacionDevuelveLosTrabajadoresEnParalelo) {
+    if (c().motor() != Motor::PostgreSQL) GTEST_SKIP() << "SQLite reads on one thread";
+    c().Ejecutar("ALTER TABLE V_MV_CPTE SET (parallel_workers = 0)");
+    c().Ejecutar("DELETE FROM VERSION_ESQUEMA WHERE Version = 268");
+    ASSERT_FALSE(c().Escalar("SELECT reloptions FROM pg_class WHERE relname = 'v_mv_cpte'").isNull());
+    EsquemaBD::Actualizar(c());
+    EXPECT_EQ(EsquemaBD::VersionActual(c()), EsquemaBD::VersionDisponible());
+    EXPECT_TRUE(c().Escalar("SELECT reloptions FROM pg_class WHERE relname = 'v_mv_cpte'").isNull());
 }
 
 // A branch's number whose trigrams the branch's other vouchers hold
 // ("00990000": they share "009", "099", "990", "900" and "000"), stored
-// late: PostgreSQL reads the values that go on with it from each of their
-// few beginnings (a byte-ordered index), not the trigram index's list of
-// every voucher of the branch, whether the branch holds nearly every
-// voucher or one in ten. The page, its order and the count are the plain
-// scan's.
+// late: each engine reads the values that go on with it from each of their
+// few beginnings (PostgreSQL a byte-ordered index of the number in upper
+// case, SQLite the number's own index, its digits holding no case), not the
+// trigrams' list of every voucher of the branch, whether the branch holds
+// nearly every voucher or one in ten, stored last or first. The page, its
+// order and the count are the plain scan's.
 TEST_P(BusquedaGrilla, NumeroDeTrigramasComunesPorSusComienzos) {
-    if (c().motor() != Motor::PostgreSQL) GTEST_SKIP() << "SQLite reads the number's trigrams by key";
-    // 1,200 vouchers of branch 0099: the first 1,080 numbered 0001xxxx, the
-    // last 120 0000xxxx; with `otras`, each beside nine of branches 0001 to
-    // 0009, numbered 0001xxxx.
-    const auto cargar = [&](int otras) {
+    const bool lite = c().motor() == Motor::SQLite;
+    // 1,200 vouchers of branch 0099: 1,080 numbered 0001xxxx and 120
+    // 0000xxxx, those the last stored (or, `primeros`, the first); with
+    // `otras`, each beside nine of branches 0001 to 0009, numbered 0001xxxx.
+    const auto cargar = [&](int otras, bool primeros) {
         constexpr int kFilas = 1200, kTanda = 50;
         for (int desde = 1; desde <= kFilas; desde += kTanda) {
             QStringList filas;
@@ -993,7 +1036,8 @@ TEST_P(BusquedaGrilla, NumeroDeTrigramasComunesPorSusComienzos) {
                     filas << "(?, 'FC', ?, ?, ?, 'A', ?, ?)";
                     const QString rama = QString("%1").arg(sucursal == 0 ? 99 : sucursal, 4, 10, QChar('0'));
                     const QString numero =
-                        QString("%1").arg(sucursal == 0 && i > 1080 ? i : 10000 + i, 8, 10, QChar('0'));
+                        QString("%1").arg(sucursal == 0 && (primeros ? i <= 120 : i > 1080) ? i : 10000 + i, 8, 10,
+                                          QChar('0'));
                     v << QDate(2026, 5, 1).addDays(i % 28) << rama + numero + 'A' << rama << numero
                       << QString("CLIENTE %1").arg(i) << QString("%1.40").arg(i % 70);
                 }
@@ -1002,7 +1046,7 @@ TEST_P(BusquedaGrilla, NumeroDeTrigramasComunesPorSusComienzos) {
                          v);
         }
     };
-    const auto buscarPorComienzos = [&] {
+    const auto buscarPorComienzos = [&](bool primeros) {
         c().Ejecutar("ANALYZE V_MV_CPTE");
         OlvidarIndicesDeBusqueda();
         grilla->setSql(kSqlComprobantes);
@@ -1017,12 +1061,36 @@ TEST_P(BusquedaGrilla, NumeroDeTrigramasComunesPorSusComienzos) {
                 for (int espera = 0; grilla->CuentaPendiente() && espera < 2000; ++espera)
                     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
                 EXPECT_EQ(grilla->CantidadRegistros(), todas.size());
-                EXPECT_TRUE(grilla->FiltroBusqueda().contains(R"(UPPER("comprobante") ~>=~ ?)"))
-                    << grilla->FiltroBusqueda().toStdString();
-                const QString plan = Plan();
-                EXPECT_TRUE(plan.contains("ix_v_mv_cpte_idcpte_patron")) << plan.toStdString();
-                EXPECT_FALSE(plan.contains("ix_v_mv_cpte_idcpte_tri")) << plan.toStdString();
-                EXPECT_FALSE(plan.contains("Seq Scan on v_mv_cpte")) << plan.toStdString();
+                if (!primeros) {
+                    // Stored first, a walk in key order serves them; stored last,
+                    // the ranges of the beginnings.
+                    EXPECT_TRUE(grilla->FiltroBusqueda().contains(lite ? R"("Comprobante" BETWEEN ?)"
+                                                                       : R"(UPPER("comprobante") ~>=~ ?)"))
+                        << grilla->FiltroBusqueda().toStdString();
+                    const QString plan = Plan();
+                    EXPECT_TRUE(plan.contains(lite ? "IX_V_MV_CPTE_IDCPTE " : "ix_v_mv_cpte_idcpte_patron"))
+                        << plan.toStdString();
+                    EXPECT_FALSE(plan.contains(lite ? "TRI_V_MV_CPTE_IDCOMPROBANTE" : "ix_v_mv_cpte_idcpte_tri"))
+                        << plan.toStdString();
+                    EXPECT_FALSE(plan.contains(lite ? "SCAN c" : "Seq Scan on v_mv_cpte")) << plan.toStdString();
+                }
+                if (!lite && columna == "Comprobante" && texto == "00990000") {
+                    // Stored first, the rows that hold the number are told to
+                    // the planner (the statistics of its indexes: not a guess
+                    // under the LIKE, one row for 120), which may walk the page's
+                    // order to them. Stored last, a walk in key order would read
+                    // the table before them: it is told few, and reads them
+                    // through the index.
+                    static const QRegularExpression filas(R"(Heap Scan on v_mv_cpte c .*rows=(\d+))");
+                    const QString cuenta = PlanDe(grilla->Consulta().SentenciaCuenta(grilla->Filtro()), grilla->Filtro().valores);
+                    const auto m = filas.match(cuenta);
+                    ASSERT_TRUE(m.hasMatch()) << cuenta.toStdString();
+                    if (primeros) {
+                        EXPECT_GE(m.captured(1).toLongLong(), todas.size() / 2) << cuenta.toStdString();
+                    } else {
+                        EXPECT_LT(m.captured(1).toLongLong(), todas.size() / 2) << cuenta.toStdString();
+                    }
+                }
             }
         // A number written since is found at once, a new beginning too.
         c().Ejecutar("INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, NOMBRE, IMPORTE) "
@@ -1031,13 +1099,31 @@ TEST_P(BusquedaGrilla, NumeroDeTrigramasComunesPorSusComienzos) {
         EXPECT_EQ(Buscar("Todos", "00990000"), Recorrido("Todos", "00990000", QString::fromLatin1(kSqlComprobantes),
                                                          kColumnasComprobantes).mid(0, 50));
         EXPECT_EQ(grilla->CantidadRegistros(), 121);
+        if (lite) {
+            // SQLite keeps a number longer than its column too, the text where
+            // no beginning reaches: the search goes back to the trigrams, and
+            // finds it.
+            c().Ejecutar("INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, NOMBRE, IMPORTE) "
+                         "VALUES (?, 'FC', '77777700990000X', '7777', '77009900', 'X', 'LARGO', 1)",
+                         {QDate(2026, 5, 3)});
+            EXPECT_EQ(Buscar("Comprobante", "00990000"),
+                      Recorrido("Comprobante", "00990000", QString::fromLatin1(kSqlComprobantes), kColumnasComprobantes)
+                          .mid(0, 50));
+            EXPECT_EQ(grilla->CantidadRegistros(), 122);
+            EXPECT_FALSE(grilla->FiltroBusqueda().contains(R"("Comprobante" BETWEEN ?)"));
+            c().Ejecutar("DELETE FROM V_MV_CPTE WHERE IDCOMPROBANTE = '77777700990000X'");
+        }
     };
-    for (const int otras : {0, 9}) {
-        SCOPED_TRACE(otras ? "one voucher in ten of the branch" : "nearly every voucher of the branch");
-        if (otras) c().Ejecutar("DELETE FROM V_MV_CPTE");
-        cargar(otras);
-        buscarPorComienzos();
-    }
+    bool primera = true;
+    for (const int otras : {0, 9})
+        for (const bool primeros : {false, true}) {
+            SCOPED_TRACE(otras ? "one voucher in ten of the branch" : "nearly every voucher of the branch");
+            SCOPED_TRACE(primeros ? "the number's vouchers stored first" : "the number's vouchers stored last");
+            if (!primera) c().Ejecutar("DELETE FROM V_MV_CPTE");
+            primera = false;
+            cargar(otras, primeros);
+            buscarPorComienzos(primeros);
+        }
 }
 
 // A database made before the fragments existed: its upgrade builds them

@@ -1,0 +1,1 @@
+-- Sin sentencias en SQLite: no lee en paralelo.

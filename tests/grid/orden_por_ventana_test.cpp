@@ -1,0 +1,208 @@
+// The column the operator sorts by, through the window the grid lives in:
+// a cell clicked, the descending image clicked, then every way to another
+// page (the page buttons, a page picked from the list, Page Down, a new page
+// size, "Actualizar"), each delivered to the top-level window. Every page
+// must be the slice of one plain ORDER BY of that column, and the order
+// must stay on the column the operator chose.
+
+#include "base_prueba.h"
+#include "operador.h"
+#include "recordset.h"
+#include "xqdbgrid.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QThread>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+
+// A host and the column the operator sorts it by.
+struct Anfitrion {
+    const char* nombre;
+    QString sql;
+    QString columna;     // the grid's header of the sorted column
+    QString ordenPlano;  // the same order over the whole table, key last
+};
+
+const Anfitrion kAnfitriones[] = {
+    // The grid's test host: vouchers with their salesman, ordered by date.
+    {"comprobantes",
+     "SELECT c.FECHA, c.TC, c.IDCOMPROBANTE AS Comprobante, c.NOMBRE AS Cliente, v.NOMBRE AS Vendedor, c.IMPORTE, c.ID "
+     "FROM V_MV_CPTE c LEFT JOIN V_TA_VENDEDORES v ON v.IDVENDEDOR = c.IDVENDEDOR ORDER BY c.FECHA",
+     "Cliente", "SELECT ID FROM V_MV_CPTE ORDER BY NOMBRE DESC, ID"},
+    // The occasional suppliers' list, ordered by name.
+    {"proveedores", "SELECT NOMBRE,  CONDIVA,CUIT, ID FROM V_TA_PROVEVENTUALES ORDER BY NOMBRE", "CUIT",
+     "SELECT ID FROM V_TA_PROVEVENTUALES ORDER BY CUIT DESC, ID"},
+};
+
+class OrdenPorVentana : public BasePrueba {
+protected:
+    void SetUp() override {
+        BasePrueba::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        for (int v = 1; v <= 3; ++v)
+            c().Ejecutar("INSERT INTO V_TA_VENDEDORES (IDVENDEDOR, NOMBRE) VALUES (?, ?)",
+                         {QString("   %1").arg(v), QString("VENDEDOR %1").arg(QChar('A' + v - 1))});
+        // 47 rows whose name order is neither the date's nor the key's, with
+        // repeated names (ties the key breaks).
+        for (int i = 1; i <= 47; ++i) {
+            const QString nombre = QString("CLIENTE %1").arg(QChar('A' + (i * 7) % 13));
+            c().Ejecutar("INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, NOMBRE, IMPORTE, "
+                         "IDVENDEDOR) VALUES (?, 'FC', ?, '0001', ?, 'A', ?, ?, ?)",
+                         {QDate(2026, 1, 1).addDays(i % 9), QString("0001%1A").arg(i, 8, 10, QChar('0')),
+                          QString("%1").arg(i, 8, 10, QChar('0')), nombre, QString("%1.50").arg(i * 10),
+                          QString("   %1").arg(1 + i % 3)});
+            c().Ejecutar("INSERT INTO V_TA_PROVEVENTUALES (NOMBRE, CONDIVA, CUIT) VALUES (?, 'RI', ?)",
+                         {QString("PROVEEDOR %1").arg(i, 2, 10, QChar('0')),
+                          QString("30%1").arg((i * 11) % 17, 9, 10, QChar('0'))});
+        }
+    }
+
+    // The host window: the grid laid out in a top-level window, shown and
+    // active, as a form shows it.
+    void Mostrar(const Anfitrion& a) {
+        ventana = std::make_unique<QWidget>();
+        auto* l = new QVBoxLayout(ventana.get());
+        grilla = new XqDbGrid;
+        l->addWidget(grilla);
+        grilla->setPrimaryKey("ID");
+        grilla->setPageSize(10);
+        grilla->setSql(a.sql);
+        ventana->resize(1000, 600);
+        ventana->show();
+        ActivarVentana(ventana.get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(ventana.get()));
+        grilla->LoadXqDBGrid();
+        EsperarCuenta();
+    }
+
+    void EsperarCuenta() {
+        QDeadlineTimer fin(60000);
+        while (grilla->CuentaPendiente() && !fin.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(1);
+        }
+        ASSERT_FALSE(grilla->CuentaPendiente());
+    }
+
+    // The operator's click on a data cell (row from 1, grid column).
+    void ClicEnCelda(int fila, int col) {
+        FlexGrid* g = grilla->MsFlexGrid;
+        const QModelIndex i = g->model()->index(fila - 1, col);
+        g->scrollTo(i);
+        const QPoint p = g->viewport()->mapTo(ventana.get(), g->visualRect(i).center());
+        QTest::mouseClick(ventana->windowHandle(), Qt::LeftButton, Qt::NoModifier, p);
+    }
+
+    // A page picked from the page list: the list opened with a click, the
+    // entry clicked in the list's own window.
+    void ElegirPaginaDeLaLista(int pagina) {
+        auto* lista = grilla->findChild<QComboBox*>("cboPagSelect");
+        ClicEnVentana(lista);
+        QWidget* emergente = QApplication::activePopupWidget();
+        ASSERT_TRUE(emergente) << "the list opened";
+        auto* vista = emergente->findChild<QAbstractItemView*>();
+        ASSERT_TRUE(vista);
+        const QModelIndex i = vista->model()->index(pagina - 1, 0);
+        vista->scrollTo(i);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(emergente->window()));
+        const QPoint p = vista->viewport()->mapTo(emergente->window(), vista->visualRect(i).center());
+        QTest::mouseClick(emergente->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, p);
+        CorrerBucle(50);
+    }
+
+    // A page size typed in its box and Enter.
+    void EscribirTamanoPagina(const QString& tam) {
+        auto* caja = grilla->findChild<QComboBox*>("CboRegistros");
+        ClicEnVentana(caja);
+        TeclaEnVentana(caja, Qt::Key_A, Qt::ControlModifier);
+        for (const QChar ch : tam) TeclaEnVentana(caja, Qt::Key_0 + ch.digitValue());
+        TeclaEnVentana(caja, Qt::Key_Return);
+    }
+
+    // Keys of the page on screen (the last column) against the slice of the
+    // plain order.
+    void CompararPagina(const Anfitrion& a, int tam, const char* paso) {
+        SCOPED_TRACE(paso);
+        EsperarCuenta();
+        const int pagina = grilla->PaginaActual();
+        QStringList esperadas;
+        for (auto rs = c().AbrirRecordset(a.ordenPlano + QString(" LIMIT %1 OFFSET %2").arg(tam).arg((pagina - 1) * tam));
+             !rs->Fin(); rs->Siguiente())
+            esperadas << rs->Valor(0).toString();
+        QStringList vistas;
+        FlexGrid* g = grilla->MsFlexGrid;
+        for (int r = 1; r < g->Rows(); ++r) vistas << g->TextMatrix(r, g->Cols() - 1);
+        EXPECT_EQ(vistas, esperadas) << "page " << pagina;
+        EXPECT_EQ(grilla->findChild<QLabel*>("StatusBar1")->text(), " Orden:  Order by [" + a.columna + "] Desc ");
+        EXPECT_EQ(g->Col(), grilla->IndexColGrid(a.columna, g)) << "the operator's column stays current";
+        vistasPorPagina[pagina] = vistas;
+    }
+
+    std::unique_ptr<QWidget> ventana;
+    XqDbGrid* grilla = nullptr;
+    QMap<int, QStringList> vistasPorPagina;
+};
+RENDALIA_EN_AMBOS_MOTORES(OrdenPorVentana);
+
+} // namespace
+
+TEST_P(OrdenPorVentana, LaColumnaElegidaOrdenaCadaPagina) {
+    for (const Anfitrion& a : kAnfitriones) {
+        SCOPED_TRACE(a.nombre);
+        vistasPorPagina.clear();
+        Mostrar(a);
+        if (HasFatalFailure()) return;
+        const int col = grilla->IndexColGrid(a.columna, grilla->MsFlexGrid);
+        ASSERT_LT(col, grilla->MsFlexGrid->Cols());
+        ClicEnCelda(2, col);
+        ClicEnVentana(grilla->findChild<QToolButton*>("ImgOrdenDesc"));
+        CompararPagina(a, 10, "descending image");
+        ASSERT_EQ(grilla->UltimaPagina(), 5);
+
+        ClicEnVentana(grilla->findChild<QPushButton*>("cmdSiguiente"));
+        CompararPagina(a, 10, "next page");
+        ClicEnVentana(grilla->findChild<QPushButton*>("cmdUltimo"));
+        CompararPagina(a, 10, "last page");
+        ClicEnVentana(grilla->findChild<QPushButton*>("cmdAnterior"));
+        CompararPagina(a, 10, "previous page");
+        ClicEnVentana(grilla->findChild<QPushButton*>("cmdPrimero"));
+        CompararPagina(a, 10, "first page");
+        ElegirPaginaDeLaLista(3);
+        EXPECT_EQ(grilla->PaginaActual(), 3);
+        CompararPagina(a, 10, "page 3 from the list");
+        TeclaEnVentana(grilla->MsFlexGrid, Qt::Key_PageDown);
+        EXPECT_EQ(grilla->PaginaActual(), 4);
+        CompararPagina(a, 10, "Page Down");
+        ClicEnVentana(grilla->findChild<QToolButton*>("ACTUALIZAR"));
+        CompararPagina(a, 10, "Actualizar");
+        // Every row once across the pages, in the plain order.
+        QStringList todas;
+        for (int p = 1; p <= 5; ++p) {
+            ElegirPaginaDeLaLista(p);
+            CompararPagina(a, 10, "each page from the list");
+            todas += vistasPorPagina.value(p);
+        }
+        QStringList esperadas;
+        for (auto rs = c().AbrirRecordset(a.ordenPlano); !rs->Fin(); rs->Siguiente()) esperadas << rs->Valor(0).toString();
+        EXPECT_EQ(todas, esperadas);
+
+        EscribirTamanoPagina("7");
+        ASSERT_EQ(grilla->PageSize(), 7);
+        CompararPagina(a, 7, "page size 7");
+        ClicEnVentana(grilla->findChild<QPushButton*>("cmdUltimo"));
+        EXPECT_EQ(grilla->PaginaActual(), 7);
+        CompararPagina(a, 7, "last page of 7");
+        ventana.reset();
+    }
+}
