@@ -32,28 +32,28 @@ inline double AltoMinimoPalabrasPdf(const QString& pdf) {
 
 // Every word of a printed PDF with its box, as pdftotext -bbox reads it
 // (points from the page's top left corner), and the width of its pages.
-struct PalabraPdf {
+struct CajaPdf {
     QString texto;
     double x0, y0, x1, y1;
     int pagina;
 };
-struct PalabrasPdf {
-    QList<PalabraPdf> palabras;
+struct CajasPdf {
+    QList<CajaPdf> palabras;
     double anchoPagina = 0;
     // The words reading `texto`, in reading order.
-    QList<PalabraPdf> Todas(const QString& texto) const {
-        QList<PalabraPdf> r;
-        for (const PalabraPdf& p : palabras)
+    QList<CajaPdf> Todas(const QString& texto) const {
+        QList<CajaPdf> r;
+        for (const CajaPdf& p : palabras)
             if (p.texto == texto) r << p;
         return r;
     }
 };
-inline PalabrasPdf LeerPalabrasPdf(const QString& pdf) {
+inline CajasPdf LeerCajasPdf(const QString& pdf) {
     QProcess p;
     p.start(QStandardPaths::findExecutable("pdftotext"), {"-bbox", pdf, "-"});
     p.waitForFinished(30000);
     const QString salida = QString::fromUtf8(p.readAllStandardOutput());
-    PalabrasPdf r;
+    CajasPdf r;
     static const QRegularExpression pagina(R"re(<page width="([\d.]+)")re");
     static const QRegularExpression palabra(
         R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
@@ -67,7 +67,7 @@ inline PalabrasPdf LeerPalabrasPdf(const QString& pdf) {
         }
         QString t = m.captured(5);
         t.replace("&amp;", "&").replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&#39;", "'");
-        r.palabras << PalabraPdf{t, m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+        r.palabras << CajaPdf{t, m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
                                  m.captured(4).toDouble(), n};
     }
     return r;
