@@ -4,12 +4,15 @@
 #include "puerta_eventos.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
 
 namespace {
 
-// xdg-open's answer when no method of the desk opens the type.
+// xdg-open's answers: the file is missing, no method of the desk opens the
+// type.
+constexpr int kArchivoInexistente = 2;
 constexpr int kSinProgramaParaElTipo = 3;
 
 // A box never opens inside a work that lets events through: it waits for
@@ -24,9 +27,26 @@ void AvisarCuandoSePueda(const QString& texto, const QString& titulo) {
 
 } // namespace
 
+QString NombreDeArchivo(const QString& ruta) {
+    const QString ext = QFileInfo(ruta).suffix().toLower();
+    if (ext == "pdf") return "el PDF";
+    if (ext == "xlsx" || ext == "xls" || ext == "xlsm" || ext == "ods" || ext == "csv") return "el libro de Excel";
+    if (ext == "htm" || ext == "html") return QString::fromUtf8("la página");
+    if (ext == "png" || ext == "jpg" || ext == "jpeg" || ext == "bmp" || ext == "gif") return "la imagen";
+    return "el archivo";
+}
+
+void AvisarNoSeAbrio(const QString& ruta, const QString& porque, const QString& titulo) {
+    AvisarCuandoSePueda(QString::fromUtf8("No se pudo abrir %1:\n%2\n%3").arg(NombreDeArchivo(ruta), ruta, porque), titulo);
+}
+
 bool AbrirConElEscritorio(const QString& ruta, const QString& titulo) {
     QCoreApplication* app = QCoreApplication::instance();
-    if (!app || ruta.trimmed().isEmpty()) return false;
+    if (!app) return false;
+    if (ruta.trimmed().isEmpty()) {
+        AvisarNoSeAbrio(ruta, QString::fromUtf8("No se indicó qué archivo abrir."), titulo);
+        return false;
+    }
     auto* abridor = new QProcess(app);
     abridor->setProgram("xdg-open");
     abridor->setArguments({ruta});
@@ -35,16 +55,22 @@ bool AbrirConElEscritorio(const QString& ruta, const QString& titulo) {
         abridor->deleteLater();
         if (como == QProcess::NormalExit && codigo == 0) return;
         const QString dijo = QString::fromLocal8Bit(abridor->readAllStandardError()).trimmed();
-        const QString porque = como == QProcess::NormalExit && codigo == kSinProgramaParaElTipo
-                                   ? QString::fromUtf8("No hay en este equipo un programa que abra este tipo de archivo.")
-                                   : QString::fromUtf8("El programa que debía abrirlo terminó con un error.");
-        AvisarCuandoSePueda(QString::fromUtf8("No se pudo abrir el archivo:\n%1\n%2").arg(ruta, porque) +
-                                (dijo.isEmpty() ? QString() : "\n(" + dijo + ")"),
-                            titulo);
+        QString porque = QString::fromUtf8("El programa que debía abrirlo terminó con un error.");
+        if (como == QProcess::NormalExit && codigo == kSinProgramaParaElTipo)
+            porque = QString::fromUtf8("No hay en este equipo un programa que abra este tipo de archivo.");
+        else if (como == QProcess::NormalExit && codigo == kArchivoInexistente)
+            porque = QString::fromUtf8("El archivo no existe.");
+        AvisarNoSeAbrio(ruta, porque + (dijo.isEmpty() ? QString() : "\n(" + dijo + ")"), titulo);
     });
     abridor->start();
     if (!abridor->waitForStarted()) {
+        const QString motivo = abridor->errorString();
         delete abridor;
+        AvisarNoSeAbrio(ruta,
+                        QString::fromUtf8("No se pudo iniciar xdg-open, el programa que abre cada archivo con el del "
+                                          "escritorio: no está en este equipo o no se puede ejecutar.\n(") +
+                            motivo + ")",
+                        titulo);
         return false;
     }
     return true;

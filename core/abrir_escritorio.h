@@ -2,14 +2,24 @@
 // Opening a file with the desktop's program for its type (xdg-open).
 //
 // The opener runs apart and may stay running as long as the program it
-// starts does. When it ends saying it could not open the file (no program
-// for the type, as on a desk without a PDF viewer, or a program that
-// failed), the operator is told so with the file's path and the opener's own
-// words, once no work is letting events through (never a box inside another
-// command's wait). Nothing goes only to stderr.
+// starts does. Every way it can fail is told to the operator once, naming
+// the file by its kind ("el PDF", "el libro de Excel") with its path and
+// why: the opener missing from the PATH or unable to start (at once), or
+// ending saying it could not open the file (no program for the type, as on
+// a desk without a PDF viewer, or a program that failed; with the opener's
+// own words). A box never opens inside another command's wait: it waits for
+// the work to end. Nothing goes only to stderr.
 
 #include <QString>
 
-// Starts the opener on `ruta`; a failure it reports later is told under
-// `titulo`. False: the opener could not even start (the caller tells it).
+// Starts the opener on `ruta`; a failure is told under `titulo`. False: the
+// opener could not even start (already told; the caller says nothing more).
 bool AbrirConElEscritorio(const QString& ruta, const QString& titulo);
+
+// A file as the operator is told about it, by its kind: "el PDF", "el libro
+// de Excel", "la página", "la imagen", else "el archivo".
+QString NombreDeArchivo(const QString& ruta);
+
+// "No se pudo abrir <NombreDeArchivo>:\n<ruta>\n<porque>": what every opener
+// tells, once no work is letting events through.
+void AvisarNoSeAbrio(const QString& ruta, const QString& porque, const QString& titulo);

@@ -10,7 +10,8 @@ QString UsuarioWindows();   // the login user of the desktop session
 QString CarpetaTemporal();  // system temporary folder, ending in "/"
 // Opens a file or address with its associated program (no shell). The verb
 // "open" or empty opens; anything else is refused. Returns false when
-// nothing started.
+// nothing started; a file that could not be opened is told to the operator
+// once (AbrirConElEscritorio).
 bool EjecutarShell(const QString& verbo, const QString& archivo, const QString& parametros = QString(),
                    const QString& carpeta = QString());
 }

@@ -39,9 +39,14 @@ QUrl UrlDe(const QString& texto) {
 void AbreArchivo(const QString& ruta, bool minimizado) {
     Q_UNUSED(minimizado);
     const QUrl destino = UrlDe(ruta);
-    // A file the desk has no program for is told, with its path.
-    if (destino.isLocalFile()) AbrirConElEscritorio(destino.toLocalFile(), QCoreApplication::applicationName());
-    else QDesktopServices::openUrl(destino);
+    const QString titulo = QCoreApplication::applicationName();
+    // A file the desk cannot open is told by the opener itself, once.
+    if (destino.isLocalFile()) AbrirConElEscritorio(destino.toLocalFile(), titulo);
+    else if (!QDesktopServices::openUrl(destino))
+        MsgBox(QString::fromUtf8("No se pudo abrir la dirección:\n%1\nNo hay en este equipo un programa que abra "
+                                 "direcciones web.")
+                   .arg(destino.toString()),
+               Estilo::Exclamacion, titulo);
 }
 
 void AbreURL(const QString& url) {
@@ -55,8 +60,9 @@ void AbreURL(const QString& url) {
     int codigo = 0;
     if (destino.isLocalFile() && !QFileInfo::exists(destino.toLocalFile()))
         codigo = kArchivoNoEncontrado;
-    else if (destino.isLocalFile() ? !AbrirConElEscritorio(destino.toLocalFile(), titulo)
-                                   : !QDesktopServices::openUrl(destino))
+    else if (destino.isLocalFile())
+        AbrirConElEscritorio(destino.toLocalFile(), titulo); // its failure is told there, once
+    else if (!QDesktopServices::openUrl(destino))
         codigo = kSinProgramaAsociado;
     if (codigo != 0)
         MsgBox(QStringLiteral("No se pudo abrir la URL: ") + direccion + u'\n' + QStringLiteral("Código: ") +

@@ -7,16 +7,16 @@
 
 class QLabel;
 
-// Opens a file, folder or address. A local file the desk cannot open is
-// told afterwards (AbrirConElEscritorio); an address reports nothing. The
-// desktop opener chooses the window state, so minimizado is only a wish it
-// may ignore.
+// Opens a file, folder or address. A local file that cannot be opened is
+// told once, by its kind and path, with why (AbrirConElEscritorio); an
+// address no program opens is told with the address. The desktop opener
+// chooses the window state, so minimizado is only a wish it may ignore.
 void AbreArchivo(const QString& ruta, bool minimizado);
 
 // Opens an address (a path is opened as a local file). A blank address shows
-// "URL vacía"; a failure shows the address and a code: 2 when a local file
-// is missing, 31 when no program would open it (a local file the desk has
-// no program for is told afterwards, with its path).
+// "URL vacía"; a missing local file shows the address and code 2, an
+// address no program opens code 31; a local file the desk cannot open is
+// told once by the opener, by its kind and path, with why.
 void AbreURL(const QString& url);
 
 // Paints "mensaje NN%" centred and a bar of the colour from the left edge to

@@ -22,6 +22,12 @@ constexpr Texto kTextosPropios[] = {
     {"QPrintSettingsOutput", "Off", "Desactivada"},
     {"QPrintSettingsOutput", "Long side binding", "Encuadernado por el lado largo"},
     {"QPrintSettingsOutput", "Short side binding", "Encuadernado por el lado corto"},
+    // The tool tip of the copies tab's page range box.
+    {"QPrintSettingsOutput",
+     "Specify pages or ranges separated by commas. Ranges are specified by two numbers separated by a hyphen. "
+     "E.g: 3,5-7,9 prints pages 3, 5, 6, 7 and 9.",
+     "Indique páginas o intervalos separados por comas. Un intervalo son dos números separados por un guion. "
+     "Por ejemplo: 3,5-7,9 imprime las páginas 3, 5, 6, 7 y 9."},
 };
 
 // Consulted after Qt's own catalogue: it answers only what that one lacks.

@@ -30,6 +30,13 @@ QString Ultimos(const QString& relleno, const QString& valor) {
 // The value of a line cell as text, null as "".
 QString Celda(const Recordset& r, const QString& campo) { return EscaparHtml(Utilidades::ValorNoNulo(r.Valor(campo))); }
 
+// A cheque's number and its bank, a blank between them so they read (and
+// wrap) as two words; either alone as it is.
+QString ChequeYBanco(const Recordset& r) {
+    const QString cheque = Celda(r, "NROCOMPROBANTEBANCARIO"), banco = Celda(r, "DESCRIPCIONBANCO");
+    return cheque.isEmpty() || banco.isEmpty() ? cheque + banco : cheque + " " + banco;
+}
+
 } // namespace
 
 bool GenerarHTMLAsiento(ConexionDatos& c, const QString& ruta, const ArgsPagina& a) {
@@ -110,7 +117,7 @@ bool GenerarHTMLAsiento(ConexionDatos& c, const QString& ruta, const ArgsPagina&
                 else if (lado == "H") haber += importe;
                 const QString d = "<TD CLASS=TableRowdETALLE>";
                 return "<TR VALIGN=TOP>" + d + Celda(r, "CUENTA") + "</TD>" + d + Celda(r, "DESCRIPCION") + "</TD>" + d +
-                       Celda(r, "NROCOMPROBANTEBANCARIO") + Celda(r, "DESCRIPCIONBANCO") + "</TD>" + d +
+                       ChequeYBanco(r) + "</TD>" + d +
                        EscaparHtml(visor::TextoFecha(r.Valor("VENCIMIENTO"))) + "</TD>" + d + Celda(r, "TJ_CUOTAS") +
                        "</TD><TD CLASS=TableRowdETALLE ALIGN=RIGHT>" + (lado == "D" ? Mon(r, "IMPORTE") : QString()) +
                        "</TD><TD CLASS=TableROWDetalle ALIGN=RIGHT  >" + (lado == "H" ? Mon(r, "IMPORTE") : QString()) +

@@ -186,9 +186,10 @@ void FormatoColumnasFecha(lxw_workbook* wb, HojaEscrita& escrita, std::initializ
     }
 }
 
+// The opener tells its own failure, once, naming the file by its kind.
 bool Abrir(const QString& archivo) {
-    if (AbridorActual() && AbridorActual()(archivo)) return true;
-    MsgBox("No se pudo abrir el libro " + archivo, Estilo::Exclamacion, "Exportando a Excel");
+    if (AbridorActual()) return AbridorActual()(archivo);
+    AvisarNoSeAbrio(archivo, QString::fromUtf8("No hay con qué abrirlo."), "Exportando a Excel");
     return false;
 }
 

@@ -37,13 +37,15 @@ struct ListaExportar {
     QVector<Item> items;
 };
 
-// Opens a written file (a workbook, a print preview). Tests replace it; the
-// default hands the file to the desktop.
+// Opens a written file (a workbook, a print preview) and tells its own
+// failure. Tests replace it; the default hands the file to the desktop.
+// Without one, each file is told as not opened.
 using Abridor = std::function<bool(const QString& archivo)>;
 void EstablecerAbridor(Abridor a);
-// The default: the desktop's program for the file's type; a desk with none
-// (no PDF viewer, no spreadsheet) is told to the operator with the file's
-// path (AbrirConElEscritorio).
+// The default: the desktop's program for the file's type; a file it cannot
+// open (no opener, no PDF viewer, no spreadsheet) is told to the operator
+// once, as "el PDF" or "el libro de Excel", with its path and why
+// (AbrirConElEscritorio).
 Abridor AbridorDelEscritorio();
 
 // Whether a cell's text is an amount the money reader takes whole

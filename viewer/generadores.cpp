@@ -284,7 +284,8 @@ void clsConsCptesVtas::writeHTML2(const QString& archivo, const QString& titulo,
                     return E(Utilidades::ValorNoNulo(c_.BuscarValor(tabla, clave, "DESCRIPCION", campo)));
                 };
                 const QString d = "<TD CLASS=TableRow> ";
-                m.f->Linea("<TD CLASS=TableRow>" + Fec(r, "FECHAHORA") + "</TD><TD CLASS=TableRow>" + Txt(r, "PARA") +
+                // The news' time is always written, a midnight one too.
+                m.f->Linea("<TD CLASS=TableRow>" + FecHora(r, "FECHAHORA") + "</TD><TD CLASS=TableRow>" + Txt(r, "PARA") +
                            "</TD><TD CLASS=TableRow>" + buscar("MA_CUENTAS", "CODIGO", r.Texto("CUENTA")) + "</TD>" + d +
                            buscar("V_TA_TAREAS", "IDTAREA", r.Texto("IDTAREA")) + "</TD>" + d + Txt(r, "DETALLE") +
                            "</TD>" + d + Txt(r, "USUARIO") + "</TD>" + d + Txt(r, "NUMERO") + "</TD>" + d +

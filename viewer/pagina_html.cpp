@@ -66,6 +66,13 @@ QString TextoFecha(const QVariant& v) {
     return dt.toString("dd/MM/yyyy HH:mm:ss");
 }
 
+QString TextoFechaHora(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return {};
+    const QDateTime dt = FechaHoraDeVariant(v);
+    if (!dt.isValid()) return v.toString();
+    return dt.toString("dd/MM/yyyy HH:mm:ss");
+}
+
 QString TextoPlano(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return {};
     return v.toString();
@@ -75,6 +82,9 @@ QString Txt(const Recordset& rs, const QString& campo) { return EscaparHtml(Text
 QString Num(const Recordset& rs, const QString& campo) { return EscaparHtml(TextoNumero(rs.Valor(campo))); }
 QString Mon(const Recordset& rs, const QString& campo) { return EscaparHtml(TextoImporte(rs.Valor(campo))); }
 QString Fec(const Recordset& rs, const QString& campo) { return EscaparHtml(TextoFecha(rs.Valor(campo))); }
+QString FecHora(const Recordset& rs, const QString& campo) {
+    return EscaparHtml(TextoFechaHora(rs.Valor(campo)));
+}
 
 namespace {
 ErrorApp ErrorArchivo(const QString& texto) { return ErrorApp{ErrorNativo::Otro, texto, "Generar"}; }

@@ -33,6 +33,8 @@ QString TextoNumero(const QVariant& v);
 QString TextoImporte(const QVariant& v);
 // "dd/mm/yyyy", followed by " hh:mm:ss" when the time is not midnight.
 QString TextoFecha(const QVariant& v);
+// "dd/mm/yyyy hh:mm:ss" always, midnight included; null is "".
+QString TextoFechaHora(const QVariant& v);
 // The value as text, null as "".
 QString TextoPlano(const QVariant& v);
 
@@ -41,6 +43,7 @@ QString Txt(const Recordset& rs, const QString& campo);
 QString Num(const Recordset& rs, const QString& campo);
 QString Mon(const Recordset& rs, const QString& campo);
 QString Fec(const Recordset& rs, const QString& campo);
+QString FecHora(const Recordset& rs, const QString& campo);
 
 // A page file being written. Each Linea is one line ended by CR LF; a write
 // that fails throws ErrorBaseDatos (kind Otro) so the step handler sees it.

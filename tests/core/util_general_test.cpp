@@ -1,9 +1,11 @@
 #include "abrir.h"
+#include "abrir_escritorio.h"
 #include "base_prueba.h"
 #include "carpetas.h"
 #include "configuracion.h"
 #include "dialogos_guion.h"
 #include "escritorio_sin_programas.h"
+#include "infosistema.h"
 #include "util_general.h"
 
 #include <QCoreApplication>
@@ -13,7 +15,10 @@
 #include <QLocale>
 #include <QPixmap>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
+#include <QThread>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -280,6 +285,16 @@ TEST(UtilGeneral, SeparadorDecimalRegional) {
     }
 }
 
+// The event loop for a while: what an opener tells after it ended.
+static void CorrerEventos(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+}
+
 class UtilGeneralAbrir : public ::testing::Test {
 protected:
     void SetUp() override { InstalarDialogos(dialogos); }
@@ -323,8 +338,61 @@ TEST_F(UtilGeneralAbrir, ArchivoSinProgramaQueLoAbraLoDice) {
         EscritorioSinProgramas::EsperarHasta([&] { return !dialogos->mostrados.isEmpty(); });
         ASSERT_EQ(dialogos->mostrados.size(), 1);
         const QString texto = dialogos->mostrados[0].texto;
-        EXPECT_TRUE(texto.startsWith("No se pudo abrir el archivo:\n" + archivo + "\n")) << texto.toStdString();
+        EXPECT_TRUE(texto.startsWith("No se pudo abrir el PDF:\n" + archivo + "\n")) << texto.toStdString();
         EXPECT_TRUE(texto.contains("no method available")) << texto.toStdString();
+    }
+}
+
+// Every opener of files, on a desk with no program for the type and on one
+// without xdg-open at all: the operator is told once which file could not
+// be opened, by its kind, and why; nothing more comes afterwards.
+TEST_F(UtilGeneralAbrir, CadaAperturaFallidaSeDiceUnaVezConSuClaseYPorque) {
+    QTemporaryDir dir;
+    struct Archivo {
+        const char *nombre, *clase;
+    };
+    const Archivo archivos[] = {{"factura.pdf", "el PDF"},
+                                {"cierre.xlsx", "el libro de Excel"},
+                                {"detalle.htm", "la página"},
+                                {"notas.txt", "el archivo"}};
+    struct Abridor {
+        const char* nombre;
+        std::function<void(const QString&)> abrir;
+    };
+    const Abridor abridores[] = {
+        {"AbreArchivo", [](const QString& a) { AbreArchivo(a, false); }},
+        {"AbreURL", [](const QString& a) { AbreURL(a); }},
+        {"EjecutarShell", [](const QString& a) { InfoSistema::EjecutarShell("open", a); }},
+        {"AbrirConElEscritorio", [](const QString& a) { AbrirConElEscritorio(a, "Prueba"); }},
+    };
+    struct Escritorio {
+        const char *nombre, *porque;
+    };
+    for (const Escritorio& e : {Escritorio{"sin programas", "No hay en este equipo un programa que abra"},
+                                Escritorio{"sin xdg-open", "No se pudo iniciar xdg-open"}}) {
+        std::optional<EscritorioSinProgramas> sinProgramas;
+        std::optional<EscritorioSinAbridor> sinAbridor;
+        if (QString(e.nombre) == "sin programas") sinProgramas.emplace();
+        else sinAbridor.emplace();
+        for (const Archivo& a : archivos) {
+            const QString archivo = dir.filePath(a.nombre);
+            QFile f(archivo);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.close();
+            for (const Abridor& ab : abridores) {
+                SCOPED_TRACE(std::string(e.nombre) + " " + a.nombre + " " + ab.nombre);
+                dialogos->mostrados.clear();
+                ab.abrir(archivo);
+                EscritorioSinProgramas::EsperarHasta([&] { return !dialogos->mostrados.isEmpty(); });
+                // Whatever would come later (the opener's end, a second box).
+                CorrerEventos(300);
+                ASSERT_EQ(dialogos->mostrados.size(), 1);
+                const QString texto = dialogos->mostrados[0].texto;
+                EXPECT_TRUE(texto.startsWith(QString::fromUtf8("No se pudo abrir %1:\n%2\n").arg(QString::fromUtf8(a.clase), archivo)))
+                    << texto.toStdString();
+                EXPECT_TRUE(texto.contains(QString::fromUtf8(e.porque))) << texto.toStdString();
+            }
+        }
     }
 }
 

@@ -1,3 +1,5 @@
+#include "apertura_desglose.h"
+#include "asiento_impreso.h"
 #include "base_prueba.h"
 #include "demo_bd.h"
 #include "enlaces_desglose.h"
@@ -5,6 +7,8 @@
 #include "visores_desglose.h"
 
 #include <QFile>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -82,9 +86,31 @@ TEST_P(DemoDesglose, EnlacesDeLaDemo) {
     for (const char* t : {"DEPOSITO CENTRAL", "INSUMOS", "COMPROBANTES APLICADOS POR", "Recepcion parcial"})
         EXPECT_TRUE(ir.contains(t)) << t;
     const QString asiento = Abrir(InterpretarEnlace("_VER_ASIENTOTC_OPG_SUCURSAL_0001_NUMERO_00000001_LETRA_X", Visor::Stock));
-    EXPECT_TRUE(asiento.contains("A-10000BANCO DE LA NACION ARGENTINA"));
+    EXPECT_TRUE(asiento.contains("A-10000 BANCO DE LA NACION ARGENTINA"));
     EXPECT_TRUE(asiento.contains("<td class=TableCABpIE align=right>242.000,00</td><td class=TableCABpIE align=right>242.000,00</td>"));
     EXPECT_TRUE(dialogos->mostrados.isEmpty());
 }
 
 RENDALIA_EN_AMBOS_MOTORES(DemoDesglose);
+
+// The demo's payment order printed from its entry viewer: its cheque,
+// transfer and card lines stand apart column by column, its sums apart,
+// every word at 9 points or more.
+TEST_P(DemoDesglose, AsientoDeLaDemoImpresoSeLee) {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "falta pdftotext (poppler-utils)";
+    const QDate hoy(2026, 3, 10);
+    DemoBD::Cargar(c(), hoy);
+    DemoBD::CargarDesglose(c(), hoy);
+    InstalarDesglose(nullptr, dialogos);
+    const auto liberar = qScopeGuard([] { LiberarDesglose(); });
+    FrmControlDiferencias v(c(), Tipo::Asiento);
+    v.carpeta = dir.path();
+    v.hoy = hoy;
+    const AsientoEsperado k{"orden de pago",
+                            {"OPG", "0001", "00000001", "X"},
+                            {"1110200001", "BANCO", "A-10000", "10/03/2026", "120.000,00"},
+                            "242.000,00",
+                            "242.000,00"};
+    ComprobarAsientoImpreso(ImprimirAsiento(v, k.clave, dir.filePath("opg.pdf")), k);
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+}

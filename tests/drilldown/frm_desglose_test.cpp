@@ -4,6 +4,7 @@
 #include "datos_desglose.h"
 #include "frm_cons_cpte_vtas_detalle.h"
 #include "frm_control_diferencias.h"
+#include "asiento_impreso.h"
 #include "texto_pdf.h"
 
 #include <QAction>
@@ -384,10 +385,52 @@ TEST_P(FrmDesglose, ImpresoLegibleConImportesComoDinero) {
             EXPECT_FALSE(suyos.isEmpty()) << palabra.toStdString() << " not printed";
             for (double alto : suyos) EXPECT_GE(alto, 9 * 1.1) << palabra.toStdString() << " printed small";
         }
+        // Nothing on the paper under 9 points: the legends, the date and
+        // "(Detallado)" of every page's head too.
+        EXPECT_GE(AltoMinimoPalabrasPdf(pdf), 9 * 1.1);
         const QString texto = TextoPdfLayout(pdf);
         for (const QString& importe : k.importes)
             EXPECT_TRUE(texto.contains(importe)) << importe.toStdString() << "\n" << texto.toStdString();
         EXPECT_FALSE(texto.contains("1210,5")) << texto.toStdString();
         v.hide();
+    }
+}
+
+// The printed entry at real amounts: a collection of 9.999.999.999,99 with
+// a cheque, its due date and instalments, and the fixture's sale. Every
+// column stands apart from the next (the header's titles, a line's cells,
+// the sums), every amount prints whole inside the page, every word at 9
+// points or more.
+TEST_P(FrmDesglose, AsientoImpresoConColumnasAparteYEnteras) {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "falta pdftotext (poppler-utils)";
+    c().Ejecutar("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('1120100006', 'AUTOSERVICIO LA ESQUINA S.R.L.')",
+                 {});
+    c().Ejecutar("INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, IDCOMPLEMENTO, SUCURSAL, NUMERO, LETRA, CUENTA, NOMBRE, "
+                 "IMPORTE, UNEGOCIO) VALUES ('2026-03-06', 'CB', '000100000056X', '0', '0001', '00000056', 'X', "
+                 "'1120100006', 'AUTOSERVICIO LA ESQUINA S.R.L.', 9999999999.99, '   1')",
+                 {});
+    const QString linea = "INSERT INTO MV_ASIENTOS (FECHA, TC, SUCURSAL, NUMERO, LETRA, TIPO_REG, MES_OPERATIVO, "
+                          "\"NUMERO ASIENTO\", SECUENCIA, CUENTA, \"DEBE-HABER\", IMPORTE, DETALLE, UNEGOCIO, IDBANCO, "
+                          "NROCOMPROBANTEBANCARIO, VENCIMIENTO, TJ_CUOTAS, PERIODO) VALUES ('2026-03-06', 'CB', '0001', "
+                          "'00000056', 'X', 'CO', 3, 10, ?, ?, ?, ?, 'CHEQUE VENCIMIENTO CUOTAS', '   1', ?, ?, ?, ?, 2026)";
+    c().Ejecutar(linea, {1, "1120100006", "H", "-9999999999.99", QVariant(), QVariant(), QVariant(), QVariant()});
+    c().Ejecutar(linea, {2, "1110200001", "D", "9999999999.99", "  11", "00012345", QDate(2026, 4, 30), 12});
+
+    const AsientoEsperado casos[] = {
+        {"venta", {"FC", "0001", "00001234", "A"}, {"1120100001", "ALMACEN", "1.210,50"}, "2.010,50", "2.010,50"},
+        {"cobranza de 13 cifras", {"CB", "0001", "00000056", "X"},
+         {"1110200001", "CHEQUES", "00012345", "30/04/2026", "12", "9.999.999.999,99"}, "9.999.999.999,99",
+         "9.999.999.999,99"},
+    };
+    for (const AsientoEsperado& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        FrmControlDiferencias v(c(), Tipo::Asiento);
+        v.carpeta = carpeta;
+        v.hoy = QDate(2026, 3, 7);
+        ComprobarAsientoImpreso(ImprimirAsiento(v, k.clave, dir.filePath(k.clave[0] + ".pdf")), k);
+        // A cheque line shows its number and its bank apart.
+        if (k.clave[0] == "CB") {
+            EXPECT_TRUE(v.wbExplorer->toPlainText().contains("00012345 BANCO NACION"));
+        }
     }
 }

@@ -16,6 +16,7 @@
 #include <QSizeF>
 #include <QStandardPaths>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 
 using namespace ModExportarExcel;
@@ -40,12 +41,12 @@ TEST(LetraColumna, Tabla) {
 }
 
 // Both exports with their preview, on a desk with no program for workbooks
-// or PDFs: each file that could not be opened is told, with its path and
-// the opener's own words, never left on stderr only.
+// or PDFs and on one without xdg-open at all: each file that could not be
+// opened is told once, by its kind (the workbook a "libro de Excel", its
+// preview a PDF), with its path and why, never left on stderr only.
 TEST(ExportarSinProgramaQueLoAbra, CadaArchivoSeNombra) {
     auto d = std::make_shared<DialogosGuion>();
     InstalarDialogos(d);
-    EscritorioSinProgramas escritorio;
     ModExportarExcel::EstablecerAbridor(ModExportarExcel::AbridorDelEscritorio());
     const auto restaurar = qScopeGuard([] { ModExportarExcel::EstablecerAbridor(nullptr); });
     GrillaExportar g;
@@ -57,24 +58,32 @@ TEST(ExportarSinProgramaQueLoAbra, CadaArchivoSeNombra) {
     const std::pair<const char*, std::function<QString()>> exportaciones[] = {
         {"grilla", [&] { return ExportaExcelHFlexGrid(g, true, "", ""); }},
         {"lista", [&] { return ExportaExcelListView(l, true, false); }}};
-    for (const auto& [nombre, exportar] : exportaciones) {
-        SCOPED_TRACE(nombre);
-        d->mostrados.clear();
-        const QString libro = exportar();
-        ASSERT_FALSE(libro.isEmpty());
-        EscritorioSinProgramas::EsperarHasta([&] { return d->mostrados.size() >= 2; });
-        ASSERT_EQ(d->mostrados.size(), 2);
-        const QString vista = libro.left(libro.lastIndexOf(u'.')) + "_vista_previa.pdf";
-        QStringList nombrados;
-        for (const MensajeMostrado& m : d->mostrados) {
-            EXPECT_EQ(m.titulo, "Exportando a Excel");
-            EXPECT_TRUE(m.texto.contains("no method available")) << m.texto.toStdString();
-            nombrados << m.texto.section('\n', 1, 1);
+    for (const char* porque : {"no method available", "No se pudo iniciar xdg-open"}) {
+        std::optional<EscritorioSinProgramas> sinProgramas;
+        std::optional<EscritorioSinAbridor> sinAbridor;
+        if (QString(porque).startsWith("no method")) sinProgramas.emplace();
+        else sinAbridor.emplace();
+        for (const auto& [nombre, exportar] : exportaciones) {
+            SCOPED_TRACE(std::string(nombre) + ", " + porque);
+            d->mostrados.clear();
+            const QString libro = exportar();
+            ASSERT_FALSE(libro.isEmpty());
+            EscritorioSinProgramas::EsperarHasta([&] { return d->mostrados.size() >= 2; });
+            // Nothing more comes afterwards: each file once.
+            EscritorioSinProgramas::EsperarHasta([&] { return d->mostrados.size() > 2; }, 300);
+            ASSERT_EQ(d->mostrados.size(), 2);
+            const QString vista = libro.left(libro.lastIndexOf(u'.')) + "_vista_previa.pdf";
+            QStringList dichos;
+            for (const MensajeMostrado& m : d->mostrados) {
+                EXPECT_EQ(m.titulo, "Exportando a Excel");
+                EXPECT_TRUE(m.texto.contains(QString::fromUtf8(porque))) << m.texto.toStdString();
+                dichos << m.texto.section('\n', 0, 1);
+            }
+            EXPECT_TRUE(dichos.contains("No se pudo abrir el libro de Excel:\n" + libro)) << dichos.join(" | ").toStdString();
+            EXPECT_TRUE(dichos.contains("No se pudo abrir el PDF:\n" + vista)) << dichos.join(" | ").toStdString();
+            QFile::remove(libro);
+            QFile::remove(vista);
         }
-        EXPECT_TRUE(nombrados.contains(libro)) << nombrados.join(" | ").toStdString();
-        EXPECT_TRUE(nombrados.contains(vista)) << nombrados.join(" | ").toStdString();
-        QFile::remove(libro);
-        QFile::remove(vista);
     }
     InstalarDialogos(nullptr);
 }

@@ -267,7 +267,8 @@ TEST_P(FormCierre, ExportarSinProgramaQueLoAbraLoDice) {
     QStringList archivos;
     for (const MensajeMostrado& m : dialogos->mostrados) {
         SCOPED_TRACE(m.texto.toStdString());
-        EXPECT_TRUE(m.texto.startsWith("No se pudo abrir el archivo:\n"));
+        EXPECT_TRUE(m.texto.startsWith(m.texto.contains(".pdf\n") ? "No se pudo abrir el PDF:\n"
+                                                                    : "No se pudo abrir el libro de Excel:\n"));
         EXPECT_TRUE(m.texto.contains(QString::fromUtf8("No hay en este equipo un programa que abra este tipo de archivo.")));
         EXPECT_TRUE(m.texto.contains("no method available"));
         const QString archivo = m.texto.section('\n', 1, 1);

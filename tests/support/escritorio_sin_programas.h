@@ -1,7 +1,7 @@
 #pragma once
 // A desk with no program for any file type: while it lives, an "xdg-open"
 // first on PATH answers as the real one does there (its words on stderr,
-// status 3).
+// status 3). EscritorioSinAbridor: a desk with no xdg-open at all.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,14 +25,25 @@ struct EscritorioSinProgramas {
     ~EscritorioSinProgramas() { qputenv("PATH", path); }
 
     // Lets the event loop run until `listo` holds (the openers ended and told
-    // it); a minute at most, so a broken program fails instead of hanging.
+    // it); a minute at most (or `ms`), so a broken program fails instead of
+    // hanging.
     template <typename F>
-    static void EsperarHasta(F listo) {
+    static void EsperarHasta(F listo, int ms = 60000) {
         QElapsedTimer reloj;
         reloj.start();
-        while (!listo() && reloj.elapsed() < 60000) {
+        while (!listo() && reloj.elapsed() < ms) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
             QThread::msleep(10);
         }
     }
+};
+
+// A desk without the opener itself: while it lives, the PATH holds only an
+// empty folder, so "xdg-open" cannot even start.
+struct EscritorioSinAbridor {
+    QTemporaryDir bin;
+    QByteArray path = qgetenv("PATH");
+
+    EscritorioSinAbridor() { qputenv("PATH", bin.path().toLocal8Bit()); }
+    ~EscritorioSinAbridor() { qputenv("PATH", path); }
 };

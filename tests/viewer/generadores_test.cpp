@@ -2,6 +2,7 @@
 #include "cons_cptes_vtas.h"
 #include "datos_visor.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -129,6 +130,32 @@ TEST_P(Generadores, NovedadesChequesRankingTotales) {
     Comparar("totales_tipo.htm");
     cls->writeHTML5(ruta, "Totales", "", "01/01/2020", "02/01/2020", "", "");
     EXPECT_TRUE(Leer(ruta).contains("NO REGISTRA"));
+}
+
+// A news row's time is written whatever it is: at midnight too, and the
+// seconds of any other time.
+TEST_P(Generadores, NovedadesConSuHoraSiempre) {
+    struct Caso {
+        const char *guardada, *escrita;
+    };
+    const Caso casos[] = {
+        {"2026-03-07 00:00:00", "07/03/2026 00:00:00"},
+        {"2026-03-07 00:00:01", "07/03/2026 00:00:01"},
+        {"2026-12-31 23:59:59", "31/12/2026 23:59:59"},
+        {"2026-03-05 16:30:00", "05/03/2026 16:30:00"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.guardada);
+        c().Ejecutar("DELETE FROM MV_AGENDANOVEDADES", {});
+        c().Ejecutar("INSERT INTO MV_AGENDANOVEDADES (FECHAHORA, PARA, CUENTA, IDTAREA, DETALLE, USUARIO, NUMERO, "
+                     "CODIGOESTADO) VALUES (?, 'CAJERO', '1120100001', 'VIS', 'Visita', 'ADMIN', 1, 'P')",
+                     {QDateTime::fromString(k.guardada, "yyyy-MM-dd HH:mm:ss")});
+        cls->writeHTML2(ruta, "Agenda", "");
+        const QString p = QString::fromLatin1(Leer(ruta));
+        EXPECT_TRUE(p.contains("<TD CLASS=TableRow>" + QString(k.escrita) + "</TD><TD CLASS=TableRow>CAJERO</TD>"))
+            << p.toStdString();
+    }
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
 }
 
 TEST_P(Generadores, DeudaDeClientes) {

@@ -17,7 +17,12 @@
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QToolBar>
+#include <algorithm>
+#include <memory>
 
 namespace visor {
 
@@ -97,9 +102,84 @@ bool BuscarEnPagina(QTextBrowser& pagina, const QString& texto, bool haciaAtras)
     return pagina.find(texto, f);
 }
 
+namespace {
+
+// Paper is read closer than a screen and has no zoom: the pages' small
+// legends (<FONT SIZE=1>, a sixth of an inch at most) and the cells they
+// write without padding would print too small and run together.
+constexpr qreal kPuntosMinimosPapel = 9;
+constexpr qreal kRellenoCeldaPapel = 2;
+
+// The scale of an HTML <FONT SIZE=n> (n - 3 here), as the document lays it out.
+qreal EscalaTamanoHtml(int ajuste) {
+    static constexpr qreal kEscalas[] = {0.7, 0.8, 1.0, 1.2, 1.5, 2.0, 2.4};
+    return kEscalas[std::clamp(ajuste + 2, 0, 6)];
+}
+
+void RellenarTablas(QTextFrame* marco) {
+    for (QTextFrame* hijo : marco->childFrames()) {
+        if (auto* tabla = qobject_cast<QTextTable*>(hijo)) {
+            QTextTableFormat f = tabla->format();
+            if (f.cellPadding() < kRellenoCeldaPapel) {
+                f.setCellPadding(kRellenoCeldaPapel);
+                tabla->setFormat(f);
+            }
+        }
+        RellenarTablas(hijo);
+    }
+}
+
+// The page as it goes to paper: every text at 9 points or more, every table
+// cell kept apart from its neighbours. The page on screen is left as written.
+std::unique_ptr<QTextDocument> PaginaEnPapel(QTextDocument& pagina) {
+    // Its images and style sheet still come through the page shown.
+    std::unique_ptr<QTextDocument> papel(pagina.clone(&pagina));
+    QFont base = papel->defaultFont();
+    if (base.pointSizeF() > 0 && base.pointSizeF() < kPuntosMinimosPapel) base.setPointSizeF(kPuntosMinimosPapel);
+    else if (base.pointSizeF() <= 0) base.setPointSizeF(kPuntosMinimosPapel);
+    papel->setDefaultFont(base);
+    const qreal puntosBase = base.pointSizeF();
+    // A word too long for its column is never cut on paper: an amount or a
+    // code prints whole.
+    QTextOption opcion = papel->defaultTextOption();
+    opcion.setWrapMode(QTextOption::WordWrap);
+    papel->setDefaultTextOption(opcion);
+
+    struct Tramo {
+        int desde, largo;
+        QTextCharFormat formato;
+    };
+    QList<Tramo> chicos;
+    for (QTextBlock b = papel->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fr = it.fragment();
+            QTextCharFormat f = fr.charFormat();
+            qreal puntos = puntosBase;
+            if (f.hasProperty(QTextFormat::FontPointSize)) puntos = f.fontPointSize();
+            else if (f.hasProperty(QTextFormat::FontPixelSize)) puntos = f.intProperty(QTextFormat::FontPixelSize) * 0.75;
+            if (f.hasProperty(QTextFormat::FontSizeAdjustment))
+                puntos *= EscalaTamanoHtml(f.intProperty(QTextFormat::FontSizeAdjustment));
+            if (puntos >= kPuntosMinimosPapel) continue;
+            f.clearProperty(QTextFormat::FontSizeAdjustment);
+            f.clearProperty(QTextFormat::FontPixelSize);
+            f.setFontPointSize(kPuntosMinimosPapel);
+            chicos << Tramo{fr.position(), fr.length(), f};
+        }
+    for (const Tramo& t : chicos) {
+        QTextCursor c(papel.get());
+        c.setPosition(t.desde);
+        c.setPosition(t.desde + t.largo, QTextCursor::KeepAnchor);
+        c.setCharFormat(t.formato);
+    }
+    RellenarTablas(papel->rootFrame());
+    return papel;
+}
+
+} // namespace
+
 void ImprimirPagina(QTextBrowser& pagina, QPrinter& impresora, const std::function<bool(QPrinter&)>& elegir) {
     try {
-        if (elegir && elegir(impresora)) pagina.print(&impresora);
+        if (elegir && elegir(impresora)) PaginaEnPapel(*pagina.document())->print(&impresora);
     } catch (const std::exception& e) {
         AvisoErrorPagina("imprimir", e);
     }
@@ -109,7 +189,8 @@ void VistaPreliminarPagina(QWidget* padre, QTextBrowser& pagina, QPrinter& impre
                            const std::function<void(QPrintPreviewDialog&)>& mostrar) {
     try {
         QPrintPreviewDialog d(&impresora, padre);
-        QObject::connect(&d, &QPrintPreviewDialog::paintRequested, &pagina, [&pagina](QPrinter* p) { pagina.print(p); });
+        QObject::connect(&d, &QPrintPreviewDialog::paintRequested, &pagina,
+                         [&pagina](QPrinter* p) { PaginaEnPapel(*pagina.document())->print(p); });
         if (mostrar) mostrar(d);
     } catch (const std::exception& e) {
         AvisoErrorPagina("mostrar la vista preliminar", e);
