@@ -18,8 +18,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "qstring_gtest.h"
 
 using namespace caja;
 

@@ -11,8 +11,7 @@
 #include <QRegularExpressionValidator>
 #include <QTextCursor>
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "qstring_gtest.h"
 
 namespace {
 

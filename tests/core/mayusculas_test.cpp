@@ -9,8 +9,7 @@
 #include "recordset.h"
 
 #include <sqlite3.h>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "qstring_gtest.h"
 
 namespace {
 

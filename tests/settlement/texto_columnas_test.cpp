@@ -19,8 +19,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWindow>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "qstring_gtest.h"
 
 namespace {
 
