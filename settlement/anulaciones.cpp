@@ -324,6 +324,8 @@ bool FinalizarReparto(ConexionDatos& c, const QString& fechaRuta, const std::fun
             const ErrorApp error = ErrorDeExcepcion(e);
             c.LimpiarErrores();
             if (FinDeEspera(error) != FinEspera::Ninguno) {
+                RegistrarFallo(c, {finalizar}, error, DesenlaceEscritura::Fallo,
+                               QString::fromUtf8("la finalización del reparto"));
                 MsgBox(TextoEsperaDetenida(QString(), error,
                                            QString::fromUtf8("La grabación de las cobranzas terminó y la ruta se "
                                                              "volvió a leer; vuelva a finalizar el reparto cuando "
