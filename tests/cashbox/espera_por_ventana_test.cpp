@@ -88,7 +88,7 @@ TEST_P(EsperaCajaPorVentana, ElGastoSeCancelaDesdeElCartel) {
         EXPECT_EQ(pulsadas, 1) << "pressed while the banner showed the wait";
         EXPECT_TRUE(dentro);
         EXPECT_TRUE(abierto);
-        EXPECT_TRUE(importeMostrado.startsWith(QString::number(este))) << "what was typed stays";
+        EXPECT_EQ(Moneda::DesdeTextoOCero(importeMostrado), Moneda::DesdeEntero(este)) << "what was typed stays";
         ASSERT_EQ(dialogos->mostrados.size(), 1);
         EXPECT_TRUE(dialogos->mostrados[0].texto.contains(QString::fromUtf8("Se canceló la espera")))
             << dialogos->mostrados[0].texto.toStdString();

@@ -86,7 +86,7 @@ TEST_P(CargaRutaPrueba, RutaDeDemostracionDelVendedor1) {
     EXPECT_EQ(fc102->Celda("Importe"), "     338.800,00");
     EXPECT_EQ(fc102->Celda("Pagado"), "     150.000,00");
     EXPECT_EQ(fc102->Celda("Saldo"), "     188.800,00");
-    EXPECT_EQ(fc102->Celda("Cobrado"), "0");
+    EXPECT_EQ(fc102->Celda("Cobrado"), "           0,00");
     EXPECT_EQ(fc102->Celda("Guia"), "0");
     EXPECT_EQ(fc102->Celda("Cant_Bl"), "       28,00");
     EXPECT_EQ(fc102->Celda("Cant_Kg"), "      150,00");
