@@ -143,7 +143,8 @@ ResultadoCampo ValidarCampoMovimiento(const QString& dataField, const QString& t
         if (campo == "IMPORTE") {
             if (!EsNumero(texto)) return Rechazo(texto, "Debe ingresar un valor numerico");
             ResultadoCampo r;
-            r.texto = FmtMoneda(LeerImporte(texto).TextoSql(), -1, false);
+            // Written as every amount the program shows: "1.234,56".
+            r.texto = FmtMoneda(LeerImporte(texto).TextoSql(), -1, true);
             return r;
         }
         if (campo == "TC") return ValidarTipo(texto, ctx);

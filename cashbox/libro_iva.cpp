@@ -33,11 +33,11 @@ const DefCampo kCampos[] = {
 };
 
 // An amount field starts at zero written as the form writes every amount
-// (the locale's decimal separator, the configured decimals): "0,00" beside
-// "100,00", not "0.00".
+// (the locale's separators, the configured decimals): "0,00" beside
+// "1.234,56", not "0.00".
 QString Inicial(const DefCampo& d) {
     const QString t = QString::fromUtf8(d.inicial);
-    return t == u"0" ? FmtMoneda(Moneda(), -1, false) : t;
+    return t == u"0" ? TextoImporteLibro(Moneda()) : t;
 }
 
 const DefCampo* Def(const QString& campo) {
@@ -82,7 +82,9 @@ QString LibroIva::Texto(const QString& campo) const { return textos_.value(campo
 void LibroIva::Fijar(const QString& campo, const QString& texto) { textos_[campo.toUpper()] = texto; }
 
 Moneda LibroIva::Valor(const QString& campo) const { return Utilidades::TextoAMoneda(Texto(campo)); }
-QString LibroIva::Formato(const Moneda& m) const { return FmtMoneda(m.TextoSql(), -1, false); }
+QString LibroIva::Formato(const Moneda& m) const { return TextoImporteLibro(m); }
+
+QString TextoImporteLibro(const Moneda& m) { return FmtMoneda(m.TextoSql(), -1, true); }
 
 LibroIva::Verificacion LibroIva::ValidaCampo(const QString& campo) {
     const QString tag = Tag(campo);

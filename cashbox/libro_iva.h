@@ -17,6 +17,10 @@
 
 namespace caja {
 
+// An amount as the dialog writes it, as every list and form of the program
+// does: the configured decimals, thousands grouped ("1.234,56", "0,00").
+QString TextoImporteLibro(const Moneda& m);
+
 class LibroIva {
 public:
     LibroIva();

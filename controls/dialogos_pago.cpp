@@ -127,7 +127,7 @@ FrmIncrementaCuotas::FrmIncrementaCuotas(QWidget* padre, std::function<QDate()> 
 }
 
 void FrmIncrementaCuotas::Cargar() {
-    txtImporte->setText(FmtMoneda(pImporte.TextoSql(), -1, false).trimmed());
+    txtImporte->setText(FmtMoneda(pImporte.TextoSql(), -1, true).trimmed());
     DTPicker1->setDate(reloj_ ? reloj_() : QDate::currentDate());
     txtCantCuotas->clear();
 }

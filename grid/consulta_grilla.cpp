@@ -1,6 +1,7 @@
 #include "consulta_grilla.h"
 
 #include "busqueda_contiene.h"
+#include "formatos.h"
 #include "moneda.h"
 #include "recordset.h"
 #include "sql_grilla.h"
@@ -785,10 +786,10 @@ QString ConsultaGrilla::TextoCelda(const QVariant& v, TipoColumna tipo, int form
         return d.toString(PatronFecha(formatoFecha));
     }
     case TipoColumna::Decimal: {
-        static const QString punto = QLocale().decimalPoint();
+        // Written as every amount of the program: "1.234,56", as the totals
+        // row under it.
         try {
-            QString t = Moneda::DesdeVariant(v).Texto(2);
-            return punto == QLatin1String(".") ? t : t.replace(u'.', punto);
+            return FmtMoneda(Moneda::DesdeVariant(v), 2, true);
         } catch (const std::exception&) {
             return v.toString();
         }

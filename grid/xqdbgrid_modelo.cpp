@@ -156,7 +156,7 @@ void XqDbGrid::TotalizadorFinal() {
     }
     paso([&] {
         CeldaFlex& c = m->CeldaEditable(nueva, n);
-        c.texto = FmtMoneda(c.texto, -1, false);
+        c.texto = FmtMoneda(c.texto, -1, true);
     });
     if (gLeyendaTot.isEmpty()) gLeyendaTot = QStringLiteral("Saldo");
     paso([&] {

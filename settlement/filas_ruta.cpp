@@ -236,7 +236,7 @@ ResultadoMarca PlanillaRuta::Marcar(int fila, bool marca, bool conceptoCorto) {
         d.cobrado = d.Celda("Saldo");
         d.concepto = conceptoCorto ? d.ConceptoCorto() : d.ConceptoCompleto();
     } else {
-        d.cobrado = "0";
+        d.cobrado = TextoImporte(Moneda());
         d.concepto.clear();
     }
     return r;

@@ -70,7 +70,9 @@ struct FilaDocumento {
     std::optional<Cantidad> cantBl, cantKg; // none: the voucher has no lines
     // Working state of the collection entry.
     bool marcado = false;
-    QString cobrado = "0";  // cell text: "0", the Saldo text or a plain amount
+    // Cell text, written as every amount of the list ("0,00" until
+    // collected; the Saldo text; a typed amount).
+    QString cobrado = TextoImporte(Moneda());
     QString concepto;
     QString guia = "0";
     QString tag;            // "YA_ANULADA" marks an annulled document

@@ -147,7 +147,7 @@ void FrmCotiz::ObtieneTxtImporte() {
     const ::Moneda cantidad = Utilidades::TextoAMoneda(TxtCantidad->text());
     const ::Moneda cotizacion = Utilidades::TextoAMoneda(TxtCotiz->text());
     const ::Moneda importe = cantidad.Multiplicar(cotizacion, Redondeo::MitadPar);
-    txtImporte->setText(FmtMoneda(importe.TextoSql(), -1, false));
+    txtImporte->setText(FmtMoneda(importe.TextoSql(), -1, true));
 }
 
 void FrmCotiz::EscribirDesdeTeclado(const QString& texto) {

@@ -580,7 +580,7 @@ void FrmSalidaCaja::DatosComprobante() {
         return;
     }
     frmDatosLIVA dlg(this);
-    dlg.FijarCampo("TOTAL", FmtMoneda(importe.Abs().TextoSql(), -1, false));
+    dlg.FijarCampo("TOTAL", caja::TextoImporteLibro(importe.Abs()));
     dlg.FijarCampo("CuentaDesc", lblCuentaContra->text().trimmed());
     dlg.FijarCampo("FechaSubDiario", Texto(campos_[kFecha]));
     dlg.FijarCampo("LIVA_TC", "FCC");

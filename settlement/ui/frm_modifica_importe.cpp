@@ -113,7 +113,8 @@ void FrmModificaImporte::Cargar() {
     Label3_->setText(pTipo);
     QString texto;
     try {
-        texto = FmtMoneda(pImporte.TextoSql(), -1, false);
+        // Proposed as the lists write it: "1.234,50".
+        texto = FmtMoneda(pImporte.TextoSql(), -1, true);
     } catch (const std::exception&) {
         texto = pImporte.Texto(2);
     }
@@ -192,7 +193,8 @@ bool FrmModificaImporte::Calcular() {
         const std::optional<Moneda> centavos = AlCentavo(resultado);
         if (!centavos) return rechazar(MensajeImporteInvalido(resultado));
         redondeado_ = TieneFraccionDeCentavo(resultado);
-        txtImporte->setText(redondeado_ ? FmtMoneda(*centavos, 2, false) : resultado);
+        // Shown as the lists write an amount ("1.960,00"); read back whole.
+        txtImporte->setText(FmtMoneda(*centavos, 2, true));
         return true;
     } catch (const std::domain_error& e) {
         // A formula that gives no amount: told as such, the text kept.

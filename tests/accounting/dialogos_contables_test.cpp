@@ -53,7 +53,7 @@ TEST_P(DialogosContables, CotizacionImporteYValidaciones) {
     f.TxtCotiz->setText("350.50");
     f.txtImporte->setText("1");
     f.ObtieneTxtImporte();
-    EXPECT_EQ(f.txtImporte->text(), "35050,00");
+    EXPECT_EQ(f.txtImporte->text(), "35.050,00");
 
     struct Caso {
         QString cotizacion, mensaje;
@@ -114,7 +114,7 @@ TEST_P(DialogosContables, PideCotizacionAceptadaYCancelada) {
     EXPECT_TRUE(PideCotizacion(moneda, cotizacion, cantidad, importe, "15/03/2024"));
     EXPECT_EQ(moneda, "3");
     EXPECT_EQ(cotizacion, "1100.5");
-    EXPECT_EQ(importe, "11005,00");
+    EXPECT_EQ(importe, "11.005,00");
 
     // A day without rate takes the day before; Cancel applies nothing.
     moneda = "2";

@@ -34,7 +34,9 @@ TEST_P(CamposMovimiento, CadaCampoSeValidaYNormaliza) {
         {"Importe", "abc", false, "Debe ingresar un valor numerico"},
         {"Importe", "", false, "Debe ingresar un valor numerico"},
         {"Importe", "0,50", true, "0,50"},
-        {"Importe", "-1234.5", true, "-1234,50"},
+        {"Importe", "-1234.5", true, "-1.234,50"}, // written as every amount of the program
+        {"Importe", "1234567,8", true, "1.234.567,80"},
+        {"Importe", "1.234,56", true, "1.234,56"},
         {"TC", "", false, "Debe ingresar un tipo de comprobante", "..."},
         {"TC", "ZZ", false, QString::fromUtf8("El TC ingresado no es válido"), "..."},
         {"TC", "cc", true, "CC", "GASTOS DE REPARTO"},

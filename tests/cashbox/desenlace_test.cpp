@@ -75,7 +75,8 @@ TEST_P(DesenlaceCaja, UnGastoCuyoCommitPierdeLaRespuestaSeGuardaUnaSolaVez) {
                 EXPECT_EQ(f.TextoCampo("Importe"), "") << "ready for the next movement";
                 EXPECT_TRUE(dialogos->mostrados.isEmpty());
             } else {
-                EXPECT_TRUE(f.TextoCampo("Importe").startsWith(texto)) << "what was typed stays";
+                EXPECT_EQ(Moneda::DesdeTextoOCero(f.TextoCampo("Importe")), Moneda::DesdeTexto(texto))
+                    << "what was typed stays";
                 ASSERT_EQ(dialogos->mostrados.size(), 1);
                 const QString m = dialogos->mostrados[0].texto;
                 EXPECT_TRUE(m.startsWith(QString::fromUtf8(caso.incierto ? "No se sabe si se grabó el gasto 0001-"

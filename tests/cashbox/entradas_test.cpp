@@ -155,3 +155,53 @@ TEST_P(Entradas, ElLibroDeIvaEscribeSusCerosComoSuTotal) {
     CargarGasto(nullptr, "4", Hoy());
     EXPECT_EQ(vistos.size(), 14) << "the VAT-book dialog did not open";
 }
+
+// Amounts written one way, as every list of the program writes them: the
+// expense's amount once checked, and in "Datos para el Libro de Iva" its
+// total, the split of it and the sum, thousands grouped ("1.234,56"); the
+// grouped texts read back whole, so the dialog balances and the save keeps
+// the amount.
+TEST_P(Entradas, ElGastoYElLibroDeIvaEscribenLosImportesAgrupados) {
+    struct Caso {
+        const char *tecleado, *mostrado, *neto, *iva;
+        double total;
+    };
+    const Caso casos[] = {
+        {"1234,56", "1.234,56", "1.020,30", "214,26", 1234.56},
+        {"1234567.89", "1.234.567,89", "1.020.304,04", "214.263,85", 1234567.89},
+        {"100", "100,00", "82,64", "17,36", 100},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.tecleado);
+        QStringList vistos;
+        MostrarModal() = [&](QDialog& d) {
+            if (auto* l = dynamic_cast<frmDatosLIVA*>(&d)) {
+                vistos << l->Campo("TOTAL")->text() << l->Campo("ImpuestoInt")->text();
+                l->FijarCampo("CONDIVA", "1");
+                l->FijarCampo("ivacuit", "30-71555666-5");
+                l->FijarCampo("AlicIva", "21");
+                l->FijarCampo("LIVA_SUC", "1");
+                l->FijarCampo("LIVA_NRO", "5");
+                l->FijarCampo("LIVA_LET", "A");
+                l->Campo("AlicIva")->setFocus();
+                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QApplication::sendEvent(l->Campo("AlicIva"), &enter);
+                vistos << l->Campo("NetoGravado")->text() << l->Campo("ImporteIVA")->text() << l->Campo("TOTAL2")->text();
+                l->Comando("GRABAR");
+                EXPECT_TRUE(l->aceptar) << "the grouped texts balance";
+                return;
+            }
+            auto& f = dynamic_cast<FrmSalidaCaja&>(d);
+            f.FijarTexto(f.Campo("Importe"), k.tecleado);
+            f.CampoValida(f.Campo("Importe"));
+            vistos << f.TextoCampo("Importe");
+            f.CampoValida(f.Campo("CuentaContra"));
+            f.DatosComprobante();
+            f.EjecutarAccion("SALIR");
+        };
+        c().Ejecutar("DELETE FROM MV_ASIENTOS WHERE TC = 'CC'", {});
+        CargarGasto(nullptr, "4", Hoy());
+        EXPECT_EQ(vistos, (QStringList{k.mostrado, k.mostrado, "0,00", k.neto, k.iva, k.mostrado}));
+        EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CC' AND LIVA_TOTAL = ?", {k.total}), 1);
+    }
+}

@@ -88,7 +88,7 @@ TEST_P(EsperaCajaPorVentana, ElGastoSeCancelaDesdeElCartel) {
         EXPECT_EQ(pulsadas, 1) << "pressed while the banner showed the wait";
         EXPECT_TRUE(dentro);
         EXPECT_TRUE(abierto);
-        EXPECT_TRUE(importeMostrado.startsWith(QString::number(este))) << "what was typed stays";
+        EXPECT_EQ(Moneda::DesdeTextoOCero(importeMostrado), Moneda::DesdeEntero(este)) << "what was typed stays";
         ASSERT_EQ(dialogos->mostrados.size(), 1);
         // What was not done first, the reason in words alone, what stays; a warning.
         const MensajeMostrado& m = dialogos->mostrados[0];

@@ -161,7 +161,7 @@ TEST_P(EsperaCaja, UnGastoGrabadoDuranteSuEsperaEsUnoSolo) {
             ASSERT_EQ(dialogos->mostrados.size(), 1);
             EXPECT_TRUE(dialogos->mostrados[0].texto.contains(QString::fromUtf8("Se canceló la espera")))
                 << dialogos->mostrados[0].texto.toStdString();
-            EXPECT_TRUE(importeMostrado.startsWith(QString::number(este))) << "what was typed stays";
+            EXPECT_EQ(Moneda::DesdeTextoOCero(importeMostrado), Moneda::DesdeEntero(este)) << "what was typed stays";
             continue;
         }
         EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();

@@ -91,7 +91,7 @@ TEST_F(Cuotas, CargaYAceptar) {
     f.pImporte = Moneda::DesdeTexto("1234.5");
     f.pVencimientoInicial = QDate(2020, 1, 1);
     GuionModal guion([&](QDialog&) {
-        EXPECT_EQ(f.txtImporte->text(), "1234,50");
+        EXPECT_EQ(f.txtImporte->text(), "1.234,50");
         EXPECT_EQ(f.DTPicker1->date(), QDate(2024, 3, 5));
         EXPECT_EQ(f.txtCantCuotas->text(), "");
         f.txtImporte->setText("1.500,25");

@@ -310,16 +310,15 @@ TEST_P(DemoCoherente, CadaArticuloSeVendeDeUnaManeraYElCaeVenceDespues) {
         }
     }
     EXPECT_GE(lineas, 6);
-    // The article's own record agrees: the 1,5 L bottle, a twelfth of the case.
+    // The article's own record agrees: the case of twelve 1,5 L bottles at
+    // 12.500.
     {
-        auto art = c().AbrirRecordset("SELECT DESCRIPCION, PRECIO1 FROM V_MA_ARTICULOS WHERE IDARTICULO = ?",
+        auto art = c().AbrirRecordset("SELECT DESCRIPCION, IDUNIDAD, PRECIO1 FROM V_MA_ARTICULOS WHERE IDARTICULO = ?",
                                       {QString(22, ' ') + "105"});
         ASSERT_FALSE(art->Fin());
-        EXPECT_TRUE(art->Texto("DESCRIPCION").contains("1,5L")) << art->Texto("DESCRIPCION").toStdString();
-        EXPECT_EQ(art->Importe("PRECIO1")
-                      .Multiplicar(Moneda::DesdeEntero(12), Redondeo::MitadPar)
-                      .Redondear(2, Redondeo::MitadPar),
-                  Moneda::DesdeEntero(12500));
+        EXPECT_TRUE(art->Texto("DESCRIPCION").contains("1,5L X 12")) << art->Texto("DESCRIPCION").toStdString();
+        EXPECT_EQ(art->Texto("IDUNIDAD"), "CJ");
+        EXPECT_EQ(art->Importe("PRECIO1"), Moneda::DesdeEntero(12500));
     }
     // Each article's first line sets its unit and its kilos per unit; every
     // other line of it keeps both.
@@ -372,4 +371,83 @@ TEST_P(DemoCoherente, CadaArticuloSeVendeDeUnaManeraYElCaeVenceDespues) {
     EXPECT_EQ(FechaDeVariant(c().Escalar("SELECT VTO_CAE FROM V_MV_CPTE_ELECTRONICOS WHERE TC = 'FC' AND "
                                          "IDCOMPROBANTE = '000500000009A'")),
               hoy.addDays(10));
+}
+
+// One article, one unit, one package weight, one VAT rate, on every voucher
+// of the demo (and of the benchmark set, whose lines name no article): every
+// article sold, bought or received is in V_MA_ARTICULOS with the unit its
+// lines carry; its kilos per package (CANT_KG / CANT_BL, what "Cant Bl" and
+// "Diferencia BL" of the settlement control rest on) are the same on every
+// line; invoices, credit and debit notes and tickets charge it its record's
+// VAT rate (TASAIVA), and the vouchers without VAT (proformas, delivery
+// notes, order notes) none.
+TEST_P(DemoCoherente, UnArticuloUnaUnidadUnPesoPorBultoYUnaTasa) {
+    const QDate hoy(2026, 3, 10);
+    CargarDemo(hoy, true);
+    DemoBD::CargarGrande(c(), 200, 50, 40, hoy, 0);
+
+    struct Linea {
+        QString origen, tc, id, articulo, unidad;
+        QVariant bultos, kilos, tasa;
+    };
+    QList<Linea> lineas;
+    for (auto rs = c().AbrirRecordset("SELECT TC, IDCOMPROBANTE, IDARTICULO, IDUNIDAD, CANT_BL, CANT_KG, ALICIVA "
+                                      "FROM V_MV_CPTEINSUMOS WHERE IDARTICULO IS NOT NULL ORDER BY ID");
+         !rs->Fin(); rs->Siguiente())
+        lineas << Linea{"venta", rs->Texto("TC").trimmed(), rs->Texto("IDCOMPROBANTE"), rs->Texto("IDARTICULO"),
+                        rs->Texto("IDUNIDAD").trimmed(), rs->Valor("CANT_BL"), rs->Valor("CANT_KG"), rs->Valor("ALICIVA")};
+    for (auto rs = c().AbrirRecordset("SELECT TC, IDCOMPROBANTE, IDARTICULO, IDUNIDAD FROM C_MV_CPTEINSUMOS "
+                                      "WHERE IDARTICULO IS NOT NULL ORDER BY ID");
+         !rs->Fin(); rs->Siguiente())
+        lineas << Linea{"compra", rs->Texto("TC").trimmed(), rs->Texto("IDCOMPROBANTE"), rs->Texto("IDARTICULO"),
+                        rs->Texto("IDUNIDAD").trimmed(), {}, {}, {}};
+    for (auto rs = c().AbrirRecordset("SELECT TC, IDCOMPROBANTE, IDARTICULO, IDUNIDAD FROM V_MV_STOCK "
+                                      "WHERE IDARTICULO IS NOT NULL ORDER BY ID");
+         !rs->Fin(); rs->Siguiente())
+        lineas << Linea{"stock", rs->Texto("TC").trimmed(), rs->Texto("IDCOMPROBANTE"), rs->Texto("IDARTICULO"),
+                        rs->Texto("IDUNIDAD").trimmed(), {}, {}, {}};
+    ASSERT_GT(lineas.size(), 40);
+
+    const QSet<QString> conIva{"FC", "NC", "ND", "TK", "TKFC"};
+    QHash<QString, std::pair<Moneda, Moneda>> pesoPorBulto; // article: kilos and packages of its first line
+    QSet<QString> articulos;
+    int conTasa = 0;
+    for (const Linea& l : lineas) {
+        const QString articulo = l.articulo.trimmed();
+        SCOPED_TRACE((articulo + " on " + l.origen + " " + l.tc + " " + l.id).toStdString());
+        articulos << articulo;
+        auto ficha = c().AbrirRecordset("SELECT IDUNIDAD, TASAIVA FROM V_MA_ARTICULOS WHERE IDARTICULO = ?", {l.articulo});
+        ASSERT_FALSE(ficha->Fin()) << "not in V_MA_ARTICULOS";
+        EXPECT_EQ(l.unidad.toStdString(), ficha->Texto("IDUNIDAD").trimmed().toStdString());
+        if (l.origen != "venta") continue;
+        const Moneda bultos = Moneda::DesdeVariant(l.bultos), kilos = Moneda::DesdeVariant(l.kilos);
+        ASSERT_GT(bultos, Moneda());
+        const auto primera = pesoPorBulto.constFind(articulo);
+        if (primera == pesoPorBulto.constEnd()) {
+            pesoPorBulto.insert(articulo, {kilos, bultos});
+        } else {
+            EXPECT_EQ(kilos.Multiplicar(primera->second, Redondeo::MitadPar),
+                      primera->first.Multiplicar(bultos, Redondeo::MitadPar))
+                << kilos.TextoSql().toStdString() << " kg in " << bultos.TextoSql().toStdString() << " packages against "
+                << primera->first.TextoSql().toStdString() << " in " << primera->second.TextoSql().toStdString();
+        }
+        const Moneda tasa = Moneda::DesdeVariant(l.tasa);
+        if (conIva.contains(l.tc)) {
+            ++conTasa;
+            EXPECT_EQ(tasa, ficha->Importe("TASAIVA")) << "charged " << tasa.TextoSql().toStdString() << " %";
+        } else {
+            EXPECT_TRUE(tasa.EsCero()) << "a voucher without VAT charges " << tasa.TextoSql().toStdString() << " %";
+        }
+    }
+    EXPECT_GT(conTasa, 20);
+    // The articles the demo sells by the kilo, by the case and buys by the
+    // package are all there.
+    for (const char* a : {"101", "103", "104", "105", "111", "112", "113", "114", "115", "310", "330", "331"})
+        EXPECT_TRUE(articulos.contains(a)) << a;
+    // The same, as one statement reads it: one weight per package per article.
+    EXPECT_EQ(c().Escalar("SELECT COUNT(*) FROM (SELECT TRIM(IDARTICULO) AS A FROM V_MV_CPTEINSUMOS "
+                          "WHERE IDARTICULO IS NOT NULL AND CANT_BL > 0 GROUP BY TRIM(IDARTICULO) "
+                          "HAVING COUNT(DISTINCT ROUND(CANT_KG * 1.0 / CANT_BL, 4)) > 1) x")
+                  .toInt(),
+              0);
 }

@@ -325,7 +325,7 @@ TEST_P(Grilla, OrdinalesYTotales) {
     EXPECT_EQ(g->Rows(), 13); // header, 10 rows, totals, final total
     const int imp = grilla->IndexColGrid("IMPORTE", g);
     EXPECT_EQ(g->TextMatrix(11, imp).trimmed(), "2.555,00"); // 210.5 + ... + 300.5
-    EXPECT_EQ(g->TextMatrix(12, imp), "2555,00");
+    EXPECT_EQ(g->TextMatrix(12, imp), "2.555,00"); // written as the totals row is
     EXPECT_EQ(g->TextMatrix(12, imp - 1), "Saldo");
     EXPECT_EQ(grilla->findChild<QLabel*>("LblTotalReg")->text(), "Total Reg: 12");
 }

@@ -65,7 +65,7 @@ TEST_P(GeneraAuxiliar, LaFacturaDemoEscribeSusFilasEnOrden) {
         {"IN", "", "111", "Galletitas O'Hara surtidas x 24", "5", "8000,00", "40000,00", "L2401 L2402"},
         {"IN", "", "310", "Vino tinto Malbec importado x 6", "2", "30000,00", "60000,00", "D-7781"},
         {"XX", "D-7781 - ADUANA ROSARIO Orig.CHILE", "", "", "", "", "", ""},
-        {"IN", "", "101", "YERBA MATE SUAVE 1KG", "40", "1500,00", "60000,00", ""},
+        {"IN", "", "112", "LENTEJAS 1KG", "40", "1500,00", "60000,00", ""},
         {"ZZ", "L2401 L2402", "", "", "", "", "", ""},
         {"3", "", "", "", "", "", "", ""},
         {"M", "Otros Conceptos - Observaciones - Comentarios", "", "", "", "", "", ""},
@@ -98,9 +98,9 @@ TEST_P(GeneraAuxiliar, LaFacturaDemoEscribeSusFilasEnOrden) {
         if (QString(e.tipo) == "IN") {
             EXPECT_EQ(rs->Texto("IDARTICULO"), QString(e.col1));
         }
-        // The supplier's code of a catalogue article; none for one outside it.
-        if (QString(e.col1) == "101") {
-            EXPECT_EQ(rs->Texto("PIEDEPAGINA"), "P-101");
+        // The supplier's code of a catalogue article; none for one without it.
+        if (QString(e.col1) == "112") {
+            EXPECT_EQ(rs->Texto("PIEDEPAGINA"), "P-112");
         }
         if (QString(e.col1) == "310") {
             EXPECT_EQ(rs->Texto("PIEDEPAGINA"), "");
@@ -121,8 +121,8 @@ TEST_P(GeneraAuxiliar, LaFacturaDemoEscribeSusFilasEnOrden) {
     for (; !tareas->Fin(); tareas->Siguiente())
         columnas << tareas->Texto("COLUMNA5") + " " + tareas->Texto("COLUMNA6") + " " + tareas->Texto("COLUMNA7");
     EXPECT_EQ(columnas, QStringList({"6050,00 9075,00 5000,00", "6050,00 3025,00 5000,00"}));
-    // The yerba's VAT rate of 10.5 and the other concept's amount without VAT.
-    EXPECT_EQ(c().Escalar("SELECT COLUMNA17 FROM AUX_MV_CPTE WHERE USUARIO = ? AND COLUMNA1 = '101'", {clave.Texto()})
+    // The lentils' VAT rate of 10.5 and the other concept's amount without VAT.
+    EXPECT_EQ(c().Escalar("SELECT COLUMNA17 FROM AUX_MV_CPTE WHERE USUARIO = ? AND COLUMNA1 = '112'", {clave.Texto()})
                   .toString(),
               "10,5");
 }

@@ -86,9 +86,9 @@ TEST_P(CargaRutaPrueba, RutaDeDemostracionDelVendedor1) {
     EXPECT_EQ(fc102->Celda("Importe"), "     338.800,00");
     EXPECT_EQ(fc102->Celda("Pagado"), "     150.000,00");
     EXPECT_EQ(fc102->Celda("Saldo"), "     188.800,00");
-    EXPECT_EQ(fc102->Celda("Cobrado"), "0");
+    EXPECT_EQ(fc102->Celda("Cobrado"), "           0,00");
     EXPECT_EQ(fc102->Celda("Guia"), "0");
-    EXPECT_EQ(fc102->Celda("Cant_Bl"), "       28,00");
+    EXPECT_EQ(fc102->Celda("Cant_Bl"), "       30,00"); // 5 kg a package
     EXPECT_EQ(fc102->Celda("Cant_Kg"), "      150,00");
     EXPECT_EQ(TipoDeClave(fc102->clave), "FC");
     EXPECT_EQ(ComprobanteDeClave(fc102->clave), "000100000102A");
@@ -113,7 +113,7 @@ TEST_P(CargaRutaPrueba, RutaDeDemostracionDelVendedor1) {
     EXPECT_EQ(t.importe, Moneda::DesdeTexto("839590"));
     EXPECT_EQ(t.pagado, Moneda::DesdeTexto("137900"));
     EXPECT_EQ(t.saldo, Moneda::DesdeTexto("701690"));
-    EXPECT_EQ(t.Celda("Cant_Bl"), "       70,00");
+    EXPECT_EQ(t.Celda("Cant_Bl"), "       72,00");
 
     ASSERT_EQ(planilla.cobranzas.size(), 1);
     const FilaMovimiento& cb = planilla.cobranzas[0];
@@ -138,7 +138,7 @@ TEST_P(CargaRutaPrueba, RutaDeDemostracionDelVendedor1) {
     EXPECT_EQ(rm.Celda(2), "000100000301R");
     EXPECT_EQ(rm.Celda(3), Hoy());
     EXPECT_EQ(rm.Celda(4), "       24,00");
-    EXPECT_EQ(rm.Celda(5), "      118,00");
+    EXPECT_EQ(rm.Celda(5), "      120,00");
     EXPECT_EQ(rm.Celda(6), "  201.000,00");
     EXPECT_TRUE(rm.Resaltado());
     EXPECT_EQ(planilla.remitos[1].importe, Moneda::DesdeTexto("52000"));

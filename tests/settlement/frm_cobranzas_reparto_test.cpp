@@ -215,7 +215,7 @@ TEST_P(FormPrueba, CargaMarcaEditaYTotalizaLaRutaDeDemostracion) {
     // Cancelling changes nothing; the proposal is the amount already entered.
     Responder("1", false);
     f->ListView1_DblClick(3);
-    EXPECT_EQ(propuesta, FmtMoneda("9999999", -1, false));
+    EXPECT_EQ(propuesta, FmtMoneda("9999999", -1, true)); // "9.999.999,00", as the lists write it
     EXPECT_EQ(fc101->text(6), "   9.999.999,00");
 
     // In-place editor on the Cobrado column.
@@ -224,7 +224,7 @@ TEST_P(FormPrueba, CargaMarcaEditaYTotalizaLaRutaDeDemostracion) {
     f->ListView1->setCurrentItem(fc103);
     f->ListView1_DblClick(6);
     ASSERT_FALSE(f->txtEdit->isHidden());
-    EXPECT_EQ(f->txtEdit->text(), "0");
+    EXPECT_EQ(f->txtEdit->text().trimmed(), "0,00");
     f->txtEdit->setText("150");
     Enter(f->txtEdit);
     EXPECT_TRUE(f->txtEdit->isHidden());
@@ -234,7 +234,7 @@ TEST_P(FormPrueba, CargaMarcaEditaYTotalizaLaRutaDeDemostracion) {
 
     // Unchecking resets amount and concept.
     fc103->setCheckState(0, Qt::Unchecked);
-    EXPECT_EQ(fc103->text(6), "0");
+    EXPECT_EQ(fc103->text(6), "           0,00");
     EXPECT_EQ(fc103->text(7), "");
 
     // Marking all: every document with something to collect, never the
@@ -247,7 +247,7 @@ TEST_P(FormPrueba, CargaMarcaEditaYTotalizaLaRutaDeDemostracion) {
         if (!Fila(it).TieneSaldo()) {
             ++sinSaldo;
             EXPECT_EQ(it->checkState(0), Qt::Unchecked) << i;
-            EXPECT_EQ(it->text(6), "0") << i;
+            EXPECT_EQ(it->text(6), "           0,00") << i;
             continue;
         }
         EXPECT_EQ(it->checkState(0), Qt::Checked) << i;
@@ -298,7 +298,7 @@ TEST_P(FormPrueba, LaFilaDeTotalesNuncaSeMarca) {
     f->Planilla().documentos[f->FilaDeItem(anulado)].tag = "ya_anulada";
     anulado->setCheckState(0, Qt::Checked);
     EXPECT_EQ(anulado->checkState(0), Qt::Unchecked);
-    EXPECT_EQ(anulado->text(6), "0");
+    EXPECT_EQ(anulado->text(6), "           0,00");
     ASSERT_EQ(dialogos->mostrados.size(), 1);
     EXPECT_EQ(dialogos->mostrados[0].texto, "El comprobante que intenta asignar se encuentra anulado!!!");
     EXPECT_EQ(dialogos->mostrados[0].titulo, "Aviso al operador");
@@ -315,7 +315,7 @@ TEST_P(FormPrueba, EnterActuaSobreElDocumentoSeleccionado) {
     Responder("321");
     Enter(f->ListView1);
     // The dialog proposed the selected document's own balance and wrote into it.
-    EXPECT_EQ(propuesta, FmtMoneda(Fila(sel).saldo.TextoSql(), -1, false));
+    EXPECT_EQ(propuesta, FmtMoneda(Fila(sel).saldo.TextoSql(), -1, true));
     EXPECT_EQ(sel->text(6), "         321,00");
     EXPECT_EQ(otro->text(6), "     188.800,00");
     EXPECT_TRUE(f->txtEdit->isHidden());
@@ -1225,7 +1225,7 @@ TEST_P(FormGrabarPrueba, ImporteFueraDeRangoSeRechaza) {
         EXPECT_TRUE(dialogos->mostrados.last().texto.contains("El importe " + mostrado + " "))
             << dialogos->mostrados.last().texto.toStdString();
         EXPECT_EQ(fc101->checkState(0), Qt::Unchecked);
-        EXPECT_EQ(fc101->text(colCobrado), "0");
+        EXPECT_EQ(fc101->text(colCobrado).trimmed(), "0,00");
 
         // The in-place editor of "Cobrado".
         RechazadoEnEditor(f, texto, QString());
@@ -1347,7 +1347,7 @@ TEST_P(FormGrabarPrueba, FormulasQueNoDanUnImporteSeRechazan) {
         ASSERT_EQ(dialogos->mostrados.size(), 2); // Enter and "&Aceptar"
         EXPECT_TRUE(dialogos->mostrados[1].texto.contains("no da un importe")) << dialogos->mostrados[1].texto.toStdString();
         EXPECT_EQ(fc51->checkState(0), Qt::Unchecked);
-        EXPECT_EQ(fc51->text(6), "0");
+        EXPECT_EQ(fc51->text(6), "           0,00");
     }
     EXPECT_FALSE(f.CmdCobrar->isEnabled());
     EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CBCT'"), 0);
@@ -2163,7 +2163,7 @@ TEST_P(FormGrabarPrueba, LoGrabadoSeVeGrabadoTrasCadaGrabacion) {
     dialogos->mostrados.clear();
     nc->setCheckState(0, Qt::Checked);
     EXPECT_EQ(nc->checkState(0), Qt::Unchecked);
-    EXPECT_EQ(nc->text(6), "0");
+    EXPECT_EQ(nc->text(6), "           0,00");
     ASSERT_EQ(dialogos->mostrados.size(), 1);
     EXPECT_EQ(dialogos->mostrados[0].estilo, Estilo::Informacion);
     EXPECT_TRUE(dialogos->mostrados[0].texto.startsWith("NC 0001-00000011 A no tiene saldo para cobrar"))
@@ -2487,11 +2487,11 @@ TEST_P(FormGrabarPrueba, DigitosQueNoSonDe0a9SeRechazanNombrandolos) {
         const QString motivo = QString::fromUtf8("tiene un dígito que no es 0–9: ") + k.digito;
         RechazadoEnDialogo(f, k.texto, true, motivo);
         EXPECT_EQ(fc101->checkState(0), Qt::Unchecked);
-        EXPECT_EQ(fc101->text(6), "0");
+        EXPECT_EQ(fc101->text(6), "           0,00");
         if (!k.enEditor) continue;
         RechazadoEnEditor(f, k.texto, motivo);
         EXPECT_EQ(fc101->checkState(0), Qt::Unchecked);
-        EXPECT_EQ(fc101->text(6), "0");
+        EXPECT_EQ(fc101->text(6), "           0,00");
         f.txtEdit->hide();
     }
     EXPECT_FALSE(f.CmdCobrar->isEnabled());
@@ -2552,7 +2552,7 @@ TEST_P(FormGrabarPrueba, FormulasSeRedondeanAlCentavoAntesDeAceptarseYSeGrabanAs
         {"2-0,005", {"2,00", "2,00"}, "2,00"},
         {"100,999+0", {"101,00", "101,00"}, "101,00"},
         {"10/8", {"1,25"}, "1,25"},
-        {"7+3*5", {"22"}, "22,00"},
+        {"7+3*5", {"22,00"}, "22,00"},
     };
     f.ListView1->setCurrentItem(fc103);
     for (const Caso& k : casos) {
@@ -2683,7 +2683,7 @@ TEST_P(FormGrabarPrueba, LaFilaMuestraEnseguidaLoGuardado) {
     EXPECT_EQ(guardado(fc101, "Cobrado"), fc101->text(5));
     alDia(fc101, "ticked");
     fc101->setCheckState(0, Qt::Unchecked);
-    EXPECT_EQ(guardado(fc101, "Cobrado"), "0");
+    EXPECT_EQ(guardado(fc101, "Cobrado"), "           0,00");
     alDia(fc101, "unticked");
     Responder(f, "1000");
     f.ListView1->setCurrentItem(fc103);
@@ -3415,13 +3415,13 @@ TEST_F(DialogoImportePrueba, FormulasYErrores) {
     d->pImporte = Moneda::DesdeTexto("1234.5");
     d->TxtObservaciones->setText("nota");
     d->Cargar();
-    EXPECT_EQ(d->txtImporte->text(), "1234,50");
-    EXPECT_EQ(d->txtImporte->selectedText(), "1234,50");
+    EXPECT_EQ(d->txtImporte->text(), "1.234,50");
+    EXPECT_EQ(d->txtImporte->selectedText(), "1.234,50");
 
     d->txtImporte->setText("7+3*5");
     d->Aceptar();
     EXPECT_TRUE(d->pAcepto);
-    EXPECT_EQ(d->txtImporte->text(), "22");
+    EXPECT_EQ(d->txtImporte->text(), "22,00");
     EXPECT_EQ(d->pImporte, Moneda::DesdeTexto("22"));
     EXPECT_EQ(d->TxtObservaciones->text(), "nota");
 
@@ -3435,11 +3435,11 @@ TEST_F(DialogoImportePrueba, FormulasYErrores) {
     d->txtImporte->setText("2*3");
     QFocusEvent salida(QEvent::FocusOut, Qt::TabFocusReason);
     QCoreApplication::sendEvent(d->txtImporte, &salida);
-    EXPECT_EQ(d->txtImporte->text(), "6");
+    EXPECT_EQ(d->txtImporte->text(), "6,00");
     d->txtImporte->setText("(1+1)*4");
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
     QCoreApplication::sendEvent(d->txtImporte, &enter);
-    EXPECT_EQ(d->txtImporte->text(), "8");
+    EXPECT_EQ(d->txtImporte->text(), "8,00");
     d->hide();
 
     // A refused formula is reported; the dialog stays open with the text.
