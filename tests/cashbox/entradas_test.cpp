@@ -28,6 +28,20 @@ protected:
 };
 RENDALIA_EN_AMBOS_MOTORES(Entradas);
 
+// An "A" invoice at 21 %, the rate confirmed with Enter so the dialog splits
+// its total.
+static void LlenarFacturaA(frmDatosLIVA& l) {
+    l.FijarCampo("CONDIVA", "1");
+    l.FijarCampo("ivacuit", "30-71555666-5");
+    l.FijarCampo("AlicIva", "21");
+    l.FijarCampo("LIVA_SUC", "1");
+    l.FijarCampo("LIVA_NRO", "5");
+    l.FijarCampo("LIVA_LET", "A");
+    l.Campo("AlicIva")->setFocus();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(l.Campo("AlicIva"), &enter);
+}
+
 TEST_P(Entradas, GastoDelRepartoApareceAlRecargar) {
     MostrarModal() = [](QDialog& d) {
         auto& f = dynamic_cast<FrmSalidaCaja&>(d);
@@ -63,15 +77,7 @@ TEST_P(Entradas, LosDatosDelLibroSirvenSoloASuGrabacion) {
             EXPECT_EQ(l->Campo("TOTAL")->text(), "121,00");
             EXPECT_EQ(l->Campo("CuentaDesc")->text(), "GASTOS DE REPARTO");
             EXPECT_EQ(l->cboTC->currentText(), "FCC");
-            l->FijarCampo("CONDIVA", "1");
-            l->FijarCampo("ivacuit", "30-71555666-5");
-            l->FijarCampo("AlicIva", "21");
-            l->FijarCampo("LIVA_SUC", "1");
-            l->FijarCampo("LIVA_NRO", "5");
-            l->FijarCampo("LIVA_LET", "A");
-            l->Campo("AlicIva")->setFocus();
-            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-            QApplication::sendEvent(l->Campo("AlicIva"), &enter);
+            LlenarFacturaA(*l);
             EXPECT_EQ(l->Campo("NetoGravado")->text(), "100,00");
             l->Comando("GRABAR");
             EXPECT_TRUE(l->aceptar);
@@ -177,15 +183,7 @@ TEST_P(Entradas, ElGastoYElLibroDeIvaEscribenLosImportesAgrupados) {
         MostrarModal() = [&](QDialog& d) {
             if (auto* l = dynamic_cast<frmDatosLIVA*>(&d)) {
                 vistos << l->Campo("TOTAL")->text() << l->Campo("ImpuestoInt")->text();
-                l->FijarCampo("CONDIVA", "1");
-                l->FijarCampo("ivacuit", "30-71555666-5");
-                l->FijarCampo("AlicIva", "21");
-                l->FijarCampo("LIVA_SUC", "1");
-                l->FijarCampo("LIVA_NRO", "5");
-                l->FijarCampo("LIVA_LET", "A");
-                l->Campo("AlicIva")->setFocus();
-                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-                QApplication::sendEvent(l->Campo("AlicIva"), &enter);
+                LlenarFacturaA(*l);
                 vistos << l->Campo("NetoGravado")->text() << l->Campo("ImporteIVA")->text() << l->Campo("TOTAL2")->text();
                 l->Comando("GRABAR");
                 EXPECT_TRUE(l->aceptar) << "the grouped texts balance";
