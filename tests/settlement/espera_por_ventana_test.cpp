@@ -15,7 +15,7 @@
 #include "dll_display.h"
 #include "lib_clscons3.h"
 #include "lib_frmcons3.h"
-#include "fixture_cobranzas.h"
+#include "fixture_espera.h"
 #include "frm_cobranzas_reparto.h"
 #include "frmbilletes.h"
 #include "lib_clscons3.h"
@@ -37,34 +37,13 @@
 #include <functional>
 #include <optional>
 
-class EsperaFormularioPorVentana : public FixtureCobranzas {
+class EsperaFormularioPorVentana : public FixtureEsperaCobranzas {
 protected:
-    void SetUp() override {
-        FixtureCobranzas::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        InstalarCartel(cartel_);
-        // A Cancel that does not answer waits the whole bound: not two minutes here.
-        c().FijarEsperaOcupada(20000);
-    }
-    void TearDown() override {
-        InstalarCartel(nullptr);
-        c().FijarEsperaOcupada(ConexionDatos::kEsperaOcupadaSegundos * 1000);
-        FixtureCobranzas::TearDown();
-    }
     // The demo route of salesman 1 loaded and shown, the operator in its list.
     void Mostrar(FrmCobranzasReparto& f) {
         CargarRutaEnFormulario(f, "1", kFechaRuta, kCaja);
         f.show();
         Enfocar(f);
-    }
-    static void Enfocar(FrmCobranzasReparto& f) {
-        QApplication::setActiveWindow(&f);
-        f.ListView1->setFocus();
-    }
-    QTreeWidgetItem* Item(FrmCobranzasReparto& f, const QString& comprobante) {
-        for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i)
-            if (f.ListView1->topLevelItem(i)->text(2) == comprobante) return f.ListView1->topLevelItem(i);
-        return nullptr;
     }
     // What the operator presses on the form during a wait, through its window:
     // F2 (save), Ctrl+G (expense) and a click on "Cargar Datos" (Esc is the
@@ -80,7 +59,6 @@ protected:
     }
     std::string Ultimo() { return dialogos->mostrados.isEmpty() ? "" : dialogos->mostrados.last().texto.toStdString(); }
 
-    std::shared_ptr<Dll_Display> cartel_ = std::make_shared<Dll_Display>();
 };
 RENDALIA_EN_AMBOS_MOTORES(EsperaFormularioPorVentana);
 

@@ -14,7 +14,7 @@
 #include "anulaciones.h"
 #include "consultas_caja.h"
 #include "dll_display.h"
-#include "fixture_cobranzas.h"
+#include "fixture_espera.h"
 #include "frm_cobranzas_reparto.h"
 #include "frmbilletes.h"
 #include "frmsalidacaja.h"
@@ -52,30 +52,12 @@ struct CaminoEscritura {
 
 } // namespace
 
-class FilaErrorPorVentana : public FixtureCobranzas {
+class FilaErrorPorVentana : public FixtureEsperaCobranzas {
 protected:
-    void SetUp() override {
-        FixtureCobranzas::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        InstalarCartel(cartel_);
-        // A Cancel that does not answer waits the whole bound: not two minutes here.
-        c().FijarEsperaOcupada(20000);
-    }
     void TearDown() override {
-        InstalarCartel(nullptr);
         caja::MostrarModal() = [](QDialog& d) { d.exec(); };
         Lib_ClsCons3::MostrarModal() = [](QDialog& d) { d.exec(); };
-        c().FijarEsperaOcupada(ConexionDatos::kEsperaOcupadaSegundos * 1000);
-        FixtureCobranzas::TearDown();
-    }
-    static void Enfocar(FrmCobranzasReparto& f) {
-        QApplication::setActiveWindow(&f);
-        f.ListView1->setFocus();
-    }
-    QTreeWidgetItem* Item(FrmCobranzasReparto& f, const QString& comprobante) {
-        for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i)
-            if (f.ListView1->topLevelItem(i)->text(2) == comprobante) return f.ListView1->topLevelItem(i);
-        return nullptr;
+        FixtureEsperaCobranzas::TearDown();
     }
     // Records of error rows the error log holds (each row kept back that
     // could not be written when the program ended is one).
@@ -251,7 +233,6 @@ protected:
         otra_.reset();
     }
 
-    std::shared_ptr<Dll_Display> cartel_ = std::make_shared<Dll_Display>();
     std::optional<OtraEstacionRetiene> otra_;
     std::unique_ptr<ConexionDatos> tablaErrores_; // PostgreSQL: the error table held too
     int filas_ = 0, filasBloqueo_ = 0, enElLog_ = 0;
