@@ -187,6 +187,19 @@ protected:
         };
     }
 
+    // The form shown with the demo route, what the operator did before the
+    // write done, and the rows counted before it.
+    void Abrir(FrmCobranzasReparto& f, const CaminoEscritura& camino) {
+        CargarRutaEnFormulario(f, "1", kFechaRuta, kCaja);
+        f.show();
+        Enfocar(f);
+        if (camino.preparar) camino.preparar(f);
+        if (HasFatalFailure()) return;
+        dialogos->respuestas.clear();
+        filas_ = Filas("AUX_ERR");
+        enElLog_ = FilasEnElLog();
+    }
+
     // Runs each write with another station holding it and Cancel pressed
     // on the banner; `alTerminar` then follows, the database still held.
     void CadaCamino(const std::function<void(FrmCobranzasReparto&)>& alTerminar) {
@@ -194,15 +207,9 @@ protected:
         for (const CaminoEscritura& camino : Caminos()) {
             SCOPED_TRACE(camino.nombre);
             FrmCobranzasReparto f;
-            CargarRutaEnFormulario(f, "1", kFechaRuta, kCaja);
-            f.show();
-            Enfocar(f);
-            if (camino.preparar) camino.preparar(f);
+            Abrir(f, camino);
             if (HasFatalFailure()) return;
-            dialogos->respuestas.clear();
-            filas_ = Filas("AUX_ERR");
             filasBloqueo_ = Filas("AUX_ERR", "ERROR = ?", {ErrorNativo::Bloqueo});
-            enElLog_ = FilasEnElLog();
             ASSERT_FALSE(c().HayFilasAplazadas());
 
             auto retener = [&](const Retenido& r) {
@@ -281,14 +288,8 @@ TEST_P(FilaErrorPorVentana, UnaEscrituraCortadaDejaUnaFilaAlVolverElEnlace) {
     for (const CaminoEscritura& camino : Caminos()) {
         SCOPED_TRACE(camino.nombre);
         FrmCobranzasReparto f;
-        CargarRutaEnFormulario(f, "1", kFechaRuta, kCaja);
-        f.show();
-        Enfocar(f);
-        if (camino.preparar) camino.preparar(f);
+        Abrir(f, camino);
         if (HasFatalFailure()) return;
-        dialogos->respuestas.clear();
-        filas_ = Filas("AUX_ERR");
-        enElLog_ = FilasEnElLog();
         const int cortes = Proxy().Cortes();
         auto cortar = [&](const Retenido&) {
             Proxy().Armar(ProxyCorte::Corte::ViajeAMedias);
