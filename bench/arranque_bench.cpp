@@ -12,6 +12,8 @@
 // in BENCH_CARPETA). Each start prints what the session's connection sent
 // up to the paint (its opening included) and the links tried before it.
 //
+// BENCH_PROGRAMA names another build of the program to start instead.
+//
 // BENCH_ACTUALIZACION=1 also opens, BENCH_VECES times, a copy of that
 // database taken back to before the search fragments (migration 262 and
 // every one after it, as the schema's files list them: what they made
@@ -36,13 +38,31 @@
 #include <QThread>
 #include <cstdio>
 #include <vector>
+#include <unistd.h>
 
 namespace {
 
 struct Inicio {
     double ms = -1;
+    // Where the wait went: until the banner before the link ("cartel
+    // Conectando..."; the libraries, Qt and the form's making), until the
+    // window shows ("lista"; the session's link and the start-up's reads),
+    // and the processor time the program had used at its first paint.
+    double enlace = -1, lista = -1, cpu = -1;
     QString cuenta; // "sentencias n viajes m enlaces k"
 };
+
+// The processor time (user and system) a running process has used, ms.
+double TiempoCpu(qint64 pid) {
+    QFile f(QString("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray t = f.readAll();
+    // Fields after the command's name (which may hold spaces): the 14th and
+    // 15th of the line are the 12th and 13th after it.
+    const QList<QByteArray> campos = t.mid(t.lastIndexOf(')') + 2).split(' ');
+    if (campos.size() < 13) return -1;
+    return (campos[11].toLongLong() + campos[12].toLongLong()) * 1000.0 / sysconf(_SC_CLK_TCK);
+}
 
 // One start: ms until the first paint, or -1.
 Inicio Arranque(const QProcessEnvironment& entorno, const QString& sesion) {
@@ -50,12 +70,20 @@ Inicio Arranque(const QProcessEnvironment& entorno, const QString& sesion) {
     p.setProcessEnvironment(entorno);
     QElapsedTimer reloj;
     reloj.start();
-    p.start(RENDALIA_PROGRAMA, {sesion});
+    // BENCH_PROGRAMA: another build of the program (the one before a change),
+    // started on the same databases in turn with this one.
+    p.start(qEnvironmentVariable("BENCH_PROGRAMA", RENDALIA_PROGRAMA), {sesion});
     QByteArray salida;
     Inicio r;
     while (p.waitForReadyRead(600000)) {
         salida += p.readAllStandardOutput();
-        if (r.ms < 0 && salida.contains("pintada")) r.ms = reloj.nsecsElapsed() / 1e6;
+        const double ahora = reloj.nsecsElapsed() / 1e6;
+        if (r.enlace < 0 && salida.contains("cartel Conectando")) r.enlace = ahora;
+        if (r.lista < 0 && salida.contains("lista")) r.lista = ahora;
+        if (r.ms < 0 && salida.contains("pintada")) {
+            r.ms = ahora;
+            r.cpu = TiempoCpu(p.processId());
+        }
         if (salida.contains("enlaces")) break;
     }
     const auto m = QRegularExpression(R"(sentencias \d+ viajes \d+ enlaces \d+)").match(QString::fromUtf8(salida));
@@ -250,11 +278,16 @@ int main(int argc, char** argv) {
             return "orve@;@server=" + b.servidor + ";@dbname=" + nombre + ";@usuario=ADMIN;@Password=demo;@Caja=1;";
         };
         Arranque(e, sesion(b.nombre)); // untimed: the program's files in the page cache, as on an operator's machine
-        std::vector<double> tiempos;
+        std::vector<double> tiempos, enlaces, listas, cpus;
         QString cuenta;
         for (int i = 0; i < veces; ++i) {
             const Inicio t = Arranque(e, sesion(b.nombre));
             if (t.ms >= 0) tiempos.push_back(t.ms);
+            if (t.ms >= 0 && t.enlace >= 0 && t.lista >= t.enlace) {
+                enlaces.push_back(t.enlace);
+                listas.push_back(t.lista - t.enlace);
+            }
+            if (t.cpu >= 0) cpus.push_back(t.cpu);
             cuenta = t.cuenta;
         }
         if (tiempos.empty()) {
@@ -264,6 +297,10 @@ int main(int argc, char** argv) {
         std::printf("Arranque %s: primera pintura de la ventana %.0f ms (mediana de %zu, %s, objetivo <= 500 ms); "
                     "hasta ella %s\n",
                     m, Mediana(tiempos), tiempos.size(), qPrintable(plataforma), qPrintable(cuenta));
+        if (!enlaces.empty())
+            std::printf("Arranque %s, por tramos (medianas): hasta el enlace %.0f ms, del enlace a la ventana %.0f ms; "
+                        "procesador usado hasta pintar %.0f ms\n",
+                        m, Mediana(enlaces), Mediana(listas), cpus.empty() ? -1.0 : Mediana(cpus));
         if (!actualizacion) continue;
 
         // A database of the version before the fragments, opened by the program.

@@ -2,10 +2,9 @@
 
 #include "texto_cortado.h"
 
-#include <QCryptographicHash>
-#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <openssl/evp.h>
 
 namespace Utilidades {
 
@@ -81,18 +80,15 @@ namespace {
 constexpr int kIteraciones = 20000;
 
 QByteArray Pbkdf2(const QByteArray& clave, const QByteArray& sal, int iteraciones) {
-    // One block of PBKDF2-HMAC-SHA256 gives the 32 bytes stored.
-    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, clave);
-    mac.addData(sal);
-    mac.addData(QByteArray::fromHex("00000001"));
-    QByteArray u = mac.result();
-    QByteArray t = u;
-    for (int i = 1; i < iteraciones; ++i) {
-        mac.reset();
-        mac.addData(u);
-        u = mac.result();
-        for (int j = 0; j < t.size(); ++j) t[j] = char(t[j] ^ u[j]);
-    }
+    // One block of PBKDF2-HMAC-SHA256 gives the 32 bytes stored. libcrypto
+    // (the database driver's, already loaded) hashes the key's pads once, not
+    // at every iteration: the check at start-up took some 30 ms of the
+    // operator's wait for the window.
+    QByteArray t(32, 0);
+    if (PKCS5_PBKDF2_HMAC(clave.constData(), int(clave.size()), reinterpret_cast<const unsigned char*>(sal.constData()),
+                          int(sal.size()), iteraciones, EVP_sha256(), int(t.size()),
+                          reinterpret_cast<unsigned char*>(t.data())) != 1)
+        return {};
     return t;
 }
 }
@@ -114,7 +110,7 @@ bool ClaveCoincide(const QString& clave, const QString& almacenada) {
     if (!ok || it <= 0 || it > 10000000) return false;
     const QByteArray esperado = QByteArray::fromBase64(p[3].toLatin1());
     const QByteArray h = Pbkdf2(clave.toUtf8(), QByteArray::fromBase64(p[2].toLatin1()), it);
-    if (h.size() != esperado.size()) return false;
+    if (h.isEmpty() || h.size() != esperado.size()) return false;
     unsigned char dif = 0; // constant-time compare
     for (int i = 0; i < h.size(); ++i) dif |= static_cast<unsigned char>(h[i] ^ esperado[i]);
     return dif == 0;

@@ -408,6 +408,15 @@ Anchos MedirLista(const QTreeWidget* l, const AjusteLista& a, int disponible) {
     return r;
 }
 
+// A list laid out now, its scroll bars shown or hidden as its rows and
+// widths ask, not at the next turn of the event loop: after the paint, they
+// would narrow or widen the view and paint it again.
+void AsentarLista(QTreeWidget* l) {
+    l->doItemsLayout();
+    QCoreApplication::sendPostedEvents(l, QEvent::MetaCall);
+    QCoreApplication::sendPostedEvents(l, QEvent::LayoutRequest);
+}
+
 // Fits a list to its width. Only the widths that change are set: a list
 // fitted again to the same route is not repainted. Returns what the list
 // needs, its frame and scroll bar included.
@@ -418,8 +427,19 @@ RepartoListas::Necesidad AjustarLista(QTreeWidget* l, const AjusteLista& a) {
         for (int c : *cols)
             if (c < 0 || c >= n) return {};
     const Anchos r = MedirLista(l, a, l->viewport()->width());
-    for (int c = 0; c < n; ++c)
-        if (l->columnWidth(c) != r.ancho[c]) l->setColumnWidth(c, r.ancho[c]);
+    bool cambiada = false;
+    {
+        // Told by its header, the view would repaint each changed column on
+        // a timer, after the paint that already shows them: the list painted
+        // twice. It is laid out once, here, when all are set.
+        const QSignalBlocker sinAviso(l->header());
+        for (int c = 0; c < n; ++c)
+            if (l->columnWidth(c) != r.ancho[c]) {
+                l->setColumnWidth(c, r.ancho[c]);
+                cambiada = true;
+            }
+    }
+    if (cambiada) AsentarLista(l);
     // The vertical scroll bar only where the rows overflow the view's height.
     const int filas = l->topLevelItemCount();
     const bool barra = filas > 0 && qint64(filas) * std::max(1, l->sizeHintForRow(0)) > l->viewport()->height();
@@ -644,6 +664,8 @@ void FrmCobranzasReparto::Encolumnar() {
         for (int i = 0; i < t.size() && iguales; ++i) iguales = l->headerItem()->text(i) == t[i];
         if (!iguales) l->setHeaderLabels(t);
         l->setHeaderHidden(false);
+        // Laid out when the route shows (AsentarLista), not repainted on a timer after it.
+        const QSignalBlocker sinAviso(l->header());
         for (int i = 0; i < cols.size(); ++i)
             if (!iguales || !ajustadas.contains(cols[i].clave)) l->setColumnWidth(i, AnchoColumna(cols[i].letras));
     };
@@ -741,8 +763,10 @@ void FrmCobranzasReparto::LlenarRemitos() {
     lstResumen->setHeaderLabels(t);
     lstResumen->setHeaderHidden(false);
     // Every column keeps the width the last load fitted.
-    for (int i = 0; i < cols.size(); ++i)
-        if (!iguales) lstResumen->setColumnWidth(i, cols[i].twips / 15);
+    if (!iguales) {
+        const QSignalBlocker sinAviso(lstResumen->header()); // as the other lists' (Encolumnar)
+        for (int i = 0; i < cols.size(); ++i) lstResumen->setColumnWidth(i, cols[i].twips / 15);
+    }
     QList<QTreeWidgetItem*> items;
     items.reserve(planilla_.remitos.size());
     static const ItemFila<FilaRemito>::Texto texto = [](const FilaRemito& r, int i) { return r.CeldaMostrada(i); };
@@ -780,13 +804,10 @@ void FrmCobranzasReparto::MostrarPlanilla() {
     // are fitted, not at the paint: a scroll bar appearing afterwards (the
     // first route in a new window) would narrow a list and fit them all again.
     // Meanwhile (llenando_) a list's resize does not fit them: they are next.
-    for (QTreeWidget* l : {ListView1, ListView2, ListView3, lstResumen}) {
-        l->doItemsLayout();
-        QCoreApplication::sendPostedEvents(l, QEvent::LayoutRequest);
-    }
+    for (QTreeWidget* l : {ListView1, ListView2, ListView3, lstResumen}) AsentarLista(l);
     llenando_ = false;
     AjustarColumnas(true);
-    for (QTreeWidget* l : {ListView1, ListView2, ListView3, lstResumen}) l->doItemsLayout();
+    for (QTreeWidget* l : {ListView1, ListView2, ListView3, lstResumen}) AsentarLista(l);
 }
 
 void FrmCobranzasReparto::AjustarColumnas(bool repartir) {

@@ -41,6 +41,26 @@ TEST(Utilidades, ClavesSeGuardanComoHashConSal) {
     EXPECT_FALSE(ClaveCoincide("", ""));
 }
 
+// Hashes stored by earlier versions (and PBKDF2-HMAC-SHA256's published
+// vectors) still match, whatever computes them now.
+TEST(Utilidades, ClavesGuardadasSiguenCoincidiendo) {
+    struct Caso { const char* clave; const char* guardada; };
+    const Caso casos[] = {
+        {"password", "pbkdf2-sha256$1$c2FsdA==$Eg+2z/z4syxD5yJSVsT4N6hlSMkszDVICAWYfLcL4Xs="},
+        {"password", "pbkdf2-sha256$4096$c2FsdA==$xeR41ZKIyEGqUw22hFxMjZYok6ABzk4RpJY4c6qYE0o="},
+        {"", "pbkdf2-sha256$20000$c2FsdA==$z62MZaYAVEmQY3sRKymQi6vait0RjljLAXj8LwKtMfI="},
+        {"contraseña", "pbkdf2-sha256$20000$AAECAwQFBgcICQoLDA0ODw==$8JeZXi5e1+Wo+iPAKZojHY0dT2xOpc6mRNXTLIgcHjE="},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.guardada);
+        EXPECT_TRUE(ClaveCoincide(QString::fromUtf8(c.clave), c.guardada));
+        EXPECT_FALSE(ClaveCoincide(QString::fromUtf8(c.clave) + "x", c.guardada));
+    }
+    // Without the hash part nothing matches, not even an empty password.
+    EXPECT_FALSE(ClaveCoincide("", "pbkdf2-sha256$1$c2FsdA==$"));
+    EXPECT_FALSE(ClaveCoincide("password", "pbkdf2-sha256$1$c2FsdA==$"));
+}
+
 TEST(Utilidades, ArchivoIniSinDistinguirMayusculas) {
     QTemporaryDir dir;
     const QString ini = dir.filePath("qt517kd.ini");

@@ -586,19 +586,34 @@ TEST_P(FormPrueba, LaPrimeraCargaDeUnaVentanaNuevaAjustaLasListasUnaVez) {
     ASSERT_TRUE(f->windowHandle()->isExposed());
     QCoreApplication::processEvents();
     ASSERT_TRUE(f->ListView1->isHeaderHidden()) << "no columns before the first load";
-    int anchosAlPintar = 0;
-    bool pintando = false;
-    for (QTreeWidget* l : {f->ListView1, f->ListView2, f->ListView3, f->lstResumen})
-        QObject::connect(l->header(), &QHeaderView::sectionResized, f.get(), [&] { anchosAlPintar += pintando; });
+    const QList<QTreeWidget*> listas{f->ListView1, f->ListView2, f->ListView3, f->lstResumen};
+    // Each list is painted once: neither a width the fit set nor a scroll
+    // bar it showed or hid paints a list again after the load's paint.
+    Pinturas p;
+    for (QTreeWidget* l : listas) p.Vigilar(l->viewport());
     const int antes = f->VecesAjustadas();
     f->CmdBuscar_Click();
     ASSERT_GT(f->ListView1->topLevelItemCount(), 300);
     EXPECT_TRUE(f->ListView1->verticalScrollBar()->isVisible()) << "shown by the load, not by its paint";
-    pintando = true;
+    const auto barras = [&] {
+        QList<bool> r;
+        for (QTreeWidget* l : listas) r << l->horizontalScrollBar()->isVisible() << l->verticalScrollBar()->isVisible();
+        return r;
+    };
+    const auto anchos = [&] {
+        QList<int> r;
+        for (QTreeWidget* l : listas)
+            for (int c = 0; c < l->columnCount(); ++c) r << l->columnWidth(c);
+        return r;
+    };
+    const QList<bool> barrasCargadas = barras();
+    const QList<int> anchosCargados = anchos();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(f->VecesAjustadas() - antes, 1);
-    EXPECT_EQ(anchosAlPintar, 0);
+    EXPECT_EQ(anchos(), anchosCargados) << "the paint changes no width";
+    EXPECT_EQ(barras(), barrasCargadas) << "the scroll bars as the load left them";
+    for (QTreeWidget* l : listas) EXPECT_EQ(p.veces[l->viewport()], 1) << qPrintable(l->objectName());
 
     const int cargada = f->VecesAjustadas();
     f->resize(1200, 700);
