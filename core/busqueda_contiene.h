@@ -36,6 +36,7 @@ QString TextoBuscadoNoValido(QString& texto);
 // `forma` (optional) says how the rows are found.
 struct ClaveFila {
     QString expresion, columna;
+    bool entera = false; // the key is a whole number
     bool Vacia() const { return expresion.isEmpty() || columna.isEmpty(); }
 };
 enum class FormaContiene {

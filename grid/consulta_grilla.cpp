@@ -683,7 +683,7 @@ FiltroGrilla ConsultaGrilla::CondicionTextoAparte(int columna, const QString& te
         const int k = IndiceClave();
         if (const OrigenColumna ok = k >= 0 && !columnas_[k].nombreSql.contains(u'.') ? Origen(k) : OrigenColumna{};
             !ok.Vacio() && ok.tabla.compare(o.tabla, Qt::CaseInsensitive) == 0 && ok.calificador == o.calificador)
-            clave = {Identificador(columnas_[k].nombreSql), ok.columna};
+            clave = {Identificador(columnas_[k].nombreSql), ok.columna, columnas_[k].tipo == TipoColumna::Entero};
         FormaContiene forma = FormaContiene::Plana;
         ::Sentencia s = SqlContiene(c_, expresion, o.tabla, o.columna, patron, true, clave, &forma, aparte);
         if (forma == FormaContiene::Plana) {
