@@ -483,7 +483,10 @@ Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString&
         if (ParteConTrigramas(trigramas, muestra.get()) >= kParteComienzos) {
             const Sentencia porComienzos =
                 ContienePorComienzosPG(c, expresion, tabla, columna, patron, muestra.get(), clave);
-            if (!porComienzos.sql.isEmpty()) return porComienzos;
+            if (!porComienzos.sql.isEmpty()) {
+                f = FormaContiene::Rangos;
+                return porComienzos;
+            }
         }
         QStringList partes;
         QVariantList valores;
@@ -553,7 +556,10 @@ Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString&
     // rows, each compared, for 9,999 that start with it.
     if (ParteConTrigramas(TrigramasDePatron(patron, muestra.get()), muestra.get()) >= kParteComienzos) {
         const Sentencia porComienzos = ContienePorComienzosSQLite(c, expresion, tabla, columna, patron, muestra.get());
-        if (!porComienzos.sql.isEmpty()) return porComienzos;
+        if (!porComienzos.sql.isEmpty()) {
+            f = FormaContiene::Rangos;
+            return porComienzos;
+        }
     }
     const QString consulta = ConsultaTrigramas(columna, patron, muestra.get());
     if (porClave) {

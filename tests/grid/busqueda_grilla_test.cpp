@@ -1189,6 +1189,14 @@ TEST_P(BusquedaGrilla, NumeroPorSusComienzosPaginaComoLaSentenciaLlana) {
             ASSERT_GT(llana.size(), 2 * kPagina);
             const qint64 total = consulta.Contar(f);
             EXPECT_EQ(total, llana.size());
+            // The keys first (SQLite always; PostgreSQL when the page is in
+            // the key's order, the ranges reading no row they do not keep),
+            // then their rows.
+            QVariantList valores;
+            EXPECT_EQ(consulta.SentenciaPagina({cliente, k}, f, orden, 0, kPagina, valores)
+                          .contains(" IN (SELECT " + SqlGrilla::Identificador(consulta.Columnas()[k].nombreSql)),
+                      lite || (!porNombre && QString(clave) == "ID"))
+                << consulta.SentenciaPagina({cliente, k}, f, orden, 0, kPagina, valores).toStdString();
             for (const qint64 desde : {qint64(0), qint64(kPagina), (total - 1) / kPagina * kPagina}) {
                 SCOPED_TRACE("from row " + std::to_string(desde));
                 const PaginaGrilla p = consulta.Pagina({cliente, k}, f, orden, desde, kPagina, total);
