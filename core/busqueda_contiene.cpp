@@ -307,12 +307,14 @@ Sentencia ContienePorComienzosPG(ConexionDatos& c, const QString& expresion, con
     // first (0.2–0.4 s). It is told them only when the sample, read in key
     // order, meets the text's third value within a twentieth of the table.
     const double recorrida = RecorridaConPatron(patron, muestra);
-    // The row's whole-number key within its type's range: every row, an
+    // The row's whole-number key within BIGINT's range: every row, an
     // addition and two comparisons each, and a range of an expression
-    // without statistics, which the planner guesses at a two-hundredth.
+    // without statistics, which the planner guesses at a two-hundredth
+    // (a cast to the key's own type is no expression: the addition is).
     const QString guarda = clave.Vacia() || !clave.entera
                                ? QString()
-                               : "(" + clave.expresion + " + 0) BETWEEN -9223372036854775807 AND 9223372036854775806";
+                               : "(CAST(" + clave.expresion +
+                                     " AS BIGINT) + 0) BETWEEN -9223372036854775807 AND 9223372036854775806";
     return PorComienzos(comienzos, mayusculas, "UPPER(" + expresion + ")", "~>=~", "~<~",
                         "(UPPER(" + expresion + ") || '') LIKE UPPER(?)", patron,
                         recorrida >= 0 && recorrida <= kRecorridaComienzos, guarda);

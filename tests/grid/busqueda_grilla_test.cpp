@@ -492,7 +492,7 @@ TEST_P(BusquedaGrilla, PalabraComunYPrimerosDigitos) {
             // hidden from the planner by the whole-number key's guard, not by
             // a LIKE compared on each of them.
             EXPECT_TRUE(sql.contains(R"(UPPER("comprobante") ~>=~ ?)")) << sql.toStdString();
-            EXPECT_TRUE(sql.contains(R"(("id" + 0) BETWEEN)")) << sql.toStdString();
+            EXPECT_TRUE(sql.contains(R"((CAST("id" AS BIGINT) + 0) BETWEEN)")) << sql.toStdString();
             EXPECT_FALSE(sql.contains(R"((UPPER("comprobante") || '') LIKE)")) << sql.toStdString();
             EXPECT_GT(grilla->ValoresConsulta().size(), 1) << sql.toStdString();
         }
@@ -1169,7 +1169,7 @@ TEST_P(BusquedaGrilla, NumeroPorSusComienzosPaginaComoLaSentenciaLlana) {
         SCOPED_TRACE(std::string("key ") + clave + ": " + f.condiciones.first().toStdString());
         EXPECT_TRUE(f.condiciones.first().contains(lite ? R"("Comprobante" BETWEEN ?)" : R"(UPPER("comprobante") ~>=~ ?)"));
         if (!lite) {
-            EXPECT_EQ(f.condiciones.first().contains(R"(("id" + 0) BETWEEN)"), QString(clave) == "ID");
+            EXPECT_EQ(f.condiciones.first().contains(R"((CAST("id" AS BIGINT) + 0) BETWEEN)"), QString(clave) == "ID");
             EXPECT_EQ(f.condiciones.first().contains(R"((UPPER("comprobante") || '') LIKE)"), QString(clave) != "ID");
         }
         const QString columnaClave = QString(clave) == "ID" ? "c.ID" : "c.IDCOMPROBANTE";
