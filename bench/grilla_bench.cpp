@@ -283,7 +283,10 @@ void Medir(ConexionDatos& c, const char* motor) {
     QByteArray cualMasLenta;
     auto* filtro = grilla.findChild<QComboBox*>("CboFiltroCampo");
     auto* campo = grilla.findChild<QLineEdit*>("txtBuscar");
+    // BENCH_BUSQUEDAS="0099000|RUIZ": only the searches of those texts.
+    const QStringList soloTextos = qEnvironmentVariable("BENCH_BUSQUEDAS").split(u'|', Qt::SkipEmptyParts);
     for (const Caso& caso : casos) {
+        if (!soloTextos.isEmpty() && !soloTextos.contains(caso.texto)) continue;
         grilla.Actualizar(); // each search on its own, not narrowing the last
         EsperarCuenta(grilla);
         if (!caso.ordenPor.isEmpty()) Ordenar(grilla, caso.ordenPor);

@@ -206,10 +206,14 @@ QString Siguiente(const QString& desde) {
 // and the LIKE on a row that holds neither, not every range. Otherwise
 // every range is under `decide`, whose guess leaves the planner expecting
 // a few rows: it reads them through the index and sorts them, never
-// walking the table to them. Empty when a last character cannot be raised.
+// walking the table to them. `guarda`, when given, stands for `decide`
+// there: a condition every row holds that the planner cannot weigh either,
+// cheaper on each row (a branch's 100,000 rows each compared by the LIKE
+// took a third of the page's read). Empty when a last character cannot be
+// raised.
 Sentencia PorComienzos(const QStringList& comienzos, const QString& texto, const QString& valor,
                        const QString& menorIgual, const QString& menor, const QString& decide, const QString& patron,
-                       bool repartida) {
+                       bool repartida, const QString& guarda = {}) {
     QStringList rangos;
     QVariantList valores;
     for (const QString& comienzo : comienzos) {
@@ -219,6 +223,7 @@ Sentencia PorComienzos(const QStringList& comienzos, const QString& texto, const
         rangos << u'(' + valor + u' ' + menorIgual + " ? AND " + valor + u' ' + menor + " ?)";
         valores << QVariant::fromValue(TextoExacto{desde}) << hasta;
     }
+    if (!repartida && !guarda.isEmpty()) return Sentencia{"((" + rangos.join(" OR ") + ") AND " + guarda + ")", valores};
     if (!repartida) return Sentencia{"((" + rangos.join(" OR ") + ") AND " + decide + ")", valores << patron};
     if (rangos.size() == 1) return Sentencia{rangos.first(), valores};
     const QVariantList primero = valores.mid(0, 2);
@@ -246,7 +251,8 @@ constexpr double kParteComienzos = 0.01;
 // that follow it with the text. Empty sql when there is no such index or
 // size, the text is no plain literal, or the beginnings are too many.
 Sentencia ContienePorComienzosPG(ConexionDatos& c, const QString& expresion, const QString& tabla,
-                                 const QString& columna, const QString& patron, const FrecuenciaTrigramas* muestra) {
+                                 const QString& columna, const QString& patron, const FrecuenciaTrigramas* muestra,
+                                 const ClaveFila& clave) {
     if (patron.size() < 3 || !patron.startsWith(u'%') || !patron.endsWith(u'%')) return {};
     const QString texto = patron.mid(1, patron.size() - 2);
     if (texto.contains(u'%') || texto.contains(u'_') || texto.contains(u'\\')) return {};
@@ -301,9 +307,17 @@ Sentencia ContienePorComienzosPG(ConexionDatos& c, const QString& expresion, con
     // first (0.2–0.4 s). It is told them only when the sample, read in key
     // order, meets the text's third value within a twentieth of the table.
     const double recorrida = RecorridaConPatron(patron, muestra);
+    // The row's whole-number key within BIGINT's range: every row, an
+    // addition and two comparisons each, and a range of an expression
+    // without statistics, which the planner guesses at a two-hundredth
+    // (a cast to the key's own type is no expression: the addition is).
+    const QString guarda = clave.Vacia() || !clave.entera
+                               ? QString()
+                               : "(CAST(" + clave.expresion +
+                                     " AS BIGINT) + 0) BETWEEN -9223372036854775807 AND 9223372036854775806";
     return PorComienzos(comienzos, mayusculas, "UPPER(" + expresion + ")", "~>=~", "~<~",
                         "(UPPER(" + expresion + ") || '') LIKE UPPER(?)", patron,
-                        recorrida >= 0 && recorrida <= kRecorridaComienzos);
+                        recorrida >= 0 && recorrida <= kRecorridaComienzos, guarda);
 }
 
 // SQLite: the same for a text with no ASCII letter (digits: SQLite's LIKE
@@ -384,8 +398,9 @@ Sentencia ContienePorComienzosSQLite(ConexionDatos& c, const QString& expresion,
     // order for an OR of a dozen. The sample has already judged that walk
     // (the rows are few, or stored together late: a branch's numbers): each
     // range is told one sample value's share, and is read through the
-    // index. The LIKE decides (BETWEEN keeps the upper end, which holds no
-    // text the range is for).
+    // index. BETWEEN keeps the upper end, which holds no text the range is
+    // for: a comparison leaves it out (a LIKE on each of a branch's 100,000
+    // rows cost a fifth of the page's read).
     const double parte = std::clamp(1.0 / std::max(1, muestra ? muestra->muestras : 0), 1e-6, 1.0);
     QStringList partes;
     QVariantList valores;
@@ -394,8 +409,8 @@ Sentencia ContienePorComienzosSQLite(ConexionDatos& c, const QString& expresion,
         const QString hasta = Siguiente(desde);
         if (hasta.isEmpty()) return {};
         partes << "(likelihood(" + expresion + " BETWEEN ? AND ?, " + QString::number(parte, 'f', 6) + ") AND " +
-                      expresion + " LIKE ?)";
-        valores << QVariant::fromValue(TextoExacto{desde}) << hasta << patron;
+                      expresion + " < ?)";
+        valores << QVariant::fromValue(TextoExacto{desde}) << hasta << hasta;
     }
     return Sentencia{u'(' + partes.join(" OR ") + u')', valores};
 }
@@ -468,8 +483,12 @@ Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString&
         // few that hold the text: the values that go on with the text from
         // each of their few beginnings, instead.
         if (ParteConTrigramas(trigramas, muestra.get()) >= kParteComienzos) {
-            const Sentencia porComienzos = ContienePorComienzosPG(c, expresion, tabla, columna, patron, muestra.get());
-            if (!porComienzos.sql.isEmpty()) return porComienzos;
+            const Sentencia porComienzos =
+                ContienePorComienzosPG(c, expresion, tabla, columna, patron, muestra.get(), clave);
+            if (!porComienzos.sql.isEmpty()) {
+                f = FormaContiene::Rangos;
+                return porComienzos;
+            }
         }
         QStringList partes;
         QVariantList valores;
@@ -539,7 +558,10 @@ Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString&
     // rows, each compared, for 9,999 that start with it.
     if (ParteConTrigramas(TrigramasDePatron(patron, muestra.get()), muestra.get()) >= kParteComienzos) {
         const Sentencia porComienzos = ContienePorComienzosSQLite(c, expresion, tabla, columna, patron, muestra.get());
-        if (!porComienzos.sql.isEmpty()) return porComienzos;
+        if (!porComienzos.sql.isEmpty()) {
+            f = FormaContiene::Rangos;
+            return porComienzos;
+        }
     }
     const QString consulta = ConsultaTrigramas(columna, patron, muestra.get());
     if (porClave) {

@@ -36,12 +36,14 @@ QString TextoBuscadoNoValido(QString& texto);
 // `forma` (optional) says how the rows are found.
 struct ClaveFila {
     QString expresion, columna;
+    bool entera = false; // the key is a whole number
     bool Vacia() const { return expresion.isEmpty() || columna.isEmpty(); }
 };
 enum class FormaContiene {
     Plana,     // the LIKE alone, no index (none serves, or too short a text)
     Indice,    // narrowed through an index or table (trigrams, fragments, beginnings)
     Recorrido, // a common text: the rows in the statement's order, stopping at its page
+    Rangos,    // ranges of a B-tree (a number's beginnings): every row it reads is one the LIKE keeps
 };
 // A text of one or two characters (no trigram) is read, where the column
 // has one, through its index of one- and two-character fragments: on

@@ -251,7 +251,7 @@ QString ConsultaGrilla::SeleccionPagina(const QVector<int>& columnas, const Filt
                                         const QVector<OrdenColumna>& orden, bool interno, bool invertir,
                                         qint64 desde, qint64 cantidad) const {
     const QString limite = QStringLiteral(" LIMIT %1 OFFSET %2").arg(cantidad).arg(desde);
-    if (!PaginaPorClaves(filtro, interno)) return Seleccion(columnas, filtro, orden, interno, invertir) + limite;
+    if (!PaginaPorClaves(filtro, orden, interno)) return Seleccion(columnas, filtro, orden, interno, invertir) + limite;
     // A common word finds some 20,000 rows to sort for a page of 2,000: the
     // sort carries only their keys and the order's values, and the page's
     // rows are then read by key, in the same order.
@@ -503,12 +503,19 @@ OrigenColumna ConsultaGrilla::TrazarOrigen(int columna) const {
     return {};
 }
 
-bool ConsultaGrilla::PaginaPorClaves(const FiltroGrilla& filtro, bool interno) const {
-    // PostgreSQL reads each match's row to check it anyway (the trigram
-    // index is lossy): reading the page's rows again by key only adds.
-    if (c_.motor() != Motor::SQLite || filtro.Vacio() || interno || limitada_ || !paginable_) return false;
+bool ConsultaGrilla::PaginaPorClaves(const FiltroGrilla& filtro, const QVector<OrdenColumna>& orden,
+                                     bool interno) const {
+    if (filtro.Vacio() || interno || limitada_ || !paginable_) return false;
     const int k = IndiceClave();
     if (k < 0 || columnas_[k].nombreSql.contains(u'.') || Origen(k).Vacio()) return false;
+    // PostgreSQL reads each match's row to check it anyway (the trigram
+    // index is lossy): reading the page's rows again by key only adds. Not
+    // so for a B-tree's ranges in key order: a branch's 100,000 numbers were
+    // sorted as whole rows for a page of 2,000 (a third of the read). By
+    // another column the sort carries that column's values all the same.
+    if (c_.motor() != Motor::SQLite &&
+        !(filtro.porRangos && !orden.isEmpty() && orden.first().nombreSql == columnas_[k].nombreSql))
+        return false;
     // One table's rows as they stand, so the key names one row of it and
     // reads it by its index: a join could repeat it, a grouping or DISTINCT
     // would be computed twice.
@@ -683,7 +690,7 @@ FiltroGrilla ConsultaGrilla::CondicionTextoAparte(int columna, const QString& te
         const int k = IndiceClave();
         if (const OrigenColumna ok = k >= 0 && !columnas_[k].nombreSql.contains(u'.') ? Origen(k) : OrigenColumna{};
             !ok.Vacio() && ok.tabla.compare(o.tabla, Qt::CaseInsensitive) == 0 && ok.calificador == o.calificador)
-            clave = {Identificador(columnas_[k].nombreSql), ok.columna};
+            clave = {Identificador(columnas_[k].nombreSql), ok.columna, columnas_[k].tipo == TipoColumna::Entero};
         FormaContiene forma = FormaContiene::Plana;
         ::Sentencia s = SqlContiene(c_, expresion, o.tabla, o.columna, patron, true, clave, &forma, aparte);
         if (forma == FormaContiene::Plana) {
@@ -695,6 +702,7 @@ FiltroGrilla ConsultaGrilla::CondicionTextoAparte(int columna, const QString& te
         }
         f.condiciones << s.sql;
         f.valores << s.valores;
+        f.porRangos = forma == FormaContiene::Rangos;
         if (recorrida) *recorrida = forma == FormaContiene::Recorrido;
         // A common text read in key order serves too: the page stops the
         // walk, and the other terms of an OR keep their indexed forms.

@@ -42,8 +42,13 @@ struct OrdenColumna {
 struct FiltroGrilla {
     QStringList condiciones;
     QVariantList valores;
+    // Every condition reads its rows through the ranges of a B-tree, each
+    // row read one it keeps (a branch's number from its beginnings): on
+    // PostgreSQL too the page is then read as its keys first.
+    bool porRangos = false;
     bool Vacio() const { return condiciones.isEmpty(); }
     void Agregar(const FiltroGrilla& otro) {
+        porRangos = Vacio() ? otro.porRangos : porRangos && otro.porRangos;
         condiciones += otro.condiciones;
         valores += otro.valores;
     }
@@ -140,7 +145,7 @@ private:
                             const QVector<OrdenColumna>& orden, bool interno, bool invertir, qint64 desde,
                             qint64 cantidad) const;
     // Whether a search's page can be read as its keys first, then their rows.
-    bool PaginaPorClaves(const FiltroGrilla& filtro, bool interno) const;
+    bool PaginaPorClaves(const FiltroGrilla& filtro, const QVector<OrdenColumna>& orden, bool interno) const;
     void ResolverOrdenHost();
     // The host without its ORDER BY, with each ORDER BY expression that is
     // no output column added as a hidden column the outer query orders by.

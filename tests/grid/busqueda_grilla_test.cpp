@@ -488,8 +488,12 @@ TEST_P(BusquedaGrilla, PalabraComunYPrimerosDigitos) {
             EXPECT_TRUE(sql.contains(R"(likelihood("Comprobante" BETWEEN ? AND ?, )")) << sql.toStdString();
             EXPECT_FALSE(plan.contains("SCAN c")) << plan.toStdString();
         } else {
-            // The index asked for the rare trigram, the pattern deciding apart.
-            EXPECT_TRUE(sql.contains(R"((UPPER("comprobante") || '') LIKE UPPER(?))")) << sql.toStdString();
+            // The byte-ordered index, a range from each beginning; the rows
+            // hidden from the planner by the whole-number key's guard, not by
+            // a LIKE compared on each of them.
+            EXPECT_TRUE(sql.contains(R"(UPPER("comprobante") ~>=~ ?)")) << sql.toStdString();
+            EXPECT_TRUE(sql.contains(R"((CAST("id" AS BIGINT) + 0) BETWEEN)")) << sql.toStdString();
+            EXPECT_FALSE(sql.contains(R"((UPPER("comprobante") || '') LIKE)")) << sql.toStdString();
             EXPECT_GT(grilla->ValoresConsulta().size(), 1) << sql.toStdString();
         }
     }
@@ -1124,6 +1128,84 @@ TEST_P(BusquedaGrilla, NumeroDeTrigramasComunesPorSusComienzos) {
             cargar(otras, primeros);
             buscarPorComienzos(primeros);
         }
+}
+
+// A branch's number stored late, read from its beginnings: on every page,
+// in key order and by the customer's name (names repeat: the key breaks the
+// ties), the rows of the plain statement in its order, and its count; with
+// the whole-number key and with a text one (whose guard cannot be the key's:
+// PostgreSQL keeps the LIKE there).
+TEST_P(BusquedaGrilla, NumeroPorSusComienzosPaginaComoLaSentenciaLlana) {
+    const bool lite = c().motor() == Motor::SQLite;
+    // 1,200 vouchers of branch 0099, the last 120 numbered 0000xxxx, each
+    // beside nine of branches 0001 to 0009.
+    CargarEnTandas(c(), 1200, 50, "FECHA, TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, NOMBRE, IMPORTE",
+                   "(?, 'FC', ?, ?, ?, 'A', ?, ?), (?, 'FC', ?, ?, ?, 'A', ?, ?), (?, 'FC', ?, ?, ?, 'A', ?, ?), "
+                   "(?, 'FC', ?, ?, ?, 'A', ?, ?), (?, 'FC', ?, ?, ?, 'A', ?, ?), (?, 'FC', ?, ?, ?, 'A', ?, ?), "
+                   "(?, 'FC', ?, ?, ?, 'A', ?, ?), (?, 'FC', ?, ?, ?, 'A', ?, ?), (?, 'FC', ?, ?, ?, 'A', ?, ?), "
+                   "(?, 'FC', ?, ?, ?, 'A', ?, ?)",
+                   [](int i) {
+                       QVariantList v;
+                       for (int sucursal = 0; sucursal <= 9; ++sucursal) {
+                           const QString rama = QString("%1").arg(sucursal == 0 ? 99 : sucursal, 4, 10, QChar('0'));
+                           const QString numero =
+                               QString("%1").arg(sucursal == 0 && i > 1080 ? i : 10000 + i, 8, 10, QChar('0'));
+                           v << QDate(2026, 5, 1).addDays(i % 28) << rama + numero + 'A' << rama << numero
+                             << QString("CLIENTE %1").arg(i % 37) << QString("%1.40").arg(i % 70);
+                       }
+                       return v;
+                   });
+    const QString texto = "00990000";
+    for (const char* clave : {"ID", "Comprobante"}) {
+        ConsultaGrilla consulta(c());
+        consulta.FijarSql(kSqlComprobantes, clave);
+        consulta.Sondear();
+        const int cliente = consulta.IndiceColumna("Cliente"), k = consulta.IndiceClave(),
+                  comprobante = consulta.IndiceColumna("Comprobante");
+        ASSERT_GE(cliente, 0);
+        ASSERT_GE(k, 0);
+        const FiltroGrilla f = consulta.CondicionTexto(comprobante, texto);
+        ASSERT_EQ(f.condiciones.size(), 1);
+        SCOPED_TRACE(std::string("key ") + clave + ": " + f.condiciones.first().toStdString());
+        EXPECT_TRUE(f.condiciones.first().contains(lite ? R"("Comprobante" BETWEEN ?)" : R"(UPPER("comprobante") ~>=~ ?)"));
+        if (!lite) {
+            EXPECT_EQ(f.condiciones.first().contains(R"((CAST("id" AS BIGINT) + 0) BETWEEN)"), QString(clave) == "ID");
+            EXPECT_EQ(f.condiciones.first().contains(R"((UPPER("comprobante") || '') LIKE)"), QString(clave) != "ID");
+        }
+        const QString columnaClave = QString(clave) == "ID" ? "c.ID" : "c.IDCOMPROBANTE";
+        for (const bool porNombre : {false, true}) {
+            SCOPED_TRACE(porNombre ? "by name descending" : "by key");
+            const QVector<OrdenColumna> orden =
+                porNombre ? QVector<OrdenColumna>{{consulta.Columnas()[cliente].nombreSql, true, QString()}}
+                          : QVector<OrdenColumna>{};
+            QStringList llana;
+            for (auto rs = c().AbrirRecordset("SELECT " + columnaClave + " FROM V_MV_CPTE c WHERE UPPER(c.IDCOMPROBANTE) "
+                                              "LIKE UPPER(?) ORDER BY " +
+                                                  (porNombre ? "c.NOMBRE DESC, " + columnaClave : columnaClave),
+                                              {'%' + texto + '%'});
+                 !rs->Fin(); rs->Siguiente())
+                llana << rs->Valor(0).toString();
+            constexpr int kPagina = 25;
+            ASSERT_GT(llana.size(), 2 * kPagina);
+            const qint64 total = consulta.Contar(f);
+            EXPECT_EQ(total, llana.size());
+            // The keys first (SQLite always; PostgreSQL when the page is in
+            // the key's order, the ranges reading no row they do not keep),
+            // then their rows.
+            QVariantList valores;
+            EXPECT_EQ(consulta.SentenciaPagina({cliente, k}, f, orden, 0, kPagina, valores)
+                          .contains(" IN (SELECT " + SqlGrilla::Identificador(consulta.Columnas()[k].nombreSql)),
+                      lite || (!porNombre && QString(clave) == "ID"))
+                << consulta.SentenciaPagina({cliente, k}, f, orden, 0, kPagina, valores).toStdString();
+            for (const qint64 desde : {qint64(0), qint64(kPagina), (total - 1) / kPagina * kPagina}) {
+                SCOPED_TRACE("from row " + std::to_string(desde));
+                const PaginaGrilla p = consulta.Pagina({cliente, k}, f, orden, desde, kPagina, total);
+                QStringList claves;
+                for (int r = 0; r < p.Filas(); ++r) claves << p.Celda(r, 1);
+                EXPECT_EQ(claves, llana.mid(desde, kPagina));
+            }
+        }
+    }
 }
 
 // A database made before the fragments existed: its upgrade builds them

@@ -1,0 +1,4 @@
+-- Sin sentencias en PostgreSQL: la busqueda por comienzos lee sus rangos en
+-- un mapa de bits (varios rangos del indice en uno) y visita cada fila en
+-- la tabla de todos modos, asi que un nombre en el indice no le ahorra
+-- ninguna lectura.
