@@ -4,6 +4,7 @@
 
 #include "base_prueba.h"
 #include "columnas_grilla.h"
+#include "delegado_texto.h"
 #include "exportar_excel_reportes.h"
 #include "frmcampos.h"
 #include "lector_xlsx.h"
@@ -344,6 +345,7 @@ TEST_P(Grilla, LasCeldasSePintanComoLasPintaElEstilo) {
     grilla->show();
     Cargar();
     FlexGrid* g = grilla->MsFlexGrid;
+    ASSERT_NE(dynamic_cast<DelegadoTexto*>(g->itemDelegate()), nullptr);
     g->setColumnWidth(grilla->IndexColGrid("Cliente", g), 40);
     g->SetRow(2);
     g->SetCol(grilla->IndexColGrid("IMPORTE", g));
@@ -361,7 +363,9 @@ TEST_P(Grilla, LasCeldasSePintanComoLasPintaElEstilo) {
     EXPECT_TRUE(propia == delEstiloImagen) << "the cells differ from the style's drawing";
     EXPECT_TRUE(otraVez == delEstiloImagen) << "the kept layouts draw differently the second time";
     // The page did show its texts, so the comparison compared something.
-    EXPECT_NE(propia, QImage(propia.size(), propia.format()));
+    QImage llana(propia.size(), propia.format());
+    llana.fill(propia.pixel(propia.width() - 1, propia.height() - 1));
+    EXPECT_NE(propia, llana);
 }
 
 TEST_P(Grilla, ExportaYSeLeeDeVuelta) {
