@@ -1,5 +1,7 @@
 #include "flexgrid.h"
 
+#include "delegado_texto.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -154,6 +156,10 @@ QVariant ModeloFlex::headerData(int seccion, Qt::Orientation o, int rol) const {
 
 FlexGrid::FlexGrid(QWidget* padre) : QTableView(padre), modelo_(new ModeloFlex(this)) {
     setModel(modelo_);
+    // A page's texts drawn from a layout kept per text: the style's own
+    // item laid each cell's text out three times at every paint (a new
+    // page's first paint, some 200 cells, cost 7–10 ms).
+    setItemDelegate(new DelegadoTexto(this));
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(20);
     horizontalHeader()->setHighlightSections(false);

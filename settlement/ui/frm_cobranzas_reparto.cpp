@@ -9,6 +9,7 @@
 #include "config_form.h"
 #include "conexiondatos.h"
 #include "controles_formulario.h"
+#include "delegado_texto.h"
 #include "dialogos.h"
 #include "entradas_caja.h"
 #include "errores.h"
@@ -44,9 +45,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QSet>
-#include <QStaticText>
 #include <QStatusBar>
-#include <QStyledItemDelegate>
 #include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
@@ -90,88 +89,9 @@ protected:
     }
 };
 
-// Draws a cell's plain text once, through a QStaticText kept for that text
-// and font: the style lays a cell's text out three times at every paint
-// (its size, its elision, its drawing), which made painting a loaded route
-// cost as much as loading it. Background, selection and focus are the
-// style's; a cell with a check box or an icon is the style's whole.
-class DelegadoTexto : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter* p, const QStyleOptionViewItem& opcion, const QModelIndex& indice) const override {
-        QStyleOptionViewItem o = opcion;
-        initStyleOption(&o, indice);
-        if (o.features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration) ||
-            o.text.contains(QChar::LineSeparator)) {
-            QStyledItemDelegate::paint(p, opcion, indice);
-            return;
-        }
-        const QWidget* w = o.widget;
-        QStyle* estilo = w ? w->style() : QApplication::style();
-        const QString texto = FrmCobranzasReparto::TextoDibujado(o.text, o.displayAlignment);
-        o.text.clear();
-        // Without text the style's item draws only a selection, a focus
-        // frame or the item's own background (the row's alternating colour
-        // is the view's): a plain cell needs none of it.
-        if (o.state & (QStyle::State_Selected | QStyle::State_HasFocus) || o.backgroundBrush.style() != Qt::NoBrush ||
-            estilo->inherits("QStyleSheetStyle"))
-            estilo->drawControl(QStyle::CE_ItemViewItem, &o, p, w);
-        if (texto.isEmpty()) return;
-        const int margen = estilo->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
-        const QRect r = o.rect.adjusted(margen, 0, -margen, 0);
-        const QStaticText& t = Texto(texto, o.font, r.width(), o.textElideMode);
-        const QSizeF medida = t.size();
-        qreal x = r.left();
-        if (o.displayAlignment & Qt::AlignRight) x = r.right() + 1 - medida.width();
-        else if (o.displayAlignment & Qt::AlignHCenter) x = r.left() + (r.width() - medida.width()) / 2;
-        qreal y = r.top();
-        if (o.displayAlignment & Qt::AlignBottom) y = r.bottom() + 1 - medida.height();
-        else if (!(o.displayAlignment & Qt::AlignTop)) y = r.top() + (r.height() - medida.height()) / 2;
-        const QPalette::ColorGroup grupo = !(o.state & QStyle::State_Enabled)  ? QPalette::Disabled
-                                           : !(o.state & QStyle::State_Active) ? QPalette::Inactive
-                                                                                : QPalette::Normal;
-        p->save();
-        p->setClipRect(r, Qt::IntersectClip);
-        p->setFont(o.font);
-        p->setPen(o.palette.color(grupo, o.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
-        p->drawStaticText(QPointF(x, y), t);
-        p->restore();
-    }
-
-private:
-    // The text as drawn in `ancho`: elided as the style elides it when it
-    // does not fit. Kept while the lists show the same texts (a reload of
-    // the route shows them again).
-    const QStaticText& Texto(const QString& texto, const QFont& letra, int ancho, Qt::TextElideMode modo) const {
-        // The lists' cells differ only in weight (the totals row is bold):
-        // one table per font, the text its key.
-        QHash<QString, QStaticText>& textos = textos_[{letra.weight(), letra.pointSizeF()}];
-        auto it = textos.find(texto);
-        if (it == textos.end()) {
-            if (textos.size() > 20000) textos.clear();
-            QStaticText t(texto);
-            t.setTextFormat(Qt::PlainText);
-            t.prepare(QTransform(), letra);
-            it = textos.insert(texto, t);
-        }
-        if (modo == Qt::ElideNone || it->size().width() <= ancho) return *it;
-        const QString claveCorta = texto + u'\x1f' + QString::number(ancho);
-        auto corto = textos.find(claveCorta);
-        if (corto == textos.end()) {
-            QStaticText t(QFontMetrics(letra).elidedText(texto, modo, ancho));
-            t.setTextFormat(Qt::PlainText);
-            t.prepare(QTransform(), letra);
-            corto = textos.insert(claveCorta, t);
-        }
-        return *corto;
-    }
-    mutable QMap<std::pair<int, qreal>, QHash<QString, QStaticText>> textos_;
-};
-
 QTreeWidget* Lista(const QString& nombre, QWidget* padre) {
     auto* l = new QTreeWidget(padre);
-    l->setItemDelegate(new DelegadoTexto(l));
+    l->setItemDelegate(new DelegadoTexto(l, FrmCobranzasReparto::TextoDibujado));
     l->setObjectName(nombre);
     l->setRootIsDecorated(false);
     l->setUniformRowHeights(true);

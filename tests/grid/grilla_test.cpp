@@ -4,6 +4,7 @@
 
 #include "base_prueba.h"
 #include "columnas_grilla.h"
+#include "delegado_texto.h"
 #include "exportar_excel_reportes.h"
 #include "frmcampos.h"
 #include "lector_xlsx.h"
@@ -18,6 +19,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QSet>
+#include <QStyledItemDelegate>
 
 namespace {
 
@@ -328,6 +330,42 @@ TEST_P(Grilla, OrdinalesYTotales) {
     EXPECT_EQ(g->TextMatrix(12, imp), "2.555,00"); // written as the totals row is
     EXPECT_EQ(g->TextMatrix(12, imp - 1), "Saldo");
     EXPECT_EQ(grilla->findChild<QLabel*>("LblTotalReg")->text(), "Total Reg: 12");
+}
+
+// The cells are drawn from layouts kept per text, not by the style's item:
+// every pixel must stay the style's. The page holds a plain cell, a bold
+// totals row with its padded amounts, a text too long for its column
+// (elided), the current cell and a selection, drawn again from the kept
+// layouts (a second paint) and compared with the style's own drawing.
+TEST_P(Grilla, LasCeldasSePintanComoLasPintaElEstilo) {
+    grilla->pCamposTotalizar = "IMPORTE";
+    grilla->gTotalFinal = true;
+    grilla->gColumnaTotalF = "IMPORTE";
+    grilla->resize(900, 500);
+    grilla->show();
+    Cargar();
+    FlexGrid* g = grilla->MsFlexGrid;
+    ASSERT_NE(dynamic_cast<DelegadoTexto*>(g->itemDelegate()), nullptr);
+    g->setColumnWidth(grilla->IndexColGrid("Cliente", g), 40);
+    g->SetRow(2);
+    g->SetCol(grilla->IndexColGrid("IMPORTE", g));
+    g->selectionModel()->select(g->Modelo()->index(4, 1), QItemSelectionModel::Select);
+    QCoreApplication::processEvents();
+    const auto pintura = [&] { return g->viewport()->grab().toImage(); };
+    const QImage propia = pintura();
+    const QImage otraVez = pintura();
+    QAbstractItemDelegate* delegado = g->itemDelegate();
+    QStyledItemDelegate delEstilo;
+    g->setItemDelegate(&delEstilo);
+    const QImage delEstiloImagen = pintura();
+    g->setItemDelegate(delegado);
+    ASSERT_FALSE(propia.isNull());
+    EXPECT_TRUE(propia == delEstiloImagen) << "the cells differ from the style's drawing";
+    EXPECT_TRUE(otraVez == delEstiloImagen) << "the kept layouts draw differently the second time";
+    // The page did show its texts, so the comparison compared something.
+    QImage llana(propia.size(), propia.format());
+    llana.fill(propia.pixel(propia.width() - 1, propia.height() - 1));
+    EXPECT_NE(propia, llana);
 }
 
 TEST_P(Grilla, ExportaYSeLeeDeVuelta) {
