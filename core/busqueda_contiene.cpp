@@ -211,9 +211,10 @@ QString Siguiente(const QString& desde) {
 // cheaper on each row (a branch's 100,000 rows each compared by the LIKE
 // took a third of the page's read). Empty when a last character cannot be
 // raised.
+// `dicha` (optional) gets, when `guarda` stands, the repartida form.
 Sentencia PorComienzos(const QStringList& comienzos, const QString& texto, const QString& valor,
                        const QString& menorIgual, const QString& menor, const QString& decide, const QString& patron,
-                       bool repartida, const QString& guarda = {}) {
+                       bool repartida, const QString& guarda = {}, Sentencia* dicha = nullptr) {
     QStringList rangos;
     QVariantList valores;
     for (const QString& comienzo : comienzos) {
@@ -223,12 +224,18 @@ Sentencia PorComienzos(const QStringList& comienzos, const QString& texto, const
         rangos << u'(' + valor + u' ' + menorIgual + " ? AND " + valor + u' ' + menor + " ?)";
         valores << QVariant::fromValue(TextoExacto{desde}) << hasta;
     }
-    if (!repartida && !guarda.isEmpty()) return Sentencia{"((" + rangos.join(" OR ") + ") AND " + guarda + ")", valores};
+    const auto repartidas = [&] {
+        if (rangos.size() == 1) return Sentencia{rangos.first(), valores};
+        const QVariantList primero = valores.mid(0, 2);
+        return Sentencia{"(" + rangos.first() + " OR (" + decide + " AND (" + rangos.mid(1).join(" OR ") + ")))",
+                         primero + QVariantList{patron} + valores.mid(2)};
+    };
+    if (!repartida && !guarda.isEmpty()) {
+        if (dicha) *dicha = repartidas();
+        return Sentencia{"((" + rangos.join(" OR ") + ") AND " + guarda + ")", valores};
+    }
     if (!repartida) return Sentencia{"((" + rangos.join(" OR ") + ") AND " + decide + ")", valores << patron};
-    if (rangos.size() == 1) return Sentencia{rangos.first(), valores};
-    const QVariantList primero = valores.mid(0, 2);
-    return Sentencia{"(" + rangos.first() + " OR (" + decide + " AND (" + rangos.mid(1).join(" OR ") + ")))",
-                     primero + QVariantList{patron} + valores.mid(2)};
+    return repartidas();
 }
 
 // How much of the table a walk in key order may read before the text's
@@ -252,7 +259,7 @@ constexpr double kParteComienzos = 0.01;
 // size, the text is no plain literal, or the beginnings are too many.
 Sentencia ContienePorComienzosPG(ConexionDatos& c, const QString& expresion, const QString& tabla,
                                  const QString& columna, const QString& patron, const FrecuenciaTrigramas* muestra,
-                                 const ClaveFila& clave) {
+                                 const ClaveFila& clave, Sentencia* dicha) {
     if (patron.size() < 3 || !patron.startsWith(u'%') || !patron.endsWith(u'%')) return {};
     const QString texto = patron.mid(1, patron.size() - 2);
     if (texto.contains(u'%') || texto.contains(u'_') || texto.contains(u'\\')) return {};
@@ -317,7 +324,7 @@ Sentencia ContienePorComienzosPG(ConexionDatos& c, const QString& expresion, con
                                      " AS BIGINT) + 0) BETWEEN -9223372036854775807 AND 9223372036854775806";
     return PorComienzos(comienzos, mayusculas, "UPPER(" + expresion + ")", "~>=~", "~<~",
                         "(UPPER(" + expresion + ") || '') LIKE UPPER(?)", patron,
-                        recorrida >= 0 && recorrida <= kRecorridaComienzos, guarda);
+                        recorrida >= 0 && recorrida <= kRecorridaComienzos, guarda, dicha);
 }
 
 // SQLite: the same for a text with no ASCII letter (digits: SQLite's LIKE
@@ -484,7 +491,8 @@ Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString&
         // each of their few beginnings, instead.
         if (ParteConTrigramas(trigramas, muestra.get()) >= kParteComienzos) {
             const Sentencia porComienzos =
-                ContienePorComienzosPG(c, expresion, tabla, columna, patron, muestra.get(), clave);
+                ContienePorComienzosPG(c, expresion, tabla, columna, patron, muestra.get(), clave,
+                                       aparte ? &aparte->dicha : nullptr);
             if (!porComienzos.sql.isEmpty()) {
                 f = FormaContiene::Rangos;
                 return porComienzos;

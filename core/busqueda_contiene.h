@@ -56,8 +56,16 @@ enum class FormaContiene {
 // the indexes in one OR and decide in another (a condition left beside a
 // LIKE in an OR is evaluated on every row read, and the fragments' function
 // costs more than the read).
+// `aparte->dicha`: PostgreSQL's Rangos form under the key's guard (which
+// hides its rows from the planner, so it reads them through the index and
+// never walks the key's order to rows stored late) told instead: the
+// ranges that start with the text weighed by their statistics, the LIKE
+// ahead of the others. The same rows; for a page whose order's values lie
+// anywhere in the table, whose index the planner may then walk comparing
+// two expressions a row, not every range. Empty otherwise.
 struct PartesContiene {
     Sentencia indice, decide;
+    Sentencia dicha{};
 };
 Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString& tabla, const QString& columna,
                       const QString& patron, bool porValor = false, const ClaveFila& clave = {},

@@ -7,13 +7,30 @@
 #include "sql_grilla.h"
 
 #include <QLocale>
+#include <QSqlQuery>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 using namespace SqlGrilla;
 
 QString FiltroGrilla::Texto() const { return condiciones.join(QStringLiteral(" AND ")); }
+
+FiltroGrilla FiltroGrilla::Dicho() const {
+    FiltroGrilla f = *this;
+    if (dichas.isEmpty()) return f;
+    f.condiciones = dichas;
+    f.valores = valoresDichos;
+    f.dichas.clear();
+    f.valoresDichos.clear();
+    f.columnasDichas.clear();
+    return f;
+}
+
+// Below this |correlation| of an order's column with the table's storage, a
+// page in that order reads by the told ranges (FiltroPagina).
+constexpr double kCorrelacionDicha = 0.3;
 
 namespace {
 
@@ -57,6 +74,7 @@ void ConsultaGrilla::FijarSql(const QString& sql, const QString& clave) {
     paginable_ = EsConsulta(adaptado_);
     columnas_.clear();
     origenes_.clear();
+    desordenadas_.clear();
     ordenHost_.clear();
     ordenHostResuelto_ = false;
 }
@@ -66,6 +84,7 @@ QString ConsultaGrilla::Base(bool conOrden) const { return conOrden || limitada_
 void ConsultaGrilla::Sondear() {
     columnas_.clear();
     origenes_.clear();
+    desordenadas_.clear();
     if (paginable_) {
         auto rs = c_.AbrirRecordset(QStringLiteral("SELECT * FROM (") + Base(false) + QStringLiteral(") Paginacion LIMIT 1"));
         for (int i = 0; i < rs->CantidadCampos(); ++i) {
@@ -279,8 +298,9 @@ QString ConsultaGrilla::SentenciaPagina(const QVector<int>& columnas, const Filt
     if (!paginable_) return Sentencia(columnas, filtro, orden, valores);
     bool interno = false;
     const auto o = OrdenEfectivo(orden, &interno);
-    valores = filtro.valores;
-    return SeleccionPagina(columnas, filtro, o, interno, false, desde, cantidad);
+    const FiltroGrilla f = FiltroPagina(filtro, o, interno);
+    valores = f.valores;
+    return SeleccionPagina(columnas, f, o, interno, false, desde, cantidad);
 }
 
 qint64 ConsultaGrilla::Contar(const FiltroGrilla& filtro) {
@@ -337,8 +357,9 @@ PaginaGrilla ConsultaGrilla::Pagina(const QVector<int>& columnas, const FiltroGr
         if (ordenTotal && total > 0 && desde < total && desde > total / 2) {
             const qint64 n = std::min<qint64>(cantidad, total - desde);
             const qint64 desdeFin = total - desde - n;
-            s = SeleccionPagina(columnas, filtro, o, false, true, desdeFin, n);
-            valores = filtro.valores;
+            const FiltroGrilla f = FiltroPagina(filtro, o, false);
+            s = SeleccionPagina(columnas, f, o, false, true, desdeFin, n);
+            valores = f.valores;
             invertida = true;
         } else {
             s = SentenciaPagina(columnas, filtro, orden, desde, cantidad, valores);
@@ -501,6 +522,44 @@ OrigenColumna ConsultaGrilla::TrazarOrigen(int columna) const {
         return {};
     }
     return {};
+}
+
+FiltroGrilla ConsultaGrilla::FiltroPagina(const FiltroGrilla& filtro, const QVector<OrdenColumna>& orden,
+                                          bool interno) const {
+    if (filtro.dichas.isEmpty() || interno || orden.isEmpty() || c_.motor() != Motor::PostgreSQL) return filtro;
+    int i = -1;
+    for (int j = 0; j < columnas_.size() && i < 0; ++j)
+        if (columnas_[j].nombreSql == orden.first().nombreSql) i = j;
+    if (i < 0 || i == IndiceClave() || columnas_[i].nombreSql.contains(u'.') ||
+        filtro.columnasDichas.contains(columnas_[i].nombreSql))
+        return filtro;
+    // Told the rows, the planner walks the order's index when it expects
+    // the page's rows soon: so they are when the order's values lie anywhere
+    // in the table (a customer's name: |correlation| 0.01 at a million
+    // vouchers; the page 20 ms against 42 under the guard), not when they
+    // follow the storage (the key: a branch's numbers stored late, walked
+    // from the table's start, took 200 ms), nor in the searched column's own
+    // order (its rows lie together in it). Unknown (no statistics): kept.
+    auto hallada = desordenadas_.constFind(i);
+    if (hallada == desordenadas_.constEnd()) {
+        bool desordenada = false;
+        if (const OrigenColumna o = Origen(i); !o.Vacio()) {
+            QSqlQuery q(c_.Base());
+            q.setForwardOnly(true);
+            q.prepare(QStringLiteral("SELECT correlation FROM pg_stats WHERE schemaname = current_schema() AND "
+                                     "tablename = ? AND attname = ?"));
+            q.addBindValue(o.tabla.trimmed().toLower());
+            q.addBindValue(o.columna.trimmed().toLower());
+            c_.ContarSentencias(1 + 2 * c_.CosteLiberar());
+            if (q.exec()) {
+                desordenada = q.next() && !q.value(0).isNull() && std::abs(q.value(0).toDouble()) < kCorrelacionDicha;
+            } else {
+                c_.LimpiarErrores();
+            }
+        }
+        hallada = desordenadas_.insert(i, desordenada);
+    }
+    return *hallada ? filtro.Dicho() : filtro;
 }
 
 bool ConsultaGrilla::PaginaPorClaves(const FiltroGrilla& filtro, const QVector<OrdenColumna>& orden,
@@ -692,7 +751,9 @@ FiltroGrilla ConsultaGrilla::CondicionTextoAparte(int columna, const QString& te
             !ok.Vacio() && ok.tabla.compare(o.tabla, Qt::CaseInsensitive) == 0 && ok.calificador == o.calificador)
             clave = {Identificador(columnas_[k].nombreSql), ok.columna, columnas_[k].tipo == TipoColumna::Entero};
         FormaContiene forma = FormaContiene::Plana;
-        ::Sentencia s = SqlContiene(c_, expresion, o.tabla, o.columna, patron, true, clave, &forma, aparte);
+        PartesContiene partes;
+        ::Sentencia s = SqlContiene(c_, expresion, o.tabla, o.columna, patron, true, clave, &forma, &partes);
+        if (aparte) *aparte = partes;
         if (forma == FormaContiene::Plana) {
             const ::Sentencia porValores = SqlContienePorValores(c_, Identificador(col.nombreSql), o.tabla, o.columna, patron);
             if (!porValores.sql.isEmpty()) {
@@ -703,6 +764,11 @@ FiltroGrilla ConsultaGrilla::CondicionTextoAparte(int columna, const QString& te
         f.condiciones << s.sql;
         f.valores << s.valores;
         f.porRangos = forma == FormaContiene::Rangos;
+        if (f.porRangos && !partes.dicha.sql.isEmpty()) {
+            f.dichas << partes.dicha.sql;
+            f.valoresDichos << partes.dicha.valores;
+            f.columnasDichas << col.nombreSql;
+        }
         if (recorrida) *recorrida = forma == FormaContiene::Recorrido;
         // A common text read in key order serves too: the page stops the
         // walk, and the other terms of an OR keep their indexed forms.

@@ -46,13 +46,28 @@ struct FiltroGrilla {
     // row read one it keeps (a branch's number from its beginnings): on
     // PostgreSQL too the page is then read as its keys first.
     bool porRangos = false;
+    // PostgreSQL: the same conditions with a branch's number's ranges told
+    // to the planner, not hidden under the key's guard (PartesContiene's
+    // dicha), and the columns so searched; empty when none is. A page in an
+    // order whose values lie anywhere in the table reads by them.
+    QStringList dichas{};
+    QVariantList valoresDichos{};
+    QStringList columnasDichas{};
     bool Vacio() const { return condiciones.isEmpty(); }
     void Agregar(const FiltroGrilla& otro) {
         porRangos = Vacio() ? otro.porRangos : porRangos && otro.porRangos;
+        if (!dichas.isEmpty() || !otro.dichas.isEmpty()) {
+            if (dichas.isEmpty()) dichas = condiciones, valoresDichos = valores;
+            dichas += otro.dichas.isEmpty() ? otro.condiciones : otro.dichas;
+            valoresDichos += otro.dichas.isEmpty() ? otro.valores : otro.valoresDichos;
+            columnasDichas += otro.columnasDichas;
+        }
         condiciones += otro.condiciones;
         valores += otro.valores;
     }
     QString Texto() const;
+    // The filter as a page reads it with its ranges told (itself when none is).
+    FiltroGrilla Dicho() const;
 };
 
 // A page's cell texts in one block, row by row: a page of 2,000 rows is
@@ -144,6 +159,11 @@ private:
     QString SeleccionPagina(const QVector<int>& columnas, const FiltroGrilla& filtro,
                             const QVector<OrdenColumna>& orden, bool interno, bool invertir, qint64 desde,
                             qint64 cantidad) const;
+    // The filter a page in `orden` reads by: Dicho() when the order's first
+    // column is another than the key and than the searched ones, traced to
+    // a table column whose values PostgreSQL's statistics find stored in no
+    // order (read once per column); else `filtro`.
+    FiltroGrilla FiltroPagina(const FiltroGrilla& filtro, const QVector<OrdenColumna>& orden, bool interno) const;
     // Whether a search's page can be read as its keys first, then their rows.
     bool PaginaPorClaves(const FiltroGrilla& filtro, const QVector<OrdenColumna>& orden, bool interno) const;
     void ResolverOrdenHost();
@@ -168,6 +188,7 @@ private:
     bool paginable_ = false;
     QVector<ColumnaGrilla> columnas_;
     mutable QHash<int, OrigenColumna> origenes_; // Origen's answers for this query
+    mutable QHash<int, bool> desordenadas_;       // FiltroPagina's reading of pg_stats, per column
     QVector<OrdenColumna> ordenHost_;
     QStringList expresionesOrden_; // hidden ORDER BY columns, named OrdenOculto(i)
     bool ordenHostResuelto_ = false;

@@ -1155,6 +1155,9 @@ TEST_P(BusquedaGrilla, NumeroPorSusComienzosPaginaComoLaSentenciaLlana) {
                        }
                        return v;
                    });
+    // The statistics a program database has (the names, repeating in a
+    // cycle, lie anywhere in the table; the ID follows its storage).
+    if (!lite) c().Ejecutar("ANALYZE V_MV_CPTE");
     const QString texto = "00990000";
     for (const char* clave : {"ID", "Comprobante"}) {
         ConsultaGrilla consulta(c());
@@ -1173,15 +1176,21 @@ TEST_P(BusquedaGrilla, NumeroPorSusComienzosPaginaComoLaSentenciaLlana) {
             EXPECT_EQ(f.condiciones.first().contains(R"((UPPER("comprobante") || '') LIKE)"), QString(clave) != "ID");
         }
         const QString columnaClave = QString(clave) == "ID" ? "c.ID" : "c.IDCOMPROBANTE";
-        for (const bool porNombre : {false, true}) {
-            SCOPED_TRACE(porNombre ? "by name descending" : "by key");
+        const QString guarda = R"((CAST("id" AS BIGINT) + 0) BETWEEN)";
+        enum class Orden { Clave, Nombre, Numero };
+        for (const Orden porOrden : {Orden::Clave, Orden::Nombre, Orden::Numero}) {
+            const bool porNombre = porOrden == Orden::Nombre;
+            SCOPED_TRACE(porNombre ? "by name descending" : porOrden == Orden::Numero ? "by number" : "by key");
             const QVector<OrdenColumna> orden =
                 porNombre ? QVector<OrdenColumna>{{consulta.Columnas()[cliente].nombreSql, true, QString()}}
-                          : QVector<OrdenColumna>{};
+                : porOrden == Orden::Numero ? QVector<OrdenColumna>{{consulta.Columnas()[comprobante].nombreSql, false, QString()}}
+                                            : QVector<OrdenColumna>{};
             QStringList llana;
             for (auto rs = c().AbrirRecordset("SELECT " + columnaClave + " FROM V_MV_CPTE c WHERE UPPER(c.IDCOMPROBANTE) "
                                               "LIKE UPPER(?) ORDER BY " +
-                                                  (porNombre ? "c.NOMBRE DESC, " + columnaClave : columnaClave),
+                                                  (porNombre                  ? "c.NOMBRE DESC, " + columnaClave
+                                                   : porOrden == Orden::Numero ? "c.IDCOMPROBANTE, " + columnaClave
+                                                                               : columnaClave),
                                               {'%' + texto + '%'});
                  !rs->Fin(); rs->Siguiente())
                 llana << rs->Valor(0).toString();
@@ -1190,13 +1199,29 @@ TEST_P(BusquedaGrilla, NumeroPorSusComienzosPaginaComoLaSentenciaLlana) {
             const qint64 total = consulta.Contar(f);
             EXPECT_EQ(total, llana.size());
             // The keys first (SQLite always; PostgreSQL when the page is in
-            // the key's order, the ranges reading no row they do not keep),
+            // the key's order, the ranges reading no row they do not keep;
+            // the number is the key in the second round),
             // then their rows.
             QVariantList valores;
             EXPECT_EQ(consulta.SentenciaPagina({cliente, k}, f, orden, 0, kPagina, valores)
                           .contains(" IN (SELECT " + SqlGrilla::Identificador(consulta.Columnas()[k].nombreSql)),
-                      lite || (!porNombre && QString(clave) == "ID"))
+                      lite || (porOrden == Orden::Clave && QString(clave) == "ID") ||
+                          (porOrden == Orden::Numero && QString(clave) == "Comprobante"))
                 << consulta.SentenciaPagina({cliente, k}, f, orden, 0, kPagina, valores).toStdString();
+            if (!lite) {
+                // By the name, whose values lie anywhere in the table, the
+                // page tells the planner the ranges' rows (the name's index
+                // walked, the LIKE ahead of the other ranges); in the key's
+                // order, or the number's own, they stay under the key's
+                // guard. The count keeps it.
+                const QString pagina = consulta.SentenciaPagina({cliente, k}, f, orden, 0, kPagina, valores);
+                const bool dicha = porNombre && QString(clave) == "ID";
+                EXPECT_EQ(pagina.contains(guarda), QString(clave) == "ID" && !dicha) << pagina.toStdString();
+                EXPECT_EQ(pagina.contains(R"((UPPER("comprobante") || '') LIKE)"), QString(clave) != "ID" || dicha)
+                    << pagina.toStdString();
+                EXPECT_EQ(valores.size(), pagina.count(u'?'));
+                EXPECT_EQ(consulta.SentenciaCuenta(f).contains(guarda), QString(clave) == "ID");
+            }
             for (const qint64 desde : {qint64(0), qint64(kPagina), (total - 1) / kPagina * kPagina}) {
                 SCOPED_TRACE("from row " + std::to_string(desde));
                 const PaginaGrilla p = consulta.Pagina({cliente, k}, f, orden, desde, kPagina, total);
