@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <functional>
 
 namespace {
 
@@ -129,6 +130,20 @@ RENDALIA_EN_AMBOS_MOTORES(Programa);
 
 } // namespace
 
+// Hands each line the program prints to `linea` until it ends, two minutes
+// at the most (the caller kills it if it is still running).
+static void LineasDelPrograma(QProcess& p, const std::function<void(const QString&)>& linea) {
+    QByteArray salida;
+    QElapsedTimer reloj;
+    reloj.start();
+    while (p.state() != QProcess::NotRunning && reloj.elapsed() < 120000) {
+        p.waitForReadyRead(500);
+        salida += p.readAllStandardOutput();
+        for (qsizetype fin; (fin = salida.indexOf('\n')) >= 0; salida.remove(0, fin + 1))
+            linea(QString::fromUtf8(salida.left(fin)));
+    }
+}
+
 TEST_P(Programa, CerrarLaVentanaTerminaConEstadoCero) {
     QProcess p;
     ASSERT_TRUE(Arrancar(p, {Sesion("demo")})) << p.readAllStandardError().toStdString();
@@ -195,19 +210,11 @@ TEST_P(Programa, ArranqueRechazadoTerminaConUnoSinEscribirNadaMas) {
         p.start(RENDALIA_PROGRAMA, {Sesion(caso.clave, caso.caja)});
         ASSERT_TRUE(p.waitForStarted(10000));
         QStringList ventanas;
-        QByteArray salida;
-        QElapsedTimer reloj;
-        reloj.start();
-        while (p.state() != QProcess::NotRunning && reloj.elapsed() < 120000) {
-            p.waitForReadyRead(500);
-            salida += p.readAllStandardOutput();
-            for (qsizetype fin; (fin = salida.indexOf('\n')) >= 0; salida.remove(0, fin + 1)) {
-                const QString linea = QString::fromUtf8(salida.left(fin));
-                if (!linea.startsWith("ventana ")) continue;
-                ventanas << linea.mid(8);
-                p.write("esc\n");
-            }
-        }
+        LineasDelPrograma(p, [&](const QString& linea) {
+            if (!linea.startsWith("ventana ")) return;
+            ventanas << linea.mid(8);
+            p.write("esc\n");
+        });
         if (p.state() != QProcess::NotRunning) {
             p.kill();
             p.waitForFinished(10000);
@@ -249,24 +256,16 @@ TEST_P(Programa, CancelarLaEsperaDelArranqueTerminaSinSesion) {
     ASSERT_TRUE(p.waitForStarted(10000));
     QStringList carteles, ventanas;
     bool lista = false;
-    QByteArray salida;
-    QElapsedTimer reloj;
-    reloj.start();
-    while (p.state() != QProcess::NotRunning && reloj.elapsed() < 120000) {
-        p.waitForReadyRead(500);
-        salida += p.readAllStandardOutput();
-        for (qsizetype fin; (fin = salida.indexOf('\n')) >= 0; salida.remove(0, fin + 1)) {
-            const QString linea = QString::fromUtf8(salida.left(fin));
-            lista |= linea == "lista";
-            if (linea.startsWith("ventana ")) {
-                ventanas << linea.mid(8);
-                p.write("esc\n");
-            }
-            if (!linea.startsWith("cartel ")) continue;
-            carteles << linea.mid(7);
-            if (linea.mid(7) == QString::fromUtf8("Esperando a otra estación")) p.write("cancelar\n");
+    LineasDelPrograma(p, [&](const QString& linea) {
+        lista |= linea == "lista";
+        if (linea.startsWith("ventana ")) {
+            ventanas << linea.mid(8);
+            p.write("esc\n");
         }
-    }
+        if (!linea.startsWith("cartel ")) return;
+        carteles << linea.mid(7);
+        if (linea.mid(7) == QString::fromUtf8("Esperando a otra estación")) p.write("cancelar\n");
+    });
     if (p.state() != QProcess::NotRunning) {
         p.kill();
         p.waitForFinished(10000);
