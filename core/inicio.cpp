@@ -22,6 +22,7 @@
 #include "texto_cortado.h"
 
 #include <cstdio>
+#include <optional>
 #include <QFileInfo>
 
 namespace {
@@ -247,6 +248,11 @@ bool Iniciar(bool leerIni, QString& parametros, QString& cadenaConexion) {
     // stops the start-up. Opened before the link, so that on a server it
     // costs no statement: the writes bound their own lock waits.
     EsperaUnica espera(c);
+    // The process's own start-up (no session open yet) ends the program when
+    // its wait is cancelled; a start-up repeated inside a session (a
+    // viewer's) leaves the program running, and its Cancel says the usual.
+    std::optional<CancelarEsperaDice> cancelarDice;
+    if (!c.Conectado()) cancelarDice.emplace(QString::fromUtf8("Cancelar: se cierra el programa"));
     bool cancelado = false;
     gCartel().CartelInicio("Conectando Base de Datos", 0);
     gCartel().CartelMostrar(cancelado, QVariant("Iniciando Aplicacion"), QVariant(NombrePrograma()),

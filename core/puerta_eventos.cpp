@@ -13,6 +13,8 @@ namespace {
 ControlDeEntrada controlDeEntrada = nullptr;
 // Whether a key press is Esc: set by the widgets layer too.
 TeclaDeCancelar teclaDeCancelar = nullptr;
+// The Esc shortcut of a Cancel: made by the widgets layer as well.
+AtajoDeCancelar atajoDeCancelar = nullptr;
 
 // How often a held close looks whether the work is over.
 constexpr int kRevisionCierresMs = 50;
@@ -22,7 +24,11 @@ public:
     int dentro = 0; // DejarPasarEventos calls running
     int nivel = 0;  // the event loops running when the innermost one began
     QList<QPointer<QObject>> permitidos;
-    QList<QPointer<QObject>> cancelarConEsc; // the latest last
+    struct Esc {
+        QPointer<QObject> boton;
+        QPointer<QObject> atajo; // its Esc shortcut, made the first time a work lets events run
+    };
+    QList<Esc> cancelarConEsc; // the latest last
     struct Cierre {
         QPointer<QObject> ventana;
         int nivel; // the loop the work runs in: the close waits to be back in it
@@ -40,10 +46,20 @@ public:
     // The Cancel that Esc presses now: the latest one shown and enabled.
     QObject* CancelarMostrado() const {
         for (qsizetype i = cancelarConEsc.size() - 1; i >= 0; --i) {
-            QObject* b = cancelarConEsc[i];
+            QObject* b = cancelarConEsc[i].boton;
             if (b && b->property("visible").toBool() && b->property("enabled").toBool()) return b;
         }
         return nullptr;
+    }
+
+    // The Cancels' Esc shortcuts hear Esc only while a work lets events
+    // run: outside it Esc is the windows' own.
+    void Atajos(bool activos) {
+        for (Esc& e : cancelarConEsc) {
+            if (!e.boton) continue;
+            if (!e.atajo && activos && atajoDeCancelar) e.atajo = atajoDeCancelar(e.boton);
+            if (e.atajo) e.atajo->setProperty("enabled", activos);
+        }
     }
 
     void Retener(QObject* ventana) {
@@ -83,8 +99,11 @@ protected:
         if (dentro == 0 || QThread::currentThread()->loopLevel() != nivel) return false;
         // Esc in any window presses the work's Cancel: taken where the window
         // system hands the key in (the top-level window), once per press, and
-        // no further; its shortcut test and release are dropped below.
-        if (objeto->isWindowType() && teclaDeCancelar && teclaDeCancelar(evento))
+        // no further; its shortcut test and release are dropped below. A
+        // window blocked by a modal one gets no key: there Esc comes only as
+        // a shortcut (the Cancel's own), taken the same way.
+        if ((objeto->isWindowType() || evento->type() == QEvent::Shortcut) && teclaDeCancelar &&
+            teclaDeCancelar(evento))
             if (QObject* cancelar = CancelarMostrado()) {
                 QMetaObject::invokeMethod(cancelar, "click");
                 return true;
@@ -163,12 +182,18 @@ void DejarPasarEventos() {
     if (p) {
         nivelAntes = p->nivel;
         p->nivel = QThread::currentThread()->loopLevel();
-        if (p->dentro++ == 0) app->installEventFilter(p);
+        if (p->dentro++ == 0) {
+            app->installEventFilter(p);
+            p->Atajos(true);
+        }
     }
     const auto fin = qScopeGuard([&] {
         if (!viva) return;
         p->nivel = nivelAntes;
-        if (--p->dentro == 0) app->removeEventFilter(p);
+        if (--p->dentro == 0) {
+            app->removeEventFilter(p);
+            p->Atajos(false);
+        }
     });
     QCoreApplication::processEvents();
 }
@@ -192,15 +217,32 @@ void InstalarControlDeEntrada(ControlDeEntrada control) {
 
 void InstalarTeclaDeCancelar(TeclaDeCancelar tecla) { teclaDeCancelar = tecla; }
 
+void InstalarAtajoDeCancelar(AtajoDeCancelar atajo) { atajoDeCancelar = atajo; }
+
 CancelarConEsc::CancelarConEsc(QObject* boton) : boton_(boton) {
-    if (boton && EnHiloPrincipal()) LaPuerta()->cancelarConEsc.append(boton);
+    if (!boton || !EnHiloPrincipal()) return;
+    Puerta* p = LaPuerta();
+    p->cancelarConEsc.append({boton, nullptr});
+    if (p->dentro > 0) p->Atajos(true); // offered inside a work: its shortcut hears Esc now
 }
 
 CancelarConEsc::~CancelarConEsc() {
     if (!EnHiloPrincipal()) return;
-    QList<QPointer<QObject>>& c = LaPuerta()->cancelarConEsc;
-    if (boton_) c.removeOne(boton_);
-    c.removeIf([](const QPointer<QObject>& o) { return !o; });
+    QList<Puerta::Esc>& c = LaPuerta()->cancelarConEsc;
+    // This one (the latest of its button) and those whose button is gone.
+    bool propio = !boton_.isNull();
+    for (qsizetype i = c.size() - 1; i >= 0; --i) {
+        const bool esta = propio && c[i].boton == boton_;
+        if (c[i].boton && !esta) continue;
+        propio = propio && !esta;
+        // A Cancel no longer offered: its shortcut goes with it (later: it
+        // may be the one being answered now).
+        if (QObject* atajo = c[i].atajo) {
+            atajo->setProperty("enabled", false);
+            atajo->deleteLater();
+        }
+        c.removeAt(i);
+    }
 }
 
 QList<QPointer<QObject>> CierresRetenidos() {

@@ -41,9 +41,10 @@ private:
 };
 
 // While alive, Esc pressed in any window of the program while a work lets
-// events run presses this button (a QAbstractButton: its click()), when it
-// shows and is enabled: the work's Cancel (the banner's, an export's). Of
-// several shown, the latest made. The key goes no further.
+// events run (one blocked by a modal form included) presses this button (a
+// QAbstractButton: its click()), when it shows and is enabled: the work's
+// Cancel (the banner's, an export's). Of several shown, the latest made.
+// The key goes no further.
 class CancelarConEsc {
 public:
     explicit CancelarConEsc(QObject* boton);
@@ -65,10 +66,18 @@ private:
 using ControlDeEntrada = QObject* (*)(QObject* ventana, const QEvent* evento);
 void InstalarControlDeEntrada(ControlDeEntrada control);
 
-// Which of the operator's key presses is Esc: the widgets layer tells, the
-// door knows no keys. Without it no key presses a Cancel.
+// Which of the operator's key presses (or shortcuts) is Esc: the widgets
+// layer tells, the door knows no keys. Without it no key presses a Cancel.
 using TeclaDeCancelar = bool (*)(const QEvent* evento);
 void InstalarTeclaDeCancelar(TeclaDeCancelar tecla);
+
+// A window blocked by a modal one (the main window behind a modal form)
+// gets no key from Qt at all: there only the application's shortcuts hear
+// Esc. The widgets layer makes, for each Cancel that Esc presses, such a
+// shortcut on Esc, owned by the button; the door enables it only while a
+// work lets events run, and takes it as it takes the key.
+using AtajoDeCancelar = QObject* (*)(QObject* boton);
+void InstalarAtajoDeCancelar(AtajoDeCancelar atajo);
 
 // Windows the operator closed during a work, still waiting to close.
 QList<QPointer<QObject>> CierresRetenidos();

@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QShortcut>
 #include <QWidget>
 #include <QWindow>
 
@@ -65,10 +66,22 @@ QObject* ControlQueRecibe(QObject* objeto, const QEvent* evento) {
 }
 
 bool EsEscape(const QEvent* evento) {
+    if (evento->type() == QEvent::Shortcut)
+        return static_cast<const QShortcutEvent*>(evento)->key() == QKeySequence(Qt::Key_Escape);
     return evento->type() == QEvent::KeyPress && static_cast<const QKeyEvent*>(evento)->key() == Qt::Key_Escape;
+}
+
+QObject* AtajoDeEsc(QObject* boton) {
+    auto* atajo = new QShortcut(QKeySequence(Qt::Key_Escape), boton);
+    atajo->setObjectName("AtajoEscCancelar");
+    atajo->setContext(Qt::ApplicationShortcut);
+    atajo->setAutoRepeat(false); // once per press
+    atajo->setEnabled(false);    // the door enables it while a work lets events run
+    return atajo;
 }
 
 void InstalarControlQueRecibe() {
     InstalarControlDeEntrada(&ControlQueRecibe);
     InstalarTeclaDeCancelar(&EsEscape);
+    InstalarAtajoDeCancelar(&AtajoDeEsc);
 }

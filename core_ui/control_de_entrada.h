@@ -10,9 +10,15 @@ class QObject;
 
 QObject* ControlQueRecibe(QObject* ventana, const QEvent* evento);
 
-// Whether the key press is Esc, the key that presses a work's Cancel.
+// Whether the key press (or the shortcut) is Esc, the key that presses a
+// work's Cancel.
 bool EsEscape(const QEvent* evento);
 
-// Installs ControlQueRecibe and EsEscape into the door; once is enough,
-// again is harmless.
+// The application-wide Esc shortcut of a work's Cancel, owned by it: Qt
+// hands a window blocked by a modal one no key, only its shortcuts, and this
+// one hears Esc there while the Cancel shows, enabled and not blocked itself.
+QObject* AtajoDeEsc(QObject* boton);
+
+// Installs ControlQueRecibe, EsEscape and AtajoDeEsc into the door; once is
+// enough, again is harmless.
 void InstalarControlQueRecibe();

@@ -16,6 +16,15 @@
 
 namespace {
 constexpr int kCuadros = 12;
+
+// Whether the banner is the only window of the program on screen.
+bool SoloElCartel(const QWidget* cartel) {
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w != cartel && w->isVisible() && !(w->windowType() == Qt::ToolTip || w->windowType() == Qt::Popup))
+            return false;
+    return true;
+}
+
 const QString kCancelar = QStringLiteral("&Cancelar");
 const QString kAbortado = QStringLiteral("Abortado");
 constexpr qint64 kIntervaloPintado = 100; // ms
@@ -173,6 +182,10 @@ void Dll_Display::CartelInicio(const QString& titulo, int permiteCancelar) {
         w->setTransientParent(modal && modal != v ? modal->windowHandle() : nullptr);
     v->show();
     if (yaVisible) v->raise();
+    // Alone on screen (the start-up) a banner with Cancel takes the keyboard:
+    // there is no operator's window to keep it for, and where focus follows
+    // the pointer, Esc would otherwise reach no window of the program.
+    if (permiteCancelar && SoloElCartel(v)) v->activateWindow();
     pintado_.invalidate(); // the first lines of a new banner show at once
 }
 

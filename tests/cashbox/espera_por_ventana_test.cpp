@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QWindow>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -49,9 +51,41 @@ protected:
         f.Campo("Importe")->setFocus();
         return f;
     }
+    // The operator rests the pointer on `ventana` (focus follows it there)
+    // and presses Esc: the window system hands the key to that window. Which
+    // window had the keyboard then.
+    static QWindow* EscEnLaVentana(QWidget& ventana) {
+        ActivarVentana(&ventana);
+        QElapsedTimer reloj;
+        reloj.start();
+        while (VentanaConElTeclado() != ventana.windowHandle() && reloj.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QWindow* teclado = VentanaConElTeclado();
+        TeclaAlTeclado(Qt::Key_Escape);
+        return teclado;
+    }
     std::shared_ptr<Dll_Display> cartel_ = std::make_shared<Dll_Display>();
 };
 RENDALIA_EN_AMBOS_MOTORES(EsperaCajaPorVentana);
+
+namespace {
+
+// The main window, blocked behind the modal form: a field with the focus.
+struct VentanaDeAtras : QWidget {
+    QLineEdit* campo = new QLineEdit(this);
+    VentanaDeAtras() {
+        setWindowTitle("Rendalia");
+        resize(400, 300);
+        show();
+        campo->setFocus();
+    }
+};
+
+// How long the other station holds before it lets go by itself: a wait
+// that Esc did not end would save then.
+constexpr std::chrono::seconds kOtraSueltaSola{8};
+
+} // namespace
 
 // "+ Gasto" shown modal, an amount, a click on "Guardar" while another
 // station holds the voucher books: the operator presses F2 and "Guardar"
@@ -226,4 +260,105 @@ TEST_P(EsperaCajaPorVentana, ElConteoSeCancelaDesdeElCartel) {
         for (const char* motor : {"lock", "ERROR", "1222"}) EXPECT_FALSE(m.texto.contains(motor)) << m.texto.toStdString();
         f.hide();
     }
+}
+
+// "+ Gasto" open over the main window and saving while another station holds
+// the voucher books; the operator rests the pointer on the main window and
+// presses Esc there. The wait ends at once: nothing saved, told so, the form
+// open with the amount typed.
+TEST_P(EsperaCajaPorVentana, EscEnLaVentanaDeAtrasCancelaElGasto) {
+    VentanaDeAtras principal;
+    const int este = 4441;
+    QWindow* teclado = nullptr;
+    int pulsadas = 0;
+    bool dentro = false, soloSeSolto = true, abierto = false;
+    QString importeMostrado;
+    MostrarModal() = [&](QDialog& d) {
+        auto& f = Mostrado(d, este);
+        OtraEstacionRetiene otra(ConexionSinAbrir(), "SELECT 1 FROM V_TA_CPTE", {}, kOtraSueltaSola);
+        DuranteLaEspera p(kTituloEspera, [&] { teclado = EscEnLaVentana(principal); });
+        ClicEnVentana(f.cmdGuardar);
+        soloSeSolto = otra.SeSoltoSola();
+        otra.Soltar();
+        pulsadas = p.pulsadas;
+        dentro = p.dentro;
+        CorrerBucle(100);
+        abierto = f.isVisible();
+        importeMostrado = f.TextoCampo("Importe");
+        if (f.isVisible()) f.EjecutarAccion("SALIR");
+    };
+    EXPECT_EQ(CargarGasto(nullptr, "   1", Hoy()), 0);
+    EXPECT_EQ(pulsadas, 1) << "pressed while the banner showed the wait";
+    EXPECT_TRUE(dentro);
+    EXPECT_EQ(teclado, principal.windowHandle()) << "the main window had the keyboard";
+    EXPECT_FALSE(soloSeSolto) << "the wait ended before the other station let go";
+    EXPECT_TRUE(abierto);
+    EXPECT_EQ(Moneda::DesdeTextoOCero(importeMostrado), Moneda::DesdeEntero(este));
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_TRUE(dialogos->mostrados[0].texto.startsWith(
+        QString::fromUtf8("El gasto NO se grabó.\nSe canceló la espera")))
+        << dialogos->mostrados[0].texto.toStdString();
+    EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CC' AND IMPORTE = ?", {este}), 0);
+    EXPECT_TRUE(principal.campo->text().isEmpty()) << "the key went no further";
+}
+
+// "Billetes" counting an account again over the main window while another
+// station holds its count lines; Esc on the main window ends the wait: the
+// first count stays, the form open with what was typed.
+TEST_P(EsperaCajaPorVentana, EscEnLaVentanaDeAtrasCancelaElConteo) {
+    gSesion().caja = "12";
+    const QString cuenta = "1110100003";
+    VentanaDeAtras principal;
+    auto abrir = [&](FrmBilletes& f, const QString& cantidad) -> QLineEdit* {
+        f.FechaOperativa = Hoy();
+        f.Cargar();
+        f.show(); // modal: the main window behind it is blocked
+        QApplication::setActiveWindow(&f);
+        for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i)
+            if (f.ListView1->topLevelItem(i)->text(0) == cuenta)
+                f.ListView1->setCurrentItem(f.ListView1->topLevelItem(i));
+        f.CmdSiguiente_Click();
+        for (int i = 0; i < kCasillas; ++i)
+            if (f.TxtBilletes[i]->text() == "100") {
+                f.TxtCantidad[i]->setText(cantidad);
+                f.TxtCantidad[i]->setFocus();
+                return f.TxtCantidad[i];
+            }
+        return nullptr;
+    };
+    {
+        FrmBilletes f;
+        QLineEdit* cien = abrir(f, "5");
+        ASSERT_TRUE(cien) << "a box for 100";
+        TeclaEnVentana(cien, Qt::Key_F2);
+        ASSERT_FALSE(f.isVisible()) << "saved and closed";
+    }
+    FrmBilletes f;
+    QLineEdit* cien = abrir(f, "7");
+    ASSERT_TRUE(cien);
+    ASSERT_TRUE(f.isModal());
+    dialogos->mostrados.clear();
+    OtraEstacionRetiene otra(ConexionSinAbrir(), "SELECT 1 FROM V_MV_CIERRECAJA00 WHERE CUENTAMONEDA = ?", {cuenta},
+                             kOtraSueltaSola);
+    QWindow* teclado = nullptr;
+    DuranteLaEspera p(kTituloEspera, [&] { teclado = EscEnLaVentana(principal); });
+    TeclaEnVentana(cien, Qt::Key_F2);
+    const bool soloSeSolto = otra.SeSoltoSola();
+    otra.Soltar();
+    CorrerBucle(100);
+    EXPECT_EQ(p.pulsadas, 1);
+    EXPECT_TRUE(p.dentro);
+    EXPECT_EQ(teclado, principal.windowHandle()) << "the main window had the keyboard";
+    EXPECT_FALSE(soloSeSolto) << "the wait ended before the other station let go";
+    EXPECT_TRUE(f.isVisible()) << "not saved: the count stays open";
+    EXPECT_EQ(cien->text(), "7");
+    EXPECT_EQ(Filas("V_MV_CIERRECAJA00", "CUENTAMONEDA = ? AND DENOMINACION = 100 AND CANTIDAD = 5", {cuenta}), 1)
+        << "the first count stays";
+    EXPECT_EQ(Filas("V_MV_CIERRECAJA00", "CUENTAMONEDA = ? AND DENOMINACION = 100 AND CANTIDAD = 7", {cuenta}), 0);
+    ASSERT_FALSE(dialogos->mostrados.isEmpty());
+    EXPECT_TRUE(dialogos->mostrados.last().texto.startsWith(
+        QString::fromUtf8("El conteo de la cuenta %1 NO se grabó.\nSe canceló la espera").arg(cuenta)))
+        << dialogos->mostrados.last().texto.toStdString();
+    EXPECT_TRUE(principal.campo->text().isEmpty()) << "the key went no further";
+    f.hide();
 }

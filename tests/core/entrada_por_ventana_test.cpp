@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QScopeGuard>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -310,6 +311,92 @@ TEST_P(ArranquePorVentana, LaEsperaDelArranqueSeCancelaDesdeElCartel) {
             EXPECT_EQ(dialogos->mostrados[0].estilo & 0x70, Estilo::Exclamacion);
             for (const char* motor : {"lock", "locked", "1222"}) EXPECT_FALSE(m.contains(motor)) << m.toStdString();
         }
+        EXPECT_FALSE(gCartel().Estado().abierto) << "no banner left behind";
+        EXPECT_EQ(FilasAbiertas("CONTROL_ACCESO"), 0);
+    }
+}
+
+// Where focus follows the pointer, the banner of the program's start-up (its
+// only window) has the keyboard only if it takes it: the pointer resting off
+// it gives it to no window of the program. Waiting for another station, the
+// banner with Cancel takes the keyboard, so Esc ends the start-up there, and
+// its last line says that Cancel ends the program. A start-up repeated inside
+// a session (a viewer's, the main window open) leaves the program running:
+// its Cancel says the usual, and Esc where the keyboard is answers too.
+TEST_P(ArranquePorVentana, LaEsperaDelArranqueTomaElTecladoYDiceQueCierra) {
+    auto cartel = std::make_shared<Dll_Display>();
+    InstalarCartel(cartel);
+    const auto fin = qScopeGuard([&] {
+        c().FijarEsperaOcupada(ConexionDatos::kEsperaOcupadaSegundos * 1000);
+        cartel->CartelCerrar();
+        InstalarCartel(nullptr);
+    });
+    // A Cancel that no key reaches lets the bound run out: a box, not an end.
+    c().FijarEsperaOcupada(3000);
+    struct Caso {
+        const char* nombre;
+        bool primera; // the process's own start-up, no session open
+        QString linea;
+    };
+    const Caso casos[] = {
+        {"arranque del programa", true, QString::fromUtf8("Cancelar: se cierra el programa")},
+        {"arranque repetido en la sesion", false, QString::fromUtf8("Cancelar: no se graba")},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        dialogos->mostrados.clear();
+        dialogos->finales.clear();
+        std::optional<FormularioVentana> principal;
+        QWindow* conElCartel = nullptr;
+        if (caso.primera) {
+            c().Desconectar();
+            // The start-up's banner is up and the pointer rests off it: no
+            // window of the program has the keyboard.
+            bool cancelado = false;
+            cartel->CartelInicio("Conectando Base de Datos", 0);
+            cartel->CartelMostrar(cancelado);
+            QWidget afuera;
+            afuera.show();
+            ActivarVentana(&afuera);
+            CorrerBucle(50);
+            afuera.hide();
+            CorrerBucle(50);
+            ASSERT_EQ(VentanaConElTeclado(), nullptr);
+            conElCartel = cartel->Ventana()->windowHandle();
+        } else {
+            if (!c().Conectado()) {
+                ASSERT_TRUE(c().Conectar());
+            }
+            principal.emplace();
+        }
+        auto otra = ConexionSinAbrir();
+        ASSERT_TRUE(otra->Conectar());
+        otra->IniciarTransaccion(); // SQLite: the write lock
+        if (GetParam() == Motor::PostgreSQL) otra->Ejecutar("LOCK TABLE CONTROL_ACCESO IN EXCLUSIVE MODE");
+        QString linea;
+        QWindow* teclado = nullptr;
+        DuranteLaEspera p(
+            kTituloEspera,
+            [&] {
+                linea = cartel->Ventana()->LblCtrol[2]->text();
+                teclado = VentanaConElTeclado();
+                TeclaAlTeclado(Qt::Key_Escape);
+            },
+            [&] { return conElCartel ? VentanaConElTeclado() == conElCartel : VentanaConElTeclado() != nullptr; });
+        QString cadena = Cadena("admin", "demo");
+        const bool abierta = caso.primera ? Abrir(cadena) : Iniciar(cadena);
+        otra->DeshacerTransaccion();
+        otra->Desconectar();
+        EXPECT_EQ(p.pulsadas, 1) << "Esc pressed where the keyboard was";
+        EXPECT_TRUE(p.dentro);
+        if (conElCartel) {
+            EXPECT_EQ(teclado, conElCartel) << "the banner took the keyboard";
+        }
+        EXPECT_EQ(linea, caso.linea);
+        EXPECT_FALSE(abierta);
+        EXPECT_EQ(dialogos->finales, QList<int>{1});
+        EXPECT_TRUE(dialogos->mostrados.isEmpty()) << "cancelled, not run out: no box";
+        EXPECT_TRUE(Log().contains(QString::fromUtf8("Inicio de sesión cancelado por el operador")));
         EXPECT_FALSE(gCartel().Estado().abierto) << "no banner left behind";
         EXPECT_EQ(FilasAbiertas("CONTROL_ACCESO"), 0);
     }

@@ -150,6 +150,53 @@ TEST(PuertaEventos, EscPulsaElCancelarDelTrabajo) {
     v.campo->removeEventFilter(&cuenta);
 }
 
+// A window blocked by a modal one (the main window behind a modal form)
+// gets no key from Qt. Esc pressed there while the work lets events run
+// presses the work's Cancel (in the modal window, as the banner over a modal
+// form is), once; outside a work it presses nothing, and the modal window's
+// own Esc is its own.
+TEST(PuertaEventos, EscEnUnaVentanaBloqueadaPulsaElCancelar) {
+    InstalarControlQueRecibe();
+    Ventana v;
+    QWidget modal;
+    auto* capa = new QVBoxLayout(&modal);
+    auto* campo = new QLineEdit(&modal);
+    auto* cancelar = new QPushButton("Cancelar", &modal);
+    capa->addWidget(campo);
+    capa->addWidget(cancelar);
+    modal.setWindowModality(Qt::ApplicationModal);
+    modal.show();
+    int pulsado = 0, escEnLaModal = 0;
+    QObject::connect(cancelar, &QPushButton::clicked, [&] { ++pulsado; });
+    struct Cuenta : QObject {
+        int* n;
+        explicit Cuenta(int* c) : n(c) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) ++*n;
+            return false;
+        }
+    } cuenta(&escEnLaModal);
+    campo->installEventFilter(&cuenta);
+    const CancelarConEsc esc(cancelar);
+    // The pointer rests on the main window: it has the keyboard.
+    ActivarVentana(&v);
+    Correr(50);
+    ASSERT_EQ(VentanaConElTeclado(), v.windowHandle());
+    QTimer::singleShot(0, [&] { TeclaEnVentana(v.campo, Qt::Key_Escape); });
+    DejarPasarEventos();
+    EXPECT_EQ(pulsado, 1) << "Esc on the blocked window pressed the work's Cancel, once";
+    TeclaEnVentana(v.campo, Qt::Key_Escape);
+    EXPECT_EQ(pulsado, 1) << "outside a work Esc presses nothing";
+    ActivarVentana(&modal);
+    Correr(50);
+    campo->setFocus();
+    TeclaEnVentana(campo, Qt::Key_Escape);
+    EXPECT_EQ(pulsado, 1);
+    EXPECT_EQ(escEnLaModal, 1) << "the modal window's own Esc";
+    EXPECT_TRUE(v.campo->text().isEmpty());
+    campo->removeEventFilter(&cuenta);
+}
+
 // The operator closes a window during a work: it stays open while the work
 // runs, a message the work shows (its own loop) included, and closes once
 // the work has returned to the loop that started it.
