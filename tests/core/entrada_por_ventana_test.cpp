@@ -392,7 +392,7 @@ TEST_P(ArranquePorVentana, LaEsperaDelArranqueTomaElTecladoYDiceQueCierra) {
         if (conElCartel) {
             EXPECT_EQ(teclado, conElCartel) << "the banner took the keyboard";
         }
-        EXPECT_EQ(linea, caso.linea);
+        EXPECT_EQ(linea.toStdString(), caso.linea.toStdString());
         EXPECT_FALSE(abierta);
         EXPECT_EQ(dialogos->finales, QList<int>{1});
         EXPECT_TRUE(dialogos->mostrados.isEmpty()) << "cancelled, not run out: no box";
