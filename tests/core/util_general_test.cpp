@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPixmap>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QThread>
@@ -329,6 +330,10 @@ TEST_F(UtilGeneralAbrir, ArchivoInexistenteMuestraLaDireccionYElCodigo) {
 TEST_F(UtilGeneralAbrir, ArchivoSinProgramaQueLoAbraLoDice) {
     EscritorioSinProgramas escritorio;
     QTemporaryDir dir;
+    // The log of this test's own (another test may have left TEMP naming a folder gone).
+    const QByteArray temp = qgetenv("TEMP");
+    qputenv("TEMP", QFile::encodeName(dir.path()));
+    const auto restaurar = qScopeGuard([&] { qputenv("TEMP", temp); });
     const QString archivo = dir.filePath("factura.pdf");
     QFile f(archivo);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
