@@ -43,13 +43,15 @@ namespace {
 // opening's sends included, and the links the program had tried to open),
 // "cierre sentencias <n> viajes <m>" once the window has closed (its layout
 // saved), then "total sentencias <n> viajes <m>" (the session's connection
-// over its whole life),
-// and "ventana <title>" when a modal window opens, "cartel <title>" when the
-// progress banner shows a title. A line "cancelar" on standard input presses
+// over its whole life), and "ventana <title>" when a modal window opens,
+// "cerrada <title>" when it goes, "cartel <title>" when the progress banner
+// shows a title. A line "cancelar" on standard input presses
 // the banner's Cancel as the window system hands a click to the banner's
-// window; any other line presses Esc in the modal window that is open; with
-// none open, it closes the main window as its close button does, and so does
-// the end of the input.
+// window; a line "clic <name>" clicks the control of that name in the modal
+// window that is open (else in the main window) the same way, once the event
+// loop turns; any other line presses Esc in the modal window that is open;
+// with none open, it closes the main window as its close button does, and so
+// does the end of the input.
 class ControlDePrueba : public QObject {
 public:
     static ControlDePrueba* Instalar(QApplication& app) {
@@ -90,6 +92,10 @@ protected:
             auto* w = static_cast<QWidget*>(objeto);
             if (w->isWindow() && w->isModal()) Decir("ventana " + w->windowTitle());
         }
+        if (evento->type() == QEvent::Hide && objeto->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(objeto);
+            if (w->isWindow() && w->isModal()) Decir("cerrada " + w->windowTitle());
+        }
         if ((evento->type() == QEvent::Show || evento->type() == QEvent::WindowTitleChange) && objeto->isWidgetType()) {
             auto* w = static_cast<QWidget*>(objeto);
             if (w->objectName() == kCartel && w->isVisible()) Decir("cartel " + w->windowTitle());
@@ -112,8 +118,13 @@ private:
             char linea[64];
             const ssize_t n = ::read(STDIN_FILENO, linea, sizeof linea);
             if (n <= 0) aviso->setEnabled(false);
-            if (n > 0 && QByteArray(linea, int(n)).startsWith("cancelar")) {
+            const QByteArray orden = n > 0 ? QByteArray(linea, int(n)) : QByteArray();
+            if (orden.startsWith("cancelar")) {
                 CancelarDelCartel();
+            } else if (orden.startsWith("clic ")) {
+                // Posted: a modal window it opens runs its own loop, not inside this read.
+                const QString nombre = QString::fromUtf8(orden.mid(5).split('\n').first().trimmed());
+                QTimer::singleShot(0, this, [this, nombre] { Clic(nombre); });
             } else if (QWidget* modal = QApplication::activeModalWidget(); modal && n > 0) {
                 for (const QEvent::Type tipo : {QEvent::KeyPress, QEvent::KeyRelease}) {
                     QKeyEvent tecla(tipo, Qt::Key_Escape, Qt::NoModifier);
@@ -125,21 +136,41 @@ private:
         });
     }
 
-    // A left click on the shown banner's Cancel, given to the banner's
-    // window (its QWindow), which hands it to the control under it through
-    // every filter a real click meets.
+    // A left click on `control`, given to its window (its QWindow), which
+    // hands it to the control under it through every filter a real click meets.
+    static void ClicEnSuVentana(QWidget* control) {
+        QWidget* v = control->window();
+        if (!v->windowHandle()) return;
+        const QPointF punto = control->mapTo(v, control->rect().center());
+        const QPointF global = v->mapToGlobal(punto);
+        const QPointer<QWidget> ventana = v;
+        for (const QEvent::Type tipo : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            if (!ventana || !ventana->windowHandle()) return;
+            QMouseEvent clic(tipo, punto, punto, global, Qt::LeftButton,
+                             tipo == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(ventana->windowHandle(), &clic);
+        }
+    }
+
+    // The shown banner's Cancel.
     static void CancelarDelCartel() {
         for (QWidget* v : QApplication::topLevelWidgets()) {
             if (v->objectName() != kCartel || !v->isVisible() || !v->windowHandle()) continue;
             auto* boton = v->findChild<QWidget*>("CmdDisplayCancelar");
             if (!boton || !boton->isVisible()) continue;
-            const QPointF punto = boton->mapTo(v, boton->rect().center());
-            const QPointF global = v->mapToGlobal(punto);
-            for (const QEvent::Type tipo : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-                QMouseEvent clic(tipo, punto, punto, global, Qt::LeftButton,
-                                 tipo == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-                QApplication::sendEvent(v->windowHandle(), &clic);
-            }
+            ClicEnSuVentana(boton);
+            return;
+        }
+    }
+
+    // The control named `nombre` of the modal window open, else of the main window.
+    void Clic(const QString& nombre) {
+        QWidget* ventana = QApplication::activeModalWidget();
+        if (!ventana) ventana = principal_;
+        if (!ventana) return;
+        for (QWidget* control : ventana->findChildren<QWidget*>(nombre)) {
+            if (!control->isVisible()) continue;
+            ClicEnSuVentana(control);
             return;
         }
     }

@@ -1,11 +1,16 @@
 #include "abrir_escritorio.h"
 
+#include "carpetas.h"
 #include "dialogos.h"
 #include "puerta_eventos.h"
+#include "registro_errores.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
+#include <QTemporaryFile>
 #include <QTimer>
 
 namespace {
@@ -14,15 +19,85 @@ namespace {
 // type.
 constexpr int kArchivoInexistente = 2;
 constexpr int kSinProgramaParaElTipo = 3;
+// What is kept of the opener's own words for the log.
+constexpr qint64 kMaximoDicho = 16 * 1024;
+// Where an opener keeps the name of the file its words go to.
+constexpr char kArchivoDicho[] = "rendaliaArchivoDicho";
+
+// Set once the application's loop has ended: from then on nothing is shown.
+bool gTerminando = false;
+
+void Anotar(const QString& texto) {
+    QString linea = texto;
+    linea.replace("\r\n", " / ").replace('\n', " / ").replace('\r', " / ");
+    AnotarError(ErrorApp{ErrorNativo::Otro, linea, QStringLiteral("AbrirConElEscritorio")}, 0,
+                QStringLiteral("AbrirConElEscritorio"));
+}
 
 // A box never opens inside a work that lets events through: it waits for
-// the work to end.
+// the work to end. Once the program is ending it goes to the log only.
 void AvisarCuandoSePueda(const QString& texto, const QString& titulo) {
+    if (gTerminando || !QCoreApplication::instance() || QCoreApplication::closingDown()) {
+        Anotar(texto);
+        return;
+    }
     if (DejandoPasarEventos()) {
         QTimer::singleShot(200, QCoreApplication::instance(), [texto, titulo] { AvisarCuandoSePueda(texto, titulo); });
         return;
     }
     MsgBox(texto, Estilo::Exclamacion, titulo);
+}
+
+// Owner of the openers, a child of the application. When its loop ends (or
+// the application goes without one), an opener still running is left to run
+// on its own, like the viewer it started: it tells nothing more and is never
+// destroyed, since QProcess ends its process when destroyed.
+class Abridores : public QObject {
+public:
+    static Abridores* De(QCoreApplication* app) {
+        static QPointer<Abridores> a;
+        if (!a || a->parent() != app) {
+            a = new Abridores(app);
+            QObject::connect(app, &QCoreApplication::aboutToQuit, a, &Abridores::Soltar);
+        }
+        return a;
+    }
+    ~Abridores() override { Soltar(); }
+
+    void Soltar() {
+        gTerminando = true;
+        for (QProcess* p : findChildren<QProcess*>(QString(), Qt::FindDirectChildrenOnly)) {
+            QObject::disconnect(p, nullptr, nullptr, nullptr);
+            if (p->state() == QProcess::NotRunning) continue;
+            // Its words were for a box no one will see; it keeps writing to
+            // the unlinked file, never to a pipe closed with this program.
+            QFile::remove(p->property(kArchivoDicho).toString());
+            p->setParent(nullptr);
+        }
+    }
+
+private:
+    explicit Abridores(QObject* padre) : QObject(padre) {}
+};
+
+// A file of the private temporary folder for the opener's stderr. A file,
+// not a pipe: an opener (and the viewer it runs) left running when the
+// program ends would be killed writing to a pipe no one reads.
+QString ArchivoParaLoQueDiga() {
+    QTemporaryFile f(Carpetas::TemporalPrivada() + "abridor-XXXXXX.txt");
+    f.setAutoRemove(false);
+    if (!f.open()) return QString();
+    return f.fileName();
+}
+
+QString LeerYBorrar(const QString& ruta) {
+    if (ruta.isEmpty()) return QString();
+    QByteArray datos;
+    QFile f(ruta);
+    if (f.open(QIODevice::ReadOnly)) datos = f.read(kMaximoDicho);
+    f.close();
+    QFile::remove(ruta);
+    return QString::fromLocal8Bit(datos).trimmed();
 }
 
 } // namespace
@@ -47,29 +122,39 @@ bool AbrirConElEscritorio(const QString& ruta, const QString& titulo) {
         AvisarNoSeAbrio(ruta, QString::fromUtf8("No se indicó qué archivo abrir."), titulo);
         return false;
     }
-    auto* abridor = new QProcess(app);
+    auto* abridor = new QProcess(Abridores::De(app));
     abridor->setProgram("xdg-open");
     abridor->setArguments({ruta});
     abridor->setStandardOutputFile(QProcess::nullDevice());
-    QObject::connect(abridor, &QProcess::finished, abridor, [abridor, ruta, titulo](int codigo, QProcess::ExitStatus como) {
+    const QString dicho = ArchivoParaLoQueDiga();
+    abridor->setStandardErrorFile(dicho.isEmpty() ? QProcess::nullDevice() : dicho);
+    abridor->setProperty(kArchivoDicho, dicho);
+    // The box says why in Spanish; the opener's own words go to the log.
+    QObject::connect(abridor, &QProcess::finished, abridor, [abridor, ruta, titulo, dicho](int codigo, QProcess::ExitStatus como) {
         abridor->deleteLater();
+        const QString dijo = LeerYBorrar(dicho);
         if (como == QProcess::NormalExit && codigo == 0) return;
-        const QString dijo = QString::fromLocal8Bit(abridor->readAllStandardError()).trimmed();
         QString porque = QString::fromUtf8("El programa que debía abrirlo terminó con un error.");
         if (como == QProcess::NormalExit && codigo == kSinProgramaParaElTipo)
             porque = QString::fromUtf8("No hay en este equipo un programa que abra este tipo de archivo.");
         else if (como == QProcess::NormalExit && codigo == kArchivoInexistente)
             porque = QString::fromUtf8("El archivo no existe.");
-        AvisarNoSeAbrio(ruta, porque + (dijo.isEmpty() ? QString() : "\n(" + dijo + ")"), titulo);
+        Anotar(QString::fromUtf8("No se pudo abrir %1: xdg-open %2%3")
+                   .arg(ruta,
+                        como == QProcess::NormalExit ? QString::fromUtf8("terminó con el código %1").arg(codigo)
+                                                     : QString::fromUtf8("se interrumpió"),
+                        dijo.isEmpty() ? QString() : ": " + dijo));
+        AvisarNoSeAbrio(ruta, porque, titulo);
     });
     abridor->start();
     if (!abridor->waitForStarted()) {
         const QString motivo = abridor->errorString();
         delete abridor;
+        LeerYBorrar(dicho);
+        Anotar(QString::fromUtf8("No se pudo iniciar xdg-open para abrir %1: %2").arg(ruta, motivo));
         AvisarNoSeAbrio(ruta,
                         QString::fromUtf8("No se pudo iniciar xdg-open, el programa que abre cada archivo con el del "
-                                          "escritorio: no está en este equipo o no se puede ejecutar.\n(") +
-                            motivo + ")",
+                                          "escritorio: no está en este equipo o no se puede ejecutar."),
                         titulo);
         return false;
     }

@@ -6,9 +6,14 @@
 // the file by its kind ("el PDF", "el libro de Excel") with its path and
 // why: the opener missing from the PATH or unable to start (at once), or
 // ending saying it could not open the file (no program for the type, as on
-// a desk without a PDF viewer, or a program that failed; with the opener's
-// own words). A box never opens inside another command's wait: it waits for
-// the work to end. Nothing goes only to stderr.
+// a desk without a PDF viewer, or a program that failed). The box says why
+// in Spanish; the opener's own words (xdg-open's are English, often many
+// lines) go to XQERR.LOG. A box never opens inside another command's wait:
+// it waits for the work to end. Nothing goes only to stderr.
+//
+// When the application's loop ends, an opener still running is left to run
+// (it may be showing the file) and tells nothing more: no box is made once
+// the program is ending.
 
 #include <QString>
 

@@ -45,8 +45,6 @@ bool CarpetaPropia(const QString& carpeta) {
     ::close(fd);
     return propia;
 }
-
-QString CausaErrno(int numero) { return QString::fromLocal8Bit(std::strerror(numero)); }
 } // namespace
 
 namespace Carpetas {
@@ -118,9 +116,35 @@ QString TemporalPrivada() {
     return elegida;
 }
 
-bool EscribirReemplazando(const QString& ruta, const QByteArray& datos, QString* causa) {
+QString CausaEnCastellano(int numero) {
+    switch (numero) {
+    case EACCES:
+    case EPERM: return QString::fromUtf8("no hay permiso para escribir allí");
+    case EROFS: return QString::fromUtf8("el disco es de solo lectura");
+    case ENOSPC: return QString::fromUtf8("no queda espacio en el disco");
+    case EDQUOT: return QString::fromUtf8("se agotó el espacio en disco asignado al usuario");
+    case ENOENT: return QString::fromUtf8("la carpeta no existe");
+    case ENOTDIR: return QString::fromUtf8("una parte de la ruta no es una carpeta");
+    case EISDIR: return QString::fromUtf8("en su lugar hay una carpeta");
+    case ENAMETOOLONG: return QString::fromUtf8("la ruta es demasiado larga");
+    case ELOOP: return QString::fromUtf8("la ruta pasa por demasiados enlaces");
+    case EIO: return QString::fromUtf8("falló la escritura en el disco");
+    case EMFILE:
+    case ENFILE: return QString::fromUtf8("hay demasiados archivos abiertos");
+    case EBUSY:
+    case ETXTBSY: return QString::fromUtf8("el archivo está en uso");
+    default: return QString::fromUtf8("error del sistema número %1").arg(numero);
+    }
+}
+
+QString CausaDelSistema(int numero) {
+    return QString::fromLocal8Bit(std::strerror(numero)) + QString(" (errno %1)").arg(numero);
+}
+
+bool EscribirReemplazando(const QString& ruta, const QByteArray& datos, QString* causa, int* numeroError) {
     const auto fallo = [&](int numero) {
-        if (causa) *causa = CausaErrno(numero);
+        if (causa) *causa = CausaEnCastellano(numero);
+        if (numeroError) *numeroError = numero;
         return false;
     };
     QByteArray temporal = QFile::encodeName(ruta + ".XXXXXX");

@@ -27,8 +27,19 @@ QString TemporalPrivada();
 
 // Writes `datos` as a new file beside `ruta` (mode 0600) and renames it over
 // `ruta`: a link found at `ruta` is replaced, never followed, and a reader
-// sees the old file or the new one whole. False with the cause in `causa`.
-bool EscribirReemplazando(const QString& ruta, const QByteArray& datos, QString* causa = nullptr);
+// sees the old file or the new one whole. False with the cause in `causa`
+// (in Spanish, for the operator) and the system's error number in `numero`
+// (its own words, in English, are for the log).
+bool EscribirReemplazando(const QString& ruta, const QByteArray& datos, QString* causa = nullptr,
+                          int* numero = nullptr);
+
+// Why a file could not be written or removed, in Spanish, from the system's
+// error number.
+QString CausaEnCastellano(int numero);
+
+// The system's own words for an error number, with the number, for the log:
+// "Operation not permitted (errno 1)".
+QString CausaDelSistema(int numero);
 
 // Reads a regular file of the user's, not through a link, when it holds at
 // most `maximo` bytes.

@@ -537,11 +537,15 @@ void GuardarAplazados(QList<Aplazado> lista) {
     Memoria& m = Aplazados();
     const QString ruta = ArchivoAplazados();
     QString causa;
+    int numero = 0;
     bool escrito = false;
     if (lista.isEmpty()) {
         // The link or file goes, never what a link names.
         escrito = ::unlink(QFile::encodeName(ruta).constData()) == 0 || errno == ENOENT || errno == ENOTDIR;
-        if (!escrito) causa = QString::fromLocal8Bit(std::strerror(errno));
+        if (!escrito) {
+            numero = errno;
+            causa = Carpetas::CausaEnCastellano(numero);
+        }
     } else {
         QByteArray datos = Codificar(lista);
         // Within the bound the next session reads: the oldest kept go first.
@@ -549,7 +553,7 @@ void GuardarAplazados(QList<Aplazado> lista) {
             lista.removeFirst();
             datos = Codificar(lista);
         }
-        if (datos.size() <= kMaximoAplazados) escrito = Carpetas::EscribirReemplazando(ruta, datos, &causa);
+        if (datos.size() <= kMaximoAplazados) escrito = Carpetas::EscribirReemplazando(ruta, datos, &causa, &numero);
         else causa = QString::fromUtf8("pasa de %1 bytes").arg(kMaximoAplazados);
     }
     m.ruta = ruta;
@@ -569,7 +573,8 @@ void GuardarAplazados(QList<Aplazado> lista) {
                           "perderá al cerrar el programa si la base de datos no lo recibe antes.")
             .arg(ruta, causa);
     m.avisoPerdido = true;
-    Anotar(texto);
+    // The box says why in Spanish; the system's own words go to the log.
+    Anotar(numero ? texto + " [" + Carpetas::CausaDelSistema(numero) + "]" : texto);
     Dialogos().Mensaje(texto, Estilo::Exclamacion, "Aviso al operador");
 }
 

@@ -11,6 +11,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -198,7 +202,25 @@ TEST(EscrituraPropia, ReemplazaElEnlaceSinSeguirloYLeeSoloLoPropio) {
     EXPECT_EQ(Carpetas::LeerPropio(tubo, 100, leido), Carpetas::Lectura::NoValido) << "a pipe is no file";
     // Nothing left beside it.
     EXPECT_EQ(QDir(d.path()).entryList(QDir::Files | QDir::System | QDir::Hidden).size(), 3);
-    // A folder it cannot write in: false, with the cause.
-    EXPECT_FALSE(Carpetas::EscribirReemplazando(fuera + "/x.json", "[]", &causa));
-    EXPECT_FALSE(causa.isEmpty());
+    // A folder it cannot write in: false, with the cause in Spanish and the
+    // system's number.
+    int numero = 0;
+    EXPECT_FALSE(Carpetas::EscribirReemplazando(fuera + "/x.json", "[]", &causa, &numero));
+    EXPECT_EQ(numero, ENOTDIR);
+    EXPECT_EQ(causa, Carpetas::CausaEnCastellano(ENOTDIR));
+}
+
+// Why a file was not written, as the operator reads it: in Spanish, never
+// the system's English; the English, with its number, for the log.
+TEST(EscrituraPropia, LaCausaSeDiceEnCastellano) {
+    const std::pair<int, const char*> casos[] = {
+        {EPERM, "no hay permiso para escribir allí"},     {EACCES, "no hay permiso para escribir allí"},
+        {ENOSPC, "no queda espacio en el disco"},         {EROFS, "el disco es de solo lectura"},
+        {ENOTDIR, "una parte de la ruta no es una carpeta"}, {12345, "error del sistema número 12345"}};
+    for (const auto& [numero, esperado] : casos) {
+        SCOPED_TRACE(numero);
+        const QString ingles = QString::fromLocal8Bit(std::strerror(numero));
+        EXPECT_EQ(Carpetas::CausaEnCastellano(numero), QString::fromUtf8(esperado));
+        EXPECT_EQ(Carpetas::CausaDelSistema(numero), ingles + QString(" (errno %1)").arg(numero));
+    }
 }

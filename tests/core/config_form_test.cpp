@@ -25,6 +25,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -505,6 +507,7 @@ TEST_P(DisenosGuardados, UnDisenoQueNadieTomaSeAvisaUnaVez) {
     qputenv("RENDALIA_DATOS", QFile::encodeName(archivo + "/datos"));
     const auto fin = qScopeGuard([&] { qputenv("RENDALIA_DATOS", datosAntes); });
     const int lineas = LineasDelRegistro("no pudo guardarse");
+    const int delSistema = LineasDelRegistro(Carpetas::CausaDelSistema(ENOTDIR));
     Retener();
     Formulario f;
     f.nombre->setText("uno");
@@ -512,9 +515,17 @@ TEST_P(DisenosGuardados, UnDisenoQueNadieTomaSeAvisaUnaVez) {
     f.nombre->setText("dos");
     GuardaConfigForm(&f);
     int avisos = 0;
-    for (const MensajeMostrado& m : dialogos->mostrados) avisos += m.texto.contains("no pudo guardarse");
+    const QString ingles = QString::fromLocal8Bit(std::strerror(ENOTDIR));
+    for (const MensajeMostrado& m : dialogos->mostrados) {
+        if (!m.texto.contains("no pudo guardarse")) continue;
+        ++avisos;
+        // Why, in Spanish; the system's English goes to the log only.
+        EXPECT_TRUE(m.texto.contains("(" + Carpetas::CausaEnCastellano(ENOTDIR) + ")")) << m.texto.toStdString();
+        EXPECT_FALSE(m.texto.contains(ingles)) << m.texto.toStdString();
+    }
     EXPECT_EQ(avisos, 1) << "said once";
     EXPECT_EQ(LineasDelRegistro("no pudo guardarse"), lineas + 1);
+    EXPECT_EQ(LineasDelRegistro(Carpetas::CausaDelSistema(ENOTDIR)), delSistema + 1);
     {
         Formulario g;
         CargaConfigForm(&g);

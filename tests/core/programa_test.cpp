@@ -10,11 +10,14 @@
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QThread>
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <csignal>
 #include <functional>
+#include <sys/types.h>
 
 namespace {
 
@@ -428,4 +431,75 @@ TEST_P(Programa, ArranqueSinOtroEnlaceAntesDePintarYCadaViajeContado) {
     const QList<int> viajes = proxy->ViajesPorEnlace();
     ASSERT_EQ(viajes.size(), 2) << "the session's link and the statistics' one";
     EXPECT_EQ(viajes[0], total.captured(1).toInt()) << salida.toStdString();
+}
+
+// The operator exports the closing report while the desk's opener stays
+// running (as xdg-open does while its viewer is open): "Reporte", "Exportar
+// a Excel", "Aceptar", then the main window's close. The program ends with
+// status 0 and nothing said of the openers or of a box made after the
+// application; the openers are left running, as the viewers they started.
+TEST_P(Programa, UnAbridorQueSigueAbiertoNoImpideTerminar) {
+    QDir().mkpath(dir.filePath("bin"));
+    const QString abiertos = dir.filePath("abridores");
+    QFile guion(dir.filePath("bin/xdg-open"));
+    ASSERT_TRUE(guion.open(QIODevice::WriteOnly));
+    guion.write(("#!/bin/sh\necho $$ >> '" + abiertos + "'\nexec sleep 300\n").toUtf8());
+    guion.close();
+    guion.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    entorno.insert("PATH", dir.filePath("bin") + ":" + entorno.value("PATH"));
+    const auto pids = [&] {
+        QList<qint64> lista;
+        QFile f(abiertos);
+        if (f.open(QIODevice::ReadOnly))
+            for (const QByteArray& l : f.readAll().split('\n'))
+                if (!l.trimmed().isEmpty()) lista << l.trimmed().toLongLong();
+        return lista;
+    };
+    const auto terminar = qScopeGuard([&] {
+        for (const qint64 pid : pids()) ::kill(pid_t(pid), SIGKILL);
+    });
+
+    QProcess p;
+    ASSERT_TRUE(Arrancar(p, {Sesion("demo")})) << p.readAllStandardError().toStdString();
+    p.write("clic CmdReporte\n");
+    const QString informe = "Informe Cierre de Reparto";
+    QStringList otras, todas;
+    LineasDelPrograma(p, [&](const QString& linea) {
+        todas << linea;
+        if (linea == "ventana " + informe) {
+            p.write("clic CmdExcel\n");
+            p.waitForBytesWritten(10000);
+            // The workbook's and its preview's openers, both still running.
+            QElapsedTimer reloj;
+            reloj.start();
+            while (pids().size() < 2 && reloj.elapsed() < 60000) QThread::msleep(20);
+            p.write("clic CmdAceptar\n");
+        } else if (linea == "cerrada " + informe) {
+            p.write("cerrar\n");
+            p.closeWriteChannel();
+        } else if (linea.startsWith("ventana ")) {
+            otras << linea.mid(8);
+            p.write("esc\n");
+        }
+    });
+    if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished(10000);
+        FAIL() << "still running; it said: " << todas.join(" | ").toStdString();
+    }
+    const QString errores = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_TRUE(otras.isEmpty()) << otras.join(", ").toStdString();
+    ASSERT_EQ(pids().size(), 2) << errores.toStdString();
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << errores.toStdString();
+    EXPECT_EQ(p.exitCode(), 0) << errores.toStdString();
+    for (const char* dicho : {"QProcess: Destroyed", "QWidget: Must construct"})
+        EXPECT_FALSE(errores.contains(dicho)) << errores.toStdString();
+    // Alive, not a process that ended (a zombie no one reaped yet).
+    for (const qint64 pid : pids()) {
+        QFile estado(QString("/proc/%1/stat").arg(pid));
+        const QByteArray linea = estado.open(QIODevice::ReadOnly) ? estado.readAll() : QByteArray();
+        const qsizetype fin = linea.lastIndexOf(')');
+        EXPECT_TRUE(fin > 0 && !QByteArray("ZXx").contains(linea.mid(fin + 2, 1)))
+            << "opener " << pid << " left running: " << linea.toStdString();
+    }
 }

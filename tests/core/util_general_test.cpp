@@ -6,14 +6,17 @@
 #include "dialogos_guion.h"
 #include "escritorio_sin_programas.h"
 #include "infosistema.h"
+#include "registro_errores.h"
 #include "util_general.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLocale>
 #include <QPixmap>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QThread>
@@ -322,10 +325,15 @@ TEST_F(UtilGeneralAbrir, ArchivoInexistenteMuestraLaDireccionYElCodigo) {
 }
 
 // A file the desk has no program for (xdg-open finds no method) is told
-// afterwards with its path and the opener's words, never on stderr only.
+// afterwards with its path and why in Spanish, never on stderr only; the
+// opener's own English words go to XQERR.LOG, on the one line of the error.
 TEST_F(UtilGeneralAbrir, ArchivoSinProgramaQueLoAbraLoDice) {
     EscritorioSinProgramas escritorio;
     QTemporaryDir dir;
+    // The log of this test's own (another test may have left TEMP naming a folder gone).
+    const QByteArray temp = qgetenv("TEMP");
+    qputenv("TEMP", QFile::encodeName(dir.path()));
+    const auto restaurar = qScopeGuard([&] { qputenv("TEMP", temp); });
     const QString archivo = dir.filePath("factura.pdf");
     QFile f(archivo);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -334,12 +342,21 @@ TEST_F(UtilGeneralAbrir, ArchivoSinProgramaQueLoAbraLoDice) {
     for (const std::function<void()>& abrir : std::initializer_list<std::function<void()>>{
              [&] { AbreURL(archivo); }, [&] { AbreArchivo(archivo, false); }}) {
         dialogos->mostrados.clear();
+        const qint64 registrado = QFileInfo(RutaLogErrores()).size();
         abrir();
         EscritorioSinProgramas::EsperarHasta([&] { return !dialogos->mostrados.isEmpty(); });
         ASSERT_EQ(dialogos->mostrados.size(), 1);
         const QString texto = dialogos->mostrados[0].texto;
-        EXPECT_TRUE(texto.startsWith("No se pudo abrir el PDF:\n" + archivo + "\n")) << texto.toStdString();
-        EXPECT_TRUE(texto.contains("no method available")) << texto.toStdString();
+        EXPECT_EQ(texto, "No se pudo abrir el PDF:\n" + archivo +
+                             "\nNo hay en este equipo un programa que abra este tipo de archivo.");
+        QFile log(RutaLogErrores());
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        log.seek(registrado);
+        const QStringList lineas = QString::fromUtf8(log.readAll()).split("\r\n", Qt::SkipEmptyParts);
+        ASSERT_EQ(lineas.size(), 1) << lineas.join(" | ").toStdString();
+        for (const char* dicho : {"no method available", "xdg-open --help"})
+            EXPECT_TRUE(lineas[0].contains(dicho)) << lineas[0].toStdString();
+        EXPECT_TRUE(lineas[0].contains(archivo)) << lineas[0].toStdString();
     }
 }
 
@@ -391,6 +408,8 @@ TEST_F(UtilGeneralAbrir, CadaAperturaFallidaSeDiceUnaVezConSuClaseYPorque) {
                 EXPECT_TRUE(texto.startsWith(QString::fromUtf8("No se pudo abrir %1:\n%2\n").arg(QString::fromUtf8(a.clase), archivo)))
                     << texto.toStdString();
                 EXPECT_TRUE(texto.contains(QString::fromUtf8(e.porque))) << texto.toStdString();
+                for (const QString& ingles : EscritorioSinProgramas::Ingles())
+                    EXPECT_FALSE(texto.contains(ingles)) << texto.toStdString();
             }
         }
     }

@@ -43,7 +43,8 @@ TEST(LetraColumna, Tabla) {
 // Both exports with their preview, on a desk with no program for workbooks
 // or PDFs and on one without xdg-open at all: each file that could not be
 // opened is told once, by its kind (the workbook a "libro de Excel", its
-// preview a PDF), with its path and why, never left on stderr only.
+// preview a PDF), with its path and why in Spanish, never left on stderr
+// only.
 TEST(ExportarSinProgramaQueLoAbra, CadaArchivoSeNombra) {
     auto d = std::make_shared<DialogosGuion>();
     InstalarDialogos(d);
@@ -58,10 +59,10 @@ TEST(ExportarSinProgramaQueLoAbra, CadaArchivoSeNombra) {
     const std::pair<const char*, std::function<QString()>> exportaciones[] = {
         {"grilla", [&] { return ExportaExcelHFlexGrid(g, true, "", ""); }},
         {"lista", [&] { return ExportaExcelListView(l, true, false); }}};
-    for (const char* porque : {"no method available", "No se pudo iniciar xdg-open"}) {
+    for (const char* porque : {"No hay en este equipo un programa que abra", "No se pudo iniciar xdg-open"}) {
         std::optional<EscritorioSinProgramas> sinProgramas;
         std::optional<EscritorioSinAbridor> sinAbridor;
-        if (QString(porque).startsWith("no method")) sinProgramas.emplace();
+        if (QString(porque).startsWith("No hay")) sinProgramas.emplace();
         else sinAbridor.emplace();
         for (const auto& [nombre, exportar] : exportaciones) {
             SCOPED_TRACE(std::string(nombre) + ", " + porque);
@@ -77,6 +78,8 @@ TEST(ExportarSinProgramaQueLoAbra, CadaArchivoSeNombra) {
             for (const MensajeMostrado& m : d->mostrados) {
                 EXPECT_EQ(m.titulo, "Exportando a Excel");
                 EXPECT_TRUE(m.texto.contains(QString::fromUtf8(porque))) << m.texto.toStdString();
+                for (const QString& ingles : EscritorioSinProgramas::Ingles())
+                    EXPECT_FALSE(m.texto.contains(ingles)) << m.texto.toStdString();
                 dichos << m.texto.section('\n', 0, 1);
             }
             EXPECT_TRUE(dichos.contains("No se pudo abrir el libro de Excel:\n" + libro)) << dichos.join(" | ").toStdString();

@@ -6,8 +6,10 @@
 #include "dialogos_guion.h"
 #include "escritorio_sin_programas.h"
 #include "exportar_excel_reportes.h"
+#include "registro_errores.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QProcess>
 #include <QRegularExpression>
@@ -242,7 +244,8 @@ TEST_P(FormCierre, DetalleConControlesDeDireccionSeVeEnSuOrden) {
 // On a desk with no program for workbooks or PDFs, the operator's click on
 // "Exportar a Excel" (on the report's window, as the window system delivers
 // it) tells that neither the workbook nor its preview could be opened, each
-// with its path, instead of leaving the opener's words on stderr only.
+// with its path and why in Spanish, instead of leaving the opener's words on
+// stderr only: they go to XQERR.LOG.
 TEST_P(FormCierre, ExportarSinProgramaQueLoAbraLoDice) {
     c().Ejecutar("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('CLI1', 'Cliente')", {});
     c().Ejecutar("INSERT INTO MV_ASIENTOS (FECHA, TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, CUENTA, \"DEBE-HABER\", "
@@ -253,6 +256,7 @@ TEST_P(FormCierre, ExportarSinProgramaQueLoAbraLoDice) {
     ModExportarExcel::EstablecerAbridor(ModExportarExcel::AbridorDelEscritorio());
     const auto restaurar = qScopeGuard([] { ModExportarExcel::EstablecerAbridor(nullptr); });
     dialogos->mostrados.clear();
+    const qint64 registrado = QFileInfo(RutaLogErrores()).size();
     FrmControlReparto f(c());
     f.fhd = "10/05/2026";
     f.IdVendedor = "12";
@@ -270,7 +274,7 @@ TEST_P(FormCierre, ExportarSinProgramaQueLoAbraLoDice) {
         EXPECT_TRUE(m.texto.startsWith(m.texto.contains(".pdf\n") ? "No se pudo abrir el PDF:\n"
                                                                     : "No se pudo abrir el libro de Excel:\n"));
         EXPECT_TRUE(m.texto.contains(QString::fromUtf8("No hay en este equipo un programa que abra este tipo de archivo.")));
-        EXPECT_TRUE(m.texto.contains("no method available"));
+        for (const QString& ingles : EscritorioSinProgramas::Ingles()) EXPECT_FALSE(m.texto.contains(ingles));
         const QString archivo = m.texto.section('\n', 1, 1);
         EXPECT_TRUE(QFile::exists(archivo)) << archivo.toStdString();
         archivos << archivo;
@@ -278,7 +282,14 @@ TEST_P(FormCierre, ExportarSinProgramaQueLoAbraLoDice) {
     std::sort(archivos.begin(), archivos.end(), [](const QString& a, const QString& b) { return a.endsWith(".pdf") < b.endsWith(".pdf"); });
     EXPECT_TRUE(archivos[0].endsWith(".xlsx", Qt::CaseInsensitive)) << archivos[0].toStdString();
     EXPECT_TRUE(archivos[1].endsWith("_vista_previa.pdf")) << archivos[1].toStdString();
-    for (const QString& a : archivos) QFile::remove(a);
+    QFile log(RutaLogErrores());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    log.seek(registrado);
+    const QString registro = QString::fromUtf8(log.readAll());
+    for (const QString& a : archivos) {
+        EXPECT_TRUE(registro.contains("no method available for opening '" + a + "'")) << registro.toStdString();
+        QFile::remove(a);
+    }
 }
 
 // A detail whose customer name holds a line break reads on its row's one

@@ -1,11 +1,13 @@
 #pragma once
 // A desk with no program for any file type: while it lives, an "xdg-open"
-// first on PATH answers as the real one does there (its words on stderr,
-// status 3). EscritorioSinAbridor: a desk with no xdg-open at all.
+// first on PATH answers as the real one does there (its English words on
+// stderr, over more than one line; status 3). EscritorioSinAbridor: a desk
+// with no xdg-open at all.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -16,7 +18,8 @@ struct EscritorioSinProgramas {
     EscritorioSinProgramas() {
         QFile f(bin.filePath("xdg-open"));
         if (f.open(QIODevice::WriteOnly)) {
-            f.write("#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
+            f.write("#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\n"
+                    "echo \"Try 'xdg-open --help' for more information.\" >&2\nexit 3\n");
             f.close();
             f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
@@ -35,6 +38,11 @@ struct EscritorioSinProgramas {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
             QThread::msleep(10);
         }
+    }
+
+    // The English the openers may say, which no box shows.
+    static QStringList Ingles() {
+        return {"no method available", "xdg-open --help", "No such file", "execve", "Permission denied"};
     }
 };
 
