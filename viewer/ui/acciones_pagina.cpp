@@ -116,6 +116,27 @@ qreal EscalaTamanoHtml(int ajuste) {
     return kEscalas[std::clamp(ajuste + 2, 0, 6)];
 }
 
+// A cell's paragraph that is one word (an amount, a code, a date) is never
+// broken: the layout breaks "9.999.999,99" after its first point when the
+// column runs short. Its column takes the word's width; names still wrap
+// at their blanks.
+void PalabrasEnterasEnCeldas(QTextTable* tabla) {
+    for (int f = 0; f < tabla->rows(); ++f)
+        for (int c = 0; c < tabla->columns(); ++c) {
+            const QTextTableCell celda = tabla->cellAt(f, c);
+            if (!celda.isValid() || celda.row() != f || celda.column() != c) continue;
+            for (auto it = celda.begin(); !it.atEnd(); ++it) {
+                const QTextBlock b = it.currentBlock();
+                if (!b.isValid()) continue;
+                const QString t = b.text().trimmed();
+                if (t.isEmpty() || std::any_of(t.begin(), t.end(), [](QChar ch) { return ch.isSpace(); })) continue;
+                QTextBlockFormat fb = b.blockFormat();
+                fb.setNonBreakableLines(true);
+                QTextCursor(b).setBlockFormat(fb);
+            }
+        }
+}
+
 void RellenarTablas(QTextFrame* marco) {
     for (QTextFrame* hijo : marco->childFrames()) {
         if (auto* tabla = qobject_cast<QTextTable*>(hijo)) {
@@ -124,6 +145,7 @@ void RellenarTablas(QTextFrame* marco) {
                 f.setCellPadding(kRellenoCeldaPapel);
                 tabla->setFormat(f);
             }
+            PalabrasEnterasEnCeldas(tabla);
         }
         RellenarTablas(hijo);
     }
