@@ -416,8 +416,9 @@ void CargarPagosEnGrilla(FrmMvVentasTotales& d, const QList<PagoEnGrilla>& pagos
 }
 
 // The operator clicks the amount of payment row `fila` (1 the first), types
-// the amount and presses Enter, through the dialog's window.
-void TipearImporteEnGrilla(FrmMvVentasTotales& d, int fila, const QString& importe) {
+// the amount and closes the editor with `tecla`, through the dialog's window.
+void TipearImporteEnGrilla(FrmMvVentasTotales& d, int fila, const QString& importe,
+                           Qt::Key tecla = Qt::Key_Return) {
     QTableWidget* g = d.MSFlexGrid2;
     const QModelIndex celda = g->model()->index(fila - 1, 7);
     g->scrollTo(celda);
@@ -427,7 +428,7 @@ void TipearImporteEnGrilla(FrmMvVentasTotales& d, int fila, const QString& impor
     ASSERT_EQ(g->currentColumn(), 7);
     for (const QChar ch : importe) QTest::keyClick(d.windowHandle(), ch.toLatin1());
     ASSERT_TRUE(d.txtEdit2->isVisible()) << "the typed key opened the cell's editor";
-    QTest::keyClick(d.windowHandle(), Qt::Key_Return);
+    QTest::keyClick(d.windowHandle(), tecla);
 }
 
 } // namespace
@@ -442,25 +443,34 @@ TEST_P(DialogoCierre, LineaDeVueltoSoloEnUnaFilaVacia) {
         const char* importe;
         QList<PagoEnGrilla> despues;
         QString rotulo;
+        int filaActual, columnaActual; // where the operator is left
+        Qt::Key tecla = Qt::Key_Return;
     };
     // The amount typed is the cash of row 1; Enter takes the operator to
-    // row 2, where the line is proposed.
+    // row 2, where the line is proposed. On a cheque's amount Enter goes on
+    // to its clearing and Up to the row above, in the same column.
     const PagoEnGrilla cero{"EF  ", "0"}, cheque300{"CH  ", "300", "  11", "A", "123"}, efectivo{"EF  ", "200"},
-        vuelto{"EF", "-200"};
+        vuelto{"EF", "-200"}, efectivo700{"EF  ", "700"}, efectivo400{"EF  ", "400"};
     auto en1 = [](const char* importe) { return PagoEnGrilla{"EF  ", importe}; };
     const QString vuelto200 = "Su vuelto: " + L("200.00");
     const Caso casos[] = {
-        {"row 2 empty", {cero, kVacioGrilla}, 1, "1200", {en1("1200"), vuelto}, vuelto200},
+        {"row 2 empty", {cero, kVacioGrilla}, 1, "1200", {en1("1200"), vuelto}, vuelto200, 2, 0},
         {"row 2 a cheque, row 3 empty", {cero, kChequeGrilla, kVacioGrilla}, 1, "700",
-         {en1("700"), kChequeGrilla, vuelto}, vuelto200},
+         {en1("700"), kChequeGrilla, vuelto}, vuelto200, 3, 0},
         {"row 2 a cheque and the last, 300 due: nothing written", {cero, cheque300}, 1, "400",
-         {en1("400"), cheque300}, "Faltante: " + L("300.00")},
+         {en1("400"), cheque300}, "Faltante: " + L("300.00"), 2, 0},
         {"row 2 a cheque and the last, 200 of change: a row appended", {cero, kChequeGrilla}, 1, "700",
-         {en1("700"), kChequeGrilla, vuelto}, vuelto200},
+         {en1("700"), kChequeGrilla, vuelto}, vuelto200, 3, 0},
         {"row 2 a cheque, row 3 a payment: a row appended", {cero, kChequeGrilla, efectivo}, 1, "500",
-         {en1("500"), kChequeGrilla, efectivo, vuelto}, vuelto200},
+         {en1("500"), kChequeGrilla, efectivo, vuelto}, vuelto200, 4, 0},
         {"row 2 a cheque, row 3 a payment, row 4 empty", {cero, kChequeGrilla, efectivo, kVacioGrilla}, 1, "500",
-         {en1("500"), kChequeGrilla, efectivo, vuelto}, vuelto200},
+         {en1("500"), kChequeGrilla, efectivo, vuelto}, vuelto200, 4, 0},
+        {"row 1 the cheque retyped, row 2 cash: the cheque stays, the change appended",
+         {kChequeGrilla, efectivo700}, 1, "500", {kChequeGrilla, efectivo700, vuelto}, vuelto200, 3, 0},
+        {"row 1 the cheque retyped, 100 due: on to its clearing", {kChequeGrilla, efectivo400}, 1, "500",
+         {kChequeGrilla, efectivo400}, "Faltante: " + L("100.00"), 1, 8},
+        {"row 2 the cheque retyped, 100 due, Up: the amount above", {efectivo400, kChequeGrilla}, 2, "500",
+         {efectivo400, kChequeGrilla}, "Faltante: " + L("100.00"), 1, 7, Qt::Key_Up},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
@@ -473,10 +483,13 @@ TEST_P(DialogoCierre, LineaDeVueltoSoloEnUnaFilaVacia) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
         ASSERT_EQ(W<QTabWidget>(d, "SSTab1")->currentIndex(), 1);
         CargarPagosEnGrilla(d, k.antes);
-        TipearImporteEnGrilla(d, k.fila, k.importe);
+        TipearImporteEnGrilla(d, k.fila, k.importe, k.tecla);
         if (HasFatalFailure()) return;
         EXPECT_TRUE(dialogos->mostrados.isEmpty());
         QTableWidget* g = d.MSFlexGrid2;
+        EXPECT_FALSE(d.txtEdit2->isVisible());
+        EXPECT_EQ(g->currentRow() + 1, k.filaActual);
+        EXPECT_EQ(g->currentColumn(), k.columnaActual);
         ASSERT_EQ(g->rowCount(), k.despues.size());
         for (int f = 0; f < k.despues.size(); ++f) {
             SCOPED_TRACE(f + 1);
