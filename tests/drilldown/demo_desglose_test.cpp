@@ -118,7 +118,7 @@ TEST_P(DemoDesglose, AsientoDeLaDemoImpresoSeLee) {
 // A collection at the largest amounts on the demo's own accounts, whose long
 // names take the width the amounts had with short ones: printed from its
 // entry viewer, each amount stays whole on its line, apart from the cells
-// beside it, and the sums on the sums' line.
+// beside it, and each sum under the column it adds up.
 TEST_P(DemoDesglose, AsientoDeTreceCifrasConLasCuentasDeLaDemo) {
     if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "falta pdftotext (poppler-utils)";
     const QDate hoy(2026, 3, 10);
