@@ -167,18 +167,19 @@ void CierreTotales::MediosPagoDefault() {
     bool terminar = false;
     EjecutarPaso("MediosPagoDefault", [&] {
         if (saldo.EsCero() || pEsProveedores || mMedioDePagoContado.trimmed().isEmpty()) return;
-        const int R = g_.Row, N = g_.Rows();
-        bool llenar = false;
-        if (g_.TextMatrix(R, 0).trimmed().isEmpty()) llenar = true;
-        else if (R + 1 < N) {
-            if (g_.TextMatrix(R + 1, 0).trimmed().isEmpty()) g_.Row = R + 1;
-            llenar = true;
-        } else if (saldo < Moneda()) {
+        // The line goes on an empty row: the current one or the next empty
+        // one below it; the change, failing both, on a row appended. A row
+        // that holds a payment is never written over.
+        const int N = g_.Rows();
+        int fila = -1;
+        for (int i = qMax(g_.Row, 1); i < N && fila < 0; ++i)
+            if (g_.TextMatrix(i, 0).trimmed().isEmpty()) fila = i;
+        if (fila < 0 && saldo < Moneda()) {
             g_.SetRows(N + 1);
-            g_.Row = N;
-            llenar = true;
+            fila = N;
         }
-        if (!llenar) return;
+        if (fila < 0) return;
+        g_.Row = fila;
         std::unique_ptr<Recordset> rs;
         const QString contado = mMedioDePagoContado.trimmed();
         if (g_.Rows() == 2) {

@@ -326,6 +326,11 @@ void FrmMvVentasTotales::CeldaActualCambiada(int fila, int columna) {
 
 void FrmMvVentasTotales::MostrarEditor(bool visible) {
     if (!visible) {
+        // Hiding the focused editor would hand the focus on through the
+        // grid's tab navigation, which moves the current cell one column
+        // right before the key that closed the editor is acted on. The grid
+        // takes the focus first, on the cell that was being edited.
+        if (txtEdit2->hasFocus()) MSFlexGrid2->setFocus(Qt::OtherFocusReason);
         txtEdit2->hide();
         return;
     }

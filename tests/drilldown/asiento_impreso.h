@@ -1,7 +1,8 @@
 #pragma once
 // An accounting entry printed as the operator prints it (the entry viewer's
 // "IMPRIMIR" pressed through its window, to a PDF) and read back with
-// pdftotext -bbox: its columns apart, its amounts whole, its words legible.
+// pdftotext -bbox: its columns apart, its amounts whole, its sums under
+// their columns, its words legible.
 
 #include "frm_control_diferencias.h"
 #include "operador.h"
@@ -14,6 +15,8 @@
 #include <QToolBar>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
+#include <utility>
 #include <gtest/gtest.h>
 
 // What one printed entry must show: one line's cells left to right (each a
@@ -84,6 +87,22 @@ inline void ComprobarAsientoImpreso(const CajasPdf& w, const AsientoEsperado& k)
     EXPECT_EQ(debe.texto.toStdString(), k.sumaDebe.toStdString());
     EXPECT_EQ(haber.texto.toStdString(), k.sumaHaber.toStdString());
     EXPECT_GE(haber.x0 - debe.x1, 2.0) << debe.texto.toStdString() << " touches " << haber.texto.toStdString();
+    // Each sum under its column: within the width its title and the lines'
+    // amounts take (all of them right-aligned), on the same right edge.
+    for (const auto& [suma, titulo] : {std::pair{debe, QString("DEBE")}, std::pair{haber, QString("HABER")}}) {
+        SCOPED_TRACE(titulo.toStdString());
+        ASSERT_FALSE(w.Todas(titulo).isEmpty());
+        const CajaPdf t = w.Todas(titulo).first();
+        double desde = t.x0, hasta = t.x1;
+        for (const CajaPdf& p : w.palabras)
+            if (p.pagina == t.pagina && p.y0 > t.y1 && p.y1 < suma.y0 && std::abs(p.x1 - t.x1) < 1) {
+                desde = std::min(desde, p.x0);
+                hasta = std::max(hasta, p.x1);
+            }
+        EXPECT_GE(suma.x0, desde - 0.5) << "the sum starts left of its column";
+        EXPECT_LE(suma.x1, hasta + 0.5) << "the sum ends right of its column";
+        EXPECT_NEAR(suma.x1, t.x1, 1.0) << "the sum is not on its column's right edge";
+    }
     // Whole on the page, and legible: no word under 9 points (pdftotext
     // boxes a word about 1.16 times its size).
     for (const CajaPdf& p : w.palabras) {

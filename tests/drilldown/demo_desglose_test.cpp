@@ -114,3 +114,48 @@ TEST_P(DemoDesglose, AsientoDeLaDemoImpresoSeLee) {
     ComprobarAsientoImpreso(ImprimirAsiento(v, k.clave, dir.filePath("opg.pdf")), k);
     EXPECT_TRUE(dialogos->mostrados.isEmpty());
 }
+
+// A collection at the largest amounts on the demo's own accounts, whose long
+// names take the width the amounts had with short ones: printed from its
+// entry viewer, each amount stays whole on its line, apart from the cells
+// beside it, and each sum under the column it adds up.
+TEST_P(DemoDesglose, AsientoDeTreceCifrasConLasCuentasDeLaDemo) {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "falta pdftotext (poppler-utils)";
+    const QDate hoy(2026, 3, 10);
+    DemoBD::Cargar(c(), hoy);
+    DemoBD::CargarDesglose(c(), hoy);
+    InstalarDesglose(nullptr, dialogos);
+    const auto liberar = qScopeGuard([] { LiberarDesglose(); });
+    const QString linea = "INSERT INTO MV_ASIENTOS (FECHA, TC, SUCURSAL, NUMERO, LETRA, TIPO_REG, MES_OPERATIVO, "
+                          "\"NUMERO ASIENTO\", SECUENCIA, CUENTA, \"DEBE-HABER\", IMPORTE, DETALLE, UNEGOCIO, IDBANCO, "
+                          "NROCOMPROBANTEBANCARIO, VENCIMIENTO, TJ_CUOTAS, PERIODO) VALUES ('2026-03-10', 'CB', '0001', ?, "
+                          "'X', 'CO', 3, ?, ?, ?, ?, ?, 'Cobranza AUTOSERVICIO LA ESQUINA S.R.L.', '   1', ?, ?, ?, ?, 2026)";
+    struct Caso {
+        const char* numero;
+        const char* importe;
+        QString impreso;
+    };
+    const Caso casos[] = {{"00000056", "9999999999.99", "9.999.999.999,99"},
+                          {"00000057", "99999999999.99", "99.999.999.999,99"}};
+    int asiento = 900;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.impreso.toStdString());
+        ++asiento;
+        const QString menos = QString("-") + caso.importe;
+        c().Ejecutar(linea, {caso.numero, asiento, 1, "1120100006", "H", menos, QVariant(), QVariant(), QVariant(),
+                             QVariant()});
+        c().Ejecutar(linea, {caso.numero, asiento, 2, "1110200001", "D", caso.importe, "   1", "00012345",
+                             QDate(2026, 4, 30), 12});
+        FrmControlDiferencias v(c(), Tipo::Asiento);
+        v.carpeta = dir.path();
+        v.hoy = hoy;
+        const AsientoEsperado k{"cobranza", {"CB", "0001", caso.numero, "X"},
+                                {"1110200001", "BANCO", "00012345", "30/04/2026", "12",
+                                 caso.impreso},
+                                caso.impreso, caso.impreso};
+        const CajasPdf w = ImprimirAsiento(v, k.clave, dir.filePath(QString("cb%1.pdf").arg(caso.numero)));
+        ComprobarAsientoImpreso(w, k);
+        PalabrasAparte(w, {"1120100006", "AUTOSERVICIO", caso.impreso});
+    }
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+}

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTableWidget>
 #include <QTreeWidget>
 
@@ -375,4 +376,137 @@ TEST_P(Percepciones, ElCierreLasGuardaEntreAperturas) {
     EXPECT_EQ(d.pPercepcionIBrutos, M("25"));
     d.CmdCargaPercepciones_Click();
     EXPECT_EQ(guion.veces, 2);
+}
+
+// ---------------------------------------------------------------------------
+// The cash line the payment tab proposes after an amount is typed in the
+// grid: it takes an empty row (the current one, the next empty one, or one
+// appended for change), never a row that holds a payment.
+
+namespace {
+
+struct PagoEnGrilla {
+    const char* codigo;
+    const char* importe;
+    const char* banco = "";
+    const char* serie = "";
+    const char* numero = "";
+};
+
+const PagoEnGrilla kChequeGrilla{"CH  ", "500", "  11", "A", "123"};
+const PagoEnGrilla kVacioGrilla{"", ""};
+
+void CargarPagosEnGrilla(FrmMvVentasTotales& d, const QList<PagoEnGrilla>& pagos) {
+    QTableWidget* g = d.MSFlexGrid2;
+    g->setRowCount(0);
+    g->setRowCount(int(pagos.size()));
+    for (int f = 0; f < pagos.size(); ++f) {
+        const PagoEnGrilla& p = pagos[f];
+        const QString medio = QString(p.codigo).trimmed();
+        const QString celdas[18] = {p.codigo, medio == "CH" ? "Cheques" : medio.isEmpty() ? "" : "Efectivo",
+                                    p.banco,  QString(p.banco).isEmpty() ? "" : "BANCO NACION",
+                                    p.serie,  p.numero, QString(p.banco).isEmpty() ? "" : "30/04/2026",
+                                    p.importe, "", "", "", "", "", "", "", medio};
+        for (int c = 0; c < 18; ++c) {
+            auto* it = new QTableWidgetItem(celdas[c]);
+            it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            g->setItem(f, c, it);
+        }
+    }
+}
+
+// The operator clicks the amount of payment row `fila` (1 the first), types
+// the amount and closes the editor with `tecla`, through the dialog's window.
+void TipearImporteEnGrilla(FrmMvVentasTotales& d, int fila, const QString& importe,
+                           Qt::Key tecla = Qt::Key_Return) {
+    QTableWidget* g = d.MSFlexGrid2;
+    const QModelIndex celda = g->model()->index(fila - 1, 7);
+    g->scrollTo(celda);
+    const QPoint centro = g->viewport()->mapTo(&d, g->visualRect(celda).center());
+    QTest::mouseClick(d.windowHandle(), Qt::LeftButton, Qt::NoModifier, centro);
+    ASSERT_EQ(g->currentRow(), fila - 1);
+    ASSERT_EQ(g->currentColumn(), 7);
+    for (const QChar ch : importe) QTest::keyClick(d.windowHandle(), ch.toLatin1());
+    ASSERT_TRUE(d.txtEdit2->isVisible()) << "the typed key opened the cell's editor";
+    QTest::keyClick(d.windowHandle(), tecla);
+}
+
+} // namespace
+
+TEST_P(DialogoCierre, LineaDeVueltoSoloEnUnaFilaVacia) {
+    Config("MedioDePagoContado", "EF");
+    Config("PIVA", "0");
+    struct Caso {
+        const char* nombre;
+        QList<PagoEnGrilla> antes;
+        int fila;
+        const char* importe;
+        QList<PagoEnGrilla> despues;
+        QString rotulo;
+        int filaActual, columnaActual; // where the operator is left
+        Qt::Key tecla = Qt::Key_Return;
+    };
+    // The amount typed is the cash of row 1; Enter takes the operator to
+    // row 2, where the line is proposed. On a cheque's amount Enter goes on
+    // to its clearing and Up to the row above, in the same column.
+    const PagoEnGrilla cero{"EF  ", "0"}, cheque300{"CH  ", "300", "  11", "A", "123"}, efectivo{"EF  ", "200"},
+        vuelto{"EF", "-200"}, efectivo700{"EF  ", "700"}, efectivo400{"EF  ", "400"};
+    auto en1 = [](const char* importe) { return PagoEnGrilla{"EF  ", importe}; };
+    const QString vuelto200 = "Su vuelto: " + L("200.00");
+    const Caso casos[] = {
+        {"row 2 empty", {cero, kVacioGrilla}, 1, "1200", {en1("1200"), vuelto}, vuelto200, 2, 0},
+        {"row 2 a cheque, row 3 empty", {cero, kChequeGrilla, kVacioGrilla}, 1, "700",
+         {en1("700"), kChequeGrilla, vuelto}, vuelto200, 3, 0},
+        {"row 2 a cheque and the last, 300 due: nothing written", {cero, cheque300}, 1, "400",
+         {en1("400"), cheque300}, "Faltante: " + L("300.00"), 2, 0},
+        {"row 2 a cheque and the last, 200 of change: a row appended", {cero, kChequeGrilla}, 1, "700",
+         {en1("700"), kChequeGrilla, vuelto}, vuelto200, 3, 0},
+        {"row 2 a cheque, row 3 a payment: a row appended", {cero, kChequeGrilla, efectivo}, 1, "500",
+         {en1("500"), kChequeGrilla, efectivo, vuelto}, vuelto200, 4, 0},
+        {"row 2 a cheque, row 3 a payment, row 4 empty", {cero, kChequeGrilla, efectivo, kVacioGrilla}, 1, "500",
+         {en1("500"), kChequeGrilla, efectivo, vuelto}, vuelto200, 4, 0},
+        {"row 1 the cheque retyped, row 2 cash: the cheque stays, the change appended",
+         {kChequeGrilla, efectivo700}, 1, "500", {kChequeGrilla, efectivo700, vuelto}, vuelto200, 3, 0},
+        {"row 1 the cheque retyped, 100 due: on to its clearing", {kChequeGrilla, efectivo400}, 1, "500",
+         {kChequeGrilla, efectivo400}, "Faltante: " + L("100.00"), 1, 8},
+        {"row 2 the cheque retyped, 100 due, Up: the amount above", {efectivo400, kChequeGrilla}, 2, "500",
+         {efectivo400, kChequeGrilla}, "Faltante: " + L("100.00"), 1, 7, Qt::Key_Up},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        FrmMvVentasTotales d;
+        d.pParcial = M("1000");
+        d.pNetoGravado = M("1000");
+        d.pAlicIVA = "0";
+        d.Cargar();
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        ASSERT_EQ(W<QTabWidget>(d, "SSTab1")->currentIndex(), 1);
+        CargarPagosEnGrilla(d, k.antes);
+        TipearImporteEnGrilla(d, k.fila, k.importe, k.tecla);
+        if (HasFatalFailure()) return;
+        EXPECT_TRUE(dialogos->mostrados.isEmpty());
+        QTableWidget* g = d.MSFlexGrid2;
+        EXPECT_FALSE(d.txtEdit2->isVisible());
+        EXPECT_EQ(g->currentRow() + 1, k.filaActual);
+        EXPECT_EQ(g->currentColumn(), k.columnaActual);
+        ASSERT_EQ(g->rowCount(), k.despues.size());
+        for (int f = 0; f < k.despues.size(); ++f) {
+            SCOPED_TRACE(f + 1);
+            const PagoEnGrilla& p = k.despues[f];
+            auto celda = [&](int c) { return g->item(f, c) ? g->item(f, c)->text() : QString(); };
+            EXPECT_EQ(celda(0).trimmed(), QString(p.codigo).trimmed());
+            EXPECT_EQ(Utilidades::TextoAMoneda(celda(7)), M(*p.importe ? p.importe : "0"));
+            EXPECT_EQ(celda(2), p.banco);
+            EXPECT_EQ(celda(4), p.serie);
+            EXPECT_EQ(celda(5), p.numero);
+        }
+        EXPECT_EQ(W<QLabel>(d, "lblVuelto")->text(), k.rotulo);
+        // The change counted, nothing is left to give back or to collect.
+        if (k.rotulo.startsWith("Su vuelto")) {
+            d.MuestraVuelto();
+            EXPECT_EQ(W<QLabel>(d, "lblVuelto")->text(), "Su vuelto: 0");
+        }
+        d.hide();
+    }
 }

@@ -146,3 +146,34 @@ TEST_P(TotalesPagos, EditorDeLaGrilla) {
     m.g.Col = 5;
     EXPECT_FALSE(m.d.MsflexGridEdt('1', "1")) << "a cash row has no number";
 }
+
+// A cheque in row 1 and cash in row 2 pay 1200 of 1000; the cheque's amount
+// is typed again with row 1 current: the change goes on a row of its own and
+// the cheque stays as it was.
+TEST_P(TotalesPagos, VueltoNoPisaUnPagoDeLaFilaActual) {
+    CierreMemoria m;
+    Cargar(m);
+    Fila(m, 1, "CH  ", "500", "CH");
+    m.g.SetTextMatrix(1, 2, "  11");
+    m.g.SetTextMatrix(1, 4, "A");
+    m.g.SetTextMatrix(1, 5, "123");
+    Fila(m, 2, "EF  ", "700", "EF");
+    m.g.Row = 1;
+    m.g.Col = 7;
+    ASSERT_TRUE(m.d.MsflexGridEdt(13));
+    m.v.PonerTexto("txtEdit2", "500");
+    m.d.txtEdit2_KeyDown(13);
+    ASSERT_EQ(m.g.Rows(), 4) << "the change on a row appended";
+    EXPECT_EQ(m.g.TextMatrix(1, 0), "CH  ");
+    EXPECT_EQ(m.g.TextMatrix(1, 2), "  11");
+    EXPECT_EQ(m.g.TextMatrix(1, 4), "A");
+    EXPECT_EQ(m.g.TextMatrix(1, 5), "123");
+    EXPECT_EQ(Utilidades::TextoAMoneda(m.g.TextMatrix(1, 7)), M("500"));
+    EXPECT_EQ(m.g.TextMatrix(2, 0), "EF  ");
+    EXPECT_EQ(Utilidades::TextoAMoneda(m.g.TextMatrix(2, 7)), M("700"));
+    EXPECT_EQ(m.g.TextMatrix(3, 0), "EF");
+    EXPECT_EQ(Utilidades::TextoAMoneda(m.g.TextMatrix(3, 7)), M("-200"));
+    EXPECT_EQ(m.v.Texto("lblVuelto"), "Su vuelto: " + L("200.00"));
+    m.d.MuestraVuelto();
+    EXPECT_EQ(m.v.Texto("lblVuelto"), "Su vuelto: 0");
+}
