@@ -43,6 +43,11 @@ TEST_P(CamposMovimiento, CadaCampoSeValidaYNormaliza) {
                            "(48400) o con coma decimal (48,400) y vuelva a aceptar.")},
         {"Importe", "1234567,8", true, "1.234.567,80"},
         {"Importe", "1.234,56", true, "1.234,56"},
+        // Shown with the configured decimals, and saved as shown.
+        {"Importe", "10,555", true, "10,56"},
+        {"Importe", "1,23456", false,
+         QString::fromUtf8("\"1,23456\" tiene más decimales de los que admite este importe (cuatro decimales). "
+                           "Corríjalo y vuelva a aceptar.")},
         {"TC", "", false, "Debe ingresar un tipo de comprobante", "..."},
         {"TC", "ZZ", false, QString::fromUtf8("El TC ingresado no es válido"), "..."},
         {"TC", "cc", true, "CC", "GASTOS DE REPARTO"},
