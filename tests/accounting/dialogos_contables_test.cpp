@@ -7,6 +7,7 @@
 #include "medios_pago_ui.h"
 #include "operador.h"
 #include "teclado_numerico.h"
+#include "utilidades.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -183,6 +184,21 @@ TEST_P(DialogosContables, PideCotizacionAceptadaYCancelada) {
     });
     EXPECT_FALSE(PideCotizacion(moneda, cotizacion, cantidad, importe, "16/03/2024"));
     EXPECT_EQ(QStringList({moneda, cotizacion, cantidad, importe}), QStringList({"2", "previa", "1", "7"}));
+
+    // A rate of three decimals is offered in a form that reads one way, and
+    // accepted as it stands.
+    c().Ejecutar("INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA2, MONEDA3) VALUES ('2024-03-18 00:00:00', 950.125, 1)");
+    moneda = "2";
+    cantidad = "2";
+    dialogos->mostrados.clear();
+    AlAbrir<FrmCotiz>([](FrmCotiz& d) {
+        EXPECT_EQ(d.TxtCotiz->text(), "950,125");
+        d.CmdOK->click();
+    });
+    EXPECT_TRUE(PideCotizacion(moneda, cotizacion, cantidad, importe, "18/03/2024"));
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+    EXPECT_EQ(Utilidades::TextoAMoneda(cotizacion), Moneda::DesdeTexto("950.125"));
+    EXPECT_EQ(importe, "1.900,25");
 }
 
 TEST(GrillaMediosDePago, ColumnasYAnchos) {
