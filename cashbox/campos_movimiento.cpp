@@ -6,6 +6,7 @@
 #include "cuentas.h"
 #include "fechas_operativas.h"
 #include "formatos.h"
+#include "importe_tecleado.h"
 #include "recordset.h"
 #include "sesion.h"
 
@@ -141,10 +142,14 @@ ResultadoCampo ValidarCampoMovimiento(const QString& dataField, const QString& t
         if (campo == "FECHA") return ValidarFecha(texto);
         if (campo == "CUENTA") return ValidarCuenta(texto);
         if (campo == "IMPORTE") {
-            if (!EsNumero(texto)) return Rechazo(texto, "Debe ingresar un valor numerico");
+            // The side of the movement is its type's: the amount holds no sign.
+            const ImporteLeido leido = LeerImporteTecleado(texto, ReglaImporte{});
+            if (texto.trimmed().isEmpty() || leido.sinNumero) return Rechazo(texto, "Debe ingresar un valor numerico");
+            if (!leido) return Rechazo(texto, leido.motivo);
             ResultadoCampo r;
-            // Written as every amount the program shows: "1.234,56".
-            r.texto = FmtMoneda(LeerImporte(texto).TextoSql(), -1, true);
+            // Written as every amount the program shows ("1.234,56"), and
+            // read back as written.
+            r.texto = TextoImporteTecleado(leido.importe);
             return r;
         }
         if (campo == "TC") return ValidarTipo(texto, ctx);

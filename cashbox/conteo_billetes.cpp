@@ -5,6 +5,7 @@
 #include "configuracion.h"
 #include "dialogos.h"
 #include "formatos.h"
+#include "importe_tecleado.h"
 #include "recordset.h"
 #include "registro_errores.h"
 #include "scripts_bd.h"
@@ -21,11 +22,25 @@ const QString kClaveBloqueo = QStringLiteral("CIERRECAJA");
 
 Moneda Numero(const QVariant& v) { return v.isNull() ? Moneda() : Moneda::DesdeVariant(v); }
 
-// A quantity or change text as a bound value: empty is NULL.
+// How many of a denomination: a typed amount that holds no sign.
+const ReglaImporte kReglaCantidad{};
+
+// A quantity or change text as a bound value: empty is NULL. The texts
+// were checked (MotivoCantidad) before anything is written.
 QVariant Cantidad(const QString& texto) {
     const QString t = texto.trimmed();
     if (t.isEmpty()) return QVariant();
-    return LeerImporte(t).TextoSql();
+    return LeerImporteTecleado(t, kReglaCantidad).importe.TextoSql();
+}
+
+// A quantity typed in a box, for the total in view.
+Moneda CantidadTecleada(const QString& texto) { return LeerImporteTecleado(texto, kReglaCantidad).importe; }
+
+// Why a typed quantity cannot be saved; empty when it can.
+QString MotivoCantidad(const QString& texto) {
+    const ImporteLeido leido = LeerImporteTecleado(texto, kReglaCantidad);
+    if (leido) return QString();
+    return leido.sinNumero ? "La cantidad ingresada no es un numero: " + texto.trimmed() : leido.motivo;
 }
 
 QString TextoNumero(const QVariant& v) {
@@ -197,8 +212,7 @@ Casillas ConteoBilletes::CargaBillCuenta(QString& cuenta) {
 Moneda ConteoBilletes::Totaliza(const Casillas& c) {
     Moneda total;
     for (int i = 0; i < kCasillas; ++i)
-        total += Utilidades::TextoAMoneda(c.cantidades[i])
-                     .Multiplicar(Utilidades::TextoAMoneda(c.billetes[i]), Redondeo::MitadPar);
+        total += CantidadTecleada(c.cantidades[i]).Multiplicar(Utilidades::TextoAMoneda(c.billetes[i]), Redondeo::MitadPar);
     return total;
 }
 
@@ -231,9 +245,9 @@ bool ConteoBilletes::GrabaBilletes(const QString& cuenta, const Casillas& cas) {
         return false;
     }
     for (int i = 0; i < kCasillas; ++i) {
-        const QString q = cas.cantidades[i].trimmed();
-        if (!cas.billetes[i].trimmed().isEmpty() && !q.isEmpty() && !EsNumero(q)) {
-            MsgBox("La cantidad ingresada no es un numero: " + q, Estilo::Critico, "Aviso al Operador!");
+        const QString motivo = MotivoCantidad(cas.cantidades[i]);
+        if (!cas.billetes[i].trimmed().isEmpty() && !motivo.isEmpty()) {
+            MsgBox(motivo, Estilo::Critico, "Aviso al Operador!");
             return false;
         }
     }
@@ -422,9 +436,9 @@ QString ConteoBilletes::ObtieneCambio(const Moneda& denominacion, const QString&
 
 void ConteoBilletes::GrabaCambio(const Casillas& cas) {
     for (int u = 0; u < kCasillas; ++u) {
-        const QString q = cas.cantidades[u].trimmed();
-        if (!cas.billetes[u].trimmed().isEmpty() && !q.isEmpty() && !EsNumero(q)) {
-            MsgBox("La cantidad ingresada no es un numero: " + q, Estilo::Critico, "XQ - Aviso al Usuario");
+        const QString motivo = MotivoCantidad(cas.cantidades[u]);
+        if (!cas.billetes[u].trimmed().isEmpty() && !motivo.isEmpty()) {
+            MsgBox(motivo, Estilo::Critico, "XQ - Aviso al Usuario");
             return;
         }
     }

@@ -3,6 +3,7 @@
 #include "carga_configuracion.h"
 #include "comun_caja.h"
 #include "formatos.h"
+#include "importe_tecleado.h"
 #include "recordset.h"
 #include "sesion.h"
 #include "utilidades.h"
@@ -81,15 +82,25 @@ QString LibroIva::TextoInicial(const QString& campo) {
 QString LibroIva::Texto(const QString& campo) const { return textos_.value(campo.toUpper()); }
 void LibroIva::Fijar(const QString& campo, const QString& texto) { textos_[campo.toUpper()] = texto; }
 
-Moneda LibroIva::Valor(const QString& campo) const { return Utilidades::TextoAMoneda(Texto(campo)); }
+// Every amount box is checked (and rewritten) before a sum or a save uses
+// it; a text still refused counts for nothing until it is corrected.
+Moneda LibroIva::Valor(const QString& campo) const {
+    return LeerImporteTecleado(Texto(campo), ReglaImporte{true, 4}).importe;
+}
 QString LibroIva::Formato(const Moneda& m) const { return TextoImporteLibro(m); }
 
-QString TextoImporteLibro(const Moneda& m) { return FmtMoneda(m.TextoSql(), -1, true); }
+QString TextoImporteLibro(const Moneda& m) { return TextoImporteTecleado(m); }
 
 LibroIva::Verificacion LibroIva::ValidaCampo(const QString& campo) {
     const QString tag = Tag(campo);
-    if (tag.compare("Totalizadores", Qt::CaseInsensitive) == 0 || tag.compare("Alicuotas", Qt::CaseInsensitive) == 0)
-        Fijar(campo, Formato(Valor(campo)));
+    const bool alicuota = tag.compare("Alicuotas", Qt::CaseInsensitive) == 0;
+    if (alicuota || tag.compare("Totalizadores", Qt::CaseInsensitive) == 0) {
+        // A rate's sign has its own message below; an amount of the book
+        // holds none (a credit note's sign is put when it is saved).
+        const ImporteLeido leido = LeerImporteTecleado(Texto(campo), ReglaImporte{alicuota, 4});
+        if (!leido) return Falla(leido.motivo);
+        Fijar(campo, Formato(leido.importe));
+    }
     const QString c = campo.toUpper();
     const QString t = Texto(campo);
     if (c == "FECHASUBDIARIO") {
@@ -145,7 +156,7 @@ std::optional<std::pair<QString, LibroIva::Verificacion>> LibroIva::DatosValidos
 }
 
 void LibroIva::CalcularNetoDesdeTotal() {
-    const Moneda total = Utilidades::TextoAMoneda(Formato(Valor("TOTAL")));
+    const Moneda total = LeerImporteTecleado(Formato(Valor("TOTAL")), ReglaImporte{true, 4}).importe;
     Moneda tasas;
     for (const char* a : {"AlicIva", "AlicIVARec", "AlicIVA2", "AlicIVA3"}) tasas += Valor(a);
     // net = total * 100 / (100 + rates), rounded once to four decimals

@@ -2,6 +2,7 @@
 
 #include "dialogos.h"
 #include "formatos.h"
+#include "importe_tecleado.h"
 #include "modal.h"
 
 #include <QCheckBox>
@@ -127,7 +128,7 @@ FrmIncrementaCuotas::FrmIncrementaCuotas(QWidget* padre, std::function<QDate()> 
 }
 
 void FrmIncrementaCuotas::Cargar() {
-    txtImporte->setText(FmtMoneda(pImporte.TextoSql(), -1, true).trimmed());
+    txtImporte->setText(TextoImporteTecleado(pImporte).trimmed());
     DTPicker1->setDate(reloj_ ? reloj_() : QDate::currentDate());
     txtCantCuotas->clear();
 }
@@ -139,16 +140,16 @@ void FrmIncrementaCuotas::Mostrar() {
 
 bool FrmIncrementaCuotas::Aceptar() {
     const QString importe = txtImporte->text().trimmed();
-    Moneda valor;
-    if (!importe.isEmpty()) {
-        try {
-            valor = Moneda::DesdeTexto(importe);
-        } catch (const std::exception&) {
-            MsgBox(QString::fromUtf8("El importe ingresado no es válido: ") + importe, Estilo::Exclamacion);
-            txtImporte->setFocus();
-            return false;
-        }
+    // An instalment holds no negative amount; "48.400" is asked, not guessed.
+    const ImporteLeido leido = LeerImporteTecleado(importe, ReglaImporte{});
+    if (!leido) {
+        MsgBox(leido.sinNumero ? QString::fromUtf8("El importe ingresado no es válido: ") + importe : leido.motivo,
+               Estilo::Exclamacion);
+        txtImporte->setFocus();
+        txtImporte->selectAll();
+        return false;
     }
+    const Moneda valor = leido.importe;
     const QString cuotas = txtCantCuotas->text().trimmed();
     int cantidad = 0;
     if (!cuotas.isEmpty()) {
@@ -163,6 +164,7 @@ bool FrmIncrementaCuotas::Aceptar() {
         cantidad = static_cast<int>(std::nearbyint(d));
     }
     pImporte = valor;
+    txtImporte->setText(TextoImporteTecleado(valor).trimmed());
     pVencimientoInicial = DTPicker1->date();
     pCantidadCuotas = cantidad;
     pAcepto = true;

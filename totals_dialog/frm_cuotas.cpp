@@ -6,6 +6,7 @@
 #include "controles_formulario.h"
 #include "dialogos.h"
 #include "formatos.h"
+#include "importe_tecleado.h"
 #include "limite_caracteres.h"
 #include "recordset.h"
 #include "registro_errores.h"
@@ -182,17 +183,26 @@ void FrmCuotas::CalculaRecargo() {
 void FrmCuotas::CampoValida(QLineEdit* Texto) {
     error_ = false;
     const QString df = ControlesFormulario::DataField(Texto);
-    const Moneda v = TextoAMoneda(Texto->text());
+    // Typed: read as the program writes amounts; "48.400" is asked, never
+    // taken as 48,40. The sign has this form's own message.
+    const bool tecleado =
+        df.compare("IMPORTE", Qt::CaseInsensitive) == 0 || df.compare("CUOTAS", Qt::CaseInsensitive) == 0;
+    const ImporteLeido leido = LeerImporteTecleado(Texto->text(), ReglaImporte{true, 4});
+    const Moneda v = tecleado ? leido.importe : TextoAMoneda(Texto->text());
     QString mensaje;
     EjecutarPaso("CAMPO_VALIDA", [&] {
         mensaje.clear();
-        if (df.compare("IMPORTE", Qt::CaseInsensitive) == 0) {
+        if (tecleado && !leido && !leido.sinNumero) {
+            mensaje = leido.motivo;
+        } else if (df.compare("IMPORTE", Qt::CaseInsensitive) == 0) {
             if (v <= Moneda()) mensaje = "Debe ingresar un valor mayor a cero!!!";
             else if (v > TextoAMoneda(this->Texto("RECARGO")) + pTotalTjt)
                 mensaje = "Importe Incorrecto, no puede superar el total mas recargos";
             else if (v.Redondear(2, Redondeo::MitadPar) <
                      (TextoAMoneda(this->Texto("RECARGO")) + pTotalTjt - pTotalPer).Redondear(2, Redondeo::MitadPar))
                 PonerTexto("RECARGO", cierre::TextoPlano(v.Multiplicar(pRecargoTjt, Redondeo::MitadPar).ADouble() / 100.0));
+            // What the box shows is the amount taken.
+            if (mensaje.isEmpty()) Texto->setText(cierre::TextoPlano(v));
         } else if (df.compare("CUOTAS", Qt::CaseInsensitive) == 0) {
             if (v <= Moneda()) mensaje = "Debe ingresar un valor mayor a cero!!!";
             else if (!CuotaValida()) mensaje = "Cantidad de Cuotas incorrecto";

@@ -4,6 +4,7 @@
 #include "controles_formulario.h"
 #include "dialogos.h"
 #include "formatos.h"
+#include "importe_tecleado.h"
 #include "recordset.h"
 #include "sesion.h"
 #include "teclado_numerico.h"
@@ -143,9 +144,16 @@ void FrmCotiz::CargarMonedas() {
 
 void FrmCotiz::CargarCotizacionMoneda(int&) {}
 
+namespace {
+// A quantity of the currency may be given back (negative); a rate is never below zero.
+ReglaImporte ReglaCantidad() { return ReglaImporte{true, 4}; }
+ReglaImporte ReglaCotizacion() { return ReglaImporte{false, 4}; }
+} // namespace
+
 void FrmCotiz::ObtieneTxtImporte() {
-    const ::Moneda cantidad = Utilidades::TextoAMoneda(TxtCantidad->text());
-    const ::Moneda cotizacion = Utilidades::TextoAMoneda(TxtCotiz->text());
+    // A text still refused counts for nothing here; accepting asks about it.
+    const ::Moneda cantidad = LeerImporteTecleado(TxtCantidad->text(), ReglaCantidad()).importe;
+    const ::Moneda cotizacion = LeerImporteTecleado(TxtCotiz->text(), ReglaCotizacion()).importe;
     const ::Moneda importe = cantidad.Multiplicar(cotizacion, Redondeo::MitadPar);
     txtImporte->setText(FmtMoneda(importe.TextoSql(), -1, true));
 }
@@ -158,15 +166,22 @@ void FrmCotiz::EscribirDesdeTeclado(const QString& texto) {
 
 void FrmCotiz::Aceptar() {
     ObtieneTxtImporte();
-    const QString texto = TxtCotiz->text().trimmed();
-    ::Moneda cotizacion;
-    bool numerico = !texto.isEmpty();
-    try {
-        if (numerico) cotizacion = ::Moneda::DesdeTexto(texto);
-    } catch (const std::exception&) {
-        numerico = false;
+    // Both boxes read as the program writes amounts: "1.050" is asked.
+    const ImporteLeido cantidad = LeerImporteTecleado(TxtCantidad->text(), ReglaCantidad());
+    if (!cantidad) {
+        MsgBox(cantidad.motivo, Estilo::Critico | Estilo::SoloAceptar, "Aviso al operador");
+        TxtCantidad->setFocus();
+        return;
     }
-    if (!numerico) {
+    const QString texto = TxtCotiz->text().trimmed();
+    const ImporteLeido leido = LeerImporteTecleado(texto, ReglaCotizacion());
+    if (!leido && !leido.sinNumero) {
+        MsgBox(leido.motivo, Estilo::Critico | Estilo::SoloAceptar, "Aviso al operador");
+        TxtCotiz->setFocus();
+        return;
+    }
+    const ::Moneda cotizacion = leido.importe;
+    if (texto.isEmpty() || leido.sinNumero) {
         MsgBox(QString::fromUtf8("El campo cotización debe ser numérico"), Estilo::Critico | Estilo::SoloAceptar,
                "Aviso al operador");
         return;

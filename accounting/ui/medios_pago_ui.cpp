@@ -3,6 +3,7 @@
 #include "comun_p.h"
 #include "cotizaciones.h"
 #include "frmcotiz.h"
+#include "importe_tecleado.h"
 #include "registro_errores.h"
 
 #include <QComboBox>
@@ -85,7 +86,11 @@ bool PideCotizacion(QString& moneda, QString& cotizacion, QString& cantidad, QSt
     dialogo.CmbMoneda->setEnabled(false);
     if (EjecutarPaso(rutina, [&] {
             QString numero = moneda, fecha = fechaAsiento;
-            dialogo.TxtCotiz->setText(detalle::Decimal(ObtieneCotizacion(numero, fecha).TextoSql()));
+            QString tasa = detalle::Decimal(ObtieneCotizacion(numero, fecha).TextoSql());
+            // Three decimals after a dot read two ways to the dialog's reading
+            // of typed amounts ("1100.125"): written with the decimal comma.
+            if (!NumeroAmbiguo(tasa).isEmpty()) tasa.replace('.', ',');
+            dialogo.TxtCotiz->setText(tasa);
         }) == Desenlace::Abandonado)
         return false;
     dialogo.exec();

@@ -271,9 +271,11 @@ void frmDatosLIVA::ConsultarCampo() {
 
 void frmDatosLIVA::Enter(QLineEdit* campo) {
     const int i = campos_.indexOf(campo);
-    ValidaCampo(campo);
+    const bool valido = ValidaCampo(campo);
     if (i >= 0) armado_[i] = false;
     const QString tag = campo->property("Tag").toString();
+    // A refused amount is not spread over the others.
+    if (!valido) return;
     if (tag == "Totalizadores") {
         Leer();
         modelo_.NetoComoSaldo();

@@ -11,6 +11,7 @@
 #include "estilo_form.h"
 #include "formatos.h"
 #include "frmdatosliva.h"
+#include "importe_tecleado.h"
 #include "impresion_asiento.h"
 #include "numeracion.h"
 #include "recordset.h"
@@ -470,7 +471,8 @@ caja::MovimientoCaja FrmSalidaCaja::Movimiento() const {
     m.cuenta = Texto(campos_[kCuenta]);
     m.cuentaContra = Texto(campos_[kCuentaContra]);
     m.fecha = caja::LeerFecha(Texto(campos_[kFecha]));
-    m.importe = Utilidades::TextoAMoneda(Texto(campos_[kImporte]));
+    // Checked before (DatosValidos): the box holds an amount it wrote itself.
+    m.importe = LeerImporteTecleado(Texto(campos_[kImporte]), ReglaImporte{}).importe;
     m.tipoMovimiento = CmbTipo->currentText();
     m.detalle = Texto(campos_[kObservaciones]);
     m.idVendedor = IdVendedor;
@@ -573,7 +575,16 @@ void FrmSalidaCaja::EjecutarAccion(const QString& accion) {
 }
 
 void FrmSalidaCaja::DatosComprobante() {
-    const Moneda importe = Utilidades::TextoAMoneda(Texto(campos_[kImporte]));
+    // The amount is checked as a save checks it before the VAT book takes it.
+    const QString texto = Texto(campos_[kImporte]);
+    if (!texto.trimmed().isEmpty()) {
+        CampoValida(campos_[kImporte]);
+        if (HayError) {
+            LblMensaje->setVisible(false);
+            return;
+        }
+    }
+    const Moneda importe = LeerImporteTecleado(Texto(campos_[kImporte]), ReglaImporte{}).importe;
     if (importe.EsCero() || Texto(campos_[kCuentaContra]).trimmed().isEmpty()) {
         MsgBox("Debe informar el importe y la imputacion", Estilo::SoloAceptar, NombrePrograma());
         LblMensaje->setVisible(false);

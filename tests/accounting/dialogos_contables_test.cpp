@@ -3,8 +3,11 @@
 #include "fixture_contable.h"
 #include "frmcotiz.h"
 #include "frmdatostarjeta.h"
+#include "importe_tecleado.h"
 #include "medios_pago_ui.h"
+#include "operador.h"
 #include "teclado_numerico.h"
+#include "utilidades.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -69,13 +72,66 @@ TEST_P(DialogosContables, CotizacionImporteYValidaciones) {
         EXPECT_EQ(dialogos->mostrados[0].titulo, "Aviso al operador");
         EXPECT_EQ(f.result(), 0) << "sigue abierto";
     }
+    // A rate is never below zero: refused with a message, the dialog open.
     f.CmbMoneda->setCurrentIndex(1);
     f.TxtCotiz->setText("-5");
+    dialogos->mostrados.clear();
     f.CmdOK->click();
-    EXPECT_EQ(f.result(), QDialog::Accepted) << "una cotizacion negativa se acepta";
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_TRUE(dialogos->mostrados[0].texto.contains("es un importe negativo"));
+    EXPECT_EQ(f.result(), 0) << "sigue abierto";
+    f.TxtCotiz->setText("5");
+    f.CmdOK->click();
+    EXPECT_EQ(f.result(), QDialog::Accepted);
     EXPECT_EQ(f.Moneda, "2");
-    EXPECT_EQ(f.Cotizacion, Moneda::DesdeEntero(-5));
-    EXPECT_EQ(f.txtImporte->text(), "-500,00");
+    EXPECT_EQ(f.Cotizacion, Moneda::DesdeEntero(5));
+    EXPECT_EQ(f.txtImporte->text(), "500,00");
+}
+
+// The currency dialog shown: a rate and a quantity typed in their boxes,
+// then OK clicked. Read as the program writes amounts ("1.050" asked); the
+// rate taken and the amount shown are those of the boxes.
+TEST_P(DialogosContables, CotizacionYCantidadTecleadasEnLaVentana) {
+    c().Ejecutar("INSERT INTO TA_MONEDAS (CODIGO, DESCRIPCION) VALUES ('   1', 'PESOS'), ('   2', 'DOLARES')");
+    const QString ambiguo = QString::fromUtf8("¿cuál quiso decir?");
+    const struct {
+        const char *cotizacion, *cantidad;
+        const char* tomada; // null: refused with a message holding `mensaje`
+        const char* importe;
+        QString mensaje;
+    } casos[] = {
+        {"1.050,50", "10", "1050.5", "10.505,00", {}},
+        {"350.5", "2", "350.5", "701,00", {}},
+        {"1050", "1.000,00", "1050", "1.050.000,00", {}},
+        {"1.050", "10", nullptr, nullptr, ambiguo},
+        {"2", "1.000", nullptr, nullptr, ambiguo},
+        {"-1.050,50", "10", nullptr, nullptr, QString::fromUtf8("es un importe negativo")},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(std::string(k.cotizacion) + " x " + k.cantidad);
+        dialogos->mostrados.clear();
+        FrmCotiz f;
+        f.show();
+        QApplication::setActiveWindow(&f);
+        ActivarVentana(&f);
+        for (const auto& [caja, texto] : {std::pair{f.TxtCotiz, k.cotizacion}, std::pair{f.TxtCantidad, k.cantidad}}) {
+            ClicEnVentana(caja);
+            TeclaEnVentana(caja, Qt::Key_A, Qt::ControlModifier);
+            EscribirEnVentana(caja, texto);
+        }
+        ClicEnVentana(f.CmdOK);
+        if (!k.tomada) {
+            ASSERT_EQ(dialogos->mostrados.size(), 1);
+            EXPECT_TRUE(dialogos->mostrados[0].texto.contains(k.mensaje)) << dialogos->mostrados[0].texto.toStdString();
+            EXPECT_EQ(f.result(), 0) << "sigue abierto";
+            continue;
+        }
+        EXPECT_TRUE(dialogos->mostrados.isEmpty());
+        EXPECT_EQ(f.result(), QDialog::Accepted);
+        EXPECT_EQ(f.Cotizacion, Moneda::DesdeTexto(k.tomada));
+        EXPECT_EQ(f.Cotizacion, LeerImporteTecleado(f.TxtCotiz->text(), ReglaImporte{}).importe);
+        EXPECT_EQ(f.txtImporte->text(), k.importe);
+    }
 }
 
 TEST_P(DialogosContables, TecladoEscribeEnLaCajaQueTieneElFoco) {
@@ -128,6 +184,21 @@ TEST_P(DialogosContables, PideCotizacionAceptadaYCancelada) {
     });
     EXPECT_FALSE(PideCotizacion(moneda, cotizacion, cantidad, importe, "16/03/2024"));
     EXPECT_EQ(QStringList({moneda, cotizacion, cantidad, importe}), QStringList({"2", "previa", "1", "7"}));
+
+    // A rate of three decimals is offered in a form that reads one way, and
+    // accepted as it stands.
+    c().Ejecutar("INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA2, MONEDA3) VALUES ('2024-03-18 00:00:00', 950.125, 1)");
+    moneda = "2";
+    cantidad = "2";
+    dialogos->mostrados.clear();
+    AlAbrir<FrmCotiz>([](FrmCotiz& d) {
+        EXPECT_EQ(d.TxtCotiz->text(), "950,125");
+        d.CmdOK->click();
+    });
+    EXPECT_TRUE(PideCotizacion(moneda, cotizacion, cantidad, importe, "18/03/2024"));
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+    EXPECT_EQ(Utilidades::TextoAMoneda(cotizacion), Moneda::DesdeTexto("950.125"));
+    EXPECT_EQ(importe, "1.900,25");
 }
 
 TEST(GrillaMediosDePago, ColumnasYAnchos) {

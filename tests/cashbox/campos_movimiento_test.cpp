@@ -34,9 +34,20 @@ TEST_P(CamposMovimiento, CadaCampoSeValidaYNormaliza) {
         {"Importe", "abc", false, "Debe ingresar un valor numerico"},
         {"Importe", "", false, "Debe ingresar un valor numerico"},
         {"Importe", "0,50", true, "0,50"},
-        {"Importe", "-1234.5", true, "-1.234,50"}, // written as every amount of the program
+        {"Importe", "1234.5", true, "1.234,50"}, // written as every amount of the program
+        // The movement's type gives its side: a sign is refused, never dropped.
+        {"Importe", "-1234.5", false, QString::fromUtf8("\"-1234.5\" es un importe negativo y aquí no se admite el "
+                                                        "signo menos. Escríbalo sin signo y vuelva a aceptar.")},
+        {"Importe", "48.400", false,
+         QString::fromUtf8("\"48.400\" puede ser 48.400,00 o 48,40: ¿cuál quiso decir? Escríbalo sin el punto "
+                           "(48400) o con coma decimal (48,400) y vuelva a aceptar.")},
         {"Importe", "1234567,8", true, "1.234.567,80"},
         {"Importe", "1.234,56", true, "1.234,56"},
+        // Shown with the configured decimals, and saved as shown.
+        {"Importe", "10,555", true, "10,56"},
+        {"Importe", "1,23456", false,
+         QString::fromUtf8("\"1,23456\" tiene más decimales de los que admite este importe (cuatro decimales). "
+                           "Corríjalo y vuelva a aceptar.")},
         {"TC", "", false, "Debe ingresar un tipo de comprobante", "..."},
         {"TC", "ZZ", false, QString::fromUtf8("El TC ingresado no es válido"), "..."},
         {"TC", "cc", true, "CC", "GASTOS DE REPARTO"},

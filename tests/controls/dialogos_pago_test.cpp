@@ -2,6 +2,8 @@
 #include "dialogos_guion.h"
 #include "dialogos_pago.h"
 #include "guion_modal.h"
+#include "importe_tecleado.h"
+#include "operador.h"
 #include "sesion.h"
 
 #include <QApplication>
@@ -142,6 +144,50 @@ TEST_F(Cuotas, CancelarNoTocaLosValores) {
     f.CmdCancelar->click();
     EXPECT_FALSE(f.pAcepto);
     EXPECT_EQ(f.pCantidadCuotas, 3);
+}
+
+// "Adicionar Cuotas" shown: each amount typed in its box, then "Aceptar"
+// clicked. Read as the program writes amounts; "48.400" asked and a sign
+// refused, the dialog open with the text; what it takes is what the box shows.
+TEST_F(Cuotas, ImporteTecleadoEnLaVentana) {
+    const struct {
+        const char* tecleado;
+        const char* mostrado;
+        const char* tomado; // null: refused with a message holding `mensaje`
+        QString mensaje;
+    } casos[] = {
+        {"48.400,00", "48.400,00", "48400", {}},
+        {"48400", "48.400,00", "48400", {}},
+        {"1500,25", "1.500,25", "1500.25", {}},
+        {"48.400", "48.400", nullptr, QString::fromUtf8("¿cuál quiso decir?")},
+        {"-5", "-5", nullptr, QString::fromUtf8("es un importe negativo")},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.tecleado);
+        dialogos->mostrados.clear();
+        FrmIncrementaCuotas f;
+        f.pImporte = Moneda::DesdeEntero(7);
+        f.Cargar();
+        f.show();
+        QApplication::setActiveWindow(&f);
+        ActivarVentana(&f);
+        ClicEnVentana(f.txtImporte);
+        TeclaEnVentana(f.txtImporte, Qt::Key_A, Qt::ControlModifier);
+        EscribirEnVentana(f.txtImporte, k.tecleado);
+        ClicEnVentana(f.CmdAceptar);
+        EXPECT_EQ(f.txtImporte->text(), QString::fromUtf8(k.mostrado));
+        if (!k.tomado) {
+            ASSERT_EQ(dialogos->mostrados.size(), 1);
+            EXPECT_TRUE(dialogos->mostrados[0].texto.contains(k.mensaje)) << dialogos->mostrados[0].texto.toStdString();
+            EXPECT_FALSE(f.pAcepto);
+            EXPECT_EQ(f.pImporte, Moneda::DesdeEntero(7));
+            continue;
+        }
+        EXPECT_TRUE(dialogos->mostrados.isEmpty());
+        EXPECT_TRUE(f.pAcepto);
+        EXPECT_EQ(f.pImporte, Moneda::DesdeTexto(k.tomado));
+        EXPECT_EQ(f.pImporte, LeerImporteTecleado(f.txtImporte->text(), ReglaImporte{}).importe);
+    }
 }
 
 } // namespace

@@ -32,6 +32,12 @@ void TeclaEnVentana(QWidget* control, int tecla, Qt::KeyboardModifiers mods) {
     QTest::keyClick(w, Qt::Key(tecla), mods);
 }
 
+void EscribirEnVentana(QWidget* control, const QString& texto) {
+    QWindow* w = control->window()->windowHandle();
+    ASSERT_TRUE(w) << "the window is shown";
+    for (const QChar c : texto) QTest::keyClick(w, c.toLatin1());
+}
+
 void ActivarVentana(QWidget* control) {
     if (QWindow* w = control->window()->windowHandle()) w->requestActivate();
 }

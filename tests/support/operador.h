@@ -35,6 +35,9 @@ void ClicEnVentana(QWidget* control);
 // A key pressed and released in the control's top-level window: its focused
 // control gets it, a shortcut of the window runs.
 void TeclaEnVentana(QWidget* control, int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier);
+// Text typed key by key in the control's top-level window (ASCII): its
+// focused control gets each key, through every filter a typed key meets.
+void EscribirEnVentana(QWidget* control, const QString& texto);
 // The operator brings the control's window forward (the window manager
 // activates it): its keys go there.
 void ActivarVentana(QWidget* control);

@@ -1,0 +1,250 @@
+// Amounts typed in the cash box's boxes, through their windows: a text is
+// read the way the program writes amounts ("48.400,00" is forty-eight
+// thousand four hundred), one that reads two ways ("48.400") is asked
+// about, a sign the box cannot hold is refused with a message, and what the
+// box shows once left is what the save stores.
+
+#include "entradas_caja.h"
+#include "fixture_caja.h"
+#include "frmbilletes.h"
+#include "frmdatosliva.h"
+#include "frmsalidacaja.h"
+#include "importe_tecleado.h"
+#include "operador.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <optional>
+#include "qstring_gtest.h"
+
+using namespace caja;
+
+namespace {
+
+const QString kAmbiguo = QString::fromUtf8("¿cuál quiso decir?");
+const QString kNegativo = QString::fromUtf8("es un importe negativo");
+
+class ImportesTecleadosCaja : public FixtureCaja {
+protected:
+    void TearDown() override {
+        MostrarModal() = [](QDialog& d) { d.exec(); };
+        FixtureCaja::TearDown();
+    }
+    // The box's text replaced by what the operator types, then Return.
+    static void Teclear(QWidget* caja, const QString& texto) {
+        ClicEnVentana(caja);
+        TeclaEnVentana(caja, Qt::Key_A, Qt::ControlModifier);
+        TeclaEnVentana(caja, Qt::Key_Backspace);
+        EscribirEnVentana(caja, texto);
+        TeclaEnVentana(caja, Qt::Key_Return);
+    }
+    static void Mostrar(QDialog& d) {
+        d.setWindowModality(Qt::ApplicationModal);
+        d.show();
+        QApplication::setActiveWindow(&d);
+        ActivarVentana(&d);
+    }
+    // Texts of the messages shown since `desde`.
+    QStringList Mensajes(int desde) const {
+        QStringList l;
+        for (int i = desde; i < dialogos->mostrados.size(); ++i) l << dialogos->mostrados[i].texto;
+        return l;
+    }
+    // The amount of the last expense saved (its first line) and how many lines there are.
+    Moneda UltimoGasto() {
+        auto rs = c().AbrirRecordset("SELECT IMPORTE FROM MV_ASIENTOS WHERE TC = 'CC' AND SECUENCIA = 1 "
+                                     "ORDER BY \"NUMERO ASIENTO\" DESC LIMIT 1");
+        return rs->Fin() ? Moneda() : rs->Importe("IMPORTE");
+    }
+    int LineasGasto() { return Filas("MV_ASIENTOS", "TC = 'CC'"); }
+};
+RENDALIA_EN_AMBOS_MOTORES(ImportesTecleadosCaja);
+
+// A typed text, what the box shows once left and what the save keeps
+// (null: refused with a message holding `mensaje`, nothing saved).
+struct CasoTecleado {
+    const char* tecleado;
+    const char* mostrado;
+    const char* guardado;
+    QString mensaje = {};
+};
+
+} // namespace
+
+// "+ Gasto": each text typed in "Importe", left with Return, then
+// "Guardar" clicked.
+TEST_P(ImportesTecleadosCaja, GastoGuardaLoQueMuestraLaCaja) {
+    const CasoTecleado casos[] = {
+        {"48.400,00", "48.400,00", "48400"},
+        {"48400", "48.400,00", "48400"},
+        {"48,40", "48,40", "48.40"},
+        {"12.5", "12,50", "12.5"},
+        {"1.234.567,5", "1.234.567,50", "1234567.5"},
+        {"48.400", "48.400", nullptr, kAmbiguo},
+        {"1.234.567", "1.234.567", nullptr, kAmbiguo},
+        {"1,000.50", "1,000.50", nullptr, kAmbiguo},
+        {"-5", "-5", nullptr, kNegativo},
+        {"-48,40", "-48,40", nullptr, kNegativo},
+    };
+    int guardados = 0;
+    MostrarModal() = [&](QDialog& d) {
+        auto& f = dynamic_cast<FrmSalidaCaja&>(d);
+        Mostrar(f);
+        QWidget* importe = f.Campo("Importe");
+        for (const CasoTecleado& k : casos) {
+            SCOPED_TRACE(k.tecleado);
+            const int mensajes = dialogos->mostrados.size();
+            const int lineas = LineasGasto();
+            Teclear(importe, k.tecleado);
+            EXPECT_EQ(f.TextoCampo("Importe"), QString::fromUtf8(k.mostrado));
+            const QString visto = f.TextoCampo("Importe");
+            ClicEnVentana(f.cmdGuardar);
+            CorrerBucle(20);
+            const QStringList dichos = Mensajes(mensajes);
+            if (!k.guardado) {
+                ASSERT_FALSE(dichos.isEmpty());
+                for (const QString& m : dichos) EXPECT_TRUE(m.contains(k.mensaje)) << m.toStdString();
+                EXPECT_EQ(LineasGasto(), lineas) << "nothing saved";
+                EXPECT_EQ(f.TextoCampo("Importe"), QString::fromUtf8(k.tecleado)) << "the text stays to correct";
+                continue;
+            }
+            EXPECT_TRUE(dichos.isEmpty()) << dichos.join(" | ").toStdString();
+            ASSERT_EQ(LineasGasto(), lineas + 2);
+            ++guardados;
+            EXPECT_EQ(UltimoGasto(), Moneda::DesdeTexto(k.guardado));
+            // What the box showed is what was stored.
+            EXPECT_EQ(UltimoGasto(), LeerImporteTecleado(visto, ReglaImporte{}).importe);
+        }
+        f.EjecutarAccion("SALIR");
+    };
+    EXPECT_EQ(CargarGasto(nullptr, "   1", Hoy()), guardados);
+    EXPECT_EQ(guardados, 5);
+}
+
+// "Datos para el Libro de Iva" of an expense of 121: an "A" invoice at
+// 21 %, then a perception typed in its box and left with Return (the net
+// balances the total). Accepted with F2, the expense keeps what the boxes show.
+TEST_P(ImportesTecleadosCaja, LibroDeIvaGuardaLoQueMuestranSusCajas) {
+    const CasoTecleado casos[] = {
+        {"1.000", "1.000", nullptr, kAmbiguo},
+        {"-5", "-5", nullptr, kNegativo},
+        {"2.500", "2.500", nullptr, kAmbiguo},
+        {"5", "5,00", "5"},
+        {"2.5", "2,50", "2.5"},
+    };
+    QString perc, neto;
+    bool aceptado = false;
+    MostrarModal() = [&](QDialog& d) {
+        if (auto* l = dynamic_cast<frmDatosLIVA*>(&d)) {
+            Mostrar(*l);
+            l->FijarCampo("CONDIVA", "1");
+            l->FijarCampo("ivacuit", "30-71555666-5");
+            l->FijarCampo("LIVA_SUC", "1");
+            l->FijarCampo("LIVA_NRO", "5");
+            l->FijarCampo("LIVA_LET", "A");
+            Teclear(l->Campo("AlicIva"), "21");
+            EXPECT_EQ(l->Campo("NetoGravado")->text(), "100,00");
+            QLineEdit* percepcion = l->Campo("PercepIVA");
+            for (const CasoTecleado& k : casos) {
+                SCOPED_TRACE(k.tecleado);
+                const int mensajes = dialogos->mostrados.size();
+                const QString netoAntes = l->Campo("NetoGravado")->text();
+                Teclear(percepcion, k.tecleado);
+                EXPECT_EQ(percepcion->text(), QString::fromUtf8(k.mostrado));
+                const QStringList dichos = Mensajes(mensajes);
+                if (!k.guardado) {
+                    ASSERT_EQ(dichos.size(), 1);
+                    EXPECT_TRUE(dichos[0].contains(k.mensaje)) << dichos[0].toStdString();
+                    EXPECT_EQ(l->Campo("NetoGravado")->text(), netoAntes) << "a refused amount moves nothing";
+                } else {
+                    EXPECT_TRUE(dichos.isEmpty()) << dichos.join(" | ").toStdString();
+                }
+            }
+            perc = percepcion->text();
+            neto = l->Campo("NetoGravado")->text();
+            TeclaEnVentana(percepcion, Qt::Key_F2);
+            aceptado = l->aceptar;
+            return;
+        }
+        auto& f = dynamic_cast<FrmSalidaCaja&>(d);
+        Mostrar(f);
+        Teclear(f.Campo("Importe"), "121");
+        // The operator passes through the account, which names it.
+        ClicEnVentana(f.Campo("CuentaContra"));
+        TeclaEnVentana(f.Campo("CuentaContra"), Qt::Key_Return);
+        ClicEnVentana(f.CmdComprobantes);
+        CorrerBucle(20);
+        f.EjecutarAccion("SALIR");
+    };
+    EXPECT_EQ(CargarGasto(nullptr, "4", Hoy()), 1);
+    EXPECT_TRUE(aceptado);
+    EXPECT_EQ(perc, "2,50");
+    EXPECT_EQ(neto, "97,50");
+    auto rs = c().AbrirRecordset("SELECT LIVA_RET_PERC, LIVA_IMPNETOGRAV, LIVA_TOTAL FROM MV_ASIENTOS "
+                                 "WHERE TC = 'CC' AND LIVA_TOTAL IS NOT NULL");
+    ASSERT_FALSE(rs->Fin());
+    EXPECT_EQ(rs->Importe("LIVA_RET_PERC"), LeerImporteTecleado(perc, ReglaImporte{}).importe);
+    EXPECT_EQ(rs->Importe("LIVA_RET_PERC"), Moneda::DesdeTexto("2.5"));
+    EXPECT_EQ(rs->Importe("LIVA_IMPNETOGRAV"), Moneda::DesdeTexto("97.5"));
+    EXPECT_EQ(rs->Importe("LIVA_TOTAL"), Moneda::DesdeEntero(121));
+}
+
+// "Billetes": a count of notes of 100 typed in its box, then F2. A
+// refused count keeps the form open with the text and saves nothing.
+TEST_P(ImportesTecleadosCaja, ConteoGuardaLaCantidadQueMuestraLaCaja) {
+    gSesion().caja = "12";
+    const QString cuenta = "1110100003";
+    const CasoTecleado casos[] = {
+        {"1.000", "1.000", nullptr, kAmbiguo},
+        {"-3", "-3", nullptr, kNegativo},
+        {"1.000,00", "1.000,00", "1000"},
+        {"12", "12", "12"},
+    };
+    auto guardada = [&]() -> std::optional<Moneda> {
+        auto rs = c().AbrirRecordset("SELECT CANTIDAD FROM V_MV_CIERRECAJA00 WHERE CUENTAMONEDA = ? AND DENOMINACION = 100",
+                                     {cuenta});
+        if (rs->Fin() || rs->Valor("CANTIDAD").isNull()) return std::nullopt;
+        return rs->Importe("CANTIDAD");
+    };
+    for (const CasoTecleado& k : casos) {
+        SCOPED_TRACE(k.tecleado);
+        const std::optional<Moneda> antes = guardada();
+        const int mensajes = dialogos->mostrados.size();
+        FrmBilletes f;
+        f.FechaOperativa = Hoy();
+        f.Cargar();
+        Mostrar(f);
+        for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i)
+            if (f.ListView1->topLevelItem(i)->text(0) == cuenta) f.ListView1->setCurrentItem(f.ListView1->topLevelItem(i));
+        f.CmdSiguiente_Click();
+        QLineEdit* cien = nullptr;
+        for (int i = 0; i < kCasillas; ++i)
+            if (f.TxtBilletes[i]->text() == "100") cien = f.TxtCantidad[i];
+        ASSERT_TRUE(cien);
+        ClicEnVentana(cien);
+        TeclaEnVentana(cien, Qt::Key_A, Qt::ControlModifier);
+        TeclaEnVentana(cien, Qt::Key_Backspace);
+        EscribirEnVentana(cien, k.tecleado);
+        const QString visto = cien->text();
+        EXPECT_EQ(visto, QString::fromUtf8(k.mostrado));
+        TeclaEnVentana(cien, Qt::Key_F2);
+        CorrerBucle(20);
+        const QStringList dichos = Mensajes(mensajes);
+        if (!k.guardado) {
+            ASSERT_EQ(dichos.size(), 1);
+            EXPECT_TRUE(dichos[0].contains(k.mensaje)) << dichos[0].toStdString();
+            EXPECT_TRUE(f.isVisible()) << "the form stays open with what was typed";
+            EXPECT_EQ(cien->text(), visto);
+            EXPECT_EQ(guardada(), antes) << "nothing saved";
+            f.CmdCancelar_Click();
+            continue;
+        }
+        EXPECT_TRUE(dichos.isEmpty()) << dichos.join(" | ").toStdString();
+        EXPECT_FALSE(f.isVisible()) << "saved and closed";
+        ASSERT_TRUE(guardada().has_value());
+        EXPECT_EQ(*guardada(), Moneda::DesdeTexto(k.guardado));
+        EXPECT_EQ(*guardada(), LeerImporteTecleado(visto, ReglaImporte{}).importe) << "what the box showed";
+    }
+}
