@@ -1,5 +1,6 @@
 #include "cliente_http.h"
 
+#include "carpetas.h"
 #include "configuracion.h"
 
 #include <QCursor>
@@ -45,6 +46,34 @@ QString ClienteHttpQt::TextoRespuestaIncompleta(qint64 llegados, qint64 anunciad
 }
 
 namespace {
+// Why the request failed, in Spanish, from the network's error kind; its own
+// words (English, without the address) go to the log.
+QString FalloDeRed(const QNetworkReply& respuesta, const QUrl& direccion) {
+    QString porque;
+    switch (respuesta.error()) {
+    case QNetworkReply::ConnectionRefusedError: porque = QString::fromUtf8("el servidor rechazó la conexión"); break;
+    case QNetworkReply::RemoteHostClosedError: porque = QString::fromUtf8("el servidor cortó la conexión"); break;
+    case QNetworkReply::HostNotFoundError: porque = QString::fromUtf8("no se encontró el servidor"); break;
+    case QNetworkReply::TimeoutError: porque = QString::fromUtf8("se agotó el tiempo de espera del servidor"); break;
+    case QNetworkReply::OperationCanceledError: porque = QString::fromUtf8("se canceló la consulta"); break;
+    case QNetworkReply::SslHandshakeFailedError:
+        porque = QString::fromUtf8("el servidor no ofrece una conexión segura válida");
+        break;
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError: porque = QString::fromUtf8("no hay conexión a la red"); break;
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError: porque = QString::fromUtf8("falló el proxy de la red"); break;
+    default: porque = QString::fromUtf8("falló la comunicación (error de red número %1)").arg(int(respuesta.error())); break;
+    }
+    return Carpetas::DichoAlOperador(
+        QStringLiteral("No se pudo consultar el servidor"), porque,
+        TextoSinDireccion(respuesta.errorString(), direccion) + QString(" (QNetworkReply %1)").arg(int(respuesta.error())),
+        QStringLiteral("ClienteHttp"));
+}
+
 class CursorEspera {
 public:
     CursorEspera() : activo_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
@@ -74,8 +103,7 @@ bool Incompleta(const QNetworkReply& respuesta, const QUrl& direccion, Respuesta
     // closed); those above answer for the HTTP status, which stands.
     const int e = respuesta.error();
     if (e > QNetworkReply::NoError && e < 100) {
-        r.error = TextoSinDireccion(respuesta.errorString(), direccion);
-        if (r.error.isEmpty()) r.error = QStringLiteral("La respuesta del servidor se interrumpió");
+        r.error = FalloDeRed(respuesta, direccion);
         return true;
     }
     return false;
@@ -162,8 +190,7 @@ RespuestaHttp ClienteHttpQt::Get(const QUrl& direccion) {
         const auto e = respuesta->error();
         r.sinConexion = e == QNetworkReply::ConnectionRefusedError || e == QNetworkReply::HostNotFoundError ||
                         e == QNetworkReply::TemporaryNetworkFailureError || e == QNetworkReply::NetworkSessionFailedError;
-        r.error = TextoSinDireccion(respuesta->errorString(), direccion);
-        if (r.error.isEmpty()) r.error = QStringLiteral("No se pudo conectar con el servidor");
+        r.error = FalloDeRed(*respuesta, direccion);
     }
     return r;
 }

@@ -185,7 +185,9 @@ ResultadoAcceso CreaAccesoDirecto(const QString& carpeta, const QString& titulo,
                           "Terminal=false\n";
     QFile f(archivo);
     if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        if (error) *error = f.errorString();
+        if (error)
+            *error = Carpetas::FalloDeArchivo("No se pudo crear el acceso directo " + archivo, f, Carpetas::Uso::Escribir,
+                                              "CreaAccesoDirecto");
         return ResultadoAcceso::Error;
     }
     f.write(texto.toUtf8());

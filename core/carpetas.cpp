@@ -1,10 +1,14 @@
 #include "carpetas.h"
 
+#include "registro_errores.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QMutex>
+#include <QProcess>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -116,25 +120,93 @@ QString TemporalPrivada() {
     return elegida;
 }
 
-QString CausaEnCastellano(int numero) {
+QString CausaEnCastellano(int numero, Uso uso) {
+    const bool leer = uso == Uso::Leer;
     switch (numero) {
     case EACCES:
-    case EPERM: return QString::fromUtf8("no hay permiso para escribir allí");
+    case EPERM:
+        return leer ? QString::fromUtf8("no hay permiso para leerlo") : QString::fromUtf8("no hay permiso para escribir allí");
     case EROFS: return QString::fromUtf8("el disco es de solo lectura");
     case ENOSPC: return QString::fromUtf8("no queda espacio en el disco");
     case EDQUOT: return QString::fromUtf8("se agotó el espacio en disco asignado al usuario");
-    case ENOENT: return QString::fromUtf8("la carpeta no existe");
+    case ENOENT: return leer ? QString::fromUtf8("el archivo no existe") : QString::fromUtf8("la carpeta no existe");
     case ENOTDIR: return QString::fromUtf8("una parte de la ruta no es una carpeta");
     case EISDIR: return QString::fromUtf8("en su lugar hay una carpeta");
     case ENAMETOOLONG: return QString::fromUtf8("la ruta es demasiado larga");
     case ELOOP: return QString::fromUtf8("la ruta pasa por demasiados enlaces");
-    case EIO: return QString::fromUtf8("falló la escritura en el disco");
+    case EIO:
+        return leer ? QString::fromUtf8("falló la lectura del disco") : QString::fromUtf8("falló la escritura en el disco");
     case EMFILE:
     case ENFILE: return QString::fromUtf8("hay demasiados archivos abiertos");
     case EBUSY:
     case ETXTBSY: return QString::fromUtf8("el archivo está en uso");
     default: return QString::fromUtf8("error del sistema número %1").arg(numero);
     }
+}
+
+namespace {
+// Why an opening failed, from what stands at the path now: QFile keeps only
+// the system's words, not its number.
+int NumeroDeApertura(const QString& ruta, Uso uso) {
+    if (ruta.isEmpty()) return ENOENT;
+    struct stat st {};
+    if (::stat(QFile::encodeName(ruta).constData(), &st) == 0) return S_ISDIR(st.st_mode) ? EISDIR : EACCES;
+    const int numero = errno;
+    if (uso == Uso::Leer || numero != ENOENT) return numero;
+    // Nothing there to write over: the folder it goes in is the cause.
+    const QString carpeta = QFileInfo(ruta).absolutePath();
+    if (::stat(QFile::encodeName(carpeta).constData(), &st) != 0) return errno;
+    return S_ISDIR(st.st_mode) ? EACCES : ENOTDIR;
+}
+} // namespace
+
+QString CausaDeArchivo(const QFileDevice& archivo, Uso uso) {
+    switch (archivo.error()) {
+    case QFileDevice::OpenError:
+    case QFileDevice::PermissionsError: return CausaEnCastellano(NumeroDeApertura(archivo.fileName(), uso), uso);
+    case QFileDevice::ReadError: return CausaEnCastellano(EIO, Uso::Leer);
+    case QFileDevice::WriteError:
+    case QFileDevice::ResizeError: return CausaEnCastellano(EIO, Uso::Escribir);
+    case QFileDevice::PositionError: return CausaEnCastellano(EIO, uso);
+    case QFileDevice::ResourceError:
+        return QString::fromUtf8("no queda espacio en el disco o hay demasiados archivos abiertos");
+    case QFileDevice::RenameError: return QString::fromUtf8("no se pudo poner el archivo nuevo en su lugar");
+    case QFileDevice::RemoveError: return QString::fromUtf8("no se pudo borrar el archivo");
+    case QFileDevice::CopyError: return QString::fromUtf8("no se pudo copiar el archivo");
+    case QFileDevice::AbortError: return QString::fromUtf8("se canceló la escritura");
+    case QFileDevice::TimeOutError: return QString::fromUtf8("se agotó el tiempo de espera");
+    default: return QString::fromUtf8("error de archivo número %1").arg(int(archivo.error()));
+    }
+}
+
+QString DichoAlOperador(const QString& que, const QString& porque, const QString& ingles,
+                        const QString& rutina) {
+    QString linea = que + ": " + (ingles.trimmed().isEmpty() ? porque : ingles.trimmed());
+    linea.replace("\r\n", " / ").replace('\n', " / ").replace('\r', " / ");
+    AnotarError(ErrorApp{ErrorNativo::Otro, linea, rutina}, 0, rutina);
+    return que + ": " + porque;
+}
+
+QString CausaDeProceso(const QProcess& proceso) {
+    switch (proceso.error()) {
+    case QProcess::FailedToStart:
+        return QString::fromUtf8("el programa no está en este equipo o no se puede ejecutar");
+    case QProcess::Crashed: return QString::fromUtf8("el programa se interrumpió");
+    case QProcess::Timedout: return QString::fromUtf8("el programa no respondió a tiempo");
+    case QProcess::ReadError:
+    case QProcess::WriteError: return QString::fromUtf8("se cortó la comunicación con el programa");
+    default: return QString::fromUtf8("el programa falló");
+    }
+}
+
+QString FalloDeProceso(const QString& que, const QProcess& proceso, const QString& rutina) {
+    return DichoAlOperador(que, CausaDeProceso(proceso),
+                           proceso.errorString() + QString(" (QProcess %1)").arg(int(proceso.error())), rutina);
+}
+
+QString FalloDeArchivo(const QString& que, const QFileDevice& archivo, Uso uso, const QString& rutina) {
+    return DichoAlOperador(que, CausaDeArchivo(archivo, uso),
+                           archivo.errorString() + QString(" (QFileDevice %1)").arg(int(archivo.error())), rutina);
 }
 
 QString CausaDelSistema(int numero) {

@@ -7,6 +7,9 @@
 #include <QByteArray>
 #include <QString>
 
+class QFileDevice;
+class QProcess;
+
 namespace Carpetas {
 // Folder of the running executable, ending in "/".
 QString Programa();
@@ -33,9 +36,32 @@ QString TemporalPrivada();
 bool EscribirReemplazando(const QString& ruta, const QByteArray& datos, QString* causa = nullptr,
                           int* numero = nullptr);
 
-// Why a file could not be written or removed, in Spanish, from the system's
-// error number.
-QString CausaEnCastellano(int numero);
+// What a failed file operation was doing: the reason is worded for it.
+enum class Uso { Escribir, Leer };
+
+// Why a file could not be written (or removed) or read, in Spanish, from the
+// system's error number.
+QString CausaEnCastellano(int numero, Uso uso = Uso::Escribir);
+
+// Why a QFile or QSaveFile failed, in Spanish: from its error kind and, when
+// it could not be opened, from what stands at its path (nothing, a folder,
+// a file not ours to open). Its own English words are for the log.
+QString CausaDeArchivo(const QFileDevice& archivo, Uso uso);
+
+// The operator's text for a failure: "<que>: <porque>", Spanish only. The
+// system's or library's own words go to XQERR.LOG as "<que>: <ingles>" under
+// `rutina`. Every box that would show such words is made here.
+QString DichoAlOperador(const QString& que, const QString& porque, const QString& ingles,
+                        const QString& rutina);
+
+// The same for a QFile or QSaveFile that failed.
+QString FalloDeArchivo(const QString& que, const QFileDevice& archivo, Uso uso, const QString& rutina);
+
+// Why a program could not be run, or failed, in Spanish, from its error kind.
+QString CausaDeProceso(const QProcess& proceso);
+
+// The same for a QProcess that failed.
+QString FalloDeProceso(const QString& que, const QProcess& proceso, const QString& rutina);
 
 // The system's own words for an error number, with the number, for the log:
 // "Operation not permitted (errno 1)".

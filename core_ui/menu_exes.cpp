@@ -119,7 +119,8 @@ void MenuExes(QString& programa, QString& parametro, long long& resultado) {
         qint64 pid = 0;
         if (!proceso.startDetached(&pid)) {
             TokenSesion::Consumir(c, token, gSesion().usuario, c.BaseDatos, c.Servidor); // never used
-            throw ErrorBaseDatos(ErrorLanzamiento("No se pudo iniciar " + ejecutable + ": " + proceso.errorString()));
+            throw ErrorBaseDatos(
+                ErrorLanzamiento(Carpetas::FalloDeProceso("No se pudo iniciar " + ejecutable, proceso, "MenuExes")));
         }
         resultado = pid;
     });

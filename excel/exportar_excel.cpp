@@ -20,6 +20,22 @@
 
 namespace {
 
+// Why the library could not write the workbook, in Spanish; its own words
+// are for the log.
+QString CausaDeLibro(lxw_error e) {
+    switch (e) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED: return QString::fromUtf8("no alcanzó la memoria");
+    case LXW_ERROR_CREATING_XLSX_FILE:
+        return QString::fromUtf8("no se pudo crear el archivo (sin permiso, sin espacio o la carpeta no existe)");
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE: return QString::fromUtf8("falló un archivo temporal (sin espacio o sin permiso)");
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE: return QString::fromUtf8("falló la escritura en el disco");
+    default: return QString::fromUtf8("la biblioteca que escribe el libro dio el error número %1").arg(int(e));
+    }
+}
+
 constexpr lxw_color_t kGris = 0xC0C0C0;   // colour index 15
 constexpr lxw_color_t kAzul = 0x0000FF;   // colour index 5
 constexpr lxw_color_t kRojo = 0xFF0000;
@@ -196,7 +212,10 @@ QString LibroExcel::Cerrar() {
     wb_ = nullptr;
     if (e != LXW_NO_ERROR) {
         QFile::remove(temporal_);
-        throw std::runtime_error(std::string("No se pudo escribir el libro: ") + lxw_strerror(e));
+        const QString dicho = Carpetas::DichoAlOperador(
+            "No se pudo escribir el libro " + destino_, CausaDeLibro(e),
+            QString::fromUtf8(lxw_strerror(e)) + QString(" (lxw_error %1)").arg(int(e)), "LibroExcel");
+        throw std::runtime_error(dicho.toStdString());
     }
     if (QFile::exists(destino_) && !QFile::remove(destino_)) {
         QFile::remove(temporal_);

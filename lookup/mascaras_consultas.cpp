@@ -1,6 +1,7 @@
 #include "mascaras_consultas.h"
 
 #include "anchos_consulta.h"
+#include "carpetas.h"
 #include "lib_clscons3.h"
 
 #include <QDateTime>
@@ -36,6 +37,11 @@ QString SinRelleno(const QString& s) {
 
 [[noreturn]] void Falla(const QString& que, const QString& ruta, const QString& detalle) {
     throw std::runtime_error((que + " " + ruta + ": " + detalle).toStdString());
+}
+
+// The file's own (English) words go to the log; the error says why in Spanish.
+[[noreturn]] void Falla(const QString& que, const QFileDevice& f, Carpetas::Uso uso) {
+    throw std::runtime_error(Carpetas::FalloDeArchivo(que + " " + f.fileName(), f, uso, "MascarasConsultas").toStdString());
 }
 
 } // namespace
@@ -93,7 +99,7 @@ std::optional<MascaraConsulta> Buscar(const QString& ruta, const QString& tabla)
     if (cache.ruta != ruta || cache.modificado != info.lastModified() || cache.tamano != info.size()) {
         cache = CacheMascaras();
         QFile f(ruta);
-        if (!f.open(QIODevice::ReadOnly)) Falla("No se puede leer", ruta, f.errorString());
+        if (!f.open(QIODevice::ReadOnly)) Falla("No se puede leer", f, Carpetas::Uso::Leer);
         CacheMascaras leido{ruta, info.lastModified(), info.size(), {}};
         for (;;) {
             const QByteArray b = f.read(LargoMascaraConsulta);
@@ -111,14 +117,14 @@ std::optional<MascaraConsulta> Buscar(const QString& ruta, const QString& tabla)
 void Agregar(const QString& ruta, const MascaraConsulta& m) {
     OlvidarCache();
     QFile f(ruta);
-    if (!f.open(QIODevice::ReadWrite)) Falla("No se puede escribir", ruta, f.errorString());
+    if (!f.open(QIODevice::ReadWrite)) Falla("No se puede escribir", f, Carpetas::Uso::Escribir);
     const qint64 numero = f.size() / LargoMascaraConsulta + 1;
     if (numero > 32767) Falla("No se puede escribir", ruta, "el archivo no admite mas registros");
     if (!f.seek((numero - 1) * LargoMascaraConsulta) || f.write(m.Registro()) != LargoMascaraConsulta)
-        Falla("No se puede escribir", ruta, f.errorString());
+        Falla("No se puede escribir", f, Carpetas::Uso::Escribir);
     // A stray partial record beyond the new one is dropped with the rest.
     if (f.size() > numero * LargoMascaraConsulta) f.resize(numero * LargoMascaraConsulta);
-    if (!f.flush()) Falla("No se puede escribir", ruta, f.errorString());
+    if (!f.flush()) Falla("No se puede escribir", f, Carpetas::Uso::Escribir);
 }
 
 QList<MascaraConsulta> PorDefecto() {
@@ -140,9 +146,9 @@ QList<MascaraConsulta> PorDefecto() {
 void Crear(const QString& ruta) {
     OlvidarCache();
     QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly)) Falla("No se puede crear", ruta, f.errorString());
+    if (!f.open(QIODevice::WriteOnly)) Falla("No se puede crear", f, Carpetas::Uso::Escribir);
     for (const MascaraConsulta& m : PorDefecto()) f.write(m.Registro());
-    if (!f.commit()) Falla("No se puede crear", ruta, f.errorString());
+    if (!f.commit()) Falla("No se puede crear", f, Carpetas::Uso::Escribir);
 }
 
 } // namespace MascarasConsultas

@@ -1,5 +1,7 @@
 #include "diseno_reporte.h"
 
+#include "carpetas.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -78,7 +80,10 @@ Diseno LeerDiseno(const QByteArray& json, const QString& nombre) {
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
     if (doc.isNull() || !doc.isObject())
-        throw ErrorReporte("El reporte " + nombre + " no se puede leer: " + error.errorString());
+        throw ErrorReporte(Carpetas::DichoAlOperador(
+            "El reporte " + nombre + " no se puede leer",
+            QString::fromUtf8("su diseño no está bien escrito (posición %1)").arg(error.offset),
+            doc.isNull() ? error.errorString() : QStringLiteral("not a JSON object"), "LeerDiseno"));
     const QJsonObject o = doc.object();
     Diseno d;
     d.nombre = o.value("nombre").toString(nombre);

@@ -1,6 +1,7 @@
 #include "servicio_serie.h"
 
 #include "ajustes.h"
+#include "carpetas.h"
 #include "texto_entero.h"
 
 #include <QDeadlineTimer>
@@ -26,6 +27,26 @@ AjustesSerie AjustesSerie::DePuerto(int numero) {
     return a;
 }
 
+namespace {
+// Why the port failed, in Spanish; the port's own words go to the log.
+QString FalloDelPuerto(const QSerialPort& p) {
+    QString porque;
+    switch (p.error()) {
+    case QSerialPort::DeviceNotFoundError: porque = QString::fromUtf8("el puerto no existe en este equipo"); break;
+    case QSerialPort::PermissionError: porque = QString::fromUtf8("no hay permiso para usarlo o lo usa otro programa"); break;
+    case QSerialPort::OpenError: porque = QString::fromUtf8("ya está abierto"); break;
+    case QSerialPort::WriteError: porque = QString::fromUtf8("falló el envío de datos"); break;
+    case QSerialPort::ReadError: porque = QString::fromUtf8("falló la lectura de datos"); break;
+    case QSerialPort::ResourceError: porque = QString::fromUtf8("el dispositivo dejó de responder o se desconectó"); break;
+    case QSerialPort::UnsupportedOperationError: porque = QString::fromUtf8("no admite la configuración pedida"); break;
+    case QSerialPort::TimeoutError: porque = QString::fromUtf8("se agotó el tiempo de espera"); break;
+    default: porque = QString::fromUtf8("error número %1").arg(int(p.error())); break;
+    }
+    return Carpetas::DichoAlOperador("Puerto " + p.portName(), porque,
+                                     p.errorString() + QString(" (QSerialPort %1)").arg(int(p.error())), "PuertoSerie");
+}
+} // namespace
+
 struct ServicioSerie::Datos {
     QSerialPort puerto;
     int esperaMs = 5000;
@@ -40,7 +61,7 @@ bool ServicioSerie::Abrir(const AjustesSerie& a) {
     QSerialPort& p = d_->puerto;
     p.setPortName(a.dispositivo);
     if (!p.open(QIODevice::ReadWrite)) {
-        error_ = p.errorString();
+        error_ = FalloDelPuerto(p);
         return false;
     }
     const bool ok = p.setBaudRate(a.baudios) &&
@@ -54,7 +75,7 @@ bool ServicioSerie::Abrir(const AjustesSerie& a) {
                     p.setStopBits(a.bitsParada == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop) &&
                     p.setFlowControl(QSerialPort::NoFlowControl);
     if (!ok) {
-        error_ = p.errorString();
+        error_ = FalloDelPuerto(p);
         p.close();
         return false;
     }
@@ -68,7 +89,7 @@ bool ServicioSerie::Escribir(const QByteArray& datos) {
         return false;
     }
     if (p.write(datos) != datos.size()) {
-        error_ = p.errorString();
+        error_ = FalloDelPuerto(p);
         return false;
     }
     return true;

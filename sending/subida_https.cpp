@@ -3,6 +3,7 @@
 #include <QUrl>
 
 #include "ajustes.h"
+#include "carpetas.h"
 #include "curl_comun.h"
 #include "dialogos.h"
 #include "registro_errores.h"
@@ -132,7 +133,8 @@ Resultado SubirArchivoHTTPS(const QString& url, const QString& rutaArchivo, cons
     }
     QFile f(rutaArchivo);
     if (!f.open(QIODevice::ReadOnly)) {
-        r.error = "Se produjo un error: " + f.errorString();
+        r.error = Carpetas::FalloDeArchivo("No se pudo leer el archivo " + rutaArchivo, f, Carpetas::Uso::Leer,
+                                          "SubirArchivoHTTPS");
         MsgBox(r.error, Estilo::Critico, "Error");
         return r;
     }

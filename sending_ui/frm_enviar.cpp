@@ -8,6 +8,7 @@
 #include "acciones_pagina.h"
 #include "ajustes.h"
 #include "ayudante_outlook.h"
+#include "carpetas.h"
 #include "conexiondatos.h"
 #include "configuracion.h"
 #include "consultas_impresion.h"
@@ -193,7 +194,8 @@ void FrmEnviar::EnviarPagina(const QString& cuentaArg, const QString& Arch, bool
         todo.remove('\r');
         pagina = todo.split('\n').join(QString());
     } else {
-        MsgBox("No se pudo leer el archivo " + Arch + ": " + f.errorString(), Estilo::Critico, "Aviso al operador");
+        MsgBox(Carpetas::FalloDeArchivo("No se pudo leer el archivo " + Arch, f, Carpetas::Uso::Leer, "frmEnviar"),
+               Estilo::Critico, "Aviso al operador");
     }
     EnvioAux::CrearEstiloCtrlDiff(c_, temporal);
     ventana_->txtAttach->setText(Arch + ";");

@@ -7,6 +7,7 @@
 #include "acciones_pagina.h"
 #include "ajustes.h"
 #include "ayudante_outlook.h"
+#include "carpetas.h"
 #include "curl_comun.h"
 #include "cliente_correo.h"
 #include "conexiondatos.h"
@@ -332,9 +333,11 @@ bool FrmEnviar::EnviarDesdeOutLook() {
         return true;
     case E::Fallo: {
         const QString codigo = QString::fromUtf8("EXE devolvió código ") + QString::number(r.codigoSalida);
+        // The helper's own words (English) go to the error log; its log file is named.
+        if (!r.errores.trimmed().isEmpty())
+            Carpetas::DichoAlOperador(codigo, QString(), r.errores, QStringLiteral("EnviarPorOutlook"));
         if (!pSilencioso)
-            MsgBox(codigo + kBr + "Log: " + r.rutaLog + (r.errores.isEmpty() ? QString() : kBr + r.errores), Estilo::Critico,
-                   " No se envió el correo. ");
+            MsgBox(codigo + kBr + "Log: " + r.rutaLog, Estilo::Critico, " No se envió el correo. ");
         RegistrarEnvio(true, QString(), codigo);
         return true;
     }

@@ -1,5 +1,6 @@
 #include "pagina_html.h"
 
+#include "carpetas.h"
 #include "formatos.h"
 #include "moneda.h"
 #include "recordset.h"
@@ -92,7 +93,8 @@ ErrorApp ErrorArchivo(const QString& texto) { return ErrorApp{ErrorNativo::Otro,
 
 EscritorPagina::EscritorPagina(const QString& ruta) : f_(ruta), ruta_(ruta) {
     if (!f_.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw ErrorBaseDatos(ErrorArchivo("No se pudo escribir el archivo " + ruta + ": " + f_.errorString()));
+        throw ErrorBaseDatos(ErrorArchivo(
+            Carpetas::FalloDeArchivo("No se pudo escribir el archivo " + ruta, f_, Carpetas::Uso::Escribir, "Generar")));
 }
 
 EscritorPagina::~EscritorPagina() { Cerrar(); }
@@ -101,7 +103,8 @@ void EscritorPagina::Linea(const QString& texto) {
     if (!f_.isOpen()) throw ErrorBaseDatos(ErrorArchivo("El archivo " + ruta_ + " no esta abierto"));
     const QByteArray b = CodificarLatin1(texto) + "\r\n";
     if (f_.write(b) != b.size())
-        throw ErrorBaseDatos(ErrorArchivo("No se pudo escribir el archivo " + ruta_ + ": " + f_.errorString()));
+        throw ErrorBaseDatos(ErrorArchivo(
+            Carpetas::FalloDeArchivo("No se pudo escribir el archivo " + ruta_, f_, Carpetas::Uso::Escribir, "Generar")));
 }
 
 void EscritorPagina::Linea(std::initializer_list<QString> piezas) {

@@ -42,7 +42,19 @@ QImage LeerImagen(const QString& archivo, QString* error) {
     lector.setDecideFormatFromContent(true);   // a PNG stored under ".jpg" still reads
     lector.setAutoTransform(true);
     QImage img = lector.read();
-    if (img.isNull() && error) *error = lector.errorString();
+    if (img.isNull() && error) {
+        QString porque;
+        switch (lector.error()) {
+        case QImageReader::FileNotFoundError: porque = QString::fromUtf8("el archivo no existe o no se puede leer"); break;
+        case QImageReader::DeviceError: porque = QString::fromUtf8("no se pudo leer el archivo"); break;
+        case QImageReader::UnsupportedFormatError: porque = QString::fromUtf8("no es una imagen de un formato conocido"); break;
+        case QImageReader::InvalidDataError: porque = QString::fromUtf8("la imagen está dañada"); break;
+        default: porque = QString::fromUtf8("no se pudo leer la imagen"); break;
+        }
+        *error = Carpetas::DichoAlOperador("No se pudo abrir la imagen " + archivo, porque,
+                                           lector.errorString() + QString(" (QImageReader %1)").arg(int(lector.error())),
+                                           "LeerImagen");
+    }
     return img;
 }
 

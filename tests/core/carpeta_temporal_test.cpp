@@ -4,9 +4,11 @@
 // folder handed out is the user's, mode 0700, and nothing lands in another's.
 
 #include "carpetas.h"
+#include "registro_errores.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -223,4 +225,74 @@ TEST(EscrituraPropia, LaCausaSeDiceEnCastellano) {
         EXPECT_EQ(Carpetas::CausaEnCastellano(numero), QString::fromUtf8(esperado));
         EXPECT_EQ(Carpetas::CausaDelSistema(numero), ingles + QString(" (errno %1)").arg(numero));
     }
+}
+
+// Read or written, each reason in words of its own.
+TEST(EscrituraPropia, LaCausaDeUnaLecturaSeDiceComoLectura) {
+    const std::pair<int, const char*> casos[] = {{EACCES, "no hay permiso para leerlo"},
+                                                 {ENOENT, "el archivo no existe"},
+                                                 {EIO, "falló la lectura del disco"},
+                                                 {EISDIR, "en su lugar hay una carpeta"}};
+    for (const auto& [numero, esperado] : casos) {
+        SCOPED_TRACE(numero);
+        EXPECT_EQ(Carpetas::CausaEnCastellano(numero, Carpetas::Uso::Leer), QString::fromUtf8(esperado));
+    }
+    EXPECT_EQ(Carpetas::CausaEnCastellano(ENOENT, Carpetas::Uso::Escribir), QString::fromUtf8("la carpeta no existe"));
+}
+
+// A file that cannot be opened, read or written: the operator's text says
+// why in Spanish, never the system's English, which goes to the log's line.
+TEST(EscrituraPropia, ElArchivoQueNoSeAbreDiceSuCausaEnCastellano) {
+    QTemporaryDir d;
+    ASSERT_TRUE(d.isValid());
+    const QByteArray temp = qgetenv("TEMP");
+    qputenv("TEMP", QFile::encodeName(d.path()));
+    const auto restaurar = qScopeGuard([&] { qputenv("TEMP", temp); });
+    const QString archivo = d.filePath("archivo.txt");
+    {
+        QFile f(archivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    using Carpetas::Uso;
+    struct Caso {
+        QString ruta;
+        QIODevice::OpenMode modo;
+        Uso uso;
+        const char* porque;
+    };
+    const Caso casos[] = {
+        {d.filePath("no-hay.txt"), QIODevice::ReadOnly, Uso::Leer, "el archivo no existe"},
+        {d.path(), QIODevice::ReadOnly, Uso::Leer, "en su lugar hay una carpeta"},
+        {archivo + "/x.txt", QIODevice::ReadOnly, Uso::Leer, "una parte de la ruta no es una carpeta"},
+        {d.filePath("no-hay/x.txt"), QIODevice::WriteOnly, Uso::Escribir, "la carpeta no existe"},
+        {d.path(), QIODevice::WriteOnly, Uso::Escribir, "en su lugar hay una carpeta"},
+        {archivo + "/x.txt", QIODevice::WriteOnly, Uso::Escribir, "una parte de la ruta no es una carpeta"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.ruta.toStdString() + (c.uso == Uso::Leer ? " leer" : " escribir"));
+        QFile f(c.ruta);
+        ASSERT_FALSE(f.open(c.modo));
+        const QString ingles = f.errorString();
+        ASSERT_FALSE(ingles.isEmpty());
+        EXPECT_EQ(Carpetas::CausaDeArchivo(f, c.uso), QString::fromUtf8(c.porque));
+        const QString que = "No se pudo usar " + c.ruta;
+        const QString dicho = Carpetas::FalloDeArchivo(que, f, c.uso, "Prueba");
+        EXPECT_EQ(dicho, que + ": " + QString::fromUtf8(c.porque));
+        EXPECT_FALSE(dicho.contains(ingles));
+        QFile log(RutaLogErrores());
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(que + ": " + ingles)) << ingles.toStdString();
+    }
+
+    // A program that is not there: why in Spanish, Qt's words in the log.
+    QProcess p;
+    p.setProgram(d.filePath("no-hay-programa"));
+    p.start();
+    EXPECT_FALSE(p.waitForStarted());
+    const QString dicho = Carpetas::FalloDeProceso("No se pudo iniciar el programa", p, "Prueba");
+    EXPECT_EQ(dicho, QString::fromUtf8("No se pudo iniciar el programa: el programa no está en este equipo o no se "
+                                       "puede ejecutar"));
+    QFile log(RutaLogErrores());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains("No se pudo iniciar el programa: " + p.errorString()));
 }

@@ -274,6 +274,40 @@ TEST_P(FrmEnviarPrueba, PaginaDeUnComprobanteLlenaDeParaYAsunto) {
     EXPECT_TRUE(Registro().isEmpty()); // left without sending
 }
 
+// A page it cannot read (a folder at its name, or nothing there): the box
+// says why in Spanish only; the system's own (English) words go to XQERR.LOG.
+TEST_P(FrmEnviarPrueba, PaginaQueNoSeLeeDiceElPorQueEnCastellano) {
+    const QString carpeta = dir.filePath("carpeta.htm");
+    ASSERT_TRUE(QDir().mkpath(carpeta));
+    const std::pair<QString, const char*> casos[] = {{carpeta, "en su lugar hay una carpeta"},
+                                                     {dir.filePath("no-hay.htm"), "el archivo no existe"}};
+    for (const auto& [ruta, porque] : casos) {
+        SCOPED_TRACE(ruta.toStdString());
+        QFile igual(ruta);
+        ASSERT_FALSE(igual.open(QIODevice::ReadOnly));
+        const QString ingles = igual.errorString();
+        ASSERT_FALSE(ingles.isEmpty());
+        dialogos->mostrados.clear();
+        bool mostrado = false;
+        form->mostrarModal = [&](FrmEnviar& f) {
+            mostrado = true;
+            f.cmdSalir_Click();
+        };
+        form->EnviarPaginaComprobante("FC", "000100000102A", "1120100002", ruta);
+        EXPECT_TRUE(mostrado);
+        const QString que = "No se pudo leer el archivo " + ruta;
+        QStringList cajas;
+        for (const MensajeMostrado& m : dialogos->mostrados)
+            if (m.texto.startsWith(que)) cajas << m.texto;
+        ASSERT_EQ(cajas.size(), 1);
+        EXPECT_EQ(cajas[0], que + ": " + QString::fromUtf8(porque));
+        EXPECT_FALSE(cajas[0].contains(ingles));
+        QFile log(RutaLogErrores());
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(que + ": " + ingles)) << ingles.toStdString();
+    }
+}
+
 // The demo as a new user finds it: "Enviar Via Mail" on a voucher of today's
 // route proposes the demo's sender and the customer's address, and the mail's
 // plain part is the page's text (its rows on lines, no markup).
@@ -1164,6 +1198,18 @@ TEST_P(FrmEnviarPrueba, CaminoDelAyudanteConUnSustituto) {
         EXPECT_EQ(filas[0].codigo, k.codigo);
     }
     form->pSilencioso = false;
+    // Told: the box names the code and the helper's log; its own words go to XQERR.LOG.
+    dialogos->mostrados.clear();
+    form->EnviarMail_Especial("", pagina);
+    QStringList cajas;
+    for (const MensajeMostrado& m : dialogos->mostrados)
+        if (m.texto.startsWith(QString::fromUtf8("EXE devolvió código 1"))) cajas << m.texto;
+    ASSERT_EQ(cajas.size(), 1);
+    EXPECT_TRUE(cajas[0].contains("Log: ")) << cajas[0].toStdString();
+    EXPECT_FALSE(cajas[0].contains("problema")) << cajas[0].toStdString();
+    QFile log(RutaLogErrores());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QString::fromUtf8("EXE devolvió código 1: problema")));
 }
 
 TEST_P(FrmEnviarPrueba, ImagenesPegadasSeSubenYUnaMiniaturaFallidaNoRepiteElLink) {
