@@ -1,5 +1,6 @@
 #include "utilidades.h"
 
+#include "texto_aislado.h"
 #include "texto_cortado.h"
 
 #include <QRandomGenerator>
@@ -129,5 +130,7 @@ QString LimpiarTexto(const QString& texto) {
     }
     return r.simplified();
 }
+
+QString LimpiarTextoImpreso(const QString& texto) { return LimpiarTexto(TextoDeUnaLinea(texto)); }
 
 } // namespace Utilidades

@@ -718,7 +718,16 @@ void CargaConfigForm(QWidget* formulario, const QString& sufijo, const QString& 
 }
 
 void SostenerEnPantalla(QWidget* ventana) {
-    if (!ventana || ventana->isMaximized() || ventana->isFullScreen()) return;
+    if (!ventana || ventana->isFullScreen()) return;
+    if (ventana->isMaximized()) {
+        // Maximised by the window manager: its frame fills the area, or it
+        // took another size. A manager that ignores the request (twm) leaves
+        // it as it was, its frame past the area: not maximised, held as any.
+        if (AreaDisponible(ventana).contains(ventana->frameGeometry()) ||
+            ventana->geometry().size() != ventana->normalGeometry().size())
+            return;
+        ventana->setWindowState(ventana->windowState() & ~Qt::WindowMaximized);
+    }
     Sostener(ventana, ventana->pos(), ventana->size(), !EsFijo(ventana));
 }
 

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -28,6 +29,7 @@ bool SoloElCartel(const QWidget* cartel) {
 const QString kCancelar = QStringLiteral("&Cancelar");
 const QString kAbortado = QStringLiteral("Abortado");
 constexpr qint64 kIntervaloPintado = 100; // ms
+constexpr int kAncho = 523, kAlto = 186;
 }
 
 Lbf_CtrlDisplay::Lbf_CtrlDisplay() {
@@ -41,7 +43,7 @@ Lbf_CtrlDisplay::Lbf_CtrlDisplay() {
     p.setColor(QPalette::Window, Qt::white);
     p.setColor(QPalette::WindowText, Qt::black);
     setPalette(p);
-    setFixedSize(523, 186);
+    setFixedSize(kAncho, kAlto);
 
     auto* capa = new QVBoxLayout(this);
     capa->setContentsMargins(2, 8, 2, 8);
@@ -92,12 +94,31 @@ void Lbf_CtrlDisplay::Cargar() {
     CmdDisplayCancelar->setText(kCancelar);
     CmdDisplayCancelar->show();
     if (windowFlags() & Qt::WindowStaysOnTopHint) setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    setFixedSize(kAncho, kAlto);
     if (QScreen* pantalla = QGuiApplication::primaryScreen()) {
         const QRect r = pantalla->geometry();
         move(r.left() + (r.width() - width()) / 2, r.top() + (r.height() - height()) / 2);
     }
     cuadro_ = 0;
     Image1->setPixmap(Imagen(1));
+}
+
+void Lbf_CtrlDisplay::AjustarAncho() {
+    int ancho = kAncho;
+    const QMargins m = layout()->contentsMargins();
+    for (const QLabel* l : LblCtrol) ancho = std::max(ancho, l->sizeHint().width() + m.left() + m.right());
+    const QScreen* pantalla = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (pantalla) ancho = std::min(ancho, pantalla->availableGeometry().width());
+    if (ancho == width()) return;
+    // Wider or narrower about the same centre.
+    const int centro = x() + width() / 2;
+    setFixedSize(ancho, kAlto);
+    int izquierda = centro - ancho / 2;
+    if (pantalla) {
+        const QRect area = pantalla->availableGeometry();
+        izquierda = std::clamp(izquierda, area.left(), std::max(area.left(), area.right() + 1 - ancho));
+    }
+    move(izquierda, y());
 }
 
 void Lbf_CtrlDisplay::Retirar() {
@@ -195,6 +216,7 @@ void Dll_Display::CartelMostrar(bool& cancelado, const std::optional<QVariant>& 
     const std::optional<QVariant>* lineas[3] = {&l1, &l2, &l3};
     for (int i = 0; i < 3; ++i)
         if (lineas[i]->has_value()) v->LblCtrol[i]->setText(TextoNoNulo(**lineas[i]));
+    v->AjustarAncho();
     // Painting and the event loop cost more than a row of most work: the
     // lines are drawn at most every so often, not at every call.
     if (!pintado_.isValid() || pintado_.hasExpired(kIntervaloPintado)) {

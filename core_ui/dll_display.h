@@ -1,7 +1,8 @@
 #pragma once
 // The progress banner window: borderless, translucent, centred on the screen,
-// three centred lines, a small animation and an optional Cancel button whose
-// caption holds the cancel state ("&Cancelar" / "Abortado").
+// three centred lines (a line longer than the banner widens it), a small
+// animation and an optional Cancel button whose caption holds the cancel
+// state ("&Cancelar" / "Abortado").
 
 #include "cartel.h"
 #include "puerta_eventos.h"
@@ -34,6 +35,9 @@ public:
     // As loaded: centred, caption "Procesando Datos", lines empty, not
     // cancelled, picture 1, in the normal window order.
     void Cargar();
+    // As wide as its longest line needs, never narrower than loaded nor
+    // wider than its screen, about the same centre: each line reads whole.
+    void AjustarAncho();
     // Hidden, and its window-system window destroyed: nothing of a closed
     // banner can stay on screen. The next show makes a new one.
     void Retirar();

@@ -233,7 +233,9 @@ QString DestinoTemporalExcel() {
            QStringLiteral("Exportacion_%1.xlsx").arg(QDateTime::currentDateTime().toString("yyyyMMdd_HHmmss_zzz"));
 }
 
-QByteArray TextoCelda(const QString& texto) { return TextoAislado(texto).toUtf8(); }
+QString TextoMostradoEnCelda(const QString& texto) { return TextoDeUnaLinea(TextoAislado(texto)); }
+
+QByteArray TextoCelda(const QString& texto) { return TextoMostradoEnCelda(texto).toUtf8(); }
 
 QString ExportadorExcel::LetraColumna(int indice) {
     if (indice < 0) return QString();

@@ -41,9 +41,13 @@ private:
     lxw_worksheet* hoja_ = nullptr;
 };
 
-// A text as a sheet cell holds it (UTF-8 for the writer): isolated as the
-// screen shows it (`TextoAislado`), so that a stored name's direction
-// controls cannot reorder what follows it in the cell (its account suffix).
+// A text as a sheet cell holds it: as the screen shows it, isolated
+// (`TextoAislado`), so that a stored name's direction controls cannot reorder
+// what follows it in the cell (its account suffix), and on one line
+// (`TextoDeUnaLinea`), so that a stored line break is a mark and the row
+// keeps its height instead of running over the row above.
+QString TextoMostradoEnCelda(const QString& texto);
+// The same, UTF-8 for the writer.
 QByteArray TextoCelda(const QString& texto);
 
 // A new workbook name in the private temporary folder.

@@ -7,7 +7,6 @@
 #include "formatos.h"
 #include "hoja_escrita.h"
 #include "registro_errores.h"
-#include "texto_aislado.h"
 #include "utilidades.h"
 
 #include <QDate>
@@ -71,7 +70,7 @@ int EncabezadoExcel(lxw_workbook* wb, lxw_worksheet* hoja, HojaEscrita& escrita,
     format_set_font_color(rojo, kRojo);
     auto escribirTitulo = [&](int fila, int col, const QString& t) {
         worksheet_write_string(hoja, fila, lxw_col_t(col), TextoCelda(t).constData(), rojo);
-        escrita.Poner(fila, col, {TextoAislado(t), false, CeldaHoja::Tipo::Titulo});
+        escrita.Poner(fila, col, {TextoMostradoEnCelda(t), false, CeldaHoja::Tipo::Titulo});
     };
     if (!titulo.isEmpty()) {
         escribirTitulo(r, 1, titulo);
@@ -90,7 +89,7 @@ int EncabezadoExcel(lxw_workbook* wb, lxw_worksheet* hoja, HojaEscrita& escrita,
     format_set_border(enc, LXW_BORDER_THIN);
     for (int i = 1; i < n; ++i) {
         worksheet_write_string(hoja, r, lxw_col_t(i - 1), TextoCelda(titulos[i]).constData(), enc);
-        escrita.Poner(r, i - 1, {TextoAislado(titulos[i]), false, CeldaHoja::Tipo::Encabezado});
+        escrita.Poner(r, i - 1, {TextoMostradoEnCelda(titulos[i]), false, CeldaHoja::Tipo::Encabezado});
         const int px = anchos.value(i);
         if (px >= 0) escrita.Ancho(i - 1, AnchoColumna(px));
     }
@@ -114,7 +113,7 @@ struct FormatosCelda {
 
 void EscribirTexto(lxw_worksheet* hoja, HojaEscrita& escrita, int r, int c, const QString& t, lxw_format* f) {
     worksheet_write_string(hoja, r, lxw_col_t(c), TextoCelda(t).constData(), f);
-    escrita.Poner(r, c, {TextoAislado(t)});
+    escrita.Poner(r, c, {TextoMostradoEnCelda(t)});
 }
 
 // The banner of an export, without Cancel: shown at its first cell and then
@@ -296,7 +295,7 @@ QString ExportaExcelListView(const ListaExportar& l, bool preview, bool soloTild
                 const int fila = n; // 0-based: sheet row n + 1; row 2 stays empty
                 for (int c = 0; c < l.encabezados.size(); ++c) {
                     const QString t = item.textos.value(c);
-                    if (c >= 1) cartel.Mostrar(TextoAislado(t.trimmed())); // a stored name, in its own order
+                    if (c >= 1) cartel.Mostrar(TextoMostradoEnCelda(t.trimmed())); // a stored name, in its order, on one line
                     if (hojaDe[c] < 0) continue;
                     if (c == 0 || l.encabezados[c].codigos) {
                         EscribirTexto(libro.hoja(), escrita, fila, hojaDe[c], t.trimmed(), f.general);

@@ -2,6 +2,7 @@
 
 #include "exportar_excel.h"
 #include "lineas_documento.h"
+#include "texto_aislado.h"
 #include "texto_cortado.h"
 
 #include <QBuffer>
@@ -192,7 +193,9 @@ bool ExportarXlsx(const Documento& doc, const QString& ruta) {
                         worksheet_write_number(ws, fila, lxw_col_t(col), valor,
                                                formatos.De(*c.primero, FormatoNumero(decimales, agrupado)));
                     } else {
-                        worksheet_write_string(ws, fila, lxw_col_t(col), TextoCelda(c.texto).constData(),
+                        // Stored values already hold their breaks as marks (the
+                        // layout put them so); the lines left are the document's own.
+                        worksheet_write_string(ws, fila, lxw_col_t(col), TextoAislado(c.texto).toUtf8().constData(),
                                                formatos.De(*c.primero, QString()));
                     }
                     int largo = 0;

@@ -475,7 +475,7 @@ private:
                     descripcionLote = descripcionLote.trimmed();
                     if (!d.controladoPor.isEmpty()) descripcionLote += " /" + d.controladoPor;
                     if (!d.descripcion.isEmpty()) descripcionLote += "/Orig." + d.descripcion;
-                    descripcionLote = Utilidades::LimpiarTexto(descripcionLote);
+                    descripcionLote = Utilidades::LimpiarTextoImpreso(descripcionLote);
                 }
             } else {
                 descripcionLote = nroLote;
@@ -491,7 +491,7 @@ private:
                    << qMakePair(QString("COLUMNA6"), QVariant(Fmt(totalLinea)))
                    << qMakePair(QString("COLUMNA7"), QVariant(Fmt(ri.importeSinIva)))
                    << qMakePair(QString("COLUMNA8"), QVariant(Utilidades::AjustarAncho(descripcionLote.trimmed(), 50)))
-                   << qMakePair(QString("COLUMNA9"), QVariant(Utilidades::LimpiarTexto(Utilidades::QuitarCaracteres(nroSerie, "|"))))
+                   << qMakePair(QString("COLUMNA9"), QVariant(Utilidades::LimpiarTextoImpreso(Utilidades::QuitarCaracteres(nroSerie, "|"))))
                    << qMakePair(QString("COLUMNA10"), QVariant(Plano(l.value("PORCDTO"))))
                    << qMakePair(QString("COLUMNA11"), QVariant(Plano(l.value("IMPUESTOS"))))
                    << qMakePair(QString("COLUMNA12"), QVariant(Plano(Utilidades::TextoAMoneda(T("CONTROLADOPOR")).TextoSql())))
@@ -522,7 +522,7 @@ private:
                 const Despacho d = BuscarDespacho(descripcionLote);
                 if (d.hay) {
                     const QString texto =
-                        Utilidades::LimpiarTexto(descripcionLote + " - " + d.controladoPor + " Orig." + d.descripcion);
+                        Utilidades::LimpiarTextoImpreso(descripcionLote + " - " + d.controladoPor + " Orig." + d.descripcion);
                     const int hay = c_.Escalar("SELECT COUNT(*) FROM AUX_MV_CPTE WHERE USUARIO = ? AND TC = ? AND "
                                                "IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ? AND TIPO = 'XX' AND SECCION = ?",
                                                {Clave(), tc_, cp_->idComprobante, cp_->complemento, texto})
@@ -567,8 +567,8 @@ private:
                                   << qMakePair(QString("COLUMNA5"), QVariant(Fmt(l.value("IMPORTE"))))
                                   << qMakePair(QString("COLUMNA6"), QVariant(Fmt(l.value("TOTAL"))))
                                   << qMakePair(QString("COLUMNA7"), QVariant(Fmt(l.value("IMPORTE_S_IVA"))))
-                                  << qMakePair(QString("COLUMNA8"), QVariant(Utilidades::LimpiarTexto(Utilidades::QuitarCaracteres(T("NRO_LOTE"), "|")).trimmed()))
-                                  << qMakePair(QString("COLUMNA9"), QVariant(Utilidades::LimpiarTexto(Utilidades::QuitarCaracteres(T("NRO_SERIE"), "|"))))
+                                  << qMakePair(QString("COLUMNA8"), QVariant(Utilidades::LimpiarTextoImpreso(Utilidades::QuitarCaracteres(T("NRO_LOTE"), "|")).trimmed()))
+                                  << qMakePair(QString("COLUMNA9"), QVariant(Utilidades::LimpiarTextoImpreso(Utilidades::QuitarCaracteres(T("NRO_SERIE"), "|"))))
                                   << qMakePair(QString("COLUMNA10"), QVariant(Plano(l.value("PORCDTO"))))
                                   << qMakePair(QString("COLUMNA11"), QVariant(Plano(l.value("IMPUESTOS"))))
                                   << qMakePair(QString("COLUMNA12"), QVariant(Plano(Utilidades::TextoAMoneda(T("CONTROLADOPOR")).TextoSql())))

@@ -5,6 +5,7 @@
 #include "fuente_sin_ligaduras.h"
 #include "moneda.h"
 #include "recordset.h"
+#include "texto_aislado.h"
 #include "util_general.h"
 
 #include <QDate>
@@ -491,6 +492,9 @@ private:
                 valor = Formatear(fila.value(nombre), formato);
             }
             if (completa && valor.trimmed().isEmpty()) *completa = false;
+            // A stored value prints on its line, each break it holds a mark,
+            // as the screens show it; a rich text keeps its paragraphs.
+            if (formato.trimmed().compare("rtf", Qt::CaseInsensitive) != 0) valor = TextoDeUnaLinea(valor);
             salida += valor;
             desde = int(m.capturedEnd());
         }

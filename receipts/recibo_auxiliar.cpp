@@ -529,7 +529,7 @@ private:
                   << FormulaReporte("Prm_RetIBrtos", Fmt2(tot_.retIibb))
                   << FormulaReporte("Prm_RetSUSS", Fmt2(tot_.retSuss))
                   << FormulaReporte("Prm_DescuentosOtorgados", Fmt2(tot_.descuentos))
-                  << FormulaReporte("Prm_Concepto", Utilidades::LimpiarTexto(tot_.concepto));
+                  << FormulaReporte("Prm_Concepto", Utilidades::LimpiarTextoImpreso(tot_.concepto));
         const Moneda anticipo = tot_.Anticipo();
         if (tc_.startsWith("CB")) formulas_ << FormulaReporte("TOTAL", Fmt2(anticipo), " =  ");
         else if (anticipo > Moneda()) formulas_ << FormulaReporte("Anticipo", Fmt2(anticipo), " =  ");

@@ -164,3 +164,29 @@ TEST(Cartel, DentroDeUnaVentanaModalSuCancelarContesta) {
     EXPECT_EQ(cartel.Ventana()->windowHandle()->transientParent(), nullptr);
     cartel.CartelCerrar();
 }
+
+// The database upgrade's first line is longer than the banner as loaded:
+// the banner widens about its centre, within the screen, and the line reads
+// whole; closed and opened again it is as loaded.
+TEST(Cartel, LineaLargaSeLeeEntera) {
+    Dll_Display cartel;
+    cartel.CartelInicio("Actualizando la base de datos", 0);
+    Lbf_CtrlDisplay* v = cartel.Ventana();
+    const QSize cargada = v->size();
+    const int centro = v->geometry().center().x();
+    bool cancelado = false;
+    const QString linea = QString::fromUtf8("Actualizando la base de datos a esta versión del programa");
+    cartel.CartelMostrar(cancelado, QVariant(linea), QVariant("Paso 1 de 3"), QVariant("0 s - Espere por favor"));
+    QApplication::processEvents();
+    QLabel* l = v->LblCtrol[0];
+    EXPECT_GE(l->contentsRect().width(), l->fontMetrics().horizontalAdvance(linea));
+    EXPECT_GE(l->mapTo(v, l->contentsRect().topLeft()).x(), 0);
+    EXPECT_LE(l->mapTo(v, l->contentsRect().topRight()).x(), v->width() - 1);
+    EXPECT_TRUE(v->screen()->availableGeometry().contains(v->frameGeometry()));
+    EXPECT_LE(std::abs(v->geometry().center().x() - centro), 1);
+    EXPECT_EQ(v->height(), cargada.height());
+    cartel.CartelCerrar();
+    cartel.CartelInicio("Otra", 0);
+    EXPECT_EQ(cartel.Ventana()->size(), cargada);
+    cartel.CartelCerrar();
+}

@@ -223,3 +223,31 @@ TEST_P(ReciboGrabado, ClienteConControlesDeDireccionSeImprimeEnSuOrden) {
     EXPECT_TRUE(texto.contains("Cliente: ANA)2000( ZEREP")) << texto.toStdString();
     EXPECT_FALSE(texto.contains("PEREZ")) << texto.toStdString();
 }
+
+// A customer whose stored name holds line breaks of every kind (CR, LF,
+// CR LF, U+2028, U+2029): the receipt's "Cliente:" and "Concepto:" lines
+// print it on one line, each break one mark "↵" between the words, read
+// back from the PDF.
+TEST_P(ReciboGrabado, ClienteConSaltosDeLineaSeImprimeEnUnaLinea) {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "falta pdftotext (poppler-utils)";
+    const QString cuenta = c().Escalar("SELECT CUENTA FROM MV_ASIENTOS WHERE TC = 'FC' AND SUCURSAL = '0001' AND "
+                                       "NUMERO = '00000101' AND LETRA = 'A' AND SECUENCIA = 1")
+                               .toString();
+    ASSERT_FALSE(cuenta.isEmpty());
+    const QString nombre = "ANA\rMARIA\nPEREZ\r\nDE" + QString(QChar(0x2028)) + "LOS" + QString(QChar(0x2029)) + "RIOS";
+    c().Ejecutar("UPDATE @Admin_MA_CUENTAS SET DESCRIPCION = ? WHERE CODIGO = ?", {nombre, cuenta});
+    c().Ejecutar("UPDATE MV_ASIENTOS SET CABNOMBRE = ? WHERE CUENTA = ?", {nombre, cuenta});
+    c().Ejecutar("UPDATE VT_CLIENTES SET RAZON_SOCIAL = ? WHERE TRIM(CODIGO) = ?", {nombre, cuenta.trimmed()});
+    QString id;
+    Grabar(id);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(c().Escalar("SELECT NOMBRE FROM V_MV_CPTE WHERE TC = 'CBCT' AND IDCOMPROBANTE = ?", {id}).toString(), nombre);
+
+    const QString texto = ReimpresoEnPdf(id);
+    const QString marca(QChar(0x21B5));
+    const QString enUnaLinea = "ANA" + marca + "MARIA" + marca + "PEREZ" + marca + "DE" + marca + "LOS" + marca + "RIOS";
+    EXPECT_TRUE(texto.contains("Cliente: " + enUnaLinea)) << texto.toStdString();
+    // The concept made from the stored detail keeps its words apart too.
+    EXPECT_TRUE(texto.contains("Concepto: " + enUnaLinea)) << texto.toStdString();
+    EXPECT_FALSE(texto.contains("ANAMARIA")) << texto.toStdString();
+}

@@ -325,6 +325,47 @@ TEST_P(FormCierre, DetalleConSaltoDeLineaEnUnaLinea) {
     f.close();
 }
 
+// Details whose customer name holds a line break of each kind (CR, LF,
+// CR LF, U+2028, U+2029) go out to the workbook and to its print preview
+// each on one line, the break one mark "↵" between the words, as the screen
+// shows them: no cell runs over two lines onto the row above.
+TEST_P(FormCierre, ExportarDetalleConSaltosDeLineaEnUnaLinea) {
+    const QString saltos[] = {"\r", "\n", "\r\n", QString(QChar(0x2028)), QString(QChar(0x2029))};
+    c().Ejecutar("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('CLI1', 'Cliente')", {});
+    for (int i = 0; i < 5; ++i)
+        c().Ejecutar("INSERT INTO MV_ASIENTOS (FECHA, TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, CUENTA, \"DEBE-HABER\", "
+                     "IMPORTE, IDVENDEDOR, DETALLE) VALUES ('2026-05-10', 'CB', '0001', ?, 'A', 1, 'CLI1', 'H', -250, "
+                     "'  12', ?)",
+                     {QString("0000123%1").arg(i), "ALMACEN TAB" + saltos[i] + "SUCURSAL NORTE (0001) Cob. FC"});
+    QStringList abiertos, vistas;
+    ModExportarExcel::EstablecerAbridor([&](const QString& a) {
+        (a.endsWith(".pdf") ? vistas : abiertos) << a;
+        return true;
+    });
+    const auto restaurar = qScopeGuard([] { ModExportarExcel::EstablecerAbridor(nullptr); });
+    FrmControlReparto f(c());
+    f.fhd = "10/05/2026";
+    f.IdVendedor = "12";
+    ASSERT_TRUE(f.Cargar());
+    f.CmdDetallado->click();
+    f.CmdExcel->click();
+    ASSERT_EQ(abiertos.size(), 1);
+    ASSERT_EQ(vistas.size(), 1);
+    const QString esperado = QString::fromUtf8("ALMACEN TAB\u21b5SUCURSAL NORTE (0001) Cob. FC -");
+    const auto celdas = CeldasXlsx(abiertos[0]);
+    QStringList conNombre;
+    for (auto it = celdas.cbegin(); it != celdas.cend(); ++it)
+        if (it.value().valor.contains("ALMACEN")) conNombre << it.value().valor;
+    EXPECT_EQ(conNombre, QStringList(5, esperado));
+    // The preview may wrap a long cell at its words, never at a stored break.
+    if (!QStandardPaths::findExecutable("pdftotext").isEmpty()) {
+        const QString vista = TextoPdfLayout(vistas[0]);
+        EXPECT_EQ(vista.count(QString::fromUtf8("TAB\u21b5SUCURSAL")), 5) << vista.toStdString();
+    }
+    QFile::remove(abiertos[0]);
+    QFile::remove(vistas[0]);
+}
+
 TEST_P(FormCierre, CierreDeLaRuta) {
     EXPECT_EQ(IdCierreDeRuta(c(), "12", "10/05/2026"), "0");
     c().Ejecutar("INSERT INTO V_MV_CIERRECAJA (IDCIERRE, FECHAOPERATIVA, IDCAJA) VALUES (7, '2026-05-10', '  12')", {});

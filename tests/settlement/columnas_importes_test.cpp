@@ -9,6 +9,8 @@
 #include "sesion.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
@@ -17,11 +19,20 @@
 #include <QLabel>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QThread>
 #include <QTest>
 #include <QWindow>
 #include <QStyle>
 #include <QTreeWidget>
+
+// A rectangle as a trace reads it.
+inline std::string VentanaAlAbrirTexto(const QRect& r) {
+    return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
 
 // A cell's text as the lists draw it: right-aligned values without the blanks
 // they came padded with (in a right-aligned cell they show nothing).
@@ -460,4 +471,93 @@ TEST_P(VentanaAlAbrir, EnCadaPantalla) {
         EXPECT_EQ(hijo.exitCode(), 0) << salida.toStdString();
         EXPECT_TRUE(salida.contains("[  PASSED  ] 1 test")) << salida.toStdString();
     }
+}
+
+// Under a window manager that ignores the request to maximise (twm), the
+// main window opened maximised, as the program opens it, stays within the
+// screen's available area with the frame the manager drew (title bar
+// included): its status bar is seen. Runs on Xvfb at 1366x768.
+class VentanaBajoTwm : public FixtureCobranzas {
+protected:
+    void EnEstaPantalla() {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        SCOPED_TRACE(VentanaAlAbrirTexto(area));
+        QElapsedTimer reloj;
+        reloj.start();
+        {
+            // The manager is at work once it frames a window of its own.
+            QWidget sonda;
+            sonda.resize(100, 100);
+            sonda.show();
+            while (sonda.frameGeometry() == sonda.geometry() && reloj.elapsed() < 20000) QTest::qWait(50);
+            ASSERT_NE(sonda.frameGeometry(), sonda.geometry()) << "no window manager";
+        }
+        FrmCobranzasReparto f;
+        CargaConfigForm(&f);
+        f.showMaximized();
+        // The manager frames and moves the window in its own time: waited
+        // for, with a way out.
+        reloj.restart();
+        auto enmarcada = [&] { return f.frameGeometry() != f.geometry() && area.contains(f.frameGeometry()); };
+        while (!enmarcada() && reloj.elapsed() < 20000) QTest::qWait(50);
+        for (int i = 0; i < 10; ++i) QTest::qWait(20); // what the manager still does after
+        EXPECT_GT(f.geometry().top() - f.frameGeometry().top(), 0) << "the window manager drew no title bar";
+        EXPECT_TRUE(area.contains(f.frameGeometry())) << VentanaAlAbrirTexto(f.frameGeometry()) << ": off the screen";
+        const QRect barra(f.statusBar()->mapToGlobal(QPoint(0, 0)), f.statusBar()->size());
+        EXPECT_TRUE(area.contains(barra)) << VentanaAlAbrirTexto(barra) << ": the status bar is not seen";
+        f.close();
+    }
+};
+RENDALIA_EN_AMBOS_MOTORES(VentanaBajoTwm);
+
+TEST_P(VentanaBajoTwm, ElMarcoQuedaEnLaPantalla) {
+    if (qEnvironmentVariableIsSet("RENDALIA_PRUEBA_PANTALLA")) return EnEstaPantalla();
+    if (GetParam() != Motor::SQLite) GTEST_SKIP() << "the same window on either engine";
+    const QString xvfb = QStandardPaths::findExecutable("Xvfb"), twm = QStandardPaths::findExecutable("twm");
+    if (xvfb.isEmpty() || twm.isEmpty()) GTEST_SKIP() << "sin Xvfb o twm (scripts/instalar-dependencias los instala)";
+    int numero = 500 + QCoreApplication::applicationPid() % 400;
+    while (QFile::exists(QString("/tmp/.X%1-lock").arg(numero))) ++numero;
+    const QString pantalla = QString(":%1").arg(numero);
+    QProcess servidorX, gestor;
+    auto terminar = qScopeGuard([&] {
+        for (QProcess* p : {&gestor, &servidorX}) {
+            p->terminate();
+            if (!p->waitForFinished(10000)) p->kill();
+        }
+    });
+    servidorX.start(xvfb, {pantalla, "-screen", "0", "1366x768x24", "-nolisten", "tcp"});
+    ASSERT_TRUE(servidorX.waitForStarted(10000));
+    QElapsedTimer reloj;
+    reloj.start();
+    while (!QFile::exists(QString("/tmp/.X11-unix/X%1").arg(numero)) && reloj.elapsed() < 20000) QThread::msleep(50);
+    // Windows placed where the program puts them, never by hand.
+    QFile twmrc(dir.filePath("twmrc"));
+    ASSERT_TRUE(twmrc.open(QIODevice::WriteOnly));
+    twmrc.write("RandomPlacement\nUsePPosition \"on\"\nNoGrabServer\n"
+                "TitleFont \"fixed\"\nResizeFont \"fixed\"\nMenuFont \"fixed\"\nIconFont \"fixed\"\n"
+                "IconManagerFont \"fixed\"\n"); // the one font every X server has
+    twmrc.close();
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert("DISPLAY", pantalla);
+    QProcessEnvironment entornoGestor = entorno;
+    entornoGestor.insert("LC_ALL", "C");
+    gestor.setProcessEnvironment(entornoGestor);
+    gestor.start(twm, {"-f", twmrc.fileName()});
+    ASSERT_TRUE(gestor.waitForStarted(10000));
+    QDir().mkpath(dir.filePath("run"));
+    QFile(dir.filePath("run")).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    entorno.insert("QT_QPA_PLATFORM", "xcb");
+    entorno.insert("XDG_RUNTIME_DIR", dir.filePath("run"));
+    entorno.insert("RENDALIA_PRUEBA_PANTALLA", "1");
+    entorno.remove("DBUS_SESSION_BUS_ADDRESS");
+    const std::string nombre = std::string(::testing::UnitTest::GetInstance()->current_test_suite()->name()) + "." +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    QProcess hijo;
+    hijo.setProcessEnvironment(entorno);
+    hijo.setProcessChannelMode(QProcess::MergedChannels);
+    hijo.start(QCoreApplication::applicationFilePath(), {QString::fromStdString("--gtest_filter=" + nombre)});
+    ASSERT_TRUE(hijo.waitForFinished(300000));
+    const QString salida = QString::fromUtf8(hijo.readAll());
+    EXPECT_EQ(hijo.exitCode(), 0) << salida.toStdString();
+    EXPECT_TRUE(salida.contains("[  PASSED  ] 1 test")) << salida.toStdString();
 }
