@@ -46,8 +46,17 @@ PaginaCodigos PaginaCodigosConfigurada() {
 QString SinControles(const QString& texto) {
     QString r;
     r.reserve(texto.size());
-    for (QChar ch : texto)
-        if (ch.unicode() >= 0x20 && ch.unicode() != 0x7F) r += ch;
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const char16_t u = texto.at(i).unicode();
+        // A stored line break keeps its words apart: the ticket's code page
+        // has no mark for it, so it prints as one space (CRLF included).
+        if (u == '\r' || u == '\n' || u == 0x2028 || u == 0x2029) {
+            if (u == '\r' && i + 1 < texto.size() && texto.at(i + 1) == QChar('\n')) ++i;
+            r += QChar(' ');
+        } else if (u >= 0x20 && u != 0x7F) {
+            r += QChar(u);
+        }
+    }
     return r;
 }
 

@@ -158,6 +158,14 @@ TEST_P(Ticket, TicketDeCocinaYDeBarra) {
                               "\n" + "\n" + "** BARRA **\n" + "\n\n" + "\n\n\n" + kCorte));
 }
 
+TEST_P(Ticket, LosSaltosDeLineaGuardadosSeparanPalabras) {
+    c().Ejecutar("UPDATE V_MV_CPTE SET NOMBRE = ? WHERE TC = 'PE'",
+                 {QString::fromUtf8("Mesa\r\nPatio\u2028Norte\rSur\nOeste")});
+    ASSERT_TRUE(Imprimir("PE").impreso);
+    const QByteArray leido = pty.Leer();
+    EXPECT_TRUE(leido.contains(kNI + "Mesa Patio Norte Sur Oeste\n")) << Legible(leido);
+}
+
 TEST_P(Ticket, SinDetalleDePrecioYEnLatin1) {
     qputenv("RENDALIA_COMANDERA_CODIGOS", "LATIN1");
     ConfigComandera r = gComandera();
