@@ -236,7 +236,8 @@ TEST_P(GuardadoPrueba, AltaConAcentosDejaLaBaseSanaParaElShell) {
     ASSERT_TRUE(sana.hallado) << "sqlite3 is installed by scripts/instalar-dependencias";
     EXPECT_EQ(sana.salida, "ok");
     const SalidaShellSqlite borrada =
-        ShellSqlite(archivo, QString::fromUtf8("DELETE FROM V_MA_ARTICULOS WHERE DESCRIPCION LIKE 'ñandú%';"
+        ShellSqlite(archivo, QString::fromUtf8("UPDATE V_MA_ARTICULOS SET DESCRIPCION = 'über ñandú';"
+                                               "DELETE FROM V_MA_ARTICULOS WHERE DESCRIPCION = 'über ñandú';"
                                                "DELETE FROM V_TA_RUBROS; DELETE FROM V_TA_TIPOARTICULO;"
                                                "DELETE FROM V_TA_UNIDAD; PRAGMA integrity_check;"));
     EXPECT_EQ(borrada.codigo, 0) << borrada.salida.toStdString();
