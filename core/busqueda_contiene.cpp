@@ -1,6 +1,7 @@
 // The "contains" search of typed text, in the form each engine serves from
 // an index: trigrams, one- and two-character fragments, beginnings.
 #include "busqueda_contiene_p.h"
+#include "mayusculas.h"
 #include "texto_exacto.h"
 
 #include <QHash>
@@ -168,18 +169,27 @@ bool FilasPorClave(ConexionDatos& c, const QString& fts, const QString& tabla, c
 }
 
 // SQLite: the rows (the trigram table's IDs) whose column holds `tramo`
-// (one or two characters) in upper case: two sought as a fragment, one as
-// the start of every fragment (the last character of a text is a fragment
-// of its own). A text too long for the fragments carries the empty one.
-// The piece is sought as typed: "Z " is no "Z".
+// (one or two characters) in any letter case: the fragments are stored as
+// written (the file's triggers use no UPPER), so every spelling of the
+// piece is sought. Two characters are sought as a fragment, one as the start
+// of every fragment (the last character of a text is a fragment of its
+// own). A text too long for the fragments carries the empty one. The piece
+// is sought as typed: "Z " is no "Z".
 Sentencia FilasConTramo(const QString& ng, const QString& tramo) {
-    const QVariant exacto = QVariant::fromValue(TextoExacto{tramo});
-    if (tramo.toUcs4().size() >= 2)
-        return {"SELECT ID FROM " + ng + " WHERE NGRAMA = UPPER(?) UNION ALL SELECT ID FROM " + ng + " WHERE NGRAMA = ''",
-                {exacto}};
-    return {"SELECT ID FROM " + ng + " WHERE NGRAMA BETWEEN UPPER(?) AND UPPER(?) || char(1114111) UNION ALL SELECT ID FROM " +
-                ng + " WHERE NGRAMA = ''",
-            {exacto, exacto}};
+    const QStringList grafias = Mayusculas::Grafias(tramo, false, 64);
+    const QString vacio = " UNION ALL SELECT ID FROM " + ng + " WHERE NGRAMA = ''";
+    QVariantList valores;
+    if (tramo.toUcs4().size() >= 2) {
+        for (const QString& g : grafias) valores << QVariant::fromValue(TextoExacto{g});
+        return {"SELECT ID FROM " + ng + " WHERE NGRAMA IN (" + QStringList(grafias.size(), "?").join(", ") + ")" + vacio,
+                valores};
+    }
+    QStringList partes;
+    for (const QString& g : grafias) {
+        partes << "SELECT ID FROM " + ng + " WHERE NGRAMA BETWEEN ? AND ? || char(1114111)";
+        valores << QVariant::fromValue(TextoExacto{g}) << QVariant::fromValue(TextoExacto{g});
+    }
+    return {partes.join(" UNION ALL ") + vacio, valores};
 }
 
 // The first text after every text that starts with `desde`: `desde` with

@@ -249,6 +249,11 @@ public:
     QString SqlHoy() const;                // current date
     QString SqlBloqueo() const;            // " FOR UPDATE" where rows can be locked
     QString SqlTextoSinMayusculas(const QString& expr) const; // for case-insensitive compares
+    // `expr` equal to `valor` ignoring the case of every letter. On SQLite an
+    // index of `expr COLLATE NOCASE` serves it: it is asked for the spellings
+    // that can match (a range of their beginnings when they are too many),
+    // and UPPER decides.
+    Sentencia SqlIgualSinMayusculas(const QString& expr, const QString& valor) const;
     QString SqlSumarDias(const QString& fecha, const QString& dias) const;
     QString SqlAFecha(const QString& expr) const; // date part of a timestamp
     // The table as the FROM item of a look-up by its whole primary key. On

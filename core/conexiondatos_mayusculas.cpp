@@ -2,14 +2,19 @@
 // "ÑANDÚ" were two texts to every comparison the program makes without
 // regard to case (a description, a user, a key, a "contains" search), where
 // PostgreSQL finds one. Every SQLite connection the program opens has them
-// replaced by ours, which change every letter that has a simple upper- or
-// lower-case form, as PostgreSQL's do. The same names keep the statements,
-// the expression indexes and the triggers as they are: a database made
-// before is brought into line by its schema update (the indexes built
-// again, the fragments of the texts with other letters written again).
+// replaced by ours in the statements it sends, which change every letter
+// that has a simple upper- or lower-case form, as PostgreSQL's do. Nothing
+// stored in the file depends on them (no index, trigger, view or check
+// calls UPPER or LOWER there): the sqlite3 shell and every other tool
+// compute the file's indexes with the engine's own functions, and find
+// them sound. Keys are indexed with the built-in NOCASE, and a look-up
+// asks that index for the spellings that can match (SqlIgualSinMayusculas).
 #include "conexiondatos.h"
+#include "mayusculas.h"
+#include "texto_exacto.h"
 
 #include <QChar>
+#include <QHash>
 #include <QSqlDriver>
 
 #include <sqlite3.h>
@@ -99,6 +104,40 @@ void Cambiar(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 } // namespace
 
+Sentencia ConexionDatos::SqlIgualSinMayusculas(const QString& expr, const QString& valor) const {
+    QString v = valor;
+    while (!v.isEmpty() && v.back().isSpace()) v.chop(1); // as it is bound
+    Sentencia s{"UPPER(" + expr + ") = UPPER(?)", {v}};
+    if (motor_ != Motor::SQLite) return s;
+    const QString clave = expr + " COLLATE NOCASE";
+    constexpr int kMaximo = 16;
+    QStringList grafias = Mayusculas::Grafias(v, true, kMaximo);
+    if (!grafias.isEmpty()) {
+        s.sql = "(" + clave + " IN (" + QStringList(grafias.size(), "?").join(", ") + ") AND " + s.sql + ")";
+        QVariantList valores(grafias.begin(), grafias.end());
+        s.valores = valores + s.valores;
+        return s;
+    }
+    // Too many spellings: the longest beginning that has few enough, each
+    // as the range of the texts that start with it.
+    const QList<uint> letras = v.toUcs4();
+    qsizetype largo = letras.size();
+    while (largo > 0 && grafias.isEmpty()) {
+        --largo;
+        grafias = Mayusculas::Grafias(QString::fromUcs4(reinterpret_cast<const char32_t*>(letras.constData()), largo),
+                                      true, kMaximo);
+    }
+    QStringList rangos;
+    QVariantList valores;
+    for (const QString& g : grafias) {
+        rangos << "(" + clave + " >= ? AND " + clave + " < ?)";
+        valores << QVariant::fromValue(TextoExacto{g}) << QVariant::fromValue(TextoExacto{g + QString::fromUcs4(U"\U0010FFFF", 1)});
+    }
+    s.sql = "((" + rangos.join(" OR ") + ") AND " + s.sql + ")";
+    s.valores = valores + s.valores;
+    return s;
+}
+
 bool ConexionDatos::InstalarMayusculas() {
     const QVariant h = db_.driver() ? db_.driver()->handle() : QVariant();
     if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) return false;
@@ -111,3 +150,44 @@ bool ConexionDatos::InstalarMayusculas() {
            sqlite3_create_function_v2(s, "lower", 1, banderas, nullptr, &Cambiar<false>, nullptr, nullptr, nullptr) ==
                SQLITE_OK;
 }
+
+namespace Mayusculas {
+
+QList<char32_t> MismaLetra(char32_t c) {
+    // Characters that share an upper case with another, grouped by it; built once.
+    static const auto* clases = [] {
+        auto* m = new QHash<char32_t, QList<char32_t>>;
+        for (char32_t p = 0; p <= 0x10FFFF; ++p) {
+            if (p >= 0xD800 && p <= 0xDFFF) continue;
+            const char32_t u = QChar::toUpper(p);
+            if (u != p || QChar::toLower(p) != p) (*m)[u].append(p);
+        }
+        return m;
+    }();
+    const char32_t u = QChar::toUpper(c);
+    QList<char32_t> r = clases->value(u);
+    if (!r.contains(u)) r.prepend(u);
+    if (!r.contains(c)) r.append(c);
+    return r;
+}
+
+QStringList Grafias(const QString& texto, bool sinAscii, int maximo) {
+    QList<QList<char32_t>> grafias{{}};
+    for (const char32_t c : texto.toUcs4()) {
+        QList<char32_t> letras;
+        for (char32_t l : MismaLetra(c)) {
+            if (sinAscii && l < 0x80) l = QChar::toLower(l);
+            if (!letras.contains(l)) letras.append(l);
+        }
+        if (qsizetype(grafias.size()) * letras.size() > maximo) return {};
+        QList<QList<char32_t>> siguientes;
+        for (const auto& g : grafias)
+            for (const char32_t l : letras) siguientes.append(g + QList<char32_t>{l});
+        grafias = std::move(siguientes);
+    }
+    QStringList r;
+    for (const auto& g : grafias) r << QString::fromUcs4(g.constData(), g.size());
+    return r;
+}
+
+} // namespace Mayusculas

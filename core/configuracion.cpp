@@ -88,8 +88,9 @@ QString Leer(ConexionDatos& c, const QString& tabla, const QString& clave, QStri
             return " ";
         }
     }
-    QString sql = "SELECT Valor, valoraux FROM " + tabla + " WHERE UPPER(Clave) = UPPER(?)";
-    QVariantList v{clave.trimmed()};
+    const Sentencia porClave = c.SqlIgualSinMayusculas("Clave", clave.trimmed());
+    QString sql = "SELECT Valor, valoraux FROM " + tabla + " WHERE " + porClave.sql;
+    QVariantList v = porClave.valores;
     if (grupo) { sql += " AND UPPER(Grupo) = UPPER(?)"; v << grupo->trimmed(); }
     if (valor) { sql += " AND Valor = ?"; v << *valor; }
     sql += " ORDER BY CASE WHEN UPPER(Grupo) = 'DATOS' THEN 0 ELSE 1 END";
@@ -116,8 +117,9 @@ void Grabar(ConexionDatos& c, const QString& tabla, const QString& clave, const 
         const QString auxGuardado = recortar ? aux.trimmed() : aux;
 
         Transaccion t(c);
-        QString donde = " WHERE UPPER(Clave) = ?";
-        QVariantList v{claveGuardada};
+        const Sentencia porClave = c.SqlIgualSinMayusculas("Clave", claveGuardada);
+        QString donde = " WHERE " + porClave.sql;
+        QVariantList v = porClave.valores;
         if (filtrarGrupo) { donde += " AND UPPER(Grupo) = UPPER(?)"; v << grupo.trimmed(); }
         auto rs = c.AbrirRecordset("SELECT COUNT(*) FROM " + tabla + donde, v);
         const bool existe = rs->Valor(0).toInt() > 0;

@@ -95,8 +95,9 @@ Moneda ObtieneCotizacion(QString& moneda, QString& fecha) {
 QString ConsultaCuentasUsuario() {
     ConexionDatos& c = gConexion();
     const QString usuario = gSesion().usuario;
+    const Sentencia delUsuario = c.SqlIgualSinMayusculas("MA_CUENTAS_USUARIOS.GRUPOUSER", usuario);
     const bool conFilas =
-        c.Escalar("SELECT COUNT(*) FROM MA_CUENTAS_USUARIOS WHERE UPPER(GRUPOUSER) = UPPER(?)", {usuario}).toInt() > 0;
+        c.Escalar("SELECT COUNT(*) FROM MA_CUENTAS_USUARIOS WHERE " + delUsuario.sql, delUsuario.valores).toInt() > 0;
     Lib_ClsCons3& g = gConsulta();
     g.CampoDevuelto = "CodigoOpcional";
     QVariantList parametros;
@@ -110,8 +111,8 @@ QString ConsultaCuentasUsuario() {
               "MA_CUENTAS_USUARIOS.GRUPOUSER, MA_CUENTAS.MEDIODEPAGO "
               "FROM MA_CUENTAS_USUARIOS LEFT OUTER JOIN MA_CUENTAS ON MA_CUENTAS_USUARIOS.CUENTA = MA_CUENTAS.CODIGO "
               "WHERE (MA_CUENTAS.MEDIODEPAGO IS NOT NULL AND MA_CUENTAS.MEDIODEPAGO <> '') "
-              "AND UPPER(MA_CUENTAS_USUARIOS.GRUPOUSER) = UPPER(?)";
-        parametros << usuario;
+              "AND " + delUsuario.sql;
+        parametros << delUsuario.valores;
     }
     g.ConsultaSearch(sql, &g.CmpsDevueltos, QString(), nullptr, nullptr, QString(), false, QString(), parametros);
     return g.ValorDevuelto.toString();
@@ -123,8 +124,9 @@ bool ValidaCuentaUsuario(QString& cuenta) {
     ConexionDatos& c = gConexion();
     cuenta = Utilidades::ValorNoNulo(c.BuscarValor("MA_CUENTAS", cuenta, "CODIGO", "CODIGOOPCIONAL"));
     const QString usuario = gSesion().usuario;
-    if (c.Escalar("SELECT COUNT(*) FROM MA_CUENTAS_USUARIOS WHERE UPPER(GRUPOUSER) = UPPER(?) AND CUENTA = ?",
-                  {usuario, cuenta}).toInt() > 0)
+    const Sentencia delUsuario = c.SqlIgualSinMayusculas("GRUPOUSER", usuario);
+    if (c.Escalar("SELECT COUNT(*) FROM MA_CUENTAS_USUARIOS WHERE " + delUsuario.sql + " AND CUENTA = ?",
+                  delUsuario.valores + QVariantList{cuenta}).toInt() > 0)
         return true;
-    return c.Escalar("SELECT COUNT(*) FROM MA_CUENTAS_USUARIOS WHERE UPPER(GRUPOUSER) = UPPER(?)", {usuario}).toInt() == 0;
+    return c.Escalar("SELECT COUNT(*) FROM MA_CUENTAS_USUARIOS WHERE " + delUsuario.sql, delUsuario.valores).toInt() == 0;
 }

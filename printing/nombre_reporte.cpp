@@ -158,7 +158,8 @@ EleccionReporte NombreReporte(ConexionDatos& c, const QString& nombreDado, const
     if (Utilidades::EstaEnLista(nombre.toUpper(), {"EEFC-E", "EENC-E", "EEND-E"})) nombre = nombre.mid(2);
 
     auto filaReportes = [&](const QString& n) {
-        return c.AbrirRecordset("SELECT * FROM TA_REPORTES WHERE UPPER(NOMBRE) = UPPER(?) ORDER BY ID", {n.trimmed()});
+        const Sentencia porNombre = c.SqlIgualSinMayusculas("NOMBRE", n.trimmed());
+        return c.AbrirRecordset("SELECT * FROM TA_REPORTES WHERE " + porNombre.sql + " ORDER BY ID", porNombre.valores);
     };
     bool primera = false;
     bool hallado = false;

@@ -118,9 +118,10 @@ ResultadoGrabacion::Estado GrabacionCobranzas::Preparar() {
     }
     usuarioLogeado_ = d_.usuario.trimmed();
     if (caja_.trimmed().isEmpty() && !usuarioLogeado_.isEmpty()) {
-        const QVariant v = c_.Escalar("SELECT IDCAJA FROM TA_USUARIOS WHERE UPPER(NOMBRE) = UPPER(?) "
-                                      "AND UPPER(SISTEMA) = 'QT517KD'",
-                                      {usuarioLogeado_});
+        const Sentencia porNombre = c_.SqlIgualSinMayusculas("NOMBRE", usuarioLogeado_);
+        const QVariant v = c_.Escalar("SELECT IDCAJA FROM TA_USUARIOS WHERE " + porNombre.sql +
+                                          " AND UPPER(SISTEMA) = 'QT517KD'",
+                                      porNombre.valores);
         caja_ = Utilidades::FormatoCodigo(Utilidades::ValorNoNulo(v), 4);
     }
     if (caja_.trimmed().isEmpty()) {

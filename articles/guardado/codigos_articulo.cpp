@@ -129,9 +129,10 @@ QString ServicioCodigos::ElCodigo(const QString& tabla, QString& valor) {
 QString ServicioCodigos::CodigoPlano(const QString& tabla, const QString& columna, const QString& valor) {
     Transaccion tr(c_);
     BloquearCodigos(c_, tabla);
-    const QVariant hallado = c_.Escalar("SELECT " + columna + " FROM " + tabla +
-                                            " WHERE UPPER(DESCRIPCION) = UPPER(?) ORDER BY " + columna + " LIMIT 1",
-                                        {valor});
+    const Sentencia porDescripcion = c_.SqlIgualSinMayusculas("DESCRIPCION", valor);
+    const QVariant hallado = c_.Escalar("SELECT " + columna + " FROM " + tabla + " WHERE " + porDescripcion.sql +
+                                            " ORDER BY " + columna + " LIMIT 1",
+                                        porDescripcion.valores);
     if (hallado.isValid()) {
         tr.Confirmar();
         return hallado.toString();

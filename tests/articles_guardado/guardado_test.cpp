@@ -9,6 +9,7 @@
 #include "recordset.h"
 #include "utilidades.h"
 #include "almacen_imagenes_controles.h"
+#include "shell_sqlite.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -197,6 +198,51 @@ TEST_P(GuardadoPrueba, DescripcionConOtrasLetrasSeHallaSinImportarMayusculas) {
         EXPECT_EQ(f.Campo("IdArticulo"), "77");
         EXPECT_EQ(Filas("V_MA_ARTICULOS"), 1) << "no second article";
     }
+}
+
+// An article saved with accented texts (its description, category, brand
+// and unit): the stock sqlite3 shell finds the file sound and can delete the
+// rows, and a second save by the same description in other letter case
+// finds the article instead of adding one.
+TEST_P(GuardadoPrueba, AltaConAcentosDejaLaBaseSanaParaElShell) {
+    FormularioFalso f;
+    Pantalla(f);
+    f.Fijar("Descripcion", QString::fromUtf8("ñandú relleno "));
+    f.Caja("IdRubro", QString::fromUtf8("Ñoquis"));
+    f.Caja("idTipo", QString::fromUtf8("über"));
+    f.Caja("IdUnidad", QString::fromUtf8("Paquete ñ"));
+    Guardado(f)->AltaArticulos();
+    ASSERT_FALSE(f.miembros.mErrorValidacion) << dialogos->mostrados.value(0).texto.toStdString();
+    ASSERT_TRUE(f.miembros.mNuevo);
+    for (const char* otra : {"ÑANDÚ RELLENO", "Ñandú Relleno"}) {
+        SCOPED_TRACE(otra);
+        FormularioFalso g;
+        Pantalla(g);
+        g.Fijar("Descripcion", QString::fromUtf8(otra));
+        g.Caja("IdRubro", QString::fromUtf8("ÑOQUIS"));
+        g.Caja("idTipo", QString::fromUtf8("ÜBER"));
+        g.Caja("IdUnidad", QString::fromUtf8("PAQUETE Ñ"));
+        Guardado(g)->AltaArticulos();
+        ASSERT_FALSE(g.miembros.mErrorValidacion) << dialogos->mostrados.value(0).texto.toStdString();
+        EXPECT_TRUE(g.miembros.mExiste);
+        EXPECT_EQ(g.Campo("IdArticulo"), f.Campo("IdArticulo"));
+    }
+    EXPECT_EQ(Filas("V_MA_ARTICULOS"), 1);
+    EXPECT_EQ(Filas("V_TA_RUBROS"), 1) << "the category found by its description";
+    EXPECT_EQ(Filas("V_TA_TIPOARTICULO"), 1);
+    if (GetParam() != Motor::SQLite) return;
+    const QString archivo = c().Base().databaseName();
+    const SalidaShellSqlite sana = ShellSqlite(archivo, "PRAGMA integrity_check");
+    ASSERT_TRUE(sana.hallado) << "sqlite3 is installed by scripts/instalar-dependencias";
+    EXPECT_EQ(sana.salida, "ok");
+    const SalidaShellSqlite borrada =
+        ShellSqlite(archivo, QString::fromUtf8("UPDATE V_MA_ARTICULOS SET DESCRIPCION = 'über ñandú';"
+                                               "DELETE FROM V_MA_ARTICULOS WHERE DESCRIPCION = 'über ñandú';"
+                                               "DELETE FROM V_TA_RUBROS; DELETE FROM V_TA_TIPOARTICULO;"
+                                               "DELETE FROM V_TA_UNIDAD; PRAGMA integrity_check;"));
+    EXPECT_EQ(borrada.codigo, 0) << borrada.salida.toStdString();
+    EXPECT_EQ(borrada.salida, "ok");
+    EXPECT_EQ(Filas("V_MA_ARTICULOS"), 0);
 }
 
 TEST_P(GuardadoPrueba, ImporteMalEscritoNoGrabaNada) {

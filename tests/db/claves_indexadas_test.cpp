@@ -22,6 +22,12 @@ TEST_P(ClavesIndexadas, NingunaLecturaPorClaveRecorreLaTabla) {
         QString sql;
         QVariantList valores;
     };
+    // A key compared without regard to case, as the program asks for it.
+    const auto sinMayusculas = [&](const QString& antes, const QString& expr, const QString& valor,
+                                   const QString& despues = {}) {
+        const Sentencia s = c().SqlIgualSinMayusculas(expr, valor);
+        return Caso{antes + s.sql + despues, s.valores};
+    };
     const Caso casos[] = {
         // The customer of each receipt, as BuscarRegistro compares it.
         {"SELECT * FROM VT_CLIENTES WHERE TRIM(CODIGO) = ?", {"11201000001"}},
@@ -32,12 +38,14 @@ TEST_P(ClavesIndexadas, NingunaLecturaPorClaveRecorreLaTabla) {
         {"SELECT CODIGO FROM MA_CUENTAS WHERE CODIGOOPCIONAL = ?", {"CAJA"}},
         // The cash count's denominations and accounts.
         {"SELECT * FROM TA_MONEDAS_BILLETE WHERE TRIM(CUENTA) = ?", {"1110100001"}},
-        {"SELECT b.DESCRIPCION FROM MA_CUENTAS b WHERE UPPER(b.CODIGO) = UPPER(?)", {"1110100001"}},
+        sinMayusculas("SELECT b.DESCRIPCION FROM MA_CUENTAS b WHERE ", "b.CODIGO", "1110100001"),
         {"SELECT MAX(FECHA) AS FH FROM V_MV_CPTE WHERE TC IN ('TK', 'TKFC', 'FP', 'FC')", {}},
         // The session: settings, the user's box, payment accounts per user, the unit.
-        {"SELECT Valor, valoraux FROM TA_CONFIGURACION WHERE UPPER(Clave) = UPPER(?)", {"NUM_CBCT"}},
-        {"SELECT IDCAJA FROM TA_USUARIOS WHERE UPPER(NOMBRE) = UPPER(?) AND UPPER(SISTEMA) = 'QT517KD'", {"cajero"}},
-        {"SELECT COUNT(*) FROM MA_CUENTAS_USUARIOS WHERE UPPER(GRUPOUSER) = UPPER(?)", {"cajero"}},
+        sinMayusculas("SELECT Valor, valoraux FROM TA_CONFIGURACION WHERE ", "Clave", "NUM_CBCT"),
+        sinMayusculas("SELECT IDCAJA FROM TA_USUARIOS WHERE ", "NOMBRE", "cajero", " AND UPPER(SISTEMA) = 'QT517KD'"),
+        sinMayusculas("SELECT IDCAJA FROM TA_USUARIOS WHERE ", "NOMBRE", QString::fromUtf8("muñoz"),
+                      " AND UPPER(SISTEMA) = 'QT517KD'"),
+        sinMayusculas("SELECT COUNT(*) FROM MA_CUENTAS_USUARIOS WHERE ", "GRUPOUSER", "cajero"),
         {"SELECT * FROM V_TA_UNIDADNEGOCIO WHERE TRIM(CODIGO) = ?", {"1"}},
         // Articles by their trimmed code.
         {"SELECT * FROM V_MA_ARTICULOS WHERE TRIM(IDARTICULO) = ?", {"1000001"}},

@@ -291,6 +291,8 @@ TEST_P(BusquedaGrilla, MismasFilasQueElRecorrido) {
         // A type code: its few values walked through its index.
         {"TC", "C"}, {"TC", "fc"}, {"TC", "%"}, {"TC", "N_"},
         {"Todos", "KIOSCO BELGRANO"}, {"Todos", "FC"}, {"Todos", "ALAMOS DEL"},
+        // One or two letters of other alphabets in any case: every spelling of the fragment.
+        {"Cliente", "ñ"}, {"Cliente", "Ña"}, {"Cliente", "dú"}, {"Todos", "Ú"},
     };
     for (const auto& caso : casos) {
         const QString columna = QString::fromUtf8(caso[0]), texto = QString::fromUtf8(caso[1]);

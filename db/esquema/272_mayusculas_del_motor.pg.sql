@@ -1,0 +1,1 @@
+-- Sin sentencias en PostgreSQL: sus indices de UPPER usan la funcion del motor.
