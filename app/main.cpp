@@ -30,7 +30,11 @@
 #include <QLocale>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QDialog>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
 #include <unistd.h>
 
@@ -47,9 +51,11 @@ namespace {
 // and "ventana <title>" when a modal window opens, "cartel <title>" when the
 // progress banner shows a title. A line "cancelar" on standard input presses
 // the banner's Cancel as the window system hands a click to the banner's
-// window; any other line presses Esc in the modal window that is open; with
-// none open, it closes the main window as its close button does, and so does
-// the end of the input.
+// window; a line "clic <name>" clicks the visible button of that name in the
+// active window (through its window, as the window system hands a click);
+// any other line presses Esc in the modal window that is open; with none
+// open, it closes the main window as its close button does, and so does the
+// end of the input.
 class ControlDePrueba : public QObject {
 public:
     static ControlDePrueba* Instalar(QApplication& app) {
@@ -114,6 +120,8 @@ private:
             if (n <= 0) aviso->setEnabled(false);
             if (n > 0 && QByteArray(linea, int(n)).startsWith("cancelar")) {
                 CancelarDelCartel();
+            } else if (n > 0 && QByteArray(linea, int(n)).startsWith("clic ")) {
+                Clic(QString::fromUtf8(QByteArray(linea, int(n)).mid(5).trimmed()));
             } else if (QWidget* modal = QApplication::activeModalWidget(); modal && n > 0) {
                 for (const QEvent::Type tipo : {QEvent::KeyPress, QEvent::KeyRelease}) {
                     QKeyEvent tecla(tipo, Qt::Key_Escape, Qt::NoModifier);
@@ -141,6 +149,24 @@ private:
                 QApplication::sendEvent(v->windowHandle(), &clic);
             }
             return;
+        }
+    }
+
+    // A left click on the named visible button of the active window, given
+    // to that window's QWindow.
+    static void Clic(const QString& nombre) {
+        QWidget* ventana = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
+                                                              : QApplication::activeWindow();
+        if (!ventana) ventana = QApplication::topLevelWidgets().value(0);
+        if (!ventana || !ventana->windowHandle()) return;
+        auto* boton = ventana->findChild<QWidget*>(nombre);
+        if (!boton || !boton->isVisible()) return;
+        const QPointF punto = boton->mapTo(ventana, boton->rect().center());
+        const QPointF global = ventana->mapToGlobal(punto);
+        for (const QEvent::Type tipo : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent clic(tipo, punto, punto, global, Qt::LeftButton,
+                             tipo == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(ventana->windowHandle(), &clic);
         }
     }
 
@@ -179,6 +205,52 @@ protected:
 private:
     QWidget* ventana_;
     std::function<void()> trabajo_;
+};
+
+// SIGTERM, SIGINT and SIGHUP end the program as closing its window does:
+// the boxes and dialogs open are closed, then the window, and main ends the
+// session (an error row still waiting for the database is written, or
+// logged). A second such signal ends the program at once.
+class FinPorSenal : public QObject {
+public:
+    FinPorSenal(QApplication& app, QWidget& ventana) : QObject(&app), ventana_(&ventana) {
+        if (::pipe2(tuberia_, O_CLOEXEC | O_NONBLOCK) != 0) return;
+        auto* aviso = new QSocketNotifier(tuberia_[0], QSocketNotifier::Read, this);
+        QObject::connect(aviso, &QSocketNotifier::activated, this, [this] {
+            char c[16];
+            while (::read(tuberia_[0], c, sizeof c) > 0) {
+            }
+            Cerrar();
+        });
+        struct sigaction accion {};
+        accion.sa_handler = &FinPorSenal::Recibida;
+        sigemptyset(&accion.sa_mask);
+        accion.sa_flags = SA_RESTART | SA_RESETHAND;
+        for (const int senal : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(senal, &accion, nullptr);
+    }
+
+private:
+    static void Recibida(int) {
+        const int guardado = errno;
+        const char c = 1;
+        [[maybe_unused]] const ssize_t n = ::write(tuberia_[1], &c, 1);
+        errno = guardado;
+    }
+
+    void Cerrar() {
+        // Innermost first: each closed box hands the event loop back to the one below it.
+        for (int vueltas = 0; vueltas < 32; ++vueltas) {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal) break;
+            if (auto* dialogo = qobject_cast<QDialog*>(modal)) dialogo->reject();
+            else modal->close();
+            if (QApplication::activeModalWidget() == modal) modal->hide();
+        }
+        if (ventana_) ventana_->close();
+    }
+
+    static inline int tuberia_[2] = {-1, -1};
+    QPointer<QWidget> ventana_;
 };
 
 // Without a session bus named (DBUS_SESSION_BUS_ADDRESS) nor one where the
@@ -240,6 +312,7 @@ int main(int argc, char** argv) {
         // database (the command time-out) is asked once the window shows.
         EstadisticasTrasPintar(true);
         if (forma.Cargar()) {
+            new FinPorSenal(app, forma);
             forma.showMaximized();
             new TrasLaPrimeraPintura(forma, [] { ConectaEstadisticasPendientes(); });
             if (control) control->VentanaPrincipal(forma);
