@@ -94,6 +94,13 @@ void ConteoBilletes::Escribir(const QString& que, const std::function<void()>& t
         GrabaErrorAux(TextoUnidad(enviadas), proceso, error.numero, texto, c_);
         if (d == DesenlaceEscritura::Fallo) throw;
         throw ErrorBaseDatos(ErrorApp{error.numero, texto, "ConteoBilletes"});
+    } catch (const std::exception& e) {
+        // Not the database's (an amount out of range): rolled back all the same.
+        const ErrorApp error = ErrorDeExcepcion(e);
+        c_.LimpiarErrores();
+        QString proceso;
+        GrabaErrorAux(TextoUnidad(c_.SentenciasDeLaUnidad()), proceso, error.numero, error.descripcion, c_);
+        throw;
     }
 }
 
