@@ -158,9 +158,13 @@ void Obtener_Nro_Comprobante(QString& tc, QString& suc, QString& num, QString& l
         const QVariantList clave{TipoGuardado(tc), suc, num, letra};
         const QString donde = " FROM V_MV_CTROL_CPTE WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ?";
         try {
-            Transaccion t(c);
-            c.Ejecutar("DELETE" + donde, clave);
-            t.Confirmar();
+            // Another station's lock is waited for as every write waits (the
+            // banner, its Cancel, the command's bound), on both engines.
+            c.ReintentarSiOcupada([&] {
+                Transaccion t(c);
+                c.Ejecutar("DELETE" + donde, clave);
+                t.Confirmar();
+            });
         } catch (const ErrorBaseDatos& e) {
             const ErrorApp error = e.error();
             c.LimpiarErrores();

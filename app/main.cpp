@@ -30,7 +30,11 @@
 #include <QLocale>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QDialog>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
 #include <unistd.h>
 
@@ -212,6 +216,52 @@ private:
     std::function<void()> trabajo_;
 };
 
+// SIGTERM, SIGINT and SIGHUP end the program as closing its window does:
+// the boxes and dialogs open are closed, then the window, and main ends the
+// session (an error row still waiting for the database is written, or
+// logged). A second such signal ends the program at once.
+class FinPorSenal : public QObject {
+public:
+    FinPorSenal(QApplication& app, QWidget& ventana) : QObject(&app), ventana_(&ventana) {
+        if (::pipe2(tuberia_, O_CLOEXEC | O_NONBLOCK) != 0) return;
+        auto* aviso = new QSocketNotifier(tuberia_[0], QSocketNotifier::Read, this);
+        QObject::connect(aviso, &QSocketNotifier::activated, this, [this] {
+            char c[16];
+            while (::read(tuberia_[0], c, sizeof c) > 0) {
+            }
+            Cerrar();
+        });
+        struct sigaction accion {};
+        accion.sa_handler = &FinPorSenal::Recibida;
+        sigemptyset(&accion.sa_mask);
+        accion.sa_flags = SA_RESTART | SA_RESETHAND;
+        for (const int senal : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(senal, &accion, nullptr);
+    }
+
+private:
+    static void Recibida(int) {
+        const int guardado = errno;
+        const char c = 1;
+        [[maybe_unused]] const ssize_t n = ::write(tuberia_[1], &c, 1);
+        errno = guardado;
+    }
+
+    void Cerrar() {
+        // Innermost first: each closed box hands the event loop back to the one below it.
+        for (int vueltas = 0; vueltas < 32; ++vueltas) {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal) break;
+            if (auto* dialogo = qobject_cast<QDialog*>(modal)) dialogo->reject();
+            else modal->close();
+            if (QApplication::activeModalWidget() == modal) modal->hide();
+        }
+        if (ventana_) ventana_->close();
+    }
+
+    static inline int tuberia_[2] = {-1, -1};
+    QPointer<QWidget> ventana_;
+};
+
 // Without a session bus named (DBUS_SESSION_BUS_ADDRESS) nor one where the
 // user's bus lives, D-Bus would start one through dbus-launch on the X display,
 // and Qt's accessibility bridge waits for it while the window's first label
@@ -271,6 +321,7 @@ int main(int argc, char** argv) {
         // database (the command time-out) is asked once the window shows.
         EstadisticasTrasPintar(true);
         if (forma.Cargar()) {
+            new FinPorSenal(app, forma);
             forma.showMaximized();
             new TrasLaPrimeraPintura(forma, [] { ConectaEstadisticasPendientes(); });
             if (control) control->VentanaPrincipal(forma);

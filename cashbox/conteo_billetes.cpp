@@ -93,12 +93,29 @@ void ConteoBilletes::Escribir(const QString& que, const std::function<void()>& t
         });
     } catch (const ErrorBaseDatos& e) {
         const ErrorApp error = e.error();
+        // What was sent, up to the statement that failed or was stopped,
+        // before the outcome check sends anything of its own.
+        const Sentencias enviadas = c_.SentenciasDeLaUnidad();
         c_.LimpiarErrores();
         const DesenlaceEscritura d = DesenlaceDeLaEscritura(c_, error, estaHecho);
         if (d == DesenlaceEscritura::Grabado) return;
+        const QString texto = d == DesenlaceEscritura::Fallo                               ? error.descripcion
+                              : d == DesenlaceEscritura::NoGrabado && !noGrabado.isEmpty() ? noGrabado
+                                                                                           : TextoDesenlace(d, que);
+        // Every write of the count that did not go through leaves its row
+        // (the opening's too), written once the database is free: now,
+        // unless the lock or link that stopped it still keeps it out.
+        QString proceso;
+        GrabaErrorAux(TextoUnidad(enviadas), proceso, error.numero, texto, c_);
         if (d == DesenlaceEscritura::Fallo) throw;
-        const QString texto = d == DesenlaceEscritura::NoGrabado && !noGrabado.isEmpty() ? noGrabado : TextoDesenlace(d, que);
         throw ErrorBaseDatos(ErrorApp{error.numero, texto, "ConteoBilletes"});
+    } catch (const std::exception& e) {
+        // Not the database's (an amount out of range): rolled back all the same.
+        const ErrorApp error = ErrorDeExcepcion(e);
+        c_.LimpiarErrores();
+        QString proceso;
+        GrabaErrorAux(TextoUnidad(c_.SentenciasDeLaUnidad()), proceso, error.numero, error.descripcion, c_);
+        throw;
     }
 }
 
@@ -264,7 +281,6 @@ bool ConteoBilletes::GrabaBilletes(const QString& cuenta, const Casillas& cas) {
     if (RehusadaSinDesenlace(c_, "Aviso al Operador!")) return false;
     // Each save waits for another station within a bound of its own.
     EsperaUnica espera(c_, true);
-    Sentencias enviadas; // the count's lines as sent, for the error row
     try {
         const QDate fecha = UltimaFecha();
         if (!fecha.isValid()) return false;
@@ -274,7 +290,6 @@ bool ConteoBilletes::GrabaBilletes(const QString& cuenta, const Casillas& cas) {
         Escribir("el conteo de la cuenta " + cuenta.trimmed(), [&] {
             lineas = 0;
             suma = Moneda();
-            enviadas.clear();
             mIdCierre = BuscarCabecera(fecha);
             if (mIdCierre == 0) mIdCierre = CrearCabecera(fecha);
             else c_.Ejecutar("DELETE FROM V_MV_CIERRECAJA00 WHERE CUENTAMONEDA = ? AND IDCIERRE = ?", {cuenta.trimmed(), mIdCierre});
@@ -283,11 +298,10 @@ bool ConteoBilletes::GrabaBilletes(const QString& cuenta, const Casillas& cas) {
                 const Moneda d = Utilidades::TextoAMoneda(cas.billetes[i]);
                 const QVariant q = Cantidad(cas.cantidades[i]);
                 const Moneda valor = q.isNull() ? Moneda() : Moneda::DesdeVariant(q).Multiplicar(d, Redondeo::MitadPar);
-                enviadas << Sentencia("INSERT INTO V_MV_CIERRECAJA00 (IDCIERRE, CUENTAMONEDA, DENOMINACION, CANTIDAD, "
-                                      "VALOR, CAMBIOFINAL, CAMBIOINICIAL, NROGUIACARGA) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                                      {mIdCierre, cuenta.trimmed(), d.TextoSql(), q, valor.TextoSql(),
-                                       Cantidad(ObtieneCambio2(cas, d)), Cantidad(ObtieneInicial(d)), QVariant()});
-                c_.Ejecutar(enviadas.last());
+                c_.Ejecutar("INSERT INTO V_MV_CIERRECAJA00 (IDCIERRE, CUENTAMONEDA, DENOMINACION, CANTIDAD, "
+                            "VALOR, CAMBIOFINAL, CAMBIOINICIAL, NROGUIACARGA) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                            {mIdCierre, cuenta.trimmed(), d.TextoSql(), q, valor.TextoSql(),
+                             Cantidad(ObtieneCambio2(cas, d)), Cantidad(ObtieneInicial(d)), QVariant()});
                 ++lineas;
                 suma += valor;
             }
@@ -303,12 +317,7 @@ bool ConteoBilletes::GrabaBilletes(const QString& cuenta, const Casillas& cas) {
         return true;
     } catch (const std::exception& e) {
         c_.LimpiarErrores();
-        const ErrorApp error = ErrorDeExcepcion(e);
-        // Recorded as the script runner records a failed script: the error
-        // row goes in once the database is free (now, unless the lock or
-        // link that stopped the count still keeps it out).
-        QString proceso;
-        GrabaErrorAux(TextoScript(enviadas), proceso, error.numero, error.descripcion, c_);
+        const ErrorApp error = ErrorDeExcepcion(e); // its row is written (Escribir)
         if (FinDeEspera(error) != FinEspera::Ninguno)
             MsgBox(TextoEsperaDetenida(QString::fromUtf8("El conteo de la cuenta %1 NO se grabó.").arg(cuenta.trimmed()),
                                        error, QString::fromUtf8("Lo contado sigue en el formulario.")),

@@ -120,6 +120,8 @@ private:
     // not known, is thrown in the operator's words (`que` names the work;
     // `noGrabado`, when given, is the text of not done); not known also
     // stops every later write of the session (ConexionDatos::SinDesenlace).
+    // Whatever did not go through (failed, stopped, not known) leaves one
+    // AUX_ERR row with the unit as it was sent.
     void Escribir(const QString& que, const std::function<void()>& trabajo, const std::function<bool()>& estaHecho,
                   const QString& noGrabado = QString());
     QDateTime Ahora() const;

@@ -114,19 +114,17 @@ ResultadoGrabacion GrabarMovimiento(ConexionDatos& c, const MovimientoCaja& m, c
     // inside a command; a try that met a lock rolled back before it waits,
     // so no voucher book stays advanced.
     EsperaUnica espera(c, true);
-    Sentencias enviadas; // the entry lines as sent, for the error row
     try {
         c.ReintentarSiOcupada([&] {
             numerado = false;
-            enviadas.clear();
             Transaccion t(c);
             r.numero = m.numeroEditable
                            ? ast::TomarNumeroIndicado(c, m.tc, m.sucursal, m.numero, m.letra)
                            : ast::TomarNumeroYAvanzar(c, m.tc, unidad, m.letra.trimmed().isEmpty() ? "X" : m.letra);
             r.asiento = ast::TomarNumeroAsiento(c, m.fecha.month(), ct.periodo, ct.tipoReg);
             numerado = true;
-            enviadas = LineasAsiento(m, r.numero, r.asiento, ct, QDateTime::currentDateTime());
-            for (const Sentencia& s : enviadas) c.Ejecutar(s);
+            for (const Sentencia& s : LineasAsiento(m, r.numero, r.asiento, ct, QDateTime::currentDateTime()))
+                c.Ejecutar(s);
             t.Confirmar();
         });
         r.estado = ResultadoGrabacion::Grabado;
@@ -136,6 +134,10 @@ ResultadoGrabacion GrabarMovimiento(ConexionDatos& c, const MovimientoCaja& m, c
         r.titulo = e.titulo();
     } catch (const ErrorBaseDatos& e) {
         const ErrorApp error = e.error();
+        // The unit as sent (the numbering's reads and locks included), up to
+        // the statement that failed or was stopped, before the outcome check
+        // sends its own.
+        const Sentencias enviadas = c.SentenciasDeLaUnidad();
         c.LimpiarErrores();
         const DesenlaceEscritura d = numerado ? DesenlaceDeLaEscritura(c, error, [&] {
             // The entry number's lock waits for a transaction of the lost
@@ -181,7 +183,7 @@ ResultadoGrabacion GrabarMovimiento(ConexionDatos& c, const MovimientoCaja& m, c
         // number already taken is no failure: the form takes the next one.
         if (r.estado != ResultadoGrabacion::Grabado && r.estado != ResultadoGrabacion::Duplicado) {
             QString proceso;
-            GrabaErrorAux(TextoScript(enviadas), proceso, error.numero, r.mensaje, c);
+            GrabaErrorAux(TextoUnidad(enviadas), proceso, error.numero, r.mensaje, c);
         }
     } catch (const std::exception& e) {
         r.mensaje = QString::fromUtf8(e.what());

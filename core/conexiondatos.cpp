@@ -162,6 +162,11 @@ bool ConexionDatos::Conectar(const QString& cadena) {
     motor_ = EsServidorSQLite(Servidor) ? Motor::SQLite : Motor::PostgreSQL;
     errorConexion_.clear();
     if (motor_ == Motor::SQLite) AbrirSQLite(); else AbrirPostgreSQL();
+    // Rows a killed process kept for this database: written now when it is free.
+    if (conectado_ && !reconectando_) {
+        AdoptarFilasDelDisco();
+        EscribirFilasAplazadas();
+    }
     return conectado_;
 }
 
@@ -302,7 +307,7 @@ void ConexionDatos::Desconectar() {
     // that still cannot be written goes to the error log, once.
     if (!filasAplazadas_.isEmpty()) {
         EscribirFilasAplazadas();
-        for (const FilaAplazada& f : std::exchange(filasAplazadas_, {}))
+        for (const FilaAplazada& f : std::exchange(filasAplazadas_, {})) {
             AnotarError(ErrorApp{f.numero != 0 ? f.numero : ErrorNativo::Otro,
                                  QString::fromUtf8(f.quizaEscrita ? "Fila de AUX_ERR quizá no escrita (se perdió la "
                                                                     "conexión al escribirla): "
@@ -310,6 +315,8 @@ void ConexionDatos::Desconectar() {
                                      f.fila.TextoParaRegistro(),
                                  "ConexionDatos"},
                         0, "Desconectar");
+            BorrarFilaDelDisco(f); // logged: never written afterwards
+        }
     }
     lectura_.reset();
     pendientes_.clear();
@@ -564,6 +571,7 @@ void ConexionDatos::EjecutarEntero(const QString& sql) {
 }
 
 int ConexionDatos::Ejecutar(const QString& sql, const QVariantList& valores) {
+    AnotarEnUnidad(sql, valores);
     return ConReconexion([&] { return EjecutarUnaVez(sql, valores); });
 }
 
@@ -634,6 +642,7 @@ QVariant ConexionDatos::Escalar(const QString& sql, const QVariantList& valores)
 
 std::unique_ptr<Recordset> ConexionDatos::AbrirRecordset(const QString& sql, const QVariantList& valores,
                                                          Cursor cursor) {
+    AnotarEnUnidad(sql, valores);
     return ConReconexion([&] {
         if (!Conectado()) {
             ErrorApp e{ErrorNativo::Conexion, "No hay conexion con la base de datos", "ConexionDatos"};

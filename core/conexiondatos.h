@@ -132,6 +132,10 @@ public:
     // with its reason (TextoEsperaDetenida).
     FinEspera EsperaDetenidaPor() const { return EsperaDetenida() ? FinDeEspera(errorQueDetuvo_) : FinEspera::Ninguno; }
     const ErrorApp& ErrorQueDetuvo() const { return errorQueDetuvo_; }
+    // A stop is told to the operator once (AvisaEsperaDetenida): whoever
+    // told it marks it, and every later step the stop fails says nothing.
+    bool DetencionDicha() const { return EsperaDetenida() && detencionDicha_; }
+    void MarcarDetencionDicha() { detencionDicha_ = EsperaDetenida(); }
     // Inside an EsperaUnica on PostgreSQL, the first statement of a
     // transaction that bounds its own lock wait ("SET LOCAL lock_timeout"):
     // for a unit run while the session's own bound is not set (the start-up,
@@ -243,6 +247,11 @@ public:
     static QString TextoSinDesenlace();
     void DeshacerTransaccion();
     bool EnTransaccion() const { return nivelTransaccion_ > 0; }
+    // The last unit of work as it was sent: its BEGIN, then every statement
+    // run inside it, in order, the one that failed or was stopped last. Kept
+    // after the unit ends, until the next one begins: the error row of a
+    // write that did not go through carries it (TextoUnidad).
+    const Sentencias& SentenciasDeLaUnidad() const { return unidad_; }
 
     // Dialect helpers.
     QString SqlAhora() const;              // current timestamp, whole seconds
@@ -340,13 +349,28 @@ private:
     bool esperaUnica_ = false;
     qint64 esperadoMs_ = 0;
     bool esperaAgotada_ = false;
+    bool detencionDicha_ = false;
     struct FilaAplazada {
         Sentencia fila;
         Sentencia yaEscrita;
         int numero = 0;
         bool quizaEscrita = false; // a try lost its link: the row may be there
+        // Its copy on disk, locked (flock) by this process while it waits.
+        QString archivo;
+        int fd = -1;
     };
     QList<FilaAplazada> filasAplazadas_;
+    // A row waiting for a free database is kept on disk too, in a folder
+    // of the data folder that only the user can reach, until it is written
+    // or logged: a process killed meanwhile loses none. A later connection
+    // to the same database takes the rows no living process holds
+    // (AdoptarFilasDelDisco) and writes them, asking first whether each is
+    // already there.
+    void GuardarFilaEnDisco(FilaAplazada& f) const;
+    static void BorrarFilaDelDisco(const FilaAplazada& f);
+    void AdoptarFilasDelDisco();
+    QString IdentidadBase() const;
+    bool reconectando_ = false;
     bool escribiendoFilas_ = false;
     ErrorApp errorQueDetuvo_;
     // The outermost EsperaUnica set the session's lock_timeout (PostgreSQL):
@@ -406,6 +430,11 @@ private:
     // The sends the opening of the PostgreSQL link took.
     qint64 EnviosDeApertura() const;
     int nivelTransaccion_ = 0;
+    Sentencias unidad_;
+    // Inside a unit (rows for the record aside): the statement joins its record.
+    void AnotarEnUnidad(const QString& sql, const QVariantList& valores) {
+        if (nivelTransaccion_ > 0 && !escribiendoFilas_) unidad_ << Sentencia(sql, valores);
+    }
     bool transaccionFallida_ = false;
     bool transaccionPerdida_ = false; // the link was lost inside the open transaction
     bool confirmacionIncierta_ = false;

@@ -81,7 +81,9 @@ bool ConexionDatos::Reconectar() {
     const bool sinDesenlace = sinDesenlace_; // a write of the lost link still unknown
     // Rows kept back for a free database wait for it on the new link.
     const QList<FilaAplazada> aplazadas = std::exchange(filasAplazadas_, {});
+    reconectando_ = true;
     Conectar();
+    reconectando_ = false;
     sinDesenlace_ = sinDesenlace;
     filasAplazadas_ = aplazadas;
     errores_ = errores;
@@ -110,6 +112,8 @@ ErrorApp ConexionDatos::ConfirmacionSinRespuesta(const QString& textoMotor) {
 
 void ConexionDatos::IniciarTransaccion(bool juntoALaPrimera) {
     if (nivelTransaccion_ == 0) confirmacionIncierta_ = false;
+    if (nivelTransaccion_ == 0 && !escribiendoFilas_)
+        unidad_ = {Sentencia(motor_ == Motor::SQLite ? "BEGIN IMMEDIATE" : "BEGIN")};
     if (nivelTransaccion_ == 0 && juntoALaPrimera && motor_ == Motor::PostgreSQL && !enlacePerdido_ && EnlaceAbierto()) {
         transaccionFallida_ = false;
         EnviarPendientes();

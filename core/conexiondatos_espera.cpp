@@ -7,16 +7,27 @@
 #include "conexiondatos.h"
 #include "conexiondatos_p.h"
 
+#include "carpetas.h"
 #include "cartel.h"
 #include "puerta_eventos.h"
 #include "registro_errores.h"
 
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlDriver>
 #include <QThread>
 
 #include <sqlite3.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -109,6 +120,7 @@ void ConexionDatos::EsperarBloqueo(const std::function<void()>& paso, const std:
     auto noGuardado = [&](FinEspera fin) {
         const ErrorApp e = ErrorEsperaDetenida(fin, int((esperaMaximaMs_ + 999) / 1000));
         if (esperaUnica_) {
+            if (!esperaAgotada_) detencionDicha_ = false; // a new stop, not told yet
             esperaAgotada_ = true;
             errorQueDetuvo_ = e;
         }
@@ -228,8 +240,133 @@ QString EsperaBreve::SqlTope() const {
     return QString("SET LOCAL lock_timeout = %1").arg(std::max(1, std::min(ms_, c_.esperaMaximaMs_)));
 }
 
+namespace {
+
+constexpr quint32 kMarcaFila = 0x52464131; // "RFA1"
+constexpr qint64 kMaximoFila = 4 * 1024 * 1024;
+
+// The folder of the rows kept on disk: "filas-aux-err" of the data folder,
+// a folder of the user's that no one else can enter (not a link). Empty
+// when it cannot be had.
+QString CarpetaFilas() {
+    const QString carpeta = Carpetas::Datos() + "filas-aux-err";
+    const QByteArray ruta = QFile::encodeName(carpeta);
+    ::mkdir(ruta.constData(), 0700);
+    const int fd = ::open(ruta.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return QString();
+    struct stat st {};
+    bool propia = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+    if (propia && (st.st_mode & 077) != 0) propia = ::fchmod(fd, 0700) == 0;
+    ::close(fd);
+    return propia ? carpeta + "/" : QString();
+}
+
+bool EscribirTodo(int fd, const QByteArray& datos) {
+    for (qsizetype hecho = 0; hecho < datos.size();) {
+        const ssize_t n = ::write(fd, datos.constData() + hecho, size_t(datos.size() - hecho));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        hecho += n;
+    }
+    return true;
+}
+
+} // namespace
+
+QString ConexionDatos::IdentidadBase() const {
+    if (motor_ == Motor::SQLite) {
+        const QFileInfo archivo(db_.databaseName());
+        return "sqlite|" + (archivo.canonicalFilePath().isEmpty() ? archivo.absoluteFilePath() : archivo.canonicalFilePath());
+    }
+    return QString("postgresql|%1|%2|%3|%4").arg(db_.hostName()).arg(db_.port()).arg(db_.databaseName(), db_.userName());
+}
+
+void ConexionDatos::GuardarFilaEnDisco(FilaAplazada& f) const {
+    const QString carpeta = CarpetaFilas();
+    if (carpeta.isEmpty()) return;
+    QByteArray datos;
+    {
+        QDataStream s(&datos, QIODevice::WriteOnly);
+        s.setVersion(QDataStream::Qt_6_0);
+        s << kMarcaFila << IdentidadBase() << f.fila.sql << f.fila.valores << f.yaEscrita.sql << f.yaEscrita.valores
+          << qint32(f.numero);
+    }
+    // Written whole under a passing name, then given its own: a reader
+    // never meets half a row. The lock stays with this process's handle.
+    QByteArray temporal = QFile::encodeName(carpeta + ".fila-XXXXXX");
+    const int fd = ::mkostemp(temporal.data(), O_CLOEXEC);
+    if (fd < 0) return;
+    QByteArray nombre = temporal;
+    nombre.replace(QFile::encodeName(carpeta + ".fila-"), QFile::encodeName(carpeta + "fila-"));
+    if (::fchmod(fd, 0600) != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || !EscribirTodo(fd, datos) ||
+        ::fsync(fd) != 0 || ::rename(temporal.constData(), nombre.constData()) != 0) {
+        ::unlink(temporal.constData());
+        ::close(fd);
+        return;
+    }
+    f.archivo = QFile::decodeName(nombre);
+    f.fd = fd;
+}
+
+void ConexionDatos::BorrarFilaDelDisco(const FilaAplazada& f) {
+    if (f.fd < 0) return;
+    ::unlink(QFile::encodeName(f.archivo).constData());
+    ::close(f.fd); // and its lock
+}
+
+void ConexionDatos::AdoptarFilasDelDisco() {
+    const QString carpeta = CarpetaFilas();
+    if (carpeta.isEmpty()) return;
+    const QString mia = IdentidadBase();
+    const QStringList nombres = QDir(carpeta).entryList({"fila-*"}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString& nombre : nombres) {
+        const QString ruta = carpeta + nombre;
+        const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st {};
+        // Held by a living process (this one's other connections too): its own.
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_size > kMaximoFila ||
+            ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            continue;
+        }
+        QFile archivo;
+        QByteArray datos;
+        if (archivo.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) datos = archivo.read(kMaximoFila);
+        archivo.close();
+        QDataStream s(datos);
+        s.setVersion(QDataStream::Qt_6_0);
+        quint32 marca = 0;
+        QString identidad;
+        FilaAplazada f;
+        qint32 numero = 0;
+        s >> marca >> identidad >> f.fila.sql >> f.fila.valores >> f.yaEscrita.sql >> f.yaEscrita.valores >> numero;
+        if (s.status() != QDataStream::Ok || marca != kMarcaFila) {
+            // Not a row of ours: left for whoever can read it, never lost.
+            ::close(fd);
+            continue;
+        }
+        if (identidad != mia) {
+            ::close(fd); // another database's: it waits for a connection to it
+            continue;
+        }
+        f.numero = numero;
+        // The process that kept it may have written it before it ended.
+        f.quizaEscrita = true;
+        f.archivo = ruta;
+        f.fd = fd;
+        filasAplazadas_ << f;
+    }
+}
+
 void ConexionDatos::AplazarFila(const Sentencia& fila, const Sentencia& yaEscrita, int numero) {
-    filasAplazadas_ << FilaAplazada{fila, yaEscrita, numero};
+    FilaAplazada f;
+    f.fila = fila;
+    f.yaEscrita = yaEscrita;
+    f.numero = numero;
+    // On disk before the first try: a process killed during it loses nothing.
+    GuardarFilaEnDisco(f);
+    filasAplazadas_ << f;
     // The database is usually free: the row goes in now.
     EscribirFilasAplazadas();
 }
@@ -262,9 +399,12 @@ void ConexionDatos::EscribirFilasAplazadas() {
             continue;
         }
         try {
-            if (f.quizaEscrita && !f.yaEscrita.Vacia() && Escalar(f.yaEscrita.sql, f.yaEscrita.valores).toInt() > 0)
+            if (f.quizaEscrita && !f.yaEscrita.Vacia() && Escalar(f.yaEscrita.sql, f.yaEscrita.valores).toInt() > 0) {
+                BorrarFilaDelDisco(f);
                 continue;
+            }
             Ejecutar(f.fila);
+            BorrarFilaDelDisco(f);
         } catch (const ErrorBaseDatos& e) {
             if (e.nativo() == ErrorNativo::Conexion) f.quizaEscrita = true;
             quedan << f;

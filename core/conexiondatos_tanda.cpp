@@ -139,6 +139,7 @@ void ConexionDatos::Encolar(const Sentencia& s) {
         Ejecutar(s);
         return;
     }
+    AnotarEnUnidad(s.sql, s.valores);
     pendientes_ << Sentencia(AdaptarSQL(s.sql), s.valores);
 }
 

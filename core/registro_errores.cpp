@@ -2,18 +2,39 @@
 
 #include "carpetas.h"
 #include "dialogos.h"
+#include "sesion.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 QString RutaLogErrores() {
-    QString dir = qEnvironmentVariable("TEMP").trimmed();
-    if (dir.isEmpty()) dir = qEnvironmentVariable("TMP").trimmed();
-    if (dir.isEmpty()) dir = Carpetas::TemporalSistema();
-    if (!dir.endsWith('/')) dir += '/';
-    return dir + "XQERR.LOG";
+    // The lines name paths, servers and SQL: never in a shared folder,
+    // where another user's link or file would take them.
+    return Carpetas::TemporalPrivada() + "XQERR.LOG";
 }
+
+namespace {
+
+// The log opened for appending: a plain file of the user's, never through a
+// link (the private folder is the user's alone; this is the last guard).
+bool AbrirLog(QFile& log) {
+    const int fd = ::open(QFile::encodeName(RutaLogErrores()).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+        ::close(fd);
+        return false;
+    }
+    return log.open(fd, QIODevice::Append, QFileDevice::AutoCloseHandle);
+}
+
+} // namespace
 
 QString PalabraRespuesta(int respuesta) {
     switch (respuesta) {
@@ -48,15 +69,30 @@ static void EscribirLinea(QFile& log, const QString& rutina, const ErrorApp& err
 }
 
 void AnotarError(const ErrorApp& error, int respuesta, const QString& rutina) {
-    QFile log(RutaLogErrores());
-    if (log.open(QIODevice::Append)) EscribirLinea(log, rutina, error, respuesta);
+    QFile log;
+    if (AbrirLog(log)) EscribirLinea(log, rutina, error, respuesta);
+}
+
+bool AvisaEsperaDetenida(const ErrorApp& error, const QString& queNoSeHizo, const QString& titulo) {
+    if (FinDeEspera(error) == FinEspera::Ninguno) return false;
+    ConexionDatos& c = gConexion();
+    if (c.DetencionDicha()) return true;
+    MsgBox(TextoEsperaDetenida(queNoSeHizo, error), Estilo::Exclamacion | Estilo::SoloAceptar, titulo);
+    c.MarcarDetencionDicha();
+    return true;
 }
 
 int MuestraError(const ErrorApp& errorRecibido, int botones, const QString& rutina) {
     const ErrorApp error = errorRecibido; // taken before anything else can change it
-    QFile log(RutaLogErrores());
-    const bool abierto = log.open(QIODevice::Append); // created even for error 0
+    QFile log;
+    const bool abierto = AbrirLog(log); // created even for error 0
     int respuesta = 0;
+    if (FinDeEspera(error) != FinEspera::Ninguno) {
+        // Nothing to retry or ignore: the command stops.
+        if (abierto) EscribirLinea(log, rutina, error, Respuesta::Abortar);
+        AvisaEsperaDetenida(error);
+        return Respuesta::Abortar;
+    }
     if (error.numero != 0) {
         const QString titulo = error.origen + ParteRutina(rutina) + " Aviso al operador!!! - 2 ";
         respuesta = Dialogos().Mensaje(TextoMensaje(error), botones, titulo);

@@ -8,7 +8,7 @@
 #include <QString>
 #include <functional>
 
-// Folder of the log: TEMP, else TMP, else TMPDIR, else the system's.
+// The log: XQERR.LOG of the private temporary folder (Carpetas::TemporalPrivada).
 QString RutaLogErrores();
 
 // The log line for one answered error (no line end).
@@ -21,7 +21,17 @@ QString PalabraRespuesta(int respuesta);
 // Appends the line of an error to the log without showing anything.
 void AnotarError(const ErrorApp& error, int respuesta, const QString& rutina = QString());
 
+// Tells a wait for another station stopped by Cancel or its bound
+// (FinDeEspera) as every wait tells it: a warning with the program's words
+// (TextoEsperaDetenida), no error number, no Retry/Ignore/Abort; once per
+// stop of the session's command (the steps the stop fails afterwards say
+// nothing). False, showing nothing, for any other error.
+bool AvisaEsperaDetenida(const ErrorApp& error, const QString& queNoSeHizo = QString(),
+                         const QString& titulo = QStringLiteral("Aviso al Operador!"));
+
 // Returns 0 for error number 0 (nothing shown or written), else the answer.
+// A stopped wait is told by AvisaEsperaDetenida, asks nothing and answers
+// Abortar: the caller leaves, as the command does.
 int MuestraError(const ErrorApp& error, int botones = 18, const QString& rutina = QString());
 
 // The "On Error" pattern in one place: runs a step; on failure shows it

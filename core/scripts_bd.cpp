@@ -14,6 +14,13 @@ QString TextoScript(const Sentencias& sentencias) {
     return "BEGIN TRANSACTION \r\r" + unidas + "\r";
 }
 
+QString TextoUnidad(const Sentencias& enviadas) {
+    QString texto;
+    for (const Sentencia& s : enviadas)
+        if (!s.Vacia()) texto += s.TextoParaRegistro() + "\r";
+    return texto;
+}
+
 void GActualizarDatoScript(const Sentencias& sentencias, bool& error, int& nativo, bool toleraDuplicado,
                            bool toleraForanea, QString& script, QString& mensaje, bool mostrarMensaje,
                            ConexionDatos& c) {

@@ -26,6 +26,10 @@ void GActualizarDatoScript(const Sentencias& sentencias, bool& error, int& nativ
 
 // The text sent for a script, as it is logged.
 QString TextoScript(const Sentencias& sentencias);
+// A unit of work as it was sent (ConexionDatos::SentenciasDeLaUnidad), for
+// the error row of a write that failed or was stopped: one statement a line,
+// with its values, from its BEGIN to the one that did not go through.
+QString TextoUnidad(const Sentencias& enviadas);
 
 // 0, or the error logger's answer 3, 4 or 5.
 int ErrorActualizarDatos(const ErrorApp& error, const QString& campo, ConexionDatos& c);

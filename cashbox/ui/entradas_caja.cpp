@@ -27,6 +27,13 @@ int CargarGasto(QWidget*, const QString& vendedor, const QString& fecha) {
     f.FijarTexto(campoFecha, fecha.trimmed());
     campoFecha->setEnabled(false);
     f.FijarTexto(f.Campo("Observaciones"), "Gastos Reparto Vendedor " + vendedor.trimmed());
+    // Its reads (the next voucher number) met another station and the wait
+    // was cancelled or ran out, said once: the command stops, the form does
+    // not open.
+    if (gConexion().EsperaDetenida()) {
+        f.Descargar();
+        return 0;
+    }
     MostrarModal()(f);
     f.Descargar();
     return f.Grabados - antes;

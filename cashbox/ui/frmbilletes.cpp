@@ -46,10 +46,8 @@ bool PasoDelConteo(const QString& queNoSeHizo, const std::function<void()>& paso
     } catch (const std::exception& e) {
         gConexion().LimpiarErrores();
         const ErrorApp error = ErrorDeExcepcion(e);
-        // Stopped by Cancel or the bound of a wait: a warning, in words alone.
-        if (FinDeEspera(error) != FinEspera::Ninguno)
-            MsgBox(TextoEsperaDetenida(queNoSeHizo, error), Estilo::Exclamacion, "Aviso al Operador!");
-        else
+        // Stopped by Cancel or the bound of a wait: a warning, in words alone, once.
+        if (!AvisaEsperaDetenida(error, queNoSeHizo))
             MsgBox(queNoSeHizo + "\r\n" + error.descripcion, Estilo::Critico, "Aviso al Operador!");
         return false;
     }

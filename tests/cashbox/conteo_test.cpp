@@ -163,7 +163,9 @@ TEST_P(Conteo, UnaGrabacionFallidaConservaLasLineasAnteriores) {
     ASSERT_FALSE(rs->Fin());
     EXPECT_EQ(rs->Texto("Descripcion").trimmed(), dialogos->mostrados[0].texto.left(250).trimmed());
     EXPECT_EQ(rs->Texto("Usuario"), gSesion().usuario);
-    EXPECT_TRUE(rs->Texto("sql").startsWith("BEGIN TRANSACTION")) << rs->Texto("sql").toStdString();
+    // The unit as it was sent: its BEGIN, the old lines' removal, the lines before the one that failed.
+    EXPECT_TRUE(rs->Texto("sql").startsWith("BEGIN")) << rs->Texto("sql").toStdString();
+    EXPECT_TRUE(rs->Texto("sql").contains("DELETE FROM V_MV_CIERRECAJA00")) << rs->Texto("sql").toStdString();
 }
 
 TEST_P(Conteo, DosPuestosAbrenElMismoConteoALaVez) {

@@ -1,6 +1,7 @@
 // Image store: fitted sizes, path forms, stored names and the files written.
 #include "carpetas.h"
 #include "dialogos_guion.h"
+#include "registro_errores.h"
 #include "rt_imgthumbs.h"
 
 #include <QDir>
@@ -203,8 +204,9 @@ TEST_F(ImgArchivos, ImagenIlegibleQuedaCopiadaSinMiniatura) {
 // Skipped steps leave a line in the error log; the result stays as it was.
 TEST_F(ImgArchivos, PasosOmitidosQuedanEnElRegistro) {
     QTemporaryDir registro;
-    const QByteArray previo = qgetenv("TEMP");
-    qputenv("TEMP", registro.path().toUtf8());
+    const QByteArray previo = qgetenv("TMPDIR");
+    qputenv("TMPDIR", registro.path().toUtf8());
+    const QString ruta = RutaLogErrores();
     const QString falsa = fuera.path() + "/roto.bmp";
     QFile f(falsa);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -214,8 +216,8 @@ TEST_F(ImgArchivos, PasosOmitidosQuedanEnElRegistro) {
     EXPECT_TRUE(GenerarMiniaturas("IMAGENES", falsa, "6", 0, nombre));
     EXPECT_TRUE(GenerarMiniatura("IMAGENES\\", Foto({50, 50}), "6", 0, nombre, 0, 950));
     EXPECT_FALSE(QFile::exists(D() + "IMAGENES/thumbs5/6.bmp"));
-    if (previo.isNull()) qunsetenv("TEMP"); else qputenv("TEMP", previo);
-    const QString log = QString::fromUtf8(Bytes(registro.path() + "/XQERR.LOG"));
+    if (previo.isNull()) qunsetenv("TMPDIR"); else qputenv("TMPDIR", previo);
+    const QString log = QString::fromUtf8(Bytes(ruta));
     EXPECT_TRUE(log.contains("No se pudo leer la imagen")) << log.toStdString();
     EXPECT_TRUE(log.contains(QString::fromUtf8("Medidas de miniatura no válidas 0 x 950"))) << log.toStdString();
     EXPECT_TRUE(dialogos->mostrados.isEmpty());

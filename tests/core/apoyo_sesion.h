@@ -5,6 +5,7 @@
 
 #include "base_prueba.h"
 #include "inicio.h"
+#include "registro_errores.h"
 #include "sesion.h"
 #include "utilidades.h"
 
@@ -82,7 +83,7 @@ protected:
         return l;
     }
     QString Log() const {
-        QFile f(dir.filePath("XQERR.LOG"));
+        QFile f(RutaLogErrores());
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
 

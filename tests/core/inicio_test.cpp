@@ -312,7 +312,7 @@ TEST(InicioArchivos, NombreFueraDeLaCarpetaArchivoAjenoYArchivoRoto) {
         EXPECT_TRUE(texto.contains(caso.causa)) << texto.toStdString();
         EXPECT_TRUE(texto.contains(caso.ruta)) << texto.toStdString();
         EXPECT_FALSE(texto.contains("No existe el archivo")) << "the real cause, not a missing file";
-        QFile log(dir.filePath("XQERR.LOG"));
+        QFile log(RutaLogErrores());
         ASSERT_TRUE(log.open(QIODevice::ReadOnly));
         EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(caso.causa));
     }

@@ -19,6 +19,9 @@
 #include <functional>
 #include <sys/types.h>
 
+#include <csignal>
+#include <unistd.h>
+
 namespace {
 
 QString ServidorPg() { return qEnvironmentVariable("RENDALIA_PG").trimmed(); }
@@ -501,5 +504,84 @@ TEST_P(Programa, UnAbridorQueSigueAbiertoNoImpideTerminar) {
         const qsizetype fin = linea.lastIndexOf(')');
         EXPECT_TRUE(fin > 0 && !QByteArray("ZXx").contains(linea.mid(fin + 2, 1)))
             << "opener " << pid << " left running: " << linea.toStdString();
+    }
+}
+
+// A stopped write's error row still waiting for the database (another
+// station holds it: the "Billetes" opening, its wait cancelled) when the
+// program is ended from outside. SIGTERM ends it as closing its window
+// does: status 0, the row one line of the error log and never written
+// afterwards. SIGKILL leaves it on disk, in the user's data folder, and the
+// next start writes it once, whatever starts follow.
+TEST_P(Programa, UnaFilaPendienteNoSePierdeAlMatarElPrograma) {
+    const QString log = dir.filePath(QString("rendalia-%1/XQERR.LOG").arg(::getuid()));
+    auto lineasDelLog = [&] {
+        QFile f(log);
+        return f.open(QIODevice::ReadOnly) ? int(QString::fromUtf8(f.readAll()).count("Fila de AUX_ERR")) : 0;
+    };
+    auto filas = [&] { return Base()->Escalar("SELECT COUNT(*) FROM AUX_ERR WHERE ERROR = ?", {ErrorNativo::Bloqueo}).toInt(); };
+    for (const int senal : {SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(senal == SIGTERM ? "SIGTERM" : "SIGKILL");
+        {
+            auto c = Base();
+            c->Ejecutar("DELETE FROM V_MV_CIERRECAJA00");
+            c->Ejecutar("DELETE FROM V_MV_CIERRECAJA"); // the opening creates the closing
+        }
+        const int antes = filas(), enElLog = lineasDelLog();
+        QProcess p;
+        ASSERT_TRUE(Arrancar(p, {Sesion("demo")})) << p.readAllStandardError().toStdString();
+        auto otra = Base();
+        otra->IniciarTransaccion(); // SQLite: the write lock
+        if (GetParam() == Motor::PostgreSQL)
+            for (const char* t : {"TA_NUMERACION_BLOQUEO", "V_MV_CIERRECAJA", "V_MV_COMANDACAB", "AUX_ERR"})
+                otra->Ejecutar(QString("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(t));
+        p.write("clic CmdBilletes\n");
+        bool cancelada = false, avisada = false;
+        QByteArray salida;
+        QElapsedTimer reloj;
+        reloj.start();
+        while (!avisada && p.state() != QProcess::NotRunning && reloj.elapsed() < 120000) {
+            p.waitForReadyRead(500);
+            salida += p.readAllStandardOutput();
+            for (qsizetype fin; (fin = salida.indexOf('\n')) >= 0; salida.remove(0, fin + 1)) {
+                const QString linea = QString::fromUtf8(salida.left(fin));
+                if (linea == QString::fromUtf8("cartel Esperando a otra estación") && !cancelada) {
+                    cancelada = true;
+                    p.write("cancelar\n");
+                } else if (cancelada && linea.startsWith("ventana ")) {
+                    avisada = true; // the stop told: its row waits for the database
+                }
+            }
+        }
+        ASSERT_TRUE(avisada) << "the opening waited and was cancelled";
+        ASSERT_EQ(::kill(pid_t(p.processId()), senal), 0);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        if (senal == SIGTERM) {
+            EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+            EXPECT_EQ(lineasDelLog(), enElLog + 1) << "the row is one line of the error log";
+        } else {
+            EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
+            EXPECT_EQ(lineasDelLog(), enElLog);
+        }
+        otra->DeshacerTransaccion();
+        otra.reset();
+        EXPECT_EQ(filas(), antes) << "nothing written while the database was held";
+
+        for (int vez = 0; vez < 2; ++vez) {
+            QProcess siguiente;
+            ASSERT_TRUE(Arrancar(siguiente, {Sesion("demo")})) << siguiente.readAllStandardError().toStdString();
+            Cerrar(siguiente);
+            EXPECT_EQ(siguiente.exitCode(), 0);
+            EXPECT_EQ(filas(), senal == SIGTERM ? antes : antes + 1) << "start " << vez + 2;
+        }
+        EXPECT_EQ(lineasDelLog(), senal == SIGTERM ? enElLog + 1 : enElLog) << "written or logged, never both";
+        if (senal == SIGKILL) {
+            const QString sql =
+                Base()->Escalar("SELECT sql FROM AUX_ERR WHERE ERROR = ? ORDER BY Id DESC", {ErrorNativo::Bloqueo}).toString();
+            EXPECT_TRUE(sql.startsWith("BEGIN")) << sql.toStdString();
+        }
+        EXPECT_TRUE(QDir(dir.filePath("datos/filas-aux-err")).entryList({"fila-*"}, QDir::Files).isEmpty())
+            << "nothing left on disk";
     }
 }

@@ -1,24 +1,35 @@
+#include "carpetas.h"
 #include "dialogos_guion.h"
 #include "registro_errores.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 class RegistroErrores : public ::testing::Test {
 protected:
     void SetUp() override {
         dialogos = std::make_shared<DialogosGuion>();
         InstalarDialogos(dialogos);
-        qputenv("TEMP", dir.path().toLocal8Bit());
+        for (const char* v : {"TMPDIR", "TEMP", "TMP"}) antes_ << qgetenv(v);
+        qputenv("TMPDIR", dir.path().toLocal8Bit());
     }
-    void TearDown() override { InstalarDialogos(nullptr); }
+    void TearDown() override {
+        InstalarDialogos(nullptr);
+        const char* nombres[] = {"TMPDIR", "TEMP", "TMP"};
+        for (int i = 0; i < 3; ++i) qputenv(nombres[i], antes_[i]);
+    }
     QString Log() {
-        QFile f(dir.filePath("XQERR.LOG"));
+        QFile f(RutaLogErrores());
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString("<sin archivo>");
     }
     std::shared_ptr<DialogosGuion> dialogos;
     QTemporaryDir dir;
+    QList<QByteArray> antes_;
 };
 
 TEST_F(RegistroErrores, FormatoDeLaLinea) {
@@ -58,7 +69,7 @@ TEST_F(RegistroErrores, ErrorCeroNoMuestraNadaPeroCreaElArchivo) {
 }
 
 TEST_F(RegistroErrores, ArchivoDeSoloLecturaNoImpideLaRespuesta) {
-    QFile f(dir.filePath("XQERR.LOG"));
+    QFile f(RutaLogErrores());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
     f.setPermissions(QFile::ReadOwner);
@@ -78,4 +89,61 @@ TEST_F(RegistroErrores, EjecutarPasoReintentaOmiteOAbandona) {
     EXPECT_EQ(EjecutarPaso("P", [] { throw std::runtime_error("x"); }), Desenlace::Omitido);
     dialogos->respuestas << Respuesta::Abortar;
     EXPECT_EQ(EjecutarPaso("P", [] { throw std::runtime_error("x"); }), Desenlace::Abandonado);
+}
+
+// The shared temporary folder (TMPDIR, TEMP and TMP all naming it) holds an
+// XQERR.LOG that another user left: a link to a file of theirs, or a file of
+// theirs open to all. A logged error writes nothing through either; its line
+// is in the log of the user's private folder.
+TEST_F(RegistroErrores, NiEnlaceNiArchivoAjenoRecibenLasLineas) {
+    constexpr uid_t kNadie = 65534; // "nobody"
+    const bool root = ::geteuid() == 0;
+    enum class Hallado { EnlacePropio, EnlaceAjeno, ArchivoAjeno };
+    for (const Hallado hallado : {Hallado::EnlacePropio, Hallado::EnlaceAjeno, Hallado::ArchivoAjeno}) {
+        SCOPED_TRACE(int(hallado));
+        if (hallado != Hallado::EnlacePropio && !root) continue; // files of another user need root
+        QTemporaryDir base;
+        const QString compartida = base.filePath("tmp");
+        ASSERT_TRUE(QDir().mkpath(compartida));
+        ASSERT_EQ(::chmod(QFile::encodeName(compartida).constData(), 01777), 0);
+        for (const char* v : {"TMPDIR", "TEMP", "TMP"}) qputenv(v, QFile::encodeName(compartida));
+        const QString plantado = compartida + "/XQERR.LOG";
+        const QString destino = base.filePath("del-otro.txt");
+        {
+            QFile f(hallado == Hallado::ArchivoAjeno ? plantado : destino);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("ajeno\n");
+        }
+        if (hallado == Hallado::ArchivoAjeno) {
+            ASSERT_EQ(::chown(QFile::encodeName(plantado).constData(), kNadie, kNadie), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(plantado).constData(), 0666), 0);
+        } else {
+            ASSERT_EQ(::symlink(QFile::encodeName(destino).constData(), QFile::encodeName(plantado).constData()), 0);
+            if (hallado == Hallado::EnlaceAjeno) {
+                ASSERT_EQ(::chown(QFile::encodeName(destino).constData(), kNadie, kNadie), 0);
+                ASSERT_EQ(::chmod(QFile::encodeName(destino).constData(), 0666), 0);
+                ASSERT_EQ(::lchown(QFile::encodeName(plantado).constData(), kNadie, kNadie), 0);
+            }
+        }
+
+        dialogos->respuestas << Respuesta::Ignorar;
+        EXPECT_EQ(MuestraError({9, "servidor db1 ruta /srv/x", "Rendalia"}, 18, "Mostrada"), Respuesta::Ignorar);
+        AnotarError({10, "solo anotada", "Rendalia"}, 0, "Anotada");
+
+        QFile f(hallado == Hallado::ArchivoAjeno ? plantado : destino);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), "ajeno\n") << "nothing written through what another user left";
+        EXPECT_EQ(RutaLogErrores(), Carpetas::TemporalPrivada() + "XQERR.LOG");
+        EXPECT_TRUE(RutaLogErrores().startsWith(compartida + "/rendalia-")) << RutaLogErrores().toStdString();
+        const QString log = Log();
+        EXPECT_TRUE(log.contains("Rutina: - Mostrada Mensaje Ha ocurrido el Siguiente Error (9) servidor db1"))
+            << log.toStdString();
+        EXPECT_TRUE(log.contains("Rutina: - Anotada Mensaje Ha ocurrido el Siguiente Error (10) solo anotada"))
+            << log.toStdString();
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(RutaLogErrores()).constData(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_uid, ::geteuid());
+        EXPECT_EQ(st.st_mode & 077, 0u) << "only the user reads it";
+    }
 }

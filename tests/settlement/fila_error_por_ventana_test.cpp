@@ -48,6 +48,9 @@ struct CaminoEscritura {
     std::function<void(FrmCobranzasReparto&)> preparar;
     // The write through its window; `retener` where the operator meets the other station.
     std::function<void(FrmCobranzasReparto&, const Retener& retener)> escribir;
+    // What the row's statement text holds where the other station stopped it
+    // on a server (on SQLite the whole file is held: the unit's BEGIN IMMEDIATE).
+    const char* detenida = nullptr;
 };
 
 } // namespace
@@ -116,7 +119,23 @@ protected:
                      g.EjecutarAccion("SALIR");
                  };
                  ClicEnVentana(f.CmdGasto);
-             }},
+             },
+             "FROM V_TA_CPTE"},
+            {"Billetes (apertura)",
+             [this](FrmCobranzasReparto&) {
+                 // The closing's lock row exists; the route's closing does not.
+                 c().Ejecutar("INSERT INTO TA_NUMERACION_BLOQUEO (CLAVE) VALUES ('CIERRECAJA') ON CONFLICT DO NOTHING");
+                 c().Ejecutar("DELETE FROM V_MV_CIERRECAJA");
+             },
+             [](FrmCobranzasReparto& f, const Retener& retener) {
+                 caja::MostrarModal() = [](QDialog& d) {
+                     ADD_FAILURE() << "a stopped opening leaves the count unopened";
+                     d.hide();
+                 };
+                 retener({"SELECT 1 FROM TA_NUMERACION_BLOQUEO WHERE CLAVE = 'CIERRECAJA'", {}});
+                 ClicEnVentana(f.CmdBilletes);
+             },
+             "TA_NUMERACION_BLOQUEO"},
             {"Billetes",
              [contar](FrmCobranzasReparto& f) {
                  // Counted once, so the account has lines the next save replaces.
@@ -137,7 +156,8 @@ protected:
                      b.CmdCancelar_Click();
                  };
                  ClicEnVentana(f.CmdBilletes);
-             }},
+             },
+             "DELETE FROM V_MV_CIERRECAJA00"},
             {"Finalizar Reparto", nullptr,
              [this](FrmCobranzasReparto& f, const Retener& retener) {
                  dialogos->respuestas << Respuesta::Si;
@@ -206,6 +226,7 @@ protected:
         const bool servidor = GetParam() == Motor::PostgreSQL;
         for (const CaminoEscritura& camino : Caminos()) {
             SCOPED_TRACE(camino.nombre);
+            camino_ = &camino;
             FrmCobranzasReparto f;
             Abrir(f, camino);
             if (HasFatalFailure()) return;
@@ -243,6 +264,7 @@ protected:
     std::optional<OtraEstacionRetiene> otra_;
     std::unique_ptr<ConexionDatos> tablaErrores_; // PostgreSQL: the error table held too
     int filas_ = 0, filasBloqueo_ = 0, enElLog_ = 0;
+    const CaminoEscritura* camino_ = nullptr;
 };
 RENDALIA_EN_AMBOS_MOTORES(FilaErrorPorVentana);
 
@@ -257,6 +279,17 @@ TEST_P(FilaErrorPorVentana, CadaEscrituraDetenidaDejaUnaFilaCuandoLaBaseQuedaLib
         EXPECT_EQ(Filas("AUX_ERR"), filas_ + 1) << "exactly one row";
         EXPECT_EQ(Filas("AUX_ERR", "ERROR = ?", {ErrorNativo::Bloqueo}), filasBloqueo_ + 1)
             << "the row tells another station's lock";
+        if (camino_->detenida) {
+            // The statement that was stopped, last, after those sent before it.
+            const QString sql =
+                c().Escalar("SELECT sql FROM AUX_ERR WHERE ERROR = ? ORDER BY Id DESC", {ErrorNativo::Bloqueo})
+                    .toString();
+            const QString detenida = GetParam() == Motor::SQLite ? QString("BEGIN IMMEDIATE") : camino_->detenida;
+            const QStringList lineas = sql.split('\r', Qt::SkipEmptyParts);
+            ASSERT_FALSE(lineas.isEmpty()) << sql.toStdString();
+            EXPECT_TRUE(lineas.first().startsWith("BEGIN")) << sql.toStdString();
+            EXPECT_TRUE(lineas.last().contains(detenida)) << sql.toStdString();
+        }
         EXPECT_FALSE(c().HayFilasAplazadas());
         EXPECT_EQ(FilasEnElLog(), enElLog_) << "written, so not logged";
         // Further commands write it no more.

@@ -51,6 +51,9 @@ void BasePrueba::SetUp() {
     InstalarDialogos(dialogos);
     ASSERT_TRUE(dir.isValid());
     qputenv("TEMP", dir.path().toLocal8Bit());
+    // The test's own private temporary folder, so its error log too.
+    tmpdirAntes_ = qgetenv("TMPDIR");
+    qputenv("TMPDIR", dir.path().toLocal8Bit());
     qputenv("RENDALIA_DATOS", dir.filePath("datos").toLocal8Bit());
     QDir().mkpath(dir.filePath("datos"));
 
@@ -94,6 +97,7 @@ void BasePrueba::TearDown() {
     gSesion().conexion.Desconectar();
     InstalarDialogos(nullptr);
     proxy_.reset();
+    if (!tmpdirAntes_.isNull()) qputenv("TMPDIR", tmpdirAntes_);
 }
 
 bool BasePrueba::PorProxy() {

@@ -46,6 +46,7 @@ protected:
 
     std::shared_ptr<DialogosGuion> dialogos;
     QTemporaryDir dir;
+    QByteArray tmpdirAntes_;
 
 private:
     void ConfigurarConexion(ConexionDatos& con);
