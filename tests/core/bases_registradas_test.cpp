@@ -48,13 +48,19 @@ TEST_P(Bases, RegistroDeUnaConexion) {
     EXPECT_TRUE(dialogos->mostrados[0].texto.startsWith("NO SE PUDO CONECTAR AL SERVIDOR "));
     EXPECT_FALSE(QFile::exists(RutaBases()));
 
-    // The test database, reached with the typed login.
+    // The test database, reached with the typed login. A SQLite file takes
+    // any password: the test types its own, one that base64 text (the stored
+    // hash) cannot hold by chance, whatever an earlier test left in the session.
     const QString srv = servidor.isEmpty() ? "sqlite" : servidor;
-    EXPECT_EQ(RegistraConexion(base, srv, c().Usuario, c().Clave), ResultadoRegistro::Registrada);
+    const QString clave = GetParam() == Motor::SQLite ? QString("clave-tecleada-en-la-prueba") : c().Clave;
+    EXPECT_EQ(RegistraConexion(base, srv, c().Usuario, clave), ResultadoRegistro::Registrada);
     EXPECT_TRUE(c().Conectado()) << "the session connection is left alone";
     ASSERT_EQ(LeerBasesRegistradas().size(), 1);
     EXPECT_EQ(LeerBasesRegistradas()[0].nombre, NombreBaseRegistrada(base, srv));
-    EXPECT_FALSE(Archivo().contains(c().Clave.isEmpty() ? QByteArray("\x01") : c().Clave.toUtf8()));
+    if (!clave.isEmpty()) {
+        EXPECT_TRUE(Utilidades::ClaveCoincide(clave, LeerBasesRegistradas()[0].password));
+        EXPECT_FALSE(Archivo().contains(clave.toUtf8()));
+    }
 
     dialogos->mostrados.clear();
     EXPECT_EQ(RegistraConexion(base.toLower(), srv.toUpper(), "u", "p"), ResultadoRegistro::Duplicada);
