@@ -102,7 +102,6 @@ int Observar(CURL*, curl_infotype tipo, char* datos, size_t largo, void* usuario
     if (tipo == CURLINFO_HEADER_IN || tipo == CURLINFO_DATA_IN || tipo == CURLINFO_SSL_DATA_IN ||
         tipo == CURLINFO_DATA_OUT)
         e->ultimaSenalMs = AhoraMs();
-    if (tipo != CURLINFO_HEADER_OUT && tipo != CURLINFO_HEADER_IN) return 0;
     // The transfer failed (curl wrote its error text, then tells it here,
     // before any farewell is written): whether the end reached the server is
     // what the socket says now.
@@ -110,6 +109,7 @@ int Observar(CURL*, curl_infotype tipo, char* datos, size_t largo, void* usuario
         e->Fin(CurlComun::SinAcuse(e->socket) == 0, true);
     // The server answered after the end: it had the end.
     if (tipo == CURLINFO_HEADER_IN && e->mensajeLeido) e->Fin(true, true);
+    if (tipo != CURLINFO_HEADER_OUT && tipo != CURLINFO_HEADER_IN) return 0;
     ClienteCorreo::Dialogo* d = &e->dialogo;
     const QString texto = QString::fromUtf8(datos, static_cast<qsizetype>(largo)).trimmed();
     if (tipo == CURLINFO_HEADER_IN) {
