@@ -76,13 +76,13 @@ QByteArray QuotedPrintable(const QByteArray& datos) {
 struct Lectura {
     const QByteArray* datos;
     qsizetype hecho;
-    std::atomic<bool>* fin;
+    std::atomic<bool>* leido;
 };
 size_t Leer(char* destino, size_t tam, size_t n, void* usuario) {
     auto* l = static_cast<Lectura*>(usuario);
     const qsizetype resta = l->datos->size() - l->hecho;
     if (resta <= 0) {
-        *l->fin = true;
+        *l->leido = true;
         return 0;
     }
     const size_t parte = std::min(static_cast<size_t>(resta), tam * n);
@@ -102,6 +102,13 @@ int Observar(CURL*, curl_infotype tipo, char* datos, size_t largo, void* usuario
     if (tipo == CURLINFO_HEADER_IN || tipo == CURLINFO_DATA_IN || tipo == CURLINFO_SSL_DATA_IN ||
         tipo == CURLINFO_DATA_OUT)
         e->ultimaSenalMs = AhoraMs();
+    // The transfer failed (curl wrote its error text, then tells it here,
+    // before any farewell is written): whether the end reached the server is
+    // what the socket says now.
+    if (tipo == CURLINFO_TEXT && e->mensajeLeido && e->errores && *e->errores && e->socket != CURL_SOCKET_BAD)
+        e->Fin(CurlComun::SinAcuse(e->socket) == 0, true);
+    // The server answered after the end: it had the end.
+    if (tipo == CURLINFO_HEADER_IN && e->mensajeLeido) e->Fin(true, true);
     if (tipo != CURLINFO_HEADER_OUT && tipo != CURLINFO_HEADER_IN) return 0;
     ClienteCorreo::Dialogo* d = &e->dialogo;
     const QString texto = QString::fromUtf8(datos, static_cast<qsizetype>(largo)).trimmed();
@@ -125,14 +132,28 @@ int Observar(CURL*, curl_infotype tipo, char* datos, size_t largo, void* usuario
     return 0;
 }
 
+int AnotarSocket(void* usuario, curl_socket_t s, curlsocktype) {
+    static_cast<ClienteCorreo::Escucha*>(usuario)->socket = s;
+    return CURL_SOCKOPT_OK;
+}
+
 // What the server left unanswered, as the operator reads it.
-QString LoQueEsperaba(const ClienteCorreo::Dialogo& d) {
+QString LoQueEsperaba(const ClienteCorreo::Dialogo& d, bool finEnviado) {
     if (d.comando.isEmpty()) return QString::fromUtf8("su saludo.");
-    if (d.comando == "DATA" && d.respuesta.startsWith("354")) return QString::fromUtf8("su respuesta al final del mensaje.");
+    if (d.comando == "DATA" && d.respuesta.startsWith("354"))
+        return finEnviado ? QString::fromUtf8("su respuesta al final del mensaje.")
+                          : QString::fromUtf8("que tomara el mensaje.");
     return QString::fromUtf8("su respuesta a %1.").arg(d.comando);
 }
 
 } // namespace
+
+void ClienteCorreo::Escucha::Fin(bool llego, bool final) {
+    const std::lock_guard<std::mutex> l(cerrojo);
+    if (resuelto) return;
+    finDelMensaje = llego;
+    resuelto = final;
+}
 
 ClienteCorreo::ClienteCorreo() {
     CurlComun::Iniciar();
@@ -229,7 +250,7 @@ void ClienteCorreo::Fallo(const Desenlace& d) {
                                                "el envío y no lo confirmó. Esperaba %3")
                                  .arg(Servidor())
                                  .arg(d.pasadosMs / 1000)
-                                 .arg(LoQueEsperaba(dialogo));
+                                 .arg(LoQueEsperaba(dialogo, d.finEnviado));
         return;
     }
     if (r == CURLE_ABORTED_BY_CALLBACK) {
@@ -311,13 +332,23 @@ bool ClienteCorreo::Ejecutar(CurlComun::Manejador& h, const char* errores, const
     escucha_.ultimaSenalMs = inicio;
     bool callado = false;
     const auto entreTanto = [&](const CurlComun::Avance& a) {
+        // The message's end went out once the server's side took every byte
+        // written after the message was read whole.
+        const bool llego = escucha_.mensajeLeido && a.sinAcuse == 0;
+        if (a.conectado) escucha_.Fin(llego, false);
         if (a.conectado && AhoraMs() - escucha_.ultimaSenalMs >= espera) {
             callado = true;
+            escucha_.Fin(llego, true);
             return false;
         }
         if (!EntreTanto) return true;
-        if (escucha_.finDelMensaje) return EntreTanto(QString::fromUtf8("Esperando que el servidor confirme el correo"));
-        return EntreTanto(a.enviados > 0 ? paso + QString(" (%1 KB)").arg((a.enviados + 1023) / 1024) : paso);
+        const bool seguir =
+            escucha_.finDelMensaje
+                ? EntreTanto(QString::fromUtf8("Esperando que el servidor confirme el correo"))
+                : EntreTanto(a.enviados > 0 ? paso + QString(" (%1 KB)").arg((a.enviados + 1023) / 1024) : paso);
+        // Cancelled: what was seen just now is the outcome.
+        if (!seguir) escucha_.Fin(a.conectado ? llego : bool(escucha_.finDelMensaje), true);
+        return seguir;
     };
     long respuesta = 0;
     curl_off_t conexion = 0;
@@ -328,6 +359,13 @@ bool ClienteCorreo::Ejecutar(CurlComun::Manejador& h, const char* errores, const
         curl_easy_getinfo(h.get(), CURLINFO_CONNECT_TIME_T, &conexion);
         h.reset();
     });
+    // Answered: the server had the end. A write that failed: the end could
+    // not go out whole.
+    if (r == CURLE_OK || r == CURLE_SEND_ERROR) {
+        const std::lock_guard<std::mutex> l(escucha_.cerrojo);
+        escucha_.finDelMensaje = r == CURLE_OK && escucha_.mensajeLeido;
+        escucha_.resuelto = true;
+    }
     if (r == CURLE_OK) return true;
     Desenlace d;
     d.codigoCurl = r;
@@ -379,7 +417,16 @@ bool ClienteCorreo::Adjuntar(const QString& ruta) {
 void ClienteCorreo::PrepararServidor(void* curl, char* errores) {
     CURL* h = static_cast<CURL*>(curl);
     escucha_.dialogo = Dialogo{};
+    escucha_.mensajeLeido = false;
     escucha_.finDelMensaje = false;
+    {
+        const std::lock_guard<std::mutex> l(escucha_.cerrojo);
+        escucha_.resuelto = false;
+    }
+    escucha_.socket = CURL_SOCKET_BAD;
+    escucha_.errores = errores;
+    curl_easy_setopt(h, CURLOPT_SOCKOPTFUNCTION, AnotarSocket);
+    curl_easy_setopt(h, CURLOPT_SOCKOPTDATA, &escucha_);
     rechazado_.clear();
     textoCurl_.clear();
     // A server never reached, or one that has not greeted, answered EHLO and
@@ -492,10 +539,10 @@ bool ClienteCorreo::Enviar() {
     for (const QString& d : destinatarios_) rcpt = curl_slist_append(rcpt, ("<" + d + ">").toUtf8().constData());
     std::unique_ptr<curl_slist, LiberarLista> rcptGuard(rcpt);
     curl_easy_setopt(h.get(), CURLOPT_MAIL_RCPT, rcpt);
-    // The message is read from here, so the moment its last byte was taken
-    // (curl then sends the end of data at once) is known; its size is not
-    // given, so curl reads it to the end.
-    Lectura lectura{&mensaje, 0, &escucha_.finDelMensaje};
+    // The message is read from here, so the moment its last byte was handed
+    // to the connection (curl then writes the end of data at once) is known;
+    // its size is not given, so curl reads it to the end.
+    Lectura lectura{&mensaje, 0, &escucha_.mensajeLeido};
     curl_easy_setopt(h.get(), CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(h.get(), CURLOPT_READFUNCTION, Leer);
     curl_easy_setopt(h.get(), CURLOPT_READDATA, &lectura);

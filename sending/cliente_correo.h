@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <atomic>
 #include <functional>
+#include <mutex>
 
 namespace ErrorCorreo {
 // The numbers the send step classifies (the mail component's own).
@@ -87,8 +88,11 @@ public:
     // The same as the error log keeps it: those words, then curl's own text
     // (English) in brackets when there is one.
     ErrorApp ErrorRegistrado() const;
-    // Whether the running (or last) Enviar gave the server the message's end:
-    // from then on its fate is the server's answer. Safe from any thread.
+    // Whether the running (or last) Enviar got the message's end to the
+    // server: its last byte went out, taken by the server's side of the link
+    // (written to our socket is not enough: a link that falls takes it along,
+    // and the mail was not sent). From then on its fate is the server's
+    // answer. Safe from any thread.
     bool FinDelMensajeEnviado() const { return escucha_.finDelMensaje; }
     QStringList Destinatarios() const { return destinatarios_; }
     // The address the server refused in the last Enviar (empty: none).
@@ -142,12 +146,23 @@ public:
     };
 
     // What the transfer's thread leaves for the waiting one: the dialogue,
-    // when the server last spoke or took a byte of the message, and whether
-    // the message was read to its end (curl then sends its end at once).
+    // when the server last spoke or took a byte of the message, whether the
+    // message was read to its end (curl then writes its end at once), and
+    // whether that end reached the server. The last is settled once (the
+    // server's answer to the end, the transfer's failure, an abandon): what
+    // the socket says after that (a QUIT written, a shut-down link) no
+    // longer counts.
     struct Escucha {
         Dialogo dialogo;
         std::atomic<qint64> ultimaSenalMs{0};
+        std::atomic<bool> mensajeLeido{false};
         std::atomic<bool> finDelMensaje{false};
+        std::mutex cerrojo;
+        bool resuelto = false; // under cerrojo
+        curl_socket_t socket = CURL_SOCKET_BAD;
+        const char* errores = nullptr;
+        // Sets finDelMensaje unless it was settled; settles it when `final`.
+        void Fin(bool llego, bool final);
     };
 
 private:

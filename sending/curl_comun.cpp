@@ -2,12 +2,15 @@
 
 #include "puerta_eventos.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <linux/sockios.h>
 #include <mutex>
 #include <pthread.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -39,6 +42,9 @@ namespace {
 struct Transferencia {
     std::atomic<bool> abandonar{false};
     std::atomic<curl_off_t> enviados{0};
+    // What the peer had not acknowledged, as last seen (-1: never seen);
+    // no longer updated once abandoned (a shut-down socket counts its FIN).
+    std::atomic<curl_off_t> sinAcuse{-1};
 };
 
 // The sockets of running transfers, so that an abandoned one is shut down
@@ -69,20 +75,32 @@ int CerrarSocket(void*, curl_socket_t s) {
     return ::close(s);
 }
 
-int Progreso(void* datos, curl_off_t, curl_off_t, curl_off_t, curl_off_t subidos) {
-    auto* t = static_cast<Transferencia*>(datos);
-    t->enviados = subidos;
-    return t->abandonar ? 1 : 0;
-}
-
-bool Conectado(const Transferencia& t) {
+// Whether the transfer is connected, and what its peer has not acknowledged;
+// kept as the last seen unless the transfer was abandoned. Seen from both
+// threads: the transfer's own sees it at each step, right before curl checks
+// its time-outs, and never after a failure's farewell (a TLS close, a QUIT)
+// was written.
+Avance Estado(Transferencia& t) {
+    Avance a;
+    a.enviados = t.enviados;
     const std::lock_guard<std::mutex> cerrojo(CerrojoSockets());
     for (const auto& [s, dueno] : Sockets()) {
         sockaddr_storage par{};
         socklen_t largo = sizeof par;
-        if (dueno == &t && ::getpeername(s, reinterpret_cast<sockaddr*>(&par), &largo) == 0) return true;
+        if (dueno == &t && ::getpeername(s, reinterpret_cast<sockaddr*>(&par), &largo) == 0) {
+            a.conectado = true;
+            a.sinAcuse += SinAcuse(s);
+        }
     }
-    return false;
+    if (a.conectado && !t.abandonar) t.sinAcuse = a.sinAcuse;
+    return a;
+}
+
+int Progreso(void* datos, curl_off_t, curl_off_t, curl_off_t, curl_off_t subidos) {
+    auto* t = static_cast<Transferencia*>(datos);
+    t->enviados = subidos;
+    Estado(*t);
+    return t->abandonar ? 1 : 0;
 }
 
 // Every step blocked on the transfer's sockets returns at once.
@@ -99,8 +117,13 @@ void Olvidar(const Transferencia& t) {
 
 } // namespace
 
+curl_off_t SinAcuse(curl_socket_t s) {
+    int pendientes = 0;
+    return ::ioctl(s, SIOCOUTQ, &pendientes) == 0 ? pendientes : 0;
+}
+
 CURLcode Ejecutar(CURL* c, const std::function<bool(const Avance&)>& entreTanto,
-                  const std::function<void(CURLcode)>& despues) {
+                  const std::function<void(CURLcode)>& despues, Avance* ultimo) {
     if (!entreTanto) {
         const CURLcode r = curl_easy_perform(c);
         if (despues) despues(r);
@@ -138,7 +161,7 @@ CURLcode Ejecutar(CURL* c, const std::function<bool(const Avance&)>& entreTanto,
     });
     bool abandonada = false;
     for (;;) {
-        if (!abandonada && !entreTanto(Avance{t.enviados, Conectado(t)})) {
+        if (!abandonada && !entreTanto(Estado(t))) {
             abandonada = true;
             t.abandonar = true;
             Cortar(t);
@@ -151,6 +174,11 @@ CURLcode Ejecutar(CURL* c, const std::function<bool(const Avance&)>& entreTanto,
     }
     hilo.join();
     Olvidar(t);
+    if (ultimo) {
+        ultimo->enviados = t.enviados;
+        ultimo->conectado = t.sinAcuse >= 0;
+        ultimo->sinAcuse = std::max<curl_off_t>(0, t.sinAcuse);
+    }
     return abandonada && r != CURLE_OK ? CURLE_ABORTED_BY_CALLBACK : r;
 }
 

@@ -26,7 +26,14 @@ void ExigirTls(CURL* c, const QString& caFile);
 struct Avance {
     curl_off_t enviados = 0; // bytes of the body taken by the peer's socket
     bool conectado = false;  // a connection to the peer is made
+    // Bytes written to the connection that the peer's side has not
+    // acknowledged yet: a byte written is only in our socket until then, and a
+    // link that falls takes it along. 0 when everything reached the peer.
+    curl_off_t sinAcuse = 0;
 };
+
+// Bytes written to a socket that its peer has not acknowledged (0 on error).
+curl_off_t SinAcuse(curl_socket_t s);
 
 // Runs a prepared handle to its end without blocking the calling thread:
 // the transfer runs on a thread of its own (some steps of libcurl block
@@ -38,10 +45,12 @@ struct Avance {
 // when given, runs on the transfer's thread once it ended, with its result
 // (to read the handle and free it there: freeing may still talk to the
 // peer, and is abandoned alike). Without `entreTanto`: a plain perform on
-// the calling thread, then `despues`.
+// the calling thread, then `despues`. `ultimo`, when given, receives the
+// transfer's state as last seen before it ended: before an abandon, or as
+// curl closed its connection.
 constexpr int kPasoMs = 50;
 CURLcode Ejecutar(CURL* c, const std::function<bool(const Avance&)>& entreTanto,
-                  const std::function<void(CURLcode)>& despues = {});
+                  const std::function<void(CURLcode)>& despues = {}, Avance* ultimo = nullptr);
 
 // Whether a curl result is a TLS / certificate failure.
 bool EsFalloTls(CURLcode r);

@@ -52,6 +52,9 @@ std::optional<QString> uploadAdjuntoWeb(const PedidoSubida& p, bool silencioso) 
     DejarPasarEventos();
     const DestinoSubida d = Destino(p, codigo, host, FechaServidor(), QDate::currentDate(), SufijoAleatorio());
     const auto r = SubidaHttps::SubirArchivoHTTPS("https://" + host + "/uploadvb6.aspx", p.archivoOriginal, d.rutaRemota);
+    // Cancelled once the whole file went out: the host may have kept it, and
+    // the operator who pressed Cancel is told so, as every unknown outcome.
+    if (r.cancelado && r.incierto) MsgBox(r.error, Estilo::Exclamacion, "Subida sin confirmar");
     DejarPasarEventos();
     return r.ok ? d.link : "** Error al subir el archivo " + d.nombre;
 }

@@ -176,27 +176,36 @@ Resultado SubirArchivoHTTPS(const QString& url, const QString& rutaArchivo, cons
     const QString servidor = QString("%1:%2").arg(direccionUrl.host()).arg(direccionUrl.port(443));
     QElapsedTimer reloj;
     reloj.start();
-    const CURLcode res = CurlComun::Ejecutar(h.get(), [&](const CurlComun::Avance& a) {
-        return cartel.Mostrar(QString("Subiendo %1 (%2 de %3 KB)")
-                                  .arg(fi.fileName())
-                                  .arg((a.enviados + 1023) / 1024)
-                                  .arg((cuerpo.datos.size() + 1023) / 1024),
-                              "Servidor " + direccionUrl.host(), QString::fromUtf8("Cancelar: el archivo no se sube"));
-    });
+    CurlComun::Avance ultimo;
+    const CURLcode res = CurlComun::Ejecutar(
+        h.get(),
+        [&](const CurlComun::Avance& a) {
+            return cartel.Mostrar(QString("Subiendo %1 (%2 de %3 KB)")
+                                      .arg(fi.fileName())
+                                      .arg((a.enviados + 1023) / 1024)
+                                      .arg((cuerpo.datos.size() + 1023) / 1024),
+                                  "Servidor " + servidor, QString::fromUtf8("Cancelar: el archivo no se sube"));
+        },
+        {}, &ultimo);
     const qint64 pasadosMs = reloj.elapsed();
     cartel.Cerrar();
     curl_slist_free_all(cab);
-    // Every byte of the body went out: from then on whether the host kept the
-    // file is its answer, which did not come.
+    // Every byte of the body went out, taken by the host's side of the link
+    // (written to our socket is not enough: a link that falls takes it
+    // along): from then on whether the host kept the file is its answer,
+    // which did not come.
     curl_off_t subidos = 0;
     curl_easy_getinfo(h.get(), CURLINFO_SIZE_UPLOAD_T, &subidos);
-    const bool cuerpoEnviado = subidos >= cuerpo.datos.size();
+    const bool cuerpoEnviado = subidos >= cuerpo.datos.size() && ultimo.conectado && ultimo.sinAcuse == 0;
     if (res == CURLE_ABORTED_BY_CALLBACK) {
         // What the operator asked for: said in the result, no message. No
         // link is given either way.
         r.cancelado = true;
         r.incierto = cuerpoEnviado;
-        r.error = QString::fromUtf8("Se canceló la subida del archivo.");
+        r.error = cuerpoEnviado ? QString::fromUtf8("No se sabe si el archivo llegó al servidor de subida %1: se dejó de "
+                                                    "esperar su respuesta después de enviarlo entero.")
+                                      .arg(servidor)
+                                : QString::fromUtf8("Se canceló la subida del archivo.");
         return r;
     }
     if (res != CURLE_OK) {

@@ -49,7 +49,8 @@ struct Resultado {
 // took the file ("... no responde: pasaron N segundos desde que empezó la
 // subida ..."), or after it ("No se sabe si el archivo llegó ..."), no
 // connection, no valid TLS, a cut link; curl's own words go to XQERR.LOG
-// only. False without a message when cancelled.
+// only. False without a message when cancelled: the caller tells a cancel
+// that came after the whole file went out (incierto, its words in error).
 Resultado SubirArchivoHTTPS(const QString& url, const QString& rutaArchivo, const QString& rutaDestino);
 
 } // namespace SubidaHttps

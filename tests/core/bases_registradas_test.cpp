@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 class Bases : public PruebaSesion {
 protected:
@@ -48,13 +49,21 @@ TEST_P(Bases, RegistroDeUnaConexion) {
     EXPECT_TRUE(dialogos->mostrados[0].texto.startsWith("NO SE PUDO CONECTAR AL SERVIDOR "));
     EXPECT_FALSE(QFile::exists(RutaBases()));
 
-    // The test database, reached with the typed login.
+    // The test database, reached with the typed login. A SQLite file takes
+    // any password: the test types its own, one that base64 text (the stored
+    // hash) cannot hold by chance, whatever an earlier test left in the session.
+    // The server's own is looked for only where chance cannot put it there.
     const QString srv = servidor.isEmpty() ? "sqlite" : servidor;
-    EXPECT_EQ(RegistraConexion(base, srv, c().Usuario, c().Clave), ResultadoRegistro::Registrada);
+    const QString clave = GetParam() == Motor::SQLite ? QString("clave-tecleada-en-la-prueba") : c().Clave;
+    static const QRegularExpression base64("^[A-Za-z0-9+/=]*$");
+    const bool buscable = clave.size() >= 12 || !base64.match(clave).hasMatch();
+    EXPECT_EQ(RegistraConexion(base, srv, c().Usuario, clave), ResultadoRegistro::Registrada);
     EXPECT_TRUE(c().Conectado()) << "the session connection is left alone";
     ASSERT_EQ(LeerBasesRegistradas().size(), 1);
     EXPECT_EQ(LeerBasesRegistradas()[0].nombre, NombreBaseRegistrada(base, srv));
-    EXPECT_FALSE(Archivo().contains(c().Clave.isEmpty() ? QByteArray("\x01") : c().Clave.toUtf8()));
+    if (buscable) {
+        EXPECT_FALSE(Archivo().contains(clave.toUtf8())) << "the typed password is never stored";
+    }
 
     dialogos->mostrados.clear();
     EXPECT_EQ(RegistraConexion(base.toLower(), srv.toUpper(), "u", "p"), ResultadoRegistro::Duplicada);

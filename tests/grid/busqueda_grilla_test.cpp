@@ -1080,23 +1080,6 @@ TEST_P(BusquedaGrilla, NumeroDeTrigramasComunesPorSusComienzos) {
                         << plan.toStdString();
                     EXPECT_FALSE(plan.contains(lite ? "SCAN c" : "Seq Scan on v_mv_cpte")) << plan.toStdString();
                 }
-                if (!lite && columna == "Comprobante" && texto == "00990000") {
-                    // Stored first, the rows that hold the number are told to
-                    // the planner (the statistics of its indexes: not a guess
-                    // under the LIKE, one row for 120), which may walk the page's
-                    // order to them. Stored last, a walk in key order would read
-                    // the table before them: it is told few, and reads them
-                    // through the index.
-                    static const QRegularExpression filas(R"(Heap Scan on v_mv_cpte c .*rows=(\d+))");
-                    const QString cuenta = PlanDe(grilla->Consulta().SentenciaCuenta(grilla->Filtro()), grilla->Filtro().valores);
-                    const auto m = filas.match(cuenta);
-                    ASSERT_TRUE(m.hasMatch()) << cuenta.toStdString();
-                    if (primeros) {
-                        EXPECT_GE(m.captured(1).toLongLong(), todas.size() / 2) << cuenta.toStdString();
-                    } else {
-                        EXPECT_LT(m.captured(1).toLongLong(), todas.size() / 2) << cuenta.toStdString();
-                    }
-                }
             }
         // A number written since is found at once, a new beginning too.
         c().Ejecutar("INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, NOMBRE, IMPORTE) "

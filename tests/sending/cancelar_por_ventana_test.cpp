@@ -12,6 +12,7 @@
 #include "pares.h"
 #include "recordset.h"
 #include "sesion.h"
+#include "subida_adjunto.h"
 #include "subida_https.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -114,8 +116,10 @@ TEST_P(EnvioPorVentana, ElEnvioSeCancelaDesdeElCartel) {
 }
 
 // An upload to a host that takes the file and never answers, from a window
-// of the program: the banner's Cancel ends it, with no message; F2 on the
-// window meanwhile runs nothing. Each way of pressing Cancel.
+// of the program: the banner's Cancel, pressed once the host holds the whole
+// file, ends it with no message of its own and a result that says the file
+// may have arrived; F2 on the window meanwhile runs nothing. Each way of
+// pressing Cancel.
 TEST_P(EnvioPorVentana, LaSubidaSeCancelaDesdeElCartel) {
     const QString ruta = dir.filePath("a.pdf");
     {
@@ -129,21 +133,73 @@ TEST_P(EnvioPorVentana, LaSubidaSeCancelaDesdeElCartel) {
     for (const ModoCancelar modo : kModosCancelar) {
         SCOPED_TRACE(NombreModo(modo));
         dialogos->mostrados.clear();
+        for (const QString& n : QDir(host.path()).entryList({"peticion_*"})) QFile::remove(host.filePath(n));
         DuranteLaEspera p("Subiendo archivo", [&] {
             QApplication::setActiveWindow(&ventana);
             campo->setFocus();
             TeclaEnVentana(campo, Qt::Key_A);
             PulsarCancelarDelCartel(modo);
-        });
+        }, [this] { return !QDir(host.path()).entryList({"peticion_*.json"}).isEmpty(); });
         const auto r = SubidaHttps::SubirArchivoHTTPS(
             QString("https://localhost:%1/uploadvb6.aspx").arg(https->Puertos()[0]), ruta, "/calla");
         EXPECT_EQ(p.pulsadas, 1);
         EXPECT_TRUE(p.dentro);
         EXPECT_FALSE(r.ok);
         EXPECT_TRUE(r.cancelado);
-        EXPECT_EQ(r.error, QString::fromUtf8("Se canceló la subida del archivo."));
+        EXPECT_TRUE(r.incierto);
+        EXPECT_TRUE(r.error.startsWith(QString::fromUtf8("No se sabe si el archivo llegó al servidor de subida localhost:%1")
+                                           .arg(https->Puertos()[0])))
+            << r.error.toStdString();
         EXPECT_TRUE(dialogos->mostrados.isEmpty());
         EXPECT_TRUE(campo->text().isEmpty());
         EXPECT_FALSE(gCartel().Estado().abierto);
     }
+}
+
+// The send form's upload of an attachment cancelled from the banner once the
+// host holds the whole file: the banner named the host with its port, and
+// the operator who pressed Cancel is told that the file may have arrived
+// (no link is given).
+TEST_P(EnvioPorVentana, LaSubidaCanceladaTrasEnviarElArchivoEnteroSeAvisa) {
+    const QString ruta = dir.filePath("calla.pdf"); // "calla": the host keeps it and never answers
+    {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(200 * 1024, 'p'));
+    }
+    const QString servidor = QString("localhost:%1").arg(https->Puertos()[0]);
+    qputenv("RENDALIA_ENVIO_HOST_SUBIDA", servidor.toLocal8Bit());
+    // The customer code lives on the statistics database: here, a twin of the test's.
+    ConexionDatos& est = gSesion().conexionEstadisticas;
+    const auto limpiar = qScopeGuard([&est] {
+        est.Desconectar();
+        qunsetenv("RENDALIA_ENVIO_HOST_SUBIDA");
+    });
+    auto gemela = c().Gemela();
+    est.Servidor = gemela->Servidor;
+    est.BaseDatos = gemela->BaseDatos;
+    est.Usuario = gemela->Usuario;
+    est.Clave = gemela->Clave;
+    ASSERT_TRUE(est.Conectar()) << est.UltimoErrorConexion().toStdString();
+    GrabaCfgXQ("FTP_CODIGOCTA", "123");
+    dialogos->mostrados.clear();
+    QString lineaServidor;
+    DuranteLaEspera p("Subiendo archivo", [&] {
+        lineaServidor = gCartel().Estado().lineas[1];
+        PulsarCancelarDelCartel(ModoCancelar::Clic);
+    }, [this] { return !QDir(host.path()).entryList({"peticion_*.json"}).isEmpty(); });
+    PedidoSubida pedido;
+    pedido.archivoOriginal = ruta;
+    pedido.nombreArchivo = "calla";
+    pedido.mantenerNombre = true;
+    const auto link = SubidaAdjunto::uploadAdjuntoWeb(pedido, false);
+    EXPECT_EQ(p.pulsadas, 1);
+    EXPECT_EQ(lineaServidor, "Servidor " + servidor);
+    EXPECT_EQ(link.value_or(QString()), "** Error al subir el archivo calla.pdf");
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(dialogos->mostrados[0].titulo, "Subida sin confirmar");
+    EXPECT_EQ(dialogos->mostrados[0].texto,
+              QString::fromUtf8("No se sabe si el archivo llegó al servidor de subida ") + servidor +
+                  QString::fromUtf8(": se dejó de esperar su respuesta después de enviarlo entero."));
+    EXPECT_FALSE(gCartel().Estado().abierto);
 }

@@ -321,6 +321,43 @@ TEST_F(CorreoPar, ServidorQueCallaSeDiceComoTalYSeCancela) {
     }
 }
 
+// A link that falls in the middle of the message: whatever its size (one
+// the program's socket takes whole before the cut reaches it, one that it
+// cannot), the message's end never reached the server, so the mail was not
+// sent and is told so, never as a mail whose fate is unknown.
+TEST_F(CorreoPar, ElEnlaceCortadoAMitadDelMensajeNoLoEnvia) {
+    for (const int largo : {19 * 1024, 200 * 1024}) {
+        SCOPED_TRACE(largo);
+        // The check's link goes through whole; the send's is cut once 4 KB
+        // went through it.
+        Par proxy("proxy_par.py", QStringList{QString::number(par->Puertos()[0]), "medio", "4096"});
+        ASSERT_TRUE(proxy.Listo()) << proxy.Error().toStdString();
+        const QString servidor = QString("localhost:%1").arg(proxy.Puertos()[0]);
+        ClienteCorreo m;
+        m.ArchivoCA = ca;
+        m.SegundosEspera = 10;
+        bool esperoConfirmacion = false;
+        m.EntreTanto = [&](const QString& estado) {
+            esperoConfirmacion = esperoConfirmacion || estado == "Esperando que el servidor confirme el correo";
+            return true;
+        };
+        ASSERT_TRUE(m.Conectar("localhost", "usuario", "clave", proxy.Puertos()[0]))
+            << m.UltimoError().descripcion.toStdString();
+        ASSERT_TRUE(m.Crear());
+        m.Remitente = "caja@rendalia.test";
+        ASSERT_TRUE(m.AgregarDestinatario("cliente@destino.test"));
+        m.Motivo = "Cortado";
+        m.MensajeTexto = QString(largo, 'z');
+        EXPECT_FALSE(m.Enviar());
+        EXPECT_FALSE(m.FinDelMensajeEnviado());
+        EXPECT_FALSE(esperoConfirmacion);
+        EXPECT_EQ(m.UltimoError().numero, ErrorCorreo::Transporte) << m.UltimoError().descripcion.toStdString();
+        EXPECT_EQ(m.UltimoError().descripcion,
+                  QString::fromUtf8("Se cortó la conexión con el servidor de correo %1 y el mensaje no llegó.").arg(servidor));
+    }
+    EXPECT_TRUE(QDir(buzon.path()).entryList({"msg_*.json", "callado_*.json"}).isEmpty());
+}
+
 // Each failure to reach a server, or to trust it, names the server and the
 // port it tried, in what the operator reads: a closed port, a server silent
 // after the greeting's answer, a certificate of another authority.

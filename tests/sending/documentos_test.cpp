@@ -47,8 +47,11 @@ protected:
         dia = DemoBD::DiaDeLaDemo(c());
         gSesion().pcUsuario = "PC1|OPERADOR";
         InstalarMotorReportesQt();
+        // The receipts print as the program prints them, whatever an earlier test installed.
+        InstalarImpresionRecibos(ImpresionRecibosDelPrograma());
     }
     void TearDown() override {
+        InstalarImpresionRecibos(ImpresionRecibosDelPrograma());
         InstalarMotorReportes(nullptr);
         BasePrueba::TearDown();
     }
@@ -268,7 +271,6 @@ TEST_P(DocumentosCorreoPrueba, FamiliasDeTipos) {
     InstalarImpresionRecibos(nullptr);
     QString cuenta = "1";
     EXPECT_TRUE(DocumentosCorreo::GeneraAdjuntosMail(c(), cuenta, "CB", "000100000005X", false).adjuntos.isEmpty());
-    InstalarImpresionRecibos(ImpresionRecibosDelPrograma());
 }
 
 // The demo receipt and payment order travel as PDFs printed from their own

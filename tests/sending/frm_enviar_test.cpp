@@ -592,6 +592,16 @@ TEST_P(FrmEnviarPrueba, ErroresDelComponenteSeAvisanPorSuNumero) {
              f.write("<html>\n<body>Hola \xC3\xB1<!-- " + QByteArray(200000, 'x') + " --></body>\n</html>\n");
          },
          "uno@destino.test", cortado, noSeEnvio, false, true, true},
+        // A message the program's socket takes whole before the cut reaches
+        // it: its end never went out, so it was not sent either.
+        {"enlace cortado a mitad de un mensaje corto",
+         [&] {
+             cortar("medio");
+             QFile f(pagina);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("<html>\n<body>Hola \xC3\xB1<!-- " + QByteArray(8000, 'x') + " --></body>\n</html>\n");
+         },
+         "uno@destino.test", cortado, noSeEnvio, false, true, true},
         // The server takes the login, then goes quiet; the wait is shortened.
         {"servidor que calla tras el login",
          [] {
@@ -1299,6 +1309,8 @@ struct RecibosFalsos : ImpresionRecibos {
 TEST_P(FrmEnviarPrueba, CorreoAutomaticoPorReglasYForzado) {
     auto recibos = std::make_shared<RecibosFalsos>();
     InstalarImpresionRecibos(recibos);
+    // The program's own printing is back for the next test, however this one ends.
+    const auto devolver = qScopeGuard([] { InstalarImpresionRecibos(ImpresionRecibosDelPrograma()); });
     GrabaDfg("CobranzasCopiasPorPagina", "2");
     GrabaDfg("CobranzasItems", "15");
     c().Ejecutar("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('11201001', 'CLIENTE UNO')");
@@ -1350,7 +1362,6 @@ TEST_P(FrmEnviarPrueba, CorreoAutomaticoPorReglasYForzado) {
     gModoEnvio() = 1;
     form->VerificaeMail(cuenta, tc, "000100000005X", pantalla, forzar);
     EXPECT_EQ(recibos->llamadas, QStringList{"CB|0001|00000005|X||2|15"});
-    InstalarImpresionRecibos(nullptr);
     form->pSilencioso = false;
 }
 

@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -105,16 +106,19 @@ TEST_F(SubidaPar, NoConfiableFallidoYFaltanteDanFalsoConSuMensaje) {
 class CartelContado : public Cartel {
 public:
     int pasosHastaCancelar = -1; // -1: never
+    // Counted only once this holds (unset: from the start).
+    std::function<bool()> contarDesde;
     int pasos = 0, inicios = 0, cierres = 0;
-    QString titulo, primeraLinea;
+    QString titulo, primeraLinea, segundaLinea;
     void CartelInicio(const QString& t, int) override {
         ++inicios;
         titulo = t;
     }
-    void CartelMostrar(bool& cancelado, const std::optional<QVariant>& l1, const std::optional<QVariant>&,
+    void CartelMostrar(bool& cancelado, const std::optional<QVariant>& l1, const std::optional<QVariant>& l2,
                        const std::optional<QVariant>&) override {
         if (l1 && primeraLinea.isEmpty()) primeraLinea = l1->toString();
-        cancelado = pasosHastaCancelar >= 0 && ++pasos > pasosHastaCancelar;
+        if (l2 && segundaLinea.isEmpty()) segundaLinea = l2->toString();
+        cancelado = pasosHastaCancelar >= 0 && (!contarDesde || contarDesde()) && ++pasos > pasosHastaCancelar;
     }
     void CartelCerrar() override { ++cierres; }
     void Siempre_Visible(bool) override {}
@@ -122,12 +126,13 @@ public:
 
 // A host that never answers: the upload waits with the banner (the caller's
 // thread is never stuck in one call) and ends after the wait, or at the
-// banner's Cancel with no message at all; the banner is closed either way.
-// Whether the host took the whole file tells the two apart: one that took it
-// may have kept it (said so after the wait, flagged after a Cancel), one that
-// never read it is a host that does not answer, told with the seconds since
-// the upload began. The operator reads Spanish naming the host and port;
-// curl's own words go to XQERR.LOG.
+// banner's Cancel with no message at all; the banner is closed either way
+// and named the host with its port. Whether the host took the whole file
+// tells the two apart: one that took it may have kept it (said so after the
+// wait, flagged and worded for the caller after a Cancel pressed once the
+// host held the file), one that never read it is a host that does not
+// answer, told with the seconds since the upload began. The operator reads
+// Spanish naming the host and port; curl's own words go to XQERR.LOG.
 TEST_F(SubidaPar, HostQueNoRespondeSeDiceOSeCancela) {
     const QString chico = local.filePath("a.pdf"), grande = local.filePath("grande.pdf");
     {
@@ -159,6 +164,10 @@ TEST_F(SubidaPar, HostQueNoRespondeSeDiceOSeCancela) {
         dialogos->mostrados.clear();
         *cartel = CartelContado{};
         cartel->pasosHastaCancelar = k.cancelar ? 5 : -1;
+        // A file the host took is cancelled once the host holds it all.
+        if (k.tomado)
+            cartel->contarDesde = [this] { return !QDir(host.path()).entryList({"peticion_*.json"}).isEmpty(); };
+        for (const QString& n : QDir(host.path()).entryList({"peticion_*"})) QFile::remove(host.filePath(n));
         const int espera = k.cancelar ? 30 : 1;
         qputenv("RENDALIA_ENVIO_SEGUNDOS_SIN_RESPUESTA", QByteArray::number(espera));
         const qint64 registroAntes = QFileInfo(RutaLogErrores()).size();
@@ -166,17 +175,24 @@ TEST_F(SubidaPar, HostQueNoRespondeSeDiceOSeCancela) {
         reloj.start();
         const auto r = SubidaHttps::SubirArchivoHTTPS(Url(0), k.archivo, k.destino);
         const qint64 pasados = reloj.elapsed();
+        // Only the host that read the file kept anything.
+        EXPECT_EQ(QDir(host.path()).entryList({"peticion_*.bin"}).size(), k.tomado ? 1 : 0);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.cancelado, k.cancelar);
         EXPECT_EQ(r.incierto, k.tomado);
         EXPECT_EQ(cartel->titulo, "Subiendo archivo");
         EXPECT_TRUE(cartel->primeraLinea.startsWith("Subiendo " + QFileInfo(k.archivo).fileName()))
             << cartel->primeraLinea.toStdString();
+        EXPECT_EQ(cartel->segundaLinea, "Servidor " + servidor);
         EXPECT_EQ(cartel->inicios, 1);
         EXPECT_EQ(cartel->cierres, 1);
         if (k.cancelar) {
             EXPECT_EQ(cartel->pasos, 6);
-            EXPECT_EQ(r.error, QString::fromUtf8("Se canceló la subida del archivo."));
+            EXPECT_EQ(r.error, k.tomado ? QString::fromUtf8("No se sabe si el archivo llegó al servidor de subida ") +
+                                              servidor +
+                                              QString::fromUtf8(": se dejó de esperar su respuesta después de enviarlo "
+                                                                "entero.")
+                                        : QString::fromUtf8("Se canceló la subida del archivo."));
             EXPECT_TRUE(dialogos->mostrados.isEmpty());
             continue;
         }
@@ -202,8 +218,7 @@ TEST_F(SubidaPar, HostQueNoRespondeSeDiceOSeCancela) {
         const QString registro = QString::fromUtf8(log.readAll());
         EXPECT_TRUE(registro.contains(texto + " [")) << registro.toStdString();
     }
-    // Only the host that read the file kept anything.
-    EXPECT_EQ(QDir(host.path()).entryList({"peticion_*.bin"}).size(), 2);
+
 }
 
 } // namespace
