@@ -204,3 +204,56 @@ TEST_P(TecleoPagos, ImporteDelEditorDeLaGrilla) {
         }
     }
 }
+
+// The totals tab's amounts typed through the window: the discount amount of
+// a sale of 100.000 and a supplier's gross-income perception, each left
+// with Return. A text refused leaves the figures as they were.
+TEST_P(TecleoPagos, ImportesDeLaSolapaDeTotales) {
+    const struct {
+        bool proveedor;
+        const char* campo;
+        const char* tecleado;
+        const char* tomado; // null: refused with a message holding `mensaje`
+        const char* mensaje;
+    } casos[] = {
+        {false, "ImpDescuento", "10.000", nullptr, "¿cuál quiso decir?"},
+        {false, "ImpDescuento", "abc", nullptr, "El Campo debe ser numerico"},
+        {false, "ImpDescuento", "10.000,00", "10000", nullptr},
+        {false, "ImpDescuento", "10000", "10000", nullptr},
+        {true, "PercepIb", "1.500", nullptr, "¿cuál quiso decir?"},
+        {true, "PercepIb", "1,500.00", nullptr, "¿cuál quiso decir?"},
+        {true, "PercepIb", "x", nullptr, "El Campo debe ser numerico"},
+        {true, "PercepIb", "1.500,00", "1500", nullptr},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(std::string(k.campo) + " " + k.tecleado);
+        FrmMvVentasTotales d;
+        d.pEsProveedores = k.proveedor;
+        d.pNoHabilitarMediosDePago = true;
+        Abrir(d);
+        const int i = CierreTotales::IndiceCampo(k.campo);
+        QLineEdit* caja = d.txtfields[i];
+        dialogos->mostrados.clear();
+        Escribir(caja, QString::fromUtf8(k.tecleado));
+        TeclaEnVentana(caja, Qt::Key_Return);
+        const Moneda neto = Utilidades::TextoAMoneda(d.txtfields[CierreTotales::IndiceCampo("NetoGravado")]->text());
+        if (!k.tomado) {
+            ASSERT_FALSE(dialogos->mostrados.isEmpty());
+            EXPECT_TRUE(dialogos->mostrados[0].texto.contains(QString::fromUtf8(k.mensaje)))
+                << dialogos->mostrados[0].texto.toStdString();
+            EXPECT_EQ(d.pDescuento, 0.0);
+            EXPECT_EQ(d.pPercepcionIBrutos, Moneda());
+            EXPECT_EQ(neto, M("100000"));
+        } else if (!k.proveedor) {
+            EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
+            EXPECT_EQ(d.pDescuento, 10.0);
+            EXPECT_EQ(neto, M("90000"));
+        } else {
+            EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
+            EXPECT_EQ(d.pPercepcionIBrutos, M(k.tomado));
+            EXPECT_EQ(Utilidades::TextoAMoneda(d.txtfields[CierreTotales::IndiceCampo("TOTAL")]->text()),
+                      M("101500"));
+        }
+        d.close();
+    }
+}
