@@ -3,6 +3,7 @@
 // amount it takes, which is what its opener reads.
 
 #include "ayuda_cierre.h"
+#include "frm_carga_percepciones.h"
 #include "frm_cuotas.h"
 #include "frm_mv_ventas_totales.h"
 #include "importe_tecleado.h"
@@ -10,6 +11,9 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QComboBox>
 #include <QTableWidget>
 
 namespace {
@@ -255,5 +259,51 @@ TEST_P(TecleoPagos, ImportesDeLaSolapaDeTotales) {
                       M("101500"));
         }
         d.close();
+    }
+}
+
+// Perceptions by province typed through the window: each row counts in the
+// total what its amount reads as the program writes amounts.
+TEST_P(TecleoPagos, PercepcionesPorProvincia) {
+    c().Ejecutar("INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION) VALUES ('1', 'Buenos Aires')");
+    const struct {
+        const char* tecleado;
+        const char* tomado; // null: refused with a message holding `mensaje`
+        const char* mensaje;
+    } casos[] = {
+        {"1.500", nullptr, "¿cuál quiso decir?"},
+        {"1,500.00", nullptr, "¿cuál quiso decir?"},
+        {"abc", nullptr, "Debe Informar un importe"},
+        {"0", nullptr, "Debe Informar un importe"},
+        {"1.500,00", "1500", nullptr},
+        {"12,50", "12.5", nullptr},
+        {"-5", "-5", nullptr},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.tecleado);
+        FrmCargaPercepciones f;
+        f.Cargar();
+        f.show();
+        QApplication::setActiveWindow(&f);
+        ActivarVentana(&f);
+        f.CmbProvincias->setCurrentIndex(f.CmbProvincias->findText("Buenos Aires"));
+        dialogos->mostrados.clear();
+        Escribir(f.txtImporte, QString::fromUtf8(k.tecleado));
+        TeclaEnVentana(f.txtImporte, Qt::Key_Return);
+        if (!k.tomado) {
+            ASSERT_EQ(dialogos->mostrados.size(), 1);
+            EXPECT_TRUE(dialogos->mostrados[0].texto.contains(QString::fromUtf8(k.mensaje)))
+                << dialogos->mostrados[0].texto.toStdString();
+            EXPECT_EQ(f.LstPercepciones->topLevelItemCount(), 0);
+        } else {
+            EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
+            ASSERT_EQ(f.LstPercepciones->topLevelItemCount(), 1);
+            EXPECT_EQ(LeerImporteTecleado(f.LstPercepciones->topLevelItem(0)->text(2), ReglaImporte{true, 4}).importe,
+                      M(k.tomado))
+                << "the row shows what counts";
+        }
+        ClicEnVentana(f.CmdAceptar);
+        EXPECT_TRUE(f.pAcepto);
+        EXPECT_EQ(f.pTotalPercepciones, k.tomado ? M(k.tomado) : Moneda());
     }
 }
