@@ -144,7 +144,7 @@ bool CierreTotales::DatosValidos() {
         v_.PonerTexto("txtEdit2", g_.TextMatrix(i, 5));
         CampoValida("txtEdit2");
         if (mErrorValidacion) break;
-        v_.PonerTexto("txtEdit2", TextoAMoneda(g_.TextMatrix(i, 7)).Texto(4));
+        v_.PonerTexto("txtEdit2", TextoImporteTecleado(TextoAMoneda(g_.TextMatrix(i, 7))));
         TextPropiedades("txtEdit2", 7);
         CampoValida("txtEdit2");
         if (mErrorValidacion) break;

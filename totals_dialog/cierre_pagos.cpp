@@ -13,6 +13,7 @@
 #include "formatos.h"
 #include "frm_cuotas.h"
 #include "frmdatostarjeta.h"
+#include "importe_tecleado.h"
 #include "lib_clscons3.h"
 #include "medios_pago.h"
 #include "medios_pago_ui.h"
@@ -418,7 +419,16 @@ void CierreTotales::GrillaTomaFoco() {
     mControl = "txtEdit2";
     TextPropiedades("txtEdit2", g_.Col);
     if (!mEditorVisible) return;
-    g_.SetTextMatrix(g_.Row, g_.Col, v_.Texto("txtEdit2"));
+    const QString texto = v_.Texto("txtEdit2");
+    if (Igual(DataFieldDe("txtEdit2"), "MP_IMPORTE") && !texto.trimmed().isEmpty()) {
+        // An amount left by a click is read as Enter reads it: the cell
+        // keeps what it held when the text is refused.
+        const ImporteLeido leido = ImportePagoTecleado(texto);
+        if (leido) g_.SetTextMatrix(g_.Row, g_.Col, texto.trimmed());
+        else MsgBox(MotivoImportePago(leido), Estilo::Critico | Estilo::SoloAceptar, "Aviso al operador!!");
+    } else {
+        g_.SetTextMatrix(g_.Row, g_.Col, texto);
+    }
     mEditorVisible = false;
     MostrarEditor(false);
     bool e = false;
@@ -528,7 +538,7 @@ void CierreTotales::TxtAux2_KeyPress(int& KeyAscii) {
     g_.Col = 7;
     TextPropiedades("TxtAux2", 7);
     mControl = "TxtAux2";
-    if (TextoAMoneda(v_.Texto("TxtAux2")) > Moneda()) g_.SetTextMatrix(g_.Row, 7, v_.Texto("TxtAux2"));
+    // The validation writes the amount it reads; a refused text never reaches the row.
     CampoValida("TxtAux2");
     if (mErrorValidacion) return;
     MediosPagoDefault();
@@ -679,12 +689,13 @@ void CierreTotales::CasoPagos(const QString& df, const QString& /*control*/, con
             mensaje = "Debe informar el Importe";
             return;
         }
-        // A sale accepts one leading minus (the change given back), no other.
-        const bool numero = cierre::EsNumero(t) && (pEsProveedores || t.lastIndexOf('-') <= 0);
-        if (!numero) {
-            mensaje = "Campo Importe: Se requiere un valor numerico";
+        // One leading minus at most (a sale's change given back).
+        const ImporteLeido leido = ImportePagoTecleado(t);
+        if (!leido) {
+            mensaje = MotivoImportePago(leido);
             return;
         }
+        // As typed: a text the reading takes reads the same in every later sum.
         g_.SetTextMatrix(R, 7, t);
         if (!mAceptando && Clase(g_.TextMatrix(R, 0)).Tarjeta())
             CompletarDatosTarjeta();

@@ -68,6 +68,19 @@ Moneda Porcion(Moneda a, double porcentaje) {
     return Moneda::DesdeDouble(a.ADouble() * porcentaje / 100.0, Redondeo::MitadPar);
 }
 
+ImporteLeido ImportePagoTecleado(const QString& texto) {
+    // The decimals the grid shows an amount with (Mostrado).
+    const QString cero = Mostrado(Moneda());
+    qsizetype decimales = 0;
+    while (decimales < cero.size() && cero[cero.size() - 1 - decimales].isDigit()) ++decimales;
+    if (decimales == cero.size()) decimales = 0; // no decimal point at all
+    return LeerImporteTecleado(texto, ReglaImporte{true, int(std::min<qsizetype>(decimales, 4))});
+}
+
+QString MotivoImportePago(const ImporteLeido& leido) {
+    return leido.sinNumero ? QString("Campo Importe: Se requiere un valor numerico") : leido.motivo;
+}
+
 bool& gAceptarTotalesAlCargar() {
     static bool b = false;
     return b;

@@ -11,6 +11,7 @@
 // without regard to case.
 
 #include "dialogo_totales.h"
+#include "importe_tecleado.h"
 #include "moneda.h"
 #include "vista_cierre.h"
 
@@ -190,6 +191,11 @@ double NumeroInicial(const QString& texto);
 // Converts under the locale (or with a point); empty is not a number.
 bool EsNumero(const QString& texto);
 Moneda Porcion(Moneda a, double porcentaje);
+// A payment amount typed in the grid or the quick-entry box: a negative
+// amount is a sale's change given back; no more decimals than the grid shows.
+ImporteLeido ImportePagoTecleado(const QString& texto);
+// What the operator reads when it is refused.
+QString MotivoImportePago(const ImporteLeido& leido);
 // Session flags that serve this dialog alone: accept as soon as it is loaded
 // or activated (nothing sets them), the accept-and-mail request, and an
 // on-line gross-income perception rate (nothing sets it either).

@@ -8,6 +8,7 @@
 #include "conexiondatos.h"
 #include "dialogos.h"
 #include "formatos.h"
+#include "importe_tecleado.h"
 #include "recordset.h"
 #include "registro_errores.h"
 #include "sesion.h"
@@ -76,6 +77,19 @@ void CierreTotales::CasoTotales(const QString& df, const QString& control, const
         mensaje = texto;
         return false;
     };
+    // A typed amount of the tab, read the way the program writes amounts:
+    // one that reads two ways is asked about, text that is no amount is
+    // refused in the field's own words. A blank is no number here.
+    Moneda leido;
+    auto importe = [&](const char* texto) {
+        const ImporteLeido l = LeerImporteTecleado(t, ReglaImporte{true, 4});
+        if (l && !t.isEmpty()) {
+            leido = l.importe;
+            return true;
+        }
+        mensaje = t.isEmpty() || l.sinNumero ? QString(texto) : l.motivo;
+        return false;
+    };
     hecho = true;
     if (es("AlicIva")) {
         if (!alicuotaValida()) return;
@@ -86,8 +100,8 @@ void CierreTotales::CasoTotales(const QString& df, const QString& control, const
             if (!mAceptando) CalcularTotales(true, M("PorcentDescuento") > Moneda());
         }
     } else if (es("ImporteIVA") || es("ImpIVARec") || es("ImpIVA2") || es("ImpIVA3") || es("ImpuestoInt")) {
-        if (!numerico("El campo debe ser numerico!!!")) return;
-        const Moneda m = TextoAMoneda(t);
+        if (!importe("El campo debe ser numerico!!!")) return;
+        const Moneda m = leido;
         QString anterior;
         if (es("ImporteIVA")) pImporteIVA = m, anterior = mAntImporteIVA;
         else if (es("ImpIVARec")) pImporteIVARec = m, anterior = mAntImpIVARec;
@@ -121,15 +135,15 @@ void CierreTotales::CasoTotales(const QString& df, const QString& control, const
         }
         pAlicIVA3 = almacenada();
     } else if (es("TOTAL")) {
-        if (!numerico("Debe Ingresar un valor numérico.")) return;
-        if (!bloqueado && TextoAMoneda(t) < Moneda()) {
+        if (!importe("Debe Ingresar un valor numérico.")) return;
+        if (!bloqueado && leido < Moneda()) {
             mensaje = "Debe ingresar un positivo.";
             return;
         }
         v_.PonerTexto(control, almacenada());
     } else if (es("ImpDescuento")) {
         if (t.isEmpty()) return;
-        if (!numerico("El Campo debe ser numerico")) return;
+        if (!importe("El Campo debe ser numerico")) return;
         if (mAceptando || Mostrado(pImporteDescuento) == almacenada()) return;
         const Moneda total = M("TOTAL");
         if (total.EsCero()) {
@@ -137,7 +151,7 @@ void CierreTotales::CasoTotales(const QString& df, const QString& control, const
             mensaje = "El TOTAL es cero: no se puede calcular el porcentaje de un importe de descuento.";
             return;
         }
-        const double porc = TextoAMoneda(t).ADouble() * 100.0 / total.ADouble();
+        const double porc = leido.ADouble() * 100.0 / total.ADouble();
         v_.PonerTexto("PorcentDescuento", Moneda::DesdeDouble(porc, Redondeo::MitadPar).Texto(4).replace(
                                               '.', QLocale().decimalPoint()));
         CampoValida("PorcentDescuento");
@@ -201,11 +215,11 @@ void CierreTotales::CasoTotales(const QString& df, const QString& control, const
         }
         if (!mAceptando) CalcularTotales(false, false);
     } else if (es("NetoGravado")) {
-        if (!numerico("El Campo debe ser numerico")) return;
+        if (!importe("El Campo debe ser numerico")) return;
         if (netosEditados && !bloqueado) {
-            if (TextoAMoneda(Mostrado(pNetoGravado)) != TextoAMoneda(t)) {
+            if (TextoAMoneda(Mostrado(pNetoGravado)) != leido) {
                 tres();
-                pNetoGravado = TextoAMoneda(t);
+                pNetoGravado = leido;
                 mNetoGravadoBase = pNetoGravado;
                 mNetoGravado2Base = pNetoGravado2;
                 mNetoGravado3Base = pNetoGravado3;
@@ -213,23 +227,23 @@ void CierreTotales::CasoTotales(const QString& df, const QString& control, const
             CalcularTotales(false, false);
         }
     } else if (es("NetoNoGravado")) {
-        if (!numerico("El Campo debe ser numerico")) return;
+        if (!importe("El Campo debe ser numerico")) return;
         if (netosEditados && !bloqueado) {
-            if (pNetoNoGravado != TextoAMoneda(t)) tres();
-            pNetoNoGravado = TextoAMoneda(t);
+            if (pNetoNoGravado != leido) tres();
+            pNetoNoGravado = leido;
             mNetoNoGravadoBase = pNetoNoGravado;
             if (!mAceptando) CalcularTotales(false, false);
         }
     } else if (es("Parcial")) {
         if (!v_.Habilitado(control)) return;
-        if (!numerico("El Campo debe ser numerico")) return;
-        if (pParcial != TextoAMoneda(t)) tres();
-        pParcial = TextoAMoneda(t);
+        if (!importe("El Campo debe ser numerico")) return;
+        if (pParcial != leido) tres();
+        pParcial = leido;
         mParcialBase = pParcial;
         if (!mAceptando) CalcularTotales(false, false);
     } else if (es("PercepIVA") || es("PercepIb")) {
-        if (!numerico("El Campo debe ser numerico")) return;
-        const Moneda m = TextoAMoneda(t);
+        if (!importe("El Campo debe ser numerico")) return;
+        const Moneda m = leido;
         if (es("PercepIVA")) pPercepcionIVA = mTotalRetIVA = m;
         else pPercepcionIBrutos = mTotalRetIB = m;
         if (pEsProveedores && !mAceptando && cambio(es("PercepIVA") ? mAntPercepIVA : mAntPercepIb))
@@ -243,7 +257,9 @@ void CierreTotales::CasoTotales(const QString& df, const QString& control, const
         if (!mAceptando) CalcularTotales(true, false);
     } else if (es("SubServicios") || es("SubArticulos") || es("SubOtrosConceptos")) {
         if (!pEsProveedores) return;
-        const Moneda m = TextoAMoneda(t);
+        // A blank tab is none.
+        if (!t.isEmpty() && !importe("El Campo debe ser numerico")) return;
+        const Moneda m = leido;
         if (es("SubServicios")) pServiciosSinIVA = m;
         else if (es("SubArticulos")) pRepuestosSinIVA = m;
         else pOtrosSinIVA = m;

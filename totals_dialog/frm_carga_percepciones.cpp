@@ -3,6 +3,7 @@
 #include "cierre_totales.h"
 #include "conexiondatos.h"
 #include "dialogos.h"
+#include "importe_tecleado.h"
 #include "recordset.h"
 #include "registro_errores.h"
 #include "sesion.h"
@@ -79,10 +80,10 @@ void FrmCargaPercepciones::LlenarComboProvincias() {
     CmbProvincias->setCurrentIndex(-1);
 }
 
+// A perception may be negative (a correction); the rows hold only texts
+// this reading took, so the total reads each as its row shows it.
 Moneda FrmCargaPercepciones::ImporteDe(const QString& texto) {
-    QString t = texto;
-    t.replace(',', '.');
-    return Moneda::DesdeDouble(cierre::NumeroInicial(t), Redondeo::MitadPar);
+    return LeerImporteTecleado(texto, ReglaImporte{true, 4}).importe;
 }
 
 void FrmCargaPercepciones::Agregar() {
@@ -91,7 +92,14 @@ void FrmCargaPercepciones::Agregar() {
                Estilo::Critico | Estilo::SoloAceptar, "Aviso al operador!!!");
         return;
     }
-    if (ImporteDe(txtImporte->text()).EsCero()) {
+    // Read the way the program writes amounts: "1.500,00" is 1500, not 1,5;
+    // a number that reads two ways is asked about.
+    const ImporteLeido leido = LeerImporteTecleado(txtImporte->text(), ReglaImporte{true, 4});
+    if (!leido && !leido.sinNumero) {
+        MsgBox(leido.motivo, Estilo::Critico | Estilo::SoloAceptar, "Aviso al operador!!!");
+        return;
+    }
+    if (!leido || leido.importe.EsCero()) {
         MsgBox("Debe Informar un importe, verifiquelo y vuelva a intentarlo!!!", Estilo::Critico | Estilo::SoloAceptar,
                "Aviso al operador!!!");
         return;
@@ -106,7 +114,7 @@ void FrmCargaPercepciones::Agregar() {
         fila->setText(0, codigo);
     }
     fila->setText(1, CmbProvincias->currentText().trimmed());
-    fila->setText(2, txtImporte->text());
+    fila->setText(2, txtImporte->text().trimmed());
     CmbProvincias->setCurrentIndex(-1);
     txtImporte->clear();
 }

@@ -37,8 +37,8 @@ public:
     void Eliminar();
     void Aceptar();
     void Cancelar();
-    // An amount as typed: either decimal separator, blanks skipped, read up
-    // to the first character that cannot continue the number.
+    // An amount of a row: read as the program writes amounts (a row only
+    // holds a text that reading took).
     static Moneda ImporteDe(const QString& texto);
 
 protected:

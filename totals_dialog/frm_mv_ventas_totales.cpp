@@ -312,9 +312,9 @@ void FrmMvVentasTotales::Refrescar() {
 
 void FrmMvVentasTotales::CeldaActualCambiada(int fila, int columna) {
     if (refrescando_ || fila < 0) return;
-    // Leaving a cell commits the editor into the cell being left.
+    // Leaving a cell commits the editor into the cell being left (an amount
+    // as read, GrillaTomaFoco).
     if (EditorVisible()) {
-        grilla.SetTextMatrix(grilla.Row, grilla.Col, txtEdit2->text());
         MostrarEditor(false);
         GrillaTomaFoco();
     }

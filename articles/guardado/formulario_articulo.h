@@ -4,8 +4,18 @@
 // and write, addressed by DataField as the form's own code does. The form
 // implements this; tests use a plain fake.
 
+#include "importe_tecleado.h"
+
 #include <QString>
 #include <memory>
+
+// A sale price or cost typed in the form, read alike by the box's check and
+// the save: the way the program writes amounts ("48.400" is asked about,
+// text that is no amount refused, never read as zero). The form holds four
+// decimals and puts no sign rule on either box.
+inline ImporteLeido LeerPrecioTecleado(const QString& texto) {
+    return LeerImporteTecleado(texto, ReglaImporte{true, 4});
+}
 
 // Members of FrmArtAlta the save reads and writes (names as the form has them).
 struct MiembrosFrmArtAlta {

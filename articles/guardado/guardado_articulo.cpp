@@ -74,6 +74,20 @@ bool GuardadoArticulo::LeerImporte(const QString& campo, Moneda& destino) {
         destino = Moneda();
         return true;
     }
+    // The price and cost as their boxes' check reads them (a text that reads
+    // two ways is asked about, never saved as the other amount).
+    if (campo == "Precio" || campo == "Costo") {
+        const ImporteLeido leido = LeerPrecioTecleado(texto);
+        if (leido) {
+            destino = leido.importe;
+            return true;
+        }
+        f_.Miembros().mErrorValidacion = true;
+        MsgBox(leido.sinNumero ? "El valor ingresado en " + campo + " no es un numero valido: " + texto : leido.motivo,
+               Estilo::Critico, "Atención");
+        f_.Enfocar(campo);
+        return false;
+    }
     try {
         destino = Moneda::DesdeTexto(texto, Redondeo::MitadArriba);
         return true;

@@ -18,6 +18,7 @@
 #include "dialogos.h"
 #include "estilo_form.h"
 #include "formatos.h"
+#include "formulario_articulo.h"
 #include "guardado_formulario.h"
 #include "json.h"
 #include "lib_clscons3.h"
@@ -311,10 +312,15 @@ void FrmArtAlta::CampoValida(QLineEdit* texto) {
             if (valor.size() > 10) {
                 rechazar(costo ? QStringLiteral("Verifique el campo COSTO, limite 10 caracteres")
                                : QStringLiteral("Verifique el campo precio, limite 10 caracteres"));
+            } else if (const ImporteLeido leido = LeerPrecioTecleado(valor); !leido) {
+                // Refused before any price is computed from it, during a save too.
+                rechazar(leido.sinNumero ? QStringLiteral("El valor ingresado en %1 no es un numero valido: %2")
+                                               .arg(costo ? QStringLiteral("Costo") : QStringLiteral("Precio"),
+                                                    valor.trimmed())
+                                         : leido.motivo);
             } else if (!mGrabando) {
-                const Moneda importe = Utilidades::TextoAMoneda(valor);
-                if (importe != ultimo) CalculaPrecios(df, valor, false);
-                ultimo = importe;
+                if (leido.importe != ultimo) CalculaPrecios(df, valor, false);
+                ultimo = leido.importe;
             }
         } else if (es("IdUnidad") || es("idTipo") || es("idRubro")) {
             const QString tabla = es("IdUnidad") ? QStringLiteral("v_ta_unidad")

@@ -781,3 +781,64 @@ TEST_P(FormularioArticulos, TituloDeLaListaDePrecios) {
 INSTANTIATE_TEST_SUITE_P(Motores, FormularioArticulos, ::testing::Values(Motor::SQLite, Motor::PostgreSQL), NombreMotor);
 
 } // namespace
+
+// The price and cost typed through the window and saved with F2: the row
+// keeps what the box read the way the program writes amounts; a number
+// that reads two ways, or text that is no amount, is refused and nothing
+// is saved.
+TEST_P(FormularioArticulos, PrecioYCostoTecleadosSeGrabanComoSeLeen) {
+    const struct {
+        const char* campo;
+        const char* tecleado;
+        const char* tomado; // null: refused with a message holding `mensaje`
+        const char* mensaje;
+    } casos[] = {
+        {"Precio", "48.400", nullptr, "¿cuál quiso decir?"},
+        {"Precio", "1.234.567", nullptr, "¿cuál quiso decir?"},
+        {"Precio", "1,000.50", nullptr, "¿cuál quiso decir?"},
+        {"Precio", "12a", nullptr, "no es un numero valido"},
+        {"Precio", "48.400,00", "48400", nullptr},
+        {"Precio", "1234,5", "1234.5", nullptr},
+        {"Costo", "1.500", nullptr, "¿cuál quiso decir?"},
+        {"Costo", "1.500,25", "1500.25", nullptr},
+    };
+    int n = 0;
+    for (const auto& k : casos) {
+        SCOPED_TRACE(std::string(k.campo) + " " + k.tecleado);
+        f = std::make_unique<FrmArtAlta>();
+        f->FijarClienteHttp(std::make_shared<ClienteHttpQt>(EsperasHttp{2000, 4000}));
+        Mostrar();
+        const QString codigo = QString::number(7790000001000LL + ++n);
+        Campo("Codigo")->setText(codigo);
+        Campo("TasaIVA")->setText("21");
+        Campo("IdRubro")->setText("10");
+        QLineEdit* caja = Campo(k.campo);
+        ActivarVentana(caja);
+        // Leaving the barcode takes the form on to the price: a second
+        // click reaches the box.
+        ClicEnVentana(caja);
+        ClicEnVentana(caja);
+        ASSERT_EQ(QApplication::focusWidget(), caja);
+        caja->clear();
+        EscribirEnVentana(caja, QString::fromUtf8(k.tecleado));
+        ASSERT_EQ(caja->text(), QString::fromUtf8(k.tecleado));
+        // After the barcode was left (an unknown one clears the description).
+        Campo("Descripcion")->setText("ARTICULO TECLEADO");
+        dialogos->mostrados.clear();
+        TeclaEnVentana(caja, Qt::Key_F2);
+        const QString columna = QString(k.campo) == "Precio" ? "PRECIO1" : "COSTO";
+        auto r = c().AbrirRecordset("SELECT " + columna + " FROM V_MA_ARTICULOS WHERE CODIGOBARRA = ?",
+                                    {Utilidades::FormatoCodigo(codigo, 25)});
+        if (!k.tomado) {
+            EXPECT_FALSE(f->pAceptar);
+            EXPECT_TRUE(r->Fin()) << "nothing saved";
+            ASSERT_FALSE(dialogos->mostrados.isEmpty());
+            EXPECT_TRUE(dialogos->mostrados[0].texto.contains(QString::fromUtf8(k.mensaje)))
+                << dialogos->mostrados[0].texto.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(f->pAceptar) << dialogos->mostrados.value(0).texto.toStdString();
+        ASSERT_FALSE(r->Fin());
+        EXPECT_EQ(r->Importe(columna), Moneda::DesdeTexto(k.tomado));
+    }
+}

@@ -3,12 +3,18 @@
 // amount it takes, which is what its opener reads.
 
 #include "ayuda_cierre.h"
+#include "frm_carga_percepciones.h"
 #include "frm_cuotas.h"
+#include "frm_mv_ventas_totales.h"
 #include "importe_tecleado.h"
 #include "operador.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QComboBox>
+#include <QTableWidget>
 
 namespace {
 
@@ -75,4 +81,229 @@ TEST_P(TecleoTarjeta, ImporteAPagarTecleadoEnLaVentana) {
     EXPECT_TRUE(f.pAceptar);
     EXPECT_EQ(Utilidades::TextoAMoneda(f.Texto("IMPORTE")), M("600"));
     EXPECT_EQ(f.pRecargoTjt, M("60"));
+}
+
+// ---------------------------------------------------------------------------
+// The closing dialog's payment amount, typed in the quick-entry box and in
+// the grid's editor through its window: what the row keeps is what the box
+// read, a text that reads two ways or is no amount never reaches the row.
+
+namespace {
+
+class TecleoPagos : public CierreBase {
+protected:
+    void SetUp() override {
+        CierreBase::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        MediosBasicos();
+        Config("PIVA", "0");
+    }
+    // A sale of 100.000 on the payment tab, shown.
+    static void Abrir(FrmMvVentasTotales& d) {
+        d.pParcial = M("100000");
+        d.pNetoGravado = M("100000");
+        d.pAlicIVA = "0";
+        d.Cargar();
+        d.show();
+        QApplication::setActiveWindow(&d);
+        ActivarVentana(&d);
+    }
+    static void Escribir(QLineEdit* caja, const QString& texto) {
+        ClicEnVentana(caja);
+        TeclaEnVentana(caja, Qt::Key_A, Qt::ControlModifier);
+        TeclaEnVentana(caja, Qt::Key_Backspace);
+        EscribirEnVentana(caja, texto);
+    }
+};
+RENDALIA_EN_AMBOS_MOTORES(TecleoPagos);
+
+struct CasoPago {
+    const char* tecleado;
+    const char* tomado; // null: refused with a message holding `mensaje`
+    const char* mensaje;
+};
+const CasoPago kCasosPago[] = {
+    {"48.400", nullptr, "¿cuál quiso decir?"},
+    {"1,000.50", nullptr, "¿cuál quiso decir?"},
+    {"1.234.567", nullptr, "¿cuál quiso decir?"},
+    {"abc", nullptr, "Campo Importe: Se requiere un valor numerico"},
+    {"5-0", nullptr, "Campo Importe: Se requiere un valor numerico"},
+    {"12,345", nullptr, "más decimales"},
+    {"48.400,00", "48400", nullptr},
+    {"48400", "48400", nullptr},
+    {"1.500,5", "1500.5", nullptr},
+    {"-50", "-50", nullptr}, // a sale's change given back
+};
+
+} // namespace
+
+TEST_P(TecleoPagos, ImporteDeLaEntradaRapida) {
+    for (const CasoPago& k : kCasosPago) {
+        SCOPED_TRACE(k.tecleado);
+        FrmMvVentasTotales d;
+        Abrir(d);
+        auto* codigo = d.findChild<QLineEdit*>("TxtAux1");
+        auto* importe = d.findChild<QLineEdit*>("TxtAux2");
+        Escribir(codigo, "EF");
+        TeclaEnVentana(codigo, Qt::Key_Return);
+        auto celda = [&] { return d.MSFlexGrid2->item(0, 7) ? d.MSFlexGrid2->item(0, 7)->text() : QString(); };
+        const QString antes = celda();
+        dialogos->mostrados.clear();
+        Escribir(importe, QString::fromUtf8(k.tecleado));
+        TeclaEnVentana(importe, Qt::Key_Return);
+        if (!k.tomado) {
+            ASSERT_EQ(dialogos->mostrados.size(), 1);
+            EXPECT_TRUE(dialogos->mostrados[0].texto.contains(QString::fromUtf8(k.mensaje)))
+                << dialogos->mostrados[0].texto.toStdString();
+            EXPECT_EQ(importe->text(), QString::fromUtf8(k.tecleado)) << "the text stays to correct";
+            EXPECT_EQ(celda(), antes) << "nothing reaches the row";
+            continue;
+        }
+        EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
+        ASSERT_NE(d.MSFlexGrid2->item(0, 7), nullptr);
+        // The row, and every sum of it, hold what was typed.
+        EXPECT_EQ(Utilidades::TextoAMoneda(d.MSFlexGrid2->item(0, 7)->text()), M(k.tomado));
+        EXPECT_EQ(LeerImporteTecleado(d.MSFlexGrid2->item(0, 7)->text(), ReglaImporte{true, 4}).importe, M(k.tomado));
+        d.close();
+    }
+}
+
+// The grid's editor: Enter and a click on another cell read the amount alike.
+TEST_P(TecleoPagos, ImporteDelEditorDeLaGrilla) {
+    for (const bool conClic : {false, true}) {
+        for (const CasoPago& k : kCasosPago) {
+            SCOPED_TRACE(std::string(k.tecleado) + (conClic ? " (clic)" : " (Enter)"));
+            FrmMvVentasTotales d;
+            Abrir(d);
+            auto* codigo = d.findChild<QLineEdit*>("TxtAux1");
+            auto* importe = d.findChild<QLineEdit*>("TxtAux2");
+            Escribir(codigo, "EF");
+            TeclaEnVentana(codigo, Qt::Key_Return);
+            Escribir(importe, "100");
+            TeclaEnVentana(importe, Qt::Key_Return);
+            ASSERT_EQ(Utilidades::TextoAMoneda(d.MSFlexGrid2->item(0, 7)->text()), M("100"));
+            // The amount cell of the first row, edited.
+            d.MSFlexGrid2->setFocus();
+            d.MSFlexGrid2->setCurrentCell(0, 7);
+            dialogos->mostrados.clear();
+            const QString texto = QString::fromUtf8(k.tecleado);
+            EscribirEnVentana(d.MSFlexGrid2, texto.left(1));
+            QLineEdit* editor = d.findChild<QLineEdit*>("txtEdit2");
+            ASSERT_NE(editor, nullptr);
+            ASSERT_TRUE(editor->isVisible());
+            EscribirEnVentana(editor, texto.mid(1));
+            if (conClic) d.MSFlexGrid2->setCurrentCell(0, 8);
+            else TeclaEnVentana(editor, Qt::Key_Return);
+            const Moneda enFila = Utilidades::TextoAMoneda(d.MSFlexGrid2->item(0, 7)->text());
+            if (!k.tomado) {
+                ASSERT_FALSE(dialogos->mostrados.isEmpty());
+                EXPECT_TRUE(dialogos->mostrados[0].texto.contains(QString::fromUtf8(k.mensaje)))
+                    << dialogos->mostrados[0].texto.toStdString();
+                EXPECT_EQ(enFila, M("100")) << "the row keeps its amount";
+            } else {
+                EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
+                EXPECT_EQ(enFila, M(k.tomado));
+            }
+            d.close();
+        }
+    }
+}
+
+// The totals tab's amounts typed through the window: the discount amount of
+// a sale of 100.000 and a supplier's gross-income perception, each left
+// with Return. A text refused leaves the figures as they were.
+TEST_P(TecleoPagos, ImportesDeLaSolapaDeTotales) {
+    const struct {
+        bool proveedor;
+        const char* campo;
+        const char* tecleado;
+        const char* tomado; // null: refused with a message holding `mensaje`
+        const char* mensaje;
+    } casos[] = {
+        {false, "ImpDescuento", "10.000", nullptr, "¿cuál quiso decir?"},
+        {false, "ImpDescuento", "abc", nullptr, "El Campo debe ser numerico"},
+        {false, "ImpDescuento", "10.000,00", "10000", nullptr},
+        {false, "ImpDescuento", "10000", "10000", nullptr},
+        {true, "PercepIb", "1.500", nullptr, "¿cuál quiso decir?"},
+        {true, "PercepIb", "1,500.00", nullptr, "¿cuál quiso decir?"},
+        {true, "PercepIb", "x", nullptr, "El Campo debe ser numerico"},
+        {true, "PercepIb", "1.500,00", "1500", nullptr},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(std::string(k.campo) + " " + k.tecleado);
+        FrmMvVentasTotales d;
+        d.pEsProveedores = k.proveedor;
+        d.pNoHabilitarMediosDePago = true;
+        Abrir(d);
+        const int i = CierreTotales::IndiceCampo(k.campo);
+        QLineEdit* caja = d.txtfields[i];
+        dialogos->mostrados.clear();
+        Escribir(caja, QString::fromUtf8(k.tecleado));
+        TeclaEnVentana(caja, Qt::Key_Return);
+        const Moneda neto = Utilidades::TextoAMoneda(d.txtfields[CierreTotales::IndiceCampo("NetoGravado")]->text());
+        if (!k.tomado) {
+            ASSERT_FALSE(dialogos->mostrados.isEmpty());
+            EXPECT_TRUE(dialogos->mostrados[0].texto.contains(QString::fromUtf8(k.mensaje)))
+                << dialogos->mostrados[0].texto.toStdString();
+            EXPECT_EQ(d.pDescuento, 0.0);
+            EXPECT_EQ(d.pPercepcionIBrutos, Moneda());
+            EXPECT_EQ(neto, M("100000"));
+        } else if (!k.proveedor) {
+            EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
+            EXPECT_EQ(d.pDescuento, 10.0);
+            EXPECT_EQ(neto, M("90000"));
+        } else {
+            EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
+            EXPECT_EQ(d.pPercepcionIBrutos, M(k.tomado));
+            EXPECT_EQ(Utilidades::TextoAMoneda(d.txtfields[CierreTotales::IndiceCampo("TOTAL")]->text()),
+                      M("101500"));
+        }
+        d.close();
+    }
+}
+
+// Perceptions by province typed through the window: each row counts in the
+// total what its amount reads as the program writes amounts.
+TEST_P(TecleoPagos, PercepcionesPorProvincia) {
+    c().Ejecutar("INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION) VALUES ('1', 'Buenos Aires')");
+    const struct {
+        const char* tecleado;
+        const char* tomado; // null: refused with a message holding `mensaje`
+        const char* mensaje;
+    } casos[] = {
+        {"1.500", nullptr, "¿cuál quiso decir?"},
+        {"1,500.00", nullptr, "¿cuál quiso decir?"},
+        {"abc", nullptr, "Debe Informar un importe"},
+        {"0", nullptr, "Debe Informar un importe"},
+        {"1.500,00", "1500", nullptr},
+        {"12,50", "12.5", nullptr},
+        {"-5", "-5", nullptr},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.tecleado);
+        FrmCargaPercepciones f;
+        f.Cargar();
+        f.show();
+        QApplication::setActiveWindow(&f);
+        ActivarVentana(&f);
+        f.CmbProvincias->setCurrentIndex(f.CmbProvincias->findText("Buenos Aires"));
+        dialogos->mostrados.clear();
+        Escribir(f.txtImporte, QString::fromUtf8(k.tecleado));
+        TeclaEnVentana(f.txtImporte, Qt::Key_Return);
+        if (!k.tomado) {
+            ASSERT_EQ(dialogos->mostrados.size(), 1);
+            EXPECT_TRUE(dialogos->mostrados[0].texto.contains(QString::fromUtf8(k.mensaje)))
+                << dialogos->mostrados[0].texto.toStdString();
+            EXPECT_EQ(f.LstPercepciones->topLevelItemCount(), 0);
+        } else {
+            EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
+            ASSERT_EQ(f.LstPercepciones->topLevelItemCount(), 1);
+            EXPECT_EQ(LeerImporteTecleado(f.LstPercepciones->topLevelItem(0)->text(2), ReglaImporte{true, 4}).importe,
+                      M(k.tomado))
+                << "the row shows what counts";
+        }
+        ClicEnVentana(f.CmdAceptar);
+        EXPECT_TRUE(f.pAcepto);
+        EXPECT_EQ(f.pTotalPercepciones, k.tomado ? M(k.tomado) : Moneda());
+    }
 }
