@@ -101,10 +101,13 @@ bool HayIndicePG(ConexionDatos& c, const QString& tabla, const QString& clave, c
             }).isEmpty();
 }
 
-// Whether a trigram GIN index of UPPER(columna) serves `tabla` on this
-// PostgreSQL database.
+// Whether a trigram GIN index of UPPER(columna), or of an amount's
+// UPPER(TextoDecimalPG(columna)), serves `tabla` on this PostgreSQL database.
 bool TieneIndicePG(ConexionDatos& c, const QString& tabla, const QString& columna) {
-    return HayIndicePG(c, tabla, columna, {"%gin_trgm_ops%", "%upper((" + columna.trimmed().toLower() + ")%"});
+    const QString nombre = columna.trimmed().toLower();
+    return HayIndicePG(c, tabla, columna, {"%gin_trgm_ops%", "%upper((" + nombre + ")%"}) ||
+           HayIndicePG(c, tabla, columna + u'\x1f' + QStringLiteral("decimal"),
+                       {"%gin_trgm_ops%", "%upper((trim_scale((" + nombre + ")::numeric))::text)%"});
 }
 
 

@@ -77,6 +77,13 @@ Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString&
 // False when no index tells it without reading the table.
 bool SinTextoSQLite(ConexionDatos& c, const QString& tabla, const QString& columna);
 
+// PostgreSQL: the text of a decimal number as searched, without its
+// fraction's trailing zeros ("12.5", a whole value "12"): SQLite's text of
+// the same amount, not NUMERIC's fixed decimals ("12.5000", where "000"
+// would be in nearly every amount). The trigram index of an amount is of
+// this same expression.
+QString TextoDecimalPG(const QString& expresion);
+
 // "Contains" of `patron` on a column of few distinct values (a type code)
 // that leads an index: the values are walked by seeks, the pattern decides
 // on each, and the rows of those that match are read through the index (on
@@ -84,12 +91,14 @@ bool SinTextoSQLite(ConexionDatos& c, const QString& tabla, const QString& colum
 // bitmap of indexes). The rows are the plain scan's. "1 = 0" when no value
 // holds the text now (read each time); an empty sql when the column has no
 // such index or holds more than a few dozen values.
+// `decimal`: the column is searched by TextoDecimalPG's text on PostgreSQL.
 Sentencia SqlContienePorValores(ConexionDatos& c, const QString& expresion, const QString& tabla,
-                                const QString& columna, const QString& patron);
+                                const QString& columna, const QString& patron, bool decimal = false);
 
 // "Contains" of `patron` ("%" text "%", the text of digits, "-" and "." only)
 // on the text of a number column (an integer, or NUMERIC with its scale) as
-// the grid's scan casts it, read through an index that leads with the
+// the grid's scan casts it (a fraction without its trailing zeros on both
+// engines), read through an index that leads with the
 // column: the column's least and greatest value (two seeks, read each time)
 // bound the ranges of values whose text can hold the text (RangosConTexto),
 // each range sought and the LIKE deciding on its rows. "1 = 0" when no value

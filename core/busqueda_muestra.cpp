@@ -141,17 +141,28 @@ std::shared_ptr<const FrecuenciaTrigramas> FrecuenciasPG(ConexionDatos& c, const
     QSqlQuery q(c.Base());
     q.setForwardOnly(true);
     c.ContarSentencias(1 + 2 * c.CosteLiberar());
+    const QString decimal = QStringLiteral("pg_typeof(%1) = CAST('numeric' AS regtype)").arg(columna);
     if (paginas > kMuestras) {
         QStringList filas;
         for (qint64 i = 0; i < kMuestras; ++i) filas << QStringLiteral("\"(%1,1)\"").arg(i * paginas / kMuestras);
-        q.prepare(QStringLiteral("SELECT CAST(%1 AS TEXT) FROM %2 WHERE ctid = ANY (CAST(? AS tid[]))").arg(columna, tabla));
+        q.prepare(QStringLiteral("SELECT CAST(%1 AS TEXT), %3 FROM %2 WHERE ctid = ANY (CAST(? AS tid[]))")
+                      .arg(columna, tabla, decimal));
         q.addBindValue(u'{' + filas.join(u',') + u'}');
     } else {
         // A small or never analysed table: its first rows.
-        q.prepare(QStringLiteral("SELECT CAST(%1 AS TEXT) FROM %2 LIMIT %3").arg(columna, tabla).arg(kMuestras));
+        q.prepare(QStringLiteral("SELECT CAST(%1 AS TEXT), %3 FROM %2 LIMIT %4").arg(columna, tabla, decimal).arg(kMuestras));
     }
     if (q.exec())
-        while (q.next()) f->Agregar(q.value(0).toString());
+        while (q.next()) {
+            QString texto = q.value(0).toString();
+            // An amount is searched without its fraction's trailing zeros
+            // (TextoDecimalPG): its sample is of that text too.
+            if (q.value(1).toBool() && texto.contains(u'.')) {
+                while (texto.endsWith(u'0')) texto.chop(1);
+                if (texto.endsWith(u'.')) texto.chop(1);
+            }
+            f->Agregar(texto);
+        }
     QMutexLocker l(&mutexFrecuencias);
     if (frecuencias.size() > 256) frecuencias.clear();
     frecuencias.insert(clave, f);

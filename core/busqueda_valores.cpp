@@ -66,6 +66,11 @@ bool SondeoVacioPorIndice(ConexionDatos& c, const QString& tabla, const QString&
 
 } // namespace
 
+QString TextoDecimalPG(const QString& expresion) {
+    // Through NUMERIC: a computed column may be a float, which TRIM_SCALE does not take.
+    return "CAST(TRIM_SCALE(CAST(" + expresion + " AS NUMERIC)) AS TEXT)";
+}
+
 bool SinTextoSQLite(ConexionDatos& c, const QString& tabla, const QString& columna) {
     if (c.motor() != Motor::SQLite || !c.Conectado() || !NombresValidos(tabla, columna)) return false;
     const QString sondeo = "SELECT 1 FROM " + tabla + " WHERE " + columna + " >= '' LIMIT 1";
@@ -74,9 +79,12 @@ bool SinTextoSQLite(ConexionDatos& c, const QString& tabla, const QString& colum
 }
 
 Sentencia SqlContienePorValores(ConexionDatos& c, const QString& expresion, const QString& tabla,
-                                const QString& columna, const QString& patron) {
+                                const QString& columna, const QString& patron, bool decimal) {
     if (!c.Conectado() || !NombresValidos(tabla, columna)) return {};
     const bool pg = c.motor() == Motor::PostgreSQL;
+    const auto texto = [&](const QString& x) {
+        return pg && decimal ? TextoDecimalPG(x) : "CAST(" + x + " AS VARCHAR(4000))";
+    };
     const QString valores = ValoresDistintos(tabla, columna);
     const bool pocos = !Recordado(c, tabla, columna + u'\x1f' + QStringLiteral("valores"), [&] {
                             if (!(pg ? EncabezaIndicePG(c, tabla, columna)
@@ -92,7 +100,7 @@ Sentencia SqlContienePorValores(ConexionDatos& c, const QString& expresion, cons
                             return ok ? QStringLiteral("1") : QString();
                         }).isEmpty();
     if (!pocos) return {};
-    const QString elegidos = valores + "SELECT v FROM d WHERE UPPER(CAST(v AS VARCHAR(4000))) LIKE UPPER(?)";
+    const QString elegidos = valores + "SELECT v FROM d WHERE UPPER(" + texto("v") + ") LIKE UPPER(?)";
     {
         // Neither engine can see, when planning, how many values the walk
         // keeps: PostgreSQL guesses most of the table for the array, and
@@ -112,7 +120,7 @@ Sentencia SqlContienePorValores(ConexionDatos& c, const QString& expresion, cons
     // PostgreSQL takes the values as an array its index reads (an IN of a
     // subquery is a join, which no bitmap of an OR can hold).
     return Sentencia{"(" + expresion + (pg ? " = ANY(ARRAY(" + elegidos + "))" : " IN (" + elegidos + ")") +
-                         " AND UPPER(CAST(" + expresion + " AS VARCHAR(4000))) LIKE UPPER(?))",
+                         " AND UPPER(" + texto(expresion) + ") LIKE UPPER(?))",
                      {patron, patron}};
 }
 
@@ -144,7 +152,8 @@ std::optional<NumeroIndexado> NumeroConIndice(ConexionDatos& c, const QString& t
             else if (tipo != QLatin1String("smallint") && tipo != QLatin1String("integer") &&
                      tipo != QLatin1String("bigint"))
                 return {};
-            return EncabezaIndicePG(c, tabla, columna) ? QString::number(decimales) + QStringLiteral("|1|0") : QString();
+            // Its fraction is searched without trailing zeros (TextoDecimalPG), as on SQLite.
+            return EncabezaIndicePG(c, tabla, columna) ? QString::number(decimales) + QStringLiteral("|0|0") : QString();
         }
         q.prepare("SELECT UPPER(TRIM(type)), pk, (SELECT COUNT(*) FROM pragma_table_info(?) WHERE pk > 0) "
                   "FROM pragma_table_info(?) WHERE UPPER(name) = ?");
@@ -267,7 +276,9 @@ Sentencia SqlContieneNumero(ConexionDatos& c, const QString& expresion, const QS
     // and soon prefers reading all of it: it is told the range's share of
     // the values between the two ends instead (a constant of our own, not a
     // value typed).
-    const QString como = "UPPER(CAST(" + expresion + " AS VARCHAR(4000))) LIKE UPPER(?)";
+    const QString como = "UPPER(" +
+                         (pg && decimales > 0 ? TextoDecimalPG(expresion) : "CAST(" + expresion + " AS VARCHAR(4000))") +
+                         ") LIKE UPPER(?)";
     const double extension = double(*maximo) - double(*minimo) + 1;
     QStringList partes;
     QVariantList valores;

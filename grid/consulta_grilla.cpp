@@ -587,8 +587,9 @@ bool ConsultaGrilla::PaginaPorClaves(const FiltroGrilla& filtro, const QVector<O
 QString ConsultaGrilla::ExpresionTexto(int columna) const {
     const ColumnaGrilla& col = columnas_[columna];
     const QString id = Identificador(col.nombreSql);
-    if (col.tipo == TipoColumna::Entero || col.tipo == TipoColumna::Decimal)
-        return c_.motor() == Motor::PostgreSQL ? QStringLiteral("CAST(%1 AS TEXT)").arg(id) : id;
+    if (c_.motor() != Motor::PostgreSQL) return id;
+    if (col.tipo == TipoColumna::Entero) return QStringLiteral("CAST(%1 AS TEXT)").arg(id);
+    if (col.tipo == TipoColumna::Decimal) return TextoDecimalPG(id);
     return id;
 }
 
@@ -596,7 +597,8 @@ FiltroGrilla ConsultaGrilla::CondicionPlana(int columna, const QString& patron) 
     FiltroGrilla f;
     const ColumnaGrilla& col = columnas_[columna];
     // PostgreSQL writes a number's text as its index of it does (no text of
-    // a number is cut at 4,000): the planner then knows from that index's
+    // a number is cut at 4,000; an amount without its fraction's trailing
+    // zeros, as SQLite writes it): the planner then knows from that index's
     // statistics how many rows hold a short number, and reads the page in
     // the order's index when nearly all do instead of every row to sort.
     const bool numero = col.tipo == TipoColumna::Entero || col.tipo == TipoColumna::Decimal;
@@ -738,7 +740,8 @@ FiltroGrilla ConsultaGrilla::CondicionTextoAparte(int columna, const QString& te
     // a text of at most 4,000 characters (SQLite never cuts). So is a number
     // the ranges do not serve (a short one, which any amount's decimals can
     // hold), through the trigrams of its text: SQLite's UPPER writes a number
-    // as its cast does, and PostgreSQL's index is of UPPER(CAST(x AS TEXT)).
+    // as its cast does, and PostgreSQL's index is of UPPER(CAST(x AS TEXT)) (of an
+    // amount, of its text without trailing zeros).
     const bool comoTexto = col.tipo == TipoColumna::Texto && (!pg || (col.tamano > 0 && col.tamano <= 4000));
     const OrigenColumna o = (comoTexto || numero) && !col.nombreSql.contains(u'.') ? Origen(columna) : OrigenColumna{};
     if (!o.Vacio()) {
@@ -755,7 +758,8 @@ FiltroGrilla ConsultaGrilla::CondicionTextoAparte(int columna, const QString& te
         ::Sentencia s = SqlContiene(c_, expresion, o.tabla, o.columna, patron, true, clave, &forma, &partes);
         if (aparte) *aparte = partes;
         if (forma == FormaContiene::Plana) {
-            const ::Sentencia porValores = SqlContienePorValores(c_, Identificador(col.nombreSql), o.tabla, o.columna, patron);
+            const ::Sentencia porValores = SqlContienePorValores(c_, Identificador(col.nombreSql), o.tabla, o.columna, patron,
+                                                                   col.tipo == TipoColumna::Decimal);
             if (!porValores.sql.isEmpty()) {
                 s = porValores;
                 forma = FormaContiene::Indice;

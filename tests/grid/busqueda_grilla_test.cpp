@@ -197,7 +197,10 @@ protected:
                 partes << c().SqlAFecha(id) + " = ?";
                 valores << fecha;
             } else {
-                partes << "UPPER(CAST(" + id + " AS VARCHAR(4000))) LIKE UPPER(?)";
+                // An amount as SQLite writes it: without its fraction's trailing zeros.
+                const bool importe = c().motor() == Motor::PostgreSQL && nombre == "IMPORTE";
+                partes << (importe ? "UPPER(CAST(TRIM_SCALE(" + id + ") AS TEXT)) LIKE UPPER(?)"
+                                   : "UPPER(CAST(" + id + " AS VARCHAR(4000))) LIKE UPPER(?)");
                 valores << QString('%' + texto + '%');
             }
         }
@@ -873,7 +876,7 @@ TEST_P(BusquedaGrilla, TodosConNumeroConLetraYNumerosCortos) {
             } else {
                 // Each number as its trigram index's expression, whose
                 // statistics tell the planner how many rows hold the text.
-                EXPECT_TRUE(f.Texto().contains(R"(UPPER(CAST("importe" AS TEXT)) LIKE UPPER(?))")) << f.Texto().toStdString();
+                EXPECT_TRUE(f.Texto().contains(R"(UPPER(CAST(TRIM_SCALE(CAST("importe" AS NUMERIC)) AS TEXT)) LIKE UPPER(?))")) << f.Texto().toStdString();
                 EXPECT_FALSE(f.Texto().contains(R"(CAST("importe" AS VARCHAR)")) << f.Texto().toStdString();
                 EXPECT_FALSE(f.Texto().contains(R"(CAST("id" AS VARCHAR)")) << f.Texto().toStdString();
             }
@@ -1254,6 +1257,60 @@ TEST_P(BusquedaGrilla, LaActualizacionLlenaLosFragmentos) {
     EXPECT_TRUE(grilla->SqlConsulta().contains(lite ? "NG_V_MV_CPTE_NOMBRE" : "NGRAMAS_BUSQUEDA"))
         << grilla->SqlConsulta().toStdString();
     EXPECT_FALSE(Plan().contains(lite ? "SCAN c" : "Seq Scan on v_mv_cpte")) << Plan().toStdString();
+}
+
+// An amount is found by the text it reads as on either engine, without its
+// fraction's trailing zeros ("12.5", "1000"): "000" is only in the amounts
+// that write it, not in every one stored with four decimals. The rows are
+// the ones the values' own texts hold, the same on both engines, and the
+// plain scan's, in "Todos" and in the amount's own search.
+TEST_P(BusquedaGrilla, ImporteComoSeLeeEnAmbosMotores) {
+    const bool lite = c().motor() == Motor::SQLite;
+    c().Ejecutar("DELETE FROM V_MV_CPTE");
+    struct Fila {
+        int id;
+        const char* importe; // as bound
+        const char* leido;   // as it reads
+    };
+    const Fila filas[] = {{201, "1000.00", "1000"},  {202, "12.50", "12.5"},   {203, "2000.5", "2000.5"},
+                          {204, "0.0001", "0.0001"}, {205, "5.00", "5"},       {206, "7.25", "7.25"},
+                          {207, "-102.50", "-102.5"}, {208, "5.0005", "5.0005"}, {209, "33", "33"},
+                          {211, "150.75", "150.75"}};
+    for (const Fila& r : filas)
+        c().Ejecutar("INSERT INTO V_MV_CPTE (ID, FECHA, TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, NOMBRE, IMPORTE) "
+                     "VALUES (?, ?, 'FC', ?, '0003', ?, 'A', 'CLIENTE', ?)",
+                     {r.id, QDate(2026, 4, 1), QString("0003%1A").arg(r.id, 8, 10, QChar('1')),
+                      QString("%1").arg(r.id, 8, 10, QChar('1')), QString::fromLatin1(r.importe)});
+    OlvidarIndicesDeBusqueda();
+    const QString sql = "SELECT c.NOMBRE AS Cliente, c.IMPORTE, c.ID FROM V_MV_CPTE c ORDER BY c.ID";
+    const QVector<ColumnaHost> columnas{{"Cliente", false}, {"IMPORTE", false}, {"ID", false}};
+    grilla->setSql(sql);
+    grilla->LoadXqDBGrid();
+    for (const char* t : {"000", "50", "2.5", "5.0", "-10", "0.00"}) {
+        const QString texto = QString::fromLatin1(t);
+        SCOPED_TRACE(texto.toStdString());
+        QStringList esperadas;
+        for (const Fila& r : filas)
+            if (QString::fromLatin1(r.leido).contains(texto) || QString::number(r.id).contains(texto))
+                esperadas << QString::number(r.id);
+        for (const QString columna : {"Todos", "IMPORTE"}) {
+            SCOPED_TRACE(columna.toStdString());
+            const QStringList todas = Recorrido(columna, texto, sql, columnas);
+            EXPECT_EQ(todas, esperadas);
+            EXPECT_EQ(Buscar(columna, texto), esperadas);
+            for (int espera = 0; grilla->CuentaPendiente() && espera < 2000; ++espera)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (!esperadas.isEmpty()) {
+                EXPECT_EQ(grilla->CantidadRegistros(), esperadas.size());
+            }
+        }
+    }
+    if (!lite) {
+        // The amount's trigram index is of the text searched, and is found.
+        FormaContiene forma = FormaContiene::Plana;
+        SqlContiene(c(), TextoDecimalPG("IMPORTE"), "V_MV_CPTE", "IMPORTE", "%2.5%", true, {}, &forma);
+        EXPECT_NE(forma, FormaContiene::Plana);
+    }
 }
 
 RENDALIA_EN_AMBOS_MOTORES(BusquedaGrilla);

@@ -1,0 +1,2 @@
+-- Sin sentencias en SQLite: ya escribe un importe sin los ceros finales de
+-- sus decimales, y sus trigramas son de ese texto.
