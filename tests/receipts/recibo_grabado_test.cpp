@@ -36,8 +36,7 @@ private:
     QString importe_;
 };
 
-} // namespace
-
+// Kept in this file: the collections library has a ReciboGrabado of its own.
 class ReciboGrabado : public FixtureRecibos {
 protected:
     // The saved receipt reprinted to a PDF: its text as laid out (empty, and
@@ -98,6 +97,9 @@ protected:
                   1);
     }
 };
+
+} // namespace
+
 RENDALIA_EN_AMBOS_MOTORES(ReciboGrabado);
 
 TEST_P(ReciboGrabado, ElReciboImpresoSoloAplicaLaFacturaQueCobra) {
