@@ -4,8 +4,10 @@
 #include "texto_cortado.h"
 
 #include <QRegularExpression>
+
 #include <algorithm>
 #include <stdexcept>
+#include <variant>
 
 std::optional<Moneda> ImporteEscrito(const QString& texto) {
     if (texto.trimmed().isEmpty()) return Moneda();
@@ -168,15 +170,29 @@ bool EsNumeroTecleado(const QString& texto) {
 
 bool TieneFraccionDeCentavo(const QString& texto) { return PasaDeDecimales(texto, 2); }
 
+namespace {
+
+// What every box refuses before its own rule: a digit no reading may drop
+// (checked before anything reads the text), a number that reads two ways,
+// a text that is no amount (`noNumero` marks that last refusal).
+std::variant<Moneda, ImporteLeido> LecturaComun(const QString& texto, bool noNumero) {
+    using E = ImporteLeido::Estado;
+    const QString ajeno = DigitoAjeno(texto);
+    if (!ajeno.isEmpty()) return ImporteLeido{E::Rechazado, Moneda(), MensajeDigitoAjeno(texto, ajeno)};
+    const QString ambiguo = NumeroAmbiguo(texto);
+    if (!ambiguo.isEmpty()) return ImporteLeido{E::Rechazado, Moneda(), MensajeNumeroAmbiguo(ambiguo)};
+    const std::optional<Moneda> importe = ImporteEscrito(texto);
+    if (!importe) return ImporteLeido{E::Rechazado, Moneda(), MensajeImporteInvalido(texto), noNumero};
+    return *importe;
+}
+
+} // namespace
+
 ImporteLeido LeerImporteTecleado(const QString& texto, const ReglaImporte& regla) {
     using E = ImporteLeido::Estado;
-    // Before anything reads the text: no reading may drop such a digit.
-    const QString ajeno = DigitoAjeno(texto);
-    if (!ajeno.isEmpty()) return {E::Rechazado, Moneda(), MensajeDigitoAjeno(texto, ajeno)};
-    const QString ambiguo = NumeroAmbiguo(texto);
-    if (!ambiguo.isEmpty()) return {E::Rechazado, Moneda(), MensajeNumeroAmbiguo(ambiguo)};
-    const std::optional<Moneda> importe = ImporteEscrito(texto);
-    if (!importe) return {E::Rechazado, Moneda(), MensajeImporteInvalido(texto), true};
+    auto comun = LecturaComun(texto, true);
+    if (auto* rechazo = std::get_if<ImporteLeido>(&comun)) return *rechazo;
+    const Moneda* importe = std::get_if<Moneda>(&comun);
     if (!regla.negativo && *importe < Moneda()) return {E::Rechazado, *importe, MensajeImporteNegativo(texto)};
     if (PasaDeDecimales(texto, regla.decimales))
         return {E::Rechazado, *importe, MensajeDemasiadosDecimales(texto, regla.decimales)};
@@ -185,12 +201,9 @@ ImporteLeido LeerImporteTecleado(const QString& texto, const ReglaImporte& regla
 
 ImporteLeido LeerImporteTecleado(const QString& texto) {
     using E = ImporteLeido::Estado;
-    const QString ajeno = DigitoAjeno(texto);
-    if (!ajeno.isEmpty()) return {E::Rechazado, Moneda(), MensajeDigitoAjeno(texto, ajeno)};
-    const QString ambiguo = NumeroAmbiguo(texto);
-    if (!ambiguo.isEmpty()) return {E::Rechazado, Moneda(), MensajeNumeroAmbiguo(ambiguo)};
-    const std::optional<Moneda> importe = ImporteEscrito(texto);
-    if (!importe) return {E::Rechazado, Moneda(), MensajeImporteInvalido(texto)};
+    auto comun = LecturaComun(texto, false);
+    if (auto* rechazo = std::get_if<ImporteLeido>(&comun)) return *rechazo;
+    const Moneda* importe = std::get_if<Moneda>(&comun);
     if (texto.trimmed().isEmpty()) return {E::Valido, Moneda(), QString()};
     if (!ImporteCobrable(*importe)) return {E::MenorQueUnCentavo, *importe, MensajeImporteNoPositivo(texto, *importe)};
     if (TieneFraccionDeCentavo(texto)) return {E::Rechazado, *importe, MensajeFraccionDeCentavo(texto)};
