@@ -929,8 +929,10 @@ TEST_P(FrmEnviarPrueba, ServidorQueNoTerminaDeResponderDiceLosSegundosDelEnvio) 
         log.seek(registroAntes);
         const QString registro = QString::fromUtf8(log.readAll());
         EXPECT_TRUE(registro.contains(texto + " [")) << registro.toStdString();
-        static const QRegularExpression ingles(R"(\[[^\]]*(timed out|aborted|callback)[^\]]*\])",
-                                               QRegularExpression::CaseInsensitiveOption);
+        // Which of curl's words depends on where the wait ran out (a timeout, the
+        // progress callback's abort, or a read cut short on a busy machine).
+        static const QRegularExpression ingles(
+            R"(\[[^\]]*(timed out|aborted|callback|failed)[^\]]*\])", QRegularExpression::CaseInsensitiveOption);
         EXPECT_TRUE(ingles.match(registro).hasMatch()) << registro.toStdString();
         EXPECT_FALSE(texto.contains("timed out", Qt::CaseInsensitive) || texto.contains("milliseconds"));
         EXPECT_TRUE(abierto);
