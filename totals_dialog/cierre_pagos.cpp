@@ -410,6 +410,8 @@ bool CierreTotales::MsflexGridEdt(int KeyAscii, const QString& tecleado) {
     TextPropiedades("txtEdit2", col);
     mControl = "txtEdit2";
     v_.PonerTexto("txtEdit2", KeyAscii >= 0 && KeyAscii <= 32 ? g_.TextMatrix(g_.Row, col) : tecleado);
+    filaEditor_ = g_.Row;
+    columnaEditor_ = col;
     mEditorVisible = true;
     MostrarEditor(true);
     return true;
@@ -433,6 +435,28 @@ void CierreTotales::GrillaTomaFoco() {
     MostrarEditor(false);
     bool e = false;
     ObtieneTotales(e);
+}
+
+bool CierreTotales::CerrarEditor() {
+    if (!mEditorVisible) return true;
+    // The editor's own cell, wherever the operator went.
+    const int fila = g_.Row, columna = g_.Col;
+    g_.Row = filaEditor_;
+    g_.Col = columnaEditor_;
+    TextPropiedades("txtEdit2", columnaEditor_);
+    mControl = "txtEdit2";
+    CampoValida("txtEdit2");
+    if (mErrorValidacion) {
+        // Back to the editor on its cell, the text kept to correct.
+        MostrarEditor(true);
+        Refrescar();
+        return false;
+    }
+    GrillaTomaFoco();
+    if (fila >= 1 && fila < g_.Rows()) g_.Row = fila;
+    g_.Col = columna;
+    MuestraVuelto();
+    return true;
 }
 
 void CierreTotales::EditKeyCode(int KeyCode) {

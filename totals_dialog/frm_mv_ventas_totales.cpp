@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -312,12 +313,9 @@ void FrmMvVentasTotales::Refrescar() {
 
 void FrmMvVentasTotales::CeldaActualCambiada(int fila, int columna) {
     if (refrescando_ || fila < 0) return;
-    // Leaving a cell commits the editor into the cell being left (an amount
-    // as read, GrillaTomaFoco).
-    if (EditorVisible()) {
-        MostrarEditor(false);
-        GrillaTomaFoco();
-    }
+    // Leaving a cell commits the editor into the cell being left, checked
+    // as Enter checks it; a refused text takes the operator back to it.
+    if (EditorVisible() && !CerrarEditor()) return;
     grilla.Row = fila + 1;
     grilla.Col = columna;
     mControl = "txtEdit2";
@@ -487,9 +485,21 @@ bool FrmMvVentasTotales::eventFilter(QObject* objeto, QEvent* evento) {
             PintarCaja(txtEdit2, fondo, letra);
             mControl = "txtEdit2";
         } else if (objeto == MSFlexGrid2) {
-            GrillaTomaFoco();
+            // With the editor open, the click that brought the focus here
+            // commits it (CeldaActualCambiada, or the editor's leave below).
+            if (!EditorVisible()) GrillaTomaFoco();
         }
     } else if (evento->type() == QEvent::FocusOut) {
+        const auto razon = static_cast<QFocusEvent*>(evento)->reason();
+        if (objeto == txtEdit2 && EditorVisible() && razon != Qt::ActiveWindowFocusReason &&
+            razon != Qt::PopupFocusReason) {
+            // Leaving the editor for another control of the dialog commits
+            // what it shows, once the focus has settled (the control taken
+            // may move the grid's current cell first; the editor keeps its own).
+            QTimer::singleShot(0, this, [this] {
+                if (EditorVisible() && !txtEdit2->hasFocus()) CerrarEditor();
+            });
+        }
         if (indice >= 0 && !validandoSalida_) {
             // The field is checked as it is left; a rejected value does not
             // keep the focus.
