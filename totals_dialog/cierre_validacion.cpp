@@ -136,7 +136,8 @@ void CierreTotales::CasoTotales(const QString& df, const QString& control, const
         if (cambio(mAntAlicIva)) {
             mRecalcularIVA = true;
             mAntAlicIva = t;
-            if (!mAceptando) CalcularTotales(true, M("PorcentDescuento") > Moneda());
+            // The discount itself: its field may show a share under a cent as 0.
+            if (!mAceptando) CalcularTotales(true, pDescuento > 0);
         }
     } else if (es("ImporteIVA") || es("ImpIVARec") || es("ImpIVA2") || es("ImpIVA3") || es("ImpuestoInt")) {
         if (!importe("El campo debe ser numerico!!!")) return;
@@ -394,7 +395,7 @@ void CierreTotales::Resalta(int lIndex, bool Resaltado) {
 // Perceptions.
 
 void CierreTotales::RecalculaPercepcion(bool ForzarRecalcular) {
-    if (M("PorcentDescuento").EsCero() && !ForzarRecalcular) return;
+    if (pDescuento == 0 && !ForzarRecalcular) return;
     if (pEsProveedores) return;
     if (pPercepcionIVA.EsCero() && pPercepcionIBrutos.EsCero()) return;
     auto base = [&] { return M("NetoGravado") + M("ImpuestoInt") + M("ITC"); };

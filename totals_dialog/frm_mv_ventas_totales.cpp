@@ -346,7 +346,15 @@ void FrmMvVentasTotales::AplicarPropiedades(const QString& control, int maxLengt
     if (auto* e = qobject_cast<QLineEdit*>(vista.Control(control))) LimitarCaracteres(e, maxLength);
 }
 
-void FrmMvVentasTotales::SolapaCambiada() { Refrescar(); }
+void FrmMvVentasTotales::SolapaCambiada() {
+    Refrescar();
+    // The tab's own first control takes the focus: the grid on the payment
+    // tab, the discount percentage on the totals tab. While the dialog
+    // loads it is not on screen, and the code box set there keeps it.
+    if (!isVisible()) return;
+    if (mSolapa == 1) MSFlexGrid2->setFocus(Qt::OtherFocusReason);
+    else txtfields[1]->setFocus(Qt::OtherFocusReason);
+}
 
 void FrmMvVentasTotales::Ocultarse() {
     hide();

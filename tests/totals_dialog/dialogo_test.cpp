@@ -166,8 +166,10 @@ TEST_P(DialogoCierre, TeclasDelFormulario) {
     Tecla(W<QLineEdit>(d, "TxtAux1"), Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_EQ(W<QTabWidget>(d, "SSTab1")->currentIndex(), 0);
     EXPECT_EQ(d.windowTitle(), "Totales");
+    EXPECT_EQ(d.focusWidget(), d.txtfields[1]) << "the totals tab starts on the discount percentage";
     Tecla(d.txtfields[1], Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_EQ(W<QTabWidget>(d, "SSTab1")->currentIndex(), 1);
+    EXPECT_EQ(d.focusWidget(), d.MSFlexGrid2) << "the payment tab starts on the grid";
     Tecla(d.txtfields[1], Qt::Key_Return, Qt::ShiftModifier | Qt::ControlModifier);
     EXPECT_EQ(W<QTabWidget>(d, "SSTab1")->currentIndex(), 1) << "Ctrl+Shift+Enter does nothing";
     // Leaving a field validates it, and a refused value does not hold the focus.
