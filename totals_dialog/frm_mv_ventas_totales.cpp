@@ -308,6 +308,16 @@ void FrmMvVentasTotales::Refrescar() {
     }
     if (grilla.Row >= 1 && grilla.Row < grilla.Rows())
         MSFlexGrid2->setCurrentCell(grilla.Row - 1, qBound(0, grilla.Col, 17));
+    if (pImporteFCAnticipo > Moneda()) {
+        // The third rate's label carries the advance: yellow, size 9, upright.
+        QPalette p = ui->lblTotales_2->palette();
+        p.setColor(QPalette::WindowText, QColor(255, 255, 0));
+        ui->lblTotales_2->setPalette(p);
+        QFont f = ui->lblTotales_2->font();
+        f.setPointSize(9);
+        f.setItalic(false);
+        ui->lblTotales_2->setFont(f);
+    }
     refrescando_ = false;
 }
 
@@ -481,6 +491,11 @@ bool FrmMvVentasTotales::eventFilter(QObject* objeto, QEvent* evento) {
             txtfields_GotFocus(indice);
         } else if (objeto == ui->TxtAux1) {
             PintarCaja(ui->TxtAux1, fondo, letra);
+            // The code without its trailing blanks selected, after the
+            // box's own handling of the focus (which would select it all).
+            QTimer::singleShot(0, ui->TxtAux1, [c = ui->TxtAux1] {
+                if (c->hasFocus()) c->setSelection(0, int(c->text().trimmed().size()));
+            });
             PintarCaja(ui->TxtAux2, Qt::white, Qt::black);
             TxtAux1_GotFocus();
         } else if (objeto == ui->TxtAux2) {

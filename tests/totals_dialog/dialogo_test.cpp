@@ -512,3 +512,24 @@ TEST_P(DialogoCierre, LineaDeVueltoSoloEnUnaFilaVacia) {
         d.hide();
     }
 }
+
+// The advance's label stands out (yellow, size 9, upright); the code box
+// reached with Tab offers its code selected, to be typed over.
+TEST_P(DialogoCierre, RotuloDelAnticipoYCodigoSeleccionado) {
+    FrmMvVentasTotales d;
+    Venta(d);
+    d.pImporteFCAnticipo = M("100");
+    d.Cargar();
+    d.show();
+    auto* rotulo = W<QLabel>(d, "lblTotales_2");
+    EXPECT_EQ(rotulo->text(), "(Incluye Anticipo: " + L("100.00") + ")  SUBTOTAL: ");
+    EXPECT_EQ(rotulo->palette().color(QPalette::WindowText), QColor(255, 255, 0));
+    EXPECT_EQ(rotulo->font().pointSize(), 9);
+    EXPECT_FALSE(rotulo->font().italic());
+    auto* codigo = W<QLineEdit>(d, "TxtAux1");
+    codigo->setText("EF ");
+    d.MSFlexGrid2->setFocus();
+    QApplication::setActiveWindow(&d);
+    codigo->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return codigo->selectedText() == "EF"; }, 10000)) << codigo->selectedText().toStdString();
+}
