@@ -447,7 +447,10 @@ bool CierreTotales::CerrarEditor() {
     mControl = "txtEdit2";
     CampoValida("txtEdit2");
     if (mErrorValidacion) {
-        // Back to the editor on its cell, the text kept to correct.
+        // Back to the editor on its cell (on its tab), the text kept to correct.
+        if (mSolapa != 1) SeleccionarSolapa(1);
+        g_.Row = filaEditor_;
+        g_.Col = columnaEditor_;
         MostrarEditor(true);
         Refrescar();
         return false;

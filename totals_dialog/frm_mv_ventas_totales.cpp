@@ -520,7 +520,7 @@ bool FrmMvVentasTotales::eventFilter(QObject* objeto, QEvent* evento) {
             // what it shows, once the focus has settled (the control taken
             // may move the grid's current cell first; the editor keeps its own).
             QTimer::singleShot(0, this, [this] {
-                if (EditorVisible() && !txtEdit2->hasFocus()) CerrarEditor();
+                if (isVisible() && EditorVisible() && !txtEdit2->hasFocus()) CerrarEditor();
             });
         }
         if (indice >= 0 && !validandoSalida_) {

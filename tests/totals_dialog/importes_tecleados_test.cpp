@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QComboBox>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 
@@ -415,13 +416,14 @@ TEST_P(TecleoPagos, DescuentoDeLaSolapaDeTotalesComoSeMuestra) {
 
 namespace {
 
-enum class Salida { ClicAceptar, F2, ClicCodigo, ClicOtraCelda };
+enum class Salida { ClicAceptar, F2, ClicCodigo, ClicOtraCelda, OtraSolapa };
 const char* NombreSalida(Salida s) {
     switch (s) {
     case Salida::ClicAceptar: return "click on Aceptar";
     case Salida::F2: return "F2";
     case Salida::ClicCodigo: return "click on CODIGO";
     case Salida::ClicOtraCelda: return "click on another cell";
+    case Salida::OtraSolapa: return "Shift+Enter to the totals tab";
     }
     return "";
 }
@@ -438,7 +440,8 @@ void ClicEnCelda(QTableWidget* t, int fila, int columna) {
 } // namespace
 
 TEST_P(TecleoPagos, SalirDelEditorDeLaGrillaLoGraba) {
-    for (const Salida salida : {Salida::ClicAceptar, Salida::F2, Salida::ClicCodigo, Salida::ClicOtraCelda}) {
+    for (const Salida salida :
+         {Salida::ClicAceptar, Salida::F2, Salida::ClicCodigo, Salida::ClicOtraCelda, Salida::OtraSolapa}) {
         for (const char* tecleado : {"500", "48.400"}) {
             const bool valido = QString(tecleado) == "500";
             SCOPED_TRACE(std::string(tecleado) + ", " + NombreSalida(salida));
@@ -462,6 +465,7 @@ TEST_P(TecleoPagos, SalirDelEditorDeLaGrillaLoGraba) {
             case Salida::F2: TeclaEnVentana(editor, Qt::Key_F2); break;
             case Salida::ClicCodigo: ClicEnVentana(codigo); break;
             case Salida::ClicOtraCelda: ClicEnCelda(d.MSFlexGrid2, 0, 0); break;
+            case Salida::OtraSolapa: TeclaEnVentana(editor, Qt::Key_Return, Qt::ShiftModifier); break;
             }
             // The commit that follows a leave by focus runs once the focus settled.
             QTest::qWaitFor([&] { return !editor->isVisible() || !dialogos->mostrados.isEmpty(); }, 10000);
@@ -471,6 +475,7 @@ TEST_P(TecleoPagos, SalirDelEditorDeLaGrillaLoGraba) {
                 EXPECT_TRUE(dialogos->mostrados[0].texto.contains(QString::fromUtf8("¿cuál quiso decir?")))
                     << dialogos->mostrados[0].texto.toStdString();
                 EXPECT_TRUE(editor->isVisible()) << "back to the editor";
+                EXPECT_EQ(d.findChild<QTabWidget*>("SSTab1")->currentIndex(), 1);
                 EXPECT_EQ(editor->text(), QString::fromUtf8(tecleado)) << "the text stays to correct";
                 EXPECT_EQ(enFila, M("100"));
                 EXPECT_FALSE(d.pAcepto);
