@@ -58,6 +58,7 @@ void CierreTotales::CmdAceptar_Click() {
     Cargar();
     // What the grid's editor shows is committed first, or asked about.
     if (!CerrarEditor()) return;
+    if (!ValidaDescuentosOtorgados()) return;
     // The totals field still being typed in is taken before anything
     // recomputes the tab: a recomputation would write its old figure over
     // the typed one.

@@ -71,8 +71,24 @@ bool EsFecha(const QString& t, QDate* fecha = nullptr) {
 
 } // namespace
 
+// "Total Medios de Pago" already holds the discounts granted (ObtieneTotales):
+// they are not taken off a second time.
 Moneda CierreTotales::Saldo() const {
-    return (M("TxtTot_Debitos") + M("TxtImporteRecargo")) - (M("TxtTot_Cobrado") + M("TxtTot_Descuentos"));
+    return (M("TxtTot_Debitos") + M("TxtImporteRecargo")) - M("TxtTot_Cobrado");
+}
+
+Moneda CierreTotales::DescuentosOtorgados() const {
+    const ImporteLeido l = LeerImporteTecleado(v_.Texto("TxtTot_Descuentos").trimmed(),
+                                               ReglaImporte{true, DecimalesMostrados()});
+    return l ? l.importe : Moneda();
+}
+
+bool CierreTotales::ValidaDescuentosOtorgados() {
+    const ImporteLeido l = LeerImporteTecleado(v_.Texto("TxtTot_Descuentos").trimmed(),
+                                               ReglaImporte{true, DecimalesMostrados()});
+    if (l) return true;
+    MsgBox(l.motivo, Estilo::Critico | Estilo::SoloAceptar, "Aviso al operador!!");
+    return false;
 }
 
 void CierreTotales::InicializaGrids() {
@@ -101,7 +117,7 @@ void CierreTotales::ObtieneTotales(bool& lerror) {
         if (obs.startsWith('@')) recargo += TextoAMoneda(obs.mid(1));
         g_.SetTextMatrix(i, 7, Mostrado(TextoAMoneda(g_.TextMatrix(i, 7))));
     }
-    cobrado += M("TxtTot_Descuentos");
+    cobrado += DescuentosOtorgados();
     v_.PonerTexto("TxtTot_Cobrado", Mostrado(cobrado));
     v_.PonerTexto("TxtTot_Creditos", Mostrado(Moneda()));
     v_.PonerTexto("TxtImporteRecargo", Mostrado(recargo));
@@ -700,7 +716,7 @@ void CierreTotales::CuotasTarjeta(const QString& codigoCuenta, bool noPideDatos,
     } else {
         if (TextoAMoneda(g_.TextMatrix(R, 7)).EsCero())
             g_.SetTextMatrix(R, 7,
-                             TextoPlano(M("TxtTot_Debitos") - (M("TxtTot_Cobrado") + M("TxtTot_Descuentos"))));
+                             TextoPlano(M("TxtTot_Debitos") - M("TxtTot_Cobrado")));
         v_.PonerTexto("TxtAux2", g_.TextMatrix(R, 7));
     }
 }

@@ -86,6 +86,10 @@ public:
     bool CerrarEditor();
     // Amount still due on the payment tab (negative: change to give back).
     Moneda Saldo() const;
+    // The discounts granted typed in TxtTot_Descuentos, read by the one
+    // reader of typed amounts: false, with the operator told, when the
+    // text is refused (it then counts as none until corrected).
+    bool ValidaDescuentosOtorgados();
 
     // Acceptance and cancel.
     void CmdAceptar_Click();
@@ -172,6 +176,7 @@ private:
     QString DataFieldDe(const QString& control) const;
     QString TagDe(const QString& control) const;
     Moneda M(const QString& nombre) const;
+    Moneda DescuentosOtorgados() const;
     void Mostrar(const QString& campo, Moneda importe);
     bool ValidaAlicuotasNetoGravado();
     void CasoTotales(const QString& df, const QString& control, const QString& t, bool bloqueado,

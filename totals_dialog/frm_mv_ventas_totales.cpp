@@ -534,6 +534,11 @@ bool FrmMvVentasTotales::eventFilter(QObject* objeto, QEvent* evento) {
             txtfields_LostFocus(indice);
         } else if (objeto == ui->TxtAux1 || objeto == ui->TxtAux2 || objeto == txtEdit2) {
             PintarCaja(w, Qt::white, Qt::black);
+        } else if (objeto == ui->TxtTot_Descuentos && razon != Qt::ActiveWindowFocusReason &&
+                   razon != Qt::PopupFocusReason && isVisible()) {
+            // The discounts granted are checked as they are left; the totals
+            // and the change follow what was taken.
+            if (ValidaDescuentosOtorgados()) MuestraVuelto();
         }
     }
     return QDialog::eventFilter(objeto, evento);

@@ -495,3 +495,46 @@ TEST_P(TecleoPagos, SalirDelEditorDeLaGrillaLoGraba) {
         }
     }
 }
+
+// The discounts granted on the payment tab, typed through the window: read
+// as the program writes amounts; a refused text is told when left and
+// again at F2, and never counts as another amount.
+TEST_P(TecleoPagos, DescuentosOtorgadosTecleados) {
+    const struct {
+        const char* tecleado;
+        const char* tomado; // null: refused with a message holding `mensaje`
+        const char* mensaje;
+    } casos[] = {
+        {"48.400", nullptr, "¿cuál quiso decir?"},
+        {"abc", nullptr, "no es un importe válido"},
+        {"0,001", nullptr, "más decimales"},
+        {"1.500,00", "1500", nullptr},
+        {"", "0", nullptr},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.tecleado);
+        FrmMvVentasTotales d;
+        AbrirSinIva(d);
+        auto* descuentos = d.findChild<QLineEdit*>("TxtTot_Descuentos");
+        auto* codigo = d.findChild<QLineEdit*>("TxtAux1");
+        dialogos->mostrados.clear();
+        Escribir(descuentos, QString::fromUtf8(k.tecleado));
+        ClicEnVentana(codigo);
+        if (!k.tomado) {
+            ASSERT_EQ(dialogos->mostrados.size(), 1);
+            EXPECT_TRUE(dialogos->mostrados[0].texto.contains(QString::fromUtf8(k.mensaje)))
+                << dialogos->mostrados[0].texto.toStdString();
+            TeclaEnVentana(codigo, Qt::Key_F2);
+            ASSERT_EQ(dialogos->mostrados.size(), 2) << "asked again at acceptance";
+            EXPECT_FALSE(d.pAcepto);
+            EXPECT_EQ(descuentos->text(), QString::fromUtf8(k.tecleado));
+            EXPECT_EQ(d.findChild<QLabel*>("lblVuelto")->text(), "Faltante: " + cierre::Mostrado(M("100000")));
+            d.close();
+            continue;
+        }
+        EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
+        EXPECT_EQ(d.findChild<QLabel*>("lblVuelto")->text(),
+                  "Faltante: " + cierre::Mostrado(M("100000") - M(k.tomado)));
+        d.close();
+    }
+}
