@@ -146,6 +146,10 @@ const CasoPago kCasosPago[] = {
     {"48400", "48400", nullptr},
     {"1.500,5", "1500.5", nullptr},
     {"-50", "-50", nullptr}, // a sale's change given back
+    {"1e3", nullptr, "Campo Importe: Se requiere un valor numerico"},
+    {"1 000,50", "1000.50", nullptr},
+    {"+5", "5", nullptr},
+    {"48,40", "48.40", nullptr},
 };
 
 } // namespace
