@@ -56,10 +56,25 @@ bool CierreTotales::ValidaAlicuotasNetoGravado() {
 
 void CierreTotales::CmdAceptar_Click() {
     Cargar();
-    if (!pEsProveedores) {
-        CampoValida("PorcentDescuento");
-        if (mIndiceFoco == IndiceCampo("ImpDescuento")) CampoValida("ImpDescuento");
+    // What the grid's editor shows is committed first, or asked about.
+    if (!CerrarEditor()) return;
+    if (!ValidaDescuentosOtorgados()) return;
+    // The totals field still being typed in is taken before anything
+    // recomputes the tab: a recomputation would write its old figure over
+    // the typed one.
+    if (focoEnCampo_ && mIndiceFoco >= 0 && mIndiceFoco < CamposTotales().size()) {
+        CampoValida(CamposTotales()[mIndiceFoco]);
+        if (mErrorValidacion) return;
     }
+    // A text refused in a totals field and still there is asked about
+    // again, never taken as zero.
+    for (const QString& c : CamposTotales()) {
+        const auto it = rechazados_.constFind(c.toUpper());
+        if (it == rechazados_.constEnd() || v_.Texto(c).trimmed() != *it) continue;
+        CampoValida(c);
+        if (mErrorValidacion) return;
+    }
+    if (!pEsProveedores) CampoValida("PorcentDescuento");
     mAceptando = true;
     // A refused acceptance lets later edits recompute again.
     auto rechazar = [&] { mAceptando = false; };
@@ -156,12 +171,10 @@ bool CierreTotales::DatosValidos() {
 }
 
 void CierreTotales::CargarValores() {
-    auto doble = [&](const char* c) { return Utilidades::TextoADoble(v_.Texto(c)); };
+    // The percentages stay as the validation of their fields just took
+    // them: a field shows its percentage rounded, and reading that text
+    // back would change the discount handed back.
     pParcial = M("Parcial");
-    pDescuento = doble("PorcentDescuento");
-    pDescuento1 = doble("PorcentDescuento1");
-    pDescuento2 = doble("PorcentDescuento2");
-    pDescuento3 = doble("PorcentDescuento3");
     pImporteDescuento = M("ImpDescuento");
     pImporteDescuento1 = M("ImpDescuento1");
     pImporteDescuento2 = M("ImpDescuento2");

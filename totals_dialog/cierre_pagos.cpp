@@ -71,8 +71,24 @@ bool EsFecha(const QString& t, QDate* fecha = nullptr) {
 
 } // namespace
 
+// "Total Medios de Pago" already holds the discounts granted (ObtieneTotales):
+// they are not taken off a second time.
 Moneda CierreTotales::Saldo() const {
-    return (M("TxtTot_Debitos") + M("TxtImporteRecargo")) - (M("TxtTot_Cobrado") + M("TxtTot_Descuentos"));
+    return (M("TxtTot_Debitos") + M("TxtImporteRecargo")) - M("TxtTot_Cobrado");
+}
+
+Moneda CierreTotales::DescuentosOtorgados() const {
+    const ImporteLeido l = LeerImporteTecleado(v_.Texto("TxtTot_Descuentos").trimmed(),
+                                               ReglaImporte{true, DecimalesMostrados()});
+    return l ? l.importe : Moneda();
+}
+
+bool CierreTotales::ValidaDescuentosOtorgados() {
+    const ImporteLeido l = LeerImporteTecleado(v_.Texto("TxtTot_Descuentos").trimmed(),
+                                               ReglaImporte{true, DecimalesMostrados()});
+    if (l) return true;
+    MsgBox(l.motivo, Estilo::Critico | Estilo::SoloAceptar, "Aviso al operador!!");
+    return false;
 }
 
 void CierreTotales::InicializaGrids() {
@@ -101,7 +117,7 @@ void CierreTotales::ObtieneTotales(bool& lerror) {
         if (obs.startsWith('@')) recargo += TextoAMoneda(obs.mid(1));
         g_.SetTextMatrix(i, 7, Mostrado(TextoAMoneda(g_.TextMatrix(i, 7))));
     }
-    cobrado += M("TxtTot_Descuentos");
+    cobrado += DescuentosOtorgados();
     v_.PonerTexto("TxtTot_Cobrado", Mostrado(cobrado));
     v_.PonerTexto("TxtTot_Creditos", Mostrado(Moneda()));
     v_.PonerTexto("TxtImporteRecargo", Mostrado(recargo));
@@ -410,6 +426,8 @@ bool CierreTotales::MsflexGridEdt(int KeyAscii, const QString& tecleado) {
     TextPropiedades("txtEdit2", col);
     mControl = "txtEdit2";
     v_.PonerTexto("txtEdit2", KeyAscii >= 0 && KeyAscii <= 32 ? g_.TextMatrix(g_.Row, col) : tecleado);
+    filaEditor_ = g_.Row;
+    columnaEditor_ = col;
     mEditorVisible = true;
     MostrarEditor(true);
     return true;
@@ -433,6 +451,31 @@ void CierreTotales::GrillaTomaFoco() {
     MostrarEditor(false);
     bool e = false;
     ObtieneTotales(e);
+}
+
+bool CierreTotales::CerrarEditor() {
+    if (!mEditorVisible) return true;
+    // The editor's own cell, wherever the operator went.
+    const int fila = g_.Row, columna = g_.Col;
+    g_.Row = filaEditor_;
+    g_.Col = columnaEditor_;
+    TextPropiedades("txtEdit2", columnaEditor_);
+    mControl = "txtEdit2";
+    CampoValida("txtEdit2");
+    if (mErrorValidacion) {
+        // Back to the editor on its cell (on its tab), the text kept to correct.
+        if (mSolapa != 1) SeleccionarSolapa(1);
+        g_.Row = filaEditor_;
+        g_.Col = columnaEditor_;
+        MostrarEditor(true);
+        Refrescar();
+        return false;
+    }
+    GrillaTomaFoco();
+    if (fila >= 1 && fila < g_.Rows()) g_.Row = fila;
+    g_.Col = columna;
+    MuestraVuelto();
+    return true;
 }
 
 void CierreTotales::EditKeyCode(int KeyCode) {
@@ -673,7 +716,7 @@ void CierreTotales::CuotasTarjeta(const QString& codigoCuenta, bool noPideDatos,
     } else {
         if (TextoAMoneda(g_.TextMatrix(R, 7)).EsCero())
             g_.SetTextMatrix(R, 7,
-                             TextoPlano(M("TxtTot_Debitos") - (M("TxtTot_Cobrado") + M("TxtTot_Descuentos"))));
+                             TextoPlano(M("TxtTot_Debitos") - M("TxtTot_Cobrado")));
         v_.PonerTexto("TxtAux2", g_.TextMatrix(R, 7));
     }
 }

@@ -68,13 +68,17 @@ Moneda Porcion(Moneda a, double porcentaje) {
     return Moneda::DesdeDouble(a.ADouble() * porcentaje / 100.0, Redondeo::MitadPar);
 }
 
-ImporteLeido ImportePagoTecleado(const QString& texto) {
-    // The decimals the grid shows an amount with (Mostrado).
+int DecimalesMostrados() {
     const QString cero = Mostrado(Moneda());
     qsizetype decimales = 0;
     while (decimales < cero.size() && cero[cero.size() - 1 - decimales].isDigit()) ++decimales;
     if (decimales == cero.size()) decimales = 0; // no decimal point at all
-    return LeerImporteTecleado(texto, ReglaImporte{true, int(std::min<qsizetype>(decimales, 4))});
+    return int(std::min<qsizetype>(decimales, 4));
+}
+
+ImporteLeido ImportePagoTecleado(const QString& texto) {
+    // No more decimals than the grid shows an amount with.
+    return LeerImporteTecleado(texto, ReglaImporte{true, DecimalesMostrados()});
 }
 
 QString MotivoImportePago(const ImporteLeido& leido) {
@@ -161,7 +165,26 @@ void CierreTotales::EstadoInicial() {
         v_.Bloquear(c, true);
 }
 
-Moneda CierreTotales::M(const QString& nombre) const { return TextoAMoneda(v_.Texto(nombre)); }
+// A field's amount: typed text is read by the one reader of typed amounts;
+// a text it does not take is the computation's own plain text ("1.234"
+// written with the C locale's point).
+Moneda CierreTotales::M(const QString& nombre) const {
+    const QString t = v_.Texto(nombre);
+    const ImporteLeido l = LeerImporteTecleado(t, ReglaImporte{true, 4});
+    return l ? l.importe : TextoAMoneda(t);
+}
+
+Moneda CierreTotales::PorcionGeneral(Moneda importe) const {
+    if (descuentoTecleado_ && descuentoTecleado_->porcentaje == pDescuento && !descuentoTecleado_->total.EsCero()) {
+        // importe x typed amount / total, in integers: the typed amount comes
+        // back to the cent whatever the percentage's decimals.
+        __int128 a = __int128(importe.Diezmilesimos()) * descuentoTecleado_->importe.Diezmilesimos();
+        __int128 b = descuentoTecleado_->total.Diezmilesimos();
+        if (b < 0) a = -a, b = -b;
+        return Moneda::DesdeDiezmilesimos(DividirRedondeando(a, b, Redondeo::MitadPar));
+    }
+    return Porcion(importe, pDescuento);
+}
 void CierreTotales::Mostrar(const QString& campo, Moneda importe) { v_.PonerTexto(campo, Mostrado(importe)); }
 
 void CierreTotales::Cargar() {
@@ -211,7 +234,7 @@ void CierreTotales::Cargar() {
                                     "NetoGravado",   "NetoNoGravado", "PercepIVA",    "PercepIb",
                                     "SubServicios",  "SubArticulos", "SubOtrosConceptos"};
             for (const char* c : montos) v_.Bloquear(c, !pEsProveedores);
-            mUltimoDescuento = v_.Texto("PorcentDescuento");
+            mUltimoDescuento = QString::number(pDescuento, 'g', 17);
             mAntPorcentDescuento1 = v_.Texto("PorcentDescuento1");
             mAntPorcentDescuento2 = v_.Texto("PorcentDescuento2");
             mAntPorcentDescuento3 = v_.Texto("PorcentDescuento3");
@@ -331,15 +354,20 @@ void CierreTotales::CalcularTotales(bool CalcularIVA, bool ReCalcularNeto) {
                       (pImporteIvaOtrosC - Porcion(pImporteIvaOtrosC, pDescuento3));
     if (pDescuento1 != 0 || pDescuento2 != 0 || pDescuento3 != 0 || pTotalManual) todas();
 
+    auto porcentaje = [&](const char* campo, double p) {
+        const QString texto = PorcentajeMostrado(p);
+        v_.PonerTexto(campo, texto);
+        porcentajesEscritos_[QString(campo).toUpper()] = texto;
+    };
     Mostrar("Parcial", pParcial);
-    v_.PonerTexto("PorcentDescuento", PorcentajeMostrado(pDescuento));
-    pImporteDescuento = Porcion(pParcial, pDescuento);
+    porcentaje("PorcentDescuento", pDescuento);
+    pImporteDescuento = PorcionGeneral(pParcial);
     if (pDescuento != 0) todas();
     if (pImporteFCAnticipo > Moneda()) todas();
     Mostrar("ImpDescuento", pImporteDescuento);
-    v_.PonerTexto("PorcentDescuento1", PorcentajeMostrado(pDescuento1));
-    v_.PonerTexto("PorcentDescuento2", PorcentajeMostrado(pDescuento2));
-    v_.PonerTexto("PorcentDescuento3", PorcentajeMostrado(pDescuento3));
+    porcentaje("PorcentDescuento1", pDescuento1);
+    porcentaje("PorcentDescuento2", pDescuento2);
+    porcentaje("PorcentDescuento3", pDescuento3);
     Mostrar("ImpDescuento1", pImporteDescuento1);
     Mostrar("ImpDescuento2", pImporteDescuento2);
     Mostrar("ImpDescuento3", pImporteDescuento3);
@@ -366,9 +394,9 @@ void CierreTotales::CalcularTotales(bool CalcularIVA, bool ReCalcularNeto) {
         for (int k = 0; k < 3; ++k)
             for (double d : {pDescuento1, pDescuento2, pDescuento3})
                 if (d != 0 && !nets[k]->EsCero()) *nets[k] -= Porcion(bases[k], d);
-        N -= Porcion(N, pDescuento);
+        N -= PorcionGeneral(N);
         for (Moneda* n : nets)
-            if (!n->EsCero()) *n -= Porcion(*n, pDescuento);
+            if (!n->EsCero()) *n -= PorcionGeneral(*n);
         if (!N.EsCero() && !anticipo.EsCero()) {
             if (N < anticipo) {
                 anticipo -= N;
@@ -397,7 +425,7 @@ void CierreTotales::CalcularTotales(bool CalcularIVA, bool ReCalcularNeto) {
     if (pDescuento1 != 0 && !U.EsCero()) U -= Porcion(pNetoNOGravadoServicios, pDescuento1);
     if (pDescuento2 != 0 && !U.EsCero()) U -= Porcion(pNetoNOGravadoInsumos, pDescuento2);
     if (pDescuento3 != 0 && !U.EsCero()) U -= Porcion(pNetoNOGravadoOtrosC, pDescuento3);
-    U -= Porcion(U, pDescuento);
+    U -= PorcionGeneral(U);
     if (!U.EsCero() && !anticipo.EsCero()) {
         if (U < anticipo) {
             anticipo -= U;
@@ -410,7 +438,7 @@ void CierreTotales::CalcularTotales(bool CalcularIVA, bool ReCalcularNeto) {
     if (fueraU && pNetoNoGravado >= mRecargoTjtConIVA) U += mRecargoTjtConIVA;
     Mostrar("NetoNoGravado", U);
 
-    if (pTieneTasaIVADiferencial && !pEsProveedores) pImporteIVA -= Porcion(pImporteIVA, pDescuento);
+    if (pTieneTasaIVADiferencial && !pEsProveedores) pImporteIVA -= PorcionGeneral(pImporteIVA);
     const bool vat = (!pTieneTasaIVADiferencial && !pEsProveedores) || CalcularIVA;
     v_.PonerTexto("AlicIva", FmtMoneda(ConexionDatos::Entrecomillar(pAlicIVA, "@"), -1, false));
     if (vat && mRecalcularIVA) {

@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class CierreTotales : public DialogoTotales {
 public:
@@ -77,8 +78,18 @@ public:
     void MsflexKey(int KeyCode);
     void GrillaTomaFoco();
     bool EditorVisible() const { return mEditorVisible; }
+    // Leaves the grid's editor, whichever way it is left (a click elsewhere,
+    // the quick-entry boxes, acceptance): what it shows goes to its cell,
+    // checked as Enter checks it, and the totals and the change follow.
+    // False when the text is refused: the operator was told, and the editor
+    // stays open on its cell with the text to correct.
+    bool CerrarEditor();
     // Amount still due on the payment tab (negative: change to give back).
     Moneda Saldo() const;
+    // The discounts granted typed in TxtTot_Descuentos, read by the one
+    // reader of typed amounts: false, with the operator told, when the
+    // text is refused (it then counts as none until corrected).
+    bool ValidaDescuentosOtorgados();
 
     // Acceptance and cancel.
     void CmdAceptar_Click();
@@ -115,7 +126,7 @@ public:
     int mIndiceFoco = -1;
     bool mErrorValidacion = false;
     bool mAceptando = false;
-    QString mUltimoDescuento;
+    QString mUltimoDescuento; // the percentage last taken, as a C number ("0" forces a change)
     int mContadorSolapa = 0;
     QString mControl;
     bool mRecalcularIVA = false, mRecalcularIVARec = false, mRecalcularIVA2 = false, mRecalcularIVA3 = false;
@@ -165,6 +176,7 @@ private:
     QString DataFieldDe(const QString& control) const;
     QString TagDe(const QString& control) const;
     Moneda M(const QString& nombre) const;
+    Moneda DescuentosOtorgados() const;
     void Mostrar(const QString& campo, Moneda importe);
     bool ValidaAlicuotasNetoGravado();
     void CasoTotales(const QString& df, const QString& control, const QString& t, bool bloqueado,
@@ -174,15 +186,38 @@ private:
     void CompletarDatosTarjeta();
     void SiguienteFila();
     QHash<QString, Propiedades> prop_;
+    // A percentage typed in a totals field, read once by the amounts' reader
+    // into `p`; false (with `mensaje`) when it is refused.
+    bool LeerPorcentaje(const QString& t, const QString& noNumero, bool rango, double& p, QString& mensaje) const;
+    // The general discount's share of an amount: exact to the typed amount
+    // when the discount was typed as an amount.
+    Moneda PorcionGeneral(Moneda importe) const;
     bool mEditorVisible = false;
+    int filaEditor_ = 0, columnaEditor_ = 0; // the cell the editor was opened on
     bool cargado_ = false;
     bool descuentoCambiado_ = false;
+    bool focoEnCampo_ = false; // a totals field has the focus (mIndiceFoco)
+    // The texts the computation last wrote in the percentage fields: left
+    // as written, a field keeps the value behind its rounded text.
+    QHash<QString, QString> porcentajesEscritos_;
+    // The general discount typed as an amount, and the total it was typed
+    // against: its percentage is their ratio, never a rounded text.
+    struct DescuentoTecleado {
+        Moneda importe, total;
+        double porcentaje = 0; // importe x 100 / total, as pDescuento holds it
+    };
+    std::optional<DescuentoTecleado> descuentoTecleado_;
+    // Totals fields whose text was refused, with that text: acceptance asks
+    // about a text still there, never takes it as zero.
+    QHash<QString, QString> rechazados_;
 };
 
 // Shared conversions of the closing dialog.
 namespace cierre {
 // The amount as money text: configured decimals, no grouping, no width.
 QString Mostrado(Moneda m);
+// The decimals amounts and percentages are shown with (Mostrado).
+int DecimalesMostrados();
 // The amount as plain text: no fixed decimals, the locale's separator.
 QString TextoPlano(Moneda m);
 QString TextoPlano(double d);

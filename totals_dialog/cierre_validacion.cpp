@@ -53,42 +53,81 @@ void CierreTotales::CampoValida(const QString& control) {
         CasoTotales(df, control, t, bloqueado, netosEditados, mensaje, hecho);
         if (!hecho) CasoPagos(df, control, t, mensaje, hecho);
     });
-    if (d != Desenlace::Hecho || mensaje.isEmpty()) return;
-    mErrorValidacion = true;
-    MsgBox(mensaje, Estilo::Critico | Estilo::SoloAceptar, "Aviso al operador!!");
+    if (d == Desenlace::Hecho && !mensaje.isEmpty()) {
+        mErrorValidacion = true;
+        MsgBox(mensaje, Estilo::Critico | Estilo::SoloAceptar, "Aviso al operador!!");
+    }
+    // A totals field's refused text is remembered until it is taken.
+    if (IndiceCampo(control) >= 0) {
+        const QString clave = control.trimmed().toUpper();
+        if (mErrorValidacion) rechazados_[clave] = t;
+        else rechazados_.remove(clave);
+    }
+}
+
+bool CierreTotales::LeerPorcentaje(const QString& t, const QString& noNumero, bool rango, double& p,
+                                   QString& mensaje) const {
+    // Blank is no number here; no more decimals than the field shows, so
+    // the field shows the percentage applied.
+    const ImporteLeido l = LeerImporteTecleado(t, ReglaImporte{true, DecimalesMostrados()});
+    if (t.isEmpty() || !l) {
+        mensaje = t.isEmpty() || l.sinNumero ? noNumero : l.motivo;
+        return false;
+    }
+    if (rango && (l.importe < Moneda() || l.importe > Moneda::DesdeEntero(100))) {
+        mensaje = "El Porcentaje debe ser >= 0 y <= 100";
+        return false;
+    }
+    p = l.importe.ADouble();
+    return true;
 }
 
 void CierreTotales::CasoTotales(const QString& df, const QString& control, const QString& t, bool bloqueado,
                                 bool netosEditados, QString& mensaje, bool& hecho) {
     auto es = [&](const char* n) { return df.compare(n, Qt::CaseInsensitive) == 0; };
-    auto cambio = [&](const QString& anterior) { return TextoAMoneda(t) != TextoAMoneda(anterior); };
+    // Every typed text of the tab is read once, by the reader of typed
+    // amounts; `leido` is what it gave. A last text is read the same way.
+    Moneda leido;
+    auto valorDe = [](const QString& texto) {
+        const ImporteLeido l = LeerImporteTecleado(texto.trimmed(), ReglaImporte{true, 4});
+        return l ? l.importe : TextoAMoneda(texto);
+    };
+    auto cambio = [&](const QString& anterior) { return leido != valorDe(anterior); };
     auto tres = [&] { mRecalcularIVA = mRecalcularIVARec = mRecalcularIVA2 = true; };
-    auto almacenada = [&] { return FmtMoneda(TextoAMoneda(t).TextoSql(), -1, false); };
+    auto almacenada = [&] { return Mostrado(leido); };
+    // A VAT rate: a number of 0 to 100 (blank is 0).
     auto alicuotaValida = [&] {
-        const double n = NumeroInicial(t);
-        if (n < 0 || n > 100) {
-            mensaje = "La Alicuota de Iva debe ser mayor a cero y menor o igual a 100";
+        static const char* kRango = "La Alicuota de Iva debe ser mayor a cero y menor o igual a 100";
+        const ImporteLeido l = LeerImporteTecleado(t, ReglaImporte{true, 4});
+        if (!l) {
+            mensaje = l.sinNumero ? QString(kRango) : l.motivo;
             return false;
         }
+        if (l.importe < Moneda() || l.importe > Moneda::DesdeEntero(100)) {
+            mensaje = kRango;
+            return false;
+        }
+        leido = l.importe;
         return true;
-    };
-    auto numerico = [&](const char* texto) {
-        if (EsNumero(t)) return true;
-        mensaje = texto;
-        return false;
     };
     // A typed amount of the tab, read the way the program writes amounts:
     // one that reads two ways is asked about, text that is no amount is
-    // refused in the field's own words. A blank is no number here.
-    Moneda leido;
+    // refused in the field's own words, and so is a fraction the field
+    // cannot show. A blank is no number here.
     auto importe = [&](const char* texto) {
-        const ImporteLeido l = LeerImporteTecleado(t, ReglaImporte{true, 4});
+        const ImporteLeido l = LeerImporteTecleado(t, ReglaImporte{true, DecimalesMostrados()});
         if (l && !t.isEmpty()) {
             leido = l.importe;
             return true;
         }
         mensaje = t.isEmpty() || l.sinNumero ? QString(texto) : l.motivo;
         return false;
+    };
+    // A percentage field left as the computation wrote it keeps the value
+    // behind its rounded text (a typed amount's exact share).
+    auto escrito = [&] {
+        const auto it = porcentajesEscritos_.constFind(df.toUpper());
+        return it != porcentajesEscritos_.constEnd() && it->trimmed() == t;
     };
     hecho = true;
     if (es("AlicIva")) {
@@ -97,7 +136,8 @@ void CierreTotales::CasoTotales(const QString& df, const QString& control, const
         if (cambio(mAntAlicIva)) {
             mRecalcularIVA = true;
             mAntAlicIva = t;
-            if (!mAceptando) CalcularTotales(true, M("PorcentDescuento") > Moneda());
+            // The discount itself: its field may show a share under a cent as 0.
+            if (!mAceptando) CalcularTotales(true, pDescuento > 0);
         }
     } else if (es("ImporteIVA") || es("ImpIVARec") || es("ImpIVA2") || es("ImpIVA3") || es("ImpuestoInt")) {
         if (!importe("El campo debe ser numerico!!!")) return;
@@ -151,26 +191,36 @@ void CierreTotales::CasoTotales(const QString& df, const QString& control, const
             mensaje = "El TOTAL es cero: no se puede calcular el porcentaje de un importe de descuento.";
             return;
         }
+        // The percentage is the ratio itself, never a rounded text read back:
+        // the discount computed from it is the amount typed.
         const double porc = leido.ADouble() * 100.0 / total.ADouble();
-        v_.PonerTexto("PorcentDescuento", Moneda::DesdeDouble(porc, Redondeo::MitadPar).Texto(4).replace(
-                                              '.', QLocale().decimalPoint()));
+        if (porc < 0 || porc > 100) {
+            mensaje = "El Porcentaje debe ser >= 0 y <= 100";
+            return;
+        }
+        pDescuento = porc;
+        descuentoTecleado_ = DescuentoTecleado{leido, total, porc};
+        const QString texto = Moneda::DesdeDouble(porc, Redondeo::MitadPar).Texto(4).replace('.', QLocale().decimalPoint());
+        v_.PonerTexto("PorcentDescuento", texto);
+        porcentajesEscritos_["PORCENTDESCUENTO"] = texto;
         CampoValida("PorcentDescuento");
         hecho = true;
         mensaje.clear();
     } else if (es("PorcentDescuento")) {
-        if (!numerico("El Campo debe ser numerico")) return;
-        const double n = NumeroInicial(t);
-        if (n < 0 || n > 100) {
-            mensaje = "El Porcentaje debe ser >= 0 y <= 100";
-            return;
+        double p = pDescuento;
+        if (!escrito()) {
+            if (!LeerPorcentaje(t, "El Campo debe ser numerico", true, p, mensaje)) return;
+            descuentoTecleado_.reset();
         }
-        pDescuento = Utilidades::TextoADoble(t);
-        if (cambio(mUltimoDescuento)) {
+        pDescuento = p;
+        bool ok = false;
+        const double ultimo = mUltimoDescuento.toDouble(&ok);
+        if (!ok || p != ultimo) {
             tres();
             descuentoCambiado_ = true;
-            mUltimoDescuento = t;
+            mUltimoDescuento = QString::number(p, 'g', 17);
         }
-        const Moneda m = TextoAMoneda(t);
+        const Moneda m = Moneda::DesdeDouble(p, Redondeo::MitadPar);
         const Moneda maximo = gSesion().maxDto;
         if (!pEsProveedores && m > Moneda() && m != Moneda::DesdeEntero(100) && m > maximo) {
             QString txt = maximo.Texto(4);
@@ -181,7 +231,7 @@ void CierreTotales::CasoTotales(const QString& df, const QString& control, const
             mensaje = "* No se puede ingresar un descuento mayor al " + txt + " %";
             return;
         }
-        if (!mAceptando && (m <= Moneda() || mRecalcularIVA)) {
+        if (!mAceptando && (p <= 0 || mRecalcularIVA)) {
             CalcularTotales(true, true);
             if (!pEsProveedores && (pPercepcionIVA > Moneda() || pPercepcionIBrutos > Moneda())) {
                 const bool forzar = descuentoCambiado_;
@@ -190,13 +240,10 @@ void CierreTotales::CasoTotales(const QString& df, const QString& control, const
             }
         }
     } else if (es("PorcentDescuento1") || es("PorcentDescuento2") || es("PorcentDescuento3")) {
-        if (!numerico("El Campo debe ser numerico")) return;
-        const double n = NumeroInicial(t);
-        if (n < 0 || n > 100) {
-            mensaje = "El Porcentaje debe ser >= 0 y <= 100";
-            return;
-        }
         const int k = df.right(1).toInt();
+        double& var = k == 1 ? pDescuento1 : k == 2 ? pDescuento2 : pDescuento3;
+        double n = var;
+        if (!escrito() && !LeerPorcentaje(t, "El Campo debe ser numerico", true, n, mensaje)) return;
         const Moneda base = k == 1 ? mServiciosBase : k == 2 ? mArticulosBase : mOtrosConceptosBase;
         static const char* mensajes[] = {"", "No puede descontar Servicios porque el Importe es 0.00",
                                          "No puede descontar Articulos porque el Importe es 0.00",
@@ -206,9 +253,9 @@ void CierreTotales::CasoTotales(const QString& df, const QString& control, const
             mensaje = mensajes[k];
             return;
         }
-        double& var = k == 1 ? pDescuento1 : k == 2 ? pDescuento2 : pDescuento3;
         QString& ant = k == 1 ? mAntPorcentDescuento1 : k == 2 ? mAntPorcentDescuento2 : mAntPorcentDescuento3;
-        var = Utilidades::TextoADoble(t);
+        var = n;
+        leido = Moneda::DesdeDouble(n, Redondeo::MitadPar);
         if (cambio(ant)) {
             tres();
             ant = t;
@@ -217,7 +264,7 @@ void CierreTotales::CasoTotales(const QString& df, const QString& control, const
     } else if (es("NetoGravado")) {
         if (!importe("El Campo debe ser numerico")) return;
         if (netosEditados && !bloqueado) {
-            if (TextoAMoneda(Mostrado(pNetoGravado)) != leido) {
+            if (Redondeado(pNetoGravado) != leido) {
                 tres();
                 pNetoGravado = leido;
                 mNetoGravadoBase = pNetoGravado;
@@ -249,11 +296,16 @@ void CierreTotales::CasoTotales(const QString& df, const QString& control, const
         if (pEsProveedores && !mAceptando && cambio(es("PercepIVA") ? mAntPercepIVA : mAntPercepIb))
             CalcularTotales(false, false);
     } else if (df.startsWith("PorcMDescuento", Qt::CaseInsensitive) && df.size() == 15) {
-        if (!numerico("El Campo debe ser numerico")) return;
+        // No range here; the field shows the percentage as typed.
+        const ImporteLeido l = LeerImporteTecleado(t, ReglaImporte{true, 4});
+        if (t.isEmpty() || !l) {
+            mensaje = t.isEmpty() || l.sinNumero ? QString("El Campo debe ser numerico") : l.motivo;
+            return;
+        }
         const int k = df.right(1).toInt();
         double* porc[] = {nullptr, &PorcMDescuento1, &PorcMDescuento2, &PorcMDescuento3, &PorcMDescuento4,
                           &PorcMDescuento5};
-        if (k >= 1 && k <= 5) *porc[k] = Utilidades::TextoADoble(t);
+        if (k >= 1 && k <= 5) *porc[k] = l.importe.ADouble();
         if (!mAceptando) CalcularTotales(true, false);
     } else if (es("SubServicios") || es("SubArticulos") || es("SubOtrosConceptos")) {
         if (!pEsProveedores) return;
@@ -270,10 +322,14 @@ void CierreTotales::CasoTotales(const QString& df, const QString& control, const
 
 void CierreTotales::txtfields_GotFocus(int Index) {
     mIndiceFoco = Index;
+    focoEnCampo_ = true;
     Resalta(Index, true);
 }
 
-void CierreTotales::txtfields_LostFocus(int Index) { Resalta(Index, false); }
+void CierreTotales::txtfields_LostFocus(int Index) {
+    focoEnCampo_ = false;
+    Resalta(Index, false);
+}
 
 void CierreTotales::txtFields_KeyDown(int Index, int KeyCode) {
     if (KeyCode != 13 && KeyCode != 40 && KeyCode != 38) return;
@@ -285,7 +341,9 @@ void CierreTotales::txtFields_KeyDown(int Index, int KeyCode) {
         else if (Igual(campo, "TOTAL")) Foco("CmdAceptar");
         else Foco(QString("+") + QString::number(KeyCode)); // advance as the key asks
     }
-    if (Igual(campo, "TOTAL") && !v_.Bloqueado(campo)) {
+    // The net follows a total that was taken: a refused text is never read
+    // a second way into it.
+    if (Igual(campo, "TOTAL") && !v_.Bloqueado(campo) && !mErrorValidacion) {
         Moneda r = M("TOTAL");
         for (const char* c :
              {"PercepIb", "PercepIVA", "ImpuestoInt", "ImpIVA3", "ImpIVA2", "ImpIVARec", "ImporteIVA", "NetoNoGravado"})
@@ -337,7 +395,7 @@ void CierreTotales::Resalta(int lIndex, bool Resaltado) {
 // Perceptions.
 
 void CierreTotales::RecalculaPercepcion(bool ForzarRecalcular) {
-    if (M("PorcentDescuento").EsCero() && !ForzarRecalcular) return;
+    if (pDescuento == 0 && !ForzarRecalcular) return;
     if (pEsProveedores) return;
     if (pPercepcionIVA.EsCero() && pPercepcionIBrutos.EsCero()) return;
     auto base = [&] { return M("NetoGravado") + M("ImpuestoInt") + M("ITC"); };

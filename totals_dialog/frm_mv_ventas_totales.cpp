@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -307,17 +308,24 @@ void FrmMvVentasTotales::Refrescar() {
     }
     if (grilla.Row >= 1 && grilla.Row < grilla.Rows())
         MSFlexGrid2->setCurrentCell(grilla.Row - 1, qBound(0, grilla.Col, 17));
+    if (pImporteFCAnticipo > Moneda()) {
+        // The third rate's label carries the advance: yellow, size 9, upright.
+        QPalette p = ui->lblTotales_2->palette();
+        p.setColor(QPalette::WindowText, QColor(255, 255, 0));
+        ui->lblTotales_2->setPalette(p);
+        QFont f = ui->lblTotales_2->font();
+        f.setPointSize(9);
+        f.setItalic(false);
+        ui->lblTotales_2->setFont(f);
+    }
     refrescando_ = false;
 }
 
 void FrmMvVentasTotales::CeldaActualCambiada(int fila, int columna) {
     if (refrescando_ || fila < 0) return;
-    // Leaving a cell commits the editor into the cell being left (an amount
-    // as read, GrillaTomaFoco).
-    if (EditorVisible()) {
-        MostrarEditor(false);
-        GrillaTomaFoco();
-    }
+    // Leaving a cell commits the editor into the cell being left, checked
+    // as Enter checks it; a refused text takes the operator back to it.
+    if (EditorVisible() && !CerrarEditor()) return;
     grilla.Row = fila + 1;
     grilla.Col = columna;
     mControl = "txtEdit2";
@@ -348,7 +356,15 @@ void FrmMvVentasTotales::AplicarPropiedades(const QString& control, int maxLengt
     if (auto* e = qobject_cast<QLineEdit*>(vista.Control(control))) LimitarCaracteres(e, maxLength);
 }
 
-void FrmMvVentasTotales::SolapaCambiada() { Refrescar(); }
+void FrmMvVentasTotales::SolapaCambiada() {
+    Refrescar();
+    // The tab's own first control takes the focus: the grid on the payment
+    // tab, the discount percentage on the totals tab. While the dialog
+    // loads it is not on screen, and the code box set there keeps it.
+    if (!isVisible()) return;
+    if (mSolapa == 1) MSFlexGrid2->setFocus(Qt::OtherFocusReason);
+    else txtfields[1]->setFocus(Qt::OtherFocusReason);
+}
 
 void FrmMvVentasTotales::Ocultarse() {
     hide();
@@ -475,6 +491,11 @@ bool FrmMvVentasTotales::eventFilter(QObject* objeto, QEvent* evento) {
             txtfields_GotFocus(indice);
         } else if (objeto == ui->TxtAux1) {
             PintarCaja(ui->TxtAux1, fondo, letra);
+            // The code without its trailing blanks selected, after the
+            // box's own handling of the focus (which would select it all).
+            QTimer::singleShot(0, ui->TxtAux1, [c = ui->TxtAux1] {
+                if (c->hasFocus()) c->setSelection(0, int(c->text().trimmed().size()));
+            });
             PintarCaja(ui->TxtAux2, Qt::white, Qt::black);
             TxtAux1_GotFocus();
         } else if (objeto == ui->TxtAux2) {
@@ -487,9 +508,21 @@ bool FrmMvVentasTotales::eventFilter(QObject* objeto, QEvent* evento) {
             PintarCaja(txtEdit2, fondo, letra);
             mControl = "txtEdit2";
         } else if (objeto == MSFlexGrid2) {
-            GrillaTomaFoco();
+            // With the editor open, the click that brought the focus here
+            // commits it (CeldaActualCambiada, or the editor's leave below).
+            if (!EditorVisible()) GrillaTomaFoco();
         }
     } else if (evento->type() == QEvent::FocusOut) {
+        const auto razon = static_cast<QFocusEvent*>(evento)->reason();
+        if (objeto == txtEdit2 && EditorVisible() && razon != Qt::ActiveWindowFocusReason &&
+            razon != Qt::PopupFocusReason) {
+            // Leaving the editor for another control of the dialog commits
+            // what it shows, once the focus has settled (the control taken
+            // may move the grid's current cell first; the editor keeps its own).
+            QTimer::singleShot(0, this, [this] {
+                if (isVisible() && EditorVisible() && !txtEdit2->hasFocus()) CerrarEditor();
+            });
+        }
         if (indice >= 0 && !validandoSalida_) {
             // The field is checked as it is left; a rejected value does not
             // keep the focus.
@@ -501,6 +534,11 @@ bool FrmMvVentasTotales::eventFilter(QObject* objeto, QEvent* evento) {
             txtfields_LostFocus(indice);
         } else if (objeto == ui->TxtAux1 || objeto == ui->TxtAux2 || objeto == txtEdit2) {
             PintarCaja(w, Qt::white, Qt::black);
+        } else if (objeto == ui->TxtTot_Descuentos && razon != Qt::ActiveWindowFocusReason &&
+                   razon != Qt::PopupFocusReason && isVisible()) {
+            // The discounts granted are checked as they are left; the totals
+            // and the change follow what was taken.
+            if (ValidaDescuentosOtorgados()) MuestraVuelto();
         }
     }
     return QDialog::eventFilter(objeto, evento);

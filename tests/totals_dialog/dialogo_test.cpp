@@ -166,8 +166,10 @@ TEST_P(DialogoCierre, TeclasDelFormulario) {
     Tecla(W<QLineEdit>(d, "TxtAux1"), Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_EQ(W<QTabWidget>(d, "SSTab1")->currentIndex(), 0);
     EXPECT_EQ(d.windowTitle(), "Totales");
+    EXPECT_EQ(d.focusWidget(), d.txtfields[1]) << "the totals tab starts on the discount percentage";
     Tecla(d.txtfields[1], Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_EQ(W<QTabWidget>(d, "SSTab1")->currentIndex(), 1);
+    EXPECT_EQ(d.focusWidget(), d.MSFlexGrid2) << "the payment tab starts on the grid";
     Tecla(d.txtfields[1], Qt::Key_Return, Qt::ShiftModifier | Qt::ControlModifier);
     EXPECT_EQ(W<QTabWidget>(d, "SSTab1")->currentIndex(), 1) << "Ctrl+Shift+Enter does nothing";
     // Leaving a field validates it, and a refused value does not hold the focus.
@@ -509,4 +511,25 @@ TEST_P(DialogoCierre, LineaDeVueltoSoloEnUnaFilaVacia) {
         }
         d.hide();
     }
+}
+
+// The advance's label stands out (yellow, size 9, upright); the code box
+// reached with Tab offers its code selected, to be typed over.
+TEST_P(DialogoCierre, RotuloDelAnticipoYCodigoSeleccionado) {
+    FrmMvVentasTotales d;
+    Venta(d);
+    d.pImporteFCAnticipo = M("100");
+    d.Cargar();
+    d.show();
+    auto* rotulo = W<QLabel>(d, "lblTotales_2");
+    EXPECT_EQ(rotulo->text(), "(Incluye Anticipo: " + L("100.00") + ")  SUBTOTAL: ");
+    EXPECT_EQ(rotulo->palette().color(QPalette::WindowText), QColor(255, 255, 0));
+    EXPECT_EQ(rotulo->font().pointSize(), 9);
+    EXPECT_FALSE(rotulo->font().italic());
+    auto* codigo = W<QLineEdit>(d, "TxtAux1");
+    codigo->setText("EF ");
+    d.MSFlexGrid2->setFocus();
+    QApplication::setActiveWindow(&d);
+    codigo->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return codigo->selectedText() == "EF"; }, 10000)) << codigo->selectedText().toStdString();
 }

@@ -14,7 +14,9 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QComboBox>
+#include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 
 namespace {
 
@@ -108,6 +110,17 @@ protected:
         QApplication::setActiveWindow(&d);
         ActivarVentana(&d);
     }
+    // The same sale untaxed (the total is the net), which the dialog accepts
+    // with no VAT rate.
+    static void AbrirSinIva(FrmMvVentasTotales& d) {
+        d.pParcial = M("100000");
+        d.pNetoNoGravado = M("100000");
+        d.pAlicIVA = "0";
+        d.Cargar();
+        d.show();
+        QApplication::setActiveWindow(&d);
+        ActivarVentana(&d);
+    }
     static void Escribir(QLineEdit* caja, const QString& texto) {
         ClicEnVentana(caja);
         TeclaEnVentana(caja, Qt::Key_A, Qt::ControlModifier);
@@ -133,6 +146,10 @@ const CasoPago kCasosPago[] = {
     {"48400", "48400", nullptr},
     {"1.500,5", "1500.5", nullptr},
     {"-50", "-50", nullptr}, // a sale's change given back
+    {"1e3", nullptr, "Campo Importe: Se requiere un valor numerico"},
+    {"1 000,50", "1000.50", nullptr},
+    {"+5", "5", nullptr},
+    {"48,40", "48.40", nullptr},
 };
 
 } // namespace
@@ -305,5 +322,223 @@ TEST_P(TecleoPagos, PercepcionesPorProvincia) {
         ClicEnVentana(f.CmdAceptar);
         EXPECT_TRUE(f.pAcepto);
         EXPECT_EQ(f.pTotalPercepciones, k.tomado ? M(k.tomado) : Moneda());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The totals tab of a sale of 100.000 through its window: a discount typed
+// as an amount or as a percentage, left with Tab then "[F2]  Aceptar", or
+// accepted with F2 still in the box. What the dialog hands back is what the
+// boxes show; a text refused is asked about again at acceptance, never
+// taken as zero.
+
+namespace {
+
+struct CasoTotales {
+    const char* campo;
+    const char* tecleado;
+    const char* descuento; // the discount handed back; null: refused with `mensaje`
+    const char* mensaje;
+};
+
+const CasoTotales kCasosTotales[] = {
+    {"ImpDescuento", "48,40", "48.40", nullptr},
+    {"ImpDescuento", "33,33", "33.33", nullptr},
+    {"ImpDescuento", "48.400,5", "48400.50", nullptr},
+    {"ImpDescuento", "1 000,50", "1000.50", nullptr},
+    {"ImpDescuento", "+5", "5", nullptr},
+    {"ImpDescuento", "-5", nullptr, "El Porcentaje debe ser >= 0 y <= 100"},
+    {"ImpDescuento", "48.400", nullptr, "¿cuál quiso decir?"},
+    {"ImpDescuento", "abc", nullptr, "El Campo debe ser numerico"},
+    {"ImpDescuento", "0,001", nullptr, "más decimales"},
+    {"PorcentDescuento", "12,5", "12500", nullptr},
+    {"PorcentDescuento", "+5", "5000", nullptr},
+    {"PorcentDescuento", "-0,5", nullptr, "El Porcentaje debe ser >= 0 y <= 100"},
+    {"PorcentDescuento", "1e3", nullptr, "El Campo debe ser numerico"},
+    {"PorcentDescuento", "48.400", nullptr, "¿cuál quiso decir?"},
+    {"PorcentDescuento", "12,345", nullptr, "más decimales"},
+    {"PorcentDescuento", "abc", nullptr, "El Campo debe ser numerico"},
+};
+
+Moneda LeidoDeLaCaja(QLineEdit* caja) {
+    const ImporteLeido l = LeerImporteTecleado(caja->text(), ReglaImporte{true, 4});
+    EXPECT_TRUE(bool(l)) << caja->text().toStdString();
+    return l.importe;
+}
+
+} // namespace
+
+TEST_P(TecleoPagos, DescuentoDeLaSolapaDeTotalesComoSeMuestra) {
+    for (const bool conTab : {true, false}) {
+        for (const CasoTotales& k : kCasosTotales) {
+            SCOPED_TRACE(std::string(k.campo) + " \"" + k.tecleado + (conTab ? "\", Tab, Aceptar" : "\", F2"));
+            FrmMvVentasTotales d;
+            d.pNoHabilitarMediosDePago = true;
+            AbrirSinIva(d);
+            QLineEdit* caja = d.txtfields[CierreTotales::IndiceCampo(k.campo)];
+            QLineEdit* impDescuento = d.txtfields[CierreTotales::IndiceCampo("ImpDescuento")];
+            QLineEdit* total = d.txtfields[CierreTotales::IndiceCampo("TOTAL")];
+            auto* aceptar = d.findChild<QPushButton*>("CmdAceptar");
+            dialogos->mostrados.clear();
+            Escribir(caja, QString::fromUtf8(k.tecleado));
+            if (conTab) TeclaEnVentana(caja, Qt::Key_Tab);
+            const qsizetype vistos = dialogos->mostrados.size();
+            if (conTab) ClicEnVentana(aceptar);
+            else TeclaEnVentana(caja, Qt::Key_F2);
+            if (!k.descuento) {
+                // Asked when left, and again at acceptance: never accepted as zero.
+                ASSERT_EQ(dialogos->mostrados.size(), conTab ? 2 : 1);
+                for (const auto& m : dialogos->mostrados)
+                    EXPECT_TRUE(m.texto.contains(QString::fromUtf8(k.mensaje))) << m.texto.toStdString();
+                EXPECT_EQ(vistos, conTab ? 1 : 0);
+                EXPECT_FALSE(d.pAcepto);
+                EXPECT_EQ(caja->text(), QString::fromUtf8(k.tecleado)) << "the text stays to correct";
+                d.close();
+                continue;
+            }
+            EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
+            ASSERT_TRUE(d.pAcepto);
+            // Handed back as shown, and as typed.
+            EXPECT_EQ(d.pImporteDescuento, M(k.descuento));
+            EXPECT_EQ(LeidoDeLaCaja(impDescuento), d.pImporteDescuento);
+            EXPECT_EQ(d.pTotal, M("100000") - M(k.descuento));
+            EXPECT_EQ(LeidoDeLaCaja(total), d.pTotal);
+            EXPECT_EQ(d.pNetoNoGravado, d.pTotal);
+            // The percentage handed back gives the discount handed back.
+            EXPECT_EQ(CierreTotales::ImportePorcentajeDto(M("100000"), d.pDescuento), d.pImporteDescuento);
+            d.close();
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The grid's editor left every way the operator has: "EF" 100 entered,
+// then row 1's amount clicked and "500" typed, and the editor left by a
+// click on "[F2]  Aceptar", F2, a click on the CODIGO box or on another
+// cell. The cell, the totals and the change label hold what the editor
+// showed; a refused text is asked about and stays in the editor.
+
+namespace {
+
+enum class Salida { ClicAceptar, F2, ClicCodigo, ClicOtraCelda, OtraSolapa };
+const char* NombreSalida(Salida s) {
+    switch (s) {
+    case Salida::ClicAceptar: return "click on Aceptar";
+    case Salida::F2: return "F2";
+    case Salida::ClicCodigo: return "click on CODIGO";
+    case Salida::ClicOtraCelda: return "click on another cell";
+    case Salida::OtraSolapa: return "Shift+Enter to the totals tab";
+    }
+    return "";
+}
+
+void ClicEnCelda(QTableWidget* t, int fila, int columna) {
+    QWidget* ventana = t->window();
+    t->scrollTo(t->model()->index(fila, columna)); // the operator scrolls to it first
+    const QRect r = t->visualRect(t->model()->index(fila, columna));
+    ASSERT_TRUE(r.isValid());
+    QTest::mouseClick(ventana->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      t->viewport()->mapTo(ventana, r.center()));
+}
+
+} // namespace
+
+TEST_P(TecleoPagos, SalirDelEditorDeLaGrillaLoGraba) {
+    for (const Salida salida :
+         {Salida::ClicAceptar, Salida::F2, Salida::ClicCodigo, Salida::ClicOtraCelda, Salida::OtraSolapa}) {
+        for (const char* tecleado : {"500", "48.400"}) {
+            const bool valido = QString(tecleado) == "500";
+            SCOPED_TRACE(std::string(tecleado) + ", " + NombreSalida(salida));
+            FrmMvVentasTotales d;
+            AbrirSinIva(d);
+            auto* codigo = d.findChild<QLineEdit*>("TxtAux1");
+            auto* importe = d.findChild<QLineEdit*>("TxtAux2");
+            Escribir(codigo, "EF");
+            TeclaEnVentana(codigo, Qt::Key_Return);
+            Escribir(importe, "100");
+            TeclaEnVentana(importe, Qt::Key_Return);
+            ASSERT_EQ(Utilidades::TextoAMoneda(d.MSFlexGrid2->item(0, 7)->text()), M("100"));
+            ClicEnCelda(d.MSFlexGrid2, 0, 7);
+            EscribirEnVentana(d.MSFlexGrid2, QString::fromUtf8(tecleado));
+            QLineEdit* editor = d.findChild<QLineEdit*>("txtEdit2");
+            ASSERT_TRUE(editor->isVisible());
+            ASSERT_EQ(editor->text(), QString::fromUtf8(tecleado));
+            dialogos->mostrados.clear();
+            switch (salida) {
+            case Salida::ClicAceptar: ClicEnVentana(d.findChild<QPushButton*>("CmdAceptar")); break;
+            case Salida::F2: TeclaEnVentana(editor, Qt::Key_F2); break;
+            case Salida::ClicCodigo: ClicEnVentana(codigo); break;
+            case Salida::ClicOtraCelda: ClicEnCelda(d.MSFlexGrid2, 0, 0); break;
+            case Salida::OtraSolapa: TeclaEnVentana(editor, Qt::Key_Return, Qt::ShiftModifier); break;
+            }
+            // The commit that follows a leave by focus runs once the focus settled.
+            QTest::qWaitFor([&] { return !editor->isVisible() || !dialogos->mostrados.isEmpty(); }, 10000);
+            const Moneda enFila = Utilidades::TextoAMoneda(d.MSFlexGrid2->item(0, 7)->text());
+            if (!valido) {
+                ASSERT_EQ(dialogos->mostrados.size(), 1);
+                EXPECT_TRUE(dialogos->mostrados[0].texto.contains(QString::fromUtf8("¿cuál quiso decir?")))
+                    << dialogos->mostrados[0].texto.toStdString();
+                EXPECT_TRUE(editor->isVisible()) << "back to the editor";
+                EXPECT_EQ(d.findChild<QTabWidget*>("SSTab1")->currentIndex(), 1);
+                EXPECT_EQ(editor->text(), QString::fromUtf8(tecleado)) << "the text stays to correct";
+                EXPECT_EQ(enFila, M("100"));
+                EXPECT_FALSE(d.pAcepto);
+                d.close();
+                continue;
+            }
+            EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
+            EXPECT_FALSE(editor->isVisible());
+            EXPECT_EQ(enFila, M("500"));
+            // The totals and the change label follow the cell.
+            auto* cobrado = d.findChild<QLineEdit*>("TxtTot_Cobrado");
+            EXPECT_EQ(Utilidades::TextoAMoneda(cobrado->text()), M("500"));
+            EXPECT_EQ(d.findChild<QLabel*>("lblVuelto")->text(), "Faltante: " + cierre::Mostrado(M("99500")));
+            const bool acepta = salida == Salida::ClicAceptar || salida == Salida::F2;
+            EXPECT_EQ(d.pAcepto, acepta);
+            d.close();
+        }
+    }
+}
+
+// The discounts granted on the payment tab, typed through the window: read
+// as the program writes amounts; a refused text is told when left and
+// again at F2, and never counts as another amount.
+TEST_P(TecleoPagos, DescuentosOtorgadosTecleados) {
+    const struct {
+        const char* tecleado;
+        const char* tomado; // null: refused with a message holding `mensaje`
+        const char* mensaje;
+    } casos[] = {
+        {"48.400", nullptr, "¿cuál quiso decir?"},
+        {"abc", nullptr, "no es un importe válido"},
+        {"0,001", nullptr, "más decimales"},
+        {"1.500,00", "1500", nullptr},
+        {"", "0", nullptr},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.tecleado);
+        FrmMvVentasTotales d;
+        AbrirSinIva(d);
+        auto* descuentos = d.findChild<QLineEdit*>("TxtTot_Descuentos");
+        auto* codigo = d.findChild<QLineEdit*>("TxtAux1");
+        dialogos->mostrados.clear();
+        Escribir(descuentos, QString::fromUtf8(k.tecleado));
+        ClicEnVentana(codigo);
+        if (!k.tomado) {
+            ASSERT_EQ(dialogos->mostrados.size(), 1);
+            EXPECT_TRUE(dialogos->mostrados[0].texto.contains(QString::fromUtf8(k.mensaje)))
+                << dialogos->mostrados[0].texto.toStdString();
+            TeclaEnVentana(codigo, Qt::Key_F2);
+            ASSERT_EQ(dialogos->mostrados.size(), 2) << "asked again at acceptance";
+            EXPECT_FALSE(d.pAcepto);
+            EXPECT_EQ(descuentos->text(), QString::fromUtf8(k.tecleado));
+            EXPECT_EQ(d.findChild<QLabel*>("lblVuelto")->text(), "Faltante: " + cierre::Mostrado(M("100000")));
+            d.close();
+            continue;
+        }
+        EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
+        EXPECT_EQ(d.findChild<QLabel*>("lblVuelto")->text(),
+                  "Faltante: " + cierre::Mostrado(M("100000") - M(k.tomado)));
+        d.close();
     }
 }

@@ -34,7 +34,9 @@ TEST_P(ValidacionCampos, CamposDeTotales) {
         {"AlicIva", "0", ""},
         {"AlicIva", "100.01", "La Alicuota de Iva debe ser mayor a cero y menor o igual a 100"},
         {"AlicIva", "-1", "La Alicuota de Iva debe ser mayor a cero y menor o igual a 100"},
-        {"AlicIVA2", "100,5", ""},
+        {"AlicIVA2", "100,5", "La Alicuota de Iva debe ser mayor a cero y menor o igual a 100"},
+        {"AlicIva", "abc", "La Alicuota de Iva debe ser mayor a cero y menor o igual a 100"},
+        {"AlicIva", "1e3", "La Alicuota de Iva debe ser mayor a cero y menor o igual a 100"},
         {"ImporteIVA", "abc", "El campo debe ser numerico!!!"},
         {"PorcentDescuento", "x", "El Campo debe ser numerico"},
         {"PorcentDescuento", "101", "El Porcentaje debe ser >= 0 y <= 100"},
@@ -105,6 +107,11 @@ TEST_P(ValidacionCampos, TotalTipeadoDaElNetoGravado) {
     m.v.PonerTexto("TOTAL", "605");
     m.d.txtFields_KeyDown(CierreTotales::IndiceCampo("TOTAL"), 13);
     EXPECT_EQ(Utilidades::TextoAMoneda(m.v.Texto("NetoGravado")), M("395")) << "605 - 210 of VAT";
+    // A total that reads two ways is asked about; the net is not read from it.
+    m.v.PonerTexto("TOTAL", "1.210");
+    m.d.txtFields_KeyDown(CierreTotales::IndiceCampo("TOTAL"), 13);
+    EXPECT_TRUE(m.d.CampoInvalido());
+    EXPECT_EQ(Utilidades::TextoAMoneda(m.v.Texto("NetoGravado")), M("395"));
 }
 
 // ---------------------------------------------------------------------------
