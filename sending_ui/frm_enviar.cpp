@@ -98,7 +98,7 @@ FrmEnviar::FrmEnviar(ConexionDatos& c) : c_(c) {
     verImagen = [](const QString& ruta) {
         FrmImgNew v;
         v.pImagen = ruta;
-        if (!v.Cargar()) MsgBox("No se pudo cargar la imagen " + ruta, Estilo::Critico, "Load");
+        v.Cargar();
         v.exec();
     };
     abrirArchivo = [](const QString& archivo, const QString&) { return InfoSistema::EjecutarShell("open", archivo); };
