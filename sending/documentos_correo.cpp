@@ -101,7 +101,8 @@ QString Documento(ConexionDatos& c, const QString& tcVoucher, const QString& id,
     const QString extension =
         tipo == EnvioAux::FormatoXls ? formato + (formato.at(formato.size() - 1).isUpper() ? "X" : "x") : formato;
     const QString ruta = base + "1." + extension;
-    if (!EnvioAux::EscribirDocumento(qt->UltimoDocumento(), ruta, tipo)) return QString();
+    // A file that cannot be written is told, with Retry; never left out without a word.
+    if (!EnvioAux::EscribirDocumentoConAviso(qt->UltimoDocumento(), ruta, tipo)) return QString();
     QFile::remove(pdf);
     return ruta;
 }

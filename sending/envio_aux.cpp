@@ -54,6 +54,14 @@ bool ExisteReporte(const QString& reporte, const QString& carpeta) {
     return QFileInfo::exists(carpeta + nombre + ".json") || QFileInfo::exists(":/formatos/" + nombre + ".json");
 }
 
+// ExportarArchivo's answer to a failure: the box with Abort, Retry and
+// Ignore; true when the operator asks to try again.
+bool Reintentar(const QString& porque, const QString& rutina) {
+    AnotarError(ErrorApp{ErrorNativo::Otro, porque, rutina}, 5, rutina);
+    return MsgBox("Ha ocurrido el siguiente error al intentar exportar el Archivo " + porque,
+                  Estilo::Pregunta | Estilo::AbortarReintentarIgnorar, "ExportarArchivo") == Respuesta::Reintentar;
+}
+
 bool Exportar(const QString& reporte, const QString& destino, int formato, bool avisar) {
     MotorReportesQt motor;
     motor.CarpetaReportes = gReporte().CarpetaReportes;
@@ -67,22 +75,20 @@ bool Exportar(const QString& reporte, const QString& destino, int formato, bool 
                Estilo::Informacion, "Aviso al Operador!!!");
         return false;
     }
-    try {
-        QString nombre = reporte;
-        if (nombre.endsWith(".rpt", Qt::CaseInsensitive)) nombre = QFileInfo(nombre).completeBaseName();
-        const Reportes::Documento doc = motor.Armar(nombre, {}, {}, {});
-        const bool ok = EscribirDocumento(doc, destino, formato);
-        if (!ok && avisar)
-            MsgBox("Ha ocurrido el siguiente error al intentar exportar el Archivo 0 No se pudo escribir " + destino,
-                   Estilo::Pregunta | Estilo::SoloAceptar, "ExportarArchivo");
-        return ok;
-    } catch (const std::exception& e) {
-        AnotarError(ErrorDeExcepcion(e), 5, "ExportarReporte");
-        if (avisar)
-            MsgBox("Ha ocurrido el siguiente error al intentar exportar el Archivo " +
-                       QString::number(ErrorDeExcepcion(e).numero) + " " + ErrorDeExcepcion(e).descripcion,
-                   Estilo::Pregunta | Estilo::SoloAceptar, "ExportarArchivo");
-        return false;
+    for (;;) {
+        try {
+            QString nombre = reporte;
+            if (nombre.endsWith(".rpt", Qt::CaseInsensitive)) nombre = QFileInfo(nombre).completeBaseName();
+            const Reportes::Documento doc = motor.Armar(nombre, {}, {}, {});
+            return avisar ? EscribirDocumentoConAviso(doc, destino, formato) : EscribirDocumento(doc, destino, formato);
+        } catch (const std::exception& e) {
+            const ErrorApp error = ErrorDeExcepcion(e);
+            if (!avisar) {
+                AnotarError(error, 5, "ExportarReporte");
+                return false;
+            }
+            if (!Reintentar(QString::number(error.numero) + " " + error.descripcion, "ExportarArchivo")) return false;
+        }
     }
 }
 
@@ -96,6 +102,12 @@ bool EscribirDocumento(const Reportes::Documento& doc, const QString& ruta, int 
     case FormatoXls: return Reportes::ExportarXlsx(doc, ruta);
     default: return false;
     }
+}
+
+bool EscribirDocumentoConAviso(const Reportes::Documento& doc, const QString& ruta, int formato) {
+    while (!EscribirDocumento(doc, ruta, formato))
+        if (!Reintentar("No se pudo escribir " + ruta, "ExportarArchivo")) return false;
+    return true;
 }
 
 bool ExportarReporte(const QString& reporte, const QString& destino, int formato) {

@@ -42,6 +42,10 @@ bool ExportarArchivo(const QString& reporte, const QString& destino, int formato
 // Writes a laid-out document in one of those formats; false for any other
 // code or a file that cannot be written.
 bool EscribirDocumento(const Reportes::Documento& doc, const QString& ruta, int formato);
+// The same, telling a file that cannot be written as ExportarArchivo tells a
+// failure ("Ha ocurrido el siguiente error al intentar exportar el Archivo ",
+// Abort, Retry, Ignore): Retry writes it again. True when the file was written.
+bool EscribirDocumentoConAviso(const Reportes::Documento& doc, const QString& ruta, int formato);
 
 // Writes "Style_CtrlDIFF.css" into the folder (colour rows of
 // TA_CLASIFICACIONES included); a file that cannot be replaced is written as

@@ -23,6 +23,7 @@
 #include "frm_msgbox.h"
 #include "infosistema.h"
 #include "lib_clscons3.h"
+#include "limite_caracteres.h"
 #include "recordset.h"
 #include "registro_envio.h"
 #include "registro_errores.h"
@@ -31,6 +32,7 @@
 #include "sesion.h"
 #include "texto_aislado.h"
 #include "texto_correo.h"
+#include "texto_cortado.h"
 #include "whatsapp.h"
 
 #include <QApplication>
@@ -98,7 +100,7 @@ FrmEnviar::FrmEnviar(ConexionDatos& c) : c_(c) {
     verImagen = [](const QString& ruta) {
         FrmImgNew v;
         v.pImagen = ruta;
-        if (!v.Cargar()) MsgBox("No se pudo cargar la imagen " + ruta, Estilo::Critico, "Load");
+        v.Cargar();
         v.exec();
     };
     abrirArchivo = [](const QString& archivo, const QString&) { return InfoSistema::EjecutarShell("open", archivo); };
@@ -121,7 +123,14 @@ void FrmEnviar::FijarCampo(const QString& dataField, const QString& valor) {
         ventana_->Mensaje()->setPlainText(valor);
         return;
     }
-    if (QLineEdit* l = ventana_->Linea(dataField)) l->setText(valor);
+    QLineEdit* l = ventana_->Linea(dataField);
+    if (!l) return;
+    // The box's limit is for what the operator types: a text the program
+    // puts in (a voucher's list of addresses) is never cut, or a recipient
+    // would be lost without a word.
+    const qsizetype largo = CaracteresDe(valor);
+    if (LimiteDeCaracteres(l) > 0 && largo > LimiteDeCaracteres(l)) LimitarCaracteres(l, int(largo));
+    l->setText(valor);
 }
 
 void FrmEnviar::Abrir() {

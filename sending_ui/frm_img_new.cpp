@@ -1,8 +1,26 @@
 #include "frm_img_new.h"
 
+#include "carpetas.h"
+#include "registro_errores.h"
 #include "rt_imgthumbs.h"
 
+#include <QImageReader>
 #include <QPainter>
+#include <stdexcept>
+
+namespace {
+
+QString CausaDeLectura(QImageReader::ImageReaderError error) {
+    switch (error) {
+    case QImageReader::FileNotFoundError: return QString::fromUtf8("el archivo no existe");
+    case QImageReader::DeviceError: return QString::fromUtf8("el archivo no se puede leer");
+    case QImageReader::UnsupportedFormatError: return QString::fromUtf8("no es una imagen de un formato conocido");
+    case QImageReader::InvalidDataError: return QString::fromUtf8("los datos de la imagen están dañados");
+    default: return QString::fromUtf8("la imagen no se pudo leer");
+    }
+}
+
+} // namespace
 
 FrmImgNew::FrmImgNew(QWidget* padre) : QDialog(padre) {
     setObjectName("FrmImgNew");
@@ -16,8 +34,20 @@ bool FrmImgNew::Cargar() {
     setWindowTitle(pImagen);
     imagen_ = QImage();
     const QString ruta = Rt_ImgThumbs::RutaAbsoluta(pImagen);
-    if (ruta.isEmpty()) return false;
-    imagen_.load(Rt_ImgThumbs::RutaLocal(ruta));
+    if (ruta.isEmpty()) return false; // no path: no picture and nothing to tell
+    // A picture that cannot be read is told with Retry, Ignore and Abort;
+    // after Ignore or Abort the window still opens, without a picture.
+    EjecutarPaso("Load", [&] {
+        QImageReader lector(Rt_ImgThumbs::RutaLocal(ruta));
+        const QImage leida = lector.read();
+        if (leida.isNull())
+            throw std::runtime_error(Carpetas::DichoAlOperador("No se pudo cargar la imagen " + ruta,
+                                                               CausaDeLectura(lector.error()), lector.errorString(),
+                                                               "Load")
+                                         .toUtf8()
+                                         .constData());
+        imagen_ = leida;
+    });
     update();
     return !imagen_.isNull();
 }

@@ -12,7 +12,8 @@ class FrmImgNew : public QDialog {
 public:
     explicit FrmImgNew(QWidget* padre = nullptr);
     QString pImagen;
-    // Loads pImagen (relative paths from the data folder); false when unreadable.
+    // Loads pImagen (relative paths from the data folder); false when there
+    // is no picture. An unreadable file is told, with Retry; no path is not.
     bool Cargar();
     const QImage& Imagen() const { return imagen_; }
     // Where the picture is drawn in a box.

@@ -5,6 +5,7 @@
 #include "conexiondatos.h"
 #include "controles_formulario.h"
 #include "dialogos.h"
+#include "estilo_form.h"
 #include "formatos.h"
 #include "importe_tecleado.h"
 #include "limite_caracteres.h"
@@ -26,6 +27,14 @@ using Utilidades::TextoAMoneda;
 namespace {
 const char* kCampos[] = {"CUOTAS", "IMPORTE", "RECARGO", "TOTAL", "SOCIO", "CUPONNRO", "AUTORIZACION", "PERCEPCIONES"};
 
+// Entering a field paints it in the session's colours; leaving it, white on black.
+void Pintar(QLineEdit* campo, QColor fondo, QColor letra) {
+    QPalette p = campo->palette();
+    p.setColor(QPalette::Base, fondo);
+    p.setColor(QPalette::Text, letra);
+    campo->setPalette(p);
+}
+
 int AEntero16(Moneda m) {
     const double d = std::nearbyint(m.ADouble());
     if (d > 32767 || d < -32768) throw std::overflow_error("Desbordamiento");
@@ -43,6 +52,8 @@ FrmCuotas::FrmCuotas(QWidget* parent) : QDialog(parent) {
         ControlesFormulario::AsignarDataField(e, kCampos[i]);
         if (i <= 3 || i == 7) e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         if (i >= 4 && i <= 6) LimitarCaracteres(e, 20);
+        // The count and the amount take only what a number is written with.
+        if (i <= 1) e->setProperty("Numerico", true);
         if (i == 2 || i == 3 || i == 7) {
             e->setReadOnly(true);
             e->setFocusPolicy(Qt::NoFocus);
@@ -258,17 +269,30 @@ bool FrmCuotas::eventFilter(QObject* objeto, QEvent* evento) {
     }
     if (evento->type() == QEvent::FocusIn) {
         pendiente_[i] = true;
+        Pintar(campo, ColorDeConfiguracion(gSesion().colorFondo), ColorDeConfiguracion(gSesion().colorLetra));
     } else if (evento->type() == QEvent::FocusOut) {
+        Pintar(campo, Qt::white, Qt::black);
         // Leaving through another control validates; the focus still moves.
         if (pendiente_[i] && i != 1) CampoValida(campo);
         pendiente_[i] = false;
     } else if (evento->type() == QEvent::KeyPress) {
-        const int tecla = static_cast<QKeyEvent*>(evento)->key();
-        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+        auto* k = static_cast<QKeyEvent*>(evento);
+        if (ControlesFormulario::EsTeclaAvance(k->key())) {
             CampoValida(campo);
             pendiente_[i] = false;
-            if (!error_) ControlesFormulario::AvanzarFoco(campo, 13);
+            if (!error_) ControlesFormulario::AvanzarFoco(campo, k->key());
             return true;
+        }
+        // Every typed character passes the form's key filter, which may
+        // change or drop it; a shortcut (Ctrl+A) is no typed character.
+        const bool atajo = k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        if (!atajo && !k->text().isEmpty() && k->text()[0].isPrint()) {
+            const QChar c = ControlesFormulario::FiltrarTecla(campo, k->text()[0]);
+            if (c.isNull()) return true;
+            if (c != k->text()[0]) {
+                campo->insert(QString(c));
+                return true;
+            }
         }
     }
     return QDialog::eventFilter(objeto, evento);

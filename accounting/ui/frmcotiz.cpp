@@ -3,6 +3,7 @@
 #include "configuracion.h"
 #include "controles_formulario.h"
 #include "dialogos.h"
+#include "estilo_form.h"
 #include "formatos.h"
 #include "importe_tecleado.h"
 #include "recordset.h"
@@ -22,14 +23,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// Colours of the settings are stored as 0x00BBGGRR.
-QColor ColorGuardado(const QString& valor, const QColor& siFalta) {
-    bool ok = false;
-    const qlonglong v = valor.trimmed().toLongLong(&ok);
-    if (!ok) return siFalta;
-    return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
-}
 
 void Colores(QLineEdit* caja, const QColor& fondo, const QColor& letra) {
     QPalette p = caja->palette();
@@ -121,10 +114,10 @@ FrmCotiz::FrmCotiz(QWidget* parent) : QDialog(parent) {
         reject();
     });
 
-    const QString fondo = gConexion().Conectado() ? Cfg("CFONDO") : QString();
-    const QString letra = gConexion().Conectado() ? Cfg("CLETRA") : QString();
-    colorFondo_ = ColorGuardado(fondo, Qt::white);
-    colorLetra_ = ColorGuardado(letra, Qt::black);
+    // The session's entering colours, as the start-up settled them (a stored
+    // black or cyan background is not the one the session uses).
+    colorFondo_ = ColorDeConfiguracion(gSesion().colorFondo);
+    colorLetra_ = ColorDeConfiguracion(gSesion().colorLetra);
 
     CargarMonedas();
     Cancelar = false;

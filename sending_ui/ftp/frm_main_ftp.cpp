@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -25,9 +26,12 @@
 namespace {
 QSettings Ajustes() { return QSettings("QvFTPCliente", "Settings"); }
 
+// No button is the dialog's default: Enter in a box (the folder typed in
+// TxtDir) never presses "&Conectar" or another button by the way.
 QPushButton* Boton(QWidget* p, const QString& nombre, const QString& texto) {
     auto* b = new QPushButton(texto, p);
     b->setObjectName(nombre);
+    b->setAutoDefault(false);
     return b;
 }
 } // namespace
@@ -160,6 +164,15 @@ void FrmMainFtp::closeEvent(QCloseEvent* e) {
     }
     mFTP.CloseConnection();
     QDialog::closeEvent(e);
+}
+
+void FrmMainFtp::keyPressEvent(QKeyEvent* e) {
+    // Enter presses a button only when that button has the focus.
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        if (auto* b = qobject_cast<QPushButton*>(focusWidget()); b && b->isEnabled()) b->click();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 bool FrmMainFtp::ComandosHabilitados() const { return cmdConnect->isEnabled(); }

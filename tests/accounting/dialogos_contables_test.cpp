@@ -134,6 +134,34 @@ TEST_P(DialogosContables, CotizacionYCantidadTecleadasEnLaVentana) {
     }
 }
 
+// The rate and quantity boxes take the session's entering colours (as the
+// start-up settled them: a stored black background becomes light yellow),
+// never the stored setting read again, and give them back on leaving.
+TEST_P(DialogosContables, CajasConLosColoresDeLaSesion) {
+    c().Ejecutar("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', 'CFONDO', '0'), "
+                 "('DATOS', 'CLETRA', '255')");
+    struct ColoresPrevios {
+        qint64 fondo = gSesion().colorFondo, letra = gSesion().colorLetra;
+        ~ColoresPrevios() {
+            gSesion().colorFondo = fondo;
+            gSesion().colorLetra = letra;
+        }
+    } previos;
+    gSesion().colorFondo = 0xE5FCFF; // RGB(255, 252, 229)
+    gSesion().colorLetra = 0x800000; // RGB(0, 0, 128)
+    FrmCotiz f;
+    f.show();
+    ActivarVentana(&f);
+    ClicEnVentana(f.TxtCotiz);
+    ASSERT_TRUE(f.TxtCotiz->hasFocus());
+    EXPECT_EQ(f.TxtCotiz->palette().color(QPalette::Base), QColor(255, 252, 229));
+    EXPECT_EQ(f.TxtCotiz->palette().color(QPalette::Text), QColor(0, 0, 128));
+    ClicEnVentana(f.TxtCantidad);
+    EXPECT_EQ(f.TxtCotiz->palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_EQ(f.TxtCotiz->palette().color(QPalette::Text), QColor(Qt::black));
+    EXPECT_EQ(f.TxtCantidad->palette().color(QPalette::Base), QColor(255, 252, 229));
+}
+
 TEST_P(DialogosContables, TecladoEscribeEnLaCajaQueTieneElFoco) {
     FrmCotiz f;
     EXPECT_EQ(f.CmbMoneda->count(), 0) << "sin monedas la lista queda vacia";

@@ -2,6 +2,7 @@
 // peers: a viewer page reaches the mail server, every outcome leaves its one
 // send-log row, the switch uploads and links, the helper road runs a stand-in.
 
+#include "qstring_gtest.h"
 #include "base_prueba.h"
 #include "cartel.h"
 #include "dll_display.h"
@@ -1364,6 +1365,31 @@ TEST_P(FrmEnviarPrueba, CorreoAutomaticoPorReglasYForzado) {
     gModoEnvio() = 1;
     form->VerificaeMail(cuenta, tc, "000100000005X", pantalla, forzar);
     EXPECT_EQ(recibos->llamadas, QStringList{"CB|0001|00000005|X||2|15"});
+    form->pSilencioso = false;
+}
+
+// A list of addresses the program puts in "Para" (a voucher's contacts, a
+// fixed list) is never cut at the 150 characters the operator may type:
+// every address gets the mail and the log keeps them all.
+TEST_P(FrmEnviarPrueba, ListaLargaDeDestinatariosNoSeCorta) {
+    c().Ejecutar("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('11201001', 'CLIENTE UNO')");
+    QStringList direcciones;
+    for (int i = 1; i <= 6; ++i) direcciones << QString("destinatario_%1@destino-largo.test").arg(i);
+    const QString lista = direcciones.join(';');
+    ASSERT_GT(lista.size(), 150);
+    form->pSilencioso = true;
+    form->mostrarModal = [](FrmEnviar&) { ADD_FAILURE() << "sin confirmacion no se muestra"; };
+    gModoEnvio() = 1;
+    QString cuenta = "11201001", tc;
+    bool pantalla = false, forzar = true;
+    form->VerificaeMail(cuenta, tc, "000100000005X", pantalla, forzar, lista);
+    const auto msgs = Mensajes(1);
+    ASSERT_EQ(msgs.size(), 1);
+    EXPECT_EQ(msgs[0]["to"].toVariant().toStringList(), direcciones);
+    const auto filas = Registro();
+    ASSERT_EQ(filas.size(), 1);
+    EXPECT_EQ(filas[0].para, lista);
+    EXPECT_EQ(filas[0].status, "OK");
     form->pSilencioso = false;
 }
 

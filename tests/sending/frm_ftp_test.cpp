@@ -2,12 +2,16 @@
 
 #include "dialogos_guion.h"
 #include "frm_main_ftp.h"
+#include "operador.h"
 #include "pares.h"
+#include "qstring_gtest.h"
 #include "ventanas_progreso.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QDir>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSettings>
@@ -126,6 +130,42 @@ TEST_F(FrmFtp, ConectaListaSubeSinComandosYNoGuardaLaClave) {
     f.cmdDisconnect_Click();
     EXPECT_EQ(f.lv->topLevelItemCount(), 0);
     EXPECT_EQ(f.windowTitle(), "No Conectado");
+}
+
+// Enter through the window: in the folder box it goes to that folder and
+// presses no button (a "&Conectar" pressed by the way would reconnect and
+// list the root); in the server box it connects nothing; on a focused
+// button it presses that button.
+TEST_F(FrmFtp, EnterEnUnaCajaNoPulsaNingunBoton) {
+    ASSERT_TRUE(QDir(servidor.path()).mkdir("sub"));
+    {
+        QFile f(servidor.filePath("sub/dentro.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("1");
+    }
+    FrmMainFtp f;
+    f.puerto = par->Puertos()[0];
+    f.txtServer->setText("127.0.0.1");
+    f.txtUser->setText("usuario");
+    f.txtPassword->setText("clave");
+    f.show();
+    ActivarVentana(&f);
+    ClicEnVentana(f.txtServer);
+    TeclaEnVentana(f.txtServer, Qt::Key_Return);
+    EXPECT_EQ(f.windowTitle(), "No Conectado.") << "Enter in a box connects nothing";
+    f.cmdConnect->setFocus();
+    TeclaEnVentana(f.cmdConnect, Qt::Key_Return);
+    ASSERT_TRUE(f.windowTitle().startsWith("Conectado a 127.0.0.1")) << "Enter on the focused button presses it";
+    const QString titulo = f.windowTitle();
+    ClicEnVentana(f.TxtDir);
+    TeclaEnVentana(f.TxtDir, Qt::Key_A, Qt::ControlModifier);
+    EscribirEnVentana(f.TxtDir, "/sub");
+    TeclaEnVentana(f.TxtDir, Qt::Key_Return);
+    EXPECT_EQ(f.TxtDir->text(), "/sub");
+    EXPECT_EQ(f.lv->findItems("dentro.txt", Qt::MatchExactly).size(), 1);
+    EXPECT_EQ(f.windowTitle(), titulo) << "no reconnection";
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+    f.cmdDisconnect_Click();
 }
 
 } // namespace

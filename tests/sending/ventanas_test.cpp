@@ -1,13 +1,18 @@
-// The timed notice, the image viewer, the WhatsApp panel's pictures and the
+// The timed notice, the image viewer, the WhatsApp panel's pictures, the
+// boxes with Retry of a picture or an attachment that fails, and the
 // helper's time-out, offscreen.
 
 #include "ayudante_outlook.h"
+#include "base_prueba.h"
+#include "envio_aux.h"
 #include "frm_img_new.h"
 #include "frm_msgbox.h"
+#include "maquetador.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -79,6 +84,97 @@ TEST(VisorImagen, NoCreceAlActivarseYCentraEnSuArea) {
     FrmImgNew vacio;
     vacio.pImagen = "ab";
     EXPECT_FALSE(vacio.Cargar());
+}
+
+class AvisoConReintento : public BasePrueba {};
+RENDALIA_EN_AMBOS_MOTORES(AvisoConReintento);
+
+// The operator's answer to the box, after doing something first (mending the file).
+struct DialogosQueArreglan : DialogosGuion {
+    std::function<void()> antes;
+    int Mensaje(const QString& texto, int estilo, const QString& titulo) override {
+        if (antes) antes();
+        return DialogosGuion::Mensaje(texto, estilo, titulo);
+    }
+};
+
+// A picture that cannot be read is told, saying why, with Retry, Ignore and
+// Abort: Retry reads it again, Ignore and Abort open the window without a
+// picture. No path opens it without a word.
+TEST_P(AvisoConReintento, ImagenQueNoSeLeeSeAvisaConReintentar) {
+    const QString danada = dir.filePath("danada.png");
+    {
+        QFile f(danada);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("no es una imagen");
+    }
+    const QString falta = dir.filePath("no_existe.png");
+    struct Caso {
+        QString ruta;
+        int respuesta;
+        QString porque; // empty: any reason
+    };
+    for (const Caso& k : {Caso{danada, Respuesta::Ignorar, {}},
+                          Caso{falta, Respuesta::Abortar, QString::fromUtf8("el archivo no existe")}}) {
+        SCOPED_TRACE(k.ruta.toStdString());
+        dialogos->mostrados.clear();
+        dialogos->respuestas.enqueue(k.respuesta);
+        FrmImgNew v;
+        v.pImagen = k.ruta;
+        EXPECT_FALSE(v.Cargar());
+        EXPECT_TRUE(v.Imagen().isNull());
+        EXPECT_EQ(v.windowTitle(), k.ruta);
+        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        const QString texto = dialogos->mostrados[0].texto;
+        EXPECT_TRUE(texto.contains("No se pudo cargar la imagen " + k.ruta + ": " + k.porque)) << texto.toStdString();
+        EXPECT_EQ(dialogos->mostrados[0].estilo & 7, Estilo::AbortarReintentarIgnorar);
+    }
+    // Retry after the operator put a good picture in its place.
+    auto arreglan = std::make_shared<DialogosQueArreglan>();
+    arreglan->antes = [&] {
+        QImage buena(20, 10, QImage::Format_RGB32);
+        buena.fill(Qt::blue);
+        buena.save(danada, "PNG");
+    };
+    arreglan->respuestas.enqueue(Respuesta::Reintentar);
+    InstalarDialogos(arreglan);
+    FrmImgNew v;
+    v.pImagen = danada;
+    EXPECT_TRUE(v.Cargar());
+    EXPECT_EQ(v.Imagen().size(), QSize(20, 10));
+    EXPECT_EQ(arreglan->mostrados.size(), 1);
+    InstalarDialogos(dialogos);
+    // A path too short to be one: no picture and no box.
+    dialogos->mostrados.clear();
+    FrmImgNew corto;
+    corto.pImagen = "ab";
+    EXPECT_FALSE(corto.Cargar());
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+}
+
+// An attachment that cannot be written is told as ExportarArchivo tells a
+// failure, with Abort, Retry and Ignore, never left out without a word:
+// Retry writes it again once its place is free.
+TEST_P(AvisoConReintento, DocumentoQueNoSeEscribeSeAvisaConReintentar) {
+    Reportes::Documento doc;
+    doc.nombre = "CB";
+    const QString ruta = dir.filePath("cliente_CB1.HTML");
+    ASSERT_TRUE(QDir().mkpath(ruta)); // a folder stands where the file goes
+    dialogos->respuestas.enqueue(Respuesta::Ignorar);
+    EXPECT_FALSE(EnvioAux::EscribirDocumentoConAviso(doc, ruta, EnvioAux::FormatoHtml));
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(dialogos->mostrados[0].texto,
+              "Ha ocurrido el siguiente error al intentar exportar el Archivo No se pudo escribir " + ruta);
+    EXPECT_EQ(dialogos->mostrados[0].titulo, "ExportarArchivo");
+    EXPECT_EQ(dialogos->mostrados[0].estilo, Estilo::Pregunta | Estilo::AbortarReintentarIgnorar);
+    auto arreglan = std::make_shared<DialogosQueArreglan>();
+    arreglan->antes = [&] { QDir(ruta).removeRecursively(); };
+    arreglan->respuestas.enqueue(Respuesta::Reintentar);
+    InstalarDialogos(arreglan);
+    EXPECT_TRUE(EnvioAux::EscribirDocumentoConAviso(doc, ruta, EnvioAux::FormatoHtml));
+    EXPECT_EQ(arreglan->mostrados.size(), 1);
+    EXPECT_TRUE(QFileInfo(ruta).isFile());
+    InstalarDialogos(dialogos);
 }
 
 TEST(AyudanteOutlookTiempo, AlVencerSoloMuereElHijoIniciado) {

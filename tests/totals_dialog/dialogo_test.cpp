@@ -8,6 +8,7 @@
 #include "frm_cuotas.h"
 #include "frm_mv_ventas_totales.h"
 #include "modal.h"
+#include "operador.h"
 #include "totales.h"
 
 #include <QApplication>
@@ -316,6 +317,42 @@ TEST_P(Cuotas, LaGrillaDePagosAbreLasCuotas) {
     bool e = false;
     m.d.ObtieneTotales(e);
     EXPECT_EQ(m.v.Texto("TxtImporteRecargo"), L("100.00"));
+}
+
+// Through the window: the field entered takes the session's colours and
+// gives them back on leaving; a typed key passes the key filter ("x3" in
+// CUOTAS leaves "3"); Return validates and moves on.
+TEST_P(Cuotas, CamposConColoresYFiltroDeTeclas) {
+    Escalones({{1, 0}, {3, 10}});
+    struct ColoresPrevios {
+        qint64 fondo = gSesion().colorFondo, letra = gSesion().colorLetra;
+        ~ColoresPrevios() {
+            gSesion().colorFondo = fondo;
+            gSesion().colorLetra = letra;
+        }
+    } previos;
+    gSesion().colorFondo = 0xE5FCFF; // RGB(255, 252, 229)
+    gSesion().colorLetra = 0x800000; // RGB(0, 0, 128)
+    const QColor fondoSesion(255, 252, 229), letraSesion(0, 0, 128);
+    FrmCuotas f;
+    Abrir(f);
+    f.show();
+    ActivarVentana(&f);
+    QLineEdit* cuotas = f.Campo("CUOTAS");
+    QLineEdit* importe = f.Campo("IMPORTE");
+    ClicEnVentana(cuotas);
+    ASSERT_TRUE(cuotas->hasFocus());
+    EXPECT_EQ(cuotas->palette().color(QPalette::Base), fondoSesion);
+    EXPECT_EQ(cuotas->palette().color(QPalette::Text), letraSesion);
+    EscribirEnVentana(cuotas, "x3");
+    EXPECT_EQ(cuotas->text(), "3");
+    TeclaEnVentana(cuotas, Qt::Key_Return);
+    EXPECT_FALSE(f.ErrorValidacion());
+    EXPECT_EQ(f.Texto("RECARGO"), L("100.00"));
+    EXPECT_TRUE(importe->hasFocus()) << "Return moves on";
+    EXPECT_EQ(cuotas->palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_EQ(cuotas->palette().color(QPalette::Text), QColor(Qt::black));
+    EXPECT_EQ(importe->palette().color(QPalette::Base), fondoSesion);
 }
 
 // ---------------------------------------------------------------------------
