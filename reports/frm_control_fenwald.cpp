@@ -170,16 +170,18 @@ bool FrmControlFenwald::CampoValida(int indice) {
     const QString texto = campo->text().trimmed();
     const QString dataField = ControlesFormulario::DataField(campo).trimmed();
     QString mensaje;
-    try {
-        if (dataField.compare("FECHA", Qt::CaseInsensitive) == 0) {
-            if (texto.isEmpty()) mensaje = "Debe informar la fecha!!!";
-            else if (!QDate::fromString(texto, "dd/MM/yyyy").isValid() && !QDate::fromString(texto, "d/M/yyyy").isValid())
-                mensaje = "La Fecha Ingresada no es válida!!!";
-        } else if (dataField.compare("IdVendedor", Qt::CaseInsensitive) == 0) {
-            if (texto.isEmpty()) {
-                lblDescVendedor->setText("...");
-                mensaje = "Debe informar un vendedor";
-            } else {
+    if (dataField.compare("FECHA", Qt::CaseInsensitive) == 0) {
+        if (texto.isEmpty()) mensaje = "Debe informar la fecha!!!";
+        else if (!QDate::fromString(texto, "dd/MM/yyyy").isValid() && !QDate::fromString(texto, "d/M/yyyy").isValid())
+            mensaje = "La Fecha Ingresada no es válida!!!";
+    } else if (dataField.compare("IdVendedor", Qt::CaseInsensitive) == 0) {
+        if (texto.isEmpty()) {
+            lblDescVendedor->setText("...");
+            mensaje = "Debe informar un vendedor";
+        } else {
+            // A failed look-up asks: retry repeats it, ignore goes on without
+            // the name, anything else leaves the validation as it stood.
+            const Desenlace d = EjecutarPaso("CAMPO_VALIDA", [&] {
                 auto rs = c_.AbrirRecordset("SELECT NOMBRE FROM V_TA_VENDEDORES WHERE IDVENDEDOR = ?",
                                             {Utilidades::FormatoCodigo(texto, 4)});
                 if (!rs->Fin()) {
@@ -188,12 +190,9 @@ bool FrmControlFenwald::CampoValida(int indice) {
                     lblDescVendedor->setText("...");
                     mensaje = "El vendedor informado no existe!!!";
                 }
-            }
+            });
+            if (d == Desenlace::Abandonado) return !mErrorValidacion;
         }
-    } catch (const std::exception& e) {
-        MuestraError(ErrorDeExcepcion(e), Estilo::SoloAceptar, "CAMPO_VALIDA");
-        mErrorValidacion = true;
-        return false;
     }
     mErrorValidacion = !mensaje.isEmpty();
     if (mErrorValidacion) MsgBox(mensaje, Estilo::Critico, kTitulo);

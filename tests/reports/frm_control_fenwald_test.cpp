@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTreeWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace reports;
@@ -134,6 +135,43 @@ TEST_P(FormControlLiq, AlCargarAspectoDisenoYBarraDeEstado) {
     ASSERT_NE(f.sbStatusBar->findChild<QLabel*>("MENSAJE"), nullptr);
     EXPECT_EQ(f.SSTab1->currentIndex(), 0);
     EXPECT_EQ(f.lstResumen->topLevelItemCount(), 0) << "no list is loaded on load";
+}
+
+// A salesman look-up that fails asks with the error box: Retry runs it again,
+// Ignore goes on without the name and lets the focus move on, Abort leaves
+// the field where it is; no operator notice follows an error box.
+TEST_P(FormControlLiq, BusquedaDeVendedorFallidaPreguntaYReintenta) {
+    c().Ejecutar("INSERT INTO V_TA_VENDEDORES (IDVENDEDOR, NOMBRE) VALUES ('   5', 'Juan Perez')", {});
+    c().Ejecutar("ALTER TABLE V_TA_VENDEDORES RENAME TO V_TA_VEND_FUERA", {});
+    const struct { QList<int> respuestas; int cajas; bool avanza; } casos[] = {
+        {{Respuesta::Reintentar, Respuesta::Ignorar}, 2, true},
+        {{Respuesta::Abortar}, 1, false},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.cajas);
+        FrmControlFenwald f(c());
+        f.txtfields[0]->setText("28/04/2026");
+        f.show();
+        f.activateWindow();
+        f.txtfields[1]->setFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(f.txtfields[1]->hasFocus(), 60000);
+        // The earlier field was left with an error: the flag stands at Abort.
+        f.txtfields[1]->clear();
+        ASSERT_FALSE(f.CampoValida(1));
+        dialogos->mostrados.clear();
+        QTest::keyClick(f.windowHandle(), '5');
+        for (int r : k.respuestas) dialogos->respuestas.enqueue(r);
+        QTest::keyClick(f.windowHandle(), Qt::Key_Return);
+        ASSERT_EQ(dialogos->mostrados.size(), k.cajas);
+        for (const MensajeMostrado& m : dialogos->mostrados) {
+            EXPECT_EQ(m.estilo & 0xF, Estilo::AbortarReintentarIgnorar);
+            EXPECT_NE(m.titulo, "Aviso al operador...");
+        }
+        EXPECT_TRUE(dialogos->respuestas.isEmpty());
+        EXPECT_EQ(f.txtfields[1]->text(), "5");
+        EXPECT_EQ(f.txtfields[1]->hasFocus(), !k.avanza);
+        EXPECT_EQ(f.lblDescVendedor->text(), "...");
+    }
 }
 
 // F5 typed in a text box does not open the search; the form's own F5 does.
