@@ -274,12 +274,26 @@ void FrmControlFenwald::Cargar(ListaControl (ControlLiquidacion::*carga)()) {
     ControlLiquidacion cl(c_);
     cl.vendedor = txtfields[ControlesFormulario::IndiceControl("idvendedor", {txtfields.begin(), txtfields.end()})]->text();
     cl.fecha = txtfields[ControlesFormulario::IndiceControl("fecha", {txtfields.begin(), txtfields.end()})]->text();
-    try {
-        Pintar((cl.*carga)());
-    } catch (const FechaInvalida& e) {
-        MsgBox(QString::fromUtf8(e.what()), Estilo::Critico, kTitulo);
-    } catch (const std::exception& e) {
-        MuestraError(ErrorDeExcepcion(e), Estilo::SoloAceptar, "Control Liquidacion");
+    // The summary asks about its own failures (retry loads it again); the
+    // detail lists tell theirs. A list whose query failed shows none of the
+    // rows of the list before it, which were for another salesman or date.
+    const bool resumen = carga == &ControlLiquidacion::CargarResumen;
+    for (;;) {
+        try {
+            Pintar((cl.*carga)());
+            return;
+        } catch (const FechaInvalida& e) {
+            // Refused before any query: the list loaded last stays.
+            MsgBox(QString::fromUtf8(e.what()), Estilo::Critico, kTitulo);
+            return;
+        } catch (const std::exception& e) {
+            lstResumen->clear();
+            if (!resumen) {
+                MuestraError(ErrorDeExcepcion(e), Estilo::SoloAceptar, "Control Liquidacion");
+                return;
+            }
+            if (MuestraError(ErrorDeExcepcion(e)) != Respuesta::Reintentar) return;
+        }
     }
 }
 

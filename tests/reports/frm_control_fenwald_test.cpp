@@ -174,6 +174,48 @@ TEST_P(FormControlLiq, BusquedaDeVendedorFallidaPreguntaYReintenta) {
     }
 }
 
+// A summary whose query fails asks with the error box, and Retry loads it
+// again; the rows of the list loaded before are not left under the new
+// request. The detail lists tell their failure once.
+TEST_P(FormControlLiq, ResumenFallidoPreguntaYNoDejaLaListaAnterior) {
+    c().Ejecutar("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDRUBRO) VALUES ('A1', 'ARROZ', 'R1')", {});
+    c().Ejecutar("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, CUENTA, IDVENDEDOR, FECHA) "
+                 "VALUES ('RM', '000100000001R', 'C1', '   5', '2026-04-28')", {});
+    c().Ejecutar("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDARTICULO, CANT_BL, CANT_KG, CANTIDAD) "
+                 "VALUES ('RM', '000100000001R', 'A1', 4, 40, 4)", {});
+    FrmControlFenwald f(c());
+    f.txtfields[0]->setText("28/04/2026");
+    f.txtfields[1]->setText("5");
+    f.show();
+    QTRY_VERIFY_WITH_TIMEOUT(f.windowHandle() && f.windowHandle()->isExposed(), 60000);
+    auto clic = [&](QWidget* w) {
+        QTest::mouseClick(f.windowHandle(), Qt::LeftButton, {}, w->mapTo(&f, w->rect().center()));
+    };
+    clic(f.CmdBuscar);
+    ASSERT_EQ(f.lstResumen->topLevelItemCount(), 3);
+    c().Ejecutar("ALTER TABLE V_MA_ARTICULOS RENAME TO V_MA_ART_FUERA", {});
+    f.txtfields[1]->setText("6");
+    dialogos->mostrados.clear();
+    dialogos->respuestas.enqueue(Respuesta::Reintentar);
+    dialogos->respuestas.enqueue(Respuesta::Abortar);
+    clic(f.CmdBuscar);
+    ASSERT_EQ(dialogos->mostrados.size(), 2) << "asked, tried again, asked";
+    for (const MensajeMostrado& m : dialogos->mostrados)
+        EXPECT_EQ(m.estilo & 0xF, Estilo::AbortarReintentarIgnorar);
+    EXPECT_TRUE(dialogos->respuestas.isEmpty());
+    EXPECT_EQ(f.lstResumen->topLevelItemCount(), 0);
+
+    c().Ejecutar("ALTER TABLE V_MA_ART_FUERA RENAME TO V_MA_ARTICULOS", {});
+    f.txtfields[1]->setText("5");
+    clic(f.CmdBuscar);
+    ASSERT_EQ(f.lstResumen->topLevelItemCount(), 3);
+    c().Ejecutar("ALTER TABLE V_MA_ARTICULOS RENAME TO V_MA_ART_FUERA", {});
+    dialogos->mostrados.clear();
+    f.CargarDetalle();
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(f.lstResumen->topLevelItemCount(), 0);
+}
+
 // F5 typed in a text box does not open the search; the form's own F5 does.
 TEST_P(FormControlLiq, F5EnUnCampoNoAbreLaBusqueda) {
     FrmControlFenwald f(c());
