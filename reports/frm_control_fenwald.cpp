@@ -140,10 +140,16 @@ FrmControlFenwald::FrmControlFenwald(ConexionDatos& c, QWidget* padre) : QDialog
         SSTab1->setCurrentIndex(0);
         CargarResumen();
     });
-    connect(SSTab1, &QTabBar::tabBarClicked, this, [this](int i) {
+    // A tab chosen by click or by keys loads its list; a click on the tab
+    // already shown loads it again.
+    auto cargarPestana = [this](int i) {
         if (i == 0) CargarResumen();
         else if (i == 1) CargarDetalle();
         else if (i == 2) CargarDetalleCliente();
+    };
+    connect(SSTab1, &QTabBar::currentChanged, this, cargarPestana);
+    connect(SSTab1, &QTabBar::tabBarClicked, this, [this, cargarPestana](int i) {
+        if (i == SSTab1->currentIndex()) cargarPestana(i);
     });
     connect(CmdExcel, &QPushButton::clicked, this,
             [this] { ModExportarExcel::ExportaExcelListView(ParaExportar(), true, false); });

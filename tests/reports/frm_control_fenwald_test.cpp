@@ -216,6 +216,47 @@ TEST_P(FormControlLiq, ResumenFallidoPreguntaYNoDejaLaListaAnterior) {
     EXPECT_EQ(f.lstResumen->topLevelItemCount(), 0);
 }
 
+// The tab chosen, by a click or by the keys on the tab strip, is the list
+// shown; a click on the tab already shown loads it again.
+TEST_P(FormControlLiq, LaPestanaElegidaEsLaListaMostrada) {
+    c().Ejecutar("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDRUBRO) VALUES ('A1', 'ARROZ', 'R1')", {});
+    c().Ejecutar("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, CUENTA, IDVENDEDOR, FECHA) "
+                 "VALUES ('RM', '000100000001R', 'C1', '   5', '2026-04-28')", {});
+    c().Ejecutar("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDARTICULO, CANT_BL, CANT_KG, CANTIDAD) "
+                 "VALUES ('RM', '000100000001R', 'A1', 4, 40, 4)", {});
+    FrmControlFenwald f(c());
+    f.txtfields[0]->setText("28/04/2026");
+    f.txtfields[1]->setText("5");
+    f.show();
+    QTRY_VERIFY_WITH_TIMEOUT(f.windowHandle() && f.windowHandle()->isExposed(), 60000);
+    auto primerTitulo = [&] { return f.lstResumen->headerItem()->text(0); };
+    auto clicPestana = [&](int i) {
+        const QPoint p = f.SSTab1->tabRect(i).center();
+        QTest::mouseClick(f.windowHandle(), Qt::LeftButton, {}, f.SSTab1->mapTo(&f, p));
+    };
+    clicPestana(2);
+    EXPECT_EQ(f.SSTab1->currentIndex(), 2);
+    EXPECT_EQ(f.lstResumen->columnCount(), 12) << "the detail by customer";
+    f.lstResumen->clear();
+    clicPestana(2);
+    EXPECT_EQ(f.lstResumen->topLevelItemCount(), 3) << "loaded again";
+    f.activateWindow();
+    f.SSTab1->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(f.SSTab1->hasFocus(), 60000);
+    QTest::keyClick(f.windowHandle(), Qt::Key_Left);
+    EXPECT_EQ(f.SSTab1->currentIndex(), 1);
+    EXPECT_EQ(f.lstResumen->columnCount(), 13) << "the detail by voucher";
+    QTest::keyClick(f.windowHandle(), Qt::Key_Left);
+    EXPECT_EQ(f.SSTab1->currentIndex(), 0);
+    EXPECT_EQ(primerTitulo(), "id Rubro") << "the summary";
+    // A click on another tab loads its list once.
+    int cargas = 0;
+    QObject::connect(f.lstResumen->model(), &QAbstractItemModel::rowsInserted, &f, [&] { ++cargas; });
+    clicPestana(1);
+    EXPECT_EQ(f.SSTab1->currentIndex(), 1);
+    EXPECT_EQ(cargas, 1);
+}
+
 // F5 typed in a text box does not open the search; the form's own F5 does.
 TEST_P(FormControlLiq, F5EnUnCampoNoAbreLaBusqueda) {
     FrmControlFenwald f(c());
