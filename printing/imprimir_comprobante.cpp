@@ -10,6 +10,7 @@
 #include "motorreportes.h"
 #include "nombre_reporte.h"
 #include "recordset.h"
+#include "registro_errores.h"
 #include "util_general.h"
 #include "utilidades.h"
 
@@ -81,15 +82,14 @@ class Impresor {
 public:
     Impresor(ConexionDatos& c, PedidoImpresion& p) : c_(c), p_(p) {}
 
-    ResultadoImpresion Ejecutar() {
+    // `reintentar`: the operator asked to run the print again after a failure.
+    ResultadoImpresion Ejecutar(bool* reintentar) {
         auto* qt = dynamic_cast<MotorReportesQt*>(&gReporte());
         const QString archivoPdf = qt ? qt->ArchivoPdf : QString();
         try {
             Imprimir();
-        } catch (const ErrorBaseDatos& e) {
-            Falla(e.error().descripcion);
         } catch (const std::exception& e) {
-            Falla(QString::fromUtf8(e.what()));
+            *reintentar = Falla(ErrorDeExcepcion(e));
         }
         // A failed job leaves nothing gathered; the mail file is this call's only.
         if (qt) {
@@ -101,11 +101,15 @@ public:
     }
 
 private:
-    void Falla(const QString& texto) {
+    // Shown and logged with Abort, Retry and Ignore. Nothing has reached the
+    // printer yet (the pages go out together at the end), so Retry runs the
+    // whole print again; Ignore cannot go on past a failed step and leaves.
+    bool Falla(ErrorApp error) {
         r_.impreso = false;
-        r_.motivo = texto;
-        MsgBox("No se pudo imprimir el comprobante: " + texto, Estilo::Critico | Estilo::SoloAceptar,
-               "ImprimirComprobante");
+        r_.motivo = error.descripcion;
+        if (error.numero == 0) error.numero = ErrorNativo::Otro; // never a silent failure
+        return MuestraError(error, Estilo::AbortarReintentarIgnorar | Estilo::Critico, "ImprimirComprobante") ==
+               Respuesta::Reintentar;
     }
 
     bool Sistema(const QString& sistema) {
@@ -603,8 +607,15 @@ private:
 } // namespace
 
 ResultadoImpresion ImprimirComprobante(ConexionDatos& c, PedidoImpresion pedido) {
-    Impresor i(c, pedido);
-    return i.Ejecutar();
+    for (;;) {
+        // Each try starts from the caller's request: a failed one may have
+        // added selection terms to its copy.
+        PedidoImpresion intento = pedido;
+        Impresor i(c, intento);
+        bool reintentar = false;
+        ResultadoImpresion r = i.Ejecutar(&reintentar);
+        if (!reintentar) return r;
+    }
 }
 
 ResultadoImpresion ReimprimirComprobanteVenta(ConexionDatos& c, const QString& tc, const QString& idComprobante,

@@ -7,6 +7,7 @@
 #include "infosistema.h"
 #include "motorreportes.h"
 #include "recordset.h"
+#include "registro_errores.h"
 #include "util_general.h"
 #include "utilidades.h"
 
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <functional>
 
 namespace Impresion {
 
@@ -110,8 +112,12 @@ QString VerificaReporte(ConexionDatos& c, const QString& archivoDado, const QStr
         }
         if (resuelto.isEmpty()) {
             for (const QString& t : {nombre, TipoDe(nombre).isEmpty() ? nombre : TipoDe(nombre)}) {
-                const QString sistema =
-                    c.BuscarValor("V_TA_CPTE", t.trimmed(), "SISTEMA", "CODIGO").toString().trimmed();
+                // A look-up that fails is skipped: the type is then no purchase.
+                QString sistema;
+                try {
+                    sistema = c.BuscarValor("V_TA_CPTE", t.trimmed(), "SISTEMA", "CODIGO").toString().trimmed();
+                } catch (const std::exception&) {
+                }
                 if (sistema.compare("Compras", Qt::CaseInsensitive) == 0) {
                     archivo = "CpteCompras.RPT";
                     resuelto = ResolverFormulario(archivo);
@@ -137,9 +143,18 @@ QString VerificaReporte(ConexionDatos& c, const QString& archivoDado, const QStr
     return defecto.isEmpty() ? nombre + ".rpt" : defecto;
 }
 
-EleccionReporte NombreReporte(ConexionDatos& c, const QString& nombreDado, const QString& claveEstacion,
-                              const QString& idComprobanteDado) {
-    EleccionReporte r;
+namespace {
+// Leaves the choice with what it holds, as the operator asked.
+struct EleccionAbandonada {};
+} // namespace
+
+static void NombreReporteEn(ConexionDatos& c, const QString& nombreDado, const QString& claveEstacion,
+                            const QString& idComprobanteDado, EleccionReporte& r) {
+    // A failed look-up asks: Retry runs it again, Ignore goes on with the
+    // next one, anything else leaves with the files chosen so far.
+    auto paso = [](const std::function<void()>& f) {
+        if (EjecutarPaso("NombreReporte$", f) == Desenlace::Abandonado) throw EleccionAbandonada{};
+    };
     QStringList avisados;
     const QString idComprobante = idComprobanteDado.trimmed();
     const QString tipo = TipoDe(nombreDado);
@@ -147,9 +162,12 @@ EleccionReporte NombreReporte(ConexionDatos& c, const QString& nombreDado, const
     bool electronico = false;
     QDate fechaCpte;
     if (!tipo.isEmpty()) {
-        auto rs = c.AbrirRecordset("SELECT FECHA_CPTE FROM V_MV_CPTE_ELECTRONICOS WHERE TC = ? AND IDCOMPROBANTE = ?",
-                                   {tipo, idComprobante});
-        if (!rs->Vacio()) {
+        std::unique_ptr<Recordset> rs;
+        paso([&] {
+            rs = c.AbrirRecordset("SELECT FECHA_CPTE FROM V_MV_CPTE_ELECTRONICOS WHERE TC = ? AND IDCOMPROBANTE = ?",
+                                  {tipo, idComprobante});
+        });
+        if (rs && !rs->Vacio()) {
             electronico = true;
             fechaCpte = rs->Fecha("FECHA_CPTE");
         }
@@ -159,13 +177,17 @@ EleccionReporte NombreReporte(ConexionDatos& c, const QString& nombreDado, const
 
     auto filaReportes = [&](const QString& n) {
         const Sentencia porNombre = c.SqlIgualSinMayusculas("NOMBRE", n.trimmed());
-        return c.AbrirRecordset("SELECT * FROM TA_REPORTES WHERE " + porNombre.sql + " ORDER BY ID", porNombre.valores);
+        std::unique_ptr<Recordset> rs;
+        paso([&] {
+            rs = c.AbrirRecordset("SELECT * FROM TA_REPORTES WHERE " + porNombre.sql + " ORDER BY ID", porNombre.valores);
+        });
+        return rs;
     };
     bool primera = false;
     bool hallado = false;
     if (claveEstacion.trimmed().isEmpty()) {
         auto rs = filaReportes(InfoSistema::NombrePC() + "|" + InfoSistema::UsuarioWindows() + "|" + nombre);
-        if (!rs->Vacio()) {
+        if (rs && !rs->Vacio()) {
             primera = hallado = true;
             r.nombre = VerificaReporte(c, rs->Texto("ARCHIVO"), nombre, &avisados);
             const char* cols[] = {"ARCHIVO", "ARCHIVO2", "ARCHIVO3", "ARCHIVO4"};
@@ -174,7 +196,7 @@ EleccionReporte NombreReporte(ConexionDatos& c, const QString& nombreDado, const
     }
     if (!hallado) {
         auto rs = filaReportes(nombre);
-        if (!rs->Vacio()) {
+        if (rs && !rs->Vacio()) {
             hallado = true;
             r.nombre = VerificaReporte(c, rs->Texto("ARCHIVO"), nombre, &avisados);
             r.copias[0] = r.nombre;
@@ -186,8 +208,9 @@ EleccionReporte NombreReporte(ConexionDatos& c, const QString& nombreDado, const
         }
     }
     if (!hallado && nombre.compare("LiqOpg", Qt::CaseInsensitive) == 0) {
-        auto rs = c.AbrirRecordset("SELECT * FROM TA_REPORTES WHERE UPPER(NOMBRE) IN ('OPG-X', 'PG-X') ORDER BY ID");
-        if (!rs->Vacio()) {
+        std::unique_ptr<Recordset> rs;
+        paso([&] { rs = c.AbrirRecordset("SELECT * FROM TA_REPORTES WHERE UPPER(NOMBRE) IN ('OPG-X', 'PG-X') ORDER BY ID"); });
+        if (rs && !rs->Vacio()) {
             hallado = true;
             r.nombre = VerificaReporte(c, rs->Texto("ARCHIVO"), nombre, &avisados);
             const char* cols[] = {"ARCHIVO", "ARCHIVO2", "ARCHIVO3", "ARCHIVO4"};
@@ -201,15 +224,23 @@ EleccionReporte NombreReporte(ConexionDatos& c, const QString& nombreDado, const
 
     // Delivery notes of letter R: the unit's own form.
     if (tipo.trimmed().compare("RM", Qt::CaseInsensitive) == 0 && idComprobante.endsWith('R', Qt::CaseInsensitive)) {
-        const QString unidad =
-            c.Escalar("SELECT UNEGOCIO FROM V_MV_CPTE WHERE TC = 'RM' AND IDCOMPROBANTE = ?", {idComprobante})
-                .toString()
-                .trimmed();
-        if (!unidad.isEmpty()) {
-            const QString ruta = c.Escalar("SELECT RUTA_REPORTE FROM V_TA_UNIDADNEGOCIO WHERE CODIGO = ?",
-                                           {Utilidades::FormatoCodigo(unidad, 4)})
-                                     .toString()
-                                     .trimmed();
+        QString unidad;
+        paso([&] {
+            unidad = c.Escalar("SELECT UNEGOCIO FROM V_MV_CPTE WHERE TC = 'RM' AND IDCOMPROBANTE = ?", {idComprobante})
+                         .toString()
+                         .trimmed();
+        });
+        bool leida = false;
+        QString ruta;
+        if (!unidad.isEmpty())
+            paso([&] {
+                ruta = c.Escalar("SELECT RUTA_REPORTE FROM V_TA_UNIDADNEGOCIO WHERE CODIGO = ?",
+                                 {Utilidades::FormatoCodigo(unidad, 4)})
+                           .toString()
+                           .trimmed();
+                leida = true;
+            });
+        if (leida) {
             if (!ruta.isEmpty()) {
                 const QString f = ResolverFormulario(CarpetaConBarra(ruta) + "RM-R.rpt");
                 if (!f.isEmpty())
@@ -240,11 +271,16 @@ EleccionReporte NombreReporte(ConexionDatos& c, const QString& nombreDado, const
         if (idComprobante.isEmpty()) {
             carpeta = carpetaConfigurada();
         } else {
-            auto rs = c.AbrirRecordset("SELECT USAEFC, RUTA_REPORTE FROM V_TA_UNIDADNEGOCIO WHERE "
-                                       "TRIM(PDV) IN (?, ?) ORDER BY CODIGO",
-                                       {idComprobante.left(4).trimmed(),
-                                        QString::number(idComprobante.left(4).trimmed().toInt())});
-            if (rs->Vacio()) {
+            std::unique_ptr<Recordset> rs;
+            paso([&] {
+                rs = c.AbrirRecordset("SELECT USAEFC, RUTA_REPORTE FROM V_TA_UNIDADNEGOCIO WHERE "
+                                      "TRIM(PDV) IN (?, ?) ORDER BY CODIGO",
+                                      {idComprobante.left(4).trimmed(),
+                                       QString::number(idComprobante.left(4).trimmed().toInt())});
+            });
+            if (!rs) {
+                // The unit could not be read: the files chosen so far stay.
+            } else if (rs->Vacio()) {
                 if (!primera) carpeta = carpetaConfigurada();
             } else if (rs->Entero("USAEFC") != 0 && !rs->Texto("RUTA_REPORTE").trimmed().isEmpty()) {
                 carpeta = rs->Texto("RUTA_REPORTE").trimmed();
@@ -260,6 +296,15 @@ EleccionReporte NombreReporte(ConexionDatos& c, const QString& nombreDado, const
             r.nombre = VerificaReporte(c, archivo, nombre, &avisados);
             for (auto& k : r.copias) k = r.nombre;
         }
+    }
+}
+
+EleccionReporte NombreReporte(ConexionDatos& c, const QString& nombreDado, const QString& claveEstacion,
+                              const QString& idComprobanteDado) {
+    EleccionReporte r;
+    try {
+        NombreReporteEn(c, nombreDado, claveEstacion, idComprobanteDado, r);
+    } catch (const EleccionAbandonada&) {
     }
     return r;
 }

@@ -27,7 +27,9 @@ struct EleccionReporte {
 
 // Chooses the layout files. claveEstacion blank: this workstation's row
 // ("PC|USUARIO|NOMBRE") is looked for first. Every missing file is reported
-// once per choice and replaced by the layout named after the report.
+// once per choice and replaced by the layout named after the report. A
+// look-up that fails asks (Retry, Ignore: the next look-up, Abort: the
+// files chosen so far).
 EleccionReporte NombreReporte(ConexionDatos& c, const QString& nombre, const QString& claveEstacion,
                               const QString& idComprobante);
 

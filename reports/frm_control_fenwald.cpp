@@ -140,10 +140,16 @@ FrmControlFenwald::FrmControlFenwald(ConexionDatos& c, QWidget* padre) : QDialog
         SSTab1->setCurrentIndex(0);
         CargarResumen();
     });
-    connect(SSTab1, &QTabBar::tabBarClicked, this, [this](int i) {
+    // A tab chosen by click or by keys loads its list; a click on the tab
+    // already shown loads it again.
+    auto cargarPestana = [this](int i) {
         if (i == 0) CargarResumen();
         else if (i == 1) CargarDetalle();
         else if (i == 2) CargarDetalleCliente();
+    };
+    connect(SSTab1, &QTabBar::currentChanged, this, cargarPestana);
+    connect(SSTab1, &QTabBar::tabBarClicked, this, [this, cargarPestana](int i) {
+        if (i == SSTab1->currentIndex()) cargarPestana(i);
     });
     connect(CmdExcel, &QPushButton::clicked, this,
             [this] { ModExportarExcel::ExportaExcelListView(ParaExportar(), true, false); });
@@ -170,16 +176,18 @@ bool FrmControlFenwald::CampoValida(int indice) {
     const QString texto = campo->text().trimmed();
     const QString dataField = ControlesFormulario::DataField(campo).trimmed();
     QString mensaje;
-    try {
-        if (dataField.compare("FECHA", Qt::CaseInsensitive) == 0) {
-            if (texto.isEmpty()) mensaje = "Debe informar la fecha!!!";
-            else if (!QDate::fromString(texto, "dd/MM/yyyy").isValid() && !QDate::fromString(texto, "d/M/yyyy").isValid())
-                mensaje = "La Fecha Ingresada no es válida!!!";
-        } else if (dataField.compare("IdVendedor", Qt::CaseInsensitive) == 0) {
-            if (texto.isEmpty()) {
-                lblDescVendedor->setText("...");
-                mensaje = "Debe informar un vendedor";
-            } else {
+    if (dataField.compare("FECHA", Qt::CaseInsensitive) == 0) {
+        if (texto.isEmpty()) mensaje = "Debe informar la fecha!!!";
+        else if (!QDate::fromString(texto, "dd/MM/yyyy").isValid() && !QDate::fromString(texto, "d/M/yyyy").isValid())
+            mensaje = "La Fecha Ingresada no es válida!!!";
+    } else if (dataField.compare("IdVendedor", Qt::CaseInsensitive) == 0) {
+        if (texto.isEmpty()) {
+            lblDescVendedor->setText("...");
+            mensaje = "Debe informar un vendedor";
+        } else {
+            // A failed look-up asks: retry repeats it, ignore goes on without
+            // the name, anything else leaves the validation as it stood.
+            const Desenlace d = EjecutarPaso("CAMPO_VALIDA", [&] {
                 auto rs = c_.AbrirRecordset("SELECT NOMBRE FROM V_TA_VENDEDORES WHERE IDVENDEDOR = ?",
                                             {Utilidades::FormatoCodigo(texto, 4)});
                 if (!rs->Fin()) {
@@ -188,12 +196,9 @@ bool FrmControlFenwald::CampoValida(int indice) {
                     lblDescVendedor->setText("...");
                     mensaje = "El vendedor informado no existe!!!";
                 }
-            }
+            });
+            if (d == Desenlace::Abandonado) return !mErrorValidacion;
         }
-    } catch (const std::exception& e) {
-        MuestraError(ErrorDeExcepcion(e), Estilo::SoloAceptar, "CAMPO_VALIDA");
-        mErrorValidacion = true;
-        return false;
     }
     mErrorValidacion = !mensaje.isEmpty();
     if (mErrorValidacion) MsgBox(mensaje, Estilo::Critico, kTitulo);
@@ -275,12 +280,26 @@ void FrmControlFenwald::Cargar(ListaControl (ControlLiquidacion::*carga)()) {
     ControlLiquidacion cl(c_);
     cl.vendedor = txtfields[ControlesFormulario::IndiceControl("idvendedor", {txtfields.begin(), txtfields.end()})]->text();
     cl.fecha = txtfields[ControlesFormulario::IndiceControl("fecha", {txtfields.begin(), txtfields.end()})]->text();
-    try {
-        Pintar((cl.*carga)());
-    } catch (const FechaInvalida& e) {
-        MsgBox(QString::fromUtf8(e.what()), Estilo::Critico, kTitulo);
-    } catch (const std::exception& e) {
-        MuestraError(ErrorDeExcepcion(e), Estilo::SoloAceptar, "Control Liquidacion");
+    // The summary asks about its own failures (retry loads it again); the
+    // detail lists tell theirs. A list whose query failed shows none of the
+    // rows of the list before it, which were for another salesman or date.
+    const bool resumen = carga == &ControlLiquidacion::CargarResumen;
+    for (;;) {
+        try {
+            Pintar((cl.*carga)());
+            return;
+        } catch (const FechaInvalida& e) {
+            // Refused before any query: the list loaded last stays.
+            MsgBox(QString::fromUtf8(e.what()), Estilo::Critico, kTitulo);
+            return;
+        } catch (const std::exception& e) {
+            lstResumen->clear();
+            if (!resumen) {
+                MuestraError(ErrorDeExcepcion(e), Estilo::SoloAceptar, "Control Liquidacion");
+                return;
+            }
+            if (MuestraError(ErrorDeExcepcion(e)) != Respuesta::Reintentar) return;
+        }
     }
 }
 

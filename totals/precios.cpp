@@ -3,6 +3,7 @@
 #include "totales.h"
 
 #include "articulos.h"
+#include "cartel.h"
 #include "conexiondatos.h"
 #include "dialogos.h"
 #include "recordset.h"
@@ -251,6 +252,8 @@ Moneda clsTotales::ImporteLista(const QString& idLista, short& ClasePR, const QS
                 precio = Moneda();
                 return;
             }
+            // The question must not sit under a progress banner.
+            gCartel().CartelCerrar();
             MsgBox(QString::fromUtf8("El Artículo informado no existe en la lista de precios especificada, se "
                                      "tomaran los precios de la lista base"),
                    Estilo::Pregunta, "Aviso al operador");

@@ -10,6 +10,7 @@
 #include "motor_reportes_qt.h"
 #include "pintor.h"
 #include "recordset.h"
+#include "registro_errores.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -160,6 +161,56 @@ TEST_P(ImprimirComprobante_, TerminosDeSeleccionPorTipo) {
     p.seleccion.Agregar("C_MV_CPTE", "CUENTA", "2110100001");
     EXPECT_EQ(ImprimirComprobante(c(), p).seleccion,
               "C_MV_CPTE.CUENTA = ? AND C_MV_CPTE.IDCOMPROBANTE = ? AND C_MV_CPTE.TC = ?");
+}
+
+// The operator's answers to a failed print, the database mended before the
+// first answer when `arreglar` is set.
+class DialogosQueArreglan : public DialogosGuion {
+public:
+    std::function<void()> arreglar;
+    int Mensaje(const QString& texto, int estilo, const QString& titulo) override {
+        if (arreglar) std::exchange(arreglar, nullptr)();
+        return DialogosGuion::Mensaje(texto, estilo, titulo);
+    }
+};
+
+// A print that fails asks with Abort, Retry and Ignore and logs the error:
+// Retry prints the voucher once, as a print that never failed; Abort and
+// Ignore leave with nothing printed.
+TEST_P(ImprimirComprobante_, UnaImpresionFallidaPreguntaYReintenta) {
+    Config("FP", "X", 1, "Pantalla");
+    const int bien = int(ImprimirComprobante(c(), Pedido("FP", "000500000005X")).archivos.size());
+    ASSERT_GT(bien, 0);
+    const struct { int respuesta; bool arregla; bool impreso; } casos[] = {
+        {Respuesta::Reintentar, true, true},
+        {Respuesta::Abortar, false, false},
+        {Respuesta::Ignorar, false, false},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.respuesta);
+        auto guion = std::make_shared<DialogosQueArreglan>();
+        InstalarDialogos(guion);
+        const auto restaurar = qScopeGuard([&] { InstalarDialogos(dialogos); });
+        c().Ejecutar("ALTER TABLE V_TA_CPTE RENAME TO V_TA_CPTE_FUERA");
+        const auto volver = qScopeGuard([&] {
+            if (!k.arregla) c().Ejecutar("ALTER TABLE V_TA_CPTE_FUERA RENAME TO V_TA_CPTE");
+        });
+        if (k.arregla) guion->arreglar = [&] { c().Ejecutar("ALTER TABLE V_TA_CPTE_FUERA RENAME TO V_TA_CPTE"); };
+        guion->respuestas.enqueue(k.respuesta);
+        motor->impresiones.clear();
+        const qint64 registrado = QFileInfo(RutaLogErrores()).size();
+        const ResultadoImpresion r = ImprimirComprobante(c(), Pedido("FP", "000500000005X"));
+        ASSERT_EQ(guion->mostrados.size(), 1);
+        EXPECT_EQ(guion->mostrados[0].estilo & 0xF, Estilo::AbortarReintentarIgnorar);
+        EXPECT_TRUE(guion->mostrados[0].titulo.contains("ImprimirComprobante"));
+        EXPECT_EQ(r.impreso, k.impreso) << r.motivo.toStdString();
+        EXPECT_EQ(int(motor->impresiones.size()), k.impreso ? bien : 0) << "each copy printed once";
+        if (k.impreso) EXPECT_EQ(r.seleccion.count("V_MV_CPTE.TC = ?"), 1) << "the selection of one try";
+        QFile log(RutaLogErrores());
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        log.seek(registrado);
+        EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains("ImprimirComprobante"));
+    }
 }
 
 TEST_P(ImprimirComprobante_, UnTipoSinFormularioLoDiceYNoImprime) {

@@ -85,3 +85,37 @@ TEST_P(NombreReporte_, FormularioElectronicoConYSinQr) {
     EXPECT_EQ(NombreReporte(c(), "FC-A", "", "000500000001A").nombre, ":/formatos/eFC.json");
     EXPECT_EQ(ResolverFormulario("efc-b_sinqr.rpt"), ":/formatos/eFC_SINQR.json");
 }
+
+// A report table that cannot be read asks at each look-up (the workstation's
+// row, then the general one): Ignore goes on to the layout named after the
+// report, Abort leaves with nothing chosen. A purchase look-up that fails in
+// the default names is passed over without a word.
+TEST_P(NombreReporte_, UnaConsultaFallidaPreguntaYSigue) {
+    c().Ejecutar("ALTER TABLE TA_REPORTES RENAME TO TA_REPORTES_FUERA");
+    const auto volver = qScopeGuard([&] { c().Ejecutar("ALTER TABLE TA_REPORTES_FUERA RENAME TO TA_REPORTES"); });
+    const struct { QList<int> respuestas; QString esperado; } casos[] = {
+        {{Respuesta::Ignorar, Respuesta::Ignorar}, Usuario("ZZ-A")},
+        {{Respuesta::Abortar}, QString()},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.respuestas.size());
+        dialogos->mostrados.clear();
+        for (int r : k.respuestas) dialogos->respuestas.enqueue(r);
+        const EleccionReporte e = NombreReporte(c(), "ZZ-A", "", "000100000001A");
+        EXPECT_EQ(e.nombre, k.esperado);
+        for (const QString& copia : e.copias) EXPECT_EQ(copia, k.esperado);
+        ASSERT_EQ(dialogos->mostrados.size(), k.respuestas.size());
+        for (const MensajeMostrado& m : dialogos->mostrados) {
+            EXPECT_EQ(m.estilo & 0xF, Estilo::AbortarReintentarIgnorar);
+            EXPECT_TRUE(m.titulo.contains("NombreReporte$")) << m.titulo.toStdString();
+        }
+        EXPECT_TRUE(dialogos->respuestas.isEmpty());
+    }
+    c().Ejecutar("ALTER TABLE V_TA_CPTE RENAME TO V_TA_CPTE_FUERA");
+    const auto volverCpte = qScopeGuard([&] { c().Ejecutar("ALTER TABLE V_TA_CPTE_FUERA RENAME TO V_TA_CPTE"); });
+    dialogos->mostrados.clear();
+    const QString f = VerificaReporte(c(), QString(), "QQQ");
+    ASSERT_EQ(dialogos->mostrados.size(), 1) << "only the missing file is told";
+    EXPECT_TRUE(dialogos->mostrados[0].texto.startsWith("No se encuentra el Archivo QQQ.rpt (QQQ)"));
+    EXPECT_EQ(f, "QQQ.rpt");
+}

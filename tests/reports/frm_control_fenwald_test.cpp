@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTreeWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace reports;
@@ -134,6 +135,126 @@ TEST_P(FormControlLiq, AlCargarAspectoDisenoYBarraDeEstado) {
     ASSERT_NE(f.sbStatusBar->findChild<QLabel*>("MENSAJE"), nullptr);
     EXPECT_EQ(f.SSTab1->currentIndex(), 0);
     EXPECT_EQ(f.lstResumen->topLevelItemCount(), 0) << "no list is loaded on load";
+}
+
+// A salesman look-up that fails asks with the error box: Retry runs it again,
+// Ignore goes on without the name and lets the focus move on, Abort leaves
+// the field where it is; no operator notice follows an error box.
+TEST_P(FormControlLiq, BusquedaDeVendedorFallidaPreguntaYReintenta) {
+    c().Ejecutar("INSERT INTO V_TA_VENDEDORES (IDVENDEDOR, NOMBRE) VALUES ('   5', 'Juan Perez')", {});
+    c().Ejecutar("ALTER TABLE V_TA_VENDEDORES RENAME TO V_TA_VEND_FUERA", {});
+    const struct { QList<int> respuestas; int cajas; bool avanza; } casos[] = {
+        {{Respuesta::Reintentar, Respuesta::Ignorar}, 2, true},
+        {{Respuesta::Abortar}, 1, false},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.cajas);
+        FrmControlFenwald f(c());
+        f.txtfields[0]->setText("28/04/2026");
+        f.show();
+        f.activateWindow();
+        f.txtfields[1]->setFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(f.txtfields[1]->hasFocus(), 60000);
+        // The earlier field was left with an error: the flag stands at Abort.
+        f.txtfields[1]->clear();
+        ASSERT_FALSE(f.CampoValida(1));
+        dialogos->mostrados.clear();
+        QTest::keyClick(f.windowHandle(), '5');
+        for (int r : k.respuestas) dialogos->respuestas.enqueue(r);
+        QTest::keyClick(f.windowHandle(), Qt::Key_Return);
+        ASSERT_EQ(dialogos->mostrados.size(), k.cajas);
+        for (const MensajeMostrado& m : dialogos->mostrados) {
+            EXPECT_EQ(m.estilo & 0xF, Estilo::AbortarReintentarIgnorar);
+            EXPECT_NE(m.titulo, "Aviso al operador...");
+        }
+        EXPECT_TRUE(dialogos->respuestas.isEmpty());
+        EXPECT_EQ(f.txtfields[1]->text(), "5");
+        EXPECT_EQ(f.txtfields[1]->hasFocus(), !k.avanza);
+        EXPECT_EQ(f.lblDescVendedor->text(), "...");
+    }
+}
+
+// A summary whose query fails asks with the error box, and Retry loads it
+// again; the rows of the list loaded before are not left under the new
+// request. The detail lists tell their failure once.
+TEST_P(FormControlLiq, ResumenFallidoPreguntaYNoDejaLaListaAnterior) {
+    c().Ejecutar("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDRUBRO) VALUES ('A1', 'ARROZ', 'R1')", {});
+    c().Ejecutar("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, CUENTA, IDVENDEDOR, FECHA) "
+                 "VALUES ('RM', '000100000001R', 'C1', '   5', '2026-04-28')", {});
+    c().Ejecutar("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDARTICULO, CANT_BL, CANT_KG, CANTIDAD) "
+                 "VALUES ('RM', '000100000001R', 'A1', 4, 40, 4)", {});
+    FrmControlFenwald f(c());
+    f.txtfields[0]->setText("28/04/2026");
+    f.txtfields[1]->setText("5");
+    f.show();
+    QTRY_VERIFY_WITH_TIMEOUT(f.windowHandle() && f.windowHandle()->isExposed(), 60000);
+    auto clic = [&](QWidget* w) {
+        QTest::mouseClick(f.windowHandle(), Qt::LeftButton, {}, w->mapTo(&f, w->rect().center()));
+    };
+    clic(f.CmdBuscar);
+    ASSERT_EQ(f.lstResumen->topLevelItemCount(), 3);
+    c().Ejecutar("ALTER TABLE V_MA_ARTICULOS RENAME TO V_MA_ART_FUERA", {});
+    f.txtfields[1]->setText("6");
+    dialogos->mostrados.clear();
+    dialogos->respuestas.enqueue(Respuesta::Reintentar);
+    dialogos->respuestas.enqueue(Respuesta::Abortar);
+    clic(f.CmdBuscar);
+    ASSERT_EQ(dialogos->mostrados.size(), 2) << "asked, tried again, asked";
+    for (const MensajeMostrado& m : dialogos->mostrados)
+        EXPECT_EQ(m.estilo & 0xF, Estilo::AbortarReintentarIgnorar);
+    EXPECT_TRUE(dialogos->respuestas.isEmpty());
+    EXPECT_EQ(f.lstResumen->topLevelItemCount(), 0);
+
+    c().Ejecutar("ALTER TABLE V_MA_ART_FUERA RENAME TO V_MA_ARTICULOS", {});
+    f.txtfields[1]->setText("5");
+    clic(f.CmdBuscar);
+    ASSERT_EQ(f.lstResumen->topLevelItemCount(), 3);
+    c().Ejecutar("ALTER TABLE V_MA_ARTICULOS RENAME TO V_MA_ART_FUERA", {});
+    dialogos->mostrados.clear();
+    f.CargarDetalle();
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(f.lstResumen->topLevelItemCount(), 0);
+}
+
+// The tab chosen, by a click or by the keys on the tab strip, is the list
+// shown; a click on the tab already shown loads it again.
+TEST_P(FormControlLiq, LaPestanaElegidaEsLaListaMostrada) {
+    c().Ejecutar("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDRUBRO) VALUES ('A1', 'ARROZ', 'R1')", {});
+    c().Ejecutar("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, CUENTA, IDVENDEDOR, FECHA) "
+                 "VALUES ('RM', '000100000001R', 'C1', '   5', '2026-04-28')", {});
+    c().Ejecutar("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDARTICULO, CANT_BL, CANT_KG, CANTIDAD) "
+                 "VALUES ('RM', '000100000001R', 'A1', 4, 40, 4)", {});
+    FrmControlFenwald f(c());
+    f.txtfields[0]->setText("28/04/2026");
+    f.txtfields[1]->setText("5");
+    f.show();
+    QTRY_VERIFY_WITH_TIMEOUT(f.windowHandle() && f.windowHandle()->isExposed(), 60000);
+    auto primerTitulo = [&] { return f.lstResumen->headerItem()->text(0); };
+    auto clicPestana = [&](int i) {
+        const QPoint p = f.SSTab1->tabRect(i).center();
+        QTest::mouseClick(f.windowHandle(), Qt::LeftButton, {}, f.SSTab1->mapTo(&f, p));
+    };
+    clicPestana(2);
+    EXPECT_EQ(f.SSTab1->currentIndex(), 2);
+    EXPECT_EQ(f.lstResumen->columnCount(), 12) << "the detail by customer";
+    f.lstResumen->clear();
+    clicPestana(2);
+    EXPECT_EQ(f.lstResumen->topLevelItemCount(), 3) << "loaded again";
+    f.activateWindow();
+    f.SSTab1->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(f.SSTab1->hasFocus(), 60000);
+    QTest::keyClick(f.windowHandle(), Qt::Key_Left);
+    EXPECT_EQ(f.SSTab1->currentIndex(), 1);
+    EXPECT_EQ(f.lstResumen->columnCount(), 13) << "the detail by voucher";
+    QTest::keyClick(f.windowHandle(), Qt::Key_Left);
+    EXPECT_EQ(f.SSTab1->currentIndex(), 0);
+    EXPECT_EQ(primerTitulo(), "id Rubro") << "the summary";
+    // A click on another tab loads its list once.
+    int cargas = 0;
+    QObject::connect(f.lstResumen->model(), &QAbstractItemModel::rowsInserted, &f, [&] { ++cargas; });
+    clicPestana(1);
+    EXPECT_EQ(f.SSTab1->currentIndex(), 1);
+    EXPECT_EQ(cargas, 1);
 }
 
 // F5 typed in a text box does not open the search; the form's own F5 does.

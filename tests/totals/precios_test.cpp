@@ -3,6 +3,9 @@
 #include "ayuda_totales.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
+
+#include "cartel.h"
 
 class PreciosTest : public TotalesBase {
 protected:
@@ -341,6 +344,52 @@ TEST_P(PreciosTest, ArticuloFueraDeLaLista) {
     EXPECT_EQ(oferta.ImporteLista("", clase, "A2", a), M("20")) << "a Null offer price is no offer";
     EXPECT_EQ(clase, 1);
     EXPECT_TRUE(g.TextMatrix(1, 90).isEmpty());
+}
+
+namespace {
+// A banner that tells whether it was open when each message was shown.
+class CartelAbiertoAlPreguntar : public Cartel {
+public:
+    bool abierto = false;
+    void CartelInicio(const QString&, int) override { abierto = true; }
+    void CartelMostrar(bool& cancelado, const std::optional<QVariant>&, const std::optional<QVariant>&,
+                       const std::optional<QVariant>&) override {
+        cancelado = false;
+    }
+    void CartelCerrar() override { abierto = false; }
+    void Siempre_Visible(bool) override {}
+};
+class DialogosConCartel : public DialogosGuion {
+public:
+    std::shared_ptr<CartelAbiertoAlPreguntar> cartel;
+    QList<bool> cartelAbierto;
+    int Mensaje(const QString& texto, int estilo, const QString& titulo) override {
+        cartelAbierto << cartel->abierto;
+        return DialogosGuion::Mensaje(texto, estilo, titulo);
+    }
+};
+} // namespace
+
+// The fallback to the master prices closes the progress banner before it
+// asks, so the question is not left under it.
+TEST_P(PreciosTest, LaListaBaseCierraElCartelAntesDePreguntar) {
+    auto cartel = std::make_shared<CartelAbiertoAlPreguntar>();
+    auto guion = std::make_shared<DialogosConCartel>();
+    guion->cartel = cartel;
+    InstalarCartel(cartel);
+    InstalarDialogos(guion);
+    const auto restaurar = qScopeGuard([&] {
+        InstalarDialogos(dialogos);
+        InstalarCartel(nullptr);
+    });
+    gCartel().CartelInicio("Cargando", 0);
+    clsTotales t(c());
+    clsTotales::ArgumentosLista a;
+    a.FechaCPte = "10/03/2026";
+    short clase = 1;
+    EXPECT_EQ(t.ImporteLista("1", clase, "A2", a), M("20"));
+    ASSERT_EQ(guion->cartelAbierto.size(), 1);
+    EXPECT_FALSE(guion->cartelAbierto[0]) << "the banner was still over the question";
 }
 
 // Without a list the master row is found by any code the article search
