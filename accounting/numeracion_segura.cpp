@@ -118,10 +118,10 @@ NumeroComprobante NumeroRevisadoDe(ConexionDatos& c, const NumeroPropuesto& p) {
 
 } // namespace
 
-NumeroPropuesto ProponerNumeroBloqueado(ConexionDatos& c, const QString& tc, const QString& unidadNegocio,
-                                        const QString& letra, const QString& sucursal, bool propiaSerie,
-                                        const QString& tcNumeracion) {
-    ExigirTransaccion(c);
+namespace {
+
+NumeroPropuesto Proponer(ConexionDatos& c, const QString& tc, const QString& unidadNegocio, const QString& letra,
+                         const QString& sucursal, bool propiaSerie, const QString& tcNumeracion, bool bloquear) {
     NumeroPropuesto p;
     NumeroComprobante& r = p.numero;
     r.tc = tc.trimmed().toUpper();
@@ -132,7 +132,7 @@ NumeroPropuesto ProponerNumeroBloqueado(ConexionDatos& c, const QString& tc, con
                          .trimmed()
                          .toUpper();
     p.tipo = TipoGuardado(r.tcNumeracion);
-    const QList<LibroTalonario> libros = BloquearTalonarios(c, p.tipo);
+    const QList<LibroTalonario> libros = bloquear ? BloquearTalonarios(c, p.tipo) : LeerTalonarios(c, p.tipo, false);
     if (libros.isEmpty()) SinTalonario();
 
     QString letraPedida = letra.trimmed();
@@ -154,6 +154,21 @@ NumeroPropuesto ProponerNumeroBloqueado(ConexionDatos& c, const QString& tc, con
     }
     r.letra = LetraComprobada(e.letra);
     return p;
+}
+
+} // namespace
+
+NumeroPropuesto ProponerNumeroBloqueado(ConexionDatos& c, const QString& tc, const QString& unidadNegocio,
+                                        const QString& letra, const QString& sucursal, bool propiaSerie,
+                                        const QString& tcNumeracion) {
+    ExigirTransaccion(c);
+    return Proponer(c, tc, unidadNegocio, letra, sucursal, propiaSerie, tcNumeracion, true);
+}
+
+NumeroPropuesto ProponerNumeroSinBloqueo(ConexionDatos& c, const QString& tc, const QString& unidadNegocio,
+                                         const QString& letra, const QString& sucursal, bool propiaSerie,
+                                         const QString& tcNumeracion) {
+    return Proponer(c, tc, unidadNegocio, letra, sucursal, propiaSerie, tcNumeracion, false);
 }
 
 Sentencia ColumnaNumeroOcupado(ConexionDatos& c, const NumeroPropuesto& p) {
@@ -250,6 +265,14 @@ NumeroComprobante TomarNumeroIndicado(ConexionDatos& c, const QString& tc, const
     if (avanzar) Avanzar(c, tipo, talonario, r.letra, n + 1);
     EscribirControl(c, tipo, r.sucursal, r.numero, r.letra);
     return r;
+}
+
+Sentencias EscriturasDelNumero(ConexionDatos& c, const NumeroComprobante& n) {
+    const QString numeracion = n.tcNumeracion.isEmpty() ? TCNumeracionEn(c, n.tc.trimmed().toUpper()) : n.tcNumeracion;
+    const QString tipo = TipoGuardado(numeracion.trimmed().toUpper());
+    const QString letra = n.letra.trimmed().isEmpty() ? QString("X") : n.letra.trimmed().toUpper();
+    const qint64 numero = EnteroRedondeado(ValNumero(n.numero));
+    return {SentenciaControl(tipo, n.sucursal, n.numero, letra), SentenciaAvance(c, tipo, n.talonario, letra, numero + 1)};
 }
 
 void BloquearNumeroAsiento(ConexionDatos& c, int mesOperativo, int periodo, const QString& tipoReg) {

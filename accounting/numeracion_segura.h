@@ -101,6 +101,11 @@ struct NumeroPropuesto {
 NumeroPropuesto ProponerNumeroBloqueado(ConexionDatos& c, const QString& tc, const QString& unidadNegocio,
                                         const QString& letra = "X", const QString& sucursal = QString(),
                                         bool propiaSerie = false, const QString& tcNumeracion = QString());
+// The same proposal read without locks and outside a transaction: what a
+// save stopped before its locks would have taken, for its record.
+NumeroPropuesto ProponerNumeroSinBloqueo(ConexionDatos& c, const QString& tc, const QString& unidadNegocio,
+                                         const QString& letra = "X", const QString& sucursal = QString(),
+                                         bool propiaSerie = false, const QString& tcNumeracion = QString());
 // A select-list column CPTE_OCUPADO: 0 when the proposed number is free (no
 // entry lines, no control row), 1 otherwise or when a full revision is due.
 Sentencia ColumnaNumeroOcupado(ConexionDatos& c, const NumeroPropuesto& p);
@@ -115,6 +120,11 @@ NumeroComprobante ConfirmarNumero(ConexionDatos& c, const NumeroPropuesto& p, bo
 // number is at or past its next number.
 NumeroComprobante TomarNumeroIndicado(ConexionDatos& c, const QString& tc, const QString& sucursal,
                                       const QString& numero, const QString& letra, bool propiaSerie = false);
+
+// The writes that take `n` as TomarNumeroYAvanzar runs them (its control
+// row, its book's advance), with their values: for the record of a save
+// that did not go through. Reads the numbering type when `n` has none.
+Sentencias EscriturasDelNumero(ConexionDatos& c, const NumeroComprobante& n);
 
 // Next entry number of a month, fiscal period and register type (blank
 // register: the default register), taken under its lock row.

@@ -2,6 +2,7 @@
 // session string on its command line (see README).
 
 #include "apertura_desglose.h"
+#include "cartel.h"
 #include "dialogos_qt.h"
 #include "dll_display.h"
 #include "esquema_bd.h"
@@ -15,6 +16,7 @@
 #include "lib_clscons3.h"
 #include "menu_exes.h"
 #include "motor_reportes_qt.h"
+#include "puerta_eventos.h"
 #include "sesion.h"
 #include "sesion_parametros.h"
 #include "ver_comprobante.h"
@@ -216,21 +218,18 @@ private:
     std::function<void()> trabajo_;
 };
 
-// SIGTERM, SIGINT and SIGHUP end the program as closing its window does:
-// the boxes and dialogs open are closed, then the window, and main ends the
-// session (an error row still waiting for the database is written, or
-// logged). A second such signal ends the program at once.
+// SIGTERM, SIGINT and SIGHUP end the program as closing its window does,
+// from the first moment of the start-up: a wait running (another station's
+// lock, the start-up's own) ends as its Cancel does (PedirFinDelPrograma),
+// leaving its error row; then the boxes and dialogs open, and those the
+// stopped work opens after, are closed, then the window, and main ends the
+// session (a row still waiting for the database is written, or logged). A
+// second such signal ends the program at once.
 class FinPorSenal : public QObject {
 public:
-    FinPorSenal(QApplication& app, QWidget& ventana) : QObject(&app), ventana_(&ventana) {
-        if (::pipe2(tuberia_, O_CLOEXEC | O_NONBLOCK) != 0) return;
-        auto* aviso = new QSocketNotifier(tuberia_[0], QSocketNotifier::Read, this);
-        QObject::connect(aviso, &QSocketNotifier::activated, this, [this] {
-            char c[16];
-            while (::read(tuberia_[0], c, sizeof c) > 0) {
-            }
-            Cerrar();
-        });
+    // Before anything else of the program: the handler needs no Qt.
+    static void Instalar() {
+        if (::pipe2(tuberia_, O_CLOEXEC | O_NONBLOCK) != 0) tuberia_[0] = tuberia_[1] = -1;
         struct sigaction accion {};
         accion.sa_handler = &FinPorSenal::Recibida;
         sigemptyset(&accion.sa_mask);
@@ -238,28 +237,58 @@ public:
         for (const int senal : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(senal, &accion, nullptr);
     }
 
+    explicit FinPorSenal(QApplication& app) : QObject(&app) {
+        if (tuberia_[0] >= 0) {
+            auto* aviso = new QSocketNotifier(tuberia_[0], QSocketNotifier::Read, this);
+            QObject::connect(aviso, &QSocketNotifier::activated, this, [this] {
+                char c[16];
+                while (::read(tuberia_[0], c, sizeof c) > 0) {
+                }
+                Terminar();
+            });
+        }
+        cerrar_.setInterval(20);
+        QObject::connect(&cerrar_, &QTimer::timeout, this, [this] { Cerrar(); });
+        // Asked before the event loop could hear it.
+        if (FinDelProgramaPedido()) Terminar();
+    }
+
+    void Ventana(QWidget& ventana) {
+        ventana_ = &ventana;
+        if (FinDelProgramaPedido()) Terminar();
+    }
+
 private:
     static void Recibida(int) {
         const int guardado = errno;
+        PedirFinDelPrograma();
         const char c = 1;
-        [[maybe_unused]] const ssize_t n = ::write(tuberia_[1], &c, 1);
+        if (tuberia_[1] >= 0) {
+            [[maybe_unused]] const ssize_t n = ::write(tuberia_[1], &c, 1);
+        }
         errno = guardado;
     }
 
+    void Terminar() {
+        if (!cerrar_.isActive()) cerrar_.start();
+    }
+
     void Cerrar() {
+        // A work that lets events run ends by itself, as its Cancel ends it.
+        if (DejandoPasarEventos()) return;
         // Innermost first: each closed box hands the event loop back to the one below it.
-        for (int vueltas = 0; vueltas < 32; ++vueltas) {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal) break;
+        if (QWidget* modal = QApplication::activeModalWidget()) {
             if (auto* dialogo = qobject_cast<QDialog*>(modal)) dialogo->reject();
             else modal->close();
             if (QApplication::activeModalWidget() == modal) modal->hide();
+            return;
         }
-        if (ventana_) ventana_->close();
+        if (ventana_ && ventana_->isVisible()) ventana_->close();
     }
 
     static inline int tuberia_[2] = {-1, -1};
     QPointer<QWidget> ventana_;
+    QTimer cerrar_;
 };
 
 // Without a session bus named (DBUS_SESSION_BUS_ADDRESS) nor one where the
@@ -276,8 +305,10 @@ void SinBusAutomatico() {
 } // namespace
 
 int main(int argc, char** argv) {
+    FinPorSenal::Instalar();
     SinBusAutomatico();
     QApplication app(argc, argv);
+    auto* finPorSenal = new FinPorSenal(app);
     // The password of the session string is kept here and blanked in the
     // process list before anything else runs.
     ProtegerLineaComando(argc, argv);
@@ -321,7 +352,7 @@ int main(int argc, char** argv) {
         // database (the command time-out) is asked once the window shows.
         EstadisticasTrasPintar(true);
         if (forma.Cargar()) {
-            new FinPorSenal(app, forma);
+            finPorSenal->Ventana(forma);
             forma.showMaximized();
             new TrasLaPrimeraPintura(forma, [] { ConectaEstadisticasPendientes(); });
             if (control) control->VentanaPrincipal(forma);

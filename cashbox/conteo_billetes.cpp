@@ -12,7 +12,9 @@
 #include "utilidades.h"
 
 #include <QLocale>
+#include <QScopeGuard>
 #include <algorithm>
+#include <utility>
 
 namespace caja {
 
@@ -76,14 +78,31 @@ QDate ConteoBilletes::UltimaFecha() {
         return {};
     }
     const QString hayFecha = "SELECT COUNT(*) FROM V_MV_COMANDACAB WHERE FECHA = ?";
+    const Sentencia nuevaFecha("INSERT INTO V_MV_COMANDACAB (FECHA) VALUES (?)", {f});
+    // Usually there: no write, so no wait for another station's lock.
+    if (c_.Escalar(hayFecha, {f}).toInt() > 0) return f;
     Escribir("la fecha operativa " + f.toString("dd/MM/yyyy"), [&] {
-        if (c_.Escalar(hayFecha, {f}).toInt() == 0) c_.Ejecutar("INSERT INTO V_MV_COMANDACAB (FECHA) VALUES (?)", {f});
-    }, [&] { return c_.Escalar(hayFecha, {f}).toInt() > 0; });
+        if (c_.Escalar(hayFecha, {f}).toInt() == 0) c_.Ejecutar(nuevaFecha);
+    }, [&] { return c_.Escalar(hayFecha, {f}).toInt() > 0; }, [&] { return Sentencias{nuevaFecha}; });
     return f;
 }
 
 void ConteoBilletes::Escribir(const QString& que, const std::function<void()>& trabajo,
-                              const std::function<bool()>& estaHecho, const QString& noGrabado) {
+                              const std::function<bool()>& estaHecho, const std::function<Sentencias()>& guion,
+                              const QString& noGrabado) {
+    // The row's script and what it says was not saved.
+    auto fila = [&](const Sentencias& enviadas, const ErrorApp& error, const QString& texto) {
+        QString sql;
+        try {
+            sql = TextoScript(guion());
+        } catch (const std::exception&) {
+            sql = TextoUnidad(enviadas); // what was sent, at least
+        }
+        c_.LimpiarErrores();
+        QString proceso;
+        GrabaErrorAux(sql, proceso, error.numero,
+                      texto.contains(que) ? texto : QString::fromUtf8("No se grabó %1: %2").arg(que, texto), c_);
+    };
     try {
         // A try that met another station's lock rolled back before it waits.
         c_.ReintentarSiOcupada([&] {
@@ -105,16 +124,15 @@ void ConteoBilletes::Escribir(const QString& que, const std::function<void()>& t
         // Every write of the count that did not go through leaves its row
         // (the opening's too), written once the database is free: now,
         // unless the lock or link that stopped it still keeps it out.
-        QString proceso;
-        GrabaErrorAux(TextoUnidad(enviadas), proceso, error.numero, texto, c_);
+        fila(enviadas, error, texto);
         if (d == DesenlaceEscritura::Fallo) throw;
         throw ErrorBaseDatos(ErrorApp{error.numero, texto, "ConteoBilletes"});
     } catch (const std::exception& e) {
         // Not the database's (an amount out of range): rolled back all the same.
         const ErrorApp error = ErrorDeExcepcion(e);
+        const Sentencias enviadas = c_.SentenciasDeLaUnidad();
         c_.LimpiarErrores();
-        QString proceso;
-        GrabaErrorAux(TextoUnidad(c_.SentenciasDeLaUnidad()), proceso, error.numero, error.descripcion, c_);
+        fila(enviadas, error, error.descripcion);
         throw;
     }
 }
@@ -125,16 +143,34 @@ int ConteoBilletes::BuscarCabecera(const QDate& fecha) {
     return rs->Fin() ? 0 : int(rs->Entero("IDCIERRE"));
 }
 
-int ConteoBilletes::CrearCabecera(const QDate& fecha) {
+namespace {
+
+Sentencia FilaDeBloqueo() {
+    return Sentencia("INSERT INTO TA_NUMERACION_BLOQUEO (CLAVE) VALUES (?) ON CONFLICT DO NOTHING", {kClaveBloqueo});
+}
+
+} // namespace
+
+Sentencias ConteoBilletes::CabeceraPrevista(const QDate& fecha, int& id) {
+    id = c_.Escalar("SELECT COALESCE(MAX(IDCIERRE), 0) + 1 FROM V_MV_CIERRECAJA").toInt();
+    return {FilaDeBloqueo(),
+            Sentencia("INSERT INTO V_MV_CIERRECAJA (IDCIERRE, FECHAOPERATIVA, USUARIO, UNEGOCIO, IDCAJA, FECHAAPERTURA) "
+                      "VALUES (?, ?, ?, ?, ?, ?)",
+                      {id, fecha, usuario, unidadNegocio, CajaFormateada(), Ahora()})};
+}
+
+int ConteoBilletes::CrearCabecera(const QDate& fecha, Sentencias* hechas) {
     // Caller holds the transaction. The lock row orders the stations that
     // create headers; the unique key (cash box, date) backs it.
-    c_.Ejecutar("INSERT INTO TA_NUMERACION_BLOQUEO (CLAVE) VALUES (?) ON CONFLICT DO NOTHING", {kClaveBloqueo});
+    const Sentencia bloqueo = FilaDeBloqueo();
+    c_.Ejecutar(bloqueo);
+    if (hechas) *hechas << bloqueo;
     c_.AbrirRecordset("SELECT CLAVE FROM TA_NUMERACION_BLOQUEO WHERE CLAVE = ?" + c_.SqlBloqueo(), {kClaveBloqueo});
     if (const int id = BuscarCabecera(fecha)) return id;
-    const int id = c_.Escalar("SELECT COALESCE(MAX(IDCIERRE), 0) + 1 FROM V_MV_CIERRECAJA").toInt();
-    c_.Ejecutar("INSERT INTO V_MV_CIERRECAJA (IDCIERRE, FECHAOPERATIVA, USUARIO, UNEGOCIO, IDCAJA, FECHAAPERTURA) "
-                "VALUES (?, ?, ?, ?, ?, ?)",
-                {id, fecha, usuario, unidadNegocio, CajaFormateada(), Ahora()});
+    int id = 0;
+    const Sentencia cabecera = CabeceraPrevista(fecha, id).last();
+    c_.Ejecutar(cabecera);
+    if (hechas) *hechas << cabecera;
     return id;
 }
 
@@ -142,9 +178,16 @@ int ConteoBilletes::BuscarOCrearCabecera(const QDate& fecha) {
     if (!fecha.isValid()) return 0;
     if (const int id = BuscarCabecera(fecha)) return mIdCierre = id;
     int id = 0;
+    Sentencias hechas;
     // Nothing typed yet: known not done, there is nothing to save again.
-    Escribir("la apertura del cierre de caja", [&] { id = CrearCabecera(fecha); },
-             [&] { return BuscarCabecera(fecha) != 0; },
+    Escribir("la apertura del cierre de caja", [&] {
+        hechas.clear();
+        id = CrearCabecera(fecha, &hechas);
+    }, [&] { return BuscarCabecera(fecha) != 0; },
+             [&] {
+                 int nuevo = 0;
+                 return hechas.size() == 2 ? hechas : CabeceraPrevista(fecha, nuevo);
+             },
              QString::fromUtf8("Se perdió la conexión con la base de datos al confirmar la apertura del cierre de "
                                "caja y la base de datos no la tiene: no quedó nada grabado."));
     return mIdCierre = id;
@@ -256,6 +299,25 @@ QString ConteoBilletes::ObtieneInicial(const Moneda& denominacion) {
     return Numero(rs->Valor("CAMBIOINICIAL")).TextoSql();
 }
 
+Sentencias ConteoBilletes::LineasConteo(const QString& cuenta, const Casillas& cas, int& lineas, Moneda& suma) {
+    Sentencias s;
+    lineas = 0;
+    suma = Moneda();
+    for (int i = 0; i < kCasillas; ++i) {
+        if (cas.billetes[i].trimmed().isEmpty()) continue;
+        const Moneda d = Utilidades::TextoAMoneda(cas.billetes[i]);
+        const QVariant q = Cantidad(cas.cantidades[i]);
+        const Moneda valor = q.isNull() ? Moneda() : Moneda::DesdeVariant(q).Multiplicar(d, Redondeo::MitadPar);
+        s << Sentencia("INSERT INTO V_MV_CIERRECAJA00 (IDCIERRE, CUENTAMONEDA, DENOMINACION, CANTIDAD, VALOR, "
+                       "CAMBIOFINAL, CAMBIOINICIAL, NROGUIACARGA) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                       {mIdCierre, cuenta.trimmed(), d.TextoSql(), q, valor.TextoSql(), Cantidad(ObtieneCambio2(cas, d)),
+                        Cantidad(ObtieneInicial(d)), QVariant()});
+        ++lineas;
+        suma += valor;
+    }
+    return s;
+}
+
 bool ConteoBilletes::GrabaBilletes(const QString& cuenta, const Casillas& cas) {
     if (cuenta.trimmed().isEmpty()) {
         MsgBox("No hay una cuenta de caja elegida para grabar el conteo.", Estilo::Exclamacion, "Aviso al operador");
@@ -287,24 +349,25 @@ bool ConteoBilletes::GrabaBilletes(const QString& cuenta, const Casillas& cas) {
         // What the account's lines hold once saved: how many and their sum.
         int lineas = 0;
         Moneda suma;
+        // The statements of the save once built under its lock.
+        Sentencias guion;
         Escribir("el conteo de la cuenta " + cuenta.trimmed(), [&] {
-            lineas = 0;
-            suma = Moneda();
+            guion.clear();
+            Sentencias s;
+            // The closing made, or its old lines of the account gone, before
+            // the new lines read the change fund.
             mIdCierre = BuscarCabecera(fecha);
-            if (mIdCierre == 0) mIdCierre = CrearCabecera(fecha);
-            else c_.Ejecutar("DELETE FROM V_MV_CIERRECAJA00 WHERE CUENTAMONEDA = ? AND IDCIERRE = ?", {cuenta.trimmed(), mIdCierre});
-            for (int i = 0; i < kCasillas; ++i) {
-                if (cas.billetes[i].trimmed().isEmpty()) continue;
-                const Moneda d = Utilidades::TextoAMoneda(cas.billetes[i]);
-                const QVariant q = Cantidad(cas.cantidades[i]);
-                const Moneda valor = q.isNull() ? Moneda() : Moneda::DesdeVariant(q).Multiplicar(d, Redondeo::MitadPar);
-                c_.Ejecutar("INSERT INTO V_MV_CIERRECAJA00 (IDCIERRE, CUENTAMONEDA, DENOMINACION, CANTIDAD, "
-                            "VALOR, CAMBIOFINAL, CAMBIOINICIAL, NROGUIACARGA) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                            {mIdCierre, cuenta.trimmed(), d.TextoSql(), q, valor.TextoSql(),
-                             Cantidad(ObtieneCambio2(cas, d)), Cantidad(ObtieneInicial(d)), QVariant()});
-                ++lineas;
-                suma += valor;
+            if (mIdCierre == 0) {
+                mIdCierre = CrearCabecera(fecha, &s);
+            } else {
+                s << Sentencia("DELETE FROM V_MV_CIERRECAJA00 WHERE CUENTAMONEDA = ? AND IDCIERRE = ?",
+                               {cuenta.trimmed(), mIdCierre});
+                c_.Ejecutar(s.last());
             }
+            const qsizetype hechas = s.size();
+            s += LineasConteo(cuenta, cas, lineas, suma);
+            guion = s;
+            for (qsizetype i = hechas; i < s.size(); ++i) c_.Ejecutar(s[i]);
         }, [&] {
             const int id = BuscarCabecera(fecha);
             if (id == 0) return false;
@@ -313,6 +376,19 @@ bool ConteoBilletes::GrabaBilletes(const QString& cuenta, const Casillas& cas) {
                                         "CUENTAMONEDA = ? AND IDCIERRE = ?",
                                         {cuenta.trimmed(), id});
             return rs->Entero("N") == lineas && Numero(rs->Valor("S")) == suma;
+        }, [&] {
+            if (!guion.isEmpty()) return guion;
+            // Stopped before (its BEGIN, the closing's lock): as it would be now.
+            Sentencias s;
+            int id = BuscarCabecera(fecha);
+            if (id == 0) s = CabeceraPrevista(fecha, id);
+            else s << Sentencia("DELETE FROM V_MV_CIERRECAJA00 WHERE CUENTAMONEDA = ? AND IDCIERRE = ?",
+                                {cuenta.trimmed(), id});
+            const int antes = std::exchange(mIdCierre, id);
+            const auto deVuelta = qScopeGuard([&] { mIdCierre = antes; });
+            int n = 0;
+            Moneda total;
+            return s + LineasConteo(cuenta, cas, n, total);
         });
         return true;
     } catch (const std::exception& e) {
@@ -458,22 +534,35 @@ void ConteoBilletes::GrabaCambio(const Casillas& cas) {
         if (!fecha.isValid()) return;
         int lineas = 0;
         bool existia = false;
+        // The change-fund lines of closing `id`.
+        auto lineasCambio = [&](int id) {
+            Sentencias s;
+            for (int u = 0; u < kCasillas; ++u) {
+                if (cas.billetes[u].trimmed().isEmpty()) continue;
+                const QVariant inicial = Cantidad(cas.cantidades[u]);
+                s << Sentencia("INSERT INTO V_MV_CIERRECAJA00 (IDCIERRE, CUENTAMONEDA, DENOMINACION, CANTIDAD, VALOR, "
+                               "CAMBIOINICIAL, CAMBIOFINAL, COTIZACION) VALUES (?, ?, ?, 0, 0, ?, 0, 1)",
+                               {id, mCuentaCambio, Utilidades::TextoAMoneda(cas.billetes[u]).TextoSql(),
+                                inicial.isNull() ? QVariant(0) : inicial});
+            }
+            return s;
+        };
+        Sentencias guion;
         Escribir("el fondo de cambio", [&] {
             lineas = 0;
             existia = false;
+            guion.clear();
             if (const int id = BuscarCabecera(fecha)) {
                 mIdCierre = id;
                 existia = true;
                 return; // a closing that exists is never written again
             }
-            mIdCierre = CrearCabecera(fecha);
-            for (int u = 0; u < kCasillas; ++u) {
-                if (cas.billetes[u].trimmed().isEmpty()) continue;
-                const QVariant inicial = Cantidad(cas.cantidades[u]);
-                c_.Ejecutar("INSERT INTO V_MV_CIERRECAJA00 (IDCIERRE, CUENTAMONEDA, DENOMINACION, CANTIDAD, VALOR, "
-                            "CAMBIOINICIAL, CAMBIOFINAL, COTIZACION) VALUES (?, ?, ?, 0, 0, ?, 0, 1)",
-                            {mIdCierre, mCuentaCambio, Utilidades::TextoAMoneda(cas.billetes[u]).TextoSql(),
-                             inicial.isNull() ? QVariant(0) : inicial});
+            Sentencias s;
+            mIdCierre = CrearCabecera(fecha, &s);
+            const Sentencias nuevas = lineasCambio(mIdCierre);
+            guion = s + nuevas;
+            for (const Sentencia& linea : nuevas) {
+                c_.Ejecutar(linea);
                 ++lineas;
             }
         }, [&] {
@@ -483,6 +572,11 @@ void ConteoBilletes::GrabaCambio(const Casillas& cas) {
             mIdCierre = id;
             return existia ||
                    c_.Escalar("SELECT COUNT(*) FROM V_MV_CIERRECAJA00 WHERE IDCIERRE = ?", {id}).toInt() == lineas;
+        }, [&] {
+            if (!guion.isEmpty()) return guion;
+            int id = 0;
+            const Sentencias cabecera = CabeceraPrevista(fecha, id);
+            return cabecera + lineasCambio(id);
         });
     } catch (const std::exception& e) {
         c_.LimpiarErrores();

@@ -114,16 +114,25 @@ public:
     bool DatosObligatorios();
 
 private:
-    int CrearCabecera(const QDate& fecha);
+    // Creates the closing of `fecha` (the caller holds the transaction);
+    // `hechas`, when given, receives the statements it ran.
+    int CrearCabecera(const QDate& fecha, Sentencias* hechas = nullptr);
+    // The statements that would create it now, with the number it would take.
+    Sentencias CabeceraPrevista(const QDate& fecha, int& id);
+    // The count's lines of `cuenta` in closing mIdCierre, with what they hold.
+    Sentencias LineasConteo(const QString& cuenta, const Casillas& cas, int& lineas, Moneda& suma);
     // Runs `trabajo` in one transaction. A COMMIT whose answer was lost goes
     // through the outcome check (`estaHecho`): done is done; not done, or
     // not known, is thrown in the operator's words (`que` names the work;
     // `noGrabado`, when given, is the text of not done); not known also
     // stops every later write of the session (ConexionDatos::SinDesenlace).
     // Whatever did not go through (failed, stopped, not known) leaves one
-    // AUX_ERR row with the unit as it was sent.
+    // AUX_ERR row: what was not saved, as the script of the statements the
+    // work was to run with their values (`guion`: those it built under its
+    // lock when it got that far, else as they would be now), whether the
+    // lock stopped its BEGIN or a later statement.
     void Escribir(const QString& que, const std::function<void()>& trabajo, const std::function<bool()>& estaHecho,
-                  const QString& noGrabado = QString());
+                  const std::function<Sentencias()>& guion, const QString& noGrabado = QString());
     QDateTime Ahora() const;
     ConexionDatos& c_;
 };

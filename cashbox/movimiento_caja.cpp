@@ -4,6 +4,8 @@
 #include "auditoria.h"
 #include "comun_caja.h"
 #include "dialogos.h"
+#include "formatos.h"
+#include "numeracion.h"
 #include "scripts_bd.h"
 #include "sentencias_sql.h"
 #include "utilidades.h"
@@ -110,6 +112,8 @@ ResultadoGrabacion GrabarMovimiento(ConexionDatos& c, const MovimientoCaja& m, c
     }
     const QString unidad = CortarTexto(m.unidadNegocio, 4).trimmed();
     bool numerado = false;
+    // What the save was to run, once built under its locks.
+    Sentencias guion;
     // Each save waits for another station within a bound of its own, even
     // inside a command; a try that met a lock rolled back before it waits,
     // so no voucher book stays advanced.
@@ -117,14 +121,18 @@ ResultadoGrabacion GrabarMovimiento(ConexionDatos& c, const MovimientoCaja& m, c
     try {
         c.ReintentarSiOcupada([&] {
             numerado = false;
+            guion.clear();
+            r.numero = ast::NumeroComprobante();
+            r.asiento = 0;
             Transaccion t(c);
             r.numero = m.numeroEditable
                            ? ast::TomarNumeroIndicado(c, m.tc, m.sucursal, m.numero, m.letra)
                            : ast::TomarNumeroYAvanzar(c, m.tc, unidad, m.letra.trimmed().isEmpty() ? "X" : m.letra);
             r.asiento = ast::TomarNumeroAsiento(c, m.fecha.month(), ct.periodo, ct.tipoReg);
             numerado = true;
-            for (const Sentencia& s : LineasAsiento(m, r.numero, r.asiento, ct, QDateTime::currentDateTime()))
-                c.Ejecutar(s);
+            const Sentencias lineas = LineasAsiento(m, r.numero, r.asiento, ct, QDateTime::currentDateTime());
+            guion = ast::EscriturasDelNumero(c, r.numero) + lineas;
+            for (const Sentencia& s : lineas) c.Ejecutar(s);
             t.Confirmar();
         });
         r.estado = ResultadoGrabacion::Grabado;
@@ -182,8 +190,38 @@ ResultadoGrabacion GrabarMovimiento(ConexionDatos& c, const MovimientoCaja& m, c
         // Not saved: the error row, as every failed write leaves one. A
         // number already taken is no failure: the form takes the next one.
         if (r.estado != ResultadoGrabacion::Grabado && r.estado != ResultadoGrabacion::Duplicado) {
+            // The row holds the save's whole script, with its values, however
+            // far it got: stopped at its BEGIN, the number the form showed and
+            // the entry number as they would be taken now.
+            QString sql;
+            try {
+                if (guion.isEmpty()) {
+                    ast::NumeroComprobante n = r.numero;
+                    if (n.numero.isEmpty()) {
+                        n.tc = m.tc.trimmed().toUpper();
+                        n.sucursal = m.sucursal.trimmed();
+                        n.numero = m.numero.trimmed();
+                        n.letra = m.letra.trimmed().isEmpty() ? QString("X") : m.letra.trimmed();
+                        n.talonario = ast::gTalonario;
+                    }
+                    const int asiento = r.asiento > 0 ? r.asiento
+                                                      : ast::detalle::SiguienteAsientoEn(c, m.fecha.month(), ct.periodo,
+                                                                                          ct.tipoReg);
+                    guion = ast::EscriturasDelNumero(c, n) +
+                            LineasAsiento(m, n, asiento, ct, QDateTime::currentDateTime());
+                }
+                sql = TextoScript(guion);
+            } catch (const std::exception&) {
+                sql = TextoUnidad(enviadas);
+            }
+            c.LimpiarErrores();
+            const QString gasto = "el gasto " + (r.numero.numero.isEmpty() ? m.sucursal.trimmed() + "-" + m.numero.trimmed() +
+                                                                              m.letra.trimmed()
+                                                                        : r.numero.sucursal + "-" + r.numero.numero +
+                                                                              r.numero.letra) +
+                                " de " + FmtMoneda(m.importe.TextoSql(), 2, true);
             QString proceso;
-            GrabaErrorAux(TextoUnidad(enviadas), proceso, error.numero, r.mensaje, c);
+            GrabaErrorAux(sql, proceso, error.numero, QString::fromUtf8("No se grabó %1: %2").arg(gasto, r.mensaje), c);
         }
     } catch (const std::exception& e) {
         r.mensaje = QString::fromUtf8(e.what());

@@ -45,13 +45,7 @@ void GrabaErrorAux(const QString& sql, QString& proceso, int numero, const QStri
         // Written now when the database is free, else once it is (the
         // write that failed may have been stopped by the very lock or link
         // that keeps the row out); the connection's close logs what is left.
-        c.AplazarFila(Sentencia("INSERT INTO AUX_ERR (Proceso, Fecha, Error, Descripcion, sql, PC, Usuario) VALUES "
-                                "(?,?,?,?,?,?,?)",
-                                {proceso, fecha, numero, Utilidades::AjustarAncho(descripcion, 250), sql, pc, usuario}),
-                      Sentencia("SELECT COUNT(*) FROM AUX_ERR WHERE Proceso = ? AND Fecha = ? AND Error = ? AND PC = ? "
-                                "AND Usuario = ?",
-                                {proceso, fecha, numero, pc, usuario}),
-                      numero);
+        c.AplazarFila(FilaAuxErr{proceso, fecha, numero, Utilidades::AjustarAncho(descripcion, 250), sql, pc, usuario});
     } catch (const std::exception&) {
         // error rows never interrupt the caller
     }

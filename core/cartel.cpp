@@ -1,5 +1,7 @@
 #include "cartel.h"
 
+#include <csignal>
+
 #include <QList>
 #include <utility>
 
@@ -49,6 +51,13 @@ CancelarEsperaDice::~CancelarEsperaDice() {
     Dichos().removeIf([this](const auto& d) { return d.first == this; });
 }
 
+namespace {
+volatile std::sig_atomic_t gFinPedido = 0;
+} // namespace
+
+void PedirFinDelPrograma() { gFinPedido = 1; }
+bool FinDelProgramaPedido() { return gFinPedido != 0; }
+
 bool CartelDeEspera::Mostrar(const QString& l1, const QString& l2, const QString& l3) {
     if (!previo_) {
         previo_ = gCartel().Estado();
@@ -56,7 +65,7 @@ bool CartelDeEspera::Mostrar(const QString& l1, const QString& l2, const QString
     }
     bool cancelado = false;
     gCartel().CartelMostrar(cancelado, QVariant(l1), QVariant(l2), QVariant(l3));
-    return !cancelado;
+    return !cancelado && !(permiteCancelar_ && FinDelProgramaPedido());
 }
 
 void CartelDeEspera::Cerrar() {

@@ -51,6 +51,13 @@ public:
     CancelarEsperaDice& operator=(const CancelarEsperaDice&) = delete;
 };
 
+// The program's end asked from outside (SIGTERM, SIGINT, SIGHUP): every
+// work with a Cancel, a wait for another station above all, stops as if
+// its Cancel were pressed, and says so as Cancel does. Pedir is safe in a
+// signal handler.
+void PedirFinDelPrograma();
+bool FinDelProgramaPedido();
+
 // The banner of a wait of one's own (another station, a server), with its
 // Cancel unless told otherwise: opened at the first Mostrar; at Cerrar (or its end) the banner the
 // work had open before is put back as it was, or closed.

@@ -308,11 +308,11 @@ void ConexionDatos::Desconectar() {
     if (!filasAplazadas_.isEmpty()) {
         EscribirFilasAplazadas();
         for (const FilaAplazada& f : std::exchange(filasAplazadas_, {})) {
-            AnotarError(ErrorApp{f.numero != 0 ? f.numero : ErrorNativo::Otro,
+            AnotarError(ErrorApp{f.fila.error != 0 ? f.fila.error : ErrorNativo::Otro,
                                  QString::fromUtf8(f.quizaEscrita ? "Fila de AUX_ERR quizá no escrita (se perdió la "
                                                                     "conexión al escribirla): "
                                                                   : "Fila de AUX_ERR no escrita: ") +
-                                     f.fila.TextoParaRegistro(),
+                                     f.fila.Insertar().TextoParaRegistro(),
                                  "ConexionDatos"},
                         0, "Desconectar");
             BorrarFilaDelDisco(f); // logged: never written afterwards

@@ -28,6 +28,22 @@ class QSqlError;
 
 enum class Motor { SQLite, PostgreSQL };
 
+// One row of the SQL error table AUX_ERR, as its writer (GrabaErrorAux)
+// fills it: its values only. The connection knows the table and its columns;
+// a row kept on disk holds these values, never a statement.
+struct FilaAuxErr {
+    QString proceso;
+    QDateTime fecha;
+    int error = 0;
+    QString descripcion;
+    QString sql;
+    QString pc;
+    QString usuario;
+    Sentencia Insertar() const;
+    // Whether it is in the table already (a try whose link was lost).
+    Sentencia Contar() const;
+};
+
 // Kinds of columns, as the builders tell them apart.
 enum class TipoDato { Texto, Numerico, Logico, Decimal, Fecha, Otro };
 
@@ -111,9 +127,9 @@ public:
     // that committed, a window's close. When the connection closes, a last
     // try, and what still cannot be written goes to the error log, one line
     // each. Each row ends written once or logged once: a try whose link was
-    // lost may have written it, and the next asks `yaEscrita` (a COUNT of
-    // the row) before writing it again. `numero` is the error it records.
-    void AplazarFila(const Sentencia& fila, const Sentencia& yaEscrita = Sentencia(), int numero = 0);
+    // lost may have written it, and the next asks the table for it before
+    // writing it again.
+    void AplazarFila(const FilaAuxErr& fila);
     // Writes them, each on its own and without waiting; those that still fail stay.
     void EscribirFilasAplazadas();
     bool HayFilasAplazadas() const { return !filasAplazadas_.isEmpty(); }
@@ -351,9 +367,7 @@ private:
     bool esperaAgotada_ = false;
     bool detencionDicha_ = false;
     struct FilaAplazada {
-        Sentencia fila;
-        Sentencia yaEscrita;
-        int numero = 0;
+        FilaAuxErr fila;
         bool quizaEscrita = false; // a try lost its link: the row may be there
         // Its copy on disk, locked (flock) by this process while it waits.
         QString archivo;

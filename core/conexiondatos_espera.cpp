@@ -12,10 +12,11 @@
 #include "puerta_eventos.h"
 #include "registro_errores.h"
 
-#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringDecoder>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlDriver>
@@ -24,6 +25,7 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <optional>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -240,10 +242,90 @@ QString EsperaBreve::SqlTope() const {
     return QString("SET LOCAL lock_timeout = %1").arg(std::max(1, std::min(ms_, c_.esperaMaximaMs_)));
 }
 
+Sentencia FilaAuxErr::Insertar() const {
+    return Sentencia("INSERT INTO AUX_ERR (Proceso, Fecha, Error, Descripcion, sql, PC, Usuario) VALUES (?,?,?,?,?,?,?)",
+                     {proceso, fecha, error, descripcion, sql, pc, usuario});
+}
+
+Sentencia FilaAuxErr::Contar() const {
+    return Sentencia("SELECT COUNT(*) FROM AUX_ERR WHERE Proceso = ? AND Fecha = ? AND Error = ? AND PC = ? AND "
+                     "Usuario = ?",
+                     {proceso, fecha, error, pc, usuario});
+}
+
 namespace {
 
-constexpr quint32 kMarcaFila = 0x52464131; // "RFA1"
+// A kept row's file: this marker, then the database it belongs to and the
+// row's seven values, each its length (4 bytes, big-endian) and its UTF-8
+// text; the date as ISO text, the error number in decimal digits. Nothing
+// else: what a file holds is read as text and numbers, never run.
+constexpr char kMarcaFila[] = "RENDALIA AUX_ERR 2\n";
+constexpr qsizetype kLargoMarca = sizeof kMarcaFila - 1;
+constexpr int kCamposFila = 8;
 constexpr qint64 kMaximoFila = 4 * 1024 * 1024;
+const QString kFormatoFecha = QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz");
+
+QByteArray ArchivoDeFila(const QString& identidad, const FilaAuxErr& f) {
+    QByteArray datos(kMarcaFila, kLargoMarca);
+    const QString campos[kCamposFila] = {identidad,     f.proceso, f.fecha.toString(kFormatoFecha), QString::number(f.error),
+                                         f.descripcion, f.sql,     f.pc,                            f.usuario};
+    for (const QString& campo : campos) {
+        const QByteArray texto = campo.toUtf8();
+        const quint32 n = quint32(texto.size());
+        const char largo[4] = {char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
+        datos.append(largo, 4).append(texto);
+    }
+    return datos;
+}
+
+// The row a file holds; nullopt, with the reason, when it is not one: its
+// marker first, then its layout (eight fields filling it exactly), then
+// each value as the text or number it must be.
+std::optional<std::pair<QString, FilaAuxErr>> FilaDeArchivo(const QByteArray& datos, QString& motivo) {
+    if (datos.size() < kLargoMarca || !datos.startsWith(QByteArrayView(kMarcaFila, kLargoMarca))) {
+        motivo = "no es una fila guardada por el programa";
+        return std::nullopt;
+    }
+    QList<QByteArrayView> partes;
+    qsizetype i = kLargoMarca;
+    for (int k = 0; k < kCamposFila; ++k) {
+        if (datos.size() - i < 4) break;
+        const auto* b = reinterpret_cast<const unsigned char*>(datos.constData() + i);
+        const quint32 n = quint32(b[0]) << 24 | quint32(b[1]) << 16 | quint32(b[2]) << 8 | quint32(b[3]);
+        i += 4;
+        if (n > quint64(datos.size() - i)) break;
+        partes << QByteArrayView(datos.constData() + i, qsizetype(n));
+        i += qsizetype(n);
+    }
+    if (partes.size() != kCamposFila || i != datos.size()) {
+        motivo = "su contenido no tiene la forma de una fila";
+        return std::nullopt;
+    }
+    QString textos[kCamposFila];
+    for (int k = 0; k < kCamposFila; ++k) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        textos[k] = utf8(partes[k]);
+        if (utf8.hasError() || textos[k].contains(QChar(0))) {
+            motivo = "tiene un texto que no es UTF-8";
+            return std::nullopt;
+        }
+    }
+    FilaAuxErr f;
+    f.proceso = textos[1];
+    f.fecha = QDateTime::fromString(textos[2], kFormatoFecha);
+    bool numero = false;
+    f.error = textos[3].toInt(&numero);
+    f.descripcion = textos[4];
+    f.sql = textos[5];
+    f.pc = textos[6];
+    f.usuario = textos[7];
+    static const QRegularExpression kEntero(QStringLiteral("^-?[0-9]{1,10}$"));
+    if (!f.fecha.isValid() || !numero || !kEntero.match(textos[3]).hasMatch()) {
+        motivo = "su fecha o su número de error no son válidos";
+        return std::nullopt;
+    }
+    return std::pair{textos[0], f};
+}
 
 // The folder of the rows kept on disk: "filas-aux-err" of the data folder,
 // a folder of the user's that no one else can enter (not a link). Empty
@@ -271,6 +353,19 @@ bool EscribirTodo(int fd, const QByteArray& datos) {
     return true;
 }
 
+// A file that is not a kept row: left aside under a name no start reads
+// again (never deleted: it may be someone's), one line in the error log.
+void DejarAparte(const QString& carpeta, const QString& nombre, const QString& motivo) {
+    const QString aparte = carpeta + "aparte-" + nombre;
+    const bool movido = ::rename(QFile::encodeName(carpeta + nombre).constData(), QFile::encodeName(aparte).constData()) == 0;
+    AnotarError(ErrorApp{ErrorNativo::Otro,
+                         QString::fromUtf8("Archivo de fila de AUX_ERR no leído (%1): %2%3")
+                             .arg(motivo, carpeta + nombre,
+                                  movido ? QString::fromUtf8(", dejado aparte como ") + aparte : QString()),
+                         "ConexionDatos"},
+                0, "AdoptarFilasDelDisco");
+}
+
 } // namespace
 
 QString ConexionDatos::IdentidadBase() const {
@@ -284,13 +379,7 @@ QString ConexionDatos::IdentidadBase() const {
 void ConexionDatos::GuardarFilaEnDisco(FilaAplazada& f) const {
     const QString carpeta = CarpetaFilas();
     if (carpeta.isEmpty()) return;
-    QByteArray datos;
-    {
-        QDataStream s(&datos, QIODevice::WriteOnly);
-        s.setVersion(QDataStream::Qt_6_0);
-        s << kMarcaFila << IdentidadBase() << f.fila.sql << f.fila.valores << f.yaEscrita.sql << f.yaEscrita.valores
-          << qint32(f.numero);
-    }
+    const QByteArray datos = ArchivoDeFila(IdentidadBase(), f.fila);
     // Written whole under a passing name, then given its own: a reader
     // never meets half a row. The lock stays with this process's handle.
     QByteArray temporal = QFile::encodeName(carpeta + ".fila-XXXXXX");
@@ -318,39 +407,53 @@ void ConexionDatos::AdoptarFilasDelDisco() {
     const QString carpeta = CarpetaFilas();
     if (carpeta.isEmpty()) return;
     const QString mia = IdentidadBase();
-    const QStringList nombres = QDir(carpeta).entryList({"fila-*"}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    const QStringList nombres = QDir(carpeta).entryList({"fila-*"}, QDir::AllEntries | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString& nombre : nombres) {
         const QString ruta = carpeta + nombre;
-        const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        const QByteArray rutaLocal = QFile::encodeName(ruta);
+        // Only a plain file of this user's, never through a link.
+        struct stat antes {};
+        if (::lstat(rutaLocal.constData(), &antes) != 0) continue;
+        if (!S_ISREG(antes.st_mode) || antes.st_uid != ::geteuid()) {
+            DejarAparte(carpeta, nombre, S_ISLNK(antes.st_mode) ? QString::fromUtf8("es un enlace")
+                                         : !S_ISREG(antes.st_mode) ? QString::fromUtf8("no es un archivo común")
+                                                                   : QString::fromUtf8("es de otro usuario"));
+            continue;
+        }
+        const int fd = ::open(rutaLocal.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
         struct stat st {};
+        if (::fstat(fd, &st) != 0 || st.st_dev != antes.st_dev || st.st_ino != antes.st_ino) {
+            ::close(fd); // changed meanwhile: the next start looks again
+            continue;
+        }
         // Held by a living process (this one's other connections too): its own.
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_size > kMaximoFila ||
-            ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             ::close(fd);
+            continue;
+        }
+        if (st.st_size > kMaximoFila) {
+            ::close(fd);
+            DejarAparte(carpeta, nombre, QString::fromUtf8("es demasiado grande"));
             continue;
         }
         QFile archivo;
         QByteArray datos;
-        if (archivo.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) datos = archivo.read(kMaximoFila);
+        if (archivo.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) datos = archivo.read(kMaximoFila + 1);
         archivo.close();
-        QDataStream s(datos);
-        s.setVersion(QDataStream::Qt_6_0);
-        quint32 marca = 0;
-        QString identidad;
-        FilaAplazada f;
-        qint32 numero = 0;
-        s >> marca >> identidad >> f.fila.sql >> f.fila.valores >> f.yaEscrita.sql >> f.yaEscrita.valores >> numero;
-        if (s.status() != QDataStream::Ok || marca != kMarcaFila) {
-            // Not a row of ours: left for whoever can read it, never lost.
+        QString motivo;
+        const auto leida = FilaDeArchivo(datos, motivo);
+        if (!leida) {
             ::close(fd);
+            DejarAparte(carpeta, nombre, motivo);
             continue;
         }
-        if (identidad != mia) {
+        if (leida->first != mia) {
             ::close(fd); // another database's: it waits for a connection to it
             continue;
         }
-        f.numero = numero;
+        FilaAplazada f;
+        f.fila = leida->second;
         // The process that kept it may have written it before it ended.
         f.quizaEscrita = true;
         f.archivo = ruta;
@@ -359,11 +462,9 @@ void ConexionDatos::AdoptarFilasDelDisco() {
     }
 }
 
-void ConexionDatos::AplazarFila(const Sentencia& fila, const Sentencia& yaEscrita, int numero) {
+void ConexionDatos::AplazarFila(const FilaAuxErr& fila) {
     FilaAplazada f;
     f.fila = fila;
-    f.yaEscrita = yaEscrita;
-    f.numero = numero;
     // On disk before the first try: a process killed during it loses nothing.
     GuardarFilaEnDisco(f);
     filasAplazadas_ << f;
@@ -399,11 +500,14 @@ void ConexionDatos::EscribirFilasAplazadas() {
             continue;
         }
         try {
-            if (f.quizaEscrita && !f.yaEscrita.Vacia() && Escalar(f.yaEscrita.sql, f.yaEscrita.valores).toInt() > 0) {
-                BorrarFilaDelDisco(f);
-                continue;
+            if (f.quizaEscrita) {
+                const Sentencia esta = f.fila.Contar();
+                if (Escalar(esta.sql, esta.valores).toInt() > 0) {
+                    BorrarFilaDelDisco(f);
+                    continue;
+                }
             }
-            Ejecutar(f.fila);
+            Ejecutar(f.fila.Insertar());
             BorrarFilaDelDisco(f);
         } catch (const ErrorBaseDatos& e) {
             if (e.nativo() == ErrorNativo::Conexion) f.quizaEscrita = true;

@@ -225,6 +225,8 @@ void Dll_Display::CartelMostrar(bool& cancelado, const std::optional<QVariant>& 
         pintado_.start();
     }
     cancelado = v->CmdDisplayCancelar->text() == kAbortado;
+    // The program asked to end (a signal): a work with Cancel stops as if pressed.
+    if (v->isVisible() && v->CmdDisplayCancelar->isVisibleTo(v) && FinDelProgramaPedido()) cancelado = true;
 }
 
 void Dll_Display::CartelCerrar() {

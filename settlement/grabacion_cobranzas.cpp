@@ -10,6 +10,7 @@
 #include "infosistema.h"
 #include "recordset.h"
 #include "registro_errores.h"
+#include "scripts_bd.h"
 #include "sesion.h"
 #include "texto_aislado.h"
 #include "utilidades.h"
@@ -280,6 +281,10 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
     const QString tipo = doc.TipoRecibo();
     // The receipt's number and entry once taken: a lost COMMIT asks for them.
     std::optional<ast::NumeroComprobante> tomado;
+    // Its writes once built under the locks (the error row's script), or as
+    // they would be when a lock stopped it before; the statement stopped.
+    Sentencias guion, previsto;
+    std::optional<QString> detenida;
     int asientoTomado = 0;
     auto grabado = [&](const ast::NumeroComprobante& n, int asiento) {
         r.grabado = true;
@@ -318,65 +323,11 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
         const QDateTime grabacion(ahora.date(), QTime(ahora.time().hour(), ahora.time().minute(), ahora.time().second()));
         const int mes = fecha_.month();
 
-        // The receipt's transaction, from the start each time: on a server
-        // another session's lock met on the way rolls it back (nothing is
-        // taken before its writes) and the save waits, with the banner and
-        // its Cancel, before it runs again.
-        auto intento = [&] {
-            tomado.reset();
-            asientoTomado = 0;
-            // On a server the BEGIN goes with the books' lock, the other two
-            // locks with the read, and the writes with the COMMIT: three round
-            // trips, each statement still run after the one before it.
-            Transaccion t(c_, true);
-            // The locks first, in the order every saver takes them: the voucher
-            // books, the entry number's key, the document.
-            const Sentencia numeroRecibo("TomarNumeroYAvanzar " + tipo + " unidad " + unidad_);
-            actual_ = numeroRecibo;
-            const ast::NumeroPropuesto propuesto =
-                ast::ProponerNumeroBloqueado(c_, tipo, unidad_, "X", QString(), false, numeracion);
-            const Sentencia numeroAsiento(
-                QString("TomarNumeroAsiento mes %1 periodo %2 registro %3").arg(mes).arg(periodo_).arg(tipoReg));
-            actual_ = numeroAsiento;
-            ast::BloquearNumeroAsiento(c_, mes, periodo_, tipoReg);
-            BloquearDocumento(doc);
-
-            // Then all the receipt reads, in one statement: whether the book's
-            // number is free, the last entry number, the document's balance
-            // (read with the document locked: another station may have collected
-            // it since the route was loaded) and the customer's data.
-            const Sentencia ocupado = ast::ColumnaNumeroOcupado(c_, propuesto);
-            const Sentencia ultimoAsiento = ast::ColumnasSiguienteAsiento(mes, periodo_, tipoReg);
-            actual_ = Sentencia("SELECT " + ocupado.sql + ", " + ultimoAsiento.sql + ", (" + SqlRuta::PendienteDocumento +
-                                    " LIMIT 1) AS SALDO_DOCUMENTO, " + kColumnasCliente +
-                                    " FROM (SELECT 1 AS UNO) u LEFT JOIN VT_CLIENTES k ON TRIM(k.CODIGO) = ?",
-                                ocupado.valores + ultimoAsiento.valores +
-                                    QVariantList{doc.tc.trimmed().toUpper(), doc.IdComprobante(), doc.cuenta.trimmed(),
-                                                 doc.cuenta.trimmed()});
-            auto lectura = c_.AbrirRecordset(actual_.sql, actual_.valores);
-            const bool numeroOcupado = lectura->Entero("CPTE_OCUPADO") != 0;
-            // Not among the unpaid documents: nothing is left to apply.
-            const Moneda saldo =
-                lectura->Valor("SALDO_DOCUMENTO").isNull() ? Moneda() : lectura->Importe("SALDO_DOCUMENTO");
-            const Cliente cliente = ClienteDe(*lectura);
-            actual_ = numeroAsiento;
-            const int asiento = ast::SiguienteAsientoDe(c_, *lectura, mes, periodo_, tipoReg);
-            lectura.reset();
-            if (saldo < doc.saldo && doc.cobrado > saldo) {
-                // Collected since the operator saw its balance (a stale screen,
-                // another station): what was meant for the balance would go in
-                // whole as an advance. Refused and rolled back, nothing taken.
-                r.saldoCambiado = true;
-                r.saldoActual = saldo;
-                r.error = ErrorApp{ErrorNativo::Otro, MensajeSaldoCambiado(doc, saldo), "ActualizarDatos"};
-                if (registro) registro("NO GRABADO " + doc.Descripcion() + ": " + r.error.descripcion);
-                return;
-            }
-            actual_ = numeroRecibo;
+        // The receipt's writes, with their values: run by the save once its
+        // number, entry and the document's balance are read under the locks,
+        // and the script of its error row when it does not go through.
+        auto armar = [&](const ast::NumeroComprobante& n, int asiento, Moneda saldo, const Cliente& cliente) {
             Sentencias escrituras;
-            const ast::NumeroComprobante n = ast::ConfirmarNumero(c_, propuesto, numeroOcupado, escrituras);
-            tomado = n;
-            asientoTomado = asiento;
             const QString idRecibo = n.IdComprobante();
             QString detalle = CortarTexto(concepto, 200);
             if (detalle.trimmed().isEmpty())
@@ -469,13 +420,108 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
                                                         {"USUARIO", usuarioConexion_},
                                                         {"IDVENDEDOR", vendedor}};
             escrituras << Insertar("V_MV_CPTE", cabecera);
+            return escrituras;
+        };
+
+        // The receipt's transaction, from the start each time: on a server
+        // another session's lock met on the way rolls it back (nothing is
+        // taken before its writes) and the save waits, with the banner and
+        // its Cancel, before it runs again.
+        auto intento = [&] {
+            tomado.reset();
+            asientoTomado = 0;
+            guion.clear();
+            // On a server the BEGIN goes with the books' lock, the other two
+            // locks with the read, and the writes with the COMMIT: three round
+            // trips, each statement still run after the one before it.
+            Transaccion t(c_, true);
+            // The locks first, in the order every saver takes them: the voucher
+            // books, the entry number's key, the document.
+            const Sentencia numeroRecibo("TomarNumeroYAvanzar " + tipo + " unidad " + unidad_);
+            actual_ = numeroRecibo;
+            const ast::NumeroPropuesto propuesto =
+                ast::ProponerNumeroBloqueado(c_, tipo, unidad_, "X", QString(), false, numeracion);
+            const Sentencia numeroAsiento(
+                QString("TomarNumeroAsiento mes %1 periodo %2 registro %3").arg(mes).arg(periodo_).arg(tipoReg));
+            actual_ = numeroAsiento;
+            ast::BloquearNumeroAsiento(c_, mes, periodo_, tipoReg);
+            BloquearDocumento(doc);
+
+            // Then all the receipt reads, in one statement: whether the book's
+            // number is free, the last entry number, the document's balance
+            // (read with the document locked: another station may have collected
+            // it since the route was loaded) and the customer's data.
+            const Sentencia ocupado = ast::ColumnaNumeroOcupado(c_, propuesto);
+            const Sentencia ultimoAsiento = ast::ColumnasSiguienteAsiento(mes, periodo_, tipoReg);
+            actual_ = Sentencia("SELECT " + ocupado.sql + ", " + ultimoAsiento.sql + ", (" + SqlRuta::PendienteDocumento +
+                                    " LIMIT 1) AS SALDO_DOCUMENTO, " + kColumnasCliente +
+                                    " FROM (SELECT 1 AS UNO) u LEFT JOIN VT_CLIENTES k ON TRIM(k.CODIGO) = ?",
+                                ocupado.valores + ultimoAsiento.valores +
+                                    QVariantList{doc.tc.trimmed().toUpper(), doc.IdComprobante(), doc.cuenta.trimmed(),
+                                                 doc.cuenta.trimmed()});
+            auto lectura = c_.AbrirRecordset(actual_.sql, actual_.valores);
+            const bool numeroOcupado = lectura->Entero("CPTE_OCUPADO") != 0;
+            // Not among the unpaid documents: nothing is left to apply.
+            const Moneda saldo =
+                lectura->Valor("SALDO_DOCUMENTO").isNull() ? Moneda() : lectura->Importe("SALDO_DOCUMENTO");
+            const Cliente cliente = ClienteDe(*lectura);
+            actual_ = numeroAsiento;
+            const int asiento = ast::SiguienteAsientoDe(c_, *lectura, mes, periodo_, tipoReg);
+            lectura.reset();
+            if (saldo < doc.saldo && doc.cobrado > saldo) {
+                // Collected since the operator saw its balance (a stale screen,
+                // another station): what was meant for the balance would go in
+                // whole as an advance. Refused and rolled back, nothing taken.
+                r.saldoCambiado = true;
+                r.saldoActual = saldo;
+                r.error = ErrorApp{ErrorNativo::Otro, MensajeSaldoCambiado(doc, saldo), "ActualizarDatos"};
+                if (registro) registro("NO GRABADO " + doc.Descripcion() + ": " + r.error.descripcion);
+                return;
+            }
+            actual_ = numeroRecibo;
+            Sentencias escrituras;
+            const ast::NumeroComprobante n = ast::ConfirmarNumero(c_, propuesto, numeroOcupado, escrituras);
+            tomado = n;
+            asientoTomado = asiento;
+            escrituras += armar(n, asiento, saldo, cliente);
+            guion = escrituras;
             Escribir(escrituras);
 
             actual_ = Sentencia(kSentenciaCommit);
             t.Confirmar();
             grabado(n, asiento);
         };
-        c_.ReintentarSiOcupada(intento);
+        try {
+            c_.ReintentarSiOcupada(intento);
+        } catch (const ErrorBaseDatos& e) {
+            // Stopped by another station's lock before its writes were built
+            // (its BEGIN, the books' lock): the row's script is the receipt as
+            // it would be now, its number, entry and balance read without locks.
+            if (e.nativo() != ErrorNativo::Bloqueo || !guion.isEmpty() || dynamic_cast<const ast::ErrorNumeracion*>(&e))
+                throw;
+            detenida = (c_.FallidaEnCola().Vacia() ? actual_ : c_.FallidaEnCola()).TextoParaRegistro();
+            const Moneda aplicado = r.aplicado;
+            try {
+                const ast::NumeroPropuesto p =
+                    ast::ProponerNumeroSinBloqueo(c_, tipo, unidad_, "X", QString(), false, numeracion);
+                const Sentencia ultimoAsiento = ast::ColumnasSiguienteAsiento(mes, periodo_, tipoReg);
+                auto lectura = c_.AbrirRecordset(
+                    "SELECT " + ultimoAsiento.sql + ", (" + SqlRuta::PendienteDocumento + " LIMIT 1) AS SALDO_DOCUMENTO, " +
+                        kColumnasCliente + " FROM (SELECT 1 AS UNO) u LEFT JOIN VT_CLIENTES k ON TRIM(k.CODIGO) = ?",
+                    ultimoAsiento.valores + QVariantList{doc.tc.trimmed().toUpper(), doc.IdComprobante(),
+                                                         doc.cuenta.trimmed(), doc.cuenta.trimmed()});
+                const Moneda saldo =
+                    lectura->Valor("SALDO_DOCUMENTO").isNull() ? Moneda() : lectura->Importe("SALDO_DOCUMENTO");
+                const Cliente cliente = ClienteDe(*lectura);
+                const int asiento = ast::SiguienteAsientoDe(c_, *lectura, mes, periodo_, tipoReg);
+                lectura.reset();
+                previsto = ast::EscriturasDelNumero(c_, p.numero) + armar(p.numero, asiento, saldo, cliente);
+            } catch (const std::exception&) {
+                previsto.clear(); // the statement that was stopped, at least
+            }
+            r.aplicado = aplicado;
+            throw;
+        }
         if (r.saldoCambiado) return r;
     } catch (const ast::ErrorNumeracion&) {
         c_.LimpiarErrores();
@@ -488,10 +534,11 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
         // statement of the trip the failure is pinned on.
         const bool commitIncierto = c_.ConfirmacionIncierta() && r.error.numero == ErrorNativo::Conexion;
         // A statement that travelled with a later one failed there.
-        r.sentencia = (commitIncierto           ? Sentencia(kSentenciaCommit)
-                       : c_.FallidaEnCola().Vacia() ? actual_
-                                                    : c_.FallidaEnCola())
-                          .TextoParaRegistro();
+        r.sentencia = detenida ? *detenida
+                               : (commitIncierto           ? Sentencia(kSentenciaCommit)
+                                  : c_.FallidaEnCola().Vacia() ? actual_
+                                                               : c_.FallidaEnCola())
+                                     .TextoParaRegistro();
         c_.LimpiarErrores();
         if (tomado) {
             // The server may have done it: the database, asked once the link
@@ -529,8 +576,16 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
         }
         // Written once the database is free (now, unless the lock or link
         // that stopped the receipt still keeps it).
+        // Stopped by another station's lock: the row says what was not saved,
+        // the receipt's whole writes with their values, however far it got.
+        // Any other failure: the statement that failed, as ever.
+        const Sentencias& script = guion.isEmpty() ? previsto : guion;
+        const bool detenido = r.error.numero == ErrorNativo::Bloqueo && !script.isEmpty();
         QString proceso = programa_;
-        GrabaErrorAux(r.sentencia, proceso, r.error.numero, r.error.descripcion, c_);
+        GrabaErrorAux(detenido ? TextoScript(script) : r.sentencia, proceso, r.error.numero,
+                      QString::fromUtf8("No se grabó el recibo de %1 por %2: %3")
+                          .arg(doc.Descripcion(), TextoLog(doc.cobrado), r.error.descripcion),
+                      c_);
         c_.LimpiarErrores();
         if (registro) registro("NO GRABADO " + doc.Descripcion() + ": " + r.error.descripcion);
         return r;

@@ -161,9 +161,12 @@ TEST_P(Conteo, UnaGrabacionFallidaConservaLasLineasAnteriores) {
     ASSERT_EQ(Filas("AUX_ERR"), 1);
     auto rs = c().AbrirRecordset("SELECT Descripcion, Usuario, sql FROM AUX_ERR");
     ASSERT_FALSE(rs->Fin());
-    EXPECT_EQ(rs->Texto("Descripcion").trimmed(), dialogos->mostrados[0].texto.left(250).trimmed());
+    // What was not saved, then what the operator was shown.
+    EXPECT_EQ(rs->Texto("Descripcion").trimmed(),
+              QString::fromUtf8("No se grabó el conteo de la cuenta %1: %2").arg(cuenta, dialogos->mostrados[0].texto).left(250).trimmed());
     EXPECT_EQ(rs->Texto("Usuario"), gSesion().usuario);
-    // The unit as it was sent: its BEGIN, the old lines' removal, the lines before the one that failed.
+    // A line whose amount cannot be made leaves no script to write: the
+    // unit as it was sent, its BEGIN and the old lines' removal.
     EXPECT_TRUE(rs->Texto("sql").startsWith("BEGIN")) << rs->Texto("sql").toStdString();
     EXPECT_TRUE(rs->Texto("sql").contains("DELETE FROM V_MV_CIERRECAJA00")) << rs->Texto("sql").toStdString();
 }

@@ -130,10 +130,11 @@ TEST_P(DesenlaceCaja, ElConteoCuyoCommitPierdeLaRespuestaQuedaEnElDialogo) {
     if (!PorProxy()) GTEST_SKIP() << "an embedded file has no link to cut";
     const QString cuenta = "1110100003";
     const Caso casos[] = {
-        {"el primer COMMIT de la grabacion, respuesta tragada", 0, C::RespuestaTragada, 0, true, false},
-        {"el COMMIT del conteo, respuesta tragada", 1, C::RespuestaTragada, 0, true, false},
-        {"el COMMIT del conteo, viaje sin su COMMIT", 1, C::ViajeAMedias, 0, false, false},
-        {"el COMMIT del conteo, no se puede preguntar", 1, C::RespuestaTragada, 2000, true, true},
+        // The operative date is there since the count opened: the save writes
+        // nothing for it, and its one COMMIT is the count's.
+        {"el COMMIT del conteo, respuesta tragada", 0, C::RespuestaTragada, 0, true, false},
+        {"el COMMIT del conteo, viaje sin su COMMIT", 0, C::ViajeAMedias, 0, false, false},
+        {"el COMMIT del conteo, no se puede preguntar", 0, C::RespuestaTragada, 2000, true, true},
     };
 
     // The day's first count of a cash box creates its closing header in the
@@ -217,10 +218,13 @@ TEST_P(DesenlaceCaja, ElConteoCuyoCommitPierdeLaRespuestaQuedaEnElDialogo) {
 TEST_P(DesenlaceCaja, ElFondoDeCambioDiceLoQueLaBaseTiene) {
     if (!PorProxy()) GTEST_SKIP() << "an embedded file has no link to cut";
     const Caso casos[] = {
-        {"respuesta tragada", 1, C::RespuestaTragada, 0, true, false},
-        {"viaje sin su COMMIT", 1, C::ViajeAMedias, 0, false, false},
-        {"no se puede preguntar", 1, C::RespuestaTragada, 2000, true, true},
+        {"respuesta tragada", 0, C::RespuestaTragada, 0, true, false},
+        {"viaje sin su COMMIT", 0, C::ViajeAMedias, 0, false, false},
+        {"no se puede preguntar", 0, C::RespuestaTragada, 2000, true, true},
     };
+    // The operative date is there: a save writes nothing for it (no
+    // transaction, no COMMIT), so the change fund's COMMIT is the one cut.
+    c().Ejecutar("INSERT INTO V_MV_COMANDACAB (FECHA) VALUES (?)", {dia});
     Casillas cas;
     cas.billetes[0] = "100";
     cas.cantidades[0] = "3";
@@ -234,7 +238,7 @@ TEST_P(DesenlaceCaja, ElFondoDeCambioDiceLoQueLaBaseTiene) {
         cb.FechaOperativa = Hoy();
         const QString id = cb.CajaFormateada();
         dialogos->mostrados.clear();
-        Armar(caso); // past the operative date's own COMMIT
+        Armar(caso);
         cb.GrabaCambio(cas);
         EXPECT_FALSE(Proxy().Armado());
         if (caso.rechazoMs > 0) EsperarEnlace();

@@ -335,20 +335,16 @@ TEST_P(Conexion, UnaLecturaEntreDosAjustesViajaEnUnViajeYDejaLaSesionComoEstaba)
 // the next command or committed unit once it is free, and put in the error
 // log when the connection closes first. No try waits for the other station.
 TEST_P(Conexion, LasFilasAplazadasSeEscribenUnaVezAlLiberarseOQuedanEnElLog) {
-    CrearTablas();
     const bool servidor = GetParam() == Motor::PostgreSQL;
     auto mia = OtraConexion();
     auto fila = [](const QString& codigo) {
-        return Sentencia("INSERT INTO T_PADRE (Codigo, Nombre) VALUES (?, ?)", {codigo, "aplazada"});
+        return FilaAuxErr{"prueba", QDateTime::currentDateTime(), 1222, "aplazada", codigo, "PC", "usuario"};
     };
-    auto esta = [](const QString& codigo) {
-        return Sentencia("SELECT COUNT(*) FROM T_PADRE WHERE Codigo = ?", {codigo});
-    };
-    auto filas = [&] { return c().Escalar("SELECT COUNT(*) FROM T_PADRE").toInt(); };
+    auto filas = [&] { return c().Escalar("SELECT COUNT(*) FROM AUX_ERR WHERE Descripcion = 'aplazada'").toInt(); };
     auto otra = OtraConexion();
     auto bloquear = [&] {
         otra->IniciarTransaccion(); // SQLite: holds the write lock
-        if (servidor) otra->Ejecutar("LOCK TABLE T_PADRE IN EXCLUSIVE MODE");
+        if (servidor) otra->Ejecutar("LOCK TABLE AUX_ERR IN EXCLUSIVE MODE");
     };
     QFile log(RutaLogErrores());
     auto enElLog = [&] {
@@ -359,13 +355,13 @@ TEST_P(Conexion, LasFilasAplazadasSeEscribenUnaVezAlLiberarseOQuedanEnElLog) {
     };
 
     // The database free: written at once.
-    mia->AplazarFila(fila("1"), esta("1"), 1222);
+    mia->AplazarFila(fila("1"));
     EXPECT_FALSE(mia->HayFilasAplazadas());
     EXPECT_EQ(filas(), 1);
 
     // Held: kept, through a command that starts and ends meanwhile.
     bloquear();
-    mia->AplazarFila(fila("2"), esta("2"), 1222);
+    mia->AplazarFila(fila("2"));
     EXPECT_TRUE(mia->HayFilasAplazadas());
     {
         EsperaUnica espera(*mia);
@@ -384,13 +380,13 @@ TEST_P(Conexion, LasFilasAplazadasSeEscribenUnaVezAlLiberarseOQuedanEnElLog) {
     // Never inside a transaction, whose rollback would take it along: a
     // unit of work that commits, once the database is free, writes it.
     mia->IniciarTransaccion();
-    mia->AplazarFila(fila("3"), esta("3"), 1222);
+    mia->AplazarFila(fila("3"));
     EXPECT_TRUE(mia->HayFilasAplazadas());
     mia->DeshacerTransaccion();
     EXPECT_TRUE(mia->HayFilasAplazadas());
     {
         Transaccion t(*mia);
-        mia->Ejecutar("UPDATE T_PADRE SET Nombre = Nombre WHERE Codigo = '1'");
+        mia->Ejecutar("UPDATE AUX_ERR SET Error = Error WHERE sql = '1'");
         t.Confirmar();
     }
     EXPECT_FALSE(mia->HayFilasAplazadas());
@@ -402,10 +398,10 @@ TEST_P(Conexion, LasFilasAplazadasSeEscribenUnaVezAlLiberarseOQuedanEnElLog) {
     EXPECT_EQ(enElLog(), 0);
 
     // Still held when the connection closes: the error log keeps it, once.
-    mia->AplazarFila(fila("4"), esta("4"), 1222);
+    mia->AplazarFila(fila("4"));
     EXPECT_FALSE(mia->HayFilasAplazadas()) << "free: written at once";
     bloquear();
-    mia->AplazarFila(fila("5"), esta("5"), 1222);
+    mia->AplazarFila(fila("5"));
     mia->Desconectar();
     otra->DeshacerTransaccion();
     EXPECT_EQ(filas(), 4);

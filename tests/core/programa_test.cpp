@@ -16,10 +16,10 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <sys/types.h>
 
-#include <csignal>
 #include <unistd.h>
 
 namespace {
@@ -583,5 +583,101 @@ TEST_P(Programa, UnaFilaPendienteNoSePierdeAlMatarElPrograma) {
         }
         EXPECT_TRUE(QDir(dir.filePath("datos/filas-aux-err")).entryList({"fila-*"}, QDir::Files).isEmpty())
             << "nothing left on disk";
+    }
+}
+
+// SIGTERM, SIGINT and SIGHUP from the first moment of the start-up: one
+// that comes while the start-up waits for another station's lock ends that
+// wait as its Cancel does (status 1, the cancelled wait told on stderr, no
+// window, no access row), while the other station still holds the database.
+TEST_P(Programa, UnaSenalTerminaLaEsperaDelArranqueComoSuCancelar) {
+    const QString acceso = GetParam() == Motor::PostgreSQL ? "PUBLIC.CONTROL_ACCESO" : "MAIN.CONTROL_ACCESO";
+    for (const int senal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(::strsignal(senal));
+        const int antes = Recuento().value(acceso);
+        auto otra = Base();
+        otra->IniciarTransaccion(); // SQLite: the write lock
+        if (GetParam() == Motor::PostgreSQL) otra->Ejecutar("LOCK TABLE CONTROL_ACCESO IN EXCLUSIVE MODE");
+        QProcess p;
+        p.setProcessEnvironment(entorno);
+        p.start(RENDALIA_PROGRAMA, {Sesion("demo")});
+        ASSERT_TRUE(p.waitForStarted(10000));
+        bool enviada = false, lista = false;
+        LineasDelPrograma(p, [&](const QString& linea) {
+            lista |= linea == "lista";
+            if (linea == QString::fromUtf8("cartel Esperando a otra estación") && !enviada) {
+                enviada = true;
+                ::kill(pid_t(p.processId()), senal);
+            }
+        });
+        const bool termino = p.state() == QProcess::NotRunning;
+        if (!termino) {
+            p.kill();
+            p.waitForFinished(10000);
+        }
+        // Ended while the other station still held: the signal ended the wait, not its bound.
+        otra->DeshacerTransaccion();
+        otra->Desconectar();
+        ASSERT_TRUE(enviada) << "the start-up waited";
+        ASSERT_TRUE(termino);
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "ended by the program, not by the signal";
+        const QString errores = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), 1) << errores.toStdString();
+        EXPECT_TRUE(errores.contains(QString::fromUtf8("Se canceló la espera"))) << errores.toStdString();
+        EXPECT_FALSE(lista) << "no main window";
+        EXPECT_EQ(Recuento().value(acceso), antes) << "no access row";
+    }
+}
+
+// A signal while a write waits for another station's lock (the "Billetes"
+// opening) ends the wait as its Cancel does, then the program as closing
+// its window does, at once, while the other station still holds: status 0,
+// the write's error row one line of the error log (the database still
+// held), never written afterwards.
+TEST_P(Programa, UnaSenalTerminaLaEsperaDeUnaEscrituraYDejaSuFila) {
+    const QString log = dir.filePath(QString("rendalia-%1/XQERR.LOG").arg(::getuid()));
+    auto lineasDelLog = [&] {
+        QFile f(log);
+        return f.open(QIODevice::ReadOnly) ? int(QString::fromUtf8(f.readAll()).count("Fila de AUX_ERR")) : 0;
+    };
+    auto filas = [&] { return Base()->Escalar("SELECT COUNT(*) FROM AUX_ERR WHERE ERROR = ?", {ErrorNativo::Bloqueo}).toInt(); };
+    for (const int senal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(::strsignal(senal));
+        {
+            auto c = Base();
+            c->Ejecutar("DELETE FROM V_MV_CIERRECAJA00");
+            c->Ejecutar("DELETE FROM V_MV_CIERRECAJA"); // the opening creates the closing
+        }
+        const int antes = filas(), enElLog = lineasDelLog();
+        QProcess p;
+        ASSERT_TRUE(Arrancar(p, {Sesion("demo")})) << p.readAllStandardError().toStdString();
+        auto otra = Base();
+        otra->IniciarTransaccion(); // SQLite: the write lock
+        if (GetParam() == Motor::PostgreSQL)
+            for (const char* t : {"TA_NUMERACION_BLOQUEO", "V_MV_CIERRECAJA", "V_MV_COMANDACAB", "AUX_ERR"})
+                otra->Ejecutar(QString("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(t));
+        p.write("clic CmdBilletes\n");
+        bool enviada = false;
+        LineasDelPrograma(p, [&](const QString& linea) {
+            if (linea == QString::fromUtf8("cartel Esperando a otra estación") && !enviada) {
+                enviada = true;
+                ::kill(pid_t(p.processId()), senal);
+            }
+        });
+        const bool termino = p.state() == QProcess::NotRunning;
+        if (!termino) {
+            p.kill();
+            p.waitForFinished(10000);
+        }
+        const int lineas = lineasDelLog();
+        otra->DeshacerTransaccion();
+        otra.reset();
+        ASSERT_TRUE(enviada) << "the opening waited";
+        ASSERT_TRUE(termino) << "ended while the other station held";
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        EXPECT_EQ(lineas, enElLog + 1) << "the stopped opening's row, one line of the error log";
+        EXPECT_EQ(filas(), antes) << "logged, so never written";
+        EXPECT_EQ(Base()->Escalar("SELECT COUNT(*) FROM V_MV_CIERRECAJA").toInt(), 0) << "nothing opened";
     }
 }

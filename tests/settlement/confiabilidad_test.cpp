@@ -290,7 +290,8 @@ TEST_P(ConfiabilidadTest, LaEsperaVencidaPorOtraEstacionDetieneLaGrabacion) {
     EXPECT_EQ(cartel->documentos.size(), kDocumentos);
     EXPECT_EQ(Filas("V_MV_CPTE", "TC IN ('CBCT', 'CBFP')"), recibos + kDocumentos);
     EXPECT_EQ(Filas("AUX_ERR"), errores + 1);
-    EXPECT_EQ(Filas("AUX_ERR", "DESCRIPCION LIKE ?", {QString::fromUtf8("Otra estación%")}), 1);
+    // What was not saved, then why.
+    EXPECT_EQ(Filas("AUX_ERR", "DESCRIPCION LIKE ?", {QString::fromUtf8("No se grabó el recibo de %: Otra estación%")}), 1);
 }
 
 // The same wait, ended by the operator or by the other station: Cancel
@@ -548,7 +549,7 @@ TEST_P(ConfiabilidadTest, LaFilaDeErrorDeUnaGrabacionDetenidaSeEscribeAlCerrar) 
         f.close();
     }
     EXPECT_EQ(Filas("AUX_ERR"), errores + 1);
-    EXPECT_EQ(Filas("AUX_ERR", "DESCRIPCION LIKE ?", {QString::fromUtf8("Otra estación%")}), 1);
+    EXPECT_EQ(Filas("AUX_ERR", "DESCRIPCION LIKE ?", {QString::fromUtf8("No se grabó el recibo de %: Otra estación%")}), 1);
     EXPECT_FALSE(c().HayFilasAplazadas());
 }
 

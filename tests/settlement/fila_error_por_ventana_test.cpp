@@ -48,9 +48,11 @@ struct CaminoEscritura {
     std::function<void(FrmCobranzasReparto&)> preparar;
     // The write through its window; `retener` where the operator meets the other station.
     std::function<void(FrmCobranzasReparto&, const Retener& retener)> escribir;
-    // What the row's statement text holds where the other station stopped it
-    // on a server (on SQLite the whole file is held: the unit's BEGIN IMMEDIATE).
-    const char* detenida = nullptr;
+    // What the row says was not saved: its description begins so, and its
+    // script holds these statements with their values (the whole script the
+    // write was to run, whether the lock stopped its BEGIN or a later one).
+    const char* que = nullptr;
+    QStringList guion = {};
 };
 
 } // namespace
@@ -105,7 +107,10 @@ protected:
                  retener({"SELECT CODIGO FROM V_TA_CPTE", {}}); // the voucher books
                  Enfocar(f);
                  TeclaEnVentana(f.ListView1, Qt::Key_F2);
-             }},
+             },
+             "No se grabó el recibo",
+             {"INSERT INTO V_MV_CTROL_CPTE", "UPDATE V_TA_CPTE", "INSERT INTO MV_ASIENTOS", "INSERT INTO MV_APLICACION",
+              "INSERT INTO V_MV_CPTE", "'00000101'"}},
             {"+ Gasto", nullptr,
              [](FrmCobranzasReparto& f, const Retener& retener) {
                  caja::MostrarModal() = [&](QDialog& d) {
@@ -120,7 +125,8 @@ protected:
                  };
                  ClicEnVentana(f.CmdGasto);
              },
-             "FROM V_TA_CPTE"},
+             "No se grabó el gasto",
+             {"INSERT INTO V_MV_CTROL_CPTE", "UPDATE V_TA_CPTE", "INSERT INTO MV_ASIENTOS", "4321"}},
             {"Billetes (apertura)",
              [this](FrmCobranzasReparto&) {
                  // The closing's lock row exists; the route's closing does not.
@@ -135,7 +141,8 @@ protected:
                  retener({"SELECT 1 FROM TA_NUMERACION_BLOQUEO WHERE CLAVE = 'CIERRECAJA'", {}});
                  ClicEnVentana(f.CmdBilletes);
              },
-             "TA_NUMERACION_BLOQUEO"},
+             "No se grabó la apertura del cierre de caja",
+             {"INSERT INTO TA_NUMERACION_BLOQUEO (CLAVE) VALUES ('CIERRECAJA')", "INSERT INTO V_MV_CIERRECAJA ("}},
             {"Billetes",
              [contar](FrmCobranzasReparto& f) {
                  // Counted once, so the account has lines the next save replaces.
@@ -157,7 +164,8 @@ protected:
                  };
                  ClicEnVentana(f.CmdBilletes);
              },
-             "DELETE FROM V_MV_CIERRECAJA00"},
+             "No se grabó el conteo de la cuenta",
+             {"DELETE FROM V_MV_CIERRECAJA00", "INSERT INTO V_MV_CIERRECAJA00", "700"}},
             {"Finalizar Reparto", nullptr,
              [this](FrmCobranzasReparto& f, const Retener& retener) {
                  dialogos->respuestas << Respuesta::Si;
@@ -279,16 +287,18 @@ TEST_P(FilaErrorPorVentana, CadaEscrituraDetenidaDejaUnaFilaCuandoLaBaseQuedaLib
         EXPECT_EQ(Filas("AUX_ERR"), filas_ + 1) << "exactly one row";
         EXPECT_EQ(Filas("AUX_ERR", "ERROR = ?", {ErrorNativo::Bloqueo}), filasBloqueo_ + 1)
             << "the row tells another station's lock";
-        if (camino_->detenida) {
-            // The statement that was stopped, last, after those sent before it.
-            const QString sql =
-                c().Escalar("SELECT sql FROM AUX_ERR WHERE ERROR = ? ORDER BY Id DESC", {ErrorNativo::Bloqueo})
-                    .toString();
-            const QString detenida = GetParam() == Motor::SQLite ? QString("BEGIN IMMEDIATE") : camino_->detenida;
+        if (camino_->que) {
+            // What was not saved: its name, and its whole script with its values.
+            auto rs = c().AbrirRecordset("SELECT sql, Descripcion FROM AUX_ERR WHERE ERROR = ? ORDER BY Id DESC",
+                                         {ErrorNativo::Bloqueo});
+            const QString sql = rs->Texto("sql"), descripcion = rs->Texto("Descripcion");
+            EXPECT_TRUE(descripcion.startsWith(QString::fromUtf8(camino_->que))) << descripcion.toStdString();
             const QStringList lineas = sql.split('\r', Qt::SkipEmptyParts);
             ASSERT_FALSE(lineas.isEmpty()) << sql.toStdString();
-            EXPECT_TRUE(lineas.first().startsWith("BEGIN")) << sql.toStdString();
-            EXPECT_TRUE(lineas.last().contains(detenida)) << sql.toStdString();
+            EXPECT_EQ(lineas.first(), "BEGIN TRANSACTION ") << sql.toStdString();
+            for (const QString& parte : camino_->guion) EXPECT_TRUE(sql.contains(parte)) << parte.toStdString() << " in "
+                                                                                           << sql.toStdString();
+            EXPECT_FALSE(sql.contains("BEGIN IMMEDIATE")) << "the statements, not the engine's start";
         }
         EXPECT_FALSE(c().HayFilasAplazadas());
         EXPECT_EQ(FilasEnElLog(), enElLog_) << "written, so not logged";

@@ -2092,7 +2092,7 @@ TEST_P(FormGrabarPrueba, TrasUnaEscrituraDeDesenlaceDesconocidoNadaSeGrabaHastaR
     const Caso casos[] = {
         {"gasto", "CmdGasto", 0, true, "No se sabe si se grabó el gasto", [] {},
          [&] { return filas("SELECT COUNT(*) FROM MV_ASIENTOS WHERE IMPORTE = 1234"); }, false},
-        {"conteo", "CmdBilletes", 1, true, "No se sabe si se grabó el conteo", [] {},
+        {"conteo", "CmdBilletes", 0, true, "No se sabe si se grabó el conteo", [] {},
          [&] { return filas("SELECT COUNT(*) FROM V_MV_CIERRECAJA00 WHERE CANTIDAD = 7"); }, false},
         {"baja de una cobranza", "CmdBorrar", 0, false, QString::fromUtf8("No se sabe si se grabó la anulación"),
          [&] {
@@ -2105,7 +2105,7 @@ TEST_P(FormGrabarPrueba, TrasUnaEscrituraDeDesenlaceDesconocidoNadaSeGrabaHastaR
          [&] { dialogos->respuestas << Respuesta::Si; },
          [&] { return filas("SELECT COUNT(*) FROM MV_VIAJES WHERE FECHA_FINALIZACION IS NOT NULL"); }, true},
     };
-    // The count's header and the day exist: its save commits the day's row before the count.
+    // The count's header and the day exist: its save writes the count alone.
     soloAbrir = true;
     f.EjecutarComando("CmdBilletes");
     soloAbrir = false;
