@@ -71,9 +71,11 @@ bool Exportar(const QString& reporte, const QString& destino, int formato, bool 
         QString nombre = reporte;
         if (nombre.endsWith(".rpt", Qt::CaseInsensitive)) nombre = QFileInfo(nombre).completeBaseName();
         const Reportes::Documento doc = motor.Armar(nombre, {}, {}, {});
-        const bool ok = EscribirDocumento(doc, destino, formato);
+        QString fallo;
+        const bool ok = EscribirDocumento(doc, destino, formato, &fallo);
         if (!ok && avisar)
-            MsgBox("Ha ocurrido el siguiente error al intentar exportar el Archivo 0 No se pudo escribir " + destino,
+            MsgBox("Ha ocurrido el siguiente error al intentar exportar el Archivo 0 " +
+                       (fallo.isEmpty() ? "No se pudo escribir " + destino : fallo),
                    Estilo::Pregunta | Estilo::SoloAceptar, "ExportarArchivo");
         return ok;
     } catch (const std::exception& e) {
@@ -88,12 +90,12 @@ bool Exportar(const QString& reporte, const QString& destino, int formato, bool 
 
 } // namespace
 
-bool EscribirDocumento(const Reportes::Documento& doc, const QString& ruta, int formato) {
+bool EscribirDocumento(const Reportes::Documento& doc, const QString& ruta, int formato, QString* fallo) {
     switch (formato) {
-    case FormatoPdf: return Reportes::ExportarPdf(doc, ruta);
-    case FormatoHtml: return Reportes::ExportarHtml(doc, ruta);
-    case FormatoRtf: return Reportes::ExportarRtf(doc, ruta);
-    case FormatoXls: return Reportes::ExportarXlsx(doc, ruta);
+    case FormatoPdf: return Reportes::ExportarPdf(doc, ruta, fallo);
+    case FormatoHtml: return Reportes::ExportarHtml(doc, ruta, fallo);
+    case FormatoRtf: return Reportes::ExportarRtf(doc, ruta, fallo);
+    case FormatoXls: return Reportes::ExportarXlsx(doc, ruta, fallo);
     default: return false;
     }
 }

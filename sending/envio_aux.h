@@ -40,8 +40,8 @@ int TipoDeFormato(const QString& formato);
 bool ExportarReporte(const QString& reporte, const QString& destino, int formato);
 bool ExportarArchivo(const QString& reporte, const QString& destino, int formato);
 // Writes a laid-out document in one of those formats; false for any other
-// code or a file that cannot be written.
-bool EscribirDocumento(const Reportes::Documento& doc, const QString& ruta, int formato);
+// code or a file that cannot be written, told in `fallo` with why.
+bool EscribirDocumento(const Reportes::Documento& doc, const QString& ruta, int formato, QString* fallo = nullptr);
 
 // Writes "Style_CtrlDIFF.css" into the folder (colour rows of
 // TA_CLASIFICACIONES included); a file that cannot be replaced is written as
