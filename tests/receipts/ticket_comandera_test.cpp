@@ -158,12 +158,13 @@ TEST_P(Ticket, TicketDeCocinaYDeBarra) {
                               "\n" + "\n" + "** BARRA **\n" + "\n\n" + "\n\n\n" + kCorte));
 }
 
+// Line breaks and tabs stored in the customer's name keep its words apart.
 TEST_P(Ticket, LosSaltosDeLineaGuardadosSeparanPalabras) {
     c().Ejecutar("UPDATE V_MV_CPTE SET NOMBRE = ? WHERE TC = 'PE'",
-                 {QString::fromUtf8("Mesa\r\nPatio\u2028Norte\rSur\nOeste")});
+                 {QString::fromUtf8("Mesa\r\nPatio\u2028Norte\rSur\nOeste\tTab")});
     ASSERT_TRUE(Imprimir("PE").impreso);
     const QByteArray leido = pty.Leer();
-    EXPECT_TRUE(leido.contains(kNI + "Mesa Patio Norte Sur Oeste\n")) << Legible(leido);
+    EXPECT_TRUE(leido.contains(kNI + "Mesa Patio Norte Sur Oeste Tab\n")) << Legible(leido);
 }
 
 TEST_P(Ticket, SinDetalleDePrecioYEnLatin1) {
