@@ -226,6 +226,15 @@ QString FalloDeArchivo(const QString& que, const QFileDevice& archivo, Uso uso, 
                            archivo.errorString() + QString(" (QFileDevice %1)").arg(int(archivo.error())), rutina);
 }
 
+bool EscribirEntero(QFileDevice& archivo, const QByteArray& datos) {
+    for (qint64 hecho = 0; hecho < datos.size();) {
+        const qint64 n = archivo.write(datos.constData() + hecho, datos.size() - hecho);
+        if (n <= 0) return false;
+        hecho += n;
+    }
+    return true;
+}
+
 bool GuardarArchivo(const QString& ruta, const QByteArray& datos, const QString& que, const QString& rutina,
                     QString* dicho) {
     QSaveFile f(ruta);
@@ -236,13 +245,7 @@ bool GuardarArchivo(const QString& ruta, const QByteArray& datos, const QString&
         f.cancelWriting();
         return false;
     };
-    if (!f.open(QIODevice::WriteOnly)) return fallo();
-    // A write may take only part (the disk filled up): the next one says why.
-    for (qint64 hecho = 0; hecho < datos.size();) {
-        const qint64 n = f.write(datos.constData() + hecho, datos.size() - hecho);
-        if (n <= 0) return fallo();
-        hecho += n;
-    }
+    if (!f.open(QIODevice::WriteOnly) || !EscribirEntero(f, datos)) return fallo();
     if (!f.commit()) {
         const QString texto = FalloDeArchivo(que, f, Uso::Escribir, rutina);
         if (dicho) *dicho = texto;

@@ -146,8 +146,8 @@ QString TextoEstiloCtrlDiff(ConexionDatos& c) {
 namespace {
 bool EscribirLatin1(const QString& ruta, const QString& texto) {
     QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    f.write(texto.toLatin1());
+    // A sheet the disk cut short is no sheet written.
+    if (!f.open(QIODevice::WriteOnly) || !Carpetas::EscribirEntero(f, texto.toLatin1())) return false;
     return f.commit();
 }
 } // namespace
