@@ -78,12 +78,14 @@ bool EscribirValor(const QString& archivo, const QString& seccion, const QString
             lineas.insert(donde, nueva);
         }
     }
-    QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
-    QTextStream out(&f);
+    QString texto;
+    QTextStream out(&texto);
     for (const QString& l : lineas) out << l << "\n";
     out.flush();
-    const bool hecho = f.commit();
+    QSaveFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
+    // A file the disk cut short is not put in place of the old one.
+    const bool hecho = Carpetas::EscribirEntero(f, texto.toUtf8()) && f.commit();
     ++escrituras;
     return hecho;
 }

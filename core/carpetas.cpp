@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QProcess>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -160,15 +161,31 @@ int NumeroDeApertura(const QString& ruta, Uso uso) {
 }
 } // namespace
 
+namespace {
+// Whether Qt's words for a file's error are the system's for `numero`: Qt
+// keeps no number, but words it from it (in its own English for a few).
+bool DichoPorElSistema(const QFileDevice& archivo, int numero, const char* deQt = nullptr) {
+    const QString dicho = archivo.errorString();
+    return dicho == QString::fromLocal8Bit(std::strerror(numero)) || (deQt && dicho == QLatin1String(deQt));
+}
+} // namespace
+
 QString CausaDeArchivo(const QFileDevice& archivo, Uso uso) {
     switch (archivo.error()) {
     case QFileDevice::OpenError:
     case QFileDevice::PermissionsError: return CausaEnCastellano(NumeroDeApertura(archivo.fileName(), uso), uso);
     case QFileDevice::ReadError: return CausaEnCastellano(EIO, Uso::Leer);
     case QFileDevice::WriteError:
-    case QFileDevice::ResizeError: return CausaEnCastellano(EIO, Uso::Escribir);
+    case QFileDevice::ResizeError:
+        // A full disk or quota is said as such, not as a failing disk.
+        for (const int numero : {ENOSPC, EDQUOT, EFBIG, EROFS})
+            if (DichoPorElSistema(archivo, numero)) return CausaEnCastellano(numero, Uso::Escribir);
+        return CausaEnCastellano(EIO, Uso::Escribir);
     case QFileDevice::PositionError: return CausaEnCastellano(EIO, uso);
     case QFileDevice::ResourceError:
+        // A write that found the disk full, or an opening with too many files open.
+        if (DichoPorElSistema(archivo, ENOSPC, "No space left on device")) return CausaEnCastellano(ENOSPC, uso);
+        if (DichoPorElSistema(archivo, EMFILE, "Too many open files")) return CausaEnCastellano(EMFILE, uso);
         return QString::fromUtf8("no queda espacio en el disco o hay demasiados archivos abiertos");
     case QFileDevice::RenameError: return QString::fromUtf8("no se pudo poner el archivo nuevo en su lugar");
     case QFileDevice::RemoveError: return QString::fromUtf8("no se pudo borrar el archivo");
@@ -207,6 +224,34 @@ QString FalloDeProceso(const QString& que, const QProcess& proceso, const QStrin
 QString FalloDeArchivo(const QString& que, const QFileDevice& archivo, Uso uso, const QString& rutina) {
     return DichoAlOperador(que, CausaDeArchivo(archivo, uso),
                            archivo.errorString() + QString(" (QFileDevice %1)").arg(int(archivo.error())), rutina);
+}
+
+bool EscribirEntero(QFileDevice& archivo, const QByteArray& datos) {
+    for (qint64 hecho = 0; hecho < datos.size();) {
+        const qint64 n = archivo.write(datos.constData() + hecho, datos.size() - hecho);
+        if (n <= 0) return false;
+        hecho += n;
+    }
+    return true;
+}
+
+bool GuardarArchivo(const QString& ruta, const QByteArray& datos, const QString& que, const QString& rutina,
+                    QString* dicho) {
+    QSaveFile f(ruta);
+    const auto fallo = [&] {
+        // Said before the file is given up: giving it up clears its error.
+        const QString texto = FalloDeArchivo(que, f, Uso::Escribir, rutina);
+        if (dicho) *dicho = texto;
+        f.cancelWriting();
+        return false;
+    };
+    if (!f.open(QIODevice::WriteOnly) || !EscribirEntero(f, datos)) return fallo();
+    if (!f.commit()) {
+        const QString texto = FalloDeArchivo(que, f, Uso::Escribir, rutina);
+        if (dicho) *dicho = texto;
+        return false;
+    }
+    return true;
 }
 
 QString CausaDelSistema(int numero) {

@@ -57,6 +57,19 @@ QString DichoAlOperador(const QString& que, const QString& porque, const QString
 // The same for a QFile or QSaveFile that failed.
 QString FalloDeArchivo(const QString& que, const QFileDevice& archivo, Uso uso, const QString& rutina);
 
+// Writes all of `datos` to an open file: a write the disk cut short is
+// followed by another, which then fails and leaves its cause in the file's
+// error (QFileDevice reports a short write as done). False on failure.
+bool EscribirEntero(QFileDevice& archivo, const QByteArray& datos);
+
+// Writes `datos` whole as the file at `ruta`: a reader sees the old file or
+// the new one whole, and a failure (a full disk included, which may first
+// take part of a write) leaves neither a half file nor a success. False with
+// the operator's text in `dicho` ("<que>: <why>", FalloDeArchivo), the
+// system's words in XQERR.LOG under `rutina`.
+bool GuardarArchivo(const QString& ruta, const QByteArray& datos, const QString& que, const QString& rutina,
+                    QString* dicho = nullptr);
+
 // Why a program could not be run, or failed, in Spanish, from its error kind.
 QString CausaDeProceso(const QProcess& proceso);
 

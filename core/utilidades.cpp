@@ -131,6 +131,9 @@ QString LimpiarTexto(const QString& texto) {
     return r.simplified();
 }
 
-QString LimpiarTextoImpreso(const QString& texto) { return LimpiarTexto(TextoDeUnaLinea(texto)); }
+QString LimpiarTextoImpreso(const QString& texto) {
+    // A stored tab keeps its words apart too: on paper it is a space.
+    return LimpiarTexto(TextoDeUnaLinea(QString(texto).replace(u'\t', u' ')));
+}
 
 } // namespace Utilidades

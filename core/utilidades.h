@@ -37,8 +37,9 @@ bool PruebaTexto(const QString& texto);
 // Card-reader text without sentinels, separators and control characters.
 QString LimpiarTexto(const QString& texto);
 // A stored text cleaned so for a print row: each line break it holds first
-// becomes the mark the screens show (TextoDeUnaLinea), so that the words
-// either side of it stay apart on paper instead of running together.
+// becomes the mark the screens show (TextoDeUnaLinea) and each tab a space,
+// so that the words either side of it stay apart on paper instead of
+// running together.
 QString LimpiarTextoImpreso(const QString& texto);
 
 } // namespace Utilidades

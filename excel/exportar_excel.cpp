@@ -15,14 +15,21 @@
 #include <QUuid>
 #include <xlsxwriter.h>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <stdexcept>
 
 namespace {
 
 // Why the library could not write the workbook, in Spanish; its own words
-// are for the log.
-QString CausaDeLibro(lxw_error e) {
+// are for the log. A file the system refused (a full disk, no permission)
+// is said as the system's number says it.
+QString CausaDeLibro(lxw_error e, int sistema) {
+    const bool deArchivo = e == LXW_ERROR_CREATING_XLSX_FILE || e == LXW_ERROR_CREATING_TMPFILE ||
+                           e == LXW_ERROR_READING_TMPFILE || e == LXW_ERROR_ZIP_FILE_OPERATION ||
+                           e == LXW_ERROR_ZIP_FILE_ADD || e == LXW_ERROR_ZIP_CLOSE;
+    for (const int numero : {ENOSPC, EDQUOT, EFBIG, EROFS, EACCES, ENOENT})
+        if (deArchivo && sistema == numero) return Carpetas::CausaEnCastellano(numero, Carpetas::Uso::Escribir);
     switch (e) {
     case LXW_ERROR_MEMORY_MALLOC_FAILED: return QString::fromUtf8("no alcanzó la memoria");
     case LXW_ERROR_CREATING_XLSX_FILE:
@@ -208,13 +215,18 @@ LibroExcel::~LibroExcel() {
 }
 
 QString LibroExcel::Cerrar() {
+    errno = 0;
     const lxw_error e = workbook_close(wb_);
+    // What the system said to the library's last write (it reads it so too).
+    const int sistema = errno;
     wb_ = nullptr;
     if (e != LXW_NO_ERROR) {
         QFile::remove(temporal_);
         const QString dicho = Carpetas::DichoAlOperador(
-            "No se pudo escribir el libro " + destino_, CausaDeLibro(e),
-            QString::fromUtf8(lxw_strerror(e)) + QString(" (lxw_error %1)").arg(int(e)), "LibroExcel");
+            "No se pudo escribir el libro " + destino_, CausaDeLibro(e, sistema),
+            QString::fromUtf8(lxw_strerror(e)) + QString(" (lxw_error %1)").arg(int(e)) +
+                (sistema ? " " + Carpetas::CausaDelSistema(sistema) : QString()),
+            "LibroExcel");
         throw std::runtime_error(dicho.toStdString());
     }
     if (QFile::exists(destino_) && !QFile::remove(destino_)) {

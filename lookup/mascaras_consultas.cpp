@@ -147,7 +147,10 @@ void Crear(const QString& ruta) {
     OlvidarCache();
     QSaveFile f(ruta);
     if (!f.open(QIODevice::WriteOnly)) Falla("No se puede crear", f, Carpetas::Uso::Escribir);
-    for (const MascaraConsulta& m : PorDefecto()) f.write(m.Registro());
+    QByteArray datos;
+    for (const MascaraConsulta& m : PorDefecto()) datos += m.Registro();
+    // A file the disk cut short would be read as fewer masks.
+    if (!Carpetas::EscribirEntero(f, datos)) Falla("No se puede crear", f, Carpetas::Uso::Escribir);
     if (!f.commit()) Falla("No se puede crear", f, Carpetas::Uso::Escribir);
 }
 

@@ -1,6 +1,9 @@
 #include "exportar_html.h"
 
-#include <QSaveFile>
+#include "carpetas.h"
+#include "texto_aislado.h"
+
+#include <QStringList>
 
 #include <algorithm>
 
@@ -30,9 +33,12 @@ QString TextoHtml(const Documento& doc) {
                 // The lines the layout broke the text into, as the page prints
                 // them; a text the browser sets a hair wider runs over its
                 // box rather than lose its end.
-                QString texto = t.texto;
+                // Each line isolated as the page prints it: a stored name's
+                // direction controls reorder nothing after it.
+                QStringList lineas;
+                for (const QString& l : t.lineas.isEmpty() ? t.texto.split('\n') : t.lineas) lineas << TextoAislado(l);
+                const QString texto = lineas.join('\n');
                 if (!t.lineas.isEmpty()) {
-                    texto = t.lineas.join('\n');
                     estilo += "white-space:pre;line-height:" + Mm(t.interlinea) + ";";
                     if (!t.ajustar)
                         estilo += "padding-top:" + Mm(std::max(0.0, (r.height() - t.interlinea * t.lineas.size()) / 2)) +
@@ -70,11 +76,9 @@ QString TextoHtml(const Documento& doc) {
     return h;
 }
 
-bool ExportarHtml(const Documento& doc, const QString& ruta) {
-    QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    f.write(TextoHtml(doc).toUtf8());
-    return f.commit();
+bool ExportarHtml(const Documento& doc, const QString& ruta, QString* fallo) {
+    return Carpetas::GuardarArchivo(ruta, TextoHtml(doc).toUtf8(), "No se pudo generar el archivo " + ruta,
+                                    "ExportarHtml", fallo);
 }
 
 } // namespace Reportes

@@ -7,7 +7,10 @@
 
 namespace Reportes {
 
+// Each stored text isolated as the page prints it (TextoAislado): a name's
+// direction controls reorder nothing around it.
 QString TextoHtml(const Documento& doc);
-bool ExportarHtml(const Documento& doc, const QString& ruta);
+// The file written whole or not at all; a failure told in `fallo`, with why.
+bool ExportarHtml(const Documento& doc, const QString& ruta, QString* fallo = nullptr);
 
 } // namespace Reportes

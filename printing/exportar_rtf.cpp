@@ -1,13 +1,14 @@
 #include "exportar_rtf.h"
 
+#include "carpetas.h"
 #include "fuente_sin_ligaduras.h"
 #include "lineas_documento.h"
+#include "texto_aislado.h"
 
 #include <QBuffer>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
-#include <QSaveFile>
 #include <QStringList>
 #include <QTextLayout>
 #include <algorithm>
@@ -239,7 +240,9 @@ QByteArray TextoRtf(const Documento& doc) {
                 contenido += "{\\f" + N(fuente(t->fuente)) + "\\fs" + N(std::lround(t->puntos * 2));
                 if (t->negrita) contenido += "\\b";
                 if (t->cursiva) contenido += "\\i";
-                contenido += ' ' + Escapar(textos[i].second) + '}';
+                // Isolated as the page prints it: a stored name's direction
+                // controls reorder nothing after it.
+                contenido += ' ' + Escapar(TextoAislado(textos[i].second)) + '}';
             }
             const int linea = Twips(alto);
             const int antes = std::max(0, arriba - cursor);
@@ -273,12 +276,12 @@ QByteArray TextoRtf(const Documento& doc) {
     return r + cuerpo + "}\n";
 }
 
-bool ExportarRtf(const Documento& doc, const QString& ruta) {
-    if (doc.paginas.isEmpty()) return false;
-    QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    f.write(TextoRtf(doc));
-    return f.commit();
+bool ExportarRtf(const Documento& doc, const QString& ruta, QString* fallo) {
+    if (doc.paginas.isEmpty()) {
+        if (fallo) *fallo = "No se pudo generar el archivo " + ruta + QString::fromUtf8(": el reporte no tiene páginas");
+        return false;
+    }
+    return Carpetas::GuardarArchivo(ruta, TextoRtf(doc), "No se pudo generar el archivo " + ruta, "ExportarRtf", fallo);
 }
 
 } // namespace Reportes

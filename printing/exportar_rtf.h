@@ -15,7 +15,9 @@
 
 namespace Reportes {
 
+// Each stored text isolated as the page prints it (TextoAislado).
 QByteArray TextoRtf(const Documento& doc);
-bool ExportarRtf(const Documento& doc, const QString& ruta);
+// The file written whole or not at all; a failure told in `fallo`, with why.
+bool ExportarRtf(const Documento& doc, const QString& ruta, QString* fallo = nullptr);
 
 } // namespace Reportes

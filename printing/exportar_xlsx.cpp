@@ -142,8 +142,11 @@ void SepararRotulos(std::map<int, Celda>& celdas, const Columnas& columnas) {
 
 } // namespace
 
-bool ExportarXlsx(const Documento& doc, const QString& ruta) {
-    if (doc.paginas.isEmpty()) return false;
+bool ExportarXlsx(const Documento& doc, const QString& ruta, QString* fallo) {
+    if (doc.paginas.isEmpty()) {
+        if (fallo) *fallo = "No se pudo generar el archivo " + ruta + QString::fromUtf8(": el reporte no tiene páginas");
+        return false;
+    }
     std::vector<QByteArray> imagenes; // kept alive until the workbook is closed
     try {
         // Written beside the target and moved into place: a failure leaves no half file.
@@ -213,8 +216,11 @@ bool ExportarXlsx(const Documento& doc, const QString& ruta) {
         }
         libro.Cerrar();
         return true;
-    } catch (const std::runtime_error&) {
-        return false; // the workbook could not be written; no file is left
+    } catch (const std::runtime_error& e) {
+        // The workbook could not be written; no file is left. Why, in the
+        // operator's words (the library's went to the log).
+        if (fallo) *fallo = QString::fromUtf8(e.what());
+        return false;
     }
 }
 

@@ -13,7 +13,8 @@
 
 namespace Reportes {
 
-bool ExportarXlsx(const Documento& doc, const QString& ruta);
+// A failure told in `fallo`, with why.
+bool ExportarXlsx(const Documento& doc, const QString& ruta, QString* fallo = nullptr);
 
 // The number a right-aligned printed text stands for; false for any other text.
 bool ImporteImpreso(const QString& texto, double& valor, int& decimales, bool& agrupado);

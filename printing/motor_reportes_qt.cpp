@@ -52,8 +52,11 @@ bool MotorReportesQt::Salida(const Reportes::Documento& documento) {
     case DestinoPdf: {
         QString ruta = ArchivoPdf;
         if (ruta.isEmpty()) ruta = Carpetas::TemporalPrivada() + documento.nombre + ".pdf";
-        if (!Reportes::ExportarPdf(documento, ruta)) {
-            MsgBox("No se pudo generar el archivo " + ruta, Estilo::Critico | Estilo::SoloAceptar, "Aviso al operador");
+        // Why it failed, in the system's words turned to the operator's (the
+        // system's own went to XQERR.LOG).
+        QString fallo;
+        if (!Reportes::ExportarPdf(documento, ruta, &fallo)) {
+            MsgBox(fallo, Estilo::Critico | Estilo::SoloAceptar, "Aviso al operador");
             return false;
         }
         ultimoArchivo_ = ruta;

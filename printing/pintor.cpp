@@ -1,7 +1,9 @@
 #include "pintor.h"
 
+#include "carpetas.h"
 #include "texto_aislado.h"
 
+#include <QBuffer>
 #include <QFont>
 #include <QImage>
 #include <QPageLayout>
@@ -102,12 +104,26 @@ bool Pintar(const Documento& doc, QPrinter& impresora) {
     return PintarEn(doc, impresora);
 }
 
-bool ExportarPdf(const Documento& doc, const QString& ruta) {
-    QPdfWriter pdf(ruta);
-    pdf.setResolution(600);
-    pdf.setTitle(doc.nombre);
-    pdf.setCreator("Rendalia");
-    return PintarEn(doc, pdf);
+bool ExportarPdf(const Documento& doc, const QString& ruta, QString* fallo) {
+    const QString que = "No se pudo generar el archivo " + ruta;
+    // Made in memory, then written whole: the writer's own file would say
+    // nothing of why it failed, and a full disk would leave half a PDF.
+    QByteArray datos;
+    {
+        QBuffer memoria(&datos);
+        memoria.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&memoria);
+        pdf.setResolution(600);
+        pdf.setTitle(doc.nombre);
+        pdf.setCreator("Rendalia");
+        if (!PintarEn(doc, pdf)) {
+            if (fallo)
+                *fallo = que + (doc.paginas.isEmpty() ? QString::fromUtf8(": el reporte no tiene páginas")
+                                                      : QString::fromUtf8(": no se pudo dibujar el reporte"));
+            return false;
+        }
+    }
+    return Carpetas::GuardarArchivo(ruta, datos, que, "ExportarPdf", fallo);
 }
 
 } // namespace Reportes

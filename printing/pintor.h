@@ -12,7 +12,8 @@ namespace Reportes {
 // False when the device cannot be painted on.
 bool Pintar(const Documento& doc, QPagedPaintDevice& dispositivo);
 bool Pintar(const Documento& doc, QPrinter& impresora);
-// Writes the document as a PDF file.
-bool ExportarPdf(const Documento& doc, const QString& ruta);
+// Writes the document as a PDF file, whole or not at all. A failure is told
+// in `fallo` (the operator's words, with why: Carpetas::GuardarArchivo).
+bool ExportarPdf(const Documento& doc, const QString& ruta, QString* fallo = nullptr);
 
 } // namespace Reportes

@@ -50,7 +50,8 @@ QString SinControles(const QString& texto) {
         const char16_t u = texto.at(i).unicode();
         // A stored line break keeps its words apart: the ticket's code page
         // has no mark for it, so it prints as one space (CRLF included).
-        if (u == '\r' || u == '\n' || u == 0x2028 || u == 0x2029) {
+        // A stored tab likewise: the ticket has no tab stops.
+        if (u == '\r' || u == '\n' || u == 0x2028 || u == 0x2029 || u == '\t') {
             if (u == '\r' && i + 1 < texto.size() && texto.at(i + 1) == QChar('\n')) ++i;
             r += QChar(' ');
         } else if (u >= 0x20 && u != 0x7F) {

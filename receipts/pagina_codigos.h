@@ -14,7 +14,8 @@ enum class PaginaCodigos { Cp850, Latin1 };
 PaginaCodigos PaginaCodigosConfigurada();
 QByteArray TextoImpresora(const QString& texto, PaginaCodigos pagina);
 // The text without control characters (below 0x20 and 0x7F): stored texts
-// are cleaned before they are measured into the ticket's widths.
+// are cleaned before they are measured into the ticket's widths. A line
+// break or a tab becomes a space, so the words either side stay apart.
 QString SinControles(const QString& texto);
 
 } // namespace recibos

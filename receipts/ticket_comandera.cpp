@@ -111,7 +111,10 @@ ResultadoComandera ImprimeEnComandera(ConexionDatos& c, const PedidoComandera& p
 
     const bool plano = !p.esCocina && !p.esBarra;
     Ticket t(PaginaCodigosConfigurada());
-    try {
+    // A failed reading is shown with Retry: the operator may try it again
+    // (the ticket is built anew); Cancel leaves with nothing printed.
+    for (;;) try {
+        t.bytes.clear();
         auto cab = c.AbrirRecordset("SELECT TRANSPORTE, IDVENDEDOR, NOMBRE, IMPORTE FROM V_MV_CPTE WHERE TC = ? AND "
                                     "IDCOMPROBANTE = ? ORDER BY ID",
                                     {p.tc, p.idComprobante});
@@ -212,11 +215,16 @@ ResultadoComandera ImprimeEnComandera(ConexionDatos& c, const PedidoComandera& p
         t.Linea();
         t.Linea();
         t.bytes += kCorte;
+        break;
     } catch (const std::exception& e) {
+        const ErrorApp error = ErrorDeExcepcion(e);
+        c.LimpiarErrores();
+        if (MuestraError(error, Estilo::ReintentarCancelar | Estilo::Critico, "ImprimeEnComandera") ==
+            Respuesta::Reintentar)
+            continue;
         serie->Cerrar();
         r.motivo = QString::fromUtf8(e.what());
         if (const auto* eb = dynamic_cast<const ErrorBaseDatos*>(&e)) r.motivo = eb->error().descripcion;
-        MuestraError(ErrorDeExcepcion(e), 0, "ImprimeEnComandera");
         return r;
     }
 

@@ -1,6 +1,7 @@
 #include "ayudante_outlook.h"
 
 #include "ajustes.h"
+#include "carpetas.h"
 #include "envio_aux.h"
 #include "puerta_eventos.h"
 
@@ -25,8 +26,8 @@ QString TempFilePath(const QString& prefijo, QString ext) {
 
 bool SaveUtf8(const QString& ruta, const QString& texto) {
     QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    f.write(texto.toUtf8());
+    // A body the disk cut short is no body written.
+    if (!f.open(QIODevice::WriteOnly) || !Carpetas::EscribirEntero(f, texto.toUtf8())) return false;
     return f.commit();
 }
 

@@ -94,19 +94,20 @@ bool Exportar(const QString& reporte, const QString& destino, int formato, bool 
 
 } // namespace
 
-bool EscribirDocumento(const Reportes::Documento& doc, const QString& ruta, int formato) {
+bool EscribirDocumento(const Reportes::Documento& doc, const QString& ruta, int formato, QString* fallo) {
     switch (formato) {
-    case FormatoPdf: return Reportes::ExportarPdf(doc, ruta);
-    case FormatoHtml: return Reportes::ExportarHtml(doc, ruta);
-    case FormatoRtf: return Reportes::ExportarRtf(doc, ruta);
-    case FormatoXls: return Reportes::ExportarXlsx(doc, ruta);
+    case FormatoPdf: return Reportes::ExportarPdf(doc, ruta, fallo);
+    case FormatoHtml: return Reportes::ExportarHtml(doc, ruta, fallo);
+    case FormatoRtf: return Reportes::ExportarRtf(doc, ruta, fallo);
+    case FormatoXls: return Reportes::ExportarXlsx(doc, ruta, fallo);
     default: return false;
     }
 }
 
 bool EscribirDocumentoConAviso(const Reportes::Documento& doc, const QString& ruta, int formato) {
-    while (!EscribirDocumento(doc, ruta, formato))
-        if (!Reintentar("No se pudo escribir " + ruta, "ExportarArchivo")) return false;
+    QString fallo;
+    while (!EscribirDocumento(doc, ruta, formato, &fallo))
+        if (!Reintentar(fallo.isEmpty() ? "No se pudo escribir " + ruta : fallo, "ExportarArchivo")) return false;
     return true;
 }
 
@@ -156,8 +157,8 @@ QString TextoEstiloCtrlDiff(ConexionDatos& c) {
 namespace {
 bool EscribirLatin1(const QString& ruta, const QString& texto) {
     QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    f.write(texto.toLatin1());
+    // A sheet the disk cut short is no sheet written.
+    if (!f.open(QIODevice::WriteOnly) || !Carpetas::EscribirEntero(f, texto.toLatin1())) return false;
     return f.commit();
 }
 } // namespace

@@ -40,11 +40,11 @@ int TipoDeFormato(const QString& formato);
 bool ExportarReporte(const QString& reporte, const QString& destino, int formato);
 bool ExportarArchivo(const QString& reporte, const QString& destino, int formato);
 // Writes a laid-out document in one of those formats; false for any other
-// code or a file that cannot be written.
-bool EscribirDocumento(const Reportes::Documento& doc, const QString& ruta, int formato);
+// code or a file that cannot be written, told in `fallo` with why.
+bool EscribirDocumento(const Reportes::Documento& doc, const QString& ruta, int formato, QString* fallo = nullptr);
 // The same, telling a file that cannot be written as ExportarArchivo tells a
 // failure ("Ha ocurrido el siguiente error al intentar exportar el Archivo ",
-// Abort, Retry, Ignore): Retry writes it again. True when the file was written.
+// Abort, Retry, Ignore), with why: Retry writes it again. True when the file was written.
 bool EscribirDocumentoConAviso(const Reportes::Documento& doc, const QString& ruta, int formato);
 
 // Writes "Style_CtrlDIFF.css" into the folder (colour rows of

@@ -180,11 +180,16 @@ Resultado SubirArchivoHTTPS(const QString& url, const QString& rutaArchivo, cons
     const CURLcode res = CurlComun::Ejecutar(
         h.get(),
         [&](const CurlComun::Avance& a) {
+            // Once the host holds the whole file, a Cancel no longer keeps it
+            // from arriving: it only stops the wait for the host's answer.
+            const bool entero = a.enviados >= cuerpo.datos.size() && a.conectado && a.sinAcuse == 0;
             return cartel.Mostrar(QString("Subiendo %1 (%2 de %3 KB)")
                                       .arg(fi.fileName())
                                       .arg((a.enviados + 1023) / 1024)
                                       .arg((cuerpo.datos.size() + 1023) / 1024),
-                                  "Servidor " + servidor, QString::fromUtf8("Cancelar: el archivo no se sube"));
+                                  "Servidor " + servidor,
+                                  entero ? QString::fromUtf8("Cancelar: deja de esperar; no se sabrá si el archivo llegó")
+                                         : QString::fromUtf8("Cancelar: el archivo no se sube"));
         },
         {}, &ultimo);
     const qint64 pasadosMs = reloj.elapsed();

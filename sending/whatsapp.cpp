@@ -2,6 +2,7 @@
 
 #include "ajustes.h"
 #include "envio_aux.h"
+#include "texto_correo.h"
 #include "utilidades.h"
 
 #include <QUrl>
@@ -40,7 +41,10 @@ QString Validar(const QString& telefono, const QString& texto) {
 
 QString TextoDesdeCorreo(const QString& mensaje, const QString& asunto, const QString& linkAdjunto) {
     const QString& br = EnvioAux::kCrLf;
-    QString t = mensaje.trimmed().isEmpty() ? QString() : mensaje + br;
+    // A WhatsApp text carries no markup: a message that is an HTML page (a
+    // viewer's page put in the mail) gives the page's text as a reader sees it.
+    const QString texto = TextoCorreo::TextoPlano(mensaje);
+    QString t = texto.trimmed().isEmpty() ? QString() : texto + br;
     if (t.contains("SALDO CONSOLIDADO DE CAJA ", Qt::CaseInsensitive)) t.clear();
     for (const char* quitar : {"<a href='", "'> '", "'>", "' </a>.", "' </a>.", "</a>."})
         t.remove(QString::fromLatin1(quitar), Qt::CaseInsensitive);

@@ -17,7 +17,8 @@ QString ArmarLink(const QString& telefono, const QString& texto);
 // Checks of the send; the message to show, empty when the send may go on.
 QString Validar(const QString& telefono, const QString& texto);
 
-// The switch's text: message, subject and the document links.
+// The switch's text: message, subject and the document links. A message
+// that is an HTML page stands as the page's text (TextoCorreo::TextoPlano).
 QString TextoDesdeCorreo(const QString& mensaje, const QString& asunto, const QString& linkAdjunto);
 
 // Parts of an attachment list; empty parts are skipped.

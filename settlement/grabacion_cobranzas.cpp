@@ -293,13 +293,9 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
         r.numero = n.numero;
         r.letra = n.letra;
         r.asiento = asiento;
-        if (registro) {
-            const QString recibo = tipo + n.IdComprobante();
-            const QString importe = TextoLog(doc.cobrado);
-            registro(recibo + "   " + importe);
-            registro(recibo + "   " + importe);
-            registro(Utilidades::FormatoCodigo(tipo, 4) + n.IdComprobante() + "   " + TextoLog(doc.importe));
-        }
+        // One line per receipt: its number with its own amount (the one-line
+        // label shows the newest, which must not pair it with the document's).
+        if (registro) registro(tipo + n.IdComprobante() + "   " + TextoLog(doc.cobrado));
     };
     try {
         actual_ = Sentencia("lectura de los datos del recibo " + tipo);

@@ -3,12 +3,14 @@
 #include "comun_caja.h"
 #include "configuracion.h"
 #include "consultas_caja.h"
+#include "espera_detenida.h"
 #include "frmbilletes.h"
 #include "frmsalidacaja.h"
 #include "registro_errores.h"
 #include "sesion.h"
 
 #include <QPushButton>
+#include <optional>
 
 namespace caja {
 
@@ -16,6 +18,8 @@ GuardaCaja::GuardaCaja(const QString& caja) : previa_(gSesion().caja) { gSesion(
 GuardaCaja::~GuardaCaja() { gSesion().caja = previa_; }
 
 int CargarGasto(QWidget*, const QString& vendedor, const QString& fecha) {
+    // Its opening's reads stopped at a wait say first what was not done.
+    std::optional<SiSeDetiene> siSeDetiene(std::in_place, QString::fromUtf8("El formulario de gastos NO se abrió."));
     FrmSalidaCaja& f = FrmSalidaCaja::Predeterminada();
     const int antes = f.Grabados;
     f.IdVendedor = vendedor.trimmed();
@@ -34,6 +38,7 @@ int CargarGasto(QWidget*, const QString& vendedor, const QString& fecha) {
         f.Descargar();
         return 0;
     }
+    siSeDetiene.reset(); // the form's own save says its own
     MostrarModal()(f);
     f.Descargar();
     return f.Grabados - antes;

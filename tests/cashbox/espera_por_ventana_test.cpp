@@ -15,12 +15,10 @@
 #include "puerta_eventos.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QWindow>
-#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -52,18 +50,19 @@ protected:
         return f;
     }
     // The operator rests the pointer on `ventana` (focus follows it there)
-    // and presses Esc: the window system hands the key to that window. Which
-    // window had the keyboard then.
+    // and, once it has the keyboard, presses Esc: the window system hands the
+    // key to that window. Which window had the keyboard then.
     static QWindow* EscEnLaVentana(QWidget& ventana) {
         ActivarVentana(&ventana);
-        QElapsedTimer reloj;
-        reloj.start();
-        while (VentanaConElTeclado() != ventana.windowHandle() && reloj.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EsperarHasta([&] { return VentanaConElTeclado() == ventana.windowHandle(); });
         QWindow* teclado = VentanaConElTeclado();
         TeclaAlTeclado(Qt::Key_Escape);
         return teclado;
     }
+    // Only Esc ends these waits: the other station holds until the test lets
+    // it go, and the wait's own bound is the program's, which only a hang
+    // reaches (a box saying the bound ran out then tells what went wrong).
+    void SinLimiteCorto() { c().FijarEsperaOcupada(ConexionDatos::kEsperaOcupadaSegundos * 1000); }
     std::shared_ptr<Dll_Display> cartel_ = std::make_shared<Dll_Display>();
 };
 RENDALIA_EN_AMBOS_MOTORES(EsperaCajaPorVentana);
@@ -80,10 +79,6 @@ struct VentanaDeAtras : QWidget {
         campo->setFocus();
     }
 };
-
-// How long the other station holds before it lets go by itself: a wait
-// that Esc did not end would save then.
-constexpr std::chrono::seconds kOtraSueltaSola{8};
 
 } // namespace
 
@@ -173,7 +168,9 @@ TEST_P(EsperaCajaPorVentana, LoPulsadoEnElGastoDuranteLaEsperaNoCorre) {
             pulsadas = p.pulsadas;
             dentro = p.dentro;
             abiertoAlGrabar = f.isVisible();
-            CorrerBucle(300); // back in the form's loop
+            // Back in the form's loop: a close held during the save is made there.
+            EXPECT_TRUE(EsperarHasta([] { return CierresRetenidos().isEmpty(); }));
+            CorrerBucle(50);
             abierto = f.isVisible();
             importeMostrado = f.TextoCampo("Importe");
             if (f.isVisible()) f.EjecutarAccion("SALIR");
@@ -267,18 +264,18 @@ TEST_P(EsperaCajaPorVentana, ElConteoSeCancelaDesdeElCartel) {
 // presses Esc there. The wait ends at once: nothing saved, told so, the form
 // open with the amount typed.
 TEST_P(EsperaCajaPorVentana, EscEnLaVentanaDeAtrasCancelaElGasto) {
+    SinLimiteCorto();
     VentanaDeAtras principal;
     const int este = 4441;
     QWindow* teclado = nullptr;
     int pulsadas = 0;
-    bool dentro = false, soloSeSolto = true, abierto = false;
+    bool dentro = false, abierto = false;
     QString importeMostrado;
     MostrarModal() = [&](QDialog& d) {
         auto& f = Mostrado(d, este);
-        OtraEstacionRetiene otra(ConexionSinAbrir(), "SELECT 1 FROM V_TA_CPTE", {}, kOtraSueltaSola);
+        OtraEstacionRetiene otra(ConexionSinAbrir(), "SELECT 1 FROM V_TA_CPTE");
         DuranteLaEspera p(kTituloEspera, [&] { teclado = EscEnLaVentana(principal); });
         ClicEnVentana(f.cmdGuardar);
-        soloSeSolto = otra.SeSoltoSola();
         otra.Soltar();
         pulsadas = p.pulsadas;
         dentro = p.dentro;
@@ -291,10 +288,10 @@ TEST_P(EsperaCajaPorVentana, EscEnLaVentanaDeAtrasCancelaElGasto) {
     EXPECT_EQ(pulsadas, 1) << "pressed while the banner showed the wait";
     EXPECT_TRUE(dentro);
     EXPECT_EQ(teclado, principal.windowHandle()) << "the main window had the keyboard";
-    EXPECT_FALSE(soloSeSolto) << "the wait ended before the other station let go";
     EXPECT_TRUE(abierto);
     EXPECT_EQ(Moneda::DesdeTextoOCero(importeMostrado), Moneda::DesdeEntero(este));
     ASSERT_EQ(dialogos->mostrados.size(), 1);
+    // Cancelled, not the bound: the other station held all along.
     EXPECT_TRUE(dialogos->mostrados[0].texto.startsWith(
         QString::fromUtf8("El gasto NO se grabó.\nSe canceló la espera")))
         << dialogos->mostrados[0].texto.toStdString();
@@ -306,6 +303,7 @@ TEST_P(EsperaCajaPorVentana, EscEnLaVentanaDeAtrasCancelaElGasto) {
 // station holds its count lines; Esc on the main window ends the wait: the
 // first count stays, the form open with what was typed.
 TEST_P(EsperaCajaPorVentana, EscEnLaVentanaDeAtrasCancelaElConteo) {
+    SinLimiteCorto();
     gSesion().caja = "12";
     const QString cuenta = "1110100003";
     VentanaDeAtras principal;
@@ -338,18 +336,15 @@ TEST_P(EsperaCajaPorVentana, EscEnLaVentanaDeAtrasCancelaElConteo) {
     ASSERT_TRUE(cien);
     ASSERT_TRUE(f.isModal());
     dialogos->mostrados.clear();
-    OtraEstacionRetiene otra(ConexionSinAbrir(), "SELECT 1 FROM V_MV_CIERRECAJA00 WHERE CUENTAMONEDA = ?", {cuenta},
-                             kOtraSueltaSola);
+    OtraEstacionRetiene otra(ConexionSinAbrir(), "SELECT 1 FROM V_MV_CIERRECAJA00 WHERE CUENTAMONEDA = ?", {cuenta});
     QWindow* teclado = nullptr;
     DuranteLaEspera p(kTituloEspera, [&] { teclado = EscEnLaVentana(principal); });
     TeclaEnVentana(cien, Qt::Key_F2);
-    const bool soloSeSolto = otra.SeSoltoSola();
     otra.Soltar();
     CorrerBucle(100);
     EXPECT_EQ(p.pulsadas, 1);
     EXPECT_TRUE(p.dentro);
     EXPECT_EQ(teclado, principal.windowHandle()) << "the main window had the keyboard";
-    EXPECT_FALSE(soloSeSolto) << "the wait ended before the other station let go";
     EXPECT_TRUE(f.isVisible()) << "not saved: the count stays open";
     EXPECT_EQ(cien->text(), "7");
     EXPECT_EQ(Filas("V_MV_CIERRECAJA00", "CUENTAMONEDA = ? AND DENOMINACION = 100 AND CANTIDAD = 5", {cuenta}), 1)

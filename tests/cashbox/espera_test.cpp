@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <functional>
+#include <optional>
 #include <future>
 #include <thread>
 
@@ -135,13 +136,21 @@ TEST_P(EsperaCaja, UnGastoGrabadoDuranteSuEsperaEsUnoSolo) {
             QApplication::setActiveWindow(&f);
             f.FijarTexto(f.Campo("Importe"), QString::number(este));
             f.Campo("Importe")->setFocus();
-            OtraEstacionOcupa(&f, "SELECT 1 FROM V_TA_CPTE");
-            Pulsador p([&] { caso.pulsar(f); });
+            // The other station lets go once the operator pressed, not after a
+            // while: what is pressed comes during the wait however slow the machine.
+            std::optional<OtraEstacionRetiene> otra;
+            otra.emplace(ConexionSinAbrir(), "SELECT 1 FROM V_TA_CPTE");
+            Pulsador p([&] {
+                caso.pulsar(f);
+                otra.reset();
+            });
             f.cmdGuardar->click();
-            OtraEstacionLibera();
+            otra.reset();
             pulsadas = p.pulsadas;
             dentro = p.dentro;
-            Correr(300); // back in the form's loop
+            // Back in the form's loop: a close held during the save is made there.
+            EXPECT_TRUE(EsperarHasta([] { return CierresRetenidos().isEmpty(); }));
+            Correr(50);
             abierto = f.isVisible();
             importeMostrado = f.TextoCampo("Importe");
             if (f.isVisible()) f.EjecutarAccion("SALIR");
@@ -151,9 +160,7 @@ TEST_P(EsperaCaja, UnGastoGrabadoDuranteSuEsperaEsUnoSolo) {
         const bool cancelado = caso.cancela && pulsadas == 1;
         cancelados += cancelado ? 1 : 0;
         EXPECT_EQ(grabados, cancelado ? 0 : 1);
-        if (GetParam() == Motor::SQLite) {
-            EXPECT_EQ(pulsadas, 1) << "pressed while the banner showed the wait";
-        }
+        EXPECT_EQ(pulsadas, 1) << "pressed while the banner showed the wait";
         EXPECT_TRUE(dentro);
         EXPECT_EQ(gastos(), cancelado ? 0 : 1);
         EXPECT_EQ(abierto, !caso.cierra || pulsadas == 0);
@@ -194,18 +201,32 @@ TEST_P(EsperaCaja, ElConteoGrabadoDuranteSuEsperaEsUnoSolo) {
     ASSERT_GE(cien, 0);
     f.TxtCantidad[cien]->setText("7");
     f.TxtCantidad[cien]->setFocus();
-    OtraEstacionOcupa(&f, "SELECT 1 FROM V_MV_CIERRECAJA");
+    // Another station holds what the save writes until the operator
+    // pressed: SQLite, the file; a server, the count lines the save adds.
+    std::optional<OtraEstacionRetiene> otra;
+    std::unique_ptr<ConexionDatos> tabla;
+    if (GetParam() == Motor::SQLite) {
+        otra.emplace(ConexionSinAbrir(), "SELECT 1 FROM V_MV_CIERRECAJA");
+    } else {
+        tabla = OtraConexion();
+        tabla->IniciarTransaccion();
+        tabla->Ejecutar("LOCK TABLE V_MV_CIERRECAJA00 IN EXCLUSIVE MODE");
+    }
+    auto soltar = [&] {
+        otra.reset();
+        if (tabla) tabla->DeshacerTransaccion();
+        tabla.reset();
+    };
     Pulsador p([&] {
         Tecla(f.TxtCantidad[cien], Qt::Key_F2);
         Tecla(&f, Qt::Key_F2);
         Clic(f.Command1);
+        soltar(); // the other station lets go once the operator pressed
     });
     f.CmdAceptar_Click();
-    OtraEstacionLibera();
+    soltar();
     Correr(200);
-    if (GetParam() == Motor::SQLite) {
-        EXPECT_EQ(p.pulsadas, 1);
-    }
+    EXPECT_EQ(p.pulsadas, 1);
     EXPECT_TRUE(p.dentro);
     EXPECT_FALSE(f.isVisible()) << "saved and closed, once";
     EXPECT_EQ(Filas("V_MV_CIERRECAJA", "IDCAJA = '  12'"), 1);

@@ -41,7 +41,7 @@ bool TrabajoCancelado(Dll_Display& cartel) {
     QElapsedTimer reloj;
     reloj.start();
     bool cancelado = false;
-    while (!cancelado && reloj.elapsed() < 5000) {
+    while (!cancelado && reloj.elapsed() < 60000) {
         cartel.CartelMostrar(cancelado, QVariant("Trabajando"));
         QThread::msleep(5);
     }
@@ -124,8 +124,7 @@ TEST(EntradaPorVentanaDelFormulario, NadaCorreYElCierreEspera) {
     EXPECT_EQ(CierresRetenidos().size(), 1);
     cartel->CartelCerrar();
     InstalarCartel(nullptr);
-    CorrerBucle(300);
-    EXPECT_FALSE(f.isVisible()) << "closed once the work was over";
+    EXPECT_TRUE(EsperarHasta([&] { return !f.isVisible(); })) << "closed once the work was over";
 
     // Out of the work the window answers its operator again.
     f.show();
@@ -178,11 +177,11 @@ TEST(EntradaPorVentanaDelFormulario, ElTecladoVuelveAlFormulario) {
     FormularioVentana f;
     ActivarVentana(&f);
     f.campo->setFocus();
-    CorrerBucle(50);
+    ASSERT_TRUE(EsperarHasta([&] { return VentanaConElTeclado() == f.windowHandle(); }));
     cartel->CartelInicio("Esperando", 1);
     ActivarVentana(cartel->Ventana()->CmdDisplayCancelar);
-    CorrerBucle(50);
-    ASSERT_NE(VentanaConElTeclado(), f.windowHandle()) << "the banner has the keyboard";
+    ASSERT_TRUE(EsperarHasta([&] { return VentanaConElTeclado() == cartel->Ventana()->window()->windowHandle(); }))
+        << "the banner has the keyboard";
     QWidget* dueno = nullptr;
     QTimer reloj;
     reloj.setInterval(20);
@@ -196,9 +195,9 @@ TEST(EntradaPorVentanaDelFormulario, ElTecladoVuelveAlFormulario) {
     cartel->CartelCerrar();
     MsgBox("Se canceló la espera", Estilo::Critico, "Aviso al operador");
     reloj.stop();
-    CorrerBucle(100);
+    EXPECT_TRUE(EsperarHasta([&] { return VentanaConElTeclado() == f.windowHandle(); }))
+        << "the form has the keyboard again";
     EXPECT_EQ(dueno, &f) << "the box belongs to the operator's window";
-    EXPECT_EQ(VentanaConElTeclado(), f.windowHandle()) << "the form has the keyboard again";
     EXPECT_EQ(QApplication::focusWidget(), f.campo);
     EXPECT_TRUE(TeclaAlTeclado(Qt::Key_F2));
     EXPECT_EQ(f.atajos, 1);
@@ -358,10 +357,9 @@ TEST_P(ArranquePorVentana, LaEsperaDelArranqueTomaElTecladoYDiceQueCierra) {
             QWidget afuera;
             afuera.show();
             ActivarVentana(&afuera);
-            CorrerBucle(50);
+            EXPECT_TRUE(EsperarHasta([&] { return VentanaConElTeclado() == afuera.windowHandle(); }));
             afuera.hide();
-            CorrerBucle(50);
-            ASSERT_EQ(VentanaConElTeclado(), nullptr);
+            ASSERT_TRUE(EsperarHasta([] { return VentanaConElTeclado() == nullptr; }));
             conElCartel = cartel->Ventana()->windowHandle();
         } else {
             if (!c().Conectado()) {

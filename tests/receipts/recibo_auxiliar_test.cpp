@@ -361,6 +361,25 @@ TEST_P(ReciboAuxiliar, LasDoceFormulas) {
     EXPECT_EQ(r.formulas, esperadas);
 }
 
+// A stored concept's tab or line break keeps its words apart on paper.
+TEST_P(ReciboAuxiliar, UnTabEnElConceptoSeImprimeComoEspacio) {
+    const struct {
+        const char* numero;
+        QString detalle, impreso;
+    } casos[] = {{"00000985", "TAB\tSEP", "TAB SEP"},
+                 {"00000986", "Cobro\t\tzona\tOeste", "Cobro zona Oeste"},
+                 {"00000987", QString::fromUtf8("Linea\nTab\tFin"), QString::fromUtf8("Linea\u21B5Tab Fin")}};
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.numero);
+        Renglon("CB", k.numero, 1, "1120100001", "H", "10", {{"DETALLE", k.detalle}});
+        Renglon("CB", k.numero, 2, "1110100001", "D", "10");
+        PedidoRecibo p{"CB", "0001", k.numero, "X", "1120100001", 1, -1, clave};
+        const ResultadoRecibo r = GeneraAuxiliarRecibo_PagoCobranza(c(), p);
+        ASSERT_TRUE(r.ok) << r.Motivo().toStdString();
+        EXPECT_TRUE(r.formulas.contains("Prm_Concepto = '" + k.impreso + "'")) << r.formulas.join(" | ").toStdString();
+    }
+}
+
 TEST_P(ReciboAuxiliar, AnticipoDeOrdenDePago) {
     struct Caso {
         const char* numero;

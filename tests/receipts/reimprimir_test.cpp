@@ -7,6 +7,7 @@
 #include "motor_reportes_qt.h"
 #include "motorreportes.h"
 #include "reimprimir.h"
+#include "registro_errores.h"
 #include "ver_comprobante.h"
 
 #include <QDate>
@@ -148,6 +149,26 @@ TEST_P(Reimprimir, ReciboYOrdenDePagoDeLaDemoEnPdf) {
                                  "BANCO NACION CTA CTE(Propio)", "40.000,00", "TARJETA MASTERCARD", "Setenta Y Ocho Mil Pesos"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
     InstalarMotorReportes(nullptr);
+}
+
+// A receipt reprinted to a PDF where none can be written (its folder is not
+// there): not printed, and the box says why in Spanish, naming the file; the
+// system's words go to XQERR.LOG.
+TEST_P(Reimprimir, UnPdfQueNoPuedeEscribirseDicePorQue) {
+    MotorReportesQt& qt = InstalarMotorReportesQt();
+    qt.ArchivoPdf = dir.filePath("no-existe/recibo.pdf");
+    PedidoReimpresion p{"CB", "000100000050X", "", "", MotorReportes::DestinoPdf, clave};
+    const Impresion::ResultadoImpresion r = ReimprimirComprobante(c(), p);
+    InstalarMotorReportes(nullptr);
+    EXPECT_FALSE(r.impreso);
+    EXPECT_FALSE(QFile::exists(qt.ArchivoPdf));
+    ASSERT_FALSE(dialogos->mostrados.isEmpty());
+    EXPECT_EQ(dialogos->mostrados[0].texto, "No se pudo generar el archivo " + dir.filePath("no-existe/recibo.pdf") +
+                                                ": la carpeta no existe");
+    EXPECT_FALSE(dialogos->mostrados[0].texto.contains("No such file"));
+    QFile log(RutaLogErrores());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("recibo.pdf")) << "the failure and the system's words in XQERR.LOG";
 }
 
 TEST_P(Reimprimir, VerComprobanteDeUnaFacturaDeLaDemoTerminaEnPdf) {

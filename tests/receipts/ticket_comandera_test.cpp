@@ -11,6 +11,7 @@
 #include "utilidades.h"
 
 #include <QFile>
+#include <functional>
 #include <fcntl.h>
 #include <pty.h>
 #include <unistd.h>
@@ -158,12 +159,13 @@ TEST_P(Ticket, TicketDeCocinaYDeBarra) {
                               "\n" + "\n" + "** BARRA **\n" + "\n\n" + "\n\n\n" + kCorte));
 }
 
+// Line breaks and tabs stored in the customer's name keep its words apart.
 TEST_P(Ticket, LosSaltosDeLineaGuardadosSeparanPalabras) {
     c().Ejecutar("UPDATE V_MV_CPTE SET NOMBRE = ? WHERE TC = 'PE'",
-                 {QString::fromUtf8("Mesa\r\nPatio\u2028Norte\rSur\nOeste")});
+                 {QString::fromUtf8("Mesa\r\nPatio\u2028Norte\rSur\nOeste\tTab")});
     ASSERT_TRUE(Imprimir("PE").impreso);
     const QByteArray leido = pty.Leer();
-    EXPECT_TRUE(leido.contains(kNI + "Mesa Patio Norte Sur Oeste\n")) << Legible(leido);
+    EXPECT_TRUE(leido.contains(kNI + "Mesa Patio Norte Sur Oeste Tab\n")) << Legible(leido);
 }
 
 TEST_P(Ticket, SinDetalleDePrecioYEnLatin1) {
@@ -203,6 +205,47 @@ TEST_P(Ticket, SinRegistroOPuertoQueNoAbre) {
                                             "vuelva a intentarlo. EL COMPROBANTE NO SE HA IMPRESO");
     EXPECT_EQ(dialogos->mostrados[1].titulo, "Aviso al operador!!");
     EXPECT_TRUE(pty.Leer().isEmpty());
+}
+
+// A reading that fails (the voucher is not there) shows the error with
+// Retry and Cancel: Retry reads again and, the voucher back, prints the
+// ticket once; Cancel prints nothing and says why.
+TEST_P(Ticket, UnaLecturaFallidaSeReintentaOSeCancela) {
+    struct AlAvisar : DialogosGuion {
+        std::function<void()> antes;
+        int Mensaje(const QString& texto, int estilo, const QString& titulo) override {
+            if (antes) antes();
+            return DialogosGuion::Mensaje(texto, estilo, titulo);
+        }
+    };
+    auto avisos = std::make_shared<AlAvisar>();
+    InstalarDialogos(avisos);
+    auto mover = [this](const char* de, const char* a) {
+        c().Ejecutar("UPDATE V_MV_CPTE SET IDCOMPROBANTE = ? WHERE TC = 'PE' AND IDCOMPROBANTE = ?", {a, de});
+    };
+    mover("000100000001X", "000100000009X");
+    avisos->antes = [&] { mover("000100000009X", "000100000001X"); };
+    avisos->respuestas << Respuesta::Reintentar;
+    ResultadoComandera r = Imprimir("PE");
+    EXPECT_TRUE(r.impreso) << r.motivo.toStdString();
+    ASSERT_EQ(avisos->mostrados.size(), 1);
+    EXPECT_EQ(avisos->mostrados[0].estilo & 0x0F, Estilo::ReintentarCancelar);
+    EXPECT_TRUE(avisos->mostrados[0].texto.contains("No existe el comprobante PE 000100000001X"))
+        << avisos->mostrados[0].texto.toStdString();
+    const QByteArray leido = pty.Leer();
+    EXPECT_EQ(leido.count(kCorte), 1) << "one ticket: " << Legible(leido);
+    EXPECT_TRUE(leido.startsWith(Cabeza())) << Legible(leido);
+
+    mover("000100000001X", "000100000009X");
+    avisos->antes = {};
+    avisos->mostrados.clear();
+    avisos->respuestas << Respuesta::Cancelar;
+    r = Imprimir("PE");
+    EXPECT_FALSE(r.impreso);
+    EXPECT_TRUE(r.motivo.contains("No existe el comprobante")) << r.motivo.toStdString();
+    EXPECT_EQ(avisos->mostrados.size(), 1);
+    EXPECT_TRUE(pty.Leer().isEmpty()) << "nothing printed";
+    InstalarDialogos(dialogos);
 }
 
 TEST_P(Ticket, ElImpresorDeComprobantesLlegaALaComandera) {

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -183,18 +184,37 @@ TEST_P(EnvioPorVentana, LaSubidaCanceladaTrasEnviarElArchivoEnteroSeAvisa) {
     ASSERT_TRUE(est.Conectar()) << est.UltimoErrorConexion().toStdString();
     GrabaCfgXQ("FTP_CODIGOCTA", "123");
     dialogos->mostrados.clear();
+    // What the banner's Cancel said, each time it was seen to change.
+    QStringList cancelarDice;
+    QTimer lector;
+    lector.setInterval(5);
+    QObject::connect(&lector, &QTimer::timeout, [&] {
+        const EstadoCartel e = gCartel().Estado();
+        if (e.titulo == "Subiendo archivo" && (cancelarDice.isEmpty() || cancelarDice.last() != e.lineas[2]))
+            cancelarDice << e.lineas[2];
+    });
+    lector.start();
+    const QString yaEntero = QString::fromUtf8("Cancelar: deja de esperar; no se sabrá si el archivo llegó");
     QString lineaServidor;
     DuranteLaEspera p("Subiendo archivo", [&] {
         lineaServidor = gCartel().Estado().lineas[1];
         PulsarCancelarDelCartel(ModoCancelar::Clic);
-    }, [this] { return !QDir(host.path()).entryList({"peticion_*.json"}).isEmpty(); });
+    }, [&] {
+        return !QDir(host.path()).entryList({"peticion_*.json"}).isEmpty() && gCartel().Estado().lineas[2] == yaEntero;
+    });
     PedidoSubida pedido;
     pedido.archivoOriginal = ruta;
     pedido.nombreArchivo = "calla";
     pedido.mantenerNombre = true;
     const auto link = SubidaAdjunto::uploadAdjuntoWeb(pedido, false);
-    EXPECT_EQ(p.pulsadas, 1);
+    lector.stop();
+    EXPECT_EQ(p.pulsadas, 1) << "pressed once the banner said the whole file went";
     EXPECT_EQ(lineaServidor, "Servidor " + servidor);
+    // Once the whole file went, Cancel only stops the wait, and says so to the end.
+    ASSERT_FALSE(cancelarDice.isEmpty());
+    EXPECT_EQ(cancelarDice.last(), yaEntero) << cancelarDice.join(" | ").toStdString();
+    for (const QString& dicho : cancelarDice)
+        EXPECT_TRUE(dicho == yaEntero || dicho == QString::fromUtf8("Cancelar: el archivo no se sube")) << dicho.toStdString();
     EXPECT_EQ(link.value_or(QString()), "** Error al subir el archivo calla.pdf");
     ASSERT_EQ(dialogos->mostrados.size(), 1);
     EXPECT_EQ(dialogos->mostrados[0].titulo, "Subida sin confirmar");

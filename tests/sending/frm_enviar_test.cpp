@@ -14,6 +14,7 @@
 #include "estado_envio.h"
 #include "frm_enviar.h"
 #include "moneda.h"
+#include "operador.h"
 #include "pares.h"
 #include "recordset.h"
 #include "registro_errores.h"
@@ -33,6 +34,7 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QToolBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QQueue>
@@ -1066,6 +1068,39 @@ TEST_P(FrmEnviarPrueba, ConmutarAWhatsappSubeLaPaginaYPoneSuLink) {
     EXPECT_EQ(filas[0].asunto, "Enviado Via Whatsapp");
     EXPECT_EQ(filas[0].cuentaEmail, "Whatsapp");
     EXPECT_EQ(filas[0].status, "OK");
+}
+
+// A viewer's page in the mail, then "Whatsapp" on the form's tool bar: the
+// WhatsApp text is the page's text as a reader sees it, with no markup, then
+// the subject and the document's link.
+TEST_P(FrmEnviarPrueba, ElTextoDeWhatsappDeUnaPaginaNoLlevaMarcas) {
+    const QString vista = dir.filePath("vista.htm");
+    {
+        QFile f(vista);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<html><head><style>.TableRow{ background: #E6E6E6; }</style></head>\n<body>"
+                "<table><tr class=TableRow><td><b>Cliente</b></td><td>PE&Ntilde;A HNOS</td></tr>\n"
+                "<tr><td>Total</td><td>1.234,50</td></tr></table><br><a href='http://x.test/doc'>ver</a></body></html>\n");
+    }
+    QString texto;
+    bool whatsapp = false;
+    form->mostrarModal = [&](FrmEnviar& f) {
+        f.w()->show();
+        QApplication::setActiveWindow(f.w());
+        Fijar("Asunto", "Factura 12");
+        ClicEnVentana(f.w()->Pluvex1->widgetForAction(f.w()->accWhatsapp));
+        whatsapp = f.w()->WhatsappVisible();
+        texto = f.w()->txtMensajeWhatsapp->toPlainText();
+        f.cmdSalir_Click();
+    };
+    form->EnviarMail_Especial("", vista);
+    ASSERT_TRUE(whatsapp);
+    for (const char* marca : {"<", ">", "&", "style", "TableRow", "href", "<br"})
+        EXPECT_FALSE(texto.contains(QString::fromLatin1(marca), Qt::CaseInsensitive)) << marca << ": " << texto.toStdString();
+    for (const QString& dicho : {QString("Cliente"), QString::fromUtf8("PEÑA HNOS"), QString("Total"), QString("1.234,50"),
+                                 QString("ver"), QString("Factura 12"), QString("Link del documento : https://")})
+        EXPECT_TRUE(texto.contains(dicho)) << dicho.toStdString() << ": " << texto.toStdString();
+    EXPECT_LT(texto.indexOf("Cliente"), texto.indexOf("Factura 12")) << "the page's text, then the subject";
 }
 
 TEST_P(FrmEnviarPrueba, TresAdjuntosSeSubenYUnEnlaceQueNoAbreQuedaComoError) {

@@ -62,7 +62,9 @@ bool Autoridad(const QString& dir, const QString& nombre, QString& ca, QString& 
 } // namespace
 
 const Certificados& CertificadosPrueba() {
-    static QTemporaryDir dir;
+    // In the program's temporary folder (TMP), not the first test's (TMPDIR,
+    // given back after it): the certificates serve every test of the program.
+    static QTemporaryDir dir(qEnvironmentVariable("TMP", QDir::tempPath()) + "/certificados-XXXXXX");
     static Certificados c = [] {
         Certificados r;
         if (QStandardPaths::findExecutable("openssl").isEmpty()) {

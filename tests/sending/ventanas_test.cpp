@@ -163,8 +163,10 @@ TEST_P(AvisoConReintento, DocumentoQueNoSeEscribeSeAvisaConReintentar) {
     dialogos->respuestas.enqueue(Respuesta::Ignorar);
     EXPECT_FALSE(EnvioAux::EscribirDocumentoConAviso(doc, ruta, EnvioAux::FormatoHtml));
     ASSERT_EQ(dialogos->mostrados.size(), 1);
-    EXPECT_EQ(dialogos->mostrados[0].texto,
-              "Ha ocurrido el siguiente error al intentar exportar el Archivo No se pudo escribir " + ruta);
+    // The box names the file and says why it could not be written.
+    const QString aviso = dialogos->mostrados[0].texto;
+    EXPECT_TRUE(aviso.startsWith("Ha ocurrido el siguiente error al intentar exportar el Archivo ")) << aviso.toStdString();
+    EXPECT_TRUE(aviso.contains(ruta + ": ")) << aviso.toStdString();
     EXPECT_EQ(dialogos->mostrados[0].titulo, "ExportarArchivo");
     EXPECT_EQ(dialogos->mostrados[0].estilo, Estilo::Pregunta | Estilo::AbortarReintentarIgnorar);
     auto arreglan = std::make_shared<DialogosQueArreglan>();

@@ -226,7 +226,8 @@ TEST_P(EsperaFormularioPorVentana, ElCierreDuranteFinalizarLlegaDespues) {
     f.MnuFinalizar->trigger();
     const bool abiertaAlTerminar = f.isVisible();
     otra.reset();
-    CorrerBucle(300);
+    // Back in this loop the close held during the command is made.
+    EXPECT_TRUE(EsperarHasta([&] { return !f.isVisible(); })) << "closed once the command was over";
     EXPECT_EQ(p.pulsadas, 1);
     EXPECT_TRUE(p.dentro);
     EXPECT_EQ(gastos, 0);
@@ -382,8 +383,8 @@ TEST_P(EsperaFormularioPorVentana, F2TrasUnaEsperaCanceladaGraba) {
         ASSERT_EQ(cajas.textos.size(), 1);
         EXPECT_TRUE(cajas.textos[0].contains(QString::fromUtf8("Se canceló la espera"))) << cajas.textos[0].toStdString();
         EXPECT_EQ(Filas("V_MV_CPTE", "TC = 'CBCT'"), recibos) << "nothing saved";
-        CorrerBucle(100);
-        EXPECT_EQ(VentanaConElTeclado(), f.windowHandle()) << "the form has the keyboard again";
+        EXPECT_TRUE(EsperarHasta([&] { return VentanaConElTeclado() == f.windowHandle(); }))
+            << "the form has the keyboard again";
         EXPECT_EQ(QApplication::focusWidget(), caso.control) << "and its control";
         cajas.textos.clear();
         EXPECT_TRUE(TeclaAlTeclado(Qt::Key_F2)) << "a window of the program has the keyboard";
@@ -455,8 +456,8 @@ TEST_P(EsperaFormularioPorVentana, CadaTeclaDelFormularioTrasUnaEsperaCancelada)
         }
         ASSERT_EQ(cajas.textos.size(), 1);
         EXPECT_TRUE(cajas.textos[0].contains(QString::fromUtf8("Se canceló la espera")));
-        CorrerBucle(100);
-        EXPECT_EQ(QApplication::focusWidget(), control) << "the control has the keyboard again";
+        EXPECT_TRUE(EsperarHasta([&] { return QApplication::focusWidget() == control; }))
+            << "the control has the keyboard again";
         // Each command counted instead of run.
         QMap<QString, int> corridos;
         for (const Tecla& t : teclas)

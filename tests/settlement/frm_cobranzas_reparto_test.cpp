@@ -27,6 +27,7 @@
 #include "lib_clscons3.h"
 #include "lib_frmcons3.h"
 #include "operador.h"
+#include "puerta_eventos.h"
 
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -1038,12 +1039,21 @@ TEST_P(FormGrabarPrueba, VendedorOFechaCambiadosRechazanLaGrabacion) {
 }
 
 // The save's log keeps every line (the label shows the newest), with the
-// amounts in the lists' format.
+// amounts in the lists' format: one line per receipt, its number with its
+// own amount, never the document's (150 collected of FC 103's 72.600).
 TEST_P(FormGrabarPrueba, ElRegistroDeLaGrabacionAgregaLineas) {
     FrmCobranzasReparto f;
     Cargar(f);
     Item(f, "FC   000100000101A")->setCheckState(0, Qt::Checked);
-    Item(f, "FC   000100000103A")->setCheckState(0, Qt::Checked);
+    QTreeWidgetItem* fc103 = Item(f, "FC   000100000103A");
+    ASSERT_TRUE(fc103);
+    f.ListView1->setCurrentItem(fc103);
+    f.ListView1_DblClick(6);
+    f.txtEdit->setText("150");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QCoreApplication::sendEvent(f.txtEdit, &enter);
+    ASSERT_EQ(fc103->text(6), "         150,00");
+    ASSERT_EQ(fc103->checkState(0), Qt::Checked);
     // The label gets its lines in batches: all of them are there by the
     // time the operator reads the closing message.
     struct AlAvisar : DialogosGuion {
@@ -1063,11 +1073,13 @@ TEST_P(FormGrabarPrueba, ElRegistroDeLaGrabacionAgregaLineas) {
     ASSERT_EQ(alAvisar->mostrados.size(), 1);
     EXPECT_EQ(alAvisar->visto, f.LblDetalleRecepcion->toPlainText());
     const QStringList lineas = f.LblDetalleRecepcion->toPlainText().split('\n');
-    ASSERT_EQ(lineas.size(), 7) << f.LblDetalleRecepcion->toPlainText().toStdString();
+    ASSERT_EQ(lineas.size(), 3) << f.LblDetalleRecepcion->toPlainText().toStdString();
     EXPECT_EQ(lineas[0], "...");
     EXPECT_EQ(lineas[1], "CBCT000100000001X   229.900,00");
-    EXPECT_EQ(lineas[3], "CBCT000100000001X   229.900,00");
-    EXPECT_TRUE(lineas[4].startsWith("CBCT000100000002X   ")) << lineas[4].toStdString();
+    EXPECT_EQ(lineas[2], "CBCT000100000002X   150,00");
+    // What each receipt holds, as the database has it.
+    for (const auto& [id, importe] : {std::pair{"000100000001X", 229900}, std::pair{"000100000002X", 150}})
+        EXPECT_EQ(Filas("V_MV_CPTE", "TC = 'CBCT' AND IDCOMPROBANTE = ? AND ABS(IMPORTE) = ?", {id, importe}), 1) << id;
     EXPECT_TRUE(f.LblDetalleRecepcion->isReadOnly());
     // One line high, scrolled to the end: the newest line is the one in sight.
     const QScrollBar* barra = f.LblDetalleRecepcion->verticalScrollBar();
@@ -1130,7 +1142,7 @@ TEST_P(FormGrabarPrueba, LaGrabacionActualizaLaPantallaPorTandas) {
     EXPECT_LE(*avancesAlGrabar, marcados) << "at most one banner update per receipt";
     EXPECT_EQ(cartel->inicios, cartel->cierres);
     const int lineas = f.LblDetalleRecepcion->document()->blockCount() - lineasAntes;
-    EXPECT_EQ(lineas, 3 * marcados) << "two entry lines and the header per receipt";
+    EXPECT_EQ(lineas, marcados) << "one line per receipt";
     // At most one batch every 100 ms, and the last one before the message.
     EXPECT_LE(cambiosRegistro, 2 + ms / 100) << lineas << " lines in " << ms << " ms";
 }
@@ -2802,10 +2814,16 @@ TEST_P(FormGrabarPrueba, NadaCorreDentroDeUnaGrabacion) {
         return qt_sendShortcutOverrideEvent(f.ListView1, 0, tecla, mods);
     };
     // What the operator presses meanwhile, posted: it runs when the save
-    // lets events run.
-    int pulsadas = 0, atajosCorridos = 0;
+    // lets events run. Another station, when there is one, lets go once the
+    // last press came: every press falls inside the wait however slow the
+    // machine.
+    int pulsadas = 0, atajosCorridos = 0, aPulsar = 0;
+    std::optional<OtraEstacionRetiene> otra;
     auto pulsar = [&] {
         ++pulsadas;
+        const auto soltar = qScopeGuard([&] {
+            if (pulsadas >= aPulsar) otra.reset();
+        });
         for (const auto& [tecla, mods] : {std::pair{int(Qt::Key_F2), Qt::KeyboardModifiers()},
                                            std::pair{int(Qt::Key_G), Qt::KeyboardModifiers(Qt::ControlModifier)},
                                            std::pair{int(Qt::Key_F), Qt::KeyboardModifiers(Qt::ControlModifier)}})
@@ -2842,6 +2860,7 @@ TEST_P(FormGrabarPrueba, NadaCorreDentroDeUnaGrabacion) {
         dialogos->mostrados.clear();
         dialogosImporte = 0;
         pulsadas = atajosCorridos = 0;
+        aPulsar = int(momentos.size());
         for (int ms : momentos) QTimer::singleShot(ms, &f, pulsar);
         f.crearDialogoImporte = [&](QWidget* p) {
             ++dialogosImporte;
@@ -2849,10 +2868,8 @@ TEST_P(FormGrabarPrueba, NadaCorreDentroDeUnaGrabacion) {
         };
         if (otraEstacion) otraEstacion();
         ASSERT_TRUE(atajo(Qt::Key_F2)) << "F2 saves";
-        for (int i = 0; i < 100 && pulsadas < momentos.size(); ++i) {
-            QThread::msleep(20);
-            QCoreApplication::processEvents();
-        }
+        otra.reset();
+        EXPECT_TRUE(EsperarHasta([&] { return pulsadas >= aPulsar; }));
         QCoreApplication::processEvents();
     };
     const int recibos101 = RecibosDe("FC", "00000101", "A"), recibos102 = RecibosDe("FC", "00000102", "A");
@@ -2861,8 +2878,7 @@ TEST_P(FormGrabarPrueba, NadaCorreDentroDeUnaGrabacion) {
     cobrar("FC   000100000102A", "2000");
     if (HasFatalFailure()) return;
     // Another station holds the voucher books for a while.
-    grabar({0, 300, 700}, [&] { OtraEstacionOcupa(&f, "SELECT 1 FROM V_TA_CPTE"); });
-    OtraEstacionLibera();
+    grabar({0, 300, 700}, [&] { otra.emplace(ConexionSinAbrir(), "SELECT 1 FROM V_TA_CPTE"); });
     EXPECT_EQ(pulsadas, 3);
     EXPECT_EQ(atajosCorridos, 0) << "no shortcut ran during the save";
     EXPECT_EQ(dialogos->mostrados.size(), 1);
@@ -2913,9 +2929,10 @@ TEST_P(FormGrabarPrueba, NadaCorreDentroDeUnBorradoNiDeFinalizar) {
         f.ListView1->setFocus();
         return qt_sendShortcutOverrideEvent(f.ListView1, 0, tecla, mods);
     };
-    // Once, while the banner shows the wait.
+    // Once, while the banner shows the wait; then the other station lets go.
     int pulsadas = 0, atajosCorridos = 0;
     bool cerrar = false;
+    std::optional<OtraEstacionRetiene> otra;
     QTimer reloj;
     reloj.setInterval(100);
     QObject::connect(&reloj, &QTimer::timeout, [&] {
@@ -2936,26 +2953,25 @@ TEST_P(FormGrabarPrueba, NadaCorreDentroDeUnBorradoNiDeFinalizar) {
             QCloseEvent cierre;
             QApplication::sendEvent(&f, &cierre);
         }
+        otra.reset();
     });
     reloj.start();
-    // Another station holds the database about 1.5 s: SQLite, a write
-    // transaction; PostgreSQL, the rows the command writes.
+    // Another station holds the database until the operator pressed:
+    // SQLite, a write transaction; PostgreSQL, the rows the command writes.
     auto ocupar = [&](const QString& sqlPostgres, const QVariantList& valores) {
         pulsadas = atajosCorridos = 0;
         dialogos->mostrados.clear();
-        OtraEstacionOcupa(&f, sqlPostgres, valores);
+        otra.emplace(ConexionSinAbrir(), sqlPostgres, valores);
     };
+    // The command over: a close held during it is made back in this loop.
     auto liberar = [&] {
-        OtraEstacionLibera();
-        for (int i = 0; i < 10; ++i) {
-            QThread::msleep(20);
-            QCoreApplication::processEvents();
-        }
+        otra.reset();
+        EXPECT_TRUE(EsperarHasta([] { return CierresRetenidos().isEmpty(); }));
+        CorrerBucle(50);
     };
-    auto pulsoDuranteLaEspera = [&] {
-        if (GetParam() == Motor::SQLite) {
-            EXPECT_EQ(pulsadas, 1);
-        }
+    auto pulsoDuranteLaEspera = [&](const char* comando) {
+        SCOPED_TRACE(comando);
+        EXPECT_EQ(pulsadas, 1);
         EXPECT_EQ(atajosCorridos, 0) << "no shortcut ran inside the command";
         EXPECT_EQ(gastos, 0);
     };
@@ -2965,11 +2981,13 @@ TEST_P(FormGrabarPrueba, NadaCorreDentroDeUnBorradoNiDeFinalizar) {
     const ComprobanteRuta v = ComprobanteRuta::DesdeClave(f.Planilla().gastos.value(0).clave);
     ASSERT_TRUE(v.Valido());
     f.ListView2->setCurrentItem(gasto);
-    ocupar("SELECT 1 FROM V_MV_CPTE WHERE TC = ? AND IDCOMPROBANTE = ?", {v.tc, v.IdComprobante()});
+    // A server: the expense's entry lines, which the deletion removes.
+    ocupar("SELECT 1 FROM MV_ASIENTOS WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ?",
+           {v.tc, v.sucursal, v.numero, v.letra});
     dialogos->respuestas << Respuesta::Si;
     f.CmdBorrarGastos->click();
     liberar();
-    pulsoDuranteLaEspera();
+    pulsoDuranteLaEspera("borrar el gasto");
     ASSERT_FALSE(dialogos->mostrados.isEmpty());
     EXPECT_EQ(dialogos->mostrados.last().texto, "Comprobante Anulado");
     EXPECT_EQ(dialogos->mostrados.size(), 2) << "asked and told once";
@@ -2984,7 +3002,7 @@ TEST_P(FormGrabarPrueba, NadaCorreDentroDeUnBorradoNiDeFinalizar) {
     f.MnuFinalizar->trigger();
     const bool abiertaAlTerminar = f.isVisible();
     liberar();
-    pulsoDuranteLaEspera();
+    pulsoDuranteLaEspera("finalizar");
     int finalizados = 0;
     for (const auto& m : dialogos->mostrados) finalizados += m.texto == "EL REPARTO HA SIDO FINALIZADO" ? 1 : 0;
     EXPECT_EQ(finalizados, 1);
@@ -2993,9 +3011,7 @@ TEST_P(FormGrabarPrueba, NadaCorreDentroDeUnBorradoNiDeFinalizar) {
                                            {kFechaRuta}))
                     .isValid());
     EXPECT_TRUE(abiertaAlTerminar) << "not closed inside the command";
-    if (GetParam() == Motor::SQLite) {
-        EXPECT_FALSE(f.isVisible()) << "closed once the command was over";
-    }
+    EXPECT_FALSE(f.isVisible()) << "closed once the command was over";
     f.hide();
 }
 

@@ -89,8 +89,7 @@ TEST_P(GrabacionCobranzasTest, UnReciboConSusCuatroFilasYElVinculoAlReparto) {
 
     EXPECT_EQ(UltimoLibro("CBCT").toInt(), 2) << "the book points past the receipt";
     EXPECT_EQ(Filas("V_MV_CTROL_CPTE", "TC = 'CBCT'"), 1);
-    EXPECT_EQ(log, (QStringList{"CBCT000100000001X   229.900,00", "CBCT000100000001X   229.900,00",
-                                "CBCT000100000001X   229.900,00"}));
+    EXPECT_EQ(log, QStringList{"CBCT000100000001X   229.900,00"}) << "one line per receipt";
     EXPECT_EQ(RecibosIncompletos(c()), 0);
     EXPECT_EQ(AsientosDesbalanceados(c()), 0);
 }
@@ -119,8 +118,11 @@ TEST_P(GrabacionCobranzasTest, ProformaDaCBFPYLaAplicacionNoPasaElSaldo) {
               "Pago con anticipo d'Angelo");
     EXPECT_EQ(c().Escalar("SELECT COMENTARIOS FROM V_MV_CPTE WHERE TC = 'CBFP' AND NUMERO = '00000002'").toString(),
               "Pago con anticipo d'Angelo");
-    // The log shows amounts as the lists do; the header's line is the document's amount.
-    EXPECT_EQ(log.value(2), "CBFP000100000002X   63.500,00");
+    // The log shows amounts as the lists do, one line per receipt with its own
+    // amount: 70.000 collected, not the document's 63.500.
+    ASSERT_EQ(log.size(), 2) << log.join(" | ").toStdString();
+    EXPECT_EQ(log[0], "CBFP000100000002X   70.000,00");
+    EXPECT_EQ(log[1], "CBCT" + r.recibos[1].sucursal + r.recibos[1].numero + r.recibos[1].letra + "   1.000,00");
     EXPECT_EQ(UltimoLibro("CBFP").toInt(), 3);
 }
 

@@ -1,7 +1,8 @@
 // "+ Gasto" while another station holds what its opening writes as it reads
 // the next voucher number (the clean-up of the number's stale control row):
-// the banner shows the wait and the operator presses its Cancel. The
-// command stops: one warning in the words of every stopped wait, with no
+// the banner shows the wait and the operator presses its Cancel (a click,
+// or Esc on the main window). The command stops: one warning in the words
+// of every stopped wait, saying first that the form was not opened, with no
 // error number and nothing to retry, ignore or abort; the form does not
 // open. Once the other station lets go the same click opens it.
 
@@ -26,48 +27,55 @@ TEST_P(LecturaDetenidaPorVentana, ElGastoNoSeAbreSiSeCancelaLaEsperaDeSuNumero) 
     FrmCobranzasReparto f;
     CargarRutaEnFormulario(f, "1", kFechaRuta, kCaja);
     f.show();
-    Enfocar(f);
     int abiertos = 0;
     caja::MostrarModal() = [&](QDialog& d) {
         ++abiertos;
         d.hide();
     };
-    dialogos->mostrados.clear();
-    dialogos->respuestas.clear();
-    // SQLite: the other station holds the file; a server: the control table.
-    std::optional<OtraEstacionRetiene> otra;
-    std::unique_ptr<ConexionDatos> tabla;
-    if (GetParam() == Motor::SQLite) {
-        otra.emplace(ConexionSinAbrir(), "SELECT 1 FROM V_MV_CTROL_CPTE", QVariantList{});
-    } else {
-        tabla = OtraConexion();
-        tabla->IniciarTransaccion();
-        tabla->Ejecutar("LOCK TABLE V_MV_CTROL_CPTE IN EXCLUSIVE MODE");
-    }
-    {
-        DuranteLaEspera p(kTituloEspera, [] { PulsarCancelarDelCartel(ModoCancelar::Clic); });
+    // A click on the banner's Cancel, and Esc on the main window.
+    for (const ModoCancelar modo : {ModoCancelar::Clic, ModoCancelar::Esc}) {
+        SCOPED_TRACE(NombreModo(modo));
+        Enfocar(f);
+        abiertos = 0;
+        dialogos->mostrados.clear();
+        dialogos->respuestas.clear();
+        // SQLite: the other station holds the file; a server: the control table.
+        std::optional<OtraEstacionRetiene> otra;
+        std::unique_ptr<ConexionDatos> tabla;
+        if (GetParam() == Motor::SQLite) {
+            otra.emplace(ConexionSinAbrir(), "SELECT 1 FROM V_MV_CTROL_CPTE", QVariantList{});
+        } else {
+            tabla = OtraConexion();
+            tabla->IniciarTransaccion();
+            tabla->Ejecutar("LOCK TABLE V_MV_CTROL_CPTE IN EXCLUSIVE MODE");
+        }
+        {
+            DuranteLaEspera p(kTituloEspera, [&] { PulsarCancelarDelCartel(modo); });
+            ClicEnVentana(f.CmdGasto);
+            EXPECT_EQ(p.pulsadas, 1) << "Cancel pressed while the banner showed the wait";
+        }
+        if (tabla) tabla->DeshacerTransaccion();
+        otra.reset();
+
+        EXPECT_EQ(abiertos, 0) << "a stopped command opens no form";
+        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        const MensajeMostrado& m = dialogos->mostrados[0];
+        // What was not done first, then why, as every stopped wait says it.
+        EXPECT_TRUE(m.texto.startsWith(QString::fromUtf8(
+            "El formulario de gastos NO se abrió.\nSe canceló la espera: otra estación tenía ocupados los datos.")))
+            << m.texto.toStdString();
+        EXPECT_EQ(m.estilo & 0x70, Estilo::Exclamacion);
+        EXPECT_EQ(m.estilo & 0x0F, Estilo::SoloAceptar) << "nothing to retry, ignore or abort";
+        for (const char* ajeno : {"1222", "Ha ocurrido", "EsperaCancelada", "Reintentar", "NO se grab"}) {
+            EXPECT_FALSE(m.texto.contains(ajeno)) << m.texto.toStdString();
+            EXPECT_FALSE(m.titulo.contains(ajeno)) << m.titulo.toStdString();
+        }
+
+        // The database free again: the same click opens the form, and says nothing.
+        dialogos->mostrados.clear();
+        Enfocar(f);
         ClicEnVentana(f.CmdGasto);
-        EXPECT_EQ(p.pulsadas, 1) << "Cancel pressed while the banner showed the wait";
+        EXPECT_EQ(abiertos, 1);
+        EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
     }
-    if (tabla) tabla->DeshacerTransaccion();
-    otra.reset();
-
-    EXPECT_EQ(abiertos, 0) << "a stopped command opens no form";
-    ASSERT_EQ(dialogos->mostrados.size(), 1);
-    const MensajeMostrado& m = dialogos->mostrados[0];
-    EXPECT_TRUE(m.texto.contains(QString::fromUtf8("Se canceló la espera: otra estación tenía ocupados los datos.")))
-        << m.texto.toStdString();
-    EXPECT_EQ(m.estilo & 0x70, Estilo::Exclamacion);
-    EXPECT_EQ(m.estilo & 0x0F, Estilo::SoloAceptar) << "nothing to retry, ignore or abort";
-    for (const char* ajeno : {"1222", "Ha ocurrido", "EsperaCancelada", "Reintentar"}) {
-        EXPECT_FALSE(m.texto.contains(ajeno)) << m.texto.toStdString();
-        EXPECT_FALSE(m.titulo.contains(ajeno)) << m.titulo.toStdString();
-    }
-
-    // The database free again: the same click opens the form.
-    dialogos->mostrados.clear();
-    Enfocar(f);
-    ClicEnVentana(f.CmdGasto);
-    EXPECT_EQ(abiertos, 1);
-    EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
 }

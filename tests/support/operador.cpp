@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QWidget>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -17,6 +18,17 @@ void CorrerBucle(int ms) {
     QElapsedTimer reloj;
     reloj.start();
     while (reloj.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+bool EsperarHasta(const std::function<bool()>& listo, int limiteMs) {
+    QElapsedTimer reloj;
+    reloj.start();
+    while (!listo()) {
+        if (reloj.elapsed() >= limiteMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2); // the other side (a thread, a server) gets the processor
+    }
+    return true;
 }
 
 void ClicEnVentana(QWidget* control) {

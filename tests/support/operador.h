@@ -29,6 +29,10 @@ inline const QString kTituloEspera = QString::fromUtf8("Esperando a otra estaci√
 // The event loop at the test's level for a while: what the program does
 // once a work is over (a close held during it is made there).
 void CorrerBucle(int ms);
+// The event loop at the test's level until `listo` holds: what the test
+// needs next (a window closed, the keyboard back), however loaded the
+// machine. False once a bound that only a hang reaches has passed.
+bool EsperarHasta(const std::function<bool()>& listo, int limiteMs = 60000);
 
 // A left click on the control, through its top-level window.
 void ClicEnVentana(QWidget* control);
