@@ -13,6 +13,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -74,6 +75,10 @@ VentanaPagina::VentanaPagina(const QString& nombre, const QString& titulo, const
     connect(cerrar, &QPushButton::clicked, BarraBuscar, &QWidget::hide);
     BarraBuscar->hide();
     v->addWidget(BarraBuscar);
+    // Ctrl+F is the page's find key, as "Buscar Texto" is its button.
+    auto* ctrlF = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+    ctrlF->setContext(Qt::WindowShortcut);
+    connect(ctrlF, &QShortcut::activated, this, [this] { Boton("BUSCAR_TEXTO"); });
 
     wbExplorer = new QTextBrowser(this);
     wbExplorer->setObjectName("wbExplorer");

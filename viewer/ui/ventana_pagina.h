@@ -2,9 +2,10 @@
 // The page window the voucher detail and the drill-down viewers share: the
 // page in a QTextBrowser (no scripting, links dispatched in code) under the
 // seven-button toolbar (find, preview, print, page set-up, mail, query,
-// exit) and the find bar. Each viewer sets it up with its own name, caption
-// and size, and says what its links open, what "MAIL" does and how
-// Ctrl+Break unloads it. "CONSULTAR" does nothing; Escape does not close it.
+// exit) and the find bar, which Ctrl+F opens too. Each viewer sets it up
+// with its own name, caption and size, and says what its links open, what
+// "MAIL" does and how Ctrl+Break unloads it. "CONSULTAR" does nothing;
+// Escape does not close it.
 
 #include <QDate>
 #include <QDialog>
