@@ -43,6 +43,8 @@ FrmCuotas::FrmCuotas(QWidget* parent) : QDialog(parent) {
         ControlesFormulario::AsignarDataField(e, kCampos[i]);
         if (i <= 3 || i == 7) e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         if (i >= 4 && i <= 6) LimitarCaracteres(e, 20);
+        // The count and the amount take digits and separators alone.
+        if (i <= 1) e->setProperty("Numerico", true);
         if (i == 2 || i == 3 || i == 7) {
             e->setReadOnly(true);
             e->setFocusPolicy(Qt::NoFocus);
@@ -258,18 +260,21 @@ bool FrmCuotas::eventFilter(QObject* objeto, QEvent* evento) {
     }
     if (evento->type() == QEvent::FocusIn) {
         pendiente_[i] = true;
+        ControlesFormulario::ColoresEntrada(campo);
     } else if (evento->type() == QEvent::FocusOut) {
+        ControlesFormulario::ColoresSalida(campo);
         // Leaving through another control validates; the focus still moves.
         if (pendiente_[i] && i != 1) CampoValida(campo);
         pendiente_[i] = false;
     } else if (evento->type() == QEvent::KeyPress) {
-        const int tecla = static_cast<QKeyEvent*>(evento)->key();
-        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+        auto* k = static_cast<QKeyEvent*>(evento);
+        if (ControlesFormulario::EsTeclaAvance(k->key())) {
             CampoValida(campo);
             pendiente_[i] = false;
-            if (!error_) ControlesFormulario::AvanzarFoco(campo, 13);
+            if (!error_) ControlesFormulario::AvanzarFoco(campo, k->key());
             return true;
         }
+        if (ControlesFormulario::FiltrarTeclaEvento(campo, k)) return true;
     }
     return QDialog::eventFilter(objeto, evento);
 }
