@@ -1296,6 +1296,31 @@ TEST_P(FrmEnviarPrueba, ImagenPegadaATamanoNaturalCentrada) {
     form->EnviarMail_Especial("", pagina);
 }
 
+// No button of the form is the default: Enter in "Asunto" sends nothing and
+// opens nothing; the form stays as it was.
+TEST_P(FrmEnviarPrueba, EnterEnUnCampoNoPulsaNingunBoton) {
+    form->mostrarModal = [&](FrmEnviar& f) {
+        VentanaEnviar* v = f.w();
+        v->show();
+        QApplication::setActiveWindow(v);
+        ActivarVentana(v);
+        for (QPushButton* b : v->findChildren<QPushButton*>())
+            EXPECT_FALSE(b->isDefault()) << b->objectName().toStdString();
+        Fijar("Para", "cliente@destino.test");
+        QLineEdit* asunto = v->Linea("Asunto");
+        ClicEnVentana(asunto);
+        ASSERT_TRUE(asunto->hasFocus());
+        TeclaEnVentana(asunto, Qt::Key_Return);
+        EXPECT_TRUE(v->isVisible());
+        EXPECT_TRUE(avisos.isEmpty()) << avisos.join(" | ").toStdString();
+        EXPECT_TRUE(abiertos.isEmpty());
+        EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
+        v->close();
+    };
+    form->EnviarMail_Especial("", pagina);
+    EXPECT_TRUE(Registro().isEmpty()) << "nothing was sent";
+}
+
 TEST_P(FrmEnviarPrueba, ContactosSeGuardanSinConfundirDireccionesVacias) {
     c().Ejecutar("INSERT INTO MA_CONTACTOS (NOMBRE_Y_APELLIDO, EMAIL) VALUES ('SIN CORREO', '')");
     c().Ejecutar("INSERT INTO MA_CONTACTOS (NOMBRE_Y_APELLIDO, EMAIL) VALUES ('NULO', NULL)");
