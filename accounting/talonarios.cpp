@@ -2,6 +2,7 @@
 // number against the books of its type.
 
 #include "comun_p.h"
+#include "acceso.h"
 #include "dialogos.h"
 #include "numeracion.h"
 #include "numeracion_segura.h"
@@ -38,7 +39,9 @@ void LetraNoValida(const QString&) {
 void SucursalDelUsuario(ConexionDatos& c, const QString& tc, QString& suc, QString& letra, const QString& usuario) {
     static const QStringList tipos{"OT", "FC", "NC", "ND"};
     if (!tipos.contains(tc.trimmed().toUpper()) || !suc.trimmed().isEmpty()) return;
-    auto rs = c.AbrirRecordset("SELECT SUCOT, LETOT FROM TA_USUARIOS WHERE UPPER(NOMBRE) = UPPER(?)", {usuario});
+    const Sentencia delUsuario = SqlEsUsuario(c, "TA_USUARIOS", "NOMBRE", usuario);
+    auto rs = c.AbrirRecordset("SELECT SUCOT, LETOT FROM TA_USUARIOS WHERE " + delUsuario.sql,
+                               delUsuario.valores);
     if (rs->Fin()) return;
     const QString sucot = Plano(rs->Valor("SUCOT"));
     if (sucot.isEmpty() || sucot == "0000") return;

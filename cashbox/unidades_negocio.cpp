@@ -1,4 +1,5 @@
 #include "unidades_negocio.h"
+#include "acceso.h"
 
 #include "recordset.h"
 #include "sesion.h"
@@ -19,10 +20,11 @@ QStringList UnidadesNegocio(const QString& unidad, const QString& usuario) {
             rs = c.AbrirRecordset("SELECT CODIGO, DESCRIPCION FROM V_TA_UNIDADNEGOCIO WHERE CODIGO = ?",
                                   {Utilidades::FormatoCodigo(unidad, 4)});
         } else {
+            const Sentencia delUsuario = SqlEsUsuario(c, "TA_USUARIOS", "NOMBRE", usuario, "u.NOMBRE");
             rs = c.AbrirRecordset("SELECT u.UNEGOCIO AS CODIGO, n.DESCRIPCION FROM TA_USUARIOS u "
                                   "INNER JOIN V_TA_UNIDADNEGOCIO n ON u.UNEGOCIO = n.CODIGO "
-                                  "WHERE UPPER(u.NOMBRE) = UPPER(?) ORDER BY u.ID",
-                                  {usuario});
+                                  "WHERE " + delUsuario.sql + " ORDER BY u.ID",
+                                  delUsuario.valores);
             if (rs->Fin()) rs = c.AbrirRecordset("SELECT CODIGO, DESCRIPCION FROM V_TA_UNIDADNEGOCIO ORDER BY CODIGO");
         }
         if (!rs->Fin()) {

@@ -1,5 +1,6 @@
 #include "dialogos_pago.h"
 
+#include "controles_formulario.h"
 #include "dialogos.h"
 #include "formatos.h"
 #include "importe_tecleado.h"
@@ -22,7 +23,6 @@ namespace {
 QPushButton* Boton(const QString& texto, const QString& nombre, QWidget* padre) {
     auto* b = new QPushButton(texto, padre);
     b->setObjectName(nombre);
-    b->setDefault(false);
     return b;
 }
 }
@@ -60,7 +60,9 @@ FrmDatosImpresionCheque::FrmDatosImpresionCheque(QWidget* padre) : QDialog(padre
     v->addWidget(marco);
     v->addLayout(botones);
 
-    // Enter in the payee box types nothing and presses nothing.
+    // Neither button is the default: Enter presses one only when it has the
+    // focus. Enter in the payee box types nothing and presses nothing.
+    ControlesFormulario::SinBotonPredeterminado(this);
     teclas_.Vigilar(txtPagueseA, {QEvent::KeyPress}, [](QObject*, QEvent* e, bool& manejado) {
         const int k = static_cast<QKeyEvent*>(e)->key();
         manejado = k == Qt::Key_Return || k == Qt::Key_Enter;
@@ -123,6 +125,17 @@ FrmIncrementaCuotas::FrmIncrementaCuotas(QWidget* padre, std::function<QDate()> 
     v->addWidget(titulo);
     v->addLayout(campos);
     v->addLayout(botones);
+    // Neither button is the default: Enter presses one only when it has the
+    // focus; in a box it moves on to the next.
+    ControlesFormulario::SinBotonPredeterminado(this);
+    auto* teclas = new VigilanteEventos(this);
+    for (QWidget* caja : std::initializer_list<QWidget*>{txtCantCuotas, txtImporte, DTPicker1})
+        teclas->Vigilar(caja, {QEvent::KeyPress}, [caja](QObject*, QEvent* e, bool& manejado) {
+            const int k = static_cast<QKeyEvent*>(e)->key();
+            if (!ControlesFormulario::EsTeclaAvance(k)) return;
+            ControlesFormulario::AvanzarFoco(caja, k);
+            manejado = true;
+        });
     connect(CmdAceptar, &QPushButton::clicked, this, [this] { Aceptar(); });
     connect(CmdCancelar, &QPushButton::clicked, this, [this] { Cancelar(); });
 }

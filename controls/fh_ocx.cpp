@@ -75,13 +75,8 @@ FhOcx::FhOcx(QWidget* padre, std::function<QDate()> reloj) : QWidget(padre), rel
                 if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
                     EnterEnFecha(i);
                     manejado = true;
-                } else if (k->text().size() == 1 && k->text().at(0).isPrint()) {
-                    const QChar c = ControlesFormulario::FiltrarTecla(box, k->text().at(0));
-                    if (c.isNull()) manejado = true;
-                    else if (c != k->text().at(0)) {
-                        box->insert(QString(c));
-                        manejado = true;
-                    }
+                } else {
+                    manejado = ControlesFormulario::FiltrarTeclaEvento(box, k);
                 }
             }
         });

@@ -56,15 +56,14 @@ std::unique_ptr<Recordset> FilaUsuario(const QString& nombre) {
         v << sistemas[i];
     }
     auto rs = gConexion().AbrirRecordset(sql + ")", v);
-    const QString buscado = nombre.trimmed().toCaseFolded();
-    while (!rs->Fin() && rs->Texto("NOMBRE").trimmed().toCaseFolded() != buscado) rs->Siguiente();
+    while (!rs->Fin() && !MismoUsuario(rs->Texto("NOMBRE"), nombre)) rs->Siguiente();
     return rs;
 }
 
 // The user's row; when found, the session takes the name as passed and the
 // row's administrator flag (a Null flag reads as "not an administrator").
 // A name that differs from the row's beyond ASCII case takes the row's
-// spelling, so that later look-ups by UPPER(NOMBRE) find the user too.
+// spelling.
 std::unique_ptr<Recordset> TomarUsuario(const QString& nombre) {
     auto rs = FilaUsuario(nombre);
     if (rs->Fin()) return nullptr;
@@ -78,6 +77,25 @@ std::unique_ptr<Recordset> TomarUsuario(const QString& nombre) {
 }
 
 } // namespace
+
+bool MismoUsuario(const QString& a, const QString& b) {
+    return a.trimmed().toCaseFolded() == b.trimmed().toCaseFolded();
+}
+
+Sentencia SqlEsUsuario(ConexionDatos& c, const QString& tabla, const QString& columna, const QString& usuario,
+                       const QString& expr) {
+    const QString e = expr.isEmpty() ? columna : expr;
+    if (usuario.trimmed().isEmpty()) return Sentencia("1 = 0");
+    // The names are few (users, their tasks): read them and compare here.
+    QVariantList grafias;
+    auto rs = c.AbrirRecordset("SELECT DISTINCT " + columna + " FROM " + tabla + " WHERE " + columna + " IS NOT NULL");
+    for (; !rs->Fin(); rs->Siguiente()) {
+        const QString guardado = Utilidades::ValorNoNulo(rs->Valor(0)).trimmed();
+        if (MismoUsuario(guardado, usuario) && !grafias.contains(guardado)) grafias << guardado;
+    }
+    if (grafias.isEmpty()) return Sentencia("1 = 0");
+    return Sentencia("TRIM(" + e + ") IN (" + QStringList(grafias.size(), "?").join(", ") + ")", grafias);
+}
 
 bool ValidaUsuario(const QString& nombre, const QString& password) {
     const auto rs = TomarUsuario(nombre);
@@ -111,12 +129,13 @@ bool RegistraAcceso(const QString& formularioPedido, ErrorApp* fallo) {
     QString tarea;
     if (buscarTarea) {
         try {
+            // The program's tasks, the user's picked here by the login's rule.
             auto rs = c.AbrirRecordset("SELECT TA_TAREAS.USUARIO, TA_MENU.Proceso, TA_MENU.Clave, TA_MENU.Nombre"
                                        " FROM TA_TAREAS INNER JOIN TA_MENU ON TA_TAREAS.TAREA = TA_MENU.Clave"
-                                       " WHERE UPPER(TA_TAREAS.USUARIO) = UPPER(?)"
-                                       " AND UPPER(TA_MENU.Proceso) LIKE UPPER(?)",
-                                       {ses.usuario, "%" + formulario + "%"});
-            if (!rs->Fin()) tarea = Utilidades::ValorNoNulo(rs->Valor("Nombre"));
+                                       " WHERE UPPER(TA_MENU.Proceso) LIKE UPPER(?)",
+                                       {"%" + formulario + "%"});
+            while (!rs->Fin() && !MismoUsuario(rs->Texto("USUARIO"), ses.usuario)) rs->Siguiente();
+            if (!rs->Fin() && !ses.usuario.trimmed().isEmpty()) tarea = Utilidades::ValorNoNulo(rs->Valor("Nombre"));
             else if (IgualSinMayusculas(programa, kProgramaMenu)) tarea = "Menu Principal";
             else if (IgualSinMayusculas(c.Usuario, c.BaseDatos) || IgualSinMayusculas(c.Usuario, Ajustes::UsuarioSupervisor())) tarea = programa;
         } catch (const std::exception&) {

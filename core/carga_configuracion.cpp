@@ -1,4 +1,5 @@
 #include "carga_configuracion.h"
+#include "acceso.h"
 
 #include "configuracion.h"
 #include "empresa.h"
@@ -65,8 +66,10 @@ void CargaConfiguracion(const QString& carpetaPrograma) {
 
     Paso([&] {
         ConexionDatos& c = gConexion();
-        auto rs = c.AbrirRecordset("SELECT * FROM TA_USUARIOS WHERE UPPER(NOMBRE) = UPPER(?)", {s.usuario});
-        if (rs->Fin()) return;
+        // The user's row by the login's rule, in one trip: the table is small.
+        auto rs = c.AbrirRecordset("SELECT * FROM TA_USUARIOS");
+        while (!rs->Fin() && !MismoUsuario(rs->Texto("NOMBRE"), s.usuario)) rs->Siguiente();
+        if (rs->Fin() || s.usuario.trimmed().isEmpty()) return;
         s.unidadNegocio = Utilidades::ValorNoNulo(rs->Valor("UNegocio"));
         if (s.usaFacturaProforma) {
             const QVariant v = rs->Valor("verproforma");

@@ -1,4 +1,5 @@
 #include "empresa.h"
+#include "acceso.h"
 
 #include "configuracion.h"
 #include "recordset.h"
@@ -79,9 +80,9 @@ bool EsAgenteRetGan() {
 }
 
 bool EsAdminCentral(const QString& usuario) {
-    // User names compare without regard to case.
-    const QVariant v =
-        gConexion().Escalar("SELECT ADMINCENTRAL FROM TA_USUARIOS WHERE UPPER(NOMBRE) = UPPER(?)", {usuario.trimmed()});
+    const Sentencia delUsuario = SqlEsUsuario(gConexion(), "TA_USUARIOS", "NOMBRE", usuario);
+    const QVariant v = gConexion().Escalar(
+        "SELECT ADMINCENTRAL FROM TA_USUARIOS WHERE " + delUsuario.sql, delUsuario.valores);
     const QString texto = Utilidades::ValorNoNulo(v).trimmed();
     if (texto.isEmpty()) return false;
     if (v.typeId() == QMetaType::Bool) return v.toBool();

@@ -1,7 +1,43 @@
 #include "controles_formulario.h"
 
+#include "sesion.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QVariant>
 #include <QWidget>
+
+namespace {
+
+// A colour kept as the family keeps it: red in the low byte.
+QColor ColorGuardado(qint64 rgb) { return QColor(int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF)); }
+
+void Pintar(QWidget* w, const QColor& fondo, const QColor& letra) {
+    if (!w) return;
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, fondo);
+    p.setColor(QPalette::Text, letra);
+    w->setPalette(p);
+}
+
+class EnterEnBoton : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        auto* b = qobject_cast<QPushButton*>(objeto);
+        if (!b || (k != Qt::Key_Return && k != Qt::Key_Enter) || !b->hasFocus()) return false;
+        if (b->isEnabled()) b->click();
+        return true;
+    }
+};
+
+} // namespace
 
 namespace ControlesFormulario {
 
@@ -30,8 +66,10 @@ void AvanzarFoco(QWidget* desde, int tecla) {
     if (!desde) return;
     QWidget* ventana = desde->window();
     if (EsTeclaAvance(tecla) || tecla == Qt::Key_Down) {
+        // A box's own parts (a date box's editor) are not the next field.
         QWidget* sig = desde->nextInFocusChain();
-        while (sig && sig != desde && (!sig->isEnabled() || !sig->isVisible() || !(sig->focusPolicy() & Qt::TabFocus)))
+        while (sig && sig != desde &&
+               (!sig->isEnabled() || !sig->isVisible() || !(sig->focusPolicy() & Qt::TabFocus) || desde->isAncestorOf(sig)))
             sig = sig->nextInFocusChain();
         if (sig && sig->window() == ventana) sig->setFocus(Qt::TabFocusReason);
     } else if (tecla == Qt::Key_Up) {
@@ -54,6 +92,36 @@ QChar FiltrarTecla(const QWidget* control, QChar c) {
 
 bool EsElementoArreglo(const QWidget* control) {
     return control && control->property("Indice").isValid();
+}
+
+bool FiltrarTeclaEvento(QWidget* control, const QKeyEvent* evento) {
+    const QString t = evento ? evento->text() : QString();
+    if (t.isEmpty() || !t[0].isPrint()) return false;
+    // A shortcut (Ctrl+A, Alt+letter) types nothing; AltGr may come as Ctrl+Alt.
+    const Qt::KeyboardModifiers m = evento->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (m && m != (Qt::ControlModifier | Qt::AltModifier)) return false;
+    const QChar c = FiltrarTecla(control, t[0]);
+    if (c.isNull()) return true;
+    if (c == t[0]) return false;
+    if (auto* l = qobject_cast<QLineEdit*>(control)) l->insert(QString(c));
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(control)) p->insertPlainText(QString(c));
+    return true;
+}
+
+void ColoresEntrada(QWidget* control) {
+    Pintar(control, ColorGuardado(gSesion().colorFondo), ColorGuardado(gSesion().colorLetra));
+}
+
+void ColoresSalida(QWidget* control) { Pintar(control, Qt::white, Qt::black); }
+
+void SinBotonPredeterminado(QWidget* ventana) {
+    if (!ventana) return;
+    auto* filtro = new EnterEnBoton(ventana);
+    for (QPushButton* b : ventana->findChildren<QPushButton*>()) {
+        b->setDefault(false);
+        b->setAutoDefault(false);
+        b->installEventFilter(filtro);
+    }
 }
 
 } // namespace ControlesFormulario

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+class QKeyEvent;
 class QWidget;
 
 namespace ControlesFormulario {
@@ -22,4 +23,16 @@ void AvanzarFoco(QWidget* desde, int tecla);
 QChar FiltrarTecla(const QWidget* control, QChar caracter);
 // Whether the widget is an element of a control array (it has an "Indice").
 bool EsElementoArreglo(const QWidget* control);
+// A typed character of a key-press event through FiltrarTecla: true when
+// the event was dealt with here (the character dropped, or its changed form
+// typed into the box); false lets the box type it as it came.
+bool FiltrarTeclaEvento(QWidget* control, const QKeyEvent* evento);
+// A field entered takes the session's colours (gColorFondo, gColorLetra);
+// a field left goes back to white and black.
+void ColoresEntrada(QWidget* control);
+void ColoresSalida(QWidget* control);
+// Enter presses a push button of `ventana` only while that button has the
+// focus: none is the default (Qt would make the first one so), and a
+// focused one is pressed by Enter as by Space.
+void SinBotonPredeterminado(QWidget* ventana);
 }

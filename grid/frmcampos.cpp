@@ -1,5 +1,6 @@
 #include "frmcampos.h"
 
+#include "controles_formulario.h"
 #include "sql_grilla.h"
 
 #include <QHBoxLayout>
@@ -53,7 +54,6 @@ FrmCampos::FrmCampos(QWidget* padre) : QDialog(padre) {
     CmdAll->setObjectName("CmdAll");
     auto* CmdAplica = new QPushButton("Aplicar");
     CmdAplica->setObjectName("CmdAplica");
-    CmdAplica->setDefault(true);
     abajo->addWidget(ImgSube);
     abajo->addWidget(ImgBaja);
     abajo->addWidget(CmdAll);
@@ -66,6 +66,8 @@ FrmCampos::FrmCampos(QWidget* padre) : QDialog(padre) {
     connect(CmdAll, &QPushButton::clicked, this, &FrmCampos::Todos);
     connect(CmdAplica, &QPushButton::clicked, this, &FrmCampos::Aplicar);
     connect(ImgCancelar, &QToolButton::clicked, this, &FrmCampos::Cerrar);
+    // Neither button is the default: Enter presses one only when it has the focus.
+    ControlesFormulario::SinBotonPredeterminado(this);
 }
 
 void FrmCampos::showEvent(QShowEvent* e) {

@@ -1,4 +1,5 @@
 #include "cuentas.h"
+#include "acceso.h"
 
 #include "lib_clscons3.h"
 #include "recordset.h"
@@ -95,7 +96,8 @@ Moneda ObtieneCotizacion(QString& moneda, QString& fecha) {
 QString ConsultaCuentasUsuario() {
     ConexionDatos& c = gConexion();
     const QString usuario = gSesion().usuario;
-    const Sentencia delUsuario = c.SqlIgualSinMayusculas("MA_CUENTAS_USUARIOS.GRUPOUSER", usuario);
+    const Sentencia delUsuario =
+        SqlEsUsuario(c, "MA_CUENTAS_USUARIOS", "GRUPOUSER", usuario, "MA_CUENTAS_USUARIOS.GRUPOUSER");
     const bool conFilas =
         c.Escalar("SELECT COUNT(*) FROM MA_CUENTAS_USUARIOS WHERE " + delUsuario.sql, delUsuario.valores).toInt() > 0;
     Lib_ClsCons3& g = gConsulta();
@@ -124,7 +126,7 @@ bool ValidaCuentaUsuario(QString& cuenta) {
     ConexionDatos& c = gConexion();
     cuenta = Utilidades::ValorNoNulo(c.BuscarValor("MA_CUENTAS", cuenta, "CODIGO", "CODIGOOPCIONAL"));
     const QString usuario = gSesion().usuario;
-    const Sentencia delUsuario = c.SqlIgualSinMayusculas("GRUPOUSER", usuario);
+    const Sentencia delUsuario = SqlEsUsuario(c, "MA_CUENTAS_USUARIOS", "GRUPOUSER", usuario);
     if (c.Escalar("SELECT COUNT(*) FROM MA_CUENTAS_USUARIOS WHERE " + delUsuario.sql + " AND CUENTA = ?",
                   delUsuario.valores + QVariantList{cuenta}).toInt() > 0)
         return true;

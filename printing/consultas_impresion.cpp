@@ -6,6 +6,7 @@
 #include "infosistema.h"
 #include "motorreportes.h"
 #include "recordset.h"
+#include "registro_errores.h"
 #include "utilidades.h"
 
 #include <QFile>
@@ -140,13 +141,21 @@ QString ObtieneMailsComprobante(ConexionDatos& c, const QString& tc, const QStri
 
 QString GeneraArchivoPie() {
     const QString ruta = Carpetas::TemporalPrivada() + "PiePag.htm";
-    QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly)) return QString();
     const QString nombre = QString(Cfg("NOMBRE")).trimmed().toHtmlEscaped();
-    const QString texto = "<HTML>\r\n<HEAD>\r\n<meta charset=\"utf-8\">\r\n</HEAD>\r\n<BODY>\r\n<BR>\r\n<B>" + nombre +
-                          "</B><BR>\r\n<BR>\r\n<BR>\r\n</BODY>\r\n</HTML>\r\n";
-    f.write(texto.toUtf8());
-    return f.commit() ? ruta : QString();
+    const QByteArray texto = QString("<HTML>\r\n<HEAD>\r\n<meta charset=\"utf-8\">\r\n</HEAD>\r\n<BODY>\r\n<BR>\r\n<B>" + nombre +
+                                     "</B><BR>\r\n<BR>\r\n<BR>\r\n</BODY>\r\n</HTML>\r\n")
+                                 .toUtf8();
+    // A footer that cannot be written is told, with its retry. The send form
+    // relies on the file being at the path handed back: after Ignore or
+    // leaving there is none, so no path.
+    const Desenlace d = EjecutarPaso("GeneraArchivoPie", [&] {
+        QSaveFile f(ruta);
+        if (f.open(QIODevice::WriteOnly) && f.write(texto) == texto.size() && f.commit()) return;
+        throw std::runtime_error(Carpetas::FalloDeArchivo("No se pudo escribir el archivo " + ruta, f,
+                                                          Carpetas::Uso::Escribir, "GeneraArchivoPie")
+                                     .toStdString());
+    });
+    return d == Desenlace::Hecho ? ruta : QString();
 }
 
 } // namespace Impresion

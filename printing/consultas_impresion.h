@@ -51,7 +51,8 @@ int ImprimeAsientosComprobante(ConexionDatos& c, const QString& tc, const QStrin
 // joined by ";"; the account's own address when none.
 QString ObtieneMailsComprobante(ConexionDatos& c, const QString& tc, const QString& cuenta);
 // Writes the mail footer page (the company name, HTML-escaped) into the
-// private temporary folder and returns its path; empty on failure.
+// private temporary folder and returns its path. A failure is shown with
+// its retry (MuestraError); empty when the file was not written.
 QString GeneraArchivoPie();
 
 } // namespace Impresion

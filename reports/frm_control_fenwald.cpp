@@ -251,14 +251,7 @@ bool FrmControlFenwald::eventFilter(QObject* o, QEvent* e) {
             Avanzar(i, k->key());
             return true;
         }
-        if (!k->text().isEmpty()) {
-            const QChar c = ControlesFormulario::FiltrarTecla(txtfields[i], k->text().at(0));
-            if (c.isNull()) return true;
-            if (c != k->text().at(0)) {
-                txtfields[i]->insert(QString(c));
-                return true;
-            }
-        }
+        if (ControlesFormulario::FiltrarTeclaEvento(txtfields[i], k)) return true;
         break;
     }
     default: break;

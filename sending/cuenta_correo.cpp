@@ -1,5 +1,6 @@
 #include "cuenta_correo.h"
 
+#include "acceso.h"
 #include "ajustes.h"
 #include "configuracion.h"
 #include "conexiondatos.h"
@@ -11,9 +12,11 @@
 CuentaCorreo CargaCuentaEmail(ConexionDatos& c, const QString& usuario) {
     CuentaCorreo k;
     try {
+        // The user's row found as the login found it ("cajero" is CAJERO's).
+        const Sentencia delUsuario = SqlEsUsuario(c, "TA_USUARIOS", "NOMBRE", usuario);
         auto rs = c.AbrirRecordset("SELECT EMAIL_SERVER, EMAIL_USUARIO, EMAIL_PASSWORD, EMAIL_SERVEROTRO, EMAIL_DE "
-                                   "FROM TA_USUARIOS WHERE NOMBRE = ?",
-                                   {usuario});
+                                   "FROM TA_USUARIOS WHERE " + delUsuario.sql,
+                                   delUsuario.valores);
         if (!rs->Fin()) {
             k.ServidorCorreo = rs->Texto("EMAIL_SERVER");
             k.UsuarioCorreo = rs->Texto("EMAIL_USUARIO");

@@ -3,6 +3,7 @@
 // installed instance.
 
 #include "frm_enviar.h"
+#include "acceso.h"
 #include "frm_enviar_p.h"
 
 #include "acciones_pagina.h"
@@ -180,7 +181,9 @@ void FrmEnviar::EnviarPagina(const QString& cuentaArg, const QString& Arch, bool
         if (!rs->Fin()) destinatario = rs->Texto("MAIL");
     });
     EjecutarPaso("EnviarMail_Especial", [&] {
-        auto rs = c_.AbrirRecordset("SELECT EMAIL_USUARIO FROM TA_USUARIOS WHERE NOMBRE = ?", {gSesion().usuario});
+        const Sentencia delUsuario = SqlEsUsuario(c_, "TA_USUARIOS", "NOMBRE", gSesion().usuario);
+        auto rs = c_.AbrirRecordset("SELECT EMAIL_USUARIO FROM TA_USUARIOS WHERE " + delUsuario.sql,
+                                    delUsuario.valores);
         if (!rs->Fin()) {
             hayUsuario = true;
             deUsuario = rs->Texto("EMAIL_USUARIO");

@@ -91,6 +91,9 @@ public:
     void EnviarWhatsapp();
     void CopiarWhatsapp();
     void PegarImagen(const QImage& imagen);
+    // The picture drawn as the image viewer draws it: at its natural size
+    // when it fits the box (centred there), else scaled down to fit.
+    static void Escalar_Imagen(const QImage& Img1, QLabel* Destino);
     void cmdPegar_Click();
     void CmdBuscar_Click();
     void cmdAbrirImg_Click();

@@ -71,6 +71,18 @@ void FrmEnviar::GeneraThumb(const QString& tmp, const QString& id) {
     v->frmEspera->hide();
 }
 
+void FrmEnviar::Escalar_Imagen(const QImage& Img1, QLabel* Destino) {
+    if (Img1.isNull() || !Destino) return;
+    Destino->clear();
+    const QSize tamano = Rt_ImgThumbs::MedidaMiniatura(Img1.size(), Destino->size());
+    if (tamano.isEmpty()) return;
+    QPixmap dibujo = QPixmap::fromImage(Img1);
+    if (tamano != dibujo.size()) dibujo = dibujo.scaled(tamano, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // The box centres what it shows.
+    Destino->setAlignment(Qt::AlignCenter);
+    Destino->setPixmap(dibujo);
+}
+
 void FrmEnviar::PegarImagen(const QImage& imagen) {
     VentanaEnviar* v = ventana_;
     if (!v) return;
@@ -86,7 +98,7 @@ void FrmEnviar::PegarImagen(const QImage& imagen) {
         MsgBox("No se pudo guardar la imagen " + tmp, Estilo::Critico, "Aviso");
         return;
     }
-    v->PicLogo->setPixmap(QPixmap::fromImage(imagen).scaled(v->PicLogo->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    Escalar_Imagen(imagen, v->PicLogo);
     LinkAdjunto.clear(); // a failed thumbnail must not append an earlier link
     GeneraThumb(tmp, clave);
     if (!LinkAdjunto.isEmpty())

@@ -288,6 +288,8 @@ VentanaEnviar::VentanaEnviar(FrmEnviar& f) : f_(f) {
     for (QWidget* w : {static_cast<QWidget*>(para), static_cast<QWidget*>(TxtNombre), static_cast<QWidget*>(TxtCargo),
                        static_cast<QWidget*>(TxtTelefono)})
         w->installEventFilter(this);
+    // No button is the default: Enter in a field sends nothing.
+    ControlesFormulario::SinBotonPredeterminado(this);
     resize(803, 679);
 }
 

@@ -1,4 +1,5 @@
 #include "grabacion_cobranzas.h"
+#include "acceso.h"
 
 #include "auditoria.h"
 #include "cartel.h"
@@ -119,7 +120,7 @@ ResultadoGrabacion::Estado GrabacionCobranzas::Preparar() {
     }
     usuarioLogeado_ = d_.usuario.trimmed();
     if (caja_.trimmed().isEmpty() && !usuarioLogeado_.isEmpty()) {
-        const Sentencia porNombre = c_.SqlIgualSinMayusculas("NOMBRE", usuarioLogeado_);
+        const Sentencia porNombre = SqlEsUsuario(c_, "TA_USUARIOS", "NOMBRE", usuarioLogeado_);
         const QVariant v = c_.Escalar("SELECT IDCAJA FROM TA_USUARIOS WHERE " + porNombre.sql +
                                           " AND UPPER(SISTEMA) = 'QT517KD'",
                                       porNombre.valores);

@@ -1,4 +1,5 @@
 #include "unidad_caja.h"
+#include "acceso.h"
 
 #include "conexiondatos.h"
 #include "dialogos.h"
@@ -28,10 +29,11 @@ QStringList EleccionUnidadCaja::UnidadesNegocio(bool listaCompleta, QString& uni
     QString propia;
     bool hayPropia = false;
     try {
+        const Sentencia delUsuario = SqlEsUsuario(c_, "TA_USUARIOS", "NOMBRE", usuario_, "u.NOMBRE");
         auto rs = c_.AbrirRecordset("SELECT u.UNEGOCIO, n.DESCRIPCION FROM TA_USUARIOS u INNER JOIN "
                                     "V_TA_UNIDADNEGOCIO n ON UPPER(u.UNEGOCIO) = UPPER(n.CODIGO) "
-                                    "WHERE UPPER(u.NOMBRE) = UPPER(?) ORDER BY u.ID",
-                                    {usuario_.trimmed()});
+                                    "WHERE " + delUsuario.sql + " ORDER BY u.ID",
+                                    delUsuario.valores);
         if (!rs->Fin()) {
             const QString codigo = Utilidades::ValorNoNulo(rs->Valor(0));
             items << Item(codigo, Utilidades::ValorNoNulo(rs->Valor(1)));
@@ -61,9 +63,10 @@ QStringList EleccionUnidadCaja::Cajas(bool listaCompleta, const QString& textoUn
     QStringList items;
     QString itemPropio, cajaPropia;
     try {
+        const Sentencia delUsuario = SqlEsUsuario(c_, "TA_USUARIOS", "NOMBRE", usuario_, "u.NOMBRE");
         auto rs = c_.AbrirRecordset("SELECT u.IDCAJA, c.DESCRIPCION FROM TA_USUARIOS u INNER JOIN V_TA_CAJAS c "
-                                    "ON u.IDCAJA = c.IDCAJAS WHERE UPPER(u.NOMBRE) = UPPER(?) ORDER BY u.ID",
-                                    {usuario_.trimmed()});
+                                    "ON u.IDCAJA = c.IDCAJAS WHERE " + delUsuario.sql + " ORDER BY u.ID",
+                                    delUsuario.valores);
         if (!rs->Fin()) {
             const QString codigo = Utilidades::ValorNoNulo(rs->Valor(0));
             itemPropio = Item(codigo, Utilidades::ValorNoNulo(rs->Valor(1)));

@@ -3,6 +3,7 @@
 // discounts, showing, read-back and keeping or releasing the dialog.
 
 #include "totales.h"
+#include "acceso.h"
 
 #include "conexiondatos.h"
 #include "formatos.h"
@@ -163,8 +164,9 @@ void clsTotales::IntercambioDialogo(Pasada& p, ArgumentosTotalizar& a) {
         paso([&] {
             const QString usuario = gSesion().usuario;
             if (usuario.isEmpty() || mEsProveedores) return;
-            auto rs = c_.AbrirRecordset("SELECT V_DESCUENTOS FROM TA_USUARIOS WHERE UPPER(NOMBRE) = UPPER(?) LIMIT 1",
-                                        {usuario});
+            const ::Sentencia delUsuario = SqlEsUsuario(c_, "TA_USUARIOS", "NOMBRE", usuario);
+            auto rs = c_.AbrirRecordset("SELECT V_DESCUENTOS FROM TA_USUARIOS WHERE " + delUsuario.sql + " LIMIT 1",
+                                        delUsuario.valores);
             if (rs->Fin() || rs->Valor(0).isNull()) return;
             const bool habilitado = Utilidades::TextoADoble(Utilidades::ValorNoNulo(rs->Valor(0))) != 0;
             for (const char* campo : {"PorcentDescuento", "ImpDescuento", "AlicIva", "AlicIvaRec", "AlicIva2"})

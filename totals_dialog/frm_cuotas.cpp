@@ -27,14 +27,6 @@ using Utilidades::TextoAMoneda;
 namespace {
 const char* kCampos[] = {"CUOTAS", "IMPORTE", "RECARGO", "TOTAL", "SOCIO", "CUPONNRO", "AUTORIZACION", "PERCEPCIONES"};
 
-// Entering a field paints it in the session's colours; leaving it, white on black.
-void Pintar(QLineEdit* campo, QColor fondo, QColor letra) {
-    QPalette p = campo->palette();
-    p.setColor(QPalette::Base, fondo);
-    p.setColor(QPalette::Text, letra);
-    campo->setPalette(p);
-}
-
 int AEntero16(Moneda m) {
     const double d = std::nearbyint(m.ADouble());
     if (d > 32767 || d < -32768) throw std::overflow_error("Desbordamiento");
@@ -52,7 +44,7 @@ FrmCuotas::FrmCuotas(QWidget* parent) : QDialog(parent) {
         ControlesFormulario::AsignarDataField(e, kCampos[i]);
         if (i <= 3 || i == 7) e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         if (i >= 4 && i <= 6) LimitarCaracteres(e, 20);
-        // The count and the amount take only what a number is written with.
+        // The count and the amount take digits and separators alone.
         if (i <= 1) e->setProperty("Numerico", true);
         if (i == 2 || i == 3 || i == 7) {
             e->setReadOnly(true);
@@ -269,9 +261,9 @@ bool FrmCuotas::eventFilter(QObject* objeto, QEvent* evento) {
     }
     if (evento->type() == QEvent::FocusIn) {
         pendiente_[i] = true;
-        Pintar(campo, ColorDeConfiguracion(gSesion().colorFondo), ColorDeConfiguracion(gSesion().colorLetra));
+        ControlesFormulario::ColoresEntrada(campo);
     } else if (evento->type() == QEvent::FocusOut) {
-        Pintar(campo, Qt::white, Qt::black);
+        ControlesFormulario::ColoresSalida(campo);
         // Leaving through another control validates; the focus still moves.
         if (pendiente_[i] && i != 1) CampoValida(campo);
         pendiente_[i] = false;
@@ -283,17 +275,7 @@ bool FrmCuotas::eventFilter(QObject* objeto, QEvent* evento) {
             if (!error_) ControlesFormulario::AvanzarFoco(campo, k->key());
             return true;
         }
-        // Every typed character passes the form's key filter, which may
-        // change or drop it; a shortcut (Ctrl+A) is no typed character.
-        const bool atajo = k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-        if (!atajo && !k->text().isEmpty() && k->text()[0].isPrint()) {
-            const QChar c = ControlesFormulario::FiltrarTecla(campo, k->text()[0]);
-            if (c.isNull()) return true;
-            if (c != k->text()[0]) {
-                campo->insert(QString(c));
-                return true;
-            }
-        }
+        if (ControlesFormulario::FiltrarTeclaEvento(campo, k)) return true;
     }
     return QDialog::eventFilter(objeto, evento);
 }

@@ -206,6 +206,8 @@ FrmMvVentasTotales::FrmMvVentasTotales(QWidget* parent)
         if (t.trimmed().size() > 10) PintarCaja(ui->TxtAux1, Qt::white, Qt::white);
     });
     ui->CmdCargaPercepciones->hide();
+    // No button is the default: Enter where no field takes it presses none.
+    ControlesFormulario::SinBotonPredeterminado(this);
 }
 
 FrmMvVentasTotales::~FrmMvVentasTotales() { delete ui; }

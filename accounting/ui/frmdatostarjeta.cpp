@@ -230,15 +230,7 @@ bool FrmDatosTarjeta::eventFilter(QObject* objeto, QEvent* evento) {
             ControlesFormulario::AvanzarFoco(campo, k->key());
             return true;
         }
-        if (!k->text().isEmpty() && k->text()[0].isPrint()) {
-            const QChar c = ControlesFormulario::FiltrarTecla(campo, k->text()[0]);
-            if (c.isNull()) return true;
-            if (c != k->text()[0]) {
-                if (auto* l = qobject_cast<QLineEdit*>(campo)) l->insert(QString(c));
-                else if (auto* p = qobject_cast<QPlainTextEdit*>(campo)) p->insertPlainText(QString(c));
-                return true;
-            }
-        }
+        if (ControlesFormulario::FiltrarTeclaEvento(campo, k)) return true;
     }
     return QDialog::eventFilter(objeto, evento);
 }

@@ -410,10 +410,8 @@ bool FrmArtAlta::eventFilter(QObject* objeto, QEvent* evento) {
             txtfields_KeyDown(i, k->key());
             return true;
         }
-        if (!k->text().isEmpty()) {
-            const QChar c = ControlesFormulario::FiltrarTecla(txtfields[i], k->text().at(0));
-            if (c.isNull()) return true;
-        }
+        // A character the filter changes is typed changed, not as it came.
+        if (ControlesFormulario::FiltrarTeclaEvento(txtfields[i], k)) return true;
         break;
     }
     default: break;

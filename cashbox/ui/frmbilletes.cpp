@@ -404,9 +404,7 @@ bool FrmBilletes::eventFilter(QObject* objeto, QEvent* evento) {
                 if (!conteo_.mCampoInvalido) ControlesFormulario::AvanzarFoco(txtFields0, e->key());
                 return true;
             }
-            if (!e->text().isEmpty() && e->text().at(0).isPrint() &&
-                ControlesFormulario::FiltrarTecla(txtFields0, e->text().at(0)).isNull())
-                return true;
+            if (ControlesFormulario::FiltrarTeclaEvento(txtFields0, e)) return true;
         } else if (evento->type() == QEvent::FocusOut) {
             QPalette p = txtFields0->palette();
             p.setColor(QPalette::Base, Qt::white);

@@ -322,14 +322,13 @@ bool frmDatosLIVA::eventFilter(QObject* objeto, QEvent* evento) {
             Enter(campo);
             return true;
         }
-        if (ControlesFormulario::EsTeclaAvance(e->key())) {
-            ControlesFormulario::AvanzarFoco(campo, e->key());
+        // Up and Down move to the field before and after, unless the last
+        // check refused a value.
+        if (e->key() == Qt::Key_Up || e->key() == Qt::Key_Down) {
+            if (!ErrorCampo) ControlesFormulario::AvanzarFoco(campo, e->key());
             return true;
         }
-        if (!e->text().isEmpty() && e->text().at(0).isPrint()) {
-            const QChar c = ControlesFormulario::FiltrarTecla(campo, e->text().at(0));
-            if (c.isNull()) return true;
-        }
+        if (ControlesFormulario::FiltrarTeclaEvento(campo, e)) return true;
         break;
     }
     default:

@@ -1,5 +1,7 @@
 #include "frm_main_ftp.h"
 
+#include "controles_formulario.h"
+
 #include "dialogos.h"
 #include "ventanas_progreso.h"
 
@@ -150,6 +152,8 @@ FrmMainFtp::FrmMainFtp(QWidget* padre) : QDialog(padre) {
     mFTP.SetTransferBinary();
     optPassive->setChecked(true);
     optBin->setChecked(true);
+    // No button is the default: Enter in a box presses none.
+    ControlesFormulario::SinBotonPredeterminado(this);
 }
 
 FrmMainFtp::~FrmMainFtp() {

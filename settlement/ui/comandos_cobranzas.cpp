@@ -1,6 +1,7 @@
 // The save of collections and the route commands of the main form.
 
 #include "frm_cobranzas_reparto.h"
+#include "acceso.h"
 
 #include "anulaciones.h"
 #include "cobranzas_ruta.h"
@@ -329,9 +330,10 @@ bool FrmCobranzasReparto::TareaMenuAutorizada(const QString& titulo) const {
         const QVariant tarea =
             c.Escalar("SELECT CLAVE FROM TA_MENU WHERE UPPER(MENU) = 'ORVE' AND NOMBRE = ?", {titulo});
         if (!tarea.isValid()) return;
-        autorizada = c.Escalar("SELECT COUNT(*) FROM TA_TAREAS WHERE UPPER(USUARIO) = UPPER(?) AND UPPER(SISTEMA) = ? "
-                               "AND TAREA = ?",
-                               {gSesion().usuario, kSistema, tarea.toString()})
+        const Sentencia delUsuario = SqlEsUsuario(c, "TA_TAREAS", "USUARIO", gSesion().usuario);
+        autorizada = c.Escalar("SELECT COUNT(*) FROM TA_TAREAS WHERE " + delUsuario.sql +
+                                   " AND UPPER(SISTEMA) = ? AND TAREA = ?",
+                               delUsuario.valores + QVariantList{kSistema, tarea.toString()})
                          .toInt() > 0;
     });
     return paso == Desenlace::Hecho && autorizada;

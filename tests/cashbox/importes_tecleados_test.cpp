@@ -191,6 +191,48 @@ TEST_P(ImportesTecleadosCaja, LibroDeIvaGuardaLoQueMuestranSusCajas) {
     EXPECT_EQ(rs->Importe("LIVA_TOTAL"), Moneda::DesdeEntero(121));
 }
 
+// "Datos para el Libro de Iva": Down moves to the next field and Up back, as
+// Enter moves on; a field whose value was refused keeps the focus.
+TEST_P(ImportesTecleadosCaja, LibroDeIvaArribaYAbajoMuevenElFoco) {
+    bool visto = false;
+    MostrarModal() = [&](QDialog& d) {
+        if (auto* l = dynamic_cast<frmDatosLIVA*>(&d)) {
+            visto = true;
+            Mostrar(*l);
+            l->FijarCampo("CONDIVA", "1");
+            l->FijarCampo("ivacuit", "30-71555666-5");
+            l->FijarCampo("LIVA_SUC", "1");
+            l->FijarCampo("LIVA_NRO", "5");
+            l->FijarCampo("LIVA_LET", "A");
+            QLineEdit* sucursal = l->Campo("LIVA_SUC");
+            ClicEnVentana(sucursal);
+            ASSERT_TRUE(sucursal->hasFocus());
+            TeclaEnVentana(sucursal, Qt::Key_Down);
+            QWidget* siguiente = QApplication::focusWidget();
+            EXPECT_NE(siguiente, sucursal);
+            EXPECT_EQ(siguiente, sucursal->nextInFocusChain());
+            TeclaEnVentana(sucursal, Qt::Key_Up);
+            EXPECT_TRUE(sucursal->hasFocus());
+            Teclear(l->Campo("PercepIVA"), "1.000");
+            ASSERT_EQ(QApplication::focusWidget(), l->Campo("PercepIVA")) << "refused: the focus stays";
+            TeclaEnVentana(l->Campo("PercepIVA"), Qt::Key_Down);
+            EXPECT_EQ(QApplication::focusWidget(), l->Campo("PercepIVA"));
+            TeclaEnVentana(l->Campo("PercepIVA"), Qt::Key_Escape);
+            return;
+        }
+        auto& f = dynamic_cast<FrmSalidaCaja&>(d);
+        Mostrar(f);
+        Teclear(f.Campo("Importe"), "121");
+        ClicEnVentana(f.Campo("CuentaContra"));
+        TeclaEnVentana(f.Campo("CuentaContra"), Qt::Key_Return);
+        ClicEnVentana(f.CmdComprobantes);
+        CorrerBucle(20);
+        f.EjecutarAccion("SALIR");
+    };
+    CargarGasto(nullptr, "4", Hoy());
+    EXPECT_TRUE(visto);
+}
+
 // "Billetes": a count of notes of 100 typed in its box, then F2. A
 // refused count keeps the form open with the text and saves nothing.
 TEST_P(ImportesTecleadosCaja, ConteoGuardaLaCantidadQueMuestraLaCaja) {

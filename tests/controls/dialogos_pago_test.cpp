@@ -72,6 +72,28 @@ TEST(Cheque, EnterEnElBeneficiarioNoHaceNada) {
     EXPECT_FALSE(f.pAcepto);
 }
 
+// Neither button is the default: Enter on "No a la Orden" presses nothing;
+// on a button that has the focus it presses that one.
+TEST(Cheque, EnterSoloEnElBotonConFoco) {
+    FrmDatosImpresionCheque f;
+    f.Cargar();
+    f.show();
+    QApplication::setActiveWindow(&f);
+    ActivarVentana(&f);
+    ClicEnVentana(f.chkNoALaOrden);
+    ASSERT_TRUE(f.chkNoALaOrden->hasFocus());
+    TeclaEnVentana(&f, Qt::Key_Return);
+    TeclaEnVentana(&f, Qt::Key_Enter);
+    EXPECT_FALSE(f.pAcepto);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_FALSE(f.CmdAceptar->isDefault());
+    TeclaEnVentana(&f, Qt::Key_Tab);
+    ASSERT_TRUE(f.CmdAceptar->hasFocus());
+    TeclaEnVentana(&f, Qt::Key_Return);
+    EXPECT_TRUE(f.pAcepto);
+    EXPECT_EQ(f.pNoAlaOrden, "true");
+}
+
 class Cuotas : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -106,6 +128,34 @@ TEST_F(Cuotas, CargaYAceptar) {
     EXPECT_EQ(f.pImporte, Moneda::DesdeTexto("1500.25"));
     EXPECT_EQ(f.pCantidadCuotas, 6);
     EXPECT_EQ(f.pVencimientoInicial, QDate(2024, 4, 10));
+}
+
+// Enter in a box moves on to the next one; only on "&Aceptar", with the
+// focus, does it accept, with the date the operator reached.
+TEST_F(Cuotas, EnterEnUnaCajaPasaALaSiguiente) {
+    FrmIncrementaCuotas f(nullptr, [] { return QDate(2024, 3, 5); });
+    f.pImporte = Moneda::DesdeEntero(100);
+    f.Cargar();
+    f.show();
+    QApplication::setActiveWindow(&f);
+    ActivarVentana(&f);
+    ClicEnVentana(f.txtCantCuotas);
+    EscribirEnVentana(f.txtCantCuotas, "3");
+    const QList<QWidget*> siguientes{f.txtImporte, f.DTPicker1, f.CmdAceptar};
+    for (QWidget* siguiente : siguientes) {
+        SCOPED_TRACE(siguiente->objectName().toStdString());
+        TeclaEnVentana(&f, Qt::Key_Return);
+        EXPECT_FALSE(f.pAcepto);
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(QApplication::focusWidget() == siguiente || siguiente->isAncestorOf(QApplication::focusWidget()), true)
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+        if (siguiente == f.DTPicker1) f.DTPicker1->setDate(QDate(2024, 4, 10));
+    }
+    TeclaEnVentana(&f, Qt::Key_Return);
+    EXPECT_TRUE(f.pAcepto);
+    EXPECT_EQ(f.pCantidadCuotas, 3);
+    EXPECT_EQ(f.pVencimientoInicial, QDate(2024, 4, 10));
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
 }
 
 TEST_F(Cuotas, VaciosSeAceptanComoCero) {

@@ -1,6 +1,8 @@
 #include "acceso.h"
 #include "apoyo_sesion.h"
+#include "empresa.h"
 #include "estadisticas.h"
+#include "recordset.h"
 
 #include <QSqlDatabase>
 
@@ -57,6 +59,42 @@ TEST_P(Acceso, RegistroDeAcceso) {
     EXPECT_EQ(Filas("CONTROL_ACCESO"), 1) << "the backup utility is not logged";
     RegistraAcceso("VentasPOS");
     EXPECT_EQ(Filas("CONTROL_ACCESO", "FORMULARIO = 'VENTAS'"), 1);
+}
+
+// Every look-up of the session user by name follows the login's rule:
+// blanks around the name and the case of every letter ignored, whatever the
+// engine's UPPER does with "Ñ" or "É".
+TEST_P(Acceso, ElUsuarioSeBuscaComoEnElIngreso) {
+    for (const char* n : {"COBRADOR", "Peña", "JOSÉ"}) Usuario(QString::fromUtf8(n), "demo", false);
+    const struct {
+        const char* buscado;
+        const char* hallado; // null: none
+    } casos[] = {{"cobrador", "COBRADOR"}, {" Cobrador ", "COBRADOR"}, {"PEÑA", "Peña"}, {"peña", "Peña"},
+                 {"josé", "JOSÉ"},     {"jose", nullptr},      {"PENA", nullptr}, {"", nullptr},
+                 {"x' OR '1'='1", nullptr}};
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.buscado);
+        const Sentencia s = SqlEsUsuario(c(), "TA_USUARIOS", "NOMBRE", QString::fromUtf8(k.buscado), "u.NOMBRE");
+        QStringList hallados;
+        for (auto rs = c().AbrirRecordset("SELECT u.NOMBRE FROM TA_USUARIOS u WHERE " + s.sql, s.valores); !rs->Fin();
+             rs->Siguiente())
+            hallados << rs->Valor(0).toString();
+        EXPECT_EQ(hallados, k.hallado ? QStringList{QString::fromUtf8(k.hallado)} : QStringList());
+        if (k.hallado) {
+            EXPECT_TRUE(MismoUsuario(QString::fromUtf8(k.buscado), QString::fromUtf8(k.hallado)));
+        }
+    }
+    // The central administrator's flag and the task of the access log, for
+    // a name spelt otherwise in each table.
+    c().Ejecutar("UPDATE TA_USUARIOS SET ADMINCENTRAL = ? WHERE NOMBRE = ?", {true, QString::fromUtf8("Peña")});
+    EXPECT_TRUE(EsAdminCentral(QString::fromUtf8("PEÑA")));
+    EXPECT_FALSE(EsAdminCentral("cobrador"));
+    c().Ejecutar("INSERT INTO TA_MENU (MENU, CLAVE, NOMBRE, PROCESO) VALUES ('M', 'T1', 'Cobranzas', ?)",
+                 {"c:\\xq\\" + NombrePrograma().toLower() + ".exe"});
+    c().Ejecutar("INSERT INTO TA_TAREAS (USUARIO, SISTEMA, TAREA) VALUES (?, 'QT517KD', 'T1')", {QString::fromUtf8("PEÑA")});
+    gSesion().usuario = QString::fromUtf8("peña");
+    ASSERT_TRUE(RegistraAcceso());
+    EXPECT_EQ(Filas("CONTROL_ACCESO", "TAREA = 'COBRANZAS'"), 1);
 }
 
 TEST(NombreServidor, Formas) {

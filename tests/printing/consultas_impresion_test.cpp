@@ -5,9 +5,27 @@
 #include "configuracion.h"
 #include "fixture_impresion.h"
 #include "imprimir_comprobante.h"
+#include "carpetas.h"
 #include "infosistema.h"
+#include "registro_errores.h"
+
+#include <QDir>
 
 using namespace Impresion;
+
+namespace {
+// The operator answers the footer's error box; on Retry the folder in the
+// file's way is gone first, as the operator would clear it.
+class DialogosPie : public DialogosGuion {
+public:
+    QString estorbo;
+    int Mensaje(const QString& texto, int estilo, const QString& titulo) override {
+        const int r = DialogosGuion::Mensaje(texto, estilo, titulo);
+        if (r == Respuesta::Reintentar) QDir(estorbo).removeRecursively();
+        return r;
+    }
+};
+} // namespace
 
 class ConsultasImpresion : public FixtureImpresion {};
 RENDALIA_EN_AMBOS_MOTORES(ConsultasImpresion);
@@ -87,6 +105,45 @@ TEST_P(ConsultasImpresion, CorreosDelComprobante) {
         {"FC", "1120100097", ""},
     };
     for (const Caso& k : casos) EXPECT_EQ(ObtieneMailsComprobante(c(), k.tc, k.cuenta), QString(k.esperado)) << k.tc << k.cuenta;
+}
+
+// A footer that cannot be written is told with the error box: Abort or
+// Ignore hand back no path (nothing is there to send), Retry writes it.
+TEST_P(ConsultasImpresion, PieQueNoSeEscribeSeAvisaConSuReintento) {
+    auto guion = std::make_shared<DialogosPie>();
+    InstalarDialogos(guion);
+    const QString ruta = Carpetas::TemporalPrivada() + "PiePag.htm";
+    guion->estorbo = ruta;
+    for (const int respuesta : {Respuesta::Abortar, Respuesta::Ignorar, Respuesta::Reintentar}) {
+        SCOPED_TRACE(respuesta);
+        ASSERT_TRUE(QDir().mkpath(ruta));
+        guion->mostrados.clear();
+        guion->respuestas.clear();
+        guion->respuestas.enqueue(respuesta);
+        const QString devuelta = GeneraArchivoPie();
+        ASSERT_GE(guion->mostrados.size(), 1);
+        EXPECT_TRUE(guion->mostrados[0].texto.contains("No se pudo escribir el archivo " + ruta))
+            << guion->mostrados[0].texto.toStdString();
+        EXPECT_EQ(guion->mostrados[0].estilo & 7, Estilo::AbortarReintentarIgnorar);
+        if (respuesta != Respuesta::Reintentar) {
+            EXPECT_EQ(devuelta, QString());
+            EXPECT_EQ(guion->mostrados.size(), 1);
+            continue;
+        }
+        EXPECT_EQ(guion->mostrados.size(), 1) << "the retry wrote it";
+        ASSERT_EQ(devuelta, ruta);
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll().contains("<BODY>"));
+    }
+    QFile log(RutaLogErrores());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString lineas = QString::fromUtf8(log.readAll());
+    // Per box, the system's words and the answer, under the routine's name.
+    EXPECT_EQ(lineas.count("Rutina: - GeneraArchivoPie"), 6) << lineas.toStdString();
+    for (const char* respondio : {"Abortar", "Ignorar", "Reintentar"})
+        EXPECT_TRUE(lineas.contains(QString::fromUtf8("Respondió : ") + respondio)) << respondio;
+    InstalarDialogos(dialogos);
 }
 
 TEST_P(ConsultasImpresion, PieDelCorreoEscapaElNombre) {

@@ -1299,6 +1299,65 @@ TEST_P(FrmEnviarPrueba, ImagenesPegadasSeSubenYUnaMiniaturaFallidaNoRepiteElLink
     EXPECT_TRUE(QDir(QDir(qEnvironmentVariable("RENDALIA_DATOS")).filePath("IMAGENES")).entryList({"TMP_*"}).size() == 1);
 }
 
+// "Pegar imagen" through the window: a picture smaller than the box is shown
+// at its natural size, centred; a larger one scaled down to fit, its
+// proportions kept.
+TEST_P(FrmEnviarPrueba, ImagenPegadaATamanoNaturalCentrada) {
+    form->mostrarModal = [&](FrmEnviar& f) {
+        f.optMetodoEnvio_Click(1);
+        VentanaEnviar* v = f.w();
+        v->show();
+        QApplication::setActiveWindow(v);
+        ActivarVentana(v);
+        QLabel* caja = v->PicLogo;
+        ASSERT_GT(caja->width(), 60);
+        ASSERT_GT(caja->height(), 40);
+        QImage chica(40, 30, QImage::Format_RGB32);
+        chica.fill(Qt::red);
+        QApplication::clipboard()->setImage(chica);
+        ClicEnVentana(v->cmdPegar);
+        EXPECT_EQ(caja->pixmap().size(), QSize(40, 30));
+        const QImage vista = caja->grab().toImage();
+        const QPoint centro(caja->width() / 2, caja->height() / 2);
+        EXPECT_EQ(QColor(vista.pixel(centro)), QColor(Qt::red));
+        for (const QPoint fuera : {centro + QPoint(22, 0), centro - QPoint(22, 0), centro + QPoint(0, 17), centro - QPoint(0, 17)})
+            EXPECT_NE(QColor(vista.pixel(fuera)), QColor(Qt::red)) << fuera.x() << "," << fuera.y();
+        QImage grande(caja->width() * 4, caja->height() * 2, QImage::Format_RGB32);
+        grande.fill(Qt::blue);
+        QApplication::clipboard()->setImage(grande);
+        ClicEnVentana(v->cmdPegar);
+        const QSize dibujada = caja->pixmap().size();
+        EXPECT_EQ(dibujada.width(), caja->width());
+        EXPECT_NEAR(dibujada.height(), caja->height() / 2, 1);
+    };
+    form->EnviarMail_Especial("", pagina);
+}
+
+// No button of the form is the default: Enter in "Asunto" sends nothing and
+// opens nothing; the form stays as it was.
+TEST_P(FrmEnviarPrueba, EnterEnUnCampoNoPulsaNingunBoton) {
+    form->mostrarModal = [&](FrmEnviar& f) {
+        VentanaEnviar* v = f.w();
+        v->show();
+        QApplication::setActiveWindow(v);
+        ActivarVentana(v);
+        for (QPushButton* b : v->findChildren<QPushButton*>())
+            EXPECT_FALSE(b->isDefault()) << b->objectName().toStdString();
+        Fijar("Para", "cliente@destino.test");
+        QLineEdit* asunto = v->Linea("Asunto");
+        ClicEnVentana(asunto);
+        ASSERT_TRUE(asunto->hasFocus());
+        TeclaEnVentana(asunto, Qt::Key_Return);
+        EXPECT_TRUE(v->isVisible());
+        EXPECT_TRUE(avisos.isEmpty()) << avisos.join(" | ").toStdString();
+        EXPECT_TRUE(abiertos.isEmpty());
+        EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
+        v->close();
+    };
+    form->EnviarMail_Especial("", pagina);
+    EXPECT_TRUE(Registro().isEmpty()) << "nothing was sent";
+}
+
 TEST_P(FrmEnviarPrueba, ContactosSeGuardanSinConfundirDireccionesVacias) {
     c().Ejecutar("INSERT INTO MA_CONTACTOS (NOMBRE_Y_APELLIDO, EMAIL) VALUES ('SIN CORREO', '')");
     c().Ejecutar("INSERT INTO MA_CONTACTOS (NOMBRE_Y_APELLIDO, EMAIL) VALUES ('NULO', NULL)");
@@ -1481,6 +1540,43 @@ TEST_P(FrmEnviarPrueba, CuentaDelRemitenteYPlantilla) {
         abiertos.clear();
         form->EnviarMail_Especial("", pagina);
         EXPECT_EQ(abiertos, (QStringList{pagina, dir.filePath("otro.pdf")}));
+    }
+}
+
+// The user's own account is found as the login found the user: the name
+// typed in any case, every letter's case (Ñ, É) ignored, blanks around it
+// too. The page goes out from his address, and the form's "De" is his.
+TEST_P(FrmEnviarPrueba, CuentaDelUsuarioConSuNombreEnOtraLetra) {
+    const struct {
+        const char* sesion;
+        const char* guardado;
+    } casos[] = {{"cajero", "CAJERO"}, {"PEÑA", "Peña"}, {"josé ", "JOSÉ"}};
+    // The company's account is another one, which the server refuses.
+    GrabaDfg("email_usuario", "empresa@rendalia.test");
+    int enviados = 0;
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.sesion);
+        c().Ejecutar("DELETE FROM TA_USUARIOS");
+        c().Ejecutar("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, EMAIL_SERVER, EMAIL_USUARIO, EMAIL_PASSWORD, "
+                     "EMAIL_SERVEROTRO, EMAIL_DE) VALUES (?, 'QT517KD', 'Otro', 'caja@rendalia.test', 'clave', "
+                     "'localhost', 'de@usuario.test')",
+                     {QString::fromUtf8(k.guardado)});
+        gSesion().usuario = QString::fromUtf8(k.sesion);
+        const CuentaCorreo cu = CargaCuentaEmail(c(), gSesion().usuario);
+        EXPECT_EQ(cu.UsuarioCorreo, "caja@rendalia.test");
+        EXPECT_EQ(cu.ClaveCorreo, "clave");
+        EXPECT_EQ(cu.DireccionRemitente, "de@usuario.test");
+        form->mostrarModal = [this](FrmEnviar& f) {
+            f.w()->show();
+            EXPECT_EQ(Campo("De"), "caja@rendalia.test");
+            Fijar("Para", "cliente@destino.test");
+            Fijar("Asunto", "Factura");
+            f.BotonPresionado("Enviar");
+        };
+        form->EnviarMail_Especial("", pagina);
+        const auto msgs = Mensajes(++enviados);
+        ASSERT_EQ(msgs.size(), enviados) << avisos.join(" | ").toStdString() << dialogos->mostrados.value(0).texto.toStdString();
+        EXPECT_EQ(msgs.last()["from"].toString(), "caja@rendalia.test");
     }
 }
 

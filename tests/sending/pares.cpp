@@ -62,9 +62,10 @@ bool Autoridad(const QString& dir, const QString& nombre, QString& ca, QString& 
 } // namespace
 
 const Certificados& CertificadosPrueba() {
-    // In the program's temporary folder (TMP), not the first test's (TMPDIR,
-    // given back after it): the certificates serve every test of the program.
-    static QTemporaryDir dir(qEnvironmentVariable("TMP", QDir::tempPath()) + "/certificados-XXXXXX");
+    // Made once for the program, so in a folder that outlives the test that
+    // made them (each test's TMPDIR is given back after it): the program's own
+    // HOME, itself a throw-away folder.
+    static QTemporaryDir dir(QDir(qEnvironmentVariable("HOME", QDir::tempPath())).filePath("certificados-XXXXXX"));
     static Certificados c = [] {
         Certificados r;
         if (QStandardPaths::findExecutable("openssl").isEmpty()) {

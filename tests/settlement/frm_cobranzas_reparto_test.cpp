@@ -3557,6 +3557,15 @@ TEST_P(FormPrueba, TareaMenuAutorizada) {
     EXPECT_TRUE(f->TareaMenuAutorizada("Facturas"));
     EXPECT_FALSE(f->TareaMenuAutorizada("Facturas' OR '1'='1"));
     EXPECT_FALSE(f->TareaMenuAutorizada("No existe"));
+    // The task's user found as the login finds him: any letter's case.
+    c().Ejecutar("UPDATE TA_TAREAS SET USUARIO = ?", {QString::fromUtf8("PEÑA")});
+    EXPECT_FALSE(f->TareaMenuAutorizada("Facturas"));
+    gSesion().usuario = QString::fromUtf8("peña");
+    EXPECT_TRUE(f->TareaMenuAutorizada("Facturas"));
+    gSesion().usuario = QString::fromUtf8("Peña ");
+    EXPECT_TRUE(f->TareaMenuAutorizada("Facturas"));
+    gSesion().usuario = "PENA";
+    EXPECT_FALSE(f->TareaMenuAutorizada("Facturas"));
     // With a single user of the system every task is allowed.
     c().Ejecutar("DELETE FROM TA_USUARIOS WHERE UPPER(SISTEMA) = 'QT517KD' AND NOMBRE <> ?", {"OTRO"});
     EXPECT_TRUE(f->TareaMenuAutorizada("No existe"));

@@ -9,6 +9,7 @@
 #include "frm_mv_ventas_totales.h"
 #include "modal.h"
 #include "operador.h"
+#include "sesion.h"
 #include "totales.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTableWidget>
@@ -290,6 +292,51 @@ TEST_P(Cuotas, AceptarDespuesDeUnaCuotaRechazada) {
     EXPECT_EQ(f.pRecargoTjt, M("100"));
 }
 
+// Through the window: a field entered takes the session's colours and goes
+// back to white and black when left; typed keys pass the key filter (no
+// letter in the count); Enter validates and moves on.
+TEST_P(Cuotas, CamposConColoresYFiltroDeTeclas) {
+    Escalones({{1, 0}, {3, 10}});
+    struct ColoresPrevios {
+        qint64 fondo = gSesion().colorFondo, letra = gSesion().colorLetra;
+        ~ColoresPrevios() {
+            gSesion().colorFondo = fondo;
+            gSesion().colorLetra = letra;
+        }
+    } previos;
+    gSesion().colorFondo = 0xE5FCFF; // RGB(255, 252, 229), kept red first
+    gSesion().colorLetra = 0x800000; // RGB(0, 0, 128)
+    const QColor fondo(255, 252, 229), letra(0, 0, 128);
+    FrmCuotas f;
+    Abrir(f);
+    f.show();
+    QApplication::setActiveWindow(&f);
+    ActivarVentana(&f);
+    QLineEdit* cuotas = f.Campo("CUOTAS");
+    QLineEdit* importe = f.Campo("IMPORTE");
+    QLineEdit* socio = f.Campo("SOCIO");
+    ClicEnVentana(cuotas);
+    EXPECT_EQ(cuotas->palette().color(QPalette::Base), fondo);
+    EXPECT_EQ(cuotas->palette().color(QPalette::Text), letra);
+    EscribirEnVentana(cuotas, "x3");
+    EXPECT_EQ(cuotas->text(), "3");
+    TeclaEnVentana(&f, Qt::Key_Return);
+    ASSERT_FALSE(f.ErrorValidacion());
+    EXPECT_TRUE(importe->hasFocus());
+    EXPECT_EQ(Utilidades::TextoAMoneda(f.Texto("IMPORTE")), M("1100"));
+    EXPECT_EQ(cuotas->palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_EQ(cuotas->palette().color(QPalette::Text), QColor(Qt::black));
+    EXPECT_EQ(importe->palette().color(QPalette::Base), fondo);
+    TeclaEnVentana(&f, Qt::Key_Return);
+    EXPECT_TRUE(socio->hasFocus());
+    EXPECT_EQ(importe->palette().color(QPalette::Base), QColor(Qt::white));
+    // The card number keeps what is typed.
+    EscribirEnVentana(socio, "ab12");
+    EXPECT_EQ(socio->text(), "ab12");
+    EXPECT_EQ(socio->palette().color(QPalette::Text), letra);
+    EXPECT_FALSE(f.pAceptar);
+}
+
 TEST_P(Cuotas, LaGrillaDePagosAbreLasCuotas) {
     MediosBasicos();
     Escalones({{1, 0}, {3, 10}});
@@ -317,42 +364,6 @@ TEST_P(Cuotas, LaGrillaDePagosAbreLasCuotas) {
     bool e = false;
     m.d.ObtieneTotales(e);
     EXPECT_EQ(m.v.Texto("TxtImporteRecargo"), L("100.00"));
-}
-
-// Through the window: the field entered takes the session's colours and
-// gives them back on leaving; a typed key passes the key filter ("x3" in
-// CUOTAS leaves "3"); Return validates and moves on.
-TEST_P(Cuotas, CamposConColoresYFiltroDeTeclas) {
-    Escalones({{1, 0}, {3, 10}});
-    struct ColoresPrevios {
-        qint64 fondo = gSesion().colorFondo, letra = gSesion().colorLetra;
-        ~ColoresPrevios() {
-            gSesion().colorFondo = fondo;
-            gSesion().colorLetra = letra;
-        }
-    } previos;
-    gSesion().colorFondo = 0xE5FCFF; // RGB(255, 252, 229)
-    gSesion().colorLetra = 0x800000; // RGB(0, 0, 128)
-    const QColor fondoSesion(255, 252, 229), letraSesion(0, 0, 128);
-    FrmCuotas f;
-    Abrir(f);
-    f.show();
-    ActivarVentana(&f);
-    QLineEdit* cuotas = f.Campo("CUOTAS");
-    QLineEdit* importe = f.Campo("IMPORTE");
-    ClicEnVentana(cuotas);
-    ASSERT_TRUE(cuotas->hasFocus());
-    EXPECT_EQ(cuotas->palette().color(QPalette::Base), fondoSesion);
-    EXPECT_EQ(cuotas->palette().color(QPalette::Text), letraSesion);
-    EscribirEnVentana(cuotas, "x3");
-    EXPECT_EQ(cuotas->text(), "3");
-    TeclaEnVentana(cuotas, Qt::Key_Return);
-    EXPECT_FALSE(f.ErrorValidacion());
-    EXPECT_EQ(f.Texto("RECARGO"), L("100.00"));
-    EXPECT_TRUE(importe->hasFocus()) << "Return moves on";
-    EXPECT_EQ(cuotas->palette().color(QPalette::Base), QColor(Qt::white));
-    EXPECT_EQ(cuotas->palette().color(QPalette::Text), QColor(Qt::black));
-    EXPECT_EQ(importe->palette().color(QPalette::Base), fondoSesion);
 }
 
 // ---------------------------------------------------------------------------
@@ -395,6 +406,33 @@ TEST_P(Percepciones, UnaFilaPorProvinciaYAmbosSeparadores) {
     EXPECT_EQ(f.LstPercepciones->topLevelItemCount(), 2);
 }
 
+// The amount box entered takes the session's colours, and white and black
+// once left.
+TEST_P(Percepciones, ImporteConLosColoresDeEntrada) {
+    struct ColoresPrevios {
+        qint64 fondo = gSesion().colorFondo, letra = gSesion().colorLetra;
+        ~ColoresPrevios() {
+            gSesion().colorFondo = fondo;
+            gSesion().colorLetra = letra;
+        }
+    } previos;
+    gSesion().colorFondo = 0xE5FCFF; // RGB(255, 252, 229), kept red first
+    gSesion().colorLetra = 0x800000; // RGB(0, 0, 128)
+    FrmCargaPercepciones f;
+    f.Cargar();
+    f.show();
+    QApplication::setActiveWindow(&f);
+    ActivarVentana(&f);
+    ClicEnVentana(f.txtImporte);
+    EXPECT_EQ(f.txtImporte->palette().color(QPalette::Base), QColor(255, 252, 229));
+    EXPECT_EQ(f.txtImporte->palette().color(QPalette::Text), QColor(0, 0, 128));
+    ClicEnVentana(f.CmbProvincias);
+    EXPECT_EQ(f.txtImporte->palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_EQ(f.txtImporte->palette().color(QPalette::Text), QColor(Qt::black));
+    gSesion().colorFondo = fondoPrevio;
+    gSesion().colorLetra = letraPrevia;
+}
+
 TEST_P(Percepciones, ElCierreLasGuardaEntreAperturas) {
     gSesion().condicionIvaEmpresa = 1;
     FrmMvVentasTotales d;
@@ -415,6 +453,30 @@ TEST_P(Percepciones, ElCierreLasGuardaEntreAperturas) {
     EXPECT_EQ(d.pPercepcionIBrutos, M("25"));
     d.CmdCargaPercepciones_Click();
     EXPECT_EQ(guion.veces, 2);
+}
+
+// No button of the closing dialog is the default: Enter where no field takes
+// it (the tabs' bar) presses none, so it opens no perceptions.
+TEST_P(Percepciones, EnterFueraDeLasCajasNoPulsaNingunBoton) {
+    FrmMvVentasTotales d;
+    d.pEsProveedores = true;
+    d.pNoHabilitarMediosDePago = true;
+    d.pParcial = M("1000");
+    d.pNetoGravado = M("1000");
+    d.Cargar();
+    d.show();
+    QApplication::setActiveWindow(&d);
+    ActivarVentana(&d);
+    for (QPushButton* b : d.findChildren<QPushButton*>())
+        EXPECT_FALSE(b->isDefault()) << b->objectName().toStdString();
+    Guion guion([](QDialog& dlg) { dynamic_cast<FrmCargaPercepciones&>(dlg).Aceptar(); });
+    ASSERT_TRUE(W<QPushButton>(d, "CmdCargaPercepciones")->isVisible());
+    QTabBar* solapas = W<QTabWidget>(d, "SSTab1")->tabBar();
+    solapas->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(solapas->hasFocus());
+    TeclaEnVentana(solapas, Qt::Key_Return);
+    EXPECT_EQ(guion.veces, 0);
+    EXPECT_TRUE(d.isVisible());
 }
 
 // ---------------------------------------------------------------------------
