@@ -170,30 +170,37 @@ bool FrmControlFenwald::CampoValida(int indice) {
     const QString texto = campo->text().trimmed();
     const QString dataField = ControlesFormulario::DataField(campo).trimmed();
     QString mensaje;
-    try {
-        if (dataField.compare("FECHA", Qt::CaseInsensitive) == 0) {
-            if (texto.isEmpty()) mensaje = "Debe informar la fecha!!!";
-            else if (!QDate::fromString(texto, "dd/MM/yyyy").isValid() && !QDate::fromString(texto, "d/M/yyyy").isValid())
-                mensaje = "La Fecha Ingresada no es válida!!!";
-        } else if (dataField.compare("IdVendedor", Qt::CaseInsensitive) == 0) {
-            if (texto.isEmpty()) {
-                lblDescVendedor->setText("...");
-                mensaje = "Debe informar un vendedor";
-            } else {
+    if (dataField.compare("FECHA", Qt::CaseInsensitive) == 0) {
+        if (texto.isEmpty()) mensaje = "Debe informar la fecha!!!";
+        else if (!QDate::fromString(texto, "dd/MM/yyyy").isValid() && !QDate::fromString(texto, "d/M/yyyy").isValid())
+            mensaje = "La Fecha Ingresada no es válida!!!";
+    } else if (dataField.compare("IdVendedor", Qt::CaseInsensitive) == 0) {
+        if (texto.isEmpty()) {
+            lblDescVendedor->setText("...");
+            mensaje = "Debe informar un vendedor";
+        } else {
+            // A look-up that fails is shown with Retry and Ignore: Retry
+            // reads again. Any other answer leaves the field not validated
+            // (the focus stays) and no message follows the error's.
+            bool hallado = false;
+            QString nombre;
+            const Desenlace d = EjecutarPaso("CAMPO_VALIDA", [&] {
                 auto rs = c_.AbrirRecordset("SELECT NOMBRE FROM V_TA_VENDEDORES WHERE IDVENDEDOR = ?",
                                             {Utilidades::FormatoCodigo(texto, 4)});
-                if (!rs->Fin()) {
-                    lblDescVendedor->setText(rs->Texto("NOMBRE").trimmed());
-                } else {
-                    lblDescVendedor->setText("...");
-                    mensaje = "El vendedor informado no existe!!!";
-                }
+                hallado = !rs->Fin();
+                if (hallado) nombre = rs->Texto("NOMBRE").trimmed();
+            });
+            if (d != Desenlace::Hecho) {
+                mErrorValidacion = true;
+                return false;
+            }
+            if (hallado) {
+                lblDescVendedor->setText(nombre);
+            } else {
+                lblDescVendedor->setText("...");
+                mensaje = "El vendedor informado no existe!!!";
             }
         }
-    } catch (const std::exception& e) {
-        MuestraError(ErrorDeExcepcion(e), Estilo::SoloAceptar, "CAMPO_VALIDA");
-        mErrorValidacion = true;
-        return false;
     }
     mErrorValidacion = !mensaje.isEmpty();
     if (mErrorValidacion) MsgBox(mensaje, Estilo::Critico, kTitulo);

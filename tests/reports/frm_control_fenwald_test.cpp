@@ -213,3 +213,55 @@ TEST_P(FormControlLiq, DetalleEnExcelConTodasSusColumnas) {
 }
 
 RENDALIA_EN_AMBOS_MOTORES(FormControlLiq);
+
+namespace {
+// Answers the error box of a failed look-up: first puts the salesmen's
+// table back (so a retry finds it), then answers as told.
+class DialogosQueReparan : public DialogosGuion {
+public:
+    std::function<void()> reparar;
+    int Mensaje(const QString& texto, int estilo, const QString& titulo) override {
+        if (reparar) std::exchange(reparar, nullptr)();
+        return DialogosGuion::Mensaje(texto, estilo, titulo);
+    }
+};
+} // namespace
+
+// A salesman's look-up that fails shows the error with Retry and Ignore:
+// Retry reads again and validates the field; Ignore leaves it not
+// validated (the focus stays), with no message after the error's.
+TEST_P(FormControlLiq, ElVendedorQueNoSePudoLeerSeReintentaOQuedaSinValidar) {
+    c().Ejecutar("INSERT INTO V_TA_VENDEDORES (IDVENDEDOR, NOMBRE) VALUES ('   5', 'Juan Perez')", {});
+    auto guion = std::make_shared<DialogosQueReparan>();
+    InstalarDialogos(guion);
+    FrmControlFenwald f(c());
+    struct Caso {
+        int respuesta;
+        bool valido;
+        const char* nombre;
+    };
+    for (const Caso& k : {Caso{Respuesta::Reintentar, true, "Juan Perez"}, Caso{Respuesta::Ignorar, false, "..."},
+                          Caso{Respuesta::Abortar, false, "..."}}) {
+        SCOPED_TRACE(k.respuesta);
+        f.lblDescVendedor->setText("...");
+        // The last validation passed: a failed look-up must not leave it so.
+        f.txtfields[0]->setText("28/04/2026");
+        ASSERT_TRUE(f.CampoValida(0));
+        c().Ejecutar("ALTER TABLE V_TA_VENDEDORES RENAME TO V_TA_VENDEDORES_APARTE");
+        guion->reparar = [&] {
+            if (k.respuesta == Respuesta::Reintentar)
+                c().Ejecutar("ALTER TABLE V_TA_VENDEDORES_APARTE RENAME TO V_TA_VENDEDORES");
+        };
+        guion->mostrados.clear();
+        guion->respuestas.enqueue(k.respuesta);
+        f.txtfields[1]->setText("5");
+        EXPECT_EQ(f.CampoValida(1), k.valido);
+        EXPECT_EQ(f.ErrorValidacion(), !k.valido);
+        EXPECT_EQ(f.lblDescVendedor->text(), k.nombre);
+        ASSERT_EQ(guion->mostrados.size(), 1); // the error's box alone
+        EXPECT_TRUE(guion->mostrados[0].estilo & Estilo::AbortarReintentarIgnorar) << guion->mostrados[0].estilo;
+        if (k.respuesta != Respuesta::Reintentar)
+            c().Ejecutar("ALTER TABLE V_TA_VENDEDORES_APARTE RENAME TO V_TA_VENDEDORES");
+    }
+    InstalarDialogos(dialogos);
+}
