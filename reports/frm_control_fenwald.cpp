@@ -282,12 +282,21 @@ void FrmControlFenwald::Cargar(ListaControl (ControlLiquidacion::*carga)()) {
     ControlLiquidacion cl(c_);
     cl.vendedor = txtfields[ControlesFormulario::IndiceControl("idvendedor", {txtfields.begin(), txtfields.end()})]->text();
     cl.fecha = txtfields[ControlesFormulario::IndiceControl("fecha", {txtfields.begin(), txtfields.end()})]->text();
-    try {
-        Pintar((cl.*carga)());
-    } catch (const FechaInvalida& e) {
-        MsgBox(QString::fromUtf8(e.what()), Estilo::Critico, kTitulo);
-    } catch (const std::exception& e) {
-        MuestraError(ErrorDeExcepcion(e), Estilo::SoloAceptar, "Control Liquidacion");
+    // A list that fails to load (a statement, a view or column missing)
+    // shows the error with Retry and Ignore: Retry loads it again; any
+    // other answer leaves the list as it was.
+    for (;;) {
+        try {
+            Pintar((cl.*carga)());
+            return;
+        } catch (const FechaInvalida& e) {
+            MsgBox(QString::fromUtf8(e.what()), Estilo::Critico, kTitulo);
+            return;
+        } catch (const std::exception& e) {
+            if (MuestraError(ErrorDeExcepcion(e), Estilo::AbortarReintentarIgnorar | Estilo::Critico) !=
+                Respuesta::Reintentar)
+                return;
+        }
     }
 }
 

@@ -265,3 +265,32 @@ TEST_P(FormControlLiq, ElVendedorQueNoSePudoLeerSeReintentaOQuedaSinValidar) {
     }
     InstalarDialogos(dialogos);
 }
+
+// A list that fails to load shows the error with Retry and Ignore: Retry
+// loads it again (here once the table is back); Ignore leaves the list as
+// it was, with nothing after the error's box.
+TEST_P(FormControlLiq, LaListaQueNoSePudoLeerSeReintenta) {
+    c().Ejecutar("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDRUBRO) VALUES ('A1', 'ARROZ', 'R1')", {});
+    c().Ejecutar("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, CUENTA, IDVENDEDOR, FECHA) "
+                 "VALUES ('RM', '000100000001R', 'C1', '   5', '2026-04-28')", {});
+    c().Ejecutar("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDARTICULO, CANT_BL, CANT_KG, CANTIDAD) "
+                 "VALUES ('RM', '000100000001R', 'A1', 4, 40, 4)", {});
+    auto guion = std::make_shared<DialogosQueReparan>();
+    InstalarDialogos(guion);
+    FrmControlFenwald f(c());
+    f.txtfields[0]->setText("28/04/2026");
+    f.txtfields[1]->setText("5");
+    for (const int respuesta : {Respuesta::Ignorar, Respuesta::Reintentar}) {
+        SCOPED_TRACE(respuesta);
+        f.lstResumen->clear();
+        c().Ejecutar("ALTER TABLE V_MV_CPTEINSUMOS RENAME TO V_MV_CPTEINSUMOS_APARTE");
+        guion->reparar = [&] { c().Ejecutar("ALTER TABLE V_MV_CPTEINSUMOS_APARTE RENAME TO V_MV_CPTEINSUMOS"); };
+        guion->mostrados.clear();
+        guion->respuestas.enqueue(respuesta);
+        f.CmdBuscar->click();
+        ASSERT_EQ(guion->mostrados.size(), 1);
+        EXPECT_TRUE(guion->mostrados[0].estilo & Estilo::AbortarReintentarIgnorar) << guion->mostrados[0].estilo;
+        EXPECT_EQ(f.lstResumen->topLevelItemCount(), respuesta == Respuesta::Reintentar ? 3 : 0);
+    }
+    InstalarDialogos(dialogos);
+}
