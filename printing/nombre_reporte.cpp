@@ -7,6 +7,7 @@
 #include "infosistema.h"
 #include "motorreportes.h"
 #include "recordset.h"
+#include "registro_errores.h"
 #include "util_general.h"
 #include "utilidades.h"
 
@@ -110,8 +111,12 @@ QString VerificaReporte(ConexionDatos& c, const QString& archivoDado, const QStr
         }
         if (resuelto.isEmpty()) {
             for (const QString& t : {nombre, TipoDe(nombre).isEmpty() ? nombre : TipoDe(nombre)}) {
-                const QString sistema =
-                    c.BuscarValor("V_TA_CPTE", t.trimmed(), "SISTEMA", "CODIGO").toString().trimmed();
+                // A look-up that fails is skipped: the next one is tried.
+                QString sistema;
+                try {
+                    sistema = c.BuscarValor("V_TA_CPTE", t.trimmed(), "SISTEMA", "CODIGO").toString().trimmed();
+                } catch (const std::exception&) {
+                }
                 if (sistema.compare("Compras", Qt::CaseInsensitive) == 0) {
                     archivo = "CpteCompras.RPT";
                     resuelto = ResolverFormulario(archivo);
@@ -143,17 +148,23 @@ EleccionReporte NombreReporte(ConexionDatos& c, const QString& nombreDado, const
     QStringList avisados;
     const QString idComprobante = idComprobanteDado.trimmed();
     const QString tipo = TipoDe(nombreDado);
+    // A read that fails is shown with Abort, Retry and Ignore: Retry reads
+    // again, Ignore goes on as if it found nothing, any other answer leaves
+    // with the names chosen so far.
+    bool dejar = false;
+    const auto leer = [&](const std::function<void()>& paso) {
+        if (!dejar) dejar = EjecutarPaso("NombreReporte$", paso) == Desenlace::Abandonado;
+    };
 
     bool electronico = false;
     QDate fechaCpte;
-    if (!tipo.isEmpty()) {
+    if (!tipo.isEmpty()) leer([&] {
         auto rs = c.AbrirRecordset("SELECT FECHA_CPTE FROM V_MV_CPTE_ELECTRONICOS WHERE TC = ? AND IDCOMPROBANTE = ?",
                                    {tipo, idComprobante});
-        if (!rs->Vacio()) {
-            electronico = true;
-            fechaCpte = rs->Fecha("FECHA_CPTE");
-        }
-    }
+        electronico = !rs->Vacio();
+        if (electronico) fechaCpte = rs->Fecha("FECHA_CPTE");
+    });
+    if (dejar) return r;
     QString nombre = nombreDado.trimmed();
     if (Utilidades::EstaEnLista(nombre.toUpper(), {"EEFC-E", "EENC-E", "EEND-E"})) nombre = nombre.mid(2);
 
@@ -163,7 +174,7 @@ EleccionReporte NombreReporte(ConexionDatos& c, const QString& nombreDado, const
     };
     bool primera = false;
     bool hallado = false;
-    if (claveEstacion.trimmed().isEmpty()) {
+    if (claveEstacion.trimmed().isEmpty()) leer([&] {
         auto rs = filaReportes(InfoSistema::NombrePC() + "|" + InfoSistema::UsuarioWindows() + "|" + nombre);
         if (!rs->Vacio()) {
             primera = hallado = true;
@@ -171,8 +182,9 @@ EleccionReporte NombreReporte(ConexionDatos& c, const QString& nombreDado, const
             const char* cols[] = {"ARCHIVO", "ARCHIVO2", "ARCHIVO3", "ARCHIVO4"};
             for (int k = 0; k < 4; ++k) r.copias[k] = VerificaReporte(c, rs->Texto(cols[k]), nombre, &avisados);
         }
-    }
-    if (!hallado) {
+    });
+    if (dejar) return r;
+    if (!hallado) leer([&] {
         auto rs = filaReportes(nombre);
         if (!rs->Vacio()) {
             hallado = true;
@@ -184,8 +196,9 @@ EleccionReporte NombreReporte(ConexionDatos& c, const QString& nombreDado, const
                 r.copias[k] = a.isEmpty() ? r.copias[k - 1] : VerificaReporte(c, a, nombre, &avisados);
             }
         }
-    }
-    if (!hallado && nombre.compare("LiqOpg", Qt::CaseInsensitive) == 0) {
+    });
+    if (dejar) return r;
+    if (!hallado && nombre.compare("LiqOpg", Qt::CaseInsensitive) == 0) leer([&] {
         auto rs = c.AbrirRecordset("SELECT * FROM TA_REPORTES WHERE UPPER(NOMBRE) IN ('OPG-X', 'PG-X') ORDER BY ID");
         if (!rs->Vacio()) {
             hallado = true;
@@ -193,14 +206,15 @@ EleccionReporte NombreReporte(ConexionDatos& c, const QString& nombreDado, const
             const char* cols[] = {"ARCHIVO", "ARCHIVO2", "ARCHIVO3", "ARCHIVO4"};
             for (int k = 0; k < 4; ++k) r.copias[k] = VerificaReporte(c, rs->Texto(cols[k]), nombre, &avisados);
         }
-    }
+    });
+    if (dejar) return r;
     if (!hallado) {
         r.nombre = VerificaReporte(c, QString(), nombre, &avisados);
         for (auto& k : r.copias) k = r.nombre;
     }
 
     // Delivery notes of letter R: the unit's own form.
-    if (tipo.trimmed().compare("RM", Qt::CaseInsensitive) == 0 && idComprobante.endsWith('R', Qt::CaseInsensitive)) {
+    if (tipo.trimmed().compare("RM", Qt::CaseInsensitive) == 0 && idComprobante.endsWith('R', Qt::CaseInsensitive)) leer([&] {
         const QString unidad =
             c.Escalar("SELECT UNEGOCIO FROM V_MV_CPTE WHERE TC = 'RM' AND IDCOMPROBANTE = ?", {idComprobante})
                 .toString()
@@ -225,7 +239,8 @@ EleccionReporte NombreReporte(ConexionDatos& c, const QString& nombreDado, const
                 }
             }
         }
-    }
+    });
+    if (dejar) return r;
 
     // Electronic vouchers: the electronic form, with or without QR by date.
     if (electronico) {
@@ -239,7 +254,7 @@ EleccionReporte NombreReporte(ConexionDatos& c, const QString& nombreDado, const
         QString carpeta;
         if (idComprobante.isEmpty()) {
             carpeta = carpetaConfigurada();
-        } else {
+        } else leer([&] {
             auto rs = c.AbrirRecordset("SELECT USAEFC, RUTA_REPORTE FROM V_TA_UNIDADNEGOCIO WHERE "
                                        "TRIM(PDV) IN (?, ?) ORDER BY CODIGO",
                                        {idComprobante.left(4).trimmed(),
@@ -251,7 +266,8 @@ EleccionReporte NombreReporte(ConexionDatos& c, const QString& nombreDado, const
             } else {
                 carpeta = carpetaConfigurada();
             }
-        }
+        });
+        if (dejar) return r;
         if (!carpeta.isEmpty()) {
             QString archivo = CarpetaConBarra(carpeta) + "e" + nombre + ".RPT";
             const QDate inicio = QDate::fromString(inicioQr, "dd/MM/yyyy");

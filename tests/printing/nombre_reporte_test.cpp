@@ -85,3 +85,50 @@ TEST_P(NombreReporte_, FormularioElectronicoConYSinQr) {
     EXPECT_EQ(NombreReporte(c(), "FC-A", "", "000500000001A").nombre, ":/formatos/eFC.json");
     EXPECT_EQ(ResolverFormulario("efc-b_sinqr.rpt"), ":/formatos/eFC_SINQR.json");
 }
+
+namespace {
+// Answers the error box of a failed read; first, when told, puts the
+// report table back, so that a retry finds it.
+class DialogosQueDevuelvenLaTabla : public DialogosGuion {
+public:
+    std::function<void()> devolver;
+    int Mensaje(const QString& texto, int estilo, const QString& titulo) override {
+        if (devolver) std::exchange(devolver, nullptr)();
+        return DialogosGuion::Mensaje(texto, estilo, titulo);
+    }
+};
+} // namespace
+
+// A read of the report table that fails shows the error with Abort, Retry
+// and Ignore: Retry reads again and takes the row; Ignore goes on as if no
+// row were there (each read that fails asks once), ending in the report's
+// own layout; Abort leaves with nothing chosen.
+TEST_P(NombreReporte_, LecturaQueFallaSeReintentaSeSaltaOSeDeja) {
+    struct Caso {
+        int respuesta;
+        bool devolver;
+        QString nombre;
+        int cajas;
+    };
+    const Caso casos[] = {{Respuesta::Reintentar, true, Usuario("Uno"), 1},
+                          {Respuesta::Ignorar, false, Usuario("ZZ-A"), 2},
+                          {Respuesta::Abortar, false, QString(), 1}};
+    auto guion = std::make_shared<DialogosQueDevuelvenLaTabla>();
+    InstalarDialogos(guion);
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.respuesta);
+        Fila("ZZ-A", {"Uno"});
+        c().Ejecutar("ALTER TABLE TA_REPORTES RENAME TO TA_REPORTES_APARTE");
+        if (k.devolver) guion->devolver = [&] { c().Ejecutar("ALTER TABLE TA_REPORTES_APARTE RENAME TO TA_REPORTES"); };
+        guion->mostrados.clear();
+        for (int i = 0; i < k.cajas; ++i) guion->respuestas.enqueue(k.respuesta);
+        const EleccionReporte e = NombreReporte(c(), "ZZ-A", "", "000100000001A");
+        EXPECT_EQ(e.nombre, k.nombre);
+        ASSERT_EQ(guion->mostrados.size(), k.cajas);
+        for (const MensajeMostrado& m : guion->mostrados)
+            EXPECT_TRUE(m.estilo & Estilo::AbortarReintentarIgnorar) << m.texto.toStdString();
+        if (!k.devolver) c().Ejecutar("ALTER TABLE TA_REPORTES_APARTE RENAME TO TA_REPORTES");
+        c().Ejecutar("DELETE FROM TA_REPORTES");
+    }
+    InstalarDialogos(dialogos);
+}
