@@ -10,6 +10,7 @@
 #include "motorreportes.h"
 #include "nombre_reporte.h"
 #include "recordset.h"
+#include "registro_errores.h"
 #include "util_general.h"
 #include "utilidades.h"
 
@@ -17,6 +18,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <optional>
 
 namespace Impresion {
 
@@ -86,10 +88,8 @@ public:
         const QString archivoPdf = qt ? qt->ArchivoPdf : QString();
         try {
             Imprimir();
-        } catch (const ErrorBaseDatos& e) {
-            Falla(e.error().descripcion);
         } catch (const std::exception& e) {
-            Falla(QString::fromUtf8(e.what()));
+            Falla(ErrorDeExcepcion(e));
         }
         // A failed job leaves nothing gathered; the mail file is this call's only.
         if (qt) {
@@ -101,11 +101,15 @@ public:
     }
 
 private:
-    void Falla(const QString& texto) {
+public:
+    // The failure that stopped the print, if any; told by the caller.
+    const std::optional<ErrorApp>& Error() const { return error_; }
+
+private:
+    void Falla(const ErrorApp& e) {
         r_.impreso = false;
-        r_.motivo = texto;
-        MsgBox("No se pudo imprimir el comprobante: " + texto, Estilo::Critico | Estilo::SoloAceptar,
-               "ImprimirComprobante");
+        r_.motivo = e.descripcion;
+        error_ = e;
     }
 
     bool Sistema(const QString& sistema) {
@@ -592,6 +596,7 @@ private:
     ConexionDatos& c_;
     PedidoImpresion& p_;
     ResultadoImpresion r_;
+    std::optional<ErrorApp> error_;
     QString tc_, id_, reporte_, reporteActual_, letra_, impresora_, destinoDefault_, domicilio_, leyenda_;
     QString reportes_[4];
     QStringList formulas_, encabezados_;
@@ -603,8 +608,22 @@ private:
 } // namespace
 
 ResultadoImpresion ImprimirComprobante(ConexionDatos& c, PedidoImpresion pedido) {
-    Impresor i(c, pedido);
-    return i.Ejecutar();
+    // A print that fails shows its error with Abort, Retry and Ignore: Retry
+    // prints again from the start, from the caller's request as it came (a
+    // failed job leaves nothing gathered); any other answer leaves it not
+    // printed.
+    for (;;) {
+        PedidoImpresion p = pedido;
+        Impresor i(c, p);
+        const ResultadoImpresion r = i.Ejecutar();
+        if (!i.Error()) return r;
+        ErrorApp e = *i.Error();
+        if (e.numero == 0) e.numero = ErrorNativo::Otro;
+        e.descripcion = "No se pudo imprimir el comprobante: " + e.descripcion;
+        if (MuestraError(e, Estilo::AbortarReintentarIgnorar | Estilo::Critico, "ImprimirComprobante") !=
+            Respuesta::Reintentar)
+            return r;
+    }
 }
 
 ResultadoImpresion ReimprimirComprobanteVenta(ConexionDatos& c, const QString& tc, const QString& idComprobante,

@@ -675,3 +675,51 @@ TEST_P(ImprimirComprobante_, NadaGuardadoSeCorta) {
     }
     InstalarMotorReportes(nullptr);
 }
+
+namespace {
+// Answers the error box of a failed print; first, when told, mends what
+// made it fail, so that a retry prints.
+class DialogosQueQuitanElRoto : public DialogosGuion {
+public:
+    std::function<void()> arreglar;
+    int Mensaje(const QString& texto, int estilo, const QString& titulo) override {
+        if (arreglar) std::exchange(arreglar, nullptr)();
+        return DialogosGuion::Mensaje(texto, estilo, titulo);
+    }
+};
+} // namespace
+
+// A print that fails (a layout that cannot be read) shows its error with
+// Abort, Retry and Ignore, saying the voucher was not printed: Retry prints
+// again from the start, here once the broken layout is no longer chosen,
+// with nothing of the failed job; Abort leaves it not printed, and why.
+TEST_P(ImprimirComprobante_, LaImpresionQueFallaSeReintenta) {
+    MotorReportesQt& qt = InstalarMotorReportesQt();
+    Escribir(CarpetaReportesUsuario() + "/Roto.json", "{");
+    Config("FP", "X", 2, "Pantalla");
+    auto guion = std::make_shared<DialogosQueQuitanElRoto>();
+    InstalarDialogos(guion);
+    for (const int respuesta : {Respuesta::Abortar, Respuesta::Reintentar}) {
+        SCOPED_TRACE(respuesta);
+        c().Ejecutar("DELETE FROM TA_REPORTES WHERE NOMBRE = 'FP-X'");
+        c().Ejecutar("INSERT INTO TA_REPORTES (NOMBRE, ARCHIVO, ARCHIVO2) VALUES ('FP-X', 'FP', 'Roto')");
+        if (respuesta == Respuesta::Reintentar)
+            guion->arreglar = [&] { c().Ejecutar("DELETE FROM TA_REPORTES WHERE NOMBRE = 'FP-X'"); };
+        guion->mostrados.clear();
+        guion->respuestas.enqueue(respuesta);
+        qt.ArchivoPdf = dir.filePath(QString("proforma%1.pdf").arg(respuesta));
+        const ResultadoImpresion r = ImprimirComprobante(c(), Pedido("FP", "000500000005X", MotorReportes::DestinoPdf));
+        ASSERT_EQ(guion->mostrados.size(), 1);
+        EXPECT_TRUE(guion->mostrados[0].estilo & Estilo::AbortarReintentarIgnorar) << guion->mostrados[0].estilo;
+        EXPECT_TRUE(guion->mostrados[0].texto.contains("No se pudo imprimir el comprobante"))
+            << guion->mostrados[0].texto.toStdString();
+        if (respuesta == Respuesta::Reintentar) {
+            ASSERT_TRUE(r.impreso) << r.motivo.toStdString();
+            EXPECT_EQ(qt.UltimoDocumento().paginas.size(), 2); // its two copies, nothing of the failed job
+        } else {
+            EXPECT_FALSE(r.impreso);
+            EXPECT_TRUE(r.motivo.contains("Roto")) << r.motivo.toStdString();
+        }
+    }
+    InstalarDialogos(dialogos);
+}
