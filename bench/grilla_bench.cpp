@@ -153,6 +153,10 @@ std::vector<Caso> Casos(ConexionDatos& c, qint64 filas) {
             Todas("LA"),
             Todas(conLetraA.isEmpty() ? numero : conLetraA),
             Todas("1500"),
+            // Three zeros: in the amounts' text (10000, 2000), the keys and
+            // the branch's first numbers, one voucher in eight.
+            Todas("000"),
+            {"importe contiene", "IMPORTE", "000"},
             Todas("7"),
             Todas("A1"),
             Todas("ZQ"),

@@ -511,6 +511,17 @@ Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString&
                 return porComienzos;
             }
         }
+        // A text that is one trigram ("000") is the index's own LIKE: the
+        // term that decides would say nothing more and only hide the index
+        // expression's statistics, so that the planner guessed few rows and
+        // read and sorted every match (an amount's "000": 25,232 rows of a
+        // million, read from 17,327 pages of the table for a page of 2,000).
+        // Alone it is weighed by them: held by many rows spread over the
+        // table (the sample, read in key order, says so), it is walked in
+        // the page's order to the page; by few, read through the index.
+        if (trigramas.size() == 1 && patron.compare(u'%' + trigramas.first() + u'%', Qt::CaseInsensitive) == 0 &&
+            !clave.Vacia() && Repartido(patron, muestra.get()))
+            return s;
         QStringList partes;
         QVariantList valores;
         for (const QString& t : trigramas) {

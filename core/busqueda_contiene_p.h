@@ -43,6 +43,12 @@ void OlvidarMuestras();
 // read in the table's key order (else its positions say nothing).
 bool RecorridoConviene(const QString& patron, const FrecuenciaTrigramas* muestra, bool enOrden);
 
+// Whether the sample, read in the table's key order, holds `patron` in
+// rows spread over the table or stored early, whatever its share: a walk
+// in key order meets them as soon as their share says (not stored
+// together late, as a number's first digits are).
+bool Repartido(const QString& patron, const FrecuenciaTrigramas* muestra);
+
 // Where a walk of the sample, in its order, meets the third value that
 // `patron` itself matches (the share of the table read; 1 when fewer hold
 // it, -1 without a sample of the table's full size).

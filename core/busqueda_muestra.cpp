@@ -359,6 +359,15 @@ bool RecorridoConviene(const QString& patron, const FrecuenciaTrigramas* muestra
     return !enOrden || Recorrida(quedan, muestra) <= kRecorridoPorParte * parte;
 }
 
+bool Repartido(const QString& patron, const FrecuenciaTrigramas* muestra) {
+    const auto quedan =
+        TrigramasDePatron(patron).isEmpty() ? ValoresConPatron(patron, muestra) : ValoresConTodos(patron, muestra);
+    // The third value within twice where rows spread evenly would put it.
+    constexpr int kTercero = 3;
+    return quedan && quedan->size() >= kTercero &&
+           Recorrida(quedan, muestra) <= kRecorridoPorParte * kTercero / double(quedan->size());
+}
+
 double RecorridaConPatron(const QString& patron, const FrecuenciaTrigramas* muestra) {
     return Recorrida(ValoresConPatron(patron, muestra), muestra);
 }

@@ -14,6 +14,12 @@
 -- vendedor), con renglones, remitos y recibos a cuenta. Ningun comprobante
 -- es de una cuenta que no se haya creado.
 --
+-- Los comprobantes y asientos pasados cruzan sus dias con AUX_FECHAS_GRANDE
+-- y piden su orden (ORDER BY): PostgreSQL devuelve un cruce en el orden de
+-- su plan (el de una tabla de hash) y les daba los ID en otro orden que
+-- SQLite; asi los dos motores los numeran igual, en el orden de insercion,
+-- y las mediciones buscan los mismos comprobantes.
+--
 -- Las fechas pasadas salen de AUX_FECHAS_GRANDE (dias atras, fecha, mes
 -- operativo y periodo), que se llena primero con {FECHA_EXPR_I} y se
 -- borra al final: cada comprobante solo busca su dia.
@@ -547,7 +553,8 @@ FROM (
     ) y
 ) x
 CROSS JOIN AUX_FECHAS_GRANDE f
-WHERE f.DIAS = x.dias;
+WHERE f.DIAS = x.dias
+ORDER BY x.k;
 
 -- De los comprobantes pasados solo se genera el renglon 1 del asiento,
 -- el que leen la carga del reparto y la numeracion: la cuenta del
@@ -580,7 +587,8 @@ FROM (
     ) y
 ) x
 CROSS JOIN AUX_FECHAS_GRANDE f
-WHERE f.DIAS = x.dias;
+WHERE f.DIAS = x.dias
+ORDER BY x.k;
 
 -- El recibo de cada grupo cancela sus tres facturas.
 INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, IMPORTE, UNEGOCIO, TC_PRINT, IDCOMPROBANTE_PRINT)

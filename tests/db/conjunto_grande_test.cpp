@@ -104,3 +104,27 @@ TEST_P(RutaGrande, SinClientesNoHayComprobantes) {
     EXPECT_THROW(DemoBD::CargarGrande(c(), 0, 10, 5, QDate(2026, 3, 10), 0), std::invalid_argument);
     EXPECT_EQ(Filas("V_MV_CPTE"), antes);
 }
+
+// The vouchers and entry lines of the past get their keys in the order they
+// are generated, on both engines alike: a voucher's key follows its number
+// and an entry line's its entry number, so the benchmarks' "middle voucher"
+// (by key) is the same voucher on SQLite and on PostgreSQL.
+TEST_P(ConjuntoGrande, LasClavesSiguenElOrdenDeInsercion) {
+    const QDate hoy(2026, 3, 10);
+    EsquemaBD::Actualizar(c());
+    DemoBD::Cargar(c(), hoy);
+    const int comprobantes = 600;
+    DemoBD::CargarGrande(c(), 150, comprobantes, 20, hoy, 0);
+
+    // Today's route is numbered from 90000001 on.
+    ASSERT_EQ(Filas("V_MV_CPTE", "SUCURSAL = '0099' AND NUMERO < '90000000'"), comprobantes);
+    EXPECT_EQ(Filas("V_MV_CPTE v", "v.SUCURSAL = '0099' AND v.NUMERO < '90000000' AND v.ID - (SELECT MIN(w.ID) FROM "
+                                   "V_MV_CPTE w WHERE w.SUCURSAL = '0099') + 1 <> CAST(v.NUMERO AS INTEGER)"),
+              0);
+    const QString lineas = "\"NUMERO ASIENTO\" BETWEEN 1000001 AND 1999999";
+    ASSERT_EQ(Filas("MV_ASIENTOS", lineas), comprobantes);
+    EXPECT_EQ(Filas("MV_ASIENTOS a", "a." + lineas +
+                                         " AND a.ID - (SELECT MIN(b.ID) FROM MV_ASIENTOS b WHERE b." + lineas +
+                                         ") + 1000001 <> a.\"NUMERO ASIENTO\""),
+              0);
+}

@@ -572,6 +572,20 @@ void CargarEnTandas(ConexionDatos& c, int cantidad, int tanda, const QString& co
     OlvidarIndicesDeBusqueda();
 }
 
+// 1,200 vouchers more: one amount in thirty a whole thousand ("1000" to
+// "9000"), spread over the table; the others below 1,000 with a quarter,
+// which hold no "000". Analysed, and the samples read again.
+void CargarEnTandasDeImportes(ConexionDatos& c) {
+    CargarEnTandas(c, 1200, 100, "FECHA, TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, NOMBRE, IMPORTE",
+                   "(?, 'FC', ?, '0003', ?, 'A', ?, ?)", [](int i) {
+            const QString numero = QString("%1").arg(50000 + i, 8, 10, QChar('0'));
+            const QString importe =
+                i % 30 == 7 ? QString::number(1000 * (1 + i / 30 % 9)) : QString("%1.25").arg(i * 13 % 997);
+            return QVariantList{QDate(2026, 4, 1).addDays(i % 28), "0003" + numero + 'A', numero,
+                                QString("KIOSCO %1").arg(i), importe};
+        });
+}
+
 // 240 vouchers more, keys of six digits: numbers 000200100001 on, one
 // customer in five with a CUIT in the name, amounts with quarters, one in
 // six a credit of -120 to -126. Analysed, and the samples read again.
@@ -590,6 +604,39 @@ void CargarComprobantesNumerados(ConexionDatos& c) {
 }
 
 } // namespace
+
+// Three zeros in one amount of thirty, spread over the table ("1000" to
+// "9000"; the others below 1,000 with a quarter, "123.25"): a text that is
+// one trigram is asked as the index's own LIKE, which the planner weighs
+// by the index's statistics (on PostgreSQL the form that decides after the
+// index hid them, and every match was read and sorted for a page). The
+// page, its order and the count are the plain scan's, in the amount's
+// column and in "Todos".
+TEST_P(BusquedaGrilla, TresCerosDelImporteComoLaSentenciaLlana) {
+    const bool lite = c().motor() == Motor::SQLite;
+    CargarEnTandasDeImportes(c());
+    grilla->setSql("SELECT c.FECHA, c.TC, c.IDCOMPROBANTE AS Comprobante, c.NOMBRE AS Cliente, c.IMPORTE, c.ID "
+                   "FROM V_MV_CPTE c ORDER BY c.ID");
+    constexpr int kPagina = 20;
+    grilla->setPageSize(kPagina);
+    grilla->LoadXqDBGrid();
+    for (const QString columna : {"IMPORTE", "Todos"}) {
+        SCOPED_TRACE(columna.toStdString());
+        const QStringList todas = Recorrido(columna, "000");
+        ASSERT_GT(todas.size(), kPagina);
+        EXPECT_EQ(Buscar(columna, "000"), todas.mid(0, kPagina));
+        for (int espera = 0; grilla->CuentaPendiente() && espera < 2000; ++espera)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        EXPECT_EQ(grilla->CantidadRegistros(), todas.size());
+        const QString sql = grilla->SqlConsulta();
+        if (!lite) {
+            EXPECT_TRUE(sql.contains(R"(UPPER(CAST(TRIM_SCALE(CAST("importe" AS NUMERIC)) AS TEXT)) LIKE UPPER(?))"))
+                << sql.toStdString();
+            EXPECT_FALSE(sql.contains(R"(UPPER(CAST(TRIM_SCALE(CAST("importe" AS NUMERIC)) AS TEXT)) || '')"))
+                << sql.toStdString();
+        }
+    }
+}
 
 // A common word's page (on SQLite read as its keys first, then their
 // rows): the same rows in the same order as the plain statement, in key order and in
@@ -1020,6 +1067,22 @@ TEST_P(BusquedaGrilla, LaActualizacionDevuelveLosTrabajadoresEnParalelo) {
     EsquemaBD::Actualizar(c());
     EXPECT_EQ(EsquemaBD::VersionActual(c()), EsquemaBD::VersionDisponible());
     EXPECT_TRUE(c().Escalar("SELECT reloptions FROM pg_class WHERE relname = 'v_mv_cpte'").isNull());
+}
+
+// A database upgraded past the amount's text index (rebuilt by the upgrade)
+// leaves it with its statistics: the planner weighs an amount's text by
+// them, not by a guess, even when the table is not written afterwards (no
+// autovacuum comes then).
+TEST_P(BusquedaGrilla, LaActualizacionDaEstadisticasAlIndiceDelImporte) {
+    if (c().motor() != Motor::PostgreSQL) GTEST_SKIP() << "SQLite's trigram tables carry no planner statistics";
+    c().Ejecutar("ALTER TABLE V_MV_CPTE SET (autovacuum_enabled = false)");
+    c().Ejecutar("DELETE FROM VERSION_ESQUEMA WHERE Version >= 273");
+    EsquemaBD::Actualizar(c());
+    EXPECT_EQ(EsquemaBD::VersionActual(c()), EsquemaBD::VersionDisponible());
+    EXPECT_GT(c().Escalar("SELECT COUNT(*) FROM pg_stats WHERE schemaname = current_schema() AND tablename = "
+                          "'ix_v_mv_cpte_importe_tri'")
+                  .toInt(),
+              0);
 }
 
 // A branch's number whose trigrams the branch's other vouchers hold

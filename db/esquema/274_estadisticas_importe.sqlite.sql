@@ -1,0 +1,2 @@
+-- Sin sentencias en SQLite: 273 no cambio nada en SQLite, y sus tablas de
+-- trigramas no llevan estadisticas del planificador.
