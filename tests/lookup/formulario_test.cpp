@@ -11,6 +11,13 @@
 #include "teclas.h"
 #include <QTreeView>
 #include "modelo_consulta.h"
+#include "carpetas.h"
+#include "operador.h"
+#include "qstring_gtest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
 
 class FormularioConsulta : public PruebaConsultas {
 protected:
@@ -237,6 +244,43 @@ TEST_P(FormularioConsulta, AnchosGuardadosPorTabla) {
         EXPECT_EQ(f.ListView1->columnWidth(1), 100);
         f.CmdCancelar_Click();
     });
+}
+
+// Widths kept on leaving the look-up: a file that cannot be written is
+// told (why, in Spanish) when the operator leaves, and the old line stays.
+TEST_P(FormularioConsulta, AnchosQueNoSeGrabanSeDicenAlSalir) {
+    Vendedores();
+    ASSERT_TRUE(AnchosConsulta::Grabar("V_TA_VENDEDORES", "3000|1500|"));
+    // The work copy's name taken by a folder: the rewrite cannot write it.
+    const QString aux = Carpetas::Datos() + "CONSULTASLEN.AUX";
+    ASSERT_TRUE(QDir().mkpath(aux));
+    auto salir = [](Lib_FrmCons3& f) {
+        f.GrabarCfg = true;
+        f.show();
+        ActivarVentana(&f);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        f.ListView1->setColumnWidth(0, 300);
+        TeclaEnVentana(&f, Qt::Key_Escape);
+        EXPECT_FALSE(f.isVisible());
+    };
+    AlMostrar([&](QDialog& d) { salir(static_cast<Lib_FrmCons3&>(d)); });
+    gConsulta().ConsultaSearch("V_TA_Vendedores");
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    const MensajeMostrado& m = dialogos->mostrados[0];
+    EXPECT_EQ(m.titulo, "Aviso al Operador");
+    EXPECT_EQ(m.estilo & 0x70, Estilo::Critico);
+    EXPECT_TRUE(m.texto.startsWith("No se grabaron los anchos de las columnas de V_TA_VENDEDORES en ")) << m.texto.toStdString();
+    // The file that failed, and why in Spanish (the system's own words go to the log).
+    EXPECT_TRUE(m.texto.endsWith(aux + ": en su lugar hay una carpeta")) << m.texto.toStdString();
+    EXPECT_EQ(AnchosConsulta::Leer("V_TA_VENDEDORES"), (QList<double>{3000, 1500}));
+    // Writable again: the same exit keeps the widths without a word.
+    ASSERT_TRUE(QDir(aux).removeRecursively());
+    dialogos->mostrados.clear();
+    AlMostrar([&](QDialog& d) { salir(static_cast<Lib_FrmCons3&>(d)); });
+    gConsulta().ConsultaSearch("V_TA_Vendedores");
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+    EXPECT_EQ(AnchosConsulta::Leer("V_TA_VENDEDORES").value(0), 4500);
+    EXPECT_FALSE(QFile::exists(aux));
 }
 
 TEST_P(FormularioConsulta, NuevoLanzaElProgramaDeLaTabla) {
