@@ -140,10 +140,12 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QDialog(parent) {
     CmdAceptar->setAutoDefault(true);
     CmdCancelar = new QPushButton("&Cancelar", Frame1);
     CmdCancelar->setObjectName("CmdCancelar");
-    CmdCancelar->setAutoDefault(false);
     CmdNueva = new QPushButton("&Nueva Busqueda", Frame1);
     CmdNueva->setObjectName("CmdNueva");
-    CmdNueva->setAutoDefault(false);
+    // Enter is "&Aceptar" except on another button with the focus
+    // ("&Cancelar", "&Nueva Busqueda", "N&uevo", "&Marcar"), which Enter
+    // presses as Space does.
+    for (QPushButton* b : {CmdCancelar, CmdNueva, CmdNuevo, CmdTodos}) b->setAutoDefault(true);
     auto* abajo = new QHBoxLayout(Frame1);
     abajo->setContentsMargins(0, 0, 0, 0);
     abajo->addWidget(CmdAceptar);

@@ -283,6 +283,52 @@ TEST_P(FormularioConsulta, AnchosQueNoSeGrabanSeDicenAlSalir) {
     EXPECT_FALSE(QFile::exists(aux));
 }
 
+// Enter through the window: in a search box or the list it is "&Aceptar";
+// on another button with the focus it presses that button.
+TEST_P(FormularioConsulta, EnterPulsaElBotonQueTieneElFoco) {
+    Vendedores();
+    auto mostrar = [](Lib_FrmCons3& f) {
+        f.show();
+        ActivarVentana(&f);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    };
+    // "&Nueva Busqueda" reads the list again and the look-up goes on;
+    // "&Cancelar" then leaves without a choice.
+    gConsulta().CampoDevuelto = "idVendedor";
+    gConsulta().ValorDevuelto = "viejo";
+    bool sigueAbierta = false;
+    AlMostrar([&](QDialog& d) {
+        auto& f = static_cast<Lib_FrmCons3&>(d);
+        mostrar(f);
+        f.SeleccionarFila(1);
+        f.CmdNueva->setFocus();
+        TeclaEnVentana(&f, Qt::Key_Return);
+        sigueAbierta = f.isVisible();
+        EXPECT_EQ(QApplication::focusWidget(), f.CmbSearch[0]);
+        EXPECT_EQ(f.CantidadFilas(), 4);
+        f.SeleccionarFila(1);
+        f.CmdCancelar->setFocus();
+        TeclaEnVentana(&f, Qt::Key_Return);
+        EXPECT_FALSE(f.isVisible());
+    });
+    gConsulta().ConsultaSearch("V_TA_Vendedores");
+    EXPECT_TRUE(sigueAbierta);
+    EXPECT_TRUE(gConsulta().ValorDevuelto.toString().isEmpty());
+    EXPECT_FALSE(gConsulta().Valores.has_value());
+    // Typed in the search box, Enter takes the row found.
+    gConsulta().CampoDevuelto = "idVendedor";
+    AlMostrar([&](QDialog& d) {
+        auto& f = static_cast<Lib_FrmCons3&>(d);
+        mostrar(f);
+        ClicEnVentana(f.CmbSearch[0]);
+        EscribirEnVentana(&f, "gom");
+        TeclaEnVentana(&f, Qt::Key_Return);
+        EXPECT_FALSE(f.isVisible());
+    });
+    gConsulta().ConsultaSearch("V_TA_Vendedores");
+    EXPECT_EQ(gConsulta().ValorDevuelto.toString(), "   2");
+}
+
 TEST_P(FormularioConsulta, NuevoLanzaElProgramaDeLaTabla) {
     Vendedores();
     QString comando, parametro;
