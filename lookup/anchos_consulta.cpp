@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QTextStream>
+#include <cerrno>
 #include <cstdio>
 #include <mutex>
 
@@ -85,10 +86,14 @@ QList<double> Leer(const QString& tabla) {
     return cache.porTabla.value(tabla.trimmed().toUpper());
 }
 
-bool Grabar(const QString& tabla, const QString& anchos) {
+bool Grabar(const QString& tabla, const QString& anchos, QString* causa) {
     OlvidarCache();
     const QString ruta = Ruta();
     const QString aux = Carpetas::Datos() + "CONSULTASLEN.AUX";
+    // What was not done, naming the file that failed.
+    auto que = [&](const QString& archivo) {
+        return "No se grabaron los anchos de las columnas de " + tabla.trimmed() + " en " + archivo;
+    };
     QString contenido;
     int iguales = 0, propias = 0;
     QFile f(ruta);
@@ -110,16 +115,26 @@ bool Grabar(const QString& tabla, const QString& anchos) {
     if (propias == 1 && iguales == 1) return true;
     contenido += Linea(tabla, anchos);
     QFile w(aux);
-    if (!w.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    if (!w.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (causa) *causa = Carpetas::FalloDeArchivo(que(aux), w, Carpetas::Uso::Escribir, "GrabarAnchos");
+        return false;
+    }
     const QByteArray bytes = contenido.toLocal8Bit();
     const bool ok = w.write(bytes) == bytes.size() && w.flush();
+    if (!ok && causa) *causa = Carpetas::FalloDeArchivo(que(aux), w, Carpetas::Uso::Escribir, "GrabarAnchos");
     w.close();
     if (!ok) {
         QFile::remove(aux);
         return false;
     }
     // rename() replaces the old file in one step.
-    return std::rename(QFile::encodeName(aux).constData(), QFile::encodeName(ruta).constData()) == 0;
+    if (std::rename(QFile::encodeName(aux).constData(), QFile::encodeName(ruta).constData()) == 0) return true;
+    const int numero = errno;
+    QFile::remove(aux);
+    if (causa)
+        *causa = Carpetas::DichoAlOperador(que(ruta), Carpetas::CausaEnCastellano(numero), Carpetas::CausaDelSistema(numero),
+                                           "GrabarAnchos");
+    return false;
 }
 
 QString Texto(const QList<double>& anchos) {

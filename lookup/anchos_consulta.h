@@ -12,8 +12,9 @@ QString Ruta();
 // Widths of the table (the last line of that table wins); empty when none.
 QList<double> Leer(const QString& tabla);
 // Replaces the table's line, keeping every other table's line. False when
-// the file could not be written.
-bool Grabar(const QString& tabla, const QString& anchos);
+// the file could not be written, with why in `causa` (in Spanish, for the
+// operator; the system's own words go to XQERR.LOG).
+bool Grabar(const QString& tabla, const QString& anchos, QString* causa = nullptr);
 // "w1|w2|...|" from widths in twips.
 QString Texto(const QList<double>& anchos);
 }

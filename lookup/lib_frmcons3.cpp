@@ -140,10 +140,12 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QDialog(parent) {
     CmdAceptar->setAutoDefault(true);
     CmdCancelar = new QPushButton("&Cancelar", Frame1);
     CmdCancelar->setObjectName("CmdCancelar");
-    CmdCancelar->setAutoDefault(false);
     CmdNueva = new QPushButton("&Nueva Busqueda", Frame1);
     CmdNueva->setObjectName("CmdNueva");
-    CmdNueva->setAutoDefault(false);
+    // Enter is "&Aceptar" except on another button with the focus
+    // ("&Cancelar", "&Nueva Busqueda", "N&uevo", "&Marcar"), which Enter
+    // presses as Space does.
+    for (QPushButton* b : {CmdCancelar, CmdNueva, CmdNuevo, CmdTodos}) b->setAutoDefault(true);
     auto* abajo = new QHBoxLayout(Frame1);
     abajo->setContentsMargins(0, 0, 0, 0);
     abajo->addWidget(CmdAceptar);
@@ -426,10 +428,10 @@ void Lib_FrmCons3::LeerAnchos() {
         ListView1->setColumnWidth(i, TwipsAPixeles(anchos[i]));
 }
 
-void Lib_FrmCons3::GrabarAnchos() {
+bool Lib_FrmCons3::GrabarAnchos(QString* causa) {
     QList<double> anchos;
     for (int i = 0; i < modelo_->columnCount(); ++i) anchos << PixelesATwips(ListView1->columnWidth(i));
-    if (!anchos.isEmpty()) AnchosConsulta::Grabar(tablaConsulta_, AnchosConsulta::Texto(anchos));
+    return anchos.isEmpty() || AnchosConsulta::Grabar(tablaConsulta_, AnchosConsulta::Texto(anchos), causa);
 }
 
 void Lib_FrmCons3::CalcularAncho() {
@@ -630,7 +632,9 @@ void Lib_FrmCons3::Form_Unload() {
     if (descargado_) return;
     descargado_ = true;
     UsarUDBC = false;
-    if (GrabarCfg) GrabarAnchos();
+    // Widths that could not be kept are told; the look-up ends all the same.
+    QString causa;
+    if (GrabarCfg && !GrabarAnchos(&causa)) MsgBox(causa, Estilo::Critico, "Aviso al Operador");
     modelo_->Vaciar();
 }
 

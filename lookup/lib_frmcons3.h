@@ -76,7 +76,8 @@ public:
     void BusquedaServidor(int k);  // F5 in search box k
     void NotaFaltante();           // F12 on an article list
     void ClickColumna(int columna);
-    // What unloading the form does: widths saved when GrabarCfg, list emptied.
+    // What unloading the form does: widths saved when GrabarCfg (a save
+    // that fails is told, with why), list emptied.
     void Form_Unload();
 
     // Controls, named as the family names them.
@@ -121,7 +122,7 @@ private:
     QLineEdit* CrearBusqueda(int indice);
     void BusquedaLocal(int k);
     void LeerAnchos();
-    void GrabarAnchos();
+    bool GrabarAnchos(QString* causa = nullptr);
     bool TeclaLista(QKeyEvent* e);
     void CambiarCantidad(int fila, int delta, bool preguntar);
     int ColumnaCantidad() const;

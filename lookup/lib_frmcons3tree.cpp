@@ -54,10 +54,12 @@ Lib_FrmCons3Tree::Lib_FrmCons3Tree(QWidget* parent) : QDialog(parent) {
     CmdAceptar->setDefault(true);
     CmdCancelar = new QPushButton("&Cancelar", this);
     CmdCancelar->setObjectName("CmdCancelar");
-    CmdCancelar->setAutoDefault(false);
     CmdNueva = new QPushButton("&Nueva Busqueda", this);
     CmdNueva->setObjectName("CmdNueva");
-    CmdNueva->setAutoDefault(false);
+    // Enter is "&Aceptar" except on another button with the focus, which
+    // Enter presses as Space does.
+    CmdCancelar->setAutoDefault(true);
+    CmdNueva->setAutoDefault(true);
     auto* botones = new QHBoxLayout;
     botones->addWidget(CmdAceptar);
     botones->addWidget(CmdCancelar);

@@ -79,7 +79,8 @@ FrmModificaImporte::FrmModificaImporte(QWidget* padre) : QDialog(padre) {
     CmdAceptar_->setAutoDefault(true);
     CmdCancelar_ = new QPushButton("&Cancelar", this);
     CmdCancelar_->setObjectName("CmdCancelar");
-    CmdCancelar_->setAutoDefault(false);
+    // Enter on "&Cancelar" with the focus cancels; elsewhere it accepts.
+    CmdCancelar_->setAutoDefault(true);
 
     auto* grilla = new QGridLayout(this);
     grilla->addWidget(Image1, 0, 0, 2, 1, Qt::AlignTop);

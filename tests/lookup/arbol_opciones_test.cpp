@@ -15,6 +15,9 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include "modelo_consulta.h"
+#include "operador.h"
+
+#include <QTest>
 #include <QVBoxLayout>
 
 class ArbolYOpciones : public PruebaConsultas {
@@ -90,6 +93,32 @@ TEST_P(ArbolYOpciones, ArbolDesdeElServicio) {
     g.ConsultaSearch("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS", nullptr, QString(), nullptr, nullptr, QString(), true);
     EXPECT_EQ(g.ValorDevuelto.toString(), "");
     EXPECT_FALSE(g.Valores.has_value());
+}
+
+// Enter through the tree's window: on the tree it accepts; on "&Cancelar"
+// with the focus it cancels.
+TEST_P(ArbolYOpciones, EnterEnCancelarDelArbolCancela) {
+    c().Ejecutar("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('11', 'CUENTA'), ('12', 'OTRA')");
+    Lib_ClsCons3& g = gConsulta();
+    for (const bool enCancelar : {true, false}) {
+        SCOPED_TRACE(enCancelar);
+        AlMostrar([&](QDialog& d) {
+            auto& f = static_cast<Lib_FrmCons3Tree&>(d);
+            f.show();
+            ActivarVentana(&f);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+            f.TreeV->setCurrentItem(f.Nodo("A12"));
+            (enCancelar ? static_cast<QWidget*>(f.CmdCancelar) : f.TreeV)->setFocus();
+            TeclaEnVentana(&f, Qt::Key_Return);
+            EXPECT_FALSE(f.isVisible());
+            if (f.isVisible()) f.CmdCancelar_Click();
+        });
+        g.CampoDevuelto = "CODIGO";
+        g.ConsultaSearch("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS ORDER BY CODIGO", nullptr, QString(), nullptr,
+                         nullptr, QString(), true);
+        EXPECT_EQ(g.ValorDevuelto.toString(), enCancelar ? "" : "12");
+        EXPECT_EQ(g.Valores.has_value(), !enCancelar);
+    }
 }
 
 TEST_P(ArbolYOpciones, ListasDeOpciones) {

@@ -11,6 +11,13 @@
 #include "teclas.h"
 #include <QTreeView>
 #include "modelo_consulta.h"
+#include "carpetas.h"
+#include "operador.h"
+#include "qstring_gtest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
 
 class FormularioConsulta : public PruebaConsultas {
 protected:
@@ -237,6 +244,89 @@ TEST_P(FormularioConsulta, AnchosGuardadosPorTabla) {
         EXPECT_EQ(f.ListView1->columnWidth(1), 100);
         f.CmdCancelar_Click();
     });
+}
+
+// Widths kept on leaving the look-up: a file that cannot be written is
+// told (why, in Spanish) when the operator leaves, and the old line stays.
+TEST_P(FormularioConsulta, AnchosQueNoSeGrabanSeDicenAlSalir) {
+    Vendedores();
+    ASSERT_TRUE(AnchosConsulta::Grabar("V_TA_VENDEDORES", "3000|1500|"));
+    // The work copy's name taken by a folder: the rewrite cannot write it.
+    const QString aux = Carpetas::Datos() + "CONSULTASLEN.AUX";
+    ASSERT_TRUE(QDir().mkpath(aux));
+    auto salir = [](Lib_FrmCons3& f) {
+        f.GrabarCfg = true;
+        f.show();
+        ActivarVentana(&f);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        f.ListView1->setColumnWidth(0, 300);
+        TeclaEnVentana(&f, Qt::Key_Escape);
+        EXPECT_FALSE(f.isVisible());
+    };
+    AlMostrar([&](QDialog& d) { salir(static_cast<Lib_FrmCons3&>(d)); });
+    gConsulta().ConsultaSearch("V_TA_Vendedores");
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    const MensajeMostrado& m = dialogos->mostrados[0];
+    EXPECT_EQ(m.titulo, "Aviso al Operador");
+    EXPECT_EQ(m.estilo & 0x70, Estilo::Critico);
+    EXPECT_TRUE(m.texto.startsWith("No se grabaron los anchos de las columnas de V_TA_VENDEDORES en ")) << m.texto.toStdString();
+    // The file that failed, and why in Spanish (the system's own words go to the log).
+    EXPECT_TRUE(m.texto.endsWith(aux + ": en su lugar hay una carpeta")) << m.texto.toStdString();
+    EXPECT_EQ(AnchosConsulta::Leer("V_TA_VENDEDORES"), (QList<double>{3000, 1500}));
+    // Writable again: the same exit keeps the widths without a word.
+    ASSERT_TRUE(QDir(aux).removeRecursively());
+    dialogos->mostrados.clear();
+    AlMostrar([&](QDialog& d) { salir(static_cast<Lib_FrmCons3&>(d)); });
+    gConsulta().ConsultaSearch("V_TA_Vendedores");
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+    EXPECT_EQ(AnchosConsulta::Leer("V_TA_VENDEDORES").value(0), 4500);
+    EXPECT_FALSE(QFile::exists(aux));
+}
+
+// Enter through the window: in a search box or the list it is "&Aceptar";
+// on another button with the focus it presses that button.
+TEST_P(FormularioConsulta, EnterPulsaElBotonQueTieneElFoco) {
+    Vendedores();
+    auto mostrar = [](Lib_FrmCons3& f) {
+        f.show();
+        ActivarVentana(&f);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    };
+    // "&Nueva Busqueda" reads the list again and the look-up goes on;
+    // "&Cancelar" then leaves without a choice.
+    gConsulta().CampoDevuelto = "idVendedor";
+    gConsulta().ValorDevuelto = "viejo";
+    bool sigueAbierta = false;
+    AlMostrar([&](QDialog& d) {
+        auto& f = static_cast<Lib_FrmCons3&>(d);
+        mostrar(f);
+        f.SeleccionarFila(1);
+        f.CmdNueva->setFocus();
+        TeclaEnVentana(&f, Qt::Key_Return);
+        sigueAbierta = f.isVisible();
+        EXPECT_EQ(QApplication::focusWidget(), f.CmbSearch[0]);
+        EXPECT_EQ(f.CantidadFilas(), 4);
+        f.SeleccionarFila(1);
+        f.CmdCancelar->setFocus();
+        TeclaEnVentana(&f, Qt::Key_Return);
+        EXPECT_FALSE(f.isVisible());
+    });
+    gConsulta().ConsultaSearch("V_TA_Vendedores");
+    EXPECT_TRUE(sigueAbierta);
+    EXPECT_TRUE(gConsulta().ValorDevuelto.toString().isEmpty());
+    EXPECT_FALSE(gConsulta().Valores.has_value());
+    // Typed in the search box, Enter takes the row found.
+    gConsulta().CampoDevuelto = "idVendedor";
+    AlMostrar([&](QDialog& d) {
+        auto& f = static_cast<Lib_FrmCons3&>(d);
+        mostrar(f);
+        ClicEnVentana(f.CmbSearch[0]);
+        EscribirEnVentana(&f, "gom");
+        TeclaEnVentana(&f, Qt::Key_Return);
+        EXPECT_FALSE(f.isVisible());
+    });
+    gConsulta().ConsultaSearch("V_TA_Vendedores");
+    EXPECT_EQ(gConsulta().ValorDevuelto.toString(), "   2");
 }
 
 TEST_P(FormularioConsulta, NuevoLanzaElProgramaDeLaTabla) {

@@ -704,6 +704,91 @@ TEST_P(FormPrueba, FechaVaciaCargaLaRutaDeHoy) {
     EXPECT_EQ(f->LblTotal->text(), totales);
 }
 
+// The keyboard alone loads a route: the salesman, Enter, the date, Enter,
+// and Enter on "&Cargar Datos >>>", where the fields' Enter leaves the
+// focus. Enter presses whichever button has the focus, keypad Enter too.
+TEST_P(FormPrueba, EnterPulsaElBotonQueTieneElFoco) {
+    CargarDemo();
+    f = std::make_unique<FrmCobranzasReparto>();
+    f->Inicializa();
+    f->txtfields[0]->setText(hoy);
+    f->show();
+    ActivarVentana(f.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+    ClicEnVentana(f->txtfields[1]);
+    ASSERT_EQ(QApplication::focusWidget(), f->txtfields[1]);
+    EscribirEnVentana(f.get(), "1");
+    TeclaEnVentana(f.get(), Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), f->txtfields[0]);
+    TeclaEnVentana(f.get(), Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), f->CmdBuscar);
+    ASSERT_FALSE(f->Planilla().rutaCargada);
+    TeclaEnVentana(f.get(), Qt::Key_Return);
+    EXPECT_TRUE(f->Planilla().rutaCargada);
+    EXPECT_EQ(f->Planilla().vendedorRuta.trimmed(), "1");
+    EXPECT_EQ(f->Planilla().fechaRuta, hoy);
+    ASSERT_TRUE(Item("FC   000100000101A"));
+    EXPECT_FALSE(f->CmdCobrar->isEnabled());
+    // "Marcar" with the focus, keypad Enter: every document ticked.
+    f->CmdMarcarTodos->setFocus();
+    TeclaEnVentana(f.get(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(Item("FC   000100000101A")->checkState(0), Qt::Checked);
+    EXPECT_TRUE(f->CmdCobrar->isEnabled());
+    // "Desmarcar ": every one unticked; a button without the focus is not pressed.
+    f->CmdDesmarcarTodos->setFocus();
+    TeclaEnVentana(f.get(), Qt::Key_Return);
+    EXPECT_EQ(Item("FC   000100000101A")->checkState(0), Qt::Unchecked);
+    EXPECT_FALSE(f->CmdCobrar->isEnabled());
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+}
+
+// "Modificar Valores" opened by Enter in the list and answered through its
+// window: Enter on "&Cancelar" with the focus cancels (the document as it
+// was); Enter in the note accepts through "&Aceptar".
+TEST_P(FormPrueba, EnterEnCancelarDelDialogoDeImporteCancela) {
+    CargarRuta();
+    f->show();
+    ActivarVentana(f.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+    QTreeWidgetItem* fc101 = Item("FC   000100000101A");
+    ASSERT_TRUE(fc101);
+    const QString antes = fc101->text(6);
+    struct Caso {
+        int tabs; // from the amount: 1 the note, 3 "&Cancelar"
+        const char* foco;
+        bool acepta;
+    };
+    for (const Caso& caso : {Caso{3, "CmdCancelar", false}, Caso{1, "TxtObservaciones", true}}) {
+        SCOPED_TRACE(caso.foco);
+        f->ListView1->setFocus();
+        f->ListView1->setCurrentItem(fc101);
+        QString foco;
+        bool visto = false;
+        // Once the dialog shows (its own event loop): what the operator types.
+        QTimer espera;
+        espera.setInterval(20);
+        QObject::connect(&espera, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<FrmModificaImporte*>(QApplication::activeModalWidget());
+            if (!d || !d->isVisible()) return;
+            espera.stop();
+            visto = true;
+            EscribirEnVentana(d, "500");
+            for (int i = 0; i < caso.tabs; ++i) TeclaEnVentana(d, Qt::Key_Tab);
+            foco = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+            TeclaEnVentana(d, Qt::Key_Return);
+            if (d->isVisible()) d->reject(); // never left open
+        });
+        espera.start();
+        TeclaEnVentana(f.get(), Qt::Key_Return);
+        espera.stop();
+        ASSERT_TRUE(visto);
+        EXPECT_EQ(foco, caso.foco);
+        EXPECT_EQ(fc101->checkState(0), caso.acepta ? Qt::Checked : Qt::Unchecked);
+        EXPECT_EQ(fc101->text(6).trimmed(), caso.acepta ? "500,00" : antes.trimmed());
+    }
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+}
+
 TEST_P(FormPrueba, FechaElegidaYDisenoGuardadoAlSalir) {
     CargarRuta();
     // F5 before any field had the focus: the date picker.
