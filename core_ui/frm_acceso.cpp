@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QFrame>
@@ -151,6 +152,10 @@ frmAcceso::frmAcceso(QWidget* padre) : QDialog(padre) {
     connect(CmdRegistrar, &QPushButton::clicked, this, &frmAcceso::Registrar);
     connect(CmdLineaComando, &QPushButton::clicked, this, &frmAcceso::CrearAccesoDirecto);
     connect(lstBases, &QListWidget::currentRowChanged, this, [this] { AsignarDatosBase(); });
+    // A click on the entry already selected brings its connection back into
+    // boxes the operator has since changed.
+    connect(lstBases, &QListWidget::itemClicked, this, [this] { AsignarDatosBase(); });
+    lstBases->installEventFilter(this);
     connect(lstBases, &QListWidget::itemDoubleClicked, this, [this] {
         AsignarDatosBase();
         Conectar();
@@ -170,6 +175,13 @@ frmAcceso::frmAcceso(QWidget* padre) : QDialog(padre) {
     llenarlist();
     for (QLineEdit* t : {TxtUserId, TxtUserPassword, TxtDbName, TxtServidor}) MensajeInicial(t);
     AplicarEstiloForm(this, true);
+}
+
+bool frmAcceso::eventFilter(QObject* objeto, QEvent* evento) {
+    // Any key in the list first gives the boxes the entry selected before
+    // it acts; a key that moves the selection then gives the new one.
+    if (objeto == lstBases && evento->type() == QEvent::KeyPress) AsignarDatosBase();
+    return QDialog::eventFilter(objeto, evento);
 }
 
 void frmAcceso::MensajeInicial(QLineEdit* caja) {
