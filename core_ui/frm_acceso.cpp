@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QFrame>
@@ -178,9 +179,15 @@ frmAcceso::frmAcceso(QWidget* padre) : QDialog(padre) {
 }
 
 bool frmAcceso::eventFilter(QObject* objeto, QEvent* evento) {
-    // Any key in the list first gives the boxes the entry selected before
-    // it acts; a key that moves the selection then gives the new one.
-    if (objeto == lstBases && evento->type() == QEvent::KeyPress) AsignarDatosBase();
+    // A key in the list first gives the boxes the entry selected before it
+    // acts; a key that moves the selection then gives the new one. Leaving
+    // the list (Tab, Shift+Tab) keeps the login typed in the boxes.
+    if (objeto == lstBases && evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(evento)->key();
+        const bool deFoco = tecla == Qt::Key_Tab || tecla == Qt::Key_Backtab || tecla == Qt::Key_Shift ||
+                            tecla == Qt::Key_Control || tecla == Qt::Key_Alt || tecla == Qt::Key_Meta;
+        if (!deFoco) AsignarDatosBase();
+    }
     return QDialog::eventFilter(objeto, evento);
 }
 

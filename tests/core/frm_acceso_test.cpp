@@ -95,5 +95,11 @@ TEST_P(FrmAcceso, ElegidaDeNuevoDevuelveSusDatos) {
         EXPECT_EQ(f.lstBases->currentRow(), 1);
         EXPECT_EQ(f.TxtDbName->text(), "ventas");
         EXPECT_EQ(f.TxtServidor->text(), "srv7");
+        // Tab out of the list keeps the login typed meanwhile.
+        f.TxtUserId->setText("cajero");
+        f.lstBases->setFocus();
+        TeclaEnVentana(f.lstBases, Qt::Key_Tab);
+        EXPECT_NE(f.focusWidget(), f.lstBases);
+        EXPECT_EQ(f.TxtUserId->text(), "cajero");
     }
 }
