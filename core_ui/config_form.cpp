@@ -218,6 +218,20 @@ Clave Claves(QWidget* formulario, const QString& sufijo) {
 
 QString Ancho50(const QString& t) { return Utilidades::AjustarAncho(t, 50).trimmed(); }
 
+// The form's rows of the user. The login takes the name in any letter case
+// and keeps it as typed: the user's rows are found whatever case he typed.
+Sentencia FilasDelUsuario(const ConexionDatos& c, const Clave& k) {
+    Sentencia s{"FORMULARIO = ? AND ", {k.formulario}};
+    if (k.usuario.isEmpty()) {
+        s.sql += "COALESCE(USUARIO, '') = ''";
+        return s;
+    }
+    const Sentencia usuario = c.SqlIgualSinMayusculas("USUARIO", k.usuario);
+    s.sql += usuario.sql;
+    s.valores += usuario.valores;
+    return s;
+}
+
 QString ClaveFila(const QString& tipo, const QString& nombre, const QString& dataField, const QString& propiedad) {
     return Ancho50(tipo).toUpper() + '\x1f' + Ancho50(nombre).toUpper() + '\x1f' + Ancho50(dataField).toUpper() +
            '\x1f' + Ancho50(propiedad).toUpper();
@@ -226,10 +240,11 @@ QString ClaveFila(const QString& tipo, const QString& nombre, const QString& dat
 // All saved rows of the form for the user, in id order.
 QHash<QString, QStringList> Guardadas(const Clave& k) {
     QHash<QString, QStringList> valores;
-    auto rs = gConexion().AbrirRecordset(
-        "SELECT TIPOOBJETO, NOMBRE, DATAFIELD, PROPIEDAD, VALOR FROM TA_CONFIG_FORM"
-        " WHERE FORMULARIO = ? AND COALESCE(USUARIO, '') = ? ORDER BY ID",
-        {k.formulario, k.usuario});
+    ConexionDatos& c = gConexion();
+    const Sentencia donde = FilasDelUsuario(c, k);
+    auto rs = c.AbrirRecordset("SELECT TIPOOBJETO, NOMBRE, DATAFIELD, PROPIEDAD, VALOR FROM TA_CONFIG_FORM WHERE " +
+                                   donde.sql + " ORDER BY ID",
+                               donde.valores);
     for (; !rs->Fin(); rs->Siguiente())
         valores[ClaveFila(rs->Texto("TIPOOBJETO"), rs->Texto("NOMBRE"), rs->Texto("DATAFIELD"), rs->Texto("PROPIEDAD"))]
             << rs->Texto("VALOR");
@@ -427,7 +442,9 @@ QString BaseActual() {
 struct Aplazado {
     QString base, formulario, usuario, control;
     QList<Fila> filas;
-    bool De(const Clave& k) const { return base == BaseActual() && formulario == k.formulario && usuario == k.usuario; }
+    bool De(const Clave& k) const {
+        return base == BaseActual() && formulario == k.formulario && IgualSinMayusculas(usuario, k.usuario);
+    }
 };
 
 QString ArchivoAplazados() { return Carpetas::Datos() + "disenos_pendientes.json"; }
@@ -585,8 +602,9 @@ void Escribir(ConexionDatos& c, const EsperaBreve& espera, const Clave& k, const
               const QList<Fila>& filas) {
     Transaccion t(c, true);
     if (const QString tope = espera.SqlTope(); !tope.isEmpty()) c.Encolar(Sentencia(tope));
-    QString sql = "DELETE FROM TA_CONFIG_FORM WHERE FORMULARIO = ? AND COALESCE(USUARIO, '') = ?";
-    QVariantList v{k.formulario, k.usuario};
+    const Sentencia donde = FilasDelUsuario(c, k);
+    QString sql = "DELETE FROM TA_CONFIG_FORM WHERE " + donde.sql;
+    QVariantList v = donde.valores;
     if (!control.isEmpty()) {
         sql += " AND UPPER(NOMBRE) = UPPER(?)";
         v << Ancho50(control);

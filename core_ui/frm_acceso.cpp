@@ -12,6 +12,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QFrame>
@@ -151,6 +153,10 @@ frmAcceso::frmAcceso(QWidget* padre) : QDialog(padre) {
     connect(CmdRegistrar, &QPushButton::clicked, this, &frmAcceso::Registrar);
     connect(CmdLineaComando, &QPushButton::clicked, this, &frmAcceso::CrearAccesoDirecto);
     connect(lstBases, &QListWidget::currentRowChanged, this, [this] { AsignarDatosBase(); });
+    // A click on the entry already selected brings its connection back into
+    // boxes the operator has since changed.
+    connect(lstBases, &QListWidget::itemClicked, this, [this] { AsignarDatosBase(); });
+    lstBases->installEventFilter(this);
     connect(lstBases, &QListWidget::itemDoubleClicked, this, [this] {
         AsignarDatosBase();
         Conectar();
@@ -170,6 +176,19 @@ frmAcceso::frmAcceso(QWidget* padre) : QDialog(padre) {
     llenarlist();
     for (QLineEdit* t : {TxtUserId, TxtUserPassword, TxtDbName, TxtServidor}) MensajeInicial(t);
     AplicarEstiloForm(this, true);
+}
+
+bool frmAcceso::eventFilter(QObject* objeto, QEvent* evento) {
+    // A key in the list first gives the boxes the entry selected before it
+    // acts; a key that moves the selection then gives the new one. Leaving
+    // the list (Tab, Shift+Tab) keeps the login typed in the boxes.
+    if (objeto == lstBases && evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(evento)->key();
+        const bool deFoco = tecla == Qt::Key_Tab || tecla == Qt::Key_Backtab || tecla == Qt::Key_Shift ||
+                            tecla == Qt::Key_Control || tecla == Qt::Key_Alt || tecla == Qt::Key_Meta;
+        if (!deFoco) AsignarDatosBase();
+    }
+    return QDialog::eventFilter(objeto, evento);
 }
 
 void frmAcceso::MensajeInicial(QLineEdit* caja) {

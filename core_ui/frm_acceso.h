@@ -60,6 +60,9 @@ public slots:
     void CrearAccesoDirecto();
     void reject() override;
 
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
 private:
     QString puertoRecordado_;
     QList<BaseRegistrada> bases_; // as read by llenarlist

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QString Texto(QWidget* w) {
@@ -135,7 +137,16 @@ QWidget* FrmDatosTarjeta::Campo(const QString& dataField) const {
     return ControlesFormulario::BuscarControl(dataField, txtfields);
 }
 QString FrmDatosTarjeta::TextoCampo(const QString& dataField) const { return Texto(Campo(dataField)); }
-void FrmDatosTarjeta::AsignarCampo(const QString& dataField, const QString& texto) { PonerTexto(Campo(dataField), texto); }
+void FrmDatosTarjeta::AsignarCampo(const QString& dataField, const QString& texto) {
+    QWidget* campo = Campo(dataField);
+    // A line's limit is for what the operator types: a value the program
+    // puts in (the card number he typed the last time) is shown and handed
+    // back whole, never cut by the way.
+    const int limite = LimiteDeCaracteres(campo);
+    if (qobject_cast<QLineEdit*>(campo) && limite > 0 && CaracteresDe(texto) > limite)
+        LimitarCaracteres(campo, int(CaracteresDe(texto)));
+    PonerTexto(campo, texto);
+}
 
 void FrmDatosTarjeta::Cargar() {
     EjecutarPaso("Form_Load", [this] { AplicarEstiloForm(this, true); });
@@ -155,7 +166,7 @@ void FrmDatosTarjeta::AsignarDatos() {
     AsignarCampo("CUOTAS", Cuotas.trimmed());
     AsignarCampo("AUTORIZACION", Autorizacion.trimmed());
     AsignarCampo("OBSERVACIONES", Observaciones.trimmed());
-    LimitarCaracteres(Campo("SOCIO"), 200);
+    LimitarCaracteres(Campo("SOCIO"), std::max(200, LimiteDeCaracteres(Campo("SOCIO"))));
 }
 
 void FrmDatosTarjeta::TomarDatos() {

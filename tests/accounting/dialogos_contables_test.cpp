@@ -351,3 +351,29 @@ TEST(PideDatosTarjeta, CancelarVaciaLosDatosYConservaLaCuenta) {
     EXPECT_TRUE(dialogos->mostrados.isEmpty());
     InstalarDialogos(nullptr);
 }
+
+// Once loaded, the card number takes up to 200 characters; one typed past
+// the layout's 20 comes back whole when the dialog opens again with it and
+// is handed back as the box shows it.
+TEST(PideDatosTarjeta, UnNumeroLargoVuelveEntero) {
+    auto dialogos = std::make_shared<DialogosGuion>();
+    InstalarDialogos(dialogos);
+    const QString largo = "123456789012345678901234567890";
+    QString cta = "1140000001", desc = "VISA", socio, cupon = "2", cuotas = "3", aut = "4", obs;
+    AlAbrir<FrmDatosTarjeta>([largo](FrmDatosTarjeta& d) {
+        ClicEnVentana(d.Campo("SOCIO"));
+        EscribirEnVentana(d.Campo("SOCIO"), largo);
+        EXPECT_EQ(d.TextoCampo("SOCIO"), largo);
+        ClicEnVentana(d.CmdAceptar);
+    });
+    ASSERT_TRUE(ModMediosDePago::PideDatosTarjetaCredito(cta, desc, socio, cupon, cuotas, aut, obs));
+    EXPECT_EQ(socio, largo);
+    AlAbrir<FrmDatosTarjeta>([largo](FrmDatosTarjeta& d) {
+        EXPECT_EQ(d.TextoCampo("SOCIO"), largo) << "the number put back is not cut at 20";
+        ClicEnVentana(d.CmdAceptar);
+    });
+    ASSERT_TRUE(ModMediosDePago::PideDatosTarjetaCredito(cta, desc, socio, cupon, cuotas, aut, obs));
+    EXPECT_EQ(socio, largo);
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+    InstalarDialogos(nullptr);
+}

@@ -134,6 +134,37 @@ TEST_P(ConfigForm, IdaYVuelta) {
     EXPECT_EQ(tercero.nombre->text(), "compartido");
 }
 
+// The login takes a user name in any letter case and keeps it as typed:
+// what the user left in a form comes back whatever case he types the next
+// time, and his next save replaces it (no second set under another spelling).
+TEST_P(ConfigForm, ElUsuarioSeHallaEnCualquierLetra) {
+    const std::pair<QString, QString> casos[] = {{"cajero", "CAJERO"}, {QString::fromUtf8("Peña"), QString::fromUtf8("PEÑA")}};
+    for (const auto& [antes, despues] : casos) {
+        SCOPED_TRACE(antes.toStdString());
+        gSesion().usuario = antes;
+        {
+            Formulario f;
+            f.nombre->setText("lo de " + antes);
+            GuardaConfigForm(&f);
+        }
+        gSesion().usuario = despues;
+        Formulario f;
+        CargaConfigForm(&f);
+        EXPECT_EQ(f.nombre->text(), "lo de " + antes);
+        f.nombre->setText("lo de " + despues);
+        GuardaConfigForm(&f);
+        EXPECT_EQ(Filas("TA_CONFIG_FORM", "NOMBRE = 'TxtNombre' AND USUARIO IN (?, ?)", {antes, despues}), 1);
+        gSesion().usuario = antes;
+        Formulario g;
+        CargaConfigForm(&g);
+        EXPECT_EQ(g.nombre->text(), "lo de " + despues);
+    }
+    gSesion().usuario = "OTRO";
+    Formulario ajeno;
+    CargaConfigForm(&ajeno);
+    EXPECT_EQ(ajeno.nombre->text(), "") << "another user's layout stays his";
+}
+
 TEST_P(ConfigForm, UnControlPorNombreYPosicionEnPantalla) {
     gSesion().usuario = "ANA";
     Formulario f;

@@ -1,11 +1,13 @@
 #include "apoyo_sesion.h"
 #include "bases_registradas.h"
 #include "frm_acceso.h"
+#include "operador.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 class FrmAcceso : public PruebaSesion {
@@ -63,4 +65,41 @@ TEST_P(FrmAcceso, SeleccionDeUnaConexionRegistrada) {
     EXPECT_EQ(f.TxtDbName->text(), "gestion");
     EXPECT_EQ(f.TxtUserPassword->text(), "") << "the registered login never reaches the boxes";
     EXPECT_EQ(f.ServidorElegido(), "SRV9:5433");
+}
+
+// The operator changed the boxes after picking a connection; touching the
+// selected entry again, by a click or a key, brings its connection back.
+TEST_P(FrmAcceso, ElegidaDeNuevoDevuelveSusDatos) {
+    if (GetParam() == Motor::PostgreSQL) GTEST_SKIP() << "file only";
+    QFile::remove(RutaBases());
+    ASSERT_TRUE(AgregaBaseRegistrada(NombreBaseRegistrada("gestion", "srv9"), "gestion", "gestion", "gestion", "srv9"));
+    ASSERT_TRUE(AgregaBaseRegistrada(NombreBaseRegistrada("ventas", "srv7"), "ventas", "ventas", "ventas", "srv7"));
+    for (const bool conClic : {true, false}) {
+        SCOPED_TRACE(conClic ? "click" : "key");
+        frmAcceso f;
+        f.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        ASSERT_EQ(f.lstBases->count(), 2);
+        f.lstBases->setCurrentRow(1);
+        ASSERT_EQ(f.TxtDbName->text(), "ventas");
+        f.TxtDbName->setText("otra");
+        f.TxtServidor->setText("lejano");
+        if (conClic) {
+            QListWidgetItem* item = f.lstBases->item(1);
+            QTest::mouseClick(f.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                              f.lstBases->viewport()->mapTo(&f, f.lstBases->visualItemRect(item).center()));
+        } else {
+            f.lstBases->setFocus();
+            TeclaEnVentana(f.lstBases, Qt::Key_End); // already on the last entry
+        }
+        EXPECT_EQ(f.lstBases->currentRow(), 1);
+        EXPECT_EQ(f.TxtDbName->text(), "ventas");
+        EXPECT_EQ(f.TxtServidor->text(), "srv7");
+        // Tab out of the list keeps the login typed meanwhile.
+        f.TxtUserId->setText("cajero");
+        f.lstBases->setFocus();
+        TeclaEnVentana(f.lstBases, Qt::Key_Tab);
+        EXPECT_NE(f.focusWidget(), f.lstBases);
+        EXPECT_EQ(f.TxtUserId->text(), "cajero");
+    }
 }
