@@ -329,6 +329,14 @@ void FrmArtAlta::CmdBuscar1_Click() {
                                                     QStringLiteral("Archivos de Imagenes (*.bmp *.wmf *.jpg *.gif *.ico *.png *.jpeg)"),
                                                     false);
     if (nombre.trimmed().isEmpty()) return;
+    // A file that is not a readable picture is not taken: the box says why,
+    // and the picture shown and the path the save stores stay as they were.
+    QString error;
+    if (LeerImagen(nombre, &error).isNull()) {
+        MsgBox(error.isEmpty() ? QStringLiteral("El archivo no es una imagen") : error, Estilo::Critico,
+               QStringLiteral("Aviso al operador!!!"));
+        return;
+    }
     Fijar(QStringLiteral("RutaImagen"), nombre.trimmed());
     AsignarFoto(nombre);
 }

@@ -152,10 +152,11 @@ void FrmMantProvEvent::ElegirFila() {
 
 void FrmMantProvEvent::CondicionIva() {
     std::optional<QString> d;
-    try {
-        d = caja::LibroIva::DescripcionCondicion(Campo("CONDIVA")->text());
-    } catch (const std::exception&) {
-    }
+    // A look-up that fails is told as the error it is, never as a code that
+    // does not exist; the label keeps what it showed.
+    if (EjecutarPaso("txtFields_KeyDown", [&] { d = caja::LibroIva::DescripcionCondicion(Campo("CONDIVA")->text()); }) !=
+        Desenlace::Hecho)
+        return;
     if (d) {
         lblDesc->setText(*d);
     } else {

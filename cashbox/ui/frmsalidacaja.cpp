@@ -110,6 +110,7 @@ void FrmSalidaCaja::Construir() {
     lblcuenta->setTextFormat(Qt::PlainText);
     lblcuenta->setObjectName("lblcuenta");
     lblCuentaContra = new QLabel("...", Frame3);
+    lblCuentaContra->setTextFormat(Qt::PlainText);
     lblCuentaContra->setObjectName("lblCuentaContra");
     CmbTipo = new QComboBox(Frame3);
     CmbTipo->setObjectName("CmbTipo");

@@ -18,6 +18,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QTest>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -686,6 +687,43 @@ TEST_P(FormularioArticulos, ImagenDelArticuloPorSuCodigo) {
     f->AsignarFoto(carpeta + "/no_existe.jpg");
     EXPECT_EQ(f->imglogo->toolTip(), "No existe el archivo...");
     EXPECT_TRUE(f->PicLogo->pixmap().isNull());
+}
+
+// "Buscar" takes a chosen picture as the article's picture; a chosen file that
+// is no picture says why and leaves the picture and the stored path as they were.
+TEST_P(FormularioArticulos, BuscarImagenQueNoEsImagenNoCambiaLaRuta) {
+    const QString buena = dir.filePath("buena.png");
+    QImage(16, 12, QImage::Format_RGB32).save(buena, "PNG");
+    const QString falsa = dir.filePath("falsa.jpg");
+    QFile texto(falsa);
+    ASSERT_TRUE(texto.open(QIODevice::WriteOnly));
+    texto.write("no soy una imagen");
+    texto.close();
+    Mostrar();
+    ASSERT_TRUE(f->windowHandle());
+    auto clicBuscar = [&] {
+        QTest::mouseClick(f->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          f->CmdBuscar1->mapTo(f.get(), f->CmdBuscar1->rect().center()));
+        QApplication::processEvents();
+    };
+    dialogos->archivos.enqueue(buena);
+    clicBuscar();
+    EXPECT_EQ(Campo("RutaImagen")->text(), buena);
+    EXPECT_EQ(f->ImagenLogo().size(), QSize(16, 12));
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+
+    dialogos->archivos.enqueue(falsa);
+    clicBuscar();
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(dialogos->mostrados[0].titulo, "Aviso al operador!!!");
+    EXPECT_EQ(Campo("RutaImagen")->text(), buena);
+    EXPECT_EQ(f->ImagenLogo().size(), QSize(16, 12));
+    EXPECT_FALSE(f->PicLogo->pixmap().isNull());
+
+    // Cancelled: nothing changes, nothing is said.
+    clicBuscar();
+    EXPECT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(Campo("RutaImagen")->text(), buena);
 }
 
 TEST_P(FormularioArticulos, OpcionesGuardadasPorUsuario) {

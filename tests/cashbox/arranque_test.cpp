@@ -5,9 +5,12 @@
 #include "fixture_caja.h"
 #include "frmsalidacaja.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
+#include <QWindow>
 
 class Arranque : public FixtureCaja {};
 RENDALIA_EN_AMBOS_MOTORES(Arranque);
@@ -56,4 +59,41 @@ TEST_P(Arranque, LaPrimeraLecturaDeUnCampoCargaLosValoresIniciales) {
         EXPECT_TRUE(f.cboUNegocio->isEnabled());
         EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
     }
+}
+
+// An account's description is shown as stored, never as markup: typed into
+// either account field and confirmed with Enter through the window.
+TEST_P(Arranque, LaDescripcionDeLaCuentaSeMuestraComoEsta) {
+    const QString marcada = "<b>GASTOS</b> & <i>REPARTO</i>";
+    c().Ejecutar("UPDATE MA_CUENTAS SET DESCRIPCION = ? WHERE CODIGO IN (?, ?)", {marcada, "5210100001", "1110100001"});
+    FrmSalidaCaja f;
+    f.TC_DEFAULT = "CC";
+    struct Caso {
+        const char* dataField;
+        QString codigo;
+        QLabel* FrmSalidaCaja::*etiqueta;
+    };
+    const QList<Caso> casos{{"CuentaContra", "5210100001", &FrmSalidaCaja::lblCuentaContra},
+                            {"Cuenta", "1110100001", &FrmSalidaCaja::lblcuenta}};
+    f.Campo("TC");
+    f.show();
+    for (int i = 0; i < 20 && !f.windowHandle()->isExposed(); ++i) QCoreApplication::processEvents();
+    ASSERT_TRUE(f.windowHandle()->isExposed());
+    f.activateWindow();
+    QApplication::setActiveWindow(&f);
+    QCoreApplication::processEvents();
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.dataField);
+        dialogos->mostrados.clear();
+        auto* campo = qobject_cast<QLineEdit*>(f.Campo(k.dataField));
+        campo->setFocus();
+        // Typed keys would open the code search; the code is put as it chooses one.
+        campo->setText(k.codigo);
+        QTest::keyClick(f.windowHandle(), Qt::Key_Return);
+        EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
+        QLabel* etiqueta = f.*(k.etiqueta);
+        EXPECT_EQ(etiqueta->text(), marcada);
+        EXPECT_EQ(etiqueta->textFormat(), Qt::PlainText);
+    }
+    f.hide();
 }

@@ -5,9 +5,13 @@
 #include "proveedores_eventuales.h"
 #include "xqdbgrid.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLabel>
+#include <QTest>
+#include <QWindow>
 
 using namespace caja;
 
@@ -122,4 +126,47 @@ TEST_P(Proveedores, ColumnasOcultasNoBorranLosDatosAlGuardar) {
         EXPECT_EQ(rs->Texto("CONDIVA"), cond);
         EXPECT_EQ(rs->Texto("CUIT"), cuit);
     }
+}
+
+// Enter in the VAT condition, through the window: a known code shows its
+// description, an unknown one says so, and a look-up that fails shows the
+// error box, never "does not exist".
+TEST_P(Proveedores, LaCondicionDeIvaConEnterDiceLoQuePaso) {
+    FrmMantProvEvent f;
+    f.show();
+    for (int i = 0; i < 20 && !f.windowHandle()->isExposed(); ++i) QCoreApplication::processEvents();
+    ASSERT_TRUE(f.windowHandle()->isExposed());
+    f.activateWindow();
+    QApplication::setActiveWindow(&f);
+    QCoreApplication::processEvents();
+    QLineEdit* condicion = f.Campo("CONDIVA");
+    auto enter = [&](const QString& codigo) {
+        dialogos->mostrados.clear();
+        condicion->setFocus();
+        condicion->clear();
+        for (const QChar ch : codigo) QTest::keyClick(f.windowHandle(), ch.toLatin1());
+        QTest::keyClick(f.windowHandle(), Qt::Key_Return);
+    };
+    const QString descripcion = Valor("SELECT DESCRIPCION FROM TA_CONDIVA WHERE CODIGO = '   1'").toString();
+    ASSERT_FALSE(descripcion.isEmpty());
+    enter("1");
+    EXPECT_EQ(condicion->text(), "1");
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+    EXPECT_EQ(f.lblDesc->text(), descripcion);
+
+    enter("99");
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(dialogos->mostrados[0].texto, "El valor ingresado es inexistente!!!");
+    EXPECT_EQ(f.lblDesc->text(), "...");
+
+    enter("1");
+    c().Ejecutar("ALTER TABLE TA_CONDIVA RENAME TO TA_CONDIVA_APARTE");
+    enter("2");
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_NE(dialogos->mostrados[0].texto, "El valor ingresado es inexistente!!!");
+    EXPECT_EQ(dialogos->mostrados[0].estilo & 7, Estilo::AbortarReintentarIgnorar);
+    EXPECT_EQ(f.lblDesc->text(), descripcion) << "the label keeps what it showed";
+    EXPECT_EQ(condicion->text(), "2") << "the typed code stays";
+    c().Ejecutar("ALTER TABLE TA_CONDIVA_APARTE RENAME TO TA_CONDIVA");
+    f.hide();
 }

@@ -22,6 +22,9 @@ public:
 
     int Mensaje(const QString& texto, int estilo, const QString& titulo) override;
     QString Entrada(const QString& texto, const QString& titulo, const QString& inicial, bool* ok) override;
-    QString ElegirArchivo(const QString&, const QString&, const QString&, bool) override { return {}; }
+    QQueue<QString> archivos;        // next files chosen in file dialogs (none: cancelled)
+    QString ElegirArchivo(const QString&, const QString&, const QString&, bool) override {
+        return archivos.isEmpty() ? QString() : archivos.dequeue();
+    }
     void TerminarPrograma(int codigo) override { finales << codigo; }
 };
