@@ -3,6 +3,7 @@
 
 #include "apertura_desglose.h"
 #include "cartel.h"
+#include "controles_formulario.h"
 #include "dialogos_qt.h"
 #include "dll_display.h"
 #include "esquema_bd.h"
@@ -317,6 +318,7 @@ int main(int argc, char** argv) {
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
     // The print dialog, the print preview and every other dialog Qt draws.
     InstalarTraduccionesQt();
+    ControlesFormulario::EnterPulsaElBotonConFoco();
     ControlDePrueba* control = ControlDePrueba::Instalar(app);
     // The session (its connections) belongs to main and ends before the
     // application object, while Qt SQL still lives.

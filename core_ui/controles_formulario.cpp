@@ -2,6 +2,7 @@
 
 #include "sesion.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -22,6 +23,9 @@ void Pintar(QWidget* w, const QColor& fondo, const QColor& letra) {
     w->setPalette(p);
 }
 
+// Seen by the application before any window: Enter on the push button that
+// has the focus presses it, as Space does, whether or not the button is a
+// dialog's automatic default (Qt leaves Enter to those alone).
 class EnterEnBoton : public QObject {
 public:
     using QObject::QObject;
@@ -29,10 +33,12 @@ public:
 protected:
     bool eventFilter(QObject* objeto, QEvent* e) override {
         if (e->type() != QEvent::KeyPress) return false;
-        const int k = static_cast<QKeyEvent*>(e)->key();
         auto* b = qobject_cast<QPushButton*>(objeto);
-        if (!b || (k != Qt::Key_Return && k != Qt::Key_Enter) || !b->hasFocus()) return false;
-        if (b->isEnabled()) b->click();
+        if (!b) return false;
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if ((k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) || !b->hasFocus()) return false;
+        if (k->modifiers() & ~Qt::KeypadModifier) return false;
+        if (b->isEnabled() && !k->isAutoRepeat()) b->click();
         return true;
     }
 };
@@ -114,13 +120,19 @@ void ColoresEntrada(QWidget* control) {
 
 void ColoresSalida(QWidget* control) { Pintar(control, Qt::white, Qt::black); }
 
+void EnterPulsaElBotonConFoco() {
+    auto* app = QCoreApplication::instance();
+    if (!app || app->property("rendalia_enter_en_boton").toBool()) return;
+    app->setProperty("rendalia_enter_en_boton", true);
+    app->installEventFilter(new EnterEnBoton(app));
+}
+
 void SinBotonPredeterminado(QWidget* ventana) {
     if (!ventana) return;
-    auto* filtro = new EnterEnBoton(ventana);
+    EnterPulsaElBotonConFoco();
     for (QPushButton* b : ventana->findChildren<QPushButton*>()) {
         b->setDefault(false);
         b->setAutoDefault(false);
-        b->installEventFilter(filtro);
     }
 }
 

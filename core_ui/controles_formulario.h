@@ -35,4 +35,7 @@ void ColoresSalida(QWidget* control);
 // focus: none is the default (Qt would make the first one so), and a
 // focused one is pressed by Enter as by Space.
 void SinBotonPredeterminado(QWidget* ventana);
+// For the whole program, once: Enter on the push button that has the focus
+// presses it, in every window (the program and the tests install it at start).
+void EnterPulsaElBotonConFoco();
 }

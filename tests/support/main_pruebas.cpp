@@ -1,5 +1,6 @@
 // Test programs run with a Qt application (offscreen) and Argentine locale,
 // inside a temporary folder of their own.
+#include "controles_formulario.h"
 #include "sesion.h"
 
 #include <QApplication>
@@ -42,6 +43,8 @@ int main(int argc, char** argv) {
     CarpetasPropias(propia.path());
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
+    // As the program does at start: Enter presses the focused push button.
+    ControlesFormulario::EnterPulsaElBotonConFoco();
     ::testing::InitGoogleTest(&argc, argv);
     int resultado = 0;
     {

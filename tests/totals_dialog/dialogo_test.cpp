@@ -429,8 +429,6 @@ TEST_P(Percepciones, ImporteConLosColoresDeEntrada) {
     ClicEnVentana(f.CmbProvincias);
     EXPECT_EQ(f.txtImporte->palette().color(QPalette::Base), QColor(Qt::white));
     EXPECT_EQ(f.txtImporte->palette().color(QPalette::Text), QColor(Qt::black));
-    gSesion().colorFondo = fondoPrevio;
-    gSesion().colorLetra = letraPrevia;
 }
 
 TEST_P(Percepciones, ElCierreLasGuardaEntreAperturas) {
