@@ -2,6 +2,7 @@
 // session string on its command line (see README).
 
 #include "apertura_desglose.h"
+#include "aplicacion.h"
 #include "dialogos_qt.h"
 #include "dll_display.h"
 #include "esquema_bd.h"
@@ -277,7 +278,8 @@ void SinBusAutomatico() {
 
 int main(int argc, char** argv) {
     SinBusAutomatico();
-    QApplication app(argc, argv);
+    // No exception from an event handler ends the program (the last catch).
+    AplicacionRendalia app(argc, argv);
     // The password of the session string is kept here and blanked in the
     // process list before anything else runs.
     ProtegerLineaComando(argc, argv);

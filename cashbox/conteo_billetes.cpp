@@ -22,8 +22,8 @@ const QString kClaveBloqueo = QStringLiteral("CIERRECAJA");
 
 Moneda Numero(const QVariant& v) { return v.isNull() ? Moneda() : Moneda::DesdeVariant(v); }
 
-// How many of a denomination: a typed amount that holds no sign.
-const ReglaImporte kReglaCantidad{};
+// How many of a denomination: whole notes, no sign.
+const ReglaImporte kReglaCantidad{false, 0};
 
 // A quantity or change text as a bound value: empty is NULL. The texts
 // were checked (MotivoCantidad) before anything is written.
@@ -40,7 +40,10 @@ Moneda CantidadTecleada(const QString& texto) { return LeerImporteTecleado(texto
 QString MotivoCantidad(const QString& texto) {
     const ImporteLeido leido = LeerImporteTecleado(texto, kReglaCantidad);
     if (leido) return QString();
-    return leido.sinNumero ? "La cantidad ingresada no es un numero: " + texto.trimmed() : leido.motivo;
+    if (leido.sinNumero) return "La cantidad ingresada no es un numero: " + texto.trimmed();
+    if (leido.fraccion)
+        return QString::fromUtf8("La cantidad ingresada no es un número entero de billetes: ") + texto.trimmed();
+    return leido.motivo;
 }
 
 QString TextoNumero(const QVariant& v) {
@@ -233,7 +236,15 @@ Moneda ConteoBilletes::Totaliza(const Casillas& c) {
     return total;
 }
 
-QString ConteoBilletes::TextoTotal(const Casillas& c) { return FmtMoneda(Totaliza(c).TextoSql(), -1, true); }
+QString ConteoBilletes::TextoTotal(const Casillas& c) {
+    // Counts whose value no amount holds show no total; saving them is refused.
+    try {
+        const Moneda total = Totaliza(c);
+        return ImporteEnRango(total) ? FmtMoneda(total.TextoSql(), -1, true) : QString();
+    } catch (const std::domain_error&) {
+        return QString();
+    }
+}
 
 QString ConteoBilletes::ObtieneCambio2(const Casillas& c, const Moneda& denominacion) {
     for (int i = 0; i < kCasillas; ++i)
