@@ -160,10 +160,6 @@ QString MensajeImporteNegativo(const QString& texto) {
 }
 
 QString MensajeDemasiadosDecimales(const QString& texto, int decimales) {
-    if (decimales == 2)
-        return QString::fromUtf8("\"%1\" tiene una fracción de centavo: el importe va en pesos y centavos. "
-                                 "Corríjalo y vuelva a aceptar.")
-            .arg(Mostrado(texto.trimmed()));
     static const char* const kPalabras[] = {"ningún decimal", "un decimal", "dos decimales", "tres decimales",
                                             "cuatro decimales"};
     const int n = std::clamp(decimales, 0, 4);

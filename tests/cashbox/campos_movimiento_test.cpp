@@ -46,7 +46,7 @@ TEST_P(CamposMovimiento, CadaCampoSeValidaYNormaliza) {
         // Pesos and cents: a fraction of a cent is refused, never rounded away.
         {"Importe", "10,55", true, "10,55"},
         {"Importe", "10,555", false,
-         QString::fromUtf8("\"10,555\" tiene una fracción de centavo: el importe va en pesos y centavos. "
+         QString::fromUtf8("\"10,555\" tiene más decimales de los que admite este importe (dos decimales). "
                            "Corríjalo y vuelva a aceptar.")},
         {"Importe", "99.999.999.999.999,99", false,
          QString::fromUtf8("El importe 99.999.999.999.999,99 está fuera del rango admitido (hasta "

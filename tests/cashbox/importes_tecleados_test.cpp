@@ -25,7 +25,7 @@ namespace {
 
 const QString kAmbiguo = QString::fromUtf8("¿cuál quiso decir?");
 const QString kNegativo = QString::fromUtf8("es un importe negativo");
-const QString kFraccion = QString::fromUtf8("tiene una fracción de centavo");
+const QString kFraccion = QString::fromUtf8("tiene más decimales de los que admite este importe (dos decimales)");
 const QString kRango = QString::fromUtf8("fuera del rango admitido (hasta 9.999.999.999.999,99)");
 
 class ImportesTecleadosCaja : public FixtureCaja {
