@@ -13,6 +13,8 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <optional>
+#include <stdexcept>
 
 namespace caja {
 
@@ -44,6 +46,22 @@ QString MotivoCantidad(const QString& texto) {
     if (leido.fraccion)
         return QString::fromUtf8("La cantidad ingresada no es un número entero de billetes: ") + texto.trimmed();
     return leido.motivo;
+}
+
+// What a line of the count is worth; a count whose value no amount of the
+// money range holds stops the save with a message that says so.
+Moneda ValorDeLinea(const QString& tecleado, Moneda cantidad, Moneda denominacion) {
+    std::optional<Moneda> valor;
+    try {
+        valor = cantidad.Multiplicar(denominacion, Redondeo::MitadPar);
+    } catch (const std::domain_error&) {
+    }
+    if (!valor || !ImporteEnRango(*valor))
+        throw std::domain_error(QString::fromUtf8("%1 billetes de %2 dan un importe fuera del rango admitido (hasta "
+                                                  "9.999.999.999.999,99). Corrija la cantidad.")
+                                    .arg(tecleado.trimmed(), TextoDenominacion(denominacion))
+                                    .toStdString());
+    return *valor;
 }
 
 QString TextoNumero(const QVariant& v) {
@@ -308,7 +326,7 @@ bool ConteoBilletes::GrabaBilletes(const QString& cuenta, const Casillas& cas) {
                 if (cas.billetes[i].trimmed().isEmpty()) continue;
                 const Moneda d = Utilidades::TextoAMoneda(cas.billetes[i]);
                 const QVariant q = Cantidad(cas.cantidades[i]);
-                const Moneda valor = q.isNull() ? Moneda() : Moneda::DesdeVariant(q).Multiplicar(d, Redondeo::MitadPar);
+                const Moneda valor = q.isNull() ? Moneda() : ValorDeLinea(cas.cantidades[i], Moneda::DesdeVariant(q), d);
                 c_.Ejecutar("INSERT INTO V_MV_CIERRECAJA00 (IDCIERRE, CUENTAMONEDA, DENOMINACION, CANTIDAD, "
                             "VALOR, CAMBIOFINAL, CAMBIOINICIAL, NROGUIACARGA) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
                             {mIdCierre, cuenta.trimmed(), d.TextoSql(), q, valor.TextoSql(),

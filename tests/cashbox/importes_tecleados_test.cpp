@@ -218,6 +218,8 @@ TEST_P(ImportesTecleadosCaja, ConteoGuardaLaCantidadQueMuestraLaCaja) {
         {"48.400,5", "48.400,5", nullptr, QString::fromUtf8("no es un número entero de billetes")},
         {"0,5", "0,5", nullptr, QString::fromUtf8("no es un número entero de billetes")},
         {"99999999999999", "99999999999999", nullptr, kRango},
+        // A count the box takes, whose value no amount holds.
+        {"1000000000000", "1000000000000", nullptr, QString::fromUtf8("dan un importe fuera del rango admitido")},
         {"1.000,00", "1.000,00", "1000"},
         {"12", "12", "12"},
     };
