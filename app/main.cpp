@@ -2,6 +2,7 @@
 // session string on its command line (see README).
 
 #include "apertura_desglose.h"
+#include "aplicacion.h"
 #include "cartel.h"
 #include "controles_formulario.h"
 #include "dialogos_qt.h"
@@ -308,7 +309,8 @@ void SinBusAutomatico() {
 int main(int argc, char** argv) {
     FinPorSenal::Instalar();
     SinBusAutomatico();
-    QApplication app(argc, argv);
+    // No exception from an event handler ends the program (the last catch).
+    AplicacionRendalia app(argc, argv);
     auto* finPorSenal = new FinPorSenal(app);
     // The password of the session string is kept here and blanked in the
     // process list before anything else runs.

@@ -14,6 +14,8 @@
 #include <QLocale>
 #include <QScopeGuard>
 #include <algorithm>
+#include <optional>
+#include <stdexcept>
 #include <utility>
 
 namespace caja {
@@ -24,8 +26,8 @@ const QString kClaveBloqueo = QStringLiteral("CIERRECAJA");
 
 Moneda Numero(const QVariant& v) { return v.isNull() ? Moneda() : Moneda::DesdeVariant(v); }
 
-// How many of a denomination: a typed amount that holds no sign.
-const ReglaImporte kReglaCantidad{};
+// How many of a denomination: whole notes, no sign.
+const ReglaImporte kReglaCantidad{false, 0};
 
 // A quantity or change text as a bound value: empty is NULL. The texts
 // were checked (MotivoCantidad) before anything is written.
@@ -42,7 +44,26 @@ Moneda CantidadTecleada(const QString& texto) { return LeerImporteTecleado(texto
 QString MotivoCantidad(const QString& texto) {
     const ImporteLeido leido = LeerImporteTecleado(texto, kReglaCantidad);
     if (leido) return QString();
-    return leido.sinNumero ? "La cantidad ingresada no es un numero: " + texto.trimmed() : leido.motivo;
+    if (leido.sinNumero) return "La cantidad ingresada no es un numero: " + texto.trimmed();
+    if (leido.fraccion)
+        return QString::fromUtf8("La cantidad ingresada no es un número entero de billetes: ") + texto.trimmed();
+    return leido.motivo;
+}
+
+// What a line of the count is worth; a count whose value no amount of the
+// money range holds stops the save with a message that says so.
+Moneda ValorDeLinea(const QString& tecleado, Moneda cantidad, Moneda denominacion) {
+    std::optional<Moneda> valor;
+    try {
+        valor = cantidad.Multiplicar(denominacion, Redondeo::MitadPar);
+    } catch (const std::domain_error&) {
+    }
+    if (!valor || !ImporteEnRango(*valor))
+        throw std::domain_error(QString::fromUtf8("%1 billetes de %2 dan un importe fuera del rango admitido (hasta "
+                                                  "9.999.999.999.999,99). Corrija la cantidad.")
+                                    .arg(tecleado.trimmed(), TextoDenominacion(denominacion))
+                                    .toStdString());
+    return *valor;
 }
 
 QString TextoNumero(const QVariant& v) {
@@ -276,7 +297,15 @@ Moneda ConteoBilletes::Totaliza(const Casillas& c) {
     return total;
 }
 
-QString ConteoBilletes::TextoTotal(const Casillas& c) { return FmtMoneda(Totaliza(c).TextoSql(), -1, true); }
+QString ConteoBilletes::TextoTotal(const Casillas& c) {
+    // Counts whose value no amount holds show no total; saving them is refused.
+    try {
+        const Moneda total = Totaliza(c);
+        return ImporteEnRango(total) ? FmtMoneda(total.TextoSql(), -1, true) : QString();
+    } catch (const std::domain_error&) {
+        return QString();
+    }
+}
 
 QString ConteoBilletes::ObtieneCambio2(const Casillas& c, const Moneda& denominacion) {
     for (int i = 0; i < kCasillas; ++i)
@@ -307,7 +336,7 @@ Sentencias ConteoBilletes::LineasConteo(const QString& cuenta, const Casillas& c
         if (cas.billetes[i].trimmed().isEmpty()) continue;
         const Moneda d = Utilidades::TextoAMoneda(cas.billetes[i]);
         const QVariant q = Cantidad(cas.cantidades[i]);
-        const Moneda valor = q.isNull() ? Moneda() : Moneda::DesdeVariant(q).Multiplicar(d, Redondeo::MitadPar);
+        const Moneda valor = q.isNull() ? Moneda() : ValorDeLinea(cas.cantidades[i], Moneda::DesdeVariant(q), d);
         s << Sentencia("INSERT INTO V_MV_CIERRECAJA00 (IDCIERRE, CUENTAMONEDA, DENOMINACION, CANTIDAD, VALOR, "
                        "CAMBIOFINAL, CAMBIOINICIAL, NROGUIACARGA) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
                        {mIdCierre, cuenta.trimmed(), d.TextoSql(), q, valor.TextoSql(), Cantidad(ObtieneCambio2(cas, d)),

@@ -97,7 +97,8 @@ LibroIva::Verificacion LibroIva::ValidaCampo(const QString& campo) {
     if (alicuota || tag.compare("Totalizadores", Qt::CaseInsensitive) == 0) {
         // A rate's sign has its own message below; an amount of the book
         // holds none (a credit note's sign is put when it is saved).
-        const ImporteLeido leido = LeerImporteTecleado(Texto(campo), ReglaImporte{alicuota, 4});
+        // Rates take four decimals; the book's amounts are pesos and cents.
+        const ImporteLeido leido = LeerImporteTecleado(Texto(campo), ReglaImporte{alicuota, alicuota ? 4 : 2});
         if (!leido) return Falla(leido.motivo);
         Fijar(campo, Formato(leido.importe));
     }

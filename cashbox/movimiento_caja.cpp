@@ -5,6 +5,7 @@
 #include "comun_caja.h"
 #include "dialogos.h"
 #include "formatos.h"
+#include "importe_tecleado.h"
 #include "numeracion.h"
 #include "scripts_bd.h"
 #include "sentencias_sql.h"
@@ -25,7 +26,9 @@ void Par(CamposValores& l, const QString& campo, const QVariant& valor) {
 
 QVariant Importe(const Moneda& m) { return m.TextoSql(); }
 
-Moneda Valor(const QString& texto) { return Utilidades::TextoAMoneda(texto); }
+// The VAT-book boxes hold what the dialog's check wrote back: read with the
+// reader that wrote them, never a second way.
+Moneda Valor(const QString& texto) { return LeerImporteTecleado(texto, ReglaImporte{true, 4}).importe; }
 
 void ColumnasLibroIva(CamposValores& l, const DatosLibroIva& d, const QString& cuenta) {
     const bool nota = d.LIVA_TC.trimmed().compare("NCC", Qt::CaseInsensitive) == 0;
@@ -108,6 +111,14 @@ ResultadoGrabacion GrabarMovimiento(ConexionDatos& c, const MovimientoCaja& m, c
         r.mensaje = "Faltan configurar las cuentas.\r\nImposible realizar el asiento.";
         r.estilo = Estilo::Critico;
         r.titulo = QString::fromUtf8("Atención");
+        return r;
+    }
+    // An entry of nothing, or of more than the columns keep to the cent, is no movement.
+    if (m.importe.EsCero() || !ImporteEnRango(m.importe)) {
+        r.mensaje = m.importe.EsCero() ? QString::fromUtf8("El importe debe ser mayor que cero. No se grabó el comprobante.")
+                                       : MensajeFueraDeRango(m.importe.Texto(4)) + " No se grabó el comprobante.";
+        r.estilo = Estilo::Critico;
+        r.titulo = "XQ - Aviso al Usuario";
         return r;
     }
     const QString unidad = CortarTexto(m.unidadNegocio, 4).trimmed();

@@ -9,10 +9,14 @@
 #include <stdexcept>
 #include <variant>
 
+bool ImporteEnRango(Moneda importe) { return importe.Abs() <= kImporteMaximo; }
+
 std::optional<Moneda> ImporteEscrito(const QString& texto) {
     if (texto.trimmed().isEmpty()) return Moneda();
     try {
-        return Moneda::DesdeTexto(texto);
+        const Moneda m = Moneda::DesdeTexto(texto);
+        if (!ImporteEnRango(m)) return std::nullopt;
+        return m;
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -84,17 +88,18 @@ QString MensajeImporteInvalido(const QString& texto) {
     const QString t = texto.trimmed();
     bool fueraDeRango = false;
     try {
-        Moneda::DesdeTexto(t);
+        fueraDeRango = !ImporteEnRango(Moneda::DesdeTexto(t));
     } catch (const std::domain_error&) {
         fueraDeRango = true;
     } catch (const std::exception&) {
     }
-    const QString mostrado = Mostrado(t);
-    if (fueraDeRango)
-        return QString::fromUtf8("El importe %1 está fuera del rango admitido (hasta 999.999.999.999.999 con cuatro "
-                                 "decimales). Corríjalo y vuelva a aceptar.")
-            .arg(mostrado);
-    return QString::fromUtf8("\"%1\" no es un importe válido. Corríjalo y vuelva a aceptar.").arg(mostrado);
+    if (fueraDeRango) return MensajeFueraDeRango(t);
+    return QString::fromUtf8("\"%1\" no es un importe válido. Corríjalo y vuelva a aceptar.").arg(Mostrado(t));
+}
+
+QString MensajeFueraDeRango(const QString& texto) {
+    return QString::fromUtf8("El importe %1 está fuera del rango admitido (hasta %2). Corríjalo y vuelva a aceptar.")
+        .arg(Mostrado(texto.trimmed()), QStringLiteral("9.999.999.999.999,99"));
 }
 
 QString MensajeImporteNoPositivo(const QString& texto, Moneda importe) {
@@ -163,9 +168,25 @@ QString MensajeDemasiadosDecimales(const QString& texto, int decimales) {
         .arg(Mostrado(texto.trimmed()), QString::fromUtf8(kPalabras[n]));
 }
 
+namespace {
+
+// Whether the text is a number, in the money range or beyond it.
+bool EsNumeroSinRango(const QString& texto) {
+    try {
+        Moneda::DesdeTexto(texto);
+        return true;
+    } catch (const std::domain_error&) {
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+} // namespace
+
 bool EsNumeroTecleado(const QString& texto) {
     return texto.trimmed().isEmpty() || !DigitoAjeno(texto).isEmpty() || !NumeroAmbiguo(texto).isEmpty() ||
-           ImporteEscrito(texto).has_value();
+           EsNumeroSinRango(texto);
 }
 
 bool TieneFraccionDeCentavo(const QString& texto) { return PasaDeDecimales(texto, 2); }
@@ -182,7 +203,10 @@ std::variant<Moneda, ImporteLeido> LecturaComun(const QString& texto, bool noNum
     const QString ambiguo = NumeroAmbiguo(texto);
     if (!ambiguo.isEmpty()) return ImporteLeido{E::Rechazado, Moneda(), MensajeNumeroAmbiguo(ambiguo)};
     const std::optional<Moneda> importe = ImporteEscrito(texto);
-    if (!importe) return ImporteLeido{E::Rechazado, Moneda(), MensajeImporteInvalido(texto), noNumero};
+    if (!importe) {
+        // A number beyond the range is a number: its own message, in every box.
+        return ImporteLeido{E::Rechazado, Moneda(), MensajeImporteInvalido(texto), noNumero && !EsNumeroSinRango(texto)};
+    }
     return *importe;
 }
 
@@ -195,7 +219,7 @@ ImporteLeido LeerImporteTecleado(const QString& texto, const ReglaImporte& regla
     const Moneda* importe = std::get_if<Moneda>(&comun);
     if (!regla.negativo && *importe < Moneda()) return {E::Rechazado, *importe, MensajeImporteNegativo(texto)};
     if (PasaDeDecimales(texto, regla.decimales))
-        return {E::Rechazado, *importe, MensajeDemasiadosDecimales(texto, regla.decimales)};
+        return {E::Rechazado, *importe, MensajeDemasiadosDecimales(texto, regla.decimales), false, true};
     return {E::Valido, *importe, QString()};
 }
 

@@ -13,10 +13,15 @@
 #include <QString>
 #include <optional>
 
-// What a box takes besides a plain amount of the money range.
+// The money range of every box: fifteen significant digits, what both
+// engines store to the cent (SQLite keeps a NUMERIC as a double).
+inline constexpr Moneda kImporteMaximo = Moneda::DesdeDiezmilesimos(99'999'999'999'999'900);
+
+// What a box takes besides a plain amount of the money range. The default
+// is a money box: pesos and cents, no sign.
 struct ReglaImporte {
     bool negativo = false; // a negative amount is its to hold
-    int decimales = 4;     // the most decimals it takes (Moneda keeps four)
+    int decimales = 2;     // the most decimals it takes (Moneda keeps four)
 };
 
 // A number typed, as the reading gives it.
@@ -30,6 +35,7 @@ struct ImporteLeido {
     Moneda importe;
     QString motivo; // what the operator reads when it is not Valido
     bool sinNumero = false; // refused as no number at all (a box may say so in its own words)
+    bool fraccion = false;  // refused for more decimals than the box takes (ditto)
     explicit operator bool() const { return estado == Estado::Valido; }
 };
 
@@ -75,8 +81,13 @@ QString DigitoAjeno(const QString& texto);
 // ... and what the operator reads of it.
 QString MensajeDigitoAjeno(const QString& texto, const QString& digito);
 
+// Whether an amount lies within the money range (kImporteMaximo either way).
+bool ImporteEnRango(Moneda importe);
+
 // What the operator reads when ImporteEscrito refuses the text.
 QString MensajeImporteInvalido(const QString& texto);
+// ... and when an amount worked out of typed ones (a product, a sum) leaves the money range.
+QString MensajeFueraDeRango(const QString& texto);
 // ... and when what was typed gives an amount under one cent.
 QString MensajeImporteNoPositivo(const QString& texto, Moneda importe);
 // ... and when what was typed has more than two decimals.

@@ -1,5 +1,6 @@
 #include "moneda.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -94,7 +95,14 @@ Moneda Moneda::DesdeDouble(double d, Redondeo modo) {
         const double k = std::nearbyint(x);
         if (std::fabs(x - k) < 1e-4) return DesdeDiezmilesimos(std::int64_t(k));
     }
-    // Through the shortest text of the double, so 0.1 stays 0.1.
+    // Through the text of the double, so 0.1 stays 0.1. From 1e11 up ten
+    // decimals are digits the double does not hold: an amount SQLite keeps
+    // as a double (9999999999999.99 is 9999999999999.990234...) is read to
+    // the fifteen significant digits it was stored with.
+    if (std::fabs(d) >= 1e11) {
+        const int enteros = int(QString::number(std::trunc(std::fabs(d)), 'f', 0).size());
+        return DesdeTexto(QString::number(d, 'f', std::max(0, 15 - enteros)), modo);
+    }
     return DesdeTexto(QString::number(d, 'f', 10), modo);
 }
 

@@ -95,7 +95,8 @@ void FrmCargaPercepciones::Agregar() {
     }
     // Read the way the program writes amounts: "1.500,00" is 1500, not 1,5;
     // a number that reads two ways is asked about.
-    const ImporteLeido leido = LeerImporteTecleado(txtImporte->text(), ReglaImporte{true, 4});
+    // Pesos and cents: a fraction of a cent is refused, never rounded away.
+    const ImporteLeido leido = LeerImporteTecleado(txtImporte->text(), ReglaImporte{true, 2});
     if (!leido && !leido.sinNumero) {
         MsgBox(leido.motivo, Estilo::Critico | Estilo::SoloAceptar, "Aviso al operador!!!");
         return;

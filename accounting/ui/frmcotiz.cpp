@@ -11,6 +11,7 @@
 #include "teclado_numerico.h"
 #include "utilidades.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 namespace {
 
@@ -138,17 +140,45 @@ void FrmCotiz::CargarMonedas() {
 void FrmCotiz::CargarCotizacionMoneda(int&) {}
 
 namespace {
+QString MensajeProductoFueraDeRango(const QString& cantidad, const QString& cotizacion) {
+    return QString::fromUtf8("La cantidad %1 por la cotización %2 da un importe fuera del rango admitido (hasta "
+                             "9.999.999.999.999,99). Corrija la cantidad o la cotización.")
+        .arg(cantidad.trimmed(), cotizacion.trimmed());
+}
+
 // A quantity of the currency may be given back (negative); a rate is never below zero.
 ReglaImporte ReglaCantidad() { return ReglaImporte{true, 4}; }
 ReglaImporte ReglaCotizacion() { return ReglaImporte{false, 4}; }
 } // namespace
 
-void FrmCotiz::ObtieneTxtImporte() {
+bool FrmCotiz::ImporteALaVista() {
     // A text still refused counts for nothing here; accepting asks about it.
     const ::Moneda cantidad = LeerImporteTecleado(TxtCantidad->text(), ReglaCantidad()).importe;
     const ::Moneda cotizacion = LeerImporteTecleado(TxtCotiz->text(), ReglaCotizacion()).importe;
-    const ::Moneda importe = cantidad.Multiplicar(cotizacion, Redondeo::MitadPar);
-    txtImporte->setText(FmtMoneda(importe.TextoSql(), -1, true));
+    try {
+        const ::Moneda importe = cantidad.Multiplicar(cotizacion, Redondeo::MitadPar);
+        if (ImporteEnRango(importe)) {
+            txtImporte->setText(FmtMoneda(importe.TextoSql(), -1, true));
+            return true;
+        }
+    } catch (const std::domain_error&) {
+        // beyond what an amount holds at all: as beyond the range
+    }
+    txtImporte->clear();
+    return false;
+}
+
+void FrmCotiz::ObtieneTxtImporte() {
+    if (ImporteALaVista()) {
+        fueraDeRangoAvisado_.clear();
+        return;
+    }
+    // Told once for the same pair: Tab and the focus leaving both come here.
+    const QString par = TxtCantidad->text() + '\n' + TxtCotiz->text();
+    if (par == fueraDeRangoAvisado_) return;
+    fueraDeRangoAvisado_ = par;
+    MsgBox(MensajeProductoFueraDeRango(TxtCantidad->text(), TxtCotiz->text()), Estilo::Critico | Estilo::SoloAceptar,
+           "Aviso al operador");
 }
 
 void FrmCotiz::EscribirDesdeTeclado(const QString& texto) {
@@ -158,7 +188,13 @@ void FrmCotiz::EscribirDesdeTeclado(const QString& texto) {
 }
 
 void FrmCotiz::Aceptar() {
-    ObtieneTxtImporte();
+    if (!ImporteALaVista()) {
+        fueraDeRangoAvisado_ = TxtCantidad->text() + '\n' + TxtCotiz->text();
+        MsgBox(MensajeProductoFueraDeRango(TxtCantidad->text(), TxtCotiz->text()),
+               Estilo::Critico | Estilo::SoloAceptar, "Aviso al operador");
+        TxtCantidad->setFocus();
+        return;
+    }
     // Both boxes read as the program writes amounts: "1.050" is asked.
     const ImporteLeido cantidad = LeerImporteTecleado(TxtCantidad->text(), ReglaCantidad());
     if (!cantidad) {
@@ -203,7 +239,9 @@ bool FrmCotiz::eventFilter(QObject* objeto, QEvent* evento) {
     } else if (evento->type() == QEvent::FocusOut) {
         if (caja == TxtCotiz || caja == TxtCantidad) {
             Colores(caja, Qt::white, Qt::black);
-            ObtieneTxtImporte();
+            // Going to "OK": accepting tells what is wrong, once.
+            if (QApplication::focusWidget() == CmdOK) ImporteALaVista();
+            else ObtieneTxtImporte();
         }
     } else if (evento->type() == QEvent::KeyPress) {
         const int tecla = static_cast<QKeyEvent*>(evento)->key();

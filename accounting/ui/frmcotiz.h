@@ -46,7 +46,11 @@ protected:
 
 private:
     void Aceptar();
+    // The quantity at the rate as the amount box shows it; false (the box
+    // emptied) when it lies beyond the money range.
+    bool ImporteALaVista();
     void EscribirDesdeTeclado(const QString& texto);
+    QString fueraDeRangoAvisado_; // the quantity and rate last told to lie out of range
     int mCampoTeclado = 0; // 1 rate, 2 quantity, 3 amount
     QColor colorFondo_, colorLetra_;
 };

@@ -12,9 +12,9 @@
 // A sale price or cost typed in the form, read alike by the box's check and
 // the save: the way the program writes amounts ("48.400" is asked about,
 // text that is no amount refused, never read as zero). The form holds four
-// decimals and puts no sign rule on either box.
+// decimals; neither a price nor a cost is below zero.
 inline ImporteLeido LeerPrecioTecleado(const QString& texto) {
-    return LeerImporteTecleado(texto, ReglaImporte{true, 4});
+    return LeerImporteTecleado(texto, ReglaImporte{false, 4});
 }
 
 // Members of FrmArtAlta the save reads and writes (names as the form has them).

@@ -223,8 +223,13 @@ void FrmArtAlta::VerRelacion() {
 void FrmArtAlta::CalculaPrecios(QString campo, const QString&, bool desdeUtilidad) {
     if (campo.compare(QStringLiteral("UTL_P1"), Qt::CaseInsensitive) == 0) campo = QStringLiteral("Precio");
     EntradaPrecios e;
-    e.costo = Utilidades::TextoAMoneda(Texto(QStringLiteral("Costo")));
-    e.precio = Utilidades::TextoAMoneda(Texto(QStringLiteral("Precio")));
+    // The cost and price as their boxes' check reads them: a text still
+    // refused in either box moves nothing.
+    const ImporteLeido costo = LeerPrecioTecleado(Texto(QStringLiteral("Costo")));
+    const ImporteLeido precio = LeerPrecioTecleado(Texto(QStringLiteral("Precio")));
+    if (!costo || !precio) return;
+    e.costo = costo.importe;
+    e.precio = precio.importe;
     e.tasaIva = Utilidades::TextoAMoneda(Texto(QStringLiteral("TasaIva")));
     e.tasaGeneral = Utilidades::TextoAMoneda(Cfg(QStringLiteral("PIVA")));
     e.margen = Utilidades::TextoAMoneda(Texto(QStringLiteral("UTL_P1")));

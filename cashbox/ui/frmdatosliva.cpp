@@ -200,7 +200,10 @@ bool frmDatosLIVA::ValidaCampo(QLineEdit* campo) {
     if (v.conDescripcion) lblDesc->setText(v.descripcionCondicion);
     if (!v.ok) {
         ErrorCampo = true;
+        // The box takes the focus from the field: that leaving is no new check.
+        avisando_ = true;
         MsgBox(v.mensaje, Estilo::Critico, QString::fromUtf8("Atención"));
+        avisando_ = false;
         campo->setFocus();
     }
     return v.ok;
@@ -309,7 +312,7 @@ bool frmDatosLIVA::eventFilter(QObject* objeto, QEvent* evento) {
         QWidget* destino = QApplication::focusWidget();
         const int j = campos_.indexOf(qobject_cast<QLineEdit*>(destino));
         const bool destinoArmado = j < 0 || armado_[j];
-        if (armado_[i] && destinoArmado && isVisible()) {
+        if (armado_[i] && destinoArmado && isVisible() && !avisando_) {
             armado_[i] = false;
             ValidaCampo(campo);
         }

@@ -56,5 +56,6 @@ private:
 
     QList<QLineEdit*> campos_;
     QList<bool> armado_;
+    bool avisando_ = false; // a refusal is on screen: the focus it takes checks nothing again
     caja::LibroIva modelo_;
 };

@@ -106,6 +106,10 @@ TEST_P(DialogosContables, CotizacionYCantidadTecleadasEnLaVentana) {
         {"1.050", "10", nullptr, nullptr, ambiguo},
         {"2", "1.000", nullptr, nullptr, ambiguo},
         {"-1.050,50", "10", nullptr, nullptr, QString::fromUtf8("es un importe negativo")},
+        {"99999999999999,99", "10", nullptr, nullptr, QString::fromUtf8("fuera del rango admitido")},
+        {"100000000000000", "10", nullptr, nullptr, QString::fromUtf8("fuera del rango admitido")},
+        {"1000000000000", "10", nullptr, nullptr, QString::fromUtf8("da un importe fuera del rango admitido")},
+        {"2", "9999999999999", nullptr, nullptr, QString::fromUtf8("da un importe fuera del rango admitido")},
     };
     for (const auto& k : casos) {
         SCOPED_TRACE(std::string(k.cotizacion) + " x " + k.cantidad);
@@ -160,6 +164,34 @@ TEST_P(DialogosContables, CajasConLosColoresDeLaSesion) {
     EXPECT_EQ(f.TxtCotiz->palette().color(QPalette::Base), QColor(Qt::white));
     EXPECT_EQ(f.TxtCotiz->palette().color(QPalette::Text), QColor(Qt::black));
     EXPECT_EQ(f.TxtCantidad->palette().color(QPalette::Base), QColor(255, 252, 229));
+}
+
+// Tab out of the quantity whose product with the rate no amount holds: one
+// message, the amount box empty, the dialog (and the program) still there.
+TEST_P(DialogosContables, ProductoFueraDeRangoSeRechazaAlSalirDeLaCaja) {
+    dialogos->mostrados.clear();
+    FrmCotiz f;
+    f.show();
+    QApplication::setActiveWindow(&f);
+    ActivarVentana(&f);
+    for (const auto& [caja, texto] : {std::pair{f.TxtCotiz, "1000000000000"}, std::pair{f.TxtCantidad, "10"}}) {
+        ClicEnVentana(caja);
+        TeclaEnVentana(caja, Qt::Key_A, Qt::ControlModifier);
+        EscribirEnVentana(caja, texto);
+    }
+    TeclaEnVentana(f.TxtCantidad, Qt::Key_Tab);
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_TRUE(dialogos->mostrados[0].texto.contains("da un importe fuera del rango admitido"))
+        << dialogos->mostrados[0].texto.toStdString();
+    EXPECT_TRUE(f.txtImporte->text().isEmpty());
+    EXPECT_TRUE(f.isVisible());
+    // Corrected, the amount follows.
+    ClicEnVentana(f.TxtCantidad);
+    TeclaEnVentana(f.TxtCantidad, Qt::Key_A, Qt::ControlModifier);
+    EscribirEnVentana(f.TxtCantidad, "2");
+    TeclaEnVentana(f.TxtCantidad, Qt::Key_Tab);
+    EXPECT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(f.txtImporte->text(), "2.000.000.000.000,00");
 }
 
 TEST_P(DialogosContables, TecladoEscribeEnLaCajaQueTieneElFoco) {

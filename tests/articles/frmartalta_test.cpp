@@ -191,6 +191,25 @@ TEST_P(FormularioArticulos, CostoYPrecioRecalculanUnaVezYRechazanLoLargoSinCalcu
     EXPECT_EQ(f->mUltimoCosto, Moneda::DesdeEntero(100));
 }
 
+// A cost or price refused and left in its box is not read again, another
+// way, by the price computation of the other box.
+TEST_P(FormularioArticulos, PrecioNoSeCalculaConUnCostoRechazado) {
+    f->Form_Load();
+    Campo("Utl_P1")->setText("30");
+    Validar("Costo", "100");
+    EXPECT_EQ(Campo("Precio")->text(), "157,30");
+    dialogos->mostrados.clear();
+    Validar("Costo", "48.400");
+    EXPECT_TRUE(f->mErrorValidacion);
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_TRUE(dialogos->mostrados[0].texto.contains(QString::fromUtf8("¿cuál quiso decir?")));
+    Validar("Precio", "121,01");
+    EXPECT_EQ(Campo("Utl_P1")->text(), "30") << "no margin from a cost of 48,40";
+    Campo("Costo")->setText("80");
+    Validar("Precio", "121,02");
+    EXPECT_EQ(Campo("Utl_P1")->text(), "25,02");
+}
+
 TEST_P(FormularioArticulos, CodigoExistenteLlenaLaPantalla) {
     GrabaDfg("Tavl_ListaPR", "1");
     c().Ejecutar("INSERT INTO V_MA_PRECIOS (IDLISTA, TIPOLISTA, IDARTICULO, PRECIO, PRECIO1) VALUES ('1', 'V', ?, 0, 121)",
@@ -839,6 +858,8 @@ TEST_P(FormularioArticulos, PrecioYCostoTecleadosSeGrabanComoSeLeen) {
         {"Precio", "1234,5", "1234.5", nullptr},
         {"Costo", "1.500", nullptr, "¿cuál quiso decir?"},
         {"Costo", "1.500,25", "1500.25", nullptr},
+        {"Precio", "-5", nullptr, "es un importe negativo"},
+        {"Costo", "-5", nullptr, "es un importe negativo"},
     };
     int n = 0;
     for (const auto& k : casos) {

@@ -43,11 +43,15 @@ TEST_P(CamposMovimiento, CadaCampoSeValidaYNormaliza) {
                            "(48400) o con coma decimal (48,400) y vuelva a aceptar.")},
         {"Importe", "1234567,8", true, "1.234.567,80"},
         {"Importe", "1.234,56", true, "1.234,56"},
-        // Shown with the configured decimals, and saved as shown.
-        {"Importe", "10,555", true, "10,56"},
-        {"Importe", "1,23456", false,
-         QString::fromUtf8("\"1,23456\" tiene más decimales de los que admite este importe (cuatro decimales). "
+        // Pesos and cents: a fraction of a cent is refused, never rounded away.
+        {"Importe", "10,55", true, "10,55"},
+        {"Importe", "10,555", false,
+         QString::fromUtf8("\"10,555\" tiene más decimales de los que admite este importe (dos decimales). "
                            "Corríjalo y vuelva a aceptar.")},
+        {"Importe", "99.999.999.999.999,99", false,
+         QString::fromUtf8("El importe 99.999.999.999.999,99 está fuera del rango admitido (hasta "
+                           "9.999.999.999.999,99). Corríjalo y vuelva a aceptar.")},
+        {"Importe", "9.999.999.999.999,99", true, "9.999.999.999.999,99"},
         {"TC", "", false, "Debe ingresar un tipo de comprobante", "..."},
         {"TC", "ZZ", false, QString::fromUtf8("El TC ingresado no es válido"), "..."},
         {"TC", "cc", true, "CC", "GASTOS DE REPARTO"},

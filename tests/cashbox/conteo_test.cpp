@@ -150,7 +150,7 @@ TEST_P(Conteo, UnaGrabacionFallidaConservaLasLineasAnteriores) {
     EXPECT_FALSE(cb.GrabaBilletes(cuenta, cas));
     EXPECT_EQ(Filas("AUX_ERR"), 0) << "a refused quantity writes nothing";
     cas.cantidades[0] = "2";
-    cas.cantidades[1] = "900000000000000"; // its amount overflows: the insert fails mid-way
+    cas.cantidades[1] = "9999999999999"; // its amount overflows: the insert fails mid-way
     dialogos->mostrados.clear();
     EXPECT_FALSE(cb.GrabaBilletes(cuenta, cas));
     EXPECT_EQ(Filas("V_MV_CIERRECAJA00", "CUENTAMONEDA = ?", {cuenta}), lineas);

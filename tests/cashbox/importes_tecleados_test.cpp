@@ -25,6 +25,8 @@ namespace {
 
 const QString kAmbiguo = QString::fromUtf8("¿cuál quiso decir?");
 const QString kNegativo = QString::fromUtf8("es un importe negativo");
+const QString kFraccion = QString::fromUtf8("tiene más decimales de los que admite este importe (dos decimales)");
+const QString kRango = QString::fromUtf8("fuera del rango admitido (hasta 9.999.999.999.999,99)");
 
 class ImportesTecleadosCaja : public FixtureCaja {
 protected:
@@ -87,6 +89,18 @@ TEST_P(ImportesTecleadosCaja, GastoGuardaLoQueMuestraLaCaja) {
         {"1,000.50", "1,000.50", nullptr, kAmbiguo},
         {"-5", "-5", nullptr, kNegativo},
         {"-48,40", "-48,40", nullptr, kNegativo},
+        {"0,001", "0,001", nullptr, kFraccion},
+        {"0,005", "0,005", nullptr, kFraccion},
+        {"48.400,5", "48.400,50", "48400.5"},
+        {"1 000,50", "1.000,50", "1000.5"},
+        {"abc", "abc", nullptr, "Debe ingresar un valor numerico"},
+        {"1e3", "1e3", nullptr, "Debe ingresar un valor numerico"},
+        {"+5", "5,00", "5"},
+        // An expense of nothing is never saved.
+        {"0", "0,00", nullptr, "mayor que cero"},
+        {"99.999.999.999.999,99", "99.999.999.999.999,99", nullptr, kRango},
+        {"100000000000000", "100000000000000", nullptr, kRango},
+        {"9.999.999.999.999,99", "9.999.999.999.999,99", "9999999999999.99"},
     };
     int guardados = 0;
     MostrarModal() = [&](QDialog& d) {
@@ -107,7 +121,7 @@ TEST_P(ImportesTecleadosCaja, GastoGuardaLoQueMuestraLaCaja) {
                 ASSERT_FALSE(dichos.isEmpty());
                 for (const QString& m : dichos) EXPECT_TRUE(m.contains(k.mensaje)) << m.toStdString();
                 EXPECT_EQ(LineasGasto(), lineas) << "nothing saved";
-                EXPECT_EQ(f.TextoCampo("Importe"), QString::fromUtf8(k.tecleado)) << "the text stays to correct";
+                EXPECT_EQ(f.TextoCampo("Importe"), QString::fromUtf8(k.mostrado)) << "the text stays to correct";
                 continue;
             }
             EXPECT_TRUE(dichos.isEmpty()) << dichos.join(" | ").toStdString();
@@ -120,7 +134,7 @@ TEST_P(ImportesTecleadosCaja, GastoGuardaLoQueMuestraLaCaja) {
         f.EjecutarAccion("SALIR");
     };
     EXPECT_EQ(CargarGasto(nullptr, "   1", Hoy()), guardados);
-    EXPECT_EQ(guardados, 5);
+    EXPECT_EQ(guardados, 9);
 }
 
 // "Datos para el Libro de Iva" of an expense of 121: an "A" invoice at
@@ -131,6 +145,8 @@ TEST_P(ImportesTecleadosCaja, LibroDeIvaGuardaLoQueMuestranSusCajas) {
         {"1.000", "1.000", nullptr, kAmbiguo},
         {"-5", "-5", nullptr, kNegativo},
         {"2.500", "2.500", nullptr, kAmbiguo},
+        {"0,001", "0,001", nullptr, kFraccion},
+        {"99.999.999.999.999,99", "99.999.999.999.999,99", nullptr, kRango},
         {"5", "5,00", "5"},
         {"2.5", "2,50", "2.5"},
     };
@@ -241,6 +257,11 @@ TEST_P(ImportesTecleadosCaja, ConteoGuardaLaCantidadQueMuestraLaCaja) {
     const CasoTecleado casos[] = {
         {"1.000", "1.000", nullptr, kAmbiguo},
         {"-3", "-3", nullptr, kNegativo},
+        {"48.400,5", "48.400,5", nullptr, QString::fromUtf8("no es un número entero de billetes")},
+        {"0,5", "0,5", nullptr, QString::fromUtf8("no es un número entero de billetes")},
+        {"99999999999999", "99999999999999", nullptr, kRango},
+        // A count the box takes, whose value no amount holds.
+        {"1000000000000", "1000000000000", nullptr, QString::fromUtf8("dan un importe fuera del rango admitido")},
         {"1.000,00", "1.000,00", "1000"},
         {"12", "12", "12"},
     };
@@ -289,4 +310,47 @@ TEST_P(ImportesTecleadosCaja, ConteoGuardaLaCantidadQueMuestraLaCaja) {
         EXPECT_EQ(*guardada(), Moneda::DesdeTexto(k.guardado));
         EXPECT_EQ(*guardada(), LeerImporteTecleado(visto, ReglaImporte{}).importe) << "what the box showed";
     }
+}
+
+namespace {
+
+// Message boxes that take the focus, as the real ones do: a window shown
+// and activated over the dialog, then closed when answered.
+class DialogosQueTomanElFoco : public DialogosGuion {
+public:
+    int Mensaje(const QString& texto, int estilo, const QString& titulo) override {
+        QWidget caja;
+        caja.setWindowTitle(titulo);
+        auto* boton = new QPushButton("Aceptar", &caja);
+        caja.show();
+        QApplication::setActiveWindow(&caja);
+        ActivarVentana(&caja);
+        boton->setFocus();
+        CorrerBucle(10);
+        const int r = DialogosGuion::Mensaje(texto, estilo, titulo);
+        caja.close();
+        return r;
+    }
+};
+
+} // namespace
+
+// "Datos para el Libro de Iva": one Return on a refused amount shows its
+// refusal once, though the box takes the focus from the field.
+TEST_P(ImportesTecleadosCaja, LibroDeIvaRechazaUnaSolaVezPorEnter) {
+    auto conFoco = std::make_shared<DialogosQueTomanElFoco>();
+    InstalarDialogos(conFoco);
+    frmDatosLIVA l;
+    l.FijarCampo("TOTAL", "121,00");
+    Mostrar(l);
+    for (const char* texto : {"48.400", "-5", "0,001"}) {
+        SCOPED_TRACE(texto);
+        conFoco->mostrados.clear();
+        Teclear(l.Campo("PercepIVA"), QString::fromUtf8(texto));
+        CorrerBucle(20);
+        EXPECT_EQ(conFoco->mostrados.size(), 1);
+        EXPECT_EQ(l.Campo("PercepIVA")->text(), QString::fromUtf8(texto)) << "the text stays to correct";
+    }
+    l.hide();
+    InstalarDialogos(dialogos);
 }

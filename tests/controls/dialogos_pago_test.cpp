@@ -211,6 +211,15 @@ TEST_F(Cuotas, ImporteTecleadoEnLaVentana) {
         {"1500,25", "1.500,25", "1500.25", {}},
         {"48.400", "48.400", nullptr, QString::fromUtf8("¿cuál quiso decir?")},
         {"-5", "-5", nullptr, QString::fromUtf8("es un importe negativo")},
+        {"0,001", "0,001", nullptr, QString::fromUtf8("tiene más decimales de los que admite este importe (dos decimales)")},
+        {"0,005", "0,005", nullptr, QString::fromUtf8("tiene más decimales de los que admite este importe (dos decimales)")},
+        {"48.400,5", "48.400,50", "48400.5", {}},
+        {"1 000,50", "1.000,50", "1000.5", {}},
+        {"+5", "5,00", "5", {}},
+        {"abc", "abc", nullptr, QString::fromUtf8("El importe ingresado no es válido: abc")},
+        {"99.999.999.999.999,99", "99.999.999.999.999,99", nullptr,
+         QString::fromUtf8("fuera del rango admitido (hasta 9.999.999.999.999,99)")},
+        {"9.999.999.999.999,99", "9.999.999.999.999,99", "9999999999999.99", {}},
     };
     for (const auto& k : casos) {
         SCOPED_TRACE(k.tecleado);

@@ -82,3 +82,13 @@ TEST(Moneda, DobleComoSuTexto) {
         EXPECT_EQ(Moneda::DesdeTexto(c.valor).Texto(c.decimales), c.texto);
     }
 }
+
+// The largest amount a box takes, kept by SQLite as a double, reads back
+// to the cent it was stored with (the double is 9999999999999.990234...).
+TEST(Moneda, DobleGrandeConservaSusCentavos) {
+    for (const char* t : {"9999999999999.99", "-9999999999999.99", "123456789012.34", "100000000000.01"}) {
+        SCOPED_TRACE(t);
+        EXPECT_EQ(Moneda::DesdeDouble(QString(t).toDouble(), Redondeo::MitadPar), Moneda::DesdeTexto(t));
+        EXPECT_EQ(Moneda::DesdeVariant(QVariant(QString(t).toDouble())), Moneda::DesdeTexto(t));
+    }
+}

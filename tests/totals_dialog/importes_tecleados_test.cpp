@@ -295,6 +295,8 @@ TEST_P(TecleoPagos, PercepcionesPorProvincia) {
         {"1.500,00", "1500", nullptr},
         {"12,50", "12.5", nullptr},
         {"-5", "-5", nullptr},
+        {"0,001", nullptr, "tiene más decimales de los que admite este importe (dos decimales)"},
+        {"99.999.999.999.999,99", nullptr, "fuera del rango admitido (hasta 9.999.999.999.999,99)"},
     };
     for (const auto& k : casos) {
         SCOPED_TRACE(k.tecleado);
