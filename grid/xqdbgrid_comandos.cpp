@@ -66,7 +66,8 @@ void XqDbGrid::PintarCeldaActual(bool entrar) {
 }
 
 void XqDbGrid::ElegirTamanoPagina(const QString& texto) {
-    static const QRegularExpression digitos(R"(^\s*(\d+))");
+    // Leading zeros hold no value: "0007" is 7, however many zeros come first.
+    static const QRegularExpression digitos(R"(^\s*0*(\d+))");
     const auto m = digitos.match(texto);
     const qint64 v = m.hasMatch() ? m.captured(1).left(9).toLongLong() : 0;
     if (v < 1) {
@@ -111,9 +112,10 @@ void XqDbGrid::BuscarTexto() {
                     break;
                 }
         }
+        // An empty cell holds no text to find, not even an empty answer.
         for (int r = 1; r < m->Filas(); ++r)
             for (int c : columnas)
-                if (m->Celda(r, c).texto.contains(s, Qt::CaseInsensitive)) {
+                if (!m->Celda(r, c).texto.isEmpty() && m->Celda(r, c).texto.contains(s, Qt::CaseInsensitive)) {
                     m->CeldaEditable(r, c).fondo = QColor(192, 232, 232);
                     m->Cambiada(r, c);
                     MsFlexGrid->SetRow(r);

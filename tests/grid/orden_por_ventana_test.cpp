@@ -206,3 +206,68 @@ TEST_P(OrdenPorVentana, LaColumnaElegidaOrdenaCadaPagina) {
         ventana.reset();
     }
 }
+
+// The search of the page on screen with nothing typed: Enter in the empty
+// search box asks for the text, and an empty answer paints every cell of the
+// chosen column that holds something, never an empty one.
+TEST_P(OrdenPorVentana, BusquedaVaciaEnLaPaginaPintaLasCeldasConTexto) {
+    // Two vouchers first by date without a salesman: empty cells on page 1.
+    for (int i = 1; i <= 2; ++i)
+        c().Ejecutar("INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, NOMBRE, IMPORTE, "
+                     "IDVENDEDOR) VALUES (?, 'FC', ?, '0001', ?, 'A', 'SIN VENDEDOR', 1, NULL)",
+                     {QDate(2025, 12, 28 + i), QString("0001%1A").arg(900 + i, 8, 10, QChar('0')),
+                      QString("%1").arg(900 + i, 8, 10, QChar('0'))});
+    Mostrar(kAnfitriones[0]);
+    if (HasFatalFailure()) return;
+    grilla->setFind(1);
+    grilla->findChild<QComboBox*>("CboFiltroCampo")->setCurrentText("Vendedor");
+    dialogos->entradas.enqueue(QString());
+    auto* caja = grilla->findChild<QLineEdit*>("txtBuscar");
+    ClicEnVentana(caja);
+    TeclaEnVentana(caja, Qt::Key_Return);
+    EXPECT_TRUE(dialogos->entradas.isEmpty()) << "the input box asked for the text";
+    FlexGrid* g = grilla->MsFlexGrid;
+    const int col = grilla->IndexColGrid("Vendedor", g);
+    const QColor marcada(192, 232, 232);
+    int vacias = 0, conTexto = 0;
+    for (int r = 1; r < g->Rows(); ++r) {
+        const CeldaFlex& celda = g->Modelo()->Celda(r, col);
+        SCOPED_TRACE(r);
+        if (celda.texto.isEmpty()) {
+            ++vacias;
+            EXPECT_NE(celda.fondo, marcada);
+        } else {
+            ++conTexto;
+            EXPECT_EQ(celda.fondo, marcada);
+        }
+        EXPECT_NE(g->Modelo()->Celda(r, grilla->IndexColGrid("Cliente", g)).fondo, marcada) << "other columns untouched";
+    }
+    EXPECT_EQ(vacias, 2);
+    EXPECT_GT(conTexto, 0);
+    EXPECT_EQ(grilla->CantidadRegistros(), 49) << "nothing reloaded";
+    EXPECT_EQ(caja->text(), "Ingrese el texto a buscar...");
+    ventana.reset();
+}
+
+// A page size typed with leading zeros is the number it shows, however many
+// zeros come first; all zeros is still below one.
+TEST_P(OrdenPorVentana, TamanoDePaginaConCerosALaIzquierda) {
+    Mostrar(kAnfitriones[1]);
+    if (HasFatalFailure()) return;
+    const struct {
+        const char* tecleado;
+        int tam;
+        int avisos;
+    } casos[] = {{"0000000000007", 7, 0}, {"000000000000", 1, 1}, {"0000000000002500", 2000, 1}, {"012", 12, 0}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.tecleado);
+        dialogos->mostrados.clear();
+        EscribirTamanoPagina(caso.tecleado);
+        EsperarCuenta();
+        EXPECT_EQ(grilla->PageSize(), caso.tam);
+        EXPECT_EQ(dialogos->mostrados.size(), caso.avisos);
+        EXPECT_EQ(grilla->MsFlexGrid->Rows() - 1, std::min(caso.tam, 47));
+        EXPECT_EQ(grilla->findChild<QComboBox*>("CboRegistros")->currentText(), QString::number(caso.tam));
+    }
+    ventana.reset();
+}
