@@ -425,7 +425,12 @@ bool CierreTotales::MsflexGridEdt(int KeyAscii, const QString& tecleado) {
     }
     TextPropiedades("txtEdit2", col);
     mControl = "txtEdit2";
-    v_.PonerTexto("txtEdit2", KeyAscii >= 0 && KeyAscii <= 32 ? g_.TextMatrix(g_.Row, col) : tecleado);
+    const bool conCelda = KeyAscii >= 0 && KeyAscii <= 32;
+    v_.PonerTexto("txtEdit2", conCelda ? g_.TextMatrix(g_.Row, col) : tecleado);
+    // A code, bank, series or due date opened with the cell's text offers
+    // it selected, to be typed over; a typed key stays as the box's text.
+    seleccionarEditor_ =
+        conCelda && (Igual(DataFieldDe("txtEdit2"), "MP_Cuenta") || !TagDe("txtEdit2").isEmpty());
     filaEditor_ = g_.Row;
     columnaEditor_ = col;
     mEditorVisible = true;

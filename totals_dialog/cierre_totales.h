@@ -167,6 +167,8 @@ protected:
 
     VistaCierre& v_;
     GrillaPagos& g_;
+    // The editor just opened is to show its text selected (MostrarEditor).
+    bool seleccionarEditor_ = false;
 
 private:
     struct Propiedades {

@@ -352,6 +352,17 @@ void FrmMvVentasTotales::MostrarEditor(bool visible) {
     txtEdit2->show();
     txtEdit2->setFocus();
     txtEdit2->setCursorPosition(txtEdit2->text().size());
+    if (seleccionarEditor_) {
+        // The text without its padding blanks, where it stands in the cell
+        // (a bank's "  11" keeps its leading blanks out of the selection),
+        // once the click that opened it is over.
+        const QString t = txtEdit2->text();
+        QTimer::singleShot(0, txtEdit2, [e = txtEdit2, t] {
+            const QString recortado = t.trimmed();
+            if (e->isVisible() && e->text() == t && !recortado.isEmpty())
+                e->setSelection(int(t.indexOf(recortado)), int(recortado.size()));
+        });
+    }
 }
 
 void FrmMvVentasTotales::AplicarPropiedades(const QString& control, int maxLength) {
@@ -447,6 +458,8 @@ bool FrmMvVentasTotales::eventFilter(QObject* objeto, QEvent* evento) {
             }
         }
         if (objeto == txtEdit2) {
+            // A character typed in the editor passes the form's key filter.
+            if (ControlesFormulario::FiltrarTeclaEvento(txtEdit2, k)) return true;
             if (codigo) {
                 txtEdit2_KeyDown(codigo);
                 if (!EditorVisible()) MSFlexGrid2->setFocus();

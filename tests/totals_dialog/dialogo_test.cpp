@@ -630,3 +630,60 @@ TEST_P(DialogoCierre, RotuloDelAnticipoYCodigoSeleccionado) {
     codigo->setFocus(Qt::TabFocusReason);
     EXPECT_TRUE(QTest::qWaitFor([&] { return codigo->selectedText() == "EF"; }, 10000)) << codigo->selectedText().toStdString();
 }
+
+// A cell opened by a double click offers a code, a bank or a due date
+// selected (its padding blanks left out), to be typed over; an amount with
+// the caret at its end. A key typed on a cell opens the editor with that key
+// alone, and the next key adds to it.
+TEST_P(DialogoCierre, EditorDeLaGrillaSeleccionaElCodigo) {
+    struct Caso {
+        const char* nombre;
+        int fila, columna;
+        QString seleccionado;
+        int cursor;
+    };
+    const Caso casos[] = {
+        {"the cash code", 1, 0, "EF", 2},
+        {"the cheque's bank, right-aligned", 2, 2, "11", 4},
+        {"the cheque's due date", 2, 6, "30/04/2026", 10},
+        {"the cash amount", 1, 7, "", 3},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        FrmMvVentasTotales d;
+        Venta(d);
+        d.Cargar();
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        ASSERT_EQ(W<QTabWidget>(d, "SSTab1")->currentIndex(), 1);
+        CargarPagosEnGrilla(d, {{"EF  ", "500"}, kChequeGrilla});
+        QTableWidget* g = d.MSFlexGrid2;
+        const QModelIndex celda = g->model()->index(k.fila - 1, k.columna);
+        g->scrollTo(celda);
+        const QPoint centro = g->viewport()->mapTo(&d, g->visualRect(celda).center());
+        QTest::mouseDClick(d.windowHandle(), Qt::LeftButton, Qt::NoModifier, centro);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return d.txtEdit2->isVisible() && d.txtEdit2->hasFocus(); }, 10000));
+        EXPECT_EQ(d.txtEdit2->text(), g->item(k.fila - 1, k.columna)->text());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return d.txtEdit2->selectedText() == k.seleccionado; }, 10000))
+            << d.txtEdit2->selectedText().toStdString();
+        EXPECT_EQ(d.txtEdit2->cursorPosition(), k.cursor);
+        d.hide();
+    }
+    // Typed on the code cell: the key opens it, the next one adds to it.
+    FrmMvVentasTotales d;
+    Venta(d);
+    d.Cargar();
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    CargarPagosEnGrilla(d, {{"EF  ", "500"}, kVacioGrilla});
+    QTableWidget* g = d.MSFlexGrid2;
+    const QModelIndex celda = g->model()->index(1, 0);
+    const QPoint centro = g->viewport()->mapTo(&d, g->visualRect(celda).center());
+    QTest::mouseClick(d.windowHandle(), Qt::LeftButton, Qt::NoModifier, centro);
+    ASSERT_EQ(g->currentRow(), 1);
+    QTest::keyClick(d.windowHandle(), 'E');
+    QTest::keyClick(d.windowHandle(), 'F');
+    ASSERT_TRUE(d.txtEdit2->isVisible());
+    EXPECT_EQ(d.txtEdit2->text(), "EF");
+    d.hide();
+}
