@@ -1,5 +1,6 @@
 #include "cls_mw.h"
 
+#include "dialogos.h"
 #include "registro_errores.h"
 
 #include <QAbstractScrollArea>
@@ -12,6 +13,13 @@ namespace {
 
 void Anotar(const QString& texto) {
     AnotarError(ErrorApp{ErrorNativo::Otro, texto, QStringLiteral("clsMW")}, 0, QStringLiteral("InitMouseWheel"));
+}
+
+// A widget that cannot be set up is told as well as logged: the caller's
+// grid would otherwise scroll its own way without a word.
+void Reportar(const QString& texto) {
+    AnotarError(ErrorApp{ErrorNativo::Otro, texto, QStringLiteral("clsMW")}, 0, QStringLiteral("ssc_Subclass"));
+    MsgBox(texto + ".", Estilo::Exclamacion, QStringLiteral("Error in clsMW.ssc_Subclass"));
 }
 
 void UnaLinea(QAbstractSlider* barra, const QWheelEvent* rueda) {
@@ -27,7 +35,7 @@ ClsMW::ClsMW(QObject* padre) : QObject(padre) {}
 
 bool ClsMW::InitMouseWheel(QWidget* widget) {
     if (!widget) {
-        Anotar("Invalid window handle");
+        Reportar("Invalid window handle");
         return false;
     }
     QObject* objetivo = nullptr;
@@ -42,7 +50,7 @@ bool ClsMW::InitMouseWheel(QWidget* widget) {
         return false;
     }
     if (vigilante_.Vigila(objetivo)) {
-        Anotar("Window handle is already subclassed");
+        Reportar("Window handle is already subclassed");
         return false;
     }
     QPointer<QAbstractSlider> fija = barra;

@@ -12,8 +12,9 @@ class QWidget;
 class ClsMW : public QObject {
 public:
     explicit ClsMW(QObject* padre = nullptr);
-    // A scroll area (its viewport is watched) or a scroll bar. False, with a
-    // log line, for null, for another kind of widget or for one already set up.
+    // A scroll area (its viewport is watched) or a scroll bar. False for null
+    // or for one already set up (logged, and told in a box), or for another
+    // kind of widget (logged).
     bool InitMouseWheel(QWidget* widget);
 
 private:

@@ -8,6 +8,7 @@
 #include "configuracion_grupo.h"
 #include "dialogos.h"
 #include "recordset.h"
+#include "registro_errores.h"
 #include "replicacion.h"
 #include "sesion.h"
 #include "utilidades.h"
@@ -61,11 +62,14 @@ void GuardadoArticulo::Restaurar() {
     for (auto it = antes_.cbegin(); it != antes_.cend(); ++it) f_.FijarCampo(it.key(), it.value());
 }
 
-void GuardadoArticulo::Fallo(const QString& descripcion, int numero, const QString& rutina) {
+void GuardadoArticulo::Fallo(const ErrorApp& error, int numero, const QString& rutina) {
     f_.Miembros().mErrorValidacion = true;
     QString proceso = rutina;
-    GrabaErrorAux(ultima_, proceso, numero, descripcion, c_);
-    MsgBox(descripcion, Estilo::Critico, "Aviso al Operador!");
+    GrabaErrorAux(ultima_, proceso, numero, error.descripcion, c_);
+    // A wait for another station stopped by Cancel or its bound is told as
+    // every save's script tells it: what was not saved first, then why.
+    if (!AvisaEsperaDetenida(error, QString::fromUtf8("El artículo NO se guardó.")))
+        MsgBox(error.descripcion, Estilo::Critico, "Aviso al Operador!");
 }
 
 bool GuardadoArticulo::LeerImporte(const QString& campo, Moneda& destino) {
@@ -467,10 +471,11 @@ void GuardadoArticulo::ActualizarDatos() {
         CodigoBarraAutomatico(v);
         t.Confirmar();
     } catch (const ErrorBaseDatos& e) {
-        Deshacer(e.error().descripcion, e.nativo(), "ActualizarDatos");
+        Deshacer(e.error(), e.nativo(), "ActualizarDatos");
         return;
     } catch (const std::exception& e) {
-        Deshacer(QString::fromLocal8Bit(e.what()), ErrorNativo::Otro, "ActualizarDatos");
+        Deshacer(ErrorApp{ErrorNativo::Otro, QString::fromLocal8Bit(e.what()), "ActualizarDatos"}, ErrorNativo::Otro,
+                 "ActualizarDatos");
         return;
     }
     TrasConfirmar(a, replicarFila, v.articulo);
@@ -478,10 +483,10 @@ void GuardadoArticulo::ActualizarDatos() {
 
 // After a rollback: the screen as typed, no prepared file left, then the
 // failure and whatever else was collected.
-void GuardadoArticulo::Deshacer(const QString& descripcion, int numero, const QString& rutina) {
+void GuardadoArticulo::Deshacer(const ErrorApp& error, int numero, const QString& rutina) {
     Restaurar();
     imagen_.reset();
-    Fallo(descripcion, numero, rutina);
+    Fallo(error, numero, rutina);
     Avisar();
 }
 
@@ -519,7 +524,7 @@ void GuardadoArticulo::AltaArticulos() {
             m.mExiste = false;
         }
     } catch (const ErrorBaseDatos& e) {
-        Fallo(e.error().descripcion, e.nativo(), "AltaArticulos");
+        Fallo(e.error(), e.nativo(), "AltaArticulos");
         return;
     }
 
@@ -578,10 +583,11 @@ void GuardadoArticulo::AltaArticulos() {
                 Restaurar();
                 continue;
             }
-            Deshacer(e.error().descripcion, e.nativo(), "AltaArticulos");
+            Deshacer(e.error(), e.nativo(), "AltaArticulos");
             return;
         } catch (const std::exception& e) {
-            Deshacer(QString::fromLocal8Bit(e.what()), ErrorNativo::Otro, "AltaArticulos");
+            Deshacer(ErrorApp{ErrorNativo::Otro, QString::fromLocal8Bit(e.what()), "AltaArticulos"}, ErrorNativo::Otro,
+                     "AltaArticulos");
             return;
         }
     }

@@ -19,6 +19,7 @@
 // thumbnails are prepared under temporary names before the transaction and
 // moved into place after the commit; a rollback removes them.
 
+#include "errores.h"
 #include "formulario_articulo.h"
 
 #include "moneda.h"
@@ -82,8 +83,8 @@ private:
     QString CodigoBalanza(const QString& codigo) const;
 
     int Ejecutar(const QString& tabla, const Sentencia& s);
-    void Fallo(const QString& descripcion, int numero, const QString& rutina);
-    void Deshacer(const QString& descripcion, int numero, const QString& rutina);
+    void Fallo(const ErrorApp& error, int numero, const QString& rutina);
+    void Deshacer(const ErrorApp& error, int numero, const QString& rutina);
     void Recordar();
     void Restaurar();
     void Replicar(const QString& articulo);

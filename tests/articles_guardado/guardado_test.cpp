@@ -10,6 +10,7 @@
 #include "utilidades.h"
 #include "almacen_imagenes_controles.h"
 #include "shell_sqlite.h"
+#include "espera_detenida.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -652,6 +653,38 @@ TEST_P(GuardadoPrueba, ListaDePreciosDeMasDeCuatroCaracteresSeRechaza) {
         EXPECT_EQ(Filas("V_MA_PRECIOS"), 0);
         EXPECT_EQ(Filas("V_TA_RUBROS"), 0);
     }
+}
+
+// A save stopped at another station's lock (Cancel, or the bound run out) is
+// told as every stopped wait is: once, what was not saved first, then why;
+// nothing is written and the screen stays as typed.
+TEST_P(GuardadoPrueba, EsperaDetenidaDiceQueElArticuloNoSeGuardo) {
+    ArticuloGuardado("77", "7790001");
+    for (const FinEspera fin : {FinEspera::Cancelada, FinEspera::Agotada})
+        for (const bool alta : {true, false}) {
+            SCOPED_TRACE(std::string(alta ? "alta " : "cambio ") + (fin == FinEspera::Cancelada ? "cancelada" : "agotada"));
+            dialogos->mostrados.clear();
+            FormularioFalso f;
+            Pantalla(f);
+            if (!alta) {
+                f.Fijar("IdArticulo", "77");
+                f.miembros.mExiste = true;
+            }
+            auto g = Guardado(f);
+            g->antesDeEscribir = [fin](const QString&) { throw ErrorBaseDatos(ErrorEsperaDetenida(fin, 120)); };
+            alta ? g->AltaArticulos() : g->ActualizarDatos();
+            EXPECT_TRUE(f.miembros.mErrorValidacion);
+            ASSERT_EQ(dialogos->mostrados.size(), 1);
+            const MensajeMostrado& m = dialogos->mostrados[0];
+            EXPECT_EQ(m.texto, QString::fromUtf8("El artículo NO se guardó.\n") +
+                                   MotivoEsperaDetenida(ErrorEsperaDetenida(fin, 120)));
+            EXPECT_EQ(m.estilo, Estilo::Exclamacion | Estilo::SoloAceptar);
+            EXPECT_EQ(m.titulo, "Aviso al Operador!");
+            EXPECT_EQ(Filas("V_MA_ARTICULOS"), 1);
+            EXPECT_EQ(Valor("SELECT DESCRIPCION FROM V_MA_ARTICULOS").toString(), "VIEJA");
+            EXPECT_EQ(Filas("V_TA_RUBROS"), 0);
+            EXPECT_EQ(f.Campo("IdRubro"), "");
+        }
 }
 
 RENDALIA_EN_AMBOS_MOTORES(GuardadoPrueba);

@@ -1,5 +1,6 @@
 // Wheel scrolling: one line per wheel event, whatever its size, then consumed.
 #include "cls_mw.h"
+#include "dialogos_guion.h"
 #include "vigilante_eventos.h"
 
 #include <QApplication>
@@ -91,6 +92,33 @@ TEST(Rueda, VistaDestruidaAntesQueElObjeto) {
     }
     Tabla otra;
     EXPECT_TRUE(mw.InitMouseWheel(&otra.vista));
+}
+
+// A widget that cannot be set up is told in the report's box, and the one
+// already set up keeps scrolling one line.
+TEST(Rueda, FallosSeInformanEnSuCaja) {
+    auto guion = std::make_shared<DialogosGuion>();
+    InstalarDialogos(guion);
+    Tabla t;
+    ClsMW mw;
+    ASSERT_TRUE(mw.InitMouseWheel(&t.vista));
+    ASSERT_TRUE(guion->mostrados.isEmpty());
+    const struct { QWidget* widget; const char* texto; } casos[] = {
+        {nullptr, "Invalid window handle."},
+        {&t.vista, "Window handle is already subclassed."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        guion->mostrados.clear();
+        EXPECT_FALSE(mw.InitMouseWheel(c.widget));
+        ASSERT_EQ(guion->mostrados.size(), 1);
+        EXPECT_EQ(guion->mostrados[0].texto, QString(c.texto));
+        EXPECT_EQ(guion->mostrados[0].titulo, QString("Error in clsMW.ssc_Subclass"));
+        EXPECT_EQ(guion->mostrados[0].estilo, Estilo::Exclamacion | Estilo::SoloAceptar);
+    }
+    InstalarDialogos(nullptr);
+    Rueda(t.vista.viewport(), -120);
+    EXPECT_EQ(t.Fila(), 51);
 }
 
 TEST(Vigilante, ManejadoConsumeYErroresNoRompen) {
