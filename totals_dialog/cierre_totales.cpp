@@ -170,8 +170,10 @@ void CierreTotales::EstadoInicial() {
 // written with the C locale's point).
 Moneda CierreTotales::M(const QString& nombre) const {
     const QString t = v_.Texto(nombre);
+    // A refused text counts as none until corrected (acceptance asks about
+    // it again); it is never read a second way, as "48.400" would be 48,40.
     const ImporteLeido l = LeerImporteTecleado(t, ReglaImporte{true, 4});
-    return l ? l.importe : TextoAMoneda(t);
+    return l ? l.importe : Moneda();
 }
 
 Moneda CierreTotales::PorcionGeneral(Moneda importe) const {
@@ -185,7 +187,13 @@ Moneda CierreTotales::PorcionGeneral(Moneda importe) const {
     }
     return Porcion(importe, pDescuento);
 }
-void CierreTotales::Mostrar(const QString& campo, Moneda importe) { v_.PonerTexto(campo, Mostrado(importe)); }
+void CierreTotales::Mostrar(const QString& campo, Moneda importe) {
+    // A refused text stays for the operator to correct (acceptance asks about
+    // it again); a recomputation never writes its own figure over it.
+    const auto rechazado = rechazados_.constFind(campo.trimmed().toUpper());
+    if (rechazado != rechazados_.constEnd() && v_.Texto(campo).trimmed() == *rechazado) return;
+    v_.PonerTexto(campo, Mostrado(importe));
+}
 
 void CierreTotales::Cargar() {
     if (cargado_) return;

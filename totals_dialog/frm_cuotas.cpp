@@ -190,7 +190,10 @@ void FrmCuotas::CampoValida(QLineEdit* Texto) {
     // taken as 48,40. The sign has this form's own message.
     const bool tecleado =
         df.compare("IMPORTE", Qt::CaseInsensitive) == 0 || df.compare("CUOTAS", Qt::CaseInsensitive) == 0;
-    const ImporteLeido leido = LeerImporteTecleado(Texto->text(), ReglaImporte{true, 4});
+    // Whole instalments, and an amount to the cent: a fraction is refused,
+    // never rounded away.
+    const bool esCuotas = df.compare("CUOTAS", Qt::CaseInsensitive) == 0;
+    const ImporteLeido leido = LeerImporteTecleado(Texto->text(), ReglaImporte{true, esCuotas ? 0 : 2});
     const Moneda v = tecleado ? leido.importe : TextoAMoneda(Texto->text());
     QString mensaje;
     EjecutarPaso("CAMPO_VALIDA", [&] {

@@ -58,6 +58,7 @@ TEST_P(TecleoTarjeta, ImporteAPagarTecleadoEnLaVentana) {
         {"1.000", nullptr, QString::fromUtf8("¿cuál quiso decir?")},
         {"1,000.50", nullptr, QString::fromUtf8("¿cuál quiso decir?")},
         {"-5", nullptr, "Debe ingresar un valor mayor a cero!!!"},
+        {"600,001", nullptr, QString::fromUtf8("más decimales")},
         {"1.100,00", "1100", {}},
         {"600", "600", {}},
     };
@@ -411,6 +412,36 @@ TEST_P(TecleoPagos, DescuentoDeLaSolapaDeTotalesComoSeMuestra) {
             d.close();
         }
     }
+}
+
+// A purchase's net typed as "48.400" is asked about when left and again at
+// acceptance; meanwhile it counts as nothing, never as 48,40 read another way.
+TEST_P(TecleoPagos, NetoGravadoDeUnaCompraPreguntadoNuncaSeLeeDeOtraForma) {
+    FrmMvVentasTotales d;
+    d.pEsProveedores = true;
+    d.pNoHabilitarMediosDePago = true;
+    d.pParcial = M("1000");
+    d.pNetoGravado = M("1000");
+    d.Cargar();
+    d.show();
+    QApplication::setActiveWindow(&d);
+    ActivarVentana(&d);
+    QLineEdit* neto = d.txtfields[CierreTotales::IndiceCampo("NetoGravado")];
+    QLineEdit* total = d.txtfields[CierreTotales::IndiceCampo("TOTAL")];
+    ASSERT_TRUE(neto->isEnabled() && !neto->isReadOnly());
+    dialogos->mostrados.clear();
+    Escribir(neto, "48.400");
+    TeclaEnVentana(neto, Qt::Key_Tab);
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_TRUE(dialogos->mostrados[0].texto.contains(QString::fromUtf8("¿cuál quiso decir?")))
+        << dialogos->mostrados[0].texto.toStdString();
+    EXPECT_NE(LeidoDeLaCaja(total), M("48.40"));
+    ClicEnVentana(d.findChild<QPushButton*>("CmdAceptar"));
+    ASSERT_EQ(dialogos->mostrados.size(), 2) << "asked again at acceptance";
+    EXPECT_FALSE(d.pAcepto);
+    EXPECT_NE(d.pNetoGravado, M("48.40"));
+    EXPECT_EQ(neto->text(), "48.400") << "the text stays to correct";
+    d.close();
 }
 
 // ---------------------------------------------------------------------------
