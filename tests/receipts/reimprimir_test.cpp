@@ -124,6 +124,26 @@ TEST_P(Reimprimir, SinDatosSeInformaYNoSeImprime) {
     InstalarMotorReportes(nullptr);
 }
 
+// A fill that fails asks with its Retry and prints nothing: the rows still
+// under this workstation are the last voucher's, never printed for this one.
+TEST_P(Reimprimir, ReciboQueNoSePreparaPreguntaYNoImprimeElAnterior) {
+    auto g = std::make_shared<Grabador>();
+    InstalarMotorReportes(g);
+    PedidoReimpresion p{"CB", "000100000050X", "", "", 0, clave};
+    ASSERT_TRUE(ReimprimirComprobante(c(), p).impreso);
+    const auto antes = Filas();
+    g->impresiones.clear();
+    c().Ejecutar("ALTER TABLE MV_APLICACION RENAME TO MV_APLICACION_FUERA");
+    const Impresion::ResultadoImpresion r = ReimprimirComprobante(c(), p);
+    EXPECT_FALSE(r.impreso);
+    EXPECT_TRUE(r.avisado);
+    EXPECT_TRUE(g->impresiones.isEmpty());
+    EXPECT_EQ(Filas(), antes);
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(dialogos->mostrados[0].estilo & 7, Estilo::AbortarReintentarIgnorar);
+    InstalarMotorReportes(nullptr);
+}
+
 TEST_P(Reimprimir, ReciboYOrdenDePagoDeLaDemoEnPdf) {
     MotorReportesQt& qt = InstalarMotorReportesQt();
     qt.ArchivoPdf = dir.filePath("recibo.pdf");
