@@ -43,7 +43,7 @@ DetallePagos DetallePagosComprobante(ConexionDatos& c, const QString& tc, const 
     ap.reset();
     struct Medio {
         Moneda total;
-        bool visto = false;
+        bool distintas = false;
         QString recordada, descripcion;
     } efectivo, tarjeta, cheque, otros;
     auto rs = c.AbrirRecordset("SELECT a.IMPORTE, m.MEDIODEPAGO, a.\"DEBE-HABER\" AS DH, m.DESCRIPCION "
@@ -56,14 +56,11 @@ DetallePagos DetallePagosComprobante(ConexionDatos& c, const QString& tc, const 
         Medio& m = medio == "EF" ? efectivo : medio == "TJ" ? tarjeta : medio == "CH" ? cheque : otros;
         const QString generica = medio == "EF" ? "EFECTIVO" : medio == "TJ" ? "TARJETA" : medio == "CH" ? "CHEQUE" : "OTROS";
         const QString desc = rs->Texto("DESCRIPCION").trimmed();
-        // The account's description while all lines agree, the generic word once they differ.
-        if (!m.visto) {
-            m.visto = true;
-            m.recordada = desc;
-            m.descripcion = desc;
-        } else if (desc.compare(m.recordada, Qt::CaseInsensitive) != 0) {
-            m.descripcion = generica;
-        }
+        // The first account description the kind meets names it while its
+        // lines agree; once one differs the generic word stays.
+        if (m.recordada.isEmpty()) m.recordada = desc;
+        if (desc.compare(m.recordada, Qt::CaseInsensitive) != 0) m.distintas = true;
+        m.descripcion = m.distintas ? generica : desc;
         // The side comes from DEBE-HABER, the size from the absolute amount.
         const Moneda importe = rs->Importe("IMPORTE").Abs();
         if (rs->Texto("DH").trimmed().compare("D", Qt::CaseInsensitive) == 0) m.total += importe;

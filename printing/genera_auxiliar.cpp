@@ -3,8 +3,10 @@
 #include "carpetas.h"
 #include "conexiondatos.h"
 #include "configuracion.h"
+#include "dialogos.h"
 #include "formatos.h"
 #include "recordset.h"
+#include "registro_errores.h"
 #include "sesion.h"
 #include "util_general.h"
 #include "utilidades.h"
@@ -96,18 +98,17 @@ public:
             for (const Cpte& cp : cptes) Comprobante(cp);
             t.Confirmar();
             r.comprobantes = int(cptes.size());
-        } catch (const ErrorBaseDatos& e) {
-            r.ok = false;
-            r.paso = paso_;
-            r.error = e.error().descripcion;
         } catch (const std::exception& e) {
+            error_ = ErrorDeExcepcion(e);
             r.ok = false;
             r.paso = paso_;
-            r.error = QString::fromUtf8(e.what());
+            r.error = error_.descripcion;
         }
         r.tc = tc_;
         return r;
     }
+
+    const ErrorApp& Error() const { return error_; }
 
 private:
     QString Clave() const { return p_.clave.Texto(); }
@@ -647,6 +648,7 @@ private:
     ConexionDatos& c_;
     const PedidoAuxiliar& p_;
     QString paso_, tc_, posicionLogo_;
+    ErrorApp error_;
     bool entregadoMostrador_ = false, noMostrarImportesEnOT_ = false, robaIvaProforma_ = false, ignoraCerosOC_ = false;
     const Cpte* cp_ = nullptr;
     QString sucursal_, numero_, letra_, filtro_, cae_, letras_;
@@ -667,8 +669,21 @@ PedidoAuxiliar PedidoDeComprobante(const QString& tc, const QString& idComproban
 }
 
 ResultadoAuxiliar GeneraAuxiliarComprobantes(ConexionDatos& c, const PedidoAuxiliar& pedido) {
-    Generador g(c, pedido);
-    return g.Ejecutar();
+    // A failed fill keeps nothing (one transaction), so Retry runs it again
+    // whole; any other answer leaves, and the caller prints nothing.
+    for (;;) {
+        Generador g(c, pedido);
+        ResultadoAuxiliar r = g.Ejecutar();
+        if (r.ok) return r;
+        ErrorApp e = g.Error();
+        if (e.numero == 0) e.numero = ErrorNativo::Otro; // always shown
+        e.descripcion = "No se prepararon los datos de impresion de " + pedido.tc.trimmed() + " (" + r.paso +
+                        "): " + e.descripcion;
+        r.avisado = true;
+        if (MuestraError(e, Estilo::AbortarReintentarIgnorar + Estilo::Critico, "GeneraAuxiliarComprobantes") !=
+            Respuesta::Reintentar)
+            return r;
+    }
 }
 
 QString PosicionLogo(ConexionDatos& c, const QString& tcDado, const QList<qint64>& listaIds) {

@@ -37,6 +37,7 @@ struct ResultadoAuxiliar {
     QString error;         // its database message
     QString tc;            // the type code as the fill normalised it
     int comprobantes = 0;  // vouchers written
+    bool avisado = false;  // a failure the operator was shown (Abort/Retry/Ignore) and left
 };
 
 // One voucher by its 13-character id: the form every caller uses.

@@ -626,7 +626,7 @@ ResultadoImpresion ReimprimirComprobanteVenta(ConexionDatos& c, const QString& t
     if (!ra.ok) {
         ResultadoImpresion r;
         r.motivo = "No se pudieron preparar los datos de impresion (" + ra.paso + "): " + ra.error;
-        MsgBox(r.motivo, Estilo::Critico | Estilo::SoloAceptar, "Aviso al Operador");
+        r.avisado = ra.avisado;
         return r;
     }
     PedidoImpresion pi;

@@ -58,6 +58,7 @@ struct PedidoImpresion {
 struct ResultadoImpresion {
     bool impreso = false;
     QString motivo;                   // why nothing (or not everything) printed
+    bool avisado = false;             // the operator was already told why
     bool esContable = false;
     int destino = 0;                  // the destination code used
     QStringList archivos;             // layout printed for each copy

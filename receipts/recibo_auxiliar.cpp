@@ -2,8 +2,10 @@
 
 #include "conexiondatos.h"
 #include "configuracion.h"
+#include "dialogos.h"
 #include "formatos.h"
 #include "recordset.h"
+#include "registro_errores.h"
 #include "texto_entero.h"
 #include "util_general.h"
 #include "utilidades.h"
@@ -88,18 +90,18 @@ public:
             Formulas();
             t.Confirmar();
             r.ok = true;
-        } catch (const ErrorBaseDatos& e) {
-            r.paso = paso_;
-            r.error = e.error().descripcion;
         } catch (const std::exception& e) {
+            error_ = ErrorDeExcepcion(e);
             r.paso = paso_;
-            r.error = QString::fromUtf8(e.what());
+            r.error = error_.descripcion;
         }
         if (r.ok) r.formulas = formulas_;
         r.totales = tot_;
         r.layout = layout_;
         return r;
     }
+
+    const ErrorApp& Error() const { return error_; }
 
 private:
     QString Clave() const { return p_.clave.Texto(); }
@@ -546,13 +548,28 @@ private:
     QHash<QString, Cuenta> cacheCuentas_;
     TotalesRecibo tot_;
     QStringList formulas_;
+    ErrorApp error_;
 };
 
 } // namespace
 
 ResultadoRecibo GeneraAuxiliarRecibo_PagoCobranza(ConexionDatos& c, const PedidoRecibo& pedido) {
-    Generador g(c, pedido);
-    return g.Ejecutar();
+    // A failed fill keeps nothing (one transaction), so Retry runs it again
+    // whole; any other answer leaves without print rows: the rows still
+    // under this workstation belong to the voucher printed before.
+    for (;;) {
+        Generador g(c, pedido);
+        ResultadoRecibo r = g.Ejecutar();
+        if (r.ok || r.vacio) return r;
+        ErrorApp e = g.Error();
+        if (e.numero == 0) e.numero = ErrorNativo::Otro; // always shown
+        e.descripcion = "No se prepararon los datos de impresion de " + pedido.tc.trimmed() + " " + pedido.sucursal +
+                        pedido.numero + pedido.letra + " (" + r.paso + "): " + e.descripcion;
+        r.avisado = true;
+        if (MuestraError(e, Estilo::AbortarReintentarIgnorar + Estilo::Critico, "GeneraAuxiliarRecibo_PagoCobranza") !=
+            Respuesta::Reintentar)
+            return r;
+    }
 }
 
 bool EsRecibo(const QString& tc) { return EnLista(tc.trimmed(), {"CB", "CBCT", "CBFP"}); }

@@ -47,6 +47,7 @@ struct ResultadoRecibo {
     QStringList formulas;       // the twelve report formulas, in order
     TotalesRecibo totales;
     int layout = 0;             // 1: applications drive the rows; 2: entry lines do
+    bool avisado = false;       // a failure the operator was shown (Abort/Retry/Ignore) and left
     QString Motivo() const;     // the operator's text when not ok
 };
 

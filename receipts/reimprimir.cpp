@@ -57,10 +57,12 @@ Impresion::ResultadoImpresion ReimprimirComprobante(ConexionDatos& c, PedidoReim
     pr.clave = p.clave;
     const ResultadoRecibo rr = GeneraAuxiliarRecibo_PagoCobranza(c, pr);
     if (!rr.ok) {
+        // Nothing is printed: the rows left under this workstation are another
+        // voucher's. A failure was already shown with its Retry.
         ResultadoImpresion r;
         r.motivo = rr.Motivo();
-        MsgBox(r.motivo, rr.vacio ? Estilo::Informacion | Estilo::SoloAceptar : Estilo::Critico | Estilo::SoloAceptar,
-               "Aviso al Operador");
+        r.avisado = true;
+        if (!rr.avisado) MsgBox(r.motivo, Estilo::Informacion | Estilo::SoloAceptar, "Aviso al Operador");
         return r;
     }
     pi.formulasExtra = rr.formulas;

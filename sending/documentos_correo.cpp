@@ -190,11 +190,7 @@ Resultado GeneraAdjuntosMail(ConexionDatos& c, QString& cuenta, const QString& t
     case Familia::Otro: {
         const Impresion::ResultadoAuxiliar aux =
             Impresion::GeneraAuxiliarComprobantes(c, Impresion::PedidoDeComprobante(tc, idComprobante));
-        if (!aux.ok) {
-            MsgBox("No se pudieron preparar los datos de impresion (" + aux.paso + "): " + aux.error, Estilo::Critico,
-                   "GeneraAdjuntosMail");
-            break;
-        }
+        if (!aux.ok) break; // the fill has shown its error box
         agregar(Documento(c, tc, idComprobante, tc.trimmed(), "Todos", {}, base, cuenta, porPantalla, filtroCuenta));
         break;
     }

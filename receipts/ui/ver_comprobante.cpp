@@ -18,7 +18,7 @@ void InstalarVerComprobante(FrmCobranzasReparto& forma, int codigoDestino) {
         p.idComprobante = tag.mid(4).trimmed();
         p.codigoDestino = codigoDestino;
         const Impresion::ResultadoImpresion r = ReimprimirComprobante(gConexion(), p);
-        if (!r.impreso)
+        if (!r.impreso && !r.avisado)
             MsgBox("No se imprimió el comprobante" + (r.motivo.trimmed().isEmpty() ? QString() : ": " + r.motivo),
                    Estilo::Informacion | Estilo::SoloAceptar, "Ver  Comprobante");
     });

@@ -353,7 +353,7 @@ TEST_P(ImprimirComprobante_, ImpresoraDesconocidaSeAvisaYSeElige) {
 TEST_P(ImprimirComprobante_, DetalleDePagosDelRecibo) {
     c().Ejecutar("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, MEDIODEPAGO) VALUES "
                  "('9110001', 'CAJA CENTRAL', 'EF'), ('9110002', 'VISA', 'TJ'), ('9110003', 'MASTER', 'tj'), "
-                 "('9110004', 'RETENCION IIBB', 'RB'), ('9110005', NULL, 'CH')");
+                 "('9110004', 'RETENCION IIBB', 'RB'), ('9110005', NULL, 'CH'), ('9110006', NULL, 'EF')");
     // Two receipts applied to the proforma: the first by key is detailed.
     c().Ejecutar("INSERT INTO MV_APLICACION (TC, SUCURSAL, NUMERO, LETRA, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN) VALUES "
                  "('CBFP', '0009', '00000002', 'X', '0005', '00000005', 'X'), "
@@ -363,6 +363,9 @@ TEST_P(ImprimirComprobante_, DetalleDePagosDelRecibo) {
                      "PERIODO, MES_OPERATIVO, TIPO_REG, \"NUMERO ASIENTO\") VALUES ('CBFP', '0009', ?, 'X', ?, ?, ?, ?, 2026, 1, 'CO', ?)",
                      {numero, cuenta, dh, importe, importe, numero.toInt()});
     };
+    // A cash account without a description first: the first description
+    // met names the cash.
+    linea("00000001", "9110006", "D", 5);
     linea("00000001", "9110001", "D", 100);
     linea("00000001", "9110001", "H", 30);
     linea("00000001", "9110002", "D", 50);
@@ -371,7 +374,7 @@ TEST_P(ImprimirComprobante_, DetalleDePagosDelRecibo) {
     linea("00000001", "9110005", "D", 40);
     linea("00000002", "9110001", "D", 999);
     const DetallePagos d = DetallePagosComprobante(c(), "FP", "000500000005X");
-    EXPECT_EQ(d.efectivo, Moneda::DesdeEntero(70));
+    EXPECT_EQ(d.efectivo, Moneda::DesdeEntero(75));
     EXPECT_EQ(d.descEfectivo, "CAJA CENTRAL");
     EXPECT_EQ(d.tarjeta, Moneda::DesdeEntero(75));
     EXPECT_EQ(d.descTarjeta, "TARJETA");
@@ -384,7 +387,7 @@ TEST_P(ImprimirComprobante_, DetalleDePagosDelRecibo) {
     const ResultadoImpresion r = ImprimirComprobante(c(), Pedido("FP", "000500000005X"));
     ASSERT_FALSE(motor->impresiones.isEmpty());
     EXPECT_EQ(motor->impresiones[0].Formula("PieDePagina"),
-              "Su pago: CAJA CENTRAL 70 TARJETA 75 RETENCION IIBB 10 40" + QString(22, ' ') + "-> (Gracias por su compra)");
+              "Su pago: CAJA CENTRAL 75 TARJETA 75 RETENCION IIBB 10 40" + QString(22, ' ') + "-> (Gracias por su compra)");
 }
 
 TEST_P(ImprimirComprobante_, ReimpresionEnPdfConCopiasYLetras) {

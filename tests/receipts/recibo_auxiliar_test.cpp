@@ -424,10 +424,25 @@ TEST_P(ReciboAuxiliar, UnaSentenciaFallidaNoDejaNada) {
     const auto antes = Filas();
     ASSERT_EQ(antes.size(), 10);
     c().Ejecutar("DROP VIEW VE_SALDOAPLICACION");
+    // The error box with its Retry: Retry runs the fill again, Abort leaves.
+    dialogos->respuestas << Respuesta::Reintentar << Respuesta::Abortar;
     const ResultadoRecibo r = GeneraAuxiliarRecibo_PagoCobranza(c(), p);
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.vacio);
+    EXPECT_TRUE(r.avisado);
     EXPECT_EQ(r.paso, "Filas del comprobante");
     EXPECT_TRUE(r.formulas.isEmpty());
+    EXPECT_EQ(Filas(), antes);
+    ASSERT_EQ(dialogos->mostrados.size(), 2);
+    for (const MensajeMostrado& m : dialogos->mostrados) {
+        EXPECT_EQ(m.estilo & 7, Estilo::AbortarReintentarIgnorar);
+        EXPECT_TRUE(m.titulo.contains("GeneraAuxiliarRecibo_PagoCobranza")) << m.titulo.toStdString();
+        EXPECT_TRUE(m.texto.contains("CB 000100000991X (Filas del comprobante)")) << m.texto.toStdString();
+    }
+    // Ignore cannot print half a receipt either: it leaves as Abort does.
+    dialogos->mostrados.clear();
+    dialogos->respuestas << Respuesta::Ignorar;
+    EXPECT_FALSE(GeneraAuxiliarRecibo_PagoCobranza(c(), p).ok);
+    EXPECT_EQ(dialogos->mostrados.size(), 1);
     EXPECT_EQ(Filas(), antes);
 }

@@ -18,6 +18,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTreeWidget>
+#include <QWindow>
+#include <QtTest/QTest>
 
 using namespace recibos;
 
@@ -125,6 +127,26 @@ TEST_P(Reimprimir, SinDatosSeInformaYNoSeImprime) {
     InstalarMotorReportes(nullptr);
 }
 
+// A fill that fails asks with its Retry and prints nothing: the rows still
+// under this workstation are the last voucher's, never printed for this one.
+TEST_P(Reimprimir, ReciboQueNoSePreparaPreguntaYNoImprimeElAnterior) {
+    auto g = std::make_shared<Grabador>();
+    InstalarMotorReportes(g);
+    PedidoReimpresion p{"CB", "000100000050X", "", "", 0, clave};
+    ASSERT_TRUE(ReimprimirComprobante(c(), p).impreso);
+    const auto antes = Filas();
+    g->impresiones.clear();
+    c().Ejecutar("ALTER TABLE MV_APLICACION RENAME TO MV_APLICACION_FUERA");
+    const Impresion::ResultadoImpresion r = ReimprimirComprobante(c(), p);
+    EXPECT_FALSE(r.impreso);
+    EXPECT_TRUE(r.avisado);
+    EXPECT_TRUE(g->impresiones.isEmpty());
+    EXPECT_EQ(Filas(), antes);
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(dialogos->mostrados[0].estilo & 7, Estilo::AbortarReintentarIgnorar);
+    InstalarMotorReportes(nullptr);
+}
+
 TEST_P(Reimprimir, ReciboYOrdenDePagoDeLaDemoEnPdf) {
     MotorReportesQt& qt = InstalarMotorReportesQt();
     qt.ArchivoPdf = dir.filePath("recibo.pdf");
@@ -197,6 +219,42 @@ TEST_P(Reimprimir, VerComprobanteDeUnaFacturaDeLaDemoTerminaEnPdf) {
     InstalarMotorReportes(nullptr);
 }
 
+
+// "Ver  Comprobante" on an invoice whose print rows cannot be made: the
+// error box with its Retry (Retry makes them again), then nothing printed
+// and no second box.
+TEST_P(Reimprimir, VerComprobanteQueNoSePreparaPreguntaConReintentar) {
+    auto g = std::make_shared<Grabador>();
+    InstalarMotorReportes(g);
+    FrmCobranzasReparto f;
+    f.Inicializa();
+    InstalarVerComprobante(f, MotorReportes::DestinoPdf);
+    f.txtfields[1]->setText("1");
+    f.txtfields[0]->setText(dia.toString("dd/MM/yyyy"));
+    f.CmdBuscar_Click();
+    QTreeWidgetItem* factura = nullptr;
+    for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i)
+        if (f.ListView1->topLevelItem(i)->text(2).contains("00000102")) factura = f.ListView1->topLevelItem(i);
+    ASSERT_NE(factura, nullptr);
+    f.ListView1->setCurrentItem(factura);
+    Q_EMIT f.ListView1->itemClicked(factura, 0);
+    ASSERT_TRUE(f.CmdReimprimir->isEnabled());
+    c().Ejecutar("ALTER TABLE V_MV_CPTE RENAME TO V_MV_CPTE_FUERA");
+    dialogos->respuestas << Respuesta::Reintentar << Respuesta::Abortar;
+    QWidget* ventana = f.CmdReimprimir->window();
+    ventana->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ventana));
+    QTest::mouseClick(ventana->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      f.CmdReimprimir->mapTo(ventana, f.CmdReimprimir->rect().center()));
+    EXPECT_TRUE(g->impresiones.isEmpty());
+    ASSERT_EQ(dialogos->mostrados.size(), 2);
+    for (const MensajeMostrado& m : dialogos->mostrados) {
+        EXPECT_EQ(m.estilo & 7, Estilo::AbortarReintentarIgnorar);
+        EXPECT_TRUE(m.titulo.contains("GeneraAuxiliarComprobantes")) << m.titulo.toStdString();
+    }
+    ventana->hide();
+    InstalarMotorReportes(nullptr);
+}
 
 // What the customer adds up on the demo receipt and payment order: values,
 // retentions and discounts make the TOTAL, the voucher's amount; applied plus

@@ -19,6 +19,8 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QToolBar>
+#include <QWindow>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 using namespace visor;
@@ -367,3 +369,32 @@ TEST_P(FrmVisor, InstaladoEnElInformeDeCierre) {
 }
 
 RENDALIA_EN_AMBOS_MOTORES(FrmVisor);
+
+// The keys as the window system delivers them, wherever the focus is: the
+// form sees them first. Escape leaves the viewer open; Return in the search
+// box searches and never closes it; Ctrl+Break closes it.
+TEST_P(FrmVisor, TeclasDesdeLaVentanaConElFocoEnCualquierControl) {
+    f->Mostrar("FC", "0001", "00001234", "A", true);
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+    QWindow* w = f->windowHandle();
+    ASSERT_NE(w, nullptr);
+    f->Boton("BUSCAR_TEXTO");
+    for (QWidget* foco : {static_cast<QWidget*>(f->wbExplorer), static_cast<QWidget*>(f->TxtBuscar)}) {
+        SCOPED_TRACE(foco->objectName().toStdString());
+        foco->setFocus();
+        QTest::keyClick(w, Qt::Key_Escape);
+        EXPECT_TRUE(f->isVisible());
+        QTest::keyClick(w, Qt::Key_Return);
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(f->result(), 0);
+    }
+    f->TxtBuscar->setFocus();
+    for (const char ch : QByteArray("YERBA")) QTest::keyClick(w, ch);
+    QTest::keyClick(w, Qt::Key_Return);
+    EXPECT_EQ(f->wbExplorer->textCursor().selectedText(), "YERBA");
+    EXPECT_TRUE(f->isVisible());
+    f->wbExplorer->setFocus();
+    QTest::keyClick(w, Qt::Key_Pause, Qt::ControlModifier);
+    EXPECT_FALSE(f->isVisible());
+}
