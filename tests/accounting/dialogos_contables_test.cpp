@@ -409,3 +409,33 @@ TEST(PideDatosTarjeta, UnNumeroLargoVuelveEntero) {
     EXPECT_TRUE(dialogos->mostrados.isEmpty());
     InstalarDialogos(nullptr);
 }
+
+// Enter on the button that has the focus presses it, as Space does, in a
+// dialog whose buttons are no automatic default: on "Cancelar" it cancels,
+// never accepts.
+TEST_P(DialogosContables, EnterEnElBotonConFocoLoPulsa) {
+    {
+        FrmCotiz f;
+        f.show();
+        ActivarVentana(&f);
+        ASSERT_TRUE(EsperarHasta([&] {
+            f.CmdCancelar->setFocus(Qt::TabFocusReason);
+            return f.CmdCancelar->hasFocus();
+        }));
+        TeclaEnVentana(f.CmdCancelar, Qt::Key_Return);
+        EXPECT_TRUE(f.Cancelar);
+        EXPECT_FALSE(f.isVisible());
+    }
+    {
+        FrmDatosTarjeta f;
+        f.show();
+        ActivarVentana(&f);
+        ASSERT_TRUE(EsperarHasta([&] {
+            f.CmdCancelar->setFocus(Qt::TabFocusReason);
+            return f.CmdCancelar->hasFocus();
+        }));
+        TeclaEnVentana(f.CmdCancelar, Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_EQ(f.result(), QDialog::Rejected);
+        EXPECT_FALSE(f.isVisible());
+    }
+}
