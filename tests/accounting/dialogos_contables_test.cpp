@@ -5,6 +5,7 @@
 #include "frmdatostarjeta.h"
 #include "importe_tecleado.h"
 #include "medios_pago_ui.h"
+#include "colores_sesion.h"
 #include "operador.h"
 #include "teclado_numerico.h"
 #include "utilidades.h"
@@ -144,15 +145,7 @@ TEST_P(DialogosContables, CotizacionYCantidadTecleadasEnLaVentana) {
 TEST_P(DialogosContables, CajasConLosColoresDeLaSesion) {
     c().Ejecutar("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', 'CFONDO', '0'), "
                  "('DATOS', 'CLETRA', '255')");
-    struct ColoresPrevios {
-        qint64 fondo = gSesion().colorFondo, letra = gSesion().colorLetra;
-        ~ColoresPrevios() {
-            gSesion().colorFondo = fondo;
-            gSesion().colorLetra = letra;
-        }
-    } previos;
-    gSesion().colorFondo = 0xE5FCFF; // RGB(255, 252, 229)
-    gSesion().colorLetra = 0x800000; // RGB(0, 0, 128)
+    const ColoresDeEntradaDePrueba colores;
     FrmCotiz f;
     f.show();
     ActivarVentana(&f);

@@ -8,6 +8,7 @@
 #include "frm_cuotas.h"
 #include "frm_mv_ventas_totales.h"
 #include "modal.h"
+#include "colores_sesion.h"
 #include "operador.h"
 #include "sesion.h"
 #include "totales.h"
@@ -297,15 +298,7 @@ TEST_P(Cuotas, AceptarDespuesDeUnaCuotaRechazada) {
 // letter in the count); Enter validates and moves on.
 TEST_P(Cuotas, CamposConColoresYFiltroDeTeclas) {
     Escalones({{1, 0}, {3, 10}});
-    struct ColoresPrevios {
-        qint64 fondo = gSesion().colorFondo, letra = gSesion().colorLetra;
-        ~ColoresPrevios() {
-            gSesion().colorFondo = fondo;
-            gSesion().colorLetra = letra;
-        }
-    } previos;
-    gSesion().colorFondo = 0xE5FCFF; // RGB(255, 252, 229), kept red first
-    gSesion().colorLetra = 0x800000; // RGB(0, 0, 128)
+    const ColoresDeEntradaDePrueba colores;
     const QColor fondo(255, 252, 229), letra(0, 0, 128);
     FrmCuotas f;
     Abrir(f);
@@ -409,15 +402,7 @@ TEST_P(Percepciones, UnaFilaPorProvinciaYAmbosSeparadores) {
 // The amount box entered takes the session's colours, and white and black
 // once left.
 TEST_P(Percepciones, ImporteConLosColoresDeEntrada) {
-    struct ColoresPrevios {
-        qint64 fondo = gSesion().colorFondo, letra = gSesion().colorLetra;
-        ~ColoresPrevios() {
-            gSesion().colorFondo = fondo;
-            gSesion().colorLetra = letra;
-        }
-    } previos;
-    gSesion().colorFondo = 0xE5FCFF; // RGB(255, 252, 229), kept red first
-    gSesion().colorLetra = 0x800000; // RGB(0, 0, 128)
+    const ColoresDeEntradaDePrueba colores;
     FrmCargaPercepciones f;
     f.Cargar();
     f.show();
@@ -628,7 +613,7 @@ TEST_P(DialogoCierre, RotuloDelAnticipoYCodigoSeleccionado) {
     d.MSFlexGrid2->setFocus();
     QApplication::setActiveWindow(&d);
     codigo->setFocus(Qt::TabFocusReason);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return codigo->selectedText() == "EF"; }, 10000)) << codigo->selectedText().toStdString();
+    EXPECT_TRUE(EsperarHasta([&] { return codigo->selectedText() == "EF"; })) << codigo->selectedText().toStdString();
 }
 
 // A cell opened by a double click offers a code, a bank or a due date
@@ -662,9 +647,9 @@ TEST_P(DialogoCierre, EditorDeLaGrillaSeleccionaElCodigo) {
         g->scrollTo(celda);
         const QPoint centro = g->viewport()->mapTo(&d, g->visualRect(celda).center());
         QTest::mouseDClick(d.windowHandle(), Qt::LeftButton, Qt::NoModifier, centro);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return d.txtEdit2->isVisible() && d.txtEdit2->hasFocus(); }, 10000));
+        ASSERT_TRUE(EsperarHasta([&] { return d.txtEdit2->isVisible() && d.txtEdit2->hasFocus(); }));
         EXPECT_EQ(d.txtEdit2->text(), g->item(k.fila - 1, k.columna)->text());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return d.txtEdit2->selectedText() == k.seleccionado; }, 10000))
+        EXPECT_TRUE(EsperarHasta([&] { return d.txtEdit2->selectedText() == k.seleccionado; }))
             << d.txtEdit2->selectedText().toStdString();
         EXPECT_EQ(d.txtEdit2->cursorPosition(), k.cursor);
         d.hide();

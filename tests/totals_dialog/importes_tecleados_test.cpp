@@ -505,7 +505,7 @@ TEST_P(TecleoPagos, SalirDelEditorDeLaGrillaLoGraba) {
             case Salida::OtraSolapa: TeclaEnVentana(editor, Qt::Key_Return, Qt::ShiftModifier); break;
             }
             // The commit that follows a leave by focus runs once the focus settled.
-            QTest::qWaitFor([&] { return !editor->isVisible() || !dialogos->mostrados.isEmpty(); }, 10000);
+            EXPECT_TRUE(EsperarHasta([&] { return !editor->isVisible() || !dialogos->mostrados.isEmpty(); }));
             const Moneda enFila = Utilidades::TextoAMoneda(d.MSFlexGrid2->item(0, 7)->text());
             if (!valido) {
                 ASSERT_EQ(dialogos->mostrados.size(), 1);
