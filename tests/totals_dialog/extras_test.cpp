@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 class ExtrasCierre : public CierreBase {
@@ -115,6 +116,38 @@ TEST_P(ExtrasCierre, Mosaicos) {
     d.Cargar();
     d.ImgMP_Click(3);
     EXPECT_EQ(d.MSFlexGrid2 ? d.TextoControl("LblDescAux") : QString(), "Tarjeta");
+}
+
+// A click on a tile's code or description, delivered to the dialog's
+// window, enters the tile's code as typed and Enter; an unset tile keeps no
+// code and its "..." while the accounts are not read.
+TEST_P(ExtrasCierre, MosaicoPorSusEtiquetas) {
+    MediosBasicos();
+    Config("MpMasUtilizados3", "TJ");
+    Config("MpMasUtilizados5", "EF");
+    FrmMvVentasTotales d;
+    d.pParcial = M("100");
+    d.pNetoGravado = M("100");
+    d.Cargar();
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    auto etiqueta = [&](const QString& nombre) { return d.findChild<QLabel*>(nombre); };
+    ASSERT_TRUE(etiqueta("LblCod_0") && etiqueta("LblMPDesc_3") && etiqueta("LblMPDesc_5"));
+    EXPECT_EQ(etiqueta("LblCod_0")->text(), "");
+    EXPECT_EQ(etiqueta("LblMPDesc_0")->text(), "...");
+    EXPECT_EQ(etiqueta("LblCod_3")->text(), "TJ  ");
+    EXPECT_EQ(etiqueta("LblMPDesc_3")->text(), " Tarjeta");
+    struct Caso {
+        const char *etiqueta, *descripcion;
+    };
+    for (const Caso& k : {Caso{"LblMPDesc_5", "Efectivo"}, Caso{"LblCod_3", "Tarjeta"}}) {
+        SCOPED_TRACE(k.etiqueta);
+        QLabel* l = etiqueta(k.etiqueta);
+        QTest::mouseClick(d.windowHandle(), Qt::LeftButton, Qt::NoModifier, l->mapTo(&d, l->rect().center()));
+        EXPECT_EQ(d.TextoControl("LblDescAux"), k.descripcion);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return d.findChild<QLineEdit*>("TxtAux2")->hasFocus(); }, 10000));
+    }
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
 }
 
 TEST_P(ExtrasCierre, CuentaEnMonedaExtranjera) {

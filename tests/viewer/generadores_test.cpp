@@ -1,11 +1,13 @@
 #include "base_prueba.h"
 #include "cons_cptes_vtas.h"
 #include "datos_visor.h"
+#include "recordset.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace visor;
@@ -185,6 +187,101 @@ TEST_P(Generadores, DeudaDeClientes) {
     QString d = "1", h = "9";
     cls->writeHTML6(ruta, "Deuda", "", "", "", d, h, "OTRO");
     EXPECT_TRUE(Leer(ruta).contains("NO REGISTRA"));
+}
+
+// A list whose condition selects nothing ends with its caption row: no
+// data lines and no closing of the table.
+TEST_P(Generadores, ListasSinFilasTerminanEnLosTitulos) {
+    const std::pair<const char*, std::function<void()>> casos[] = {
+        {"novedades", [&] { cls->writeHTML2(ruta, "Agenda", "", {Termino{"USUARIO", "=", "NADIE"}}); }},
+        {"cheques", [&] { cls->writeHTML3(ruta, "Cheques", "", {Termino{"TC", "=", "ZZ"}}); }},
+        {"ranking", [&] { cls->writeHTML4(ruta, "Ranking", "", "01/01/2020", "02/01/2020", "", ""); }},
+    };
+    cls->pClientes = true;
+    for (const auto& [nombre, escribir] : casos) {
+        SCOPED_TRACE(nombre);
+        escribir();
+        const QString p = QString::fromLatin1(Leer(ruta));
+        EXPECT_TRUE(p.endsWith("</TD>\r\n</TR>\r\n")) << p.toStdString();
+        EXPECT_FALSE(p.contains("\r\n</TABLE>\r\n"));
+    }
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+}
+
+// A cheque whose voucher has no branch links to its type with an empty id;
+// a bank without a row leaves its cell empty; the newest cheque comes first.
+TEST_P(Generadores, ChequeSinComprobanteNiBanco) {
+    c().Ejecutar("INSERT INTO MV_ASIENTOS (FECHA, TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, CUENTA, \"DEBE-HABER\", IMPORTE, "
+                 "IDBANCO, NROCOMPROBANTEBANCARIO) VALUES ('2026-03-06', 'CB', NULL, '00000056', 'X', 2, '1110200001', "
+                 "'D', 75.25, '  99', '00077777')",
+                 {});
+    cls->pClientes = true;
+    cls->writeHTML3(ruta, "Cheques", "");
+    const QString p = QString::fromLatin1(Leer(ruta));
+    const QString fila = "<TD CLASS=TableRow>06/03/2026</TD><TD CLASS=TableRow></TD><TD CLASS=TableRow></TD>"
+                         "<TD CLASS=TableRow>00077777</TD><TD CLASS=TableRow> 75,25</TD><TD CLASS=TableRow> </TD>"
+                         "<TD CLASS=TableRow><B><A HREF=\"_TCorigen_CB_CpteOrigen_\">CB</TD></B>"
+                         "<TD CLASS=TableRow><B><A HREF=\"_TCorigen_CB_CpteOrigen_\"></TD></B>";
+    ASSERT_TRUE(p.contains(fila)) << p.toStdString();
+    EXPECT_LT(p.indexOf(fila), p.indexOf("04/03/2026"));
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+}
+
+// Purchases keep the sign the purchase view stores (a credit note takes
+// away); one row per article and account, ordered by article.
+TEST_P(Generadores, RankingDeComprasConSuSigno) {
+    const auto rs = c().AbrirRecordset("SELECT IDARTICULO, DESCRIPCION FROM V_MA_ARTICULOS ORDER BY IDARTICULO", {});
+    QStringList codigos;
+    for (; !rs->Fin(); rs->Siguiente()) codigos << rs->Texto("IDARTICULO");
+    ASSERT_GE(codigos.size(), 2);
+    auto cpte = [&](const char* tc, const char* id, const char* articulo, double cantidad) {
+        c().Ejecutar("INSERT INTO C_MV_CPTE (FECHA, TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, CUENTA, NOMBRE, IMPORTE) "
+                     "VALUES ('2026-03-05', ?, ?, '0003', ?, 'B', '2110100009', 'PROVEEDOR SA', 10)",
+                     {tc, id, QString(id).mid(4, 8)});
+        c().Ejecutar("INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDARTICULO, DESCRIPCION, IDUNIDAD, CANTIDAD, "
+                     "IMPORTE, TOTAL) VALUES (?, ?, ?, 'X', 'UN', ?, 1, 1)",
+                     {tc, id, articulo, cantidad});
+    };
+    cpte("FCC", "000300000077B", qPrintable(codigos[0]), 2);
+    cpte("NCC", "000300000078B", qPrintable(codigos[0]), 0.5);
+    cpte("NCC", "000300000079B", qPrintable(codigos[1]), 3);
+    cls->pClientes = false;
+    cls->writeHTML4(ruta, "Compras", "", "", "", "", "");
+    const QString p = QString::fromLatin1(Leer(ruta));
+    const QString a = "<TD CLASS=TableRow2 align=right>1,5</TD><TD CLASS=TableRow2>2110100009</TD></TR>";
+    const QString b = "<TD CLASS=TableRow2 align=right>-3</TD><TD CLASS=TableRow2>2110100009</TD></TR>";
+    ASSERT_TRUE(p.contains(a)) << p.toStdString();
+    ASSERT_TRUE(p.contains(b)) << p.toStdString();
+    EXPECT_LT(p.indexOf(a), p.indexOf(b));
+    EXPECT_TRUE(p.contains("<A HREF=\"_Articulo_" + codigos[0].trimmed() + "\">" + codigos[0] + "</TD></B>"));
+    EXPECT_TRUE(p.endsWith("</TR>\r\n</TABLE>\r\n"));
+}
+
+// Days overdue count to the server's date, read again for every row: 0 on
+// the due day, -1 the day before.
+TEST_P(Generadores, DeudaAtrasoHastaLaFechaDelServidor) {
+    struct Caso {
+        QDate servidor;
+        const char *fc, *nc;
+    };
+    const Caso casos[] = {{QDate(2026, 3, 3), "1", "0"}, {QDate(2026, 3, 2), "0", "-1"}, {QDate(2026, 3, 1), "-1", "-2"}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.servidor.toString().toStdString());
+        int lecturas = 0;
+        cls->fechaServidor = [&] {
+            ++lecturas;
+            return k.servidor;
+        };
+        QString d = "1120100001", h = "1120100001";
+        cls->writeHTML6(ruta, "Deuda", "", "", "", d, h, "CCRES");
+        const QString p = QString::fromLatin1(Leer(ruta));
+        EXPECT_TRUE(p.contains("<TD CLASS=TableRow>Entrega por la tarde</TD>\r\n<TD CLASS=TableRow>02/03/2026</TD>\r\n"
+                               "<TD CLASS=TableRow>" + QString(k.fc) + "</TD>\r\n")) << p.toStdString();
+        EXPECT_TRUE(p.contains("<TD CLASS=TableRow></TD>\r\n<TD CLASS=TableRow>03/03/2026</TD>\r\n<TD CLASS=TableRow>" +
+                               QString(k.nc) + "</TD>\r\n")) << p.toStdString();
+        EXPECT_EQ(lecturas, 2);
+    }
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
 }
 
 TEST_P(Generadores, PaginaDeInicio) {
