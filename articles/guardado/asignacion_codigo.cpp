@@ -52,12 +52,18 @@ QString BuscaCodigoLibre(ConexionDatos& c, const QString& codigo) {
     }
     c.CerrarRecordset(rs);
     QString r = previo.isEmpty() ? codigo : QString::number(Numero(previo) + 1);
-    if (!r.isEmpty() &&
-        c.Escalar("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE TRIM(IDARTICULO) = ? OR CODIGOBARRA = ?",
-                  {r, Utilidades::FormatoCodigo(r, 25)})
-                .toInt() > 0)
-        r = QString::number(Numero(Maximo(c)) + 1);
-    return r;
+    const auto responde = [&c](const QString& x) {
+        return c.Escalar("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE TRIM(IDARTICULO) = ? OR CODIGOBARRA = ?",
+                         {x, Utilidades::FormatoCodigo(x, 25)})
+                   .toInt() > 0;
+    };
+    if (r.isEmpty() || !responde(r)) return r;
+    // The highest numeric code + 1 may answer to an article too (a code
+    // written without blanks, a barcode): step on until none answers. Each
+    // step passes one article, so it ends.
+    qint64 n = Numero(Maximo(c)) + 1;
+    while (responde(QString::number(n))) ++n;
+    return QString::number(n);
 }
 
 QString NuevoCodigoArticulo(ConexionDatos& c, const std::function<void(const QString&)>& progreso) {

@@ -23,8 +23,9 @@ namespace CodigosArticulo {
 QString NuevoCodigoArticulo(ConexionDatos& c, const std::function<void(const QString&)>& progreso = {});
 
 // The code after the first gap of the numeric codes above 1, or after the
-// last of them; `codigo` when there are none. When the result is stored as
-// an article code or barcode, the highest numeric code + 1.
+// last of them; `codigo` when there are none. When the result answers to an
+// article (its code trimmed, or its barcode), the first number from the
+// highest numeric code + 1 on that answers to none.
 QString BuscaCodigoLibre(ConexionDatos& c, const QString& codigo);
 
 } // namespace CodigosArticulo

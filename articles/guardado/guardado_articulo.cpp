@@ -245,7 +245,9 @@ QString GuardadoArticulo::NombreLista(const QString& lista4, const QString& tipo
     const QVariant v = c_.Escalar("SELECT NOMBRE FROM V_MA_PRECIOSCAB WHERE IDLISTA = ? "
                                   "ORDER BY CASE WHEN TIPOLISTA = ? THEN 0 ELSE 1 END LIMIT 1",
                                   {lista4, tipo});
-    return v.isValid() ? v.toString() : QString();
+    // Without a header row (or its name) the name is written empty, not
+    // unknown: a null QString would be bound as NULL.
+    return v.isValid() && !v.isNull() ? v.toString() : QStringLiteral("");
 }
 
 // The configured list's row of a stored article: changed when it exists,

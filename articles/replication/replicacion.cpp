@@ -472,10 +472,9 @@ void ReplicadorGrupo::InformaErrorDestino(const Sentencia& s, int nativo, const 
     GrabaErrorAux(s.TextoParaRegistro(), proceso, nativo, descripcion, local_);
     rechazado_ = true;
     gCartel().CartelCerrar();
+    // The target of a refused insert is named by the closing message.
     if (insercion)
-        MsgBox("Error en base de datos " + descripcion + "\r\n" + "No se pudo actualizar la base de datos " + base +
-                   " Server: " + servidor,
-               Estilo::Informacion, "Atencion");
+        MsgBox("Error en base de datos " + descripcion, Estilo::Informacion, "Atencion");
     else
         MsgBox(descripcion + "\r\n" + "No se pudo actualizar la base de datos " + base + " Server: " + servidor,
                Estilo::Critico, "Atención");

@@ -53,15 +53,23 @@ TEST_P(AsignacionPrueba, CasosDeCodigoNuevo) {
     }
 }
 
-TEST_P(AsignacionPrueba, SinHuecoTomaElMayorMasUno) {
-    // 2..4 without gap, and 5 written without blanks: 5 is the next after the
-    // walk but it is taken, so the highest numeric code + 1.
+TEST_P(AsignacionPrueba, SinHuecoTomaElPrimeroQueNoRespondeAUnArticulo) {
+    // 2..4 without gap, and 5 written without blanks: 5 follows the walk and
+    // so does the highest numeric code + 1, but an article answers to it.
     for (const char* n : {"2", "3", "4"}) Articulo(FormatoCodigo(n, 25));
     Articulo("5");
-    EXPECT_EQ(CodigosArticulo::BuscaCodigoLibre(c(), "5"), "5");
-    c().Ejecutar("DELETE FROM V_MA_ARTICULOS WHERE IDARTICULO = '5'");
+    EXPECT_EQ(CodigosArticulo::BuscaCodigoLibre(c(), "5"), "6");
+    Articulo("6");
+    EXPECT_EQ(CodigosArticulo::BuscaCodigoLibre(c(), "5"), "7");
+    // A barcode answers as well.
+    c().Ejecutar("DELETE FROM V_MA_ARTICULOS WHERE IDARTICULO IN ('5', '6')");
     Articulo("ZZ", FormatoCodigo("5", 25));
-    EXPECT_EQ(CodigosArticulo::BuscaCodigoLibre(c(), "9"), "5");
+    EXPECT_EQ(CodigosArticulo::BuscaCodigoLibre(c(), "9"), "6");
+    // The whole allocation: 5 is taken without blanks, so 6 is stored.
+    c().Ejecutar("DELETE FROM V_MA_ARTICULOS WHERE IDARTICULO = 'ZZ'");
+    Articulo(FormatoCodigo("1", 25));
+    Articulo("5");
+    EXPECT_EQ(Nuevo(), FormatoCodigo("6", 25));
 }
 
 RENDALIA_EN_AMBOS_MOTORES(AsignacionPrueba);

@@ -345,6 +345,23 @@ TEST_P(GuardadoPrueba, CambioConListaSinBlancosEncuentraYCambiaSuRenglon) {
     EXPECT_EQ(Importe("SELECT PRECIO1 FROM V_MA_PRECIOS"), Moneda::DesdeTexto("1234.5"));
 }
 
+// A list without its header row still gets the article's row, its name
+// written empty (not unknown), on both engines.
+TEST_P(GuardadoPrueba, ListaSinCabeceraEscribeElNombreVacio) {
+    ArticuloGuardado("77", "7790001");
+    Cfg("Tavl_ListaPR", "   3");
+    FormularioFalso f;
+    Pantalla(f);
+    f.Fijar("IdArticulo", "77");
+    f.miembros.mExiste = true;
+    Guardado(f)->ActualizarDatos();
+    ASSERT_FALSE(f.miembros.mErrorValidacion);
+    ASSERT_EQ(Filas("V_MA_PRECIOS"), 1);
+    EXPECT_EQ(Filas("V_MA_PRECIOS", "IDLISTA = '   3' AND NOMBRE IS NOT NULL"), 1);
+    EXPECT_EQ(Valor("SELECT NOMBRE FROM V_MA_PRECIOS").toString(), "");
+    EXPECT_EQ(Importe("SELECT UTILIDAD FROM V_MA_PRECIOS"), Moneda::DesdeEntero(35));
+}
+
 TEST_P(GuardadoPrueba, ListaNoConfiguradaNoEscribeRenglon) {
     ArticuloGuardado("77", "7790001");
     FormularioFalso f;

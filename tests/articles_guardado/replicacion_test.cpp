@@ -350,7 +350,14 @@ TEST_P(ReplicacionPrueba, InsercionRechazadaTambienSeAnota) {
     ASSERT_EQ(Filas("AUX_ERR"), 1);
     EXPECT_TRUE(c().Escalar("SELECT sql FROM AUX_ERR").toString().startsWith("INSERT INTO V_MA_ARTICULOS"));
     ASSERT_EQ(dialogos->mostrados.size(), 2);
-    EXPECT_TRUE(dialogos->mostrados[0].texto.startsWith("Error en base de datos "));
+    // The refusal in the words the target gave (the row keeps their start),
+    // then the target named once, by the closing message.
+    const QString refusal = c().Escalar("SELECT Descripcion FROM AUX_ERR").toString();
+    EXPECT_FALSE(refusal.isEmpty());
+    EXPECT_TRUE(dialogos->mostrados[0].texto.startsWith("Error en base de datos " + refusal));
+    EXPECT_FALSE(dialogos->mostrados[0].texto.contains("No se pudo actualizar"));
+    EXPECT_EQ(dialogos->mostrados[0].titulo, "Atencion");
+    EXPECT_EQ(dialogos->mostrados[0].estilo & 0x70, Estilo::Informacion);
     EXPECT_EQ(dialogos->mostrados[1].texto, "No se replicó el cambio de V_MA_ARTICULOS en:\r\nPunto de venta Sucursal Uno");
 }
 
