@@ -279,14 +279,20 @@ void frmDatosLIVA::Enter(QLineEdit* campo) {
     const QString tag = campo->property("Tag").toString();
     // A refused amount is not spread over the others.
     if (!valido) return;
-    if (tag == "Totalizadores") {
-        Leer();
-        modelo_.NetoComoSaldo();
-        Escribir();
-    } else if (tag == "Alicuotas") {
-        Leer();
-        modelo_.CalcularNetoDesdeTotal();
-        Escribir();
+    // A split that cannot be made (the rates left in the other fields add
+    // up to -100 %) changes nothing; the focus still moves on.
+    try {
+        if (tag == "Totalizadores") {
+            Leer();
+            modelo_.NetoComoSaldo();
+            Escribir();
+        } else if (tag == "Alicuotas") {
+            Leer();
+            modelo_.CalcularNetoDesdeTotal();
+            Escribir();
+        }
+    } catch (const std::exception& e) {
+        AnotarError(ErrorDeExcepcion(e), 0, "frmDatosLIVA.Enter");
     }
     if (!ErrorCampo) ControlesFormulario::AvanzarFoco(campo, Qt::Key_Return);
 }
@@ -307,7 +313,8 @@ bool frmDatosLIVA::eventFilter(QObject* objeto, QEvent* evento) {
         if (!total) Fondo(campo, kCian);
         break;
     case QEvent::FocusOut: {
-        if (!total && !campo->isReadOnly()) Fondo(campo, Qt::white);
+        // Every field entered in cyan leaves in white, the read-only voucher type too.
+        if (!total) Fondo(campo, Qt::white);
         // The check on leaving runs only between armed fields.
         QWidget* destino = QApplication::focusWidget();
         const int j = campos_.indexOf(qobject_cast<QLineEdit*>(destino));

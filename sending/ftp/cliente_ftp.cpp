@@ -74,7 +74,28 @@ bool LeerLineaListado(const QString& linea, EntradaFtp& e, const QDate& hoy) {
 struct ClienteFtp::Impl {
     CurlComun::Manejador h;
     char error[CURL_ERROR_SIZE] = {0};
+    QByteArray respuesta; // the server's last reply, all its lines
 };
+
+namespace {
+// Keeps the server's last reply: its lines come in as headers; a line
+// "nnn text" ends a reply, so the next line starts another.
+int GuardarRespuesta(CURL*, curl_infotype tipo, char* datos, size_t largo, void* destino) {
+    if (tipo != CURLINFO_HEADER_IN) return 0;
+    QByteArray& r = *static_cast<QByteArray*>(destino);
+    static const QRegularExpression fin("(^|\\n)\\d{3} [^\\n]*\\n?$");
+    if (fin.match(QString::fromLatin1(r)).hasMatch()) r.clear();
+    r += QByteArray(datos, qsizetype(largo)).replace("\r", "");
+    return 0;
+}
+
+void Escuchar(CURL* h, QByteArray& respuesta) {
+    respuesta.clear();
+    curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, GuardarRespuesta);
+    curl_easy_setopt(h, CURLOPT_DEBUGDATA, &respuesta);
+    curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
+}
+} // namespace
 
 namespace {
 
@@ -155,6 +176,15 @@ void ClienteFtp::Registrar(int codigo, const QString& operacion, const QString& 
     error_ = operacion + " error code: " + QString::number(codigo) + " Message: " + mensaje;
 }
 
+bool ClienteFtp::RegistrarRespuesta(long codigo) {
+    // A refusal by the server is told in the server's own words.
+    const QString r = QString::fromUtf8(d_->respuesta).trimmed();
+    if (codigo < 400 || r.isEmpty()) return false;
+    error_ = r;
+    if (!OcultarMsg && RespuestaServidor) RespuestaServidor(r);
+    return true;
+}
+
 QString ClienteFtp::RutaAbsoluta(const QString& nombre) const {
     if (nombre.startsWith('/')) return nombre;
     QString base = actual_;
@@ -197,9 +227,13 @@ bool ClienteFtp::OpenConnection(const QString& servidor, const QString& usuario,
     puerto_ = puerto;
     auto h = Preparar(servidor_, puerto_, usuario_, clave_, "", pasivo_, false, d_->error, ArchivoCA);
     curl_easy_setopt(h.get(), CURLOPT_NOBODY, 1L);
+    Escuchar(h.get(), d_->respuesta);
     const CURLcode r = curl_easy_perform(h.get());
     if (r != CURLE_OK) {
-        Registrar(r, "InternetConnect", QString::fromUtf8(*d_->error ? d_->error : curl_easy_strerror(r)));
+        long codigo = 0;
+        curl_easy_getinfo(h.get(), CURLINFO_RESPONSE_CODE, &codigo);
+        if (!RegistrarRespuesta(codigo))
+            Registrar(r, "InternetConnect", QString::fromUtf8(*d_->error ? d_->error : curl_easy_strerror(r)));
         clave_.clear();
         return false;
     }
@@ -227,12 +261,14 @@ bool ClienteFtp::Comando(const QStringList& comandos, const QString& operacion) 
     for (const QString& c : comandos) lista = curl_slist_append(lista, c.toUtf8().constData());
     curl_easy_setopt(h.get(), CURLOPT_QUOTE, lista);
     curl_easy_setopt(h.get(), CURLOPT_NOBODY, 1L);
+    Escuchar(h.get(), d_->respuesta);
     const CURLcode r = curl_easy_perform(h.get());
     curl_slist_free_all(lista);
     if (r != CURLE_OK) {
         long codigo = 0;
         curl_easy_getinfo(h.get(), CURLINFO_RESPONSE_CODE, &codigo);
-        Registrar(codigo ? int(codigo) : r, operacion, QString::fromUtf8(*d_->error ? d_->error : curl_easy_strerror(r)));
+        if (!RegistrarRespuesta(codigo))
+            Registrar(codigo ? int(codigo) : r, operacion, QString::fromUtf8(*d_->error ? d_->error : curl_easy_strerror(r)));
         return false;
     }
     return true;

@@ -9,7 +9,8 @@
 // file; short reads and writes are completed; every handle is freed, also
 // after a failure. While a transfer runs the client refuses other commands.
 // Failures leave "<operation> error code: <n> Message: <text>" in
-// GetLastErrorMessage (never the password).
+// GetLastErrorMessage (never the password); a login or command the server
+// refused leaves the server's reply alone.
 
 #include <QDateTime>
 #include <QList>
@@ -56,6 +57,8 @@ public:
     // Raised after every block and once at the end (current, total).
     std::function<void(qint64, qint64)> FileTransferProgress;
     QString ArchivoCA;   // for servers that offer TLS
+    // The server's reply to a refused login or command, unless OcultarMsg.
+    std::function<void(const QString&)> RespuestaServidor;
 
     const ListaFtp& Directory() const { return lista_; }
     QString GetLastErrorMessage() const { return error_; }
@@ -97,6 +100,8 @@ private:
     std::unique_ptr<Impl> d_;
     bool Comando(const QStringList& comandos, const QString& operacion);
     void Registrar(int codigo, const QString& operacion, const QString& mensaje);
+    // The server refused (reply code 400 or above): its reply is the error.
+    bool RegistrarRespuesta(long codigo);
 
     ListaFtp lista_;
     QString error_;

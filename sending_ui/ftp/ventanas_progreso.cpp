@@ -84,6 +84,11 @@ FrmNotificacionRecepcioon& VentanaRecepcion() {
 void ConectarVentanasProgreso(ClienteFtp& cliente) {
     auto anterior = cliente.FileTransferProgress;
     ClienteFtp* c = &cliente;
+    cliente.RespuestaServidor = [](const QString& respuesta) {
+        FrmMsg& m = VentanaFrmMsg();
+        m.Label1->setText(respuesta);
+        m.repaint();
+    };
     cliente.FileTransferProgress = [c, anterior](qint64 actual, qint64 total) {
         QProgressBar* pb = c->OcultarMsg ? VentanaRecepcion().pb : VentanaFrmMsg().pb;
         const int max = int(qMax<qint64>(1, total / 1024 + 1));

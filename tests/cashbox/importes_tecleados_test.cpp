@@ -354,3 +354,43 @@ TEST_P(ImportesTecleadosCaja, LibroDeIvaRechazaUnaSolaVezPorEnter) {
     l.hide();
     InstalarDialogos(dialogos);
 }
+
+// Every field entered in cyan leaves in white, the read-only voucher type
+// too; TOTAL keeps its yellow.
+TEST_P(ImportesTecleadosCaja, LibroDeIvaCadaCampoSaleEnBlanco) {
+    frmDatosLIVA l;
+    l.FijarCampo("TOTAL", "121,00");
+    Mostrar(l);
+    const auto fondo = [](QLineEdit* c) { return c->palette().color(QPalette::Base); };
+    const QColor amarillo = fondo(l.Campo("TOTAL"));
+    QLineEdit* tipo = l.Campo("LIVA_TC");
+    QLineEdit* nombre = l.Campo("CuentaDesc");
+    ClicEnVentana(tipo);
+    ASSERT_TRUE(tipo->hasFocus());
+    EXPECT_EQ(fondo(tipo), QColor(0, 255, 255));
+    ClicEnVentana(nombre);
+    ASSERT_TRUE(nombre->hasFocus());
+    EXPECT_EQ(fondo(tipo), QColor(Qt::white));
+    EXPECT_EQ(fondo(nombre), QColor(0, 255, 255));
+    ClicEnVentana(l.Campo("TOTAL"));
+    EXPECT_EQ(fondo(nombre), QColor(Qt::white));
+    EXPECT_EQ(fondo(l.Campo("TOTAL")), amarillo);
+    l.hide();
+}
+
+// Rates left in the other fields that add up to -100 % give no split: Enter
+// in a rate changes no amount, ends nothing and still moves on.
+TEST_P(ImportesTecleadosCaja, LibroDeIvaUnRepartoImposibleNoDetieneElEnter) {
+    frmDatosLIVA l;
+    l.FijarCampo("TOTAL", "121,00");
+    l.FijarCampo("AlicIva", "-100");
+    Mostrar(l);
+    QLineEdit* tasa = l.Campo("AlicIVA2");
+    const int mensajes = dialogos->mostrados.size();
+    Teclear(tasa, "0");
+    EXPECT_EQ(dialogos->mostrados.size(), mensajes) << "a rate of 0 passes";
+    EXPECT_NE(QApplication::focusWidget(), tasa);
+    EXPECT_EQ(l.Campo("NetoGravado")->text(), "0,00");
+    EXPECT_EQ(l.Campo("ImpIVA2")->text(), "0,00");
+    l.hide();
+}

@@ -168,4 +168,34 @@ TEST_F(FrmFtp, EnterEnUnaCajaNoPulsaNingunBoton) {
     f.cmdDisconnect_Click();
 }
 
+
+// A command the server refuses is told in the server's own words, in the
+// box and in the progress window's line; hidden progress writes no line.
+TEST_F(FrmFtp, UnaNegativaDelServidorSeDiceConSusPalabras) {
+    QDir(servidor.path()).mkdir("sub");
+    FrmMainFtp f;
+    f.puerto = par->Puertos()[0];
+    f.txtServer->setText("127.0.0.1");
+    f.txtUser->setText("usuario");
+    f.txtPassword->setText("clave");
+    f.cmdConnect_Click();
+    ASSERT_TRUE(f.mFTP.Conectado());
+    f.show();
+    VentanaFrmMsg().Label1->setText("...");
+    for (const bool oculta : {false, true}) {
+        SCOPED_TRACE(oculta);
+        f.mFTP.OcultarMsg = oculta;
+        dialogos->mostrados.clear();
+        dialogos->entradas.enqueue("sub");
+        ClicEnVentana(f.cmdCreateDir);
+        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        const QString dicho = dialogos->mostrados[0].texto;
+        EXPECT_TRUE(dicho.startsWith("550")) << dicho.toStdString();
+        EXPECT_FALSE(dicho.contains("error code")) << dicho.toStdString();
+        EXPECT_EQ(VentanaFrmMsg().Label1->text(), oculta ? "..." : dicho);
+        VentanaFrmMsg().Label1->setText("...");
+    }
+    f.hide();
+}
+
 } // namespace

@@ -103,7 +103,8 @@ TEST_F(FtpPar, ListadoRenombreCarpetasYBorrado) {
     ASSERT_TRUE(ftp.RenameFTPFile("uno.txt", "dos.txt")) << ftp.GetLastErrorMessage().toStdString();
     EXPECT_TRUE(QFile::exists(servidor.filePath("dos.txt")));
     EXPECT_FALSE(ftp.RenameFTPFile("uno.txt", "tres.txt"));
-    EXPECT_TRUE(ftp.GetLastErrorMessage().startsWith("RenameFTPFile error code: 550"));
+    // Refused by the server: its reply alone.
+    EXPECT_TRUE(ftp.GetLastErrorMessage().startsWith("550")) << ftp.GetLastErrorMessage().toStdString();
     ASSERT_TRUE(ftp.CreateFTPDirectory("nueva"));
     EXPECT_TRUE(QDir(servidor.filePath("nueva")).exists());
     ASSERT_TRUE(ftp.SetFTPDirectory("nueva"));
@@ -133,7 +134,7 @@ TEST_F(FtpPar, ModoActivoYClaveIncorrecta) {
     EXPECT_EQ(Leer(servidor.filePath("act.bin")), Bytes(300));
     ClienteFtp otro;
     EXPECT_FALSE(otro.OpenConnection("127.0.0.1", "usuario", "mala", par->Puertos()[0]));
-    EXPECT_TRUE(otro.GetLastErrorMessage().startsWith("InternetConnect error code: "));
+    EXPECT_TRUE(otro.GetLastErrorMessage().startsWith("530")) << otro.GetLastErrorMessage().toStdString();
     EXPECT_FALSE(otro.GetLastErrorMessage().contains("mala"));
     EXPECT_FALSE(otro.DeleteFTPFile("act.bin"));
 }
