@@ -2,7 +2,10 @@
 # (CI builds a fresh clone elsewhere and reuses the objects of earlier builds),
 # and precompiled Qt and GoogleTest headers. Depend mode: a miss runs the
 # compiler once and takes the headers from its dependency file, with no
-# preprocessor run of its own (which a cold build pays for every file).
+# preprocessor run of its own (which a cold build pays for every file). A
+# header changed while a compile reads it is not cached (ccache's own check of
+# the headers' times stays on): the object would be the old text's under the
+# new text's hash, and a later build, here or in another clone, would reuse it.
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
   set(CMAKE_CXX_COMPILER_LAUNCHER
@@ -10,7 +13,7 @@ if(CCACHE_PROGRAM)
       CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
       CCACHE_NOHASHDIR=true
       CCACHE_DEPEND=true
-      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      CCACHE_SLOPPINESS=pch_defines,time_macros
       ${CCACHE_PROGRAM})
 endif()
 # Debug information names files relative to the checkout, so two clones
