@@ -31,7 +31,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolTip>
@@ -344,13 +343,6 @@ bool FrmCobranzasReparto::eventFilter(QObject* objeto, QEvent* evento) {
             });
         }
         const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-        // Enter presses the button that has the focus ("&Cargar Datos >>>"
-        // after the date's Enter), as Space does.
-        if (enter && !k->isAutoRepeat())
-            if (auto* boton = qobject_cast<QPushButton*>(objeto); boton && boton->isEnabled() && boton->hasFocus()) {
-                boton->click();
-                return true;
-            }
         if (objeto == ListView1) {
             if (SoloModificador(k->key()) && !txtEdit->isHidden()) return false;
             txtEdit->hide();
