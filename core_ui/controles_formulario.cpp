@@ -1,5 +1,6 @@
 #include "controles_formulario.h"
 
+#include "estilo_form.h"
 #include "sesion.h"
 
 #include <QCoreApplication>
@@ -11,9 +12,6 @@
 #include <QWidget>
 
 namespace {
-
-// A colour kept as the family keeps it: red in the low byte.
-QColor ColorGuardado(qint64 rgb) { return QColor(int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF)); }
 
 void Pintar(QWidget* w, const QColor& fondo, const QColor& letra) {
     if (!w) return;
@@ -115,7 +113,7 @@ bool FiltrarTeclaEvento(QWidget* control, const QKeyEvent* evento) {
 }
 
 void ColoresEntrada(QWidget* control) {
-    Pintar(control, ColorGuardado(gSesion().colorFondo), ColorGuardado(gSesion().colorLetra));
+    Pintar(control, ColorDeConfiguracion(gSesion().colorFondo), ColorDeConfiguracion(gSesion().colorLetra));
 }
 
 void ColoresSalida(QWidget* control) { Pintar(control, Qt::white, Qt::black); }

@@ -116,10 +116,6 @@ FrmCotiz::FrmCotiz(QWidget* parent) : QDialog(parent) {
         reject();
     });
 
-    // The session's entering colours, as the start-up settled them (a stored
-    // black or cyan background is not the one the session uses).
-    colorFondo_ = ColorDeConfiguracion(gSesion().colorFondo);
-    colorLetra_ = ColorDeConfiguracion(gSesion().colorLetra);
 
     CargarMonedas();
     Cancelar = false;
@@ -229,7 +225,7 @@ bool FrmCotiz::eventFilter(QObject* objeto, QEvent* evento) {
     auto* caja = qobject_cast<QLineEdit*>(objeto);
     if (evento->type() == QEvent::FocusIn) {
         if (caja == TxtCotiz || caja == TxtCantidad) {
-            Colores(caja, colorFondo_, colorLetra_);
+            ControlesFormulario::ColoresEntrada(caja);
             mCampoTeclado = caja == TxtCotiz ? 1 : 2;
             Numvex1->setTexto(caja->text());
         } else if (caja == txtImporte) {
@@ -238,7 +234,7 @@ bool FrmCotiz::eventFilter(QObject* objeto, QEvent* evento) {
         }
     } else if (evento->type() == QEvent::FocusOut) {
         if (caja == TxtCotiz || caja == TxtCantidad) {
-            Colores(caja, Qt::white, Qt::black);
+            ControlesFormulario::ColoresSalida(caja);
             // Going to "OK": accepting tells what is wrong, once.
             if (QApplication::focusWidget() == CmdOK) ImporteALaVista();
             else ObtieneTxtImporte();

@@ -52,5 +52,4 @@ private:
     void EscribirDesdeTeclado(const QString& texto);
     QString fueraDeRangoAvisado_; // the quantity and rate last told to lie out of range
     int mCampoTeclado = 0; // 1 rate, 2 quantity, 3 amount
-    QColor colorFondo_, colorLetra_;
 };
