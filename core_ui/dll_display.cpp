@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
@@ -29,7 +28,15 @@ bool SoloElCartel(const QWidget* cartel) {
 const QString kCancelar = QStringLiteral("&Cancelar");
 const QString kAbortado = QStringLiteral("Abortado");
 constexpr qint64 kIntervaloPintado = 100; // ms
-constexpr int kAncho = 523, kAlto = 186;
+
+// The banner's measures are kept in twips; the screen takes 15 to a pixel.
+constexpr int Px(int twips) { return (twips + 7) / 15; }
+constexpr int kAncho = Px(7845), kAlto = Px(2790);
+constexpr int kTopesLineas[3] = {Px(120), Px(480), Px(840)};
+constexpr int kAltoLinea = Px(290);
+constexpr int kMargenLinea = (kAncho - Px(7815)) / 2; // the lines span the whole width
+constexpr QRect kImagen(Px(3480), Px(1320), Px(1095), Px(975));
+constexpr QRect kCancelarRect(Px(3120), Px(2400), Px(1695), Px(375));
 }
 
 Lbf_CtrlDisplay::Lbf_CtrlDisplay() {
@@ -43,13 +50,7 @@ Lbf_CtrlDisplay::Lbf_CtrlDisplay() {
     p.setColor(QPalette::Window, Qt::white);
     p.setColor(QPalette::WindowText, Qt::black);
     setPalette(p);
-    setFixedSize(kAncho, kAlto);
-
-    auto* capa = new QVBoxLayout(this);
-    capa->setContentsMargins(2, 8, 2, 8);
-    capa->setSpacing(4);
-    QFont letra = font();
-    letra.setPointSize(12);
+    QFont letra(QStringLiteral("MS Sans Serif"), 12);
     letra.setBold(true);
     for (int i = 0; i < 3; ++i) {
         LblCtrol[i] = new QLabel(this);
@@ -58,17 +59,16 @@ Lbf_CtrlDisplay::Lbf_CtrlDisplay() {
         LblCtrol[i]->setProperty("Indice", i);
         LblCtrol[i]->setAlignment(Qt::AlignCenter);
         LblCtrol[i]->setFont(letra);
-        capa->addWidget(LblCtrol[i]);
     }
     Image1 = new QLabel(this);
     Image1->setObjectName("Image1");
     Image1->setAlignment(Qt::AlignCenter);
-    Image1->setFixedSize(73, 65);
-    capa->addWidget(Image1, 0, Qt::AlignHCenter);
     CmdDisplayCancelar = new QPushButton(kCancelar, this);
     CmdDisplayCancelar->setObjectName("CmdDisplayCancelar");
-    CmdDisplayCancelar->setFixedSize(113, 25);
-    capa->addWidget(CmdDisplayCancelar, 0, Qt::AlignHCenter);
+    QPalette blanco = CmdDisplayCancelar->palette();
+    blanco.setColor(QPalette::Button, Qt::white);
+    CmdDisplayCancelar->setPalette(blanco);
+    Colocar(kAncho);
     // Return and Space on the banner press it, as Alt+C and a click do; Esc
     // in any window of the program, while the work lets events run, too.
     CmdDisplayCancelar->setDefault(true);
@@ -94,7 +94,7 @@ void Lbf_CtrlDisplay::Cargar() {
     CmdDisplayCancelar->setText(kCancelar);
     CmdDisplayCancelar->show();
     if (windowFlags() & Qt::WindowStaysOnTopHint) setWindowFlag(Qt::WindowStaysOnTopHint, false);
-    setFixedSize(kAncho, kAlto);
+    Colocar(kAncho);
     if (QScreen* pantalla = QGuiApplication::primaryScreen()) {
         const QRect r = pantalla->geometry();
         move(r.left() + (r.width() - width()) / 2, r.top() + (r.height() - height()) / 2);
@@ -105,20 +105,30 @@ void Lbf_CtrlDisplay::Cargar() {
 
 void Lbf_CtrlDisplay::AjustarAncho() {
     int ancho = kAncho;
-    const QMargins m = layout()->contentsMargins();
-    for (const QLabel* l : LblCtrol) ancho = std::max(ancho, l->sizeHint().width() + m.left() + m.right());
+    for (const QLabel* l : LblCtrol) ancho = std::max(ancho, l->sizeHint().width() + 2 * kMargenLinea);
     const QScreen* pantalla = screen() ? screen() : QGuiApplication::primaryScreen();
     if (pantalla) ancho = std::min(ancho, pantalla->availableGeometry().width());
     if (ancho == width()) return;
     // Wider or narrower about the same centre.
     const int centro = x() + width() / 2;
-    setFixedSize(ancho, kAlto);
+    Colocar(ancho);
     int izquierda = centro - ancho / 2;
     if (pantalla) {
         const QRect area = pantalla->availableGeometry();
         izquierda = std::clamp(izquierda, area.left(), std::max(area.left(), area.right() + 1 - ancho));
     }
     move(izquierda, y());
+}
+
+void Lbf_CtrlDisplay::Colocar(int ancho) {
+    setFixedSize(ancho, kAlto);
+    // A font taller than the line's box would lose the bottom of its letters.
+    const int alto = std::max(kAltoLinea, LblCtrol[0]->fontMetrics().height());
+    for (int i = 0; i < 3; ++i) LblCtrol[i]->setGeometry(kMargenLinea, kTopesLineas[i], ancho - 2 * kMargenLinea, alto);
+    // Picture and button keep their places about the middle of a wider banner.
+    const int corrimiento = (ancho - kAncho) / 2;
+    Image1->setGeometry(kImagen.translated(corrimiento, 0));
+    CmdDisplayCancelar->setGeometry(kCancelarRect.translated(corrimiento, 0));
 }
 
 void Lbf_CtrlDisplay::Retirar() {

@@ -48,6 +48,8 @@ protected:
     void closeEvent(QCloseEvent* evento) override;
 
 private:
+    // The banner `ancho` pixels wide, its controls in their places.
+    void Colocar(int ancho);
     int cuadro_ = 0;
     EntradaPermitida cancelar_{this}; // its Cancel answers while a work lets events run
     std::unique_ptr<CancelarConEsc> esc_; // and Esc in any window presses it
