@@ -9,6 +9,7 @@
 #include "qstring_gtest.h"
 #include "ventanas_progreso.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -230,6 +231,7 @@ TEST_F(FrmFtp, LaConexionSeCancelaDesdeElCartel) {
             "Servidor FTP",
             [&] {
                 servidorDicho = gCartel().Estado().lineas[1];
+                QApplication::setActiveWindow(&f); // the operator is in the form
                 PulsarCancelarDelCartel(modo);
             },
             [] { return gCartel().Estado().lineas[0] == "Conectando con el servidor FTP"; });
@@ -282,6 +284,7 @@ TEST_F(FrmFtp, UnaBajadaSeCancelaDesdeElCartel) {
             "Servidor FTP",
             [&] {
                 habilitados = f.ComandosHabilitados();
+                QApplication::setActiveWindow(&f); // the operator is in the form
                 PulsarCancelarDelCartel(modo);
             },
             [] { return gCartel().Estado().lineas[0].startsWith("Bajando calla.bin"); });

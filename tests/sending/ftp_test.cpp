@@ -87,8 +87,14 @@ TEST_F(FtpPar, SubidasYBajadasPorBloquesConSuProgreso) {
         EXPECT_EQ(Leer(destino), Bytes(k.bytes)) << "an empty remote file comes down empty";
         EXPECT_TRUE(QFileInfo::exists(destino));
     }
-    // A missing file fails with a text that says so; the size query alone records nothing.
+    // A missing file fails with a text that says so; the size query alone
+    // records nothing, not even in the progress window's line.
+    const QString antes = ftp.GetLastErrorMessage();
+    QStringList dichas;
+    ftp.RespuestaServidor = [&dichas](const QString& r) { dichas << r; };
     EXPECT_EQ(ftp.GetFTPFileSize("no_esta.bin"), -1);
+    EXPECT_EQ(ftp.GetLastErrorMessage(), antes);
+    EXPECT_TRUE(dichas.isEmpty());
     EXPECT_FALSE(ftp.FTPDownloadFile(local.filePath("x"), "no_esta.bin"));
     EXPECT_FALSE(QFile::exists(local.filePath("x")));
     EXPECT_TRUE(ftp.GetLastErrorMessage().contains("no_esta.bin")) << ftp.GetLastErrorMessage().toStdString();
