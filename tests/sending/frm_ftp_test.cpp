@@ -302,4 +302,41 @@ TEST_F(FrmFtp, UnaBajadaSeCancelaDesdeElCartel) {
     f.hide();
 }
 
+// An upload the server never confirms: Cancel ends the wait, and the box
+// says the server may hold part of the file.
+TEST_F(FrmFtp, UnaSubidaCanceladaDiceQueElServidorPuedeTenerUnaParte) {
+    const QString origen = local.filePath("calla_sube.bin");
+    {
+        QFile g(origen);
+        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+        g.write(QByteArray(1000, 's'));
+    }
+    InstalarCartel(std::make_shared<Dll_Display>());
+    const auto quitar = qScopeGuard([] { InstalarCartel(nullptr); });
+    FrmMainFtp f;
+    f.puerto = par->Puertos()[0];
+    f.txtServer->setText("127.0.0.1");
+    f.txtUser->setText("usuario");
+    f.txtPassword->setText("clave");
+    f.cmdConnect_Click();
+    ASSERT_TRUE(f.mFTP.Conectado()) << f.mFTP.GetLastErrorMessage().toStdString();
+    f.show();
+    ActivarVentana(&f);
+    dialogos->mostrados.clear();
+    dialogos->archivos.enqueue(origen);
+    // Cancel once the whole file was handed over and the wait is for the
+    // server's word.
+    DuranteLaEspera p("Servidor FTP", [] { PulsarCancelarDelCartel(ModoCancelar::Clic); },
+                      [] { return gCartel().Estado().lineas[0] == "Subiendo calla_sube.bin (1 de 1 KB)"; });
+    ClicEnVentana(f.cmdUpload);
+    EXPECT_EQ(p.pulsadas, 1);
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(dialogos->mostrados[0].texto,
+              QString::fromUtf8("InternetWriteFile2 error code: 42 Message: Se canceló la operación. El archivo del "
+                                "servidor puede haber quedado incompleto."));
+    EXPECT_TRUE(f.ComandosHabilitados());
+    EXPECT_FALSE(gCartel().Estado().abierto);
+    f.hide();
+}
+
 } // namespace
