@@ -4,19 +4,32 @@
 // after each block and once at the end; listing into a keyed list;
 // rename, folder creation and removal, deletion, size.
 //
-// Passive mode by default (SetModeActive uses CURLOPT_FTPPORT "-"); binary
-// or ASCII transfers. Sizes are 64-bit. A download truncates a longer local
-// file; short reads and writes are completed; every handle is freed, also
-// after a failure. While a transfer runs the client refuses other commands.
+// Active mode and ASCII at first (SetModeActive uses CURLOPT_FTPPORT "-");
+// the mode is taken at OpenConnection and counts until the next one. Sizes
+// are 64-bit. A download replaces the local file whole only once it came
+// down whole; short reads and writes are completed; every handle is freed,
+// also after a failure.
+//
+// Every request runs on a thread of its own while the calling thread shows
+// the banner ("Servidor FTP") with its Cancel (a click, Esc, its close), keeps
+// the windows painted and raises the block reports; a server silent for
+// SegundosSinRespuesta seconds is given up. While one runs the client
+// refuses other commands. A name holding a line break or a NUL is refused
+// before anything is sent; a listed name holding "/" or a control character
+// is left out of the list.
 // Failures leave "<operation> error code: <n> Message: <text>" in
-// GetLastErrorMessage (never the password); a login or command the server
-// refused leaves the server's reply alone.
+// GetLastErrorMessage (never the password); a login, command or transfer the
+// server refused leaves the server's reply alone. A local file the download
+// cannot write is asked about (Retry starts the download again).
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <functional>
 #include <memory>
+
+class QFileDevice;
 
 struct EntradaFtp {
     bool ReadOnly = false, Hidden = false, System = false, Directory = false, Archive = false, Normal = false,
@@ -53,12 +66,20 @@ public:
 
     static constexpr int kBloque = 255;
 
+    // Kept for the callers that set them; the client never passes them on.
+    QVariant pProxyName, pProxyPass;
     bool OcultarMsg = false;
-    // Raised after every block and once at the end (current, total).
+    // Raised after every block and once at the end (current, total), on the
+    // calling thread.
     std::function<void(qint64, qint64)> FileTransferProgress;
     QString ArchivoCA;   // for servers that offer TLS
+    int SegundosSinRespuesta = 60;
     // The server's reply to a refused login or command, unless OcultarMsg.
     std::function<void(const QString&)> RespuestaServidor;
+    // The progress window's bar and text (the widgets side sets it): a
+    // transfer starts (size, whether it is an upload), a block went, it ended.
+    enum class Fase { Inicio, Bloque, Fin };
+    std::function<void(Fase, qint64 actual, qint64 total, bool subida)> VentanaProgreso;
 
     const ListaFtp& Directory() const { return lista_; }
     QString GetLastErrorMessage() const { return error_; }
@@ -95,17 +116,36 @@ public:
     // An absolute remote path for a name relative to the current folder.
     QString RutaAbsoluta(const QString& nombre) const;
 
+    struct Carga;
+    struct Pedido;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> d_;
-    bool Comando(const QStringList& comandos, const QString& operacion);
+    bool Comando(const QStringList& comandos, const QString& operacion, const QString& que);
     void Registrar(int codigo, const QString& operacion, const QString& mensaje);
     // The server refused (reply code 400 or above): its reply is the error.
     bool RegistrarRespuesta(long codigo);
+    // False, with the error recorded, while a request runs or for a name
+    // that could end the command it goes in.
+    bool Libre(const QString& operacion);
+    bool NombreAceptable(const QString& nombre, const QString& operacion);
+    std::unique_ptr<Pedido> Preparar(const QString& ruta, bool ascii);
+    // Runs a prepared request to its end (see above); false on failure,
+    // with the error recorded under `operacion` (or what `operacionDe` names
+    // once the request ended).
+    bool Correr(Pedido& p, const QString& operacion, const QString& que, const QString& cancelar, Carga* carga = nullptr,
+                const std::function<QString()>& operacionDe = {}, const std::function<QString()>& siSeCancela = {});
+    void RegistrarFallo(const Pedido& p, const QString& operacion, const QString& siSeCancela = {});
+    void AvisarBloques(Carga& c, bool subida);
+    // A local file the download could not write, asked about; true: Retry.
+    bool ReintentarLocal(const QString& que, const QFileDevice& archivo);
 
     ListaFtp lista_;
     QString error_;
     QString servidor_, usuario_, clave_, actual_ = "/";
     int puerto_ = 21;
-    bool conectado_ = false, ocupado_ = false, ascii_ = true, pasivo_ = true;
+    bool conectado_ = false, ocupado_ = false, ascii_ = true, pasivo_ = false, pasivoConexion_ = false;
+    bool callar_ = false;    // a try that records nothing
+    QString nombreFijo_;     // the operation name every failure records
 };

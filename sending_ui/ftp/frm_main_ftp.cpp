@@ -137,10 +137,8 @@ FrmMainFtp::FrmMainFtp(QWidget* padre) : QDialog(padre) {
     connect(optAscii, &QRadioButton::clicked, this, [this] { mFTP.SetTransferASCII(); });
     connect(optBin, &QRadioButton::clicked, this, [this] { mFTP.SetTransferBinary(); });
     mFTP.FileTransferProgress = [this](qint64 actual, qint64 total) {
-        // Bars count in KiB so sizes beyond 2 GiB fit.
-        const int max = int(qMax<qint64>(1, total / 1024 + 1));
-        pb->setRange(0, max);
-        if (actual < total) pb->setValue(int(actual / 1024));
+        // The last report (all of it) leaves the bar at the last full block.
+        BarraDeBytes(pb, total, actual < total ? std::optional<qint64>(actual) : std::nullopt);
         if (durantetransferencia) durantetransferencia();
     };
     ConectarVentanasProgreso(mFTP);

@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace {
 QPointer<FrmMsg>& Msg() {
     static QPointer<FrmMsg> f;
@@ -42,6 +44,11 @@ FrmMsg::FrmMsg(QWidget* padre) : QDialog(padre) {
     v->addWidget(lbllinea1);
     v->addWidget(Label1);
     v->addWidget(pb);
+    // A fixed dialog without minimise or maximise buttons, as wide as its lines.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    for (QWidget* w : {static_cast<QWidget*>(lbllinea1), static_cast<QWidget*>(Label1), static_cast<QWidget*>(pb)})
+        w->setMinimumWidth(425);
+    v->setSizeConstraint(QLayout::SetFixedSize);
     AplicarEstiloForm(this, true);
 }
 
@@ -59,6 +66,8 @@ FrmNotificacionRecepcioon::FrmNotificacionRecepcioon(QWidget* padre) : QDialog(p
     v->addWidget(LblInfo);
     v->addWidget(LblProgreso);
     v->addWidget(pb);
+    for (QWidget* w : {static_cast<QWidget*>(LblTitulo), static_cast<QWidget*>(pb)}) w->setMinimumWidth(417);
+    v->setSizeConstraint(QLayout::SetFixedSize);
     CargarSkin(this);
 }
 
@@ -82,21 +91,28 @@ FrmNotificacionRecepcioon& VentanaRecepcion() {
 }
 
 void ConectarVentanasProgreso(ClienteFtp& cliente) {
-    auto anterior = cliente.FileTransferProgress;
     ClienteFtp* c = &cliente;
     cliente.RespuestaServidor = [](const QString& respuesta) {
         FrmMsg& m = VentanaFrmMsg();
         m.Label1->setText(respuesta);
         m.repaint();
     };
-    cliente.FileTransferProgress = [c, anterior](qint64 actual, qint64 total) {
+    // The window OcultarMsg chooses: its bar from 0 to the size at the start,
+    // at each block the bytes moved; an upload's megabytes below it.
+    cliente.VentanaProgreso = [c](ClienteFtp::Fase fase, qint64 actual, qint64 total, bool subida) {
         QProgressBar* pb = c->OcultarMsg ? VentanaRecepcion().pb : VentanaFrmMsg().pb;
-        const int max = int(qMax<qint64>(1, total / 1024 + 1));
-        pb->setRange(0, max);
-        pb->setValue(int(qMin<qint64>(actual / 1024, max)));
-        if (c->OcultarMsg) VentanaRecepcion().LblProgreso->setText(ClienteFtp::MuestraMB(actual, total));
-        if (anterior) anterior(actual, total);
+        if (fase == ClienteFtp::Fase::Inicio) BarraDeBytes(pb, total, 0);
+        else if (fase == ClienteFtp::Fase::Bloque) BarraDeBytes(pb, total, actual);
+        if (c->OcultarMsg && subida && fase != ClienteFtp::Fase::Inicio)
+            VentanaRecepcion().LblProgreso->setText(ClienteFtp::MuestraMB(actual, total));
     };
+}
+
+void BarraDeBytes(QProgressBar* pb, qint64 total, std::optional<qint64> valor) {
+    // Counted in KiB only where bytes would not fit the bar.
+    const qint64 escala = total > std::numeric_limits<int>::max() ? 1024 : 1;
+    pb->setRange(0, int(total / escala));
+    if (valor) pb->setValue(int(qBound<qint64>(0, *valor, total) / escala));
 }
 
 void LiberarVentanasProgreso() {

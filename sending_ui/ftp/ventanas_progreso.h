@@ -5,6 +5,7 @@
 // on first use. One instance of each for the session.
 
 #include <QDialog>
+#include <optional>
 
 class ClienteFtp;
 class QLabel;
@@ -31,8 +32,11 @@ public:
 
 FrmMsg& VentanaFrmMsg();
 FrmNotificacionRecepcioon& VentanaRecepcion();
-// Makes the client drive the window its OcultarMsg chooses, then call what it
-// called before.
+// Makes the client drive the window its OcultarMsg chooses, and write a
+// refusal's reply in FrmMsg's second line.
 void ConectarVentanasProgreso(ClienteFtp& cliente);
+// A transfer's bar: from 0 to its size (bytes, or KiB beyond what a bar
+// holds), at `valor` when given.
+void BarraDeBytes(QProgressBar* pb, qint64 total, std::optional<qint64> valor = std::nullopt);
 // Drops the windows (before the application ends).
 void LiberarVentanasProgreso();

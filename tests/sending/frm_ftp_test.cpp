@@ -1,15 +1,19 @@
 // The FTP browser offscreen against the loopback server.
 
+#include "cartel.h"
 #include "dialogos_guion.h"
+#include "dll_display.h"
 #include "frm_main_ftp.h"
 #include "operador.h"
 #include "pares.h"
 #include "qstring_gtest.h"
 #include "ventanas_progreso.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QDir>
+#include <QScopeGuard>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QLineEdit>
@@ -81,8 +85,13 @@ TEST_F(FrmFtp, ConectaListaSubeSinComandosYNoGuardaLaClave) {
     };
     f.cmdUpload_Click();
     EXPECT_GT(llamadas, 0);
-    // The progress window's bar followed the transfer without being shown.
-    EXPECT_EQ(VentanaFrmMsg().pb->maximum(), 1000 / 1024 + 1);
+    // The progress window's bar followed the transfer without being shown:
+    // from 0 to the size, left at the last full block (3 of 255 bytes), as
+    // the form's own bar.
+    EXPECT_EQ(VentanaFrmMsg().pb->maximum(), 1000);
+    EXPECT_EQ(VentanaFrmMsg().pb->value(), 765);
+    EXPECT_EQ(f.pb->maximum(), 1000);
+    EXPECT_EQ(f.pb->value(), 765);
     EXPECT_FALSE(VentanaFrmMsg().isVisible());
     EXPECT_TRUE(f.ComandosHabilitados());
     ASSERT_EQ(dialogos->mostrados.size(), 1);
@@ -195,6 +204,138 @@ TEST_F(FrmFtp, UnaNegativaDelServidorSeDiceConSusPalabras) {
         EXPECT_EQ(VentanaFrmMsg().Label1->text(), oculta ? "..." : dicho);
         VentanaFrmMsg().Label1->setText("...");
     }
+    f.hide();
+}
+
+// A server that takes the connection and never says a word: the banner
+// shows the wait with its Cancel, and each way the operator presses it ends
+// the wait; the form says it could not connect and stays as it was (Esc
+// went to the Cancel, not to the form).
+TEST_F(FrmFtp, LaConexionSeCancelaDesdeElCartel) {
+    Par mudo("ftp_par.py", {servidor.path(), "--mudo"});
+    ASSERT_TRUE(mudo.Listo()) << mudo.Error().toStdString();
+    InstalarCartel(std::make_shared<Dll_Display>());
+    const auto quitar = qScopeGuard([] { InstalarCartel(nullptr); });
+    FrmMainFtp f;
+    f.puerto = mudo.Puertos()[0];
+    f.txtServer->setText("127.0.0.1");
+    f.txtUser->setText("usuario");
+    f.txtPassword->setText("clave");
+    f.show();
+    for (const ModoCancelar modo : kModosCancelar) {
+        SCOPED_TRACE(NombreModo(modo));
+        ActivarVentana(&f);
+        dialogos->mostrados.clear();
+        QString servidorDicho;
+        DuranteLaEspera p(
+            "Servidor FTP",
+            [&] {
+                servidorDicho = gCartel().Estado().lineas[1];
+                QApplication::setActiveWindow(&f); // the operator is in the form
+                PulsarCancelarDelCartel(modo);
+            },
+            [] { return gCartel().Estado().lineas[0] == "Conectando con el servidor FTP"; });
+        ClicEnVentana(f.cmdConnect);
+        EXPECT_EQ(p.pulsadas, 1);
+        EXPECT_TRUE(p.dentro);
+        EXPECT_EQ(servidorDicho, QString("Servidor 127.0.0.1:%1").arg(mudo.Puertos()[0]));
+        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        EXPECT_EQ(dialogos->mostrados[0].texto, "No se pudo conectar");
+        EXPECT_TRUE(f.mFTP.GetLastErrorMessage().contains(QString::fromUtf8("Se canceló la operación.")))
+            << f.mFTP.GetLastErrorMessage().toStdString();
+        EXPECT_FALSE(f.mFTP.Conectado());
+        EXPECT_EQ(f.windowTitle(), "No Conectado.");
+        EXPECT_FALSE(gCartel().Estado().abierto);
+        EXPECT_TRUE(f.isVisible());
+    }
+    f.hide();
+}
+
+// A download whose data never comes: the banner names the file and its
+// Cancel ends the wait; the box says so, no local file is left and the
+// commands answer again.
+TEST_F(FrmFtp, UnaBajadaSeCancelaDesdeElCartel) {
+    {
+        QFile g(servidor.filePath("calla.bin"));
+        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+        g.write(QByteArray(1000, 'c'));
+    }
+    InstalarCartel(std::make_shared<Dll_Display>());
+    const auto quitar = qScopeGuard([] { InstalarCartel(nullptr); });
+    FrmMainFtp f;
+    f.puerto = par->Puertos()[0];
+    f.txtServer->setText("127.0.0.1");
+    f.txtUser->setText("usuario");
+    f.txtPassword->setText("clave");
+    f.cmdConnect_Click();
+    ASSERT_TRUE(f.mFTP.Conectado()) << f.mFTP.GetLastErrorMessage().toStdString();
+    f.show();
+    const QString destino = local.filePath("calla.bin");
+    for (const ModoCancelar modo : {ModoCancelar::Esc, ModoCancelar::Clic}) {
+        SCOPED_TRACE(NombreModo(modo));
+        ActivarVentana(&f);
+        const auto filas = f.lv->findItems("calla.bin", Qt::MatchExactly);
+        ASSERT_EQ(filas.size(), 1);
+        f.lv->setCurrentItem(filas[0]);
+        dialogos->mostrados.clear();
+        dialogos->archivos.enqueue(destino);
+        bool habilitados = true;
+        DuranteLaEspera p(
+            "Servidor FTP",
+            [&] {
+                habilitados = f.ComandosHabilitados();
+                QApplication::setActiveWindow(&f); // the operator is in the form
+                PulsarCancelarDelCartel(modo);
+            },
+            [] { return gCartel().Estado().lineas[0].startsWith("Bajando calla.bin"); });
+        ClicEnVentana(f.cmdDownload);
+        EXPECT_EQ(p.pulsadas, 1);
+        EXPECT_FALSE(habilitados);
+        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        EXPECT_EQ(dialogos->mostrados[0].texto,
+                  QString::fromUtf8("FtpOpenFile:GetFile error code: 42 Message: Se canceló la operación. El archivo "
+                                    "local queda como estaba."));
+        EXPECT_FALSE(QFileInfo::exists(destino));
+        EXPECT_TRUE(f.ComandosHabilitados());
+        EXPECT_FALSE(gCartel().Estado().abierto);
+    }
+    f.hide();
+}
+
+// An upload the server never confirms: Cancel ends the wait, and the box
+// says the server may hold part of the file.
+TEST_F(FrmFtp, UnaSubidaCanceladaDiceQueElServidorPuedeTenerUnaParte) {
+    const QString origen = local.filePath("calla_sube.bin");
+    {
+        QFile g(origen);
+        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+        g.write(QByteArray(1000, 's'));
+    }
+    InstalarCartel(std::make_shared<Dll_Display>());
+    const auto quitar = qScopeGuard([] { InstalarCartel(nullptr); });
+    FrmMainFtp f;
+    f.puerto = par->Puertos()[0];
+    f.txtServer->setText("127.0.0.1");
+    f.txtUser->setText("usuario");
+    f.txtPassword->setText("clave");
+    f.cmdConnect_Click();
+    ASSERT_TRUE(f.mFTP.Conectado()) << f.mFTP.GetLastErrorMessage().toStdString();
+    f.show();
+    ActivarVentana(&f);
+    dialogos->mostrados.clear();
+    dialogos->archivos.enqueue(origen);
+    // Cancel once the whole file was handed over and the wait is for the
+    // server's word.
+    DuranteLaEspera p("Servidor FTP", [] { PulsarCancelarDelCartel(ModoCancelar::Clic); },
+                      [] { return gCartel().Estado().lineas[0] == "Subiendo calla_sube.bin (1 de 1 KB)"; });
+    ClicEnVentana(f.cmdUpload);
+    EXPECT_EQ(p.pulsadas, 1);
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(dialogos->mostrados[0].texto,
+              QString::fromUtf8("InternetWriteFile2 error code: 42 Message: Se canceló la operación. El archivo del "
+                                "servidor puede haber quedado incompleto."));
+    EXPECT_TRUE(f.ComandosHabilitados());
+    EXPECT_FALSE(gCartel().Estado().abierto);
     f.hide();
 }
 

@@ -1,9 +1,12 @@
 // The FTP client against a loopback pyftpdlib server.
 
 #include "cliente_ftp.h"
+#include "dialogos_guion.h"
+#include "operador.h"
 #include "pares.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -32,14 +35,24 @@ QByteArray Leer(const QString& ruta) {
 class FtpPar : public ::testing::Test {
 protected:
     void SetUp() override {
-        par = std::make_unique<Par>("ftp_par.py", QStringList{servidor.path()});
+        par = std::make_unique<Par>("ftp_par.py", QStringList{servidor.path(), "--ordenes=" + Ordenes()});
         if (!par->Listo()) GTEST_SKIP() << "El servidor FTP de prueba no arranca: " << par->Error().toStdString();
         ftp.FileTransferProgress = [this](qint64 a, qint64 t) { eventos << QString("%1/%2").arg(a).arg(t); };
         ftp.SetTransferBinary();
         ASSERT_TRUE(ftp.OpenConnection("127.0.0.1", "usuario", "clave", par->Puertos()[0])) << ftp.GetLastErrorMessage().toStdString();
     }
+    QString Ordenes() const { return registro.filePath("ordenes.txt"); }
+    // The commands the server received since the last call.
+    QStringList OrdenesRecibidas() {
+        QFile f(Ordenes());
+        const QStringList o = f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).split('\n', Qt::SkipEmptyParts)
+                                                            : QStringList();
+        f.close();
+        QFile::remove(Ordenes());
+        return o;
+    }
 
-    QTemporaryDir servidor, local;
+    QTemporaryDir servidor, local, registro;
     std::unique_ptr<Par> par;
     ClienteFtp ftp;
     QStringList eventos;
@@ -74,8 +87,14 @@ TEST_F(FtpPar, SubidasYBajadasPorBloquesConSuProgreso) {
         EXPECT_EQ(Leer(destino), Bytes(k.bytes)) << "an empty remote file comes down empty";
         EXPECT_TRUE(QFileInfo::exists(destino));
     }
-    // A missing file fails with a text that says so; the size query alone records nothing.
+    // A missing file fails with a text that says so; the size query alone
+    // records nothing, not even in the progress window's line.
+    const QString antes = ftp.GetLastErrorMessage();
+    QStringList dichas;
+    ftp.RespuestaServidor = [&dichas](const QString& r) { dichas << r; };
     EXPECT_EQ(ftp.GetFTPFileSize("no_esta.bin"), -1);
+    EXPECT_EQ(ftp.GetLastErrorMessage(), antes);
+    EXPECT_TRUE(dichas.isEmpty());
     EXPECT_FALSE(ftp.FTPDownloadFile(local.filePath("x"), "no_esta.bin"));
     EXPECT_FALSE(QFile::exists(local.filePath("x")));
     EXPECT_TRUE(ftp.GetLastErrorMessage().contains("no_esta.bin")) << ftp.GetLastErrorMessage().toStdString();
@@ -119,8 +138,17 @@ TEST_F(FtpPar, ListadoRenombreCarpetasYBorrado) {
     EXPECT_FALSE(QDir(servidor.filePath("nueva")).exists());
     ASSERT_TRUE(ftp.DeleteFTPFile("dos.txt"));
     EXPECT_FALSE(QFile::exists(servidor.filePath("dos.txt")));
+    // The whole path tried first says nothing; each level not there yet
+    // says it once (its entry fails before it is made).
+    QStringList dichas;
+    ftp.RespuestaServidor = [&dichas](const QString& r) { dichas << r; };
     ftp.FtpCreaArbolDirectorios("datos/ 2024 //enero");
     EXPECT_TRUE(QDir(servidor.filePath("datos/2024/enero")).exists());
+    EXPECT_EQ(ftp.GetFTPDirectory(), "/datos/2024/enero");
+    EXPECT_EQ(dichas.size(), 3) << dichas.join(" | ").toStdString();
+    dichas.clear();
+    ftp.FtpCreaArbolDirectorios("/datos/2024/enero");
+    EXPECT_TRUE(dichas.isEmpty()) << dichas.join(" | ").toStdString();
     EXPECT_EQ(ftp.GetFTPDirectory(), "/datos/2024/enero");
     // The password never shows in an error text.
     EXPECT_FALSE(ftp.GetLastErrorMessage().contains("clave"));
@@ -137,6 +165,146 @@ TEST_F(FtpPar, ModoActivoYClaveIncorrecta) {
     EXPECT_TRUE(otro.GetLastErrorMessage().startsWith("530")) << otro.GetLastErrorMessage().toStdString();
     EXPECT_FALSE(otro.GetLastErrorMessage().contains("mala"));
     EXPECT_FALSE(otro.DeleteFTPFile("act.bin"));
+}
+
+// Active and ASCII at first. The mode counts from the connection on: one
+// chosen while connected waits for the next connection; the transfer type
+// counts at once.
+TEST_F(FtpPar, ElModoCuentaDesdeLaConexionYElTipoEnCadaTransferencia) {
+    const ClienteFtp nuevo;
+    EXPECT_FALSE(nuevo.ModoPasivo());
+    EXPECT_TRUE(nuevo.TransferenciaAscii());
+    Escribir(local.filePath("m.bin"), Bytes(300));
+    const auto pasivo = [](const QStringList& o) { return o.contains("PASV") || o.contains("EPSV"); };
+    const auto activo = [](const QStringList& o) { return o.contains("PORT") || o.contains("EPRT"); };
+    OrdenesRecibidas();
+    ftp.SetModePassive(); // connected active: still active until the next connection
+    ASSERT_TRUE(ftp.FTPUploadFile(local.filePath("m.bin"), "m1.bin")) << ftp.GetLastErrorMessage().toStdString();
+    QStringList o = OrdenesRecibidas();
+    EXPECT_TRUE(activo(o)) << o.join(",").toStdString();
+    EXPECT_FALSE(pasivo(o)) << o.join(",").toStdString();
+    EXPECT_TRUE(o.contains("TYPE I")) << o.join(",").toStdString();
+    ASSERT_TRUE(ftp.OpenConnection("127.0.0.1", "usuario", "clave", par->Puertos()[0]));
+    ftp.SetTransferASCII();
+    OrdenesRecibidas();
+    ASSERT_TRUE(ftp.FTPUploadFile(local.filePath("m.bin"), "m2.bin")) << ftp.GetLastErrorMessage().toStdString();
+    o = OrdenesRecibidas();
+    EXPECT_TRUE(pasivo(o)) << o.join(",").toStdString();
+    EXPECT_FALSE(activo(o)) << o.join(",").toStdString();
+    EXPECT_TRUE(o.contains("TYPE A")) << o.join(",").toStdString();
+    // A new connection that fails leaves none.
+    EXPECT_FALSE(ftp.OpenConnection("127.0.0.1", "usuario", "mala", par->Puertos()[0]));
+    EXPECT_FALSE(ftp.Conectado());
+    EXPECT_FALSE(ftp.DeleteFTPFile("m1.bin"));
+    EXPECT_TRUE(QFile::exists(servidor.filePath("m1.bin")));
+}
+
+// A transfer the server refuses is told in its own words, also in the
+// progress window's line unless hidden; the plain calls record their own
+// names.
+TEST_F(FtpPar, UnaTransferenciaRechazadaSeDiceConLasPalabrasDelServidor) {
+    Escribir(local.filePath("r.bin"), Bytes(10));
+    QStringList dichas;
+    ftp.RespuestaServidor = [&dichas](const QString& r) { dichas << r; };
+    for (const bool oculta : {false, true}) {
+        SCOPED_TRACE(oculta);
+        ftp.OcultarMsg = oculta;
+        dichas.clear();
+        EXPECT_FALSE(ftp.FTPUploadFile(local.filePath("r.bin"), "no_hay/r.bin"));
+        EXPECT_TRUE(ftp.GetLastErrorMessage().startsWith("550")) << ftp.GetLastErrorMessage().toStdString();
+        EXPECT_EQ(dichas, oculta ? QStringList() : QStringList{ftp.GetLastErrorMessage()});
+    }
+    EXPECT_FALSE(ftp.SimpleFTPGetFile(local.filePath("s.bin"), "no_esta.bin"));
+    EXPECT_TRUE(ftp.GetLastErrorMessage().startsWith("SimpleFtpGetFile error code: ")) << ftp.GetLastErrorMessage().toStdString();
+    EXPECT_FALSE(ftp.SimpleFTPPutFile(local.filePath("no_esta.bin"), "s.bin"));
+    EXPECT_TRUE(ftp.GetLastErrorMessage().startsWith("SimpleFtpPutFile error code: ")) << ftp.GetLastErrorMessage().toStdString();
+}
+
+// A name with a line break would end its command and start another: it is
+// refused before anything is sent.
+TEST_F(FtpPar, UnNombreConSaltoDeLineaNoLlegaAlServidor) {
+    Escribir(servidor.filePath("queda.txt"), "x");
+    Escribir(servidor.filePath("a.txt"), "a");
+    const QString cola = "\r\nDELE /queda.txt";
+    OrdenesRecibidas();
+    EXPECT_FALSE(ftp.RenameFTPFile("a.txt", "b" + cola));
+    EXPECT_TRUE(ftp.GetLastErrorMessage().startsWith("RenameFTPFile error code: 0")) << ftp.GetLastErrorMessage().toStdString();
+    EXPECT_FALSE(ftp.DeleteFTPFile("a.txt" + cola));
+    EXPECT_FALSE(ftp.CreateFTPDirectory("n\nDELE /queda.txt"));
+    EXPECT_FALSE(ftp.RemoveFTPDirectory(QString("n") + QChar(0) + "x"));
+    EXPECT_FALSE(ftp.SetFTPDirectory("n" + cola));
+    EXPECT_EQ(ftp.GetFTPDirectory(), "/");
+    EXPECT_TRUE(QFile::exists(servidor.filePath("queda.txt")));
+    EXPECT_TRUE(QFile::exists(servidor.filePath("a.txt")));
+    EXPECT_TRUE(OrdenesRecibidas().isEmpty()) << "nothing was sent";
+}
+
+// A local file the download cannot write is asked about: Retry downloads
+// again, any other answer leaves it with its reason.
+TEST_F(FtpPar, UnArchivoLocalQueNoSePuedeEscribirSePregunta) {
+    struct Dialogos : DialogosGuion {
+        std::function<int()> responder;
+        int Mensaje(const QString& texto, int estilo, const QString& titulo) override {
+            mostrados << MensajeMostrado{texto, estilo, titulo};
+            return responder();
+        }
+    };
+    auto d = std::make_shared<Dialogos>();
+    InstalarDialogos(d);
+    Escribir(servidor.filePath("b.bin"), Bytes(600));
+    const QString carpeta = local.filePath("nueva");
+    const QString destino = carpeta + "/b.bin";
+    d->responder = [&] {
+        QDir().mkdir(carpeta); // the operator makes room, then Retry
+        return 4;
+    };
+    eventos.clear();
+    EXPECT_TRUE(ftp.FTPDownloadFile(destino, "b.bin")) << ftp.GetLastErrorMessage().toStdString();
+    EXPECT_EQ(Leer(destino), Bytes(600));
+    EXPECT_EQ(eventos, (QStringList{"255/600", "510/600", "600/600"}));
+    ASSERT_EQ(d->mostrados.size(), 1);
+    EXPECT_TRUE(d->mostrados[0].texto.contains("No se pudo crear el archivo " + destino)) << d->mostrados[0].texto.toStdString();
+    EXPECT_TRUE(d->mostrados[0].titulo.contains("ftpdownloadfile")) << d->mostrados[0].titulo.toStdString();
+    d->mostrados.clear();
+    d->responder = [] { return 3; };
+    const QString otro = local.filePath("no_hay/b.bin");
+    EXPECT_FALSE(ftp.FTPDownloadFile(otro, "b.bin"));
+    EXPECT_EQ(d->mostrados.size(), 1);
+    EXPECT_TRUE(ftp.GetLastErrorMessage().contains("No se pudo crear el archivo " + otro)) << ftp.GetLastErrorMessage().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(otro));
+    InstalarDialogos(nullptr);
+}
+
+// A server that goes silent is given up after its bound, whatever it was
+// doing: the connection, the data of a download or an upload. The old local
+// file stays, and the client goes on working.
+TEST_F(FtpPar, UnServidorCalladoSeDejaTrasSuEspera) {
+    ftp.SegundosSinRespuesta = 1;
+    Escribir(servidor.filePath("calla.bin"), Bytes(1000));
+    Escribir(local.filePath("calla.bin"), "viejo");
+    // Active: the server never calls back.
+    EXPECT_FALSE(ftp.FTPDownloadFile(local.filePath("calla.bin"), "calla.bin"));
+    EXPECT_TRUE(ftp.GetLastErrorMessage().startsWith("FtpOpenFile:GetFile error code: ")) << ftp.GetLastErrorMessage().toStdString();
+    EXPECT_EQ(Leer(local.filePath("calla.bin")), "viejo");
+    // Passive: the data never comes, or is never taken.
+    ftp.SetModePassive();
+    ASSERT_TRUE(ftp.OpenConnection("127.0.0.1", "usuario", "clave", par->Puertos()[0]));
+    EXPECT_FALSE(ftp.FTPDownloadFile(local.filePath("calla.bin"), "calla.bin"));
+    EXPECT_TRUE(ftp.GetLastErrorMessage().startsWith("FtpOpenFile:GetFile error code: 28")) << ftp.GetLastErrorMessage().toStdString();
+    EXPECT_EQ(Leer(local.filePath("calla.bin")), "viejo");
+    EXPECT_FALSE(ftp.EnTransferencia());
+    Escribir(local.filePath("sube.bin"), Bytes(1000));
+    EXPECT_FALSE(ftp.FTPUploadFile(local.filePath("sube.bin"), "calla_sube.bin"));
+    EXPECT_TRUE(ftp.GetLastErrorMessage().contains("error code: 28")) << ftp.GetLastErrorMessage().toStdString();
+    EXPECT_NE(ftp.GetDirectoryListing(), nullptr) << ftp.GetLastErrorMessage().toStdString();
+
+    Par mudo("ftp_par.py", {servidor.path(), "--mudo"});
+    ASSERT_TRUE(mudo.Listo()) << mudo.Error().toStdString();
+    ClienteFtp otro;
+    otro.SegundosSinRespuesta = 1;
+    EXPECT_FALSE(otro.OpenConnection("127.0.0.1", "usuario", "clave", mudo.Puertos()[0]));
+    EXPECT_TRUE(otro.GetLastErrorMessage().startsWith("InternetConnect error code: 28")) << otro.GetLastErrorMessage().toStdString();
+    EXPECT_FALSE(otro.Conectado());
 }
 
 TEST(ListadoFtp, LineasUnixYDos) {
@@ -156,6 +324,10 @@ TEST(ListadoFtp, LineasUnixYDos) {
         {"03-05-25  09:07PM       <DIR>          Carpeta", true, true, 0, "Carpeta", QDateTime(QDate(2025, 3, 5), QTime(21, 7))},
         {"03-05-2025  09:07AM              123 a.txt", true, false, 123, "a.txt", QDateTime(QDate(2025, 3, 5), QTime(9, 7))},
         {"total 12", false, false, 0, "", {}},
+        // A name no folder holds is the server's doing: not listed.
+        {"-rw-r--r--   1 u g   1 Mar 01 12:30 ../../.bashrc", false, false, 0, "", {}},
+        {"03-05-25  09:07PM              123 sub/a.txt", false, false, 0, "", {}},
+        {QString("-rw-r--r--   1 u g   1 Mar 01 12:30 a") + QChar('\r') + "DELE b", false, false, 0, "", {}},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.linea.toStdString());
