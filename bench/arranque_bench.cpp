@@ -162,9 +162,9 @@ QString Lista(const QList<int>& versiones) {
 // version before them left it. Their versions are forgotten from the list
 // of files; what they made is dropped here (264: the voucher table's
 // parallel workers on PostgreSQL; 265: triggers of 262's tables, gone with
-// them; 270's indexes; 271's and 273's put back as 235 and 260 made them).
-// 268, 269 and 272 only reset, rebuild or replace what was there, and 274
-// analyses: they run again on what they find.
+// them; 270's and 275's indexes; 271's and 273's put back as 235 and 260
+// made them). 268, 269 and 272 only reset, rebuild or replace what was
+// there, and 274 analyses: they run again on what they find.
 void AntesDeLosFragmentos(ConexionDatos& c, const QList<int>& versiones) {
     c.FijarTiempoEspera(0);
     if (c.motor() == Motor::SQLite) {
@@ -184,6 +184,7 @@ void AntesDeLosFragmentos(ConexionDatos& c, const QList<int>& versiones) {
         c.Ejecutar("ALTER TABLE V_MV_CPTE RESET (parallel_workers)");
         c.Ejecutar("DROP INDEX IF EXISTS IX_V_MV_CPTE_NOMBRE");
         c.Ejecutar("DROP INDEX IF EXISTS IX_V_MV_CPTE_IDCPTE");
+        c.Ejecutar("DROP INDEX IF EXISTS IX_V_MV_CPTE_ID_IMPORTE");
         c.Ejecutar("DROP INDEX IF EXISTS IX_V_MV_CPTE_IMPORTE_TRI");
         c.Ejecutar("CREATE INDEX IX_V_MV_CPTE_IMPORTE_TRI ON V_MV_CPTE USING gin (UPPER(CAST(IMPORTE AS TEXT)) "
                    "gin_trgm_ops) WITH (fastupdate = off)");

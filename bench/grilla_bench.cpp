@@ -338,8 +338,8 @@ void Medir(ConexionDatos& c, const char* motor) {
                "FROM V_MV_CPTE c " + seek + " ORDER BY c.ID";
         // The grid's own page statement run bare: the share of the search
         // that is the database's.
-        const QString pagina = grilla.SqlConsulta() + QString(" LIMIT %1").arg(kPagina);
-        const QVariantList valoresPagina = grilla.ValoresConsulta();
+        QVariantList valoresPagina;
+        const QString pagina = grilla.SentenciaPrimeraPagina(valoresPagina);
         // The same two reads through queries prepared once, as the grid keeps
         // its own: what the index costs apart from parsing the statement.
         std::vector<double> g, cargada, p, r, sola, pagPrep, seekPrep, rPrep;
@@ -408,7 +408,7 @@ bool Preparar(ConexionDatos& c, bool pg, const QString& carpeta) {
         if (!conservar || !c.Conectar() || !c.ExisteTabla("V_MV_CPTE")) return false;
         c.FijarTiempoEspera(0);
         EsquemaBD::Actualizar(c);
-        if (pg) c.Ejecutar("ANALYZE");
+        if (pg) c.Ejecutar("VACUUM ANALYZE");
         std::printf("(base conservada: %s)\n", qPrintable(c.BaseDatos));
         return true;
     };
@@ -447,7 +447,9 @@ bool Preparar(ConexionDatos& c, bool pg, const QString& carpeta) {
     QElapsedTimer r;
     r.start();
     DemoBD::CargarGrande(c, EnteroDe("BENCH_CLIENTES", 200000), EnteroDe("BENCH_COMPROBANTES", 1000000), 500);
-    if (pg) c.Ejecutar("ANALYZE");
+    // As autovacuum leaves a loaded table: its statistics, and its pages
+    // marked all visible (what a walk of an index alone needs).
+    if (pg) c.Ejecutar("VACUUM ANALYZE");
     std::printf("(datos generados en %.1f s)\n", r.elapsed() / 1000.0);
     return true;
 }

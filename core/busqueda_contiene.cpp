@@ -110,6 +110,18 @@ bool TieneIndicePG(ConexionDatos& c, const QString& tabla, const QString& column
                        {"%gin_trgm_ops%", "%upper((trim_scale((" + nombre + ")::numeric))::text)%"});
 }
 
+// Whether a B-tree of (clave, UPPER(columna)) or, for an amount, of (clave,
+// UPPER(TextoDecimalPG(columna))) serves `tabla`: a walk in the key's order
+// then reads the key and the text from it alone.
+bool ClaveCubrePG(ConexionDatos& c, const QString& tabla, const QString& columna, const ClaveFila& clave) {
+    if (clave.Vacia() || !ConexionDatos::NombreValido(clave.columna) || clave.columna.contains(u'.')) return false;
+    const QString nombre = columna.trimmed().toLower();
+    const QString inicio = "% USING btree (" + clave.columna.trimmed().toLower() + ", upper((";
+    return HayIndicePG(c, tabla, columna + u'\x1f' + "clave " + clave.columna.trimmed().toLower(),
+                       {inicio + nombre + ")::text))%"}) ||
+           HayIndicePG(c, tabla, columna + u'\x1f' + "clave decimal " + clave.columna.trimmed().toLower(),
+                       {inicio + "trim_scale((" + nombre + ")::numeric))::text))%"});
+}
 
 // The longest literal run of a pattern that holds no run of three (one or
 // two characters); empty when it is wildcards alone.
@@ -494,6 +506,7 @@ Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString&
         // rows and reads them all to sort them.
         if (RecorridoConviene(patron, muestra.get(), !clave.Vacia())) {
             f = FormaContiene::Recorrido;
+            if (aparte) aparte->claveCubre = ClaveCubrePG(c, tabla, columna, clave);
             return s;
         }
         f = FormaContiene::Indice;
@@ -519,9 +532,14 @@ Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString&
         // Alone it is weighed by them: held by many rows spread over the
         // table (the sample, read in key order, says so), it is walked in
         // the page's order to the page; by few, read through the index.
+        // Walked, the rows read to fill a page are many (some 80,000 for
+        // 2,000 at 2.5 %): from a B-tree of the key and the text, where there
+        // is one, instead of the table's rows with the text written again.
         if (trigramas.size() == 1 && patron.compare(u'%' + trigramas.first() + u'%', Qt::CaseInsensitive) == 0 &&
-            !clave.Vacia() && Repartido(patron, muestra.get()))
+            !clave.Vacia() && Repartido(patron, muestra.get())) {
+            if (aparte) aparte->claveCubre = ClaveCubrePG(c, tabla, columna, clave);
             return s;
+        }
         QStringList partes;
         QVariantList valores;
         for (const QString& t : trigramas) {

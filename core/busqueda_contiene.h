@@ -63,9 +63,14 @@ enum class FormaContiene {
 // ahead of the others. The same rows; for a page whose order's values lie
 // anywhere in the table, whose index the planner may then walk comparing
 // two expressions a row, not every range. Empty otherwise.
+// `aparte->claveCubre`: PostgreSQL, a text walked in the key's order where a
+// B-tree of the key and the searched text (the text as the search writes
+// it) serves the walk alone: the page is best read as its keys first, the
+// walk then reading that index and no row of the table.
 struct PartesContiene {
     Sentencia indice, decide;
     Sentencia dicha{};
+    bool claveCubre = false;
 };
 Sentencia SqlContiene(ConexionDatos& c, const QString& expresion, const QString& tabla, const QString& columna,
                       const QString& patron, bool porValor = false, const ClaveFila& clave = {},

@@ -570,10 +570,14 @@ bool ConsultaGrilla::PaginaPorClaves(const FiltroGrilla& filtro, const QVector<O
     // PostgreSQL reads each match's row to check it anyway (the trigram
     // index is lossy): reading the page's rows again by key only adds. Not
     // so for a B-tree's ranges in key order: a branch's 100,000 numbers were
-    // sorted as whole rows for a page of 2,000 (a third of the read). By
-    // another column the sort carries that column's values all the same.
+    // sorted as whole rows for a page of 2,000 (a third of the read); nor
+    // for a walk in key order that a B-tree of the key and the text serves
+    // alone (an amount's "000": 80,000 rows read from the table for 2,000,
+    // against that index and 2,000 rows by key). By another column the sort
+    // carries that column's values all the same.
     if (c_.motor() != Motor::SQLite &&
-        !(filtro.porRangos && !orden.isEmpty() && orden.first().nombreSql == columnas_[k].nombreSql))
+        !((filtro.porRangos || filtro.porClaveCubierta) && !orden.isEmpty() &&
+          orden.first().nombreSql == columnas_[k].nombreSql))
         return false;
     // One table's rows as they stand, so the key names one row of it and
     // reads it by its index: a join could repeat it, a grouping or DISTINCT
@@ -768,6 +772,7 @@ FiltroGrilla ConsultaGrilla::CondicionTextoAparte(int columna, const QString& te
         f.condiciones << s.sql;
         f.valores << s.valores;
         f.porRangos = forma == FormaContiene::Rangos;
+        f.porClaveCubierta = partes.claveCubre;
         if (f.porRangos && !partes.dicha.sql.isEmpty()) {
             f.dichas << partes.dicha.sql;
             f.valoresDichos << partes.dicha.valores;

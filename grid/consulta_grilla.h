@@ -46,6 +46,10 @@ struct FiltroGrilla {
     // row read one it keeps (a branch's number from its beginnings): on
     // PostgreSQL too the page is then read as its keys first.
     bool porRangos = false;
+    // PostgreSQL: every condition is a text walked in the key's order that a
+    // B-tree of the key and the text serves alone (PartesContiene's
+    // claveCubre): a page in the key's order is read as its keys first too.
+    bool porClaveCubierta = false;
     // PostgreSQL: the same conditions with a branch's number's ranges told
     // to the planner, not hidden under the key's guard (PartesContiene's
     // dicha), and the columns so searched; empty when none is. A page in an
@@ -56,6 +60,7 @@ struct FiltroGrilla {
     bool Vacio() const { return condiciones.isEmpty(); }
     void Agregar(const FiltroGrilla& otro) {
         porRangos = Vacio() ? otro.porRangos : porRangos && otro.porRangos;
+        porClaveCubierta = Vacio() ? otro.porClaveCubierta : porClaveCubierta && otro.porClaveCubierta;
         if (!dichas.isEmpty() || !otro.dichas.isEmpty()) {
             if (dichas.isEmpty()) dichas = condiciones, valoresDichos = valores;
             dichas += otro.dichas.isEmpty() ? otro.condiciones : otro.dichas;

@@ -184,6 +184,11 @@ public:
     QString CamposFecha() const { return camposFecha_; }
     QString TablaConsulta() const { return tablaConsulta_; }
     const ConsultaGrilla& Consulta() const { return consulta_; }
+    // The statement that reads the first page as the grid does (its view,
+    // filter and order), with its values.
+    QString SentenciaPrimeraPagina(QVariantList& valores) const {
+        return consulta_.SentenciaPagina(vista_, filtro_, OrdenParaCarga(), 0, std::max(1, pageSize_), valores);
+    }
     bool Cancelado() const { return cancelarCarga_; }
     void CancelarCarga() { cancelarCarga_ = true; }
 

@@ -636,6 +636,41 @@ TEST_P(BusquedaGrilla, TresCerosDelImporteComoLaSentenciaLlana) {
                 << sql.toStdString();
         }
     }
+    // The amount's walk in key order, either way, is read as its keys first
+    // where a B-tree of the key and the amount's text serves it (on
+    // PostgreSQL; SQLite's keys come from its trigram table): the first,
+    // second and last page are the plain scan's.
+    ConsultaGrilla consulta(c());
+    consulta.FijarSql("SELECT c.FECHA, c.TC, c.IDCOMPROBANTE AS Comprobante, c.NOMBRE AS Cliente, c.IMPORTE, c.ID "
+                      "FROM V_MV_CPTE c ORDER BY c.ID",
+                      "ID");
+    consulta.Sondear();
+    const int importe = consulta.IndiceColumna("IMPORTE"), clave = consulta.IndiceClave();
+    ASSERT_GE(importe, 0);
+    ASSERT_GE(clave, 0);
+    const FiltroGrilla f = consulta.CondicionTexto(importe, "000");
+    const QStringList enOrden = Recorrido("IMPORTE", "000");
+    const qint64 total = consulta.Contar(f);
+    ASSERT_EQ(total, enOrden.size());
+    for (const bool descendente : {false, true}) {
+        SCOPED_TRACE(descendente ? "key descending" : "key ascending");
+        QStringList llana = enOrden;
+        if (descendente) std::reverse(llana.begin(), llana.end());
+        const QVector<OrdenColumna> orden{{consulta.Columnas()[clave].nombreSql, descendente, QString()}};
+        QVariantList valores;
+        const QString pagina = consulta.SentenciaPagina({importe, clave}, f, orden, 0, kPagina, valores);
+        if (!lite) {
+            EXPECT_TRUE(pagina.contains(" IN (SELECT " + SqlGrilla::Identificador(consulta.Columnas()[clave].nombreSql)))
+                << pagina.toStdString();
+        }
+        for (const qint64 desde : {qint64(0), qint64(kPagina), (total - 1) / kPagina * kPagina}) {
+            SCOPED_TRACE("from row " + std::to_string(desde));
+            const PaginaGrilla p = consulta.Pagina({importe, clave}, f, orden, desde, kPagina, total);
+            QStringList claves;
+            for (int r = 0; r < p.Filas(); ++r) claves << p.Celda(r, 1);
+            EXPECT_EQ(claves, llana.mid(desde, kPagina));
+        }
+    }
 }
 
 // A common word's page (on SQLite read as its keys first, then their
@@ -1174,7 +1209,14 @@ TEST_P(BusquedaGrilla, NumeroDeTrigramasComunesPorSusComienzos) {
         for (const bool primeros : {false, true}) {
             SCOPED_TRACE(otras ? "one voucher in ten of the branch" : "nearly every voucher of the branch");
             SCOPED_TRACE(primeros ? "the number's vouchers stored first" : "the number's vouchers stored last");
-            if (!primera) c().Ejecutar("DELETE FROM V_MV_CPTE");
+            // PostgreSQL stores new rows where a vacuum freed room, so rows
+            // deleted before (by this loop or an earlier test) would mix
+            // the number's vouchers in, as and when autovacuum ran: an
+            // emptied table stores them in the order given.
+            if (!lite)
+                c().Ejecutar("TRUNCATE V_MV_CPTE");
+            else if (!primera)
+                c().Ejecutar("DELETE FROM V_MV_CPTE");
             primera = false;
             cargar(otras, primeros);
             buscarPorComienzos(primeros);

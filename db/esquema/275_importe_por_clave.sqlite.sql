@@ -1,0 +1,2 @@
+-- Sin sentencias en SQLite: su tabla de trigramas da las claves de un texto
+-- en orden y se detiene en la pagina.
