@@ -140,8 +140,8 @@ Recordset::Recordset(ConexionDatos& c, QVector<InfoColumna> campos, QVector<QVec
       filas_(std::move(filas)) {
     // An updatable one learns its table's key from the catalogue when it
     // first needs it; a read-only one never asks.
-    tabla_ = TablaDeSelect(sqlAdaptado);
-    catalogoPendiente_ = actualizable_ && !tabla_.isEmpty();
+    if (actualizable_) tabla_ = TablaDeSelect(sqlAdaptado);
+    catalogoPendiente_ = !tabla_.isEmpty();
     filaActual_ = filas_.isEmpty() ? -1 : 0;
     fin_ = filas_.isEmpty();
 }
