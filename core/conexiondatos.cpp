@@ -653,8 +653,10 @@ std::unique_ptr<Recordset> ConexionDatos::AbrirRecordset(const QString& sql, con
                                cursor == Cursor::Adelante && !valores.isEmpty();
         if ((!pendientes_.isEmpty() && cursor != Cursor::Flujo) || deUnViaje) {
             FilasLeidas leidas;
-            EnviarEnUnViaje(Sentencia(AdaptarSQL(sql), valores), &leidas);
-            return std::make_unique<Recordset>(*this, std::move(leidas.campos), std::move(leidas.filas));
+            const QString adaptada = AdaptarSQL(sql);
+            EnviarEnUnViaje(Sentencia(adaptada, valores), &leidas);
+            return std::make_unique<Recordset>(*this, std::move(leidas.campos), std::move(leidas.filas), adaptada,
+                                               cursor);
         }
         return std::make_unique<Recordset>(*this, AdaptarSQL(sql), valores, cursor);
     });

@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QPair>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -429,6 +430,8 @@ private:
     // the BEGIN aboard, a lost link puts the trip back in the queue.
     int EnviarTanda(const QList<Sentencia>& tanda, int leida, FilasLeidas* filas, bool llevaBegin);
     bool EnAdministracion(const QString& tabla) const;
+    // Schema (empty: the company's own) and table a name stands for.
+    QPair<QString, QString> EsquemaYTabla(const QString& nombre) const;
     static bool EsPalabraTransaccion(const QString& sql, QString* accion);
 
     QSqlDatabase db_;

@@ -67,9 +67,12 @@ QVariant ConexionDatos::BuscarValor(const QString& tabla, const QString& valorCl
     return r->Fin() ? QVariant(QString()) : r->Valor(0);
 }
 
-static QPair<QString, QString> EsquemaYTabla(const QString& nombre) {
+QPair<QString, QString> ConexionDatos::EsquemaYTabla(const QString& nombre) const {
     QString n = nombre.trimmed();
-    if (n.startsWith("@admin_", Qt::CaseInsensitive)) return {"admin", n.mid(7)};
+    // As statements resolve it (AdaptarSQL): the administration database's
+    // table, or the company's own where that database has none.
+    if (n.startsWith("@admin_", Qt::CaseInsensitive))
+        return {EnAdministracion(n.mid(7)) ? QStringLiteral("admin") : QString(), n.mid(7)};
     const int punto = n.indexOf('.');
     if (punto > 0) return {n.left(punto), n.mid(punto + 1)};
     return {QString(), n};

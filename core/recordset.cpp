@@ -19,6 +19,14 @@ ErrorApp ErrorRecordset(const QString& texto) {
     return ErrorApp{ErrorNativo::Otro, texto, "Recordset"};
 }
 
+// The row read is no longer there: nothing was written, and saying nothing
+// would pass the lost change for a saved one.
+ErrorApp FilaQueNoEsta(const char* que) {
+    return ErrorRecordset(QString::fromUtf8("No se pudo %1 la fila: otra estación la borró o cambió su clave desde "
+                                            "que se leyó.")
+                              .arg(QLatin1String(que)));
+}
+
 } // namespace
 
 namespace conexion_detalle {
@@ -62,7 +70,7 @@ QDateTime FechaHoraDeVariant(const QVariant& v) {
 }
 
 Recordset::Recordset(ConexionDatos& c, const QString& sql, const QVariantList& valores, Cursor cursor)
-    : c_(c), cursor_(cursor),
+    : c_(c), cursor_(cursor), actualizable_(cursor == Cursor::Dinamico),
       consulta_(valores.isEmpty() || cursor == Cursor::Flujo ? std::make_shared<QSqlQuery>(c.Base())
                                                              : c.TomarConsulta(sql, &generacion_)),
       q_(*consulta_) {
@@ -125,9 +133,15 @@ Recordset::Recordset(ConexionDatos& c, const QString& sql, const QVariantList& v
     }
 }
 
-Recordset::Recordset(ConexionDatos& c, QVector<InfoColumna> campos, QVector<QVector<QVariant>> filas)
-    : c_(c), cursor_(Cursor::Dinamico), consulta_(std::make_shared<QSqlQuery>(c.Base())), q_(*consulta_),
-      campos_(std::move(campos)), filas_(std::move(filas)) {
+Recordset::Recordset(ConexionDatos& c, QVector<InfoColumna> campos, QVector<QVector<QVariant>> filas,
+                     const QString& sqlAdaptado, Cursor pedido)
+    : c_(c), cursor_(Cursor::Dinamico), actualizable_(pedido == Cursor::Dinamico),
+      consulta_(std::make_shared<QSqlQuery>(c.Base())), q_(*consulta_), campos_(std::move(campos)),
+      filas_(std::move(filas)) {
+    // An updatable one learns its table's key from the catalogue when it
+    // first needs it; a read-only one never asks.
+    if (actualizable_) tabla_ = TablaDeSelect(sqlAdaptado);
+    catalogoPendiente_ = !tabla_.isEmpty();
     filaActual_ = filas_.isEmpty() ? -1 : 0;
     fin_ = filas_.isEmpty();
 }
@@ -240,7 +254,7 @@ bool Recordset::Logico(const QString& campo) const {
 }
 
 void Recordset::AgregarNuevo() {
-    if (cursor_ != Cursor::Dinamico) throw ErrorBaseDatos(ErrorRecordset("El recordset no es actualizable"));
+    if (!actualizable_) throw ErrorBaseDatos(ErrorRecordset("El recordset no es actualizable"));
     editando_ = true;
     nueva_ = true;
     edicion_ = QVector<QVariant>(campos_.size());
@@ -248,7 +262,7 @@ void Recordset::AgregarNuevo() {
 }
 
 void Recordset::Asignar(const QString& campo, const QVariant& valor) {
-    if (cursor_ != Cursor::Dinamico) throw ErrorBaseDatos(ErrorRecordset("El recordset no es actualizable"));
+    if (!actualizable_) throw ErrorBaseDatos(ErrorRecordset("El recordset no es actualizable"));
     const int i = Indice(campo);
     if (i < 0) throw ErrorBaseDatos(ErrorRecordset("El campo " + campo + " no existe en el recordset"));
     if (!editando_) {
@@ -304,19 +318,25 @@ void Recordset::Actualizar() {
     } else if (!columnas.isEmpty()) {
         QStringList asignaciones;
         for (const QString& col : columnas) asignaciones << col + " = ?";
+        CompletarCatalogo();
         QVariantList condicion;
         const QString donde = CondicionFila(campos_, filas_[filaActual_], condicion);
-        c_.Ejecutar("UPDATE " + tabla_ + " SET " + asignaciones.join(",") + " WHERE " + donde, valores + condicion);
+        if (c_.Ejecutar("UPDATE " + tabla_ + " SET " + asignaciones.join(",") + " WHERE " + donde,
+                        valores + condicion) == 0)
+            throw ErrorBaseDatos(FilaQueNoEsta("modificar"));
         filas_[filaActual_] = edicion_;
     }
     editando_ = nueva_ = false;
 }
 
 void Recordset::Eliminar() {
-    if (cursor_ != Cursor::Dinamico || fin_) throw ErrorBaseDatos(ErrorRecordset("No hay fila para eliminar"));
+    if (!actualizable_ || fin_) throw ErrorBaseDatos(ErrorRecordset("No hay fila para eliminar"));
+    if (tabla_.isEmpty()) throw ErrorBaseDatos(ErrorRecordset("El recordset no tiene una tabla actualizable"));
+    CompletarCatalogo();
     QVariantList condicion;
     const QString donde = CondicionFila(campos_, filas_[filaActual_], condicion);
-    c_.Ejecutar("DELETE FROM " + tabla_ + " WHERE " + donde, condicion);
+    if (c_.Ejecutar("DELETE FROM " + tabla_ + " WHERE " + donde, condicion) == 0)
+        throw ErrorBaseDatos(FilaQueNoEsta("eliminar"));
     filas_.removeAt(filaActual_);
     fin_ = filaActual_ >= filas_.size();
     editando_ = nueva_ = false;

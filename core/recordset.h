@@ -15,8 +15,10 @@
 class Recordset {
 public:
     Recordset(ConexionDatos& c, const QString& sqlAdaptado, const QVariantList& valores, Cursor cursor);
-    // Rows already read (a statement that travelled with others): read-only.
-    Recordset(ConexionDatos& c, QVector<InfoColumna> campos, QVector<QVector<QVariant>> filas);
+    // Rows already read (a statement that travelled with others, `sqlAdaptado`):
+    // updatable when asked for as Dinamico, as any other.
+    Recordset(ConexionDatos& c, QVector<InfoColumna> campos, QVector<QVector<QVariant>> filas,
+              const QString& sqlAdaptado = QString(), Cursor pedido = Cursor::Adelante);
     ~Recordset();
     Recordset(const Recordset&) = delete;
     Recordset& operator=(const Recordset&) = delete;
@@ -43,7 +45,8 @@ public:
     QDateTime FechaHora(const QString& campo) const;
     bool Logico(const QString& campo) const;
 
-    // Updatable form.
+    // Updatable form (Dinamico). A change or deletion that finds its row no
+    // longer there (another station deleted it or changed its key) throws.
     void AgregarNuevo();
     void Asignar(const QString& campo, const QVariant& valor);
     void Actualizar();
@@ -58,6 +61,7 @@ private:
 
     ConexionDatos& c_;
     Cursor cursor_;
+    bool actualizable_ = false;
     int generacion_ = 0;
     QString sqlReutilizable_;            // a read with values: its query goes back to the connection
     std::shared_ptr<QSqlQuery> consulta_;

@@ -36,7 +36,11 @@ TEST_P(ConexionFallas, GuionConTransaccionPropiaQueFallaSeDeshaceEnElActo) {
                           "INSERT INTO T_GUION (Numero, Texto) VALUES (3, 'repetido');\n"
                           "INSERT INTO T_GUION (Numero, Texto) VALUES (4, 'cuatro');\n"
                           "COMMIT TRANSACTION";
+    c().LimpiarErrores();
     EXPECT_THROW(c().Ejecutar(guion), ErrorBaseDatos);
+    // The server's error stays in the connection's list for the caller to read.
+    ASSERT_FALSE(c().Errores().isEmpty());
+    EXPECT_EQ(c().Errores()[0].numero, ErrorNativo::ClaveDuplicada);
     EXPECT_FALSE(c().EnTransaccion()) << "no transaction waits for the caller's ROLLBACK";
     // Another station writes at once: no lock was left behind.
     auto otra = OtraConexion();

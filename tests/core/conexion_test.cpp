@@ -45,6 +45,10 @@ TEST_P(Conexion, BlancosFinalesNoCuentanLosInicialesSi) {
     EXPECT_TRUE(c().BuscarRegistro("T_PADRE", "1", "Codigo")) << "BuscarRegistro compara el campo recortado";
     EXPECT_EQ(c().BuscarValor("T_PADRE", "   1", "Nombre", "Codigo").toString(), "uno");
     EXPECT_EQ(c().BuscarValor("T_PADRE", "9", "Nombre", "Codigo").toString(), "");
+    // A condition narrows the row of the key: no row left is an empty value.
+    EXPECT_EQ(c().BuscarValor("T_PADRE", "   1", "Nombre", "Codigo", "Nombre = ?", {"uno"}).toString(), "uno");
+    const QVariant ninguno = c().BuscarValor("T_PADRE", "   1", "Nombre", "Codigo", "Nombre <> ?", {"uno"});
+    EXPECT_TRUE(ninguno.isValid() && ninguno.toString().isEmpty());
 }
 
 TEST_P(Conexion, ErroresNativosSeMapeanAlNumeroQueSeConsulta) {
@@ -70,8 +74,11 @@ TEST_P(Conexion, ErroresNativosSeMapeanAlNumeroQueSeConsulta) {
             EXPECT_EQ(e.nativo(), caso.nativo);
             ASSERT_EQ(c().Errores().size(), 1);
             EXPECT_EQ(c().Errores()[0].numero, caso.nativo);
+            EXPECT_FALSE(c().Errores()[0].descripcion.trimmed().isEmpty());
         }
     }
+    c().LimpiarErrores();
+    EXPECT_TRUE(c().Errores().isEmpty());
 }
 
 TEST_P(Conexion, TransaccionSinConfirmarSeDeshaceYLaAnidadaFallidaArrastraALaExterna) {
@@ -115,6 +122,7 @@ TEST_P(Conexion, RecordsetActualizableAgregaCambiaYBorra) {
     {
         auto rs = c().AbrirRecordset("SELECT * FROM T_HIJO WHERE 1 = 0", {}, Cursor::Dinamico);
         EXPECT_TRUE(rs->Vacio());
+        EXPECT_TRUE(rs->Inicio()) << "an empty recordset stands at BOF";
         rs->AgregarNuevo();
         rs->Asignar("Id", 7);
         rs->Asignar("padre", "P");
@@ -130,20 +138,80 @@ TEST_P(Conexion, RecordsetActualizableAgregaCambiaYBorra) {
         EXPECT_EQ(rs->Importe("IMPORTE"), Moneda::DesdeTexto("1234.5678"));
         EXPECT_EQ(rs->Fecha("Fecha"), QDate(2026, 12, 13));
         EXPECT_TRUE(rs->Logico("Activo"));
-        EXPECT_TRUE(ConexionDatos::EsTipoDecimal(rs->Campo("Importe")->tipo));
-        EXPECT_TRUE(ConexionDatos::EsTipoFecha(rs->Campo("Fecha")->tipo));
-        EXPECT_TRUE(ConexionDatos::EsTipoTexto(rs->Campo("Padre")->tipo));
         EXPECT_EQ(rs->Campo("Padre")->tamano, 4);
         rs->Asignar("Importe", QVariant::fromValue(Moneda::DesdeEntero(5)));
         rs->Actualizar();
     }
     EXPECT_EQ(Moneda::DesdeVariant(c().Escalar("SELECT Importe FROM T_HIJO WHERE Id = 7")), Moneda::DesdeEntero(5));
+    // Each column's class, the same for either cursor; a forward-only
+    // read-only recordset stands on its first row and refuses a change.
+    for (Cursor cursor : {Cursor::Dinamico, Cursor::Adelante}) {
+        auto rs = c().AbrirRecordset("SELECT * FROM T_HIJO", {}, cursor);
+        ASSERT_FALSE(rs->Fin());
+        EXPECT_FALSE(rs->Inicio());
+        EXPECT_EQ(rs->Entero("Id"), 7);
+        struct Clase { const char* campo; bool (*es)(TipoDato); };
+        for (const Clase& k : {Clase{"Id", ConexionDatos::EsTipoNumerico}, Clase{"Padre", ConexionDatos::EsTipoTexto},
+                               Clase{"Importe", ConexionDatos::EsTipoDecimal}, Clase{"Fecha", ConexionDatos::EsTipoFecha},
+                               Clase{"Activo", ConexionDatos::EsTipoLogico}}) {
+            SCOPED_TRACE(k.campo);
+            EXPECT_TRUE(k.es(rs->Campo(k.campo)->tipo));
+        }
+        if (cursor == Cursor::Adelante) EXPECT_THROW(rs->Asignar("Importe", 1), ErrorBaseDatos);
+        c().CerrarRecordset(rs);
+        EXPECT_FALSE(rs);
+    }
+    // The row read is gone (another station deleted it): neither the change
+    // nor the deletion passes for done.
+    {
+        auto rs = c().AbrirRecordset("SELECT * FROM T_HIJO", {}, Cursor::Dinamico);
+        OtraConexion()->Ejecutar("DELETE FROM T_HIJO WHERE Id = 7");
+        rs->Asignar("Importe", QVariant::fromValue(Moneda::DesdeEntero(6)));
+        EXPECT_THROW(rs->Actualizar(), ErrorBaseDatos);
+        EXPECT_THROW(rs->Eliminar(), ErrorBaseDatos);
+    }
+    EXPECT_EQ(Filas("T_HIJO"), 0);
+    c().Ejecutar("INSERT INTO T_HIJO (Id, Padre) VALUES (8, 'P')");
     {
         auto rs = c().AbrirRecordset("SELECT * FROM T_HIJO", {}, Cursor::Dinamico);
         rs->Eliminar();
         EXPECT_TRUE(rs->Fin());
     }
     EXPECT_EQ(Filas("T_HIJO"), 0);
+}
+
+// An updatable recordset opened while statements wait in the queue (on
+// PostgreSQL they travel with its read) still writes its change.
+TEST_P(Conexion, RecordsetActualizableTrasLoEncoladoGrabaSuCambio) {
+    CrearTablas();
+    c().Ejecutar("INSERT INTO T_PADRE (Codigo, Nombre) VALUES ('P', 'padre')");
+    c().Ejecutar("INSERT INTO T_HIJO (Id, Padre, Importe) VALUES (7, 'P', 1)");
+    {
+        Transaccion t(c(), true);
+        c().Encolar(Sentencia("UPDATE T_PADRE SET Nombre = ? WHERE Codigo = ?", {"encolado", "P"}));
+        auto rs = c().AbrirRecordset("SELECT * FROM T_HIJO WHERE Id = ?", {7}, Cursor::Dinamico);
+        ASSERT_FALSE(rs->Fin());
+        rs->Asignar("Importe", QVariant::fromValue(Moneda::DesdeEntero(9)));
+        rs->Actualizar();
+        c().Encolar(Sentencia("UPDATE T_PADRE SET Nombre = ? WHERE Codigo = ?", {"otra vez", "P"}));
+        auto soloLectura = c().AbrirRecordset("SELECT * FROM T_HIJO WHERE Id = ?", {7});
+        EXPECT_THROW(soloLectura->Asignar("Importe", 1), ErrorBaseDatos);
+        t.Confirmar();
+    }
+    EXPECT_EQ(Moneda::DesdeVariant(c().Escalar("SELECT Importe FROM T_HIJO WHERE Id = 7")), Moneda::DesdeEntero(9));
+    EXPECT_EQ(c().Escalar("SELECT Nombre FROM T_PADRE WHERE Codigo = 'P'").toString(), "otra vez");
+}
+
+// "'" gives a text literal that the engine reads back as the value; "@"
+// gives the value bare.
+TEST_P(Conexion, EntrecomillarDaUnLiteralQueElMotorLeeIgual) {
+    const QString valores[] = {"O'Neil", "'; DROP TABLE T_PADRE; --", "''", "a\\'b\\", QString::fromUtf8("Ñandú €"), ""};
+    for (const QString& v : valores) {
+        SCOPED_TRACE(v.toStdString());
+        EXPECT_EQ(c().Escalar("SELECT " + ConexionDatos::Entrecomillar(v, "'")).toString(), v);
+        EXPECT_EQ(ConexionDatos::Entrecomillar(v, "@"), v);
+    }
+    EXPECT_EQ(ConexionDatos::Entrecomillar("it's", "'"), "'it''s'");
 }
 
 TEST_P(Conexion, TablasDeAdministracionYSqlAdaptado) {
@@ -157,6 +225,12 @@ TEST_P(Conexion, TablasDeAdministracionYSqlAdaptado) {
     c().Ejecutar("CREATE TABLE SOLO_EMPRESA (Codigo VARCHAR(4))");
     c().Ejecutar("INSERT INTO @Admin_SOLO_EMPRESA (Codigo) VALUES ('7')");
     EXPECT_EQ(c().Escalar("SELECT Codigo FROM SOLO_EMPRESA").toString(), "7");
+    // Every operation that takes a table's name resolves it the same way.
+    EXPECT_TRUE(c().ExisteTabla("@ADMIN_solo_empresa"));
+    EXPECT_TRUE(c().BuscarRegistro("@Admin_SOLO_EMPRESA", "7", "Codigo"));
+    EXPECT_EQ(c().BuscarValor("@admin_EMPRESAS", "1", "Nombre", "Codigo").toString(), "Central");
+    EXPECT_TRUE(c().BuscarRegistro("@aDmIn_EMPRESAS", "1", "Codigo"));
+    EXPECT_FALSE(c().ExisteTabla("@Admin_NO_HAY"));
     // Bracketed names read as the upper-case quoted column.
     c().Ejecutar("CREATE TABLE T_CORCHETE (\"DEBE-HABER\" VARCHAR(1))");
     c().Ejecutar("INSERT INTO T_CORCHETE ([Debe-Haber]) VALUES ('D')");
@@ -186,9 +260,53 @@ TEST_P(Conexion, SinConexionFallaConError) {
     ConexionDatos mala;
     mala.Servidor = GetParam() == Motor::SQLite ? "" : "127.0.0.1:1";
     mala.BaseDatos = GetParam() == Motor::SQLite ? "/no/existe/x.db" : "nada";
-    EXPECT_FALSE(mala.Conectar());
+    mala.Usuario = " alguien ";
+    mala.Clave = "cl;ave ";
+    bool conectada = true;
+    EXPECT_NO_THROW(conectada = mala.Conectar()) << "a failure raises nothing";
+    EXPECT_FALSE(conectada);
     EXPECT_FALSE(mala.Conectado());
+    EXPECT_EQ(mala.Usuario, " alguien ");
+    EXPECT_EQ(mala.Clave, "cl;ave ");
     EXPECT_THROW(mala.Ejecutar("SELECT 1"), ErrorBaseDatos);
+}
+
+// What is set before Conectar reads back as it was set, open or closed;
+// Conectado follows the link.
+TEST_P(Conexion, LasPropiedadesVuelvenComoSeFijaronYConectadoSigueAlEnlace) {
+    auto otra = ConexionSinAbrir();
+    if (GetParam() == Motor::SQLite) {
+        otra->Usuario = " Operador ";
+        otra->Clave = "cl'a;ve ";
+    }
+    otra->Proveedor = "SQLOLEDB.1";
+    otra->Administrador = true;
+    const QString fijadas[] = {otra->Servidor, otra->BaseDatos, otra->Usuario, otra->Clave};
+    auto comoSeFijaron = [&] {
+        EXPECT_EQ(otra->Servidor, fijadas[0]);
+        EXPECT_EQ(otra->BaseDatos, fijadas[1]);
+        EXPECT_EQ(otra->Usuario, fijadas[2]);
+        EXPECT_EQ(otra->Clave, fijadas[3]);
+        EXPECT_EQ(otra->Proveedor, "SQLOLEDB.1");
+        EXPECT_TRUE(otra->Administrador);
+    };
+    EXPECT_FALSE(otra->Conectado());
+    ASSERT_TRUE(otra->Conectar()) << otra->UltimoErrorConexion().toStdString();
+    EXPECT_TRUE(otra->Conectado());
+    comoSeFijaron();
+    EXPECT_EQ(otra->ProveedorActivo(), GetParam() == Motor::SQLite ? "QSQLITE" : "QPSQL");
+    if (GetParam() == Motor::SQLite)
+        EXPECT_FALSE(otra->CadenaConexion().contains(fijadas[3])) << "no password in the connection text";
+    EXPECT_EQ(otra->Escalar("SELECT 1").toInt(), 1);
+    otra->Desconectar();
+    EXPECT_FALSE(otra->Conectado());
+    comoSeFijaron();
+    EXPECT_THROW(otra->Ejecutar("SELECT 1"), ErrorBaseDatos);
+    EXPECT_FALSE(otra->Errores().isEmpty());
+    // Opened again from the same properties.
+    ASSERT_TRUE(otra->Conectar());
+    EXPECT_TRUE(otra->Conectado());
+    comoSeFijaron();
 }
 
 // Statements queued in a transaction travel with the next one (PostgreSQL:

@@ -1,4 +1,5 @@
 #include "carpetas.h"
+#include "conexiondatos.h"
 #include "dialogos_guion.h"
 #include "registro_errores.h"
 
@@ -89,6 +90,21 @@ TEST_F(RegistroErrores, EjecutarPasoReintentaOmiteOAbandona) {
     EXPECT_EQ(EjecutarPaso("P", [] { throw std::runtime_error("x"); }), Desenlace::Omitido);
     dialogos->respuestas << Respuesta::Abortar;
     EXPECT_EQ(EjecutarPaso("P", [] { throw std::runtime_error("x"); }), Desenlace::Abandonado);
+}
+
+// The connection's error box asks as the error handler does and hands back
+// the answer: 4 retry, 5 ignore, anything else leave.
+TEST_F(RegistroErrores, MostrarErrorDeLaConexionDevuelveLaRespuesta) {
+    ConexionDatos conexion;
+    const int respuestas[] = {Respuesta::Reintentar, Respuesta::Ignorar, Respuesta::Abortar};
+    for (int r : respuestas) dialogos->respuestas << r;
+    for (int r : respuestas)
+        EXPECT_EQ(conexion.MostrarError({547, "conflicto de clave", "ConexionDatos"}, "CuentaIVADF"), r);
+    ASSERT_EQ(dialogos->mostrados.size(), 3);
+    EXPECT_EQ(dialogos->mostrados[0].estilo, Estilo::AbortarReintentarIgnorar | Estilo::Critico);
+    EXPECT_TRUE(dialogos->mostrados[0].texto.contains("conflicto de clave"));
+    EXPECT_TRUE(dialogos->mostrados[0].titulo.contains("CuentaIVADF"));
+    EXPECT_EQ(Log().count("Rutina: - CuentaIVADF"), 3);
 }
 
 // The shared temporary folder (TMPDIR, TEMP and TMP all naming it) holds an
