@@ -43,17 +43,26 @@ protected:
     }
     void TearDown() override { InstalarDialogos(nullptr); }
 
+    // The login boxes filled in for the test server listening at `puerto`.
+    static void Llenar(FrmMainFtp& f, decltype(FrmMainFtp::puerto) puerto) {
+        f.puerto = puerto;
+        f.txtServer->setText("127.0.0.1");
+        f.txtUser->setText("usuario");
+        f.txtPassword->setText("clave");
+    }
+    static void Escribir(const QString& ruta, const QByteArray& datos) {
+        QFile g(ruta);
+        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+        g.write(datos);
+    }
+
     QTemporaryDir servidor, local, ajustes;
     std::unique_ptr<Par> par;
     std::shared_ptr<DialogosConArchivos> dialogos;
 };
 
 TEST_F(FrmFtp, ConectaListaSubeSinComandosYNoGuardaLaClave) {
-    {
-        QFile f(servidor.filePath("a.txt"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("12345");
-    }
+    Escribir(servidor.filePath("a.txt"), "12345");
     FrmMainFtp f;
     EXPECT_EQ(f.windowTitle(), "No Conectado.");
     EXPECT_TRUE(f.optPassive->isChecked()); // the mode shown is the one in force
@@ -61,10 +70,7 @@ TEST_F(FrmFtp, ConectaListaSubeSinComandosYNoGuardaLaClave) {
     f.ListarDirectorio();
     ASSERT_EQ(f.lv->topLevelItemCount(), 1);
     EXPECT_EQ(f.lv->topLevelItem(0)->text(0), "..");
-    f.puerto = par->Puertos()[0];
-    f.txtServer->setText("127.0.0.1");
-    f.txtUser->setText("usuario");
-    f.txtPassword->setText("clave");
+    Llenar(f, par->Puertos()[0]);
     f.cmdConnect_Click();
     EXPECT_TRUE(f.windowTitle().startsWith("Conectado a 127.0.0.1 como usuario"));
     ASSERT_EQ(f.lv->topLevelItemCount(), 2);
@@ -72,11 +78,7 @@ TEST_F(FrmFtp, ConectaListaSubeSinComandosYNoGuardaLaClave) {
     EXPECT_EQ(f.lv->topLevelItem(1)->text(3), " A  -  -  -  N  -  -  -  - ");
 
     const QString archivo = local.filePath("grande.bin");
-    {
-        QFile g(archivo);
-        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
-        g.write(QByteArray(1000, 'x'));
-    }
+    Escribir(archivo, QByteArray(1000, 'x'));
     dialogos->archivos.enqueue(archivo);
     int llamadas = 0;
     f.durantetransferencia = [&] {
@@ -147,16 +149,9 @@ TEST_F(FrmFtp, ConectaListaSubeSinComandosYNoGuardaLaClave) {
 // button it presses that button.
 TEST_F(FrmFtp, EnterEnUnaCajaNoPulsaNingunBoton) {
     ASSERT_TRUE(QDir(servidor.path()).mkdir("sub"));
-    {
-        QFile f(servidor.filePath("sub/dentro.txt"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("1");
-    }
+    Escribir(servidor.filePath("sub/dentro.txt"), "1");
     FrmMainFtp f;
-    f.puerto = par->Puertos()[0];
-    f.txtServer->setText("127.0.0.1");
-    f.txtUser->setText("usuario");
-    f.txtPassword->setText("clave");
+    Llenar(f, par->Puertos()[0]);
     f.show();
     ActivarVentana(&f);
     ClicEnVentana(f.txtServer);
@@ -183,10 +178,7 @@ TEST_F(FrmFtp, EnterEnUnaCajaNoPulsaNingunBoton) {
 TEST_F(FrmFtp, UnaNegativaDelServidorSeDiceConSusPalabras) {
     QDir(servidor.path()).mkdir("sub");
     FrmMainFtp f;
-    f.puerto = par->Puertos()[0];
-    f.txtServer->setText("127.0.0.1");
-    f.txtUser->setText("usuario");
-    f.txtPassword->setText("clave");
+    Llenar(f, par->Puertos()[0]);
     f.cmdConnect_Click();
     ASSERT_TRUE(f.mFTP.Conectado());
     f.show();
@@ -217,10 +209,7 @@ TEST_F(FrmFtp, LaConexionSeCancelaDesdeElCartel) {
     InstalarCartel(std::make_shared<Dll_Display>());
     const auto quitar = qScopeGuard([] { InstalarCartel(nullptr); });
     FrmMainFtp f;
-    f.puerto = mudo.Puertos()[0];
-    f.txtServer->setText("127.0.0.1");
-    f.txtUser->setText("usuario");
-    f.txtPassword->setText("clave");
+    Llenar(f, mudo.Puertos()[0]);
     f.show();
     for (const ModoCancelar modo : kModosCancelar) {
         SCOPED_TRACE(NombreModo(modo));
@@ -255,18 +244,11 @@ TEST_F(FrmFtp, LaConexionSeCancelaDesdeElCartel) {
 // Cancel ends the wait; the box says so, no local file is left and the
 // commands answer again.
 TEST_F(FrmFtp, UnaBajadaSeCancelaDesdeElCartel) {
-    {
-        QFile g(servidor.filePath("calla.bin"));
-        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
-        g.write(QByteArray(1000, 'c'));
-    }
+    Escribir(servidor.filePath("calla.bin"), QByteArray(1000, 'c'));
     InstalarCartel(std::make_shared<Dll_Display>());
     const auto quitar = qScopeGuard([] { InstalarCartel(nullptr); });
     FrmMainFtp f;
-    f.puerto = par->Puertos()[0];
-    f.txtServer->setText("127.0.0.1");
-    f.txtUser->setText("usuario");
-    f.txtPassword->setText("clave");
+    Llenar(f, par->Puertos()[0]);
     f.cmdConnect_Click();
     ASSERT_TRUE(f.mFTP.Conectado()) << f.mFTP.GetLastErrorMessage().toStdString();
     f.show();
@@ -306,18 +288,11 @@ TEST_F(FrmFtp, UnaBajadaSeCancelaDesdeElCartel) {
 // says the server may hold part of the file.
 TEST_F(FrmFtp, UnaSubidaCanceladaDiceQueElServidorPuedeTenerUnaParte) {
     const QString origen = local.filePath("calla_sube.bin");
-    {
-        QFile g(origen);
-        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
-        g.write(QByteArray(1000, 's'));
-    }
+    Escribir(origen, QByteArray(1000, 's'));
     InstalarCartel(std::make_shared<Dll_Display>());
     const auto quitar = qScopeGuard([] { InstalarCartel(nullptr); });
     FrmMainFtp f;
-    f.puerto = par->Puertos()[0];
-    f.txtServer->setText("127.0.0.1");
-    f.txtUser->setText("usuario");
-    f.txtPassword->setText("clave");
+    Llenar(f, par->Puertos()[0]);
     f.cmdConnect_Click();
     ASSERT_TRUE(f.mFTP.Conectado()) << f.mFTP.GetLastErrorMessage().toStdString();
     f.show();
