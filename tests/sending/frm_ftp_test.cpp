@@ -50,6 +50,13 @@ protected:
         f.txtUser->setText("usuario");
         f.txtPassword->setText("clave");
     }
+    // Logged in to the test server, the form shown.
+    void Conectar(FrmMainFtp& f) {
+        Llenar(f, par->Puertos()[0]);
+        f.cmdConnect_Click();
+        ASSERT_TRUE(f.mFTP.Conectado()) << f.mFTP.GetLastErrorMessage().toStdString();
+        f.show();
+    }
     static void Escribir(const QString& ruta, const QByteArray& datos) {
         QFile g(ruta);
         ASSERT_TRUE(g.open(QIODevice::WriteOnly));
@@ -248,10 +255,7 @@ TEST_F(FrmFtp, UnaBajadaSeCancelaDesdeElCartel) {
     InstalarCartel(std::make_shared<Dll_Display>());
     const auto quitar = qScopeGuard([] { InstalarCartel(nullptr); });
     FrmMainFtp f;
-    Llenar(f, par->Puertos()[0]);
-    f.cmdConnect_Click();
-    ASSERT_TRUE(f.mFTP.Conectado()) << f.mFTP.GetLastErrorMessage().toStdString();
-    f.show();
+    ASSERT_NO_FATAL_FAILURE(Conectar(f));
     const QString destino = local.filePath("calla.bin");
     for (const ModoCancelar modo : {ModoCancelar::Esc, ModoCancelar::Clic}) {
         SCOPED_TRACE(NombreModo(modo));
@@ -292,10 +296,7 @@ TEST_F(FrmFtp, UnaSubidaCanceladaDiceQueElServidorPuedeTenerUnaParte) {
     InstalarCartel(std::make_shared<Dll_Display>());
     const auto quitar = qScopeGuard([] { InstalarCartel(nullptr); });
     FrmMainFtp f;
-    Llenar(f, par->Puertos()[0]);
-    f.cmdConnect_Click();
-    ASSERT_TRUE(f.mFTP.Conectado()) << f.mFTP.GetLastErrorMessage().toStdString();
-    f.show();
+    ASSERT_NO_FATAL_FAILURE(Conectar(f));
     ActivarVentana(&f);
     dialogos->mostrados.clear();
     dialogos->archivos.enqueue(origen);
