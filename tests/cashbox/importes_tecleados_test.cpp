@@ -42,6 +42,18 @@ protected:
         EscribirEnVentana(caja, texto);
         TeclaEnVentana(caja, Qt::Key_Return);
     }
+    // An expense of 121 on the purchases' account, which asks for the VAT
+    // book: "Comprobantes" opens it, then the form is left.
+    static void GastoConLibroDeIva(FrmSalidaCaja& f) {
+        Mostrar(f);
+        Teclear(f.Campo("Importe"), "121");
+        // The operator passes through the account, which names it.
+        ClicEnVentana(f.Campo("CuentaContra"));
+        TeclaEnVentana(f.Campo("CuentaContra"), Qt::Key_Return);
+        ClicEnVentana(f.CmdComprobantes);
+        CorrerBucle(20);
+        f.EjecutarAccion("SALIR");
+    }
     static void Mostrar(QDialog& d) {
         d.setWindowModality(Qt::ApplicationModal);
         d.show();
@@ -184,15 +196,7 @@ TEST_P(ImportesTecleadosCaja, LibroDeIvaGuardaLoQueMuestranSusCajas) {
             aceptado = l->aceptar;
             return;
         }
-        auto& f = dynamic_cast<FrmSalidaCaja&>(d);
-        Mostrar(f);
-        Teclear(f.Campo("Importe"), "121");
-        // The operator passes through the account, which names it.
-        ClicEnVentana(f.Campo("CuentaContra"));
-        TeclaEnVentana(f.Campo("CuentaContra"), Qt::Key_Return);
-        ClicEnVentana(f.CmdComprobantes);
-        CorrerBucle(20);
-        f.EjecutarAccion("SALIR");
+        GastoConLibroDeIva(dynamic_cast<FrmSalidaCaja&>(d));
     };
     EXPECT_EQ(CargarGasto(nullptr, "4", Hoy()), 1);
     EXPECT_TRUE(aceptado);
@@ -236,14 +240,7 @@ TEST_P(ImportesTecleadosCaja, LibroDeIvaArribaYAbajoMuevenElFoco) {
             TeclaEnVentana(l->Campo("PercepIVA"), Qt::Key_Escape);
             return;
         }
-        auto& f = dynamic_cast<FrmSalidaCaja&>(d);
-        Mostrar(f);
-        Teclear(f.Campo("Importe"), "121");
-        ClicEnVentana(f.Campo("CuentaContra"));
-        TeclaEnVentana(f.Campo("CuentaContra"), Qt::Key_Return);
-        ClicEnVentana(f.CmdComprobantes);
-        CorrerBucle(20);
-        f.EjecutarAccion("SALIR");
+        GastoConLibroDeIva(dynamic_cast<FrmSalidaCaja&>(d));
     };
     CargarGasto(nullptr, "4", Hoy());
     EXPECT_TRUE(visto);

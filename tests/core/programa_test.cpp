@@ -128,6 +128,31 @@ protected:
         return filas;
     }
 
+    // Error rows told by the program's error log, and those in AUX_ERR
+    // stopped by a lock.
+    int FilasEnElLog() const {
+        QFile f(dir.filePath(QString("rendalia-%1/XQERR.LOG").arg(::getuid())));
+        return f.open(QIODevice::ReadOnly) ? int(QString::fromUtf8(f.readAll()).count("Fila de AUX_ERR")) : 0;
+    }
+    int FilasDeBloqueo() const {
+        return Base()->Escalar("SELECT COUNT(*) FROM AUX_ERR WHERE ERROR = ?", {ErrorNativo::Bloqueo}).toInt();
+    }
+    // No cash count opened yet, so that "Billetes" writes one.
+    void SinConteoAbierto() const {
+        auto c = Base();
+        c->Ejecutar("DELETE FROM V_MV_CIERRECAJA00");
+        c->Ejecutar("DELETE FROM V_MV_CIERRECAJA"); // the opening creates the closing
+    }
+    // Another station holding what the "Billetes" opening writes.
+    std::unique_ptr<ConexionDatos> OtraEstacionRetiene() const {
+        auto otra = Base();
+        otra->IniciarTransaccion(); // SQLite: the write lock
+        if (GetParam() == Motor::PostgreSQL)
+            for (const char* t : {"TA_NUMERACION_BLOQUEO", "V_MV_CIERRECAJA", "V_MV_COMANDACAB", "AUX_ERR"})
+                otra->Ejecutar(QString("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(t));
+        return otra;
+    }
+
     QTemporaryDir dir;
     QProcessEnvironment entorno;
     QString servidor, base;
@@ -514,27 +539,13 @@ TEST_P(Programa, UnAbridorQueSigueAbiertoNoImpideTerminar) {
 // afterwards. SIGKILL leaves it on disk, in the user's data folder, and the
 // next start writes it once, whatever starts follow.
 TEST_P(Programa, UnaFilaPendienteNoSePierdeAlMatarElPrograma) {
-    const QString log = dir.filePath(QString("rendalia-%1/XQERR.LOG").arg(::getuid()));
-    auto lineasDelLog = [&] {
-        QFile f(log);
-        return f.open(QIODevice::ReadOnly) ? int(QString::fromUtf8(f.readAll()).count("Fila de AUX_ERR")) : 0;
-    };
-    auto filas = [&] { return Base()->Escalar("SELECT COUNT(*) FROM AUX_ERR WHERE ERROR = ?", {ErrorNativo::Bloqueo}).toInt(); };
     for (const int senal : {SIGTERM, SIGKILL}) {
         SCOPED_TRACE(senal == SIGTERM ? "SIGTERM" : "SIGKILL");
-        {
-            auto c = Base();
-            c->Ejecutar("DELETE FROM V_MV_CIERRECAJA00");
-            c->Ejecutar("DELETE FROM V_MV_CIERRECAJA"); // the opening creates the closing
-        }
-        const int antes = filas(), enElLog = lineasDelLog();
+        SinConteoAbierto();
+        const int antes = FilasDeBloqueo(), enElLog = FilasEnElLog();
         QProcess p;
         ASSERT_TRUE(Arrancar(p, {Sesion("demo")})) << p.readAllStandardError().toStdString();
-        auto otra = Base();
-        otra->IniciarTransaccion(); // SQLite: the write lock
-        if (GetParam() == Motor::PostgreSQL)
-            for (const char* t : {"TA_NUMERACION_BLOQUEO", "V_MV_CIERRECAJA", "V_MV_COMANDACAB", "AUX_ERR"})
-                otra->Ejecutar(QString("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(t));
+        auto otra = OtraEstacionRetiene();
         p.write("clic CmdBilletes\n");
         bool cancelada = false, avisada = false;
         QByteArray salida;
@@ -559,23 +570,23 @@ TEST_P(Programa, UnaFilaPendienteNoSePierdeAlMatarElPrograma) {
         if (senal == SIGTERM) {
             EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
             EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-            EXPECT_EQ(lineasDelLog(), enElLog + 1) << "the row is one line of the error log";
+            EXPECT_EQ(FilasEnElLog(), enElLog + 1) << "the row is one line of the error log";
         } else {
             EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
-            EXPECT_EQ(lineasDelLog(), enElLog);
+            EXPECT_EQ(FilasEnElLog(), enElLog);
         }
         otra->DeshacerTransaccion();
         otra.reset();
-        EXPECT_EQ(filas(), antes) << "nothing written while the database was held";
+        EXPECT_EQ(FilasDeBloqueo(), antes) << "nothing written while the database was held";
 
         for (int vez = 0; vez < 2; ++vez) {
             QProcess siguiente;
             ASSERT_TRUE(Arrancar(siguiente, {Sesion("demo")})) << siguiente.readAllStandardError().toStdString();
             Cerrar(siguiente);
             EXPECT_EQ(siguiente.exitCode(), 0);
-            EXPECT_EQ(filas(), senal == SIGTERM ? antes : antes + 1) << "start " << vez + 2;
+            EXPECT_EQ(FilasDeBloqueo(), senal == SIGTERM ? antes : antes + 1) << "start " << vez + 2;
         }
-        EXPECT_EQ(lineasDelLog(), senal == SIGTERM ? enElLog + 1 : enElLog) << "written or logged, never both";
+        EXPECT_EQ(FilasEnElLog(), senal == SIGTERM ? enElLog + 1 : enElLog) << "written or logged, never both";
         if (senal == SIGKILL) {
             const QString sql =
                 Base()->Escalar("SELECT sql FROM AUX_ERR WHERE ERROR = ? ORDER BY Id DESC", {ErrorNativo::Bloqueo}).toString();
@@ -635,27 +646,13 @@ TEST_P(Programa, UnaSenalTerminaLaEsperaDelArranqueComoSuCancelar) {
 // the write's error row one line of the error log (the database still
 // held), never written afterwards.
 TEST_P(Programa, UnaSenalTerminaLaEsperaDeUnaEscrituraYDejaSuFila) {
-    const QString log = dir.filePath(QString("rendalia-%1/XQERR.LOG").arg(::getuid()));
-    auto lineasDelLog = [&] {
-        QFile f(log);
-        return f.open(QIODevice::ReadOnly) ? int(QString::fromUtf8(f.readAll()).count("Fila de AUX_ERR")) : 0;
-    };
-    auto filas = [&] { return Base()->Escalar("SELECT COUNT(*) FROM AUX_ERR WHERE ERROR = ?", {ErrorNativo::Bloqueo}).toInt(); };
     for (const int senal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(::strsignal(senal));
-        {
-            auto c = Base();
-            c->Ejecutar("DELETE FROM V_MV_CIERRECAJA00");
-            c->Ejecutar("DELETE FROM V_MV_CIERRECAJA"); // the opening creates the closing
-        }
-        const int antes = filas(), enElLog = lineasDelLog();
+        SinConteoAbierto();
+        const int antes = FilasDeBloqueo(), enElLog = FilasEnElLog();
         QProcess p;
         ASSERT_TRUE(Arrancar(p, {Sesion("demo")})) << p.readAllStandardError().toStdString();
-        auto otra = Base();
-        otra->IniciarTransaccion(); // SQLite: the write lock
-        if (GetParam() == Motor::PostgreSQL)
-            for (const char* t : {"TA_NUMERACION_BLOQUEO", "V_MV_CIERRECAJA", "V_MV_COMANDACAB", "AUX_ERR"})
-                otra->Ejecutar(QString("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(t));
+        auto otra = OtraEstacionRetiene();
         p.write("clic CmdBilletes\n");
         bool enviada = false;
         LineasDelPrograma(p, [&](const QString& linea) {
@@ -669,7 +666,7 @@ TEST_P(Programa, UnaSenalTerminaLaEsperaDeUnaEscrituraYDejaSuFila) {
             p.kill();
             p.waitForFinished(10000);
         }
-        const int lineas = lineasDelLog();
+        const int lineas = FilasEnElLog();
         otra->DeshacerTransaccion();
         otra.reset();
         ASSERT_TRUE(enviada) << "the opening waited";
@@ -677,7 +674,7 @@ TEST_P(Programa, UnaSenalTerminaLaEsperaDeUnaEscrituraYDejaSuFila) {
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         EXPECT_EQ(lineas, enElLog + 1) << "the stopped opening's row, one line of the error log";
-        EXPECT_EQ(filas(), antes) << "logged, so never written";
+        EXPECT_EQ(FilasDeBloqueo(), antes) << "logged, so never written";
         EXPECT_EQ(Base()->Escalar("SELECT COUNT(*) FROM V_MV_CIERRECAJA").toInt(), 0) << "nothing opened";
     }
 }

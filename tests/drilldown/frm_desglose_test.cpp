@@ -53,25 +53,7 @@ void Tecla(QWidget* w, int tecla, Qt::KeyboardModifiers mod = Qt::NoModifier) {
     QApplication::sendEvent(w, &e);
 }
 
-class FrmDesglose : public BasePrueba {
-protected:
-    void SetUp() override {
-        BasePrueba::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        CargarDatosDesglose(c());
-        carpeta = dir.filePath("tmp");
-        QDir().mkpath(carpeta);
-        InstalarDesglose(nullptr, dialogos);
-        AperturaDesglose& ap = AperturaPrograma();
-        ap.carpeta = carpeta;
-        ap.hoy = QDate(2026, 3, 7);
-    }
-    void TearDown() override {
-        LiberarDesglose();
-        BasePrueba::TearDown();
-    }
-    QString carpeta;
-};
+class FrmDesglose : public BaseDesglose {};
 
 } // namespace
 

@@ -26,25 +26,7 @@ void Escribir(QWidget& w, const QString& texto) {
     for (const QChar ch : texto) QTest::keyClick(w.windowHandle(), ch.toLatin1());
 }
 
-class TeclasPagina : public BasePrueba {
-protected:
-    void SetUp() override {
-        BasePrueba::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        CargarDatosDesglose(c());
-        carpeta = dir.filePath("tmp");
-        QDir().mkpath(carpeta);
-        InstalarDesglose(nullptr, dialogos);
-        AperturaDesglose& ap = AperturaPrograma();
-        ap.carpeta = carpeta;
-        ap.hoy = QDate(2026, 3, 7);
-    }
-    void TearDown() override {
-        LiberarDesglose();
-        BasePrueba::TearDown();
-    }
-    QString carpeta;
-};
+class TeclasPagina : public BaseDesglose {};
 
 } // namespace
 

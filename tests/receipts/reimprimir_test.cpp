@@ -87,7 +87,20 @@ TEST(PlanReimpresion, RamaReporteYSeleccionPorTipo) {
     EXPECT_EQ(corto.sucursal + "|" + corto.numero + "|" + corto.letra, "0001|000|");
 }
 
-class Reimprimir : public FixtureRecibos {};
+class Reimprimir : public FixtureRecibos {
+protected:
+    // The day's route of salesman 1 listed, and invoice 00000102 chosen in it
+    // (null when it is not there).
+    QTreeWidgetItem* FacturaElegida(FrmCobranzasReparto& f) {
+        f.txtfields[1]->setText("1");
+        f.txtfields[0]->setText(dia.toString("dd/MM/yyyy"));
+        f.CmdBuscar_Click();
+        QTreeWidgetItem* factura = nullptr;
+        for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i)
+            if (f.ListView1->topLevelItem(i)->text(2).contains("00000102")) factura = f.ListView1->topLevelItem(i);
+        return factura;
+    }
+};
 RENDALIA_EN_AMBOS_MOTORES(Reimprimir);
 
 TEST_P(Reimprimir, ReciboEnMinusculasYCompraPorCuenta) {
@@ -199,12 +212,7 @@ TEST_P(Reimprimir, VerComprobanteDeUnaFacturaDeLaDemoTerminaEnPdf) {
     FrmCobranzasReparto f;
     f.Inicializa();
     InstalarVerComprobante(f, MotorReportes::DestinoPdf);
-    f.txtfields[1]->setText("1");
-    f.txtfields[0]->setText(dia.toString("dd/MM/yyyy"));
-    f.CmdBuscar_Click();
-    QTreeWidgetItem* factura = nullptr;
-    for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i)
-        if (f.ListView1->topLevelItem(i)->text(2).contains("00000102")) factura = f.ListView1->topLevelItem(i);
+    QTreeWidgetItem* factura = FacturaElegida(f);
     ASSERT_NE(factura, nullptr);
     EXPECT_FALSE(f.CmdReimprimir->isEnabled());
     f.ListView1->setCurrentItem(factura);
@@ -229,12 +237,7 @@ TEST_P(Reimprimir, VerComprobanteQueNoSePreparaPreguntaConReintentar) {
     FrmCobranzasReparto f;
     f.Inicializa();
     InstalarVerComprobante(f, MotorReportes::DestinoPdf);
-    f.txtfields[1]->setText("1");
-    f.txtfields[0]->setText(dia.toString("dd/MM/yyyy"));
-    f.CmdBuscar_Click();
-    QTreeWidgetItem* factura = nullptr;
-    for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i)
-        if (f.ListView1->topLevelItem(i)->text(2).contains("00000102")) factura = f.ListView1->topLevelItem(i);
+    QTreeWidgetItem* factura = FacturaElegida(f);
     ASSERT_NE(factura, nullptr);
     f.ListView1->setCurrentItem(factura);
     Q_EMIT f.ListView1->itemClicked(factura, 0);

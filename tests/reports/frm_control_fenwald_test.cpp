@@ -23,7 +23,24 @@
 using namespace reports;
 
 namespace {
-class FormControlLiq : public BasePrueba {};
+class FormControlLiq : public BasePrueba {
+protected:
+    // One article and salesman 5's delivery note of 28/04/2026 carrying it.
+    void UnRemitoDelVendedor5() {
+        c().Ejecutar("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDRUBRO) VALUES ('A1', 'ARROZ', 'R1')", {});
+        c().Ejecutar("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, CUENTA, IDVENDEDOR, FECHA) "
+                     "VALUES ('RM', '000100000001R', 'C1', '   5', '2026-04-28')", {});
+        c().Ejecutar("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDARTICULO, CANT_BL, CANT_KG, CANTIDAD) "
+                     "VALUES ('RM', '000100000001R', 'A1', 4, 40, 4)", {});
+    }
+    // The form of salesman 5 on 28/04/2026, shown.
+    void Mostrar(FrmControlFenwald& f) {
+        f.txtfields[0]->setText("28/04/2026");
+        f.txtfields[1]->setText("5");
+        f.show();
+        QTRY_VERIFY_WITH_TIMEOUT(f.windowHandle() && f.windowHandle()->isExposed(), 60000);
+    }
+};
 } // namespace
 
 TEST_P(FormControlLiq, ValidacionesYMensajes) {
@@ -57,11 +74,7 @@ TEST_P(FormControlLiq, ValidacionesYMensajes) {
 }
 
 TEST_P(FormControlLiq, BusquedaPestanasYExcel) {
-    c().Ejecutar("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDRUBRO) VALUES ('A1', 'ARROZ', 'R1')", {});
-    c().Ejecutar("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, CUENTA, IDVENDEDOR, FECHA) "
-                 "VALUES ('RM', '000100000001R', 'C1', '   5', '2026-04-28')", {});
-    c().Ejecutar("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDARTICULO, CANT_BL, CANT_KG, CANTIDAD) "
-                 "VALUES ('RM', '000100000001R', 'A1', 4, 40, 4)", {});
+    UnRemitoDelVendedor5();
     QStringList abiertos;
     // The workbooks; the print preview beside each is the exports' own test's.
     ModExportarExcel::EstablecerAbridor([&](const QString& a) {
@@ -178,16 +191,9 @@ TEST_P(FormControlLiq, BusquedaDeVendedorFallidaPreguntaYReintenta) {
 // again; the rows of the list loaded before are not left under the new
 // request. The detail lists tell their failure once.
 TEST_P(FormControlLiq, ResumenFallidoPreguntaYNoDejaLaListaAnterior) {
-    c().Ejecutar("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDRUBRO) VALUES ('A1', 'ARROZ', 'R1')", {});
-    c().Ejecutar("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, CUENTA, IDVENDEDOR, FECHA) "
-                 "VALUES ('RM', '000100000001R', 'C1', '   5', '2026-04-28')", {});
-    c().Ejecutar("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDARTICULO, CANT_BL, CANT_KG, CANTIDAD) "
-                 "VALUES ('RM', '000100000001R', 'A1', 4, 40, 4)", {});
+    UnRemitoDelVendedor5();
     FrmControlFenwald f(c());
-    f.txtfields[0]->setText("28/04/2026");
-    f.txtfields[1]->setText("5");
-    f.show();
-    QTRY_VERIFY_WITH_TIMEOUT(f.windowHandle() && f.windowHandle()->isExposed(), 60000);
+    ASSERT_NO_FATAL_FAILURE(Mostrar(f));
     auto clic = [&](QWidget* w) {
         QTest::mouseClick(f.windowHandle(), Qt::LeftButton, {}, w->mapTo(&f, w->rect().center()));
     };
@@ -219,16 +225,9 @@ TEST_P(FormControlLiq, ResumenFallidoPreguntaYNoDejaLaListaAnterior) {
 // The tab chosen, by a click or by the keys on the tab strip, is the list
 // shown; a click on the tab already shown loads it again.
 TEST_P(FormControlLiq, LaPestanaElegidaEsLaListaMostrada) {
-    c().Ejecutar("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDRUBRO) VALUES ('A1', 'ARROZ', 'R1')", {});
-    c().Ejecutar("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, CUENTA, IDVENDEDOR, FECHA) "
-                 "VALUES ('RM', '000100000001R', 'C1', '   5', '2026-04-28')", {});
-    c().Ejecutar("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDARTICULO, CANT_BL, CANT_KG, CANTIDAD) "
-                 "VALUES ('RM', '000100000001R', 'A1', 4, 40, 4)", {});
+    UnRemitoDelVendedor5();
     FrmControlFenwald f(c());
-    f.txtfields[0]->setText("28/04/2026");
-    f.txtfields[1]->setText("5");
-    f.show();
-    QTRY_VERIFY_WITH_TIMEOUT(f.windowHandle() && f.windowHandle()->isExposed(), 60000);
+    ASSERT_NO_FATAL_FAILURE(Mostrar(f));
     auto primerTitulo = [&] { return f.lstResumen->headerItem()->text(0); };
     auto clicPestana = [&](int i) {
         const QPoint p = f.SSTab1->tabRect(i).center();

@@ -6,9 +6,12 @@
 #include "base_prueba.h"
 #include "cierre_totales.h"
 #include "frm_mv_ventas.h"
+#include "frm_mv_ventas_totales.h"
+#include "operador.h"
 #include "sesion.h"
 #include "utilidades.h"
 
+#include <QApplication>
 #include <QLocale>
 #include <ostream>
 #include "qstring_gtest.h"
@@ -17,6 +20,19 @@ inline Moneda M(const char* texto) { return Moneda::DesdeTexto(QString::fromUtf8
 inline void PrintTo(const Moneda& m, std::ostream* os) { *os << m.Texto(4).toStdString(); }
 // "1210.02" as the locale writes it.
 inline QString L(const char* texto) { return QString::fromUtf8(texto).replace('.', QLocale().decimalPoint()); }
+
+// A purchase of 1.000 net with no payment means, its closing dialog loaded,
+// shown and the active window.
+inline void CompraMostrada(FrmMvVentasTotales& d) {
+    d.pEsProveedores = true;
+    d.pNoHabilitarMediosDePago = true;
+    d.pParcial = M("1000");
+    d.pNetoGravado = M("1000");
+    d.Cargar();
+    d.show();
+    QApplication::setActiveWindow(&d);
+    ActivarVentana(&d);
+}
 
 struct CierreMemoria {
     VistaMemoria v;

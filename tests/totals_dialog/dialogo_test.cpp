@@ -442,14 +442,7 @@ TEST_P(Percepciones, ElCierreLasGuardaEntreAperturas) {
 // it (the tabs' bar) presses none, so it opens no perceptions.
 TEST_P(Percepciones, EnterFueraDeLasCajasNoPulsaNingunBoton) {
     FrmMvVentasTotales d;
-    d.pEsProveedores = true;
-    d.pNoHabilitarMediosDePago = true;
-    d.pParcial = M("1000");
-    d.pNetoGravado = M("1000");
-    d.Cargar();
-    d.show();
-    QApplication::setActiveWindow(&d);
-    ActivarVentana(&d);
+    CompraMostrada(d);
     for (QPushButton* b : d.findChildren<QPushButton*>())
         EXPECT_FALSE(b->isDefault()) << b->objectName().toStdString();
     Guion guion([](QDialog& dlg) { dynamic_cast<FrmCargaPercepciones&>(dlg).Aceptar(); });

@@ -418,14 +418,7 @@ TEST_P(TecleoPagos, DescuentoDeLaSolapaDeTotalesComoSeMuestra) {
 // acceptance; meanwhile it counts as nothing, never as 48,40 read another way.
 TEST_P(TecleoPagos, NetoGravadoDeUnaCompraPreguntadoNuncaSeLeeDeOtraForma) {
     FrmMvVentasTotales d;
-    d.pEsProveedores = true;
-    d.pNoHabilitarMediosDePago = true;
-    d.pParcial = M("1000");
-    d.pNetoGravado = M("1000");
-    d.Cargar();
-    d.show();
-    QApplication::setActiveWindow(&d);
-    ActivarVentana(&d);
+    CompraMostrada(d);
     QLineEdit* neto = d.txtfields[CierreTotales::IndiceCampo("NetoGravado")];
     QLineEdit* total = d.txtfields[CierreTotales::IndiceCampo("TOTAL")];
     ASSERT_TRUE(neto->isEnabled() && !neto->isReadOnly());
