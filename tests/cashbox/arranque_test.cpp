@@ -4,6 +4,7 @@
 
 #include "fixture_caja.h"
 #include "frmsalidacaja.h"
+#include "operador.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -76,12 +77,7 @@ TEST_P(Arranque, LaDescripcionDeLaCuentaSeMuestraComoEsta) {
     const QList<Caso> casos{{"CuentaContra", "5210100001", &FrmSalidaCaja::lblCuentaContra},
                             {"Cuenta", "1110100001", &FrmSalidaCaja::lblcuenta}};
     f.Campo("TC");
-    f.show();
-    for (int i = 0; i < 20 && !f.windowHandle()->isExposed(); ++i) QCoreApplication::processEvents();
-    ASSERT_TRUE(f.windowHandle()->isExposed());
-    f.activateWindow();
-    QApplication::setActiveWindow(&f);
-    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(MostrarActiva(&f));
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.dataField);
         dialogos->mostrados.clear();

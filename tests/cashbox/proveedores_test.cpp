@@ -2,6 +2,7 @@
 
 #include "fixture_caja.h"
 #include "frmmantprovevent.h"
+#include "operador.h"
 #include "proveedores_eventuales.h"
 #include "xqdbgrid.h"
 
@@ -133,12 +134,7 @@ TEST_P(Proveedores, ColumnasOcultasNoBorranLosDatosAlGuardar) {
 // error box, never "does not exist".
 TEST_P(Proveedores, LaCondicionDeIvaConEnterDiceLoQuePaso) {
     FrmMantProvEvent f;
-    f.show();
-    for (int i = 0; i < 20 && !f.windowHandle()->isExposed(); ++i) QCoreApplication::processEvents();
-    ASSERT_TRUE(f.windowHandle()->isExposed());
-    f.activateWindow();
-    QApplication::setActiveWindow(&f);
-    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(MostrarActiva(&f));
     QLineEdit* condicion = f.Campo("CONDIVA");
     auto enter = [&](const QString& codigo) {
         dialogos->mostrados.clear();

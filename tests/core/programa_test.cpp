@@ -175,6 +175,28 @@ static void LineasDelPrograma(QProcess& p, const std::function<void(const QStrin
     }
 }
 
+// Sends `senal` to the program when it shows the banner of a wait for
+// another station, then reads its lines until it ends (killed if it is
+// still running then). Whether the signal was sent; `termino`: whether the
+// program had ended by itself. `linea` sees every line too.
+static bool SenalEnLaEspera(QProcess& p, int senal, bool* termino,
+                            const std::function<void(const QString&)>& linea = {}) {
+    bool enviada = false;
+    LineasDelPrograma(p, [&](const QString& l) {
+        if (linea) linea(l);
+        if (l == QString::fromUtf8("cartel Esperando a otra estación") && !enviada) {
+            enviada = true;
+            ::kill(pid_t(p.processId()), senal);
+        }
+    });
+    *termino = p.state() == QProcess::NotRunning;
+    if (!*termino) {
+        p.kill();
+        p.waitForFinished(10000);
+    }
+    return enviada;
+}
+
 TEST_P(Programa, CerrarLaVentanaTerminaConEstadoCero) {
     QProcess p;
     ASSERT_TRUE(Arrancar(p, {Sesion("demo")})) << p.readAllStandardError().toStdString();
@@ -613,19 +635,8 @@ TEST_P(Programa, UnaSenalTerminaLaEsperaDelArranqueComoSuCancelar) {
         p.setProcessEnvironment(entorno);
         p.start(RENDALIA_PROGRAMA, {Sesion("demo")});
         ASSERT_TRUE(p.waitForStarted(10000));
-        bool enviada = false, lista = false;
-        LineasDelPrograma(p, [&](const QString& linea) {
-            lista |= linea == "lista";
-            if (linea == QString::fromUtf8("cartel Esperando a otra estación") && !enviada) {
-                enviada = true;
-                ::kill(pid_t(p.processId()), senal);
-            }
-        });
-        const bool termino = p.state() == QProcess::NotRunning;
-        if (!termino) {
-            p.kill();
-            p.waitForFinished(10000);
-        }
+        bool lista = false, termino = false;
+        const bool enviada = SenalEnLaEspera(p, senal, &termino, [&](const QString& linea) { lista |= linea == "lista"; });
         // Ended while the other station still held: the signal ended the wait, not its bound.
         otra->DeshacerTransaccion();
         otra->Desconectar();
@@ -654,18 +665,8 @@ TEST_P(Programa, UnaSenalTerminaLaEsperaDeUnaEscrituraYDejaSuFila) {
         ASSERT_TRUE(Arrancar(p, {Sesion("demo")})) << p.readAllStandardError().toStdString();
         auto otra = OtraEstacionRetiene();
         p.write("clic CmdBilletes\n");
-        bool enviada = false;
-        LineasDelPrograma(p, [&](const QString& linea) {
-            if (linea == QString::fromUtf8("cartel Esperando a otra estación") && !enviada) {
-                enviada = true;
-                ::kill(pid_t(p.processId()), senal);
-            }
-        });
-        const bool termino = p.state() == QProcess::NotRunning;
-        if (!termino) {
-            p.kill();
-            p.waitForFinished(10000);
-        }
+        bool termino = false;
+        const bool enviada = SenalEnLaEspera(p, senal, &termino);
         const int lineas = FilasEnElLog();
         otra->DeshacerTransaccion();
         otra.reset();

@@ -3226,12 +3226,7 @@ TEST_P(FormGrabarPrueba, CorteDuranteLaCargaSeDiceEnCastellano) {
 // The window as the operator reaches it: shown, active, and every click and
 // key through its window, as the window system delivers them.
 void MostrarVentana(FrmCobranzasReparto& f) {
-    f.show();
-    for (int i = 0; i < 20 && !f.windowHandle()->isExposed(); ++i) QCoreApplication::processEvents();
-    ASSERT_TRUE(f.windowHandle()->isExposed());
-    f.activateWindow();
-    QApplication::setActiveWindow(&f);
-    QCoreApplication::processEvents();
+    MostrarActiva(&f);
 }
 void ClicEnVentana(FrmCobranzasReparto& f, QWidget* w, std::optional<QPoint> punto = std::nullopt) {
     QTest::mouseClick(f.windowHandle(), Qt::LeftButton, Qt::NoModifier, w->mapTo(&f, punto.value_or(w->rect().center())));

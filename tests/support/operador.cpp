@@ -54,6 +54,15 @@ void ActivarVentana(QWidget* control) {
     if (QWindow* w = control->window()->windowHandle()) w->requestActivate();
 }
 
+void MostrarActiva(QWidget* ventana) {
+    ventana->show();
+    for (int i = 0; i < 20 && !ventana->windowHandle()->isExposed(); ++i) QCoreApplication::processEvents();
+    ASSERT_TRUE(ventana->windowHandle()->isExposed());
+    ventana->activateWindow();
+    QApplication::setActiveWindow(ventana);
+    QCoreApplication::processEvents();
+}
+
 void CerrarVentana(QWidget* control) {
     if (QWindow* w = control->window()->windowHandle()) w->close();
 }

@@ -45,6 +45,9 @@ void EscribirEnVentana(QWidget* control, const QString& texto);
 // The operator brings the control's window forward (the window manager
 // activates it): its keys go there.
 void ActivarVentana(QWidget* control);
+// A top-level window shown, exposed and the active window, as the operator
+// finds it before the first key.
+void MostrarActiva(QWidget* ventana);
 // The window manager's close of the control's top-level window.
 void CerrarVentana(QWidget* control);
 // The top-level window of the program that has the keyboard (the active
