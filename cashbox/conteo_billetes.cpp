@@ -10,6 +10,7 @@
 #include "registro_errores.h"
 #include "scripts_bd.h"
 #include "utilidades.h"
+#include "valor_guardado.h"
 
 #include <QLocale>
 #include <QScopeGuard>
@@ -201,7 +202,8 @@ int ConteoBilletes::BuscarOCrearCabecera(const QDate& fecha) {
     int id = 0;
     Sentencias hechas;
     // Nothing typed yet: known not done, there is nothing to save again.
-    Escribir("la apertura del cierre de caja", [&] {
+    // Its row names the day it was to open, as the count's names its amount.
+    Escribir("la apertura del cierre de caja del " + fecha.toString("dd/MM/yyyy"), [&] {
         hechas.clear();
         id = CrearCabecera(fecha, &hechas);
     }, [&] { return BuscarCabecera(fecha) != 0; },
@@ -213,6 +215,19 @@ int ConteoBilletes::BuscarOCrearCabecera(const QDate& fecha) {
                                "caja y la base de datos no la tiene: no quedó nada grabado."));
     return mIdCierre = id;
 }
+
+namespace {
+
+// A stored amount of the count, or ConteoIlegible naming its account.
+Moneda Guardado(const QVariant& v, const QString& columna, const QString& cuenta) {
+    try {
+        return ImporteGuardado(v, columna);
+    } catch (const ValorIlegible& e) {
+        throw ConteoIlegible(QString::fromUtf8("la cuenta %1 tiene %2").arg(cuenta.trimmed(), e.Texto()));
+    }
+}
+
+} // namespace
 
 QList<ItemArqueo> ConteoBilletes::CargarArqueo() {
     QList<ItemArqueo> items;
@@ -227,15 +242,33 @@ QList<ItemArqueo> ConteoBilletes::CargarArqueo() {
             "INNER JOIN MA_CUENTAS b ON UPPER(a.CUENTA) = UPPER(b.CODIGO) "
             "WHERE b.MEDIODEPAGO = 'EF' ORDER BY a.CUENTA, a.DENOMINACION DESC");
         for (; !rs->Fin(); rs->Siguiente())
-            filas.append({rs->Texto("CUENTA"), rs->Texto("DESCRIPCION").trimmed(), Numero(rs->Valor("DENOMINACION"))});
+            filas.append({rs->Texto("CUENTA"), rs->Texto("DESCRIPCION").trimmed(),
+                          Guardado(rs->Valor("DENOMINACION"), "DENOMINACION de TA_MONEDAS_BILLETE", rs->Texto("CUENTA"))});
     }
     for (const Fila& f : filas) {
         if (items.isEmpty() || items.last().cuenta.compare(f.cuenta, Qt::CaseInsensitive) != 0)
             items.append({f.cuenta, f.descripcion, Moneda()});
         const Moneda q = Utilidades::TextoAMoneda(ObtieneCantidad(f.denominacion, f.cuenta));
-        items.last().contado += q.Multiplicar(f.denominacion, Redondeo::MitadPar);
+        try {
+            items.last().contado += q.Multiplicar(f.denominacion, Redondeo::MitadPar);
+            if (!ImporteEnRango(items.last().contado)) throw std::domain_error("fuera de rango");
+        } catch (const std::domain_error&) {
+            throw ConteoIlegible(QString::fromUtf8("el conteo guardado de la cuenta %1 suma un importe fuera del "
+                                                   "rango admitido (hasta 9.999.999.999.999,99)")
+                                     .arg(f.cuenta.trimmed()));
+        }
     }
     return items;
+}
+
+void ConteoBilletes::RevisarLineas() {
+    if (mIdCierre == 0) return;
+    auto rs = c_.AbrirRecordset("SELECT CUENTAMONEDA, DENOMINACION, CANTIDAD, VALOR, CAMBIOFINAL, CAMBIOINICIAL FROM "
+                                "V_MV_CIERRECAJA00 WHERE IDCIERRE = ? ORDER BY ID",
+                                {mIdCierre});
+    for (; !rs->Fin(); rs->Siguiente())
+        for (const char* columna : {"DENOMINACION", "CANTIDAD", "VALOR", "CAMBIOFINAL", "CAMBIOINICIAL"})
+            Guardado(rs->Valor(columna), QString(columna) + " de V_MV_CIERRECAJA00", rs->Texto("CUENTAMONEDA"));
 }
 
 QString ConteoBilletes::ObtieneCantidad(const Moneda& denominacion, const QString& cuenta) {
@@ -249,8 +282,9 @@ QString ConteoBilletes::ObtieneCantidad(const Moneda& denominacion, const QStrin
                                "AND DENOMINACION = ? ORDER BY ID",
                                {NroGuia.trimmed(), cuenta, denominacion.TextoSql()});
     if (rs->Fin()) return "0";
-    const Moneda cantidad = Numero(rs->Valor("CANTIDAD"));
-    return cantidad.EsCero() ? Numero(rs->Valor("VALOR")).TextoSql() : cantidad.TextoSql();
+    const Moneda cantidad = Guardado(rs->Valor("CANTIDAD"), "CANTIDAD de V_MV_CIERRECAJA00", cuenta);
+    return cantidad.EsCero() ? Guardado(rs->Valor("VALOR"), "VALOR de V_MV_CIERRECAJA00", cuenta).TextoSql()
+                             : cantidad.TextoSql();
 }
 
 Casillas ConteoBilletes::CargaBillCuenta(QString& cuenta) {
@@ -380,7 +414,9 @@ bool ConteoBilletes::GrabaBilletes(const QString& cuenta, const Casillas& cas) {
         Moneda suma;
         // The statements of the save once built under its lock.
         Sentencias guion;
-        Escribir("el conteo de la cuenta " + cuenta.trimmed(), [&] {
+        // What the box showed, so that its row says what was not saved.
+        const QString total = TextoTotal(cas);
+        Escribir("el conteo de la cuenta " + cuenta.trimmed() + (total.isEmpty() ? QString() : " por " + total), [&] {
             guion.clear();
             Sentencias s;
             // The closing made, or its old lines of the account gone, before

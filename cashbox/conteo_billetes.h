@@ -21,6 +21,7 @@
 #include <QList>
 #include <QString>
 #include <array>
+#include <stdexcept>
 #include <functional>
 
 namespace caja {
@@ -39,6 +40,14 @@ struct ItemArqueo {
     QString cuenta;
     QString descripcion;
     Moneda contado;   // counted amount of the account in this closing
+};
+
+// A stored value of the count it cannot show (a denomination, a quantity
+// out of the money range or no number, their product past it): the text
+// names the account and the column.
+struct ConteoIlegible : std::runtime_error {
+    explicit ConteoIlegible(QString t) : std::runtime_error(t.toStdString()), texto(std::move(t)) {}
+    QString texto;
 };
 
 // Screen text of a denomination ("100", "0,50").
@@ -78,8 +87,13 @@ public:
     // The header's number, or 0 when there is none.
     int BuscarCabecera(const QDate& fecha);
 
-    // One item per cash account, with its counted amount.
+    // One item per cash account, with its counted amount. A stored value it
+    // cannot read throws ConteoIlegible.
     QList<ItemArqueo> CargarArqueo();
+    // Reads every line of the closing mIdCierre (none when 0): a stored
+    // value the count cannot show throws ConteoIlegible. The opening reads
+    // this and the list before it writes anything.
+    void RevisarLineas();
     // Quantity of a saved line ("0" when none; Valor when Cantidad is 0).
     QString ObtieneCantidad(const Moneda& denominacion, const QString& cuenta);
     // The boxes of one account: its saved lines, else its denominations.

@@ -383,6 +383,22 @@ void ConexionDatos::FijarTiempoEspera(int segundos) {
     }
 }
 
+namespace {
+
+// A text as it is bound: half of a surrogate pair is no character (SQLite
+// would store bytes that are no UTF-8 and the server refuses them), and
+// trailing blanks never count in a key. An error row's script writes it so
+// too, so that run again it does what the program ran.
+QString TextoEnlazado(const QString& texto) {
+    QString s = SinSurrogadosSueltos(texto);
+    int fin = s.size();
+    while (fin > 0 && s[fin - 1].isSpace()) --fin;
+    s.truncate(fin);
+    return s;
+}
+
+} // namespace
+
 QString LiteralParaRegistro(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return "Null";
     if (v.metaType() == QMetaType::fromType<Moneda>()) return v.value<Moneda>().TextoSql();
@@ -393,6 +409,7 @@ QString LiteralParaRegistro(const QVariant& v) {
         return v.toString();
     case QMetaType::QDate: return "'" + v.toDate().toString("yyyy-MM-dd") + "'";
     case QMetaType::QDateTime: return "'" + v.toDateTime().toString("yyyy-MM-dd HH:mm:ss") + "'";
+    case QMetaType::QString: return ConexionDatos::Entrecomillar(TextoEnlazado(v.toString()), "'");
     default: return ConexionDatos::Entrecomillar(v.toString(), "'");
     }
 }
@@ -416,15 +433,7 @@ QVariant ConexionDatos::ValorParaEnlazar(const QVariant& v) const {
     if (v.metaType() == QMetaType::fromType<TextoExacto>()) return v.value<TextoExacto>().texto;
     if (v.isNull()) return v;
     switch (v.typeId()) {
-    case QMetaType::QString: {
-        // Half of a surrogate pair is no character: SQLite would store bytes
-        // that are no UTF-8 and the server refuses them.
-        QString s = SinSurrogadosSueltos(v.toString());
-        int fin = s.size();
-        while (fin > 0 && s[fin - 1].isSpace()) --fin;
-        s.truncate(fin);
-        return s;
-    }
+    case QMetaType::QString: return TextoEnlazado(v.toString());
     case QMetaType::QDate: return v.toDate().toString("yyyy-MM-dd");
     case QMetaType::QDateTime: return v.toDateTime().toString("yyyy-MM-dd HH:mm:ss");
     case QMetaType::Bool:

@@ -14,7 +14,9 @@ struct Sentencia {
     Sentencia() = default;
     Sentencia(QString texto, QVariantList v = {}) : sql(std::move(texto)), valores(std::move(v)) {}
     bool Vacia() const { return sql.trimmed().isEmpty(); }
-    // The text with its values written in, for logs and error rows only.
+    // The text with its values written in as they are bound (a text
+    // without its trailing blanks), for logs and error rows: run again, it
+    // does what the statement did.
     QString TextoParaRegistro() const;
 };
 

@@ -10,6 +10,7 @@
 #include "scripts_bd.h"
 #include "texto_aislado.h"
 #include "utilidades.h"
+#include "valor_guardado.h"
 
 #include <QHash>
 #include <QSet>
@@ -63,6 +64,28 @@ QString MotivoNoCargada(const ErrorApp& e, const QString& queSeHacia) {
     }
     return QString::fromUtf8("No se cargó la ruta: %1 mientras %2. Vuelva a cargarla.").arg(que, queSeHacia) +
            (motor.isEmpty() ? QString() : "\n(" + motor + ")");
+}
+
+// A stored amount of a document the load cannot read: its text names the
+// document and the column, for the one box that says the route was not loaded.
+struct DocumentoIlegible : std::runtime_error {
+    explicit DocumentoIlegible(QString t) : std::runtime_error(t.toStdString()), texto(std::move(t)) {}
+    QString texto;
+};
+
+// "FC 0001-00000101 A (cuenta 112010001)"
+QString NombreDocumento(const QString& tc, const QString& id, const QString& cuenta) {
+    QString t = tc.trimmed().toUpper() + " " + (id.size() == 13 ? id.left(4) + "-" + id.mid(4, 8) + " " + id.mid(12) : id);
+    if (!cuenta.trimmed().isEmpty()) t += " (cuenta " + cuenta.trimmed() + ")";
+    return t;
+}
+
+Moneda ImporteDe(const QVariant& v, const QString& columna, const QString& documento) {
+    try {
+        return ImporteGuardado(v, columna);
+    } catch (const ValorIlegible& e) {
+        throw DocumentoIlegible(QString::fromUtf8("no se puede leer el comprobante %1: %2").arg(documento, e.Texto()));
+    }
 }
 
 bool TieneControles(const QString& t) {
@@ -126,6 +149,7 @@ void CargaRuta::FechaVaciaEsHoy() {
 
 CargaRuta::Resultado CargaRuta::CargarDatos() {
     cancelado_ = false;
+    ilegible_ = false;
     falla_.clear();
     fallaPorEspera_ = false;
     FechaVaciaEsHoy();
@@ -150,6 +174,13 @@ CargaRuta::Resultado CargaRuta::CargarDatos() {
     p_.totalReparto = p_.totalCobrado = p_.totalGastos = Moneda();
     MsgBox(falla_, fallaPorEspera_ ? Estilo::Exclamacion : Estilo::Critico, kTituloAviso);
     return Resultado::NoCargada;
+}
+
+void CargaRuta::AnotarIlegible(const QString& texto) {
+    if (!falla_.isEmpty()) return;
+    falla_ = QString::fromUtf8("No se cargó la ruta: %1. Corríjalo y vuelva a cargarla.").arg(texto);
+    fallaPorEspera_ = false;
+    AnotarError(ErrorApp{ErrorNativo::Otro, falla_, "CargarPlanillas"}, 0, "CargarPlanillas");
 }
 
 void CargaRuta::AnotarFalla(const std::exception& e, const QString& queSeHacia) {
@@ -236,8 +267,12 @@ int CargaRuta::VerificaVendedor() {
     try {
         Leer(c_, SqlRuta::ProformasImpagas, {fechaValor_}, [&](const QSqlQuery& q) {
             facturas.append({Texto(q, 0), Texto(q, 1).toUpper(), Texto(q, 2), Texto(q, 3), Texto(q, 4), Texto(q, 5),
-                             Moneda::DesdeVariant(q.value(6))});
+                             ImporteDe(q.value(6), "IMPORTE de VE_CPTES_IMPAGOS",
+                                       NombreDocumento(Texto(q, 1), Texto(q, 5), Texto(q, 0)))});
         });
+    } catch (const DocumentoIlegible& e) {
+        AnotarIlegible(e.texto);
+        return 0;
     } catch (const std::exception& e) {
         AnotarFalla(e, leyendo);
         return 0;
@@ -250,8 +285,13 @@ int CargaRuta::VerificaVendedor() {
         try {
             Leer(c_, SqlRuta::RecibosPendientesDelDia, {fechaValor_, fechaValor_}, [&](const QSqlQuery& q) {
                 recibos[Texto(q, 0)].append({Texto(q, 0), Texto(q, 1).toUpper(), Texto(q, 2), Texto(q, 3), Texto(q, 4),
-                                             Texto(q, 5), Moneda::DesdeVariant(q.value(6))});
+                                             Texto(q, 5),
+                                             ImporteDe(q.value(6), "IMPORTE de VE_CPTES_CREDITOS_PENDIENTES",
+                                                       NombreDocumento(Texto(q, 1), Texto(q, 5), Texto(q, 0)))});
             });
+        } catch (const DocumentoIlegible& e) {
+            AnotarIlegible(e.texto);
+            return 0;
         } catch (const std::exception& e) {
             AnotarFalla(e, leyendo);
             return 0;
@@ -260,7 +300,7 @@ int CargaRuta::VerificaVendedor() {
 
     int hechas = 0;
     for (Pendiente f : facturas) {
-        if (cancelado_) break;
+        if (cancelado_ || !falla_.isEmpty()) break;
         try {
             QVector<Pendiente>& deLaCuenta = recibos[f.cuenta];
             for (int intento = 0; intento < kIntentosAplicacion; ++intento) {
@@ -298,6 +338,9 @@ int CargaRuta::VerificaVendedor() {
                     break;
                 }
             }
+        } catch (const DocumentoIlegible& e) {
+            AnotarIlegible(e.texto);
+            break;
         } catch (const std::exception& e) {
             AnotarFalla(e, QString::fromUtf8("se aplicaban las cobranzas pendientes a las facturas proforma"));
             break;
@@ -314,7 +357,8 @@ std::optional<CargaRuta::Pendiente> CargaRuta::BuscarRecibo(const Pendiente& fac
     else
         Leer(c_, SqlRuta::RecibosPendientes, {factura.cuenta, fechaValor_}, [&](const QSqlQuery& q) {
             recibos.append({factura.cuenta, Texto(q, 0).toUpper(), Texto(q, 1), Texto(q, 2), Texto(q, 3), Texto(q, 4),
-                            Moneda::DesdeVariant(q.value(5))});
+                            ImporteDe(q.value(5), "IMPORTE de VE_CPTES_CREDITOS_PENDIENTES",
+                                      NombreDocumento(Texto(q, 0), Texto(q, 4), factura.cuenta))});
         });
     // A receipt of exactly the invoice's balance first; only when there is
     // none, the first one that fits inside it. Never one larger than it.
@@ -328,7 +372,8 @@ std::optional<CargaRuta::Pendiente> CargaRuta::BuscarRecibo(const Pendiente& fac
 std::optional<Moneda> CargaRuta::PendienteDe(const QString& sql, const Pendiente& p) {
     std::optional<Moneda> r;
     Leer(c_, sql, {p.tc, p.idComprobante, p.cuenta}, [&](const QSqlQuery& q) {
-        if (!r) r = Moneda::DesdeVariant(q.value(0));
+        if (!r) r = ImporteDe(q.value(0), "IMPORTE de " + sql.section("FROM ", 1, 1).section(' ', 0, 0),
+                              NombreDocumento(p.tc, p.idComprobante, p.cuenta));
     });
     return r;
 }
@@ -383,12 +428,19 @@ CargaRuta::Aplicacion CargaRuta::Aplicar(const Pendiente& factura, const Pendien
 
 CargaRuta::Resultado CargaRuta::CargarDetallePlanilla(bool cobranzas, bool gastos, bool reparto) {
     cancelado_ = false;
+    ilegible_ = false;
     falla_.clear();
     fallaPorEspera_ = false;
     FechaVaciaEsHoy();
     if (!ValidarParametros()) return Resultado::DatosInvalidos;
     const Resultado r = CargarPlanilla(cobranzas, gastos, reparto);
     if (falla_.isEmpty()) return r;
+    // A route read half would show totals of part of it as if whole.
+    if (ilegible_) {
+        p_.VaciarListas();
+        p_.remitos.clear();
+        p_.totalReparto = p_.totalCobrado = p_.totalGastos = Moneda();
+    }
     MsgBox(falla_, fallaPorEspera_ ? Estilo::Exclamacion : Estilo::Critico, kTituloAviso);
     return Resultado::NoCargada;
 }
@@ -441,9 +493,12 @@ CargaRuta::Resultado CargaRuta::CargarPlanilla(bool cobranzas, bool gastos, bool
             resultado = Resultado::Cancelada;
             break;
         }
+        const QString documento = NombreDocumento(tc, id, cuenta);
+        bool ilegible = false;
         const Desenlace d = PasoConBase("CargarPlanillas", leyendo, [&] {
+          try {
             const QDate fechaFila = rs->Fecha("FECHA");
-            const Moneda importe = rs->Importe("IMPORTE");
+            const Moneda importe = ImporteDe(rs->Valor("IMPORTE"), "IMPORTE de MV_ASIENTOS", documento);
             const QString detalle = rs->Texto("DETALLE");
             const QString clave = "d" + cuerpo;
             if ((!tipoGasto.isEmpty() && tcMay == tipoGasto) || tcMay == "RN" || tcMay == "PGFP") {
@@ -466,11 +521,11 @@ CargaRuta::Resultado CargaRuta::CargarPlanilla(bool cobranzas, bool gastos, bool
                     exigirNueva(clavesDoc, clave);
                     // Not in the unpaid view: fully paid.
                     const QVariant pago = rs->Valor("PAGO");
-                    const Moneda pagado = pago.isNull() ? importe : Moneda::DesdeVariant(pago);
+                    const Moneda pagado = pago.isNull() ? importe : ImporteDe(pago, "PAGO de VE_CPTES_IMPAGOS", documento);
                     Cantidades cant;
                     cant.hayRenglones = rs->Valor("CANT_RENGLONES").toLongLong() > 0;
-                    cant.bl = Moneda::DesdeVariant(rs->Valor("CANT_BL"));
-                    cant.kg = Moneda::DesdeVariant(rs->Valor("CANT_KG"));
+                    cant.bl = ImporteDe(rs->Valor("CANT_BL"), "CANT_BL de V_MV_CPTEINSUMOS", documento);
+                    cant.kg = ImporteDe(rs->Valor("CANT_KG"), "CANT_KG de V_MV_CPTEINSUMOS", documento);
                     FilaDocumento fila;
                     fila.clave = clave;
                     fila.tc = tc;
@@ -495,7 +550,22 @@ CargaRuta::Resultado CargaRuta::CargarPlanilla(bool cobranzas, bool gastos, bool
                 }
                 p_.totalReparto += importe;
             }
+          } catch (const DocumentoIlegible& e) {
+            AnotarIlegible(e.texto);
+            ilegible = true;
+          } catch (const std::domain_error&) {
+            // Each amount in range, their sum past what an amount holds.
+            AnotarIlegible(QString::fromUtf8("los importes de la ruta suman más de lo que el programa puede "
+                                             "mostrar (al sumar el comprobante %1)")
+                               .arg(documento));
+            ilegible = true;
+          }
         });
+        if (ilegible) {
+            ilegible_ = true;
+            resultado = Resultado::Abandonada;
+            break;
+        }
         if (d == Desenlace::Abandonado) {
             resultado = Resultado::Abandonada;
             break;
@@ -562,7 +632,7 @@ bool CargaRuta::CargarDetalle() {
     if (!ValidarParametros()) return false;
     p_.remitos.clear();
     QVector<FilaRemito> filas;
-    const Desenlace d = PasoConBase("CargarDetalle", QString::fromUtf8("se leía el detalle de remitos"), [&] {
+    auto leer = [&] {
         filas.clear();
         Leer(c_, SqlRuta::ResumenRemitos, {vendedorFmt_, fechaValor_}, [&](const QSqlQuery& q) {
             FilaRemito f;
@@ -570,12 +640,26 @@ bool CargaRuta::CargarDetalle() {
             f.tc = Texto(q, 1);
             f.idComprobante = Texto(q, 2);
             f.fecha = FechaDeVariant(q.value(3));
-            f.cantBl = Moneda::DesdeVariant(q.value(4));
-            f.cantKg = Moneda::DesdeVariant(q.value(5));
-            f.importe = Moneda::DesdeVariant(q.value(6));
+            const QString documento = NombreDocumento(f.tc, f.idComprobante, QString());
+            f.cantBl = ImporteDe(q.value(4), "CANT_BL de V_MV_CPTEINSUMOS", documento);
+            f.cantKg = ImporteDe(q.value(5), "CANT_KG de V_MV_CPTEINSUMOS", documento);
+            f.importe = ImporteDe(q.value(6), "IMPORTE de V_MV_CPTEINSUMOS", documento);
             filas.append(f);
         });
+    };
+    bool ilegible = false;
+    const Desenlace d = PasoConBase("CargarDetalle", QString::fromUtf8("se leía el detalle de remitos"), [&] {
+        try {
+            leer();
+        } catch (const DocumentoIlegible& e) {
+            AnotarIlegible(e.texto);
+            ilegible = true;
+        }
     });
+    if (ilegible) {
+        ilegible_ = true;
+        return false;
+    }
     if (d != Desenlace::Hecho) return false;
     p_.remitos = filas;
     return true;

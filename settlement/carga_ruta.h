@@ -136,6 +136,9 @@ private:
     // go to the error dialog as before.
     Desenlace PasoConBase(const QString& rutina, const QString& queSeHacia, const std::function<void()>& paso);
     void AnotarFalla(const std::exception& e, const QString& queSeHacia);
+    // A stored value the load cannot read (ValorIlegible, said with its
+    // document): the route is not shown, the box and the error log say which.
+    void AnotarIlegible(const QString& texto);
 
     void FechaVaciaEsHoy();
     bool Mostrar(const QString& linea);
@@ -151,6 +154,7 @@ private:
     // A load saves nothing: Cancel in its waits leaves the route unloaded.
     const CancelarEsperaDice cancelarDice_{QString::fromUtf8("Cancelar: no se carga la ruta")};
     QString falla_;
+    bool ilegible_ = false; // a stored value could not be read: nothing of the route is shown
     // A stop by Cancel or the bound of a wait is a warning, not a failure.
     bool fallaPorEspera_ = false;
 };

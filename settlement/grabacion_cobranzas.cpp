@@ -20,6 +20,8 @@
 #include <QDateTime>
 #include <QScopeGuard>
 #include <QSet>
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -489,6 +491,8 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
             grabado(n, asiento);
         };
         try {
+            // Not tried: the lock that stopped the one before would only stop it too.
+            if (sinIntentar_) throw ErrorBaseDatos(*sinIntentar_);
             c_.ReintentarSiOcupada(intento);
         } catch (const ErrorBaseDatos& e) {
             // Stopped by another station's lock before its writes were built
@@ -510,9 +514,11 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
                 const Moneda saldo =
                     lectura->Valor("SALDO_DOCUMENTO").isNull() ? Moneda() : lectura->Importe("SALDO_DOCUMENTO");
                 const Cliente cliente = ClienteDe(*lectura);
-                const int asiento = ast::SiguienteAsientoDe(c_, *lectura, mes, periodo_, tipoReg);
+                int asiento = ast::SiguienteAsientoDe(c_, *lectura, mes, periodo_, tipoReg);
                 lectura.reset();
-                previsto = ast::EscriturasDelNumero(c_, p.numero) + armar(p.numero, asiento, saldo, cliente);
+                ast::NumeroComprobante n = p.numero;
+                NumeroDelGuion(n, asiento, mes, tipoReg);
+                previsto = ast::EscriturasDelNumero(c_, n) + armar(n, asiento, saldo, cliente);
             } catch (const std::exception&) {
                 previsto.clear(); // the statement that was stopped, at least
             }
@@ -578,6 +584,12 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
         // Any other failure: the statement that failed, as ever.
         const Sentencias& script = guion.isEmpty() ? previsto : guion;
         const bool detenido = r.error.numero == ErrorNativo::Bloqueo && !script.isEmpty();
+        // The receipts after it take their numbers after the ones it holds.
+        if (detenido && !guion.isEmpty() && tomado) {
+            ast::NumeroComprobante n = *tomado;
+            int asiento = asientoTomado;
+            NumeroDelGuion(n, asiento, int(fecha_.month()), TipoRegistro(tipo));
+        }
         QString proceso = programa_;
         GrabaErrorAux(detenido ? TextoScript(script) : r.sentencia, proceso, r.error.numero,
                       QString::fromUtf8("No se grabó el recibo de %1 por %2: %3")
@@ -591,9 +603,40 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
     return r;
 }
 
+void GrabacionCobranzas::NumeroDelGuion(ast::NumeroComprobante& n, int& asiento, int mes, const QString& tipoReg) {
+    const QString libro = n.tcNumeracion + "|" + QString::number(n.talonario) + "|" + n.sucursal + "|" + n.letra;
+    qint64 numero = n.numero.toLongLong();
+    if (auto it = numerosDeGuiones_.constFind(libro); it != numerosDeGuiones_.constEnd())
+        numero = std::max(numero, *it + 1);
+    n.numero = QString::number(numero).rightJustified(8, '0');
+    numerosDeGuiones_.insert(libro, numero);
+    const QString clave = QString("%1|%2|%3").arg(mes).arg(periodo_).arg(tipoReg);
+    if (auto it = asientosDeGuiones_.constFind(clave); it != asientosDeGuiones_.constEnd())
+        asiento = std::max(asiento, *it + 1);
+    asientosDeGuiones_.insert(clave, asiento);
+}
+
+void GrabacionCobranzas::FilaSinIntentar(const CobranzaAGrabar& doc, const ErrorApp& motivo) {
+    // Its line of the save's log is written by the caller.
+    auto anotar = std::exchange(registro, nullptr);
+    sinIntentar_ = motivo;
+    const auto fin = qScopeGuard([&] {
+        sinIntentar_.reset();
+        registro = std::move(anotar);
+    });
+    try {
+        GrabarRecibo(doc);
+    } catch (const std::exception&) {
+        // the books refuse its type: its row says so no better than the save's box
+    }
+    c_.LimpiarErrores();
+}
+
 ResultadoGrabacion GrabacionCobranzas::Grabar(const CobranzasAGrabar& documentos) {
     using E = ResultadoGrabacion::Estado;
     ResultadoGrabacion res;
+    numerosDeGuiones_.clear();
+    asientosDeGuiones_.clear();
     if (!preparada_) res.estado = Preparar();
     res.unidadNegocio = unidad_;
     res.caja = caja_;
@@ -653,6 +696,13 @@ ResultadoGrabacion GrabacionCobranzas::Grabar(const CobranzasAGrabar& documentos
                 if (registro)
                     for (const CobranzaAGrabar& d : res.sinIntentar)
                         registro("NO GRABADO " + d.Descripcion() + ": no se intento, " + porque);
+                // Each receipt the lock kept from being saved has its row, its
+                // script the one it would have run after the one stopped.
+                if (res.estado == E::BaseOcupada) {
+                    ErrorApp motivo = ultimo.error;
+                    motivo.descripcion = QString::fromUtf8("no se intentó grabarlo: ") + ultimo.error.descripcion;
+                    for (const CobranzaAGrabar& d : res.sinIntentar) FilaSinIntentar(d, motivo);
+                }
                 break;
             }
         } catch (const ast::ErrorNumeracion& e) {

@@ -186,6 +186,13 @@ private:
     // database (the document locked first, so a transaction of the lost
     // link that still holds it has ended).
     bool ReciboEnLaBase(const CobranzaAGrabar& doc, const QString& tipo, const ast::NumeroComprobante& n);
+    // A receipt the save stops before (another station's lock held the one
+    // before it): not tried, its error row written with its whole script as
+    // it would have run after the scripts of the rows before it.
+    void FilaSinIntentar(const CobranzaAGrabar& doc, const ErrorApp& motivo);
+    // The number and entry of a stopped receipt's script: after those the
+    // scripts before it took, as one save after another would take them.
+    void NumeroDelGuion(ast::NumeroComprobante& n, int& asiento, int mes, const QString& tipoReg);
 
     ConexionDatos& c_;
     DatosGrabacion d_;
@@ -198,6 +205,12 @@ private:
     QHash<QString, QString> tiposRegistro_;
     QHash<QString, QString> numeraciones_;
     Sentencia actual_; // the statement running, for the error row
+    // Set while FilaSinIntentar builds a row: why the receipt was not tried.
+    std::optional<ErrorApp> sinIntentar_;
+    // The last voucher number (by book) and entry number (by month, period
+    // and register) the scripts of the save's stopped receipts hold.
+    QHash<QString, qint64> numerosDeGuiones_;
+    QHash<QString, int> asientosDeGuiones_;
 };
 
 // The form's save ("  Grabar Cobranzas", F2): refuses a missing account,

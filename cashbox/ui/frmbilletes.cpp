@@ -53,6 +53,18 @@ bool PasoDelConteo(const QString& queNoSeHizo, const std::function<void()>& paso
     }
 }
 
+// The account list as the tab "Moneda" shows it.
+void LlenarArqueo(QTreeWidget* lista, const QList<caja::ItemArqueo>& items) {
+    if (items.isEmpty()) return;
+    lista->clear();
+    for (const caja::ItemArqueo& it : items) {
+        auto* fila = new QTreeWidgetItem(lista);
+        fila->setText(0, it.cuenta);
+        fila->setText(1, it.descripcion);
+        if (it.contado > Moneda()) fila->setText(2, caja::TextoDenominacion(it.contado));
+    }
+}
+
 } // namespace
 
 FrmBilletes::FrmBilletes(QWidget* padre) : QDialog(padre), conteo_(gConexion()) {
@@ -216,15 +228,39 @@ bool FrmBilletes::Cargar() {
     const QDate fecha = caja::LeerFecha(FechaOperativa);
     if (!fecha.isValid()) {
         MsgBox(QString::fromUtf8("La Fecha Ingresada no es válida!!!"), Estilo::Critico, "Aviso al operador...");
-    } else if (!PasoDelConteo(QString::fromUtf8("No se abrió el conteo: no se pudo abrir el cierre de caja del %1. "
-                                                "Vuelva a abrirlo.")
-                                  .arg(fecha.toString("dd/MM/yyyy")),
-                              [&] { conteo_.BuscarOCrearCabecera(fecha); })) {
-        // What the box says is what happens: the count does not open (its
-        // later steps would open the closing anyway, and its save write it).
-        return false;
+        PasoDelConteo(QString::fromUtf8("No se pudieron leer las cuentas de caja a contar."), [&] { CargarArqueo(); });
+    } else {
+        // What the count shows is read before the opening writes anything:
+        // a stored value it cannot show leaves nothing opened, said once
+        // with its account and column, and logged.
+        QList<caja::ItemArqueo> arqueo;
+        bool ilegible = false;
+        const bool leido = PasoDelConteo(
+            QString::fromUtf8("No se abrió el conteo: no se pudieron leer las cuentas de caja a contar."), [&] {
+                try {
+                    conteo_.mIdCierre = conteo_.BuscarCabecera(fecha);
+                    conteo_.RevisarLineas();
+                    arqueo = conteo_.CargarArqueo();
+                } catch (const caja::ConteoIlegible& e) {
+                    gConexion().LimpiarErrores();
+                    const QString texto =
+                        QString::fromUtf8("No se abrió el conteo: %1. Corríjalo y vuelva a abrirlo.").arg(e.texto);
+                    AnotarError(ErrorApp{ErrorNativo::Otro, texto, "FrmBilletes"}, 0, "Form_Load");
+                    MsgBox(texto, Estilo::Critico, "Aviso al Operador!");
+                    ilegible = true;
+                }
+            });
+        if (!leido || ilegible) return false;
+        if (!PasoDelConteo(QString::fromUtf8("No se abrió el conteo: no se pudo abrir el cierre de caja del %1. "
+                                             "Vuelva a abrirlo.")
+                               .arg(fecha.toString("dd/MM/yyyy")),
+                           [&] { conteo_.BuscarOCrearCabecera(fecha); })) {
+            // What the box says is what happens: the count does not open (its
+            // later steps would open the closing anyway, and its save write it).
+            return false;
+        }
+        LlenarArqueo(ListView1, arqueo);
     }
-    PasoDelConteo(QString::fromUtf8("No se pudieron leer las cuentas de caja a contar."), [&] { CargarArqueo(); });
     if (ListView1->topLevelItemCount() > 0) ListView1->setCurrentItem(ListView1->topLevelItem(0));
     if (SSTab1->currentIndex() == 1) CmdSiguiente_Click();
     else SSTab1->setCurrentIndex(1);
@@ -238,17 +274,7 @@ void FrmBilletes::showEvent(QShowEvent* e) {
     SSTab1->setCurrentIndex(1);
 }
 
-void FrmBilletes::CargarArqueo() {
-    const QList<caja::ItemArqueo> items = conteo_.CargarArqueo();
-    if (items.isEmpty()) return;
-    ListView1->clear();
-    for (const caja::ItemArqueo& it : items) {
-        auto* fila = new QTreeWidgetItem(ListView1);
-        fila->setText(0, it.cuenta);
-        fila->setText(1, it.descripcion);
-        if (it.contado > Moneda()) fila->setText(2, caja::TextoDenominacion(it.contado));
-    }
-}
+void FrmBilletes::CargarArqueo() { LlenarArqueo(ListView1, conteo_.CargarArqueo()); }
 
 QString FrmBilletes::CuentaElegida() const {
     const QTreeWidgetItem* it = ListView1->currentItem();

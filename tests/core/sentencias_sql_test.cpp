@@ -2,6 +2,7 @@
 #include "recordset.h"
 #include "sentencias_sql.h"
 #include "sesion.h"
+#include "texto_exacto.h"
 
 TEST(SentenciasSql, InsertYUpdateEnElOrdenAgregado) {
     QString a = "O'Neil", b = "12,5", n = "nUlL";
@@ -34,6 +35,11 @@ TEST(SentenciasSql, InsertYUpdateEnElOrdenAgregado) {
 TEST(SentenciasSql, TextoParaRegistroEscribeLosValores) {
     Sentencia s("INSERT INTO T (a,b,c) VALUES (?,?,'?')", {"it's", QVariant()});
     EXPECT_EQ(s.TextoParaRegistro(), "INSERT INTO T (a,b,c) VALUES ('it''s',Null,'?')");
+    // The values as they are bound: a text without its trailing blanks, a
+    // searched piece (TextoExacto) as it is.
+    Sentencia padded("UPDATE T SET a = ? WHERE b = ? AND c LIKE ?",
+                     {QString("Cob. FC   "), QString("CC  "), QVariant::fromValue(TextoExacto{"%x  %"})});
+    EXPECT_EQ(padded.TextoParaRegistro(), "UPDATE T SET a = 'Cob. FC' WHERE b = 'CC' AND c LIKE '%x  %'");
 }
 
 TEST(SentenciasSql, ArmaCondicion) {

@@ -53,7 +53,60 @@ struct CaminoEscritura {
     // write was to run, whether the lock stopped its BEGIN or a later one).
     const char* que = nullptr;
     QStringList guion = {};
+    // The rows it leaves, in order: what each one names (its description)
+    // and holds (its script). One row unless listed.
+    struct Fila {
+        const char* dice;
+        const char* tiene;
+    };
+    QList<Fila> filas = {};
+    // The same write let through: the database its rows' scripts, run on a
+    // copy, must leave.
+    std::function<void(FrmCobranzasReparto&)> grabar = nullptr;
+    int Filas() const { return filas.isEmpty() ? 1 : int(filas.size()); }
 };
+
+// A script as an error row holds it: "BEGIN TRANSACTION " and its
+// statements, one a line (a line end inside a quoted value is the value's).
+QStringList SentenciasDelGuion(const QString& guion) {
+    QStringList r;
+    QString actual;
+    bool enLiteral = false;
+    for (QChar ch : guion) {
+        if (ch == '\'') enLiteral = !enLiteral;
+        if (ch == '\r' && !enLiteral) {
+            if (!actual.trimmed().isEmpty() && actual.trimmed() != "BEGIN TRANSACTION") r << actual.trimmed();
+            actual.clear();
+            continue;
+        }
+        actual += ch;
+    }
+    if (!actual.trimmed().isEmpty() && actual.trimmed() != "BEGIN TRANSACTION") r << actual.trimmed();
+    return r;
+}
+
+// What the saves write, row by row, without what differs from one run to
+// the next (the serial ids, the time a row was written or opened).
+QStringList LoQueGrabanLasEscrituras(ConexionDatos& c) {
+    static const char* const kTablas[] = {"V_TA_CPTE",   "V_MV_CTROL_CPTE",  "MV_ASIENTOS",      "MV_APLICACION",
+                                          "V_MV_CPTE",   "V_MV_CIERRECAJA",  "V_MV_CIERRECAJA00"};
+    QStringList filas;
+    for (const char* tabla : kTablas) {
+        auto rs = c.AbrirRecordset(QString("SELECT * FROM ") + tabla);
+        for (; !rs->Fin(); rs->Siguiente()) {
+            QStringList f{tabla};
+            for (int i = 0; i < rs->CantidadCampos(); ++i) {
+                const QString nombre = rs->Campo(i).nombre.toUpper();
+                if (nombre == "ID" || nombre.startsWith("FECHAHORA") || nombre == "FECHAAPERTURA") continue;
+                const QVariant v = rs->Valor(i);
+                f << nombre + "=" + (v.isNull() ? QString("NULL") : v.toString());
+            }
+            filas << f.join('|');
+        }
+    }
+    filas.sort();
+    return filas;
+}
 
 } // namespace
 
@@ -96,37 +149,47 @@ protected:
             casilla->setFocus();
             return casilla;
         };
+        // Two documents of the route ticked: each is collected whole.
+        auto marcar = [this](FrmCobranzasReparto& f) {
+            for (const char* doc : {"FC   000100000101A", "FC   000100000102A"}) {
+                QTreeWidgetItem* item = Item(f, doc);
+                ASSERT_TRUE(item) << doc;
+                item->setCheckState(0, Qt::Checked);
+            }
+        };
+        auto cobrar = [](FrmCobranzasReparto& f, const Retener& retener) {
+            retener({"SELECT CODIGO FROM V_TA_CPTE", {}}); // the voucher books
+            Enfocar(f);
+            TeclaEnVentana(f.ListView1, Qt::Key_F2);
+        };
+        auto gasto = [](FrmCobranzasReparto& f, const Retener& retener) {
+            caja::MostrarModal() = [&](QDialog& d) {
+                auto& g = dynamic_cast<FrmSalidaCaja&>(d);
+                g.setWindowModality(Qt::ApplicationModal);
+                g.show();
+                QApplication::setActiveWindow(&g);
+                g.FijarTexto(g.Campo("Importe"), "4321");
+                retener({"SELECT 1 FROM V_TA_CPTE", {}});
+                ClicEnVentana(g.cmdGuardar);
+                g.EjecutarAccion("SALIR");
+            };
+            ClicEnVentana(f.CmdGasto);
+        };
+        const Retener nadie = [](const Retenido&) {};
         return {
-            {"Grabar Cobranzas (F2)",
-             [this](FrmCobranzasReparto& f) {
-                 QTreeWidgetItem* fc101 = Item(f, "FC   000100000101A");
-                 ASSERT_TRUE(fc101);
-                 fc101->setCheckState(0, Qt::Checked);
-             },
-             [](FrmCobranzasReparto& f, const Retener& retener) {
-                 retener({"SELECT CODIGO FROM V_TA_CPTE", {}}); // the voucher books
-                 Enfocar(f);
-                 TeclaEnVentana(f.ListView1, Qt::Key_F2);
-             },
-             "No se grabó el recibo",
+            {"Grabar Cobranzas (F2)", marcar, cobrar, "No se grabó el recibo",
              {"INSERT INTO V_MV_CTROL_CPTE", "UPDATE V_TA_CPTE", "INSERT INTO MV_ASIENTOS", "INSERT INTO MV_APLICACION",
-              "INSERT INTO V_MV_CPTE", "'00000101'"}},
-            {"+ Gasto", nullptr,
-             [](FrmCobranzasReparto& f, const Retener& retener) {
-                 caja::MostrarModal() = [&](QDialog& d) {
-                     auto& g = dynamic_cast<FrmSalidaCaja&>(d);
-                     g.setWindowModality(Qt::ApplicationModal);
-                     g.show();
-                     QApplication::setActiveWindow(&g);
-                     g.FijarTexto(g.Campo("Importe"), "4321");
-                     retener({"SELECT 1 FROM V_TA_CPTE", {}});
-                     ClicEnVentana(g.cmdGuardar);
-                     g.EjecutarAccion("SALIR");
-                 };
-                 ClicEnVentana(f.CmdGasto);
-             },
-             "No se grabó el gasto",
-             {"INSERT INTO V_MV_CTROL_CPTE", "UPDATE V_TA_CPTE", "INSERT INTO MV_ASIENTOS", "4321"}},
+              "INSERT INTO V_MV_CPTE"},
+             // The one the lock stopped, and the one after it, not tried.
+             {{"No se grabó el recibo de FC 0001-00000101 A por 229.900,00", "'00000101'"},
+              {"No se grabó el recibo de FC 0001-00000102 A por 188.800,00", "'00000102'"}},
+             [marcar, cobrar, nadie](FrmCobranzasReparto& f) {
+                 marcar(f);
+                 cobrar(f, nadie);
+             }},
+            {"+ Gasto", nullptr, gasto, "No se grabó el gasto",
+             {"INSERT INTO V_MV_CTROL_CPTE", "UPDATE V_TA_CPTE", "INSERT INTO MV_ASIENTOS", "4321"}, {},
+             [gasto, nadie](FrmCobranzasReparto& f) { gasto(f, nadie); }},
             {"Billetes (apertura)",
              [this](FrmCobranzasReparto&) {
                  // The closing's lock row exists; the route's closing does not.
@@ -141,8 +204,14 @@ protected:
                  retener({"SELECT 1 FROM TA_NUMERACION_BLOQUEO WHERE CLAVE = 'CIERRECAJA'", {}});
                  ClicEnVentana(f.CmdBilletes);
              },
-             "No se grabó la apertura del cierre de caja",
-             {"INSERT INTO TA_NUMERACION_BLOQUEO (CLAVE) VALUES ('CIERRECAJA')", "INSERT INTO V_MV_CIERRECAJA ("}},
+             // The day it was to open, as the box showed it.
+             "No se grabó la apertura del cierre de caja del 10/03/2026",
+             {"INSERT INTO TA_NUMERACION_BLOQUEO (CLAVE) VALUES ('CIERRECAJA')", "INSERT INTO V_MV_CIERRECAJA ("},
+             {},
+             [](FrmCobranzasReparto& f) {
+                 caja::MostrarModal() = [](QDialog& d) { dynamic_cast<FrmBilletes&>(d).CmdCancelar_Click(); };
+                 ClicEnVentana(f.CmdBilletes);
+             }},
             {"Billetes",
              [contar](FrmCobranzasReparto& f) {
                  // Counted once, so the account has lines the next save replaces.
@@ -164,8 +233,19 @@ protected:
                  };
                  ClicEnVentana(f.CmdBilletes);
              },
-             "No se grabó el conteo de la cuenta",
-             {"DELETE FROM V_MV_CIERRECAJA00", "INSERT INTO V_MV_CIERRECAJA00", "700"}},
+             // The amount the box showed.
+             "No se grabó el conteo de la cuenta 1110100001 por 700,00",
+             {"DELETE FROM V_MV_CIERRECAJA00", "INSERT INTO V_MV_CIERRECAJA00", "700"},
+             {},
+             [contar](FrmCobranzasReparto& f) {
+                 caja::MostrarModal() = [&](QDialog& d) {
+                     auto& b = dynamic_cast<FrmBilletes&>(d);
+                     TeclaEnVentana(contar(b, "7"), Qt::Key_F2);
+                     EXPECT_FALSE(b.isVisible()) << "saved: the count closes";
+                     if (b.isVisible()) b.CmdCancelar_Click();
+                 };
+                 ClicEnVentana(f.CmdBilletes);
+             }},
             {"Finalizar Reparto", nullptr,
              [this](FrmCobranzasReparto& f, const Retener& retener) {
                  dialogos->respuestas << Respuesta::Si;
@@ -284,27 +364,78 @@ TEST_P(FilaErrorPorVentana, CadaEscrituraDetenidaDejaUnaFilaCuandoLaBaseQuedaLib
         Soltar();
         Enfocar(f);
         ClicEnVentana(f.CmdBuscar);
-        EXPECT_EQ(Filas("AUX_ERR"), filas_ + 1) << "exactly one row";
-        EXPECT_EQ(Filas("AUX_ERR", "ERROR = ?", {ErrorNativo::Bloqueo}), filasBloqueo_ + 1)
+        const int filas = camino_->Filas();
+        EXPECT_EQ(Filas("AUX_ERR"), filas_ + filas) << "exactly one row for each write not saved";
+        EXPECT_EQ(Filas("AUX_ERR", "ERROR = ?", {ErrorNativo::Bloqueo}), filasBloqueo_ + filas)
             << "the row tells another station's lock";
+        QStringList guiones;
         if (camino_->que) {
             // What was not saved: its name, and its whole script with its values.
             auto rs = c().AbrirRecordset("SELECT sql, Descripcion FROM AUX_ERR WHERE ERROR = ? ORDER BY Id DESC",
                                          {ErrorNativo::Bloqueo});
-            const QString sql = rs->Texto("sql"), descripcion = rs->Texto("Descripcion");
-            EXPECT_TRUE(descripcion.startsWith(QString::fromUtf8(camino_->que))) << descripcion.toStdString();
-            const QStringList lineas = sql.split('\r', Qt::SkipEmptyParts);
-            ASSERT_FALSE(lineas.isEmpty()) << sql.toStdString();
-            EXPECT_EQ(lineas.first(), "BEGIN TRANSACTION ") << sql.toStdString();
-            for (const QString& parte : camino_->guion) EXPECT_TRUE(sql.contains(parte)) << parte.toStdString() << " in "
-                                                                                           << sql.toStdString();
-            EXPECT_FALSE(sql.contains("BEGIN IMMEDIATE")) << "the statements, not the engine's start";
+            for (int i = 0; i < filas && !rs->Fin(); ++i, rs->Siguiente()) {
+                const QString sql = rs->Texto("sql"), descripcion = rs->Texto("Descripcion");
+                guiones.prepend(sql);
+                const int n = filas - 1 - i; // rows written in the order of the writes
+                SCOPED_TRACE(n);
+                EXPECT_TRUE(descripcion.startsWith(QString::fromUtf8(camino_->que))) << descripcion.toStdString();
+                if (!camino_->filas.isEmpty()) {
+                    EXPECT_TRUE(descripcion.startsWith(QString::fromUtf8(camino_->filas[n].dice)))
+                        << descripcion.toStdString();
+                    EXPECT_TRUE(sql.contains(QString::fromUtf8(camino_->filas[n].tiene))) << sql.toStdString();
+                }
+                const QStringList lineas = sql.split('\r', Qt::SkipEmptyParts);
+                ASSERT_FALSE(lineas.isEmpty()) << sql.toStdString();
+                EXPECT_EQ(lineas.first(), "BEGIN TRANSACTION ") << sql.toStdString();
+                for (const QString& parte : camino_->guion)
+                    EXPECT_TRUE(sql.contains(parte)) << parte.toStdString() << " in " << sql.toStdString();
+                EXPECT_FALSE(sql.contains("BEGIN IMMEDIATE")) << "the statements, not the engine's start";
+            }
+            EXPECT_EQ(guiones.size(), filas);
         }
         EXPECT_FALSE(c().HayFilasAplazadas());
         EXPECT_EQ(FilasEnElLog(), enElLog_) << "written, so not logged";
         // Further commands write it no more.
         ClicEnVentana(f.CmdBuscar);
-        EXPECT_EQ(Filas("AUX_ERR"), filas_ + 1);
+        EXPECT_EQ(Filas("AUX_ERR"), filas_ + filas);
+
+        if (!camino_->grabar) return;
+        // The rows' scripts, run in their order on a copy of the database
+        // (a transaction rolled back), do what the write would have done:
+        // the same rows as the write let through leaves.
+        QStringList restaurado;
+        c().IniciarTransaccion();
+        {
+            const auto deshacer = qScopeGuard([this] { c().DeshacerTransaccion(); });
+            bool corre = true;
+            for (const QString& guion : guiones)
+                for (const QString& sentencia : SentenciasDelGuion(guion)) {
+                    if (!corre) break;
+                    try {
+                        // A book's advance finds its book (stored without trailing blanks).
+                        const int hechas = c().Ejecutar(sentencia);
+                        if (sentencia.startsWith("UPDATE")) {
+                            EXPECT_GT(hechas, 0) << sentencia.toStdString();
+                        }
+                    } catch (const std::exception& e) {
+                        ADD_FAILURE() << sentencia.toStdString() << ": " << e.what();
+                        corre = false;
+                    }
+                }
+            if (corre) restaurado = LoQueGrabanLasEscrituras(c());
+        }
+        ASSERT_FALSE(restaurado.isEmpty());
+        const QStringList antes = LoQueGrabanLasEscrituras(c());
+        ASSERT_TRUE(restaurado != antes) << "the scripts write what was not saved";
+        Enfocar(f);
+        camino_->grabar(f);
+        caja::MostrarModal() = [](QDialog& d) { d.exec(); };
+        const QStringList grabado = LoQueGrabanLasEscrituras(c());
+        ASSERT_TRUE(grabado != antes) << "the write went through";
+        for (const QString& fila : grabado)
+            EXPECT_TRUE(restaurado.contains(fila)) << "written by the save, not by the scripts: " << fila.toStdString();
+        for (const QString& fila : restaurado)
+            EXPECT_TRUE(grabado.contains(fila)) << "written by the scripts, not by the save: " << fila.toStdString();
     });
 }
 
@@ -313,7 +444,7 @@ TEST_P(FilaErrorPorVentana, CadaEscrituraDetenidaDejaUnaFilaCuandoLaBaseQuedaLib
 TEST_P(FilaErrorPorVentana, SiElProgramaTerminaAntesLaFilaQuedaEnElLog) {
     CadaCamino([this](FrmCobranzasReparto&) {
         gSesion().CerrarConexiones(); // the session's end, as the program's
-        EXPECT_EQ(FilasEnElLog(), enElLog_ + 1) << "one line in the error log";
+        EXPECT_EQ(FilasEnElLog(), enElLog_ + camino_->Filas()) << "one line in the error log for each row";
         Soltar();
         ASSERT_TRUE(c().Conectar()) << c().UltimoErrorConexion().toStdString();
         EXPECT_EQ(Filas("AUX_ERR"), filas_) << "logged, so never written";

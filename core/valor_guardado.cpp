@@ -1,0 +1,67 @@
+#include "valor_guardado.h"
+
+#include "importe_tecleado.h"
+
+#include <cmath>
+
+namespace {
+
+QString TextoDelValor(const QVariant& v) {
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) return QString::number(v.toDouble(), 'g', 17);
+    QString t = v.toString();
+    return t.size() > 40 ? t.left(37) + "..." : t;
+}
+
+const char* const kFueraDeRango = "está fuera del rango admitido (hasta 9.999.999.999.999,99)";
+const char* const kNoEsNumero = "no es un número";
+
+} // namespace
+
+ValorIlegible::ValorIlegible(QString columna, QString valor, QString motivo)
+    : std::runtime_error(("Valor ilegible en " + columna + ": " + valor).toStdString()), columna_(std::move(columna)),
+      valor_(std::move(valor)), motivo_(std::move(motivo)) {}
+
+QString ValorIlegible::Texto() const {
+    return QString::fromUtf8("el valor guardado en %1 (%2) %3").arg(columna_, valor_, motivo_);
+}
+
+Moneda ImporteGuardado(const QVariant& v, const QString& columna) {
+    if (!v.isValid() || v.isNull()) return Moneda();
+    auto ilegible = [&](const char* motivo) { return ValorIlegible(columna, TextoDelValor(v), QString::fromUtf8(motivo)); };
+    Moneda m;
+    try {
+        if (v.metaType() == QMetaType::fromType<Moneda>()) {
+            m = v.value<Moneda>();
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::UInt:
+            case QMetaType::ULongLong:
+            case QMetaType::Short:
+            case QMetaType::Bool:
+                m = Moneda::DesdeEntero(v.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float: {
+                const double d = v.toDouble();
+                if (!std::isfinite(d)) throw ilegible(kNoEsNumero);
+                m = Moneda::DesdeDouble(d, Redondeo::MitadPar);
+                break;
+            }
+            default: {
+                const QString t = v.toString().trimmed();
+                if (t.isEmpty()) return Moneda();
+                m = Moneda::DesdeTexto(t);
+                break;
+            }
+            }
+        }
+    } catch (const std::invalid_argument&) {
+        throw ilegible(kNoEsNumero);
+    } catch (const std::domain_error&) {
+        throw ilegible(kFueraDeRango);
+    }
+    if (!ImporteEnRango(m)) throw ilegible(kFueraDeRango);
+    return m;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Amounts as they are stored, perhaps by another program of the family or
+// a tool: read as this program reads amounts, or refused by name, never
+// taken as zero or left to fail later in a sum or a product.
+
+#include "moneda.h"
+
+#include <QString>
+#include <QVariant>
+#include <stdexcept>
+
+// A stored value this program cannot take as an amount: the column it was
+// read from, the value as the database gave it and why.
+class ValorIlegible : public std::runtime_error {
+public:
+    ValorIlegible(QString columna, QString valor, QString motivo);
+    const QString& columna() const { return columna_; }
+    const QString& valor() const { return valor_; }
+    const QString& motivo() const { return motivo_; }
+    // "el valor guardado en IMPORTE de MV_ASIENTOS (1e+20) está fuera del
+    // rango admitido (hasta 9.999.999.999.999,99)": the caller names the row.
+    QString Texto() const;
+
+private:
+    QString columna_, valor_, motivo_;
+};
+
+// NULL, and a blank text, is 0. A number within the money range
+// (kImporteMaximo either way) is read as it is; a text that is no number
+// or a number outside the range throws ValorIlegible naming `columna`.
+Moneda ImporteGuardado(const QVariant& v, const QString& columna);
