@@ -409,7 +409,11 @@ QString LiteralParaRegistro(const QVariant& v) {
         return v.toString();
     case QMetaType::QDate: return "'" + v.toDate().toString("yyyy-MM-dd") + "'";
     case QMetaType::QDateTime: return "'" + v.toDateTime().toString("yyyy-MM-dd HH:mm:ss") + "'";
-    case QMetaType::QString: return ConexionDatos::Entrecomillar(TextoEnlazado(v.toString()), "'");
+    case QMetaType::QString: {
+        // A null text is bound as NULL.
+        const QString t = TextoEnlazado(v.toString());
+        return t.isNull() ? QString("Null") : ConexionDatos::Entrecomillar(t, "'");
+    }
     default: return ConexionDatos::Entrecomillar(v.toString(), "'");
     }
 }

@@ -277,11 +277,12 @@ TEST_P(ConfiabilidadTest, LaEsperaVencidaPorOtraEstacionDetieneLaGrabacion) {
     EXPECT_EQ(UltimoLibro("CBCT"), libroCBCT);
     EXPECT_EQ(UltimoLibro("CBFP"), libroCBFP);
     if (servidor) {
-        EXPECT_EQ(Filas("AUX_ERR"), errores + 1);
+        EXPECT_EQ(Filas("AUX_ERR"), errores + kDocumentos);
     }
 
-    // The other station done, the same F2 saves them all; the error row of
-    // the stopped save is there once.
+    // The other station done, the same F2 saves them all; the error rows of
+    // the stopped save are there once: the stopped receipt's and one for
+    // each receipt it kept from being tried.
     cartel->documentos.clear();
     dialogos->mostrados.clear();
     f.EjecutarComando("CmdCobrar");
@@ -289,9 +290,13 @@ TEST_P(ConfiabilidadTest, LaEsperaVencidaPorOtraEstacionDetieneLaGrabacion) {
     EXPECT_EQ(dialogos->mostrados.last().texto, exito);
     EXPECT_EQ(cartel->documentos.size(), kDocumentos);
     EXPECT_EQ(Filas("V_MV_CPTE", "TC IN ('CBCT', 'CBFP')"), recibos + kDocumentos);
-    EXPECT_EQ(Filas("AUX_ERR"), errores + 1);
+    EXPECT_EQ(Filas("AUX_ERR"), errores + kDocumentos);
     // What was not saved, then why.
-    EXPECT_EQ(Filas("AUX_ERR", "DESCRIPCION LIKE ?", {QString::fromUtf8("No se grabó el recibo de %: Otra estación%")}), 1);
+    EXPECT_EQ(Filas("AUX_ERR", "DESCRIPCION LIKE ?", {QString::fromUtf8("No se grabó el recibo de %: Otra estación%")}),
+              kDocumentos);
+    EXPECT_EQ(Filas("AUX_ERR", "DESCRIPCION LIKE ?",
+                    {QString::fromUtf8("No se grabó el recibo de %: no se intentó grabarlo: Otra estación%")}),
+              kDocumentos - 1);
 }
 
 // The same wait, ended by the operator or by the other station: Cancel
@@ -342,7 +347,7 @@ TEST_P(ConfiabilidadTest, LaEsperaPorOtraEstacionSeCancelaOSigueCuandoSeLibera) 
     EXPECT_EQ(Filas("V_MV_CPTE", "TC IN ('CBCT', 'CBFP')"), recibos);
     EXPECT_EQ(UltimoLibro("CBCT"), libroCBCT);
     if (servidor) {
-        EXPECT_EQ(Filas("AUX_ERR"), errores + 1);
+        EXPECT_EQ(Filas("AUX_ERR"), errores + kDocumentos);
     }
 
     // Released at the third wait shown: the save goes on and saves them all.
@@ -366,7 +371,7 @@ TEST_P(ConfiabilidadTest, LaEsperaPorOtraEstacionSeCancelaOSigueCuandoSeLibera) 
     }
     EXPECT_EQ(RecibosIncompletos(c()), 0);
     EXPECT_EQ(AsientosDesbalanceados(c()), 0);
-    EXPECT_EQ(Filas("AUX_ERR"), errores + 1); // the cancelled save's row (SQLite: written once free)
+    EXPECT_EQ(Filas("AUX_ERR"), errores + kDocumentos); // the cancelled save's rows, one per receipt (SQLite: once free)
 }
 
 // Every write of the form that can meet another station's lock, besides the

@@ -98,8 +98,10 @@ QStringList LoQueGrabanLasEscrituras(ConexionDatos& c) {
             for (int i = 0; i < rs->CantidadCampos(); ++i) {
                 const QString nombre = rs->Campo(i).nombre.toUpper();
                 if (nombre == "ID" || nombre.startsWith("FECHAHORA") || nombre == "FECHAAPERTURA") continue;
+                // A server stores a null text bound as empty, SQLite as NULL:
+                // both are no text.
                 const QVariant v = rs->Valor(i);
-                f << nombre + "=" + (v.isNull() ? QString("NULL") : v.toString());
+                f << nombre + "=" + (v.isNull() ? QString() : v.toString());
             }
             filas << f.join('|');
         }
@@ -177,6 +179,21 @@ protected:
         };
         const Retener nadie = [](const Retenido&) {};
         return {
+            // First: a receipt saved later (a write let through) leaves its
+            // document with nothing that a move would lock.
+            {"Mover a zona",
+             [this](FrmCobranzasReparto& f) {
+                 QTreeWidgetItem* fc101 = Item(f, "FC   000100000101A");
+                 ASSERT_TRUE(fc101);
+                 fc101->setCheckState(0, Qt::Checked);
+             },
+             [](FrmCobranzasReparto& f, const Retener& retener) {
+                 // The zone picked in the look-up.
+                 Lib_ClsCons3::MostrarModal() = [](QDialog& d) { dynamic_cast<Lib_FrmCons3&>(d).ValorDevuelto = "SUR"; };
+                 retener({"SELECT 1 FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = ?", {"000100000101A"}});
+                 Enfocar(f);
+                 TeclaEnVentana(f.ListView1, Qt::Key_M, Qt::ControlModifier);
+             }},
             {"Grabar Cobranzas (F2)", marcar, cobrar, "No se grabó el recibo",
              {"INSERT INTO V_MV_CTROL_CPTE", "UPDATE V_TA_CPTE", "INSERT INTO MV_ASIENTOS", "INSERT INTO MV_APLICACION",
               "INSERT INTO V_MV_CPTE"},
@@ -268,19 +285,6 @@ protected:
                  dialogos->respuestas << Respuesta::Si;
                  retener(AsientosDelPrimero(f, f.ListView2));
                  ClicEnVentana(f.CmdBorrarGastos);
-             }},
-            {"Mover a zona",
-             [this](FrmCobranzasReparto& f) {
-                 QTreeWidgetItem* fc101 = Item(f, "FC   000100000101A");
-                 ASSERT_TRUE(fc101);
-                 fc101->setCheckState(0, Qt::Checked);
-             },
-             [](FrmCobranzasReparto& f, const Retener& retener) {
-                 // The zone picked in the look-up.
-                 Lib_ClsCons3::MostrarModal() = [](QDialog& d) { dynamic_cast<Lib_FrmCons3&>(d).ValorDevuelto = "SUR"; };
-                 retener({"SELECT 1 FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = ?", {"000100000101A"}});
-                 Enfocar(f);
-                 TeclaEnVentana(f.ListView1, Qt::Key_M, Qt::ControlModifier);
              }},
             {"Cargar Datos (vendedores del dia)",
              [this](FrmCobranzasReparto&) {
