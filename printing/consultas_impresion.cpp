@@ -11,6 +11,9 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <functional>
+#include <memory>
+#include <stdexcept>
 
 namespace Impresion {
 
@@ -20,14 +23,42 @@ ConfigImpresora ObtieneImpresoraComprobante(ConexionDatos& c, const QString& tcD
     if (usuario.trimmed().isEmpty()) usuario = InfoSistema::NombrePC() + "|" + InfoSistema::UsuarioWindows();
     const QString tc = tcDado.trimmed().compare("PEC", Qt::CaseInsensitive) == 0 ? QString("PE") : tcDado.trimmed();
     const QString base = "SELECT * FROM TA_CONFIG_IMP_CPTE WHERE UPPER(TC) = UPPER(?) AND UPPER(LETRA) = UPPER(?) ";
-    auto rs = c.AbrirRecordset(base + "AND UPPER(USUARIO) = UPPER(?) ORDER BY ID", {tc, letra.trimmed(), usuario});
-    if (rs->Vacio()) rs = c.AbrirRecordset(base + "AND USUARIO IS NULL ORDER BY ID", {tc, letra.trimmed()});
-    if (rs->Vacio()) return r;
+    // Its own handler: Retry repeats the failing step, Ignore goes on with
+    // the next one, anything else leaves with what was read so far; the
+    // print goes on with the settings it got (its defaults where none).
+    const QString rutina = "ObtieneImpresoraComprobante";
+    std::unique_ptr<Recordset> rs;
+    Desenlace d = EjecutarPaso(rutina, [&] {
+        rs = c.AbrirRecordset(base + "AND UPPER(USUARIO) = UPPER(?) ORDER BY ID", {tc, letra.trimmed(), usuario});
+    });
+    if (d == Desenlace::Abandonado) return r;
+    if (!rs || rs->Vacio()) {
+        rs.reset();
+        d = EjecutarPaso(rutina, [&] {
+            rs = c.AbrirRecordset(base + "AND USUARIO IS NULL ORDER BY ID", {tc, letra.trimmed()});
+        });
+        if (d == Desenlace::Abandonado) return r;
+    }
+    if (!rs || rs->Vacio()) return r;
     r.encontrada = true;
-    r.impresora = rs->Texto("IMPRESORA").trimmed();
-    r.copias = int(rs->Entero("CANTCOPIAS"));
-    r.lineas = int(rs->Entero("CANTLINEAS"));
-    r.destinoDefault = rs->Texto("DESTINODEFAULT").trimmed();
+    // A count beyond the 16-bit range the family stores is an error.
+    auto cantidad = [&](const char* campo) {
+        const long long n = rs->Entero(campo);
+        if (n < -32768 || n > 32767)
+            throw std::runtime_error(QString::fromUtf8("El valor %1 de %2 está fuera del rango admitido")
+                                         .arg(n)
+                                         .arg(QString::fromLatin1(campo))
+                                         .toStdString());
+        return int(n);
+    };
+    const std::function<void()> pasos[] = {
+        [&] { r.impresora = rs->Texto("IMPRESORA").trimmed(); },
+        [&] { r.copias = cantidad("CANTCOPIAS"); },
+        [&] { r.lineas = cantidad("CANTLINEAS"); },
+        [&] { r.destinoDefault = rs->Texto("DESTINODEFAULT").trimmed(); },
+    };
+    for (const auto& paso : pasos)
+        if (EjecutarPaso(rutina, paso) == Desenlace::Abandonado) break;
     return r;
 }
 
