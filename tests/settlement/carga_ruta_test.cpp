@@ -407,7 +407,7 @@ TEST_P(CargaRutaPrueba, SinFechaCargaLaRutaDeHoy) {
     if (fecha == dia) {
         EXPECT_FALSE(Documento("FC", "000100000100A")); // the day before's
         EXPECT_TRUE(Documento("FC", "000100000051B"));  // the demo's day's, its salesman assigned
-        EXPECT_EQ(planilla.remitos.size(), 2);
+        EXPECT_EQ(planilla.remitos.size(), 5); // 301 and 303, one row per line amount
     }
     const Moneda total = planilla.totalReparto;
     const int documentos = int(planilla.documentos.size());
@@ -482,7 +482,7 @@ TEST_P(CargaRutaPrueba, ElCartelMuestraYCancelaLaCarga) {
     EXPECT_EQ(cartel->cierres, 1);
     EXPECT_EQ(planilla.documentos.size(), 2); // two rows read, no totals row
     for (const auto& d : planilla.documentos) EXPECT_FALSE(d.EsTotales());
-    EXPECT_EQ(planilla.remitos.size(), 2);
+    EXPECT_EQ(planilla.remitos.size(), 5);
 }
 
 // A failing step is reported under "CargarPlanillas"; Ignore skips the row,
