@@ -166,7 +166,7 @@ void CompletarRuta(ConexionDatos& c, const QDate& hoy) {
                    "CAST(substr(IDCOMPROBANTE, 5, 8) AS INTEGER) % 20 = 17 AND" + kLineaDeRuta,
                ruta);
     // Credit note j names invoice j - 2 and gives back one or two packs of each of its articles.
-    c.Ejecutar("UPDATE V_MV_CPTE SET COMPROBANTEORIGEN = (SELECT f.IDCOMPROBANTE FROM V_MV_CPTE f WHERE f.TC = 'FC' "
+    c.Ejecutar("UPDATE V_MV_CPTE SET TCORIGEN = 'FC', COMPROBANTEORIGEN = (SELECT f.IDCOMPROBANTE FROM V_MV_CPTE f WHERE f.TC = 'FC' "
                "AND f.SUCURSAL = '0099' AND f.NUMERO = substr(CAST(100000000 + CAST(V_MV_CPTE.NUMERO AS INTEGER) - 2 "
                "AS VARCHAR(9)), 2, 8)) WHERE TC = 'NC' AND IDVENDEDOR = ? AND FECHA = ? AND SUCURSAL = '0099'",
                ruta);
@@ -333,7 +333,7 @@ void ControlDesnudo(Desnudas& d, const QDate& dia) {
                            " INNER JOIN V_MV_CPTEINSUMOS c ON a.TC = c.TC AND a.IDCOMPROBANTE = c.IDCOMPROBANTE"
                            " INNER JOIN V_MA_ARTICULOS d ON c.IDARTICULO = d.IDARTICULO"
                            " LEFT OUTER JOIN V_TA_TIPOARTICULO e ON d.IDTIPO = e.IDTIPO";
-    const Filas facturado = d("SELECT a.IDCOMPROBANTE, c.IDARTICULO, COALESCE(d.IDRUBRO, '') AS IDRUBRO, "
+    const Filas facturado = d("SELECT a.TC, a.IDCOMPROBANTE, c.IDARTICULO, COALESCE(d.IDRUBRO, '') AS IDRUBRO, "
                               "COALESCE(e.DESCRIPCION, '') AS TIPO, COALESCE(d.DESCRIPCION, '') AS DESCRIPCION, "
                               "COALESCE(a.IDVENDEDOR, '') AS IDVENDEDOR" +
                                   lineas + " WHERE a.TC IN ('FC', 'FP')" + filtro + " ORDER BY a.ID, c.ID",
@@ -341,22 +341,23 @@ void ControlDesnudo(Desnudas& d, const QDate& dia) {
     QHash<QString, QString> notaDe;
     QSet<QString> tomadas;
     for (const QVariantList& l : facturado) {
-        const QString factura = l[0].toString();
-        if (!notaDe.contains(factura)) {
-            const Filas nc = d("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE COMPROBANTEORIGEN = ? "
-                               "AND TC IN ('NC', 'NCFP') ORDER BY ID",
-                               {factura});
-            notaDe.insert(factura, nc.empty() ? QString() : nc[0][0].toString().trimmed());
+        const QString tc = l[0].toString().trimmed(), factura = l[1].toString();
+        if (!notaDe.contains(tc + factura)) {
+            const Filas nc = d("SELECT TC, IDCOMPROBANTE FROM V_MV_CPTE WHERE COMPROBANTEORIGEN = ? "
+                               "AND TCORIGEN = ? AND TC IN ('NC', 'NCFP') ORDER BY ID",
+                               {factura, tc});
+            notaDe.insert(tc + factura, nc.empty() ? QString()
+                                                   : nc[0][0].toString().trimmed() + QChar(0x1F) +
+                                                         nc[0][1].toString().trimmed());
         }
-        const QString nota = notaDe.value(factura);
+        const QString nota = notaDe.value(tc + factura);
         if (nota.isEmpty()) continue;
-        const QString articulo = l[1].toString();
+        const QString articulo = l[2].toString();
         const QString clave = nota + QChar(0x1F) + articulo;
         if (tomadas.contains(clave)) continue;
         tomadas.insert(clave);
-        d("SELECT CANTIDAD FROM V_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = ? AND IDARTICULO = ? "
-          "AND TC IN ('NC', 'NCFP') ORDER BY ID",
-          {nota, articulo});
+        d("SELECT CANTIDAD FROM V_MV_CPTEINSUMOS WHERE TC = ? AND IDCOMPROBANTE = ? AND IDARTICULO = ? ORDER BY ID",
+          {nota.section(QChar(0x1F), 0, 0), nota.section(QChar(0x1F), 1), articulo});
     }
     const QString mitad = "SELECT COALESCE(d.IDRUBRO, '') AS IDRUBRO, COALESCE(e.DESCRIPCION, '') AS TIPO, "
                           "COALESCE(d.DESCRIPCION, '') AS DESCRIPCION, %1, COALESCE(a.IDVENDEDOR, '') AS IDVENDEDOR, "

@@ -77,12 +77,13 @@ QString DestinoLibre(const QStringList& marcasYPartes) {
 QString Ancla(const QString& destino) { return "<A HREF=\"" + destino + "\">"; }
 
 const ReglasVisor& Reglas(Visor v) {
+    // The stock and receipt pages name a purchase voucher's account too.
     //                                   art    stock  ventas compras recibos ncpe   OT     asiento cuenta
     static const ReglasVisor detalle{false, true, true, true, true, true, true, true, false};
-    static const ReglasVisor stock{false, false, true, true, true, true, false, true, false};
+    static const ReglasVisor stock{false, false, true, true, true, true, false, true, true};
     static const ReglasVisor asiento{true, false, true, true, true, false, false, false, false};
     static const ReglasVisor comprobante{false, true, true, true, true, true, false, true, true};
-    static const ReglasVisor recibo{true, false, true, true, true, false, false, true, false};
+    static const ReglasVisor recibo{true, false, true, true, true, false, false, true, true};
     switch (v) {
     case Visor::Detalle: return detalle;
     case Visor::Stock: return stock;

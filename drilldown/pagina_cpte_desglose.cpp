@@ -16,7 +16,8 @@ using visor::Mon;
 using visor::Num;
 using visor::Txt;
 
-void SeccionesAplicacion(MarcoPagina& m, const ArgsPagina& a, const Clave& k, const QString* cuenta);
+void SeccionesAplicacion(MarcoPagina& m, const ArgsPagina& a, const Clave& k, const QString* cuenta,
+                         const QString& proveedor);
 
 namespace {
 
@@ -29,6 +30,36 @@ QString TextoHoras(const QVariant& v) {
     return horas.Texto(2).replace('.', QLocale().decimalPoint());
 }
 
+// The totals band of this page: internal taxes alone under IMPUESTOS, the
+// caption "TOTAL $:", and every discount row written whatever its values;
+// amounts as money, rates as numbers, a null leaves its place empty.
+QStringList LineasPieDesglose(const Recordset& h, bool venta) {
+    const QString vacioIzq = "<td class=TableCABpIE ></td>";
+    const QString vacioDer = "<td class=TableCABpIE></td>";
+    const QString ivaVacio = "<td class=TableCABpIE ALIGN=CENTER></td>";
+    auto dto = [&](int n) {
+        const QString i = QString::number(n);
+        return "<td class=TableCABpIE >" + i + " (" + Num(h, "PORCDESCUENTO" + i) + ") % " + Mon(h, "IMPDESCUENTO" + i) +
+               " $</td>";
+    };
+    auto iva = [&](const char* alic, const char* imp) {
+        return "<td class=TableCABpIE ALIGN=CENTER>" + Num(h, alic) + "% " + Mon(h, imp) + "</td>";
+    };
+    auto fila = [&](int n, const QString& celdaIva) { return vacioIzq + dto(n) + vacioIzq + celdaIva + vacioDer + vacioDer; };
+    return {"<br><hr HEIGHT=3 NOSHADE><table WIDTH=100% NOSHADE BORDER=0  CELLSPACING=0 CELLPADDING=0><tr BGCOLOR=#C0C0C0>"
+            "<td class=TableCABpIE > <B> SUBTOTAL:   </B></td><td class=TableCABpIE> <B> DESCUENTOS:   </B></td>"
+            "<td class=TableCABpIE> <B> IMPUESTOS:   </B></td><td class=TableCABpIE> <B> IVA:   </B></td>"
+            "<td class=TableCABpIE> <B> IVA RECARGO:   </B></td>"
+            "<td class=TableCABpIE ALIGN=right> <B> TOTAL $:   </B></td></tr><TR>"
+            "<td class=TableCABpIE ALIGN=CENTER >" + Mon(h, "IMPORTE_S_IVA") + "</td>" + dto(1) +
+                "<td class=TableCABpIE ALIGN=CENTER >" + Mon(h, "IMPORTEIMPUESTOSINTERNOS") + "</td>" +
+                iva("ALICIVA", "IMPORTEIVA") + "<td class=TableCABpIE ALIGN=CENTER>(" + Num(h, "ALICIVAREC") + ") % " +
+                Mon(h, "IMPORTEIVAREC") + " $</td><td class=TableCABpIE ALIGN=right><B>" + Mon(h, "IMPORTE") +
+                "</B></td></tr><TR>" + fila(2, iva("ALICIVA2", "IMPORTEIVA2")) + "</tr><TR>",
+            fila(3, venta ? iva("ALICIVA3", "IMPIVA3") : ivaVacio) + "</tr><TR>",
+            fila(4, venta ? iva("ALICIVA4", "IMPIVA4") : ivaVacio) + "</tr></table> <hr HEIGHT=3 NOSHADE>"};
+}
+
 } // namespace
 
 bool GenerarHTMLComprobante(ConexionDatos& c, const QString& ruta, const ArgsPagina& a) {
@@ -36,26 +67,43 @@ bool GenerarHTMLComprobante(ConexionDatos& c, const QString& ruta, const ArgsPag
     if (!m.Abrir(ruta, "BSC001CBTEdetalle")) return false;
     m.Titulo("V_TA_CPTE", a.tc, a.sucursal, a.numero, a.letra);
     const Clave k = ClaveDesglose(a.tc, a.sucursal, a.numero, a.letra);
-    const QString cuenta = a.cuenta.trimmed();
+    // A purchase voucher is known by account, type and id together. Without
+    // an account the link names every supplier's voucher of that type and
+    // id: one of them is shown, several are not (the page says so).
+    QString cuenta = a.cuenta.trimmed();
     const bool venta = a.esVenta;
-    Rs cab;
-    m.Paso([&] {
-        QVariantList v{k.tc, k.Id()};
-        if (venta) {
-            cab = m.Consulta(
-                visor::SqlCabeceraVenta(),
-                v);
-        } else {
-            // A purchase voucher is known by account, type and id; without an
-            // account, the first by account of those that share type and id.
-            QString filtro;
-            if (!cuenta.isEmpty()) {
-                filtro = " AND h.CUENTA = ?";
-                v << cuenta;
+    int homonimos = 0;
+    if (!venta && cuenta.isEmpty())
+        m.Paso([&] {
+            Rs cuentas = m.Consulta("SELECT DISTINCT COALESCE(CUENTA, '') AS CUENTA FROM C_MV_CPTE "
+                                    "WHERE TC = ? AND IDCOMPROBANTE = ?",
+                                    {k.tc, k.Id()});
+            for (; cuentas && !cuentas->Fin(); cuentas->Siguiente()) {
+                ++homonimos;
+                cuenta = cuentas->Texto("CUENTA").trimmed();
             }
-            cab = m.Consulta(visor::SqlCabeceraCompra(filtro, "h.CUENTA, h.ID"), v);
-        }
-    });
+            if (homonimos > 1) cuenta.clear();
+        });
+    Rs cab;
+    if (homonimos > 1)
+        m.Paso([&] {
+            m.Linea("<BR><B>" +
+                    EscaparHtml(QString::fromUtf8("El enlace no indica la cuenta y hay %1 comprobantes %2 %3 de "
+                                                  "distintas cuentas: no se muestra ninguno.")
+                                    .arg(homonimos)
+                                    .arg(k.tc, k.Id())) +
+                    "</B><BR>");
+        });
+    else
+        m.Paso([&] {
+            QVariantList v{k.tc, k.Id()};
+            if (venta) {
+                cab = m.Consulta(visor::SqlCabeceraVenta(), v);
+            } else {
+                v << cuenta;
+                cab = m.Consulta(visor::SqlCabeceraCompra(" AND COALESCE(h.CUENTA, '') = ?", "h.ID"), v);
+            }
+        });
     if (cab && !cab->Fin()) {
         const Recordset& h = *cab;
         // The account of the rows read below: the header's own for purchases.
@@ -142,22 +190,26 @@ bool GenerarHTMLComprobante(ConexionDatos& c, const QString& ruta, const ArgsPag
                        Mon(r, "IMPORTE") + "</TD></TR>";
             });
 
-        // Totals band, as the detail viewer writes it.
         m.Paso([&] {
-            for (const QString& l : visor::LineasPie(m.c(), h, venta)) m.Linea(l);
+            for (const QString& l : LineasPieDesglose(h, venta)) m.Linea(l);
         });
 
-        SeccionesAplicacion(m, a, k, &a.cuenta);
+        // Purchases: the voucher's own account, found when the link had none.
+        const QString cuentaPagina = venta ? a.cuenta : cuenta;
+        SeccionesAplicacion(m, a, k, &cuentaPagina, venta ? QString() : cuentaCpte);
 
         m.Seccion(
             [&] { return ConsultaHistorialVenta(m, k, h, venta); },
             AperturaHistorial(), [&](const Recordset& r) { return FilaHistorial(r); });
         m.Paso([&] { m.Linea(LineaUnidadNegocio(h)); });
     }
-    m.Paso([&] {
-        m.Linea("<br> <HR NOSHADE> " + Ancla(DestinoAsientoCuenta(a.tc, a.sucursal, a.numero, a.letra, a.cuenta)) +
-                " [VER ASIENTO] <HR NOSHADE>");
-    });
+    // An entry link of a voucher not shown would name several entries.
+    if (homonimos <= 1)
+        m.Paso([&] {
+            m.Linea("<br> <HR NOSHADE> " +
+                    Ancla(DestinoAsientoCuenta(a.tc, a.sucursal, a.numero, a.letra, venta ? a.cuenta : cuenta)) +
+                    " [VER ASIENTO] <HR NOSHADE>");
+        });
     m.Cerrar();
     return true;
 }

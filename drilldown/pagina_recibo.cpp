@@ -105,7 +105,7 @@ bool GenerarHTMLRecibo(ConexionDatos& c, const QString& ruta, const ArgsPagina& 
         m.Seccion(
             [&] {
                 const QString t = compras ? "C_MV_CPTE" : "V_MV_CPTE";
-                return m.Consulta("SELECT h.FECHA, h.IMPORTE, a.TCO_ORIGEN, a.SUCURSAL_ORIGEN, a.NUMERO_ORIGEN, "
+                return m.Consulta("SELECT h.FECHA, h.IMPORTE, h.CUENTA, a.TCO_ORIGEN, a.SUCURSAL_ORIGEN, a.NUMERO_ORIGEN, "
                                   "a.LETRA_ORIGEN, a.SUCURSAL_ORIGEN || a.NUMERO_ORIGEN || a.LETRA_ORIGEN AS "
                                   "IDCOMPROBANTE_ORIGEN, a.IMPORTE AS APLICADO FROM MV_APLICACION a INNER JOIN " + t +
                                       " h ON h.TC = a.TCO_ORIGEN AND h.IDCOMPROBANTE = a.SUCURSAL_ORIGEN || "
@@ -118,8 +118,14 @@ bool GenerarHTMLRecibo(ConexionDatos& c, const QString& ruta, const ArgsPagina& 
                 "<TD CLASS=TableCABDetalle>COMPROBANTE</TD><TD CLASS=TableCABDetalle ALIGN =RIGHT>IMPORTE ORIGINAL</TD>"
                 "<TD CLASS=TableCABDetalle ALIGN =RIGHT >APLICADO</TD></TR>",
             [&](const Recordset& r) {
-                const QString destino = DestinoComprobante(r.Texto("TCO_ORIGEN"), r.Texto("SUCURSAL_ORIGEN"),
-                                                           r.Texto("NUMERO_ORIGEN"), r.Texto("LETRA_ORIGEN"));
+                // A purchase voucher is its account's: the link names the
+                // one listed, not any supplier's of that type and number.
+                const QString destino =
+                    compras ? DestinoComprobanteCuenta(r.Texto("TCO_ORIGEN"), r.Texto("SUCURSAL_ORIGEN"),
+                                                       r.Texto("NUMERO_ORIGEN"), r.Texto("LETRA_ORIGEN"),
+                                                       r.Texto("CUENTA").trimmed())
+                            : DestinoComprobante(r.Texto("TCO_ORIGEN"), r.Texto("SUCURSAL_ORIGEN"),
+                                                 r.Texto("NUMERO_ORIGEN"), r.Texto("LETRA_ORIGEN"));
                 return "<TR VALIGN=TOP><TD CLASS=TableRowdETALLE>" + Fec(r, "FECHA") + "</TD><TD CLASS=TableRowdETALLE>" +
                        Ancla(destino) + Txt(r, "TCO_ORIGEN") + " " + Txt(r, "IDCOMPROBANTE_ORIGEN") + "</TD>" +
                        kCeldaDerecha + Mon(r, "IMPORTE") + "</TD>" + kCeldaDerecha + Mon(r, "APLICADO") + "</TD></TR>";

@@ -19,26 +19,33 @@ QString CeldaEnlace(const QString& destino, const QString& texto) {
 } // namespace
 
 // Sections shared by the stock and voucher pages: applications both ways
-// and the receptions of a purchase order. `cuenta` (voucher page) adds the
-// account to the links and, when not empty, to the conditions.
-void SeccionesAplicacion(MarcoPagina& m, const ArgsPagina& a, const Clave& k, const QString* cuenta);
+// and the receptions of a purchase order. `cuenta` (voucher page), when not
+// empty, is a condition of the applications. Every voucher link names the
+// account: the page's, else the application row's own, so that a purchase
+// voucher (account, type and id) is the one the row lists. `proveedor`, a
+// purchase voucher's account, keeps other suppliers' receptions off.
+void SeccionesAplicacion(MarcoPagina& m, const ArgsPagina& a, const Clave& k, const QString* cuenta,
+                         const QString& proveedor);
 
-void SeccionesAplicacion(MarcoPagina& m, const ArgsPagina& a, const Clave& k, const QString* cuenta) {
+void SeccionesAplicacion(MarcoPagina& m, const ArgsPagina& a, const Clave& k, const QString* cuenta,
+                         const QString& proveedor) {
     const QString titulo = EscaparHtml(a.tc) + " " + EscaparHtml(a.sucursal) + EscaparHtml(a.numero) + " " +
                            EscaparHtml(a.letra);
     const QString cabeza = "<TR VALIGN=TOP BGCOLOR=#E0EFE0><TD CLASS=TableCABDetalle>TC</TD>"
                            "<TD CLASS=TableCABDetalle>COMPROBANTE</TD>"
                            "<TD CLASS=TableCABDetalle ALIGN =RIGHT >IMPORTE</TD></TR>";
     const bool porCuenta = cuenta && !cuenta->trimmed().isEmpty();
-    auto destino = [&](const QString& tc, const QString& s, const QString& n, const QString& l) {
-        return cuenta ? DestinoComprobanteCuenta(tc, s, n, l, *cuenta) : DestinoComprobante(tc, s, n, l);
+    auto destino = [&](const Recordset& r, const QString& tc, const QString& s, const QString& n, const QString& l) {
+        const QString c = porCuenta ? cuenta->trimmed() : r.Texto("CUENTA").trimmed();
+        if (c.isEmpty() && !cuenta) return DestinoComprobante(tc, s, n, l);
+        return DestinoComprobanteCuenta(tc, s, n, l, c);
     };
     m.Seccion(
         [&] {
             QVariantList v{k.tc, k.sucursal, k.numero, k.letra};
             if (porCuenta) v << cuenta->trimmed();
             return m.Consulta("SELECT TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, "
-                              "SUCURSAL_ORIGEN || NUMERO_ORIGEN || LETRA_ORIGEN AS IDCOMPROBANTE_ORIGEN, IMPORTE "
+                              "SUCURSAL_ORIGEN || NUMERO_ORIGEN || LETRA_ORIGEN AS IDCOMPROBANTE_ORIGEN, IMPORTE, CUENTA "
                               "FROM MV_APLICACION WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ?" +
                                   QString(porCuenta ? " AND CUENTA = ?" : "") + " ORDER BY ID",
                               v);
@@ -46,7 +53,7 @@ void SeccionesAplicacion(MarcoPagina& m, const ArgsPagina& a, const Clave& k, co
         kAperturaSeccion + Leyenda("COMPROBANTES APLICADOS POR " + titulo) +
             kTablaSeccion + cabeza,
         [&](const Recordset& r) {
-            const QString d = destino(r.Texto("TCO_ORIGEN"), r.Texto("SUCURSAL_ORIGEN"), r.Texto("NUMERO_ORIGEN"),
+            const QString d = destino(r, r.Texto("TCO_ORIGEN"), r.Texto("SUCURSAL_ORIGEN"), r.Texto("NUMERO_ORIGEN"),
                                       r.Texto("LETRA_ORIGEN"));
             return "<TR VALIGN=TOP>" + CeldaEnlace(d, Txt(r, "TCO_ORIGEN")) + CeldaEnlace(d, Txt(r, "IDCOMPROBANTE_ORIGEN")) +
                    kCeldaDerecha + Mon(r, "IMPORTE") + "</TD></TR>";
@@ -55,7 +62,7 @@ void SeccionesAplicacion(MarcoPagina& m, const ArgsPagina& a, const Clave& k, co
         [&] {
             QVariantList v{k.tc, k.sucursal, k.numero, k.letra};
             if (porCuenta) v << cuenta->trimmed();
-            return m.Consulta("SELECT TC, SUCURSAL, NUMERO, LETRA, SUCURSAL || NUMERO || LETRA AS IDCOMPROBANTE, IMPORTE "
+            return m.Consulta("SELECT TC, SUCURSAL, NUMERO, LETRA, SUCURSAL || NUMERO || LETRA AS IDCOMPROBANTE, IMPORTE, CUENTA "
                               "FROM MV_APLICACION WHERE TCO_ORIGEN = ? AND SUCURSAL_ORIGEN = ? AND NUMERO_ORIGEN = ? "
                               "AND LETRA_ORIGEN = ?" + QString(porCuenta ? " AND CUENTA = ?" : "") + " ORDER BY ID",
                               v);
@@ -63,16 +70,22 @@ void SeccionesAplicacion(MarcoPagina& m, const ArgsPagina& a, const Clave& k, co
         kAperturaSeccion + Leyenda("COMPROBANTES QUE APLICAN A " + titulo) +
             kTablaSeccion + cabeza,
         [&](const Recordset& r) {
-            const QString d = destino(r.Texto("TC"), r.Texto("SUCURSAL"), r.Texto("NUMERO"), r.Texto("LETRA"));
+            const QString d = destino(r, r.Texto("TC"), r.Texto("SUCURSAL"), r.Texto("NUMERO"), r.Texto("LETRA"));
             return "<TR VALIGN=TOP>" + CeldaEnlace(d, Txt(r, "TC")) + CeldaEnlace(d, Txt(r, "IDCOMPROBANTE")) +
                    kCeldaDerecha + Mon(r, "IMPORTE") + "</TD></TR>";
         });
     if (a.tc.trimmed().compare("OC", Qt::CaseInsensitive) == 0)
         m.Seccion(
             [&] {
+                QVariantList v{k.tc, k.Id()};
+                if (!proveedor.trimmed().isEmpty()) v << proveedor.trimmed();
                 return m.Consulta("SELECT FECHA, TC, IDCOMPROBANTE FROM V_MV_STOCK WHERE TC_ORIGEN = ? AND "
-                                  "IDCOMPROBANTE_ORIGEN = ? AND SECUENCIA = 1 ORDER BY ID",
-                                  {k.tc, k.Id()});
+                                  "IDCOMPROBANTE_ORIGEN = ? AND SECUENCIA = 1" +
+                                      QString(proveedor.trimmed().isEmpty()
+                                                  ? ""
+                                                  : " AND (CUENTAPROVEEDOR = ? OR CUENTAPROVEEDOR IS NULL)") +
+                                      " ORDER BY ID",
+                                  v);
             },
             kAperturaSeccion + Leyenda("INFORMES DE RECEPCION") + kTablaSeccion +
                 "<TR VALIGN=TOP BGCOLOR=#E0EFE0><TD CLASS=TableCABDetalle>FECHA</TD>"
@@ -141,7 +154,7 @@ bool GenerarHTMLStock(ConexionDatos& c, const QString& ruta, const ArgsPagina& a
                 });
             m.Paso([&] { m.Linea("</TABLE>"); });
         }
-        SeccionesAplicacion(m, a, k, nullptr);
+        SeccionesAplicacion(m, a, k, nullptr, QString());
         m.Seccion(
             [&] { return ConsultaHistorialVenta(m, k, h, a.esVenta); },
             AperturaHistorial(), [&](const Recordset& r) { return FilaHistorial(r); });

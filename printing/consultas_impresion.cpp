@@ -2,6 +2,7 @@
 
 #include "carpetas.h"
 #include "conexiondatos.h"
+#include "dialogos.h"
 #include "configuracion.h"
 #include "infosistema.h"
 #include "motorreportes.h"
@@ -11,24 +12,66 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <functional>
+#include <memory>
+#include <stdexcept>
 
 namespace Impresion {
 
 ConfigImpresora ObtieneImpresoraComprobante(ConexionDatos& c, const QString& tcDado, const QString& letra,
                                             QString usuario) {
-    ConfigImpresora r;
     if (usuario.trimmed().isEmpty()) usuario = InfoSistema::NombrePC() + "|" + InfoSistema::UsuarioWindows();
     const QString tc = tcDado.trimmed().compare("PEC", Qt::CaseInsensitive) == 0 ? QString("PE") : tcDado.trimmed();
     const QString base = "SELECT * FROM TA_CONFIG_IMP_CPTE WHERE UPPER(TC) = UPPER(?) AND UPPER(LETRA) = UPPER(?) ";
-    auto rs = c.AbrirRecordset(base + "AND UPPER(USUARIO) = UPPER(?) ORDER BY ID", {tc, letra.trimmed(), usuario});
-    if (rs->Vacio()) rs = c.AbrirRecordset(base + "AND USUARIO IS NULL ORDER BY ID", {tc, letra.trimmed()});
-    if (rs->Vacio()) return r;
-    r.encontrada = true;
-    r.impresora = rs->Texto("IMPRESORA").trimmed();
-    r.copias = int(rs->Entero("CANTCOPIAS"));
-    r.lineas = int(rs->Entero("CANTLINEAS"));
-    r.destinoDefault = rs->Texto("DESTINODEFAULT").trimmed();
-    return r;
+    // Its own handler: Retry reads the settings again (a row already read
+    // would fail the same way), Ignore goes on with the next step, anything
+    // else leaves with what was read so far; the print goes on with the
+    // settings it got (its defaults where none).
+    for (;;) {
+        ConfigImpresora r;
+        bool reintentar = false;
+        auto paso = [&](const std::function<void()>& hacer) {
+            try {
+                hacer();
+                return true;
+            } catch (const std::exception& e) {
+                const int respuesta = MuestraError(ErrorDeExcepcion(e), Estilo::AbortarReintentarIgnorar | Estilo::Critico,
+                                                   "ObtieneImpresoraComprobante");
+                reintentar = respuesta == Respuesta::Reintentar;
+                return respuesta == Respuesta::Ignorar;
+            }
+        };
+        std::unique_ptr<Recordset> rs;
+        bool sigue = paso([&] {
+            rs = c.AbrirRecordset(base + "AND UPPER(USUARIO) = UPPER(?) ORDER BY ID", {tc, letra.trimmed(), usuario});
+        });
+        if (sigue && (!rs || rs->Vacio())) {
+            rs.reset();
+            sigue = paso([&] { rs = c.AbrirRecordset(base + "AND USUARIO IS NULL ORDER BY ID", {tc, letra.trimmed()}); });
+        }
+        // A count beyond the 16-bit range the family stores is an error.
+        auto cantidad = [&](const char* campo) {
+            const long long n = rs->Entero(campo);
+            if (n < -32768 || n > 32767)
+                throw std::runtime_error(QString::fromUtf8("El valor %1 de %2 está fuera del rango admitido")
+                                             .arg(n)
+                                             .arg(QString::fromLatin1(campo))
+                                             .toStdString());
+            return int(n);
+        };
+        if (sigue && rs && !rs->Vacio()) {
+            r.encontrada = true;
+            const std::function<void()> pasos[] = {
+                [&] { r.impresora = rs->Texto("IMPRESORA").trimmed(); },
+                [&] { r.copias = cantidad("CANTCOPIAS"); },
+                [&] { r.lineas = cantidad("CANTLINEAS"); },
+                [&] { r.destinoDefault = rs->Texto("DESTINODEFAULT").trimmed(); },
+            };
+            for (const auto& p : pasos)
+                if (!paso(p)) break;
+        }
+        if (!reintentar) return r;
+    }
 }
 
 DetallePagos DetallePagosComprobante(ConexionDatos& c, const QString& tc, const QString& id) {

@@ -77,29 +77,36 @@ ListaControl ControlLiquidacion::CargarResumen() {
     QHash<QString, Moneda> devoluciones;
     {
         QVariantList v = filtro.valores;
-        auto rs = c_.AbrirRecordset(QString("SELECT a.IDCOMPROBANTE, c.IDARTICULO, COALESCE(d.IDRUBRO, '') AS IDRUBRO, "
+        auto rs = c_.AbrirRecordset(QString("SELECT a.TC, a.IDCOMPROBANTE, c.IDARTICULO, COALESCE(d.IDRUBRO, '') AS IDRUBRO, "
                                             "COALESCE(e.DESCRIPCION, '') AS TIPO, COALESCE(d.DESCRIPCION, '') AS DESCRIPCION, "
                                             "COALESCE(a.IDVENDEDOR, '') AS IDVENDEDOR")
                                         + kLineas + " WHERE a.TC IN ('FC', 'FP')" + filtro.sql + " ORDER BY a.ID, c.ID",
                                     v);
-        QHash<QString, QString> notaDe;  // invoice -> its credit note ("" none)
+        // A voucher is its type and number together: an invoice and a
+        // proforma may share the number, and a credit note names its
+        // voucher by both (TCORIGEN, COMPROBANTEORIGEN).
+        struct Nota { QString tc, id; };
+        QHash<QString, Nota> notaDe;     // invoice (type + id) -> its credit note (empty id: none)
         QSet<QString> tomadas;           // credit note + article already taken off
         for (; !rs->Fin(); rs->Siguiente()) {
+            const QString tcFactura = rs->Texto("TC").trimmed();
             const QString factura = rs->Texto("IDCOMPROBANTE");
-            if (!notaDe.contains(factura)) {
-                auto nc = c_.AbrirRecordset("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE COMPROBANTEORIGEN = ? "
-                                            "AND TC IN ('NC', 'NCFP') ORDER BY ID",
-                                            {factura});
-                notaDe.insert(factura, nc->Fin() ? QString() : nc->Texto("IDCOMPROBANTE").trimmed());
+            const QString claveFactura = Clave({tcFactura, factura});
+            if (!notaDe.contains(claveFactura)) {
+                auto nc = c_.AbrirRecordset("SELECT TC, IDCOMPROBANTE FROM V_MV_CPTE WHERE COMPROBANTEORIGEN = ? "
+                                            "AND TCORIGEN = ? AND TC IN ('NC', 'NCFP') ORDER BY ID",
+                                            {factura, tcFactura});
+                notaDe.insert(claveFactura, nc->Fin() ? Nota{}
+                                                      : Nota{nc->Texto("TC").trimmed(), nc->Texto("IDCOMPROBANTE").trimmed()});
             }
-            const QString nota = notaDe.value(factura);
-            if (nota.isEmpty()) continue;
+            const Nota nota = notaDe.value(claveFactura);
+            if (nota.id.isEmpty()) continue;
             const QString articulo = rs->Texto("IDARTICULO");
-            if (tomadas.contains(Clave({nota, articulo}))) continue;
-            tomadas.insert(Clave({nota, articulo}));
-            auto ln = c_.AbrirRecordset("SELECT CANTIDAD FROM V_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = ? AND IDARTICULO = ? "
-                                        "AND TC IN ('NC', 'NCFP') ORDER BY ID",
-                                        {nota, articulo});
+            if (tomadas.contains(Clave({nota.tc, nota.id, articulo}))) continue;
+            tomadas.insert(Clave({nota.tc, nota.id, articulo}));
+            auto ln = c_.AbrirRecordset("SELECT CANTIDAD FROM V_MV_CPTEINSUMOS WHERE TC = ? AND IDCOMPROBANTE = ? "
+                                        "AND IDARTICULO = ? ORDER BY ID",
+                                        {nota.tc, nota.id, articulo});
             if (ln->Fin()) continue;
             devoluciones[Clave({rs->Texto("IDVENDEDOR"), rs->Texto("IDRUBRO"), rs->Texto("TIPO"),
                                 rs->Texto("DESCRIPCION")})] += ln->Importe("CANTIDAD");

@@ -82,14 +82,14 @@ QString Ruta(bool conVendedor, bool conFecha) {
 const QString CantidadesComprobante =
     "SELECT COUNT(*), SUM(CANT_BL), SUM(CANT_KG) FROM V_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = ? AND TC = ?";
 
-// One row per note: its lines summed, the amount included (a line's
-// IMPORTE is its unit price per kilogram).
+// One row per note and line amount: the lines of that amount summed, the
+// amount itself shown.
 const QString ResumenRemitos =
     "SELECT a.NOMBRE, a.TC, a.IDCOMPROBANTE, a.FECHA, SUM(c.CANT_BL) AS CANT_BL, SUM(c.CANT_KG) AS CANT_KG,"
-    " SUM(c.IMPORTE * c.CANT_KG) AS IMPORTE"
+    " c.IMPORTE AS IMPORTE"
     " FROM V_MV_CPTE a INNER JOIN V_MV_CPTEINSUMOS c ON a.TC = c.TC AND a.IDCOMPROBANTE = c.IDCOMPROBANTE"
     " WHERE a.TC = 'RM' AND a.IDVENDEDOR = ? AND a.FECHA = ?"
-    " GROUP BY a.ID, a.NOMBRE, a.TC, a.IDCOMPROBANTE, a.FECHA ORDER BY a.IDCOMPROBANTE, a.ID";
+    " GROUP BY a.ID, a.NOMBRE, a.TC, a.IDCOMPROBANTE, a.FECHA, c.IMPORTE ORDER BY a.IDCOMPROBANTE, a.ID, c.IMPORTE";
 
 const QString FinalizacionViaje = "SELECT FECHA_FINALIZACION FROM MV_VIAJES WHERE IDCOMPROBANTE = ?";
 const QString UltimaGuia = "SELECT MAX(IDCOMPROBANTE) AS NRO FROM MV_VIAJES";

@@ -49,6 +49,7 @@ GuardadoArticulo::GuardadoArticulo(FormularioArticulo& formulario, ConexionDatos
 
 int GuardadoArticulo::Ejecutar(const QString& tabla, const Sentencia& s) {
     ultima_ = s.TextoParaRegistro();
+    ultimaTabla_ = tabla;
     if (antesDeEscribir) antesDeEscribir(tabla);
     return c_.Ejecutar(s);
 }
@@ -62,14 +63,51 @@ void GuardadoArticulo::Restaurar() {
     for (auto it = antes_.cbegin(); it != antes_.cend(); ++it) f_.FijarCampo(it.key(), it.value());
 }
 
-void GuardadoArticulo::Fallo(const ErrorApp& error, int numero, const QString& rutina) {
+int ErrorActualizarDatos(const ErrorApp& error, const QString& campo) {
+    const QString crlf = "\r\n";
+    const QString causas = "Verifique las siguientes opciones: " + crlf + crlf +
+                           "1) Ha ingresado letras donde debe ingresar numeros" + crlf + crlf +
+                           "2) Debe ingresar una fecha y el formato es incorrecto" + crlf + crlf + "En el campo: " + campo;
+    const QString descripcion = "Descripcion del Error: " + QString::number(error.numero) + " - " + error.descripcion;
+    switch (error.numero) {
+    case ErrorNativo::Conversion:
+        MsgBox(causas, Estilo::Critico | Estilo::SoloAceptar, "Error en conversion de datos ");
+        return Respuesta::Ninguna;
+    case ErrorNativo::NuloNoPermitido:
+        MsgBox(descripcion, Estilo::Critico | Estilo::SoloAceptar, "Error en conversion de datos - NULOS NO PERMITIDO");
+        return Respuesta::Ninguna;
+    case ErrorNativo::ClaveDuplicada:
+        MsgBox(descripcion + crlf + crlf +
+                   "La grabacion se ha cancelado... Cambie el campo principal e intente grabar nuevamente",
+               Estilo::Critico | Estilo::SoloAceptar, "Clave Duplicada");
+        return Respuesta::Ninguna;
+    default: break;
+    }
+    const int r = MuestraError(error, Estilo::AbortarReintentarIgnorar | Estilo::Critico, "Actualizar Datos");
+    return r == Respuesta::Abortar || r == Respuesta::Reintentar || r == Respuesta::Ignorar ? r : Respuesta::Ninguna;
+}
+
+QString GuardadoArticulo::CampoDelPaso() const {
+    for (const Codificado& k : kCodificados)
+        if (ultimaTabla_.compare(k.tabla, Qt::CaseInsensitive) == 0) return k.campo;
+    if (ultimaTabla_.compare("V_MA_ARTICULOS", Qt::CaseInsensitive) == 0) return "IdArticulo";
+    if (ultimaTabla_.compare("S_TA_EQUIV", Qt::CaseInsensitive) == 0) return "IdUnidad";
+    return "Precio";
+}
+
+int GuardadoArticulo::Fallo(const ErrorApp& error, int numero, const QString& rutina) {
     f_.Miembros().mErrorValidacion = true;
     QString proceso = rutina;
     GrabaErrorAux(ultima_, proceso, numero, error.descripcion, c_);
     // A wait for another station stopped by Cancel or its bound is told as
     // every save's script tells it: what was not saved first, then why.
-    if (!AvisaEsperaDetenida(error, QString::fromUtf8("El artículo NO se guardó.")))
-        MsgBox(error.descripcion, Estilo::Critico, "Aviso al Operador!");
+    if (AvisaEsperaDetenida(error, QString::fromUtf8("El artículo NO se guardó."))) return Respuesta::Abortar;
+    ErrorApp e = error;
+    if (numero != 0) e.numero = numero;
+    const QString campo = CampoDelPaso();
+    const int r = ErrorActualizarDatos(e, campo);
+    if (r == Respuesta::Ninguna) f_.Enfocar(campo);
+    return r;
 }
 
 bool GuardadoArticulo::LeerImporte(const QString& campo, Moneda& destino) {
@@ -435,6 +473,7 @@ void GuardadoArticulo::ActualizarDatos() {
     Recordar();
     borrarImagen_.clear();
     ultima_.clear();
+    ultimaTabla_.clear();
     avisos_.clear();
     imagen_ = PrepararImagen(a);
     bool replicarFila = false;
@@ -473,23 +512,26 @@ void GuardadoArticulo::ActualizarDatos() {
         CodigoBarraAutomatico(v);
         t.Confirmar();
     } catch (const ErrorBaseDatos& e) {
-        Deshacer(e.error(), e.nativo(), "ActualizarDatos");
+        // Retry runs the whole save again: nothing of it was kept.
+        if (Deshacer(e.error(), e.nativo(), "ActualizarDatos") == Respuesta::Reintentar) ActualizarDatos();
         return;
     } catch (const std::exception& e) {
-        Deshacer(ErrorApp{ErrorNativo::Otro, QString::fromLocal8Bit(e.what()), "ActualizarDatos"}, ErrorNativo::Otro,
-                 "ActualizarDatos");
+        if (Deshacer(ErrorApp{ErrorNativo::Otro, QString::fromLocal8Bit(e.what()), "ActualizarDatos"},
+                     ErrorNativo::Otro, "ActualizarDatos") == Respuesta::Reintentar)
+            ActualizarDatos();
         return;
     }
     TrasConfirmar(a, replicarFila, v.articulo);
 }
 
 // After a rollback: the screen as typed, no prepared file left, then the
-// failure and whatever else was collected.
-void GuardadoArticulo::Deshacer(const ErrorApp& error, int numero, const QString& rutina) {
+// failure and whatever else was collected. Returns the operator's answer.
+int GuardadoArticulo::Deshacer(const ErrorApp& error, int numero, const QString& rutina) {
     Restaurar();
     imagen_.reset();
-    Fallo(error, numero, rutina);
+    const int r = Fallo(error, numero, rutina);
     Avisar();
+    return r;
 }
 
 void GuardadoArticulo::AltaArticulos() {
@@ -526,7 +568,7 @@ void GuardadoArticulo::AltaArticulos() {
             m.mExiste = false;
         }
     } catch (const ErrorBaseDatos& e) {
-        Fallo(e.error(), e.nativo(), "AltaArticulos");
+        if (Fallo(e.error(), e.nativo(), "AltaArticulos") == Respuesta::Reintentar) AltaArticulos();
         return;
     }
 
@@ -544,6 +586,7 @@ void GuardadoArticulo::AltaArticulos() {
     // program that does not take the lock) takes the next one.
     for (int intento = 1;; ++intento) {
         ultima_.clear();
+        ultimaTabla_.clear();
         replicarFila = false;
         try {
             Transaccion t(c_);
@@ -585,11 +628,12 @@ void GuardadoArticulo::AltaArticulos() {
                 Restaurar();
                 continue;
             }
-            Deshacer(e.error(), e.nativo(), "AltaArticulos");
+            if (Deshacer(e.error(), e.nativo(), "AltaArticulos") == Respuesta::Reintentar) AltaArticulos();
             return;
         } catch (const std::exception& e) {
-            Deshacer(ErrorApp{ErrorNativo::Otro, QString::fromLocal8Bit(e.what()), "AltaArticulos"}, ErrorNativo::Otro,
-                     "AltaArticulos");
+            if (Deshacer(ErrorApp{ErrorNativo::Otro, QString::fromLocal8Bit(e.what()), "AltaArticulos"},
+                         ErrorNativo::Otro, "AltaArticulos") == Respuesta::Reintentar)
+                AltaArticulos();
             return;
         }
     }

@@ -33,6 +33,13 @@
 
 class ConexionDatos;
 
+// Explains a failed article save to the operator: its own message, with
+// the field, for a conversion error, a null not allowed and a duplicate key
+// (answer 0: the caller puts the focus on that field and ends); any other
+// error goes to the error box with Abort, Retry and Ignore under "Actualizar
+// Datos", whose answer 3, 4 or 5 it returns (else 0).
+int ErrorActualizarDatos(const ErrorApp& error, const QString& campo);
+
 class GuardadoArticulo {
 public:
     GuardadoArticulo(FormularioArticulo& formulario, ConexionDatos& c);
@@ -83,8 +90,14 @@ private:
     QString CodigoBalanza(const QString& codigo) const;
 
     int Ejecutar(const QString& tabla, const Sentencia& s);
-    void Fallo(const ErrorApp& error, int numero, const QString& rutina);
-    void Deshacer(const ErrorApp& error, int numero, const QString& rutina);
+    // A failed save, told once nothing is held: the error row, then the
+    // handler's answer (Respuesta::Reintentar: the caller runs the whole
+    // save again).
+    int Fallo(const ErrorApp& error, int numero, const QString& rutina);
+    int Deshacer(const ErrorApp& error, int numero, const QString& rutina);
+    // The field the failing statement writes (its table's), for the message
+    // and the focus.
+    QString CampoDelPaso() const;
     void Recordar();
     void Restaurar();
     void Replicar(const QString& articulo);
@@ -92,6 +105,7 @@ private:
     FormularioArticulo& f_;
     ConexionDatos& c_;
     QString ultima_;                 // the statement being run, for the error row
+    QString ultimaTabla_;            // and its table
     QHash<QString, QString> antes_;  // fields as typed, put back after a failure
     QString borrarImagen_;           // picture key to delete once committed
     std::unique_ptr<ImagenPendiente> imagen_;   // picture to place once committed

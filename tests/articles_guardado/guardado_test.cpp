@@ -704,6 +704,69 @@ TEST_P(GuardadoPrueba, EsperaDetenidaDiceQueElArticuloNoSeGuardo) {
         }
 }
 
+// A failed save is explained after its rollback by the kind of error: its
+// own message naming the field of the failing statement, which gets the
+// focus; any other error asks Abort, Retry or Ignore, and Retry runs the
+// whole save again.
+TEST_P(GuardadoPrueba, FalloDelGuardadoDiceSuClaseYEnfocaSuCampo) {
+    const struct {
+        const char* caso;
+        int numero;
+        const char* tabla;       // the statement that fails
+        int respuesta;
+        const char* titulo;
+        const char* texto;       // part of the message
+        const char* enfocado;
+        bool guardado;           // saved in the end (Retry)
+    } casos[] = {
+        {"clave duplicada", ErrorNativo::ClaveDuplicada, "V_MA_ARTICULOS", Respuesta::Aceptar, "Clave Duplicada",
+         "Cambie el campo principal e intente grabar nuevamente", "IdArticulo", false},
+        {"nulo", ErrorNativo::NuloNoPermitido, "V_TA_RUBROS", Respuesta::Aceptar,
+         "Error en conversion de datos - NULOS NO PERMITIDO", "Descripcion del Error: 515 - ", "IdRubro", false},
+        {"conversion", ErrorNativo::Conversion, "V_MA_PRECIOS", Respuesta::Aceptar, "Error en conversion de datos ",
+         "En el campo: Precio", "Precio", false},
+        {"otro, ignorar", ErrorNativo::Otro, "V_TA_TIPOARTICULO", Respuesta::Ignorar, "Actualizar Datos", "corte en",
+         "", false},
+        {"otro, reintentar", ErrorNativo::Otro, "V_MA_ARTICULOS", Respuesta::Reintentar, "Actualizar Datos", "corte en",
+         "", true},
+    };
+    Cfg("Tavl_ListaPR", "1");
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.caso);
+        c().Ejecutar("DELETE FROM V_MA_ARTICULOS");
+        c().Ejecutar("DELETE FROM V_MA_PRECIOS");
+        c().Ejecutar("DELETE FROM V_TA_RUBROS");
+        c().Ejecutar("DELETE FROM V_TA_TIPOARTICULO");
+        dialogos->mostrados.clear();
+        dialogos->respuestas.clear();
+        dialogos->respuestas.enqueue(k.respuesta);
+        FormularioFalso f;
+        Pantalla(f);
+        auto g = Guardado(f);
+        int fallas = 0;
+        const bool unaVez = k.respuesta == Respuesta::Reintentar;
+        g->antesDeEscribir = [&](const QString& tabla) {
+            if (tabla.compare(k.tabla, Qt::CaseInsensitive) != 0 || (unaVez && fallas > 0)) return;
+            ++fallas;
+            // Nothing is asked while the transaction is open.
+            EXPECT_TRUE(dialogos->mostrados.isEmpty());
+            throw ErrorBaseDatos(ErrorApp{k.numero, "corte en " + tabla, "prueba"});
+        };
+        g->AltaArticulos();
+        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        const MensajeMostrado& m = dialogos->mostrados[0];
+        EXPECT_TRUE(m.titulo.contains(k.titulo)) << m.titulo.toStdString();
+        EXPECT_TRUE(m.texto.contains(k.texto)) << m.texto.toStdString();
+        EXPECT_EQ(m.estilo & 0xF, k.numero == ErrorNativo::Otro ? Estilo::AbortarReintentarIgnorar : Estilo::SoloAceptar);
+        EXPECT_EQ(f.enfocado, k.enfocado);
+        EXPECT_EQ(f.miembros.mErrorValidacion, !k.guardado);
+        EXPECT_EQ(Filas("V_MA_ARTICULOS"), k.guardado ? 1 : 0);
+        EXPECT_EQ(Filas("V_MA_PRECIOS"), k.guardado ? 1 : 0);
+        EXPECT_EQ(Filas("V_TA_RUBROS"), k.guardado ? 1 : 0);
+        if (!k.guardado) EXPECT_EQ(f.Campo("IdRubro"), "");
+    }
+}
+
 RENDALIA_EN_AMBOS_MOTORES(GuardadoPrueba);
 
 class GuardadoDemoPrueba : public BasePrueba {};

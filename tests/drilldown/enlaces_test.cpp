@@ -57,8 +57,13 @@ TEST(EnlacesDesglose, TablaDeCasos) {
         {"cuenta en el comprobante", Visor::Comprobante,
          "_TC_FC_SUCURSAL_0001_NUMERO_00001234_LETRA_A_CUENTA_1120100001", Accion::Venta, "FC", "0001", "00001234",
          "A", "1120100001"},
-        {"cuenta en otro visor", Visor::Stock, "_TC_FC_SUCURSAL_0001_NUMERO_00001234_LETRA_A_CUENTA_1120100001",
+        {"cuenta en otro visor", Visor::Asiento, "_TC_FC_SUCURSAL_0001_NUMERO_00001234_LETRA_A_CUENTA_1120100001",
          Accion::Venta, "FC", "0001", "00001234", "A_CUENTA_1120100001"},
+        // The stock and receipt pages name a purchase voucher's account too.
+        {"cuenta en el stock", Visor::Stock, "_TC_OC_SUCURSAL_0002_NUMERO_00000077_LETRA_X_CUENTA_2110200002",
+         Accion::Compra, "OC", "0002", "00000077", "X", "2110200002"},
+        {"cuenta en el recibo", Visor::Recibo, "_TC_OC_SUCURSAL_0002_NUMERO_00000077_LETRA_X_CUENTA_2110200002",
+         Accion::Compra, "OC", "0002", "00000077", "X", "2110200002"},
         // Entry links.
         {"asiento en el stock", Visor::Stock, "_VER_ASIENTOTC_IR_SUCURSAL_0003_NUMERO_00000009_LETRA_A",
          Accion::Asiento, "IR", "0003", "00000009", "A"},
@@ -103,10 +108,10 @@ TEST(EnlacesDesglose, TablaDeCasos) {
 TEST(EnlacesDesglose, ReglasPorVisor) {
     struct Fila { Visor v; bool art, stock, ventas, compras, recibos, ncpe, asientos, cuenta; };
     const Fila filas[] = {
-        {Visor::Stock, false, false, true, true, true, true, true, false},
+        {Visor::Stock, false, false, true, true, true, true, true, true},
         {Visor::Asiento, true, false, true, true, true, false, false, false},
         {Visor::Comprobante, false, true, true, true, true, true, true, true},
-        {Visor::Recibo, true, false, true, true, true, false, true, false},
+        {Visor::Recibo, true, false, true, true, true, false, true, true},
         {Visor::Detalle, false, true, true, true, true, true, true, false},
     };
     for (const Fila& f : filas) {

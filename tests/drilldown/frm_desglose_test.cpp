@@ -145,6 +145,51 @@ TEST_P(FrmDesglose, EnlaceMalFormadoNoAbreNada) {
     EXPECT_EQ(v.wbExplorer->toPlainText(), antes);
 }
 
+// A purchase voucher is its account's: the receipt and stock pages list
+// ACOPIO SUR's purchase order (the application's account) and their link
+// opens that one, not MOLINOS DEL LITORAL's of the same type and number.
+TEST_P(FrmDesglose, EnlaceACompraAbreLaDeSuCuenta) {
+    const struct { Tipo tipo; const char* tc; const char* s; const char* n; const char* l; } paginas[] = {
+        {Tipo::Recibo, "OPG", "0001", "00000015", "X"},
+        {Tipo::Stock, "IR", "0003", "00000009", "A"},
+    };
+    c().Ejecutar("UPDATE MV_APLICACION SET CUENTA = '2110200002' WHERE TCO_ORIGEN = 'OC'", {});
+    for (const auto& k : paginas) {
+        SCOPED_TRACE(k.tc);
+        AperturaDesglose& ap = AperturaPrograma();
+        QStringList abiertos;
+        ap.mostrarModal = [&](FrmControlDiferencias& v) { abiertos << v.wbExplorer->toPlainText(); };
+        FrmControlDiferencias v(c(), k.tipo);
+        v.carpeta = carpeta;
+        v.hoy = QDate(2026, 3, 7);
+        v.Mostrar(k.tc, k.s, k.n, k.l);
+        if (k.tipo == Tipo::Recibo) EXPECT_TRUE(v.wbExplorer->toPlainText().contains("999,00"));
+        Clic(v.wbExplorer, "_TC_OC_");
+        ASSERT_EQ(abiertos.size(), 1);
+        EXPECT_TRUE(abiertos[0].contains("ACOPIO SUR S.A.")) << abiertos[0].toStdString();
+        EXPECT_TRUE(abiertos[0].contains("HARINA DE ACOPIO SUR S.A."));
+        EXPECT_FALSE(abiertos[0].contains("MOLINOS DEL LITORAL"));
+        // Its receptions are the other supplier's: not listed.
+        EXPECT_FALSE(abiertos[0].contains("INFORMES DE RECEPCION"));
+    }
+    // A link without the account names both: neither opens, the page says so.
+    QString pagina;
+    AperturaPrograma().mostrarModal = [&](FrmControlDiferencias& v) { pagina = v.wbExplorer->toPlainText(); };
+    Enlace e;
+    e.accion = Accion::Compra;
+    e.tc = "OC";
+    e.sucursal = "0002";
+    e.numero = "00000077";
+    e.letra = "X";
+    AperturaPrograma().Abrir(e, nullptr);
+    EXPECT_TRUE(pagina.contains("El enlace no indica la cuenta y hay 2 comprobantes OC 000200000077X de distintas "
+                                "cuentas: no se muestra ninguno.")) << pagina.toStdString();
+    EXPECT_FALSE(pagina.contains("ACOPIO SUR"));
+    EXPECT_FALSE(pagina.contains("MOLINOS"));
+    EXPECT_FALSE(pagina.contains("VER ASIENTO"));
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+}
+
 TEST_P(FrmDesglose, BarraYTeclas) {
     FrmControlDiferencias v(c(), Tipo::Stock);
     v.carpeta = carpeta;

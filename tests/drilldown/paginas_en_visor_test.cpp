@@ -1,6 +1,8 @@
 #include "../viewer/celdas_visor.h"
 #include "base_prueba.h"
+#include "conexiondatos.h"
 #include "demo_bd.h"
+#include "pagina_html.h"
 #include "recordset.h"
 #include "visor.h"
 #include "visores_desglose.h"
@@ -59,8 +61,9 @@ TEST_P(DesgloseEnVisor, PaginasDeLaDemoSinFilasNegras) {
 }
 
 // The demo's invoices and notes, on the detail page and on the drill-down's
-// voucher page: the same totals band, never blank, whose net, taxes
-// (perceptions included) and VAT add up to the total.
+// voucher page: the detail page's band, never blank, whose net, taxes
+// (perceptions included) and VAT add up to the total; the drill-down's with
+// the same net, VAT and total, and the internal taxes alone under IMPUESTOS.
 TEST_P(DesgloseEnVisor, BandaDeTotalesSumaIgualEnLosDosVisores) {
     DemoBD::Cargar(c());
     DemoBD::CargarVisor(c());
@@ -81,8 +84,13 @@ TEST_P(DesgloseEnVisor, BandaDeTotalesSumaIgualEnLosDosVisores) {
         ASSERT_TRUE(detalle.escrita);
         ASSERT_TRUE(desglose.escrita);
         const QList<QStringList> banda = celdas_visor::FilasDe(celdas_visor::Mostrar(detalle.ruta), pie);
-        EXPECT_EQ(celdas_visor::FilasDe(celdas_visor::Mostrar(desglose.ruta), pie), banda);
+        const QList<QStringList> propia = celdas_visor::FilasDe(celdas_visor::Mostrar(desglose.ruta), pie);
+        ASSERT_EQ(propia.size(), 4);
         ASSERT_GE(banda.size(), 2);
+        for (int col : {0, 3, 5}) EXPECT_EQ(propia[0][col], banda[0][col]) << col;
+        EXPECT_EQ(propia[0][2], visor::TextoImporte(c().Escalar("SELECT IMPORTEIMPUESTOSINTERNOS FROM V_MV_CPTE WHERE "
+                                                                "TC = ? AND IDCOMPROBANTE = ?",
+                                                                {k.tc, QString(k.s) + k.n + k.l})));
         ASSERT_EQ(banda[0].size(), 6);
         EXPECT_FALSE(banda[0][0].isEmpty());
         double suma = numero(banda[0][0]) + numero(banda[0][2]);

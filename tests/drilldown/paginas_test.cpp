@@ -127,17 +127,48 @@ TEST_P(PaginasDesglose, DescuentoNuloCuentaCero) {
 }
 
 TEST_P(PaginasDesglose, CuentaVaciaEnCompras) {
-    // Opened without an account, the purchase page finds its voucher and the
-    // applied and applying sections list their rows.
+    // Opened without an account, a purchase voucher two suppliers share is
+    // not shown; one that only one supplier has is, with its applications.
+    const QString ambos = Pagina(Tipo::Comprobante, "OC", "0002", "00000077", "X", false);
+    EXPECT_FALSE(ambos.contains("MOLINOS DEL LITORAL S.A."));
+    EXPECT_FALSE(ambos.contains("ACOPIO SUR S.A."));
+    EXPECT_TRUE(ambos.contains("no se muestra ninguno"));
+    c().Ejecutar("DELETE FROM C_MV_CPTE WHERE CUENTA = '2110200002'", {});
     const QString p = Pagina(Tipo::Comprobante, "OC", "0002", "00000077", "X", false);
     EXPECT_TRUE(p.contains("MOLINOS DEL LITORAL S.A."));
-    EXPECT_FALSE(p.contains("ACOPIO SUR S.A."));
     EXPECT_TRUE(p.contains("COMPROBANTES QUE APLICAN A"));
     EXPECT_TRUE(p.contains("INFORMES DE RECEPCION"));
+    EXPECT_TRUE(p.contains("_CABCUENTA_2110200001"));
+    c().Ejecutar("INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, CUENTA, NOMBRE, FECHA, IMPORTE) "
+                 "VALUES ('OC', '000200000077X', '0002', '00000077', 'X', '2110200002', 'ACOPIO SUR S.A.', "
+                 "'2026-03-01', 999)", {});
     // With the other supplier's account, its own voucher, no applications.
     const QString otro = Pagina(Tipo::Comprobante, "OC", "0002", "00000077", "X", false, "2110200002");
     EXPECT_TRUE(otro.contains("ACOPIO SUR S.A."));
     EXPECT_FALSE(otro.contains("COMPROBANTES QUE APLICAN A"));
+}
+
+// The voucher page's totals: internal taxes alone under IMPUESTOS (a
+// withholding is not a tax of the voucher), "TOTAL $:" whatever the
+// currency, and every discount row written.
+TEST_P(PaginasDesglose, PieDelComprobanteConSusImpuestosInternos) {
+    c().Ejecutar("UPDATE V_MV_CPTE SET IMPORTEIMPUESTOSINTERNOS = NULL, RETIVA_IMPORTE = 30, MONEDA = 'US' "
+                 "WHERE TC = 'FC'", {});
+    const QString sinInternos = Pagina(Tipo::Comprobante, "FC", "0001", "00001234", "A");
+    EXPECT_TRUE(sinInternos.contains("<td class=TableCABpIE ALIGN=right> <B> TOTAL $:   </B></td>"));
+    EXPECT_TRUE(sinInternos.contains("100,05 $</td><td class=TableCABpIE ALIGN=CENTER ></td><td class=TableCABpIE "
+                                     "ALIGN=CENTER>21% 210,10</td>"))
+        << sinInternos.toStdString();
+    EXPECT_FALSE(sinInternos.contains("30,00"));
+    EXPECT_TRUE(sinInternos.contains("<td class=TableCABpIE >2 () %  $</td>"));
+    EXPECT_TRUE(sinInternos.contains("<td class=TableCABpIE >4 () %  $</td>"));
+    c().Ejecutar("UPDATE V_MV_CPTE SET IMPORTEIMPUESTOSINTERNOS = 12.5 WHERE TC = 'FC'", {});
+    const QString conInternos = Pagina(Tipo::Comprobante, "FC", "0001", "00001234", "A");
+    EXPECT_TRUE(conInternos.contains("<td class=TableCABpIE ALIGN=CENTER >12,50</td>"));
+    // A purchase: two VAT rates, the third and fourth cells empty.
+    const QString compra = Pagina(Tipo::Comprobante, "OC", "0002", "00000077", "X", false, "2110200001");
+    EXPECT_TRUE(compra.contains("<td class=TableCABpIE >3 () %  $</td><td class=TableCABpIE ></td>"
+                                "<td class=TableCABpIE ALIGN=CENTER></td>"));
 }
 
 TEST_P(PaginasDesglose, ValoresHostilesEscapadosYEnlacesQueVuelven) {

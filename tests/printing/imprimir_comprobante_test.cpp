@@ -213,6 +213,55 @@ TEST_P(ImprimirComprobante_, UnaImpresionFallidaPreguntaYReintenta) {
     }
 }
 
+// The printer settings that cannot be read ask in their own box: Ignore
+// goes on with the print's defaults, Retry reads them again, Abort leaves
+// the look-up with what it read; the print goes on in every case.
+TEST_P(ImprimirComprobante_, ImpresoraIlegibleTieneSuPropiaPregunta) {
+    const struct {
+        const char* caso;
+        bool sinTabla;                 // the table gone, else a copy count out of range
+        QList<int> respuestas;
+        int copias;                    // the copies the look-up read
+        QString destino;               // the look-up's destination read
+    } casos[] = {
+        {"copias fuera de rango, Ignorar", false, {Respuesta::Ignorar}, 0, "Pantalla"},
+        {"copias fuera de rango, Reintentar", false, {Respuesta::Reintentar}, 2, "Pantalla"},
+        {"copias fuera de rango, Abortar", false, {Respuesta::Abortar}, 0, ""},
+        {"sin tabla, Ignorar", true, {Respuesta::Ignorar, Respuesta::Ignorar}, 0, ""},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.caso);
+        Config("FP", "X", 2, "Pantalla");
+        auto guion = std::make_shared<DialogosQueArreglan>();
+        InstalarDialogos(guion);
+        const auto restaurar = qScopeGuard([&] { InstalarDialogos(dialogos); });
+        if (k.sinTabla) c().Ejecutar("ALTER TABLE TA_CONFIG_IMP_CPTE RENAME TO TA_CONFIG_IMP_CPTE_FUERA");
+        else c().Ejecutar("UPDATE TA_CONFIG_IMP_CPTE SET CANTCOPIAS = 99999");
+        const auto volver = qScopeGuard([&] {
+            if (k.sinTabla) c().Ejecutar("ALTER TABLE TA_CONFIG_IMP_CPTE_FUERA RENAME TO TA_CONFIG_IMP_CPTE");
+        });
+        if (k.respuestas.first() == Respuesta::Reintentar)
+            guion->arreglar = [&] { c().Ejecutar("UPDATE TA_CONFIG_IMP_CPTE SET CANTCOPIAS = 2"); };
+        for (int r : k.respuestas) guion->respuestas.enqueue(r);
+        motor->impresiones.clear();
+        const ResultadoImpresion r = ImprimirComprobante(c(), Pedido("FP", "000500000005X"));
+        ASSERT_EQ(guion->mostrados.size(), k.respuestas.size());
+        for (const auto& m : guion->mostrados) {
+            EXPECT_EQ(m.estilo & 0xF, Estilo::AbortarReintentarIgnorar);
+            EXPECT_TRUE(m.titulo.contains("ObtieneImpresoraComprobante")) << m.titulo.toStdString();
+            EXPECT_FALSE(m.titulo.contains("ImprimirComprobante"));
+        }
+        EXPECT_TRUE(r.impreso) << r.motivo.toStdString();
+        EXPECT_FALSE(motor->impresiones.isEmpty());
+        // The look-up alone, answered the same way (Retry mended it above).
+        if (k.respuestas.first() != Respuesta::Reintentar)
+            for (int a : k.respuestas) guion->respuestas.enqueue(a);
+        const ConfigImpresora cfg = ObtieneImpresoraComprobante(c(), "FP", "X");
+        EXPECT_EQ(cfg.destinoDefault, k.destino);
+        EXPECT_EQ(cfg.copias, k.copias);
+    }
+}
+
 TEST_P(ImprimirComprobante_, UnTipoSinFormularioLoDiceYNoImprime) {
     const ResultadoImpresion r = ImprimirComprobante(c(), Pedido("VJ", "000100000001X"));
     EXPECT_FALSE(r.impreso);

@@ -29,7 +29,7 @@ protected:
         Linea("FC", "000100000002A", "A2", 2, 20, 2, 3);  // identical: both count
         Cpte("FP", "000100000004A", "  12", hoy);
         Linea("FP", "000100000004A", "A3", 2, 0, -2, 1);  // a return row
-        Cpte("NC", "000100000003A", "  12", hoy, "000100000002A");
+        Cpte("NC", "000100000003A", "  12", hoy, "000100000002A", "FC");
         Linea("NC", "000100000003A", "A1", 0, 0, 3, 1);
         Cpte("RM", "000100000009R", "   7", hoy);
         Linea("RM", "000100000009R", "A1", 1, 10, 1, 1);
@@ -40,10 +40,12 @@ protected:
         c().Ejecutar("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDRUBRO, IDTIPO) VALUES (?, ?, ?, ?)",
                      {id, desc, rubro, tipo});
     }
-    void Cpte(const char* tc, const char* id, const char* vend, QDate f, const QString& origen = {}) {
-        c().Ejecutar("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, CUENTA, NOMBRE, IDVENDEDOR, FECHA, COMPROBANTEORIGEN) "
-                     "VALUES (?, ?, 'C1', 'ACME', ?, ?, ?)",
-                     {tc, id, vend, f, origen.isEmpty() ? QVariant() : QVariant(origen)});
+    void Cpte(const char* tc, const char* id, const char* vend, QDate f, const QString& origen = {},
+              const QString& tcOrigen = {}) {
+        c().Ejecutar("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, CUENTA, NOMBRE, IDVENDEDOR, FECHA, COMPROBANTEORIGEN, "
+                     "TCORIGEN) VALUES (?, ?, 'C1', 'ACME', ?, ?, ?, ?)",
+                     {tc, id, vend, f, origen.isEmpty() ? QVariant() : QVariant(origen),
+                      tcOrigen.isEmpty() ? QVariant() : QVariant(tcOrigen)});
     }
     void Linea(const char* tc, const char* id, const char* art, int bl, int kg, int cant, int importe) {
         c().Ejecutar("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDARTICULO, DESCRIPCION, CANT_BL, CANT_KG, "

@@ -43,6 +43,42 @@ protected:
 };
 } // namespace
 
+// A credit note is matched to its voucher by type and number: an invoice
+// and a proforma of two salesmen sharing the number each keep their own
+// figures, whichever salesman the form shows.
+TEST_P(FormControlLiq, NotaDeCreditoDeSuTipoDeComprobante) {
+    c().Ejecutar("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDRUBRO) VALUES ('A1', 'ARROZ', 'R1')", {});
+    for (const char* v : {"  12", "   7"})
+        c().Ejecutar("INSERT INTO V_TA_VENDEDORES (IDVENDEDOR, NOMBRE) VALUES (?, 'VENDEDOR')", {QString(v)});
+    const struct { const char* tc; const char* id; const char* vend; int bl; const char* tcOrigen; } cptes[] = {
+        {"FC", "000100000002A", "  12", 5, nullptr},
+        {"FP", "000100000002A", "   7", 4, nullptr},
+        {"NC", "000100000005A", "   7", 3, "FP"},
+    };
+    for (const auto& k : cptes) {
+        c().Ejecutar("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, CUENTA, IDVENDEDOR, FECHA, TCORIGEN, COMPROBANTEORIGEN) "
+                     "VALUES (?, ?, 'C1', ?, '2026-04-28', ?, ?)",
+                     {k.tc, k.id, k.vend, k.tcOrigen ? QVariant(k.tcOrigen) : QVariant(),
+                      k.tcOrigen ? QVariant("000100000002A") : QVariant()});
+        c().Ejecutar("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDARTICULO, CANT_BL, CANT_KG, CANTIDAD) "
+                     "VALUES (?, ?, 'A1', ?, ?, ?)",
+                     {k.tc, k.id, k.bl, k.bl * 10, k.bl});
+    }
+    FrmControlFenwald f(c());
+    Mostrar(f);
+    const struct { const char* vendedor; int facturado; } casos[] = {{"12", 5}, {"7", 1}, {"12", 5}};
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.vendedor);
+        f.txtfields[1]->setText(k.vendedor);
+        QTest::mouseClick(f.windowHandle(), Qt::LeftButton, {}, f.CmdBuscar->mapTo(&f, f.CmdBuscar->rect().center()));
+        ASSERT_EQ(f.lstResumen->topLevelItemCount(), 3);
+        EXPECT_EQ(f.lstResumen->headerItem()->text(5), "Cant Bl Facturado");
+        EXPECT_EQ(f.lstResumen->topLevelItem(0)->text(5), CeldaNumero(Moneda::DesdeEntero(k.facturado)));
+        EXPECT_EQ(f.lstResumen->topLevelItem(2)->text(5), CeldaNumero(Moneda::DesdeEntero(k.facturado)));
+    }
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+}
+
 TEST_P(FormControlLiq, ValidacionesYMensajes) {
     c().Ejecutar("INSERT INTO V_TA_VENDEDORES (IDVENDEDOR, NOMBRE) VALUES ('   5', ' Juan Perez ')", {});
     FrmControlFenwald f(c());

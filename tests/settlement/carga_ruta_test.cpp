@@ -130,18 +130,24 @@ TEST_P(CargaRutaPrueba, RutaDeDemostracionDelVendedor1) {
     EXPECT_EQ(planilla.TextoTotales(), "    TOTAL REPARTO:      839.590,00      TOTAL COBRADO:      150.000,00"
                                        "      TOTAL GASTOS:       18.500,00");
 
-    // One row per delivery note, with the note's total.
-    ASSERT_EQ(planilla.remitos.size(), 2);
+    // One row per delivery note and line amount, with the sums of its lines
+    // and that amount: 301 has three amounts, 303 two.
+    ASSERT_EQ(planilla.remitos.size(), 5);
     const FilaRemito& rm = planilla.remitos[0];
     EXPECT_EQ(rm.Celda(0), "AUTOSERVICIO LA ESQUINA S.R.L.");
     EXPECT_EQ(rm.Celda(1), "RM");
     EXPECT_EQ(rm.Celda(2), "000100000301R");
     EXPECT_EQ(rm.Celda(3), Hoy());
-    EXPECT_EQ(rm.Celda(4), "       24,00");
-    EXPECT_EQ(rm.Celda(5), "      120,00");
-    EXPECT_EQ(rm.Celda(6), "  201.000,00");
+    EXPECT_EQ(rm.Celda(4), "        4,00");
+    EXPECT_EQ(rm.Celda(5), "       20,00");
+    EXPECT_EQ(rm.Celda(6), "    1.552,50");
     EXPECT_TRUE(rm.Resaltado());
-    EXPECT_EQ(planilla.remitos[1].importe, Moneda::DesdeTexto("52000"));
+    QStringList filas;
+    for (const FilaRemito& r : planilla.remitos)
+        filas << r.Celda(2) + "|" + r.Celda(4).trimmed() + "|" + r.Celda(5).trimmed() + "|" + r.Celda(6).trimmed();
+    EXPECT_EQ(filas, (QStringList{"000100000301R|4,00|20,00|1.552,50", "000100000301R|10,00|50,00|1.699,00",
+                                  "000100000301R|10,00|50,00|1.700,00", "000100000303R|4,00|20,00|1.700,00",
+                                  "000100000303R|2,00|10,00|1.800,00"}));
     EXPECT_TRUE(dialogos->mostrados.isEmpty());
 
     // Today's route is open; a date without route, or a finished one, is read-only.
@@ -166,8 +172,9 @@ TEST_P(CargaRutaPrueba, RutaDelVendedor2AplicaElReciboProformaUnaSolaVez) {
     EXPECT_EQ(fp->saldo, Moneda::DesdeTexto("50000"));
     ASSERT_EQ(planilla.cobranzas.size(), 1);
     EXPECT_EQ(planilla.cobranzas[0].Celda("Importe"), "      30.000,00");
-    ASSERT_EQ(planilla.remitos.size(), 1);
-    EXPECT_EQ(planilla.remitos[0].importe, Moneda::DesdeTexto("68500"));
+    ASSERT_EQ(planilla.remitos.size(), 2);
+    EXPECT_EQ(planilla.remitos[0].importe, Moneda::DesdeTexto("1681"));
+    EXPECT_EQ(planilla.remitos[1].importe, Moneda::DesdeTexto("1765"));
 }
 
 // Invoice and receipts of one account and date; what the load applies.
@@ -400,7 +407,7 @@ TEST_P(CargaRutaPrueba, SinFechaCargaLaRutaDeHoy) {
     if (fecha == dia) {
         EXPECT_FALSE(Documento("FC", "000100000100A")); // the day before's
         EXPECT_TRUE(Documento("FC", "000100000051B"));  // the demo's day's, its salesman assigned
-        EXPECT_EQ(planilla.remitos.size(), 2);
+        EXPECT_EQ(planilla.remitos.size(), 5); // 301 and 303, one row per line amount
     }
     const Moneda total = planilla.totalReparto;
     const int documentos = int(planilla.documentos.size());
@@ -475,7 +482,7 @@ TEST_P(CargaRutaPrueba, ElCartelMuestraYCancelaLaCarga) {
     EXPECT_EQ(cartel->cierres, 1);
     EXPECT_EQ(planilla.documentos.size(), 2); // two rows read, no totals row
     for (const auto& d : planilla.documentos) EXPECT_FALSE(d.EsTotales());
-    EXPECT_EQ(planilla.remitos.size(), 2);
+    EXPECT_EQ(planilla.remitos.size(), 5);
 }
 
 // A failing step is reported under "CargarPlanillas"; Ignore skips the row,

@@ -179,7 +179,17 @@ TEST_P(FormPrueba, CargaMarcaEditaYTotalizaLaRutaDeDemostracion) {
     EXPECT_EQ(f->ListView1->headerItem()->text(2), "Comprobante");
     EXPECT_EQ(f->ListView2->topLevelItemCount(), 1);
     EXPECT_EQ(f->ListView3->topLevelItemCount(), 1);
-    EXPECT_EQ(f->lstResumen->topLevelItemCount(), 2);
+    // "DETALLE DE REMITOS": one row per note and line amount, "Importe" the
+    // line amount, the bulks and kilograms of those lines summed.
+    QStringList remitos;
+    for (int i = 0; i < f->lstResumen->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* it = f->lstResumen->topLevelItem(i);
+        remitos << it->text(2) + "|" + it->text(4).trimmed() + "|" + it->text(5).trimmed() + "|" + it->text(6).trimmed();
+    }
+    EXPECT_EQ(remitos, (QStringList{"000100000301R|4,00|20,00|1.552,50", "000100000301R|10,00|50,00|1.699,00",
+                                    "000100000301R|10,00|50,00|1.700,00", "000100000303R|4,00|20,00|1.700,00",
+                                    "000100000303R|2,00|10,00|1.800,00"}));
+    EXPECT_EQ(f->lstResumen->headerItem()->text(6), "Importe");
     EXPECT_EQ(f->LblTotal->text(), f->Planilla().TextoTotales());
     EXPECT_FALSE(f->HayError);
     EXPECT_FALSE(f->CmdCobrar->isEnabled());
