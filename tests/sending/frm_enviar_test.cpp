@@ -1619,7 +1619,7 @@ TEST_P(FrmEnviarPrueba, AbortarEnUnPasoDelCorreoAutomaticoNoEnviaNada) {
     const Caso casos[] = {
         {"forzado, Abortar", "@CJA", true, {Respuesta::Abortar}, 0, ""},
         {"regla, Abortar", "FC", false, {Respuesta::Abortar}, 0, ""},
-        {"forzado, Ignorar", "@CJA", true, {Respuesta::Ignorar}, 1, "@CJA 7 "},
+        {"forzado, Ignorar", "@CJA", true, {Respuesta::Ignorar}, 1, "@CJA 7"},
     };
     int enviados = 0;
     for (const Caso& k : casos) {

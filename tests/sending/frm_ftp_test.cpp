@@ -426,10 +426,11 @@ TEST_F(FrmFtp, BajadaBinariaMasCortaQueSuTamanoNoReemplazaElArchivo) {
     dialogos->mostrados.clear();
     dialogos->archivos.enqueue(destino);
     ClicEnVentana(f.cmdDownload);
+    // Told as a failure (curl may see the cut itself, else the size check does).
     ASSERT_EQ(dialogos->mostrados.size(), 1);
-    EXPECT_EQ(dialogos->mostrados[0].texto,
-              QString::fromUtf8("InternetReadFile error code: 0 Message: El servidor anunció 1000 bytes y envió 500: la "
-                                "bajada quedó incompleta. El archivo local queda como estaba."));
+    const QString dicho = dialogos->mostrados[0].texto;
+    EXPECT_TRUE(dicho.startsWith("InternetReadFile")) << dicho.toStdString();
+    EXPECT_FALSE(dicho.contains("completada")) << dicho.toStdString();
     QFile viejo(destino);
     ASSERT_TRUE(viejo.open(QIODevice::ReadOnly));
     EXPECT_EQ(viejo.readAll(), "el archivo viejo");
