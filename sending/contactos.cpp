@@ -54,7 +54,8 @@ void GrabarContacto(ConexionDatos& c, const QString& para, const CamposContacto&
     if (para.trimmed().compare(kSeleccionMultiple, Qt::CaseInsensitive) == 0) return;
     bool existe = false;
     qint64 id = 0;
-    EjecutarPaso("GrabarContacto", [&] {
+    // Abort in any step leaves at once: nothing is written on a guess.
+    if (EjecutarPaso("GrabarContacto", [&] {
         QStringList dirs;
         if (!para.trimmed().isEmpty()) dirs << para.trimmed();
         if (!email.trimmed().isEmpty()) dirs << email.trimmed();
@@ -65,9 +66,11 @@ void GrabarContacto(ConexionDatos& c, const QString& para, const CamposContacto&
                                                     : "SELECT EMAIL FROM VT_E_MAIL WHERE EMAIL = ? OR EMAIL = ?",
                                    v);
         existe = !rs->Fin();
-    });
+    }) == Desenlace::Abandonado)
+        return;
     if (existe) {
-        EjecutarPaso("GrabarContacto", [&] { id = ObtenerIdContacto(c, para, email); });
+        if (EjecutarPaso("GrabarContacto", [&] { id = ObtenerIdContacto(c, para, email); }) == Desenlace::Abandonado)
+            return;
         if (nombreCuenta.isEmpty()) return;
     }
     QString nombre = SinMarcador(campos.nombre, kNombre);

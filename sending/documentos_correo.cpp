@@ -180,7 +180,11 @@ Resultado GeneraAdjuntosMail(ConexionDatos& c, QString& cuenta, const QString& t
                                      Certificado{"LIVA_RET_GANANCIAS", "GAN", "RETIGAN"},
                                      Certificado{"LIVA_RET_PERC", "IVA", "RETIVA"}}) {
             bool hay = false;
-            EjecutarPaso("GeneraAdjuntosMail", [&] { hay = TieneRetencion(c, tc, idComprobante, cuenta, k.columna); });
+            if (EjecutarPaso("GeneraAdjuntosMail", [&] { hay = TieneRetencion(c, tc, idComprobante, cuenta, k.columna); }) ==
+                Desenlace::Abandonado) {
+                r.abandonado = true;
+                return r;
+            }
             if (!hay) continue;
             agregar(Documento(c, tc, idComprobante, k.reporte, QString(), {}, r.carpeta + "/" + cuenta + "_" + k.tipo,
                               cuenta, porPantalla, filtroCuenta));

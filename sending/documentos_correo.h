@@ -42,6 +42,7 @@ struct Resultado {
     QStringList adjuntos;     // payment order first, then its certificates
     QString carpeta;          // this call's work folder
     bool enPantalla = false;  // printed on screen only: the mail ends here
+    bool abandonado = false;  // a step's error answered Abort: the mail ends here
 };
 
 // Prints one voucher's documents. cuenta takes the voucher id when blank.

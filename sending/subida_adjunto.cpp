@@ -1,10 +1,12 @@
 #include "subida_adjunto.h"
 
 #include "ajustes.h"
+#include "conexiondatos.h"
 #include "configuracion.h"
 #include "dialogos.h"
 #include "puerta_eventos.h"
 #include "scripts_bd.h"
+#include "sesion.h"
 #include "subida_https.h"
 
 #include <QCoreApplication>
@@ -35,20 +37,28 @@ DestinoSubida Destino(PedidoSubida p, const QString& codigoCliente, const QStrin
     return d;
 }
 
-std::optional<QString> uploadAdjuntoWeb(const PedidoSubida& p, bool silencioso) {
+QString FaltaParaSubir(QString* codigoLeido) {
+    ConexionDatos& estadisticas = gSesion().conexionEstadisticas;
+    if (!estadisticas.Conectado())
+        return QString::fromUtf8("No se pueden subir los adjuntos: falta la base de estadísticas (%1), donde se guarda "
+                                 "el código de cliente (FTP_CODIGOCTA) para subir archivos.")
+            .arg(Ajustes::BaseEstadisticas());
     QString codigo = CfgXQ("FTP_CODIGOCTA");
     if (codigo.isEmpty()) codigo = CfgXQ("FTP_CODIGOCTA");
-    if (codigo.trimmed().isEmpty()) {
-        if (!silencioso)
-            MsgBox("Debe configurar el codigo de cliente!\r\nComuniquese con Orvenixum.", Estilo::Informacion, "Aviso");
+    if (codigo.trimmed().isEmpty()) return "Debe configurar el codigo de cliente!\r\nComuniquese con Orvenixum.";
+    if (codigoLeido) *codigoLeido = codigo;
+    if (Ajustes::Valor("ENVIO_HOST_SUBIDA", QString()).trimmed().isEmpty())
+        return "Debe configurar el servidor de subida de archivos (ENVIO_HOST_SUBIDA).";
+    return QString();
+}
+
+std::optional<QString> uploadAdjuntoWeb(const PedidoSubida& p, bool silencioso) {
+    QString codigo;
+    if (const QString falta = FaltaParaSubir(&codigo); !falta.isEmpty()) {
+        if (!silencioso) MsgBox(falta, Estilo::Informacion, "Aviso");
         return std::nullopt;
     }
     const QString host = Ajustes::Valor("ENVIO_HOST_SUBIDA", QString()).trimmed();
-    if (host.isEmpty()) {
-        if (!silencioso)
-            MsgBox("Debe configurar el servidor de subida de archivos (ENVIO_HOST_SUBIDA).", Estilo::Informacion, "Aviso");
-        return std::nullopt;
-    }
     DejarPasarEventos();
     const DestinoSubida d = Destino(p, codigo, host, FechaServidor(), QDate::currentDate(), SufijoAleatorio());
     const auto r = SubidaHttps::SubirArchivoHTTPS("https://" + host + "/uploadvb6.aspx", p.archivoOriginal, d.rutaRemota);

@@ -34,9 +34,17 @@ DestinoSubida Destino(PedidoSubida p, const QString& codigoCliente, const QStrin
                       const QDateTime& servidor, const QDate& hoyPc, const QString& sufijo);
 QString SufijoAleatorio();
 
+// What an upload needs and this installation lacks, in plain words (the
+// statistics database that keeps the customer code, the code, the upload
+// host); empty when nothing is missing. The customer code is put in `codigo`.
+// Without the statistics database the code is not asked of it, so no
+// "No hay conexion" box comes before the one that says what is missing.
+QString FaltaParaSubir(QString* codigo = nullptr);
+
 // Uploads; the text for LinkAdjunto: the link, or "** Error al subir el
-// archivo " + name. nullopt when nothing was tried (no code, no host): the
-// caller's LinkAdjunto stays. The notices are not shown when silencioso.
+// archivo " + name. nullopt when nothing was tried (FaltaParaSubir said what
+// is missing, in one box): the caller's LinkAdjunto stays. The notices are
+// not shown when silencioso.
 std::optional<QString> uploadAdjuntoWeb(const PedidoSubida& p, bool silencioso);
 
 // Writes one line (CR LF), appending unless noAgrega. Errors are ignored.

@@ -3,6 +3,7 @@
 #include "envio_aux.h"
 #include "texto_aislado.h"
 
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -36,10 +37,45 @@ QString Limpiar(const QString& texto) {
 
 namespace {
 
+// A block's text with each link's address after its words, "ver
+// (http://x.test/d)": a plain text has no other way to carry it. Words that
+// are the address already, or no words at all, give the address once.
+QString TextoConEnlaces(const QTextBlock& bloque) {
+    QString r, href, palabras;
+    auto cerrar = [&] {
+        if (href.isEmpty()) return;
+        const QString dichas = palabras.simplified();
+        if (dichas.isEmpty()) r += href;
+        else if (dichas != href && href != "mailto:" + dichas) r += " (" + href + ")";
+        href.clear();
+        palabras.clear();
+    };
+    for (auto it = bloque.begin(); !it.atEnd(); ++it) {
+        const QTextFragment f = it.fragment();
+        if (!f.isValid()) continue;
+        const QTextCharFormat formato = f.charFormat();
+        const QString h = formato.isAnchor() ? formato.anchorHref().trimmed() : QString();
+        if (h != href) cerrar();
+        href = h;
+        r += f.text();
+        if (!h.isEmpty()) palabras += f.text();
+    }
+    cerrar();
+    return r.replace(QChar::Nbsp, ' ');
+}
+
 QString TextoCelda(const QTextTableCell& celda) {
-    QTextCursor cur = celda.firstCursorPosition();
-    cur.setPosition(celda.lastCursorPosition().position(), QTextCursor::KeepAnchor);
-    return cur.selectedText().simplified();
+    QStringList partes;
+    for (auto it = celda.begin(); !it.atEnd(); ++it) {
+        if (QTextFrame* marco = it.currentFrame()) {
+            QTextCursor cur = marco->firstCursorPosition();
+            cur.setPosition(marco->lastPosition(), QTextCursor::KeepAnchor);
+            partes << cur.selectedText();
+        } else {
+            partes << TextoConEnlaces(it.currentBlock());
+        }
+    }
+    return partes.join(' ').simplified();
 }
 
 // Columns a text takes in a terminal or a plain-text reader: none for marks
@@ -140,9 +176,9 @@ void Lineas(QTextFrame* marco, QStringList& lineas) {
                 Lineas(hijo, lineas);
             }
         } else {
-            const QString linea =
-                it.currentBlock().text().replace(QChar::Nbsp, ' ').replace(QChar::LineSeparator, '\n').simplified();
-            lineas << TextoAislado(linea);
+            // A line break inside a paragraph (<br>) starts a line of its own.
+            for (const QString& linea : TextoConEnlaces(it.currentBlock()).split(QChar::LineSeparator))
+                lineas << TextoAislado(linea.simplified());
         }
     }
 }
@@ -288,6 +324,36 @@ QString SaltosMarcados(QStringView t, bool preformateado) {
     return s.left(a) + TextoDeUnaLinea(dentro.toString()) + s.mid(b);
 }
 
+// Whether a text is a whole HTML page: after blanks, a byte order mark, an
+// XML declaration and comments it begins "<!DOCTYPE" or "<html" (the HTML
+// export begins with the former, the viewer's pages with the latter).
+bool EsPagina(const QString& texto) {
+    qsizetype i = 0;
+    const qsizetype n = texto.size();
+    for (;;) {
+        while (i < n && (texto[i].isSpace() || texto[i] == QChar(0xFEFF))) ++i;
+        const QStringView resto = QStringView(texto).mid(i);
+        qsizetype fin = -1;
+        if (resto.startsWith(u"<!--")) fin = texto.indexOf("-->", i + 4) + 3;
+        else if (resto.startsWith(u"<?")) fin = texto.indexOf("?>", i + 2) + 2;
+        else return resto.startsWith(u"<!doctype", Qt::CaseInsensitive) || resto.startsWith(u"<html", Qt::CaseInsensitive);
+        if (fin < i + 2) return false;
+        i = fin;
+    }
+}
+
+// Whether a message typed or put in the form holds HTML: a tag or a
+// character reference. The budget's signing link, which the program puts in
+// a plain message, is no sign of it.
+bool LlevaHtml(const QString& texto) {
+    static const QRegularExpression anclaPresupuesto("<a href='[^'<>]*'> '[^'<>]*' </a>\\.",
+                                                     QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression marca(
+        "<(!--|!doctype|/?[a-z][a-z0-9]*(\\s[^<>]*)?/?>)|&(#[0-9]+|#x[0-9a-f]+|[a-z][a-z0-9]*);",
+        QRegularExpression::CaseInsensitiveOption);
+    return QString(texto).remove(anclaPresupuesto).contains(marca);
+}
+
 } // namespace
 
 QString AislarHtml(const QString& html) {
@@ -300,15 +366,20 @@ QString AislarHtml(const QString& html) {
 }
 
 QString MarcarSaltos(const QString& mensaje) {
-    if (!mensaje.trimmed().startsWith("<html", Qt::CaseInsensitive)) return mensaje;
+    if (!EsPagina(mensaje)) return mensaje;
     return RecorrerHtml(mensaje, SaltosMarcados);
 }
 
 QString TextoPlano(const QString& mensaje) {
     const QString t = mensaje.trimmed();
-    if (!t.startsWith("<html", Qt::CaseInsensitive)) return mensaje;
+    const bool pagina = EsPagina(t);
+    if (!pagina && !LlevaHtml(t)) return mensaje;
+    // A piece of HTML in a message reads as the mail's HTML part shows it:
+    // each line break of the message is a break there.
+    QString html = t;
+    if (!pagina) html.replace("\r\n", "<br>").replace('\r', "<br>").replace('\n', "<br>");
     QTextDocument d;
-    d.setHtml(RecorrerHtml(t, SaltosMarcados));
+    d.setHtml(RecorrerHtml(html, SaltosMarcados));
     QStringList lineas;
     Lineas(d.rootFrame(), lineas);
     // Blank lines at most one at a time, none at the ends.

@@ -11,7 +11,7 @@ QString Motivo(const QString& asunto);
 QString CuerpoHtml(const QString& mensaje);
 // A body without control characters other than tab, CR and LF.
 QString Limpiar(const QString& texto);
-// A message that is an HTML page (it starts with "<html") with each line
+// A message that is an HTML page (it starts with "<!DOCTYPE" or "<html") with each line
 // break inside its texts (a stored name's CR LF, U+2028, raw or as a
 // reference) made one mark "↵" between the words, as the screens show a
 // stored value (TextoDeUnaLinea); the page's own line ends, before and after
@@ -19,14 +19,18 @@ QString Limpiar(const QString& texto);
 // Both parts of a mail are made from it.
 QString MarcarSaltos(const QString& mensaje);
 // The plain-text part of a message: a message that is an HTML page (a
-// voucher page put in the message) gives the page's text as a reader sees
-// it, one line per paragraph and per table row, CR LF between lines; the
+// voucher page put in the message, an HTML export) or holds HTML (a tag or
+// a character reference: "<p>...&aacute;", a link) gives its text as a
+// reader sees it, one line per paragraph and per table row, CR LF between
+// lines, each link's address after its words ("ver (http://x.test/d)"); the
 // cells of a table are laid out with spaces so that each value starts at
 // the column of its caption (a reader's tab stops would move them). Any
 // other message stays as it is. Each cell and line is isolated as the
 // screen shows it (TextoAislado), so a stored name's direction controls
 // reorder nothing after it, and each line break inside a stored text reads
 // as the screens show it, one mark "↵" between the words (TextoDeUnaLinea).
+// The budget's signing link alone makes no message HTML (Whatsapp keeps its
+// own rule for it).
 QString TextoPlano(const QString& mensaje);
 // The HTML part likewise: every run of text between tags that could reorder
 // what follows it (right-to-left letters, direction controls, raw or as

@@ -41,8 +41,9 @@ QString Validar(const QString& telefono, const QString& texto) {
 
 QString TextoDesdeCorreo(const QString& mensaje, const QString& asunto, const QString& linkAdjunto) {
     const QString& br = EnvioAux::kCrLf;
-    // A WhatsApp text carries no markup: a message that is an HTML page (a
-    // viewer's page put in the mail) gives the page's text as a reader sees it.
+    // A WhatsApp text carries no markup: a message that holds HTML (a
+    // viewer's page put in the mail, an export, a fragment) gives its text
+    // and its links as a reader sees them.
     const QString texto = TextoCorreo::TextoPlano(mensaje);
     QString t = texto.trimmed().isEmpty() ? QString() : texto + br;
     if (t.contains("SALDO CONSOLIDADO DE CAJA ", Qt::CaseInsensitive)) t.clear();

@@ -18,7 +18,8 @@ QString ArmarLink(const QString& telefono, const QString& texto);
 QString Validar(const QString& telefono, const QString& texto);
 
 // The switch's text: message, subject and the document links. A message
-// that is an HTML page stands as the page's text (TextoCorreo::TextoPlano).
+// that holds HTML (a page, a fragment, a link) stands as its text and its
+// links (TextoCorreo::TextoPlano).
 QString TextoDesdeCorreo(const QString& mensaje, const QString& asunto, const QString& linkAdjunto);
 
 // Parts of an attachment list; empty parts are skipped.

@@ -150,22 +150,26 @@ void FrmEnviar::EnviarPaginaComprobante(const QString& tc, const QString& idComp
     EnviarPagina(Cuenta, Arch, true);
 }
 
-void FrmEnviar::CamposDelComprobante(const QString& tc, const QString& idComprobante, const QString& eMailFijo) {
+bool FrmEnviar::CamposDelComprobante(const QString& tc, const QString& idComprobante, const QString& eMailFijo) {
     QString descripcion;
-    EjecutarPaso("VerificaeMail", [&] {
-        descripcion = c_.BuscarValor("MA_CUENTAS", Cuenta, "DESCRIPCION", "CODIGO").toString();
-    });
+    if (EjecutarPaso("VerificaeMail", [&] {
+            descripcion = c_.BuscarValor("MA_CUENTAS", Cuenta, "DESCRIPCION", "CODIGO").toString();
+        }) == Desenlace::Abandonado)
+        return false;
     if (Campo("De").trimmed().isEmpty()) FijarCampo("De", Cfg("email_de").trimmed());
     if (!Cuenta.trimmed().isEmpty() && Campo("Para").trimmed().isEmpty()) {
         QString para = eMailFijo;
-        if (para.isEmpty())
-            EjecutarPaso("VerificaeMail", [&] { para = Impresion::ObtieneMailsComprobante(c_, tc, Cuenta); });
+        if (para.isEmpty() &&
+            EjecutarPaso("VerificaeMail", [&] { para = Impresion::ObtieneMailsComprobante(c_, tc, Cuenta); }) ==
+                Desenlace::Abandonado)
+            return false;
         FijarCampo("Para", para);
     }
     // The customer's stored name isolated, as the screen shows it: its
     // direction controls cannot reorder the subject in the reader's mail.
     if (Campo("Asunto").trimmed().isEmpty())
         FijarCampo("Asunto", tc + " " + idComprobante + " " + TextoDeUnaLinea(TextoAislado(descripcion)));
+    return true;
 }
 
 void FrmEnviar::EnviarPagina(const QString& cuentaArg, const QString& Arch, bool delComprobante) {
@@ -176,11 +180,13 @@ void FrmEnviar::EnviarPagina(const QString& cuentaArg, const QString& Arch, bool
     QString destinatario;
     QString deUsuario;
     bool hayUsuario = false;
-    EjecutarPaso("EnviarMail_Especial", [&] {
-        auto rs = c_.AbrirRecordset("SELECT MAIL FROM MA_CUENTASADIC WHERE CODIGO = ?", {cuentaArg});
-        if (!rs->Fin()) destinatario = rs->Texto("MAIL");
-    });
-    EjecutarPaso("EnviarMail_Especial", [&] {
+    // Abort in a step ends the opening: no form is shown half filled.
+    if (EjecutarPaso("EnviarMail_Especial", [&] {
+            auto rs = c_.AbrirRecordset("SELECT MAIL FROM MA_CUENTASADIC WHERE CODIGO = ?", {cuentaArg});
+            if (!rs->Fin()) destinatario = rs->Texto("MAIL");
+        }) == Desenlace::Abandonado)
+        return;
+    if (EjecutarPaso("EnviarMail_Especial", [&] {
         const Sentencia delUsuario = SqlEsUsuario(c_, "TA_USUARIOS", "NOMBRE", gSesion().usuario);
         auto rs = c_.AbrirRecordset("SELECT EMAIL_USUARIO FROM TA_USUARIOS WHERE " + delUsuario.sql,
                                     delUsuario.valores);
@@ -188,7 +194,8 @@ void FrmEnviar::EnviarPagina(const QString& cuentaArg, const QString& Arch, bool
             hayUsuario = true;
             deUsuario = rs->Texto("EMAIL_USUARIO");
         }
-    });
+    }) == Desenlace::Abandonado)
+        return;
     Abrir();
     if (hayUsuario) FijarCampo("De", deUsuario);
     QString pagina;
@@ -214,7 +221,10 @@ void FrmEnviar::EnviarPagina(const QString& cuentaArg, const QString& Arch, bool
     FijarCampo("Mensaje", pagina);
     FijarCampo("Para", destinatario);
     if (delComprobante) {
-        CamposDelComprobante(TC, IdComprobante);
+        if (!CamposDelComprobante(TC, IdComprobante)) {
+            Cerrar();
+            return;
+        }
         // Still no sender: the address the mail goes out from.
         if (Campo("De").trimmed().isEmpty()) FijarCampo("De", cuenta.UsuarioCorreo.trimmed());
     }
@@ -306,17 +316,20 @@ void FrmEnviar::ParaPierdeFoco() {
     ObtenerLink(true);
 }
 
-void FrmEnviar::ObtenerLink(bool cambiarLink) {
-    if (!ventana_ || !cambiarLink) return;
+bool FrmEnviar::ObtenerLink(bool cambiarLink) {
+    if (!ventana_ || !cambiarLink) return true;
     const bool condicion = EnlacesPresupuesto::CondicionPresupuesto(TC, GeneraLinkPresupuesto);
-    if (!condicion) return;
+    if (!condicion) return true;
     const QString sitio = Ajustes::Valor("ENVIO_SITIO_PRESUPUESTOS", QString()).trimmed();
-    if (sitio.isEmpty()) return; // no signing site configured: no link
+    if (sitio.isEmpty()) return true; // no signing site configured: no link
     qint64 id = 0;
-    EjecutarPaso("ObtenerLink", [&] { id = Contactos::ObtenerIdContacto(c_, Campo("Para")); });
+    if (EjecutarPaso("ObtenerLink", [&] { id = Contactos::ObtenerIdContacto(c_, Campo("Para")); }) ==
+        Desenlace::Abandonado)
+        return false;
     const QString direccion =
         EnlacesPresupuesto::ObtenerLinkPresupuesto(sitio, Cuenta, Cfg("DATABASE_ID_WEB"), QString::number(id));
     FijarCampo("Mensaje", EnlacesPresupuesto::CambiarAncla(Campo("Mensaje"), EnlacesPresupuesto::Ancla(direccion), true));
+    return true;
 }
 
 void FrmEnviar::BotonPresionado(const QString& caption) {
@@ -480,16 +493,19 @@ void FrmEnviar::VerificaeMail(QString& cuentaArg, QString& tc, const QString& id
     };
     std::optional<Regla> regla;
     DocumentosCorreo::Resultado docs;
+    // Every step's Abort ends the operation at once: nothing more is filled,
+    // shown or sent.
     auto documentos = [&]() {
         if (!tc.isEmpty()) docs = DocumentosCorreo::GeneraAdjuntosMail(c_, cuentaArg, tc, idComprobante, porPantalla);
+        return !docs.abandonado;
     };
     if (forzarEnvio) {
         sinConfirmacion = gModoEnvio() == 1;
         porPantalla = false;
-        documentos();
+        if (!documentos()) return;
     } else {
         bool hay = false;
-        EjecutarPaso("VerificaeMail", [&] {
+        if (EjecutarPaso("VerificaeMail", [&] {
             QString patron = tc;
             patron.replace("\\", "\\\\").replace("%", "\\%").replace("_", "\\_");
             auto rs = c_.AbrirRecordset("SELECT DE, PARA, ASUNTO, MENSAJE, SINCONFIRMACION FROM V_MA_EMAIL WHERE "
@@ -499,13 +515,13 @@ void FrmEnviar::VerificaeMail(QString& cuentaArg, QString& tc, const QString& id
             hay = true;
             regla = Regla{rs->Texto("DE"), rs->Texto("PARA"), rs->Texto("ASUNTO"), rs->Texto("MENSAJE")};
             if (!rs->Valor("SINCONFIRMACION").isNull()) sinConfirmacion = rs->Logico("SINCONFIRMACION");
-        });
+        }) == Desenlace::Abandonado)
+            return;
         if (!hay) {
             if (ventana_) ventana_->close();
             return;
         }
-        documentos();
-        if (porPantalla) return;
+        if (!documentos() || porPantalla) return;
     }
     Abrir();
     VentanaEnviar* v = ventana_;
@@ -517,30 +533,33 @@ void FrmEnviar::VerificaeMail(QString& cuentaArg, QString& tc, const QString& id
     v->txtAttach->setText(lista);
     archAdjunto = lista;
     QString descripcion;
-    EjecutarPaso("VerificaeMail", [&] {
-        if (!Cuenta.trimmed().isEmpty()) {
+    if (EjecutarPaso("VerificaeMail", [&] {
+            if (Cuenta.trimmed().isEmpty()) return;
             const QString fax = c_.BuscarValor("VT_CLIENTES", Cuenta, "FAX", "CODIGO").toString();
             v->txtParaWhatsapp->setText(fax);
             v->LblMailWSapp->setText(fax);
-        }
-        descripcion = c_.BuscarValor("MA_CUENTAS", Cuenta, "DESCRIPCION", "CODIGO").toString();
-    });
-    auto destinatarios = [&]() {
-        QString r;
-        EjecutarPaso("VerificaeMail", [&] { r = Impresion::ObtieneMailsComprobante(c_, tc, Cuenta); });
-        return r;
-    };
+        }) == Desenlace::Abandonado)
+        return;
     if (!regla) {
-        CamposDelComprobante(tc, idComprobante, eMailFijo);
+        if (!CamposDelComprobante(tc, idComprobante, eMailFijo)) return;
     } else {
+        if (EjecutarPaso("VerificaeMail", [&] {
+                descripcion = c_.BuscarValor("MA_CUENTAS", Cuenta, "DESCRIPCION", "CODIGO").toString();
+            }) == Desenlace::Abandonado)
+            return;
         FijarCampo("De", regla->de);
-        FijarCampo("Para", !eMailFijo.isEmpty() ? eMailFijo : destinatarios());
+        QString para = eMailFijo;
+        if (para.isEmpty() &&
+            EjecutarPaso("VerificaeMail", [&] { para = Impresion::ObtieneMailsComprobante(c_, tc, Cuenta); }) ==
+                Desenlace::Abandonado)
+            return;
+        FijarCampo("Para", para);
         if (Campo("Para").trimmed().isEmpty()) FijarCampo("Para", regla->para);
         FijarCampo("Asunto", regla->asunto + "(" + tc + " " + idComprobante + ")" + " " +
                                  TextoDeUnaLinea(TextoAislado(descripcion)));
         FijarCampo("Mensaje", regla->mensaje);
     }
-    if (EnlacesPresupuesto::CondicionPresupuesto(tc, GeneraLinkPresupuesto)) ObtenerLink(true);
+    if (EnlacesPresupuesto::CondicionPresupuesto(tc, GeneraLinkPresupuesto) && !ObtenerLink(true)) return;
     v->WebBrowser1->hide();
     v->Mensaje()->setFixedHeight(364);
     CargaMensaje();

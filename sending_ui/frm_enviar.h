@@ -98,10 +98,12 @@ public:
     void CmdBuscar_Click();
     void cmdAbrirImg_Click();
     void ParaPierdeFoco();
-    void ObtenerLink(bool cambiarLink);
+    // False when a step's error was answered Abort: the caller's operation ends.
+    bool ObtenerLink(bool cambiarLink);
     // The budget's documents: printed, uploaded to the budget folder, recorded
-    // for the account, and the message replaced by the signing link.
-    void ObtenerLinkDocumentos();
+    // for the account, and the message replaced by the signing link. False
+    // when a step's error was answered Abort.
+    bool ObtenerLinkDocumentos();
     // Mails one voucher by the automatic-mail rules (or forced): documents,
     // fields, then an immediate send or the form for the operator.
     void VerificaeMail(QString& cuenta, QString& tc, const QString& idComprobante, bool& porPantalla, bool& forzarEnvio,
@@ -141,7 +143,8 @@ private:
     void EnviarPagina(const QString& cuenta, const QString& Arch, bool delComprobante);
     // Blank "De", "Para" and "Asunto" from the voucher: the configured sender,
     // the customer's voucher addresses (or eMailFijo), type, id and customer.
-    void CamposDelComprobante(const QString& tc, const QString& idComprobante, const QString& eMailFijo = QString());
+    // False when a step's error was answered Abort: the operation ends there.
+    bool CamposDelComprobante(const QString& tc, const QString& idComprobante, const QString& eMailFijo = QString());
     void PonerMarcador(QLineEdit* campo, const QString& texto, bool gris);
     bool EnviarDesdeOutLook();
     void EnvioCorrecto();

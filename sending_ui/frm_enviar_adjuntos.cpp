@@ -7,6 +7,7 @@
 #include "acciones_pagina.h"
 #include "ajustes.h"
 #include "ayudante_outlook.h"
+#include "carpetas.h"
 #include "conexiondatos.h"
 #include "configuracion.h"
 #include "contactos.h"
@@ -31,6 +32,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -115,12 +117,19 @@ void FrmEnviar::CmdBuscar_Click() {
                                                      "Archivos de Imagenes (*.bmp *.wmf *.jpg *.gif *.ico *.png)", false)
                                 .trimmed();
     if (elegido.isEmpty()) return;
-    FijarCampo("RutaImagen", elegido);
-    QImage imagen(elegido);
+    // Read before anything changes: a file that is no picture, or cannot be
+    // read, is told with its reason, and the panel keeps its path and its
+    // picture ("Abrir" shows what the box shows).
+    QImageReader lector(elegido);
+    const QImage imagen = lector.read();
     if (imagen.isNull()) {
-        if (!pSilencioso) MsgBox("No existe el archivo...", Estilo::Critico, "Aviso al operador!!!");
+        const QString dicho = Carpetas::DichoAlOperador("No se pudo cargar la imagen " + elegido,
+                                                        CausaDeLecturaImagen(lector.error()), lector.errorString(),
+                                                        "AsignarFoto");
+        if (!pSilencioso) MsgBox(dicho, Estilo::Critico, "Aviso al operador!!!");
         return;
     }
+    FijarCampo("RutaImagen", elegido);
     PegarImagen(imagen);
 }
 
@@ -132,10 +141,11 @@ void FrmEnviar::cmdAbrirImg_Click() {
 
 // ------------------------------------------------------------ budget documents
 
-void FrmEnviar::ObtenerLinkDocumentos() {
+bool FrmEnviar::ObtenerLinkDocumentos() {
     if (!ventana_) Abrir();
     QString cuentaDocs = Cuenta;
     const DocumentosCorreo::Resultado docs = DocumentosCorreo::GeneraAdjuntosMail(c_, cuentaDocs, TC, IdComprobante, false);
+    if (docs.abandonado) return false;
     const QString adjunto = docs.adjuntos.isEmpty() ? QString() : docs.adjuntos.first();
     if (!adjunto.isEmpty()) {
         PedidoSubida p;
@@ -147,7 +157,8 @@ void FrmEnviar::ObtenerLinkDocumentos() {
         SubidaAdjunto::uploadAdjuntoWeb(p, pSilencioso);
     }
     const bool condicion = EnlacesPresupuesto::CondicionPresupuesto(TC, GeneraLinkPresupuesto);
-    EjecutarPaso("ObtenerLink", [&] {
+    // Abort in a step ends the routine there.
+    if (EjecutarPaso("ObtenerLink", [&] {
         const QString ruta = IdComprobante.trimmed() + ".PDF";
         const int hay = c_.Escalar("SELECT COUNT(*) FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS WHERE CUENTA = ? AND NROPRESUPUESTO = ?",
                                    {Cuenta.trimmed(), IdComprobante.trimmed()})
@@ -156,14 +167,18 @@ void FrmEnviar::ObtenerLinkDocumentos() {
             c_.Ejecutar("INSERT INTO MA_CUENTAS_ARCHIVOS_RELACIONADOS (CUENTA, RUTA_ARCHIVO, OBSERVACIONES, ESPRESUPUESTO, "
                         "NROPRESUPUESTO) VALUES (?, ?, ?, ?, ?)",
                         {Cuenta.trimmed(), ruta, ruta, condicion ? "1" : "0", IdComprobante.trimmed()});
-    });
+    }) == Desenlace::Abandonado)
+        return false;
     const QString sitio = Ajustes::Valor("ENVIO_SITIO_PRESUPUESTOS", QString()).trimmed();
     qint64 id = 0;
-    EjecutarPaso("ObtenerLink", [&] { id = Contactos::ObtenerIdContacto(c_, Campo("Para")); });
+    if (EjecutarPaso("ObtenerLink", [&] { id = Contactos::ObtenerIdContacto(c_, Campo("Para")); }) ==
+        Desenlace::Abandonado)
+        return false;
     ventana_->WebBrowser1->hide();
     if (!sitio.isEmpty())
         FijarCampo("Mensaje", EnlacesPresupuesto::Ancla(EnlacesPresupuesto::ObtenerLinkPresupuesto(
                                   sitio, Cuenta, Cfg("DATABASE_ID_WEB"), QString::number(id))));
     ventana_->txtAttach->setText(adjunto);
     MostrarAntes = true;
+    return true;
 }

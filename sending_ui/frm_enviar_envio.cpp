@@ -378,7 +378,14 @@ void FrmEnviar::optMetodoEnvio_Click(int indice) {
     v->setWindowTitle("Formulario Envio de Whatsapp");
     v->frmEspera->show();
     DejarPasarEventos();
-    const QStringList partes = Whatsapp::PartesAdjunto(v->txtAttach->text());
+    QStringList partes = Whatsapp::PartesAdjunto(v->txtAttach->text());
+    // What the uploads lack is said once, not once per attachment.
+    if (!partes.isEmpty()) {
+        if (const QString falta = SubidaAdjunto::FaltaParaSubir(); !falta.isEmpty()) {
+            if (!pSilencioso) MsgBox(falta, Estilo::Informacion, "Aviso");
+            partes.clear();
+        }
+    }
     const QString hoy = QDate::currentDate().toString("yyyyMMdd");
     if (partes.size() == 1) {
         PedidoSubida p;

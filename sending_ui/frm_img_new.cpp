@@ -8,9 +8,7 @@
 #include <QPainter>
 #include <stdexcept>
 
-namespace {
-
-QString CausaDeLectura(QImageReader::ImageReaderError error) {
+QString CausaDeLecturaImagen(QImageReader::ImageReaderError error) {
     switch (error) {
     case QImageReader::FileNotFoundError: return QString::fromUtf8("el archivo no existe");
     case QImageReader::DeviceError: return QString::fromUtf8("el archivo no se puede leer");
@@ -19,8 +17,6 @@ QString CausaDeLectura(QImageReader::ImageReaderError error) {
     default: return QString::fromUtf8("la imagen no se pudo leer");
     }
 }
-
-} // namespace
 
 FrmImgNew::FrmImgNew(QWidget* padre) : QDialog(padre) {
     setObjectName("FrmImgNew");
@@ -42,7 +38,7 @@ bool FrmImgNew::Cargar() {
         const QImage leida = lector.read();
         if (leida.isNull())
             throw std::runtime_error(Carpetas::DichoAlOperador("No se pudo cargar la imagen " + ruta,
-                                                               CausaDeLectura(lector.error()), lector.errorString(),
+                                                               CausaDeLecturaImagen(lector.error()), lector.errorString(),
                                                                "Load")
                                          .toUtf8()
                                          .constData());

@@ -5,7 +5,11 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QImageReader>
 #include <QRectF>
+
+// Why a picture could not be read, in Spanish, from the reader's error.
+QString CausaDeLecturaImagen(QImageReader::ImageReaderError error);
 
 class FrmImgNew : public QDialog {
     Q_OBJECT

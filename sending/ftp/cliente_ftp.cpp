@@ -20,6 +20,7 @@
 
 void ListaFtp::Add(const EntradaFtp& e) {
     if (Item(e.Filename)) return;
+    indice_.insert(e.Filename.toCaseFolded(), entradas_.size());
     entradas_ << e;
 }
 
@@ -28,9 +29,10 @@ const EntradaFtp* ListaFtp::Item(int posicion) const {
 }
 
 const EntradaFtp* ListaFtp::Item(const QString& nombre) const {
-    for (const EntradaFtp& e : entradas_)
-        if (e.Filename.compare(nombre, Qt::CaseInsensitive) == 0) return &e;
-    return nullptr;
+    const auto it = indice_.constFind(nombre.toCaseFolded());
+    if (it == indice_.cend()) return nullptr;
+    ++examinadas_;
+    return &entradas_[*it];
 }
 
 bool LeerLineaListado(const QString& linea, EntradaFtp& e, const QDate& hoy) {
@@ -206,10 +208,24 @@ bool ClienteFtp::Libre(const QString& operacion) {
     return false;
 }
 
+QString ClienteFtp::CausaNombreInvalido(const QString& nombre) {
+    for (const QChar c : nombre) {
+        const char16_t u = c.unicode();
+        if (u >= 0x20 && u != 0x7F && !(u >= 0x80 && u < 0xA0)) continue;
+        if (u == '\t') return QString::fromUtf8("el nombre lleva una tabulación");
+        if (u == '\r' || u == '\n') return QString::fromUtf8("el nombre lleva un salto de línea");
+        return QString::fromUtf8("el nombre lleva un carácter de control (U+%1)")
+            .arg(QString::number(u, 16).toUpper().rightJustified(4, '0'));
+    }
+    return QString();
+}
+
 bool ClienteFtp::NombreAceptable(const QString& nombre, const QString& operacion) {
-    // A line break would end the command and start another of the name's.
-    if (!nombre.contains('\r') && !nombre.contains('\n') && !nombre.contains(QChar(0))) return true;
-    Registrar(0, operacion, QString::fromUtf8("el nombre lleva un salto de línea: ") + TextoDeUnaLinea(nombre));
+    // A line break would end the command and start another of the name's;
+    // any other control character makes a name the listings leave out.
+    const QString causa = CausaNombreInvalido(nombre);
+    if (causa.isEmpty()) return true;
+    Registrar(0, operacion, causa + ": " + Nombre(nombre));
     return false;
 }
 
@@ -298,7 +314,14 @@ bool ClienteFtp::Correr(Pedido& p, const QString& operacion, const QString& que,
     if (carga) AvisarBloques(*carga, subida);
     p.resultado = r;
     p.cancelado = cancelado && r == CURLE_ABORTED_BY_CALLBACK;
-    if (r == CURLE_OK && !(carga && carga->fallo)) return true;
+    if (r == CURLE_OK && !(carga && carga->fallo)) {
+        // A success leaves no earlier failure standing, here or on screen.
+        if (!callar_) {
+            error_.clear();
+            if (!OcultarMsg && RespuestaServidor) RespuestaServidor(QString());
+        }
+        return true;
+    }
     if (carga && carga->fallo) return false; // the caller tells the local file's failure
     RegistrarFallo(p, operacionDe ? operacionDe() : operacion, siSeCancela ? siSeCancela() : QString());
     return false;
@@ -553,6 +576,17 @@ bool ClienteFtp::FTPDownloadFile(QString local, QString remoto) {
         }
         if (!ok) {
             f.cancelWriting();
+            return false;
+        }
+        // In binary mode the bytes are the file's: fewer than the size the
+        // server announced is a cut transfer, whatever its "226" said.
+        if (!ascii_ && c.hecho < tam) {
+            f.cancelWriting();
+            Registrar(0, "InternetReadFile",
+                      QString::fromUtf8("El servidor anunció %1 bytes y envió %2: la bajada quedó incompleta. El archivo "
+                                        "local queda como estaba.")
+                          .arg(tam)
+                          .arg(c.hecho.load()));
             return false;
         }
         if (!f.commit()) {

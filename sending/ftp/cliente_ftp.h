@@ -14,15 +14,19 @@
 // the banner ("Servidor FTP") with its Cancel (a click, Esc, its close), keeps
 // the windows painted and raises the block reports; a server silent for
 // SegundosSinRespuesta seconds is given up. While one runs the client
-// refuses other commands. A name holding a line break or a NUL is refused
-// before anything is sent; a listed name holding "/" or a control character
-// is left out of the list.
+// refuses other commands. A name holding a control character (a tab, a line
+// break, a NUL ...) is refused before anything is sent (CausaNombreInvalido);
+// a listed name holding "/" or a control character is left out of the list.
+// A success clears the last error (and the progress window's reply line).
+// A binary download shorter than the size the server announced is refused:
+// the local file stays as it was.
 // Failures leave "<operation> error code: <n> Message: <text>" in
 // GetLastErrorMessage (never the password); a login, command or transfer the
 // server refused leaves the server's reply alone. A local file the download
 // cannot write is asked about (Retry starts the download again).
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -39,19 +43,28 @@ struct EntradaFtp {
     QString Filename;
 };
 
-// Entries in the order added, reached by 1-based position or by name (any case).
+// Entries in the order added, reached by 1-based position or by name (any
+// case), the name through an index: listing n names costs n look-ups, not
+// n * n comparisons.
 class ListaFtp {
 public:
     void Add(const EntradaFtp& e);    // a name already listed (any case) is not added twice
-    void Clear() { entradas_.clear(); }
+    void Clear() {
+        entradas_.clear();
+        indice_.clear();
+    }
     int Count() const { return int(entradas_.size()); }
     const EntradaFtp* Item(int posicion) const;
     const EntradaFtp* Item(const QString& nombre) const;
     QList<EntradaFtp>::const_iterator begin() const { return entradas_.begin(); }
     QList<EntradaFtp>::const_iterator end() const { return entradas_.end(); }
+    // Entries looked at by name since the list was made (the work done).
+    qint64 EntradasExaminadas() const { return examinadas_; }
 
 private:
     QList<EntradaFtp> entradas_;
+    QHash<QString, qsizetype> indice_; // case-folded name -> position
+    mutable qint64 examinadas_ = 0;
 };
 
 // One line of a LIST answer (Unix "ls -l" or DOS form); false for others.
@@ -74,7 +87,8 @@ public:
     std::function<void(qint64, qint64)> FileTransferProgress;
     QString ArchivoCA;   // for servers that offer TLS
     int SegundosSinRespuesta = 60;
-    // The server's reply to a refused login or command, unless OcultarMsg.
+    // The server's reply to a refused login or command, unless OcultarMsg;
+    // an empty text once a request succeeded (the reply no longer stands).
     std::function<void(const QString&)> RespuestaServidor;
     // The progress window's bar and text (the widgets side sets it): a
     // transfer starts (size, whether it is an upload), a block went, it ended.
@@ -113,6 +127,10 @@ public:
     bool TransferenciaAscii() const { return ascii_; }
 
     static QString MuestraMB(qint64 suma, qint64 total);
+    // Why a name cannot go to the server, in Spanish ("el nombre lleva una
+    // tabulación"); empty when it can. A control character would end the
+    // command or make a name no listing shows.
+    static QString CausaNombreInvalido(const QString& nombre);
     // An absolute remote path for a name relative to the current folder.
     QString RutaAbsoluta(const QString& nombre) const;
 

@@ -3,6 +3,7 @@
 #include "controles_formulario.h"
 
 #include "dialogos.h"
+#include "texto_aislado.h"
 #include "ventanas_progreso.h"
 
 #include <QCloseEvent>
@@ -27,6 +28,20 @@
 
 namespace {
 QSettings Ajustes() { return QSettings("QvFTPCliente", "Settings"); }
+
+// A row's own data: the entry's name as the server has it, and the mark of
+// the parent folder's row.
+constexpr int kNombre = Qt::UserRole;
+constexpr int kFilaPadre = Qt::UserRole + 1;
+
+// A name the server must not get is refused here, in words, before asking it.
+bool NombreValido(const QString& nombre) {
+    const QString causa = ClienteFtp::CausaNombreInvalido(nombre);
+    if (causa.isEmpty()) return true;
+    MsgBox("No se puede usar ese nombre: " + causa + ". Los nombres no pueden llevar caracteres de control.",
+           Estilo::Exclamacion, "Aviso al Operador");
+    return false;
+}
 
 // No button is the dialog's default: Enter in a box (the folder typed in
 // TxtDir) never presses "&Conectar" or another button by the way.
@@ -219,32 +234,45 @@ void FrmMainFtp::ListarDirectorio() {
     TxtDir->setText(mFTP.GetFTPDirectory().trimmed());
     mFTP.GetDirectoryListing("*.*");
     lv->clear();
-    auto* padre = new QTreeWidgetItem(lv, QStringList{".."});
-    padre->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
+    const QIcon carpeta = style()->standardIcon(QStyle::SP_DirIcon), archivo = style()->standardIcon(QStyle::SP_FileIcon);
+    const QLocale local;
+    // Every row made first and handed to the list at once.
+    QList<QTreeWidgetItem*> filas;
+    filas.reserve(mFTP.Directory().Count() + 1);
+    auto* padre = new QTreeWidgetItem(QStringList{".."});
+    padre->setIcon(0, carpeta);
+    padre->setData(0, kFilaPadre, true);
+    filas << padre;
     for (const EntradaFtp& e : mFTP.Directory()) {
-        auto* it = new QTreeWidgetItem(lv);
-        it->setText(0, e.Filename);
+        auto* it = new QTreeWidgetItem;
+        // Shown isolated, as every list shows a stored name: its direction
+        // controls reorder nothing (a U+202E cannot make "rtl_txt.exe" read "rtlexe.txt");
+        // the row keeps the name itself for the commands.
+        it->setText(0, TextoAislado(e.Filename));
+        it->setData(0, kNombre, e.Filename);
         if (e.Directory) {
-            it->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
+            it->setIcon(0, carpeta);
             it->setText(1, "< DIRECTORIO >");
         } else {
-            it->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
+            it->setIcon(0, archivo);
             it->setText(1, QString::number(e.FileSize));
-            it->setText(2, QLocale().toString(e.LastWriteTime, QLocale::ShortFormat));
+            it->setText(2, local.toString(e.LastWriteTime, QLocale::ShortFormat));
             it->setText(3, Atributos(e));
         }
+        filas << it;
     }
+    lv->addTopLevelItems(filas);
 }
 
 const EntradaFtp* FrmMainFtp::Seleccionada(bool* esPadre) const {
     *esPadre = false;
     QTreeWidgetItem* it = lv->currentItem();
     if (!it) return nullptr;
-    if (it->text(0) == "..") {
+    if (it->data(0, kFilaPadre).toBool()) {
         *esPadre = true;
         return nullptr;
     }
-    return mFTP.Directory().Item(it->text(0));
+    return mFTP.Directory().Item(it->data(0, kNombre).toString());
 }
 
 void FrmMainFtp::lv_DblClick() {
@@ -310,7 +338,7 @@ void FrmMainFtp::cmdRename_Click() {
     if (!e || padre || e->Directory) return;
     bool ok = false;
     const QString nuevo = Dialogos().Entrada("Por favor ingrese un nuevo nombre para este archivo:", QString(), QString(), &ok).trimmed();
-    if (!ok || nuevo.isEmpty()) return;
+    if (!ok || nuevo.isEmpty() || !NombreValido(nuevo)) return;
     if (mFTP.RenameFTPFile(e->Filename, nuevo)) {
         MsgBox("Se ha renombrado al archivo correctamente");
         ListarDirectorio();
@@ -340,7 +368,7 @@ void FrmMainFtp::cmdDelete_Click() {
 void FrmMainFtp::cmdCreateDir_Click() {
     bool ok = false;
     const QString nombre = Dialogos().Entrada("Por Favor ingrese el nombre para el directorio:", QString(), QString(), &ok).trimmed();
-    if (!ok || nombre.isEmpty()) return;
+    if (!ok || nombre.isEmpty() || !NombreValido(nombre)) return;
     if (mFTP.CreateFTPDirectory(nombre)) {
         MsgBox("El Directorio " + nombre + " fue creado correctamente", Estilo::Informacion);
         ListarDirectorio();

@@ -92,9 +92,10 @@ FrmNotificacionRecepcioon& VentanaRecepcion() {
 
 void ConectarVentanasProgreso(ClienteFtp& cliente) {
     ClienteFtp* c = &cliente;
+    // An empty reply (a success) takes the last refusal off the line.
     cliente.RespuestaServidor = [](const QString& respuesta) {
         FrmMsg& m = VentanaFrmMsg();
-        m.Label1->setText(respuesta);
+        m.Label1->setText(respuesta.isEmpty() ? QStringLiteral("...") : respuesta);
         m.repaint();
     };
     // The window OcultarMsg chooses: its bar from 0 to the size at the start,

@@ -3,6 +3,7 @@
 // send-log row, the switch uploads and links, the helper road runs a stand-in.
 
 #include "qstring_gtest.h"
+#include "ajustes.h"
 #include "base_prueba.h"
 #include "cartel.h"
 #include "dll_display.h"
@@ -19,6 +20,7 @@
 #include "recordset.h"
 #include "registro_errores.h"
 #include "sesion.h"
+#include "traducciones_qt.h"
 #include "visor.h"
 
 #include <QAction>
@@ -45,6 +47,7 @@
 #include <QCoreApplication>
 #include <QScopeGuard>
 #include <QTimer>
+#include <QTranslator>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -1070,6 +1073,51 @@ TEST_P(FrmEnviarPrueba, ConmutarAWhatsappSubeLaPaginaYPoneSuLink) {
     EXPECT_EQ(filas[0].status, "OK");
 }
 
+// "Whatsapp" where the uploads lack what they need (the statistics database
+// that keeps the customer code, as on the demo; or the code itself): one box
+// says in plain words what is missing, whatever the number of attachments,
+// with no database error before it, and nothing is uploaded.
+TEST_P(FrmEnviarPrueba, WhatsappSinLoQueNecesitaLaSubidaLoDiceEnUnaCaja) {
+    const QString otro = dir.filePath("otro.pdf");
+    {
+        QFile f(otro);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4\n");
+    }
+    struct Caso {
+        const char* nombre;
+        std::function<void()> preparar;
+        QString dicho;
+    };
+    const Caso casos[] = {
+        {"sin codigo de cliente", [] { GrabaCfgXQ("FTP_CODIGOCTA", " "); },
+         "Debe configurar el codigo de cliente!\r\nComuniquese con Orvenixum."},
+        {"sin base de estadisticas", [] { gSesion().conexionEstadisticas.Desconectar(); },
+         QString::fromUtf8("No se pueden subir los adjuntos: falta la base de estadísticas (%1), donde se guarda el "
+                           "código de cliente (FTP_CODIGOCTA) para subir archivos.")
+             .arg(Ajustes::BaseEstadisticas())},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        k.preparar();
+        dialogos->mostrados.clear();
+        form->mostrarModal = [&](FrmEnviar& f) {
+            f.w()->show();
+            QApplication::setActiveWindow(f.w());
+            f.w()->txtAttach->setText(pagina + ";" + otro + ";" + otro);
+            Fijar("Asunto", "Factura 12");
+            ClicEnVentana(f.w()->Pluvex1->widgetForAction(f.w()->accWhatsapp));
+            EXPECT_TRUE(f.w()->WhatsappVisible());
+            EXPECT_TRUE(f.w()->txtMensajeWhatsapp->toPlainText().contains("Factura 12"));
+            f.cmdSalir_Click();
+        };
+        form->EnviarMail_Especial("", pagina);
+        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        EXPECT_EQ(dialogos->mostrados[0].texto, k.dicho);
+        EXPECT_TRUE(QDir(host.path()).entryList({"peticion_*.json"}).isEmpty());
+    }
+}
+
 // A viewer's page in the mail, then "Whatsapp" on the form's tool bar: the
 // WhatsApp text is the page's text as a reader sees it, with no markup, then
 // the subject and the document's link.
@@ -1333,6 +1381,66 @@ TEST_P(FrmEnviarPrueba, ImagenPegadaATamanoNaturalCentrada) {
     form->EnviarMail_Especial("", pagina);
 }
 
+// "Buscar" with a file that is not a picture, or is gone, with Qt's Spanish
+// catalogue loaded: one box says what is wrong with that file, its reason
+// goes to the error log, and the panel keeps the path and the picture it
+// had, so "Abrir" opens the picture the box shows.
+TEST_P(FrmEnviarPrueba, BuscarUnArchivoQueNoEsImagenDiceQueLePasaYNoCambiaNada) {
+    QTranslator* traduccion = InstalarTraduccionesQt();
+    const auto quitar = qScopeGuard([traduccion] {
+        if (!traduccion) return;
+        QCoreApplication::removeTranslator(traduccion);
+        delete traduccion;
+    });
+    const QString texto = dir.filePath("notas.txt");
+    {
+        QFile f(texto);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("no soy una imagen\n");
+    }
+    QStringList vistas;
+    form->verImagen = [&](const QString& ruta) { vistas << ruta; };
+    form->mostrarModal = [&](FrmEnviar& f) {
+        f.optMetodoEnvio_Click(1);
+        VentanaEnviar* v = f.w();
+        v->show();
+        ActivarVentana(v);
+        QImage chica(40, 30, QImage::Format_RGB32);
+        chica.fill(Qt::red);
+        QApplication::clipboard()->setImage(chica);
+        ClicEnVentana(v->cmdPegar);
+        const QString ruta = v->Linea("RutaImagen")->text();
+        ASSERT_FALSE(ruta.isEmpty());
+        const qint64 claveDibujo = v->PicLogo->pixmap().cacheKey();
+        struct Caso {
+            QString archivo, porque;
+        };
+        const Caso casos[] = {{texto, QString::fromUtf8("no es una imagen de un formato conocido")},
+                              {dir.filePath("no_esta.png"), QString::fromUtf8("el archivo no existe")}};
+        for (const Caso& k : casos) {
+            SCOPED_TRACE(k.archivo.toStdString());
+            dialogos->mostrados.clear();
+            const qint64 registroAntes = QFileInfo(RutaLogErrores()).size();
+            dialogos->archivos.enqueue(k.archivo);
+            ClicEnVentana(v->CmdBuscar);
+            ASSERT_EQ(dialogos->mostrados.size(), 1);
+            EXPECT_EQ(dialogos->mostrados[0].texto, "No se pudo cargar la imagen " + k.archivo + ": " + k.porque);
+            EXPECT_EQ(dialogos->mostrados[0].titulo, "Aviso al operador!!!");
+            QFile log(RutaLogErrores());
+            ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+            log.seek(std::max<qint64>(0, registroAntes));
+            EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(k.archivo));
+            EXPECT_EQ(v->Linea("RutaImagen")->text(), ruta);
+            EXPECT_EQ(v->PicLogo->pixmap().cacheKey(), claveDibujo);
+        }
+        dialogos->mostrados.clear();
+        ClicEnVentana(v->cmdAbrirImg);
+        EXPECT_EQ(vistas, QStringList{ruta});
+        EXPECT_TRUE(dialogos->mostrados.isEmpty());
+    };
+    form->EnviarMail_Especial("", pagina);
+}
+
 // No button of the form is the default: Enter in "Asunto" sends nothing and
 // opens nothing; the form stays as it was.
 TEST_P(FrmEnviarPrueba, EnterEnUnCampoNoPulsaNingunBoton) {
@@ -1484,6 +1592,64 @@ TEST_P(FrmEnviarPrueba, ListaLargaDeDestinatariosNoSeCorta) {
     ASSERT_EQ(filas.size(), 1);
     EXPECT_EQ(filas[0].para, lista);
     EXPECT_EQ(filas[0].status, "OK");
+    form->pSilencioso = false;
+}
+
+// Abort in any step of the automatic mail ends it at once: with the
+// accounts table unreadable, Abort on its box sends nothing and logs no send,
+// on the forced road and on a rule's; Ignore goes on and the mail goes out
+// without the customer's name.
+TEST_P(FrmEnviarPrueba, AbortarEnUnPasoDelCorreoAutomaticoNoEnviaNada) {
+    c().Ejecutar("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('11201001', 'CLIENTE UNO')");
+    c().Ejecutar("INSERT INTO MA_CUENTASADIC (CODIGO, MAIL) VALUES ('11201001', 'uno@destino.test')");
+    c().Ejecutar("INSERT INTO V_MA_EMAIL (EVENTO, CODIGOACTIVADOR, BAJA, SINCONFIRMACION, DE, PARA, ASUNTO, MENSAJE) VALUES "
+                 "('R1', 'FC', 0, ?, 'ventas@empresa.test', '', 'Factura ', 'Gracias')",
+                 {true});
+    c().Ejecutar("ALTER TABLE MA_CUENTAS RENAME TO MA_CUENTAS_FUERA");
+    form->pSilencioso = true;
+    form->mostrarModal = [](FrmEnviar&) { ADD_FAILURE() << "sin confirmacion no se muestra"; };
+    struct Caso {
+        const char* nombre;
+        QString tc;
+        bool forzar;
+        QList<int> respuestas;
+        int enviados;
+        QString asunto;
+    };
+    const Caso casos[] = {
+        {"forzado, Abortar", "@CJA", true, {Respuesta::Abortar}, 0, ""},
+        {"regla, Abortar", "FC", false, {Respuesta::Abortar}, 0, ""},
+        {"forzado, Ignorar", "@CJA", true, {Respuesta::Ignorar}, 1, "@CJA 7"},
+    };
+    int enviados = 0;
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        dialogos->mostrados.clear();
+        dialogos->respuestas.clear();
+        for (int r : k.respuestas) dialogos->respuestas.enqueue(r);
+        gModoEnvio() = 1;
+        QString cuenta = "11201001", tc = k.tc;
+        bool pantalla = false, forzar = k.forzar;
+        form->VerificaeMail(cuenta, tc, "7", pantalla, forzar);
+        // One box, the accounts table's, answered.
+        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        EXPECT_TRUE(dialogos->respuestas.isEmpty());
+        EXPECT_EQ(dialogos->mostrados[0].estilo & 0xF, Estilo::AbortarReintentarIgnorar);
+        EXPECT_TRUE(dialogos->mostrados[0].texto.contains("MA_CUENTAS", Qt::CaseInsensitive))
+            << dialogos->mostrados[0].texto.toStdString();
+        enviados += k.enviados;
+        if (enviados > 0) {
+            const auto msgs = Mensajes(enviados);
+            ASSERT_EQ(msgs.size(), enviados);
+        }
+        EXPECT_EQ(QDir(buzon.path()).entryList({"msg_*.json"}).size(), enviados);
+        const auto filas = Registro();
+        ASSERT_EQ(filas.size(), enviados);
+        if (k.enviados) {
+            EXPECT_EQ(filas.last().asunto, k.asunto);
+            EXPECT_EQ(filas.last().status, "OK");
+        }
+    }
     form->pSilencioso = false;
 }
 

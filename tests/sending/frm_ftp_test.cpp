@@ -7,6 +7,8 @@
 #include "operador.h"
 #include "pares.h"
 #include "qstring_gtest.h"
+#include "texto_aislado.h"
+#include "traducciones_qt.h"
 #include "ventanas_progreso.h"
 
 #include <QApplication>
@@ -16,11 +18,14 @@
 #include <QScopeGuard>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QTranslator>
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 namespace {
@@ -312,6 +317,124 @@ TEST_F(FrmFtp, UnaSubidaCanceladaDiceQueElServidorPuedeTenerUnaParte) {
                                 "servidor puede haber quedado incompleto."));
     EXPECT_TRUE(f.ComandosHabilitados());
     EXPECT_FALSE(gCartel().Estado().abierto);
+    f.hide();
+}
+
+// A long listing, through the window: every entry gets its row, each name
+// looked up once at most (the list's work grows with the entries, not with
+// their square); a name holding U+202E is shown isolated, so it reads in the
+// order it is stored, and the row still downloads the file of that name.
+TEST_F(FrmFtp, ListaLargaEnOrdenYNombresAislados) {
+    constexpr int kArchivos = 3000;
+    for (int i = 0; i < kArchivos; ++i) Escribir(servidor.filePath(QString("f%1.txt").arg(i, 5, 10, QChar('0'))), "x");
+    const QString invertido = QString::fromUtf8("rtl\u202Etxt.exe");
+    Escribir(servidor.filePath(invertido), "contenido");
+    FrmMainFtp f;
+    ASSERT_NO_FATAL_FAILURE(Conectar(f));
+    ASSERT_EQ(f.lv->topLevelItemCount(), 1 + kArchivos + 1);
+    EXPECT_EQ(f.mFTP.Directory().Count(), kArchivos + 1);
+    EXPECT_LE(f.mFTP.Directory().EntradasExaminadas(), f.mFTP.Directory().Count());
+    const auto filas = f.lv->findItems(TextoAislado(invertido), Qt::MatchExactly);
+    ASSERT_EQ(filas.size(), 1);
+    EXPECT_EQ(filas[0]->text(0), QString::fromUtf8("\u2068rtltxt.exe\u2069"));
+    f.lv->setCurrentItem(filas[0]);
+    const QString destino = local.filePath("bajado.exe");
+    dialogos->archivos.enqueue(destino);
+    f.cmdDownload_Click();
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_TRUE(dialogos->mostrados[0].texto.startsWith("Bajada completada en ")) << dialogos->mostrados[0].texto.toStdString();
+    QFile bajado(destino);
+    ASSERT_TRUE(bajado.open(QIODevice::ReadOnly));
+    EXPECT_EQ(bajado.readAll(), "contenido");
+    f.hide();
+}
+
+// A new name with a control character is refused in words before the server
+// is asked, and the file keeps its name and its row; a refusal the server
+// gave earlier leaves the progress window's line once a command succeeds.
+TEST_F(FrmFtp, NombreConCaracterDeControlSeRechazaYElExitoBorraElError) {
+    QTranslator* traduccion = InstalarTraduccionesQt();
+    const auto quitar = qScopeGuard([traduccion] {
+        if (!traduccion) return;
+        QCoreApplication::removeTranslator(traduccion);
+        delete traduccion;
+    });
+    Escribir(servidor.filePath("viejo.txt"), "1");
+    QDir(servidor.path()).mkdir("sub");
+    FrmMainFtp f;
+    ASSERT_NO_FATAL_FAILURE(Conectar(f));
+    ActivarVentana(&f);
+    const auto elegir = [&f](const QString& nombre) {
+        const auto filas = f.lv->findItems(nombre, Qt::MatchExactly);
+        ASSERT_EQ(filas.size(), 1);
+        f.lv->setCurrentItem(filas[0]);
+    };
+    struct Caso {
+        QString nombre, causa;
+    };
+    const Caso casos[] = {{"nuevo\tnombre.txt", QString::fromUtf8("el nombre lleva una tabulación")},
+                          {QString("nuevo") + QChar(0x1B) + "x", QString::fromUtf8("el nombre lleva un carácter de control (U+001B)")}};
+    for (const Caso& k : casos) {
+        ASSERT_NO_FATAL_FAILURE(elegir("viejo.txt"));
+        dialogos->mostrados.clear();
+        dialogos->entradas.enqueue(k.nombre);
+        ClicEnVentana(f.cmdRename);
+        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        EXPECT_EQ(dialogos->mostrados[0].texto,
+                  "No se puede usar ese nombre: " + k.causa + ". Los nombres no pueden llevar caracteres de control.");
+        EXPECT_TRUE(QFile::exists(servidor.filePath("viejo.txt")));
+        EXPECT_EQ(f.lv->findItems("viejo.txt", Qt::MatchExactly).size(), 1);
+    }
+    // A folder name likewise.
+    dialogos->mostrados.clear();
+    dialogos->entradas.enqueue("otra\tcarpeta");
+    ClicEnVentana(f.cmdCreateDir);
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_TRUE(dialogos->mostrados[0].texto.startsWith("No se puede usar ese nombre"));
+    EXPECT_EQ(QDir(servidor.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"sub"});
+    // The server refuses a folder that exists; then a rename goes through.
+    dialogos->mostrados.clear();
+    dialogos->entradas.enqueue("sub");
+    ClicEnVentana(f.cmdCreateDir);
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_TRUE(VentanaFrmMsg().Label1->text().startsWith("550")) << VentanaFrmMsg().Label1->text().toStdString();
+    ASSERT_NO_FATAL_FAILURE(elegir("viejo.txt"));
+    dialogos->mostrados.clear();
+    dialogos->entradas.enqueue("nuevo.txt");
+    ClicEnVentana(f.cmdRename);
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(dialogos->mostrados[0].texto, "Se ha renombrado al archivo correctamente");
+    EXPECT_EQ(VentanaFrmMsg().Label1->text(), "...");
+    EXPECT_TRUE(f.mFTP.GetLastErrorMessage().isEmpty()) << f.mFTP.GetLastErrorMessage().toStdString();
+    EXPECT_EQ(f.lv->findItems("nuevo.txt", Qt::MatchExactly).size(), 1);
+    f.hide();
+}
+
+// A binary download the server cuts short yet calls complete ("226" after
+// half the size it announced): the box says so and the local file is the
+// old one, whole.
+TEST_F(FrmFtp, BajadaBinariaMasCortaQueSuTamanoNoReemplazaElArchivo) {
+    Escribir(servidor.filePath("corto.bin"), QByteArray(1000, 'n'));
+    const QString destino = local.filePath("corto.bin");
+    Escribir(destino, "el archivo viejo");
+    FrmMainFtp f;
+    ASSERT_NO_FATAL_FAILURE(Conectar(f));
+    ASSERT_TRUE(f.optBin->isChecked());
+    const auto filas = f.lv->findItems("corto.bin", Qt::MatchExactly);
+    ASSERT_EQ(filas.size(), 1);
+    f.lv->setCurrentItem(filas[0]);
+    dialogos->mostrados.clear();
+    dialogos->archivos.enqueue(destino);
+    ClicEnVentana(f.cmdDownload);
+    // Told as a failure (curl may see the cut itself, else the size check does).
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    const QString dicho = dialogos->mostrados[0].texto;
+    EXPECT_TRUE(dicho.startsWith("InternetReadFile")) << dicho.toStdString();
+    EXPECT_FALSE(dicho.contains("completada")) << dicho.toStdString();
+    QFile viejo(destino);
+    ASSERT_TRUE(viejo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(viejo.readAll(), "el archivo viejo");
+    EXPECT_EQ(QDir(local.path()).entryList(QDir::Files), QStringList{"corto.bin"}) << "no part left beside it";
     f.hide();
 }
 

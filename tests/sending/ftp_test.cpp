@@ -90,8 +90,13 @@ TEST_F(FtpPar, SubidasYBajadasPorBloquesConSuProgreso) {
     // A missing file fails with a text that says so; the size query alone
     // records nothing, not even in the progress window's line.
     const QString antes = ftp.GetLastErrorMessage();
+    // (An empty reply is a success taking the last refusal off the line.)
     QStringList dichas;
-    ftp.RespuestaServidor = [&dichas](const QString& r) { dichas << r; };
+    QString ultima;
+    ftp.RespuestaServidor = [&](const QString& r) {
+        ultima = r;
+        if (!r.isEmpty()) dichas << r;
+    };
     EXPECT_EQ(ftp.GetFTPFileSize("no_esta.bin"), -1);
     EXPECT_EQ(ftp.GetLastErrorMessage(), antes);
     EXPECT_TRUE(dichas.isEmpty());
@@ -140,12 +145,18 @@ TEST_F(FtpPar, ListadoRenombreCarpetasYBorrado) {
     EXPECT_FALSE(QFile::exists(servidor.filePath("dos.txt")));
     // The whole path tried first says nothing; each level not there yet
     // says it once (its entry fails before it is made).
+    // (An empty reply is a success taking the last refusal off the line.)
     QStringList dichas;
-    ftp.RespuestaServidor = [&dichas](const QString& r) { dichas << r; };
+    QString ultima;
+    ftp.RespuestaServidor = [&](const QString& r) {
+        ultima = r;
+        if (!r.isEmpty()) dichas << r;
+    };
     ftp.FtpCreaArbolDirectorios("datos/ 2024 //enero");
     EXPECT_TRUE(QDir(servidor.filePath("datos/2024/enero")).exists());
     EXPECT_EQ(ftp.GetFTPDirectory(), "/datos/2024/enero");
     EXPECT_EQ(dichas.size(), 3) << dichas.join(" | ").toStdString();
+    EXPECT_TRUE(ultima.isEmpty()) << "the last level went in: no refusal stands";
     dichas.clear();
     ftp.FtpCreaArbolDirectorios("/datos/2024/enero");
     EXPECT_TRUE(dichas.isEmpty()) << dichas.join(" | ").toStdString();
@@ -204,8 +215,13 @@ TEST_F(FtpPar, ElModoCuentaDesdeLaConexionYElTipoEnCadaTransferencia) {
 // names.
 TEST_F(FtpPar, UnaTransferenciaRechazadaSeDiceConLasPalabrasDelServidor) {
     Escribir(local.filePath("r.bin"), Bytes(10));
+    // (An empty reply is a success taking the last refusal off the line.)
     QStringList dichas;
-    ftp.RespuestaServidor = [&dichas](const QString& r) { dichas << r; };
+    QString ultima;
+    ftp.RespuestaServidor = [&](const QString& r) {
+        ultima = r;
+        if (!r.isEmpty()) dichas << r;
+    };
     for (const bool oculta : {false, true}) {
         SCOPED_TRACE(oculta);
         ftp.OcultarMsg = oculta;

@@ -202,6 +202,40 @@ TEST(ReglasEnvio, TextoDeLaConmutacion) {
     EXPECT_EQ(Whatsapp::PartesAdjunto("/t/pagina.htm;"), QStringList{"/t/pagina.htm"});
 }
 
+// Any HTML in a message becomes its plain text with its links: a page that
+// begins with its document type (as the HTML export does), a fragment with
+// character references, a bare link; the message's own line breaks stay.
+// A typed text that only looks like markup, and the budget's signing link
+// alone, keep their own rules.
+TEST(ReglasEnvio, CualquierHtmlDaSuTextoYSusEnlaces) {
+    const QString br = "\r\n";
+    const QString ancla = "<a href='https://s/p'> '" + EnlacesPresupuesto::kLeyenda + "' </a>.";
+    struct Caso {
+        QString mensaje, texto;
+    };
+    const Caso casos[] = {
+        {"<!DOCTYPE html>\n<html><head><title>Titulo</title><style>p{color:red}</style></head>\n<body><p>Hola "
+         "&aacute;rbol</p><p>Chau</p></body></html>",
+         QString::fromUtf8("Hola árbol") + br + "Chau"},
+        {"<p>Precio del d&iacute;a &amp; m&aacute;s</p>", QString::fromUtf8("Precio del día & más")},
+        {"<a href='http://x.test/d'>ver</a>", "ver (http://x.test/d)"},
+        {"Mire: <a href=\"http://x.test/d\">http://x.test/d</a>", "Mire: http://x.test/d"},
+        {"Hola\r\n<b>Juan</b>", "Hola" + br + "Juan"},
+        {"a < b y c > d", "a < b y c > d"},
+        {ancla, ancla},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.mensaje.toStdString());
+        EXPECT_EQ(TextoCorreo::TextoPlano(k.mensaje), k.texto);
+    }
+    // The switch's text from each: no markup, the subject after it.
+    for (size_t i = 0; i + 2 < std::size(casos); ++i) {
+        const Caso& k = casos[i];
+        const QString t = Whatsapp::TextoDesdeCorreo(k.mensaje, "A", "");
+        EXPECT_EQ(t, k.texto + br + " " + br + br + "A" + br);
+    }
+}
+
 TEST(ReglasEnvio, NombresYCarpetasDeSubida) {
     const QDateTime servidor(QDate(2025, 3, 5), QTime(9, 7, 3));
     struct Caso {

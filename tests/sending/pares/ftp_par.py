@@ -5,12 +5,14 @@ Serves the given folder to usuario / clave and prints "LISTO <puerto>".
 Runs until its standard input closes.
 
 A file whose name starts with "calla" is never transferred: the server
-says it starts (150) and then stays silent on that connection.
+says it starts (150) and then stays silent on that connection. One whose
+name starts with "corto" comes down cut to its first half, and the server
+still says "226" (its SIZE is the whole file's).
 Options after the folder:
   --ordenes=<file>  appends each command received (its verb) to the file
   --mudo            takes connections and never says a word (no greeting)
 """
-import os, socket, sys, threading, logging
+import os, socket, sys, tempfile, threading, logging
 
 logging.disable(logging.CRITICAL)
 carpeta = sys.argv[1]
@@ -38,7 +40,7 @@ if "--mudo" in opciones:
     os._exit(0)
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.handlers import FileProducer, FTPHandler
 from pyftpdlib.servers import ThreadedFTPServer
 
 aut = DummyAuthorizer()
@@ -63,8 +65,17 @@ class Manejador(FTPHandler):
         return True
 
     def ftp_RETR(self, file):
-        if not self._callar(file):
-            return super().ftp_RETR(file)
+        if self._callar(file):
+            return
+        if os.path.basename(file).startswith("corto"):
+            with open(file, "rb") as f:
+                datos = f.read()
+            mitad = tempfile.TemporaryFile()
+            mitad.write(datos[: len(datos) // 2])
+            mitad.seek(0)
+            self.push_dtp_data(FileProducer(mitad, self._current_type), isproducer=True, file=mitad, cmd="RETR")
+            return file
+        return super().ftp_RETR(file)
 
     def ftp_STOR(self, file, mode="w"):
         if not self._callar(file):
