@@ -122,18 +122,41 @@ bool PruebaTexto(const QString& texto) {
     return digitos.match(texto.trimmed()).hasMatch();
 }
 
+namespace {
+// Calls usar(character, its text) for each whole character of the text: a
+// surrogate pair is one character (an emoji), a lone half is left out.
+template <typename F> void PorCaracter(const QString& texto, F&& usar) {
+    const qsizetype n = texto.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = texto[i];
+        if (c.isHighSurrogate() && i + 1 < n && texto[i + 1].isLowSurrogate()) {
+            usar(QChar::surrogateToUcs4(c, texto[i + 1]), texto.mid(i, 2));
+            ++i;
+        } else if (!c.isSurrogate()) {
+            usar(char32_t(c.unicode()), QString(c));
+        }
+    }
+}
+} // namespace
+
 QString LimpiarTexto(const QString& texto) {
     QString r;
-    for (QChar c : texto) {
-        if (c.isPrint() && c != '%' && c != ';' && c != '?' && c != '^' && c != '=') r += c;
-        else if (c == '^' || c == '=') r += ' ';
-    }
+    PorCaracter(texto, [&r](char32_t c, const QString& s) {
+        if (c == '^' || c == '=') r += u' ';
+        else if (QChar::isPrint(c) && c != '%' && c != ';' && c != '?') r += s;
+    });
     return r.simplified();
 }
 
 QString LimpiarTextoImpreso(const QString& texto) {
-    // A stored tab keeps its words apart too: on paper it is a space.
-    return LimpiarTexto(TextoDeUnaLinea(QString(texto).replace(u'\t', u' ')));
+    // A stored tab keeps its words apart too: on paper it is a space. What
+    // is printed is what is stored: only control characters are left out;
+    // direction controls stay for the page to isolate (TextoAislado).
+    QString r;
+    PorCaracter(TextoDeUnaLinea(QString(texto).replace(u'\t', u' ')), [&r](char32_t c, const QString& s) {
+        if (QChar::category(c) != QChar::Other_Control || QChar::isSpace(c)) r += s;
+    });
+    return r.simplified();
 }
 
 } // namespace Utilidades

@@ -34,12 +34,14 @@ bool ClaveCoincide(const QString& clave, const QString& almacenada);
 
 // True when a bank number is all digits (so it is zero-filled on the left).
 bool PruebaTexto(const QString& texto);
-// Card-reader text without sentinels, separators and control characters.
+// Card-reader text without sentinels, separators and control characters,
+// taken character by character (an emoji's two UTF-16 halves are one).
 QString LimpiarTexto(const QString& texto);
-// A stored text cleaned so for a print row: each line break it holds first
-// becomes the mark the screens show (TextoDeUnaLinea) and each tab a space,
-// so that the words either side of it stay apart on paper instead of
-// running together.
+// A stored text for a print row: each line break it holds becomes the mark
+// the screens show (TextoDeUnaLinea) and each tab a space, so that the words
+// either side of it stay apart on paper instead of running together; every
+// other character prints as stored (an emoji, a "%"), control characters
+// aside.
 QString LimpiarTextoImpreso(const QString& texto);
 
 } // namespace Utilidades

@@ -493,8 +493,11 @@ private:
             }
             if (completa && valor.trimmed().isEmpty()) *completa = false;
             // A stored value prints on its line, each break it holds a mark,
-            // as the screens show it; a rich text keeps its paragraphs.
-            if (formato.trimmed().compare("rtf", Qt::CaseInsensitive) != 0) valor = TextoDeUnaLinea(valor);
+            // as the screens show it, and each tab a space: the page has no
+            // tab stops, and every export made from it (RTF, HTML, workbook)
+            // reads as it prints. A rich text keeps its paragraphs.
+            if (formato.trimmed().compare("rtf", Qt::CaseInsensitive) != 0)
+                valor = TextoDeUnaLinea(valor).replace(u'\t', u' ');
             salida += valor;
             desde = int(m.capturedEnd());
         }

@@ -8,8 +8,12 @@
 #include "frm_modifica_importe.h"
 #include "motor_reportes_qt.h"
 #include "motorreportes.h"
+#include "exportar_html.h"
 #include "exportar_rtf.h"
+#include "exportar_xlsx.h"
 #include "reimprimir.h"
+#include "utilidades.h"
+#include "../grid/lector_xlsx.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -17,6 +21,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 namespace {
@@ -97,6 +102,50 @@ protected:
                   1);
     }
 };
+
+// The texts of a document as the people reading it get them, with the
+// isolates the exports wrap a stored name in left out (they show nothing).
+QString SinAislar(QString t) {
+    for (char16_t c = 0x2066; c <= 0x2069; ++c) t.remove(QChar(c));
+    return t;
+}
+
+// The RTF as LibreOffice reads it, saved as UTF-8 text; empty without it.
+QString RtfSegunLibreOffice(const QString& rtf) {
+    const QString soffice = QStandardPaths::findExecutable("soffice");
+    if (soffice.isEmpty()) return {};
+    QTemporaryDir salida, perfil;
+    QProcess p;
+    p.start(soffice, {"-env:UserInstallation=file://" + perfil.path(), "--headless", "--convert-to",
+                      "txt:Text (encoded):UTF8", "--outdir", salida.path(), rtf});
+    if (!p.waitForFinished(120000)) return {};
+    QFile f(salida.filePath(QFileInfo(rtf).completeBaseName() + ".txt"));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QString t = QString::fromUtf8(f.readAll());
+    t.remove(QChar(0xFEFF));
+    return t;
+}
+
+// The HTML as a browser shows it: the text of each span, its entities read.
+QString HtmlComoNavegador(const QString& html) {
+    static const QRegularExpression span("<span[^>]*>([^<]*)</span>");
+    QStringList textos;
+    for (auto it = span.globalMatch(html); it.hasNext();) {
+        QString t = it.next().captured(1);
+        t.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&#39;", "'").replace("&amp;", "&");
+        textos << t;
+    }
+    return textos.join('\n');
+}
+
+// Every text cell of the first sheet, in no particular order.
+QString CeldasDeTexto(const QString& xlsx) {
+    QStringList textos;
+    const auto celdas = CeldasXlsx(xlsx);
+    for (auto it = celdas.cbegin(); it != celdas.cend(); ++it)
+        if (it->tipo == "s" || it->tipo == "inlineStr" || it->tipo == "str") textos << it->valor;
+    return textos.join('\n');
+}
 
 } // namespace
 
@@ -252,4 +301,93 @@ TEST_P(ReciboGrabado, ClienteConSaltosDeLineaSeImprimeEnUnaLinea) {
     // The concept made from the stored detail keeps its words apart too.
     EXPECT_TRUE(texto.contains("Concepto: " + enUnaLinea)) << texto.toStdString();
     EXPECT_FALSE(texto.contains("ANAMARIA")) << texto.toStdString();
+}
+
+// A customer's stored name holding a tab, a line break, a direction override
+// and an emoji (the receipt's concept is made of the same text, from the
+// entry's detail): the PDF, the RTF (read by LibreOffice), the HTML (the
+// text a browser shows) and the workbook's cells read the same "Cliente:"
+// and "Concepto:" lines, the tab a space, the break one mark, the emoji kept.
+TEST_P(ReciboGrabado, TabulacionYEmojiSeLeenIgualEnCadaFormato) {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "falta pdftotext (poppler-utils)";
+    const QString cuenta = c().Escalar("SELECT CUENTA FROM MV_ASIENTOS WHERE TC = 'FC' AND SUCURSAL = '0001' AND "
+                                       "NUMERO = '00000101' AND LETRA = 'A' AND SECUENCIA = 1")
+                               .toString();
+    ASSERT_FALSE(cuenta.isEmpty());
+    const QString emoji = QString::fromUtf8("\U0001F600");
+    const QString nombre = "GARCIA\tLOPEZ\nSEGUNDA " + QString(QChar(0x202E)) + "ABC" + emoji + " Z";
+    c().Ejecutar("UPDATE @Admin_MA_CUENTAS SET DESCRIPCION = ? WHERE CODIGO = ?", {nombre, cuenta});
+    c().Ejecutar("UPDATE MV_ASIENTOS SET CABNOMBRE = ? WHERE CUENTA = ?", {nombre, cuenta});
+    c().Ejecutar("UPDATE VT_CLIENTES SET RAZON_SOCIAL = ? WHERE TRIM(CODIGO) = ?", {nombre, cuenta.trimmed()});
+    QString id;
+    Grabar(id);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(c().Escalar("SELECT NOMBRE FROM V_MV_CPTE WHERE TC = 'CBCT' AND IDCOMPROBANTE = ?", {id}).toString(), nombre);
+    const QString detalle = c().Escalar("SELECT DETALLE FROM MV_ASIENTOS WHERE TC = 'CBCT' AND "
+                                        "SUCURSAL || NUMERO || LETRA = ? ORDER BY ID",
+                                        {id})
+                                .toString();
+    EXPECT_TRUE(detalle.startsWith(nombre)) << detalle.toStdString();
+
+    MotorReportesQt& qt = InstalarMotorReportesQt();
+    const QString pdf = dir.filePath("recibo.pdf");
+    qt.ArchivoPdf = pdf;
+    recibos::PedidoReimpresion p{"CBCT", id, "", "", MotorReportes::DestinoPdf, clave};
+    const Impresion::ResultadoImpresion r = recibos::ReimprimirComprobante(c(), p);
+    const Reportes::Documento impreso = qt.UltimoDocumento();
+    InstalarMotorReportes(nullptr);
+    ASSERT_TRUE(r.impreso) << r.motivo.toStdString();
+    const QString rtf = dir.filePath("recibo.rtf"), html = dir.filePath("recibo.html"), xlsx = dir.filePath("recibo.xlsx");
+    ASSERT_TRUE(Reportes::ExportarRtf(impreso, rtf));
+    ASSERT_TRUE(Reportes::ExportarHtml(impreso, html));
+    ASSERT_TRUE(Reportes::ExportarXlsx(impreso, xlsx));
+    QFile h(html);
+    ASSERT_TRUE(h.open(QIODevice::ReadOnly));
+
+    const QString leido = "GARCIA LOPEZ" + QString(QChar(0x21B5)) + "SEGUNDA ABC" + emoji + " Z";
+    const QList<std::pair<const char*, QString>> lecturas{
+        {"PDF", TextoPdfLayout(pdf)},
+        {"RTF", RtfSegunLibreOffice(rtf)},
+        {"HTML", HtmlComoNavegador(QString::fromUtf8(h.readAll()))},
+        {"XLSX", CeldasDeTexto(xlsx)},
+    };
+    for (const auto& [formato, crudo] : lecturas) {
+        SCOPED_TRACE(formato);
+        if (crudo.isEmpty() && QByteArray(formato) == "RTF") continue; // LibreOffice is not installed
+        const QString texto = SinAislar(crudo);
+        // pdftotext reads a drawn emoji back as room where the font it was
+        // drawn in maps it to no letter; the name and the concept alike.
+        const QString esperado =
+            QByteArray(formato) == "PDF" && !texto.contains(emoji) ? QString(leido).remove(emoji).simplified() : leido;
+        EXPECT_FALSE(texto.contains("GARCIA\tLOPEZ")) << texto.toStdString();
+        EXPECT_EQ(texto.simplified().count(esperado), 2) << texto.toStdString(); // the name and the concept
+        for (const char* rotulo : {"Cliente:", "Concepto:"}) {
+            const qsizetype k = texto.indexOf(rotulo);
+            ASSERT_GE(k, 0) << rotulo << "\n" << texto.toStdString();
+            EXPECT_EQ(texto.mid(k + qstrlen(rotulo)).simplified().left(esperado.size()), esperado)
+                << rotulo << "\n" << texto.toStdString();
+        }
+    }
+}
+
+// What a print row keeps of a stored text (a receipt's concept, a batch):
+// every character as stored, an emoji whole, a tab a space, a break one mark;
+// only control characters and halves of a character are left out. The
+// card reader's cleaning takes whole characters too.
+TEST(LimpiarTextoImpreso, CadaCaracterComoEstaGuardado) {
+    const QString emoji = QString::fromUtf8("\U0001F600"), rlo(QChar(0x202E)), marca(QChar(0x21B5));
+    const QList<std::pair<QString, QString>> casos{
+        {"SEGUNDA " + rlo + "ABC" + emoji + " Z", "SEGUNDA " + rlo + "ABC" + emoji + " Z"},
+        {"PAGO\tPARCIAL 50% ; SALDO?", "PAGO PARCIAL 50% ; SALDO?"},
+        {"A\nB\r\nC", "A" + marca + "B" + marca + "C"},
+        {"A" + QString(QChar(0x07)) + "B" + QChar(0x9B) + "C", "ABC"},
+        {"X" + QString(QChar(0xD83D)) + "Y" + QChar(0xDE00), "XY"},
+        {QString::fromUtf8("FAMILIA \U0001F468\u200D\U0001F469\u200D\U0001F467"),
+         QString::fromUtf8("FAMILIA \U0001F468\u200D\U0001F469\u200D\U0001F467")},
+    };
+    for (const auto& [guardado, impreso] : casos) {
+        SCOPED_TRACE(guardado.toStdString());
+        EXPECT_EQ(Utilidades::LimpiarTextoImpreso(guardado), impreso);
+    }
+    EXPECT_EQ(Utilidades::LimpiarTexto("%B4509" + emoji + "^PEREZ?"), "B4509" + emoji + " PEREZ");
 }
