@@ -330,11 +330,13 @@ void ConexionDatos::Desconectar() {
         db_.close();
         preparadas_.clear();
         libres_.clear();
+        soltadas_.clear();
         qInstallMessageHandler(gAvisosAnteriores);
         gAvisosAnteriores = nullptr;
     }
     OlvidarPreparadas();
     OlvidarLibres();
+    soltadas_.clear();
     ++generacion_;
     columnas_.clear();
     indicesClave_.clear();
@@ -549,12 +551,28 @@ void ConexionDatos::DevolverConsulta(const QString& sql, std::shared_ptr<QSqlQue
     if (!q) return;
     if (generacion != generacion_ || !conectado_) {
         if (conectado_) sentencias_ += CosteLiberar(); // the driver drops it
+        SoltarConsulta(std::move(q));
         return;
     }
     if (libres_.size() > 256) OlvidarLibres(); // keep the cache bounded
     QList<std::shared_ptr<QSqlQuery>>& lista = libres_[sql];
-    if (lista.size() < 4) lista << std::move(q);
-    else sentencias_ += CosteLiberar();
+    if (lista.size() < 4) {
+        lista << std::move(q);
+    } else {
+        sentencias_ += CosteLiberar();
+        SoltarConsulta(std::move(q));
+    }
+}
+
+void ConexionDatos::SoltarConsulta(std::shared_ptr<QSqlQuery> q) {
+    if (!q) return;
+    q->finish();
+    if (motor_ == Motor::PostgreSQL && nivelTransaccion_ > 0 && db_.isValid() && db_.isOpen())
+        soltadas_ << std::move(q);
+}
+
+void ConexionDatos::LiberarSoltadas() {
+    if (nivelTransaccion_ == 0) soltadas_.clear();
 }
 
 bool ConexionDatos::EsPalabraTransaccion(const QString& sql, QString* accion) {

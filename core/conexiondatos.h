@@ -321,6 +321,11 @@ public:
     // each read once per connection instead of once per recordset.
     std::shared_ptr<QSqlQuery> TomarConsulta(const QString& sqlAdaptado, int* generacion);
     void DevolverConsulta(const QString& sqlAdaptado, std::shared_ptr<QSqlQuery> q, int generacion);
+    // Drops a prepared read no longer wanted. Inside a PostgreSQL
+    // transaction it is kept until the transaction ends: a failure there
+    // aborts the transaction, and the driver's DEALLOCATE would then fail
+    // and print "Unable to free statement" on stderr.
+    void SoltarConsulta(std::shared_ptr<QSqlQuery> q);
     // Prepares (cached) and runs one statement; the query stays active for reading.
     QSqlQuery& Preparada(const QString& sqlAdaptado, const QVariantList& valores);
     // Converts a value for binding (trim, dates for SQLite, money as text).
@@ -475,6 +480,9 @@ private:
     // Drops the kept statements, counting what the driver sends for them.
     void OlvidarPreparadas();
     void OlvidarLibres();
+    QList<std::shared_ptr<QSqlQuery>> soltadas_; // SoltarConsulta's, until the transaction ends
+    // Frees them once no transaction is open.
+    void LiberarSoltadas();
     QHash<QString, Procedimiento> procedimientos_;
     std::unique_ptr<ConexionDatos> lectura_;
 };

@@ -3,6 +3,7 @@
 #include "conexiondatos.h"
 #include "conexiondatos_p.h"
 
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <optional>
 #include <QSqlError>
@@ -138,6 +139,8 @@ void ConexionDatos::ConfirmarTransaccion() {
         throw ErrorBaseDatos(e);
     }
     if (nivelTransaccion_ > 1) { --nivelTransaccion_; return; }
+    // The reads dropped during the transaction are freed once it has ended.
+    const auto liberar = qScopeGuard([this] { LiberarSoltadas(); });
     if (transaccionFallida_) {
         DeshacerTransaccion();
         ErrorApp e{ErrorNativo::Otro, "La transaccion se deshizo: una parte de ella fallo", "ConexionDatos"};
@@ -190,6 +193,9 @@ void ConexionDatos::DeshacerTransaccion() {
     nivelTransaccion_ = 0;
     transaccionFallida_ = false;
     transaccionPerdida_ = false;
+    // After the ROLLBACK: freed before it, in an aborted transaction, each
+    // would fail.
+    const auto liberar = qScopeGuard([this] { LiberarSoltadas(); });
     // What still waits was never sent; with the BEGIN among it, neither was the transaction.
     const bool enviada = !beginPendiente_;
     pendientes_.clear();

@@ -90,12 +90,20 @@ Recordset::Recordset(ConexionDatos& c, const QString& sql, const QVariantList& v
             // Prepared for this read alone: the driver drops it when it closes.
             c_.ContarSentencias(2 * c_.CosteLiberar());
             if (!q_.prepare(sql)) throw ErrorBaseDatos(c_.RegistrarError(q_.lastError(), sql));
+            preparadaAparte_ = true;
         }
         for (int i = 0; i < valores.size(); ++i) q_.bindValue(i, c_.ValorParaEnlazar(valores[i]));
         ok = q_.exec();
         if (ok && cursor != Cursor::Flujo) sqlReutilizable_ = sql;
     }
-    if (!ok) throw ErrorBaseDatos(c_.RegistrarError(q_.lastError(), sql));
+    if (!ok) {
+        const ErrorApp e = c_.RegistrarError(q_.lastError(), sql);
+        // A prepared read stays the connection's: dropped here, in the
+        // transaction the failure aborted, the driver could not free it.
+        if (!valores.isEmpty() && cursor != Cursor::Flujo) c_.DevolverConsulta(sql, consulta_, generacion_);
+        else if (!valores.isEmpty()) c_.SoltarConsulta(consulta_);
+        throw ErrorBaseDatos(e);
+    }
     // Asked of a result it keeps whole, the PostgreSQL driver looks up each
     // column's table name with a statement of its own (once per table and
     // connection); nothing here uses that name, and as forward-only it is
@@ -147,7 +155,10 @@ Recordset::Recordset(ConexionDatos& c, QVector<InfoColumna> campos, QVector<QVec
 }
 
 Recordset::~Recordset() {
-    if (sqlReutilizable_.isEmpty()) return;
+    if (sqlReutilizable_.isEmpty()) {
+        if (preparadaAparte_) c_.SoltarConsulta(consulta_);
+        return;
+    }
     q_.finish();
     c_.DevolverConsulta(sqlReutilizable_, consulta_, generacion_);
 }

@@ -63,6 +63,7 @@ private:
     Cursor cursor_;
     bool actualizable_ = false;
     int generacion_ = 0;
+    bool preparadaAparte_ = false;      // a stream's read prepared for it alone
     QString sqlReutilizable_;            // a read with values: its query goes back to the connection
     std::shared_ptr<QSqlQuery> consulta_;
     QSqlQuery& q_;

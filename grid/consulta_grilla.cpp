@@ -331,6 +331,22 @@ qint64 ConsultaGrilla::Contar(const FiltroGrilla& filtro) {
                                       "set_config('max_parallel_workers_per_gather', '0', true)"));
 }
 
+::Sentencia ConsultaGrilla::AjustesPagina(const FiltroGrilla& filtro, const QVector<OrdenColumna>& orden) const {
+    ::Sentencia s = AjustesLectura(filtro);
+    if (s.Vacia() || !filtro.porClaveCubierta || !paginable_) return s;
+    bool interno = false;
+    const auto o = OrdenEfectivo(orden, &interno);
+    if (!PaginaPorClaves(filtro, o, interno)) return s;
+    // Told from a sample that few rows hold a common text ("000" in the
+    // amounts: 3,758 of 25,237 after an upgrade's ANALYZE), the planner read
+    // every match through the trigram index and sorted them all for the
+    // page. The text's own B-tree, walked in the key's order, stops at the
+    // page whatever the estimate: the other ways to the rows are shut, for
+    // this read alone.
+    s.sql += QStringLiteral(", set_config('enable_bitmapscan', 'off', true), set_config('enable_seqscan', 'off', true)");
+    return s;
+}
+
 QString ConsultaGrilla::SentenciaCuenta(const FiltroGrilla& filtro) const {
     QString s = QStringLiteral("SELECT COUNT(*) FROM (") + Base(false) + QStringLiteral(") Paginacion");
     if (!filtro.Vacio()) s += QStringLiteral(" WHERE ") + filtro.Texto();
@@ -367,7 +383,7 @@ PaginaGrilla ConsultaGrilla::Pagina(const QVector<int>& columnas, const FiltroGr
     }
     // The read's own settings and the read travel in one round trip, one
     // implicit transaction that ends with the read.
-    const ::Sentencia ajustes = paginable_ ? AjustesLectura(filtro) : ::Sentencia();
+    const ::Sentencia ajustes = paginable_ ? AjustesPagina(filtro, orden) : ::Sentencia();
     std::unique_ptr<Recordset> rs = !ajustes.Vacia() && !valores.isEmpty() && !c_.EnTransaccion()
                                         ? c_.AbrirRecordsetEntre(ajustes, s, valores, {})
                                         : c_.AbrirRecordset(s, valores);

@@ -114,6 +114,12 @@ public:
     // empty): a plan made for the searched values, and no parallel workers.
     // Nothing of it outlives the read.
     ::Sentencia AjustesLectura(const FiltroGrilla& filtro) const;
+    // What a page's read sets first: AjustesLectura's, and for a page in the
+    // key's order read as its keys first through a B-tree of the key and the
+    // searched text (porClaveCubierta), no bitmap or sequential scan, so the
+    // walk in the key's order stopping at the page is the plan whatever the
+    // planner estimates of the text.
+    ::Sentencia AjustesPagina(const FiltroGrilla& filtro, const QVector<OrdenColumna>& orden) const;
     // The COUNT(*) statement of the view (paged hosts), values as the filter's.
     QString SentenciaCuenta(const FiltroGrilla& filtro) const;
     // Page of `cantidad` rows from row `desde` (0-based). `orden` empty:

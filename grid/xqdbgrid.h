@@ -281,6 +281,9 @@ private:
     bool barraPedida_ = false;
     bool lecturaLenta_ = true; // the last page read took 100 ms or more
     bool Contar();
+    // Contar on the counting companion, waited for (the view's own count
+    // as a first page's search gets it); on the main connection without one.
+    bool ContarEnCompania();
     // The count after the first page runs on the counting companion; its
     // result lands in AlContar. A new view cancels the one still running.
     void IniciarCuenta();

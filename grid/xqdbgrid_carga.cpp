@@ -153,6 +153,24 @@ bool XqDbGrid::Contar() {
     return d != Desenlace::Abandonado;
 }
 
+bool XqDbGrid::ContarEnCompania() {
+    ContadorGrilla* k = Contador();
+    if (k) {
+        setCursor(Qt::WaitCursor);
+        qint64 filas = 0;
+        const quint64 pedido =
+            k->Pedir(consulta_.SentenciaCuenta(filtro_), filtro_.valores, consulta_.AjustesLectura(filtro_));
+        const bool ok = k->Esperar(pedido, &filas);
+        unsetCursor();
+        if (ok) {
+            cantidadRegistros_ = filas;
+            cuentaValida_ = true;
+            return true;
+        }
+    }
+    return Contar(); // counted here, so a failure is shown as before
+}
+
 qint64 XqDbGrid::Ahora() const {
     if (reloj) return reloj();
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -207,7 +225,8 @@ void XqDbGrid::CargarPaginas() {
     cargaFallida_ = false;
     sqlConsulta_ = consulta_.Sentencia(vista_, filtro_, OrdenParaCarga(), valoresConsulta_);
     const int tam = std::max(1, pageSize_);
-    if (!cuentaValida_ && contarDespues && consulta_.Paginable()) {
+    const bool despues = !cuentaValida_ && contarDespues && consulta_.Paginable();
+    if (despues && paginaActual_ <= 1) {
         // The page first; the rows are counted once it shows (or when a
         // page number is asked for), so a large query opens at once.
         cuentaPendiente_ = true;
@@ -246,8 +265,13 @@ void XqDbGrid::CargarPaginas() {
         IniciarCuenta();
         return;
     }
+    // A later page (a search or "Actualizar" typed there) is counted first:
+    // the page it asks for may lie past the new end, and reading it would
+    // walk every match to return nothing. Counted, the page is clamped and
+    // read once, by its keys, from the nearer end.
     if (!cuentaValida_) {
-        if (!Contar()) {
+        cuentaPendiente_ = false;
+        if (!(despues ? ContarEnCompania() : Contar())) {
             cargaFallida_ = true;
             OcultarAvance();
             return;
@@ -255,7 +279,7 @@ void XqDbGrid::CargarPaginas() {
         if (cuentaValida_ && cantidadRegistros_ == 0 && !filtro_.Vacio()) {
             filtro_ = FiltroGrilla();
             sqlConsulta_ = consulta_.Sentencia(vista_, filtro_, OrdenParaCarga(), valoresConsulta_);
-            Contar();
+            if (despues) ContarEnCompania(); else Contar();
         }
     }
     Avance(70);

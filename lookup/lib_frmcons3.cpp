@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QShowEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -763,6 +764,14 @@ bool Lib_FrmCons3::eventFilter(QObject* objeto, QEvent* evento) {
         }
     }
     return false;
+}
+
+void Lib_FrmCons3::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    // A look-up opens with the keyboard on its list, whatever had it when
+    // the form was last shown ("&Aceptar" took it): what the operator types
+    // first goes to the search, Enter takes the row it found.
+    if (!e->spontaneous()) ListView1->setFocus(Qt::OtherFocusReason);
 }
 
 void Lib_FrmCons3::keyPressEvent(QKeyEvent* e) {

@@ -146,6 +146,15 @@ void FrmSalidaCaja::Construir() {
     g->addWidget(campos_[kObservaciones], 6, 1, 1, 2);
     g->setColumnStretch(2, 1);
     campos_[kFecha]->setEnabled(false);
+    // Enter and Tab go down the form as its rows stand, not in the fields'
+    // numbering: the amount is followed by the movement type, the charged
+    // account and the concept, not by the payment means above it.
+    const QList<QWidget*> orden{campos_[kTC],     campos_[kSucursal], campos_[kNumero],       campos_[kLetra],
+                                campos_[kCuenta], campos_[kFecha],    campos_[kImporte],      CmbTipo,
+                                campos_[kCuentaContra], campos_[kObservaciones]};
+    for (int i = 1; i < orden.size(); ++i) QWidget::setTabOrder(orden[i - 1], orden[i]);
+    CmbTipo->installEventFilter(this);
+    if (CmbTipo->lineEdit()) CmbTipo->lineEdit()->installEventFilter(this);
 
     Numvex1 = new TecladoNumerico(this);
     Numvex1->setObjectName("Numvex1");
@@ -616,6 +625,16 @@ void FrmSalidaCaja::Colorear(QWidget* campo, const QColor& fondo) {
 bool FrmSalidaCaja::eventFilter(QObject* objeto, QEvent* evento) {
     if (objeto == ChkImprimir && evento->type() == QEvent::FocusOut) {
         GrabaDfg(ControlesFormulario::DataField(ChkImprimir), ChkImprimir->isChecked() ? "1" : "0");
+        return false;
+    }
+    if (CmbTipo && (objeto == CmbTipo || objeto == CmbTipo->lineEdit()) && evento->type() == QEvent::KeyPress) {
+        // Enter moves on from the movement type as from a field.
+        auto* e = static_cast<QKeyEvent*>(evento);
+        if (TeclaFormulario(e->key())) return true;
+        if (ControlesFormulario::EsTeclaAvance(e->key())) {
+            ControlesFormulario::AvanzarFoco(CmbTipo, e->key());
+            return true;
+        }
         return false;
     }
     auto* campo = qobject_cast<QWidget*>(objeto);

@@ -243,22 +243,25 @@ void FrmCobranzasReparto::Construir() {
     LBLUNEG->setMinimumWidth(42);
     Negrita(LBLUNEG, 9.75);
     LBLUNEG->setStyleSheet("background-color: #C0C0FF;");
-    // The log keeps every line; one line high, it shows the newest. A
-    // plain-text log appends a line without measuring all the others again.
+    // The log keeps every line, each one read in place: it takes the focus
+    // (a click, Tab), its keys and the wheel scroll it, and its scroll bar
+    // shows when there is more than it shows. It takes its row's height (the
+    // button's beside it), so the frame keeps its own.
     LblDetalleRecepcion = new QPlainTextEdit(FrmParametros);
     LblDetalleRecepcion->setObjectName("LblDetalleRecepcion");
     LblDetalleRecepcion->setReadOnly(true);
+    LblDetalleRecepcion->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     LblDetalleRecepcion->setFrameShape(QFrame::NoFrame);
-    LblDetalleRecepcion->setFocusPolicy(Qt::NoFocus);
+    LblDetalleRecepcion->setFocusPolicy(Qt::StrongFocus);
     LblDetalleRecepcion->setLineWrapMode(QPlainTextEdit::NoWrap);
     LblDetalleRecepcion->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    LblDetalleRecepcion->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    LblDetalleRecepcion->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     LblDetalleRecepcion->document()->setDocumentMargin(0);
     LblDetalleRecepcion->setFont(QFont("Tahoma", 8));
     LblDetalleRecepcion->setPlainText("...");
-    LblDetalleRecepcion->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    LblDetalleRecepcion->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     LblDetalleRecepcion->setMinimumWidth(289);
-    LblDetalleRecepcion->setFixedHeight(QFontMetrics(LblDetalleRecepcion->font()).height() + 2);
+    LblDetalleRecepcion->setMinimumHeight(QFontMetrics(LblDetalleRecepcion->font()).height() + 2);
 
     gp->addWidget(Label13, 0, 0);
     gp->addWidget(txtfields[1], 0, 1);

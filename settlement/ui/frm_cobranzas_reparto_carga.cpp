@@ -935,9 +935,17 @@ QStringList FrmCobranzasReparto::RecargarMovimientos(bool cobranzas, bool gastos
         if (r != CargaRuta::Resultado::Completa) return;
         if (!documentos) {
             planilla_ = std::move(nueva);
+            // Filled and fitted as a whole route is (MostrarPlanilla): rows
+            // laid out and scroll bars settled before the widths are fitted,
+            // else a bar shown afterwards narrows a list fitted without it,
+            // which then scrolls sideways and cuts its last column.
+            llenando_ = true;
             if (cobranzas) LlenarMovimientos(ListView3, planilla_.cobranzas);
             if (gastos) LlenarMovimientos(ListView2, planilla_.gastos);
+            for (QTreeWidget* l : {ListView2, ListView3}) AsentarLista(l);
+            llenando_ = false;
             AjustarColumnas(true);
+            for (QTreeWidget* l : {ListView1, ListView2, ListView3, lstResumen}) AsentarLista(l);
             LblTotal->setText(planilla_.TextoTotales());
             return;
         }

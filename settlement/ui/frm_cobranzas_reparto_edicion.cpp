@@ -393,9 +393,8 @@ bool FrmCobranzasReparto::eventFilter(QObject* objeto, QEvent* evento) {
         if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason)
             Proteger("txtEdit_LostFocus", [this] { txtEdit_LostFocus(); });
     } else if (tipo == QEvent::ToolTip && (objeto == LblDetalleRecepcion || objeto == LblDetalleRecepcion->viewport())) {
-        // One line high, the log shows its newest line; resting the mouse
-        // on it shows the receipts logged last, as typed (the wheel scrolls
-        // through all of them).
+        // Resting the mouse on the log shows the receipts logged last, as
+        // typed (its scroll bar, the wheel and its keys reach all of them).
         constexpr int kLineasAyuda = 60;
         QStringList lineas = LblDetalleRecepcion->toPlainText().split('\n');
         if (lineas.size() > kLineasAyuda) {

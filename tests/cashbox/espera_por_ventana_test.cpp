@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTreeWidget>
 #include <QWindow>
 #include <functional>
@@ -80,13 +81,30 @@ struct VentanaDeAtras : QWidget {
     }
 };
 
+// The driver's complaints that a statement could not be freed (printed on
+// stderr), counted while a test runs.
+int gSinLiberarGasto = 0;
+QtMessageHandler gAvisosAntesDelGasto = nullptr;
+void ContarSinLiberarGasto(QtMsgType tipo, const QMessageLogContext& contexto, const QString& texto) {
+    if (texto.contains(QLatin1String("Unable to free statement"))) ++gSinLiberarGasto;
+    if (gAvisosAntesDelGasto) gAvisosAntesDelGasto(tipo, contexto, texto);
+}
+
 } // namespace
 
 // "+ Gasto" shown modal, an amount, a click on "Guardar" while another
 // station holds the voucher books: the operator presses F2 and "Guardar"
 // again on the form, then Cancel on the banner. Nothing saved, one message,
-// the form open with the amount typed. Each way of pressing Cancel.
+// the form open with the amount typed. Each way of pressing Cancel. Nothing
+// is printed on stderr: the tries the wait rolled back drop no statement
+// inside their aborted transaction.
 TEST_P(EsperaCajaPorVentana, ElGastoSeCancelaDesdeElCartel) {
+    gSinLiberarGasto = 0;
+    gAvisosAntesDelGasto = qInstallMessageHandler(ContarSinLiberarGasto);
+    const auto restaurar = qScopeGuard([] {
+        qInstallMessageHandler(gAvisosAntesDelGasto);
+        gAvisosAntesDelGasto = nullptr;
+    });
     int importe = 2220;
     for (const ModoCancelar modo : kModosCancelar) {
         SCOPED_TRACE(NombreModo(modo));
@@ -128,6 +146,7 @@ TEST_P(EsperaCajaPorVentana, ElGastoSeCancelaDesdeElCartel) {
         for (const char* motor : {"lock", "ERROR", "1222"}) EXPECT_FALSE(m.texto.contains(motor)) << m.texto.toStdString();
         EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CC' AND IMPORTE = ?", {este}), 0);
     }
+    EXPECT_EQ(gSinLiberarGasto, 0) << "'Unable to free statement' printed";
 }
 
 // The same form while the other station lets go by itself: F2, Enter, a

@@ -149,6 +149,53 @@ TEST_P(ImportesTecleadosCaja, GastoGuardaLoQueMuestraLaCaja) {
     EXPECT_EQ(guardados, 9);
 }
 
+// "+ Gasto" down its rows as they stand: from "Importe", Enter and Tab go
+// to "Tipo de Movimiento", then "Imputacion" and "Concepto"; from "Medio de
+// Pago" to "Importe" (the date is not typed). Shift+Tab goes back up.
+TEST_P(ImportesTecleadosCaja, EnterYTabBajanPorLasFilasDelGasto) {
+    struct Paso {
+        const char* desde;
+        int tecla;
+        Qt::KeyboardModifiers mods;
+        const char* hasta;
+    };
+    QStringList recorrido;
+    MostrarModal() = [&](QDialog& d) {
+        auto& f = dynamic_cast<FrmSalidaCaja&>(d);
+        Mostrar(f);
+        const auto nombre = [&f](QWidget* w) -> QString {
+            if (!w) return "(nada)";
+            if (w == f.CmbTipo || f.CmbTipo->isAncestorOf(w)) return "Tipo de Movimiento";
+            for (const char* campo : {"TC", "Cuenta", "Importe", "CuentaContra", "Observaciones"})
+                if (f.Campo(campo) == w) return campo;
+            return w->objectName();
+        };
+        const auto foco = [&] { return nombre(QApplication::focusWidget()); };
+        // An amount typed and Enter, then down every row.
+        Teclear(f.Campo("Importe"), "121");
+        recorrido << foco();
+        for (int i = 0; i < 2; ++i) {
+            TeclaEnVentana(QApplication::focusWidget(), Qt::Key_Return);
+            recorrido << foco();
+        }
+        // Enter from "Medio de Pago".
+        ClicEnVentana(f.Campo("Cuenta"));
+        TeclaEnVentana(f.Campo("Cuenta"), Qt::Key_Return);
+        recorrido << foco();
+        // Tab from the amount, and back.
+        ClicEnVentana(f.Campo("Importe"));
+        TeclaEnVentana(f.Campo("Importe"), Qt::Key_Tab);
+        recorrido << foco();
+        TeclaEnVentana(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        recorrido << foco();
+        f.EjecutarAccion("SALIR");
+    };
+    CargarGasto(nullptr, "   1", Hoy());
+    EXPECT_EQ(recorrido, (QStringList{"Tipo de Movimiento", "CuentaContra", "Observaciones", "Importe",
+                                      "Tipo de Movimiento", "Importe"}));
+    EXPECT_EQ(dialogos->mostrados.size(), 0) << "every field took what it held";
+}
+
 // "Datos para el Libro de Iva" of an expense of 121: an "A" invoice at
 // 21 %, then a perception typed in its box and left with Return (the net
 // balances the total). Accepted with F2, the expense keeps what the boxes show.

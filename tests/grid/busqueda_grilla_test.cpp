@@ -223,7 +223,8 @@ protected:
 
     // `ajustes`: what the grid's read sets first (ConsultaGrilla::AjustesLectura),
     // in the same trip and transaction as the plan's statement.
-    QString PlanDe(const QString& sql, const QVariantList& v, const Sentencia& ajustes = {}) {
+    // `comoLoLee`: the plan the read gets, nothing else set.
+    QString PlanDe(const QString& sql, const QVariantList& v, const Sentencia& ajustes = {}, bool comoLoLee = false) {
         QString con;
         int k = 0;
         for (const QChar ch : sql) {
@@ -238,8 +239,8 @@ protected:
         } else {
             // Whatever an index can serve, it serves: a walk of the table is
             // then the only way left.
-            c().Ejecutar("SET enable_seqscan = off");
-            c().Ejecutar("SET enable_indexscan = off");
+            if (!comoLoLee) c().Ejecutar("SET enable_seqscan = off");
+            if (!comoLoLee) c().Ejecutar("SET enable_indexscan = off");
             for (auto rs = ajustes.Vacia() ? c().AbrirRecordset("EXPLAIN " + con)
                                            : c().AbrirRecordsetEntre(ajustes, "EXPLAIN " + con, {}, {});
                  !rs->Fin(); rs->Siguiente())
@@ -662,6 +663,21 @@ TEST_P(BusquedaGrilla, TresCerosDelImporteComoLaSentenciaLlana) {
         if (!lite) {
             EXPECT_TRUE(pagina.contains(" IN (SELECT " + SqlGrilla::Identificador(consulta.Columnas()[clave].nombreSql)))
                 << pagina.toStdString();
+            // Whatever the planner makes of the text's share, the page's keys
+            // come from walking an index in the key's order to the page: no
+            // bitmap of every match, no sort of them under the LIMIT.
+            const QString plan = PlanDe(pagina, valores, consulta.AjustesPagina(f, orden), true);
+            EXPECT_FALSE(plan.contains("Bitmap")) << plan.toStdString();
+            const QStringList lineas = plan.split('\n', Qt::SkipEmptyParts);
+            int limite = -1;
+            for (int i = 0; i < lineas.size() && limite < 0; ++i)
+                if (lineas[i].contains("Limit")) limite = i;
+            ASSERT_GE(limite, 0) << plan.toStdString();
+            int bajo = limite + 1;
+            while (bajo < lineas.size() && !lineas[bajo].contains("->")) ++bajo;
+            ASSERT_LT(bajo, lineas.size()) << plan.toStdString();
+            EXPECT_TRUE(lineas[bajo].contains("Index Only Scan") || lineas[bajo].contains("Index Scan"))
+                << plan.toStdString();
         }
         for (const qint64 desde : {qint64(0), qint64(kPagina), (total - 1) / kPagina * kPagina}) {
             SCOPED_TRACE("from row " + std::to_string(desde));

@@ -271,3 +271,78 @@ TEST_P(OrdenPorVentana, TamanoDePaginaConCerosALaIzquierda) {
     }
     ventana.reset();
 }
+
+// A search typed while the grid stands on a later page keeps that page
+// when the result still has it, else shows the result's last page: counted
+// first, the page is read once, where it is. It costs the window's
+// connection what the same search from page 1 costs (the count runs on the
+// companion either way), and no page past the result's end is read.
+TEST_P(OrdenPorVentana, UnaBusquedaDesdeUnaPaginaTardiaLeeSoloLaPaginaQueMuestra) {
+    Mostrar(kAnfitriones[0]);
+    if (HasFatalFailure()) return;
+    QList<int> leidas;
+    QObject::connect(grilla, &XqDbGrid::PageLoaded, grilla, [&leidas](int& p) { leidas << p; });
+    auto* filtro = grilla->findChild<QComboBox*>("CboFiltroCampo");
+    auto* caja = grilla->findChild<QLineEdit*>("txtBuscar");
+    const auto buscar = [&](const QString& texto) {
+        filtro->setCurrentText("Cliente");
+        ClicEnVentana(caja);
+        TeclaEnVentana(caja, Qt::Key_A, Qt::ControlModifier);
+        EscribirEnVentana(caja, texto);
+        leidas.clear();
+        const qint64 antes = c().SentenciasEnviadas();
+        TeclaEnVentana(caja, Qt::Key_Return);
+        return c().SentenciasEnviadas() - antes;
+    };
+    const auto irAPagina = [&](int pagina) {
+        ClicEnVentana(grilla->findChild<QToolButton*>("ACTUALIZAR"));
+        EsperarCuenta();
+        ClicEnVentana(grilla->findChild<QPushButton*>("cmdUltimo"));
+        while (grilla->PaginaActual() > pagina) ClicEnVentana(grilla->findChild<QPushButton*>("cmdAnterior"));
+        ASSERT_EQ(grilla->PaginaActual(), pagina);
+    };
+    struct Caso {
+        const char* texto;
+        int desde, pagina, filas;
+    } const casos[] = {
+        {"CLIENTE", 5, 5, 47}, // every row: page 5 of 5 stays
+        {"CLIENTE", 3, 3, 47},
+        {"CLIENTE A", 5, 1, 3}, // one page now: its last
+        {"CLIENTE B", 4, 1, 4},
+    };
+    // A first search on the connection reads what later ones reuse.
+    irAPagina(1);
+    buscar("CLIENTE C");
+    EsperarCuenta();
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(std::string(caso.texto) + " from page " + std::to_string(caso.desde));
+        irAPagina(1);
+        const qint64 desdeLaPrimera = buscar(caso.texto);
+        EsperarCuenta();
+        // Once before, so that its statements are prepared as the first
+        // page's were (a new text is prepared once per connection).
+        irAPagina(caso.desde);
+        buscar(caso.texto);
+        EsperarCuenta();
+        irAPagina(caso.desde);
+        const qint64 desdeLaTardia = buscar(caso.texto);
+        EXPECT_FALSE(grilla->CuentaPendiente()) << "counted before the page";
+        EXPECT_EQ(leidas, QList<int>{caso.pagina}) << "one page read, the one shown";
+        EXPECT_EQ(desdeLaTardia, desdeLaPrimera);
+        EXPECT_EQ(grilla->PaginaActual(), caso.pagina);
+        EXPECT_EQ(grilla->CantidadRegistros(), caso.filas);
+        const int paginas = (caso.filas + 9) / 10;
+        EXPECT_EQ(grilla->findChild<QLabel*>("lblPaginas")->text(),
+                  QString(" Página %1 de %2").arg(caso.pagina).arg(paginas));
+        QStringList esperadas;
+        for (auto rs = c().AbrirRecordset("SELECT ID FROM V_MV_CPTE WHERE NOMBRE LIKE ? ORDER BY FECHA, ID LIMIT 10 OFFSET ?",
+                                          {QString("%%1%").arg(caso.texto), (caso.pagina - 1) * 10});
+             !rs->Fin(); rs->Siguiente())
+            esperadas << rs->Valor(0).toString();
+        QStringList vistas;
+        FlexGrid* g = grilla->MsFlexGrid;
+        for (int r = 1; r < g->Rows(); ++r) vistas << g->TextMatrix(r, g->Cols() - 1);
+        EXPECT_EQ(vistas, esperadas);
+    }
+    ventana.reset();
+}

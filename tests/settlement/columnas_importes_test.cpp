@@ -3,6 +3,9 @@
 // columns lie within the list's view (nothing to scroll to see them).
 
 #include "config_form.h"
+#include "consultas_caja.h"
+#include "frmsalidacaja.h"
+#include "operador.h"
 #include "fixture_cobranzas.h"
 #include "frm_cobranzas_reparto.h"
 #include "ruta_en_formulario.h"
@@ -206,6 +209,52 @@ protected:
 RENDALIA_EN_AMBOS_MOTORES(ColumnasEnteras);
 
 TEST_P(ColumnasEnteras, EnLaRutaDemo) { Probar("demo"); }
+
+// After each save the lists read as at the opening: every value whole by
+// nature whole, every column in view at 1366 pixels, on the demo route.
+// The receipts' save reads the route again; "+ Gasto" (its window, the
+// amount typed, "Guardar" clicked) reads the expenses again alone.
+TEST_P(ColumnasEnteras, TrasGrabarComoAlAbrir) {
+    FrmCobranzasReparto f;
+    f.resize(f.TamanoInicial(QSize(1366, 768)));
+    f.show();
+    QApplication::processEvents();
+    CargarRutaEnFormulario(f, "1", kFechaRuta, kCaja);
+    QApplication::processEvents();
+    ASSERT_GT(f.ListView1->topLevelItemCount(), 1);
+    Revisar(f, "al abrir", true);
+    const int cobranzas = f.ListView3->topLevelItemCount();
+    for (int i = 0; i < f.ListView1->topLevelItemCount() && i < 6; ++i)
+        if (f.ListView1->topLevelItem(i)->flags() & Qt::ItemIsUserCheckable)
+            f.ListView1->topLevelItem(i)->setCheckState(0, Qt::Checked);
+    f.EjecutarComando("CmdCobrar");
+    QApplication::processEvents();
+    ASSERT_FALSE(f.HayError);
+    ASSERT_GT(f.ListView3->topLevelItemCount(), cobranzas) << "the receipts are listed";
+    Revisar(f, "tras grabar cobranzas", true);
+    const int gastos = f.ListView2->topLevelItemCount();
+    caja::MostrarModal() = [](QDialog& d) {
+        auto& s = dynamic_cast<FrmSalidaCaja&>(d);
+        s.setWindowModality(Qt::ApplicationModal);
+        s.show();
+        ActivarVentana(&s);
+        for (const char* importe : {"120", "35,50"}) {
+            ClicEnVentana(s.Campo("Importe"));
+            TeclaEnVentana(s.Campo("Importe"), Qt::Key_A, Qt::ControlModifier);
+            EscribirEnVentana(s.Campo("Importe"), importe);
+            TeclaEnVentana(s.Campo("Importe"), Qt::Key_Return);
+            ClicEnVentana(s.cmdGuardar);
+            CorrerBucle(20);
+        }
+        s.EjecutarAccion("SALIR");
+    };
+    const auto fin = qScopeGuard([] { caja::MostrarModal() = [](QDialog& d) { d.exec(); }; });
+    f.EjecutarComando("CmdGasto");
+    QApplication::processEvents();
+    ASSERT_EQ(f.ListView2->topLevelItemCount(), gastos + 2) << "the expenses are listed";
+    Revisar(f, "tras grabar gastos", true);
+    f.close();
+}
 
 TEST_P(ColumnasEnteras, EnUnaRutaGrande) {
     DemoBD::CargarGrande(c(), 1200, 600, 300, kDia);

@@ -32,6 +32,8 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTest>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -1138,6 +1140,9 @@ TEST_P(FormGrabarPrueba, VendedorOFechaCambiadosRechazanLaGrabacion) {
 // own amount, never the document's (150 collected of FC 103's 72.600).
 TEST_P(FormGrabarPrueba, ElRegistroDeLaGrabacionAgregaLineas) {
     FrmCobranzasReparto f;
+    f.show();
+    ActivarVentana(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
     Cargar(f);
     Item(f, "FC   000100000101A")->setCheckState(0, Qt::Checked);
     QTreeWidgetItem* fc103 = Item(f, "FC   000100000103A");
@@ -1176,11 +1181,26 @@ TEST_P(FormGrabarPrueba, ElRegistroDeLaGrabacionAgregaLineas) {
     for (const auto& [id, importe] : {std::pair{"000100000001X", 229900}, std::pair{"000100000002X", 150}})
         EXPECT_EQ(Filas("V_MV_CPTE", "TC = 'CBCT' AND IDCOMPROBANTE = ? AND ABS(IMPORTE) = ?", {id, importe}), 1) << id;
     EXPECT_TRUE(f.LblDetalleRecepcion->isReadOnly());
-    // One line high, scrolled to the end: the newest line is the one in sight.
-    const QScrollBar* barra = f.LblDetalleRecepcion->verticalScrollBar();
+    // Scrolled to the end: the newest line is in sight, and every other one
+    // is read in the log's own place: its scroll bar shows, a click gives it
+    // the keyboard, its keys bring the first line back.
+    QApplication::processEvents();
+    QScrollBar* barra = f.LblDetalleRecepcion->verticalScrollBar();
     EXPECT_EQ(barra->value(), barra->maximum());
     EXPECT_GT(barra->maximum(), 0);
-    EXPECT_LT(f.LblDetalleRecepcion->height(), 2 * QFontMetrics(f.LblDetalleRecepcion->font()).height());
+    EXPECT_TRUE(barra->isVisible());
+    EXPECT_LE(f.LblDetalleRecepcion->height(), f.CmdBuscar->height()) << "the frame keeps its height";
+    EXPECT_GE(f.LblDetalleRecepcion->geometry().top(), f.CmdBuscar->geometry().top()) << "in the button's row";
+    ClicEnVentana(f.LblDetalleRecepcion);
+    EXPECT_EQ(QApplication::focusWidget(), f.LblDetalleRecepcion);
+    TeclaEnVentana(f.LblDetalleRecepcion, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(barra->value(), 0);
+    TeclaEnVentana(f.LblDetalleRecepcion, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(barra->value(), barra->maximum());
+    for (int i = 0; i < 4; ++i) TeclaEnVentana(f.LblDetalleRecepcion, Qt::Key_Up);
+    EXPECT_EQ(barra->value(), 0);
+    EXPECT_EQ(f.LblDetalleRecepcion->cursorForPosition(QPoint(1, 1)).block().text(), "...");
+    f.close();
 }
 
 // What the save does to the screen per receipt: one banner update (the
@@ -1426,6 +1446,45 @@ TEST_P(FormGrabarPrueba, F5AbreUnaSolaConsulta) {
     EXPECT_EQ(f.txtfields[1]->text(), "2");
     EXPECT_EQ(f.txtfields[0]->text(), kFechaRuta);
 }
+// The salesman's look-up opened with F5 takes the keyboard on its list:
+// "PEREZ" typed at once goes to its search, which finds him, and Enter
+// takes him. Twice: the form the service keeps is shown again as new.
+TEST_P(FormGrabarPrueba, LoTecleadoAlAbrirLaConsultaVaASuBusqueda) {
+    FrmCobranzasReparto f;
+    f.Inicializa();
+    f.show();
+    ActivarVentana(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    for (const char* antes : {"3", "2"}) {
+        SCOPED_TRACE(antes);
+        f.txtfields[1]->setText(antes);
+        ClicEnVentana(f.txtfields[1]);
+        QString foco, buscado;
+        bool visto = false;
+        QTimer espera;
+        espera.setInterval(20);
+        QObject::connect(&espera, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<Lib_FrmCons3*>(QApplication::activeModalWidget());
+            if (!d || !d->isVisible()) return;
+            espera.stop();
+            visto = true;
+            foco = d->focusWidget() ? d->focusWidget()->objectName() : QString();
+            EscribirEnVentana(d, "PEREZ");
+            if (auto* caja = qobject_cast<QLineEdit*>(d->focusWidget())) buscado = caja->text();
+            TeclaEnVentana(d, Qt::Key_Return);
+            if (d->isVisible()) d->done(QDialog::Rejected); // never left open
+        });
+        espera.start();
+        TeclaEnVentana(f.txtfields[1], Qt::Key_F5);
+        espera.stop();
+        ASSERT_TRUE(visto);
+        EXPECT_EQ(foco, "ListView1");
+        EXPECT_EQ(buscado, "PEREZ");
+        EXPECT_EQ(f.txtfields[1]->text().trimmed(), "1");
+    }
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+}
+
 // "Modificar Valores" refuses, with a message, every formula that does not
 // work out cleanly to an amount: nothing saturated or defaulted is taken,
 // the operator's text stays, the document stays as it was and F2 has
