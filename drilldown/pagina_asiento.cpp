@@ -89,6 +89,7 @@ bool GenerarHTMLAsiento(ConexionDatos& c, const QString& ruta, const ArgsPagina&
         // Lines: the side from DEBE-HABER, the size from ABS(IMPORTE); a line
         // marked neither way shows and counts nowhere.
         Moneda debe, haber;
+        bool hayDebe = false;
         m.Seccion(
             [&] {
                 QVariantList v = valoresClave;
@@ -113,7 +114,10 @@ bool GenerarHTMLAsiento(ConexionDatos& c, const QString& ruta, const ArgsPagina&
             [&](const Recordset& r) {
                 const QString lado = r.Texto("DH").trimmed().toUpper();
                 const Moneda importe = Moneda::DesdeVariant(r.Valor("IMPORTE"));
-                if (lado == "D") debe += importe;
+                if (lado == "D") {
+                    debe += importe;
+                    hayDebe = true;
+                }
                 else if (lado == "H") haber += importe;
                 const QString d = "<TD CLASS=TableRowdETALLE>";
                 return "<TR VALIGN=TOP>" + d + Celda(r, "CUENTA") + "</TD>" + d + Celda(r, "DESCRIPCION") + "</TD>" + d +
@@ -129,18 +133,18 @@ bool GenerarHTMLAsiento(ConexionDatos& c, const QString& ruta, const ArgsPagina&
             m.Linea("<br><hr HEIGHT=3 NOSHADE><table width=100% NOSHADE BORDER=0  CELLSPACING=0 "
                     "CELLPADDING=0><tr BGCOLOR=#FFFFFF><td class=TableCABpIE ><B> Suma de Debitos y Creditos: " + nbsp +
                     " </B></td><td></td> <td></td> <td></td> <td></td> <td class=TableCABpIE align=right>" +
-                    TextoImporte(debe.TextoSql()) + "</td><td class=TableCABpIE align=right>" + TextoImporte(haber.TextoSql()) +
+                    // No debit line leaves the debit sum blank; the credit
+                    // sum always reads.
+                    (hayDebe ? TextoImporte(debe.TextoSql()) : QString()) + "</td><td class=TableCABpIE align=right>" + TextoImporte(haber.TextoSql()) +
                     "</td></TR></TABLE> <hr HEIGHT=3 NOSHADE>");
         });
 
-        // History: with a known entry, its own rows and those of the whole
-        // voucher (no entry number).
+        // History: with a known entry, that entry's rows only.
         m.Seccion(
             [&] {
                 if (!entrada.conocida) return ConsultaHistorial(m, k);
-                return ConsultaHistorial(
-                    m, k, " AND (NUMEROASIENTO IS NULL OR (TIPO_REG = ? AND MES_OPERATIVO = ? AND NUMEROASIENTO = ?))",
-                    {entrada.tipoReg, entrada.mes, entrada.numero});
+                return ConsultaHistorial(m, k, " AND TIPO_REG = ? AND MES_OPERATIVO = ? AND NUMEROASIENTO = ?",
+                                         {entrada.tipoReg, entrada.mes, entrada.numero});
             },
             AperturaHistorial(), [&](const Recordset& r) { return FilaHistorial(r, "BAJA/MODIFIC"); });
         m.Paso([&] { m.Linea(LineaUnidadNegocio(h)); });

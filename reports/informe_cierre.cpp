@@ -4,6 +4,7 @@
 #include "filas_ruta.h"
 #include "formatos.h"
 #include "recordset.h"
+#include "texto_entero.h"
 #include "utilidades.h"
 
 #include <QDate>
@@ -262,7 +263,9 @@ QVector<FilaInforme> InformeCierreReparto::CargarTotalReparto(bool detalle) {
         }
         for (; !rs->Fin(); rs->Siguiente()) {
             const Moneda m = rs->Importe("IMPORTE");
-            g.Fila(EstiloFila::Normal, rs->Texto("DETALLE"), Formateado(m), true);
+            // Each expense as stored: no fixed decimals, no grouping, left
+            // as written; only its total is formatted.
+            g.Fila(EstiloFila::Normal, rs->Texto("DETALLE"), Utilidades::TextoNumeroGeneral(m));
             totalGastos += m;
         }
     }

@@ -3,6 +3,7 @@
 
 #include "frmartalta.h"
 #include "frmartalta_p.h"
+#include "texto_entero.h"
 
 #include "ajustes.h"
 #include "archivoini.h"
@@ -142,7 +143,7 @@ void FrmArtAlta::AddGetPriceListItem(const ProductPrice& p) {
     item->setText(0, p.commerce);
     if (iconos_.contains(p.commerce)) item->setIcon(0, iconos_.value(p.commerce));
     item->setText(1, p.priceDate.toString(QStringLiteral("dd/MM/yy")));
-    item->setText(2, QStringLiteral("$ ") + FmtMoneda(p.currentPrice, 2, true));
+    item->setText(2, QStringLiteral("$ ") + Utilidades::FormatoPatron(p.currentPrice, QStringLiteral("########0.00")));
     item->setText(3, QString::number(p.availableQuantity));
     item->setText(4, p.isAvailable ? QStringLiteral("SI") : QStringLiteral("NO"));
     item->setText(5, p.url);

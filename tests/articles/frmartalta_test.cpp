@@ -323,7 +323,7 @@ TEST_P(FormularioArticulos, BaseMaestraDeProductos) {
     const QTreeWidgetItem* fila = f->ListView1->topLevelItem(0);
     EXPECT_EQ(fila->text(0), "Super Uno");
     EXPECT_EQ(fila->text(1), "07/03/25");
-    EXPECT_EQ(fila->text(2), "$ 1.234,50");
+    EXPECT_EQ(fila->text(2), "$ 1234,50");
     EXPECT_EQ(fila->text(3), "4");
     EXPECT_EQ(fila->text(4), "SI");
     EXPECT_FALSE(fila->icon(0).isNull());

@@ -154,7 +154,9 @@ TEST_P(DemoInformes, CierreDeLaDemoAlineadoYConSusClientes) {
                 SCOPED_TRACE(rotulo.toStdString());
                 Moneda m;
                 ASSERT_TRUE(ModExportarExcel::LeerImporteCelda(QString(importe).remove("**ANULADA**"), m)) << importe.toStdString();
-                EXPECT_TRUE(f.Grid->item(r, 1)->textAlignment() & Qt::AlignRight);
+                // An expense is written as stored, left as it is; every other
+                // amount formatted and right-aligned.
+                EXPECT_EQ(bool(f.Grid->item(r, 1)->textAlignment() & Qt::AlignRight), !enGastos);
                 if (enGastos) ++gastos;
                 if (rotulo == "TOTAL CTA CTE") totalCtaCte = true;
                 const auto clave = LeerClaveLinea(rotulo);

@@ -95,7 +95,7 @@ TEST_P(InformeCierre, ResumenCompleto) {
                          "TOTAL GASTOS", "", "TOTALES", "", "BILLETES", "TOTAL A CHEQUES/TRANSF/OTROS",
                          "TOTAL A GASTOS", "TOTAL A RENDIR", "DIFERENCIA", "TOTAL CTA CTE", ""};
     const QStringList c1{"Vendedor   12", "", "", "IMPORTE", "1.500,00", "-300,00", "1.200,00", "", "IMPORTE",
-                         "600,00", "400,00", "1.000,00", "", "IMPORTE", "100,00", "100,00", "", "", "", "700,00", "200,00",
+                         "600,00", "400,00", "1.000,00", "", "IMPORTE", "100", "100,00", "", "", "", "700,00", "200,00",
                          "100,00", "-1.000,00", "0,00", "1.235,06", ""};
     EXPECT_EQ(Textos(f, 0), c0);
     QStringList esperado1 = c1;
@@ -183,6 +183,7 @@ TEST_P(InformeCierre, ModoGuia) {
     c().Ejecutar("INSERT INTO VT_GUIADECARGA (NROGUIACARGAR, TC, SUCURSAL, NUMERO, LETRA, CABNOMBRE) "
                  "VALUES ('G1', 'FC', '0001', '00000012', 'A', 'ACME')", {});
     c().Ejecutar("INSERT INTO VT_GUIADECARGA (NROGUIACARGAR, TC, IMPORTE, DETALLE) VALUES ('G1', 'GS', 30, 'Peaje')", {});
+    c().Ejecutar("INSERT INTO VT_GUIADECARGA (NROGUIACARGAR, TC, IMPORTE, DETALLE) VALUES ('G1', 'GS', 1234.5, 'Nafta')", {});
     InformeCierreReparto i(c());
     i.EsReparto = true;
     i.NroReparto = "G1";
@@ -200,7 +201,12 @@ TEST_P(InformeCierre, ModoGuia) {
     EXPECT_EQ(f[cob + 3].Texto(2), "ANULADO");
     EXPECT_EQ(f[c0.indexOf("TOTAL CB CTA.CTE")].Texto(1), "0,00");
     EXPECT_EQ(f[c0.indexOf("TOTAL CB DEL REPARTO")].Texto(1), "600,00");
-    EXPECT_EQ(f[c0.indexOf("Peaje")].Texto(1), "30,00");
+    // Expenses as stored, not right-aligned; their total formatted.
+    EXPECT_EQ(f[c0.indexOf("Peaje")].Texto(1), "30");
+    EXPECT_EQ(f[c0.indexOf("Nafta")].Texto(1), "1234,5");
+    EXPECT_FALSE(f[c0.indexOf("Nafta")].celdas[1].derecha);
+    EXPECT_EQ(f[c0.indexOf("TOTAL GASTOS")].Texto(1), "1.264,50");
+    EXPECT_TRUE(f[c0.indexOf("TOTAL GASTOS")].celdas[1].derecha);
 }
 
 RENDALIA_EN_AMBOS_MOTORES(InformeCierre);
