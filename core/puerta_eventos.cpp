@@ -5,6 +5,7 @@
 #include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
+#include <QVariant>
 
 namespace {
 
