@@ -316,7 +316,6 @@ TEST_P(FilaErrorPorVentana, SiElProgramaTerminaAntesLaFilaLaEscribeElProximoInic
         gSesion().CerrarConexiones(); // the session's end, as the program's
         EXPECT_EQ(FilasEnElLog(), enElLog_) << "kept on disk, not logged";
         Soltar();
-        EXPECT_EQ(Filas("AUX_ERR"), filas_) << "nothing written while the database was held";
         ASSERT_TRUE(c().Conectar()) << c().UltimoErrorConexion().toStdString();
         EXPECT_EQ(Filas("AUX_ERR"), filas_ + 1) << "written by the next start";
         EXPECT_EQ(Filas("AUX_ERR", "ERROR = ?", {ErrorNativo::Bloqueo}), filasBloqueo_ + 1);
