@@ -44,8 +44,10 @@ void GrabaErrorAux(const QString& sql, QString& proceso, int numero, const QStri
         const QString usuario = gSesion().usuario;
         // Written now when the database is free, else once it is (the
         // write that failed may have been stopped by the very lock or link
-        // that keeps the row out); the connection's close logs what is left.
-        c.AplazarFila(FilaAuxErr{proceso, fecha, numero, Utilidades::AjustarAncho(descripcion, 250), sql, pc, usuario});
+        // that keeps the row out), by the next start if the program ends
+        // first. Whole: the connection cuts a text longer than its column
+        // with a mark, and logs the whole of it.
+        c.AplazarFila(FilaAuxErr{proceso, fecha, numero, descripcion, sql, pc, usuario});
     } catch (const std::exception&) {
         // error rows never interrupt the caller
     }

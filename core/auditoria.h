@@ -10,7 +10,8 @@ void GrabaAccionComprobante(const QString& tc, const QString& idComprobante, QSt
                             bool modificacion, bool sinEfecto, const QString& textoLibre, const QString& cuenta,
                             bool esError);
 // The error row of a failed write: written at once where the database is
-// free, else kept by the connection until it is (ConexionDatos::AplazarFila):
-// one row in the end, or one line of the error log if the program ends first.
+// free, else kept by the connection (and on disk) until it is
+// (ConexionDatos::AplazarFila): one row in the end, by the next start if
+// the program ends first.
 void GrabaErrorAux(const QString& sql, QString& proceso, int numero, const QString& descripcion, ConexionDatos& c);
 void GrabaErrorAux(const QString& sql, QString& proceso, int numero, const QString& descripcion);

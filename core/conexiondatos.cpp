@@ -11,6 +11,7 @@
 #include "texto_cortado.h"
 
 #include <QAtomicInt>
+#include <unistd.h>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QRegularExpression>
@@ -303,11 +304,17 @@ void SinAvisoDeLiberar(QtMsgType tipo, const QMessageLogContext& contexto, const
 } // namespace
 
 void ConexionDatos::Desconectar() {
-    // Rows kept for a free database are never lost: a last try, and each
-    // that still cannot be written goes to the error log, once.
+    // Rows kept for a free database are never lost: a last try; each that
+    // still cannot go in stays in its file, let go for the next connection
+    // to this database (the next start) to write; one that has no file is
+    // put in the error log, once.
     if (!filasAplazadas_.isEmpty()) {
         EscribirFilasAplazadas();
         for (const FilaAplazada& f : std::exchange(filasAplazadas_, {})) {
+            if (f.fd >= 0) {
+                ::close(f.fd); // and its lock
+                continue;
+            }
             AnotarError(ErrorApp{f.fila.error != 0 ? f.fila.error : ErrorNativo::Otro,
                                  QString::fromUtf8(f.quizaEscrita ? "Fila de AUX_ERR quizá no escrita (se perdió la "
                                                                     "conexión al escribirla): "
@@ -315,7 +322,6 @@ void ConexionDatos::Desconectar() {
                                      f.fila.Insertar().TextoParaRegistro(),
                                  "ConexionDatos"},
                         0, "Desconectar");
-            BorrarFilaDelDisco(f); // logged: never written afterwards
         }
     }
     lectura_.reset();

@@ -40,9 +40,13 @@ struct FilaAuxErr {
     QString sql;
     QString pc;
     QString usuario;
+    // Its own identity (IdFila), the same in its file and in the table:
+    // given when it is kept (AplazarFila). Empty in a file of the earlier
+    // layout, which is then known by its values.
+    QString identidad;
+    // The row as it goes in, for the log (no identity: the table's columns
+    // are the connection's to know).
     Sentencia Insertar() const;
-    // Whether it is in the table already (a try whose link was lost).
-    Sentencia Contar() const;
 };
 
 // Kinds of columns, as the builders tell them apart.
@@ -375,6 +379,7 @@ private:
     struct FilaAplazada {
         FilaAuxErr fila;
         bool quizaEscrita = false; // a try lost its link: the row may be there
+        bool rechazoAnotado = false; // the database refused it: said once in the log
         // Its copy on disk, locked (flock) by this process while it waits.
         QString archivo;
         int fd = -1;
@@ -390,6 +395,9 @@ private:
     static void BorrarFilaDelDisco(const FilaAplazada& f);
     void AdoptarFilasDelDisco();
     QString IdentidadBase() const;
+    // One kept row into AUX_ERR (cut to its columns), unless it is there
+    // already; true once it is in the table.
+    bool EscribirFilaAplazada(FilaAplazada& f, const QList<InfoColumna>& columnas);
     bool reconectando_ = false;
     bool escribiendoFilas_ = false;
     ErrorApp errorQueDetuvo_;

@@ -11,6 +11,7 @@
 #include "cartel.h"
 #include "puerta_eventos.h"
 #include "registro_errores.h"
+#include "texto_cortado.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +22,7 @@
 #include <QSqlQuery>
 #include <QSqlDriver>
 #include <QThread>
+#include <QUuid>
 
 #include <sqlite3.h>
 
@@ -247,28 +249,28 @@ Sentencia FilaAuxErr::Insertar() const {
                      {proceso, fecha, error, descripcion, sql, pc, usuario});
 }
 
-Sentencia FilaAuxErr::Contar() const {
-    return Sentencia("SELECT COUNT(*) FROM AUX_ERR WHERE Proceso = ? AND Fecha = ? AND Error = ? AND PC = ? AND "
-                     "Usuario = ?",
-                     {proceso, fecha, error, pc, usuario});
-}
-
 namespace {
 
-// A kept row's file: this marker, then the database it belongs to and the
-// row's seven values, each its length (4 bytes, big-endian) and its UTF-8
-// text; the date as ISO text, the error number in decimal digits. Nothing
-// else: what a file holds is read as text and numbers, never run.
-constexpr char kMarcaFila[] = "RENDALIA AUX_ERR 2\n";
+// A kept row's file: this marker, then the database it belongs to, the
+// row's own identity and its seven values, each its length (4 bytes,
+// big-endian) and its UTF-8 text; the date as ISO text, the error number
+// in decimal digits. Nothing else: what a file holds is read as text and
+// numbers, never run. The earlier layout (marker 2, no identity) is still
+// read: files it left are written once, known by their values.
+constexpr char kMarcaFila[] = "RENDALIA AUX_ERR 3\n";
+constexpr char kMarcaFilaSinIdentidad[] = "RENDALIA AUX_ERR 2\n";
 constexpr qsizetype kLargoMarca = sizeof kMarcaFila - 1;
-constexpr int kCamposFila = 8;
+static_assert(sizeof kMarcaFila == sizeof kMarcaFilaSinIdentidad);
+constexpr int kCamposFila = 9;
 constexpr qint64 kMaximoFila = 4 * 1024 * 1024;
 const QString kFormatoFecha = QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz");
+// Put where a text was cut to its column.
+const QString kMarcaCorte = QString::fromUtf8("[…]");
 
 QByteArray ArchivoDeFila(const QString& identidad, const FilaAuxErr& f) {
     QByteArray datos(kMarcaFila, kLargoMarca);
-    const QString campos[kCamposFila] = {identidad,     f.proceso, f.fecha.toString(kFormatoFecha), QString::number(f.error),
-                                         f.descripcion, f.sql,     f.pc,                            f.usuario};
+    const QString campos[kCamposFila] = {identidad,     f.identidad, f.proceso, f.fecha.toString(kFormatoFecha),
+                                         QString::number(f.error), f.descripcion, f.sql, f.pc, f.usuario};
     for (const QString& campo : campos) {
         const QByteArray texto = campo.toUtf8();
         const quint32 n = quint32(texto.size());
@@ -279,16 +281,19 @@ QByteArray ArchivoDeFila(const QString& identidad, const FilaAuxErr& f) {
 }
 
 // The row a file holds; nullopt, with the reason, when it is not one: its
-// marker first, then its layout (eight fields filling it exactly), then
+// marker first, then its layout (its fields filling it exactly), then
 // each value as the text or number it must be.
 std::optional<std::pair<QString, FilaAuxErr>> FilaDeArchivo(const QByteArray& datos, QString& motivo) {
-    if (datos.size() < kLargoMarca || !datos.startsWith(QByteArrayView(kMarcaFila, kLargoMarca))) {
+    const bool conIdentidad = datos.startsWith(QByteArrayView(kMarcaFila, kLargoMarca));
+    if (datos.size() < kLargoMarca ||
+        (!conIdentidad && !datos.startsWith(QByteArrayView(kMarcaFilaSinIdentidad, kLargoMarca)))) {
         motivo = "no es una fila guardada por el programa";
         return std::nullopt;
     }
+    const int campos = conIdentidad ? kCamposFila : kCamposFila - 1;
     QList<QByteArrayView> partes;
     qsizetype i = kLargoMarca;
-    for (int k = 0; k < kCamposFila; ++k) {
+    for (int k = 0; k < campos; ++k) {
         if (datos.size() - i < 4) break;
         const auto* b = reinterpret_cast<const unsigned char*>(datos.constData() + i);
         const quint32 n = quint32(b[0]) << 24 | quint32(b[1]) << 16 | quint32(b[2]) << 8 | quint32(b[3]);
@@ -297,10 +302,12 @@ std::optional<std::pair<QString, FilaAuxErr>> FilaDeArchivo(const QByteArray& da
         partes << QByteArrayView(datos.constData() + i, qsizetype(n));
         i += qsizetype(n);
     }
-    if (partes.size() != kCamposFila || i != datos.size()) {
+    if (partes.size() != campos || i != datos.size()) {
         motivo = "su contenido no tiene la forma de una fila";
         return std::nullopt;
     }
+    // The earlier layout has no identity: an empty one in its place.
+    if (!conIdentidad) partes.insert(1, QByteArrayView());
     QString textos[kCamposFila];
     for (int k = 0; k < kCamposFila; ++k) {
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -311,17 +318,23 @@ std::optional<std::pair<QString, FilaAuxErr>> FilaDeArchivo(const QByteArray& da
         }
     }
     FilaAuxErr f;
-    f.proceso = textos[1];
-    f.fecha = QDateTime::fromString(textos[2], kFormatoFecha);
+    f.identidad = textos[1];
+    f.proceso = textos[2];
+    f.fecha = QDateTime::fromString(textos[3], kFormatoFecha);
     bool numero = false;
-    f.error = textos[3].toInt(&numero);
-    f.descripcion = textos[4];
-    f.sql = textos[5];
-    f.pc = textos[6];
-    f.usuario = textos[7];
+    f.error = textos[4].toInt(&numero);
+    f.descripcion = textos[5];
+    f.sql = textos[6];
+    f.pc = textos[7];
+    f.usuario = textos[8];
     static const QRegularExpression kEntero(QStringLiteral("^-?[0-9]{1,10}$"));
-    if (!f.fecha.isValid() || !numero || !kEntero.match(textos[3]).hasMatch()) {
+    if (!f.fecha.isValid() || !numero || !kEntero.match(textos[4]).hasMatch()) {
         motivo = "su fecha o su número de error no son válidos";
+        return std::nullopt;
+    }
+    static const QRegularExpression kIdentidad(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"));
+    if (conIdentidad && !kIdentidad.match(f.identidad).hasMatch()) {
+        motivo = "su identidad no es válida";
         return std::nullopt;
     }
     return std::pair{textos[0], f};
@@ -465,11 +478,86 @@ void ConexionDatos::AdoptarFilasDelDisco() {
 void ConexionDatos::AplazarFila(const FilaAuxErr& fila) {
     FilaAplazada f;
     f.fila = fila;
+    if (f.fila.identidad.isEmpty()) f.fila.identidad = QUuid::createUuid().toString(QUuid::WithoutBraces);
     // On disk before the first try: a process killed during it loses nothing.
     GuardarFilaEnDisco(f);
     filasAplazadas_ << f;
     // The database is usually free: the row goes in now.
     EscribirFilasAplazadas();
+}
+
+namespace {
+
+// A text as the column takes it: bound without its trailing blanks, and
+// when still longer than the column, cut to it between whole characters
+// with the mark at its end. `cortes` names each column cut, with the
+// characters it had.
+QString ALaColumna(const QString& texto, const QString& columna, const QHash<QString, int>& tamanos, QStringList& cortes) {
+    const int tamano = tamanos.value(columna.toUpper(), -1);
+    if (tamano <= 0) return texto;
+    qsizetype fin = texto.size();
+    while (fin > 0 && texto[fin - 1].isSpace()) --fin;
+    const QStringView sinBlancos = QStringView(texto).left(fin);
+    const qsizetype caracteres = CaracteresDe(sinBlancos);
+    if (caracteres <= tamano) return texto;
+    cortes << QString::fromUtf8("%1: %2 caracteres de %3").arg(columna).arg(caracteres).arg(tamano);
+    const qsizetype marca = CaracteresDe(kMarcaCorte);
+    if (tamano <= marca) return CortarTexto(sinBlancos, tamano);
+    return CortarTexto(sinBlancos, tamano - marca) + kMarcaCorte;
+}
+
+} // namespace
+
+bool ConexionDatos::EscribirFilaAplazada(FilaAplazada& f, const QList<InfoColumna>& columnas) {
+    QHash<QString, int> tamanos;
+    bool conIdentidad = false;
+    for (const InfoColumna& col : columnas) {
+        tamanos.insert(col.nombre.toUpper(), col.tamano);
+        conIdentidad |= col.nombre.compare(QLatin1String("IdFila"), Qt::CaseInsensitive) == 0;
+    }
+    // A text longer than its column would be refused (PostgreSQL) or
+    // stored longer than it (SQLite): it goes in cut, its whole text to the log.
+    QStringList cortes;
+    FilaAuxErr g = f.fila;
+    g.proceso = ALaColumna(g.proceso, "Proceso", tamanos, cortes);
+    g.descripcion = ALaColumna(g.descripcion, "Descripcion", tamanos, cortes);
+    g.sql = ALaColumna(g.sql, "sql", tamanos, cortes);
+    g.pc = ALaColumna(g.pc, "PC", tamanos, cortes);
+    g.usuario = ALaColumna(g.usuario, "Usuario", tamanos, cortes);
+    const bool porIdentidad = conIdentidad && !g.identidad.isEmpty();
+    if (f.quizaEscrita) {
+        // Its own identity says whether it is there; a row of the earlier
+        // layout (or a table without the column) is known by all its values.
+        const Sentencia esta =
+            porIdentidad ? Sentencia("SELECT COUNT(*) FROM AUX_ERR WHERE IdFila = ?", {g.identidad})
+                         : Sentencia("SELECT COUNT(*) FROM AUX_ERR WHERE Proceso = ? AND Fecha = ? AND Error = ? AND "
+                                     "COALESCE(Descripcion, '') = ? AND COALESCE(sql, '') = ? AND PC = ? AND Usuario = ?",
+                                     {g.proceso, g.fecha, g.error, g.descripcion, g.sql, g.pc, g.usuario});
+        if (Escalar(esta.sql, esta.valores).toInt() > 0) return true;
+    }
+    Sentencia insertar = g.Insertar();
+    if (porIdentidad) {
+        insertar.sql.replace("Usuario) VALUES (?,?,?,?,?,?,?)", "Usuario, IdFila) VALUES (?,?,?,?,?,?,?,?)");
+        insertar.valores << g.identidad;
+    }
+    try {
+        Ejecutar(insertar);
+    } catch (const ErrorBaseDatos& e) {
+        // Its identity is there already: the row is in the table.
+        if (porIdentidad && e.nativo() == ErrorNativo::ClaveDuplicada &&
+            Escalar("SELECT COUNT(*) FROM AUX_ERR WHERE IdFila = ?", {g.identidad}).toInt() > 0)
+            return true;
+        throw;
+    }
+    if (!cortes.isEmpty())
+        AnotarError(ErrorApp{f.fila.error != 0 ? f.fila.error : ErrorNativo::Otro,
+                             QString::fromUtf8("Texto más largo que su columna de AUX_ERR, grabado cortado (%1); "
+                                               "la fila entera: ")
+                                     .arg(cortes.join(", ")) +
+                                 f.fila.Insertar().TextoParaRegistro(),
+                             "ConexionDatos"},
+                    0, "EscribirFilasAplazadas");
+    return true;
 }
 
 void ConexionDatos::EscribirFilasAplazadas() {
@@ -492,29 +580,46 @@ void ConexionDatos::EscribirFilasAplazadas() {
         escribiendoFilas_ = false;
         sinEspera_ = sinEsperaAntes;
     });
+    QList<InfoColumna> columnas;
+    try {
+        columnas = Columnas("AUX_ERR");
+    } catch (const std::exception&) {
+        return; // the catalogue unread: the link or the file is not there now
+    }
     QList<FilaAplazada> quedan;
+    bool detenidas = false;
     for (FilaAplazada f : std::exchange(filasAplazadas_, {})) {
-        // Once one could not be written the others would only meet the same.
-        if (!quedan.isEmpty()) {
+        // Another station's lock or a lost link would only stop the others too.
+        if (detenidas) {
             quedan << f;
             continue;
         }
         try {
-            if (f.quizaEscrita) {
-                const Sentencia esta = f.fila.Contar();
-                if (Escalar(esta.sql, esta.valores).toInt() > 0) {
-                    BorrarFilaDelDisco(f);
-                    continue;
-                }
+            if (EscribirFilaAplazada(f, columnas)) {
+                BorrarFilaDelDisco(f); // in the table: its file goes
+                continue;
             }
-            Ejecutar(f.fila.Insertar());
-            BorrarFilaDelDisco(f);
         } catch (const ErrorBaseDatos& e) {
             if (e.nativo() == ErrorNativo::Conexion) f.quizaEscrita = true;
-            quedan << f;
+            if (e.nativo() == ErrorNativo::Conexion || e.nativo() == ErrorNativo::Bloqueo ||
+                e.nativo() == ErrorNativo::TiempoAgotado) {
+                detenidas = true;
+            } else if (!std::exchange(f.rechazoAnotado, true)) {
+                // Refused for itself: the others go on; it stays kept
+                // (on disk, for the next start too), told once.
+                AnotarError(ErrorApp{e.nativo(),
+                                     QString::fromUtf8("Fila de AUX_ERR rechazada por la base de datos (%1), se "
+                                                       "vuelve a intentar en el próximo inicio%2: ")
+                                             .arg(e.error().descripcion.trimmed(),
+                                                  f.fd >= 0 ? QString::fromUtf8(", guardada en ") + f.archivo
+                                                            : QString()) +
+                                         f.fila.Insertar().TextoParaRegistro(),
+                                     "ConexionDatos"},
+                            0, "EscribirFilasAplazadas");
+            }
         } catch (const std::exception&) {
-            quedan << f;
         }
+        quedan << f;
     }
     filasAplazadas_ = quedan + filasAplazadas_;
 }

@@ -210,7 +210,16 @@ void Actualizar(ConexionDatos& c) {
         QElapsedTimer reloj;
         reloj.start();
         int paso = 0;
+        // Set while a step is tried again after another station's lock:
+        // the wait's own banner shows then, with its Cancel, and the beat
+        // only keeps it answering.
+        bool esperando = false;
         const auto mostrar = [&] {
+            if (esperando) {
+                bool cancelado = false;
+                gCartel().CartelMostrar(cancelado);
+                return;
+            }
             cartel.Mostrar(QString::fromUtf8("Actualizando la base de datos a esta versión del programa"),
                            QString::fromUtf8("Paso %1 de %2").arg(paso).arg(faltan.size()),
                            QString::fromUtf8("%1 s - Espere por favor").arg(reloj.elapsed() / 1000));
@@ -221,12 +230,23 @@ void Actualizar(ConexionDatos& c) {
         for (const Migracion& m : faltan) {
             ++paso;
             mostrar();
-            Transaccion t(c);
-            // Building a search index holds what it sorts in memory.
-            if (c.motor() == Motor::PostgreSQL) c.Ejecutar("SET LOCAL maintenance_work_mem = '256MB'");
-            EjecutarArchivo(c, m.recurso);
-            c.Ejecutar("INSERT INTO VERSION_ESQUEMA (Version, Aplicada) VALUES (?, " + c.SqlAhora() + ")", {m.version});
-            t.Confirmar();
+            // Another station holding what a step changes (a row of the
+            // table it indexes) is waited for as every wait is: inside the
+            // start-up's command its bound, the banner with Cancel, a signal
+            // ending it as Cancel; the step rolled back meanwhile, so a
+            // cancelled one leaves the previous version, done at the next start.
+            int intentos = 0;
+            c.ReintentarSiOcupada([&] {
+                esperando = ++intentos > 1;
+                Transaccion t(c);
+                if (const QString tope = c.SqlTopeDeEspera(); !tope.isEmpty()) c.Ejecutar(tope);
+                // Building a search index holds what it sorts in memory.
+                if (c.motor() == Motor::PostgreSQL) c.Ejecutar("SET LOCAL maintenance_work_mem = '256MB'");
+                EjecutarArchivo(c, m.recurso);
+                c.Ejecutar("INSERT INTO VERSION_ESQUEMA (Version, Aplicada) VALUES (?, " + c.SqlAhora() + ")", {m.version});
+                t.Confirmar();
+            });
+            esperando = false;
         }
     }
     OlvidarIndicesDeBusqueda();

@@ -1,7 +1,10 @@
 #include "auditoria.h"
 #include "base_prueba.h"
 #include "recordset.h"
+#include "registro_errores.h"
 #include "sesion.h"
+
+#include <QFile>
 
 class Auditoria : public BasePrueba {};
 RENDALIA_EN_AMBOS_MOTORES(Auditoria);
@@ -59,5 +62,12 @@ TEST_P(Auditoria, ErrorAuxConProcesoVacioLlevaElNombreDelPrograma) {
     EXPECT_EQ(proceso, NombrePrograma());
     auto rs = c().AbrirRecordset("SELECT * FROM AUX_ERR");
     EXPECT_EQ(rs->Texto("Descripcion").size(), 250);
+    // Held to the column with a mark where it was cut; the whole of it in the log.
+    EXPECT_EQ(rs->Texto("Descripcion"), QString(247, 'd') + QString::fromUtf8("[…]"));
     EXPECT_EQ(rs->Entero("Error"), 1);
+    QFile log(RutaLogErrores());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString escrito = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(escrito.contains("'" + QString(300, 'd') + "'")) << escrito.toStdString();
+    EXPECT_TRUE(escrito.contains("Descripcion: 300 caracteres de 250")) << escrito.toStdString();
 }

@@ -1,9 +1,12 @@
 #include "base_prueba.h"
+#include "carpetas.h"
 #include "moneda.h"
 #include "recordset.h"
 #include "registro_errores.h"
 
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QRegularExpression>
 
 #include <chrono>
@@ -447,12 +450,13 @@ TEST_P(Conexion, UnaLecturaEntreDosAjustesViajaEnUnViajeYDejaLaSesionComoEstaba)
 }
 
 // Rows for the record (a stopped save's error row) go in only where the
-// database is free, and end written once or logged once: tried at once and
-// kept while another station holds the database (SQLite: the file; a
-// server: here the table itself), never inside a transaction, written by
-// the next command or committed unit once it is free, and put in the error
-// log when the connection closes first. No try waits for the other station.
-TEST_P(Conexion, LasFilasAplazadasSeEscribenUnaVezAlLiberarseOQuedanEnElLog) {
+// database is free, and end written once: tried at once and kept while
+// another station holds the database (SQLite: the file; a server: here the
+// table itself), never inside a transaction, written by the next command
+// or committed unit once it is free, and, when the connection closes
+// first, kept on disk for the next connection to the database (the next
+// start), which writes it. No try waits for the other station.
+TEST_P(Conexion, LasFilasAplazadasSeEscribenUnaVezAlLiberarseOAlVolverAConectar) {
     const bool servidor = GetParam() == Motor::PostgreSQL;
     auto mia = OtraConexion();
     auto fila = [](const QString& codigo) {
@@ -515,7 +519,8 @@ TEST_P(Conexion, LasFilasAplazadasSeEscribenUnaVezAlLiberarseOQuedanEnElLog) {
     EXPECT_EQ(filas(), 3);
     EXPECT_EQ(enElLog(), 0);
 
-    // Still held when the connection closes: the error log keeps it, once.
+    // Still held when the connection closes: kept on disk, not logged; the
+    // next connection to the database writes it, once.
     mia->AplazarFila(fila("4"));
     EXPECT_FALSE(mia->HayFilasAplazadas()) << "free: written at once";
     bloquear();
@@ -523,12 +528,37 @@ TEST_P(Conexion, LasFilasAplazadasSeEscribenUnaVezAlLiberarseOQuedanEnElLog) {
     mia->Desconectar();
     otra->DeshacerTransaccion();
     EXPECT_EQ(filas(), 4);
+    EXPECT_EQ(enElLog(), 0);
+    EXPECT_EQ(QDir(Carpetas::Datos() + "filas-aux-err").entryList({"fila-*"}, QDir::Files).size(), 1);
+    ASSERT_TRUE(mia->Conectar());
+    EXPECT_EQ(filas(), 5);
+    EXPECT_EQ(c().Escalar("SELECT COUNT(*) FROM AUX_ERR WHERE sql = '5' AND Error = 1222").toInt(), 1);
+    EXPECT_TRUE(QDir(Carpetas::Datos() + "filas-aux-err").entryList({"fila-*"}, QDir::Files).isEmpty());
+    auto despues = OtraConexion();
+    EXPECT_EQ(filas(), 5);
+    EXPECT_EQ(enElLog(), 0);
+
+    // Where it cannot be kept on disk (no data folder), the error log keeps
+    // it, once.
+    const QByteArray datos = qgetenv("RENDALIA_DATOS");
+    const QString comun = Carpetas::Datos() + "archivo-comun";
+    {
+        QFile f(comun);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    qputenv("RENDALIA_DATOS", QFile::encodeName(comun + "/datos"));
+    const auto devolver = qScopeGuard([&] { qputenv("RENDALIA_DATOS", datos); });
+    bloquear();
+    mia->AplazarFila(fila("6"));
+    mia->Desconectar();
+    otra->DeshacerTransaccion();
+    EXPECT_EQ(filas(), 5);
     EXPECT_EQ(enElLog(), 1);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString escrito = QString::fromUtf8(log.readAll());
     EXPECT_TRUE(escrito.contains("Fila de AUX_ERR no escrita")) << escrito.toStdString();
     EXPECT_TRUE(escrito.contains("(1222)")) << "the row's own error: " << escrito.toStdString();
-    EXPECT_TRUE(escrito.contains("'5'")) << escrito.toStdString();
+    EXPECT_TRUE(escrito.contains("'6'")) << escrito.toStdString();
 }
 
 // A refusal of the engine reaches the operator in the engine's own words:

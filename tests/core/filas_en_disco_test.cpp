@@ -7,7 +7,9 @@
 
 #include "base_prueba.h"
 #include "carpetas.h"
+#include "auditoria.h"
 #include "registro_errores.h"
+#include "texto_cortado.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,12 +58,30 @@ protected:
         return QString("postgresql|%1|%2|%3|%4").arg(db.hostName()).arg(db.port()).arg(db.databaseName(), db.userName());
     }
     // A row kept by a process that ended, in the program's layout.
-    QByteArray Fila(const QString& sql, const QString& error = "1222", const QString& fecha = "2026-03-04T10:11:12.000") {
+    QByteArray Fila(const QString& sql, const QString& error = "1222", const QString& fecha = "2026-03-04T10:11:12.000",
+                    const QString& descripcion = QString::fromUtf8("El conteo NO se grabó")) {
         QByteArray datos("RENDALIA AUX_ERR 2\n");
-        for (const QString& campo : {Identidad(), QString("Rendalia"), fecha, error, QString("El conteo NO se grabó"), sql,
+        for (const QString& campo : {Identidad(), QString("Rendalia"), fecha, error, descripcion, sql,
                                      QString("PC1"), QString("cajero")})
             datos += CampoDeFila(campo);
         return datos;
+    }
+    // A row kept by this version: its own identity after the database's.
+    struct Valores {
+        QString identidad, fecha = "2026-03-04T10:11:12.100", descripcion = "El conteo NO se grabó", sql = "BEGIN",
+                        usuario = "cajero", proceso = "Rendalia";
+    };
+    QByteArray FilaPropia(const Valores& v) {
+        QByteArray datos("RENDALIA AUX_ERR 3\n");
+        for (const QString& campo : {Identidad(), v.identidad, v.proceso, v.fecha, QString("1222"), v.descripcion, v.sql,
+                                     QString("PC1"), v.usuario})
+            datos += CampoDeFila(campo);
+        return datos;
+    }
+    static QString IdentidadNumero(int n) { return QString("00000000-0000-4000-8000-%1").arg(n, 12, 10, QChar('0')); }
+    QString Log() {
+        QFile log(RutaLogErrores());
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
     }
     void Escribir(const QString& nombre, const QByteArray& datos) {
         QFile f(carpeta_ + nombre);
@@ -129,6 +149,8 @@ TEST_P(FilasEnDisco, UnArchivoQueNoEsUnaFilaQuedaAparteConUnaLinea) {
         {"fila-numero", Fila("x", "12; DROP TABLE AUX_ERR")},
         {"fila-fecha", Fila("x", "1222", "mañana")},
         {"fila-utf8", Fila("x").replace("cajero", "caj\xff\xfeo")},
+        {"fila-identidad", FilaPropia(Valores{"1'); DROP TABLE AUX_ERR; --"})},
+        {"fila-sin-identidad", FilaPropia(Valores{})},
     };
     for (const auto& caso : casos) Escribir(caso.nombre, caso.datos);
     const int antes = Filas("AUX_ERR"), lineas = LineasDelLog();
@@ -181,4 +203,118 @@ TEST_P(FilasEnDisco, LaCarpetaEsSoloDelUsuario) {
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(carpeta_).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+// Rows kept in the same second by the same process, PC and user, told
+// apart by nothing but their description (10:11:12.100 and 10:11:12.900,
+// the table keeping whole seconds): each is a row of its own, known by
+// its identity; a later start writes none again. A file whose identity is
+// in the table already (its process ended between the row and the file's
+// deletion) is not written twice. Files of the earlier layout, which have
+// no identity, are known by all their values: two that differ only in
+// their description are two rows, one written before is not written again.
+TEST_P(FilasEnDisco, CadaFilaGuardadaEsUnaFilaAunqueCoincidaEnElSegundo) {
+    const int antes = Filas("AUX_ERR");
+    constexpr int kPropias = 40;
+    for (int i = 0; i < kPropias; ++i) {
+        Valores v;
+        v.identidad = IdentidadNumero(i);
+        v.fecha = i % 2 ? "2026-03-04T10:11:12.900" : "2026-03-04T10:11:12.100";
+        v.descripcion = QString("El conteo NO se grabó (%1)").arg(i);
+        Escribir(QString("fila-propia-%1").arg(i), FilaPropia(v));
+    }
+    // Written by the process that kept it, which ended before deleting its file.
+    Valores escrita;
+    escrita.identidad = IdentidadNumero(999);
+    escrita.descripcion = "ya escrita";
+    c().Ejecutar("INSERT INTO AUX_ERR (Proceso, Fecha, Error, Descripcion, sql, PC, Usuario, IdFila) "
+                 "VALUES ('Rendalia', ?, 1222, 'ya escrita', 'BEGIN', 'PC1', 'cajero', ?)",
+                 {QDateTime(QDate(2026, 3, 4), QTime(10, 11, 12)), escrita.identidad});
+    Escribir("fila-ya-escrita", FilaPropia(escrita));
+    // The earlier layout: two differing in their description, and one
+    // whose row the earlier version had written.
+    Escribir("fila-anterior-1", Fila("x", "1222", "2026-03-04T10:11:12.100", "primera"));
+    Escribir("fila-anterior-2", Fila("x", "1222", "2026-03-04T10:11:12.900", "segunda"));
+    c().Ejecutar("INSERT INTO AUX_ERR (Proceso, Fecha, Error, Descripcion, sql, PC, Usuario) "
+                 "VALUES ('Rendalia', ?, 1222, 'tercera', 'x', 'PC1', 'cajero')",
+                 {QDateTime(QDate(2026, 3, 4), QTime(10, 11, 12))});
+    Escribir("fila-anterior-3", Fila("x", "1222", "2026-03-04T10:11:12.000", "tercera"));
+
+    auto siguiente = OtraConexion(); // the next start
+    EXPECT_EQ(Filas("AUX_ERR"), antes + 2 + kPropias + 2);
+    for (int i = 0; i < kPropias; ++i)
+        EXPECT_EQ(Filas("AUX_ERR", "IdFila = ? AND Descripcion = ?",
+                        {IdentidadNumero(i), QString("El conteo NO se grabó (%1)").arg(i)}),
+                  1)
+            << i;
+    EXPECT_EQ(Filas("AUX_ERR", "IdFila = ?", {escrita.identidad}), 1) << "not written twice";
+    for (const char* d : {"primera", "segunda", "tercera"}) EXPECT_EQ(Filas("AUX_ERR", "Descripcion = ?", {d}), 1) << d;
+    EXPECT_TRUE(Nombres("fila-*").isEmpty()) << "each in the table: its file gone";
+    EXPECT_FALSE(Log().contains("AUX_ERR")) << Log().toStdString();
+
+    auto otra = OtraConexion(); // and a start after it
+    EXPECT_EQ(Filas("AUX_ERR"), antes + 2 + kPropias + 2);
+}
+
+// A kept row with a text longer than its column (a description of 300
+// characters, a user of 51; the cut falling inside an emoji) goes in cut to
+// the column between whole characters, with a mark, its whole text in the
+// error log; a row the database refuses for itself (here a trigger) holds
+// back neither the others nor the session's own, stays on disk, is told
+// once, and goes in at a later start once the database takes it.
+TEST_P(FilasEnDisco, UnaFilaLargaOUnaRechazadaNoDetieneALasOtras) {
+    const bool servidor = GetParam() == Motor::PostgreSQL;
+    if (servidor) {
+        c().EjecutarEntero("CREATE FUNCTION F_AUX_ERR_RECHAZA() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION "
+                           "'fila rechazada'; END $$ LANGUAGE plpgsql");
+        c().EjecutarEntero("CREATE TRIGGER TR_AUX_ERR_RECHAZA BEFORE INSERT ON AUX_ERR FOR EACH ROW WHEN "
+                           "(NEW.Proceso = 'rechazada') EXECUTE FUNCTION F_AUX_ERR_RECHAZA()");
+    } else {
+        c().EjecutarEntero("CREATE TRIGGER TR_AUX_ERR_RECHAZA BEFORE INSERT ON AUX_ERR WHEN NEW.Proceso = "
+                           "'rechazada' BEGIN SELECT RAISE(ABORT, 'fila rechazada'); END");
+    }
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    Valores larga;
+    larga.identidad = IdentidadNumero(1);
+    larga.descripcion = QString(246, 'd') + emoji + QString(53, 'e') + "FIN"; // 303 characters
+    larga.usuario = QString(51, 'u');
+    Valores rechazada;
+    rechazada.identidad = IdentidadNumero(2);
+    rechazada.proceso = "rechazada";
+    Valores buena;
+    buena.identidad = IdentidadNumero(3);
+    Escribir("fila-0-rechazada", FilaPropia(rechazada)); // read first
+    Escribir("fila-1-larga", FilaPropia(larga));
+    Escribir("fila-2-buena", FilaPropia(buena));
+    const int antes = Filas("AUX_ERR");
+
+    auto siguiente = OtraConexion();
+    QString proceso = "de la sesion";
+    GrabaErrorAux("UPDATE X", proceso, 1222, "la fila de la sesion", *siguiente);
+    EXPECT_EQ(Filas("AUX_ERR"), antes + 3) << "the long one, the good one and the session's own";
+    const QString descripcion =
+        c().Escalar("SELECT Descripcion FROM AUX_ERR WHERE IdFila = ?", {larga.identidad}).toString();
+    EXPECT_EQ(descripcion, QString(246, 'd') + emoji + QString::fromUtf8("[…]"))
+        << "cut to the column with the mark, the emoji whole";
+    EXPECT_EQ(CaracteresDe(descripcion), 250);
+    const QString usuario = c().Escalar("SELECT Usuario FROM AUX_ERR WHERE IdFila = ?", {larga.identidad}).toString();
+    EXPECT_EQ(usuario, QString(47, 'u') + QString::fromUtf8("[…]"));
+    EXPECT_EQ(Filas("AUX_ERR", "IdFila = ?", {buena.identidad}), 1);
+    EXPECT_EQ(Filas("AUX_ERR", "Proceso = ?", {"de la sesion"}), 1);
+    EXPECT_EQ(Filas("AUX_ERR", "Proceso = ?", {"rechazada"}), 0);
+    EXPECT_EQ(Nombres("fila-*"), QStringList{"fila-0-rechazada"}) << "only the refused one stays";
+    const QString log = Log();
+    EXPECT_TRUE(log.contains(larga.descripcion + "'")) << "the whole description in the log: " << log.toStdString();
+    EXPECT_TRUE(log.contains(larga.usuario)) << log.toStdString();
+    EXPECT_EQ(log.count("Fila de AUX_ERR rechazada"), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains("fila rechazada")) << "the database's reason";
+
+    // Closed while still refused: kept on disk, not logged again.
+    siguiente.reset();
+    EXPECT_EQ(Nombres("fila-*"), QStringList{"fila-0-rechazada"});
+    c().EjecutarEntero(servidor ? "DROP TRIGGER TR_AUX_ERR_RECHAZA ON AUX_ERR" : "DROP TRIGGER TR_AUX_ERR_RECHAZA");
+    auto despues = OtraConexion(); // the database takes it now
+    EXPECT_EQ(Filas("AUX_ERR", "IdFila = ?", {rechazada.identidad}), 1);
+    EXPECT_TRUE(Nombres("fila-*").isEmpty());
+    EXPECT_EQ(Log().count("Fila de AUX_ERR"), 1);
 }

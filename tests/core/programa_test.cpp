@@ -134,6 +134,10 @@ protected:
         QFile f(dir.filePath(QString("rendalia-%1/XQERR.LOG").arg(::getuid())));
         return f.open(QIODevice::ReadOnly) ? int(QString::fromUtf8(f.readAll()).count("Fila de AUX_ERR")) : 0;
     }
+    // Error rows kept on disk for the database.
+    int FilasGuardadas() const {
+        return int(QDir(dir.filePath("datos/filas-aux-err")).entryList({"fila-*"}, QDir::Files).size());
+    }
     int FilasDeBloqueo() const {
         return Base()->Escalar("SELECT COUNT(*) FROM AUX_ERR WHERE ERROR = ?", {ErrorNativo::Bloqueo}).toInt();
     }
@@ -557,9 +561,9 @@ TEST_P(Programa, UnAbridorQueSigueAbiertoNoImpideTerminar) {
 // A stopped write's error row still waiting for the database (another
 // station holds it: the "Billetes" opening, its wait cancelled) when the
 // program is ended from outside. SIGTERM ends it as closing its window
-// does: status 0, the row one line of the error log and never written
-// afterwards. SIGKILL leaves it on disk, in the user's data folder, and the
-// next start writes it once, whatever starts follow.
+// does (status 0), SIGKILL at once: either way the row stays on disk, in
+// the user's data folder, not in the error log, and the next start, the
+// database free, writes it once, whatever starts follow.
 TEST_P(Programa, UnaFilaPendienteNoSePierdeAlMatarElPrograma) {
     for (const int senal : {SIGTERM, SIGKILL}) {
         SCOPED_TRACE(senal == SIGTERM ? "SIGTERM" : "SIGKILL");
@@ -592,11 +596,11 @@ TEST_P(Programa, UnaFilaPendienteNoSePierdeAlMatarElPrograma) {
         if (senal == SIGTERM) {
             EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
             EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-            EXPECT_EQ(FilasEnElLog(), enElLog + 1) << "the row is one line of the error log";
         } else {
             EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
-            EXPECT_EQ(FilasEnElLog(), enElLog);
         }
+        EXPECT_EQ(FilasEnElLog(), enElLog) << "kept on disk, not logged";
+        EXPECT_EQ(FilasGuardadas(), 1) << "the row on disk";
         otra->DeshacerTransaccion();
         otra.reset();
         EXPECT_EQ(FilasDeBloqueo(), antes) << "nothing written while the database was held";
@@ -606,16 +610,80 @@ TEST_P(Programa, UnaFilaPendienteNoSePierdeAlMatarElPrograma) {
             ASSERT_TRUE(Arrancar(siguiente, {Sesion("demo")})) << siguiente.readAllStandardError().toStdString();
             Cerrar(siguiente);
             EXPECT_EQ(siguiente.exitCode(), 0);
-            EXPECT_EQ(FilasDeBloqueo(), senal == SIGTERM ? antes : antes + 1) << "start " << vez + 2;
+            EXPECT_EQ(FilasDeBloqueo(), antes + 1) << "start " << vez + 2;
         }
-        EXPECT_EQ(FilasEnElLog(), senal == SIGTERM ? enElLog + 1 : enElLog) << "written or logged, never both";
-        if (senal == SIGKILL) {
-            const QString sql =
-                Base()->Escalar("SELECT sql FROM AUX_ERR WHERE ERROR = ? ORDER BY Id DESC", {ErrorNativo::Bloqueo}).toString();
-            EXPECT_TRUE(sql.startsWith("BEGIN")) << sql.toStdString();
+        EXPECT_EQ(FilasEnElLog(), enElLog) << "written, never logged as well";
+        const QString sql =
+            Base()->Escalar("SELECT sql FROM AUX_ERR WHERE ERROR = ? ORDER BY Id DESC", {ErrorNativo::Bloqueo}).toString();
+        EXPECT_TRUE(sql.startsWith("BEGIN")) << sql.toStdString();
+        EXPECT_EQ(FilasGuardadas(), 0) << "nothing left on disk";
+    }
+}
+
+// A database one upgrade behind (its versions after 273 undone) while
+// another station holds a row of the vouchers (an UPDATE left open): the
+// step that indexes them waits as every wait does, its banner with Cancel;
+// Cancel clicked through the banner's window, SIGTERM or SIGINT end the
+// start-up as Cancel does (status 1, the cancelled wait on stderr, no
+// window), the step rolled back: the schema is left at the version before
+// it. The next start, the database free, finishes the upgrade and opens.
+TEST_P(Programa, LaActualizacionEsperaConCancelarYSeTerminaAlSiguienteInicio) {
+    const auto version = [&] { return Base()->Escalar("SELECT MAX(Version) FROM VERSION_ESQUEMA").toInt(); };
+    const int disponible = version();
+    const struct {
+        const char* nombre;
+        int senal;
+    } casos[] = {{"Cancelar", 0}, {"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        Base()->Ejecutar("DELETE FROM VERSION_ESQUEMA WHERE Version > 273");
+        auto otra = Base();
+        otra->IniciarTransaccion(); // SQLite: the write lock
+        otra->Ejecutar("UPDATE V_MV_CPTE SET NOMBRE = NOMBRE WHERE ID = (SELECT MIN(ID) FROM V_MV_CPTE)");
+        QProcess p;
+        p.setProcessEnvironment(entorno);
+        p.start(RENDALIA_PROGRAMA, {Sesion("demo")});
+        ASSERT_TRUE(p.waitForStarted(10000));
+        QStringList carteles, ventanas;
+        bool lista = false, hecho = false;
+        LineasDelPrograma(p, [&](const QString& linea) {
+            lista |= linea == "lista";
+            if (linea.startsWith("ventana ")) {
+                ventanas << linea.mid(8);
+                p.write("esc\n");
+            }
+            if (!linea.startsWith("cartel ")) return;
+            carteles << linea.mid(7);
+            if (linea.mid(7) != QString::fromUtf8("Esperando a otra estación") || std::exchange(hecho, true)) return;
+            if (caso.senal) ::kill(pid_t(p.processId()), caso.senal);
+            else p.write("cancelar\n");
+        });
+        const bool termino = p.state() == QProcess::NotRunning;
+        if (!termino) {
+            p.kill();
+            p.waitForFinished(10000);
         }
-        EXPECT_TRUE(QDir(dir.filePath("datos/filas-aux-err")).entryList({"fila-*"}, QDir::Files).isEmpty())
-            << "nothing left on disk";
+        // Ended while the other station still held: the wait ended it, not its bound.
+        otra->DeshacerTransaccion();
+        otra.reset();
+        ASSERT_TRUE(carteles.contains("Actualizando la base de datos")) << carteles.join(", ").toStdString();
+        ASSERT_TRUE(hecho) << "the upgrade waited with the banner: " << carteles.join(", ").toStdString();
+        ASSERT_TRUE(termino) << "still running after " << caso.nombre;
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "ended by the program, not by the signal";
+        const QString errores = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), 1) << errores.toStdString();
+        EXPECT_TRUE(errores.contains(QString::fromUtf8("Se canceló la espera"))) << errores.toStdString();
+        EXPECT_TRUE(errores.contains(QString::fromUtf8("no se actualizó la base de datos"))) << errores.toStdString();
+        EXPECT_TRUE(ventanas.isEmpty()) << "no box: " << ventanas.join(", ").toStdString();
+        EXPECT_FALSE(lista) << "no main window";
+        EXPECT_EQ(Base()->Escalar("SELECT COUNT(*) FROM VERSION_ESQUEMA WHERE Version >= 275").toInt(), 0)
+            << "the step that waited left undone";
+
+        QProcess siguiente;
+        ASSERT_TRUE(Arrancar(siguiente, {Sesion("demo")})) << siguiente.readAllStandardError().toStdString();
+        Cerrar(siguiente);
+        EXPECT_EQ(siguiente.exitCode(), 0);
+        EXPECT_EQ(version(), disponible) << "the upgrade finished at the next start";
     }
 }
 
@@ -654,8 +722,9 @@ TEST_P(Programa, UnaSenalTerminaLaEsperaDelArranqueComoSuCancelar) {
 // A signal while a write waits for another station's lock (the "Billetes"
 // opening) ends the wait as its Cancel does, then the program as closing
 // its window does, at once, while the other station still holds: status 0,
-// the write's error row one line of the error log (the database still
-// held), never written afterwards.
+// the write's error row kept on disk (the database still held), not in the
+// error log; the next start, the database free, writes it, and the one
+// after it writes it no more.
 TEST_P(Programa, UnaSenalTerminaLaEsperaDeUnaEscrituraYDejaSuFila) {
     for (const int senal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(::strsignal(senal));
@@ -667,15 +736,25 @@ TEST_P(Programa, UnaSenalTerminaLaEsperaDeUnaEscrituraYDejaSuFila) {
         p.write("clic CmdBilletes\n");
         bool termino = false;
         const bool enviada = SenalEnLaEspera(p, senal, &termino);
-        const int lineas = FilasEnElLog();
+        const int lineas = FilasEnElLog(), guardadas = FilasGuardadas();
         otra->DeshacerTransaccion();
         otra.reset();
         ASSERT_TRUE(enviada) << "the opening waited";
         ASSERT_TRUE(termino) << "ended while the other station held";
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        EXPECT_EQ(lineas, enElLog + 1) << "the stopped opening's row, one line of the error log";
-        EXPECT_EQ(FilasDeBloqueo(), antes) << "logged, so never written";
+        EXPECT_EQ(lineas, enElLog) << "not in the error log";
+        EXPECT_EQ(guardadas, 1) << "the stopped opening's row, kept on disk";
+        EXPECT_EQ(FilasDeBloqueo(), antes) << "nothing written while the database was held";
         EXPECT_EQ(Base()->Escalar("SELECT COUNT(*) FROM V_MV_CIERRECAJA").toInt(), 0) << "nothing opened";
+        for (int vez = 0; vez < 2; ++vez) {
+            QProcess siguiente;
+            ASSERT_TRUE(Arrancar(siguiente, {Sesion("demo")})) << siguiente.readAllStandardError().toStdString();
+            Cerrar(siguiente);
+            EXPECT_EQ(siguiente.exitCode(), 0);
+            EXPECT_EQ(FilasDeBloqueo(), antes + 1) << "written by the next start, once; start " << vez + 2;
+        }
+        EXPECT_EQ(FilasGuardadas(), 0);
+        EXPECT_EQ(FilasEnElLog(), enElLog);
     }
 }

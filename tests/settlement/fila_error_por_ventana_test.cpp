@@ -444,15 +444,20 @@ TEST_P(FilaErrorPorVentana, CadaEscrituraDetenidaDejaUnaFilaCuandoLaBaseQuedaLib
 }
 
 // The program ends while the other station still holds the database: the
-// row is one line of the error log, and no row appears once it lets go.
-TEST_P(FilaErrorPorVentana, SiElProgramaTerminaAntesLaFilaQuedaEnElLog) {
+// row stays on disk, not in the error log, and the next start, the
+// database free, writes it once.
+TEST_P(FilaErrorPorVentana, SiElProgramaTerminaAntesLaFilaLaEscribeElProximoInicio) {
     CadaCamino([this](FrmCobranzasReparto&) {
         gSesion().CerrarConexiones(); // the session's end, as the program's
-        EXPECT_EQ(FilasEnElLog(), enElLog_ + camino_->Filas()) << "one line in the error log for each row";
+        EXPECT_EQ(FilasEnElLog(), enElLog_) << "kept on disk, not logged";
         Soltar();
         ASSERT_TRUE(c().Conectar()) << c().UltimoErrorConexion().toStdString();
-        EXPECT_EQ(Filas("AUX_ERR"), filas_) << "logged, so never written";
+        EXPECT_EQ(Filas("AUX_ERR"), filas_ + camino_->Filas()) << "written by the next start";
+        EXPECT_EQ(Filas("AUX_ERR", "ERROR = ?", {ErrorNativo::Bloqueo}), filasBloqueo_ + camino_->Filas());
         EXPECT_FALSE(c().HayFilasAplazadas());
+        ASSERT_TRUE(c().Conectar());
+        EXPECT_EQ(Filas("AUX_ERR"), filas_ + camino_->Filas()) << "once";
+        EXPECT_EQ(FilasEnElLog(), enElLog_);
     });
 }
 
