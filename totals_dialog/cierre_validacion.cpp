@@ -56,15 +56,21 @@ void CierreTotales::CampoValida(const QString& control) {
     // A figure the recomputation wrote beyond the money range (a total of a
     // huge net and its VAT) refuses the field that made it, now: it would
     // otherwise be read as nothing when it is handed back.
-    if (d == Desenlace::Hecho && mensaje.isEmpty() && IndiceCampo(control) >= 0) mensaje = CalculoFueraDeRango();
+    bool porCalculo = false;
+    if (d == Desenlace::Hecho && mensaje.isEmpty() && IndiceCampo(control) >= 0) {
+        mensaje = CalculoFueraDeRango();
+        porCalculo = !mensaje.isEmpty();
+    }
     if (d == Desenlace::Hecho && !mensaje.isEmpty()) {
         mErrorValidacion = true;
         MsgBox(mensaje, Estilo::Critico | Estilo::SoloAceptar, "Aviso al operador!!");
     }
     // A totals field's refused text is remembered until it is taken.
+    // A figure refused for what it computes is no typed text to keep: the
+    // next computation writes over it, and acceptance refuses the total.
     if (IndiceCampo(control) >= 0) {
         const QString clave = control.trimmed().toUpper();
-        if (mErrorValidacion) rechazados_[clave] = t;
+        if (mErrorValidacion && !porCalculo) rechazados_[clave] = t;
         else rechazados_.remove(clave);
     }
 }

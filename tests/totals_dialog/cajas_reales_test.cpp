@@ -49,6 +49,7 @@ protected:
     }
     static void RcClicEnCelda(QTableWidget* t, int fila, int columna) {
         QWidget* ventana = t->window();
+        t->scrollTo(t->model()->index(fila, columna)); // the operator scrolls to it first
         const QRect r = t->visualRect(t->model()->index(fila, columna));
         QTest::mouseClick(ventana->windowHandle(), Qt::LeftButton, Qt::NoModifier,
                           t->viewport()->mapTo(ventana, r.center()));
@@ -149,13 +150,17 @@ TEST_P(CierreCajasReales, TotalFueraDeRangoSeRechazaAlCalcularlo) {
     EXPECT_FALSE(d.pAcepto);
     EXPECT_TRUE(d.pTotal.EsCero() || !d.pAcepto);
     EXPECT_EQ(cajas.maximoApiladas, 1);
-    RcEscribir(neto, "1000");
+    // A purchase's VAT is typed, not recomputed: the operator corrects it
+    // and the net; each leaves a total in range, told nothing.
+    RcEscribir(iva, "420");
+    TeclaEnVentana(iva, Qt::Key_Tab);
+    RcEscribir(neto, "2000");
     TeclaEnVentana(neto, Qt::Key_Tab);
-    const int antes = int(cajas.textos.size());
+    const int antes = 3;
     ASSERT_TRUE(TeclaAlTeclado(Qt::Key_F2));
     EXPECT_EQ(cajas.textos.size(), antes) << cajas.textos.join(" | ").toStdString();
     ASSERT_TRUE(d.pAcepto);
-    EXPECT_EQ(d.pTotal, M("1210"));
+    EXPECT_EQ(d.pTotal, M("2420"));
     EXPECT_EQ(LeerImporteTecleado(total->text(), ReglaImporte{}).importe, d.pTotal) << "handed back as shown";
     d.close();
 }
