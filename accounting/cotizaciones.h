@@ -1,6 +1,8 @@
 #pragma once
-// Exchange rate of a currency (its position 1 to 5 in TA_MONEDAS) on a date,
-// from TA_COTIZACION (one column MONEDA<n> per currency).
+// Exchange rate of a currency (its position 1 to 5 in TA_MONEDAS) at a
+// moment, from TA_COTIZACION (one column MONEDA<n> per currency). The one
+// routine of the program for it: the currency dialog's opener, the look-ups
+// and the tests all call this one.
 
 #include "moneda.h"
 
@@ -8,10 +10,14 @@
 
 namespace ast {
 
-// The day's rate (the latest row of that day) for currencies 2 to 5, 1 for
-// any other; without a row that day, the latest earlier row's column for 1
-// to 5 and 0 for any other; 1 when there is no row or no currency. An empty
-// date means today. A currency column the table lacks counts as no rate (1).
+// The code is trimmed in place; an empty code gives 1 without a query. A
+// blank date becomes today's ("dd/mm/yyyy", in place). The row recorded at
+// exactly the moment (a date without a time is its midnight) gives the
+// rate of currencies 2 to 5, and 1 for any other code; without one, the
+// latest row before the moment gives the column of currencies 1 to 5 and 0
+// for any other code; no row before it gives 1. A rate that cannot be read
+// (a NULL column, a column the table lacks, a date that is no date, a
+// failed query) is 0: nothing is reported, the caller judges a zero rate.
 Moneda ObtieneCotizacion(QString& moneda, QString& fecha);
 
 } // namespace ast

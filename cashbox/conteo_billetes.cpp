@@ -1,6 +1,7 @@
 #include "conteo_billetes.h"
 
 #include "auditoria.h"
+#include "cantidad_tecleada.h"
 #include "comun_caja.h"
 #include "configuracion.h"
 #include "dialogos.h"
@@ -38,17 +39,27 @@ QVariant Cantidad(const QString& texto) {
     return LeerImporteTecleado(t, kReglaCantidad).importe.TextoSql();
 }
 
-// A quantity typed in a box, for the total in view.
-Moneda CantidadTecleada(const QString& texto) { return LeerImporteTecleado(texto, kReglaCantidad).importe; }
+// How many notes a box may hold: whole, none below zero, no more than the
+// money range's pesos.
+constexpr qint64 kMaximoBilletes = 9'999'999'999'999;
+
+CantidadLeida CantidadLeidaDe(const QString& texto) { return LeerCantidadTecleada(texto, 0, kMaximoBilletes); }
+
+// A quantity typed in a box, for the total in view: a refused one is none
+// (the total is then not shown at all, TextoTotal).
+Moneda CantidadTecleada(const QString& texto) {
+    const CantidadLeida leida = CantidadLeidaDe(texto);
+    return leida ? Moneda::DesdeEntero(leida.cantidad) : Moneda();
+}
 
 // Why a typed quantity cannot be saved; empty when it can.
 QString MotivoCantidad(const QString& texto) {
-    const ImporteLeido leido = LeerImporteTecleado(texto, kReglaCantidad);
-    if (leido) return QString();
-    if (leido.sinNumero) return "La cantidad ingresada no es un numero: " + texto.trimmed();
-    if (leido.fraccion)
+    const CantidadLeida leida = CantidadLeidaDe(texto);
+    if (leida) return QString();
+    if (leida.sinNumero) return "La cantidad ingresada no es un numero: " + texto.trimmed();
+    if (leida.motivo == MensajeCantidadNoEntera(texto))
         return QString::fromUtf8("La cantidad ingresada no es un número entero de billetes: ") + texto.trimmed();
-    return leido.motivo;
+    return leida.motivo;
 }
 
 // What a line of the count is worth; a count whose value no amount of the
@@ -331,8 +342,13 @@ Moneda ConteoBilletes::Totaliza(const Casillas& c) {
     return total;
 }
 
+QString ConteoBilletes::MotivoCantidadTecleada(const QString& texto) { return MotivoCantidad(texto); }
+
 QString ConteoBilletes::TextoTotal(const Casillas& c) {
-    // Counts whose value no amount holds show no total; saving them is refused.
+    // Counts whose value no amount holds, or a count refused, show no total;
+    // saving them is refused.
+    for (const QString& cantidad : c.cantidades)
+        if (!MotivoCantidad(cantidad).isEmpty()) return QString();
     try {
         const Moneda total = Totaliza(c);
         return ImporteEnRango(total) ? FmtMoneda(total.TextoSql(), -1, true) : QString();

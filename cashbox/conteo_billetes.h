@@ -101,7 +101,12 @@ public:
     // Denominations past the 24th are reported.
     Casillas CargaBillCuenta(QString& cuenta);
     static Moneda Totaliza(const Casillas& c);
-    // The total as "Total Efectivo" shows it: grouped like the report ("43.000,00").
+    // Why a count typed in a box cannot be taken (a whole number of notes,
+    // none below zero, read by the one reader of typed amounts); empty when
+    // it can.
+    static QString MotivoCantidadTecleada(const QString& texto);
+    // The total as "Total Efectivo" shows it: grouped like the report
+    // ("43.000,00"); empty while a count is refused.
     static QString TextoTotal(const Casillas& c);
     // Final change fund: the quantity of the first box with the denomination.
     static QString ObtieneCambio2(const Casillas& c, const Moneda& denominacion);

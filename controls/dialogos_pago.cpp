@@ -1,11 +1,13 @@
 #include "dialogos_pago.h"
 
+#include "cantidad_tecleada.h"
 #include "controles_formulario.h"
 #include "dialogos.h"
 #include "formatos.h"
 #include "importe_tecleado.h"
 #include "modal.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFormLayout>
@@ -16,7 +18,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <cmath>
 #include <limits>
 
 namespace {
@@ -130,11 +131,25 @@ FrmIncrementaCuotas::FrmIncrementaCuotas(QWidget* padre, std::function<QDate()> 
     ControlesFormulario::SinBotonPredeterminado(this);
     auto* teclas = new VigilanteEventos(this);
     for (QWidget* caja : std::initializer_list<QWidget*>{txtCantCuotas, txtImporte, DTPicker1})
-        teclas->Vigilar(caja, {QEvent::KeyPress}, [caja](QObject*, QEvent* e, bool& manejado) {
+        teclas->Vigilar(caja, {QEvent::KeyPress, QEvent::FocusOut}, [this, caja](QObject*, QEvent* e, bool& manejado) {
+            if (e->type() == QEvent::FocusOut) {
+                // The box is checked as the operator leaves it; going to a
+                // button, that button says what is wrong (Aceptar) or needs
+                // nothing (Cancelar).
+                QWidget* destino = QApplication::focusWidget();
+                if (ControlesFormulario::SaleDelCampo(e) && destino != CmdAceptar && destino != CmdCancelar) {
+                    if (caja == txtCantCuotas) CantidadValida(false);
+                    else if (caja == txtImporte) ImporteValido(false);
+                }
+                return;
+            }
             const int k = static_cast<QKeyEvent*>(e)->key();
             if (!ControlesFormulario::EsTeclaAvance(k)) return;
-            ControlesFormulario::AvanzarFoco(caja, k);
             manejado = true;
+            // A refused text keeps its box.
+            if (caja == txtCantCuotas && !CantidadValida(true)) return;
+            if (caja == txtImporte && !ImporteValido(true)) return;
+            ControlesFormulario::AvanzarFoco(caja, k);
         });
     connect(CmdAceptar, &QPushButton::clicked, this, [this] { Aceptar(); });
     connect(CmdCancelar, &QPushButton::clicked, this, [this] { Cancelar(); });
@@ -151,31 +166,38 @@ void FrmIncrementaCuotas::Mostrar() {
     controles::MostrarModal()(*this);
 }
 
-bool FrmIncrementaCuotas::Aceptar() {
+bool FrmIncrementaCuotas::ImporteValido(bool volver) {
     const QString importe = txtImporte->text().trimmed();
     // An instalment holds no negative amount; "48.400" is asked, not guessed.
     const ImporteLeido leido = LeerImporteTecleado(importe, ReglaImporte{});
-    if (!leido) {
-        MsgBox(leido.sinNumero ? QString::fromUtf8("El importe ingresado no es válido: ") + importe : leido.motivo,
-               Estilo::Exclamacion);
+    if (leido) return true;
+    MsgBox(leido.sinNumero ? QString::fromUtf8("El importe ingresado no es válido: ") + importe : leido.motivo,
+           Estilo::Exclamacion);
+    if (volver) {
         txtImporte->setFocus();
         txtImporte->selectAll();
-        return false;
     }
-    const Moneda valor = leido.importe;
-    const QString cuotas = txtCantCuotas->text().trimmed();
-    int cantidad = 0;
-    if (!cuotas.isEmpty()) {
-        bool ok = false;
-        const double d = QLocale().toDouble(cuotas, &ok);
-        if (!ok) cantidad = 0;
-        if (!ok || d > std::numeric_limits<int>::max() || d < std::numeric_limits<int>::min()) {
-            MsgBox(QString::fromUtf8("La cantidad de cuotas ingresada no es válida: ") + cuotas, Estilo::Exclamacion);
-            txtCantCuotas->setFocus();
-            return false;
-        }
-        cantidad = static_cast<int>(std::nearbyint(d));
+    return false;
+}
+
+bool FrmIncrementaCuotas::CantidadValida(bool volver) {
+    // A whole number of instalments, none below zero; blank is none, as before.
+    const CantidadLeida leida = LeerCantidadTecleada(txtCantCuotas->text(), 0, std::numeric_limits<int>::max());
+    if (leida) return true;
+    MsgBox(leida.motivo, Estilo::Exclamacion);
+    if (volver) {
+        txtCantCuotas->setFocus();
+        txtCantCuotas->selectAll();
     }
+    return false;
+}
+
+bool FrmIncrementaCuotas::Aceptar() {
+    if (!ImporteValido(true)) return false;
+    if (!CantidadValida(true)) return false;
+    const Moneda valor = LeerImporteTecleado(txtImporte->text().trimmed(), ReglaImporte{}).importe;
+    const int cantidad =
+        int(LeerCantidadTecleada(txtCantCuotas->text(), 0, std::numeric_limits<int>::max()).cantidad);
     pImporte = valor;
     txtImporte->setText(TextoImporteTecleado(valor).trimmed());
     pVencimientoInicial = DTPicker1->date();

@@ -58,11 +58,16 @@ public:
     void Cargar();
     void Mostrar();
     // False, with a message and the dialog left open, when a typed number
-    // cannot be read (blank counts as 0, as before).
+    // cannot be read (a blank count is none, as before). The count is a whole
+    // number of 0 or more, read by the one reader of typed amounts.
     bool Aceptar();
     void Cancelar();
     void reject() override { Cancelar(); }   // the close box
 
 private:
+    // Each box read as accepting reads it; false when refused, the operator
+    // told once (`volver`: the box takes the focus back, to correct it).
+    bool ImporteValido(bool volver);
+    bool CantidadValida(bool volver);
     std::function<QDate()> reloj_;
 };

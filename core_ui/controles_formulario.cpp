@@ -1,9 +1,11 @@
 #include "controles_formulario.h"
+#include "caja_en_pantalla.h"
 
 #include "estilo_form.h"
 #include "sesion.h"
 
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -117,6 +119,12 @@ void ColoresEntrada(QWidget* control) {
 }
 
 void ColoresSalida(QWidget* control) { Pintar(control, Qt::white, Qt::black); }
+
+bool SaleDelCampo(const QEvent* evento) {
+    if (!evento || evento->type() != QEvent::FocusOut) return false;
+    const auto razon = static_cast<const QFocusEvent*>(evento)->reason();
+    return razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason && !CajaEnPantalla();
+}
 
 void EnterPulsaElBotonConFoco() {
     auto* app = QCoreApplication::instance();

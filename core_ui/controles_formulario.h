@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+class QEvent;
 class QKeyEvent;
 class QWidget;
 
@@ -31,6 +32,11 @@ bool FiltrarTeclaEvento(QWidget* control, const QKeyEvent* evento);
 // a field left goes back to white and black.
 void ColoresEntrada(QWidget* control);
 void ColoresSalida(QWidget* control);
+// Whether a focus-out event is the operator leaving the field for another
+// control: not the keyboard taken by a box, a popup or another window
+// (the field keeps being the one he is in), so a check made as a field is
+// left runs once, and a box it shows never makes it run again.
+bool SaleDelCampo(const QEvent* evento);
 // Enter presses a push button of `ventana` only while that button has the
 // focus: none is the default (Qt would make the first one so), and a
 // focused one is pressed by Enter as by Space.

@@ -1,5 +1,7 @@
 #include "dialogos_qt.h"
 
+#include "caja_en_pantalla.h"
+
 #include "sesion.h"
 #include "ventana_del_operador.h"
 
@@ -56,6 +58,7 @@ int DialogosQt::Mensaje(const QString& texto, int estilo, const QString& titulo)
     if (defecto < botones.size()) caja.setDefaultButton(botones[defecto].qt);
     {
         DevolverTeclado devolver(&caja);
+        const CajaMostrandose enPantalla;
         caja.exec();
     }
     for (const Boton& b : botones)
@@ -73,7 +76,11 @@ QString DialogosQt::Entrada(const QString& texto, const QString& titulo, const Q
     caja.setTextValue(inicial);
     for (QLabel* l : caja.findChildren<QLabel*>()) l->setTextFormat(Qt::PlainText);
     DevolverTeclado devolver(&caja);
-    const bool aceptado = caja.exec() == QDialog::Accepted;
+    bool aceptado = false;
+    {
+        const CajaMostrandose enPantalla;
+        aceptado = caja.exec() == QDialog::Accepted;
+    }
     devolver.Devolver();
     if (ok) *ok = aceptado;
     return aceptado ? caja.textValue() : QString();

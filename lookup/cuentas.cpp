@@ -1,5 +1,7 @@
 #include "cuentas.h"
+
 #include "acceso.h"
+#include "cotizaciones.h"
 
 #include "lib_clscons3.h"
 #include "recordset.h"
@@ -35,63 +37,7 @@ bool ExisteCuenta(QString& codigo, std::unique_ptr<Recordset>* rs, bool soloLect
     return hallada;
 }
 
-namespace {
-
-// The moment a text names, and whether it carried a time.
-QDateTime Momento(const QString& texto, bool* conHora) {
-    const QString t = texto.trimmed();
-    *conHora = true;
-    for (const char* f : {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm", "d/M/yyyy H:mm:ss", "d/M/yyyy H:mm",
-                          "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm"}) {
-        const QDateTime d = QDateTime::fromString(t, f);
-        if (d.isValid()) return d;
-    }
-    *conHora = false;
-    for (const char* f : {"dd/MM/yyyy", "d/M/yyyy", "yyyy-MM-dd", "dd/MM/yy"}) {
-        const QDate d = QDate::fromString(t, f);
-        if (d.isValid()) return d.startOfDay();
-    }
-    return {};
-}
-
-Moneda Columna(Recordset& rs, int numero) {
-    const QString col = "MONEDA" + QString::number(numero);
-    if (!rs.TieneCampo(col) || rs.Valor(col).isNull()) return Moneda();
-    return rs.Importe(col);
-}
-
-} // namespace
-
-Moneda ObtieneCotizacion(QString& moneda, QString& fecha) {
-    moneda = moneda.trimmed();
-    if (moneda.isEmpty()) return Moneda::DesdeEntero(1);
-    if (fecha.trimmed().isEmpty()) fecha = QDate::currentDate().toString("dd/MM/yyyy");
-    Moneda resultado;
-    try {
-        bool conHora = true;
-        const QDateTime momento = Momento(fecha, &conHora);
-        if (!momento.isValid()) return resultado;
-        ConexionDatos& c = gConexion();
-        if (conHora) {
-            auto rs = c.AbrirRecordset("SELECT * FROM TA_COTIZACION WHERE FECHA_HORA = ?", {momento});
-            if (!rs->Fin()) {
-                static const QStringList columnas{"2", "3", "4", "5"};
-                const int i = columnas.indexOf(moneda);
-                return i < 0 ? Moneda::DesdeEntero(1) : Columna(*rs, i + 2);
-            }
-        }
-        // Without a time the day counts whole: its latest rate, else an earlier day's.
-        const QDateTime limite = conHora ? momento : momento.addDays(1);
-        auto rs = c.AbrirRecordset("SELECT * FROM TA_COTIZACION WHERE FECHA_HORA < ? ORDER BY FECHA_HORA DESC, ID DESC LIMIT 1",
-                                   {limite});
-        if (rs->Fin()) return Moneda::DesdeEntero(1);
-        bool ok = false;
-        const int numero = moneda.toInt(&ok);
-        if (ok && numero >= 1 && numero <= 5) resultado = Columna(*rs, numero);
-    } catch (const std::exception&) {
-    }
-    return resultado;
-}
+Moneda ObtieneCotizacion(QString& moneda, QString& fecha) { return ast::ObtieneCotizacion(moneda, fecha); }
 
 QString ConsultaCuentasUsuario() {
     ConexionDatos& c = gConexion();

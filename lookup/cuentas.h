@@ -17,8 +17,8 @@ class Recordset;
 // recordset, on the account's row when found.
 bool ExisteCuenta(QString& codigo, std::unique_ptr<Recordset>* rs, bool soloLectura, bool& porOpcional);
 
-// Rate of currency 1..5 at a moment (dd/mm/yyyy [hh:mm[:ss]] or ISO). A blank
-// date becomes today's. A date without a time takes that day's latest rate.
+// Rate of currency 1..5 at a moment (dd/mm/yyyy [hh:mm[:ss]] or ISO): the
+// program's one rate routine, ast::ObtieneCotizacion (accounting/cotizaciones.h).
 Moneda ObtieneCotizacion(QString& moneda, QString& fecha);
 
 // Pick list of the accounts the session user may use; the chosen account's

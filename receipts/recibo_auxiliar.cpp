@@ -1,5 +1,7 @@
 #include "recibo_auxiliar.h"
 
+#include <stdexcept>
+
 #include "conexiondatos.h"
 #include "configuracion.h"
 #include "dialogos.h"
@@ -381,8 +383,14 @@ private:
         Poner(f, "COLUMNA12", r.cotizacion.isNull() ? QString() : Utilidades::TextoNumeroGeneral(cotizacion));
         if (layout_ != 2) return;
         if (Utilidades::TextoAEntero(r.moneda) > 1) {
-            // A zero rate has no foreign amount: the column stays empty.
-            if (cotizacion.EsCero()) return;
+            // A zero rate gives no foreign amount: the division fails into the
+            // routine's handler, which names the voucher (never two columns
+            // left empty without a word).
+            if (cotizacion.EsCero())
+                throw std::domain_error(QString::fromUtf8("División por cero: la línea de la cuenta %1 en moneda %2 "
+                                                          "tiene cotización 0 y no se puede calcular su cantidad")
+                                            .arg(r.cuenta.trimmed(), r.moneda.trimmed())
+                                            .toStdString());
             const QString cantidad = Utilidades::TextoNumeroGeneral(r.importe.Dividir(cotizacion, Redondeo::MitadPar));
             Poner(f, "COLUMNA13", cantidad);
             Poner(f, "COLUMNA6", "Cotiz: " + Utilidades::TextoNumeroGeneral(cotizacion) + " Cant: " + cantidad);

@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <mutex>
+#include <stdexcept>
 
 namespace {
 
@@ -187,7 +188,14 @@ Moneda clsTotales::ImporteMoneda(Moneda Importe, bool& lHayError, const QString&
         lHayError = true;
         return Moneda();
     }
-    Cotizacion = existe ? Utilidades::TextoAMoneda(Utilidades::ValorNoNulo(rs->Valor(columna))) : Moneda();
+    // A currency without its rate column has no rate at all: the failed
+    // read reaches the caller, never a conversion at 1 that says nothing.
+    if (!existe)
+        throw std::runtime_error(QString::fromUtf8("La tabla TA_COTIZACION no tiene la columna %1: no hay cotización "
+                                                   "de la moneda %2")
+                                     .arg(columna, moneda)
+                                     .toStdString());
+    Cotizacion = Utilidades::TextoAMoneda(Utilidades::ValorNoNulo(rs->Valor(columna)));
     if (Cotizacion.EsCero()) Cotizacion = Moneda::DesdeEntero(1);
     IdCotizacion = int(Utilidades::TextoADoble(Utilidades::ValorNoNulo(rs->Valor("ID"))));
     return Producto(Importe, Cotizacion);

@@ -24,6 +24,9 @@ using namespace cierre;
 void CierreTotales::SeleccionarSolapa(int solapa) {
     if (solapa == 1 && !mSolapaMediosVisible) return;
     if (solapa == 0 && !mSolapaTotalesVisible) return;
+    // Leaving the payment tab commits its editor first: a refused text keeps
+    // the editor open on its cell, and the tab stays.
+    if (solapa != 1 && mSolapa == 1 && !CerrarEditor()) return;
     mSolapa = solapa;
     SSTab1_Click();
 }

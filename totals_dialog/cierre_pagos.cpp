@@ -4,6 +4,7 @@
 
 #include "cierre_totales.h"
 
+#include "cantidad_tecleada.h"
 #include "cheques.h"
 #include "configuracion.h"
 #include "conexiondatos.h"
@@ -353,7 +354,8 @@ void CierreTotales::VerCuotas(const QString& pCuenta, short& Cuotas, Moneda& Imp
     if (!f.pAceptar) return;
     ImporteRecargoTJT = TextoAMoneda(Mostrado(f.pRecargoTjt));
     ImporteTJT = TextoAMoneda(Mostrado(TextoAMoneda(f.Texto("IMPORTE"))));
-    Cuotas = short(std::nearbyint(TextoAMoneda(f.Texto("CUOTAS")).ADouble()));
+    // The count as the dialog took it (whole, within a short's range).
+    Cuotas = short(LeerCantidadTecleada(f.Texto("CUOTAS"), 1, 32767).cantidad);
     lSocio = f.Texto("SOCIO");
     lCupon = f.Texto("CUPONNRO");
     lAutorizo = f.Texto("AUTORIZACION");
@@ -867,19 +869,33 @@ void CierreTotales::CasoPagos(const QString& df, const QString& /*control*/, con
         esSolicitudCredito = Igual(medio, "TJ") && Igual(codigo, Cfg("CtaSolicitudCredito"));
         const QVariant noPide = rs->Valor("NOPIDEDATOSTARJETA");
         const QVariant moneda = rs->Valor("MONEDA");
+        // What the row held before: its amount, and the quantity of the
+        // currency it was taken in (the amount at the row's rate).
+        const Moneda importeFila = TextoAMoneda(g_.TextMatrix(R, 7));
+        const Moneda tasaFila = TextoAMoneda(g_.TextMatrix(R, 17));
+        const bool mismaMoneda = g_.TextMatrix(R, 16).trimmed() == Utilidades::ValorNoNulo(moneda).trimmed();
         if (Igual(vista, "BC")) g_.SetTextMatrix(R, 2, ast::ObtieneBancoDeCuenta(codigo));
         else if (tarjeta && !noPide.isNull())
             CuotasTarjeta(codigo, Utilidades::TextoADoble(noPide.toString()) != 0, false);
         g_.SetTextMatrix(R, 17, "1");
         g_.SetTextMatrix(R, 16, Utilidades::ValorNoNulo(moneda));
         if (!moneda.isNull() && NumeroInicial(moneda.toString()) > 1) {
+            // The dialog opens with the row's quantity and amount.
             QString mon = Utilidades::ValorNoNulo(moneda).trimmed(), cotiz, cantidad, importe;
+            if (!importeFila.EsCero()) {
+                importe = TextoImporteTecleado(importeFila);
+                if (mismaMoneda && tasaFila > Moneda::DesdeEntero(1))
+                    cantidad = TextoImporteTecleado(importeFila.Dividir(tasaFila, Redondeo::MitadPar));
+            }
             const QString fecha = FechaServidor().date().toString("dd/MM/yyyy");
             if (ast::PideCotizacion(mon, cotiz, cantidad, importe, fecha)) {
                 g_.SetTextMatrix(R, 16, mon);
                 g_.SetTextMatrix(R, 17, cotiz);
                 g_.SetTextMatrix(R, 7, importe);
                 v_.PonerTexto("TxtAux2", importe);
+            } else if (!importeFila.EsCero() && mismaMoneda) {
+                // Cancelled: the row's amount keeps the rate it was taken at.
+                g_.SetTextMatrix(R, 17, TextoPlano(tasaFila));
             }
         }
     } else {

@@ -190,6 +190,9 @@ private:
     QHash<QString, Propiedades> prop_;
     // A percentage typed in a totals field, read once by the amounts' reader
     // into `p`; false (with `mensaje`) when it is refused.
+    // What the operator reads when a figure the recomputation wrote in a
+    // totals field lies beyond the money range; empty when none does.
+    QString CalculoFueraDeRango() const;
     bool LeerPorcentaje(const QString& t, const QString& noNumero, bool rango, double& p, QString& mensaje) const;
     // The general discount's share of an amount: exact to the typed amount
     // when the discount was typed as an amount.

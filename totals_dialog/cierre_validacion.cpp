@@ -53,16 +53,40 @@ void CierreTotales::CampoValida(const QString& control) {
         CasoTotales(df, control, t, bloqueado, netosEditados, mensaje, hecho);
         if (!hecho) CasoPagos(df, control, t, mensaje, hecho);
     });
+    // A figure the recomputation wrote beyond the money range (a total of a
+    // huge net and its VAT) refuses the field that made it, now: it would
+    // otherwise be read as nothing when it is handed back.
+    bool porCalculo = false;
+    if (d == Desenlace::Hecho && mensaje.isEmpty() && IndiceCampo(control) >= 0) {
+        mensaje = CalculoFueraDeRango();
+        porCalculo = !mensaje.isEmpty();
+    }
     if (d == Desenlace::Hecho && !mensaje.isEmpty()) {
         mErrorValidacion = true;
         MsgBox(mensaje, Estilo::Critico | Estilo::SoloAceptar, "Aviso al operador!!");
     }
     // A totals field's refused text is remembered until it is taken.
+    // A figure refused for what it computes is no typed text to keep: the
+    // next computation writes over it, and acceptance refuses the total.
     if (IndiceCampo(control) >= 0) {
         const QString clave = control.trimmed().toUpper();
-        if (mErrorValidacion) rechazados_[clave] = t;
+        if (mErrorValidacion && !porCalculo) rechazados_[clave] = t;
         else rechazados_.remove(clave);
     }
+}
+
+QString CierreTotales::CalculoFueraDeRango() const {
+    for (const QString& c : CamposTotales()) {
+        const QString t = v_.Texto(c).trimmed();
+        // A text the operator typed and was refused is that field's own matter.
+        const auto rechazado = rechazados_.constFind(c.toUpper());
+        if (rechazado != rechazados_.constEnd() && *rechazado == t) continue;
+        if (t.isEmpty() || ImporteEscrito(t) || !NumeroAmbiguo(t).isEmpty() || !DigitoAjeno(t).isEmpty() ||
+            !EsNumeroTecleado(t))
+            continue;
+        return c + ": " + MensajeFueraDeRango(t);
+    }
+    return QString();
 }
 
 bool CierreTotales::LeerPorcentaje(const QString& t, const QString& noNumero, bool rango, double& p,
@@ -182,7 +206,20 @@ void CierreTotales::CasoTotales(const QString& df, const QString& control, const
         }
         v_.PonerTexto(control, almacenada());
     } else if (es("ImpDescuento")) {
-        if (t.isEmpty()) return;
+        if (t.isEmpty()) {
+            // No effect: the box shows again the discount that stands, the
+            // one handed back.
+            v_.PonerTexto(control, Mostrado(pImporteDescuento));
+            return;
+        }
+        {
+            // An amount: a sign is refused in an amount's words.
+            const ImporteLeido l = LeerImporteTecleado(t, ReglaImporte{false, DecimalesMostrados()});
+            if (!l) {
+                mensaje = l.sinNumero ? QString("El Campo debe ser numerico") : l.motivo;
+                return;
+            }
+        }
         if (!importe("El Campo debe ser numerico")) return;
         if (mAceptando || Mostrado(pImporteDescuento) == almacenada()) return;
         const Moneda total = M("TOTAL");

@@ -1,5 +1,6 @@
 #include "frm_cuotas.h"
 
+#include "cantidad_tecleada.h"
 #include "cierre_totales.h"
 #include "configuracion.h"
 #include "conexiondatos.h"
@@ -20,17 +21,33 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <cmath>
+#include <limits>
+#include <optional>
 
 using Utilidades::TextoAMoneda;
 
 namespace {
 const char* kCampos[] = {"CUOTAS", "IMPORTE", "RECARGO", "TOTAL", "SOCIO", "CUPONNRO", "AUTORIZACION", "PERCEPCIONES"};
 
-int AEntero16(Moneda m) {
-    const double d = std::nearbyint(m.ADouble());
-    if (d > 32767 || d < -32768) throw std::overflow_error("Desbordamiento");
-    return int(d);
+// The instalments a card payment takes: a whole number the row's 16-bit
+// count holds.
+constexpr qint64 kMaximoCuotas = 32767;
+
+// The count typed in CUOTAS: whole, read by the one reader; `mensaje`
+// says why it is refused (the form's own words for none or less).
+std::optional<qint64> CuotasTecleadas(const QString& texto, QString& mensaje) {
+    const CantidadLeida amplia =
+        LeerCantidadTecleada(texto, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
+    if (amplia.vacia || amplia.sinNumero || (amplia && amplia.cantidad <= 0)) {
+        mensaje = "Debe ingresar un valor mayor a cero!!!";
+        return std::nullopt;
+    }
+    const CantidadLeida leida = LeerCantidadTecleada(texto, 1, kMaximoCuotas);
+    if (!leida) {
+        mensaje = leida.motivo;
+        return std::nullopt;
+    }
+    return leida.cantidad;
 }
 } // namespace
 
@@ -159,13 +176,16 @@ void FrmCuotas::CargarCuotas() {
 }
 
 bool FrmCuotas::CuotaValida() {
-    const int n = AEntero16(TextoAMoneda(Texto("CUOTAS")));
+    QString mensaje;
+    const std::optional<qint64> cuotas = CuotasTecleadas(Texto("CUOTAS"), mensaje);
+    if (!cuotas) return false;
+    const Moneda n = Moneda::DesdeEntero(*cuotas);
     for (int i = 0; i < 24; ++i) {
         TxtBilletes[i]->setStyleSheet("background-color: white;");
         TxtCantidad[i]->setStyleSheet("background-color: white;");
     }
     for (int i = 0; i < 24; ++i) {
-        if (AEntero16(TextoAMoneda(TxtBilletes[i]->text())) >= n) {
+        if (!TxtBilletes[i]->text().trimmed().isEmpty() && TextoAMoneda(TxtBilletes[i]->text()) >= n) {
             TxtBilletes[i]->setStyleSheet("background-color: yellow;");
             TxtCantidad[i]->setStyleSheet("background-color: yellow;");
             pRecargoTjt = TextoAMoneda(TxtCantidad[i]->text());
@@ -190,15 +210,19 @@ void FrmCuotas::CampoValida(QLineEdit* Texto) {
     // taken as 48,40. The sign has this form's own message.
     const bool tecleado =
         df.compare("IMPORTE", Qt::CaseInsensitive) == 0 || df.compare("CUOTAS", Qt::CaseInsensitive) == 0;
-    // Whole instalments, and an amount to the cent: a fraction is refused,
-    // never rounded away.
+    // Whole instalments (a count, read by the one reader), and an amount to
+    // the cent: a fraction is refused, never rounded away.
     const bool esCuotas = df.compare("CUOTAS", Qt::CaseInsensitive) == 0;
-    const ImporteLeido leido = LeerImporteTecleado(Texto->text(), ReglaImporte{true, esCuotas ? 0 : 2});
+    const ImporteLeido leido = LeerImporteTecleado(Texto->text(), ReglaImporte{true, 2});
     const Moneda v = tecleado ? leido.importe : TextoAMoneda(Texto->text());
     QString mensaje;
     EjecutarPaso("CAMPO_VALIDA", [&] {
         mensaje.clear();
-        if (tecleado && !leido && !leido.sinNumero) {
+        if (esCuotas) {
+            if (!CuotasTecleadas(Texto->text(), mensaje)) return;
+            if (!CuotaValida()) mensaje = "Cantidad de Cuotas incorrecto";
+            else cuotasValidadas_ = Texto->text();
+        } else if (tecleado && !leido && !leido.sinNumero) {
             mensaje = leido.motivo;
         } else if (df.compare("IMPORTE", Qt::CaseInsensitive) == 0) {
             if (v <= Moneda()) mensaje = "Debe ingresar un valor mayor a cero!!!";
@@ -209,10 +233,6 @@ void FrmCuotas::CampoValida(QLineEdit* Texto) {
                 PonerTexto("RECARGO", cierre::TextoPlano(v.Multiplicar(pRecargoTjt, Redondeo::MitadPar).ADouble() / 100.0));
             // What the box shows is the amount taken.
             if (mensaje.isEmpty()) Texto->setText(cierre::TextoPlano(v));
-        } else if (df.compare("CUOTAS", Qt::CaseInsensitive) == 0) {
-            if (v <= Moneda()) mensaje = "Debe ingresar un valor mayor a cero!!!";
-            else if (!CuotaValida()) mensaje = "Cantidad de Cuotas incorrecto";
-            else cuotasValidadas_ = Texto->text();
         }
     });
     if (mensaje.isEmpty()) return;
@@ -266,6 +286,8 @@ bool FrmCuotas::eventFilter(QObject* objeto, QEvent* evento) {
         pendiente_[i] = true;
         ControlesFormulario::ColoresEntrada(campo);
     } else if (evento->type() == QEvent::FocusOut) {
+        // A box taking the keyboard leaves the field where it was.
+        if (!ControlesFormulario::SaleDelCampo(evento)) return QDialog::eventFilter(objeto, evento);
         ControlesFormulario::ColoresSalida(campo);
         // Leaving through another control validates; the focus still moves.
         if (pendiente_[i] && i != 1) CampoValida(campo);

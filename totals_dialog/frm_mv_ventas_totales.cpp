@@ -11,12 +11,15 @@
 #include "sesion.h"
 #include "utilidades.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QTabBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -180,9 +183,19 @@ FrmMvVentasTotales::FrmMvVentasTotales(QWidget* parent)
     });
     connect(ui->SSTab1, &QTabWidget::currentChanged, this, [this](int i) {
         if (refrescando_) return;
+        if (i != 1 && mSolapa == 1 && EditorVisible()) {
+            // Another way out of the payment tab: the editor is committed
+            // as the tab's click commits it, or the tab comes back to it.
+            Refrescar(); // the payment tab on screen again, its editor in it
+            SeleccionarSolapa(i);
+            return;
+        }
         mSolapa = i;
         SSTab1_Click();
     });
+    // A click on another tab commits the grid's editor before the tab
+    // changes; a refused text keeps the payment tab and its editor.
+    ui->SSTab1->tabBar()->installEventFilter(this);
     connect(ui->CmdAceptar, &QPushButton::clicked, this, [this] { CmdAceptar_Click(); });
     connect(ui->CmdCancelar, &QPushButton::clicked, this, [this] { CmdCancelar_Click(); });
     connect(ui->CmdConsulta, &QPushButton::clicked, this, [this] { CmdConsultar(); });
@@ -438,6 +451,13 @@ bool FrmMvVentasTotales::TeclaDelFormulario(QKeyEvent* k) {
 
 bool FrmMvVentasTotales::eventFilter(QObject* objeto, QEvent* evento) {
     auto* w = qobject_cast<QWidget*>(objeto);
+    if (objeto == ui->SSTab1->tabBar() && evento->type() == QEvent::MouseButtonPress && EditorVisible()) {
+        const int pestana = ui->SSTab1->tabBar()->tabAt(static_cast<QMouseEvent*>(evento)->position().toPoint());
+        if (pestana >= 0 && pestana != ui->SSTab1->currentIndex()) {
+            SeleccionarSolapa(pestana);
+            return true;
+        }
+    }
     const int indice = txtfields.indexOf(qobject_cast<QLineEdit*>(objeto));
     if (evento->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(evento);
@@ -528,9 +548,10 @@ bool FrmMvVentasTotales::eventFilter(QObject* objeto, QEvent* evento) {
             if (!EditorVisible()) GrillaTomaFoco();
         }
     } else if (evento->type() == QEvent::FocusOut) {
-        const auto razon = static_cast<QFocusEvent*>(evento)->reason();
-        if (objeto == txtEdit2 && EditorVisible() && razon != Qt::ActiveWindowFocusReason &&
-            razon != Qt::PopupFocusReason) {
+        // A box, a popup or another window taking the keyboard leaves the
+        // field where it was: it is checked when the operator leaves it.
+        const bool sale = ControlesFormulario::SaleDelCampo(evento);
+        if (objeto == txtEdit2 && EditorVisible() && sale) {
             // Leaving the editor for another control of the dialog commits
             // what it shows, once the focus has settled (the control taken
             // may move the grid's current cell first; the editor keeps its own).
@@ -538,7 +559,16 @@ bool FrmMvVentasTotales::eventFilter(QObject* objeto, QEvent* evento) {
                 if (isVisible() && EditorVisible() && !txtEdit2->hasFocus()) CerrarEditor();
             });
         }
-        if (indice >= 0 && !validandoSalida_) {
+        QWidget* destino = QApplication::focusWidget();
+        const bool haciaAceptar = destino && (destino == ui->CmdAceptar || destino == ui->Command1 ||
+                                              destino == ui->Command2);
+        if (indice >= 0 && !sale) {
+            // Still the field the operator is in.
+        } else if (indice >= 0 && haciaAceptar) {
+            // Acceptance takes the field it was left from first, and says
+            // once what is wrong with it.
+            PintarCaja(txtfields[indice], Qt::white, Qt::black);
+        } else if (indice >= 0 && !validandoSalida_) {
             // The field is checked as it is left; a rejected value does not
             // keep the focus.
             validandoSalida_ = true;
@@ -549,8 +579,7 @@ bool FrmMvVentasTotales::eventFilter(QObject* objeto, QEvent* evento) {
             txtfields_LostFocus(indice);
         } else if (objeto == ui->TxtAux1 || objeto == ui->TxtAux2 || objeto == txtEdit2) {
             PintarCaja(w, Qt::white, Qt::black);
-        } else if (objeto == ui->TxtTot_Descuentos && razon != Qt::ActiveWindowFocusReason &&
-                   razon != Qt::PopupFocusReason && isVisible()) {
+        } else if (objeto == ui->TxtTot_Descuentos && sale && isVisible()) {
             // The discounts granted are checked as they are left; the totals
             // and the change follow what was taken.
             if (ValidaDescuentosOtorgados()) MuestraVuelto();

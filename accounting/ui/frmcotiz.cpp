@@ -147,12 +147,50 @@ ReglaImporte ReglaCantidad() { return ReglaImporte{true, 4}; }
 ReglaImporte ReglaCotizacion() { return ReglaImporte{false, 4}; }
 } // namespace
 
+QString FrmCotiz::MotivoCaja(const QLineEdit* caja) const {
+    const QString texto = caja->text().trimmed();
+    if (caja == TxtCantidad) {
+        // A payment of no quantity is none: the box is not left blank.
+        if (texto.isEmpty()) return QString::fromUtf8("Debe ingresar la cantidad de la moneda que se paga.");
+        const ImporteLeido l = LeerImporteTecleado(texto, ReglaCantidad());
+        if (l) return QString();
+        return l.sinNumero ? QString::fromUtf8("El campo cantidad debe ser numérico") : l.motivo;
+    }
+    const ImporteLeido l = LeerImporteTecleado(texto, ReglaCotizacion());
+    if (texto.isEmpty() || l.sinNumero) return QString::fromUtf8("El campo cotización debe ser numérico");
+    if (!l) return l.motivo;
+    if (l.importe.EsCero()) return QString::fromUtf8("La cotización no puede ser un Cero (0)");
+    return QString();
+}
+
+bool FrmCotiz::AvisarCaja(QLineEdit* caja, bool alSalir) {
+    // A box left blank is asked for at OK, not each time the focus passes.
+    if (alSalir && caja->text().trimmed().isEmpty()) return false;
+    const QString motivo = MotivoCaja(caja);
+    QString& avisado = caja == TxtCantidad ? cantidadAvisada_ : cotizacionAvisada_;
+    if (motivo.isEmpty()) {
+        avisado.clear();
+        return false;
+    }
+    // Told once for the same text: Tab and the focus leaving both come here.
+    if (avisado != caja->text()) {
+        avisado = caja->text();
+        MsgBox(motivo, Estilo::Critico | Estilo::SoloAceptar, "Aviso al operador");
+    }
+    return true;
+}
+
 bool FrmCotiz::ImporteALaVista() {
-    // A text still refused counts for nothing here; accepting asks about it.
-    const ::Moneda cantidad = LeerImporteTecleado(TxtCantidad->text(), ReglaCantidad()).importe;
-    const ::Moneda cotizacion = LeerImporteTecleado(TxtCotiz->text(), ReglaCotizacion()).importe;
+    // No amount is shown until both boxes read: a refused text is never
+    // worth 0,00 on screen.
+    const ImporteLeido cantidad = LeerImporteTecleado(TxtCantidad->text(), ReglaCantidad());
+    const ImporteLeido cotizacion = LeerImporteTecleado(TxtCotiz->text(), ReglaCotizacion());
+    if (!cantidad || !cotizacion || TxtCantidad->text().trimmed().isEmpty() || TxtCotiz->text().trimmed().isEmpty()) {
+        txtImporte->clear();
+        return true;
+    }
     try {
-        const ::Moneda importe = cantidad.Multiplicar(cotizacion, Redondeo::MitadPar);
+        const ::Moneda importe = cantidad.importe.Multiplicar(cotizacion.importe, Redondeo::MitadPar);
         if (ImporteEnRango(importe)) {
             txtImporte->setText(FmtMoneda(importe.TextoSql(), -1, true));
             return true;
@@ -184,6 +222,16 @@ void FrmCotiz::EscribirDesdeTeclado(const QString& texto) {
 }
 
 void FrmCotiz::Aceptar() {
+    // Each box read as the program writes amounts ("1.050" is asked), in
+    // their order on screen; each refusal once, its box to correct.
+    for (QLineEdit* caja : {TxtCotiz, TxtCantidad}) {
+        const QString motivo = MotivoCaja(caja);
+        if (motivo.isEmpty()) continue;
+        (caja == TxtCantidad ? cantidadAvisada_ : cotizacionAvisada_) = caja->text();
+        MsgBox(motivo, Estilo::Critico | Estilo::SoloAceptar, "Aviso al operador");
+        caja->setFocus();
+        return;
+    }
     if (!ImporteALaVista()) {
         fueraDeRangoAvisado_ = TxtCantidad->text() + '\n' + TxtCotiz->text();
         MsgBox(MensajeProductoFueraDeRango(TxtCantidad->text(), TxtCotiz->text()),
@@ -191,33 +239,8 @@ void FrmCotiz::Aceptar() {
         TxtCantidad->setFocus();
         return;
     }
-    // Both boxes read as the program writes amounts: "1.050" is asked.
-    const ImporteLeido cantidad = LeerImporteTecleado(TxtCantidad->text(), ReglaCantidad());
-    if (!cantidad) {
-        MsgBox(cantidad.motivo, Estilo::Critico | Estilo::SoloAceptar, "Aviso al operador");
-        TxtCantidad->setFocus();
-        return;
-    }
-    const QString texto = TxtCotiz->text().trimmed();
-    const ImporteLeido leido = LeerImporteTecleado(texto, ReglaCotizacion());
-    if (!leido && !leido.sinNumero) {
-        MsgBox(leido.motivo, Estilo::Critico | Estilo::SoloAceptar, "Aviso al operador");
-        TxtCotiz->setFocus();
-        return;
-    }
-    const ::Moneda cotizacion = leido.importe;
-    if (texto.isEmpty() || leido.sinNumero) {
-        MsgBox(QString::fromUtf8("El campo cotización debe ser numérico"), Estilo::Critico | Estilo::SoloAceptar,
-               "Aviso al operador");
-        return;
-    }
-    if (cotizacion.EsCero()) {
-        MsgBox(QString::fromUtf8("La cotización no puede ser un Cero (0)"), Estilo::Critico | Estilo::SoloAceptar,
-               "Aviso al operador");
-        return;
-    }
     Moneda = QString::number(CmbMoneda->currentIndex() + 1).trimmed();
-    Cotizacion = cotizacion;
+    Cotizacion = LeerImporteTecleado(TxtCotiz->text().trimmed(), ReglaCotizacion()).importe;
     accept();
 }
 
@@ -235,9 +258,13 @@ bool FrmCotiz::eventFilter(QObject* objeto, QEvent* evento) {
     } else if (evento->type() == QEvent::FocusOut) {
         if (caja == TxtCotiz || caja == TxtCantidad) {
             ControlesFormulario::ColoresSalida(caja);
-            // Going to "OK": accepting tells what is wrong, once.
-            if (QApplication::focusWidget() == CmdOK) ImporteALaVista();
-            else ObtieneTxtImporte();
+            // Going to "OK": accepting tells what is wrong, once; "Cancelar"
+            // checks nothing. A box taking the keyboard is no leaving.
+            QWidget* destino = QApplication::focusWidget();
+            if (!ControlesFormulario::SaleDelCampo(evento) || destino == CmdOK || destino == CmdCancelar)
+                ImporteALaVista();
+            else if (!AvisarCaja(caja, true)) ObtieneTxtImporte();
+            else ImporteALaVista();
         }
     } else if (evento->type() == QEvent::KeyPress) {
         const int tecla = static_cast<QKeyEvent*>(evento)->key();
@@ -247,6 +274,11 @@ bool FrmCotiz::eventFilter(QObject* objeto, QEvent* evento) {
             return tecla != Qt::Key_Tab && tecla != Qt::Key_Backtab; // the list is not typed into
         }
         if (avance && (caja == TxtCotiz || caja == TxtCantidad)) {
+            // A refused text keeps its box, told once.
+            if (AvisarCaja(caja, false)) {
+                ImporteALaVista();
+                return true;
+            }
             if (caja == TxtCantidad) ObtieneTxtImporte();
             ControlesFormulario::AvanzarFoco(caja, tecla);
             return true;

@@ -94,6 +94,8 @@ bool PideCotizacion(QString& moneda, QString& cotizacion, QString& cantidad, QSt
         }) == Desenlace::Abandonado)
         return false;
     dialogo.exec();
+    // Cancel hands nothing back: a rate or amount typed and then cancelled
+    // is no rate taken, and the row keeps what it held.
     if (dialogo.Cancelar || dialogo.result() != QDialog::Accepted) return false;
     cantidad = dialogo.TxtCantidad->text();
     cotizacion = dialogo.TxtCotiz->text();

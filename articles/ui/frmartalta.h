@@ -99,7 +99,9 @@ public:
     QString PonerCodigo();
 
     // Prices, validation and the F5 look-up.
-    void CalculaPrecios(QString campo, const QString& valor, bool desdeUtilidad);
+    // False when the price the margin gives lies beyond the money range
+    // (nothing is written then; the caller tells the operator).
+    bool CalculaPrecios(QString campo, const QString& valor, bool desdeUtilidad);
     void CampoValida(QLineEdit* texto);
     void EnfocaProveedor();
     void Consultar();

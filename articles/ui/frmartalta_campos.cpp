@@ -220,35 +220,56 @@ void FrmArtAlta::VerRelacion() {
 
 // ---- Prices ---------------------------------------------------------------------
 
-void FrmArtAlta::CalculaPrecios(QString campo, const QString&, bool desdeUtilidad) {
+namespace {
+// A percentage typed in the margin or the VAT rate box: read by the one
+// reader of typed amounts, four decimals at most; the sign is each box's to judge.
+ImporteLeido LeerPorcentajeTecleado(const QString& texto) {
+    return LeerImporteTecleado(texto.trimmed(), ReglaImporte{true, 4});
+}
+} // namespace
+
+bool FrmArtAlta::CalculaPrecios(QString campo, const QString&, bool desdeUtilidad) {
     if (campo.compare(QStringLiteral("UTL_P1"), Qt::CaseInsensitive) == 0) campo = QStringLiteral("Precio");
     EntradaPrecios e;
-    // The cost and price as their boxes' check reads them: a text still
-    // refused in either box moves nothing.
+    // Every box as its own check reads it, by the one reader of typed
+    // amounts: a text still refused in any of them moves nothing.
     const ImporteLeido costo = LeerPrecioTecleado(Texto(QStringLiteral("Costo")));
     const ImporteLeido precio = LeerPrecioTecleado(Texto(QStringLiteral("Precio")));
-    if (!costo || !precio) return;
+    const ImporteLeido tasa = LeerPorcentajeTecleado(Texto(QStringLiteral("TasaIva")));
+    const ImporteLeido margen = LeerPorcentajeTecleado(Texto(QStringLiteral("UTL_P1")));
+    if (!costo || !precio || !tasa || !margen) return true;
     e.costo = costo.importe;
     e.precio = precio.importe;
-    e.tasaIva = Utilidades::TextoAMoneda(Texto(QStringLiteral("TasaIva")));
+    e.tasaIva = tasa.importe;
     e.tasaGeneral = Utilidades::TextoAMoneda(Cfg(QStringLiteral("PIVA")));
-    e.margen = Utilidades::TextoAMoneda(Texto(QStringLiteral("UTL_P1")));
+    e.margen = margen.importe;
     const QCheckBox* exento = ChkPorDataField(QStringLiteral("Exento"));
     e.conIva = mMaestroConIva && !(exento && exento->isChecked());
     const bool desdeCosto = campo.compare(QStringLiteral("Costo"), Qt::CaseInsensitive) == 0;
     if (desdeUtilidad || desdeCosto) {
-        const auto p = PrecioDesdeMargen(e);
-        if (!p) return;
+        std::optional<Moneda> p;
+        try {
+            p = PrecioDesdeMargen(e);
+        } catch (const std::exception&) {
+            return false; // beyond what an amount holds
+        }
+        if (!p) return true;
+        if (!ImporteEnRango(*p)) return false;
         Fijar(QStringLiteral("Precio"), FmtMoneda(p->Texto(4), -1, false));
         mUltimoPrecio = *p;
-        return;
+        return true;
     }
-    if (campo.compare(QStringLiteral("Precio"), Qt::CaseInsensitive) != 0) return;
+    if (campo.compare(QStringLiteral("Precio"), Qt::CaseInsensitive) != 0) return true;
     int decimales = 2;
     const QString muestra = FmtMoneda(QStringLiteral("1"), -1, false);
     const qsizetype punto = muestra.indexOf(QLocale().decimalPoint());
     decimales = punto < 0 ? 0 : static_cast<int>(muestra.size() - punto - 1);
-    Fijar(QStringLiteral("UTL_P1"), TextoNumeroSimple(MargenDesdePrecio(e, decimales)));
+    try {
+        Fijar(QStringLiteral("UTL_P1"), TextoNumeroSimple(MargenDesdePrecio(e, decimales)));
+    } catch (const std::exception&) {
+        // A margin no amount holds leaves the box as it was.
+    }
+    return true;
 }
 
 // ---- Validation -------------------------------------------------------------------
@@ -300,11 +321,29 @@ void FrmArtAlta::CampoValida(QLineEdit* texto) {
             if (PicLogo->pixmap().isNull() && ChkBuscarImagen->isChecked()) DescargarImagen();
             if (QLineEdit* p = CampoPorDataField(QStringLiteral("Precio"))) p->setFocus();
         } else if (es("Utl_P1")) {
-            const QString t = Utilidades::TextoAMoneda(valor).Texto(4);
-            if (!mGrabando) CalculaPrecios(df, t, true);
+            // A percentage, read by the one reader of typed amounts: "48.400"
+            // is asked about, text that is no number is refused, and so is a
+            // margin below zero, which no price follows.
+            const ImporteLeido leido = LeerPorcentajeTecleado(valor);
+            if (!leido)
+                rechazar(leido.sinNumero ? QStringLiteral("El valor ingresado en Utilidad no es un numero valido: %1")
+                                               .arg(valor.trimmed())
+                                         : leido.motivo);
+            else if (leido.importe < Moneda())
+                rechazar(QStringLiteral("La utilidad no puede ser negativa: %1").arg(valor.trimmed()));
+            else if (!mGrabando && !CalculaPrecios(df, valor, true))
+                rechazar(QString::fromUtf8("El precio que da la utilidad %1 sobre el costo está fuera del rango "
+                                           "admitido (hasta 9.999.999.999.999,99). Corrija la utilidad o el costo.")
+                             .arg(valor.trimmed()));
         } else if (es("TasaIVA")) {
-            const Moneda tasa = Utilidades::TextoAMoneda(valor);
-            if (!valor.trimmed().isEmpty() && !tasa.EsCero()) {
+            const ImporteLeido leido = LeerPorcentajeTecleado(valor);
+            const Moneda tasa = leido.importe;
+            if (!leido) {
+                rechazar(leido.sinNumero
+                             ? QStringLiteral("El valor ingresado en Alicuota de IVA no es un numero valido: %1")
+                                   .arg(valor.trimmed())
+                             : leido.motivo);
+            } else if (!valor.trimmed().isEmpty() && !tasa.EsCero()) {
                 if (tasa > Moneda::DesdeEntero(100) || tasa < Moneda())
                     rechazar(QStringLiteral("Alicuota de IVA debe ser Mayor o Igual a 0 y menor o igual a 100"));
                 else if (!EsAlicuotaIVA(static_cast<float>(tasa.ADouble())))
@@ -324,8 +363,12 @@ void FrmArtAlta::CampoValida(QLineEdit* texto) {
                                                     valor.trimmed())
                                          : leido.motivo);
             } else if (!mGrabando) {
-                if (leido.importe != ultimo) CalculaPrecios(df, valor, false);
-                ultimo = leido.importe;
+                if (leido.importe != ultimo && !CalculaPrecios(df, valor, false))
+                    rechazar(QString::fromUtf8("El precio que da la utilidad sobre el costo %1 está fuera del rango "
+                                               "admitido (hasta 9.999.999.999.999,99). Corrija el costo o la "
+                                               "utilidad.")
+                                 .arg(valor.trimmed()));
+                else ultimo = leido.importe;
             }
         } else if (es("IdUnidad") || es("idTipo") || es("idRubro")) {
             const QString tabla = es("IdUnidad") ? QStringLiteral("v_ta_unidad")

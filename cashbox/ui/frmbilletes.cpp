@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -364,6 +365,14 @@ void FrmBilletes::CampoValida(QWidget* control) {
     }
 }
 
+bool FrmBilletes::CantidadTecleadaValida(int i) {
+    if (TxtBilletes[i]->text().trimmed().isEmpty()) return true;
+    const QString motivo = caja::ConteoBilletes::MotivoCantidadTecleada(TxtCantidad[i]->text());
+    if (motivo.isEmpty()) return true;
+    MsgBox(motivo, Estilo::Critico, "Aviso al Operador!");
+    return false;
+}
+
 void FrmBilletes::ValidaFhOperativa() { conteo_.ValidaFhOperativa(txtFields0->text()); }
 QDate FrmBilletes::UltimaFechaConMov() { return conteo_.UltimaFechaConMov(); }
 
@@ -448,9 +457,18 @@ bool FrmBilletes::eventFilter(QObject* objeto, QEvent* evento) {
                 return true;
             }
             if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+                // A refused count keeps its box.
+                if (!CantidadTecleadaValida(i)) return true;
                 if (i + 1 < caja::kCasillas && TxtCantidad[i + 1]->isEnabled()) TxtCantidad[i + 1]->setFocus();
                 return true;
             }
+        } else if (evento->type() == QEvent::FocusOut) {
+            // A count is checked as the operator leaves its box; going to a
+            // button, the save says what is wrong, or Cancel needs nothing.
+            QWidget* destino = QApplication::focusWidget();
+            if (ControlesFormulario::SaleDelCampo(evento) && isVisible() && destino != CmdAceptar &&
+                destino != CmdCancelar && destino != Command1)
+                CantidadTecleadaValida(i);
         } else if (evento->type() == QEvent::FocusIn) {
             QLineEdit* l = TxtCantidad[i];
             l->setSelection(0, l->text().trimmed().size());

@@ -92,6 +92,9 @@ protected:
 
 private:
     void Cerrar(int resultado);
+    // The count in box i, checked as it is left: false, the operator told
+    // once, when it is refused.
+    bool CantidadTecleadaValida(int i);
     caja::ConteoBilletes conteo_;
     bool cargado_ = false;
     bool llenando_ = false;

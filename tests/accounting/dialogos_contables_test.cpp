@@ -1,6 +1,7 @@
 // Currency and card-data dialogs and the payment grid layout.
 
 #include "fixture_contable.h"
+#include "cajas_reales.h"
 #include "frmcotiz.h"
 #include "frmdatostarjeta.h"
 #include "importe_tecleado.h"
@@ -126,8 +127,10 @@ TEST_P(DialogosContables, CotizacionYCantidadTecleadasEnLaVentana) {
         }
         ClicEnVentana(f.CmdOK);
         if (!k.tomada) {
-            ASSERT_EQ(dialogos->mostrados.size(), 1);
-            EXPECT_TRUE(dialogos->mostrados[0].texto.contains(k.mensaje)) << dialogos->mostrados[0].texto.toStdString();
+            // A refused rate is told as its box is left, and again at OK.
+            const bool cotizacionRechazada = !LeerImporteTecleado(k.cotizacion, ReglaImporte{false, 4});
+            ASSERT_EQ(dialogos->mostrados.size(), cotizacionRechazada ? 2 : 1);
+            for (const auto& m : dialogos->mostrados) EXPECT_TRUE(m.texto.contains(k.mensaje)) << m.texto.toStdString();
             EXPECT_EQ(f.result(), 0) << "sigue abierto";
             continue;
         }
@@ -187,6 +190,57 @@ TEST_P(DialogosContables, ProductoFueraDeRangoSeRechazaAlSalirDeLaCaja) {
     EXPECT_EQ(f.txtImporte->text(), "2.000.000.000.000,00");
 }
 
+// The quantity and rate boxes through the window, with the program's real
+// boxes: each refusal is told once when its box is left (and again at OK),
+// the amount box shows nothing while a box is refused (never 0,00), and a
+// blank quantity is no payment: refused.
+TEST_P(DialogosContables, CantidadYCotizacionSeRechazanAlSalirDeSuCaja) {
+    c().Ejecutar("INSERT INTO TA_MONEDAS (CODIGO, DESCRIPCION) VALUES ('   1', 'PESOS'), ('   2', 'DOLARES')");
+    const struct {
+        const char *cotizacion, *cantidad;
+        const char* mensaje; // null: taken
+    } casos[] = {
+        {"100000000000000", "10", "fuera del rango admitido"},
+        {"abc", "10", "El campo cotización debe ser numérico"},
+        {"0", "10", "La cotización no puede ser un Cero (0)"},
+        {"950", "99999999999999999", "fuera del rango admitido"},
+        {"950", "1.000", "¿cuál quiso decir?"},
+        {"950", "", "Debe ingresar la cantidad"}, // a blank box is asked for at OK only
+        {"950", "2", nullptr},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(std::string(k.cotizacion) + " x " + k.cantidad);
+        FrmCotiz f;
+        f.show();
+        QApplication::setActiveWindow(&f);
+        ActivarVentana(&f);
+        CajasReales cajas(dialogos);
+        for (const auto& [caja, texto] : {std::pair{f.TxtCotiz, k.cotizacion}, std::pair{f.TxtCantidad, k.cantidad}}) {
+            ClicEnVentana(caja);
+            TeclaEnVentana(caja, Qt::Key_A, Qt::ControlModifier);
+            TeclaEnVentana(caja, Qt::Key_Backspace);
+            EscribirEnVentana(caja, texto);
+            TeclaEnVentana(caja, Qt::Key_Tab);
+            if (!cajas.textos.isEmpty()) break; // the refused box keeps the focus
+        }
+        if (!k.mensaje) {
+            EXPECT_TRUE(cajas.textos.isEmpty()) << cajas.textos.join(" | ").toStdString();
+            EXPECT_EQ(f.txtImporte->text(), "1.900,00");
+            ClicEnVentana(f.CmdOK);
+            EXPECT_EQ(f.result(), QDialog::Accepted);
+            continue;
+        }
+        const int alSalir = QString(k.cantidad).isEmpty() ? 0 : 1;
+        ASSERT_EQ(cajas.textos.size(), alSalir) << "told when left: " << cajas.textos.join(" | ").toStdString();
+        EXPECT_TRUE(f.txtImporte->text().isEmpty()) << "no amount while refused: " << f.txtImporte->text().toStdString();
+        ClicEnVentana(f.CmdOK);
+        ASSERT_EQ(cajas.textos.size(), alSalir + 1) << "and at OK: " << cajas.textos.join(" | ").toStdString();
+        for (const QString& t : cajas.textos) EXPECT_TRUE(t.contains(QString::fromUtf8(k.mensaje))) << t.toStdString();
+        EXPECT_EQ(cajas.maximoApiladas, 1);
+        EXPECT_EQ(f.result(), 0) << "sigue abierto";
+    }
+}
+
 TEST_P(DialogosContables, TecladoEscribeEnLaCajaQueTieneElFoco) {
     FrmCotiz f;
     EXPECT_EQ(f.CmbMoneda->count(), 0) << "sin monedas la lista queda vacia";
@@ -216,14 +270,15 @@ TEST_P(DialogosContables, PideCotizacionAceptadaYCancelada) {
     AlAbrir<FrmCotiz>([](FrmCotiz& d) {
         EXPECT_EQ(d.CmbMoneda->currentIndex(), 2);
         EXPECT_FALSE(d.CmbMoneda->isEnabled());
-        EXPECT_EQ(d.TxtCotiz->text(), "1100.5") << "la ultima cotizacion del dia";
+        // A date alone is its midnight: the rate recorded then, not a later one of the day.
+        EXPECT_EQ(d.TxtCotiz->text(), "1100.25");
         EXPECT_EQ(d.FechaAsiento, QDate(2024, 3, 15));
         d.CmdOK->click();
     });
     EXPECT_TRUE(PideCotizacion(moneda, cotizacion, cantidad, importe, "15/03/2024"));
     EXPECT_EQ(moneda, "3");
-    EXPECT_EQ(cotizacion, "1100.5");
-    EXPECT_EQ(importe, "11.005,00");
+    EXPECT_EQ(cotizacion, "1100.25");
+    EXPECT_EQ(importe, "11.002,50");
 
     // A day without rate takes the day before; Cancel applies nothing.
     moneda = "2";

@@ -4,6 +4,7 @@
 #include "base_prueba.h"
 #include "carpetas.h"
 #include "configuracion.h"
+#include "cajas_reales.h"
 #include "frmartalta.h"
 #include "lib_clscons3.h"
 #include "lib_frmcons3.h"
@@ -899,5 +900,57 @@ TEST_P(FormularioArticulos, PrecioYCostoTecleadosSeGrabanComoSeLeen) {
         ASSERT_TRUE(f->pAceptar) << dialogos->mostrados.value(0).texto.toStdString();
         ASSERT_FALSE(r->Fin());
         EXPECT_EQ(r->Importe(columna), Moneda::DesdeTexto(k.tomado));
+    }
+}
+
+// The margin and the VAT rate typed through the window, with the program's
+// real boxes: read by the one reader of typed amounts, each refusal told
+// once as the box is left with Return, the price unchanged; a margin taken
+// gives the price it shows.
+TEST_P(FormularioArticulos, UtilidadYAlicuotaTecleadasSeLeenComoLosImportes) {
+    const struct {
+        const char* campo;
+        const char* tecleado;
+        const char* precio; // null: refused with a message holding `mensaje`
+        const char* mensaje;
+    } casos[] = {
+        {"Utl_P1", "48.400", nullptr, "¿cuál quiso decir?"},
+        {"Utl_P1", "1e3", nullptr, "no es un numero valido"},
+        {"Utl_P1", "-5", nullptr, "no puede ser negativa"},
+        {"Utl_P1", "999999999999999", nullptr, "fuera del rango admitido"},
+        {"TasaIVA", "1e3", nullptr, "no es un numero valido"},
+        {"TasaIVA", "10.500", nullptr, "¿cuál quiso decir?"},
+        {"Utl_P1", "48,4", "179,56", nullptr},
+        {"Utl_P1", "30", "157,30", nullptr},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(std::string(k.campo) + " " + k.tecleado);
+        SetUpFormulario();
+        Mostrar();
+        Campo("TasaIVA")->setText("21");
+        Campo("Utl_P1")->setText("10");
+        Validar("Costo", "100");
+        const QString antes = Campo("Precio")->text();
+        ASSERT_EQ(antes, "133,10");
+        QLineEdit* caja = Campo(k.campo);
+        ActivarVentana(caja);
+        ClicEnVentana(caja);
+        ClicEnVentana(caja);
+        ASSERT_EQ(QApplication::focusWidget(), caja);
+        CajasReales cajas(dialogos);
+        TeclaEnVentana(caja, Qt::Key_A, Qt::ControlModifier);
+        TeclaEnVentana(caja, Qt::Key_Backspace);
+        EscribirEnVentana(caja, QString::fromUtf8(k.tecleado));
+        TeclaEnVentana(caja, Qt::Key_Return);
+        if (!k.precio) {
+            ASSERT_EQ(cajas.textos.size(), 1) << cajas.textos.join(" | ").toStdString();
+            EXPECT_TRUE(cajas.textos[0].contains(QString::fromUtf8(k.mensaje))) << cajas.textos[0].toStdString();
+            EXPECT_EQ(cajas.maximoApiladas, 1);
+            EXPECT_EQ(Campo("Precio")->text(), antes) << "the price stays";
+            EXPECT_EQ(caja->text(), QString::fromUtf8(k.tecleado)) << "the text stays to correct";
+            continue;
+        }
+        EXPECT_TRUE(cajas.textos.isEmpty()) << cajas.textos.join(" | ").toStdString();
+        EXPECT_EQ(Campo("Precio")->text(), k.precio);
     }
 }

@@ -11,6 +11,9 @@
 #include "frmsalidacaja.h"
 #include "importe_tecleado.h"
 #include "operador.h"
+#include "utilidades.h"
+
+#include "cajas_reales.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -300,10 +303,11 @@ TEST_P(ImportesTecleadosCaja, ConteoGuardaLaCantidadQueMuestraLaCaja) {
     const QString cuenta = "1110100003";
     const CasoTecleado casos[] = {
         {"1.000", "1.000", nullptr, kAmbiguo},
-        {"-3", "-3", nullptr, kNegativo},
+        {"-3", "-3", nullptr, QString::fromUtf8("La cantidad -3 está fuera del rango admitido (de 0 a ")},
         {"48.400,5", "48.400,5", nullptr, QString::fromUtf8("no es un número entero de billetes")},
         {"0,5", "0,5", nullptr, QString::fromUtf8("no es un número entero de billetes")},
-        {"99999999999999", "99999999999999", nullptr, kRango},
+        {"99999999999999", "99999999999999", nullptr,
+         QString::fromUtf8("fuera del rango admitido (de 0 a 9.999.999.999.999)")},
         // A count the box takes, whose value no amount holds.
         {"1000000000000", "1000000000000", nullptr, QString::fromUtf8("dan un importe fuera del rango admitido")},
         {"1.000,00", "1.000,00", "1000"},
@@ -353,6 +357,73 @@ TEST_P(ImportesTecleadosCaja, ConteoGuardaLaCantidadQueMuestraLaCaja) {
         ASSERT_TRUE(guardada().has_value());
         EXPECT_EQ(*guardada(), Moneda::DesdeTexto(k.guardado));
         EXPECT_EQ(*guardada(), LeerImporteTecleado(visto, ReglaImporte{}).importe) << "what the box showed";
+    }
+}
+
+// "Billetes" with the program's real boxes: a count typed in the box of
+// the notes of 100, then Return, then a click on the next box. A count is a
+// whole number of notes read by the one reader: a fraction, a sign, a
+// figure beyond the range or one that reads two ways is refused in a
+// count's words when the box is left (one box each way out), the box keeps
+// it, and "Total Efectivo" shows no total while it stands; a count taken
+// shows its total.
+TEST_P(ImportesTecleadosCaja, ConteoTecleadoSeRechazaAlSalirDeLaCaja) {
+    gSesion().caja = "12";
+    const QString cuenta = "1110100003";
+    const struct {
+        const char* tecleado;
+        const char* total; // null: refused with a message holding `mensaje`
+        const char* mensaje;
+    } casos[] = {
+        {"3,5", nullptr, "no es un número entero de billetes"},
+        {"-600", nullptr, "fuera del rango admitido (de 0 a"},
+        {"48.400", nullptr, "¿cuál quiso decir?"},
+        {"9680100", nullptr, nullptr}, // taken: its own total below
+        {"12", "1.200,00", nullptr},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.tecleado);
+        FrmBilletes f;
+        f.FechaOperativa = Hoy();
+        f.Cargar();
+        Mostrar(f);
+        for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i)
+            if (f.ListView1->topLevelItem(i)->text(0) == cuenta) f.ListView1->setCurrentItem(f.ListView1->topLevelItem(i));
+        f.CmdSiguiente_Click();
+        int cien = -1;
+        for (int i = 0; i < kCasillas; ++i)
+            if (f.TxtBilletes[i]->text() == "100") cien = i;
+        ASSERT_GE(cien, 0);
+        QLineEdit* caja = f.TxtCantidad[cien];
+        QLineEdit* otra = nullptr;
+        for (int i = 0; i < kCasillas && !otra; ++i)
+            if (i != cien && f.TxtCantidad[i]->isEnabled() && !f.TxtBilletes[i]->text().trimmed().isEmpty())
+                otra = f.TxtCantidad[i];
+        ASSERT_TRUE(otra);
+        CajasReales cajas(dialogos);
+        ClicEnVentana(caja);
+        TeclaEnVentana(caja, Qt::Key_A, Qt::ControlModifier);
+        TeclaEnVentana(caja, Qt::Key_Backspace);
+        EscribirEnVentana(caja, k.tecleado);
+        TeclaEnVentana(caja, Qt::Key_Return);
+        if (!k.mensaje) {
+            EXPECT_TRUE(cajas.textos.isEmpty()) << cajas.textos.join(" | ").toStdString();
+            const Moneda esperado = Moneda::DesdeTexto(QString::fromUtf8(k.tecleado)).Multiplicar(
+                Moneda::DesdeEntero(100), Redondeo::MitadPar);
+            EXPECT_EQ(Utilidades::TextoAMoneda(f.TxtTotal->text()), esperado) << f.TxtTotal->text().toStdString();
+            if (k.total) EXPECT_EQ(f.TxtTotal->text(), QString::fromUtf8(k.total));
+            f.CmdCancelar_Click();
+            continue;
+        }
+        ASSERT_EQ(cajas.textos.size(), 1) << cajas.textos.join(" | ").toStdString();
+        EXPECT_TRUE(caja->hasFocus()) << "the refused count keeps its box";
+        EXPECT_TRUE(f.TxtTotal->text().isEmpty()) << "no total while a count is refused: " << f.TxtTotal->text().toStdString();
+        ClicEnVentana(otra);
+        ASSERT_EQ(cajas.textos.size(), 2) << "told again when left: " << cajas.textos.join(" | ").toStdString();
+        for (const QString& t : cajas.textos) EXPECT_TRUE(t.contains(QString::fromUtf8(k.mensaje))) << t.toStdString();
+        EXPECT_EQ(cajas.maximoApiladas, 1);
+        EXPECT_EQ(caja->text(), QString::fromUtf8(k.tecleado));
+        f.CmdCancelar_Click();
     }
 }
 

@@ -1,5 +1,6 @@
 // Cheque print data and instalment dialogs, driven through their members.
 #include "dialogos_guion.h"
+#include "cajas_reales.h"
 #include "dialogos_pago.h"
 #include "guion_modal.h"
 #include "importe_tecleado.h"
@@ -246,6 +247,57 @@ TEST_F(Cuotas, ImporteTecleadoEnLaVentana) {
         EXPECT_TRUE(f.pAcepto);
         EXPECT_EQ(f.pImporte, Moneda::DesdeTexto(k.tomado));
         EXPECT_EQ(f.pImporte, LeerImporteTecleado(f.txtImporte->text(), ReglaImporte{}).importe);
+    }
+}
+
+// "Adicionar Cuotas" with the program's real boxes: the count typed, the box
+// left with Tab, then "Aceptar" clicked. A count is a whole number read by
+// the one reader: refused in a count's words when it is left and again at
+// Aceptar, one box each, never rounded or cut; what is handed back is what
+// the box shows.
+TEST_F(Cuotas, CantidadTecleadaEnLaVentana) {
+    const struct {
+        const char* tecleado;
+        int tomado; // -1: refused with a message holding `mensaje`
+        const char* mensaje;
+    } casos[] = {
+        {"3,5", -1, "no es un número entero"},
+        {"2,5", -1, "no es un número entero"},
+        {"1.000", -1, "¿cuál quiso decir?"},
+        {"-2", -1, "fuera del rango admitido (de 0 a 2.147.483.647)"},
+        {"2147483648", -1, "fuera del rango admitido (de 0 a 2.147.483.647)"},
+        {"1e3", -1, "no es una cantidad"},
+        {"12", 12, nullptr},
+        {"1.000,00", 1000, nullptr},
+        {"", 0, nullptr},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.tecleado);
+        FrmIncrementaCuotas f;
+        f.pImporte = Moneda::DesdeEntero(7);
+        f.Cargar();
+        f.show();
+        QApplication::setActiveWindow(&f);
+        ActivarVentana(&f);
+        CajasReales cajas(dialogos);
+        ClicEnVentana(f.txtCantCuotas);
+        TeclaEnVentana(f.txtCantCuotas, Qt::Key_A, Qt::ControlModifier);
+        TeclaEnVentana(f.txtCantCuotas, Qt::Key_Backspace);
+        EscribirEnVentana(f.txtCantCuotas, k.tecleado);
+        TeclaEnVentana(f.txtCantCuotas, Qt::Key_Tab);
+        if (k.tomado < 0) ASSERT_EQ(cajas.textos.size(), 1) << "told when left";
+        ClicEnVentana(f.CmdAceptar);
+        if (k.tomado < 0) {
+            ASSERT_EQ(cajas.textos.size(), 2) << cajas.textos.join(" | ").toStdString();
+            for (const QString& t : cajas.textos) EXPECT_TRUE(t.contains(QString::fromUtf8(k.mensaje))) << t.toStdString();
+            EXPECT_EQ(cajas.maximoApiladas, 1);
+            EXPECT_FALSE(f.pAcepto);
+            EXPECT_EQ(f.txtCantCuotas->text(), QString::fromUtf8(k.tecleado)) << "the text stays to correct";
+            continue;
+        }
+        EXPECT_TRUE(cajas.textos.isEmpty()) << cajas.textos.join(" | ").toStdString();
+        EXPECT_TRUE(f.pAcepto);
+        EXPECT_EQ(f.pCantidadCuotas, k.tomado);
     }
 }
 

@@ -61,7 +61,8 @@ TEST_P(Busquedas, Cotizaciones) {
         {"2", "02/03/2026 10:30:00", 950},          // exact moment
         {"1", "02/03/2026 10:30:00", 1},            // exact: currency 1 is 1
         {"1", "02/03/2026 12:00:00", 2.5},          // latest before the moment
-        {"2", "02/03/2026", 960},                   // a day without time: its latest rate
+        {"2", "02/03/2026", 900},                   // a date alone is its midnight: an earlier day's rate
+        {"3", "02/03/2026 11:00:00", 100},          // latest before the moment
         {"2", "01/03/2026", 900},
         {"3", "01/03/2026 00:00:00", 0},            // NULL rate
         {"7", "02/03/2026 10:30:00", 1},

@@ -126,24 +126,38 @@ TEST_P(ReciboAuxiliar, OtraRetencionSinClaveVaAOtras) {
 TEST_P(ReciboAuxiliar, MonedaExtranjeraEnDiseno2YCotizacionCero) {
     const ResultadoRecibo r =
         Llenar("CB", "00000931",
-               {{"1110100001", "D", "1000", {{"MONEDA", "   2"}, {"COTIZACION", 250}}},
-                {"1110100001", "D", "300", {{"MONEDA", "   2"}, {"COTIZACION", 0}}},
-                {"1110100001", "D", "40"}},
+               {{"1110100001", "D", "1000", {{"MONEDA", "   2"}, {"COTIZACION", 250}}}, {"1110100001", "D", "40"}},
                1, "1120100001");
     ASSERT_TRUE(r.ok) << r.Motivo().toStdString();
     const auto f = Filas();
-    ASSERT_EQ(f.size(), 3);
+    ASSERT_EQ(f.size(), 2);
     EXPECT_EQ(f[0]["COLUMNA8"], "1000,00");
     EXPECT_EQ(f[0]["COLUMNA10"], "   2");
     EXPECT_EQ(f[0]["COLUMNA12"], "250");
     EXPECT_EQ(f[0]["COLUMNA13"], "4");
     EXPECT_EQ(f[0]["COLUMNA6"], "Cotiz: 250 Cant: 4");
-    // A zero rate leaves the foreign amount empty instead of failing.
-    EXPECT_EQ(f[1]["COLUMNA8"], "300,00");
-    EXPECT_EQ(f[1]["COLUMNA13"], "<null>");
+    EXPECT_EQ(f[1]["COLUMNA13"], "40");
     EXPECT_EQ(f[1]["COLUMNA6"], "<null>");
-    EXPECT_EQ(f[2]["COLUMNA13"], "40");
-    EXPECT_EQ(f[2]["COLUMNA6"], "<null>");
+    // A foreign-currency line at rate 0 has no quantity: the fill fails into
+    // the routine's error box, which names the voucher and the line, and
+    // leaves the rows of the voucher printed before (never two columns
+    // empty without a word).
+    const auto antes = Filas();
+    dialogos->mostrados.clear();
+    dialogos->respuestas << Respuesta::Abortar;
+    const ResultadoRecibo cero =
+        Llenar("CB", "00000932",
+               {{"1110100001", "D", "1000", {{"MONEDA", "   2"}, {"COTIZACION", 250}}},
+                {"1110100001", "D", "300", {{"MONEDA", "   2"}, {"COTIZACION", 0}}}},
+               1, "1120100001");
+    EXPECT_FALSE(cero.ok);
+    EXPECT_TRUE(cero.avisado);
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(dialogos->mostrados[0].estilo & 7, Estilo::AbortarReintentarIgnorar);
+    EXPECT_TRUE(dialogos->mostrados[0].texto.contains("CB 000100000932X")) << dialogos->mostrados[0].texto.toStdString();
+    EXPECT_TRUE(dialogos->mostrados[0].texto.contains(QString::fromUtf8("cotización 0")))
+        << dialogos->mostrados[0].texto.toStdString();
+    EXPECT_EQ(Filas(), antes);
 }
 
 TEST_P(ReciboAuxiliar, ChequeTarjetaYDc) {

@@ -163,6 +163,19 @@ TEST_P(AritmeticaTest, ImporteMonedaBuscaLaCotizacionDelDia) {
             EXPECT_TRUE(dialogos->mostrados.isEmpty());
         }
     }
+    // A currency the rate table has no column for: the failed read reaches
+    // the caller, never a conversion at 1.
+    bool hayError = false;
+    Moneda cotizacion = M("-1");
+    int id = 0;
+    QString fecha = hoy.toString("dd/MM/yyyy");
+    try {
+        t.ImporteMoneda(M("50"), hayError, "7", cotizacion, id, fecha);
+        ADD_FAILURE() << "converted without a rate column";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("MONEDA7")) << e.what();
+    }
+    EXPECT_EQ(cotizacion, M("-1")) << "no rate handed back";
 }
 
 TEST_P(AritmeticaTest, EliminaRecargoTrabajaSobreLaGrillaDada) {

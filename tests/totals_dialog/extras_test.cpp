@@ -4,6 +4,7 @@
 // numbering and account look-ups, and the sales-form stub.
 
 #include "ayuda_cierre.h"
+#include "importe_tecleado.h"
 #include "frm_mv_ventas_totales.h"
 #include "frmcotiz.h"
 #include "lib_clscons3.h"
@@ -178,6 +179,42 @@ TEST_P(ExtrasCierre, CuentaEnMonedaExtranjera) {
     m.g.Col = 7;
     EXPECT_FALSE(m.d.MsflexGridEdt('5', "5"));
     EXPECT_EQ(m.g.Row, 2);
+}
+
+// The account of a row that already holds a payment in that currency typed
+// again: the currency dialog opens with the row's quantity (its amount at
+// its rate) and amount; cancelled, the row keeps what it held.
+TEST_P(ExtrasCierre, MonedaExtranjeraAbreConLaCantidadYElImporteDeLaFila) {
+    MediosBasicos();
+    Cuenta("1110500001", "US", "Dolares", "EF", QVariant(), "2");
+    c().Ejecutar("INSERT INTO TA_MONEDAS (CODIGO, DESCRIPCION) VALUES ('   1', 'PESOS'), ('   2', 'DOLARES')");
+    c().Ejecutar("INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA2) VALUES ('2000-01-01 00:00:00', 950)");
+    CierreMemoria m;
+    m.d.pNoHabilitarMediosDePago = true;
+    m.d.Cargar();
+    m.g.Row = 1;
+    m.g.SetTextMatrix(1, 0, "US");
+    m.g.SetTextMatrix(1, 7, "9000");
+    m.g.SetTextMatrix(1, 16, "2");
+    m.g.SetTextMatrix(1, 17, "900");
+    QString cantidad, importe, cotizacion;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<FrmCotiz*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        cantidad = d->TxtCantidad->text();
+        importe = d->txtImporte->text();
+        cotizacion = d->TxtCotiz->text();
+        d->CmdCancelar->click();
+    });
+    m.d.TextPropiedades("txtEdit2", 0);
+    m.v.PonerTexto("txtEdit2", "US");
+    m.d.CampoValida("txtEdit2");
+    EXPECT_EQ(LeerImporteTecleado(cantidad, ReglaImporte{}).importe, M("10"));
+    EXPECT_EQ(LeerImporteTecleado(importe, ReglaImporte{}).importe, M("9000"));
+    EXPECT_EQ(cotizacion, "950");
+    // Cancelled: the amount the row held stays, at the rate it was taken at.
+    EXPECT_EQ(Utilidades::TextoAMoneda(m.g.TextMatrix(1, 7)), M("9000"));
+    EXPECT_EQ(Utilidades::TextoAMoneda(m.g.TextMatrix(1, 17)), M("900"));
 }
 
 TEST_P(ExtrasCierre, RecargoDeTarjetaPasaALaVenta) {

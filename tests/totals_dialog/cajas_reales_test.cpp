@@ -1,0 +1,268 @@
+// The closing dialog with the program's real boxes (DialogosQt, Spanish
+// translations loaded), answered with Return where the keyboard is: a box
+// takes the keyboard from the field behind it as on the operator's screen.
+// One refusal shows one box, whatever key or button asked; acceptance after
+// a refusal stops; a refused text in the grid's editor keeps it open on its
+// cell whichever way out is tried.
+
+#include "ayuda_cierre.h"
+#include "cajas_reales.h"
+#include "frm_cuotas.h"
+#include "frm_mv_ventas_totales.h"
+#include "importe_tecleado.h"
+#include "operador.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+
+class CierreCajasReales : public CierreBase {
+protected:
+    void SetUp() override {
+        CierreBase::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        MediosBasicos();
+        Config("PIVA", "0");
+    }
+    // A sale of 100.000 untaxed, shown and active.
+    static void RcVenta(FrmMvVentasTotales& d, bool conPagos) {
+        d.pNoHabilitarMediosDePago = !conPagos;
+        d.pParcial = M("100000");
+        d.pNetoNoGravado = M("100000");
+        d.pAlicIVA = "0";
+        d.Cargar();
+        d.show();
+        QApplication::setActiveWindow(&d);
+        ActivarVentana(&d);
+    }
+    static void RcEscribir(QLineEdit* caja, const QString& texto) {
+        ClicEnVentana(caja);
+        TeclaEnVentana(caja, Qt::Key_A, Qt::ControlModifier);
+        TeclaEnVentana(caja, Qt::Key_Backspace);
+        EscribirEnVentana(caja, texto);
+    }
+    static void RcClicEnCelda(QTableWidget* t, int fila, int columna) {
+        QWidget* ventana = t->window();
+        t->scrollTo(t->model()->index(fila, columna)); // the operator scrolls to it first
+        const QRect r = t->visualRect(t->model()->index(fila, columna));
+        QTest::mouseClick(ventana->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          t->viewport()->mapTo(ventana, r.center()));
+    }
+};
+RENDALIA_EN_AMBOS_MOTORES(CierreCajasReales);
+
+} // namespace
+
+// A refused text in a totals field, accepted with F2 in the box, or left
+// with Tab and then accepted: one box per refusal, never two stacked, and
+// nothing accepted.
+TEST_P(CierreCajasReales, UnRechazoMuestraUnaCaja) {
+    const struct {
+        bool compra;
+        const char* campo;
+        const char* tecleado;
+        const char* mensaje;
+    } casos[] = {
+        {false, "ImpDescuento", "48.400", "¿cuál quiso decir?"},
+        {false, "ImpDescuento", "-5", "es un importe negativo"},
+        {false, "PorcentDescuento", "abc", "El Campo debe ser numerico"},
+        {false, "PorcentDescuento", "48.400", "¿cuál quiso decir?"},
+        {true, "NetoGravado", "abc", "El Campo debe ser numerico"},
+        {true, "NetoGravado", "48.400", "¿cuál quiso decir?"},
+    };
+    for (const bool conTab : {false, true}) {
+        for (const auto& k : casos) {
+            SCOPED_TRACE(std::string(k.campo) + " \"" + k.tecleado + (conTab ? "\", Tab, F2" : "\", F2"));
+            FrmMvVentasTotales d;
+            if (k.compra) CompraMostrada(d);
+            else RcVenta(d, false);
+            QLineEdit* caja = d.txtfields[CierreTotales::IndiceCampo(k.campo)];
+            CajasReales cajas(dialogos);
+            RcEscribir(caja, QString::fromUtf8(k.tecleado));
+            if (conTab) {
+                TeclaEnVentana(caja, Qt::Key_Tab);
+                ASSERT_EQ(cajas.textos.size(), 1) << cajas.textos.join(" | ").toStdString();
+            }
+            ASSERT_TRUE(TeclaAlTeclado(Qt::Key_F2));
+            ASSERT_EQ(cajas.textos.size(), conTab ? 2 : 1) << cajas.textos.join(" | ").toStdString();
+            for (const QString& t : cajas.textos) EXPECT_TRUE(t.contains(QString::fromUtf8(k.mensaje))) << t.toStdString();
+            EXPECT_EQ(cajas.maximoApiladas, 1);
+            EXPECT_FALSE(d.pAcepto);
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(caja->text(), QString::fromUtf8(k.tecleado)) << "the text stays to correct";
+            d.close();
+        }
+    }
+}
+
+// A blank discount amount has no effect: the box shows again the discount
+// that stands, which is the one handed back.
+TEST_P(CierreCajasReales, DescuentoEnBlancoMuestraElVigente) {
+    FrmMvVentasTotales d;
+    RcVenta(d, false);
+    QLineEdit* porcentaje = d.txtfields[CierreTotales::IndiceCampo("PorcentDescuento")];
+    QLineEdit* importe = d.txtfields[CierreTotales::IndiceCampo("ImpDescuento")];
+    CajasReales cajas(dialogos);
+    RcEscribir(porcentaje, "10");
+    TeclaEnVentana(porcentaje, Qt::Key_Tab);
+    RcEscribir(importe, "");
+    TeclaEnVentana(importe, Qt::Key_Tab);
+    EXPECT_TRUE(cajas.textos.isEmpty()) << cajas.textos.join(" | ").toStdString();
+    EXPECT_EQ(LeerImporteTecleado(importe->text(), ReglaImporte{}).importe, M("10000"));
+    ASSERT_TRUE(TeclaAlTeclado(Qt::Key_F2));
+    ASSERT_TRUE(d.pAcepto);
+    EXPECT_EQ(d.pImporteDescuento, M("10000"));
+    EXPECT_EQ(d.pTotal, M("90000"));
+    d.close();
+}
+
+// A purchase whose net and VAT give a total beyond the money range: refused
+// as it is computed, and every way of accepting stops after it (F2 in
+// another field, a click on "Aceptar"); the net corrected, it accepts the
+// total it shows.
+TEST_P(CierreCajasReales, TotalFueraDeRangoSeRechazaAlCalcularlo) {
+    FrmMvVentasTotales d;
+    CompraMostrada(d);
+    QLineEdit* neto = d.txtfields[CierreTotales::IndiceCampo("NetoGravado")];
+    QLineEdit* alicuota = d.txtfields[CierreTotales::IndiceCampo("AlicIva")];
+    QLineEdit* iva = d.txtfields[CierreTotales::IndiceCampo("ImporteIVA")];
+    QLineEdit* total = d.txtfields[CierreTotales::IndiceCampo("TOTAL")];
+    CajasReales cajas(dialogos);
+    RcEscribir(neto, "9000000000000");
+    TeclaEnVentana(neto, Qt::Key_Tab);
+    RcEscribir(alicuota, "21");
+    TeclaEnVentana(alicuota, Qt::Key_Tab);
+    ASSERT_EQ(cajas.textos.size(), 1) << "told when computed: " << cajas.textos.join(" | ").toStdString();
+    EXPECT_TRUE(cajas.textos[0].contains("fuera del rango admitido")) << cajas.textos[0].toStdString();
+    EXPECT_TRUE(cajas.textos[0].contains("TOTAL")) << cajas.textos[0].toStdString();
+    RcEscribir(iva, iva->text()); // the focus in ImporteIVA, as the operator leaves it
+    ASSERT_TRUE(TeclaAlTeclado(Qt::Key_F2));
+    EXPECT_EQ(cajas.textos.size(), 2) << cajas.textos.join(" | ").toStdString();
+    EXPECT_FALSE(d.pAcepto);
+    ClicEnVentana(d.findChild<QPushButton*>("CmdAceptar"));
+    EXPECT_EQ(cajas.textos.size(), 3) << cajas.textos.join(" | ").toStdString();
+    EXPECT_FALSE(d.pAcepto);
+    EXPECT_TRUE(d.pTotal.EsCero() || !d.pAcepto);
+    EXPECT_EQ(cajas.maximoApiladas, 1);
+    // A purchase's VAT is typed, not recomputed: the operator corrects it
+    // and the net; each leaves a total in range, told nothing.
+    RcEscribir(iva, "420");
+    TeclaEnVentana(iva, Qt::Key_Tab);
+    RcEscribir(neto, "2000");
+    TeclaEnVentana(neto, Qt::Key_Tab);
+    const int antes = 3;
+    ASSERT_TRUE(TeclaAlTeclado(Qt::Key_F2));
+    EXPECT_EQ(cajas.textos.size(), antes) << cajas.textos.join(" | ").toStdString();
+    ASSERT_TRUE(d.pAcepto);
+    EXPECT_EQ(d.pTotal, M("2420"));
+    EXPECT_EQ(LeerImporteTecleado(total->text(), ReglaImporte{}).importe, d.pTotal) << "handed back as shown";
+    d.close();
+}
+
+// The grid's editor with a refused "48.400", left by Shift+Enter, a click
+// on the "Totales" tab, then F2: one question each time, the payment tab
+// stays with the editor open on its cell and its text, nothing accepted.
+TEST_P(CierreCajasReales, EditorRechazadoNoDejaCambiarDeSolapa) {
+    FrmMvVentasTotales d;
+    RcVenta(d, true);
+    auto* codigo = d.findChild<QLineEdit*>("TxtAux1");
+    auto* importe = d.findChild<QLineEdit*>("TxtAux2");
+    RcEscribir(codigo, "EF");
+    TeclaEnVentana(codigo, Qt::Key_Return);
+    RcEscribir(importe, "100");
+    TeclaEnVentana(importe, Qt::Key_Return);
+    auto* solapas = d.findChild<QTabWidget*>("SSTab1");
+    QLineEdit* editor = d.findChild<QLineEdit*>("txtEdit2");
+    RcClicEnCelda(d.MSFlexGrid2, 0, 7);
+    EscribirEnVentana(d.MSFlexGrid2, "48.400");
+    ASSERT_TRUE(editor->isVisible());
+    CajasReales cajas(dialogos);
+    auto sigueAbierto = [&] {
+        EXPECT_EQ(solapas->currentIndex(), 1);
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(editor->text(), "48.400");
+        EXPECT_EQ(Utilidades::TextoAMoneda(d.MSFlexGrid2->item(0, 7)->text()), M("100"));
+        EXPECT_FALSE(d.pAcepto);
+    };
+    TeclaEnVentana(editor, Qt::Key_Return, Qt::ShiftModifier);
+    CorrerBucle(50);
+    ASSERT_EQ(cajas.textos.size(), 1) << cajas.textos.join(" | ").toStdString();
+    EXPECT_TRUE(cajas.textos[0].contains(QString::fromUtf8("¿cuál quiso decir?")));
+    sigueAbierto();
+    QTabBar* barra = solapas->tabBar();
+    QTest::mouseClick(d.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      barra->mapTo(&d, barra->tabRect(0).center()));
+    CorrerBucle(50);
+    ASSERT_EQ(cajas.textos.size(), 2) << cajas.textos.join(" | ").toStdString();
+    sigueAbierto();
+    ASSERT_TRUE(TeclaAlTeclado(Qt::Key_F2));
+    CorrerBucle(50);
+    ASSERT_EQ(cajas.textos.size(), 3) << cajas.textos.join(" | ").toStdString();
+    sigueAbierto();
+    ASSERT_TRUE(TeclaAlTeclado(Qt::Key_F2));
+    CorrerBucle(50);
+    EXPECT_EQ(cajas.textos.size(), 4);
+    sigueAbierto();
+    EXPECT_EQ(cajas.maximoApiladas, 1);
+    d.close();
+}
+
+// The card dialog's count of instalments, with the program's real boxes: a
+// whole number read by the one reader, refused in its own words with one
+// box per Return and one per F2, never an overflow error; a count taken
+// picks its tier and is what the opener reads.
+TEST_P(CierreCajasReales, CuotasTecleadasUnaCajaPorRechazo) {
+    c().Ejecutar("INSERT INTO TA_MONEDAS_BILLETE (CUENTA, DENOMINACION, RECARGO) VALUES ('1110300001', 1, 0), "
+                 "('1110300001', 3, 10)");
+    const struct {
+        const char* tecleado;
+        const char* mensaje; // null: taken
+    } casos[] = {
+        {"40000", "fuera del rango admitido (de 1 a 32.767)"},
+        {"2147483648", "fuera del rango admitido (de 1 a 32.767)"},
+        {"2,5", "no es un número entero"},
+        {"1.000", "¿cuál quiso decir?"},
+        {"0", "Debe ingresar un valor mayor a cero!!!"},
+        {"-3", "Debe ingresar un valor mayor a cero!!!"},
+        {"5-0", "Debe ingresar un valor mayor a cero!!!"}, // no number: the form's own words
+        {"7", "Cantidad de Cuotas incorrecto"},
+        {"3", nullptr},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.tecleado);
+        FrmCuotas f;
+        f.pCuenta = "1110300001";
+        f.pTotalTjt = M("1000");
+        f.Cargar();
+        f.show();
+        QApplication::setActiveWindow(&f);
+        ActivarVentana(&f);
+        QLineEdit* cuotas = f.Campo("CUOTAS");
+        CajasReales cajas(dialogos);
+        RcEscribir(cuotas, QString::fromUtf8(k.tecleado));
+        TeclaEnVentana(cuotas, Qt::Key_Return);
+        if (!k.mensaje) {
+            EXPECT_TRUE(cajas.textos.isEmpty()) << cajas.textos.join(" | ").toStdString();
+            ASSERT_TRUE(TeclaAlTeclado(Qt::Key_F2));
+            EXPECT_TRUE(f.pAceptar);
+            EXPECT_EQ(LeerImporteTecleado(f.Texto("IMPORTE"), ReglaImporte{}).importe, M("1100"));
+            continue;
+        }
+        ASSERT_EQ(cajas.textos.size(), 1) << cajas.textos.join(" | ").toStdString();
+        ASSERT_TRUE(TeclaAlTeclado(Qt::Key_F2));
+        ASSERT_EQ(cajas.textos.size(), 2) << cajas.textos.join(" | ").toStdString();
+        for (const QString& t : cajas.textos) {
+            EXPECT_TRUE(t.contains(QString::fromUtf8(k.mensaje))) << t.toStdString();
+            EXPECT_FALSE(t.contains("Desbordamiento")) << t.toStdString();
+        }
+        EXPECT_EQ(cajas.maximoApiladas, 1);
+        EXPECT_FALSE(f.pAceptar);
+        EXPECT_EQ(cuotas->text(), QString::fromUtf8(k.tecleado));
+    }
+}
