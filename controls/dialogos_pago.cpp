@@ -156,7 +156,8 @@ FrmIncrementaCuotas::FrmIncrementaCuotas(QWidget* padre, std::function<QDate()> 
 }
 
 void FrmIncrementaCuotas::Cargar() {
-    txtImporte->setText(TextoImporteTecleado(pImporte).trimmed());
+    // The configured decimals, never grouped in thousands.
+    txtImporte->setText(FmtMoneda(pImporte, -1, false).trimmed());
     DTPicker1->setDate(reloj_ ? reloj_() : QDate::currentDate());
     txtCantCuotas->clear();
 }
@@ -199,13 +200,21 @@ bool FrmIncrementaCuotas::Aceptar() {
     const int cantidad =
         int(LeerCantidadTecleada(txtCantCuotas->text(), 0, std::numeric_limits<int>::max()).cantidad);
     pImporte = valor;
-    txtImporte->setText(TextoImporteTecleado(valor).trimmed());
+    txtImporte->setText(FmtMoneda(valor, -1, false).trimmed());
     pVencimientoInicial = DTPicker1->date();
     pCantidadCuotas = cantidad;
     pAcepto = true;
     hide();
     done(Accepted);
     return true;
+}
+
+void FrmIncrementaCuotas::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 void FrmIncrementaCuotas::Cancelar() {

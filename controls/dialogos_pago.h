@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QDateEdit;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -63,6 +64,10 @@ public:
     bool Aceptar();
     void Cancelar();
     void reject() override { Cancelar(); }   // the close box
+
+protected:
+    // Neither button is the cancel button: Esc closes nothing.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     // Each box read as accepting reads it; false when refused, the operator

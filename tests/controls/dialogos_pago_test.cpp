@@ -116,7 +116,7 @@ TEST_F(Cuotas, CargaYAceptar) {
     f.pImporte = Moneda::DesdeTexto("1234.5");
     f.pVencimientoInicial = QDate(2020, 1, 1);
     GuionModal guion([&](QDialog&) {
-        EXPECT_EQ(f.txtImporte->text(), "1.234,50");
+        EXPECT_EQ(f.txtImporte->text(), "1234,50");
         EXPECT_EQ(f.DTPicker1->date(), QDate(2024, 3, 5));
         EXPECT_EQ(f.txtCantCuotas->text(), "");
         f.txtImporte->setText("1.500,25");
@@ -157,6 +157,27 @@ TEST_F(Cuotas, EnterEnUnaCajaPasaALaSiguiente) {
     EXPECT_EQ(f.pCantidadCuotas, 3);
     EXPECT_EQ(f.pVencimientoInicial, QDate(2024, 4, 10));
     EXPECT_TRUE(dialogos->mostrados.isEmpty());
+}
+
+// Neither button is the cancel button: Esc from any box leaves the dialog
+// open; the close box and "&Cancelar" cancel.
+TEST_F(Cuotas, EscNoCierraElDialogo) {
+    FrmIncrementaCuotas f(nullptr, [] { return QDate(2024, 3, 5); });
+    f.pImporte = Moneda::DesdeEntero(100);
+    f.Cargar();
+    f.show();
+    QApplication::setActiveWindow(&f);
+    ActivarVentana(&f);
+    for (QWidget* caja : std::initializer_list<QWidget*>{f.txtCantCuotas, f.txtImporte, f.CmdCancelar}) {
+        SCOPED_TRACE(caja->objectName().toStdString());
+        caja->setFocus();
+        TeclaEnVentana(&f, Qt::Key_Escape);
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_FALSE(f.pAcepto);
+    }
+    f.close();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_FALSE(f.pAcepto);
 }
 
 TEST_F(Cuotas, VaciosSeAceptanComoCero) {
@@ -207,20 +228,20 @@ TEST_F(Cuotas, ImporteTecleadoEnLaVentana) {
         const char* tomado; // null: refused with a message holding `mensaje`
         QString mensaje;
     } casos[] = {
-        {"48.400,00", "48.400,00", "48400", {}},
-        {"48400", "48.400,00", "48400", {}},
-        {"1500,25", "1.500,25", "1500.25", {}},
+        {"48.400,00", "48400,00", "48400", {}},
+        {"48400", "48400,00", "48400", {}},
+        {"1500,25", "1500,25", "1500.25", {}},
         {"48.400", "48.400", nullptr, QString::fromUtf8("¿cuál quiso decir?")},
         {"-5", "-5", nullptr, QString::fromUtf8("es un importe negativo")},
         {"0,001", "0,001", nullptr, QString::fromUtf8("tiene más decimales de los que admite este importe (dos decimales)")},
         {"0,005", "0,005", nullptr, QString::fromUtf8("tiene más decimales de los que admite este importe (dos decimales)")},
-        {"48.400,5", "48.400,50", "48400.5", {}},
-        {"1 000,50", "1.000,50", "1000.5", {}},
+        {"48.400,5", "48400,50", "48400.5", {}},
+        {"1 000,50", "1000,50", "1000.5", {}},
         {"+5", "5,00", "5", {}},
         {"abc", "abc", nullptr, QString::fromUtf8("El importe ingresado no es válido: abc")},
         {"99.999.999.999.999,99", "99.999.999.999.999,99", nullptr,
          QString::fromUtf8("fuera del rango admitido (hasta 9.999.999.999.999,99)")},
-        {"9.999.999.999.999,99", "9.999.999.999.999,99", "9999999999999.99", {}},
+        {"9.999.999.999.999,99", "9999999999999,99", "9999999999999.99", {}},
     };
     for (const auto& k : casos) {
         SCOPED_TRACE(k.tecleado);
