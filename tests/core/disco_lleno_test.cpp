@@ -235,7 +235,9 @@ TEST_F(DiscoLleno, LaCausaSeDiceConElCatalogoEspanolCargado) {
             EXPECT_FALSE(Carpetas::GuardarArchivo(c.ruta, "nuevo", que, "Prueba", &dicho));
         }
         EXPECT_EQ(dicho, que + ": " + QString::fromUtf8(c.porque));
-        if (!c.queda.isEmpty()) EXPECT_EQ(Leer(c.ruta), c.queda);
+        if (!c.queda.isEmpty()) {
+            EXPECT_EQ(Leer(c.ruta), c.queda);
+        }
         EXPECT_EQ(QDir(carpeta).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).size(), 4)
             << "nothing left beside it";
     }
