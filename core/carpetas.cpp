@@ -371,6 +371,29 @@ int PuedeReemplazarse(const QByteArray& destino, int* modo) {
     if (modo) *modo = int(st.st_mode & 07777);
     return 0;
 }
+
+// Writes into a device or a pipe standing at `destino` (never replaced by a
+// file): 0, or the error number of the write that failed.
+int EscribirDentro(const QByteArray& destino, const QByteArray& datos) {
+    const int fd = ::open(destino.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    for (qsizetype hecho = 0; hecho < datos.size();) {
+        const ssize_t n = ::write(fd, datos.constData() + hecho, size_t(datos.size() - hecho));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int numero = n < 0 ? errno : ENOSPC;
+            ::close(fd);
+            return numero;
+        }
+        hecho += n;
+    }
+    return ::close(fd) != 0 && errno != EINTR ? errno : 0;
+}
+
+bool EsEspecial(const QByteArray& destino) {
+    struct stat st {};
+    return ::stat(destino.constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
 } // namespace
 
 int EscribirArchivo(const QString& ruta, const QByteArray& datos) {
@@ -380,6 +403,7 @@ int EscribirArchivo(const QString& ruta, const QByteArray& datos) {
     if (numero) return numero;
     int modo = -1;
     if ((numero = PuedeReemplazarse(destino, &modo))) return numero;
+    if (EsEspecial(destino)) return EscribirDentro(destino, datos);
     // A new file as any other the user makes (his umask); an old one keeps its permissions.
     return modo < 0 ? EscribirEnSuLugar(destino, datos, 0666, true) : EscribirEnSuLugar(destino, datos, mode_t(modo), false);
 }
@@ -389,6 +413,8 @@ int PonerEnSuLugar(const QString& temporal, const QString& ruta) {
     const QByteArray destino = DestinoDeEnlaces(QFile::encodeName(ruta), &numero);
     if (numero) return numero;
     if ((numero = PuedeReemplazarse(destino, nullptr))) return numero;
+    // A device or a pipe there is not replaced by a file.
+    if (EsEspecial(destino)) return EEXIST;
     const QByteArray nombre = QFile::encodeName(temporal);
     const int fd = ::open(nombre.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return errno;

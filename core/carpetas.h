@@ -67,7 +67,8 @@ bool EscribirEntero(QFileDevice& archivo, const QByteArray& datos);
 // over the old one, each call's result checked: a reader sees the old file or
 // the new one whole, and a failure (a full disk included, which may take part
 // of a write or only show at the sync) leaves neither a half file nor a
-// success. A link at `ruta` is followed (its target is replaced); a folder, a
+// success. A link at `ruta` is followed (its target is replaced); a device or
+// a pipe there is written into, never replaced; a folder, a
 // file the user may not write or a read-only disk there is refused before
 // anything is written. 0, or the error number of the call that failed.
 int EscribirArchivo(const QString& ruta, const QByteArray& datos);
