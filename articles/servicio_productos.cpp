@@ -1,12 +1,12 @@
 #include "servicio_productos.h"
 
 #include "ajustes.h"
+#include "carpetas.h"
 #include "configuracion.h"
 #include "json.h"
 #include "texto_cortado.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -159,11 +159,11 @@ bool ServicioProductos::Descargar(const QUrl& direccion, const QString& archivo,
         errMessage = QStringLiteral("HTTP Status: ") + QString::number(r.estado);
         return false;
     }
-    QSaveFile f(archivo);
-    if (!f.open(QIODevice::WriteOnly) || f.write(r.datos) != r.datos.size() || !f.commit()) {
-        errMessage = QStringLiteral("No se pudo escribir el archivo ") + QFileInfo(archivo).fileName();
+    // Written whole or not at all, and why said.
+    if (!Carpetas::GuardarArchivo(archivo, r.datos, QStringLiteral("No se pudo escribir el archivo ") +
+                                                        QFileInfo(archivo).fileName(),
+                                  "ServicioProductos", &errMessage))
         return false;
-    }
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "registro_errores.h"
 #include "util_general.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -194,7 +195,13 @@ bool EscribirMiniatura(const QString& imagen, const QString& destino, QSize caja
     const QSize medida = MedidaMiniatura(original.size(), caja);
     const QImage chica = original.convertToFormat(QImage::Format_RGB32)
                              .scaled(medida, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (!chica.save(RutaLocal(destino), "BMP")) {
+    // Whole or not at all (the reason logged by the writer).
+    QByteArray datos;
+    QBuffer b(&datos);
+    b.open(QIODevice::WriteOnly);
+    if (!chica.save(&b, "BMP") || !Carpetas::GuardarArchivo(RutaLocal(destino), datos,
+                                                           "No se pudo escribir la miniatura " + destino,
+                                                           "EscribirMiniatura")) {
         Anotar("EscribirMiniatura", "No se pudo escribir la miniatura " + destino);
         return false;
     }

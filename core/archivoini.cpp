@@ -1,10 +1,10 @@
 #include "archivoini.h"
 
 #include "carpetas.h"
+#include "dialogos.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 #include <QTextStream>
 #include <atomic>
@@ -82,11 +82,13 @@ bool EscribirValor(const QString& archivo, const QString& seccion, const QString
     QTextStream out(&texto);
     for (const QString& l : lineas) out << l << "\n";
     out.flush();
-    QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
-    // A file the disk cut short is not put in place of the old one.
-    const bool hecho = Carpetas::EscribirEntero(f, texto.toUtf8()) && f.commit();
+    // A file the disk cut short is not put in place of the old one, and the
+    // operator learns that his setting was not kept.
+    QString dicho;
+    const bool hecho = Carpetas::GuardarArchivo(ruta, texto.toUtf8(), "No se pudo guardar el valor " + clave.trimmed() +
+                                                    " en el archivo " + ruta, "EscribirValor", &dicho);
     ++escrituras;
+    if (!hecho) MsgBox(dicho, Estilo::Exclamacion, "Atencion");
     return hecho;
 }
 

@@ -7,6 +7,8 @@
 namespace ArchivoIni {
 QString LeerValor(const QString& archivo, const QString& seccion, const QString& clave,
                   const QString& defecto = QString());
+// False when the file could not be written whole (the old one then stays
+// as it was): the operator is told why in a box.
 bool EscribirValor(const QString& archivo, const QString& seccion, const QString& clave, const QString& valor);
 // Counts the program's own writes, so a copy of a value knows when it is stale.
 quint64 Escrituras();

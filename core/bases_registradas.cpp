@@ -81,21 +81,26 @@ bool AgregaBaseRegistrada(const QString& nombre, const QString& baseDatos, const
     const QString ruta = RutaBases();
     QByteArray actual;
     {
+        // A list that is there but cannot be read is not written over.
         QFile f(ruta);
-        if (f.open(QIODevice::ReadOnly)) actual = f.readAll();
+        if (f.exists()) {
+            if (!f.open(QIODevice::ReadOnly)) return false;
+            actual = f.readAll();
+            if (f.error() != QFileDevice::NoError) return false;
+        }
     }
     const QStringList piezas = QString::fromUtf8(actual).split("\r\n");
     const bool sinFinDeLinea = !piezas.isEmpty() && !piezas.last().trimmed().isEmpty();
 
-    QFile f(ruta);
-    if (!f.open(QIODevice::Append)) return false;
     QByteArray linea;
     if (sinFinDeLinea) linea += '\r';
     linea += (nombre.trimmed() + "," + baseDatos.trimmed() + "," + usuario.trimmed() + "," +
               Utilidades::CodificarTexto(password.trimmed()).trimmed() + "," + campoServidor)
                  .toUtf8();
     linea += "\r\n";
-    return f.write(linea) == linea.size() && f.flush();
+    // The whole list written anew: a line the disk cut short never ends it.
+    return Carpetas::GuardarArchivo(ruta, actual + linea, "No se pudo agregar la base al archivo " + ruta,
+                                    "AgregarBase");
 }
 
 bool ExisteBaseDeDatos(const QString& servidor, const QString& baseDatos, const QString& usuario,
@@ -183,15 +188,9 @@ ResultadoAcceso CreaAccesoDirecto(const QString& carpeta, const QString& titulo,
                           "Exec=" + ArgumentoExec(programa) + " " + ArgumentoExec(argumentos) + "\n"
                           "Icon=" + programa + "\n"
                           "Terminal=false\n";
-    QFile f(archivo);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        if (error)
-            *error = Carpetas::FalloDeArchivo("No se pudo crear el acceso directo " + archivo, f, Carpetas::Uso::Escribir,
-                                              "CreaAccesoDirecto");
+    if (!Carpetas::GuardarArchivo(archivo, texto.toUtf8(), "No se pudo crear el acceso directo " + archivo,
+                                  "CreaAccesoDirecto", error))
         return ResultadoAcceso::Error;
-    }
-    f.write(texto.toUtf8());
-    f.close();
-    f.setPermissions(f.permissions() | QFile::ExeOwner);
+    QFile::setPermissions(archivo, QFile::permissions(archivo) | QFile::ExeOwner);
     return ResultadoAcceso::Creado;
 }

@@ -9,10 +9,11 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QProcess>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -76,8 +77,15 @@ QString ArchivoDatos(const QString& nombre) {
     if (!QFileInfo::exists(destino)) {
         for (const QString& origen : {Programa() + nombre, QString(":/semillas/") + nombre}) {
             if (QFileInfo::exists(origen)) {
-                if (QFile::copy(origen, destino))
+                // Written whole or not at all: a copy the disk cut short would
+                // stand for the file from then on.
+                QFile semilla(origen);
+                if (!semilla.open(QIODevice::ReadOnly)) {
+                    FalloDeArchivo("No se pudo leer el archivo " + origen, semilla, Uso::Leer, "ArchivoDatos");
+                } else if (GuardarArchivo(destino, semilla.readAll(), "No se pudo crear el archivo " + destino,
+                                          "ArchivoDatos")) {
                     QFile::setPermissions(destino, QFile::ReadOwner | QFile::WriteOwner);
+                }
                 break;
             }
         }
@@ -130,6 +138,7 @@ QString CausaEnCastellano(int numero, Uso uso) {
     case EROFS: return QString::fromUtf8("el disco es de solo lectura");
     case ENOSPC: return QString::fromUtf8("no queda espacio en el disco");
     case EDQUOT: return QString::fromUtf8("se agotó el espacio en disco asignado al usuario");
+    case EFBIG: return QString::fromUtf8("el archivo es más grande de lo que el disco admite");
     case ENOENT: return leer ? QString::fromUtf8("el archivo no existe") : QString::fromUtf8("la carpeta no existe");
     case ENOTDIR: return QString::fromUtf8("una parte de la ruta no es una carpeta");
     case EISDIR: return QString::fromUtf8("en su lugar hay una carpeta");
@@ -141,51 +150,80 @@ QString CausaEnCastellano(int numero, Uso uso) {
     case ENFILE: return QString::fromUtf8("hay demasiados archivos abiertos");
     case EBUSY:
     case ETXTBSY: return QString::fromUtf8("el archivo está en uso");
+    case ENXIO: return QString::fromUtf8("en su lugar hay un dispositivo o una tubería sin lector");
     default: return QString::fromUtf8("error del sistema número %1").arg(numero);
     }
 }
 
 namespace {
-// Why an opening failed, from what stands at the path now: QFile keeps only
-// the system's words, not its number.
+// Qt's words for a system error number: its own (translated when a catalogue
+// is loaded) for a few, the system's for the rest. Qt keeps no number.
+const char* DichoDeQt(int numero) {
+    switch (numero) {
+    case EACCES: return "Permission denied";
+    case EMFILE: return "Too many open files";
+    case ENOENT: return "No such file or directory";
+    case ENOSPC: return "No space left on device";
+    default: return nullptr;
+    }
+}
+
+// The error number whose words a file's error shows, 0 when none does.
+int NumeroDelDicho(const QFileDevice& archivo) {
+    const QString dicho = archivo.errorString();
+    if (dicho.isEmpty()) return 0;
+    for (const int numero : {ENOSPC, EDQUOT, EFBIG, EROFS, EACCES, EPERM, EISDIR, ENOTDIR, ENOENT, ENAMETOOLONG, ELOOP,
+                             EMFILE, ENFILE, EBUSY, ETXTBSY, EIO, ENXIO, EEXIST, EINVAL}) {
+        if (dicho == QString::fromLocal8Bit(std::strerror(numero))) return numero;
+        if (const char* deQt = DichoDeQt(numero))
+            if (dicho == QLatin1String(deQt) || dicho == QCoreApplication::translate("QIODevice", deQt)) return numero;
+    }
+    return 0;
+}
+
+// Why an opening failed when its words name no number: what the system
+// says now of the path (the file itself, else the folder it goes in).
 int NumeroDeApertura(const QString& ruta, Uso uso) {
     if (ruta.isEmpty()) return ENOENT;
+    const QByteArray nombre = QFile::encodeName(ruta);
     struct stat st {};
-    if (::stat(QFile::encodeName(ruta).constData(), &st) == 0) return S_ISDIR(st.st_mode) ? EISDIR : EACCES;
+    if (::stat(nombre.constData(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return EISDIR;
+        if (::access(nombre.constData(), uso == Uso::Leer ? R_OK : W_OK) != 0) return errno;
+        return EACCES;
+    }
     const int numero = errno;
     if (uso == Uso::Leer || numero != ENOENT) return numero;
     // Nothing there to write over: the folder it goes in is the cause.
-    const QString carpeta = QFileInfo(ruta).absolutePath();
-    if (::stat(QFile::encodeName(carpeta).constData(), &st) != 0) return errno;
-    return S_ISDIR(st.st_mode) ? EACCES : ENOTDIR;
+    const QByteArray carpeta = QFile::encodeName(QFileInfo(ruta).absolutePath());
+    if (::stat(carpeta.constData(), &st) != 0) return errno;
+    if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+    return ::access(carpeta.constData(), W_OK) != 0 ? errno : EACCES;
 }
-} // namespace
-
-namespace {
-// Whether Qt's words for a file's error are the system's for `numero`: Qt
-// keeps no number, but words it from it (in its own English for a few).
-bool DichoPorElSistema(const QFileDevice& archivo, int numero, const char* deQt = nullptr) {
-    const QString dicho = archivo.errorString();
-    return dicho == QString::fromLocal8Bit(std::strerror(numero)) || (deQt && dicho == QLatin1String(deQt));
+// Why a file that stands at `ruta` may not be written, 0 when nothing says it.
+int NumeroDeEscritura(const QString& ruta) {
+    const QByteArray nombre = QFile::encodeName(ruta);
+    struct stat st {};
+    if (ruta.isEmpty() || ::stat(nombre.constData(), &st) != 0) return 0;
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    return ::access(nombre.constData(), W_OK) != 0 ? errno : 0;
 }
 } // namespace
 
 QString CausaDeArchivo(const QFileDevice& archivo, Uso uso) {
+    // The number the failing call gave, read back from the words Qt made of it.
+    if (const int numero = NumeroDelDicho(archivo)) return CausaEnCastellano(numero, uso);
     switch (archivo.error()) {
     case QFileDevice::OpenError:
     case QFileDevice::PermissionsError: return CausaEnCastellano(NumeroDeApertura(archivo.fileName(), uso), uso);
     case QFileDevice::ReadError: return CausaEnCastellano(EIO, Uso::Leer);
     case QFileDevice::WriteError:
     case QFileDevice::ResizeError:
-        // A full disk or quota is said as such, not as a failing disk.
-        for (const int numero : {ENOSPC, EDQUOT, EFBIG, EROFS})
-            if (DichoPorElSistema(archivo, numero)) return CausaEnCastellano(numero, Uso::Escribir);
+        // QSaveFile's own refusal of a file it may not write (its words name no number).
+        if (const int numero = NumeroDeEscritura(archivo.fileName())) return CausaEnCastellano(numero, uso);
         return CausaEnCastellano(EIO, Uso::Escribir);
     case QFileDevice::PositionError: return CausaEnCastellano(EIO, uso);
     case QFileDevice::ResourceError:
-        // A write that found the disk full, or an opening with too many files open.
-        if (DichoPorElSistema(archivo, ENOSPC, "No space left on device")) return CausaEnCastellano(ENOSPC, uso);
-        if (DichoPorElSistema(archivo, EMFILE, "Too many open files")) return CausaEnCastellano(EMFILE, uso);
         return QString::fromUtf8("no queda espacio en el disco o hay demasiados archivos abiertos");
     case QFileDevice::RenameError: return QString::fromUtf8("no se pudo poner el archivo nuevo en su lugar");
     case QFileDevice::RemoveError: return QString::fromUtf8("no se pudo borrar el archivo");
@@ -235,64 +273,177 @@ bool EscribirEntero(QFileDevice& archivo, const QByteArray& datos) {
     return true;
 }
 
-bool GuardarArchivo(const QString& ruta, const QByteArray& datos, const QString& que, const QString& rutina,
-                    QString* dicho) {
-    QSaveFile f(ruta);
-    const auto fallo = [&] {
-        // Said before the file is given up: giving it up clears its error.
-        const QString texto = FalloDeArchivo(que, f, Uso::Escribir, rutina);
-        if (dicho) *dicho = texto;
-        f.cancelWriting();
-        return false;
-    };
-    if (!f.open(QIODevice::WriteOnly) || !EscribirEntero(f, datos)) return fallo();
-    if (!f.commit()) {
-        const QString texto = FalloDeArchivo(que, f, Uso::Escribir, rutina);
-        if (dicho) *dicho = texto;
-        return false;
-    }
-    return true;
-}
-
 QString CausaDelSistema(int numero) {
     return QString::fromLocal8Bit(std::strerror(numero)) + QString(" (errno %1)").arg(numero);
 }
 
-bool EscribirReemplazando(const QString& ruta, const QByteArray& datos, QString* causa, int* numeroError) {
-    const auto fallo = [&](int numero) {
-        if (causa) *causa = CausaEnCastellano(numero);
-        if (numeroError) *numeroError = numero;
-        return false;
-    };
-    QByteArray temporal = QFile::encodeName(ruta + ".XXXXXX");
-    // A new name (O_EXCL): an entry already there, a link too, is never opened.
-    const int fd = ::mkostemp(temporal.data(), O_CLOEXEC);
-    if (fd < 0) return fallo(errno);
+namespace {
+// Writes `datos` as a new file beside `destino` and renames it over it, every
+// step's result checked (each write, the sync that finds whether the bytes
+// reached the disk, the close, the rename): 0, or the error number of the
+// call that failed, the new file then removed and `destino` as it was.
+// `modo`: the new file's permissions (a umask applies when `conUmask`).
+int EscribirEnSuLugar(const QByteArray& destino, const QByteArray& datos, mode_t modo, bool conUmask) {
+    QByteArray temporal;
+    int fd = -1;
+    for (int intento = 0; fd < 0 && intento < 100; ++intento) {
+        temporal = destino + "." + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        // A new name (O_EXCL): an entry already there, a link too, is never opened.
+        fd = ::open(temporal.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    conUmask ? modo : 0600);
+        if (fd < 0 && errno != EEXIST) return errno;
+    }
+    if (fd < 0) return EEXIST;
     const auto descartar = [&](int numero) {
-        ::close(fd);
+        if (fd >= 0) ::close(fd);
         ::unlink(temporal.constData());
-        return fallo(numero);
+        return numero;
     };
-    if (::fchmod(fd, 0600) != 0) return descartar(errno);
+    if (!conUmask && ::fchmod(fd, modo) != 0) return descartar(errno);
     for (qsizetype hecho = 0; hecho < datos.size();) {
         const ssize_t n = ::write(fd, datos.constData() + hecho, size_t(datos.size() - hecho));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return descartar(n < 0 ? errno : ENOSPC);
         hecho += n;
     }
-    if (::fsync(fd) != 0) return descartar(errno);
-    if (::close(fd) != 0) {
-        const int numero = errno;
-        ::unlink(temporal.constData());
-        return fallo(numero);
+    // A file system that cannot sync (EINVAL) has nothing of it to lose.
+    if (::fdatasync(fd) != 0 && errno != EINVAL) return descartar(errno);
+    const int cerrado = ::close(fd);
+    fd = -1;
+    if (cerrado != 0 && errno != EINTR) return descartar(errno);
+    if (::rename(temporal.constData(), destino.constData()) != 0) return descartar(errno);
+    // The new name kept across a crash: the folder's entry synced too.
+    const int slash = destino.lastIndexOf('/');
+    const QByteArray carpeta = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : destino.left(slash);
+    const int dir = ::open(carpeta.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
     }
+    return 0;
+}
+
+// The file a write at `ruta` replaces: a link is followed to where it points,
+// as QSaveFile did, so the link stays and its target gets the new content.
+// Empty with the error number in `numero` when the links go round.
+QByteArray DestinoDeEnlaces(const QByteArray& ruta, int* numero) {
+    QByteArray actual = ruta;
+    for (int vuelta = 0; vuelta < 40; ++vuelta) {
+        struct stat st {};
+        if (::lstat(actual.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) return actual;
+        QByteArray destino(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(actual.constData(), destino.data(), size_t(destino.size()));
+        if (n < 0) {
+            *numero = errno;
+            return {};
+        }
+        destino.truncate(n);
+        if (!destino.startsWith('/')) {
+            const int slash = actual.lastIndexOf('/');
+            if (slash >= 0) destino.prepend(actual.left(slash + 1));
+        }
+        actual = destino;
+    }
+    *numero = ELOOP;
+    return {};
+}
+} // namespace
+
+QString DestinoDeEscritura(const QString& ruta) {
+    int numero = 0;
+    const QByteArray destino = DestinoDeEnlaces(QFile::encodeName(ruta), &numero);
+    return numero ? ruta : QFile::decodeName(destino);
+}
+
+namespace {
+// Whether the file at `destino` (links already followed) may be replaced:
+// 0, or the error number that refuses it. `modo` gets its permissions, -1
+// when nothing is there.
+int PuedeReemplazarse(const QByteArray& destino, int* modo) {
+    struct stat st {};
+    if (::stat(destino.constData(), &st) != 0) return errno == ENOENT ? 0 : errno;
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    // The file itself must be one the user may write: a read-only file (or
+    // one not his) is not replaced behind his back. Opening it changes nothing.
+    const int fd = ::open(destino.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    ::close(fd);
+    if (modo) *modo = int(st.st_mode & 07777);
+    return 0;
+}
+
+// Writes into a device or a pipe standing at `destino` (never replaced by a
+// file): 0, or the error number of the write that failed.
+int EscribirDentro(const QByteArray& destino, const QByteArray& datos) {
+    const int fd = ::open(destino.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    for (qsizetype hecho = 0; hecho < datos.size();) {
+        const ssize_t n = ::write(fd, datos.constData() + hecho, size_t(datos.size() - hecho));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int numero = n < 0 ? errno : ENOSPC;
+            ::close(fd);
+            return numero;
+        }
+        hecho += n;
+    }
+    return ::close(fd) != 0 && errno != EINTR ? errno : 0;
+}
+
+bool EsEspecial(const QByteArray& destino) {
+    struct stat st {};
+    return ::stat(destino.constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+} // namespace
+
+int EscribirArchivo(const QString& ruta, const QByteArray& datos) {
+    if (ruta.isEmpty()) return ENOENT;
+    int numero = 0;
+    const QByteArray destino = DestinoDeEnlaces(QFile::encodeName(ruta), &numero);
+    if (numero) return numero;
+    int modo = -1;
+    if ((numero = PuedeReemplazarse(destino, &modo))) return numero;
+    if (EsEspecial(destino)) return EscribirDentro(destino, datos);
+    // A new file as any other the user makes (his umask); an old one keeps its permissions.
+    return modo < 0 ? EscribirEnSuLugar(destino, datos, 0666, true) : EscribirEnSuLugar(destino, datos, mode_t(modo), false);
+}
+
+int PonerEnSuLugar(const QString& temporal, const QString& ruta) {
+    int numero = 0;
+    const QByteArray destino = DestinoDeEnlaces(QFile::encodeName(ruta), &numero);
+    if (numero) return numero;
+    if ((numero = PuedeReemplazarse(destino, nullptr))) return numero;
+    // A device or a pipe there is not replaced by a file.
+    if (EsEspecial(destino)) return EEXIST;
+    const QByteArray nombre = QFile::encodeName(temporal);
+    const int fd = ::open(nombre.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return errno;
+    if (::fdatasync(fd) != 0 && errno != EINVAL) {
+        numero = errno;
+        ::close(fd);
+        return numero;
+    }
+    ::close(fd);
+    if (::rename(nombre.constData(), destino.constData()) != 0) return errno;
+    return 0;
+}
+
+bool GuardarArchivo(const QString& ruta, const QByteArray& datos, const QString& que, const QString& rutina,
+                    QString* dicho) {
+    const int numero = EscribirArchivo(ruta, datos);
+    if (numero == 0) return true;
+    const QString texto = DichoAlOperador(que, CausaEnCastellano(numero), CausaDelSistema(numero), rutina);
+    if (dicho) *dicho = texto;
+    return false;
+}
+
+bool EscribirReemplazando(const QString& ruta, const QByteArray& datos, QString* causa, int* numeroError) {
     // The name is replaced, whatever it was (a link stays where it pointed).
-    if (::rename(temporal.constData(), QFile::encodeName(ruta).constData()) != 0) {
-        const int numero = errno;
-        ::unlink(temporal.constData());
-        return fallo(numero);
-    }
-    return true;
+    const int numero = EscribirEnSuLugar(QFile::encodeName(ruta), datos, 0600, false);
+    if (numero == 0) return true;
+    if (causa) *causa = CausaEnCastellano(numero);
+    if (numeroError) *numeroError = numero;
+    return false;
 }
 
 Lectura LeerPropio(const QString& ruta, qint64 maximo, QByteArray& datos) {

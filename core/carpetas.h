@@ -16,7 +16,8 @@ QString Programa();
 // Per-user data folder, created on first use, ending in "/".
 QString Datos();
 // A file of the data folder; seeded from the program folder's copy
-// (or from a shipped resource ":/semillas/<nombre>") when missing.
+// (or from a shipped resource ":/semillas/<nombre>") when missing, whole or
+// not at all (a seed that cannot be written is logged and left missing).
 QString ArchivoDatos(const QString& nombre);
 // System temporary folder (TMPDIR, else the system's), ending in "/".
 QString TemporalSistema();
@@ -62,11 +63,28 @@ QString FalloDeArchivo(const QString& que, const QFileDevice& archivo, Uso uso, 
 // error (QFileDevice reports a short write as done). False on failure.
 bool EscribirEntero(QFileDevice& archivo, const QByteArray& datos);
 
-// Writes `datos` whole as the file at `ruta`: a reader sees the old file or
-// the new one whole, and a failure (a full disk included, which may first
-// take part of a write) leaves neither a half file nor a success. False with
-// the operator's text in `dicho` ("<que>: <why>", FalloDeArchivo), the
-// system's words in XQERR.LOG under `rutina`.
+// Writes `datos` whole as the file at `ruta`, unbuffered, synced and renamed
+// over the old one, each call's result checked: a reader sees the old file or
+// the new one whole, and a failure (a full disk included, which may take part
+// of a write or only show at the sync) leaves neither a half file nor a
+// success. A link at `ruta` is followed (its target is replaced); a device or
+// a pipe there is written into, never replaced; a folder, a
+// file the user may not write or a read-only disk there is refused before
+// anything is written. 0, or the error number of the call that failed.
+int EscribirArchivo(const QString& ruta, const QByteArray& datos);
+
+// Where a write at `ruta` lands: its links followed (as EscribirArchivo does).
+QString DestinoDeEscritura(const QString& ruta);
+
+// Puts a file written whole by someone else (a library) at `ruta` as
+// EscribirArchivo would: the same refusals, `temporal` synced, then renamed
+// over it. 0, or the error number of the call that failed (`temporal` is
+// then the caller's to remove).
+int PonerEnSuLugar(const QString& temporal, const QString& ruta);
+
+// The same, told: false with the operator's text in `dicho` ("<que>: <why>",
+// the why from the error number, in Spanish), the system's words in
+// XQERR.LOG under `rutina`. Every file the program writes whole goes here.
 bool GuardarArchivo(const QString& ruta, const QByteArray& datos, const QString& que, const QString& rutina,
                     QString* dicho = nullptr);
 

@@ -143,18 +143,11 @@ bool CopiaArchivo(const QString& origen, const QString& destino) {
     // Truncating the destination would empty the source too.
     const QFileInfo a(origen), b(destino);
     if (b.exists() && a.canonicalFilePath() == b.canonicalFilePath()) return true;
-    QFile salida(destino);
-    if (!salida.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    char trozo[65536];
-    for (;;) {
-        const qint64 leidos = entrada.read(trozo, sizeof trozo);
-        if (leidos < 0) return false;
-        if (leidos == 0) break;
-        if (salida.write(trozo, leidos) != leidos) return false;
-    }
-    if (!entrada.atEnd() || !salida.flush()) return false;
-    salida.close();
-    return salida.error() == QFileDevice::NoError;
+    const QByteArray datos = entrada.readAll();
+    if (entrada.error() != QFileDevice::NoError || !entrada.atEnd()) return false;
+    // Written whole beside it and put in its place: a full disk leaves the
+    // old destination as it was (the reason logged).
+    return Carpetas::GuardarArchivo(destino, datos, "No se pudo copiar " + origen + " a " + destino, "CopiaArchivo");
 }
 
 QString SeparadorDecimal() {

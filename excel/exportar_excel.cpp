@@ -28,8 +28,7 @@ QString CausaDeLibro(lxw_error e, int sistema) {
     const bool deArchivo = e == LXW_ERROR_CREATING_XLSX_FILE || e == LXW_ERROR_CREATING_TMPFILE ||
                            e == LXW_ERROR_READING_TMPFILE || e == LXW_ERROR_ZIP_FILE_OPERATION ||
                            e == LXW_ERROR_ZIP_FILE_ADD || e == LXW_ERROR_ZIP_CLOSE;
-    for (const int numero : {ENOSPC, EDQUOT, EFBIG, EROFS, EACCES, ENOENT})
-        if (deArchivo && sistema == numero) return Carpetas::CausaEnCastellano(numero, Carpetas::Uso::Escribir);
+    if (deArchivo && sistema != 0) return Carpetas::CausaEnCastellano(sistema, Carpetas::Uso::Escribir);
     switch (e) {
     case LXW_ERROR_MEMORY_MALLOC_FAILED: return QString::fromUtf8("no alcanzó la memoria");
     case LXW_ERROR_CREATING_XLSX_FILE:
@@ -196,7 +195,8 @@ int LargoVisible(const QVariant& v) {
 } // namespace
 
 LibroExcel::LibroExcel(const QString& destino, bool memoriaConstante, const QStringList& hojas) : destino_(destino) {
-    temporal_ = destino + QStringLiteral(".") + QUuid::createUuid().toString(QUuid::Id128).left(8) + QStringLiteral(".tmp");
+    // Beside the file a link at `destino` names, so it is renamed over it.
+    temporal_ = Carpetas::DestinoDeEscritura(destino) + QStringLiteral(".") + QUuid::createUuid().toString(QUuid::Id128).left(8) + QStringLiteral(".tmp");
     lxw_workbook_options opciones{};
     opciones.constant_memory = memoriaConstante ? LXW_TRUE : LXW_FALSE;
     const QByteArray ruta = QFile::encodeName(temporal_);
@@ -229,13 +229,13 @@ QString LibroExcel::Cerrar() {
             "LibroExcel");
         throw std::runtime_error(dicho.toStdString());
     }
-    if (QFile::exists(destino_) && !QFile::remove(destino_)) {
+    // Synced and renamed over the old one, which stays if anything fails.
+    if (const int numero = Carpetas::PonerEnSuLugar(temporal_, destino_)) {
         QFile::remove(temporal_);
-        throw std::runtime_error("No se pudo reemplazar " + destino_.toStdString());
-    }
-    if (!QFile::rename(temporal_, destino_)) {
-        QFile::remove(temporal_);
-        throw std::runtime_error("No se pudo escribir " + destino_.toStdString());
+        throw std::runtime_error(Carpetas::DichoAlOperador("No se pudo escribir el libro " + destino_,
+                                                           Carpetas::CausaEnCastellano(numero),
+                                                           Carpetas::CausaDelSistema(numero), "LibroExcel")
+                                     .toStdString());
     }
     return destino_;
 }

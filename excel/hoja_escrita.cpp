@@ -1,7 +1,9 @@
 #include "hoja_escrita.h"
 
+#include "carpetas.h"
 #include "fuente_sin_ligaduras.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
@@ -73,7 +75,11 @@ double HojaEscrita::AnchoDe(int columna) const {
 int HojaEscrita::Columnas() const { return anchos_.size(); }
 
 void EscribirVistaPrevia(const HojaEscrita& hoja, const QString& destino, bool apaisada) {
-    QPdfWriter pdf(destino);
+    // Made in memory and written whole: a full disk leaves no half preview.
+    QByteArray memoria;
+    QBuffer salida(&memoria);
+    salida.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&salida);
     pdf.setResolution(72); // one unit a point
     pdf.setPageSize(QPageSize(QPageSize::A4));
     pdf.setPageOrientation(apaisada ? QPageLayout::Landscape : QPageLayout::Portrait);
@@ -250,4 +256,7 @@ void EscribirVistaPrevia(const HojaEscrita& hoja, const QString& destino, bool a
         }
     }
     if (!p.end()) throw std::runtime_error(("No se pudo escribir " + destino).toStdString());
+    QString dicho;
+    if (!Carpetas::GuardarArchivo(destino, memoria, "No se pudo escribir " + destino, "EscribirVistaPrevia", &dicho))
+        throw std::runtime_error(dicho.toStdString());
 }

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <mutex>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <stdexcept>
@@ -42,6 +41,13 @@ QString SinRelleno(const QString& s) {
 // The file's own (English) words go to the log; the error says why in Spanish.
 [[noreturn]] void Falla(const QString& que, const QFileDevice& f, Carpetas::Uso uso) {
     throw std::runtime_error(Carpetas::FalloDeArchivo(que + " " + f.fileName(), f, uso, "MascarasConsultas").toStdString());
+}
+
+// The whole file written, or the old one kept and the reason thrown.
+void Guardar(const QString& ruta, const QByteArray& datos, const QString& que) {
+    QString dicho;
+    if (!Carpetas::GuardarArchivo(ruta, datos, que + " " + ruta, "MascarasConsultas", &dicho))
+        throw std::runtime_error(dicho.toStdString());
 }
 
 } // namespace
@@ -117,14 +123,15 @@ std::optional<MascaraConsulta> Buscar(const QString& ruta, const QString& tabla)
 void Agregar(const QString& ruta, const MascaraConsulta& m) {
     OlvidarCache();
     QFile f(ruta);
-    if (!f.open(QIODevice::ReadWrite)) Falla("No se puede escribir", f, Carpetas::Uso::Escribir);
-    const qint64 numero = f.size() / LargoMascaraConsulta + 1;
+    if (!f.open(QIODevice::ReadOnly)) Falla("No se puede leer", f, Carpetas::Uso::Leer);
+    const QByteArray antes = f.readAll();
+    if (f.error() != QFileDevice::NoError) Falla("No se puede leer", f, Carpetas::Uso::Leer);
+    f.close();
+    const qint64 numero = antes.size() / LargoMascaraConsulta + 1;
     if (numero > 32767) Falla("No se puede escribir", ruta, "el archivo no admite mas registros");
-    if (!f.seek((numero - 1) * LargoMascaraConsulta) || f.write(m.Registro()) != LargoMascaraConsulta)
-        Falla("No se puede escribir", f, Carpetas::Uso::Escribir);
-    // A stray partial record beyond the new one is dropped with the rest.
-    if (f.size() > numero * LargoMascaraConsulta) f.resize(numero * LargoMascaraConsulta);
-    if (!f.flush()) Falla("No se puede escribir", f, Carpetas::Uso::Escribir);
+    // A stray partial record beyond the new one is dropped with the rest; the
+    // whole file is written anew, so a full disk leaves the old one.
+    Guardar(ruta, antes.left((numero - 1) * LargoMascaraConsulta) + m.Registro(), "No se puede escribir");
 }
 
 QList<MascaraConsulta> PorDefecto() {
@@ -145,13 +152,10 @@ QList<MascaraConsulta> PorDefecto() {
 
 void Crear(const QString& ruta) {
     OlvidarCache();
-    QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly)) Falla("No se puede crear", f, Carpetas::Uso::Escribir);
     QByteArray datos;
     for (const MascaraConsulta& m : PorDefecto()) datos += m.Registro();
     // A file the disk cut short would be read as fewer masks.
-    if (!Carpetas::EscribirEntero(f, datos)) Falla("No se puede crear", f, Carpetas::Uso::Escribir);
-    if (!f.commit()) Falla("No se puede crear", f, Carpetas::Uso::Escribir);
+    Guardar(ruta, datos, "No se puede crear");
 }
 
 } // namespace MascarasConsultas

@@ -11,7 +11,6 @@
 #include "utilidades.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -189,11 +188,10 @@ QString GeneraArchivoPie() {
     // relies on the file being at the path handed back: after Ignore or
     // leaving there is none, so no path.
     const Desenlace d = EjecutarPaso("GeneraArchivoPie", [&] {
-        QSaveFile f(ruta);
-        if (f.open(QIODevice::WriteOnly) && f.write(texto) == texto.size() && f.commit()) return;
-        throw std::runtime_error(Carpetas::FalloDeArchivo("No se pudo escribir el archivo " + ruta, f,
-                                                          Carpetas::Uso::Escribir, "GeneraArchivoPie")
-                                     .toStdString());
+        QString dicho;
+        if (Carpetas::GuardarArchivo(ruta, texto, "No se pudo escribir el archivo " + ruta, "GeneraArchivoPie", &dicho))
+            return;
+        throw std::runtime_error(dicho.toStdString());
     });
     return d == Desenlace::Hecho ? ruta : QString();
 }

@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QSaveFile>
 
 namespace AyudanteOutlook {
 
@@ -24,11 +23,10 @@ QString TempFilePath(const QString& prefijo, QString ext) {
            QString::number(QRandomGenerator::global()->bounded(1000001)) + ext;
 }
 
-bool SaveUtf8(const QString& ruta, const QString& texto) {
-    QSaveFile f(ruta);
+bool SaveUtf8(const QString& ruta, const QString& texto, QString* dicho) {
     // A body the disk cut short is no body written.
-    if (!f.open(QIODevice::WriteOnly) || !Carpetas::EscribirEntero(f, texto.toUtf8())) return false;
-    return f.commit();
+    return Carpetas::GuardarArchivo(ruta, texto.toUtf8(), "No se pudo escribir el cuerpo del correo " + ruta,
+                                    "EnviarPorOutlook", dicho);
 }
 
 void AppendLogFile(const QString& ruta, const QString& texto) {
@@ -59,7 +57,11 @@ Resultado Ejecutar(const Pedido& p) {
     }
     r.rutaCuerpo = TempFilePath("orvenix_mail_body", "html");
     r.rutaLog = TempFilePath("orvenix_outlook_send", "log");
-    SaveUtf8(r.rutaCuerpo, EnvioAux::TextoAHtml(p.mensaje));
+    // No helper is run with a body that is not all there.
+    if (!SaveUtf8(r.rutaCuerpo, EnvioAux::TextoAHtml(p.mensaje), &r.dicho)) {
+        r.estado = Resultado::Estado::SinCuerpo;
+        return r;
+    }
     AppendLogFile(r.rutaLog, "INICIO - bodyFile=" + r.rutaCuerpo);
     r.argumentos = Argumentos(p.para.trimmed(), AsuntoAyudante(p.asunto), r.rutaCuerpo, r.rutaLog, p.adjunto.trimmed());
     AppendLogFile(r.rutaLog, "CMD=" + p.ayudante + " " + r.argumentos.join(' '));

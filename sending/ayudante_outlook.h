@@ -18,7 +18,8 @@ QString RutaAyudante();
 
 // "<folder><prefix>_yyyymmdd_hhnnss_<random><.ext>" in the private temporary folder.
 QString TempFilePath(const QString& prefijo, QString ext);
-bool SaveUtf8(const QString& ruta, const QString& texto);
+// False when the file could not be written whole, with why in `dicho`.
+bool SaveUtf8(const QString& ruta, const QString& texto, QString* dicho = nullptr);
 // "yyyy-mm-dd hh:nn:ss | " + text + CR LF, appended.
 void AppendLogFile(const QString& ruta, const QString& texto);
 
@@ -32,10 +33,11 @@ struct Pedido {
 };
 
 struct Resultado {
-    enum class Estado { NoEncontrado, NoInicio, Enviado, Fallo, TiempoAgotado };
+    // SinCuerpo: the body's file could not be written (why in `dicho`); nothing run.
+    enum class Estado { NoEncontrado, NoInicio, Enviado, Fallo, TiempoAgotado, SinCuerpo };
     Estado estado = Estado::NoInicio;
     int codigoSalida = -1;
-    QString salida, errores;
+    QString salida, errores, dicho;
     QString rutaLog, rutaCuerpo;
     QStringList argumentos;
 };

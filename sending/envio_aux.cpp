@@ -19,7 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextStream>
 
 namespace EnvioAux {
@@ -156,10 +155,9 @@ QString TextoEstiloCtrlDiff(ConexionDatos& c) {
 
 namespace {
 bool EscribirLatin1(const QString& ruta, const QString& texto) {
-    QSaveFile f(ruta);
-    // A sheet the disk cut short is no sheet written.
-    if (!f.open(QIODevice::WriteOnly) || !Carpetas::EscribirEntero(f, texto.toLatin1())) return false;
-    return f.commit();
+    // A sheet the disk cut short is no sheet written (the reason logged).
+    return Carpetas::GuardarArchivo(ruta, texto.toLatin1(), "No se pudo escribir la hoja de estilo " + ruta,
+                                    "CrearEstiloCtrlDiff");
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "subida_adjunto.h"
 
 #include "ajustes.h"
+#include "carpetas.h"
 #include "conexiondatos.h"
 #include "configuracion.h"
 #include "dialogos.h"
@@ -70,10 +71,17 @@ std::optional<QString> uploadAdjuntoWeb(const PedidoSubida& p, bool silencioso) 
 }
 
 void crearArchivo(const QString& ruta, const QString& dato, bool noAgrega) {
+    // The whole file written anew (what it held kept when adding): a line the
+    // disk cut short never ends it, and the reason is logged.
+    QByteArray antes;
     QFile f(ruta);
-    if (!f.open(noAgrega ? (QIODevice::WriteOnly | QIODevice::Truncate) : (QIODevice::WriteOnly | QIODevice::Append)))
-        return;
-    f.write((dato + "\r\n").toLocal8Bit());
+    if (!noAgrega && f.exists()) {
+        if (!f.open(QIODevice::ReadOnly)) return;
+        antes = f.readAll();
+        if (f.error() != QFileDevice::NoError) return;
+    }
+    Carpetas::GuardarArchivo(ruta, antes + (dato + "\r\n").toLocal8Bit(), "No se pudo escribir el archivo " + ruta,
+                             "crearArchivo");
 }
 
 } // namespace SubidaAdjunto

@@ -26,6 +26,7 @@
 #include "subida_adjunto.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -96,8 +97,14 @@ void FrmEnviar::PegarImagen(const QImage& imagen) {
     const QString carpeta = Rt_ImgThumbs::RutaLocal(Rt_ImgThumbs::RutaAbsoluta("IMAGENES\\"));
     QDir().mkpath(carpeta);
     const QString tmp = carpeta + "TMP_" + clave + ".jpg";
-    if (!imagen.save(tmp, "JPG", 90)) {
-        MsgBox("No se pudo guardar la imagen " + tmp, Estilo::Critico, "Aviso");
+    QByteArray datos;
+    QBuffer b(&datos);
+    b.open(QIODevice::WriteOnly);
+    QString dicho = "No se pudo guardar la imagen " + tmp;
+    // Whole or not at all, and why.
+    if (!imagen.save(&b, "JPG", 90) ||
+        !Carpetas::GuardarArchivo(tmp, datos, "No se pudo guardar la imagen " + tmp, "PegarImagen", &dicho)) {
+        MsgBox(dicho, Estilo::Critico, "Aviso");
         return;
     }
     Escalar_Imagen(imagen, v->PicLogo);

@@ -347,6 +347,10 @@ bool FrmEnviar::EnviarDesdeOutLook() {
                    Estilo::Critico, " No se envió el correo. ");
         RegistrarEnvio(true, QString(), "TIMEOUT");
         return false;
+    case E::SinCuerpo:
+        if (!pSilencioso) MsgBox(r.dicho, Estilo::Critico, " No se envió el correo. ");
+        RegistrarEnvio(true, r.dicho);
+        return false;
     case E::NoEncontrado:
     case E::NoInicio:
         if (!pSilencioso) MsgBox("No se pudo iniciar " + p.ayudante, Estilo::Critico, " No se envió el correo. ");

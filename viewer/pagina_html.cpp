@@ -92,7 +92,9 @@ ErrorApp ErrorArchivo(const QString& texto) { return ErrorApp{ErrorNativo::Otro,
 } // namespace
 
 EscritorPagina::EscritorPagina(const QString& ruta) : f_(ruta), ruta_(ruta) {
-    if (!f_.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Unbuffered: a full disk fails the line that meets it, said with its
+    // reason, never only at the close where nobody would hear of it.
+    if (!f_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         throw ErrorBaseDatos(ErrorArchivo(
             Carpetas::FalloDeArchivo("No se pudo escribir el archivo " + ruta, f_, Carpetas::Uso::Escribir, "Generar")));
 }
@@ -118,9 +120,13 @@ void EscritorPagina::Cerrar() {
 }
 
 void EscribirHoja(const QString& carpeta, const QString& archivo, const QStringList& lineas) {
-    EscritorPagina f(Utilidades::CarpetaConBarra(QDir::fromNativeSeparators(carpeta)) + archivo);
-    for (const QString& l : lineas) f.Linea(l);
-    f.Cerrar();
+    const QString ruta = Utilidades::CarpetaConBarra(QDir::fromNativeSeparators(carpeta)) + archivo;
+    QByteArray datos;
+    for (const QString& l : lineas) datos += CodificarLatin1(l) + "\r\n";
+    // Whole or not at all: the sheet a page already uses stays until the new one is in place.
+    QString dicho;
+    if (!Carpetas::GuardarArchivo(ruta, datos, "No se pudo escribir el archivo " + ruta, "Generar", &dicho))
+        throw ErrorBaseDatos(ErrorArchivo(dicho));
 }
 
 bool PasosPagina::Paso(const std::function<void()>& paso) {

@@ -28,6 +28,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFile>
@@ -317,7 +318,15 @@ void FrmArtAlta::CmdPegar_Click() {
                             QStringLiteral(".jpg");
     QFile::remove(archivo);
     EjecutarPaso(QStringLiteral("CmdPegar_Click"), [&] {
-        if (!imagenLogo_.save(archivo, "BMP")) throw std::runtime_error("No se pudo guardar la imagen pegada");
+        // Whole or not at all, with why.
+        QByteArray datos;
+        QBuffer b(&datos);
+        b.open(QIODevice::WriteOnly);
+        QString dicho;
+        if (!imagenLogo_.save(&b, "BMP")) throw std::runtime_error("No se pudo guardar la imagen pegada");
+        if (!Carpetas::GuardarArchivo(archivo, datos, QStringLiteral("No se pudo guardar la imagen pegada en ") + archivo,
+                                      "CmdPegar_Click", &dicho))
+            throw std::runtime_error(dicho.toStdString());
     });
     Fijar(QStringLiteral("RutaImagen"), archivo);
     const QImage leida = LeerImagen(archivo);

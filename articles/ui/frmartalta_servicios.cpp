@@ -294,8 +294,9 @@ void FrmArtAlta::DescargarImagen() {
             (servidor + QStringLiteral("/UPC/") + QString::fromLatin1(QUrl::toPercentEncoding(barras)) + QStringLiteral(".png")).toUtf8());
         const RespuestaHttp r = http_->Get(url);
         if (r.Llego() && r.estado == 200 && !r.datos.isEmpty()) {
-            QFile f(archivo);
-            bajada = f.open(QIODevice::WriteOnly) && f.write(r.datos) == r.datos.size();
+            // Whole or not at all (the reason logged): a cut picture is not shown.
+            bajada = Carpetas::GuardarArchivo(archivo, r.datos, QStringLiteral("No se pudo escribir el archivo ") + archivo,
+                                              "BuscarImagen");
         }
     }
     if (!bajada || !ExisteArchivo(archivo)) {

@@ -548,7 +548,9 @@ bool ClienteFtp::FTPDownloadFile(QString local, QString remoto) {
         // Written beside the file and put in its place once whole: a failed
         // download leaves the old file as it was.
         QSaveFile f(local);
-        if (!f.open(QIODevice::WriteOnly)) {
+        // Unbuffered: a full disk fails the write that meets it, never only
+        // the commit (which would put the short file in place).
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
             if (ReintentarLocal("No se pudo crear el archivo " + local, f)) continue;
             return false;
         }
@@ -589,8 +591,10 @@ bool ClienteFtp::FTPDownloadFile(QString local, QString remoto) {
                           .arg(c.hecho.load()));
             return false;
         }
-        if (!f.commit()) {
-            if (ReintentarLocal("No se pudo escribir el archivo " + local, f)) continue;
+        if (!f.flush() || !f.commit()) {
+            const bool otraVez = ReintentarLocal("No se pudo escribir el archivo " + local, f);
+            f.cancelWriting();
+            if (otraVez) continue;
             return false;
         }
         if (FileTransferProgress) FileTransferProgress(c.hecho, c.total);

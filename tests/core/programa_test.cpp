@@ -17,7 +17,9 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
+#include <sys/mount.h>
 #include <sys/types.h>
 
 #include <unistd.h>
@@ -757,4 +759,60 @@ TEST_P(Programa, UnaSenalTerminaLaEsperaDeUnaEscrituraYDejaSuFila) {
         EXPECT_EQ(FilasGuardadas(), 0);
         EXPECT_EQ(FilasEnElLog(), enElLog);
     }
+}
+
+// The data folder's mask file on a full disk (a tiny file system of the
+// test's own, which the file's name in the data folder leads to): the
+// start-up cannot write it. None is left empty in its place, the operator is
+// told in a box and the system's words go to XQERR.LOG; the program goes on
+// to its window and ends as usual. Needs the right to mount one (root).
+TEST_P(Programa, ArranqueConLaCarpetaDeDatosLlenaLoDice) {
+    if (GetParam() != Motor::SQLite) GTEST_SKIP() << "the data folder is the same on either engine";
+    const QString llena = dir.filePath("llena"), datos = dir.filePath("datos");
+    ASSERT_TRUE(QDir().mkpath(llena));
+    const QByteArray punto = QFile::encodeName(llena);
+    if (::mount("rendalia-prueba", punto.constData(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC, "size=64k,mode=0700") != 0)
+        GTEST_SKIP() << "no tiny file system can be mounted here (errno " << errno << ")";
+    const auto desmontar = qScopeGuard([&] { ::umount2(punto.constData(), MNT_DETACH); });
+    {
+        const int fd = ::open(QFile::encodeName(llena + "/relleno").constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        const QByteArray bloque(4096, 'r');
+        while (::write(fd, bloque.constData(), size_t(bloque.size())) > 0) {
+        }
+        EXPECT_EQ(errno, ENOSPC);
+        ::close(fd);
+    }
+    ASSERT_TRUE(QFile::link(llena + "/consultas.kzd", datos + "/consultas.kzd"));
+    QProcess p;
+    p.setProcessEnvironment(entorno);
+    p.start(RENDALIA_PROGRAMA, {Sesion("demo")});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    QStringList ventanas;
+    bool lista = false;
+    LineasDelPrograma(p, [&](const QString& linea) {
+        if (linea.startsWith("ventana ")) {
+            ventanas << linea.mid(8);
+            p.write("esc\n");
+        } else if (linea == "lista" && !lista) {
+            lista = true;
+            p.write("cerrar\n");
+        }
+    });
+    if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished(10000);
+        FAIL() << "still running; windows: " << ventanas.join(", ").toStdString();
+    }
+    EXPECT_TRUE(lista) << QString::fromUtf8(p.readAllStandardError()).toStdString();
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_EQ(ventanas, QStringList{"Atencion"});
+    EXPECT_FALSE(QFileInfo::exists(llena + "/consultas.kzd")) << "no empty mask file stands for the real one";
+    EXPECT_EQ(QDir(llena).entryList(QDir::Files | QDir::Hidden), QStringList{"relleno"}) << "nothing half written";
+    QFile log(dir.filePath(QString("rendalia-%1/XQERR.LOG").arg(::getuid())));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString lineas = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(lineas.contains("No se puede crear " + datos + "/consultas.kzd: No space left on device"))
+        << lineas.toStdString();
 }

@@ -122,7 +122,9 @@ TEST_P(ConsultasImpresion, PieQueNoSeEscribeSeAvisaConSuReintento) {
         guion->respuestas.enqueue(respuesta);
         const QString devuelta = GeneraArchivoPie();
         ASSERT_GE(guion->mostrados.size(), 1);
-        EXPECT_TRUE(guion->mostrados[0].texto.contains("No se pudo escribir el archivo " + ruta))
+        // Why, from the system's error number: a folder stands there.
+        EXPECT_TRUE(guion->mostrados[0].texto.contains("No se pudo escribir el archivo " + ruta +
+                                                       ": en su lugar hay una carpeta"))
             << guion->mostrados[0].texto.toStdString();
         EXPECT_EQ(guion->mostrados[0].estilo & 7, Estilo::AbortarReintentarIgnorar);
         if (respuesta != Respuesta::Reintentar) {

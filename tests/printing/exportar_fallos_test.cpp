@@ -9,8 +9,10 @@
 #include "exportar_xlsx.h"
 #include "pintor.h"
 #include "registro_errores.h"
+#include "traducciones_qt.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -18,10 +20,13 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QTranslator>
 #include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/fsuid.h>
 #include <sys/mount.h>
+#include <unistd.h>
 
 using namespace Reportes;
 
@@ -163,4 +168,87 @@ TEST(ExportarFalla, UnDiscoLlenoSeDiceLleno) {
         EXPECT_TRUE(f.exportar(d, ruta, &fallo)) << fallo.toStdString();
         EXPECT_GT(QFileInfo(ruta).size(), 48 * 1024);
     }
+}
+
+// An export where the file cannot go, with the program's Spanish catalogue
+// loaded as it loads it: over a folder, over a read-only file of the user's,
+// over a link to another user's file (both tried as an ordinary user: a
+// root test passes every permission) and on a read-only disk. Each format
+// says the system's reason in Spanish and leaves what was there as it was.
+TEST(ExportarFalla, CadaCausaSeDiceEnCastellano) {
+    if (::getuid() != 0) GTEST_SKIP() << "needs root: another user's files and a read-only mount";
+    QTranslator* catalogo = InstalarTraduccionesQt();
+    ASSERT_NE(catalogo, nullptr) << "Qt's Spanish catalogue (qt6-translations-l10n) is not installed";
+    const auto quitar = qScopeGuard([catalogo] {
+        QCoreApplication::removeTranslator(catalogo);
+        delete catalogo;
+    });
+    // In the system's temporary folder, so the ordinary user can reach it.
+    QTemporaryDir dir("/tmp/rendalia-exportar-XXXXXX");
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("ajena")));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("disco")));
+    const QByteArray punto = QFile::encodeName(dir.filePath("disco"));
+    if (::mount("rendalia-prueba", punto.constData(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC, "size=64k,mode=0777") != 0)
+        GTEST_SKIP() << "no file system can be mounted here (errno " << errno << ")";
+    const auto desmontar = qScopeGuard([&] { ::umount2(punto.constData(), MNT_DETACH); });
+    const auto escribir = [](const QString& ruta, const QByteArray& datos) {
+        QFile f(ruta);
+        return f.open(QIODevice::WriteOnly) && f.write(datos) == datos.size();
+    };
+    for (const Formato& f : kFormatos) {
+        const QString ext = f.extension;
+        ASSERT_TRUE(QDir().mkpath(dir.filePath("carpeta." + ext)));
+        ASSERT_TRUE(escribir(dir.filePath("solo-lectura." + ext), "suyo"));
+        ASSERT_EQ(::chown(QFile::encodeName(dir.filePath("solo-lectura." + ext)).constData(), 65534, 65534), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.filePath("solo-lectura." + ext)).constData(), 0444), 0);
+        ASSERT_TRUE(escribir(dir.filePath("ajena/ajeno." + ext), "de otro"));
+        ASSERT_TRUE(QFile::link(dir.filePath("ajena/ajeno." + ext), dir.filePath("enlace." + ext)));
+        ASSERT_TRUE(escribir(dir.filePath("disco/viejo." + ext), "viejo"));
+    }
+    ASSERT_EQ(::mount(nullptr, punto.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0) << errno;
+    struct Caso {
+        const char* nombre;
+        const char* archivo;
+        bool comoOtro;
+        const char* porque;
+        QByteArray queda;
+        QString leido; // where what stays is read
+    };
+    const Caso casos[] = {
+        {"una carpeta", "carpeta", false, "en su lugar hay una carpeta", {}, {}},
+        {"un archivo de solo lectura", "solo-lectura", true, "no hay permiso para escribir allí", "suyo", {}},
+        {"un enlace al archivo de otro", "enlace", true, "no hay permiso para escribir allí", "de otro", "ajena/ajeno"},
+        {"un disco de solo lectura", "disco/viejo", false, "el disco es de solo lectura", "viejo", {}},
+        {"uno nuevo en un disco de solo lectura", "disco/nuevo", false, "el disco es de solo lectura", {}, {}},
+    };
+    for (const Formato& f : kFormatos) {
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(std::string(f.nombre) + " sobre " + c.nombre);
+            const QString ruta = dir.filePath(QString(c.archivo) + "." + f.extension);
+            QString fallo;
+            bool hecho = true;
+            if (c.comoOtro) {
+                ::setfsgid(65534);
+                ::setfsuid(65534);
+            }
+            hecho = f.exportar(ConNombreInvertido(), ruta, &fallo);
+            if (c.comoOtro) {
+                ::setfsuid(0);
+                ::setfsgid(0);
+            }
+            EXPECT_FALSE(hecho);
+            EXPECT_EQ(fallo, QString(f.que) + ruta + ": " + QString::fromUtf8(c.porque));
+            if (!c.queda.isEmpty()) {
+                QFile queda(c.leido.isEmpty() ? ruta : dir.filePath(c.leido + "." + f.extension));
+                ASSERT_TRUE(queda.open(QIODevice::ReadOnly));
+                EXPECT_EQ(queda.readAll(), c.queda);
+            }
+        }
+    }
+    // Nothing left beside them: the folder holds what the test put there.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).size(),
+              2 + 3 * 4)
+        << QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).join(", ").toStdString();
 }

@@ -4,6 +4,7 @@
 
 #include "ayudante_outlook.h"
 #include "base_prueba.h"
+#include "carpetas.h"
 #include "envio_aux.h"
 #include "frm_img_new.h"
 #include "frm_msgbox.h"
@@ -16,10 +17,15 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace {
 
@@ -223,3 +229,49 @@ TEST(AyudanteOutlookTiempo, AlVencerSoloMuereElHijoIniciado) {
 }
 
 } // namespace
+
+// The mail's body on a full disk (the private temporary folder on a tiny
+// file system of the test's own, filled up): no body is written, the helper
+// is not run with a body that is not all there, and why is said in Spanish.
+// Needs the right to mount one (root); skipped without it.
+TEST(AyudanteOutlookDisco, UnCuerpoQueNoEntraNoSeEnvia) {
+    QTemporaryDir d;
+    ASSERT_TRUE(d.isValid());
+    const QString disco = d.filePath("disco");
+    ASSERT_TRUE(QDir().mkpath(disco));
+    const QByteArray punto = QFile::encodeName(disco);
+    if (::mount("rendalia-prueba", punto.constData(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC, "size=32k,mode=0700") != 0)
+        GTEST_SKIP() << "no tiny file system can be mounted here (errno " << errno << ")";
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    const auto restaurar = qScopeGuard([&] {
+        qputenv("TMPDIR", tmpdir);
+        ::umount2(punto.constData(), MNT_DETACH);
+    });
+    qputenv("TMPDIR", punto);
+    ASSERT_TRUE(Carpetas::TemporalPrivada().startsWith(disco));
+    {
+        const int fd = ::open(QFile::encodeName(disco + "/relleno").constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        const QByteArray bloque(4096, 'r');
+        while (::write(fd, bloque.constData(), size_t(bloque.size())) > 0) {
+        }
+        ::close(fd);
+    }
+    const QString corrio = d.filePath("corrio"), script = d.filePath("ayudante.sh");
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\ntouch \"" + corrio.toUtf8() + "\"\n");
+    }
+    QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    AyudanteOutlook::Pedido p;
+    p.ayudante = script;
+    p.para = "a@b.test";
+    p.asunto = "x";
+    p.mensaje = QString(8000, 'h');
+    const auto r = AyudanteOutlook::Ejecutar(p);
+    EXPECT_EQ(r.estado, AyudanteOutlook::Resultado::Estado::SinCuerpo);
+    EXPECT_TRUE(r.dicho.endsWith(": no queda espacio en el disco")) << r.dicho.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(corrio)) << "the helper ran without its body";
+    EXPECT_FALSE(QFileInfo::exists(r.rutaCuerpo)) << "no short body left";
+}
