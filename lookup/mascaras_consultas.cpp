@@ -122,11 +122,14 @@ std::optional<MascaraConsulta> Buscar(const QString& ruta, const QString& tabla)
 
 void Agregar(const QString& ruta, const MascaraConsulta& m) {
     OlvidarCache();
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly)) Falla("No se puede leer", f, Carpetas::Uso::Leer);
-    const QByteArray antes = f.readAll();
-    if (f.error() != QFileDevice::NoError) Falla("No se puede leer", f, Carpetas::Uso::Leer);
-    f.close();
+    // A file not there yet is created with this one record, as an append would.
+    QByteArray antes;
+    if (QFileInfo::exists(ruta)) {
+        QFile f(ruta);
+        if (!f.open(QIODevice::ReadOnly)) Falla("No se puede leer", f, Carpetas::Uso::Leer);
+        antes = f.readAll();
+        if (f.error() != QFileDevice::NoError) Falla("No se puede leer", f, Carpetas::Uso::Leer);
+    }
     const qint64 numero = antes.size() / LargoMascaraConsulta + 1;
     if (numero > 32767) Falla("No se puede escribir", ruta, "el archivo no admite mas registros");
     // A stray partial record beyond the new one is dropped with the rest; the
