@@ -316,9 +316,11 @@ void FrmArtAlta::CmdPegar_Click() {
                             NombreArchivoSeguro(Rt_ImgThumbs::NombreBaseImagen(txtfields[0]->text().trimmed())) +
                             QStringLiteral(".jpg");
     QFile::remove(archivo);
-    EjecutarPaso(QStringLiteral("CmdPegar_Click"), [&] {
-        if (!imagenLogo_.save(archivo, "BMP")) throw std::runtime_error("No se pudo guardar la imagen pegada");
-    });
+    // Abort leaves the paste: no path of an unwritten file goes to the save.
+    if (EjecutarPaso(QStringLiteral("CmdPegar_Click"), [&] {
+            if (!imagenLogo_.save(archivo, "BMP")) throw std::runtime_error("No se pudo guardar la imagen pegada");
+        }) == Desenlace::Abandonado)
+        return;
     Fijar(QStringLiteral("RutaImagen"), archivo);
     const QImage leida = LeerImagen(archivo);
     if (!leida.isNull()) CargarImagenLogo(leida);
