@@ -317,17 +317,19 @@ void FrmArtAlta::CmdPegar_Click() {
                             NombreArchivoSeguro(Rt_ImgThumbs::NombreBaseImagen(txtfields[0]->text().trimmed())) +
                             QStringLiteral(".jpg");
     QFile::remove(archivo);
-    EjecutarPaso(QStringLiteral("CmdPegar_Click"), [&] {
-        // Whole or not at all, with why.
-        QByteArray datos;
-        QBuffer b(&datos);
-        b.open(QIODevice::WriteOnly);
-        QString dicho;
-        if (!imagenLogo_.save(&b, "BMP")) throw std::runtime_error("No se pudo guardar la imagen pegada");
-        if (!Carpetas::GuardarArchivo(archivo, datos, QStringLiteral("No se pudo guardar la imagen pegada en ") + archivo,
-                                      "CmdPegar_Click", &dicho))
-            throw std::runtime_error(dicho.toStdString());
-    });
+    // Abort leaves the paste: no path of an unwritten file goes to the save.
+    if (EjecutarPaso(QStringLiteral("CmdPegar_Click"), [&] {
+            // Whole or not at all, with why.
+            QByteArray datos;
+            QBuffer b(&datos);
+            b.open(QIODevice::WriteOnly);
+            QString dicho;
+            if (!imagenLogo_.save(&b, "BMP")) throw std::runtime_error("No se pudo guardar la imagen pegada");
+            if (!Carpetas::GuardarArchivo(archivo, datos, QStringLiteral("No se pudo guardar la imagen pegada en ") + archivo,
+                                          "CmdPegar_Click", &dicho))
+                throw std::runtime_error(dicho.toStdString());
+        }) == Desenlace::Abandonado)
+        return;
     Fijar(QStringLiteral("RutaImagen"), archivo);
     const QImage leida = LeerImagen(archivo);
     if (!leida.isNull()) CargarImagenLogo(leida);

@@ -25,7 +25,9 @@ int CargarGasto(QWidget*, const QString& vendedor, const QString& fecha) {
     f.IdVendedor = vendedor.trimmed();
     f.TC_DEFAULT = Cfg("EQU_CYB_CreditoCaja").trimmed();
     f.CUENTA_DEFAULT.clear();
-    EjecutarPaso("CargarGasto", [&] { f.CUENTA_DEFAULT = CuentaContado(gConexion()); });
+    // Abort in the look-up ends the command: the form does not open.
+    if (EjecutarPaso("CargarGasto", [&] { f.CUENTA_DEFAULT = CuentaContado(gConexion()); }) == Desenlace::Abandonado)
+        return 0;
     f.Importe.clear();
     QWidget* campoFecha = f.txtfields(5); // the first access loads the form
     f.FijarTexto(campoFecha, fecha.trimmed());

@@ -204,7 +204,8 @@ void FrmMantProvEvent::Eliminar() {
     }
     const Desenlace d = EjecutarPaso("cmdEliminar_Click", [&] { caja::EliminarProveedores(gConexion(), ids); });
     if (d == Desenlace::Abandonado) return;
-    EjecutarPaso("cmdEliminar_Click", [&] { XqDbGrid1->LoadXqDBGrid(); });
+    // Abort in the reload leaves the delete where it stands.
+    if (EjecutarPaso("cmdEliminar_Click", [&] { XqDbGrid1->LoadXqDBGrid(); }) == Desenlace::Abandonado) return;
     LimpiarCampos();
 }
 

@@ -71,6 +71,40 @@ TEST_P(Entradas, GastoDelRepartoApareceAlRecargar) {
     EXPECT_TRUE(hallado);
 }
 
+// "+ Gasto" with the accounts table unreadable: Abort on the box of the
+// cash account's look-up ends the command (no form, nothing saved); Ignore
+// opens the form without that account.
+TEST_P(Entradas, GastoAbortadoNoAbreElFormulario) {
+    c().Ejecutar("ALTER TABLE MA_CUENTAS RENAME TO MA_CUENTAS_FUERA");
+    struct Caso {
+        const char* nombre;
+        int respuesta;
+        bool abierto;
+    };
+    const Caso casos[] = {{"Abortar", Respuesta::Abortar, false}, {"Ignorar", Respuesta::Ignorar, true}};
+    const qlonglong antes = Filas("MV_ASIENTOS", "TC = 'CC'");
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        dialogos->mostrados.clear();
+        dialogos->respuestas.clear();
+        dialogos->respuestas.enqueue(k.respuesta);
+        bool abierto = false;
+        MostrarModal() = [&](QDialog& d) {
+            auto& f = dynamic_cast<FrmSalidaCaja&>(d);
+            abierto = true;
+            EXPECT_EQ(f.TextoCampo("Cuenta"), "");
+            f.EjecutarAccion("SALIR");
+        };
+        EXPECT_EQ(CargarGasto(nullptr, "   1", Hoy()), 0);
+        EXPECT_EQ(abierto, k.abierto);
+        ASSERT_GE(dialogos->mostrados.size(), 1);
+        EXPECT_EQ(dialogos->mostrados[0].estilo & 0xF, Estilo::AbortarReintentarIgnorar);
+        EXPECT_FALSE(FrmSalidaCaja::Predeterminada().Cargado());
+    }
+    c().Ejecutar("ALTER TABLE MA_CUENTAS_FUERA RENAME TO MA_CUENTAS");
+    EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CC'"), antes);
+}
+
 TEST_P(Entradas, LosDatosDelLibroSirvenSoloASuGrabacion) {
     MostrarModal() = [](QDialog& d) {
         if (auto* l = dynamic_cast<frmDatosLIVA*>(&d)) {

@@ -3,6 +3,7 @@
 #include "enlaces.h"
 #include "frm_cons_cpte_vtas_detalle.h"
 #include "frm_control_reparto.h"
+#include "operador.h"
 
 #include <QAction>
 #include <QApplication>
@@ -186,6 +187,41 @@ TEST_P(FrmVisor, MailEntregaLaRutaDeLaPagina) {
     f->Boton("MAIL");
     // The voucher's key and its customer go with the page.
     EXPECT_EQ(envio->llamadas, QStringList{"FC 000100001234A [1120100001] " + f->RutaPagina()});
+}
+
+// "Enviar Via Mail" clicked in the window with the vouchers table unreadable:
+// Abort on the look-up's box opens no send form; Ignore goes on without the
+// customer, as a page of no voucher would.
+TEST_P(FrmVisor, MailAbortadoNoAbreElEnvio) {
+    f->Mostrar("FC", "0001", "00001234", "A", true);
+    auto envio = std::make_shared<EnvioFalso>();
+    InstalarEnvioPagina(envio);
+    c().Ejecutar("ALTER TABLE V_MV_CPTE RENAME TO V_MV_CPTE_FUERA");
+    struct Caso {
+        const char* nombre;
+        int respuesta;
+        QStringList llamadas;
+    };
+    const Caso casos[] = {
+        {"Abortar", Respuesta::Abortar, {}},
+        {"Ignorar", Respuesta::Ignorar, {"FC 000100001234A [] " + f->RutaPagina()}},
+    };
+    MostrarActiva(f.get());
+    QAction* mail = nullptr;
+    for (QAction* a : f->Toolbar1->actions())
+        if (a->objectName() == "MAIL") mail = a;
+    ASSERT_NE(mail, nullptr);
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        envio->llamadas.clear();
+        dialogos->mostrados.clear();
+        dialogos->respuestas.enqueue(k.respuesta);
+        ClicEnVentana(f->Toolbar1->widgetForAction(mail));
+        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        EXPECT_EQ(dialogos->mostrados[0].estilo & 0xF, Estilo::AbortarReintentarIgnorar);
+        EXPECT_EQ(envio->llamadas, k.llamadas);
+    }
+    c().Ejecutar("ALTER TABLE V_MV_CPTE_FUERA RENAME TO V_MV_CPTE");
 }
 
 // The viewer opens large enough for the page, with every toolbar button in

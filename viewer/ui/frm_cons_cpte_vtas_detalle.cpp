@@ -109,7 +109,9 @@ void FrmConsCpteVtasDetalle::Mail() {
             // its addresses and a subject from the voucher.
             const ClaveComprobante k = ClaveCanonica(pagina_.tc, pagina_.sucursal, pagina_.numero, pagina_.letra);
             QString cuenta;
-            EjecutarPaso("Mail", [&] { cuenta = CuentaComprobante(c_, pagina_); });
+            // Abort in the look-up ends the send: the form never opens on a guess.
+            if (EjecutarPaso("Mail", [&] { cuenta = CuentaComprobante(c_, pagina_); }) == Desenlace::Abandonado)
+                return;
             e->EnviarPaginaComprobante(k.tc, k.IdComprobante(), cuenta, RutaPagina());
         } else MsgBox(QString::fromUtf8("El formulario de envío no está disponible."), Estilo::Exclamacion,
                     "Aviso al operador");
