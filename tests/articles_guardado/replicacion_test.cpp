@@ -352,7 +352,9 @@ TEST_P(ReplicacionPrueba, InsercionRechazadaTambienSeAnota) {
     ASSERT_EQ(dialogos->mostrados.size(), 2);
     // The refusal in the words the target gave (the row keeps their start),
     // then the target named once, by the closing message.
-    const QString refusal = c().Escalar("SELECT Descripcion FROM AUX_ERR").toString();
+    QString refusal = c().Escalar("SELECT Descripcion FROM AUX_ERR").toString();
+    // A text longer than its column is kept cut, with its mark.
+    if (refusal.endsWith(QString::fromUtf8("[…]"))) refusal.chop(3);
     EXPECT_FALSE(refusal.isEmpty());
     EXPECT_TRUE(dialogos->mostrados[0].texto.startsWith("Error en base de datos " + refusal));
     EXPECT_FALSE(dialogos->mostrados[0].texto.contains("No se pudo actualizar"));

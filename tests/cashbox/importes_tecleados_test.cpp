@@ -411,7 +411,9 @@ TEST_P(ImportesTecleadosCaja, ConteoTecleadoSeRechazaAlSalirDeLaCaja) {
             const Moneda esperado = Moneda::DesdeTexto(QString::fromUtf8(k.tecleado)).Multiplicar(
                 Moneda::DesdeEntero(100), Redondeo::MitadPar);
             EXPECT_EQ(Utilidades::TextoAMoneda(f.TxtTotal->text()), esperado) << f.TxtTotal->text().toStdString();
-            if (k.total) EXPECT_EQ(f.TxtTotal->text(), QString::fromUtf8(k.total));
+            if (k.total) {
+                EXPECT_EQ(f.TxtTotal->text(), QString::fromUtf8(k.total));
+            }
             f.CmdCancelar_Click();
             continue;
         }
