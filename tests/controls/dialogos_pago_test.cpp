@@ -162,12 +162,9 @@ TEST_F(Cuotas, EnterEnUnaCajaPasaALaSiguiente) {
 // Neither button is the cancel button: Esc from any box leaves the dialog
 // open; the close box and "&Cancelar" cancel.
 TEST_F(Cuotas, EscNoCierraElDialogo) {
-    FrmIncrementaCuotas f(nullptr, [] { return QDate(2024, 3, 5); });
-    f.pImporte = Moneda::DesdeEntero(100);
+    FrmIncrementaCuotas f;
     f.Cargar();
-    f.show();
-    QApplication::setActiveWindow(&f);
-    ActivarVentana(&f);
+    MostrarActiva(&f);
     for (QWidget* caja : std::initializer_list<QWidget*>{f.txtCantCuotas, f.txtImporte, f.CmdCancelar}) {
         SCOPED_TRACE(caja->objectName().toStdString());
         caja->setFocus();
