@@ -12,6 +12,24 @@ QString TextoDelValor(const QVariant& v) {
     return t.size() > 40 ? t.left(37) + "..." : t;
 }
 
+// A number the driver gave as such (not a text): read as every amount is.
+bool NumeroDelMotor(const QVariant& v) {
+    if (v.metaType() == QMetaType::fromType<Moneda>()) return true;
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::Bool:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
 const char* const kFueraDeRango = "está fuera del rango admitido (hasta 9.999.999.999.999,99)";
 const char* const kNoEsNumero = "no es un número";
 
@@ -30,32 +48,14 @@ Moneda ImporteGuardado(const QVariant& v, const QString& columna) {
     auto ilegible = [&](const char* motivo) { return ValorIlegible(columna, TextoDelValor(v), QString::fromUtf8(motivo)); };
     Moneda m;
     try {
-        if (v.metaType() == QMetaType::fromType<Moneda>()) {
-            m = v.value<Moneda>();
+        if (NumeroDelMotor(v)) {
+            if (!std::isfinite(v.toDouble())) throw ilegible(kNoEsNumero);
+            m = Moneda::DesdeVariant(v);
         } else {
-            switch (v.typeId()) {
-            case QMetaType::Int:
-            case QMetaType::LongLong:
-            case QMetaType::UInt:
-            case QMetaType::ULongLong:
-            case QMetaType::Short:
-            case QMetaType::Bool:
-                m = Moneda::DesdeEntero(v.toLongLong());
-                break;
-            case QMetaType::Double:
-            case QMetaType::Float: {
-                const double d = v.toDouble();
-                if (!std::isfinite(d)) throw ilegible(kNoEsNumero);
-                m = Moneda::DesdeDouble(d, Redondeo::MitadPar);
-                break;
-            }
-            default: {
-                const QString t = v.toString().trimmed();
-                if (t.isEmpty()) return Moneda();
-                m = Moneda::DesdeTexto(t);
-                break;
-            }
-            }
+            // A text is read strictly: what is no number is told, never 0.
+            const QString t = v.toString().trimmed();
+            if (t.isEmpty()) return Moneda();
+            m = Moneda::DesdeTexto(t);
         }
     } catch (const std::invalid_argument&) {
         throw ilegible(kNoEsNumero);
