@@ -1,4 +1,5 @@
 #include "sql_grilla.h"
+#include "errores.h"
 
 #include <QRegularExpression>
 
@@ -146,48 +147,56 @@ QString SinBlancos(QString t) { return t.remove(u' ').trimmed(); }
 } // namespace
 
 void MapaAlias::Construir(const QString& sql) {
+    QString r = Empezar(sql);
+    while (SiguientePar(r, true)) {}
+}
+
+QString MapaAlias::Empezar(const QString& sql) {
     registros_ = {CampoValor{}};
     construido_ = true;
-    QString r = sql;
+    return sql;
+}
+
+bool MapaAlias::SiguientePar(QString& r, bool aliasAlFinal) {
     static const QString as = QStringLiteral(" as ");
-    while (true) {
-        const int p = r.indexOf(as, 0, Qt::CaseInsensitive);
-        if (p < 0) break;
-        // The alias after " as ".
-        const QString t = r.mid(p + as.size()).trimmed();
-        QString alias;
-        if (t.startsWith(u'[')) {
-            const int c = t.indexOf(u']');
-            alias = c >= 0 ? t.left(c + 1) : t;
-        } else {
-            const int coma = t.indexOf(u',');
-            const int blanco = t.indexOf(u' ');
-            if (coma >= 0 && (blanco < 0 || coma < blanco)) alias = t.left(coma);
-            else alias = blanco >= 0 ? t.left(blanco) : t;
-        }
-        const QString aliasCrudo = alias;
-        alias = EntreCorchetes(QString(alias).remove(u','));
-        // The expression before " as ".
-        const QString u = r.left(p).trimmed();
-        QString expr;
-        if (u.endsWith(u']')) {
-            expr = u.mid(u.lastIndexOf(u'['));
-        } else {
-            const int corte = std::max(u.lastIndexOf(u' '), u.lastIndexOf(u','));
-            expr = u.mid(corte + 1);
-        }
-        const QString exprCruda = expr;
-        expr = EntreCorchetes(QString(expr).remove(u',').remove(u'(').remove(u')'));
-        registros_.last().Campo = expr;
-        registros_.last().Valor = alias;
-        registros_.append(CampoValor{});
-        const QString antes = r;
-        r = SqlGrilla::ReemplazarTodo(r, exprCruda + as + aliasCrudo, QStringLiteral(" "));
-        // A pair that could not be removed would be found again for ever.
-        if (r == antes) {
-            r = r.left(p) + QStringLiteral(" ") + r.mid(p + as.size());
-        }
+    const int p = r.indexOf(as, 0, Qt::CaseInsensitive);
+    if (p < 0) return false;
+    // The alias after " as ".
+    const QString t = r.mid(p + as.size()).trimmed();
+    QString alias;
+    if (t.startsWith(u'[')) {
+        alias = t.left(t.indexOf(u']') + 1);
+    } else {
+        const int coma = t.indexOf(u',');
+        const int blanco = t.indexOf(u' ');
+        if (coma >= 0 && blanco >= 0 && coma < blanco) alias = t.left(coma);
+        else if (blanco >= 0) alias = t.left(blanco);
+        else if (aliasAlFinal) alias = t;
+        else // nothing follows the alias to cut it at
+            throw ErrorBaseDatos(ErrorApp{5, QStringLiteral("Llamada a procedimiento o argumento no válidos"),
+                                          QStringLiteral("Equias")});
     }
+    const QString aliasCrudo = alias;
+    alias = EntreCorchetes(QString(alias).remove(u','));
+    // The expression before " as ".
+    const QString u = r.left(p).trimmed();
+    QString expr;
+    if (u.endsWith(u']')) {
+        expr = u.mid(u.lastIndexOf(u'['));
+    } else {
+        const int corte = std::max(u.lastIndexOf(u' '), u.lastIndexOf(u','));
+        expr = u.mid(corte + 1);
+    }
+    const QString exprCruda = expr;
+    expr = EntreCorchetes(QString(expr).remove(u',').remove(u'(').remove(u')'));
+    registros_.last().Campo = expr;
+    registros_.last().Valor = alias;
+    registros_.append(CampoValor{});
+    const QString antes = r;
+    r = SqlGrilla::ReemplazarTodo(r, exprCruda + as + aliasCrudo, QStringLiteral(" "));
+    // A pair that could not be removed would be found again for ever.
+    if (r == antes) r = r.left(p) + QStringLiteral(" ") + r.mid(p + as.size());
+    return true;
 }
 
 QString MapaAlias::EquiCampo(const QString& campo, bool equivalencia) const {

@@ -72,6 +72,12 @@ QString Identificador(const QString& nombre);
 class MapaAlias {
 public:
     void Construir(const QString& sql);
+    // The scan one pair at a time: Empezar gives the text to scan, each
+    // SiguientePar takes the next pair from it (false when none is left).
+    // An alias nothing follows (a statement that ends with it) is an error,
+    // unless aliasAlFinal takes it whole.
+    QString Empezar(const QString& sql);
+    bool SiguientePar(QString& r, bool aliasAlFinal);
     // true: expression -> alias; false: alias -> expression (blanks ignored).
     // No match: the argument unchanged.
     QString EquiCampo(const QString& campo, bool equivalencia) const;

@@ -60,6 +60,30 @@ FrmCampos::FrmCampos(QWidget* padre) : QDialog(padre) {
     abajo->addWidget(CmdAplica, 1);
     v->addLayout(abajo);
     resize(260, 240);
+    // Borderless: the close image closes it.
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+
+    // The earlier variant, placed where the form never shows it.
+    LstCampos = new QListWidget(this);
+    LstCampos->setObjectName("LstCampos");
+    LstCampos->setSelectionMode(QAbstractItemView::MultiSelection);
+    LstCampos->setGeometry(-1000, -1000, 150, 100);
+    auto* cmdTodos = new QPushButton("&Todas", this);
+    cmdTodos->setObjectName("cmdTodos");
+    cmdTodos->setGeometry(-1000, -880, 70, 24);
+    auto* cmdAplicar = new QPushButton("&Aplicar Seleccón", this);
+    cmdAplicar->setObjectName("cmdAplicar");
+    cmdAplicar->setGeometry(-920, -880, 110, 24);
+    auto* ImgSubir = new QToolButton(this);
+    ImgSubir->setObjectName("ImgSubir");
+    ImgSubir->setArrowType(Qt::UpArrow);
+    ImgSubir->setGeometry(-1000, -850, 16, 16);
+    auto* ImgBajar = new QToolButton(this);
+    ImgBajar->setObjectName("ImgBajar");
+    ImgBajar->setArrowType(Qt::DownArrow);
+    ImgBajar->setGeometry(-980, -850, 16, 16);
+    connect(cmdTodos, &QPushButton::clicked, this, &FrmCampos::cmdTodos_Click);
+    connect(cmdAplicar, &QPushButton::clicked, this, &FrmCampos::cmdAplicar_Click);
 
     connect(ImgSube, &QToolButton::clicked, this, &FrmCampos::Subir);
     connect(ImgBaja, &QToolButton::clicked, this, &FrmCampos::Bajar);
@@ -130,22 +154,31 @@ void FrmCampos::Todos() {
     Aplicar();
 }
 
-void FrmCampos::Aplicar() {
+void FrmCampos::Aplicar() { AplicarDe(LstLista, true, 1); }
+
+void FrmCampos::cmdTodos_Click() {
+    LstCampos->selectAll();
+    cmdAplicar_Click();
+}
+
+void FrmCampos::cmdAplicar_Click() { AplicarDe(LstCampos, false, 0); }
+
+// The entries taken are the checked ones (or the selected ones), each with
+// its place counted from `primero`.
+void FrmCampos::AplicarDe(QListWidget* lista, bool porMarca, int primero) {
     Cancelar = false;
     gCamposSel.clear();
     gOrdinalSel.clear();
-    for (int i = 0; i < LstLista->count(); ++i) {
-        const QString texto = LstLista->item(i)->text();
-        if (LstLista->item(i)->checkState() == Qt::Checked) {
+    for (int i = 0; i < lista->count(); ++i) {
+        const QString texto = lista->item(i)->text();
+        if (porMarca ? lista->item(i)->checkState() == Qt::Checked : lista->item(i)->isSelected()) {
             gCamposSel += (gCamposSel.isEmpty() ? QStringLiteral("[") : QStringLiteral(", [")) + texto + u']';
-            gOrdinalSel += (gOrdinalSel.isEmpty() ? QString() : QStringLiteral("|")) + QString::number(i + 1);
+            gOrdinalSel += (gOrdinalSel.isEmpty() ? QString() : QStringLiteral("|")) + QString::number(i + primero);
         }
         gCamposOrden += (gCamposOrden.isEmpty() ? QStringLiteral("[") : QStringLiteral(", [")) + texto + u']';
     }
-    if (!CampoClave.isEmpty()) {
-        if (!gCamposSel.trimmed().isEmpty()) gCamposSel += QStringLiteral(", [") + CampoClave + u']';
-        gCamposOrden += (gCamposOrden.isEmpty() ? QStringLiteral("[") : QStringLiteral(", [")) + CampoClave + u']';
-    }
+    if (!gCamposSel.trimmed().isEmpty()) gCamposSel += QStringLiteral(", [") + CampoClave + u']';
+    gCamposOrden += (gCamposOrden.isEmpty() ? QStringLiteral("[") : QStringLiteral(", [")) + CampoClave + u']';
     if (!gOrdinalSel.isEmpty()) gOrdinalSel += u'|';
     hide();
     setResult(QDialog::Accepted);

@@ -27,6 +27,11 @@ public:
     void Todos();
     void Aplicar();
     void Cerrar();
+    // The earlier variant of the chooser the form still carries, out of its
+    // visible area: its list is never filled, so either button (Alt+T,
+    // Alt+A, or tabbing to it) applies an empty selection.
+    void cmdAplicar_Click();
+    void cmdTodos_Click();
 
     QListWidget* Lista() const { return LstLista; }
     QString CampoClave;
@@ -37,5 +42,7 @@ protected:
 
 private:
     QListWidget* LstLista;
+    QListWidget* LstCampos;
+    void AplicarDe(QListWidget* lista, bool porMarca, int primero);
     bool cargado_ = false;
 };

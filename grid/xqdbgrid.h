@@ -244,7 +244,8 @@ private:
     QString NombreColumnaGrid(int col) const;
     int IndiceConsulta(int colGrid) const;
     ColumnasGrilla::ClaveConjunto ClaveConjunto() const;
-    void ReconstruirSeleccionDesdeCamposSel();
+    void ConstruirMapaAlias();
+    void SeleccionDeLaTabla(const QString& clave);
     // The key column as the column-set texts write it ("ID" when none).
     QString ClaveGrilla() const;
 

@@ -24,7 +24,12 @@ using namespace GrillaComun;
 // Loading
 
 void XqDbGrid::LoadXqDBGrid() {
-    mapaAlias_.Construir(sql_);
+    // A join or a grouping gets neither the column chooser nor the sort controls.
+    if (SqlGrilla::Contiene(sql_, QStringLiteral(" join ")) || SqlGrilla::Contiene(sql_, QStringLiteral(" group by "))) {
+        columnas_ = false;
+        ocultarOrdenar_ = true;
+    }
+    ConstruirMapaAlias();
     setEnabled(true);
     cmdColumnas->setVisible(columnas_);
     for (QWidget* w : {static_cast<QWidget*>(ImgOrdenN), static_cast<QWidget*>(ImgOrdenDesc),
@@ -44,6 +49,19 @@ void XqDbGrid::LoadXqDBGrid() {
     if (columnas_) LeerCampos();
     ConfigurarFlexGridModern();
     CargarPaginas();
+}
+
+// The alias map, pair by pair: a pair that fails asks; Ignore takes its
+// alias whole and goes on, any other answer leaves the map as far as it got.
+void XqDbGrid::ConstruirMapaAlias() {
+    QString r = mapaAlias_.Empezar(sql_);
+    for (;;) {
+        bool hay = false;
+        const Desenlace d = EjecutarPaso("Equias", [&] { hay = mapaAlias_.SiguientePar(r, false); });
+        if (d == Desenlace::Abandonado) return;
+        if (d == Desenlace::Omitido) hay = mapaAlias_.SiguientePar(r, true);
+        if (!hay) return;
+    }
 }
 
 void XqDbGrid::CargarCampos() {

@@ -66,6 +66,8 @@ void XqDbGrid::ConstruirControles() {
     CboRegistros->setCurrentIndex(-1);
     CboRegistros->setEditText(QString());
     CboRegistros->lineEdit()->setValidator(new QRegularExpressionValidator(QRegularExpression("\\d*"), CboRegistros));
+    CboRegistros->installEventFilter(this);
+    CboRegistros->lineEdit()->installEventFilter(this);
     Label1->setBuddy(CboRegistros);
     txtBuscar = new QLineEdit(kPrompt);
     txtBuscar->setObjectName("txtBuscar");
@@ -272,6 +274,11 @@ void XqDbGrid::ConfigurarFlexGridModern() {
 // The edit box's events, and the search box's focus.
 
 bool XqDbGrid::eventFilter(QObject* o, QEvent* e) {
+    // The page size takes digits only: Backspace is discarded like any
+    // other key that is not one.
+    if ((o == CboRegistros || o == CboRegistros->lineEdit()) && e->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(e)->key() == Qt::Key_Backspace)
+        return true;
     if (o == txtBuscar) {
         // The colour goes through the palette: a style sheet re-polishes the
         // box, and a search moves the focus to the rows and back.

@@ -31,20 +31,6 @@ ColumnasGrilla::ClaveConjunto XqDbGrid::ClaveConjunto() const {
                                       pOnlyObjectName);
 }
 
-void XqDbGrid::ReconstruirSeleccionDesdeCamposSel() {
-    // So the chooser shows the restored set checked, in its order.
-    const QStringList nombres = ColumnasGrilla::NombresDeLista(camposSel_);
-    const QString clave = ClaveGrilla();
-    QVector<int> elegidas;
-    for (const QString& n : nombres) {
-        const int i = consulta_.IndiceColumna(n);
-        if (i >= 0 && consulta_.Columnas()[i].nombre.compare(clave, Qt::CaseInsensitive) != 0) elegidas << i;
-    }
-    nombresCamposSel_ = ColumnasGrilla::ArmarNombresSel(consulta_.Columnas(), elegidas, clave);
-    ordinalSel_.clear();
-    for (int i = 1; i <= elegidas.size(); ++i) ordinalSel_ += QString::number(i) + u'|';
-}
-
 void XqDbGrid::LeerCampos() {
     std::optional<QString> guardado;
     try {
@@ -55,8 +41,8 @@ void XqDbGrid::LeerCampos() {
     if (!guardado) return;
     const QString antes = camposSel_;
     camposSel_ = guardado->trimmed();
+    // Only the select list comes back: the chooser opens with nothing checked.
     if (camposSel_ != antes) CargarCampos();
-    ReconstruirSeleccionDesdeCamposSel();
 }
 
 void XqDbGrid::GrabaCampos() {
@@ -77,16 +63,16 @@ void XqDbGrid::AbrirSelectorColumnas() {
     if (mostrarSelector) mostrarSelector(dlg);
     else dlg.exec();
     if (dlg.Cancelar) return;
-    const QStringList nombres = ColumnasGrilla::NombresDeLista(dlg.gCamposSel);
-    QVector<int> elegidas;
-    for (const QString& n : nombres) {
-        const int i = consulta_.IndiceColumna(n);
-        if (i >= 0 && i != consulta_.IndiceClave() && !elegidas.contains(i)) elegidas << i;
-    }
-    if (elegidas.isEmpty()) {
-        camposSel_.clear(); // nothing checked: every column
-        nombresCamposSel_.clear();
+    if (dlg.gCamposSel.isEmpty()) {
+        // Nothing checked: every column of the table but its last, then the key.
+        SeleccionDeLaTabla(clave);
     } else {
+        const QStringList nombres = ColumnasGrilla::NombresDeLista(dlg.gCamposSel);
+        QVector<int> elegidas;
+        for (const QString& n : nombres) {
+            const int i = consulta_.IndiceColumna(n);
+            if (i >= 0 && i != consulta_.IndiceClave() && !elegidas.contains(i)) elegidas << i;
+        }
         camposSel_ = ColumnasGrilla::ArmarCamposSel(consulta_.Columnas(), elegidas, clave, formatDate_);
         nombresCamposSel_ = ColumnasGrilla::ArmarNombresSel(consulta_.Columnas(), elegidas, clave);
     }
@@ -97,6 +83,24 @@ void XqDbGrid::AbrirSelectorColumnas() {
     ordenSent_ = 0;
     cuentaValida_ = true; // same rows, other columns
     CargarGrid();
+}
+
+// The probe of the whole table: its columns but the last (the chooser's key
+// stands last), then the key. A failed probe is passed over without a word,
+// leaving the key alone.
+void XqDbGrid::SeleccionDeLaTabla(const QString& clave) {
+    QVector<ColumnaGrilla> columnas;
+    try {
+        ConsultaGrilla sonda(gConexion());
+        sonda.FijarSql(QStringLiteral("SELECT * FROM ") + tablaConsulta_ + u' ', clave);
+        sonda.Sondear();
+        columnas = sonda.Columnas();
+    } catch (const std::exception&) {
+    }
+    QVector<int> todas;
+    for (int i = 0; i + 1 < columnas.size(); ++i) todas << i;
+    camposSel_ = ColumnasGrilla::ArmarCamposSel(columnas, todas, clave, formatDate_);
+    nombresCamposSel_ = ColumnasGrilla::ArmarNombresSel(columnas, todas, clave);
 }
 
 // ---------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "exportar_excel_reportes.h"
 #include "frmcampos.h"
 #include "lector_xlsx.h"
+#include "operador.h"
 #include "sesion.h"
 #include "xqdbgrid.h"
 
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QTest>
 #include <QSet>
 #include <QStyledItemDelegate>
 
@@ -182,9 +184,12 @@ TEST_P(Grilla, TextoHostilNoTocaLaSentencia) {
     EXPECT_EQ(Celda(1, "Cliente"), "O'HIGGINS");
 }
 
+// A host without a join: a join gets neither the chooser nor the sort controls.
+const QString kSqlUnaTabla = "SELECT c.FECHA, c.TC, c.NOMBRE AS Cliente, c.IMPORTE, c.ID FROM V_MV_CPTE c ORDER BY c.ID";
+
 TEST_P(Grilla, ConjuntoDeColumnasIdaYVuelta) {
     grilla->setColumnas(true);
-    Cargar();
+    Cargar(kSqlUnaTabla);
     grilla->mostrarSelector = [](FrmCampos& f) {
         f.Cargar();
         QListWidget* l = f.Lista();
@@ -205,26 +210,30 @@ TEST_P(Grilla, ConjuntoDeColumnasIdaYVuelta) {
     grilla->GrabaCampos(); // replaces, never doubles
     EXPECT_EQ(Filas("TA_CONFIG_FORM"), 1);
 
-    // Another grid of the same program and user gets the set back, and the
-    // chooser opens with it checked.
+    // Another grid of the same program and user gets the select list back,
+    // and only that: the chooser opens with nothing checked.
     XqDbGrid otra;
     otra.setColumnas(true);
-    otra.setSql(kSqlGrilla);
+    otra.setSql(kSqlUnaTabla);
     otra.setPageSize(10);
     otra.LoadXqDBGrid();
     EXPECT_EQ(otra.CamposSel(), "[IMPORTE],[Cliente],ID");
     EXPECT_EQ(otra.MsFlexGrid->Cols(), 4);
-    EXPECT_EQ(otra.NombresCamposSel(), "[IMPORTE], [Cliente], ID");
-    EXPECT_EQ(otra.OrdinalSel(), "1|2|");
+    EXPECT_EQ(otra.NombresCamposSel(), "");
+    EXPECT_EQ(otra.OrdinalSel(), "");
     QStringList marcados;
+    int listados = 0;
     otra.mostrarSelector = [&](FrmCampos& f) {
         f.Cargar();
+        listados = f.Lista()->count();
         for (int i = 0; i < f.Lista()->count(); ++i)
             if (f.Lista()->item(i)->checkState() == Qt::Checked) marcados << f.Lista()->item(i)->text();
         f.Cerrar();
     };
     otra.AbrirSelectorColumnas();
-    EXPECT_EQ(marcados, (QStringList{"IMPORTE", "Cliente"}));
+    EXPECT_EQ(listados, 4);
+    EXPECT_TRUE(marcados.isEmpty());
+    EXPECT_EQ(otra.CamposSel(), "[IMPORTE],[Cliente],ID"); // closing changes nothing
 
     // A set under another name is another row.
     otra.pOnlyObjectName = "OTRA";
@@ -242,6 +251,92 @@ TEST_P(Grilla, ConjuntoDeColumnasIdaYVuelta) {
     EXPECT_NEAR(otra.ColWidth(1), 1500, 15);
     otra.setProperty("CamposSel", " [Cliente], ID ");
     EXPECT_EQ(otra.CamposSel(), "[Cliente], ID");
+}
+
+// Applied with nothing checked, the set is the table's columns but its last,
+// then the key: the occasional suppliers (ID, NOMBRE, CONDIVA, CUIT) lose CUIT.
+// The chooser's second set of buttons, out of sight, applies such an empty
+// choice when reached with the keyboard.
+TEST_P(Grilla, NadaMarcadoTomaLaTablaMenosSuUltimaColumna) {
+    for (const char* n : {"ACME", "BETA"})
+        c().Ejecutar("INSERT INTO V_TA_PROVEVENTUALES (NOMBRE, CONDIVA, CUIT) VALUES (?, 'RI', '20123456786')", {n});
+    for (bool porTecla : {false, true}) {
+        SCOPED_TRACE(porTecla ? "Tab to the button out of sight" : "Aplicar");
+        c().Ejecutar("DELETE FROM TA_CONFIG_FORM");
+        XqDbGrid g;
+        g.setColumnas(true);
+        g.setSql("SELECT NOMBRE,  CONDIVA,CUIT, ID FROM V_TA_PROVEVENTUALES ORDER BY NOMBRE");
+        g.setPrimaryKey("ID");
+        g.setPageSize(10);
+        g.LoadXqDBGrid();
+        ASSERT_EQ(g.MsFlexGrid->Cols(), 5);
+        QString orden;
+        g.mostrarSelector = [&](FrmCampos& f) {
+            if (!porTecla) {
+                f.Cargar();
+                f.Aplicar();
+            } else {
+                // Tabbing on from the list reaches the button out of sight.
+                MostrarActiva(&f);
+                for (int i = 0; i < 20 && QApplication::focusWidget() != f.findChild<QWidget*>("cmdAplicar"); ++i)
+                    TeclaEnVentana(&f, Qt::Key_Tab);
+                TeclaEnVentana(&f, Qt::Key_Space);
+            }
+            orden = f.gCamposOrden;
+            EXPECT_FALSE(f.Cancelar);
+        };
+        g.AbrirSelectorColumnas();
+        EXPECT_EQ(orden, porTecla ? "[ID]" : "[NOMBRE], [CONDIVA], [CUIT], [ID]");
+        EXPECT_EQ(c().Escalar("SELECT VALOR FROM TA_CONFIG_FORM").toString(), "[ID]|[NOMBRE]|[CONDIVA]|ID");
+        QStringList encabezados;
+        for (int col = 1; col < g.MsFlexGrid->Cols(); ++col) encabezados << g.MsFlexGrid->TextMatrix(0, col);
+        EXPECT_EQ(encabezados, (QStringList{"NOMBRE", "CONDIVA", "ID"}));
+    }
+}
+
+// A join or a grouping hides the chooser and the sort controls, whatever the host set.
+TEST_P(Grilla, UnaJuntaNoOfreceSelectorNiOrden) {
+    for (const QString& sql : {kSqlGrilla, QString("SELECT TC, COUNT(*) AS Cantidad, MIN(ID) AS ID FROM V_MV_CPTE "
+                                                   "GROUP BY TC")}) {
+        XqDbGrid g;
+        g.setColumnas(true);
+        g.setOcultarOrdenar(false);
+        g.setSql(sql);
+        g.setPrimaryKey("ID");
+        g.setPageSize(10);
+        g.LoadXqDBGrid();
+        EXPECT_FALSE(g.Columnas());
+        EXPECT_TRUE(g.OcultarOrdenar());
+        for (const char* n : {"cmdColumnas", "ImgOrdenN", "ImgOrdenDesc", "ImgOrdenAsc", "Orden"})
+            if (QWidget* w = g.findChild<QWidget*>(n)) EXPECT_TRUE(w->isHidden()) << n;
+            else ADD_FAILURE() << n;
+    }
+    XqDbGrid g;
+    g.setColumnas(true);
+    g.setSql(kSqlUnaTabla);
+    g.setPageSize(10);
+    g.LoadXqDBGrid();
+    EXPECT_FALSE(g.findChild<QWidget*>("cmdColumnas")->isHidden());
+    EXPECT_FALSE(g.findChild<QWidget*>("ImgOrdenDesc")->isHidden());
+}
+
+// A statement that ends with an alias asks about it, as any failing step of
+// the map does; Ignore takes the alias whole and the grid loads.
+TEST_P(Grilla, AliasAlFinalPreguntaYIgnorarSigue) {
+    const QString sql = "SELECT NOMBRE AS Cliente, ID FROM V_MV_CPTE AS c";
+    dialogos->respuestas.enqueue(5);
+    Cargar(sql);
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_TRUE(dialogos->mostrados[0].titulo.contains("Equias")) << dialogos->mostrados[0].titulo.toStdString();
+    EXPECT_TRUE(dialogos->mostrados[0].texto.contains("(5)")) << dialogos->mostrados[0].texto.toStdString();
+    EXPECT_EQ(grilla->CantidadRegistros(), 45);
+    // Retry asks again; any other answer leaves the map where it got, and the grid still loads.
+    dialogos->mostrados.clear();
+    dialogos->respuestas.enqueue(4);
+    dialogos->respuestas.enqueue(3);
+    Cargar(sql);
+    EXPECT_EQ(dialogos->mostrados.size(), 2);
+    EXPECT_EQ(grilla->CantidadRegistros(), 45);
 }
 
 // Paint events a widget receives.

@@ -35,15 +35,22 @@ struct Anfitrion {
 };
 
 const Anfitrion kAnfitriones[] = {
-    // The grid's test host: vouchers with their salesman, ordered by date.
+    // Vouchers ordered by date (a join would get no sort controls).
     {"comprobantes",
-     "SELECT c.FECHA, c.TC, c.IDCOMPROBANTE AS Comprobante, c.NOMBRE AS Cliente, v.NOMBRE AS Vendedor, c.IMPORTE, c.ID "
-     "FROM V_MV_CPTE c LEFT JOIN V_TA_VENDEDORES v ON v.IDVENDEDOR = c.IDVENDEDOR ORDER BY c.FECHA",
+     "SELECT c.FECHA, c.TC, c.IDCOMPROBANTE AS Comprobante, c.NOMBRE AS Cliente, c.IMPORTE, c.ID "
+     "FROM V_MV_CPTE c ORDER BY c.FECHA",
      "Cliente", "SELECT ID FROM V_MV_CPTE ORDER BY NOMBRE DESC, ID"},
     // The occasional suppliers' list, ordered by name.
     {"proveedores", "SELECT NOMBRE,  CONDIVA,CUIT, ID FROM V_TA_PROVEVENTUALES ORDER BY NOMBRE", "CUIT",
      "SELECT ID FROM V_TA_PROVEVENTUALES ORDER BY CUIT DESC, ID"},
 };
+
+// Vouchers with their salesman: a join, whose page a search still marks.
+const Anfitrion kConVendedor = {
+    "comprobantes con vendedor",
+    "SELECT c.FECHA, c.TC, c.IDCOMPROBANTE AS Comprobante, c.NOMBRE AS Cliente, v.NOMBRE AS Vendedor, c.IMPORTE, c.ID "
+    "FROM V_MV_CPTE c LEFT JOIN V_TA_VENDEDORES v ON v.IDVENDEDOR = c.IDVENDEDOR ORDER BY c.FECHA",
+    "Cliente", "SELECT ID FROM V_MV_CPTE ORDER BY NOMBRE DESC, ID"};
 
 class OrdenPorVentana : public BasePrueba {
 protected:
@@ -217,7 +224,7 @@ TEST_P(OrdenPorVentana, BusquedaVaciaEnLaPaginaPintaLasCeldasConTexto) {
                      "IDVENDEDOR) VALUES (?, 'FC', ?, '0001', ?, 'A', 'SIN VENDEDOR', 1, NULL)",
                      {QDate(2025, 12, 28 + i), QString("0001%1A").arg(900 + i, 8, 10, QChar('0')),
                       QString("%1").arg(900 + i, 8, 10, QChar('0'))});
-    Mostrar(kAnfitriones[0]);
+    Mostrar(kConVendedor);
     if (HasFatalFailure()) return;
     grilla->setFind(1);
     grilla->findChild<QComboBox*>("CboFiltroCampo")->setCurrentText("Vendedor");
@@ -269,6 +276,12 @@ TEST_P(OrdenPorVentana, TamanoDePaginaConCerosALaIzquierda) {
         EXPECT_EQ(grilla->MsFlexGrid->Rows() - 1, std::min(caso.tam, 47));
         EXPECT_EQ(grilla->findChild<QComboBox*>("CboRegistros")->currentText(), QString::number(caso.tam));
     }
+    // Only digits reach the box: Backspace is discarded like a letter.
+    auto* caja = grilla->findChild<QComboBox*>("CboRegistros");
+    ClicEnVentana(caja);
+    TeclaEnVentana(caja, Qt::Key_End);
+    for (int tecla : {int(Qt::Key_Backspace), int(Qt::Key_X), int(Qt::Key_5)}) TeclaEnVentana(caja, tecla);
+    EXPECT_EQ(caja->currentText(), "125");
     ventana.reset();
 }
 
