@@ -1,5 +1,7 @@
 #include "frm_disp_medios_pago.h"
 
+#include "errores.h"
+#include "medios_pago.h"
 #include "recordset.h"
 #include "registro_errores.h"
 #include "sesion.h"
@@ -15,33 +17,28 @@
 
 namespace mediospago {
 
-int ClaseMedioPago(const QString& medioDePago) {
-    const QString m = medioDePago.trimmed().toUpper();
-    static const QStringList efectivo{"EF", "RI", "RG", "RB", "RO"};
-    if (efectivo.contains(m)) return 1;
-    if (m == QLatin1String("CH")) return 2;
-    if (m == QLatin1String("TJ")) return 3;
-    return 4;
-}
-
 QList<Fila> Leer() {
     QList<Fila> filas;
-    QSet<QString> vistos;
-    // The class comes from the same row: no look-up per account.
     auto rs = gConexion().AbrirRecordset(
-        "SELECT CODIGO, CODIGOOPCIONAL, DESCRIPCION, MEDIODEPAGO FROM MA_CUENTAS "
+        "SELECT CODIGO, CODIGOOPCIONAL, DESCRIPCION FROM MA_CUENTAS "
         "WHERE MEDIODEPAGO IS NOT NULL ORDER BY UPPER(CODIGOOPCIONAL), CODIGO");
     for (; !rs->Fin(); rs->Siguiente()) {
         const QString opcional = Utilidades::ValorNoNulo(rs->Valor("CODIGOOPCIONAL"));
         if (opcional.trimmed().isEmpty()) continue;
-        const QString clave = opcional.toUpper();
-        if (vistos.contains(clave)) continue;
-        vistos.insert(clave);
-        filas << Fila{clave, Utilidades::ValorNoNulo(rs->Valor("DESCRIPCION")).toUpper(),
-                      Utilidades::ValorNoNulo(rs->Valor("CODIGO")),
-                      ClaseMedioPago(Utilidades::ValorNoNulo(rs->Valor("MEDIODEPAGO")))};
+        filas << Fila{opcional, Utilidades::ValorNoNulo(rs->Valor("DESCRIPCION")).toUpper(),
+                      Utilidades::ValorNoNulo(rs->Valor("CODIGO"))};
     }
     return filas;
+}
+
+bool EsDeClase(int clase, const QString& opcional) {
+    QString descripcion;
+    switch (clase) {
+    case 1: return ast::CuentaMedioPagoEfectivo(opcional, descripcion, QString());
+    case 2: return ast::CuentaMedioPagoCheque(opcional, descripcion, QString());
+    case 3: return ast::CuentaMedioPagoTarjeta(opcional, descripcion, QString());
+    default: return false;
+    }
 }
 
 } // namespace mediospago
@@ -93,12 +90,37 @@ void FrmDispMediosDePago::CargarMPS() {
                              style()->standardIcon(QStyle::SP_DriveCDIcon),
                              style()->standardIcon(QStyle::SP_MessageBoxQuestion)};
     QList<mediospago::Fila> filas;
-    EjecutarPaso("CargarMPS", [&] { filas = mediospago::Leer(); });
+    if (EjecutarPaso("CargarMPS", [&] { filas = mediospago::Leer(); }) == Desenlace::Abandonado) return;
+    QSet<QString> claves;
     for (const auto& f : filas) {
-        auto* it = new QTreeWidgetItem(ListView1, {f.opcional, f.descripcion, f.cuenta, QString()});
-        it->setIcon(0, iconos[f.clase - 1]);
-        it->setData(0, Qt::UserRole, "D" + f.opcional);
-        it->setData(0, Qt::UserRole + 1, f.clase);
+        // The class: the first of the three look-ups that finds the account.
+        int clase = 4;
+        for (int k = 1; k <= 3; ++k) {
+            bool es = false;
+            if (EjecutarPaso("CargarMPS", [&] { es = mediospago::EsDeClase(k, f.opcional.trimmed()); }) ==
+                Desenlace::Abandonado)
+                return;
+            if (es) {
+                clase = k;
+                break;
+            }
+        }
+        // The row's key is its optional code in capitals: a second one equal
+        // in capitals is refused as the list refuses a repeated key, and
+        // Ignore leaves it out.
+        const QString clave = "D" + f.opcional.toUpper();
+        const Desenlace d = EjecutarPaso("CargarMPS", [&] {
+            if (claves.contains(clave))
+                throw ErrorBaseDatos(ErrorApp{35602, QStringLiteral("La clave no es única en la colección"),
+                                              QStringLiteral("CargarMPS")});
+        });
+        if (d == Desenlace::Abandonado) return;
+        if (d == Desenlace::Omitido) continue;
+        claves.insert(clave);
+        auto* it = new QTreeWidgetItem(ListView1, {f.opcional.toUpper(), f.descripcion, f.cuenta, QString()});
+        it->setIcon(0, iconos[clase - 1]);
+        it->setData(0, Qt::UserRole, clave);
+        it->setData(0, Qt::UserRole + 1, clase);
     }
 }
 

@@ -10,19 +10,16 @@ class QPushButton;
 class QTreeWidget;
 
 namespace mediospago {
-// Class of a payment mean as the three account look-ups tell it:
-// 1 cash (EF, RI, RG, RB, RO), 2 cheque (CH), 3 card (TJ), 4 other.
-int ClaseMedioPago(const QString& medioDePago);
-
 struct Fila {
-    QString opcional;      // in capitals, as stored otherwise
+    QString opcional;      // as stored
     QString descripcion;   // in capitals
     QString cuenta;
-    int clase = 4;
 };
-// Accounts with a payment mean and an optional code, by optional code. Of
-// two optional codes equal in capitals only the first is listed.
+// Accounts with a payment mean and an optional code, by optional code.
 QList<Fila> Leer();
+// Whether the account of that optional code is of the class the look-up
+// asks for: 1 cash, 2 cheque, 3 card.
+bool EsDeClase(int clase, const QString& opcional);
 }
 
 class FrmDispMediosDePago : public QDialog {

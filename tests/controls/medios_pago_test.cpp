@@ -49,7 +49,25 @@ TEST_P(MediosPagoPrueba, ClasesCapitalesYOmitidas) {
         {"TJ", "TARJETAS", "1110300001", "", "3"},           {"US", "DOLARES", "1110600001", "", "1"},
     };
     EXPECT_EQ(Filas(f.ListView1), esperadas);
-    EXPECT_TRUE(dialogos->mostrados.isEmpty());   // the case pair raises nothing
+    // The second optional code equal in capitals is a repeated key: one box,
+    // and the row before keeps its own description and account.
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_TRUE(dialogos->mostrados[0].texto.contains("(35602)")) << dialogos->mostrados[0].texto.toStdString();
+    EXPECT_TRUE(dialogos->mostrados[0].titulo.contains("CargarMPS"));
+}
+
+// Retry asks again; Ignore leaves the repeated row out and goes on.
+TEST_P(MediosPagoPrueba, ClaveRepetidaReintentarEIgnorar) {
+    Cargar();
+    Cuenta("1110700001", "Zeta", "ZZ", "EF");
+    dialogos->respuestas.enqueue(4);
+    dialogos->respuestas.enqueue(5);
+    FrmDispMediosDePago f;
+    EXPECT_EQ(dialogos->mostrados.size(), 2);
+    const QList<QStringList> filas = Filas(f.ListView1);
+    ASSERT_EQ(filas.size(), 7);
+    EXPECT_EQ(filas[5], (QStringList{"US", "DOLARES", "1110600001", "", "1"}));
+    EXPECT_EQ(filas[6], (QStringList{"ZZ", "ZETA", "1110700001", "", "1"}));
 }
 
 TEST_P(MediosPagoPrueba, AceptarCancelarYDobleClic) {
@@ -86,12 +104,18 @@ TEST_P(MediosPagoPrueba, SinCuentasListaVacia) {
     EXPECT_EQ(f.pValorRetorno, "");
 }
 
-TEST(MediosPagoClase, ReglasDeLasTresBusquedas) {
+// The class each look-up finds, by the account's payment mean.
+TEST_P(MediosPagoPrueba, ReglasDeLasTresBusquedas) {
     const struct { QString medio; int clase; } casos[] = {
-        {"EF", 1}, {"ri", 1}, {" RG ", 1}, {"RB", 1}, {"RO", 1}, {"CH", 2}, {"ch", 2},
-        {"TJ", 3}, {"DC", 4}, {"DB", 4}, {"", 4},     {"XX", 4},
+        {"EF", 1}, {"RI", 1}, {"RG", 1}, {"RB", 1}, {"RO", 1}, {"CH", 2}, {"TJ", 3}, {"DC", 4}, {"DB", 4}, {"XX", 4},
     };
-    for (const auto& c : casos) EXPECT_EQ(mediospago::ClaseMedioPago(c.medio), c.clase) << c.medio.toStdString();
+    int i = 0;
+    for (const auto& c : casos) Cuenta(QString("11109%1").arg(++i, 5, 10, QChar('0')), "Cuenta", QString("K%1").arg(i, 2, 10, QChar('0')), c.medio);
+    FrmDispMediosDePago f;
+    ASSERT_EQ(f.ListView1->topLevelItemCount(), i);
+    for (int k = 0; k < i; ++k)
+        EXPECT_EQ(f.ListView1->topLevelItem(k)->data(0, Qt::UserRole + 1).toInt(), casos[k].clase)
+            << casos[k].medio.toStdString();
 }
 
 RENDALIA_EN_AMBOS_MOTORES(MediosPagoPrueba);
