@@ -885,10 +885,10 @@ QString ConsultaGrilla::TextoCelda(const QVariant& v, TipoColumna tipo, int form
         return d.toString(PatronFecha(formatoFecha));
     }
     case TipoColumna::Decimal: {
-        // Written as every amount of the program: "1.234,56", as the totals
-        // row under it.
+        // The decimal(14,2) the page reads, as its plain text ("1234,56");
+        // the columns the grid totals are grouped by the totals pass.
         try {
-            return FmtMoneda(Moneda::DesdeVariant(v), 2, true);
+            return FmtMoneda(Moneda::DesdeVariant(v), 2, false);
         } catch (const std::exception&) {
             return v.toString();
         }

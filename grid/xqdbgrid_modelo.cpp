@@ -112,7 +112,7 @@ void XqDbGrid::TotalizadorFinal() {
     QStringList nombres;
     QStringList valores;
     int n = 0, nueva = 0;
-    const QString rutina = QStringLiteral("TotalizadorFinal");
+    const QString rutina; // its failures are asked under no routine's name
     auto paso = [&](const std::function<void()>& f) { return EjecutarPaso(rutina, f) != Desenlace::Abandonado; };
     if (!paso([&] {
             nombres = !gCamposSum.isEmpty() ? gCamposSum.split(u',')
@@ -156,7 +156,7 @@ void XqDbGrid::TotalizadorFinal() {
     }
     paso([&] {
         CeldaFlex& c = m->CeldaEditable(nueva, n);
-        c.texto = FmtMoneda(c.texto, -1, true);
+        c.texto = FmtMoneda(c.texto, -1, false);
     });
     if (gLeyendaTot.isEmpty()) gLeyendaTot = QStringLiteral("Saldo");
     paso([&] {

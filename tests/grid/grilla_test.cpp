@@ -422,9 +422,19 @@ TEST_P(Grilla, OrdinalesYTotales) {
     EXPECT_EQ(g->Rows(), 13); // header, 10 rows, totals, final total
     const int imp = grilla->IndexColGrid("IMPORTE", g);
     EXPECT_EQ(g->TextMatrix(11, imp).trimmed(), "2.555,00"); // 210.5 + ... + 300.5
-    EXPECT_EQ(g->TextMatrix(12, imp), "2.555,00"); // written as the totals row is
+    EXPECT_EQ(g->TextMatrix(12, imp), "2555,00"); // the configured decimals, no grouping
     EXPECT_EQ(g->TextMatrix(12, imp - 1), "Saldo");
     EXPECT_EQ(grilla->findChild<QLabel*>("LblTotalReg")->text(), "Total Reg: 12");
+    // A decimal column the grid does not total shows its plain figure.
+    grilla->pCamposTotalizar.clear();
+    grilla->gTotalFinal = false;
+    c().Ejecutar("UPDATE V_MV_CPTE SET IMPORTE = 1234.5 WHERE ID = 2");
+    Cargar();
+    const int col = grilla->IndexColGrid("IMPORTE", g);
+    ASSERT_LT(col, g->Cols());
+    ASSERT_GE(g->Rows(), 3);
+    EXPECT_EQ(g->TextMatrix(1, col), "10,50");
+    EXPECT_EQ(g->TextMatrix(2, col), "1234,50");
 }
 
 // The cells are drawn from layouts kept per text, not by the style's item:
