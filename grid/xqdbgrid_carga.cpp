@@ -71,7 +71,8 @@ void XqDbGrid::CargarCampos() {
     CboFiltroCampo->addItem("Todos");
     campos_.clear();
     vista_.clear();
-    const Desenlace d = EjecutarPaso("CargarCampos", [&] {
+    // Its failures are asked under no routine's name.
+    const Desenlace d = EjecutarPaso(QString(), [&] {
         consulta_.FijarSql(sql_, primaryKey_);
         consulta_.Sondear();
     });

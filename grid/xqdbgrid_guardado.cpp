@@ -45,8 +45,14 @@ void XqDbGrid::LeerCampos() {
     if (camposSel_ != antes) CargarCampos();
 }
 
+// A set that cannot be saved is not shown to the operator; the old row
+// stays (one transaction) and the log keeps why.
 void XqDbGrid::GrabaCampos() {
-    EjecutarPaso("GrabaCampos", [&] { ColumnasGrilla::Grabar(gConexion(), ClaveConjunto(), camposSel_); });
+    try {
+        ColumnasGrilla::Grabar(gConexion(), ClaveConjunto(), camposSel_);
+    } catch (const std::exception& e) {
+        AnotarError(ErrorDeExcepcion(e), 0, "GrabaCampos");
+    }
 }
 
 void XqDbGrid::AbrirSelectorColumnas() {

@@ -251,6 +251,12 @@ TEST_P(Grilla, ConjuntoDeColumnasIdaYVuelta) {
     EXPECT_NEAR(otra.ColWidth(1), 1500, 15);
     otra.setProperty("CamposSel", " [Cliente], ID ");
     EXPECT_EQ(otra.CamposSel(), "[Cliente], ID");
+
+    // A set that cannot be saved is not shown to the operator.
+    c().Ejecutar("ALTER TABLE TA_CONFIG_FORM RENAME TO TA_CONFIG_FORM_X");
+    otra.GrabaCampos();
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+    c().Ejecutar("ALTER TABLE TA_CONFIG_FORM_X RENAME TO TA_CONFIG_FORM");
 }
 
 // Applied with nothing checked, the set is the table's columns but its last,
