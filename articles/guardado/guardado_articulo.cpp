@@ -130,15 +130,18 @@ bool GuardadoArticulo::LeerImporte(const QString& campo, Moneda& destino) {
         f_.Enfocar(campo);
         return false;
     }
-    try {
-        destino = Moneda::DesdeTexto(texto, Redondeo::MitadArriba);
+    // The VAT rate and the margin as their boxes' check reads them: a text
+    // that reads two ways or is no number is never saved as another figure.
+    const ImporteLeido leido = LeerPorcentajeTecleado(texto);
+    if (leido) {
+        destino = leido.importe;
         return true;
-    } catch (const std::exception&) {
-        f_.Miembros().mErrorValidacion = true;
-        MsgBox("El valor ingresado en " + campo + " no es un numero valido: " + texto, Estilo::Critico, "Atención");
-        f_.Enfocar(campo);
-        return false;
     }
+    f_.Miembros().mErrorValidacion = true;
+    MsgBox(leido.sinNumero ? "El valor ingresado en " + campo + " no es un numero valido: " + texto : leido.motivo,
+           Estilo::Critico, "Atención");
+    f_.Enfocar(campo);
+    return false;
 }
 
 bool GuardadoArticulo::LeerValores(Valores& v) {

@@ -249,8 +249,10 @@ void FrmArtAlta::Form_KeyDown(int tecla) {
 bool FrmArtAlta::ValidarTodo() {
     // Boxes that skipped their validation (a flag cleared by an advance key,
     // a mouse click elsewhere) are checked here, before anything is saved.
-    for (const QString& df : {QStringLiteral("TasaIVA"), QStringLiteral("Costo"), QStringLiteral("Precio"),
-                              QStringLiteral("CuentaProveedor")}) {
+    // Every box whose check can refuse its text is here: a refused margin
+    // left in its box would save the price it never gave.
+    for (const QString& df : {QStringLiteral("TasaIVA"), QStringLiteral("Costo"), QStringLiteral("Utl_P1"),
+                              QStringLiteral("Precio"), QStringLiteral("CuentaProveedor")}) {
         QLineEdit* t = CampoPorDataField(df);
         if (!t) continue;
         CampoValida(t);

@@ -220,14 +220,6 @@ void FrmArtAlta::VerRelacion() {
 
 // ---- Prices ---------------------------------------------------------------------
 
-namespace {
-// A percentage typed in the margin or the VAT rate box: read by the one
-// reader of typed amounts, four decimals at most; the sign is each box's to judge.
-ImporteLeido LeerPorcentajeTecleado(const QString& texto) {
-    return LeerImporteTecleado(texto.trimmed(), ReglaImporte{true, 4});
-}
-} // namespace
-
 bool FrmArtAlta::CalculaPrecios(QString campo, const QString&, bool desdeUtilidad) {
     if (campo.compare(QStringLiteral("UTL_P1"), Qt::CaseInsensitive) == 0) campo = QStringLiteral("Precio");
     EntradaPrecios e;

@@ -954,3 +954,68 @@ TEST_P(FormularioArticulos, UtilidadYAlicuotaTecleadasSeLeenComoLosImportes) {
         EXPECT_EQ(Campo("Precio")->text(), k.precio);
     }
 }
+
+// A margin refused and left in its box stops F2: nothing is saved (no price
+// of 0 under it), the form stays, and each F2 says why once. Typed through
+// the window with the program's real boxes and save; a margin taken is
+// saved with the price it gave.
+TEST_P(FormularioArticulos, F2NoGrabaConUnaUtilidadRechazada) {
+    const struct {
+        const char* tecleado;
+        bool tab;            // the box left with Tab before F2
+        int cajas;           // boxes shown in all
+        const char* precio;  // null: refused, nothing saved
+        const char* mensaje;
+    } casos[] = {
+        {"48.400", true, 2, nullptr, "¿cuál quiso decir?"},
+        {"48.400", false, 1, nullptr, "¿cuál quiso decir?"},
+        {"-5", false, 1, nullptr, "no puede ser negativa"},
+        {"-5", true, 2, nullptr, "no puede ser negativa"},
+        {"30", true, 0, "157.3", nullptr},
+    };
+    int n = 0;
+    for (const auto& k : casos) {
+        SCOPED_TRACE(std::string(k.tecleado) + (k.tab ? " Tab" : ""));
+        f = std::make_unique<FrmArtAlta>();
+        f->FijarClienteHttp(std::make_shared<ClienteHttpQt>(EsperasHttp{2000, 4000}));
+        Mostrar();
+        const QString codigo = QString::number(7790000002000LL + ++n);
+        Campo("Codigo")->setText(codigo);
+        Campo("TasaIVA")->setText("21");
+        Campo("IdRubro")->setText("10");
+        QLineEdit* margen = Campo("Utl_P1");
+        ActivarVentana(margen);
+        ClicEnVentana(margen);
+        ClicEnVentana(margen);
+        ASSERT_EQ(QApplication::focusWidget(), margen);
+        Campo("Descripcion")->setText("ARTICULO CON MARGEN");
+        Validar("Costo", "100");
+        margen->setFocus();
+        CajasReales cajas(dialogos);
+        TeclaEnVentana(margen, Qt::Key_A, Qt::ControlModifier);
+        TeclaEnVentana(margen, Qt::Key_Backspace);
+        EscribirEnVentana(margen, QString::fromUtf8(k.tecleado));
+        if (k.tab) TeclaEnVentana(margen, Qt::Key_Tab);
+        if (k.tab && !k.precio) {
+            ASSERT_EQ(cajas.textos.size(), 1);
+            EXPECT_EQ(Campo("Precio")->text(), "");
+        }
+        TeclaEnVentana(f->txtfields[1], Qt::Key_F2);
+        ASSERT_EQ(cajas.textos.size(), k.cajas) << cajas.textos.join(" | ").toStdString();
+        EXPECT_EQ(cajas.maximoApiladas, k.cajas ? 1 : 0);
+        for (const QString& t : cajas.textos) EXPECT_TRUE(t.contains(QString::fromUtf8(k.mensaje))) << t.toStdString();
+        auto r = c().AbrirRecordset("SELECT PRECIO1 FROM V_MA_ARTICULOS WHERE CODIGOBARRA = ?",
+                                    {Utilidades::FormatoCodigo(codigo, 25)});
+        if (!k.precio) {
+            EXPECT_FALSE(f->pAceptar);
+            EXPECT_TRUE(f->isVisible());
+            EXPECT_TRUE(r->Fin()) << "nothing saved";
+            EXPECT_EQ(margen->text(), QString::fromUtf8(k.tecleado));
+            EXPECT_EQ(QApplication::focusWidget(), margen);
+            continue;
+        }
+        ASSERT_TRUE(f->pAceptar);
+        ASSERT_FALSE(r->Fin());
+        EXPECT_EQ(r->Importe("PRECIO1"), Moneda::DesdeTexto(k.precio));
+    }
+}
