@@ -159,14 +159,21 @@ TEST_P(FormularioArticulos, AlicuotasDeIva) {
     }
 }
 
-TEST_P(FormularioArticulos, CostoYPrecioRecalculanUnaVezYRechazanLoLargoSinCalcular) {
+// A cost longer than ten characters still gives the price, then is refused.
+TEST_P(FormularioArticulos, CostoYPrecioRecalculanUnaVezYRechazanLoLargoDespuesDeCalcular) {
     f->Form_Load();
     Campo("Utl_P1")->setText("30");
     Validar("Costo", "12345678901");
     EXPECT_TRUE(f->mErrorValidacion);
-    EXPECT_EQ(Campo("Precio")->text(), "");
+    EXPECT_EQ(Campo("Precio")->text(), "19419752911,27");
     ASSERT_EQ(dialogos->mostrados.size(), 1);
     EXPECT_EQ(dialogos->mostrados[0].texto, "Verifique el campo COSTO, limite 10 caracteres");
+    dialogos->mostrados.clear();
+    Validar("Precio", "19419752911,27");   // the same amount: nothing recomputed, still refused
+    EXPECT_TRUE(f->mErrorValidacion);
+    EXPECT_EQ(Campo("Utl_P1")->text(), "30");
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(dialogos->mostrados[0].texto, "Verifique el campo precio, limite 10 caracteres");
 
     Validar("Costo", "100");
     EXPECT_FALSE(f->mErrorValidacion);
@@ -190,6 +197,31 @@ TEST_P(FormularioArticulos, CostoYPrecioRecalculanUnaVezYRechazanLoLargoSinCalcu
     Validar("Costo", "50");
     EXPECT_EQ(Campo("Precio")->text(), "121,01");
     EXPECT_EQ(f->mUltimoCosto, Moneda::DesdeEntero(100));
+}
+
+// A failing look-up asks Abort, Retry or Ignore: Retry runs the check again,
+// Ignore goes on, any other answer leaves it without a refusal.
+TEST_P(FormularioArticulos, ErrorDeUnaValidacionReintentaOIgnora) {
+    f->Form_Load();
+    c().Ejecutar("ALTER TABLE V_TA_UNIDAD RENAME TO V_TA_UNIDAD_FUERA");
+    const struct {
+        QList<int> respuestas;
+        int cajas;
+    } casos[] = {
+        {{Respuesta::Reintentar, Respuesta::Abortar}, 2},
+        {{Respuesta::Reintentar, Respuesta::Reintentar, Respuesta::Ignorar}, 3},
+        {{Respuesta::Abortar}, 1},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.cajas);
+        dialogos->mostrados.clear();
+        for (int r : k.respuestas) dialogos->respuestas.enqueue(r);
+        Validar("IdUnidad", "UN");
+        EXPECT_EQ(dialogos->mostrados.size(), k.cajas);
+        EXPECT_TRUE(dialogos->respuestas.isEmpty());
+        EXPECT_FALSE(f->mErrorValidacion);
+    }
+    c().Ejecutar("ALTER TABLE V_TA_UNIDAD_FUERA RENAME TO V_TA_UNIDAD");
 }
 
 // A cost or price refused and left in its box is not read again, another
@@ -576,6 +608,20 @@ TEST_P(FormularioArticulos, DescargaDeImagenBorraElArchivoViejo) {
     EXPECT_FALSE(QFile::exists(tmp));
     EXPECT_EQ(Campo("Codigo")->text(), "779");
     EXPECT_EQ(Campo("RutaImagen")->text(), "");
+
+    // Data that is no picture: the barcode's check reports the error (Abort,
+    // Retry, Ignore); Ignore goes on to the price with no picture.
+    f->PicLogo->clear();
+    f->ChkBuscarImagen->setChecked(true);
+    stub.Responder("/UPC/779.png", 200, "no soy una imagen");
+    dialogos->respuestas.enqueue(Respuesta::Ignorar);
+    Validar("Codigo", "779");
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_TRUE(dialogos->mostrados[0].texto.contains("No se pudo leer la imagen descargada para el Codigo 779"))
+        << dialogos->mostrados[0].texto.toStdString();
+    EXPECT_TRUE(f->PicLogo->pixmap().isNull());
+    EXPECT_FALSE(QFile::exists(tmp));
+    EXPECT_EQ(QApplication::focusWidget(), Campo("Precio"));
     qunsetenv("RENDALIA_SERVIDOR_IMAGENES");
 }
 

@@ -100,6 +100,11 @@ TEST_P(GuardadoPrueba, AltaCreaArticuloCodigosYPrecioEnUnaTransaccion) {
     EXPECT_EQ(p->Importe("COSTO"), Moneda::DesdeEntero(800));
     EXPECT_EQ(p->Importe("PRECIO"), Moneda::DesdeEntero(800)); // the cost class column outside retail mode
     EXPECT_EQ(p->Importe("UTILIDAD"), Moneda::DesdeEntero(35));
+    EXPECT_EQ(p->Valor("CONIVA").toInt(), 1);
+    EXPECT_EQ(p->Valor("DESDETRIGGER").toInt(), 0);
+    EXPECT_EQ(p->Texto("DESCRIPCIONARTICULO"), "Gaseosa 'Cola' 2L");
+    // The creation's row names no currency, category or unit.
+    for (const char* columna : {"IDMONEDA", "RUBRO", "IDUNIDAD"}) EXPECT_TRUE(p->Valor(columna).isNull()) << columna;
     c().CerrarRecordset(p);
     EXPECT_EQ(Filas("V_MA_PRECIOS"), 1);
     EXPECT_TRUE(replicadas.isEmpty()); // no picture, not weighed: nothing to send
@@ -455,7 +460,8 @@ TEST_P(GuardadoPrueba, PesableSinBarraTomaElCodigoConCeros) {
     ASSERT_FALSE(f.miembros.mErrorValidacion);
     EXPECT_EQ(f.Campo("Codigo"), "00123");
     const QString a = FormatoCodigo("123", 25);
-    EXPECT_EQ(Valor("SELECT CODIGOBARRA FROM V_MA_ARTICULOS WHERE IDARTICULO = ?", {a}).toString().trimmed(), "00123");
+    // Stored as the field shows it, not right-aligned.
+    EXPECT_EQ(Valor("SELECT CODIGOBARRA FROM V_MA_ARTICULOS WHERE IDARTICULO = ?", {a}).toString(), "00123");
     EXPECT_EQ(replicadas, QStringList{"V_MA_ARTICULOS|2|" + a + "|1"});
     EXPECT_EQ(Filas("V_MA_PRECIOS"), 0); // no list configured
 }
@@ -725,6 +731,8 @@ TEST_P(GuardadoPrueba, FalloDelGuardadoDiceSuClaseYEnfocaSuCampo) {
          "Error en conversion de datos - NULOS NO PERMITIDO", "Descripcion del Error: 515 - ", "IdRubro", false},
         {"conversion", ErrorNativo::Conversion, "V_MA_PRECIOS", Respuesta::Aceptar, "Error en conversion de datos ",
          "En el campo: Precio", "Precio", false},
+        {"conversion 3421", 3421, "V_MA_ARTICULOS", Respuesta::Aceptar, "Error en conversion de datos",
+         "En el campo: IdArticulo", "IdArticulo", false},
         {"otro, ignorar", ErrorNativo::Otro, "V_TA_TIPOARTICULO", Respuesta::Ignorar, "Actualizar Datos", "corte en",
          "", false},
         {"otro, reintentar", ErrorNativo::Otro, "V_MA_ARTICULOS", Respuesta::Reintentar, "Actualizar Datos", "corte en",
@@ -763,7 +771,9 @@ TEST_P(GuardadoPrueba, FalloDelGuardadoDiceSuClaseYEnfocaSuCampo) {
         EXPECT_EQ(Filas("V_MA_ARTICULOS"), k.guardado ? 1 : 0);
         EXPECT_EQ(Filas("V_MA_PRECIOS"), k.guardado ? 1 : 0);
         EXPECT_EQ(Filas("V_TA_RUBROS"), k.guardado ? 1 : 0);
-        if (!k.guardado) EXPECT_EQ(f.Campo("IdRubro"), "");
+        if (!k.guardado) {
+            EXPECT_EQ(f.Campo("IdRubro"), "");
+        }
     }
 }
 
