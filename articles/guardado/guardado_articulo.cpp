@@ -178,16 +178,15 @@ void GuardadoArticulo::CodigosDePantalla(Valores& v, bool alta) {
     f_.FijarCampo("IdUnidad", v.unidad);
 }
 
-// Each code row exists and carries the description on screen. A blank code
-// makes no row, and an empty box leaves a stored description alone. The
-// creation reads an empty unit box as "UNIDAD", for a new unit row and for
-// a stored one alike.
+// Each code row exists and carries the description on screen, a blank code
+// too (articles without a category or brand point at it); an empty box
+// leaves a stored description alone. The creation reads an empty unit box
+// as "UNIDAD", for a new unit row and for a stored one alike.
 void GuardadoArticulo::FilasDeCodigos(const Valores& v, bool alta) {
     const QString codigos[3] = {v.rubro, v.marca, v.unidad};
     for (int i = 0; i < 3; ++i) {
         const Codificado& k = kCodificados[i];
         const QString codigo = codigos[i];
-        if (codigo.trimmed().isEmpty()) continue;
         QString caja = f_.DescripcionCaja(k.campo);
         if (alta && i == 2 && caja.isEmpty()) caja = "UNIDAD";
         const bool existe = c_.Escalar(QString("SELECT COUNT(*) FROM ") + k.tabla + " WHERE " + k.columna + " = ?",

@@ -392,7 +392,9 @@ TEST_P(GuardadoPrueba, CajasVaciasNoBorranCodigosNiDescripciones) {
     EXPECT_EQ(Valor("SELECT IDRUBRO FROM V_MA_ARTICULOS").toString(), "  10");
     EXPECT_EQ(Valor("SELECT DESCRIPCION FROM V_TA_RUBROS WHERE IDRUBRO = '  10'").toString(), "ALMACEN");
     EXPECT_EQ(Filas("V_TA_RUBROS"), 1);
-    EXPECT_EQ(Filas("V_TA_TIPOARTICULO"), 0); // no row for a blank brand code
+    // A blank brand code gets its row (empty description) when missing.
+    EXPECT_EQ(Filas("V_TA_TIPOARTICULO"), 1);
+    EXPECT_EQ(Valor("SELECT DESCRIPCION FROM V_TA_TIPOARTICULO").toString(), "");
     EXPECT_EQ(Valor("SELECT IDUNIDAD FROM V_MA_ARTICULOS").toString().trimmed(), "UD");
 }
 
