@@ -493,7 +493,7 @@ void GuardadoArticulo::ActualizarDatos() {
         if (m.mNuevo) {
             CopiaEquivalencias(v);
             // The purchases program writes its row with its own list type.
-            if (!listaPrecio.trimmed().isEmpty()) PrecioNuevo(v, listaPrecio, false);
+            PrecioNuevo(v, listaPrecio, false);
         }
         replicarFila = Imagen(v, a);
         CodigoBarraAutomatico(v);
@@ -609,7 +609,9 @@ void GuardadoArticulo::AltaArticulos() {
                 replicarFila = true;
             }
             m.pIdLista = lista;
-            if (!m.pIdLista.trimmed().isEmpty()) PrecioNuevo(v, m.pIdLista, true);
+            // Only the purchases program has no list here; a missing key reads
+            // as one blank and its row is written under that list.
+            if (!m.pIdLista.isEmpty()) PrecioNuevo(v, m.pIdLista, true);
             t.Confirmar();
             break;
         } catch (const ErrorBaseDatos& e) {

@@ -465,7 +465,8 @@ TEST_P(GuardadoPrueba, PesableSinBarraTomaElCodigoConCeros) {
     // Stored as the field shows it, not right-aligned.
     EXPECT_EQ(Valor("SELECT CODIGOBARRA FROM V_MA_ARTICULOS WHERE IDARTICULO = ?", {a}).toString(), "00123");
     EXPECT_EQ(replicadas, QStringList{"V_MA_ARTICULOS|2|" + a + "|1"});
-    EXPECT_EQ(Filas("V_MA_PRECIOS"), 0); // no list configured
+    // No list configured: the key reads as one blank, and the row goes under that list.
+    EXPECT_EQ(Filas("V_MA_PRECIOS", "IDARTICULO = ? AND TRIM(IDLISTA) = ''", {a}), 1);
 }
 
 TEST_P(GuardadoPrueba, ImagenVaciaSeBorraDespuesDeConfirmar) {
