@@ -339,7 +339,7 @@ void FrmArtAlta::CmdPegar_Click() {
 
 void FrmArtAlta::CmdBuscar1_Click() {
     const QString nombre = Dialogos().ElegirArchivo(QStringLiteral("Buscar Archivos"), mRutaImagenes,
-                                                    QStringLiteral("Archivos de Imagenes (*.bmp *.wmf *.jpg *.gif *.ico *.png *.jpeg)"),
+                                                    QStringLiteral("Archivos de Imagenes (*.Bmp *.Wmf *.Jpg *.Gif *.ico)"),
                                                     false);
     if (nombre.trimmed().isEmpty()) return;
     // A file that is not a readable picture is not taken: the box says why,
