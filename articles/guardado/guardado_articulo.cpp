@@ -611,7 +611,14 @@ void GuardadoArticulo::AltaArticulos() {
             m.pIdLista = lista;
             // Only the purchases program has no list here; a missing key reads
             // as one blank and its row is written under that list.
-            if (!m.pIdLista.isEmpty()) PrecioNuevo(v, m.pIdLista, true);
+            if (!m.pIdLista.isEmpty()) {
+                PrecioNuevo(v, m.pIdLista, true);
+                // The sale price once more, as the family's creation sends it.
+                Ejecutar("V_MA_PRECIOS",
+                         Sentencia("UPDATE V_MA_PRECIOS SET DESDETRIGGER = 0, PRECIO" + v.claseVenta +
+                                       " = ? WHERE IDARTICULO = ? AND IDLISTA = ? AND TIPOLISTA = 'V'",
+                                   {QVariant::fromValue(v.precio), codigo, Utilidades::FormatoCodigo(m.pIdLista, 4)}));
+            }
             t.Confirmar();
             break;
         } catch (const ErrorBaseDatos& e) {
