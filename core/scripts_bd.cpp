@@ -97,8 +97,10 @@ int ErrorActualizarDatos(const ErrorApp& error, const QString& campo, ConexionDa
         MsgBox(conversion, estilo, "Error en conversion de datos");
         return 0;
     }
-    if (!c.Errores().isEmpty()) {
-        const ErrorApp primero = c.Errores()[0];
+    // The connection's first error, else the error itself (one raised
+    // inside a transaction that was rolled back before it is explained).
+    {
+        const ErrorApp primero = c.Errores().isEmpty() ? error : c.Errores()[0];
         const QString descripcion =
             "Descripcion del Error: " + QString::number(primero.numero) + " - " + primero.descripcion;
         switch (primero.numero) {

@@ -31,6 +31,11 @@ QString TextoScript(const Sentencias& sentencias);
 // with its values, from its BEGIN to the one that did not go through.
 QString TextoUnidad(const Sentencias& enviadas);
 
+// Explains a failed save: its own message, naming the field, for a
+// conversion error (3421, or 1010 of the connection's first error), a null
+// not allowed and a duplicate key (answer 0); any other error asks Abort,
+// Retry or Ignore under "Actualizar Datos". The connection's first error is
+// read; with none, the error itself (a save rolled back before it explains).
 // 0, or the error logger's answer 3, 4 or 5.
 int ErrorActualizarDatos(const ErrorApp& error, const QString& campo, ConexionDatos& c);
 

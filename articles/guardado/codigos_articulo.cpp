@@ -1,10 +1,12 @@
 #include "codigos_articulo.h"
 
 #include "conexiondatos.h"
+#include "dialogos.h"
 #include "recordset.h"
 #include "utilidades.h"
 
 #include <QStringList>
+#include <utility>
 
 namespace CodigosArticulo {
 
@@ -115,7 +117,15 @@ QString LetraSexo(const QString& valor) {
 
 QString ServicioCodigos::ElCodigo(const QString& tabla, QString& valor) {
     valor = Utilidades::QuitarCaracteres(valor, "'", "\"", ",");
-    const QString t = tabla.trimmed().toLower();
+    suelto_ = !c_.EnTransaccion();
+    rechazos_.clear();
+    const QString codigo = Codigo(tabla.trimmed().toLower(), valor);
+    // Told once the code lock is released.
+    for (const QString& r : std::exchange(rechazos_, {})) MsgBox(r, Estilo::SoloAceptar);
+    return codigo;
+}
+
+QString ServicioCodigos::Codigo(const QString& t, QString& valor) {
     if (t == "v_ta_tipoarticulo") return CodigoPlano("V_TA_TIPOARTICULO", "IDTIPO", valor);
     if (t == "v_ta_rubros") return CodigoPlano("V_TA_RUBROS", "IDRUBRO", valor);
     if (t == "v_ta_familias") return CodigoFamilia(valor);
@@ -124,6 +134,21 @@ QString ServicioCodigos::ElCodigo(const QString& tabla, QString& valor) {
     if (t == "talle") return CodigoConfiguracion("TALLE_ART_", valor, true);
     if (t == "sexo") return LetraSexo(valor);
     return QString();
+}
+
+// A code row inserted. Called alone (the product import), a refused insert
+// is kept to be told and the code is handed back all the same (false: the
+// caller's guard rolls its unit back). Inside the caller's transaction (the
+// article save) the refusal is the save's, which rolls all of it back.
+bool ServicioCodigos::Insertar(const QString& sql, const QVariantList& valores) {
+    try {
+        c_.Ejecutar(sql, valores);
+        return true;
+    } catch (const ErrorBaseDatos& e) {
+        if (!suelto_) throw;
+        rechazos_ << e.error().descripcion;
+        return false;
+    }
 }
 
 QString ServicioCodigos::CodigoPlano(const QString& tabla, const QString& columna, const QString& valor) {
@@ -144,8 +169,8 @@ QString ServicioCodigos::CodigoPlano(const QString& tabla, const QString& column
                                   l == ' ' ? QVariantList{} : QVariantList{QString(l)}));
     });
     if (codigo.isEmpty()) throw Falla("No quedan codigos libres en " + tabla);
-    c_.Ejecutar("INSERT INTO " + tabla + " (" + columna + ", DESCRIPCION) VALUES (?, ?)", {codigo, valor});
-    tr.Confirmar();
+    if (Insertar("INSERT INTO " + tabla + " (" + columna + ", DESCRIPCION) VALUES (?, ?)", {codigo, valor}))
+        tr.Confirmar();
     return codigo;
 }
 
@@ -154,22 +179,21 @@ QString ServicioCodigos::CodigoFamilia(QString& valor) {
     QString texto = valor;
     texto.replace(QChar(0x0178), QChar(0xFF)); // the separator, compared ignoring case
     const QStringList elementos = texto.split(QChar(0xFF));
-    Transaccion tr(c_);
-    BloquearCodigos(c_, "V_TA_FAMILIAS");
     QString codigo, padre;
     for (int i = 0; i < elementos.size(); ++i) {
         valor = elementos[i].trimmed();
         if (valor.isEmpty()) continue;
         const int ancho = 2 * (i + 1);
-        // A family is looked up under its parent, not anywhere at its level.
-        QString donde = " WHERE UPPER(DESCRIPCION) = UPPER(?) AND LENGTH(TRIM(IDFAMILIA)) = ?";
-        QVariantList valores{valor, ancho};
-        if (!padre.isEmpty()) {
-            donde += " AND SUBSTR(IDFAMILIA,1," + QString::number(padre.size()) + ") = ?";
-            valores << padre;
-        }
-        const QVariant hallado = c_.Escalar("SELECT IDFAMILIA FROM " + tabla + donde + " ORDER BY IDFAMILIA LIMIT 1",
-                                            valores);
+        // Each level under the code lock on its own: a refused insert does
+        // not stop the path.
+        Transaccion tr(c_);
+        BloquearCodigos(c_, "V_TA_FAMILIAS");
+        // A family is found by its description at its level, whatever its parent.
+        const QVariant hallado =
+            c_.Escalar("SELECT IDFAMILIA FROM " + tabla +
+                           " WHERE UPPER(DESCRIPCION) = UPPER(?) AND LENGTH(TRIM(IDFAMILIA)) = ? ORDER BY IDFAMILIA LIMIT 1",
+                       {valor, ancho});
+        bool confirmar = true;
         if (hallado.isValid()) {
             codigo = hallado.toString();
         } else {
@@ -182,11 +206,11 @@ QString ServicioCodigos::CodigoFamilia(QString& valor) {
             QStringList codigos = Textos(c_, sql, v);
             for (QString& x : codigos) x = x.trimmed();
             codigo = NuevoCodigoFamiliaDesde(padre, ancho, MaximoTexto(codigos));
-            c_.Ejecutar("INSERT INTO " + tabla + " (IDFAMILIA, DESCRIPCION) VALUES (?, ?)", {codigo, valor});
+            confirmar = Insertar("INSERT INTO " + tabla + " (IDFAMILIA, DESCRIPCION) VALUES (?, ?)", {codigo, valor});
         }
+        if (confirmar) tr.Confirmar();
         padre = codigo.trimmed();
     }
-    tr.Confirmar();
     return codigo;
 }
 
@@ -212,9 +236,9 @@ QString ServicioCodigos::CodigoConfiguracion(const QString& prefijoClave, const 
         mayor = std::max(mayor, n);
     }
     const QString codigo = Utilidades::FormatoCodigo(QString::number(mayor + 1), 25);
-    c_.Ejecutar("INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor, Descripcion) VALUES ('DATOS', ?, ?, ?)",
-                {(prefijoClave + recortado).toUpper(), recortarValor ? recortado : valorDado, codigo});
-    tr.Confirmar();
+    if (Insertar("INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor, Descripcion) VALUES ('DATOS', ?, ?, ?)",
+                 {(prefijoClave + recortado).toUpper(), recortarValor ? recortado : valorDado, codigo}))
+        tr.Confirmar();
     return codigo;
 }
 

@@ -7,11 +7,14 @@
 //
 // Descriptions compare ignoring letter case. New codes are taken under the
 // code lock of their table (BloquearCodigos) inside a transaction that joins
-// the caller's, so two operators never create the same code, and a failure
-// rolls the row back with the caller's save. Failures throw ErrorBaseDatos:
-// a refused insert or an exhausted code space never comes back as a code.
+// the caller's, so two operators never create the same code. Called alone,
+// a refused insert is told in a box (its first error, once the lock is
+// released) and the code still comes back; inside the caller's transaction
+// (the article save) it throws ErrorBaseDatos and the save rolls back. An
+// exhausted code space throws, never comes back as a code.
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 
@@ -53,11 +56,15 @@ public:
     QString ElCodigo(const QString& tabla, QString& valor);
 
 private:
+    QString Codigo(const QString& tablaEnMinusculas, QString& valor);
+    bool Insertar(const QString& sql, const QVariantList& valores);
     QString CodigoPlano(const QString& tabla, const QString& columna, const QString& valor);
     QString CodigoFamilia(QString& valor);
     QString CodigoConfiguracion(const QString& prefijoClave, const QString& valor, bool recortarValor);
 
     ConexionDatos& c_;
+    bool suelto_ = true;     // called outside any transaction
+    QStringList rechazos_;   // refused inserts, told when the call ends
 };
 
 } // namespace CodigosArticulo

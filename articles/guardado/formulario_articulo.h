@@ -17,6 +17,13 @@ inline ImporteLeido LeerPrecioTecleado(const QString& texto) {
     return LeerImporteTecleado(texto, ReglaImporte{false, 4});
 }
 
+// A percentage typed in the margin or the VAT rate box, read alike by the
+// box's check and the save: four decimals at most; the sign is each box's
+// to judge.
+inline ImporteLeido LeerPorcentajeTecleado(const QString& texto) {
+    return LeerImporteTecleado(texto.trimmed(), ReglaImporte{true, 4});
+}
+
 // Members of FrmArtAlta the save reads and writes (names as the form has them).
 struct MiembrosFrmArtAlta {
     bool mNuevo = false;            // the article on screen is not stored yet

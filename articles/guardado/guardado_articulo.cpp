@@ -10,6 +10,7 @@
 #include "recordset.h"
 #include "registro_errores.h"
 #include "replicacion.h"
+#include "scripts_bd.h"
 #include "sesion.h"
 #include "utilidades.h"
 #include "texto_cortado.h"
@@ -63,30 +64,6 @@ void GuardadoArticulo::Restaurar() {
     for (auto it = antes_.cbegin(); it != antes_.cend(); ++it) f_.FijarCampo(it.key(), it.value());
 }
 
-int ErrorActualizarDatos(const ErrorApp& error, const QString& campo) {
-    const QString crlf = "\r\n";
-    const QString causas = "Verifique las siguientes opciones: " + crlf + crlf +
-                           "1) Ha ingresado letras donde debe ingresar numeros" + crlf + crlf +
-                           "2) Debe ingresar una fecha y el formato es incorrecto" + crlf + crlf + "En el campo: " + campo;
-    const QString descripcion = "Descripcion del Error: " + QString::number(error.numero) + " - " + error.descripcion;
-    switch (error.numero) {
-    case ErrorNativo::Conversion:
-        MsgBox(causas, Estilo::Critico | Estilo::SoloAceptar, "Error en conversion de datos ");
-        return Respuesta::Ninguna;
-    case ErrorNativo::NuloNoPermitido:
-        MsgBox(descripcion, Estilo::Critico | Estilo::SoloAceptar, "Error en conversion de datos - NULOS NO PERMITIDO");
-        return Respuesta::Ninguna;
-    case ErrorNativo::ClaveDuplicada:
-        MsgBox(descripcion + crlf + crlf +
-                   "La grabacion se ha cancelado... Cambie el campo principal e intente grabar nuevamente",
-               Estilo::Critico | Estilo::SoloAceptar, "Clave Duplicada");
-        return Respuesta::Ninguna;
-    default: break;
-    }
-    const int r = MuestraError(error, Estilo::AbortarReintentarIgnorar | Estilo::Critico, "Actualizar Datos");
-    return r == Respuesta::Abortar || r == Respuesta::Reintentar || r == Respuesta::Ignorar ? r : Respuesta::Ninguna;
-}
-
 QString GuardadoArticulo::CampoDelPaso() const {
     for (const Codificado& k : kCodificados)
         if (ultimaTabla_.compare(k.tabla, Qt::CaseInsensitive) == 0) return k.campo;
@@ -105,7 +82,7 @@ int GuardadoArticulo::Fallo(const ErrorApp& error, int numero, const QString& ru
     ErrorApp e = error;
     if (numero != 0) e.numero = numero;
     const QString campo = CampoDelPaso();
-    const int r = ErrorActualizarDatos(e, campo);
+    const int r = ErrorActualizarDatos(e, campo, c_);
     if (r == Respuesta::Ninguna) f_.Enfocar(campo);
     return r;
 }
@@ -130,15 +107,18 @@ bool GuardadoArticulo::LeerImporte(const QString& campo, Moneda& destino) {
         f_.Enfocar(campo);
         return false;
     }
-    try {
-        destino = Moneda::DesdeTexto(texto, Redondeo::MitadArriba);
+    // The VAT rate and the margin as their boxes' check reads them: a text
+    // that reads two ways or is no number is never saved as another figure.
+    const ImporteLeido leido = LeerPorcentajeTecleado(texto);
+    if (leido) {
+        destino = leido.importe;
         return true;
-    } catch (const std::exception&) {
-        f_.Miembros().mErrorValidacion = true;
-        MsgBox("El valor ingresado en " + campo + " no es un numero valido: " + texto, Estilo::Critico, "Atención");
-        f_.Enfocar(campo);
-        return false;
     }
+    f_.Miembros().mErrorValidacion = true;
+    MsgBox(leido.sinNumero ? "El valor ingresado en " + campo + " no es un numero valido: " + texto : leido.motivo,
+           Estilo::Critico, "Atención");
+    f_.Enfocar(campo);
+    return false;
 }
 
 bool GuardadoArticulo::LeerValores(Valores& v) {
@@ -198,16 +178,15 @@ void GuardadoArticulo::CodigosDePantalla(Valores& v, bool alta) {
     f_.FijarCampo("IdUnidad", v.unidad);
 }
 
-// Each code row exists and carries the description on screen. A blank code
-// makes no row, and an empty box leaves a stored description alone. The
-// creation reads an empty unit box as "UNIDAD", for a new unit row and for
-// a stored one alike.
+// Each code row exists and carries the description on screen, a blank code
+// too (articles without a category or brand point at it); an empty box
+// leaves a stored description alone. The creation reads an empty unit box
+// as "UNIDAD", for a new unit row and for a stored one alike.
 void GuardadoArticulo::FilasDeCodigos(const Valores& v, bool alta) {
     const QString codigos[3] = {v.rubro, v.marca, v.unidad};
     for (int i = 0; i < 3; ++i) {
         const Codificado& k = kCodificados[i];
         const QString codigo = codigos[i];
-        if (codigo.trimmed().isEmpty()) continue;
         QString caja = f_.DescripcionCaja(k.campo);
         if (alta && i == 2 && caja.isEmpty()) caja = "UNIDAD";
         const bool existe = c_.Escalar(QString("SELECT COUNT(*) FROM ") + k.tabla + " WHERE " + k.columna + " = ?",
@@ -323,23 +302,31 @@ void GuardadoArticulo::PrecioExistente(const Valores& v, const QString& lista) {
     }
 }
 
-// The price row of a new article. The creation also writes the margin and
-// the cost in the column of the cost class ("PRECIO" outside retail mode).
+// The price row of a new article. The save's row carries the currency, the
+// category and the unit; the creation's row, as sibling programs write it,
+// the VAT flag, the margin and the cost in the column of the cost class
+// ("PRECIO" outside retail mode) instead.
 void GuardadoArticulo::PrecioNuevo(const Valores& v, const QString& lista, bool alta) {
     const QString l4 = Utilidades::FormatoCodigo(lista, 4);
     const QString nombre = NombreLista(l4, v.tipoLista);
-    QStringList columnas{"IDLISTA", "NOMBRE", "IDARTICULO", "COSTO", "PRECIO" + v.claseVenta, "IDMONEDA",
-                         "TIPOLISTA", "DESDETRIGGER", "DESCRIPCIONARTICULO", "RUBRO", "IDUNIDAD"};
-    QVariantList valores{l4, nombre, v.articulo, QVariant::fromValue(v.costo), QVariant::fromValue(v.precio),
-                         Utilidades::FormatoCodigo("1", 4), alta ? QString("V") : v.tipoLista, 0,
-                         alta ? f_.Campo("Descripcion").trimmed() : f_.Campo("Descripcion"), v.rubro, v.unidad};
+    QStringList columnas;
+    QVariantList valores;
     if (alta) {
-        columnas << "UTILIDAD" << "CONIVA";
-        valores << QVariant::fromValue(v.margen) << 1;
+        columnas = QStringList{"IDLISTA", "DESDETRIGGER", "DESCRIPCIONARTICULO", "IDARTICULO", "CONIVA", "TIPOLISTA",
+                               "NOMBRE", "COSTO", "UTILIDAD", "PRECIO" + v.claseVenta};
+        valores = QVariantList{l4, 0, f_.Campo("Descripcion").trimmed(), v.articulo, 1, QString("V"), nombre,
+                               QVariant::fromValue(v.costo), QVariant::fromValue(v.margen),
+                               QVariant::fromValue(v.precio)};
         if (v.claseCosto != v.claseVenta) {
             columnas << "PRECIO" + v.claseCosto;
             valores << QVariant::fromValue(v.costo);
         }
+    } else {
+        columnas = QStringList{"IDLISTA", "NOMBRE", "IDARTICULO", "COSTO", "PRECIO" + v.claseVenta, "IDMONEDA",
+                               "TIPOLISTA", "DESDETRIGGER", "DESCRIPCIONARTICULO", "RUBRO", "IDUNIDAD"};
+        valores = QVariantList{l4, nombre, v.articulo, QVariant::fromValue(v.costo), QVariant::fromValue(v.precio),
+                               Utilidades::FormatoCodigo("1", 4), v.tipoLista, 0, f_.Campo("Descripcion"), v.rubro,
+                               v.unidad};
     }
     QStringList marcas;
     for (int i = 0; i < valores.size(); ++i) marcas << "?";
@@ -506,7 +493,7 @@ void GuardadoArticulo::ActualizarDatos() {
         if (m.mNuevo) {
             CopiaEquivalencias(v);
             // The purchases program writes its row with its own list type.
-            if (!listaPrecio.trimmed().isEmpty()) PrecioNuevo(v, listaPrecio, false);
+            PrecioNuevo(v, listaPrecio, false);
         }
         replicarFila = Imagen(v, a);
         CodigoBarraAutomatico(v);
@@ -614,13 +601,24 @@ void GuardadoArticulo::AltaArticulos() {
             replicarFila = Imagen(v, clave);
             if (f_.Marcado("Pesable") && f_.Campo("Codigo").trimmed().isEmpty()) {
                 f_.FijarCampo("Codigo", CodigoBalanza(clave));
+                // Stored as the field shows it ("00123"), as the scales and
+                // the family's programs read a weighed article's barcode.
                 Ejecutar("V_MA_ARTICULOS",
                          Sentencia("UPDATE V_MA_ARTICULOS SET DESDETRIGGER = 1, CODIGOBARRA = ? WHERE IDARTICULO = ?",
-                                   {Utilidades::FormatoCodigo(f_.Campo("Codigo"), 25), codigo}));
+                                   {f_.Campo("Codigo"), codigo}));
                 replicarFila = true;
             }
             m.pIdLista = lista;
-            if (!m.pIdLista.trimmed().isEmpty()) PrecioNuevo(v, m.pIdLista, true);
+            // Only the purchases program has no list here; a missing key reads
+            // as one blank and its row is written under that list.
+            if (!m.pIdLista.isEmpty()) {
+                PrecioNuevo(v, m.pIdLista, true);
+                // The sale price once more, as the family's creation sends it.
+                Ejecutar("V_MA_PRECIOS",
+                         Sentencia("UPDATE V_MA_PRECIOS SET DESDETRIGGER = 0, PRECIO" + v.claseVenta +
+                                       " = ? WHERE IDARTICULO = ? AND IDLISTA = ? AND TIPOLISTA = 'V'",
+                                   {QVariant::fromValue(v.precio), codigo, Utilidades::FormatoCodigo(m.pIdLista, 4)}));
+            }
             t.Confirmar();
             break;
         } catch (const ErrorBaseDatos& e) {

@@ -33,13 +33,6 @@
 
 class ConexionDatos;
 
-// Explains a failed article save to the operator: its own message, with
-// the field, for a conversion error, a null not allowed and a duplicate key
-// (answer 0: the caller puts the focus on that field and ends); any other
-// error goes to the error box with Abort, Retry and Ignore under "Actualizar
-// Datos", whose answer 3, 4 or 5 it returns (else 0).
-int ErrorActualizarDatos(const ErrorApp& error, const QString& campo);
-
 class GuardadoArticulo {
 public:
     GuardadoArticulo(FormularioArticulo& formulario, ConexionDatos& c);

@@ -72,6 +72,16 @@ QVariant ParaDestino(const QVariant& v, TipoDato tipo) {
     return v;
 }
 
+// ... as the UPDATE writes it, which never writes NULL: a null text is the
+// empty text and a null flag is false. A number, a date or a binary value
+// has no empty literal on either engine: it stays NULL.
+QVariant ParaActualizar(const QVariant& v, TipoDato tipo) {
+    if (!v.isNull()) return ParaDestino(v, tipo);
+    if (tipo == TipoDato::Logico) return false;
+    if (tipo == TipoDato::Texto) return QStringLiteral("");
+    return QVariant();
+}
+
 QString TextoComparable(const QVariant& v) {
     QString t = Utilidades::ValorNoNulo(v);
     // Trailing blanks never count (the binding layer trims them too).
@@ -79,10 +89,12 @@ QString TextoComparable(const QVariant& v) {
     return t;
 }
 
-// Whether the target already holds the local value. Letter case counts: a
-// changed case is a change to write.
+// Whether the target already holds the local value. Texts compare ignoring
+// letter case: a value that differs only in case is not written.
 bool Iguales(const QVariant& destino, const QVariant& local, TipoDato tipo) {
-    if (destino.isNull() || local.isNull()) return destino.isNull() && local.isNull();
+    // As texts, a null is the empty text: a target '' already holds a local null.
+    if (destino.isNull() || local.isNull())
+        return TextoComparable(destino).isEmpty() && TextoComparable(local).isEmpty();
     if (destino.typeId() == QMetaType::QByteArray || local.typeId() == QMetaType::QByteArray)
         return destino.toByteArray() == local.toByteArray();
     switch (tipo) {
@@ -101,24 +113,31 @@ bool Iguales(const QVariant& destino, const QVariant& local, TipoDato tipo) {
     default:
         break;
     }
-    return TextoComparable(destino) == TextoComparable(local);
+    return TextoComparable(destino).compare(TextoComparable(local), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
 
 std::unique_ptr<Recordset> ReplicadorGrupo::Abrir(ConexionDatos& c, const QString& sql, const QVariantList& valores) {
-    try {
-        return c.AbrirRecordset(sql, valores);
-    } catch (const std::exception&) {
-        sentenciaFallida_ = Sentencia(sql, valores).TextoParaRegistro();
-        throw;
-    }
+    return c.AbrirRecordset(sql, valores);
 }
 
-QString TablaEnDestino(const QString& tabla) {
+namespace {
+bool TablaDeAdministracion(const QString& tabla) {
     static const QStringList administracion = {"MA_CUENTAS", "V_TA_DEPOSITO", "MV_ASIENTOS", "V_TA_FAMILIAS",
                                                "V_TA_CAJAS"};
-    return administracion.contains(tabla, Qt::CaseInsensitive) ? "@Admin_" + tabla : tabla;
+    return administracion.contains(tabla, Qt::CaseInsensitive);
+}
+} // namespace
+
+QString TablaEnDestino(const QString& tabla, ConexionDatos& c) {
+    if (!TablaDeAdministracion(tabla) || !c.Columnas(tabla).isEmpty()) return tabla;
+    return "@Admin_" + tabla;
+}
+
+QString TablaComprobada(const QString& tabla, ConexionDatos& c) {
+    if (TablaDeAdministracion(tabla) && !c.Columnas("@Admin_" + tabla).isEmpty()) return "@Admin_" + tabla;
+    return TablaEnDestino(tabla, c);
 }
 
 ReplicadorGrupo::ReplicadorGrupo(ConexionDatos& local, QString parametroAdicional)
@@ -176,41 +195,10 @@ bool ReplicadorGrupo::ActualizaGEmpresas(const QString& tablaDada, int operacion
         QString codigo, descripcion, servidor, base, usuario;
         bool exceptuado = false;
     };
-    // A step whose error the operator answered with Ignore or Abort leaves
-    // its target without the change: that target (and, on Abort, every one
-    // not yet served) gets an error row and is named in one closing message.
-    ErrorApp fallo;
-    const auto paso = [&](const std::function<void()>& f) {
-        return EjecutarPaso("ActualizaGEmpresas", [&] {
-            sentenciaFallida_.clear();
-            rechazado_ = false;
-            try {
-                f();
-            } catch (const std::exception& e) {
-                fallo = ErrorDeExcepcion(e);
-                throw;
-            }
-        });
-    };
-    QStringList sinReplicar;
-    const auto anotar = [&](const QString& destino, const QString& servidor, const QString& sentencia,
-                            const QString& descripcion) {
-        QString proceso = NombrePrograma() + "/" + servidor.trimmed();
-        // Without a statement, the change itself is recorded.
-        const QString sql =
-            !sentencia.isEmpty()
-                ? sentencia
-                : Sentencia(QString("ActualizaGEmpresas %1 %2").arg(tabla).arg(operacion) + cond.sql, cond.valores)
-                      .TextoParaRegistro();
-        GrabaErrorAux(sql, proceso, fallo.numero, descripcion, local_);
-        sinReplicar << destino;
-    };
-    const auto avisar = [&] {
-        if (sinReplicar.isEmpty()) return;
-        gCartel().CartelCerrar();
-        MsgBox("No se replicó el cambio de " + tabla + " en:\r\n" + sinReplicar.join("\r\n"), Estilo::Exclamacion,
-               "Aviso al operador");
-    };
+    // Any error raised at a step goes to the error box: Retry repeats the
+    // step, Ignore goes on with the next target, Abort ends the replication
+    // and the targets not yet served get nothing.
+    const auto paso = [&](const std::function<void()>& f) { return EjecutarPaso("ActualizaGEmpresas", f); };
 
     QList<Tpv> puntos;
     const QString columnaExcepcion = ColumnaExcepcion(tabla);
@@ -235,77 +223,49 @@ bool ReplicadorGrupo::ActualizaGEmpresas(const QString& tablaDada, int operacion
                 puntos << p;
             }
         });
-        if (d == Desenlace::Abandonado) {
-            anotar("Todas las bases del grupo", local_.Servidor, QString(), fallo.descripcion);
-            avisar();
-            return true;
-        }
+        if (d == Desenlace::Abandonado) return true;
     }
 
     Cartel& cartel = gCartel();
     cartel.CartelInicio("Actualizando las bases del grupo", 0);
     bool cancelado = false;
-    bool abandonar = false;
-    for (qsizetype i = 0; i < puntos.size() && !abandonar; ++i) {
-        const Tpv& p = puntos[i];
+    for (const Tpv& p : puntos) {
         if (p.exceptuado) continue;
         cartel.CartelMostrar(cancelado, QVariant("Tabla " + tabla),
                              QVariant("Punto de venta " + TextoAislado(p.descripcion)), QVariant(QString()));
-        const QString nombre = "Punto de venta " + p.descripcion;
+        bool alcanzable = true;
         const Desenlace d = paso([&] {
-            // A point of sale that cannot be reached is a failing target like
-            // any other: the operator retries, goes on without it or stops.
             const Destino destino{p.servidor, p.base, p.usuario, "111", p.codigo, p.descripcion};
             ConexionDatos& remota = gSesion().conexionRemota;
-            const bool alcanzable = ConexionBaseRemota(p.servidor, p.base, UsuarioDestino(p.codigo, p.base),
-                                                       ClaveDestino(p.codigo, p.base), p.codigo, QString());
-            const QString motivo = alcanzable ? QString() : remota.UltimoErrorConexion();
+            alcanzable = ConexionBaseRemota(p.servidor, p.base, UsuarioDestino(p.codigo, p.base),
+                                            ClaveDestino(p.codigo, p.base), p.codigo, QString());
             remota.Desconectar();
-            if (!alcanzable) SinConexion(destino, motivo);
-            ReplicaEnDestino(tabla, operacion, cond, destino);
+            if (alcanzable) ReplicaEnDestino(tabla, operacion, cond, destino);
         });
-        if (d == Desenlace::Hecho) {
-            if (rechazado_) sinReplicar << nombre; // its refusal is already recorded
-            continue;
-        }
-        anotar(nombre, p.servidor, sentenciaFallida_, fallo.descripcion);
         if (d == Desenlace::Abandonado) {
-            abandonar = true;
-            // Targets not yet served get nothing; each is named and recorded.
-            const QString motivo = "Replicacion anulada tras un error en " + nombre + ": " + fallo.descripcion;
-            for (qsizetype j = i + 1; j < puntos.size(); ++j)
-                if (!puntos[j].exceptuado)
-                    anotar("Punto de venta " + puntos[j].descripcion, puntos[j].servidor, QString(), motivo);
-            try {
-                if (TablaReplicable(local_, tabla, parametroAdicional_))
-                    anotar("Base del grupo " + CfgEn(local_, "GRP_Base").trimmed(), CfgEn(local_, "GRP_Server"),
-                           QString(), motivo);
-            } catch (const std::exception&) {
-                anotar("Base del grupo", QString(), QString(), motivo);
-            }
+            cartel.CartelCerrar();
+            return true;
+        }
+        // A point of sale that cannot be reached is told, and the others are served.
+        if (d == Desenlace::Hecho && !alcanzable) {
+            cartel.CartelCerrar();
+            MsgBox("No se pudo conectar al Punto de ventas " + p.descripcion, Estilo::Informacion | Estilo::SoloAceptar,
+                   "Aviso al operador");
         }
     }
 
-    if (!abandonar) {
+    paso([&] {
+        if (!TablaReplicable(local_, tabla, parametroAdicional_)) return;
         Destino grupo;
-        const Desenlace d = paso([&] {
-            if (!TablaReplicable(local_, tabla, parametroAdicional_)) return;
-            grupo = Destino();
-            grupo.mascara = CfgEn(local_, "GRP_Tipos");
-            grupo.servidor = CfgEn(local_, "GRP_Server");
-            grupo.base = CfgEn(local_, "GRP_Base");
-            grupo.usuario = CfgEn(local_, "GRP_User");
-            cartel.CartelMostrar(cancelado, QVariant("Tabla " + tabla),
-                                 QVariant("Base del grupo " + TextoAislado(grupo.base.trimmed())), QVariant(QString()));
-            ReplicaEnDestino(tabla, operacion, cond, grupo);
-        });
-        if (d != Desenlace::Hecho)
-            anotar("Base del grupo " + grupo.base.trimmed(), grupo.servidor, sentenciaFallida_, fallo.descripcion);
-        else if (rechazado_)
-            sinReplicar << "Base del grupo " + grupo.base.trimmed();
-    }
+        grupo.mascara = CfgEn(local_, "GRP_Tipos");
+        grupo.servidor = CfgEn(local_, "GRP_Server");
+        grupo.base = CfgEn(local_, "GRP_Base");
+        grupo.usuario = CfgEn(local_, "GRP_User");
+        cartel.CartelMostrar(cancelado, QVariant("Tabla " + tabla),
+                             QVariant("Base del grupo " + TextoAislado(grupo.base.trimmed())), QVariant(QString()));
+        ReplicaEnDestino(tabla, operacion, cond, grupo);
+    });
     cartel.CartelCerrar();
-    avisar();
     return true;
 }
 
@@ -342,10 +302,7 @@ void ReplicadorGrupo::Ejecutar(const Sentencia& s, bool insercion) {
     } catch (const ErrorBaseDatos& e) {
         // A link lost on the way is no answer of the target: the operator
         // chooses. Anything else is the target refusing the statement.
-        if (e.nativo() == ErrorNativo::Conexion) {
-            sentenciaFallida_ = s.TextoParaRegistro();
-            throw;
-        }
+        if (e.nativo() == ErrorNativo::Conexion) throw;
         InformaErrorDestino(s, e.nativo(), e.error().descripcion, insercion);
     }
 }
@@ -353,7 +310,7 @@ void ReplicadorGrupo::Ejecutar(const Sentencia& s, bool insercion) {
 void ReplicadorGrupo::ReplicaEnDestino(const QString& tabla, int operacion, const Sentencia& condicion,
                                        Destino destino) {
     if (!ConectaGrupo(destino)) SinConexion(destino, grupo_ ? grupo_->UltimoErrorConexion() : QString());
-    const QString enDestino = TablaEnDestino(tabla);
+    const QString enDestino = TablaEnDestino(tabla, *grupo_);
     QStringList columnas;
     for (const InfoColumna& col : grupo_->Columnas(enDestino))
         if (!kOmitidasInsercion.contains(col.nombre.toUpper())) columnas << col.nombre;
@@ -363,20 +320,20 @@ void ReplicadorGrupo::ReplicaEnDestino(const QString& tabla, int operacion, cons
         return;
     }
     if (operacion == Insertar || operacion == Actualizar)
-        InsertaOActualiza(enDestino, columnas, condicion, destino.mascara);
+        InsertaOActualiza(TablaComprobada(tabla, *grupo_), enDestino, columnas, condicion, destino.mascara);
     else if (operacion == Borrar)
         BorraEnDestino(enDestino, condicion, destino.mascara);
 }
 
-void ReplicadorGrupo::InsertaOActualiza(const QString& tabla, const QStringList& columnas, const Sentencia& condicion,
-                                        const QString& mascara) {
+void ReplicadorGrupo::InsertaOActualiza(const QString& comprobada, const QString& tabla, const QStringList& columnas,
+                                        const Sentencia& condicion, const QString& mascara) {
     bool existe = false;
     {
-        auto rs = Abrir(*grupo_, "SELECT * FROM " + tabla + condicion.sql, condicion.valores);
+        auto rs = Abrir(*grupo_, "SELECT * FROM " + comprobada + condicion.sql, condicion.valores);
         existe = !rs->Fin();
         grupo_->CerrarRecordset(rs);
     }
-    if (existe) ActualizaEnDestino(tabla, condicion, mascara);
+    if (existe) ActualizaEnDestino(comprobada, tabla, condicion, mascara);
     else InsertaEnDestino(tabla, columnas, condicion, mascara);
 }
 
@@ -390,7 +347,8 @@ void ReplicadorGrupo::InsertaEnDestino(const QString& tabla, const QStringList& 
 
     QVariantList valores;
     {
-        auto rs = Abrir(local_, "SELECT " + nombres.join(',') + " FROM " + tabla + condicion.sql, condicion.valores);
+        auto rs = Abrir(local_, "SELECT " + nombres.join(',') + " FROM " + TablaEnDestino(tabla, local_) + condicion.sql,
+                        condicion.valores);
         // With a non-unique condition the last row is the one written.
         for (; !rs->Fin(); rs->Siguiente()) {
             valores.clear();
@@ -399,9 +357,8 @@ void ReplicadorGrupo::InsertaEnDestino(const QString& tabla, const QStringList& 
         }
         local_.CerrarRecordset(rs);
     }
-    // No local row, nothing to copy: an empty INSERT would only be refused.
-    if (valores.isEmpty()) return;
-
+    // No local row: the INSERT goes with no values, the target refuses it
+    // and the refusal is told as every refused INSERT.
     QStringList marcas;
     for (int i = 0; i < valores.size(); ++i) marcas << "?";
     const Sentencia s("INSERT INTO " + tabla + " (" + nombres.join(',') + ") VALUES (" + marcas.join(',') + ")",
@@ -409,7 +366,8 @@ void ReplicadorGrupo::InsertaEnDestino(const QString& tabla, const QStringList& 
     Ejecutar(s, true);
 }
 
-void ReplicadorGrupo::ActualizaEnDestino(const QString& tabla, const Sentencia& condicion, const QString& mascara) {
+void ReplicadorGrupo::ActualizaEnDestino(const QString& comprobada, const QString& tabla, const Sentencia& condicion,
+                                         const QString& mascara) {
     if (mascara.mid(1, 1) != "1") return;
     struct Campo {
         QString nombre;
@@ -419,8 +377,9 @@ void ReplicadorGrupo::ActualizaEnDestino(const QString& tabla, const Sentencia& 
     QList<Campo> destino;
     {
         QHash<QString, TipoDato> tipos;
-        for (const InfoColumna& col : grupo_->Columnas(tabla)) tipos.insert(col.nombre.toUpper(), col.tipo);
-        auto rs = Abrir(*grupo_, "SELECT * FROM " + tabla + condicion.sql, condicion.valores);
+        for (const InfoColumna& col : grupo_->Columnas(comprobada)) tipos.insert(col.nombre.toUpper(), col.tipo);
+        // The target row is the one the existence check found.
+        auto rs = Abrir(*grupo_, "SELECT * FROM " + comprobada + condicion.sql, condicion.valores);
         if (!rs->Fin())
             for (int i = 0; i < rs->CantidadCampos(); ++i) {
                 const QString n = rs->Campo(i).nombre;
@@ -432,13 +391,11 @@ void ReplicadorGrupo::ActualizaEnDestino(const QString& tabla, const Sentencia& 
     QStringList asignaciones;
     QVariantList valores;
     {
-        auto rs = Abrir(local_, "SELECT * FROM " + tabla + condicion.sql, condicion.valores);
+        auto rs = Abrir(local_, "SELECT * FROM " + TablaEnDestino(tabla, local_) + condicion.sql, condicion.valores);
         if (!rs->Fin()) {
             for (const Campo& c : destino) {
                 if (kOmitidasActualizacion.contains(c.nombre.toUpper())) continue;
                 if (!rs->TieneCampo(c.nombre)) {
-                    sentenciaFallida_ = Sentencia("SELECT * FROM " + tabla + condicion.sql, condicion.valores)
-                                            .TextoParaRegistro();
                     throw ErrorBaseDatos(ErrorApp{ErrorNativo::Otro,
                                                   "La columna " + c.nombre + " de " + tabla +
                                                       " no existe en la base local",
@@ -447,7 +404,7 @@ void ReplicadorGrupo::ActualizaEnDestino(const QString& tabla, const Sentencia& 
                 const QVariant local = rs->Valor(c.nombre);
                 if (Iguales(c.valor, local, c.tipo)) continue;
                 asignaciones << NombreSql(c.nombre) + " = ?";
-                valores << ParaDestino(local, c.tipo);
+                valores << ParaActualizar(local, c.tipo);
             }
         }
         local_.CerrarRecordset(rs);
@@ -469,10 +426,9 @@ void ReplicadorGrupo::InformaErrorDestino(const Sentencia& s, int nativo, const 
     const QString servidor = grupo_ ? grupo_->Servidor : QString();
     const QString base = grupo_ ? grupo_->BaseDatos : QString();
     QString proceso = NombrePrograma() + "/" + servidor;
-    GrabaErrorAux(s.TextoParaRegistro(), proceso, nativo, descripcion, local_);
-    rechazado_ = true;
+    // A refused UPDATE or DELETE leaves its error row; a refused INSERT is told only.
+    if (!insercion) GrabaErrorAux(s.TextoParaRegistro(), proceso, nativo, descripcion, local_);
     gCartel().CartelCerrar();
-    // The target of a refused insert is named by the closing message.
     if (insercion)
         MsgBox("Error en base de datos " + descripcion, Estilo::Informacion, "Atencion");
     else

@@ -10,11 +10,12 @@
 // There is no transaction across targets: each target's statement stands
 // alone, and a target that refuses or cannot be reached changes nothing at the
 // others. Every value is bound; table and column names come from the
-// targets' catalogue. A refused statement is reported and written to AUX_ERR.
-// A target that cannot be reached or opened, a link lost on the way and any
-// raised error go to the error box: Retry, Ignore (that target goes without)
-// or Abort (the targets not yet served go without). Each target left without
-// the change gets an AUX_ERR row and is named in one closing message.
+// targets' catalogue. A refused statement is reported (a refused UPDATE or
+// DELETE also written to AUX_ERR) and the next target is served. A point of
+// sale whose connection test fails is told in a box and skipped. A target
+// that cannot be opened, a link lost on the way and any raised error go to
+// the error box: Retry, Ignore (that target goes without) or Abort (the
+// targets not yet served go without).
 
 #include "sentencia.h"
 
@@ -64,11 +65,13 @@ public:
 
 private:
     bool ConectaGrupo(Destino& destino);
-    void InsertaOActualiza(const QString& tabla, const QStringList& columnas, const Sentencia& condicion,
-                           const QString& mascara);
+    // `comprobada`: where the existence check reads; `tabla`: where the row is written.
+    void InsertaOActualiza(const QString& comprobada, const QString& tabla, const QStringList& columnas,
+                           const Sentencia& condicion, const QString& mascara);
     void InsertaEnDestino(const QString& tabla, const QStringList& columnas, const Sentencia& condicion,
                           const QString& mascara);
-    void ActualizaEnDestino(const QString& tabla, const Sentencia& condicion, const QString& mascara);
+    void ActualizaEnDestino(const QString& comprobada, const QString& tabla, const Sentencia& condicion,
+                            const QString& mascara);
     void BorraEnDestino(const QString& tabla, const Sentencia& condicion, const QString& mascara);
     // Runs a statement on the target; a refusal is reported and recorded.
     void Ejecutar(const Sentencia& s, bool insercion);
@@ -82,12 +85,15 @@ private:
     // A read that records its text (values written in) when it raises.
     std::unique_ptr<Recordset> Abrir(ConexionDatos& c, const QString& sql, const QVariantList& valores);
 
-    QString sentenciaFallida_; // for the error row of a raised error
-    bool rechazado_ = false;   // the target served last refused its statement
 };
 
-// The statement table name: the five tables the family keeps in the
-// administration database are reached through "@Admin_".
-QString TablaEnDestino(const QString& tabla);
+// Where a table is read and written in a database: its plain name; the
+// five tables the family keeps in the administration database go through
+// "@Admin_" only where this schema has no plain table of that name
+// (V_TA_FAMILIAS).
+QString TablaEnDestino(const QString& tabla, ConexionDatos& c);
+// Where the existence check reads: "@Admin_" for those five where the
+// database has it, else as TablaEnDestino.
+QString TablaComprobada(const QString& tabla, ConexionDatos& c);
 
 } // namespace Replicacion

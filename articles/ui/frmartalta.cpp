@@ -249,8 +249,10 @@ void FrmArtAlta::Form_KeyDown(int tecla) {
 bool FrmArtAlta::ValidarTodo() {
     // Boxes that skipped their validation (a flag cleared by an advance key,
     // a mouse click elsewhere) are checked here, before anything is saved.
-    for (const QString& df : {QStringLiteral("TasaIVA"), QStringLiteral("Costo"), QStringLiteral("Precio"),
-                              QStringLiteral("CuentaProveedor")}) {
+    // Every box whose check can refuse its text is here: a refused margin
+    // left in its box would save the price it never gave.
+    for (const QString& df : {QStringLiteral("TasaIVA"), QStringLiteral("Costo"), QStringLiteral("Utl_P1"),
+                              QStringLiteral("Precio"), QStringLiteral("CuentaProveedor")}) {
         QLineEdit* t = CampoPorDataField(df);
         if (!t) continue;
         CampoValida(t);
@@ -337,7 +339,7 @@ void FrmArtAlta::CmdPegar_Click() {
 
 void FrmArtAlta::CmdBuscar1_Click() {
     const QString nombre = Dialogos().ElegirArchivo(QStringLiteral("Buscar Archivos"), mRutaImagenes,
-                                                    QStringLiteral("Archivos de Imagenes (*.bmp *.wmf *.jpg *.gif *.ico *.png *.jpeg)"),
+                                                    QStringLiteral("Archivos de Imagenes (*.Bmp *.Wmf *.Jpg *.Gif *.ico)"),
                                                     false);
     if (nombre.trimmed().isEmpty()) return;
     // A file that is not a readable picture is not taken: the box says why,

@@ -220,14 +220,6 @@ void FrmArtAlta::VerRelacion() {
 
 // ---- Prices ---------------------------------------------------------------------
 
-namespace {
-// A percentage typed in the margin or the VAT rate box: read by the one
-// reader of typed amounts, four decimals at most; the sign is each box's to judge.
-ImporteLeido LeerPorcentajeTecleado(const QString& texto) {
-    return LeerImporteTecleado(texto.trimmed(), ReglaImporte{true, 4});
-}
-} // namespace
-
 bool FrmArtAlta::CalculaPrecios(QString campo, const QString&, bool desdeUtilidad) {
     if (campo.compare(QStringLiteral("UTL_P1"), Qt::CaseInsensitive) == 0) campo = QStringLiteral("Precio");
     EntradaPrecios e;
@@ -287,144 +279,157 @@ void FrmArtAlta::CampoValida(QLineEdit* texto) {
         mErrorValidacion = true;
         mensaje = m;
     };
-    try {
-        if (es("Descripcion")) {
-        } else if (es("Codigo")) {
-            if (valor.trimmed().isEmpty()) {
-                mNuevo = true;
-                mExiste = false;
-            } else if (gConexion().BuscarRegistro(QStringLiteral("V_MA_ARTICULOS"), valor.trimmed(),
-                                                  QStringLiteral("codigobarra"), &mRsArticulo)) {
-                AsignarDatos();
-                VerRelacion();
-                for (int i = 0; i < 3; ++i) TxtDesc[i]->setText(lblDesc[i]->text());
-                mNuevo = false;
-                mExiste = true;
-            } else {
-                pDescription.clear();
-                QString descripcion = ObtenerDescMaestra(valor);
-                // Unknown to the older service but known to the product service:
-                // the description that look-up put on the screen stays.
-                if (descripcion.isEmpty()) descripcion = pDescription;
-                const bool limpiar = ChkLimpiar->checkState() == Qt::Unchecked;
-                const bool mantener = ChkLimpiar->checkState() == Qt::Checked;
-                if (limpiar && descripcion.isEmpty()) Fijar(QStringLiteral("Descripcion"), QString());
-                else if ((limpiar || mantener) && !descripcion.isEmpty()) Fijar(QStringLiteral("Descripcion"), descripcion);
-                else {
-                    Fijar(QStringLiteral("IdArticulo"), QString());
-                    MsgBox(QStringLiteral("El producto no existe, complete la descripcion para darlo de alta!"),
-                           Estilo::Informacion, QStringLiteral("Atenciòn"));
-                }
-                mNuevo = true;
-                mExiste = false;
-            }
-            if (PicLogo->pixmap().isNull() && ChkBuscarImagen->isChecked()) DescargarImagen();
-            if (QLineEdit* p = CampoPorDataField(QStringLiteral("Precio"))) p->setFocus();
-        } else if (es("Utl_P1")) {
-            // A percentage, read by the one reader of typed amounts: "48.400"
-            // is asked about, text that is no number is refused, and so is a
-            // margin below zero, which no price follows.
-            const ImporteLeido leido = LeerPorcentajeTecleado(valor);
-            if (!leido)
-                rechazar(leido.sinNumero ? QStringLiteral("El valor ingresado en Utilidad no es un numero valido: %1")
-                                               .arg(valor.trimmed())
-                                         : leido.motivo);
-            else if (leido.importe < Moneda())
-                rechazar(QStringLiteral("La utilidad no puede ser negativa: %1").arg(valor.trimmed()));
-            else if (!mGrabando && !CalculaPrecios(df, valor, true))
-                rechazar(QString::fromUtf8("El precio que da la utilidad %1 sobre el costo está fuera del rango "
-                                           "admitido (hasta 9.999.999.999.999,99). Corrija la utilidad o el costo.")
-                             .arg(valor.trimmed()));
-        } else if (es("TasaIVA")) {
-            const ImporteLeido leido = LeerPorcentajeTecleado(valor);
-            const Moneda tasa = leido.importe;
-            if (!leido) {
-                rechazar(leido.sinNumero
-                             ? QStringLiteral("El valor ingresado en Alicuota de IVA no es un numero valido: %1")
-                                   .arg(valor.trimmed())
-                             : leido.motivo);
-            } else if (!valor.trimmed().isEmpty() && !tasa.EsCero()) {
-                if (tasa > Moneda::DesdeEntero(100) || tasa < Moneda())
-                    rechazar(QStringLiteral("Alicuota de IVA debe ser Mayor o Igual a 0 y menor o igual a 100"));
-                else if (!EsAlicuotaIVA(static_cast<float>(tasa.ADouble())))
-                    rechazar(QStringLiteral("Alicuota de IVA no habilitada en configuración"));
-            }
-        } else if (es("Costo") || es("Precio")) {
-            const bool costo = es("Costo");
-            Moneda& ultimo = costo ? mUltimoCosto : mUltimoPrecio;
-            // A value longer than the box allows is refused before any price is computed from it.
-            if (valor.size() > 10) {
-                rechazar(costo ? QStringLiteral("Verifique el campo COSTO, limite 10 caracteres")
-                               : QStringLiteral("Verifique el campo precio, limite 10 caracteres"));
-            } else if (const ImporteLeido leido = LeerPrecioTecleado(valor); !leido) {
-                // Refused before any price is computed from it, during a save too.
-                rechazar(leido.sinNumero ? QStringLiteral("El valor ingresado en %1 no es un numero valido: %2")
-                                               .arg(costo ? QStringLiteral("Costo") : QStringLiteral("Precio"),
-                                                    valor.trimmed())
-                                         : leido.motivo);
-            } else if (!mGrabando) {
-                if (leido.importe != ultimo && !CalculaPrecios(df, valor, false))
-                    rechazar(QString::fromUtf8("El precio que da la utilidad sobre el costo %1 está fuera del rango "
-                                               "admitido (hasta 9.999.999.999.999,99). Corrija el costo o la "
-                                               "utilidad.")
-                                 .arg(valor.trimmed()));
-                else ultimo = leido.importe;
-            }
-        } else if (es("IdUnidad") || es("idTipo") || es("idRubro")) {
-            const QString tabla = es("IdUnidad") ? QStringLiteral("v_ta_unidad")
-                                  : es("idTipo") ? QStringLiteral("v_ta_tipoarticulo")
-                                                 : QStringLiteral("v_ta_rubros");
-            const QString clave = es("IdUnidad") ? QStringLiteral("idunidad") : es("idTipo") ? QStringLiteral("idTipo") : QStringLiteral("idRubro");
-            const QString campoDesc = es("IdUnidad") ? QStringLiteral("idunidad") : es("idTipo") ? QStringLiteral("idtipo") : QStringLiteral("idRubro");
-            QLabel* etiqueta = EtiquetaPorDataField(campoDesc);
-            QLineEdit* caja = DescPorDataField(campoDesc);
-            if (BuscarCodigo(tabla, valor, clave, &mRsTabla)) {
-                const QString d = mRsTabla->Texto(QStringLiteral("Descripcion"));
-                if (etiqueta) etiqueta->setText(d);
-                if (caja) caja->setText(d);
-            } else if (caja) {
-                caja->setFocus();
-            }
-            if (es("idRubro") && !valor.trimmed().isEmpty()) {
-                auto r = gConexion().AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_RUBROS WHERE IDRUBRO = ?"),
-                                                    {Utilidades::FormatoCodigo(valor.trimmed(), 4)});
-                if (!r->Fin())
-                    if (QCheckBox* p = ChkPorDataField(QStringLiteral("pesable")))
-                        p->setChecked(r->TieneCampo(QStringLiteral("PESABLE")) && !r->Valor(QStringLiteral("PESABLE")).isNull() &&
-                                      r->Logico(QStringLiteral("PESABLE")));
-            }
-        } else if (es("CuentaProveedor")) {
-            if (!valor.trimmed().isEmpty()) {
-                QString codigo = valor;
-                std::unique_ptr<Recordset> rs;
-                bool porOpcional = false;
-                if (!ExisteCuenta(codigo, &rs, true, porOpcional)) {
-                    rechazar(QStringLiteral("El Codigo Ingresado es inexistente!!!"));
+    // Retry runs the rule again; Ignore goes on as if it had passed.
+    for (;;) {
+        try {
+            if (es("Descripcion")) {
+            } else if (es("Codigo")) {
+                if (valor.trimmed().isEmpty()) {
+                    mNuevo = true;
+                    mExiste = false;
+                } else if (gConexion().BuscarRegistro(QStringLiteral("V_MA_ARTICULOS"), valor.trimmed(),
+                                                      QStringLiteral("codigobarra"), &mRsArticulo)) {
+                    AsignarDatos();
+                    VerRelacion();
+                    for (int i = 0; i < 3; ++i) TxtDesc[i]->setText(lblDesc[i]->text());
+                    mNuevo = false;
+                    mExiste = true;
                 } else {
-                    texto->setText(rs->Texto(QStringLiteral("Codigo")).trimmed());
-                    const QString tipo = rs->Texto(QStringLiteral("TipoVista")).trimmed();
-                    if (tipo.compare(QStringLiteral("PR"), Qt::CaseInsensitive) != 0 &&
-                        tipo.compare(QStringLiteral("CL"), Qt::CaseInsensitive) != 0) {
-                        rechazar(QStringLiteral("El Codigo Ingresado no Corresponde a un Proveedor "));
+                    pDescription.clear();
+                    QString descripcion = ObtenerDescMaestra(valor);
+                    // Unknown to the older service but known to the product service:
+                    // the description that look-up put on the screen stays.
+                    if (descripcion.isEmpty()) descripcion = pDescription;
+                    const bool limpiar = ChkLimpiar->checkState() == Qt::Unchecked;
+                    const bool mantener = ChkLimpiar->checkState() == Qt::Checked;
+                    if (limpiar && descripcion.isEmpty()) Fijar(QStringLiteral("Descripcion"), QString());
+                    else if ((limpiar || mantener) && !descripcion.isEmpty()) Fijar(QStringLiteral("Descripcion"), descripcion);
+                    else {
+                        Fijar(QStringLiteral("IdArticulo"), QString());
+                        MsgBox(QStringLiteral("El producto no existe, complete la descripcion para darlo de alta!"),
+                               Estilo::Informacion, QStringLiteral("Atenciòn"));
+                    }
+                    mNuevo = true;
+                    mExiste = false;
+                }
+                // A failed download is asked about on its own: Ignore still moves on to the price.
+                if (PicLogo->pixmap().isNull() && ChkBuscarImagen->isChecked() &&
+                    EjecutarPaso(QStringLiteral("CAMPO_VALIDA"), [this] { DescargarImagen(); }) == Desenlace::Abandonado)
+                    return;
+                if (QLineEdit* p = CampoPorDataField(QStringLiteral("Precio"))) p->setFocus();
+            } else if (es("Utl_P1")) {
+                // A percentage, read by the one reader of typed amounts: "48.400"
+                // is asked about, text that is no number is refused, and so is a
+                // margin below zero, which no price follows.
+                const ImporteLeido leido = LeerPorcentajeTecleado(valor);
+                if (!leido)
+                    rechazar(leido.sinNumero ? QStringLiteral("El valor ingresado en Utilidad no es un numero valido: %1")
+                                                   .arg(valor.trimmed())
+                                             : leido.motivo);
+                else if (leido.importe < Moneda())
+                    rechazar(QStringLiteral("La utilidad no puede ser negativa: %1").arg(valor.trimmed()));
+                else if (!mGrabando && !CalculaPrecios(df, valor, true))
+                    rechazar(QString::fromUtf8("El precio que da la utilidad %1 sobre el costo está fuera del rango "
+                                               "admitido (hasta 9.999.999.999.999,99). Corrija la utilidad o el costo.")
+                                 .arg(valor.trimmed()));
+            } else if (es("TasaIVA")) {
+                const ImporteLeido leido = LeerPorcentajeTecleado(valor);
+                const Moneda tasa = leido.importe;
+                if (!leido) {
+                    rechazar(leido.sinNumero
+                                 ? QStringLiteral("El valor ingresado en Alicuota de IVA no es un numero valido: %1")
+                                       .arg(valor.trimmed())
+                                 : leido.motivo);
+                } else if (!valor.trimmed().isEmpty() && !tasa.EsCero()) {
+                    if (tasa > Moneda::DesdeEntero(100) || tasa < Moneda())
+                        rechazar(QStringLiteral("Alicuota de IVA debe ser Mayor o Igual a 0 y menor o igual a 100"));
+                    else if (!EsAlicuotaIVA(static_cast<float>(tasa.ADouble())))
+                        rechazar(QStringLiteral("Alicuota de IVA no habilitada en configuración"));
+                }
+            } else if (es("Costo") || es("Precio")) {
+                const bool costo = es("Costo");
+                Moneda& ultimo = costo ? mUltimoCosto : mUltimoPrecio;
+                if (const ImporteLeido leido = LeerPrecioTecleado(valor); !leido) {
+                    // Text that is no amount is refused before any price is computed from it, during a save too.
+                    rechazar(leido.sinNumero ? QStringLiteral("El valor ingresado en %1 no es un numero valido: %2")
+                                                   .arg(costo ? QStringLiteral("Costo") : QStringLiteral("Precio"),
+                                                        valor.trimmed())
+                                             : leido.motivo);
+                } else if (!mGrabando) {
+                    if (leido.importe != ultimo && !CalculaPrecios(df, valor, false))
+                        rechazar(QString::fromUtf8("El precio que da la utilidad sobre el costo %1 está fuera del rango "
+                                                   "admitido (hasta 9.999.999.999.999,99). Corrija el costo o la "
+                                                   "utilidad.")
+                                     .arg(valor.trimmed()));
+                    else ultimo = leido.importe;
+                }
+                // A value longer than the box allows still moves the prices; the refusal follows.
+                if (valor.size() > 10)
+                    rechazar(costo ? QStringLiteral("Verifique el campo COSTO, limite 10 caracteres")
+                                   : QStringLiteral("Verifique el campo precio, limite 10 caracteres"));
+            } else if (es("IdUnidad") || es("idTipo") || es("idRubro")) {
+                const QString tabla = es("IdUnidad") ? QStringLiteral("v_ta_unidad")
+                                      : es("idTipo") ? QStringLiteral("v_ta_tipoarticulo")
+                                                     : QStringLiteral("v_ta_rubros");
+                const QString clave = es("IdUnidad") ? QStringLiteral("idunidad") : es("idTipo") ? QStringLiteral("idTipo") : QStringLiteral("idRubro");
+                const QString campoDesc = es("IdUnidad") ? QStringLiteral("idunidad") : es("idTipo") ? QStringLiteral("idtipo") : QStringLiteral("idRubro");
+                QLabel* etiqueta = EtiquetaPorDataField(campoDesc);
+                QLineEdit* caja = DescPorDataField(campoDesc);
+                if (BuscarCodigo(tabla, valor, clave, &mRsTabla)) {
+                    const QString d = mRsTabla->Texto(QStringLiteral("Descripcion"));
+                    if (etiqueta) etiqueta->setText(d);
+                    if (caja) caja->setText(d);
+                } else if (caja) {
+                    caja->setFocus();
+                }
+                if (es("idRubro") && !valor.trimmed().isEmpty()) {
+                    auto r = gConexion().AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_RUBROS WHERE IDRUBRO = ?"),
+                                                        {Utilidades::FormatoCodigo(valor.trimmed(), 4)});
+                    if (!r->Fin())
+                        if (QCheckBox* p = ChkPorDataField(QStringLiteral("pesable")))
+                            p->setChecked(r->TieneCampo(QStringLiteral("PESABLE")) && !r->Valor(QStringLiteral("PESABLE")).isNull() &&
+                                          r->Logico(QStringLiteral("PESABLE")));
+                }
+            } else if (es("CuentaProveedor")) {
+                if (!valor.trimmed().isEmpty()) {
+                    QString codigo = valor;
+                    std::unique_ptr<Recordset> rs;
+                    bool porOpcional = false;
+                    if (!ExisteCuenta(codigo, &rs, true, porOpcional)) {
+                        rechazar(QStringLiteral("El Codigo Ingresado es inexistente!!!"));
                     } else {
-                        VerRelacion();
-                        EnfocaProveedor();
+                        texto->setText(rs->Texto(QStringLiteral("Codigo")).trimmed());
+                        const QString tipo = rs->Texto(QStringLiteral("TipoVista")).trimmed();
+                        if (tipo.compare(QStringLiteral("PR"), Qt::CaseInsensitive) != 0 &&
+                            tipo.compare(QStringLiteral("CL"), Qt::CaseInsensitive) != 0) {
+                            rechazar(QStringLiteral("El Codigo Ingresado no Corresponde a un Proveedor "));
+                        } else {
+                            VerRelacion();
+                            EnfocaProveedor();
+                        }
                     }
                 }
+            } else if (es("CodigoArtProveedor")) {
+                if (!valor.trimmed().isEmpty()) {
+                    auto r = gConexion().AbrirRecordset(
+                        QStringLiteral("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE CUENTAPROVEEDOR = ? AND CODIGOARTPROVEEDOR = ?"),
+                        {Texto(QStringLiteral("CuentaProveedor")), Utilidades::FormatoCodigo(valor.trimmed(), 25)});
+                    if (!r->Fin() && !mExiste)
+                        MsgBox(QStringLiteral("El Codigo Ingresado para ese proveedor ya existe!!!\r\nEs solo un aviso, puede continuar"),
+                               Estilo::Informacion, QStringLiteral("Atencion"));
+                }
             }
-        } else if (es("CodigoArtProveedor")) {
-            if (!valor.trimmed().isEmpty()) {
-                auto r = gConexion().AbrirRecordset(
-                    QStringLiteral("SELECT IDARTICULO FROM V_MA_ARTICULOS WHERE CUENTAPROVEEDOR = ? AND CODIGOARTPROVEEDOR = ?"),
-                    {Texto(QStringLiteral("CuentaProveedor")), Utilidades::FormatoCodigo(valor.trimmed(), 25)});
-                if (!r->Fin() && !mExiste)
-                    MsgBox(QStringLiteral("El Codigo Ingresado para ese proveedor ya existe!!!\r\nEs solo un aviso, puede continuar"),
-                           Estilo::Informacion, QStringLiteral("Atencion"));
+            break;
+        } catch (const std::exception& ex) {
+            const int r = gConexion().MostrarError(ErrorDeExcepcion(ex), QStringLiteral("CAMPO_VALIDA"));
+            if (r == Respuesta::Reintentar) {
+                mErrorValidacion = false;
+                mensaje.clear();
+                continue;
             }
+            if (r != Respuesta::Ignorar) return;
+            break;
         }
-    } catch (const std::exception& ex) {
-        const int r = gConexion().MostrarError(ErrorDeExcepcion(ex), QStringLiteral("CAMPO_VALIDA"));
-        if (r != Respuesta::Ignorar) return;
     }
     if (mErrorValidacion) MsgBox(mensaje, Estilo::Critico, kAviso);
 }

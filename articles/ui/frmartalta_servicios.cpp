@@ -304,13 +304,16 @@ void FrmArtAlta::DescargarImagen() {
         LblMensaje->setText(QStringLiteral("No se encontro la imagen para el Codigo ") + barras);
         return;
     }
-    const QImage img = LeerImagen(archivo);
-    QFile::remove(archivo);
-    if (img.isNull()) {
-        LblMensaje->setText(QStringLiteral("No se encontro la imagen para el Codigo ") + barras);
-        return;
-    }
     LblMensaje->setText(QStringLiteral("Imagen descargada con exito..."));
+    QString motivo;
+    const QImage img = LeerImagen(archivo, &motivo);
+    QFile::remove(archivo);
+    // Data that is no picture is the caller's error to report (the field
+    // check asks Abort, Retry or Ignore).
+    if (img.isNull())
+        throw std::runtime_error(
+            (QStringLiteral("No se pudo leer la imagen descargada para el Codigo ") + barras + QStringLiteral(": ") + motivo)
+                .toStdString());
     PicLogo->setPixmap(QPixmap::fromImage(img));
 }
 

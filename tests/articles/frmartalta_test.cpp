@@ -159,14 +159,21 @@ TEST_P(FormularioArticulos, AlicuotasDeIva) {
     }
 }
 
-TEST_P(FormularioArticulos, CostoYPrecioRecalculanUnaVezYRechazanLoLargoSinCalcular) {
+// A cost longer than ten characters still gives the price, then is refused.
+TEST_P(FormularioArticulos, CostoYPrecioRecalculanUnaVezYRechazanLoLargoDespuesDeCalcular) {
     f->Form_Load();
     Campo("Utl_P1")->setText("30");
     Validar("Costo", "12345678901");
     EXPECT_TRUE(f->mErrorValidacion);
-    EXPECT_EQ(Campo("Precio")->text(), "");
+    EXPECT_EQ(Campo("Precio")->text(), "19419752911,27");
     ASSERT_EQ(dialogos->mostrados.size(), 1);
     EXPECT_EQ(dialogos->mostrados[0].texto, "Verifique el campo COSTO, limite 10 caracteres");
+    dialogos->mostrados.clear();
+    Validar("Precio", "19419752911,27");   // the same amount: nothing recomputed, still refused
+    EXPECT_TRUE(f->mErrorValidacion);
+    EXPECT_EQ(Campo("Utl_P1")->text(), "30");
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(dialogos->mostrados[0].texto, "Verifique el campo precio, limite 10 caracteres");
 
     Validar("Costo", "100");
     EXPECT_FALSE(f->mErrorValidacion);
@@ -190,6 +197,31 @@ TEST_P(FormularioArticulos, CostoYPrecioRecalculanUnaVezYRechazanLoLargoSinCalcu
     Validar("Costo", "50");
     EXPECT_EQ(Campo("Precio")->text(), "121,01");
     EXPECT_EQ(f->mUltimoCosto, Moneda::DesdeEntero(100));
+}
+
+// A failing look-up asks Abort, Retry or Ignore: Retry runs the check again,
+// Ignore goes on, any other answer leaves it without a refusal.
+TEST_P(FormularioArticulos, ErrorDeUnaValidacionReintentaOIgnora) {
+    f->Form_Load();
+    c().Ejecutar("ALTER TABLE V_TA_UNIDAD RENAME TO V_TA_UNIDAD_FUERA");
+    const struct {
+        QList<int> respuestas;
+        int cajas;
+    } casos[] = {
+        {{Respuesta::Reintentar, Respuesta::Abortar}, 2},
+        {{Respuesta::Reintentar, Respuesta::Reintentar, Respuesta::Ignorar}, 3},
+        {{Respuesta::Abortar}, 1},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.cajas);
+        dialogos->mostrados.clear();
+        for (int r : k.respuestas) dialogos->respuestas.enqueue(r);
+        Validar("IdUnidad", "UN");
+        EXPECT_EQ(dialogos->mostrados.size(), k.cajas);
+        EXPECT_TRUE(dialogos->respuestas.isEmpty());
+        EXPECT_FALSE(f->mErrorValidacion);
+    }
+    c().Ejecutar("ALTER TABLE V_TA_UNIDAD_FUERA RENAME TO V_TA_UNIDAD");
 }
 
 // A cost or price refused and left in its box is not read again, another
@@ -576,6 +608,20 @@ TEST_P(FormularioArticulos, DescargaDeImagenBorraElArchivoViejo) {
     EXPECT_FALSE(QFile::exists(tmp));
     EXPECT_EQ(Campo("Codigo")->text(), "779");
     EXPECT_EQ(Campo("RutaImagen")->text(), "");
+
+    // Data that is no picture: the barcode's check reports the error (Abort,
+    // Retry, Ignore); Ignore goes on to the price with no picture.
+    f->PicLogo->clear();
+    f->ChkBuscarImagen->setChecked(true);
+    stub.Responder("/UPC/779.png", 200, "no soy una imagen");
+    dialogos->respuestas.enqueue(Respuesta::Ignorar);
+    Validar("Codigo", "779");
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_TRUE(dialogos->mostrados[0].texto.contains("No se pudo leer la imagen descargada para el Codigo 779"))
+        << dialogos->mostrados[0].texto.toStdString();
+    EXPECT_TRUE(f->PicLogo->pixmap().isNull());
+    EXPECT_FALSE(QFile::exists(tmp));
+    EXPECT_EQ(QApplication::focusWidget(), Campo("Precio"));
     qunsetenv("RENDALIA_SERVIDOR_IMAGENES");
 }
 
@@ -952,5 +998,70 @@ TEST_P(FormularioArticulos, UtilidadYAlicuotaTecleadasSeLeenComoLosImportes) {
         }
         EXPECT_TRUE(cajas.textos.isEmpty()) << cajas.textos.join(" | ").toStdString();
         EXPECT_EQ(Campo("Precio")->text(), k.precio);
+    }
+}
+
+// A margin refused and left in its box stops F2: nothing is saved (no price
+// of 0 under it), the form stays, and each F2 says why once. Typed through
+// the window with the program's real boxes and save; a margin taken is
+// saved with the price it gave.
+TEST_P(FormularioArticulos, F2NoGrabaConUnaUtilidadRechazada) {
+    const struct {
+        const char* tecleado;
+        bool tab;            // the box left with Tab before F2
+        int cajas;           // boxes shown in all
+        const char* precio;  // null: refused, nothing saved
+        const char* mensaje;
+    } casos[] = {
+        {"48.400", true, 2, nullptr, "¿cuál quiso decir?"},
+        {"48.400", false, 1, nullptr, "¿cuál quiso decir?"},
+        {"-5", false, 1, nullptr, "no puede ser negativa"},
+        {"-5", true, 2, nullptr, "no puede ser negativa"},
+        {"30", true, 0, "157.3", nullptr},
+    };
+    int n = 0;
+    for (const auto& k : casos) {
+        SCOPED_TRACE(std::string(k.tecleado) + (k.tab ? " Tab" : ""));
+        f = std::make_unique<FrmArtAlta>();
+        f->FijarClienteHttp(std::make_shared<ClienteHttpQt>(EsperasHttp{2000, 4000}));
+        Mostrar();
+        const QString codigo = QString::number(7790000002000LL + ++n);
+        Campo("Codigo")->setText(codigo);
+        Campo("TasaIVA")->setText("21");
+        Campo("IdRubro")->setText("10");
+        QLineEdit* margen = Campo("Utl_P1");
+        ActivarVentana(margen);
+        ClicEnVentana(margen);
+        ClicEnVentana(margen);
+        ASSERT_EQ(QApplication::focusWidget(), margen);
+        Campo("Descripcion")->setText("ARTICULO CON MARGEN");
+        Validar("Costo", "100");
+        margen->setFocus();
+        CajasReales cajas(dialogos);
+        TeclaEnVentana(margen, Qt::Key_A, Qt::ControlModifier);
+        TeclaEnVentana(margen, Qt::Key_Backspace);
+        EscribirEnVentana(margen, QString::fromUtf8(k.tecleado));
+        if (k.tab) TeclaEnVentana(margen, Qt::Key_Tab);
+        if (k.tab && !k.precio) {
+            ASSERT_EQ(cajas.textos.size(), 1);
+            EXPECT_EQ(Campo("Precio")->text(), "");
+        }
+        TeclaEnVentana(f->txtfields[1], Qt::Key_F2);
+        ASSERT_EQ(cajas.textos.size(), k.cajas) << cajas.textos.join(" | ").toStdString();
+        EXPECT_EQ(cajas.maximoApiladas, k.cajas ? 1 : 0);
+        for (const QString& t : cajas.textos) EXPECT_TRUE(t.contains(QString::fromUtf8(k.mensaje))) << t.toStdString();
+        auto r = c().AbrirRecordset("SELECT PRECIO1 FROM V_MA_ARTICULOS WHERE CODIGOBARRA = ?",
+                                    {Utilidades::FormatoCodigo(codigo, 25)});
+        if (!k.precio) {
+            EXPECT_FALSE(f->pAceptar);
+            EXPECT_TRUE(f->isVisible());
+            EXPECT_TRUE(r->Fin()) << "nothing saved";
+            EXPECT_EQ(margen->text(), QString::fromUtf8(k.tecleado));
+            EXPECT_EQ(QApplication::focusWidget(), margen);
+            continue;
+        }
+        ASSERT_TRUE(f->pAceptar);
+        ASSERT_FALSE(r->Fin());
+        EXPECT_EQ(r->Importe("PRECIO1"), Moneda::DesdeTexto(k.precio));
     }
 }

@@ -2,6 +2,7 @@
 
 #include "base_prueba.h"
 #include "conexiondatos.h"
+#include "dialogos.h"
 
 #include <QMap>
 #include <QSqlQuery>
@@ -141,17 +142,33 @@ TEST_P(ElCodigoPrueba, CodigosAgotadosOInsercionRechazadaSonError) {
     EXPECT_THROW(s.ElCodigo("v_ta_Unidad", valor), ErrorBaseDatos);
     EXPECT_EQ(Filas("V_TA_UNIDAD"), antes);
 
-    // An insert the database refuses is an error, not a returned code.
+    // An insert the database refuses, called alone: its error in a box (OK,
+    // the program's title), and the code comes back all the same; no row.
     if (c().motor() == Motor::SQLite) {
         ASSERT_TRUE(QSqlQuery(c().Base()).exec(
             "CREATE TRIGGER RECHAZA_RUBRO BEFORE INSERT ON V_TA_RUBROS BEGIN SELECT RAISE(ABORT, 'rechazado'); END"));
     }
     valor = QString(300, 'x');
-    EXPECT_THROW(s.ElCodigo("v_ta_rubros", valor), ErrorBaseDatos);
+    dialogos->mostrados.clear();
+    EXPECT_EQ(s.ElCodigo("v_ta_rubros", valor), "1000");
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_FALSE(dialogos->mostrados[0].texto.isEmpty());
+    EXPECT_EQ(dialogos->mostrados[0].estilo & 0xF, Estilo::SoloAceptar);
+    EXPECT_EQ(Filas("V_TA_RUBROS"), 0);
+    EXPECT_FALSE(c().EnTransaccion());
+
+    // Inside a save's transaction the refusal is the save's: it throws.
+    dialogos->mostrados.clear();
+    {
+        Transaccion t(c());
+        valor = QString(300, 'x');
+        EXPECT_THROW(s.ElCodigo("v_ta_rubros", valor), ErrorBaseDatos);
+    }
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
     EXPECT_EQ(Filas("V_TA_RUBROS"), 0);
 }
 
-TEST_P(ElCodigoPrueba, FamiliasSeBuscanBajoSuPadre) {
+TEST_P(ElCodigoPrueba, FamiliasSeBuscanPorSuNivel) {
     ServicioCodigos s(c());
     const QChar sep(0xFF);
     QString valor = QString("Bebidas") + sep + "Gaseosas";
@@ -159,12 +176,16 @@ TEST_P(ElCodigoPrueba, FamiliasSeBuscanBajoSuPadre) {
     EXPECT_EQ(valor, "Gaseosas");
     valor = QString("BEBIDAS") + sep + "Aguas";
     EXPECT_EQ(s.ElCodigo("v_ta_familias", valor), "0102");
-    // The same child name under another parent is its own family.
+    // A description already at its level is that family, whatever the
+    // parent named in the path; the parent itself is still made.
     valor = QString("Limpieza") + sep + "Gaseosas";
-    EXPECT_EQ(s.ElCodigo("v_ta_familias", valor), "0201");
-    // A level without parent numbers over all its width: after 0201.
+    EXPECT_EQ(s.ElCodigo("v_ta_familias", valor), "0101");
+    EXPECT_EQ(c().Escalar("SELECT IDFAMILIA FROM @Admin_V_TA_FAMILIAS WHERE DESCRIPCION = 'Limpieza'").toString(), "02");
+    // A level without parent numbers over all its width.
     valor = QString(" ") + sep + "Sueltos";
-    EXPECT_EQ(s.ElCodigo("v_ta_familias", valor), "0202");
+    EXPECT_EQ(s.ElCodigo("v_ta_familias", valor), "0103");
+    valor = QString("Limpieza") + sep + "Lavandina";
+    EXPECT_EQ(s.ElCodigo("v_ta_familias", valor), "0201");
     valor = QString(" ") + sep + " ";
     EXPECT_EQ(s.ElCodigo("v_ta_familias", valor), "");
     EXPECT_EQ(Filas("@Admin_V_TA_FAMILIAS"), 6);

@@ -100,6 +100,11 @@ TEST_P(GuardadoPrueba, AltaCreaArticuloCodigosYPrecioEnUnaTransaccion) {
     EXPECT_EQ(p->Importe("COSTO"), Moneda::DesdeEntero(800));
     EXPECT_EQ(p->Importe("PRECIO"), Moneda::DesdeEntero(800)); // the cost class column outside retail mode
     EXPECT_EQ(p->Importe("UTILIDAD"), Moneda::DesdeEntero(35));
+    EXPECT_EQ(p->Valor("CONIVA").toInt(), 1);
+    EXPECT_EQ(p->Valor("DESDETRIGGER").toInt(), 0);
+    EXPECT_EQ(p->Texto("DESCRIPCIONARTICULO"), "Gaseosa 'Cola' 2L");
+    // The creation's row names no currency, category or unit.
+    for (const char* columna : {"IDMONEDA", "RUBRO", "IDUNIDAD"}) EXPECT_TRUE(p->Valor(columna).isNull()) << columna;
     c().CerrarRecordset(p);
     EXPECT_EQ(Filas("V_MA_PRECIOS"), 1);
     EXPECT_TRUE(replicadas.isEmpty()); // no picture, not weighed: nothing to send
@@ -387,7 +392,9 @@ TEST_P(GuardadoPrueba, CajasVaciasNoBorranCodigosNiDescripciones) {
     EXPECT_EQ(Valor("SELECT IDRUBRO FROM V_MA_ARTICULOS").toString(), "  10");
     EXPECT_EQ(Valor("SELECT DESCRIPCION FROM V_TA_RUBROS WHERE IDRUBRO = '  10'").toString(), "ALMACEN");
     EXPECT_EQ(Filas("V_TA_RUBROS"), 1);
-    EXPECT_EQ(Filas("V_TA_TIPOARTICULO"), 0); // no row for a blank brand code
+    // A blank brand code gets its row (empty description) when missing.
+    EXPECT_EQ(Filas("V_TA_TIPOARTICULO"), 1);
+    EXPECT_EQ(Valor("SELECT DESCRIPCION FROM V_TA_TIPOARTICULO").toString(), "");
     EXPECT_EQ(Valor("SELECT IDUNIDAD FROM V_MA_ARTICULOS").toString().trimmed(), "UD");
 }
 
@@ -455,9 +462,11 @@ TEST_P(GuardadoPrueba, PesableSinBarraTomaElCodigoConCeros) {
     ASSERT_FALSE(f.miembros.mErrorValidacion);
     EXPECT_EQ(f.Campo("Codigo"), "00123");
     const QString a = FormatoCodigo("123", 25);
-    EXPECT_EQ(Valor("SELECT CODIGOBARRA FROM V_MA_ARTICULOS WHERE IDARTICULO = ?", {a}).toString().trimmed(), "00123");
+    // Stored as the field shows it, not right-aligned.
+    EXPECT_EQ(Valor("SELECT CODIGOBARRA FROM V_MA_ARTICULOS WHERE IDARTICULO = ?", {a}).toString(), "00123");
     EXPECT_EQ(replicadas, QStringList{"V_MA_ARTICULOS|2|" + a + "|1"});
-    EXPECT_EQ(Filas("V_MA_PRECIOS"), 0); // no list configured
+    // No list configured: the key reads as one blank, and the row goes under that list.
+    EXPECT_EQ(Filas("V_MA_PRECIOS", "IDARTICULO = ? AND TRIM(IDLISTA) = ''", {a}), 1);
 }
 
 TEST_P(GuardadoPrueba, ImagenVaciaSeBorraDespuesDeConfirmar) {
@@ -725,6 +734,8 @@ TEST_P(GuardadoPrueba, FalloDelGuardadoDiceSuClaseYEnfocaSuCampo) {
          "Error en conversion de datos - NULOS NO PERMITIDO", "Descripcion del Error: 515 - ", "IdRubro", false},
         {"conversion", ErrorNativo::Conversion, "V_MA_PRECIOS", Respuesta::Aceptar, "Error en conversion de datos ",
          "En el campo: Precio", "Precio", false},
+        {"conversion 3421", 3421, "V_MA_ARTICULOS", Respuesta::Aceptar, "Error en conversion de datos",
+         "En el campo: IdArticulo", "IdArticulo", false},
         {"otro, ignorar", ErrorNativo::Otro, "V_TA_TIPOARTICULO", Respuesta::Ignorar, "Actualizar Datos", "corte en",
          "", false},
         {"otro, reintentar", ErrorNativo::Otro, "V_MA_ARTICULOS", Respuesta::Reintentar, "Actualizar Datos", "corte en",
@@ -763,7 +774,9 @@ TEST_P(GuardadoPrueba, FalloDelGuardadoDiceSuClaseYEnfocaSuCampo) {
         EXPECT_EQ(Filas("V_MA_ARTICULOS"), k.guardado ? 1 : 0);
         EXPECT_EQ(Filas("V_MA_PRECIOS"), k.guardado ? 1 : 0);
         EXPECT_EQ(Filas("V_TA_RUBROS"), k.guardado ? 1 : 0);
-        if (!k.guardado) EXPECT_EQ(f.Campo("IdRubro"), "");
+        if (!k.guardado) {
+            EXPECT_EQ(f.Campo("IdRubro"), "");
+        }
     }
 }
 

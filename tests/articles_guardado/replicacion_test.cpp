@@ -193,32 +193,48 @@ protected:
 TEST_P(ReplicacionPrueba, InsertaLoQueFaltaYActualizaLoQueDifiere) {
     ArticuloLocal("5", "O'Brien Mate");
     ArticuloEn(*grupo, "5", "o'brien mate");
-    dialogos->respuestas.enqueue(Respuesta::Ignorar);
     ASSERT_TRUE(Replicar(Replicacion::Actualizar, "5"));
 
-    // Points of sale in code order (the unreachable one reported once, and
-    // named as left without the change), then the group.
+    // Points of sale in code order (the unreachable one told once in an OK
+    // box, and the others still served), then the group.
     EXPECT_EQ(cartel->lineas, (QStringList{"Punto de venta Sucursal Uno", "Punto de venta Sucursal Dos",
                                            "Base del grupo " + baseGrupo}));
-    const QStringList mensajes = Mensajes();
-    ASSERT_EQ(mensajes.size(), 2);
-    EXPECT_TRUE(mensajes[0].contains("No se pudo conectar al Punto de ventas Sucursal Dos"));
-    EXPECT_EQ(mensajes[1], "No se replicó el cambio de V_MA_ARTICULOS en:\r\nPunto de venta Sucursal Dos");
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(dialogos->mostrados[0].texto, "No se pudo conectar al Punto de ventas Sucursal Dos");
+    EXPECT_EQ(dialogos->mostrados[0].titulo, "Aviso al operador");
+    EXPECT_EQ(dialogos->mostrados[0].estilo & 7, Estilo::SoloAceptar);
+    EXPECT_EQ(dialogos->mostrados[0].estilo & 0x70, Estilo::Informacion);
     EXPECT_EQ(c().Escalar("SELECT CONECTADO FROM V_TA_TPV WHERE CODIGO = '   2'").toInt(), 0);
     EXPECT_EQ(c().Escalar("SELECT CONECTADO FROM V_TA_TPV WHERE CODIGO = '   1'").toInt(), 1);
 
     for (ConexionDatos* d : {tpv.get(), grupo.get()}) {
         SCOPED_TRACE(d->BaseDatos.toStdString());
+        const bool insertada = d == tpv.get();
         auto rs = d->AbrirRecordset("SELECT * FROM V_MA_ARTICULOS WHERE IDARTICULO = ?", {FormatoCodigo("5", 25)});
         ASSERT_FALSE(rs->Fin());
-        EXPECT_EQ(rs->Texto("DESCRIPCION"), "O'Brien Mate"); // apostrophe kept, letter case written
-        EXPECT_TRUE(rs->Valor("IDFAMILIA").isNull());           // NULL stays NULL
+        // The insert writes the text as it is, apostrophe kept; the update
+        // leaves a text that differs only in letter case.
+        EXPECT_EQ(rs->Texto("DESCRIPCION"), insertada ? "O'Brien Mate" : "o'brien mate");
+        // The insert writes a null as NULL; the update never writes NULL: the empty text.
+        if (insertada) EXPECT_TRUE(rs->Valor("IDFAMILIA").isNull());
+        else {
+            EXPECT_FALSE(rs->Valor("IDFAMILIA").isNull());
+            EXPECT_EQ(rs->Texto("IDFAMILIA"), "");
+        }
         EXPECT_EQ(rs->Importe("PRECIO1"), Moneda::DesdeTexto("10.5"));
         EXPECT_TRUE(rs->Logico("EXENTO"));
         d->CerrarRecordset(rs);
         EXPECT_EQ(FilasEn(*d), 1);
     }
-    EXPECT_EQ(Filas("AUX_ERR"), 1);
+    EXPECT_EQ(Filas("AUX_ERR"), 0);
+
+    // Equal but for letter case and a null against '': nothing more to write.
+    dialogos->mostrados.clear();
+    grupo->Ejecutar("UPDATE V_MA_ARTICULOS SET PRECIO1 = 1");
+    const QString antes = grupo->Escalar("SELECT DESCRIPCION FROM V_MA_ARTICULOS").toString();
+    ASSERT_TRUE(Replicar(Replicacion::Actualizar, "5"));
+    EXPECT_EQ(grupo->Escalar("SELECT DESCRIPCION FROM V_MA_ARTICULOS").toString(), antes);
+    EXPECT_EQ(Moneda::DesdeVariant(grupo->Escalar("SELECT PRECIO1 FROM V_MA_ARTICULOS")), Moneda::DesdeTexto("10.5"));
 }
 
 // The condition of a table whose key has a bracketed name runs as written on
@@ -245,8 +261,7 @@ TEST_P(ReplicacionPrueba, BorraYRespetaLaMascaraDelGrupo) {
     ArticuloEn(*grupo, "5", "X");
     ArticuloEn(*grupo, "6", "VIEJA");
     c().Ejecutar("UPDATE TA_CONFIGURACION SET Valor = '100' WHERE Clave = 'GRP_TIPOS'");
-    // The unreachable point of sale is left out each time (and named).
-    for (int i = 0; i < 3; ++i) dialogos->respuestas << Respuesta::Ignorar << Respuesta::Aceptar;
+    // The unreachable point of sale is told each time and left out.
     // Deleted locally: the point of sale deletes, the group (mask 100) does not.
     ASSERT_TRUE(Replicar(Replicacion::Borrar, "5"));
     EXPECT_EQ(FilasEn(*tpv), 0);
@@ -277,17 +292,15 @@ TEST_P(ReplicacionPrueba, DestinoQueRechazaSeAnotaYLosDemasSeSirven) {
     EXPECT_EQ(FilasEn(*grupo, "DESCRIPCION = 'NUEVA'"), 1);
     ASSERT_EQ(Filas("AUX_ERR"), 1);
     EXPECT_TRUE(c().Escalar("SELECT sql FROM AUX_ERR").toString().startsWith("UPDATE V_MA_ARTICULOS SET"));
-    ASSERT_EQ(dialogos->mostrados.size(), 2);
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
     EXPECT_TRUE(dialogos->mostrados[0].texto.contains("No se pudo actualizar la base de datos " + baseTpv));
     EXPECT_EQ(dialogos->mostrados[0].titulo, "Atención");
-    // Left without the change: named once more at the end, with no second row.
-    EXPECT_EQ(dialogos->mostrados[1].texto, "No se replicó el cambio de V_MA_ARTICULOS en:\r\nPunto de venta Sucursal Uno");
 }
 
 // A target whose link drops mid-way raises to the error box, whose first
-// button is Abort: the targets left without the change are named and each
-// gets an error row; with Ignore only that target goes without.
-TEST_P(ReplicacionPrueba, EnlaceCaidoNombraYAnotaLosDestinosSinElCambio) {
+// button is Abort: the targets not yet served get nothing; with Ignore only
+// that target goes without. Neither writes an error row.
+TEST_P(ReplicacionPrueba, EnlaceCaidoOfreceLaEleccion) {
     QString servidor4, base4;
     auto tpv4 = CrearDestino("tpv4", &servidor4, &base4);
     otrasBases << base4;
@@ -298,44 +311,25 @@ TEST_P(ReplicacionPrueba, EnlaceCaidoNombraYAnotaLosDestinosSinElCambio) {
     ArticuloLocal("5", "NUEVA");
     ArticuloEn(*tpv, "5", "VIEJA");
     CortarEnlace(*tpv);
-    const QString aviso = "No se replicó el cambio de V_MA_ARTICULOS en:\r\nPunto de venta Sucursal Uno";
 
     ASSERT_TRUE(Replicar(Replicacion::Actualizar, "5"));
     EXPECT_EQ(FilasEn(*tpv4), 0);
     EXPECT_EQ(FilasEn(*grupo), 0);
-    ASSERT_EQ(dialogos->mostrados.size(), 2);
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
     EXPECT_EQ(dialogos->mostrados[0].estilo & 7, Estilo::AbortarReintentarIgnorar);
-    EXPECT_EQ(dialogos->mostrados[1].texto,
-              aviso + "\r\nPunto de venta Sucursal Cuatro\r\nBase del grupo " + baseGrupo);
-    ASSERT_EQ(Filas("AUX_ERR"), 3);
-    {
-        auto rs = c().AbrirRecordset("SELECT sql, Descripcion, Proceso FROM AUX_ERR ORDER BY Id");
-        EXPECT_TRUE(rs->Texto("sql").startsWith("SELECT * FROM V_MA_ARTICULOS WHERE IDARTICULO = '"))
-            << rs->Texto("sql").toStdString();
-        const QString error = rs->Texto("Descripcion");
-        EXPECT_FALSE(error.isEmpty());
-        rs->Siguiente();
-        EXPECT_TRUE(rs->Texto("Descripcion").startsWith("Replicacion anulada tras un error en Punto de venta "
-                                                        "Sucursal Uno"));
-        EXPECT_TRUE(rs->Texto("sql").startsWith("ActualizaGEmpresas V_MA_ARTICULOS 2 WHERE IDARTICULO = '"));
-        rs->Siguiente();
-        EXPECT_TRUE(rs->Texto("Proceso").endsWith("/" + servidorGrupo)) << rs->Texto("Proceso").toStdString();
-        c().CerrarRecordset(rs);
-    }
+    EXPECT_EQ(Filas("AUX_ERR"), 0);
 
-    c().Ejecutar("DELETE FROM AUX_ERR");
     dialogos->mostrados.clear();
     dialogos->respuestas.enqueue(Respuesta::Ignorar);
     ASSERT_TRUE(Replicar(Replicacion::Actualizar, "5"));
     EXPECT_EQ(FilasEn(*tpv4, "DESCRIPCION = 'NUEVA'"), 1);
     EXPECT_EQ(FilasEn(*grupo, "DESCRIPCION = 'NUEVA'"), 1);
-    ASSERT_EQ(dialogos->mostrados.size(), 2);
-    EXPECT_EQ(dialogos->mostrados[1].texto, aviso);
-    EXPECT_EQ(Filas("AUX_ERR"), 1);
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(Filas("AUX_ERR"), 0);
     tpv4->Desconectar();
 }
 
-TEST_P(ReplicacionPrueba, InsercionRechazadaTambienSeAnota) {
+TEST_P(ReplicacionPrueba, InsercionRechazadaSeAvisaSinFilaDeError) {
     c().Ejecutar("UPDATE V_TA_TPV SET BAJA = 1 WHERE CODIGO = '   2'");
     ArticuloLocal("6", "NUEVA");
     if (GetParam() == Motor::SQLite)
@@ -347,20 +341,14 @@ TEST_P(ReplicacionPrueba, InsercionRechazadaTambienSeAnota) {
     ASSERT_TRUE(Replicar(Replicacion::Actualizar, "6"));
     EXPECT_EQ(FilasEn(*tpv), 0);
     EXPECT_EQ(FilasEn(*grupo), 1);
-    ASSERT_EQ(Filas("AUX_ERR"), 1);
-    EXPECT_TRUE(c().Escalar("SELECT sql FROM AUX_ERR").toString().startsWith("INSERT INTO V_MA_ARTICULOS"));
-    ASSERT_EQ(dialogos->mostrados.size(), 2);
-    // The refusal in the words the target gave (the row keeps their start),
-    // then the target named once, by the closing message.
-    QString refusal = c().Escalar("SELECT Descripcion FROM AUX_ERR").toString();
-    // A text longer than its column is kept cut, with its mark.
-    if (refusal.endsWith(QString::fromUtf8("[…]"))) refusal.chop(3);
-    EXPECT_FALSE(refusal.isEmpty());
-    EXPECT_TRUE(dialogos->mostrados[0].texto.startsWith("Error en base de datos " + refusal));
+    EXPECT_EQ(Filas("AUX_ERR"), 0);
+    // The refusal in the words the target gave, and nothing else.
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_TRUE(dialogos->mostrados[0].texto.startsWith("Error en base de datos "));
+    EXPECT_GT(dialogos->mostrados[0].texto.size(), QString("Error en base de datos ").size());
     EXPECT_FALSE(dialogos->mostrados[0].texto.contains("No se pudo actualizar"));
     EXPECT_EQ(dialogos->mostrados[0].titulo, "Atencion");
     EXPECT_EQ(dialogos->mostrados[0].estilo & 0x70, Estilo::Informacion);
-    EXPECT_EQ(dialogos->mostrados[1].texto, "No se replicó el cambio de V_MA_ARTICULOS en:\r\nPunto de venta Sucursal Uno");
 }
 
 TEST_P(ReplicacionPrueba, SinClaveNiCondicionSeRechaza) {
@@ -377,9 +365,14 @@ TEST_P(ReplicacionPrueba, SinClaveNiCondicionSeRechaza) {
 TEST_P(ReplicacionPrueba, ExcepcionesPorPuntoDeVentaYFilaLocalAusente) {
     c().Ejecutar("UPDATE V_TA_TPV SET OL_EXCEPTOARTICULOS = 1 WHERE CODIGO = '   2'");
     c().Ejecutar("UPDATE V_TA_TPV SET OL_EXCEPTOPRECIOS = 1 WHERE CODIGO = '   1'");
-    // No local row: nothing is inserted, nothing is reported.
+    // No local row: the INSERT goes with no values and each target's
+    // refusal is told as a refused INSERT (no error row).
     ASSERT_TRUE(Replicar(Replicacion::Actualizar, "9"));
-    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+    ASSERT_EQ(dialogos->mostrados.size(), 2);
+    for (const auto& m : dialogos->mostrados) {
+        EXPECT_TRUE(m.texto.startsWith("Error en base de datos ")) << m.texto.toStdString();
+        EXPECT_EQ(m.titulo, "Atencion");
+    }
     EXPECT_EQ(FilasEn(*tpv), 0);
     EXPECT_EQ(FilasEn(*grupo), 0);
     EXPECT_EQ(Filas("AUX_ERR"), 0);
@@ -391,7 +384,6 @@ TEST_P(ReplicacionPrueba, ExcepcionesPorPuntoDeVentaYFilaLocalAusente) {
 TEST_P(ReplicacionPrueba, TablaDeAdministracionYPuertoDelServidor) {
     // Families live in the administration database on every side.
     c().Ejecutar("INSERT INTO @Admin_V_TA_FAMILIAS (IDFAMILIA, DESCRIPCION) VALUES ('01', 'BEBIDAS')");
-    dialogos->respuestas.enqueue(Respuesta::Ignorar); // the unreachable point of sale
     ReplicadorGrupo r(c());
     ASSERT_TRUE(r.ActualizaGEmpresas("@admin_V_TA_FAMILIAS", Replicacion::Actualizar, {"01"}));
     EXPECT_EQ(tpv->Escalar("SELECT DESCRIPCION FROM @Admin_V_TA_FAMILIAS WHERE IDFAMILIA = '01'").toString(), "BEBIDAS");
@@ -430,13 +422,14 @@ TEST_P(ReplicacionPrueba, GuardadoConfirmadoAunqueUnDestinoRechace) {
     EXPECT_EQ(FilasEn(*grupo, "DESCRIPCION = 'NUEVA'"), 1);
     EXPECT_EQ(grupo->Escalar("SELECT RUTAIMAGEN FROM V_MA_ARTICULOS").toString(), "IMAGENES\\5.jpg");
     EXPECT_EQ(Filas("AUX_ERR"), 1);
-    EXPECT_EQ(dialogos->mostrados.size(), 2); // the refusal, and the target named at the end
+    EXPECT_EQ(dialogos->mostrados.size(), 1); // the refusal
 }
 
 // Targets that cannot be reached (a server that is down, a database that is
-// not there): each one offers Retry, Ignore and Abort; each one left without
-// the change gets its error row and its name in the one closing message.
-TEST_P(ReplicacionPrueba, DestinoInalcanzableOfreceLaEleccionSeAnotaYSeNombra) {
+// not there): a point of sale whose connection test fails is told in an OK
+// box and the others are served; the group database that cannot be opened
+// offers Retry, Ignore and Abort. No error row either way.
+TEST_P(ReplicacionPrueba, DestinoInalcanzableSeAvisaOOfreceLaEleccion) {
     std::unique_ptr<IntermediarioTcp> caido;
     QString baseCaida = baseGrupo;
     if (GetParam() == Motor::PostgreSQL) {
@@ -452,48 +445,32 @@ TEST_P(ReplicacionPrueba, DestinoInalcanzableOfreceLaEleccionSeAnotaYSeNombra) {
     }
     ArticuloLocal("5", "NUEVA");
     ArticuloEn(*tpv, "5", "VIEJA");
-    const QString aviso = "No se replicó el cambio de V_MA_ARTICULOS en:\r\nPunto de venta Sucursal Dos";
 
-    // Retry and then Ignore at point of sale 2, Ignore at the group.
-    dialogos->respuestas << Respuesta::Reintentar << Respuesta::Ignorar << Respuesta::Ignorar;
+    // OK at point of sale 2; Retry and then Ignore at the group.
+    dialogos->respuestas << Respuesta::Aceptar << Respuesta::Reintentar << Respuesta::Ignorar;
     ASSERT_TRUE(Replicar(Replicacion::Actualizar, "5"));
     EXPECT_EQ(FilasEn(*tpv, "DESCRIPCION = 'NUEVA'"), 1);
-    ASSERT_EQ(dialogos->mostrados.size(), 4);
-    for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(dialogos->mostrados.size(), 3);
+    EXPECT_EQ(dialogos->mostrados[0].texto, "No se pudo conectar al Punto de ventas Sucursal Dos");
+    EXPECT_EQ(dialogos->mostrados[0].estilo & 7, Estilo::SoloAceptar);
+    for (int i = 1; i < 3; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(dialogos->mostrados[i].estilo & 7, Estilo::AbortarReintentarIgnorar);
-        EXPECT_TRUE(dialogos->mostrados[i].texto.contains(i < 2 ? "No se pudo conectar al Punto de ventas Sucursal Dos"
-                                                                : "No se pudo conectar a la base de datos del grupo " +
-                                                                      baseCaida))
+        EXPECT_TRUE(dialogos->mostrados[i].texto.contains("No se pudo conectar a la base de datos del grupo " +
+                                                          baseCaida))
             << dialogos->mostrados[i].texto.toStdString();
     }
-    EXPECT_EQ(dialogos->mostrados[3].texto, aviso + "\r\nBase del grupo " + baseCaida);
-    ASSERT_EQ(Filas("AUX_ERR"), 2);
-    {
-        auto rs = c().AbrirRecordset("SELECT sql, Descripcion FROM AUX_ERR ORDER BY Id");
-        for (const char* destino : {"Punto de ventas Sucursal Dos", "base de datos del grupo"}) {
-            SCOPED_TRACE(destino);
-            ASSERT_FALSE(rs->Fin());
-            EXPECT_TRUE(rs->Texto("sql").startsWith("ActualizaGEmpresas V_MA_ARTICULOS 2 WHERE IDARTICULO = '"));
-            EXPECT_TRUE(rs->Texto("Descripcion").contains(destino)) << rs->Texto("Descripcion").toStdString();
-            rs->Siguiente();
-        }
-        c().CerrarRecordset(rs);
-    }
+    EXPECT_EQ(Filas("AUX_ERR"), 0);
 
-    // Abort at point of sale 2: the group database, reachable again, does not
-    // get the change either, and is named with it.
+    // The group reachable again: it gets the change; point of sale 2 is told again.
     c().Ejecutar("UPDATE TA_CONFIGURACION SET Valor = ? WHERE Clave = 'GRP_SERVER'", {servidorGrupo});
     c().Ejecutar("UPDATE TA_CONFIGURACION SET Valor = ? WHERE Clave = 'GRP_BASE'", {baseGrupo});
-    c().Ejecutar("DELETE FROM AUX_ERR");
     dialogos->mostrados.clear();
-    dialogos->respuestas << Respuesta::Abortar;
     ASSERT_TRUE(Replicar(Replicacion::Actualizar, "5"));
-    EXPECT_EQ(FilasEn(*grupo), 0);
-    ASSERT_EQ(dialogos->mostrados.size(), 2);
-    EXPECT_EQ(dialogos->mostrados[0].estilo & 7, Estilo::AbortarReintentarIgnorar);
-    EXPECT_EQ(dialogos->mostrados[1].texto, aviso + "\r\nBase del grupo " + baseGrupo);
-    EXPECT_EQ(Filas("AUX_ERR"), 2);
+    EXPECT_EQ(FilasEn(*grupo, "DESCRIPCION = 'NUEVA'"), 1);
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(dialogos->mostrados[0].estilo & 7, Estilo::SoloAceptar);
+    EXPECT_EQ(Filas("AUX_ERR"), 0);
 }
 
 // The link to a point of sale breaks while its UPDATE travels (the socket is
@@ -510,19 +487,15 @@ TEST_P(ReplicacionPrueba, EnlaceCortadoEnLaActualizacionOfreceLaEleccion) {
     ArticuloEn(*tpv, "5", "VIEJA");
     ArticuloEn(*grupo, "5", "VIEJA");
     enlace.CortarAlVer("UPDATE V_MA_ARTICULOS SET");
-    const QString aviso = "No se replicó el cambio de V_MA_ARTICULOS en:\r\nPunto de venta Sucursal Uno";
 
     ASSERT_TRUE(Replicar(Replicacion::Actualizar, "5")); // Abort, the box's first button
     EXPECT_GE(enlace.Cortes(), 1);
     EXPECT_EQ(FilasEn(*tpv, "DESCRIPCION = 'VIEJA'"), 1);
     EXPECT_EQ(FilasEn(*grupo, "DESCRIPCION = 'VIEJA'"), 1);
-    ASSERT_EQ(dialogos->mostrados.size(), 2);
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
     EXPECT_EQ(dialogos->mostrados[0].estilo & 7, Estilo::AbortarReintentarIgnorar);
-    EXPECT_EQ(dialogos->mostrados[1].texto, aviso + "\r\nBase del grupo " + baseGrupo);
-    ASSERT_EQ(Filas("AUX_ERR"), 2);
-    EXPECT_EQ(Filas("AUX_ERR", "sql LIKE 'UPDATE V_MA_ARTICULOS SET%'"), 1);
+    EXPECT_EQ(Filas("AUX_ERR"), 0);
 
-    c().Ejecutar("DELETE FROM AUX_ERR");
     dialogos->mostrados.clear();
     dialogos->respuestas << Respuesta::Reintentar << Respuesta::Ignorar;
     const int cortes = enlace.Cortes();
@@ -530,11 +503,9 @@ TEST_P(ReplicacionPrueba, EnlaceCortadoEnLaActualizacionOfreceLaEleccion) {
     EXPECT_GT(enlace.Cortes(), cortes);
     EXPECT_EQ(FilasEn(*tpv, "DESCRIPCION = 'VIEJA'"), 1);
     EXPECT_EQ(FilasEn(*grupo, "DESCRIPCION = 'NUEVA'"), 1);
-    ASSERT_EQ(dialogos->mostrados.size(), 3);
+    ASSERT_EQ(dialogos->mostrados.size(), 2);
     EXPECT_EQ(dialogos->mostrados[1].estilo & 7, Estilo::AbortarReintentarIgnorar);
-    EXPECT_EQ(dialogos->mostrados[2].texto, aviso);
-    ASSERT_EQ(Filas("AUX_ERR"), 1);
-    EXPECT_TRUE(c().Escalar("SELECT sql FROM AUX_ERR").toString().startsWith("UPDATE V_MA_ARTICULOS SET"));
+    EXPECT_EQ(Filas("AUX_ERR"), 0);
 
     // The network mended: the change goes through, nothing is shown.
     enlace.CortarAlVer({});

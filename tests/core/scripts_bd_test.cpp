@@ -118,6 +118,10 @@ TEST_P(ScriptsBD, ErrorActualizarDatosExplicaCadaCaso) {
     EXPECT_TRUE(c().Errores().isEmpty());
     EXPECT_EQ(ErrorActualizarDatos(ErrorApp{3421, "tipo", "x"}, "Fecha", c()), 0);
     EXPECT_TRUE(dialogos->mostrados[1].texto.endsWith("En el campo: Fecha"));
+    // With the connection's list empty, the error itself is explained.
+    EXPECT_EQ(ErrorActualizarDatos(ErrorApp{ErrorNativo::NuloNoPermitido, "nulo", "x"}, "Rubro", c()), 0);
+    ASSERT_EQ(dialogos->mostrados.size(), 3);
+    EXPECT_EQ(dialogos->mostrados[2].titulo, "Error en conversion de datos - NULOS NO PERMITIDO");
     dialogos->respuestas << Respuesta::Reintentar;
     EXPECT_EQ(ErrorActualizarDatos(ErrorApp{99, "otro", "x"}, "X", c()), Respuesta::Reintentar);
 }
