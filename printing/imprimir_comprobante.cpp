@@ -133,7 +133,8 @@ private:
             const int n = ImprimeAsientosComprobante(c_, tc_, p_.idComprobante, p_.fecha,
                                                      Igual(p_.formulario, "Asientos con Centro de Costo"));
             r_.impreso = n > 0;
-            if (!r_.impreso) r_.motivo = "El comprobante no tiene asientos en esa fecha";
+            // No entry on that date prints nothing, and nothing is said.
+            r_.avisado = true;
             return;
         }
         esStock_ = Sistema("STOCK");
@@ -544,7 +545,8 @@ private:
     }
 
     // Order notes: one more print per item-group rule, on the rule's printer,
-    // limited to the rule's articles; the copy's printer is restored after.
+    // limited to the rule's articles. The rule's printer stays set until a
+    // copy sets its own.
     void ImpresorasPorRubro(const QString& archivo) {
         struct Regla {
             QString aux, valor;
@@ -555,7 +557,6 @@ private:
              !rs->Fin(); rs->Siguiente())
             reglas << Regla{rs->Texto("VALORAUX").trimmed(), rs->Texto("VALOR").trimmed()};
         auto* qt = dynamic_cast<MotorReportesQt*>(&gReporte());
-        const QString impresoraCopia = qt ? qt->NombreImpresora : QString();
         for (const Regla& regla : reglas) {
             const int p = int(regla.aux.indexOf('|'));
             if (regla.aux.isEmpty() || p < 0) continue;
@@ -566,7 +567,8 @@ private:
                 if (!u.trimmed().isEmpty()) unidades << Utilidades::FormatoCodigo(u.trimmed(), 4);
             if (rubros.isEmpty() && unidades.isEmpty()) continue;
             QString sql = "SELECT DISTINCT b.IDARTICULO FROM V_MV_CPTE a LEFT JOIN V_MV_CPTEINSUMOS b ON a.TC = b.TC "
-                          "AND a.IDCOMPROBANTE = b.IDCOMPROBANTE LEFT JOIN V_MA_ARTICULOS c ON b.IDARTICULO = "
+                          "AND a.IDCOMPROBANTE = b.IDCOMPROBANTE AND a.IDCOMPLEMENTO = b.IDCOMPLEMENTO "
+                          "LEFT JOIN V_MA_ARTICULOS c ON b.IDARTICULO = "
                           "c.IDARTICULO WHERE a.TC = ? AND a.IDCOMPROBANTE = ?";
             QVariantList valores{tc_, id_};
             auto en = [&](const QString& col, const QVariantList& lista) {
@@ -590,7 +592,6 @@ private:
             sel.Agregar("AUX_MV_CPTE", "IDARTICULO", articulos);
             Imprimir(archivo, {Formula("Encabezado", leyenda_)}, sel);
         }
-        if (qt) qt->NombreImpresora = impresoraCopia;
     }
 
     ConexionDatos& c_;

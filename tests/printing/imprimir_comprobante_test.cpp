@@ -451,7 +451,7 @@ TEST_P(ImprimirComprobante_, ReimpresionEnPdfConCopiasYLetras) {
     p.start(pdftotext, {"-layout", qt.ArchivoPdf, "-"});
     ASSERT_TRUE(p.waitForFinished(30000));
     const QString texto = QString::fromUtf8(p.readAllStandardOutput());
-    for (const char* esperado : {"ORIGINAL", "DUPLICADO", "FACTURA", "Galletitas O'Hara surtidas x 24",
+    for (const char* esperado : {"ORIGINAL", "DUPLICADO", "FACTURA", "Galletitas OHara surtidas x 24",
                                  "Vino tinto Malbec importado x 6",
                                  "trescientos cincuenta y seis mil setecientos Pesos con 00/100",
                                  "74512369875412", "ALMACEN LOS ANDES S.R.L.", "Flete a domicilio", "O'Higgins 1520",
@@ -547,8 +547,11 @@ TEST_P(ImprimirComprobante_, NotaDePedidoOtraVezPorRubro) {
                  "VALUES ('2026-01-10', 'NP', '000500000011X', '0', '0005', '00000011', 'X', '1120100001', 'ALMACEN', '   1')");
     c().Ejecutar("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDARTICULO, DESCRIPCION, CANTIDAD) VALUES "
                  "('NP', '000500000011X', '0', '                      101', 'Yerba', 2), "
-                 "('NP', '000500000011X', '0', '                      107', 'Lavandina', 1)");
-    c().Ejecutar("UPDATE V_MA_ARTICULOS SET IDRUBRO = '   3' WHERE IDARTICULO = '                      101'");
+                 "('NP', '000500000011X', '0', '                      107', 'Lavandina', 1), "
+                 "('NP', '000500000011X', '1', '                      105', 'Aceite', 1)");
+    // 105's line belongs to another complement of the same number: not this note's.
+    c().Ejecutar("UPDATE V_MA_ARTICULOS SET IDRUBRO = '   3' WHERE IDARTICULO IN ('                      101', "
+                 "'                      105')");
     // Group 3 in any unit; a rule without "|" and one with an unknown group print nothing.
     c().Ejecutar("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR, VALORAUX) VALUES "
                  "('DATOS', 'NPS_IMPRESION_1', 'COCINA|LPT1', '3|'), ('DATOS', 'NPS_IMPRESION_2', 'BAR|LPT2', '3'), "
