@@ -149,21 +149,24 @@ int ImprimeAsientosComprobante(ConexionDatos& c, const QString& tc, const QStrin
 
 QString ObtieneMailsComprobante(ConexionDatos& c, const QString& tc, const QString& cuenta) {
     const QString t = tc.trimmed().toUpper();
-    QStringList mails;
+    QString r;
     auto rs = c.AbrirRecordset("SELECT EMAIL, MAILPGCB, MAILOT, MAILOC FROM MA_CONTACTOS WHERE MAILPGCB = 1 "
                                "AND CUENTAREL = ? AND EMAIL <> '' ORDER BY IDCONTACTO",
-                               {cuenta.trimmed()});
+                               {cuenta});
     for (; !rs->Fin(); rs->Siguiente()) {
         bool toma;
         if (Utilidades::EstaEnLista(t, {"PG", "OPG", "PGFP", "CB", "CBFP", "CBCT"})) toma = rs->Entero("MAILPGCB") != 0;
         else if (t == "OT") toma = rs->Entero("MAILOT") != 0;
         else if (t == "OC") toma = rs->Entero("MAILOC") != 0;
         else toma = !rs->Texto("EMAIL").trimmed().isEmpty();
-        if (toma) mails << rs->Texto("EMAIL").trimmed();
+        if (toma) r += rs->Texto("EMAIL") + ";";
     }
-    if (!mails.isEmpty()) return mails.join(';');
-    QString r = c.BuscarValor("MA_CUENTASADIC", cuenta.trimmed(), "MAIL", "CODIGO").toString().trimmed();
-    if (r.endsWith(';')) r.chop(1);
+    rs.reset();
+    if (r.trimmed().isEmpty()) r = c.BuscarValor("MA_CUENTASADIC", cuenta, "MAIL", "CODIGO").toString();
+    if (!r.trimmed().isEmpty() && r.endsWith(';')) {
+        r = r.trimmed();
+        r.chop(1);
+    }
     return r;
 }
 

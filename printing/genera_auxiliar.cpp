@@ -186,7 +186,7 @@ private:
         letra_ = cp.idComprobante.mid(12, 1);
         filtro_ = " WHERE TC = ? AND IDCOMPROBANTE = ? AND COALESCE(IDCOMPLEMENTO, '0') = ?";
         filtroValores_ = {tc_, cp.idComprobante, cp.complemento};
-        const bool todo = p_.idTarea.trimmed().isEmpty();
+        const bool todo = p_.idTarea.isEmpty();
 
         Paso("Datos electronicos");
         cae_.clear();
@@ -347,11 +347,11 @@ private:
     // Section 3: task lines (or the diary of one task).
     void Tareas() {
         Paso("Tareas");
-        const QString tarea = p_.idTarea.trimmed();
+        const QString tarea = p_.idTarea;
         QVariantList valores = filtroValores_;
         QString sql = "SELECT * FROM V_MV_CPTETAREAS" + filtro_;
         if (!tarea.isEmpty()) {
-            sql += " AND TRIM(IDTAREA) = ?";
+            sql += " AND IDTAREA = ?";
             valores << tarea;
         }
         struct Linea {
@@ -393,7 +393,7 @@ private:
         if (tarea.isEmpty()) return;
         // One task without task lines: its diary entries.
         TituloSeccion(TituloTareas());
-        for (auto rs = c_.AbrirRecordset("SELECT * FROM V_MV_DIARIOS" + filtro_ + " AND TRIM(IDTAREA) = ? ORDER BY ID",
+        for (auto rs = c_.AbrirRecordset("SELECT * FROM V_MV_DIARIOS" + filtro_ + " AND IDTAREA = ? ORDER BY ID",
                                          filtroValores_ + QVariantList{tarea});
              !rs->Fin(); rs->Siguiente()) {
             const QString obs = rs->Texto("OBSERVACIONES");
@@ -620,7 +620,7 @@ private:
                                   << qMakePair(QString("COLUMNA7"), ImporteOC(o.sinIva))
                                   << qMakePair(QString("COLUMNA8"), QVariant(""))
                                   << qMakePair(QString("COLUMNA12"), QVariant(fecha.isValid() ? fecha.toString("dd/MM/yyyy") : QString()))
-                                  << qMakePair(QString("COLUMNA13"), QVariant(Utilidades::ValorNoNulo(o.nroViaje).trimmed())));
+                                  << qMakePair(QString("COLUMNA13"), QVariant(Utilidades::ValorNoNulo(o.nroViaje))));
         }
     }
 

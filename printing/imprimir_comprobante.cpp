@@ -154,10 +154,9 @@ private:
         }
         if (p_.unaSolaCopia) copias_ = 1;
 
-        const bool conFormulario = SeleccionPorTipo();
+        SeleccionPorTipo();
         r_.seleccion = p_.seleccion.Sql();
         r_.valoresSeleccion = p_.seleccion.Valores();
-        if (!conFormulario) return;
         if (EnLista(tc_, {"FC", "FP"})) PieDePagos();
         r_.formulas = formulas_;
 
@@ -245,16 +244,15 @@ private:
         const EleccionReporte e = NombreReporte(c_, clave, estacion, id);
         reporteActual_ = e.nombre;
         for (int k = 0; k < 4; ++k) reportes_[k] = e.copias[k];
-        elegido_ = true;
     }
 
-    // Selection terms, sort field and layouts by type. False: no layout.
-    bool SeleccionPorTipo() {
+    // Selection terms, sort field and layouts by type. A type of no row keeps
+    // the caller's selection and no layout: each copy then says it is missing.
+    void SeleccionPorTipo() {
         Seleccion& s = p_.seleccion;
         const QString tc4 = Utilidades::FormatoCodigo(tc_, 4).trimmed();
         const QString tcl = tc_ + "-" + letra_;
         const QString pcu = p_.clave.Texto();
-        bool conocido = true;
         if (esStock_) {
             s.Agregar("V_MV_STOCK", "TC", tc_);
             if (!p_.sinIdComprobante) s.Agregar("V_MV_STOCK", "IDCOMPROBANTE", id_);
@@ -363,15 +361,7 @@ private:
             Elegir(tcl, "", "");
             s.Agregar("C_MV_CPTE", "IDCOMPROBANTE", id_);
             s.Agregar("C_MV_CPTE", "TC", tc_);
-        } else {
-            conocido = false;
         }
-        if (!conocido && !elegido_) {
-            r_.motivo = "El tipo de comprobante " + tc_ + " no tiene formulario";
-            MsgBox(r_.motivo, Estilo::Informacion | Estilo::SoloAceptar, "Atención");
-            return false;
-        }
-        return true;
     }
 
     void PieDePagos() {
@@ -602,7 +592,7 @@ private:
     QStringList formulas_, encabezados_;
     DatosEmpresa empresa_;
     int copias_ = 0;
-    bool esStock_ = false, esElectronico_ = false, elegido_ = false, unSoloFormulario_ = false;
+    bool esStock_ = false, esElectronico_ = false, unSoloFormulario_ = false;
 };
 
 } // namespace

@@ -453,7 +453,11 @@ private:
         for (; !rs->Fin(); rs->Siguiente()) {
             const QString tc = rs->Texto("TC").trimmed();
             const QString id = rs->Texto("SUCURSAL") + rs->Texto("NUMERO") + rs->Texto("LETRA");
-            // A null amount counts as 0.
+            // A null amount cannot be printed: the fill stops at it.
+            if (rs->Valor("IMPORTE").isNull())
+                throw std::runtime_error(QString::fromUtf8("Uso no válido de Null: la aplicación %1 %2 no tiene importe")
+                                             .arg(tc, id)
+                                             .toStdString());
             const Moneda importe = Moneda::DesdeVariant(rs->Valor("IMPORTE"));
             Fila f{{"USUARIO", Clave()}, {"TC", tc_},           {"IDCOMPROBANTE", id_},    {"IDCOMPLEMENTO", "0"},
                    {"TIPO", "1"},        {"COLUMNA4", tc},      {"COLUMNA6", tc + " " + id}, {"COLUMNA8", Fmt(importe)},

@@ -205,7 +205,9 @@ TEST_P(ImprimirComprobante_, UnaImpresionFallidaPreguntaYReintenta) {
         EXPECT_TRUE(guion->mostrados[0].titulo.contains("ImprimirComprobante"));
         EXPECT_EQ(r.impreso, k.impreso) << r.motivo.toStdString();
         EXPECT_EQ(int(motor->impresiones.size()), k.impreso ? bien : 0) << "each copy printed once";
-        if (k.impreso) EXPECT_EQ(r.seleccion.count("V_MV_CPTE.TC = ?"), 1) << "the selection of one try";
+        if (k.impreso) {
+            EXPECT_EQ(r.seleccion.count("V_MV_CPTE.TC = ?"), 1) << "the selection of one try";
+        }
         QFile log(RutaLogErrores());
         ASSERT_TRUE(log.open(QIODevice::ReadOnly));
         log.seek(registrado);
@@ -263,10 +265,14 @@ TEST_P(ImprimirComprobante_, ImpresoraIlegibleTieneSuPropiaPregunta) {
 }
 
 TEST_P(ImprimirComprobante_, UnTipoSinFormularioLoDiceYNoImprime) {
+    // A type of no row has no layout: its copy says the layout is missing.
     const ResultadoImpresion r = ImprimirComprobante(c(), Pedido("VJ", "000100000001X"));
     EXPECT_FALSE(r.impreso);
-    EXPECT_EQ(r.motivo, "El tipo de comprobante VJ no tiene formulario");
+    EXPECT_EQ(r.motivo, "No se encuentra el Formulario ");
     EXPECT_TRUE(motor->impresiones.isEmpty());
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(dialogos->mostrados[0].texto, "No se encuentra el Formulario ");
+    EXPECT_EQ(dialogos->mostrados[0].titulo, QString::fromUtf8("Atención"));
     // An empty sort list does not break a type that sets its sort field.
     PedidoImpresion p = Pedido("IR", "000100000001X");
     p.camposOrden.clear();
