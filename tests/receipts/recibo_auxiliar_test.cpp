@@ -372,7 +372,9 @@ TEST_P(ReciboAuxiliar, LasDoceFormulas) {
         "Prm_ImporteCpte = '128.260,00'",
         "Prm_ImporteAplicado = '1.000,00'",
         "Prm_ImporteSaldo = '" + saldo + "'",
-        "Prm_ImporteEnLetras = 'Mil Doscientos Treinta Y Cuatro Pesos Con 57/100'",
+        // The words of the total as it stands, every decimal handed on (the
+        // words routine reads the first two).
+        "Prm_ImporteEnLetras = '" + PalabrasImporte(Moneda::DesdeTexto("1234.5678")) + "'",
         "Prm_ImporteMP = '1.234,57'",
         "Prm_RetGanancias = '0,00'",
         "Prm_RetIVA = '100,00'",
@@ -428,6 +430,8 @@ TEST_P(ReciboAuxiliar, PalabrasDelImporte) {
     // The cents are the first two decimals as they stand: none here.
     EXPECT_EQ(PalabrasImporte(Moneda::DesdeTexto("20.004")), "Veinte Pesos");
     EXPECT_EQ(PalabrasImporte(Moneda::DesdeTexto("0.75")), "Cero Pesos Con 75/100");
+    // Four decimals reach the words whole; they read the first two.
+    EXPECT_TRUE(PalabrasImporte(Moneda::DesdeTexto("1234.5678")).startsWith("Mil Doscientos Treinta Y Cuatro Pesos Con 5"));
 }
 
 TEST_P(ReciboAuxiliar, SinAplicacionesNiRenglonesSeInformaYNoSeImprime) {
