@@ -425,6 +425,7 @@ private:
                 return false;
             }
         }
+        impresoraElegida_ = nombre;
         if (auto* qt = dynamic_cast<MotorReportesQt*>(&gReporte())) qt->NombreImpresora = nombre;
         return true;
     }
@@ -483,6 +484,10 @@ private:
         int indice = 0;
         QString ultimo;
         for (int copia = 1; copia <= copias_; ++copia) {
+            // Each copy goes to the voucher type's printer again (an order
+            // note's rule may have named another).
+            if (gReporte().Destino == MotorReportes::DestinoImpresora)
+                if (auto* qt = dynamic_cast<MotorReportesQt*>(&gReporte())) qt->NombreImpresora = impresoraElegida_;
             indice = std::min(indice + 1, 4);
             const QString archivo = reportes_[indice - 1];
             // The preview shows each layout once, however many copies use it.
@@ -587,7 +592,8 @@ private:
     ConexionDatos& c_;
     PedidoImpresion& p_;
     ResultadoImpresion r_;
-    QString tc_, id_, reporte_, reporteActual_, letra_, impresora_, destinoDefault_, domicilio_, leyenda_;
+    QString tc_, id_, reporte_, reporteActual_, letra_, impresora_, impresoraElegida_, destinoDefault_, domicilio_,
+        leyenda_;
     QString reportes_[4];
     QStringList formulas_, encabezados_;
     DatosEmpresa empresa_;

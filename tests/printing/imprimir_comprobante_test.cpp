@@ -570,6 +570,29 @@ TEST_P(ImprimirComprobante_, NotaDePedidoOtraVezPorRubro) {
     EXPECT_TRUE(extra.seleccion.endsWith("AUX_MV_CPTE.IDARTICULO IN (?)")) << extra.seleccion.toStdString();
     EXPECT_EQ(extra.valores.last(), QVariant("101"));
     EXPECT_EQ(extra.Formula("Encabezado"), "ORIGINAL");
+
+    // On the printer each rule's print is a job of its own on the rule's
+    // printer, and every copy goes to the type's printer again.
+    struct MotorTrabajos : MotorReportesQt {
+        QList<QPair<QString, int>> trabajos;
+        bool Salida(const Reportes::Documento& d) override {
+            trabajos << qMakePair(NombreImpresora, int(d.paginas.size()));
+            return true;
+        }
+    };
+    auto trabajos = std::make_shared<MotorTrabajos>();
+    trabajos->CarpetaReportes = gReporte().CarpetaReportes;
+    InstalarMotorReportes(trabajos);
+    Config("NP", "X", 2, "Impresora");
+    const ResultadoImpresion enImpresora = ImprimirComprobante(c(), Pedido("NP", "000500000011X", -1));
+    InstalarMotorReportes(nullptr);
+    ASSERT_TRUE(enImpresora.impreso) << enImpresora.motivo.toStdString();
+    QStringList impresoras;
+    for (const auto& [nombre, paginas] : trabajos->trabajos) {
+        impresoras << nombre;
+        EXPECT_GT(paginas, 0);
+    }
+    EXPECT_EQ(impresoras, QStringList({"", "COCINA", "", "COCINA"}));
 }
 
 TEST_P(ImprimirComprobante_, CorreoEnPdfPrivadoYUnFormularioRotoNoDejaNadaPendiente) {
