@@ -4,6 +4,7 @@
 #include "conexiondatos.h"
 #include "dialogos.h"
 #include "configuracion.h"
+#include "impresion_asiento.h"
 #include "infosistema.h"
 #include "motorreportes.h"
 #include "recordset.h"
@@ -91,7 +92,7 @@ DetallePagos DetallePagosComprobante(ConexionDatos& c, const QString& tc, const 
     auto rs = c.AbrirRecordset("SELECT a.IMPORTE, m.MEDIODEPAGO, a.\"DEBE-HABER\" AS DH, m.DESCRIPCION "
                                "FROM MV_ASIENTOS a INNER JOIN MA_CUENTAS m ON a.CUENTA = m.CODIGO "
                                "WHERE a.TC = ? AND a.SUCURSAL = ? AND a.NUMERO = ? AND a.LETRA = ? "
-                               "AND m.MEDIODEPAGO IS NOT NULL AND TRIM(m.MEDIODEPAGO) <> '' ORDER BY a.ID",
+                               "AND m.MEDIODEPAGO IS NOT NULL ORDER BY a.ID",
                                recibo);
     for (; !rs->Fin(); rs->Siguiente()) {
         const QString medio = rs->Texto("MEDIODEPAGO").trimmed().toUpper();
@@ -137,44 +138,35 @@ QList<AsientoComprobante> AsientosComprobante(ConexionDatos& c, const QString& t
 
 int ImprimeAsientosComprobante(ConexionDatos& c, const QString& tc, const QString& id, const QString& fecha,
                                bool centroDeCosto) {
-    const auto asientos = AsientosComprobante(c, tc, id, fecha);
-    const QString reporte = centroDeCosto ? "AsientoCCosto" : "Asientos";
-    const QStringList formulas{"EMPRESA = '" + QString(Cfg("NOMBRE")).trimmed().replace("'", "''") + "'",
-                               "ENQUEMONEDA = '1'"};
+    // Each entry through the accounting module's entry printer, to the preview.
     int impresos = 0;
-    for (const auto& a : asientos) {
-        QString sel = "MV_ASIENTOS.TC = ? AND MV_ASIENTOS.SUCURSAL = ? AND MV_ASIENTOS.NUMERO = ? "
-                      "AND MV_ASIENTOS.LETRA = ?";
-        QVariantList valores{tc.trimmed(), id.mid(0, 4), id.mid(4, 8), id.mid(12, 1)};
-        if (a.periodo.trimmed() != "0" && !a.periodo.trimmed().isEmpty()) {
-            sel += " AND MV_ASIENTOS.PERIODO = ? AND MV_ASIENTOS.MES_OPERATIVO = ? "
-                   "AND MV_ASIENTOS.\"NUMERO ASIENTO\" = ?";
-            valores << a.periodo.toInt() << a.mesOperativo.toInt() << a.numeroAsiento.toInt();
-        }
-        gReporte().Destino = MotorReportes::DestinoVentana;
-        if (gReporte().Imprimir(reporte, formulas, sel, valores)) ++impresos;
-    }
-    if (!asientos.isEmpty()) gReporte().Finalizar(10);
+    for (const auto& a : AsientosComprobante(c, tc, id, fecha))
+        if (ast::ImprimeAsiento(tc, id.mid(0, 4), id.mid(4, 8), id.mid(12, 1), a.mesOperativo, a.numeroAsiento,
+                                a.periodo, centroDeCosto, true, false))
+            ++impresos;
     return impresos;
 }
 
 QString ObtieneMailsComprobante(ConexionDatos& c, const QString& tc, const QString& cuenta) {
     const QString t = tc.trimmed().toUpper();
-    QStringList mails;
+    QString r;
     auto rs = c.AbrirRecordset("SELECT EMAIL, MAILPGCB, MAILOT, MAILOC FROM MA_CONTACTOS WHERE MAILPGCB = 1 "
                                "AND CUENTAREL = ? AND EMAIL <> '' ORDER BY IDCONTACTO",
-                               {cuenta.trimmed()});
+                               {cuenta});
     for (; !rs->Fin(); rs->Siguiente()) {
         bool toma;
         if (Utilidades::EstaEnLista(t, {"PG", "OPG", "PGFP", "CB", "CBFP", "CBCT"})) toma = rs->Entero("MAILPGCB") != 0;
         else if (t == "OT") toma = rs->Entero("MAILOT") != 0;
         else if (t == "OC") toma = rs->Entero("MAILOC") != 0;
         else toma = !rs->Texto("EMAIL").trimmed().isEmpty();
-        if (toma) mails << rs->Texto("EMAIL").trimmed();
+        if (toma) r += rs->Texto("EMAIL") + ";";
     }
-    if (!mails.isEmpty()) return mails.join(';');
-    QString r = c.BuscarValor("MA_CUENTASADIC", cuenta.trimmed(), "MAIL", "CODIGO").toString().trimmed();
-    if (r.endsWith(';')) r.chop(1);
+    rs.reset();
+    if (r.trimmed().isEmpty()) r = c.BuscarValor("MA_CUENTASADIC", cuenta, "MAIL", "CODIGO").toString();
+    if (!r.trimmed().isEmpty() && r.endsWith(';')) {
+        r = r.trimmed();
+        r.chop(1);
+    }
     return r;
 }
 

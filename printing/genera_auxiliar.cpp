@@ -26,11 +26,7 @@ bool EsSiRecortado(const QString& v) { return v.trimmed().compare("SI", Qt::Case
 
 // A stored number as plain text: "2", "0.5", "10.5" (no trailing zeros), so
 // both engines write the same text.
-QString Plano(const QVariant& v) {
-    if (!v.isValid() || v.isNull()) return QString();
-    const QString s = v.toString().trimmed();
-    if (s.isEmpty()) return QString();
-    const Moneda m = Moneda::DesdeTextoOCero(s);
+QString Plano(const Moneda& m) {
     QString t = m.Texto(4);
     if (t.contains('.')) {
         while (t.endsWith('0')) t.chop(1);
@@ -38,6 +34,13 @@ QString Plano(const QVariant& v) {
     }
     if (SeparadorDecimal() == ",") t.replace('.', ',');
     return t;
+}
+
+QString Plano(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return QString();
+    const QString s = v.toString().trimmed();
+    if (s.isEmpty()) return QString();
+    return Plano(Moneda::DesdeTextoOCero(s));
 }
 
 // A money amount as the voucher prints it: the configured decimals, no grouping.
@@ -183,7 +186,7 @@ private:
         letra_ = cp.idComprobante.mid(12, 1);
         filtro_ = " WHERE TC = ? AND IDCOMPROBANTE = ? AND COALESCE(IDCOMPLEMENTO, '0') = ?";
         filtroValores_ = {tc_, cp.idComprobante, cp.complemento};
-        const bool todo = p_.idTarea.trimmed().isEmpty();
+        const bool todo = p_.idTarea.isEmpty();
 
         Paso("Datos electronicos");
         cae_.clear();
@@ -269,41 +272,41 @@ private:
     // Section 2: QR code, the authority's picture and the company logo.
     void ImagenesQr() {
         Paso("Imagenes QR");
-        QByteArray qr, afip, logo;
-        if (!cae_.isEmpty()) {
-            DatosQr d;
-            d.fecha = cp_->fecha;
-            d.cuit = Utilidades::QuitarCaracteres(Cfg("CUIT"), "-", " ", "/");
-            d.puntoVenta = sucursal_.toInt();
-            d.tipoCpte = CodigoTipoCpteAfip(c_, tc_, letra_, esFce_);
-            d.numero = numero_.toLongLong();
-            d.importe = FormateaNumeroFijo(TextoRegional(cp_->importe), 13, 2);
-            const QString moneda = cp_->moneda.isEmpty() || cp_->moneda == "0" ? QString("1") : cp_->moneda;
-            if (moneda != "1") {
-                d.moneda = "DOL";
-                bool numero = false;
-                const int codigo = moneda.toInt(&numero);
-                if (numero && codigo >= 1 && codigo <= 5) {
-                    auto rs = c_.AbrirRecordset("SELECT MONEDA" + QString::number(codigo) +
-                                                    " AS COTIZ FROM TA_COTIZACION WHERE " + c_.SqlAFecha("FECHA_HORA") +
-                                                    " = ? ORDER BY ID DESC",
-                                                {cp_->fecha});
-                    if (!rs->Vacio() && !rs->Valor("COTIZ").isNull())
-                        d.cotizacion = FormateaNumeroFijo(TextoRegionalSinRedondeo(rs->Valor("COTIZ")), 13, 6);
-                }
+        // The QR picture is asked for every voucher; the drawing answers none
+        // for a voucher without authorisation code.
+        DatosQr d;
+        d.fecha = cp_->fecha;
+        d.cuit = Utilidades::QuitarCaracteres(Cfg("CUIT"), "-", " ", "/");
+        d.puntoVenta = sucursal_.toInt();
+        d.tipoCpte = CodigoTipoCpteAfip(tc_, letra_, esFce_);
+        d.numero = numero_.toLongLong();
+        d.importe = FormateaNumeroFijo(TextoRegional(cp_->importe), 13, 2);
+        const QString moneda = cp_->moneda.isEmpty() || cp_->moneda == "0" ? QString("1") : cp_->moneda;
+        if (moneda != "1") {
+            d.moneda = "DOL";
+            bool numero = false;
+            const int codigo = moneda.toInt(&numero);
+            if (numero && codigo >= 1 && codigo <= 5) {
+                auto rs = c_.AbrirRecordset("SELECT MONEDA" + QString::number(codigo) +
+                                                " AS COTIZ FROM TA_COTIZACION WHERE " + c_.SqlAFecha("FECHA_HORA") +
+                                                " = ? ORDER BY ID DESC",
+                                            {cp_->fecha});
+                if (!rs->Vacio() && !rs->Valor("COTIZ").isNull())
+                    d.cotizacion = FormateaNumeroFijo(TextoRegionalSinRedondeo(rs->Valor("COTIZ")), 13, 6);
             }
-            d.tipoDocRec = CodigoTipoDocAfip(c_, cp_->documentoTipo);
-            d.nroDocRec = Utilidades::QuitarCaracteres(cp_->documentoNumero, "-", " ", "/");
-            d.tipoCodAut = "E";
-            d.codAut = cae_;
-            qr = ImagenQr(TextoQrAfip(d));
+        }
+        d.tipoDocRec = CodigoTipoDocAfip(cp_->documentoTipo);
+        d.nroDocRec = Utilidades::QuitarCaracteres(cp_->documentoNumero, "-", " ", "/");
+        d.tipoCodAut = "A";
+        d.codAut = cae_;
+        const QByteArray qr = GenerarImagenQr(d);
+        QByteArray afip, logo;
+        QString inicio = QString(Cfg("cfgFechaInicioeFacARCA")).trimmed();
+        if (inicio.isEmpty()) {
+            inicio = "01/12/2024";
+            GrabaDfg("cfgFechaInicioeFacARCA", inicio, QString(), false, "DATOS");
         }
         if (!qr.isEmpty()) {
-            QString inicio = QString(Cfg("cfgFechaInicioeFacARCA")).trimmed();
-            if (inicio.isEmpty()) {
-                inicio = "01/12/2024";
-                GrabaDfg("cfgFechaInicioeFacARCA", inicio, QString(), false, "DATOS");
-            }
             const QDate desde = QDate::fromString(inicio, "dd/MM/yyyy");
             const bool arca = desde.isValid() && cp_->fecha.isValid() && desde <= cp_->fecha;
             afip = LeerArchivo(BuscarImagen(arca ? "ARCA.PNG" : "AFIP.PNG"));
@@ -313,6 +316,8 @@ private:
         const QString rutaLogo = RutaCompleta(carpeta.isEmpty() ? QString("logo.jpg") : Utilidades::CarpetaConBarra(carpeta) + "logo.jpg");
         if (!PuedeAbrirArchivo(rutaLogo)) posicion = "NO";
         if (posicion != "NO") logo = LeerArchivo(rutaLogo);
+        // This key's row only: another station's row of the same voucher is
+        // its print in progress, and its layout reads it by its own key.
         c_.Ejecutar("DELETE FROM AUX_MV_CPTEQR WHERE TC = ? AND IDCOMPROBANTE = ? AND USUARIO = ?",
                     {tc_, cp_->idComprobante, Clave()});
         c_.Ejecutar("INSERT INTO AUX_MV_CPTEQR (USUARIO, TC, IDCOMPROBANTE, MUESTRA_LOGO, QR_AFIP, IMG_AFIP, "
@@ -342,11 +347,11 @@ private:
     // Section 3: task lines (or the diary of one task).
     void Tareas() {
         Paso("Tareas");
-        const QString tarea = p_.idTarea.trimmed();
+        const QString tarea = p_.idTarea;
         QVariantList valores = filtroValores_;
         QString sql = "SELECT * FROM V_MV_CPTETAREAS" + filtro_;
         if (!tarea.isEmpty()) {
-            sql += " AND TRIM(IDTAREA) = ?";
+            sql += " AND IDTAREA = ?";
             valores << tarea;
         }
         struct Linea {
@@ -388,7 +393,7 @@ private:
         if (tarea.isEmpty()) return;
         // One task without task lines: its diary entries.
         TituloSeccion(TituloTareas());
-        for (auto rs = c_.AbrirRecordset("SELECT * FROM V_MV_DIARIOS" + filtro_ + " AND TRIM(IDTAREA) = ? ORDER BY ID",
+        for (auto rs = c_.AbrirRecordset("SELECT * FROM V_MV_DIARIOS" + filtro_ + " AND IDTAREA = ? ORDER BY ID",
                                          filtroValores_ + QVariantList{tarea});
              !rs->Fin(); rs->Siguiente()) {
             const QString obs = rs->Texto("OBSERVACIONES");
@@ -450,6 +455,7 @@ private:
             QString desc = T("DESCRIPCION").trimmed();
             const Moneda entregado = Moneda::DesdeVariant(l.value("ENTREGADOMOSTRADOR"));
             if (entregadoMostrador_ && entregado > Moneda()) desc += " *** ENTREGADO : " + Plano(l.value("ENTREGADOMOSTRADOR")) + " ***";
+            desc = Utilidades::QuitarCaracteres(desc, "'");
 
             RenglonIva ri{T("TC").trimmed(), T("IDCOMPROBANTE").trimmed(), cp_->condicionIva,
                           Moneda::DesdeVariant(l.value("IMPORTE")), Moneda::DesdeVariant(l.value("IMPORTE_S_IVA")),
@@ -495,7 +501,7 @@ private:
                    << qMakePair(QString("COLUMNA9"), QVariant(Utilidades::LimpiarTextoImpreso(Utilidades::QuitarCaracteres(nroSerie, "|"))))
                    << qMakePair(QString("COLUMNA10"), QVariant(Plano(l.value("PORCDTO"))))
                    << qMakePair(QString("COLUMNA11"), QVariant(Plano(l.value("IMPUESTOS"))))
-                   << qMakePair(QString("COLUMNA12"), QVariant(Plano(Utilidades::TextoAMoneda(T("CONTROLADOPOR")).TextoSql())))
+                   << qMakePair(QString("COLUMNA12"), QVariant(Plano(Utilidades::TextoAMoneda(T("CONTROLADOPOR")))))
                    << qMakePair(QString("COLUMNA13"), QVariant(Plano(l.value("CANTIDADUD"))))
                    << qMakePair(QString("COLUMNA14"), QVariant(T("IDUNIDADBASE")))
                    << qMakePair(QString("COLUMNA15"), QVariant(Plano(l.value("EQUIV_UDBASE"))))
@@ -562,7 +568,7 @@ private:
             if (pendiente == 0) continue;
             const QString articulo = T("IDARTICULO").trimmed();
             Insertar(Clave5("IN") << qMakePair(QString("COLUMNA1"), QVariant(articulo))
-                                  << qMakePair(QString("COLUMNA2"), QVariant(T("DESCRIPCION").trimmed()))
+                                  << qMakePair(QString("COLUMNA2"), QVariant(Utilidades::QuitarCaracteres(T("DESCRIPCION").trimmed(), "'")))
                                   << qMakePair(QString("COLUMNA3"), QVariant(T("IDUNIDAD")))
                                   << qMakePair(QString("COLUMNA4"), QVariant("0"))
                                   << qMakePair(QString("COLUMNA5"), QVariant(Fmt(l.value("IMPORTE"))))
@@ -572,7 +578,7 @@ private:
                                   << qMakePair(QString("COLUMNA9"), QVariant(Utilidades::LimpiarTextoImpreso(Utilidades::QuitarCaracteres(T("NRO_SERIE"), "|"))))
                                   << qMakePair(QString("COLUMNA10"), QVariant(Plano(l.value("PORCDTO"))))
                                   << qMakePair(QString("COLUMNA11"), QVariant(Plano(l.value("IMPUESTOS"))))
-                                  << qMakePair(QString("COLUMNA12"), QVariant(Plano(Utilidades::TextoAMoneda(T("CONTROLADOPOR")).TextoSql())))
+                                  << qMakePair(QString("COLUMNA12"), QVariant(Plano(Utilidades::TextoAMoneda(T("CONTROLADOPOR")))))
                                   << qMakePair(QString("COLUMNA13"), QVariant(Plano(l.value("CANTIDADUD"))))
                                   << qMakePair(QString("COLUMNA14"), QVariant(T("IDUNIDADBASE")))
                                   << qMakePair(QString("COLUMNA15"), QVariant(Plano(l.value("EQUIV_UDBASE"))))
@@ -598,7 +604,7 @@ private:
         for (auto rs = c_.AbrirRecordset("SELECT * FROM V_MV_CPTE_OBSERV" + filtro_ + " AND UPPER(TIPO_OBS) = 'OC' ORDER BY ID",
                                          filtroValores_);
              !rs->Fin(); rs->Siguiente())
-            lista << Obs{rs->Texto("OBSERVACION").trimmed(), rs->Texto("IDCOMPROBANTE").trimmed(), rs->Valor("IMPORTE"),
+            lista << Obs{Utilidades::QuitarCaracteres(rs->Texto("OBSERVACION").trimmed(), "'"), rs->Texto("IDCOMPROBANTE").trimmed(), rs->Valor("IMPORTE"),
                          rs->Valor("IMPORTE_S_IVA"), rs->Valor("FECHAVJ"), rs->Valor("NROVIAJE")};
         if (lista.isEmpty()) return;
         TituloSeccion("Otros Conceptos - Observaciones - Comentarios");
@@ -614,7 +620,7 @@ private:
                                   << qMakePair(QString("COLUMNA7"), ImporteOC(o.sinIva))
                                   << qMakePair(QString("COLUMNA8"), QVariant(""))
                                   << qMakePair(QString("COLUMNA12"), QVariant(fecha.isValid() ? fecha.toString("dd/MM/yyyy") : QString()))
-                                  << qMakePair(QString("COLUMNA13"), QVariant(Utilidades::ValorNoNulo(o.nroViaje).trimmed())));
+                                  << qMakePair(QString("COLUMNA13"), QVariant(Utilidades::ValorNoNulo(o.nroViaje))));
         }
     }
 

@@ -133,7 +133,8 @@ private:
             const int n = ImprimeAsientosComprobante(c_, tc_, p_.idComprobante, p_.fecha,
                                                      Igual(p_.formulario, "Asientos con Centro de Costo"));
             r_.impreso = n > 0;
-            if (!r_.impreso) r_.motivo = "El comprobante no tiene asientos en esa fecha";
+            // No entry on that date prints nothing, and nothing is said.
+            r_.avisado = true;
             return;
         }
         esStock_ = Sistema("STOCK");
@@ -153,10 +154,9 @@ private:
         }
         if (p_.unaSolaCopia) copias_ = 1;
 
-        const bool conFormulario = SeleccionPorTipo();
+        SeleccionPorTipo();
         r_.seleccion = p_.seleccion.Sql();
         r_.valoresSeleccion = p_.seleccion.Valores();
-        if (!conFormulario) return;
         if (EnLista(tc_, {"FC", "FP"})) PieDePagos();
         r_.formulas = formulas_;
 
@@ -244,16 +244,15 @@ private:
         const EleccionReporte e = NombreReporte(c_, clave, estacion, id);
         reporteActual_ = e.nombre;
         for (int k = 0; k < 4; ++k) reportes_[k] = e.copias[k];
-        elegido_ = true;
     }
 
-    // Selection terms, sort field and layouts by type. False: no layout.
-    bool SeleccionPorTipo() {
+    // Selection terms, sort field and layouts by type. A type of no row keeps
+    // the caller's selection and no layout: each copy then says it is missing.
+    void SeleccionPorTipo() {
         Seleccion& s = p_.seleccion;
         const QString tc4 = Utilidades::FormatoCodigo(tc_, 4).trimmed();
         const QString tcl = tc_ + "-" + letra_;
         const QString pcu = p_.clave.Texto();
-        bool conocido = true;
         if (esStock_) {
             s.Agregar("V_MV_STOCK", "TC", tc_);
             if (!p_.sinIdComprobante) s.Agregar("V_MV_STOCK", "IDCOMPROBANTE", id_);
@@ -362,15 +361,7 @@ private:
             Elegir(tcl, "", "");
             s.Agregar("C_MV_CPTE", "IDCOMPROBANTE", id_);
             s.Agregar("C_MV_CPTE", "TC", tc_);
-        } else {
-            conocido = false;
         }
-        if (!conocido && !elegido_) {
-            r_.motivo = "El tipo de comprobante " + tc_ + " no tiene formulario";
-            MsgBox(r_.motivo, Estilo::Informacion | Estilo::SoloAceptar, "Atención");
-            return false;
-        }
-        return true;
     }
 
     void PieDePagos() {
@@ -434,6 +425,7 @@ private:
                 return false;
             }
         }
+        impresoraElegida_ = nombre;
         if (auto* qt = dynamic_cast<MotorReportesQt*>(&gReporte())) qt->NombreImpresora = nombre;
         return true;
     }
@@ -492,6 +484,10 @@ private:
         int indice = 0;
         QString ultimo;
         for (int copia = 1; copia <= copias_; ++copia) {
+            // Each copy goes to the voucher type's printer again (an order
+            // note's rule may have named another).
+            if (gReporte().Destino == MotorReportes::DestinoImpresora)
+                if (auto* qt = dynamic_cast<MotorReportesQt*>(&gReporte())) qt->NombreImpresora = impresoraElegida_;
             indice = std::min(indice + 1, 4);
             const QString archivo = reportes_[indice - 1];
             // The preview shows each layout once, however many copies use it.
@@ -544,7 +540,8 @@ private:
     }
 
     // Order notes: one more print per item-group rule, on the rule's printer,
-    // limited to the rule's articles; the copy's printer is restored after.
+    // limited to the rule's articles. The rule's printer stays set until a
+    // copy sets its own.
     void ImpresorasPorRubro(const QString& archivo) {
         struct Regla {
             QString aux, valor;
@@ -555,7 +552,6 @@ private:
              !rs->Fin(); rs->Siguiente())
             reglas << Regla{rs->Texto("VALORAUX").trimmed(), rs->Texto("VALOR").trimmed()};
         auto* qt = dynamic_cast<MotorReportesQt*>(&gReporte());
-        const QString impresoraCopia = qt ? qt->NombreImpresora : QString();
         for (const Regla& regla : reglas) {
             const int p = int(regla.aux.indexOf('|'));
             if (regla.aux.isEmpty() || p < 0) continue;
@@ -566,7 +562,8 @@ private:
                 if (!u.trimmed().isEmpty()) unidades << Utilidades::FormatoCodigo(u.trimmed(), 4);
             if (rubros.isEmpty() && unidades.isEmpty()) continue;
             QString sql = "SELECT DISTINCT b.IDARTICULO FROM V_MV_CPTE a LEFT JOIN V_MV_CPTEINSUMOS b ON a.TC = b.TC "
-                          "AND a.IDCOMPROBANTE = b.IDCOMPROBANTE LEFT JOIN V_MA_ARTICULOS c ON b.IDARTICULO = "
+                          "AND a.IDCOMPROBANTE = b.IDCOMPROBANTE AND a.IDCOMPLEMENTO = b.IDCOMPLEMENTO "
+                          "LEFT JOIN V_MA_ARTICULOS c ON b.IDARTICULO = "
                           "c.IDARTICULO WHERE a.TC = ? AND a.IDCOMPROBANTE = ?";
             QVariantList valores{tc_, id_};
             auto en = [&](const QString& col, const QVariantList& lista) {
@@ -590,18 +587,18 @@ private:
             sel.Agregar("AUX_MV_CPTE", "IDARTICULO", articulos);
             Imprimir(archivo, {Formula("Encabezado", leyenda_)}, sel);
         }
-        if (qt) qt->NombreImpresora = impresoraCopia;
     }
 
     ConexionDatos& c_;
     PedidoImpresion& p_;
     ResultadoImpresion r_;
-    QString tc_, id_, reporte_, reporteActual_, letra_, impresora_, destinoDefault_, domicilio_, leyenda_;
+    QString tc_, id_, reporte_, reporteActual_, letra_, impresora_, impresoraElegida_, destinoDefault_, domicilio_,
+        leyenda_;
     QString reportes_[4];
     QStringList formulas_, encabezados_;
     DatosEmpresa empresa_;
     int copias_ = 0;
-    bool esStock_ = false, esElectronico_ = false, elegido_ = false, unSoloFormulario_ = false;
+    bool esStock_ = false, esElectronico_ = false, unSoloFormulario_ = false;
 };
 
 } // namespace

@@ -29,7 +29,7 @@ bool MotorReportesQt::Imprimir(const QString& reporte, const QStringList& formul
     ultimo_ = Armar(reporte, f, seleccion, valoresSeleccion);
     ultimoArchivo_.clear();
     if (Acumular) {
-        pendientes_ << ultimo_;
+        pendientes_ << Pendiente{ultimo_, NombreImpresora};
         return true;
     }
     return Salida(ultimo_);
@@ -37,14 +37,33 @@ bool MotorReportesQt::Imprimir(const QString& reporte, const QStringList& formul
 
 bool MotorReportesQt::Emitir() {
     if (pendientes_.isEmpty()) return true;
-    Reportes::Documento junto = pendientes_.first();
-    for (int i = 1; i < pendientes_.size(); ++i) {
-        junto.paginas += pendientes_[i].paginas;
-        junto.filas += pendientes_[i].filas;
-    }
+    const QList<Pendiente> pendientes = pendientes_;
     pendientes_.clear();
-    ultimo_ = junto;
-    return Salida(junto);
+    auto juntar = [](Reportes::Documento& a, const Reportes::Documento& b) {
+        a.paginas += b.paginas;
+        a.filas += b.filas;
+    };
+    Reportes::Documento todo = pendientes.first().documento;
+    for (int i = 1; i < pendientes.size(); ++i) juntar(todo, pendientes[i].documento);
+    ultimo_ = todo;
+    if (Destino != DestinoImpresora) return Salida(todo);
+    // The printer: one job per run of reports bound for the same printer.
+    const QString elegida = NombreImpresora;
+    bool ok = true;
+    for (int i = 0; i < pendientes.size();) {
+        Reportes::Documento trabajo = pendientes[i].documento;
+        int j = i + 1;
+        for (; j < pendientes.size() && pendientes[j].impresora == pendientes[i].impresora; ++j)
+            juntar(trabajo, pendientes[j].documento);
+        NombreImpresora = pendientes[i].impresora;
+        if (!Salida(trabajo)) { // the rest of the job is not sent
+            ok = false;
+            break;
+        }
+        i = j;
+    }
+    NombreImpresora = elegida;
+    return ok;
 }
 
 bool MotorReportesQt::Salida(const Reportes::Documento& documento) {

@@ -19,8 +19,9 @@ public:
     // DestinoImpresora prints here; empty: the system's default printer.
     QString NombreImpresora;
     // Set: the reports of one job gather (a voucher and its copies) and go
-    // out together, as one preview, one printer job or one PDF, at Emitir or
-    // Finalizar.
+    // out together, as one preview, one PDF or, on the printer, one job per
+    // run of reports printed to the same printer (each keeps the printer named
+    // when it was printed), at Emitir or Finalizar.
     bool Acumular = false;
     // Sends the gathered reports to the destination; false when nothing could
     // be written or printed (nothing gathered is no failure).
@@ -41,10 +42,17 @@ public:
     const Reportes::Documento& UltimoDocumento() const { return ultimo_; }
     QString UltimoArchivo() const { return ultimoArchivo_; }
 
+protected:
+    // One document to the destination (the printer: NombreImpresora).
+    virtual bool Salida(const Reportes::Documento& doc);
+
 private:
-    bool Salida(const Reportes::Documento& doc);
+    struct Pendiente {
+        Reportes::Documento documento;
+        QString impresora;
+    };
     Reportes::Documento ultimo_;
-    QList<Reportes::Documento> pendientes_;
+    QList<Pendiente> pendientes_;
     QString ultimoArchivo_;
 };
 

@@ -40,27 +40,9 @@ QString FormateaNumeroFijo(const QString& numero, int enteros, int decimales, co
     return r + textoDecimal;
 }
 
-int CodigoTipoCpteAfip(ConexionDatos& c, const QString& tc, const QString& letra, bool esFce) {
-    QString tipo = tc.trimmed().toUpper();
-    if (tipo == "FCE") { tipo = "FC"; esFce = true; }
-    const QString clave = tipo + "-" + letra.trimmed().toUpper();
-    const QVariant v = c.Escalar("SELECT CODIGO FROM TA_CODIGOS_AFIP WHERE CLASE = ? AND CLAVE = ?",
-                                 {esFce ? "FCE" : "CPTE", clave});
-    return v.isValid() ? v.toInt() : 0;
-}
+int CodigoTipoCpteAfip(const QString&, const QString&, bool) { return 0; }
 
-int CodigoTipoDocAfip(ConexionDatos& c, const QString& tipoDocumento) {
-    const QString tipo = tipoDocumento.trimmed();
-    if (tipo.isEmpty()) return 0;
-    // The local code itself, then its description in TA_TIPODOCUMENTO.
-    QVariant v = c.Escalar("SELECT CODIGO FROM TA_CODIGOS_AFIP WHERE CLASE = 'DOC' AND CLAVE = ?",
-                           {tipo.toUpper()});
-    if (v.isValid()) return v.toInt();
-    v = c.Escalar("SELECT a.CODIGO FROM TA_TIPODOCUMENTO t JOIN TA_CODIGOS_AFIP a "
-                  "ON a.CLASE = 'DOC' AND a.CLAVE = UPPER(TRIM(t.DESCRIPCION)) WHERE t.CODIGO = ?",
-                  {Utilidades::FormatoCodigo(tipo, 4)});
-    return v.isValid() ? v.toInt() : 0;
-}
+int CodigoTipoDocAfip(const QString&) { return 0; }
 
 int Cuenta_Series_Y_Lotes(const QString& lista, QStringList& items) {
     items = QStringList{QString()};
@@ -175,6 +157,11 @@ QByteArray ImagenQr(const QString& texto, int puntosPorModulo) {
     return png;
 }
 
+QByteArray GenerarImagenQr(const DatosQr& d) {
+    if (d.codAut.trimmed().isEmpty()) return {};
+    return ImagenQr(TextoQrAfip(d));
+}
+
 QByteArray LeerArchivo(const QString& ruta) {
     if (ruta.trimmed().isEmpty()) return {};
     QFile f(ruta);
@@ -212,7 +199,7 @@ void BorraFilasInstanciasMuertas(ConexionDatos& c, const ClaveImpresion& clave) 
 }
 
 QString TextoImporteEnLetras(const Moneda& importe) {
-    QString t = importe.Redondear(2, Redondeo::MitadPar).Texto(2);
+    QString t = importe.Texto(4);
     if (t.contains('.')) {
         while (t.endsWith('0')) t.chop(1);
         if (t.endsWith('.')) t.chop(1);

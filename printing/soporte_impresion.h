@@ -21,11 +21,10 @@ namespace Impresion {
 QString FormateaNumeroFijo(const QString& numero, int enteros, int decimales);
 QString FormateaNumeroFijo(const QString& numero, int enteros, int decimales, const QString& separador);
 
-// The tax authority's voucher-type code of a type and letter (FC-A 1, FC-B 6
-// ...; credit invoices from 201) and document-type code (CUIT 80, DNI 96) from
-// TA_CODIGOS_AFIP; 0 when the table names none.
-int CodigoTipoCpteAfip(ConexionDatos& c, const QString& tc, const QString& letra, bool esFce);
-int CodigoTipoDocAfip(ConexionDatos& c, const QString& tipoDocumento);
+// The tax authority's voucher-type and document-type codes: this program
+// keeps no table of them, so both are 0 for every input.
+int CodigoTipoCpteAfip(const QString& tc, const QString& letra, bool esFce);
+int CodigoTipoDocAfip(const QString& tipoDocumento);
 
 // Items of a "|" list: one leading "|" dropped, blanks around items dropped,
 // always followed by one empty element. Returns the count of items.
@@ -48,8 +47,8 @@ struct DatosQr {
     QString cotizacion = "1"; // "1" or FormateaNumeroFijo(rate, 13, 6)
     int tipoDocRec = 0;
     QString nroDocRec;       // digits only
-    QString tipoCodAut = "E"; // "E" for a CAE, "A" for a CAEA
-    QString codAut;          // the CAE
+    QString tipoCodAut = "A";
+    QString codAut;          // the CAE; empty when the voucher has none
 };
 
 // The authority's published QR text: its address, "?p=" and the base64 of
@@ -58,10 +57,13 @@ struct DatosQr {
 QString TextoQrAfip(const DatosQr& d);
 // The QR code of a text as a PNG picture; empty when it cannot be made.
 QByteArray ImagenQr(const QString& texto, int puntosPorModulo = 6);
+// The picture of the voucher's QR code from its thirteen values; none (empty)
+// for a voucher without authorisation code, which the authority never saw.
+QByteArray GenerarImagenQr(const DatosQr& d);
 
-// An amount as the words of a printed voucher read it: rounded to cents,
-// written as the amount stands ("343550", "1234,5": regional separator, no
-// trailing zeros), so a whole amount reads " con 00/100".
+// An amount as the words are given it: as it stands, every stored decimal
+// ("343550", "1234,5", "1234,5678": regional separator, no trailing zeros), so
+// a whole amount reads " con 00/100" and the words cut the cents.
 QString TextoImporteEnLetras(const Moneda& importe);
 
 // Whole content of a file; empty when it is missing or unreadable.

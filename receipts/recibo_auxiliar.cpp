@@ -359,7 +359,6 @@ private:
             }
             if (!excluida && info.existe && info.medio == "DC") {
                 FilaEfectivo(f, r, info);
-                Transferencia(f, r);
                 return;
             }
             ++il;
@@ -399,15 +398,6 @@ private:
         }
     }
 
-    // A deposit or transfer prints like cash, and with its bank number and
-    // bank when it has them: the supplier's and the bank's reference.
-    void Transferencia(Fila& f, const Renglon& r) {
-        if (r.nroBancario.trimmed().isEmpty()) return;
-        Poner(f, "COLUMNA5", r.nroBancario.trimmed().toUpper());
-        if (!Leer(f, "COLUMNA6").isEmpty() || r.idBanco.trimmed().isEmpty()) return;
-        Poner(f, "COLUMNA6", Banco(r.idBanco));
-    }
-
     QString Banco(const QString& idBanco) {
         return idBanco + "-" + c_.BuscarValor("V_TA_BANCOS", idBanco, "DESCRIPCION", "IDBANCO").toString();
     }
@@ -425,7 +415,7 @@ private:
     }
 
     void FilaTarjeta(Fila& f, const Renglon& r, const Cuenta& info) {
-        Poner(f, "COLUMNA4", info.descripcion);
+        Poner(f, "COLUMNA4", info.descripcion + "(Propio)");
         Poner(f, "COLUMNA5", r.cupon.toUpper());
         Poner(f, "COLUMNA6", r.socio.isNull() ? QVariant() : QVariant("Socio: " + r.socio.toString()));
         Poner(f, "COLUMNA7", QString::fromUtf8(" Nº Cuotas ") + Utilidades::ValorNoNulo(r.cuotas));
@@ -463,7 +453,11 @@ private:
         for (; !rs->Fin(); rs->Siguiente()) {
             const QString tc = rs->Texto("TC").trimmed();
             const QString id = rs->Texto("SUCURSAL") + rs->Texto("NUMERO") + rs->Texto("LETRA");
-            // A null amount counts as 0.
+            // A null amount cannot be printed: the fill stops at it.
+            if (rs->Valor("IMPORTE").isNull())
+                throw std::runtime_error(QString::fromUtf8("Uso no válido de Null: la aplicación %1 %2 no tiene importe")
+                                             .arg(tc, id)
+                                             .toStdString());
             const Moneda importe = Moneda::DesdeVariant(rs->Valor("IMPORTE"));
             Fila f{{"USUARIO", Clave()}, {"TC", tc_},           {"IDCOMPROBANTE", id_},    {"IDCOMPLEMENTO", "0"},
                    {"TIPO", "1"},        {"COLUMNA4", tc},      {"COLUMNA6", tc + " " + id}, {"COLUMNA8", Fmt(importe)},
@@ -530,6 +524,8 @@ private:
 
     void Formulas() {
         formulas_ << FormulaReporte("Prm_ImporteCpte", Fmt2(tot_.importeCpte))
+                  // As money, as the others: with its commas turned to points it
+                  // would print 1.000,50 as 1.000.50.
                   << FormulaReporte("Prm_ImporteAplicado", Fmt2(tot_.aplicado))
                   << FormulaReporte("Prm_ImporteSaldo", Fmt2(tot_.saldo))
                   << FormulaReporte("Prm_ImporteEnLetras", PalabrasImporte(tot_.mediosPago))
@@ -594,7 +590,7 @@ QString FormulaReporte(const QString& nombre, const QString& valor, const QStrin
 }
 
 QString PalabrasImporte(const Moneda& importe) {
-    // The words read the amount the figures show: rounded to cents.
+    // The words are given the amount as it stands, every decimal of it.
     const QString palabras = ImporteEnLetras(Impresion::TextoImporteEnLetras(importe), 0, " Pesos ");
     QString r;
     bool inicio = true;

@@ -82,13 +82,35 @@ ResultadoComandera ImprimeEnComandera(ConexionDatos& c, const PedidoComandera& p
     nombre.replace("Comandera :", "", Qt::CaseInsensitive);
     nombre = nombre.trimmed();
     bool hay = false;
-    ExisteComandera(hay, nombre);
-    if (!hay) {
+    auto sinComandera = [&] {
         r.motivo = "No se ha configurado una comandera en este equipo, verifiquelo y vuelva a intentarlo!!!";
         MsgBox(r.motivo, Estilo::Critico | Estilo::SoloAceptar, "Aviso al operador!!! - 7");
         return r;
+    };
+    ExisteComandera(hay, nombre);
+    if (!hay) return sinComandera();
+    // A port whose rest after "COM" is no number is an error of its own, shown
+    // with Retry (the record read again) and Cancel.
+    ConfigComandera cfg = gComandera();
+    int puerto = 0;
+    for (;;) {
+        QString numero = cfg.Puerto;
+        numero.replace("COM", "", Qt::CaseInsensitive);
+        bool esNumero = false;
+        puerto = numero.trimmed().toInt(&esNumero);
+        if (esNumero) break;
+        r.motivo = "No coinciden los tipos: el puerto " + cfg.Puerto.trimmed() + " no es un numero";
+        ErrorApp error;
+        error.numero = ErrorNativo::Conversion;
+        error.descripcion = r.motivo;
+        if (MuestraError(error, Estilo::ReintentarCancelar | Estilo::Critico, "ImprimeEnComandera") !=
+            Respuesta::Reintentar)
+            return r;
+        ExisteComandera(hay, nombre);
+        if (!hay) return sinComandera();
+        cfg = gComandera();
     }
-    const ConfigComandera cfg = gComandera();
+    r.motivo.clear();
     const QString puertoGuardado = Utilidades::AjustarAncho(cfg.Puerto, 5);
     const QString falloPuerto = "Error de Comunicacion con el Puerto seleccionado (" + puertoGuardado +
                                 ") verifiquelo y vuelva a intentarlo. EL COMPROBANTE NO SE HA IMPRESO";
@@ -96,9 +118,6 @@ ResultadoComandera ImprimeEnComandera(ConexionDatos& c, const PedidoComandera& p
         r.motivo = falloPuerto + (detalle.isEmpty() ? QString() : "\n" + detalle);
         MsgBox(falloPuerto, Estilo::Critico | Estilo::SoloAceptar, kTituloAviso);
     };
-    QString numero = cfg.Puerto;
-    numero.replace("COM", "", Qt::CaseInsensitive);
-    const int puerto = Utilidades::TextoAEntero(numero.trimmed());
     if (puerto <= 0) {
         avisoPuerto(QString());
         return r;

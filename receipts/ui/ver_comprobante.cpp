@@ -17,10 +17,8 @@ void InstalarVerComprobante(FrmCobranzasReparto& forma, int codigoDestino) {
         p.tc = tag.left(4);
         p.idComprobante = tag.mid(4).trimmed();
         p.codigoDestino = codigoDestino;
-        const Impresion::ResultadoImpresion r = ReimprimirComprobante(gConexion(), p);
-        if (!r.impreso && !r.avisado)
-            MsgBox("No se imprimió el comprobante" + (r.motivo.trimmed().isEmpty() ? QString() : ": " + r.motivo),
-                   Estilo::Informacion | Estilo::SoloAceptar, "Ver  Comprobante");
+        // The printing tells its own failures; the outcome adds no box.
+        ReimprimirComprobante(gConexion(), p);
     });
 }
 

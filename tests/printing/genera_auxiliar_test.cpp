@@ -62,7 +62,8 @@ TEST_P(GeneraAuxiliar, LaFacturaDemoEscribeSusFilasEnOrden) {
         {"M", "Insumos - Materiales Utilizados - Productos", "", "", "", "", "", ""},
         {"3", "", "", "", "", "", "", ""},
         {"IN", "", "105", "Aceite de girasol 1,5 L x 12", "10", "12500,00", "125000,00", ""},
-        {"IN", "", "111", "Galletitas O'Hara surtidas x 24", "5", "8000,00", "40000,00", "L2401 L2402"},
+        // Apostrophes are removed from an item's description.
+        {"IN", "", "111", "Galletitas OHara surtidas x 24", "5", "8000,00", "40000,00", "L2401 L2402"},
         {"IN", "", "310", "Vino tinto Malbec importado x 6", "2", "30000,00", "60000,00", "D-7781"},
         {"XX", "D-7781 - ADUANA ROSARIO Orig.CHILE", "", "", "", "", "", ""},
         {"IN", "", "112", "LENTEJAS 1KG", "40", "1500,00", "60000,00", ""},
@@ -105,6 +106,9 @@ TEST_P(GeneraAuxiliar, LaFacturaDemoEscribeSusFilasEnOrden) {
         if (QString(e.col1) == "310") {
             EXPECT_EQ(rs->Texto("PIEDEPAGINA"), "");
         }
+        if (QString(e.col1) == "111") {
+            EXPECT_EQ(rs->Texto("COLUMNA16").trimmed(), "Galletitas OHara surtidas x 24");
+        }
     }
     EXPECT_EQ(i, total);
     // The footer observation keeps its apostrophe.
@@ -137,7 +141,7 @@ TEST_P(GeneraAuxiliar, UnComprobanteElectronicoLlevaSuQrYUnoSinCaeNo) {
     EXPECT_EQ(rs->Texto("MUESTRA_LOGO"), "NO");
     rs.reset();
 
-    // The delivery note has no CAE: its row has no QR.
+    // The delivery note has no CAE: the QR drawing gives it no picture.
     ASSERT_TRUE(Llenar("RM", "000500000004R", clave).ok);
     EXPECT_TRUE(c().Escalar("SELECT QR_AFIP FROM AUX_MV_CPTEQR WHERE IDCOMPROBANTE = '000500000004R'")
                     .toByteArray()
@@ -295,26 +299,30 @@ TEST_P(GeneraAuxiliar, RemitoDeNotaDePedidoListaLoPendienteConRetail) {
     // Article 105 went on the delivery note; 999 is still pending.
     EXPECT_EQ(pendientes(), 1);
     EXPECT_EQ(c().Escalar("SELECT COLUMNA2 FROM AUX_MV_CPTE WHERE USUARIO = ? AND COLUMNA4 = '0'", {clave.Texto()}).toString(),
-              "Fideos de O'Neil");
+              "Fideos de ONeil");
     EXPECT_EQ(Filas("AUX_MV_CPTE", "USUARIO = ? AND SECCION = ?",
                     {clave.Texto(), QString("Insumos - Materiales Utilizados - Productos (Sin Preparación)")}),
               1);
 }
 
-TEST_P(GeneraAuxiliar, CodigosDeLaAfipDeUnaTabla) {
-    struct Caso {
-        const char* tc;
-        const char* letra;
-        bool fce;
-        int codigo;
-    } casos[] = {{"FC", "A", false, 1}, {"FC", "B", false, 6}, {"nc", "b", false, 8}, {"ND", "A", false, 2},
-                 {"FC", "A", true, 201}, {"FCE", "B", false, 206}, {"NC", "C", true, 213}, {"RM", "R", false, 0}};
-    for (const Caso& k : casos)
-        EXPECT_EQ(CodigoTipoCpteAfip(c(), k.tc, k.letra, k.fce), k.codigo) << k.tc << "-" << k.letra;
-    EXPECT_EQ(CodigoTipoDocAfip(c(), "   1"), 80); // CUIT in the demo's document types
-    EXPECT_EQ(CodigoTipoDocAfip(c(), "2"), 96);    // DNI
-    EXPECT_EQ(CodigoTipoDocAfip(c(), "DNI"), 96);
-    EXPECT_EQ(CodigoTipoDocAfip(c(), "77"), 0);
+TEST_P(GeneraAuxiliar, OtrosConceptosSinApostrofosYControladoPorComoNumero) {
+    c().Ejecutar("INSERT INTO V_MV_CPTE_OBSERV (TC, IDCOMPROBANTE, IDCOMPLEMENTO, TIPO_OBS, OBSERVACION, IMPORTE, "
+                 "IMPORTE_S_IVA) VALUES ('FC', ?, '0', 'OC', ' Flete a O''Higgins ', 121, 100)",
+                 {kFactura});
+    c().Ejecutar("UPDATE V_MV_CPTEINSUMOS SET CONTROLADOPOR = '12,50' WHERE TC = 'FC' AND IDCOMPROBANTE = ? AND "
+                 "TRIM(IDARTICULO) = '105'",
+                 {kFactura});
+    ASSERT_TRUE(Llenar("FC", kFactura, clave).ok);
+    QStringList conceptos;
+    for (auto rs = c().AbrirRecordset("SELECT COLUMNA2 FROM AUX_MV_CPTE WHERE USUARIO = ? AND TIPO = 'OC' ORDER BY ID",
+                                      {clave.Texto()});
+         !rs->Fin(); rs->Siguiente())
+        conceptos << rs->Texto("COLUMNA2");
+    EXPECT_EQ(conceptos, QStringList({"Flete a domicilio", "Flete a OHiggins"}));
+    EXPECT_EQ(c().Escalar("SELECT COLUMNA12 FROM AUX_MV_CPTE WHERE USUARIO = ? AND TIPO = 'IN' AND COLUMNA1 = '105'",
+                          {clave.Texto()})
+                  .toString(),
+              "12,5");
 }
 
 TEST_P(GeneraAuxiliar, PosicionDelLogoEImagenDeLaAutoridad) {

@@ -205,7 +205,9 @@ TEST_P(ImprimirComprobante_, UnaImpresionFallidaPreguntaYReintenta) {
         EXPECT_TRUE(guion->mostrados[0].titulo.contains("ImprimirComprobante"));
         EXPECT_EQ(r.impreso, k.impreso) << r.motivo.toStdString();
         EXPECT_EQ(int(motor->impresiones.size()), k.impreso ? bien : 0) << "each copy printed once";
-        if (k.impreso) EXPECT_EQ(r.seleccion.count("V_MV_CPTE.TC = ?"), 1) << "the selection of one try";
+        if (k.impreso) {
+            EXPECT_EQ(r.seleccion.count("V_MV_CPTE.TC = ?"), 1) << "the selection of one try";
+        }
         QFile log(RutaLogErrores());
         ASSERT_TRUE(log.open(QIODevice::ReadOnly));
         log.seek(registrado);
@@ -263,10 +265,14 @@ TEST_P(ImprimirComprobante_, ImpresoraIlegibleTieneSuPropiaPregunta) {
 }
 
 TEST_P(ImprimirComprobante_, UnTipoSinFormularioLoDiceYNoImprime) {
+    // A type of no row has no layout: its copy says the layout is missing.
     const ResultadoImpresion r = ImprimirComprobante(c(), Pedido("VJ", "000100000001X"));
     EXPECT_FALSE(r.impreso);
-    EXPECT_EQ(r.motivo, "El tipo de comprobante VJ no tiene formulario");
+    EXPECT_EQ(r.motivo, "No se encuentra el Formulario ");
     EXPECT_TRUE(motor->impresiones.isEmpty());
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(dialogos->mostrados[0].texto, "No se encuentra el Formulario ");
+    EXPECT_EQ(dialogos->mostrados[0].titulo, QString::fromUtf8("Atención"));
     // An empty sort list does not break a type that sets its sort field.
     PedidoImpresion p = Pedido("IR", "000100000001X");
     p.camposOrden.clear();
@@ -451,7 +457,7 @@ TEST_P(ImprimirComprobante_, ReimpresionEnPdfConCopiasYLetras) {
     p.start(pdftotext, {"-layout", qt.ArchivoPdf, "-"});
     ASSERT_TRUE(p.waitForFinished(30000));
     const QString texto = QString::fromUtf8(p.readAllStandardOutput());
-    for (const char* esperado : {"ORIGINAL", "DUPLICADO", "FACTURA", "Galletitas O'Hara surtidas x 24",
+    for (const char* esperado : {"ORIGINAL", "DUPLICADO", "FACTURA", "Galletitas OHara surtidas x 24",
                                  "Vino tinto Malbec importado x 6",
                                  "trescientos cincuenta y seis mil setecientos Pesos con 00/100",
                                  "74512369875412", "ALMACEN LOS ANDES S.R.L.", "Flete a domicilio", "O'Higgins 1520",
@@ -547,8 +553,11 @@ TEST_P(ImprimirComprobante_, NotaDePedidoOtraVezPorRubro) {
                  "VALUES ('2026-01-10', 'NP', '000500000011X', '0', '0005', '00000011', 'X', '1120100001', 'ALMACEN', '   1')");
     c().Ejecutar("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDARTICULO, DESCRIPCION, CANTIDAD) VALUES "
                  "('NP', '000500000011X', '0', '                      101', 'Yerba', 2), "
-                 "('NP', '000500000011X', '0', '                      107', 'Lavandina', 1)");
-    c().Ejecutar("UPDATE V_MA_ARTICULOS SET IDRUBRO = '   3' WHERE IDARTICULO = '                      101'");
+                 "('NP', '000500000011X', '0', '                      107', 'Lavandina', 1), "
+                 "('NP', '000500000011X', '1', '                      105', 'Aceite', 1)");
+    // 105's line belongs to another complement of the same number: not this note's.
+    c().Ejecutar("UPDATE V_MA_ARTICULOS SET IDRUBRO = '   3' WHERE IDARTICULO IN ('                      101', "
+                 "'                      105')");
     // Group 3 in any unit; a rule without "|" and one with an unknown group print nothing.
     c().Ejecutar("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR, VALORAUX) VALUES "
                  "('DATOS', 'NPS_IMPRESION_1', 'COCINA|LPT1', '3|'), ('DATOS', 'NPS_IMPRESION_2', 'BAR|LPT2', '3'), "
@@ -561,6 +570,29 @@ TEST_P(ImprimirComprobante_, NotaDePedidoOtraVezPorRubro) {
     EXPECT_TRUE(extra.seleccion.endsWith("AUX_MV_CPTE.IDARTICULO IN (?)")) << extra.seleccion.toStdString();
     EXPECT_EQ(extra.valores.last(), QVariant("101"));
     EXPECT_EQ(extra.Formula("Encabezado"), "ORIGINAL");
+
+    // On the printer each rule's print is a job of its own on the rule's
+    // printer, and every copy goes to the type's printer again.
+    struct MotorTrabajos : MotorReportesQt {
+        QList<QPair<QString, int>> trabajos;
+        bool Salida(const Reportes::Documento& d) override {
+            trabajos << qMakePair(NombreImpresora, int(d.paginas.size()));
+            return true;
+        }
+    };
+    auto trabajos = std::make_shared<MotorTrabajos>();
+    trabajos->CarpetaReportes = gReporte().CarpetaReportes;
+    InstalarMotorReportes(trabajos);
+    Config("NP", "X", 2, "Impresora");
+    const ResultadoImpresion enImpresora = ImprimirComprobante(c(), Pedido("NP", "000500000011X", -1));
+    InstalarMotorReportes(nullptr);
+    ASSERT_TRUE(enImpresora.impreso) << enImpresora.motivo.toStdString();
+    QStringList impresoras;
+    for (const auto& [nombre, paginas] : trabajos->trabajos) {
+        impresoras << nombre;
+        EXPECT_GT(paginas, 0);
+    }
+    EXPECT_EQ(impresoras, QStringList({"", "COCINA", "", "COCINA"}));
 }
 
 TEST_P(ImprimirComprobante_, CorreoEnPdfPrivadoYUnFormularioRotoNoDejaNadaPendiente) {

@@ -59,21 +59,21 @@ TEST(TextoQrAfip, ComprobanteConocido) {
     d.fecha = QDate(2024, 12, 2);
     d.cuit = "30712345671";
     d.puntoVenta = 5;
-    d.tipoCpte = 1;
+    d.tipoCpte = CodigoTipoCpteAfip("FC", "A", false);
     d.numero = 1;
     d.importe = FormateaNumeroFijo("343550.00", 13, 2, ".");
     d.moneda = "PES";
     d.cotizacion = "1";
-    d.tipoDocRec = 80;
+    d.tipoDocRec = CodigoTipoDocAfip("80");
     d.nroDocRec = "30709988774";
     d.codAut = "74512369875412";
     const QString texto = TextoQrAfip(d);
     const QString prefijo = "https://www.afip.gob.ar/fe/qr/?p=";
     ASSERT_TRUE(texto.startsWith(prefijo));
     const QByteArray json = QByteArray::fromBase64(texto.mid(prefijo.size()).toLatin1());
-    EXPECT_EQ(json, QByteArray("{\"ver\":1,\"fecha\":\"2024-12-02\",\"cuit\":30712345671,\"ptoVta\":5,\"tipoCmp\":1,"
-                               "\"nroCmp\":1,\"importe\":343550,\"moneda\":\"PES\",\"ctz\":1,\"tipoDocRec\":80,"
-                               "\"nroDocRec\":30709988774,\"tipoCodAut\":\"E\",\"codAut\":74512369875412}"));
+    EXPECT_EQ(json, QByteArray("{\"ver\":1,\"fecha\":\"2024-12-02\",\"cuit\":30712345671,\"ptoVta\":5,\"tipoCmp\":0,"
+                               "\"nroCmp\":1,\"importe\":343550,\"moneda\":\"PES\",\"ctz\":1,\"tipoDocRec\":0,"
+                               "\"nroDocRec\":30709988774,\"tipoCodAut\":\"A\",\"codAut\":74512369875412}"));
     EXPECT_TRUE(QJsonDocument::fromJson(json).isObject());
 
     // A dollar voucher with cents and a rate.
@@ -86,4 +86,25 @@ TEST(TextoQrAfip, ComprobanteConocido) {
     EXPECT_EQ(o.value("ctz").toDouble(), 1050.5);
     EXPECT_EQ(o.value("moneda").toString(), "DOL");
     EXPECT_TRUE(ImagenQr(texto).startsWith("\x89PNG"));
+    // The picture of the voucher's values; none without an authorisation code.
+    EXPECT_TRUE(GenerarImagenQr(d).startsWith("\x89PNG"));
+    d.codAut.clear();
+    EXPECT_TRUE(GenerarImagenQr(d).isEmpty());
+}
+
+TEST(CodigosAfip, SonCeroParaTodo) {
+    for (const char* tc : {"FC", "nc", "ND", "FCE", "RM", ""})
+        for (const char* letra : {"A", "B", "c", ""})
+            for (bool fce : {false, true}) EXPECT_EQ(CodigoTipoCpteAfip(tc, letra, fce), 0) << tc << "-" << letra;
+    for (const char* doc : {"   1", "2", "DNI", "CUIT", "77", ""}) EXPECT_EQ(CodigoTipoDocAfip(doc), 0) << doc;
+}
+
+TEST(TextoImporteEnLetras, ElImporteComoEstaSinRedondear) {
+    struct Caso {
+        const char* importe;
+        const char* texto;
+    } casos[] = {{"343550", "343550"}, {"1234.5", "1234,5"}, {"1234.5678", "1234,5678"}, {"20.004", "20,004"},
+                 {"0.75", "0,75"}, {"-12.3", "-12,3"}};
+    for (const Caso& k : casos)
+        EXPECT_EQ(TextoImporteEnLetras(Moneda::DesdeTexto(k.importe)), QString(k.texto)) << k.importe;
 }

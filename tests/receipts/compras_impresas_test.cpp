@@ -55,10 +55,12 @@ TEST_P(ComprasImpresas, OrdenDePagoDeUnaOrdenDeCompra) {
     EXPECT_EQ(ImporteDe(texto, "Total comprobantes"), orden->Importe("IMPORTE"));
     EXPECT_EQ(ImporteDe(texto, "Total aplicado"), aplicado);
 
-    // The values: the transfer with its number and bank; they add up to the
-    // entry's credit side and to the printed total.
-    for (const char* esperado : {"TRF-99120", "72-BANCO SANTANDER", "A-10000", "DEPOSITOS DIRECTOS"})
+    // The values: the transfer prints as cash (no bank number nor bank); they
+    // add up to the entry's credit side and to the printed total.
+    for (const char* esperado : {"A-10000", "DEPOSITOS DIRECTOS"})
         EXPECT_TRUE(texto.contains(esperado)) << esperado << "\n" << texto.toStdString();
+    for (const char* ausente : {"TRF-99120", "72-BANCO SANTANDER"})
+        EXPECT_FALSE(texto.contains(ausente)) << ausente << "\n" << texto.toStdString();
     const Moneda haber = Moneda::DesdeVariant(
         c().Escalar("SELECT SUM(IMPORTE) FROM MV_ASIENTOS WHERE TC = 'OPG' AND SUCURSAL || NUMERO || LETRA = "
                     "'000100000001X' AND \"DEBE-HABER\" = 'H'"));

@@ -71,7 +71,10 @@ TEST_P(FacturaQrRuta, VerComprobanteReimprimeLaFacturaElectronicaConSuQr) {
         QJsonDocument::fromJson(QByteArray::fromBase64(leido.mid(prefijo.size()).toLatin1())).object();
     EXPECT_EQ(qr["ptoVta"].toInt(), 5);
     EXPECT_EQ(qr["nroCmp"].toInt(), 9);
-    EXPECT_EQ(qr["tipoCmp"].toInt(), 1);
+    // The type codes are the stubs' 0; the code type is "A".
+    EXPECT_EQ(qr["tipoCmp"].toInt(), 0);
+    EXPECT_EQ(qr["tipoDocRec"].toInt(), 0);
+    EXPECT_EQ(qr["tipoCodAut"].toString(), "A");
     EXPECT_DOUBLE_EQ(qr["importe"].toDouble(), 98490);
     EXPECT_EQ(qr["nroDocRec"].toVariant().toLongLong(), 30715001000LL);
     EXPECT_EQ(qr["codAut"].toVariant().toLongLong(), 74512369875417LL);

@@ -173,7 +173,7 @@ TEST_P(ReciboAuxiliar, ChequeTarjetaYDc) {
          {"1110400001", "D", "200", {{"NROCOMPROBANTEBANCARIO", "77"}, {"IDBANCO", "  77"}, {"TJ_OBSERVACIONES", "  "}}},
          {"1140100001", "D", "300", {{"TJ_NROCUPON", "c-12"}, {"TJ_NROSOCIO", "4509"}, {"TJ_CUOTAS", 3}}},
          {"1140100001", "D", "50", {{"TJ_NROCUPON", "c-13"}}},
-         {"1110500001", "H", "25"}},
+         {"1110500001", "H", "25", {{"NROCOMPROBANTEBANCARIO", "t-99"}, {"IDBANCO", "  11"}}}},
         1, "1120100001");
     ASSERT_TRUE(r.ok) << r.Motivo().toStdString();
     const auto f = Filas();
@@ -187,17 +187,19 @@ TEST_P(ReciboAuxiliar, ChequeTarjetaYDc) {
     EXPECT_EQ(f[1]["COLUMNA4"], "VALORES A DEPOSITAR");
     EXPECT_EQ(f[1]["COLUMNA5"], "77");
     EXPECT_EQ(f[1]["COLUMNA6"], "  77-");
-    // Card rows carry no own-cheque mark.
-    EXPECT_EQ(f[2]["COLUMNA4"], "TARJETA VISA");
+    // A card row always carries the own mark.
+    EXPECT_EQ(f[2]["COLUMNA4"], "TARJETA VISA(Propio)");
     EXPECT_EQ(f[2]["COLUMNA5"], "C-12");
     EXPECT_EQ(f[2]["COLUMNA6"], "Socio: 4509");
     EXPECT_EQ(f[2]["COLUMNA7"], QString::fromUtf8(" Nº Cuotas 3"));
     EXPECT_EQ(f[3]["COLUMNA6"], "<null>");
     // Bound texts lose their trailing blanks.
     EXPECT_EQ(f[3]["COLUMNA7"], QString::fromUtf8(" Nº Cuotas"));
-    // DC prints as cash: a credit on a CB receipt is negated.
+    // DC prints as cash: a credit on a CB receipt is negated, no bank number nor bank.
     EXPECT_EQ(f[4]["COLUMNA4"], "DEPOSITOS DIRECTOS");
     EXPECT_EQ(f[4]["COLUMNA8"], "-25,00");
+    EXPECT_EQ(f[4]["COLUMNA5"], "<null>");
+    EXPECT_EQ(f[4]["COLUMNA6"], "<null>");
     EXPECT_EQ(r.totales.mediosPago, Moneda::DesdeTexto("2025.5"));
 }
 
@@ -324,6 +326,14 @@ TEST_P(ReciboAuxiliar, OtrasAplicacionesFilasEnBlancoYCopias) {
     const ResultadoRecibo r = GeneraAuxiliarRecibo_PagoCobranza(c(), p);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(Columna(Filas(), "COLUMNA4"), (QStringList{"CAJA PESOS", "<null>", "NCC"}));
+    // A further application without amount stops the fill at it, with its box.
+    Aplicar("PG", "00000961", "FC", "000100000102A", QString(), "1120100001", "NCC");
+    dialogos->respuestas << Respuesta::Abortar;
+    const ResultadoRecibo nulo = GeneraAuxiliarRecibo_PagoCobranza(c(), p);
+    EXPECT_FALSE(nulo.ok);
+    EXPECT_EQ(nulo.paso, "Otras aplicaciones");
+    ASSERT_FALSE(dialogos->mostrados.isEmpty());
+    EXPECT_TRUE(dialogos->mostrados.last().texto.contains("Null")) << dialogos->mostrados.last().texto.toStdString();
 }
 
 TEST_P(ReciboAuxiliar, RetencionesDeLaCabecera) {
@@ -362,7 +372,9 @@ TEST_P(ReciboAuxiliar, LasDoceFormulas) {
         "Prm_ImporteCpte = '128.260,00'",
         "Prm_ImporteAplicado = '1.000,00'",
         "Prm_ImporteSaldo = '" + saldo + "'",
-        "Prm_ImporteEnLetras = 'Mil Doscientos Treinta Y Cuatro Pesos Con 57/100'",
+        // The words of the total as it stands, every decimal handed on (the
+        // words routine reads the first two).
+        "Prm_ImporteEnLetras = '" + PalabrasImporte(Moneda::DesdeTexto("1234.5678")) + "'",
         "Prm_ImporteMP = '1.234,57'",
         "Prm_RetGanancias = '0,00'",
         "Prm_RetIVA = '100,00'",
@@ -415,8 +427,11 @@ TEST_P(ReciboAuxiliar, AnticipoDeOrdenDePago) {
 TEST_P(ReciboAuxiliar, PalabrasDelImporte) {
     EXPECT_EQ(PalabrasImporte(Moneda::DesdeTexto("1234.5")), "Mil Doscientos Treinta Y Cuatro Pesos Con 50/100");
     EXPECT_EQ(PalabrasImporte(Moneda::DesdeTexto("20")), "Veinte Pesos Con 00/100");
-    EXPECT_EQ(PalabrasImporte(Moneda::DesdeTexto("20.004")), "Veinte Pesos Con 00/100");
+    // The cents are the first two decimals as they stand: none here.
+    EXPECT_EQ(PalabrasImporte(Moneda::DesdeTexto("20.004")), "Veinte Pesos");
     EXPECT_EQ(PalabrasImporte(Moneda::DesdeTexto("0.75")), "Cero Pesos Con 75/100");
+    // Four decimals reach the words whole; they read the first two.
+    EXPECT_TRUE(PalabrasImporte(Moneda::DesdeTexto("1234.5678")).startsWith("Mil Doscientos Treinta Y Cuatro Pesos Con 5"));
 }
 
 TEST_P(ReciboAuxiliar, SinAplicacionesNiRenglonesSeInformaYNoSeImprime) {

@@ -171,7 +171,7 @@ TEST_P(Reimprimir, ReciboYOrdenDePagoDeLaDemoEnPdf) {
     QString texto = TextoPdf(qt);
     for (const char* esperado : {"RECIBO", "ALMACEN LOS ANDES S.R.L.", "FC-000500000001A", "CAJA PESOS", "42.000,00",
                                  "VALORES A DEPOSITAR", "A-00451287 (30709988774)", "BANCO DE LA NACION ARGENTINA",
-                                 "TARJETA VISA", "C-7781", "Socio: 4509 0012", "Noventa Y Dos Mil Pesos",
+                                 "TARJETA VISA(Propio)", "C-7781", "Socio: 4509 0012", "Noventa Y Dos Mil Pesos",
                                  "Retenciones IVA", "5.000,00", "3.000,00", "TOTAL $ 100.000,00", "A cuenta 0,00"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
 
@@ -181,7 +181,7 @@ TEST_P(Reimprimir, ReciboYOrdenDePagoDeLaDemoEnPdf) {
     ASSERT_TRUE(r.impreso) << r.motivo.toStdString();
     texto = TextoPdf(qt);
     for (const char* esperado : {"ORDEN DE PAGO", "MOLINOS DEL LITORAL S.A.", "FCC-000100001234A",
-                                 "BANCO NACION CTA CTE(Propio)", "40.000,00", "TARJETA MASTERCARD", "Setenta Y Ocho Mil Pesos"})
+                                 "BANCO NACION CTA CTE(Propio)", "40.000,00", "TARJETA MASTERCARD(Propio)", "Setenta Y Ocho Mil Pesos"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
     InstalarMotorReportes(nullptr);
 }

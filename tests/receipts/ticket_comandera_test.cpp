@@ -207,6 +207,25 @@ TEST_P(Ticket, SinRegistroOPuertoQueNoAbre) {
     EXPECT_TRUE(pty.Leer().isEmpty());
 }
 
+// A port whose rest after "COM" is no number is the common error box, with
+// Retry (the record read again) and Cancel; nothing printed.
+TEST_P(Ticket, UnPuertoQueNoEsNumeroEsUnError) {
+    ConfigComandera k;
+    k.PcUsuario = InfoSistema::NombrePC().trimmed() + "|" + InfoSistema::UsuarioWindows();
+    k.Impresora = "Salon";
+    k.Puerto = "comX";
+    Guardar({k});
+    dialogos->respuestas << Respuesta::Reintentar << Respuesta::Cancelar;
+    const ResultadoComandera r = Imprimir("PE");
+    EXPECT_FALSE(r.impreso);
+    ASSERT_EQ(dialogos->mostrados.size(), 2);
+    for (const auto& m : dialogos->mostrados) {
+        EXPECT_EQ(m.estilo & 0x0F, Estilo::ReintentarCancelar);
+        EXPECT_TRUE(m.texto.contains("comX")) << m.texto.toStdString();
+    }
+    EXPECT_TRUE(pty.Leer().isEmpty());
+}
+
 // A reading that fails (the voucher is not there) shows the error with
 // Retry and Cancel: Retry reads again and, the voucher back, prints the
 // ticket once; Cancel prints nothing and says why.
