@@ -210,8 +210,7 @@ bool GenerarHTMLComprobante(ConexionDatos& c, const QString& ruta, const ArgsPag
                     Ancla(DestinoAsientoCuenta(a.tc, a.sucursal, a.numero, a.letra, venta ? a.cuenta : cuenta)) +
                     " [VER ASIENTO] <HR NOSHADE>");
         });
-    m.Cerrar();
-    return true;
+    return m.Cerrar();
 }
 
 } // namespace desglose

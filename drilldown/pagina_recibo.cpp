@@ -161,8 +161,7 @@ bool GenerarHTMLRecibo(ConexionDatos& c, const QString& ruta, const ArgsPagina& 
         m.Linea("<br> <HR NOSHADE> " + Ancla(DestinoAsiento(a.tc, a.sucursal, a.numero, a.letra)) +
                 " [VER ASIENTO] <HR NOSHADE>");
     });
-    m.Cerrar();
-    return true;
+    return m.Cerrar();
 }
 
 } // namespace desglose

@@ -55,9 +55,7 @@ public:
         Linea("<TABLE Border=0 CellPadding=3 CellSpacing=0 WIDTH=100%><TR CLASS=TableTitulo><td ALIGN=center >" +
               E(titulo) + "</td><TD ALIGN=right ></td></TR></TABLE>&nbsp;");
     }
-    void Cerrar() {
-        if (f) f->Cerrar();
-    }
+    bool Cerrar() { return f && f->Cerrar(); }
     PasosPagina pasos;
     std::unique_ptr<EscritorPagina> f;
 };

@@ -77,8 +77,7 @@ public:
                       " [VER ASIENTO] <HR NOSHADE>");
         });
         Paso([&] { f_->Linea("</body></html>"); });
-        f_->Cerrar();
-        return true;
+        return f_->Cerrar();
     }
 
 private:

@@ -101,12 +101,13 @@ TEST_P(PaginasDesglose, SumasDelAsientoPorLado) {
     // The line marked "X" shows in neither column and counts in neither sum.
     const QString todo = Pagina(Tipo::Asiento, "FC", "0001", "00001234", "A");
     EXPECT_TRUE(todo.contains("<td class=TableCABpIE align=right>2.010,50</td><td class=TableCABpIE align=right>2.010,50</td>"));
-    // An entry without lines: no debit sum, the credit sum at zero.
+    // An entry whose only line is a credit: the debit sum reads zero.
     c().Ejecutar("DELETE FROM MV_ASIENTOS WHERE TC = 'CB'", {});
-    c().Ejecutar("INSERT INTO MV_ASIENTOS (FECHA, TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, CUENTA) "
-                 "VALUES ('2026-03-04', 'CB', '0001', '00000055', 'X', 1, NULL)", {});
-    const QString vacio = Pagina(Tipo::Asiento, "CB", "0001", "00000055", "X");
-    EXPECT_TRUE(vacio.contains("<td class=TableCABpIE align=right></td><td class=TableCABpIE align=right>0,00</td>"));
+    c().Ejecutar("INSERT INTO MV_ASIENTOS (FECHA, TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, CUENTA, \"DEBE-HABER\", IMPORTE) "
+                 "VALUES ('2026-03-04', 'CB', '0001', '00000055', 'X', 1, '1120100001', 'H', -50)", {});
+    const QString credito = Pagina(Tipo::Asiento, "CB", "0001", "00000055", "X");
+    EXPECT_TRUE(credito.contains("<td class=TableCABpIE align=right>0,00</td><td class=TableCABpIE align=right>50,00</td>"))
+        << credito.toStdString();
 }
 
 TEST_P(PaginasDesglose, HorasComoNumeroYNulos) {
