@@ -31,6 +31,8 @@ ErrorApp ErrorFiltro(const QString& texto) { return ErrorApp{ErrorNativo::Otro, 
 // A date bound as the pages take it ("dd/mm/yyyy" or ISO), as an ISO date.
 QVariant FechaFiltro(const QString& texto) {
     const QString t = texto.trimmed();
+    // Blanks are a bound all the same: the day the original server made of them.
+    if (t.isEmpty()) return QString("1900-01-01");
     QDate d = QDate::fromString(t.left(10), "dd/MM/yyyy");
     if (!d.isValid()) d = QDate::fromString(t.left(10), "yyyy-MM-dd");
     if (!d.isValid()) throw ErrorBaseDatos(ErrorFiltro("La fecha '" + texto + "' no es valida"));
@@ -78,6 +80,23 @@ FiltroRango FiltroDeTerminos(ConexionDatos& c, const QString& tabla, const QList
         r.Agregar(t.columna.trimmed().toUpper() + " " + op + " ?", t.valor);
     }
     return r;
+}
+
+// " ORDER BY" and the caller's columns of `tabla`, each checked against the
+// catalogue; "" when none is asked.
+QString OrdenDeColumnas(ConexionDatos& c, const QString& tabla, const QStringList& columnas) {
+    if (columnas.isEmpty()) return {};
+    const QList<InfoColumna> todas = c.Columnas(tabla);
+    QStringList r;
+    for (const QString& col : columnas) {
+        bool existe = false;
+        for (const InfoColumna& i : todas)
+            if (i.nombre.compare(col.trimmed(), Qt::CaseInsensitive) == 0) existe = true;
+        if (!existe || !ConexionDatos::NombreValido(col.trimmed()))
+            throw ErrorBaseDatos(ErrorFiltro("La columna '" + col + "' no pertenece a " + tabla));
+        r << col.trimmed().toUpper();
+    }
+    return " ORDER BY " + r.join(", ");
 }
 
 // Whole days from one date to another (time of day ignored).
@@ -213,8 +232,10 @@ void clsConsCptesVtas::writeHTML(const QString& archivo, const QString& titulo, 
             DejarPasarEventos();
             m.Paso([&] {
                 const Recordset& r = *rs;
-                // A null ANULADA counts as not annulled.
-                const bool anulada = !r.Valor("ANULADA").isNull() && r.Entero("ANULADA") != 0;
+                // A null ANULADA is shown as a plain row and counts as neither
+                // annulled nor in the total.
+                const bool nula = r.Valor("ANULADA").isNull();
+                const bool anulada = !nula && r.Entero("ANULADA") != 0;
                 const QString k = anulada ? "TableRow2" : "TableRow";
                 const QString tc = r.Texto("TC"), id = r.Texto("IDCOMPROBANTE");
                 const QString ancla = "<TD CLASS=" + k + "><B>" + Ancla(DestinoOrigen(tc, id));
@@ -233,7 +254,7 @@ void clsConsCptesVtas::writeHTML(const QString& archivo, const QString& titulo, 
                              "</TD>";
                 linea += "<TD CLASS=" + k + "> " + Txt(r, "USUARIO") + "</TD><TD CLASS=" + k + "> " + Txt(r, "ANULADA") +
                          "</TD></TR>";
-                if (!anulada) total += Moneda::DesdeVariant(r.Valor("IMPORTE"));
+                if (!nula && !anulada) total += Moneda::DesdeVariant(r.Valor("IMPORTE"));
                 ++cantidad;
                 if (anulada) ++anulados;
                 m.f->Linea(linea);
@@ -257,7 +278,7 @@ void clsConsCptesVtas::writeHTML(const QString& archivo, const QString& titulo, 
 // CRM news list.
 
 void clsConsCptesVtas::writeHTML2(const QString& archivo, const QString& titulo, const QString&,
-                                  const QList<Termino>& donde) {
+                                  const QList<Termino>& donde, const QStringList& ordenarPor) {
     Marco m(archivo, "C.R.M.", hoy);
     if (!m.Abierto()) return;
     m.Titulo(titulo);
@@ -271,7 +292,9 @@ void clsConsCptesVtas::writeHTML2(const QString& archivo, const QString& titulo,
     Rs rs;
     m.Paso([&] {
         const FiltroRango w = FiltroDeTerminos(c_, "MV_AGENDANOVEDADES", donde);
-        rs = c_.AbrirRecordset("SELECT * FROM MV_AGENDANOVEDADES" + w.sql + " ORDER BY ID", w.valores);
+        rs = c_.AbrirRecordset("SELECT * FROM MV_AGENDANOVEDADES" + w.sql +
+                                   OrdenDeColumnas(c_, "MV_AGENDANOVEDADES", ordenarPor),
+                               w.valores);
     });
     if (rs && !rs->Fin()) {
         for (; !rs->Fin() && !m.pasos.Abandonado(); rs->Siguiente()) {
