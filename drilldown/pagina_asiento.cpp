@@ -9,8 +9,8 @@ namespace desglose {
 
 using visor::EscaparHtml;
 using visor::Fec;
-using visor::Mon;
-using visor::TextoImporte;
+using visor::Num;
+using visor::TextoNumero;
 using visor::Txt;
 
 namespace {
@@ -121,8 +121,8 @@ bool GenerarHTMLAsiento(ConexionDatos& c, const QString& ruta, const ArgsPagina&
                 return "<TR VALIGN=TOP>" + d + Celda(r, "CUENTA") + "</TD>" + d + Celda(r, "DESCRIPCION") + "</TD>" + d +
                        ChequeYBanco(r) + "</TD>" + d +
                        EscaparHtml(visor::TextoFecha(r.Valor("VENCIMIENTO"))) + "</TD>" + d + Celda(r, "TJ_CUOTAS") +
-                       "</TD><TD CLASS=TableRowdETALLE ALIGN=RIGHT>" + (lado == "D" ? Mon(r, "IMPORTE") : QString()) +
-                       "</TD><TD CLASS=TableROWDetalle ALIGN=RIGHT  >" + (lado == "H" ? Mon(r, "IMPORTE") : QString()) +
+                       "</TD><TD CLASS=TableRowdETALLE ALIGN=RIGHT>" + (lado == "D" ? Num(r, "IMPORTE") : QString()) +
+                       "</TD><TD CLASS=TableROWDetalle ALIGN=RIGHT  >" + (lado == "H" ? Num(r, "IMPORTE") : QString()) +
                        "</TD></TR>";
             });
         m.Paso([&] {
@@ -133,7 +133,7 @@ bool GenerarHTMLAsiento(ConexionDatos& c, const QString& ruta, const ArgsPagina&
                     " </B></td><td></td> <td></td> <td></td> <td></td> <td class=TableCABpIE align=right>" +
                     // Both sums start at zero with the first line; an entry
                     // without lines leaves the debit sum blank.
-                    (hayLineas ? TextoImporte(debe.TextoSql()) : QString()) + "</td><td class=TableCABpIE align=right>" + TextoImporte(haber.TextoSql()) +
+                    (hayLineas ? TextoNumero(debe.TextoSql()) : QString()) + "</td><td class=TableCABpIE align=right>" + TextoNumero(haber.TextoSql()) +
                     "</td></TR></TABLE> <hr HEIGHT=3 NOSHADE>");
         });
 

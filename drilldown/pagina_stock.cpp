@@ -6,7 +6,6 @@ namespace desglose {
 
 using visor::EscaparHtml;
 using visor::Fec;
-using visor::Mon;
 using visor::Num;
 using visor::Txt;
 
@@ -56,7 +55,7 @@ void SeccionesAplicacion(MarcoPagina& m, const ArgsPagina& a, const Clave& k, co
             const QString d = destino(r, r.Texto("TCO_ORIGEN"), r.Texto("SUCURSAL_ORIGEN"), r.Texto("NUMERO_ORIGEN"),
                                       r.Texto("LETRA_ORIGEN"));
             return "<TR VALIGN=TOP>" + CeldaEnlace(d, Txt(r, "TCO_ORIGEN")) + CeldaEnlace(d, Txt(r, "IDCOMPROBANTE_ORIGEN")) +
-                   kCeldaDerecha + Mon(r, "IMPORTE") + "</TD></TR>";
+                   kCeldaDerecha + Num(r, "IMPORTE") + "</TD></TR>";
         });
     m.Seccion(
         [&] {
@@ -72,7 +71,7 @@ void SeccionesAplicacion(MarcoPagina& m, const ArgsPagina& a, const Clave& k, co
         [&](const Recordset& r) {
             const QString d = destino(r, r.Texto("TC"), r.Texto("SUCURSAL"), r.Texto("NUMERO"), r.Texto("LETRA"));
             return "<TR VALIGN=TOP>" + CeldaEnlace(d, Txt(r, "TC")) + CeldaEnlace(d, Txt(r, "IDCOMPROBANTE")) +
-                   kCeldaDerecha + Mon(r, "IMPORTE") + "</TD></TR>";
+                   kCeldaDerecha + Num(r, "IMPORTE") + "</TD></TR>";
         });
     if (a.tc.trimmed().compare("OC", Qt::CaseInsensitive) == 0)
         m.Seccion(
@@ -163,7 +162,7 @@ bool GenerarHTMLStock(ConexionDatos& c, const QString& ruta, const ArgsPagina& a
                             EscaparHtml(r.Texto("IDARTICULO").trimmed()) + "</TD><TD CLASS=TableROWDetalle> <font color=BLACK>" +
                             EscaparHtml(r.Texto("DESCRIPCION").trimmed()) + " </TD><TD CLASS=TableROWDetalle>" +
                             Txt(r, "IDUNIDAD") + "</TD><TD CLASS=TableROWDetalle ALIGN=RIGHT  NOWRAP>" + Num(r, "CANTIDAD") +
-                            "</TD><TD CLASS=TableROWDetalle ALIGN=RIGHT  NOWRAP>" + Mon(r, "PRECIOVENTA") + "</TD></TR>");
+                            "</TD><TD CLASS=TableROWDetalle ALIGN=RIGHT  NOWRAP>" + Num(r, "PRECIOVENTA") + "</TD></TR>");
                 });
             m.Paso([&] { m.Linea("</TABLE>"); });
         }

@@ -153,7 +153,7 @@ private:
                         const QString neto =
                             unitario.isNull() || cantidad.isNull()
                                 ? QString()
-                                : TextoImporte(QVariant::fromValue(
+                                : TextoNumero(QVariant::fromValue(
                                       Moneda::DesdeVariant(unitario).Multiplicar(Moneda::DesdeVariant(cantidad),
                                                                                  Redondeo::MitadPar)));
                         return "<TR VALIGN=TOP><TD CLASS=TableROWDetalle>   <font color=BLACK>" +
@@ -161,8 +161,8 @@ private:
                                E(r.Texto("DESCRIPCION").trimmed()) + " </TD><TD CLASS=TableROWDetalle>" + Num(r, "ALICIVA") +
                                "</TD><TD CLASS=TableROWDetalle>" + E(neto) +
                                "</TD><TD CLASS=TableROWDetalle>" + Txt(r, "IDUNIDAD") + "</TD>" + kDerecha +
-                               Num(r, "CANTIDAD") + "</TD>" + kDerecha + Mon(r, "IMPORTE") + "</TD>" + kDerecha +
-                               Mon(r, "IMPORTEDTO") + "</TD>" + kDerecha + Mon(r, "TOTAL") + "</TD></TR>";
+                               Num(r, "CANTIDAD") + "</TD>" + kDerecha + Num(r, "IMPORTE") + "</TD>" + kDerecha +
+                               Num(r, "IMPORTEDTO") + "</TD>" + kDerecha + Num(r, "TOTAL") + "</TD></TR>";
                     });
         } else {
             Seccion([&] {
@@ -178,8 +178,8 @@ private:
                         return "<TR VALIGN=TOP><TD CLASS=TableROWDetalle>  <font color=BLACK>" +
                                E(r.Texto("IDARTICULO").trimmed()) + " </TD><TD CLASS=TableROWDetalle> <font color=BLACK>" +
                                E(r.Texto("DESCRIPCION").trimmed()) + " </TD><TD CLASS=TableROWDetalle>" + Txt(r, "IDUNIDAD") +
-                               "</TD>" + kDerecha + Num(r, "CANTIDAD") + "</TD>" + kDerecha + Mon(r, "IMPORTE") + "</TD>" +
-                               kDerecha + Mon(r, "TOTAL") + "</TD></TR>";
+                               "</TD>" + kDerecha + Num(r, "CANTIDAD") + "</TD>" + kDerecha + Num(r, "IMPORTE") + "</TD>" +
+                               kDerecha + Num(r, "TOTAL") + "</TD></TR>";
                     });
         }
     }
@@ -222,7 +222,7 @@ private:
                     return "<TR VALIGN=TOP><TD CLASS=TableROWDetalle>   " + E(r.Texto("IDTAREA").trimmed()) +
                            " </TD><TD CLASS=TableROWDetalle> " + E(r.Texto("DESCRIPCION").trimmed()) + " </TD>" + kDerecha +
                            horas.Texto(2).replace('.', QLocale().decimalPoint()) + "</TD>" + kDerecha +
-                           E(TextoImporte(valor)) + "</TD>" + kDerecha + E(TextoImporte(total)) + "</TD></TR>";
+                           E(TextoNumero(valor)) + "</TD>" + kDerecha + E(TextoNumero(total)) + "</TD></TR>";
                 });
     }
 
@@ -243,7 +243,7 @@ private:
                     const bool neto = Neto() && IgualTexto(r.Texto("TIPO_OBS"), "OC") && !r.Valor("IMPORTE_S_IVA").isNull();
                     return "<TR VALIGN=TOP><TD CLASS=TableROWDetalle>  " + E(r.Texto("TIPO_OBS").trimmed()) +
                            " </TD><TD CLASS=TableROWDetalle>" + Txt(r, "OBSERVACION") + "</TD>" + kDerecha +
-                           Mon(r, neto ? "IMPORTE_S_IVA" : "IMPORTE") + "</TD></TR>";
+                           Num(r, neto ? "IMPORTE_S_IVA" : "IMPORTE") + "</TD></TR>";
                 });
     }
 
@@ -271,7 +271,7 @@ private:
                 const QString signo = IgualTexto(r.Texto("DH"), "H") ? "-" : "";
                 f_->Linea("<TR VALIGN=TOP><TD CLASS=TableROWDetalle>  " + E(r.Texto("DESCRIPCION").trimmed()) +
                           " </TD><TD CLASS=TableROWDetalle>" + Txt(r, "OBSERVACIONES") + " " + Fec(r, "VENCIMIENTO") +
-                          "</TD>" + kDerecha + signo + Mon(r, "IMPORTE") + "</TD></TR>");
+                          "</TD>" + kDerecha + signo + Num(r, "IMPORTE") + "</TD></TR>");
             });
         Paso([&] { f_->Linea("</TABLE>"); });
     }
@@ -298,7 +298,7 @@ private:
                     const QString tc = r.Texto("TCO_ORIGEN"), s = r.Texto("SUCURSAL_ORIGEN"),
                                   n = r.Texto("NUMERO_ORIGEN"), l = r.Texto("LETRA_ORIGEN");
                     const QString importe = IgualTexto(tc, "RM") ? "<TD CLASS=TableROWDetalle ALIGN=RIGHT  NOWRAP> -- </TD>"
-                                                                 : kDerecha + Mon(r, "IMPORTE") + "</TD>";
+                                                                 : kDerecha + Num(r, "IMPORTE") + "</TD>";
                     return "<TR VALIGN=TOP>" + CeldaEnlace(tc, s, n, l, E(tc)) +
                            CeldaEnlace(tc, s, n, l, Txt(r, "IDCOMPROBANTE_ORIGEN")) + CeldaEnlace(tc, s, n, l, Recibo(r)) +
                            importe + "</TR>";
@@ -325,7 +325,7 @@ private:
                     return "<TR VALIGN=TOP>" + CeldaEnlace(tc, s, n, l, E(tc)) +
                            CeldaEnlace(tc, s, n, l, Txt(r, "IDCOMPROBANTE")) +
                            (p_.esVenta ? CeldaEnlace(tc, s, n, l, Fec(r, "FECHA")) : QString()) +
-                           CeldaEnlace(tc, s, n, l, Recibo(r)) + kDerecha + Mon(r, "IMPORTE") + "</TD></TR>";
+                           CeldaEnlace(tc, s, n, l, Recibo(r)) + kDerecha + Num(r, "IMPORTE") + "</TD></TR>";
                 });
     }
 
@@ -342,7 +342,7 @@ private:
                     const QString ot = r.Texto("NROORDENDETRABAJO");
                     const QString s = ot.mid(0, 4), n = ot.mid(4, 8), l = ot.mid(12, 1);
                     return "<TR VALIGN=TOP>" + CeldaEnlace("OT", s, n, l, "OT") + CeldaEnlace("OT", s, n, l, E(ot)) +
-                           CeldaEnlace("OT", s, n, l, "OT " + E(ot)) + kDerecha + Mon(r, "IMPORTE") + "</TD></TR>";
+                           CeldaEnlace("OT", s, n, l, "OT " + E(ot)) + kDerecha + Num(r, "IMPORTE") + "</TD></TR>";
                 });
     }
 

@@ -58,11 +58,6 @@ QString TextoNumero(const QVariant& v) {
     return t.replace('.', QLocale().decimalPoint());
 }
 
-QString TextoImporte(const QVariant& v) {
-    if (!v.isValid() || v.isNull()) return {};
-    return FmtMoneda(Moneda::DesdeVariant(v), 2, true);
-}
-
 QString TextoFecha(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return {};
     const QDateTime dt = FechaHoraDeVariant(v);
@@ -85,7 +80,6 @@ QString TextoPlano(const QVariant& v) {
 
 QString Txt(const Recordset& rs, const QString& campo) { return EscaparHtml(TextoPlano(rs.Valor(campo))); }
 QString Num(const Recordset& rs, const QString& campo) { return EscaparHtml(TextoNumero(rs.Valor(campo))); }
-QString Mon(const Recordset& rs, const QString& campo) { return EscaparHtml(TextoImporte(rs.Valor(campo))); }
 QString Fec(const Recordset& rs, const QString& campo) { return EscaparHtml(TextoFecha(rs.Valor(campo))); }
 QString FecHora(const Recordset& rs, const QString& campo) {
     return EscaparHtml(TextoFechaHora(rs.Valor(campo)));

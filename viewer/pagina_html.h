@@ -28,9 +28,6 @@ QByteArray CodificarLatin1(const QString& texto);
 // Numbers without thousands separator and without fixed decimals (trailing
 // zeros dropped), with the session's decimal separator; null is "".
 QString TextoNumero(const QVariant& v);
-// An amount as money: thousands grouped, two decimals, in the session's form
-// ("1.250,50"); null is "".
-QString TextoImporte(const QVariant& v);
 // "dd/mm/yyyy", followed by " hh:mm:ss" when the time is not midnight.
 QString TextoFecha(const QVariant& v);
 // "dd/mm/yyyy hh:mm:ss" always, midnight included; null is "".
@@ -41,7 +38,6 @@ QString TextoPlano(const QVariant& v);
 // Escaped field values of the current row of a recordset.
 QString Txt(const Recordset& rs, const QString& campo);
 QString Num(const Recordset& rs, const QString& campo);
-QString Mon(const Recordset& rs, const QString& campo);
 QString Fec(const Recordset& rs, const QString& campo);
 QString FecHora(const Recordset& rs, const QString& campo);
 
