@@ -114,7 +114,7 @@ void DetalleComprobante(ConexionDatos& c_, Marco& m, const QString& t, const QSt
     QStringList cab;
     if (asiento) {
         d = c_.AbrirRecordset("SELECT a.CUENTA, m.DESCRIPCION, m.MEDIODEPAGO, a.NROCOMPROBANTEBANCARIO, a.FECHA, "
-                              "ABS(a.IMPORTE) AS IMPORTE, a.\"DEBE-HABER\" AS DH, a.MONEDA, a.COTIZACION "
+                              "a.IMPORTE, a.\"DEBE-HABER\" AS DH, a.MONEDA, a.COTIZACION "
                               "FROM MV_ASIENTOS a INNER JOIN MA_CUENTAS m ON a.CUENTA = m.CODIGO "
                               "WHERE a.TC = ? AND a.SUCURSAL = ? AND a.NUMERO = ? AND a.LETRA = ? ORDER BY a.SECUENCIA",
                               {tc, id.mid(0, 4), id.mid(4, 8), id.mid(12, 1)});
