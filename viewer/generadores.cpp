@@ -283,7 +283,7 @@ void clsConsCptesVtas::writeHTML2(const QString& archivo, const QString& titulo,
     if (!m.Abierto()) return;
     m.Titulo(titulo);
     m.Linea("<TABLE CLASS=TableDetalles WIDTH=100%>");
-    m.Linea("<TD CLASS=TableRow2><B><A HREF=\"INSERTAR\">  INSERTAR</TD></B>");
+    m.Linea("<TD CLASS=TableRow2><B><A HREF=INSERTAR>  INSERTAR</TD></B>");
     m.Linea("<TR> ");
     for (const char* c : {" Fecha </TD>", " Asignado a</TD>", " Cuenta</TD>", " Novedad </TD>", " Detalle </TD>",
                           " Usuario </TD>", " Numero </TD>", " Estado </TD>", " ID </TD>"})
