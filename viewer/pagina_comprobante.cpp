@@ -147,15 +147,14 @@ private:
                              "<TD CLASS=TableCABDetalle ALIGN=right >CANTIDAD</TD><TD CLASS=TableCABDetalle ALIGN=RIGHT >IMPORTE</TD>"
                              "<TD CLASS=TableCABDetalle ALIGN=RIGHT >DTO</TD><TD CLASS=TableCABDetalle ALIGN=RIGHT >TOTAL</TD></TR>"),
                     [&](const Recordset& r) {
-                        // Net of the line: unit net times quantity; unknown
-                        // when either is missing (never a made-up 0).
-                        const QVariant unitario = r.Valor("IMPORTE_S_IVA"), cantidad = r.Valor("CANTIDAD");
-                        const QString neto =
-                            unitario.isNull() || cantidad.isNull()
-                                ? QString()
-                                : TextoNumero(QVariant::fromValue(
-                                      Moneda::DesdeVariant(unitario).Multiplicar(Moneda::DesdeVariant(cantidad),
-                                                                                 Redondeo::MitadPar)));
+                        // Net of the line: unit net times quantity, each read as
+                        // an amount (a null reads 0).
+                        auto monto = [&](const char* campo) {
+                            const QVariant v = r.Valor(campo);
+                            return v.isNull() ? Moneda() : Moneda::DesdeVariant(v);
+                        };
+                        const QString neto = TextoNumero(QVariant::fromValue(
+                            monto("IMPORTE_S_IVA").Multiplicar(monto("CANTIDAD"), Redondeo::MitadPar)));
                         return "<TR VALIGN=TOP><TD CLASS=TableROWDetalle>   <font color=BLACK>" +
                                E(r.Texto("IDARTICULO").trimmed()) + "</TD><TD CLASS=TableROWDetalle> <font color=BLACK>" +
                                E(r.Texto("DESCRIPCION").trimmed()) + " </TD><TD CLASS=TableROWDetalle>" + Num(r, "ALICIVA") +
