@@ -20,7 +20,7 @@ QString SqlCabeceraCompra(const QString& filtro, const QString& orden) {
            "WHERE h.TC = ? AND h.IDCOMPROBANTE = ?" + filtro + " ORDER BY " + orden;
 }
 
-QStringList LineasCabecera(const Recordset& h, const ClaveTexto& k, bool esVenta, bool conObservaciones) {
+QStringList LineasCabecera(const Recordset& h, const ClaveTexto& k, bool esVenta, bool paginaDetalle) {
     const auto E = EscaparHtml;
     QStringList l;
     l << "<TABLE><TR VALIGN=TOP><TD class=TableCabeceraCaption COLSPAN=5><B>Sr/s.:</B></TD>"
@@ -30,7 +30,8 @@ QStringList LineasCabecera(const Recordset& h, const ClaveTexto& k, bool esVenta
          E(k.numero) + E(k.letra) + "</B></TD>";
     l << "<TD class=TableCabeceraValor ALIGN=CENTER COLSPAN=6 NOWRAP>" + (esVenta ? Txt(h, "IDCOMPLEMENTO") : QString()) +
          "</TD></TR>";
-    const QVariant anulada = h.Valor("ANULADA");
+    // The detail page marks an annulled voucher; the drill-down page does not.
+    const QVariant anulada = paginaDetalle ? h.Valor("ANULADA") : QVariant();
     if (!anulada.isNull() && Moneda::DesdeVariant(anulada) != Moneda())
         l << "<TR VALIGN=TOP><TD CLASS=TableRow2 ALIGN=CENTER COLSPAN=6 NOWRAP>Comprobante ANULADO</TD></TR>";
     l << "<TR VALIGN=TOP><TD class=TableCabeceraCaption COLSPAN=8><B>Domicilio:</B></TD>"
@@ -45,7 +46,7 @@ QStringList LineasCabecera(const Recordset& h, const ClaveTexto& k, bool esVenta
     // page the comments alone.
     l << "<TR VALIGN=TOP><TD class=TableCabeceraCaption COLSPAN=15><B>Observaciones:</B></TD>"
          "<TD class=TableCabeceraValor COLSPAN=1><B>" + Txt(h, "COMENTARIOS") + "</B></TD>" +
-         (conObservaciones ? "<TD class=TableCabeceraValor COLSPAN=1><B>" + Txt(h, "OBSERVACIONES") + "</B></TD>"
+         (paginaDetalle ? "<TD class=TableCabeceraValor COLSPAN=1><B>" + Txt(h, "OBSERVACIONES") + "</B></TD>"
                            : QString()) +
          "</TR><TR VALIGN=TOP><TD class=TableCabeceraCaption COLSPAN=4><B>Contacto:</B></TD>"
          "<TD COLSPAN=3> </TD><TD class=TableCabeceraValor COLSPAN=19>" + Txt(h, "CONTACTO") +

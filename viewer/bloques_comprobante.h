@@ -24,10 +24,10 @@ struct ClaveTexto {
 QString SqlCabeceraCompra(const QString& filtro = QString(), const QString& orden = "h.ID");
 
 // The header block from the header row: name, account and key; complement
-// (sales); the annulled mark; address, town, postcode and date; comments and
-// (the detail page's) remarks; contact, telephone and (sales) start; (sales)
-// the service row.
-QStringList LineasCabecera(const Recordset& h, const ClaveTexto& k, bool esVenta, bool conObservaciones = true);
+// (sales); (detail page) the annulled mark; address, town, postcode and date;
+// comments and (detail page) remarks; contact, telephone and (sales) start;
+// (sales) the service row. The drill-down voucher page passes false.
+QStringList LineasCabecera(const Recordset& h, const ClaveTexto& k, bool esVenta, bool paginaDetalle = true);
 // The salesman and sale condition of a sales voucher, their names looked up.
 QString LineaVendedor(ConexionDatos& c, const Recordset& h);
 // The totals band: captions, the net, discounts, taxes (internal taxes and,

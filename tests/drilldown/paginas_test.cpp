@@ -110,6 +110,17 @@ TEST_P(PaginasDesglose, SumasDelAsientoPorLado) {
         << credito.toStdString();
 }
 
+// The voucher page's header: the comments alone under "Observaciones:" and no
+// annulled mark (the detail page has both).
+TEST_P(PaginasDesglose, CabeceraDelComprobanteSinAnuladoNiObservaciones) {
+    c().Ejecutar("UPDATE V_MV_CPTE SET ANULADA = 1, COMENTARIOS = 'COMENTARIO', OBSERVACIONES = 'OBSERVACION' "
+                 "WHERE TC = 'FC'", {});
+    const QString p = Pagina(Tipo::Comprobante, "FC", "0001", "00001234", "A");
+    EXPECT_TRUE(p.contains("<TD class=TableCabeceraValor COLSPAN=1><B>COMENTARIO</B></TD></TR>")) << p.toStdString();
+    EXPECT_FALSE(p.contains("OBSERVACION<"));
+    EXPECT_FALSE(p.contains("Comprobante ANULADO"));
+}
+
 TEST_P(PaginasDesglose, HorasComoNumeroYNulos) {
     const QString p = Pagina(Tipo::Comprobante, "FC", "0001", "00001234", "A");
     EXPECT_TRUE(p.contains("   T1 </TD><TD CLASS=TableROWDetalle> ARMADO </TD><TD CLASS=TableROWDetalle ALIGN=RIGHT  NOWRAP>1,50<"));
