@@ -125,7 +125,7 @@ TEST_P(PaginasDesglose, HorasComoNumeroYNulos) {
     const QString p = Pagina(Tipo::Comprobante, "FC", "0001", "00001234", "A");
     EXPECT_TRUE(p.contains("   T1 </TD><TD CLASS=TableROWDetalle> ARMADO </TD><TD CLASS=TableROWDetalle ALIGN=RIGHT  NOWRAP>1,50<"));
     EXPECT_TRUE(p.contains(" CONTROL </TD><TD CLASS=TableROWDetalle ALIGN=RIGHT  NOWRAP>1,51<"));
-    EXPECT_TRUE(p.contains(" SIN HORAS </TD><TD CLASS=TableROWDetalle ALIGN=RIGHT  NOWRAP></TD>"));
+    EXPECT_TRUE(p.contains(" SIN HORAS </TD><TD CLASS=TableROWDetalle ALIGN=RIGHT  NOWRAP>0,00</TD>"));
     EXPECT_TRUE(dialogos->mostrados.isEmpty());
 }
 
