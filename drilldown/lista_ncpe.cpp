@@ -8,7 +8,7 @@
 namespace desglose {
 
 using visor::EscaparHtml;
-using visor::Mon;
+using visor::Num;
 using visor::Txt;
 
 namespace {
@@ -47,13 +47,13 @@ void clsCtrlDiff_HTM::writeHTML(const QString& archivo, const QString& titulo, c
     });
     Rs rs;
     m.Paso([&] {
-        QString w = " WHERE m.TC = 'NCPE' AND m.SECUENCIA = 1 AND COALESCE(m.CONCILIADO, 0) = 0";
+        QString w = " WHERE m.TC = 'NCPE' AND m.SECUENCIA = 1 AND (m.CONCILIADO = 0)";
         QVariantList v;
-        if (!fechaDesde.trimmed().isEmpty()) {
+        if (!fechaDesde.isEmpty()) {
             w += " AND m.FECHA >= ?";
             v << FechaFiltro(fechaDesde);
         }
-        if (!fechaHasta.trimmed().isEmpty()) {
+        if (!fechaHasta.isEmpty()) {
             w += " AND m.FECHA <= ?";
             v << FechaFiltro(fechaHasta);
         }
@@ -120,7 +120,7 @@ void clsCtrlDiff_HTM::writeHTML(const QString& archivo, const QString& titulo, c
                 m.Linea(d + visor::Fec(r, "FECHA") + "</TD>" + d + Txt(r, "TC_ORIGEN") + "</TD>" + d +
                         Ancla(DestinoLibre({"_TCorigen_", origen, "_CpteOrigen_", cpte, "_Cuenta_", cab})) +
                         Txt(r, "CPTE_ORIGEN") + "</TD>" + d + Txt(r, "CABCUENTA") + "</TD>" + d + Txt(r, "CABNOMBRE") +
-                        "</TD><TD CLASS=TableRow align=right> " + Mon(r, "IMPORTE") + "</TD>" + d + Txt(r, "TC") + "</TD>" +
+                        "</TD><TD CLASS=TableRow align=right> " + Num(r, "IMPORTE") + "</TD>" + d + Txt(r, "TC") + "</TD>" +
                         d + Ancla(DestinoAsientoCuenta(tc, s, n, l, cab)) + EscaparHtml(s) + "-" + EscaparHtml(n) + " " +
                         EscaparHtml(l) + "</TD><TD CLASS=TableRow> " + EscaparHtml(estado) + "</TD>" + d +
                         Ancla(DestinoLibre(QStringList{"_CambioEstado_", estado} + fila)) +

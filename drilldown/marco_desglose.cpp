@@ -58,9 +58,9 @@ void MarcoPagina::Titulo(const QString& tabla, const QString& tc, const QString&
     });
 }
 
-void MarcoPagina::Cerrar() {
+bool MarcoPagina::Cerrar() {
     Paso([&] { f_->Linea("</body></html>"); });
-    if (f_) f_->Cerrar();
+    return f_ && f_->Cerrar();
 }
 
 void MarcoPagina::Linea(const QString& texto) { f_->Linea(texto); }

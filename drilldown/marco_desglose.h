@@ -47,8 +47,9 @@ public:
     // open for the header rows the page writes next.
     void Titulo(const QString& tabla, const QString& tc, const QString& sucursal, const QString& numero,
                 const QString& letra, bool abierta = false);
-    // Step 7: "</body></html>", then the file is closed.
-    void Cerrar();
+    // Step 7: "</body></html>", then the page is put on disk; false when it
+    // is not there (the operator was told).
+    bool Cerrar();
 
     bool Paso(const std::function<void()>& paso) { return pasos_.Paso(paso); }
     bool Abandonado() const { return pasos_.Abandonado(); }

@@ -9,8 +9,8 @@ namespace desglose {
 
 using visor::EscaparHtml;
 using visor::Fec;
-using visor::Mon;
-using visor::TextoImporte;
+using visor::Num;
+using visor::TextoNumero;
 using visor::Txt;
 
 namespace {
@@ -89,7 +89,7 @@ bool GenerarHTMLAsiento(ConexionDatos& c, const QString& ruta, const ArgsPagina&
         // Lines: the side from DEBE-HABER, the size from ABS(IMPORTE); a line
         // marked neither way shows and counts nowhere.
         Moneda debe, haber;
-        bool hayDebe = false;
+        bool hayLineas = false;
         m.Seccion(
             [&] {
                 QVariantList v = valoresClave;
@@ -114,17 +114,15 @@ bool GenerarHTMLAsiento(ConexionDatos& c, const QString& ruta, const ArgsPagina&
             [&](const Recordset& r) {
                 const QString lado = r.Texto("DH").trimmed().toUpper();
                 const Moneda importe = Moneda::DesdeVariant(r.Valor("IMPORTE"));
-                if (lado == "D") {
-                    debe += importe;
-                    hayDebe = true;
-                }
+                hayLineas = true;
+                if (lado == "D") debe += importe;
                 else if (lado == "H") haber += importe;
                 const QString d = "<TD CLASS=TableRowdETALLE>";
                 return "<TR VALIGN=TOP>" + d + Celda(r, "CUENTA") + "</TD>" + d + Celda(r, "DESCRIPCION") + "</TD>" + d +
                        ChequeYBanco(r) + "</TD>" + d +
                        EscaparHtml(visor::TextoFecha(r.Valor("VENCIMIENTO"))) + "</TD>" + d + Celda(r, "TJ_CUOTAS") +
-                       "</TD><TD CLASS=TableRowdETALLE ALIGN=RIGHT>" + (lado == "D" ? Mon(r, "IMPORTE") : QString()) +
-                       "</TD><TD CLASS=TableROWDetalle ALIGN=RIGHT  >" + (lado == "H" ? Mon(r, "IMPORTE") : QString()) +
+                       "</TD><TD CLASS=TableRowdETALLE ALIGN=RIGHT>" + (lado == "D" ? Num(r, "IMPORTE") : QString()) +
+                       "</TD><TD CLASS=TableROWDetalle ALIGN=RIGHT  >" + (lado == "H" ? Num(r, "IMPORTE") : QString()) +
                        "</TD></TR>";
             });
         m.Paso([&] {
@@ -133,9 +131,9 @@ bool GenerarHTMLAsiento(ConexionDatos& c, const QString& ruta, const ArgsPagina&
             m.Linea("<br><hr HEIGHT=3 NOSHADE><table width=100% NOSHADE BORDER=0  CELLSPACING=0 "
                     "CELLPADDING=0><tr BGCOLOR=#FFFFFF><td class=TableCABpIE ><B> Suma de Debitos y Creditos: " + nbsp +
                     " </B></td><td></td> <td></td> <td></td> <td></td> <td class=TableCABpIE align=right>" +
-                    // No debit line leaves the debit sum blank; the credit
-                    // sum always reads.
-                    (hayDebe ? TextoImporte(debe.TextoSql()) : QString()) + "</td><td class=TableCABpIE align=right>" + TextoImporte(haber.TextoSql()) +
+                    // Both sums start at zero with the first line; an entry
+                    // without lines leaves the debit sum blank.
+                    (hayLineas ? TextoNumero(debe.TextoSql()) : QString()) + "</td><td class=TableCABpIE align=right>" + TextoNumero(haber.TextoSql()) +
                     "</td></TR></TABLE> <hr HEIGHT=3 NOSHADE>");
         });
 
@@ -149,8 +147,7 @@ bool GenerarHTMLAsiento(ConexionDatos& c, const QString& ruta, const ArgsPagina&
             AperturaHistorial(), [&](const Recordset& r) { return FilaHistorial(r, "BAJA/MODIFIC"); });
         m.Paso([&] { m.Linea(LineaUnidadNegocio(h)); });
     }
-    m.Cerrar();
-    return true;
+    return m.Cerrar();
 }
 
 } // namespace desglose

@@ -12,7 +12,6 @@ namespace desglose {
 
 using visor::EscaparHtml;
 using visor::Fec;
-using visor::Mon;
 using visor::Num;
 using visor::Txt;
 
@@ -22,9 +21,8 @@ void SeccionesAplicacion(MarcoPagina& m, const ArgsPagina& a, const Clave& k, co
 namespace {
 
 // Minutes stored, hours shown with two decimals; read as a number, so a
-// stored 90.5 is 1.51 whatever the decimal separator; null shows nothing.
+// stored 90.5 is 1.51 whatever the decimal separator; no hours read 0.
 QString TextoHoras(const QVariant& v) {
-    if (v.isNull()) return {};
     const Moneda horas = Moneda::DesdeVariant(v).Dividir(Moneda::DesdeEntero(60), Redondeo::MitadArriba)
                              .Redondear(2, Redondeo::MitadArriba);
     return horas.Texto(2).replace('.', QLocale().decimalPoint());
@@ -32,18 +30,18 @@ QString TextoHoras(const QVariant& v) {
 
 // The totals band of this page: internal taxes alone under IMPUESTOS, the
 // caption "TOTAL $:", and every discount row written whatever its values;
-// amounts as money, rates as numbers, a null leaves its place empty.
+// amounts and rates as stored numbers, a null leaves its place empty.
 QStringList LineasPieDesglose(const Recordset& h, bool venta) {
     const QString vacioIzq = "<td class=TableCABpIE ></td>";
     const QString vacioDer = "<td class=TableCABpIE></td>";
     const QString ivaVacio = "<td class=TableCABpIE ALIGN=CENTER></td>";
     auto dto = [&](int n) {
         const QString i = QString::number(n);
-        return "<td class=TableCABpIE >" + i + " (" + Num(h, "PORCDESCUENTO" + i) + ") % " + Mon(h, "IMPDESCUENTO" + i) +
+        return "<td class=TableCABpIE >" + i + " (" + Num(h, "PORCDESCUENTO" + i) + ") % " + Num(h, "IMPDESCUENTO" + i) +
                " $</td>";
     };
     auto iva = [&](const char* alic, const char* imp) {
-        return "<td class=TableCABpIE ALIGN=CENTER>" + Num(h, alic) + "% " + Mon(h, imp) + "</td>";
+        return "<td class=TableCABpIE ALIGN=CENTER>" + Num(h, alic) + "% " + Num(h, imp) + "</td>";
     };
     auto fila = [&](int n, const QString& celdaIva) { return vacioIzq + dto(n) + vacioIzq + celdaIva + vacioDer + vacioDer; };
     return {"<br><hr HEIGHT=3 NOSHADE><table WIDTH=100% NOSHADE BORDER=0  CELLSPACING=0 CELLPADDING=0><tr BGCOLOR=#C0C0C0>"
@@ -51,10 +49,10 @@ QStringList LineasPieDesglose(const Recordset& h, bool venta) {
             "<td class=TableCABpIE> <B> IMPUESTOS:   </B></td><td class=TableCABpIE> <B> IVA:   </B></td>"
             "<td class=TableCABpIE> <B> IVA RECARGO:   </B></td>"
             "<td class=TableCABpIE ALIGN=right> <B> TOTAL $:   </B></td></tr><TR>"
-            "<td class=TableCABpIE ALIGN=CENTER >" + Mon(h, "IMPORTE_S_IVA") + "</td>" + dto(1) +
-                "<td class=TableCABpIE ALIGN=CENTER >" + Mon(h, "IMPORTEIMPUESTOSINTERNOS") + "</td>" +
+            "<td class=TableCABpIE ALIGN=CENTER >" + Num(h, "IMPORTE_S_IVA") + "</td>" + dto(1) +
+                "<td class=TableCABpIE ALIGN=CENTER >" + Num(h, "IMPORTEIMPUESTOSINTERNOS") + "</td>" +
                 iva("ALICIVA", "IMPORTEIVA") + "<td class=TableCABpIE ALIGN=CENTER>(" + Num(h, "ALICIVAREC") + ") % " +
-                Mon(h, "IMPORTEIVAREC") + " $</td><td class=TableCABpIE ALIGN=right><B>" + Mon(h, "IMPORTE") +
+                Num(h, "IMPORTEIVAREC") + " $</td><td class=TableCABpIE ALIGN=right><B>" + Num(h, "IMPORTE") +
                 "</B></td></tr><TR>" + fila(2, iva("ALICIVA2", "IMPORTEIVA2")) + "</tr><TR>",
             fila(3, venta ? iva("ALICIVA3", "IMPIVA3") : ivaVacio) + "</tr><TR>",
             fila(4, venta ? iva("ALICIVA4", "IMPIVA4") : ivaVacio) + "</tr></table> <hr HEIGHT=3 NOSHADE>"};
@@ -109,7 +107,7 @@ bool GenerarHTMLComprobante(ConexionDatos& c, const QString& ruta, const ArgsPag
         // The account of the rows read below: the header's own for purchases.
         const QString cuentaCpte = h.Texto("CUENTA").trimmed();
         m.Paso([&] {
-            for (const QString& l : visor::LineasCabecera(h, {a.tc, a.sucursal, a.numero, a.letra}, venta)) m.Linea(l);
+            for (const QString& l : visor::LineasCabecera(h, {a.tc, a.sucursal, a.numero, a.letra}, venta, false)) m.Linea(l);
         });
         if (venta) m.Paso([&] { m.Linea(visor::LineaVendedor(m.c(), h)); });
 
@@ -149,9 +147,9 @@ bool GenerarHTMLComprobante(ConexionDatos& c, const QString& ruta, const ArgsPag
                               : "<TD CLASS=TableROWDetalle>  <font color=BLACK>" + EscaparHtml(r.Texto("IDARTICULO").trimmed()) + " </TD>") +
                        "<TD CLASS=TableROWDetalle> <font color=BLACK>" + EscaparHtml(r.Texto("DESCRIPCION").trimmed()) +
                        " </TD><TD CLASS=TableROWDetalle>" + Txt(r, "IDUNIDAD") + "</TD>" + kCeldaDerecha +
-                       Num(r, "CANTIDAD") + "</TD>" + kCeldaDerecha + Mon(r, "IMPORTE") + "</TD>" +
-                       (venta ? kCeldaDerecha + Mon(r, "IMPORTEDTO") + "</TD>" : QString()) + kCeldaDerecha +
-                       Mon(r, "TOTAL") + "</TD></TR>";
+                       Num(r, "CANTIDAD") + "</TD>" + kCeldaDerecha + Num(r, "IMPORTE") + "</TD>" +
+                       (venta ? kCeldaDerecha + Num(r, "IMPORTEDTO") + "</TD>" : QString()) + kCeldaDerecha +
+                       Num(r, "TOTAL") + "</TD></TR>";
             });
         m.Seccion(
             [&] {
@@ -170,7 +168,7 @@ bool GenerarHTMLComprobante(ConexionDatos& c, const QString& ruta, const ArgsPag
                 return "<TR VALIGN=TOP><TD CLASS=TableROWDetalle>   " + EscaparHtml(r.Texto("IDTAREA").trimmed()) +
                        " </TD><TD CLASS=TableROWDetalle> " + EscaparHtml(r.Texto("DESCRIPCION").trimmed()) + " </TD>" +
                        kCeldaDerecha + EscaparHtml(TextoHoras(r.Valor("HORAS"))) + "</TD>" + kCeldaDerecha +
-                       Mon(r, "VALORHORA") + "</TD>" + kCeldaDerecha + Mon(r, "TOTAL") + "</TD></TR>";
+                       Num(r, "VALORHORA") + "</TD>" + kCeldaDerecha + Num(r, "TOTAL") + "</TD></TR>";
             });
         m.Seccion(
             [&] {
@@ -187,7 +185,7 @@ bool GenerarHTMLComprobante(ConexionDatos& c, const QString& ruta, const ArgsPag
             [&](const Recordset& r) {
                 return "<TR VALIGN=TOP><TD CLASS=TableROWDetalle>  " + EscaparHtml(r.Texto("TIPO_OBS").trimmed()) +
                        " </TD><TD CLASS=TableROWDetalle>" + Txt(r, "OBSERVACION") + "</TD>" + kCeldaDerecha +
-                       Mon(r, "IMPORTE") + "</TD></TR>";
+                       Num(r, "IMPORTE") + "</TD></TR>";
             });
 
         m.Paso([&] {
@@ -210,8 +208,7 @@ bool GenerarHTMLComprobante(ConexionDatos& c, const QString& ruta, const ArgsPag
                     Ancla(DestinoAsientoCuenta(a.tc, a.sucursal, a.numero, a.letra, venta ? a.cuenta : cuenta)) +
                     " [VER ASIENTO] <HR NOSHADE>");
         });
-    m.Cerrar();
-    return true;
+    return m.Cerrar();
 }
 
 } // namespace desglose

@@ -9,11 +9,11 @@ namespace desglose {
 
 using visor::EscaparHtml;
 using visor::Fec;
-using visor::Mon;
+using visor::Num;
 using visor::Txt;
 
 namespace {
-QString Retencion(const Recordset& h, const char* campo) { return h.TieneCampo(campo) ? Mon(h, campo) : QString(); }
+QString Retencion(const Recordset& h, const char* campo) { return h.TieneCampo(campo) ? Num(h, campo) : QString(); }
 } // namespace
 
 bool GenerarHTMLRecibo(ConexionDatos& c, const QString& ruta, const ArgsPagina& a) {
@@ -95,7 +95,7 @@ bool GenerarHTMLRecibo(ConexionDatos& c, const QString& ruta, const ArgsPagina& 
                        Txt(r, "NROCOMPROBANTEBANCARIO") + "</TD>" + d + Txt(r, "IDBANCO") + " " +
                        Txt(r, "DESCRIPCIONBANCO") + "</TD>" + d + Fec(r, "VENCIMIENTO") + "</TD>" + d +
                        EscaparHtml(Utilidades::ValorNoNulo(r.Valor("TJ_CUOTAS"))) + "</TD>" + d + Txt(r, "DH") +
-                       "</TD>" + kCeldaDerecha + Mon(r, "IMPORTE") + "</TD></TR>";
+                       "</TD>" + kCeldaDerecha + Num(r, "IMPORTE") + "</TD></TR>";
             });
 
         // Applied vouchers: a payment order applies purchase vouchers; the
@@ -128,20 +128,20 @@ bool GenerarHTMLRecibo(ConexionDatos& c, const QString& ruta, const ArgsPagina& 
                                                  r.Texto("NUMERO_ORIGEN"), r.Texto("LETRA_ORIGEN"));
                 return "<TR VALIGN=TOP><TD CLASS=TableRowdETALLE>" + Fec(r, "FECHA") + "</TD><TD CLASS=TableRowdETALLE>" +
                        Ancla(destino) + Txt(r, "TCO_ORIGEN") + " " + Txt(r, "IDCOMPROBANTE_ORIGEN") + "</TD>" +
-                       kCeldaDerecha + Mon(r, "IMPORTE") + "</TD>" + kCeldaDerecha + Mon(r, "APLICADO") + "</TD></TR>";
+                       kCeldaDerecha + Num(r, "IMPORTE") + "</TD>" + kCeldaDerecha + Num(r, "APLICADO") + "</TD></TR>";
             });
 
         m.Paso([&] {
             const QString total = visor::TextoNumero(h.Valor("IMPORTE"));
             m.Linea("<br><hr HEIGHT=3 NOSHADE><table  NOSHADE BORDER=0  CELLSPACING=0 CELLPADDING=0>"
                     "<tr BGCOLOR=#FFFFFF><td class=TableCABpIE ><B> TOTAL:   </B></td><td class=TableCABpIE>&nbsp;&nbsp;" +
-                    EscaparHtml(Utilidades::ImporteEnLetras(total)) + " (" + EscaparHtml(visor::TextoImporte(h.Valor("IMPORTE"))) + ")</td> </TR></TABLE>");
+                    EscaparHtml(Utilidades::ImporteEnLetras(total)) + " (" + EscaparHtml(visor::TextoNumero(h.Valor("IMPORTE"))) + ")</td> </TR></TABLE>");
             m.Linea("<table NOSHADE BORDER=0  CELLSPACING=0 CELLPADDING=0><tr BGCOLOR=#FFFFFF>"
                     "<td class=TableCABpIE ><B> EN CONCEPTO DE:   </B></td><td class=TableCABpIE>&nbsp;&nbsp;" +
                     Txt(h, "COMENTARIOS") + "</td> </TR></TABLE>");
             m.Linea("<BR><table  NOSHADE BORDER=1 CELLSPACING=0 CELLPADDING=0><tr BGCOLOR=#FFFFFF>"
                     "<td class=TableCABpIE > <B> DESCUENTOS OTORGADOS &nbsp;</B></td><td class=TableCABpIE>&nbsp;" +
-                    Mon(h, "DESCUENTOS") + "</td></TR><TR>"
+                    Num(h, "DESCUENTOS") + "</td></TR><TR>"
                     "<td class=TableCABpIE> <B> RETENCION GANACIAS   </B></td><td class=TableCABpIE>&nbsp;" +
                     Retencion(h, "RETGAN_IMPORTE") + "</td></TR><TR>"
                     "<td class=TableCABpIE> <B> RETENCION I. BRUTOS  </B></td><td class=TableCABpIE>&nbsp;" +
@@ -161,8 +161,7 @@ bool GenerarHTMLRecibo(ConexionDatos& c, const QString& ruta, const ArgsPagina& 
         m.Linea("<br> <HR NOSHADE> " + Ancla(DestinoAsiento(a.tc, a.sucursal, a.numero, a.letra)) +
                 " [VER ASIENTO] <HR NOSHADE>");
     });
-    m.Cerrar();
-    return true;
+    return m.Cerrar();
 }
 
 } // namespace desglose

@@ -6,7 +6,6 @@ namespace desglose {
 
 using visor::EscaparHtml;
 using visor::Fec;
-using visor::Mon;
 using visor::Num;
 using visor::Txt;
 
@@ -56,7 +55,7 @@ void SeccionesAplicacion(MarcoPagina& m, const ArgsPagina& a, const Clave& k, co
             const QString d = destino(r, r.Texto("TCO_ORIGEN"), r.Texto("SUCURSAL_ORIGEN"), r.Texto("NUMERO_ORIGEN"),
                                       r.Texto("LETRA_ORIGEN"));
             return "<TR VALIGN=TOP>" + CeldaEnlace(d, Txt(r, "TCO_ORIGEN")) + CeldaEnlace(d, Txt(r, "IDCOMPROBANTE_ORIGEN")) +
-                   kCeldaDerecha + Mon(r, "IMPORTE") + "</TD></TR>";
+                   kCeldaDerecha + Num(r, "IMPORTE") + "</TD></TR>";
         });
     m.Seccion(
         [&] {
@@ -72,14 +71,14 @@ void SeccionesAplicacion(MarcoPagina& m, const ArgsPagina& a, const Clave& k, co
         [&](const Recordset& r) {
             const QString d = destino(r, r.Texto("TC"), r.Texto("SUCURSAL"), r.Texto("NUMERO"), r.Texto("LETRA"));
             return "<TR VALIGN=TOP>" + CeldaEnlace(d, Txt(r, "TC")) + CeldaEnlace(d, Txt(r, "IDCOMPROBANTE")) +
-                   kCeldaDerecha + Mon(r, "IMPORTE") + "</TD></TR>";
+                   kCeldaDerecha + Num(r, "IMPORTE") + "</TD></TR>";
         });
     if (a.tc.trimmed().compare("OC", Qt::CaseInsensitive) == 0)
         m.Seccion(
             [&] {
                 QVariantList v{k.tc, k.Id()};
                 if (!proveedor.trimmed().isEmpty()) v << proveedor.trimmed();
-                return m.Consulta("SELECT FECHA, TC, IDCOMPROBANTE FROM V_MV_STOCK WHERE TC_ORIGEN = ? AND "
+                return m.Consulta("SELECT FECHA, TC, IDCOMPROBANTE, CUENTAPROVEEDOR FROM V_MV_STOCK WHERE TC_ORIGEN = ? AND "
                                   "IDCOMPROBANTE_ORIGEN = ? AND SECUENCIA = 1" +
                                       QString(proveedor.trimmed().isEmpty()
                                                   ? ""
@@ -92,8 +91,13 @@ void SeccionesAplicacion(MarcoPagina& m, const ArgsPagina& a, const Clave& k, co
                 "<TD CLASS=TableCABDetalle>COMPROBANTE</TD><TD CLASS=TableCABDetalle ALIGN =RIGHT>IMPORTE</TD></TR>",
             [&](const Recordset& r) {
                 const QString id = r.Texto("IDCOMPROBANTE");
+                // The reception is its supplier's: the link names it.
+                QString cp = r.Texto("CUENTAPROVEEDOR").trimmed();
+                if (cp.isEmpty()) cp = proveedor.trimmed();
+                const QString tc = r.Texto("TC"), s = id.mid(0, 4), n = id.mid(4, 8), l = id.mid(12, 1);
                 return "<TR VALIGN=TOP><TD CLASS=TableRowdETALLE>" + Fec(r, "FECHA") + "</TD>" +
-                       CeldaEnlace(DestinoComprobante(r.Texto("TC"), id.mid(0, 4), id.mid(4, 8), id.mid(12, 1)),
+                       CeldaEnlace(cp.isEmpty() ? DestinoComprobante(tc, s, n, l)
+                                                : DestinoComprobanteCuenta(tc, s, n, l, cp),
                                    Txt(r, "TC") + " " + EscaparHtml(id)) +
                        "</TR>";
             });
@@ -104,14 +108,21 @@ bool GenerarHTMLStock(ConexionDatos& c, const QString& ruta, const ArgsPagina& a
     if (!m.Abrir(ruta, "BSC001CBTEdetalle")) return false;
     m.Titulo("TA_COMPROBANTES", a.tc, a.sucursal, a.numero, a.letra);
     const Clave k = ClaveDesglose(a.tc, a.sucursal, a.numero, a.letra);
+    // A stock voucher of a purchase is its supplier's: opened for an
+    // account, only that supplier's lines and applications are read.
+    const QString cuenta = a.cuenta.trimmed();
+    const QString deCuenta = cuenta.isEmpty() ? QString() : " AND CUENTAPROVEEDOR = ?";
+    const QVariantList valores = cuenta.isEmpty() ? QVariantList{k.tc, k.Id()} : QVariantList{k.tc, k.Id(), cuenta};
+    QString cuentaAsiento = cuenta;
     Rs cab;
     m.Paso([&] {
         cab = m.Consulta("SELECT s.TC, s.IDCOMPROBANTE, s.FECHA, s.CUENTAPROVEEDOR, s.IDCOMPLEMENTO, s.CONTROLADOPOR, "
                          "s.UNEGOCIO, u.DESCRIPCION AS UNEGOCIODESCRIPCION, s.IDDEPOSITO, d.DESCRIPCION AS DESCDEP "
                          "FROM V_MV_STOCK s LEFT OUTER JOIN V_TA_DEPOSITO d ON s.IDDEPOSITO = d.IDDEPOSITO "
                          "LEFT OUTER JOIN V_TA_UNIDADNEGOCIO u ON s.UNEGOCIO = u.CODIGO "
-                         "WHERE s.TC = ? AND s.IDCOMPROBANTE = ? ORDER BY s.SECUENCIA, s.ID",
-                         {k.tc, k.Id()});
+                         "WHERE s.TC = ? AND s.IDCOMPROBANTE = ?" + QString(cuenta.isEmpty() ? "" : " AND s.CUENTAPROVEEDOR = ?") +
+                             " ORDER BY s.SECUENCIA, s.ID",
+                         valores);
     });
     if (cab && !cab->Fin()) {
         const Recordset& h = *cab;
@@ -127,8 +138,9 @@ bool GenerarHTMLStock(ConexionDatos& c, const QString& ruta, const ArgsPagina& a
         Rs lineas;
         if (m.Paso([&] {
                 lineas = m.Consulta("SELECT IDARTICULO, DESCRIPCION, IDUNIDAD, CANTIDAD, COSTO, PRECIOVENTA, ANULADO "
-                                    "FROM V_MV_STOCK WHERE TC = ? AND IDCOMPROBANTE = ? ORDER BY SECUENCIA, ID",
-                                    {k.tc, k.Id()});
+                                    "FROM V_MV_STOCK WHERE TC = ? AND IDCOMPROBANTE = ?" + deCuenta +
+                                        " ORDER BY SECUENCIA, ID",
+                                    valores);
             }) &&
             lineas && !lineas->Fin()) {
             m.Paso([&] {
@@ -150,22 +162,25 @@ bool GenerarHTMLStock(ConexionDatos& c, const QString& ruta, const ArgsPagina& a
                             EscaparHtml(r.Texto("IDARTICULO").trimmed()) + "</TD><TD CLASS=TableROWDetalle> <font color=BLACK>" +
                             EscaparHtml(r.Texto("DESCRIPCION").trimmed()) + " </TD><TD CLASS=TableROWDetalle>" +
                             Txt(r, "IDUNIDAD") + "</TD><TD CLASS=TableROWDetalle ALIGN=RIGHT  NOWRAP>" + Num(r, "CANTIDAD") +
-                            "</TD><TD CLASS=TableROWDetalle ALIGN=RIGHT  NOWRAP>" + Mon(r, "PRECIOVENTA") + "</TD></TR>");
+                            "</TD><TD CLASS=TableROWDetalle ALIGN=RIGHT  NOWRAP>" + Num(r, "PRECIOVENTA") + "</TD></TR>");
                 });
             m.Paso([&] { m.Linea("</TABLE>"); });
         }
-        SeccionesAplicacion(m, a, k, nullptr, QString());
+        if (cuentaAsiento.isEmpty()) cuentaAsiento = h.Texto("CUENTAPROVEEDOR").trimmed();
+        SeccionesAplicacion(m, a, k, cuenta.isEmpty() ? nullptr : &cuenta, QString());
         m.Seccion(
             [&] { return ConsultaHistorialVenta(m, k, h, a.esVenta); },
             AperturaHistorial(), [&](const Recordset& r) { return FilaHistorial(r); });
         m.Paso([&] { m.Linea(LineaUnidadNegocio(h)); });
     }
     m.Paso([&] {
-        m.Linea("<br> <HR NOSHADE> " + Ancla(DestinoAsiento(a.tc, a.sucursal, a.numero, a.letra)) +
-                " [VER ASIENTO] <HR NOSHADE>");
+        // The entry of a supplier's voucher is found by its account.
+        const QString destino = cuentaAsiento.isEmpty()
+                                    ? DestinoAsiento(a.tc, a.sucursal, a.numero, a.letra)
+                                    : DestinoAsientoCuenta(a.tc, a.sucursal, a.numero, a.letra, cuentaAsiento);
+        m.Linea("<br> <HR NOSHADE> " + Ancla(destino) + " [VER ASIENTO] <HR NOSHADE>");
     });
-    m.Cerrar();
-    return true;
+    return m.Cerrar();
 }
 
 } // namespace desglose

@@ -40,14 +40,12 @@ PaginaDesglose EscribirPaginaDesglose(ConexionDatos& c, Tipo t, const ArgsPagina
     } catch (const std::exception& e) {
         AnotarError(ErrorDeExcepcion(e), 0, "writeStyleCSS");
     }
-    QFile::remove(r.ruta);
     switch (t) {
     case Tipo::Stock: r.escrita = GenerarHTMLStock(c, r.ruta, a); break;
     case Tipo::Asiento: r.escrita = GenerarHTMLAsiento(c, r.ruta, a); break;
     case Tipo::Comprobante: r.escrita = GenerarHTMLComprobante(c, r.ruta, a); break;
     case Tipo::Recibo: r.escrita = GenerarHTMLRecibo(c, r.ruta, a); break;
     }
-    if (!QFile::exists(r.ruta)) r.escrita = false;
     return r;
 }
 

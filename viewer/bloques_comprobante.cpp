@@ -20,44 +20,49 @@ QString SqlCabeceraCompra(const QString& filtro, const QString& orden) {
            "WHERE h.TC = ? AND h.IDCOMPROBANTE = ?" + filtro + " ORDER BY " + orden;
 }
 
-QStringList LineasCabecera(const Recordset& h, const ClaveTexto& k, bool esVenta) {
+QStringList LineasCabecera(const Recordset& h, const ClaveTexto& k, bool esVenta, bool paginaDetalle) {
     const auto E = EscaparHtml;
     QStringList l;
-    l << "<TABLE><TR VALIGN=TOP><TD class=TableCabeceraCaption COLSPAN=5 NOWRAP><B>Sr/s.:</B></TD>"
+    l << "<TABLE><TR VALIGN=TOP><TD class=TableCabeceraCaption COLSPAN=5><B>Sr/s.:</B></TD>"
          "<TD COLSPAN=2> </TD><TD class=TableCabeceraValor COLSPAN=27 NOWRAP>" + Txt(h, "NOMBRE") +
          "</TD><TD> </TD><TD class=TableCabeceraValor COLSPAN=10 NOWRAP>" + Txt(h, "CUENTA") +
-         "</TD><TD> </TD><TD class=TableCabeceraValor COLSPAN=14 NOWRAP><B>" + E(k.tc) + " " + E(k.sucursal) +
+         "</TD><TD> </TD><TD class=TableCabeceraValor COLSPAN=14><B>" + E(k.tc) + " " + E(k.sucursal) +
          E(k.numero) + E(k.letra) + "</B></TD>";
     l << "<TD class=TableCabeceraValor ALIGN=CENTER COLSPAN=6 NOWRAP>" + (esVenta ? Txt(h, "IDCOMPLEMENTO") : QString()) +
          "</TD></TR>";
-    const QVariant anulada = h.Valor("ANULADA");
+    // The detail page marks an annulled voucher; the drill-down page does not.
+    const QVariant anulada = paginaDetalle ? h.Valor("ANULADA") : QVariant();
     if (!anulada.isNull() && Moneda::DesdeVariant(anulada) != Moneda())
         l << "<TR VALIGN=TOP><TD CLASS=TableRow2 ALIGN=CENTER COLSPAN=6 NOWRAP>Comprobante ANULADO</TD></TR>";
-    l << "<TR VALIGN=TOP><TD class=TableCabeceraCaption COLSPAN=8 NOWRAP><B>Domicilio:</B></TD>"
+    l << "<TR VALIGN=TOP><TD class=TableCabeceraCaption COLSPAN=8><B>Domicilio:</B></TD>"
          "<TD  class=TableCabeceravalor COLSPAN=27 NOWRAP>" + Txt(h, "DOMICILIO") +
-         "</TD></TR><TR VALIGN=TOP><TD class=TableCabeceraCaption COLSPAN=8 NOWRAP><B>Localidad:</B></TD>"
+         "</TD></TR><TR VALIGN=TOP><TD class=TableCabeceraCaption COLSPAN=8><B>Localidad:</B></TD>"
          "<TD class=TableCabeceravalor COLSPAN=27 NOWRAP>" + Txt(h, "LOCALIDAD") +
-         "</TD><TD  COLSPAN=4> </TD><TD class=TableCabeceraCaption COLSPAN=5 NOWRAP><B>Cp.</B></TD>"
+         "</TD><TD  COLSPAN=4> </TD><TD class=TableCabeceraCaption COLSPAN=5><B>Cp.</B></TD>"
          "<TD class=TableCabeceraValor COLSPAN=4 NOWRAP>" + Txt(h, "CODIGOPOSTAL") +
-         "</TD><TD COLSPAN=3> </TD><TD class=TableCabeceraCaption COLSPAN=11 NOWRAP><B>Fecha:</B></TD>"
+         "</TD><TD COLSPAN=3> </TD><TD class=TableCabeceraCaption COLSPAN=11><B>Fecha:</B></TD>"
          "<TD COLSPAN=3> </TD><TD class=TableCabeceraValor COLSPAN=5 NOWRAP>" + Fec(h, "FECHA") + "</TD></TR>";
-    l << "<TR VALIGN=TOP><TD class=TableCabeceraCaption COLSPAN=15 NOWRAP><B>Observaciones:</B></TD>"
-         "<TD class=TableCabeceraValor COLSPAN=30><B>" + Txt(h, "COMENTARIOS") +
-         "</B></TD><TD class=TableCabeceraValor COLSPAN=30><B>" + Txt(h, "OBSERVACIONES") +
-         "</B></TD></TR><TR VALIGN=TOP><TD class=TableCabeceraCaption COLSPAN=4 NOWRAP><B>Contacto:</B></TD>"
+    // The detail page shows the comments and the remarks; the drill-down
+    // page the comments alone.
+    l << "<TR VALIGN=TOP><TD class=TableCabeceraCaption COLSPAN=15><B>Observaciones:</B></TD>"
+         "<TD class=TableCabeceraValor COLSPAN=1><B>" + Txt(h, "COMENTARIOS") + "</B></TD>" +
+         (paginaDetalle ? "<TD class=TableCabeceraValor COLSPAN=1><B>" + Txt(h, "OBSERVACIONES") + "</B></TD>"
+                           : QString()) +
+         "</TR><TR VALIGN=TOP><TD class=TableCabeceraCaption COLSPAN=4><B>Contacto:</B></TD>"
          "<TD COLSPAN=3> </TD><TD class=TableCabeceraValor COLSPAN=19>" + Txt(h, "CONTACTO") +
-         "</TD><TD COLSPAN=8> </TD><TD class=TableCabeceraCaption COLSPAN=4 NOWRAP><B>Tel:</B></TD>"
-         "<TD COLSPAN=3> </TD><TD class=TableCabeceraValor COLSPAN=6 NOWRAP>" + Txt(h, "TELEFONO") + "</TD><TD COLSPAN=3> </TD>";
+         "</TD><TD COLSPAN=8> </TD><TD class=TableCabeceraCaption COLSPAN=4><B>Tel:</B></TD>"
+         "<TD COLSPAN=3> </TD><TD class=TableCabeceraValor COLSPAN=6>" + Txt(h, "TELEFONO") + "</TD><TD COLSPAN=3> </TD>";
     if (esVenta) {
-        l << "<TD class=TableCabeceraCaption COLSPAN=7 NOWRAP><B><I>Inicio</I></B></TD>"
-             "<TD COLSPAN=2> </TD><TD class=TableCabeceraValor COLSPAN=10 NOWRAP>" + Fec(h, "FECHAESTINICIO") + "</TD></TR>";
-        l << QString::fromUtf8("<TR VALIGN=TOP><TD class=TableCabeceraCaption COLSPAN=7 NOWRAP><B>Matrícula:</B></TD>") +
+        l << "<TD class=TableCabeceraCaption COLSPAN=7><B><I>Inicio</I></B></TD>"
+             "<TD COLSPAN=2> </TD><TD class=TableCabeceraValor COLSPAN=10 NOWRAP>" + Fec(h, "FECHAESTINICIO") +
+             "</FONT></TD></TR>";
+        l << QString::fromUtf8("<TR VALIGN=TOP><TD class=TableCabeceraCaption COLSPAN=7><B>Matrícula:</B></TD>") +
                  "<TD COLSPAN=2> </TD><TD class=TableCabeceraValor COLSPAN=17>" + Txt(h, "MATRICULA") +
-                 " </TD><TD class=TableCabeceraCaption COLSPAN=6 NOWRAP><B>Modelo:</B></TD>"
+                 " </TD><TD class=TableCabeceraCaption COLSPAN=6><B>Modelo:</B></TD>"
                  "<TD COLSPAN=2> </TD><TD class=TableCabeceraValor COLSPAN=6>" + Txt(h, "MODELO") +
-                 "</TD><TD class=TableCabeceraCaption COLSPAN=4 NOWRAP><B>Serie:</B></TD>"
+                 "</TD><TD class=TableCabeceraCaption COLSPAN=4><B>Serie:</B></TD>"
                  "<TD COLSPAN=2> </TD><TD class=TableCabeceraValor COLSPAN=10>" + Txt(h, "SERIE") +
-                 "</TD><TD class=TableCabeceraCaption COLSPAN=7 NOWRAP><B>Vence:</B></TD>"
+                 "</TD><TD class=TableCabeceraCaption COLSPAN=7><B>Vence:</B></TD>"
                  "<TD COLSPAN=2> </TD><TD class=TableCabeceraValor COLSPAN=9 NOWRAP>" + Fec(h, "FECHAESTFIN") + "</TD></TR> ";
     } else {
         l << "</TR>";
@@ -71,9 +76,9 @@ QString LineaVendedor(ConexionDatos& c, const Recordset& h) {
     const QString cond = Utilidades::ValorNoNulo(h.Valor("IDCOND_CPRA_VTA"));
     const QString nombre = Utilidades::ValorNoNulo(c.BuscarValor("V_TA_VENDEDORES", vendedor, "NOMBRE", "IDVENDEDOR"));
     const QString texto = Utilidades::ValorNoNulo(c.BuscarValor("V_TA_CPRA_VTA", cond, "DESCRIPCION", "IDCOND_CPRA_VTA"));
-    return "<TABLE><TR VALIGN=TOP><TD class=TableCabeceraCaption COLSPAN=7 NOWRAP><B>Vendedor:</B></TD>"
+    return "<TABLE><TR VALIGN=TOP><TD class=TableCabeceraCaption COLSPAN=7><B>Vendedor:</B></TD>"
            "<TD COLSPAN=2> </TD><TD class=TableCabeceraValor COLSPAN=17>" + Txt(h, "IDVENDEDOR") + " " + EscaparHtml(nombre) +
-           " </TD><TD class=TableCabeceraCaption COLSPAN=6 NOWRAP><B>Cond. Venta:</B></TD>"
+           " </TD><TD class=TableCabeceraCaption COLSPAN=6><B>Cond. Venta:</B></TD>"
            "<TD COLSPAN=2> </TD><TD class=TableCabeceraValor COLSPAN=6>" + Txt(h, "IDCOND_CPRA_VTA") + " " +
            EscaparHtml(texto) + "</TD></TR> </TABLE>";
 }
@@ -91,34 +96,22 @@ QStringList LineasPie(ConexionDatos& c, const Recordset& h, bool esVenta) {
     const QString vacioIzq = "<td class=TableCABpIE ></td>";
     const QString vacioDer = "<td class=TableCABpIE></td>";
     const QString ivaVacio = "<td class=TableCABpIE ALIGN=CENTER></td>";
-    // A rate and its amount as the voucher has them; a part it lacks is left
-    // out, and a cell with neither stays empty (never "1 () % 0 $").
-    auto hay = [&](const QString& campo) {
-        const QVariant v = h.Valor(campo);
-        return !v.isNull() && !Moneda::DesdeVariant(v).EsCero();
-    };
-    auto tasaEImporte = [&](const QString& tasa, const QString& importe, const QString& abre, const QString& cierra,
-                            const QString& signo) {
-        if (!hay(tasa) && !hay(importe)) return QString();
-        QString t;
-        if (hay(tasa)) t += abre + Num(h, tasa) + cierra;
-        if (!h.Valor(importe).isNull()) t += (t.isEmpty() ? "" : " ") + Mon(h, importe) + signo;
-        return t;
-    };
+    // Every discount row, VAT rate and the surcharge are written whatever the
+    // voucher holds; a null leaves its place empty.
     auto dto = [&](int n) {
         const QString i = QString::number(n);
-        const QString t = tasaEImporte("PORCDESCUENTO" + i, "IMPDESCUENTO" + i, "(", ") %", " $");
-        return t.isEmpty() ? vacioIzq : "<td class=TableCABpIE >" + i + " " + t + "</td>";
+        return "<td class=TableCABpIE >" + i + " (" + Num(h, "PORCDESCUENTO" + i) + ") % " + Num(h, "IMPDESCUENTO" + i) +
+               " $</td>";
     };
     auto iva = [&](const char* alic, const char* imp) {
-        return "<td class=TableCABpIE ALIGN=CENTER>" + tasaEImporte(alic, imp, "", "%", "") + "</td>";
+        return "<td class=TableCABpIE ALIGN=CENTER>" + Num(h, alic) + "% " + Num(h, imp) + "</td>";
     };
-    const QString recargo = tasaEImporte("ALICIVAREC", "IMPORTEIVAREC", "(", ") %", " $");
-    const QString fila1 = "<td class=TableCABpIE ALIGN=CENTER >" + Mon(h, "IMPORTE_S_IVA") + "</td>" + dto(1) +
-                          "<td class=TableCABpIE ALIGN=CENTER >" + EscaparHtml(TextoImporte(QVariant::fromValue(impuestos))) +
-                          "</td>" + iva("ALICIVA", "IMPORTEIVA") +
-                          (recargo.isEmpty() ? vacioDer : "<td class=TableCABpIE ALIGN=CENTER>" + recargo + "</td>") +
-                          "<td class=TableCABpIE ALIGN=right><B>" + Mon(h, "IMPORTE") + "</B></td>";
+    const QString recargo =
+        "<td class=TableCABpIE ALIGN=CENTER>(" + Num(h, "ALICIVAREC") + ") % " + Num(h, "IMPORTEIVAREC") + " $</td>";
+    const QString fila1 = "<td class=TableCABpIE ALIGN=CENTER >" + Num(h, "IMPORTE_S_IVA") + "</td>" + dto(1) +
+                          "<td class=TableCABpIE ALIGN=CENTER >" + EscaparHtml(TextoNumero(QVariant::fromValue(impuestos))) +
+                          "</td>" + iva("ALICIVA", "IMPORTEIVA") + recargo +
+                          "<td class=TableCABpIE ALIGN=right><B>" + Num(h, "IMPORTE") + "</B></td>";
     auto fila = [&](int n, const QString& celdaIva) { return vacioIzq + dto(n) + vacioIzq + celdaIva + vacioDer + vacioDer; };
     return {"<br><hr HEIGHT=3 NOSHADE><table WIDTH=100% NOSHADE BORDER=0  CELLSPACING=0 CELLPADDING=0><tr BGCOLOR=#C0C0C0>"
             "<td class=TableCABpIE > <B> SUBTOTAL:   </B></td><td class=TableCABpIE> <B> DESCUENTOS:   </B></td>"

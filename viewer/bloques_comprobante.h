@@ -24,15 +24,16 @@ struct ClaveTexto {
 QString SqlCabeceraCompra(const QString& filtro = QString(), const QString& orden = "h.ID");
 
 // The header block from the header row: name, account and key; complement
-// (sales); the annulled mark; address, town, postcode and date; remarks and
-// notes; contact, telephone and (sales) start; (sales) the service row.
-QStringList LineasCabecera(const Recordset& h, const ClaveTexto& k, bool esVenta);
+// (sales); (detail page) the annulled mark; address, town, postcode and date;
+// comments and (detail page) remarks; contact, telephone and (sales) start;
+// (sales) the service row. The drill-down voucher page passes false.
+QStringList LineasCabecera(const Recordset& h, const ClaveTexto& k, bool esVenta, bool paginaDetalle = true);
 // The salesman and sale condition of a sales voucher, their names looked up.
 QString LineaVendedor(ConexionDatos& c, const Recordset& h);
 // The totals band: captions, the net, discounts, taxes (internal taxes and,
 // for sales, the perceptions; a null one counts 0), VAT rates and total;
-// amounts as money, and a discount, VAT rate or surcharge the voucher lacks
-// leaves its cell empty.
+// amounts as stored (no grouping, no fixed decimals); every discount row,
+// VAT rate and the surcharge written, a null leaving its place empty.
 QStringList LineasPie(ConexionDatos& c, const Recordset& h, bool esVenta);
 
 } // namespace visor

@@ -38,7 +38,8 @@ struct Termino {
 };
 
 // The range filter of the generators as bound terms: " WHERE " opens it,
-// " AND " joins; dates "dd/mm/yyyy" or ISO (anything else is refused).
+// " AND " joins; dates "dd/mm/yyyy" or ISO, a bound of blanks read as the
+// original server read it (1900-01-01); anything else is refused.
 struct FiltroRango {
     QString sql;
     QVariantList valores;
@@ -80,8 +81,10 @@ public:
                    const QString& nombreLike, const QString& tcOrigen, const QString& sucOrigen,
                    const QString& numeroOrigen, const QString& letraOrigen, const QStringList& estados = {},
                    const QString& usuario = QString(), bool conDetalle = false, bool conDetalleCpte = false);
+    // The news in the order the caller asks (columns of the table, checked
+    // against the catalogue); none asked, none added.
     void writeHTML2(const QString& archivo, const QString& titulo, const QString& subtitulo,
-                    const QList<Termino>& donde = {});
+                    const QList<Termino>& donde = {}, const QStringList& ordenarPor = {});
     void writeHTML3(const QString& archivo, const QString& titulo, const QString& subtitulo,
                     const QList<Termino>& donde = {});
     void writeHTML4(const QString& archivo, const QString& titulo, const QString& subtitulo, const QString& fechaDesde,

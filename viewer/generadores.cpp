@@ -31,6 +31,8 @@ ErrorApp ErrorFiltro(const QString& texto) { return ErrorApp{ErrorNativo::Otro, 
 // A date bound as the pages take it ("dd/mm/yyyy" or ISO), as an ISO date.
 QVariant FechaFiltro(const QString& texto) {
     const QString t = texto.trimmed();
+    // Blanks are a bound all the same: the day the original server made of them.
+    if (t.isEmpty()) return QString("1900-01-01");
     QDate d = QDate::fromString(t.left(10), "dd/MM/yyyy");
     if (!d.isValid()) d = QDate::fromString(t.left(10), "yyyy-MM-dd");
     if (!d.isValid()) throw ErrorBaseDatos(ErrorFiltro("La fecha '" + texto + "' no es valida"));
@@ -55,9 +57,7 @@ public:
         Linea("<TABLE Border=0 CellPadding=3 CellSpacing=0 WIDTH=100%><TR CLASS=TableTitulo><td ALIGN=center >" +
               E(titulo) + "</td><TD ALIGN=right ></td></TR></TABLE>&nbsp;");
     }
-    void Cerrar() {
-        if (f) f->Cerrar();
-    }
+    bool Cerrar() { return f && f->Cerrar(); }
     PasosPagina pasos;
     std::unique_ptr<EscritorPagina> f;
 };
@@ -82,6 +82,23 @@ FiltroRango FiltroDeTerminos(ConexionDatos& c, const QString& tabla, const QList
     return r;
 }
 
+// " ORDER BY" and the caller's columns of `tabla`, each checked against the
+// catalogue; "" when none is asked.
+QString OrdenDeColumnas(ConexionDatos& c, const QString& tabla, const QStringList& columnas) {
+    if (columnas.isEmpty()) return {};
+    const QList<InfoColumna> todas = c.Columnas(tabla);
+    QStringList r;
+    for (const QString& col : columnas) {
+        bool existe = false;
+        for (const InfoColumna& i : todas)
+            if (i.nombre.compare(col.trimmed(), Qt::CaseInsensitive) == 0) existe = true;
+        if (!existe || !ConexionDatos::NombreValido(col.trimmed()))
+            throw ErrorBaseDatos(ErrorFiltro("La columna '" + col + "' no pertenece a " + tabla));
+        r << col.trimmed().toUpper();
+    }
+    return " ORDER BY " + r.join(", ");
+}
+
 // Whole days from one date to another (time of day ignored).
 QString Dias(const QVariant& desde, const QDate& hasta) {
     const QDate d = FechaDeVariant(desde);
@@ -97,7 +114,7 @@ void DetalleComprobante(ConexionDatos& c_, Marco& m, const QString& t, const QSt
     QStringList cab;
     if (asiento) {
         d = c_.AbrirRecordset("SELECT a.CUENTA, m.DESCRIPCION, m.MEDIODEPAGO, a.NROCOMPROBANTEBANCARIO, a.FECHA, "
-                              "ABS(a.IMPORTE) AS IMPORTE, a.\"DEBE-HABER\" AS DH, a.MONEDA, a.COTIZACION "
+                              "a.IMPORTE, a.\"DEBE-HABER\" AS DH, a.MONEDA, a.COTIZACION "
                               "FROM MV_ASIENTOS a INNER JOIN MA_CUENTAS m ON a.CUENTA = m.CODIGO "
                               "WHERE a.TC = ? AND a.SUCURSAL = ? AND a.NUMERO = ? AND a.LETRA = ? ORDER BY a.SECUENCIA",
                               {tc, id.mid(0, 4), id.mid(4, 8), id.mid(12, 1)});
@@ -215,8 +232,10 @@ void clsConsCptesVtas::writeHTML(const QString& archivo, const QString& titulo, 
             DejarPasarEventos();
             m.Paso([&] {
                 const Recordset& r = *rs;
-                // A null ANULADA counts as not annulled.
-                const bool anulada = !r.Valor("ANULADA").isNull() && r.Entero("ANULADA") != 0;
+                // A null ANULADA is shown as a plain row and counts as neither
+                // annulled nor in the total.
+                const bool nula = r.Valor("ANULADA").isNull();
+                const bool anulada = !nula && r.Entero("ANULADA") != 0;
                 const QString k = anulada ? "TableRow2" : "TableRow";
                 const QString tc = r.Texto("TC"), id = r.Texto("IDCOMPROBANTE");
                 const QString ancla = "<TD CLASS=" + k + "><B>" + Ancla(DestinoOrigen(tc, id));
@@ -235,7 +254,7 @@ void clsConsCptesVtas::writeHTML(const QString& archivo, const QString& titulo, 
                              "</TD>";
                 linea += "<TD CLASS=" + k + "> " + Txt(r, "USUARIO") + "</TD><TD CLASS=" + k + "> " + Txt(r, "ANULADA") +
                          "</TD></TR>";
-                if (!anulada) total += Moneda::DesdeVariant(r.Valor("IMPORTE"));
+                if (!nula && !anulada) total += Moneda::DesdeVariant(r.Valor("IMPORTE"));
                 ++cantidad;
                 if (anulada) ++anulados;
                 m.f->Linea(linea);
@@ -259,12 +278,12 @@ void clsConsCptesVtas::writeHTML(const QString& archivo, const QString& titulo, 
 // CRM news list.
 
 void clsConsCptesVtas::writeHTML2(const QString& archivo, const QString& titulo, const QString&,
-                                  const QList<Termino>& donde) {
+                                  const QList<Termino>& donde, const QStringList& ordenarPor) {
     Marco m(archivo, "C.R.M.", hoy);
     if (!m.Abierto()) return;
     m.Titulo(titulo);
     m.Linea("<TABLE CLASS=TableDetalles WIDTH=100%>");
-    m.Linea("<TD CLASS=TableRow2><B><A HREF=\"INSERTAR\">  INSERTAR</TD></B>");
+    m.Linea("<TD CLASS=TableRow2><B><A HREF=INSERTAR>  INSERTAR</TD></B>");
     m.Linea("<TR> ");
     for (const char* c : {" Fecha </TD>", " Asignado a</TD>", " Cuenta</TD>", " Novedad </TD>", " Detalle </TD>",
                           " Usuario </TD>", " Numero </TD>", " Estado </TD>", " ID </TD>"})
@@ -273,7 +292,9 @@ void clsConsCptesVtas::writeHTML2(const QString& archivo, const QString& titulo,
     Rs rs;
     m.Paso([&] {
         const FiltroRango w = FiltroDeTerminos(c_, "MV_AGENDANOVEDADES", donde);
-        rs = c_.AbrirRecordset("SELECT * FROM MV_AGENDANOVEDADES" + w.sql + " ORDER BY ID", w.valores);
+        rs = c_.AbrirRecordset("SELECT * FROM MV_AGENDANOVEDADES" + w.sql +
+                                   OrdenDeColumnas(c_, "MV_AGENDANOVEDADES", ordenarPor),
+                               w.valores);
     });
     if (rs && !rs->Fin()) {
         for (; !rs->Fin() && !m.pasos.Abandonado(); rs->Siguiente()) {

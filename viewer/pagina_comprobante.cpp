@@ -77,8 +77,7 @@ public:
                       " [VER ASIENTO] <HR NOSHADE>");
         });
         Paso([&] { f_->Linea("</body></html>"); });
-        f_->Cerrar();
-        return true;
+        return f_->Cerrar();
     }
 
 private:
@@ -148,22 +147,21 @@ private:
                              "<TD CLASS=TableCABDetalle ALIGN=right >CANTIDAD</TD><TD CLASS=TableCABDetalle ALIGN=RIGHT >IMPORTE</TD>"
                              "<TD CLASS=TableCABDetalle ALIGN=RIGHT >DTO</TD><TD CLASS=TableCABDetalle ALIGN=RIGHT >TOTAL</TD></TR>"),
                     [&](const Recordset& r) {
-                        // Net of the line: unit net times quantity; unknown
-                        // when either is missing (never a made-up 0).
-                        const QVariant unitario = r.Valor("IMPORTE_S_IVA"), cantidad = r.Valor("CANTIDAD");
-                        const QString neto =
-                            unitario.isNull() || cantidad.isNull()
-                                ? QString()
-                                : TextoImporte(QVariant::fromValue(
-                                      Moneda::DesdeVariant(unitario).Multiplicar(Moneda::DesdeVariant(cantidad),
-                                                                                 Redondeo::MitadPar)));
+                        // Net of the line: unit net times quantity, each read as
+                        // an amount (a null reads 0).
+                        auto monto = [&](const char* campo) {
+                            const QVariant v = r.Valor(campo);
+                            return v.isNull() ? Moneda() : Moneda::DesdeVariant(v);
+                        };
+                        const QString neto = TextoNumero(QVariant::fromValue(
+                            monto("IMPORTE_S_IVA").Multiplicar(monto("CANTIDAD"), Redondeo::MitadPar)));
                         return "<TR VALIGN=TOP><TD CLASS=TableROWDetalle>   <font color=BLACK>" +
                                E(r.Texto("IDARTICULO").trimmed()) + "</TD><TD CLASS=TableROWDetalle> <font color=BLACK>" +
                                E(r.Texto("DESCRIPCION").trimmed()) + " </TD><TD CLASS=TableROWDetalle>" + Num(r, "ALICIVA") +
                                "</TD><TD CLASS=TableROWDetalle>" + E(neto) +
                                "</TD><TD CLASS=TableROWDetalle>" + Txt(r, "IDUNIDAD") + "</TD>" + kDerecha +
-                               Num(r, "CANTIDAD") + "</TD>" + kDerecha + Mon(r, "IMPORTE") + "</TD>" + kDerecha +
-                               Mon(r, "IMPORTEDTO") + "</TD>" + kDerecha + Mon(r, "TOTAL") + "</TD></TR>";
+                               Num(r, "CANTIDAD") + "</TD>" + kDerecha + Num(r, "IMPORTE") + "</TD>" + kDerecha +
+                               Num(r, "IMPORTEDTO") + "</TD>" + kDerecha + Num(r, "TOTAL") + "</TD></TR>";
                     });
         } else {
             Seccion([&] {
@@ -179,8 +177,8 @@ private:
                         return "<TR VALIGN=TOP><TD CLASS=TableROWDetalle>  <font color=BLACK>" +
                                E(r.Texto("IDARTICULO").trimmed()) + " </TD><TD CLASS=TableROWDetalle> <font color=BLACK>" +
                                E(r.Texto("DESCRIPCION").trimmed()) + " </TD><TD CLASS=TableROWDetalle>" + Txt(r, "IDUNIDAD") +
-                               "</TD>" + kDerecha + Num(r, "CANTIDAD") + "</TD>" + kDerecha + Mon(r, "IMPORTE") + "</TD>" +
-                               kDerecha + Mon(r, "TOTAL") + "</TD></TR>";
+                               "</TD>" + kDerecha + Num(r, "CANTIDAD") + "</TD>" + kDerecha + Num(r, "IMPORTE") + "</TD>" +
+                               kDerecha + Num(r, "TOTAL") + "</TD></TR>";
                     });
         }
     }
@@ -223,7 +221,7 @@ private:
                     return "<TR VALIGN=TOP><TD CLASS=TableROWDetalle>   " + E(r.Texto("IDTAREA").trimmed()) +
                            " </TD><TD CLASS=TableROWDetalle> " + E(r.Texto("DESCRIPCION").trimmed()) + " </TD>" + kDerecha +
                            horas.Texto(2).replace('.', QLocale().decimalPoint()) + "</TD>" + kDerecha +
-                           E(TextoImporte(valor)) + "</TD>" + kDerecha + E(TextoImporte(total)) + "</TD></TR>";
+                           E(TextoNumero(valor)) + "</TD>" + kDerecha + E(TextoNumero(total)) + "</TD></TR>";
                 });
     }
 
@@ -244,7 +242,7 @@ private:
                     const bool neto = Neto() && IgualTexto(r.Texto("TIPO_OBS"), "OC") && !r.Valor("IMPORTE_S_IVA").isNull();
                     return "<TR VALIGN=TOP><TD CLASS=TableROWDetalle>  " + E(r.Texto("TIPO_OBS").trimmed()) +
                            " </TD><TD CLASS=TableROWDetalle>" + Txt(r, "OBSERVACION") + "</TD>" + kDerecha +
-                           Mon(r, neto ? "IMPORTE_S_IVA" : "IMPORTE") + "</TD></TR>";
+                           Num(r, neto ? "IMPORTE_S_IVA" : "IMPORTE") + "</TD></TR>";
                 });
     }
 
@@ -272,7 +270,7 @@ private:
                 const QString signo = IgualTexto(r.Texto("DH"), "H") ? "-" : "";
                 f_->Linea("<TR VALIGN=TOP><TD CLASS=TableROWDetalle>  " + E(r.Texto("DESCRIPCION").trimmed()) +
                           " </TD><TD CLASS=TableROWDetalle>" + Txt(r, "OBSERVACIONES") + " " + Fec(r, "VENCIMIENTO") +
-                          "</TD>" + kDerecha + signo + Mon(r, "IMPORTE") + "</TD></TR>");
+                          "</TD>" + kDerecha + signo + Num(r, "IMPORTE") + "</TD></TR>");
             });
         Paso([&] { f_->Linea("</TABLE>"); });
     }
@@ -299,7 +297,7 @@ private:
                     const QString tc = r.Texto("TCO_ORIGEN"), s = r.Texto("SUCURSAL_ORIGEN"),
                                   n = r.Texto("NUMERO_ORIGEN"), l = r.Texto("LETRA_ORIGEN");
                     const QString importe = IgualTexto(tc, "RM") ? "<TD CLASS=TableROWDetalle ALIGN=RIGHT  NOWRAP> -- </TD>"
-                                                                 : kDerecha + Mon(r, "IMPORTE") + "</TD>";
+                                                                 : kDerecha + Num(r, "IMPORTE") + "</TD>";
                     return "<TR VALIGN=TOP>" + CeldaEnlace(tc, s, n, l, E(tc)) +
                            CeldaEnlace(tc, s, n, l, Txt(r, "IDCOMPROBANTE_ORIGEN")) + CeldaEnlace(tc, s, n, l, Recibo(r)) +
                            importe + "</TR>";
@@ -326,7 +324,7 @@ private:
                     return "<TR VALIGN=TOP>" + CeldaEnlace(tc, s, n, l, E(tc)) +
                            CeldaEnlace(tc, s, n, l, Txt(r, "IDCOMPROBANTE")) +
                            (p_.esVenta ? CeldaEnlace(tc, s, n, l, Fec(r, "FECHA")) : QString()) +
-                           CeldaEnlace(tc, s, n, l, Recibo(r)) + kDerecha + Mon(r, "IMPORTE") + "</TD></TR>";
+                           CeldaEnlace(tc, s, n, l, Recibo(r)) + kDerecha + Num(r, "IMPORTE") + "</TD></TR>";
                 });
     }
 
@@ -343,7 +341,7 @@ private:
                     const QString ot = r.Texto("NROORDENDETRABAJO");
                     const QString s = ot.mid(0, 4), n = ot.mid(4, 8), l = ot.mid(12, 1);
                     return "<TR VALIGN=TOP>" + CeldaEnlace("OT", s, n, l, "OT") + CeldaEnlace("OT", s, n, l, E(ot)) +
-                           CeldaEnlace("OT", s, n, l, "OT " + E(ot)) + kDerecha + Mon(r, "IMPORTE") + "</TD></TR>";
+                           CeldaEnlace("OT", s, n, l, "OT " + E(ot)) + kDerecha + Num(r, "IMPORTE") + "</TD></TR>";
                 });
     }
 

@@ -5,6 +5,7 @@
 #include "moneda.h"
 #include "recordset.h"
 #include "registro_errores.h"
+#include "texto_aislado.h"
 #include "utilidades.h"
 
 #include <QDir>
@@ -12,7 +13,10 @@
 
 namespace visor {
 
-QString EscaparHtml(const QString& texto) {
+QString EscaparHtml(const QString& valor) {
+    // Isolated first: a stored value's direction controls or right-to-left
+    // letters never reorder the page around it.
+    const QString texto = TextoAislado(valor);
     QString r;
     r.reserve(texto.size());
     for (const QChar ch : texto) {
@@ -54,11 +58,6 @@ QString TextoNumero(const QVariant& v) {
     return t.replace('.', QLocale().decimalPoint());
 }
 
-QString TextoImporte(const QVariant& v) {
-    if (!v.isValid() || v.isNull()) return {};
-    return FmtMoneda(Moneda::DesdeVariant(v), 2, true);
-}
-
 QString TextoFecha(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return {};
     const QDateTime dt = FechaHoraDeVariant(v);
@@ -81,7 +80,6 @@ QString TextoPlano(const QVariant& v) {
 
 QString Txt(const Recordset& rs, const QString& campo) { return EscaparHtml(TextoPlano(rs.Valor(campo))); }
 QString Num(const Recordset& rs, const QString& campo) { return EscaparHtml(TextoNumero(rs.Valor(campo))); }
-QString Mon(const Recordset& rs, const QString& campo) { return EscaparHtml(TextoImporte(rs.Valor(campo))); }
 QString Fec(const Recordset& rs, const QString& campo) { return EscaparHtml(TextoFecha(rs.Valor(campo))); }
 QString FecHora(const Recordset& rs, const QString& campo) {
     return EscaparHtml(TextoFechaHora(rs.Valor(campo)));
@@ -91,22 +89,13 @@ namespace {
 ErrorApp ErrorArchivo(const QString& texto) { return ErrorApp{ErrorNativo::Otro, texto, "Generar"}; }
 } // namespace
 
-EscritorPagina::EscritorPagina(const QString& ruta) : f_(ruta), ruta_(ruta) {
-    // Unbuffered: a full disk fails the line that meets it, said with its
-    // reason, never only at the close where nobody would hear of it.
-    if (!f_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        throw ErrorBaseDatos(ErrorArchivo(
-            Carpetas::FalloDeArchivo("No se pudo escribir el archivo " + ruta, f_, Carpetas::Uso::Escribir, "Generar")));
-}
+EscritorPagina::EscritorPagina(const QString& ruta) : ruta_(ruta) {}
 
-EscritorPagina::~EscritorPagina() { Cerrar(); }
+EscritorPagina::~EscritorPagina() = default;
 
 void EscritorPagina::Linea(const QString& texto) {
-    if (!f_.isOpen()) throw ErrorBaseDatos(ErrorArchivo("El archivo " + ruta_ + " no esta abierto"));
-    const QByteArray b = CodificarLatin1(texto) + "\r\n";
-    if (f_.write(b) != b.size())
-        throw ErrorBaseDatos(ErrorArchivo(
-            Carpetas::FalloDeArchivo("No se pudo escribir el archivo " + ruta_, f_, Carpetas::Uso::Escribir, "Generar")));
+    if (cerrado_) throw ErrorBaseDatos(ErrorArchivo("El archivo " + ruta_ + " no esta abierto"));
+    datos_ += CodificarLatin1(texto) + "\r\n";
 }
 
 void EscritorPagina::Linea(std::initializer_list<QString> piezas) {
@@ -115,8 +104,17 @@ void EscritorPagina::Linea(std::initializer_list<QString> piezas) {
     Linea(t);
 }
 
-void EscritorPagina::Cerrar() {
-    if (f_.isOpen()) f_.close();
+bool EscritorPagina::Cerrar(const QString& rutina) {
+    if (cerrado_) return escrito_;
+    cerrado_ = true;
+    escrito_ = EjecutarPaso(rutina, [&] {
+                   QString dicho;
+                   if (!Carpetas::GuardarArchivo(ruta_, datos_, "No se pudo escribir el archivo " + ruta_, rutina,
+                                                 &dicho))
+                       throw ErrorBaseDatos(ErrorArchivo(dicho));
+               }) == Desenlace::Hecho;
+    datos_.clear();
+    return escrito_;
 }
 
 void EscribirHoja(const QString& carpeta, const QString& archivo, const QStringList& lineas) {

@@ -7,7 +7,6 @@
 #include "errores.h"
 
 #include <QDate>
-#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -17,8 +16,9 @@ class Recordset;
 
 namespace visor {
 
-// Markup-safe text: & < > " ' become entities. Every database value goes
-// through here before it reaches a page.
+// Markup-safe text: the value isolated as the lists show it (TextoAislado:
+// nothing in it reorders what stands around it), then & < > " ' become
+// entities. Every database value goes through here before it reaches a page.
 QString EscaparHtml(const QString& texto);
 
 // One Latin-1 byte per character; characters outside Latin-1 become "&#N;"
@@ -28,9 +28,6 @@ QByteArray CodificarLatin1(const QString& texto);
 // Numbers without thousands separator and without fixed decimals (trailing
 // zeros dropped), with the session's decimal separator; null is "".
 QString TextoNumero(const QVariant& v);
-// An amount as money: thousands grouped, two decimals, in the session's form
-// ("1.250,50"); null is "".
-QString TextoImporte(const QVariant& v);
 // "dd/mm/yyyy", followed by " hh:mm:ss" when the time is not midnight.
 QString TextoFecha(const QVariant& v);
 // "dd/mm/yyyy hh:mm:ss" always, midnight included; null is "".
@@ -41,26 +38,31 @@ QString TextoPlano(const QVariant& v);
 // Escaped field values of the current row of a recordset.
 QString Txt(const Recordset& rs, const QString& campo);
 QString Num(const Recordset& rs, const QString& campo);
-QString Mon(const Recordset& rs, const QString& campo);
 QString Fec(const Recordset& rs, const QString& campo);
 QString FecHora(const Recordset& rs, const QString& campo);
 
-// A page file being written. Each Linea is one line ended by CR LF; a write
-// that fails throws ErrorBaseDatos (kind Otro) so the step handler sees it.
+// A page file being written. Each Linea is one line ended by CR LF, kept in
+// memory; Cerrar puts the whole page in place through the program's one
+// writer (a new file beside, synced, renamed), so a page is on disk whole or
+// not at all and an older one at the path stays until the new one is in.
 class EscritorPagina {
 public:
-    // Opens (creates or empties) the file; throws on failure.
     explicit EscritorPagina(const QString& ruta);
     ~EscritorPagina();
     void Linea(const QString& texto);
     // Several pieces written as one line.
     void Linea(std::initializer_list<QString> piezas);
-    void Cerrar();
+    // Writes the page under the builders' error handler: a failure is said
+    // with the system's reason and the operator may retry. False when the
+    // page is not on disk (it must then be neither shown nor sent).
+    bool Cerrar(const QString& rutina = "Generar");
     const QString& Ruta() const { return ruta_; }
 
 private:
-    QFile f_;
+    QByteArray datos_;
     QString ruta_;
+    bool cerrado_ = false;
+    bool escrito_ = false;
 };
 
 // Writes a style sheet's lines as a page file `archivo` in `carpeta` (with

@@ -90,8 +90,7 @@ bool GenerarHTMLSolicitud(ConexionDatos& c, const QString& ruta, const Parametro
         }
     }
     paso([&] { f->Linea("</body></html>"); });
-    f->Cerrar();
-    return true;
+    return f->Cerrar();
 }
 
 } // namespace visor

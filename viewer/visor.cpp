@@ -6,7 +6,6 @@
 #include "registro_errores.h"
 #include "utilidades.h"
 
-#include <QFile>
 
 namespace visor {
 
@@ -25,9 +24,8 @@ PaginaEscrita EscribirPaginaComprobante(ConexionDatos& c, const ParametrosPagina
     } catch (const std::exception& e) {
         AnotarError(ErrorDeExcepcion(e), 0, "writeStyleCSS");
     }
-    QFile::remove(r.ruta);
+    // The page reaches its path whole or not at all; one not written is not shown.
     r.escrita = esSPNL ? GenerarHTMLSolicitud(c, r.ruta, p) : GenerarHTMLComprobante(c, r.ruta, p);
-    if (!QFile::exists(r.ruta)) r.escrita = false;
     return r;
 }
 

@@ -23,8 +23,8 @@ struct PaginaEscrita {
 };
 
 // Writes "Style.css" (a failure there leaves the page without styles) and
-// the page into the private temporary folder. The old page is removed first,
-// so a page that could not be written never shows an older voucher. With
+// the page into the private temporary folder; `escrita` only when the page
+// is on disk whole (an older one stays, never to be shown for it). With
 // esSPNL the purchase-request page is written instead.
 PaginaEscrita EscribirPaginaComprobante(ConexionDatos& c, const ParametrosPagina& p, bool esSPNL = false,
                                         const QString& carpeta = QString());

@@ -87,7 +87,7 @@ TEST_P(DemoDesglose, EnlacesDeLaDemo) {
         EXPECT_TRUE(ir.contains(t)) << t;
     const QString asiento = Abrir(InterpretarEnlace("_VER_ASIENTOTC_OPG_SUCURSAL_0001_NUMERO_00000001_LETRA_X", Visor::Stock));
     EXPECT_TRUE(asiento.contains("A-10000 BANCO DE LA NACION ARGENTINA"));
-    EXPECT_TRUE(asiento.contains("<td class=TableCABpIE align=right>242.000,00</td><td class=TableCABpIE align=right>242.000,00</td>"));
+    EXPECT_TRUE(asiento.contains("<td class=TableCABpIE align=right>242000</td><td class=TableCABpIE align=right>242000</td>"));
     EXPECT_TRUE(dialogos->mostrados.isEmpty());
 }
 
@@ -108,9 +108,9 @@ TEST_P(DemoDesglose, AsientoDeLaDemoImpresoSeLee) {
     v.hoy = hoy;
     const AsientoEsperado k{"orden de pago",
                             {"OPG", "0001", "00000001", "X"},
-                            {"1110200001", "BANCO", "A-10000", "10/03/2026", "120.000,00"},
-                            "242.000,00",
-                            "242.000,00"};
+                            {"1110200001", "BANCO", "A-10000", "10/03/2026", "120000"},
+                            "242000",
+                            "242000"};
     ComprobarAsientoImpreso(ImprimirAsiento(v, k.clave, dir.filePath("opg.pdf")), k);
     EXPECT_TRUE(dialogos->mostrados.isEmpty());
 }
@@ -135,8 +135,8 @@ TEST_P(DemoDesglose, AsientoDeTreceCifrasConLasCuentasDeLaDemo) {
         const char* importe;
         QString impreso;
     };
-    const Caso casos[] = {{"00000056", "9999999999.99", "9.999.999.999,99"},
-                          {"00000057", "99999999999.99", "99.999.999.999,99"}};
+    const Caso casos[] = {{"00000056", "9999999999.99", "9999999999,99"},
+                          {"00000057", "99999999999.99", "99999999999,99"}};
     int asiento = 900;
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.impreso.toStdString());

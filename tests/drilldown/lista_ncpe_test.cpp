@@ -74,6 +74,11 @@ TEST_P(ListaNcpe, PaginaSinFiltros) {
     EXPECT_TRUE(p.contains("SUPER &lt;SOL&gt; &amp; CIA"));
     EXPECT_EQ(Numeros(p), (QStringList{"00000002", "00000003", "00000001"})) << "newest first, reconciled and line 2 out";
     EXPECT_TRUE(p.endsWith("</TABLE>\r\n</body></html>\r\n"));
+    // A line whose reconciliation is unknown (null) is not listed as unreconciled.
+    c().Ejecutar("INSERT INTO MV_ASIENTOS (FECHA, TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, CABCUENTA, CUENTA, CABNOMBRE, "
+                 "IMPORTE, TC_ORIGEN, CPTE_ORIGEN, CONCILIADO, \"DEBE-HABER\") VALUES ('2026-03-06', 'NCPE', '0001', "
+                 "'00000005', 'X', 1, '1120100001', '1120100001', 'NULA', 10, 'FC', '000100000011A', NULL, 'H')");
+    EXPECT_FALSE(Lista({}, {}, {}, {}).contains("0001-00000005 X"));
     // No rows: head, title bar and the caption row of an open table.
     const QString vacia = Lista("01/01/2030", {}, {}, {});
     EXPECT_TRUE(vacia.endsWith("<TD CLASS=TableCaption>  </TD>\r\n</TR>\r\n</body></html>\r\n"));

@@ -88,7 +88,7 @@ TEST_P(DesgloseEnVisor, BandaDeTotalesSumaIgualEnLosDosVisores) {
         ASSERT_EQ(propia.size(), 4);
         ASSERT_GE(banda.size(), 2);
         for (int col : {0, 3, 5}) EXPECT_EQ(propia[0][col], banda[0][col]) << col;
-        EXPECT_EQ(propia[0][2], visor::TextoImporte(c().Escalar("SELECT IMPORTEIMPUESTOSINTERNOS FROM V_MV_CPTE WHERE "
+        EXPECT_EQ(propia[0][2], visor::TextoNumero(c().Escalar("SELECT IMPORTEIMPUESTOSINTERNOS FROM V_MV_CPTE WHERE "
                                                                 "TC = ? AND IDCOMPROBANTE = ?",
                                                                 {k.tc, QString(k.s) + k.n + k.l})));
         ASSERT_EQ(banda[0].size(), 6);

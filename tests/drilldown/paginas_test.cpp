@@ -100,30 +100,42 @@ TEST_P(PaginasDesglose, ClaveCanonicaEncuentraLasFilas) {
 TEST_P(PaginasDesglose, SumasDelAsientoPorLado) {
     // The line marked "X" shows in neither column and counts in neither sum.
     const QString todo = Pagina(Tipo::Asiento, "FC", "0001", "00001234", "A");
-    EXPECT_TRUE(todo.contains("<td class=TableCABpIE align=right>2.010,50</td><td class=TableCABpIE align=right>2.010,50</td>"));
-    // An entry without lines: no debit sum, the credit sum at zero.
+    EXPECT_TRUE(todo.contains("<td class=TableCABpIE align=right>2010,5</td><td class=TableCABpIE align=right>2010,5</td>"));
+    // An entry whose only line is a credit: the debit sum reads zero.
     c().Ejecutar("DELETE FROM MV_ASIENTOS WHERE TC = 'CB'", {});
-    c().Ejecutar("INSERT INTO MV_ASIENTOS (FECHA, TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, CUENTA) "
-                 "VALUES ('2026-03-04', 'CB', '0001', '00000055', 'X', 1, NULL)", {});
-    const QString vacio = Pagina(Tipo::Asiento, "CB", "0001", "00000055", "X");
-    EXPECT_TRUE(vacio.contains("<td class=TableCABpIE align=right></td><td class=TableCABpIE align=right>0,00</td>"));
+    c().Ejecutar("INSERT INTO MV_ASIENTOS (FECHA, TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, CUENTA, \"DEBE-HABER\", IMPORTE) "
+                 "VALUES ('2026-03-04', 'CB', '0001', '00000055', 'X', 1, '1120100001', 'H', -50)", {});
+    const QString credito = Pagina(Tipo::Asiento, "CB", "0001", "00000055", "X");
+    EXPECT_TRUE(credito.contains("<td class=TableCABpIE align=right>0</td><td class=TableCABpIE align=right>50</td>"))
+        << credito.toStdString();
+}
+
+// The voucher page's header: the comments alone under "Observaciones:" and no
+// annulled mark (the detail page has both).
+TEST_P(PaginasDesglose, CabeceraDelComprobanteSinAnuladoNiObservaciones) {
+    c().Ejecutar("UPDATE V_MV_CPTE SET ANULADA = 1, COMENTARIOS = 'COMENTARIO', OBSERVACIONES = 'OBSERVACION' "
+                 "WHERE TC = 'FC'", {});
+    const QString p = Pagina(Tipo::Comprobante, "FC", "0001", "00001234", "A");
+    EXPECT_TRUE(p.contains("<TD class=TableCabeceraValor COLSPAN=1><B>COMENTARIO</B></TD></TR>")) << p.toStdString();
+    EXPECT_FALSE(p.contains("OBSERVACION<"));
+    EXPECT_FALSE(p.contains("Comprobante ANULADO"));
 }
 
 TEST_P(PaginasDesglose, HorasComoNumeroYNulos) {
     const QString p = Pagina(Tipo::Comprobante, "FC", "0001", "00001234", "A");
     EXPECT_TRUE(p.contains("   T1 </TD><TD CLASS=TableROWDetalle> ARMADO </TD><TD CLASS=TableROWDetalle ALIGN=RIGHT  NOWRAP>1,50<"));
     EXPECT_TRUE(p.contains(" CONTROL </TD><TD CLASS=TableROWDetalle ALIGN=RIGHT  NOWRAP>1,51<"));
-    EXPECT_TRUE(p.contains(" SIN HORAS </TD><TD CLASS=TableROWDetalle ALIGN=RIGHT  NOWRAP></TD>"));
+    EXPECT_TRUE(p.contains(" SIN HORAS </TD><TD CLASS=TableROWDetalle ALIGN=RIGHT  NOWRAP>0,00</TD>"));
     EXPECT_TRUE(dialogos->mostrados.isEmpty());
 }
 
 TEST_P(PaginasDesglose, DescuentoNuloCuentaCero) {
-    // CB: discounts 5, NULL (and two never set): DESCUENTOS 5,00, withholdings 0,00.
+    // CB: discounts 5, NULL (and two never set): DESCUENTOS 5, withholdings 0.
     const QString p = Pagina(Tipo::Recibo, "CB", "0001", "00000055", "X");
-    EXPECT_TRUE(p.contains("DESCUENTOS OTORGADOS &nbsp;</B></td><td class=TableCABpIE>&nbsp;5,00</td>"));
-    EXPECT_TRUE(p.contains("RETENCION GANACIAS   </B></td><td class=TableCABpIE>&nbsp;0,00</td>"));
+    EXPECT_TRUE(p.contains("DESCUENTOS OTORGADOS &nbsp;</B></td><td class=TableCABpIE>&nbsp;5</td>"));
+    EXPECT_TRUE(p.contains("RETENCION GANACIAS   </B></td><td class=TableCABpIE>&nbsp;0</td>"));
     // The total in words beside its figure.
-    EXPECT_TRUE(p.contains("<B> TOTAL:   </B></td><td class=TableCABpIE>&nbsp;&nbsp;cien con 00/100 (100,00)</td>"));
+    EXPECT_TRUE(p.contains("<B> TOTAL:   </B></td><td class=TableCABpIE>&nbsp;&nbsp;cien con 00/100 (100)</td>"));
 }
 
 TEST_P(PaginasDesglose, CuentaVaciaEnCompras) {
@@ -157,14 +169,14 @@ TEST_P(PaginasDesglose, PieDelComprobanteConSusImpuestosInternos) {
     const QString sinInternos = Pagina(Tipo::Comprobante, "FC", "0001", "00001234", "A");
     EXPECT_TRUE(sinInternos.contains("<td class=TableCABpIE ALIGN=right> <B> TOTAL $:   </B></td>"));
     EXPECT_TRUE(sinInternos.contains("100,05 $</td><td class=TableCABpIE ALIGN=CENTER ></td><td class=TableCABpIE "
-                                     "ALIGN=CENTER>21% 210,10</td>"))
+                                     "ALIGN=CENTER>21% 210,1</td>"))
         << sinInternos.toStdString();
-    EXPECT_FALSE(sinInternos.contains("30,00"));
+    EXPECT_FALSE(sinInternos.contains(">30<"));
     EXPECT_TRUE(sinInternos.contains("<td class=TableCABpIE >2 () %  $</td>"));
     EXPECT_TRUE(sinInternos.contains("<td class=TableCABpIE >4 () %  $</td>"));
     c().Ejecutar("UPDATE V_MV_CPTE SET IMPORTEIMPUESTOSINTERNOS = 12.5 WHERE TC = 'FC'", {});
     const QString conInternos = Pagina(Tipo::Comprobante, "FC", "0001", "00001234", "A");
-    EXPECT_TRUE(conInternos.contains("<td class=TableCABpIE ALIGN=CENTER >12,50</td>"));
+    EXPECT_TRUE(conInternos.contains("<td class=TableCABpIE ALIGN=CENTER >12,5</td>"));
     // A purchase: two VAT rates, the third and fourth cells empty.
     const QString compra = Pagina(Tipo::Comprobante, "OC", "0002", "00000077", "X", false, "2110200001");
     EXPECT_TRUE(compra.contains("<td class=TableCABpIE >3 () %  $</td><td class=TableCABpIE ></td>"

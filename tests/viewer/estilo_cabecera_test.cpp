@@ -1,8 +1,10 @@
 #include "cons_cptes_vtas.h"
+#include "dialogos_guion.h"
 #include "pagina_html.h"
 
 #include <QFile>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -78,14 +80,38 @@ TEST(EscritorPagina, Latin1ReferenciasYFinesDeLinea) {
     QTemporaryDir dir;
     const QString ruta = dir.path() + "/p.htm";
     {
+        QFile viejo(ruta);
+        ASSERT_TRUE(viejo.open(QIODevice::WriteOnly));
+        viejo.write("pagina vieja");
+    }
+    auto guion = std::make_shared<DialogosGuion>();
+    InstalarDialogos(guion);
+    const auto restaurar = qScopeGuard([] { InstalarDialogos(nullptr); });
+    auto leer = [&] {
+        QFile f(ruta);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    {
         EscritorPagina f(ruta);
         f.Linea(QString::fromUtf8("Matrícula € 😀 <") + EscaparHtml("<b>&\"'"));
         f.Linea({"a", "b"});
+        // Nothing reaches the path before the page is whole.
+        EXPECT_EQ(leer(), "pagina vieja");
+        EXPECT_TRUE(f.Cerrar());
     }
-    QFile f(ruta);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("Matr\xed" "cula &#8364; &#128512; <&lt;b&gt;&amp;&quot;&#39;\r\nab\r\n"));
-    EXPECT_THROW(EscritorPagina(dir.path() + "/no/existe/p.htm"), ErrorBaseDatos);
+    EXPECT_EQ(leer(), QByteArray("Matr\xed" "cula &#8364; &#128512; <&lt;b&gt;&amp;&quot;&#39;\r\nab\r\n"));
+    EXPECT_TRUE(guion->mostrados.isEmpty());
+
+    // A page that cannot be put in place is said with its reason, once.
+    EscritorPagina f(dir.path() + "/no/existe/p.htm");
+    f.Linea("x");
+    guion->respuestas.enqueue(Respuesta::Ignorar);
+    EXPECT_FALSE(f.Cerrar());
+    ASSERT_EQ(guion->mostrados.size(), 1);
+    EXPECT_TRUE(guion->mostrados[0].texto.startsWith("Ha ocurrido el Siguiente Error (50000) No se pudo escribir el archivo " +
+                                                     dir.path() + "/no/existe/p.htm: "))
+        << guion->mostrados[0].texto.toStdString();
+    EXPECT_FALSE(guion->mostrados[0].texto.contains(QString::fromUtf8("número 0")));
 }
 
 TEST(FormatoValores, NumerosYFechas) {

@@ -1,9 +1,11 @@
 #include "base_prueba.h"
+#include "disco_pequeno.h"
 #include "datos_visor.h"
 #include "enlaces.h"
 #include "frm_cons_cpte_vtas_detalle.h"
 #include "frm_control_reparto.h"
 #include "operador.h"
+#include "traducciones_qt.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,7 +15,9 @@
 #include <QPageSetupDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QTranslator>
 #include <QScrollBar>
 #include <QAbstractTextDocumentLayout>
 #include <QTextTable>
@@ -185,43 +189,90 @@ TEST_P(FrmVisor, MailEntregaLaRutaDeLaPagina) {
     auto envio = std::make_shared<EnvioFalso>();
     InstalarEnvioPagina(envio);
     f->Boton("MAIL");
-    // The voucher's key and its customer go with the page.
-    EXPECT_EQ(envio->llamadas, QStringList{"FC 000100001234A [1120100001] " + f->RutaPagina()});
+    // The page goes with no recipient: the operator writes it.
+    EXPECT_EQ(envio->llamadas, QStringList{"[] " + f->RutaPagina()});
 }
 
-// "Enviar Via Mail" clicked in the window with the vouchers table unreadable:
-// Abort on the look-up's box opens no send form; Ignore goes on without the
-// customer, as a page of no voucher would.
-TEST_P(FrmVisor, MailAbortadoNoAbreElEnvio) {
-    f->Mostrar("FC", "0001", "00001234", "A", true);
+// The page on a disk that fills up, with Qt's Spanish catalogue loaded: the
+// box says why, in the system's words; whatever the answer, no page is shown
+// (neither a cut one nor the older one, which stays whole on disk) and
+// "Enviar Via Mail" clicked in the window sends nothing. With room again the
+// page is written, shown and sent.
+TEST_P(FrmVisor, PaginaSinLugarNiSeMuestraNiSeEnvia) {
+    QTranslator* t = InstalarTraduccionesQt();
+    ASSERT_NE(t, nullptr) << "Qt's Spanish catalogue (qt6-translations-l10n) is not installed";
+    const auto quitar = qScopeGuard([t] {
+        QCoreApplication::removeTranslator(t);
+        delete t;
+    });
+    DiscoPequeno disco(f->carpeta);
+    if (!disco.Montado()) GTEST_SKIP() << "no tiny file system can be mounted here (errno " << disco.Error() << ")";
     auto envio = std::make_shared<EnvioFalso>();
     InstalarEnvioPagina(envio);
-    c().Ejecutar("ALTER TABLE V_MV_CPTE RENAME TO V_MV_CPTE_FUERA");
-    struct Caso {
-        const char* nombre;
-        int respuesta;
-        QStringList llamadas;
+    auto leer = [](const QString& ruta) {
+        QFile a(ruta);
+        return a.open(QIODevice::ReadOnly) ? a.readAll() : QByteArray();
     };
-    const Caso casos[] = {
-        {"Abortar", Respuesta::Abortar, {}},
-        {"Ignorar", Respuesta::Ignorar, {"FC 000100001234A [] " + f->RutaPagina()}},
-    };
+    f->Mostrar("FC", "0001", "00001234", "A", true);
+    ASSERT_TRUE(f->PaginaEscrita());
+    const QString ruta = f->RutaPagina();
+    const QByteArray vieja = leer(ruta);
+    ASSERT_TRUE(vieja.endsWith("</body></html>\r\n"));
+    ASSERT_TRUE(disco.Llenar(0));
     MostrarActiva(f.get());
     QAction* mail = nullptr;
     for (QAction* a : f->Toolbar1->actions())
         if (a->objectName() == "MAIL") mail = a;
     ASSERT_NE(mail, nullptr);
-    for (const Caso& k : casos) {
-        SCOPED_TRACE(k.nombre);
-        envio->llamadas.clear();
+    for (const int respuesta : {Respuesta::Abortar, Respuesta::Ignorar}) {
+        SCOPED_TRACE(respuesta);
         dialogos->mostrados.clear();
-        dialogos->respuestas.enqueue(k.respuesta);
+        dialogos->respuestas.enqueue(respuesta);
+        f->Mostrar("CB", "0001", "00000055", "X", true);
+        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        EXPECT_EQ(dialogos->mostrados[0].texto, "Ha ocurrido el Siguiente Error (50000) No se pudo escribir el archivo " +
+                                                    ruta + ": no queda espacio en el disco");
+        EXPECT_FALSE(f->PaginaEscrita());
+        const QString mostrado = f->wbExplorer->toPlainText();
+        EXPECT_TRUE(mostrado.startsWith(QString::fromUtf8("No se pudo escribir la página"))) << mostrado.toStdString();
+        EXPECT_FALSE(mostrado.contains("ALMACEN LOS ANDES"));
+        EXPECT_EQ(leer(ruta), vieja);
+        dialogos->mostrados.clear();
         ClicEnVentana(f->Toolbar1->widgetForAction(mail));
         ASSERT_EQ(dialogos->mostrados.size(), 1);
-        EXPECT_EQ(dialogos->mostrados[0].estilo & 0xF, Estilo::AbortarReintentarIgnorar);
-        EXPECT_EQ(envio->llamadas, k.llamadas);
+        EXPECT_EQ(dialogos->mostrados[0].texto,
+                  QString::fromUtf8("La página del comprobante no se pudo escribir; no se envía."));
+        EXPECT_TRUE(envio->llamadas.isEmpty());
     }
-    c().Ejecutar("ALTER TABLE V_MV_CPTE_FUERA RENAME TO V_MV_CPTE");
+    disco.Vaciar();
+    dialogos->mostrados.clear();
+    f->Mostrar("CB", "0001", "00000055", "X", true);
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+    EXPECT_TRUE(f->PaginaEscrita());
+    EXPECT_TRUE(f->wbExplorer->toPlainText().contains("MEDIOS DE PAGOS"));
+    ClicEnVentana(f->Toolbar1->widgetForAction(mail));
+    EXPECT_EQ(envio->llamadas, QStringList{"[] " + ruta});
+}
+
+// A stored name and remarks that hold a right-to-left override: the page
+// shows each as stored, isolated, and no control of theirs reaches the page
+// to reorder what stands beside it (the amount, the invoice number).
+TEST_P(FrmVisor, TextoGuardadoNoReordenaLaPagina) {
+    const QString rlo = QString(QChar(0x202E));
+    c().Ejecutar("UPDATE V_MV_CPTE SET NOMBRE = ?, OBSERVACIONES = ? WHERE TC = 'FC' AND IDCOMPROBANTE = '000100001234A'",
+                 {"PEREZ " + rlo + "00,005 $", "FACTURA " + rlo + "A 1234"});
+    f->Mostrar("FC", "0001", "00001234", "A", true);
+    MostrarActiva(f.get());
+    const QString t = f->wbExplorer->toPlainText();
+    const QString fsi = QString(QChar(0x2068)), pdi = QString(QChar(0x2069));
+    EXPECT_TRUE(t.contains(fsi + "PEREZ 00,005 $" + pdi)) << t.toStdString();
+    EXPECT_FALSE(t.contains(rlo));
+    EXPECT_EQ(t.count(fsi), t.count(pdi));
+    QFile pagina(f->RutaPagina());
+    ASSERT_TRUE(pagina.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pagina.readAll();
+    EXPECT_FALSE(bytes.contains("&#8238;"));
+    EXPECT_TRUE(bytes.contains("&#8296;PEREZ 00,005 $&#8297;"));
 }
 
 // The viewer opens large enough for the page, with every toolbar button in

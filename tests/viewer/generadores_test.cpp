@@ -76,7 +76,7 @@ TEST_P(Generadores, ListaDeComprobantes) {
     Comparar("lista_comprobantes.htm");
     const QString p = QString::fromLatin1(Leer(ruta));
     // The annulled invoice is highlighted and not summed; the credit note
-    // (null ANULADA) is summed negated and not counted as annulled.
+    // (null ANULADA) counts as neither: not summed, not counted as annulled.
     EXPECT_TRUE(p.contains("<TD CLASS=TableRow3> COMPROBANTES </TD><TD CLASS=TableRow3 align=right> 8</TD>"));
     EXPECT_TRUE(p.contains("<TD CLASS=TableRow3> ANULADOS </TD><TD CLASS=TableRow3 align=right> 1</TD>"));
 }
@@ -113,7 +113,7 @@ TEST_P(Generadores, ListaFiltrosConValoresHostiles) {
 }
 
 TEST_P(Generadores, NovedadesChequesRankingTotales) {
-    cls->writeHTML2(ruta, "Agenda", "");
+    cls->writeHTML2(ruta, "Agenda", "", {}, {"ID"});
     Comparar("novedades.htm");
     cls->writeHTML2(ruta, "Agenda", "", {Termino{"USUARIO", "=", "nadie' OR '1'='1"}});
     EXPECT_FALSE(Leer(ruta).contains("Sin datos"));
@@ -132,6 +132,14 @@ TEST_P(Generadores, NovedadesChequesRankingTotales) {
     Comparar("totales_tipo.htm");
     cls->writeHTML5(ruta, "Totales", "", "01/01/2020", "02/01/2020", "", "");
     EXPECT_TRUE(Leer(ruta).contains("NO REGISTRA"));
+    // A bound of blanks is a bound: from the first day the server knew.
+    cls->writeHTML5(ruta, "Totales", "", "   ", "", "", "");
+    const QByteArray todos = Leer(ruta);
+    cls->writeHTML5(ruta, "Totales", "", "", "", "", "");
+    EXPECT_EQ(Leer(ruta), todos);
+    cls->writeHTML5(ruta, "Totales", "", "", "  ", "", "");
+    EXPECT_TRUE(Leer(ruta).contains("NO REGISTRA"));
+    EXPECT_EQ(dialogos->mostrados.size(), 1) << "only the column that is no column was refused";
 }
 
 // A news row's time is written whatever it is: at midnight too, and the

@@ -101,18 +101,17 @@ TEST_P(PaginasEnVisor, RenglonesConSuAlicuotaYSuTotal) {
 // The demo's A invoice as the viewer shows it: its items are stored net,
 // its tasks and freight with VAT beside their net. The page shows them net,
 // as the printed invoice does, so the rows add up to SUBTOTAL; every amount
-// reads as money, and a discount, rate or surcharge the invoice does not
-// have leaves its cell empty instead of "1 () % 0 $".
-TEST_P(PaginasEnVisor, FacturaADeLaDemoSumaSuSubtotalEnDinero) {
+// reads as its plain figure (no grouping, its significant decimals).
+TEST_P(PaginasEnVisor, FacturaADeLaDemoSumaSuSubtotal) {
     DemoBD::Cargar(c());
     const PaginaEscrita p = EscribirPaginaComprobante(
         c(), ParametrosPagina{"FC", "0005", "00000001", "A", true, QDate(2026, 3, 7)}, false, dir.path());
     ASSERT_TRUE(p.escrita);
     const celdas_visor::Pagina pagina = celdas_visor::Mostrar(p.ruta);
-    static const QRegularExpression dinero(R"(^-?\d{1,3}(\.\d{3})*,\d\d$)");
+    static const QRegularExpression cifra(R"(^-?\d+(,\d*[1-9])?$)");
     auto importe = [&](const QString& celda) {
-        EXPECT_TRUE(dinero.match(celda).hasMatch()) << celda.toStdString();
-        return Moneda::DesdeTexto(QString(celda).remove('.').replace(',', '.'));
+        EXPECT_TRUE(cifra.match(celda).hasMatch()) << celda.toStdString();
+        return Moneda::DesdeTexto(QString(celda).replace(',', '.'));
     };
     Moneda suma;
     int renglones = 0;
@@ -129,7 +128,7 @@ TEST_P(PaginasEnVisor, FacturaADeLaDemoSumaSuSubtotalEnDinero) {
             if (f.value(columna).isEmpty()) continue; // a note without an amount
             suma += importe(f.value(columna));
             ++renglones;
-            // The other amounts of the row read as money too.
+            // The other amounts of the row read as plain figures too.
             if (columna == 8) {
                 importe(f[3]);
                 importe(f[6]);
@@ -138,7 +137,9 @@ TEST_P(PaginasEnVisor, FacturaADeLaDemoSumaSuSubtotalEnDinero) {
         }
     }
     EXPECT_EQ(renglones, 7); // four items, two tasks, the freight
-    for (const char* conIva : {"6.050,00", "9.075,00", "3.025,00"}) EXPECT_FALSE(pagina.texto.contains(conIva)) << conIva;
+    for (const char* conIva : {"6050", "9075", "3025"})
+        for (const auto& [cabeza, columna] : secciones)
+            for (const QStringList& f : celdas_visor::FilasDe(pagina, cabeza)) EXPECT_FALSE(f.contains(conIva)) << conIva;
     const QList<QStringList> pie = celdas_visor::FilasDe(pagina, {"SUBTOTAL:", "DESCUENTOS:", "IMPUESTOS:", "IVA:"});
     ASSERT_GE(pie.size(), 4);
     const Moneda subtotal = importe(pie[0][0]);
@@ -146,14 +147,10 @@ TEST_P(PaginasEnVisor, FacturaADeLaDemoSumaSuSubtotalEnDinero) {
     EXPECT_EQ(subtotal, Moneda::DesdeVariant(c().Escalar(
                             "SELECT IMPORTE_S_IVA FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = '000500000001A'")));
     EXPECT_EQ(importe(pie[0][5]), Moneda::DesdeTexto("356700"));
-    EXPECT_EQ(pie[0][3], "21% 50.400,00");
-    EXPECT_EQ(pie[1][3], "10,5% 6.300,00");
-    for (const QStringList& f : pie)
-        for (const QString& celda : f) {
-            EXPECT_FALSE(celda.contains("()")) << celda.toStdString();
-            EXPECT_FALSE(celda.contains(QRegularExpression(R"(^\d \(|^%|\$$)"))) << celda.toStdString();
-        }
-    EXPECT_TRUE(pie[0][1].isEmpty()) << pie[0][1].toStdString(); // no discount
+    EXPECT_EQ(pie[0][3], "21% 50400");
+    EXPECT_EQ(pie[1][3], "10,5% 6300");
+    // Every discount row is written, as the voucher holds it.
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(pie[i][1].startsWith(QString::number(i + 1) + " (")) << pie[i][1].toStdString();
     EXPECT_TRUE(dialogos->mostrados.isEmpty());
 }
 

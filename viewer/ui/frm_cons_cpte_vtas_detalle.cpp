@@ -103,17 +103,15 @@ void FrmConsCpteVtasDetalle::Despachar(const QString& direccion) {
 }
 
 void FrmConsCpteVtasDetalle::Mail() {
+    // A page that is not on disk whole is never sent, nor an older one.
+    if (!PaginaEscrita()) {
+        MsgBox(QString::fromUtf8("La página del comprobante no se pudo escribir; no se envía."), Estilo::Exclamacion,
+               "Aviso al operador");
+        return;
+    }
     try {
-        if (auto e = Envio()) {
-            // The voucher's customer gets the page: the send form proposes
-            // its addresses and a subject from the voucher.
-            const ClaveComprobante k = ClaveCanonica(pagina_.tc, pagina_.sucursal, pagina_.numero, pagina_.letra);
-            QString cuenta;
-            // Abort in the look-up ends the send: the form never opens on a guess.
-            if (EjecutarPaso("Mail", [&] { cuenta = CuentaComprobante(c_, pagina_); }) == Desenlace::Abandonado)
-                return;
-            e->EnviarPaginaComprobante(k.tc, k.IdComprobante(), cuenta, RutaPagina());
-        } else MsgBox(QString::fromUtf8("El formulario de envío no está disponible."), Estilo::Exclamacion,
+        if (auto e = Envio()) e->EnviarMail_Especial(QString(), RutaPagina());
+        else MsgBox(QString::fromUtf8("El formulario de envío no está disponible."), Estilo::Exclamacion,
                     "Aviso al operador");
     } catch (const std::exception& e) {
         visor::AvisoErrorPagina("enviar la página", e);

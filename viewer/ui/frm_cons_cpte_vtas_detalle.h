@@ -1,6 +1,7 @@
 #pragma once
 // "Detalle del Comprobante": the voucher page in the page window, whose
-// "MAIL" sends the page to the voucher's customer. Ctrl+Break closes it.
+// "MAIL" hands the page to the send form with no recipient. Ctrl+Break
+// closes it.
 
 #include "pagina_comprobante.h"
 #include "ventana_pagina.h"
@@ -58,7 +59,7 @@ public:
 private:
     // Links go to the installed opener of vouchers and viewers.
     void Despachar(const QString& direccion) override;
-    // The page goes to the voucher's customer through the send form.
+    // The page goes to the send form, the recipient left for the operator.
     void Mail() override;
 
     ConexionDatos& c_;
