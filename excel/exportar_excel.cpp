@@ -245,7 +245,9 @@ QString DestinoTemporalExcel() {
            QStringLiteral("Exportacion_%1.xlsx").arg(QDateTime::currentDateTime().toString("yyyyMMdd_HHmmss_zzz"));
 }
 
-QString TextoMostradoEnCelda(const QString& texto) { return TextoDeUnaLinea(TextoAislado(texto)); }
+// A stored tab is a space: a cell and its preview have no tab stops, as
+// the printed documents' exports have none.
+QString TextoMostradoEnCelda(const QString& texto) { return TextoDeUnaLinea(TextoAislado(texto)).replace(u'\t', u' '); }
 
 QByteArray TextoCelda(const QString& texto) { return TextoMostradoEnCelda(texto).toUtf8(); }
 

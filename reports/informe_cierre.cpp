@@ -256,7 +256,10 @@ QVector<FilaInforme> InformeCierreReparto::CargarTotalReparto(bool detalle) {
         } else {
             QVariantList v{tipoGasto};
             v += valoresFiltro;
-            rs = c_.AbrirRecordset("SELECT COALESCE(DETALLE, '') || ' ' || COALESCE(MA_CUENTAS.DESCRIPCION, '') AS DETALLE, "
+            // An expense whose account is missing is listed and added all
+            // the same (its description blank); a NULL detail leaves the
+            // line's text NULL, shown blank.
+            rs = c_.AbrirRecordset("SELECT DETALLE || ' ' || COALESCE(MA_CUENTAS.DESCRIPCION, '') AS DETALLE, "
                                    "ABS(IMPORTE) AS IMPORTE FROM MV_ASIENTOS LEFT JOIN MA_CUENTAS ON CUENTA = CODIGO "
                                    "WHERE SECUENCIA = 1 AND TC = ?" + filtro + " ORDER BY MV_ASIENTOS.ID",
                                    v);
