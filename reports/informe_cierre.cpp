@@ -289,8 +289,10 @@ QVector<FilaInforme> InformeCierreReparto::CargarTotalReparto(bool detalle) {
     g.Fila(EstiloFila::Normal, "BILLETES", Formateado(totalBilletes), true);
     g.Fila(EstiloFila::Normal, "TOTAL A CHEQUES/TRANSF/OTROS", Formateado(totalNoEfectivo), true);
     g.Fila(EstiloFila::Normal, "TOTAL A GASTOS", Formateado(totalGastos), true);
-    // Nothing to render reads 0,00, never -0,00.
-    g.Fila(EstiloFila::Normal, "TOTAL A RENDIR", Formateado(-aRendir), true);
+    // A minus sign before the amount to render ("-0,00" when there is
+    // none); a negative amount keeps its own sign alone, never two.
+    g.Fila(EstiloFila::Normal, "TOTAL A RENDIR", aRendir < Moneda() ? Formateado(-aRendir) : "-" + Formateado(aRendir),
+           true);
     diferencia = (totalBilletes + totalNoEfectivo) - (aRendir - totalGastos);
     g.Fila(diferencia < Moneda() ? EstiloFila::TotalNegativo : EstiloFila::Total, "DIFERENCIA", Formateado(diferencia),
            true);
@@ -326,9 +328,9 @@ QVector<FilaInforme> InformeCierreReparto::CargarTotalReparto(bool detalle) {
             g.Cerrar();
             g.actual = g.filas.size() - 1;
         }
+        // The detailed total keeps the grid's default alignment.
         g.Celda(0, "TOTAL CTA CTE");
         g.Celda(1, Formateado(totalCtaCte));
-        g.Derecha();
         g.Fondo(1, kCian);
         g.Fondo(0, kCian);
     }

@@ -398,6 +398,17 @@ TEST_P(ExportarPorRS, ArchivoVaciaYErrores) {
     EXPECT_EQ(FormatoEstilo(f, celdas["B4"].estilo), FormatoEstilo(f, celdas["B2"].estilo));
     EXPECT_EQ(FormatoEstilo(f, celdas["B4"].estilo), "#,##0.00");
 
+    // A total names its field exactly, letter case too; a zero amount goes
+    // out as the text "0".
+    c().Ejecutar("INSERT INTO T_EXP VALUES (4, 'cero', 0)", {});
+    const QString z = ExportarExcelPorRS(c(), "SELECT NOMBRE, IMPORTE, ID FROM T_EXP ORDER BY ID", {}, false, "", "",
+                                         dir.filePath("cero.xlsx"), "importe");
+    const auto conCero = CeldasXlsx(z);
+    EXPECT_NE(conCero["B4"].tipo, "");
+    EXPECT_EQ(conCero["B4"].valor, "0");
+    EXPECT_TRUE(conCero["B5"].formula.isEmpty()) << "no total for a name in another letter case";
+    c().Ejecutar("DELETE FROM T_EXP WHERE ID = 4", {});
+
     // Every column carries its label, the key too; without the screen's
     // widths a column is wide enough for its label and its values.
     EXPECT_EQ(celdas["C1"].valor, "ID");
