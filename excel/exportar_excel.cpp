@@ -436,8 +436,11 @@ QString ExportadorExcel::Exportar(const QString& sql, const QVariantList& valore
         QVector<bool> hecho(nCampos, false);
         for (const QString& nombre : o.camposTotaliza.split(u',')) {
             for (int i = 0; i < nCampos; ++i) {
-                // The field's name exactly, letter case too.
-                if (hecho[i] || nombres[i] != nombre) continue;
+                // The field's name exactly, or without regard to case where the
+                // caller says so; a blank is part of the name either way.
+                if (hecho[i] ||
+                    nombres[i].compare(nombre, o.totalesSinMayusculas ? Qt::CaseInsensitive : Qt::CaseSensitive) != 0)
+                    continue;
                 hecho[i] = true;
                 const QString l = LetraColumna(i);
                 const QString formula = QStringLiteral("=SUM(%1%2:%1%3)").arg(l).arg(filaEncabezado + 2).arg(r + 1);

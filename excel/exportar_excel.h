@@ -60,6 +60,7 @@ struct OpcionesExportacion {
     QString subtitulo;        // "ElTitulo1"
     QString nombre;           // "ElNombre": the workbook to write when not previewing
     QString camposTotaliza;   // names to total, separated by ","
+    bool totalesSinMayusculas = false; // the names match their fields without regard to case
     QStringList encabezados;  // labels by field position; empty: the field names
     QVector<int> anchos;      // column widths in pixels by field position (the screen's);
                               // 0 or missing: wide enough for the label and the values
