@@ -121,7 +121,9 @@ ResultadoCampo ValidarTipo(const QString& texto, const ContextoMovimiento& ctx) 
     }
     r.valido = true;
     r.mensaje.clear();
-    r.texto = tc;
+    // The field keeps what was typed; the type is looked up, numbered and
+    // stored in capitals.
+    r.texto = texto;
     r.descripcion = rs->Texto("DESCRIPCION");
     r.proponerNumero = true;
     return r;
@@ -147,9 +149,8 @@ ResultadoCampo ValidarCampoMovimiento(const QString& dataField, const QString& t
             if (texto.trimmed().isEmpty() || leido.sinNumero) return Rechazo(texto, "Debe ingresar un valor numerico");
             if (!leido) return Rechazo(texto, leido.motivo);
             ResultadoCampo r;
-            // Written as every amount the program shows ("1.234,56"), and
-            // read back as written.
-            r.texto = TextoImporteTecleado(leido.importe);
+            // The configured decimals, not grouped ("1234,56"); read back as written.
+            r.texto = TextoImporteCaja(leido.importe);
             return r;
         }
         if (campo == "TC") return ValidarTipo(texto, ctx);

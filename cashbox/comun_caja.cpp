@@ -1,6 +1,8 @@
 #include "comun_caja.h"
 
 #include "configuracion.h"
+#include "formatos.h"
+#include "importe_tecleado.h"
 #include "recordset.h"
 #include "utilidades.h"
 
@@ -51,6 +53,11 @@ QString CuentaContado(ConexionDatos& c) {
     const QString opcional = Cfg("MedioDePagoContado").trimmed();
     if (opcional.isEmpty()) return {};
     return c.BuscarValor("MA_CUENTAS", opcional, "CODIGO", "CODIGOOPCIONAL").toString().trimmed();
+}
+
+QString TextoImporteCaja(const Moneda& importe) {
+    const QString llano = FmtMoneda(importe, -1, false);
+    return ImporteEscrito(llano) ? llano : TextoImporteTecleado(importe);
 }
 
 } // namespace caja

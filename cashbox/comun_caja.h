@@ -20,6 +20,12 @@ bool EsNumero(const QString& texto);
 // An amount text as money; throws std::invalid_argument when it is none.
 Moneda LeerImporte(const QString& texto);
 
+// An amount as the cash box's boxes and totals write it: the configured
+// decimals, no thousands grouping ("1234,50"); where that text would read
+// two ways (three decimals: "1,500"), as the lists write it, so that it
+// always reads back as written.
+QString TextoImporteCaja(const Moneda& importe);
+
 // "0000"/"00000000" patterns: a number gets leading zeros (12 -> 0012), a
 // text that is no number stays as it is.
 QString FormatoCeros(const QString& texto, int ancho);

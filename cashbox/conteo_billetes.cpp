@@ -351,7 +351,7 @@ QString ConteoBilletes::TextoTotal(const Casillas& c) {
         if (!MotivoCantidad(cantidad).isEmpty()) return QString();
     try {
         const Moneda total = Totaliza(c);
-        return ImporteEnRango(total) ? FmtMoneda(total.TextoSql(), -1, true) : QString();
+        return ImporteEnRango(total) ? FmtMoneda(total.TextoSql(), -1, false) : QString();
     } catch (const std::domain_error&) {
         return QString();
     }
@@ -369,13 +369,13 @@ QString ConteoBilletes::ObtieneInicial(const Moneda& denominacion) {
     if (NroGuia.trimmed().isEmpty())
         rs = c_.AbrirRecordset("SELECT CAMBIOINICIAL FROM V_MV_CIERRECAJA00 WHERE IDCIERRE = ? AND "
                                "COALESCE(CUENTAMONEDA, '') = ? AND DENOMINACION = ? ORDER BY ID",
-                               {mIdCierre, mCuentaCambio, denominacion.TextoSql()});
+                               {mIdCierre, mCuentaCambio.trimmed(), denominacion.TextoSql()});
     else
         rs = c_.AbrirRecordset("SELECT CAMBIOINICIAL FROM V_MV_CIERRECAJA00 WHERE NROGUIACARGA = ? AND "
                                "COALESCE(CUENTAMONEDA, '') = ? AND DENOMINACION = ? ORDER BY ID",
-                               {NroGuia, mCuentaCambio, denominacion.TextoSql()});
+                               {NroGuia, mCuentaCambio.trimmed(), denominacion.TextoSql()});
     if (rs->Fin() || rs->Valor("CAMBIOINICIAL").isNull()) return "0";
-    return Numero(rs->Valor("CAMBIOINICIAL")).TextoSql();
+    return TextoNumero(rs->Valor("CAMBIOINICIAL"));
 }
 
 Sentencias ConteoBilletes::LineasConteo(const QString& cuenta, const Casillas& cas, int& lineas, Moneda& suma) {
@@ -539,12 +539,11 @@ QDate ConteoBilletes::UltimaFechaConMov() {
     return f.isValid() ? f : Ahora().date();
 }
 
-Casillas ConteoBilletes::CargarCierreCaja(const Casillas& actuales, QString* textoTotal, const QString& cuentaPedida) {
+Casillas ConteoBilletes::CargarCierreCaja(const Casillas& actuales, QString* textoTotal, const QString& cuenta) {
     Casillas cas = actuales;
-    const QString cuenta = cuentaPedida.isNull() ? mCuentaCambio : cuentaPedida;
     Moneda total;
     auto escribirTotal = [&] {
-        if (textoTotal) *textoTotal = FmtMoneda(total.TextoSql(), -1, true);
+        if (textoTotal) *textoTotal = FmtMoneda(total.TextoSql(), -1, false);
     };
     const QDate fecha = UltimaFecha();
 
@@ -623,7 +622,7 @@ void ConteoBilletes::GrabaCambio(const Casillas& cas) {
                 const QVariant inicial = Cantidad(cas.cantidades[u]);
                 s << Sentencia("INSERT INTO V_MV_CIERRECAJA00 (IDCIERRE, CUENTAMONEDA, DENOMINACION, CANTIDAD, VALOR, "
                                "CAMBIOINICIAL, CAMBIOFINAL, COTIZACION) VALUES (?, ?, ?, 0, 0, ?, 0, 1)",
-                               {id, mCuentaCambio, Utilidades::TextoAMoneda(cas.billetes[u]).TextoSql(),
+                               {id, mCuentaCambio.trimmed(), Utilidades::TextoAMoneda(cas.billetes[u]).TextoSql(),
                                 inicial.isNull() ? QVariant(0) : inicial});
             }
             return s;

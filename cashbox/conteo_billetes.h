@@ -7,7 +7,9 @@
 // inserts it, so two stations opening the same count get one header.
 // Lines V_MV_CIERRECAJA00: the count of one account replaces that account's
 // lines of the closing in one transaction (a failed save keeps the old
-// lines). Change-fund lines carry the account mCuentaCambio (empty).
+// lines). Change-fund lines carry the account mCuentaCambio, the empty
+// text (a sibling stores '' there; lines of older versions hold NULL, and
+// both are read as the change fund).
 //
 // Amounts and denominations are Moneda; quantities must read as numbers
 // (an empty one is stored as NULL with Valor 0). Messages go through the
@@ -68,7 +70,7 @@ public:
     // Form-level state.
     int mIdCierre = 0;
     bool mCampoInvalido = false;
-    QString mCuentaCambio;
+    QString mCuentaCambio = QStringLiteral("");
     bool mCambioCargado = false;
 
     // The server's clock; tests replace it.
@@ -105,8 +107,8 @@ public:
     // none below zero, read by the one reader of typed amounts); empty when
     // it can.
     static QString MotivoCantidadTecleada(const QString& texto);
-    // The total as "Total Efectivo" shows it: grouped like the report
-    // ("43.000,00"); empty while a count is refused.
+    // The total as "Total Efectivo" shows it: the configured decimals, not
+    // grouped ("43000,00"); empty while a count is refused.
     static QString TextoTotal(const Casillas& c);
     // Final change fund: the quantity of the first box with the denomination.
     static QString ObtieneCambio2(const Casillas& c, const Moneda& denominacion);
@@ -120,9 +122,9 @@ public:
     // Closing and change fund.
     void ValidaFhOperativa(const QString& fecha);
     QDate UltimaFechaConMov();
-    // Fills boxes with the change fund of the cash box and date. The account
-    // defaults to mCuentaCambio.
-    Casillas CargarCierreCaja(const Casillas& actuales, QString* total, const QString& cuenta = QString());
+    // Fills boxes with the change fund of the cash box and date, for the
+    // cash account `cuenta` (the empty one, as nothing supplies it).
+    Casillas CargarCierreCaja(const Casillas& actuales, QString* total, const QString& cuenta = QStringLiteral(""));
     QString ObtieneCambio(const Moneda& denominacion, const QString& cuenta);
     // Writes a new closing with its change-fund lines in one transaction;
     // nothing when the closing exists. A lost COMMIT goes through the outcome

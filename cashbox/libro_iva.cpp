@@ -35,7 +35,7 @@ const DefCampo kCampos[] = {
 
 // An amount field starts at zero written as the form writes every amount
 // (the locale's separators, the configured decimals): "0,00" beside
-// "1.234,56", not "0.00".
+// "1234,56", not "0.00".
 QString Inicial(const DefCampo& d) {
     const QString t = QString::fromUtf8(d.inicial);
     return t == u"0" ? TextoImporteLibro(Moneda()) : t;
@@ -89,7 +89,7 @@ Moneda LibroIva::Valor(const QString& campo) const {
 }
 QString LibroIva::Formato(const Moneda& m) const { return TextoImporteLibro(m); }
 
-QString TextoImporteLibro(const Moneda& m) { return TextoImporteTecleado(m); }
+QString TextoImporteLibro(const Moneda& m) { return TextoImporteCaja(m); }
 
 LibroIva::Verificacion LibroIva::ValidaCampo(const QString& campo) {
     const QString tag = Tag(campo);
@@ -157,13 +157,17 @@ std::optional<std::pair<QString, LibroIva::Verificacion>> LibroIva::DatosValidos
 }
 
 void LibroIva::CalcularNetoDesdeTotal() {
+    // The total as written; the hundredth part of the rates as written too
+    // (rounded to the configured decimals: 10,5 % with two decimals gives a
+    // factor of 1,10 or 1,11), so net and VAT need not add up to the total.
     const Moneda total = LeerImporteTecleado(Formato(Valor("TOTAL")), ReglaImporte{true, 4}).importe;
     Moneda tasas;
     for (const char* a : {"AlicIva", "AlicIVARec", "AlicIVA2", "AlicIVA3"}) tasas += Valor(a);
-    // net = total * 100 / (100 + rates), rounded once to four decimals
     const Moneda cien = Moneda::DesdeEntero(100);
-    const Moneda neto = Moneda::DesdeDiezmilesimos(DividirRedondeando(
-        __int128(total.Diezmilesimos()) * cien.Diezmilesimos(), (cien + tasas).Diezmilesimos(), Redondeo::MitadPar));
+    const Moneda centesimo =
+        LeerImporteTecleado(Formato(tasas.Dividir(cien, Redondeo::MitadPar)), ReglaImporte{true, 4}).importe;
+    const Moneda factor = Moneda::DesdeEntero(1) + centesimo;
+    const Moneda neto = total.Dividir(factor, Redondeo::MitadPar);
     const std::pair<const char*, const char*> pares[] = {
         {"AlicIva", "ImporteIVA"}, {"AlicIVARec", "ImpIVARec"}, {"AlicIVA2", "ImpIVA2"}, {"AlicIVA3", "ImpIVA3"}};
     for (const auto& [tasa, importe] : pares)

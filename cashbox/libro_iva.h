@@ -17,8 +17,8 @@
 
 namespace caja {
 
-// An amount as the dialog writes it, as every list and form of the program
-// does: the configured decimals, thousands grouped ("1.234,56", "0,00").
+// An amount as the dialog writes it: the configured decimals, not grouped
+// ("1234,56", "0,00"; TextoImporteCaja).
 QString TextoImporteLibro(const Moneda& m);
 
 class LibroIva {

@@ -36,12 +36,8 @@ void ActualizarProveedor(ConexionDatos& c, const QString& id, const QString& nom
     t.Confirmar();
 }
 
-void EliminarProveedores(ConexionDatos& c, const QStringList& ids) {
-    QList<qlonglong> claves;
-    for (const QString& id : ids) claves << Clave(id);
-    Transaccion t(c);
-    for (qlonglong n : claves) c.Ejecutar("DELETE FROM V_TA_PROVEVENTUALES WHERE ID = ?", {n});
-    t.Confirmar();
+void EliminarProveedor(ConexionDatos& c, const QString& id) {
+    c.Ejecutar("DELETE FROM V_TA_PROVEVENTUALES WHERE ID = ?", {Clave(id)});
 }
 
 } // namespace caja

@@ -22,8 +22,8 @@ std::optional<ProveedorEventual> LeerProveedor(ConexionDatos& c, const QString& 
 // Database errors reach the caller.
 void ActualizarProveedor(ConexionDatos& c, const QString& id, const QString& nombre, const QString& condIva,
                          const QString& cuit);
-// Deletes the suppliers of the given IDs, in that order, in one transaction:
-// all or none. An ID that is no number is refused before anything is deleted.
-void EliminarProveedores(ConexionDatos& c, const QStringList& ids);
+// Deletes one supplier, as the maintenance deletes each row of its
+// selection on its own. An ID that is no number is refused, nothing deleted.
+void EliminarProveedor(ConexionDatos& c, const QString& id);
 
 } // namespace caja

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QTemporaryFile>
 #include <QTimer>
+#include <memory>
 
 namespace {
 
@@ -46,6 +47,49 @@ void AvisarCuandoSePueda(const QString& texto, const QString& titulo) {
         return;
     }
     MsgBox(texto, Estilo::Exclamacion, titulo);
+}
+
+// The openers started while an AperturasJuntas lives: what they could not
+// open is told in one box, once each of them has ended (or, when one is
+// still running, as the program it runs may be, a moment after the first
+// failure: what fails after that is told on its own).
+struct Grupo : std::enable_shared_from_this<Grupo> {
+    int pendientes = 1; // the AperturasJuntas itself, until it ends
+    QStringList fallos;
+    QString titulo;
+    bool esperando = false;
+    void Decir() {
+        if (fallos.isEmpty()) return;
+        const QString texto = fallos.join("\n\n");
+        fallos.clear();
+        AvisarCuandoSePueda(texto, titulo);
+    }
+    void Termino(const QString& fallo) {
+        --pendientes;
+        if (!fallo.isEmpty()) fallos << fallo;
+        if (pendientes <= 0) {
+            Decir();
+            return;
+        }
+        if (fallos.isEmpty() || esperando || !QCoreApplication::instance()) return;
+        esperando = true;
+        QTimer::singleShot(2000, QCoreApplication::instance(), [yo = shared_from_this()] {
+            yo->esperando = false;
+            if (yo->pendientes > 0) yo->Decir();
+        });
+    }
+};
+std::shared_ptr<Grupo> gGrupo;
+
+QString TextoNoSeAbrio(const QString& ruta, const QString& porque) {
+    return QString::fromUtf8("No se pudo abrir %1:\n%2\n%3").arg(NombreDeArchivo(ruta), ruta, porque);
+}
+
+// A failure (empty: the opener did its work) of an opener of `grupo`, or
+// of one of its own.
+void Fin(const std::shared_ptr<Grupo>& grupo, const QString& ruta, const QString& porque, const QString& titulo) {
+    if (grupo) grupo->Termino(porque.isEmpty() ? QString() : TextoNoSeAbrio(ruta, porque));
+    else if (!porque.isEmpty()) AvisarNoSeAbrio(ruta, porque, titulo);
 }
 
 // Owner of the openers, a child of the application. When its loop ends (or
@@ -112,7 +156,21 @@ QString NombreDeArchivo(const QString& ruta) {
 }
 
 void AvisarNoSeAbrio(const QString& ruta, const QString& porque, const QString& titulo) {
-    AvisarCuandoSePueda(QString::fromUtf8("No se pudo abrir %1:\n%2\n%3").arg(NombreDeArchivo(ruta), ruta, porque), titulo);
+    AvisarCuandoSePueda(TextoNoSeAbrio(ruta, porque), titulo);
+}
+
+AperturasJuntas::AperturasJuntas(const QString& titulo) {
+    if (gGrupo) return;
+    gGrupo = std::make_shared<Grupo>();
+    gGrupo->titulo = titulo;
+    propio_ = true;
+}
+
+AperturasJuntas::~AperturasJuntas() {
+    if (!propio_) return;
+    // The group lives on in its openers; with none left running it is told now.
+    const std::shared_ptr<Grupo> g = std::move(gGrupo);
+    g->Termino(QString());
 }
 
 bool AbrirConElEscritorio(const QString& ruta, const QString& titulo) {
@@ -122,6 +180,7 @@ bool AbrirConElEscritorio(const QString& ruta, const QString& titulo) {
         AvisarNoSeAbrio(ruta, QString::fromUtf8("No se indicó qué archivo abrir."), titulo);
         return false;
     }
+    const std::shared_ptr<Grupo> grupo = gGrupo;
     auto* abridor = new QProcess(Abridores::De(app));
     abridor->setProgram("xdg-open");
     abridor->setArguments({ruta});
@@ -130,10 +189,13 @@ bool AbrirConElEscritorio(const QString& ruta, const QString& titulo) {
     abridor->setStandardErrorFile(dicho.isEmpty() ? QProcess::nullDevice() : dicho);
     abridor->setProperty(kArchivoDicho, dicho);
     // The box says why in Spanish; the opener's own words go to the log.
-    QObject::connect(abridor, &QProcess::finished, abridor, [abridor, ruta, titulo, dicho](int codigo, QProcess::ExitStatus como) {
+    QObject::connect(abridor, &QProcess::finished, abridor, [abridor, ruta, titulo, dicho, grupo](int codigo, QProcess::ExitStatus como) {
         abridor->deleteLater();
         const QString dijo = LeerYBorrar(dicho);
-        if (como == QProcess::NormalExit && codigo == 0) return;
+        if (como == QProcess::NormalExit && codigo == 0) {
+            Fin(grupo, ruta, QString(), titulo);
+            return;
+        }
         QString porque = QString::fromUtf8("El programa que debía abrirlo terminó con un error.");
         if (como == QProcess::NormalExit && codigo == kSinProgramaParaElTipo)
             porque = QString::fromUtf8("No hay en este equipo un programa que abra este tipo de archivo.");
@@ -144,18 +206,19 @@ bool AbrirConElEscritorio(const QString& ruta, const QString& titulo) {
                         como == QProcess::NormalExit ? QString::fromUtf8("terminó con el código %1").arg(codigo)
                                                      : QString::fromUtf8("se interrumpió"),
                         dijo.isEmpty() ? QString() : ": " + dijo));
-        AvisarNoSeAbrio(ruta, porque, titulo);
+        Fin(grupo, ruta, porque, titulo);
     });
+    if (grupo) ++grupo->pendientes;
     abridor->start();
     if (!abridor->waitForStarted()) {
         const QString motivo = abridor->errorString();
         delete abridor;
         LeerYBorrar(dicho);
         Anotar(QString::fromUtf8("No se pudo iniciar xdg-open para abrir %1: %2").arg(ruta, motivo));
-        AvisarNoSeAbrio(ruta,
-                        QString::fromUtf8("No se pudo iniciar xdg-open, el programa que abre cada archivo con el del "
-                                          "escritorio: no está en este equipo o no se puede ejecutar."),
-                        titulo);
+        Fin(grupo, ruta,
+            QString::fromUtf8("No se pudo iniciar xdg-open, el programa que abre cada archivo con el del "
+                              "escritorio: no está en este equipo o no se puede ejecutar."),
+            titulo);
         return false;
     }
     return true;

@@ -28,3 +28,17 @@ QString NombreDeArchivo(const QString& ruta);
 // "No se pudo abrir <NombreDeArchivo>:\n<ruta>\n<porque>": what every opener
 // tells, once no work is letting events through.
 void AvisarNoSeAbrio(const QString& ruta, const QString& porque, const QString& titulo);
+
+// While one lives, the files opened (a workbook and its print preview) are
+// told together: what could not be opened, in one box under `titulo`, once
+// their openers have ended. Nested ones join the outer one.
+class AperturasJuntas {
+public:
+    explicit AperturasJuntas(const QString& titulo);
+    ~AperturasJuntas();
+    AperturasJuntas(const AperturasJuntas&) = delete;
+    AperturasJuntas& operator=(const AperturasJuntas&) = delete;
+
+private:
+    bool propio_ = false;
+};

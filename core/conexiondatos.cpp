@@ -398,6 +398,9 @@ namespace {
 // trailing blanks never count in a key. An error row's script writes it so
 // too, so that run again it does what the program ran.
 QString TextoEnlazado(const QString& texto) {
+    // A text is bound as a text on every engine and path, a null QString
+    // too (the empty text it reads as): NULL is only ever an empty QVariant.
+    if (texto.isNull()) return QStringLiteral("");
     QString s = SinSurrogadosSueltos(texto);
     int fin = s.size();
     while (fin > 0 && s[fin - 1].isSpace()) --fin;
@@ -417,11 +420,7 @@ QString LiteralParaRegistro(const QVariant& v) {
         return v.toString();
     case QMetaType::QDate: return "'" + v.toDate().toString("yyyy-MM-dd") + "'";
     case QMetaType::QDateTime: return "'" + v.toDateTime().toString("yyyy-MM-dd HH:mm:ss") + "'";
-    case QMetaType::QString: {
-        // A null text is bound as NULL.
-        const QString t = TextoEnlazado(v.toString());
-        return t.isNull() ? QString("Null") : ConexionDatos::Entrecomillar(t, "'");
-    }
+    case QMetaType::QString: return ConexionDatos::Entrecomillar(TextoEnlazado(v.toString()), "'");
     default: return ConexionDatos::Entrecomillar(v.toString(), "'");
     }
 }
@@ -442,7 +441,10 @@ QVariant ConexionDatos::ValorParaEnlazar(const QVariant& v) const {
     if (!v.isValid()) return QVariant(QMetaType::fromType<QString>());
     if (v.metaType() == QMetaType::fromType<Moneda>()) return v.value<Moneda>().TextoSql();
     // Trailing blanks never count in a key; a searched piece keeps them.
-    if (v.metaType() == QMetaType::fromType<TextoExacto>()) return v.value<TextoExacto>().texto;
+    if (v.metaType() == QMetaType::fromType<TextoExacto>()) {
+        const QString& t = v.value<TextoExacto>().texto;
+        return t.isNull() ? QStringLiteral("") : t;
+    }
     if (v.isNull()) return v;
     switch (v.typeId()) {
     case QMetaType::QString: return TextoEnlazado(v.toString());

@@ -173,6 +173,13 @@ bool EsNumeroVariant(const QVariant& v) {
     }
 }
 
+// A number field's value that is zero (as the driver gives it: a number or
+// its text).
+bool EsCeroNumerico(const QVariant& v) {
+    if (EsNumeroVariant(v)) return v.toDouble() == 0;
+    return Moneda::DesdeTextoOCero(v.toString()).EsCero();
+}
+
 // Widest column a value widens (characters); longer texts wrap in Excel's view.
 constexpr int kAnchoMaximo = 60;
 
@@ -245,7 +252,9 @@ QString DestinoTemporalExcel() {
            QStringLiteral("Exportacion_%1.xlsx").arg(QDateTime::currentDateTime().toString("yyyyMMdd_HHmmss_zzz"));
 }
 
-QString TextoMostradoEnCelda(const QString& texto) { return TextoDeUnaLinea(TextoAislado(texto)); }
+// A stored tab is a space: a cell and its preview have no tab stops, as
+// the printed documents' exports have none.
+QString TextoMostradoEnCelda(const QString& texto) { return TextoDeUnaLinea(TextoAislado(texto)).replace(u'\t', u' '); }
 
 QByteArray TextoCelda(const QString& texto) { return TextoMostradoEnCelda(texto).toUtf8(); }
 
@@ -367,6 +376,11 @@ QString ExportadorExcel::Exportar(const QString& sql, const QVariantList& valore
             }
             const bool numerico = tipo == TipoDato::Numerico || tipo == TipoDato::Decimal ||
                                   (tipo != TipoDato::Texto && EsNumeroVariant(v));
+            // A number of value zero is no amount: it goes out as the text "0".
+            if (numerico && EsCeroNumerico(v)) {
+                worksheet_write_string(hoja, r, col, "0", fmt.De(Clase::General, gris));
+                continue;
+            }
             if (numerico) {
                 // Exact sums only where a total goes; the rest straight as the driver gives them.
                 double d = 0;
@@ -422,7 +436,11 @@ QString ExportadorExcel::Exportar(const QString& sql, const QVariantList& valore
         QVector<bool> hecho(nCampos, false);
         for (const QString& nombre : o.camposTotaliza.split(u',')) {
             for (int i = 0; i < nCampos; ++i) {
-                if (hecho[i] || nombres[i].compare(nombre, Qt::CaseInsensitive) != 0) continue;
+                // The field's name exactly, or without regard to case where the
+                // caller says so; a blank is part of the name either way.
+                if (hecho[i] ||
+                    nombres[i].compare(nombre, o.totalesSinMayusculas ? Qt::CaseInsensitive : Qt::CaseSensitive) != 0)
+                    continue;
                 hecho[i] = true;
                 const QString l = LetraColumna(i);
                 const QString formula = QStringLiteral("=SUM(%1%2:%1%3)").arg(l).arg(filaEncabezado + 2).arg(r + 1);

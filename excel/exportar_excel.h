@@ -45,7 +45,8 @@ private:
 // (`TextoAislado`), so that a stored name's direction controls cannot reorder
 // what follows it in the cell (its account suffix), and on one line
 // (`TextoDeUnaLinea`), so that a stored line break is a mark and the row
-// keeps its height instead of running over the row above.
+// keeps its height instead of running over the row above; a stored tab is a
+// space, as the printed documents' exports write it.
 QString TextoMostradoEnCelda(const QString& texto);
 // The same, UTF-8 for the writer.
 QByteArray TextoCelda(const QString& texto);
@@ -59,6 +60,7 @@ struct OpcionesExportacion {
     QString subtitulo;        // "ElTitulo1"
     QString nombre;           // "ElNombre": the workbook to write when not previewing
     QString camposTotaliza;   // names to total, separated by ","
+    bool totalesSinMayusculas = false; // the names match their fields without regard to case
     QStringList encabezados;  // labels by field position; empty: the field names
     QVector<int> anchos;      // column widths in pixels by field position (the screen's);
                               // 0 or missing: wide enough for the label and the values

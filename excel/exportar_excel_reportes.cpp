@@ -151,10 +151,12 @@ bool LeerImporteCelda(const QString& texto, Moneda& importe) {
 
 namespace {
 
-// A cell as the forms show it: a date goes out as a date, an amount as a
-// number with the amount format, whatever its sign ("-380.900,50", "0,00",
-// "18500"); a written workbook does not turn texts into numbers by itself.
-// Anything else stays text. True when it was a date.
+// A cell as the forms show it: an amount above zero goes out as a number
+// with the amount format ("380.900,50", "18500"), a date as a date (a
+// written workbook does not turn texts into numbers or dates by itself, as
+// Excel did with the texts it was given); zero, a negative amount and
+// anything else stay the text the form shows ("0,00", "-150.000,00").
+// True when it was a date.
 bool EscribirCelda(lxw_worksheet* hoja, HojaEscrita& escrita, int r, int c, const QString& valor,
                    const FormatosCelda& f) {
     const QString t = valor.trimmed();
@@ -167,7 +169,7 @@ bool EscribirCelda(lxw_worksheet* hoja, HojaEscrita& escrita, int r, int c, cons
         return true;
     }
     Moneda m;
-    if (LeerImporteCelda(t, m)) {
+    if (LeerImporteCelda(t, m) && m > Moneda()) {
         worksheet_write_number(hoja, r, lxw_col_t(c), m.ADouble(), f.importe);
         escrita.Poner(r, c, {FmtMoneda(m, 2, true), true});
         return false;
@@ -185,18 +187,23 @@ void FormatoColumnasFecha(lxw_workbook* wb, HojaEscrita& escrita, std::initializ
     }
 }
 
-// The opener tells its own failure, once, naming the file by its kind.
-bool Abrir(const QString& archivo) {
-    if (AbridorActual()) return AbridorActual()(archivo);
-    AvisarNoSeAbrio(archivo, QString::fromUtf8("No hay con qué abrirlo."), "Exportando a Excel");
-    return false;
+// The opener tells its own failure, naming the file by its kind; the files
+// of one export (the workbook, its preview) are told in one box.
+void Abrir(const QStringList& archivos) {
+    if (!AbridorActual()) {
+        AvisarNoSeAbrio(archivos.value(0), QString::fromUtf8("No hay con qué abrirlo."), "Exportando a Excel");
+        return;
+    }
+    AperturasJuntas juntas("Exportando a Excel");
+    for (const QString& a : archivos) AbridorActual()(a);
 }
 
-// The sheet's print preview: the sheet drawn as it prints, beside the workbook.
-void VistaPrevia(const HojaEscrita& escrita, const QString& libro, bool apaisada) {
+// The workbook and, with preview, the sheet drawn as it prints beside it.
+void AbrirConVistaPrevia(const HojaEscrita& escrita, const QString& libro, bool preview, bool apaisada) {
+    if (!preview) return Abrir({libro});
     const QString pdf = libro.left(libro.lastIndexOf(u'.')) + "_vista_previa.pdf";
     EscribirVistaPrevia(escrita, pdf, apaisada);
-    Abrir(pdf);
+    Abrir({libro, pdf});
 }
 
 } // namespace
@@ -245,8 +252,7 @@ QString ExportaExcelHFlexGrid(const GrillaExportar& g, bool preview, const QStri
         }
         escrita.Aplicar(libro.hoja());
         const QString archivo = libro.Cerrar();
-        Abrir(archivo);
-        if (preview) VistaPrevia(escrita, archivo, false);
+        AbrirConVistaPrevia(escrita, archivo, preview, false);
         return archivo;
     } catch (const std::exception& e) {
         MostrarFallo(e, "ExportaExcelHFlexGrid");
@@ -309,8 +315,7 @@ QString ExportaExcelListView(const ListaExportar& l, bool preview, bool soloTild
         if (autoajustar) escrita.Autoajustar();
         escrita.Aplicar(libro.hoja());
         const QString archivo = libro.Cerrar();
-        Abrir(archivo);
-        if (preview) VistaPrevia(escrita, archivo, true);
+        AbrirConVistaPrevia(escrita, archivo, preview, true);
         return archivo;
     } catch (const std::exception& e) {
         MostrarFallo(e, "ExportaExcelListView");
@@ -360,7 +365,7 @@ QString ExportarExcelPorRS(ConexionDatos& c, const QString& sql, const QVariantL
         o.anchos = anchos;
         const QString archivo = x.Exportar(sql, valores, o);
         if (archivo.isEmpty()) return {};
-        if (o.preview) Abrir(archivo);
+        if (o.preview) Abrir({archivo});
         return archivo;
     } catch (const std::exception& e) {
         if (banner.abierto) {

@@ -179,6 +179,7 @@ void XqDbGrid::ExportarExcelPorRsOSCX(const QString& sql, bool Preview, const QS
     o.subtitulo = ElTitulo1;
     o.nombre = ElNombre;
     o.camposTotaliza = CamposTotaliza;
+    o.totalesSinMayusculas = true;
     o.encabezados = encabezadosExportar_;
     o.anchos = anchosExportar_;
     encabezadosExportar_.clear();

@@ -63,13 +63,26 @@ ControlLiquidacion::Filtro ControlLiquidacion::ArmarFiltro() const {
     return f;
 }
 
+QVector<ColumnaLista> ControlLiquidacion::ColumnasResumen() {
+    return {{"id Rubro", 700, true},    {"Tipo", 2000},             {"Descripcion", 3500},
+            {"Cant Bl Reparto", 1500},  {"Cant Kg Reparto", 1500},  {"Cant Bl Facturado", 1500},
+            {"Cant Bl Deduelto", 1500}, {"Cant Kg Facturado", 1500}, {"Diferencia BL", 1500},
+            {"Diferencia Kg", 1500},    {"Vendedor", 600, true}};
+}
+
+QVector<ColumnaLista> ControlLiquidacion::ColumnasDetalle(bool porCliente) {
+    QVector<ColumnaLista> c = {{"Cuenta", 1000, true}, {"Nombre", 3000},         {"Tc", 600, true},
+                               {"Comprobante", 1500, true}, {"Fecha", 1100},     {"Rubro", 500, true},
+                               {"Articulo", 1000, true}, {"Descripcion", 2000},  {"Cant BL", 1500},
+                               {"Cant Kg", 1500},        {"Importe", 1500},      {"Total", 1800}};
+    if (!porCliente) c.append({"Vendedor", 600, true});
+    return c;
+}
+
 ListaControl ControlLiquidacion::CargarResumen() {
     const Filtro filtro = ArmarFiltro();
     ListaControl l;
-    l.columnas = {{"id Rubro", 700, true},     {"Tipo", 2000},           {"Descripcion", 3500},
-                  {"Cant Bl Reparto", 1500},   {"Cant Kg Reparto", 1500}, {"Cant Bl Facturado", 1500},
-                  {"Cant Bl Deduelto", 1500},  {"Cant Kg Facturado", 1500}, {"Diferencia BL", 1500},
-                  {"Diferencia Kg", 1500},     {"Vendedor", 600, true}};
+    l.columnas = ColumnasResumen();
 
     // What credit notes gave back, per salesman, category, type and
     // description: each credit note's article once, however many invoice
@@ -113,18 +126,23 @@ ListaControl ControlLiquidacion::CargarResumen() {
         }
     }
 
-    // Loaded and invoiced side by side; UNION ALL keeps identical lines.
-    const QString mitad = "SELECT COALESCE(d.IDRUBRO, '') AS IDRUBRO, COALESCE(e.DESCRIPCION, '') AS TIPO, "
-                          "COALESCE(d.DESCRIPCION, '') AS DESCRIPCION, %1, COALESCE(a.IDVENDEDOR, '') AS IDVENDEDOR, "
-                          "COALESCE(c.CANTIDAD, 0) AS CANTIDAD";
+    // Loaded and invoiced side by side: each half summed per category, type,
+    // description and salesman, the halves joined by UNION (which can only
+    // drop a row with no packages and no kilograms), then added up.
+    const QString lineas = "SELECT COALESCE(d.IDRUBRO, '') AS IDRUBRO, COALESCE(e.DESCRIPCION, '') AS TIPO, "
+                           "COALESCE(d.DESCRIPCION, '') AS DESCRIPCION, c.CANT_BL, c.CANT_KG, "
+                           "COALESCE(a.IDVENDEDOR, '') AS IDVENDEDOR, c.CANTIDAD";
+    const QString mitad = "SELECT IDRUBRO, TIPO, DESCRIPCION, %1, IDVENDEDOR, SUM(CANTIDAD) AS CANTIDAD FROM (" + lineas +
+                          kLineas + " WHERE %2" + filtro.sql + ") %3 GROUP BY IDRUBRO, TIPO, DESCRIPCION, IDVENDEDOR";
     const QString sql =
         "SELECT IDVENDEDOR, IDRUBRO, TIPO, DESCRIPCION, SUM(CANT_BL_RM) AS CANT_BL_RM, SUM(CANT_KG_RM) AS CANT_KG_RM, "
         "SUM(CANT_BL) AS CANT_BL, SUM(CANT_KG) AS CANT_KG, SUM(CANTIDAD) AS CANTIDAD FROM (" +
-        mitad.arg("COALESCE(c.CANT_BL, 0) AS CANT_BL_RM, COALESCE(c.CANT_KG, 0) AS CANT_KG_RM, 0 AS CANT_BL, 0 AS CANT_KG") +
-        kLineas + " WHERE UPPER(a.TC) = 'RM'" + filtro.sql + " UNION ALL " +
-        mitad.arg("0 AS CANT_BL_RM, 0 AS CANT_KG_RM, COALESCE(c.CANT_BL, 0) AS CANT_BL, COALESCE(c.CANT_KG, 0) AS CANT_KG") +
-        kLineas + " WHERE a.TC IN ('FC', 'FP')" + filtro.sql +
-        ") x GROUP BY IDVENDEDOR, IDRUBRO, TIPO, DESCRIPCION ORDER BY IDVENDEDOR, IDRUBRO, TIPO, DESCRIPCION";
+        mitad.arg("SUM(CANT_BL) AS CANT_BL_RM, SUM(CANT_KG) AS CANT_KG_RM, 0 AS CANT_BL, 0 AS CANT_KG",
+                  "UPPER(a.TC) = 'RM'", "A") +
+        " UNION " +
+        mitad.arg("0 AS CANT_BL_RM, 0 AS CANT_KG_RM, SUM(CANT_BL) AS CANT_BL, SUM(CANT_KG) AS CANT_KG",
+                  "a.TC IN ('FC', 'FP')", "B") +
+        ") C GROUP BY IDVENDEDOR, IDRUBRO, TIPO, DESCRIPCION ORDER BY IDVENDEDOR, IDRUBRO, TIPO, DESCRIPCION";
     QVariantList valores = filtro.valores;
     valores += filtro.valores;
     auto rs = c_.AbrirRecordset(sql, valores);
@@ -184,10 +202,7 @@ ListaControl ControlLiquidacion::CargarDetalleCliente() { return Detalle(true); 
 ListaControl ControlLiquidacion::Detalle(bool porCliente) {
     const Filtro filtro = ArmarFiltro();
     ListaControl l;
-    l.columnas = {{"Cuenta", 1000, true}, {"Nombre", 3000},      {"Tc", 600, true},    {"Comprobante", 1500, true},
-                  {"Fecha", 1100},        {"Rubro", 500, true},  {"Articulo", 1000, true}, {"Descripcion", 2000},
-                  {"Cant BL", 1500},      {"Cant Kg", 1500},     {"Importe", 1500},    {"Total", 1800}};
-    if (!porCliente) l.columnas.append({"Vendedor", 600, true});
+    l.columnas = ColumnasDetalle(porCliente);
     const int nCeldas = l.columnas.size();
 
     const QString mitad = "SELECT a.CUENTA, a.NOMBRE, a.TC, a.IDCOMPROBANTE, a.FECHA, c.IDTIPO, c.IDARTICULO, "

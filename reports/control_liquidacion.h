@@ -36,13 +36,17 @@ public:
     explicit ControlLiquidacion(ConexionDatos& c) : c_(c) {}
 
     // As typed in the form; blank means no condition. A date text that is
-    // no date throws FechaInvalida before any query.
+    // no date throws FechaInvalida, as the database refuses it.
     QString vendedor;
     QString fecha;
 
     ListaControl CargarResumen();
     ListaControl CargarDetalle();
     ListaControl CargarDetalleCliente();
+
+    // The columns each list sets before it reads anything.
+    static QVector<ColumnaLista> ColumnasResumen();
+    static QVector<ColumnaLista> ColumnasDetalle(bool porCliente);
 
 private:
     struct Filtro { QString sql; QVariantList valores; };

@@ -274,19 +274,20 @@ void FrmControlFenwald::Cargar(ListaControl (ControlLiquidacion::*carga)()) {
     cl.vendedor = txtfields[ControlesFormulario::IndiceControl("idvendedor", {txtfields.begin(), txtfields.end()})]->text();
     cl.fecha = txtfields[ControlesFormulario::IndiceControl("fecha", {txtfields.begin(), txtfields.end()})]->text();
     // The summary asks about its own failures (retry loads it again); the
-    // detail lists tell theirs. A list whose query failed shows none of the
-    // rows of the list before it, which were for another salesman or date.
+    // detail lists tell theirs. A list whose query failed (a date text that
+    // is no date among them: the fields are read as they stand) shows its
+    // own columns and none of the rows of the list before it, which were for
+    // another salesman or date.
     const bool resumen = carga == &ControlLiquidacion::CargarResumen;
+    ListaControl vacia;
+    vacia.columnas = resumen ? ControlLiquidacion::ColumnasResumen()
+                             : ControlLiquidacion::ColumnasDetalle(carga == &ControlLiquidacion::CargarDetalleCliente);
     for (;;) {
         try {
             Pintar((cl.*carga)());
             return;
-        } catch (const FechaInvalida& e) {
-            // Refused before any query: the list loaded last stays.
-            MsgBox(QString::fromUtf8(e.what()), Estilo::Critico, kTitulo);
-            return;
         } catch (const std::exception& e) {
-            lstResumen->clear();
+            Pintar(vacia);
             if (!resumen) {
                 MuestraError(ErrorDeExcepcion(e), Estilo::SoloAceptar, "Control Liquidacion");
                 return;

@@ -256,7 +256,10 @@ QVector<FilaInforme> InformeCierreReparto::CargarTotalReparto(bool detalle) {
         } else {
             QVariantList v{tipoGasto};
             v += valoresFiltro;
-            rs = c_.AbrirRecordset("SELECT COALESCE(DETALLE, '') || ' ' || COALESCE(MA_CUENTAS.DESCRIPCION, '') AS DETALLE, "
+            // An expense whose account is missing is listed and added all
+            // the same (its description blank); a NULL detail leaves the
+            // line's text NULL, shown blank.
+            rs = c_.AbrirRecordset("SELECT DETALLE || ' ' || COALESCE(MA_CUENTAS.DESCRIPCION, '') AS DETALLE, "
                                    "ABS(IMPORTE) AS IMPORTE FROM MV_ASIENTOS LEFT JOIN MA_CUENTAS ON CUENTA = CODIGO "
                                    "WHERE SECUENCIA = 1 AND TC = ?" + filtro + " ORDER BY MV_ASIENTOS.ID",
                                    v);
@@ -286,8 +289,10 @@ QVector<FilaInforme> InformeCierreReparto::CargarTotalReparto(bool detalle) {
     g.Fila(EstiloFila::Normal, "BILLETES", Formateado(totalBilletes), true);
     g.Fila(EstiloFila::Normal, "TOTAL A CHEQUES/TRANSF/OTROS", Formateado(totalNoEfectivo), true);
     g.Fila(EstiloFila::Normal, "TOTAL A GASTOS", Formateado(totalGastos), true);
-    // Nothing to render reads 0,00, never -0,00.
-    g.Fila(EstiloFila::Normal, "TOTAL A RENDIR", Formateado(-aRendir), true);
+    // A minus sign before the amount to render ("-0,00" when there is
+    // none); a negative amount keeps its own sign alone, never two.
+    g.Fila(EstiloFila::Normal, "TOTAL A RENDIR", aRendir < Moneda() ? Formateado(-aRendir) : "-" + Formateado(aRendir),
+           true);
     diferencia = (totalBilletes + totalNoEfectivo) - (aRendir - totalGastos);
     g.Fila(diferencia < Moneda() ? EstiloFila::TotalNegativo : EstiloFila::Total, "DIFERENCIA", Formateado(diferencia),
            true);
@@ -323,9 +328,9 @@ QVector<FilaInforme> InformeCierreReparto::CargarTotalReparto(bool detalle) {
             g.Cerrar();
             g.actual = g.filas.size() - 1;
         }
+        // The detailed total keeps the grid's default alignment.
         g.Celda(0, "TOTAL CTA CTE");
         g.Celda(1, Formateado(totalCtaCte));
-        g.Derecha();
         g.Fondo(1, kCian);
         g.Fondo(0, kCian);
     }

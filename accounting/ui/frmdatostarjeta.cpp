@@ -237,7 +237,8 @@ bool FrmDatosTarjeta::eventFilter(QObject* objeto, QEvent* evento) {
                 return true;
             }
             CampoValida(campo);
-            if (df == "OBSERVACIONES") return false; // the key stays in the notes
+            // The key stays in the notes, never as a line break of them.
+            if (df == "OBSERVACIONES") return true;
             ControlesFormulario::AvanzarFoco(campo, k->key());
             return true;
         }

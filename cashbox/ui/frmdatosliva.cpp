@@ -274,11 +274,11 @@ void frmDatosLIVA::ConsultarCampo() {
 
 void frmDatosLIVA::Enter(QLineEdit* campo) {
     const int i = campos_.indexOf(campo);
-    const bool valido = ValidaCampo(campo);
+    ValidaCampo(campo);
     if (i >= 0) armado_[i] = false;
     const QString tag = campo->property("Tag").toString();
-    // A refused amount is not spread over the others.
-    if (!valido) return;
+    // A refused text counts for nothing in the split, which runs all the
+    // same; the refused field keeps the focus.
     // A split that cannot be made (the rates left in the other fields add
     // up to -100 %) changes nothing; the focus still moves on.
     try {

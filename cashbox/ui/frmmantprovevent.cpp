@@ -202,8 +202,11 @@ void FrmMantProvEvent::Eliminar() {
         if (!id.isEmpty()) ids << id;
         if (r == b) break;
     }
-    const Desenlace d = EjecutarPaso("cmdEliminar_Click", [&] { caja::EliminarProveedores(gConexion(), ids); });
-    if (d == Desenlace::Abandonado) return;
+    // Each row on its own: a failure asks (Retry deletes that row again,
+    // Ignore goes on with the next, Abort leaves the rows deleted so far).
+    for (const QString& id : ids)
+        if (EjecutarPaso("cmdEliminar_Click", [&] { caja::EliminarProveedor(gConexion(), id); }) == Desenlace::Abandonado)
+            return;
     // Abort in the reload leaves the delete where it stands.
     if (EjecutarPaso("cmdEliminar_Click", [&] { XqDbGrid1->LoadXqDBGrid(); }) == Desenlace::Abandonado) return;
     LimpiarCampos();

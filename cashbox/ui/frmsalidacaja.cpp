@@ -440,9 +440,9 @@ void FrmSalidaCaja::SimularEnter(QWidget* campo) {
 
 bool FrmSalidaCaja::TeclaCampo(QWidget* campo, QKeyEvent* e) {
     if (!ControlesFormulario::EsTeclaAvance(e->key())) return false;
-    // Enter inside the concept stays there (it is multi-line).
+    // Enter in the multi-line concept checks it and keeps the focus there,
+    // but is no line break of the stored text.
     const bool concepto = ControlesFormulario::DataField(campo).compare("OBSERVACIONES", Qt::CaseInsensitive) == 0;
-    if (concepto && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) return false;
     CampoValida(campo);
     if (HayError || concepto) return true;
     ControlesFormulario::AvanzarFoco(campo, e->key());

@@ -389,9 +389,12 @@ TEST_F(DatosTarjeta, NumeroTecleadoNoSeCorta) {
     EXPECT_EQ(f.TextoCampo("SOCIO"), "1234567890");
 }
 
+// Enter in the notes keeps the focus there and is no line break of them.
 TEST_F(DatosTarjeta, EnterEnObservacionesNoAvanza) {
+    f.AsignarCampo("OBSERVACIONES", "PEREZ");
     Enter("OBSERVACIONES");
     EXPECT_EQ(f.focusWidget(), f.Campo("OBSERVACIONES"));
+    EXPECT_EQ(f.TextoCampo("OBSERVACIONES"), "PEREZ");
 }
 
 TEST_F(DatosTarjeta, AceptarPideLosObligatorios) {

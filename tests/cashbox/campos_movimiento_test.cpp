@@ -34,15 +34,15 @@ TEST_P(CamposMovimiento, CadaCampoSeValidaYNormaliza) {
         {"Importe", "abc", false, "Debe ingresar un valor numerico"},
         {"Importe", "", false, "Debe ingresar un valor numerico"},
         {"Importe", "0,50", true, "0,50"},
-        {"Importe", "1234.5", true, "1.234,50"}, // written as every amount of the program
+        {"Importe", "1234.5", true, "1234,50"}, // the configured decimals, not grouped
         // The movement's type gives its side: a sign is refused, never dropped.
         {"Importe", "-1234.5", false, QString::fromUtf8("\"-1234.5\" es un importe negativo y aquí no se admite el "
                                                         "signo menos. Escríbalo sin signo y vuelva a aceptar.")},
         {"Importe", "48.400", false,
          QString::fromUtf8("\"48.400\" puede ser 48.400,00 o 48,40: ¿cuál quiso decir? Escríbalo sin el punto "
                            "(48400) o con coma decimal (48,400) y vuelva a aceptar.")},
-        {"Importe", "1234567,8", true, "1.234.567,80"},
-        {"Importe", "1.234,56", true, "1.234,56"},
+        {"Importe", "1234567,8", true, "1234567,80"},
+        {"Importe", "1.234,56", true, "1234,56"},
         // Pesos and cents: a fraction of a cent is refused, never rounded away.
         {"Importe", "10,55", true, "10,55"},
         {"Importe", "10,555", false,
@@ -51,10 +51,10 @@ TEST_P(CamposMovimiento, CadaCampoSeValidaYNormaliza) {
         {"Importe", "99.999.999.999.999,99", false,
          QString::fromUtf8("El importe 99.999.999.999.999,99 está fuera del rango admitido (hasta "
                            "9.999.999.999.999,99). Corríjalo y vuelva a aceptar.")},
-        {"Importe", "9.999.999.999.999,99", true, "9.999.999.999.999,99"},
+        {"Importe", "9.999.999.999.999,99", true, "9999999999999,99"},
         {"TC", "", false, "Debe ingresar un tipo de comprobante", "..."},
         {"TC", "ZZ", false, QString::fromUtf8("El TC ingresado no es válido"), "..."},
-        {"TC", "cc", true, "CC", "GASTOS DE REPARTO"},
+        {"TC", "cc", true, "cc", "GASTOS DE REPARTO"}, // kept as typed
         {"TC", "FC", false, "SOLO SE PERMITE CC O PGFP", "...", ContextoMovimiento{"0001-00000001", "CC"}},
         {"TC", "CC", true, "CC", "GASTOS DE REPARTO", ContextoMovimiento{"0001-00000001", "CC"}},
         {"SUCURSAL", "12", true, "0012"},

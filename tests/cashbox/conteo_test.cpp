@@ -5,6 +5,8 @@
 #include "entradas_caja.h"
 #include "fixture_caja.h"
 #include "frmbilletes.h"
+#include "cajas_reales.h"
+#include "operador.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -61,10 +63,10 @@ TEST_P(Conteo, LaCajaVuelveAunqueFalleElConteo) {
     EXPECT_EQ(gSesion().caja, "1");
 }
 
-// "Total Efectivo" reads as the count's report prints it, grouped, and looks
+// "Total Efectivo" has the configured decimals and no grouping, and looks
 // as the form is drawn: bold green digits on black, also once the form's
 // common look (the flat boxes) is applied.
-TEST_P(Conteo, TotalEfectivoAgrupadoEnVerdeSobreNegro) {
+TEST_P(Conteo, TotalEfectivoSinAgruparEnVerdeSobreNegro) {
     gSesion().caja = "12";
     FrmBilletes f;
     f.FechaOperativa = Hoy();
@@ -73,7 +75,7 @@ TEST_P(Conteo, TotalEfectivoAgrupadoEnVerdeSobreNegro) {
     const int cien = Casilla(f, "100");
     ASSERT_GE(cien, 0);
     f.TxtCantidad[cien]->setText("430");
-    EXPECT_EQ(f.TxtTotal->text().toStdString(), "43.000,00");
+    EXPECT_EQ(f.TxtTotal->text().toStdString(), "43000,00");
     f.resize(1000, 600);
     f.show();
     QApplication::processEvents();
@@ -299,4 +301,69 @@ TEST_P(Conteo, FondoDeCambioYDatosObligatorios) {
     Config("MedioDePagoContado", "NOEXISTE");
     EXPECT_FALSE(cb.DatosObligatorios());
     EXPECT_EQ(dialogos->finales.size(), 1);
+}
+
+// The change fund reaches the count: a count of 100 x 5 saved through the
+// window (Spanish boxes) carries in each line the quantity of the change
+// fund of its denomination, whether the change-fund lines were stored by
+// this program (their account the empty text), by a sibling ('') or by an
+// older version of it (NULL).
+TEST_P(Conteo, ElFondoDeCambioLlegaACadaLineaDelConteo) {
+    const struct {
+        const char* nombre;
+        const char* cuentaGuardada; // null: stored as this program stores it
+        bool nula;
+    } casos[] = {{"de este programa", nullptr, false}, {"de un programa hermano", "", false}, {"de una version anterior", nullptr, true}};
+    const QString cuenta = "1110100001";
+    int caja = 20;
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        gSesion().caja = QString::number(++caja);
+        ConteoBilletes cambio(c());
+        cambio.caja = gSesion().caja;
+        cambio.FechaOperativa = Hoy();
+        Casillas cas;
+        cas.billetes[0] = "100";
+        cas.cantidades[0] = "2";
+        cas.billetes[1] = "50";
+        cas.cantidades[1] = "4";
+        cambio.GrabaCambio(cas);
+        const int id = cambio.mIdCierre;
+        ASSERT_NE(id, 0);
+        EXPECT_EQ(Filas("V_MV_CIERRECAJA00", "IDCIERRE = ? AND CUENTAMONEDA = ''", {id}), 2) << "stored as the empty text";
+        if (k.nula) c().Ejecutar("UPDATE V_MV_CIERRECAJA00 SET CUENTAMONEDA = NULL WHERE IDCIERRE = ?", {id});
+        else if (k.cuentaGuardada) c().Ejecutar("UPDATE V_MV_CIERRECAJA00 SET CUENTAMONEDA = ? WHERE IDCIERRE = ?",
+                                                {QVariant(QString::fromUtf8(k.cuentaGuardada)), id});
+        {
+            FrmBilletes f;
+            f.FechaOperativa = Hoy();
+            f.Cargar();
+            f.setWindowModality(Qt::ApplicationModal);
+            f.show();
+            QApplication::setActiveWindow(&f);
+            ActivarVentana(&f);
+            ElegirCuenta(f, cuenta);
+            const int cien = Casilla(f, "100");
+            ASSERT_GE(cien, 0);
+            CajasReales cajas(dialogos);
+            ClicEnVentana(f.TxtCantidad[cien]);
+            EscribirEnVentana(f.TxtCantidad[cien], "5");
+            TeclaEnVentana(f.TxtCantidad[cien], Qt::Key_F2);
+            CorrerBucle(20);
+            EXPECT_TRUE(cajas.textos.isEmpty()) << cajas.textos.join(" | ").toStdString();
+            EXPECT_FALSE(f.isVisible()) << "saved and closed";
+            EXPECT_EQ(f.Conteo().ObtieneInicial(Moneda::DesdeEntero(100)), "2");
+        }
+        auto inicial = [&](const char* denominacion) {
+            return c().Escalar("SELECT CAMBIOINICIAL FROM V_MV_CIERRECAJA00 WHERE IDCIERRE = ? AND CUENTAMONEDA = ? "
+                               "AND DENOMINACION = ?",
+                               {id, cuenta, Moneda::DesdeTexto(denominacion).TextoSql()});
+        };
+        EXPECT_EQ(Moneda::DesdeVariant(inicial("100")), Moneda::DesdeEntero(2));
+        EXPECT_EQ(Moneda::DesdeVariant(inicial("50")), Moneda::DesdeEntero(4));
+        EXPECT_EQ(Moneda::DesdeVariant(inicial("20")), Moneda());
+        EXPECT_EQ(Filas("V_MV_CIERRECAJA00", "IDCIERRE = ? AND CUENTAMONEDA = ? AND DENOMINACION = 100 AND CANTIDAD = 5",
+                        {id, cuenta}),
+                  1);
+    }
 }

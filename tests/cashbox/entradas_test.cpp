@@ -7,12 +7,15 @@
 #include "fixture_caja.h"
 #include "frmdatosliva.h"
 #include "frmsalidacaja.h"
+#include "cajas_reales.h"
+#include "operador.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
@@ -24,6 +27,17 @@ protected:
     void TearDown() override {
         MostrarModal() = [](QDialog& d) { d.exec(); };
         FixtureCaja::TearDown();
+    }
+    // The expenses the route of salesman 1 lists once read again.
+    QVector<FilaMovimiento> GastosDeLaRuta() {
+        PlanillaRuta planilla;
+        CargaRuta carga(c(), planilla);
+        carga.vendedor = "1";
+        carga.fecha = Hoy();
+        carga.tcGasto = CargaRuta::TipoGastoConfigurado();
+        EXPECT_TRUE(carga.ValidarParametros());
+        carga.CargarDetallePlanilla(false, true, false);
+        return planilla.gastos;
     }
 };
 RENDALIA_EN_AMBOS_MOTORES(Entradas);
@@ -58,15 +72,8 @@ TEST_P(Entradas, GastoDelRepartoApareceAlRecargar) {
     EXPECT_EQ(CargarGasto(nullptr, "   1", Hoy()), 1);
     EXPECT_FALSE(FrmSalidaCaja::Predeterminada().Cargado());
 
-    PlanillaRuta planilla;
-    CargaRuta carga(c(), planilla);
-    carga.vendedor = "1";
-    carga.fecha = Hoy();
-    carga.tcGasto = CargaRuta::TipoGastoConfigurado();
-    ASSERT_TRUE(carga.ValidarParametros());
-    carga.CargarDetallePlanilla(false, true, false);
     bool hallado = false;
-    for (const FilaMovimiento& g : planilla.gastos)
+    for (const FilaMovimiento& g : GastosDeLaRuta())
         hallado = hallado || (g.concepto.trimmed() == "Gastos Reparto Vendedor 1" && g.importe.Abs() == Moneda::DesdeEntero(2500));
     EXPECT_TRUE(hallado);
 }
@@ -196,19 +203,18 @@ TEST_P(Entradas, ElLibroDeIvaEscribeSusCerosComoSuTotal) {
     EXPECT_EQ(vistos.size(), 14) << "the VAT-book dialog did not open";
 }
 
-// Amounts written one way, as every list of the program writes them: the
-// expense's amount once checked, and in "Datos para el Libro de Iva" its
-// total, the split of it and the sum, thousands grouped ("1.234,56"); the
-// grouped texts read back whole, so the dialog balances and the save keeps
-// the amount.
-TEST_P(Entradas, ElGastoYElLibroDeIvaEscribenLosImportesAgrupados) {
+// Amounts written one way: the expense's amount once checked, and in
+// "Datos para el Libro de Iva" its total, the split of it and the sum, with
+// the configured decimals and no grouping ("1234,56"); the texts read back
+// whole, so the dialog balances and the save keeps the amount.
+TEST_P(Entradas, ElGastoYElLibroDeIvaEscribenLosImportesSinAgrupar) {
     struct Caso {
         const char *tecleado, *mostrado, *neto, *iva;
         double total;
     };
     const Caso casos[] = {
-        {"1234,56", "1.234,56", "1.020,30", "214,26", 1234.56},
-        {"1234567.89", "1.234.567,89", "1.020.304,04", "214.263,85", 1234567.89},
+        {"1234,56", "1234,56", "1020,30", "214,26", 1234.56},
+        {"1234567.89", "1234567,89", "1020304,04", "214263,85", 1234567.89},
         {"100", "100,00", "82,64", "17,36", 100},
     };
     for (const Caso& k : casos) {
@@ -220,7 +226,7 @@ TEST_P(Entradas, ElGastoYElLibroDeIvaEscribenLosImportesAgrupados) {
                 LlenarFacturaA(*l);
                 vistos << l->Campo("NetoGravado")->text() << l->Campo("ImporteIVA")->text() << l->Campo("TOTAL2")->text();
                 l->Comando("GRABAR");
-                EXPECT_TRUE(l->aceptar) << "the grouped texts balance";
+                EXPECT_TRUE(l->aceptar) << "the texts balance";
                 return;
             }
             auto& f = dynamic_cast<FrmSalidaCaja&>(d);
@@ -236,4 +242,38 @@ TEST_P(Entradas, ElGastoYElLibroDeIvaEscribenLosImportesAgrupados) {
         EXPECT_EQ(vistos, (QStringList{k.mostrado, k.mostrado, "0,00", k.neto, k.iva, k.mostrado}));
         EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CC' AND LIVA_TOTAL = ?", {k.total}), 1);
     }
+}
+
+// "+ Gasto" as a new operator fills it, with the Spanish boxes: the amount
+// typed, then Enter through every field up to the concept and twice in it,
+// then "Guardar". Enter checks the concept and keeps the focus there; it is
+// no part of the stored text, which the route's expenses list shows.
+TEST_P(Entradas, EnterEnElConceptoNoQuedaEnElTextoGuardado) {
+    bool visto = false;
+    MostrarModal() = [&](QDialog& d) {
+        auto& f = dynamic_cast<FrmSalidaCaja&>(d);
+        MostrarActiva(&f);
+        CajasReales cajas(dialogos);
+        ClicEnVentana(f.Campo("Importe"));
+        EscribirEnVentana(f.Campo("Importe"), "2500");
+        QWidget* concepto = f.Campo("Observaciones");
+        for (int i = 0; i < 8 && QApplication::focusWidget() != concepto; ++i) ASSERT_TRUE(TeclaAlTeclado(Qt::Key_Return));
+        ASSERT_EQ(QApplication::focusWidget(), concepto);
+        ASSERT_TRUE(TeclaAlTeclado(Qt::Key_Return));
+        ASSERT_TRUE(TeclaAlTeclado(Qt::Key_Enter, Qt::KeypadModifier));
+        EXPECT_EQ(QApplication::focusWidget(), concepto) << "Enter does not leave the concept";
+        EXPECT_EQ(f.TextoCampo("Observaciones"), "Gastos Reparto Vendedor 1");
+        ClicEnVentana(f.cmdGuardar);
+        EXPECT_TRUE(cajas.textos.isEmpty()) << cajas.textos.join(" | ").toStdString();
+        EXPECT_TRUE(f.LblMensaje->isVisible());
+        visto = true;
+        f.EjecutarAccion("SALIR");
+    };
+    EXPECT_EQ(CargarGasto(nullptr, "   1", Hoy()), 1);
+    EXPECT_TRUE(visto);
+    EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CC' AND DETALLE = 'Gastos Reparto Vendedor 1'"), 2);
+    EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CC' AND DETALLE LIKE ?", {QString("%\n%")}), 0);
+    const QVector<FilaMovimiento> gastos = GastosDeLaRuta();
+    ASSERT_FALSE(gastos.isEmpty());
+    for (const FilaMovimiento& g : gastos) EXPECT_FALSE(g.concepto.contains('\n')) << g.concepto.toStdString();
 }

@@ -38,14 +38,25 @@ TEST_P(LibroIvaPrueba, UnaPercepcionPreviaNoEntraEnElReparto) {
     EXPECT_FALSE(l.VerificarTotales());
 }
 
-TEST_P(LibroIvaPrueba, DiezComaCincoPorCientoSinRedondearElFactor) {
+// The split's factor is 1 plus the hundredth part of the rates as written
+// with the configured decimals (two): 10,5 % gives 1,10, so net and VAT
+// need not add up to the total.
+TEST_P(LibroIvaPrueba, DiezComaCincoPorCientoRedondeaElFactor) {
     LibroIva l;
     l.Fijar("TOTAL", "110,50");
     l.Fijar("AlicIva", "10,5");
     l.CalcularNetoDesdeTotal();
+    EXPECT_EQ(l.Texto("NetoGravado"), "100,45");   // 110,50 / 1,10
+    EXPECT_EQ(l.Texto("ImporteIVA"), "10,55");     // 10,5 x 100,4545 / 100
+    EXPECT_EQ(l.Texto("TOTAL2"), "111,00");
+    EXPECT_FALSE(l.VerificarTotales()) << "the total check says they differ";
+    // 21 % leaves nothing to round: 121 splits into 100 and 21.
+    l.Fijar("TOTAL", "121");
+    l.Fijar("AlicIva", "21");
+    l.CalcularNetoDesdeTotal();
     EXPECT_EQ(l.Texto("NetoGravado"), "100,00");
-    EXPECT_EQ(l.Texto("ImporteIVA"), "10,50");
-    EXPECT_TRUE(l.VerificarTotales()) << "net and VAT add up to the total";
+    EXPECT_EQ(l.Texto("ImporteIVA"), "21,00");
+    EXPECT_TRUE(l.VerificarTotales());
 }
 
 TEST_P(LibroIvaPrueba, ReglasDeLosCampos) {

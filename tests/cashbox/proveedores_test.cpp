@@ -42,7 +42,7 @@ TEST_P(Proveedores, NombresHostilesSeGuardanTalCual) {
     EXPECT_EQ(rs->Texto("CONDIVA"), "   1");
     EXPECT_EQ(rs->Texto("CUIT"), "1' OR '1'='1");
     EXPECT_THROW(ActualizarProveedor(c(), "1 OR 1=1", "x", "1", "y"), ErrorBaseDatos);
-    EXPECT_THROW(EliminarProveedores(c(), {id, "2; DROP TABLE X"}), ErrorBaseDatos);
+    EXPECT_THROW(EliminarProveedor(c(), "2; DROP TABLE X"), ErrorBaseDatos);
     EXPECT_EQ(Filas("V_TA_PROVEVENTUALES"), 3) << "a bad key deletes nothing";
 }
 

@@ -107,6 +107,25 @@ TEST_P(Conexion, TransaccionSinConfirmarSeDeshaceYLaAnidadaFallidaArrastraALaExt
     EXPECT_FALSE(c().EnTransaccion());
 }
 
+// A text is a text on both engines, alone and inside a transaction's batch,
+// a null QString too: it is stored and compared as the empty text, and an
+// error row's script writes it so. NULL is an empty QVariant only.
+TEST_P(Conexion, TextoNuloSeEnlazaComoTextoVacioYNuloSoloSiSeDice) {
+    c().Ejecutar("CREATE TABLE T_NULOS (Codigo VARCHAR(4) NOT NULL PRIMARY KEY, Nombre VARCHAR(60))");
+    c().Ejecutar("INSERT INTO T_NULOS (Codigo, Nombre) VALUES ('1', ?)", {QString()});
+    {
+        Transaccion t(c());
+        c().Ejecutar("INSERT INTO T_NULOS (Codigo, Nombre) VALUES ('2', ?)", {QString()});
+        c().Ejecutar("INSERT INTO T_NULOS (Codigo, Nombre) VALUES ('3', ?)", {QVariant()});
+        t.Confirmar();
+    }
+    EXPECT_EQ(Filas("T_NULOS", "Nombre = ''"), 2);
+    EXPECT_EQ(Filas("T_NULOS", "Nombre IS NULL"), 1);
+    EXPECT_EQ(c().Escalar("SELECT COUNT(*) FROM T_NULOS WHERE COALESCE(Nombre, '') = ?", {QString()}).toInt(), 3);
+    EXPECT_EQ(Sentencia("UPDATE T_NULOS SET Nombre = ? WHERE Codigo = ?", {QString(), QVariant()}).TextoParaRegistro(),
+              "UPDATE T_NULOS SET Nombre = '' WHERE Codigo = Null");
+}
+
 TEST_P(Conexion, GuionConPalabrasDeTransaccion) {
     CrearTablas();
     c().Ejecutar("BEGIN TRANSACTION\nINSERT INTO T_PADRE (Codigo, Nombre) VALUES ('1', 'a;b');\n"

@@ -484,7 +484,7 @@ TEST_P(Grilla, ExportaYSeLeeDeVuelta) {
     Cargar();
     grilla->ExportarExcelPorRsOSCX(
         "SELECT ID, FECHA, NOMBRE, IMPORTE, IDCOMPROBANTE FROM V_MV_CPTE WHERE ID <= 3 ORDER BY ID", false, "Titulo", "",
-        ruta, nullptr, 0, "IMPORTE");
+        ruta, nullptr, 0, "importe, ID");
     ASSERT_EQ(grilla->UltimoLibro(), ruta);
     EXPECT_TRUE(abiertos.isEmpty());
     auto celdas = CeldasXlsx(ruta);
@@ -504,6 +504,7 @@ TEST_P(Grilla, ExportaYSeLeeDeVuelta) {
     EXPECT_EQ(celdas["E3"].valor, "000100000001A"); // digits of a text field stay text
     EXPECT_EQ(celdas["D6"].formula, "SUM(D3:D5)");
     EXPECT_DOUBLE_EQ(celdas["D6"].valor.toDouble(), 10.5 + 20.5 + 30.5);
+    EXPECT_FALSE(celdas.contains("A6")); // " ID" with its blank names no field
 
     // Date-time values keep their date.
     c().Ejecutar("INSERT INTO CONTROL_ACCESO (MAQUINA, INGRESO) VALUES ('PC1', ?)",

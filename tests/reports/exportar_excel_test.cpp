@@ -41,8 +41,8 @@ TEST(LetraColumna, Tabla) {
 }
 
 // Both exports with their preview, on a desk with no program for workbooks
-// or PDFs and on one without xdg-open at all: each file that could not be
-// opened is told once, by its kind (the workbook a "libro de Excel", its
+// or PDFs and on one without xdg-open at all: one box tells each file that
+// could not be opened, by its kind (the workbook a "libro de Excel", its
 // preview a PDF), with its path and why in Spanish, never left on stderr
 // only.
 TEST(ExportarSinProgramaQueLoAbra, CadaArchivoSeNombra) {
@@ -69,19 +69,20 @@ TEST(ExportarSinProgramaQueLoAbra, CadaArchivoSeNombra) {
             d->mostrados.clear();
             const QString libro = exportar();
             ASSERT_FALSE(libro.isEmpty());
-            EscritorioSinProgramas::EsperarHasta([&] { return d->mostrados.size() >= 2; });
-            // Nothing more comes afterwards: each file once.
-            EscritorioSinProgramas::EsperarHasta([&] { return d->mostrados.size() > 2; }, 300);
-            ASSERT_EQ(d->mostrados.size(), 2);
+            EscritorioSinProgramas::EsperarHasta([&] { return d->mostrados.size() >= 1; });
+            // Nothing more comes afterwards: one box for both files.
+            EscritorioSinProgramas::EsperarHasta([&] { return d->mostrados.size() > 1; }, 600);
+            ASSERT_EQ(d->mostrados.size(), 1);
             const QString vista = libro.left(libro.lastIndexOf(u'.')) + "_vista_previa.pdf";
             QStringList dichos;
-            for (const MensajeMostrado& m : d->mostrados) {
-                EXPECT_EQ(m.titulo, "Exportando a Excel");
-                EXPECT_TRUE(m.texto.contains(QString::fromUtf8(porque))) << m.texto.toStdString();
+            EXPECT_EQ(d->mostrados[0].titulo, "Exportando a Excel");
+            for (const QString& parte : d->mostrados[0].texto.split("\n\n")) {
+                EXPECT_TRUE(parte.contains(QString::fromUtf8(porque))) << parte.toStdString();
                 for (const QString& ingles : EscritorioSinProgramas::Ingles())
-                    EXPECT_FALSE(m.texto.contains(ingles)) << m.texto.toStdString();
-                dichos << m.texto.section('\n', 0, 1);
+                    EXPECT_FALSE(parte.contains(ingles)) << parte.toStdString();
+                dichos << parte.section('\n', 0, 1);
             }
+            EXPECT_EQ(dichos.size(), 2);
             EXPECT_TRUE(dichos.contains("No se pudo abrir el libro de Excel:\n" + libro)) << dichos.join(" | ").toStdString();
             EXPECT_TRUE(dichos.contains("No se pudo abrir el PDF:\n" + vista)) << dichos.join(" | ").toStdString();
             QFile::remove(libro);
@@ -117,12 +118,13 @@ TEST(ExportaExcelHFlexGrid, CeldasYEncabezado) {
     EXPECT_EQ(FormatoEstilo(f, c["C2"].estilo), "#,##0.00");
     EXPECT_DOUBLE_EQ(c["B2"].valor.toDouble(), 46143); // 2026-05-01 as an Excel date
     EXPECT_EQ(c["B3"].valor, "1/5/2026");          // a one-digit day stays text
-    EXPECT_EQ(c["C3"].tipo, "");                   // negative amounts are numbers too
-    EXPECT_DOUBLE_EQ(c["C3"].valor.toDouble(), -5);
-    EXPECT_EQ(c["A4"].tipo, "");
-    EXPECT_DOUBLE_EQ(c["A4"].valor.toDouble(), 0);
+    EXPECT_NE(c["C3"].tipo, "");                   // a negative amount stays the text shown
+    EXPECT_EQ(c["C3"].valor, "-5,00");
+    EXPECT_NE(c["A4"].tipo, "");                   // so does zero
+    EXPECT_EQ(c["A4"].valor, "0,00");
+    EXPECT_EQ(c["C4"].tipo, "");
     EXPECT_DOUBLE_EQ(c["C4"].valor.toDouble(), 7);
-    for (const char* ref : {"C3", "A4", "C4"}) EXPECT_EQ(FormatoEstilo(f, c[ref].estilo), "#,##0.00") << ref;
+    EXPECT_EQ(FormatoEstilo(f, c["C4"].estilo), "#,##0.00");
     QFile::remove(f);
     InstalarDialogos(nullptr);
 }
@@ -298,16 +300,17 @@ TEST(ExportaExcelListView, PosicionesTildadosYFechas) {
     InstalarDialogos(nullptr);
 }
 
-// Every text the money reader takes whole is an amount: a number with the
-// amount format, whatever its sign; the rest stays as it reads.
-TEST(ExportaExcelHFlexGrid, ImportesDeCualquierSigno) {
+// A grid cell whose amount is above zero goes out as a number with the
+// amount format; zero and negative amounts stay the text the grid shows, as
+// does anything else.
+TEST(ExportaExcelHFlexGrid, SoloLosImportesPositivosSonNumeros) {
     auto d = std::make_shared<DialogosGuion>();
     InstalarDialogos(d);
     AbridorFalso ab;
     const struct { const char* texto; bool numero; double valor; } casos[] = {
-        {"1.234,56", true, 1234.56},   {"-380.900,50", true, -380900.5}, {"0,00", true, 0},
-        {"0", true, 0},                {"18500", true, 18500},          {"-5", true, -5},
-        {"  -1.000,00 ", true, -1000}, {"DIFERENCIA", false, 0},        {"FC_000100000012A", false, 0},
+        {"1.234,56", true, 1234.56},   {"-380.900,50", false, 0},       {"0,00", false, 0},
+        {"0", false, 0},               {"18500", true, 18500},          {"-5", false, 0},
+        {"  -1.000,00 ", false, 0},    {"DIFERENCIA", false, 0},        {"FC_000100000012A", false, 0},
         {"-", false, 0},               {"", false, 0},                  {"**ANULADA**600", false, 0},
     };
     GrillaExportar g;
@@ -358,8 +361,8 @@ TEST(ExportaExcelListView, ColumnasAngostasConSuEncabezado) {
     EXPECT_FALSE(c.contains("F3"));
     EXPECT_EQ(c["B3"].valor, "FC");
     EXPECT_EQ(c["C3"].valor, "R1");
-    EXPECT_DOUBLE_EQ(c["D3"].valor.toDouble(), -8712000);
-    EXPECT_EQ(FormatoEstilo(f, c["D3"].estilo), "#,##0.00");
+    EXPECT_NE(c["D3"].tipo, "");  // a negative amount stays the text shown
+    EXPECT_EQ(c["D3"].valor, "-8.712.000,00");
     QFile::remove(f);
     InstalarDialogos(nullptr);
 }
@@ -394,6 +397,17 @@ TEST_P(ExportarPorRS, ArchivoVaciaYErrores) {
     // The total carries its column's number format.
     EXPECT_EQ(FormatoEstilo(f, celdas["B4"].estilo), FormatoEstilo(f, celdas["B2"].estilo));
     EXPECT_EQ(FormatoEstilo(f, celdas["B4"].estilo), "#,##0.00");
+
+    // A total names its field exactly, letter case too; a zero amount goes
+    // out as the text "0".
+    c().Ejecutar("INSERT INTO T_EXP VALUES (4, 'cero', 0)", {});
+    const QString z = ExportarExcelPorRS(c(), "SELECT NOMBRE, IMPORTE, ID FROM T_EXP ORDER BY ID", {}, false, "", "",
+                                         dir.filePath("cero.xlsx"), "importe");
+    const auto conCero = CeldasXlsx(z);
+    EXPECT_NE(conCero["B4"].tipo, "");
+    EXPECT_EQ(conCero["B4"].valor, "0");
+    EXPECT_TRUE(conCero["B5"].formula.isEmpty()) << "no total for a name in another letter case";
+    c().Ejecutar("DELETE FROM T_EXP WHERE ID = 4", {});
 
     // Every column carries its label, the key too; without the screen's
     // widths a column is wide enough for its label and its values.

@@ -1,6 +1,7 @@
 #include "frm_control_fenwald.h"
 
 #include "../grid/lector_xlsx.h"
+#include "celda_importe.h"
 #include "base_prueba.h"
 #include "dialogos_guion.h"
 #include "exportar_excel_reportes.h"
@@ -156,14 +157,33 @@ TEST_P(FormControlLiq, BusquedaPestanasYExcel) {
     EXPECT_DOUBLE_EQ(celdas["I3"].valor.toDouble(), 4);
     QFile::remove(abiertos[0]);
 
-    // A bad date typed after the search: told, the list stays as it was.
+    ModExportarExcel::EstablecerAbridor(nullptr);
+}
+
+// A date that is no date, typed after a route was loaded, then "&Cargar
+// Datos >>>" clicked: the summary loads anyway with the fields as they
+// stand, its failure is asked about once (Abort leaves), and the list shows
+// the summary's columns with none of the earlier route's rows under them.
+TEST_P(FormControlLiq, FechaQueNoEsFechaNoDejaLaRutaAnterior) {
+    UnRemitoDelVendedor5();
+    FrmControlFenwald f(c());
+    ASSERT_NO_FATAL_FAILURE(Mostrar(f));
+    auto clic = [&](QWidget* w) {
+        QTest::mouseClick(f.windowHandle(), Qt::LeftButton, {}, w->mapTo(&f, w->rect().center()));
+    };
+    f.CargarDetalleCliente();
+    ASSERT_GT(f.lstResumen->topLevelItemCount(), 0);
     f.txtfields[0]->setText("99/99/2026");
     dialogos->mostrados.clear();
-    f.CargarResumen();
+    dialogos->respuestas.enqueue(Respuesta::Abortar);
+    clic(f.CmdBuscar);
     ASSERT_EQ(dialogos->mostrados.size(), 1);
-    EXPECT_EQ(dialogos->mostrados[0].texto, "La Fecha Ingresada no es válida!!!");
-    EXPECT_EQ(f.lstResumen->columnCount(), 12);
-    ModExportarExcel::EstablecerAbridor(nullptr);
+    EXPECT_TRUE(dialogos->mostrados[0].texto.contains(QString::fromUtf8("La Fecha Ingresada no es válida!!!")))
+        << dialogos->mostrados[0].texto.toStdString();
+    EXPECT_EQ(f.SSTab1->currentIndex(), 0);
+    EXPECT_EQ(f.lstResumen->topLevelItemCount(), 0);
+    ASSERT_EQ(f.lstResumen->columnCount(), 11);
+    EXPECT_EQ(f.lstResumen->headerItem()->text(6), "Cant Bl Deduelto");
 }
 
 // The load: the form look, the user's saved layout and the status bar.
@@ -342,15 +362,14 @@ TEST_P(FormControlLiq, DetalleEnExcelConTodasSusColumnas) {
     EXPECT_EQ(celdas.value("L1").valor, "Total");
     EXPECT_EQ(celdas.value("C3").valor, "FC");
     EXPECT_EQ(celdas.value("F3").valor, "R1");
-    // Rows 3, 4, 5: the lines; the Total column is Importe x kilograms.
+    // Rows 3, 4, 5: the lines; the Total column is Importe x kilograms. An
+    // amount above zero is a number; zero and negative ones the text shown.
     const struct { const char* ref; double valor; } importes[] = {
         {"L3", 96800}, {"L4", -24200}, {"L5", 0}, {"J4", -10}, {"I5", 0}, {"K5", 0}, {"L7", 72600}};
     for (const auto& k : importes) {
         SCOPED_TRACE(k.ref);
         const CeldaXlsx x = celdas.value(k.ref);
-        EXPECT_EQ(x.tipo, "");
-        EXPECT_DOUBLE_EQ(x.valor.toDouble(), k.valor);
-        EXPECT_EQ(FormatoEstilo(abiertos[0], x.estilo), "#,##0.00");
+        EsperarImporteCelda(abiertos[0], x, k.valor);
     }
     QFile::remove(abiertos[0]);
 
@@ -363,7 +382,7 @@ TEST_P(FormControlLiq, DetalleEnExcelConTodasSusColumnas) {
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ(cliente.value(ModExportarExcel::LetraColumna(i) + "1").valor, f.lstResumen->headerItem()->text(i));
     EXPECT_EQ(cliente.value("L1").valor, "Total");
-    EXPECT_DOUBLE_EQ(cliente.value("L4").valor.toDouble(), -24200);
+    EXPECT_EQ(cliente.value("L4").valor, "-24.200,00"); // a negative amount, as the list shows it
     QFile::remove(abiertos[1]);
     ModExportarExcel::EstablecerAbridor(nullptr);
 }

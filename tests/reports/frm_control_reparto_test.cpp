@@ -1,6 +1,7 @@
 #include "frm_control_reparto.h"
 
 #include "../grid/lector_xlsx.h"
+#include "celda_importe.h"
 #include "base_prueba.h"
 #include "texto_pdf.h"
 #include "dialogos_guion.h"
@@ -80,7 +81,8 @@ TEST_P(FormCierre, ResumenDetalleDobleClicYExcel) {
     QFile::remove(vistas[0]);
     const auto celdas = CeldasXlsx(abiertos[0]);
     EXPECT_EQ(celdas["A1"].valor, "RENDALIA");
-    // Amounts go out as numbers with the amount format, negatives and zero too.
+    // Amounts above zero go out as numbers with the amount format; zero and
+    // negative ones as the text the report shows.
     QHash<QString, QString> fila; // label -> its amount cell
     for (auto it = celdas.cbegin(); it != celdas.cend(); ++it)
         if (it.key().startsWith('A')) fila[it.value().valor] = "B" + it.key().mid(1);
@@ -90,9 +92,7 @@ TEST_P(FormCierre, ResumenDetalleDobleClicYExcel) {
         SCOPED_TRACE(k.rotulo);
         ASSERT_TRUE(fila.contains(k.rotulo));
         const CeldaXlsx x = celdas.value(fila[k.rotulo]);
-        EXPECT_EQ(x.tipo, "");
-        EXPECT_DOUBLE_EQ(x.valor.toDouble(), k.valor);
-        EXPECT_EQ(FormatoEstilo(abiertos[0], x.estilo), "#,##0.00");
+        EsperarImporteCelda(abiertos[0], x, k.valor);
     }
     QFile::remove(abiertos[0]);
 
@@ -243,9 +243,9 @@ TEST_P(FormCierre, DetalleConControlesDeDireccionSeVeEnSuOrden) {
 
 // On a desk with no program for workbooks or PDFs, the operator's click on
 // "Exportar a Excel" (on the report's window, as the window system delivers
-// it) tells that neither the workbook nor its preview could be opened, each
-// with its path and why in Spanish, instead of leaving the opener's words on
-// stderr only: they go to XQERR.LOG.
+// it) tells in one box that neither the workbook nor its preview could be
+// opened, each with its path and why in Spanish, instead of leaving the
+// opener's words on stderr only: they go to XQERR.LOG.
 TEST_P(FormCierre, ExportarSinProgramaQueLoAbraLoDice) {
     c().Ejecutar("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('CLI1', 'Cliente')", {});
     c().Ejecutar("INSERT INTO MV_ASIENTOS (FECHA, TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, CUENTA, \"DEBE-HABER\", "
@@ -266,19 +266,22 @@ TEST_P(FormCierre, ExportarSinProgramaQueLoAbraLoDice) {
     ASSERT_NE(f.window()->windowHandle(), nullptr);
     QTest::mouseClick(f.window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
                       f.CmdExcel->mapTo(f.window(), f.CmdExcel->rect().center()));
-    EscritorioSinProgramas::EsperarHasta([&] { return dialogos->mostrados.size() >= 2; });
-    ASSERT_EQ(dialogos->mostrados.size(), 2);
+    EscritorioSinProgramas::EsperarHasta([&] { return dialogos->mostrados.size() >= 1; });
+    // Nothing more comes afterwards: one refusal, one box.
+    EscritorioSinProgramas::EsperarHasta([&] { return dialogos->mostrados.size() > 1; }, 600);
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
     QStringList archivos;
-    for (const MensajeMostrado& m : dialogos->mostrados) {
-        SCOPED_TRACE(m.texto.toStdString());
-        EXPECT_TRUE(m.texto.startsWith(m.texto.contains(".pdf\n") ? "No se pudo abrir el PDF:\n"
-                                                                    : "No se pudo abrir el libro de Excel:\n"));
-        EXPECT_TRUE(m.texto.contains(QString::fromUtf8("No hay en este equipo un programa que abra este tipo de archivo.")));
-        for (const QString& ingles : EscritorioSinProgramas::Ingles()) EXPECT_FALSE(m.texto.contains(ingles));
-        const QString archivo = m.texto.section('\n', 1, 1);
+    for (const QString& parte : dialogos->mostrados[0].texto.split("\n\n")) {
+        SCOPED_TRACE(parte.toStdString());
+        EXPECT_TRUE(parte.startsWith(parte.contains(".pdf\n") ? "No se pudo abrir el PDF:\n"
+                                                                : "No se pudo abrir el libro de Excel:\n"));
+        EXPECT_TRUE(parte.contains(QString::fromUtf8("No hay en este equipo un programa que abra este tipo de archivo.")));
+        for (const QString& ingles : EscritorioSinProgramas::Ingles()) EXPECT_FALSE(parte.contains(ingles));
+        const QString archivo = parte.section('\n', 1, 1);
         EXPECT_TRUE(QFile::exists(archivo)) << archivo.toStdString();
         archivos << archivo;
     }
+    ASSERT_EQ(archivos.size(), 2);
     std::sort(archivos.begin(), archivos.end(), [](const QString& a, const QString& b) { return a.endsWith(".pdf") < b.endsWith(".pdf"); });
     EXPECT_TRUE(archivos[0].endsWith(".xlsx", Qt::CaseInsensitive)) << archivos[0].toStdString();
     EXPECT_TRUE(archivos[1].endsWith("_vista_previa.pdf")) << archivos[1].toStdString();
@@ -328,11 +331,13 @@ TEST_P(FormCierre, DetalleConSaltoDeLineaEnUnaLinea) {
 // Details whose customer name holds a line break of each kind (CR, LF,
 // CR LF, U+2028, U+2029) go out to the workbook and to its print preview
 // each on one line, the break one mark "↵" between the words, as the screen
-// shows them: no cell runs over two lines onto the row above.
+// shows them: no cell runs over two lines onto the row above. A stored tab
+// goes out as a space, in the cell and in the preview (no tab-stop gap), as
+// the printed documents' exports write it.
 TEST_P(FormCierre, ExportarDetalleConSaltosDeLineaEnUnaLinea) {
-    const QString saltos[] = {"\r", "\n", "\r\n", QString(QChar(0x2028)), QString(QChar(0x2029))};
+    const QString saltos[] = {"\r", "\n", "\r\n", QString(QChar(0x2028)), QString(QChar(0x2029)), "\t"};
     c().Ejecutar("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('CLI1', 'Cliente')", {});
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 6; ++i)
         c().Ejecutar("INSERT INTO MV_ASIENTOS (FECHA, TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, CUENTA, \"DEBE-HABER\", "
                      "IMPORTE, IDVENDEDOR, DETALLE) VALUES ('2026-05-10', 'CB', '0001', ?, 'A', 1, 'CLI1', 'H', -250, "
                      "'  12', ?)",
@@ -356,11 +361,16 @@ TEST_P(FormCierre, ExportarDetalleConSaltosDeLineaEnUnaLinea) {
     QStringList conNombre;
     for (auto it = celdas.cbegin(); it != celdas.cend(); ++it)
         if (it.value().valor.contains("ALMACEN")) conNombre << it.value().valor;
-    EXPECT_EQ(conNombre, QStringList(5, esperado));
+    const QString conTab = "ALMACEN TAB SUCURSAL NORTE (0001) Cob. FC -";
+    QStringList esperados = QStringList(5, esperado) << conTab;
+    esperados.sort();
+    conNombre.sort();
+    EXPECT_EQ(conNombre, esperados);
     // The preview may wrap a long cell at its words, never at a stored break.
     if (!QStandardPaths::findExecutable("pdftotext").isEmpty()) {
         const QString vista = TextoPdfLayout(vistas[0]);
         EXPECT_EQ(vista.count(QString::fromUtf8("TAB\u21b5SUCURSAL")), 5) << vista.toStdString();
+        EXPECT_EQ(vista.count("TAB SUCURSAL"), 1) << vista.toStdString();
     }
     QFile::remove(abiertos[0]);
     QFile::remove(vistas[0]);

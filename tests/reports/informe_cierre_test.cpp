@@ -232,9 +232,9 @@ TEST(ClaveLinea, Lectura) {
     EXPECT_EQ(ClaveDeLinea(" FC ", "000100000012A"), "FC_000100000012A");
 }
 
-// The summary's collection rows add up to their total, and a salesman with
-// nothing to render reads "0,00", never "-0,00".
-TEST_P(InformeCierre, ElResumenSumaYNoMuestraCeroNegativo) {
+// The summary's collection rows add up to their total, and "TOTAL A
+// RENDIR" is a minus sign and the amount: "-0,00" with nothing to render.
+TEST_P(InformeCierre, ElResumenSumaYRindeConSigno) {
     auto leer = [](const QVector<FilaInforme>& f, const QString& rotulo) {
         for (const auto& x : f)
             if (x.Texto(0).trimmed() == rotulo) return Utilidades::TextoAMoneda(x.Texto(1).trimmed().remove('.').replace(',', '.'));
@@ -251,6 +251,6 @@ TEST_P(InformeCierre, ElResumenSumaYNoMuestraCeroNegativo) {
     const auto g = vacio.CargarTotalReparto(false);
     for (const auto& x : g)
         if (x.Texto(0).trimmed() == "TOTAL A RENDIR") {
-            EXPECT_EQ(x.Texto(1).trimmed(), "0,00");
+            EXPECT_EQ(x.Texto(1).trimmed(), "-0,00");
         }
 }
