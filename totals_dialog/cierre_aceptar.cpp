@@ -153,7 +153,15 @@ bool CierreTotales::DatosValidos() {
     for (int i = 1; i < g_.Rows() && !mErrorValidacion; ++i) {
         g_.Row = i;
         g_.Col = 0;
-        if (g_.TextMatrix(i, 0).trimmed().isEmpty()) continue;
+        if (g_.TextMatrix(i, 0).trimmed().isEmpty()) {
+            // An amount on a row with no means would be handed back as
+            // collected by nothing: the means is asked for.
+            if (TextoAMoneda(g_.TextMatrix(i, 7)).EsCero()) continue;
+            v_.PonerTexto("txtEdit2", QString());
+            TextPropiedades("txtEdit2", 0);
+            CampoValida("txtEdit2");
+            break;
+        }
         v_.PonerTexto("txtEdit2", g_.TextMatrix(i, 0));
         TextPropiedades("txtEdit2", 0);
         CampoValida("txtEdit2");

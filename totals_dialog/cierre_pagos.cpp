@@ -531,9 +531,20 @@ void CierreTotales::txtEdit2_KeyDown(int KeyCode) {
         if (KeyCode == 27) EditKeyCode(27);
         return;
     }
+    // The text is checked on the editor's own cell, wherever the grid went.
+    if (mEditorVisible) {
+        g_.Row = filaEditor_;
+        g_.Col = columnaEditor_;
+    }
     CampoValida("txtEdit2");
     const QString df = DataFieldDe("txtEdit2");
-    if (!mErrorValidacion) EditKeyCode(KeyCode);
+    if (mErrorValidacion) {
+        // A refused text keeps its editor on its own cell: the default line
+        // would move the current cell to another row under it.
+        Refrescar();
+        return;
+    }
+    EditKeyCode(KeyCode);
     if (Igual(df, "MP_IMPORTE")) MediosPagoDefault();
 }
 
@@ -650,6 +661,8 @@ void CierreTotales::CmdConsultar() {
     }
     if (tag != "FECHA" && tag != "SERIE") v_.PonerTexto(mControl, elegido.trimmed());
     if (Igual(mControl, "txtEdit2")) {
+        filaEditor_ = g_.Row;
+        columnaEditor_ = g_.Col;
         mEditorVisible = true;
         MostrarEditor(true);
         txtEdit2_KeyDown(13);
