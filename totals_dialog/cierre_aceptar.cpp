@@ -72,8 +72,7 @@ void CierreTotales::CmdAceptar_Click() {
     // A text refused in a totals field and still there is asked about
     // again, never taken as zero.
     for (const QString& c : CamposTotales()) {
-        const auto it = rechazados_.constFind(c.toUpper());
-        if (it == rechazados_.constEnd() || v_.Texto(c).trimmed() != *it) continue;
+        if (!Rechazado(c)) continue;
         CampoValida(c);
         if (mErrorValidacion) return;
     }

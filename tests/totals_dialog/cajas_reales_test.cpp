@@ -348,3 +348,32 @@ TEST_P(CierreCajasReales, FilaSinMedioConImporteNoSeAcepta) {
     EXPECT_EQ(d.MSFlexGrid2->currentRow(), 1);
     d.close();
 }
+
+// A purchase's net refused as it is left: the totals stay those of the net
+// that stands, never worked out of a refused text as if it were 0.
+TEST_P(CierreCajasReales, NetoRechazadoDejaLosTotalesVigentes) {
+    for (const char* tecleado : {"abc", "48.400"}) {
+        SCOPED_TRACE(tecleado);
+        FrmMvVentasTotales d;
+        CompraMostrada(d);
+        QLineEdit* neto = d.txtfields[CierreTotales::IndiceCampo("NetoGravado")];
+        QLineEdit* total = d.txtfields[CierreTotales::IndiceCampo("TOTAL")];
+        const Moneda antes = Utilidades::TextoAMoneda(total->text());
+        ASSERT_FALSE(antes.EsCero());
+        CajasReales cajas(dialogos);
+        RcEscribir(neto, QString::fromUtf8(tecleado));
+        TeclaEnVentana(neto, Qt::Key_Tab);
+        CorrerBucle(50);
+        ASSERT_EQ(cajas.textos.size(), 1) << cajas.textos.join(" | ").toStdString();
+        EXPECT_EQ(neto->text(), QString::fromUtf8(tecleado)) << "the text stays to correct";
+        EXPECT_EQ(Utilidades::TextoAMoneda(total->text()), antes);
+        // Another figure changed recomputes on the net that stands.
+        QLineEdit* percepcion = d.txtfields[CierreTotales::IndiceCampo("PercepIVA")];
+        RcEscribir(percepcion, "10");
+        TeclaEnVentana(percepcion, Qt::Key_Tab);
+        CorrerBucle(50);
+        EXPECT_EQ(Utilidades::TextoAMoneda(total->text()), antes + M("10"));
+        EXPECT_EQ(neto->text(), QString::fromUtf8(tecleado));
+        d.close();
+    }
+}

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -664,4 +665,38 @@ TEST_P(DialogoCierre, EditorDeLaGrillaSeleccionaElCodigo) {
     ASSERT_TRUE(d.txtEdit2->isVisible());
     EXPECT_EQ(d.txtEdit2->text(), "EF");
     d.hide();
+}
+
+// At the size the dialog opens with, every totals box shows a whole amount
+// of the voucher (ten figures and its decimals), on a sale with every
+// box shown and on a purchase.
+TEST_P(DialogoCierre, CadaCajaDeTotalesMuestraSuImporteEntero) {
+    Config("UsaDescuentoDiferencialPorSolapa", "SI");
+    for (const bool compra : {false, true}) {
+        SCOPED_TRACE(compra ? "purchase" : "sale");
+        FrmMvVentasTotales d;
+        Venta(d);
+        d.pEsProveedores = compra;
+        d.pImporteIVA2 = M("10");
+        d.pImporteIVA3 = M("10");
+        d.Cargar();
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        W<QTabWidget>(d, "SSTab1")->setCurrentIndex(0);
+        QApplication::processEvents();
+        const QString importe = L("1234567890.00");
+        for (QLineEdit* e : d.txtfields) {
+            if (!e->isVisible()) continue;
+            SCOPED_TRACE(e->property("DataField").toString().toStdString());
+            e->setText(importe);
+            e->setCursorPosition(0);
+            const int ancho = e->fontMetrics().horizontalAdvance(importe);
+            EXPECT_GE(e->width() - 8, ancho) << "a box of " << e->width() << " px";
+        }
+        // And the dialog still fits the screen.
+        const QRect pantalla = d.screen()->availableGeometry();
+        EXPECT_LE(d.frameGeometry().width(), pantalla.width());
+        EXPECT_LE(d.frameGeometry().height(), pantalla.height());
+        d.hide();
+    }
 }
