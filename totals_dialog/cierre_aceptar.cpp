@@ -266,8 +266,7 @@ CierreTotales::NumeroRecibo CierreTotales::AsignarNumeroComprobante(const QStrin
     letra = ast::ObtieneLetraComprobante(condEmpresa, condCliente);
     if (EjecutarPaso(rutina, [&] {
             bool editable = false;
-            ast::Obtener_Nro_Comprobante(tipo, sucursal, numero, letra, editable, true, QString(),
-                                         gSesion().unidadNegocio, false);
+            ast::Obtener_Nro_Comprobante(tipo, sucursal, numero, letra, editable, true, QString(), QString(), false);
         }) == Desenlace::Abandonado)
         return r;
     r.sucursal = QString("%1").arg(int(Utilidades::TextoADoble(sucursal)), 4, 10, QChar('0'));
