@@ -211,14 +211,7 @@ void CierreTotales::CasoTotales(const QString& df, const QString& control, const
             v_.PonerTexto(control, Mostrado(pImporteDescuento));
             return;
         }
-        {
-            // An amount: a sign is refused in an amount's words.
-            const ImporteLeido l = LeerImporteTecleado(t, ReglaImporte{false, DecimalesMostrados()});
-            if (!l) {
-                mensaje = l.sinNumero ? QString("El Campo debe ser numerico") : l.motivo;
-                return;
-            }
-        }
+        // A negative amount is a negative percentage, refused in its words.
         if (!importe("El Campo debe ser numerico")) return;
         if (mAceptando || Mostrado(pImporteDescuento) == almacenada()) return;
         const Moneda total = M("TOTAL");

@@ -70,7 +70,7 @@ TEST_P(CierreCajasReales, UnRechazoMuestraUnaCaja) {
         const char* mensaje;
     } casos[] = {
         {false, "ImpDescuento", "48.400", "¿cuál quiso decir?"},
-        {false, "ImpDescuento", "-5", "es un importe negativo"},
+        {false, "ImpDescuento", "-5", "El Porcentaje debe ser >= 0 y <= 100"},
         {false, "PorcentDescuento", "abc", "El Campo debe ser numerico"},
         {false, "PorcentDescuento", "48.400", "¿cuál quiso decir?"},
         {true, "NetoGravado", "abc", "El Campo debe ser numerico"},
