@@ -108,7 +108,8 @@ void CierreTotales::CmdAceptar_Click() {
 void CierreTotales::aceptar() {
     bool e = false;
     ObtieneTotales(e);
-    GrabaDfg("ImprimeRecibo_" + NombrePrograma(), mImprimeCobranza == 1 ? 1 : 0, "", false, "DATOS", true, false);
+    // The check box's value as it stands: a greyed one (2) is stored as 2.
+    GrabaDfg("ImprimeRecibo_" + NombrePrograma(), mImprimeCobranza, "", false, "DATOS", true, false);
     if (!DatosValidos()) {
         mAceptando = false;
         return;

@@ -162,6 +162,23 @@ TEST_P(DialogoCierre, EntradaRapidaPendienteSeCargaAlAceptar) {
               1);
 }
 
+// The print choice is stored as the check box holds it: a greyed box,
+// loaded from a stored 2 and left alone, stores 2 again; no receipt is printed.
+TEST_P(DialogoCierre, ImprimirReciboGrisSeGuardaComoEsta) {
+    Config("ImprimeRecibo_" + NombrePrograma(), "2");
+    FrmMvVentasTotales d;
+    Venta(d);
+    d.pNoHabilitarMediosDePago = true;
+    d.Cargar();
+    d.show();
+    EXPECT_EQ(W<QCheckBox>(d, "ChkImprimeCobranza")->checkState(), Qt::PartiallyChecked);
+    d.CmdAceptar_Click();
+    EXPECT_TRUE(d.pAcepto);
+    EXPECT_FALSE(d.pImprimirRecibo);
+    EXPECT_EQ(Filas("TA_CONFIGURACION", "UPPER(CLAVE) = UPPER(?) AND VALOR = '2'", {"ImprimeRecibo_" + NombrePrograma()}),
+              1);
+}
+
 TEST_P(DialogoCierre, TeclasDelFormulario) {
     FrmMvVentasTotales d;
     Venta(d);
