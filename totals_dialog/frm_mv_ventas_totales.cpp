@@ -513,6 +513,9 @@ bool FrmMvVentasTotales::eventFilter(QObject* objeto, QEvent* evento) {
                 MuestraVuelto();
                 return true;
             }
+            // Any other key on the grid refreshes the change label first, as
+            // the grid's key-down does before the key acts.
+            MuestraVuelto();
             const QString t = k->text();
             if (enter) {
                 MsflexGridEdt(13);

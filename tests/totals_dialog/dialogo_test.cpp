@@ -782,3 +782,21 @@ TEST_P(DialogoCierre, EnterTrasElCodigoSigueSegunElMedioTecleado) {
         d.hide();
     }
 }
+
+// A key on the payment grid refreshes the change label before it acts.
+TEST_P(DialogoCierre, UnaTeclaEnLaGrillaRefrescaElVuelto) {
+    Config("PIVA", "0");
+    FrmMvVentasTotales d;
+    d.pParcial = M("1000");
+    d.pNetoGravado = M("1000");
+    d.pAlicIVA = "0";
+    d.Cargar();
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    CargarPagosEnGrilla(d, {PagoEnGrilla{"EF  ", "200"}, kVacioGrilla});
+    d.MSFlexGrid2->setFocus();
+    d.MSFlexGrid2->setCurrentCell(0, 0);
+    QTest::keyClick(d.windowHandle(), Qt::Key_Down);
+    EXPECT_EQ(W<QLabel>(d, "lblVuelto")->text(), "Faltante: " + L("800.00"));
+    d.hide();
+}
