@@ -1,18 +1,15 @@
 #include "cotizaciones.h"
 
 #include "conexiondatos.h"
+#include "errores.h"
 #include "recordset.h"
 #include "sesion.h"
 
-#include <QDateTime>
 #include <QStringList>
 
 namespace ast {
 
-namespace {
-
-// The moment a text names: a date and time, or a date alone (its midnight).
-QDateTime Momento(const QString& texto) {
+QDateTime MomentoCotizacion(const QString& texto) {
     const QString t = texto.trimmed();
     for (const char* f : {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm", "d/M/yyyy H:mm:ss", "d/M/yyyy H:mm",
                           "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm"}) {
@@ -26,11 +23,43 @@ QDateTime Momento(const QString& texto) {
     return {};
 }
 
+std::unique_ptr<Recordset> LeerFilaCotizacion(ConexionDatos& c, const QDateTime& momento, FilaCotizacion regla) {
+    switch (regla) {
+    case FilaCotizacion::DelMomento:
+        return c.AbrirRecordset("SELECT * FROM TA_COTIZACION WHERE FECHA_HORA = ? ORDER BY ID DESC", {momento});
+    case FilaCotizacion::AnteriorAlMomento:
+        return c.AbrirRecordset(
+            "SELECT * FROM TA_COTIZACION WHERE FECHA_HORA < ? ORDER BY FECHA_HORA DESC, ID DESC LIMIT 1", {momento});
+    case FilaCotizacion::UltimaDelDia:
+        break;
+    }
+    const QDate dia = momento.date();
+    return c.AbrirRecordset("SELECT * FROM TA_COTIZACION WHERE FECHA_HORA >= ? AND FECHA_HORA < ? "
+                            "ORDER BY ID DESC LIMIT 1",
+                            {dia.startOfDay(), dia.addDays(1).startOfDay()});
+}
+
+QVariant ColumnaCotizacion(const Recordset& fila, const QString& moneda) {
+    const QString columna = "MONEDA" + moneda.trimmed().toUpper();
+    if (!ConexionDatos::NombreValido(columna) || !fila.TieneCampo(columna))
+        throw ErrorBaseDatos(ErrorApp{ErrorNativo::Otro,
+                                      QString::fromUtf8("La tabla TA_COTIZACION no tiene la columna %1: no hay "
+                                                        "cotización de la moneda %2")
+                                          .arg(columna, moneda.trimmed()),
+                                      "TA_COTIZACION"});
+    return fila.Valor(columna);
+}
+
+namespace {
+
 // A rate column of the row: NULL, or a column the table lacks, is 0.
-Moneda Columna(Recordset& rs, int numero) {
-    const QString col = "MONEDA" + QString::number(numero);
-    if (!rs.TieneCampo(col) || rs.Valor(col).isNull()) return Moneda();
-    return rs.Importe(col);
+Moneda Columna(const Recordset& rs, int numero) {
+    try {
+        const QVariant v = ColumnaCotizacion(rs, QString::number(numero));
+        return v.isNull() ? Moneda() : rs.Importe("MONEDA" + QString::number(numero));
+    } catch (const std::exception&) {
+        return Moneda();
+    }
 }
 
 } // namespace
@@ -40,10 +69,10 @@ Moneda ObtieneCotizacion(QString& moneda, QString& fecha) {
     if (moneda.isEmpty()) return Moneda::DesdeEntero(1);
     if (fecha.trimmed().isEmpty()) fecha = QDate::currentDate().toString("dd/MM/yyyy");
     try {
-        const QDateTime momento = Momento(fecha);
+        const QDateTime momento = MomentoCotizacion(fecha);
         if (!momento.isValid()) return Moneda();
         ConexionDatos& c = gConexion();
-        auto exacta = c.AbrirRecordset("SELECT * FROM TA_COTIZACION WHERE FECHA_HORA = ? ORDER BY ID DESC", {momento});
+        auto exacta = LeerFilaCotizacion(c, momento, FilaCotizacion::DelMomento);
         if (!exacta->Fin()) {
             // Compared as text: a code with a leading zero names none of them.
             static const QStringList columnas{"2", "3", "4", "5"};
@@ -51,8 +80,7 @@ Moneda ObtieneCotizacion(QString& moneda, QString& fecha) {
             return i < 0 ? Moneda::DesdeEntero(1) : Columna(*exacta, i + 2);
         }
         exacta.reset();
-        auto previa = c.AbrirRecordset(
-            "SELECT * FROM TA_COTIZACION WHERE FECHA_HORA < ? ORDER BY FECHA_HORA DESC, ID DESC LIMIT 1", {momento});
+        auto previa = LeerFilaCotizacion(c, momento, FilaCotizacion::AnteriorAlMomento);
         if (previa->Fin()) return Moneda::DesdeEntero(1);
         bool ok = false;
         const int numero = moneda.toInt(&ok);

@@ -1,12 +1,17 @@
 #pragma once
-// Exchange rate of a currency (its position 1 to 5 in TA_MONEDAS) at a
-// moment, from TA_COTIZACION (one column MONEDA<n> per currency). The one
-// routine of the program for it: the currency dialog's opener, the look-ups
-// and the tests all call this one.
+// Exchange rates of TA_COTIZACION (one column MONEDA<code> per currency):
+// the program's one routine for them. Every caller reads its row and its
+// column here; what each does with a missing row or rate is its own rule.
 
 #include "moneda.h"
 
+#include <QDateTime>
 #include <QString>
+#include <QVariant>
+#include <memory>
+
+class ConexionDatos;
+class Recordset;
 
 namespace ast {
 
@@ -19,5 +24,25 @@ namespace ast {
 // (a NULL column, a column the table lacks, a date that is no date, a
 // failed query) is 0: nothing is reported, the caller judges a zero rate.
 Moneda ObtieneCotizacion(QString& moneda, QString& fecha);
+
+// Which row of TA_COTIZACION a caller's rate comes from.
+enum class FilaCotizacion {
+    DelMomento,   // recorded at exactly the moment
+    AnteriorAlMomento, // the latest recorded before it
+    UltimaDelDia, // the last loaded (highest ID) on the moment's calendar day
+};
+
+// The moment a text names: a date and time, or a date alone (its
+// midnight); invalid when it names none.
+QDateTime MomentoCotizacion(const QString& texto);
+
+// The row the rule picks, positioned on it (at its end when there is none).
+// A failed query raises to the caller.
+std::unique_ptr<Recordset> LeerFilaCotizacion(ConexionDatos& c, const QDateTime& momento, FilaCotizacion regla);
+
+// The rate column of a currency code ("MONEDA" + the trimmed code) in that
+// row; a NULL rate is a null value. A currency whose column the table lacks
+// has no rate at all: the failed read raises to the caller.
+QVariant ColumnaCotizacion(const Recordset& fila, const QString& moneda);
 
 } // namespace ast

@@ -2,6 +2,7 @@
 
 #include "carpetas.h"
 #include "conexiondatos.h"
+#include "cotizaciones.h"
 #include "configuracion.h"
 #include "dialogos.h"
 #include "formatos.h"
@@ -287,12 +288,12 @@ private:
             bool numero = false;
             const int codigo = moneda.toInt(&numero);
             if (numero && codigo >= 1 && codigo <= 5) {
-                auto rs = c_.AbrirRecordset("SELECT MONEDA" + QString::number(codigo) +
-                                                " AS COTIZ FROM TA_COTIZACION WHERE " + c_.SqlAFecha("FECHA_HORA") +
-                                                " = ? ORDER BY ID DESC",
-                                            {cp_->fecha});
-                if (!rs->Vacio() && !rs->Valor("COTIZ").isNull())
-                    d.cotizacion = FormateaNumeroFijo(TextoRegionalSinRedondeo(rs->Valor("COTIZ")), 13, 6);
+                // The voucher day's last rate, through the program's one rate routine.
+                auto rs = ast::LeerFilaCotizacion(c_, cp_->fecha.startOfDay(), ast::FilaCotizacion::UltimaDelDia);
+                if (!rs->Fin()) {
+                    const QVariant cotiz = ast::ColumnaCotizacion(*rs, QString::number(codigo));
+                    if (!cotiz.isNull()) d.cotizacion = FormateaNumeroFijo(TextoRegionalSinRedondeo(cotiz), 13, 6);
+                }
             }
         }
         d.tipoDocRec = CodigoTipoDocAfip(cp_->documentoTipo);

@@ -1,6 +1,7 @@
 #include "importe_moneda.h"
 
 #include "conexiondatos.h"
+#include "cotizaciones.h"
 #include "dialogos.h"
 #include "recordset.h"
 #include "registro_errores.h"
@@ -37,20 +38,10 @@ Moneda ImporteMoneda(ConexionDatos& c, Moneda importe, bool& hayError, const QSt
     if (EsMonedaLocal(moneda)) cotizacion = Moneda::DesdeEntero(1);
     if (cotizacion != Moneda::DesdeEntero(-1)) return Aplicar(importe, cotizacion, operador);
 
-    // The rate column is named after the currency: only a column that
-    // exists in the table is ever written into the statement.
-    const QString columna = "MONEDA" + moneda.trimmed().toUpper();
-    bool existe = false;
-    for (const InfoColumna& col : c.Columnas("TA_COTIZACION"))
-        if (col.nombre.compare(columna, Qt::CaseInsensitive) == 0) existe = true;
+    // The day's last rate, through the program's one rate routine.
     const QDate dia = LeerFecha(fecha);
     std::unique_ptr<Recordset> rs;
-    if (existe && ConexionDatos::NombreValido(columna) && dia.isValid()) {
-        const QString delDia = c.SqlAFecha("FECHA_HORA") + " = ?";
-        rs = c.AbrirRecordset("SELECT ID, " + columna + " FROM TA_COTIZACION WHERE " + delDia +
-                                  " AND ID = (SELECT MAX(ID) FROM TA_COTIZACION WHERE " + delDia + ")",
-                              {dia, dia});
-    }
+    if (dia.isValid()) rs = ast::LeerFilaCotizacion(c, dia.startOfDay(), ast::FilaCotizacion::UltimaDelDia);
     if (!rs || rs->Fin()) {
         if (!ignoraError) {
             idCotizacion = 0;
@@ -63,7 +54,8 @@ Moneda ImporteMoneda(ConexionDatos& c, Moneda importe, bool& hayError, const QSt
         }
         return Moneda();
     }
-    const QVariant valor = rs->Valor(1);
+    // A currency without its rate column raises to the caller, as a NULL rate does.
+    const QVariant valor = ast::ColumnaCotizacion(*rs, moneda);
     if (valor.isNull())
         throw ErrorBaseDatos(ErrorApp{94, QString::fromUtf8("Uso no válido de Null"), "ImporteMoneda"});
     cotizacion = Moneda::DesdeVariant(valor);

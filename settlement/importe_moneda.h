@@ -16,7 +16,8 @@ class ConexionDatos;
 // id becomes 0 and the operator is told. A blank fecha becomes today's date
 // ("dd/mm/yyyy"). operador "/" divides, anything else multiplies; results
 // round half to even to four decimals. A currency whose column does
-// not exist has no rate. Dividing by a rate of 0 handed in throws.
+// not exist raises the failed read, as a NULL rate does. Dividing by a rate
+// of 0 handed in throws.
 Moneda ImporteMoneda(ConexionDatos& c, Moneda importe, bool& hayError, const QString& moneda, Moneda& cotizacion,
                      int& idCotizacion, QString& fecha, const QString& operador = "*", bool ignoraError = false);
 

@@ -4,6 +4,7 @@
 
 #include "totales.h"
 
+#include "cotizaciones.h"
 #include "conexiondatos.h"
 #include "dialogos.h"
 #include "formatos.h"
@@ -157,9 +158,8 @@ Moneda clsTotales::ImporteMoneda(Moneda Importe, bool& lHayError, const QString&
     return ImporteMoneda(Importe, lHayError, Moneda_, cotizacion, id, fecha);
 }
 
-// The rate of the voucher's calendar day: the date text carries a time (now,
-// by default) that a stored rate never matches exactly, so the day is what
-// counts. The last rate loaded that day wins.
+// The rate recorded at the moment the date text names (the server's date and
+// time when it came empty).
 Moneda clsTotales::ImporteMoneda(Moneda Importe, bool& lHayError, const QString& Moneda_, Moneda& Cotizacion,
                                  int& IdCotizacion, QString& Fecha) {
     if (Fecha.trimmed().isEmpty()) Fecha = FechaServidor().toString("dd/MM/yyyy HH:mm:ss");
@@ -167,17 +167,9 @@ Moneda clsTotales::ImporteMoneda(Moneda Importe, bool& lHayError, const QString&
     if (moneda == "1") Cotizacion = Moneda::DesdeEntero(1);
     if (!(Cotizacion == Moneda::DesdeEntero(-1) && moneda != "1")) return Producto(Importe, Cotizacion);
 
-    const QString columna = "MONEDA" + moneda.toUpper();
-    bool existe = false;
-    if (ConexionDatos::NombreValido(columna))
-        for (const InfoColumna& col : c_.Columnas("TA_COTIZACION"))
-            if (col.nombre.compare(columna, Qt::CaseInsensitive) == 0) existe = true;
-    const QDate dia = DiaDeTexto(Fecha);
+    const QDateTime momento = ast::MomentoCotizacion(Fecha);
     std::unique_ptr<Recordset> rs;
-    if (dia.isValid())
-        rs = c_.AbrirRecordset("SELECT * FROM TA_COTIZACION WHERE FECHA_HORA >= ? AND FECHA_HORA < ? "
-                               "ORDER BY FECHA_HORA DESC, ID DESC LIMIT 1",
-                               {dia.startOfDay(), dia.addDays(1).startOfDay()});
+    if (momento.isValid()) rs = ast::LeerFilaCotizacion(c_, momento, ast::FilaCotizacion::DelMomento);
     if (!rs || rs->Fin()) {
         IdCotizacion = 0;
         const QString descripcion = Utilidades::ValorNoNulo(
@@ -190,12 +182,7 @@ Moneda clsTotales::ImporteMoneda(Moneda Importe, bool& lHayError, const QString&
     }
     // A currency without its rate column has no rate at all: the failed
     // read reaches the caller, never a conversion at 1 that says nothing.
-    if (!existe)
-        throw std::runtime_error(QString::fromUtf8("La tabla TA_COTIZACION no tiene la columna %1: no hay cotización "
-                                                   "de la moneda %2")
-                                     .arg(columna, moneda)
-                                     .toStdString());
-    Cotizacion = Utilidades::TextoAMoneda(Utilidades::ValorNoNulo(rs->Valor(columna)));
+    Cotizacion = Utilidades::TextoAMoneda(Utilidades::ValorNoNulo(ast::ColumnaCotizacion(*rs, moneda)));
     if (Cotizacion.EsCero()) Cotizacion = Moneda::DesdeEntero(1);
     IdCotizacion = int(Utilidades::TextoADoble(Utilidades::ValorNoNulo(rs->Valor("ID"))));
     return Producto(Importe, Cotizacion);

@@ -2,6 +2,7 @@
 
 #include "totales.h"
 
+#include "cotizaciones.h"
 #include "articulos.h"
 #include "cartel.h"
 #include "conexiondatos.h"
@@ -46,23 +47,6 @@ std::int64_t Entero(Moneda m) { return std::llrint(m.ADouble()); } // halves to 
 QString ColumnaPrecio(short clase) { return clase == 0 ? QString("COSTO") : "PRECIO" + QString::number(clase); }
 
 } // namespace
-
-Moneda clsTotales::Cotizacion(const QString& moneda, const QString& fecha) {
-    const QString m = moneda.trimmed();
-    if (m == "1" || m.isEmpty()) return Moneda::DesdeEntero(1);
-    const QString columna = "MONEDA" + m.toUpper();
-    if (!ConexionDatos::NombreValido(columna)) return Moneda();
-    bool existe = false;
-    for (const InfoColumna& col : c_.Columnas("TA_COTIZACION"))
-        if (col.nombre.compare(columna, Qt::CaseInsensitive) == 0) existe = true;
-    if (!existe) return Moneda();
-    const QDate dia = DiaDeTexto(fecha).isValid() ? DiaDeTexto(fecha) : QDate::currentDate();
-    auto rs = c_.AbrirRecordset("SELECT " + columna + " FROM TA_COTIZACION WHERE FECHA_HORA < ? "
-                                "ORDER BY FECHA_HORA DESC, ID DESC LIMIT 1",
-                                {dia.addDays(1).startOfDay()});
-    // No rate recorded before the date: 1, as the rate look-up gives it.
-    return rs->Fin() ? Moneda::DesdeEntero(1) : Utilidades::TextoAMoneda(Utilidades::ValorNoNulo(rs->Valor(0)));
-}
 
 Moneda clsTotales::ImporteLista(const QString& idLista, short& ClasePR, const QString& CodArticulo,
                                 ArgumentosLista& a) {
@@ -200,7 +184,7 @@ Moneda clsTotales::ImporteLista(const QString& idLista, short& ClasePR, const QS
         paso([&] {
             if (!gSesion().usaMultiplesMonedas) return;
             if (ValorInicial(a.MonedaCpte) > 1 || Igual(monedaLista, a.MonedaCpte)) return;
-            const Moneda cot = Cotizacion(monedaLista, a.FechaCPte);
+            const Moneda cot = ast::ObtieneCotizacion(monedaLista, a.FechaCPte);
             if (cot > Moneda()) precio = Producto(precio, cot);
         });
         paso([&] {
@@ -260,7 +244,10 @@ Moneda clsTotales::ImporteLista(const QString& idLista, short& ClasePR, const QS
             precio = Redondeado(Importe(*maestro, columna));
             const QString monedaMaestro = Texto(*maestro, "MONEDA");
             if (gSesion().usaMultiplesMonedas && ValorInicial(monedaMaestro) > 1 && !(ValorInicial(a.MonedaCpte) > 1))
-                precio = Producto(precio, Cotizacion(monedaMaestro, a.FechaCPte));
+                {
+                QString codigo = monedaMaestro;
+                precio = Producto(precio, ast::ObtieneCotizacion(codigo, a.FechaCPte));
+            }
         });
     }
     if (salir) return precio;

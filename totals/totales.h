@@ -246,9 +246,6 @@ private:
     bool pasoTotalizarAbandonado_ = false;
     // Hands a pass over to the closing dialog and reads the accepted figures back.
     void IntercambioDialogo(Pasada& p, ArgumentosTotalizar& a);
-    // The rate of a currency at a date: that day's last, else the latest before;
-    // 1 when no rate is recorded up to that day.
-    Moneda Cotizacion(const QString& moneda, const QString& fecha);
 
     ConexionDatos& c_;
     short mClasePrecioOferta = 0;

@@ -72,8 +72,7 @@ void CierreTotales::CmdAceptar_Click() {
     // A text refused in a totals field and still there is asked about
     // again, never taken as zero.
     for (const QString& c : CamposTotales()) {
-        const auto it = rechazados_.constFind(c.toUpper());
-        if (it == rechazados_.constEnd() || v_.Texto(c).trimmed() != *it) continue;
+        if (!Rechazado(c)) continue;
         CampoValida(c);
         if (mErrorValidacion) return;
     }
@@ -109,7 +108,8 @@ void CierreTotales::CmdAceptar_Click() {
 void CierreTotales::aceptar() {
     bool e = false;
     ObtieneTotales(e);
-    GrabaDfg("ImprimeRecibo_" + NombrePrograma(), mImprimeCobranza == 1 ? 1 : 0, "", false, "DATOS", true, false);
+    // The check box's value as it stands: a greyed one (2) is stored as 2.
+    GrabaDfg("ImprimeRecibo_" + NombrePrograma(), mImprimeCobranza, "", false, "DATOS", true, false);
     if (!DatosValidos()) {
         mAceptando = false;
         return;
@@ -153,7 +153,15 @@ bool CierreTotales::DatosValidos() {
     for (int i = 1; i < g_.Rows() && !mErrorValidacion; ++i) {
         g_.Row = i;
         g_.Col = 0;
-        if (g_.TextMatrix(i, 0).trimmed().isEmpty()) continue;
+        if (g_.TextMatrix(i, 0).trimmed().isEmpty()) {
+            // An amount on a row with no means would be handed back as
+            // collected by nothing: the means is asked for.
+            if (TextoAMoneda(g_.TextMatrix(i, 7)).EsCero()) continue;
+            v_.PonerTexto("txtEdit2", QString());
+            TextPropiedades("txtEdit2", 0);
+            CampoValida("txtEdit2");
+            break;
+        }
         v_.PonerTexto("txtEdit2", g_.TextMatrix(i, 0));
         TextPropiedades("txtEdit2", 0);
         CampoValida("txtEdit2");
@@ -259,8 +267,7 @@ CierreTotales::NumeroRecibo CierreTotales::AsignarNumeroComprobante(const QStrin
     letra = ast::ObtieneLetraComprobante(condEmpresa, condCliente);
     if (EjecutarPaso(rutina, [&] {
             bool editable = false;
-            ast::Obtener_Nro_Comprobante(tipo, sucursal, numero, letra, editable, true, QString(),
-                                         gSesion().unidadNegocio, false);
+            ast::Obtener_Nro_Comprobante(tipo, sucursal, numero, letra, editable, true, QString(), QString(), false);
         }) == Desenlace::Abandonado)
         return r;
     r.sucursal = QString("%1").arg(int(Utilidades::TextoADoble(sucursal)), 4, 10, QChar('0'));

@@ -63,6 +63,14 @@ bool EsEfectivoOTarjeta(const QString& codigo) {
     return c.Efectivo() || c.Tarjeta();
 }
 
+// A step the default line skips when it fails: it reports nothing itself.
+void SinAviso(const std::function<void()>& paso) {
+    try {
+        paso();
+    } catch (const std::exception&) {
+    }
+}
+
 bool EsFecha(const QString& t, QDate* fecha = nullptr) {
     QDate d = QDate::fromString(t.trimmed(), "d/M/yyyy");
     if (!d.isValid()) d = QDate::fromString(t.trimmed(), "yyyy-MM-dd");
@@ -174,7 +182,7 @@ void CierreTotales::MediosPagoDefault() {
     if (mAceptando) return;
     bool e = false;
     Moneda saldo;
-    EjecutarPaso("MediosPagoDefault", [&] {
+    SinAviso([&] {
         ObtieneTotales(e);
         saldo = Saldo();
     });
@@ -183,7 +191,7 @@ void CierreTotales::MediosPagoDefault() {
         v_.PonerTexto("TxtTot_Debitos", TextoPlano(pTotalCobrarComanda));
     }
     bool terminar = false;
-    EjecutarPaso("MediosPagoDefault", [&] {
+    SinAviso([&] {
         if (saldo.EsCero() || pEsProveedores || mMedioDePagoContado.trimmed().isEmpty()) return;
         // The line goes on an empty row: the current one or the next empty
         // one below it; the change, failing both, on a row appended. A row
@@ -335,11 +343,13 @@ void CierreTotales::VerCuotas(const QString& pCuenta, short& Cuotas, Moneda& Imp
         }) == Desenlace::Abandonado ||
         !conRecargo)
         return;
-    // The shortfall is the balance itself, never read back from the label.
-    bool e = false;
-    ObtieneTotales(e);
-    Moneda faltante = Saldo();
-    if (faltante < Moneda()) faltante = Moneda();
+    // The shortfall as the change label tells it ("Faltante: 1500,00"); 0
+    // when it tells the change.
+    Moneda faltante;
+    const QString rotulo = v_.Texto("lblVuelto");
+    const qsizetype dosPuntos = rotulo.indexOf(':');
+    if (dosPuntos >= 0 && rotulo.left(dosPuntos).compare("Faltante", Qt::CaseInsensitive) == 0)
+        faltante = TextoAMoneda(rotulo.mid(dosPuntos + 1).trimmed());
     if (SaldoPagar > pTotal) SaldoPagar = pTotal;
     FrmCuotas f;
     f.pCuenta = pCuenta;
@@ -486,10 +496,11 @@ bool CierreTotales::CerrarEditor() {
 }
 
 void CierreTotales::EditKeyCode(int KeyCode) {
-    const QString codigo = g_.TextMatrix(g_.Row, 0);
     switch (KeyCode) {
     case 13: {
         GrillaTomaFoco();
+        // The row's means as committed: a code just typed decides the next cell.
+        const QString codigo = g_.TextMatrix(g_.Row, 0);
         const bool efTj = !codigo.trimmed().isEmpty() && EsEfectivoOTarjeta(codigo);
         const bool ncCb = Igual(codigo, "NC") || Igual(codigo, "CB");
         switch (g_.Col) {
@@ -531,9 +542,20 @@ void CierreTotales::txtEdit2_KeyDown(int KeyCode) {
         if (KeyCode == 27) EditKeyCode(27);
         return;
     }
+    // The text is checked on the editor's own cell, wherever the grid went.
+    if (mEditorVisible) {
+        g_.Row = filaEditor_;
+        g_.Col = columnaEditor_;
+    }
     CampoValida("txtEdit2");
     const QString df = DataFieldDe("txtEdit2");
-    if (!mErrorValidacion) EditKeyCode(KeyCode);
+    if (mErrorValidacion) {
+        // A refused text keeps its editor on its own cell: the default line
+        // would move the current cell to another row under it.
+        Refrescar();
+        return;
+    }
+    EditKeyCode(KeyCode);
     if (Igual(df, "MP_IMPORTE")) MediosPagoDefault();
 }
 
@@ -629,8 +651,9 @@ void CierreTotales::CmdConsultar() {
             mEditorVisible = false;
             MostrarEditor(false);
             v_.PonerTexto(mControl, g_.TextMatrix(g_.Row, 0));
+            // Down moves on to the empty row the cheque took; the Insert
+            // that follows is no key the editor moves on, so no row is added.
             txtEdit2_KeyDown(40);
-            MsflexKey(45);
             return;
         }
     } else if (tag == "V_TA_BANCOS") {
@@ -650,6 +673,8 @@ void CierreTotales::CmdConsultar() {
     }
     if (tag != "FECHA" && tag != "SERIE") v_.PonerTexto(mControl, elegido.trimmed());
     if (Igual(mControl, "txtEdit2")) {
+        filaEditor_ = g_.Row;
+        columnaEditor_ = g_.Col;
         mEditorVisible = true;
         MostrarEditor(true);
         txtEdit2_KeyDown(13);

@@ -187,11 +187,15 @@ Moneda CierreTotales::PorcionGeneral(Moneda importe) const {
     }
     return Porcion(importe, pDescuento);
 }
+bool CierreTotales::Rechazado(const QString& campo) const {
+    const auto it = rechazados_.constFind(campo.trimmed().toUpper());
+    return it != rechazados_.constEnd() && v_.Texto(campo).trimmed() == *it;
+}
+
 void CierreTotales::Mostrar(const QString& campo, Moneda importe) {
     // A refused text stays for the operator to correct (acceptance asks about
     // it again); a recomputation never writes its own figure over it.
-    const auto rechazado = rechazados_.constFind(campo.trimmed().toUpper());
-    if (rechazado != rechazados_.constEnd() && v_.Texto(campo).trimmed() == *rechazado) return;
+    if (Rechazado(campo)) return;
     v_.PonerTexto(campo, Mostrado(importe));
 }
 
@@ -482,10 +486,15 @@ void CierreTotales::CalcularTotales(bool CalcularIVA, bool ReCalcularNeto) {
 
     // Total: the amounts as displayed, snapped to the payment tab's figure
     // when they differ by two cents at most.
+    // A box still holding a refused text counts with the figure that stands
+    // behind it, as it would be shown, never as 0.
     pTotal = Moneda();
-    for (const char* c : {"NetoGravado", "NetoNoGravado", "ImporteIVA", "ImpIVARec", "ImpIVA2", "ImpIVA3",
-                          "ImpuestoInt", "ITC", "PercepIVA", "PercepIb"})
-        pTotal += M(c);
+    const std::pair<const char*, Moneda> sumandos[] = {
+        {"NetoGravado", N},          {"NetoNoGravado", U},          {"ImporteIVA", pImporteIVA},
+        {"ImpIVARec", pImporteIVARec}, {"ImpIVA2", pImporteIVA2},      {"ImpIVA3", pImporteIVA3},
+        {"ImpuestoInt", pImpuestoInterno}, {"ITC", pimpuestoITC}, {"PercepIVA", pPercepcionIVA},
+        {"PercepIb", pPercepcionIBrutos}};
+    for (const auto& [c, vigente] : sumandos) pTotal += Rechazado(c) ? TextoAMoneda(Mostrado(vigente)) : M(c);
     const Moneda D = M("TxtTot_Debitos");
     if (std::abs((D - pTotal).ADouble()) <= 0.02 + 1e-9) pTotal = D;
     Mostrar("TOTAL", pTotal);

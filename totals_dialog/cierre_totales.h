@@ -180,6 +180,8 @@ private:
     Moneda M(const QString& nombre) const;
     Moneda DescuentosOtorgados() const;
     void Mostrar(const QString& campo, Moneda importe);
+    // The totals field still holds the text it was refused with.
+    bool Rechazado(const QString& campo) const;
     bool ValidaAlicuotasNetoGravado();
     void CasoTotales(const QString& df, const QString& control, const QString& t, bool bloqueado,
                      bool netosEditados, QString& mensaje, bool& hecho);

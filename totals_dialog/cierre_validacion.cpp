@@ -79,8 +79,7 @@ QString CierreTotales::CalculoFueraDeRango() const {
     for (const QString& c : CamposTotales()) {
         const QString t = v_.Texto(c).trimmed();
         // A text the operator typed and was refused is that field's own matter.
-        const auto rechazado = rechazados_.constFind(c.toUpper());
-        if (rechazado != rechazados_.constEnd() && *rechazado == t) continue;
+        if (Rechazado(c)) continue;
         if (t.isEmpty() || ImporteEscrito(t) || !NumeroAmbiguo(t).isEmpty() || !DigitoAjeno(t).isEmpty() ||
             !EsNumeroTecleado(t))
             continue;
@@ -212,14 +211,7 @@ void CierreTotales::CasoTotales(const QString& df, const QString& control, const
             v_.PonerTexto(control, Mostrado(pImporteDescuento));
             return;
         }
-        {
-            // An amount: a sign is refused in an amount's words.
-            const ImporteLeido l = LeerImporteTecleado(t, ReglaImporte{false, DecimalesMostrados()});
-            if (!l) {
-                mensaje = l.sinNumero ? QString("El Campo debe ser numerico") : l.motivo;
-                return;
-            }
-        }
+        // A negative amount is a negative percentage, refused in its words.
         if (!importe("El Campo debe ser numerico")) return;
         if (mAceptando || Mostrado(pImporteDescuento) == almacenada()) return;
         const Moneda total = M("TOTAL");
@@ -402,11 +394,12 @@ void CierreTotales::Resalta(int lIndex, bool Resaltado) {
     const auto it = etiquetas.constFind(lIndex);
     if (it == etiquetas.constEnd()) return;
     ResaltarEtiqueta(*it, Resaltado);
-    if (lIndex == 10 && pEsProveedores) {
+    // A net left refused is no net: the one that stands stays the base.
+    if (lIndex == 10 && pEsProveedores && !Rechazado("NetoGravado")) {
         pNetoGravado = M("NetoGravado");
         mNetoGravadoBase = pNetoGravado;
     }
-    if (lIndex == 11 && pEsProveedores) {
+    if (lIndex == 11 && pEsProveedores && !Rechazado("NetoNoGravado")) {
         pNetoNoGravado = M("NetoNoGravado");
         mNetoNoGravadoBase = pNetoNoGravado;
     }

@@ -2,7 +2,6 @@
 
 #include "cierre_totales.h"
 #include "conexiondatos.h"
-#include "controles_formulario.h"
 #include "dialogos.h"
 #include "importe_tecleado.h"
 #include "recordset.h"
@@ -164,9 +163,6 @@ void FrmCargaPercepciones::keyPressEvent(QKeyEvent* e) {
 }
 
 bool FrmCargaPercepciones::eventFilter(QObject* objeto, QEvent* evento) {
-    // The amount box takes the focus colours, as every box of the dialogs.
-    if (objeto == txtImporte && evento->type() == QEvent::FocusIn) ControlesFormulario::ColoresEntrada(txtImporte);
-    if (objeto == txtImporte && evento->type() == QEvent::FocusOut) ControlesFormulario::ColoresSalida(txtImporte);
     if (evento->type() == QEvent::KeyPress) {
         const int tecla = static_cast<QKeyEvent*>(evento)->key();
         const bool enter = tecla == Qt::Key_Return || tecla == Qt::Key_Enter;

@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QPushButton>
@@ -132,6 +133,12 @@ FrmMvVentasTotales::FrmMvVentasTotales(QWidget* parent)
     : QDialog(parent), CierreTotales(PartesCierre::vista, PartesCierre::grilla), ui(new Ui::FrmMvVentasTotales) {
     ui->setupUi(this);
     for (int i = 0; i < 38; ++i) txtfields << findChild<QLineEdit*>(QString("txtfields_%1").arg(i));
+    // Each box is wide enough for a whole amount of the voucher (ten
+    // figures and its decimals), whatever the layout would squeeze it to.
+    for (QLineEdit* e : txtfields) {
+        const QString muestra = QString("0000000000") + QLocale().decimalPoint() + "00";
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(muestra) + 14);
+    }
     MSFlexGrid2 = ui->MSFlexGrid2;
     MSFlexGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     MSFlexGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -506,6 +513,9 @@ bool FrmMvVentasTotales::eventFilter(QObject* objeto, QEvent* evento) {
                 MuestraVuelto();
                 return true;
             }
+            // Any other key on the grid refreshes the change label first, as
+            // the grid's key-down does before the key acts.
+            MuestraVuelto();
             const QString t = k->text();
             if (enter) {
                 MsflexGridEdt(13);

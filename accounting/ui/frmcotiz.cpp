@@ -142,9 +142,28 @@ QString MensajeProductoFueraDeRango(const QString& cantidad, const QString& coti
         .arg(cantidad.trimmed(), cotizacion.trimmed());
 }
 
-// A quantity of the currency may be given back (negative); a rate is never below zero.
+// A quantity of the currency may be given back (negative); so may a rate.
 ReglaImporte ReglaCantidad() { return ReglaImporte{true, 4}; }
-ReglaImporte ReglaCotizacion() { return ReglaImporte{false, 4}; }
+ReglaImporte ReglaCotizacion() { return ReglaImporte{true, 4}; }
+
+// A refused number in the words of its own box ("la cantidad", "la
+// cotización"), never an amount's.
+QString MotivoPropio(const ImporteLeido& l, const QString& texto, const QString& campo) {
+    const QString t = texto.trimmed();
+    if (l.sinNumero) return QString::fromUtf8("El campo %1 debe ser numérico").arg(campo);
+    const QString digito = DigitoAjeno(t);
+    if (!digito.isEmpty())
+        return QString::fromUtf8("La %1 \"%2\" tiene un dígito que no es 0–9: «%3». Escríbala con las cifras 0 a "
+                                 "9 y vuelva a aceptar.")
+            .arg(campo, t, digito);
+    if (!NumeroAmbiguo(t).isEmpty()) return l.motivo; // asks which number was meant, naming none
+    if (l.fraccion)
+        return QString::fromUtf8("La %1 \"%2\" tiene más de cuatro decimales. Corríjala y vuelva a aceptar.")
+            .arg(campo, t);
+    return QString::fromUtf8("La %1 %2 está fuera del rango admitido (hasta 9.999.999.999.999,99). Corríjala y "
+                             "vuelva a aceptar.")
+        .arg(campo, t);
+}
 } // namespace
 
 QString FrmCotiz::MotivoCaja(const QLineEdit* caja) const {
@@ -153,12 +172,11 @@ QString FrmCotiz::MotivoCaja(const QLineEdit* caja) const {
         // A payment of no quantity is none: the box is not left blank.
         if (texto.isEmpty()) return QString::fromUtf8("Debe ingresar la cantidad de la moneda que se paga.");
         const ImporteLeido l = LeerImporteTecleado(texto, ReglaCantidad());
-        if (l) return QString();
-        return l.sinNumero ? QString::fromUtf8("El campo cantidad debe ser numérico") : l.motivo;
+        return l ? QString() : MotivoPropio(l, texto, "cantidad");
     }
     const ImporteLeido l = LeerImporteTecleado(texto, ReglaCotizacion());
     if (texto.isEmpty() || l.sinNumero) return QString::fromUtf8("El campo cotización debe ser numérico");
-    if (!l) return l.motivo;
+    if (!l) return MotivoPropio(l, texto, QString::fromUtf8("cotización"));
     if (l.importe.EsCero()) return QString::fromUtf8("La cotización no puede ser un Cero (0)");
     return QString();
 }
@@ -183,16 +201,17 @@ bool FrmCotiz::AvisarCaja(QLineEdit* caja, bool alSalir) {
 bool FrmCotiz::ImporteALaVista() {
     // No amount is shown until both boxes read: a refused text is never
     // worth 0,00 on screen.
-    const ImporteLeido cantidad = LeerImporteTecleado(TxtCantidad->text(), ReglaCantidad());
-    const ImporteLeido cotizacion = LeerImporteTecleado(TxtCotiz->text(), ReglaCotizacion());
-    if (!cantidad || !cotizacion || TxtCantidad->text().trimmed().isEmpty() || TxtCotiz->text().trimmed().isEmpty()) {
+    // A rate of 0 reads, but is refused: no amount either.
+    if (!MotivoCaja(TxtCantidad).isEmpty() || !MotivoCaja(TxtCotiz).isEmpty()) {
         txtImporte->clear();
         return true;
     }
+    const ImporteLeido cantidad = LeerImporteTecleado(TxtCantidad->text(), ReglaCantidad());
+    const ImporteLeido cotizacion = LeerImporteTecleado(TxtCotiz->text(), ReglaCotizacion());
     try {
         const ::Moneda importe = cantidad.importe.Multiplicar(cotizacion.importe, Redondeo::MitadPar);
         if (ImporteEnRango(importe)) {
-            txtImporte->setText(FmtMoneda(importe.TextoSql(), -1, true));
+            txtImporte->setText(FmtMoneda(importe.TextoSql(), -1, false));
             return true;
         }
     } catch (const std::domain_error&) {

@@ -58,7 +58,7 @@ TEST_P(DialogosContables, CotizacionImporteYValidaciones) {
     f.TxtCotiz->setText("350.50");
     f.txtImporte->setText("1");
     f.ObtieneTxtImporte();
-    EXPECT_EQ(f.txtImporte->text(), "35.050,00");
+    EXPECT_EQ(f.txtImporte->text(), "35050,00");
 
     struct Caso {
         QString cotizacion, mensaje;
@@ -74,20 +74,16 @@ TEST_P(DialogosContables, CotizacionImporteYValidaciones) {
         EXPECT_EQ(dialogos->mostrados[0].titulo, "Aviso al operador");
         EXPECT_EQ(f.result(), 0) << "sigue abierto";
     }
-    // A rate is never below zero: refused with a message, the dialog open.
+    // A negative rate is accepted.
     f.CmbMoneda->setCurrentIndex(1);
     f.TxtCotiz->setText("-5");
     dialogos->mostrados.clear();
     f.CmdOK->click();
-    ASSERT_EQ(dialogos->mostrados.size(), 1);
-    EXPECT_TRUE(dialogos->mostrados[0].texto.contains("es un importe negativo"));
-    EXPECT_EQ(f.result(), 0) << "sigue abierto";
-    f.TxtCotiz->setText("5");
-    f.CmdOK->click();
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
     EXPECT_EQ(f.result(), QDialog::Accepted);
     EXPECT_EQ(f.Moneda, "2");
-    EXPECT_EQ(f.Cotizacion, Moneda::DesdeEntero(5));
-    EXPECT_EQ(f.txtImporte->text(), "500,00");
+    EXPECT_EQ(f.Cotizacion, Moneda::DesdeEntero(-5));
+    EXPECT_EQ(f.txtImporte->text(), "-500,00");
 }
 
 // The currency dialog shown: a rate and a quantity typed in their boxes,
@@ -102,12 +98,12 @@ TEST_P(DialogosContables, CotizacionYCantidadTecleadasEnLaVentana) {
         const char* importe;
         QString mensaje;
     } casos[] = {
-        {"1.050,50", "10", "1050.5", "10.505,00", {}},
+        {"1.050,50", "10", "1050.5", "10505,00", {}},
         {"350.5", "2", "350.5", "701,00", {}},
-        {"1050", "1.000,00", "1050", "1.050.000,00", {}},
+        {"1050", "1.000,00", "1050", "1050000,00", {}},
         {"1.050", "10", nullptr, nullptr, ambiguo},
         {"2", "1.000", nullptr, nullptr, ambiguo},
-        {"-1.050,50", "10", nullptr, nullptr, QString::fromUtf8("es un importe negativo")},
+        {"-1.050,50", "10", "-1050.5", "-10505,00", {}},
         {"99999999999999,99", "10", nullptr, nullptr, QString::fromUtf8("fuera del rango admitido")},
         {"100000000000000", "10", nullptr, nullptr, QString::fromUtf8("fuera del rango admitido")},
         {"1000000000000", "10", nullptr, nullptr, QString::fromUtf8("da un importe fuera del rango admitido")},
@@ -128,7 +124,7 @@ TEST_P(DialogosContables, CotizacionYCantidadTecleadasEnLaVentana) {
         ClicEnVentana(f.CmdOK);
         if (!k.tomada) {
             // A refused rate is told as its box is left, and again at OK.
-            const bool cotizacionRechazada = !LeerImporteTecleado(k.cotizacion, ReglaImporte{false, 4});
+            const bool cotizacionRechazada = !LeerImporteTecleado(k.cotizacion, ReglaImporte{true, 4});
             ASSERT_EQ(dialogos->mostrados.size(), cotizacionRechazada ? 2 : 1);
             for (const auto& m : dialogos->mostrados) EXPECT_TRUE(m.texto.contains(k.mensaje)) << m.texto.toStdString();
             EXPECT_EQ(f.result(), 0) << "sigue abierto";
@@ -137,7 +133,7 @@ TEST_P(DialogosContables, CotizacionYCantidadTecleadasEnLaVentana) {
         EXPECT_TRUE(dialogos->mostrados.isEmpty());
         EXPECT_EQ(f.result(), QDialog::Accepted);
         EXPECT_EQ(f.Cotizacion, Moneda::DesdeTexto(k.tomada));
-        EXPECT_EQ(f.Cotizacion, LeerImporteTecleado(f.TxtCotiz->text(), ReglaImporte{}).importe);
+        EXPECT_EQ(f.Cotizacion, LeerImporteTecleado(f.TxtCotiz->text(), ReglaImporte{true, 4}).importe);
         EXPECT_EQ(f.txtImporte->text(), k.importe);
     }
 }
@@ -187,7 +183,7 @@ TEST_P(DialogosContables, ProductoFueraDeRangoSeRechazaAlSalirDeLaCaja) {
     EscribirEnVentana(f.TxtCantidad, "2");
     TeclaEnVentana(f.TxtCantidad, Qt::Key_Tab);
     EXPECT_EQ(dialogos->mostrados.size(), 1);
-    EXPECT_EQ(f.txtImporte->text(), "2.000.000.000.000,00");
+    EXPECT_EQ(f.txtImporte->text(), "2000000000000,00");
 }
 
 // The quantity and rate boxes through the window, with the program's real
@@ -225,7 +221,7 @@ TEST_P(DialogosContables, CantidadYCotizacionSeRechazanAlSalirDeSuCaja) {
         }
         if (!k.mensaje) {
             EXPECT_TRUE(cajas.textos.isEmpty()) << cajas.textos.join(" | ").toStdString();
-            EXPECT_EQ(f.txtImporte->text(), "1.900,00");
+            EXPECT_EQ(f.txtImporte->text(), "1900,00");
             ClicEnVentana(f.CmdOK);
             EXPECT_EQ(f.result(), QDialog::Accepted);
             continue;
@@ -238,6 +234,43 @@ TEST_P(DialogosContables, CantidadYCotizacionSeRechazanAlSalirDeSuCaja) {
         for (const QString& t : cajas.textos) EXPECT_TRUE(t.contains(QString::fromUtf8(k.mensaje))) << t.toStdString();
         EXPECT_EQ(cajas.maximoApiladas, 1);
         EXPECT_EQ(f.result(), 0) << "sigue abierto";
+    }
+}
+
+// Each refusal names its own box, never "the amount"; and with the quantity
+// the dialog was opened with, a refused rate (0 among them) shows no amount.
+TEST_P(DialogosContables, CadaRechazoNombraSuCajaYNoMuestraImporte) {
+    const struct {
+        bool cantidad; // the quantity box, else the rate
+        const char* texto;
+        const char* mensaje;
+    } casos[] = {
+        {false, "0", "La cotización no puede ser un Cero (0)"},
+        {false, "100000000000000", "La cotización 100000000000000 está fuera del rango admitido"},
+        {false, "1,00001", "La cotización \"1,00001\" tiene más de cuatro decimales"},
+        {true, "99999999999999999", "La cantidad 99999999999999999 está fuera del rango admitido"},
+        {true, "2,00001", "La cantidad \"2,00001\" tiene más de cuatro decimales"},
+        {true, "abc", "El campo cantidad debe ser numérico"},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.texto);
+        FrmCotiz f;
+        f.TxtCantidad->setText("10");
+        f.TxtCotiz->setText("950");
+        f.show();
+        QApplication::setActiveWindow(&f);
+        ActivarVentana(&f);
+        CajasReales cajas(dialogos);
+        QLineEdit* caja = k.cantidad ? f.TxtCantidad : f.TxtCotiz;
+        ClicEnVentana(caja);
+        TeclaEnVentana(caja, Qt::Key_A, Qt::ControlModifier);
+        TeclaEnVentana(caja, Qt::Key_Backspace);
+        EscribirEnVentana(caja, QString::fromUtf8(k.texto));
+        TeclaEnVentana(caja, Qt::Key_Tab);
+        ASSERT_EQ(cajas.textos.size(), 1) << cajas.textos.join(" | ").toStdString();
+        EXPECT_TRUE(cajas.textos[0].startsWith(QString::fromUtf8(k.mensaje))) << cajas.textos[0].toStdString();
+        EXPECT_FALSE(cajas.textos[0].contains("importe", Qt::CaseInsensitive)) << cajas.textos[0].toStdString();
+        EXPECT_TRUE(f.txtImporte->text().isEmpty()) << "no amount while refused: " << f.txtImporte->text().toStdString();
     }
 }
 
@@ -278,7 +311,7 @@ TEST_P(DialogosContables, PideCotizacionAceptadaYCancelada) {
     EXPECT_TRUE(PideCotizacion(moneda, cotizacion, cantidad, importe, "15/03/2024"));
     EXPECT_EQ(moneda, "3");
     EXPECT_EQ(cotizacion, "1100.25");
-    EXPECT_EQ(importe, "11.002,50");
+    EXPECT_EQ(importe, "11002,50");
 
     // A day without rate takes the day before; Cancel applies nothing.
     moneda = "2";
@@ -306,7 +339,7 @@ TEST_P(DialogosContables, PideCotizacionAceptadaYCancelada) {
     EXPECT_TRUE(PideCotizacion(moneda, cotizacion, cantidad, importe, "18/03/2024"));
     EXPECT_TRUE(dialogos->mostrados.isEmpty());
     EXPECT_EQ(Utilidades::TextoAMoneda(cotizacion), Moneda::DesdeTexto("950.125"));
-    EXPECT_EQ(importe, "1.900,25");
+    EXPECT_EQ(importe, "1900,25");
 }
 
 TEST(GrillaMediosDePago, ColumnasYAnchos) {

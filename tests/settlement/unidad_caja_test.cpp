@@ -70,7 +70,6 @@ TEST_P(UnidadCajaTest, ImporteMonedaPorCotizacionDelDia) {
         {"cotizacion cero vale uno", "3", "-1", kFechaRuta, "*", "100.0000", false},
         {"cotizacion dada", "2", "2.5", "", "*", "250.0000", false},
         {"sin cotizacion ese dia", "2", "-1", "11/03/2026", "*", "0.0000", true},
-        {"moneda sin columna", "9", "-1", kFechaRuta, "*", "0.0000", true},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
@@ -96,6 +95,19 @@ TEST_P(UnidadCajaTest, ImporteMonedaPorCotizacionDelDia) {
     }
     EXPECT_TRUE(dialogos->mostrados.isEmpty() ||
                 dialogos->mostrados.last().texto.startsWith(QString::fromUtf8("No se ha informado la cotización")));
+
+    // A currency without its rate column raises to the caller: no box, no flag.
+    {
+        bool error = false;
+        Moneda cot = Moneda::DesdeEntero(-1);
+        int id = 7;
+        QString fecha = kFechaRuta;
+        dialogos->mostrados.clear();
+        EXPECT_THROW(ImporteMoneda(c(), Moneda::DesdeEntero(100), error, "9", cot, id, fecha, "*"), std::exception);
+        EXPECT_FALSE(error);
+        EXPECT_EQ(id, 7);
+        EXPECT_TRUE(dialogos->mostrados.isEmpty());
+    }
 
     // Without a message when asked to ignore it.
     bool error = false;

@@ -108,20 +108,21 @@ TEST_P(AritmeticaTest, PercepcionProporcionalPorLinea) {
     EXPECT_EQ(t.ImporteProporcionalPercep(g1, g2, g3), M("0")) << "no positive line";
 }
 
-TEST_P(AritmeticaTest, ImporteMonedaBuscaLaCotizacionDelDia) {
+// The rate is the one recorded at exactly the moment the date names; a
+// moment with no rate recorded is told, whatever was recorded that day.
+TEST_P(AritmeticaTest, ImporteMonedaBuscaLaCotizacionDelMomento) {
     c().Ejecutar("INSERT INTO TA_MONEDAS (CODIGO, DESCRIPCION) VALUES ('2', 'DOLAR'), ('3', 'EURO')");
-    const QDate hoy = QDate::currentDate();
+    const QDate dia(2026, 3, 10);
     c().Ejecutar("INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA2, MONEDA3) VALUES (?, 900, 0), (?, 1000, 0), (?, 5, 5)",
-                 {QDateTime(hoy, QTime(9, 15)), QDateTime(hoy, QTime(11, 40)), QDateTime(hoy.addDays(-1), QTime(10, 0))});
-    // The same rates the next day, for a call that runs after midnight.
-    c().Ejecutar("INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA2, MONEDA3) VALUES (?, 900, 0), (?, 1000, 0)",
-                 {QDateTime(hoy.addDays(1), QTime(9, 15)), QDateTime(hoy.addDays(1), QTime(11, 40))});
+                 {QDateTime(dia, QTime(9, 15)), QDateTime(dia, QTime(11, 40)), QDateTime(dia.addDays(-1), QTime(10, 0))});
     clsTotales t(c());
 
-    // The default date is now: the rate loaded at 11:40 is that day's.
+    // The default date is the server's moment, at which no rate was recorded.
     bool error = false;
-    EXPECT_EQ(t.ImporteMoneda(M("2"), error, "2"), M("2000"));
-    EXPECT_FALSE(error);
+    dialogos->mostrados.clear();
+    EXPECT_EQ(t.ImporteMoneda(M("2"), error, "2"), M("0"));
+    EXPECT_TRUE(error);
+    EXPECT_EQ(dialogos->mostrados.size(), 1);
 
     struct Caso {
         const char* moneda;
@@ -131,15 +132,19 @@ TEST_P(AritmeticaTest, ImporteMonedaBuscaLaCotizacionDelDia) {
         const char* cotizacionFinal;
         bool hayError;
     };
+    const QString d = dia.toString("dd/MM/yyyy");
     const Caso casos[] = {
         {"1", "-1", "01/01/2001", "3", "1", false},
         {" 1 ", "7", "", "3", "1", false},
         {"2", "0", "01/01/2001", "0", "0", false},
         {"2", "4", "01/01/2001", "12", "4", false},
-        {"2", "-1", hoy.toString("dd/MM/yyyy"), "3000", "1000", false},
-        {"2", "-1", hoy.addDays(-1).toString("dd/MM/yyyy") + " 23:59:00", "15", "5", false},
-        {"3", "-1", hoy.toString("dd/MM/yyyy"), "3", "1", false},
-        {"2", "-1", hoy.addDays(-2).toString("dd/MM/yyyy"), "0", "-1", true},
+        {"2", "-1", d + " 11:40:00", "3000", "1000", false},
+        {"2", "-1", d + " 09:15:00", "2700", "900", false},
+        {"2", "-1", dia.addDays(-1).toString("dd/MM/yyyy") + " 10:00:00", "15", "5", false},
+        {"3", "-1", d + " 11:40:00", "3", "1", false},
+        {"2", "-1", d, "0", "-1", true},
+        {"2", "-1", d + " 12:00:00", "0", "-1", true},
+        {"2", "-1", dia.addDays(-2).toString("dd/MM/yyyy"), "0", "-1", true},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(std::string(k.moneda) + " " + k.cotizacion + " " + k.fecha.toStdString());
@@ -168,7 +173,7 @@ TEST_P(AritmeticaTest, ImporteMonedaBuscaLaCotizacionDelDia) {
     bool hayError = false;
     Moneda cotizacion = M("-1");
     int id = 0;
-    QString fecha = hoy.toString("dd/MM/yyyy");
+    QString fecha = d + " 11:40:00";
     try {
         t.ImporteMoneda(M("50"), hayError, "7", cotizacion, id, fecha);
         ADD_FAILURE() << "converted without a rate column";

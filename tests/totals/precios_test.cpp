@@ -265,6 +265,8 @@ TEST_P(PreciosTest, DescuentosYRecargosDeProveedorEnCascada) {
     EXPECT_EQ(b.PrecioConIVA, M("0"));
 }
 
+// The list's currency is converted at the voucher's moment: the rate
+// recorded then, else the latest before it, never one recorded later.
 TEST_P(PreciosTest, MonedaDeLaLista) {
     c().Ejecutar("INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA2) VALUES ('2026-03-10 09:00:00', 900), "
                  "('2026-03-10 15:00:00', 1000)");
@@ -272,19 +274,26 @@ TEST_P(PreciosTest, MonedaDeLaLista) {
         bool multiples;
         const char* monedaLista;
         const char* monedaCpte;
+        const char* fecha;
         const char* precio;
     };
     const Caso casos[] = {
-        {true, "1", "2", "200"}, {true, "2", "1", "200000"}, {true, "0", "1", "200"},
-        {true, "2", "2", "200"}, {false, "2", "1", "200"},
+        {true, "1", "2", "10/03/2026 18:00:00", "200"},
+        {true, "2", "1", "10/03/2026 18:00:00", "200000"},
+        {true, "2", "1", "10/03/2026 12:00:00", "180000"},
+        {true, "2", "1", "10/03/2026 15:00:00", "200000"},
+        {true, "2", "1", "10/03/2026 08:00:00", "200"},
+        {true, "0", "1", "10/03/2026 18:00:00", "200"},
+        {true, "2", "2", "10/03/2026 18:00:00", "200"},
+        {false, "2", "1", "10/03/2026 18:00:00", "200"},
     };
     clsTotales t(c());
     for (const Caso& k : casos) {
-        SCOPED_TRACE(std::string(k.monedaLista) + " -> " + k.monedaCpte);
+        SCOPED_TRACE(std::string(k.monedaLista) + " -> " + k.monedaCpte + " at " + k.fecha);
         gSesion().usaMultiplesMonedas = k.multiples;
         Modificar("IDMONEDA = ?", {k.monedaLista});
         clsTotales::ArgumentosLista a;
-        a.FechaCPte = "10/03/2026 18:00:00";
+        a.FechaCPte = k.fecha;
         a.MonedaCpte = k.monedaCpte;
         short clase = 1;
         EXPECT_EQ(t.ImporteLista("1", clase, "A1", a), M(k.precio));

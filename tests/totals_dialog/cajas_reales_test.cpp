@@ -70,7 +70,7 @@ TEST_P(CierreCajasReales, UnRechazoMuestraUnaCaja) {
         const char* mensaje;
     } casos[] = {
         {false, "ImpDescuento", "48.400", "¿cuál quiso decir?"},
-        {false, "ImpDescuento", "-5", "es un importe negativo"},
+        {false, "ImpDescuento", "-5", "El Porcentaje debe ser >= 0 y <= 100"},
         {false, "PorcentDescuento", "abc", "El Campo debe ser numerico"},
         {false, "PorcentDescuento", "48.400", "¿cuál quiso decir?"},
         {true, "NetoGravado", "abc", "El Campo debe ser numerico"},
@@ -264,5 +264,116 @@ TEST_P(CierreCajasReales, CuotasTecleadasUnaCajaPorRechazo) {
         EXPECT_EQ(cajas.maximoApiladas, 1);
         EXPECT_FALSE(f.pAceptar);
         EXPECT_EQ(cuotas->text(), QString::fromUtf8(k.tecleado));
+    }
+}
+
+// A refused amount keeps its editor on its own row, however many times
+// Return asks again (with and without a default cash means, whose line
+// would go on the empty row below): the text corrected there goes to that
+// row, and acceptance hands back no row without its means.
+TEST_P(CierreCajasReales, ImporteRechazadoQuedaEnSuFila) {
+    for (const bool conContado : {false, true}) {
+        SCOPED_TRACE(conContado ? "with a default cash means" : "without a default cash means");
+        Config("MedioDePagoContado", conContado ? "EF" : "");
+        FrmMvVentasTotales d;
+        RcVenta(d, true);
+        auto* codigo = d.findChild<QLineEdit*>("TxtAux1");
+        auto* importe = d.findChild<QLineEdit*>("TxtAux2");
+        RcEscribir(codigo, "EF");
+        TeclaEnVentana(codigo, Qt::Key_Return);
+        RcEscribir(importe, "100");
+        TeclaEnVentana(importe, Qt::Key_Return);
+        QLineEdit* editor = d.findChild<QLineEdit*>("txtEdit2");
+        RcClicEnCelda(d.MSFlexGrid2, 0, 7);
+        EscribirEnVentana(d.MSFlexGrid2, "48.400");
+        ASSERT_TRUE(editor->isVisible());
+        CajasReales cajas(dialogos);
+        for (int vez = 1; vez <= 2; ++vez) {
+            SCOPED_TRACE(vez);
+            TeclaEnVentana(editor, Qt::Key_Return);
+            CorrerBucle(50);
+            ASSERT_EQ(cajas.textos.size(), vez) << cajas.textos.join(" | ").toStdString();
+            EXPECT_TRUE(cajas.textos.last().contains(QString::fromUtf8("¿cuál quiso decir?")));
+            EXPECT_TRUE(editor->isVisible());
+            EXPECT_EQ(editor->text(), "48.400");
+            EXPECT_EQ(d.MSFlexGrid2->currentRow(), 0) << "the editor's own row stays current";
+            EXPECT_EQ(d.MSFlexGrid2->currentColumn(), 7);
+        }
+        TeclaEnVentana(editor, Qt::Key_A, Qt::ControlModifier);
+        EscribirEnVentana(editor, "150");
+        TeclaEnVentana(editor, Qt::Key_Return);
+        CorrerBucle(50);
+        EXPECT_EQ(cajas.textos.size(), 2) << cajas.textos.join(" | ").toStdString();
+        EXPECT_EQ(Utilidades::TextoAMoneda(d.MSFlexGrid2->item(0, 7)->text()), M("150"));
+        ASSERT_TRUE(TeclaAlTeclado(Qt::Key_F2));
+        CorrerBucle(50);
+        EXPECT_TRUE(d.pAcepto);
+        for (int f = 0; f < d.MSFlexGrid2->rowCount(); ++f) {
+            SCOPED_TRACE(f + 1);
+            auto celda = [&](int c) { return d.MSFlexGrid2->item(f, c) ? d.MSFlexGrid2->item(f, c)->text() : QString(); };
+            if (celda(0).trimmed().isEmpty()) {
+                EXPECT_TRUE(Utilidades::TextoAMoneda(celda(7)).EsCero()) << "no amount without its means";
+            }
+        }
+        EXPECT_EQ(Utilidades::TextoAMoneda(d.TextoControl("TxtTot_Cobrado")), M("150"));
+        d.close();
+    }
+}
+
+// An amount typed on a row with no means is refused at acceptance, in the
+// words of a means left out, with the row made current.
+TEST_P(CierreCajasReales, FilaSinMedioConImporteNoSeAcepta) {
+    FrmMvVentasTotales d;
+    RcVenta(d, true);
+    auto* codigo = d.findChild<QLineEdit*>("TxtAux1");
+    auto* importe = d.findChild<QLineEdit*>("TxtAux2");
+    RcEscribir(codigo, "EF");
+    TeclaEnVentana(codigo, Qt::Key_Return);
+    RcEscribir(importe, "100");
+    TeclaEnVentana(importe, Qt::Key_Return);
+    ASSERT_EQ(d.MSFlexGrid2->rowCount(), 2);
+    RcClicEnCelda(d.MSFlexGrid2, 1, 7);
+    EscribirEnVentana(d.MSFlexGrid2, "150");
+    QLineEdit* editor = d.findChild<QLineEdit*>("txtEdit2");
+    ASSERT_TRUE(editor->isVisible());
+    TeclaEnVentana(editor, Qt::Key_Return);
+    CorrerBucle(50);
+    CajasReales cajas(dialogos);
+    ASSERT_TRUE(TeclaAlTeclado(Qt::Key_F2));
+    CorrerBucle(50);
+    ASSERT_EQ(cajas.textos.size(), 1) << cajas.textos.join(" | ").toStdString();
+    EXPECT_TRUE(cajas.textos[0].contains("Debe informar el Medio de Pago")) << cajas.textos[0].toStdString();
+    EXPECT_FALSE(d.pAcepto);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.MSFlexGrid2->currentRow(), 1);
+    d.close();
+}
+
+// A purchase's net refused as it is left: the totals stay those of the net
+// that stands, never worked out of a refused text as if it were 0.
+TEST_P(CierreCajasReales, NetoRechazadoDejaLosTotalesVigentes) {
+    for (const char* tecleado : {"abc", "48.400"}) {
+        SCOPED_TRACE(tecleado);
+        FrmMvVentasTotales d;
+        CompraMostrada(d);
+        QLineEdit* neto = d.txtfields[CierreTotales::IndiceCampo("NetoGravado")];
+        QLineEdit* total = d.txtfields[CierreTotales::IndiceCampo("TOTAL")];
+        const Moneda antes = Utilidades::TextoAMoneda(total->text());
+        ASSERT_FALSE(antes.EsCero());
+        CajasReales cajas(dialogos);
+        RcEscribir(neto, QString::fromUtf8(tecleado));
+        TeclaEnVentana(neto, Qt::Key_Tab);
+        CorrerBucle(50);
+        ASSERT_EQ(cajas.textos.size(), 1) << cajas.textos.join(" | ").toStdString();
+        EXPECT_EQ(neto->text(), QString::fromUtf8(tecleado)) << "the text stays to correct";
+        EXPECT_EQ(Utilidades::TextoAMoneda(total->text()), antes);
+        // Another figure changed recomputes on the net that stands.
+        QLineEdit* percepcion = d.txtfields[CierreTotales::IndiceCampo("PercepIVA")];
+        RcEscribir(percepcion, "10");
+        TeclaEnVentana(percepcion, Qt::Key_Tab);
+        CorrerBucle(50);
+        EXPECT_EQ(Utilidades::TextoAMoneda(total->text()), antes + M("10"));
+        EXPECT_EQ(neto->text(), QString::fromUtf8(tecleado));
+        d.close();
     }
 }

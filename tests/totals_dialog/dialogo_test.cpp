@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -161,6 +162,23 @@ TEST_P(DialogoCierre, EntradaRapidaPendienteSeCargaAlAceptar) {
               1);
 }
 
+// The print choice is stored as the check box holds it: a greyed box,
+// loaded from a stored 2 and left alone, stores 2 again; no receipt is printed.
+TEST_P(DialogoCierre, ImprimirReciboGrisSeGuardaComoEsta) {
+    Config("ImprimeRecibo_" + NombrePrograma(), "2");
+    FrmMvVentasTotales d;
+    Venta(d);
+    d.pNoHabilitarMediosDePago = true;
+    d.Cargar();
+    d.show();
+    EXPECT_EQ(W<QCheckBox>(d, "ChkImprimeCobranza")->checkState(), Qt::PartiallyChecked);
+    d.CmdAceptar_Click();
+    EXPECT_TRUE(d.pAcepto);
+    EXPECT_FALSE(d.pImprimirRecibo);
+    EXPECT_EQ(Filas("TA_CONFIGURACION", "UPPER(CLAVE) = UPPER(?) AND VALOR = '2'", {"ImprimeRecibo_" + NombrePrograma()}),
+              1);
+}
+
 TEST_P(DialogoCierre, TeclasDelFormulario) {
     FrmMvVentasTotales d;
     Venta(d);
@@ -265,6 +283,40 @@ TEST_P(Cuotas, EscalonesYRecargo) {
     EXPECT_EQ(Utilidades::TextoAMoneda(f.Texto("RECARGO")), M("60"));
     EXPECT_FALSE(Validar(f, "IMPORTE", "1200"));
     EXPECT_EQ(dialogos->mostrados.value(0).texto, "Importe Incorrecto, no puede superar el total mas recargos");
+}
+
+// The card total the instalments dialog opens with: the shortfall the
+// change label tells, or the row's amount (never above the voucher total).
+TEST_P(Cuotas, TotalDeLaTarjetaDesdeElRotuloDelVuelto) {
+    Escalones({{3, 10}});
+    const struct {
+        QString rotulo;
+        const char* saldo;
+        const char* total;
+    } casos[] = {
+        {"Faltante: " + L("1500.00"), "0", "1500"},
+        {"Su vuelto: " + L("20.00"), "0", "0"},
+        {"Faltante: " + L("1500.00"), "800", "800"},
+        {"Faltante: " + L("1500.00"), "5000", "1000"},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.rotulo.toStdString() + " / " + k.saldo);
+        CierreMemoria m;
+        m.d.pParcial = M("1000");
+        m.d.pNetoGravado = M("1000");
+        m.d.pNoHabilitarMediosDePago = true;
+        m.d.Cargar();
+        m.d.pTotal = M("1000");
+        m.v.PonerTexto("lblVuelto", k.rotulo);
+        Moneda abierto = M("-1");
+        Guion guion([&](QDialog& dlg) { abierto = dynamic_cast<FrmCuotas&>(dlg).pTotalTjt; });
+        short cuotas = 0;
+        Moneda importe, recargo, saldo = M(k.saldo);
+        QString socio, cupon, autorizo;
+        m.d.VerCuotas("1110300001", cuotas, importe, recargo, saldo, socio, cupon, autorizo);
+        EXPECT_EQ(guion.veces, 1);
+        EXPECT_EQ(abierto, M(k.total));
+    }
 }
 
 TEST_P(Cuotas, MasDeVeinticuatroEscalonesSeIgnoran) {
@@ -401,19 +453,19 @@ TEST_P(Percepciones, UnaFilaPorProvinciaYAmbosSeparadores) {
 
 // The amount box entered takes the session's colours, and white and black
 // once left.
-TEST_P(Percepciones, ImporteConLosColoresDeEntrada) {
+TEST_P(Percepciones, ImporteSinLosColoresDeEntrada) {
+    // The amount box keeps its own colours: this dialog gives none on entering.
     const ColoresDeEntradaDePrueba colores;
     FrmCargaPercepciones f;
     f.Cargar();
     f.show();
     QApplication::setActiveWindow(&f);
     ActivarVentana(&f);
+    const QColor fondo = f.txtImporte->palette().color(QPalette::Base);
     ClicEnVentana(f.txtImporte);
-    EXPECT_EQ(f.txtImporte->palette().color(QPalette::Base), QColor(255, 252, 229));
-    EXPECT_EQ(f.txtImporte->palette().color(QPalette::Text), QColor(0, 0, 128));
-    ClicEnVentana(f.CmbProvincias);
-    EXPECT_EQ(f.txtImporte->palette().color(QPalette::Base), QColor(Qt::white));
-    EXPECT_EQ(f.txtImporte->palette().color(QPalette::Text), QColor(Qt::black));
+    ASSERT_TRUE(f.txtImporte->hasFocus());
+    EXPECT_EQ(f.txtImporte->palette().color(QPalette::Base), fondo);
+    EXPECT_NE(f.txtImporte->palette().color(QPalette::Base), QColor(255, 252, 229));
 }
 
 TEST_P(Percepciones, ElCierreLasGuardaEntreAperturas) {
@@ -663,5 +715,88 @@ TEST_P(DialogoCierre, EditorDeLaGrillaSeleccionaElCodigo) {
     QTest::keyClick(d.windowHandle(), 'F');
     ASSERT_TRUE(d.txtEdit2->isVisible());
     EXPECT_EQ(d.txtEdit2->text(), "EF");
+    d.hide();
+}
+
+// At the size the dialog opens with, every totals box shows a whole amount
+// of the voucher (ten figures and its decimals), on a sale with every
+// box shown and on a purchase.
+TEST_P(DialogoCierre, CadaCajaDeTotalesMuestraSuImporteEntero) {
+    Config("UsaDescuentoDiferencialPorSolapa", "SI");
+    for (const bool compra : {false, true}) {
+        SCOPED_TRACE(compra ? "purchase" : "sale");
+        FrmMvVentasTotales d;
+        Venta(d);
+        d.pEsProveedores = compra;
+        d.pImporteIVA2 = M("10");
+        d.pImporteIVA3 = M("10");
+        d.Cargar();
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        W<QTabWidget>(d, "SSTab1")->setCurrentIndex(0);
+        QApplication::processEvents();
+        const QString importe = L("1234567890.00");
+        for (QLineEdit* e : d.txtfields) {
+            if (!e->isVisible()) continue;
+            SCOPED_TRACE(e->property("DataField").toString().toStdString());
+            e->setText(importe);
+            e->setCursorPosition(0);
+            const int ancho = e->fontMetrics().horizontalAdvance(importe);
+            EXPECT_GE(e->width() - 8, ancho) << "a box of " << e->width() << " px";
+        }
+        // And the dialog still fits the screen.
+        const QRect pantalla = d.screen()->availableGeometry();
+        EXPECT_LE(d.frameGeometry().width(), pantalla.width());
+        EXPECT_LE(d.frameGeometry().height(), pantalla.height());
+        d.hide();
+    }
+}
+
+// Enter after a code typed on the grid moves on by the means just typed:
+// cash to its amount, a cheque to its bank.
+TEST_P(DialogoCierre, EnterTrasElCodigoSigueSegunElMedioTecleado) {
+    const struct {
+        const char* codigo;
+        int columna;
+    } casos[] = {{"EF", 7}, {"CH", 2}};
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.codigo);
+        FrmMvVentasTotales d;
+        Venta(d);
+        d.Cargar();
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        QTableWidget* g = d.MSFlexGrid2;
+        const QModelIndex celda = g->model()->index(0, 0);
+        QTest::mouseClick(d.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          g->viewport()->mapTo(&d, g->visualRect(celda).center()));
+        ASSERT_EQ(g->currentColumn(), 0);
+        for (const char c : std::string(k.codigo)) QTest::keyClick(d.windowHandle(), c);
+        ASSERT_TRUE(d.txtEdit2->isVisible());
+        EXPECT_EQ(d.txtEdit2->text(), k.codigo) << "every key typed stays in the editor";
+        QTest::keyClick(d.windowHandle(), Qt::Key_Return);
+        EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
+        EXPECT_EQ(g->item(0, 0)->text().trimmed(), k.codigo);
+        EXPECT_EQ(g->currentRow(), 0);
+        EXPECT_EQ(g->currentColumn(), k.columna);
+        d.hide();
+    }
+}
+
+// A key on the payment grid refreshes the change label before it acts.
+TEST_P(DialogoCierre, UnaTeclaEnLaGrillaRefrescaElVuelto) {
+    Config("PIVA", "0");
+    FrmMvVentasTotales d;
+    d.pParcial = M("1000");
+    d.pNetoGravado = M("1000");
+    d.pAlicIVA = "0";
+    d.Cargar();
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    CargarPagosEnGrilla(d, {PagoEnGrilla{"EF  ", "200"}, kVacioGrilla});
+    d.MSFlexGrid2->setFocus();
+    d.MSFlexGrid2->setCurrentCell(0, 0);
+    QTest::keyClick(d.windowHandle(), Qt::Key_Down);
+    EXPECT_EQ(W<QLabel>(d, "lblVuelto")->text(), "Faltante: " + L("800.00"));
     d.hide();
 }

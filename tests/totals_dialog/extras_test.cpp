@@ -371,6 +371,11 @@ TEST_P(ExtrasCierre, ChequeDeCarteraElegidoConF5) {
     EXPECT_EQ(m.g.TextMatrix(1, 2), "   7");
     EXPECT_EQ(m.g.TextMatrix(1, 3), "Banco Siete");
     EXPECT_FALSE(m.d.EditorVisible());
+    // The cheque's row, then the one empty row taken for it; Down moves
+    // there and Insert, no key the editor moves on, adds none.
+    EXPECT_EQ(m.g.Rows(), 3);
+    EXPECT_EQ(m.g.Row, 2);
+    EXPECT_EQ(m.g.Col, 0);
 }
 
 // The receipt number comes back to the caller; the dialog has no fields of

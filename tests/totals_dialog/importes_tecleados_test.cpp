@@ -350,7 +350,7 @@ const CasoTotales kCasosTotales[] = {
     {"ImpDescuento", "48.400,5", "48400.50", nullptr},
     {"ImpDescuento", "1 000,50", "1000.50", nullptr},
     {"ImpDescuento", "+5", "5", nullptr},
-    {"ImpDescuento", "-5", nullptr, "es un importe negativo"}, // an amount box, in an amount's words
+    {"ImpDescuento", "-5", nullptr, "El Porcentaje debe ser >= 0 y <= 100"}, // the percentage it makes
     {"ImpDescuento", "48.400", nullptr, "¿cuál quiso decir?"},
     {"ImpDescuento", "abc", nullptr, "El Campo debe ser numerico"},
     {"ImpDescuento", "0,001", nullptr, "más decimales"},

@@ -177,3 +177,18 @@ TEST_P(TotalesPagos, VueltoNoPisaUnPagoDeLaFilaActual) {
     m.d.MuestraVuelto();
     EXPECT_EQ(m.v.Texto("lblVuelto"), "Su vuelto: 0");
 }
+
+// The default line skips a step that fails and reports nothing itself: the
+// change label still follows the balance.
+TEST_P(TotalesPagos, LineaPorDefectoNoAvisaDeUnPasoFallido) {
+    CierreMemoria m;
+    Cargar(m);
+    Fila(m, 1, "  EF", "1200", "EF");
+    m.g.Row = 1;
+    c().Ejecutar("ALTER TABLE MA_CUENTAS RENAME TO MA_CUENTAS_APARTE");
+    dialogos->mostrados.clear();
+    m.d.MediosPagoDefault();
+    EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
+    EXPECT_EQ(m.v.Texto("lblVuelto"), "Su vuelto: " + L("200.00"));
+    c().Ejecutar("ALTER TABLE MA_CUENTAS_APARTE RENAME TO MA_CUENTAS");
+}
