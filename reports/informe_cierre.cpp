@@ -166,15 +166,10 @@ QVector<FilaInforme> InformeCierreReparto::CargarTotalReparto(bool detalle) {
                                        .arg(kTiposRecibo),
                                    {guia});
         } else {
-            // A receipt's line 1 is its customer's: the name on the entry,
-            // else the customer's account, else the voucher's (as the route
-            // load shows it). One whose account is missing counts all the same.
+            // A receipt's line 1 names its customer (CABNOMBRE). One whose
+            // account is missing counts all the same.
             rs = c_.AbrirRecordset(QString("SELECT CUENTA, TC, SUCURSAL, NUMERO, LETRA, IMPORTE, '' AS ANULADA, "
-                                           "COALESCE(CABNOMBRE, MA_CUENTAS.DESCRIPCION, (SELECT v.NOMBRE FROM "
-                                           "V_MV_CPTE v WHERE v.TC = MV_ASIENTOS.TC AND v.SUCURSAL = "
-                                           "MV_ASIENTOS.SUCURSAL AND v.NUMERO = MV_ASIENTOS.NUMERO AND v.LETRA = "
-                                           "MV_ASIENTOS.LETRA ORDER BY v.ID LIMIT 1)) AS CABNOMBRE "
-                                           "FROM MV_ASIENTOS LEFT JOIN MA_CUENTAS ON CUENTA = CODIGO "
+                                           "CABNOMBRE FROM MV_ASIENTOS LEFT JOIN MA_CUENTAS ON CUENTA = CODIGO "
                                            "WHERE SECUENCIA = 1 AND TC IN %1 AND IDVENDEDOR = ? AND FECHA = ? "
                                            "ORDER BY MV_ASIENTOS.ID")
                                        .arg(kTiposRecibo),
