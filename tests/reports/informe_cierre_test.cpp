@@ -254,3 +254,24 @@ TEST_P(InformeCierre, ElResumenSumaYRindeConSigno) {
             EXPECT_EQ(x.Texto(1).trimmed(), "-0,00");
         }
 }
+
+// An expense and a receipt whose account the chart of accounts lacks are
+// listed and added all the same: "TOTAL GASTOS", "TOTAL COBRANZAS" and the
+// difference count them.
+TEST_P(InformeCierre, CuentaInexistenteSeListaYSeSuma) {
+    auto leer = [](const QVector<FilaInforme>& f, const QString& rotulo) {
+        for (const auto& x : f)
+            if (x.Texto(0).trimmed() == rotulo) return Utilidades::TextoAMoneda(x.Texto(1).trimmed().remove('.').replace(',', '.'));
+        ADD_FAILURE() << "sin fila " << rotulo.toStdString();
+        return Moneda();
+    };
+    auto antes = Informe();
+    const auto a = antes.CargarTotalReparto(false);
+    Linea("GS", "00000002", 1, "NOEXISTE", "H", "77", "  12", "Peaje");
+    Linea("CB", "00000004", 1, "NOEXISTE", "H", "-50", "  12", "Cobro");
+    auto despues = Informe();
+    const auto d = despues.CargarTotalReparto(false);
+    EXPECT_EQ(leer(d, "TOTAL GASTOS") - leer(a, "TOTAL GASTOS"), Moneda::DesdeEntero(77));
+    EXPECT_EQ(leer(d, "TOTAL COBRANZAS") - leer(a, "TOTAL COBRANZAS"), Moneda::DesdeEntero(50));
+    EXPECT_TRUE(Textos(d, 0).contains("Peaje")) << Textos(d, 0).join(" | ").toStdString();
+}
