@@ -86,12 +86,12 @@ public:
     }
     // A line written straight into the empty last row, then a new row. Its
     // amount stands right, as every amount of the report.
+    // A collection line: no row style and no alignment of its own.
     void Linea(const QString& c0, const QString& c1, const QString& c2) {
         actual = filas.size() - 1;
         Celda(0, c0);
         Celda(1, c1);
         Celda(2, c2);
-        Derecha();
         Cerrar();
         actual = filas.size() - 1;
     }
@@ -200,11 +200,13 @@ QVector<FilaInforme> InformeCierreReparto::CargarTotalReparto(bool detalle) {
             if (delReparto) {
                 if (!anulada) totalCobranzasReparto += importe;
                 if (detalle) {
-                    const QString monto = Formateado(importe);
+                    // The amount to the cent, written as a plain number ("1234,5").
+                    const QString monto = Utilidades::TextoNumeroGeneral(importe.Redondear(2, Redondeo::MitadPar));
                     g.Linea(claveLinea, anulada ? "**ANULADA**" + monto : monto, rs->Texto("CABNOMBRE"));
                 }
             } else {
-                ctaCte.append({claveLinea, Formateado(anulada ? Moneda() : importe)});
+                // As stored, a plain number; "0" when annulled.
+                ctaCte.append({claveLinea, anulada ? QStringLiteral("0") : Utilidades::TextoNumeroGeneral(importe)});
                 if (!anulada) totalCobranzasCtaCte += importe;
             }
 

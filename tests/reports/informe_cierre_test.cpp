@@ -120,13 +120,14 @@ TEST_P(InformeCierre, DetalladoYDiferenciaNegativa) {
     // The main form's empty guide number: receipt 2 pays a document on the
     // empty guide, a route collection; receipt 3 is a current-account one.
     EXPECT_EQ(f[cob + 1].Texto(0), "CB_000100000002A");
-    EXPECT_EQ(f[cob + 1].Texto(1), "600,00");
+    EXPECT_EQ(f[cob + 1].Texto(1), "600"); // a collection line's amount: a plain number, no alignment
+    EXPECT_FALSE(f[cob + 1].celdas[1].derecha);
     EXPECT_EQ(f[cob + 1].Texto(2), "ACME");
     EXPECT_EQ(f[cob + 2].Texto(0), "TOTAL CB DEL REPARTO");
     EXPECT_EQ(f[cob + 2].Texto(1), "600,00");
     EXPECT_EQ(f[cob + 2].celdas[0].fondo, kCian);
     EXPECT_EQ(f[cob + 3].Texto(0), "CB_000100000003A");
-    EXPECT_EQ(f[cob + 3].Texto(1), "400,00");
+    EXPECT_EQ(f[cob + 3].Texto(1), "400");
     EXPECT_EQ(f[cob + 3].Texto(2), "Cobro cta - PEREZ");
     EXPECT_EQ(f[cob + 4].Texto(0), "TOTAL COBRANZAS");
     const int dif = c0.indexOf("DIFERENCIA");
@@ -197,7 +198,7 @@ TEST_P(InformeCierre, ModoGuia) {
     EXPECT_EQ(f[cob + 1].Texto(2), "ACME");
     EXPECT_EQ(f[cob + 2].Texto(0), "TOTAL CB DEL REPARTO");
     EXPECT_EQ(f[cob + 3].Texto(0), "CB_000100000009A"); // annulled, no application: current account
-    EXPECT_EQ(f[cob + 3].Texto(1), "0,00");
+    EXPECT_EQ(f[cob + 3].Texto(1), "0"); // annulled
     EXPECT_EQ(f[cob + 3].Texto(2), "ANULADO");
     EXPECT_EQ(f[c0.indexOf("TOTAL CB CTA.CTE")].Texto(1), "0,00");
     EXPECT_EQ(f[c0.indexOf("TOTAL CB DEL REPARTO")].Texto(1), "600,00");
