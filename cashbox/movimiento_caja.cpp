@@ -113,10 +113,9 @@ ResultadoGrabacion GrabarMovimiento(ConexionDatos& c, const MovimientoCaja& m, c
         r.titulo = QString::fromUtf8("Atención");
         return r;
     }
-    // An entry of nothing, or of more than the columns keep to the cent, is no movement.
-    if (m.importe.EsCero() || !ImporteEnRango(m.importe)) {
-        r.mensaje = m.importe.EsCero() ? QString::fromUtf8("El importe debe ser mayor que cero. No se grabó el comprobante.")
-                                       : MensajeFueraDeRango(m.importe.Texto(4)) + " No se grabó el comprobante.";
+    // An entry of more than the columns keep to the cent is no movement.
+    if (!ImporteEnRango(m.importe)) {
+        r.mensaje = MensajeFueraDeRango(m.importe.Texto(4)) + " No se grabó el comprobante.";
         r.estilo = Estilo::Critico;
         r.titulo = "XQ - Aviso al Usuario";
         return r;

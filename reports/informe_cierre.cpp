@@ -86,12 +86,12 @@ public:
     }
     // A line written straight into the empty last row, then a new row. Its
     // amount stands right, as every amount of the report.
+    // A collection line: no row style and no alignment of its own.
     void Linea(const QString& c0, const QString& c1, const QString& c2) {
         actual = filas.size() - 1;
         Celda(0, c0);
         Celda(1, c1);
         Celda(2, c2);
-        Derecha();
         Cerrar();
         actual = filas.size() - 1;
     }
@@ -166,15 +166,10 @@ QVector<FilaInforme> InformeCierreReparto::CargarTotalReparto(bool detalle) {
                                        .arg(kTiposRecibo),
                                    {guia});
         } else {
-            // A receipt's line 1 is its customer's: the name on the entry,
-            // else the customer's account, else the voucher's (as the route
-            // load shows it). One whose account is missing counts all the same.
+            // A receipt's line 1 names its customer (CABNOMBRE). One whose
+            // account is missing counts all the same.
             rs = c_.AbrirRecordset(QString("SELECT CUENTA, TC, SUCURSAL, NUMERO, LETRA, IMPORTE, '' AS ANULADA, "
-                                           "COALESCE(CABNOMBRE, MA_CUENTAS.DESCRIPCION, (SELECT v.NOMBRE FROM "
-                                           "V_MV_CPTE v WHERE v.TC = MV_ASIENTOS.TC AND v.SUCURSAL = "
-                                           "MV_ASIENTOS.SUCURSAL AND v.NUMERO = MV_ASIENTOS.NUMERO AND v.LETRA = "
-                                           "MV_ASIENTOS.LETRA ORDER BY v.ID LIMIT 1)) AS CABNOMBRE "
-                                           "FROM MV_ASIENTOS LEFT JOIN MA_CUENTAS ON CUENTA = CODIGO "
+                                           "CABNOMBRE FROM MV_ASIENTOS LEFT JOIN MA_CUENTAS ON CUENTA = CODIGO "
                                            "WHERE SECUENCIA = 1 AND TC IN %1 AND IDVENDEDOR = ? AND FECHA = ? "
                                            "ORDER BY MV_ASIENTOS.ID")
                                        .arg(kTiposRecibo),
@@ -205,11 +200,13 @@ QVector<FilaInforme> InformeCierreReparto::CargarTotalReparto(bool detalle) {
             if (delReparto) {
                 if (!anulada) totalCobranzasReparto += importe;
                 if (detalle) {
-                    const QString monto = Formateado(importe);
+                    // The amount to the cent, written as a plain number ("1234,5").
+                    const QString monto = Utilidades::TextoNumeroGeneral(importe.Redondear(2, Redondeo::MitadPar));
                     g.Linea(claveLinea, anulada ? "**ANULADA**" + monto : monto, rs->Texto("CABNOMBRE"));
                 }
             } else {
-                ctaCte.append({claveLinea, Formateado(anulada ? Moneda() : importe)});
+                // As stored, a plain number; "0" when annulled.
+                ctaCte.append({claveLinea, anulada ? QStringLiteral("0") : Utilidades::TextoNumeroGeneral(importe)});
                 if (!anulada) totalCobranzasCtaCte += importe;
             }
 

@@ -8,6 +8,7 @@
 #include "registro_errores.h"
 #include "scripts_bd.h"
 #include "sesion.h"
+#include "texto_entero.h"
 #include "utilidades.h"
 
 #include <QGridLayout>
@@ -62,7 +63,8 @@ void LlenarArqueo(QTreeWidget* lista, const QList<caja::ItemArqueo>& items) {
         auto* fila = new QTreeWidgetItem(lista);
         fila->setText(0, it.cuenta);
         fila->setText(1, it.descripcion);
-        if (it.contado > Moneda()) fila->setText(2, caja::TextoDenominacion(it.contado));
+        // A plain number: the session's decimal separator, no trailing zeros.
+        if (it.contado > Moneda()) fila->setText(2, Utilidades::TextoNumeroGeneral(it.contado));
     }
 }
 

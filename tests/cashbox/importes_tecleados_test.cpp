@@ -111,8 +111,8 @@ TEST_P(ImportesTecleadosCaja, GastoGuardaLoQueMuestraLaCaja) {
         {"abc", "abc", nullptr, "Debe ingresar un valor numerico"},
         {"1e3", "1e3", nullptr, "Debe ingresar un valor numerico"},
         {"+5", "5,00", "5"},
-        // An expense of nothing is never saved.
-        {"0", "0,00", nullptr, "mayor que cero"},
+        // An expense of 0,00 is saved as any other.
+        {"0", "0,00", "0"},
         {"99.999.999.999.999,99", "99.999.999.999.999,99", nullptr, kRango},
         {"100000000000000", "100000000000000", nullptr, kRango},
         {"9.999.999.999.999,99", "9999999999999,99", "9999999999999.99"},
@@ -149,7 +149,7 @@ TEST_P(ImportesTecleadosCaja, GastoGuardaLoQueMuestraLaCaja) {
         f.EjecutarAccion("SALIR");
     };
     EXPECT_EQ(CargarGasto(nullptr, "   1", Hoy()), guardados);
-    EXPECT_EQ(guardados, 9);
+    EXPECT_EQ(guardados, 10);
 }
 
 // "+ Gasto" down its rows as they stand: from "Importe", Enter and Tab go

@@ -125,9 +125,10 @@ TEST_P(DemoInformes, CobranzasDelRepartoDeLaDemo) {
 }
 
 // The closing report of each demo route as its window shows it, summary and
-// detail: every amount stands right but the expenses (as stored, left) and
-// the detail's "TOTAL CTA CTE" (the grid's default alignment), and each
-// collection line names the customer of its receipt.
+// detail: every amount stands right but the expenses and the detail's
+// collection lines (plain numbers, left) and the detail's "TOTAL CTA CTE"
+// (the grid's default alignment), and each collection line names the
+// customer of its receipt.
 TEST_P(DemoInformes, CierreDeLaDemoAlineadoYConSusClientes) {
     DemoBD::Cargar(c());
     const QString hoy = DemoBD::DiaDeLaDemo(c()).toString("dd/MM/yyyy");
@@ -157,8 +158,10 @@ TEST_P(DemoInformes, CierreDeLaDemoAlineadoYConSusClientes) {
                 ASSERT_TRUE(ModExportarExcel::LeerImporteCelda(QString(importe).remove("**ANULADA**"), m)) << importe.toStdString();
                 // An expense is written as stored, left as it is; every other
                 // amount formatted and right-aligned.
+                const auto claveCobro = LeerClaveLinea(rotulo);
+                const bool lineaCobro = detalle && claveCobro && QStringList{"CB", "CBFP", "CBCT"}.contains(claveCobro->tc);
                 EXPECT_EQ(bool(f.Grid->item(r, 1)->textAlignment() & Qt::AlignRight),
-                          !enGastos && !(detalle && rotulo == "TOTAL CTA CTE"));
+                          !enGastos && !lineaCobro && !(detalle && rotulo == "TOTAL CTA CTE"));
                 if (enGastos) ++gastos;
                 if (rotulo == "TOTAL CTA CTE") totalCtaCte = true;
                 const auto clave = LeerClaveLinea(rotulo);

@@ -120,13 +120,14 @@ TEST_P(InformeCierre, DetalladoYDiferenciaNegativa) {
     // The main form's empty guide number: receipt 2 pays a document on the
     // empty guide, a route collection; receipt 3 is a current-account one.
     EXPECT_EQ(f[cob + 1].Texto(0), "CB_000100000002A");
-    EXPECT_EQ(f[cob + 1].Texto(1), "600,00");
+    EXPECT_EQ(f[cob + 1].Texto(1), "600"); // a collection line's amount: a plain number, no alignment
+    EXPECT_FALSE(f[cob + 1].celdas[1].derecha);
     EXPECT_EQ(f[cob + 1].Texto(2), "ACME");
     EXPECT_EQ(f[cob + 2].Texto(0), "TOTAL CB DEL REPARTO");
     EXPECT_EQ(f[cob + 2].Texto(1), "600,00");
     EXPECT_EQ(f[cob + 2].celdas[0].fondo, kCian);
     EXPECT_EQ(f[cob + 3].Texto(0), "CB_000100000003A");
-    EXPECT_EQ(f[cob + 3].Texto(1), "400,00");
+    EXPECT_EQ(f[cob + 3].Texto(1), "400");
     EXPECT_EQ(f[cob + 3].Texto(2), "Cobro cta - PEREZ");
     EXPECT_EQ(f[cob + 4].Texto(0), "TOTAL COBRANZAS");
     const int dif = c0.indexOf("DIFERENCIA");
@@ -197,7 +198,7 @@ TEST_P(InformeCierre, ModoGuia) {
     EXPECT_EQ(f[cob + 1].Texto(2), "ACME");
     EXPECT_EQ(f[cob + 2].Texto(0), "TOTAL CB DEL REPARTO");
     EXPECT_EQ(f[cob + 3].Texto(0), "CB_000100000009A"); // annulled, no application: current account
-    EXPECT_EQ(f[cob + 3].Texto(1), "0,00");
+    EXPECT_EQ(f[cob + 3].Texto(1), "0"); // annulled
     EXPECT_EQ(f[cob + 3].Texto(2), "ANULADO");
     EXPECT_EQ(f[c0.indexOf("TOTAL CB CTA.CTE")].Texto(1), "0,00");
     EXPECT_EQ(f[c0.indexOf("TOTAL CB DEL REPARTO")].Texto(1), "600,00");
@@ -253,4 +254,25 @@ TEST_P(InformeCierre, ElResumenSumaYRindeConSigno) {
         if (x.Texto(0).trimmed() == "TOTAL A RENDIR") {
             EXPECT_EQ(x.Texto(1).trimmed(), "-0,00");
         }
+}
+
+// An expense and a receipt whose account the chart of accounts lacks are
+// listed and added all the same: "TOTAL GASTOS", "TOTAL COBRANZAS" and the
+// difference count them.
+TEST_P(InformeCierre, CuentaInexistenteSeListaYSeSuma) {
+    auto leer = [](const QVector<FilaInforme>& f, const QString& rotulo) {
+        for (const auto& x : f)
+            if (x.Texto(0).trimmed() == rotulo) return Utilidades::TextoAMoneda(x.Texto(1).trimmed().remove('.').replace(',', '.'));
+        ADD_FAILURE() << "sin fila " << rotulo.toStdString();
+        return Moneda();
+    };
+    auto antes = Informe();
+    const auto a = antes.CargarTotalReparto(false);
+    Linea("GS", "00000002", 1, "NOEXISTE", "H", "77", "  12", "Peaje");
+    Linea("CB", "00000004", 1, "NOEXISTE", "H", "-50", "  12", "Cobro");
+    auto despues = Informe();
+    const auto d = despues.CargarTotalReparto(false);
+    EXPECT_EQ(leer(d, "TOTAL GASTOS") - leer(a, "TOTAL GASTOS"), Moneda::DesdeEntero(77));
+    EXPECT_EQ(leer(d, "TOTAL COBRANZAS") - leer(a, "TOTAL COBRANZAS"), Moneda::DesdeEntero(50));
+    EXPECT_TRUE(Textos(d, 0).contains("Peaje")) << Textos(d, 0).join(" | ").toStdString();
 }
