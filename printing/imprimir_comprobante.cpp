@@ -107,6 +107,7 @@ private:
     bool Falla(ErrorApp error) {
         r_.impreso = false;
         r_.motivo = error.descripcion;
+        r_.avisado = true;
         if (error.numero == 0) error.numero = ErrorNativo::Otro; // never a silent failure
         return MuestraError(error, Estilo::AbortarReintentarIgnorar | Estilo::Critico, "ImprimirComprobante") ==
                Respuesta::Reintentar;
@@ -368,6 +369,7 @@ private:
         if (!conocido && !elegido_) {
             r_.motivo = "El tipo de comprobante " + tc_ + " no tiene formulario";
             MsgBox(r_.motivo, Estilo::Informacion | Estilo::SoloAceptar, "Atención");
+            r_.avisado = true;
             return false;
         }
         return true;
@@ -447,6 +449,7 @@ private:
     void FaltaFormulario(const QString& archivo) {
         MsgBox("No se encuentra el Formulario " + archivo, Estilo::Informacion | Estilo::SoloAceptar, "Atención");
         r_.motivo = "No se encuentra el Formulario " + archivo;
+        r_.avisado = true;
     }
 
     // The subreports a kind of print hands the engine, "S1|S2|S3".

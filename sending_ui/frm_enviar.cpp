@@ -453,17 +453,10 @@ void FrmEnviar::cmdConsultarContacto_Click() {
 
 // ------------------------------------------------------------ send log
 
-QString FrmEnviar::ParaRegistrado() const {
-    const QString para = Campo("Para");
-    if (para.trimmed().compare(Contactos::kSeleccionMultiple, Qt::CaseInsensitive) == 0 && gDestinatarios().size() > 1)
-        return gDestinatarios().mid(1).join(";");
-    return para;
-}
-
 DatosRegistroEnvio FrmEnviar::DatosRegistro() const {
     DatosRegistroEnvio d;
     d.de = Campo("De");
-    d.para = ParaRegistrado();
+    d.para = Campo("Para"); // as it stands, "Seleccion Multiple" too
     d.asunto = Campo("Asunto");
     d.mensaje = Campo("Mensaje");
     d.adjunto = ventana_ ? ventana_->txtAttach->text() : QString();
