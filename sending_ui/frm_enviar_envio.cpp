@@ -45,6 +45,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QThread>
 #include <QTimer>
 
 using namespace frm_enviar::detalle;
@@ -476,9 +477,10 @@ void FrmEnviar::CopiarWhatsapp() {
     VentanaEnviar* v = ventana_;
     if (!v) return;
     QApplication::clipboard()->setText(v->txtMensajeWhatsapp->toPlainText());
+    // "COPIADO" painted, then one second's pause on this thread, then gone.
     v->lblAviso->show();
-    QPointer<QLabel> aviso = v->lblAviso;
-    QTimer::singleShot(1000, v, [aviso] {
-        if (aviso) aviso->hide();
-    });
+    QCoreApplication::processEvents();
+    QThread::msleep(1000);
+    QCoreApplication::processEvents();
+    if (ventana_) ventana_->lblAviso->hide();
 }

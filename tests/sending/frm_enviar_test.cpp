@@ -1986,17 +1986,25 @@ TEST_P(FrmEnviarPrueba, CopiadoUnSegundoYContestadoConValoresEnlazados) {
         f.w()->show();
         f.optMetodoEnvio_Click(1);
         f.w()->txtMensajeWhatsapp->setPlainText("texto a copiar");
-        f.CopiarWhatsapp();
-        // No blocking sleep: the notice is up when the call returns, and it
-        // goes about a second later, once the event loop has run.
-        EXPECT_EQ(QApplication::clipboard()->text(), "texto a copiar");
-        EXPECT_TRUE(f.w()->lblAviso->isVisible());
+        // "COPIADO" stands for one second, then the call returns with it gone.
+        bool visto = false;
+        struct Mira : QObject {
+            bool* visto;
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::Show) *visto = true;
+                return false;
+            }
+        } mira;
+        mira.visto = &visto;
+        f.w()->lblAviso->installEventFilter(&mira);
         QElapsedTimer t;
         t.start();
-        while (f.w()->lblAviso->isVisible() && t.elapsed() < 60000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        f.CopiarWhatsapp();
+        EXPECT_GE(t.elapsed(), 1000);
+        EXPECT_EQ(QApplication::clipboard()->text(), "texto a copiar");
+        EXPECT_TRUE(visto);
         EXPECT_FALSE(f.w()->lblAviso->isVisible());
-        EXPECT_GE(t.elapsed(), 800);
+        f.w()->lblAviso->removeEventFilter(&mira);
     };
     form->EnviarMail_Especial("", pagina);
     c().Ejecutar("INSERT INTO V_MA_EMAILMOV (STATUS, UIDL) VALUES ('OK', ?), ('OK', 'otro')", {"a' OR '1'='1"});
