@@ -137,7 +137,7 @@ void FrmEnviar::cmdPegar_Click() {
 
 void FrmEnviar::CmdBuscar_Click() {
     const QString elegido = Dialogos().ElegirArchivo("Buscar Archivos", QString(),
-                                                     "Archivos de Imagenes (*.bmp *.wmf *.jpg *.gif *.ico *.png)", false)
+                                                     "Archivos de Imagenes (*.bmp *.wmf *.jpg *.gif *.ico)", false)
                                 .trimmed();
     if (elegido.isEmpty()) return;
     // Read before anything changes: a file that is no picture, or cannot be

@@ -1176,6 +1176,8 @@ TEST_P(FrmEnviarPrueba, ElPanelDeWhatsappCabeEnUnaPantallaChica) {
         VentanaEnviar* v = f.w();
         v->show();
         ActivarVentana(v);
+        QCoreApplication::processEvents();
+        EXPECT_LE(v->height(), 709); // the mail's panels as well
         ClicEnVentana(v->Pluvex1->widgetForAction(v->accWhatsapp));
         ASSERT_TRUE(v->WhatsappVisible());
         QCoreApplication::processEvents();
@@ -1186,6 +1188,9 @@ TEST_P(FrmEnviarPrueba, ElPanelDeWhatsappCabeEnUnaPantallaChica) {
             const QRect donde(w->mapTo(v, QPoint(0, 0)), w->size());
             EXPECT_TRUE(v->rect().contains(donde)) << donde.bottom() << " > " << v->height();
         }
+        ClicEnVentana(v->Pluvex1->widgetForAction(v->accEmail));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(v->height(), 709);
         f.cmdSalir_Click();
     };
     form->EnviarMail_Especial("", pagina);
