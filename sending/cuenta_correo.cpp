@@ -28,6 +28,7 @@ CuentaCorreo CargaCuentaEmail(ConexionDatos& c, const QString& usuario) {
         // A failed read ends the loading here (the form's load goes on): no
         // company key or installation account is mixed into a user's half.
         AnotarError(ErrorDeExcepcion(e), 5, "CargaCuentaEmail");
+        k.leida = false;
         return k;
     }
     auto completar = [](QString& campo, const QString& clave) {

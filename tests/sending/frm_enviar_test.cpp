@@ -1912,6 +1912,7 @@ TEST_P(FrmEnviarPrueba, CuentaDelRemitenteYPlantilla) {
         EXPECT_EQ(cu.ClaveCorreo, k.clave);
         EXPECT_EQ(cu.OtroServidor, k.otro);
         EXPECT_EQ(cu.deAjustes, k.ajustes);
+        EXPECT_TRUE(cu.leida);
     }
     for (const char* v : {"RENDALIA_CORREO_CLAVE", "RENDALIA_CORREO_SERVIDOR"}) qunsetenv(v);
     {
@@ -1926,6 +1927,7 @@ TEST_P(FrmEnviarPrueba, CuentaDelRemitenteYPlantilla) {
         EXPECT_EQ(cu.ServidorCorreo, "");
         EXPECT_EQ(cu.UsuarioCorreo, "");
         EXPECT_EQ(cu.DireccionRemitente, "");
+        EXPECT_FALSE(cu.leida); // the form's preparation and preview do not run either
     }
     // Templates: a stored one fills an empty message; one with "http:" gives the signature.
     const QString clave = "UM_" + gSesion().usuario + NombrePrograma();
