@@ -334,8 +334,29 @@ bool FrmEnviar::EnviarDesdeOutLook() {
         }
         if (r != Respuesta::Ignorar) return true;
     }
-    const AyudanteOutlook::Resultado r = AyudanteOutlook::Ejecutar(p);
     using E = AyudanteOutlook::Resultado::Estado;
+    AyudanteOutlook::Resultado r = AyudanteOutlook::Ejecutar(p);
+    // A body that could not be written or a helper that could not start
+    // asks Abort, Retry or Ignore: Retry runs it once more (a second failure
+    // is the send's error: told, no row, the form open); Ignore and Abort
+    // end the run with nothing sent and no row, and the form closes.
+    auto noCorrio = [&](const AyudanteOutlook::Resultado& x) {
+        return x.estado == E::SinCuerpo || x.estado == E::NoInicio || x.estado == E::NoEncontrado;
+    };
+    if (noCorrio(r)) {
+        const QString porque = r.estado == E::SinCuerpo ? r.dicho : "No se pudo iniciar " + p.ayudante;
+        if (!r.rutaLog.isEmpty()) AyudanteOutlook::AppendLogFile(r.rutaLog, "ERROR VB: " + porque);
+        const int respuesta = MuestraError(ErrorApp{ErrorNativo::Otro, porque, "EnviarDesdeOutLook"},
+                                           Estilo::AbortarReintentarIgnorar | Estilo::Critico, "EnviarDesdeOutLook");
+        if (respuesta != Respuesta::Reintentar) return true;
+        r = AyudanteOutlook::Ejecutar(p);
+        if (noCorrio(r)) {
+            if (!pSilencioso)
+                MsgBox(r.estado == E::SinCuerpo ? r.dicho : "No se pudo iniciar " + p.ayudante, Estilo::Critico,
+                       QString::fromUtf8(" No se envió el correo. "));
+            return false;
+        }
+    }
     switch (r.estado) {
     case E::Enviado:
         EnvioCorrecto();
@@ -363,20 +384,15 @@ bool FrmEnviar::EnviarDesdeOutLook() {
         return true;
     }
     case E::TiempoAgotado:
+        // The time-out is the send's error: told, no row, the form open.
         if (!pSilencioso)
             MsgBox(QString::fromUtf8("Timeout esperando envío por Outlook. Revisá Outlook (alertas / modal). Log: ") + r.rutaLog,
                    Estilo::Critico, " No se envió el correo. ");
-        RegistrarEnvio(true, QString(), "TIMEOUT");
         return false;
     case E::SinCuerpo:
-        if (!pSilencioso) MsgBox(r.dicho, Estilo::Critico, " No se envió el correo. ");
-        RegistrarEnvio(true, r.dicho);
-        return false;
     case E::NoEncontrado:
     case E::NoInicio:
-        if (!pSilencioso) MsgBox("No se pudo iniciar " + p.ayudante, Estilo::Critico, " No se envió el correo. ");
-        RegistrarEnvio(true, "No se pudo iniciar " + p.ayudante);
-        return false;
+        return false; // told above
     }
     return false;
 }

@@ -1447,6 +1447,56 @@ TEST_P(FrmEnviarPrueba, AyudanteSinDestinatarioPregunta) {
     }
 }
 
+// A helper that is there but cannot be started asks Abort, Retry or
+// Ignore: Abort and Ignore end with nothing sent, no row and the form
+// closed; Retry tries once more and, failing again, tells it with the form
+// open. No answer writes a row.
+TEST_P(FrmEnviarPrueba, AyudanteQueNoArrancaPregunta) {
+    const QString ayudante = dir.filePath("ayudante_sin_permiso.sh");
+    {
+        QFile f(ayudante);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nexit 0\n");
+        f.close();
+        QFile::setPermissions(ayudante, QFileDevice::ReadOwner | QFileDevice::WriteOwner); // not runnable
+    }
+    qputenv("RENDALIA_AYUDANTE_OUTLOOK", ayudante.toLocal8Bit());
+    GrabaDfg("eMail_Outlook", "SI");
+    const auto fin = qScopeGuard([] { qunsetenv("RENDALIA_AYUDANTE_OUTLOOK"); });
+    struct Caso {
+        int respuesta;
+        bool abierta;
+        int cajas;
+    };
+    for (const Caso& k : {Caso{Respuesta::Abortar, false, 1}, Caso{Respuesta::Ignorar, false, 1},
+                          Caso{Respuesta::Reintentar, true, 2}}) {
+        SCOPED_TRACE(k.respuesta);
+        c().Ejecutar("DELETE FROM V_MA_EMAILMOV");
+        dialogos->mostrados.clear();
+        dialogos->respuestas.clear();
+        dialogos->respuestas.enqueue(k.respuesta);
+        bool abierta = false;
+        form->mostrarModal = [&](FrmEnviar& f) {
+            f.w()->show();
+            Fijar("Para", "cliente@destino.test");
+            Fijar("Asunto", "Prueba");
+            f.cmdSend_Click();
+            abierta = f.w() && f.w()->isVisible();
+            if (abierta) f.w()->close();
+        };
+        form->EnviarMail_Especial("", pagina);
+        ASSERT_EQ(dialogos->mostrados.size(), k.cajas);
+        EXPECT_EQ(dialogos->mostrados[0].estilo & 0xF, Estilo::AbortarReintentarIgnorar);
+        EXPECT_TRUE(dialogos->mostrados[0].texto.contains("No se pudo iniciar " + ayudante))
+            << dialogos->mostrados[0].texto.toStdString();
+        if (k.cajas > 1) {
+            EXPECT_EQ(dialogos->mostrados[1].titulo, QString::fromUtf8(" No se envió el correo. "));
+        }
+        EXPECT_EQ(abierta, k.abierta);
+        EXPECT_TRUE(Registro().isEmpty());
+    }
+}
+
 TEST_P(FrmEnviarPrueba, ImagenesPegadasSeSubenYUnaMiniaturaFallidaNoRepiteElLink) {
     QImage img(1600, 900, QImage::Format_RGB32);
     img.fill(Qt::blue);
