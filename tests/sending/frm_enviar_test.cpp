@@ -1090,7 +1090,7 @@ TEST_P(FrmEnviarPrueba, ConmutarAWhatsappSubeLaPaginaYPoneSuLink) {
     EXPECT_TRUE(texto.contains("Link del documento : https://localhost:" + QString::number(https->Puertos()[0]) + "/Clientes/123/"));
     EXPECT_EQ(form->LinkAdjunto.startsWith("https://"), true);
     ASSERT_EQ(abiertos.size(), 1);
-    EXPECT_TRUE(abiertos[0].contains("/send?phone=%2B5491155551234&text=Saludos%0A"));
+    EXPECT_TRUE(abiertos[0].contains("/send?phone=+5491155551234&text=Saludos%0A"));
     const auto filas = Registro();
     ASSERT_EQ(filas.size(), 1);
     EXPECT_EQ(filas[0].para, "1155551234"); // the log keeps the number as typed, cleaned

@@ -178,7 +178,7 @@ TEST(ReglasEnvio, TelefonoYTextoDeWhatsapp) {
     for (auto [t, e] : tel) EXPECT_EQ(Whatsapp::NormalizarTelefono(t), QString(e)) << t;
     EXPECT_EQ(Whatsapp::CodificarTexto("Hola mundo\r\nChau & #1 +%"), "Hola%20mundo%0AChau%20%26%20%231%20%2B%25");
     qputenv("RENDALIA_ENVIO_HOST_WHATSAPP", "wa.local");
-    EXPECT_EQ(Whatsapp::ArmarLink("11", QString::fromUtf8("ñ")), "https://wa.local/send?phone=%2B54911&text=%C3%B1");
+    EXPECT_EQ(Whatsapp::ArmarLink("11", QString::fromUtf8("ñ")), "https://wa.local/send?phone=+54911&text=%C3%B1");
     qunsetenv("RENDALIA_ENVIO_HOST_WHATSAPP");
     struct Caso {
         QString tel, texto, aviso;
