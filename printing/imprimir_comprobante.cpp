@@ -107,6 +107,7 @@ private:
     bool Falla(ErrorApp error) {
         r_.impreso = false;
         r_.motivo = error.descripcion;
+        r_.avisado = true;
         if (error.numero == 0) error.numero = ErrorNativo::Otro; // never a silent failure
         return MuestraError(error, Estilo::AbortarReintentarIgnorar | Estilo::Critico, "ImprimirComprobante") ==
                Respuesta::Reintentar;
@@ -439,6 +440,7 @@ private:
     void FaltaFormulario(const QString& archivo) {
         MsgBox("No se encuentra el Formulario " + archivo, Estilo::Informacion | Estilo::SoloAceptar, "Atención");
         r_.motivo = "No se encuentra el Formulario " + archivo;
+        r_.avisado = true;
     }
 
     // The subreports a kind of print hands the engine, "S1|S2|S3".

@@ -51,7 +51,8 @@ QStringList Argumentos(const QString& para, const QString& asunto, const QString
 Resultado Ejecutar(const Pedido& p) {
     Resultado r;
     const QFileInfo fi(p.ayudante);
-    if (p.ayudante.isEmpty() || !fi.isFile() || !fi.isExecutable()) {
+    // A file that is there but cannot be run fails at its start (NoInicio).
+    if (p.ayudante.isEmpty() || !fi.isFile()) {
         r.estado = Resultado::Estado::NoEncontrado;
         return r;
     }

@@ -25,7 +25,11 @@ CuentaCorreo CargaCuentaEmail(ConexionDatos& c, const QString& usuario) {
             k.DireccionRemitente = rs->Texto("EMAIL_DE");
         }
     } catch (const std::exception& e) {
+        // A failed read ends the loading here (the form's load goes on): no
+        // company key or installation account is mixed into a user's half.
         AnotarError(ErrorDeExcepcion(e), 5, "CargaCuentaEmail");
+        k.leida = false;
+        return k;
     }
     auto completar = [](QString& campo, const QString& clave) {
         if (campo.trimmed().isEmpty()) campo = Cfg(clave).trimmed();

@@ -16,6 +16,7 @@ struct CuentaCorreo {
     QString OtroServidor;
     QString DireccionRemitente;  // for an empty "De"
     bool deAjustes = false;      // the account of the deployment settings
+    bool leida = true;           // false: the user's row could not be read and the loading ended there
 };
 
 CuentaCorreo CargaCuentaEmail(ConexionDatos& c, const QString& usuario);

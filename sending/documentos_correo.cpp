@@ -60,10 +60,23 @@ bool En(const QString& tc, std::initializer_list<const char*> tipos) {
     return false;
 }
 
-// Prints the voucher as its attachment; the path written, empty when nothing printed.
-QString Documento(ConexionDatos& c, const QString& tcVoucher, const QString& id, const QString& reporte,
-                  const QString& formulario, const QStringList& formulas, const QString& base, const QString& cuenta,
-                  bool porPantalla, bool filtroCuenta) {
+// A document of the mail that could not be made: told unless the printing
+// already told it, and the mail goes no further (it would announce a voucher
+// it does not carry).
+bool SinDocumento(const QString& tc, const QString& id, const QString& motivo, bool avisado) {
+    if (!avisado)
+        MsgBox("No se pudo generar el comprobante " + tc.trimmed() + " " + id.trimmed() + " para el correo" +
+                   (motivo.trimmed().isEmpty() ? QString() : ": " + motivo.trimmed()) + ". El correo no se envía.",
+               Estilo::Critico, "Aviso al Operador!!!");
+    return false;
+}
+
+// Prints the voucher as its attachment into `ruta` (empty on screen); false
+// when the document could not be made.
+bool Documento(ConexionDatos& c, const QString& tcVoucher, const QString& id, const QString& reporte,
+               const QString& formulario, const QStringList& formulas, const QString& base, const QString& cuenta,
+               bool porPantalla, bool filtroCuenta, QString& ruta) {
+    ruta.clear();
     Impresion::PedidoImpresion p;
     p.tc = tcVoucher;
     p.idComprobante = id;
@@ -75,36 +88,37 @@ QString Documento(ConexionDatos& c, const QString& tcVoucher, const QString& id,
     if (porPantalla) {
         p.codigoDestino = MotorReportes::DestinoVentana;
         Impresion::ImprimirComprobante(c, p);
-        return QString();
+        return true;
     }
     QString formato = FormatoAdjunto();
     const int tipo = EnvioAux::TipoDeFormato(formato);
     // HTML, RTF and XLS are written from the laid-out print; the report file
-    // format itself (RPT) and unknown ones travel as PDF.
+    // format itself (RPT) and unknown ones, which no engine here writes,
+    // travel as PDF.
     const bool derivado = tipo == EnvioAux::FormatoHtml || tipo == EnvioAux::FormatoRtf || tipo == EnvioAux::FormatoXls;
-    if (!derivado && tipo != EnvioAux::FormatoPdf) {
-        MsgBox("El formato de adjunto " + formato + " no esta disponible; el comprobante se adjunta en PDF.",
-               Estilo::Informacion, "Aviso al Operador!!!");
-        formato = "PDF";
-    }
+    if (!derivado && tipo != EnvioAux::FormatoPdf) formato = "PDF";
     const QString pdf = base + "1." + (derivado ? QStringLiteral("PDF") : formato);
     auto* qt = dynamic_cast<MotorReportesQt*>(&gReporte());
-    if (!qt) return QString();
+    if (!qt) return SinDocumento(tcVoucher, id, "el motor de reportes no escribe archivos", false);
     const QString previo = qt->ArchivoPdf;
     qt->ArchivoPdf = pdf;
     p.codigoDestino = MotorReportes::DestinoPdf;
     const Impresion::ResultadoImpresion r = Impresion::ImprimirComprobante(c, p);
     qt->ArchivoPdf = previo;
-    if (!r.impreso) return QString();
-    if (!derivado) return r.archivoPdf.isEmpty() ? pdf : r.archivoPdf;
+    if (!r.impreso) return SinDocumento(tcVoucher, id, r.motivo, r.avisado);
+    if (!derivado) {
+        ruta = r.archivoPdf.isEmpty() ? pdf : r.archivoPdf;
+        return true;
+    }
     // A workbook is a real .xlsx: named so, spreadsheet programs open it without a warning.
     const QString extension =
         tipo == EnvioAux::FormatoXls ? formato + (formato.at(formato.size() - 1).isUpper() ? "X" : "x") : formato;
-    const QString ruta = base + "1." + extension;
+    const QString destino = base + "1." + extension;
     // A file that cannot be written is told, with Retry; never left out without a word.
-    if (!EnvioAux::EscribirDocumentoConAviso(qt->UltimoDocumento(), ruta, tipo)) return QString();
+    if (!EnvioAux::EscribirDocumentoConAviso(qt->UltimoDocumento(), destino, tipo)) return false;
     QFile::remove(pdf);
-    return ruta;
+    ruta = destino;
+    return true;
 }
 
 bool TieneRetencion(ConexionDatos& c, const QString& tc, const QString& id, const QString& cuenta, const QString& columna) {
@@ -131,7 +145,7 @@ QString FormatoAdjunto() {
 QString Lista(const Resultado& r) { return r.adjuntos.join(';'); }
 
 Resultado GeneraAdjuntosMail(ConexionDatos& c, QString& cuenta, const QString& tc, const QString& idComprobante,
-                             bool porPantalla) {
+                             bool porPantalla, bool conTipo) {
     Resultado r;
     r.enPantalla = porPantalla;
     if (cuenta.trimmed().isEmpty()) cuenta = idComprobante;
@@ -142,12 +156,16 @@ Resultado GeneraAdjuntosMail(ConexionDatos& c, QString& cuenta, const QString& t
             return r;
         }
     }
-    const QString base = r.carpeta + "/" + cuenta + "_" + tc.trimmed();
+    const QString base = r.carpeta + "/" + cuenta + (conTipo ? "_" + tc.trimmed() : QString());
     const QString suc = idComprobante.mid(0, 4), nro = idComprobante.mid(4, 8), letra = idComprobante.mid(12, 1);
     const bool filtroCuenta = En(tc, {"FCC", "NCC", "LNCC", "NDC", "LNDC", "RMC", "FPC", "NCCP"});
     const Familia familia = FamiliaDe(tc);
-    auto agregar = [&r](const QString& ruta) {
-        if (!ruta.isEmpty()) r.adjuntos << ruta;
+    // Every document is made or the mail ends: none goes out without the
+    // voucher it announces.
+    auto agregar = [&r](bool hecho, const QString& ruta) {
+        if (!hecho) r.abandonado = true;
+        else if (!ruta.isEmpty()) r.adjuntos << ruta;
+        return hecho;
     };
     switch (familia) {
     case Familia::CierreCaja:
@@ -156,20 +174,23 @@ Resultado GeneraAdjuntosMail(ConexionDatos& c, QString& cuenta, const QString& t
     case Familia::Pago: {
         ImpresionRecibos* rec = ImpresionRecibosInstalada();
         if (!rec) {
-            AnotarError(ErrorApp{50000, "Sin impresion de recibos instalada: " + tc + " " + idComprobante + " sin adjunto",
-                                 "GeneraAdjuntosMail"},
-                        5, "GeneraAdjuntosMail");
-            break;
+            r.abandonado = !SinDocumento(tc, idComprobante, "sin impresion de recibos", false);
+            return r;
         }
         QStringList formulas;
         const int copias = Cfg("CobranzasCopiasPorPagina").trimmed().toInt();
         const int items = Cfg("CobranzasItems").trimmed().toInt();
         const bool pago = familia == Familia::Pago;
-        if (!rec->GeneraAuxiliarRecibo_PagoCobranza(c, tc, suc, nro, letra, pago ? cuenta : QString(), formulas, copias, items))
-            break;
-        const QString orden = Documento(c, tc, idComprobante, pago ? "LiqOPG" : tc.trimmed(), QString(), formulas, base,
-                                        cuenta, porPantalla, filtroCuenta);
-        agregar(orden);
+        if (!rec->GeneraAuxiliarRecibo_PagoCobranza(c, tc, suc, nro, letra, pago ? cuenta : QString(), formulas, copias,
+                                                    items)) {
+            r.abandonado = true; // the print data's failure was told
+            return r;
+        }
+        QString orden;
+        if (!agregar(Documento(c, tc, idComprobante, pago ? "LiqOPG" : tc.trimmed(), QString(), formulas, base, cuenta,
+                               porPantalla, filtroCuenta, orden),
+                     orden))
+            return r;
         if (!pago) break;
         struct Certificado {
             const char* columna;
@@ -186,16 +207,25 @@ Resultado GeneraAdjuntosMail(ConexionDatos& c, QString& cuenta, const QString& t
                 return r;
             }
             if (!hay) continue;
-            agregar(Documento(c, tc, idComprobante, k.reporte, QString(), {}, r.carpeta + "/" + cuenta + "_" + k.tipo,
-                              cuenta, porPantalla, filtroCuenta));
+            QString certificado;
+            if (!agregar(Documento(c, tc, idComprobante, k.reporte, QString(), {}, r.carpeta + "/" + cuenta + "_" + k.tipo,
+                                   cuenta, porPantalla, filtroCuenta, certificado),
+                         certificado))
+                return r;
         }
         break;
     }
     case Familia::Otro: {
         const Impresion::ResultadoAuxiliar aux =
             Impresion::GeneraAuxiliarComprobantes(c, Impresion::PedidoDeComprobante(tc, idComprobante));
-        if (!aux.ok) break; // the fill has shown its error box
-        agregar(Documento(c, tc, idComprobante, tc.trimmed(), "Todos", {}, base, cuenta, porPantalla, filtroCuenta));
+        // The fill has shown its box; whatever the answer, there is no document.
+        if (!aux.ok) {
+            r.abandonado = true;
+            return r;
+        }
+        QString documento;
+        agregar(Documento(c, tc, idComprobante, tc.trimmed(), "Todos", {}, base, cuenta, porPantalla, filtroCuenta, documento),
+                documento);
         break;
     }
     }

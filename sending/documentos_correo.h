@@ -42,12 +42,14 @@ struct Resultado {
     QStringList adjuntos;     // payment order first, then its certificates
     QString carpeta;          // this call's work folder
     bool enPantalla = false;  // printed on screen only: the mail ends here
-    bool abandonado = false;  // a step's error answered Abort: the mail ends here
+    bool abandonado = false;  // Abort in a step, or a document not made: the mail ends here
 };
 
 // Prints one voucher's documents. cuenta takes the voucher id when blank.
+// Files are named <cuenta>_<tc>1.<format>; a budget's link documents
+// (conTipo false) <cuenta>1.<format>.
 Resultado GeneraAdjuntosMail(ConexionDatos& c, QString& cuenta, const QString& tc, const QString& idComprobante,
-                             bool porPantalla);
+                             bool porPantalla, bool conTipo = true);
 
 // The attachment list text ("a;b;c").
 QString Lista(const Resultado& r);

@@ -55,10 +55,12 @@ bool ExisteReporte(const QString& reporte, const QString& carpeta) {
 
 // ExportarArchivo's answer to a failure: the box with Abort, Retry and
 // Ignore; true when the operator asks to try again.
+// The log keeps the answer given, so it is written once the box is answered.
 bool Reintentar(const QString& porque, const QString& rutina) {
-    AnotarError(ErrorApp{ErrorNativo::Otro, porque, rutina}, 5, rutina);
-    return MsgBox("Ha ocurrido el siguiente error al intentar exportar el Archivo " + porque,
-                  Estilo::Pregunta | Estilo::AbortarReintentarIgnorar, "ExportarArchivo") == Respuesta::Reintentar;
+    const int respuesta = MsgBox("Ha ocurrido el siguiente error al intentar exportar el Archivo " + porque,
+                                 Estilo::Pregunta | Estilo::AbortarReintentarIgnorar, "ExportarArchivo");
+    AnotarError(ErrorApp{ErrorNativo::Otro, porque, rutina}, respuesta, rutina);
+    return respuesta == Respuesta::Reintentar;
 }
 
 bool Exportar(const QString& reporte, const QString& destino, int formato, bool avisar) {
@@ -134,6 +136,7 @@ QString TextoEstiloCtrlDiff(ConexionDatos& c) {
         ".TableRowPar{ background: #E6E6E6; font-size: 10; FONT-FAMILY: Verdana; font-color: black;}",
         ".TableRowImpar{ background: white; font-size: 10; FONT-FAMILY: Verdana; font-color: black;}",
         ".TableNormal{ background: #E6E6E6; font-size: 10; FONT-FAMILY: Verdana; font-color: black;}"};
+    bool cortada = false;
     if (c.Conectado()) {
         try {
             auto rs = c.AbrirRecordset("SELECT CODIGO, COLOR FROM TA_CLASIFICACIONES");
@@ -142,7 +145,10 @@ QString TextoEstiloCtrlDiff(ConexionDatos& c) {
                 if (color.isEmpty()) continue;
                 bool ok = false;
                 const QString html = ColorHTML(color, &ok);
-                if (!ok) break; // a colour that is not a number ends the rows
+                if (!ok) {
+                    cortada = true; // a colour that is not a number ends the writing at its row
+                    break;
+                }
                 filas << ".TableRowClasificacion" + rs->Texto("CODIGO").trimmed() + "{ background: " + html +
                              "; font-size: 10; FONT-FAMILY: Verdana; font-color: black;}";
             }
@@ -150,7 +156,9 @@ QString TextoEstiloCtrlDiff(ConexionDatos& c) {
             AnotarError(ErrorDeExcepcion(e), 5, "CrearEstiloCtrlDiff");
         }
     }
-    return EstiloPaginas::Lineas("/* Control de Diferencias: style sheet */", filas).join(kCrLf) + kCrLf;
+    QStringList lineas = EstiloPaginas::Lineas("/* Control de Diferencias: style sheet */", filas);
+    if (cortada) lineas = lineas.mid(0, lineas.indexOf(filas.last()) + 1);
+    return lineas.join(kCrLf) + kCrLf;
 }
 
 namespace {

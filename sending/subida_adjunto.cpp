@@ -31,6 +31,10 @@ DestinoSubida Destino(PedidoSubida p, const QString& codigoCliente, const QStrin
     else d.nombre = p.nombreArchivo + "_" + servidor.toString("yyyyMMddHHmmss") + "_" + sufijo + "." + p.ext;
     if (p.archivoOriginal.contains(".html", Qt::CaseInsensitive) || p.archivoOriginal.contains(".css", Qt::CaseInsensitive))
         d.nombre = QFileInfo(QString(p.archivoOriginal).replace('\\', '/')).fileName();
+    // The host reads the path in the Windows code page: a letter outside it
+    // would reach it as "?", so the stored file and its link would differ.
+    for (QChar& ch : d.nombre)
+        if (SubidaHttps::ByteWindows1252(ch) < 0) ch = u'_';
     if (p.esContrato) d.rutaRemota = "/Clientes/" + codigoCliente.trimmed() + "/CONTRATOS/" + d.nombre;
     else if (p.esPresupuesto) d.rutaRemota = "/Clientes/" + codigoCliente.trimmed() + "/PRESUPUESTOS/" + d.nombre;
     else d.rutaRemota = "/Clientes/" + codigoCliente + "/" + hoyPc.toString("yyyyMM") + "/" + d.nombre;

@@ -133,7 +133,7 @@ Resultado SubirArchivoHTTPS(const QString& url, const QString& rutaArchivo, cons
     }
     QFile f(rutaArchivo);
     if (!f.open(QIODevice::ReadOnly)) {
-        r.error = Carpetas::FalloDeArchivo("No se pudo leer el archivo " + rutaArchivo, f, Carpetas::Uso::Leer,
+        r.error = "Se produjo un error: " + Carpetas::FalloDeArchivo("No se pudo leer el archivo " + rutaArchivo, f, Carpetas::Uso::Leer,
                                           "SubirArchivoHTTPS");
         MsgBox(r.error, Estilo::Critico, "Error");
         return r;
@@ -233,6 +233,9 @@ Resultado SubirArchivoHTTPS(const QString& url, const QString& rutaArchivo, cons
         } else {
             r.error = QString::fromUtf8("Se cortó la conexión con el servidor de subida %1 y el archivo no llegó.").arg(servidor);
         }
+        // Any other failure is "Se produjo un error: " and its description;
+        // one whose fate is unknown is said as such.
+        if (!r.incierto) r.error = "Se produjo un error: " + r.error;
         // curl's own words (English) go to the error log, never to the operator.
         const QString curl = QString::fromUtf8(*buffer ? buffer : curl_easy_strerror(res));
         AnotarError(ErrorApp{static_cast<int>(res), r.error + " [" + curl + "]", "SubidaHttps"}, 5, "SubirArchivoHTTPS");

@@ -37,9 +37,18 @@ QString Limpiar(const QString& texto) {
 
 namespace {
 
+// Whether a link leads somewhere a reader can follow (a web page, a mail
+// address); the program's own links (a voucher, an entry) lead nowhere
+// outside it and their codes are no text for a customer.
+bool EnlaceExterno(const QString& href) {
+    static const QRegularExpression externo("^(https?://|mailto:)", QRegularExpression::CaseInsensitiveOption);
+    return externo.match(href).hasMatch();
+}
+
 // A block's text with each link's address after its words, "ver
 // (http://x.test/d)": a plain text has no other way to carry it. Words that
-// are the address already, or no words at all, give the address once.
+// are the address already, or no words at all, give the address once. A
+// link of the program's own keeps its words only.
 QString TextoConEnlaces(const QTextBlock& bloque) {
     QString r, href, palabras;
     auto cerrar = [&] {
@@ -54,7 +63,8 @@ QString TextoConEnlaces(const QTextBlock& bloque) {
         const QTextFragment f = it.fragment();
         if (!f.isValid()) continue;
         const QTextCharFormat formato = f.charFormat();
-        const QString h = formato.isAnchor() ? formato.anchorHref().trimmed() : QString();
+        QString h = formato.isAnchor() ? formato.anchorHref().trimmed() : QString();
+        if (!EnlaceExterno(h)) h.clear();
         if (h != href) cerrar();
         href = h;
         r += f.text();

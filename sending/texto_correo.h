@@ -22,7 +22,9 @@ QString MarcarSaltos(const QString& mensaje);
 // voucher page put in the message, an HTML export) or holds HTML (a tag or
 // a character reference: "<p>...&aacute;", a link) gives its text as a
 // reader sees it, one line per paragraph and per table row, CR LF between
-// lines, each link's address after its words ("ver (http://x.test/d)"); the
+// lines, the address of each link that leads somewhere (http, https, mailto)
+// after its words ("ver (http://x.test/d)"; the program's own links keep their
+// words only); the
 // cells of a table are laid out with spaces so that each value starts at
 // the column of its caption (a reader's tab stops would move them). Any
 // other message stays as it is. Each cell and line is isolated as the

@@ -29,7 +29,10 @@ QString CodificarTexto(const QString& texto) {
 QString HostEnvio() { return Ajustes::Valor("ENVIO_HOST_WHATSAPP", "web.whatsapp.com").trimmed(); }
 
 QString ArmarLink(const QString& telefono, const QString& texto) {
-    return "https://" + HostEnvio() + "/send?phone=" + QString::fromLatin1(QUrl::toPercentEncoding(NormalizarTelefono(telefono))) +
+    // The phone keeps its leading "+" as it is; what follows it is encoded,
+    // so no typed character can end the phone and start another key.
+    const QString tel = NormalizarTelefono(telefono);
+    return "https://" + HostEnvio() + "/send?phone=+" + QString::fromLatin1(QUrl::toPercentEncoding(tel.mid(1))) +
            "&text=" + CodificarTexto(texto);
 }
 

@@ -246,14 +246,18 @@ void FrmEnviar::Form_Load() {
     v->lblinfo2->setVisible(Cfg("eMail_Outlook").trimmed().compare("SI", Qt::CaseInsensitive) == 0);
     GeneraLinkPresupuesto = Cfg("GeneralinkPrespuesto");
     cuenta = CargaCuentaEmail(c_, gSesion().usuario);
-    gDestinatarios() = QStringList{QString()};
-    v->WebBrowser1->setAcceptDrops(false);
-    const bool vista = !ArchivoWeb.isEmpty() && MostrarAntes && !EnvioManual;
-    if (vista) visor::MostrarPagina(*v->WebBrowser1, ArchivoWeb);
-    v->WebBrowser1->setVisible(vista);
-    if (vista) v->WebBrowser1->raise();
-    v->Mensaje()->setVisible(true);
-    v->Mensaje()->setFixedHeight(vista ? 84 : 364);
+    // The preparation and the preview belong to the account's loading: a
+    // loading that failed ends before them, and the load goes on.
+    if (cuenta.leida) {
+        gDestinatarios() = QStringList{QString()};
+        v->WebBrowser1->setAcceptDrops(false);
+        const bool vista = !ArchivoWeb.isEmpty() && MostrarAntes && !EnvioManual;
+        if (vista) visor::MostrarPagina(*v->WebBrowser1, ArchivoWeb);
+        v->WebBrowser1->setVisible(vista);
+        if (vista) v->WebBrowser1->raise();
+        v->Mensaje()->setVisible(true);
+        v->Mensaje()->setFixedHeight(vista ? 84 : 364);
+    }
     CargaMensaje();
     if (Campo("De").trimmed().isEmpty()) FijarCampo("De", cuenta.DireccionRemitente);
     VerificarContacto();
@@ -453,17 +457,10 @@ void FrmEnviar::cmdConsultarContacto_Click() {
 
 // ------------------------------------------------------------ send log
 
-QString FrmEnviar::ParaRegistrado() const {
-    const QString para = Campo("Para");
-    if (para.trimmed().compare(Contactos::kSeleccionMultiple, Qt::CaseInsensitive) == 0 && gDestinatarios().size() > 1)
-        return gDestinatarios().mid(1).join(";");
-    return para;
-}
-
 DatosRegistroEnvio FrmEnviar::DatosRegistro() const {
     DatosRegistroEnvio d;
     d.de = Campo("De");
-    d.para = ParaRegistrado();
+    d.para = Campo("Para"); // as it stands, "Seleccion Multiple" too
     d.asunto = Campo("Asunto");
     d.mensaje = Campo("Mensaje");
     d.adjunto = ventana_ ? ventana_->txtAttach->text() : QString();

@@ -90,7 +90,9 @@ public:
     void optMetodoEnvio_Click(int indice);
     void EnviarWhatsapp();
     void CopiarWhatsapp();
-    void PegarImagen(const QImage& imagen);
+    // A chosen file's picture (conDia) or a pasted one: shown, saved under
+    // its key, reduced and uploaded; the link appended to the message.
+    void PegarImagen(const QImage& imagen, bool conDia = false);
     // The picture drawn as the image viewer draws it: at its natural size
     // when it fits the box (centred there), else scaled down to fit.
     static void Escalar_Imagen(const QImage& Img1, QLabel* Destino);
@@ -108,8 +110,9 @@ public:
     // fields, then an immediate send or the form for the operator.
     void VerificaeMail(QString& cuenta, QString& tc, const QString& idComprobante, bool& porPantalla, bool& forzarEnvio,
                        const QString& eMailFijo = QString());
-    // The image key: server time to the second plus a counter.
-    QString ClaveImagen();
+    // The image key: the server's year, month, (day,) hour, minute and second
+    // as plain numbers one after the other; a paste's has no day.
+    QString ClaveImagen(bool conDia);
 
     // A send is talking to the server (the window lets events through).
     bool Enviando() const { return hablando_; }
@@ -154,13 +157,15 @@ private:
     // is told so (unless silent) and the row says it is unconfirmed.
     void EnvioSinConfirmar(const QString& texto);
     void CierreEnvio();
-    QString ParaRegistrado() const;
     DatosRegistroEnvio DatosRegistro() const;
     void GeneraThumb(const QString& tmp, const QString& id);
+    // What the uploads lack (empty when they can run), told at most once
+    // between two switches to WhatsApp, whatever asks for an upload.
+    QString FaltaParaSubirDicha();
 
     ConexionDatos& c_;
+    bool faltaDicha_ = false;
     QPointer<VentanaEnviar> ventana_;
-    int contadorImagen_ = 0;
     bool enviando_ = false;
     bool hablando_ = false;
 };
@@ -169,6 +174,9 @@ class VentanaEnviar : public QDialog {
     Q_OBJECT
 public:
     VentanaEnviar(FrmEnviar& f);
+    // The window's height for the way of sending now shown (never below
+    // what its panels need).
+    void AjustarAlto(int alto);
 
     QToolBar* Pluvex1 = nullptr;
     QAction *accEnviar = nullptr, *accConsultar = nullptr, *accCerrar = nullptr, *accEmail = nullptr,

@@ -44,13 +44,23 @@ using namespace frm_enviar::detalle;
 
 // ------------------------------------------------------------ images
 
-QString FrmEnviar::ClaveImagen() {
-    return FechaServidor().toString("yyyyMMddHHmmss") + "_" + QString::number(++contadorImagen_).rightJustified(3, '0');
+QString FrmEnviar::ClaveImagen(bool conDia) {
+    const QDateTime t = FechaServidor();
+    const QDate d = t.date();
+    const QTime h = t.time();
+    QString clave = QString::number(d.year()) + QString::number(d.month());
+    if (conDia) clave += QString::number(d.day());
+    return clave + QString::number(h.hour()) + QString::number(h.minute()) + QString::number(h.second());
 }
 
 void FrmEnviar::GeneraThumb(const QString& tmp, const QString& id) {
     VentanaEnviar* v = ventana_;
-    v->frmEspera->show();
+    // Nothing can be uploaded: said once since the switch, and no upload notice.
+    const bool subir = FaltaParaSubirDicha().isEmpty();
+    if (subir) {
+        v->frmEspera->show();
+        v->frmEspera->raise();
+    }
     QString guardado;
     if (!Rt_ImgThumbs::GenerarMiniatura("IMAGENES\\", tmp, id, 0, guardado, 1100, 950)) {
         v->frmEspera->hide();
@@ -68,7 +78,8 @@ void FrmEnviar::GeneraThumb(const QString& tmp, const QString& id) {
     p.archivoOriginal = miniatura;
     p.nombreArchivo = "DOCUMENTO_IMAGEN";
     p.ext = "bmp";
-    if (auto l = SubidaAdjunto::uploadAdjuntoWeb(p, pSilencioso)) LinkAdjunto = *l;
+    if (subir)
+        if (auto l = SubidaAdjunto::uploadAdjuntoWeb(p, pSilencioso)) LinkAdjunto = *l;
     FijarCampo("RutaImagen", miniatura);
     QFile::remove(tmp);
     v->frmEspera->hide();
@@ -86,29 +97,34 @@ void FrmEnviar::Escalar_Imagen(const QImage& Img1, QLabel* Destino) {
     Destino->setPixmap(dibujo);
 }
 
-void FrmEnviar::PegarImagen(const QImage& imagen) {
+void FrmEnviar::PegarImagen(const QImage& imagen, bool conDia) {
     VentanaEnviar* v = ventana_;
     if (!v) return;
     if (imagen.isNull()) {
         MsgBox(QString::fromUtf8("Imagen no válida"), Estilo::Critico, "Aviso");
         return;
     }
-    const QString clave = ClaveImagen();
+    const QString clave = ClaveImagen(conDia);
     const QString carpeta = Rt_ImgThumbs::RutaLocal(Rt_ImgThumbs::RutaAbsoluta("IMAGENES\\"));
     QDir().mkpath(carpeta);
     const QString tmp = carpeta + "TMP_" + clave + ".jpg";
-    QByteArray datos;
-    QBuffer b(&datos);
-    b.open(QIODevice::WriteOnly);
-    QString dicho = "No se pudo guardar la imagen " + tmp;
-    // Whole or not at all, and why.
-    if (!imagen.save(&b, "JPG", 90) ||
-        !Carpetas::GuardarArchivo(tmp, datos, "No se pudo guardar la imagen " + tmp, "PegarImagen", &dicho)) {
-        MsgBox(dicho, Estilo::Critico, "Aviso");
+    // Whole or not at all, and why: Retry saves again, Ignore goes on (the
+    // thumbnail then tells its own failure), Abort ends the paste.
+    for (;;) {
+        QString dicho = "No se pudo guardar la imagen " + tmp;
+        QByteArray datos;
+        QBuffer b(&datos);
+        b.open(QIODevice::WriteOnly);
+        if (imagen.save(&b, "JPG", 90) &&
+            Carpetas::GuardarArchivo(tmp, datos, "No se pudo guardar la imagen " + tmp, "PegarImagen", &dicho))
+            break;
+        const int r = MuestraError(ErrorApp{ErrorNativo::Otro, dicho, "Click"},
+                                   Estilo::AbortarReintentarIgnorar | Estilo::Critico, "Click");
+        if (r == Respuesta::Reintentar) continue;
+        if (r == Respuesta::Ignorar) break;
         return;
     }
     Escalar_Imagen(imagen, v->PicLogo);
-    LinkAdjunto.clear(); // a failed thumbnail must not append an earlier link
     GeneraThumb(tmp, clave);
     if (!LinkAdjunto.isEmpty())
         v->txtMensajeWhatsapp->setPlainText(v->txtMensajeWhatsapp->toPlainText() + kBr + "Link del documento : " + LinkAdjunto);
@@ -121,7 +137,7 @@ void FrmEnviar::cmdPegar_Click() {
 
 void FrmEnviar::CmdBuscar_Click() {
     const QString elegido = Dialogos().ElegirArchivo("Buscar Archivos", QString(),
-                                                     "Archivos de Imagenes (*.bmp *.wmf *.jpg *.gif *.ico *.png)", false)
+                                                     "Archivos de Imagenes (*.bmp *.wmf *.jpg *.gif *.ico)", false)
                                 .trimmed();
     if (elegido.isEmpty()) return;
     // Read before anything changes: a file that is no picture, or cannot be
@@ -131,13 +147,13 @@ void FrmEnviar::CmdBuscar_Click() {
     const QImage imagen = lector.read();
     if (imagen.isNull()) {
         const QString dicho = Carpetas::DichoAlOperador("No se pudo cargar la imagen " + elegido,
-                                                        CausaDeLecturaImagen(lector.error()), lector.errorString(),
+                                                        CausaDeLecturaImagen(lector, elegido), lector.errorString(),
                                                         "AsignarFoto");
         if (!pSilencioso) MsgBox(dicho, Estilo::Critico, "Aviso al operador!!!");
         return;
     }
     FijarCampo("RutaImagen", elegido);
-    PegarImagen(imagen);
+    PegarImagen(imagen, true);
 }
 
 void FrmEnviar::cmdAbrirImg_Click() {
@@ -151,7 +167,7 @@ void FrmEnviar::cmdAbrirImg_Click() {
 bool FrmEnviar::ObtenerLinkDocumentos() {
     if (!ventana_) Abrir();
     QString cuentaDocs = Cuenta;
-    const DocumentosCorreo::Resultado docs = DocumentosCorreo::GeneraAdjuntosMail(c_, cuentaDocs, TC, IdComprobante, false);
+    const DocumentosCorreo::Resultado docs = DocumentosCorreo::GeneraAdjuntosMail(c_, cuentaDocs, TC, IdComprobante, false, false);
     if (docs.abandonado) return false;
     const QString adjunto = docs.adjuntos.isEmpty() ? QString() : docs.adjuntos.first();
     if (!adjunto.isEmpty()) {

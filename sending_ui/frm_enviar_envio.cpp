@@ -45,6 +45,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QThread>
 #include <QTimer>
 
 using namespace frm_enviar::detalle;
@@ -321,41 +322,77 @@ bool FrmEnviar::EnviarDesdeOutLook() {
         return true;
     }
     if (p.para.isEmpty()) {
-        if (!pSilencioso) MsgBox(QString::fromUtf8("Destinatario vacío (--to)."), Estilo::Critico, " No se envió el correo. ");
-        RegistrarEnvio(true, QString::fromUtf8("Destinatario vacío (--to)."));
-        return false;
+        // Abort, Retry and Ignore: Ignore goes on with no recipient (the
+        // helper then answers), Retry meets the same error, which the send
+        // tells and the form stays open; Abort ends here.
+        const QString vacio = QString::fromUtf8("Destinatario vacío (--to).");
+        const int r = MuestraError(ErrorApp{-2147221494, vacio, "EnviarDesdeOutLook"},
+                                   Estilo::AbortarReintentarIgnorar | Estilo::Critico, "EnviarDesdeOutLook");
+        if (r == Respuesta::Reintentar) {
+            if (!pSilencioso) MsgBox(vacio, Estilo::Critico, QString::fromUtf8(" No se envió el correo. "));
+            return false;
+        }
+        if (r != Respuesta::Ignorar) return true;
     }
-    const AyudanteOutlook::Resultado r = AyudanteOutlook::Ejecutar(p);
     using E = AyudanteOutlook::Resultado::Estado;
+    AyudanteOutlook::Resultado r = AyudanteOutlook::Ejecutar(p);
+    // A body that could not be written or a helper that could not start
+    // asks Abort, Retry or Ignore: Retry runs it once more (a second failure
+    // is the send's error: told, no row, the form open); Ignore and Abort
+    // end the run with nothing sent and no row, and the form closes.
+    auto noCorrio = [&](const AyudanteOutlook::Resultado& x) {
+        return x.estado == E::SinCuerpo || x.estado == E::NoInicio || x.estado == E::NoEncontrado;
+    };
+    if (noCorrio(r)) {
+        const QString porque = r.estado == E::SinCuerpo ? r.dicho : "No se pudo iniciar " + p.ayudante;
+        if (!r.rutaLog.isEmpty()) AyudanteOutlook::AppendLogFile(r.rutaLog, "ERROR VB: " + porque);
+        const int respuesta = MuestraError(ErrorApp{ErrorNativo::Otro, porque, "EnviarDesdeOutLook"},
+                                           Estilo::AbortarReintentarIgnorar | Estilo::Critico, "EnviarDesdeOutLook");
+        if (respuesta != Respuesta::Reintentar) return true;
+        r = AyudanteOutlook::Ejecutar(p);
+        if (noCorrio(r)) {
+            if (!pSilencioso)
+                MsgBox(r.estado == E::SinCuerpo ? r.dicho : "No se pudo iniciar " + p.ayudante, Estilo::Critico,
+                       QString::fromUtf8(" No se envió el correo. "));
+            return false;
+        }
+    }
     switch (r.estado) {
     case E::Enviado:
         EnvioCorrecto();
         return true;
     case E::Fallo: {
         const QString codigo = QString::fromUtf8("EXE devolvió código ") + QString::number(r.codigoSalida);
-        // The helper's own words (English) go to the error log; its log file is named.
         if (!r.errores.trimmed().isEmpty())
             Carpetas::DichoAlOperador(codigo, QString(), r.errores, QStringLiteral("EnviarPorOutlook"));
-        if (!pSilencioso)
-            MsgBox(codigo + kBr + "Log: " + r.rutaLog, Estilo::Critico, " No se envió el correo. ");
-        RegistrarEnvio(true, QString(), codigo);
+        // The refusal first (its box and row), then the helper's code, its
+        // log and what it said, with Abort, Retry and Ignore: Ignore logs the
+        // code as well; Retry meets the same code again, which the send tells
+        // as an error and the form stays open; Abort ends here.
+        EnvioFallido();
+        const QString texto = codigo + kBr + "Log: " + r.rutaLog + kBr + r.errores;
+        const int respuesta = MuestraError(ErrorApp{-2147221501, texto, "EnviarDesdeOutLook"},
+                                           Estilo::AbortarReintentarIgnorar | Estilo::Critico, "EnviarDesdeOutLook");
+        if (respuesta == Respuesta::Ignorar) {
+            RegistrarEnvio(true, QString(), codigo);
+            return true;
+        }
+        if (respuesta == Respuesta::Reintentar) {
+            if (!pSilencioso) MsgBox(texto, Estilo::Critico, QString::fromUtf8(" No se envió el correo. "));
+            return false;
+        }
         return true;
     }
     case E::TiempoAgotado:
+        // The time-out is the send's error: told, no row, the form open.
         if (!pSilencioso)
             MsgBox(QString::fromUtf8("Timeout esperando envío por Outlook. Revisá Outlook (alertas / modal). Log: ") + r.rutaLog,
                    Estilo::Critico, " No se envió el correo. ");
-        RegistrarEnvio(true, QString(), "TIMEOUT");
         return false;
     case E::SinCuerpo:
-        if (!pSilencioso) MsgBox(r.dicho, Estilo::Critico, " No se envió el correo. ");
-        RegistrarEnvio(true, r.dicho);
-        return false;
     case E::NoEncontrado:
     case E::NoInicio:
-        if (!pSilencioso) MsgBox("No se pudo iniciar " + p.ayudante, Estilo::Critico, " No se envió el correo. ");
-        RegistrarEnvio(true, "No se pudo iniciar " + p.ayudante);
-        return false;
+        return false; // told above
     }
     return false;
 }
@@ -366,12 +403,16 @@ void FrmEnviar::optMetodoEnvio_Click(int indice) {
     VentanaEnviar* v = ventana_;
     if (!v) return;
     v->optMetodoEnvio[indice == 1 ? 1 : 0]->setChecked(true);
+    // Either way the window is 709 pixels high: it fits a 1366 x 768 screen
+    // with its title bar, every button and the picture in view.
+    constexpr int kAltoFormulario = 709;
     if (indice != 1) {
         v->setWindowTitle("Formulario Envio de eMail");
         v->frameWhatsapp->hide();
         v->fraDatos->show();
         v->fraMensaje->show();
         v->fraEstado->show();
+        v->AjustarAlto(kAltoFormulario);
         return;
     }
     LinkAdjunto.clear();
@@ -379,25 +420,29 @@ void FrmEnviar::optMetodoEnvio_Click(int indice) {
     v->fraDatos->hide();
     v->fraMensaje->hide();
     v->fraEstado->hide();
+    v->AjustarAlto(kAltoFormulario);
     v->setWindowTitle("Formulario Envio de Whatsapp");
-    v->frmEspera->show();
-    DejarPasarEventos();
-    QStringList partes = Whatsapp::PartesAdjunto(v->txtAttach->text());
-    // What the uploads lack is said once, not once per attachment.
+    faltaDicha_ = false;
+    if (archAdjunto.isEmpty()) archAdjunto = v->txtAttach->text();
+    QStringList partes = Whatsapp::PartesAdjunto(archAdjunto);
+    // What the uploads lack is said once, not once per attachment; the
+    // upload notice shows only while something is uploaded.
+    if (!partes.isEmpty() && !FaltaParaSubirDicha().isEmpty()) partes.clear();
     if (!partes.isEmpty()) {
-        if (const QString falta = SubidaAdjunto::FaltaParaSubir(); !falta.isEmpty()) {
-            if (!pSilencioso) MsgBox(falta, Estilo::Informacion, "Aviso");
-            partes.clear();
-        }
+        v->frmEspera->show();
+        v->frmEspera->raise();
+        DejarPasarEventos();
     }
     const QString hoy = QDate::currentDate().toString("yyyyMMdd");
+    // A page stays a page: only a PDF is named one (the viewer's voucher
+    // page is HTML, and a customer's browser would not open it as a PDF).
+    auto extension = [](const QString& parte) { return parte.contains(".pdf", Qt::CaseInsensitive) ? "PDF" : "HTML"; };
     if (partes.size() == 1) {
         PedidoSubida p;
         p.archivoOriginal = partes[0];
-        // A voucher's document goes under its key; a page stays a page
-        // (the viewer's voucher page is HTML, never named a PDF).
+        // A voucher's document goes under its key.
         p.nombreArchivo = TC.isEmpty() ? hoy : TC + IdComprobante;
-        p.ext = partes[0].contains(".pdf", Qt::CaseInsensitive) ? "PDF" : "HTML";
+        p.ext = extension(partes[0]);
         if (auto l = SubidaAdjunto::uploadAdjuntoWeb(p, pSilencioso)) LinkAdjunto = *l;
     } else if (partes.size() > 1) {
         QStringList links;
@@ -405,13 +450,22 @@ void FrmEnviar::optMetodoEnvio_Click(int indice) {
             PedidoSubida p;
             p.archivoOriginal = partes[i];
             p.nombreArchivo = hoy + "_" + QString::number(i);
-            p.ext = "PDF";
+            p.ext = extension(partes[i]);
             if (auto l = SubidaAdjunto::uploadAdjuntoWeb(p, pSilencioso)) links << *l;
         }
         LinkAdjunto = Whatsapp::ListaDeLinks(links);
     }
     v->frmEspera->hide();
     v->txtMensajeWhatsapp->setPlainText(Whatsapp::TextoDesdeCorreo(Campo("Mensaje"), Campo("Asunto"), LinkAdjunto));
+}
+
+QString FrmEnviar::FaltaParaSubirDicha() {
+    const QString falta = SubidaAdjunto::FaltaParaSubir();
+    if (!falta.isEmpty() && !faltaDicha_) {
+        faltaDicha_ = true;
+        if (!pSilencioso) MsgBox(falta, Estilo::Informacion, "Aviso");
+    }
+    return falta;
 }
 
 // ------------------------------------------------------------ WhatsApp
@@ -439,9 +493,10 @@ void FrmEnviar::CopiarWhatsapp() {
     VentanaEnviar* v = ventana_;
     if (!v) return;
     QApplication::clipboard()->setText(v->txtMensajeWhatsapp->toPlainText());
+    // "COPIADO" painted, then one second's pause on this thread, then gone.
     v->lblAviso->show();
-    QPointer<QLabel> aviso = v->lblAviso;
-    QTimer::singleShot(1000, v, [aviso] {
-        if (aviso) aviso->hide();
-    });
+    QCoreApplication::processEvents();
+    QThread::msleep(1000);
+    QCoreApplication::processEvents();
+    if (ventana_) ventana_->lblAviso->hide();
 }

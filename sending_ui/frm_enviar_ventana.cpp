@@ -268,11 +268,21 @@ VentanaEnviar::VentanaEnviar(FrmEnviar& f) : f_(f) {
     frmEspera->setObjectName("frmEspera");
     frmEspera->setStyleSheet("background: #FFFFE0");
     auto* es = new QVBoxLayout(frmEspera);
-    es->addWidget(new QLabel("SUBIENDO ARCHIVO", frmEspera));
-    es->addWidget(new QLabel("Aguarde por favor", frmEspera));
-    es->addWidget(new QLabel(QString::fromUtf8("Al enviar mensaje, el sistema pedirá que tenga abierto WhatsApp Web"), frmEspera));
+    const std::pair<const char*, int> avisos[] = {{"SUBIENDO ARCHIVO", 24},
+                                                  {"Aguarde por favor", 18},
+                                                  {"Al enviar mensaje, el sistema pedirá que tenga abierto WhatsApp Web", 12}};
+    for (const auto& [texto, puntos] : avisos) {
+        auto* l = new QLabel(QString::fromUtf8(texto), frmEspera);
+        QFont letra = l->font();
+        letra.setPointSize(puntos);
+        l->setFont(letra);
+        es->addWidget(l);
+    }
+    // Over the WhatsApp panel while it uploads, never a part of the layout:
+    // it neither moves the panel nor makes the window taller.
+    frmEspera->adjustSize();
+    frmEspera->move(8, 128);
     frmEspera->hide();
-    v->addWidget(frmEspera);
 
     txtfields = {de, para, asunto, mensaje, ruta};
     const QStringList campos{"De", "Para", "Asunto", "Mensaje", "RutaImagen"};
@@ -291,6 +301,13 @@ VentanaEnviar::VentanaEnviar(FrmEnviar& f) : f_(f) {
     // No button is the default: Enter in a field sends nothing.
     ControlesFormulario::SinBotonPredeterminado(this);
     resize(803, 679);
+}
+
+void VentanaEnviar::AjustarAlto(int alto) {
+    // The panels just shown or hidden count before the new height: the
+    // layout's minimum is that of what stands now, not of the other way.
+    if (layout()) layout()->activate();
+    resize(width(), std::max(alto, minimumSizeHint().height()));
 }
 
 QLineEdit* VentanaEnviar::Linea(const QString& dataField) const {

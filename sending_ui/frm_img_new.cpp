@@ -4,13 +4,19 @@
 #include "registro_errores.h"
 #include "rt_imgthumbs.h"
 
+#include <QEvent>
+#include <QFile>
 #include <QImageReader>
 #include <QPainter>
 #include <stdexcept>
 
-QString CausaDeLecturaImagen(QImageReader::ImageReaderError error) {
-    switch (error) {
-    case QImageReader::FileNotFoundError: return QString::fromUtf8("el archivo no existe");
+QString CausaDeLecturaImagen(const QImageReader& lector, const QString& ruta) {
+    switch (lector.error()) {
+    case QImageReader::FileNotFoundError: {
+        QFile archivo(ruta);
+        if (archivo.open(QIODevice::ReadOnly)) return QString::fromUtf8("el archivo no se puede leer");
+        return Carpetas::CausaDeArchivo(archivo, Carpetas::Uso::Leer);
+    }
     case QImageReader::DeviceError: return QString::fromUtf8("el archivo no se puede leer");
     case QImageReader::UnsupportedFormatError: return QString::fromUtf8("no es una imagen de un formato conocido");
     case QImageReader::InvalidDataError: return QString::fromUtf8("los datos de la imagen están dañados");
@@ -34,11 +40,12 @@ bool FrmImgNew::Cargar() {
     // A picture that cannot be read is told with Retry, Ignore and Abort;
     // after Ignore or Abort the window still opens, without a picture.
     EjecutarPaso("Load", [&] {
-        QImageReader lector(Rt_ImgThumbs::RutaLocal(ruta));
+        const QString local = Rt_ImgThumbs::RutaLocal(ruta);
+        QImageReader lector(local);
         const QImage leida = lector.read();
         if (leida.isNull())
             throw std::runtime_error(Carpetas::DichoAlOperador("No se pudo cargar la imagen " + ruta,
-                                                               CausaDeLecturaImagen(lector.error()), lector.errorString(),
+                                                               CausaDeLecturaImagen(lector, local), lector.errorString(),
                                                                "Load")
                                          .toUtf8()
                                          .constData());
@@ -53,6 +60,11 @@ QRectF FrmImgNew::Escalar(QSizeF imagen, QSizeF caja) {
     Rt_ImgThumbs::AjustarMedidas(float(imagen.width()), float(imagen.height()), float(caja.width()),
                                  float(caja.height()), w, h);
     return QRectF((caja.width() - w) / 2, (caja.height() - h) / 2, w, h);
+}
+
+bool FrmImgNew::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate) resize(width() + 1, height() + 1);
+    return QDialog::event(e);
 }
 
 void FrmImgNew::paintEvent(QPaintEvent*) {

@@ -8,8 +8,10 @@
 #include <QImageReader>
 #include <QRectF>
 
-// Why a picture could not be read, in Spanish, from the reader's error.
-QString CausaDeLecturaImagen(QImageReader::ImageReaderError error);
+// Why a picture could not be read, in Spanish, from the reader's error. A
+// file the reader could not open is asked why (it may exist and not be ours
+// to read), so "no existe" is said only of a file that is not there.
+QString CausaDeLecturaImagen(const QImageReader& lector, const QString& ruta);
 
 class FrmImgNew : public QDialog {
     Q_OBJECT
@@ -26,6 +28,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    // Each activation widens and heightens the window by 10 twips (one pixel).
+    bool event(QEvent* e) override;
 
 private:
     QImage imagen_;

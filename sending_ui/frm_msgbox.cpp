@@ -76,7 +76,9 @@ void FrmMsgBox::ActualizarLeyenda() {
 void FrmMsgBox::showEvent(QShowEvent* e) {
     ActualizarLeyenda();
     if (QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
-    if (Espera > 0) reloj->start(static_cast<int>(qMin<qint64>(qint64(Espera) * 1000, INT_MAX)));
+    // The wait in milliseconds is a 16-bit figure: from 33 seconds on it does
+    // not fit, and the notice waits for the operator.
+    if (Espera > 0 && qint64(Espera) * 1000 <= 32767) reloj->start(Espera * 1000);
     QDialog::showEvent(e);
 }
 

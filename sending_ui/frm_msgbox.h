@@ -1,7 +1,8 @@
 #pragma once
 // The timed notice: one message with an icon and "&Aceptar" that hides
-// itself after Espera seconds (any positive value; a timer, so no busy wait,
-// no 16-bit overflow and no midnight wrap). 0 or less: it waits for the operator.
+// itself after Espera seconds (a timer, so no busy wait and no midnight
+// wrap). 0 or less, or a wait whose milliseconds do not fit 16 bits (33
+// seconds or more), and it waits for the operator.
 
 #include <QDialog>
 #include <QList>

@@ -412,9 +412,10 @@ bool ClienteFtp::SetFTPDirectory(const QString& carpeta) {
 }
 
 void ClienteFtp::FtpCreaArbolDirectorios(const QString& carpeta) {
-    // The first try, the whole path at once, records nothing.
+    // The first try, the whole path as given (a relative one from the
+    // current folder), records nothing; the levels then run from the root.
     const bool callaba = std::exchange(callar_, true);
-    const bool entero = SetFTPDirectory(carpeta.startsWith('/') ? carpeta : "/" + carpeta);
+    const bool entero = SetFTPDirectory(carpeta);
     callar_ = callaba;
     QString ruta;
     for (const QString& parte : carpeta.split('/')) {
@@ -481,10 +482,7 @@ bool ClienteFtp::FTPUploadFile(QString local, QString remoto) {
     const QString op = "FtpOpenFile:PutFile";
     local = local.trimmed();
     remoto = remoto.trimmed();
-    if (local.isEmpty() || remoto.isEmpty()) {
-        Registrar(0, op, "falta el nombre del archivo local o remoto");
-        return false;
-    }
+    if (local.isEmpty() || remoto.isEmpty()) return false; // nothing to move, nothing recorded
     if (!Libre(op)) return false;
     if (!conectado_) {
         Registrar(0, op, "no hay conexion");
@@ -531,10 +529,7 @@ bool ClienteFtp::FTPDownloadFile(QString local, QString remoto) {
     const QString op = "FtpOpenFile:GetFile";
     local = local.trimmed();
     remoto = remoto.trimmed();
-    if (local.isEmpty() || remoto.isEmpty()) {
-        Registrar(0, op, "falta el nombre del archivo local o remoto");
-        return false;
-    }
+    if (local.isEmpty() || remoto.isEmpty()) return false; // nothing to move, nothing recorded
     if (!Libre(op)) return false;
     // An empty remote file comes down as an empty file. Every failure leaves
     // its own text: the caller shows it.

@@ -84,13 +84,18 @@ TEST_P(DocumentosCorreoPrueba, ComprobanteEnPdfYHtmlEnCarpetasPropias) {
     }
     carpetas.removeDuplicates();
     EXPECT_EQ(carpetas.size(), 3); // calls in the same second never share a folder
-    // The report file format itself cannot be written: it goes as PDF, and says so.
-    GrabaDfg("eMail_formatoadjunto", "RPT");
-    QString cuenta = "X";
-    const auto r = DocumentosCorreo::GeneraAdjuntosMail(c(), cuenta, "FC", "000500000001A", false);
-    ASSERT_EQ(r.adjuntos.size(), 1);
-    EXPECT_TRUE(r.adjuntos[0].endsWith("/X_FC1.PDF"));
-    EXPECT_TRUE(dialogos->mostrados.last().texto.contains("RPT"));
+    // The report file format itself, and one nothing writes, cannot be
+    // written: they go as PDF, without a word (an automatic mail asks nothing).
+    for (const char* formato : {"RPT", "DOC"}) {
+        SCOPED_TRACE(formato);
+        GrabaDfg("eMail_formatoadjunto", formato);
+        dialogos->mostrados.clear();
+        QString cuenta = "X";
+        const auto r = DocumentosCorreo::GeneraAdjuntosMail(c(), cuenta, "FC", "000500000001A", false);
+        ASSERT_EQ(r.adjuntos.size(), 1);
+        EXPECT_TRUE(r.adjuntos[0].endsWith("/X_FC1.PDF"));
+        EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
+    }
 }
 
 // RTF and XLS attachments hold what the voucher prints. The RTF, read back by

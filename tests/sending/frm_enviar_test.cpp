@@ -15,12 +15,14 @@
 #include "estado_envio.h"
 #include "frm_enviar.h"
 #include "moneda.h"
+#include "motor_reportes_qt.h"
 #include "operador.h"
 #include "pares.h"
 #include "recordset.h"
 #include "registro_errores.h"
 #include "sesion.h"
 #include "traducciones_qt.h"
+#include "texto_correo.h"
 #include "visor.h"
 
 #include <QAction>
@@ -46,10 +48,12 @@
 #include <QTextBrowser>
 #include <QCoreApplication>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTranslator>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
+#include <sys/fsuid.h>
 
 namespace {
 
@@ -324,11 +328,30 @@ TEST_P(FrmEnviarPrueba, ComprobanteDeLaDemoViajaConSuTexto) {
     const visor::PaginaEscrita p = visor::EscribirPaginaComprobante(
         c(), visor::ParametrosPagina{"FC", "0001", "00000102", "A", true, QDate(2026, 3, 7)}, false, dir.path());
     ASSERT_TRUE(p.escrita);
-    form->mostrarModal = [this](FrmEnviar& f) {
+    // The program's own links (a voucher, its entry) lead nowhere for a
+    // customer: their words stay, their codes never reach the text; an
+    // applying voucher's row is one line.
+    auto sinCodigosInternos = [](const QString& texto) {
+        for (const char* codigo : {"_TC_", "_VER_ASIENTO", "_SUCURSAL_"})
+            EXPECT_FALSE(texto.contains(codigo)) << texto.toStdString();
+        EXPECT_TRUE(texto.contains("[VER ASIENTO]"));
+        const QStringList lineas = texto.split("\r\n");
+        EXPECT_TRUE(std::any_of(lineas.begin(), lineas.end(), [](const QString& l) {
+            QStringList t;
+            for (const CeldaLeida& c : Celdas(l)) t << c.texto;
+            return t.size() == 5 && t[0] == "CB" && t[1] == "000100000001X" && t[3] == "CB 000100000001X" &&
+                   t[4] == "150.000,00";
+        })) << texto.toStdString();
+    };
+    form->mostrarModal = [&](FrmEnviar& f) {
         f.w()->show();
         EXPECT_EQ(Campo("De"), "cobranzas@distribuidoradellitoral.example");
         EXPECT_EQ(Campo("Para"), "proveedores@supermercadoelsol.example");
         Fijar("Para", "cliente@destino.test");
+        // The WhatsApp text made from the page, the same way.
+        f.BotonPresionado("Whatsapp");
+        sinCodigosInternos(f.w()->txtMensajeWhatsapp->toPlainText().replace("\n", "\r\n"));
+        f.BotonPresionado("Email");
         f.BotonPresionado("Enviar");
     };
     form->EnviarPaginaComprobante("FC", "000100000102A", "1120100002", p.ruta);
@@ -339,6 +362,7 @@ TEST_P(FrmEnviarPrueba, ComprobanteDeLaDemoViajaConSuTexto) {
         EXPECT_TRUE(texto.contains(visto)) << visto;
     EXPECT_FALSE(texto.contains('<')) << texto.left(300).toStdString();
     EXPECT_FALSE(texto.contains("&nbsp;"));
+    sinCodigosInternos(texto);
     // A table row is one line, its cells apart by blanks.
     const QStringList lineas = texto.split("\r\n");
     const QStringList titulos{"CODIGO", "DESCRIPCION", "ALICUOTA", "NETO", "UNIDAD", "CANTIDAD", "IMPORTE", "DTO", "TOTAL"};
@@ -1005,7 +1029,9 @@ TEST_P(FrmEnviarPrueba, ElNombreGuardadoViajaAisladoEnAmbasPartes) {
     }
 }
 
-TEST_P(FrmEnviarPrueba, SeleccionMultipleLlegaATodosYSeRegistraConSusDirecciones) {
+// A multiple choice in the look-up reaches every address; the log keeps the
+// recipient field as it stands.
+TEST_P(FrmEnviarPrueba, SeleccionMultipleLlegaATodosYSeRegistraComoTal) {
     form->consultar = [](const QString& sql, const QString& campo, bool checks, const QStringList&, const QVariantList&) {
         EXPECT_TRUE(sql.contains("VT_E_MAIL"));
         EXPECT_EQ(campo, "email");
@@ -1025,7 +1051,7 @@ TEST_P(FrmEnviarPrueba, SeleccionMultipleLlegaATodosYSeRegistraConSusDirecciones
     EXPECT_EQ(msgs[0]["to"].toVariant().toStringList(), (QStringList{"a@destino.test", "b@destino.test", "c@destino.test"}));
     const auto filas = Registro();
     ASSERT_EQ(filas.size(), 1);
-    EXPECT_EQ(filas[0].para, "a@destino.test;b@destino.test;c@destino.test");
+    EXPECT_EQ(filas[0].para, "Seleccion Multiple");
     EXPECT_TRUE(avisos.isEmpty());
     EXPECT_EQ(Filas("MA_CONTACTOS"), 0);
 }
@@ -1065,7 +1091,7 @@ TEST_P(FrmEnviarPrueba, ConmutarAWhatsappSubeLaPaginaYPoneSuLink) {
     EXPECT_TRUE(texto.contains("Link del documento : https://localhost:" + QString::number(https->Puertos()[0]) + "/Clientes/123/"));
     EXPECT_EQ(form->LinkAdjunto.startsWith("https://"), true);
     ASSERT_EQ(abiertos.size(), 1);
-    EXPECT_TRUE(abiertos[0].contains("/send?phone=%2B5491155551234&text=Saludos%0A"));
+    EXPECT_TRUE(abiertos[0].contains("/send?phone=+5491155551234&text=Saludos%0A"));
     const auto filas = Registro();
     ASSERT_EQ(filas.size(), 1);
     EXPECT_EQ(filas[0].para, "1155551234"); // the log keeps the number as typed, cleaned
@@ -1077,7 +1103,9 @@ TEST_P(FrmEnviarPrueba, ConmutarAWhatsappSubeLaPaginaYPoneSuLink) {
 // "Whatsapp" where the uploads lack what they need (the statistics database
 // that keeps the customer code, as on the demo; or the code itself): one box
 // says in plain words what is missing, whatever the number of attachments,
-// with no database error before it, and nothing is uploaded.
+// with no database error before it, and nothing is uploaded. A picture
+// pasted or found afterwards says it no more, and "SUBIENDO ARCHIVO" never
+// shows, since nothing is uploaded.
 TEST_P(FrmEnviarPrueba, WhatsappSinLoQueNecesitaLaSubidaLoDiceEnUnaCaja) {
     const QString otro = dir.filePath("otro.pdf");
     {
@@ -1098,25 +1126,75 @@ TEST_P(FrmEnviarPrueba, WhatsappSinLoQueNecesitaLaSubidaLoDiceEnUnaCaja) {
                            "código de cliente (FTP_CODIGOCTA) para subir archivos.")
              .arg(Ajustes::BaseEstadisticas())},
     };
+    const QString foto = dir.filePath("foto.png");
+    {
+        QImage img(20, 20, QImage::Format_RGB32);
+        img.fill(Qt::green);
+        ASSERT_TRUE(img.save(foto, "PNG"));
+    }
+    struct Avisos : QObject {
+        int mostrado = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Show) ++mostrado;
+            return false;
+        }
+    };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
         k.preparar();
         dialogos->mostrados.clear();
+        Avisos espera;
         form->mostrarModal = [&](FrmEnviar& f) {
             f.w()->show();
             QApplication::setActiveWindow(f.w());
+            f.w()->frmEspera->installEventFilter(&espera);
             f.w()->txtAttach->setText(pagina + ";" + otro + ";" + otro);
             Fijar("Asunto", "Factura 12");
             ClicEnVentana(f.w()->Pluvex1->widgetForAction(f.w()->accWhatsapp));
             EXPECT_TRUE(f.w()->WhatsappVisible());
             EXPECT_TRUE(f.w()->txtMensajeWhatsapp->toPlainText().contains("Factura 12"));
+            QImage chica(40, 30, QImage::Format_RGB32);
+            chica.fill(Qt::red);
+            QApplication::clipboard()->setImage(chica);
+            ClicEnVentana(f.w()->cmdPegar);
+            dialogos->archivos.enqueue(foto);
+            ClicEnVentana(f.w()->CmdBuscar);
             f.cmdSalir_Click();
         };
         form->EnviarMail_Especial("", pagina);
-        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        ASSERT_EQ(dialogos->mostrados.size(), 1) << dialogos->mostrados.last().texto.toStdString();
         EXPECT_EQ(dialogos->mostrados[0].texto, k.dicho);
+        EXPECT_EQ(espera.mostrado, 0);
         EXPECT_TRUE(QDir(host.path()).entryList({"peticion_*.json"}).isEmpty());
     }
+}
+
+// The form with the WhatsApp panel fits a 1366 x 768 screen: the window is
+// as high as with the mail's panels, and "Pegar imagen", "Abrir", "Buscar"
+// and the picture stand inside it.
+TEST_P(FrmEnviarPrueba, ElPanelDeWhatsappCabeEnUnaPantallaChica) {
+    form->mostrarModal = [&](FrmEnviar& f) {
+        VentanaEnviar* v = f.w();
+        v->show();
+        ActivarVentana(v);
+        QCoreApplication::processEvents();
+        EXPECT_LE(v->height(), 709); // the mail's panels as well
+        ClicEnVentana(v->Pluvex1->widgetForAction(v->accWhatsapp));
+        ASSERT_TRUE(v->WhatsappVisible());
+        QCoreApplication::processEvents();
+        EXPECT_LE(v->height(), 709);
+        for (QWidget* w : std::initializer_list<QWidget*>{v->cmdPegar, v->cmdAbrirImg, v->CmdBuscar, v->PicLogo}) {
+            SCOPED_TRACE(w->objectName().toStdString());
+            EXPECT_TRUE(w->isVisible());
+            const QRect donde(w->mapTo(v, QPoint(0, 0)), w->size());
+            EXPECT_TRUE(v->rect().contains(donde)) << donde.bottom() << " > " << v->height();
+        }
+        ClicEnVentana(v->Pluvex1->widgetForAction(v->accEmail));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(v->height(), 709);
+        f.cmdSalir_Click();
+    };
+    form->EnviarMail_Especial("", pagina);
 }
 
 // A viewer's page in the mail, then "Whatsapp" on the form's tool bar: the
@@ -1260,14 +1338,24 @@ TEST_P(FrmEnviarPrueba, CaminoDelAyudanteConUnSustituto) {
     }
     qputenv("RENDALIA_AYUDANTE_OUTLOOK", ayudante.toLocal8Bit());
     GrabaDfg("eMail_Outlook", "SI");
+    // A code other than 0 is the refusal (its row), then the code's box:
+    // Ignore logs the code too, Abort leaves the refusal alone.
+    const QString refusal = "ERROR AL ENVIAR: No se pudo enviar el correo, verifique la configuracion de la cuenta";
+    const QString codigo1 = QString::fromUtf8("EXE devolvió código 1");
     struct Caso {
         int salida;
-        QString estado, codigo;
+        int respuesta;
+        QStringList estados, codigos;
     };
-    const Caso casos[] = {{0, "OK", ""}, {1, QString::fromUtf8("EXE devolvió código 1"), QString::fromUtf8("EXE devolvió código 1")}};
+    const Caso casos[] = {{0, 0, {"OK"}, {""}},
+                          {1, Respuesta::Ignorar, {refusal, codigo1}, {"", codigo1}},
+                          {1, Respuesta::Abortar, {refusal}, {""}}};
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.salida);
+        SCOPED_TRACE(k.respuesta);
         c().Ejecutar("DELETE FROM V_MA_EMAILMOV");
+        dialogos->respuestas.clear();
+        if (k.respuesta) dialogos->respuestas.enqueue(k.respuesta);
         QFile s(dir.filePath("salida"));
         ASSERT_TRUE(s.open(QIODevice::WriteOnly));
         s.write(QByteArray::number(k.salida));
@@ -1290,23 +1378,124 @@ TEST_P(FrmEnviarPrueba, CaminoDelAyudanteConUnSustituto) {
         EXPECT_EQ(args[9], "--attach");
         EXPECT_EQ(args[10], "/t/uno.pdf;/t/dos \"2\".pdf");
         const auto filas = Registro();
-        ASSERT_EQ(filas.size(), 1);
-        EXPECT_EQ(filas[0].status, k.estado);
-        EXPECT_EQ(filas[0].codigo, k.codigo);
+        ASSERT_EQ(filas.size(), k.estados.size());
+        for (qsizetype i = 0; i < filas.size(); ++i) {
+            EXPECT_EQ(filas[i].status, k.estados[i]);
+            EXPECT_EQ(filas[i].codigo, k.codigos[i]);
+        }
     }
     form->pSilencioso = false;
-    // Told: the box names the code and the helper's log; its own words go to XQERR.LOG.
+    // Told: the refusal, then the code's box naming the helper's log and what it said.
     dialogos->mostrados.clear();
+    dialogos->respuestas.clear();
     form->EnviarMail_Especial("", pagina);
     QStringList cajas;
     for (const MensajeMostrado& m : dialogos->mostrados)
-        if (m.texto.startsWith(QString::fromUtf8("EXE devolvió código 1"))) cajas << m.texto;
+        if (m.texto.contains(codigo1)) cajas << m.texto;
     ASSERT_EQ(cajas.size(), 1);
+    ASSERT_GE(dialogos->mostrados.size(), 2);
+    EXPECT_TRUE(dialogos->mostrados[0].texto.contains("No se pudo enviar el correo")) << dialogos->mostrados[0].texto.toStdString();
+    EXPECT_EQ(dialogos->mostrados[1].estilo & 0xF, Estilo::AbortarReintentarIgnorar);
     EXPECT_TRUE(cajas[0].contains("Log: ")) << cajas[0].toStdString();
-    EXPECT_FALSE(cajas[0].contains("problema")) << cajas[0].toStdString();
+    EXPECT_TRUE(cajas[0].contains("problema")) << cajas[0].toStdString();
     QFile log(RutaLogErrores());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QString::fromUtf8("EXE devolvió código 1: problema")));
+}
+
+// An empty recipient on the helper's road asks Abort, Retry or Ignore:
+// Abort ends with no row and the form closed, Retry tells it again and the
+// form stays open, Ignore runs the helper without a recipient.
+TEST_P(FrmEnviarPrueba, AyudanteSinDestinatarioPregunta) {
+    const QString ayudante = dir.filePath("ayudante_vacio.sh");
+    {
+        QFile f(ayudante);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nexit 0\n");
+        f.close();
+        QFile::setPermissions(ayudante, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    qputenv("RENDALIA_AYUDANTE_OUTLOOK", ayudante.toLocal8Bit());
+    GrabaDfg("eMail_Outlook", "SI");
+    const auto fin = qScopeGuard([] { qunsetenv("RENDALIA_AYUDANTE_OUTLOOK"); });
+    struct Caso {
+        int respuesta;
+        bool abierta;
+        int filas;
+    };
+    for (const Caso& k : {Caso{Respuesta::Abortar, false, 0}, Caso{Respuesta::Reintentar, true, 0},
+                          Caso{Respuesta::Ignorar, false, 1}}) {
+        SCOPED_TRACE(k.respuesta);
+        c().Ejecutar("DELETE FROM V_MA_EMAILMOV");
+        dialogos->mostrados.clear();
+        dialogos->respuestas.clear();
+        dialogos->respuestas.enqueue(k.respuesta);
+        bool abierta = false;
+        form->mostrarModal = [&](FrmEnviar& f) {
+            f.w()->show();
+            Fijar("Para", "");
+            Fijar("Asunto", "Prueba");
+            f.cmdSend_Click();
+            abierta = f.w() && f.w()->isVisible();
+            if (abierta) f.w()->close();
+        };
+        form->EnviarMail_Especial("", pagina);
+        ASSERT_FALSE(dialogos->mostrados.isEmpty());
+        EXPECT_EQ(dialogos->mostrados[0].estilo & 0xF, Estilo::AbortarReintentarIgnorar);
+        EXPECT_TRUE(dialogos->mostrados[0].texto.contains(QString::fromUtf8("Destinatario vacío (--to).")));
+        EXPECT_EQ(abierta, k.abierta);
+        EXPECT_EQ(Registro().size(), k.filas);
+    }
+}
+
+// A helper that is there but cannot be started asks Abort, Retry or
+// Ignore: Abort and Ignore end with nothing sent, no row and the form
+// closed; Retry tries once more and, failing again, tells it with the form
+// open. No answer writes a row.
+TEST_P(FrmEnviarPrueba, AyudanteQueNoArrancaPregunta) {
+    const QString ayudante = dir.filePath("ayudante_sin_permiso.sh");
+    {
+        QFile f(ayudante);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nexit 0\n");
+        f.close();
+        QFile::setPermissions(ayudante, QFileDevice::ReadOwner | QFileDevice::WriteOwner); // not runnable
+    }
+    qputenv("RENDALIA_AYUDANTE_OUTLOOK", ayudante.toLocal8Bit());
+    GrabaDfg("eMail_Outlook", "SI");
+    const auto fin = qScopeGuard([] { qunsetenv("RENDALIA_AYUDANTE_OUTLOOK"); });
+    struct Caso {
+        int respuesta;
+        bool abierta;
+        int cajas;
+    };
+    for (const Caso& k : {Caso{Respuesta::Abortar, false, 1}, Caso{Respuesta::Ignorar, false, 1},
+                          Caso{Respuesta::Reintentar, true, 2}}) {
+        SCOPED_TRACE(k.respuesta);
+        c().Ejecutar("DELETE FROM V_MA_EMAILMOV");
+        dialogos->mostrados.clear();
+        dialogos->respuestas.clear();
+        dialogos->respuestas.enqueue(k.respuesta);
+        bool abierta = false;
+        form->mostrarModal = [&](FrmEnviar& f) {
+            f.w()->show();
+            Fijar("Para", "cliente@destino.test");
+            Fijar("Asunto", "Prueba");
+            f.cmdSend_Click();
+            abierta = f.w() && f.w()->isVisible();
+            if (abierta) f.w()->close();
+        };
+        form->EnviarMail_Especial("", pagina);
+        ASSERT_EQ(dialogos->mostrados.size(), k.cajas);
+        EXPECT_EQ(dialogos->mostrados[0].estilo & 0xF, Estilo::AbortarReintentarIgnorar);
+        EXPECT_TRUE(dialogos->mostrados[0].texto.contains("No se pudo iniciar " + ayudante))
+            << dialogos->mostrados[0].texto.toStdString();
+        if (k.cajas > 1) {
+            EXPECT_EQ(dialogos->mostrados[1].titulo, QString::fromUtf8(" No se envió el correo. "));
+        }
+        EXPECT_EQ(abierta, k.abierta);
+        EXPECT_TRUE(Registro().isEmpty());
+    }
 }
 
 TEST_P(FrmEnviarPrueba, ImagenesPegadasSeSubenYUnaMiniaturaFallidaNoRepiteElLink) {
@@ -1382,10 +1571,11 @@ TEST_P(FrmEnviarPrueba, ImagenPegadaATamanoNaturalCentrada) {
     form->EnviarMail_Especial("", pagina);
 }
 
-// "Buscar" with a file that is not a picture, or is gone, with Qt's Spanish
-// catalogue loaded: one box says what is wrong with that file, its reason
-// goes to the error log, and the panel keeps the path and the picture it
-// had, so "Abrir" opens the picture the box shows.
+// "Buscar" with a file that is not a picture, is gone, or is a picture the
+// operator may not read, with Qt's Spanish catalogue loaded: one box says
+// what is wrong with that file, its reason goes to the error log, and the
+// panel keeps the path and the picture it had, so "Abrir" opens the picture
+// the box shows.
 TEST_P(FrmEnviarPrueba, BuscarUnArchivoQueNoEsImagenDiceQueLePasaYNoCambiaNada) {
     QTranslator* traduccion = InstalarTraduccionesQt();
     const auto quitar = qScopeGuard([traduccion] {
@@ -1399,6 +1589,19 @@ TEST_P(FrmEnviarPrueba, BuscarUnArchivoQueNoEsImagenDiceQueLePasaYNoCambiaNada) 
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("no soy una imagen\n");
     }
+    // A picture in a folder anybody may enter, that only its owner (root) may read.
+    QTemporaryDir publico;
+    ASSERT_TRUE(publico.isValid());
+    QFile::setPermissions(publico.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                              QFileDevice::ReadOther | QFileDevice::ExeOther | QFileDevice::ReadGroup |
+                                              QFileDevice::ExeGroup);
+    const QString ajena = publico.filePath("ajena.png");
+    {
+        QImage ajenaImg(10, 10, QImage::Format_RGB32);
+        ajenaImg.fill(Qt::blue);
+        ASSERT_TRUE(ajenaImg.save(ajena, "PNG"));
+    }
+    QFile::setPermissions(ajena, QFileDevice::Permissions());
     QStringList vistas;
     form->verImagen = [&](const QString& ruta) { vistas << ruta; };
     form->mostrarModal = [&](FrmEnviar& f) {
@@ -1415,22 +1618,35 @@ TEST_P(FrmEnviarPrueba, BuscarUnArchivoQueNoEsImagenDiceQueLePasaYNoCambiaNada) 
         const qint64 claveDibujo = v->PicLogo->pixmap().cacheKey();
         struct Caso {
             QString archivo, porque;
+            bool comoOperador; // read as a user who is not root (the test runs as root)
         };
-        const Caso casos[] = {{texto, QString::fromUtf8("no es una imagen de un formato conocido")},
-                              {dir.filePath("no_esta.png"), QString::fromUtf8("el archivo no existe")}};
+        const Caso casos[] = {{texto, QString::fromUtf8("no es una imagen de un formato conocido"), false},
+                              {dir.filePath("no_esta.png"), QString::fromUtf8("el archivo no existe"), false},
+                              {ajena, QString::fromUtf8("no hay permiso para leerlo"), true}};
         for (const Caso& k : casos) {
             SCOPED_TRACE(k.archivo.toStdString());
             dialogos->mostrados.clear();
             const qint64 registroAntes = QFileInfo(RutaLogErrores()).size();
             dialogos->archivos.enqueue(k.archivo);
+            if (k.comoOperador) {
+                ::setfsgid(65534);
+                ::setfsuid(65534);
+            }
             ClicEnVentana(v->CmdBuscar);
+            if (k.comoOperador) {
+                ::setfsuid(0);
+                ::setfsgid(0);
+            }
             ASSERT_EQ(dialogos->mostrados.size(), 1);
             EXPECT_EQ(dialogos->mostrados[0].texto, "No se pudo cargar la imagen " + k.archivo + ": " + k.porque);
             EXPECT_EQ(dialogos->mostrados[0].titulo, "Aviso al operador!!!");
             QFile log(RutaLogErrores());
             ASSERT_TRUE(log.open(QIODevice::ReadOnly));
             log.seek(std::max<qint64>(0, registroAntes));
-            EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(k.archivo));
+            // The operator's log is this user's (root's) own: not written while acting as another.
+            if (!k.comoOperador) {
+                EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(k.archivo));
+            }
             EXPECT_EQ(v->Linea("RutaImagen")->text(), ruta);
             EXPECT_EQ(v->PicLogo->pixmap().cacheKey(), claveDibujo);
         }
@@ -1516,7 +1732,12 @@ TEST_P(FrmEnviarPrueba, CorreoAutomaticoPorReglasYForzado) {
     auto recibos = std::make_shared<RecibosFalsos>();
     InstalarImpresionRecibos(recibos);
     // The program's own printing is back for the next test, however this one ends.
-    const auto devolver = qScopeGuard([] { InstalarImpresionRecibos(ImpresionRecibosDelPrograma()); });
+    // The receipt's document is printed by the program's engine: a mail goes only with it.
+    InstalarMotorReportesQt();
+    const auto devolver = qScopeGuard([] {
+        InstalarImpresionRecibos(ImpresionRecibosDelPrograma());
+        InstalarMotorReportes(nullptr);
+    });
     GrabaDfg("CobranzasCopiasPorPagina", "2");
     GrabaDfg("CobranzasItems", "15");
     c().Ejecutar("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('11201001', 'CLIENTE UNO')");
@@ -1604,7 +1825,7 @@ TEST_P(FrmEnviarPrueba, AbortarEnUnPasoDelCorreoAutomaticoNoEnviaNada) {
     c().Ejecutar("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('11201001', 'CLIENTE UNO')");
     c().Ejecutar("INSERT INTO MA_CUENTASADIC (CODIGO, MAIL) VALUES ('11201001', 'uno@destino.test')");
     c().Ejecutar("INSERT INTO V_MA_EMAIL (EVENTO, CODIGOACTIVADOR, BAJA, SINCONFIRMACION, DE, PARA, ASUNTO, MENSAJE) VALUES "
-                 "('R1', 'FC', 0, ?, 'ventas@empresa.test', '', 'Factura ', 'Gracias')",
+                 "('R1', 'FC;@CJA', 0, ?, 'ventas@empresa.test', '', 'Factura ', 'Gracias')",
                  {true});
     c().Ejecutar("ALTER TABLE MA_CUENTAS RENAME TO MA_CUENTAS_FUERA");
     form->pSilencioso = true;
@@ -1619,7 +1840,7 @@ TEST_P(FrmEnviarPrueba, AbortarEnUnPasoDelCorreoAutomaticoNoEnviaNada) {
     };
     const Caso casos[] = {
         {"forzado, Abortar", "@CJA", true, {Respuesta::Abortar}, 0, ""},
-        {"regla, Abortar", "FC", false, {Respuesta::Abortar}, 0, ""},
+        {"regla, Abortar", "@CJA", false, {Respuesta::Abortar}, 0, ""},
         {"forzado, Ignorar", "@CJA", true, {Respuesta::Ignorar}, 1, "@CJA 7"},
     };
     int enviados = 0;
@@ -1650,6 +1871,62 @@ TEST_P(FrmEnviarPrueba, AbortarEnUnPasoDelCorreoAutomaticoNoEnviaNada) {
             EXPECT_EQ(filas.last().asunto, k.asunto);
             EXPECT_EQ(filas.last().status, "OK");
         }
+    }
+    form->pSilencioso = false;
+}
+
+// A voucher's document that cannot be made ends its automatic mail: with
+// the print table gone, Abort or Ignore on the fill's box sends nothing and
+// logs nothing; a type with no form is told once and sends nothing either.
+TEST_P(FrmEnviarPrueba, CorreoAutomaticoSinSuDocumentoNoSeEnvia) {
+    c().Ejecutar("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('11201001', 'CLIENTE UNO')");
+    c().Ejecutar("INSERT INTO MA_CUENTASADIC (CODIGO, MAIL) VALUES ('11201001', 'uno@destino.test')");
+    c().Ejecutar("INSERT INTO V_MA_EMAIL (EVENTO, CODIGOACTIVADOR, BAJA, SINCONFIRMACION, DE, PARA, ASUNTO, MENSAJE) VALUES "
+                 "('R1', 'FC;ZQ', 0, ?, 'ventas@empresa.test', '', 'Factura ', 'Gracias')",
+                 {true});
+    bool fuera = false;
+    auto tabla = [&](bool quitar) {
+        if (quitar == fuera) return;
+        c().Ejecutar(quitar ? "ALTER TABLE AUX_MV_CPTE RENAME TO AUX_MV_CPTE_FUERA"
+                            : "ALTER TABLE AUX_MV_CPTE_FUERA RENAME TO AUX_MV_CPTE");
+        fuera = quitar;
+    };
+    InstalarMotorReportesQt();
+    const auto devolver = qScopeGuard([&] {
+        tabla(false);
+        InstalarMotorReportes(nullptr);
+    });
+    form->pSilencioso = true;
+    form->mostrarModal = [](FrmEnviar&) { ADD_FAILURE() << "sin confirmacion no se muestra"; };
+    struct Caso {
+        const char* nombre;
+        QString tc;
+        bool sinTabla;
+        int respuesta;
+        int estilo;
+        const char* dice;
+    };
+    const Caso casos[] = {
+        {"Abortar en los datos de impresion", "FC", true, Respuesta::Abortar, Estilo::AbortarReintentarIgnorar, "AUX_MV_CPTE"},
+        {"Ignorar en los datos de impresion", "FC", true, Respuesta::Ignorar, Estilo::AbortarReintentarIgnorar, "AUX_MV_CPTE"},
+        {"un tipo sin formulario", "ZQ", false, Respuesta::Aceptar, Estilo::SoloAceptar, "no tiene formulario"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        tabla(k.sinTabla);
+        dialogos->mostrados.clear();
+        dialogos->respuestas.clear();
+        dialogos->respuestas.enqueue(k.respuesta);
+        gModoEnvio() = 1;
+        QString cuenta = "11201001", tc = k.tc;
+        bool pantalla = false, forzar = false;
+        form->VerificaeMail(cuenta, tc, "000100000101A", pantalla, forzar);
+        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        EXPECT_EQ(dialogos->mostrados[0].estilo & 0xF, k.estilo) << dialogos->mostrados[0].texto.toStdString();
+        EXPECT_TRUE(dialogos->mostrados[0].texto.contains(k.dice, Qt::CaseInsensitive))
+            << dialogos->mostrados[0].texto.toStdString();
+        EXPECT_TRUE(QDir(buzon.path()).entryList({"msg_*.json"}).isEmpty());
+        EXPECT_TRUE(Registro().isEmpty());
     }
     form->pSilencioso = false;
 }
@@ -1686,8 +1963,23 @@ TEST_P(FrmEnviarPrueba, CuentaDelRemitenteYPlantilla) {
         EXPECT_EQ(cu.ClaveCorreo, k.clave);
         EXPECT_EQ(cu.OtroServidor, k.otro);
         EXPECT_EQ(cu.deAjustes, k.ajustes);
+        EXPECT_TRUE(cu.leida);
     }
     for (const char* v : {"RENDALIA_CORREO_CLAVE", "RENDALIA_CORREO_SERVIDOR"}) qunsetenv(v);
+    {
+        // The users' table cannot be read: the loading ends there, the
+        // company's keys are not taken for the half-read account.
+        GrabaDfg("email_server", "Otro");
+        GrabaDfg("email_usuario", "caja@rendalia.test");
+        GrabaDfg("eMail_De", "ventas@empresa.test");
+        c().Ejecutar("ALTER TABLE TA_USUARIOS RENAME TO TA_USUARIOS_FUERA");
+        const CuentaCorreo cu = CargaCuentaEmail(c(), gSesion().usuario);
+        c().Ejecutar("ALTER TABLE TA_USUARIOS_FUERA RENAME TO TA_USUARIOS");
+        EXPECT_EQ(cu.ServidorCorreo, "");
+        EXPECT_EQ(cu.UsuarioCorreo, "");
+        EXPECT_EQ(cu.DireccionRemitente, "");
+        EXPECT_FALSE(cu.leida); // the form's preparation and preview do not run either
+    }
     // Templates: a stored one fills an empty message; one with "http:" gives the signature.
     const QString clave = "UM_" + gSesion().usuario + NombrePrograma();
     struct Plantilla {
@@ -1752,17 +2044,25 @@ TEST_P(FrmEnviarPrueba, CopiadoUnSegundoYContestadoConValoresEnlazados) {
         f.w()->show();
         f.optMetodoEnvio_Click(1);
         f.w()->txtMensajeWhatsapp->setPlainText("texto a copiar");
-        f.CopiarWhatsapp();
-        // No blocking sleep: the notice is up when the call returns, and it
-        // goes about a second later, once the event loop has run.
-        EXPECT_EQ(QApplication::clipboard()->text(), "texto a copiar");
-        EXPECT_TRUE(f.w()->lblAviso->isVisible());
+        // "COPIADO" stands for one second, then the call returns with it gone.
+        bool visto = false;
+        struct Mira : QObject {
+            bool* visto;
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::Show) *visto = true;
+                return false;
+            }
+        } mira;
+        mira.visto = &visto;
+        f.w()->lblAviso->installEventFilter(&mira);
         QElapsedTimer t;
         t.start();
-        while (f.w()->lblAviso->isVisible() && t.elapsed() < 60000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        f.CopiarWhatsapp();
+        EXPECT_GE(t.elapsed(), 1000);
+        EXPECT_EQ(QApplication::clipboard()->text(), "texto a copiar");
+        EXPECT_TRUE(visto);
         EXPECT_FALSE(f.w()->lblAviso->isVisible());
-        EXPECT_GE(t.elapsed(), 800);
+        f.w()->lblAviso->removeEventFilter(&mira);
     };
     form->EnviarMail_Especial("", pagina);
     c().Ejecutar("INSERT INTO V_MA_EMAILMOV (STATUS, UIDL) VALUES ('OK', ?), ('OK', 'otro')", {"a' OR '1'='1"});
@@ -1784,6 +2084,15 @@ TEST_P(FrmEnviarPrueba, HojaDeEstiloConLasClasificaciones) {
     EXPECT_EQ(lineas[0], "/* Control de Diferencias: style sheet */");
     EXPECT_EQ(lineas[22], ".TableRowClasificacion3{ background: #FF0000; font-size: 10; FONT-FAMILY: Verdana; font-color: black;}");
     EXPECT_EQ(lineas[33], ".BotonDisabled {background-color:#CCCCFF; color:#000000;}");
+    // A colour that is not a number ends the sheet at its row: the fixed
+    // lines before the classifications, and nothing after.
+    c().Ejecutar("DELETE FROM TA_CLASIFICACIONES");
+    c().Ejecutar("INSERT INTO TA_CLASIFICACIONES (CODIGO, COLOR) VALUES ('6', 'rojo')");
+    EnvioAux::CrearEstiloCtrlDiff(c(), dir.path());
+    f.close();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList cortada = QString::fromLatin1(f.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    EXPECT_EQ(cortada, lineas.mid(0, 22));
 }
 
 TEST_P(FrmEnviarPrueba, ConsultasDeContactos) {

@@ -139,6 +139,11 @@ TEST_F(FtpPar, ListadoRenombreCarpetasYBorrado) {
     EXPECT_EQ(ftp.GetFTPDirectory(), "/");
     EXPECT_FALSE(ftp.SetFTPDirectory("no_existe"));
     EXPECT_EQ(ftp.GetFTPDirectory(), "/");
+    // A transfer with no name moves nothing and records nothing.
+    const QString antes = ftp.GetLastErrorMessage();
+    EXPECT_FALSE(ftp.FTPUploadFile("  ", "x.txt"));
+    EXPECT_FALSE(ftp.FTPDownloadFile(local.filePath("y.txt"), " "));
+    EXPECT_EQ(ftp.GetLastErrorMessage(), antes);
     ASSERT_TRUE(ftp.RemoveFTPDirectory("nueva"));
     EXPECT_FALSE(QDir(servidor.filePath("nueva")).exists());
     ASSERT_TRUE(ftp.DeleteFTPFile("dos.txt"));

@@ -178,7 +178,7 @@ TEST(ReglasEnvio, TelefonoYTextoDeWhatsapp) {
     for (auto [t, e] : tel) EXPECT_EQ(Whatsapp::NormalizarTelefono(t), QString(e)) << t;
     EXPECT_EQ(Whatsapp::CodificarTexto("Hola mundo\r\nChau & #1 +%"), "Hola%20mundo%0AChau%20%26%20%231%20%2B%25");
     qputenv("RENDALIA_ENVIO_HOST_WHATSAPP", "wa.local");
-    EXPECT_EQ(Whatsapp::ArmarLink("11", QString::fromUtf8("ñ")), "https://wa.local/send?phone=%2B54911&text=%C3%B1");
+    EXPECT_EQ(Whatsapp::ArmarLink("11", QString::fromUtf8("ñ")), "https://wa.local/send?phone=+54911&text=%C3%B1");
     qunsetenv("RENDALIA_ENVIO_HOST_WHATSAPP");
     struct Caso {
         QString tel, texto, aviso;
@@ -220,6 +220,12 @@ TEST(ReglasEnvio, CualquierHtmlDaSuTextoYSusEnlaces) {
         {"<p>Precio del d&iacute;a &amp; m&aacute;s</p>", QString::fromUtf8("Precio del día & más")},
         {"<a href='http://x.test/d'>ver</a>", "ver (http://x.test/d)"},
         {"Mire: <a href=\"http://x.test/d\">http://x.test/d</a>", "Mire: http://x.test/d"},
+        {"<a href='HTTPS://x.test/d'>ver</a> <a href='mailto:a@b.test'>escribanos</a>",
+         "ver (HTTPS://x.test/d) escribanos (mailto:a@b.test)"},
+        // The program's own links (a voucher, its entry, a page beside it) keep their words only.
+        {"<a href=\"_TC_FC_SUCURSAL_0001_NUMERO_00000101_LETRA_A\">FC</a> <a "
+         "href=\"_VER_ASIENTOTC_CBCT_SUCURSAL_0001\"> [VER ASIENTO]</a> <a href='Style.css'>estilo</a>",
+         "FC [VER ASIENTO] estilo"},
         {"Hola\r\n<b>Juan</b>", "Hola" + br + "Juan"},
         {"a < b y c > d", "a < b y c > d"},
         {ancla, ancla},
@@ -249,6 +255,9 @@ TEST(ReglasEnvio, NombresYCarpetasDeSubida) {
         {{"/t/a.pdf", "X", "PDF", true, false, true}, " 7", "X.PDF", "/Clientes/7/PRESUPUESTOS/X.PDF"},
         {{"/t/Pagina.HTML", "X", "PDF"}, " 7", "Pagina.HTML", "/Clientes/ 7/202501/Pagina.HTML"},
         {{"/t/Pagina.htm", "X", ""}, "7", "X_20250305090703_s.", "/Clientes/7/202501/X_20250305090703_s."},
+        // A letter outside the host's code page would arrive as "?": the name and its link agree on "_".
+        {{QString::fromUtf8("/t/Cotización_日本.html"), "X", "PDF"}, "7", QString::fromUtf8("Cotización___.html"),
+         QString::fromUtf8("/Clientes/7/202501/Cotización___.html")},
     };
     for (const Caso& k : casos) {
         const DestinoSubida d = SubidaAdjunto::Destino(k.p, k.codigo, "host.test", servidor, QDate(2025, 1, 31), "s");

@@ -84,7 +84,8 @@ TEST_F(SubidaPar, NoConfiableFallidoYFaltanteDanFalsoConSuMensaje) {
     };
     const Caso casos[] = {
         {"certificado de otra autoridad", Url(1), ruta, "/a",
-         QString::fromUtf8("El servidor de subida localhost:%1 no ofrece una conexión segura válida.").arg(par->Puertos()[1])},
+         QString::fromUtf8("Se produjo un error: El servidor de subida localhost:%1 no ofrece una conexión segura válida.")
+             .arg(par->Puertos()[1])},
         {"el host responde 500", Url(0), ruta, "/falla", "Error en la subida: 500 - FALLA"},
         {"archivo faltante", Url(0), local.filePath("no.pdf"), "/a", "Error: El archivo especificado no existe: "},
     };
@@ -204,7 +205,7 @@ TEST_F(SubidaPar, HostQueNoRespondeSeDiceOSeCancela) {
                                  QString::fromUtf8(": no respondió después de recibirlo."));
         } else {
             static const QRegularExpression forma(QString::fromUtf8(
-                R"(^El servidor de subida (\S+) no responde: pasaron (\d+) segundos desde que empezó la subida sin que )"
+                R"(^Se produjo un error: El servidor de subida (\S+) no responde: pasaron (\d+) segundos desde que empezó la subida sin que )"
                 R"(tomara el archivo\.$)"));
             const auto m = forma.match(texto);
             ASSERT_TRUE(m.hasMatch()) << texto.toStdString();

@@ -9,6 +9,7 @@
 #include "frm_img_new.h"
 #include "frm_msgbox.h"
 #include "maquetador.h"
+#include "registro_errores.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,7 +30,7 @@
 
 namespace {
 
-TEST(AvisoTemporal, SeCierraSoloParaCualquierEsperaYEligeSuImagen) {
+TEST(AvisoTemporal, SeCierraSoloHasta32SegundosYEligeSuImagen) {
     struct Caso {
         int estilo, imagen;
     };
@@ -38,13 +39,18 @@ TEST(AvisoTemporal, SeCierraSoloParaCualquierEsperaYEligeSuImagen) {
         f.ElegirImagen(k.estilo);
         EXPECT_EQ(f.ImagenVisible(), k.imagen) << k.estilo;
     }
-    // 40 s does not overflow: the timer is armed for 40,000 ms.
-    FrmMsgBox largo;
-    largo.Espera = 40;
-    largo.show();
-    EXPECT_TRUE(largo.reloj->isActive());
-    EXPECT_EQ(largo.reloj->interval(), 40000);
-    largo.close();
+    // 32 s is armed; 33 s and 40 s do not fit the wait's 16-bit milliseconds:
+    // the notice stays until the operator closes it.
+    for (const int espera : {32, 33, 40}) {
+        FrmMsgBox largo;
+        largo.Espera = espera;
+        largo.show();
+        EXPECT_EQ(largo.reloj->isActive(), espera == 32) << espera;
+        if (espera == 32) {
+            EXPECT_EQ(largo.reloj->interval(), 32000);
+        }
+        largo.close();
+    }
     FrmMsgBox cero;
     cero.show();
     EXPECT_FALSE(cero.reloj->isActive());
@@ -68,7 +74,7 @@ TEST(AvisoTemporal, SeCierraSoloParaCualquierEsperaYEligeSuImagen) {
     EXPECT_GT(dos, uno + 400) << uno << " ms, " << dos << " ms";
 }
 
-TEST(VisorImagen, NoCreceAlActivarseYCentraEnSuArea) {
+TEST(VisorImagen, CreceAlActivarseYCentraEnSuArea) {
     QTemporaryDir d;
     QImage img(200, 150, QImage::Format_RGB32);
     img.fill(Qt::red);
@@ -80,10 +86,13 @@ TEST(VisorImagen, NoCreceAlActivarseYCentraEnSuArea) {
     EXPECT_EQ(v.windowTitle(), ruta);
     v.resize(100, 140);
     v.show();
+    // Each activation grows the window by 10 twips (a pixel) each way.
+    QCoreApplication::processEvents(); // the showing's own activation, if any
     const QSize antes = v.size();
-    v.activateWindow();
+    QEvent activa(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(&v, &activa);
     QCoreApplication::processEvents();
-    EXPECT_EQ(v.size(), antes);
+    EXPECT_EQ(v.size(), antes + QSize(1, 1));
     const QRectF a = v.AreaDibujo();
     EXPECT_DOUBLE_EQ(a.center().x(), v.width() / 2.0);
     EXPECT_DOUBLE_EQ(a.center().y(), v.height() / 2.0);
@@ -166,8 +175,18 @@ TEST_P(AvisoConReintento, DocumentoQueNoSeEscribeSeAvisaConReintentar) {
     doc.nombre = "CB";
     const QString ruta = dir.filePath("cliente_CB1.HTML");
     ASSERT_TRUE(QDir().mkpath(ruta)); // a folder stands where the file goes
-    dialogos->respuestas.enqueue(Respuesta::Ignorar);
-    EXPECT_FALSE(EnvioAux::EscribirDocumentoConAviso(doc, ruta, EnvioAux::FormatoHtml));
+    // The log keeps the answer given ("Anular" is Abort), not one assumed before the box.
+    for (int respuesta : {Respuesta::Abortar, Respuesta::Ignorar}) {
+        dialogos->mostrados.clear();
+        dialogos->respuestas.enqueue(respuesta);
+        EXPECT_FALSE(EnvioAux::EscribirDocumentoConAviso(doc, ruta, EnvioAux::FormatoHtml));
+        QFile log(RutaLogErrores());
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QStringList lineas = QString::fromUtf8(log.readAll()).split("\r\n", Qt::SkipEmptyParts);
+        ASSERT_FALSE(lineas.isEmpty());
+        EXPECT_TRUE(lineas.last().endsWith(QString::fromUtf8("Respondió : ") + PalabraRespuesta(respuesta)))
+            << lineas.last().toStdString();
+    }
     ASSERT_EQ(dialogos->mostrados.size(), 1);
     // The box names the file and says why it could not be written.
     const QString aviso = dialogos->mostrados[0].texto;
