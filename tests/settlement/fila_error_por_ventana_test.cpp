@@ -478,17 +478,22 @@ TEST_P(FilaErrorPorVentana, UnaEscrituraCortadaDejaUnaFilaAlVolverElEnlace) {
             Proxy().Armar(ProxyCorte::Corte::ViajeAMedias);
             Proxy().RechazarTrasCorte(1000);
         };
+        // The write's own rows ("+ Gasto" loads the route again at once,
+        // which may meet the link still down and leave a row of its own).
+        const bool gasto = QString(camino.nombre) == "+ Gasto";
+        auto filasDeLaEscritura = [&] { return Filas("AUX_ERR", "DESCRIPCION LIKE ?", {gasto ? "%gasto%" : "%"}); };
+        const int antes = filasDeLaEscritura();
         camino.escribir(f, cortar);
         caja::MostrarModal() = [](QDialog& d) { d.exec(); };
         EXPECT_EQ(Proxy().Cortes(), cortes + 1) << "the write's trip was cut";
         EsperarEnlace();
         Enfocar(f);
         ClicEnVentana(f.CmdBuscar); // the next command
-        EXPECT_EQ(Filas("AUX_ERR"), filas_ + 1) << "exactly one row";
+        EXPECT_EQ(filasDeLaEscritura(), antes + 1) << "exactly one row";
         EXPECT_FALSE(c().HayFilasAplazadas());
         EXPECT_EQ(FilasEnElLog(), enElLog_) << "written, so not logged";
         ClicEnVentana(f.CmdBuscar);
-        EXPECT_EQ(Filas("AUX_ERR"), filas_ + 1);
+        EXPECT_EQ(filasDeLaEscritura(), antes + 1);
         f.hide();
     }
 }
