@@ -64,7 +64,8 @@ ResultadoAnulacion Borrar(ConexionDatos& c, const QList<Sentencia>& sentencias, 
             }
             return true;
         });
-        if (d != DesenlaceEscritura::Grabado) RegistrarFallo(c, sentencias, error, d, que);
+        // A deletion not done leaves the rows as they were: no error row is
+        // written; the operator is told below.
         if (d == DesenlaceEscritura::Incierto || d == DesenlaceEscritura::NoGrabado) {
             MsgBox(TextoDesenlace(d, que), Estilo::Critico, "Atencion");
             return d == DesenlaceEscritura::Incierto ? ResultadoAnulacion::Incierto : ResultadoAnulacion::Fallo;
@@ -74,8 +75,7 @@ ResultadoAnulacion Borrar(ConexionDatos& c, const QList<Sentencia>& sentencias, 
             return ResultadoAnulacion::Fallo;
         }
         if (d == DesenlaceEscritura::Fallo) {
-            MsgBox("Se produjo un error al anular el comprobante" + kCrLf + error.descripcion, Estilo::Informacion,
-                   "Atencion");
+            MsgBox("Se produjo un error al anular el comprobante", Estilo::Informacion, "Atencion");
             return ResultadoAnulacion::Fallo;
         }
     }

@@ -113,7 +113,8 @@ TEST_P(AnulacionesTest, UnaBajaRechazadaNoBorraNada) {
     EXPECT_EQ(BorrarComprobanteDeRuta(c(), kFechaRuta, Fila(r)), ResultadoAnulacion::Fallo);
     EXPECT_EQ(FilasDelRecibo(r), 5);
     EXPECT_EQ(Filas("V_MV_CPTEACCIONES"), 0);
-    EXPECT_TRUE(Mensaje().startsWith("Se produjo un error al anular el comprobante"));
+    EXPECT_EQ(Mensaje(), "Se produjo un error al anular el comprobante");
+    EXPECT_EQ(Filas("AUX_ERR"), 0) << "a deletion writes no error row";
     for (const auto& m : dialogos->mostrados) EXPECT_NE(m.texto, "Comprobante Anulado");
     EXPECT_FALSE(c().EnTransaccion());
     // The next save commits normally.

@@ -126,15 +126,6 @@ protected:
         if (!log.open(QIODevice::ReadOnly)) return 0;
         return int(QString::fromUtf8(log.readAll()).count("Fila de AUX_ERR"));
     }
-    // The rows of one voucher of a lower list (its first), which deleting it removes.
-    static Retenido AsientosDelPrimero(FrmCobranzasReparto& f, QTreeWidget* lista) {
-        const auto& filas = lista == f.ListView3 ? f.Planilla().cobranzas : f.Planilla().gastos;
-        const ComprobanteRuta v = ComprobanteRuta::DesdeClave(filas.value(0).clave);
-        EXPECT_TRUE(v.Valido());
-        return {"SELECT 1 FROM MV_ASIENTOS WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ?",
-                {v.tc, v.sucursal, v.numero, v.letra}};
-    }
-
     // Every write of the route's windows.
     QList<CaminoEscritura> Caminos() {
         // "Billetes": the first account's 100-peso box (or its first) counted.
@@ -269,22 +260,6 @@ protected:
                  retener({"SELECT 1 FROM MV_VIAJES WHERE IDCOMPROBANTE = ?", {kFechaRuta}});
                  Enfocar(f);
                  TeclaEnVentana(f.ListView1, Qt::Key_F, Qt::ControlModifier);
-             }},
-            {"Borrar (cobranza)", nullptr,
-             [this](FrmCobranzasReparto& f, const Retener& retener) {
-                 ASSERT_GT(f.ListView3->topLevelItemCount(), 0);
-                 f.ListView3->setCurrentItem(f.ListView3->topLevelItem(0));
-                 dialogos->respuestas << Respuesta::Si;
-                 retener(AsientosDelPrimero(f, f.ListView3));
-                 ClicEnVentana(f.CmdBorrar);
-             }},
-            {"Borrar Gasto", nullptr,
-             [this](FrmCobranzasReparto& f, const Retener& retener) {
-                 ASSERT_GT(f.ListView2->topLevelItemCount(), 0);
-                 f.ListView2->setCurrentItem(f.ListView2->topLevelItem(0));
-                 dialogos->respuestas << Respuesta::Si;
-                 retener(AsientosDelPrimero(f, f.ListView2));
-                 ClicEnVentana(f.CmdBorrarGastos);
              }},
             {"Cargar Datos (vendedores del dia)",
              [this](FrmCobranzasReparto&) {
