@@ -1204,6 +1204,18 @@ TEST_P(FormGrabarPrueba, ElRegistroDeLaGrabacionAgregaLineas) {
     EXPECT_TRUE(f.LblDetalleRecepcion->geometry().intersects(f.CmdBuscar->geometry().translated(
         f.LblDetalleRecepcion->geometry().left() - f.CmdBuscar->geometry().left(), 0)))
         << "in the button's row";
+    // The user's style gives it a larger font: still two whole lines of it.
+    QFont grande = f.LblDetalleRecepcion->font();
+    grande.setPointSizeF(grande.pointSizeF() * 1.6);
+    f.LblDetalleRecepcion->setFont(grande);
+    QApplication::processEvents();
+    const double altoGrande = doc->documentLayout()->blockBoundingRect(doc->firstBlock()).height();
+    EXPECT_GT(altoGrande, alto);
+    EXPECT_GE(f.LblDetalleRecepcion->viewport()->height(), 2 * altoGrande);
+    EXPECT_LT(f.LblDetalleRecepcion->viewport()->height(), 3 * altoGrande);
+    barra->setValue(barra->maximum());
+    EXPECT_LE(f.LblDetalleRecepcion->cursorRect(QTextCursor(doc->lastBlock())).bottom(),
+              f.LblDetalleRecepcion->viewport()->height());
     ClicEnVentana(f.LblDetalleRecepcion);
     EXPECT_EQ(QApplication::focusWidget(), f.LblDetalleRecepcion);
     TeclaEnVentana(f.LblDetalleRecepcion, Qt::Key_Home, Qt::ControlModifier);
