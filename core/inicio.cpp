@@ -148,19 +148,22 @@ bool Conectar(const QString& servidorMostrado) {
     return true;
 }
 
-// Step 16.
-void AjustesDeSesion(const QString& carpeta) {
+// Step 16. False when the start-up ended: a query-mask file that cannot be
+// created ends it, as any error of the start-up does.
+bool AjustesDeSesion(const QString& carpeta) {
     Sesion& s = gSesion();
     ConexionDatos& c = gConexion();
-    if (c.BaseDatos.isEmpty()) return;
+    if (c.BaseDatos.isEmpty()) return true;
     // The report connection text names the login but never its password.
     s.dsnReportes = "DSN=" + c.BaseDatos + "; UID=" + c.Usuario;
     gReporte().CarpetaReportes = carpeta;
     if (PrepararConsultas()) {
-        const QString aviso = PrepararConsultas()(c);
-        if (!aviso.trimmed().isEmpty()) MsgBox(aviso, Estilo::Exclamacion, "Atencion");
+        const QString error = PrepararConsultas()(c);
+        if (!error.trimmed().isEmpty())
+            return Terminar(ErrorInicio(ErrorNativo::Otro, "No se pudo iniciar la sesion: " + error));
     }
     CargaConfiguracion(carpeta);
+    return true;
 }
 
 enum class Intentos { Aceptado, OtraBase, Cancelado, Agotados };
@@ -287,7 +290,7 @@ bool Iniciar(bool leerIni, QString& parametros, QString& cadenaConexion) {
     }
 
     for (;;) {
-        AjustesDeSesion(carpeta);
+        if (!AjustesDeSesion(carpeta)) return false;
         if (UsuarioAceptado()) break;
         DatosAcceso elegido;
         switch (PedirAcceso(elegido)) {

@@ -29,8 +29,9 @@ void InstalarDialogoAcceso(std::shared_ptr<DialogoAcceso> dialogo);
 
 // Hooks the program installs: the schema upgrade of a newly opened database
 // (throws on failure), and the look-up service's preparation (points it at
-// the session and creates the query-mask file when missing; returns a
-// message for the operator, empty when all went well).
+// the session and creates the query-mask file when missing; returns why
+// the file could not be made, which ends the start-up, empty when all went
+// well).
 using PreparacionBase = std::function<void(ConexionDatos&)>;
 void InstalarPreparacionBase(PreparacionBase preparar);
 using PreparacionConsultas = std::function<QString(ConexionDatos&)>;

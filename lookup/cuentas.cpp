@@ -54,11 +54,12 @@ QString ConsultaCuentasUsuario() {
         sql = "SELECT DESCRIPCION, CODIGOOPCIONAL, CODIGO FROM MA_CUENTAS "
               "WHERE (MEDIODEPAGO IS NOT NULL AND MEDIODEPAGO <> '') ORDER BY DESCRIPCION, CODIGOOPCIONAL";
     } else {
-        // Only real payment means: a listed account without one is not offered.
+        // The accounts listed for the user that exist with a payment mean
+        // that is not NULL (an empty one too: the user's list names it).
         sql = "SELECT MA_CUENTAS.DESCRIPCION, MA_CUENTAS.CODIGOOPCIONAL, MA_CUENTAS_USUARIOS.CUENTA, "
               "MA_CUENTAS_USUARIOS.GRUPOUSER, MA_CUENTAS.MEDIODEPAGO "
               "FROM MA_CUENTAS_USUARIOS LEFT OUTER JOIN MA_CUENTAS ON MA_CUENTAS_USUARIOS.CUENTA = MA_CUENTAS.CODIGO "
-              "WHERE (MA_CUENTAS.MEDIODEPAGO IS NOT NULL AND MA_CUENTAS.MEDIODEPAGO <> '') "
+              "WHERE (MA_CUENTAS.MEDIODEPAGO <> '' OR NOT (MA_CUENTAS.MEDIODEPAGO IS NULL)) "
               "AND " + delUsuario.sql;
         parametros << delUsuario.valores;
     }

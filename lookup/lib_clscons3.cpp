@@ -314,8 +314,9 @@ void MostrarLista(Lib_FrmCons3& f, const QString& titulo, const QStringList& opc
     f.CheckBoxes = checks;
     f.Modelo()->Reiniciar({titulo}, checks);
     int largo = titulo.size();
-    // Also a single option is listed.
-    for (const QString& o : opciones) {
+    // Options are listed from two on: one alone, as none, leaves the list
+    // empty (the family's callers pass a list of choices).
+    for (const QString& o : opciones.size() < 2 ? QStringList() : opciones) {
         if (checks) f.Modelo()->AgregarFila({o.mid(1)}, o.startsWith('1') ? Qt::Checked : Qt::Unchecked);
         else f.Modelo()->AgregarFila({o});
         largo = qMax(largo, int(o.size()));
@@ -356,7 +357,8 @@ QString Lib_ClsCons3::ConsultaDesdeArchivo(const QString& Titulo, const QString&
         return QString();
     }
     const QString texto = QString::fromLocal8Bit(archivo.readAll());
-    QStringList lineas = QString(texto).replace("\r\n", "\n").replace('\r', '\n').split('\n');
+    // A line ends at CR or CR LF; a lone LF is part of its line.
+    QStringList lineas = QString(texto).replace("\r\n", "\r").split('\r');
     if (!lineas.isEmpty() && lineas.last().isEmpty()) lineas.removeLast();
     Lib_FrmCons3 f;
     MostrarLista(f, Titulo, lineas, false);

@@ -2,17 +2,14 @@
 
 #include "auditoria.h"
 #include "dialogos.h"
-#include "infosistema.h"
 #include "recordset.h"
 #include "registro_errores.h"
 #include "scripts_bd.h"
 #include "sesion.h"
 #include "utilidades.h"
-#include "texto_cortado.h"
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QDateTime>
 
 namespace {
 
@@ -20,25 +17,6 @@ const QString kCrLf = "\r\n";
 // What the form does after a deletion of the expenses list, stopped or not.
 const QString kSeLeenLosGastos =
     QString::fromUtf8("Se vuelven a leer los gastos del reparto: muestran lo que tiene la base de datos.");
-
-QDateTime Ahora() {
-    const QDateTime a = QDateTime::currentDateTime();
-    return QDateTime(a.date(), QTime(a.time().hour(), a.time().minute(), a.time().second()));
-}
-
-// The audit row of a deletion, written in the deleting transaction: if it
-// cannot be written, nothing is deleted.
-void AuditarBaja(ConexionDatos& c, const ComprobanteRuta& v, const QString& cuenta, const QString& texto,
-                 const Autor& autor, const QDateTime& cuando) {
-    const QString usuario = autor.usuario.isEmpty() ? gSesion().usuario : autor.usuario;
-    const QString programa = autor.programa.isEmpty() ? NombrePrograma() : autor.programa;
-    c.Ejecutar("INSERT INTO V_MV_CPTEACCIONES (TC, IdComprobante, IdComplemento, Tipo_accion, FECHAHORA, Usuario, PC, "
-               "SYSTEMUSER, Proceso, ProcesoLote, Cuenta) VALUES (?, ?, 0, 'B', ?, ?, ?, ?, ?, '', ?)",
-               {Utilidades::FormatoCodigo(v.tc, 4), v.IdComprobante(), cuando,
-                usuario, InfoSistema::NombrePC(), CortarTexto(texto, 255),
-                Utilidades::AjustarAncho(programa.trimmed() + " " + gSesion().parametroAdicional, 255).trimmed(),
-                CortarTexto(cuenta.trimmed(), 15)});
-}
 
 Sentencia BorrarVinculosRuta(const ComprobanteRuta& v) {
     return Sentencia("DELETE FROM MV_APLICACION WHERE TCO_ORIGEN = ? AND SUCURSAL_ORIGEN = ? AND NUMERO_ORIGEN = ? "
@@ -60,39 +38,34 @@ void RegistrarFallo(ConexionDatos& c, const QList<Sentencia>& sentencias, const 
                   d == DesenlaceEscritura::Fallo ? error.descripcion : TextoDesenlace(d, que), c);
 }
 
-// Runs the deletions of one voucher with its audit row in one transaction,
-// then tells the operator how it ended. A wait for another station stopped
+// Runs the deletions of one voucher in one transaction, then tells the
+// operator how it ended. A wait for another station stopped
 // by Cancel or its bound is told as what was NOT done (`queNoSeHizo`), why,
 // and what follows (`queSigue`: the lists read again).
 ResultadoAnulacion Borrar(ConexionDatos& c, const QList<Sentencia>& sentencias, const ComprobanteRuta& v,
-                          const QString& cuenta, const QString& texto, const Autor& autor, const QString& queNoSeHizo,
-                          const QString& queSigue) {
-    const QDateTime cuando = Ahora();
+                          const QString& queNoSeHizo, const QString& queSigue) {
     const QString que = QString::fromUtf8("la anulación del comprobante ") + v.tc + " " + v.IdComprobante();
     EsperaUnica espera(c);
     try {
         c.ReintentarSiOcupada([&] {
             Transaccion t(c);
             for (const Sentencia& s : sentencias) c.Ejecutar(s);
-            AuditarBaja(c, v, cuenta, texto, autor, cuando);
             t.Confirmar();
         });
         c.LimpiarErrores();
     } catch (const std::exception& e) {
         const ErrorApp error = ErrorDeExcepcion(e);
         c.LimpiarErrores();
-        // The deletion is done when its entry lines are gone and its own
-        // audit row is there.
+        // The deletion is done when every row it deletes is gone.
         const DesenlaceEscritura d = DesenlaceDeLaEscritura(c, error, [&] {
-            return c.Escalar(BorrarRenglones(v).sql.replace("DELETE FROM", "SELECT COUNT(*) FROM"),
-                             BorrarRenglones(v).valores)
-                           .toInt() == 0 &&
-                   c.Escalar("SELECT COUNT(*) FROM V_MV_CPTEACCIONES WHERE TC = ? AND IDCOMPROBANTE = ? AND "
-                             "TIPO_ACCION = 'B' AND FECHAHORA = ? AND PC = ?",
-                             {Utilidades::FormatoCodigo(v.tc, 4), v.IdComprobante(), cuando, InfoSistema::NombrePC()})
-                           .toInt() > 0;
+            for (Sentencia s : sentencias) {
+                s.sql.replace("DELETE FROM", "SELECT COUNT(*) FROM");
+                if (c.Escalar(s.sql, s.valores).toInt() != 0) return false;
+            }
+            return true;
         });
-        if (d != DesenlaceEscritura::Grabado) RegistrarFallo(c, sentencias, error, d, que);
+        // A deletion not done leaves the rows as they were: no error row is
+        // written; the operator is told below.
         if (d == DesenlaceEscritura::Incierto || d == DesenlaceEscritura::NoGrabado) {
             MsgBox(TextoDesenlace(d, que), Estilo::Critico, "Atencion");
             return d == DesenlaceEscritura::Incierto ? ResultadoAnulacion::Incierto : ResultadoAnulacion::Fallo;
@@ -102,8 +75,7 @@ ResultadoAnulacion Borrar(ConexionDatos& c, const QList<Sentencia>& sentencias, 
             return ResultadoAnulacion::Fallo;
         }
         if (d == DesenlaceEscritura::Fallo) {
-            MsgBox("Se produjo un error al anular el comprobante" + kCrLf + error.descripcion, Estilo::Informacion,
-                   "Atencion");
+            MsgBox("Se produjo un error al anular el comprobante", Estilo::Informacion, "Atencion");
             return ResultadoAnulacion::Fallo;
         }
     }
@@ -134,8 +106,7 @@ ComprobanteRuta ComprobanteRuta::DesdeClave(const QString& clave) {
     return DeTipoEId(TipoDeClave(clave), ComprobanteDeClave(clave));
 }
 
-ResultadoAnulacion BorrarComprobanteDeRuta(ConexionDatos& c, const QString& fechaRuta, const SeleccionRuta& fila,
-                                           const Autor& autor) {
+ResultadoAnulacion BorrarComprobanteDeRuta(ConexionDatos& c, const QString& fechaRuta, const SeleccionRuta& fila) {
     if (!FechaDeRuta(fechaRuta).isValid()) {
         MsgBox("NUMERO DE REPARTO INCORRECTO", Estilo::Informacion, "Aviso al operador!");
         return ResultadoAnulacion::NadaHecho;
@@ -158,16 +129,15 @@ ResultadoAnulacion BorrarComprobanteDeRuta(ConexionDatos& c, const QString& fech
         Sentencia("DELETE FROM V_MV_CPTE WHERE TC = ? AND IDCOMPROBANTE = ?", {v.tc, v.IdComprobante()}),
         BorrarVinculosRuta(v),
     };
-    return Borrar(c, sentencias, v, CuentaDeClave(fila.clave),
-                  "Borrado desde la rendicion del reparto " + fechaRuta.trimmed(), autor,
+    return Borrar(c, sentencias, v,
                   fila.esGasto ? QString::fromUtf8("El gasto NO se borró.")
                                : QString::fromUtf8("La cobranza NO se borró."),
                   fila.esGasto ? kSeLeenLosGastos
-                               : QString::fromUtf8("Se vuelven a leer las cobranzas y los comprobantes del reparto: "
-                                                   "muestran lo que tiene la base de datos."));
+                               : QString::fromUtf8("Se vuelven a leer las cobranzas del reparto: muestran lo que "
+                                                   "tiene la base de datos."));
 }
 
-ResultadoAnulacion AnularGasto(ConexionDatos& c, const SeleccionRuta& fila, const Autor& autor) {
+ResultadoAnulacion AnularGasto(ConexionDatos& c, const SeleccionRuta& fila) {
     if (!fila.haySeleccion) {
         MsgBox("Debe seleccionar un cliente!!!", Estilo::Pregunta, "Aviso al operador!!!");
         return ResultadoAnulacion::NadaHecho;
@@ -184,8 +154,8 @@ ResultadoAnulacion AnularGasto(ConexionDatos& c, const SeleccionRuta& fila, cons
                Estilo::SiNo | Estilo::Pregunta, "Atencion") != Respuesta::Si)
         return ResultadoAnulacion::NadaHecho;
 
-    return Borrar(c, {BorrarRenglones(v), BorrarVinculosRuta(v)}, v, CuentaDeClave(fila.clave),
-                  "Gasto de reparto anulado", autor, QString::fromUtf8("El gasto NO se anuló."), kSeLeenLosGastos);
+    return Borrar(c, {BorrarRenglones(v), BorrarVinculosRuta(v)}, v, QString::fromUtf8("El gasto NO se anuló."),
+                  QString());
 }
 
 QString SqlZonasReparto() { return "select zona from ma_cuentasadic group by zona"; }

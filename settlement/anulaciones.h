@@ -6,9 +6,7 @@
 //
 // Each runs in one transaction with bound values and tells the operator the
 // outcome only after it is known: "Comprobante Anulado" follows a commit
-// that succeeded. Every deletion of entry lines writes its audit row
-// (V_MV_CPTEACCIONES, action 'B', who and where) inside the same
-// transaction, so no entry disappears without one.
+// that succeeded.
 
 #include "conexiondatos.h"
 #include "filas_ruta.h"
@@ -49,24 +47,17 @@ enum class ResultadoAnulacion {
     Incierto,   // the link went with the COMMIT and the database could not be asked: the operator was told
 };
 
-// Who deletes, for the audit row; blank: the session's user and program.
-struct Autor {
-    QString usuario;
-    QString programa;
-};
-
 // "Borrar Cobranza seleccionada" / "Borrar Gasto seleccionado": deletes the
 // selected voucher's entry lines, its own applications, its header and its
 // route links in one transaction, after the confirmation. fechaRuta is the
 // date field; a text that is not a date refuses ("NUMERO DE REPARTO
-// INCORRECTO"). The form reloads the list it works on unless NadaHecho.
-ResultadoAnulacion BorrarComprobanteDeRuta(ConexionDatos& c, const QString& fechaRuta, const SeleccionRuta& fila,
-                                           const Autor& autor = {});
+// INCORRECTO"). The form reloads that list alone unless NadaHecho.
+ResultadoAnulacion BorrarComprobanteDeRuta(ConexionDatos& c, const QString& fechaRuta, const SeleccionRuta& fila);
 
 // "Anular Gasto": deletes the entry lines of the selected expense and its
 // route links ('VJ' rows naming it) in one transaction, after the
 // confirmation. The lists are not reloaded.
-ResultadoAnulacion AnularGasto(ConexionDatos& c, const SeleccionRuta& fila, const Autor& autor = {});
+ResultadoAnulacion AnularGasto(ConexionDatos& c, const SeleccionRuta& fila);
 
 // The zones offered by "Mover comprobantes a otra zona de reparto" (the
 // statement the form hands to the look-up service, returned column "zona").

@@ -88,12 +88,6 @@ Moneda ImporteDe(const QVariant& v, const QString& columna, const QString& docum
     }
 }
 
-bool TieneControles(const QString& t) {
-    for (QChar ch : t)
-        if (ch.category() == QChar::Other_Control || ch.category() == QChar::Other_Format) return true;
-    return false;
-}
-
 } // namespace
 
 CargaRuta::CargaRuta(ConexionDatos& c, PlanillaRuta& planilla)
@@ -114,9 +108,11 @@ AvisosCarga CargaRuta::AvisosDelCartel() {
 QString CargaRuta::TipoGastoConfigurado() { return Cfg("EQU_CYB_CreditoCaja").trimmed(); }
 
 bool CargaRuta::ValidarParametros() {
+    // A code that belongs to no salesman is an empty route; only a NUL,
+    // which the server cannot take in a text, is refused.
     const QString v = vendedor.trimmed();
-    if (v.size() > 4 || TieneControles(v)) {
-        MsgBox("El codigo de vendedor no es valido: tiene hasta 4 caracteres.", Estilo::Critico, kTituloAviso);
+    if (v.contains(QChar(0))) {
+        MsgBox("El codigo de vendedor no es valido: tiene un caracter nulo.", Estilo::Critico, kTituloAviso);
         return false;
     }
     const QString f = fecha.trimmed();

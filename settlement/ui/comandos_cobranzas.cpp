@@ -174,7 +174,7 @@ bool FrmCobranzasReparto::CajaDeSesionValida() {
     // "@Caja=;" (the desktop shortcut's) is box 1, as the status bar has it.
     if (gSesion().caja.trimmed().isEmpty()) {
         gSesion().caja = "1";
-        LblCaja->setText("Caja: 1"); // the label beside "Cargar Datos" says which
+        LblCaja->setText("Caja 1"); // the label beside "Cargar Datos" says which
     }
     const QString caja = gSesion().caja;
     QString motivo;
@@ -195,8 +195,9 @@ bool FrmCobranzasReparto::CajaDeSesionValida() {
 }
 
 void FrmCobranzasReparto::MostrarUnidadYCaja(bool administrador) {
-    LBLUNEG->setText(TextoAislado(UNegocioActual.trimmed()));
-    LblCaja->setText("Caja: " + TextoAislado(gSesion().caja.trimmed()));
+    // The codes as held (a chosen item's first four characters, blanks too).
+    LBLUNEG->setText(TextoAislado(UNegocioActual));
+    LblCaja->setText("Caja " + TextoAislado(gSesion().caja));
     cmdChange->setEnabled(administrador);
 }
 
@@ -255,23 +256,19 @@ void FrmCobranzasReparto::InstalarComandosCobranzas() {
         }
         f.txtfields[0]->setFocus();
     });
-    // After a deletion the lists and totals show what the database holds:
-    // a collection gone gives its documents their balance back. The route is
-    // read without the load's automatic applications, and the documents keep
-    // the operator's unsaved marks and amounts where their balance stands.
+    // After a deletion the list it worked on and the totals are read again
+    // (without the load's automatic applications); the documents list stays
+    // as loaded, with the operator's marks and amounts, until the next load.
     FijarComando("CmdBorrar", [](FrmCobranzasReparto& f) {
         if (BorrarComprobanteDeRuta(gConexion(), f.Fecha(), Seleccion(f.ListView3)) != ResultadoAnulacion::NadaHecho)
-            AvisarDesmarcados(f.RecargarMovimientos(true, false, true));
+            f.RecargarMovimientos(true, false);
     });
     FijarComando("CmdBorrarGastos", [](FrmCobranzasReparto& f) {
         if (BorrarComprobanteDeRuta(gConexion(), f.Fecha(), Seleccion(f.ListView2, true)) != ResultadoAnulacion::NadaHecho)
             f.RecargarMovimientos(false, true);
     });
-    // An expense annulled leaves the route: the list and the totals follow.
-    FijarComando("MnuAnulaGasto", [](FrmCobranzasReparto& f) {
-        if (AnularGasto(gConexion(), Seleccion(f.ListView2, true)) != ResultadoAnulacion::NadaHecho)
-            f.RecargarMovimientos(false, true);
-    });
+    // The annulled expense stays in view until the next load.
+    FijarComando("MnuAnulaGasto", [](FrmCobranzasReparto& f) { AnularGasto(gConexion(), Seleccion(f.ListView2, true)); });
     FijarComando("CmdCobranza", [](FrmCobranzasReparto& f) { Lanzar(kProgramaCobranzas, ExtraViaje(f, "")); });
     FijarComando("MnuCobranzaProforma",
                  [](FrmCobranzasReparto& f) { Lanzar(kProgramaCobranzas, ExtraViaje(f, "@CBFP")); });

@@ -171,12 +171,15 @@ FrmCobranzasReparto::FrmCobranzasReparto() {
     resize(TamanoInicial(TamanoUtil(this)));
 
     // The cash box's commands: a route expense and the bill count. The
-    // expense is filed under the loaded route's salesman and date; then only
-    // the expenses are read again, so the marks and typed amounts stay.
+    // expense form takes the fields' salesman and date; then the whole route
+    // of the fields is loaded again, whether an expense was saved or not
+    // (a wait the operator stopped ends the command, as it said; after an
+    // expense whose outcome is unknown the route is read again as soon as
+    // the link answers, as after every such write).
     FijarComando("CmdGasto", [](FrmCobranzasReparto& f) {
-        if (!f.RutaCargadaEnCampos(QString::fromUtf8("No se registró el gasto"), true)) return;
-        const PlanillaRuta& p = f.Planilla();
-        if (caja::CargarGasto(&f, p.vendedorRuta.trimmed(), p.fechaRuta) > 0) f.RecargarMovimientos(false, true);
+        caja::CargarGasto(&f, f.Vendedor().trimmed(), f.Fecha().trimmed());
+        if (gConexion().EsperaDetenida() || gConexion().SinDesenlace()) return;
+        f.CmdBuscar_Click();
     });
     FijarComando("CmdBilletes",
                  [](FrmCobranzasReparto& f) { caja::AbrirConteoBilletes(&f, f.Vendedor(), f.Fecha()); });
@@ -243,12 +246,14 @@ void FrmCobranzasReparto::Construir() {
     LBLUNEG->setMinimumWidth(42);
     Negrita(LBLUNEG, 9.75);
     LBLUNEG->setStyleSheet("background-color: #C0C0FF;");
-    // The log keeps every line, each one read in place: it takes the focus
-    // (a click, Tab), its keys and the wheel scroll it, and its scroll bar
-    // shows when there is more than it shows. It takes its row's height (the
-    // button's beside it), so the frame keeps its own.
+    // The log keeps every line saved since the program started, each one
+    // read in place: it takes the focus (a click, Tab), its keys and the
+    // wheel scroll it, and its scroll bar shows when there is more than it
+    // shows. It is a label of the form, not a box: the layout saved at the
+    // close leaves it out, so a later start begins it empty again.
     LblDetalleRecepcion = new QPlainTextEdit(FrmParametros);
     LblDetalleRecepcion->setObjectName("LblDetalleRecepcion");
+    LblDetalleRecepcion->setProperty("TipoObjeto", "Label");
     LblDetalleRecepcion->setReadOnly(true);
     LblDetalleRecepcion->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     LblDetalleRecepcion->setFrameShape(QFrame::NoFrame);
@@ -259,9 +264,9 @@ void FrmCobranzasReparto::Construir() {
     LblDetalleRecepcion->document()->setDocumentMargin(0);
     LblDetalleRecepcion->setFont(QFont("Tahoma", 8));
     LblDetalleRecepcion->setPlainText("...");
-    LblDetalleRecepcion->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    LblDetalleRecepcion->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     LblDetalleRecepcion->setMinimumWidth(289);
-    LblDetalleRecepcion->setMinimumHeight(QFontMetrics(LblDetalleRecepcion->font()).height() + 2);
+    AjustarAltoRegistro();
 
     gp->addWidget(Label13, 0, 0);
     gp->addWidget(txtfields[1], 0, 1);

@@ -72,11 +72,12 @@ public:
     // waits (the save calls it before any message).
     void AgregaDetalleRecepcion(const QString& texto);
     void VolcarDetalleRecepcion();
+    // The log's height: two whole lines of its font.
+    void AjustarAltoRegistro();
     // Reads again the collections, the expenses and (`documentos`) the
     // documents of the loaded route, and the totals, without the load's
     // salesman assignment and automatic applications: after a deletion
-    // (the documents too when a collection went: their paid amounts and
-    // balances) and after an expense. The documents keep the operator's
+    // (the list it worked on) and after an expense. The documents keep the operator's
     // marks, typed amounts and concepts while their balance is the one they
     // were marked against; returns those unmarked because it changed. A
     // reading that did not complete leaves the lists as they were.

@@ -25,6 +25,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QResizeEvent>
@@ -33,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTimer>
+#include <QtMath>
 #include <QToolTip>
 #include <QTreeWidget>
 
@@ -296,6 +298,14 @@ void FrmCobranzasReparto::VolcarDetalleRecepcion() {
     barra->setValue(barra->maximum());
 }
 
+void FrmCobranzasReparto::AjustarAltoRegistro() {
+    // Two whole lines, whatever font the user's style gives it: a line cut
+    // at the bottom misreads its figures ("1.250,50" as "1.250.50"). It
+    // scrolls a line at a time, so the lines in view are always whole (the
+    // pixel more is what the text box asks to count a last line as seen).
+    LblDetalleRecepcion->setFixedHeight(qCeil(2 * QFontMetricsF(LblDetalleRecepcion->font()).lineSpacing()) + 1);
+}
+
 void FrmCobranzasReparto::TeclaFormulario(int tecla) {
     if (tecla == Qt::Key_F5) Proteger("BuscarCampo", [this] { BuscarCampo(); });
     else if (tecla == Qt::Key_F4) EjecutarComando("CmdReporte");
@@ -392,6 +402,8 @@ bool FrmCobranzasReparto::eventFilter(QObject* objeto, QEvent* evento) {
         const auto razon = static_cast<QFocusEvent*>(evento)->reason();
         if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason)
             Proteger("txtEdit_LostFocus", [this] { txtEdit_LostFocus(); });
+    } else if (tipo == QEvent::FontChange && objeto == LblDetalleRecepcion) {
+        AjustarAltoRegistro();
     } else if (tipo == QEvent::ToolTip && (objeto == LblDetalleRecepcion || objeto == LblDetalleRecepcion->viewport())) {
         // Resting the mouse on the log shows the receipts logged last, as
         // typed (its scroll bar, the wheel and its keys reach all of them).

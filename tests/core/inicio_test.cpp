@@ -5,6 +5,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QScopeGuard>
 
 class Inicio : public PruebaSesion {};
 RENDALIA_EN_AMBOS_MOTORES(Inicio);
@@ -32,6 +33,19 @@ TEST_P(Inicio, AbreLaSesionYRegistraElAcceso) {
     ASSERT_TRUE(Iniciar(QString()));
     EXPECT_EQ(Filas("CONTROL_ACCESO"), 2);
     EXPECT_EQ(s.caja, "2") << "the repeat call keeps the session's parameters";
+}
+
+// The query-mask file that cannot be created ends the start-up with its
+// reason, before the session is used.
+TEST_P(Inicio, ArchivoDeConsultasQueNoSePuedeCrearTermina) {
+    InstalarPreparacionConsultas([](ConexionDatos&) { return QString("No se puede crear /sin/permiso/consultas.kzd"); });
+    const auto fin = qScopeGuard([] { InstalarPreparacionConsultas(nullptr); });
+    EXPECT_FALSE(Abrir(Cadena("ADMIN", "demo")));
+    EXPECT_EQ(dialogos->finales, QList<int>{1});
+    const QStringList textos = TextosMostrados();
+    ASSERT_EQ(textos.size(), 1);
+    EXPECT_TRUE(textos[0].contains("No se puede crear /sin/permiso/consultas.kzd")) << textos[0].toStdString();
+    EXPECT_EQ(FilasAbiertas("CONTROL_ACCESO"), 0);
 }
 
 TEST_P(Inicio, TresIntentosFallidosTerminan) {

@@ -764,9 +764,10 @@ TEST_P(Programa, UnaSenalTerminaLaEsperaDeUnaEscrituraYDejaSuFila) {
 // The data folder's mask file on a full disk (a tiny file system of the
 // test's own, which the file's name in the data folder leads to): the
 // start-up cannot write it. None is left empty in its place, the operator is
-// told in a box and the system's words go to XQERR.LOG; the program goes on
-// to its window and ends as usual. Needs the right to mount one (root).
-TEST_P(Programa, ArranqueConLaCarpetaDeDatosLlenaLoDice) {
+// told in a box and the system's words go to XQERR.LOG; the start-up ends
+// there, as with any error of the start-up, before the window. Needs the
+// right to mount one (root).
+TEST_P(Programa, ArranqueConLaCarpetaDeDatosLlenaLoDiceYTermina) {
     if (GetParam() != Motor::SQLite) GTEST_SKIP() << "the data folder is the same on either engine";
     const QString llena = dir.filePath("llena"), datos = dir.filePath("datos");
     ASSERT_TRUE(QDir().mkpath(llena));
@@ -804,10 +805,12 @@ TEST_P(Programa, ArranqueConLaCarpetaDeDatosLlenaLoDice) {
         p.waitForFinished(10000);
         FAIL() << "still running; windows: " << ventanas.join(", ").toStdString();
     }
-    EXPECT_TRUE(lista) << QString::fromUtf8(p.readAllStandardError()).toStdString();
+    const QString error = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_FALSE(lista) << "the main window never shows";
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), 0);
-    EXPECT_EQ(ventanas, QStringList{"Atencion"});
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_EQ(ventanas, QStringList{"Atencion!"});
+    EXPECT_TRUE(error.contains("No se puede crear " + datos + "/consultas.kzd")) << error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(llena + "/consultas.kzd")) << "no empty mask file stands for the real one";
     EXPECT_EQ(QDir(llena).entryList(QDir::Files | QDir::Hidden), QStringList{"relleno"}) << "nothing half written";
     QFile log(dir.filePath(QString("rendalia-%1/XQERR.LOG").arg(::getuid())));

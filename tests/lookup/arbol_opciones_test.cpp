@@ -138,17 +138,24 @@ TEST_P(ArbolYOpciones, ListasDeOpciones) {
     EXPECT_EQ(vistas, (QStringList{"Efectivo+", "Cheques", "Tarjeta"}));
     ASSERT_TRUE(g.Valores.has_value());
     EXPECT_EQ(*g.Valores, (QStringList{"Efectivo"}));
-    // A single option is listed too.
-    EXPECT_EQ(g.MenuOpciones("Elegir", {"Unica"}), "Unica");
+    // One option alone, as none, leaves the list empty.
+    EXPECT_EQ(g.MenuOpciones("Elegir", {"Unica"}), "");
+    EXPECT_TRUE(vistas.isEmpty());
+    EXPECT_EQ(g.CheckOpciones("Medios", {"1Efectivo"}), "");
+    EXPECT_TRUE(vistas.isEmpty());
+    ASSERT_TRUE(g.Valores.has_value());
+    EXPECT_TRUE(g.Valores->isEmpty());
+    EXPECT_EQ(g.MenuOpciones("Elegir", {"a", "b"}), "a");
     EXPECT_EQ(g.MenuOpciones("", {"a", "b"}), "");
 
     const QString ruta = dir.filePath("lista.txt");
     QFile f(ruta);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("uno;1\r\ndos;2\r\ntres");
+    f.write("uno;1\r\ndos;2\rcua\ntro\r\ntres");
     f.close();
     EXPECT_EQ(g.ConsultaDesdeArchivo("Archivo", ruta, ";"), "uno;1");
-    EXPECT_EQ(vistas, (QStringList{"uno;1", "dos;2", "tres"}));
+    // A line ends at CR or CR LF: a lone LF stays in its line.
+    EXPECT_EQ(vistas, (QStringList{"uno;1", "dos;2", "cua\ntro", "tres"}));
     EXPECT_EQ(g.ConsultaDesdeArchivo("Archivo", dir.filePath("no_hay.txt")), "");
     EXPECT_TRUE(dialogos->mostrados.last().texto.startsWith("No existe el archivo "));
 }

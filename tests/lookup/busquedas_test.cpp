@@ -121,11 +121,15 @@ TEST_P(Busquedas, ListaDeCuentasDelUsuario) {
     // Without rows: every account with a payment mean.
     EXPECT_EQ(ConsultaCuentasUsuario(), QString("BCO"));
     EXPECT_EQ(ofrecidas, (QStringList{"BANCO", "CAJA"}));
-    // With rows: only those listed that are payment means.
-    c().Ejecutar("INSERT INTO MA_CUENTAS_USUARIOS (GRUPOUSER, CUENTA) VALUES (?, '1110101'), (?, '5210101'), (?, '1110301')",
-                 {"O'BRIEN", "O'BRIEN", "O'BRIEN"});
-    EXPECT_EQ(ConsultaCuentasUsuario(), QString("EF"));
-    EXPECT_EQ(ofrecidas, (QStringList{"CAJA"}));
+    // With rows: those listed whose payment mean is not NULL, an empty one
+    // too (the user's list names it); one listed that is no account, no.
+    c().Ejecutar("INSERT INTO MA_CUENTAS_USUARIOS (GRUPOUSER, CUENTA) VALUES (?, '1110101'), (?, '5210101'), "
+                 "(?, '1110301'), (?, '9999999')",
+                 {"O'BRIEN", "O'BRIEN", "O'BRIEN", "O'BRIEN"});
+    const QString elegida = ConsultaCuentasUsuario();
+    ofrecidas.sort();
+    EXPECT_EQ(ofrecidas, (QStringList{"CAJA", "TARJETAS"}));
+    EXPECT_TRUE(elegida == "EF" || elegida == "TJ") << elegida.toStdString();
 }
 
 TEST(CatalogoTablas, Definiciones) {

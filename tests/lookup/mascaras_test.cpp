@@ -92,7 +92,7 @@ TEST_F(ArchivoMascaras, MascarasDeTropa) {
     EXPECT_DOUBLE_EQ(anchos[0], 1529.188);
 }
 
-TEST_F(ArchivoMascaras, CarpetaQueNoSePuedeEscribirNoDetieneElInicio) {
+TEST_F(ArchivoMascaras, CarpetaQueNoSePuedeEscribirDiceElMotivo) {
     // A data folder under a file cannot be created, not even by root.
     qputenv("RENDALIA_DATOS", "/dev/null/rendalia");
     ConexionDatos sinConectar;

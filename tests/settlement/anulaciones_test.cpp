@@ -36,7 +36,7 @@ protected:
 };
 RENDALIA_EN_AMBOS_MOTORES(AnulacionesTest);
 
-TEST_P(AnulacionesTest, BorrarUnaCobranzaQuitaSusFilasYDejaLaAuditoria) {
+TEST_P(AnulacionesTest, BorrarUnaCobranzaQuitaSusFilasSinMarcaNiAuditoria) {
     const ReciboGrabado r = Recibo();
     ASSERT_EQ(FilasDelRecibo(r), 5);
     dialogos->mostrados.clear();
@@ -47,12 +47,9 @@ TEST_P(AnulacionesTest, BorrarUnaCobranzaQuitaSusFilasYDejaLaAuditoria) {
     EXPECT_EQ(Mensaje(0), "Confirma la anulacion del comprobante CBCT 000100000001X importe          500,00");
     EXPECT_EQ(Mensaje(1), "Comprobante Anulado");
     EXPECT_EQ(dialogos->mostrados[1].titulo, "Aviso al operador");
-    auto a = c().AbrirRecordset("SELECT * FROM V_MV_CPTEACCIONES");
-    ASSERT_FALSE(a->Fin());
-    EXPECT_EQ(a->Texto("TC") + a->Texto("IdComprobante"), "CBCT000100000001X");
-    EXPECT_EQ(a->Texto("Tipo_accion"), "B");
-    EXPECT_EQ(a->Texto("Usuario"), "CAJERO");
-    EXPECT_EQ(a->Texto("Cuenta"), "1120100001");
+    // The voucher is removed, not marked: no audit row and no error row.
+    EXPECT_EQ(Filas("V_MV_CPTEACCIONES"), 0);
+    EXPECT_EQ(Filas("AUX_ERR"), 0);
     EXPECT_FALSE(c().EnTransaccion());
 
     // The demo's CB receipt, a two-letter type, goes the same way.
@@ -116,7 +113,8 @@ TEST_P(AnulacionesTest, UnaBajaRechazadaNoBorraNada) {
     EXPECT_EQ(BorrarComprobanteDeRuta(c(), kFechaRuta, Fila(r)), ResultadoAnulacion::Fallo);
     EXPECT_EQ(FilasDelRecibo(r), 5);
     EXPECT_EQ(Filas("V_MV_CPTEACCIONES"), 0);
-    EXPECT_TRUE(Mensaje().startsWith("Se produjo un error al anular el comprobante"));
+    EXPECT_EQ(Mensaje(), "Se produjo un error al anular el comprobante");
+    EXPECT_EQ(Filas("AUX_ERR"), 0) << "a deletion writes no error row";
     for (const auto& m : dialogos->mostrados) EXPECT_NE(m.texto, "Comprobante Anulado");
     EXPECT_FALSE(c().EnTransaccion());
     // The next save commits normally.
@@ -146,7 +144,7 @@ TEST_P(AnulacionesTest, AnularGastoQuitaSuAsientoYSusVinculos) {
     EXPECT_EQ(Mensaje(), "Comprobante Anulado");
     EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CC'"), 0);
     EXPECT_EQ(Filas("MV_APLICACION", "TC = 'VJ' AND TCO_ORIGEN = 'CC'"), 0);
-    EXPECT_EQ(Filas("V_MV_CPTEACCIONES", "TC = 'CC' AND IdComprobante = '000100000001X' AND Tipo_accion = 'B'"), 1);
+    EXPECT_EQ(Filas("V_MV_CPTEACCIONES"), 0);
 
     dialogos->mostrados.clear();
     EXPECT_EQ(AnularGasto(c(), SeleccionRuta{}), ResultadoAnulacion::NadaHecho);
@@ -248,7 +246,7 @@ TEST_P(EscrituraTrasCorte, LaBajaDeUnaCobranzaDiceLoQueLaBaseTiene) {
             EXPECT_TRUE(m.startsWith(QString::fromUtf8("No se grabó la anulación del comprobante CBCT"))) << m.toStdString();
         }
         EXPECT_EQ(FilasDelRecibo(r), caso.hechoEnLaBase ? 0 : 5);
-        EXPECT_EQ(Filas("V_MV_CPTEACCIONES"), auditadas + (caso.hechoEnLaBase ? 1 : 0));
+        EXPECT_EQ(Filas("V_MV_CPTEACCIONES"), auditadas) << "a deletion writes no audit row";
         EXPECT_FALSE(c().EnTransaccion());
     }
 }

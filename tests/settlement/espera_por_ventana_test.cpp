@@ -522,7 +522,7 @@ TEST_P(EsperaFormularioPorVentana, LaDetencionDiceLoQueNoSeHizoEnCastellano) {
          [&] { return contar("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'CBCT'"); }},
         {"Borrar Cobranza", "SELECT 1 FROM MV_ASIENTOS WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ?",
          cobranza, 1, QString::fromUtf8("La cobranza NO se borró."),
-         "Se vuelven a leer las cobranzas y los comprobantes del reparto",
+         "Se vuelven a leer las cobranzas del reparto",
          [&] {
              f.ListView3->setCurrentItem(f.ListView3->topLevelItem(0));
              ClicEnVentana(f.CmdBorrar);
@@ -536,7 +536,7 @@ TEST_P(EsperaFormularioPorVentana, LaDetencionDiceLoQueNoSeHizoEnCastellano) {
          },
          [&] { return contar(asientos, gasto); }},
         {"Anular Gasto", "SELECT 1 FROM MV_ASIENTOS WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ?", gasto, 1,
-         QString::fromUtf8("El gasto NO se anuló."), "Se vuelven a leer los gastos del reparto",
+         QString::fromUtf8("El gasto NO se anuló."), QString(), // nothing is read again
          [&] {
              f.ListView2->setCurrentItem(f.ListView2->topLevelItem(0));
              Enfocar(f);

@@ -126,15 +126,6 @@ protected:
         if (!log.open(QIODevice::ReadOnly)) return 0;
         return int(QString::fromUtf8(log.readAll()).count("Fila de AUX_ERR"));
     }
-    // The rows of one voucher of a lower list (its first), which deleting it removes.
-    static Retenido AsientosDelPrimero(FrmCobranzasReparto& f, QTreeWidget* lista) {
-        const auto& filas = lista == f.ListView3 ? f.Planilla().cobranzas : f.Planilla().gastos;
-        const ComprobanteRuta v = ComprobanteRuta::DesdeClave(filas.value(0).clave);
-        EXPECT_TRUE(v.Valido());
-        return {"SELECT 1 FROM MV_ASIENTOS WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ?",
-                {v.tc, v.sucursal, v.numero, v.letra}};
-    }
-
     // Every write of the route's windows.
     QList<CaminoEscritura> Caminos() {
         // "Billetes": the first account's 100-peso box (or its first) counted.
@@ -269,22 +260,6 @@ protected:
                  retener({"SELECT 1 FROM MV_VIAJES WHERE IDCOMPROBANTE = ?", {kFechaRuta}});
                  Enfocar(f);
                  TeclaEnVentana(f.ListView1, Qt::Key_F, Qt::ControlModifier);
-             }},
-            {"Borrar (cobranza)", nullptr,
-             [this](FrmCobranzasReparto& f, const Retener& retener) {
-                 ASSERT_GT(f.ListView3->topLevelItemCount(), 0);
-                 f.ListView3->setCurrentItem(f.ListView3->topLevelItem(0));
-                 dialogos->respuestas << Respuesta::Si;
-                 retener(AsientosDelPrimero(f, f.ListView3));
-                 ClicEnVentana(f.CmdBorrar);
-             }},
-            {"Borrar Gasto", nullptr,
-             [this](FrmCobranzasReparto& f, const Retener& retener) {
-                 ASSERT_GT(f.ListView2->topLevelItemCount(), 0);
-                 f.ListView2->setCurrentItem(f.ListView2->topLevelItem(0));
-                 dialogos->respuestas << Respuesta::Si;
-                 retener(AsientosDelPrimero(f, f.ListView2));
-                 ClicEnVentana(f.CmdBorrarGastos);
              }},
             {"Cargar Datos (vendedores del dia)",
              [this](FrmCobranzasReparto&) {
@@ -478,17 +453,22 @@ TEST_P(FilaErrorPorVentana, UnaEscrituraCortadaDejaUnaFilaAlVolverElEnlace) {
             Proxy().Armar(ProxyCorte::Corte::ViajeAMedias);
             Proxy().RechazarTrasCorte(1000);
         };
+        // The write's own rows ("+ Gasto" loads the route again at once,
+        // which may meet the link still down and leave a row of its own).
+        const bool gasto = QString(camino.nombre) == "+ Gasto";
+        auto filasDeLaEscritura = [&] { return Filas("AUX_ERR", "DESCRIPCION LIKE ?", {gasto ? "%gasto%" : "%"}); };
+        const int antes = filasDeLaEscritura();
         camino.escribir(f, cortar);
         caja::MostrarModal() = [](QDialog& d) { d.exec(); };
         EXPECT_EQ(Proxy().Cortes(), cortes + 1) << "the write's trip was cut";
         EsperarEnlace();
         Enfocar(f);
         ClicEnVentana(f.CmdBuscar); // the next command
-        EXPECT_EQ(Filas("AUX_ERR"), filas_ + 1) << "exactly one row";
+        EXPECT_EQ(filasDeLaEscritura(), antes + 1) << "exactly one row";
         EXPECT_FALSE(c().HayFilasAplazadas());
         EXPECT_EQ(FilasEnElLog(), enElLog_) << "written, so not logged";
         ClicEnVentana(f.CmdBuscar);
-        EXPECT_EQ(Filas("AUX_ERR"), filas_ + 1);
+        EXPECT_EQ(filasDeLaEscritura(), antes + 1);
         f.hide();
     }
 }

@@ -170,8 +170,8 @@ TEST_P(TextoColumnas, NotaLargaSeLimitaALoQueGuardaElRecibo) {
 
 // Every box of the main form and of "Modificar Valores" whose text goes to
 // a column takes no more than that column holds. (The salesman's code is a
-// filter: one longer than a code is refused with a message when the route
-// loads, before anything is written.)
+// filter: one that belongs to no salesman loads an empty route, and nothing
+// is written with it.)
 TEST_P(TextoColumnas, CadaCajaTomaLoQueGuardaSuColumna) {
     FrmCobranzasReparto f;
     FrmModificaImporte d;
