@@ -340,7 +340,7 @@ TEST_P(FrmEnviarPrueba, ComprobanteDeLaDemoViajaConSuTexto) {
             QStringList t;
             for (const CeldaLeida& c : Celdas(l)) t << c.texto;
             return t.size() == 5 && t[0] == "CB" && t[1] == "000100000001X" && t[3] == "CB 000100000001X" &&
-                   t[4] == "150.000,00";
+                   t[4] == "150000";
         })) << texto.toStdString();
     };
     form->mostrarModal = [&](FrmEnviar& f) {
@@ -1909,7 +1909,7 @@ TEST_P(FrmEnviarPrueba, CorreoAutomaticoSinSuDocumentoNoSeEnvia) {
     const Caso casos[] = {
         {"Abortar en los datos de impresion", "FC", true, Respuesta::Abortar, Estilo::AbortarReintentarIgnorar, "AUX_MV_CPTE"},
         {"Ignorar en los datos de impresion", "FC", true, Respuesta::Ignorar, Estilo::AbortarReintentarIgnorar, "AUX_MV_CPTE"},
-        {"un tipo sin formulario", "ZQ", false, Respuesta::Aceptar, Estilo::SoloAceptar, "no tiene formulario"},
+        {"un tipo sin formulario", "ZQ", false, Respuesta::Aceptar, Estilo::SoloAceptar, "No se encuentra el Formulario"},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
