@@ -225,8 +225,9 @@ private:
 // lock, the start-up's own) ends as its Cancel does (PedirFinDelPrograma),
 // leaving its error row; then the boxes and dialogs open, and those the
 // stopped work opens after, are closed, then the window, and main ends the
-// session (a row still waiting for the database is written, or logged). A
-// second such signal ends the program at once.
+// session (a row still waiting for the database is written, or kept on
+// disk). A second such signal asks the same again: ending at once would
+// cut the stopped work before the rows of what it could not save are kept.
 class FinPorSenal : public QObject {
 public:
     // Before anything else of the program: the handler needs no Qt.
@@ -235,7 +236,7 @@ public:
         struct sigaction accion {};
         accion.sa_handler = &FinPorSenal::Recibida;
         sigemptyset(&accion.sa_mask);
-        accion.sa_flags = SA_RESTART | SA_RESETHAND;
+        accion.sa_flags = SA_RESTART;
         for (const int senal : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(senal, &accion, nullptr);
     }
 

@@ -761,6 +761,52 @@ TEST_P(Programa, UnaSenalTerminaLaEsperaDeUnaEscrituraYDejaSuFila) {
     }
 }
 
+// Two signals in quick succession while a write waits (the "Billetes"
+// opening, another station holding): the second asks what the first asked,
+// so the program still ends as closing its window does (status 0, not
+// killed by the signal) and the stopped write's row is kept on disk; the
+// next start writes it.
+TEST_P(Programa, DosSenalesSeguidasNoPierdenLaFilaDeLaEscrituraDetenida) {
+    const struct {
+        const char* nombre;
+        int primera, segunda;
+    } casos[] = {{"SIGTERM dos veces", SIGTERM, SIGTERM}, {"SIGINT y SIGTERM", SIGINT, SIGTERM}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        SinConteoAbierto();
+        const int antes = FilasDeBloqueo(), enElLog = FilasEnElLog();
+        QProcess p;
+        ASSERT_TRUE(Arrancar(p, {Sesion("demo")})) << p.readAllStandardError().toStdString();
+        auto otra = OtraEstacionRetiene();
+        p.write("clic CmdBilletes\n");
+        bool enviadas = false;
+        LineasDelPrograma(p, [&](const QString& l) {
+            if (l != QString::fromUtf8("cartel Esperando a otra estación") || std::exchange(enviadas, true)) return;
+            ::kill(pid_t(p.processId()), caso.primera);
+            ::kill(pid_t(p.processId()), caso.segunda);
+        });
+        const bool termino = p.state() == QProcess::NotRunning;
+        if (!termino) {
+            p.kill();
+            p.waitForFinished(10000);
+        }
+        const int guardadas = FilasGuardadas();
+        otra->DeshacerTransaccion();
+        otra.reset();
+        ASSERT_TRUE(enviadas) << "the opening waited";
+        ASSERT_TRUE(termino);
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "ended by the program, not by the second signal";
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        EXPECT_EQ(guardadas, 1) << "the stopped opening's row, kept on disk";
+        EXPECT_EQ(FilasEnElLog(), enElLog);
+        QProcess siguiente;
+        ASSERT_TRUE(Arrancar(siguiente, {Sesion("demo")})) << siguiente.readAllStandardError().toStdString();
+        Cerrar(siguiente);
+        EXPECT_EQ(FilasDeBloqueo(), antes + 1) << "written by the next start";
+        EXPECT_EQ(FilasGuardadas(), 0);
+    }
+}
+
 // The data folder's mask file on a full disk (a tiny file system of the
 // test's own, which the file's name in the data folder leads to): the
 // start-up cannot write it. None is left empty in its place, the operator is
