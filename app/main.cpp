@@ -194,32 +194,6 @@ private:
     qint64 antesDeCerrar_ = 0, viajesAntesDeCerrar_ = 0;
 };
 
-// Runs `trabajo` on the turn of the event loop after the window's first
-// paint, once.
-class TrasLaPrimeraPintura : public QObject {
-public:
-    TrasLaPrimeraPintura(QWidget& ventana, std::function<void()> trabajo)
-        : QObject(&ventana), ventana_(&ventana), trabajo_(std::move(trabajo)) {
-        ventana.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* objeto, QEvent* evento) override {
-        if (objeto == ventana_ && evento->type() == QEvent::Paint) {
-            ventana_->removeEventFilter(this);
-            QTimer::singleShot(0, this, [this] {
-                trabajo_();
-                deleteLater();
-            });
-        }
-        return false;
-    }
-
-private:
-    QWidget* ventana_;
-    std::function<void()> trabajo_;
-};
-
 // SIGTERM, SIGINT and SIGHUP end the program as closing its window does,
 // from the first moment of the start-up: a wait running (another station's
 // lock, the start-up's own) ends as its Cancel does (PedirFinDelPrograma),
@@ -353,13 +327,9 @@ int main(int argc, char** argv) {
         recibos::InstalarVerComprobante(forma);
         // Vouchers whose destination is an order-ticket printer go to its serial port.
         recibos::InstalarImpresoraComandas();
-        // The operator waits for no link but the session's: the statistics
-        // database (the command time-out) is asked once the window shows.
-        EstadisticasTrasPintar(true);
         if (forma.Cargar()) {
             finPorSenal->Ventana(forma);
             forma.showMaximized();
-            new TrasLaPrimeraPintura(forma, [] { ConectaEstadisticasPendientes(); });
             if (control) control->VentanaPrincipal(forma);
             resultado = app.exec();
             if (control) control->Cerrada();
