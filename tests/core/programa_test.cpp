@@ -802,6 +802,50 @@ TEST_P(Programa, DosSenalesSeguidasNoPierdenLaFilaDeLaEscrituraDetenida) {
     }
 }
 
+// SIGKILL right after Cancel: Cancel is pressed on the banner of the
+// "Billetes" opening's wait (another station holding), and the program is
+// killed the moment its stopped write's row is on disk, before the warning
+// is answered and before any try of the database with it. The row is not
+// lost: the next start writes it, once.
+TEST_P(Programa, UnSigkillTrasCancelarNoPierdeLaFila) {
+    SinConteoAbierto();
+    const int antes = FilasDeBloqueo(), enElLog = FilasEnElLog();
+    QProcess p;
+    ASSERT_TRUE(Arrancar(p, {Sesion("demo")})) << p.readAllStandardError().toStdString();
+    auto otra = OtraEstacionRetiene();
+    p.write("clic CmdBilletes\n");
+    bool cancelada = false;
+    QByteArray salida;
+    QElapsedTimer reloj;
+    reloj.start();
+    while (!cancelada && p.state() != QProcess::NotRunning && reloj.elapsed() < 120000) {
+        p.waitForReadyRead(500);
+        salida += p.readAllStandardOutput();
+        for (qsizetype fin; (fin = salida.indexOf('\n')) >= 0; salida.remove(0, fin + 1))
+            if (QString::fromUtf8(salida.left(fin)) == QString::fromUtf8("cartel Esperando a otra estación") && !cancelada) {
+                cancelada = true;
+                p.write("cancelar\n");
+            }
+    }
+    ASSERT_TRUE(cancelada) << "the opening waited";
+    ASSERT_TRUE(p.waitForBytesWritten(10000));
+    // The moment the row is kept, whatever the program does next.
+    while (FilasGuardadas() == 0 && p.state() != QProcess::NotRunning && reloj.elapsed() < 120000) QThread::msleep(2);
+    ASSERT_EQ(::kill(pid_t(p.processId()), SIGKILL), 0);
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(FilasGuardadas(), 1) << "the row on disk";
+    otra->DeshacerTransaccion();
+    otra.reset();
+    EXPECT_EQ(FilasDeBloqueo(), antes) << "nothing written while the database was held";
+    QProcess siguiente;
+    ASSERT_TRUE(Arrancar(siguiente, {Sesion("demo")})) << siguiente.readAllStandardError().toStdString();
+    Cerrar(siguiente);
+    EXPECT_EQ(FilasDeBloqueo(), antes + 1) << "written by the next start";
+    EXPECT_EQ(FilasGuardadas(), 0);
+    EXPECT_EQ(FilasEnElLog(), enElLog);
+}
+
 // The data folder's mask file on a full disk (a tiny file system of the
 // test's own, which the file's name in the data folder leads to): the
 // start-up cannot write it. None is left empty in its place, the operator is
