@@ -123,7 +123,10 @@ QString CfgXQ(const QString& clave, QString* aux) {
             return r;
         } catch (const std::exception& e) {
             const int resp = MuestraError(ErrorDeExcepcion(e), 18, "CfgXQ");
-            if (resp != 4) return QString();
+            if (resp == Respuesta::Reintentar) continue;
+            // Ignore goes on past the failed read, to the THEME rule, with nothing read.
+            if (resp == Respuesta::Ignorar && clave.compare("THEME", Qt::CaseInsensitive) == 0) return "1";
+            return QString();
         }
     }
 }

@@ -123,4 +123,14 @@ TEST_P(Configuracion, UnaLecturaFallidaSeMuestraUnaVezYSeOmiteOSeAbandona) {
         EXPECT_EQ(dialogos->mostrados.size(), 1);
     }
     gSesion().tablaConfiguracion = tabla;
+    // The statistics database's reader alike (here no statistics connection is open).
+    gSesion().conexionEstadisticas.Desconectar();
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(std::string("CfgXQ ") + caso.clave + " " + std::to_string(caso.respuesta));
+        dialogos->mostrados.clear();
+        dialogos->respuestas.clear();
+        dialogos->respuestas << caso.respuesta << Respuesta::Abortar;
+        EXPECT_EQ(CfgXQ(caso.clave), caso.esperado);
+        EXPECT_EQ(dialogos->mostrados.size(), caso.respuesta == Respuesta::Reintentar ? 2 : 1);
+    }
 }
