@@ -194,39 +194,14 @@ private:
     qint64 antesDeCerrar_ = 0, viajesAntesDeCerrar_ = 0;
 };
 
-// Runs `trabajo` on the turn of the event loop after the window's first
-// paint, once.
-class TrasLaPrimeraPintura : public QObject {
-public:
-    TrasLaPrimeraPintura(QWidget& ventana, std::function<void()> trabajo)
-        : QObject(&ventana), ventana_(&ventana), trabajo_(std::move(trabajo)) {
-        ventana.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* objeto, QEvent* evento) override {
-        if (objeto == ventana_ && evento->type() == QEvent::Paint) {
-            ventana_->removeEventFilter(this);
-            QTimer::singleShot(0, this, [this] {
-                trabajo_();
-                deleteLater();
-            });
-        }
-        return false;
-    }
-
-private:
-    QWidget* ventana_;
-    std::function<void()> trabajo_;
-};
-
 // SIGTERM, SIGINT and SIGHUP end the program as closing its window does,
 // from the first moment of the start-up: a wait running (another station's
 // lock, the start-up's own) ends as its Cancel does (PedirFinDelPrograma),
 // leaving its error row; then the boxes and dialogs open, and those the
 // stopped work opens after, are closed, then the window, and main ends the
-// session (a row still waiting for the database is written, or logged). A
-// second such signal ends the program at once.
+// session (a row still waiting for the database is written, or kept on
+// disk). A second such signal asks the same again: ending at once would
+// cut the stopped work before the rows of what it could not save are kept.
 class FinPorSenal : public QObject {
 public:
     // Before anything else of the program: the handler needs no Qt.
@@ -235,7 +210,7 @@ public:
         struct sigaction accion {};
         accion.sa_handler = &FinPorSenal::Recibida;
         sigemptyset(&accion.sa_mask);
-        accion.sa_flags = SA_RESTART | SA_RESETHAND;
+        accion.sa_flags = SA_RESTART;
         for (const int senal : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(senal, &accion, nullptr);
     }
 
@@ -352,13 +327,9 @@ int main(int argc, char** argv) {
         recibos::InstalarVerComprobante(forma);
         // Vouchers whose destination is an order-ticket printer go to its serial port.
         recibos::InstalarImpresoraComandas();
-        // The operator waits for no link but the session's: the statistics
-        // database (the command time-out) is asked once the window shows.
-        EstadisticasTrasPintar(true);
         if (forma.Cargar()) {
             finPorSenal->Ventana(forma);
             forma.showMaximized();
-            new TrasLaPrimeraPintura(forma, [] { ConectaEstadisticasPendientes(); });
             if (control) control->VentanaPrincipal(forma);
             resultado = app.exec();
             if (control) control->Cerrada();

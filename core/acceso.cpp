@@ -8,6 +8,7 @@
 #include "sesion.h"
 #include "utilidades.h"
 #include "util_general.h"
+#include "valor_guardado.h"
 #include "texto_cortado.h"
 
 #include <QDateTime>
@@ -61,7 +62,7 @@ std::unique_ptr<Recordset> FilaUsuario(const QString& nombre) {
 }
 
 // The user's row; when found, the session takes the name as passed and the
-// row's administrator flag (a Null flag reads as "not an administrator").
+// row's administrator flag.
 // A name that differs from the row's beyond ASCII case takes the row's
 // spelling.
 std::unique_ptr<Recordset> TomarUsuario(const QString& nombre) {
@@ -69,8 +70,9 @@ std::unique_ptr<Recordset> TomarUsuario(const QString& nombre) {
     if (rs->Fin()) return nullptr;
     const QString guardado = rs->Texto("NOMBRE").trimmed();
     gSesion().usuario = MayusculasAscii(nombre.trimmed()) == MayusculasAscii(guardado) ? nombre : guardado;
-    const QVariant v = rs->Valor("ADMINISTRADOR");
-    const bool admin = v.isValid() && !v.isNull() && v.toBool();
+    // A Null flag (read as an empty text) or any text that is no truth value
+    // is a conversion error, which ends the start-up.
+    const bool admin = LogicoGuardado(rs->Valor("ADMINISTRADOR"), "ADMINISTRADOR de TA_USUARIOS (" + guardado + ")");
     gSesion().administrador = admin;
     gConexion().Administrador = admin;
     return rs;

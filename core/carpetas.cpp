@@ -16,7 +16,10 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <csignal>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -278,22 +281,70 @@ QString CausaDelSistema(int numero) {
 }
 
 namespace {
+// The writer's new file beside its target: the target's name, this mark,
+// the writing process's id, "-" and a random part.
+constexpr char kMarcaTemporal[] = ".rendalia-";
+
+// Removes the files that writes of `destino` killed before their rename
+// left beside it: only a plain file of the user's named as this writer
+// names them, whose process is gone (no living process has its id) and
+// whose lock nobody holds. Anything else there (another program's file, a
+// link, a file of a write still running, one of an earlier version whose
+// name says nothing of its writer) is left as it is.
+void BorrarTemporalesHuerfanos(const QByteArray& destino) {
+    const int slash = destino.lastIndexOf('/');
+    const QByteArray carpeta = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : destino.left(slash);
+    const QByteArray prefijo = destino.mid(slash + 1) + kMarcaTemporal;
+    DIR* d = ::opendir(carpeta.constData());
+    if (!d) return;
+    QList<QByteArray> huerfanos;
+    while (const dirent* e = ::readdir(d)) {
+        const QByteArray nombre(e->d_name);
+        if (!nombre.startsWith(prefijo)) continue;
+        const QByteArray resto = nombre.mid(prefijo.size());
+        const qsizetype guion = resto.indexOf('-');
+        bool esNumero = false;
+        const qint64 pid = guion > 0 ? resto.left(guion).toLongLong(&esNumero) : 0;
+        if (!esNumero || pid <= 0 || pid == ::getpid()) continue;
+        // A process with that id (the writer, or another that took its id): left.
+        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;
+        huerfanos << nombre;
+    }
+    ::closedir(d);
+    for (const QByteArray& nombre : huerfanos) {
+        const QByteArray ruta = carpeta + "/" + nombre;
+        const int fd = ::open(ruta.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st {}, ahora {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(ruta.constData(), &ahora) == 0 &&
+            ahora.st_dev == st.st_dev && ahora.st_ino == st.st_ino)
+            ::unlink(ruta.constData());
+        ::close(fd);
+    }
+}
+
 // Writes `datos` as a new file beside `destino` and renames it over it, every
 // step's result checked (each write, the sync that finds whether the bytes
 // reached the disk, the close, the rename): 0, or the error number of the
 // call that failed, the new file then removed and `destino` as it was.
 // `modo`: the new file's permissions (a umask applies when `conUmask`).
 int EscribirEnSuLugar(const QByteArray& destino, const QByteArray& datos, mode_t modo, bool conUmask) {
+    // What a write killed earlier left beside this file goes first.
+    BorrarTemporalesHuerfanos(destino);
     QByteArray temporal;
     int fd = -1;
     for (int intento = 0; fd < 0 && intento < 100; ++intento) {
-        temporal = destino + "." + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        temporal = destino + kMarcaTemporal + QByteArray::number(qint64(::getpid())) + "-" +
+                   QByteArray::number(QRandomGenerator::global()->generate(), 36);
         // A new name (O_EXCL): an entry already there, a link too, is never opened.
         fd = ::open(temporal.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                     conUmask ? modo : 0600);
         if (fd < 0 && errno != EEXIST) return errno;
     }
     if (fd < 0) return EEXIST;
+    // Held while it is written: a file whose lock can be had has no writer.
+    ::flock(fd, LOCK_EX | LOCK_NB);
     const auto descartar = [&](int numero) {
         if (fd >= 0) ::close(fd);
         ::unlink(temporal.constData());

@@ -125,7 +125,10 @@ public:
     // Rows for the record (an AUX_ERR row of a write that failed) are
     // written only where the database is free: never inside a transaction
     // (its rollback would take them along), never waiting for another
-    // station. AplazarFila keeps the row and tries it at once; one that
+    // station. AplazarFila keeps the row on disk first and, outside a
+    // command (EsperaUnica), tries it at once; inside one, the rows of what
+    // the command could not do all reach the disk before any is tried, and
+    // the command's end writes them, in the order they were made. One that
     // cannot be written then (another station's lock, a stopped wait, a lost
     // link) waits, and is written by the next thing that reaches a free
     // database: an outermost EsperaUnica as it starts or ends, a transaction

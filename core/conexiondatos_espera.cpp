@@ -26,7 +26,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <ctime>
 #include <optional>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -379,6 +382,30 @@ void DejarAparte(const QString& carpeta, const QString& nombre, const QString& m
                 0, "AdoptarFilasDelDisco");
 }
 
+// The moment a row is kept, in nanoseconds: never the same twice nor
+// earlier than the last in this process, so rows of one process keep their
+// order however close they come.
+qint64 MomentoDeFila() {
+    static std::atomic<qint64> ultimo{0};
+    struct timespec ahora {};
+    ::clock_gettime(CLOCK_REALTIME, &ahora);
+    qint64 momento = qint64(ahora.tv_sec) * 1000000000 + ahora.tv_nsec;
+    qint64 antes = ultimo.load();
+    while (!ultimo.compare_exchange_weak(antes, std::max(momento, antes + 1))) {
+    }
+    return std::max(momento, antes + 1);
+}
+
+// When a kept row's file was made: from its name ("fila-" and the moment),
+// else (a file of the earlier layout) its last change.
+qint64 OrdenDeFila(const QString& carpeta, const QString& nombre) {
+    static const QRegularExpression kMomento(QStringLiteral("^fila-([0-9]{20})-"));
+    if (const auto m = kMomento.match(nombre); m.hasMatch()) return m.captured(1).toLongLong();
+    struct stat st {};
+    if (::lstat(QFile::encodeName(carpeta + nombre).constData(), &st) != 0) return 0;
+    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
 } // namespace
 
 QString ConexionDatos::IdentidadBase() const {
@@ -393,9 +420,12 @@ void ConexionDatos::GuardarFilaEnDisco(FilaAplazada& f) const {
     const QString carpeta = CarpetaFilas();
     if (carpeta.isEmpty()) return;
     const QByteArray datos = ArchivoDeFila(IdentidadBase(), f.fila);
+    // Its name starts with the moment it was made, so the next start
+    // writes the rows in the order they were made (OrdenDeFila).
+    const QString momento = QString("%1-").arg(MomentoDeFila(), 20, 10, QChar('0'));
     // Written whole under a passing name, then given its own: a reader
     // never meets half a row. The lock stays with this process's handle.
-    QByteArray temporal = QFile::encodeName(carpeta + ".fila-XXXXXX");
+    QByteArray temporal = QFile::encodeName(carpeta + ".fila-" + momento + "XXXXXX");
     const int fd = ::mkostemp(temporal.data(), O_CLOEXEC);
     if (fd < 0) return;
     QByteArray nombre = temporal;
@@ -405,6 +435,12 @@ void ConexionDatos::GuardarFilaEnDisco(FilaAplazada& f) const {
         ::unlink(temporal.constData());
         ::close(fd);
         return;
+    }
+    // The new name itself reaches the disk too.
+    const int dir = ::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
     }
     f.archivo = QFile::decodeName(nombre);
     f.fd = fd;
@@ -420,8 +456,13 @@ void ConexionDatos::AdoptarFilasDelDisco() {
     const QString carpeta = CarpetaFilas();
     if (carpeta.isEmpty()) return;
     const QString mia = IdentidadBase();
-    const QStringList nombres = QDir(carpeta).entryList({"fila-*"}, QDir::AllEntries | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QString& nombre : nombres) {
+    QStringList nombres = QDir(carpeta).entryList({"fila-*"}, QDir::AllEntries | QDir::Hidden | QDir::System, QDir::Name);
+    // In the order they were made, whichever process made them.
+    QHash<QString, qint64> orden;
+    for (const QString& nombre : std::as_const(nombres)) orden.insert(nombre, OrdenDeFila(carpeta, nombre));
+    std::stable_sort(nombres.begin(), nombres.end(),
+                     [&](const QString& a, const QString& b) { return orden.value(a) < orden.value(b); });
+    for (const QString& nombre : std::as_const(nombres)) {
         const QString ruta = carpeta + nombre;
         const QByteArray rutaLocal = QFile::encodeName(ruta);
         // Only a plain file of this user's, never through a link.
@@ -482,8 +523,11 @@ void ConexionDatos::AplazarFila(const FilaAuxErr& fila) {
     // On disk before the first try: a process killed during it loses nothing.
     GuardarFilaEnDisco(f);
     filasAplazadas_ << f;
-    // The database is usually free: the row goes in now.
-    EscribirFilasAplazadas();
+    // Inside a command the rows of what it could not do follow one another
+    // (one per receipt of a stopped save): each reaches the disk before any
+    // is tried, and the command's end writes them. Outside one the
+    // database is usually free: the row goes in now.
+    if (!esperaUnica_) EscribirFilasAplazadas();
 }
 
 namespace {

@@ -1,11 +1,11 @@
 #include "configuracion.h"
 
+#include "dialogos.h"
 #include "recordset.h"
 #include "registro_errores.h"
 #include "sesion.h"
 #include "utilidades.h"
 
-#include <QHash>
 
 namespace {
 
@@ -17,77 +17,9 @@ QString TablaConfiguracion() {
 
 bool EsGrupoDatos(const QString& grupo) { return grupo.trimmed().compare("DATOS", Qt::CaseInsensitive) == 0; }
 
-// The rows of the configuration table read at once, by key in upper case
-// (as UPPER(Clave) finds them); a key's DATOS rows first.
-struct FilaCfg {
-    QVariant grupo, valor, aux;
-};
-struct TablaLeida {
-    int nivel = 0;
-    bool leida = false;
-    const ConexionDatos* conexion = nullptr;
-    QString servidor, base, tabla;
-    QHash<QString, QList<FilaCfg>> filas;
-};
-
-TablaLeida& Leida() {
-    static TablaLeida t;
-    return t;
-}
-
-// The rows of the key from the table read at once, or null when Cfg must
-// read the database itself (no LecturaConfiguracion, or the read failed).
-const QList<FilaCfg>* FilasLeidas(ConexionDatos& c, const QString& tabla, const QString& clave) {
-    TablaLeida& t = Leida();
-    if (t.nivel == 0) return nullptr;
-    if (!t.leida || t.conexion != &c || t.servidor != c.Servidor || t.base != c.BaseDatos ||
-        t.tabla.compare(tabla, Qt::CaseInsensitive) != 0) {
-        t.leida = false;
-        t.filas.clear();
-        try {
-            auto rs = c.AbrirRecordset("SELECT Grupo, Clave, Valor, valoraux FROM " + tabla);
-            for (; !rs->Fin(); rs->Siguiente()) {
-                FilaCfg f{rs->Valor(0), rs->Valor(2), rs->Valor(3)};
-                QList<FilaCfg>& lista = t.filas[Utilidades::ValorNoNulo(rs->Valor(1)).toUpper()];
-                if (EsGrupoDatos(f.grupo.toString())) {
-                    int i = 0;
-                    while (i < lista.size() && EsGrupoDatos(lista[i].grupo.toString())) ++i;
-                    lista.insert(i, f);
-                } else {
-                    lista << f;
-                }
-            }
-        } catch (const std::exception&) {
-            // Each key is then read on its own, with its own error handling.
-            t.filas.clear();
-            return nullptr;
-        }
-        t.leida = true;
-        t.conexion = &c;
-        t.servidor = c.Servidor;
-        t.base = c.BaseDatos;
-        t.tabla = tabla;
-    }
-    static const QList<FilaCfg> ninguna;
-    auto it = t.filas.constFind(clave.trimmed().toUpper());
-    return it == t.filas.constEnd() ? &ninguna : &*it;
-}
-
 // Reads Valor/valoraux of a key; a row of group DATOS wins over others.
 QString Leer(ConexionDatos& c, const QString& tabla, const QString& clave, QString* aux, const QString* grupo,
              const QString* valor) {
-    if (!valor) {
-        if (const QList<FilaCfg>* filas = FilasLeidas(c, tabla, clave)) {
-            for (const FilaCfg& f : *filas) {
-                if (grupo && (f.grupo.isNull() || f.grupo.toString().toUpper() != grupo->trimmed().toUpper()))
-                    continue;
-                if (aux) *aux = Utilidades::ValorNoNulo(f.aux);
-                return Utilidades::ValorNoNulo(f.valor);
-            }
-            if (aux) *aux = QString();
-            return " ";
-        }
-    }
     const Sentencia porClave = c.SqlIgualSinMayusculas("Clave", clave.trimmed());
     QString sql = "SELECT Valor, valoraux FROM " + tabla + " WHERE " + porClave.sql;
     QVariantList v = porClave.valores;
@@ -152,8 +84,10 @@ QString Cfg(const QString& clave, QString* aux, const QString& grupo) {
         const bool datos = EsGrupoDatos(grupo);
         resultado = Leer(c, TablaConfiguracion(), clave, aux, datos ? nullptr : &grupo, nullptr);
     } catch (const std::exception& e) {
-        MuestraError(ErrorDeExcepcion(e), 18, "Cfg");
-        return QString();
+        // Ignore goes on past the failed read, to the THEME rule, with nothing
+        // read; any other answer leaves. One failed read, one box.
+        if (MuestraError(ErrorDeExcepcion(e), 18, "Cfg") != Respuesta::Ignorar) return QString();
+        resultado.clear();
     }
     if (clave.compare("THEME", Qt::CaseInsensitive) == 0 && resultado.trimmed().isEmpty()) resultado = "1";
     return resultado;
@@ -178,16 +112,6 @@ void GrabaDfg(const QString& clave, const QVariant& valor, const QString& aux, b
     // With "DATOS" only that group's row is found: another group's row of the
     // same key is never moved.
     Grabar(c, TablaConfiguracion(), clave, valor, aux, politicaNegocio, grupo, recortar, eliminar, true);
-    Leida().leida = false;
-}
-
-LecturaConfiguracion::LecturaConfiguracion() { ++Leida().nivel; }
-
-LecturaConfiguracion::~LecturaConfiguracion() {
-    TablaLeida& t = Leida();
-    if (--t.nivel > 0) return;
-    t.leida = false;
-    t.filas.clear();
 }
 
 QString CfgXQ(const QString& clave, QString* aux) {
@@ -199,7 +123,10 @@ QString CfgXQ(const QString& clave, QString* aux) {
             return r;
         } catch (const std::exception& e) {
             const int resp = MuestraError(ErrorDeExcepcion(e), 18, "CfgXQ");
-            if (resp != 4) return QString();
+            if (resp == Respuesta::Reintentar) continue;
+            // Ignore goes on past the failed read, to the THEME rule, with nothing read.
+            if (resp == Respuesta::Ignorar && clave.compare("THEME", Qt::CaseInsensitive) == 0) return "1";
+            return QString();
         }
     }
 }

@@ -21,16 +21,3 @@ QString CfgXQ(const QString& clave, QString* aux = nullptr);
 void GrabaCfgXQ(const QString& clave, const QVariant& valor, const QString& aux = QString(),
                 bool politicaNegocio = false, const QString& grupo = "DATOS", bool recortar = true);
 
-// While one lives (a session's start-up, a form's load), Cfg and CfgAux
-// answer from one read of the whole configuration table instead of one
-// statement per key: across a slow link the start-up's fifty reads were
-// its dearest part. GrabaDfg drops what was read; the next Cfg reads the
-// table again. Outside it every Cfg reads the database, so a value another
-// station changes meanwhile is seen. Nests; the outermost ends it.
-class LecturaConfiguracion {
-public:
-    LecturaConfiguracion();
-    ~LecturaConfiguracion();
-    LecturaConfiguracion(const LecturaConfiguracion&) = delete;
-    LecturaConfiguracion& operator=(const LecturaConfiguracion&) = delete;
-};

@@ -1,4 +1,5 @@
 #include "empresa.h"
+#include "valor_guardado.h"
 #include "acceso.h"
 
 #include "configuracion.h"
@@ -83,11 +84,7 @@ bool EsAdminCentral(const QString& usuario) {
     const Sentencia delUsuario = SqlEsUsuario(gConexion(), "TA_USUARIOS", "NOMBRE", usuario);
     const QVariant v = gConexion().Escalar(
         "SELECT ADMINCENTRAL FROM TA_USUARIOS WHERE " + delUsuario.sql, delUsuario.valores);
-    const QString texto = Utilidades::ValorNoNulo(v).trimmed();
-    if (texto.isEmpty()) return false;
-    if (v.typeId() == QMetaType::Bool) return v.toBool();
-    if (IgualSinMayusculas(texto, "true") || IgualSinMayusculas(texto, "verdadero")) return true;
-    bool ok = false;
-    const double n = texto.toDouble(&ok);
-    return ok && n != 0;
+    // Blank (no row, or Null): False; a text that is no truth value is a
+    // conversion error for the caller's handler.
+    return LogicoGuardado(v, "ADMINCENTRAL de TA_USUARIOS", false);
 }

@@ -51,15 +51,6 @@ QString ClaveSesion() {
            c.Servidor.trimmed().toUpper();
 }
 
-struct Estadisticas {
-    bool diferir = false;
-    bool pendientes = false;
-};
-Estadisticas& LasEstadisticas() {
-    static Estadisticas e;
-    return e;
-}
-
 constexpr const char* kRutina = "IniciaAplicacion";
 
 // Ends start-up: says why (on screen unless the operator chose it; always on
@@ -138,11 +129,6 @@ bool Conectar(const QString& servidorMostrado) {
                                                         "\": " + err.descripcion));
         }
     }
-    if (LasEstadisticas().diferir) {
-        LasEstadisticas().pendientes = true;
-        return true;
-    }
-    LasEstadisticas().pendientes = false;
     ConectaEstadisticas();
     c.FijarTiempoEspera(gSesion().timeOut);
     return true;
@@ -226,20 +212,9 @@ void LeerParametros(const QString& texto, QString& servidor, QString& base, QStr
         s.usuario = RecortarBlancos(usuario);
     if (LeerParametroSesion(texto, "@Password", password) != ParametroSesion::Ausente)
         s.password = IgualSinMayusculas(password, base) ? kMarcaClave : password;
-    switch (LeerParametroSesion(texto, "@Caja", s.caja)) {
-    case ParametroSesion::Ausente:
-        s.caja = "1";
-        break;
-    case ParametroSesion::SinFin: {
-        // "@Caja=7" closing the line without its ";": the box is what follows,
-        // never the box held before (the form checks it against the unit).
-        QString caja = texto.mid(PosicionClaveSesion(texto, u"@Caja") + 5);
-        s.caja = RecortarBlancos(caja.remove(u'='));
-        break;
-    }
-    case ParametroSesion::Tomado:
-        break;
-    }
+    // "@Caja=7" closing the line without its ";": the value cannot be taken,
+    // and the box keeps the one it held.
+    if (LeerParametroSesion(texto, "@Caja", s.caja) == ParametroSesion::Ausente) s.caja = "1";
     // "@Caja=;" (the desktop shortcut's) is box 1, for every reader alike.
     if (s.caja.trimmed().isEmpty()) s.caja = "1";
 }
@@ -324,15 +299,6 @@ bool Iniciar(bool leerIni, QString& parametros, QString& cadenaConexion) {
 
 void InstalarDialogoAcceso(std::shared_ptr<DialogoAcceso> dialogo) { Dialogo() = std::move(dialogo); }
 
-void EstadisticasTrasPintar(bool diferir) { LasEstadisticas().diferir = diferir; }
-
-void ConectaEstadisticasPendientes() {
-    if (!std::exchange(LasEstadisticas().pendientes, false)) return;
-    ConexionDatos& c = gConexion();
-    if (!c.Conectado()) return;
-    ConectaEstadisticas();
-    c.FijarTiempoEspera(gSesion().timeOut);
-}
 void InstalarPreparacionBase(PreparacionBase preparar) { PrepararBase() = std::move(preparar); }
 void InstalarPreparacionConsultas(PreparacionConsultas preparar) { PrepararConsultas() = std::move(preparar); }
 
@@ -349,8 +315,6 @@ QString ParametrosDesdeIni() {
 
 bool IniciaAplicacion(bool leerIni, QString& parametros, QString& cadenaConexion, int plataforma) {
     Q_UNUSED(plataforma); // both engines of this program are reached the same way
-    // The configuration load and the checks read the settings table once.
-    LecturaConfiguracion lectura;
     LecturasDeUnViaje unViaje(gConexion());
     try {
         return Iniciar(leerIni, parametros, cadenaConexion);

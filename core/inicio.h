@@ -46,14 +46,5 @@ bool IniciaAplicacion(bool leerIni, QString& parametros, QString& cadenaConexion
 // The same with the command line, as the forms call it.
 bool IniciaAplicacion();
 
-// The statistics connection (where the session takes its command time-out)
-// is tried by start-up itself unless the main window asks for it once it
-// has painted: the operator then waits for no second link, and for none
-// that cannot open. Until then the session runs with the default time-out.
-void EstadisticasTrasPintar(bool diferir);
-// Opens the statistics connection start-up left for later and applies its
-// time-out to the session; nothing when none is pending.
-void ConectaEstadisticasPendientes();
-
 // The INI branch's session text (section "<PC>|<USER>BaseDeDatos").
 QString ParametrosDesdeIni();

@@ -88,10 +88,14 @@ int MuestraError(const ErrorApp& errorRecibido, int botones, const QString& ruti
     const bool abierto = AbrirLog(log); // created even for error 0
     int respuesta = 0;
     if (FinDeEspera(error) != FinEspera::Ninguno) {
-        // Nothing to retry or ignore: the command stops.
-        if (abierto) EscribirLinea(log, rutina, error, Respuesta::Abortar);
+        // Nothing to retry or ignore: the operator ended the wait (or its
+        // bound did), and the command stops. Told once per command; the line
+        // says the answer given (OK), once it is given. A step the same stop
+        // fails afterwards asks nothing, so it writes no answer either.
+        const bool yaDicha = gConexion().DetencionDicha();
         AvisaEsperaDetenida(error);
-        return Respuesta::Abortar;
+        if (abierto && !yaDicha) EscribirLinea(log, rutina, error, Respuesta::Aceptar);
+        return Respuesta::Aceptar;
     }
     if (error.numero != 0) {
         const QString titulo = error.origen + ParteRutina(rutina) + " Aviso al operador!!! - 2 ";

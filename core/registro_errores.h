@@ -30,8 +30,9 @@ bool AvisaEsperaDetenida(const ErrorApp& error, const QString& queNoSeHizo = QSt
                          const QString& titulo = QStringLiteral("Aviso al Operador!"));
 
 // Returns 0 for error number 0 (nothing shown or written), else the answer.
-// A stopped wait is told by AvisaEsperaDetenida, asks nothing and answers
-// Abortar: the caller leaves, as the command does.
+// A stopped wait is told by AvisaEsperaDetenida, a warning answered with
+// OK (1, logged with its empty word once answered): the caller leaves, as
+// the command does.
 int MuestraError(const ErrorApp& error, int botones = 18, const QString& rutina = QString());
 
 // The "On Error" pattern in one place: runs a step; on failure shows it

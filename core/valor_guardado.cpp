@@ -65,3 +65,17 @@ Moneda ImporteGuardado(const QVariant& v, const QString& columna) {
     if (!ImporteEnRango(m)) throw ilegible(kFueraDeRango);
     return m;
 }
+
+bool LogicoGuardado(const QVariant& v, const QString& columna, std::optional<bool> vacio) {
+    const QString t = v.isValid() && !v.isNull() ? v.toString().trimmed() : QString();
+    if (t.isEmpty() && vacio) return *vacio;
+    if (!t.isEmpty() && v.typeId() == QMetaType::Bool) return v.toBool();
+    bool numero = false;
+    const double n = t.toDouble(&numero);
+    if (numero) return n != 0;
+    for (const char* si : {"TRUE", "VERDADERO"})
+        if (t.compare(QLatin1String(si), Qt::CaseInsensitive) == 0) return true;
+    for (const char* no : {"FALSE", "FALSO"})
+        if (t.compare(QLatin1String(no), Qt::CaseInsensitive) == 0) return false;
+    throw ValorIlegible(columna, TextoDelValor(v), QString::fromUtf8("no es Verdadero ni Falso"));
+}

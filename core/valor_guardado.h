@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <optional>
 #include <stdexcept>
 
 // A stored value this program cannot take as an amount: the column it was
@@ -29,3 +30,10 @@ private:
 // (kImporteMaximo either way) is read as it is; a text that is no number
 // or a number outside the range throws ValorIlegible naming `columna`.
 Moneda ImporteGuardado(const QVariant& v, const QString& columna);
+
+// A stored truth value read as the family's programs read one: True or
+// False, a number (any but 0 is True) or their words ("True", "Verdadero",
+// "False", "Falso", any case). NULL and a blank text give `vacio` when it
+// is given; like any other text, they otherwise throw ValorIlegible naming
+// `columna` (a conversion error for the caller's handler).
+bool LogicoGuardado(const QVariant& v, const QString& columna, std::optional<bool> vacio = std::nullopt);

@@ -493,8 +493,6 @@ void AjustarListas(FrmCobranzasReparto& f, RepartoListas* reparto) {
 // ---------------------------------------------------------------- load
 
 bool FrmCobranzasReparto::Cargar() {
-    // Start-up and the form's own settings: one read of the settings table.
-    LecturaConfiguracion lectura;
     LecturasDeUnViaje unViaje(gConexion());
     if (!IniciaAplicacion()) return false;
     Proteger("Form_Load", [this] { AplicarEstiloForm(this, true); });

@@ -3,6 +3,7 @@
 #include "empresa.h"
 #include "estadisticas.h"
 #include "recordset.h"
+#include "valor_guardado.h"
 
 #include <QSqlDatabase>
 
@@ -46,6 +47,25 @@ TEST_P(Acceso, ValidaUsuario) {
     EXPECT_TRUE(c().Administrador);
     // Apostrophes are data, not SQL.
     EXPECT_FALSE(ValidaUsuario("x' OR '1'='1", "demo"));
+}
+
+// A user row whose administrator flag is Null (read as an empty text)
+// cannot be read as a Boolean: the check raises the conversion error,
+// which ends the start-up; the session takes nothing from the row.
+TEST_P(Acceso, UnAdministradorNuloEsUnErrorDeConversion) {
+    Usuario("SINMARCA", "demo", true);
+    c().Ejecutar("UPDATE TA_USUARIOS SET ADMINISTRADOR = NULL WHERE NOMBRE = 'SINMARCA'");
+    gSesion().administrador = true;
+    try {
+        ValidaUsuario("SINMARCA", "demo");
+        ADD_FAILURE() << "no conversion error";
+    } catch (const ValorIlegible& e) {
+        EXPECT_TRUE(e.columna().startsWith("ADMINISTRADOR")) << e.columna().toStdString();
+    }
+    EXPECT_TRUE(gSesion().administrador) << "left as it was";
+    c().Ejecutar("UPDATE TA_USUARIOS SET ADMINISTRADOR = ? WHERE NOMBRE = 'SINMARCA'", {false});
+    EXPECT_TRUE(ValidaUsuario("SINMARCA", "demo"));
+    EXPECT_FALSE(gSesion().administrador);
 }
 
 TEST_P(Acceso, RegistroDeAcceso) {

@@ -32,11 +32,7 @@ TEST_P(Configuracion, LecturasDeClaves) {
         {"DOBLE", "DATOS", "de datos", ""},
         {"doble", " Otro ", "de otro", ""},
     };
-    // Read key by key, and from the table read at once: the same answers.
-    for (const bool deUnaVez : {false, true}) {
-        SCOPED_TRACE(deUnaVez ? "de una vez" : "clave por clave");
-        std::optional<LecturaConfiguracion> lectura;
-        if (deUnaVez) lectura.emplace();
+    {
         for (const auto& caso : casos) {
             SCOPED_TRACE((caso.clave + "/" + caso.grupo).toStdString());
             QString aux = "previo";
@@ -49,33 +45,21 @@ TEST_P(Configuracion, LecturasDeClaves) {
     }
 }
 
-// A start-up reads the whole table once, whatever the keys it asks for;
-// what it writes itself is read back; once it ends, a value another station
-// changed is read again.
-TEST_P(Configuracion, UnaLecturaPorArranque) {
-    Fila("DATOS", "CFONDO", "100");
+// Nothing is cached: every Cfg is one read of the database, so a value
+// another station changes is read at once, also during a start-up.
+TEST_P(Configuracion, CadaLecturaLeeLaBase) {
     Fila("DATOS", "CLETRA", "100");
     ConexionDatos& con = c();
-    {
-        LecturaConfiguracion lectura;
+    for (const char* clave : {"CLETRA", "NOEXISTE", "PERIODO", "CLETRA"}) {
         const qint64 antes = con.SentenciasEnviadas();
-        for (int i = 0; i < 3; ++i)
-            for (const char* clave : {"CFONDO", "CLETRA", "NOEXISTE", "PERIODO", "MAXDTO"}) Cfg(clave);
-        EXPECT_EQ(con.SentenciasEnviadas() - antes, 1);
-        GrabaDfg("CFONDO", 200);
-        EXPECT_EQ(Cfg("CFONDO"), "200") << "its own write is seen at once";
-        EXPECT_EQ(Cfg("CLETRA"), "100");
-        {
-            LecturaConfiguracion anidada;
-            EXPECT_EQ(Cfg("CFONDO"), "200");
-        }
-        const qint64 despues = con.SentenciasEnviadas();
-        EXPECT_EQ(Cfg("CLETRA"), "100") << "the inner one's end keeps the outer's read";
-        EXPECT_EQ(con.SentenciasEnviadas(), despues);
+        Cfg(clave);
+        EXPECT_GE(con.SentenciasEnviadas() - antes, 1) << clave << ": read from the database";
     }
     auto otra = OtraConexion();
     otra->Ejecutar("UPDATE TA_CONFIGURACION SET Valor = '300' WHERE Clave = 'CLETRA'");
     EXPECT_EQ(Cfg("CLETRA"), "300");
+    GrabaDfg("CLETRA", 200);
+    EXPECT_EQ(Cfg("CLETRA"), "200");
 }
 
 TEST_P(Configuracion, SinConexionDevuelveVacioSinTocarElAuxiliar) {
@@ -114,4 +98,39 @@ TEST_P(Configuracion, LaTablaVaciaEnElGlobalSeCompleta) {
     Fila("DATOS", "K", "v");
     EXPECT_EQ(Cfg("K"), "v");
     EXPECT_EQ(gSesion().tablaConfiguracion, "TA_CONFIGURACION");
+}
+
+// A read of the settings that fails (here a settings table the database
+// does not have) is shown once through the error handler: Ignore goes on
+// to the THEME rule with nothing read ("1" for THEME, "" otherwise), any
+// other answer leaves with "".
+TEST_P(Configuracion, UnaLecturaFallidaSeMuestraUnaVezYSeOmiteOSeAbandona) {
+    const QString tabla = gSesion().tablaConfiguracion;
+    gSesion().tablaConfiguracion = "TA_CONFIGURACION_NO_ESTA";
+    const struct {
+        int respuesta;
+        const char *clave, *esperado;
+    } casos[] = {{Respuesta::Ignorar, "THEME", "1"},
+                 {Respuesta::Ignorar, "NOMBRE", ""},
+                 {Respuesta::Abortar, "THEME", ""},
+                 {Respuesta::Reintentar, "THEME", ""}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(std::string(caso.clave) + " " + std::to_string(caso.respuesta));
+        dialogos->mostrados.clear();
+        dialogos->respuestas.clear();
+        dialogos->respuestas << caso.respuesta;
+        EXPECT_EQ(Cfg(caso.clave), caso.esperado);
+        EXPECT_EQ(dialogos->mostrados.size(), 1);
+    }
+    gSesion().tablaConfiguracion = tabla;
+    // The statistics database's reader alike (here no statistics connection is open).
+    gSesion().conexionEstadisticas.Desconectar();
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(std::string("CfgXQ ") + caso.clave + " " + std::to_string(caso.respuesta));
+        dialogos->mostrados.clear();
+        dialogos->respuestas.clear();
+        dialogos->respuestas << caso.respuesta << Respuesta::Abortar;
+        EXPECT_EQ(CfgXQ(caso.clave), caso.esperado);
+        EXPECT_EQ(dialogos->mostrados.size(), caso.respuesta == Respuesta::Reintentar ? 2 : 1);
+    }
 }

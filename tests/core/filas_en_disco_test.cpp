@@ -9,6 +9,7 @@
 #include "carpetas.h"
 #include "auditoria.h"
 #include "registro_errores.h"
+#include "recordset.h"
 #include "texto_cortado.h"
 
 #include <QDir>
@@ -317,4 +318,55 @@ TEST_P(FilasEnDisco, UnaFilaLargaOUnaRechazadaNoDetieneALasOtras) {
     EXPECT_EQ(Filas("AUX_ERR", "IdFila = ?", {rechazada.identidad}), 1);
     EXPECT_TRUE(Nombres("fila-*").isEmpty());
     EXPECT_EQ(Log().count("Fila de AUX_ERR"), 1);
+}
+
+// The rows a command keeps of what it could not do (one per receipt of a
+// stopped save) each reach the disk before anything tries the database
+// with any of them: no statement is sent while they are made, so a signal
+// or a kill that comes then finds them all kept. The command's end writes
+// them, in the order they were made. Kept while another station holds the
+// table, they reach it at the next start in that order too, the table's
+// ids telling it.
+TEST_P(FilasEnDisco, LasFilasDeUnaOrdenLleganAlDiscoAntesQueALaBaseYEnSuOrden) {
+    const auto enOrden = [&](const QString& prefijo, int cuantas) {
+        QStringList leidas;
+        auto rs = c().AbrirRecordset("SELECT Descripcion FROM AUX_ERR WHERE Descripcion LIKE ? ORDER BY Id",
+                                     {prefijo + "%"});
+        for (; !rs->Fin(); rs->Siguiente()) leidas << rs->Valor(0).toString();
+        c().CerrarRecordset(rs);
+        QStringList hechas;
+        for (int i = 1; i <= cuantas; ++i) hechas << QString("%1 %2").arg(prefijo).arg(i);
+        EXPECT_EQ(leidas, hechas);
+    };
+    {
+        EsperaUnica orden(c());
+        const qint64 enviadas = c().SentenciasEnviadas();
+        for (int i = 1; i <= 3; ++i) {
+            QString proceso = "Rendalia";
+            GrabaErrorAux("BEGIN", proceso, 1222, QString("Libre %1").arg(i), c());
+        }
+        EXPECT_EQ(c().SentenciasEnviadas(), enviadas) << "nothing tried before every row was kept";
+        EXPECT_EQ(Nombres("fila-*").size(), 3);
+    }
+    enOrden("Libre", 3);
+    EXPECT_TRUE(Nombres("fila-*").isEmpty()) << "each in the table: its file gone";
+
+    constexpr int kRetenidas = 6;
+    auto otra = OtraConexion();
+    otra->IniciarTransaccion(); // SQLite: the write lock
+    if (GetParam() == Motor::PostgreSQL) otra->Ejecutar("LOCK TABLE AUX_ERR IN EXCLUSIVE MODE");
+    {
+        auto programa = OtraConexion();
+        EsperaUnica orden(*programa);
+        for (int i = 1; i <= kRetenidas; ++i) {
+            QString proceso = "Rendalia";
+            GrabaErrorAux("BEGIN", proceso, 1222, QString("Retenida %1").arg(i), *programa);
+        }
+    }
+    EXPECT_EQ(Nombres("fila-*").size(), kRetenidas) << "the program ended with the table held";
+    otra->DeshacerTransaccion();
+    otra.reset();
+    auto siguiente = OtraConexion(); // the next start
+    enOrden("Retenida", kRetenidas);
+    EXPECT_TRUE(Nombres("fila-*").isEmpty());
 }

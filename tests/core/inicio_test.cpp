@@ -189,8 +189,11 @@ TEST_P(Inicio, UsuarioConElNombreDeLaBaseYAdministradorNulo) {
     // A user named like the database is a user like any other.
     acceso->respuestas.enqueue(std::nullopt);
     EXPECT_FALSE(Abrir(Cadena(base, "cualquiera")));
-    ASSERT_TRUE(Abrir(Cadena("SINFLAG", "demo")));
-    EXPECT_FALSE(gSesion().administrador);
+    // A Null administrator flag is no Boolean: the conversion error ends the start-up.
+    dialogos->finales.clear();
+    EXPECT_FALSE(Abrir(Cadena("SINFLAG", "demo")));
+    EXPECT_EQ(dialogos->finales, QList<int>{1});
+    EXPECT_EQ(Filas("CONTROL_ACCESO"), 0) << "no session opened";
 }
 
 TEST_P(Inicio, SinBaseDeDatosDiceElMotivoYTermina) {
@@ -260,9 +263,9 @@ TEST(InicioParametros, CasosDeLaCadenaDeSesion) {
         {"@server=tcp/srv:5433;@dbname=" + b + ";@usuario=ana;", "ana", "", "1", "", "srv:5433", b},
         {"@ParametroAdicional=V ; @dbname=" + b + ";@ParametroAdicional=X;@usuario=ana;@Caja=9", "ana", "", "9", "V",
          "", b},
-        // no ";" closing the box: what follows is the box, never the one held before
-        {"@dbname=" + b + ";@usuario=ana;@Caja=7", "ana", "", "7", "", "", b},
-        {"@dbname=" + b + ";@usuario=ana;@Caja= 7 orve@", "ana", "", "7 orve@", "", "", b},
+        // no ";" closing the box: its value cannot be taken, the box held stays
+        {"@dbname=" + b + ";@usuario=ana;@Caja=7", "ana", "", "9", "", "", b},
+        {"@dbname=" + b + ";@usuario=ana;@Caja= 7 orve@", "ana", "", "9", "", "", b},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.texto.toStdString());

@@ -1,8 +1,14 @@
 #include "archivoini.h"
 #include "utilidades.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Utilidades;
 
@@ -73,4 +79,43 @@ TEST(Utilidades, ArchivoIniSinDistinguirMayusculas) {
     EXPECT_EQ(ArchivoIni::LeerValor(ini, "ADMIN", "tamano"), "10");
     EXPECT_EQ(ArchivoIni::LeerValor(ini, "cajero", "skin"), "2");
     EXPECT_EQ(ArchivoIni::LeerValor(ini, "cajero", "fuente", "x"), "x");
+}
+
+// A write of the INI file killed before its rename leaves its new file
+// beside it. The next write of the file removes such a file once its
+// process is gone and nobody holds it; a living process's (its id in the
+// name), one still locked, a link, and files the writer did not name (a
+// copy the user keeps, a name that says nothing of its writer) stay.
+TEST(Utilidades, ElIniBorraLoQueDejoUnaEscrituraMatada) {
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("qt517kd.ini");
+    const pid_t hijo = ::fork();
+    if (hijo == 0) ::_exit(0);
+    ASSERT_GT(hijo, 0);
+    ASSERT_EQ(::waitpid(hijo, nullptr, 0), hijo); // its id names no process now
+    const QString muerto = QString::number(hijo), vivo = QString::number(::getppid());
+    const auto crear = [&](const QString& nombre) {
+        QFile f(dir.filePath(nombre));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Usuario]\nFuente=a medias");
+    };
+    const QString huerfano = "qt517kd.ini.rendalia-" + muerto + "-abc", retenido = "qt517kd.ini.rendalia-" + muerto + "-def",
+                  deOtroVivo = "qt517kd.ini.rendalia-" + vivo + "-ghi", enlace = "qt517kd.ini.rendalia-" + muerto + "-lnk";
+    for (const QString& n : {huerfano, retenido, deOtroVivo, QString("qt517kd.ini.bak"), QString("qt517kd.ini.1x9f3k2"),
+                             QString("destino-del-enlace")})
+        crear(n);
+    ASSERT_TRUE(QFile::link(dir.filePath("destino-del-enlace"), dir.filePath(enlace)));
+    const int fd = ::open(QFile::encodeName(dir.filePath(retenido)).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0); // a writer still at it
+
+    ASSERT_TRUE(ArchivoIni::EscribirValor(ini, "ADMIN", "Fuente", "Tahoma"));
+    ::close(fd);
+    EXPECT_EQ(ArchivoIni::LeerValor(ini, "ADMIN", "Fuente"), "Tahoma");
+    QStringList quedan = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    quedan.sort();
+    QStringList esperados{"destino-del-enlace", "qt517kd.ini", "qt517kd.ini.1x9f3k2", "qt517kd.ini.bak",
+                          deOtroVivo, enlace, retenido};
+    esperados.sort();
+    EXPECT_EQ(quedan, esperados);
 }

@@ -4,12 +4,17 @@
 // or Esc on the main window). The command stops: one warning in the words
 // of every stopped wait, saying first that the form was not opened, with no
 // error number and nothing to retry, ignore or abort; the form does not
-// open. Once the other station lets go the same click opens it.
+// open. The error log's line says the answer given to that warning (OK,
+// whose word is empty), never an Abort nobody pressed. Once the other
+// station lets go the same click opens it.
 
 #include "consultas_caja.h"
+#include "registro_errores.h"
 #include "fixture_espera.h"
 #include "operador.h"
 #include "ruta_en_formulario.h"
+
+#include <QFile>
 
 #include <QDialog>
 #include <optional>
@@ -49,6 +54,11 @@ TEST_P(LecturaDetenidaPorVentana, ElGastoNoSeAbreSiSeCancelaLaEsperaDeSuNumero) 
             tabla->IniciarTransaccion();
             tabla->Ejecutar("LOCK TABLE V_MV_CTROL_CPTE IN EXCLUSIVE MODE");
         }
+        const auto log = [] {
+            QFile archivo(RutaLogErrores());
+            return archivo.open(QIODevice::ReadOnly) ? QString::fromUtf8(archivo.readAll()) : QString();
+        };
+        const qsizetype enElLog = log().size();
         {
             DuranteLaEspera p(kTituloEspera, [&] { PulsarCancelarDelCartel(modo); });
             ClicEnVentana(f.CmdGasto);
@@ -70,6 +80,11 @@ TEST_P(LecturaDetenidaPorVentana, ElGastoNoSeAbreSiSeCancelaLaEsperaDeSuNumero) 
             EXPECT_FALSE(m.texto.contains(ajeno)) << m.texto.toStdString();
             EXPECT_FALSE(m.titulo.contains(ajeno)) << m.titulo.toStdString();
         }
+
+        const QStringList lineas = log().mid(enElLog).split("\r\n", Qt::SkipEmptyParts);
+        ASSERT_EQ(lineas.size(), 1) << log().mid(enElLog).toStdString();
+        EXPECT_TRUE(lineas[0].endsWith(QString::fromUtf8(" Respondió : "))) << "OK, the answer given" << lineas[0].toStdString();
+        EXPECT_TRUE(lineas[0].contains("Se cancel")) << lineas[0].toStdString();
 
         // The database free again: the same click opens the form, and says nothing.
         dialogos->mostrados.clear();
