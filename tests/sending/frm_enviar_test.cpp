@@ -148,6 +148,40 @@ protected:
         gModoEnvio() = 0;
     }
 
+    // A helper script standing in for Outlook, with the given body; the
+    // variable is cleared by TearDown.
+    QString Ayudante(const QString& nombre, const QByteArray& cuerpo, bool ejecutable = true) {
+        const QString ruta = dir.filePath(nombre);
+        QFile f(ruta);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n" + cuerpo);
+        f.close();
+        QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                        (ejecutable ? QFileDevice::ExeOwner : QFileDevice::Permissions()));
+        qputenv("RENDALIA_AYUDANTE_OUTLOOK", ruta.toLocal8Bit());
+        GrabaDfg("eMail_Outlook", "SI");
+        return ruta;
+    }
+    // Sends the page's mail to `para` through the form with the answer
+    // queued; true when the form stayed open.
+    bool EnviarPorAyudante(const QString& para, int respuesta) {
+        c().Ejecutar("DELETE FROM V_MA_EMAILMOV");
+        dialogos->mostrados.clear();
+        dialogos->respuestas.clear();
+        dialogos->respuestas.enqueue(respuesta);
+        bool abierta = false;
+        form->mostrarModal = [&](FrmEnviar& f) {
+            f.w()->show();
+            Fijar("Para", para);
+            Fijar("Asunto", "Prueba");
+            f.cmdSend_Click();
+            abierta = f.w() && f.w()->isVisible();
+            if (abierta) f.w()->close();
+        };
+        form->EnviarMail_Especial("", pagina);
+        return abierta;
+    }
+
     void TearDown() override {
         form.reset();
         gSesion().conexionEstadisticas.Desconectar();
@@ -1407,17 +1441,7 @@ TEST_P(FrmEnviarPrueba, CaminoDelAyudanteConUnSustituto) {
 // Abort ends with no row and the form closed, Retry tells it again and the
 // form stays open, Ignore runs the helper without a recipient.
 TEST_P(FrmEnviarPrueba, AyudanteSinDestinatarioPregunta) {
-    const QString ayudante = dir.filePath("ayudante_vacio.sh");
-    {
-        QFile f(ayudante);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\nexit 0\n");
-        f.close();
-        QFile::setPermissions(ayudante, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
-    qputenv("RENDALIA_AYUDANTE_OUTLOOK", ayudante.toLocal8Bit());
-    GrabaDfg("eMail_Outlook", "SI");
-    const auto fin = qScopeGuard([] { qunsetenv("RENDALIA_AYUDANTE_OUTLOOK"); });
+    Ayudante("ayudante_vacio.sh", "exit 0\n");
     struct Caso {
         int respuesta;
         bool abierta;
@@ -1426,24 +1450,10 @@ TEST_P(FrmEnviarPrueba, AyudanteSinDestinatarioPregunta) {
     for (const Caso& k : {Caso{Respuesta::Abortar, false, 0}, Caso{Respuesta::Reintentar, true, 0},
                           Caso{Respuesta::Ignorar, false, 1}}) {
         SCOPED_TRACE(k.respuesta);
-        c().Ejecutar("DELETE FROM V_MA_EMAILMOV");
-        dialogos->mostrados.clear();
-        dialogos->respuestas.clear();
-        dialogos->respuestas.enqueue(k.respuesta);
-        bool abierta = false;
-        form->mostrarModal = [&](FrmEnviar& f) {
-            f.w()->show();
-            Fijar("Para", "");
-            Fijar("Asunto", "Prueba");
-            f.cmdSend_Click();
-            abierta = f.w() && f.w()->isVisible();
-            if (abierta) f.w()->close();
-        };
-        form->EnviarMail_Especial("", pagina);
+        EXPECT_EQ(EnviarPorAyudante("", k.respuesta), k.abierta);
         ASSERT_FALSE(dialogos->mostrados.isEmpty());
         EXPECT_EQ(dialogos->mostrados[0].estilo & 0xF, Estilo::AbortarReintentarIgnorar);
         EXPECT_TRUE(dialogos->mostrados[0].texto.contains(QString::fromUtf8("Destinatario vacío (--to).")));
-        EXPECT_EQ(abierta, k.abierta);
         EXPECT_EQ(Registro().size(), k.filas);
     }
 }
@@ -1453,17 +1463,7 @@ TEST_P(FrmEnviarPrueba, AyudanteSinDestinatarioPregunta) {
 // closed; Retry tries once more and, failing again, tells it with the form
 // open. No answer writes a row.
 TEST_P(FrmEnviarPrueba, AyudanteQueNoArrancaPregunta) {
-    const QString ayudante = dir.filePath("ayudante_sin_permiso.sh");
-    {
-        QFile f(ayudante);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\nexit 0\n");
-        f.close();
-        QFile::setPermissions(ayudante, QFileDevice::ReadOwner | QFileDevice::WriteOwner); // not runnable
-    }
-    qputenv("RENDALIA_AYUDANTE_OUTLOOK", ayudante.toLocal8Bit());
-    GrabaDfg("eMail_Outlook", "SI");
-    const auto fin = qScopeGuard([] { qunsetenv("RENDALIA_AYUDANTE_OUTLOOK"); });
+    const QString ayudante = Ayudante("ayudante_sin_permiso.sh", "exit 0\n", false); // not runnable
     struct Caso {
         int respuesta;
         bool abierta;
@@ -1472,20 +1472,7 @@ TEST_P(FrmEnviarPrueba, AyudanteQueNoArrancaPregunta) {
     for (const Caso& k : {Caso{Respuesta::Abortar, false, 1}, Caso{Respuesta::Ignorar, false, 1},
                           Caso{Respuesta::Reintentar, true, 2}}) {
         SCOPED_TRACE(k.respuesta);
-        c().Ejecutar("DELETE FROM V_MA_EMAILMOV");
-        dialogos->mostrados.clear();
-        dialogos->respuestas.clear();
-        dialogos->respuestas.enqueue(k.respuesta);
-        bool abierta = false;
-        form->mostrarModal = [&](FrmEnviar& f) {
-            f.w()->show();
-            Fijar("Para", "cliente@destino.test");
-            Fijar("Asunto", "Prueba");
-            f.cmdSend_Click();
-            abierta = f.w() && f.w()->isVisible();
-            if (abierta) f.w()->close();
-        };
-        form->EnviarMail_Especial("", pagina);
+        EXPECT_EQ(EnviarPorAyudante("cliente@destino.test", k.respuesta), k.abierta);
         ASSERT_EQ(dialogos->mostrados.size(), k.cajas);
         EXPECT_EQ(dialogos->mostrados[0].estilo & 0xF, Estilo::AbortarReintentarIgnorar);
         EXPECT_TRUE(dialogos->mostrados[0].texto.contains("No se pudo iniciar " + ayudante))
@@ -1493,7 +1480,6 @@ TEST_P(FrmEnviarPrueba, AyudanteQueNoArrancaPregunta) {
         if (k.cajas > 1) {
             EXPECT_EQ(dialogos->mostrados[1].titulo, QString::fromUtf8(" No se envió el correo. "));
         }
-        EXPECT_EQ(abierta, k.abierta);
         EXPECT_TRUE(Registro().isEmpty());
     }
 }
