@@ -494,9 +494,11 @@ void FrmEnviar::CopiarWhatsapp() {
     if (!v) return;
     QApplication::clipboard()->setText(v->txtMensajeWhatsapp->toPlainText());
     // "COPIADO" painted, then one second's pause on this thread, then gone.
+    // Events pass through the one door: the notice paints, no key or click
+    // reaches a window meanwhile.
     v->lblAviso->show();
-    QCoreApplication::processEvents();
+    DejarPasarEventos();
     QThread::msleep(1000);
-    QCoreApplication::processEvents();
+    DejarPasarEventos();
     if (ventana_) ventana_->lblAviso->hide();
 }
