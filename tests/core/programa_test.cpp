@@ -87,6 +87,16 @@ protected:
         ASSERT_TRUE(p.waitForFinished(60000));
     }
 
+    // Starts the program on the demo session and closes its window: the
+    // exit code (-1 when it did not start).
+    int ArrancarYCerrar() {
+        QProcess p;
+        const bool arranco = Arrancar(p, {Sesion("demo")});
+        EXPECT_TRUE(arranco) << p.readAllStandardError().toStdString();
+        if (!arranco) return -1;
+        Cerrar(p);
+        return p.exitCode();
+    }
     QString Sesion(const QString& clave, const QString& caja = "1") const {
         return "orve@;@server=" + servidor + ";@dbname=" + base + ";@usuario=ADMIN;@Password=" + clave +
                ";@Caja=" + caja + ";";
@@ -603,10 +613,7 @@ TEST_P(Programa, UnaFilaPendienteNoSePierdeAlMatarElPrograma) {
         EXPECT_EQ(FilasDeBloqueo(), antes) << "nothing written while the database was held";
 
         for (int vez = 0; vez < 2; ++vez) {
-            QProcess siguiente;
-            ASSERT_TRUE(Arrancar(siguiente, {Sesion("demo")})) << siguiente.readAllStandardError().toStdString();
-            Cerrar(siguiente);
-            EXPECT_EQ(siguiente.exitCode(), 0);
+            EXPECT_EQ(ArrancarYCerrar(), 0);
             EXPECT_EQ(FilasDeBloqueo(), antes + 1) << "start " << vez + 2;
         }
         EXPECT_EQ(FilasEnElLog(), enElLog) << "written, never logged as well";
@@ -676,10 +683,7 @@ TEST_P(Programa, LaActualizacionEsperaConCancelarYSeTerminaAlSiguienteInicio) {
         EXPECT_EQ(Base()->Escalar("SELECT COUNT(*) FROM VERSION_ESQUEMA WHERE Version >= 275").toInt(), 0)
             << "the step that waited left undone";
 
-        QProcess siguiente;
-        ASSERT_TRUE(Arrancar(siguiente, {Sesion("demo")})) << siguiente.readAllStandardError().toStdString();
-        Cerrar(siguiente);
-        EXPECT_EQ(siguiente.exitCode(), 0);
+        EXPECT_EQ(ArrancarYCerrar(), 0);
         EXPECT_EQ(version(), disponible) << "the upgrade finished at the next start";
     }
 }
@@ -745,10 +749,7 @@ TEST_P(Programa, UnaSenalTerminaLaEsperaDeUnaEscrituraYDejaSuFila) {
         EXPECT_EQ(FilasDeBloqueo(), antes) << "nothing written while the database was held";
         EXPECT_EQ(Base()->Escalar("SELECT COUNT(*) FROM V_MV_CIERRECAJA").toInt(), 0) << "nothing opened";
         for (int vez = 0; vez < 2; ++vez) {
-            QProcess siguiente;
-            ASSERT_TRUE(Arrancar(siguiente, {Sesion("demo")})) << siguiente.readAllStandardError().toStdString();
-            Cerrar(siguiente);
-            EXPECT_EQ(siguiente.exitCode(), 0);
+            EXPECT_EQ(ArrancarYCerrar(), 0);
             EXPECT_EQ(FilasDeBloqueo(), antes + 1) << "written by the next start, once; start " << vez + 2;
         }
         EXPECT_EQ(FilasGuardadas(), 0);
@@ -794,9 +795,7 @@ TEST_P(Programa, DosSenalesSeguidasNoPierdenLaFilaDeLaEscrituraDetenida) {
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         EXPECT_EQ(guardadas, 1) << "the stopped opening's row, kept on disk";
         EXPECT_EQ(FilasEnElLog(), enElLog);
-        QProcess siguiente;
-        ASSERT_TRUE(Arrancar(siguiente, {Sesion("demo")})) << siguiente.readAllStandardError().toStdString();
-        Cerrar(siguiente);
+        ArrancarYCerrar();
         EXPECT_EQ(FilasDeBloqueo(), antes + 1) << "written by the next start";
         EXPECT_EQ(FilasGuardadas(), 0);
     }
@@ -838,9 +837,7 @@ TEST_P(Programa, UnSigkillTrasCancelarNoPierdeLaFila) {
     otra->DeshacerTransaccion();
     otra.reset();
     EXPECT_EQ(FilasDeBloqueo(), antes) << "nothing written while the database was held";
-    QProcess siguiente;
-    ASSERT_TRUE(Arrancar(siguiente, {Sesion("demo")})) << siguiente.readAllStandardError().toStdString();
-    Cerrar(siguiente);
+    ArrancarYCerrar();
     EXPECT_EQ(FilasDeBloqueo(), antes + 1) << "written by the next start";
     EXPECT_EQ(FilasGuardadas(), 0);
     EXPECT_EQ(FilasEnElLog(), enElLog);
