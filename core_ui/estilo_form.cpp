@@ -51,7 +51,13 @@ void AplicarSkin(int skin) {
     SkinAplicado = skin;
 }
 
+// The control types that take the user's font; a widget standing in for
+// one of them says which through its TipoObjeto property.
 bool LlevaLetraComun(QWidget* w) {
+    static const QStringList tipos{"CommandButton", "Label",   "TextBox", "CheckBox", "OptionButton",
+                                   "ComboBox",      "ListBox", "SSTab",   "ListView", "MSFlexGrid"};
+    const QString propio = w->property("TipoObjeto").toString();
+    if (!propio.isEmpty()) return tipos.contains(propio, Qt::CaseInsensitive);
     return qobject_cast<QPushButton*>(w) || qobject_cast<QLabel*>(w) || qobject_cast<QLineEdit*>(w) ||
            qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w) || qobject_cast<QComboBox*>(w) ||
            qobject_cast<QTabWidget*>(w) || qobject_cast<QAbstractItemView*>(w);
@@ -113,9 +119,10 @@ void AplicarEstiloForm(QWidget* formulario, bool aplanar) {
         for (QWidget* w : controles) {
             if (LlevaLetraComun(w)) {
                 QFont f = w->font();
-                if (!IgualSinMayusculas(f.family(), "Marlett") && f.pointSizeF() <= 12 && tamano > 0) {
+                if (!IgualSinMayusculas(f.family(), "Marlett") && f.pointSizeF() <= 12) {
                     f.setFamily(letra);
-                    f.setPointSizeF(tamano);
+                    // A size that is no size is passed over; the name still applies.
+                    if (tamano > 0) f.setPointSizeF(tamano);
                     w->setFont(f);
                 }
             }
@@ -170,7 +177,7 @@ QIcon IconoPrograma() {
 void FormateaFormulario(QWidget* formulario) {
     if (!formulario) return;
     formulario->setWindowIcon(IconoPrograma());
-    if (IgualSinMayusculas(formulario->metaObject()->className(), "FRMMDI") || IgualSinMayusculas(formulario->objectName(), "FRMMDI")) return;
+    if (IgualSinMayusculas(formulario->metaObject()->className(), "FRMMDI")) return;
     for (const char* nombre : {"Pluvex1", "TBarRep1", "Util0011"})
         if (QWidget* barra = formulario->findChild<QWidget*>(nombre)) barra->setProperty("StyleBar", gSesion().flatToolbars);
     DejarPasarEventos();

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
 
@@ -34,7 +35,13 @@ TEST_P(EstiloDeForm, LetrasDelUsuarioYBarraDeEstado) {
     simbolo->setFont(QFont("Marlett", 12));
     auto* barra = new QWidget(centro);
     barra->setProperty("TipoObjeto", "PluvexBar");
+    // A read-only text standing in for a label takes the label's font.
+    auto* registro = new QPlainTextEdit(centro);
+    registro->setProperty("TipoObjeto", "Label");
+    registro->setFont(QFont("Tahoma", 8));
     AplicarEstiloForm(&f, true);
+    EXPECT_EQ(registro->font().family(), "DejaVu Sans");
+    EXPECT_EQ(registro->font().pointSize(), 10);
     EXPECT_EQ(gSesion().estiloSkin, 0) << "a Styles value that is not a number";
     EXPECT_EQ(texto->font().pointSize(), 10);
     EXPECT_EQ(texto->font().family(), "DejaVu Sans");
@@ -59,4 +66,19 @@ TEST_P(EstiloDeForm, LetrasDelUsuarioYBarraDeEstado) {
     EXPECT_EQ(panel("MENSAJE"), "Listo");
     EXPECT_EQ(panel("USUARIO"), "Uid: ANA") << "a bar filled before only takes the message";
     EXPECT_EQ(Filas("@Admin_V_TA_Cajas"), 1);
+}
+
+// A size that is not a number: the font's name still applies, its size stays.
+TEST_P(EstiloDeForm, TamanoQueNoEsNumeroSoloCambiaElNombre) {
+    ArchivoIni::EscribirValor("qt517kd.ini", PrefijoSeccionEstilo() + "Font", "Font", "DejaVu Sans");
+    ArchivoIni::EscribirValor("qt517kd.ini", PrefijoSeccionEstilo() + "FontSize", "FontSize", "grande");
+    QWidget f;
+    auto* texto = new QLineEdit(&f);
+    QFont letra("Tahoma");
+    letra.setPointSize(11);
+    texto->setFont(letra);
+    AplicarEstiloForm(&f, true);
+    EXPECT_EQ(texto->font().family(), "DejaVu Sans");
+    EXPECT_EQ(texto->font().pointSize(), 11);
+    ArchivoIni::EscribirValor("qt517kd.ini", PrefijoSeccionEstilo() + "FontSize", "FontSize", "9");
 }
