@@ -16,12 +16,11 @@
 
 namespace {
 
-// Lines ended by CR LF or a lone CR (a lone LF too, for files edited here).
+// Lines ended by CR LF or a lone CR; a lone LF is part of its line.
 QStringList Lineas(const QByteArray& datos) {
     QString t = QString::fromUtf8(datos);
-    t.replace("\r\n", "\n");
-    t.replace('\r', '\n');
-    return t.split('\n');
+    t.replace("\r\n", "\r");
+    return t.split('\r');
 }
 
 QString SinBlancosIniciales(const QString& s) {
@@ -72,7 +71,7 @@ bool DatosBase(const QString& nombre, BaseRegistrada& resultado) {
 
 bool AgregaBaseRegistrada(const QString& nombre, const QString& baseDatos, const QString& usuario,
                           const QString& password, const QString& servidor, const QString& sufijo, bool marca,
-                          const QString& puerto) {
+                          const QString& puerto, int* numeroError, QString* causa) {
     QString campoServidor = servidor.trimmed();
     if (!sufijo.isEmpty()) campoServidor += "/" + sufijo + ":" + puerto;
     else if (!puerto.isEmpty()) campoServidor += ":" + puerto;
@@ -84,9 +83,12 @@ bool AgregaBaseRegistrada(const QString& nombre, const QString& baseDatos, const
         // A list that is there but cannot be read is not written over.
         QFile f(ruta);
         if (f.exists()) {
-            if (!f.open(QIODevice::ReadOnly)) return false;
-            actual = f.readAll();
-            if (f.error() != QFileDevice::NoError) return false;
+            if (f.open(QIODevice::ReadOnly)) actual = f.readAll();
+            if (f.error() != QFileDevice::NoError) {
+                if (numeroError) *numeroError = int(f.error());
+                if (causa) *causa = Carpetas::CausaDeArchivo(f, Carpetas::Uso::Leer);
+                return false;
+            }
         }
     }
     const QStringList piezas = QString::fromUtf8(actual).split("\r\n");
@@ -99,8 +101,11 @@ bool AgregaBaseRegistrada(const QString& nombre, const QString& baseDatos, const
                  .toUtf8();
     linea += "\r\n";
     // The whole list written anew: a line the disk cut short never ends it.
-    return Carpetas::GuardarArchivo(ruta, actual + linea, "No se pudo agregar la base al archivo " + ruta,
-                                    "AgregarBase");
+    const int numero = Carpetas::EscribirArchivo(ruta, actual + linea);
+    if (numero == 0) return true;
+    if (numeroError) *numeroError = numero;
+    if (causa) *causa = Carpetas::CausaEnCastellano(numero);
+    return false;
 }
 
 bool ExisteBaseDeDatos(const QString& servidor, const QString& baseDatos, const QString& usuario,
@@ -125,7 +130,8 @@ ResultadoRegistro RegistraConexion(const QString& baseDatosTipeada, const QStrin
         MsgBox("La conexion que intenta registrar ya existe ", Estilo::Informacion, "Atencion");
         return ResultadoRegistro::Duplicada;
     }
-    // First the database's own login, then the one the operator typed.
+    // First the database's own login, then the one the operator typed. The
+    // name as typed: both engines tell letter case apart in names.
     if (!ExisteBaseDeDatos(servidor, baseDatos, Ajustes::UsuarioBaseDatos(baseDatos), Ajustes::ClaveBaseDatos(baseDatos)) &&
         !ExisteBaseDeDatos(servidor, baseDatos, usuarioTipeado.trimmed(), passwordTipeada.trimmed())) {
         MsgBox("NO SE PUDO CONECTAR AL SERVIDOR " + servidor + " VERIFIQUE EL NOMBRE DE USUARIO Y PASSWORD INGRESADO",
@@ -133,10 +139,17 @@ ResultadoRegistro RegistraConexion(const QString& baseDatosTipeada, const QStrin
         return ResultadoRegistro::SinConexion;
     }
     // The login of a registered connection is the database's own name; the
-    // typed user and password are never stored.
-    if (!AgregaBaseRegistrada(nombre, baseDatos, baseDatos, baseDatos, servidor)) {
-        MsgBox("No se pudo registrar la conexion en " + RutaBases(), Estilo::Critico, "AVISO AL OPERADOR");
-        return ResultadoRegistro::SinArchivo;
+    // typed user and password are never stored. A record that cannot be
+    // written is told, and the helper still runs.
+    ResultadoRegistro resultado = ResultadoRegistro::Registrada;
+    int numero = 0;
+    QString causa;
+    if (!AgregaBaseRegistrada(nombre, baseDatos, baseDatos, baseDatos, servidor, QString(), false, QString(), &numero,
+                              &causa)) {
+        MsgBox("SQL Server start failed.  \rSQL-DMO error:  " + QString(numero < 0 ? "" : " ") +
+                   QString::number(numero) + " " + causa,
+               Estilo::SoloAceptar);
+        resultado = ResultadoRegistro::SinArchivo;
     }
     for (const QString& ayudante : {QStringLiteral("ODBC"), QStringLiteral("ODBC.exe")}) {
         const QString programa = Carpetas::Programa() + ayudante;
@@ -146,7 +159,7 @@ ResultadoRegistro RegistraConexion(const QString& baseDatosTipeada, const QStrin
             break;
         }
     }
-    return ResultadoRegistro::Registrada;
+    return resultado;
 }
 
 QString CarpetaEscritorio() {

@@ -21,10 +21,12 @@ QList<BaseRegistrada> LeerBasesRegistradas(bool* abierto = nullptr);
 bool DatosBase(const QString& nombre, BaseRegistrada& resultado);
 // Appends one record (the password is stored hashed). With a suffix the
 // server is followed by "/" suffix ":" port; the mark puts "#" first.
-// False when the file cannot be written.
+// False when the file cannot be read or written, with the error's number
+// and its cause in Spanish.
 bool AgregaBaseRegistrada(const QString& nombre, const QString& baseDatos, const QString& usuario,
                           const QString& password, const QString& servidor, const QString& sufijo = QString(),
-                          bool marca = false, const QString& puerto = QString());
+                          bool marca = false, const QString& puerto = QString(), int* numeroError = nullptr,
+                          QString* causa = nullptr);
 
 // Whether a login reaches the database (a test connection of its own; the
 // session connection is left alone; a missing SQLite file is not created).
@@ -34,7 +36,8 @@ bool ExisteBaseDeDatos(const QString& servidor, const QString& baseDatos, const 
 enum class ResultadoRegistro { Registrada, Duplicada, SinConexion, SinArchivo };
 // The dialog's "Registrar": refuses a NAME already present, tests the
 // database's own login and then the typed one, appends the record and starts
-// the ODBC helper when the program folder has one. Tells the operator.
+// the ODBC helper when the program folder has one (also after a record that
+// could not be written). Tells the operator.
 ResultadoRegistro RegistraConexion(const QString& baseDatos, const QString& servidor, const QString& usuario,
                                    const QString& password);
 

@@ -101,12 +101,12 @@ frmAcceso::frmAcceso(QWidget* padre) : QDialog(padre) {
     CboPlataformaDB->addItems({"SQL Server", "ORACLE"});
     TxtPuerto = caja("TxtPuerto", "Ingrese el Puerto ");
     TxtPuerto->setText(kPuertoDefecto);
-    form->addRow("&Usuario", TxtUserId);
-    form->addRow(QString::fromUtf8("C&ontraseña"), TxtUserPassword);
-    form->addRow("&Base de datos", TxtDbName);
-    form->addRow("&Servidor", TxtServidor);
-    form->addRow("&Plataforma", CboPlataformaDB);
-    form->addRow("Puer&to", TxtPuerto);
+    form->addRow("Usuario", TxtUserId);
+    form->addRow(QString::fromUtf8("Contraseña"), TxtUserPassword);
+    form->addRow("Base de datos", TxtDbName);
+    form->addRow("Servidor", TxtServidor);
+    form->addRow("Plataforma", CboPlataformaDB);
+    form->addRow("Puerto", TxtPuerto);
     centro->addWidget(framAcceso, 3);
 
     auto* registradas = new QGroupBox("Conexiones registradas", this);
@@ -116,9 +116,9 @@ frmAcceso::frmAcceso(QWidget* padre) : QDialog(padre) {
     lstBases->setObjectName("lstBases");
     lstBases->setFont(QFont("Segoe UI", 9));
     derecha->addWidget(lstBases);
-    CmdRegistrar = new QPushButton("&Registrar", registradas);
+    CmdRegistrar = new QPushButton("Registrar", registradas);
     CmdRegistrar->setObjectName("CmdRegistrar");
-    CmdLineaComando = new QPushButton("Crear &Acceso Directo", registradas);
+    CmdLineaComando = new QPushButton("Crear Acceso Directo", registradas);
     CmdLineaComando->setObjectName("CmdLineaComando");
     derecha->addWidget(CmdRegistrar);
     derecha->addWidget(CmdLineaComando);
@@ -132,9 +132,9 @@ frmAcceso::frmAcceso(QWidget* padre) : QDialog(padre) {
     auto* botones = new QHBoxLayout();
     botones->setContentsMargins(10, 0, 10, 0);
     botones->addStretch();
-    bcAceptar = new QPushButton("&Conectar", this);
+    bcAceptar = new QPushButton("Conectar", this);
     bcAceptar->setObjectName("bcAceptar");
-    bcCancelar = new QPushButton("Cancela&r", this);
+    bcCancelar = new QPushButton("Cancelar", this);
     bcCancelar->setObjectName("bcCancelar");
     for (QPushButton* b : {bcAceptar, bcCancelar}) {
         QFont f = b->font();
@@ -194,7 +194,8 @@ bool frmAcceso::eventFilter(QObject* objeto, QEvent* evento) {
 void frmAcceso::MensajeInicial(QLineEdit* caja) {
     if (!caja) return;
     // The hint is shown as the box's placeholder: typing replaces it and it
-    // never becomes the box's text.
+    // never becomes the box's text (an empty server is the embedded
+    // database's, so a hint taken as a value would point elsewhere).
     const QString pista = Pista(caja->objectName());
     caja->setPlaceholderText(pista);
     if (!pista.isEmpty() && caja->text() == pista) caja->clear();
@@ -234,7 +235,7 @@ void frmAcceso::AsignarDatosBase() {
     TxtUserId->clear();
     TxtUserPassword->clear();
     TxtDbName->setText(b.baseDatos);
-    TxtPuerto->setText(puertoRecordado_.isEmpty() ? kPuertoDefecto : puertoRecordado_);
+    TxtPuerto->setText(puertoRecordado_);
 }
 
 QString frmAcceso::ServidorElegido() const {
@@ -277,12 +278,21 @@ void frmAcceso::reject() {
 }
 
 void frmAcceso::Registrar() {
+    // A connection already registered is told and nothing else changes.
+    BaseRegistrada existente;
+    if (DatosBase(NombreBaseRegistrada(TxtDbName->text(), ServidorElegido()), existente) &&
+        !existente.servidor.trimmed().isEmpty()) {
+        RegistraConexion(TxtDbName->text(), ServidorElegido(), TxtUserId->text(), TxtUserPassword->text());
+        return;
+    }
+    const Moneda puerto = Utilidades::TextoAMoneda(TxtPuerto->text());
+    puertoRecordado_ = puerto.EsCero() ? kPuertoDefecto : puerto.Texto(0);
     for (QLineEdit* t : {TxtServidor, TxtUserId, TxtUserPassword, TxtDbName}) t->setText(t->text().trimmed());
-    const QString puerto = TxtPuerto->text().trimmed();
     const QString servidor = ServidorElegido();
+    // One the server refused is told and leaves the list and the boxes as they are.
     if (RegistraConexion(TxtDbName->text(), servidor, TxtUserId->text(), TxtUserPassword->text()) ==
-        ResultadoRegistro::Registrada)
-        puertoRecordado_ = Utilidades::TextoAMoneda(puerto).EsCero() ? kPuertoDefecto : puerto;
+        ResultadoRegistro::SinConexion)
+        return;
     llenarlist();
 }
 

@@ -28,6 +28,20 @@ TEST_P(Bases, LecturaYEscritura) {
     ASSERT_EQ(leidas.size(), 3);
     EXPECT_EQ(leidas[2].baseDatos, "c") << "blanks before a field are ignored";
     EXPECT_EQ(leidas[2].servidor, "s3:5433");
+    {
+        // A lone LF ends no record: it stays inside its line's last field.
+        QFile f(RutaBases());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("A / S1,a,a,x,s1\nB / S2,b,b,x,s2\r\n");
+    }
+    ASSERT_EQ(LeerBasesRegistradas().size(), 1);
+    EXPECT_EQ(LeerBasesRegistradas()[0].servidor, "s1\nB / S2");
+    QFile::remove(RutaBases());
+    {
+        QFile f(RutaBases());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("A / S1,a,a,x,s1\r  ,b,b,x,s2\rC / S3, c,c,x,s3:5433");
+    }
 
     ASSERT_TRUE(AgregaBaseRegistrada(NombreBaseRegistrada(" Gestion ", "srv01\\sql2019:1433"), "Gestion", "Gestion",
                                      "Gestion", "srv01\\sql2019"));
@@ -63,6 +77,23 @@ TEST_P(Bases, RegistroDeUnaConexion) {
     EXPECT_EQ(LeerBasesRegistradas()[0].nombre, NombreBaseRegistrada(base, srv));
     if (buscable) {
         EXPECT_FALSE(Archivo().contains(clave.toUtf8())) << "the typed password is never stored";
+    }
+
+    // A list that cannot be read or written: the registration's own box,
+    // nothing written.
+    {
+        const QByteArray antes = Archivo();
+        ASSERT_TRUE(QFile::remove(RutaBases()));
+        ASSERT_TRUE(QDir().mkdir(RutaBases()));
+        dialogos->mostrados.clear();
+        EXPECT_EQ(RegistraConexion(base, srv, c().Usuario, clave), ResultadoRegistro::SinArchivo);
+        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        EXPECT_TRUE(dialogos->mostrados[0].texto.startsWith("SQL Server start failed.  \rSQL-DMO error:   "))
+            << dialogos->mostrados[0].texto.toStdString();
+        ASSERT_TRUE(QDir().rmdir(RutaBases()));
+        QFile f(RutaBases());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(antes);
     }
 
     dialogos->mostrados.clear();

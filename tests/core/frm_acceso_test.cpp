@@ -80,6 +80,7 @@ TEST_P(FrmAcceso, ElegidaDeNuevoDevuelveSusDatos) {
         f.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
         ASSERT_EQ(f.lstBases->count(), 2);
+        EXPECT_EQ(f.TxtPuerto->text(), "") << "no port remembered yet";
         f.lstBases->setCurrentRow(1);
         ASSERT_EQ(f.TxtDbName->text(), "ventas");
         f.TxtDbName->setText("otra");
@@ -102,4 +103,33 @@ TEST_P(FrmAcceso, ElegidaDeNuevoDevuelveSusDatos) {
         EXPECT_NE(f.focusWidget(), f.lstBases);
         EXPECT_EQ(f.TxtUserId->text(), "cajero");
     }
+}
+
+// The dialog's texts as the family's dialog has them, and a connection
+// already registered: told, and the boxes keep what the operator typed.
+TEST_P(FrmAcceso, RegistrarUnaConexionYaRegistradaSoloLoDice) {
+    if (GetParam() == Motor::PostgreSQL) GTEST_SKIP() << "file only";
+    QFile::remove(RutaBases());
+    ASSERT_TRUE(AgregaBaseRegistrada(NombreBaseRegistrada("gestion", "srv9"), "gestion", "gestion", "gestion", "srv9"));
+    ASSERT_TRUE(AgregaBaseRegistrada(NombreBaseRegistrada("ventas", "srv7"), "ventas", "ventas", "ventas", "srv7"));
+    frmAcceso f;
+    EXPECT_EQ(f.bcAceptar->text(), "Conectar");
+    EXPECT_EQ(f.bcCancelar->text(), "Cancelar");
+    EXPECT_EQ(f.CmdRegistrar->text(), "Registrar");
+    EXPECT_EQ(f.CmdLineaComando->text(), "Crear Acceso Directo");
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    f.TxtDbName->setText("Ventas");
+    f.TxtServidor->setText(" srv7 ");
+    f.TxtUserId->setText("cajero");
+    f.TxtUserPassword->setText("clave");
+    dialogos->mostrados.clear();
+    QTest::mouseClick(f.windowHandle(), Qt::LeftButton, Qt::NoModifier, f.CmdRegistrar->mapTo(&f, f.CmdRegistrar->rect().center()));
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(dialogos->mostrados[0].texto, "La conexion que intenta registrar ya existe ");
+    EXPECT_EQ(f.TxtUserId->text(), "cajero");
+    EXPECT_EQ(f.TxtUserPassword->text(), "clave");
+    EXPECT_EQ(f.TxtServidor->text(), " srv7 ");
+    EXPECT_EQ(f.lstBases->currentRow(), 0);
+    EXPECT_EQ(LeerBasesRegistradas().size(), 2);
 }
