@@ -22,6 +22,8 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTabWidget>
+#include <QTimer>
+#include <QDate>
 
 namespace {
 
@@ -225,6 +227,15 @@ void CargaBarraEstado(QStatusBar* barra, const QString& mensaje) {
                                                       {"CAJA", d.caja},           {"FECHA", d.fecha}};
     for (const auto& [nombre, texto] : textos)
         if (QLabel* l = panel(nombre)) FijarPanel(l, texto, QString(nombre) != "VERSION" && QString(nombre) != "FECHA");
+    // The date panel shows the date of the moment, past midnight too.
+    if (QLabel* fecha = panel("FECHA"); fecha && !fecha->findChild<QTimer*>("TimerFecha")) {
+        auto* reloj = new QTimer(fecha);
+        reloj->setObjectName("TimerFecha");
+        reloj->setInterval(30000);
+        QObject::connect(reloj, &QTimer::timeout, fecha,
+                         [fecha] { fecha->setText(QDate::currentDate().toString("dd/MM/yyyy")); });
+        reloj->start();
+    }
 }
 
 void ActualizaCajaBarraEstado(QStatusBar* barra) {

@@ -8,6 +8,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QDate>
+#include <QTimer>
 
 TEST(EstiloForm, TemasDeSkin) {
     struct Caso { int skin, tema; };
@@ -66,6 +68,18 @@ TEST_P(EstiloDeForm, LetrasDelUsuarioYBarraDeEstado) {
     EXPECT_EQ(panel("MENSAJE"), "Listo");
     EXPECT_EQ(panel("USUARIO"), "Uid: ANA") << "a bar filled before only takes the message";
     EXPECT_EQ(Filas("@Admin_V_TA_Cajas"), 1);
+
+    // The date panel follows the clock: its timer puts the day's date back.
+    QLabel* fecha = f.statusBar()->findChild<QLabel*>("FECHA");
+    ASSERT_NE(fecha, nullptr);
+    auto* reloj = fecha->findChild<QTimer*>("TimerFecha");
+    ASSERT_NE(reloj, nullptr);
+    EXPECT_TRUE(reloj->isActive());
+    fecha->setText("01/01/2000");
+    const QString antes = QDate::currentDate().toString("dd/MM/yyyy");
+    ASSERT_TRUE(QMetaObject::invokeMethod(reloj, "timeout"));
+    const QString despues = QDate::currentDate().toString("dd/MM/yyyy");
+    EXPECT_TRUE(fecha->text() == antes || fecha->text() == despues) << fecha->text().toStdString();
 }
 
 // A size that is not a number: the font's name still applies, its size stays.
