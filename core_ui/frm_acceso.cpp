@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QFrame>
@@ -94,6 +95,8 @@ frmAcceso::frmAcceso(QWidget* padre) : QDialog(padre) {
     TxtUserId = caja("TxtUserId", "Ingrese el nombre de usuario");
     TxtUserPassword = caja("TxtUserPassword", QString::fromUtf8("Ingrese la contraseña"));
     TxtUserPassword->setEchoMode(QLineEdit::Password);
+    // Each typed character shows as "*", whatever the style's own mark.
+    setStyleSheet("QLineEdit#TxtUserPassword { lineedit-password-character: 42; }");
     TxtDbName = caja("TxtDbName", "ingrese el nombre de la base de datos");
     TxtServidor = caja("TxtServidor", "ingrese el nombre del servidor e instancia");
     CboPlataformaDB = new QComboBox(framAcceso);
@@ -259,7 +262,8 @@ void frmAcceso::PonerServidor(const QString& servidor) {
 }
 
 void frmAcceso::RegistrarBases() {
-    if (!QFileInfo::exists(RutaBases())) Registrar();
+    QFile archivo(RutaBases());
+    if (!archivo.open(QIODevice::ReadOnly)) Registrar();
 }
 
 void frmAcceso::Conectar() {

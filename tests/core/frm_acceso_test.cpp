@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
@@ -117,6 +118,8 @@ TEST_P(FrmAcceso, RegistrarUnaConexionYaRegistradaSoloLoDice) {
     EXPECT_EQ(f.bcCancelar->text(), "Cancelar");
     EXPECT_EQ(f.CmdRegistrar->text(), "Registrar");
     EXPECT_EQ(f.CmdLineaComando->text(), "Crear Acceso Directo");
+    EXPECT_EQ(f.TxtUserPassword->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, f.TxtUserPassword),
+              int(u'*'));
     f.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
     f.TxtDbName->setText("Ventas");
