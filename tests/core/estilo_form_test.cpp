@@ -96,3 +96,16 @@ TEST_P(EstiloDeForm, TamanoQueNoEsNumeroSoloCambiaElNombre) {
     EXPECT_EQ(texto->font().pointSize(), 11);
     ArchivoIni::EscribirValor("qt517kd.ini", PrefijoSeccionEstilo() + "FontSize", "FontSize", "9");
 }
+
+// Only a form of the MDI type keeps its toolbars as they are; a form merely
+// named so is formatted like any other.
+TEST_P(EstiloDeForm, SoloElTipoMdiQuedaSinEstiloDeBarras) {
+    gSesion().flatToolbars = 1;
+    QWidget f;
+    f.setObjectName("FRMMDI");
+    auto* barra = new QWidget(&f);
+    barra->setObjectName("Pluvex1");
+    FormateaFormulario(&f);
+    EXPECT_EQ(barra->property("StyleBar").toInt(), 1);
+    EXPECT_FALSE(f.windowIcon().isNull());
+}
