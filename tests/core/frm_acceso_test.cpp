@@ -4,6 +4,7 @@
 #include "operador.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -135,4 +136,23 @@ TEST_P(FrmAcceso, RegistrarUnaConexionYaRegistradaSoloLoDice) {
     EXPECT_EQ(f.TxtServidor->text(), " srv7 ");
     EXPECT_EQ(f.lstBases->currentRow(), 0);
     EXPECT_EQ(LeerBasesRegistradas().size(), 2);
+}
+
+// A list that is there but cannot be opened is registered again on
+// Conectar; its write fails with the registration's own box.
+TEST_P(FrmAcceso, ConectarConLaListaQueNoSeAbreRegistra) {
+    QFile::remove(RutaBases());
+    ASSERT_TRUE(QDir().mkdir(RutaBases()));
+    frmAcceso f;
+    EXPECT_EQ(f.lstBases->count(), 0);
+    f.TxtDbName->setText(base);
+    f.PonerServidor(servidor);
+    f.TxtUserId->setText("ADMIN");
+    f.TxtUserPassword->setText("demo");
+    dialogos->mostrados.clear();
+    f.Conectar();
+    EXPECT_TRUE(f.aceptar);
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_TRUE(dialogos->mostrados[0].texto.startsWith("SQL Server start failed.")) << dialogos->mostrados[0].texto.toStdString();
+    ASSERT_TRUE(QDir().rmdir(RutaBases()));
 }
