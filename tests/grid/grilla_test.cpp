@@ -17,6 +17,7 @@
 #include <QDate>
 #include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QTest>
@@ -163,6 +164,35 @@ TEST_P(Grilla, BuscaEnTodasLasPaginasYAcotando) {
     grilla->Buscar("CLIENTE 07");
     EXPECT_EQ(grilla->CantidadRegistros(), 9);
     EXPECT_EQ(grilla->MsFlexGrid->CellBackColor(), QColor(192, 232, 232));
+}
+
+// A search on every page with nothing to look for (a blank box, the input
+// box answered blank or cancelled) adds no condition but counts the rows
+// and reads the page again: rows another station saved meanwhile show.
+TEST_P(Grilla, BusquedaEnBlancoCuentaYLeeDeNuevo) {
+    Cargar();
+    grilla->Buscar("cliente 1");
+    ASSERT_EQ(grilla->CantidadRegistros(), 10);
+    const QString filtro = grilla->FiltroBusqueda();
+    c().Ejecutar("INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, NOMBRE, IMPORTE, "
+                 "IDVENDEDOR) VALUES (?, 'FC', '000100000046A', '0001', '00000046', 'A', 'CLIENTE 1X', 1, '   1')",
+                 {QDate(2026, 1, 1)});
+    struct Caso {
+        const char* nombre;
+        const char* caja;
+        QString respuesta;
+    };
+    const Caso casos[] = {{"caja en blanco, respuesta en blanco", "   ", QString("")},
+                          {"el aviso, respuesta de blancos", "Ingrese el texto a buscar...", QString("  ")}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        dialogos->entradas.enqueue(k.respuesta);
+        grilla->Buscar(k.caja);
+        EXPECT_EQ(grilla->FiltroBusqueda(), filtro) << "no condition added";
+        EXPECT_EQ(grilla->CantidadRegistros(), 11);
+        EXPECT_EQ(grilla->findChild<QLineEdit*>("txtBuscar")->text(), "Ingrese el texto a buscar...");
+        EXPECT_EQ(grilla->UltimaPagina(), 2);
+    }
 }
 
 TEST_P(Grilla, TextoHostilNoTocaLaSentencia) {
