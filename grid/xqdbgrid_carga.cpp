@@ -3,6 +3,7 @@
 
 #include "xqdbgrid.h"
 
+#include "estilo_form.h"
 #include "liberar_aparte.h"
 #include "registro_errores.h"
 #include "sesion.h"
@@ -500,7 +501,8 @@ void XqDbGrid::CargarGrid() {
 void XqDbGrid::Inicializa() {
     try { MsFlexGrid->Clear(); } catch (...) {}
     setEnabled(false);
-    txtEdit->clear();
-    txtEdit->hide();
+    try { txtEdit->clear(); } catch (...) {}
+    try { txtEdit->hide(); } catch (...) {}
     ordenSent_ = 3;
+    try { AplicarEstiloForm(this, true); } catch (...) {}
 }

@@ -279,8 +279,11 @@ TEST_P(Grilla, ConjuntoDeColumnasIdaYVuelta) {
     EXPECT_EQ(otra.property("ColWidths").toList().size(), 4);
     otra.setProperty("ColWidths", QVariantList{300, 1500, 2000, 900});
     EXPECT_NEAR(otra.ColWidth(1), 1500, 15);
+    // The setter keeps the text as given; the blanks choose nothing.
     otra.setProperty("CamposSel", " [Cliente], ID ");
-    EXPECT_EQ(otra.CamposSel(), "[Cliente], ID");
+    EXPECT_EQ(otra.CamposSel(), " [Cliente], ID ");
+    otra.CargarCampos();
+    EXPECT_EQ(otra.findChild<QComboBox*>("CboFiltroCampo")->count(), 2) << "Todos and Cliente";
 
     // A set that cannot be saved is not shown to the operator.
     c().Ejecutar("ALTER TABLE TA_CONFIG_FORM RENAME TO TA_CONFIG_FORM_X");
@@ -445,6 +448,23 @@ TEST_P(Grilla, CargaFallidaAvisaYLaGrillaSigue) {
     grilla->setCamposSel("[YA_NO_ESTA], ID");
     grilla->LoadXqDBGrid();
     EXPECT_EQ(grilla->MsFlexGrid->Cols(), 7);
+}
+
+// Inicializa empties and disables the control until the next load, and
+// leaves the sort text as it stands (direction 3).
+TEST_P(Grilla, InicializaVaciaYDeshabilita) {
+    Cargar(kSqlGrilla);
+    grilla->txtEdit->setText("x");
+    grilla->txtEdit->show();
+    grilla->Inicializa();
+    EXPECT_FALSE(grilla->isEnabled());
+    EXPECT_TRUE(grilla->txtEdit->text().isEmpty());
+    EXPECT_TRUE(grilla->txtEdit->isHidden());
+    EXPECT_EQ(grilla->OrdenSent(), 3);
+    EXPECT_TRUE(grilla->MsFlexGrid->TextMatrix(1, grilla->MsFlexGrid->Cols() - 1).isEmpty());
+    grilla->LoadXqDBGrid();
+    EXPECT_TRUE(grilla->isEnabled());
+    EXPECT_EQ(Claves().size(), 10);
 }
 
 TEST_P(Grilla, OrdinalesYTotales) {
