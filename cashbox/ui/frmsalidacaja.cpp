@@ -461,9 +461,8 @@ void FrmSalidaCaja::ConsultarCampo() {
         FijarTexto(campo, caja::Consultas().Buscar("MA_CUENTAS", "CODIGO", donde));
     } else if (tag == "VT_TA_CPTE") {
         FijarTexto(campo, caja::Consultas().Buscar("VT_TA_CPTE", "CODIGO", QString()));
-    } else {
-        return;
     }
+    // A field without a look-up is still checked, and left when it passes.
     campo->setFocus();
     SimularEnter(campo);
 }
