@@ -516,7 +516,14 @@ TEST_P(Grilla, LasCeldasSePintanComoLasPintaElEstilo) {
     const QImage propia = pintura();
     const QImage otraVez = pintura();
     QAbstractItemDelegate* delegado = g->itemDelegate();
-    QStyledItemDelegate delEstilo;
+    // The style's drawing of a grid that shows no focus rectangle.
+    struct DelEstiloSinFoco : QStyledItemDelegate {
+        void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+            QStyleOptionViewItem sinFoco = o;
+            sinFoco.state &= ~QStyle::State_HasFocus;
+            QStyledItemDelegate::paint(p, sinFoco, i);
+        }
+    } delEstilo;
     g->setItemDelegate(&delEstilo);
     const QImage delEstiloImagen = pintura();
     g->setItemDelegate(delegado);

@@ -399,4 +399,22 @@ TEST_P(OrdenPorVentana, LasFlechasPartenDeUnaColumnaQueSeVe) {
     }
 }
 
+// The current cell looks the same whether the grid has the focus or not:
+// no focus rectangle, and the selection shown all the time.
+TEST_P(OrdenPorVentana, LaCeldaActualSinMarcoDeFoco) {
+    Mostrar(kAnfitriones[1]);
+    FlexGrid* g = grilla->MsFlexGrid;
+    ClicEnCelda(2, 1);
+    ASSERT_EQ(g->Row(), 2);
+    ASSERT_TRUE(g->hasFocus());
+    CorrerBucle(20);
+    const QImage conFoco = g->viewport()->grab().toImage();
+    ClicEnVentana(grilla->findChild<QLineEdit*>("txtBuscar"));
+    ASSERT_FALSE(g->hasFocus());
+    CorrerBucle(20);
+    const QImage sinFoco = g->viewport()->grab().toImage();
+    ASSERT_FALSE(conFoco.isNull());
+    EXPECT_TRUE(conFoco == sinFoco) << "the current cell changes with the focus";
+}
+
 } // namespace
