@@ -309,6 +309,7 @@ void FrmSalidaCaja::Cargar() {
     for (QCheckBox* c : {ChkImprimir, ChkImprimirComandera, ChkImprimirFiscal}) c->setChecked(false);
     Optdonde[1]->setChecked(true);
     LblMensaje->setVisible(false);
+    if (Codrix1) Codrix1->setVisible(false);
     for (QWidget* w : campos_) FijarTexto(w, QString());
     lblTC->setText("...");
     lblcuenta->setText("...");

@@ -294,6 +294,10 @@ TEST_P(Entradas, AmbasCuentasConsultanLaMismaLista) {
         auto& f = dynamic_cast<FrmSalidaCaja&>(d);
         MostrarActiva(&f);
         CajasReales cajas(dialogos);
+        // Every opening starts with the code search closed (an earlier one
+        // may have left it open).
+        ASSERT_TRUE(f.Codrix1);
+        EXPECT_FALSE(f.Codrix1->isVisibleTo(&f));
         // The configured counter account: a plain account, no payment means.
         elegida = f.TextoCampo("CuentaContra").trimmed();
         ASSERT_FALSE(elegida.isEmpty());
