@@ -447,6 +447,10 @@ void XqDbGrid::ArmarOrderBy() {
 void XqDbGrid::CargarGrid() {
     EmpezarAvance(10);
     ArmarOrderBy();
+    // A paged statement names its key: "ID" when the host named none.
+    if (primaryKey_.isEmpty() && !SqlGrilla::Contiene(sql_, QStringLiteral(" join ")) &&
+        !SqlGrilla::Contiene(sql_, QStringLiteral(" group by ")))
+        primaryKey_ = QStringLiteral("ID");
     Avance(30);
     // The window waits on the read without painting: when the last read was
     // slow (or none was timed yet), the bar is drawn before this one starts.

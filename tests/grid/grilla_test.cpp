@@ -467,6 +467,27 @@ TEST_P(Grilla, InicializaVaciaYDeshabilita) {
     EXPECT_EQ(Claves().size(), 10);
 }
 
+// An empty key is "ID" once a page of a statement without a join or a
+// grouping was read; such a statement keeps it empty.
+TEST_P(Grilla, ClaveVaciaSeVuelveIdAlPaginar) {
+    struct Caso {
+        const char* nombre;
+        QString sql;
+        QString clave;
+    };
+    const Caso casos[] = {{"una tabla", kSqlUnaTabla, "ID"}, {"una junta", kSqlGrilla, ""}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        XqDbGrid g;
+        g.setSql(k.sql);
+        g.setPrimaryKey("");
+        g.setPageSize(10);
+        g.LoadXqDBGrid();
+        EXPECT_EQ(g.PrimaryKey(), k.clave);
+        EXPECT_EQ(g.CantidadRegistros(), 45);
+    }
+}
+
 TEST_P(Grilla, OrdinalesYTotales) {
     grilla->pCamposTotalizar = "IMPORTE";
     grilla->gTotalFinal = true;
