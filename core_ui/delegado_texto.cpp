@@ -8,7 +8,9 @@
 DelegadoTexto::DelegadoTexto(QObject* padre, std::function<QString(const QString&, Qt::Alignment)> dibujado)
     : QStyledItemDelegate(padre), dibujado_(std::move(dibujado)) {}
 
-void DelegadoTexto::paint(QPainter* p, const QStyleOptionViewItem& opcion, const QModelIndex& indice) const {
+void DelegadoTexto::paint(QPainter* p, const QStyleOptionViewItem& opcionVista, const QModelIndex& indice) const {
+    QStyleOptionViewItem opcion = opcionVista;
+    if (!marcoFoco_) opcion.state &= ~QStyle::State_HasFocus;
     QStyleOptionViewItem o = opcion;
     initStyleOption(&o, indice);
     // The current cell too (one a view): a style sheet's style draws its

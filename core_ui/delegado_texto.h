@@ -20,9 +20,14 @@ public:
 
     void paint(QPainter* p, const QStyleOptionViewItem& opcion, const QModelIndex& indice) const override;
 
+    // false: the current cell is drawn as any other, whether the view has
+    // the focus or not (no focus rectangle).
+    void setMarcoFoco(bool si) { marcoFoco_ = si; }
+
 private:
     const QStaticText& Texto(const QString& texto, const QFont& letra, int ancho, Qt::TextElideMode modo) const;
 
     std::function<QString(const QString&, Qt::Alignment)> dibujado_;
+    bool marcoFoco_ = true;
     mutable QHash<QString, QHash<QString, QStaticText>> textos_;
 };

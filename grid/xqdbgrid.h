@@ -81,7 +81,7 @@ public:
     bool AnchoColFijo() const { return anchoColFijo_; }
     void setAnchoColFijo(bool v) { anchoColFijo_ = v; }
     QString CamposSel() const { return camposSel_; }
-    void setCamposSel(const QString& v) { camposSel_ = v.trimmed(); }
+    void setCamposSel(const QString& v) { camposSel_ = v; }
     QString Campos() const { return campos_; }
     void setCampos(const QString& v) { campos_ = v; }
     QString OrdinalSel() const { return ordinalSel_; }

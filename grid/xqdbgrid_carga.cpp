@@ -3,6 +3,7 @@
 
 #include "xqdbgrid.h"
 
+#include "estilo_form.h"
 #include "liberar_aparte.h"
 #include "registro_errores.h"
 #include "sesion.h"
@@ -446,6 +447,10 @@ void XqDbGrid::ArmarOrderBy() {
 void XqDbGrid::CargarGrid() {
     EmpezarAvance(10);
     ArmarOrderBy();
+    // A paged statement names its key: "ID" when the host named none.
+    if (primaryKey_.isEmpty() && !SqlGrilla::Contiene(sql_, QStringLiteral(" join ")) &&
+        !SqlGrilla::Contiene(sql_, QStringLiteral(" group by ")))
+        primaryKey_ = QStringLiteral("ID");
     Avance(30);
     // The window waits on the read without painting: when the last read was
     // slow (or none was timed yet), the bar is drawn before this one starts.
@@ -500,7 +505,8 @@ void XqDbGrid::CargarGrid() {
 void XqDbGrid::Inicializa() {
     try { MsFlexGrid->Clear(); } catch (...) {}
     setEnabled(false);
-    txtEdit->clear();
-    txtEdit->hide();
+    try { txtEdit->clear(); } catch (...) {}
+    try { txtEdit->hide(); } catch (...) {}
     ordenSent_ = 3;
+    try { AplicarEstiloForm(this, true); } catch (...) {}
 }

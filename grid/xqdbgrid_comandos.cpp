@@ -34,6 +34,20 @@ void XqDbGrid::UltimaPaginaCmd() {
 
 bool XqDbGrid::TeclaGrilla(int& codigo, int& shift) {
     emit MSFlexGridKeyDown(codigo, shift);
+    if (codigo == 39 || codigo == 37) {
+        // The arrow starts from a column that can be seen: a narrow one
+        // (20 twips or less) gives way to the next wider one that way.
+        const int paso = codigo == 39 ? 1 : -1;
+        const int actual = MsFlexGrid->Col();
+        for (int c = actual; c >= 0 && c < MsFlexGrid->Cols(); c += paso)
+            if (MsFlexGrid->ColWidth(c) > 20) {
+                if (c != actual) MsFlexGrid->SetCol(c);
+                break;
+            }
+        PintarCeldaActual(true);
+        emit MsFlexGridEnterCell();
+        return false;
+    }
     switch (codigo) {
     case 0: return true;
     case 34: PaginaSiguiente(); return true;
@@ -159,6 +173,11 @@ void XqDbGrid::BuscarTexto() {
             cuentaValida_ = false;
             CargarPaginas();
         }
+    } else if (find_ != 1) {
+        // Nothing to look for: the rows are counted and the page read again.
+        cuentaValida_ = false;
+        cancelarCarga_ = false;
+        CargarPaginas();
     }
     txtBuscar->setText(kPrompt);
 }

@@ -3,6 +3,7 @@
 
 #include "xqdbgrid.h"
 
+#include "delegado_texto.h"
 #include "registro_errores.h"
 #include "xqdbgrid_comun.h"
 
@@ -259,9 +260,10 @@ void XqDbGrid::ConfigurarFlexGridModern() {
     QFont f(QStringLiteral("Segoe UI"), 9);
     MsFlexGrid->setFont(f);
     MsFlexGrid->setFrameShape(QFrame::NoFrame);
+    if (auto* d = dynamic_cast<DelegadoTexto*>(MsFlexGrid->itemDelegate())) d->setMarcoFoco(false);
     MsFlexGrid->setShowGrid(true);
     MsFlexGrid->setStyleSheet(
-        "QTableView { gridline-color: rgb(220, 220, 220); background-color: rgb(250, 250, 250);"
+        "QTableView { outline: 0; gridline-color: rgb(220, 220, 220); background-color: rgb(250, 250, 250);"
         " selection-background-color: rgb(200, 220, 255); selection-color: black; }"
         "QHeaderView::section { background-color: rgb(230, 230, 230); color: black;"
         " border: 1px solid rgb(180, 180, 180); font-weight: bold; }");

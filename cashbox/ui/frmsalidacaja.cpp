@@ -309,6 +309,7 @@ void FrmSalidaCaja::Cargar() {
     for (QCheckBox* c : {ChkImprimir, ChkImprimirComandera, ChkImprimirFiscal}) c->setChecked(false);
     Optdonde[1]->setChecked(true);
     LblMensaje->setVisible(false);
+    if (Codrix1) Codrix1->setVisible(false);
     for (QWidget* w : campos_) FijarTexto(w, QString());
     lblTC->setText("...");
     lblcuenta->setText("...");
@@ -456,17 +457,13 @@ void FrmSalidaCaja::ConsultarCampo() {
     if (tag == "FECHA") {
         FijarTexto(campo, caja::Consultas().ElegirFecha(Texto(campo)));
     } else if (tag == "MA_CUENTAS_CAJAYBANCO") {
-        // The payment-means field lists the accounts its own check accepts.
-        const bool medioDePago = ControlesFormulario::DataField(campo).compare("Cuenta", Qt::CaseInsensitive) == 0;
-        const QString donde = medioDePago
-                                  ? "(MEDIODEPAGO <> '' AND MEDIODEPAGO IS NOT NULL) AND CAJAYBANCO = 1"
-                                  : "(MEDIODEPAGO = '' OR MEDIODEPAGO IS NULL) AND TITULO = 0 AND CAJAYBANCO = 1";
-        FijarTexto(campo, caja::Consultas().Buscar("MA_CUENTAS", "CODIGO", donde).trimmed());
+        // Both account fields list the same accounts: those a counter entry takes.
+        const QString donde = "(MEDIODEPAGO='' or MEDIODEPAGO IS NULL) and titulo = 0 AND CAJAYBANCO = 1";
+        FijarTexto(campo, caja::Consultas().Buscar("MA_CUENTAS", "CODIGO", donde));
     } else if (tag == "VT_TA_CPTE") {
-        FijarTexto(campo, caja::Consultas().Buscar("VT_TA_CPTE", "CODIGO", QString()).trimmed());
-    } else {
-        return;
+        FijarTexto(campo, caja::Consultas().Buscar("VT_TA_CPTE", "CODIGO", QString()));
     }
+    // A field without a look-up is still checked, and left when it passes.
     campo->setFocus();
     SimularEnter(campo);
 }

@@ -277,3 +277,84 @@ TEST_P(Entradas, EnterEnElConceptoNoQuedaEnElTextoGuardado) {
     ASSERT_FALSE(gastos.isEmpty());
     for (const FilaMovimiento& g : gastos) EXPECT_FALSE(g.concepto.contains('\n')) << g.concepto.toStdString();
 }
+
+// F5 in either account field opens the one list of the accounts a counter
+// entry takes (no payment means, not a title, cash-and-bank); a code chosen
+// there for "Medio de Pago" is then refused by that field's own check.
+TEST_P(Entradas, AmbasCuentasConsultanLaMismaLista) {
+    const ServicioConsultas antes = Consultas();
+    QStringList pedidos;
+    QString elegida;
+    Consultas().Buscar = [&](const QString& tabla, const QString& campo, const QString& donde) {
+        pedidos << tabla + "|" + campo + "|" + donde;
+        return elegida;
+    };
+    bool visto = false;
+    MostrarModal() = [&](QDialog& d) {
+        auto& f = dynamic_cast<FrmSalidaCaja&>(d);
+        MostrarActiva(&f);
+        CajasReales cajas(dialogos);
+        // Every opening starts with the code search closed (an earlier one
+        // may have left it open).
+        ASSERT_TRUE(f.Codrix1);
+        EXPECT_FALSE(f.Codrix1->isVisibleTo(&f));
+        // The configured counter account: a plain account, no payment means.
+        elegida = f.TextoCampo("CuentaContra").trimmed();
+        ASSERT_FALSE(elegida.isEmpty());
+        ClicEnVentana(f.Campo("CuentaContra"));
+        ASSERT_TRUE(TeclaAlTeclado(Qt::Key_F5));
+        EXPECT_EQ(f.TextoCampo("CuentaContra"), elegida);
+        EXPECT_TRUE(cajas.textos.isEmpty()) << cajas.textos.join(" | ").toStdString();
+        ClicEnVentana(f.Campo("Cuenta"));
+        ASSERT_TRUE(TeclaAlTeclado(Qt::Key_F5));
+        EXPECT_EQ(cajas.textos,
+                  QStringList{"La cuenta ingresada es incorrecta. Debe ser una cuenta utilizada como "
+                              "Debitos/Creditos bancarios"});
+        EXPECT_EQ(f.lblcuenta->text(), "...");
+        visto = true;
+        f.EjecutarAccion("SALIR");
+    };
+    CargarGasto(nullptr, "   1", Hoy());
+    Consultas() = antes;
+    ASSERT_TRUE(visto);
+    const QString lista = "MA_CUENTAS|CODIGO|(MEDIODEPAGO='' or MEDIODEPAGO IS NULL) and titulo = 0 AND CAJAYBANCO = 1";
+    EXPECT_EQ(pedidos, (QStringList{lista, lista}));
+}
+
+// F5 in a field without a look-up (the amount) opens nothing, but checks
+// the field as Enter does: a refused amount says so and keeps the focus, an
+// accepted one is written back and the focus moves on.
+TEST_P(Entradas, F5EnUnCampoSinConsultaLoValidaComoEnter) {
+    const ServicioConsultas antes = Consultas();
+    int consultas = 0;
+    Consultas().Buscar = [&](const QString&, const QString&, const QString&) {
+        ++consultas;
+        return QString();
+    };
+    bool visto = false;
+    MostrarModal() = [&](QDialog& d) {
+        auto& f = dynamic_cast<FrmSalidaCaja&>(d);
+        MostrarActiva(&f);
+        CajasReales cajas(dialogos);
+        QWidget* importe = f.Campo("Importe");
+        ClicEnVentana(importe);
+        EscribirEnVentana(importe, "abc");
+        ASSERT_TRUE(TeclaAlTeclado(Qt::Key_F5));
+        EXPECT_EQ(cajas.textos, QStringList{"Debe ingresar un valor numerico"});
+        EXPECT_EQ(QApplication::focusWidget(), importe);
+        cajas.textos.clear();
+        ClicEnVentana(importe);
+        TeclaEnVentana(importe, Qt::Key_A, Qt::ControlModifier);
+        EscribirEnVentana(importe, "12");
+        ASSERT_TRUE(TeclaAlTeclado(Qt::Key_F5));
+        EXPECT_TRUE(cajas.textos.isEmpty()) << cajas.textos.join(" | ").toStdString();
+        EXPECT_NE(f.TextoCampo("Importe"), "12") << "written back as an amount";
+        EXPECT_NE(QApplication::focusWidget(), importe);
+        visto = true;
+        f.EjecutarAccion("SALIR");
+    };
+    CargarGasto(nullptr, "   1", Hoy());
+    Consultas() = antes;
+    EXPECT_TRUE(visto);
+    EXPECT_EQ(consultas, 0);
+}

@@ -17,6 +17,7 @@
 #include <QDate>
 #include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QTest>
@@ -165,6 +166,35 @@ TEST_P(Grilla, BuscaEnTodasLasPaginasYAcotando) {
     EXPECT_EQ(grilla->MsFlexGrid->CellBackColor(), QColor(192, 232, 232));
 }
 
+// A search on every page with nothing to look for (a blank box, the input
+// box answered blank or cancelled) adds no condition but counts the rows
+// and reads the page again: rows another station saved meanwhile show.
+TEST_P(Grilla, BusquedaEnBlancoCuentaYLeeDeNuevo) {
+    Cargar();
+    grilla->Buscar("cliente 1");
+    ASSERT_EQ(grilla->CantidadRegistros(), 10);
+    const QString filtro = grilla->FiltroBusqueda();
+    c().Ejecutar("INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, NOMBRE, IMPORTE, "
+                 "IDVENDEDOR) VALUES (?, 'FC', '000100000046A', '0001', '00000046', 'A', 'CLIENTE 1X', 1, '   1')",
+                 {QDate(2026, 1, 1)});
+    struct Caso {
+        const char* nombre;
+        const char* caja;
+        QString respuesta;
+    };
+    const Caso casos[] = {{"caja en blanco, respuesta en blanco", "   ", QString("")},
+                          {"el aviso, respuesta de blancos", "Ingrese el texto a buscar...", QString("  ")}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        dialogos->entradas.enqueue(k.respuesta);
+        grilla->Buscar(k.caja);
+        EXPECT_EQ(grilla->FiltroBusqueda(), filtro) << "no condition added";
+        EXPECT_EQ(grilla->CantidadRegistros(), 11);
+        EXPECT_EQ(grilla->findChild<QLineEdit*>("txtBuscar")->text(), "Ingrese el texto a buscar...");
+        EXPECT_EQ(grilla->UltimaPagina(), 2);
+    }
+}
+
 TEST_P(Grilla, TextoHostilNoTocaLaSentencia) {
     Cargar();
     for (const QString& hostil : {QString("x' OR '1'='1"), QString("%'; DROP TABLE V_MV_CPTE; --"),
@@ -249,8 +279,11 @@ TEST_P(Grilla, ConjuntoDeColumnasIdaYVuelta) {
     EXPECT_EQ(otra.property("ColWidths").toList().size(), 4);
     otra.setProperty("ColWidths", QVariantList{300, 1500, 2000, 900});
     EXPECT_NEAR(otra.ColWidth(1), 1500, 15);
+    // The setter keeps the text as given; the blanks choose nothing.
     otra.setProperty("CamposSel", " [Cliente], ID ");
-    EXPECT_EQ(otra.CamposSel(), "[Cliente], ID");
+    EXPECT_EQ(otra.CamposSel(), " [Cliente], ID ");
+    otra.CargarCampos();
+    EXPECT_EQ(otra.findChild<QComboBox*>("CboFiltroCampo")->count(), 2) << "Todos and Cliente";
 
     // A set that cannot be saved is not shown to the operator.
     c().Ejecutar("ALTER TABLE TA_CONFIG_FORM RENAME TO TA_CONFIG_FORM_X");
@@ -417,6 +450,44 @@ TEST_P(Grilla, CargaFallidaAvisaYLaGrillaSigue) {
     EXPECT_EQ(grilla->MsFlexGrid->Cols(), 7);
 }
 
+// Inicializa empties and disables the control until the next load, and
+// leaves the sort text as it stands (direction 3).
+TEST_P(Grilla, InicializaVaciaYDeshabilita) {
+    Cargar(kSqlGrilla);
+    grilla->txtEdit->setText("x");
+    grilla->txtEdit->show();
+    grilla->Inicializa();
+    EXPECT_FALSE(grilla->isEnabled());
+    EXPECT_TRUE(grilla->txtEdit->text().isEmpty());
+    EXPECT_TRUE(grilla->txtEdit->isHidden());
+    EXPECT_EQ(grilla->OrdenSent(), 3);
+    EXPECT_TRUE(grilla->MsFlexGrid->TextMatrix(1, grilla->MsFlexGrid->Cols() - 1).isEmpty());
+    grilla->LoadXqDBGrid();
+    EXPECT_TRUE(grilla->isEnabled());
+    EXPECT_EQ(Claves().size(), 10);
+}
+
+// An empty key is "ID" once a page of a statement without a join or a
+// grouping was read; such a statement keeps it empty.
+TEST_P(Grilla, ClaveVaciaSeVuelveIdAlPaginar) {
+    struct Caso {
+        const char* nombre;
+        QString sql;
+        QString clave;
+    };
+    const Caso casos[] = {{"una tabla", kSqlUnaTabla, "ID"}, {"una junta", kSqlGrilla, ""}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        XqDbGrid g;
+        g.setSql(k.sql);
+        g.setPrimaryKey("");
+        g.setPageSize(10);
+        g.LoadXqDBGrid();
+        EXPECT_EQ(g.PrimaryKey(), k.clave);
+        EXPECT_EQ(g.CantidadRegistros(), 45);
+    }
+}
+
 TEST_P(Grilla, OrdinalesYTotales) {
     grilla->pCamposTotalizar = "IMPORTE";
     grilla->gTotalFinal = true;
@@ -466,7 +537,14 @@ TEST_P(Grilla, LasCeldasSePintanComoLasPintaElEstilo) {
     const QImage propia = pintura();
     const QImage otraVez = pintura();
     QAbstractItemDelegate* delegado = g->itemDelegate();
-    QStyledItemDelegate delEstilo;
+    // The style's drawing of a grid that shows no focus rectangle.
+    struct DelEstiloSinFoco : QStyledItemDelegate {
+        void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+            QStyleOptionViewItem sinFoco = o;
+            sinFoco.state &= ~QStyle::State_HasFocus;
+            QStyledItemDelegate::paint(p, sinFoco, i);
+        }
+    } delEstilo;
     g->setItemDelegate(&delEstilo);
     const QImage delEstiloImagen = pintura();
     g->setItemDelegate(delegado);

@@ -359,3 +359,62 @@ TEST_P(OrdenPorVentana, UnaBusquedaDesdeUnaPaginaTardiaLeeSoloLaPaginaQueMuestra
     }
     ventana.reset();
 }
+
+namespace {
+
+// The arrows through the window: a column 20 twips wide or less (a hidden
+// one, as a host or a saved layout leaves it) is not where an arrow starts
+// from; the next wider one that way is, and the arrow then moves on from
+// it. Every arrow raises the enter-cell event, also where nothing moves.
+TEST_P(OrdenPorVentana, LasFlechasPartenDeUnaColumnaQueSeVe) {
+    Mostrar(kAnfitriones[1]); // NOMBRE, CONDIVA, CUIT, ID
+    FlexGrid* g = grilla->MsFlexGrid;
+    ASSERT_EQ(g->Cols(), 5);
+    ClicEnCelda(1, 1);
+    ASSERT_EQ(g->Col(), 1);
+    int entradas = 0;
+    QObject::connect(grilla, &XqDbGrid::MsFlexGridEnterCell, grilla, [&] { ++entradas; });
+    struct Paso {
+        const char* nombre;
+        QVector<int> ocultas; // columns 0 twips wide
+        int desde;            // the current column the host left
+        Qt::Key tecla;
+        int columna;          // where the arrow ends
+    };
+    const Paso pasos[] = {
+        {"derecha desde una columna que se ve", {}, 1, Qt::Key_Right, 2},
+        {"derecha desde una oculta: parte de la siguiente", {2}, 2, Qt::Key_Right, 4},
+        {"izquierda desde dos ocultas: parte de NOMBRE", {2, 3}, 3, Qt::Key_Left, 0},
+        {"derecha en la ultima: nada se mueve", {}, 4, Qt::Key_Right, 4},
+    };
+    for (const Paso& p : pasos) {
+        SCOPED_TRACE(p.nombre);
+        for (int c = 1; c < g->Cols(); ++c) g->SetColWidth(c, p.ocultas.contains(c) ? 0 : 1200);
+        for (int c : p.ocultas) ASSERT_LE(g->ColWidth(c), 20);
+        g->SetCol(p.desde);
+        const int antes = entradas;
+        QTest::keyClick(ventana->windowHandle(), p.tecla);
+        EXPECT_EQ(g->Col(), p.columna);
+        EXPECT_GT(entradas, antes);
+    }
+}
+
+// The current cell looks the same whether the grid has the focus or not:
+// no focus rectangle, and the selection shown all the time.
+TEST_P(OrdenPorVentana, LaCeldaActualSinMarcoDeFoco) {
+    Mostrar(kAnfitriones[1]);
+    FlexGrid* g = grilla->MsFlexGrid;
+    ClicEnCelda(2, 1);
+    ASSERT_EQ(g->Row(), 2);
+    ASSERT_TRUE(g->hasFocus());
+    CorrerBucle(20);
+    const QImage conFoco = g->viewport()->grab().toImage();
+    ClicEnVentana(grilla->findChild<QLineEdit*>("txtBuscar"));
+    ASSERT_FALSE(g->hasFocus());
+    CorrerBucle(20);
+    const QImage sinFoco = g->viewport()->grab().toImage();
+    ASSERT_FALSE(conFoco.isNull());
+    EXPECT_TRUE(conFoco == sinFoco) << "the current cell changes with the focus";
+}
+
+} // namespace
