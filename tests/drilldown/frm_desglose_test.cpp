@@ -354,15 +354,20 @@ TEST_P(FrmDesglose, AbreGrandeYConElTamanoGuardado) {
 
 TEST_P(FrmDesglose, InicioRepetidoNuncaTerminaElPrograma) {
     int llamadas = 0;
+    FrmControlDiferencias v(c(), Tipo::Asiento);
+    int anchoMinimoAlIniciar = -1;
     InstalarDesglose(
         [&] {
             ++llamadas;
+            // The start-up runs before the window takes its opening size.
+            anchoMinimoAlIniciar = v.minimumWidth();
             Dialogos().TerminarPrograma(1);
             return false;
         },
         dialogos);
-    FrmControlDiferencias v(c(), Tipo::Asiento);
     v.Form_Load();
+    EXPECT_EQ(anchoMinimoAlIniciar, 0);
+    EXPECT_GT(v.minimumWidth(), 0);
     EXPECT_EQ(llamadas, 1);
     EXPECT_TRUE(dialogos->finales.isEmpty());
     ASSERT_EQ(dialogos->mostrados.size(), 1);
