@@ -64,7 +64,10 @@ int CantidadPalabras(const QString& texto) {
 bool EstaEnLista(const QString& valor, const QStringList& lista) { return lista.contains(valor); }
 
 QString CarpetaConBarra(const QString& carpeta) {
-    if (carpeta.endsWith('/') || carpeta.endsWith('\\')) return carpeta;
+    // Exactly one separator at the end: a run of them keeps its first.
+    qsizetype fin = carpeta.size();
+    while (fin > 0 && (carpeta[fin - 1] == u'/' || carpeta[fin - 1] == u'\\')) --fin;
+    if (fin < carpeta.size()) return carpeta.left(fin + 1);
     return carpeta + '/';
 }
 

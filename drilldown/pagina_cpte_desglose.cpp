@@ -112,7 +112,8 @@ bool GenerarHTMLComprobante(ConexionDatos& c, const QString& ruta, const ArgsPag
         if (venta) m.Paso([&] { m.Linea(visor::LineaVendedor(m.c(), h)); });
 
         // Line rows: sales by the header's complement (a null complement
-        // selects the rows of a null complement), purchases by the account.
+        // selects the rows of a null complement), purchases by the header's
+        // account.
         auto filtroLineas = [&](QVariantList& v) -> QString {
             if (venta) {
                 const QVariant comp = h.Valor("IDCOMPLEMENTO");
@@ -120,10 +121,9 @@ bool GenerarHTMLComprobante(ConexionDatos& c, const QString& ruta, const ArgsPag
                 v << comp.toString();
                 return " AND IDCOMPLEMENTO = ?";
             }
-            // Rows stored without an account belong to the voucher.
-            if (cuentaCpte.isEmpty()) return QString();
+            // A purchase voucher's rows are its account's, as its header.
             v << cuentaCpte;
-            return " AND (CUENTA = ? OR CUENTA IS NULL)";
+            return " AND CUENTA = ?";
         };
         const QString cabInsumos = QString("<TR VALIGN=TOP BGCOLOR=#aeaaea><TD CLASS=TableCABDetalle>CODIGO</TD>"
                                            "<TD CLASS=TableCABDetalle>DESCRIPCION</TD><TD CLASS=TableCABDetalle >UNIDAD</TD>"

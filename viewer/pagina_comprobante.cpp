@@ -331,9 +331,12 @@ private:
     void OrdenDeTrabajo() {
         if (k_.tc != "PR") return;
         Seccion([&] {
-            return Abrir("SELECT NROORDENDETRABAJO, IMPORTE FROM V_MV_CPTE WHERE TC = ? AND IDCOMPROBANTE = ? "
-                         "AND NROORDENDETRABAJO IS NOT NULL ORDER BY ID LIMIT 1",
-                         {k_.tc, k_.IdComprobante()});
+            // The budget's first header row: no work order there, no table.
+            Rs rs = Abrir("SELECT NROORDENDETRABAJO, IMPORTE FROM V_MV_CPTE WHERE TC = ? AND IDCOMPROBANTE = ? "
+                          "ORDER BY ID LIMIT 1",
+                          {k_.tc, k_.IdComprobante()});
+            if (!rs->Fin() && rs->Valor("NROORDENDETRABAJO").isNull()) rs.reset();
+            return rs;
         },
                 Apertura("COMPROBANTES QUE APLICAN A " + Tc() + " " + Id() + " " + Letra(),
                          kCabTC + kCabCpte + kCabRecibo + kCabImporte),

@@ -15,8 +15,9 @@ FrmControlDiferencias::FrmControlDiferencias(ConexionDatos& c, Tipo tipo, QWidge
 FrmControlDiferencias::~FrmControlDiferencias() = default;
 
 void FrmControlDiferencias::Form_Load() {
-    AbrirVentana();
+    // The session first, then the form's presentation (its saved layout).
     RepetirInicio();
+    AbrirVentana();
 }
 
 void FrmControlDiferencias::Mostrar(const QString& iTc, const QString& iSucursal, const QString& iNumero,

@@ -20,8 +20,8 @@ public:
 
     Tipo tipo() const { return tipo_; }
 
-    // The load step: the window's opening size, then the session start-up
-    // repeated; never ends the program.
+    // The load step: the session start-up repeated (never ends the
+    // program), then the window's opening size.
     void Form_Load();
     // Writes and shows the page of a document. `esVenta` and `cuenta` go to
     // the builder (the entry viewer reads only the account, the stock and

@@ -36,6 +36,19 @@ TEST(Utilidades, TextosDeAnchoFijo) {
     EXPECT_EQ(TextoADoble(" "), 0);
 }
 
+// A folder ends in exactly one separator, however many it came with.
+TEST(Utilidades, CarpetaConBarraTerminaEnUnaSola) {
+    struct Caso { const char* carpeta; const char* esperado; };
+    const Caso casos[] = {
+        {"/tmp/x", "/tmp/x/"}, {"/tmp/x/", "/tmp/x/"}, {"/tmp/x//", "/tmp/x/"},
+        {"C:\\Temp\\", "C:\\Temp\\"}, {"C:\\Temp\\\\", "C:\\Temp\\"}, {"/", "/"}, {"", "/"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.carpeta);
+        EXPECT_EQ(CarpetaConBarra(c.carpeta), c.esperado);
+    }
+}
+
 TEST(Utilidades, ClavesSeGuardanComoHashConSal) {
     const QString a = CodificarTexto("secreto"), b = CodificarTexto("secreto");
     EXPECT_NE(a, b) << "cada clave lleva su propia sal";

@@ -6,6 +6,7 @@
 #include "disco_pequeno.h"
 #include "frm_cons_cpte_vtas_detalle.h"
 #include "frm_control_diferencias.h"
+#include "imagenes_barra.h"
 #include "asiento_impreso.h"
 #include "texto_pdf.h"
 #include "traducciones_qt.h"
@@ -294,6 +295,19 @@ TEST_P(FrmDesglose, BarraYTeclas) {
     QStringList vistas;
     for (QAction* a : v.Toolbar1->actions()) vistas << a->objectName();
     EXPECT_EQ(vistas, claves);
+    // Each button shows its picture of the image list, its text as the tip.
+    const QStringList imagenes{"IMG1", "IMG2", "IMG3", "IMG4", "IMG7", "IMG5", "IMG6"};
+    const QStringList tips{"Buscar Texto", "Vista Preliminar", "Imprimir", "Configurar Impresora", "Enviar Via Mail",
+                           "Consultar", "Salir"};
+    EXPECT_EQ(visor::ImageList2().size(), 9);
+    EXPECT_EQ(v.Toolbar1->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    for (int i = 0; i < claves.size(); ++i) {
+        SCOPED_TRACE(claves[i].toStdString());
+        QAction* a = v.Toolbar1->actions().at(i);
+        EXPECT_EQ(a->toolTip(), tips[i]);
+        ASSERT_FALSE(a->icon().isNull());
+        EXPECT_EQ(a->icon().pixmap(24).toImage(), visor::ImageList2().value(imagenes[i]).pixmap(24).toImage());
+    }
     v.Mostrar("IR", "0003", "00000009", "A");
     EXPECT_EQ(v.windowTitle(), "Detalle del Comprobante IR 000300000009A");
     EXPECT_TRUE(QFile::exists(carpeta + "/Style_CtrlDIFF.css"));
@@ -354,15 +368,20 @@ TEST_P(FrmDesglose, AbreGrandeYConElTamanoGuardado) {
 
 TEST_P(FrmDesglose, InicioRepetidoNuncaTerminaElPrograma) {
     int llamadas = 0;
+    FrmControlDiferencias v(c(), Tipo::Asiento);
+    int anchoMinimoAlIniciar = -1;
     InstalarDesglose(
         [&] {
             ++llamadas;
+            // The start-up runs before the window takes its opening size.
+            anchoMinimoAlIniciar = v.minimumWidth();
             Dialogos().TerminarPrograma(1);
             return false;
         },
         dialogos);
-    FrmControlDiferencias v(c(), Tipo::Asiento);
     v.Form_Load();
+    EXPECT_EQ(anchoMinimoAlIniciar, 0);
+    EXPECT_GT(v.minimumWidth(), 0);
     EXPECT_EQ(llamadas, 1);
     EXPECT_TRUE(dialogos->finales.isEmpty());
     ASSERT_EQ(dialogos->mostrados.size(), 1);

@@ -160,6 +160,25 @@ TEST_P(PaginasDesglose, CuentaVaciaEnCompras) {
     EXPECT_FALSE(otro.contains("COMPROBANTES QUE APLICAN A"));
 }
 
+// A purchase voucher's lines are those of its account: a line stored
+// without one is no supplier's and shows on neither page.
+TEST_P(PaginasDesglose, LineasDeCompraSoloDeSuCuenta) {
+    c().Ejecutar("INSERT INTO C_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, CUENTA, IDARTICULO, DESCRIPCION, IDUNIDAD, CANTIDAD, "
+                 "IMPORTE, TOTAL) VALUES ('OC', '000200000077X', NULL, ' 9 ', 'CLAVOS SIN CUENTA', 'UN', 1, 5, 5)", {});
+    c().Ejecutar("INSERT INTO C_MV_CPTE_OBSERV (TC, IDCOMPROBANTE, CUENTA, TIPO_OBS, OBSERVACION, IMPORTE) "
+                 "VALUES ('OC', '000200000077X', NULL, 'N', 'NOTA SIN CUENTA', 0)", {});
+    for (const char* cuenta : {"2110200001", "2110200002"}) {
+        SCOPED_TRACE(cuenta);
+        const QString p = Pagina(Tipo::Comprobante, "OC", "0002", "00000077", "X", false, cuenta);
+        EXPECT_EQ(p.count("HARINA DE "), 1);
+        EXPECT_FALSE(p.contains("CLAVOS SIN CUENTA"));
+        EXPECT_FALSE(p.contains("NOTA SIN CUENTA"));
+    }
+    const QString molinos = Pagina(Tipo::Comprobante, "OC", "0002", "00000077", "X", false, "2110200001");
+    EXPECT_TRUE(molinos.contains("HARINA DE MOLINOS DEL LITORAL S.A."));
+    EXPECT_TRUE(molinos.contains("FLETE"));
+}
+
 // The voucher page's totals: internal taxes alone under IMPUESTOS (a
 // withholding is not a tax of the voucher), "TOTAL $:" whatever the
 // currency, and every discount row written.

@@ -431,14 +431,19 @@ TEST_P(FrmVisor, PaginaQueNoSeEscribeMuestraUnError) {
 
 TEST_P(FrmVisor, InicioRepetidoNuncaTerminaElPrograma) {
     int llamadas = 0;
+    int anchoMinimoAlIniciar = -1;
     FijarInicioRepetido(
         [&] {
             ++llamadas;
+            // The start-up runs before the window takes its opening size.
+            anchoMinimoAlIniciar = f->minimumWidth();
             Dialogos().TerminarPrograma(1);
             return false;
         },
         dialogos);
     f->Form_Load();
+    EXPECT_EQ(anchoMinimoAlIniciar, 0);
+    EXPECT_GT(f->minimumWidth(), 0);
     EXPECT_EQ(llamadas, 1);
     EXPECT_TRUE(dialogos->finales.isEmpty());
     ASSERT_EQ(dialogos->mostrados.size(), 1);

@@ -174,4 +174,22 @@ TEST_P(PaginaComprobante, SolicitudDeCompra) {
     EXPECT_TRUE(LeerPagina(vacia.ruta).endsWith("</body></html>\r\n"));
 }
 
+// A budget's work order is read from its first header row only: a first
+// row without one shows no work-order table, whatever a later row holds.
+TEST_P(PaginaComprobante, OrdenDeTrabajoDeLaPrimeraFila) {
+    const char* alta = "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, SUCURSAL, NUMERO, LETRA, CUENTA, NOMBRE, "
+                       "IMPORTE, NROORDENDETRABAJO) VALUES ('PR', ?, ?, '0001', ?, 'X', '1120100001', 'CLIENTE', ?, ?)";
+    c().Ejecutar(alta, {"000100000041X", "0", "00000041", 100, QVariant()});
+    c().Ejecutar(alta, {"000100000041X", "1", "00000041", 100, "000200000005A"});
+    c().Ejecutar(alta, {"000100000042X", "0", "00000042", 250, "000200000006A"});
+    c().Ejecutar(alta, {"000100000042X", "1", "00000042", 250, QVariant()});
+    const QByteArray sinOt = Pagina("PR", "0001", "00000041", "X");
+    EXPECT_FALSE(sinOt.contains("_TC_OT_")) << sinOt.toStdString();
+    EXPECT_FALSE(sinOt.contains("COMPROBANTES QUE APLICAN A"));
+    const QByteArray conOt = Pagina("PR", "0001", "00000042", "X");
+    EXPECT_EQ(conOt.count("COMPROBANTES QUE APLICAN A"), 1);
+    EXPECT_EQ(conOt.count(">OT</TD>"), 1);
+    EXPECT_TRUE(conOt.contains(">000200000006A</TD>"));
+}
+
 RENDALIA_EN_AMBOS_MOTORES(PaginaComprobante);

@@ -81,12 +81,12 @@ bool CorrerInicioRepetido(const std::function<bool()>& inicio, const std::shared
 }
 
 void FrmConsCpteVtasDetalle::Form_Load() {
-    AbrirVentana();
+    // The session first, then the form's presentation (its saved layout).
     InicioRepetido& i = Inicio();
-    if (!i.inicio) return;
-    if (!CorrerInicioRepetido(i.inicio, i.dialogos))
+    if (i.inicio && !CorrerInicioRepetido(i.inicio, i.dialogos))
         MsgBox(QString::fromUtf8("No se pudo repetir el inicio de la sesión; el detalle del comprobante se abre igual."),
                Estilo::Exclamacion, "Aviso al operador");
+    AbrirVentana();
 }
 
 void FrmConsCpteVtasDetalle::Mostrar(const QString& iTc, const QString& iSucursal, const QString& iNumero,

@@ -1,6 +1,7 @@
 #include "ventana_pagina.h"
 
 #include "acciones_pagina.h"
+#include "imagenes_barra.h"
 #include "registro_errores.h"
 
 #include <QAction>
@@ -25,12 +26,13 @@ namespace {
 struct Boton_ {
     const char* clave;
     const char* texto;
+    const char* imagen;
 };
 constexpr Boton_ kBotones[] = {
-    {"BUSCAR_TEXTO", "Buscar Texto"}, {"VISTA_PRELIMINAR", "Vista Preliminar"},
-    {"IMPRIMIR", "Imprimir"},         {"IMPR_CFG", "Configurar Impresora"},
-    {"MAIL", "Enviar Via Mail"},      {"CONSULTAR", "Consultar"},
-    {"SALIR", "Salir"},
+    {"BUSCAR_TEXTO", "Buscar Texto", "IMG1"}, {"VISTA_PRELIMINAR", "Vista Preliminar", "IMG2"},
+    {"IMPRIMIR", "Imprimir", "IMG3"},         {"IMPR_CFG", "Configurar Impresora", "IMG4"},
+    {"MAIL", "Enviar Via Mail", "IMG7"},      {"CONSULTAR", "Consultar", "IMG5"},
+    {"SALIR", "Salir", "IMG6"},
 };
 
 } // namespace
@@ -45,9 +47,11 @@ VentanaPagina::VentanaPagina(const QString& nombre, const QString& titulo, const
 
     Toolbar1 = new QToolBar(this);
     Toolbar1->setObjectName("Toolbar1");
-    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // Each button shows its picture; its text is the tool-tip.
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    Toolbar1->setIconSize(QSize(24, 24));
     for (const Boton_& b : kBotones) {
-        QAction* a = Toolbar1->addAction(b.texto);
+        QAction* a = Toolbar1->addAction(ImageList2().value(b.imagen), b.texto);
         a->setObjectName(b.clave);
         a->setToolTip(b.texto);
         connect(a, &QAction::triggered, this, [this, clave = QString(b.clave)] { Boton(clave); });
