@@ -13,9 +13,10 @@
 
 namespace {
 
-void Rueda(QWidget* w, int delta, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+void Rueda(QWidget* w, int delta, Qt::KeyboardModifiers mods = Qt::NoModifier, int deLado = 0) {
     const QPointF p(5, 5);
-    QWheelEvent e(p, w->mapToGlobal(p), QPoint(), QPoint(0, delta), Qt::NoButton, mods, Qt::NoScrollPhase, false);
+    QWheelEvent e(p, w->mapToGlobal(p), QPoint(), QPoint(deLado, delta), Qt::NoButton, mods, Qt::NoScrollPhase,
+                  false);
     QApplication::sendEvent(w, &e);
 }
 
@@ -119,6 +120,38 @@ TEST(Rueda, FallosSeInformanEnSuCaja) {
     InstalarDialogos(nullptr);
     Rueda(t.vista.viewport(), -120);
     EXPECT_EQ(t.Fila(), 51);
+}
+
+// A sideways turn is no wheel turn of the list: it reaches the view as it
+// came and moves no row.
+TEST(Rueda, GiroDeLadoLlegaALaVista) {
+    Tabla t;
+    t.modelo.setColumnCount(40);
+    ClsMW mw;
+    ASSERT_TRUE(mw.InitMouseWheel(&t.vista));
+    const int columna = t.vista.horizontalScrollBar()->value();
+    Rueda(t.vista.viewport(), 0, Qt::NoModifier, -120);
+    EXPECT_EQ(t.Fila(), 50);
+    EXPECT_GT(t.vista.horizontalScrollBar()->value(), columna);
+}
+
+// A widget that is neither a list nor a scroll bar is taken, and its wheel
+// turns reach it unchanged.
+TEST(Rueda, OtroControlSeTomaYRecibeLaRueda) {
+    struct Contador : QWidget {
+        int ruedas = 0;
+        void wheelEvent(QWheelEvent* e) override {
+            ++ruedas;
+            e->accept();
+        }
+    } w;
+    w.resize(50, 50);
+    w.show();
+    ClsMW mw;
+    EXPECT_TRUE(mw.InitMouseWheel(&w));
+    Rueda(&w, -120);
+    EXPECT_EQ(w.ruedas, 1);
+    EXPECT_FALSE(mw.InitMouseWheel(&w));
 }
 
 TEST(Vigilante, ManejadoConsumeYErroresNoRompen) {
