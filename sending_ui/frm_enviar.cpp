@@ -53,6 +53,12 @@ namespace {
 
 // Executable names of family programs whose send form behaves differently.
 const QString kProgramaFacturacionAutomatica = QStringLiteral("FACTURACIONAUTO");
+const QString kProgramaCrm = QStringLiteral("Crm");
+const QString kProgramaControlTareas = QStringLiteral("ControlTareas");
+
+bool EsPrograma(const char* ajuste, const QString& porDefecto) {
+    return NombrePrograma().compare(Ajustes::Valor(ajuste, porDefecto), Qt::CaseInsensitive) == 0;
+}
 
 std::shared_ptr<FrmEnviar>& Instalado() {
     static std::shared_ptr<FrmEnviar> f;
@@ -63,10 +69,7 @@ std::shared_ptr<FrmEnviar>& Instalado() {
 
 namespace frm_enviar::detalle {
 
-bool EsFacturacionAutomatica() {
-    return NombrePrograma().compare(Ajustes::Valor("PROGRAMA_FACTURACION_AUTOMATICA", kProgramaFacturacionAutomatica),
-                                    Qt::CaseInsensitive) == 0;
-}
+bool EsFacturacionAutomatica() { return EsPrograma("PROGRAMA_FACTURACION_AUTOMATICA", kProgramaFacturacionAutomatica); }
 
 QPalette PaletaGris(const QWidget* w, bool gris) {
     QPalette p = w->palette();
@@ -256,11 +259,18 @@ void FrmEnviar::Form_Load() {
         v->WebBrowser1->setVisible(vista);
         if (vista) v->WebBrowser1->raise();
         v->Mensaje()->setVisible(true);
-        v->Mensaje()->setFixedHeight(vista ? 84 : 364);
+        // The task timer keeps the field's height; the preview covers it.
+        if (!EsPrograma("PROGRAMA_CONTROL_TAREAS", kProgramaControlTareas))
+            v->Mensaje()->setFixedHeight(vista ? 84 : 364);
     }
     CargaMensaje();
     if (Campo("De").trimmed().isEmpty()) FijarCampo("De", cuenta.DireccionRemitente);
     VerificarContacto();
+    // The CRM sends no WhatsApp from here.
+    if (EsPrograma("PROGRAMA_CRM", kProgramaCrm)) {
+        v->optMetodoEnvio[1]->setChecked(false);
+        v->optMetodoEnvio[1]->setEnabled(false);
+    }
 }
 
 void FrmEnviar::CargaMensaje() {

@@ -187,8 +187,7 @@ public:
     QGroupBox *fraDatos = nullptr, *fraMensaje = nullptr, *fraEstado = nullptr, *frameWhatsapp = nullptr;
     QList<QWidget*> txtfields; // De, Para, Asunto (QLineEdit), Mensaje (QPlainTextEdit), RutaImagen (QLineEdit)
     QLineEdit *TxtNombre = nullptr, *TxtCargo = nullptr, *TxtTelefono = nullptr;
-    QLineEdit* txtAttach = nullptr;          // the list of paths (hidden)
-    QLineEdit* txtAdjuntoNombres = nullptr;  // what the operator sees: the file names
+    QLineEdit* txtAttach = nullptr;          // the list of paths, ";" between them
     QPushButton *cmdSend = nullptr, *cmdBrowse = nullptr, *CmdAbrir = nullptr;
     QTextBrowser* WebBrowser1 = nullptr;
     QLabel* lblProgress = nullptr;

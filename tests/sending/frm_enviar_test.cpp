@@ -40,6 +40,7 @@
 #include <QLineEdit>
 #include <QToolBar>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QQueue>
 #include <QRegularExpression>
@@ -187,7 +188,8 @@ protected:
         gSesion().conexionEstadisticas.Desconectar();
         for (const char* v : {"RENDALIA_CORREO_CA", "RENDALIA_ENVIO_CA", "RENDALIA_ENVIO_HOST_SUBIDA",
                               "RENDALIA_CORREO_PUERTO_TLS_IMPLICITO", "RENDALIA_AYUDANTE_OUTLOOK",
-                              "RENDALIA_CORREO_SEGUNDOS_SIN_RESPUESTA"})
+                              "RENDALIA_CORREO_SEGUNDOS_SIN_RESPUESTA", "RENDALIA_PROGRAMA_CRM",
+                              "RENDALIA_PROGRAMA_CONTROL_TAREAS"})
             qunsetenv(v);
         gSesion().parametroAdicional.clear();
         BasePrueba::TearDown();
@@ -273,8 +275,8 @@ TEST_P(FrmEnviarPrueba, PaginaDelVisorLlegaAlServidorDeCorreo) {
 }
 
 // The voucher viewer's "MAIL": the form proposes the customer's address and
-// a subject from the voucher, shows the attachment by its name, and the page
-// itself stands over the message (never its HTML source).
+// a subject from the voucher, shows the attachment list as it is, and the
+// page itself stands over the message (never its HTML source).
 TEST_P(FrmEnviarPrueba, PaginaDeUnComprobanteLlenaDeParaYAsunto) {
     c().Ejecutar("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('1120100002', 'SUPERMERCADO EL SOL')", {});
     c().Ejecutar("INSERT INTO MA_CUENTASADIC (CODIGO, MAIL) VALUES ('1120100002', 'compras@elsol.test')", {});
@@ -288,9 +290,8 @@ TEST_P(FrmEnviarPrueba, PaginaDeUnComprobanteLlenaDeParaYAsunto) {
         EXPECT_EQ(Campo("Para"), "compras@elsol.test");
         EXPECT_EQ(Campo("Asunto"), "FC 000100000102A SUPERMERCADO EL SOL");
         EXPECT_EQ(v->txtAttach->text(), pagina + ";");
-        EXPECT_TRUE(v->txtAttach->isHidden());
-        EXPECT_EQ(v->txtAdjuntoNombres->text(), "pagina.htm");
-        EXPECT_TRUE(v->txtAdjuntoNombres->isVisible());
+        EXPECT_TRUE(v->txtAttach->isVisible());
+        EXPECT_FALSE(v->txtAttach->isReadOnly());
         // The page shows as a page over the message field.
         EXPECT_TRUE(v->WebBrowser1->isVisible());
         EXPECT_TRUE(v->WebBrowser1->toPlainText().contains(QString::fromUtf8("Hola ñ")));
@@ -316,6 +317,47 @@ TEST_P(FrmEnviarPrueba, PaginaDeUnComprobanteLlenaDeParaYAsunto) {
     EXPECT_EQ(form->IdComprobante, "000100000102A");
     EXPECT_EQ(form->Cuenta, "1120100002");
     EXPECT_TRUE(Registro().isEmpty()); // left without sending
+}
+
+// The preview shrinks the message field to 84 pixels (1260 twips), none
+// leaves it 364 (5460); the task timer keeps the field's own height, and
+// the CRM disables the WhatsApp option.
+TEST_P(FrmEnviarPrueba, AltoDelMensajeYProgramasDeLaFamilia) {
+    struct Caso {
+        const char* nombre;
+        const char* programa;   // the setting that names this program, or none
+        bool manual;
+        int alto;               // -1: not fixed
+        bool whatsapp;
+    };
+    const Caso casos[] = {
+        {"con vista", nullptr, false, 84, true},
+        {"sin vista", nullptr, true, 364, true},
+        {"control de tareas", "RENDALIA_PROGRAMA_CONTROL_TAREAS", false, -1, true},
+        {"crm", "RENDALIA_PROGRAMA_CRM", false, 84, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        if (c.programa) qputenv(c.programa, NombrePrograma().toUtf8());
+        form->EnvioManual = c.manual;
+        bool mostrado = false;
+        form->mostrarModal = [&](FrmEnviar& f) {
+            mostrado = true;
+            QPlainTextEdit* m = f.w()->Mensaje();
+            if (c.alto < 0) {
+                EXPECT_NE(m->minimumHeight(), m->maximumHeight());
+            } else {
+                EXPECT_EQ(m->minimumHeight(), c.alto);
+                EXPECT_EQ(m->maximumHeight(), c.alto);
+            }
+            EXPECT_EQ(f.w()->optMetodoEnvio[1]->isEnabled(), c.whatsapp);
+            EXPECT_FALSE(f.w()->optMetodoEnvio[1]->isChecked());
+            f.cmdSalir_Click();
+        };
+        form->EnviarMail_Especial("", pagina);
+        if (c.programa) qunsetenv(c.programa);
+        EXPECT_TRUE(mostrado);
+    }
 }
 
 // A page it cannot read (a folder at its name, or nothing there): the box
