@@ -179,7 +179,6 @@ void FrmEnviar::EnviarPagina(const QString& cuentaArg, const QString& Arch, bool
     const QString temporal = EnvioAux::CarpetaTemporal();
     MostrarAntes = true;
     ArchivoWeb = Arch;
-    if (Arch.isEmpty()) return;
     QString destinatario;
     QString deUsuario;
     bool hayUsuario = false;
@@ -199,6 +198,14 @@ void FrmEnviar::EnviarPagina(const QString& cuentaArg, const QString& Arch, bool
         }
     }) == Desenlace::Abandonado)
         return;
+    // No page: nothing is shown; the user's row still loads the form, hidden.
+    if (Arch.isEmpty()) {
+        if (hayUsuario) {
+            Abrir();
+            FijarCampo("De", deUsuario);
+        }
+        return;
+    }
     Abrir();
     if (hayUsuario) FijarCampo("De", deUsuario);
     QString pagina;

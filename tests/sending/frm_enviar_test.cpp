@@ -1401,6 +1401,22 @@ TEST_P(FrmEnviarPrueba, AsuntoVacioEscapeYModoPrueba) {
     form->EnviarMail_Especial("", "");
 }
 
+// An empty page path shows nothing; with the user's row the form is still
+// loaded, hidden, with the user's address as sender.
+TEST_P(FrmEnviarPrueba, SinPaginaNoSeMuestraYLaFilaDelUsuarioLaCarga) {
+    form->mostrarModal = [](FrmEnviar&) { ADD_FAILURE() << "no debe mostrarse"; };
+    form->EnviarMail_Especial("", "");
+    EXPECT_EQ(form->w(), nullptr);
+    c().Ejecutar("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, EMAIL_USUARIO) VALUES (?, 'X', 'ana@empresa.test')",
+                 {gSesion().usuario});
+    form->EnviarMail_Especial("", "");
+    ASSERT_NE(form->w(), nullptr);
+    EXPECT_FALSE(form->w()->isVisible());
+    EXPECT_EQ(Campo("De"), "ana@empresa.test");
+    EXPECT_TRUE(form->MostrarAntes);
+    EXPECT_TRUE(form->ArchivoWeb.isEmpty());
+}
+
 TEST_P(FrmEnviarPrueba, CaminoDelAyudanteConUnSustituto) {
     const QString registroArgs = dir.filePath("argv.txt");
     const QString ayudante = dir.filePath("ayudante.sh");
