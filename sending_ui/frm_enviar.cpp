@@ -71,6 +71,8 @@ namespace frm_enviar::detalle {
 
 bool EsFacturacionAutomatica() { return EsPrograma("PROGRAMA_FACTURACION_AUTOMATICA", kProgramaFacturacionAutomatica); }
 
+bool UsaOutlook() { return Cfg("eMail_Outlook").compare("SI", Qt::CaseInsensitive) == 0; }
+
 QPalette PaletaGris(const QWidget* w, bool gris) {
     QPalette p = w->palette();
     p.setColor(QPalette::Text, gris ? QColor(Qt::gray) : QApplication::palette().color(QPalette::Text));
@@ -253,7 +255,7 @@ void FrmEnviar::Form_Load() {
             v->txtAttach->setText(destino);
         }
     }
-    v->lblinfo2->setVisible(Cfg("eMail_Outlook").trimmed().compare("SI", Qt::CaseInsensitive) == 0);
+    v->lblinfo2->setVisible(UsaOutlook());
     GeneraLinkPresupuesto = Cfg("GeneralinkPrespuesto");
     cuenta = CargaCuentaEmail(c_, gSesion().usuario);
     // The preparation and the preview belong to the account's loading: a

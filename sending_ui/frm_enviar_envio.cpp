@@ -128,7 +128,7 @@ bool FrmEnviar::EnviarPyMail() {
     Contactos::CamposContacto campos{v->TxtNombre->text(), v->TxtCargo->text(), v->TxtTelefono->text()};
     Contactos::GrabarContacto(c_, Campo("Para"), campos);
 
-    if (Cfg("eMail_Outlook").trimmed().compare("SI", Qt::CaseInsensitive) == 0) {
+    if (UsaOutlook()) {
         if (EnviarDesdeOutLook()) CierreEnvio();
         return false;
     }

@@ -1401,6 +1401,22 @@ TEST_P(FrmEnviarPrueba, AsuntoVacioEscapeYModoPrueba) {
     form->EnviarMail_Especial("", "");
 }
 
+// "USA OUTLOOK " shows for "SI" in any case, as the value is stored: a
+// blank around it makes another value, as for the sending itself.
+TEST_P(FrmEnviarPrueba, MarcaDeOutlookSoloConSiTalCual) {
+    const std::pair<const char*, bool> casos[] = {{"SI", true}, {"si", true}, {" SI", false}, {" si ", false},
+                                                  {"NO", false}, {"", false}};
+    for (const auto& [valor, marca] : casos) {
+        SCOPED_TRACE(valor);
+        GrabaDfg("eMail_Outlook", valor, QString(), false, "DATOS", false);
+        form->mostrarModal = [&, marca = marca](FrmEnviar& f) {
+            EXPECT_EQ(!f.w()->lblinfo2->isHidden(), marca);
+            f.cmdSalir_Click();
+        };
+        form->EnviarMail_Especial("", pagina);
+    }
+}
+
 // An empty page path shows nothing; with the user's row the form is still
 // loaded, hidden, with the user's address as sender.
 TEST_P(FrmEnviarPrueba, SinPaginaNoSeMuestraYLaFilaDelUsuarioLaCarga) {
