@@ -280,14 +280,16 @@ VentanaEnviar::VentanaEnviar(FrmEnviar& f) : f_(f) {
         w->installEventFilter(this);
     // No button is the default: Enter in a field sends nothing.
     ControlesFormulario::SinBotonPredeterminado(this);
-    resize(803, 679);
+    // A fixed border: the operator does not resize it; the switch of
+    // panels sets its height.
+    setFixedSize(803, 679);
 }
 
 void VentanaEnviar::AjustarAlto(int alto) {
     // The panels just shown or hidden count before the new height: the
     // layout's minimum is that of what stands now, not of the other way.
     if (layout()) layout()->activate();
-    resize(width(), std::max(alto, minimumSizeHint().height()));
+    setFixedSize(width(), std::max(alto, minimumSizeHint().height()));
 }
 
 QLineEdit* VentanaEnviar::Linea(const QString& dataField) const {

@@ -351,6 +351,8 @@ TEST_P(FrmEnviarPrueba, AltoDelMensajeYProgramasDeLaFamilia) {
                 EXPECT_EQ(m->maximumHeight(), c.alto);
             }
             EXPECT_EQ(f.w()->optMetodoEnvio[1]->isEnabled(), c.whatsapp);
+            // A fixed border: the operator cannot resize the form.
+            EXPECT_EQ(f.w()->minimumSize(), f.w()->maximumSize());
             EXPECT_FALSE(f.w()->optMetodoEnvio[1]->isChecked());
             f.cmdSalir_Click();
         };
