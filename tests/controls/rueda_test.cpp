@@ -176,4 +176,51 @@ TEST(Vigilante, ManejadoConsumeYErroresNoRompen) {
     EXPECT_FALSE(v.Vigila(&w));
 }
 
+// The table of an object's event types: 32 at most (a full table refuses
+// even a type it holds), freed slots reused below that, every type or one,
+// and a type taken off that is not there told in its box.
+TEST(Vigilante, TablaDeTipos) {
+    auto guion = std::make_shared<DialogosGuion>();
+    InstalarDialogos(guion);
+    QWidget w;
+    VigilanteEventos v;
+    ASSERT_TRUE(v.Vigilar(&w, {}, [](QObject*, QEvent*, bool&) {}));
+    constexpr int kBase = QEvent::User;
+    auto cajas = [&] {
+        QStringList r;
+        for (const auto& m : guion->mostrados) r << m.titulo + "|" + m.texto;
+        guion->mostrados.clear();
+        return r;
+    };
+    EXPECT_FALSE(v.VeTipo(&w, kBase));
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(v.AgregarTipo(&w, kBase + i));
+    EXPECT_TRUE(v.QuitarTipo(&w, kBase + 1));
+    EXPECT_FALSE(v.VeTipo(&w, kBase + 1));
+    EXPECT_TRUE(v.AgregarTipo(&w, kBase + 100));   // into the freed slot
+    for (int i = 3; i < 32; ++i) EXPECT_TRUE(v.AgregarTipo(&w, kBase + i)) << i;
+    EXPECT_TRUE(cajas().isEmpty());
+    const QString desborde = "Error in clsMW.zAddMsg|Message table overflow. Either increase the value of Const "
+                             "MSG_ENTRIES or use ALL_MESSAGES instead of specific message values.";
+    EXPECT_FALSE(v.AgregarTipo(&w, kBase + 200));
+    EXPECT_FALSE(v.AgregarTipo(&w, kBase));        // full: refused even when held
+    EXPECT_EQ(cajas(), QStringList({desborde, desborde}));
+    EXPECT_TRUE(v.QuitarTipo(&w, kBase + 2));
+    EXPECT_FALSE(v.AgregarTipo(&w, kBase + 201));  // the count stays at 32
+    cajas();
+
+    EXPECT_TRUE(v.AgregarTipo(&w, VigilanteEventos::kTodos));
+    EXPECT_TRUE(v.VeTipo(&w, QEvent::Show));
+    EXPECT_FALSE(v.QuitarTipo(&w, QEvent::Wheel));
+    EXPECT_TRUE(v.VeTipo(&w, QEvent::Wheel)) << "still every type";
+    EXPECT_EQ(cajas(), QStringList{"Error in clsMW.zDelMsg|Message &H1F not found in table."});
+    EXPECT_TRUE(v.AgregarTipo(&w, QEvent::Wheel));
+    EXPECT_TRUE(v.VeTipo(&w, QEvent::Wheel));
+    EXPECT_FALSE(v.VeTipo(&w, QEvent::Show)) << "one type replaces every type";
+    EXPECT_FALSE(v.QuitarTipo(&w, 522));
+    EXPECT_EQ(cajas(), QStringList{"Error in clsMW.zDelMsg|Message &H20A not found in table."});
+    EXPECT_TRUE(v.QuitarTipo(&w, VigilanteEventos::kTodos));
+    EXPECT_FALSE(v.VeTipo(&w, QEvent::Wheel));
+    InstalarDialogos(nullptr);
+}
+
 } // namespace
