@@ -92,6 +92,16 @@ bool VigilanteEventos::Ve(const Entrada& e, int tipo) {
     return false;
 }
 
+qint32 VigilanteEventos::ValorUsuario(const QObject* objeto) const {
+    auto it = entradas_.constFind(objeto);
+    return it == entradas_.constEnd() ? 0 : it->valor;
+}
+
+void VigilanteEventos::FijarValorUsuario(const QObject* objeto, qint32 valor) {
+    auto it = entradas_.find(objeto);
+    if (it != entradas_.end()) it->valor = valor;
+}
+
 bool VigilanteEventos::VeTipo(const QObject* objeto, int tipo) const {
     auto it = entradas_.constFind(objeto);
     return it != entradas_.constEnd() && Ve(*it, tipo);

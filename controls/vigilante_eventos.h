@@ -34,6 +34,10 @@ public:
     // with kTodos. A type not in the table (every-type table included) is told.
     bool QuitarTipo(QObject* objeto, int tipo);
     bool VeTipo(const QObject* objeto, int tipo) const;
+    // A number the caller keeps with a watched object (0 to start, and for
+    // an object not watched).
+    qint32 ValorUsuario(const QObject* objeto) const;
+    void FijarValorUsuario(const QObject* objeto, qint32 valor);
     void Dejar(QObject* objeto);
     void DejarTodos();
     bool Vigila(const QObject* objeto) const { return entradas_.contains(objeto); }
@@ -47,6 +51,7 @@ private:
         QPointer<QObject> objeto;
         int cuenta = 0;                 // kTodos, or slots 1..cuenta in use
         int tipos[kCapacidad] = {};     // 0 is a slot freed by QuitarTipo
+        qint32 valor = 0;
         Manejador manejador;
     };
     static bool Ve(const Entrada& e, int tipo);

@@ -220,6 +220,13 @@ TEST(Vigilante, TablaDeTipos) {
     EXPECT_EQ(cajas(), QStringList{"Error in clsMW.zDelMsg|Message &H20A not found in table."});
     EXPECT_TRUE(v.QuitarTipo(&w, VigilanteEventos::kTodos));
     EXPECT_FALSE(v.VeTipo(&w, QEvent::Wheel));
+    // The caller's number kept with the object.
+    EXPECT_EQ(v.ValorUsuario(&w), 0);
+    v.FijarValorUsuario(&w, -7);
+    EXPECT_EQ(v.ValorUsuario(&w), -7);
+    QWidget otro;
+    v.FijarValorUsuario(&otro, 3);
+    EXPECT_EQ(v.ValorUsuario(&otro), 0) << "an object not watched keeps nothing";
     InstalarDialogos(nullptr);
 }
 
