@@ -27,6 +27,7 @@ bool VigilanteEventos::Vigilar(QObject* objeto, const QList<QEvent::Type>& tipos
         Anotar("Vigilar", "El objeto ya está vigilado: " + objeto->objectName());
         return false;
     }
+    usado_ = true;
     Entrada e;
     e.objeto = objeto;
     e.manejador = std::move(manejador);
@@ -42,9 +43,9 @@ bool VigilanteEventos::Vigilar(QObject* objeto, const QList<QEvent::Type>& tipos
 }
 
 bool VigilanteEventos::AgregarTipo(QObject* objeto, int tipo) {
-    auto it = entradas_.find(objeto);
-    if (it == entradas_.end()) return false;
-    Entrada& e = *it;
+    Entrada* encontrada = Buscar(objeto);
+    if (!encontrada) return false;
+    Entrada& e = *encontrada;
     if (tipo == kTodos) {
         e.cuenta = kTodos;
         return true;
@@ -69,9 +70,9 @@ bool VigilanteEventos::AgregarTipo(QObject* objeto, int tipo) {
 }
 
 bool VigilanteEventos::QuitarTipo(QObject* objeto, int tipo) {
-    auto it = entradas_.find(objeto);
-    if (it == entradas_.end()) return false;
-    Entrada& e = *it;
+    Entrada* encontrada = Buscar(objeto);
+    if (!encontrada) return false;
+    Entrada& e = *encontrada;
     if (tipo == kTodos) {
         e.cuenta = 0;
         return true;
@@ -92,14 +93,21 @@ bool VigilanteEventos::Ve(const Entrada& e, int tipo) {
     return false;
 }
 
-qint32 VigilanteEventos::ValorUsuario(const QObject* objeto) const {
-    auto it = entradas_.constFind(objeto);
-    return it == entradas_.constEnd() ? 0 : it->valor;
+VigilanteEventos::Entrada* VigilanteEventos::Buscar(const QObject* objeto) {
+    auto it = entradas_.find(objeto);
+    if (it != entradas_.end()) return &*it;
+    if (!usado_) Reportar("zMap_VFunction", "Thunk hasn't been initialized");
+    else Reportar("zMap_VFunction", "Thunk type for ID of " + QString::number(quintptr(objeto)) + " does not exist");
+    return nullptr;
+}
+
+qint32 VigilanteEventos::ValorUsuario(const QObject* objeto) {
+    const Entrada* e = Buscar(objeto);
+    return e ? e->valor : 0;
 }
 
 void VigilanteEventos::FijarValorUsuario(const QObject* objeto, qint32 valor) {
-    auto it = entradas_.find(objeto);
-    if (it != entradas_.end()) it->valor = valor;
+    if (Entrada* e = Buscar(objeto)) e->valor = valor;
 }
 
 bool VigilanteEventos::VeTipo(const QObject* objeto, int tipo) const {

@@ -34,9 +34,9 @@ public:
     // with kTodos. A type not in the table (every-type table included) is told.
     bool QuitarTipo(QObject* objeto, int tipo);
     bool VeTipo(const QObject* objeto, int tipo) const;
-    // A number the caller keeps with a watched object (0 to start, and for
-    // an object not watched).
-    qint32 ValorUsuario(const QObject* objeto) const;
+    // A number the caller keeps with a watched object (0 to start). The
+    // table and number of an object not watched are told in a box.
+    qint32 ValorUsuario(const QObject* objeto);
     void FijarValorUsuario(const QObject* objeto, qint32 valor);
     void Dejar(QObject* objeto);
     void DejarTodos();
@@ -55,6 +55,9 @@ private:
         Manejador manejador;
     };
     static bool Ve(const Entrada& e, int tipo);
+    // The entry of a watched object; an object not watched is told.
+    Entrada* Buscar(const QObject* objeto);
     QHash<const QObject*, Entrada> entradas_;
+    bool usado_ = false;            // something was watched once
     QList<const QObject*> orden_;   // released from the last added to the first
 };

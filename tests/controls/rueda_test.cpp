@@ -224,9 +224,17 @@ TEST(Vigilante, TablaDeTipos) {
     EXPECT_EQ(v.ValorUsuario(&w), 0);
     v.FijarValorUsuario(&w, -7);
     EXPECT_EQ(v.ValorUsuario(&w), -7);
+    // An object not watched is told, and keeps nothing.
     QWidget otro;
+    const QString noEsta = "Error in clsMW.zMap_VFunction|Thunk type for ID of " +
+                           QString::number(quintptr(&otro)) + " does not exist.";
     v.FijarValorUsuario(&otro, 3);
-    EXPECT_EQ(v.ValorUsuario(&otro), 0) << "an object not watched keeps nothing";
+    EXPECT_EQ(v.ValorUsuario(&otro), 0);
+    EXPECT_FALSE(v.AgregarTipo(&otro, QEvent::Wheel));
+    EXPECT_EQ(cajas(), QStringList({noEsta, noEsta, noEsta}));
+    VigilanteEventos nuevo;
+    EXPECT_FALSE(nuevo.QuitarTipo(&w, QEvent::Wheel));
+    EXPECT_EQ(cajas(), QStringList{"Error in clsMW.zMap_VFunction|Thunk hasn't been initialized."});
     InstalarDialogos(nullptr);
 }
 
