@@ -341,14 +341,15 @@ void FrmEnviar::ParaPierdeFoco() {
 
 bool FrmEnviar::ObtenerLink(bool cambiarLink) {
     if (!ventana_ || !cambiarLink) return true;
-    const bool condicion = EnlacesPresupuesto::CondicionPresupuesto(TC, GeneraLinkPresupuesto);
-    if (!condicion) return true;
-    const QString sitio = Ajustes::Valor("ENVIO_SITIO_PRESUPUESTOS", QString()).trimmed();
-    if (sitio.isEmpty()) return true; // no signing site configured: no link
+    // The recipient's contact first, whatever the voucher.
     qint64 id = 0;
     if (EjecutarPaso("ObtenerLink", [&] { id = Contactos::ObtenerIdContacto(c_, Campo("Para")); }) ==
         Desenlace::Abandonado)
         return false;
+    const bool condicion = EnlacesPresupuesto::CondicionPresupuesto(TC, GeneraLinkPresupuesto);
+    if (!condicion) return true;
+    const QString sitio = Ajustes::Valor("ENVIO_SITIO_PRESUPUESTOS", QString()).trimmed();
+    if (sitio.isEmpty()) return true; // no signing site configured: no link
     const QString direccion =
         EnlacesPresupuesto::ObtenerLinkPresupuesto(sitio, Cuenta, Cfg("DATABASE_ID_WEB"), QString::number(id));
     FijarCampo("Mensaje", EnlacesPresupuesto::CambiarAncla(Campo("Mensaje"), EnlacesPresupuesto::Ancla(direccion), true));

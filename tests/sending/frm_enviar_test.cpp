@@ -1419,6 +1419,53 @@ TEST_P(FrmEnviarPrueba, MarcaDeOutlookSoloConSiTalCual) {
     }
 }
 
+// Leaving "Para" on a budget refreshes its signing link: the old anchor cut
+// (a CR LF in its place), CR LF and the new one appended, with the contact's
+// id. The contact is looked up first whatever the voucher, so another type
+// meets a failed look-up too, and its message stays as it was.
+TEST_P(FrmEnviarPrueba, EnlaceDelPresupuestoAlDejarPara) {
+    qputenv("RENDALIA_ENVIO_SITIO_PRESUPUESTOS", "firmas.test");
+    const auto limpiar = qScopeGuard([] { qunsetenv("RENDALIA_ENVIO_SITIO_PRESUPUESTOS"); });
+    GrabaDfg("GeneralinkPrespuesto", "si");
+    c().Ejecutar("INSERT INTO MA_CONTACTOS (NOMBRE_Y_APELLIDO, EMAIL) VALUES ('Ana', 'ana@cliente.test')");
+    const QString id = c().Escalar("SELECT IDCONTACTO FROM MA_CONTACTOS WHERE EMAIL = 'ana@cliente.test'").toString();
+    form->Cuenta = "1120100002";
+    form->TC = "pr";
+    form->mostrarModal = [&](FrmEnviar& f) {
+        Fijar("Mensaje", "Hola");
+        Fijar("Para", "ana@cliente.test");
+        f.ParaPierdeFoco();
+        const QString una = Campo("Mensaje");
+        EXPECT_TRUE(una.startsWith("Hola\r\n<a href='https://firmas.test/ac/budget_file?id=")) << una.toStdString();
+        EXPECT_TRUE(una.endsWith("&ib=106&idc=" + id + "'> 'LINK PARA VISUALIZAR Y FIRMAR NUESTRA PROPUESTA, AQUI' </a>."))
+            << una.toStdString();
+        f.ParaPierdeFoco();
+        const QString dos = Campo("Mensaje");
+        EXPECT_TRUE(dos.startsWith("Hola\r\n\r\n\r\n<a href='")) << dos.toStdString();
+        EXPECT_EQ(dos.count("<a href="), 1);
+        f.cmdSalir_Click();
+    };
+    form->EnviarMail_Especial("", pagina);
+
+    form->TC = "FC";
+    c().Ejecutar("ALTER TABLE MA_CONTACTOS RENAME TO MA_CONTACTOS_FUERA");
+    const auto devolver = qScopeGuard([&] { c().Ejecutar("ALTER TABLE MA_CONTACTOS_FUERA RENAME TO MA_CONTACTOS"); });
+    form->mostrarModal = [&](FrmEnviar& f) {
+        Fijar("Mensaje", "Hola");
+        Fijar("Para", "ana@cliente.test");
+        dialogos->mostrados.clear();
+        dialogos->respuestas.clear();
+        dialogos->respuestas.enqueue(Respuesta::Ignorar);
+        f.ParaPierdeFoco();
+        EXPECT_EQ(Campo("Mensaje"), "Hola");
+        int cajas = 0;
+        for (const MensajeMostrado& m : dialogos->mostrados) cajas += m.titulo.contains("ObtenerLink") || m.texto.contains("ObtenerLink");
+        EXPECT_EQ(cajas, 1);
+        f.cmdSalir_Click();
+    };
+    form->EnviarMail_Especial("", pagina);
+}
+
 // An empty page path shows nothing; with the user's row the form is still
 // loaded, hidden, with the user's address as sender.
 TEST_P(FrmEnviarPrueba, SinPaginaNoSeMuestraYLaFilaDelUsuarioLaCarga) {
