@@ -139,6 +139,14 @@ void FrmEnviar::FijarCampo(const QString& dataField, const QString& valor) {
     l->setText(valor);
 }
 
+void FrmEnviar::FijarMensajeWhatsapp(const QString& valor) {
+    if (!ventana_) return;
+    QPlainTextEdit* m = ventana_->txtMensajeWhatsapp;
+    const qsizetype largo = CaracteresDe(valor);
+    if (LimiteDeCaracteres(m) > 0 && largo > LimiteDeCaracteres(m)) LimitarCaracteres(m, int(largo));
+    m->setPlainText(valor);
+}
+
 void FrmEnviar::Abrir() {
     delete ventana_.data();
     ventana_ = new VentanaEnviar(*this);

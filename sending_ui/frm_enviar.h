@@ -142,6 +142,8 @@ public:
 private:
     QString Campo(const QString& dataField) const;
     void FijarCampo(const QString& dataField, const QString& valor);
+    // The WhatsApp message as the program makes it, never cut to the box's limit.
+    void FijarMensajeWhatsapp(const QString& valor);
     void Cerrar();
     void EnviarPagina(const QString& cuenta, const QString& Arch, bool delComprobante);
     // Blank "De", "Para" and "Asunto" from the voucher: the configured sender,

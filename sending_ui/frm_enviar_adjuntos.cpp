@@ -127,7 +127,7 @@ void FrmEnviar::PegarImagen(const QImage& imagen, bool conDia) {
     Escalar_Imagen(imagen, v->PicLogo);
     GeneraThumb(tmp, clave);
     if (!LinkAdjunto.isEmpty())
-        v->txtMensajeWhatsapp->setPlainText(v->txtMensajeWhatsapp->toPlainText() + kBr + "Link del documento : " + LinkAdjunto);
+        FijarMensajeWhatsapp(v->txtMensajeWhatsapp->toPlainText() + kBr + "Link del documento : " + LinkAdjunto);
 }
 
 void FrmEnviar::cmdPegar_Click() {

@@ -456,7 +456,7 @@ void FrmEnviar::optMetodoEnvio_Click(int indice) {
         LinkAdjunto = Whatsapp::ListaDeLinks(links);
     }
     v->frmEspera->hide();
-    v->txtMensajeWhatsapp->setPlainText(Whatsapp::TextoDesdeCorreo(Campo("Mensaje"), Campo("Asunto"), LinkAdjunto));
+    FijarMensajeWhatsapp(Whatsapp::TextoDesdeCorreo(Campo("Mensaje"), Campo("Asunto"), LinkAdjunto));
 }
 
 QString FrmEnviar::FaltaParaSubirDicha() {

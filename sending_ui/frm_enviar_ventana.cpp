@@ -207,6 +207,7 @@ VentanaEnviar::VentanaEnviar(FrmEnviar& f) : f_(f) {
                   1, 0, 1, 4);
     txtMensajeWhatsapp = new QPlainTextEdit(frameWhatsapp);
     txtMensajeWhatsapp->setObjectName("txtMensajeWhatsapp");
+    LimitarCaracteres(txtMensajeWhatsapp, 10000);
     wa->addWidget(txtMensajeWhatsapp, 2, 0, 1, 4);
     CmdCopiar = new QPushButton("Copiar mensaje", frameWhatsapp);
     CmdCopiar->setObjectName("CmdCopiar");

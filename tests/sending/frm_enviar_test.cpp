@@ -1926,6 +1926,31 @@ TEST_P(FrmEnviarPrueba, ListaLargaDeDestinatariosNoSeCorta) {
     form->pSilencioso = false;
 }
 
+// The WhatsApp message takes at most 10000 typed characters; a longer text
+// the program makes (a page's message with its links) is kept whole.
+TEST_P(FrmEnviarPrueba, MensajeDeWhatsappDiezMilTecleados) {
+    form->mostrarModal = [&](FrmEnviar& f) {
+        VentanaEnviar* v = f.w();
+        v->show();
+        f.BotonPresionado("Whatsapp");
+        QApplication::setActiveWindow(v);
+        v->txtMensajeWhatsapp->setFocus();
+        v->txtMensajeWhatsapp->setPlainText(QString(9999, u'a'));
+        v->txtMensajeWhatsapp->moveCursor(QTextCursor::End);
+        ASSERT_NE(v->windowHandle(), nullptr);
+        for (char k : {'b', 'c', 'd'}) QTest::keyClick(v->windowHandle(), k);
+        EXPECT_EQ(v->txtMensajeWhatsapp->toPlainText(), QString(9999, u'a') + "b");
+        // Back to the mail and again to WhatsApp with a long message.
+        f.BotonPresionado("Email");
+        const QString largo(12000, u'x');
+        Fijar("Mensaje", largo);
+        f.BotonPresionado("Whatsapp");
+        EXPECT_TRUE(v->txtMensajeWhatsapp->toPlainText().contains(largo));
+        f.cmdSalir_Click();
+    };
+    form->EnviarMail_Especial("", pagina);
+}
+
 // Abort in any step of the automatic mail ends it at once: with the
 // accounts table unreadable, Abort on its box sends nothing and logs no send,
 // on the forced road and on a rule's; Ignore goes on and the mail goes out
