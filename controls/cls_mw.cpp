@@ -11,10 +11,6 @@
 
 namespace {
 
-void Anotar(const QString& texto) {
-    AnotarError(ErrorApp{ErrorNativo::Otro, texto, QStringLiteral("clsMW")}, 0, QStringLiteral("InitMouseWheel"));
-}
-
 // A widget that cannot be set up is told as well as logged: the caller's
 // grid would otherwise scroll its own way without a word.
 void Reportar(const QString& texto) {
@@ -22,11 +18,13 @@ void Reportar(const QString& texto) {
     MsgBox(texto + ".", Estilo::Exclamacion, QStringLiteral("Error in clsMW.ssc_Subclass"));
 }
 
+// A sideways turn alone is not a wheel turn here: it is left to the widget.
+bool EsDeLado(const QWheelEvent* rueda) { return rueda->angleDelta().y() == 0 && rueda->angleDelta().x() != 0; }
+
 void UnaLinea(QAbstractSlider* barra, const QWheelEvent* rueda) {
     if (!barra) return;
-    const QPoint delta = rueda->angleDelta();
-    const int valor = delta.y() != 0 ? delta.y() : delta.x();
-    barra->triggerAction(valor < 0 ? QAbstractSlider::SliderSingleStepAdd : QAbstractSlider::SliderSingleStepSub);
+    barra->triggerAction(rueda->angleDelta().y() < 0 ? QAbstractSlider::SliderSingleStepAdd
+                                                     : QAbstractSlider::SliderSingleStepSub);
 }
 
 } // namespace
@@ -38,26 +36,26 @@ bool ClsMW::InitMouseWheel(QWidget* widget) {
         Reportar("Invalid window handle");
         return false;
     }
-    QObject* objetivo = nullptr;
+    QObject* objetivo = widget;
     QAbstractSlider* barra = nullptr;
     QPointer<QAbstractScrollArea> area = qobject_cast<QAbstractScrollArea*>(widget);
-    if (area) {
-        objetivo = area->viewport();
-    } else if ((barra = qobject_cast<QScrollBar*>(widget))) {
-        objetivo = barra;
-    } else {
-        Anotar("El control no se desplaza: " + widget->objectName());
-        return false;
-    }
+    if (area) objetivo = area->viewport();
+    else barra = qobject_cast<QScrollBar*>(widget);
     if (vigilante_.Vigila(objetivo)) {
         Reportar("Window handle is already subclassed");
         return false;
     }
+    // Any other widget is watched too, and its wheel turns go on to it as
+    // they come: only lists and scroll bars scroll by the line.
+    const bool desplaza = area || barra;
     QPointer<QAbstractSlider> fija = barra;
-    return vigilante_.Vigilar(objetivo, {QEvent::Wheel}, [area, fija](QObject*, QEvent* e, bool& manejado) {
+    return vigilante_.Vigilar(objetivo, {QEvent::Wheel}, [area, fija, desplaza](QObject*, QEvent* e, bool& manejado) {
+        const auto* rueda = static_cast<QWheelEvent*>(e);
+        if (!desplaza || EsDeLado(rueda)) return;
         // A scroll bar always scrolls as a vertical one would, by its own step.
         QAbstractSlider* destino = area ? area->verticalScrollBar() : fija.data();
-        UnaLinea(destino, static_cast<QWheelEvent*>(e));
+        if (!destino) return;
+        UnaLinea(destino, rueda);
         manejado = true;
     });
 }

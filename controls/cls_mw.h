@@ -12,9 +12,9 @@ class QWidget;
 class ClsMW : public QObject {
 public:
     explicit ClsMW(QObject* padre = nullptr);
-    // A scroll area (its viewport is watched) or a scroll bar. False for null
-    // or for one already set up (logged, and told in a box), or for another
-    // kind of widget (logged).
+    // A scroll area (its viewport is watched), a scroll bar, or any other
+    // widget, whose wheel turns then reach it unchanged. False for null or
+    // for one already set up (logged, and told in a box).
     bool InitMouseWheel(QWidget* widget);
 
 private:

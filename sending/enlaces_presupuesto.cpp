@@ -38,7 +38,7 @@ QString ObtenerLinkPresupuesto(const QString& host, const QString& cuenta, const
 }
 
 bool CondicionPresupuesto(const QString& tc, const QString& generaLink) {
-    return tc.trimmed().compare("PR", Qt::CaseInsensitive) == 0 && generaLink.trimmed().compare("SI", Qt::CaseInsensitive) == 0;
+    return tc.compare("PR", Qt::CaseInsensitive) == 0 && generaLink.compare("SI", Qt::CaseInsensitive) == 0;
 }
 
 QString Ancla(const QString& direccion) { return "<a href='" + direccion + "'> '" + kLeyenda + "' </a>."; }

@@ -53,6 +53,12 @@ namespace {
 
 // Executable names of family programs whose send form behaves differently.
 const QString kProgramaFacturacionAutomatica = QStringLiteral("FACTURACIONAUTO");
+const QString kProgramaCrm = QStringLiteral("Crm");
+const QString kProgramaControlTareas = QStringLiteral("ControlTareas");
+
+bool EsPrograma(const char* ajuste, const QString& porDefecto) {
+    return NombrePrograma().compare(Ajustes::Valor(ajuste, porDefecto), Qt::CaseInsensitive) == 0;
+}
 
 std::shared_ptr<FrmEnviar>& Instalado() {
     static std::shared_ptr<FrmEnviar> f;
@@ -63,10 +69,9 @@ std::shared_ptr<FrmEnviar>& Instalado() {
 
 namespace frm_enviar::detalle {
 
-bool EsFacturacionAutomatica() {
-    return NombrePrograma().compare(Ajustes::Valor("PROGRAMA_FACTURACION_AUTOMATICA", kProgramaFacturacionAutomatica),
-                                    Qt::CaseInsensitive) == 0;
-}
+bool EsFacturacionAutomatica() { return EsPrograma("PROGRAMA_FACTURACION_AUTOMATICA", kProgramaFacturacionAutomatica); }
+
+bool UsaOutlook() { return Cfg("eMail_Outlook").compare("SI", Qt::CaseInsensitive) == 0; }
 
 QPalette PaletaGris(const QWidget* w, bool gris) {
     QPalette p = w->palette();
@@ -134,6 +139,14 @@ void FrmEnviar::FijarCampo(const QString& dataField, const QString& valor) {
     l->setText(valor);
 }
 
+void FrmEnviar::FijarMensajeWhatsapp(const QString& valor) {
+    if (!ventana_) return;
+    QPlainTextEdit* m = ventana_->txtMensajeWhatsapp;
+    const qsizetype largo = CaracteresDe(valor);
+    if (LimiteDeCaracteres(m) > 0 && largo > LimiteDeCaracteres(m)) LimitarCaracteres(m, int(largo));
+    m->setPlainText(valor);
+}
+
 void FrmEnviar::Abrir() {
     delete ventana_.data();
     ventana_ = new VentanaEnviar(*this);
@@ -176,7 +189,6 @@ void FrmEnviar::EnviarPagina(const QString& cuentaArg, const QString& Arch, bool
     const QString temporal = EnvioAux::CarpetaTemporal();
     MostrarAntes = true;
     ArchivoWeb = Arch;
-    if (Arch.isEmpty()) return;
     QString destinatario;
     QString deUsuario;
     bool hayUsuario = false;
@@ -196,6 +208,14 @@ void FrmEnviar::EnviarPagina(const QString& cuentaArg, const QString& Arch, bool
         }
     }) == Desenlace::Abandonado)
         return;
+    // No page: nothing is shown; the user's row still loads the form, hidden.
+    if (Arch.isEmpty()) {
+        if (hayUsuario) {
+            Abrir();
+            FijarCampo("De", deUsuario);
+        }
+        return;
+    }
     Abrir();
     if (hayUsuario) FijarCampo("De", deUsuario);
     QString pagina;
@@ -243,7 +263,7 @@ void FrmEnviar::Form_Load() {
             v->txtAttach->setText(destino);
         }
     }
-    v->lblinfo2->setVisible(Cfg("eMail_Outlook").trimmed().compare("SI", Qt::CaseInsensitive) == 0);
+    v->lblinfo2->setVisible(UsaOutlook());
     GeneraLinkPresupuesto = Cfg("GeneralinkPrespuesto");
     cuenta = CargaCuentaEmail(c_, gSesion().usuario);
     // The preparation and the preview belong to the account's loading: a
@@ -256,11 +276,18 @@ void FrmEnviar::Form_Load() {
         v->WebBrowser1->setVisible(vista);
         if (vista) v->WebBrowser1->raise();
         v->Mensaje()->setVisible(true);
-        v->Mensaje()->setFixedHeight(vista ? 84 : 364);
+        // The task timer keeps the field's height; the preview covers it.
+        if (!EsPrograma("PROGRAMA_CONTROL_TAREAS", kProgramaControlTareas))
+            v->Mensaje()->setFixedHeight(vista ? 84 : 364);
     }
     CargaMensaje();
     if (Campo("De").trimmed().isEmpty()) FijarCampo("De", cuenta.DireccionRemitente);
     VerificarContacto();
+    // The CRM sends no WhatsApp from here.
+    if (EsPrograma("PROGRAMA_CRM", kProgramaCrm)) {
+        v->optMetodoEnvio[1]->setChecked(false);
+        v->optMetodoEnvio[1]->setEnabled(false);
+    }
 }
 
 void FrmEnviar::CargaMensaje() {
@@ -322,14 +349,15 @@ void FrmEnviar::ParaPierdeFoco() {
 
 bool FrmEnviar::ObtenerLink(bool cambiarLink) {
     if (!ventana_ || !cambiarLink) return true;
-    const bool condicion = EnlacesPresupuesto::CondicionPresupuesto(TC, GeneraLinkPresupuesto);
-    if (!condicion) return true;
-    const QString sitio = Ajustes::Valor("ENVIO_SITIO_PRESUPUESTOS", QString()).trimmed();
-    if (sitio.isEmpty()) return true; // no signing site configured: no link
+    // The recipient's contact first, whatever the voucher.
     qint64 id = 0;
     if (EjecutarPaso("ObtenerLink", [&] { id = Contactos::ObtenerIdContacto(c_, Campo("Para")); }) ==
         Desenlace::Abandonado)
         return false;
+    const bool condicion = EnlacesPresupuesto::CondicionPresupuesto(TC, GeneraLinkPresupuesto);
+    if (!condicion) return true;
+    const QString sitio = Ajustes::Valor("ENVIO_SITIO_PRESUPUESTOS", QString()).trimmed();
+    if (sitio.isEmpty()) return true; // no signing site configured: no link
     const QString direccion =
         EnlacesPresupuesto::ObtenerLinkPresupuesto(sitio, Cuenta, Cfg("DATABASE_ID_WEB"), QString::number(id));
     FijarCampo("Mensaje", EnlacesPresupuesto::CambiarAncla(Campo("Mensaje"), EnlacesPresupuesto::Ancla(direccion), true));

@@ -142,6 +142,8 @@ public:
 private:
     QString Campo(const QString& dataField) const;
     void FijarCampo(const QString& dataField, const QString& valor);
+    // The WhatsApp message as the program makes it, never cut to the box's limit.
+    void FijarMensajeWhatsapp(const QString& valor);
     void Cerrar();
     void EnviarPagina(const QString& cuenta, const QString& Arch, bool delComprobante);
     // Blank "De", "Para" and "Asunto" from the voucher: the configured sender,
@@ -187,8 +189,7 @@ public:
     QGroupBox *fraDatos = nullptr, *fraMensaje = nullptr, *fraEstado = nullptr, *frameWhatsapp = nullptr;
     QList<QWidget*> txtfields; // De, Para, Asunto (QLineEdit), Mensaje (QPlainTextEdit), RutaImagen (QLineEdit)
     QLineEdit *TxtNombre = nullptr, *TxtCargo = nullptr, *TxtTelefono = nullptr;
-    QLineEdit* txtAttach = nullptr;          // the list of paths (hidden)
-    QLineEdit* txtAdjuntoNombres = nullptr;  // what the operator sees: the file names
+    QLineEdit* txtAttach = nullptr;          // the list of paths, ";" between them
     QPushButton *cmdSend = nullptr, *cmdBrowse = nullptr, *CmdAbrir = nullptr;
     QTextBrowser* WebBrowser1 = nullptr;
     QLabel* lblProgress = nullptr;

@@ -127,7 +127,7 @@ void FrmEnviar::PegarImagen(const QImage& imagen, bool conDia) {
     Escalar_Imagen(imagen, v->PicLogo);
     GeneraThumb(tmp, clave);
     if (!LinkAdjunto.isEmpty())
-        v->txtMensajeWhatsapp->setPlainText(v->txtMensajeWhatsapp->toPlainText() + kBr + "Link del documento : " + LinkAdjunto);
+        FijarMensajeWhatsapp(v->txtMensajeWhatsapp->toPlainText() + kBr + "Link del documento : " + LinkAdjunto);
 }
 
 void FrmEnviar::cmdPegar_Click() {
@@ -166,6 +166,11 @@ void FrmEnviar::cmdAbrirImg_Click() {
 
 bool FrmEnviar::ObtenerLinkDocumentos() {
     if (!ventana_) Abrir();
+    // The recipient's contact first, as for a refreshed link.
+    qint64 id = 0;
+    if (EjecutarPaso("ObtenerLink", [&] { id = Contactos::ObtenerIdContacto(c_, Campo("Para")); }) ==
+        Desenlace::Abandonado)
+        return false;
     QString cuentaDocs = Cuenta;
     const DocumentosCorreo::Resultado docs = DocumentosCorreo::GeneraAdjuntosMail(c_, cuentaDocs, TC, IdComprobante, false, false);
     if (docs.abandonado) return false;
@@ -193,10 +198,6 @@ bool FrmEnviar::ObtenerLinkDocumentos() {
     }) == Desenlace::Abandonado)
         return false;
     const QString sitio = Ajustes::Valor("ENVIO_SITIO_PRESUPUESTOS", QString()).trimmed();
-    qint64 id = 0;
-    if (EjecutarPaso("ObtenerLink", [&] { id = Contactos::ObtenerIdContacto(c_, Campo("Para")); }) ==
-        Desenlace::Abandonado)
-        return false;
     ventana_->WebBrowser1->hide();
     if (!sitio.isEmpty())
         FijarCampo("Mensaje", EnlacesPresupuesto::Ancla(EnlacesPresupuesto::ObtenerLinkPresupuesto(

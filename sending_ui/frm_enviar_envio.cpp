@@ -128,7 +128,7 @@ bool FrmEnviar::EnviarPyMail() {
     Contactos::CamposContacto campos{v->TxtNombre->text(), v->TxtCargo->text(), v->TxtTelefono->text()};
     Contactos::GrabarContacto(c_, Campo("Para"), campos);
 
-    if (Cfg("eMail_Outlook").trimmed().compare("SI", Qt::CaseInsensitive) == 0) {
+    if (UsaOutlook()) {
         if (EnviarDesdeOutLook()) CierreEnvio();
         return false;
     }
@@ -456,7 +456,7 @@ void FrmEnviar::optMetodoEnvio_Click(int indice) {
         LinkAdjunto = Whatsapp::ListaDeLinks(links);
     }
     v->frmEspera->hide();
-    v->txtMensajeWhatsapp->setPlainText(Whatsapp::TextoDesdeCorreo(Campo("Mensaje"), Campo("Asunto"), LinkAdjunto));
+    FijarMensajeWhatsapp(Whatsapp::TextoDesdeCorreo(Campo("Mensaje"), Campo("Asunto"), LinkAdjunto));
 }
 
 QString FrmEnviar::FaltaParaSubirDicha() {

@@ -13,6 +13,8 @@ inline const QString kBr = QStringLiteral("\r\n");
 
 // True in the automatic invoicing program, whose send form behaves differently.
 bool EsFacturacionAutomatica();
+// "eMail_Outlook" is "SI" in any case, as stored (a blank makes it another value).
+bool UsaOutlook();
 
 // The widget's palette with its text grey (a placeholder) or as usual.
 QPalette PaletaGris(const QWidget* w, bool gris);

@@ -29,7 +29,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFile>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -48,14 +47,6 @@
 using namespace frm_enviar::detalle;
 
 namespace {
-
-// "a.htm; b.pdf" for "/tmp/x/a.htm;/tmp/y/b.pdf;": empty elements left out.
-QString NombresAdjuntos(const QString& lista) {
-    QStringList nombres;
-    for (const QString& p : lista.split(u';', Qt::SkipEmptyParts))
-        if (!p.trimmed().isEmpty()) nombres << QFileInfo(p.trimmed()).fileName();
-    return nombres.join("; ");
-}
 
 QLineEdit* NuevaLinea(QWidget* padre, const QString& nombre, int maximo) {
     auto* l = new QLineEdit(padre);
@@ -164,19 +155,8 @@ VentanaEnviar::VentanaEnviar(FrmEnviar& f) : f_(f) {
     CmdAbrir = new QPushButton("Abrir", fraMensaje);
     CmdAbrir->setObjectName("CmdAbrir");
     CmdAbrir->setToolTip("Abrir");
-    // The list holds full paths (the senders read it); the operator sees
-    // each attachment by its file name, the paths in the tool tip.
-    txtAttach->hide();
-    txtAdjuntoNombres = NuevaLinea(fraMensaje, "txtAdjuntoNombres", 0);
-    txtAdjuntoNombres->setReadOnly(true);
-    txtAdjuntoNombres->setStyleSheet("background: #ccffcc");
-    QObject::connect(txtAttach, &QLineEdit::textChanged, this, [this](const QString& lista) {
-        txtAdjuntoNombres->setText(NombresAdjuntos(lista));
-        txtAdjuntoNombres->setToolTip(lista);
-    });
     m->addWidget(new QLabel("Adjunto:", fraMensaje), 1, 0);
     m->addWidget(txtAttach, 1, 1);
-    m->addWidget(txtAdjuntoNombres, 1, 1);
     m->addWidget(cmdBrowse, 1, 2);
     m->addWidget(CmdAbrir, 1, 3);
     auto* mensaje = new QPlainTextEdit(fraMensaje);
@@ -227,6 +207,7 @@ VentanaEnviar::VentanaEnviar(FrmEnviar& f) : f_(f) {
                   1, 0, 1, 4);
     txtMensajeWhatsapp = new QPlainTextEdit(frameWhatsapp);
     txtMensajeWhatsapp->setObjectName("txtMensajeWhatsapp");
+    LimitarCaracteres(txtMensajeWhatsapp, 10000);
     wa->addWidget(txtMensajeWhatsapp, 2, 0, 1, 4);
     CmdCopiar = new QPushButton("Copiar mensaje", frameWhatsapp);
     CmdCopiar->setObjectName("CmdCopiar");
@@ -300,14 +281,16 @@ VentanaEnviar::VentanaEnviar(FrmEnviar& f) : f_(f) {
         w->installEventFilter(this);
     // No button is the default: Enter in a field sends nothing.
     ControlesFormulario::SinBotonPredeterminado(this);
-    resize(803, 679);
+    // A fixed border: the operator does not resize it; the switch of
+    // panels sets its height.
+    setFixedSize(803, 679);
 }
 
 void VentanaEnviar::AjustarAlto(int alto) {
     // The panels just shown or hidden count before the new height: the
     // layout's minimum is that of what stands now, not of the other way.
     if (layout()) layout()->activate();
-    resize(width(), std::max(alto, minimumSizeHint().height()));
+    setFixedSize(width(), std::max(alto, minimumSizeHint().height()));
 }
 
 QLineEdit* VentanaEnviar::Linea(const QString& dataField) const {

@@ -13,9 +13,10 @@
 
 namespace {
 
-void Rueda(QWidget* w, int delta, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+void Rueda(QWidget* w, int delta, Qt::KeyboardModifiers mods = Qt::NoModifier, int deLado = 0) {
     const QPointF p(5, 5);
-    QWheelEvent e(p, w->mapToGlobal(p), QPoint(), QPoint(0, delta), Qt::NoButton, mods, Qt::NoScrollPhase, false);
+    QWheelEvent e(p, w->mapToGlobal(p), QPoint(), QPoint(deLado, delta), Qt::NoButton, mods, Qt::NoScrollPhase,
+                  false);
     QApplication::sendEvent(w, &e);
 }
 
@@ -121,6 +122,38 @@ TEST(Rueda, FallosSeInformanEnSuCaja) {
     EXPECT_EQ(t.Fila(), 51);
 }
 
+// A sideways turn is no wheel turn of the list: it reaches the view as it
+// came and moves no row.
+TEST(Rueda, GiroDeLadoLlegaALaVista) {
+    Tabla t;
+    t.modelo.setColumnCount(40);
+    ClsMW mw;
+    ASSERT_TRUE(mw.InitMouseWheel(&t.vista));
+    const int columna = t.vista.horizontalScrollBar()->value();
+    Rueda(t.vista.viewport(), 0, Qt::NoModifier, -120);
+    EXPECT_EQ(t.Fila(), 50);
+    EXPECT_GT(t.vista.horizontalScrollBar()->value(), columna);
+}
+
+// A widget that is neither a list nor a scroll bar is taken, and its wheel
+// turns reach it unchanged.
+TEST(Rueda, OtroControlSeTomaYRecibeLaRueda) {
+    struct Contador : QWidget {
+        int ruedas = 0;
+        void wheelEvent(QWheelEvent* e) override {
+            ++ruedas;
+            e->accept();
+        }
+    } w;
+    w.resize(50, 50);
+    w.show();
+    ClsMW mw;
+    EXPECT_TRUE(mw.InitMouseWheel(&w));
+    Rueda(&w, -120);
+    EXPECT_EQ(w.ruedas, 1);
+    EXPECT_FALSE(mw.InitMouseWheel(&w));
+}
+
 TEST(Vigilante, ManejadoConsumeYErroresNoRompen) {
     QWidget w;
     VigilanteEventos v;
@@ -141,6 +174,68 @@ TEST(Vigilante, ManejadoConsumeYErroresNoRompen) {
     EXPECT_EQ(vistos, 3);
     v.Dejar(&w);
     EXPECT_FALSE(v.Vigila(&w));
+}
+
+// The table of an object's event types: 32 at most (a full table refuses
+// even a type it holds), freed slots reused below that, every type or one,
+// and a type taken off that is not there told in its box.
+TEST(Vigilante, TablaDeTipos) {
+    auto guion = std::make_shared<DialogosGuion>();
+    InstalarDialogos(guion);
+    QWidget w;
+    VigilanteEventos v;
+    ASSERT_TRUE(v.Vigilar(&w, {}, [](QObject*, QEvent*, bool&) {}));
+    constexpr int kBase = QEvent::User;
+    auto cajas = [&] {
+        QStringList r;
+        for (const auto& m : guion->mostrados) r << m.titulo + "|" + m.texto;
+        guion->mostrados.clear();
+        return r;
+    };
+    EXPECT_FALSE(v.VeTipo(&w, kBase));
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(v.AgregarTipo(&w, kBase + i));
+    EXPECT_TRUE(v.QuitarTipo(&w, kBase + 1));
+    EXPECT_FALSE(v.VeTipo(&w, kBase + 1));
+    EXPECT_TRUE(v.AgregarTipo(&w, kBase + 100));   // into the freed slot
+    for (int i = 3; i < 32; ++i) EXPECT_TRUE(v.AgregarTipo(&w, kBase + i)) << i;
+    EXPECT_TRUE(cajas().isEmpty());
+    const QString desborde = "Error in clsMW.zAddMsg|Message table overflow. Either increase the value of Const "
+                             "MSG_ENTRIES or use ALL_MESSAGES instead of specific message values.";
+    EXPECT_FALSE(v.AgregarTipo(&w, kBase + 200));
+    EXPECT_FALSE(v.AgregarTipo(&w, kBase));        // full: refused even when held
+    EXPECT_EQ(cajas(), QStringList({desborde, desborde}));
+    EXPECT_TRUE(v.QuitarTipo(&w, kBase + 2));
+    EXPECT_FALSE(v.AgregarTipo(&w, kBase + 201));  // the count stays at 32
+    cajas();
+
+    EXPECT_TRUE(v.AgregarTipo(&w, VigilanteEventos::kTodos));
+    EXPECT_TRUE(v.VeTipo(&w, QEvent::Show));
+    EXPECT_FALSE(v.QuitarTipo(&w, QEvent::Wheel));
+    EXPECT_TRUE(v.VeTipo(&w, QEvent::Wheel)) << "still every type";
+    EXPECT_EQ(cajas(), QStringList{"Error in clsMW.zDelMsg|Message &H1F not found in table."});
+    EXPECT_TRUE(v.AgregarTipo(&w, QEvent::Wheel));
+    EXPECT_TRUE(v.VeTipo(&w, QEvent::Wheel));
+    EXPECT_FALSE(v.VeTipo(&w, QEvent::Show)) << "one type replaces every type";
+    EXPECT_FALSE(v.QuitarTipo(&w, 522));
+    EXPECT_EQ(cajas(), QStringList{"Error in clsMW.zDelMsg|Message &H20A not found in table."});
+    EXPECT_TRUE(v.QuitarTipo(&w, VigilanteEventos::kTodos));
+    EXPECT_FALSE(v.VeTipo(&w, QEvent::Wheel));
+    // The caller's number kept with the object.
+    EXPECT_EQ(v.ValorUsuario(&w), 0);
+    v.FijarValorUsuario(&w, -7);
+    EXPECT_EQ(v.ValorUsuario(&w), -7);
+    // An object not watched is told, and keeps nothing.
+    QWidget otro;
+    const QString noEsta = "Error in clsMW.zMap_VFunction|Thunk type for ID of " +
+                           QString::number(quintptr(&otro)) + " does not exist.";
+    v.FijarValorUsuario(&otro, 3);
+    EXPECT_EQ(v.ValorUsuario(&otro), 0);
+    EXPECT_FALSE(v.AgregarTipo(&otro, QEvent::Wheel));
+    EXPECT_EQ(cajas(), QStringList({noEsta, noEsta, noEsta}));
+    VigilanteEventos nuevo;
+    EXPECT_FALSE(nuevo.QuitarTipo(&w, QEvent::Wheel));
+    EXPECT_EQ(cajas(), QStringList{"Error in clsMW.zMap_VFunction|Thunk hasn't been initialized."});
+    InstalarDialogos(nullptr);
 }
 
 } // namespace

@@ -40,6 +40,7 @@
 #include <QLineEdit>
 #include <QToolBar>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QQueue>
 #include <QRegularExpression>
@@ -187,7 +188,8 @@ protected:
         gSesion().conexionEstadisticas.Desconectar();
         for (const char* v : {"RENDALIA_CORREO_CA", "RENDALIA_ENVIO_CA", "RENDALIA_ENVIO_HOST_SUBIDA",
                               "RENDALIA_CORREO_PUERTO_TLS_IMPLICITO", "RENDALIA_AYUDANTE_OUTLOOK",
-                              "RENDALIA_CORREO_SEGUNDOS_SIN_RESPUESTA"})
+                              "RENDALIA_CORREO_SEGUNDOS_SIN_RESPUESTA", "RENDALIA_PROGRAMA_CRM",
+                              "RENDALIA_PROGRAMA_CONTROL_TAREAS"})
             qunsetenv(v);
         gSesion().parametroAdicional.clear();
         BasePrueba::TearDown();
@@ -273,8 +275,8 @@ TEST_P(FrmEnviarPrueba, PaginaDelVisorLlegaAlServidorDeCorreo) {
 }
 
 // The voucher viewer's "MAIL": the form proposes the customer's address and
-// a subject from the voucher, shows the attachment by its name, and the page
-// itself stands over the message (never its HTML source).
+// a subject from the voucher, shows the attachment list as it is, and the
+// page itself stands over the message (never its HTML source).
 TEST_P(FrmEnviarPrueba, PaginaDeUnComprobanteLlenaDeParaYAsunto) {
     c().Ejecutar("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('1120100002', 'SUPERMERCADO EL SOL')", {});
     c().Ejecutar("INSERT INTO MA_CUENTASADIC (CODIGO, MAIL) VALUES ('1120100002', 'compras@elsol.test')", {});
@@ -288,9 +290,8 @@ TEST_P(FrmEnviarPrueba, PaginaDeUnComprobanteLlenaDeParaYAsunto) {
         EXPECT_EQ(Campo("Para"), "compras@elsol.test");
         EXPECT_EQ(Campo("Asunto"), "FC 000100000102A SUPERMERCADO EL SOL");
         EXPECT_EQ(v->txtAttach->text(), pagina + ";");
-        EXPECT_TRUE(v->txtAttach->isHidden());
-        EXPECT_EQ(v->txtAdjuntoNombres->text(), "pagina.htm");
-        EXPECT_TRUE(v->txtAdjuntoNombres->isVisible());
+        EXPECT_TRUE(v->txtAttach->isVisible());
+        EXPECT_FALSE(v->txtAttach->isReadOnly());
         // The page shows as a page over the message field.
         EXPECT_TRUE(v->WebBrowser1->isVisible());
         EXPECT_TRUE(v->WebBrowser1->toPlainText().contains(QString::fromUtf8("Hola ñ")));
@@ -316,6 +317,49 @@ TEST_P(FrmEnviarPrueba, PaginaDeUnComprobanteLlenaDeParaYAsunto) {
     EXPECT_EQ(form->IdComprobante, "000100000102A");
     EXPECT_EQ(form->Cuenta, "1120100002");
     EXPECT_TRUE(Registro().isEmpty()); // left without sending
+}
+
+// The preview shrinks the message field to 84 pixels (1260 twips), none
+// leaves it 364 (5460); the task timer keeps the field's own height, and
+// the CRM disables the WhatsApp option.
+TEST_P(FrmEnviarPrueba, AltoDelMensajeYProgramasDeLaFamilia) {
+    struct Caso {
+        const char* nombre;
+        const char* programa;   // the setting that names this program, or none
+        bool manual;
+        int alto;               // -1: not fixed
+        bool whatsapp;
+    };
+    const Caso casos[] = {
+        {"con vista", nullptr, false, 84, true},
+        {"sin vista", nullptr, true, 364, true},
+        {"control de tareas", "RENDALIA_PROGRAMA_CONTROL_TAREAS", false, -1, true},
+        {"crm", "RENDALIA_PROGRAMA_CRM", false, 84, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        if (c.programa) qputenv(c.programa, NombrePrograma().toUtf8());
+        form->EnvioManual = c.manual;
+        bool mostrado = false;
+        form->mostrarModal = [&](FrmEnviar& f) {
+            mostrado = true;
+            QPlainTextEdit* m = f.w()->Mensaje();
+            if (c.alto < 0) {
+                EXPECT_NE(m->minimumHeight(), m->maximumHeight());
+            } else {
+                EXPECT_EQ(m->minimumHeight(), c.alto);
+                EXPECT_EQ(m->maximumHeight(), c.alto);
+            }
+            EXPECT_EQ(f.w()->optMetodoEnvio[1]->isEnabled(), c.whatsapp);
+            // A fixed border: the operator cannot resize the form.
+            EXPECT_EQ(f.w()->minimumSize(), f.w()->maximumSize());
+            EXPECT_FALSE(f.w()->optMetodoEnvio[1]->isChecked());
+            f.cmdSalir_Click();
+        };
+        form->EnviarMail_Especial("", pagina);
+        if (c.programa) qunsetenv(c.programa);
+        EXPECT_TRUE(mostrado);
+    }
 }
 
 // A page it cannot read (a folder at its name, or nothing there): the box
@@ -1359,6 +1403,85 @@ TEST_P(FrmEnviarPrueba, AsuntoVacioEscapeYModoPrueba) {
     form->EnviarMail_Especial("", "");
 }
 
+// "USA OUTLOOK " shows for "SI" in any case, as the value is stored: a
+// blank around it makes another value, as for the sending itself.
+TEST_P(FrmEnviarPrueba, MarcaDeOutlookSoloConSiTalCual) {
+    const std::pair<const char*, bool> casos[] = {{"SI", true}, {"si", true}, {" SI", false}, {" si ", false},
+                                                  {"NO", false}, {"", false}};
+    for (const auto& [valor, marca] : casos) {
+        SCOPED_TRACE(valor);
+        GrabaDfg("eMail_Outlook", valor, QString(), false, "DATOS", false);
+        form->mostrarModal = [&, marca = marca](FrmEnviar& f) {
+            EXPECT_EQ(!f.w()->lblinfo2->isHidden(), marca);
+            f.cmdSalir_Click();
+        };
+        form->EnviarMail_Especial("", pagina);
+    }
+}
+
+// Leaving "Para" on a budget refreshes its signing link: the old anchor cut
+// (a CR LF in its place), CR LF and the new one appended, with the contact's
+// id. The contact is looked up first whatever the voucher, so another type
+// meets a failed look-up too, and its message stays as it was.
+TEST_P(FrmEnviarPrueba, EnlaceDelPresupuestoAlDejarPara) {
+    qputenv("RENDALIA_ENVIO_SITIO_PRESUPUESTOS", "firmas.test");
+    const auto limpiar = qScopeGuard([] { qunsetenv("RENDALIA_ENVIO_SITIO_PRESUPUESTOS"); });
+    GrabaDfg("GeneralinkPrespuesto", "si");
+    c().Ejecutar("INSERT INTO MA_CONTACTOS (NOMBRE_Y_APELLIDO, EMAIL) VALUES ('Ana', 'ana@cliente.test')");
+    const QString id = c().Escalar("SELECT IDCONTACTO FROM MA_CONTACTOS WHERE EMAIL = 'ana@cliente.test'").toString();
+    form->Cuenta = "1120100002";
+    form->TC = "pr";
+    form->mostrarModal = [&](FrmEnviar& f) {
+        Fijar("Mensaje", "Hola");
+        Fijar("Para", "ana@cliente.test");
+        f.ParaPierdeFoco();
+        const QString una = Campo("Mensaje");
+        EXPECT_TRUE(una.startsWith("Hola\r\n<a href='https://firmas.test/ac/budget_file?id=")) << una.toStdString();
+        EXPECT_TRUE(una.endsWith("&ib=106&idc=" + id + "'> 'LINK PARA VISUALIZAR Y FIRMAR NUESTRA PROPUESTA, AQUI' </a>."))
+            << una.toStdString();
+        f.ParaPierdeFoco();
+        const QString dos = Campo("Mensaje");
+        EXPECT_TRUE(dos.startsWith("Hola\r\n\r\n\r\n<a href='")) << dos.toStdString();
+        EXPECT_EQ(dos.count("<a href="), 1);
+        f.cmdSalir_Click();
+    };
+    form->EnviarMail_Especial("", pagina);
+
+    form->TC = "FC";
+    c().Ejecutar("ALTER TABLE MA_CONTACTOS RENAME TO MA_CONTACTOS_FUERA");
+    const auto devolver = qScopeGuard([&] { c().Ejecutar("ALTER TABLE MA_CONTACTOS_FUERA RENAME TO MA_CONTACTOS"); });
+    form->mostrarModal = [&](FrmEnviar& f) {
+        Fijar("Mensaje", "Hola");
+        Fijar("Para", "ana@cliente.test");
+        dialogos->mostrados.clear();
+        dialogos->respuestas.clear();
+        dialogos->respuestas.enqueue(Respuesta::Ignorar);
+        f.ParaPierdeFoco();
+        EXPECT_EQ(Campo("Mensaje"), "Hola");
+        int cajas = 0;
+        for (const MensajeMostrado& m : dialogos->mostrados) cajas += m.titulo.contains("ObtenerLink") || m.texto.contains("ObtenerLink");
+        EXPECT_EQ(cajas, 1);
+        f.cmdSalir_Click();
+    };
+    form->EnviarMail_Especial("", pagina);
+}
+
+// An empty page path shows nothing; with the user's row the form is still
+// loaded, hidden, with the user's address as sender.
+TEST_P(FrmEnviarPrueba, SinPaginaNoSeMuestraYLaFilaDelUsuarioLaCarga) {
+    form->mostrarModal = [](FrmEnviar&) { ADD_FAILURE() << "no debe mostrarse"; };
+    form->EnviarMail_Especial("", "");
+    EXPECT_EQ(form->w(), nullptr);
+    c().Ejecutar("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, EMAIL_USUARIO) VALUES (?, 'X', 'ana@empresa.test')",
+                 {gSesion().usuario});
+    form->EnviarMail_Especial("", "");
+    ASSERT_NE(form->w(), nullptr);
+    EXPECT_FALSE(form->w()->isVisible());
+    EXPECT_EQ(Campo("De"), "ana@empresa.test");
+    EXPECT_TRUE(form->MostrarAntes);
+    EXPECT_TRUE(form->ArchivoWeb.isEmpty());
+}
+
 TEST_P(FrmEnviarPrueba, CaminoDelAyudanteConUnSustituto) {
     const QString registroArgs = dir.filePath("argv.txt");
     const QString ayudante = dir.filePath("ayudante.sh");
@@ -1801,6 +1924,31 @@ TEST_P(FrmEnviarPrueba, ListaLargaDeDestinatariosNoSeCorta) {
     EXPECT_EQ(filas[0].para, lista);
     EXPECT_EQ(filas[0].status, "OK");
     form->pSilencioso = false;
+}
+
+// The WhatsApp message takes at most 10000 typed characters; a longer text
+// the program makes (a page's message with its links) is kept whole.
+TEST_P(FrmEnviarPrueba, MensajeDeWhatsappDiezMilTecleados) {
+    form->mostrarModal = [&](FrmEnviar& f) {
+        VentanaEnviar* v = f.w();
+        v->show();
+        f.BotonPresionado("Whatsapp");
+        QApplication::setActiveWindow(v);
+        v->txtMensajeWhatsapp->setFocus();
+        v->txtMensajeWhatsapp->setPlainText(QString(9999, u'a'));
+        v->txtMensajeWhatsapp->moveCursor(QTextCursor::End);
+        ASSERT_NE(v->windowHandle(), nullptr);
+        for (char k : {'b', 'c', 'd'}) QTest::keyClick(v->windowHandle(), k);
+        EXPECT_EQ(v->txtMensajeWhatsapp->toPlainText(), QString(9999, u'a') + "b");
+        // Back to the mail and again to WhatsApp with a long message.
+        f.BotonPresionado("Email");
+        const QString largo(12000, u'x');
+        Fijar("Mensaje", largo);
+        f.BotonPresionado("Whatsapp");
+        EXPECT_TRUE(v->txtMensajeWhatsapp->toPlainText().contains(largo));
+        f.cmdSalir_Click();
+    };
+    form->EnviarMail_Especial("", pagina);
 }
 
 // Abort in any step of the automatic mail ends it at once: with the

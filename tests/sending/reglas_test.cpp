@@ -301,7 +301,11 @@ TEST(ReglasEnvio, EnlaceDePresupuesto) {
     EXPECT_EQ(EnlacesPresupuesto::CambiarAncla("x" + a + "y", "N", true), "x\r\ny\r\nN");
     EXPECT_EQ(EnlacesPresupuesto::CambiarAncla("x" + a, "N", false), "x" + a);
     EXPECT_EQ(EnlacesPresupuesto::CambiarAncla("' </a>. <a href='", "N", true), "' </a>. <a href='\r\nN");
-    EXPECT_TRUE(EnlacesPresupuesto::CondicionPresupuesto("pr", "si "));
+    // Letter case aside, the type and the setting as they are: a blank makes another value.
+    EXPECT_TRUE(EnlacesPresupuesto::CondicionPresupuesto("pr", "si"));
+    EXPECT_FALSE(EnlacesPresupuesto::CondicionPresupuesto("pr", "si "));
+    EXPECT_FALSE(EnlacesPresupuesto::CondicionPresupuesto("PR", " SI"));
+    EXPECT_FALSE(EnlacesPresupuesto::CondicionPresupuesto("PR ", "SI"));
     EXPECT_FALSE(EnlacesPresupuesto::CondicionPresupuesto("FC", "SI"));
 }
 
