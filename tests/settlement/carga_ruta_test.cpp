@@ -86,7 +86,7 @@ TEST_P(CargaRutaPrueba, RutaDeDemostracionDelVendedor1) {
     EXPECT_EQ(fc102->Celda("Importe"), "     338.800,00");
     EXPECT_EQ(fc102->Celda("Pagado"), "     150.000,00");
     EXPECT_EQ(fc102->Celda("Saldo"), "     188.800,00");
-    EXPECT_EQ(fc102->Celda("Cobrado"), "           0,00");
+    EXPECT_EQ(fc102->Celda("Cobrado"), "0");
     EXPECT_EQ(fc102->Celda("Guia"), "0");
     EXPECT_EQ(fc102->Celda("Cant_Bl"), "       30,00"); // 5 kg a package
     EXPECT_EQ(fc102->Celda("Cant_Kg"), "      150,00");
@@ -668,6 +668,26 @@ TEST_P(CargaRutaPrueba, LasEscriturasDeLaCargaTrasUnCorteDicenLoQueLaBaseTiene) 
         EXPECT_EQ(aplicadas(), 1);
         EXPECT_TRUE(otraCarga->Falla().isEmpty()) << otraCarga->Falla().toStdString();
         EXPECT_TRUE(dialogos->mostrados.isEmpty());
+    }
+}
+
+// The collected amount the editors write: plain, no grouping, no padding,
+// and read back as the very amount, down to the fourth decimal.
+TEST(TextoCobrado, TextoPlanoQueSeLeeComoElImporte) {
+    const struct {
+        const char* importe;
+        const char* texto;
+    } casos[] = {{"0", "0"},          {"0.01", "0,01"},           {"1250.5", "1250,5"},
+                 {"48400", "48400"},  {"1234567.5", "1234567,5"},  {"100.99", "100,99"},
+                 {"3.333", "3,333"},  {"1.2345", "1,2345"},        {"999999999999.99", "999999999999,99"}};
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.importe);
+        const Moneda m = Moneda::DesdeTexto(k.importe);
+        EXPECT_EQ(TextoCobrado(m), k.texto);
+        FilaDocumento d;
+        EXPECT_EQ(d.Celda("Cobrado"), "0");
+        d.cobrado = TextoCobrado(m);
+        EXPECT_EQ(d.Cobrado(), m);
     }
 }
 
