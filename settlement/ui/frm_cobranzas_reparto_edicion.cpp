@@ -384,10 +384,9 @@ bool FrmCobranzasReparto::eventFilter(QObject* objeto, QEvent* evento) {
     } else if (tipo == QEvent::FocusIn) {
         for (int i = 0; i < 2; ++i) {
             if (objeto != txtfields[i]) continue;
+            // Tab selects the whole text (the line's own rule); a click
+            // leaves the cursor where it fell.
             txtfields_GotFocus(i);
-            // What the operator types replaces the value ("1" never becomes
-            // "11"); after the click that gave the focus has placed the cursor.
-            QTimer::singleShot(0, txtfields[i], &QLineEdit::selectAll);
         }
     } else if (tipo == QEvent::FocusOut && objeto == txtEdit) {
         const auto razon = static_cast<QFocusEvent*>(evento)->reason();

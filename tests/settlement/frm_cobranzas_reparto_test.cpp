@@ -1860,8 +1860,7 @@ TEST_P(FormGrabarPrueba, FinalizarSinComprobantesDelVendedorSeRechaza) {
     FrmCobranzasReparto f;
     dialogos->mostrados.clear();
     Cargar(f, "3");
-    ASSERT_EQ(dialogos->mostrados.size(), 1);
-    EXPECT_TRUE(dialogos->mostrados[0].texto.startsWith("No hay comprobantes del vendedor 3"));
+    EXPECT_TRUE(dialogos->mostrados.isEmpty()) << "an empty route, as any other";
     dialogos->mostrados.clear();
     dialogos->respuestas << Respuesta::Si;
     f.MnuFinalizar->trigger();
@@ -1954,17 +1953,24 @@ TEST_P(FormGrabarPrueba, DetallesDelFormulario) {
     QCoreApplication::sendEvent(f.txtEdit, &enter);
     EXPECT_EQ(fc103->text(6), "75");
 
-    // Typing in the salesman field replaces what it held.
+    // Typing in the salesman field reached by Tab replaces what it held; a
+    // click leaves the cursor where it was put (here, the end).
     f.txtfields[1]->setText("1");
-    QFocusEvent foco(QEvent::FocusIn, Qt::MouseFocusReason);
+    QFocusEvent foco(QEvent::FocusIn, Qt::TabFocusReason);
     QCoreApplication::sendEvent(f.txtfields[1], &foco);
     QCoreApplication::processEvents();
     QKeyEvent dos(QEvent::KeyPress, Qt::Key_2, Qt::NoModifier, "2");
     QCoreApplication::sendEvent(f.txtfields[1], &dos);
     EXPECT_EQ(f.txtfields[1]->text(), "2");
+    f.txtfields[1]->setText("1");
+    QFocusEvent clic(QEvent::FocusIn, Qt::MouseFocusReason);
+    QCoreApplication::sendEvent(f.txtfields[1], &clic);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendEvent(f.txtfields[1], &dos);
+    EXPECT_EQ(f.txtfields[1]->text(), "12");
 
-    // A salesman with nothing that day, or LIKE wildcards: told, not a
-    // silently empty route.
+    // A salesman with nothing that day, or LIKE wildcards: an empty route
+    // (the totals row alone, zero totals), no message.
     for (const QString& vendedor : {QString("%"), QString("_"), QString("9")}) {
         SCOPED_TRACE(vendedor.toStdString());
         dialogos->mostrados.clear();
@@ -1972,10 +1978,12 @@ TEST_P(FormGrabarPrueba, DetallesDelFormulario) {
         f.txtfields[0]->setText(kFechaRuta);
         f.CmdBuscar_Click();
         EXPECT_EQ(f.ListView1->topLevelItemCount(), 1); // the totals row alone
-        ASSERT_FALSE(dialogos->mostrados.isEmpty());
-        EXPECT_EQ(dialogos->mostrados.last().texto,
-                  QString("No hay comprobantes del vendedor %1 para el 10/03/2026: revise el vendedor y la fecha.")
-                      .arg(vendedor));
+        EXPECT_EQ(f.ListView1->topLevelItem(0)->text(1), "TOTALES ");
+        EXPECT_EQ(f.ListView2->topLevelItemCount() + f.ListView3->topLevelItemCount(), 0);
+        EXPECT_EQ(f.LblTotal->text(), "    TOTAL REPARTO: " + QString("0,00").rightJustified(15) +
+                                          "      TOTAL COBRADO: " + QString("0,00").rightJustified(15) +
+                                          "      TOTAL GASTOS: " + QString("0,00").rightJustified(15));
+        EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
     }
     dialogos->mostrados.clear();
     f.txtfields[1]->setText("1");
