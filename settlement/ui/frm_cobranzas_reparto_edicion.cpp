@@ -384,9 +384,12 @@ bool FrmCobranzasReparto::eventFilter(QObject* objeto, QEvent* evento) {
     } else if (tipo == QEvent::FocusIn) {
         for (int i = 0; i < 2; ++i) {
             if (objeto != txtfields[i]) continue;
-            // Tab selects the whole text (the line's own rule); a click
-            // leaves the cursor where it fell.
             txtfields_GotFocus(i);
+            // Reached by the keyboard or at the window's opening, what the
+            // operator types replaces the value; a click leaves the cursor
+            // where it fell.
+            if (static_cast<QFocusEvent*>(evento)->reason() != Qt::MouseFocusReason)
+                QTimer::singleShot(0, txtfields[i], &QLineEdit::selectAll);
         }
     } else if (tipo == QEvent::FocusOut && objeto == txtEdit) {
         const auto razon = static_cast<QFocusEvent*>(evento)->reason();

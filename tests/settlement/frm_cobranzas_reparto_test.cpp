@@ -755,6 +755,13 @@ TEST_P(FormPrueba, EnterPulsaElBotonQueTieneElFoco) {
     EXPECT_EQ(Item("FC   000100000101A")->checkState(0), Qt::Unchecked);
     EXPECT_FALSE(f->CmdCobrar->isEnabled());
     EXPECT_TRUE(dialogos->mostrados.isEmpty());
+    // A click in the salesman field places the cursor (after the "1"): what
+    // is typed is added, not put in its place.
+    ClicEnVentana(f->txtfields[1]);
+    ASSERT_EQ(QApplication::focusWidget(), f->txtfields[1]);
+    CorrerBucle(50);
+    EscribirEnVentana(f.get(), "2");
+    EXPECT_EQ(f->txtfields[1]->text(), "12");
 }
 
 // "Modificar Valores" opened by Enter in the list and answered through its
@@ -1953,10 +1960,11 @@ TEST_P(FormGrabarPrueba, DetallesDelFormulario) {
     QCoreApplication::sendEvent(f.txtEdit, &enter);
     EXPECT_EQ(fc103->text(6), "75");
 
-    // Typing in the salesman field reached by Tab replaces what it held; a
-    // click leaves the cursor where it was put (here, the end).
+    // Typing in the salesman field focused at the window's opening (or by
+    // Tab) replaces what it held; a click leaves the cursor where it was put
+    // (here, the end).
     f.txtfields[1]->setText("1");
-    QFocusEvent foco(QEvent::FocusIn, Qt::TabFocusReason);
+    QFocusEvent foco(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
     QCoreApplication::sendEvent(f.txtfields[1], &foco);
     QCoreApplication::processEvents();
     QKeyEvent dos(QEvent::KeyPress, Qt::Key_2, Qt::NoModifier, "2");
