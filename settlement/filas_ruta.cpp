@@ -2,6 +2,7 @@
 
 #include "formatos.h"
 #include "texto_aislado.h"
+#include "texto_entero.h"
 #include "utilidades.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -55,6 +56,8 @@ QString TextoCantidad(Cantidad cantidad, int ancho) {
     return Utilidades::AlinearDerecha(FmtMoneda(cantidad, 0, true), ancho);
 }
 
+QString TextoCobrado(Moneda importe) { return Utilidades::TextoNumeroGeneral(importe); }
+
 QString TextoComprobante(const QString& tc, const QString& idComprobante) {
     return Utilidades::FormatoCodigo(tc, 4) + " " + idComprobante;
 }
@@ -85,9 +88,11 @@ bool FilaDocumento::Anulado() const { return tag.trimmed().compare("YA_ANULADA",
 
 Moneda FilaDocumento::Cobrado() const { return Utilidades::TextoAMoneda(cobrado); }
 
+Moneda FilaDocumento::SaldoMostrado() const { return Utilidades::TextoAMoneda(Celda("Saldo")); }
+
 // The Saldo text is what checking copies into Cobrado: a balance under half
 // a cent shows, and would be collected, as zero.
-bool FilaDocumento::TieneSaldo() const { return !EsTotales() && Utilidades::TextoAMoneda(Celda("Saldo")) > Moneda(); }
+bool FilaDocumento::TieneSaldo() const { return !EsTotales() && SaldoMostrado() > Moneda(); }
 
 QString FilaDocumento::Cliente() const {
     if (EsTotales()) return "TOTALES ";
@@ -236,7 +241,7 @@ ResultadoMarca PlanillaRuta::Marcar(int fila, bool marca, bool conceptoCorto) {
         d.cobrado = d.Celda("Saldo");
         d.concepto = conceptoCorto ? d.ConceptoCorto() : d.ConceptoCompleto();
     } else {
-        d.cobrado = TextoImporte(Moneda());
+        d.cobrado = kCobradoSinCobrar;
         d.concepto.clear();
     }
     return r;

@@ -44,6 +44,12 @@ const QList<ColumnaResumen>& ColumnasRemitos();
 QString TextoImporte(Moneda importe, int ancho = 15);
 // Quantity cell: regional currency digits, grouping, right-aligned to 12.
 QString TextoCantidad(Cantidad cantidad, int ancho = 12);
+// "Cobrado" before anything is collected, and after unchecking.
+inline const QString kCobradoSinCobrar = QStringLiteral("0");
+// A collected amount as the editors write it into "Cobrado": plain text, the
+// locale's decimal separator, no grouping, no padding ("1250,5"). Read back
+// it is the same amount.
+QString TextoCobrado(Moneda importe);
 // "FC   000100000101A": the type as FormatoCodigo gives it for width 4
 // (no leading blank), one blank, the id.
 QString TextoComprobante(const QString& tc, const QString& idComprobante);
@@ -70,9 +76,9 @@ struct FilaDocumento {
     std::optional<Cantidad> cantBl, cantKg; // none: the voucher has no lines
     // Working state of the collection entry.
     bool marcado = false;
-    // Cell text, written as every amount of the list ("0,00" until
-    // collected; the Saldo text; a typed amount).
-    QString cobrado = TextoImporte(Moneda());
+    // Cell text, mixed by origin: "0" until collected, the Saldo text when
+    // checked, a typed amount as plain text. Read back by Cobrado().
+    QString cobrado = kCobradoSinCobrar;
     QString concepto;
     QString guia = "0";
     QString tag;            // "YA_ANULADA" marks an annulled document
@@ -85,6 +91,7 @@ struct FilaDocumento {
     // above zero (a credit note or a paid document has none).
     bool TieneSaldo() const;
     Moneda Cobrado() const;   // the Cobrado cell read back
+    Moneda SaldoMostrado() const; // the Saldo cell read back (two decimals)
 
     QString Cliente() const;  // name, " (", last 4 of the account, ")"; "TOTALES "
     QString Comprobante() const; // TC_SNL cell ("" in the totals row)

@@ -844,7 +844,6 @@ void FrmCobranzasReparto::CargarRuta(const QString& vendedor, const QString& fec
     cargando_ = true;
     HabilitarComandos(false);
     HayError = true;
-    bool rutaVacia = false;
     // The route loads into its own sheet while the lists keep showing the
     // last one (the form takes no input meanwhile): the window is not
     // repainted emptied in the banner's events, nor are the lists' scroll
@@ -880,7 +879,6 @@ void FrmCobranzasReparto::CargarRuta(const QString& vendedor, const QString& fec
         mostrada = true;
         HayError = r != CargaRuta::Resultado::Completa;
         if (!HayError && gConexion().MarcasSinDesenlace() == sinDesenlaceAntes) gConexion().OlvidarSinDesenlace();
-        rutaVacia = r == CargaRuta::Resultado::Completa && planilla_.RutaVacia() && !planilla_.vendedorRuta.isEmpty();
     });
     if (!mostrada)
         // A load that failed leaves the lists emptied and the sheet as far
@@ -894,14 +892,8 @@ void FrmCobranzasReparto::CargarRuta(const QString& vendedor, const QString& fec
     cargaEnCurso_ = nullptr;
     HabilitarComandos(true);
     cargando_ = false;
+    // A salesman with nothing that day is an empty route, as any other.
     Proteger("Totalizar", [this] { Totalizar(); });
-    // Over the lists as they now stand.
-    if (rutaVacia)
-        Proteger("CmdBuscar_Click", [this] {
-            MsgBox(QString("No hay comprobantes del vendedor %1 para el %2: revise el vendedor y la fecha.")
-                       .arg(planilla_.vendedorRuta.trimmed(), planilla_.fechaRuta),
-                   Estilo::Informacion, "Atencion");
-        });
 }
 
 QStringList FrmCobranzasReparto::RecargarMovimientos(bool cobranzas, bool gastos, bool documentos) {

@@ -43,15 +43,6 @@ namespace {
 const QString kAnticipo =
     "EL IMPORTE INGRESADO SUPERA EL SALDO DEL COMPROBANTE , EL SISTEMA GENERARÁ UN ANTICIPO";
 
-// A collected amount as the list shows the others ("1.250,50"), with the
-// third and fourth decimals only when it has them: the cell is read back as
-// the amount the save takes.
-QString TextoCobrado(Moneda m) {
-    const QString cuatro = m.Texto(4);
-    const int decimales = cuatro.endsWith("00") ? 2 : 4;
-    return Utilidades::AlinearDerecha(FmtMoneda(m.TextoSql(), decimales, true), 15);
-}
-
 // Keys that alone type nothing: the in-place editor lets them pass up to
 // the list, which must not close it for them.
 bool SoloModificador(int tecla) {
@@ -102,7 +93,7 @@ void FrmCobranzasReparto::ListView1_ItemCheck(QTreeWidgetItem* item) {
 
 void FrmCobranzasReparto::AsignarCobrado(int fila, QTreeWidgetItem* item, Moneda importe, const QString& concepto) {
     FilaDocumento& d = planilla_.documentos[fila];
-    if (importe > d.saldo) {
+    if (importe > d.SaldoMostrado()) {
         lblestados->setText(kAnticipo);
         lblestados->repaint();
     }
@@ -147,7 +138,7 @@ void FrmCobranzasReparto::ListView1_DblClick(int columna) {
     {
         const FilaDocumento& d = planilla_.documentos[fila];
         dlg->pTipo = "Ingrese el valor cobrado";
-        dlg->pImporte = d.Cobrado().EsCero() ? d.saldo : d.Cobrado();
+        dlg->pImporte = d.Cobrado().EsCero() ? d.SaldoMostrado() : d.Cobrado();
         dlg->PonerObservaciones(d.ConceptoCorto(), d.ConceptoMostrado(d.ConceptoCorto()));
     }
     dlg->exec();
@@ -394,9 +385,11 @@ bool FrmCobranzasReparto::eventFilter(QObject* objeto, QEvent* evento) {
         for (int i = 0; i < 2; ++i) {
             if (objeto != txtfields[i]) continue;
             txtfields_GotFocus(i);
-            // What the operator types replaces the value ("1" never becomes
-            // "11"); after the click that gave the focus has placed the cursor.
-            QTimer::singleShot(0, txtfields[i], &QLineEdit::selectAll);
+            // Reached by the keyboard or at the window's opening, what the
+            // operator types replaces the value; a click leaves the cursor
+            // where it fell.
+            if (static_cast<QFocusEvent*>(evento)->reason() != Qt::MouseFocusReason)
+                QTimer::singleShot(0, txtfields[i], &QLineEdit::selectAll);
         }
     } else if (tipo == QEvent::FocusOut && objeto == txtEdit) {
         const auto razon = static_cast<QFocusEvent*>(evento)->reason();

@@ -86,7 +86,7 @@ TEST_P(CargaRutaPrueba, RutaDeDemostracionDelVendedor1) {
     EXPECT_EQ(fc102->Celda("Importe"), "     338.800,00");
     EXPECT_EQ(fc102->Celda("Pagado"), "     150.000,00");
     EXPECT_EQ(fc102->Celda("Saldo"), "     188.800,00");
-    EXPECT_EQ(fc102->Celda("Cobrado"), "           0,00");
+    EXPECT_EQ(fc102->Celda("Cobrado"), "0");
     EXPECT_EQ(fc102->Celda("Guia"), "0");
     EXPECT_EQ(fc102->Celda("Cant_Bl"), "       30,00"); // 5 kg a package
     EXPECT_EQ(fc102->Celda("Cant_Kg"), "      150,00");
@@ -480,6 +480,12 @@ TEST_P(CargaRutaPrueba, ElCartelMuestraYCancelaLaCarga) {
     EXPECT_EQ(cartel->cierres, 1);
     EXPECT_TRUE(cartel->lineas.contains("1120100002 - SUPERMERCADO EL SOL S.A."));
     EXPECT_TRUE(cartel->lineas.contains("Aplicando CBFP 000100000001X a FP 000100000022X"));
+    // "Obteniendo datos" before the query, then one line per row read.
+    const qsizetype obteniendo = cartel->lineas.indexOf("Obteniendo datos");
+    ASSERT_GE(obteniendo, 0);
+    EXPECT_LT(obteniendo, cartel->lineas.indexOf("1120100002 - SUPERMERCADO EL SOL S.A."));
+    EXPECT_GE(cartel->lineas.filter(QRegularExpression("^112")).size(), planilla.documentos.size() - 1)
+        << "a line for each document (customers' accounts, 112...)";
 
     *cartel = CartelPrueba();
     cartel->cancelarEn = 3;
@@ -488,6 +494,10 @@ TEST_P(CargaRutaPrueba, ElCartelMuestraYCancelaLaCarga) {
     EXPECT_EQ(cartel->cierres, 1);
     EXPECT_EQ(planilla.documentos.size(), 2); // two rows read, no totals row
     for (const auto& d : planilla.documentos) EXPECT_FALSE(d.EsTotales());
+    // The totals of the rows handled before the cancel.
+    EXPECT_EQ(planilla.totalReparto, planilla.documentos[0].importe + planilla.documentos[1].importe);
+    EXPECT_EQ(planilla.totalCobrado, Moneda());
+    EXPECT_EQ(planilla.totalGastos, Moneda());
     EXPECT_EQ(planilla.remitos.size(), 5);
 }
 
@@ -572,18 +582,24 @@ TEST_P(CargaRutaPrueba, RecargaDeUnaSolaLista) {
     EXPECT_EQ(planilla.totalReparto, Moneda::DesdeTexto("839590"));
 }
 
-// "RN" vouchers repeat their first line: the row number keeps their keys apart.
+// "RN" vouchers repeat their first line: the row number keeps their keys
+// apart. An expense without a detail is listed with an empty concept.
 TEST_P(CargaRutaPrueba, GastosRnConClavesDistintas) {
     c().Ejecutar("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('5210100001', 'GASTOS')");
-    for (int i = 0; i < 2; ++i)
-        c().Ejecutar("INSERT INTO MV_ASIENTOS (FECHA, CUENTA, SECUENCIA, IMPORTE, TC, SUCURSAL, NUMERO, LETRA, "
-                     "DETALLE, IDVENDEDOR) VALUES (?, '5210100001', 1, -50, 'RN', '0001', '00000001', 'X', "
-                     "'Peaje', '   9')",
+    for (const char* detalle : {"'Peaje'", "NULL"})
+        c().Ejecutar(QString("INSERT INTO MV_ASIENTOS (FECHA, CUENTA, SECUENCIA, IMPORTE, TC, SUCURSAL, NUMERO, LETRA, "
+                             "DETALLE, IDVENDEDOR) VALUES (?, '5210100001', 1, -50, 'RN', '0001', '00000001', 'X', "
+                             "%1, '   9')")
+                         .arg(detalle),
                      {dia});
     auto carga = Carga("9");
     carga->tcGasto = "rn";
+    dialogos->mostrados.clear();
     ASSERT_EQ(carga->CargarDatos(), CargaRuta::Resultado::Completa);
     ASSERT_EQ(planilla.gastos.size(), 2);
+    EXPECT_EQ(planilla.gastos[0].Celda("Concepto"), "Peaje");
+    EXPECT_EQ(planilla.gastos[1].Celda("Concepto"), "");
+    for (const auto& m : dialogos->mostrados) EXPECT_FALSE(m.titulo.contains("CargarPlanillas")) << m.texto.toStdString();
     EXPECT_EQ(planilla.gastos[0].clave, "dRN  000100000001X52101000011");
     EXPECT_EQ(planilla.gastos[1].clave, "dRN  000100000001X52101000012");
     EXPECT_EQ(planilla.gastos[0].Celda("Importe"), "         -50,00");
@@ -669,6 +685,32 @@ TEST_P(CargaRutaPrueba, LasEscriturasDeLaCargaTrasUnCorteDicenLoQueLaBaseTiene) 
         EXPECT_TRUE(otraCarga->Falla().isEmpty()) << otraCarga->Falla().toStdString();
         EXPECT_TRUE(dialogos->mostrados.isEmpty());
     }
+}
+
+// The collected amount the editors write: plain, no grouping, no padding,
+// and read back as the very amount, down to the fourth decimal.
+TEST(TextoCobrado, TextoPlanoQueSeLeeComoElImporte) {
+    const struct {
+        const char* importe;
+        const char* texto;
+    } casos[] = {{"0", "0"},          {"0.01", "0,01"},           {"1250.5", "1250,5"},
+                 {"48400", "48400"},  {"1234567.5", "1234567,5"},  {"100.99", "100,99"},
+                 {"3.333", "3,333"},  {"1.2345", "1,2345"},        {"999999999999.99", "999999999999,99"}};
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.importe);
+        const Moneda m = Moneda::DesdeTexto(k.importe);
+        EXPECT_EQ(TextoCobrado(m), k.texto);
+        FilaDocumento d;
+        EXPECT_EQ(d.Celda("Cobrado"), "0");
+        d.cobrado = TextoCobrado(m);
+        EXPECT_EQ(d.Cobrado(), m);
+    }
+}
+
+// The row counter of "RN" keys goes past 32767: a long route still loads.
+TEST(CuerpoClave, ContadorDeFilasSinLimiteDe16Bits) {
+    EXPECT_EQ(CuerpoClave("RN", "000100000001X", "5210100001", 40000), "RN  000100000001X521010000140000");
+    EXPECT_EQ(CuerpoClave("FC", "000100000101A", "1120100001", 40000), "FC  000100000101A1120100001");
 }
 
 } // namespace

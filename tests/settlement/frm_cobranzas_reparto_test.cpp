@@ -214,7 +214,7 @@ TEST_P(FormPrueba, CargaMarcaEditaYTotalizaLaRutaDeDemostracion) {
     f->ListView1->setCurrentItem(fc101);
     f->ListView1_DblClick(0);
     EXPECT_EQ(fc101->checkState(0), Qt::Checked);
-    EXPECT_EQ(fc101->text(6), "       2.500,00"); // as the amounts beside it
+    EXPECT_EQ(fc101->text(6), "2500"); // plain text, as the editors write it
     EXPECT_EQ(Fila(fc101).Cobrado(), Moneda::DesdeTexto("2500"));
     EXPECT_EQ(fc101->text(7), Fila(fc101).ConceptoCorto());
     EXPECT_EQ(f->lblestados->text(), "...");
@@ -223,7 +223,7 @@ TEST_P(FormPrueba, CargaMarcaEditaYTotalizaLaRutaDeDemostracion) {
     Responder("9999999");
     f->ListView1_DblClick(0);
     EXPECT_EQ(f->lblestados->text(), kAnticipo);
-    EXPECT_EQ(fc101->text(6), "   9.999.999,00");
+    EXPECT_EQ(fc101->text(6), "9999999");
     // A click on an item clears the warning.
     Q_EMIT f->ListView1->itemClicked(fc101, 0);
     EXPECT_EQ(f->lblestados->text(), "");
@@ -232,7 +232,7 @@ TEST_P(FormPrueba, CargaMarcaEditaYTotalizaLaRutaDeDemostracion) {
     Responder("1", false);
     f->ListView1_DblClick(3);
     EXPECT_EQ(propuesta, FmtMoneda("9999999", -1, true)); // "9.999.999,00", as the lists write it
-    EXPECT_EQ(fc101->text(6), "   9.999.999,00");
+    EXPECT_EQ(fc101->text(6), "9999999");
 
     // In-place editor on the Cobrado column.
     QTreeWidgetItem* fc103 = Item("FC   000100000103A");
@@ -240,17 +240,17 @@ TEST_P(FormPrueba, CargaMarcaEditaYTotalizaLaRutaDeDemostracion) {
     f->ListView1->setCurrentItem(fc103);
     f->ListView1_DblClick(6);
     ASSERT_FALSE(f->txtEdit->isHidden());
-    EXPECT_EQ(f->txtEdit->text().trimmed(), "0,00");
+    EXPECT_EQ(f->txtEdit->text(), "0");
     f->txtEdit->setText("150");
     Enter(f->txtEdit);
     EXPECT_TRUE(f->txtEdit->isHidden());
     EXPECT_EQ(fc103->checkState(0), Qt::Checked);
-    EXPECT_EQ(fc103->text(6), "         150,00");
+    EXPECT_EQ(fc103->text(6), "150");
     EXPECT_EQ(fc103->text(7), Fila(fc103).ConceptoCorto());
 
     // Unchecking resets amount and concept.
     fc103->setCheckState(0, Qt::Unchecked);
-    EXPECT_EQ(fc103->text(6), "           0,00");
+    EXPECT_EQ(fc103->text(6), "0");
     EXPECT_EQ(fc103->text(7), "");
 
     // Marking all: every document with something to collect, never the
@@ -263,7 +263,7 @@ TEST_P(FormPrueba, CargaMarcaEditaYTotalizaLaRutaDeDemostracion) {
         if (!Fila(it).TieneSaldo()) {
             ++sinSaldo;
             EXPECT_EQ(it->checkState(0), Qt::Unchecked) << i;
-            EXPECT_EQ(it->text(6), "           0,00") << i;
+            EXPECT_EQ(it->text(6), "0") << i;
             continue;
         }
         EXPECT_EQ(it->checkState(0), Qt::Checked) << i;
@@ -314,7 +314,7 @@ TEST_P(FormPrueba, LaFilaDeTotalesNuncaSeMarca) {
     f->Planilla().documentos[f->FilaDeItem(anulado)].tag = "ya_anulada";
     anulado->setCheckState(0, Qt::Checked);
     EXPECT_EQ(anulado->checkState(0), Qt::Unchecked);
-    EXPECT_EQ(anulado->text(6), "           0,00");
+    EXPECT_EQ(anulado->text(6), "0");
     ASSERT_EQ(dialogos->mostrados.size(), 1);
     EXPECT_EQ(dialogos->mostrados[0].texto, "El comprobante que intenta asignar se encuentra anulado!!!");
     EXPECT_EQ(dialogos->mostrados[0].titulo, "Aviso al operador");
@@ -332,7 +332,7 @@ TEST_P(FormPrueba, EnterActuaSobreElDocumentoSeleccionado) {
     Enter(f->ListView1);
     // The dialog proposed the selected document's own balance and wrote into it.
     EXPECT_EQ(propuesta, FmtMoneda(Fila(sel).saldo.TextoSql(), -1, true));
-    EXPECT_EQ(sel->text(6), "         321,00");
+    EXPECT_EQ(sel->text(6), "321");
     EXPECT_EQ(otro->text(6), "     188.800,00");
     EXPECT_TRUE(f->txtEdit->isHidden());
 }
@@ -755,6 +755,13 @@ TEST_P(FormPrueba, EnterPulsaElBotonQueTieneElFoco) {
     EXPECT_EQ(Item("FC   000100000101A")->checkState(0), Qt::Unchecked);
     EXPECT_FALSE(f->CmdCobrar->isEnabled());
     EXPECT_TRUE(dialogos->mostrados.isEmpty());
+    // A click in the salesman field places the cursor (after the "1"): what
+    // is typed is added, not put in its place.
+    ClicEnVentana(f->txtfields[1]);
+    ASSERT_EQ(QApplication::focusWidget(), f->txtfields[1]);
+    CorrerBucle(50);
+    EscribirEnVentana(f.get(), "2");
+    EXPECT_EQ(f->txtfields[1]->text(), "12");
 }
 
 // "Modificar Valores" opened by Enter in the list and answered through its
@@ -799,7 +806,7 @@ TEST_P(FormPrueba, EnterEnCancelarDelDialogoDeImporteCancela) {
         ASSERT_TRUE(visto);
         EXPECT_EQ(foco, caso.foco);
         EXPECT_EQ(fc101->checkState(0), caso.acepta ? Qt::Checked : Qt::Unchecked);
-        EXPECT_EQ(fc101->text(6).trimmed(), caso.acepta ? "500,00" : antes.trimmed());
+        EXPECT_EQ(fc101->text(6), caso.acepta ? QString("500") : antes);
     }
     EXPECT_TRUE(dialogos->mostrados.isEmpty());
 }
@@ -956,7 +963,7 @@ protected:
         EXPECT_EQ(fc101->checkState(0), Qt::Checked);
         EXPECT_EQ(fc101->text(6), cobrado101);
         EXPECT_EQ(fc103->checkState(0), Qt::Checked);
-        EXPECT_EQ(fc103->text(6), "         150,00");
+        EXPECT_EQ(fc103->text(6), "150");
         EXPECT_TRUE(f.CmdCobrar->isEnabled());
     }
     // FC 101 and 103 checked with their balances.
@@ -1155,7 +1162,7 @@ TEST_P(FormGrabarPrueba, ElRegistroDeLaGrabacionAgregaLineas) {
     f.txtEdit->setText("150");
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
     QCoreApplication::sendEvent(f.txtEdit, &enter);
-    ASSERT_EQ(fc103->text(6), "         150,00");
+    ASSERT_EQ(fc103->text(6), "150");
     ASSERT_EQ(fc103->checkState(0), Qt::Checked);
     // The label gets its lines in batches: all of them are there by the
     // time the operator reads the closing message.
@@ -1312,7 +1319,7 @@ TEST_P(FormGrabarPrueba, BorrarCobranzaOGastoConservaLasMarcas) {
     f.txtEdit->setText("150");
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
     QCoreApplication::sendEvent(f.txtEdit, &enter);
-    ASSERT_EQ(fc103->text(6), "         150,00");
+    ASSERT_EQ(fc103->text(6), "150");
     const QString cobrado101 = fc101->text(6);
     const QString totalesAntes = f.LblTotal->text();
 
@@ -1401,7 +1408,7 @@ TEST_P(FormGrabarPrueba, ImporteFueraDeRangoSeRechaza) {
         EXPECT_TRUE(dialogos->mostrados.last().texto.contains("El importe " + mostrado + " "))
             << dialogos->mostrados.last().texto.toStdString();
         EXPECT_EQ(fc101->checkState(0), Qt::Unchecked);
-        EXPECT_EQ(fc101->text(colCobrado).trimmed(), "0,00");
+        EXPECT_EQ(fc101->text(colCobrado), "0");
 
         // The in-place editor of "Cobrado".
         RechazadoEnEditor(f, texto, QString());
@@ -1412,7 +1419,7 @@ TEST_P(FormGrabarPrueba, ImporteFueraDeRangoSeRechaza) {
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
         QCoreApplication::sendEvent(f.txtEdit, &enter);
         EXPECT_TRUE(f.txtEdit->isHidden());
-        EXPECT_EQ(fc101->text(colCobrado), "       1.500,00");
+        EXPECT_EQ(fc101->text(colCobrado), "1500");
         fc101->setCheckState(0, Qt::Unchecked);
     }
 }
@@ -1562,7 +1569,7 @@ TEST_P(FormGrabarPrueba, FormulasQueNoDanUnImporteSeRechazan) {
         ASSERT_EQ(dialogos->mostrados.size(), 2); // Enter and "&Aceptar"
         EXPECT_TRUE(dialogos->mostrados[1].texto.contains("no da un importe")) << dialogos->mostrados[1].texto.toStdString();
         EXPECT_EQ(fc51->checkState(0), Qt::Unchecked);
-        EXPECT_EQ(fc51->text(6), "           0,00");
+        EXPECT_EQ(fc51->text(6), "0");
     }
     EXPECT_FALSE(f.CmdCobrar->isEnabled());
     EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CBCT'"), 0);
@@ -1572,7 +1579,7 @@ TEST_P(FormGrabarPrueba, FormulasQueNoDanUnImporteSeRechazan) {
     // rounded to the cent first, and what is then accepted is saved exactly.
     Responder(f, "1000+250,5");
     f.ListView1_DblClick(1);
-    EXPECT_EQ(fc51->text(6), "       1.250,50");
+    EXPECT_EQ(fc51->text(6), "1250,5");
     EXPECT_EQ(f.Planilla().documentos[f.FilaDeItem(fc51)].Cobrado(), Moneda::DesdeTexto("1250.5"));
     QString propuesta;
     f.crearDialogoImporte = [&](QWidget* p) {
@@ -1593,7 +1600,7 @@ TEST_P(FormGrabarPrueba, FormulasQueNoDanUnImporteSeRechazan) {
     };
     f.ListView1_DblClick(1);
     EXPECT_EQ(propuesta, "3,33");
-    EXPECT_EQ(fc51->text(6).trimmed(), "3,33");
+    EXPECT_EQ(fc51->text(6), "3,33");
     EXPECT_EQ(f.Planilla().documentos[f.FilaDeItem(fc51)].Cobrado(), Moneda::DesdeTexto("3.33"));
     dialogos->mostrados.clear();
     f.EjecutarComando("CmdCobrar");
@@ -1860,8 +1867,7 @@ TEST_P(FormGrabarPrueba, FinalizarSinComprobantesDelVendedorSeRechaza) {
     FrmCobranzasReparto f;
     dialogos->mostrados.clear();
     Cargar(f, "3");
-    ASSERT_EQ(dialogos->mostrados.size(), 1);
-    EXPECT_TRUE(dialogos->mostrados[0].texto.startsWith("No hay comprobantes del vendedor 3"));
+    EXPECT_TRUE(dialogos->mostrados.isEmpty()) << "an empty route, as any other";
     dialogos->mostrados.clear();
     dialogos->respuestas << Respuesta::Si;
     f.MnuFinalizar->trigger();
@@ -1952,19 +1958,27 @@ TEST_P(FormGrabarPrueba, DetallesDelFormulario) {
     EXPECT_TRUE(ctrlA.isAccepted()) << "the editor takes Ctrl+A before the menu";
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
     QCoreApplication::sendEvent(f.txtEdit, &enter);
-    EXPECT_EQ(fc103->text(6), "          75,00");
+    EXPECT_EQ(fc103->text(6), "75");
 
-    // Typing in the salesman field replaces what it held.
+    // Typing in the salesman field focused at the window's opening (or by
+    // Tab) replaces what it held; a click leaves the cursor where it was put
+    // (here, the end).
     f.txtfields[1]->setText("1");
-    QFocusEvent foco(QEvent::FocusIn, Qt::MouseFocusReason);
+    QFocusEvent foco(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
     QCoreApplication::sendEvent(f.txtfields[1], &foco);
     QCoreApplication::processEvents();
     QKeyEvent dos(QEvent::KeyPress, Qt::Key_2, Qt::NoModifier, "2");
     QCoreApplication::sendEvent(f.txtfields[1], &dos);
     EXPECT_EQ(f.txtfields[1]->text(), "2");
+    f.txtfields[1]->setText("1");
+    QFocusEvent clic(QEvent::FocusIn, Qt::MouseFocusReason);
+    QCoreApplication::sendEvent(f.txtfields[1], &clic);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendEvent(f.txtfields[1], &dos);
+    EXPECT_EQ(f.txtfields[1]->text(), "12");
 
-    // A salesman with nothing that day, or LIKE wildcards: told, not a
-    // silently empty route.
+    // A salesman with nothing that day, or LIKE wildcards: an empty route
+    // (the totals row alone, zero totals), no message.
     for (const QString& vendedor : {QString("%"), QString("_"), QString("9")}) {
         SCOPED_TRACE(vendedor.toStdString());
         dialogos->mostrados.clear();
@@ -1972,10 +1986,12 @@ TEST_P(FormGrabarPrueba, DetallesDelFormulario) {
         f.txtfields[0]->setText(kFechaRuta);
         f.CmdBuscar_Click();
         EXPECT_EQ(f.ListView1->topLevelItemCount(), 1); // the totals row alone
-        ASSERT_FALSE(dialogos->mostrados.isEmpty());
-        EXPECT_EQ(dialogos->mostrados.last().texto,
-                  QString("No hay comprobantes del vendedor %1 para el 10/03/2026: revise el vendedor y la fecha.")
-                      .arg(vendedor));
+        EXPECT_EQ(f.ListView1->topLevelItem(0)->text(1), "TOTALES ");
+        EXPECT_EQ(f.ListView2->topLevelItemCount() + f.ListView3->topLevelItemCount(), 0);
+        EXPECT_EQ(f.LblTotal->text(), "    TOTAL REPARTO: " + QString("0,00").rightJustified(15) +
+                                          "      TOTAL COBRADO: " + QString("0,00").rightJustified(15) +
+                                          "      TOTAL GASTOS: " + QString("0,00").rightJustified(15));
+        EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
     }
     dialogos->mostrados.clear();
     f.txtfields[1]->setText("1");
@@ -2156,7 +2172,7 @@ TEST_P(FormGrabarPrueba, ElEnlaceSeVaConElCommitYElDocumentoNoQuedaParaCobrarseD
     f.ListView1->setCurrentItem(fc101);
     Responder(f, "1000");
     f.ListView1_DblClick(1);
-    ASSERT_EQ(fc101->text(6), "       1.000,00");
+    ASSERT_EQ(fc101->text(6), "1000");
     constexpr int kRechazoMs = 3000;
     proxy.Armar(ProxyCorte::Corte::RespuestaTragada);
     proxy.RechazarTrasCorte(kRechazoMs);
@@ -2361,7 +2377,7 @@ TEST_P(FormGrabarPrueba, LoGrabadoSeVeGrabadoTrasCadaGrabacion) {
     dialogos->mostrados.clear();
     nc->setCheckState(0, Qt::Checked);
     EXPECT_EQ(nc->checkState(0), Qt::Unchecked);
-    EXPECT_EQ(nc->text(6), "           0,00");
+    EXPECT_EQ(nc->text(6), "0");
     ASSERT_EQ(dialogos->mostrados.size(), 1);
     EXPECT_EQ(dialogos->mostrados[0].estilo, Estilo::Informacion);
     EXPECT_TRUE(dialogos->mostrados[0].texto.startsWith("NC 0001-00000011 A no tiene saldo para cobrar"))
@@ -2414,7 +2430,7 @@ TEST_P(FormGrabarPrueba, LoGrabadoSeVeGrabadoTrasCadaGrabacion) {
     EXPECT_EQ(Item(f, "FC   000100000103A")->text(5).trimmed(), "0,00");
     QTreeWidgetItem* fc102 = Item(f, "FC   000100000102A");
     EXPECT_EQ(fc102->checkState(0), Qt::Checked);
-    EXPECT_EQ(fc102->text(6), "       1.000,00");
+    EXPECT_EQ(fc102->text(6), "1000");
     EXPECT_EQ(fc102->text(7), concepto102);
     EXPECT_TRUE(f.CmdCobrar->isEnabled());
     EXPECT_EQ(RecibosDe("FC", "00000101", "A"), 1);
@@ -2600,11 +2616,11 @@ TEST_P(FormGrabarPrueba, ImportesQueElOperadorNoQuiso) {
         bool enEditor;
     };
     const QList<Lectura> lecturas{
-        {"0,01", "           0,01", true},       {"48.400,00", "      48.400,00", true},
-        {"48,4", "          48,40", true},       {"48.4", "          48,40", true},
-        {"48400", "      48.400,00", true},      {"1.234.567,5", "   1.234.567,50", true},
-        {"48.4000", "          48,40", true},    {"1.000,50", "       1.000,50", true},
-        {"100,990", "         100,99", true},     {"1000*2+500", "       2.500,00", false},
+        {"0,01", "0,01", true},           {"48.400,00", "48400", true},
+        {"48,4", "48,4", true},           {"48.4", "48,4", true},
+        {"48400", "48400", true},         {"1.234.567,5", "1234567,5", true},
+        {"48.4000", "48,4", true},        {"1.000,50", "1000,5", true},
+        {"100,990", "100,99", true},      {"1000*2+500", "2500", false},
     };
     for (const Lectura& k : lecturas) {
         SCOPED_TRACE(k.texto.toStdString());
@@ -2685,11 +2701,11 @@ TEST_P(FormGrabarPrueba, DigitosQueNoSonDe0a9SeRechazanNombrandolos) {
         const QString motivo = QString::fromUtf8("tiene un dígito que no es 0–9: ") + k.digito;
         RechazadoEnDialogo(f, k.texto, true, motivo);
         EXPECT_EQ(fc101->checkState(0), Qt::Unchecked);
-        EXPECT_EQ(fc101->text(6), "           0,00");
+        EXPECT_EQ(fc101->text(6), "0");
         if (!k.enEditor) continue;
         RechazadoEnEditor(f, k.texto, motivo);
         EXPECT_EQ(fc101->checkState(0), Qt::Unchecked);
-        EXPECT_EQ(fc101->text(6), "           0,00");
+        EXPECT_EQ(fc101->text(6), "0");
         f.txtEdit->hide();
     }
     EXPECT_FALSE(f.CmdCobrar->isEnabled());
@@ -2747,10 +2763,10 @@ TEST_P(FormGrabarPrueba, FormulasSeRedondeanAlCentavoAntesDeAceptarseYSeGrabanAs
     const QList<Caso> casos{
         {"100/3", {"33,33", "33,33"}, "33,33"},
         {"0,125*1", {"0,13", "0,13"}, "0,13"},
-        {"2-0,005", {"2,00", "2,00"}, "2,00"},
-        {"100,999+0", {"101,00", "101,00"}, "101,00"},
+        {"2-0,005", {"2,00", "2,00"}, "2"},
+        {"100,999+0", {"101,00", "101,00"}, "101"},
         {"10/8", {"1,25"}, "1,25"},
-        {"7+3*5", {"22,00"}, "22,00"},
+        {"7+3*5", {"22,00"}, "22"},
     };
     f.ListView1->setCurrentItem(fc103);
     for (const Caso& k : casos) {
@@ -2762,7 +2778,7 @@ TEST_P(FormGrabarPrueba, FormulasSeRedondeanAlCentavoAntesDeAceptarseYSeGrabanAs
         EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
         EXPECT_EQ(visto.cajas, k.cajas);
         EXPECT_TRUE(visto.acepto);
-        EXPECT_EQ(fc103->text(6).trimmed(), k.cobrado);
+        EXPECT_EQ(fc103->text(6), k.cobrado);
     }
     // Leaving the box for the note shows the rounded amount; "&Aceptar"
     // then takes it at once.
@@ -2792,7 +2808,7 @@ TEST_P(FormGrabarPrueba, FormulasSeRedondeanAlCentavoAntesDeAceptarseYSeGrabanAs
         f.ListView1_DblClick(0);
         EXPECT_EQ(caja, "66,67");
         EXPECT_TRUE(acepto);
-        EXPECT_EQ(fc103->text(6).trimmed(), "66,67");
+        EXPECT_EQ(fc103->text(6), "66,67");
     }
     // The last accepted is changed for a rounded one, and FC 101 gets its
     // amount from the editor, typed with grouping.
@@ -2809,7 +2825,7 @@ TEST_P(FormGrabarPrueba, FormulasSeRedondeanAlCentavoAntesDeAceptarseYSeGrabanAs
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
     QCoreApplication::sendEvent(f.txtEdit, &enter);
     EXPECT_TRUE(f.txtEdit->isHidden());
-    EXPECT_EQ(fc101->text(6).trimmed(), "1.000,50");
+    EXPECT_EQ(fc101->text(6), "1000,5");
 
     dialogos->mostrados.clear();
     f.MnuGrabar->trigger();
@@ -2881,18 +2897,18 @@ TEST_P(FormGrabarPrueba, LaFilaMuestraEnseguidaLoGuardado) {
     EXPECT_EQ(guardado(fc101, "Cobrado"), fc101->text(5));
     alDia(fc101, "ticked");
     fc101->setCheckState(0, Qt::Unchecked);
-    EXPECT_EQ(guardado(fc101, "Cobrado"), "           0,00");
+    EXPECT_EQ(guardado(fc101, "Cobrado"), "0");
     alDia(fc101, "unticked");
     Responder(f, "1000");
     f.ListView1->setCurrentItem(fc103);
     f.ListView1_DblClick(0);
-    EXPECT_EQ(guardado(fc103, "Cobrado"), "       1.000,00");
+    EXPECT_EQ(guardado(fc103, "Cobrado"), "1000");
     alDia(fc103, "Modificar Valores");
     f.ListView1_DblClick(cobrado);
     f.txtEdit->setText("75");
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
     QCoreApplication::sendEvent(f.txtEdit, &enter);
-    EXPECT_EQ(guardado(fc103, "Cobrado"), "          75,00");
+    EXPECT_EQ(guardado(fc103, "Cobrado"), "75");
     alDia(fc103, "Cobrado editor");
     f.CmdMarcarTodos->click();
     alDia(fc101, "Marcar");

@@ -1,11 +1,12 @@
-// Every amount the main form shows is written one way, as money ("1.234,56",
-// "0,00"): each money column of the four lists, the totals line, the
-// collected amount before a document is checked, after it is unchecked and
-// as the amount dialog proposes it.
+// The money columns of the four lists and the totals line are written as
+// money ("1.234,56", "0,00"). The collected amount is mixed by origin: "0"
+// before a document is checked and after it is unchecked, the Saldo text
+// when checked, and every cell reads back as the amount it shows.
 
 #include "fixture_cobranzas.h"
 #include "frm_cobranzas_reparto.h"
 #include "ruta_en_formulario.h"
+#include "utilidades.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -37,7 +38,7 @@ protected:
             QStringList columnas;
         };
         const Lista listas[] = {
-            {f.ListView1, {"Importe Original", "Pagado", "Saldo", "Cobrado"}},
+            {f.ListView1, {"Importe Original", "Pagado", "Saldo"}},
             {f.ListView2, {"Importe Original"}},
             {f.ListView3, {"Importe Original"}},
             {f.lstResumen, {"Importe"}},
@@ -50,12 +51,11 @@ protected:
                 ASSERT_GE(c, 0);
                 for (int i = 0; i < l.lista->topLevelItemCount(); ++i) {
                     const QTreeWidgetItem* item = l.lista->topLevelItem(i);
-                    if (titulo == "Cobrado" && item->text(c).isEmpty() && item->text(1).startsWith("TOTALES")) continue;
                     ++celdas;
                     EXPECT_TRUE(EsDinero(item->text(c))) << "'" << item->text(c).toStdString() << "' on row " << i;
                 }
             }
-        EXPECT_GT(celdas, 20);
+        EXPECT_GT(celdas, 15);
         // "TOTAL REPARTO: ... TOTAL COBRADO: ... TOTAL GASTOS: ...".
         const QStringList partes = f.LblTotal->text().split(':');
         ASSERT_EQ(partes.size(), 4) << f.LblTotal->text().toStdString();
@@ -64,12 +64,32 @@ protected:
             EXPECT_TRUE(EsDinero(importe)) << "'" << importe.toStdString() << "' in the totals line";
         }
     }
+    // The collected amount of every document: checked, its Saldo text;
+    // otherwise "0"; and what the save takes is the amount shown. The totals
+    // row has no collected amount.
+    static void CobradoDeCadaDocumento(FrmCobranzasReparto& f, const QString& cuando) {
+        SCOPED_TRACE(cuando.toStdString());
+        const int cobrado = Columna(f.ListView1, "Cobrado"), saldo = Columna(f.ListView1, "Saldo");
+        int documentos = 0;
+        for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = f.ListView1->topLevelItem(i);
+            const FilaDocumento& d = f.Planilla().documentos[f.FilaDeItem(item)];
+            if (d.EsTotales()) {
+                EXPECT_EQ(item->text(cobrado), "");
+                continue;
+            }
+            ++documentos;
+            EXPECT_EQ(item->text(cobrado), d.marcado ? item->text(saldo) : QString("0")) << i;
+            EXPECT_EQ(d.Cobrado(), Utilidades::TextoAMoneda(item->text(cobrado))) << i;
+        }
+        EXPECT_GT(documentos, 5);
+    }
 };
 RENDALIA_EN_AMBOS_MOTORES(ImportesEscritos);
 
 } // namespace
 
-TEST_P(ImportesEscritos, LasListasEscribenCadaImporteComoDinero) {
+TEST_P(ImportesEscritos, LasListasEscribenDineroYCobradoSegunSuOrigen) {
     FrmCobranzasReparto f;
     f.resize(1366, 768);
     f.show();
@@ -79,16 +99,19 @@ TEST_P(ImportesEscritos, LasListasEscribenCadaImporteComoDinero) {
     ASSERT_GT(f.ListView1->topLevelItemCount(), 5);
     const int cobrado = Columna(f.ListView1, "Cobrado");
     QTreeWidgetItem* primero = f.ListView1->topLevelItem(0);
-    // Before anything is collected: "0,00", as the amounts beside it.
-    EXPECT_EQ(primero->text(cobrado).trimmed(), "0,00");
+    // Before anything is collected: "0".
+    EXPECT_EQ(primero->text(cobrado), "0");
     TodoDinero(f, "cargada");
-    // Checked, the balance; unchecked again, "0,00".
+    CobradoDeCadaDocumento(f, "cargada");
+    // Checked, the balance as its cell shows it; unchecked again, "0".
     f.CmdMarcarTodos->click();
     QApplication::processEvents();
     TodoDinero(f, "marcada");
+    CobradoDeCadaDocumento(f, "marcada");
     f.MarcarDesmarcar(false);
     QApplication::processEvents();
-    EXPECT_EQ(primero->text(cobrado).trimmed(), "0,00");
+    EXPECT_EQ(primero->text(cobrado), "0");
     TodoDinero(f, "desmarcada");
+    CobradoDeCadaDocumento(f, "desmarcada");
     f.close();
 }
