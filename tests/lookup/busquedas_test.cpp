@@ -186,6 +186,9 @@ TEST(CatalogoTablas, Definiciones) {
         {"V_MA_ARTICULOS", "V_MA_ARTICULOS", "DESCRIPCION", "IDARTICULO", "DESCRIPCION"},
         {"V_TA_VENDEDORES", "V_TA_VENDEDORES", "NOMBRE", "idvendedor", "NOMBRE"},
         {"OTRA_COSA", "OTRA_COSA", "m", "k", "e"},
+        // The name as spelled: blanks around it make it another name.
+        {"V_TA_Bancos ", "V_TA_Bancos ", "m", "k", "e"},
+        {" TA_MONEDAS", " TA_MONEDAS", "m", "k", "e"},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.tabla);
