@@ -60,23 +60,31 @@ bool SegundoOrden(const QString& opcional, QString& cuenta, QString& descripcion
 
 } // namespace
 
-bool ExisteCuenta(QString& cuenta, std::unique_ptr<Recordset>* rs, bool, bool& opcionalPrimero) {
-    bool hallado = false;
-    EjecutarPaso("ExisteCuenta", [&] {
-        const QString texto = cuenta;
-        const QStringList orden = opcionalPrimero ? QStringList{"CODIGOOPCIONAL", "CODIGO"}
-                                                  : QStringList{"CODIGO", "CODIGOOPCIONAL"};
-        for (const QString& campo : orden) {
-            auto r = gConexion().AbrirRecordset("SELECT * FROM MA_CUENTAS WHERE " + campo + " = ?", {texto});
-            if (r->Fin()) continue;
-            hallado = true;
-            if (campo == "CODIGOOPCIONAL") opcionalPrimero = true;
+// No handler of its own: a failed query reaches the caller's handler.
+bool ExisteCuenta(QString& cuenta, std::unique_ptr<Recordset>* rs, bool soloLectura, bool& opcionalPrimero) {
+    const Cursor cursor = soloLectura ? Cursor::Adelante : Cursor::Dinamico;
+    const QString porCodigo = "SELECT * FROM MA_CUENTAS WHERE CODIGO = ?";
+    const QString porOpcional = "SELECT * FROM MA_CUENTAS WHERE CODIGOOPCIONAL = ?";
+    const QString texto = cuenta;
+    std::unique_ptr<Recordset> r = gConexion().AbrirRecordset(opcionalPrimero ? porOpcional : porCodigo, {texto}, cursor);
+    bool hallada = false;
+    if (!r->Fin()) {
+        cuenta = Plano(r->Valor("CODIGO"));
+        hallada = true;
+    } else if (opcionalPrimero) {
+        // Found by its code: code and flag stay as they were.
+        r = gConexion().AbrirRecordset(porCodigo, {texto}, cursor);
+        hallada = !r->Fin();
+    } else {
+        r = gConexion().AbrirRecordset(porOpcional, {texto}, cursor);
+        if (!r->Fin()) {
+            opcionalPrimero = true;
             cuenta = Plano(r->Valor("CODIGO"));
-            if (rs) *rs = std::move(r);
-            return;
+            hallada = true;
         }
-    });
-    return hallado;
+    }
+    if (rs) *rs = std::move(r);
+    return hallada;
 }
 
 QString ListaMediosDePago(QString& lista, QString& codigos) {

@@ -30,7 +30,9 @@ bool CuentaMedioPagoDB(const QString& codigoOpcional, QString& cuenta, QString& 
 
 // An account by code or optional code (optional first when `opcionalPrimero`,
 // which comes back True when it was found by its optional code). `cuenta`
-// receives the found account's code; `rs`, when given, stands on its row.
+// receives the found account's code (not when found by its code after an
+// optional-code-first search); `rs`, when given, receives the last recordset,
+// on the account's row when found. A failed query raises ErrorBaseDatos.
 bool ExisteCuenta(QString& cuenta, std::unique_ptr<Recordset>* rs, bool soloLectura, bool& opcionalPrimero);
 
 } // namespace ast

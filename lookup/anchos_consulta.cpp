@@ -47,7 +47,7 @@ struct CacheAnchos {
     QString ruta;
     QDateTime modificado;
     qint64 tamano = -1;
-    QHash<QString, QList<double>> porTabla;
+    QHash<QString, QList<QList<double>>> porTabla;
 };
 std::mutex mutexCache;
 CacheAnchos cache;
@@ -59,7 +59,7 @@ void OlvidarCache() {
 
 } // namespace
 
-QList<double> Leer(const QString& tabla) {
+QList<QList<double>> Lineas(const QString& tabla) {
     const QString ruta = Ruta();
     const QFileInfo info(ruta);
     if (!info.exists()) return {};
@@ -79,11 +79,28 @@ QList<double> Leer(const QString& tabla) {
                 // Both "1529.188" and "1529,188" are read.
                 r << Utilidades::TextoADoble(QString(p).replace(',', '.'));
             }
-            leido.porTabla[t.trimmed().toUpper()] = r;
+            leido.porTabla[t.trimmed().toUpper()] << r;
         }
         cache = std::move(leido);
     }
     return cache.porTabla.value(tabla.trimmed().toUpper());
+}
+
+QList<double> Leer(const QString& tabla) {
+    const QList<QList<double>> lineas = Lineas(tabla);
+    return lineas.isEmpty() ? QList<double>() : lineas.last();
+}
+
+QList<double> Aplicadas(const QString& tabla, int columnas) {
+    QList<double> r;
+    for (const QList<double>& linea : Lineas(tabla)) {
+        for (int i = 0; i < columnas && i < linea.size(); ++i) {
+            if (i < r.size()) r[i] = linea[i];
+            else r << linea[i];
+        }
+        if (linea.size() < columnas) break;
+    }
+    return r;
 }
 
 bool Grabar(const QString& tabla, const QString& anchos, QString* causa) {
@@ -95,7 +112,6 @@ bool Grabar(const QString& tabla, const QString& anchos, QString* causa) {
         return "No se grabaron los anchos de las columnas de " + tabla.trimmed() + " en " + archivo;
     };
     QString contenido;
-    int iguales = 0, propias = 0;
     QFile f(ruta);
     if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
         QTextStream in(&f);
@@ -103,16 +119,12 @@ bool Grabar(const QString& tabla, const QString& anchos, QString* causa) {
             const QString linea = in.readLine();
             QString t, a;
             if (PartirLinea(linea, &t, &a) && t.trimmed().compare(tabla.trimmed(), Qt::CaseInsensitive) == 0) {
-                ++propias;
-                if (a == anchos) ++iguales;
                 continue;
             }
             if (!linea.trimmed().isEmpty()) contenido += linea + "\r\n";
         }
         f.close();
     }
-    // Closing a look-up whose widths did not change writes nothing.
-    if (propias == 1 && iguales == 1) return true;
     contenido += Linea(tabla, anchos);
     QFile w(aux);
     if (!w.open(QIODevice::WriteOnly | QIODevice::Truncate)) {

@@ -11,6 +11,14 @@ namespace AnchosConsulta {
 QString Ruta();
 // Widths of the table (the last line of that table wins); empty when none.
 QList<double> Leer(const QString& tabla);
+// Every line of the table, in file order (a file edited by hand may hold
+// several).
+QList<QList<double>> Lineas(const QString& tabla);
+// Column widths for `columnas` columns as the form applies the lines: in
+// file order, each setting its columns, the reading ending at the first line
+// with fewer widths than columns. Fewer than `columnas` entries: those
+// columns keep their own width.
+QList<double> Aplicadas(const QString& tabla, int columnas);
 // Replaces the table's line, keeping every other table's line. False when
 // the file could not be written, with why in `causa` (in Spanish, for the
 // operator; the system's own words go to XQERR.LOG).

@@ -124,8 +124,9 @@ bool ExisteArticulo(QString& Codigo, std::unique_ptr<Recordset>& RsArticulo, boo
                 Codigo.contains('$') || Codigo.contains('*') || Codigo.indexOf('-', 1) >= 1)
                 candidato = false;
             if (candidato) {
-                candidato = (t.size() == 13 && t.startsWith('2') && Numerico(t)) ||
-                            (t.size() == 14 && t.startsWith("-2") && Numerico(t)) ||
+                // The first two forms count the text as it stands, blanks included.
+                candidato = (Codigo.size() == 13 && Codigo.startsWith('2') && Numerico(Codigo)) ||
+                            (Codigo.size() == 14 && Codigo.startsWith("-2") && Numerico(Codigo)) ||
                             (t.size() == 13 && (t.startsWith("-0") || t.startsWith('0') || t.startsWith('7')) && Numerico(t)) ||
                             t.size() == 12;
             }

@@ -48,16 +48,18 @@ void BusquedaAlTipear(BuscadorCodigos* control, QLineEdit* campo, int tecla, con
         } else {
             QPoint lugar(0, 0);
             QWidget* forma = control->parentWidget() ? control->parentWidget() : campo->window();
-            if (modo.trimmed() == "0") {
+            if (modo == "0") {
                 lugar = campo->mapTo(forma, QPoint(0, 0));
                 lugar.ry() -= kDesplazamiento;
-            } else if (modo.trimmed() == "1") {
+            } else if (modo == "1") {
                 lugar = campo->pos() - QPoint(0, kDesplazamiento);
             }
             control->SelStartInicial = campo->cursorPosition();
             control->move(lugar);
             int ancho = campo->width();
-            if (ancho <= kAnchoMinimo) ancho = tag.trimmed().compare("FECHA", Qt::CaseInsensitive) == 0 ? kAnchoFecha : kAnchoMinimo;
+            // The tag as it stands: "FECHA " is no date field.
+            const bool fecha = tag.compare("FECHA", Qt::CaseInsensitive) == 0;
+            if (ancho <= kAnchoMinimo) ancho = fecha ? kAnchoFecha : kAnchoMinimo;
             control->CodigoAnt = campo->text();
             control->CodigoNoConfirmado = campo->text();
             control->resize(ancho, kAltoEnCampos * campo->height());
@@ -70,7 +72,7 @@ void BusquedaAlTipear(BuscadorCodigos* control, QLineEdit* campo, int tecla, con
             }
             control->Buscar = campo->text();
             control->Busqueda();
-            if (tag.trimmed().compare("FECHA", Qt::CaseInsensitive) != 0) campo->setText(control->CodigoAnt);
+            if (!fecha) campo->setText(control->CodigoAnt);
             control->show();
         }
     }

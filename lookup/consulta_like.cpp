@@ -84,8 +84,12 @@ void SubConsultaLike(QString& Tabla, QString& Texto, QString& Valor, int, bool S
         filtro = FiltroAdicional;
         nombre = Es(Tabla, "STK_MA_ARTICULOS") ? QString("V_MA_ARTICULOS") : Tabla;
         fuente = pasada == 1 ? Tabla : nombre;
-        if (!p.tituloClientes.isEmpty() && Es(Texto, p.tituloClientes)) Texto.clear();
-        if (!p.tituloProveedores.isEmpty() && Es(Texto, p.tituloProveedores)) Texto.clear();
+        // The text as typed, blanks included, against the configured titles.
+        auto esTitulo = [&](const QString& titulo) {
+            return !titulo.isEmpty() && Texto.compare(titulo, Qt::CaseInsensitive) == 0;
+        };
+        if (esTitulo(p.tituloClientes)) Texto.clear();
+        if (esTitulo(p.tituloProveedores)) Texto.clear();
         if (!QFileInfo::exists(ruta)) break;
         std::optional<MascaraConsulta> m;
         const auto d = EjecutarPaso("SubConsultaLike", [&] { m = MascarasConsultas::Buscar(ruta, nombre); });
@@ -235,13 +239,14 @@ void SubConsultaLike(QString& Tabla, QString& Texto, QString& Valor, int, bool S
     const bool tropa = rama && Es(rama->nombre, "V_MV_TROPA");
     if (rama && Es(rama->nombre, "VT_PROVEEDORES") && filtro.trimmed().isEmpty()) filtro = "Dada_De_Baja = 0";
     if (tropa) g.CmpsDevueltos << "DTE" << "id";
+    if (rama) g.CampoDevuelto = rama->devuelto;
     const QString columnasDe = rama && *rama->columnasDe ? QString(rama->columnasDe) : nombre;
     const QString desde = rama && *rama->desde ? QString(rama->desde) : nombre;
     if (!leerCampos(columnasDe)) {
         if (tropa) g.CmpsDevueltos.clear();
         return;
     }
-    g.CampoDevuelto = rama ? QString(rama->devuelto) : primero;
+    if (!rama) g.CampoDevuelto = primero;
     if (rama && Es(rama->nombre, "VT_MAPINFO_CALLES")) {
         if (primero.isEmpty()) primero = "STREET";
         if (campos.trimmed().isEmpty() || campos.trimmed() == "*") campos = "STREET";

@@ -7,7 +7,8 @@
 
 namespace {
 
-bool Es(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+// Names as the caller spelled them, blanks included; letter case aside.
+bool Es(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 bool EnLista(const QString& t, std::initializer_list<const char*> lista) {
     for (const char* n : lista)
@@ -17,7 +18,7 @@ bool EnLista(const QString& t, std::initializer_list<const char*> lista) {
 
 // "ID" + the name from a position, a final S (any case) dropped.
 QString ClaveDerivada(const QString& nombre, int desde, bool quitarS = true) {
-    QString r = nombre.trimmed().mid(desde);
+    QString r = nombre.mid(desde);
     if (quitarS && r.endsWith('S', Qt::CaseInsensitive)) r.chop(1);
     return "ID" + r;
 }
@@ -27,7 +28,7 @@ QString ClaveDerivada(const QString& nombre, int desde, bool quitarS = true) {
 DefinicionTabla DefinicionConsultaTabla(const QString& tablaDada, const QString& muestra, const QString& clave,
                                         const QString& extra) {
     DefinicionTabla d{tablaDada, muestra, clave, extra, true};
-    const QString t = tablaDada.trimmed();
+    const QString& t = tablaDada;
     const QString u = t.toUpper();
     auto def = [&](const QString& m, const QString& k, const QString& e) {
         d.muestra = m;

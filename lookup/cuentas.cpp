@@ -2,6 +2,7 @@
 
 #include "acceso.h"
 #include "cotizaciones.h"
+#include "medios_pago.h"
 
 #include "lib_clscons3.h"
 #include "recordset.h"
@@ -12,29 +13,7 @@
 #include <QDateTime>
 
 bool ExisteCuenta(QString& codigo, std::unique_ptr<Recordset>* rs, bool soloLectura, bool& porOpcional) {
-    const Cursor cursor = soloLectura ? Cursor::Adelante : Cursor::Dinamico;
-    const QString porCodigo = "SELECT * FROM MA_CUENTAS WHERE CODIGO = ?";
-    const QString porCodigoOpcional = "SELECT * FROM MA_CUENTAS WHERE CODIGOOPCIONAL = ?";
-    std::unique_ptr<Recordset> r;
-    auto abrir = [&](const QString& sql) {
-        return EjecutarPaso("ExisteCuenta", [&] { r = gConexion().AbrirRecordset(sql, {codigo}, cursor); }) ==
-               Desenlace::Hecho;
-    };
-    bool hallada = false;
-    if (abrir(porOpcional ? porCodigoOpcional : porCodigo) && r) {
-        if (!r->Fin()) {
-            codigo = r->Texto("CODIGO");
-            hallada = true;
-        } else if (porOpcional) {
-            hallada = abrir(porCodigo) && r && !r->Fin();
-        } else if (abrir(porCodigoOpcional) && r && !r->Fin()) {
-            porOpcional = true;
-            codigo = r->Texto("CODIGO");
-            hallada = true;
-        }
-    }
-    if (rs) *rs = std::move(r);
-    return hallada;
+    return ast::ExisteCuenta(codigo, rs, soloLectura, porOpcional);
 }
 
 Moneda ObtieneCotizacion(QString& moneda, QString& fecha) { return ast::ObtieneCotizacion(moneda, fecha); }

@@ -14,7 +14,8 @@ class Recordset;
 // with porOpcional). On success codigo becomes the stored Codigo (except when
 // found by Codigo after an optional-code-first search) and porOpcional
 // becomes true when it was found by its optional code. rs receives the last
-// recordset, on the account's row when found.
+// recordset, on the account's row when found. A failed query raises
+// ErrorBaseDatos to the caller. The program's one routine, ast::ExisteCuenta.
 bool ExisteCuenta(QString& codigo, std::unique_ptr<Recordset>* rs, bool soloLectura, bool& porOpcional);
 
 // Rate of currency 1..5 at a moment (dd/mm/yyyy [hh:mm[:ss]] or ISO): the

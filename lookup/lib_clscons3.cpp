@@ -163,6 +163,8 @@ ConsultaArmada Lib_ClsCons3::ArmarConsulta(const QString& sql, const QString& ca
             static const QRegularExpression palabraWhere(R"(^(\(?\s*)where\s+)", QRegularExpression::CaseInsensitiveOption);
             condicion.replace(palabraWhere, "\\1");
             SqlConsulta::AgregarCondicion(texto, r.valores, condicion);
+            // The caller's variable says WHERE, as the appended text would.
+            if (!where.contains("WHERE", Qt::CaseInsensitive)) where = " WHERE " + where;
         }
         r.sql = texto;
         r.ordenarPorLwv = !r.sql.contains("ORDER BY", Qt::CaseInsensitive);

@@ -424,7 +424,7 @@ void Lib_FrmCons3::Leer(Recordset& rs) {
 
 void Lib_FrmCons3::LeerAnchos() {
     if (tablaConsulta_.compare("Stk_ma_articulos", Qt::CaseInsensitive) == 0) tablaConsulta_ = "VT_MA_ARTICULOS";
-    const QList<double> anchos = AnchosConsulta::Leer(tablaConsulta_);
+    const QList<double> anchos = AnchosConsulta::Aplicadas(tablaConsulta_, modelo_->columnCount());
     for (int i = 0; i < anchos.size() && i < modelo_->columnCount(); ++i)
         ListView1->setColumnWidth(i, TwipsAPixeles(anchos[i]));
 }
@@ -669,7 +669,7 @@ void Lib_FrmCons3::CambiarCantidad(int fila, int delta, bool preguntar) {
         const QString r = Dialogos().Entrada("Ingrese la Cantidad del Articulo...", "Carga de Datos", modelo_->Texto(fila, col), &ok);
         const double n = ok ? NumeroInicial(QString(r).replace(',', '.')) : 0;
         // Nothing typed, zero or cancelled: the row is left without quantity.
-        if (!ok || n <= 0) {
+        if (!ok || n == 0) {
             modelo_->FijarTexto(fila, col, FormatoCantidad(0, 2));
             Marcar(fila, false);
             return;
@@ -685,7 +685,8 @@ void Lib_FrmCons3::CambiarCantidad(int fila, int delta, bool preguntar) {
         return;
     }
     modelo_->FijarTexto(fila, col, FormatoCantidad(n, 1));
-    Marcar(fila, true);
+    // Insert checks the row; Delete leaves its mark as it was.
+    if (delta > 0) Marcar(fila, true);
 }
 
 bool Lib_FrmCons3::TeclaLista(QKeyEvent* e) {
@@ -709,16 +710,23 @@ bool Lib_FrmCons3::TeclaLista(QKeyEvent* e) {
         CambiarCantidad(ListView1->currentIndex().row(), -1, false);
         return true;
     }
+    if (mods & (Qt::ControlModifier | Qt::AltModifier)) return false;
+    // Keys 47 to 93 (digits, capitals and a few signs) add the character of
+    // their code, Space a blank; a letter outside that range (Ñ, accented
+    // ones) adds itself, so a name typed here is searched whole. Any other
+    // character does nothing.
     const QString t = e->text();
-    const bool imprimible = t.size() == 1 && (t[0].isLetterOrNumber() || t[0] == ' ' || t[0].isPunct());
-    if (imprimible && (t[0] != ' ' || !CheckBoxes) && !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
-        const int k = qBound(0, indiceBusqueda_, int(CmbSearch.size()) - 1);
-        QLineEdit* cb = CmbSearch[k];
-        cb->setFocus();
-        cb->setText(cb->text() + t);
-        return true;
-    }
-    return false;
+    QString agregado;
+    if (tecla >= 47 && tecla <= 93) agregado = QChar(tecla);
+    else if (tecla == Qt::Key_Space) agregado = " ";
+    else if (t.size() == 1 && t[0].isLetter() && t[0].unicode() > 127) agregado = t;
+    else if (t.size() == 1 && t[0].isPrint()) return true;
+    if (agregado.isEmpty()) return false;
+    const int k = qBound(0, indiceBusqueda_, int(CmbSearch.size()) - 1);
+    QLineEdit* cb = CmbSearch[k];
+    cb->setFocus();
+    cb->setText(cb->text() + agregado);
+    return true;
 }
 
 bool Lib_FrmCons3::eventFilter(QObject* objeto, QEvent* evento) {

@@ -278,7 +278,7 @@ void FrmCobranzasReparto::InstalarComandosCobranzas() {
     // The customer's account in the family's CRM program.
     FijarComando("CmdCtaCte", [](FrmCobranzasReparto& f) {
         const QString cuenta = f.CmdCtaCte->property("Tag").toString();
-        if (cuenta.trimmed().isEmpty()) {
+        if (cuenta.isEmpty()) {
             MsgBox("seleccione una cuenta", Estilo::SoloAceptar);
             return;
         }

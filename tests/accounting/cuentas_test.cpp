@@ -2,6 +2,7 @@
 
 #include "cheques.h"
 #include "cuentas_impuestos.h"
+#include "errores.h"
 #include "fixture_contable.h"
 #include "medios_pago.h"
 #include "plan_cuentas.h"
@@ -156,6 +157,19 @@ TEST_P(Cuentas, MediosDePago) {
     EXPECT_FALSE(CuentaMedioPagoDB("", cuenta, desc));
     QString vacia;
     EXPECT_FALSE(CuentaMedioPagoDC("", vacia, desc));
+}
+
+// A failing look-up goes to the caller's handler; an account that does not
+// exist is no error.
+TEST_P(Cuentas, UnaBusquedaFallidaLlegaAlLlamador) {
+    Cuenta("1110100001", "Caja", "EF", "EF");
+    QString desc;
+    EXPECT_FALSE(CuentaMedioPagoEfectivo("NADA", desc, ""));
+    c().Ejecutar("ALTER TABLE MA_CUENTAS RENAME TO MA_CUENTAS_FUERA");
+    EXPECT_THROW(CuentaMedioPagoEfectivo("EF", desc, ""), ErrorBaseDatos);
+    EXPECT_THROW(CuentaMedioPagoCheque("EF", desc, ""), ErrorBaseDatos);
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+    c().Ejecutar("ALTER TABLE MA_CUENTAS_FUERA RENAME TO MA_CUENTAS");
 }
 
 TEST_P(Cuentas, SinMediosDePagoTodoVacio) {

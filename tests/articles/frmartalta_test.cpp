@@ -677,6 +677,28 @@ TEST_P(FormularioArticulos, CuentaDeProveedor) {
     EXPECT_TRUE(dialogos->mostrados.isEmpty());
 }
 
+// The account look-up raises its failure to the field check's handler: one
+// box of that handler, no "inexistente" refusal; Retry runs the check again.
+TEST_P(FormularioArticulos, CuentaDeProveedorIlegibleVaAlManejadorDelCampo) {
+    Mostrar();
+    c().Ejecutar("ALTER TABLE MA_CUENTAS RENAME TO MA_CUENTAS_FUERA");
+    dialogos->mostrados.clear();
+    dialogos->respuestas.enqueue(Respuesta::Reintentar);
+    dialogos->respuestas.enqueue(Respuesta::Cancelar);
+    Validar("CuentaProveedor", "P1");
+    ASSERT_EQ(dialogos->mostrados.size(), 2);
+    for (const auto& m : dialogos->mostrados) {
+        EXPECT_TRUE(m.titulo.contains("CAMPO_VALIDA")) << m.titulo.toStdString();
+        EXPECT_FALSE(m.texto.contains("inexistente"));
+    }
+    EXPECT_EQ(Campo("CuentaProveedor")->text(), "P1");
+    c().Ejecutar("ALTER TABLE MA_CUENTAS_FUERA RENAME TO MA_CUENTAS");
+    dialogos->mostrados.clear();
+    Validar("CuentaProveedor", "P1");
+    EXPECT_EQ(Campo("CuentaProveedor")->text(), "2110500001");
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+}
+
 TEST_P(FormularioArticulos, RubroYUnidad) {
     Mostrar();
     Validar("idRubro", "20");

@@ -83,9 +83,19 @@ TEST_P(CamposMovimiento, CadaCampoSeValidaYNormaliza) {
     }
 }
 
+// The account look-up raises its failure to the check, which refuses the
+// field; no box comes from the look-up itself.
 TEST_P(CamposMovimiento, UnErrorDeLaBaseRechazaElCampo) {
     c().Ejecutar("DROP VIEW VT_TA_CPTE");
-    const ResultadoCampo r = ValidarCampoMovimiento("TC", "CC", {});
-    EXPECT_FALSE(r.valido);
-    EXPECT_FALSE(r.mensaje.isEmpty());
+    c().Ejecutar("ALTER TABLE MA_CUENTAS RENAME TO MA_CUENTAS_FUERA");
+    for (const char* campo : {"TC", "Cuenta", "CuentaContra"}) {
+        SCOPED_TRACE(campo);
+        dialogos->mostrados.clear();
+        const ResultadoCampo r = ValidarCampoMovimiento(campo, "CC", {});
+        EXPECT_FALSE(r.valido);
+        EXPECT_FALSE(r.mensaje.isEmpty());
+        EXPECT_EQ(r.texto, "CC");
+        EXPECT_TRUE(dialogos->mostrados.isEmpty());
+    }
+    c().Ejecutar("ALTER TABLE MA_CUENTAS_FUERA RENAME TO MA_CUENTAS");
 }

@@ -211,6 +211,24 @@ TEST_P(ArbolYOpciones, BuscadorAlTipearLlevaElCodigoAlCampo) {
     BusquedaAlTipear(buscador, campo, Qt::Key_A, "0");
     EXPECT_EQ(buscador->Tabla, "V_TA_Cpte");
     EXPECT_EQ(campo->property("Tag").toString(), "Vt_TA_Cpte");
+
+    // A date field's narrower popup only for the tag as it stands.
+    struct Caso {
+        const char* tag;
+        int ancho;
+    } casos[] = {{"fecha", 153}, {"FECHA ", 260}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.tag);
+        buscador->hide();
+        buscador->Tabla.clear();
+        campo->setProperty("Tag", k.tag);
+        campo->setText("01/02/2026");
+        BusquedaAlTipear(buscador, campo, Qt::Key_1, "0");
+        ASSERT_TRUE(buscador->isVisible());
+        EXPECT_EQ(buscador->width(), k.ancho);
+        EXPECT_EQ(campo->text(), "01/02/2026");
+    }
+    buscador->hide();
 }
 
 RENDALIA_EN_AMBOS_MOTORES(ArbolYOpciones);

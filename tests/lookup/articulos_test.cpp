@@ -113,6 +113,13 @@ TEST_P(BusquedaArticulo, EtiquetasDeBalanza) {
     r = Buscar("-2012340015007");
     EXPECT_EQ(r.precio, Moneda::DesdeTexto("-15"));
     EXPECT_EQ(r.cantidad, -1);
+    // The "2" form counts the text as it stands: a blank in front makes 14
+    // characters, and the text is searched whole, not read as a label.
+    r = Buscar(" 2012340015007");
+    EXPECT_FALSE(r.hallado);
+    EXPECT_EQ(r.cantidad, -99);
+    EXPECT_EQ(r.precio, Moneda());
+    EXPECT_EQ(r.codigo, "2012340015007");
     // 13 characters beginning with 77 are never a label.
     EXPECT_TRUE(Buscar("7791234567890").hallado);
 }

@@ -1,6 +1,7 @@
 // Accounts, exchange rates, user payment accounts and the code-table catalogue.
 #include "consulta_tabla.h"
 #include "cuentas.h"
+#include "errores.h"
 #include "lib_frmcons3.h"
 #include "prueba_consultas.h"
 #include "recordset.h"
@@ -46,6 +47,32 @@ TEST_P(Busquedas, ExisteCuentaPorCodigoYOpcional) {
             EXPECT_EQ(rs->Texto("CODIGO").trimmed(), k.codigo);
         }
     }
+}
+
+// No handler of its own: a failed query reaches the caller, with no box
+// shown and the caller's code and flag untouched.
+TEST_P(Busquedas, ExisteCuentaFallidaLlegaAlLlamador) {
+    Cuentas();
+    c().Ejecutar("ALTER TABLE MA_CUENTAS RENAME TO MA_CUENTAS_FUERA");
+    for (bool porOpcionalAntes : {false, true}) {
+        SCOPED_TRACE(porOpcionalAntes);
+        dialogos->mostrados.clear();
+        QString codigo = "EF";
+        bool porOpcional = porOpcionalAntes;
+        std::unique_ptr<Recordset> rs;
+        EXPECT_THROW(ExisteCuenta(codigo, &rs, true, porOpcional), ErrorBaseDatos);
+        EXPECT_TRUE(dialogos->mostrados.isEmpty());
+        EXPECT_EQ(codigo, "EF");
+        EXPECT_EQ(porOpcional, porOpcionalAntes);
+    }
+    c().Ejecutar("ALTER TABLE MA_CUENTAS_FUERA RENAME TO MA_CUENTAS");
+    // The last recordset comes back even when nothing was found.
+    QString codigo = "NADA";
+    bool porOpcional = false;
+    std::unique_ptr<Recordset> rs;
+    EXPECT_FALSE(ExisteCuenta(codigo, &rs, false, porOpcional));
+    ASSERT_TRUE(rs);
+    EXPECT_TRUE(rs->Fin());
 }
 
 TEST_P(Busquedas, Cotizaciones) {
@@ -159,6 +186,9 @@ TEST(CatalogoTablas, Definiciones) {
         {"V_MA_ARTICULOS", "V_MA_ARTICULOS", "DESCRIPCION", "IDARTICULO", "DESCRIPCION"},
         {"V_TA_VENDEDORES", "V_TA_VENDEDORES", "NOMBRE", "idvendedor", "NOMBRE"},
         {"OTRA_COSA", "OTRA_COSA", "m", "k", "e"},
+        // The name as spelled: blanks around it make it another name.
+        {"V_TA_Bancos ", "V_TA_Bancos ", "m", "k", "e"},
+        {" TA_MONEDAS", " TA_MONEDAS", "m", "k", "e"},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.tabla);

@@ -370,14 +370,24 @@ TEST_P(FormularioConsulta, FaltanteDeStockConF12) {
 
 TEST_P(FormularioConsulta, CantidadesConInsertYDelete) {
     c().Ejecutar("CREATE TABLE T_CANT (CODIGO VARCHAR(4), CANT VARCHAR(10))");
-    c().Ejecutar("INSERT INTO T_CANT VALUES ('A', '1'), ('B', '')");
+    c().Ejecutar("INSERT INTO T_CANT VALUES ('A', '1'), ('B', ''), ('C', '3')");
     gConsulta().UsaCantidades = true;
     gConsulta().Checks = true;
-    Consultar("SELECT CODIGO, CANT AS \"**Cantidad**\" FROM T_CANT", [](Lib_FrmCons3& f) {
+    Consultar("SELECT CODIGO, CANT AS \"**Cantidad**\" FROM T_CANT", [this](Lib_FrmCons3& f) {
         f.SeleccionarFila(0);
         Tecla(f.ListView1, Qt::Key_Delete);
         EXPECT_FALSE(f.Marcada(0));
         EXPECT_EQ(f.TextoCelda(0, 2), QLocale().toString(0.0, 'f', 2));
+        // Delete above zero leaves the mark as it was.
+        f.SeleccionarFila(2);
+        Tecla(f.ListView1, Qt::Key_Delete);
+        EXPECT_EQ(f.TextoCelda(2, 2), QLocale().toString(2.0, 'f', 1));
+        EXPECT_FALSE(f.Marcada(2));
+        // Shift+Insert writes the answer, a negative one too, and checks the row.
+        dialogos->entradas.enqueue("-5");
+        Tecla(f.ListView1, Qt::Key_Insert, QString(), Qt::ShiftModifier);
+        EXPECT_EQ(f.TextoCelda(2, 2), QLocale().toString(-5.0, 'f', 2));
+        EXPECT_TRUE(f.Marcada(2));
         f.SeleccionarFila(1);
         Tecla(f.ListView1, Qt::Key_Insert);
         EXPECT_EQ(f.TextoCelda(1, 2), QLocale().toString(1.0, 'f', 1));
@@ -388,6 +398,23 @@ TEST_P(FormularioConsulta, CantidadesConInsertYDelete) {
         f.CmdCancelar_Click();
     });
     gConsulta().UsaCantidades = false;
+}
+
+// Keys typed in the list go to the last search box: digits and letters as
+// the character of their key code, Ñ as typed, other signs nowhere.
+TEST_P(FormularioConsulta, TeclasDeLaListaVanALaBusqueda) {
+    Vendedores();
+    Consultar("V_TA_Vendedores", [](Lib_FrmCons3& f) {
+        f.ListView1->setFocus();
+        Tecla(f.ListView1, Qt::Key_P, "p");
+        Tecla(f.ListView1, Qt::Key_Period, ".");
+        Tecla(f.ListView1, Qt::Key_Minus, "-");
+        Tecla(f.ListView1, Qt::Key_Ntilde, QString::fromUtf8("ñ"));
+        Tecla(f.ListView1, Qt::Key_1, "1");
+        Tecla(f.ListView1, Qt::Key_Space, " ");
+        EXPECT_EQ(f.CmbSearch[0]->text(), QString::fromUtf8("Pñ1 "));
+        f.CmdCancelar_Click();
+    });
 }
 
 TEST_P(FormularioConsulta, TablaDelFromYColores) {

@@ -66,6 +66,11 @@ TEST_P(BusquedaLike, TituloDeClientesEsTextoVacio) {
     Buscar("VT_CLIENTES", texto);
     EXPECT_TRUE(texto.isEmpty());
     EXPECT_TRUE(valores.isEmpty());
+    // Only the title as it stands: with a blank after it, it is searched.
+    texto = "Clientes ";
+    Buscar("VT_CLIENTES", texto);
+    EXPECT_EQ(texto, "Clientes ");
+    EXPECT_EQ(valores, (QVariantList{"%Clientes%", "%Clientes%"}));
 }
 
 TEST_P(BusquedaLike, Articulos) {

@@ -112,6 +112,30 @@ TEST_F(ArchivoMascaras, AnchosReemplazanSoloSuTabla) {
     EXPECT_FALSE(QFile::exists(dir.filePath("datos/CONSULTASLEN.AUX")));
 }
 
+// Lines of one table apply in file order; a line shorter than the list's
+// columns ends the reading. Every save rewrites the file, unchanged widths too.
+TEST_F(ArchivoMascaras, AnchosEnOrdenYCadaGrabacionReescribe) {
+    ASSERT_TRUE(AnchosConsulta::Grabar("OTRA", "9|"));
+    {
+        QFile f(AnchosConsulta::Ruta());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("\"TABLA\",\"1|2|\"\r\n\"TABLA\",\"5|6|7|\"\r\n");
+    }
+    EXPECT_EQ(AnchosConsulta::Aplicadas("tabla", 2), (QList<double>{5, 6}));
+    EXPECT_EQ(AnchosConsulta::Aplicadas("tabla", 3), (QList<double>{1, 2}));
+    EXPECT_TRUE(AnchosConsulta::Aplicadas("NINGUNA", 3).isEmpty());
+
+    ASSERT_TRUE(AnchosConsulta::Grabar("TABLA", "5|6|7|"));
+    EXPECT_EQ(AnchosConsulta::Lineas("TABLA").size(), 1);
+    // The work copy's name taken by a folder: the same widths are written
+    // again, and that write fails.
+    const QString aux = dir.filePath("datos/CONSULTASLEN.AUX");
+    ASSERT_TRUE(QDir().mkpath(aux));
+    EXPECT_FALSE(AnchosConsulta::Grabar("TABLA", "5|6|7|"));
+    ASSERT_TRUE(QDir(aux).removeRecursively());
+    EXPECT_EQ(AnchosConsulta::Leer("TABLA"), (QList<double>{5, 6, 7}));
+}
+
 // Both files are read once per change, not per opening: a file edited
 // outside the program (or replaced, or removed) is read again.
 TEST_F(ArchivoMascaras, ArchivosEditadosAfueraSeLeenDeNuevo) {

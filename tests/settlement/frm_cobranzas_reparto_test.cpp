@@ -3733,6 +3733,13 @@ TEST_P(FormPrueba, LanzamientosDeProgramasHermanos) {
     f->CmdCtaCte->setProperty("Tag", QString());
     f->EjecutarComando("CmdCtaCte");
     EXPECT_EQ(dialogos->mostrados.last().texto, "seleccione una cuenta");
+    // Only an empty tag asks for one: a blank account goes to the launcher,
+    // whose own box says the program is missing here.
+    dialogos->mostrados.clear();
+    f->CmdCtaCte->setProperty("Tag", QString("   "));
+    f->EjecutarComando("CmdCtaCte");
+    ASSERT_FALSE(dialogos->mostrados.isEmpty());
+    EXPECT_NE(dialogos->mostrados.first().texto, "seleccione una cuenta");
 }
 
 TEST_P(FormPrueba, TareaMenuAutorizada) {
