@@ -1138,9 +1138,9 @@ TEST_P(FormGrabarPrueba, VendedorOFechaCambiadosRechazanLaGrabacion) {
     EXPECT_EQ(Filas("V_MV_CPTE", "TC = 'CBCT' AND IDVENDEDOR = '   1' AND FECHA = ?", {kDia}), 1);
 }
 
-// The save's log keeps every line (the label shows the newest), with the
-// amounts in the lists' format: one line per receipt, its number with its
-// own amount, never the document's (150 collected of FC 103's 72.600).
+// The save's log keeps every line (the label shows the newest): one line
+// per entry line, the receipt with the line's own amount as plain text,
+// never the document's (150 collected of FC 103's 72.600).
 TEST_P(FormGrabarPrueba, ElRegistroDeLaGrabacionAgregaLineas) {
     FrmCobranzasReparto f;
     f.show();
@@ -1176,10 +1176,9 @@ TEST_P(FormGrabarPrueba, ElRegistroDeLaGrabacionAgregaLineas) {
     ASSERT_EQ(alAvisar->mostrados.size(), 1);
     EXPECT_EQ(alAvisar->visto, f.LblDetalleRecepcion->toPlainText());
     const QStringList lineas = f.LblDetalleRecepcion->toPlainText().split('\n');
-    ASSERT_EQ(lineas.size(), 3) << f.LblDetalleRecepcion->toPlainText().toStdString();
-    EXPECT_EQ(lineas[0], "...");
-    EXPECT_EQ(lineas[1], "CBCT000100000001X   229.900,00");
-    EXPECT_EQ(lineas[2], "CBCT000100000002X   150,00");
+    EXPECT_EQ(lineas, (QStringList{"...", "CBCT000100000001X   229900", "CBCT000100000001X   229900",
+                                   "CBCT000100000002X   150", "CBCT000100000002X   150"}))
+        << f.LblDetalleRecepcion->toPlainText().toStdString();
     // What each receipt holds, as the database has it.
     for (const auto& [id, importe] : {std::pair{"000100000001X", 229900}, std::pair{"000100000002X", 150}})
         EXPECT_EQ(Filas("V_MV_CPTE", "TC = 'CBCT' AND IDCOMPROBANTE = ? AND ABS(IMPORTE) = ?", {id, importe}), 1) << id;
@@ -1200,7 +1199,7 @@ TEST_P(FormGrabarPrueba, ElRegistroDeLaGrabacionAgregaLineas) {
     EXPECT_GE(vista, 2 * alto);
     EXPECT_LT(vista, 3 * alto);
     EXPECT_LE(f.LblDetalleRecepcion->cursorRect(QTextCursor(doc->lastBlock())).bottom(), vista);
-    EXPECT_EQ(f.LblDetalleRecepcion->cursorForPosition(QPoint(1, 1)).block().text(), lineas[1]);
+    EXPECT_EQ(f.LblDetalleRecepcion->cursorForPosition(QPoint(1, 1)).block().text(), lineas[lineas.size() - 2]);
     EXPECT_TRUE(f.LblDetalleRecepcion->geometry().intersects(f.CmdBuscar->geometry().translated(
         f.LblDetalleRecepcion->geometry().left() - f.CmdBuscar->geometry().left(), 0)))
         << "in the button's row";
@@ -1291,7 +1290,7 @@ TEST_P(FormGrabarPrueba, LaGrabacionActualizaLaPantallaPorTandas) {
     EXPECT_LE(*avancesAlGrabar, marcados) << "at most one banner update per receipt";
     EXPECT_EQ(cartel->inicios, cartel->cierres);
     const int lineas = f.LblDetalleRecepcion->document()->blockCount() - lineasAntes;
-    EXPECT_EQ(lineas, marcados) << "one line per receipt";
+    EXPECT_EQ(lineas, 2 * marcados) << "one line per entry line";
     // At most one batch every 100 ms, and the last one before the message.
     EXPECT_LE(cambiosRegistro, 2 + ms / 100) << lineas << " lines in " << ms << " ms";
 }
