@@ -844,7 +844,7 @@ ResultadoGrabacion ActualizarDatos(ConexionDatos& c, const DatosGrabacion& datos
     bool bannerAbierto = false;
     g.avance = [&](const CobranzaAGrabar& d) {
         bool cancelado = false;
-        gCartel().CartelMostrar(cancelado, QVariant(d.cuenta.trimmed()), QVariant(d.tc.trimmed() + d.IdComprobante()),
+        gCartel().CartelMostrar(cancelado, QVariant(d.cuenta), QVariant(d.tc.trimmed() + d.IdComprobante()),
                                 QVariant(QString()));
     };
     try {

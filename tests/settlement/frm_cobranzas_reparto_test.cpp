@@ -1084,10 +1084,12 @@ TEST_P(FormGrabarPrueba, GrabarCobranzasDesdeElFormulario) {
     ASSERT_TRUE(fc101);
     fc101->setCheckState(0, Qt::Checked);
     ASSERT_TRUE(f.CmdCobrar->isEnabled());
+    gSesion().caja = "1";
     f.CmdCobrar->click();
     EXPECT_FALSE(f.HayError);
     ASSERT_FALSE(dialogos->mostrados.isEmpty());
     EXPECT_EQ(dialogos->mostrados.last().texto, QString::fromUtf8("Comprobantes Aplicados con éxito!!!"));
+    EXPECT_EQ(gSesion().caja, "   1") << "the box kept in its stored form";
     // Reloaded: one more collection, nothing checked.
     EXPECT_EQ(f.ListView3->topLevelItemCount(), antes + 1);
     EXPECT_FALSE(f.Planilla().HayMarcados());
@@ -1136,6 +1138,25 @@ TEST_P(FormGrabarPrueba, VendedorOFechaCambiadosRechazanLaGrabacion) {
     EXPECT_EQ(dialogos->mostrados.last().texto, QString::fromUtf8("Comprobantes Aplicados con éxito!!!"));
     EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CBCT' AND IDVENDEDOR = '   1' AND FECHA = ?", {kDia}), 2);
     EXPECT_EQ(Filas("V_MV_CPTE", "TC = 'CBCT' AND IDVENDEDOR = '   1' AND FECHA = ?", {kDia}), 1);
+}
+
+// The receipts are numbered in the order the list shows the documents:
+// sorted by voucher downwards, FC 103 takes the first number.
+TEST_P(FormGrabarPrueba, LosRecibosSeNumeranEnElOrdenDeLaLista) {
+    FrmCobranzasReparto f;
+    Cargar(f);
+    QTreeWidgetItem* fc101 = Item(f, "FC   000100000101A");
+    QTreeWidgetItem* fc103 = Item(f, "FC   000100000103A");
+    ASSERT_TRUE(fc101 && fc103);
+    fc101->setCheckState(0, Qt::Checked);
+    fc103->setCheckState(0, Qt::Checked);
+    for (int vez = 0; vez < 2 && f.ListView1->indexOfTopLevelItem(fc103) > f.ListView1->indexOfTopLevelItem(fc101); ++vez)
+        f.ListView1_ColumnClick(2);
+    ASSERT_LT(f.ListView1->indexOfTopLevelItem(fc103), f.ListView1->indexOfTopLevelItem(fc101));
+    f.EjecutarComando("CmdCobrar");
+    ASSERT_FALSE(f.HayError) << dialogos->mostrados.last().texto.toStdString();
+    EXPECT_EQ(Filas("MV_APLICACION", "TC = 'CBCT' AND NUMERO = '00000001' AND NUMERO_ORIGEN = '00000103'"), 1);
+    EXPECT_EQ(Filas("MV_APLICACION", "TC = 'CBCT' AND NUMERO = '00000002' AND NUMERO_ORIGEN = '00000101'"), 1);
 }
 
 // The save's log keeps every line (the label shows the newest): one line
