@@ -482,6 +482,17 @@ TEST_P(FormPrueba, PendientesDeFacturar) {
     EXPECT_TRUE(dialogos->mostrados[0].texto.endsWith("-Desea facturarlos ahora?"));
 }
 
+// Without the clean-up procedure in the database nothing is sent, nothing
+// is shown and no error row is written.
+TEST_P(FormPrueba, SinElProcedimientoDeLimpiezaNoSeHaceNada) {
+    CargarDemo();
+    FrmCobranzasReparto forma;
+    const int errores = Filas("AUX_ERR");
+    forma.VerSiHayCBDuplicadas();
+    EXPECT_EQ(Filas("AUX_ERR"), errores);
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+}
+
 void Tecla(QWidget* w, int tecla, const QString& texto) {
     QKeyEvent pulsada(QEvent::KeyPress, tecla, Qt::NoModifier, texto);
     QApplication::sendEvent(w, &pulsada);

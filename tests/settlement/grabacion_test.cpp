@@ -21,7 +21,7 @@ protected:
 };
 RENDALIA_EN_AMBOS_MOTORES(GrabacionCobranzasTest);
 
-TEST_P(GrabacionCobranzasTest, UnReciboConSusCuatroFilasYElVinculoAlReparto) {
+TEST_P(GrabacionCobranzasTest, UnReciboConSusCuatroFilasSinVinculoAlReparto) {
     const auto r = Grabar({Doc("FC", "00000101", "A", "1120100001", "229900")});
     ASSERT_EQ(r.Grabados(), 1) << r.recibos.value(0).error.descripcion.toStdString();
     EXPECT_FALSE(r.HayError());
