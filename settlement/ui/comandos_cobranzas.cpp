@@ -141,6 +141,12 @@ CobranzasAGrabar CobranzasEnOrdenDeLaLista(FrmCobranzasReparto& f) {
 // "  Grabar Cobranzas" (F2): saves, then shows what was saved.
 bool Grabar(FrmCobranzasReparto& f) {
     const CobranzasAGrabar documentos = CobranzasEnOrdenDeLaLista(f);
+    // Nothing checked: the save does nothing and leaves the error flag as it
+    // was; the route is read again only while no error is pending.
+    if (documentos.isEmpty()) {
+        if (!f.HayError) f.RecargarRuta();
+        return true;
+    }
     // The receipts belong to the route the lists were loaded for: fields
     // changed since then would file them under another salesman or date.
     if (!documentos.isEmpty() && !CamposDeLaRuta(f.Planilla(), f.Vendedor(), f.Fecha())) {

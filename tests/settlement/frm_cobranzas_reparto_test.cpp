@@ -1151,6 +1151,28 @@ TEST_P(FormGrabarPrueba, VendedorOFechaCambiadosRechazanLaGrabacion) {
     EXPECT_EQ(Filas("V_MV_CPTE", "TC = 'CBCT' AND IDVENDEDOR = '   1' AND FECHA = ?", {kDia}), 1);
 }
 
+// F2 with nothing checked saves nothing and keeps the error flag; the
+// route is read again only while no error is pending (a document removed
+// meanwhile leaves the list only then).
+TEST_P(FormGrabarPrueba, GrabarSinMarcadosSoloRecargaSinErrorPendiente) {
+    FrmCobranzasReparto f;
+    Cargar(f);
+    ASSERT_FALSE(f.Planilla().HayMarcados());
+    ASSERT_TRUE(Item(f, "FC   000100000103A"));
+    const int antes = f.ListView1->topLevelItemCount();
+    c().Ejecutar("DELETE FROM MV_ASIENTOS WHERE TC = 'FC' AND NUMERO = '00000103'");
+    dialogos->mostrados.clear();
+    for (const bool error : {true, false}) {
+        SCOPED_TRACE(error);
+        f.HayError = error;
+        f.EjecutarComando("CmdCobrar");
+        EXPECT_EQ(f.HayError, error);
+        EXPECT_EQ(f.ListView1->topLevelItemCount(), error ? antes : antes - 1);
+        EXPECT_TRUE(dialogos->mostrados.isEmpty());
+    }
+    EXPECT_EQ(Filas("V_MV_CPTE", "TC = 'CBCT'"), 0);
+}
+
 // The receipts are numbered in the order the list shows the documents:
 // sorted by voucher downwards, FC 103 takes the first number.
 TEST_P(FormGrabarPrueba, LosRecibosSeNumeranEnElOrdenDeLaLista) {
