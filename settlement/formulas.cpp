@@ -283,16 +283,19 @@ cFormulas::Operando cFormulas::LeerOperando(const Marcado& r, qsizetype& pos, QC
     d = std::strtod(TextoDoble(d, 15, u'.').toLatin1().constData(), nullptr);
 
     if (pos < n && (t[pos] == u'E' || t[pos] == u'e')) {
-        // Exponent: the character after the "E" is its sign, then its digits.
+        // Exponent: the character after the "E" is its sign, then its digits;
+        // it is written with a sign and two digits, so four characters go.
         const QChar signo = pos + 1 < n ? t[pos + 1] : QChar();
         qsizetype q = std::min(pos + 2, n);
         long exponente = 0;
         for (; q < n && EsCifra(t[q]); ++q)
             if (exponente < 100000) exponente = exponente * 10 + (t[q].unicode() - u'0');
+        // Ten to a power beyond the double's range overflows, whatever the number.
         const double factor = std::pow(10.0, double(exponente));
-        if (d != 0) d = signo == u'-' ? d / factor : d * factor;
+        if (!std::isfinite(factor)) throw std::domain_error(kDesbordamiento);
+        d = signo == u'-' ? d / factor : d * factor;
         if (!std::isfinite(d)) throw std::domain_error(kDesbordamiento);
-        pos = q;
+        pos = std::min(pos + 4, n);
         saltarBlancos(pos);
     }
     o.v = Decimal::DesdeTexto(TextoDoble(d, 15, sep), sep);

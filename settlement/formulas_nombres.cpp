@@ -394,7 +394,7 @@ void cFormulas::NewFunction(QString sName, QString sParams, QString sFormula) {
     sName = sName.trimmed();
     sParams = sParams.trimmed();
     sFormula = sFormula.trimmed();
-    if (sName.isEmpty()) return;
+    // A blank name is never found, so it is appended like any new name.
     const int i = IsFunction(sName);
     if (i == 0) {
         funciones_.append({sName, sParams, sFormula});
@@ -407,7 +407,6 @@ void cFormulas::NewFunction(QString sName, QString sParams, QString sFormula) {
 void cFormulas::NewVariable(QString sName, QString sValue) {
     sName = sName.trimmed();
     sValue = sValue.trimmed();
-    if (sName.isEmpty()) return;
     if (const int i = IsVariable(sName); i > 0) {
         variables_[i - 1].Valor = sValue;
         return;

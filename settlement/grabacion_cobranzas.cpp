@@ -14,6 +14,7 @@
 #include "scripts_bd.h"
 #include "sesion.h"
 #include "texto_aislado.h"
+#include "util_general.h"
 #include "utilidades.h"
 #include "texto_cortado.h"
 
@@ -37,8 +38,19 @@ const QString kSinImporte = "el importe cobrado no es mayor que cero";
 
 QVariant Nulo() { return QVariant(QMetaType::fromType<QString>()); }
 QVariant Importe(Moneda m) { return QVariant::fromValue(m); }
-// An amount in the save's log, as the lists show amounts.
+// An amount in messages, as the lists show amounts.
 QString TextoLog(Moneda m) { return FmtMoneda(m.TextoSql(), 2, true); }
+
+// An amount in the save's log as plain text: the regional decimal
+// separator, no grouping, no trailing zeros ("229900", "150,5").
+QString TextoPlano(Moneda m) {
+    QString t = m.TextoSql();
+    if (t.contains(u'.')) {
+        while (t.endsWith(u'0')) t.chop(1);
+        if (t.endsWith(u'.')) t.chop(1);
+    }
+    return t.replace(u'.', SeparadorDecimal());
+}
 
 using Campos = QList<QPair<QString, QVariant>>;
 
@@ -289,6 +301,7 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
     Sentencias guion, previsto;
     std::optional<QString> detenida;
     int asientoTomado = 0;
+    Moneda importeLinea; // each entry line's amount, once converted
     auto grabado = [&](const ast::NumeroComprobante& n, int asiento) {
         r.grabado = true;
         r.tc = tipo;
@@ -296,9 +309,10 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
         r.numero = n.numero;
         r.letra = n.letra;
         r.asiento = asiento;
-        // One line per receipt: its number with its own amount (the one-line
-        // label shows the newest, which must not pair it with the document's).
-        if (registro) registro(tipo + n.IdComprobante() + "   " + TextoLog(doc.cobrado));
+        // One line per entry line written, each with its own amount; no line
+        // pairs the receipt with the document's amount.
+        if (registro)
+            for (int linea = 0; linea < 2; ++linea) registro(tipo + n.IdComprobante() + "   " + TextoPlano(importeLinea));
     };
     try {
         actual_ = Sentencia("lectura de los datos del recibo " + tipo);
@@ -311,6 +325,7 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
         QString fechaCotizacion = claveRuta_;
         const Moneda importe =
             ImporteMoneda(c_, doc.cobrado, sinCotizacion, kMonedaLocal, cotizacion, idCotizacion, fechaCotizacion);
+        importeLinea = importe;
 
         QString concepto = Utilidades::AjustarAncho(doc.concepto, 100);
         if (concepto.trimmed().isEmpty()) concepto = "Cob. " + doc.tc.trimmed() + " " + doc.IdComprobante();
@@ -382,15 +397,12 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
                               {"IDCOMPROBANTE_PRINT", idRecibo}};
             };
             // At most the balance read under the lock is applied; the rest of the
-            // receipt stays an advance. With it, the route link: the route's date
-            // text stands for the route number.
+            // receipt stays an advance. No link of the receipt to the route is
+            // written: its entry lines carry the route's salesman and date.
             const Moneda aplicado = std::max(Moneda(), std::min(doc.cobrado, saldo));
             r.aplicado = aplicado;
-            escrituras << Insertar("MV_APLICACION",
-                                   {aplicacion(tipo, n.sucursal, n.numero, n.letra, doc.tc.trimmed(), doc.sucursal,
-                                               doc.numero, doc.letra, aplicado),
-                                    aplicacion("VJ", claveRuta_.left(4), claveRuta_.mid(4, 8), claveRuta_.mid(12, 1), tipo,
-                                               n.sucursal, n.numero, n.letra, importe)});
+            escrituras << Insertar("MV_APLICACION", aplicacion(tipo, n.sucursal, n.numero, n.letra, doc.tc.trimmed(),
+                                                               doc.sucursal, doc.numero, doc.letra, aplicado));
 
             Campos cabecera{{"FECHA", fecha_},
                             {"TC", Utilidades::FormatoCodigo(tipo, 4)},
@@ -832,7 +844,7 @@ ResultadoGrabacion ActualizarDatos(ConexionDatos& c, const DatosGrabacion& datos
     bool bannerAbierto = false;
     g.avance = [&](const CobranzaAGrabar& d) {
         bool cancelado = false;
-        gCartel().CartelMostrar(cancelado, QVariant(d.cuenta.trimmed()), QVariant(d.tc.trimmed() + d.IdComprobante()),
+        gCartel().CartelMostrar(cancelado, QVariant(d.cuenta), QVariant(d.tc.trimmed() + d.IdComprobante()),
                                 QVariant(QString()));
     };
     try {

@@ -1,8 +1,8 @@
 #pragma once
 // Saving the collections of a route: every checked document with a collected
 // amount becomes a receipt (CBCT, or CBFP for a proforma invoice) made of two
-// entry lines, its application to the document, its link to the route and
-// its header, each receipt in a transaction of its own.
+// entry lines, its application to the document and its header, each receipt
+// in a transaction of its own.
 //
 // What every receipt's transaction holds, in this order:
 //   - the locks, in the order every saver takes them: the voucher books of
@@ -21,10 +21,9 @@
 //     entry lines (line 1 the customer's, on the credit side with the amount
 //     negative, as the family's collections program stores it and the route
 //     load reads it; line 2 debits the cash account; both carry the route's
-//     salesman and date), the application to the document with the route
-//     link (an MV_APLICACION row of type 'VJ' naming the receipt, keyed by
-//     the route's date text), and the receipt header. On PostgreSQL they go
-//     to the server as one statement.
+//     salesman and date), the application to the document, and the receipt
+//     header. No link of the receipt to the route is written. On PostgreSQL
+//     they go to the server as one statement.
 // A receipt that rolls back advances nothing.
 // A receipt that fails rolls back whole, its failed statement is written to
 // AUX_ERR after the rollback, and the save goes on with the next document.
@@ -128,7 +127,8 @@ public:
     GrabacionCobranzas(ConexionDatos& c, DatosGrabacion datos);
 
     // Lines of the save's log, as the form shows them (AgregaDetalleRecepcion):
-    // each entry line and header written, and each document not saved.
+    // each entry line written (the receipt and the line's amount as plain
+    // text), and each document not saved.
     std::function<void(const QString&)> registro;
     // Called before each document is attempted (the banner's lines).
     std::function<void(const CobranzaAGrabar&)> avance;

@@ -17,6 +17,7 @@
 #include "sesion.h"
 #include "texto_aislado.h"
 #include "unidad_caja.h"
+#include "utilidades.h"
 #include "texto_cortado.h"
 
 #include <QComboBox>
@@ -121,9 +122,31 @@ void MostrarGrabado(FrmCobranzasReparto& f, const ResultadoGrabacion& r) {
     f.Totalizar();
 }
 
+// The checked documents in the order the list shows them (the operator may
+// have sorted it): the receipts are numbered in that order.
+CobranzasAGrabar CobranzasEnOrdenDeLaLista(FrmCobranzasReparto& f) {
+    CobranzasAGrabar r;
+    int filas = 0;
+    for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i) {
+        const int fila = f.FilaDeItem(f.ListView1->topLevelItem(i));
+        if (fila < 0 || fila >= f.Planilla().documentos.size()) continue;
+        ++filas;
+        const FilaDocumento& d = f.Planilla().documentos[fila];
+        if (d.marcado && !d.EsTotales()) r << CobranzaDeFila(d);
+    }
+    // A list that does not show the route's rows: their own order.
+    return filas == f.Planilla().documentos.size() ? r : CobranzasAGrabarDe(f.Planilla());
+}
+
 // "  Grabar Cobranzas" (F2): saves, then shows what was saved.
 bool Grabar(FrmCobranzasReparto& f) {
-    const CobranzasAGrabar documentos = CobranzasAGrabarDe(f.Planilla());
+    const CobranzasAGrabar documentos = CobranzasEnOrdenDeLaLista(f);
+    // Nothing checked: the save does nothing and leaves the error flag as it
+    // was; the route is read again only while no error is pending.
+    if (documentos.isEmpty()) {
+        if (!f.HayError) f.RecargarRuta();
+        return true;
+    }
     // The receipts belong to the route the lists were loaded for: fields
     // changed since then would file them under another salesman or date.
     if (!documentos.isEmpty() && !CamposDeLaRuta(f.Planilla(), f.Vendedor(), f.Fecha())) {
@@ -144,6 +167,8 @@ bool Grabar(FrmCobranzasReparto& f) {
             gConexion(), d, documentos, [&f](const QString& linea) { f.AgregaDetalleRecepcion(linea); },
             [&f] { f.VolcarDetalleRecepcion(); });
         if (!r.unidadNegocio.isEmpty()) f.UNegocioActual = r.unidadNegocio;
+        // A save that took a receipt in hand keeps the box in its stored form.
+        if (!r.recibos.isEmpty()) gSesion().caja = Utilidades::FormatoCodigo(gSesion().caja, 4);
         MostrarGrabado(f, r);
     });
     f.HayError = r.HayError();

@@ -586,7 +586,7 @@ void FrmCobranzasReparto::ValidaSinFacturar() {
                "HAY PENDIENTES DE FACTURAR") != Respuesta::Si)
         return;
     QString programa = "SHELL:FacturacionLote ";
-    QString parametro = "NPA NPA";
+    QString parametro = "NPA";
     long long resultado = 0;
     MenuExes(programa, parametro, resultado);
 }

@@ -94,12 +94,18 @@ protected:
         }
         id = c().Escalar("SELECT IDCOMPROBANTE FROM V_MV_CPTE WHERE TC = 'CBCT' ORDER BY ID DESC").toString();
         ASSERT_EQ(id, "000100000001X");
-        // The save wrote its route link beside the application, under the receipt.
+        // The save writes no route link; another program of the family may,
+        // beside the application and under the receipt: one is written as it
+        // would be, and the print never takes it for an applied document.
         ASSERT_EQ(c().Escalar("SELECT COUNT(*) FROM MV_APLICACION WHERE TC = 'VJ' AND TC_PRINT = 'CBCT' AND "
                               "IDCOMPROBANTE_PRINT = ?",
                               {id})
                       .toInt(),
-                  1);
+                  0);
+        c().Ejecutar("INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, "
+                     "NUMERO_ORIGEN, LETRA_ORIGEN, IMPORTE, UNEGOCIO, TC_PRINT, IDCOMPROBANTE_PRINT) VALUES "
+                     "('1120100001', 'VJ', ?, ?, ?, 'CBCT', '0001', '00000001', 'X', ?, '   1', 'CBCT', ?)",
+                     {hoy.left(4), hoy.mid(4, 8), hoy.mid(12, 1), QVariant::fromValue(Moneda::DesdeTexto(importe)), id});
     }
 };
 

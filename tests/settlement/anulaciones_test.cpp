@@ -38,7 +38,7 @@ RENDALIA_EN_AMBOS_MOTORES(AnulacionesTest);
 
 TEST_P(AnulacionesTest, BorrarUnaCobranzaQuitaSusFilasSinMarcaNiAuditoria) {
     const ReciboGrabado r = Recibo();
-    ASSERT_EQ(FilasDelRecibo(r), 5);
+    ASSERT_EQ(FilasDelRecibo(r), 4);
     dialogos->mostrados.clear();
     dialogos->respuestas << Respuesta::Si;
     EXPECT_EQ(BorrarComprobanteDeRuta(c(), kFechaRuta, Fila(r)), ResultadoAnulacion::Anulado);
@@ -90,7 +90,7 @@ TEST_P(AnulacionesTest, LoQueNoLlegaABorrar) {
         EXPECT_EQ(Mensaje(), k.mensaje);
         EXPECT_LE(dialogos->mostrados.size(), 1);
     }
-    EXPECT_EQ(FilasDelRecibo(r), 5);
+    EXPECT_EQ(FilasDelRecibo(r), 4);
     EXPECT_EQ(Filas("V_MV_CPTEACCIONES"), 0);
 }
 
@@ -111,7 +111,7 @@ TEST_P(AnulacionesTest, UnaBajaRechazadaNoBorraNada) {
     dialogos->mostrados.clear();
     dialogos->respuestas << Respuesta::Si;
     EXPECT_EQ(BorrarComprobanteDeRuta(c(), kFechaRuta, Fila(r)), ResultadoAnulacion::Fallo);
-    EXPECT_EQ(FilasDelRecibo(r), 5);
+    EXPECT_EQ(FilasDelRecibo(r), 4);
     EXPECT_EQ(Filas("V_MV_CPTEACCIONES"), 0);
     EXPECT_EQ(Mensaje(), "Se produjo un error al anular el comprobante");
     EXPECT_EQ(Filas("AUX_ERR"), 0) << "a deletion writes no error row";
@@ -218,7 +218,7 @@ TEST_P(EscrituraTrasCorte, LaBajaDeUnaCobranzaDiceLoQueLaBaseTiene) {
     for (const Caso& caso : kCasos) {
         SCOPED_TRACE(caso.nombre);
         const ReciboGrabado r = Recibo();
-        ASSERT_EQ(FilasDelRecibo(r), 5);
+        ASSERT_EQ(FilasDelRecibo(r), 4);
         const int auditadas = Filas("V_MV_CPTEACCIONES");
         dialogos->respuestas << Respuesta::Si;
         Armar(caso);
@@ -236,7 +236,7 @@ TEST_P(EscrituraTrasCorte, LaBajaDeUnaCobranzaDiceLoQueLaBaseTiene) {
             EXPECT_EQ(AnularGasto(c(), Fila(otro)), ResultadoAnulacion::NadaHecho);
             EXPECT_EQ(dialogos->mostrados.size(), 2);
             EXPECT_EQ(Mensaje(), ConexionDatos::TextoSinDesenlace());
-            EXPECT_EQ(FilasDelRecibo(otro), 5);
+            EXPECT_EQ(FilasDelRecibo(otro), 4);
             EXPECT_TRUE(c().SinDesenlace());
         } else if (caso.hechoEnLaBase) {
             EXPECT_EQ(resultado, ResultadoAnulacion::Anulado);
@@ -245,7 +245,7 @@ TEST_P(EscrituraTrasCorte, LaBajaDeUnaCobranzaDiceLoQueLaBaseTiene) {
             EXPECT_EQ(resultado, ResultadoAnulacion::Fallo);
             EXPECT_TRUE(m.startsWith(QString::fromUtf8("No se grabó la anulación del comprobante CBCT"))) << m.toStdString();
         }
-        EXPECT_EQ(FilasDelRecibo(r), caso.hechoEnLaBase ? 0 : 5);
+        EXPECT_EQ(FilasDelRecibo(r), caso.hechoEnLaBase ? 0 : 4);
         EXPECT_EQ(Filas("V_MV_CPTEACCIONES"), auditadas) << "a deletion writes no audit row";
         EXPECT_FALSE(c().EnTransaccion());
     }

@@ -79,8 +79,9 @@ TEST(Calcular, LecturaDeNumeros) {
         {"1,5E+03*1", "1500"},
         {"1,5E+03 * 2", "3000"},
         {"5E-02+0", "0,05"},
-        {"0E+99999+1", "1"},
-        {"3E-99999+1", "1"},
+        // four characters go with the exponent: "E", its sign and two digits
+        {"1E5+1", "1"},
+        {"1,5E+003*1", "1500"},
         {"1 500 + 2", "1502"},
         // a run with two decimal separators counts up to the second one
         {"1,2,3+1", "2,2"},
@@ -167,6 +168,9 @@ TEST(Calcular, SiempreTermina) {
         {")2(", "2"},
     });
     EXPECT_EQ(MensajeDe("1E+99999999999999999999"), "Desbordamiento");
+    // ten to such a power overflows whatever it multiplies or divides
+    EXPECT_EQ(MensajeDe("0E+99999+1"), "Desbordamiento");
+    EXPECT_EQ(MensajeDe("3E-99999+1"), "Desbordamiento");
     EXPECT_EQ(MensajeDe("2^99999999999"), "Desbordamiento");
     EXPECT_EQ(MensajeDe("9^9^9^9^9"), "Desbordamiento");
 

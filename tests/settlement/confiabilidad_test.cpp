@@ -829,7 +829,8 @@ TEST_F(ServidorCaido, UnaParadaAbruptaDuranteLaGrabacion) {
     auto filas = [&](const QString& sql) { return c.Escalar(sql).toInt(); };
     EXPECT_EQ(filas("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'CBCT' AND USUARIO <> 'ADMIN'"), 3);
     EXPECT_EQ(filas("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'CBCT' AND CPTE_ORIGEN = '" + kFechaRuta + "'"), 6);
-    EXPECT_EQ(filas("SELECT COUNT(*) FROM MV_APLICACION WHERE TC = 'VJ' AND TCO_ORIGEN = 'CBCT'"), 3);
+    EXPECT_EQ(filas("SELECT COUNT(*) FROM MV_APLICACION WHERE TC = 'CBCT'"), 3);
+    EXPECT_EQ(filas("SELECT COUNT(*) FROM MV_APLICACION WHERE TC = 'VJ' AND TCO_ORIGEN = 'CBCT'"), 0);
     EXPECT_EQ(filas("SELECT COUNT(*) FROM V_MV_CTROL_CPTE WHERE TC = 'CBCT'"), 3);
     EXPECT_EQ(filas("SELECT MAX(NUMERO) FROM V_MV_CPTE WHERE TC = 'CBCT'"), 3);
 }

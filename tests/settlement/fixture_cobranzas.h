@@ -76,8 +76,8 @@ protected:
     }
 
     // Receipts of this program that are not whole: a header without both
-    // lines, its application and its route link, or the other way round.
-    // (The demo's own receipts, entered by ADMIN elsewhere, have no link.)
+    // lines and its application, or the other way round, or with a route
+    // link (the save writes none). The demo's own receipts are ADMIN's.
     int RecibosIncompletos(ConexionDatos& con) {
         return con
             .Escalar("SELECT COUNT(*) FROM V_MV_CPTE h WHERE h.TC IN ('CBCT', 'CBFP') AND COALESCE(h.USUARIO, '') <> 'ADMIN' AND ("
@@ -87,7 +87,7 @@ protected:
                      "  AND p.NUMERO = h.NUMERO AND p.LETRA = h.LETRA) <> 1"
                      " OR (SELECT COUNT(*) FROM MV_APLICACION v WHERE v.TC = 'VJ' AND v.TCO_ORIGEN = h.TC"
                      "  AND v.SUCURSAL_ORIGEN = h.SUCURSAL AND v.NUMERO_ORIGEN = h.NUMERO"
-                     "  AND v.LETRA_ORIGEN = h.LETRA) <> 1)")
+                     "  AND v.LETRA_ORIGEN = h.LETRA) <> 0)")
                    .toInt() +
                con.Escalar("SELECT COUNT(*) FROM MV_ASIENTOS a WHERE a.TC IN ('CBCT', 'CBFP') AND NOT EXISTS ("
                            "SELECT 1 FROM V_MV_CPTE h WHERE h.TC = a.TC AND h.SUCURSAL = a.SUCURSAL"

@@ -482,6 +482,17 @@ TEST_P(FormPrueba, PendientesDeFacturar) {
     EXPECT_TRUE(dialogos->mostrados[0].texto.endsWith("-Desea facturarlos ahora?"));
 }
 
+// Without the clean-up procedure in the database nothing is sent, nothing
+// is shown and no error row is written.
+TEST_P(FormPrueba, SinElProcedimientoDeLimpiezaNoSeHaceNada) {
+    CargarDemo();
+    FrmCobranzasReparto forma;
+    const int errores = Filas("AUX_ERR");
+    forma.VerSiHayCBDuplicadas();
+    EXPECT_EQ(Filas("AUX_ERR"), errores);
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+}
+
 void Tecla(QWidget* w, int tecla, const QString& texto) {
     QKeyEvent pulsada(QEvent::KeyPress, tecla, Qt::NoModifier, texto);
     QApplication::sendEvent(w, &pulsada);
@@ -1091,10 +1102,12 @@ TEST_P(FormGrabarPrueba, GrabarCobranzasDesdeElFormulario) {
     ASSERT_TRUE(fc101);
     fc101->setCheckState(0, Qt::Checked);
     ASSERT_TRUE(f.CmdCobrar->isEnabled());
+    gSesion().caja = "1";
     f.CmdCobrar->click();
     EXPECT_FALSE(f.HayError);
     ASSERT_FALSE(dialogos->mostrados.isEmpty());
     EXPECT_EQ(dialogos->mostrados.last().texto, QString::fromUtf8("Comprobantes Aplicados con éxito!!!"));
+    EXPECT_EQ(gSesion().caja, "   1") << "the box kept in its stored form";
     // Reloaded: one more collection, nothing checked.
     EXPECT_EQ(f.ListView3->topLevelItemCount(), antes + 1);
     EXPECT_FALSE(f.Planilla().HayMarcados());
@@ -1145,9 +1158,50 @@ TEST_P(FormGrabarPrueba, VendedorOFechaCambiadosRechazanLaGrabacion) {
     EXPECT_EQ(Filas("V_MV_CPTE", "TC = 'CBCT' AND IDVENDEDOR = '   1' AND FECHA = ?", {kDia}), 1);
 }
 
-// The save's log keeps every line (the label shows the newest), with the
-// amounts in the lists' format: one line per receipt, its number with its
-// own amount, never the document's (150 collected of FC 103's 72.600).
+// F2 with nothing checked saves nothing and keeps the error flag; the
+// route is read again only while no error is pending (a document removed
+// meanwhile leaves the list only then).
+TEST_P(FormGrabarPrueba, GrabarSinMarcadosSoloRecargaSinErrorPendiente) {
+    FrmCobranzasReparto f;
+    Cargar(f);
+    ASSERT_FALSE(f.Planilla().HayMarcados());
+    ASSERT_TRUE(Item(f, "FC   000100000103A"));
+    const int antes = f.ListView1->topLevelItemCount();
+    c().Ejecutar("DELETE FROM MV_ASIENTOS WHERE TC = 'FC' AND NUMERO = '00000103'");
+    dialogos->mostrados.clear();
+    for (const bool error : {true, false}) {
+        SCOPED_TRACE(error);
+        f.HayError = error;
+        f.EjecutarComando("CmdCobrar");
+        EXPECT_EQ(f.HayError, error);
+        EXPECT_EQ(f.ListView1->topLevelItemCount(), error ? antes : antes - 1);
+        EXPECT_TRUE(dialogos->mostrados.isEmpty());
+    }
+    EXPECT_EQ(Filas("V_MV_CPTE", "TC = 'CBCT'"), 0);
+}
+
+// The receipts are numbered in the order the list shows the documents:
+// sorted by voucher downwards, FC 103 takes the first number.
+TEST_P(FormGrabarPrueba, LosRecibosSeNumeranEnElOrdenDeLaLista) {
+    FrmCobranzasReparto f;
+    Cargar(f);
+    QTreeWidgetItem* fc101 = Item(f, "FC   000100000101A");
+    QTreeWidgetItem* fc103 = Item(f, "FC   000100000103A");
+    ASSERT_TRUE(fc101 && fc103);
+    fc101->setCheckState(0, Qt::Checked);
+    fc103->setCheckState(0, Qt::Checked);
+    for (int vez = 0; vez < 2 && f.ListView1->indexOfTopLevelItem(fc103) > f.ListView1->indexOfTopLevelItem(fc101); ++vez)
+        f.ListView1_ColumnClick(2);
+    ASSERT_LT(f.ListView1->indexOfTopLevelItem(fc103), f.ListView1->indexOfTopLevelItem(fc101));
+    f.EjecutarComando("CmdCobrar");
+    ASSERT_FALSE(f.HayError) << dialogos->mostrados.last().texto.toStdString();
+    EXPECT_EQ(Filas("MV_APLICACION", "TC = 'CBCT' AND NUMERO = '00000001' AND NUMERO_ORIGEN = '00000103'"), 1);
+    EXPECT_EQ(Filas("MV_APLICACION", "TC = 'CBCT' AND NUMERO = '00000002' AND NUMERO_ORIGEN = '00000101'"), 1);
+}
+
+// The save's log keeps every line (the label shows the newest): one line
+// per entry line, the receipt with the line's own amount as plain text,
+// never the document's (150 collected of FC 103's 72.600).
 TEST_P(FormGrabarPrueba, ElRegistroDeLaGrabacionAgregaLineas) {
     FrmCobranzasReparto f;
     f.show();
@@ -1183,10 +1237,9 @@ TEST_P(FormGrabarPrueba, ElRegistroDeLaGrabacionAgregaLineas) {
     ASSERT_EQ(alAvisar->mostrados.size(), 1);
     EXPECT_EQ(alAvisar->visto, f.LblDetalleRecepcion->toPlainText());
     const QStringList lineas = f.LblDetalleRecepcion->toPlainText().split('\n');
-    ASSERT_EQ(lineas.size(), 3) << f.LblDetalleRecepcion->toPlainText().toStdString();
-    EXPECT_EQ(lineas[0], "...");
-    EXPECT_EQ(lineas[1], "CBCT000100000001X   229.900,00");
-    EXPECT_EQ(lineas[2], "CBCT000100000002X   150,00");
+    EXPECT_EQ(lineas, (QStringList{"...", "CBCT000100000001X   229900", "CBCT000100000001X   229900",
+                                   "CBCT000100000002X   150", "CBCT000100000002X   150"}))
+        << f.LblDetalleRecepcion->toPlainText().toStdString();
     // What each receipt holds, as the database has it.
     for (const auto& [id, importe] : {std::pair{"000100000001X", 229900}, std::pair{"000100000002X", 150}})
         EXPECT_EQ(Filas("V_MV_CPTE", "TC = 'CBCT' AND IDCOMPROBANTE = ? AND ABS(IMPORTE) = ?", {id, importe}), 1) << id;
@@ -1207,7 +1260,7 @@ TEST_P(FormGrabarPrueba, ElRegistroDeLaGrabacionAgregaLineas) {
     EXPECT_GE(vista, 2 * alto);
     EXPECT_LT(vista, 3 * alto);
     EXPECT_LE(f.LblDetalleRecepcion->cursorRect(QTextCursor(doc->lastBlock())).bottom(), vista);
-    EXPECT_EQ(f.LblDetalleRecepcion->cursorForPosition(QPoint(1, 1)).block().text(), lineas[1]);
+    EXPECT_EQ(f.LblDetalleRecepcion->cursorForPosition(QPoint(1, 1)).block().text(), lineas[lineas.size() - 2]);
     EXPECT_TRUE(f.LblDetalleRecepcion->geometry().intersects(f.CmdBuscar->geometry().translated(
         f.LblDetalleRecepcion->geometry().left() - f.CmdBuscar->geometry().left(), 0)))
         << "in the button's row";
@@ -1298,7 +1351,7 @@ TEST_P(FormGrabarPrueba, LaGrabacionActualizaLaPantallaPorTandas) {
     EXPECT_LE(*avancesAlGrabar, marcados) << "at most one banner update per receipt";
     EXPECT_EQ(cartel->inicios, cartel->cierres);
     const int lineas = f.LblDetalleRecepcion->document()->blockCount() - lineasAntes;
-    EXPECT_EQ(lineas, marcados) << "one line per receipt";
+    EXPECT_EQ(lineas, 2 * marcados) << "one line per entry line";
     // At most one batch every 100 ms, and the last one before the message.
     EXPECT_LE(cambiosRegistro, 2 + ms / 100) << lineas << " lines in " << ms << " ms";
 }

@@ -21,7 +21,7 @@ protected:
 };
 RENDALIA_EN_AMBOS_MOTORES(GrabacionCobranzasTest);
 
-TEST_P(GrabacionCobranzasTest, UnReciboConSusCuatroFilasYElVinculoAlReparto) {
+TEST_P(GrabacionCobranzasTest, UnReciboConSusCuatroFilasSinVinculoAlReparto) {
     const auto r = Grabar({Doc("FC", "00000101", "A", "1120100001", "229900")});
     ASSERT_EQ(r.Grabados(), 1) << r.recibos.value(0).error.descripcion.toStdString();
     EXPECT_FALSE(r.HayError());
@@ -70,10 +70,9 @@ TEST_P(GrabacionCobranzasTest, UnReciboConSusCuatroFilasYElVinculoAlReparto) {
     EXPECT_EQ(ap->Importe("IMPORTE").Texto(2), "229900.00");
     EXPECT_EQ(ap->Texto("TC_PRINT") + ap->Texto("IDCOMPROBANTE_PRINT"), "CBCT000100000001X");
 
-    auto vj = c().AbrirRecordset("SELECT * FROM MV_APLICACION WHERE TC = 'VJ' AND TCO_ORIGEN = 'CBCT'");
-    ASSERT_FALSE(vj->Fin());
-    EXPECT_EQ(vj->Texto("SUCURSAL") + vj->Texto("NUMERO") + vj->Texto("LETRA"), kFechaRuta);
-    EXPECT_EQ(vj->Texto("SUCURSAL_ORIGEN") + vj->Texto("NUMERO_ORIGEN") + vj->Texto("LETRA_ORIGEN"), "000100000001X");
+    ap->Siguiente();
+    EXPECT_TRUE(ap->Fin()) << "one application per receipt";
+    EXPECT_EQ(Filas("MV_APLICACION", "TC = 'VJ' AND TCO_ORIGEN = 'CBCT'"), 0) << "no link of the receipt to the route";
 
     auto h = c().AbrirRecordset("SELECT * FROM V_MV_CPTE WHERE TC = 'CBCT'");
     ASSERT_FALSE(h->Fin());
@@ -89,7 +88,8 @@ TEST_P(GrabacionCobranzasTest, UnReciboConSusCuatroFilasYElVinculoAlReparto) {
 
     EXPECT_EQ(UltimoLibro("CBCT").toInt(), 2) << "the book points past the receipt";
     EXPECT_EQ(Filas("V_MV_CTROL_CPTE", "TC = 'CBCT'"), 1);
-    EXPECT_EQ(log, QStringList{"CBCT000100000001X   229.900,00"}) << "one line per receipt";
+    EXPECT_EQ(log, (QStringList{"CBCT000100000001X   229900", "CBCT000100000001X   229900"}))
+        << "one line per entry line, its amount as plain text";
     EXPECT_EQ(RecibosIncompletos(c()), 0);
     EXPECT_EQ(AsientosDesbalanceados(c()), 0);
 }
@@ -118,11 +118,10 @@ TEST_P(GrabacionCobranzasTest, ProformaDaCBFPYLaAplicacionNoPasaElSaldo) {
               "Pago con anticipo d'Angelo");
     EXPECT_EQ(c().Escalar("SELECT COMENTARIOS FROM V_MV_CPTE WHERE TC = 'CBFP' AND NUMERO = '00000002'").toString(),
               "Pago con anticipo d'Angelo");
-    // The log shows amounts as the lists do, one line per receipt with its own
-    // amount: 70.000 collected, not the document's 63.500.
-    ASSERT_EQ(log.size(), 2) << log.join(" | ").toStdString();
-    EXPECT_EQ(log[0], "CBFP000100000002X   70.000,00");
-    EXPECT_EQ(log[1], "CBCT" + r.recibos[1].sucursal + r.recibos[1].numero + r.recibos[1].letra + "   1.000,00");
+    // The log has one line per entry line, each with its own amount as plain
+    // text: 70000 collected, not the document's 63.500.
+    const QString cbct = "CBCT" + r.recibos[1].sucursal + r.recibos[1].numero + r.recibos[1].letra + "   1000";
+    EXPECT_EQ(log, (QStringList{"CBFP000100000002X   70000", "CBFP000100000002X   70000", cbct, cbct}));
     EXPECT_EQ(UltimoLibro("CBFP").toInt(), 3);
 }
 

@@ -208,6 +208,17 @@ TEST_F(Formulas, TablaDeFunciones) {
     EXPECT_EQ(lista[5], "Rnd = @Rnd | ");
     EXPECT_EQ(lista[12], "Int = @Int(Num) | Num");
     EXPECT_EQ(lista.last(), "Doble = m*3 | m"); // the name keeps its first spelling
+
+    // A blank name is found by nothing: each one is appended as a new entry.
+    for (int vez = 0; vez < 2; ++vez) {
+        f.NewFunction(QStringLiteral("  "), QStringLiteral("a"), QStringLiteral("a"));
+        f.NewVariable(QStringLiteral(" "), QStringLiteral("1"));
+    }
+    EXPECT_EQ(f.Funciones().size(), 39);
+    EXPECT_EQ(f.Variables().size(), 3);
+    EXPECT_EQ(f.IsFunction(QStringLiteral(" ")), 0);
+    EXPECT_EQ(f.IsVariable(QString()), 0);
+    EXPECT_EQ(f.Formula(QStringLiteral("Doble(4)")), "12");
 }
 
 TEST_F(Formulas, Dec2BinYBin2Dec) {
