@@ -30,7 +30,7 @@ void AgregaCampo(const QString& campo, QString& valor, const QString& delimitado
     if (reiniciar) lista.clear();
     CampoValor par;
     par.Campo = campo;
-    if (valor.trimmed().toUpper() == "NULL") {
+    if (valor.toUpper() == "NULL") { // as typed: " null " is a text
         par.Valor = "Null";
         par.dato = QVariant();
     } else {
@@ -142,7 +142,7 @@ void ArmaSentencia(CamposValores& lista, Sentencias& sentencias, const QString& 
                 s.valores << par.dato;
             }
         }
-        if (!condicion.contains(QRegularExpression(R"(\bWHERE\b)", QRegularExpression::CaseInsensitiveOption)))
+        if (!condicion.contains("WHERE", Qt::CaseInsensitive))
             condicion = " WHERE " + condicion;
         s.sql = "UPDATE " + tabla + " SET " + asignaciones.join(",") + " " + condicion;
         s.valores += valoresCondicion;

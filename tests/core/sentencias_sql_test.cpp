@@ -30,6 +30,15 @@ TEST(SentenciasSql, InsertYUpdateEnElOrdenAgregado) {
     EXPECT_EQ(sinWhere, " WHERE Id = ?");
     EXPECT_EQ(s.size(), 7) << "vacio, sentencia, vacio, sentencia, vacio, sentencia, vacio";
     EXPECT_TRUE(s.last().Vacia());
+
+    // Only the word itself, as typed, is a null: with blanks it is a text.
+    QString conBlancos = " null ", palabra = "NULL";
+    AgregaCampo("A", conBlancos, "'", true);
+    AgregaCampo("B", palabra, "'", false);
+    EXPECT_EQ(gSesion().camposValores[0].dato, QVariant(" null "));
+    EXPECT_EQ(gSesion().camposValores[0].Valor, "' null '");
+    EXPECT_FALSE(gSesion().camposValores[1].dato.isValid());
+    EXPECT_EQ(gSesion().camposValores[1].Valor, "Null");
 }
 
 TEST(SentenciasSql, TextoParaRegistroEscribeLosValores) {
