@@ -110,8 +110,9 @@ void AgregaCampoValor(const Recordset& rs, QString& campo, QString& valor, bool 
 
 static void PartesInsert(const CamposValores& lista, QString& columnas, QString& marcas, QVariantList& valores) {
     QStringList c, m;
+    // An empty pair (a statement begun without a restart) stays, and the
+    // statement fails as written.
     for (const CampoValor& par : lista) {
-        if (par.Campo.isEmpty()) continue;
         c << par.Campo;
         if (par.expresion) {
             m << par.Valor;
@@ -134,7 +135,6 @@ void ArmaSentencia(CamposValores& lista, Sentencias& sentencias, const QString& 
     } else {
         QStringList asignaciones;
         for (const CampoValor& par : lista) {
-            if (par.Campo.isEmpty()) continue;
             if (par.expresion) {
                 asignaciones << par.Campo + " = " + par.Valor;
             } else {

@@ -31,6 +31,13 @@ TEST(SentenciasSql, InsertYUpdateEnElOrdenAgregado) {
     EXPECT_EQ(s.size(), 7) << "vacio, sentencia, vacio, sentencia, vacio, sentencia, vacio";
     EXPECT_TRUE(s.last().Vacia());
 
+    // A statement begun without a restart keeps the empty pair the last
+    // one left, and is refused as written.
+    QString y = "2";
+    AgregaCampo("B", y, "@", false);
+    ArmaSentencia(s, "T", false);
+    EXPECT_EQ(s[7].sql, "INSERT INTO T (,B) VALUES (?,?)");
+
     // Only the word itself, as typed, is a null: with blanks it is a text.
     QString conBlancos = " null ", palabra = "NULL";
     AgregaCampo("A", conBlancos, "'", true);
