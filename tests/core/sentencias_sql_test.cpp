@@ -28,6 +28,12 @@ TEST(SentenciasSql, InsertYUpdateEnElOrdenAgregado) {
     AgregaCampo("A", x, "@", true);
     ArmaSentencia(gSesion().camposValores, s, "T", true, sinWhere, false, {1});
     EXPECT_EQ(sinWhere, " WHERE Id = ?");
+    QString conLaPalabra = "Id = ? AND Origen <> 'SOMEWHERE'";
+    AgregaCampo("A", x, "@", true);
+    ArmaSentencia(gSesion().camposValores, s, "T", true, conLaPalabra, false, {1});
+    EXPECT_EQ(conLaPalabra, "Id = ? AND Origen <> 'SOMEWHERE'") << "the word anywhere keeps the condition as passed";
+    s.removeLast();
+    s.removeLast();
     EXPECT_EQ(s.size(), 7) << "vacio, sentencia, vacio, sentencia, vacio, sentencia, vacio";
     EXPECT_TRUE(s.last().Vacia());
 
