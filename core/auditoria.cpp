@@ -15,7 +15,9 @@ void GrabaAccionComprobante(const QString& tc, const QString& idComprobante, QSt
         const QString accion = esError ? "ER" : creacion ? "A" : modificacion ? "M" : "B";
         const QString proceso = Utilidades::AjustarAncho(NombrePrograma().trimmed() + " " +
                                                          gSesion().parametroAdicional, 255);
-        CamposValores lista{
+        // The shared list, left empty afterwards like every statement built in it.
+        CamposValores& lista = gSesion().camposValores;
+        lista = CamposValores{
             {"TC", {}, Utilidades::FormatoCodigo(tc.trimmed(), 4)},
             {"IdComprobante", {}, idComprobante},
             {"IdComplemento", {}, complemento.trimmed().toLongLong()},
@@ -39,7 +41,9 @@ void GrabaAccionComprobante(const QString& tc, const QString& idComprobante, QSt
 void GrabaErrorAux(const QString& sql, QString& proceso, int numero, const QString& descripcion, ConexionDatos& c) {
     if (proceso.isEmpty()) proceso = NombrePrograma();
     try {
-        const QDateTime fecha = QDateTime::currentDateTime();
+        // To the minute, as the row has always carried it.
+        const QDateTime ahora = QDateTime::currentDateTime();
+        const QDateTime fecha(ahora.date(), QTime(ahora.time().hour(), ahora.time().minute()));
         const QString pc = InfoSistema::NombrePC();
         const QString usuario = gSesion().usuario;
         // Written now when the database is free, else once it is (the

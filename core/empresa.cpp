@@ -24,12 +24,13 @@ bool UnidadEsAgente(const QString& prefijo, bool* hayFilas) {
 
 } // namespace
 
-bool ObtieneDatosEmpresa(const QString& unidad, DatosEmpresa& d) {
+void ObtieneDatosEmpresa(const QString& unidad, DatosEmpresa& d) {
     if (!unidad.isEmpty()) {
         // The view and its key are the schema's own: no catalogue read to
         // check the column first (on PostgreSQL two more trips at start-up,
-        // before the window paints).
-        auto rs = gConexion().AbrirRecordset("SELECT * FROM v_ta_unidadNegocio WHERE TRIM(codigo) = ?", {unidad.trimmed()});
+        // before the window paints). Units are kept in their stored code form.
+        auto rs = gConexion().AbrirRecordset("SELECT * FROM v_ta_unidadNegocio WHERE codigo = ?",
+                                             {Utilidades::FormatoCodigo(unidad, 4)});
         if (!rs->Fin()) {
             d.nombre = Utilidades::ValorNoNulo(rs->Valor("razon_social"));
             d.cuit = Utilidades::ValorNoNulo(rs->Valor("Cuit"));
@@ -61,8 +62,9 @@ bool ObtieneDatosEmpresa(const QString& unidad, DatosEmpresa& d) {
     s.condicionIvaEmpresaTexto = d.condicionIva;
     bool ok = false;
     const int n = d.condicionIva.trimmed().toInt(&ok);
-    if (ok) s.condicionIvaEmpresa = n;
-    return ok;
+    // Everything above stays set; the caller's handler decides what follows.
+    if (!ok) throw ValorIlegible("CONDIVAEMPRESA", d.condicionIva, QString::fromUtf8("no es un número entero"));
+    s.condicionIvaEmpresa = n;
 }
 
 bool EsAgenteRetPerc() {

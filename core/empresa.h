@@ -10,10 +10,10 @@ struct DatosEmpresa {
 // Identity of a business unit that has a tax id of its own, else of the
 // company (each empty output falls back to the company keys; the point of
 // sale has no fallback). Outputs arrive as the caller set them. Sets
-// gCondicionIvaEmpresaTexto and, when that text is a whole number,
-// gCondicionIvaEmpresa; returns false when it is not (nothing else is
-// undone). Database errors throw.
-bool ObtieneDatosEmpresa(const QString& unidad, DatosEmpresa& datos);
+// gCondicionIvaEmpresaTexto, then gCondicionIvaEmpresa to its whole
+// number; a text that is none throws ValorIlegible with every output and
+// gCondicionIvaEmpresaTexto already set. Database errors throw.
+void ObtieneDatosEmpresa(const QString& unidad, DatosEmpresa& datos);
 
 // Whether the company acts as gross-income perception agent for the user's
 // business unit (needs the company flag), and as income-tax withholding

@@ -6,6 +6,9 @@
 #include "recordset.h"
 #include "registro_errores.h"
 #include "sesion.h"
+#include "util_general.h"
+
+#include <cmath>
 
 QString TextoScript(const Sentencias& sentencias) {
     QString unidas;
@@ -132,18 +135,29 @@ bool BuscaRegistro(const QString& tabla, const QString& valorClave, const QStrin
     for (;;) {
         try {
             if (!condicion.trimmed().isEmpty() || tipoClave == TipoClave::Texto) {
+                // A condition gets its WHERE unless it holds " WHERE " itself.
+                QString donde = condicion;
+                if (!donde.trimmed().isEmpty() && !donde.contains(" WHERE ", Qt::CaseInsensitive))
+                    donde = " WHERE " + donde;
                 // Read-only False: the same statement, opened updatable for the caller.
-                return c.BuscarRegistro(tabla, valorClave, campoClave, rs, condicion, valoresCondicion,
+                return c.BuscarRegistro(tabla, valorClave, campoClave, rs, donde, valoresCondicion,
                                         soloLectura || !rs ? Cursor::Adelante : Cursor::Dinamico);
             }
             if (!ConexionDatos::NombreValido(tabla) || !ConexionDatos::NombreValido(campoClave))
                 throw ErrorBaseDatos(ErrorApp{ErrorNativo::Otro, "Nombre de objeto no valido", "BuscaRegistro"});
             c.ExigirColumna(tabla, campoClave);
             QVariant clave;
-            if (tipoClave == TipoClave::Fecha) clave = FechaHoraDeVariant(valorClave.trimmed());
-            else if (tipoClave == TipoClave::Entero) clave = valorClave.trimmed().toLongLong();
-            else if (tipoClave == TipoClave::Simple || tipoClave == TipoClave::Doble) clave = valorClave.trimmed().toDouble();
-            else clave = valorClave;
+            if (tipoClave == TipoClave::Fecha) {
+                clave = FechaHoraDeVariant(valorClave.trimmed());
+            } else if (tipoClave == TipoClave::Entero || tipoClave == TipoClave::Simple ||
+                       tipoClave == TipoClave::Doble) {
+                // The number the key text starts with ("12 bis" is 12), as the family reads one.
+                const double n = ValorNumerico(valorClave);
+                if (n == std::trunc(n) && std::abs(n) < 9e15) clave = qlonglong(n);
+                else clave = n;
+            } else {
+                clave = valorClave;
+            }
             auto r = c.AbrirRecordset("SELECT * FROM " + tabla + " WHERE " + campoClave + " = ?", {clave},
                                       soloLectura ? Cursor::Adelante : Cursor::Dinamico);
             const bool hallado = !r->Fin();
@@ -164,7 +178,7 @@ int ObtienePeriodo(const QDate& fecha) {
     auto rs = gConexion().AbrirRecordset(
         "SELECT Periodo FROM MV_EJERCICIOS WHERE \"FECHA DESDE\" <= ? AND \"FECHA HASTA\" >= ?", {fecha, fecha});
     if (rs->Fin()) return 1;
-    return int(std::lround(rs->Valor(0).toDouble()));
+    return int(std::nearbyint(rs->Valor(0).toDouble())); // halves to even, as the period is read
 }
 
 QDateTime FechaServidor() {

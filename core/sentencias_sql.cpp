@@ -30,7 +30,7 @@ void AgregaCampo(const QString& campo, QString& valor, const QString& delimitado
     if (reiniciar) lista.clear();
     CampoValor par;
     par.Campo = campo;
-    if (valor.trimmed().toUpper() == "NULL") {
+    if (valor.toUpper() == "NULL") { // as typed: " null " is a text
         par.Valor = "Null";
         par.dato = QVariant();
     } else {
@@ -110,8 +110,9 @@ void AgregaCampoValor(const Recordset& rs, QString& campo, QString& valor, bool 
 
 static void PartesInsert(const CamposValores& lista, QString& columnas, QString& marcas, QVariantList& valores) {
     QStringList c, m;
+    // An empty pair (a statement begun without a restart) stays, and the
+    // statement fails as written.
     for (const CampoValor& par : lista) {
-        if (par.Campo.isEmpty()) continue;
         c << par.Campo;
         if (par.expresion) {
             m << par.Valor;
@@ -134,7 +135,6 @@ void ArmaSentencia(CamposValores& lista, Sentencias& sentencias, const QString& 
     } else {
         QStringList asignaciones;
         for (const CampoValor& par : lista) {
-            if (par.Campo.isEmpty()) continue;
             if (par.expresion) {
                 asignaciones << par.Campo + " = " + par.Valor;
             } else {
@@ -142,7 +142,7 @@ void ArmaSentencia(CamposValores& lista, Sentencias& sentencias, const QString& 
                 s.valores << par.dato;
             }
         }
-        if (!condicion.contains(QRegularExpression(R"(\bWHERE\b)", QRegularExpression::CaseInsensitiveOption)))
+        if (!condicion.contains("WHERE", Qt::CaseInsensitive))
             condicion = " WHERE " + condicion;
         s.sql = "UPDATE " + tabla + " SET " + asignaciones.join(",") + " " + condicion;
         s.valores += valoresCondicion;

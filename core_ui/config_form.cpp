@@ -11,6 +11,7 @@
 #include "soporte_sesion.h"
 #include "utilidades.h"
 #include "util_general.h"
+#include "valor_guardado.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -336,8 +337,14 @@ void Restaurar(QWidget* w, const QHash<QString, QStringList>& guardadas) {
         }
     } else if (IgualSinMayusculas(tipo, "OPTIONBUTTON")) {
         if (auto* v = buscar(EsArreglo(w) ? w->property("Indice").toString() : nombre, "Value")) {
-            const QString t = v->first().trimmed();
-            const bool valor = IgualSinMayusculas(t, "True") || IgualSinMayusculas(t, "Verdadero") || t == "-1" || t == "1";
+            // A truth value or a number (any but 0 is True); any other text
+            // leaves the button as it is.
+            bool valor = false;
+            try {
+                valor = LogicoGuardado(QString(v->first()).remove(u' '), "VALOR de TA_CONFIG_FORM");
+            } catch (const ValorIlegible&) {
+                return;
+            }
             if (auto* r = qobject_cast<QRadioButton*>(w)) r->setChecked(valor);
             else w->setProperty("Value", valor);
         }
@@ -421,7 +428,8 @@ void RestaurarPosicion(QWidget* formulario, const QHash<QString, QStringList>& g
     const QPoint lugar(valor("Left", formulario->pos().x()), valor("Top", formulario->pos().y()));
     QSize tam = formulario->size();
     if (!EsFijo(formulario)) tam = QSize(valor("Width", tam.width()), valor("Height", tam.height()));
-    Sostener(formulario, lugar, tam, !EsFijo(formulario));
+    // A fixed border keeps its designed size, but not below the least one.
+    Sostener(formulario, lugar, tam, true);
     if (!formulario->isVisible() && !formulario->findChild<QObject*>(QStringLiteral("SostenerAlMostrar"), Qt::FindDirectChildrenOnly))
         new SostenerAlMostrar(formulario);
 }

@@ -13,6 +13,7 @@
 #include "registro_errores.h"
 #include "util_general.h"
 #include "utilidades.h"
+#include "valor_guardado.h"
 
 #include <QFileInfo>
 #include <QPrintDialog>
@@ -78,6 +79,11 @@ bool EnLista(const QString& v, const QStringList& l) {
 // The report keys of a payment's withholding certificates.
 bool EsCertificado(const QString& reporte) { return EnLista(reporte, {"RETIGAN", "RETIBR", "RETIVA", "RETSUSS"}); }
 
+// A step's error already answered with "leave".
+struct PasoAbandonado {
+    QString motivo;
+};
+
 class Impresor {
 public:
     Impresor(ConexionDatos& c, PedidoImpresion& p) : c_(c), p_(p) {}
@@ -88,6 +94,11 @@ public:
         const QString archivoPdf = qt ? qt->ArchivoPdf : QString();
         try {
             Imprimir();
+        } catch (const PasoAbandonado& a) {
+            // Already shown and answered: nothing more to say.
+            r_.impreso = false;
+            r_.motivo = a.motivo;
+            r_.avisado = true;
         } catch (const std::exception& e) {
             *reintentar = Falla(ErrorDeExcepcion(e));
         }
@@ -211,7 +222,21 @@ private:
             unegocio = c_.Escalar("SELECT UNEGOCIO FROM V_MV_CPTE WHERE TC = ? AND IDCOMPROBANTE = ?", {tc_, id_})
                            .toString()
                            .trimmed();
-        ObtieneDatosEmpresa(unegocio, empresa_);
+        // A company VAT condition that is no number: Retry asks again, Ignore
+        // prints with the data already read, any other answer leaves.
+        for (;;) {
+            try {
+                ObtieneDatosEmpresa(unegocio, empresa_);
+                break;
+            } catch (const ValorIlegible& e) {
+                const ErrorApp error = ErrorDeExcepcion(e);
+                const int respuesta =
+                    MuestraError(error, Estilo::AbortarReintentarIgnorar | Estilo::Critico, "ImprimirComprobante");
+                if (respuesta == Respuesta::Reintentar) continue;
+                if (respuesta == Respuesta::Ignorar) break;
+                throw PasoAbandonado{error.descripcion};
+            }
+        }
         auto cfgT = [](const char* k) { return QString(Cfg(k)).trimmed(); };
         domicilio_ = cfgT("CALLE") + " " + cfgT("NUMERO") + " (" + cfgT("CPOSTAL") + ") " + cfgT("Localidad") + " - " +
                      cfgT("PROVINCIA") + " Tel:" + cfgT("TELEFONO");

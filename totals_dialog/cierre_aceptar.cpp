@@ -253,12 +253,14 @@ CierreTotales::NumeroRecibo CierreTotales::AsignarNumeroComprobante(const QStrin
     NumeroRecibo r;
     const QString rutina = "AsignarNumeroComprobante";
     QString condEmpresa, condCliente, letra, tipo = FNTC(), sucursal, numero;
+    // A VAT condition that is no number is told here; Ignore goes on with
+    // the text the routine already set.
     if (EjecutarPaso(rutina, [&] {
             DatosEmpresa datos;
             ObtieneDatosEmpresa(gSesion().unidadNegocio, datos);
-            condEmpresa = datos.condicionIva;
         }) == Desenlace::Abandonado)
         return r;
+    condEmpresa = gSesion().condicionIvaEmpresaTexto;
     if (EjecutarPaso(rutina, [&] {
             condCliente = Utilidades::ValorNoNulo(gConexion().BuscarValor("VT_CLIENTES", cuentaCliente.trimmed(), "IVA",
                                                                           "CODIGO"));

@@ -2,6 +2,7 @@
 #include "base_prueba.h"
 #include "recordset.h"
 #include "registro_errores.h"
+#include "sentencias_sql.h"
 #include "sesion.h"
 
 #include <QFile>
@@ -10,9 +11,11 @@ class Auditoria : public BasePrueba {};
 RENDALIA_EN_AMBOS_MOTORES(Auditoria);
 
 TEST_P(Auditoria, IntentoDeInicioFallidoDejaUnaFila) {
-    QString complemento;
+    QString complemento, previo = "x";
+    AgregaCampo("Otro", previo, "'", true);
     GrabaAccionComprobante("", "", complemento, true, false, false, "Intento de inicio de sesion fallido", "", false);
     EXPECT_EQ(complemento, "0");
+    EXPECT_TRUE(gSesion().camposValores.isEmpty()) << "the shared list is used and left empty";
     auto rs = c().AbrirRecordset("SELECT * FROM V_MV_CPTEACCIONES");
     ASSERT_FALSE(rs->Fin());
     EXPECT_EQ(rs->Texto("Tipo_accion"), "A");
@@ -65,6 +68,8 @@ TEST_P(Auditoria, ErrorAuxConProcesoVacioLlevaElNombreDelPrograma) {
     // Held to the column with a mark where it was cut; the whole of it in the log.
     EXPECT_EQ(rs->Texto("Descripcion"), QString(247, 'd') + QString::fromUtf8("[…]"));
     EXPECT_EQ(rs->Entero("Error"), 1);
+    EXPECT_EQ(rs->FechaHora("Fecha").time().second(), 0) << "the PC's time to the minute";
+    EXPECT_LT(std::abs(rs->FechaHora("Fecha").secsTo(QDateTime::currentDateTime())), 180);
     QFile log(RutaLogErrores());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString escrito = QString::fromUtf8(log.readAll());

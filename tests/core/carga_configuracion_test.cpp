@@ -112,6 +112,7 @@ TEST_P(CargaConfig, CondicionDeIvaYEmpresa) {
 TEST_P(CargaConfig, DatosDeEmpresaPorUnidad) {
     Clave("NOMBRE", "Distribuidora SA");
     Clave("cuit", "30-1");
+    Clave("CONDIVAEMPRESA", "1");
     Clave("CALLE", "Mitre");
     Clave("NUMERO", "120");
     Clave("NROINGRESOSBRUTOS", " 901 ");
@@ -154,7 +155,13 @@ TEST_P(CargaConfig, DatosDeEmpresaPorUnidad) {
     EXPECT_EQ(u2.ingresosBrutos, "901") << "a missing unit key falls back to the company's";
 
     DatosEmpresa u9;
-    EXPECT_FALSE(ObtieneDatosEmpresa("9", u9)) << "no VAT condition configured: not a number";
+    gSesion().condicionIvaEmpresa = 1;
+    Clave("CONDIVAEMPRESA", "Monotributo");
+    EXPECT_THROW(ObtieneDatosEmpresa("9", u9), ValorIlegible) << "a VAT condition that is no number";
+    EXPECT_EQ(u9.nombre, "Distribuidora SA") << "the outputs are set before the conversion fails";
+    EXPECT_EQ(u9.condicionIva, "Monotributo");
+    EXPECT_EQ(gSesion().condicionIvaEmpresaTexto, "Monotributo");
+    EXPECT_EQ(gSesion().condicionIvaEmpresa, 1) << "the whole number is left as it was";
     EXPECT_EQ(u9.puntoDeVenta, "");
 }
 

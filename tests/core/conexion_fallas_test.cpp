@@ -128,7 +128,7 @@ TEST_P(ConexionFallas, BuscaRegistroConCondicionParaModificarHallaLaFila) {
     c().Ejecutar("INSERT INTO T_GUION (Numero, Texto) VALUES (1, '   7')");
     c().Ejecutar("INSERT INTO T_GUION (Numero, Texto) VALUES (2, 'otro')");
     std::unique_ptr<Recordset> rs;
-    ASSERT_TRUE(BuscaRegistro("T_GUION", "", "", &rs, TipoClave::Texto, "where Numero = ?", false, {1}));
+    ASSERT_TRUE(BuscaRegistro("T_GUION", "", "", &rs, TipoClave::Texto, " where Numero = ?", false, {1}));
     ASSERT_TRUE(rs);
     EXPECT_EQ(rs->Entero("Numero"), 1);
     rs->Asignar("Texto", "cambiado");

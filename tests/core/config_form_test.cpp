@@ -187,6 +187,36 @@ TEST_P(ConfigForm, UnControlPorNombreYPosicionEnPantalla) {
     CargaConfigForm(&h);
     EXPECT_EQ(h.x(), 0);
     EXPECT_EQ(h.width(), 3500 / 15) << "never narrower than 3500 twips";
+
+    // A fixed border gets its place back but keeps its designed size, held
+    // to the same least size.
+    Formulario fijo;
+    fijo.setProperty("BorderStyle", 3);
+    fijo.resize(150, 300);
+    CargaConfigForm(&fijo);
+    EXPECT_EQ(fijo.width(), 3500 / 15) << "the saved width is not taken, the least one is";
+    EXPECT_EQ(fijo.height(), 300);
+}
+
+// An option button takes a truth value or a number; any other text leaves it.
+TEST_P(ConfigForm, BotonDeOpcionSegunElTextoGuardado) {
+    gSesion().usuario = "ANA";
+    {
+        Formulario f;
+        GuardaConfigForm(&f);
+    }
+    const struct { const char* guardado; bool antes, despues; } casos[] = {
+        {"True", false, true}, {"0", true, false}, {"2", false, true}, {" Falso ", true, false},
+        {"quizas", true, true}, {"quizas", false, false},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.guardado);
+        c().Ejecutar("UPDATE TA_CONFIG_FORM SET VALOR = ? WHERE NOMBRE = 'OptFecha'", {QString(k.guardado)});
+        Formulario f;
+        f.opcion->setChecked(k.antes);
+        CargaConfigForm(&f);
+        EXPECT_EQ(f.opcion->isChecked(), k.despues);
+    }
 }
 
 TEST_P(ConfigForm, UnaInsercionFallidaConservaElDisenoGuardado) {

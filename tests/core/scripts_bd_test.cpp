@@ -88,8 +88,13 @@ TEST_P(ScriptsBD, BuscaRegistroPeriodoYFecha) {
     EXPECT_TRUE(BuscaRegistro("T_REC", "7", "Texto", &rs));
     EXPECT_EQ(rs->Entero("Numero"), 1);
     EXPECT_FALSE(BuscaRegistro("T_REC", "  7", "Texto"));
-    EXPECT_TRUE(BuscaRegistro("T_REC", "", "", nullptr, TipoClave::Texto, "where Numero = ?", true, {1}));
+    EXPECT_TRUE(BuscaRegistro("T_REC", "", "", nullptr, TipoClave::Texto, " where Numero = ?", true, {1}));
+    EXPECT_TRUE(BuscaRegistro("T_REC", "", "", nullptr, TipoClave::Texto, "Numero = ?", true, {1}))
+        << "a bare comparison gets its WHERE";
     EXPECT_TRUE(BuscaRegistro("T_REC", "1", "Numero", nullptr, TipoClave::Entero));
+    EXPECT_TRUE(BuscaRegistro("T_REC", " 1 bis", "Numero", nullptr, TipoClave::Entero))
+        << "the number the key starts with";
+    EXPECT_FALSE(BuscaRegistro("T_REC", "bis", "Numero", nullptr, TipoClave::Doble)) << "no number reads 0";
 
     c().Ejecutar("INSERT INTO MV_EJERCICIOS (Periodo, \"FECHA DESDE\", \"FECHA HASTA\") VALUES (?, ?, ?)",
                  {2026, QDate(2026, 1, 1), QDate(2026, 12, 31)});

@@ -28,8 +28,30 @@ TEST(SentenciasSql, InsertYUpdateEnElOrdenAgregado) {
     AgregaCampo("A", x, "@", true);
     ArmaSentencia(gSesion().camposValores, s, "T", true, sinWhere, false, {1});
     EXPECT_EQ(sinWhere, " WHERE Id = ?");
+    QString conLaPalabra = "Id = ? AND Origen <> 'SOMEWHERE'";
+    AgregaCampo("A", x, "@", true);
+    ArmaSentencia(gSesion().camposValores, s, "T", true, conLaPalabra, false, {1});
+    EXPECT_EQ(conLaPalabra, "Id = ? AND Origen <> 'SOMEWHERE'") << "the word anywhere keeps the condition as passed";
+    s.removeLast();
+    s.removeLast();
     EXPECT_EQ(s.size(), 7) << "vacio, sentencia, vacio, sentencia, vacio, sentencia, vacio";
     EXPECT_TRUE(s.last().Vacia());
+
+    // A statement begun without a restart keeps the empty pair the last
+    // one left, and is refused as written.
+    QString y = "2";
+    AgregaCampo("B", y, "@", false);
+    ArmaSentencia(s, "T", false);
+    EXPECT_EQ(s[7].sql, "INSERT INTO T (,B) VALUES (?,?)");
+
+    // Only the word itself, as typed, is a null: with blanks it is a text.
+    QString conBlancos = " null ", palabra = "NULL";
+    AgregaCampo("A", conBlancos, "'", true);
+    AgregaCampo("B", palabra, "'", false);
+    EXPECT_EQ(gSesion().camposValores[0].dato, QVariant(" null "));
+    EXPECT_EQ(gSesion().camposValores[0].Valor, "' null '");
+    EXPECT_FALSE(gSesion().camposValores[1].dato.isValid());
+    EXPECT_EQ(gSesion().camposValores[1].Valor, "Null");
 }
 
 TEST(SentenciasSql, TextoParaRegistroEscribeLosValores) {

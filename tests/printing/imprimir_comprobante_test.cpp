@@ -215,6 +215,46 @@ TEST_P(ImprimirComprobante_, UnaImpresionFallidaPreguntaYReintenta) {
     }
 }
 
+// A company VAT condition that is no number asks once, in the print's own
+// box: Retry reads the company again, Ignore prints with what was read,
+// Abort leaves with nothing printed and nothing more said.
+TEST_P(ImprimirComprobante_, CondicionIvaQueNoEsNumeroPreguntaEnLaImpresion) {
+    Config("FP", "X", 1, "Pantalla");
+    const int bien = int(ImprimirComprobante(c(), Pedido("FP", "000500000005X")).archivos.size());
+    ASSERT_GT(bien, 0);
+    auto condicion = [&](const QString& v) {
+        c().Ejecutar("UPDATE TA_CONFIGURACION SET VALOR = ? WHERE UPPER(CLAVE) = 'CONDIVAEMPRESA'", {v});
+    };
+    const auto devolver = qScopeGuard([&] { condicion("1"); });
+    const struct { int respuesta; bool arregla; bool impreso; } casos[] = {
+        {Respuesta::Reintentar, true, true},
+        {Respuesta::Ignorar, false, true},
+        {Respuesta::Abortar, false, false},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.respuesta);
+        condicion("Resp. Inscripto");
+        auto guion = std::make_shared<DialogosQueArreglan>();
+        InstalarDialogos(guion);
+        const auto restaurar = qScopeGuard([&] { InstalarDialogos(dialogos); });
+        if (k.arregla) guion->arreglar = [&] { condicion("1"); };
+        guion->respuestas.enqueue(k.respuesta);
+        motor->impresiones.clear();
+        const ResultadoImpresion r = ImprimirComprobante(c(), Pedido("FP", "000500000005X"));
+        ASSERT_EQ(guion->mostrados.size(), 1) << "one box for one refusal";
+        EXPECT_EQ(guion->mostrados[0].estilo & 0xF, Estilo::AbortarReintentarIgnorar);
+        EXPECT_TRUE(guion->mostrados[0].titulo.contains("ImprimirComprobante"));
+        EXPECT_TRUE(guion->mostrados[0].texto.contains("Resp. Inscripto")) << guion->mostrados[0].texto.toStdString();
+        EXPECT_EQ(r.impreso, k.impreso) << r.motivo.toStdString();
+        EXPECT_EQ(int(motor->impresiones.size()), k.impreso ? bien : 0);
+        EXPECT_EQ(gSesion().condicionIvaEmpresaTexto, k.arregla ? "1" : "Resp. Inscripto");
+        if (k.impreso) {
+            EXPECT_FALSE(r.formulas.filter(QRegularExpression("^CUIT = 'CUIT:.+'$")).isEmpty())
+                << r.formulas.join('|').toStdString();
+        }
+    }
+}
+
 // The printer settings that cannot be read ask in their own box: Ignore
 // goes on with the print's defaults, Retry reads them again, Abort leaves
 // the look-up with what it read; the print goes on in every case.

@@ -121,6 +121,7 @@ protected:
         GrabaDfg("eMail_OtroServer", "localhost");
         GrabaDfg("email_puerto", QString::number(smtp->Puertos()[0]));
         GrabaDfg("Nombre", "DISTRIBUIDORA PRUEBA");
+        GrabaDfg("CONDIVAEMPRESA", "1"); // a configured company has its VAT condition
         GrabaDfg("eMail_De", "ventas@empresa.test");
         ConexionDatos& est = gSesion().conexionEstadisticas;
         auto gemela = c().Gemela();

@@ -387,9 +387,33 @@ TEST_P(ExtrasCierre, NumeroDeReciboPropuesto) {
                  "2, 1, 99999999, 15)",
                  {false, false});
     CierreMemoria m;
+    auto condicion = [&](const QString& v) {
+        c().Ejecutar("DELETE FROM TA_CONFIGURACION WHERE UPPER(CLAVE) = 'CONDIVAEMPRESA'");
+        c().Ejecutar("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', 'CONDIVAEMPRESA', ?)", {v});
+    };
+    condicion("6");
     const CierreTotales::NumeroRecibo r = m.d.AsignarNumeroComprobante("1120100001");
     EXPECT_TRUE(r.tomado);
     EXPECT_EQ(r.letra, "C") << "a company not registered for VAT issues C";
     EXPECT_EQ(r.sucursal, "0002");
     EXPECT_EQ(r.numero, "00000015");
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+
+    // A company condition that is no number is the routine's own error:
+    // Ignore goes on with the text as configured, any other answer leaves
+    // with no number.
+    condicion("Monotributo");
+    const struct { int respuesta; bool tomado; } casos[] = {{Respuesta::Ignorar, true}, {Respuesta::Abortar, false}};
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.respuesta);
+        dialogos->mostrados.clear();
+        dialogos->respuestas.enqueue(k.respuesta);
+        const CierreTotales::NumeroRecibo n = m.d.AsignarNumeroComprobante("1120100001");
+        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        EXPECT_TRUE(dialogos->mostrados[0].titulo.contains("AsignarNumeroComprobante"))
+            << dialogos->mostrados[0].titulo.toStdString();
+        EXPECT_TRUE(dialogos->mostrados[0].texto.contains("Monotributo"));
+        EXPECT_EQ(n.tomado, k.tomado);
+        EXPECT_EQ(n.letra, k.tomado ? "C" : "");
+    }
 }
