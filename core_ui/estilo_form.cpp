@@ -25,6 +25,8 @@
 #include <QTimer>
 #include <QDate>
 
+#include <cmath>
+
 namespace {
 
 // The family's configuration program keeps its own fonts.
@@ -69,6 +71,19 @@ QString TipoObjeto(const QWidget* w) { return w->property("TipoObjeto").toString
 
 } // namespace
 
+bool NumeroDeSkin(const QString& valor, int& skin) {
+    const double v = ValorNumerico(valor);
+    // The runtime's conversion to a 16-bit whole: the nearest, halves to the even one.
+    double r = std::floor(v);
+    const double resto = v - r;
+    if (resto > 0.5 || (resto == 0.5 && std::fmod(r, 2.0) != 0)) r += 1;
+    if (!std::isfinite(r) || r < -32768 || r > 32767) return false;
+    skin = static_cast<int>(r);
+    return true;
+}
+
+void AplicarSkinDeSesion() { AplicarSkin(gSesion().estiloSkin); }
+
 QString PrefijoSeccionEstilo() {
     return InfoSistema::UsuarioWindows().toUpper() + "_" + gConexion().BaseDatos.toUpper();
 }
@@ -110,8 +125,9 @@ void AplicarEstiloForm(QWidget* formulario, bool aplanar) {
     const QString prefijo = PrefijoSeccionEstilo();
     const QString letra = ArchivoIni::LeerValor("qt517kd.ini", prefijo + "Font", "Font", "Segoe UI").trimmed();
     const double tamano = ValorNumerico(ArchivoIni::LeerValor("qt517kd.ini", prefijo + "FontSize", "FontSize", "9"));
-    const double skin = ValorNumerico(ArchivoIni::LeerValor("qt517kd.ini", prefijo + "Styles", "Styles", "4"));
-    s.estiloSkin = (skin >= -32768 && skin <= 32767) ? static_cast<int>(skin) : 0;
+    // A number that does not fit is passed over like any failure: the former skin stays.
+    int skin = 0;
+    if (NumeroDeSkin(ArchivoIni::LeerValor("qt517kd.ini", prefijo + "Styles", "Styles", "4"), skin)) s.estiloSkin = skin;
     AplicarSkin(s.estiloSkin);
 
     const bool exento =

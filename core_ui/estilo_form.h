@@ -16,6 +16,12 @@ class QWidget;
 class QStatusBar;
 
 void AplicarEstiloForm(QWidget* formulario, bool aplanar = true);
+// The skin number of a "Styles" value: its leading number (0 when there is
+// none) to the nearest whole, halves to the even one; false when that does
+// not fit 16 bits.
+bool NumeroDeSkin(const QString& valor, int& skin);
+// The skin of the session's number, for the whole application.
+void AplicarSkinDeSesion();
 // Toolbar theme of a skin number.
 int EstiloSkin(int skin);
 void FormateaFormulario(QWidget* formulario);

@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include <limits>
@@ -74,10 +73,13 @@ FrmNotificacionRecepcioon::FrmNotificacionRecepcioon(QWidget* padre) : QDialog(p
 void FrmNotificacionRecepcioon::CargarSkin(QWidget* formulario) {
     const QString seccion = InfoSistema::UsuarioWindows().toUpper() + "_" + gSesion().conexion.BaseDatos.toUpper() + "Styles";
     const QString valor = ArchivoIni::LeerValor(Carpetas::ArchivoDatos("qt517kd.ini"), seccion, "Styles", "4");
-    bool ok = false;
-    const int estilo = valor.trimmed().section(QRegularExpression("[^0-9-]"), 0, 0).toInt(&ok);
-    gSesion().estiloSkin = ok ? estilo : 0;
-    AplicarEstiloForm(formulario ? formulario : this, true);
+    // A value that does not fit leaves the session's number as it was.
+    int estilo = 0;
+    if (NumeroDeSkin(valor, estilo)) gSesion().estiloSkin = estilo;
+    // The skin alone, and the application's: this window and every other
+    // take it; fonts and borders stay the window's own.
+    Q_UNUSED(formulario);
+    AplicarSkinDeSesion();
 }
 
 FrmMsg& VentanaFrmMsg() {

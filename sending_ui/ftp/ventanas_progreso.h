@@ -26,7 +26,7 @@ public:
     QLabel *LblTitulo, *LblInfo, *LblProgreso;
     QProgressBar* pb;
     // The user's style number from "qt517kd.ini" (section <USER>_<DB>Styles,
-    // key "Styles", default 4) becomes the session's; the form takes the user's look.
+    // key "Styles", default 4) becomes the session's, and its skin is applied.
     void CargarSkin(QWidget* formulario = nullptr);
 };
 

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QApplication>
 #include <QDate>
 #include <QTimer>
 
@@ -108,4 +109,31 @@ TEST_P(EstiloDeForm, SoloElTipoMdiQuedaSinEstiloDeBarras) {
     FormateaFormulario(&f);
     EXPECT_EQ(barra->property("StyleBar").toInt(), 1);
     EXPECT_FALSE(f.windowIcon().isNull());
+}
+
+// The "Styles" value: its leading number to the nearest whole (halves to the
+// even one); a number beyond 16 bits leaves the former skin in place.
+TEST_P(EstiloDeForm, NumeroDeSkinAlEnteroMasCercano) {
+    struct Caso {
+        const char* valor;
+        int skin;
+    };
+    constexpr int kAnterior = 1;
+    const Caso casos[] = {{"3.6", 4},       {"3.4", 3},          {"2.5", 2},     {"3.5", 4},
+                          {"-2.5", -2},     {"1.5abc", 2},       {" 4 ", 4},     {"x", 0},
+                          {"40000", kAnterior}, {"32767.5", kAnterior}, {"-32769", kAnterior},
+                          {"32767.4", 32767},   {"-32768.5", -32768}};
+    for (const Caso& k : casos) {
+        ArchivoIni::EscribirValor("qt517kd.ini", PrefijoSeccionEstilo() + "Styles", "Styles", k.valor);
+        gSesion().estiloSkin = kAnterior;
+        QWidget f;
+        auto* barra = new QWidget(&f);
+        barra->setProperty("TipoObjeto", "PluvexBar");
+        AplicarEstiloForm(&f, true);
+        EXPECT_EQ(gSesion().estiloSkin, k.skin) << k.valor;
+        EXPECT_EQ(barra->property("Theme").toInt(), EstiloSkin(k.skin)) << k.valor;
+        EXPECT_EQ(QApplication::palette().color(QPalette::Window), PaletaSkin(k.skin).color(QPalette::Window))
+            << k.valor;
+    }
+    gSesion().estiloSkin = 4;
 }

@@ -10,8 +10,14 @@
 #include "frm_msgbox.h"
 #include "maquetador.h"
 #include "registro_errores.h"
+#include "archivoini.h"
+#include "estilo_form.h"
+#include "sesion.h"
+#include "ventanas_progreso.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -293,4 +299,33 @@ TEST(AyudanteOutlookDisco, UnCuerpoQueNoEntraNoSeEnvia) {
     EXPECT_TRUE(r.dicho.endsWith(": no queda espacio en el disco")) << r.dicho.toStdString();
     EXPECT_FALSE(QFileInfo::exists(corrio)) << "the helper ran without its body";
     EXPECT_FALSE(QFileInfo::exists(r.rutaCuerpo)) << "no short body left";
+}
+
+// The reception window takes the user's skin number to the nearest whole
+// (halves to the even one); a number beyond 16 bits keeps the former one.
+// Only the skin: the user's font is not laid on its labels.
+class SkinDeRecepcion : public BasePrueba {};
+RENDALIA_EN_AMBOS_MOTORES(SkinDeRecepcion);
+
+TEST_P(SkinDeRecepcion, NumeroAlEnteroMasCercanoYSoloElSkin) {
+    struct Caso {
+        const char* valor;
+        int skin;
+    };
+    constexpr int kAnterior = 1;
+    const Caso casos[] = {{"3.6", 4},           {"3.4", 3},         {"2.5", 2},      {"3.5", 4},
+                          {"-2.5", -2},         {"2.5x", 2},        {"x", 0},        {"40000", kAnterior},
+                          {"32767.5", kAnterior}, {"-32769", kAnterior}, {"-32768.5", -32768}};
+    const QString ini = Carpetas::ArchivoDatos("qt517kd.ini");
+    ASSERT_TRUE(ArchivoIni::EscribirValor(ini, PrefijoSeccionEstilo() + "Font", "Font", "Letra del usuario"));
+    for (const Caso& k : casos) {
+        ASSERT_TRUE(ArchivoIni::EscribirValor(ini, PrefijoSeccionEstilo() + "Styles", "Styles", k.valor));
+        gSesion().estiloSkin = kAnterior;
+        FrmNotificacionRecepcioon f;
+        EXPECT_EQ(gSesion().estiloSkin, k.skin) << k.valor;
+        EXPECT_EQ(QApplication::palette().color(QPalette::Window), PaletaSkin(k.skin).color(QPalette::Window))
+            << k.valor;
+        EXPECT_NE(f.LblInfo->font().family(), "Letra del usuario") << k.valor;
+    }
+    gSesion().estiloSkin = 4;
 }
