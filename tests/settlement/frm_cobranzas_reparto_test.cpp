@@ -231,7 +231,7 @@ TEST_P(FormPrueba, CargaMarcaEditaYTotalizaLaRutaDeDemostracion) {
     // Cancelling changes nothing; the proposal is the amount already entered.
     Responder("1", false);
     f->ListView1_DblClick(3);
-    EXPECT_EQ(propuesta, FmtMoneda("9999999", -1, true)); // "9.999.999,00", as the lists write it
+    EXPECT_EQ(propuesta, "9999999,00"); // configured decimals, no grouping
     EXPECT_EQ(fc101->text(6), "9999999");
 
     // In-place editor on the Cobrado column.
@@ -331,7 +331,8 @@ TEST_P(FormPrueba, EnterActuaSobreElDocumentoSeleccionado) {
     Responder("321");
     Enter(f->ListView1);
     // The dialog proposed the selected document's own balance and wrote into it.
-    EXPECT_EQ(propuesta, FmtMoneda(Fila(sel).saldo.TextoSql(), -1, true));
+    EXPECT_EQ(propuesta, FmtMoneda(Fila(sel).saldo.TextoSql(), -1, false));
+    EXPECT_FALSE(propuesta.contains('.'));
     EXPECT_EQ(sel->text(6), "321");
     EXPECT_EQ(otro->text(6), "     188.800,00");
     EXPECT_TRUE(f->txtEdit->isHidden());
@@ -3689,8 +3690,8 @@ TEST_F(DialogoImportePrueba, FormulasYErrores) {
     d->pImporte = Moneda::DesdeTexto("1234.5");
     d->TxtObservaciones->setText("nota");
     d->Cargar();
-    EXPECT_EQ(d->txtImporte->text(), "1.234,50");
-    EXPECT_EQ(d->txtImporte->selectedText(), "1.234,50");
+    EXPECT_EQ(d->txtImporte->text(), "1234,50");
+    EXPECT_EQ(d->txtImporte->selectedText(), "1234,50");
 
     d->txtImporte->setText("7+3*5");
     d->Aceptar();
@@ -3703,6 +3704,13 @@ TEST_F(DialogoImportePrueba, FormulasYErrores) {
     d->txtImporte->setText("10,5*2");
     d->Aceptar();
     EXPECT_EQ(d->pImporte, Moneda::DesdeTexto("21"));
+
+    // A result in the thousands is shown ungrouped, as the proposal is.
+    d->pAcepto = false;
+    d->txtImporte->setText("1500+230*2");
+    d->Aceptar();
+    EXPECT_EQ(d->txtImporte->text(), "1960,00");
+    EXPECT_EQ(d->pImporte, Moneda::DesdeTexto("1960"));
 
     // Leaving the box works the formula out at once; so does Enter.
     d->show();
