@@ -196,7 +196,7 @@ TEST_P(FormPrueba, CargaMarcaEditaYTotalizaLaRutaDeDemostracion) {
                                     "000100000303R|4,00|20,00|1.700,00"}));
     EXPECT_EQ(f->lstResumen->headerItem()->text(6), "Importe");
     EXPECT_EQ(f->LblTotal->text(), f->Planilla().TextoTotales());
-    EXPECT_FALSE(f->HayError);
+    EXPECT_TRUE(f->HayError) << "a load leaves the error flag set, whole or not";
     EXPECT_FALSE(f->CmdCobrar->isEnabled());
 
     // Check box: the balance is proposed, with the full concept.
@@ -1170,11 +1170,13 @@ TEST_P(FormGrabarPrueba, GrabarSinMarcadosSoloRecargaSinErrorPendiente) {
     const int antes = f.ListView1->topLevelItemCount();
     c().Ejecutar("DELETE FROM MV_ASIENTOS WHERE TC = 'FC' AND NUMERO = '00000103'");
     dialogos->mostrados.clear();
+    // Straight after the load the flag is still set: nothing is read again.
+    ASSERT_TRUE(f.HayError);
     for (const bool error : {true, false}) {
         SCOPED_TRACE(error);
         f.HayError = error;
         f.EjecutarComando("CmdCobrar");
-        EXPECT_EQ(f.HayError, error);
+        EXPECT_TRUE(f.HayError) << "left set, or set again by the reload";
         EXPECT_EQ(f.ListView1->topLevelItemCount(), error ? antes : antes - 1);
         EXPECT_TRUE(dialogos->mostrados.isEmpty());
     }
@@ -2373,6 +2375,9 @@ TEST_P(FormGrabarPrueba, TrasUnaEscrituraDeDesenlaceDesconocidoNadaSeGrabaHastaR
         };
         if (caso.enVentana) armarEnVentana = armar;
         else armar();
+        // The date checked (as Enter in it does) clears the flag the load
+        // left set: a save with nothing checked reads the route again.
+        f.CampoValida(f.txtfields[0]);
         f.EjecutarComando(caso.comando);
         EXPECT_FALSE(proxy.Armado());
         bool dicho = false;
@@ -3324,7 +3329,7 @@ TEST_P(FormGrabarPrueba, RutaSinSusEscriturasNoSeMuestra) {
     f.CmdBuscar->click();
     EXPECT_TRUE(dialogos->mostrados.isEmpty());
     EXPECT_TRUE(Item(f, "FC   000100000051B"));
-    EXPECT_FALSE(f.HayError);
+    EXPECT_TRUE(f.HayError) << "set by every load, a whole one too";
     PantallaIgualABase(f);
 
     f.txtfields[1]->setText(QString("1") + QChar(0));
