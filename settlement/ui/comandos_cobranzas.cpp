@@ -171,6 +171,8 @@ bool Grabar(FrmCobranzasReparto& f) {
         if (!r.recibos.isEmpty()) gSesion().caja = Utilidades::FormatoCodigo(gSesion().caja, 4);
         MostrarGrabado(f, r);
     });
+    // The save's outcome, not the flag its reload leaves set: a save that
+    // went through lets the next F2 read the route again.
     f.HayError = r.HayError();
     return !r.HayError();
 }

@@ -877,8 +877,10 @@ void FrmCobranzasReparto::CargarRuta(const QString& vendedor, const QString& fec
         planilla_ = std::move(nueva);
         MostrarPlanilla();
         mostrada = true;
-        HayError = r != CargaRuta::Resultado::Completa;
-        if (!HayError && gConexion().MarcasSinDesenlace() == sinDesenlaceAntes) gConexion().OlvidarSinDesenlace();
+        // The error flag stays set after a load, whole or not: only the date
+        // check and the save clear it.
+        if (r == CargaRuta::Resultado::Completa && gConexion().MarcasSinDesenlace() == sinDesenlaceAntes)
+            gConexion().OlvidarSinDesenlace();
     });
     if (!mostrada)
         // A load that failed leaves the lists emptied and the sheet as far

@@ -114,8 +114,8 @@ void FrmModificaImporte::Cargar() {
     Label3_->setText(pTipo);
     QString texto;
     try {
-        // Proposed as the lists write it: "1.234,50".
-        texto = FmtMoneda(pImporte.TextoSql(), -1, true);
+        // Proposed without grouping ("1234,50"), wholly selected.
+        texto = FmtMoneda(pImporte.TextoSql(), -1, false);
     } catch (const std::exception&) {
         texto = pImporte.Texto(2);
     }
@@ -194,8 +194,8 @@ bool FrmModificaImporte::Calcular() {
         const std::optional<Moneda> centavos = AlCentavo(resultado);
         if (!centavos) return rechazar(MensajeImporteInvalido(resultado));
         redondeado_ = TieneFraccionDeCentavo(resultado);
-        // Shown as the lists write an amount ("1.960,00"); read back whole.
-        txtImporte->setText(FmtMoneda(*centavos, 2, true));
+        // Shown as the proposal is, without grouping ("1960,00"); read back whole.
+        txtImporte->setText(FmtMoneda(*centavos, 2, false));
         return true;
     } catch (const std::domain_error& e) {
         // A formula that gives no amount: told as such, the text kept.

@@ -547,6 +547,10 @@ TEST_P(EsperaFormularioPorVentana, LaDetencionDiceLoQueNoSeHizoEnCastellano) {
          QString::fromUtf8("El reparto NO se finalizó."),
          servidor ? QString::fromUtf8("la ruta se volvió a leer") : QString::fromUtf8("No se cargó la ruta"),
          [&] {
+             // Enter in the date field clears the error flag the load left
+             // set, so the finishing's save reads the route again.
+             ClicEnVentana(f.txtfields[0]);
+             TeclaEnVentana(&f, Qt::Key_Return);
              Enfocar(f);
              TeclaEnVentana(&f, Qt::Key_F, Qt::ControlModifier);
          },
@@ -555,6 +559,10 @@ TEST_P(EsperaFormularioPorVentana, LaDetencionDiceLoQueNoSeHizoEnCastellano) {
          "SELECT 1 FROM V_MV_CPTE WHERE IDVENDEDOR = '' OR IDVENDEDOR IS NULL", {}, 1,
          QString::fromUtf8("El reparto NO se finalizó."), "No se cargó la ruta",
          [&] {
+             // Enter in the date field clears the error flag the load left
+             // set, so the finishing's save reads the route again.
+             ClicEnVentana(f.txtfields[0]);
+             TeclaEnVentana(&f, Qt::Key_Return);
              Enfocar(f);
              TeclaEnVentana(&f, Qt::Key_F, Qt::ControlModifier);
          },

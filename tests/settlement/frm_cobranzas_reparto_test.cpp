@@ -196,7 +196,7 @@ TEST_P(FormPrueba, CargaMarcaEditaYTotalizaLaRutaDeDemostracion) {
                                     "000100000303R|4,00|20,00|1.700,00"}));
     EXPECT_EQ(f->lstResumen->headerItem()->text(6), "Importe");
     EXPECT_EQ(f->LblTotal->text(), f->Planilla().TextoTotales());
-    EXPECT_FALSE(f->HayError);
+    EXPECT_TRUE(f->HayError) << "a load leaves the error flag set, whole or not";
     EXPECT_FALSE(f->CmdCobrar->isEnabled());
 
     // Check box: the balance is proposed, with the full concept.
@@ -231,7 +231,7 @@ TEST_P(FormPrueba, CargaMarcaEditaYTotalizaLaRutaDeDemostracion) {
     // Cancelling changes nothing; the proposal is the amount already entered.
     Responder("1", false);
     f->ListView1_DblClick(3);
-    EXPECT_EQ(propuesta, FmtMoneda("9999999", -1, true)); // "9.999.999,00", as the lists write it
+    EXPECT_EQ(propuesta, "9999999,00"); // configured decimals, no grouping
     EXPECT_EQ(fc101->text(6), "9999999");
 
     // In-place editor on the Cobrado column.
@@ -331,7 +331,8 @@ TEST_P(FormPrueba, EnterActuaSobreElDocumentoSeleccionado) {
     Responder("321");
     Enter(f->ListView1);
     // The dialog proposed the selected document's own balance and wrote into it.
-    EXPECT_EQ(propuesta, FmtMoneda(Fila(sel).saldo.TextoSql(), -1, true));
+    EXPECT_EQ(propuesta, FmtMoneda(Fila(sel).saldo.TextoSql(), -1, false));
+    EXPECT_FALSE(propuesta.contains('.'));
     EXPECT_EQ(sel->text(6), "321");
     EXPECT_EQ(otro->text(6), "     188.800,00");
     EXPECT_TRUE(f->txtEdit->isHidden());
@@ -1169,11 +1170,13 @@ TEST_P(FormGrabarPrueba, GrabarSinMarcadosSoloRecargaSinErrorPendiente) {
     const int antes = f.ListView1->topLevelItemCount();
     c().Ejecutar("DELETE FROM MV_ASIENTOS WHERE TC = 'FC' AND NUMERO = '00000103'");
     dialogos->mostrados.clear();
+    // Straight after the load the flag is still set: nothing is read again.
+    ASSERT_TRUE(f.HayError);
     for (const bool error : {true, false}) {
         SCOPED_TRACE(error);
         f.HayError = error;
         f.EjecutarComando("CmdCobrar");
-        EXPECT_EQ(f.HayError, error);
+        EXPECT_TRUE(f.HayError) << "left set, or set again by the reload";
         EXPECT_EQ(f.ListView1->topLevelItemCount(), error ? antes : antes - 1);
         EXPECT_TRUE(dialogos->mostrados.isEmpty());
     }
@@ -2372,6 +2375,9 @@ TEST_P(FormGrabarPrueba, TrasUnaEscrituraDeDesenlaceDesconocidoNadaSeGrabaHastaR
         };
         if (caso.enVentana) armarEnVentana = armar;
         else armar();
+        // The date checked (as Enter in it does) clears the flag the load
+        // left set: a save with nothing checked reads the route again.
+        f.CampoValida(f.txtfields[0]);
         f.EjecutarComando(caso.comando);
         EXPECT_FALSE(proxy.Armado());
         bool dicho = false;
@@ -3323,7 +3329,7 @@ TEST_P(FormGrabarPrueba, RutaSinSusEscriturasNoSeMuestra) {
     f.CmdBuscar->click();
     EXPECT_TRUE(dialogos->mostrados.isEmpty());
     EXPECT_TRUE(Item(f, "FC   000100000051B"));
-    EXPECT_FALSE(f.HayError);
+    EXPECT_TRUE(f.HayError) << "set by every load, a whole one too";
     PantallaIgualABase(f);
 
     f.txtfields[1]->setText(QString("1") + QChar(0));
@@ -3689,8 +3695,8 @@ TEST_F(DialogoImportePrueba, FormulasYErrores) {
     d->pImporte = Moneda::DesdeTexto("1234.5");
     d->TxtObservaciones->setText("nota");
     d->Cargar();
-    EXPECT_EQ(d->txtImporte->text(), "1.234,50");
-    EXPECT_EQ(d->txtImporte->selectedText(), "1.234,50");
+    EXPECT_EQ(d->txtImporte->text(), "1234,50");
+    EXPECT_EQ(d->txtImporte->selectedText(), "1234,50");
 
     d->txtImporte->setText("7+3*5");
     d->Aceptar();
@@ -3703,6 +3709,13 @@ TEST_F(DialogoImportePrueba, FormulasYErrores) {
     d->txtImporte->setText("10,5*2");
     d->Aceptar();
     EXPECT_EQ(d->pImporte, Moneda::DesdeTexto("21"));
+
+    // A result in the thousands is shown ungrouped, as the proposal is.
+    d->pAcepto = false;
+    d->txtImporte->setText("1500+230*2");
+    d->Aceptar();
+    EXPECT_EQ(d->txtImporte->text(), "1960,00");
+    EXPECT_EQ(d->pImporte, Moneda::DesdeTexto("1960"));
 
     // Leaving the box works the formula out at once; so does Enter.
     d->show();
