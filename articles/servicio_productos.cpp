@@ -174,6 +174,14 @@ bool ServicioProductos::DownloadProductImage(const QString& ean, const QString& 
 
 bool ServicioProductos::DownloadCommerceFavIcon(const QString& commerce, const QString& archivo,
                                                 QString& errMessage, const QString& formato) {
+    // The icon's address, as written before escaping, is refused past 2048
+    // characters, the same limit the family's escaping routine kept.
+    const QString escrita = URL_SERVICE + QStringLiteral("/CommerceFavIcon/") + commerce + QStringLiteral("?ApiKey=") +
+                            API_KEY + (formato.isEmpty() ? QString() : QStringLiteral("&format=ICO"));
+    if (escrita.size() > 2048) {
+        errMessage = QStringLiteral("URL parameter too long");
+        return false;
+    }
     return Descargar(DireccionIcono(commerce, !formato.isEmpty()), archivo, errMessage);
 }
 

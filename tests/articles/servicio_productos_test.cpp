@@ -102,6 +102,22 @@ TEST_F(ServicioProductosTest, CodificaLoQueVieneDeAfuera) {
     EXPECT_EQ(stub.Pedidos()[3], QByteArray("/api/v1/ProductImage/779?ApiKey=cl%2Bave%2F1"));
 }
 
+// Past 2048 characters the icon's address is not asked for: False, the
+// limit's own text, no request and no file.
+TEST_F(ServicioProductosTest, DireccionDelIconoDemasiadoLargaNoSePide) {
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath("i.ico");
+    QString err;
+    const int fijo = (stub.Base() + "/api/v1/CommerceFavIcon/?ApiKey=cl+ave/1&format=ICO").size();
+    stub.Responder("/api/v1/CommerceFavIcon/" + QByteArray(2048 - fijo, 'x'), 200, "ico");
+    EXPECT_FALSE(servicio.DownloadCommerceFavIcon(QString(2049 - fijo, u'x'), archivo, err, "ICO"));
+    EXPECT_EQ(err, QString("URL parameter too long"));
+    EXPECT_TRUE(stub.Pedidos().isEmpty());
+    EXPECT_FALSE(QFile::exists(archivo));
+    EXPECT_TRUE(servicio.DownloadCommerceFavIcon(QString(2048 - fijo, u'x'), archivo, err, "ICO")) << err.toStdString();
+    EXPECT_EQ(stub.Pedidos().size(), 1);
+}
+
 TEST_F(ServicioProductosTest, DescargasEscribenElArchivoOFallanConElEstado) {
     QTemporaryDir dir;
     const QString archivo = dir.filePath("f.jpg");
