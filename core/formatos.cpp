@@ -193,6 +193,15 @@ QString NumeroEnLetras(const QString& numero) {
     return texto.trimmed();
 }
 
+namespace {
+// The words in a field of exactly that width; a field of negative width
+// cannot be, and the caller hears of it as of any invalid argument.
+QString EnAncho(const QString& palabras, int ancho) {
+    if (ancho < 0) throw std::invalid_argument("ImporteEnLetras: ancho no valido");
+    return Utilidades::AjustarAncho(palabras, ancho);
+}
+} // namespace
+
 QString ImporteEnLetras(const QString& importe, int ancho, const QString& moneda, const QString& fraccion) {
     Q_UNUSED(fraccion);
     const QString parteMoneda = moneda.trimmed().isEmpty() ? QStringLiteral(" ") : u' ' + moneda.trimmed() + u' ';
@@ -202,7 +211,7 @@ QString ImporteEnLetras(const QString& importe, int ancho, const QString& moneda
 
     if (pos < 0) {
         QString r = SinBlancosFinales(NumeroEnLetras(t) + parteMoneda);
-        if (ancho > 0) r = Utilidades::AjustarAncho(r, ancho);
+        if (ancho != 0) r = EnAncho(r, ancho);
         return r + QStringLiteral(" con 00/100");
     }
 
@@ -225,7 +234,7 @@ QString ImporteEnLetras(const QString& importe, int ancho, const QString& moneda
     QString r = NumeroEnLetras(entera) + parteMoneda;
     if (EnteroInicial(centavos) >= 1) r += QStringLiteral("con ") + centavos + QStringLiteral("/100");
     r = SinBlancosFinales(r);
-    if (ancho > 0) r = Utilidades::AjustarAncho(r, ancho);
+    if (ancho != 0) r = EnAncho(r, ancho);
     return r;
 }
 

@@ -27,8 +27,9 @@ QString NumeroEnLetras(const QString& numero);
 
 // "ciento veinte Pesos con 50/100". The amount is first rounded to cents half
 // to even, as FmtMoneda prints it. Without a decimal separator the text ends
-// in " con 00/100"; zero cents add no cents text. A width above 0 cuts or
-// pads the words to exactly that width (before " con 00/100" in that case).
+// in " con 00/100"; zero cents add no cents text. A width other than 0 cuts
+// or pads the words to exactly that width (before " con 00/100" in that
+// case); a negative one throws std::invalid_argument.
 // The fraction name is accepted for the callers and has no effect.
 QString ImporteEnLetras(const QString& importe, int ancho = 0, const QString& moneda = QString(),
                         const QString& fraccion = QString());

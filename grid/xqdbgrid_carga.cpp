@@ -235,11 +235,10 @@ void XqDbGrid::OcultarAvance() {
 void XqDbGrid::CargarPaginas() {
     EmpezarAvance(30);
     barraPedida_ = true;
+    // Shown for the whole load, Cancel with it; drawn only as said above.
+    MostrarAvance();
     PicMsg->hide();
-    if (cancelarCarga_) {
-        MostrarAvance();
-        return;
-    }
+    if (cancelarCarga_) return;
     // A count still running belongs to a view no longer shown.
     if (!cuentaValida_) CancelarCuenta();
     cargaFallida_ = false;

@@ -15,7 +15,9 @@
 
 namespace {
 
-bool Es(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
+// Names as the caller spells them, any case: a padded name is no table of
+// its own branch.
+bool Es(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 void Aviso(const QString& texto, int icono) { MsgBox(texto, Estilo::SoloAceptar | icono, "Aviso al Operador"); }
 
@@ -36,17 +38,15 @@ QString Limite(int n) { return " LIMIT " + QString::number(n); }
 void CamposConsultaArticulos(const QString& Tabla, QString& Campos, QString& PrimerCampo, int) {
     PrimerCampo.clear();
     const QString ruta = gConsulta().gRutaMascaraConsultas;
-    const QString tabla = Tabla.trimmed();
-    const bool stk = Es(tabla, "STK_MA_ARTICULOS");
-    std::optional<MascaraConsulta> m = MascarasConsultas::Buscar(ruta, tabla);
-    bool agregarDeposito = false;
-    if (!m && stk) {
-        m = MascarasConsultas::Buscar(ruta, "V_MA_ARTICULOS");
-        agregarDeposito = m.has_value();
-    }
+    const bool stk = Es(Tabla, "STK_MA_ARTICULOS");
+    // The first record of the table's own or, for the stock view, of the
+    // articles' view: whichever the file holds first.
+    const std::optional<MascaraConsulta> m =
+        stk ? MascarasConsultas::BuscarPrimera(ruta, {Tabla, "V_MA_ARTICULOS"}) : MascarasConsultas::Buscar(ruta, Tabla);
+    const bool agregarDeposito = m && stk && !Es(m->TablaLimpia(), Tabla.trimmed());
     if (m) {
         QString c = m->Campos;
-        if (stk || Es(tabla, "V_MA_ARTICULOS")) {
+        if (stk || Es(Tabla, "V_MA_ARTICULOS")) {
             c = Utilidades::TextoFijo(c);
             if (c.endsWith('|')) c.chop(1);
             c = c.replace("|", stk ? ",STK_MA_ARTICULOS." : ",V_MA_ARTICULOS.").trimmed();
@@ -241,7 +241,8 @@ void SubConsultaLike(QString& Tabla, QString& Texto, QString& Valor, int, bool S
     if (tropa) g.CmpsDevueltos << "DTE" << "id";
     if (rama) g.CampoDevuelto = rama->devuelto;
     const QString columnasDe = rama && *rama->columnasDe ? QString(rama->columnasDe) : nombre;
-    const QString desde = rama && *rama->desde ? QString(rama->desde) : nombre;
+    // Blanks around the name are no part of the statement.
+    const QString desde = rama && *rama->desde ? QString(rama->desde) : nombre.trimmed();
     if (!leerCampos(columnasDe)) {
         if (tropa) g.CmpsDevueltos.clear();
         return;

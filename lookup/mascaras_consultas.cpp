@@ -98,9 +98,14 @@ void OlvidarCache() {
 } // namespace
 
 std::optional<MascaraConsulta> Buscar(const QString& ruta, const QString& tabla) {
+    return BuscarPrimera(ruta, {tabla});
+}
+
+std::optional<MascaraConsulta> BuscarPrimera(const QString& ruta, const QStringList& tablas) {
     const QFileInfo info(ruta);
     if (!info.exists()) return std::nullopt;
-    const QString buscada = tabla.trimmed();
+    QStringList buscadas;
+    for (const QString& t : tablas) buscadas << t.trimmed();
     std::lock_guard<std::mutex> l(mutexCache);
     if (cache.ruta != ruta || cache.modificado != info.lastModified() || cache.tamano != info.size()) {
         cache = CacheMascaras();
@@ -116,7 +121,7 @@ std::optional<MascaraConsulta> Buscar(const QString& ruta, const QString& tabla)
         cache = std::move(leido);
     }
     for (const MascaraConsulta& m : cache.registros)
-        if (m.TablaLimpia().compare(buscada, Qt::CaseInsensitive) == 0) return m;
+        if (buscadas.contains(m.TablaLimpia(), Qt::CaseInsensitive)) return m;
     return std::nullopt;
 }
 

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 constexpr int LargoMascaraConsulta = 1202;
@@ -29,6 +30,8 @@ namespace MascarasConsultas {
 // The first record whose table is the name (trimmed, any case). Throws
 // std::runtime_error when the file exists and cannot be read.
 std::optional<MascaraConsulta> Buscar(const QString& ruta, const QString& tabla);
+// The first record whose table is any of the names (trimmed, any case).
+std::optional<MascaraConsulta> BuscarPrimera(const QString& ruta, const QStringList& tablas);
 
 // Appends at record (length / 1202) + 1: a trailing partial record is
 // overwritten from its start. Throws std::runtime_error on failure.

@@ -169,11 +169,11 @@ bool Grabar(FrmCobranzasReparto& f) {
         if (!r.unidadNegocio.isEmpty()) f.UNegocioActual = r.unidadNegocio;
         // A save that took a receipt in hand keeps the box in its stored form.
         if (!r.recibos.isEmpty()) gSesion().caja = Utilidades::FormatoCodigo(gSesion().caja, 4);
+        // The save's outcome first: the reload that follows a good save sets
+        // the flag again, as every load does.
+        f.HayError = r.HayError();
         MostrarGrabado(f, r);
     });
-    // The save's outcome, not the flag its reload leaves set: a save that
-    // went through lets the next F2 read the route again.
-    f.HayError = r.HayError();
     return !r.HayError();
 }
 

@@ -208,6 +208,9 @@ TEST(FormatosLetras, ImporteEnLetras) {
         SCOPED_TRACE(testing::Message() << "'" << c.importe << "' ancho " << c.ancho << " '" << c.moneda << "'");
         EXPECT_EQ(ImporteEnLetras(c.importe, c.ancho, c.moneda, c.fraccion), QString::fromUtf8(c.esperado));
     }
+    // No field has a negative width: the call fails, with or without cents.
+    EXPECT_THROW(ImporteEnLetras("120,50", -1, "Pesos"), std::invalid_argument);
+    EXPECT_THROW(ImporteEnLetras("120", -3, "Pesos"), std::invalid_argument);
 }
 
 TEST(FormatosLetras, ImporteEnLetrasConPuntoDecimalRegional) {

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
 #include <QSet>
 #include <QStyledItemDelegate>
@@ -395,12 +396,20 @@ public:
 // slow does not depend on the machine: each reading advances it by `paso`.
 TEST_P(Grilla, UnaCargaRapidaNoPintaLaBarraDeAvance) {
     qint64 ahora = 0, paso = 0;
-    grilla->reloj = [&ahora, &paso] { return ahora += paso; };
+    auto* barra = grilla->findChild<QProgressBar*>("Pbar");
+    auto* cancelar = grilla->findChild<QPushButton*>("CmdCancel");
+    ASSERT_NE(barra, nullptr);
+    ASSERT_NE(cancelar, nullptr);
+    // Shown (not drawn) while the load runs, with its Cancel: the clock is
+    // read inside the load.
+    bool vistaDurante = false;
+    grilla->reloj = [&] {
+        vistaDurante = vistaDurante || (barra->isVisible() && cancelar->isVisible());
+        return ahora += paso;
+    };
     grilla->resize(900, 600);
     grilla->show();
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    auto* barra = grilla->findChild<QProgressBar*>("Pbar");
-    ASSERT_NE(barra, nullptr);
     Pintadas pintadas;
     barra->installEventFilter(&pintadas);
     auto despuesDeCargar = [&] {
@@ -410,12 +419,15 @@ TEST_P(Grilla, UnaCargaRapidaNoPintaLaBarraDeAvance) {
     Cargar();
     EXPECT_EQ(pintadas.veces, 1) << "no read timed yet";
     despuesDeCargar();
+    vistaDurante = false;
     grilla->Buscar("cliente 1");
     grilla->Actualizar();
     grilla->CargarPagina(3);
     EXPECT_EQ(pintadas.veces, 0) << "quick reads";
     EXPECT_EQ(grilla->PaginaActual(), 3);
     EXPECT_TRUE(barra->isHidden());
+    EXPECT_TRUE(cancelar->isHidden());
+    EXPECT_TRUE(vistaDurante);
 
     // Every step slow: the bar is drawn as the load goes.
     despuesDeCargar();

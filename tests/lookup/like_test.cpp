@@ -115,6 +115,22 @@ TEST_P(BusquedaLike, ColumnasDeArticulosConStock) {
     campos.clear();
     CamposConsultaArticulos("NINGUNA", campos, primero);
     EXPECT_EQ(campos, "*");
+    // The articles' record comes first in the file: it serves the stock view
+    // although a record of its own follows.
+    MascarasConsultas::Agregar(gConsulta().gRutaMascaraConsultas, {"STOCK", "STK_MA_ARTICULOS", "|IDARTICULO|", ""});
+    campos.clear();
+    CamposConsultaArticulos("STK_MA_ARTICULOS", campos, primero);
+    EXPECT_EQ(campos, "STK_MA_ARTICULOS.DESCRIPCION,STK_MA_ARTICULOS.IDARTICULO,Deposito,Stock,PuntoPedido");
+}
+
+// The branch goes by the name as given: padded, the customers' table is
+// searched as any other, by its mask's first column and with no condition
+// of its own.
+TEST_P(BusquedaLike, NombreConBlancosVaPorLaRamaGeneral) {
+    QString texto = "viejo";
+    EXPECT_EQ(Buscar(" VT_CLIENTES", texto), "NORTE VIEJO") << "one no longer active too";
+    EXPECT_EQ(sql.toStdString(),
+              "SELECT RAZON_SOCIAL,CODIGO,CONTACTO FROM VT_CLIENTES WHERE UPPER(RAZON_SOCIAL) LIKE UPPER(?) LIMIT 1000");
 }
 
 TEST_P(BusquedaLike, TextoHostil) {

@@ -88,7 +88,6 @@ protected:
             f.ListView1_DblClick(0);
             ASSERT_EQ(fc101->checkState(0), Qt::Checked);
             f.CmdCobrar->click();
-            ASSERT_FALSE(f.HayError);
             ASSERT_FALSE(dialogos->mostrados.isEmpty());
             ASSERT_EQ(dialogos->mostrados.last().texto, QString::fromUtf8("Comprobantes Aplicados con éxito!!!"));
         }

@@ -229,7 +229,7 @@ TEST_P(ColumnasEnteras, TrasGrabarComoAlAbrir) {
             f.ListView1->topLevelItem(i)->setCheckState(0, Qt::Checked);
     f.EjecutarComando("CmdCobrar");
     QApplication::processEvents();
-    ASSERT_FALSE(f.HayError);
+    ASSERT_TRUE(GraboSinFallas(*dialogos));
     ASSERT_GT(f.ListView3->topLevelItemCount(), cobranzas) << "the receipts are listed";
     Revisar(f, "tras grabar cobranzas", true);
     const int gastos = f.ListView2->topLevelItemCount();

@@ -151,7 +151,7 @@ TEST_P(ConfiabilidadTest, ElEnlaceCortadoTrasElViajeDelCommitNoCobraDosVeces) {
         EXPECT_EQ(RecibosDe(*otra, doc), dichoGrabado ? 1 : 0) << m.toStdString();
         if (dichoGrabado) {
             ++dichosGrabados;
-            EXPECT_FALSE(f.HayError);
+            EXPECT_TRUE(f.HayError) << "set again by the reload";
             EXPECT_FALSE(Marcado(f, doc.clave));
             continue;
         }

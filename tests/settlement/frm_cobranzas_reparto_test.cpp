@@ -1105,7 +1105,7 @@ TEST_P(FormGrabarPrueba, GrabarCobranzasDesdeElFormulario) {
     ASSERT_TRUE(f.CmdCobrar->isEnabled());
     gSesion().caja = "1";
     f.CmdCobrar->click();
-    EXPECT_FALSE(f.HayError);
+    EXPECT_TRUE(GraboSinFallas(*dialogos));
     ASSERT_FALSE(dialogos->mostrados.isEmpty());
     EXPECT_EQ(dialogos->mostrados.last().texto, QString::fromUtf8("Comprobantes Aplicados con éxito!!!"));
     EXPECT_EQ(gSesion().caja, "   1") << "the box kept in its stored form";
@@ -1152,7 +1152,7 @@ TEST_P(FormGrabarPrueba, VendedorOFechaCambiadosRechazanLaGrabacion) {
     f.txtfields[0]->setText(kFechaRuta);
     dialogos->mostrados.clear();
     f.EjecutarComando("CmdCobrar");
-    EXPECT_FALSE(f.HayError);
+    EXPECT_TRUE(GraboSinFallas(*dialogos));
     ASSERT_FALSE(dialogos->mostrados.isEmpty());
     EXPECT_EQ(dialogos->mostrados.last().texto, QString::fromUtf8("Comprobantes Aplicados con éxito!!!"));
     EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CBCT' AND IDVENDEDOR = '   1' AND FECHA = ?", {kDia}), 2);
@@ -1183,6 +1183,26 @@ TEST_P(FormGrabarPrueba, GrabarSinMarcadosSoloRecargaSinErrorPendiente) {
     EXPECT_EQ(Filas("V_MV_CPTE", "TC = 'CBCT'"), 0);
 }
 
+// A good save reads the route again, and that load leaves the error flag
+// set as every load does: the next F2 with nothing checked reads nothing.
+TEST_P(FormGrabarPrueba, TrasUnaGrabacionBuenaF2SinMarcadosNoRecarga) {
+    FrmCobranzasReparto f;
+    Cargar(f);
+    Item(f, "FC   000100000101A")->setCheckState(0, Qt::Checked);
+    dialogos->mostrados.clear();
+    f.EjecutarComando("CmdCobrar");
+    ASSERT_TRUE(GraboSinFallas(*dialogos));
+    EXPECT_TRUE(f.HayError) << "set by the reload";
+    ASSERT_TRUE(Item(f, "FC   000100000103A"));
+    const int antes = f.ListView1->topLevelItemCount();
+    c().Ejecutar("DELETE FROM MV_ASIENTOS WHERE TC = 'FC' AND NUMERO = '00000103'");
+    dialogos->mostrados.clear();
+    f.EjecutarComando("CmdCobrar");
+    EXPECT_EQ(f.ListView1->topLevelItemCount(), antes) << "not read again";
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+    EXPECT_EQ(Filas("V_MV_CPTE", "TC = 'CBCT'"), 1);
+}
+
 // The receipts are numbered in the order the list shows the documents:
 // sorted by voucher downwards, FC 103 takes the first number.
 TEST_P(FormGrabarPrueba, LosRecibosSeNumeranEnElOrdenDeLaLista) {
@@ -1197,7 +1217,7 @@ TEST_P(FormGrabarPrueba, LosRecibosSeNumeranEnElOrdenDeLaLista) {
         f.ListView1_ColumnClick(2);
     ASSERT_LT(f.ListView1->indexOfTopLevelItem(fc103), f.ListView1->indexOfTopLevelItem(fc101));
     f.EjecutarComando("CmdCobrar");
-    ASSERT_FALSE(f.HayError) << dialogos->mostrados.last().texto.toStdString();
+    ASSERT_TRUE(GraboSinFallas(*dialogos)) << dialogos->mostrados.last().texto.toStdString();
     EXPECT_EQ(Filas("MV_APLICACION", "TC = 'CBCT' AND NUMERO = '00000001' AND NUMERO_ORIGEN = '00000103'"), 1);
     EXPECT_EQ(Filas("MV_APLICACION", "TC = 'CBCT' AND NUMERO = '00000002' AND NUMERO_ORIGEN = '00000101'"), 1);
 }
@@ -1236,7 +1256,7 @@ TEST_P(FormGrabarPrueba, ElRegistroDeLaGrabacionAgregaLineas) {
     InstalarDialogos(alAvisar);
     f.EjecutarComando("CmdCobrar");
     InstalarDialogos(dialogos);
-    ASSERT_FALSE(f.HayError);
+    ASSERT_TRUE(GraboSinFallas(*alAvisar));
     ASSERT_EQ(alAvisar->mostrados.size(), 1);
     EXPECT_EQ(alAvisar->visto, f.LblDetalleRecepcion->toPlainText());
     const QStringList lineas = f.LblDetalleRecepcion->toPlainText().split('\n');
@@ -1348,7 +1368,7 @@ TEST_P(FormGrabarPrueba, LaGrabacionActualizaLaPantallaPorTandas) {
     f.EjecutarComando("CmdCobrar");
     InstalarDialogos(dialogos);
     const qint64 ms = reloj.elapsed();
-    ASSERT_FALSE(f.HayError);
+    ASSERT_TRUE(GraboSinFallas(*alAvisar));
     ASSERT_TRUE(avancesAlGrabar);
     EXPECT_GE(*avancesAlGrabar, 1);
     EXPECT_LE(*avancesAlGrabar, marcados) << "at most one banner update per receipt";
@@ -1438,7 +1458,7 @@ TEST_P(FormGrabarPrueba, LaUnidadElegidaNoSeReemplaza) {
     Item(f, "FC   000100000101A")->setCheckState(0, Qt::Checked);
     f.EjecutarComando("CmdCobrar");
     EXPECT_EQ(f.UNegocioActual, "   2");
-    EXPECT_FALSE(f.HayError);
+    EXPECT_TRUE(GraboSinFallas(*dialogos));
     EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CBCT' AND UNEGOCIO = '   1'"), 0);
     EXPECT_EQ(Filas("V_MV_CPTE", "TC = 'CBCT' AND UNEGOCIO = '   2'"), 1);
     EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CBCT' AND UNEGOCIO = '   2' AND IDCAJAS = '   5'"), 2);
@@ -1660,7 +1680,7 @@ TEST_P(FormGrabarPrueba, FormulasQueNoDanUnImporteSeRechazan) {
     EXPECT_EQ(f.Planilla().documentos[f.FilaDeItem(fc51)].Cobrado(), Moneda::DesdeTexto("3.33"));
     dialogos->mostrados.clear();
     f.EjecutarComando("CmdCobrar");
-    ASSERT_FALSE(f.HayError);
+    ASSERT_TRUE(GraboSinFallas(*dialogos));
     EXPECT_EQ(Moneda::DesdeVariant(c().Escalar("SELECT ABS(IMPORTE) FROM MV_ASIENTOS WHERE TC = 'CBCT' AND SECUENCIA = 1")),
               Moneda::DesdeTexto("3.33"));
 }
@@ -2060,7 +2080,7 @@ TEST_P(FormGrabarPrueba, DetallesDelFormulario) {
     Item(f, "FC   000100000101A")->setCheckState(0, Qt::Checked);
     Item(f, "FC   000100000103A")->setCheckState(0, Qt::Checked);
     f.EjecutarComando("CmdCobrar");
-    ASSERT_FALSE(f.HayError);
+    ASSERT_TRUE(GraboSinFallas(*dialogos));
     QHelpEvent ayuda(QEvent::ToolTip, QPoint(2, 2), f.LblDetalleRecepcion->mapToGlobal(QPoint(2, 2)));
     QCoreApplication::sendEvent(f.LblDetalleRecepcion->viewport(), &ayuda);
     const QString registro = QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText();
@@ -2130,7 +2150,7 @@ TEST_P(FormGrabarPrueba, ImporteNoPositivoSeRechazaYNadaQuedaMarcadoEnCero) {
     ASSERT_FALSE(sinSaldo.isEmpty()) << "the demo route has a document with nothing to collect";
     dialogos->mostrados.clear();
     f.EjecutarComando("CmdCobrar");
-    EXPECT_FALSE(f.HayError);
+    EXPECT_TRUE(GraboSinFallas(*dialogos));
     ASSERT_EQ(dialogos->mostrados.size(), 1);
     EXPECT_EQ(dialogos->mostrados[0].texto, QString::fromUtf8("Comprobantes Aplicados con éxito!!!"));
     EXPECT_FALSE(f.Planilla().HayMarcados());
@@ -2156,7 +2176,6 @@ TEST_P(FormGrabarPrueba, ReciboConfirmadoSinRespuestaSeDaPorGrabado) {
     proxy.Armar(ProxyCorte::Corte::RespuestaTragada);
     f.EjecutarComando("CmdCobrar");
     EXPECT_EQ(proxy.Cortes(), 1);
-    EXPECT_FALSE(f.HayError);
     ASSERT_FALSE(dialogos->mostrados.isEmpty());
     EXPECT_EQ(dialogos->mostrados.last().texto, QString::fromUtf8("Comprobantes Aplicados con éxito!!!"));
     EXPECT_EQ(recibos("00000101"), 1);
@@ -2197,7 +2216,7 @@ TEST_P(FormGrabarPrueba, F2ConElServidorCaidoDiceQueNadaSeGraboYQueSigueMarcado)
     // Back up, the same F2 saves both.
     ASSERT_TRUE(srv.Arrancar());
     f.MnuGrabar->trigger();
-    EXPECT_FALSE(f.HayError) << dialogos->mostrados.last().texto.toStdString();
+    EXPECT_TRUE(GraboSinFallas(*dialogos)) << dialogos->mostrados.last().texto.toStdString();
     EXPECT_EQ(c().Escalar("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'CBCT' AND USUARIO <> 'ADMIN'").toInt(), 2);
     c().Desconectar();
 }
@@ -2282,7 +2301,7 @@ TEST_P(FormGrabarPrueba, ElEnlaceSeVaConElCommitYElDocumentoNoQuedaParaCobrarseD
     EXPECT_EQ(Item(f, "FC   000100000103A")->checkState(0), Qt::Checked) << "its balance did not change";
     // F2 now saves what stays checked, and only that.
     f.MnuGrabar->trigger();
-    EXPECT_FALSE(f.HayError) << dialogos->mostrados.last().texto.toStdString();
+    EXPECT_TRUE(GraboSinFallas(*dialogos)) << dialogos->mostrados.last().texto.toStdString();
     for (const char* numero : {"00000101", "00000103"})
         EXPECT_EQ(otra->Escalar("SELECT COUNT(*) FROM MV_APLICACION WHERE TC = 'CBCT' AND NUMERO_ORIGEN = ?",
                                 {QString(numero)}).toInt(), 1) << numero;
@@ -2309,7 +2328,7 @@ TEST_P(FormGrabarPrueba, TrasUnaEscrituraDeDesenlaceDesconocidoNadaSeGrabaHastaR
     ASSERT_TRUE(Item(f, "FC   000100000103A"));
     Item(f, "FC   000100000103A")->setCheckState(0, Qt::Checked);
     f.MnuGrabar->trigger();
-    ASSERT_FALSE(f.HayError) << dialogos->mostrados.last().texto.toStdString();
+    ASSERT_TRUE(GraboSinFallas(*dialogos)) << dialogos->mostrados.last().texto.toStdString();
     ASSERT_GT(f.ListView3->topLevelItemCount(), 0);
 
     int modales = 0;
@@ -2444,7 +2463,7 @@ TEST_P(FormGrabarPrueba, LoGrabadoSeVeGrabadoTrasCadaGrabacion) {
     Item(f, "FC   000100000051B")->setCheckState(0, Qt::Checked);
     dialogos->mostrados.clear();
     f.MnuGrabar->trigger();
-    EXPECT_FALSE(f.HayError);
+    EXPECT_TRUE(GraboSinFallas(*dialogos));
     ASSERT_EQ(dialogos->mostrados.size(), 1);
     EXPECT_EQ(dialogos->mostrados[0].texto, exito);
     PantallaIgualABase(f);
@@ -2499,7 +2518,7 @@ TEST_P(FormGrabarPrueba, LoGrabadoSeVeGrabadoTrasCadaGrabacion) {
     FallaLaAplicacionDe102(false);
     dialogos->mostrados.clear();
     f.MnuGrabar->trigger();
-    EXPECT_FALSE(f.HayError);
+    EXPECT_TRUE(GraboSinFallas(*dialogos));
     ASSERT_EQ(dialogos->mostrados.size(), 1);
     EXPECT_EQ(dialogos->mostrados[0].texto, exito);
     PantallaIgualABase(f);
@@ -2564,7 +2583,7 @@ TEST_P(FormGrabarPrueba, SinConexionLoGrabadoSeVeConSuSaldo) {
     // The same F2 saves what stays checked, and reads the route again.
     dialogos->mostrados.clear();
     f.MnuGrabar->trigger();
-    EXPECT_FALSE(f.HayError) << dialogos->mostrados.last().texto.toStdString();
+    EXPECT_TRUE(GraboSinFallas(*dialogos)) << dialogos->mostrados.last().texto.toStdString();
     PantallaIgualABase(f);
     EXPECT_EQ(RecibosDe("FC", "00000101", "A"), 1);
     EXPECT_EQ(RecibosDe("FC", "00000103", "A"), 1);
@@ -2704,7 +2723,7 @@ TEST_P(FormGrabarPrueba, ImportesQueElOperadorNoQuiso) {
     f.ListView1_DblClick(0);
     dialogos->mostrados.clear();
     f.MnuGrabar->trigger();
-    EXPECT_FALSE(f.HayError);
+    EXPECT_TRUE(GraboSinFallas(*dialogos));
     EXPECT_EQ(c().Escalar("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'CBCT' AND IMPORTE < 0.01").toInt(), 0);
     EXPECT_EQ(RecibosDe("FC", "00000101", "A"), 1);
     PantallaIgualABase(f);
@@ -2724,7 +2743,7 @@ TEST_P(FormGrabarPrueba, DocumentoDeUnaCuentaQueFaltaSeListaYSeCobra) {
     fc9->setCheckState(0, Qt::Checked);
     dialogos->mostrados.clear();
     f.MnuGrabar->trigger();
-    EXPECT_FALSE(f.HayError);
+    EXPECT_TRUE(GraboSinFallas(*dialogos));
     EXPECT_EQ(RecibosDe("FC", "00000009", "A"), 1);
     PantallaIgualABase(f);
 }
@@ -2888,7 +2907,7 @@ TEST_P(FormGrabarPrueba, FormulasSeRedondeanAlCentavoAntesDeAceptarseYSeGrabanAs
 
     dialogos->mostrados.clear();
     f.MnuGrabar->trigger();
-    EXPECT_FALSE(f.HayError);
+    EXPECT_TRUE(GraboSinFallas(*dialogos));
     ASSERT_FALSE(dialogos->mostrados.isEmpty());
     EXPECT_EQ(dialogos->mostrados.last().texto, QString::fromUtf8("Comprobantes Aplicados con éxito!!!"));
     const QMap<QString, QString> esperados{{"00000101", "1000.5000"}, {"00000103", "33.3300"}};
@@ -3431,7 +3450,7 @@ TEST_P(FormGrabarPrueba, TrasBorrarUnaCobranzaSeLeenLasCobranzasYLaCargaDevuelve
     MarcarEnVentana(f, Item(f, fc101)); // ticked: its whole balance
     ASSERT_EQ(Item(f, fc101)->checkState(0), Qt::Checked);
     TeclaEnVentana(f, Qt::Key_F2);
-    ASSERT_FALSE(f.HayError) << dialogos->mostrados.value(0).texto.toStdString();
+    ASSERT_TRUE(GraboSinFallas(*dialogos)) << dialogos->mostrados.value(0).texto.toStdString();
     EXPECT_EQ(Item(f, fc101)->text(5).trimmed(), "0,00");
     QTreeWidgetItem* recibo = nullptr;
     for (int i = 0; i < f.ListView3->topLevelItemCount(); ++i)

@@ -28,3 +28,10 @@ public:
     }
     void TerminarPrograma(int codigo) override { finales << codigo; }
 };
+
+// A save's own word that every receipt went through: its closing message is
+// the last box shown. (The form's error flag is no such sign: the reload
+// after a good save sets it, as every load does.)
+inline bool GraboSinFallas(const DialogosGuion& d) {
+    return !d.mostrados.isEmpty() && d.mostrados.last().texto == QString::fromUtf8("Comprobantes Aplicados con éxito!!!");
+}
