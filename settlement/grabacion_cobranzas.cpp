@@ -14,7 +14,7 @@
 #include "scripts_bd.h"
 #include "sesion.h"
 #include "texto_aislado.h"
-#include "util_general.h"
+#include "texto_entero.h"
 #include "utilidades.h"
 #include "texto_cortado.h"
 
@@ -40,17 +40,6 @@ QVariant Nulo() { return QVariant(QMetaType::fromType<QString>()); }
 QVariant Importe(Moneda m) { return QVariant::fromValue(m); }
 // An amount in messages, as the lists show amounts.
 QString TextoLog(Moneda m) { return FmtMoneda(m.TextoSql(), 2, true); }
-
-// An amount in the save's log as plain text: the regional decimal
-// separator, no grouping, no trailing zeros ("229900", "150,5").
-QString TextoPlano(Moneda m) {
-    QString t = m.TextoSql();
-    if (t.contains(u'.')) {
-        while (t.endsWith(u'0')) t.chop(1);
-        if (t.endsWith(u'.')) t.chop(1);
-    }
-    return t.replace(u'.', SeparadorDecimal());
-}
 
 using Campos = QList<QPair<QString, QVariant>>;
 
@@ -309,10 +298,13 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
         r.numero = n.numero;
         r.letra = n.letra;
         r.asiento = asiento;
-        // One line per entry line written, each with its own amount; no line
-        // pairs the receipt with the document's amount.
-        if (registro)
-            for (int linea = 0; linea < 2; ++linea) registro(tipo + n.IdComprobante() + "   " + TextoPlano(importeLinea));
+        // One line per entry line written, each with its own amount as plain
+        // text ("150,5"); no line pairs the receipt with the document's amount.
+        if (registro) {
+            const QString linea = tipo + n.IdComprobante() + "   " + Utilidades::TextoNumeroGeneral(importeLinea);
+            registro(linea);
+            registro(linea);
+        }
     };
     try {
         actual_ = Sentencia("lectura de los datos del recibo " + tipo);
