@@ -149,7 +149,7 @@ bool Grabar(FrmCobranzasReparto& f) {
     }
     // The receipts belong to the route the lists were loaded for: fields
     // changed since then would file them under another salesman or date.
-    if (!documentos.isEmpty() && !CamposDeLaRuta(f.Planilla(), f.Vendedor(), f.Fecha())) {
+    if (!CamposDeLaRuta(f.Planilla(), f.Vendedor(), f.Fecha())) {
         MsgBox(MensajeRutaCambiada(f.Planilla()), Estilo::Critico, "Aviso al operador!!!");
         f.HayError = true;
         return false;
