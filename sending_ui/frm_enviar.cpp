@@ -209,15 +209,10 @@ void FrmEnviar::EnviarPagina(const QString& cuentaArg, const QString& Arch, bool
     }) == Desenlace::Abandonado)
         return;
     // No page: nothing is shown; the user's row still loads the form, hidden.
-    if (Arch.isEmpty()) {
-        if (hayUsuario) {
-            Abrir();
-            FijarCampo("De", deUsuario);
-        }
-        return;
-    }
+    if (Arch.isEmpty() && !hayUsuario) return;
     Abrir();
     if (hayUsuario) FijarCampo("De", deUsuario);
+    if (Arch.isEmpty()) return;
     QString pagina;
     QFile f(Arch);
     if (f.open(QIODevice::ReadOnly)) {
