@@ -42,6 +42,12 @@ QString LineaDeRespuesta(const QString& texto) {
     return Abreviar(linea, kLargo);
 }
 
+// The icon's address from its pieces, escaped or as written.
+QString TextoIcono(const QString& servicio, const QString& commerce, const QString& clave, bool conFormato) {
+    return servicio + QStringLiteral("/CommerceFavIcon/") + commerce + QStringLiteral("?ApiKey=") + clave +
+           (conFormato ? QStringLiteral("&format=ICO") : QString());
+}
+
 QDate FechaIso(const QString& t) {
     bool a = false, m = false, d = false;
     const int anio = t.mid(0, 4).toInt(&a), mes = t.mid(5, 2).toInt(&m), dia = t.mid(8, 2).toInt(&d);
@@ -73,9 +79,7 @@ QUrl ServicioProductos::DireccionImagen(const QString& ean, bool conFormato) con
 }
 
 QUrl ServicioProductos::DireccionIcono(const QString& commerce, bool conFormato) const {
-    return QUrl::fromEncoded((URL_SERVICE + QStringLiteral("/CommerceFavIcon/") + Segmento(commerce) +
-                              QStringLiteral("?ApiKey=") + Segmento(API_KEY) +
-                              (conFormato ? QStringLiteral("&format=ICO") : QString())).toUtf8());
+    return QUrl::fromEncoded(TextoIcono(URL_SERVICE, Segmento(commerce), Segmento(API_KEY), conFormato).toUtf8());
 }
 
 bool ServicioProductos::GetProductInfo(const QString& ean) {
@@ -176,9 +180,7 @@ bool ServicioProductos::DownloadCommerceFavIcon(const QString& commerce, const Q
                                                 QString& errMessage, const QString& formato) {
     // The icon's address, as written before escaping, is refused past 2048
     // characters, the same limit the family's escaping routine kept.
-    const QString escrita = URL_SERVICE + QStringLiteral("/CommerceFavIcon/") + commerce + QStringLiteral("?ApiKey=") +
-                            API_KEY + (formato.isEmpty() ? QString() : QStringLiteral("&format=ICO"));
-    if (escrita.size() > 2048) {
+    if (TextoIcono(URL_SERVICE, commerce, API_KEY, !formato.isEmpty()).size() > 2048) {
         errMessage = QStringLiteral("URL parameter too long");
         return false;
     }

@@ -22,7 +22,6 @@ void Reportar(const QString& texto) {
 bool EsDeLado(const QWheelEvent* rueda) { return rueda->angleDelta().y() == 0 && rueda->angleDelta().x() != 0; }
 
 void UnaLinea(QAbstractSlider* barra, const QWheelEvent* rueda) {
-    if (!barra) return;
     barra->triggerAction(rueda->angleDelta().y() < 0 ? QAbstractSlider::SliderSingleStepAdd
                                                      : QAbstractSlider::SliderSingleStepSub);
 }
@@ -45,16 +44,15 @@ bool ClsMW::InitMouseWheel(QWidget* widget) {
         Reportar("Window handle is already subclassed");
         return false;
     }
-    // Any other widget is watched too, and its wheel turns go on to it as
-    // they come: only lists and scroll bars scroll by the line.
-    const bool desplaza = area || barra;
+    // Any other widget is watched too (it has no bar to scroll), and its
+    // wheel turns go on to it as they come: only lists and scroll bars scroll
+    // by the line.
     QPointer<QAbstractSlider> fija = barra;
-    return vigilante_.Vigilar(objetivo, {QEvent::Wheel}, [area, fija, desplaza](QObject*, QEvent* e, bool& manejado) {
+    return vigilante_.Vigilar(objetivo, {QEvent::Wheel}, [area, fija](QObject*, QEvent* e, bool& manejado) {
         const auto* rueda = static_cast<QWheelEvent*>(e);
-        if (!desplaza || EsDeLado(rueda)) return;
         // A scroll bar always scrolls as a vertical one would, by its own step.
         QAbstractSlider* destino = area ? area->verticalScrollBar() : fija.data();
-        if (!destino) return;
+        if (!destino || EsDeLado(rueda)) return;
         UnaLinea(destino, rueda);
         manejado = true;
     });

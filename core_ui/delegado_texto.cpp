@@ -8,9 +8,15 @@
 DelegadoTexto::DelegadoTexto(QObject* padre, std::function<QString(const QString&, Qt::Alignment)> dibujado)
     : QStyledItemDelegate(padre), dibujado_(std::move(dibujado)) {}
 
-void DelegadoTexto::paint(QPainter* p, const QStyleOptionViewItem& opcionVista, const QModelIndex& indice) const {
-    QStyleOptionViewItem opcion = opcionVista;
-    if (!marcoFoco_) opcion.state &= ~QStyle::State_HasFocus;
+void DelegadoTexto::paint(QPainter* p, const QStyleOptionViewItem& opcion, const QModelIndex& indice) const {
+    // Without the focus frame the current cell is painted as any other (a
+    // copy of the option for that one cell only).
+    if (!marcoFoco_ && opcion.state & QStyle::State_HasFocus) {
+        QStyleOptionViewItem sinFoco = opcion;
+        sinFoco.state &= ~QStyle::State_HasFocus;
+        DelegadoTexto::paint(p, sinFoco, indice);
+        return;
+    }
     QStyleOptionViewItem o = opcion;
     initStyleOption(&o, indice);
     // The current cell too (one a view): a style sheet's style draws its

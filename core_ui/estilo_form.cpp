@@ -74,9 +74,7 @@ QString TipoObjeto(const QWidget* w) { return w->property("TipoObjeto").toString
 bool NumeroDeSkin(const QString& valor, int& skin) {
     const double v = ValorNumerico(valor);
     // The runtime's conversion to a 16-bit whole: the nearest, halves to the even one.
-    double r = std::floor(v);
-    const double resto = v - r;
-    if (resto > 0.5 || (resto == 0.5 && std::fmod(r, 2.0) != 0)) r += 1;
+    const double r = std::nearbyint(v);
     if (!std::isfinite(r) || r < -32768 || r > 32767) return false;
     skin = static_cast<int>(r);
     return true;

@@ -504,8 +504,8 @@ void XqDbGrid::CargarGrid() {
 void XqDbGrid::Inicializa() {
     try { MsFlexGrid->Clear(); } catch (...) {}
     setEnabled(false);
-    try { txtEdit->clear(); } catch (...) {}
-    try { txtEdit->hide(); } catch (...) {}
+    txtEdit->clear();
+    txtEdit->hide();
     ordenSent_ = 3;
     try { AplicarEstiloForm(this, true); } catch (...) {}
 }

@@ -173,7 +173,7 @@ void XqDbGrid::BuscarTexto() {
             cuentaValida_ = false;
             CargarPaginas();
         }
-    } else if (find_ != 1) {
+    } else {
         // Nothing to look for: the rows are counted and the page read again.
         cuentaValida_ = false;
         cancelarCarga_ = false;

@@ -42,7 +42,7 @@ QString Ruta() { return Carpetas::ArchivoDatos("CONSULTASLEN.KZD"); }
 namespace {
 
 // Each opening reads its widths: the file is parsed once and kept while it
-// keeps its size and time (the last line of a table wins, as when read in order).
+// keeps its size and time, every line of a table in file order.
 struct CacheAnchos {
     QString ruta;
     QDateTime modificado;
@@ -118,9 +118,7 @@ bool Grabar(const QString& tabla, const QString& anchos, QString* causa) {
         while (!in.atEnd()) {
             const QString linea = in.readLine();
             QString t, a;
-            if (PartirLinea(linea, &t, &a) && t.trimmed().compare(tabla.trimmed(), Qt::CaseInsensitive) == 0) {
-                continue;
-            }
+            if (PartirLinea(linea, &t, &a) && t.trimmed().compare(tabla.trimmed(), Qt::CaseInsensitive) == 0) continue;
             if (!linea.trimmed().isEmpty()) contenido += linea + "\r\n";
         }
         f.close();

@@ -43,7 +43,8 @@ void CamposConsultaArticulos(const QString& Tabla, QString& Campos, QString& Pri
     // articles' view: whichever the file holds first.
     const std::optional<MascaraConsulta> m =
         stk ? MascarasConsultas::BuscarPrimera(ruta, {Tabla, "V_MA_ARTICULOS"}) : MascarasConsultas::Buscar(ruta, Tabla);
-    const bool agregarDeposito = m && stk && !Es(m->TablaLimpia(), Tabla.trimmed());
+    // The stock view's columns borrowed from the articles' view gain the depot's.
+    const bool agregarDeposito = stk && m && Es(m->TablaLimpia(), "V_MA_ARTICULOS");
     if (m) {
         QString c = m->Campos;
         if (stk || Es(Tabla, "V_MA_ARTICULOS")) {

@@ -425,7 +425,7 @@ void Lib_FrmCons3::Leer(Recordset& rs) {
 void Lib_FrmCons3::LeerAnchos() {
     if (tablaConsulta_.compare("Stk_ma_articulos", Qt::CaseInsensitive) == 0) tablaConsulta_ = "VT_MA_ARTICULOS";
     const QList<double> anchos = AnchosConsulta::Aplicadas(tablaConsulta_, modelo_->columnCount());
-    for (int i = 0; i < anchos.size() && i < modelo_->columnCount(); ++i)
+    for (int i = 0; i < anchos.size(); ++i)
         ListView1->setColumnWidth(i, TwipsAPixeles(anchos[i]));
 }
 

@@ -96,9 +96,7 @@ public:
             Imprimir();
         } catch (const PasoAbandonado& a) {
             // Already shown and answered: nothing more to say.
-            r_.impreso = false;
-            r_.motivo = a.motivo;
-            r_.avisado = true;
+            NoImpreso(a.motivo);
         } catch (const std::exception& e) {
             *reintentar = Falla(ErrorDeExcepcion(e));
         }
@@ -112,13 +110,18 @@ public:
     }
 
 private:
+    // Nothing printed, for a reason the operator has already been told.
+    void NoImpreso(const QString& motivo) {
+        r_.impreso = false;
+        r_.motivo = motivo;
+        r_.avisado = true;
+    }
+
     // Shown and logged with Abort, Retry and Ignore. Nothing has reached the
     // printer yet (the pages go out together at the end), so Retry runs the
     // whole print again; Ignore cannot go on past a failed step and leaves.
     bool Falla(ErrorApp error) {
-        r_.impreso = false;
-        r_.motivo = error.descripcion;
-        r_.avisado = true;
+        NoImpreso(error.descripcion);
         if (error.numero == 0) error.numero = ErrorNativo::Otro; // never a silent failure
         return MuestraError(error, Estilo::AbortarReintentarIgnorar | Estilo::Critico, "ImprimirComprobante") ==
                Respuesta::Reintentar;

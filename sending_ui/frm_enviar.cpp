@@ -147,6 +147,11 @@ void FrmEnviar::FijarMensajeWhatsapp(const QString& valor) {
     m->setPlainText(valor);
 }
 
+bool FrmEnviar::IdContactoPara(qint64& id) {
+    return EjecutarPaso("ObtenerLink", [&] { id = Contactos::ObtenerIdContacto(c_, Campo("Para")); }) !=
+           Desenlace::Abandonado;
+}
+
 void FrmEnviar::Abrir() {
     delete ventana_.data();
     ventana_ = new VentanaEnviar(*this);
@@ -209,15 +214,10 @@ void FrmEnviar::EnviarPagina(const QString& cuentaArg, const QString& Arch, bool
     }) == Desenlace::Abandonado)
         return;
     // No page: nothing is shown; the user's row still loads the form, hidden.
-    if (Arch.isEmpty()) {
-        if (hayUsuario) {
-            Abrir();
-            FijarCampo("De", deUsuario);
-        }
-        return;
-    }
+    if (Arch.isEmpty() && !hayUsuario) return;
     Abrir();
     if (hayUsuario) FijarCampo("De", deUsuario);
+    if (Arch.isEmpty()) return;
     QString pagina;
     QFile f(Arch);
     if (f.open(QIODevice::ReadOnly)) {
@@ -351,9 +351,7 @@ bool FrmEnviar::ObtenerLink(bool cambiarLink) {
     if (!ventana_ || !cambiarLink) return true;
     // The recipient's contact first, whatever the voucher.
     qint64 id = 0;
-    if (EjecutarPaso("ObtenerLink", [&] { id = Contactos::ObtenerIdContacto(c_, Campo("Para")); }) ==
-        Desenlace::Abandonado)
-        return false;
+    if (!IdContactoPara(id)) return false;
     const bool condicion = EnlacesPresupuesto::CondicionPresupuesto(TC, GeneraLinkPresupuesto);
     if (!condicion) return true;
     const QString sitio = Ajustes::Valor("ENVIO_SITIO_PRESUPUESTOS", QString()).trimmed();

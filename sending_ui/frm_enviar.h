@@ -144,6 +144,9 @@ private:
     void FijarCampo(const QString& dataField, const QString& valor);
     // The WhatsApp message as the program makes it, never cut to the box's limit.
     void FijarMensajeWhatsapp(const QString& valor);
+    // The contact id of "Para", read in the link routines' step; false when
+    // its error was answered Abort.
+    bool IdContactoPara(qint64& id);
     void Cerrar();
     void EnviarPagina(const QString& cuenta, const QString& Arch, bool delComprobante);
     // Blank "De", "Para" and "Asunto" from the voucher: the configured sender,

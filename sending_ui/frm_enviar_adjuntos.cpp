@@ -10,7 +10,6 @@
 #include "carpetas.h"
 #include "conexiondatos.h"
 #include "configuracion.h"
-#include "contactos.h"
 #include "dialogos.h"
 #include "documentos_correo.h"
 #include "consultas_impresion.h"
@@ -168,9 +167,7 @@ bool FrmEnviar::ObtenerLinkDocumentos() {
     if (!ventana_) Abrir();
     // The recipient's contact first, as for a refreshed link.
     qint64 id = 0;
-    if (EjecutarPaso("ObtenerLink", [&] { id = Contactos::ObtenerIdContacto(c_, Campo("Para")); }) ==
-        Desenlace::Abandonado)
-        return false;
+    if (!IdContactoPara(id)) return false;
     QString cuentaDocs = Cuenta;
     const DocumentosCorreo::Resultado docs = DocumentosCorreo::GeneraAdjuntosMail(c_, cuentaDocs, TC, IdComprobante, false, false);
     if (docs.abandonado) return false;

@@ -1,10 +1,8 @@
 #include "ventanas_progreso.h"
 
 #include "archivoini.h"
-#include "carpetas.h"
 #include "cliente_ftp.h"
 #include "estilo_form.h"
-#include "infosistema.h"
 #include "sesion.h"
 
 #include <QLabel>
@@ -67,18 +65,16 @@ FrmNotificacionRecepcioon::FrmNotificacionRecepcioon(QWidget* padre) : QDialog(p
     v->addWidget(pb);
     for (QWidget* w : {static_cast<QWidget*>(LblTitulo), static_cast<QWidget*>(pb)}) w->setMinimumWidth(417);
     v->setSizeConstraint(QLayout::SetFixedSize);
-    CargarSkin(this);
+    CargarSkin();
 }
 
-void FrmNotificacionRecepcioon::CargarSkin(QWidget* formulario) {
-    const QString seccion = InfoSistema::UsuarioWindows().toUpper() + "_" + gSesion().conexion.BaseDatos.toUpper() + "Styles";
-    const QString valor = ArchivoIni::LeerValor(Carpetas::ArchivoDatos("qt517kd.ini"), seccion, "Styles", "4");
+void FrmNotificacionRecepcioon::CargarSkin() {
+    const QString valor = ArchivoIni::LeerValor("qt517kd.ini", PrefijoSeccionEstilo() + "Styles", "Styles", "4");
     // A value that does not fit leaves the session's number as it was.
     int estilo = 0;
     if (NumeroDeSkin(valor, estilo)) gSesion().estiloSkin = estilo;
     // The skin alone, and the application's: this window and every other
     // take it; fonts and borders stay the window's own.
-    Q_UNUSED(formulario);
     AplicarSkinDeSesion();
 }
 

@@ -27,7 +27,7 @@ public:
     QProgressBar* pb;
     // The user's style number from "qt517kd.ini" (section <USER>_<DB>Styles,
     // key "Styles", default 4) becomes the session's, and its skin is applied.
-    void CargarSkin(QWidget* formulario = nullptr);
+    void CargarSkin();
 };
 
 FrmMsg& VentanaFrmMsg();

@@ -168,6 +168,15 @@ protected:
                 otra->Ejecutar(QString("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(t));
         return otra;
     }
+    // What a "Billetes" opening that waited for another station came to.
+    struct EsperaDeBilletes {
+        bool enviadas = false, termino = false;
+        int lineasEnElLog = 0, guardadas = 0; // counted while the station still held
+    };
+    // Starts the program on the demo session, has another station hold the
+    // database, opens "Billetes" and sends `senales` at the banner of its wait;
+    // the station lets go once the program has ended.
+    void SenalesEnLaEsperaDeBilletes(QProcess& p, std::initializer_list<int> senales, EsperaDeBilletes& espera);
 
     QTemporaryDir dir;
     QProcessEnvironment entorno;
@@ -191,18 +200,19 @@ static void LineasDelPrograma(QProcess& p, const std::function<void(const QStrin
     }
 }
 
-// Sends `senal` to the program when it shows the banner of a wait for
-// another station, then reads its lines until it ends (killed if it is
-// still running then). Whether the signal was sent; `termino`: whether the
-// program had ended by itself. `linea` sees every line too.
-static bool SenalEnLaEspera(QProcess& p, int senal, bool* termino,
+// Sends `senales`, one right after another, to the program when it shows
+// the banner of a wait for another station, then reads its lines until it
+// ends (killed if it is still running then). Whether they were sent;
+// `termino`: whether the program had ended by itself. `linea` sees every
+// line too.
+static bool SenalEnLaEspera(QProcess& p, std::initializer_list<int> senales, bool* termino,
                             const std::function<void(const QString&)>& linea = {}) {
     bool enviada = false;
     LineasDelPrograma(p, [&](const QString& l) {
         if (linea) linea(l);
         if (l == QString::fromUtf8("cartel Esperando a otra estación") && !enviada) {
             enviada = true;
-            ::kill(pid_t(p.processId()), senal);
+            for (const int senal : senales) ::kill(pid_t(p.processId()), senal);
         }
     });
     *termino = p.state() == QProcess::NotRunning;
@@ -211,6 +221,17 @@ static bool SenalEnLaEspera(QProcess& p, int senal, bool* termino,
         p.waitForFinished(10000);
     }
     return enviada;
+}
+
+void Programa::SenalesEnLaEsperaDeBilletes(QProcess& p, std::initializer_list<int> senales, EsperaDeBilletes& espera) {
+    ASSERT_TRUE(Arrancar(p, {Sesion("demo")})) << p.readAllStandardError().toStdString();
+    auto otra = OtraEstacionRetiene();
+    p.write("clic CmdBilletes\n");
+    espera.enviadas = SenalEnLaEspera(p, senales, &espera.termino);
+    espera.lineasEnElLog = FilasEnElLog();
+    espera.guardadas = FilasGuardadas();
+    otra->DeshacerTransaccion();
+    otra.reset();
 }
 
 TEST_P(Programa, CerrarLaVentanaTerminaConEstadoCero) {
@@ -705,7 +726,7 @@ TEST_P(Programa, UnaSenalTerminaLaEsperaDelArranqueComoSuCancelar) {
         p.start(RENDALIA_PROGRAMA, {Sesion("demo")});
         ASSERT_TRUE(p.waitForStarted(10000));
         bool lista = false, termino = false;
-        const bool enviada = SenalEnLaEspera(p, senal, &termino, [&](const QString& linea) { lista |= linea == "lista"; });
+        const bool enviada = SenalEnLaEspera(p, {senal}, &termino, [&](const QString& linea) { lista |= linea == "lista"; });
         // Ended while the other station still held: the signal ended the wait, not its bound.
         otra->DeshacerTransaccion();
         otra->Desconectar();
@@ -732,20 +753,14 @@ TEST_P(Programa, UnaSenalTerminaLaEsperaDeUnaEscrituraYDejaSuFila) {
         SinConteoAbierto();
         const int antes = FilasDeBloqueo(), enElLog = FilasEnElLog();
         QProcess p;
-        ASSERT_TRUE(Arrancar(p, {Sesion("demo")})) << p.readAllStandardError().toStdString();
-        auto otra = OtraEstacionRetiene();
-        p.write("clic CmdBilletes\n");
-        bool termino = false;
-        const bool enviada = SenalEnLaEspera(p, senal, &termino);
-        const int lineas = FilasEnElLog(), guardadas = FilasGuardadas();
-        otra->DeshacerTransaccion();
-        otra.reset();
-        ASSERT_TRUE(enviada) << "the opening waited";
-        ASSERT_TRUE(termino) << "ended while the other station held";
+        EsperaDeBilletes espera;
+        ASSERT_NO_FATAL_FAILURE(SenalesEnLaEsperaDeBilletes(p, {senal}, espera));
+        ASSERT_TRUE(espera.enviadas) << "the opening waited";
+        ASSERT_TRUE(espera.termino) << "ended while the other station held";
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        EXPECT_EQ(lineas, enElLog) << "not in the error log";
-        EXPECT_EQ(guardadas, 1) << "the stopped opening's row, kept on disk";
+        EXPECT_EQ(espera.lineasEnElLog, enElLog) << "not in the error log";
+        EXPECT_EQ(espera.guardadas, 1) << "the stopped opening's row, kept on disk";
         EXPECT_EQ(FilasDeBloqueo(), antes) << "nothing written while the database was held";
         EXPECT_EQ(Base()->Escalar("SELECT COUNT(*) FROM V_MV_CIERRECAJA").toInt(), 0) << "nothing opened";
         for (int vez = 0; vez < 2; ++vez) {
@@ -772,28 +787,13 @@ TEST_P(Programa, DosSenalesSeguidasNoPierdenLaFilaDeLaEscrituraDetenida) {
         SinConteoAbierto();
         const int antes = FilasDeBloqueo(), enElLog = FilasEnElLog();
         QProcess p;
-        ASSERT_TRUE(Arrancar(p, {Sesion("demo")})) << p.readAllStandardError().toStdString();
-        auto otra = OtraEstacionRetiene();
-        p.write("clic CmdBilletes\n");
-        bool enviadas = false;
-        LineasDelPrograma(p, [&](const QString& l) {
-            if (l != QString::fromUtf8("cartel Esperando a otra estación") || std::exchange(enviadas, true)) return;
-            ::kill(pid_t(p.processId()), caso.primera);
-            ::kill(pid_t(p.processId()), caso.segunda);
-        });
-        const bool termino = p.state() == QProcess::NotRunning;
-        if (!termino) {
-            p.kill();
-            p.waitForFinished(10000);
-        }
-        const int guardadas = FilasGuardadas();
-        otra->DeshacerTransaccion();
-        otra.reset();
-        ASSERT_TRUE(enviadas) << "the opening waited";
-        ASSERT_TRUE(termino);
+        EsperaDeBilletes espera;
+        ASSERT_NO_FATAL_FAILURE(SenalesEnLaEsperaDeBilletes(p, {caso.primera, caso.segunda}, espera));
+        ASSERT_TRUE(espera.enviadas) << "the opening waited";
+        ASSERT_TRUE(espera.termino);
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "ended by the program, not by the second signal";
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        EXPECT_EQ(guardadas, 1) << "the stopped opening's row, kept on disk";
+        EXPECT_EQ(espera.guardadas, 1) << "the stopped opening's row, kept on disk";
         EXPECT_EQ(FilasEnElLog(), enElLog);
         ArrancarYCerrar();
         EXPECT_EQ(FilasDeBloqueo(), antes + 1) << "written by the next start";
