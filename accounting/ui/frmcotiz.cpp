@@ -224,22 +224,20 @@ void FrmCotiz::EscribirDesdeTeclado(const QString& texto) {
 
 void FrmCotiz::Aceptar() {
     // Each box read as the program writes amounts ("1.050" is asked), in
-    // their order on screen; each refusal once, its box to correct.
-    for (QLineEdit* caja : {TxtCotiz, TxtCantidad}) {
-        const QString motivo = MotivoCaja(caja);
-        if (motivo.isEmpty()) continue;
+    // their order on screen; each refusal once, its box to correct with the
+    // refused text selected: what is typed next replaces it.
+    auto rechazar = [this](QLineEdit* caja, const QString& motivo) {
         MsgBox(motivo, Estilo::Critico | Estilo::SoloAceptar, "Aviso al operador");
-        // The refused text selected: what is typed next replaces it.
         caja->setFocus();
         caja->selectAll();
-        return;
+    };
+    for (QLineEdit* caja : {TxtCotiz, TxtCantidad}) {
+        const QString motivo = MotivoCaja(caja);
+        if (!motivo.isEmpty()) return rechazar(caja, motivo);
     }
     if (!ImporteALaVista()) {
         fueraDeRangoAvisado_ = TxtCantidad->text() + '\n' + TxtCotiz->text();
-        MsgBox(MensajeProductoFueraDeRango(TxtCantidad->text(), TxtCotiz->text()),
-               Estilo::Critico | Estilo::SoloAceptar, "Aviso al operador");
-        TxtCantidad->setFocus();
-        return;
+        return rechazar(TxtCantidad, MensajeProductoFueraDeRango(TxtCantidad->text(), TxtCotiz->text()));
     }
     Moneda = QString::number(CmbMoneda->currentIndex() + 1).trimmed();
     Cotizacion = LeerImporteTecleado(TxtCotiz->text().trimmed(), ReglaCotizacion()).importe;

@@ -175,10 +175,13 @@ void FrmCobranzasReparto::txtEdit_LostFocus() {
         txtEdit->raise();
         txtEdit->setFocus();
         txtEdit->selectAll();
-        // The row stays current, also after the click that left it.
         ListView1->setCurrentItem(item);
+        // Again once a click that left the editor has done its part (its
+        // focus change unselects the text, its press moves the current row).
         QTimer::singleShot(0, txtEdit, [this, fila] {
-            if (QTreeWidgetItem* i = ItemDeFila(fila); i && txtEdit->isVisible()) ListView1->setCurrentItem(i);
+            if (!txtEdit->isVisible()) return;
+            if (QTreeWidgetItem* i = ItemDeFila(fila)) ListView1->setCurrentItem(i);
+            if (txtEdit->window()->focusWidget() == txtEdit) txtEdit->selectAll();
         });
         return;
     }

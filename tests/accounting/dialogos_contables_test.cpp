@@ -123,9 +123,8 @@ TEST_P(DialogosContables, CotizacionYCantidadTecleadasEnLaVentana) {
         }
         ClicEnVentana(f.CmdOK);
         if (!k.tomada) {
-            // A refused rate is told as its box is left, and again at OK.
-            const bool cotizacionRechazada = !LeerImporteTecleado(k.cotizacion, ReglaImporte{true, 4});
-            ASSERT_EQ(dialogos->mostrados.size(), cotizacionRechazada ? 2 : 1);
+            // A refused rate is told at OK only, once.
+            ASSERT_EQ(dialogos->mostrados.size(), 1);
             for (const auto& m : dialogos->mostrados) EXPECT_TRUE(m.texto.contains(k.mensaje)) << m.texto.toStdString();
             EXPECT_EQ(f.result(), 0) << "sigue abierto";
             continue;

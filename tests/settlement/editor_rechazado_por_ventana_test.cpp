@@ -67,7 +67,7 @@ protected:
     // The point of a document's cell, in the window.
     QPoint Celda(QTreeWidgetItem* item, int columna) {
         QTreeWidget* l = f->ListView1;
-        l->scrollToItem(item);
+        l->scrollTo(l->model()->index(l->indexOfTopLevelItem(item), columna)); // the operator scrolls to it
         const int x = l->header()->sectionViewportPosition(columna) + l->columnWidth(columna) / 2;
         return l->viewport()->mapTo(f.get(), QPoint(x, l->visualItemRect(item).center().y()));
     }

@@ -424,7 +424,9 @@ TEST_P(CierreCajasReales, UnClicEnAceptarTomaElSubtotalTecleado) {
         case Salida::F2: EXPECT_TRUE(TeclaAlTeclado(Qt::Key_F2)); break;
         }
         CorrerBucle(50);
-        if (salida != Salida::F2) EXPECT_FALSE(d.findChild<QLabel*>("lbldescArticulos")->font().bold());
+        if (salida != Salida::F2) {
+            EXPECT_FALSE(d.findChild<QLabel*>("lbldescArticulos")->font().bold()) << "the row's label back to normal";
+        }
         const bool acepto = d.pAcepto;
         const Resultado r{d.pParcial, d.pNetoGravado, d.pTotal, d.pRepuestosSinIVA};
         d.close();

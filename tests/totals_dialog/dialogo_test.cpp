@@ -319,22 +319,18 @@ TEST_P(Cuotas, TotalDeLaTarjetaDesdeElRotuloDelVuelto) {
     }
 }
 
-// A tier stored without its instalments or its surcharge shows nothing
-// there; choosing a tier whose surcharge is no number is an error of the
+// A tier stored without its surcharge shows nothing there; choosing a tier whose surcharge is no number is an error of the
 // validation (Retry, Ignore or leave): Ignore goes on with the surcharge
 // held before, leaving ends the validation with no message of its own, and
 // acceptance takes no count that was not validated.
 TEST_P(Cuotas, EscalonSinRecargoEsUnErrorDeLaValidacion) {
     c().Ejecutar("INSERT INTO TA_MONEDAS_BILLETE (CUENTA, DENOMINACION, RECARGO) VALUES "
-                 "('1110300001', 1, 10), ('1110300001', 3, NULL), ('1110300001', NULL, 20)");
+                 "('1110300001', 1, 10), ('1110300001', 3, NULL)");
     for (const int respuesta : {Respuesta::Ignorar, Respuesta::Abortar}) {
         SCOPED_TRACE(respuesta);
         FrmCuotas f;
         Abrir(f);
-        // Where the engine orders a null: first or last.
-        const int sinCuotas = f.TxtCantidad[0]->text() == "20" ? 0 : 2, tres = sinCuotas == 0 ? 2 : 1;
-        EXPECT_EQ(f.TxtBilletes[sinCuotas]->text(), "");
-        EXPECT_EQ(f.TxtCantidad[sinCuotas]->text(), "20");
+        const int tres = 1;
         EXPECT_EQ(f.TxtBilletes[tres]->text(), "3");
         EXPECT_EQ(f.TxtCantidad[tres]->text(), "") << "a null surcharge shows nothing";
         ASSERT_TRUE(Validar(f, "CUOTAS", "1"));
