@@ -9,7 +9,9 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <cstdio>
 #include <cstdlib>
@@ -56,11 +58,21 @@ int DialogosQt::Mensaje(const QString& texto, int estilo, const QString& titulo)
     for (const Boton& b : botones) caja.addButton(b.qt)->setText(b.texto);
     const int defecto = (estilo & Estilo::TercerBoton) ? 2 : (estilo & Estilo::SegundoBoton) ? 1 : 0;
     if (defecto < botones.size()) caja.setDefaultButton(botones[defecto].qt);
+    // A warning with only "Aceptar" refuses what the box being typed in
+    // holds: the keyboard goes back to it with its text selected, so what
+    // is typed next replaces the refused text instead of joining it.
+    const int icono = estilo & 0x70;
+    QPointer<QLineEdit> rechazada;
+    if (botones.size() == 1 && (icono == Estilo::Critico || icono == Estilo::Exclamacion))
+        rechazada = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     {
         DevolverTeclado devolver(&caja);
         const CajaMostrandose enPantalla;
         caja.exec();
     }
+    if (rechazada && rechazada->isVisible() && rechazada->isEnabled() && !rechazada->isReadOnly() &&
+        rechazada->window()->focusWidget() == rechazada)
+        rechazada->selectAll();
     for (const Boton& b : botones)
         if (caja.standardButton(caja.clickedButton()) == b.qt) return b.respuesta;
     // Closing the box counts as its cancel button, or the only one.

@@ -66,8 +66,16 @@ void CierreTotales::CmdAceptar_Click() {
     // recomputes the tab: a recomputation would write its old figure over
     // the typed one.
     if (focoEnCampo_ && mIndiceFoco >= 0 && mIndiceFoco < CamposTotales().size()) {
-        CampoValida(CamposTotales()[mIndiceFoco]);
-        if (mErrorValidacion) return;
+        const int campo = mIndiceFoco;
+        CampoValida(CamposTotales()[campo]);
+        const bool rechazado = mErrorValidacion;
+        // Then what leaving it takes (a tab row's subtotal into the partial
+        // and the net): the field a click on the button left, as Tab leaves
+        // it; the field F2 was pressed in, once its text is taken.
+        if (dejadoParaAceptar_) txtfields_LostFocus(campo);
+        else if (!rechazado) Resalta(campo, true);
+        dejadoParaAceptar_ = false;
+        if (rechazado) return;
     }
     // A text refused in a totals field and still there is asked about
     // again, never taken as zero.

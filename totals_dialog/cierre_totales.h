@@ -169,6 +169,9 @@ protected:
     GrillaPagos& g_;
     // The editor just opened is to show its text selected (MostrarEditor).
     bool seleccionarEditor_ = false;
+    // The focused totals field was left for an accepting button: the
+    // acceptance checks it first, then leaves it.
+    bool dejadoParaAceptar_ = false;
 
 private:
     struct Propiedades {

@@ -350,6 +350,9 @@ void CierreTotales::CasoTotales(const QString& df, const QString& control, const
 }
 
 void CierreTotales::txtfields_GotFocus(int Index) {
+    // A field left for an accepting button that did not accept is left now.
+    if (dejadoParaAceptar_ && focoEnCampo_ && mIndiceFoco != Index) txtfields_LostFocus(mIndiceFoco);
+    dejadoParaAceptar_ = false;
     mIndiceFoco = Index;
     focoEnCampo_ = true;
     Resalta(Index, true);

@@ -86,11 +86,11 @@ Moneda FrmCargaPercepciones::ImporteDe(const QString& texto) {
     return LeerImporteTecleado(texto, ReglaImporte{true, 4}).importe;
 }
 
-void FrmCargaPercepciones::Agregar() {
+bool FrmCargaPercepciones::Agregar() {
     if (CmbProvincias->currentIndex() < 0) {
         MsgBox("Debe seleccionar una provincia, verifiquelo y vuelva a intentarlo!!!",
                Estilo::Critico | Estilo::SoloAceptar, "Aviso al operador!!!");
-        return;
+        return false;
     }
     // Read the way the program writes amounts: "1.500,00" is 1500, not 1,5;
     // a number that reads two ways is asked about.
@@ -98,12 +98,12 @@ void FrmCargaPercepciones::Agregar() {
     const ImporteLeido leido = LeerImporteTecleado(txtImporte->text(), ReglaImporte{true, 2});
     if (!leido && !leido.sinNumero) {
         MsgBox(leido.motivo, Estilo::Critico | Estilo::SoloAceptar, "Aviso al operador!!!");
-        return;
+        return false;
     }
     if (!leido || leido.importe.EsCero()) {
         MsgBox("Debe Informar un importe, verifiquelo y vuelva a intentarlo!!!", Estilo::Critico | Estilo::SoloAceptar,
                "Aviso al operador!!!");
-        return;
+        return false;
     }
     const QString codigo = CmbProvincias->currentData().toString().trimmed();
     QTreeWidgetItem* fila = nullptr;
@@ -115,9 +115,10 @@ void FrmCargaPercepciones::Agregar() {
         fila->setText(0, codigo);
     }
     fila->setText(1, CmbProvincias->currentText().trimmed());
-    fila->setText(2, txtImporte->text().trimmed());
+    fila->setText(2, txtImporte->text());
     CmbProvincias->setCurrentIndex(-1);
     txtImporte->clear();
+    return true;
 }
 
 void FrmCargaPercepciones::Eliminar() {
@@ -175,8 +176,9 @@ bool FrmCargaPercepciones::eventFilter(QObject* objeto, QEvent* evento) {
             return true;
         }
         if (enter && objeto == txtImporte) {
-            Agregar();
-            CmbProvincias->setFocus();
+            // A refused amount keeps the keyboard, its text selected by the
+            // box: what is typed next never reaches the provinces' search.
+            if (Agregar() || CmbProvincias->currentIndex() < 0) CmbProvincias->setFocus();
             return true;
         }
     }

@@ -33,7 +33,8 @@ public:
     // Fills the provinces once per load (the first showing after a close).
     void Cargar();
     void LlenarComboProvincias();
-    void Agregar();
+    // False when refused (the message said why).
+    bool Agregar();
     void Eliminar();
     void Aceptar();
     void Cancelar();

@@ -154,7 +154,7 @@ void FrmCuotas::Cargar() {
     PonerTexto("TOTAL", cierre::TextoPlano(pTotalTjt));
     PonerTexto("PERCEPCIONES", cierre::TextoPlano(pTotalPer));
     EjecutarPaso("Form_Load", [&] {
-        percepcionesExcluidas_ = Cfg("NoIncluirPercepcionEnCoefTJT").trimmed().compare("SI", Qt::CaseInsensitive) == 0;
+        percepcionesExcluidas_ = Cfg("NoIncluirPercepcionEnCoefTJT").compare("SI", Qt::CaseInsensitive) == 0;
     });
     txtfields[0]->setFocus();
 }
@@ -169,9 +169,13 @@ void FrmCuotas::CargarCuotas() {
         }
         return;
     }
+    // A null shows as nothing.
+    auto texto = [&](const char* columna) {
+        return rs->Valor(columna).isNull() ? QString() : cierre::TextoPlano(TextoAMoneda(rs->Texto(columna)));
+    };
     for (int i = 0; i < 24 && !rs->Fin(); ++i, rs->Siguiente()) {
-        TxtBilletes[i]->setText(cierre::TextoPlano(TextoAMoneda(rs->Texto("DENOMINACION"))));
-        TxtCantidad[i]->setText(cierre::TextoPlano(TextoAMoneda(rs->Texto("RECARGO"))));
+        TxtBilletes[i]->setText(texto("DENOMINACION"));
+        TxtCantidad[i]->setText(texto("RECARGO"));
     }
 }
 
@@ -188,7 +192,14 @@ bool FrmCuotas::CuotaValida() {
         if (!TxtBilletes[i]->text().trimmed().isEmpty() && TextoAMoneda(TxtBilletes[i]->text()) >= n) {
             TxtBilletes[i]->setStyleSheet("background-color: yellow;");
             TxtCantidad[i]->setStyleSheet("background-color: yellow;");
-            pRecargoTjt = TextoAMoneda(TxtCantidad[i]->text());
+            // A surcharge that is no number (an empty tier) is an error of
+            // the validation: Ignore goes on with the one held before.
+            const QString recargo = TxtCantidad[i]->text();
+            if (EjecutarPaso("CAMPO_VALIDA", [&] { pRecargoTjt = Moneda::DesdeTexto(recargo); }) ==
+                Desenlace::Abandonado) {
+                validacionAbandonada_ = true;
+                return false;
+            }
             CalculaRecargo();
             return true;
         }
@@ -220,8 +231,9 @@ void FrmCuotas::CampoValida(QLineEdit* Texto) {
         mensaje.clear();
         if (esCuotas) {
             if (!CuotasTecleadas(Texto->text(), mensaje)) return;
-            if (!CuotaValida()) mensaje = "Cantidad de Cuotas incorrecto";
-            else cuotasValidadas_ = Texto->text();
+            validacionAbandonada_ = false;
+            if (CuotaValida()) cuotasValidadas_ = Texto->text();
+            else if (!validacionAbandonada_) mensaje = "Cantidad de Cuotas incorrecto";
         } else if (tecleado && !leido && !leido.sinNumero) {
             mensaje = leido.motivo;
         } else if (df.compare("IMPORTE", Qt::CaseInsensitive) == 0) {
@@ -231,8 +243,6 @@ void FrmCuotas::CampoValida(QLineEdit* Texto) {
             else if (v.Redondear(2, Redondeo::MitadPar) <
                      (TextoAMoneda(this->Texto("RECARGO")) + pTotalTjt - pTotalPer).Redondear(2, Redondeo::MitadPar))
                 PonerTexto("RECARGO", cierre::TextoPlano(v.Multiplicar(pRecargoTjt, Redondeo::MitadPar).ADouble() / 100.0));
-            // What the box shows is the amount taken.
-            if (mensaje.isEmpty()) Texto->setText(cierre::TextoPlano(v));
         }
     });
     if (mensaje.isEmpty()) return;
@@ -245,7 +255,7 @@ void FrmCuotas::CampoValida(QLineEdit* Texto) {
 void FrmCuotas::Aceptar() {
     if (Texto("CUOTAS") != cuotasValidadas_ || cuotasValidadas_.isEmpty()) {
         CampoValida(txtfields[0]);
-        if (error_) return;
+        if (error_ || Texto("CUOTAS") != cuotasValidadas_) return;
     }
     CampoValida(txtfields[1]);
     if (error_) return;

@@ -54,6 +54,9 @@ protected:
 
 private:
     bool error_ = false;
+    // A tier's surcharge could not be read and the operator did not go on:
+    // the validation ends with no message of its own.
+    bool validacionAbandonada_ = false;
     bool percepcionesExcluidas_ = false;
     bool cargado_ = false;
     QString cuotasValidadas_;

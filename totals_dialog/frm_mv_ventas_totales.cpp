@@ -43,6 +43,15 @@ void PintarCaja(QWidget* w, QColor fondo, QColor letra) {
     w->setAutoFillBackground(true);
 }
 
+// A quick-entry box entered: its text without the trailing blanks
+// selected, after the box's own handling of the focus (which would select
+// it all).
+void SeleccionarRecortado(QLineEdit* caja) {
+    QTimer::singleShot(0, caja, [caja] {
+        if (caja->hasFocus()) caja->setSelection(0, int(caja->text().trimmed().size()));
+    });
+}
+
 QString Propio(const QString& t) {
     QStringList palabras = t.trimmed().toLower().split(' ');
     for (QString& p : palabras)
@@ -536,15 +545,12 @@ bool FrmMvVentasTotales::eventFilter(QObject* objeto, QEvent* evento) {
             txtfields_GotFocus(indice);
         } else if (objeto == ui->TxtAux1) {
             PintarCaja(ui->TxtAux1, fondo, letra);
-            // The code without its trailing blanks selected, after the
-            // box's own handling of the focus (which would select it all).
-            QTimer::singleShot(0, ui->TxtAux1, [c = ui->TxtAux1] {
-                if (c->hasFocus()) c->setSelection(0, int(c->text().trimmed().size()));
-            });
+            SeleccionarRecortado(ui->TxtAux1);
             PintarCaja(ui->TxtAux2, Qt::white, Qt::black);
             TxtAux1_GotFocus();
         } else if (objeto == ui->TxtAux2) {
             PintarCaja(ui->TxtAux2, fondo, letra);
+            SeleccionarRecortado(ui->TxtAux2);
             PintarCaja(ui->TxtAux1, Qt::white, Qt::black);
             if (ui->TxtAux1->text().trimmed().isEmpty()) QTimer::singleShot(0, ui->TxtAux1, [this] {
                     ui->TxtAux1->setFocus();
@@ -572,19 +578,20 @@ bool FrmMvVentasTotales::eventFilter(QObject* objeto, QEvent* evento) {
         QWidget* destino = QApplication::focusWidget();
         const bool haciaAceptar = destino && (destino == ui->CmdAceptar || destino == ui->Command1 ||
                                               destino == ui->Command2);
+        const bool amarillo = indice == 14 || indice == 15 || indice == 16 || indice == 12;
         if (indice >= 0 && !sale) {
             // Still the field the operator is in.
         } else if (indice >= 0 && haciaAceptar) {
-            // Acceptance takes the field it was left from first, and says
-            // once what is wrong with it.
-            PintarCaja(txtfields[indice], Qt::white, Qt::black);
+            // Acceptance checks the field it was left from first, says once
+            // what is wrong with it, and then leaves it as Tab would.
+            PintarCaja(txtfields[indice], amarillo ? QColor(255, 255, 192) : Qt::white, Qt::black);
+            dejadoParaAceptar_ = true;
         } else if (indice >= 0 && !validandoSalida_) {
             // The field is checked as it is left; a rejected value does not
             // keep the focus.
             validandoSalida_ = true;
             CampoValida(txtfields[indice]->property("DataField").toString());
             validandoSalida_ = false;
-            const bool amarillo = indice == 14 || indice == 15 || indice == 16 || indice == 12;
             PintarCaja(txtfields[indice], amarillo ? QColor(255, 255, 192) : Qt::white, Qt::black);
             txtfields_LostFocus(indice);
         } else if (objeto == ui->TxtAux1 || objeto == ui->TxtAux2 || objeto == txtEdit2) {

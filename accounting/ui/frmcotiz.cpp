@@ -169,8 +169,7 @@ QString MotivoPropio(const ImporteLeido& l, const QString& texto, const QString&
 QString FrmCotiz::MotivoCaja(const QLineEdit* caja) const {
     const QString texto = caja->text().trimmed();
     if (caja == TxtCantidad) {
-        // A payment of no quantity is none: the box is not left blank.
-        if (texto.isEmpty()) return QString::fromUtf8("Debe ingresar la cantidad de la moneda que se paga.");
+        // A blank quantity is an amount of 0.
         const ImporteLeido l = LeerImporteTecleado(texto, ReglaCantidad());
         return l ? QString() : MotivoPropio(l, texto, "cantidad");
     }
@@ -179,23 +178,6 @@ QString FrmCotiz::MotivoCaja(const QLineEdit* caja) const {
     if (!l) return MotivoPropio(l, texto, QString::fromUtf8("cotización"));
     if (l.importe.EsCero()) return QString::fromUtf8("La cotización no puede ser un Cero (0)");
     return QString();
-}
-
-bool FrmCotiz::AvisarCaja(QLineEdit* caja, bool alSalir) {
-    // A box left blank is asked for at OK, not each time the focus passes.
-    if (alSalir && caja->text().trimmed().isEmpty()) return false;
-    const QString motivo = MotivoCaja(caja);
-    QString& avisado = caja == TxtCantidad ? cantidadAvisada_ : cotizacionAvisada_;
-    if (motivo.isEmpty()) {
-        avisado.clear();
-        return false;
-    }
-    // Told once for the same text: Tab and the focus leaving both come here.
-    if (avisado != caja->text()) {
-        avisado = caja->text();
-        MsgBox(motivo, Estilo::Critico | Estilo::SoloAceptar, "Aviso al operador");
-    }
-    return true;
 }
 
 bool FrmCotiz::ImporteALaVista() {
@@ -242,21 +224,20 @@ void FrmCotiz::EscribirDesdeTeclado(const QString& texto) {
 
 void FrmCotiz::Aceptar() {
     // Each box read as the program writes amounts ("1.050" is asked), in
-    // their order on screen; each refusal once, its box to correct.
-    for (QLineEdit* caja : {TxtCotiz, TxtCantidad}) {
-        const QString motivo = MotivoCaja(caja);
-        if (motivo.isEmpty()) continue;
-        (caja == TxtCantidad ? cantidadAvisada_ : cotizacionAvisada_) = caja->text();
+    // their order on screen; each refusal once, its box to correct with the
+    // refused text selected: what is typed next replaces it.
+    auto rechazar = [this](QLineEdit* caja, const QString& motivo) {
         MsgBox(motivo, Estilo::Critico | Estilo::SoloAceptar, "Aviso al operador");
         caja->setFocus();
-        return;
+        caja->selectAll();
+    };
+    for (QLineEdit* caja : {TxtCotiz, TxtCantidad}) {
+        const QString motivo = MotivoCaja(caja);
+        if (!motivo.isEmpty()) return rechazar(caja, motivo);
     }
     if (!ImporteALaVista()) {
         fueraDeRangoAvisado_ = TxtCantidad->text() + '\n' + TxtCotiz->text();
-        MsgBox(MensajeProductoFueraDeRango(TxtCantidad->text(), TxtCotiz->text()),
-               Estilo::Critico | Estilo::SoloAceptar, "Aviso al operador");
-        TxtCantidad->setFocus();
-        return;
+        return rechazar(TxtCantidad, MensajeProductoFueraDeRango(TxtCantidad->text(), TxtCotiz->text()));
     }
     Moneda = QString::number(CmbMoneda->currentIndex() + 1).trimmed();
     Cotizacion = LeerImporteTecleado(TxtCotiz->text().trimmed(), ReglaCotizacion()).importe;
@@ -277,13 +258,12 @@ bool FrmCotiz::eventFilter(QObject* objeto, QEvent* evento) {
     } else if (evento->type() == QEvent::FocusOut) {
         if (caja == TxtCotiz || caja == TxtCantidad) {
             ControlesFormulario::ColoresSalida(caja);
-            // Going to "OK": accepting tells what is wrong, once; "Cancelar"
-            // checks nothing. A box taking the keyboard is no leaving.
+            // The amount follows; what is wrong is told at "OK", once, and
+            // "Cancelar" checks nothing. A box taking the keyboard is no leaving.
             QWidget* destino = QApplication::focusWidget();
             if (!ControlesFormulario::SaleDelCampo(evento) || destino == CmdOK || destino == CmdCancelar)
                 ImporteALaVista();
-            else if (!AvisarCaja(caja, true)) ObtieneTxtImporte();
-            else ImporteALaVista();
+            else ObtieneTxtImporte();
         }
     } else if (evento->type() == QEvent::KeyPress) {
         const int tecla = static_cast<QKeyEvent*>(evento)->key();
@@ -293,11 +273,6 @@ bool FrmCotiz::eventFilter(QObject* objeto, QEvent* evento) {
             return tecla != Qt::Key_Tab && tecla != Qt::Key_Backtab; // the list is not typed into
         }
         if (avance && (caja == TxtCotiz || caja == TxtCantidad)) {
-            // A refused text keeps its box, told once.
-            if (AvisarCaja(caja, false)) {
-                ImporteALaVista();
-                return true;
-            }
             if (caja == TxtCantidad) ObtieneTxtImporte();
             ControlesFormulario::AvanzarFoco(caja, tecla);
             return true;

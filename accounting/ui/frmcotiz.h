@@ -53,10 +53,6 @@ private:
     // Why the quantity or rate box's text is refused (read by the one reader
     // of typed amounts); empty when it is taken.
     QString MotivoCaja(const QLineEdit* caja) const;
-    // Tells why the box is refused, once for the same text; false when it
-    // is taken (`alSalir`: the focus leaving, which passes a blank box by).
-    bool AvisarCaja(QLineEdit* caja, bool alSalir);
     QString fueraDeRangoAvisado_; // the quantity and rate last told to lie out of range
-    QString cantidadAvisada_, cotizacionAvisada_; // the texts last told refused
     int mCampoTeclado = 0; // 1 rate, 2 quantity, 3 amount
 };

@@ -248,6 +248,7 @@ private:
     const QEvent* teclaAtendida_ = nullptr;
     int CampoActual = 0;
     int ColumnaEditada = 0;
+    int filaEditada_ = -1; // the document the in-place editor was opened over
     int columnaOrden_ = -1;
     Qt::SortOrder ordenLista_ = Qt::AscendingOrder;
 

@@ -127,6 +127,7 @@ void FrmCobranzasReparto::ListView1_DblClick(int columna) {
         const int x = ListView1->header()->sectionViewportPosition(colCobrado);
         txtEdit->setGeometry(x, r.top(), ListView1->columnWidth(colCobrado), r.height());
         txtEdit->setText(item->text(colCobrado));
+        filaEditada_ = fila;
         txtEdit->show();
         txtEdit->raise();
         txtEdit->setFocus();
@@ -152,7 +153,10 @@ void FrmCobranzasReparto::ListView1_DblClick(int columna) {
 
 void FrmCobranzasReparto::txtEdit_LostFocus() {
     if (txtEdit->isHidden()) return;
-    QTreeWidgetItem* item = ListView1->currentItem();
+    // The amount is the document's the editor was opened over, whatever row
+    // a click that took the keyboard from it made current.
+    QTreeWidgetItem* item = ItemDeFila(filaEditada_);
+    if (!item) item = ListView1->currentItem();
     const int fila = FilaDeItem(item);
     if (fila < 0 || planilla_.documentos[fila].EsTotales() ||
         txtEdit->text().compare(item->text(ColumnaEditada), Qt::CaseInsensitive) == 0) {
@@ -165,9 +169,20 @@ void FrmCobranzasReparto::txtEdit_LostFocus() {
     const ImporteLeido leido = LeerImporteTecleado(txtEdit->text());
     if (!leido) {
         MsgBox(leido.motivo, Estilo::Critico, "Aviso al operador");
+        // The keyboard stays on the refused text, selected, over its own
+        // row: what is typed next replaces it and reaches no other row.
         txtEdit->show();
         txtEdit->raise();
         txtEdit->setFocus();
+        txtEdit->selectAll();
+        ListView1->setCurrentItem(item);
+        // Again once a click that left the editor has done its part (its
+        // focus change unselects the text, its press moves the current row).
+        QTimer::singleShot(0, txtEdit, [this, fila] {
+            if (!txtEdit->isVisible()) return;
+            if (QTreeWidgetItem* i = ItemDeFila(fila)) ListView1->setCurrentItem(i);
+            if (txtEdit->window()->focusWidget() == txtEdit) txtEdit->selectAll();
+        });
         return;
     }
     txtEdit->hide();
@@ -354,7 +369,8 @@ bool FrmCobranzasReparto::eventFilter(QObject* objeto, QEvent* evento) {
         } else if (objeto == txtEdit) {
             if (enter) {
                 Proteger("txtEdit_LostFocus", [this] { txtEdit_LostFocus(); });
-                ListView1->setFocus();
+                // A refused text keeps its editor and the keyboard.
+                if (txtEdit->isHidden()) ListView1->setFocus();
                 return true;
             }
             if (k->key() == Qt::Key_Escape) {

@@ -123,9 +123,8 @@ TEST_P(DialogosContables, CotizacionYCantidadTecleadasEnLaVentana) {
         }
         ClicEnVentana(f.CmdOK);
         if (!k.tomada) {
-            // A refused rate is told as its box is left, and again at OK.
-            const bool cotizacionRechazada = !LeerImporteTecleado(k.cotizacion, ReglaImporte{true, 4});
-            ASSERT_EQ(dialogos->mostrados.size(), cotizacionRechazada ? 2 : 1);
+            // A refused rate is told at OK only, once.
+            ASSERT_EQ(dialogos->mostrados.size(), 1);
             for (const auto& m : dialogos->mostrados) EXPECT_TRUE(m.texto.contains(k.mensaje)) << m.texto.toStdString();
             EXPECT_EQ(f.result(), 0) << "sigue abierto";
             continue;
@@ -187,22 +186,27 @@ TEST_P(DialogosContables, ProductoFueraDeRangoSeRechazaAlSalirDeLaCaja) {
 }
 
 // The quantity and rate boxes through the window, with the program's real
-// boxes: each refusal is told once when its box is left (and again at OK),
-// the amount box shows nothing while a box is refused (never 0,00), and a
-// blank quantity is no payment: refused.
-TEST_P(DialogosContables, CantidadYCotizacionSeRechazanAlSalirDeSuCaja) {
+// boxes: leaving a box moves on whatever it holds (only a quantity at a
+// rate beyond the money range is told then), the amount box shows nothing
+// while a box is refused (never 0,00), and OK tells once what is wrong and
+// gives the keyboard back to that box, its text selected. A blank quantity
+// is an amount of 0.
+TEST_P(DialogosContables, CantidadYCotizacionSeRevisanAlAceptar) {
     c().Ejecutar("INSERT INTO TA_MONEDAS (CODIGO, DESCRIPCION) VALUES ('   1', 'PESOS'), ('   2', 'DOLARES')");
     const struct {
         const char *cotizacion, *cantidad;
         const char* mensaje; // null: taken
+        bool alSalir;        // also told as the quantity is left
+        bool cantidadRechazada;
     } casos[] = {
-        {"100000000000000", "10", "fuera del rango admitido"},
-        {"abc", "10", "El campo cotización debe ser numérico"},
-        {"0", "10", "La cotización no puede ser un Cero (0)"},
-        {"950", "99999999999999999", "fuera del rango admitido"},
-        {"950", "1.000", "¿cuál quiso decir?"},
-        {"950", "", "Debe ingresar la cantidad"}, // a blank box is asked for at OK only
-        {"950", "2", nullptr},
+        {"100000000000000", "10", "fuera del rango admitido", false, false},
+        {"abc", "10", "El campo cotización debe ser numérico", false, false},
+        {"0", "10", "La cotización no puede ser un Cero (0)", false, false},
+        {"950", "99999999999999999", "fuera del rango admitido", false, true},
+        {"950", "99999999999", "fuera del rango admitido", true, true},
+        {"950", "1.000", "¿cuál quiso decir?", false, true},
+        {"950", "", nullptr, false, false},
+        {"950", "2", nullptr, false, false},
     };
     for (const auto& k : casos) {
         SCOPED_TRACE(std::string(k.cotizacion) + " x " + k.cantidad);
@@ -216,24 +220,26 @@ TEST_P(DialogosContables, CantidadYCotizacionSeRechazanAlSalirDeSuCaja) {
             TeclaEnVentana(caja, Qt::Key_A, Qt::ControlModifier);
             TeclaEnVentana(caja, Qt::Key_Backspace);
             EscribirEnVentana(caja, texto);
-            TeclaEnVentana(caja, Qt::Key_Tab);
-            if (!cajas.textos.isEmpty()) break; // the refused box keeps the focus
+            TeclaEnVentana(caja, Qt::Key_Return);
+            EXPECT_FALSE(caja->hasFocus()) << "an advance key moves on";
         }
+        ASSERT_EQ(cajas.textos.size(), k.alSalir ? 1 : 0) << cajas.textos.join(" | ").toStdString();
         if (!k.mensaje) {
-            EXPECT_TRUE(cajas.textos.isEmpty()) << cajas.textos.join(" | ").toStdString();
-            EXPECT_EQ(f.txtImporte->text(), "1900,00");
+            EXPECT_EQ(f.txtImporte->text(), QString(k.cantidad).isEmpty() ? "0,00" : "1900,00");
             ClicEnVentana(f.CmdOK);
             EXPECT_EQ(f.result(), QDialog::Accepted);
+            EXPECT_EQ(f.TxtCantidad->text(), k.cantidad);
             continue;
         }
-        const int alSalir = QString(k.cantidad).isEmpty() ? 0 : 1;
-        ASSERT_EQ(cajas.textos.size(), alSalir) << "told when left: " << cajas.textos.join(" | ").toStdString();
         EXPECT_TRUE(f.txtImporte->text().isEmpty()) << "no amount while refused: " << f.txtImporte->text().toStdString();
         ClicEnVentana(f.CmdOK);
-        ASSERT_EQ(cajas.textos.size(), alSalir + 1) << "and at OK: " << cajas.textos.join(" | ").toStdString();
+        ASSERT_EQ(cajas.textos.size(), k.alSalir ? 2 : 1) << "at OK: " << cajas.textos.join(" | ").toStdString();
         for (const QString& t : cajas.textos) EXPECT_TRUE(t.contains(QString::fromUtf8(k.mensaje))) << t.toStdString();
         EXPECT_EQ(cajas.maximoApiladas, 1);
         EXPECT_EQ(f.result(), 0) << "sigue abierto";
+        QLineEdit* rechazada = k.cantidadRechazada ? f.TxtCantidad : f.TxtCotiz;
+        EXPECT_TRUE(EsperarHasta([&] { return rechazada->hasFocus(); }));
+        EXPECT_EQ(rechazada->selectedText(), rechazada->text()) << "what is typed next replaces it";
     }
 }
 
@@ -267,10 +273,12 @@ TEST_P(DialogosContables, CadaRechazoNombraSuCajaYNoMuestraImporte) {
         TeclaEnVentana(caja, Qt::Key_Backspace);
         EscribirEnVentana(caja, QString::fromUtf8(k.texto));
         TeclaEnVentana(caja, Qt::Key_Tab);
+        EXPECT_TRUE(f.txtImporte->text().isEmpty()) << "no amount while refused: " << f.txtImporte->text().toStdString();
+        EXPECT_TRUE(cajas.textos.isEmpty()) << "told at OK: " << cajas.textos.join(" | ").toStdString();
+        ClicEnVentana(f.CmdOK);
         ASSERT_EQ(cajas.textos.size(), 1) << cajas.textos.join(" | ").toStdString();
         EXPECT_TRUE(cajas.textos[0].startsWith(QString::fromUtf8(k.mensaje))) << cajas.textos[0].toStdString();
         EXPECT_FALSE(cajas.textos[0].contains("importe", Qt::CaseInsensitive)) << cajas.textos[0].toStdString();
-        EXPECT_TRUE(f.txtImporte->text().isEmpty()) << "no amount while refused: " << f.txtImporte->text().toStdString();
     }
 }
 

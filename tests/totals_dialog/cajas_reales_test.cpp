@@ -7,17 +7,21 @@
 
 #include "ayuda_cierre.h"
 #include "cajas_reales.h"
+#include "frm_carga_percepciones.h"
 #include "frm_cuotas.h"
 #include "frm_mv_ventas_totales.h"
 #include "importe_tecleado.h"
 #include "operador.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QTest>
 
 namespace {
@@ -267,10 +271,11 @@ TEST_P(CierreCajasReales, CuotasTecleadasUnaCajaPorRechazo) {
     }
 }
 
-// A refused amount keeps its editor on its own row, however many times
-// Return asks again (with and without a default cash means, whose line
-// would go on the empty row below): the text corrected there goes to that
-// row, and acceptance hands back no row without its means.
+// A refused amount keeps its editor on its own row, its text selected (what
+// is typed next replaces it), however many times Return asks again (with
+// and without a default cash means, whose line would go on the empty row
+// below): the text typed there goes to that row, and acceptance hands back
+// no row without its means.
 TEST_P(CierreCajasReales, ImporteRechazadoQuedaEnSuFila) {
     for (const bool conContado : {false, true}) {
         SCOPED_TRACE(conContado ? "with a default cash means" : "without a default cash means");
@@ -296,10 +301,11 @@ TEST_P(CierreCajasReales, ImporteRechazadoQuedaEnSuFila) {
             EXPECT_TRUE(cajas.textos.last().contains(QString::fromUtf8("¿cuál quiso decir?")));
             EXPECT_TRUE(editor->isVisible());
             EXPECT_EQ(editor->text(), "48.400");
+            EXPECT_TRUE(editor->hasFocus());
+            EXPECT_EQ(editor->selectedText(), "48.400") << "what is typed next replaces it";
             EXPECT_EQ(d.MSFlexGrid2->currentRow(), 0) << "the editor's own row stays current";
             EXPECT_EQ(d.MSFlexGrid2->currentColumn(), 7);
         }
-        TeclaEnVentana(editor, Qt::Key_A, Qt::ControlModifier);
         EscribirEnVentana(editor, "150");
         TeclaEnVentana(editor, Qt::Key_Return);
         CorrerBucle(50);
@@ -376,4 +382,124 @@ TEST_P(CierreCajasReales, NetoRechazadoDejaLosTotalesVigentes) {
         EXPECT_EQ(neto->text(), QString::fromUtf8(tecleado));
         d.close();
     }
+}
+
+// A purchase with its total typed by hand: a subtotal typed in its box and
+// the box left with a click on "Aceptar" (or F2 pressed in it) is taken as
+// Tab takes it: the partial and the net follow it, the row's label is back
+// to normal, and no box is shown. A refused subtotal clicked past shows one
+// box and accepts nothing.
+TEST_P(CierreCajasReales, UnClicEnAceptarTomaElSubtotalTecleado) {
+    enum class Salida { Tab, ClicAceptar, F2 };
+    struct Resultado {
+        Moneda parcial, neto, total, repuestos;
+    };
+    auto abrir = [](FrmMvVentasTotales& d) {
+        d.pEsProveedores = true;
+        d.pNoHabilitarMediosDePago = true;
+        d.pTotalManual = true;
+        d.pParcial = M("1000");
+        d.pNetoGravado = M("1000");
+        d.pRepuestosSinIVA = M("1000");
+        d.pAlicIVA = "21";
+        d.pImporteIVA = M("210");
+        d.pTotal = M("1210");
+        d.Cargar();
+        d.show();
+        QApplication::setActiveWindow(&d);
+        ActivarVentana(&d);
+    };
+    auto correr = [&](Salida salida, const QString& tecleado) {
+        FrmMvVentasTotales d;
+        abrir(d);
+        QLineEdit* sub = d.txtfields[CierreTotales::IndiceCampo("SubArticulos")];
+        RcEscribir(sub, tecleado);
+        EXPECT_TRUE(d.findChild<QLabel*>("lbldescArticulos")->font().bold());
+        switch (salida) {
+        case Salida::Tab:
+            TeclaEnVentana(sub, Qt::Key_Tab);
+            ClicEnVentana(d.findChild<QPushButton*>("CmdAceptar"));
+            break;
+        case Salida::ClicAceptar: ClicEnVentana(d.findChild<QPushButton*>("CmdAceptar")); break;
+        case Salida::F2: EXPECT_TRUE(TeclaAlTeclado(Qt::Key_F2)); break;
+        }
+        CorrerBucle(50);
+        if (salida != Salida::F2) {
+            EXPECT_FALSE(d.findChild<QLabel*>("lbldescArticulos")->font().bold()) << "the row's label back to normal";
+        }
+        const bool acepto = d.pAcepto;
+        const Resultado r{d.pParcial, d.pNetoGravado, d.pTotal, d.pRepuestosSinIVA};
+        d.close();
+        return std::make_pair(acepto, r);
+    };
+    Resultado porTab;
+    for (const Salida salida : {Salida::Tab, Salida::ClicAceptar, Salida::F2}) {
+        SCOPED_TRACE(salida == Salida::Tab ? "Tab, then a click on Aceptar"
+                     : salida == Salida::F2 ? "F2 in the box"
+                                            : "a click on Aceptar");
+        CajasReales cajas(dialogos);
+        const auto [acepto, r] = correr(salida, L("1500.00"));
+        EXPECT_TRUE(cajas.textos.isEmpty()) << cajas.textos.join(" | ").toStdString();
+        ASSERT_TRUE(acepto);
+        EXPECT_EQ(r.repuestos, M("1500"));
+        EXPECT_EQ(r.parcial, M("1500"));
+        EXPECT_EQ(r.neto, M("1500"));
+        if (salida == Salida::Tab) porTab = r;
+        EXPECT_EQ(r.total, porTab.total);
+    }
+    EXPECT_EQ(porTab.total, M("1710"));
+    CajasReales cajas(dialogos);
+    const auto [acepto, r] = correr(Salida::ClicAceptar, "48.400");
+    EXPECT_FALSE(acepto);
+    ASSERT_EQ(cajas.textos.size(), 1) << cajas.textos.join(" | ").toStdString();
+    EXPECT_TRUE(cajas.textos[0].contains(QString::fromUtf8("¿cuál quiso decir?"))) << cajas.textos[0].toStdString();
+}
+
+// Enter in the perceptions' amount box with a refused amount: one box, and
+// the keyboard stays there with the text selected (the provinces' list
+// never gets what is typed next); the amount typed then is added as typed,
+// and the province comes next.
+TEST_P(CierreCajasReales, PercepcionRechazadaQuedaEnSuCaja) {
+    c().Ejecutar("INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION) VALUES ('1', 'Buenos Aires'), ('2', 'Cordoba')");
+    FrmCargaPercepciones f;
+    f.Cargar();
+    f.show();
+    QApplication::setActiveWindow(&f);
+    ActivarVentana(&f);
+    CajasReales cajas(dialogos);
+    for (const char* tecleado : {"48.400", "0"}) {
+        SCOPED_TRACE(tecleado);
+        f.CmbProvincias->setCurrentIndex(f.CmbProvincias->findText("Cordoba"));
+        RcEscribir(f.txtImporte, tecleado);
+        TeclaEnVentana(f.txtImporte, Qt::Key_Return);
+        CorrerBucle(20);
+        EXPECT_TRUE(f.txtImporte->hasFocus());
+        EXPECT_EQ(f.txtImporte->selectedText(), tecleado) << "what is typed next replaces it";
+        EXPECT_EQ(f.CmbProvincias->currentText(), "Cordoba");
+    }
+    ASSERT_EQ(cajas.textos.size(), 2) << cajas.textos.join(" | ").toStdString();
+    EscribirEnVentana(&f, "150");
+    TeclaEnVentana(f.txtImporte, Qt::Key_Return);
+    EXPECT_EQ(cajas.textos.size(), 2);
+    ASSERT_EQ(f.LstPercepciones->topLevelItemCount(), 1);
+    EXPECT_EQ(f.LstPercepciones->topLevelItem(0)->text(2), "150");
+    EXPECT_TRUE(f.CmbProvincias->hasFocus());
+}
+
+// The quick-entry amount box entered with a click shows its text (without
+// trailing blanks) selected, as the code box does.
+TEST_P(CierreCajasReales, ImporteRapidoSeleccionadoAlEntrar) {
+    FrmMvVentasTotales d;
+    RcVenta(d, true);
+    auto* codigo = d.findChild<QLineEdit*>("TxtAux1");
+    auto* importe = d.findChild<QLineEdit*>("TxtAux2");
+    RcEscribir(codigo, "EF");
+    TeclaEnVentana(codigo, Qt::Key_Return);
+    ASSERT_TRUE(importe->hasFocus());
+    EscribirEnVentana(importe, "100 ");
+    ClicEnVentana(codigo);
+    ClicEnVentana(importe);
+    ASSERT_TRUE(EsperarHasta([&] { return importe->hasFocus() && importe->hasSelectedText(); }));
+    EXPECT_EQ(importe->selectedText(), "100");
+    d.close();
 }

@@ -319,6 +319,34 @@ TEST_P(Cuotas, TotalDeLaTarjetaDesdeElRotuloDelVuelto) {
     }
 }
 
+// A tier stored without its surcharge shows nothing there; choosing a tier whose surcharge is no number is an error of the
+// validation (Retry, Ignore or leave): Ignore goes on with the surcharge
+// held before, leaving ends the validation with no message of its own, and
+// acceptance takes no count that was not validated.
+TEST_P(Cuotas, EscalonSinRecargoEsUnErrorDeLaValidacion) {
+    c().Ejecutar("INSERT INTO TA_MONEDAS_BILLETE (CUENTA, DENOMINACION, RECARGO) VALUES "
+                 "('1110300001', 1, 10), ('1110300001', 3, NULL)");
+    for (const int respuesta : {Respuesta::Ignorar, Respuesta::Abortar}) {
+        SCOPED_TRACE(respuesta);
+        FrmCuotas f;
+        Abrir(f);
+        const int tres = 1;
+        EXPECT_EQ(f.TxtBilletes[tres]->text(), "3");
+        EXPECT_EQ(f.TxtCantidad[tres]->text(), "") << "a null surcharge shows nothing";
+        ASSERT_TRUE(Validar(f, "CUOTAS", "1"));
+        EXPECT_EQ(Utilidades::TextoAMoneda(f.Texto("RECARGO")), M("100"));
+        dialogos->respuestas.enqueue(respuesta);
+        EXPECT_TRUE(Validar(f, "CUOTAS", "2")) << "no rule refused it";
+        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        EXPECT_EQ(dialogos->mostrados[0].estilo & 7, Estilo::AbortarReintentarIgnorar);
+        EXPECT_TRUE(f.TxtBilletes[tres]->styleSheet().contains("yellow"));
+        EXPECT_EQ(Utilidades::TextoAMoneda(f.Texto("RECARGO")), M("100")) << "the surcharge held before";
+        if (respuesta == Respuesta::Abortar) dialogos->respuestas.enqueue(respuesta); // validated again
+        f.Aceptar();
+        EXPECT_EQ(f.pAceptar, respuesta == Respuesta::Ignorar);
+    }
+}
+
 TEST_P(Cuotas, MasDeVeinticuatroEscalonesSeIgnoran) {
     QList<QPair<int, int>> escalones;
     for (int i = 1; i <= 25; ++i) escalones << qMakePair(i, 1);
@@ -432,10 +460,11 @@ TEST_P(Percepciones, UnaFilaPorProvinciaYAmbosSeparadores) {
     FrmCargaPercepciones f;
     f.Cargar();
     Agregar(f, "Buenos Aires", "100");
-    Agregar(f, "Cordoba", "12,50");
+    Agregar(f, "Cordoba", "12,50 ");
     Agregar(f, "Buenos Aires", "30");
     ASSERT_EQ(f.LstPercepciones->topLevelItemCount(), 2);
     EXPECT_EQ(f.LstPercepciones->topLevelItem(0)->text(2), "30");
+    EXPECT_EQ(f.LstPercepciones->topLevelItem(1)->text(2), "12,50 ") << "as typed";
     EXPECT_EQ(f.LstPercepciones->topLevelItem(1)->text(0), "2");
     f.Aceptar();
     EXPECT_TRUE(f.pAcepto);

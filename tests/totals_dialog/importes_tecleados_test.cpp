@@ -76,7 +76,8 @@ TEST_P(TecleoTarjeta, ImporteAPagarTecleadoEnLaVentana) {
         }
         EXPECT_FALSE(f.ErrorValidacion());
         EXPECT_TRUE(dialogos->mostrados.isEmpty());
-        // What the opener reads is what the box shows.
+        // The box keeps what was typed, and the opener reads it as taken.
+        EXPECT_EQ(importe->text(), QString::fromUtf8(k.tecleado));
         EXPECT_EQ(Utilidades::TextoAMoneda(importe->text()), M(k.tomado));
         EXPECT_EQ(LeerImporteTecleado(importe->text(), ReglaImporte{}).importe, M(k.tomado));
     }
