@@ -83,13 +83,6 @@ Sentencia SentenciaControl(const QString& tipo, const QString& suc, const QStrin
                      {tipo, suc, num, L});
 }
 
-bool ExisteControl(ConexionDatos& c, const QString& tipo, const QString& suc, const QString& num, const QString& L) {
-    auto rs = c.AbrirRecordset("SELECT 1 FROM " + c.SqlPorClave("V_MV_CTROL_CPTE") +
-                                   " WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ?",
-                               {tipo, suc, num, L});
-    return !rs->Fin();
-}
-
 void Avanzar(ConexionDatos& c, const QString& tipo, int talonario, const QString& L, qint64 siguiente) {
     c.Ejecutar(SentenciaAvance(c, tipo, talonario, L, siguiente));
 }
@@ -104,13 +97,8 @@ void EscribirControl(ConexionDatos& c, const QString& tipo, const QString& suc, 
 NumeroComprobante NumeroRevisadoDe(ConexionDatos& c, const NumeroPropuesto& p) {
     NumeroComprobante r = p.numero;
     const NumeroRevisado rev = RevisarNumero(c, r.tc, r.sucursal, r.numero, r.letra);
-    const qint64 revisado = EnteroRedondeado(ValNumero(rev.num));
-    qint64 n = revisado;
-    QString descarte;
-    while (n <= 99999999 && (ExisteControl(c, p.tipo, r.sucursal, Ocho(n), r.letra) ||
-                             (n != revisado &&
-                              ExisteComprobanteContableEn(c, r.tc, r.sucursal, Ocho(n), r.letra, descarte, QString()))))
-        ++n;
+    const qint64 n =
+        PasarNumerosTomados(c, p.tipo, r.tc, r.sucursal, EnteroRedondeado(ValNumero(rev.num)), r.letra);
     if (n < 1 || n > 99999999 || (p.hasta > 0 && double(n) > p.hasta)) Agotados(r.tcNumeracion);
     r.numero = Ocho(n);
     return r;

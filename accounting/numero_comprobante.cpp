@@ -112,8 +112,26 @@ NumeroRevisado RevisarNumero(ConexionDatos& c, const QString& tcEntrada, const Q
                     : Ocho(EnteroRedondeado(NumeroDe(rs->Texto("ULTIMO"))) + 1);
         return r;
     }
-    r.borrarControl = true;
+    r.pasarControles = true;
     return r;
+}
+
+bool ExisteControl(ConexionDatos& c, const QString& tipo, const QString& suc, const QString& num, const QString& L) {
+    auto rs = c.AbrirRecordset("SELECT 1 FROM " + c.SqlPorClave("V_MV_CTROL_CPTE") +
+                                   " WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ?",
+                               {tipo, suc, num, L});
+    return !rs->Fin();
+}
+
+qint64 PasarNumerosTomados(ConexionDatos& c, const QString& tipo, const QString& tc, const QString& suc,
+                           qint64 revisado, const QString& letra) {
+    qint64 n = revisado;
+    QString descarte;
+    while (n <= 99999999 &&
+           (ExisteControl(c, tipo, suc, Ocho(n), letra) ||
+            (n != revisado && ExisteComprobanteContableEn(c, tc, suc, Ocho(n), letra, descarte, QString()))))
+        ++n;
+    return n;
 }
 
 } // namespace detalle
@@ -141,6 +159,7 @@ void Obtener_Nro_Comprobante(QString& tc, QString& suc, QString& num, QString& l
     }
     QString hasta = "99999999";
     Obtener_Nro_Comprobante_Contable(tc, suc, num, letra, editable, QString(), unegocio, hasta);
+    const QString numeracion = tc;
     tc = pasado;
     if (!chequear) return;
 
@@ -148,30 +167,14 @@ void Obtener_Nro_Comprobante(QString& tc, QString& suc, QString& num, QString& l
     if (EjecutarPaso(rutina, [&] { r = RevisarNumero(gConexion(), tc, suc, num, letra); }) == Desenlace::Abandonado)
         return;
     num = r.num;
-    if (!r.borrarControl) return;
-    // The stale control row of a free number goes inside a transaction (the
-    // caller's when one is open), never half done beside it. A COMMIT whose
-    // answer was lost goes through the outcome check like every write; done
-    // or not, the number proposed stands (a row left is deleted next time).
+    if (!r.pasarControles) return;
+    // A control row without voucher lines may be another station's save in
+    // flight or a sibling's voucher: its number is passed over, as the save
+    // passes over it, never freed here.
     EjecutarPaso(rutina, [&] {
-        ConexionDatos& c = gConexion();
-        const QVariantList clave{TipoGuardado(tc), suc, num, letra};
-        const QString donde = " FROM V_MV_CTROL_CPTE WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ?";
-        try {
-            // Another station's lock is waited for as every write waits (the
-            // banner, its Cancel, the command's bound), on both engines.
-            c.ReintentarSiOcupada([&] {
-                Transaccion t(c);
-                c.Ejecutar("DELETE" + donde, clave);
-                t.Confirmar();
-            });
-        } catch (const ErrorBaseDatos& e) {
-            const ErrorApp error = e.error();
-            c.LimpiarErrores();
-            if (DesenlaceDeLaEscritura(c, error, [&] { return c.Escalar("SELECT COUNT(*)" + donde, clave).toInt() == 0; }) ==
-                DesenlaceEscritura::Fallo)
-                throw;
-        }
+        const qint64 n = PasarNumerosTomados(gConexion(), TipoGuardado(numeracion), tc, suc,
+                                             EnteroRedondeado(ValNumero(num)), letra);
+        if (n <= 99999999) num = Ocho(n);
     });
 }
 

@@ -70,14 +70,23 @@ QString TCNumeracionEn(ConexionDatos& c, const QString& tc);
 namespace ast::detalle {
 
 // The number moved past the vouchers already stored (trips, stock vouchers,
-// purchase orders, entry lines). `borrarControl` tells that the proposed
-// number proved free and its stale control row is to be deleted.
+// purchase orders, entry lines). `pasarControles` tells that the proposed
+// number has no entry lines and is still to be moved past the numbers
+// recorded as taken (control rows).
 struct NumeroRevisado {
     QString num;
-    bool borrarControl = false;
+    bool pasarControles = false;
 };
 NumeroRevisado RevisarNumero(ConexionDatos& c, const QString& tc, const QString& suc, const QString& num,
                              const QString& letra);
+
+// Whether the control table records the number as taken (by the numbering
+// type's stored code).
+bool ExisteControl(ConexionDatos& c, const QString& tipo, const QString& suc, const QString& num, const QString& L);
+// From `revisado` on, the first number neither recorded as taken nor, past
+// `revisado` itself, with entry lines; above 99999999 when none is left.
+qint64 PasarNumerosTomados(ConexionDatos& c, const QString& tipo, const QString& tc, const QString& suc,
+                           qint64 revisado, const QString& letra);
 
 bool ExisteComprobanteContableEn(ConexionDatos& c, const QString& tc, const QString& suc, const QString& num,
                                  const QString& letra, QString& mesYAsiento, const QString& cuenta);

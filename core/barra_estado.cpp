@@ -25,18 +25,19 @@ DatosBarraEstado ObtieneDatosBarraEstado() {
     d.baseDatos = "Db: " + c.BaseDatos;
     d.fecha = QDate::currentDate().toString("dd/MM/yyyy");
     if (s.caja.isEmpty()) s.caja = "1";
-    // Box codes are stored right-aligned ("   1"), so they are looked up so.
-    const QString codigo = Utilidades::FormatoCodigo(s.caja.trimmed(), 4);
+    // The box is looked up as the session holds it; a missing one is added
+    // in its stored form ("   1"), and a refused add is passed over.
     try {
-        const QString admin = Utilidades::ValorNoNulo(c.BuscarValor("@Admin_V_TA_Cajas", codigo, "Descripcion", "IdCajas"));
+        const QString admin = Utilidades::ValorNoNulo(c.BuscarValor("@Admin_V_TA_Cajas", s.caja, "Descripcion", "IdCajas"));
         if (admin.trimmed().isEmpty())
-            c.Ejecutar("INSERT INTO @Admin_V_TA_Cajas (IDCAJAS, DESCRIPCION) VALUES (?, ?)", {codigo, "CAJA " + s.caja});
+            c.Ejecutar("INSERT INTO @Admin_V_TA_Cajas (IDCAJAS, DESCRIPCION) VALUES (?, ?)",
+                       {Utilidades::FormatoCodigo(s.caja.trimmed(), 4), "CAJA " + s.caja});
     } catch (const std::exception&) {
         // a box the table refuses (for instance a duplicate) is passed over
     }
     QString descripcion;
     try {
-        descripcion = Utilidades::ValorNoNulo(c.BuscarValor("V_TA_Cajas", codigo, "Descripcion", "IdCajas"));
+        descripcion = Utilidades::ValorNoNulo(c.BuscarValor("V_TA_Cajas", s.caja, "Descripcion", "IdCajas"));
     } catch (const std::exception&) {
         descripcion.clear();
     }

@@ -126,6 +126,9 @@ void ConexionDatos::EsperarBloqueo(const std::function<void()>& paso, const std:
     // the operator can act on, and "timeout" where he cancelled is untrue.
     auto noGuardado = [&](FinEspera fin) {
         const ErrorApp e = ErrorEsperaDetenida(fin, int((esperaMaximaMs_ + 999) / 1000));
+        // A new stop (not a later wait of a command already stopped) gets
+        // its log line once its box is answered.
+        if (!esperaUnica_ || !esperaAgotada_) NotarDetencionPorAnotar(e);
         if (esperaUnica_) {
             if (!esperaAgotada_) detencionDicha_ = false; // a new stop, not told yet
             esperaAgotada_ = true;

@@ -1,6 +1,8 @@
 #include "dialogos.h"
 
 #include "conexiondatos.h"
+#include "espera_detenida.h"
+#include "registro_errores.h"
 
 #include <cstdlib>
 
@@ -44,7 +46,10 @@ void InstalarDialogos(std::shared_ptr<ServicioDialogos> servicio) {
 }
 
 int MsgBox(const QString& texto, int estilo, const QString& titulo) {
-    return Dialogos().Mensaje(texto, estilo, titulo);
+    const int respuesta = Dialogos().Mensaje(texto, estilo, titulo);
+    // The box that told a stopped wait: its line, with the answer given.
+    if (const auto detencion = TomarDetencionDicha(texto)) AnotarError(*detencion, respuesta);
+    return respuesta;
 }
 
 bool RehusadaSinDesenlace(ConexionDatos& c, const QString& titulo) {

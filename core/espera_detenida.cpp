@@ -1,6 +1,7 @@
 #include "espera_detenida.h"
 
 #include <QList>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -16,7 +17,34 @@ QList<std::pair<const SiSeDetiene*, QString>>& Alrededor() {
     return lineas;
 }
 
+// A wait may stop on any thread; its box is answered on the window's.
+std::mutex& CerrojoPorAnotar() {
+    static std::mutex m;
+    return m;
+}
+std::optional<ErrorApp>& PorAnotar() {
+    static std::optional<ErrorApp> e;
+    return e;
+}
+
 } // namespace
+
+void NotarDetencionPorAnotar(const ErrorApp& e) {
+    std::lock_guard l(CerrojoPorAnotar());
+    PorAnotar() = e;
+}
+
+std::optional<ErrorApp> TomarDetencionDicha(const QString& textoDelAviso) {
+    std::lock_guard l(CerrojoPorAnotar());
+    std::optional<ErrorApp>& e = PorAnotar();
+    if (!e || !textoDelAviso.contains(MotivoEsperaDetenida(*e))) return std::nullopt;
+    return std::exchange(e, std::nullopt);
+}
+
+void OlvidarDetencionPorAnotar() {
+    std::lock_guard l(CerrojoPorAnotar());
+    PorAnotar().reset();
+}
 
 ErrorApp ErrorEsperaDetenida(FinEspera fin, int segundos) {
     const QString motivo =

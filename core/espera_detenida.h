@@ -11,6 +11,7 @@
 #include "errores.h"
 
 #include <QString>
+#include <optional>
 
 enum class FinEspera {
     Ninguno,   // not a stopped wait
@@ -34,6 +35,14 @@ QString MotivoEsperaDetenida(const ErrorApp& e);
 QString TextoEsperaDetenida(const QString& queNoSeHizo, const ErrorApp& e, const QString& queSeHizo = QString());
 // Those lines of the commands around alone (outermost first), or empty.
 QString LoQueNoSeHaceAlrededor();
+
+// A stop's line in the error log is written once the box that tells it is
+// answered, whichever box that is (MsgBox): the wait that stopped notes it,
+// the box whose text gives its reason takes it. A caller that writes the
+// stop's line itself forgets it first.
+void NotarDetencionPorAnotar(const ErrorApp& e);
+std::optional<ErrorApp> TomarDetencionDicha(const QString& textoDelAviso);
+void OlvidarDetencionPorAnotar();
 
 // While it lives, a box of a stop (TextoEsperaDetenida) inside the command
 // first says what this command will not have done ("El reparto NO se

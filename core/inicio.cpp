@@ -63,6 +63,7 @@ bool Terminar(const ErrorApp& e, bool mostrar = true, int estilo = Estilo::Criti
     std::fprintf(stderr, "%s: %s\n", qPrintable(NombrePrograma()), linea.toLocal8Bit().constData());
     std::fflush(stderr);
     int respuesta = 0;
+    OlvidarDetencionPorAnotar(); // its line is the one below
     if (mostrar) respuesta = MsgBox(e.descripcion, estilo, "Atencion!");
     AnotarError(e, respuesta, kRutina);
     Dialogos().TerminarPrograma(1);
@@ -214,9 +215,8 @@ void LeerParametros(const QString& texto, QString& servidor, QString& base, QStr
         s.password = IgualSinMayusculas(password, base) ? kMarcaClave : password;
     // "@Caja=7" closing the line without its ";": the value cannot be taken,
     // and the box keeps the one it held.
+    // "@Caja=;" leaves it empty: the first status bar makes it box 1.
     if (LeerParametroSesion(texto, "@Caja", s.caja) == ParametroSesion::Ausente) s.caja = "1";
-    // "@Caja=;" (the desktop shortcut's) is box 1, for every reader alike.
-    if (s.caja.trimmed().isEmpty()) s.caja = "1";
 }
 
 bool Iniciar(bool leerIni, QString& parametros, QString& cadenaConexion) {

@@ -93,6 +93,7 @@ int MuestraError(const ErrorApp& errorRecibido, int botones, const QString& ruti
         // says the answer given (OK), once it is given. A step the same stop
         // fails afterwards asks nothing, so it writes no answer either.
         const bool yaDicha = gConexion().DetencionDicha();
+        OlvidarDetencionPorAnotar(); // its line is this one, with the routine
         AvisaEsperaDetenida(error);
         if (abierto && !yaDicha) EscribirLinea(log, rutina, error, Respuesta::Aceptar);
         return Respuesta::Aceptar;

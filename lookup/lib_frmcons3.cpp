@@ -147,7 +147,7 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* parent) : QDialog(parent) {
     // ("&Cancelar", "&Nueva Busqueda", "N&uevo", "&Marcar"), which Enter
     // presses as Space does.
     for (QPushButton* b : {CmdCancelar, CmdNueva, CmdNuevo, CmdTodos}) b->setAutoDefault(true);
-    auto* abajo = new QHBoxLayout(Frame1);
+    auto* abajo = botonera_ = new QHBoxLayout(Frame1);
     abajo->setContentsMargins(0, 0, 0, 0);
     abajo->addWidget(CmdAceptar);
     abajo->addStretch(1);
@@ -413,7 +413,8 @@ void Lib_FrmCons3::Leer(Recordset& rs) {
         fila.textos.reserve(n);
         fila.textos << Utilidades::ValorNoNulo(rs.Valor(0)).trimmed();
         for (int i = 1; i < n; ++i) fila.textos << TextoColumna(rs.Valor(i));
-        if (CheckBoxes && campoDevuelto >= 0 && !rs.Valor(campoDevuelto).isNull() &&
+        // A plain substring test, in which nothing is found in an empty text.
+        if (CheckBoxes && campoDevuelto >= 0 && !rs.Valor(campoDevuelto).isNull() && !ValoresDefault.isEmpty() &&
             ValoresDefault.contains(Utilidades::ValorNoNulo(rs.Valor(campoDevuelto)).trimmed(), Qt::CaseInsensitive))
             fila.marca = Qt::Checked;
         if (nivel > 0 && conColor[nivel - 1]) fila.color = colores[nivel - 1];
@@ -775,6 +776,8 @@ bool Lib_FrmCons3::eventFilter(QObject* objeto, QEvent* evento) {
 }
 
 void Lib_FrmCons3::showEvent(QShowEvent* e) {
+    // Without "&Nueva Busqueda", "&Cancelar" takes its place at the right.
+    botonera_->setStretch(3, CmdNueva->isHidden() ? 0 : 1);
     QDialog::showEvent(e);
     // A look-up opens with the keyboard on its list, whatever had it when
     // the form was last shown ("&Aceptar" took it): what the operator types

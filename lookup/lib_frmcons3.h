@@ -15,6 +15,7 @@
 #include <optional>
 
 class ModeloConsulta;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -142,6 +143,7 @@ private:
     QList<InfoColumna> campos_;
     bool descargado_ = false;
     ModeloConsulta* modelo_ = nullptr;
+    QHBoxLayout* botonera_ = nullptr;
 };
 
 // The list form of one opening of the look-up service. Building the form's

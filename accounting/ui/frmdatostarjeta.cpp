@@ -20,6 +20,7 @@
 
 #include <algorithm>
 
+
 namespace {
 
 QString Texto(QWidget* w) {
@@ -31,15 +32,6 @@ QString Texto(QWidget* w) {
 void PonerTexto(QWidget* w, const QString& t) {
     if (auto* l = qobject_cast<QLineEdit*>(w)) l->setText(t);
     else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) p->setPlainText(CortarTexto(t, 254));
-}
-
-// Position of the first field separator of a stripe track: ISO's "^", or the
-// "&" some readers type for it.
-int Separador(const QString& texto) {
-    const int a = texto.indexOf('&'), b = texto.indexOf('^');
-    if (a < 0) return b;
-    if (b < 0) return a;
-    return std::min(a, b);
 }
 
 } // namespace
@@ -149,7 +141,10 @@ void FrmDatosTarjeta::AsignarCampo(const QString& dataField, const QString& text
 }
 
 void FrmDatosTarjeta::Cargar() {
-    EjecutarPaso("Form_Load", [this] { AplicarEstiloForm(this, true); });
+    EjecutarPaso("Form_Load", [this] {
+        AplicarEstiloForm(this, true);
+        FormateaFormulario(this);
+    });
     lblTarjeta->setText(pCodigoCta + " - " + pDescripcionCta);
     AsignarDatos();
     cargado_ = true;
@@ -204,11 +199,11 @@ void FrmDatosTarjeta::AvanceEnSocio(int tecla) {
     const QString texto = TextoCampo("SOCIO").trimmed();
     if (texto.left(2).compare("%b", Qt::CaseInsensitive) == 0) {
         QString resto = texto.mid(2);
-        const int n = Separador(resto);
+        const int n = resto.indexOf('&');
         if (n <= 1) return;
         AsignarCampo("SOCIO", resto.left(n));
         resto = resto.mid(n + 1);
-        const int m = Separador(resto);
+        const int m = resto.indexOf('&');
         // A name not closed by a second separator runs to the end of the read.
         AsignarCampo("OBSERVACIONES", (m < 0 ? resto : resto.left(m)).trimmed());
         Campo("CUPONNRO")->setFocus();

@@ -122,6 +122,23 @@ TEST_P(Cuentas, CuentasDeImpuestos) {
     EXPECT_EQ(QStringList({iva, ib, gan}), QStringList({"2140000001", "2150000001", ""}));
 }
 
+// A table that cannot be read: one box; Ignore, as any answer, leaves the
+// accounts as the caller passed them, with no box for each later step.
+TEST_P(Cuentas, CuentasDeImpuestosIlegiblesUnaCaja) {
+    c().Ejecutar("ALTER TABLE TA_CUENTASIVA RENAME TO TA_CUENTASIVA_APARTE");
+    for (const int respuesta : {Respuesta::Ignorar, Respuesta::Abortar}) {
+        SCOPED_TRACE(respuesta);
+        dialogos->mostrados.clear();
+        dialogos->respuestas.clear();
+        dialogos->respuestas << respuesta << Respuesta::Abortar;
+        QString iva = "a", ib = "b", gan = "c", desc = "d";
+        CuentaIVADF(iva, ib, gan, desc, true);
+        EXPECT_EQ(QStringList({iva, ib, gan, desc}), QStringList({"a", "b", "c", "d"}));
+        EXPECT_EQ(dialogos->mostrados.size(), 1);
+    }
+    c().Ejecutar("ALTER TABLE TA_CUENTASIVA_APARTE RENAME TO TA_CUENTASIVA");
+}
+
 TEST_P(Cuentas, MediosDePago) {
     Cuenta("1110100001", "Caja", "EF", "EF");
     Cuenta("1110200001", "Cheques", "CH", "CH", "BC");

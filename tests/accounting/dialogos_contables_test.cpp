@@ -7,6 +7,7 @@
 #include "importe_tecleado.h"
 #include "medios_pago_ui.h"
 #include "colores_sesion.h"
+#include "estilo_form.h"
 #include "operador.h"
 #include "teclado_numerico.h"
 #include "utilidades.h"
@@ -26,14 +27,20 @@ using namespace ast;
 
 namespace {
 
-// Runs `accion` on the modal dialog that the next exec() opens.
+// Runs `accion` on the modal dialog that the next exec() opens, once it is
+// the modal one (its loading lets events through before that).
 template <typename Dialogo, typename Accion>
 void AlAbrir(Accion accion) {
-    QTimer::singleShot(0, [accion] {
+    auto* reloj = new QTimer;
+    reloj->setInterval(5);
+    QObject::connect(reloj, &QTimer::timeout, [reloj, accion] {
         auto* d = qobject_cast<Dialogo*>(QApplication::activeModalWidget());
-        ASSERT_NE(d, nullptr);
+        if (!d) return;
+        reloj->stop();
+        reloj->deleteLater();
         accion(*d);
     });
+    reloj->start();
 }
 
 void Tecla(QWidget* w, int tecla) {
@@ -394,24 +401,33 @@ protected:
     FrmDatosTarjeta f;
 };
 
-TEST_F(DatosTarjeta, LecturaDeBandaConAmbosSeparadores) {
+// The reader types the track's field separator as "&"; a "^" is no
+// separator: the read stays in the field as it came.
+TEST_F(DatosTarjeta, LecturaDeBandaSeparadaPorAmpersand) {
     EXPECT_EQ(f.lblTarjeta->text(), "1140000001 - VISA");
-    for (const QString sep : {"^", "&"}) {
-        SCOPED_TRACE(sep.toStdString());
-        f.AsignarCampo("OBSERVACIONES", "");
-        f.AsignarCampo("SOCIO", "%B4509123412341234" + sep + "PEREZ/JUAN CARLOS" + sep + "2512101000000?");
-        Enter("SOCIO");
-        EXPECT_EQ(f.TextoCampo("SOCIO"), "4509123412341234");
-        EXPECT_EQ(f.TextoCampo("OBSERVACIONES"), "PEREZ/JUAN CARLOS");
-        EXPECT_EQ(f.focusWidget(), f.Campo("CUPONNRO"));
-    }
+    f.AsignarCampo("OBSERVACIONES", "");
+    f.AsignarCampo("SOCIO", "%B4509123412341234&PEREZ/JUAN CARLOS&2512101000000?");
+    Enter("SOCIO");
+    EXPECT_EQ(f.TextoCampo("SOCIO"), "4509123412341234");
+    EXPECT_EQ(f.TextoCampo("OBSERVACIONES"), "PEREZ/JUAN CARLOS");
+    EXPECT_EQ(f.focusWidget(), f.Campo("CUPONNRO"));
     // A name not closed by a second separator runs to the end.
-    f.AsignarCampo("SOCIO", "%b4509123412341234^GOMEZ/ANA");
+    f.AsignarCampo("SOCIO", "%b4509123412341234&GOMEZ/ANA");
     Enter("SOCIO");
     EXPECT_EQ(f.TextoCampo("OBSERVACIONES"), "GOMEZ/ANA");
+
+    const QString caret = "%B4509123412341234^PEREZ/JUAN CARLOS^2512101000000?";
+    f.AsignarCampo("OBSERVACIONES", "");
+    f.AsignarCampo("SOCIO", caret);
+    Enter("SOCIO");
+    EXPECT_EQ(f.TextoCampo("SOCIO"), caret);
+    EXPECT_EQ(f.TextoCampo("OBSERVACIONES"), "");
+    EXPECT_EQ(f.focusWidget(), f.Campo("SOCIO"));
 }
 
 TEST_F(DatosTarjeta, AlCargarTomaElAspectoDelFormulario) {
+    EXPECT_EQ(f.windowIcon().cacheKey(), IconoPrograma().cacheKey()) << "the program's icon";
+    EXPECT_FALSE(f.windowIcon().isNull());
     int planos = 0;
     for (auto* texto : f.findChildren<QLineEdit*>()) {
         EXPECT_TRUE(texto->property("plano").toBool()) << texto->objectName().toStdString();

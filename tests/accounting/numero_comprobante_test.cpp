@@ -2,6 +2,7 @@
 
 #include "fixture_contable.h"
 #include "numeracion.h"
+#include "numeracion_segura.h"
 
 using namespace ast;
 
@@ -27,18 +28,37 @@ TEST_P(NumeroDelLibro, TipoVacioNoTocaNada) {
     EXPECT_TRUE(editable);
 }
 
-TEST_P(NumeroDelLibro, ReciboLibreBorraSuControlYElUsadoPasaAlMayor) {
+// A number recorded as taken without entry lines (another station's save in
+// flight, a sibling's voucher) is passed over as the save passes over it,
+// and its control row stays where its writer left it.
+TEST_P(NumeroDelLibro, ReciboPasaLosNumerosTomadosYElUsadoPasaAlMayor) {
     AltaLibro({.codigo = "CBCT", .ultimo = 100});
     Control("CBCT", "0001", "00000100", "X");
+    Control("CBCT", "0001", "00000101", "X");
     auto k = Proponer("CBCT");
-    EXPECT_EQ(k.suc + k.num + k.letra, "000100000100X");
-    EXPECT_EQ(Filas("V_MV_CTROL_CPTE"), 0) << "el control del numero libre se borra";
+    EXPECT_EQ(k.suc + k.num + k.letra, "000100000102X");
+    EXPECT_EQ(Filas("V_MV_CTROL_CPTE"), 2) << "no control row is deleted";
+    {
+        Transaccion t(c());
+        EXPECT_EQ(TomarNumeroYAvanzar(c(), "CBCT", "").numero, k.num) << "the save takes the number proposed";
+    }
+    EXPECT_EQ(Filas("V_MV_CTROL_CPTE"), 2) << "the save rolled back";
     // The proposed voucher has entry lines: highest entry number plus one,
     // also when the book is behind.
     Renglon("CBCT", "0001", "00000100", "X");
     Renglon("CBCT", "0001", "00000250", "X", 2);
     EXPECT_EQ(Proponer("CBCT").num, "00000251");
     EXPECT_EQ(Proponer("CBCT", false).num, "00000100") << "sin chequeo queda la propuesta del talonario";
+}
+
+// A shared series records its numbers under the book's type.
+TEST_P(NumeroDelLibro, SerieCompartidaPasaLosTomadosDeSuLibro) {
+    Config("NUM_CBCT", "CB");
+    AltaLibro({.codigo = "CB", .ultimo = 12});
+    Control("CB", "0001", "00000012", "X");
+    EXPECT_EQ(Proponer("CBCT").num, "00000013");
+    Transaccion t(c());
+    EXPECT_EQ(TomarNumeroYAvanzar(c(), "CBCT", "").numero, "00000013");
 }
 
 TEST_P(NumeroDelLibro, ReciboDeProformaMiraTambienLasCabeceras) {
@@ -143,6 +163,27 @@ TEST_P(AvanceTalonario, ModoSentenciasConControl) {
     EXPECT_EQ(Textos(Avanzar("126", true, false)).size(), 1) << "VENTAS sin conControl: solo el UPDATE";
     EXPECT_EQ(Textos(Avanzar("126", true, true, true)).size(), 1) << "sinAvance: solo el control";
     EXPECT_EQ(Ultimo("CBCT", 1, "A").toInt(), 125) << "el modo sentencias no escribe";
+}
+
+// The books cannot be read: the failed read is told and, answered Ignore,
+// ends the advance with nothing written or returned (no statement built on
+// a row that was never read), in both modes.
+TEST_P(AvanceTalonario, LibrosIlegiblesIgnoradosNoAvanzanNada) {
+    c().Ejecutar("ALTER TABLE V_TA_CPTE RENAME TO V_TA_CPTE_APARTE");
+    for (const bool modoSQL : {true, false}) {
+        SCOPED_TRACE(modoSQL);
+        dialogos->mostrados.clear();
+        dialogos->respuestas.clear();
+        for (int i = 0; i < 6; ++i) dialogos->respuestas << Respuesta::Ignorar;
+        QString tc = "CBCT", letra = "A";
+        Sentencias s = NuevasSentencias();
+        ConsultaComprobante(tc, "VENTAS", "0001", "200", letra, modoSQL, s, true, false);
+        EXPECT_TRUE(Textos(s).isEmpty()) << Textos(s).join(" | ").toStdString();
+        EXPECT_EQ(tc, "CBCT");
+        EXPECT_EQ(dialogos->mostrados.size(), 2) << "the book check's read and the advance's, once each";
+    }
+    c().Ejecutar("ALTER TABLE V_TA_CPTE_APARTE RENAME TO V_TA_CPTE");
+    EXPECT_EQ(Ultimo("CBCT", 1, "A").toInt(), 125);
 }
 
 TEST_P(AvanceTalonario, RespaldoEnTiposDeComprobanteYSinTalonario) {

@@ -103,7 +103,7 @@ TEST_P(Configuracion, LaTablaVaciaEnElGlobalSeCompleta) {
 // A read of the settings that fails (here a settings table the database
 // does not have) is shown once through the error handler: Ignore goes on
 // to the THEME rule with nothing read ("1" for THEME, "" otherwise), any
-// other answer leaves with "".
+// other answer leaves with "". `CfgAux` gives "" after its one box.
 TEST_P(Configuracion, UnaLecturaFallidaSeMuestraUnaVezYSeOmiteOSeAbandona) {
     const QString tabla = gSesion().tablaConfiguracion;
     gSesion().tablaConfiguracion = "TA_CONFIGURACION_NO_ESTA";
@@ -120,6 +120,15 @@ TEST_P(Configuracion, UnaLecturaFallidaSeMuestraUnaVezYSeOmiteOSeAbandona) {
         dialogos->respuestas.clear();
         dialogos->respuestas << caso.respuesta;
         EXPECT_EQ(Cfg(caso.clave), caso.esperado);
+        EXPECT_EQ(dialogos->mostrados.size(), 1);
+    }
+    // The auxiliary value's reader: one box too, and "" whatever the answer.
+    for (const int respuesta : {Respuesta::Ignorar, Respuesta::Abortar, Respuesta::Reintentar}) {
+        SCOPED_TRACE(std::string("CfgAux ") + std::to_string(respuesta));
+        dialogos->mostrados.clear();
+        dialogos->respuestas.clear();
+        dialogos->respuestas << respuesta << Respuesta::Abortar;
+        EXPECT_EQ(CfgAux("NOMBRE"), "");
         EXPECT_EQ(dialogos->mostrados.size(), 1);
     }
     gSesion().tablaConfiguracion = tabla;

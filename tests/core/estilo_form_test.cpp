@@ -59,7 +59,8 @@ TEST_P(EstiloDeForm, LetrasDelUsuarioYBarraDeEstado) {
     CargaBarraEstado(f.statusBar());
     auto panel = [&](const char* n) { return f.statusBar()->findChild<QLabel*>(n)->text(); };
     EXPECT_EQ(s.caja, "1");
-    EXPECT_EQ(panel("CAJA"), "1 Caja central");
+    // The box is looked up as the session holds it: "1" is not the stored "   1".
+    EXPECT_EQ(panel("CAJA"), "1 ");
     EXPECT_EQ(panel("USUARIO"), "Uid: ANA");
     EXPECT_TRUE(panel("VERSION").startsWith("V."));
     EXPECT_EQ(Filas("@Admin_V_TA_Cajas", "IDCAJAS = '   1' AND DESCRIPCION = 'CAJA 1'"), 1);
@@ -69,6 +70,18 @@ TEST_P(EstiloDeForm, LetrasDelUsuarioYBarraDeEstado) {
     EXPECT_EQ(panel("MENSAJE"), "Listo");
     EXPECT_EQ(panel("USUARIO"), "Uid: ANA") << "a bar filled before only takes the message";
     EXPECT_EQ(Filas("@Admin_V_TA_Cajas"), 1);
+    {
+        // Another form's bar: "1" again finds no row, its add is refused
+        // (the stored box exists) and passed over. The stored form finds both.
+        QMainWindow otra, tercera;
+        CargaBarraEstado(otra.statusBar());
+        EXPECT_EQ(otra.statusBar()->findChild<QLabel*>("CAJA")->text(), "1 ");
+        EXPECT_EQ(Filas("@Admin_V_TA_Cajas"), 1);
+        s.caja = "   1";
+        CargaBarraEstado(tercera.statusBar());
+        EXPECT_EQ(tercera.statusBar()->findChild<QLabel*>("CAJA")->text(), "   1 Caja central");
+        EXPECT_EQ(Filas("@Admin_V_TA_Cajas"), 1);
+    }
 
     // The date panel follows the clock: its timer puts the day's date back.
     QLabel* fecha = f.statusBar()->findChild<QLabel*>("FECHA");

@@ -253,10 +253,10 @@ TEST(InicioParametros, CasosDeLaCadenaDeSesion) {
     const QString b = dir.filePath("nada");
     const Caso casos[] = {
         {"", "", "", "1", "", "", ""},
-        // "@Caja=;" is box 1, as an absent box
-        {"@dbname=" + b + ";@usuario= ana ;@UsuarioLogeado = ;@Caja=;", "ana", "", "1", "", "", b},
+        // "@Caja=;" leaves the box empty (the status bar's load makes it 1)
+        {"@dbname=" + b + ";@usuario= ana ;@UsuarioLogeado = ;@Caja=;", "ana", "", "", "", "", b},
         {"@dbname=" + b + ";@usuario=ana;@Pa" + QString(QChar(0x17F)) + QChar(0x17F) + "word=demo;@Caja= ;", "ana",
-         "demo", "1", "", "", b},
+         "demo", "", "", "", b},
         {"@dbname=" + b + ";@usuario=ana;@UsuarioLogeado = luis;@Password=" + b.toUpper() + ";", "luis", "* *", "1",
          "", "", b},
         {"@server=#srv;@dbname=" + b + ";@usuario=ana;@Password=clave;@Caja=4;", "ana", "clave", "4", "", "srv", b},

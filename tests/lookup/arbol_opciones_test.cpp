@@ -131,6 +131,9 @@ TEST_P(ArbolYOpciones, ListasDeOpciones) {
             vistas << f.TextoCelda(i, 1) + (f.Marcada(i) ? "+" : "");
         }
         EXPECT_FALSE(f.CmdNueva->isVisibleTo(&f));
+        // "&Cancelar" stands where the hidden "&Nueva Busqueda" would.
+        f.show();
+        EXPECT_EQ(f.CmdCancelar->geometry().right(), f.CmdCancelar->parentWidget()->contentsRect().right());
         f.SeleccionarFila(0);
         f.CmdAceptar_Click();
     });

@@ -368,6 +368,33 @@ TEST_P(FormularioConsulta, FaltanteDeStockConF12) {
                     {"                      123", "YERBA O'HIGGINS"}), 1);
 }
 
+// Check-box mode: a row is ticked when its value occurs in the default
+// values (a plain substring: "12" in "123", an empty value in any text);
+// with no default values no row is, an empty value's included.
+TEST_P(FormularioConsulta, ValoresPorDefectoMarcanPorSubcadena) {
+    c().Ejecutar("CREATE TABLE T_MARCAS (CODIGO VARCHAR(4), NOMBRE VARCHAR(10))");
+    c().Ejecutar("INSERT INTO T_MARCAS VALUES ('12', 'DOCE'), ('', 'VACIO'), ('7', 'SIETE'), (NULL, 'NULO')");
+    struct Caso {
+        QString valores;
+        QStringList marcadas;
+    };
+    for (const Caso& caso : {Caso{"123", {"DOCE", "VACIO"}}, Caso{"", {}}}) {
+        SCOPED_TRACE(caso.valores.toStdString());
+        Lib_FrmCons3 f;
+        f.sql = "SELECT NOMBRE, CODIGO FROM T_MARCAS ORDER BY NOMBRE";
+        f.CheckBoxes = true;
+        f.CampoDevuelto = "CODIGO";
+        f.ValoresDefault = caso.valores;
+        f.Form_Load();
+        ASSERT_EQ(f.CantidadFilas(), 4);
+        QStringList marcadas;
+        for (int i = 0; i < f.CantidadFilas(); ++i)
+            if (f.Marcada(i)) marcadas << f.TextoCelda(i, 1);
+        marcadas.sort();
+        EXPECT_EQ(marcadas, caso.marcadas);
+    }
+}
+
 TEST_P(FormularioConsulta, CantidadesConInsertYDelete) {
     c().Ejecutar("CREATE TABLE T_CANT (CODIGO VARCHAR(4), CANT VARCHAR(10))");
     c().Ejecutar("INSERT INTO T_CANT VALUES ('A', '1'), ('B', ''), ('C', '3')");

@@ -22,16 +22,20 @@
 #include "lib_frmcons3.h"
 #include "operador.h"
 #include "puerta_eventos.h"
+#include "registro_errores.h"
 #include "ruta_en_formulario.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTreeWidget>
 #include <QWindow>
 #include <functional>
@@ -393,6 +397,101 @@ TEST_P(EsperaFormularioPorVentana, F2TrasUnaEsperaCanceladaGraba) {
         CorrerBucle(100);
     }
     f.hide();
+}
+
+namespace {
+
+// Another program holding the SQLite file's write lock: the stock shell, in
+// a transaction it keeps open until let go.
+class ShellRetiene {
+public:
+    explicit ShellRetiene(const QString& archivo) {
+        shell_.setProcessChannelMode(QProcess::MergedChannels);
+        shell_.start(QStandardPaths::findExecutable("sqlite3"), {"-batch", archivo});
+        shell_.write("BEGIN IMMEDIATE;\nSELECT 'retenida';\n");
+        QByteArray dicho;
+        while (!dicho.contains("retenida") && shell_.waitForReadyRead(60000)) dicho += shell_.readAll();
+        EXPECT_TRUE(dicho.contains("retenida")) << dicho.toStdString();
+    }
+    ~ShellRetiene() { Soltar(); }
+    void Soltar() {
+        if (shell_.state() == QProcess::NotRunning) return;
+        shell_.write("ROLLBACK;\n.quit\n");
+        shell_.closeWriteChannel();
+        shell_.waitForFinished(60000);
+    }
+
+private:
+    QProcess shell_;
+};
+
+QString LeerRegistro() {
+    QFile archivo(RutaLogErrores());
+    return archivo.open(QIODevice::ReadOnly) ? QString::fromUtf8(archivo.readAll()) : QString();
+}
+
+} // namespace
+
+// "Cargar Datos >>>" for the day's first load, and "Grabar Cobranzas" with a
+// document ticked, while another program holds the database (SQLite: the
+// stock shell in another process; a server: the rows the write takes):
+// Cancel on the banner, Return on the program's own box. The error log gets
+// the stop's one line, with the answer given (OK, whose word is empty).
+TEST_P(EsperaFormularioPorVentana, LaEsperaCanceladaQuedaEnElRegistro) {
+    FrmCobranzasReparto f;
+    struct Caso {
+        const char* nombre;
+        QString retenidas; // what a server's other station holds
+        std::function<void()> preparar, pulsar;
+        QString dice;
+    };
+    const Caso casos[] = {
+        {"Cargar Datos", "SELECT 1 FROM V_MV_CPTE WHERE IDVENDEDOR = '' OR IDVENDEDOR IS NULL",
+         [&] {
+             f.Inicializa();
+             f.UNegocioActual = "1";
+             f.show();
+             f.txtfields[1]->setText("1");
+             f.txtfields[0]->setText(kFechaRuta);
+             ActivarVentana(&f);
+         },
+         [&] { ClicEnVentana(f.CmdBuscar); }, QString::fromUtf8("No se cargó la ruta")},
+        {"Grabar Cobranzas", "SELECT CODIGO FROM V_TA_CPTE",
+         [&] {
+             Mostrar(f);
+             Item(f, "FC   000100000101A")->setCheckState(0, Qt::Checked);
+             ActivarVentana(&f);
+             f.ListView1->setFocus();
+         },
+         [] { ASSERT_TRUE(TeclaAlTeclado(Qt::Key_F2)); }, QString()},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        caso.preparar();
+        CajasContestadas cajas(dialogos);
+        const qsizetype antes = LeerRegistro().size();
+        {
+            std::optional<ShellRetiene> shell;
+            std::optional<OtraEstacionRetiene> otra;
+            if (GetParam() == Motor::SQLite) shell.emplace(c().BaseDatos);
+            else otra.emplace(ConexionSinAbrir(), caso.retenidas);
+            DuranteLaEspera p(kTituloEspera, [&] {
+                QPushButton* cancelar = CancelarDelCartel();
+                ASSERT_TRUE(cancelar);
+                ActivarVentana(cancelar);
+                ClicEnVentana(cancelar);
+            });
+            caso.pulsar();
+            EXPECT_EQ(p.pulsadas, 1);
+        }
+        ASSERT_EQ(cajas.textos.size(), 1);
+        EXPECT_TRUE(cajas.textos[0].contains(caso.dice)) << cajas.textos[0].toStdString();
+        const QStringList lineas = LeerRegistro().mid(antes).split("\r\n", Qt::SkipEmptyParts);
+        ASSERT_EQ(lineas.size(), 1) << LeerRegistro().mid(antes).toStdString();
+        EXPECT_TRUE(lineas[0].contains(QString::fromUtf8("Se canceló la espera"))) << lineas[0].toStdString();
+        EXPECT_TRUE(lineas[0].endsWith(QString::fromUtf8(" Respondió : "))) << lineas[0].toStdString();
+        f.hide();
+    }
 }
 
 // Every key of the form (the menu's F2, Ctrl+F, Ctrl+A, Ctrl+R, Ctrl+Z,
