@@ -12,13 +12,7 @@
 
 EleccionUnidadCaja::EleccionUnidadCaja(ConexionDatos& c, QString usuario) : c_(c), usuario_(std::move(usuario)) {}
 
-bool EleccionUnidadCaja::EsAdministradorCentral() const {
-    try {
-        return EsAdminCentral(usuario_);
-    } catch (const std::exception&) {
-        return false;
-    }
-}
+bool EleccionUnidadCaja::EsAdministradorCentral() const { return EsAdminCentral(usuario_); }
 
 QString EleccionUnidadCaja::Item(const QString& codigo, const QString& descripcion) {
     return Utilidades::AjustarAncho(codigo, 4) + " " + descripcion;
