@@ -18,6 +18,7 @@
 #include "texto_aislado.h"
 #include "unidad_caja.h"
 #include "utilidades.h"
+#include "valor_guardado.h"
 #include "texto_cortado.h"
 
 #include <QComboBox>
@@ -219,7 +220,16 @@ bool FrmCobranzasReparto::EsAdministradorCentral() {
     // An ADMINCENTRAL that is no truth value is reported (box and log line)
     // and counts as no administrator.
     bool admin = false;
-    Proteger("MuestraCambioUnidad", [&] { admin = EleccionUnidadCaja(gConexion(), gSesion().usuario).EsAdministradorCentral(); });
+    Proteger("MuestraCambioUnidad", [&] {
+        try {
+            admin = EleccionUnidadCaja(gConexion(), gSesion().usuario).EsAdministradorCentral();
+        } catch (const ValorIlegible& e) {
+            throw std::runtime_error(QString::fromUtf8("No se puede saber si el usuario %1 es administrador central: "
+                                                       "%2. No podrá cambiar la unidad de negocio.")
+                                         .arg(Abreviar(gSesion().usuario, 40), e.Texto())
+                                         .toStdString());
+        }
+    });
     return admin;
 }
 

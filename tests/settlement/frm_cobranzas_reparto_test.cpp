@@ -28,12 +28,15 @@
 #include "lib_frmcons3.h"
 #include "operador.h"
 #include "puerta_eventos.h"
+#include "registro_errores.h"
 
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTextDocument>
 #include <QTest>
 #include <QAction>
@@ -978,6 +981,12 @@ protected:
         EXPECT_EQ(fc103->text(6), "150");
         EXPECT_TRUE(f.CmdCobrar->isEnabled());
     }
+    // A document unchecked from the screen, as "Cobrado" "0".
+    void SinMarcar(FrmCobranzasReparto& f, QTreeWidgetItem* item) {
+        item->setCheckState(0, Qt::Unchecked);
+        f.ListView1->setCurrentItem(item);
+        ASSERT_EQ(item->text(6), "0");
+    }
     // FC 101 and 103 checked with their balances.
     void MarcarDos(FrmCobranzasReparto& f) {
         for (const QString& doc : {QString("FC 000100000101A"), QString("FC 000100000103A")}) {
@@ -1444,10 +1453,12 @@ TEST_P(FormGrabarPrueba, LaUnidadElegidaNoSeReemplaza) {
     f.cboUNegocio->setCurrentIndex(i);
     ASSERT_EQ(f.cboCaja->currentText(), "   5 CAJA NORTE");
     CargaBarraEstado(f.statusBar());
-    f.cmdSiguiente->click();
-    // The status bar's box panel follows the choice.
     ASSERT_TRUE(f.statusBar()->findChild<QLabel*>("CAJA"));
-    EXPECT_EQ(f.statusBar()->findChild<QLabel*>("CAJA")->text().trimmed(), "5");
+    const QString cajaDeInicio = f.statusBar()->findChild<QLabel*>("CAJA")->text();
+    f.cmdSiguiente->click();
+    // The label beside "Cargar Datos" names the chosen box; the status bar
+    // keeps the one the program was opened with.
+    EXPECT_EQ(f.statusBar()->findChild<QLabel*>("CAJA")->text(), cajaDeInicio);
     EXPECT_EQ(f.UNegocioActual, "   2");
     EXPECT_EQ(f.LBLUNEG->text(), "   2");
     EXPECT_EQ(gSesion().caja, "   5");
@@ -1462,6 +1473,87 @@ TEST_P(FormGrabarPrueba, LaUnidadElegidaNoSeReemplaza) {
     EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CBCT' AND UNEGOCIO = '   1'"), 0);
     EXPECT_EQ(Filas("V_MV_CPTE", "TC = 'CBCT' AND UNEGOCIO = '   2'"), 1);
     EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CBCT' AND UNEGOCIO = '   2' AND IDCAJAS = '   5'"), 2);
+}
+
+// A long line of the save's log wraps in its two-line place: read whole by
+// scrolling down, never sideways.
+TEST_P(FormGrabarPrueba, LineaLargaDelRegistroSeLeeEntera) {
+    FrmCobranzasReparto f;
+    Cargar(f);
+    f.show();
+    const QString larga = QString::fromUtf8("NO GRABADO FC 0005-00000009 A: Se canceló la espera de otra estación que "
+                                            "tenía ocupada la base de datos; el comprobante sigue marcado.");
+    f.AgregaDetalleRecepcion(larga);
+    f.VolcarDetalleRecepcion();
+    QCoreApplication::processEvents();
+    QPlainTextEdit* log = f.LblDetalleRecepcion;
+    ASSERT_LT(QFontMetrics(log->font()).horizontalAdvance(larga), log->viewport()->width() * 3)
+        << "a line two rows hold";
+    EXPECT_EQ(log->horizontalScrollBar()->maximum(), 0) << "nothing out of sight sideways";
+    const QTextBlock ultimo = log->document()->lastBlock();
+    EXPECT_EQ(ultimo.text(), larga);
+    ASSERT_TRUE(ultimo.layout());
+    EXPECT_GE(ultimo.layout()->lineCount(), 2) << "wrapped";
+    for (int i = 0; i < ultimo.layout()->lineCount(); ++i)
+        EXPECT_LE(ultimo.layout()->lineAt(i).naturalTextWidth(), log->viewport()->width());
+}
+
+// A user whose row has no unit works under none: the label shows none,
+// the start goes on, and the save refuses; he is never filed under the
+// central unit the session falls back to.
+TEST_P(FormGrabarPrueba, UsuarioSinUnidadNoGrabaBajoOtra) {
+    c().Ejecutar("UPDATE TA_USUARIOS SET UNEGOCIO = NULL WHERE NOMBRE = 'CAJERO'");
+    gSesion().usuario = "CAJERO";
+    gSesion().unidadNegocio = "   1";
+    FrmCobranzasReparto f;
+    Cargar(f);
+    f.UNegocioActual.clear();
+    dialogos->mostrados.clear();
+    f.MuestraCambioUnidad(true);
+    EXPECT_EQ(f.UNegocioActual, "");
+    EXPECT_EQ(f.LBLUNEG->text(), "");
+    EXPECT_FALSE(f.cmdChange->isEnabled());
+    EXPECT_TRUE(f.CajaDeSesionValida()) << "the start goes on";
+    EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
+    const int recibos = Filas("V_MV_CPTE", "TC = 'CBCT'");
+
+    Item(f, "FC 000100000101A")->setCheckState(0, Qt::Checked);
+    f.show();
+    QApplication::setActiveWindow(&f);
+    f.ListView1->setFocus();
+    TeclaEnVentana(f.ListView1, Qt::Key_F2);
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_TRUE(dialogos->mostrados[0].texto.contains("No se ha informado la unidad de negocio"))
+        << dialogos->mostrados[0].texto.toStdString();
+    EXPECT_EQ(Filas("V_MV_CPTE", "TC = 'CBCT'"), recibos);
+    EXPECT_EQ(Item(f, "FC 000100000101A")->checkState(0), Qt::Checked) << "the mark stays";
+}
+
+// An ADMINCENTRAL that is no truth value (a text column of another tool)
+// is reported, in a box and in the error log, and counts as no
+// administrator; the start goes on with the user's unit.
+TEST_P(FormGrabarPrueba, AdminCentralIlegibleSeInforma) {
+    if (GetParam() != Motor::SQLite)
+        c().Ejecutar("ALTER TABLE TA_USUARIOS ALTER COLUMN ADMINCENTRAL TYPE VARCHAR(10) USING ADMINCENTRAL::text");
+    c().Ejecutar("UPDATE TA_USUARIOS SET ADMINCENTRAL = 'abc' WHERE NOMBRE = 'ADMIN'");
+    gSesion().usuario = "ADMIN";
+    FrmCobranzasReparto f;
+    Cargar(f);
+    QFile log(RutaLogErrores());
+    const qint64 antes = log.exists() ? log.size() : 0;
+    f.UNegocioActual.clear();
+    dialogos->mostrados.clear();
+    f.MuestraCambioUnidad(true);
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    const QString texto = dialogos->mostrados[0].texto;
+    EXPECT_TRUE(texto.contains("No se puede saber si el usuario ADMIN es administrador central")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("ADMINCENTRAL de TA_USUARIOS (abc)")) << texto.toStdString();
+    EXPECT_FALSE(f.cmdChange->isEnabled());
+    EXPECT_EQ(f.UNegocioActual, "   1");
+    EXPECT_EQ(f.LBLUNEG->text(), "   1");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    log.seek(antes);
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains("ADMINCENTRAL")) << "logged";
 }
 
 // An amount out of range, in the dialog or in the cell editor, is refused
@@ -2105,11 +2197,11 @@ TEST_P(FormGrabarPrueba, DetallesDelFormulario) {
     QToolTip::hideText();
 }
 
-// An amount that is not above zero is refused in "Modificar Valores" and in
-// the "Cobrado" editor, with the text typed kept; a blank box means no
-// amount and leaves the document unchecked. A document checked at zero is
-// named by the save, never passed over in silence.
-TEST_P(FormGrabarPrueba, ImporteNoPositivoSeRechazaYNadaQuedaMarcadoEnCero) {
+// "Modificar Valores" hands back what was accepted, zero and below too (a
+// blank box is zero): the document is checked with it, and the save names
+// it and collects nothing. The "Cobrado" editor refuses such an amount with
+// the text kept; a blank editor takes the mark off.
+TEST_P(FormGrabarPrueba, ImporteNoPositivoQuedaMarcadoYLaGrabacionLoNombra) {
     FrmCobranzasReparto f;
     Cargar(f);
     QTreeWidgetItem* fc101 = Item(f, "FC 000100000101A");
@@ -2117,38 +2209,60 @@ TEST_P(FormGrabarPrueba, ImporteNoPositivoSeRechazaYNadaQuedaMarcadoEnCero) {
     f.ListView1->setCurrentItem(fc101);
     const int colCobrado = 6;
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
-    for (const QString& texto : {QString("-0"), QString("-5"), QString("0"), QString("9999999999999999*0")}) {
-        SCOPED_TRACE(texto.toStdString());
-        // The dialog: refused on accepting, the text in view, still open.
-        RechazadoEnDialogo(f, texto, true, "mayor que cero");
-        EXPECT_EQ(fc101->checkState(0), Qt::Unchecked);
+    struct Caso {
+        QString texto, cobrado;
+    };
+    const QList<Caso> casos{{"-0", "0"}, {"-5", "-5"}, {"0", "0"}, {"9999999999999999*0", "0"}, {"", "0"}, {"-2,5*2", "-5"}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.texto.toStdString());
+        // The dialog: accepted, the document checked with that amount.
+        SinMarcar(f, fc101);
+        Responder(f, k.texto);
+        dialogos->mostrados.clear();
+        f.ListView1_DblClick(0);
+        EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
+        EXPECT_EQ(fc101->checkState(0), Qt::Checked);
+        EXPECT_EQ(fc101->text(colCobrado), k.cobrado);
+        EXPECT_TRUE(f.CmdCobrar->isEnabled());
 
         // The editor of "Cobrado": refused, the text kept in it.
-        // No formulas there (refused as no amount), and "0" over the "0" of
-        // an unchecked row changes nothing.
-        if (texto.contains('*') || texto == "0") continue;
-        RechazadoEnEditor(f, texto, "mayor que cero");
+        // No formulas there (refused as no amount), and a blank or "0" over
+        // an unchecked row's "0" changes nothing.
+        if (k.texto.contains('*') || k.texto == "0" || k.texto.isEmpty()) continue;
+        SinMarcar(f, fc101);
+        RechazadoEnEditor(f, k.texto, "mayor que cero");
         EXPECT_EQ(fc101->checkState(0), Qt::Unchecked);
         f.txtEdit->hide();
     }
-    // A blank box takes the mark off a checked document, on both paths.
-    for (bool editor : {false, true}) {
-        SCOPED_TRACE(editor ? "editor" : "dialogo");
-        fc101->setCheckState(0, Qt::Checked);
-        ASSERT_TRUE(f.CmdCobrar->isEnabled());
-        if (editor) {
-            f.ListView1_DblClick(colCobrado);
-            f.txtEdit->setText("");
-            QCoreApplication::sendEvent(f.txtEdit, &enter);
-            EXPECT_TRUE(f.txtEdit->isHidden());
-        } else {
-            Responder(f, "");
-            f.ListView1_DblClick(0);
-        }
-        EXPECT_EQ(fc101->checkState(0), Qt::Unchecked);
-        EXPECT_EQ(f.Planilla().documentos[f.FilaDeItem(fc101)].Cobrado(), Moneda());
-        EXPECT_FALSE(f.CmdCobrar->isEnabled());
-    }
+    // The save: the document checked at zero or below is named, nothing of
+    // it is collected, and the mark stays.
+    SinMarcar(f, fc101);
+    Responder(f, "-5");
+    f.ListView1_DblClick(0);
+    ASSERT_EQ(fc101->checkState(0), Qt::Checked);
+    const int recibos = Filas("V_MV_CPTE", "TC = 'CBCT'");
+    dialogos->mostrados.clear();
+    f.EjecutarComando("CmdCobrar");
+    EXPECT_EQ(Filas("V_MV_CPTE", "TC = 'CBCT'"), recibos);
+    ASSERT_FALSE(dialogos->mostrados.isEmpty());
+    EXPECT_TRUE(dialogos->mostrados.last().texto.contains("FC 0001-00000101 A"))
+        << dialogos->mostrados.last().texto.toStdString();
+    EXPECT_TRUE(f.HayError);
+
+    // A blank editor takes the mark off a checked document.
+    fc101 = Item(f, "FC 000100000101A");
+    ASSERT_TRUE(fc101);
+    f.ListView1->setCurrentItem(fc101);
+    fc101->setCheckState(0, Qt::Checked);
+    ASSERT_TRUE(f.CmdCobrar->isEnabled());
+    f.ListView1_DblClick(colCobrado);
+    f.txtEdit->setText("");
+    QCoreApplication::sendEvent(f.txtEdit, &enter);
+    EXPECT_TRUE(f.txtEdit->isHidden());
+    EXPECT_EQ(fc101->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(f.Planilla().documentos[f.FilaDeItem(fc101)].Cobrado(), Moneda());
+    f.CmdDesmarcarTodos->click();
+    EXPECT_FALSE(f.CmdCobrar->isEnabled());
 
     // Nothing is checked at zero some other way: marking all passes over
     // the documents with nothing to collect, so the save that follows is
@@ -2667,8 +2781,6 @@ TEST_P(FormGrabarPrueba, ImportesQueElOperadorNoQuiso) {
         {"0,0099", "da 0,0099", true},
         {"0.005", QString::fromUtf8("¿cuál quiso decir?"), true},
         {"1/1000", "da 0,001", false},
-        {"-5", "da -5,00: el importe cobrado debe ser mayor que cero", true},
-        {"-1234,5", "da -1.234,50", true},
         {"48.400", QString::fromUtf8("\"48.400\" puede ser 48.400,00 o 48,40: ¿cuál quiso decir? Escríbalo sin el "
                                      "punto (48400) o con coma decimal (48,400)"),
          true},
@@ -2693,6 +2805,14 @@ TEST_P(FormGrabarPrueba, ImportesQueElOperadorNoQuiso) {
         {"12,3456", QString::fromUtf8("tiene más de dos decimales"), true},
         {"100,00001", QString::fromUtf8("tiene más de dos decimales"), true},
     };
+    // Below zero: the editor only ("Modificar Valores" hands it back).
+    for (const Rechazo& k : {Rechazo{"-5", "da -5,00: el importe cobrado debe ser mayor que cero", true},
+                             Rechazo{"-1234,5", "da -1.234,50", true}}) {
+        SCOPED_TRACE(k.texto.toStdString());
+        RechazadoEnEditor(f, k.texto, k.motivo);
+        EXPECT_EQ(fc101->checkState(0), Qt::Unchecked);
+        f.txtEdit->hide();
+    }
     for (const Rechazo& k : rechazos) {
         SCOPED_TRACE(k.texto.toStdString());
         RechazadoEnDialogo(f, k.texto, true, k.motivo);
