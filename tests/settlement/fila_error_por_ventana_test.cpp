@@ -476,9 +476,10 @@ TEST_P(FilaErrorPorVentana, LaCargaQueNoPudoAsignarNiAplicarNoDejaFilaDeError) {
         const char* dice;
     };
     const Caso casos[] = {
-        {"asignacion", "UPDATE MV_ASIENTOS SET IDVENDEDOR = NULL WHERE TC = 'FC' AND NUMERO = '00000102'",
+        {"asignacion", "UPDATE MV_ASIENTOS SET IDVENDEDOR = NULL WHERE TC = 'FC' AND NUMERO = '00000102' AND CUENTA LIKE '11201%'",
          "BEFORE UPDATE OF IDVENDEDOR ON MV_ASIENTOS", "se asignaban los vendedores"},
-        {"aplicacion", "DELETE FROM MV_APLICACION WHERE IDCOMPROBANTE_PRINT = 'AutoConc'",
+        {"aplicacion",
+         "DELETE FROM MV_APLICACION WHERE IDCOMPROBANTE_PRINT = 'AutoConc' AND TCO_ORIGEN = 'FP' AND NUMERO_ORIGEN = '00000022'",
          "BEFORE INSERT ON MV_APLICACION", "se aplicaban las cobranzas pendientes"},
     };
     for (const Caso& k : casos) {
@@ -486,6 +487,7 @@ TEST_P(FilaErrorPorVentana, LaCargaQueNoPudoAsignarNiAplicarNoDejaFilaDeError) {
         FrmCobranzasReparto f;
         CargarRutaEnFormulario(f, "1", kFechaRuta, kCaja);
         f.show();
+        const int automaticas = Filas("MV_APLICACION", "IDCOMPROBANTE_PRINT = 'AutoConc'");
         c().Ejecutar(k.preparar);
         QSqlQuery q(c().Base());
         if (GetParam() == Motor::SQLite) {
@@ -516,8 +518,8 @@ TEST_P(FilaErrorPorVentana, LaCargaQueNoPudoAsignarNiAplicarNoDejaFilaDeError) {
         ClicEnVentana(f.CmdBuscar);
         EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
         EXPECT_GT(f.ListView1->topLevelItemCount(), 2);
-        EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'FC' AND NUMERO = '00000102' AND IDVENDEDOR IS NULL"), 0);
-        EXPECT_EQ(Filas("MV_APLICACION", "IDCOMPROBANTE_PRINT = 'AutoConc'"), 1);
+        EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'FC' AND NUMERO = '00000102' AND CUENTA LIKE '11201%' AND IDVENDEDOR IS NULL"), 0);
+        EXPECT_EQ(Filas("MV_APLICACION", "IDCOMPROBANTE_PRINT = 'AutoConc'"), automaticas);
         EXPECT_EQ(Filas("AUX_ERR"), filas);
     }
 }
