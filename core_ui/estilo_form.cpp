@@ -252,8 +252,3 @@ void CargaBarraEstado(QStatusBar* barra, const QString& mensaje) {
     }
 }
 
-void ActualizaCajaBarraEstado(QStatusBar* barra) {
-    QLabel* caja = barra ? barra->findChild<QLabel*>("CAJA") : nullptr;
-    if (!caja) return;
-    FijarPanel(caja, ObtieneDatosBarraEstado().caja, true);
-}

@@ -29,8 +29,6 @@ void FormateaFormulario(QWidget* formulario);
 // BASEDEDATOS, USUARIO, CAJA, the date, MENSAJE. A bar filled before only
 // gets the new message.
 void CargaBarraEstado(QStatusBar* barra, const QString& mensaje = QString());
-// The CAJA panel again, after the session's cash box changed.
-void ActualizaCajaBarraEstado(QStatusBar* barra);
 
 // The palette of a skin number and the INI section prefix of the user's look.
 QPalette PaletaSkin(int skin);

@@ -88,6 +88,18 @@ Moneda ImporteDe(const QVariant& v, const QString& columna, const QString& docum
     }
 }
 
+// An entry's own amount is never missing: a NULL or blank one is told as an
+// unreadable value, never listed (and summed) as 0.
+Moneda ImporteDeAsiento(const QVariant& v, const QString& documento) {
+    const bool nulo = !v.isValid() || v.isNull();
+    if (nulo || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()))
+        throw DocumentoIlegible(QString::fromUtf8("no se puede leer el comprobante %1: %2")
+                                    .arg(documento, ValorIlegible("IMPORTE de MV_ASIENTOS", nulo ? "NULL" : "'" + v.toString() + "'",
+                                                                  QString::fromUtf8("no es un número"))
+                                                        .Texto()));
+    return ImporteDe(v, "IMPORTE de MV_ASIENTOS", documento);
+}
+
 } // namespace
 
 CargaRuta::CargaRuta(ConexionDatos& c, PlanillaRuta& planilla)
@@ -240,15 +252,9 @@ int CargaRuta::VerificaVendedor() {
             }
             return quedan == 0;
         });
+        // Not done, or not known to be: the box says so. No error row: the
+        // next load assigns whatever is still without its salesman.
         const QString que = QString::fromUtf8("la asignación de vendedores del día");
-        if (d != DesenlaceEscritura::Grabado) {
-            // Not done: its error row, as every failed write leaves one.
-            QString proceso;
-            Sentencias sentencias;
-            for (const QString* sql : asignaciones) sentencias << Sentencia(*sql, {fechaValor_});
-            GrabaErrorAux(TextoScript(sentencias), proceso, error.numero,
-                          d == DesenlaceEscritura::Fallo ? error.descripcion : TextoDesenlace(d, que), c_);
-        }
         if (d == DesenlaceEscritura::Fallo) {
             AnotarFalla(e, asignando);
             return 0;
@@ -313,19 +319,9 @@ int CargaRuta::VerificaVendedor() {
                 // Each application is a unit of its own: one that met another
                 // station's lock rolls back and waits, within the load's bound.
                 Aplicacion hecha = Aplicacion::Cambio;
-                try {
-                    c_.ReintentarSiOcupada([&] { hecha = Aplicar(f, *recibo); });
-                } catch (const ErrorBaseDatos& e) {
-                    // Not applied: its error row, as every failed write leaves one.
-                    QString proceso;
-                    GrabaErrorAux(Sentencia(SqlRuta::InsertarAplicacion,
-                                            {f.cuenta, recibo->tc, recibo->sucursal, recibo->numero, recibo->letra,
-                                             f.tc, f.sucursal, f.numero, f.letra,
-                                             QVariant::fromValue(recibo->importe)})
-                                      .TextoParaRegistro(),
-                                  proceso, e.error().numero, e.error().descripcion, c_);
-                    throw;
-                }
+                // Not applied: the load stops and says so; the receipt stays
+                // pending for the next load (no error row).
+                c_.ReintentarSiOcupada([&] { hecha = Aplicar(f, *recibo); });
                 if (hecha == Aplicacion::Hecha) {
                     ++hechas;
                     deLaCuenta.removeIf([&](const Pendiente& r) {
@@ -494,7 +490,7 @@ CargaRuta::Resultado CargaRuta::CargarPlanilla(bool cobranzas, bool gastos, bool
         const Desenlace d = PasoConBase("CargarPlanillas", leyendo, [&] {
           try {
             const QDate fechaFila = rs->Fecha("FECHA");
-            const Moneda importe = ImporteDe(rs->Valor("IMPORTE"), "IMPORTE de MV_ASIENTOS", documento);
+            const Moneda importe = ImporteDeAsiento(rs->Valor("IMPORTE"), documento);
             const QString detalle = rs->Texto("DETALLE");
             const QString clave = "d" + cuerpo;
             if ((!tipoGasto.isEmpty() && tcMay == tipoGasto) || tcMay == "RN" || tcMay == "PGFP") {

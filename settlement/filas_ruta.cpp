@@ -59,7 +59,7 @@ QString TextoCantidad(Cantidad cantidad, int ancho) {
 QString TextoCobrado(Moneda importe) { return Utilidades::TextoNumeroGeneral(importe); }
 
 QString TextoComprobante(const QString& tc, const QString& idComprobante) {
-    return Utilidades::FormatoCodigo(tc, 4) + " " + idComprobante;
+    return tc.trimmed() + " " + idComprobante;
 }
 
 QString CuerpoClave(const QString& tc, const QString& idComprobante, const QString& cuenta, int contador) {

@@ -50,8 +50,7 @@ inline const QString kCobradoSinCobrar = QStringLiteral("0");
 // locale's decimal separator, no grouping, no padding ("1250,5"). Read back
 // it is the same amount.
 QString TextoCobrado(Moneda importe);
-// "FC   000100000101A": the type as FormatoCodigo gives it for width 4
-// (no leading blank), one blank, the id.
+// "FC 000100000101A": the bare type, one blank, the id.
 QString TextoComprobante(const QString& tc, const QString& idComprobante);
 // ClaveDocumento without its first character: type padded to 4, the id held
 // to 13, the account; for "RN" the row counter follows.

@@ -10,15 +10,19 @@
 #include "utilidades.h"
 #include "texto_cortado.h"
 
+namespace {
+// Codes compare as stored, letter case aside: trailing blanks never count,
+// leading ones do ("   2" is not "2").
+bool MismoCodigo(QString a, QString b) {
+    while (a.endsWith(' ')) a.chop(1);
+    while (b.endsWith(' ')) b.chop(1);
+    return IgualSinMayusculas(a, b);
+}
+} // namespace
+
 EleccionUnidadCaja::EleccionUnidadCaja(ConexionDatos& c, QString usuario) : c_(c), usuario_(std::move(usuario)) {}
 
-bool EleccionUnidadCaja::EsAdministradorCentral() const {
-    try {
-        return EsAdminCentral(usuario_);
-    } catch (const std::exception&) {
-        return false;
-    }
-}
+bool EleccionUnidadCaja::EsAdministradorCentral() const { return EsAdminCentral(usuario_); }
 
 QString EleccionUnidadCaja::Item(const QString& codigo, const QString& descripcion) {
     return Utilidades::AjustarAncho(codigo, 4) + " " + descripcion;
@@ -49,7 +53,7 @@ QStringList EleccionUnidadCaja::UnidadesNegocio(bool listaCompleta, QString& uni
             auto rs = c_.AbrirRecordset("SELECT CODIGO, DESCRIPCION FROM V_TA_UNIDADNEGOCIO ORDER BY CODIGO");
             for (; !rs->Fin(); rs->Siguiente()) {
                 const QString codigo = Utilidades::ValorNoNulo(rs->Valor(0));
-                if (hayPropia && IgualSinMayusculas(codigo.trimmed(), propia.trimmed())) continue;
+                if (hayPropia && MismoCodigo(codigo, propia)) continue;
                 items << Item(codigo, Utilidades::ValorNoNulo(rs->Valor(1)));
             }
         } catch (const std::exception&) {
@@ -83,7 +87,7 @@ QStringList EleccionUnidadCaja::Cajas(bool listaCompleta, const QString& textoUn
                                         {unidad});
             for (; !rs->Fin(); rs->Siguiente()) {
                 const QString codigo = Utilidades::ValorNoNulo(rs->Valor(0));
-                if (!cajaPropia.isEmpty() && IgualSinMayusculas(codigo.trimmed(), cajaPropia.trimmed()))
+                if (!cajaPropia.isEmpty() && MismoCodigo(codigo, cajaPropia))
                     items.prepend(itemPropio);
                 else
                     items << Item(codigo, Utilidades::ValorNoNulo(rs->Valor(1)));

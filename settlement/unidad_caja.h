@@ -19,7 +19,8 @@ class EleccionUnidadCaja {
 public:
     EleccionUnidadCaja(ConexionDatos& c, QString usuario);
 
-    // Whether the user may switch (TA_USUARIOS.ADMINCENTRAL).
+    // Whether the user may switch (TA_USUARIOS.ADMINCENTRAL). A value that
+    // is no truth value, or a failed read, throws: the caller reports it.
     bool EsAdministradorCentral() const;
 
     // The unit items: the user's own unit first (when it has a row), then,

@@ -18,6 +18,7 @@
 #include "texto_aislado.h"
 #include "unidad_caja.h"
 #include "utilidades.h"
+#include "valor_guardado.h"
 #include "texto_cortado.h"
 
 #include <QComboBox>
@@ -179,22 +180,57 @@ bool Grabar(FrmCobranzasReparto& f) {
 
 } // namespace
 
+void FrmCobranzasReparto::CargarRutaConservandoMarcas() {
+    const PlanillaRuta anterior = planilla_;
+    QStringList cambiados, fuera;
+    CargarRuta(Vendedor(), Fecha(), [&](PlanillaRuta& nueva) {
+        cambiados = ConservarMarcas(nueva, anterior, ResultadoGrabacion());
+        for (const FilaDocumento& d : anterior.documentos)
+            if (d.marcado && !d.EsTotales() && nueva.BuscarDocumento(d.clave) < 0)
+                fuera << CobranzaAGrabar::DesdeClave(d.clave).Descripcion();
+    });
+    AvisarDesmarcados(cambiados);
+    if (!fuera.isEmpty())
+        MsgBox(QString::fromUtf8("Estos comprobantes marcados ya no están en la ruta cargada; no se cobran:\n  ") +
+                   fuera.join("\n  "),
+               Estilo::Informacion, "Aviso al operador!!!");
+}
+
 void FrmCobranzasReparto::MuestraCambioUnidad(bool inicio) {
     EleccionUnidadCaja eleccion(gConexion(), gSesion().usuario);
-    if (inicio) {
-        // The user's own unit; the chooser stays hidden at start-up.
-        if (UNegocioActual.trimmed().isEmpty()) UNegocioActual = gSesion().unidadNegocio;
-        eleccion.UnidadesNegocio(false, UNegocioActual);
-        FrmChange->hide();
-        FrmParametros->show();
-    } else {
+    const bool admin = EsAdministradorCentral();
+    if (admin && !inicio) {
         cboUNegocio->clear();
         cboUNegocio->addItems(eleccion.UnidadesNegocio(true, UNegocioActual));
         FrmParametros->hide();
         FrmChange->show();
         cboUNegocio->setFocus();
+    } else {
+        // The user's own unit, or none: a user without a unit works under
+        // none (the save refuses), never under another. The chooser stays
+        // hidden at start-up.
+        eleccion.UnidadesNegocio(false, UNegocioActual);
+        FrmChange->hide();
+        FrmParametros->show();
     }
-    MostrarUnidadYCaja(eleccion.EsAdministradorCentral());
+    MostrarUnidadYCaja(admin);
+}
+
+bool FrmCobranzasReparto::EsAdministradorCentral() {
+    // An ADMINCENTRAL that is no truth value is reported (box and log line)
+    // and counts as no administrator.
+    bool admin = false;
+    Proteger("MuestraCambioUnidad", [&] {
+        try {
+            admin = EleccionUnidadCaja(gConexion(), gSesion().usuario).EsAdministradorCentral();
+        } catch (const ValorIlegible& e) {
+            throw std::runtime_error(QString::fromUtf8("No se puede saber si el usuario %1 es administrador central: "
+                                                       "%2. No podrá cambiar la unidad de negocio.")
+                                         .arg(Abreviar(gSesion().usuario, 40), e.Texto())
+                                         .toStdString());
+        }
+    });
+    return admin;
 }
 
 bool FrmCobranzasReparto::CajaDeSesionValida() {
@@ -204,6 +240,8 @@ bool FrmCobranzasReparto::CajaDeSesionValida() {
         LblCaja->setText("Caja 1"); // the label beside "Cargar Datos" says which
     }
     const QString caja = gSesion().caja;
+    // Without a unit the save refuses every receipt: no box to hold to one.
+    if (UNegocioActual.trimmed().isEmpty()) return true;
     QString motivo;
     try {
         if (EleccionUnidadCaja(gConexion(), gSesion().usuario).CajaDeLaUnidad(caja, UNegocioActual)) return true;
@@ -246,8 +284,9 @@ void FrmCobranzasReparto::InstalarComandosCobranzas() {
             gSesion().caja = caja;
             FrmChange->hide();
             FrmParametros->show();
-            MostrarUnidadYCaja(EleccionUnidadCaja(gConexion(), gSesion().usuario).EsAdministradorCentral());
-            ActualizaCajaBarraEstado(statusBar());
+            // The label beside "Cargar Datos" names the box in use; the
+            // status bar keeps the one the program was opened with.
+            MostrarUnidadYCaja(EsAdministradorCentral());
         });
     });
     FijarComando("cmdChange", [](FrmCobranzasReparto& f) {

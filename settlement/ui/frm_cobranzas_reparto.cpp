@@ -172,14 +172,15 @@ FrmCobranzasReparto::FrmCobranzasReparto() {
 
     // The cash box's commands: a route expense and the bill count. The
     // expense form takes the fields' salesman and date; then the whole route
-    // of the fields is loaded again, whether an expense was saved or not
-    // (a wait the operator stopped ends the command, as it said; after an
-    // expense whose outcome is unknown the route is read again as soon as
-    // the link answers, as after every such write).
+    // of the fields is loaded again, whether an expense was saved or not,
+    // the collections checked and typed kept (a wait the operator stopped
+    // ends the command, as it said; after an expense whose outcome is
+    // unknown the route is read again as soon as the link answers, as after
+    // every such write).
     FijarComando("CmdGasto", [](FrmCobranzasReparto& f) {
         caja::CargarGasto(&f, f.Vendedor().trimmed(), f.Fecha().trimmed());
         if (gConexion().EsperaDetenida() || gConexion().SinDesenlace()) return;
-        f.CmdBuscar_Click();
+        f.CargarRutaConservandoMarcas();
     });
     FijarComando("CmdBilletes",
                  [](FrmCobranzasReparto& f) { caja::AbrirConteoBilletes(&f, f.Vendedor(), f.Fecha()); });
@@ -258,7 +259,10 @@ void FrmCobranzasReparto::Construir() {
     LblDetalleRecepcion->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     LblDetalleRecepcion->setFrameShape(QFrame::NoFrame);
     LblDetalleRecepcion->setFocusPolicy(Qt::StrongFocus);
-    LblDetalleRecepcion->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A long line (a receipt not saved and why) wraps: read whole in its
+    // two-line place, scrolled down, never sideways.
+    LblDetalleRecepcion->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    LblDetalleRecepcion->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     LblDetalleRecepcion->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     LblDetalleRecepcion->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     LblDetalleRecepcion->document()->setDocumentMargin(0);

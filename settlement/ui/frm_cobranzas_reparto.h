@@ -118,6 +118,10 @@ public:
     // fields show by now); `ajustar` sees the new lists before they are
     // shown (the marks a save left to do go back on).
     void RecargarRuta(const std::function<void(PlanillaRuta&)>& ajustar = {});
+    // The fields' route loaded again after a command (an expense): the
+    // documents still listed with the balance they were checked at keep
+    // their marks, amounts and concepts; the others are named.
+    void CargarRutaConservandoMarcas();
     // Runs a save: a close of the window asked meanwhile waits until the
     // save and the command that ran it have ended, their messages answered,
     // and then closes the form.
@@ -218,6 +222,7 @@ private:
     bool EsAtajoDelMenu(const QKeyEvent* tecla) const;
     // The unit and cash box labels and the change button.
     void MostrarUnidadYCaja(bool administrador);
+    bool EsAdministradorCentral();
     // Runs a handler trapping its errors; false when it failed.
     bool Proteger(const QString& rutina, const std::function<void()>& paso);
     // Runs a command's work: the others refused meanwhile, one bound for its

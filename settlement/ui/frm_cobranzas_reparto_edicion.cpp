@@ -143,11 +143,9 @@ void FrmCobranzasReparto::ListView1_DblClick(int columna) {
         dlg->PonerObservaciones(d.ConceptoCorto(), d.ConceptoMostrado(d.ConceptoCorto()));
     }
     dlg->exec();
-    if (dlg->pAcepto) {
-        // Only a blank box comes back at zero: no amount, no mark.
-        if (dlg->pImporte > Moneda()) AsignarCobrado(fila, ItemDeFila(fila), dlg->pImporte, dlg->Observaciones());
-        else SinCobrar(fila);
-    }
+    // Whatever was accepted is the document's, checked: zero or below too,
+    // which the save names and does not collect.
+    if (dlg->pAcepto) AsignarCobrado(fila, ItemDeFila(fila), dlg->pImporte, dlg->Observaciones());
     Totalizar();
 }
 

@@ -174,8 +174,13 @@ bool FrmModificaImporte::Calcular() {
         if (EsNumeroTecleado(texto)) {
             const ImporteLeido leido = LeerImporteTecleado(texto);
             if (leido.estado == ImporteLeido::Estado::Rechazado) return rechazar(leido.motivo);
-            // Under one cent: accepting refuses it with the text in view.
-            noPositivo_ = leido.estado == ImporteLeido::Estado::MenorQueUnCentavo;
+            // Zero and below are handed back (the save names a document
+            // checked with nothing to collect); a fraction of a cent is not.
+            const bool menor = leido.estado == ImporteLeido::Estado::MenorQueUnCentavo;
+            if (menor && leido.importe <= Moneda() && TieneFraccionDeCentavo(texto))
+                return rechazar(MensajeFraccionDeCentavo(texto));
+            // Above zero and under one cent: accepting refuses it with the text in view.
+            noPositivo_ = menor && leido.importe > Moneda();
             importeNoPositivo_ = leido.importe;
             return true;
         }
@@ -184,7 +189,7 @@ bool FrmModificaImporte::Calcular() {
         const QString resultado = calcular_(texto);
         if (!ImporteEscrito(resultado)) return rechazar(MensajeImporteInvalido(resultado));
         const Moneda importe = *ImporteEscrito(resultado);
-        noPositivo_ = !ImporteCobrable(importe);
+        noPositivo_ = importe > Moneda() && !ImporteCobrable(importe);
         if (noPositivo_) {
             importeNoPositivo_ = importe;
             return true;

@@ -37,7 +37,7 @@ TEST_P(FacturaQrRuta, VerComprobanteReimprimeLaFacturaElectronicaConSuQr) {
 
     QTreeWidgetItem* factura = nullptr;
     for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i)
-        if (f.ListView1->topLevelItem(i)->text(2) == "FC   000500000009A") factura = f.ListView1->topLevelItem(i);
+        if (f.ListView1->topLevelItem(i)->text(2) == "FC 000500000009A") factura = f.ListView1->topLevelItem(i);
     ASSERT_NE(factura, nullptr) << "the electronic invoice is on salesman 1's route";
     EXPECT_EQ(factura->text(1), "AUTOSERVICIO LA ESQUINA S.R.L. (0006)");
     EXPECT_EQ(factura->text(3).trimmed(), "98.490,00");

@@ -81,7 +81,7 @@ protected:
             ASSERT_TRUE(f.CmbMediosDePago->currentText().contains("CAJA PESOS")) << f.CmbMediosDePago->currentText().toStdString();
             QTreeWidgetItem* fc101 = nullptr;
             for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i)
-                if (f.ListView1->topLevelItem(i)->text(2) == "FC   000100000101A") fc101 = f.ListView1->topLevelItem(i);
+                if (f.ListView1->topLevelItem(i)->text(2) == "FC 000100000101A") fc101 = f.ListView1->topLevelItem(i);
             ASSERT_TRUE(fc101);
             f.crearDialogoImporte = [importe](QWidget* p) { return std::make_unique<ImporteDado>(p, importe); };
             f.ListView1->setCurrentItem(fc101);

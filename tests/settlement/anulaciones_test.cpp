@@ -55,7 +55,7 @@ TEST_P(AnulacionesTest, BorrarUnaCobranzaQuitaSusFilasSinMarcaNiAuditoria) {
     // The demo's CB receipt, a two-letter type, goes the same way.
     SeleccionRuta cb;
     cb.haySeleccion = true;
-    cb.comprobante = "CB   000100000001X";
+    cb.comprobante = "CB 000100000001X";
     dialogos->respuestas << Respuesta::Si;
     EXPECT_EQ(BorrarComprobanteDeRuta(c(), kFechaRuta, cb), ResultadoAnulacion::Anulado);
     EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CB'") + Filas("MV_APLICACION", "TC = 'CB'") + Filas("V_MV_CPTE", "TC = 'CB'"),
@@ -152,7 +152,7 @@ TEST_P(AnulacionesTest, AnularGastoQuitaSuAsientoYSusVinculos) {
 }
 
 TEST_P(AnulacionesTest, MoverAZonaEnUnaSolaTransaccion) {
-    const QStringList marcados{"FC   000100000101A", "FP   000100000021X", "" /* totals row */};
+    const QStringList marcados{"FC 000100000101A", "FP 000100000021X", "" /* totals row */};
     EXPECT_EQ(MoverComprobantesAZona(c(), "", marcados), 0) << "look-up cancelled";
     EXPECT_TRUE(dialogos->mostrados.isEmpty());
 
@@ -294,7 +294,7 @@ TEST_P(EscrituraTrasCorte, FinalizarRepartoDiceLoQueLaBaseTiene) {
 
 TEST_P(EscrituraTrasCorte, ElCambioDeZonaDiceLoQueLaBaseTiene) {
     if (!PorProxy()) GTEST_SKIP() << "an embedded file has no link to cut";
-    const QStringList marcados{"FC   000100000101A", "FP   000100000021X"};
+    const QStringList marcados{"FC 000100000101A", "FP 000100000021X"};
     auto enLaZona = [&](const QString& zona) {
         return Filas("V_MV_CPTE", "IDPALM = ? AND IDCOMPROBANTE IN ('000100000101A', '000100000021X')", {zona});
     };

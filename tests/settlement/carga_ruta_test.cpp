@@ -74,9 +74,9 @@ TEST_P(CargaRutaPrueba, RutaDeDemostracionDelVendedor1) {
     QStringList docs;
     for (const auto& d : planilla.documentos)
         if (!d.EsTotales()) docs << d.Comprobante();
-    EXPECT_EQ(docs, (QStringList{"FC   000100000101A", "FC   000100000102A", "FC   000100000051B",
-                                 "FC   000100000103A", "FP   000100000021X", "NC   000100000011A",
-                                 "FC   000500000009A"}));
+    EXPECT_EQ(docs, (QStringList{"FC 000100000101A", "FC 000100000102A", "FC 000100000051B",
+                                 "FC 000100000103A", "FP 000100000021X", "NC 000100000011A",
+                                 "FC 000500000009A"}));
 
     const FilaDocumento* fc102 = Documento("FC", "000100000102A");
     ASSERT_TRUE(fc102);
@@ -117,7 +117,7 @@ TEST_P(CargaRutaPrueba, RutaDeDemostracionDelVendedor1) {
 
     ASSERT_EQ(planilla.cobranzas.size(), 1);
     const FilaMovimiento& cb = planilla.cobranzas[0];
-    EXPECT_EQ(cb.Celda("TC_SNL"), "CB   000100000001X");
+    EXPECT_EQ(cb.Celda("TC_SNL"), "CB 000100000001X");
     EXPECT_EQ(cb.Celda("Importe"), "     150.000,00");
     EXPECT_EQ(cb.Celda("Concepto"), "SUPERMERCADO EL SOL S.A. / Cobranza a cuenta Factura A 0001-00000102");
     ASSERT_EQ(planilla.gastos.size(), 1);
@@ -316,7 +316,7 @@ TEST_P(CargaRutaPrueba, LaFilaDeTotalesNuncaSeMarcaNiSeCobra) {
     EXPECT_FALSE(planilla.HayMarcados());
     EXPECT_EQ(planilla.Marcar(i, true), ResultadoMarca::Hecho);
     EXPECT_EQ(planilla.documentos[i].Cobrado(), Moneda::DesdeTexto("188800"));
-    EXPECT_EQ(planilla.documentos[i].concepto, "SUPERMERCADO EL SOL S.A. (0002) Cob. FC   000100000102A");
+    EXPECT_EQ(planilla.documentos[i].concepto, "SUPERMERCADO EL SOL S.A. (0002) Cob. FC 000100000102A");
     EXPECT_TRUE(planilla.HayMarcados());
     planilla.documentos[i].tag = "ya_anulada";
     EXPECT_EQ(planilla.Marcar(i, true), ResultadoMarca::Anulado);
@@ -341,12 +341,12 @@ TEST_P(CargaRutaPrueba, CantidadesSinTopeDeEnteroCorto) {
     EXPECT_EQ(fc->Celda("Cant_Bl"), "   60.002,50");
     EXPECT_EQ(planilla.documentos.last().cantBl, Moneda::DesdeTexto("60002.5"));
 
-    QString arg = "FC   000100000001A";
+    QString arg = "FC 000100000001A";
     EXPECT_EQ(carga->ObtenerCantBlYkG(arg, true), Moneda::DesdeTexto("60002.5"));
     EXPECT_EQ(arg, "000100000001A");
     arg = "FC 000100000001A";
     EXPECT_EQ(carga->ObtenerCantBlYkG(arg, false, true), Moneda::DesdeTexto("6.5"));
-    arg = "FC   000100000009A";
+    arg = "FC 000100000009A";
     EXPECT_FALSE(carga->ObtenerCantBlYkG(arg, true).has_value());
 }
 

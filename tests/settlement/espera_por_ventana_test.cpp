@@ -76,7 +76,7 @@ TEST_P(EsperaFormularioPorVentana, LaGrabacionSeCancelaDesdeElCartel) {
     int gastos = 0;
     f.FijarComando("CmdGasto", [&](FrmCobranzasReparto&) { ++gastos; });
     const int recibos = Filas("V_MV_CPTE", "TC = 'CBCT'");
-    QTreeWidgetItem* fc101 = Item(f, "FC   000100000101A");
+    QTreeWidgetItem* fc101 = Item(f, "FC 000100000101A");
     ASSERT_TRUE(fc101);
     for (const ModoCancelar modo : kModosCancelar) {
         SCOPED_TRACE(NombreModo(modo));
@@ -95,8 +95,8 @@ TEST_P(EsperaFormularioPorVentana, LaGrabacionSeCancelaDesdeElCartel) {
         EXPECT_TRUE(UltimoDice(QString::fromUtf8("Se canceló la espera"))) << Ultimo();
         EXPECT_EQ(Filas("V_MV_CPTE", "TC = 'CBCT'"), recibos) << "nothing saved";
         EXPECT_EQ(gastos, 0) << "Ctrl+G ran no command inside the save";
-        Item(f, "FC   000100000101A")->setCheckState(0, Qt::Unchecked);
-        fc101 = Item(f, "FC   000100000101A");
+        Item(f, "FC 000100000101A")->setCheckState(0, Qt::Unchecked);
+        fc101 = Item(f, "FC 000100000101A");
     }
     f.hide();
 }
@@ -282,7 +282,7 @@ TEST_P(EsperaFormularioPorVentana, MoverYAbrirBilletesSeCancelanDesdeElCartel) {
     for (const Camino& camino : caminos) {
         for (const ModoCancelar modo : kModosCancelar) {
             SCOPED_TRACE(QString("%1, %2").arg(camino.nombre, NombreModo(modo)).toStdString());
-            Item(f, "FC   000100000101A")->setCheckState(0, Qt::Checked);
+            Item(f, "FC 000100000101A")->setCheckState(0, Qt::Checked);
             dialogos->mostrados.clear();
             const int antes = camino.escrito();
             OtraEstacionRetiene otra(ConexionSinAbrir(), camino.bloqueo, camino.valores);
@@ -359,7 +359,7 @@ TEST_P(EsperaFormularioPorVentana, F2TrasUnaEsperaCanceladaGraba) {
         QWidget* control;
         const char* comprobante;
     };
-    const Caso casos[] = {{f.CmbMediosDePago, "FC   000100000101A"}, {f.ListView1, "FC   000100000102A"}};
+    const Caso casos[] = {{f.CmbMediosDePago, "FC 000100000101A"}, {f.ListView1, "FC 000100000102A"}};
     for (const Caso& caso : casos) {
         SCOPED_TRACE(NombreDe(caso.control).toStdString());
         QTreeWidgetItem* item = Item(f, caso.comprobante);
@@ -523,7 +523,7 @@ TEST_P(EsperaFormularioPorVentana, CadaTeclaDelFormularioTrasUnaEsperaCancelada)
     {
         FrmCobranzasReparto f;
         Mostrar(f);
-        Item(f, "FC   000100000101A")->setCheckState(0, Qt::Checked);
+        Item(f, "FC 000100000101A")->setCheckState(0, Qt::Checked);
         for (QWidget* w : ControlesConTeclado(f)) controles << NombreDe(w);
         f.hide();
     }
@@ -532,7 +532,7 @@ TEST_P(EsperaFormularioPorVentana, CadaTeclaDelFormularioTrasUnaEsperaCancelada)
         SCOPED_TRACE(nombre.toStdString());
         FrmCobranzasReparto f;
         Mostrar(f);
-        Item(f, "FC   000100000101A")->setCheckState(0, Qt::Checked);
+        Item(f, "FC 000100000101A")->setCheckState(0, Qt::Checked);
         QWidget* control = nullptr;
         for (QWidget* w : ControlesConTeclado(f))
             if (NombreDe(w) == nombre) control = w;
@@ -614,7 +614,7 @@ TEST_P(EsperaFormularioPorVentana, LaDetencionDiceLoQueNoSeHizoEnCastellano) {
         {"Grabar Cobranzas", "SELECT CODIGO FROM V_TA_CPTE", {}, 0, QString::fromUtf8("No se grabó ninguna cobranza."),
          "Comprobantes que siguen marcados: 1.",
          [&] {
-             Item(f, "FC   000100000101A")->setCheckState(0, Qt::Checked);
+             Item(f, "FC 000100000101A")->setCheckState(0, Qt::Checked);
              Enfocar(f);
              TeclaEnVentana(&f, Qt::Key_F2);
          },
@@ -670,7 +670,7 @@ TEST_P(EsperaFormularioPorVentana, LaDetencionDiceLoQueNoSeHizoEnCastellano) {
          QString::fromUtf8("Los comprobantes marcados NO se movieron a la zona SUR."), "Siguen marcados",
          [&] {
              zona = "SUR";
-             Item(f, "FC   000100000101A")->setCheckState(0, Qt::Checked);
+             Item(f, "FC 000100000101A")->setCheckState(0, Qt::Checked);
              Enfocar(f);
              TeclaEnVentana(&f, Qt::Key_M, Qt::ControlModifier);
          },
@@ -718,7 +718,7 @@ TEST_P(EsperaFormularioPorVentana, LaDetencionDiceLoQueNoSeHizoEnCastellano) {
                                       "Se produjo un error"})
                 EXPECT_FALSE(m.texto.contains(motor)) << m.texto.toStdString();
             EXPECT_EQ(camino.escrito(), antes) << "nothing written";
-            if (Item(f, "FC   000100000101A")) Item(f, "FC   000100000101A")->setCheckState(0, Qt::Unchecked);
+            if (Item(f, "FC 000100000101A")) Item(f, "FC 000100000101A")->setCheckState(0, Qt::Unchecked);
         }
     }
     f.hide();

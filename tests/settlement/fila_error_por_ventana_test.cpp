@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSqlQuery>
 #include <QTreeWidget>
 #include <functional>
 #include <optional>
@@ -144,7 +145,7 @@ protected:
         };
         // Two documents of the route ticked: each is collected whole.
         auto marcar = [this](FrmCobranzasReparto& f) {
-            for (const char* doc : {"FC   000100000101A", "FC   000100000102A"}) {
+            for (const char* doc : {"FC 000100000101A", "FC 000100000102A"}) {
                 QTreeWidgetItem* item = Item(f, doc);
                 ASSERT_TRUE(item) << doc;
                 item->setCheckState(0, Qt::Checked);
@@ -174,7 +175,7 @@ protected:
             // document with nothing that a move would lock.
             {"Mover a zona",
              [this](FrmCobranzasReparto& f) {
-                 QTreeWidgetItem* fc101 = Item(f, "FC   000100000101A");
+                 QTreeWidgetItem* fc101 = Item(f, "FC 000100000101A");
                  ASSERT_TRUE(fc101);
                  fc101->setCheckState(0, Qt::Checked);
              },
@@ -260,16 +261,6 @@ protected:
                  retener({"SELECT 1 FROM MV_VIAJES WHERE IDCOMPROBANTE = ?", {kFechaRuta}});
                  Enfocar(f);
                  TeclaEnVentana(f.ListView1, Qt::Key_F, Qt::ControlModifier);
-             }},
-            {"Cargar Datos (vendedores del dia)",
-             [this](FrmCobranzasReparto&) {
-                 // A document of the day still without its salesman: the load assigns it.
-                 c().Ejecutar("UPDATE V_MV_CPTE SET IDVENDEDOR = '' WHERE NUMERO = '00000051'");
-             },
-             [](FrmCobranzasReparto& f, const Retener& retener) {
-                 retener({"SELECT 1 FROM V_MV_CPTE WHERE IDVENDEDOR = '' OR IDVENDEDOR IS NULL", {}});
-                 Enfocar(f);
-                 ClicEnVentana(f.CmdBuscar);
              }},
         };
     }
@@ -470,5 +461,65 @@ TEST_P(FilaErrorPorVentana, UnaEscrituraCortadaDejaUnaFilaAlVolverElEnlace) {
         ClicEnVentana(f.CmdBuscar);
         EXPECT_EQ(filasDeLaEscritura(), antes + 1);
         f.hide();
+    }
+}
+
+// The load's own writes (the day's salesmen, the automatic applications)
+// refused by the database: the route is not shown, one box says what was
+// being done and the engine's text, and no error row is written: the next
+// load does what is still to do.
+TEST_P(FilaErrorPorVentana, LaCargaQueNoPudoAsignarNiAplicarNoDejaFilaDeError) {
+    struct Caso {
+        const char* nombre;
+        const char* preparar; // what the load then has to write
+        const char* disparo;  // the event the database refuses
+        const char* dice;
+    };
+    const Caso casos[] = {
+        {"asignacion", "UPDATE MV_ASIENTOS SET IDVENDEDOR = NULL WHERE TC = 'FC' AND NUMERO = '00000102' AND CUENTA LIKE '11201%'",
+         "BEFORE UPDATE OF IDVENDEDOR ON MV_ASIENTOS", "se asignaban los vendedores"},
+        {"aplicacion",
+         "DELETE FROM MV_APLICACION WHERE IDCOMPROBANTE_PRINT = 'AutoConc' AND TCO_ORIGEN = 'FP' AND NUMERO_ORIGEN = '00000022'",
+         "BEFORE INSERT ON MV_APLICACION", "se aplicaban las cobranzas pendientes"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        FrmCobranzasReparto f;
+        CargarRutaEnFormulario(f, "1", kFechaRuta, kCaja);
+        f.show();
+        const int automaticas = Filas("MV_APLICACION", "IDCOMPROBANTE_PRINT = 'AutoConc'");
+        c().Ejecutar(k.preparar);
+        QSqlQuery q(c().Base());
+        if (GetParam() == Motor::SQLite) {
+            ASSERT_TRUE(q.exec(QString("CREATE TRIGGER TR_PRUEBA %1 BEGIN SELECT RAISE(ABORT, 'escritura protegida'); END")
+                                   .arg(k.disparo)));
+        } else {
+            ASSERT_TRUE(q.exec("CREATE OR REPLACE FUNCTION F_PRUEBA() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION "
+                               "'escritura protegida'; END $$ LANGUAGE plpgsql"));
+            ASSERT_TRUE(q.exec(QString("CREATE TRIGGER TR_PRUEBA %1 FOR EACH ROW EXECUTE FUNCTION F_PRUEBA()")
+                                   .arg(k.disparo)));
+        }
+        const int filas = Filas("AUX_ERR");
+        dialogos->mostrados.clear();
+        Enfocar(f);
+        ClicEnVentana(f.CmdBuscar);
+        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        const QString texto = dialogos->mostrados[0].texto;
+        EXPECT_TRUE(texto.startsWith(QString::fromUtf8("No se cargó la ruta: "))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(k.dice)) << texto.toStdString();
+        EXPECT_TRUE(texto.contains("escritura protegida")) << texto.toStdString();
+        EXPECT_EQ(f.ListView1->topLevelItemCount(), 0);
+        EXPECT_EQ(Filas("AUX_ERR"), filas) << "no error row";
+
+        // Let through, the next load does it.
+        ASSERT_TRUE(q.exec("DROP TRIGGER TR_PRUEBA" + QString(GetParam() == Motor::SQLite ? "" : " ON ") +
+                           (GetParam() == Motor::SQLite ? QString() : QString(k.disparo).section(' ', -1))));
+        dialogos->mostrados.clear();
+        ClicEnVentana(f.CmdBuscar);
+        EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
+        EXPECT_GT(f.ListView1->topLevelItemCount(), 2);
+        EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'FC' AND NUMERO = '00000102' AND CUENTA LIKE '11201%' AND IDVENDEDOR IS NULL"), 0);
+        EXPECT_EQ(Filas("MV_APLICACION", "IDCOMPROBANTE_PRINT = 'AutoConc'"), automaticas);
+        EXPECT_EQ(Filas("AUX_ERR"), filas);
     }
 }

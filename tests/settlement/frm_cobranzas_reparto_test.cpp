@@ -28,12 +28,15 @@
 #include "lib_frmcons3.h"
 #include "operador.h"
 #include "puerta_eventos.h"
+#include "registro_errores.h"
 
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTextDocument>
 #include <QTest>
 #include <QAction>
@@ -200,15 +203,15 @@ TEST_P(FormPrueba, CargaMarcaEditaYTotalizaLaRutaDeDemostracion) {
     EXPECT_FALSE(f->CmdCobrar->isEnabled());
 
     // Check box: the balance is proposed, with the full concept.
-    QTreeWidgetItem* fc102 = Item("FC   000100000102A");
+    QTreeWidgetItem* fc102 = Item("FC 000100000102A");
     ASSERT_TRUE(fc102);
     fc102->setCheckState(0, Qt::Checked);
     EXPECT_EQ(fc102->text(6), "     188.800,00");
-    EXPECT_EQ(fc102->text(7), "SUPERMERCADO EL SOL S.A. (0002) Cob. FC   000100000102A");
+    EXPECT_EQ(fc102->text(7), "SUPERMERCADO EL SOL S.A. (0002) Cob. FC 000100000102A");
     EXPECT_TRUE(f->CmdCobrar->isEnabled());
 
     // The amount dialog: a formula is worked out and becomes the amount.
-    QTreeWidgetItem* fc101 = Item("FC   000100000101A");
+    QTreeWidgetItem* fc101 = Item("FC 000100000101A");
     ASSERT_TRUE(fc101);
     Responder("1000*2+500");
     f->ListView1->setCurrentItem(fc101);
@@ -235,7 +238,7 @@ TEST_P(FormPrueba, CargaMarcaEditaYTotalizaLaRutaDeDemostracion) {
     EXPECT_EQ(fc101->text(6), "9999999");
 
     // In-place editor on the Cobrado column.
-    QTreeWidgetItem* fc103 = Item("FC   000100000103A");
+    QTreeWidgetItem* fc103 = Item("FC 000100000103A");
     ASSERT_TRUE(fc103);
     f->ListView1->setCurrentItem(fc103);
     f->ListView1_DblClick(6);
@@ -309,7 +312,7 @@ TEST_P(FormPrueba, LaFilaDeTotalesNuncaSeMarca) {
 
     // An annulled document refuses its check box with a message.
     f->MarcarDesmarcar(false);
-    QTreeWidgetItem* anulado = Item("FC   000100000103A");
+    QTreeWidgetItem* anulado = Item("FC 000100000103A");
     ASSERT_TRUE(anulado);
     f->Planilla().documentos[f->FilaDeItem(anulado)].tag = "ya_anulada";
     anulado->setCheckState(0, Qt::Checked);
@@ -323,8 +326,8 @@ TEST_P(FormPrueba, LaFilaDeTotalesNuncaSeMarca) {
 TEST_P(FormPrueba, EnterActuaSobreElDocumentoSeleccionado) {
     CargarRuta();
     // The mouse last rested over the Cobrado cell of another document.
-    QTreeWidgetItem* otro = Item("FC   000100000102A");
-    QTreeWidgetItem* sel = Item("FC   000100000101A");
+    QTreeWidgetItem* otro = Item("FC 000100000102A");
+    QTreeWidgetItem* sel = Item("FC 000100000101A");
     ASSERT_TRUE(otro && sel);
     otro->setCheckState(0, Qt::Checked);
     f->ListView1->setCurrentItem(sel);
@@ -343,8 +346,8 @@ TEST_P(FormPrueba, LosErroresDeLosEventosSeInformanYElFormularioSigue) {
     f->crearDialogoImporte = [](QWidget*) -> std::unique_ptr<FrmModificaImporte> {
         throw std::runtime_error("falla del dialogo");
     };
-    ASSERT_TRUE(Item("FC   000100000101A"));
-    f->ListView1->setCurrentItem(Item("FC   000100000101A"));
+    ASSERT_TRUE(Item("FC 000100000101A"));
+    f->ListView1->setCurrentItem(Item("FC 000100000101A"));
     Enter(f->ListView1);
     ASSERT_EQ(dialogos->mostrados.size(), 1);
     EXPECT_TRUE(dialogos->mostrados[0].texto.contains("falla del dialogo"));
@@ -361,8 +364,8 @@ TEST_P(FormPrueba, OrdenSeleccionYBusqueda) {
     CargarRuta();
     // Click: the tags of the reprint and detail buttons.
     f->FijarComando("CmdReimprimir", [](FrmCobranzasReparto&) {});
-    ASSERT_TRUE(Item("FC   000100000102A"));
-    f->ListView1->setCurrentItem(Item("FC   000100000102A"));
+    ASSERT_TRUE(Item("FC 000100000102A"));
+    f->ListView1->setCurrentItem(Item("FC 000100000102A"));
     f->ListView1_Click();
     EXPECT_EQ(f->CmdReimprimir->property("Tag").toString(), "FC  000100000102A");
     EXPECT_TRUE(f->CmdReimprimir->isEnabled());
@@ -378,7 +381,7 @@ TEST_P(FormPrueba, OrdenSeleccionYBusqueda) {
         if (!g.CmdReimprimir->property("Tag").toString().trimmed().isEmpty())
             reimpresos << g.CmdReimprimir->property("Tag").toString();
     });
-    f->ListView1->setCurrentItem(Item("FC   000100000102A"));
+    f->ListView1->setCurrentItem(Item("FC 000100000102A"));
     f->ListView1_Click();
     f->txtfields[1]->setText("3");
     f->CmdBuscar_Click();
@@ -392,8 +395,8 @@ TEST_P(FormPrueba, OrdenSeleccionYBusqueda) {
     f->txtfields[1]->setText("1");
     f->CmdBuscar_Click();
     EXPECT_FALSE(f->CmdReimprimir->isEnabled());
-    ASSERT_TRUE(Item("FC   000100000102A"));
-    f->ListView1->setCurrentItem(Item("FC   000100000102A"));
+    ASSERT_TRUE(Item("FC 000100000102A"));
+    f->ListView1->setCurrentItem(Item("FC 000100000102A"));
     f->ListView1_Click();
     f->CmdReimprimir->click();
     EXPECT_EQ(reimpresos, QStringList{"FC  000100000102A"});
@@ -721,7 +724,7 @@ TEST_P(FormPrueba, FechaVaciaCargaLaRutaDeHoy) {
     const QString totales = f->LblTotal->text();
     const int documentos = f->ListView1->topLevelItemCount();
     if (dia == hoy) {
-        EXPECT_FALSE(Item("FC   000100000100A")) << "the day before's invoice";
+        EXPECT_FALSE(Item("FC 000100000100A")) << "the day before's invoice";
         EXPECT_EQ(documentos, documentosDemo);
         EXPECT_EQ(totales, totalesDemo);
     }
@@ -754,17 +757,17 @@ TEST_P(FormPrueba, EnterPulsaElBotonQueTieneElFoco) {
     EXPECT_TRUE(f->Planilla().rutaCargada);
     EXPECT_EQ(f->Planilla().vendedorRuta.trimmed(), "1");
     EXPECT_EQ(f->Planilla().fechaRuta, hoy);
-    ASSERT_TRUE(Item("FC   000100000101A"));
+    ASSERT_TRUE(Item("FC 000100000101A"));
     EXPECT_FALSE(f->CmdCobrar->isEnabled());
     // "Marcar" with the focus, keypad Enter: every document ticked.
     f->CmdMarcarTodos->setFocus();
     TeclaEnVentana(f.get(), Qt::Key_Enter, Qt::KeypadModifier);
-    EXPECT_EQ(Item("FC   000100000101A")->checkState(0), Qt::Checked);
+    EXPECT_EQ(Item("FC 000100000101A")->checkState(0), Qt::Checked);
     EXPECT_TRUE(f->CmdCobrar->isEnabled());
     // "Desmarcar ": every one unticked; a button without the focus is not pressed.
     f->CmdDesmarcarTodos->setFocus();
     TeclaEnVentana(f.get(), Qt::Key_Return);
-    EXPECT_EQ(Item("FC   000100000101A")->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(Item("FC 000100000101A")->checkState(0), Qt::Unchecked);
     EXPECT_FALSE(f->CmdCobrar->isEnabled());
     EXPECT_TRUE(dialogos->mostrados.isEmpty());
     // A click in the salesman field places the cursor (after the "1"): what
@@ -784,7 +787,7 @@ TEST_P(FormPrueba, EnterEnCancelarDelDialogoDeImporteCancela) {
     f->show();
     ActivarVentana(f.get());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
-    QTreeWidgetItem* fc101 = Item("FC   000100000101A");
+    QTreeWidgetItem* fc101 = Item("FC 000100000101A");
     ASSERT_TRUE(fc101);
     const QString antes = fc101->text(6);
     struct Caso {
@@ -842,7 +845,7 @@ TEST_P(FormPrueba, FechaElegidaYDisenoGuardadoAlSalir) {
 TEST_P(FormPrueba, RutaSinViajeOFinalizadaEsDeSoloLectura) {
     CargarRuta();
     f->FijarComando("CmdFinaliza", [](FrmCobranzasReparto&) {});
-    QTreeWidgetItem* fc102 = Item("FC   000100000102A");
+    QTreeWidgetItem* fc102 = Item("FC 000100000102A");
     ASSERT_TRUE(fc102);
     fc102->setCheckState(0, Qt::Checked);
     auto habilitados = [this] {
@@ -969,8 +972,8 @@ protected:
     }
     // FC 101 and 103 still checked, with the amounts typed before (150 on 103).
     void MarcasIntactas(FrmCobranzasReparto& f, const QString& cobrado101) {
-        QTreeWidgetItem* fc101 = Item(f, "FC   000100000101A");
-        QTreeWidgetItem* fc103 = Item(f, "FC   000100000103A");
+        QTreeWidgetItem* fc101 = Item(f, "FC 000100000101A");
+        QTreeWidgetItem* fc103 = Item(f, "FC 000100000103A");
         ASSERT_TRUE(fc101 && fc103);
         EXPECT_EQ(fc101->checkState(0), Qt::Checked);
         EXPECT_EQ(fc101->text(6), cobrado101);
@@ -978,9 +981,15 @@ protected:
         EXPECT_EQ(fc103->text(6), "150");
         EXPECT_TRUE(f.CmdCobrar->isEnabled());
     }
+    // A document unchecked from the screen, as "Cobrado" "0".
+    void SinMarcar(FrmCobranzasReparto& f, QTreeWidgetItem* item) {
+        item->setCheckState(0, Qt::Unchecked);
+        f.ListView1->setCurrentItem(item);
+        ASSERT_EQ(item->text(6), "0");
+    }
     // FC 101 and 103 checked with their balances.
     void MarcarDos(FrmCobranzasReparto& f) {
-        for (const QString& doc : {QString("FC   000100000101A"), QString("FC   000100000103A")}) {
+        for (const QString& doc : {QString("FC 000100000101A"), QString("FC 000100000103A")}) {
             ASSERT_TRUE(Item(f, doc)) << doc.toStdString();
             Item(f, doc)->setCheckState(0, Qt::Checked);
         }
@@ -1099,7 +1108,7 @@ TEST_P(FormGrabarPrueba, GrabarCobranzasDesdeElFormulario) {
     const int antes = f.ListView3->topLevelItemCount();
     QTreeWidgetItem* fc101 = nullptr;
     for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i)
-        if (f.ListView1->topLevelItem(i)->text(2) == "FC   000100000101A") fc101 = f.ListView1->topLevelItem(i);
+        if (f.ListView1->topLevelItem(i)->text(2) == "FC 000100000101A") fc101 = f.ListView1->topLevelItem(i);
     ASSERT_TRUE(fc101);
     fc101->setCheckState(0, Qt::Checked);
     ASSERT_TRUE(f.CmdCobrar->isEnabled());
@@ -1120,7 +1129,7 @@ TEST_P(FormGrabarPrueba, GrabarCobranzasDesdeElFormulario) {
 TEST_P(FormGrabarPrueba, VendedorOFechaCambiadosRechazanLaGrabacion) {
     FrmCobranzasReparto f;
     Cargar(f);
-    QTreeWidgetItem* fc101 = Item(f, "FC   000100000101A");
+    QTreeWidgetItem* fc101 = Item(f, "FC 000100000101A");
     ASSERT_TRUE(fc101);
     fc101->setCheckState(0, Qt::Checked);
     struct Caso {
@@ -1166,7 +1175,7 @@ TEST_P(FormGrabarPrueba, GrabarSinMarcadosSoloRecargaSinErrorPendiente) {
     FrmCobranzasReparto f;
     Cargar(f);
     ASSERT_FALSE(f.Planilla().HayMarcados());
-    ASSERT_TRUE(Item(f, "FC   000100000103A"));
+    ASSERT_TRUE(Item(f, "FC 000100000103A"));
     const int antes = f.ListView1->topLevelItemCount();
     c().Ejecutar("DELETE FROM MV_ASIENTOS WHERE TC = 'FC' AND NUMERO = '00000103'");
     dialogos->mostrados.clear();
@@ -1188,12 +1197,12 @@ TEST_P(FormGrabarPrueba, GrabarSinMarcadosSoloRecargaSinErrorPendiente) {
 TEST_P(FormGrabarPrueba, TrasUnaGrabacionBuenaF2SinMarcadosNoRecarga) {
     FrmCobranzasReparto f;
     Cargar(f);
-    Item(f, "FC   000100000101A")->setCheckState(0, Qt::Checked);
+    Item(f, "FC 000100000101A")->setCheckState(0, Qt::Checked);
     dialogos->mostrados.clear();
     f.EjecutarComando("CmdCobrar");
     ASSERT_TRUE(GraboSinFallas(*dialogos));
     EXPECT_TRUE(f.HayError) << "set by the reload";
-    ASSERT_TRUE(Item(f, "FC   000100000103A"));
+    ASSERT_TRUE(Item(f, "FC 000100000103A"));
     const int antes = f.ListView1->topLevelItemCount();
     c().Ejecutar("DELETE FROM MV_ASIENTOS WHERE TC = 'FC' AND NUMERO = '00000103'");
     dialogos->mostrados.clear();
@@ -1208,8 +1217,8 @@ TEST_P(FormGrabarPrueba, TrasUnaGrabacionBuenaF2SinMarcadosNoRecarga) {
 TEST_P(FormGrabarPrueba, LosRecibosSeNumeranEnElOrdenDeLaLista) {
     FrmCobranzasReparto f;
     Cargar(f);
-    QTreeWidgetItem* fc101 = Item(f, "FC   000100000101A");
-    QTreeWidgetItem* fc103 = Item(f, "FC   000100000103A");
+    QTreeWidgetItem* fc101 = Item(f, "FC 000100000101A");
+    QTreeWidgetItem* fc103 = Item(f, "FC 000100000103A");
     ASSERT_TRUE(fc101 && fc103);
     fc101->setCheckState(0, Qt::Checked);
     fc103->setCheckState(0, Qt::Checked);
@@ -1231,8 +1240,8 @@ TEST_P(FormGrabarPrueba, ElRegistroDeLaGrabacionAgregaLineas) {
     ActivarVentana(&f);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
     Cargar(f);
-    Item(f, "FC   000100000101A")->setCheckState(0, Qt::Checked);
-    QTreeWidgetItem* fc103 = Item(f, "FC   000100000103A");
+    Item(f, "FC 000100000101A")->setCheckState(0, Qt::Checked);
+    QTreeWidgetItem* fc103 = Item(f, "FC 000100000103A");
     ASSERT_TRUE(fc103);
     f.ListView1->setCurrentItem(fc103);
     f.ListView1_DblClick(6);
@@ -1386,8 +1395,8 @@ TEST_P(FormGrabarPrueba, BorrarCobranzaOGastoConservaLasMarcas) {
     Cargar(f);
     ASSERT_EQ(f.ListView3->topLevelItemCount(), 1);
     ASSERT_EQ(f.ListView2->topLevelItemCount(), 1);
-    QTreeWidgetItem* fc101 = Item(f, "FC   000100000101A");
-    QTreeWidgetItem* fc103 = Item(f, "FC   000100000103A");
+    QTreeWidgetItem* fc101 = Item(f, "FC 000100000101A");
+    QTreeWidgetItem* fc103 = Item(f, "FC 000100000103A");
     ASSERT_TRUE(fc101 && fc103);
     fc101->setCheckState(0, Qt::Checked);
     f.ListView1->setCurrentItem(fc103);
@@ -1444,10 +1453,12 @@ TEST_P(FormGrabarPrueba, LaUnidadElegidaNoSeReemplaza) {
     f.cboUNegocio->setCurrentIndex(i);
     ASSERT_EQ(f.cboCaja->currentText(), "   5 CAJA NORTE");
     CargaBarraEstado(f.statusBar());
-    f.cmdSiguiente->click();
-    // The status bar's box panel follows the choice.
     ASSERT_TRUE(f.statusBar()->findChild<QLabel*>("CAJA"));
-    EXPECT_EQ(f.statusBar()->findChild<QLabel*>("CAJA")->text().trimmed(), "5");
+    const QString cajaDeInicio = f.statusBar()->findChild<QLabel*>("CAJA")->text();
+    f.cmdSiguiente->click();
+    // The label beside "Cargar Datos" names the chosen box; the status bar
+    // keeps the one the program was opened with.
+    EXPECT_EQ(f.statusBar()->findChild<QLabel*>("CAJA")->text(), cajaDeInicio);
     EXPECT_EQ(f.UNegocioActual, "   2");
     EXPECT_EQ(f.LBLUNEG->text(), "   2");
     EXPECT_EQ(gSesion().caja, "   5");
@@ -1455,7 +1466,7 @@ TEST_P(FormGrabarPrueba, LaUnidadElegidaNoSeReemplaza) {
     EXPECT_TRUE(f.FrmChange->isHidden());
     EXPECT_FALSE(f.FrmParametros->isHidden());
 
-    Item(f, "FC   000100000101A")->setCheckState(0, Qt::Checked);
+    Item(f, "FC 000100000101A")->setCheckState(0, Qt::Checked);
     f.EjecutarComando("CmdCobrar");
     EXPECT_EQ(f.UNegocioActual, "   2");
     EXPECT_TRUE(GraboSinFallas(*dialogos));
@@ -1464,12 +1475,93 @@ TEST_P(FormGrabarPrueba, LaUnidadElegidaNoSeReemplaza) {
     EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CBCT' AND UNEGOCIO = '   2' AND IDCAJAS = '   5'"), 2);
 }
 
+// A long line of the save's log wraps in its two-line place: read whole by
+// scrolling down, never sideways.
+TEST_P(FormGrabarPrueba, LineaLargaDelRegistroSeLeeEntera) {
+    FrmCobranzasReparto f;
+    Cargar(f);
+    f.show();
+    const QString larga = QString::fromUtf8("NO GRABADO FC 0005-00000009 A: Se canceló la espera de otra estación que "
+                                            "tenía ocupada la base de datos; el comprobante sigue marcado.");
+    f.AgregaDetalleRecepcion(larga);
+    f.VolcarDetalleRecepcion();
+    QCoreApplication::processEvents();
+    QPlainTextEdit* log = f.LblDetalleRecepcion;
+    ASSERT_LT(QFontMetrics(log->font()).horizontalAdvance(larga), log->viewport()->width() * 3)
+        << "a line two rows hold";
+    const QTextBlock ultimo = log->document()->lastBlock();
+    EXPECT_EQ(ultimo.text(), larga);
+    ASSERT_TRUE(ultimo.layout());
+    EXPECT_GE(ultimo.layout()->lineCount(), 2) << "wrapped";
+    // Every row within the box: nothing out of sight sideways.
+    for (int i = 0; i < ultimo.layout()->lineCount(); ++i)
+        EXPECT_LE(ultimo.layout()->lineAt(i).naturalTextWidth(), log->viewport()->width());
+}
+
+// A user whose row has no unit works under none: the label shows none,
+// the start goes on, and the save refuses; he is never filed under the
+// central unit the session falls back to.
+TEST_P(FormGrabarPrueba, UsuarioSinUnidadNoGrabaBajoOtra) {
+    c().Ejecutar("UPDATE TA_USUARIOS SET UNEGOCIO = NULL WHERE NOMBRE = 'CAJERO'");
+    gSesion().usuario = "CAJERO";
+    gSesion().unidadNegocio = "   1";
+    FrmCobranzasReparto f;
+    Cargar(f);
+    f.UNegocioActual.clear();
+    dialogos->mostrados.clear();
+    f.MuestraCambioUnidad(true);
+    EXPECT_EQ(f.UNegocioActual, "");
+    EXPECT_EQ(f.LBLUNEG->text(), "");
+    EXPECT_FALSE(f.cmdChange->isEnabled());
+    EXPECT_TRUE(f.CajaDeSesionValida()) << "the start goes on";
+    EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
+    const int recibos = Filas("V_MV_CPTE", "TC = 'CBCT'");
+
+    Item(f, "FC 000100000101A")->setCheckState(0, Qt::Checked);
+    f.show();
+    QApplication::setActiveWindow(&f);
+    f.ListView1->setFocus();
+    TeclaEnVentana(f.ListView1, Qt::Key_F2);
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_TRUE(dialogos->mostrados[0].texto.contains("No se ha informado la unidad de negocio"))
+        << dialogos->mostrados[0].texto.toStdString();
+    EXPECT_EQ(Filas("V_MV_CPTE", "TC = 'CBCT'"), recibos);
+    EXPECT_EQ(Item(f, "FC 000100000101A")->checkState(0), Qt::Checked) << "the mark stays";
+}
+
+// An ADMINCENTRAL that is no truth value (a text column of another tool)
+// is reported, in a box and in the error log, and counts as no
+// administrator; the start goes on with the user's unit.
+TEST_P(FormGrabarPrueba, AdminCentralIlegibleSeInforma) {
+    if (GetParam() != Motor::SQLite)
+        c().Ejecutar("ALTER TABLE TA_USUARIOS ALTER COLUMN ADMINCENTRAL TYPE VARCHAR(10) USING ADMINCENTRAL::text");
+    c().Ejecutar("UPDATE TA_USUARIOS SET ADMINCENTRAL = 'abc' WHERE NOMBRE = 'ADMIN'");
+    gSesion().usuario = "ADMIN";
+    FrmCobranzasReparto f;
+    Cargar(f);
+    QFile log(RutaLogErrores());
+    const qint64 antes = log.exists() ? log.size() : 0;
+    f.UNegocioActual.clear();
+    dialogos->mostrados.clear();
+    f.MuestraCambioUnidad(true);
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    const QString texto = dialogos->mostrados[0].texto;
+    EXPECT_TRUE(texto.contains("No se puede saber si el usuario ADMIN es administrador central")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("ADMINCENTRAL de TA_USUARIOS (abc)")) << texto.toStdString();
+    EXPECT_FALSE(f.cmdChange->isEnabled());
+    EXPECT_EQ(f.UNegocioActual, "   1");
+    EXPECT_EQ(f.LBLUNEG->text(), "   1");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    log.seek(antes);
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains("ADMINCENTRAL")) << "logged";
+}
+
 // An amount out of range, in the dialog or in the cell editor, is refused
 // with a message; the operator's text stays for correcting.
 TEST_P(FormGrabarPrueba, ImporteFueraDeRangoSeRechaza) {
     FrmCobranzasReparto f;
     Cargar(f);
-    QTreeWidgetItem* fc101 = Item(f, "FC   000100000101A");
+    QTreeWidgetItem* fc101 = Item(f, "FC 000100000101A");
     ASSERT_TRUE(fc101);
     f.ListView1->setCurrentItem(fc101);
     const int colCobrado = 6;
@@ -1609,7 +1701,7 @@ TEST_P(FormGrabarPrueba, LoTecleadoAlAbrirLaConsultaVaASuBusqueda) {
 TEST_P(FormGrabarPrueba, FormulasQueNoDanUnImporteSeRechazan) {
     FrmCobranzasReparto f;
     Cargar(f);
-    QTreeWidgetItem* fc51 = Item(f, "FC   000100000051B");
+    QTreeWidgetItem* fc51 = Item(f, "FC 000100000051B");
     ASSERT_TRUE(fc51);
     f.ListView1->setCurrentItem(fc51);
     const QList<QString> formulas{"1e308*10", "2x3", "((((", QString("(1+").repeated(33), "a=a+1", "1/0",
@@ -1710,9 +1802,14 @@ TEST_P(FormGrabarPrueba, GastoConLosCamposYLaRutaCargadaDeNuevo) {
 
     FrmCobranzasReparto f;
     Cargar(f);
-    QTreeWidgetItem* fc101 = Item(f, "FC   000100000101A");
-    ASSERT_TRUE(fc101);
-    fc101->setCheckState(0, Qt::Checked);
+    // FC 101 checked at its balance, 150 typed for FC 103 with its note.
+    MarcarDos(f);
+    Responder(f, "150");
+    f.ListView1->setCurrentItem(Item(f, "FC 000100000103A"));
+    f.ListView1_DblClick(0);
+    const QString cobrado101 = Item(f, "FC 000100000101A")->text(6);
+    const QString concepto103 = Item(f, "FC 000100000103A")->text(7);
+    MarcasIntactas(f, cobrado101);
     const int listados = f.ListView2->topLevelItemCount();
 
     f.txtfields[1]->setText(" 1 ");
@@ -1721,17 +1818,28 @@ TEST_P(FormGrabarPrueba, GastoConLosCamposYLaRutaCargadaDeNuevo) {
     EXPECT_EQ(abiertos, 1);
     EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CC' AND IDVENDEDOR = '   1' AND FECHA = ? AND ABS(IMPORTE) = 1000", {kDia}), 2);
     EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CC'"), gastos + 2);
-    EXPECT_EQ(f.ListView2->topLevelItemCount(), listados + 1);
-    EXPECT_EQ(Item(f, "FC   000100000101A")->checkState(0), Qt::Unchecked) << "the whole route loaded again";
+    EXPECT_EQ(f.ListView2->topLevelItemCount(), listados + 1) << "the whole route loaded again";
+    EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
+    // The collections checked and typed stay, their notes too.
+    MarcasIntactas(f, cobrado101);
+    EXPECT_EQ(Item(f, "FC 000100000103A")->text(7), concepto103);
     PantallaIgualABase(f);
 
-    // Closed without an expense: loaded again all the same.
+    // Closed without an expense: loaded again all the same. A document
+    // another station collected meanwhile is no longer at the balance it was
+    // checked at: unchecked and named; the other keeps its mark.
     grabar = false;
-    Item(f, "FC   000100000101A")->setCheckState(0, Qt::Checked);
+    OtraEstacionCobra("00000101", "1120100001");
+    if (HasFatalFailure()) return;
     f.EjecutarComando("CmdGasto");
     EXPECT_EQ(abiertos, 2);
     EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CC'"), gastos + 2);
-    EXPECT_EQ(Item(f, "FC   000100000101A")->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(Item(f, "FC 000100000101A")->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(Item(f, "FC 000100000103A")->checkState(0), Qt::Checked);
+    EXPECT_EQ(Item(f, "FC 000100000103A")->text(6), "150");
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_TRUE(dialogos->mostrados[0].texto.contains("FC 0001-00000101 A")) << dialogos->mostrados[0].texto.toStdString();
+    EXPECT_TRUE(dialogos->mostrados[0].texto.contains(QString::fromUtf8("cambió desde que se marcaron")));
     EXPECT_EQ(f.LblTotal->text(), f.Planilla().TextoTotales());
 }
 
@@ -1842,7 +1950,7 @@ TEST_P(FormGrabarPrueba, LaGrabacionEsperaALaOtraEstacion) {
             con->Desconectar();
         });
         listo.wait();
-        grabar("FC   000100000101A");
+        grabar("FC 000100000101A");
         otra.join();
         EXPECT_EQ(dialogos->mostrados.last().texto, exito);
         EXPECT_EQ(Filas("V_MV_CPTE", "TC = 'CBCT'"), recibos + 1);
@@ -1857,7 +1965,7 @@ TEST_P(FormGrabarPrueba, LaGrabacionEsperaALaOtraEstacion) {
         cancelarDice << cartel->estado.lineas[2];
         if (n == 3) otra->ConfirmarTransaccion();
     };
-    grabar("FC   000100000101A");
+    grabar("FC 000100000101A");
     EXPECT_EQ(dialogos->mostrados.last().texto, exito);
     EXPECT_EQ(cartel->esperas, 3);
     EXPECT_EQ(cancelarDice, QStringList(3, "Cancelar: no se graba"));
@@ -1873,7 +1981,7 @@ TEST_P(FormGrabarPrueba, LaGrabacionEsperaALaOtraEstacion) {
     cartel->alEsperar = [&](int n) {
         if (n == 2) cartel->cancelar = true;
     };
-    grabar("FC   000100000103A");
+    grabar("FC 000100000103A");
     otra->DeshacerTransaccion();
     EXPECT_TRUE(f.HayError);
     EXPECT_TRUE(dialogos->mostrados.last().texto.contains(QString::fromUtf8("Se canceló la espera")))
@@ -1886,7 +1994,7 @@ TEST_P(FormGrabarPrueba, LaGrabacionEsperaALaOtraEstacion) {
     c().FijarEsperaOcupada(1000);
     otra->IniciarTransaccion();
     cartel->alEsperar = nullptr;
-    grabar("FC   000100000103A");
+    grabar("FC 000100000103A");
     otra->DeshacerTransaccion();
     c().FijarEsperaOcupada(ConexionDatos::kEsperaOcupadaSegundos * 1000);
     EXPECT_TRUE(dialogos->mostrados.last().texto.contains(
@@ -1922,7 +2030,7 @@ TEST_P(FormGrabarPrueba, DiscoLlenoSeDiceEnCastellano) {
     }
     const int paginas = c().Escalar("PRAGMA page_count").toInt();
     c().Ejecutar(QString("PRAGMA max_page_count = %1").arg(paginas + 20));
-    QTreeWidgetItem* fc101 = Item(f, "FC   000100000101A");
+    QTreeWidgetItem* fc101 = Item(f, "FC 000100000101A");
     ASSERT_TRUE(fc101);
     fc101->setCheckState(0, Qt::Checked);
     dialogos->mostrados.clear();
@@ -2018,7 +2126,7 @@ TEST_P(FormGrabarPrueba, DetallesDelFormulario) {
 
     // The in-place editor of "Cobrado" stays open on Shift or Ctrl alone,
     // and keeps Ctrl+A ("Carga de Comprobantes") for itself.
-    QTreeWidgetItem* fc103 = Item(f, "FC   000100000103A");
+    QTreeWidgetItem* fc103 = Item(f, "FC 000100000103A");
     ASSERT_TRUE(fc103);
     f.ListView1->setCurrentItem(fc103);
     f.ListView1_DblClick(6);
@@ -2077,8 +2185,8 @@ TEST_P(FormGrabarPrueba, DetallesDelFormulario) {
     // The save's log label, one line high: resting on it shows every
     // receipt logged, the first one too.
     f.show();
-    Item(f, "FC   000100000101A")->setCheckState(0, Qt::Checked);
-    Item(f, "FC   000100000103A")->setCheckState(0, Qt::Checked);
+    Item(f, "FC 000100000101A")->setCheckState(0, Qt::Checked);
+    Item(f, "FC 000100000103A")->setCheckState(0, Qt::Checked);
     f.EjecutarComando("CmdCobrar");
     ASSERT_TRUE(GraboSinFallas(*dialogos));
     QHelpEvent ayuda(QEvent::ToolTip, QPoint(2, 2), f.LblDetalleRecepcion->mapToGlobal(QPoint(2, 2)));
@@ -2089,50 +2197,72 @@ TEST_P(FormGrabarPrueba, DetallesDelFormulario) {
     QToolTip::hideText();
 }
 
-// An amount that is not above zero is refused in "Modificar Valores" and in
-// the "Cobrado" editor, with the text typed kept; a blank box means no
-// amount and leaves the document unchecked. A document checked at zero is
-// named by the save, never passed over in silence.
-TEST_P(FormGrabarPrueba, ImporteNoPositivoSeRechazaYNadaQuedaMarcadoEnCero) {
+// "Modificar Valores" hands back what was accepted, zero and below too (a
+// blank box is zero): the document is checked with it, and the save names
+// it and collects nothing. The "Cobrado" editor refuses such an amount with
+// the text kept; a blank editor takes the mark off.
+TEST_P(FormGrabarPrueba, ImporteNoPositivoQuedaMarcadoYLaGrabacionLoNombra) {
     FrmCobranzasReparto f;
     Cargar(f);
-    QTreeWidgetItem* fc101 = Item(f, "FC   000100000101A");
+    QTreeWidgetItem* fc101 = Item(f, "FC 000100000101A");
     ASSERT_TRUE(fc101);
     f.ListView1->setCurrentItem(fc101);
     const int colCobrado = 6;
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
-    for (const QString& texto : {QString("-0"), QString("-5"), QString("0"), QString("9999999999999999*0")}) {
-        SCOPED_TRACE(texto.toStdString());
-        // The dialog: refused on accepting, the text in view, still open.
-        RechazadoEnDialogo(f, texto, true, "mayor que cero");
-        EXPECT_EQ(fc101->checkState(0), Qt::Unchecked);
+    struct Caso {
+        QString texto, cobrado;
+    };
+    const QList<Caso> casos{{"-0", "0"}, {"-5", "-5"}, {"0", "0"}, {"9999999999999999*0", "0"}, {"", "0"}, {"-2,5*2", "-5"}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.texto.toStdString());
+        // The dialog: accepted, the document checked with that amount.
+        SinMarcar(f, fc101);
+        Responder(f, k.texto);
+        dialogos->mostrados.clear();
+        f.ListView1_DblClick(0);
+        EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
+        EXPECT_EQ(fc101->checkState(0), Qt::Checked);
+        EXPECT_EQ(fc101->text(colCobrado), k.cobrado);
+        EXPECT_TRUE(f.CmdCobrar->isEnabled());
 
         // The editor of "Cobrado": refused, the text kept in it.
-        // No formulas there (refused as no amount), and "0" over the "0" of
-        // an unchecked row changes nothing.
-        if (texto.contains('*') || texto == "0") continue;
-        RechazadoEnEditor(f, texto, "mayor que cero");
+        // No formulas there (refused as no amount), and a blank or "0" over
+        // an unchecked row's "0" changes nothing.
+        if (k.texto.contains('*') || k.texto == "0" || k.texto.isEmpty()) continue;
+        SinMarcar(f, fc101);
+        RechazadoEnEditor(f, k.texto, "mayor que cero");
         EXPECT_EQ(fc101->checkState(0), Qt::Unchecked);
         f.txtEdit->hide();
     }
-    // A blank box takes the mark off a checked document, on both paths.
-    for (bool editor : {false, true}) {
-        SCOPED_TRACE(editor ? "editor" : "dialogo");
-        fc101->setCheckState(0, Qt::Checked);
-        ASSERT_TRUE(f.CmdCobrar->isEnabled());
-        if (editor) {
-            f.ListView1_DblClick(colCobrado);
-            f.txtEdit->setText("");
-            QCoreApplication::sendEvent(f.txtEdit, &enter);
-            EXPECT_TRUE(f.txtEdit->isHidden());
-        } else {
-            Responder(f, "");
-            f.ListView1_DblClick(0);
-        }
-        EXPECT_EQ(fc101->checkState(0), Qt::Unchecked);
-        EXPECT_EQ(f.Planilla().documentos[f.FilaDeItem(fc101)].Cobrado(), Moneda());
-        EXPECT_FALSE(f.CmdCobrar->isEnabled());
-    }
+    // The save: the document checked at zero or below is named, nothing of
+    // it is collected, and the mark stays.
+    SinMarcar(f, fc101);
+    Responder(f, "-5");
+    f.ListView1_DblClick(0);
+    ASSERT_EQ(fc101->checkState(0), Qt::Checked);
+    const int recibos = Filas("V_MV_CPTE", "TC = 'CBCT'");
+    dialogos->mostrados.clear();
+    f.EjecutarComando("CmdCobrar");
+    EXPECT_EQ(Filas("V_MV_CPTE", "TC = 'CBCT'"), recibos);
+    ASSERT_FALSE(dialogos->mostrados.isEmpty());
+    EXPECT_TRUE(dialogos->mostrados.last().texto.contains("FC 0001-00000101 A"))
+        << dialogos->mostrados.last().texto.toStdString();
+    EXPECT_TRUE(f.HayError);
+
+    // A blank editor takes the mark off a checked document.
+    fc101 = Item(f, "FC 000100000101A");
+    ASSERT_TRUE(fc101);
+    f.ListView1->setCurrentItem(fc101);
+    fc101->setCheckState(0, Qt::Checked);
+    ASSERT_TRUE(f.CmdCobrar->isEnabled());
+    f.ListView1_DblClick(colCobrado);
+    f.txtEdit->setText("");
+    QCoreApplication::sendEvent(f.txtEdit, &enter);
+    EXPECT_TRUE(f.txtEdit->isHidden());
+    EXPECT_EQ(fc101->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(f.Planilla().documentos[f.FilaDeItem(fc101)].Cobrado(), Moneda());
+    f.CmdDesmarcarTodos->click();
+    EXPECT_FALSE(f.CmdCobrar->isEnabled());
 
     // Nothing is checked at zero some other way: marking all passes over
     // the documents with nothing to collect, so the save that follows is
@@ -2209,7 +2339,7 @@ TEST_P(FormGrabarPrueba, F2ConElServidorCaidoDiceQueNadaSeGraboYQueSigueMarcado)
     EXPECT_TRUE(m.contains("FC 0001-00000103 A")) << m.toStdString();
     EXPECT_TRUE(m.contains("Comprobantes que siguen marcados: 2.")) << m.toStdString();
     // (The lists are shown again: items are found anew.)
-    for (const QString& doc : {QString("FC   000100000101A"), QString("FC   000100000103A")}) {
+    for (const QString& doc : {QString("FC 000100000101A"), QString("FC 000100000103A")}) {
         ASSERT_TRUE(Item(f, doc));
         EXPECT_EQ(Item(f, doc)->checkState(0), Qt::Checked) << doc.toStdString();
     }
@@ -2242,7 +2372,7 @@ TEST_P(FormGrabarPrueba, ElEnlaceSeVaConElCommitYElDocumentoNoQuedaParaCobrarseD
     MarcarDos(f);
     if (HasFatalFailure()) return;
     // A part-payment of 1000 on FC 101, through "Modificar Valores".
-    QTreeWidgetItem* fc101 = Item(f, "FC   000100000101A");
+    QTreeWidgetItem* fc101 = Item(f, "FC 000100000101A");
     const QString saldoAntes = fc101->text(5);
     f.ListView1->setCurrentItem(fc101);
     Responder(f, "1000");
@@ -2274,13 +2404,13 @@ TEST_P(FormGrabarPrueba, ElEnlaceSeVaConElCommitYElDocumentoNoQuedaParaCobrarseD
                   .toInt(),
               1)
         << "the server committed it";
-    EXPECT_EQ(Item(f, "FC   000100000101A")->checkState(0), Qt::Unchecked) << "not collected twice by a second F2";
-    EXPECT_EQ(Item(f, "FC   000100000103A")->checkState(0), Qt::Checked);
+    EXPECT_EQ(Item(f, "FC 000100000101A")->checkState(0), Qt::Unchecked) << "not collected twice by a second F2";
+    EXPECT_EQ(Item(f, "FC 000100000103A")->checkState(0), Qt::Checked);
     EXPECT_TRUE(c().SinDesenlace());
     // The server reachable again, 1000 typed again on FC 101 and F2: the
     // route is read again instead, and the operator told.
     while (desdeElCorte.elapsed() < kRechazoMs + 200) QThread::msleep(50);
-    fc101 = Item(f, "FC   000100000101A");
+    fc101 = Item(f, "FC 000100000101A");
     EXPECT_EQ(fc101->text(5), saldoAntes) << "the screen still shows the balance before the receipt";
     f.ListView1->setCurrentItem(fc101);
     Responder(f, "1000");
@@ -2296,9 +2426,9 @@ TEST_P(FormGrabarPrueba, ElEnlaceSeVaConElCommitYElDocumentoNoQuedaParaCobrarseD
     EXPECT_FALSE(c().SinDesenlace());
     EXPECT_EQ(RecibosDe("FC", "00000101", "A"), 1);
     PantallaIgualABase(f);
-    EXPECT_NE(Item(f, "FC   000100000101A")->text(5), saldoAntes);
-    EXPECT_EQ(Item(f, "FC   000100000101A")->checkState(0), Qt::Unchecked);
-    EXPECT_EQ(Item(f, "FC   000100000103A")->checkState(0), Qt::Checked) << "its balance did not change";
+    EXPECT_NE(Item(f, "FC 000100000101A")->text(5), saldoAntes);
+    EXPECT_EQ(Item(f, "FC 000100000101A")->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(Item(f, "FC 000100000103A")->checkState(0), Qt::Checked) << "its balance did not change";
     // F2 now saves what stays checked, and only that.
     f.MnuGrabar->trigger();
     EXPECT_TRUE(GraboSinFallas(*dialogos)) << dialogos->mostrados.last().texto.toStdString();
@@ -2325,8 +2455,8 @@ TEST_P(FormGrabarPrueba, TrasUnaEscrituraDeDesenlaceDesconocidoNadaSeGrabaHastaR
     FrmCobranzasReparto f;
     Cargar(f);
     // A collection to delete: FC 103 saved.
-    ASSERT_TRUE(Item(f, "FC   000100000103A"));
-    Item(f, "FC   000100000103A")->setCheckState(0, Qt::Checked);
+    ASSERT_TRUE(Item(f, "FC 000100000103A"));
+    Item(f, "FC 000100000103A")->setCheckState(0, Qt::Checked);
     f.MnuGrabar->trigger();
     ASSERT_TRUE(GraboSinFallas(*dialogos)) << dialogos->mostrados.last().texto.toStdString();
     ASSERT_GT(f.ListView3->topLevelItemCount(), 0);
@@ -2450,8 +2580,8 @@ TEST_P(FormGrabarPrueba, LoGrabadoSeVeGrabadoTrasCadaGrabacion) {
     const QString exito = QString::fromUtf8("Comprobantes Aplicados con éxito!!!");
     // Salesman 1, "CAJA PESOS": the credit note (nothing to collect) and FC 51 B.
     ASSERT_EQ(f.CmbMediosDePago->currentText(), "CAJA PESOS");
-    QTreeWidgetItem* nc = Item(f, "NC   000100000011A");
-    ASSERT_TRUE(nc && Item(f, "FC   000100000051B"));
+    QTreeWidgetItem* nc = Item(f, "NC 000100000011A");
+    ASSERT_TRUE(nc && Item(f, "FC 000100000051B"));
     dialogos->mostrados.clear();
     nc->setCheckState(0, Qt::Checked);
     EXPECT_EQ(nc->checkState(0), Qt::Unchecked);
@@ -2460,14 +2590,14 @@ TEST_P(FormGrabarPrueba, LoGrabadoSeVeGrabadoTrasCadaGrabacion) {
     EXPECT_EQ(dialogos->mostrados[0].estilo, Estilo::Informacion);
     EXPECT_TRUE(dialogos->mostrados[0].texto.startsWith("NC 0001-00000011 A no tiene saldo para cobrar"))
         << dialogos->mostrados[0].texto.toStdString();
-    Item(f, "FC   000100000051B")->setCheckState(0, Qt::Checked);
+    Item(f, "FC 000100000051B")->setCheckState(0, Qt::Checked);
     dialogos->mostrados.clear();
     f.MnuGrabar->trigger();
     EXPECT_TRUE(GraboSinFallas(*dialogos));
     ASSERT_EQ(dialogos->mostrados.size(), 1);
     EXPECT_EQ(dialogos->mostrados[0].texto, exito);
     PantallaIgualABase(f);
-    QTreeWidgetItem* fc51 = Item(f, "FC   000100000051B");
+    QTreeWidgetItem* fc51 = Item(f, "FC 000100000051B");
     ASSERT_TRUE(fc51);
     EXPECT_EQ(fc51->text(5).trimmed(), "0,00");
     EXPECT_EQ(fc51->text(4), fc51->text(3)) << "paid whole";
@@ -2485,9 +2615,9 @@ TEST_P(FormGrabarPrueba, LoGrabadoSeVeGrabadoTrasCadaGrabacion) {
     FallaLaAplicacionDe102(true);
     MarcarDos(f);
     Responder(f, "1000");
-    f.ListView1->setCurrentItem(Item(f, "FC   000100000102A"));
+    f.ListView1->setCurrentItem(Item(f, "FC 000100000102A"));
     f.ListView1_DblClick(0);
-    const QString concepto102 = Item(f, "FC   000100000102A")->text(7);
+    const QString concepto102 = Item(f, "FC 000100000102A")->text(7);
     OtraEstacionCobra("00000103", "1120100003");
     if (HasFatalFailure()) return;
     dialogos->mostrados.clear();
@@ -2503,10 +2633,10 @@ TEST_P(FormGrabarPrueba, LoGrabadoSeVeGrabadoTrasCadaGrabacion) {
     EXPECT_TRUE(m.contains("Comprobantes ya cobrados por otra cobranza: 1; se desmarcaron.")) << m.toStdString();
     // Read again: what was saved shows as saved, what was not keeps its mark.
     PantallaIgualABase(f);
-    EXPECT_EQ(Item(f, "FC   000100000101A")->checkState(0), Qt::Unchecked);
-    EXPECT_EQ(Item(f, "FC   000100000103A")->checkState(0), Qt::Unchecked);
-    EXPECT_EQ(Item(f, "FC   000100000103A")->text(5).trimmed(), "0,00");
-    QTreeWidgetItem* fc102 = Item(f, "FC   000100000102A");
+    EXPECT_EQ(Item(f, "FC 000100000101A")->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(Item(f, "FC 000100000103A")->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(Item(f, "FC 000100000103A")->text(5).trimmed(), "0,00");
+    QTreeWidgetItem* fc102 = Item(f, "FC 000100000102A");
     EXPECT_EQ(fc102->checkState(0), Qt::Checked);
     EXPECT_EQ(fc102->text(6), "1000");
     EXPECT_EQ(fc102->text(7), concepto102);
@@ -2538,7 +2668,7 @@ TEST_P(FormGrabarPrueba, SinConexionLoGrabadoSeVeConSuSaldo) {
     FrmCobranzasReparto f;
     MarcadosEnServidorPropio(srv, "rendalia_t_parcial_caido", f);
     if (HasFatalFailure()) return;
-    const QString saldo103 = Item(f, "FC   000100000103A")->text(5);
+    const QString saldo103 = Item(f, "FC 000100000103A")->text(5);
     // The server stops as the save reaches its second document.
     auto cartel = std::make_shared<CartelEspera>();
     int documentos = 0;
@@ -2554,13 +2684,13 @@ TEST_P(FormGrabarPrueba, SinConexionLoGrabadoSeVeConSuSaldo) {
     EXPECT_TRUE(f.HayError);
     ASSERT_EQ(dialogos->mostrados.size(), 1);
     EXPECT_TRUE(dialogos->mostrados[0].texto.contains("Se grabaron 1 cobranzas")) << dialogos->mostrados[0].texto.toStdString();
-    QTreeWidgetItem* fc101 = Item(f, "FC   000100000101A");
+    QTreeWidgetItem* fc101 = Item(f, "FC 000100000101A");
     ASSERT_TRUE(fc101);
     EXPECT_EQ(fc101->checkState(0), Qt::Unchecked);
     EXPECT_EQ(fc101->text(5).trimmed(), "0,00") << "collected whole";
     EXPECT_EQ(fc101->text(4), fc101->text(3));
-    EXPECT_EQ(Item(f, "FC   000100000103A")->checkState(0), Qt::Checked);
-    EXPECT_EQ(Item(f, "FC   000100000103A")->text(5), saldo103);
+    EXPECT_EQ(Item(f, "FC 000100000103A")->checkState(0), Qt::Checked);
+    EXPECT_EQ(Item(f, "FC 000100000103A")->text(5), saldo103);
     ASSERT_TRUE(srv.Arrancar());
     // The documents' amounts, paid parts and balances are the database's
     // (the collections list waits for the next load).
@@ -2617,7 +2747,7 @@ TEST_P(FormGrabarPrueba, MarcarTodoYFinalizarElReparto) {
     EXPECT_TRUE(dialogos->mostrados[2].texto.startsWith(QString::fromUtf8("No se finalizó el reparto")));
     EXPECT_EQ(finalizada(), 0);
     PantallaIgualABase(f);
-    EXPECT_EQ(Item(f, "FC   000100000102A")->checkState(0), Qt::Checked);
+    EXPECT_EQ(Item(f, "FC 000100000102A")->checkState(0), Qt::Checked);
 
     FallaLaAplicacionDe102(false);
     dialogos->respuestas << Respuesta::Si;
@@ -2639,7 +2769,7 @@ TEST_P(FormGrabarPrueba, MarcarTodoYFinalizarElReparto) {
 TEST_P(FormGrabarPrueba, ImportesQueElOperadorNoQuiso) {
     FrmCobranzasReparto f;
     Cargar(f);
-    QTreeWidgetItem* fc101 = Item(f, "FC   000100000101A");
+    QTreeWidgetItem* fc101 = Item(f, "FC 000100000101A");
     ASSERT_TRUE(fc101);
     f.ListView1->setCurrentItem(fc101);
     struct Rechazo {
@@ -2651,8 +2781,6 @@ TEST_P(FormGrabarPrueba, ImportesQueElOperadorNoQuiso) {
         {"0,0099", "da 0,0099", true},
         {"0.005", QString::fromUtf8("¿cuál quiso decir?"), true},
         {"1/1000", "da 0,001", false},
-        {"-5", "da -5,00: el importe cobrado debe ser mayor que cero", true},
-        {"-1234,5", "da -1.234,50", true},
         {"48.400", QString::fromUtf8("\"48.400\" puede ser 48.400,00 o 48,40: ¿cuál quiso decir? Escríbalo sin el "
                                      "punto (48400) o con coma decimal (48,400)"),
          true},
@@ -2677,6 +2805,14 @@ TEST_P(FormGrabarPrueba, ImportesQueElOperadorNoQuiso) {
         {"12,3456", QString::fromUtf8("tiene más de dos decimales"), true},
         {"100,00001", QString::fromUtf8("tiene más de dos decimales"), true},
     };
+    // Below zero: the editor only ("Modificar Valores" hands it back).
+    for (const Rechazo& k : {Rechazo{"-5", "da -5,00: el importe cobrado debe ser mayor que cero", true},
+                             Rechazo{"-1234,5", "da -1.234,50", true}}) {
+        SCOPED_TRACE(k.texto.toStdString());
+        RechazadoEnEditor(f, k.texto, k.motivo);
+        EXPECT_EQ(fc101->checkState(0), Qt::Unchecked);
+        f.txtEdit->hide();
+    }
     for (const Rechazo& k : rechazos) {
         SCOPED_TRACE(k.texto.toStdString());
         RechazadoEnDialogo(f, k.texto, true, k.motivo);
@@ -2736,7 +2872,7 @@ TEST_P(FormGrabarPrueba, DocumentoDeUnaCuentaQueFaltaSeListaYSeCobra) {
     ASSERT_EQ(c().Ejecutar("DELETE FROM MA_CUENTAS WHERE CODIGO = '1120100006'"), 1);
     FrmCobranzasReparto f;
     Cargar(f);
-    QTreeWidgetItem* fc9 = Item(f, "FC   000500000009A");
+    QTreeWidgetItem* fc9 = Item(f, "FC 000500000009A");
     ASSERT_TRUE(fc9);
     EXPECT_TRUE(fc9->text(1).startsWith("AUTOSERVICIO LA ESQUINA S.R.L.")) << fc9->text(1).toStdString();
     EXPECT_EQ(fc9->text(5).trimmed(), "98.490,00");
@@ -2754,7 +2890,7 @@ TEST_P(FormGrabarPrueba, DocumentoDeUnaCuentaQueFaltaSeListaYSeCobra) {
 TEST_P(FormGrabarPrueba, DigitosQueNoSonDe0a9SeRechazanNombrandolos) {
     FrmCobranzasReparto f;
     Cargar(f);
-    QTreeWidgetItem* fc101 = Item(f, "FC   000100000101A");
+    QTreeWidgetItem* fc101 = Item(f, "FC 000100000101A");
     ASSERT_TRUE(fc101);
     f.ListView1->setCurrentItem(fc101);
     const int recibos = c().Escalar("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'CBCT'").toInt();
@@ -2830,8 +2966,8 @@ private:
 TEST_P(FormGrabarPrueba, FormulasSeRedondeanAlCentavoAntesDeAceptarseYSeGrabanAsi) {
     FrmCobranzasReparto f;
     Cargar(f);
-    QTreeWidgetItem* fc101 = Item(f, "FC   000100000101A");
-    QTreeWidgetItem* fc103 = Item(f, "FC   000100000103A");
+    QTreeWidgetItem* fc101 = Item(f, "FC 000100000101A");
+    QTreeWidgetItem* fc103 = Item(f, "FC 000100000103A");
     ASSERT_TRUE(fc101 && fc103);
     struct Caso {
         QString formula;
@@ -2962,8 +3098,8 @@ TEST_P(FormGrabarPrueba, LaFilaMuestraEnseguidaLoGuardado) {
     auto guardado = [&](QTreeWidgetItem* item, const QString& columna) {
         return f.Planilla().documentos[f.FilaDeItem(item)].Celda(columna);
     };
-    QTreeWidgetItem* fc101 = Item(f, "FC   000100000101A");
-    QTreeWidgetItem* fc103 = Item(f, "FC   000100000103A");
+    QTreeWidgetItem* fc101 = Item(f, "FC 000100000101A");
+    QTreeWidgetItem* fc103 = Item(f, "FC 000100000103A");
     ASSERT_TRUE(fc101 && fc103);
     auto alDia = [&](QTreeWidgetItem* item, const char* paso) {
         SCOPED_TRACE(paso);
@@ -3040,7 +3176,7 @@ TEST_P(FormGrabarPrueba, CerrarDuranteLaGrabacionMuestraElResultadoYDespuesCierr
     // A close asked during the save run by "Finalizar Reparto" waits for
     // the whole command: its last message is seen too.
     f.show();
-    Item(f, "FC   000100000051B")->setCheckState(0, Qt::Checked);
+    Item(f, "FC 000100000051B")->setCheckState(0, Qt::Checked);
     vista->mostrados.clear();
     vista->abierta.clear();
     vista->respuestas << Respuesta::Si;
@@ -3093,7 +3229,7 @@ TEST_P(FormGrabarPrueba, NadaCorreDentroDeUnaGrabacion) {
                                            std::pair{int(Qt::Key_G), Qt::KeyboardModifiers(Qt::ControlModifier)},
                                            std::pair{int(Qt::Key_F), Qt::KeyboardModifiers(Qt::ControlModifier)}})
             atajosCorridos += atajo(tecla, mods) ? 1 : 0;
-        if (QTreeWidgetItem* item = Item(f, "FC   000100000103A")) {
+        if (QTreeWidgetItem* item = Item(f, "FC 000100000103A")) {
             f.ListView1->setCurrentItem(item);
             QCoreApplication::postEvent(f.ListView1, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " "));
             QWidget* vista = f.ListView1->viewport();
@@ -3139,8 +3275,8 @@ TEST_P(FormGrabarPrueba, NadaCorreDentroDeUnaGrabacion) {
     };
     const int recibos101 = RecibosDe("FC", "00000101", "A"), recibos102 = RecibosDe("FC", "00000102", "A");
 
-    cobrar("FC   000100000101A", "1000");
-    cobrar("FC   000100000102A", "2000");
+    cobrar("FC 000100000101A", "1000");
+    cobrar("FC 000100000102A", "2000");
     if (HasFatalFailure()) return;
     // Another station holds the voucher books for a while.
     grabar({0, 300, 700}, [&] { otra.emplace(ConexionSinAbrir(), "SELECT 1 FROM V_TA_CPTE"); });
@@ -3158,7 +3294,7 @@ TEST_P(FormGrabarPrueba, NadaCorreDentroDeUnaGrabacion) {
     EXPECT_EQ(gastos, 1);
 
     // No other station: F2 again as soon as the save shows its banner.
-    cobrar("FC   000100000103A", "150");
+    cobrar("FC 000100000103A", "150");
     if (HasFatalFailure()) return;
     gastos = 0;
     grabar({0}, {});
@@ -3347,7 +3483,7 @@ TEST_P(FormGrabarPrueba, RutaSinSusEscriturasNoSeMuestra) {
     dialogos->mostrados.clear();
     f.CmdBuscar->click();
     EXPECT_TRUE(dialogos->mostrados.isEmpty());
-    EXPECT_TRUE(Item(f, "FC   000100000051B"));
+    EXPECT_TRUE(Item(f, "FC 000100000051B"));
     EXPECT_TRUE(f.HayError) << "set by every load, a whole one too";
     PantallaIgualABase(f);
 
@@ -3372,7 +3508,7 @@ TEST_P(FormGrabarPrueba, CorteDuranteLaCargaSeDiceEnCastellano) {
     FrmCobranzasReparto f;
     Cargar(f);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(Item(f, "FC   000100000051B"));
+    ASSERT_TRUE(Item(f, "FC 000100000051B"));
     for (const auto& [corte, mientras] :
          {std::pair{QByteArray("UPDATE V_MV_CPTE SET IDVENDEDOR"), QString("se asignaban los vendedores")},
           std::pair{QByteArray("AS IDCOMPROBANTE, COALESCE(a.CABNOMBRE"),
@@ -3400,7 +3536,7 @@ TEST_P(FormGrabarPrueba, CorteDuranteLaCargaSeDiceEnCastellano) {
     dialogos->mostrados.clear();
     f.CmdBuscar->click();
     EXPECT_TRUE(dialogos->mostrados.isEmpty());
-    ASSERT_TRUE(Item(f, "FC   000100000051B"));
+    ASSERT_TRUE(Item(f, "FC 000100000051B"));
     PantallaIgualABase(f);
 }
 
@@ -3444,7 +3580,7 @@ TEST_P(FormGrabarPrueba, TrasBorrarUnaCobranzaSeLeenLasCobranzasYLaCargaDevuelve
     Cargar(f);
     MostrarVentana(f);
     if (HasFatalFailure()) return;
-    const QString fc101 = "FC   000100000101A", fc103 = "FC   000100000103A";
+    const QString fc101 = "FC 000100000101A", fc103 = "FC 000100000103A";
     ASSERT_TRUE(Item(f, fc101) && Item(f, fc103));
     const QString saldo = Item(f, fc101)->text(5);
     MarcarEnVentana(f, Item(f, fc101)); // ticked: its whole balance
@@ -3589,8 +3725,8 @@ TEST_P(FormGrabarPrueba, FinalizarUnRepartoYaFinalizadoLoDiceYNoHaceNada) {
         c().Escalar("SELECT FECHA_FINALIZACION FROM MV_VIAJES WHERE IDCOMPROBANTE = ?", {kFechaRuta});
     ASSERT_FALSE(finalizada.isNull());
 
-    MarcarEnVentana(f, Item(f, "FC   000100000101A"));
-    ASSERT_EQ(Item(f, "FC   000100000101A")->checkState(0), Qt::Checked);
+    MarcarEnVentana(f, Item(f, "FC 000100000101A"));
+    ASSERT_EQ(Item(f, "FC 000100000101A")->checkState(0), Qt::Checked);
     dialogos->mostrados.clear();
     TeclaEnVentana(f, Qt::Key_F, Qt::ControlModifier);
     ASSERT_EQ(dialogos->mostrados.size(), 1) << "told, nothing asked or saved";
@@ -3612,7 +3748,7 @@ TEST_P(FormGrabarPrueba, MoverAZonaConTituloYElTextoDelServidor) {
     Cargar(f);
     MostrarVentana(f);
     if (HasFatalFailure()) return;
-    MarcarEnVentana(f, Item(f, "FC   000100000101A"));
+    MarcarEnVentana(f, Item(f, "FC 000100000101A"));
     QString zona = "SUR";
     Lib_ClsCons3::MostrarModal() = [&](QDialog& d) { dynamic_cast<Lib_FrmCons3&>(d).ValorDevuelto = zona; };
     const auto fin = qScopeGuard([] { Lib_ClsCons3::MostrarModal() = [](QDialog& d) { d.exec(); }; });
@@ -3626,7 +3762,7 @@ TEST_P(FormGrabarPrueba, MoverAZonaConTituloYElTextoDelServidor) {
 
     c().Ejecutar("CREATE UNIQUE INDEX UQ_PRUEBA_ZONA ON V_MV_CPTE (IDPALM) WHERE IDPALM = 'PRUEBA'");
     zona = "PRUEBA";
-    MarcarEnVentana(f, Item(f, "FC   000100000103A"));
+    MarcarEnVentana(f, Item(f, "FC 000100000103A"));
     dialogos->mostrados.clear();
     TeclaEnVentana(f, Qt::Key_M, Qt::ControlModifier);
     ASSERT_EQ(dialogos->mostrados.size(), 1);

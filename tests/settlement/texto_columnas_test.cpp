@@ -69,7 +69,7 @@ TEST_P(TextoColumnas, ConceptoConUnEmojiEnElBordeSeGuardaEntero) {
     FrmCobranzasReparto f;
     Abrir(f);
     if (HasFatalFailure()) return;
-    QTreeWidgetItem* fc101 = Item(f.ListView1, "FC   000100000101A");
+    QTreeWidgetItem* fc101 = Item(f.ListView1, "FC 000100000101A");
     ASSERT_TRUE(fc101);
     fc101->setCheckState(0, Qt::Checked);
 
@@ -104,7 +104,7 @@ TEST_P(TextoColumnas, NotaLargaSeLimitaALoQueGuardaElRecibo) {
     FrmCobranzasReparto f;
     Abrir(f);
     if (HasFatalFailure()) return;
-    QTreeWidgetItem* fc101 = Item(f.ListView1, "FC   000100000101A");
+    QTreeWidgetItem* fc101 = Item(f.ListView1, "FC 000100000101A");
     ASSERT_TRUE(fc101);
     f.ListView1->setCurrentItem(fc101);
 

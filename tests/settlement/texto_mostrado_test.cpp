@@ -134,7 +134,7 @@ TEST_P(TextoMostrado, NombreConControlesDeDireccionSeAislaAlMostrarseYSeGuardaTa
     // The banner of the load names the customer isolated.
     EXPECT_TRUE(cartel->lineas.contains(cuenta + " - " + visto)) << cartel->lineas.join('|').toStdString();
 
-    QTreeWidgetItem* fc101 = Item(f.ListView1, 2, "FC   000100000101A");
+    QTreeWidgetItem* fc101 = Item(f.ListView1, 2, "FC 000100000101A");
     ASSERT_TRUE(fc101);
     const QString cliente = fc101->text(1);
     EXPECT_EQ(cliente, visto + sufijo);
@@ -153,7 +153,7 @@ TEST_P(TextoMostrado, NombreConControlesDeDireccionSeAislaAlMostrarseYSeGuardaTa
 
     // Checked: the concept shows the name isolated and holds it bare.
     fc101->setCheckState(0, Qt::Checked);
-    const QString cobro = " Cob. FC   000100000101A";
+    const QString cobro = " Cob. FC 000100000101A";
     EXPECT_EQ(f.Planilla().documentos[fila].concepto, nombre + sufijo + cobro);
     EXPECT_EQ(fc101->text(7), visto + sufijo + cobro);
     EXPECT_TRUE(SufijoEnOrden(fc101->text(7), sufijo + cobro, f.ListView1->font()));
@@ -177,7 +177,7 @@ TEST_P(TextoMostrado, NombreConControlesDeDireccionSeAislaAlMostrarseYSeGuardaTa
         FrmCobranzasReparto otra;
         CargarRutaEnFormulario(otra, "1", kFechaRuta, kCaja);
         if (HasFatalFailure()) return;
-        QTreeWidgetItem* suyo = Item(otra.ListView1, 2, "FC   000100000101A");
+        QTreeWidgetItem* suyo = Item(otra.ListView1, 2, "FC 000100000101A");
         ASSERT_TRUE(suyo);
         suyo->setCheckState(0, Qt::Checked);
         dialogos->mostrados.clear();
@@ -258,7 +258,7 @@ TEST_P(TextoMostrado, NombreConSaltoDeLineaEnUnaLinea) {
             if (ch == u'\n' || ch == u'\r' || ch == QChar::LineSeparator || ch == QChar::ParagraphSeparator) return false;
         return true;
     };
-    QTreeWidgetItem* fc101 = Item(f.ListView1, 2, "FC   000100000101A");
+    QTreeWidgetItem* fc101 = Item(f.ListView1, 2, "FC 000100000101A");
     ASSERT_TRUE(fc101);
     EXPECT_EQ(fc101->text(1), visto + sufijo);
     for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i) {
@@ -272,7 +272,7 @@ TEST_P(TextoMostrado, NombreConSaltoDeLineaEnUnaLinea) {
 
     // Checked and saved: the concept shows the mark, the receipt keeps the name.
     fc101->setCheckState(0, Qt::Checked);
-    const QString cobro = " Cob. FC   000100000101A";
+    const QString cobro = " Cob. FC 000100000101A";
     EXPECT_EQ(fc101->text(7), visto + sufijo + cobro);
     dialogos->mostrados.clear();
     clic(f.CmdCobrar);

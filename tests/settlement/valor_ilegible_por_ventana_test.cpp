@@ -28,6 +28,15 @@ protected:
     QStringList ValoresIlegibles() const {
         return GetParam() == Motor::SQLite ? QStringList{"1e20", "900000000000000"} : QStringList{"900000000000000"};
     }
+    // An entry's amount: the above, and none at all (NULL; on SQLite a blank
+    // text too), with the reason the box gives.
+    QList<QPair<QString, QString>> ImportesIlegibles() const {
+        QList<QPair<QString, QString>> r;
+        for (const QString& v : ValoresIlegibles()) r.append({v, QString::fromUtf8("fuera del rango admitido")});
+        r.append({"NULL", QString::fromUtf8("(NULL) no es un número")});
+        if (GetParam() == Motor::SQLite) r.append({"''", QString::fromUtf8("('') no es un número")});
+        return r;
+    }
     static QString ElLog() {
         QFile log(RutaLogErrores());
         return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
@@ -45,7 +54,8 @@ TEST_P(ValorIlegiblePorVentana, LaRutaSeMuestraEnteraONadaYNombraElComprobante) 
     const QString importe = c().Escalar("SELECT IMPORTE FROM MV_ASIENTOS WHERE TC = 'FC' AND NUMERO = '00000102' "
                                         "AND SECUENCIA = 1")
                                 .toString();
-    for (const QString& valor : ValoresIlegibles()) {
+    const QString totales = f.LblTotal->text();
+    for (const auto& [valor, motivo] : ImportesIlegibles()) {
         SCOPED_TRACE(valor.toStdString());
         c().Ejecutar("UPDATE MV_ASIENTOS SET IMPORTE = " + valor +
                      " WHERE TC = 'FC' AND NUMERO = '00000102' AND SECUENCIA = 1");
@@ -59,8 +69,9 @@ TEST_P(ValorIlegiblePorVentana, LaRutaSeMuestraEnteraONadaYNombraElComprobante) 
                                                        "0001-00000102 A (cuenta ")))
             << texto.toStdString();
         EXPECT_TRUE(texto.contains("IMPORTE de MV_ASIENTOS")) << texto.toStdString();
-        EXPECT_TRUE(texto.contains(QString::fromUtf8("fuera del rango admitido"))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(motivo)) << texto.toStdString();
         EXPECT_EQ(Items(f.ListView1), 0) << "no document listed without its totals";
+        EXPECT_FALSE(f.LblTotal->text().contains("500.790,00")) << "no total counts it as 0";
         EXPECT_EQ(Items(f.ListView2), 0);
         EXPECT_EQ(Items(f.ListView3), 0);
         EXPECT_TRUE(ElLog().contains(QString::fromUtf8("no se puede leer el comprobante FC 0001-00000102 A")))
@@ -75,6 +86,7 @@ TEST_P(ValorIlegiblePorVentana, LaRutaSeMuestraEnteraONadaYNombraElComprobante) 
         EXPECT_EQ(Items(f.ListView1), documentos);
         EXPECT_EQ(Items(f.ListView2), gastos);
         EXPECT_EQ(Items(f.ListView3), cobranzas);
+        EXPECT_EQ(f.LblTotal->text(), totales);
     }
 }
 
