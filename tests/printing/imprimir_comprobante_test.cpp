@@ -542,6 +542,22 @@ TEST_P(ImprimirComprobante_, ReimpresionEnPdfConCopiasYLetras) {
 
 }
 
+// The payment print's subreport follows the flag as it stands: "SI" in any
+// case turns it on, a flag with a blank before it does not.
+TEST_P(ImprimirComprobante_, SubreporteDePagosSegunLaBandera) {
+    DemoBD::CargarRecibos(c(), dia);
+    for (const auto& [valor, subreportes] :
+         QList<QPair<QString, QString>>{{"SI", "OPGSR"}, {"si", "OPGSR"}, {" SI", ""}, {"NO", ""}}) {
+        SCOPED_TRACE(valor.toStdString());
+        c().Ejecutar("DELETE FROM TA_CONFIGURACION WHERE UPPER(CLAVE) = 'IMPRESIONPAGOSCONSUBREPORTE'");
+        c().Ejecutar("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', 'ImpresionPagosConSubReporte', ?)",
+                     {valor});
+        const ResultadoImpresion r = ImprimirComprobante(c(), Pedido("OPG", "000100000010X"));
+        ASSERT_TRUE(r.impreso) << r.motivo.toStdString();
+        EXPECT_EQ(r.subreportes, subreportes);
+    }
+}
+
 // A payment order's withholding certificates: each with its own layout, no
 // payment subreport, printed to PDF with the amount the order withheld (its
 // header, its supplier line and its withholding line agree).
