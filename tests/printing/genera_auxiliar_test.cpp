@@ -8,13 +8,11 @@
 #include "configuracion.h"
 #include "recordset.h"
 
+#include "lector_qr.h"
+
 #include <QDateTime>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStandardPaths>
 
 using namespace Impresion;
 
@@ -163,8 +161,7 @@ TEST_P(GeneraAuxiliar, UnComprobanteElectronicoLlevaSuQrYUnoSinCaeNo) {
 // the rate the voucher stores, not the day's last one; without a stored rate,
 // the day's last.
 TEST_P(GeneraAuxiliar, ElQrLlevaLaCotizacionDelComprobante) {
-    const QString zbar = QStandardPaths::findExecutable("zbarimg");
-    if (zbar.isEmpty()) GTEST_SKIP() << "falta zbarimg (zbar-tools)";
+    if (Zbarimg().isEmpty()) GTEST_SKIP() << "falta zbarimg (zbar-tools)";
     const QDate fecha = c().Escalar("SELECT FECHA FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = ?", {kFactura}).toDate();
     c().Ejecutar("INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA2) VALUES (?, 900), (?, 1000)",
                  {QDateTime(fecha, QTime(9, 0)), QDateTime(fecha, QTime(15, 0))});
@@ -182,14 +179,9 @@ TEST_P(GeneraAuxiliar, ElQrLlevaLaCotizacionDelComprobante) {
         Escribir(png, c().Escalar("SELECT QR_AFIP FROM AUX_MV_CPTEQR WHERE USUARIO = ? AND IDCOMPROBANTE = ?",
                                   {clave.Texto(), kFactura})
                           .toByteArray());
-        QProcess lector;
-        lector.start(zbar, {"--raw", "-q", png});
-        ASSERT_TRUE(lector.waitForFinished(60000));
-        const QString leido = QString::fromUtf8(lector.readAllStandardOutput()).trimmed();
-        const QString prefijo = "https://www.afip.gob.ar/fe/qr/?p=";
-        ASSERT_TRUE(leido.startsWith(prefijo)) << leido.toStdString();
-        const QJsonObject qr =
-            QJsonDocument::fromJson(QByteArray::fromBase64(leido.mid(prefijo.size()).toLatin1())).object();
+        QString leido;
+        const QJsonObject qr = LeerQrAfip(png, leido);
+        ASSERT_FALSE(qr.isEmpty()) << leido.toStdString();
         EXPECT_EQ(qr["moneda"].toString(), "DOL");
         EXPECT_DOUBLE_EQ(qr["ctz"].toDouble(), k.ctz);
         EXPECT_EQ(qr["codAut"].toVariant().toLongLong(), 74512369875412LL);

@@ -35,6 +35,15 @@ protected:
                          ")",
                      datos);
     }
+    // A purchase line of 10/03/2026 on the current row of `g`.
+    static clsTotales::ArgumentosLista Compra(GrillaLineas& g) {
+        g.Row = 1;
+        clsTotales::ArgumentosLista a;
+        a.FechaCPte = "10/03/2026";
+        a.esproveedores = true;
+        a.MsFlexGrid = &g;
+        return a;
+    }
     void Modificar(const QString& asignacion, const QVariantList& valores = {}) {
         c().Ejecutar("UPDATE VT_MA_PRECIOS_ARTICULOS SET " + asignacion, valores);
     }
@@ -234,11 +243,7 @@ TEST_P(PreciosTest, DescuentosYRecargosDeProveedorEnCascada) {
         clsTotales t(c());
         t.NoCalculaDescuentos = k.noCalcula;
         GrillaLineas g(2, ColumnasGrilla::Articulos);
-        g.Row = 1;
-        clsTotales::ArgumentosLista a;
-        a.FechaCPte = "10/03/2026";
-        a.esproveedores = true;
-        a.MsFlexGrid = &g;
+        clsTotales::ArgumentosLista a = Compra(g);
         a.TasaIVA = 21;
         short clase = 1;
         EXPECT_EQ(t.ImporteLista("1", clase, "A1", a), M(k.precio));
@@ -276,11 +281,7 @@ TEST_P(PreciosTest, CompraDelMaestroConSusDescuentosYRecargos) {
         dialogos->mostrados.clear();
         clsTotales t(c());
         GrillaLineas g(2, ColumnasGrilla::Articulos);
-        g.Row = 1;
-        clsTotales::ArgumentosLista a;
-        a.FechaCPte = "10/03/2026";
-        a.esproveedores = true;
-        a.MsFlexGrid = &g;
+        clsTotales::ArgumentosLista a = Compra(g);
         short clase = 1;
         EXPECT_EQ(t.ImporteLista(lista, clase, "A2", a), M("85.05"));
         EXPECT_EQ(a.Precio_Lista, M("100"));
