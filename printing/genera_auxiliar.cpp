@@ -76,6 +76,7 @@ struct Cpte {
     QString tcOrigen;
     QDate fecha;
     Moneda importe;
+    Moneda cotizacion; // the rate the voucher was made at; 0 when it stores none
     int codCpteAfip = 0;
 };
 
@@ -170,6 +171,7 @@ private:
             cp.condicionIva = rs->Texto("CONDICIONIVA").trimmed();
             cp.unegocio = rs->Texto("UNEGOCIO").trimmed();
             cp.moneda = rs->Texto("MONEDA").trimmed();
+            cp.cotizacion = Moneda::DesdeTextoOCero(rs->Texto("COTIZACION"));
             cp.codCpteAfip = int(rs->Entero("CODCPTEAFIP"));
             cp.comprobanteOrigen = rs->Valor("COMPROBANTEORIGEN");
             cp.tcOrigen = rs->Texto("TCORIGEN");
@@ -287,7 +289,11 @@ private:
             d.moneda = "DOL";
             bool numero = false;
             const int codigo = moneda.toInt(&numero);
-            if (numero && codigo >= 1 && codigo <= 5) {
+            // The authority checks the QR against the voucher it authorised:
+            // a voucher that stores its rate carries that one.
+            if (cp_->cotizacion > Moneda()) {
+                d.cotizacion = FormateaNumeroFijo(Plano(cp_->cotizacion), 13, 6);
+            } else if (numero && codigo >= 1 && codigo <= 5) {
                 // The voucher day's last rate, through the program's one rate routine.
                 auto rs = ast::LeerFilaCotizacion(c_, cp_->fecha.startOfDay(), ast::FilaCotizacion::UltimaDelDia);
                 if (!rs->Fin()) {
@@ -313,8 +319,9 @@ private:
             afip = LeerArchivo(BuscarImagen(arca ? "ARCA.PNG" : "AFIP.PNG"));
         }
         QString posicion = posicionLogo_;
-        const QString carpeta = QString(Cfg("RutaImagenes")).trimmed();
-        const QString rutaLogo = RutaCompleta(carpeta.isEmpty() ? QString("logo.jpg") : Utilidades::CarpetaConBarra(carpeta) + "logo.jpg");
+        // The configured folder ends with its separator; without the key the
+        // program folder's " logo.jpg".
+        const QString rutaLogo = RutaCompleta(Cfg("RutaImagenes") + "logo.jpg");
         if (!PuedeAbrirArchivo(rutaLogo)) posicion = "NO";
         if (posicion != "NO") logo = LeerArchivo(rutaLogo);
         // This key's row only: another station's row of the same voucher is
@@ -323,8 +330,10 @@ private:
                     {tc_, cp_->idComprobante, Clave()});
         c_.Ejecutar("INSERT INTO AUX_MV_CPTEQR (USUARIO, TC, IDCOMPROBANTE, MUESTRA_LOGO, QR_AFIP, IMG_AFIP, "
                     "LOGO_EMPRESA) VALUES (?, ?, ?, ?, ?, ?, ?)",
-                    {Clave(), tc_, cp_->idComprobante, posicion, qr.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(qr),
-                     afip.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(afip),
+                    {Clave(), tc_, cp_->idComprobante, posicion, QVariant(qr.isEmpty() ? QByteArray("") : qr),
+                     // No picture: both fields empty; a missing image file leaves its field unset.
+                     qr.isEmpty() ? QVariant(QByteArray(""))
+                     : afip.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(afip),
                      logo.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(logo)});
     }
 

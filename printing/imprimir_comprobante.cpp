@@ -164,7 +164,7 @@ private:
                 .toInt() > 0) {
             copias_ = int(Utilidades::TextoAMoneda(Cfg("copias_efactura")).Redondear(0, Redondeo::MitadPar).Diezmilesimos() /
                           Moneda::Escala);
-            if (copias_ <= 0) copias_ = 1;
+            if (copias_ == 0) copias_ = 1;
             esElectronico_ = true;
         }
         if (p_.unaSolaCopia) copias_ = 1;
@@ -176,7 +176,8 @@ private:
         r_.formulas = formulas_;
 
         if (!Destino()) return;
-        if (copias_ <= 0) copias_ = 1;
+        // A negative count prints no copy.
+        if (copias_ == 0) copias_ = 1;
 
         if (Igual(destinoDefault_, "Selectivo")) {
             gReporte().Finalizar(30);
@@ -479,7 +480,7 @@ private:
             return "RP_CPTESER||RP_CpteObs";
         if (unSoloFormulario_ || EsCertificado(reporte_)) return QString();
         if (EnLista(tc_, {"OPG", "PG"}))
-            return Cfg("ImpresionPagosConSubReporte").trimmed().compare("SI", Qt::CaseInsensitive) == 0 ? "OPGSR" : "";
+            return Cfg("ImpresionPagosConSubReporte").compare("SI", Qt::CaseInsensitive) == 0 ? "OPGSR" : "";
         if (Igual(tc_, "OP")) return "opSub";
         return QString();
     }

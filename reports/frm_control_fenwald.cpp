@@ -325,9 +325,8 @@ void FrmControlFenwald::Pintar(const ListaControl& l) {
     }
     lstResumen->addTopLevelItems(items);
     // Codes, dates and quantities read whole: each column at least as wide
-    // as its values, the window as wide as its columns within the screen.
+    // as its values. The window keeps the size it has.
     EnsancharColumnas(lstResumen);
-    resize(TamanoParaColumnas(this, lstResumen, PantallaDisponible(this)));
 }
 
 ModExportarExcel::ListaExportar FrmControlFenwald::ParaExportar() const {

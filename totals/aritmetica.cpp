@@ -7,6 +7,7 @@
 #include "cotizaciones.h"
 #include "conexiondatos.h"
 #include "dialogos.h"
+#include "errores.h"
 #include "formatos.h"
 #include "recordset.h"
 #include "registro_errores.h"
@@ -167,13 +168,15 @@ Moneda clsTotales::ImporteMoneda(Moneda Importe, bool& lHayError, const QString&
     if (moneda == "1") Cotizacion = Moneda::DesdeEntero(1);
     if (!(Cotizacion == Moneda::DesdeEntero(-1) && moneda != "1")) return Producto(Importe, Cotizacion);
 
+    // A text that names no moment fails the look-up, as the server's
+    // conversion would: the caller's handler hears of it.
     const QDateTime momento = ast::MomentoCotizacion(Fecha);
-    std::unique_ptr<Recordset> rs;
-    if (momento.isValid()) rs = ast::LeerFilaCotizacion(c_, momento, ast::FilaCotizacion::DelMomento);
-    if (!rs || rs->Fin()) {
+    if (!momento.isValid()) throw ErrorBaseDatos(ErrorApp{13, "No coinciden los tipos: " + Fecha, "ImporteMoneda"});
+    auto rs = ast::LeerFilaCotizacion(c_, momento, ast::FilaCotizacion::DelMomento);
+    if (rs->Fin()) {
         IdCotizacion = 0;
         const QString descripcion = Utilidades::ValorNoNulo(
-            c_.Escalar("SELECT DESCRIPCION FROM TA_MONEDAS WHERE CODIGO = ?", {moneda}));
+            c_.Escalar("SELECT DESCRIPCION FROM TA_MONEDAS WHERE CODIGO = ?", {Utilidades::FormatoCodigo(moneda, 4)}));
         MsgBox(QString::fromUtf8("No se ha informado la cotización de ") + descripcion + ", para el dia " + Fecha +
                    " por favor carguelo y vuelvalo a intentar!!!",
                Estilo::Critico, "Aviso al operador!!!");

@@ -227,8 +227,11 @@ Moneda clsTotales::ImporteLista(const QString& idLista, short& ClasePR, const QS
                    "Aviso al operador");
     } else {
         paso([&] {
-            auto maestro = c_.AbrirRecordset("SELECT * FROM V_MA_ARTICULOS WHERE IDARTICULO = ?", {articulo});
-            if (maestro->Fin()) {
+            // The master row is the row in hand from here on: its supplier
+            // discounts and surcharges apply as a list row's would.
+            propio = c_.AbrirRecordset("SELECT * FROM V_MA_ARTICULOS WHERE IDARTICULO = ?", {articulo});
+            rs = propio.get();
+            if (rs->Fin()) {
                 MsgBox(QString::fromUtf8("El Artículo informado no existe!!!"), Estilo::Critico, "Error de Carga!!!");
                 return;
             }
@@ -241,8 +244,8 @@ Moneda clsTotales::ImporteLista(const QString& idLista, short& ClasePR, const QS
             MsgBox(QString::fromUtf8("El Artículo informado no existe en la lista de precios especificada, se "
                                      "tomaran los precios de la lista base"),
                    Estilo::Pregunta, "Aviso al operador");
-            precio = Redondeado(Importe(*maestro, columna));
-            const QString monedaMaestro = Texto(*maestro, "MONEDA");
+            precio = Redondeado(Importe(*rs, columna));
+            const QString monedaMaestro = Texto(*rs, "MONEDA");
             if (gSesion().usaMultiplesMonedas && ValorInicial(monedaMaestro) > 1 && !(ValorInicial(a.MonedaCpte) > 1))
                 {
                 QString codigo = monedaMaestro;

@@ -88,16 +88,12 @@ void clsTotales::PasadaTareas(const GrillaLineas& g, Pasada& p, const Argumentos
         Sumar(p.NetoGravado, neto);
         Sumar(p.NetoGravadoServicios, neto);
         Sentencia([&] { mitad = ADinero(tasa / 2); });
+        // A task without time is a line of 0: no VAT on a net it does not have.
         if (minutos > 0 && precio > Moneda()) {
             Sentencia([&] { iva = ADinero(ImporteIVA(precio, tasa) / 60 * minutos); });
             Sumar(p.TotalIVA, iva);
             Sumar(p.ImporteIvaServicios, iva);
             Sentencia([&] { p.ImporteIVARec += ADinero(ImporteIVAREC(precio, mitad).ADouble() / 60 * minutos); });
-        } else if (minutos <= 0) {
-            Sentencia([&] { iva = ADinero(ImporteIVA(precio, 0)); });
-            Sumar(p.TotalIVA, iva);
-            Sumar(p.ImporteIvaServicios, iva);
-            Sentencia([&] { p.ImporteIVARec += ImporteIVAREC(precio, mitad); });
         }
         if (col23 != 0) Archivar(p, col23, iva, neto);
         else if (iva > Moneda()) Archivar(p, gAlicIVA, iva, neto);

@@ -912,7 +912,8 @@ void CierreTotales::CasoPagos(const QString& df, const QString& /*control*/, con
                 if (mismaMoneda && tasaFila > Moneda::DesdeEntero(1))
                     cantidad = TextoImporteTecleado(importeFila.Dividir(tasaFila, Redondeo::MitadPar));
             }
-            const QString fecha = FechaServidor().date().toString("dd/MM/yyyy");
+            // Paid now: the rate in force now, not the one of the day's midnight.
+            const QString fecha = FechaServidor().toString("dd/MM/yyyy HH:mm:ss");
             if (ast::PideCotizacion(mon, cotiz, cantidad, importe, fecha)) {
                 g_.SetTextMatrix(R, 16, mon);
                 g_.SetTextMatrix(R, 17, cotiz);

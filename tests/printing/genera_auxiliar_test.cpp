@@ -8,6 +8,9 @@
 #include "configuracion.h"
 #include "recordset.h"
 
+#include "lector_qr.h"
+
+#include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -141,14 +144,48 @@ TEST_P(GeneraAuxiliar, UnComprobanteElectronicoLlevaSuQrYUnoSinCaeNo) {
     EXPECT_EQ(rs->Texto("MUESTRA_LOGO"), "NO");
     rs.reset();
 
-    // The delivery note has no CAE: the QR drawing gives it no picture.
+    // The delivery note has no CAE: the QR drawing gives it no picture, and
+    // both pictures are written empty.
     ASSERT_TRUE(Llenar("RM", "000500000004R", clave).ok);
+    EXPECT_EQ(Filas("AUX_MV_CPTEQR", "IDCOMPROBANTE = '000500000004R' AND QR_AFIP IS NOT NULL AND IMG_AFIP IS NOT NULL"),
+              1);
     EXPECT_TRUE(c().Escalar("SELECT QR_AFIP FROM AUX_MV_CPTEQR WHERE IDCOMPROBANTE = '000500000004R'")
                     .toByteArray()
                     .isEmpty());
     // Printing the invoice again leaves one QR row for it and this key.
     ASSERT_TRUE(Llenar("FC", kFactura, clave).ok);
     EXPECT_EQ(Filas("AUX_MV_CPTEQR", "IDCOMPROBANTE = ? AND USUARIO = ?", {kFactura, clave.Texto()}), 1);
+}
+
+// A dollar invoice's QR, read back from its stored picture as a phone would:
+// the rate the voucher stores, not the day's last one; without a stored rate,
+// the day's last.
+TEST_P(GeneraAuxiliar, ElQrLlevaLaCotizacionDelComprobante) {
+    if (Zbarimg().isEmpty()) GTEST_SKIP() << "falta zbarimg (zbar-tools)";
+    const QDate fecha = c().Escalar("SELECT FECHA FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = ?", {kFactura}).toDate();
+    c().Ejecutar("INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA2) VALUES (?, 900), (?, 1000)",
+                 {QDateTime(fecha, QTime(9, 0)), QDateTime(fecha, QTime(15, 0))});
+    struct Caso {
+        QVariant guardada;
+        double ctz;
+    };
+    const Caso casos[] = {{QVariant(900), 900}, {QVariant(QMetaType::fromType<double>()), 1000}, {QVariant(0), 1000}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.guardada.toString().toStdString());
+        c().Ejecutar("UPDATE V_MV_CPTE SET MONEDA = '   2', COTIZACION = ? WHERE TC = 'FC' AND IDCOMPROBANTE = ?",
+                     {k.guardada, kFactura});
+        ASSERT_TRUE(Llenar("FC", kFactura, clave).ok);
+        const QString png = dir.filePath("qr.png");
+        Escribir(png, c().Escalar("SELECT QR_AFIP FROM AUX_MV_CPTEQR WHERE USUARIO = ? AND IDCOMPROBANTE = ?",
+                                  {clave.Texto(), kFactura})
+                          .toByteArray());
+        QString leido;
+        const QJsonObject qr = LeerQrAfip(png, leido);
+        ASSERT_FALSE(qr.isEmpty()) << leido.toStdString();
+        EXPECT_EQ(qr["moneda"].toString(), "DOL");
+        EXPECT_DOUBLE_EQ(qr["ctz"].toDouble(), k.ctz);
+        EXPECT_EQ(qr["codAut"].toVariant().toLongLong(), 74512369875412LL);
+    }
 }
 
 TEST_P(GeneraAuxiliar, EstacionesEInstanciasTienenCadaUnaSusFilas) {
@@ -350,7 +387,12 @@ TEST_P(GeneraAuxiliar, PosicionDelLogoEImagenDeLaAutoridad) {
     Escribir(dir.filePath("datos/logo.jpg"), "LOGO");
     Escribir(dir.filePath("datos/afip.png"), "AFIP");
     Escribir(dir.filePath("datos/ARCA.PNG"), "ARCA");
+    // The folder is taken as configured: without its final separator the
+    // logo is looked for as "datoslogo.jpg", and there is none.
     cfg("RutaImagenes", dir.filePath("datos"));
+    ASSERT_TRUE(Llenar("FC", kFactura, clave).ok);
+    EXPECT_EQ(c().Escalar("SELECT MUESTRA_LOGO FROM AUX_MV_CPTEQR WHERE USUARIO = ?", {clave.Texto()}).toString(), "NO");
+    cfg("RutaImagenes", dir.filePath("datos") + "/");
     ASSERT_TRUE(Llenar("FC", kFactura, clave).ok);
     auto rs = c().AbrirRecordset("SELECT * FROM AUX_MV_CPTEQR WHERE USUARIO = ?", {clave.Texto()});
     EXPECT_EQ(rs->Texto("MUESTRA_LOGO"), "IZ");

@@ -356,6 +356,37 @@ TEST_P(ImprimirComprobante_, CopiasConSusFormulariosYLeyendas) {
     }
 }
 
+// The copies as configured: an electronic voucher's "copias_efactura" (0
+// counts as one) and a type's count; a negative count prints no copy.
+TEST_P(ImprimirComprobante_, CopiasNegativasNoImprimenNinguna) {
+    struct Caso {
+        const char* tc;
+        const char* id;
+        const char* efactura; // nullptr: the type's count
+        int tipo;
+        int impresas;
+    } casos[] = {
+        {"FC", "000500000001A", "2", 3, 2},
+        {"FC", "000500000001A", "0", 3, 1},
+        {"FC", "000500000001A", "-1", 3, 0},
+        {"FP", "000500000005X", nullptr, 0, 1},
+        {"FP", "000500000005X", nullptr, -1, 0},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(std::string(k.tc) + " " + (k.efactura ? k.efactura : "") + " " + std::to_string(k.tipo));
+        if (k.efactura) {
+            c().Ejecutar("DELETE FROM TA_CONFIGURACION WHERE UPPER(CLAVE) = 'COPIAS_EFACTURA'");
+            c().Ejecutar("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', 'COPIAS_EFACTURA', ?)",
+                         {QString(k.efactura)});
+        }
+        Config(k.tc, QString(k.id).right(1), k.tipo, "Impresora");
+        motor->impresiones.clear();
+        const ResultadoImpresion r = ImprimirComprobante(c(), Pedido(k.tc, k.id, MotorReportes::DestinoPdf));
+        EXPECT_EQ(motor->impresiones.size(), k.impresas);
+        EXPECT_EQ(r.impreso, k.impresas > 0) << r.motivo.toStdString();
+    }
+}
+
 TEST_P(ImprimirComprobante_, LaFacturaDemoSeVeConSusCopiasYSuQr) {
     // The demo's electronic invoice has two copies of one layout: the
     // preview shows it once, the PDF holds both.
@@ -509,6 +540,22 @@ TEST_P(ImprimirComprobante_, ReimpresionEnPdfConCopiasYLetras) {
     EXPECT_EQ(texto.count("L2401"), 2) << texto.toStdString();
     EXPECT_EQ(texto.count("ADUANA ROSARIO"), 2) << texto.toStdString();
 
+}
+
+// The payment print's subreport follows the flag as it stands: "SI" in any
+// case turns it on, a flag with a blank before it does not.
+TEST_P(ImprimirComprobante_, SubreporteDePagosSegunLaBandera) {
+    DemoBD::CargarRecibos(c(), dia);
+    for (const auto& [valor, subreportes] :
+         QList<QPair<QString, QString>>{{"SI", "OPGSR"}, {"si", "OPGSR"}, {" SI", ""}, {"NO", ""}}) {
+        SCOPED_TRACE(valor.toStdString());
+        c().Ejecutar("DELETE FROM TA_CONFIGURACION WHERE UPPER(CLAVE) = 'IMPRESIONPAGOSCONSUBREPORTE'");
+        c().Ejecutar("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', 'ImpresionPagosConSubReporte', ?)",
+                     {valor});
+        const ResultadoImpresion r = ImprimirComprobante(c(), Pedido("OPG", "000100000010X"));
+        ASSERT_TRUE(r.impreso) << r.motivo.toStdString();
+        EXPECT_EQ(r.subreportes, subreportes);
+    }
 }
 
 // A payment order's withholding certificates: each with its own layout, no

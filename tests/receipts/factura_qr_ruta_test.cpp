@@ -4,6 +4,7 @@
 
 #include "fixture_recibos.h"
 #include "frm_cobranzas_reparto.h"
+#include "lector_qr.h"
 #include "motor_reportes_qt.h"
 #include "motorreportes.h"
 #include "ver_comprobante.h"
@@ -58,17 +59,12 @@ TEST_P(FacturaQrRuta, VerComprobanteReimprimeLaFacturaElectronicaConSuQr) {
                     .startsWith("\x89PNG"));
 
     // The code on the page reads back as this invoice.
-    const QString zbar = QStandardPaths::findExecutable("zbarimg"), ppm = QStandardPaths::findExecutable("pdftoppm");
-    if (zbar.isEmpty() || ppm.isEmpty()) GTEST_SKIP() << "falta zbarimg (zbar-tools) o pdftoppm (poppler-utils)";
+    const QString ppm = QStandardPaths::findExecutable("pdftoppm");
+    if (Zbarimg().isEmpty() || ppm.isEmpty()) GTEST_SKIP() << "falta zbarimg (zbar-tools) o pdftoppm (poppler-utils)";
     ASSERT_EQ(QProcess::execute(ppm, {"-r", "200", "-f", "1", "-l", "1", "-png", qt.ArchivoPdf, dir.filePath("pagina")}), 0);
-    QProcess lector;
-    lector.start(zbar, {"--raw", "-q", dir.filePath("pagina-1.png")});
-    ASSERT_TRUE(lector.waitForFinished(60000));
-    const QString leido = QString::fromUtf8(lector.readAllStandardOutput()).trimmed();
-    const QString prefijo = "https://www.afip.gob.ar/fe/qr/?p=";
-    ASSERT_TRUE(leido.startsWith(prefijo)) << leido.toStdString();
-    const QJsonObject qr =
-        QJsonDocument::fromJson(QByteArray::fromBase64(leido.mid(prefijo.size()).toLatin1())).object();
+    QString leido;
+    const QJsonObject qr = LeerQrAfip(dir.filePath("pagina-1.png"), leido);
+    ASSERT_FALSE(qr.isEmpty()) << leido.toStdString();
     EXPECT_EQ(qr["ptoVta"].toInt(), 5);
     EXPECT_EQ(qr["nroCmp"].toInt(), 9);
     // The type codes are the stubs' 0; the code type is "A".

@@ -388,3 +388,20 @@ TEST_P(FormControlLiq, DetalleEnExcelConTodasSusColumnas) {
 }
 
 RENDALIA_EN_AMBOS_MOTORES(FormControlLiq);
+
+// A load defines the list's columns and leaves the window as it is: only
+// the operator resizes it, and the list follows.
+TEST_P(FormControlLiq, CargarNoCambiaElTamanoDeLaVentana) {
+    UnRemitoDelVendedor5();
+    FrmControlFenwald f(c());
+    ASSERT_NO_FATAL_FAILURE(Mostrar(f));
+    const QSize tamano = f.size();
+    QTest::mouseClick(f.windowHandle(), Qt::LeftButton, {}, f.CmdBuscar->mapTo(&f, f.CmdBuscar->rect().center()));
+    ASSERT_GT(f.lstResumen->topLevelItemCount(), 0);
+    EXPECT_EQ(f.size(), tamano);
+    for (int i : {2, 1}) {
+        QTest::mouseClick(f.windowHandle(), Qt::LeftButton, {}, f.SSTab1->mapTo(&f, f.SSTab1->tabRect(i).center()));
+        ASSERT_EQ(f.SSTab1->currentIndex(), i);
+        EXPECT_EQ(f.size(), tamano) << "tab " << i;
+    }
+}

@@ -111,7 +111,8 @@ TEST_P(AritmeticaTest, PercepcionProporcionalPorLinea) {
 // The rate is the one recorded at exactly the moment the date names; a
 // moment with no rate recorded is told, whatever was recorded that day.
 TEST_P(AritmeticaTest, ImporteMonedaBuscaLaCotizacionDelMomento) {
-    c().Ejecutar("INSERT INTO TA_MONEDAS (CODIGO, DESCRIPCION) VALUES ('2', 'DOLAR'), ('3', 'EURO')");
+    // Codes as the program stores them: the box names the currency.
+    c().Ejecutar("INSERT INTO TA_MONEDAS (CODIGO, DESCRIPCION) VALUES ('   2', 'DOLAR'), ('   3', 'EURO')");
     const QDate dia(2026, 3, 10);
     c().Ejecutar("INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA2, MONEDA3) VALUES (?, 900, 0), (?, 1000, 0), (?, 5, 5)",
                  {QDateTime(dia, QTime(9, 15)), QDateTime(dia, QTime(11, 40)), QDateTime(dia.addDays(-1), QTime(10, 0))});
@@ -181,6 +182,11 @@ TEST_P(AritmeticaTest, ImporteMonedaBuscaLaCotizacionDelMomento) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains("MONEDA7")) << e.what();
     }
     EXPECT_EQ(cotizacion, M("-1")) << "no rate handed back";
+    // A date that is no date fails the look-up, with no box.
+    dialogos->mostrados.clear();
+    fecha = "31/02/2026";
+    EXPECT_THROW(t.ImporteMoneda(M("50"), hayError, "2", cotizacion, id, fecha), std::exception);
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
 }
 
 TEST_P(AritmeticaTest, EliminaRecargoTrabajaSobreLaGrillaDada) {

@@ -35,6 +35,15 @@ protected:
                          ")",
                      datos);
     }
+    // A purchase line of 10/03/2026 on the current row of `g`.
+    static clsTotales::ArgumentosLista Compra(GrillaLineas& g) {
+        g.Row = 1;
+        clsTotales::ArgumentosLista a;
+        a.FechaCPte = "10/03/2026";
+        a.esproveedores = true;
+        a.MsFlexGrid = &g;
+        return a;
+    }
     void Modificar(const QString& asignacion, const QVariantList& valores = {}) {
         c().Ejecutar("UPDATE VT_MA_PRECIOS_ARTICULOS SET " + asignacion, valores);
     }
@@ -234,11 +243,7 @@ TEST_P(PreciosTest, DescuentosYRecargosDeProveedorEnCascada) {
         clsTotales t(c());
         t.NoCalculaDescuentos = k.noCalcula;
         GrillaLineas g(2, ColumnasGrilla::Articulos);
-        g.Row = 1;
-        clsTotales::ArgumentosLista a;
-        a.FechaCPte = "10/03/2026";
-        a.esproveedores = true;
-        a.MsFlexGrid = &g;
+        clsTotales::ArgumentosLista a = Compra(g);
         a.TasaIVA = 21;
         short clase = 1;
         EXPECT_EQ(t.ImporteLista("1", clase, "A1", a), M(k.precio));
@@ -263,6 +268,28 @@ TEST_P(PreciosTest, DescuentosYRecargosDeProveedorEnCascada) {
     EXPECT_EQ(bruto.ImporteLista("1", clase, "A1", b), M("100"));
     EXPECT_EQ(b.Precio_Lista, M("100"));
     EXPECT_EQ(b.PrecioConIVA, M("0"));
+}
+
+// A purchase priced from the master row, by the master path or by the
+// fallback of a list that lacks the article, takes the master row's
+// supplier discounts and surcharges: 100 less 10 and 10, plus 5.
+TEST_P(PreciosTest, CompraDelMaestroConSusDescuentosYRecargos) {
+    c().Ejecutar("UPDATE V_MA_ARTICULOS SET PRECIO1 = 100, COSTO = 100, DTO4 = 10, DTO7 = 10, REC1 = 5 "
+                 "WHERE IDARTICULO = 'A2'");
+    for (const char* lista : {"", "1"}) {
+        SCOPED_TRACE(std::string("list '") + lista + "'");
+        dialogos->mostrados.clear();
+        clsTotales t(c());
+        GrillaLineas g(2, ColumnasGrilla::Articulos);
+        clsTotales::ArgumentosLista a = Compra(g);
+        short clase = 1;
+        EXPECT_EQ(t.ImporteLista(lista, clase, "A2", a), M("85.05"));
+        EXPECT_EQ(a.Precio_Lista, M("100"));
+        EXPECT_EQ(g.TextMatrix(1, 53), "10");
+        EXPECT_EQ(g.TextMatrix(1, 56), "10");
+        EXPECT_EQ(g.TextMatrix(1, 59), "5");
+        EXPECT_EQ(dialogos->mostrados.size(), *lista ? 1 : 0) << "the list's fallback asks once";
+    }
 }
 
 // The list's currency is converted at the voucher's moment: the rate

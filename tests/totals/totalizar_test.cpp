@@ -58,12 +58,13 @@ TEST_P(TotalizarTest, LineasDeTareas) {
     EXPECT_EQ(p.ServiciosSinIVA, M("250"));
     EXPECT_EQ(p.NetoGravado, M("150"));
     EXPECT_EQ(p.NetoNoGravado, M("100"));
-    EXPECT_EQ(p.TotalIVA, M("52.5")) << "31.5 prorated, 21 on the whole price of a line without time";
+    EXPECT_EQ(p.TotalIVA, M("31.5")) << "31.5 prorated, none on a line without time, whose net is 0";
+    EXPECT_EQ(p.ImporteIVARec, M("0"));
     EXPECT_EQ(p.AlicIVA1, 21.0f);
     EXPECT_EQ(p.AlicIVA2, 0.0f) << "an exempt line claims no slot";
-    EXPECT_EQ(p.ImporteIVA1, M("52.5"));
+    EXPECT_EQ(p.ImporteIVA1, M("31.5"));
     EXPECT_EQ(p.NetoGravado1, M("150"));
-    EXPECT_EQ(t.mTotal, M("302.5"));
+    EXPECT_EQ(t.mTotal, M("281.5"));
 }
 
 TEST_P(TotalizarTest, RecargoDeIvaSegunCondicionDelCliente) {

@@ -9,9 +9,11 @@
 #include "frmcotiz.h"
 #include "lib_clscons3.h"
 #include "lib_frmcons3.h"
+#include "scripts_bd.h"
 #include "servicio_serie.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -151,18 +153,28 @@ TEST_P(ExtrasCierre, MosaicoPorSusEtiquetas) {
     EXPECT_TRUE(dialogos->mostrados.isEmpty());
 }
 
+// A payment is made now: the dialog offers the rate recorded today (a second
+// after midnight), not yesterday's, in force at the day's midnight.
 TEST_P(ExtrasCierre, CuentaEnMonedaExtranjera) {
     MediosBasicos();
     Cuenta("1110500001", "US", "Dolares", "EF", QVariant(), "2");
     c().Ejecutar("INSERT INTO TA_MONEDAS (CODIGO, DESCRIPCION) VALUES ('   1', 'PESOS'), ('   2', 'DOLARES')");
-    c().Ejecutar("INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA2) VALUES ('2000-01-01 00:00:00', 900)");
+    QDateTime ahora = FechaServidor();
+    if (ahora.time() < QTime(0, 0, 2)) {
+        QTest::qWait(2500);
+        ahora = FechaServidor();
+    }
+    c().Ejecutar("INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA2) VALUES (?, 100), (?, 900)",
+                 {QDateTime(ahora.date().addDays(-1), QTime(10, 0)), QDateTime(ahora.date(), QTime(0, 0, 1))});
     CierreMemoria m;
     m.d.pNoHabilitarMediosDePago = true;
     m.d.Cargar();
     m.g.Row = 1;
-    QTimer::singleShot(0, [] {
+    QString ofrecida;
+    QTimer::singleShot(0, [&] {
         auto* d = qobject_cast<FrmCotiz*>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
+        ofrecida = d->TxtCotiz->text();
         d->TxtCantidad->setText("10");
         d->CmdOK->click();
     });
@@ -171,6 +183,8 @@ TEST_P(ExtrasCierre, CuentaEnMonedaExtranjera) {
     m.g.SetTextMatrix(1, 0, "US");
     m.d.CampoValida("txtEdit2");
     EXPECT_FALSE(m.d.CampoInvalido());
+    // Past midnight since, today's rate is still the latest recorded.
+    EXPECT_EQ(ofrecida, "900");
     EXPECT_EQ(m.g.TextMatrix(1, 16), "2");
     EXPECT_EQ(m.g.TextMatrix(1, 17), "900");
     EXPECT_EQ(Utilidades::TextoAMoneda(m.g.TextMatrix(1, 7)), M("9000"));
