@@ -2211,7 +2211,11 @@ TEST_P(FrmEnviarPrueba, CorreoAutomaticoSinCarpetaDeTrabajoNoSeEnvia) {
     form->pSilencioso = true;
     form->mostrarModal = [](FrmEnviar&) { ADD_FAILURE() << "sin confirmacion no se muestra"; };
     const QString privada = Carpetas::TemporalPrivada();
-    auto despejar = [&] { ASSERT_TRUE(QDir(privada + "E-MAILS").removeRecursively() || !QFileInfo::exists(privada + "E-MAILS")); };
+    auto despejar = [&] {
+        QFile::remove(privada + "E-MAILS");
+        QDir(privada + "E-MAILS").removeRecursively();
+        ASSERT_FALSE(QFileInfo::exists(privada + "E-MAILS"));
+    };
     auto enviar = [&] {
         gModoEnvio() = 1;
         QString cuenta, tc = "FC";
