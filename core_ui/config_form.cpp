@@ -430,8 +430,7 @@ void RestaurarPosicion(QWidget* formulario, const QHash<QString, QStringList>& g
     if (!EsFijo(formulario)) tam = QSize(valor("Width", tam.width()), valor("Height", tam.height()));
     // A fixed border keeps its designed size, but not below the least one.
     Sostener(formulario, lugar, tam, true);
-    if (!formulario->isVisible() && !formulario->findChild<QObject*>(QStringLiteral("SostenerAlMostrar"), Qt::FindDirectChildrenOnly))
-        new SostenerAlMostrar(formulario);
+    if (!formulario->isVisible()) SostenerAlMostrarse(formulario);
 }
 
 // ---------------------------------------------------------------- kept for later
@@ -742,6 +741,11 @@ void CargaConfigForm(QWidget* formulario, const QString& sufijo, const QString& 
         Restaurar(w, guardadas);
     }
     if (sufijo.isEmpty()) RestaurarPosicion(formulario, guardadas);
+}
+
+void SostenerAlMostrarse(QWidget* ventana) {
+    if (!ventana->findChild<QObject*>(QStringLiteral("SostenerAlMostrar"), Qt::FindDirectChildrenOnly))
+        new SostenerAlMostrar(ventana);
 }
 
 void SostenerEnPantalla(QWidget* ventana) {

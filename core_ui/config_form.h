@@ -51,6 +51,9 @@ void CargaConfigForm(QWidget* formulario, const QString& sufijo = QString(), con
 // A top-level window held wholly, its frame included, on the available area
 // of the screen it lies most on, and no larger than that area.
 void SostenerEnPantalla(QWidget* ventana);
+// The same once the window shows and at its first paint (when the window
+// system has framed it), for a window placed where the system puts it.
+void SostenerAlMostrarse(QWidget* ventana);
 // The room a top-level window's inside may take on its screen: the screen's
 // available area less the window's frame (once the window system drew it).
 QSize TamanoUtil(const QWidget* ventana);

@@ -696,9 +696,8 @@ ResultadoAuxiliar GeneraAuxiliarComprobantes(ConexionDatos& c, const PedidoAuxil
         e.descripcion = "No se prepararon los datos de impresion de " + pedido.tc.trimmed() + " (" + r.paso +
                         "): " + e.descripcion;
         r.avisado = true;
-        if (MuestraError(e, Estilo::AbortarReintentarIgnorar + Estilo::Critico, "GeneraAuxiliarComprobantes") !=
-            Respuesta::Reintentar)
-            return r;
+        r.respuesta = MuestraError(e, Estilo::AbortarReintentarIgnorar + Estilo::Critico, "GeneraAuxiliarComprobantes");
+        if (r.respuesta != Respuesta::Reintentar) return r;
     }
 }
 

@@ -38,6 +38,7 @@ struct ResultadoAuxiliar {
     QString tc;            // the type code as the fill normalised it
     int comprobantes = 0;  // vouchers written
     bool avisado = false;  // a failure the operator was shown (Abort/Retry/Ignore) and left
+    int respuesta = 0;     // and the answer it got
 };
 
 // One voucher by its 13-character id: the form every caller uses.

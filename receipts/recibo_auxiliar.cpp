@@ -570,9 +570,8 @@ ResultadoRecibo GeneraAuxiliarRecibo_PagoCobranza(ConexionDatos& c, const Pedido
         e.descripcion = "No se prepararon los datos de impresion de " + pedido.tc.trimmed() + " " + pedido.sucursal +
                         pedido.numero + pedido.letra + " (" + r.paso + "): " + e.descripcion;
         r.avisado = true;
-        if (MuestraError(e, Estilo::AbortarReintentarIgnorar + Estilo::Critico, "GeneraAuxiliarRecibo_PagoCobranza") !=
-            Respuesta::Reintentar)
-            return r;
+        r.respuesta = MuestraError(e, Estilo::AbortarReintentarIgnorar + Estilo::Critico, "GeneraAuxiliarRecibo_PagoCobranza");
+        if (r.respuesta != Respuesta::Reintentar) return r;
     }
 }
 

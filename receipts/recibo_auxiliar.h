@@ -48,6 +48,7 @@ struct ResultadoRecibo {
     TotalesRecibo totales;
     int layout = 0;             // 1: applications drive the rows; 2: entry lines do
     bool avisado = false;       // a failure the operator was shown (Abort/Retry/Ignore) and left
+    int respuesta = 0;          // and the answer it got
     QString Motivo() const;     // the operator's text when not ok
 };
 

@@ -48,33 +48,29 @@ QStringList Argumentos(const QString& para, const QString& asunto, const QString
     return a;
 }
 
-Resultado Ejecutar(const Pedido& p) {
-    Resultado r;
-    const QFileInfo fi(p.ayudante);
-    // A file that is there but cannot be run fails at its start (NoInicio).
-    if (p.ayudante.isEmpty() || !fi.isFile()) {
-        r.estado = Resultado::Estado::NoEncontrado;
-        return r;
+bool EscribirCuerpo(const Pedido& p, Resultado& r) {
+    if (r.rutaCuerpo.isEmpty()) {
+        r.rutaCuerpo = TempFilePath("orvenix_mail_body", "html");
+        r.rutaLog = TempFilePath("orvenix_outlook_send", "log");
     }
-    r.rutaCuerpo = TempFilePath("orvenix_mail_body", "html");
-    r.rutaLog = TempFilePath("orvenix_outlook_send", "log");
-    // No helper is run with a body that is not all there.
-    if (!SaveUtf8(r.rutaCuerpo, EnvioAux::TextoAHtml(p.mensaje), &r.dicho)) {
-        r.estado = Resultado::Estado::SinCuerpo;
-        return r;
-    }
+    r.dicho.clear();
+    return SaveUtf8(r.rutaCuerpo, EnvioAux::TextoAHtml(p.mensaje), &r.dicho);
+}
+
+void Iniciar(const Pedido& p, Resultado& r) {
     AppendLogFile(r.rutaLog, "INICIO - bodyFile=" + r.rutaCuerpo);
     r.argumentos = Argumentos(p.para.trimmed(), AsuntoAyudante(p.asunto), r.rutaCuerpo, r.rutaLog, p.adjunto.trimmed());
     AppendLogFile(r.rutaLog, "CMD=" + p.ayudante + " " + r.argumentos.join(' '));
+}
 
+void Correr(const Pedido& p, Resultado& r) {
     QProcess proceso;
     proceso.setProgram(p.ayudante);
     proceso.setArguments(r.argumentos);
     proceso.start();
     if (!proceso.waitForStarted(10000)) {
         r.estado = Resultado::Estado::NoInicio;
-        AppendLogFile(r.rutaLog, "ERROR: no se pudo iniciar " + p.ayudante + ": " + proceso.errorString());
-        return r;
+        return;
     }
     QElapsedTimer reloj;
     reloj.start();
@@ -91,7 +87,7 @@ Resultado Ejecutar(const Pedido& p) {
             r.estado = Resultado::Estado::TiempoAgotado;
             r.salida = QString::fromUtf8(salida + proceso.readAllStandardOutput());
             r.errores = QString::fromUtf8(errores + proceso.readAllStandardError());
-            return r;
+            return;
         }
     }
     salida += proceso.readAllStandardOutput();
@@ -103,8 +99,24 @@ Resultado Ejecutar(const Pedido& p) {
     if (!r.salida.isEmpty()) AppendLogFile(r.rutaLog, "STDOUT:\r\n" + r.salida);
     if (!r.errores.isEmpty()) AppendLogFile(r.rutaLog, "STDERR:\r\n" + r.errores);
     r.estado = r.codigoSalida == 0 ? Resultado::Estado::Enviado : Resultado::Estado::Fallo;
+    // Only a send is logged as one; a failure the operator lets go is not.
     if (r.estado == Resultado::Estado::Enviado) AppendLogFile(r.rutaLog, "OK - enviado.");
-    QFile::remove(r.rutaCuerpo);
+}
+
+Resultado Ejecutar(const Pedido& p) {
+    Resultado r;
+    const QFileInfo fi(p.ayudante);
+    // A file that is there but cannot be run fails at its start (NoInicio).
+    if (p.ayudante.isEmpty() || !fi.isFile()) {
+        r.estado = Resultado::Estado::NoEncontrado;
+        return r;
+    }
+    if (!EscribirCuerpo(p, r)) {
+        r.estado = Resultado::Estado::SinCuerpo;
+        return r;
+    }
+    Iniciar(p, r);
+    Correr(p, r);
     return r;
 }
 

@@ -5,7 +5,8 @@
 // list (no shell, so quotes and ";" reach it intact), reads the UTF-8 HTML
 // body from a file, writes its own log, and answers by its exit code (0: sent).
 // The wait is 60 s on a monotonic clock; at the time-out only the child
-// started here is killed. The run log and the body file live in the private
+// started here is killed (no taskkill: killing by name would end other
+// sessions' helpers). The run log and the body file live in the private
 // temporary folder; the log never holds the password (none is passed).
 
 #include <QString>
@@ -46,7 +47,18 @@ struct Resultado {
 QStringList Argumentos(const QString& para, const QString& asunto, const QString& rutaCuerpo,
                        const QString& rutaLog, const QString& adjunto);
 
-// Runs one send; pending window events run while it waits.
+// The steps of one send, for a caller that asks between them. The body's
+// file (its path and the log's made at the first call): false with why in
+// `dicho`.
+bool EscribirCuerpo(const Pedido& p, Resultado& r);
+// Logs the start and the command line, and sets the arguments.
+void Iniciar(const Pedido& p, Resultado& r);
+// Starts the helper and waits for it (pending window events run meanwhile);
+// sets estado NoInicio, Enviado, Fallo or TiempoAgotado. The body's file
+// stays: the caller deletes it once the run reached its end.
+void Correr(const Pedido& p, Resultado& r);
+
+// The three in a row; SinCuerpo when the body could not be written (nothing run).
 Resultado Ejecutar(const Pedido& p);
 
 } // namespace AyudanteOutlook

@@ -61,7 +61,7 @@ int NumeroInicial(const QString& texto) {
 ServidorSmtp ServidorDeCuenta(const CuentaCorreo& cuenta, const QString& puertoCfg) {
     ServidorSmtp s;
     const int configurado = NumeroInicial(puertoCfg.trimmed());
-    const QString tipo = cuenta.ServidorCorreo.trimmed().toUpper();
+    const QString tipo = cuenta.ServidorCorreo.toUpper(); // as stored: the user's row is not trimmed
     if (tipo == "HOTMAIL") {
         s.host = Ajustes::Valor("SMTP_HOTMAIL", "smtp-mail.outlook.com");
         s.puerto = configurado > 0 ? configurado : 25;
@@ -73,7 +73,7 @@ ServidorSmtp ServidorDeCuenta(const CuentaCorreo& cuenta, const QString& puertoC
         s.puerto = 465;
     } else {
         s.host = cuenta.OtroServidor.trimmed();
-        s.puerto = configurado > 0 ? configurado : 587;
+        s.puerto = configurado; // none configured: 0, which the component refuses
     }
     s.tlsImplicito = s.puerto == 465;
     return s;

@@ -14,6 +14,21 @@
 
 namespace {
 
+// A document of the mail that could not be made: told unless the printing
+// already told it, and the mail goes no further (it would announce a voucher
+// it does not carry). A failure the operator answered with Ignore was told,
+// but not that the mail stops: that is said too; Abort asked for silence.
+bool SinDocumento(const QString& tc, const QString& id, const QString& motivo, bool avisado) {
+    if (!avisado)
+        MsgBox("No se pudo generar el comprobante " + tc.trimmed() + " " + id.trimmed() + " para el correo" +
+                   (motivo.trimmed().isEmpty() ? QString() : ": " + motivo.trimmed()) + ". El correo no se envía.",
+               Estilo::Critico, "Aviso al Operador!!!");
+    return false;
+}
+bool Omitido(const QString& tc, const QString& id, int respuesta, const QString& motivo = QString()) {
+    return respuesta == Respuesta::Ignorar ? SinDocumento(tc, id, motivo, false) : false;
+}
+
 // The program's receipt printing: the print rows under this workstation's key.
 class ImpresionRecibosPrograma : public ImpresionRecibos {
 public:
@@ -32,7 +47,8 @@ public:
         if (!r.ok) {
             AnotarError(ErrorApp{50000, tc + " " + sucursal + numero + letra + ": " + r.Motivo(), "GeneraAdjuntosMail"}, 5,
                         "GeneraAdjuntosMail");
-            return false;
+            if (!r.avisado) return SinDocumento(tc, sucursal + numero + letra, r.Motivo(), false);
+            return Omitido(tc, sucursal + numero + letra, r.respuesta);
         }
         formulas = r.formulas;
         return true;
@@ -57,17 +73,6 @@ namespace {
 bool En(const QString& tc, std::initializer_list<const char*> tipos) {
     for (const char* t : tipos)
         if (tc.trimmed().compare(QLatin1String(t), Qt::CaseInsensitive) == 0) return true;
-    return false;
-}
-
-// A document of the mail that could not be made: told unless the printing
-// already told it, and the mail goes no further (it would announce a voucher
-// it does not carry).
-bool SinDocumento(const QString& tc, const QString& id, const QString& motivo, bool avisado) {
-    if (!avisado)
-        MsgBox("No se pudo generar el comprobante " + tc.trimmed() + " " + id.trimmed() + " para el correo" +
-                   (motivo.trimmed().isEmpty() ? QString() : ": " + motivo.trimmed()) + ". El correo no se envía.",
-               Estilo::Critico, "Aviso al Operador!!!");
     return false;
 }
 
@@ -115,7 +120,9 @@ bool Documento(ConexionDatos& c, const QString& tcVoucher, const QString& id, co
         tipo == EnvioAux::FormatoXls ? formato + (formato.at(formato.size() - 1).isUpper() ? "X" : "x") : formato;
     const QString destino = base + "1." + extension;
     // A file that cannot be written is told, with Retry; never left out without a word.
-    if (!EnvioAux::EscribirDocumentoConAviso(qt->UltimoDocumento(), destino, tipo)) return false;
+    int respuesta = 0;
+    if (!EnvioAux::EscribirDocumentoConAviso(qt->UltimoDocumento(), destino, tipo, &respuesta))
+        return Omitido(tcVoucher, id, respuesta);
     QFile::remove(pdf);
     ruta = destino;
     return true;
@@ -149,12 +156,19 @@ Resultado GeneraAdjuntosMail(ConexionDatos& c, QString& cuenta, const QString& t
     Resultado r;
     r.enPantalla = porPantalla;
     if (cuenta.trimmed().isEmpty()) cuenta = idComprobante;
-    if (!porPantalla) {
-        r.carpeta = EnvioAux::CarpetaTrabajoUnica();
-        if (r.carpeta.isEmpty()) {
-            MsgBox("No se pudo crear la carpeta de trabajo del correo.", Estilo::Critico, "Aviso al Operador!!!");
-            return r;
-        }
+    // No folder, no documents: the mail ends (Retry tries the folder again).
+    while (!porPantalla && r.carpeta.isEmpty()) {
+        QString causa;
+        r.carpeta = EnvioAux::CarpetaTrabajoUnica(&causa);
+        if (!r.carpeta.isEmpty()) break;
+        const int respuesta =
+            MuestraError(ErrorApp{ErrorNativo::Otro, "No se pudo crear la carpeta de trabajo del correo " + causa,
+                                  "GeneraAdjuntosMail"},
+                         Estilo::AbortarReintentarIgnorar + Estilo::Critico, "GeneraAdjuntosMail");
+        if (respuesta == Respuesta::Reintentar) continue;
+        r.abandonado = true;
+        Omitido(tc, idComprobante, respuesta, "no hay carpeta de trabajo");
+        return r;
     }
     const QString base = r.carpeta + "/" + cuenta + (conTipo ? "_" + tc.trimmed() : QString());
     const QString suc = idComprobante.mid(0, 4), nro = idComprobante.mid(4, 8), letra = idComprobante.mid(12, 1);
@@ -183,7 +197,7 @@ Resultado GeneraAdjuntosMail(ConexionDatos& c, QString& cuenta, const QString& t
         const bool pago = familia == Familia::Pago;
         if (!rec->GeneraAuxiliarRecibo_PagoCobranza(c, tc, suc, nro, letra, pago ? cuenta : QString(), formulas, copias,
                                                     items)) {
-            r.abandonado = true; // the print data's failure was told
+            r.abandonado = true; // told, and that the mail stops
             return r;
         }
         QString orden;
@@ -201,9 +215,12 @@ Resultado GeneraAdjuntosMail(ConexionDatos& c, QString& cuenta, const QString& t
                                      Certificado{"LIVA_RET_GANANCIAS", "GAN", "RETIGAN"},
                                      Certificado{"LIVA_RET_PERC", "IVA", "RETIVA"}}) {
             bool hay = false;
-            if (EjecutarPaso("GeneraAdjuntosMail", [&] { hay = TieneRetencion(c, tc, idComprobante, cuenta, k.columna); }) ==
-                Desenlace::Abandonado) {
+            // Not knowing whether a certificate is due, the mail cannot say it carries them all.
+            const Desenlace d =
+                EjecutarPaso("GeneraAdjuntosMail", [&] { hay = TieneRetencion(c, tc, idComprobante, cuenta, k.columna); });
+            if (d != Desenlace::Hecho) {
                 r.abandonado = true;
+                if (d == Desenlace::Omitido) SinDocumento(k.tipo, idComprobante, QString(), false);
                 return r;
             }
             if (!hay) continue;
@@ -221,6 +238,8 @@ Resultado GeneraAdjuntosMail(ConexionDatos& c, QString& cuenta, const QString& t
         // The fill has shown its box; whatever the answer, there is no document.
         if (!aux.ok) {
             r.abandonado = true;
+            if (!aux.avisado) SinDocumento(tc, idComprobante, aux.error, false);
+            else Omitido(tc, idComprobante, aux.respuesta);
             return r;
         }
         QString documento;

@@ -7,8 +7,9 @@
 //
 // Receipts and payment orders get their print data from the receipt
 // printing (receipts/), installed from the start and reached through
-// ImpresionRecibos so tests can put their own in; where it makes no print
-// rows they travel without attachment (and say so in the error log).
+// ImpresionRecibos so tests can put their own in. A document that cannot be
+// made (no print rows, no work folder, a failed print or file) ends the mail:
+// none goes out without the documents it announces.
 
 #include <QString>
 #include <QStringList>

@@ -21,6 +21,9 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <cerrno>
+#include <sys/stat.h>
+
 namespace EnvioAux {
 
 QString CarpetaTemporal() { return Carpetas::TemporalPrivada(); }
@@ -56,10 +59,11 @@ bool ExisteReporte(const QString& reporte, const QString& carpeta) {
 // ExportarArchivo's answer to a failure: the box with Abort, Retry and
 // Ignore; true when the operator asks to try again.
 // The log keeps the answer given, so it is written once the box is answered.
-bool Reintentar(const QString& porque, const QString& rutina) {
+bool Reintentar(const QString& porque, const QString& rutina, int* dada = nullptr) {
     const int respuesta = MsgBox("Ha ocurrido el siguiente error al intentar exportar el Archivo " + porque,
                                  Estilo::Pregunta | Estilo::AbortarReintentarIgnorar, "ExportarArchivo");
     AnotarError(ErrorApp{ErrorNativo::Otro, porque, rutina}, respuesta, rutina);
+    if (dada) *dada = respuesta;
     return respuesta == Respuesta::Reintentar;
 }
 
@@ -105,10 +109,10 @@ bool EscribirDocumento(const Reportes::Documento& doc, const QString& ruta, int 
     }
 }
 
-bool EscribirDocumentoConAviso(const Reportes::Documento& doc, const QString& ruta, int formato) {
+bool EscribirDocumentoConAviso(const Reportes::Documento& doc, const QString& ruta, int formato, int* respuesta) {
     QString fallo;
     while (!EscribirDocumento(doc, ruta, formato, &fallo))
-        if (!Reintentar(fallo.isEmpty() ? "No se pudo escribir " + ruta : fallo, "ExportarArchivo")) return false;
+        if (!Reintentar(fallo.isEmpty() ? "No se pudo escribir " + ruta : fallo, "ExportarArchivo", respuesta)) return false;
     return true;
 }
 
@@ -136,8 +140,10 @@ QString TextoEstiloCtrlDiff(ConexionDatos& c) {
         ".TableRowPar{ background: #E6E6E6; font-size: 10; FONT-FAMILY: Verdana; font-color: black;}",
         ".TableRowImpar{ background: white; font-size: 10; FONT-FAMILY: Verdana; font-color: black;}",
         ".TableNormal{ background: #E6E6E6; font-size: 10; FONT-FAMILY: Verdana; font-color: black;}"};
-    bool cortada = false;
-    if (c.Conectado()) {
+    // Without the table's rows (no connection, a failed read, a bad colour)
+    // the sheet ends at the last line written.
+    bool cortada = !c.Conectado();
+    if (!cortada) {
         try {
             auto rs = c.AbrirRecordset("SELECT CODIGO, COLOR FROM TA_CLASIFICACIONES");
             for (; !rs->Fin(); rs->Siguiente()) {
@@ -154,10 +160,11 @@ QString TextoEstiloCtrlDiff(ConexionDatos& c) {
             }
         } catch (const std::exception& e) {
             AnotarError(ErrorDeExcepcion(e), 5, "CrearEstiloCtrlDiff");
+            cortada = true;
         }
     }
     QStringList lineas = EstiloPaginas::Lineas("/* Control de Diferencias: style sheet */", filas);
-    if (cortada) lineas = lineas.mid(0, lineas.indexOf(filas.last()) + 1);
+    if (cortada) lineas = lineas.mid(0, lineas.indexOf(filas.first()) + filas.size());
     return lineas.join(kCrLf) + kCrLf;
 }
 
@@ -184,18 +191,40 @@ QString TextoAHtml(const QString& texto) {
     return "<HTML><BODY>" + t + "</BODY></HTML>";
 }
 
-QString CarpetaTrabajoUnica() {
+namespace {
+// Makes the folder `ruta` (0700) unless it is one already; the system's
+// reason in `causa` when it cannot (a file in its place among them).
+bool CrearNivel(const QString& ruta, QString* causa) {
+    const QByteArray nativa = QFile::encodeName(ruta);
+    if (::mkdir(nativa.constData(), 0700) == 0) return true;
+    int numero = errno;
+    struct stat st {};
+    if (numero == EEXIST) {
+        if (::stat(nativa.constData(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
+        numero = ENOTDIR;
+    }
+    if (causa) *causa = ruta + ": " + Carpetas::CausaEnCastellano(numero);
+    return false;
+}
+} // namespace
+
+QString CarpetaTrabajoUnica(QString* causa) {
     static int contador = 0;
     const QDateTime ahora = QDateTime::currentDateTime();
-    const QString base = CarpetaTemporal() + "E-MAILS/ENVIOS/" + ahora.toString("dd-MM-yyyy") + "/" +
-                         ahora.toString("HH.mm.ss");
+    QString base = CarpetaTemporal();
+    if (base.endsWith('/')) base.chop(1);
+    for (const QString& nivel : {QStringLiteral("E-MAILS"), QStringLiteral("ENVIOS"), ahora.toString("dd-MM-yyyy")}) {
+        base += "/" + nivel;
+        if (!CrearNivel(base, causa)) return QString();
+    }
+    base += "/" + ahora.toString("HH.mm.ss");
     for (int intento = 0; intento < 1000; ++intento) {
         const QString ruta = base + "_" + QString::number(QCoreApplication::applicationPid()) + "_" + QString::number(++contador);
         if (QFileInfo::exists(ruta)) continue;
-        if (!QDir().mkpath(ruta)) return QString();
-        QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        if (!CrearNivel(ruta, causa)) return QString();
         return ruta;
     }
+    if (causa) *causa = base + ": " + Carpetas::CausaEnCastellano(EEXIST);
     return QString();
 }
 

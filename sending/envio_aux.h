@@ -44,8 +44,10 @@ bool ExportarArchivo(const QString& reporte, const QString& destino, int formato
 bool EscribirDocumento(const Reportes::Documento& doc, const QString& ruta, int formato, QString* fallo = nullptr);
 // The same, telling a file that cannot be written as ExportarArchivo tells a
 // failure ("Ha ocurrido el siguiente error al intentar exportar el Archivo ",
-// Abort, Retry, Ignore), with why: Retry writes it again. True when the file was written.
-bool EscribirDocumentoConAviso(const Reportes::Documento& doc, const QString& ruta, int formato);
+// Abort, Retry, Ignore), with why: Retry writes it again. True when the file
+// was written; else the last answer in `respuesta`.
+bool EscribirDocumentoConAviso(const Reportes::Documento& doc, const QString& ruta, int formato,
+                               int* respuesta = nullptr);
 
 // Writes "Style_CtrlDIFF.css" into the folder (colour rows of
 // TA_CLASIFICACIONES included); a file that cannot be replaced is written as
@@ -63,7 +65,8 @@ QString ColorHTML(const QString& color, bool* ok = nullptr);
 
 // The folder of one send's printed documents: temporary folder, "E-MAILS",
 // "ENVIOS", the date and the time, plus a counter so two calls never share it.
-// Created writable; empty when it cannot be made.
-QString CarpetaTrabajoUnica();
+// Created private (0700); empty when it cannot be made, with the folder and
+// the system's reason in `causa`.
+QString CarpetaTrabajoUnica(QString* causa = nullptr);
 
 } // namespace EnvioAux

@@ -43,13 +43,13 @@ DestinoSubida Destino(PedidoSubida p, const QString& codigoCliente, const QStrin
 }
 
 QString FaltaParaSubir(QString* codigoLeido) {
-    ConexionDatos& estadisticas = gSesion().conexionEstadisticas;
-    if (!estadisticas.Conectado())
-        return QString::fromUtf8("No se pueden subir los adjuntos: falta la base de estadísticas (%1), donde se guarda "
-                                 "el código de cliente (FTP_CODIGOCTA) para subir archivos.")
-            .arg(Ajustes::BaseEstadisticas());
-    QString codigo = CfgXQ("FTP_CODIGOCTA");
-    if (codigo.isEmpty()) codigo = CfgXQ("FTP_CODIGOCTA");
+    // The code lives in the statistics database: without it (as on the
+    // demo) the read is skipped and the code counts as missing.
+    QString codigo;
+    if (gSesion().conexionEstadisticas.Conectado()) {
+        codigo = CfgXQ("FTP_CODIGOCTA");
+        if (codigo.isEmpty()) codigo = CfgXQ("FTP_CODIGOCTA");
+    }
     if (codigo.trimmed().isEmpty()) return "Debe configurar el codigo de cliente!\r\nComuniquese con Orvenixum.";
     if (codigoLeido) *codigoLeido = codigo;
     if (Ajustes::Valor("ENVIO_HOST_SUBIDA", QString()).trimmed().isEmpty())

@@ -31,7 +31,6 @@
 #include "rt_imgthumbs.h"
 #include "scripts_bd.h"
 #include "sesion.h"
-#include "texto_aislado.h"
 #include "texto_correo.h"
 #include "texto_cortado.h"
 #include "whatsapp.h"
@@ -183,10 +182,9 @@ bool FrmEnviar::CamposDelComprobante(const QString& tc, const QString& idComprob
             return false;
         FijarCampo("Para", para);
     }
-    // The customer's stored name isolated, as the screen shows it: its
-    // direction controls cannot reorder the subject in the reader's mail.
-    if (Campo("Asunto").trimmed().isEmpty())
-        FijarCampo("Asunto", tc + " " + idComprobante + " " + TextoDeUnaLinea(TextoAislado(descripcion)));
+    // The account's description as stored: it ends the subject, so there is
+    // nothing after it to reorder (the mail's header takes its breaks as blanks).
+    if (Campo("Asunto").trimmed().isEmpty()) FijarCampo("Asunto", tc + " " + idComprobante + " " + descripcion);
     return true;
 }
 
@@ -578,8 +576,7 @@ void FrmEnviar::VerificaeMail(QString& cuentaArg, QString& tc, const QString& id
             return;
         FijarCampo("Para", para);
         if (Campo("Para").trimmed().isEmpty()) FijarCampo("Para", regla->para);
-        FijarCampo("Asunto", regla->asunto + "(" + tc + " " + idComprobante + ")" + " " +
-                                 TextoDeUnaLinea(TextoAislado(descripcion)));
+        FijarCampo("Asunto", regla->asunto + "(" + tc + " " + idComprobante + ")" + " " + descripcion);
         FijarCampo("Mensaje", regla->mensaje);
     }
     if (EnlacesPresupuesto::CondicionPresupuesto(tc, GeneraLinkPresupuesto) && !ObtenerLink(true)) return;

@@ -223,8 +223,9 @@ bool FrmEnviar::EnviarPyMail() {
     if (para.trimmed().compare(Contactos::kSeleccionMultiple, Qt::CaseInsensitive) == 0 && gDestinatarios().size() > 1) {
         for (const QString& d : gDestinatarios().mid(1)) correo.AgregarDestinatario(d);
     } else if (para.trimmed().contains(';')) {
-        for (const QString& d : para.split(';'))
-            if (!d.trimmed().isEmpty()) correo.AgregarDestinatario(d);
+        // Every part as it stands, an empty one too; a part the component
+        // refuses is left out.
+        for (const QString& d : para.split(';')) correo.AgregarDestinatario(d);
     } else if (!correo.AgregarDestinatario(para)) {
         if (!pSilencioso)
             MsgBox("No se ha podido agregar los destinatarios el correo con los parametros indicados, verifiquelo y "
@@ -264,17 +265,15 @@ bool FrmEnviar::EnviarPyMail() {
     // A stored name in a page reorders nothing after it in the HTML part
     // either (the plain part's cells are isolated as they are made).
     correo.MensajeHTML = TextoCorreo::AislarHtml(correo.MensajeHTML);
-    const QStringList adjuntos = Whatsapp::PartesAdjunto(v->txtAttach->text());
-    if (adjuntos.size() == 1 && !v->txtAttach->text().contains(';')) {
-        if (!correo.Adjuntar(adjuntos[0])) {
-            if (!pSilencioso)
-                MsgBox("No se ha podido Adjuntar al correo con los parametros indicados, verifiquelo y vuelva a intentarlo",
-                       Estilo::Critico, "Aviso al operador");
-            CierreEnvio();
-            return false;
-        }
-    } else {
-        for (const QString& a : adjuntos) correo.Adjuntar(a);
+    // A file listed that cannot be attached stops the send, one or several:
+    // the mail would go without a document it announces, logged as sent.
+    for (const QString& a : Whatsapp::PartesAdjunto(v->txtAttach->text())) {
+        if (correo.Adjuntar(a)) continue;
+        if (!pSilencioso)
+            MsgBox("No se ha podido Adjuntar al correo con los parametros indicados, verifiquelo y vuelva a intentarlo",
+                   Estilo::Critico, "Aviso al operador");
+        CierreEnvio();
+        return false;
     }
     const bool enviado = hablar([&] { return correo.Enviar(); });
     if (enviado) {
@@ -321,78 +320,86 @@ bool FrmEnviar::EnviarDesdeOutLook() {
         RegistrarEnvio(true, "NO SE ENCUENTRA EL ARCHIVO:" + p.ayudante);
         return true;
     }
-    if (p.para.isEmpty()) {
-        // Abort, Retry and Ignore: Ignore goes on with no recipient (the
-        // helper then answers), Retry meets the same error, which the send
-        // tells and the form stays open; Abort ends here.
-        const QString vacio = QString::fromUtf8("Destinatario vacío (--to).");
-        const int r = MuestraError(ErrorApp{-2147221494, vacio, "EnviarDesdeOutLook"},
+    // The run's first failure is asked (Abort, Retry, Ignore) and written to
+    // its log; once answered Retry or Ignore, a later failure is the send's
+    // own: told, no row, the form open. Abort ends here and the form closes.
+    bool preguntado = false;
+    QString rutaLog;
+    auto preguntar = [&](int numero, const QString& texto) {
+        if (!rutaLog.isEmpty())
+            AyudanteOutlook::AppendLogFile(rutaLog, "ERROR VB: " + QString::number(numero) + " - " + texto);
+        const int r = MuestraError(ErrorApp{numero, texto, "EnviarDesdeOutLook"},
                                    Estilo::AbortarReintentarIgnorar | Estilo::Critico, "EnviarDesdeOutLook");
-        if (r == Respuesta::Reintentar) {
-            if (!pSilencioso) MsgBox(vacio, Estilo::Critico, QString::fromUtf8(" No se envió el correo. "));
-            return false;
-        }
+        preguntado = r == Respuesta::Reintentar || r == Respuesta::Ignorar;
+        return r;
+    };
+    auto delEnvio = [&](const QString& texto) {
+        if (!pSilencioso) MsgBox(texto, Estilo::Critico, QString::fromUtf8(" No se envió el correo. "));
+        return false;
+    };
+    if (p.para.isEmpty()) {
+        // Ignore goes on with no recipient (the helper then answers); Retry
+        // meets the same error again.
+        const QString vacio = QString::fromUtf8("Destinatario vacío (--to).");
+        const int r = preguntar(-2147221494, vacio);
+        if (r == Respuesta::Reintentar) return delEnvio(vacio);
         if (r != Respuesta::Ignorar) return true;
     }
     using E = AyudanteOutlook::Resultado::Estado;
-    AyudanteOutlook::Resultado r = AyudanteOutlook::Ejecutar(p);
-    // A body that could not be written or a helper that could not start
-    // asks Abort, Retry or Ignore: Retry runs it once more (a second failure
-    // is the send's error: told, no row, the form open); Ignore and Abort
-    // end the run with nothing sent and no row, and the form closes.
-    auto noCorrio = [&](const AyudanteOutlook::Resultado& x) {
-        return x.estado == E::SinCuerpo || x.estado == E::NoInicio || x.estado == E::NoEncontrado;
-    };
-    if (noCorrio(r)) {
-        const QString porque = r.estado == E::SinCuerpo ? r.dicho : "No se pudo iniciar " + p.ayudante;
-        if (!r.rutaLog.isEmpty()) AyudanteOutlook::AppendLogFile(r.rutaLog, "ERROR VB: " + porque);
-        const int respuesta = MuestraError(ErrorApp{ErrorNativo::Otro, porque, "EnviarDesdeOutLook"},
-                                           Estilo::AbortarReintentarIgnorar | Estilo::Critico, "EnviarDesdeOutLook");
+    AyudanteOutlook::Resultado r;
+    // A body that cannot be written: Retry writes it again, Ignore starts
+    // the helper without it.
+    while (!AyudanteOutlook::EscribirCuerpo(p, r)) {
+        rutaLog = r.rutaLog;
+        if (preguntado) return delEnvio(r.dicho);
+        const int respuesta = preguntar(ErrorNativo::Otro, r.dicho);
+        if (respuesta == Respuesta::Ignorar) break;
         if (respuesta != Respuesta::Reintentar) return true;
-        r = AyudanteOutlook::Ejecutar(p);
-        if (noCorrio(r)) {
-            if (!pSilencioso)
-                MsgBox(r.estado == E::SinCuerpo ? r.dicho : "No se pudo iniciar " + p.ayudante, Estilo::Critico,
-                       QString::fromUtf8(" No se envió el correo. "));
-            return false;
-        }
+    }
+    rutaLog = r.rutaLog;
+    AyudanteOutlook::Iniciar(p, r);
+    AyudanteOutlook::Correr(p, r);
+    // A helper that cannot be started: Retry starts it again; with Ignore
+    // there is nothing to wait for, and the run ends.
+    while (r.estado == E::NoInicio) {
+        const QString porque = "No se pudo iniciar " + p.ayudante;
+        if (preguntado) return delEnvio(porque);
+        if (preguntar(ErrorNativo::Otro, porque) != Respuesta::Reintentar) return true;
+        AyudanteOutlook::Correr(p, r);
     }
     switch (r.estado) {
     case E::Enviado:
         EnvioCorrecto();
+        QFile::remove(r.rutaCuerpo);
         return true;
     case E::Fallo: {
         const QString codigo = QString::fromUtf8("EXE devolvió código ") + QString::number(r.codigoSalida);
         if (!r.errores.trimmed().isEmpty())
             Carpetas::DichoAlOperador(codigo, QString(), r.errores, QStringLiteral("EnviarPorOutlook"));
         // The refusal first (its box and row), then the helper's code, its
-        // log and what it said, with Abort, Retry and Ignore: Ignore logs the
-        // code as well; Retry meets the same code again, which the send tells
-        // as an error and the form stays open; Abort ends here.
+        // log and what it said: Ignore logs the code as well and the run
+        // ends; Retry meets the same code again; Abort ends here, the body's
+        // file kept.
         EnvioFallido();
         const QString texto = codigo + kBr + "Log: " + r.rutaLog + kBr + r.errores;
-        const int respuesta = MuestraError(ErrorApp{-2147221501, texto, "EnviarDesdeOutLook"},
-                                           Estilo::AbortarReintentarIgnorar | Estilo::Critico, "EnviarDesdeOutLook");
+        if (preguntado) return delEnvio(texto);
+        const int respuesta = preguntar(-2147221501, texto);
         if (respuesta == Respuesta::Ignorar) {
             RegistrarEnvio(true, QString(), codigo);
+            QFile::remove(r.rutaCuerpo);
             return true;
         }
-        if (respuesta == Respuesta::Reintentar) {
-            if (!pSilencioso) MsgBox(texto, Estilo::Critico, QString::fromUtf8(" No se envió el correo. "));
-            return false;
-        }
+        if (respuesta == Respuesta::Reintentar) return delEnvio(texto);
         return true;
     }
     case E::TiempoAgotado:
         // The time-out is the send's error: told, no row, the form open.
-        if (!pSilencioso)
-            MsgBox(QString::fromUtf8("Timeout esperando envío por Outlook. Revisá Outlook (alertas / modal). Log: ") + r.rutaLog,
-                   Estilo::Critico, " No se envió el correo. ");
-        return false;
+        return delEnvio(QString::fromUtf8("Timeout esperando envío por Outlook. Revisá Outlook (alertas / modal). Log: ") +
+                        r.rutaLog);
     case E::SinCuerpo:
     case E::NoEncontrado:
     case E::NoInicio:
-        return false; // told above
+        return false;
     }
     return false;
 }

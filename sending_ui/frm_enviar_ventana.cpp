@@ -8,6 +8,7 @@
 #include "carpetas.h"
 #include "cliente_correo.h"
 #include "conexiondatos.h"
+#include "config_form.h"
 #include "configuracion.h"
 #include "contactos.h"
 #include "controles_formulario.h"
@@ -284,6 +285,9 @@ VentanaEnviar::VentanaEnviar(FrmEnviar& f) : f_(f) {
     // A fixed border: the operator does not resize it; the switch of
     // panels sets its height.
     setFixedSize(803, 679);
+    // Placed where the window system puts it, but whole on the screen, its
+    // title bar included (on 1366 x 768 it would open above the top).
+    SostenerAlMostrarse(this);
 }
 
 void VentanaEnviar::AjustarAlto(int alto) {

@@ -314,14 +314,8 @@ bool ClienteFtp::Correr(Pedido& p, const QString& operacion, const QString& que,
     if (carga) AvisarBloques(*carga, subida);
     p.resultado = r;
     p.cancelado = cancelado && r == CURLE_ABORTED_BY_CALLBACK;
-    if (r == CURLE_OK && !(carga && carga->fallo)) {
-        // A success leaves no earlier failure standing, here or on screen.
-        if (!callar_) {
-            error_.clear();
-            if (!OcultarMsg && RespuestaServidor) RespuestaServidor(QString());
-        }
-        return true;
-    }
+    // A success records nothing: callers read the error only after a failure.
+    if (r == CURLE_OK && !(carga && carga->fallo)) return true;
     if (carga && carga->fallo) return false; // the caller tells the local file's failure
     RegistrarFallo(p, operacionDe ? operacionDe() : operacion, siSeCancela ? siSeCancela() : QString());
     return false;

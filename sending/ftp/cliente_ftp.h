@@ -17,7 +17,8 @@
 // refuses other commands. A name holding a control character (a tab, a line
 // break, a NUL ...) is refused before anything is sent (CausaNombreInvalido);
 // a listed name holding "/" or a control character is left out of the list.
-// A success clears the last error (and the progress window's reply line).
+// A success records nothing: the last error (and the progress window's reply
+// line) stays until the next failure.
 // A binary download shorter than the size the server announced is refused:
 // the local file stays as it was.
 // Failures leave "<operation> error code: <n> Message: <text>" in

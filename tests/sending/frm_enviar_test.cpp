@@ -4,12 +4,15 @@
 
 #include "qstring_gtest.h"
 #include "ajustes.h"
+#include "bajo_twm.h"
 #include "base_prueba.h"
+#include "carpetas.h"
 #include "cartel.h"
 #include "dll_display.h"
 #include "configuracion.h"
 #include "contactos.h"
 #include "demo_bd.h"
+#include "disco_pequeno.h"
 #include "envio_aux.h"
 #include "documentos_correo.h"
 #include "estado_envio.h"
@@ -29,6 +32,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
 #include "registro_envio.h"
 #include <QLabel>
 #include <QCheckBox>
@@ -684,6 +689,9 @@ TEST_P(FrmEnviarPrueba, ErroresDelComponenteSeAvisanPorSuNumero) {
          [] { qputenv("RENDALIA_CORREO_CA", CertificadosPrueba().caAjena.toLocal8Bit()); }, "uno@destino.test",
          noConfiable, noSeEnvio, false, true},
         {"faltan datos", [] {}, ";", "Faltan Datos. Verifique su Configuracion", "Error al enviar correo", false, false},
+        // "Otro" without "email_puerto": port 0, which the component refuses.
+        {"otro servidor sin puerto", [] { GrabaDfg("email_puerto", " "); }, "uno@destino.test",
+         "Faltan Datos. Verifique su Configuracion", "Error al enviar correo", false, false},
         {"clave cambiada en el servidor",
          [&] { GrabaDfg("email_usuario", QString("una-vez-%1@rendalia.test").arg(++sesiones)); }, "uno@destino.test",
          QString::fromUtf8("La dirección de correo y/o la contraseña\r\nno son correctas."),
@@ -1201,9 +1209,7 @@ TEST_P(FrmEnviarPrueba, WhatsappSinLoQueNecesitaLaSubidaLoDiceEnUnaCaja) {
         {"sin codigo de cliente", [] { GrabaCfgXQ("FTP_CODIGOCTA", " "); },
          "Debe configurar el codigo de cliente!\r\nComuniquese con Orvenixum."},
         {"sin base de estadisticas", [] { gSesion().conexionEstadisticas.Desconectar(); },
-         QString::fromUtf8("No se pueden subir los adjuntos: falta la base de estadísticas (%1), donde se guarda el "
-                           "código de cliente (FTP_CODIGOCTA) para subir archivos.")
-             .arg(Ajustes::BaseEstadisticas())},
+         "Debe configurar el codigo de cliente!\r\nComuniquese con Orvenixum."},
     };
     const QString foto = dir.filePath("foto.png");
     {
@@ -1274,6 +1280,36 @@ TEST_P(FrmEnviarPrueba, ElPanelDeWhatsappCabeEnUnaPantallaChica) {
         f.cmdSalir_Click();
     };
     form->EnviarMail_Especial("", pagina);
+}
+
+// On a 1366 x 768 screen, under a window manager that draws a title bar,
+// the form opens whole: its frame, title bar included, lies on the screen.
+TEST_P(FrmEnviarPrueba, AbreEnteroEnUnaPantallaChica) {
+    if (!qEnvironmentVariableIsSet("RENDALIA_PRUEBA_PANTALLA")) {
+        if (GetParam() != Motor::SQLite) GTEST_SKIP() << "the same window on either engine";
+        if (const QString falta = CorrerBajoTwm(dir.path()); !falta.isEmpty()) GTEST_SKIP() << falta.toStdString();
+        return;
+    }
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    bool mostrado = false;
+    form->mostrarModal = [&](FrmEnviar& f) {
+        VentanaEnviar* v = f.w();
+        v->show();
+        mostrado = true;
+        // The manager frames and moves the window in its own time: waited for, with a way out.
+        QElapsedTimer reloj;
+        reloj.start();
+        auto enmarcada = [&] { return v->frameGeometry() != v->geometry() && area.contains(v->frameGeometry()); };
+        while (!enmarcada() && reloj.elapsed() < 20000) QTest::qWait(50);
+        for (int i = 0; i < 10; ++i) QTest::qWait(20); // what the manager still does after
+        const QRect marco = v->frameGeometry();
+        EXPECT_GT(v->geometry().top() - marco.top(), 0) << "the window manager drew no title bar";
+        EXPECT_TRUE(area.contains(marco)) << marco.x() << "," << marco.y() << " " << marco.width() << "x" << marco.height()
+                                          << ": off the screen";
+        f.cmdSalir_Click();
+    };
+    form->EnviarMail_Especial("", pagina);
+    EXPECT_TRUE(mostrado);
 }
 
 // A viewer's page in the mail, then "Whatsapp" on the form's tool bar: the
@@ -1496,21 +1532,28 @@ TEST_P(FrmEnviarPrueba, CaminoDelAyudanteConUnSustituto) {
     }
     qputenv("RENDALIA_AYUDANTE_OUTLOOK", ayudante.toLocal8Bit());
     GrabaDfg("eMail_Outlook", "SI");
-    // A code other than 0 is the refusal (its row), then the code's box:
-    // Ignore logs the code too, Abort leaves the refusal alone.
+    // A code other than 0 is the refusal (its row), then the code's box,
+    // written to the run's log: Ignore logs the code too and the run ends
+    // (its body's file deleted, nothing logged as sent); Abort leaves the
+    // refusal alone and the body's file stays.
     const QString refusal = "ERROR AL ENVIAR: No se pudo enviar el correo, verifique la configuracion de la cuenta";
     const QString codigo1 = QString::fromUtf8("EXE devolvió código 1");
     struct Caso {
         int salida;
         int respuesta;
         QStringList estados, codigos;
+        bool cuerpoQueda;
     };
-    const Caso casos[] = {{0, 0, {"OK"}, {""}},
-                          {1, Respuesta::Ignorar, {refusal, codigo1}, {"", codigo1}},
-                          {1, Respuesta::Abortar, {refusal}, {""}}};
+    const Caso casos[] = {{0, 0, {"OK"}, {""}, false},
+                          {1, Respuesta::Ignorar, {refusal, codigo1}, {"", codigo1}, false},
+                          {1, Respuesta::Abortar, {refusal}, {""}, true}};
+    const QString temporal = EnvioAux::CarpetaTemporal();
+    auto delAyudante = [&](const char* patron) { return QDir(temporal).entryList({patron}, QDir::Files); };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.salida);
         SCOPED_TRACE(k.respuesta);
+        for (const char* patron : {"orvenix_mail_body_*", "orvenix_outlook_send_*"})
+            for (const QString& n : delAyudante(patron)) QFile::remove(temporal + n);
         c().Ejecutar("DELETE FROM V_MA_EMAILMOV");
         dialogos->respuestas.clear();
         if (k.respuesta) dialogos->respuestas.enqueue(k.respuesta);
@@ -1541,6 +1584,16 @@ TEST_P(FrmEnviarPrueba, CaminoDelAyudanteConUnSustituto) {
             EXPECT_EQ(filas[i].status, k.estados[i]);
             EXPECT_EQ(filas[i].codigo, k.codigos[i]);
         }
+        EXPECT_EQ(delAyudante("orvenix_mail_body_*").size(), k.cuerpoQueda ? 1 : 0);
+        const QStringList logs = delAyudante("orvenix_outlook_send_*");
+        ASSERT_EQ(logs.size(), 1);
+        QFile l(temporal + logs[0]);
+        ASSERT_TRUE(l.open(QIODevice::ReadOnly));
+        const QString log = QString::fromUtf8(l.readAll());
+        EXPECT_EQ(log.contains("OK - enviado."), k.salida == 0) << log.toStdString();
+        EXPECT_EQ(log.contains(" | ERROR VB: -2147221501 - " + codigo1 + "\r\nLog: " + temporal + logs[0] + "\r\nproblema"),
+                  k.salida != 0)
+            << log.toStdString();
     }
     form->pSilencioso = false;
     // Told: the refusal, then the code's box naming the helper's log and what it said.
@@ -1578,6 +1631,69 @@ TEST_P(FrmEnviarPrueba, AyudanteSinDestinatarioPregunta) {
         ASSERT_FALSE(dialogos->mostrados.isEmpty());
         EXPECT_EQ(dialogos->mostrados[0].estilo & 0xF, Estilo::AbortarReintentarIgnorar);
         EXPECT_TRUE(dialogos->mostrados[0].texto.contains(QString::fromUtf8("Destinatario vacío (--to).")));
+        EXPECT_EQ(Registro().size(), k.filas);
+    }
+}
+
+// A body the full disk cannot take asks Abort, Retry or Ignore: Abort ends
+// with the helper not run, no row and the form closed; Retry meets the same
+// failure, told as the send's, the form open; Ignore starts the helper
+// without its body. Needs the right to mount a tiny disk (root).
+TEST_P(FrmEnviarPrueba, AyudanteSinCuerpoPregunta) {
+    const QString corrio = dir.filePath("corrio");
+    Ayudante("ayudante_corre.sh", "printf '%s\\n' \"$@\" > \"" + corrio.toUtf8() + "\"\nexit 0\n");
+    const QString disco = dir.filePath("disco");
+    ASSERT_TRUE(QDir().mkpath(disco));
+    DiscoPequeno d(disco);
+    if (!d.Montado()) GTEST_SKIP() << "no tiny disk can be mounted here (errno " << d.Error() << ")";
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    const auto restaurar = qScopeGuard([&] { qputenv("TMPDIR", tmpdir); });
+    struct Caso {
+        int respuesta;
+        bool abierta, corre;
+        int filas;
+    };
+    for (const Caso& k : {Caso{Respuesta::Abortar, false, false, 0}, Caso{Respuesta::Reintentar, true, false, 0},
+                          Caso{Respuesta::Ignorar, false, true, 1}}) {
+        SCOPED_TRACE(k.respuesta);
+        QFile::remove(corrio);
+        c().Ejecutar("DELETE FROM V_MA_EMAILMOV");
+        dialogos->mostrados.clear();
+        dialogos->respuestas.clear();
+        dialogos->respuestas.enqueue(k.respuesta);
+        bool abierta = false;
+        form->mostrarModal = [&](FrmEnviar& f) {
+            f.w()->show();
+            Fijar("Para", "cliente@destino.test");
+            Fijar("Asunto", "Prueba");
+            // The private folder on the tiny disk, then the disk full.
+            qputenv("TMPDIR", QFile::encodeName(disco));
+            ASSERT_TRUE(Carpetas::TemporalPrivada().startsWith(disco));
+            ASSERT_TRUE(d.Llenar());
+            f.cmdSend_Click();
+            d.Vaciar();
+            qputenv("TMPDIR", tmpdir);
+            abierta = f.w() && f.w()->isVisible();
+            if (abierta) f.w()->close();
+        };
+        form->EnviarMail_Especial("", pagina);
+        EXPECT_EQ(abierta, k.abierta);
+        ASSERT_EQ(dialogos->mostrados.size(), k.respuesta == Respuesta::Reintentar ? 2 : 1);
+        EXPECT_EQ(dialogos->mostrados[0].estilo & 0xF, Estilo::AbortarReintentarIgnorar);
+        EXPECT_TRUE(dialogos->mostrados[0].texto.contains("no queda espacio en el disco"))
+            << dialogos->mostrados[0].texto.toStdString();
+        if (k.respuesta == Respuesta::Reintentar)
+            EXPECT_EQ(dialogos->mostrados[1].titulo, QString::fromUtf8(" No se envió el correo. "));
+        EXPECT_EQ(QFileInfo::exists(corrio), k.corre);
+        if (k.corre) {
+            QFile a(corrio);
+            ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+            const QStringList args = QString::fromUtf8(a.readAll()).split('\n');
+            const qsizetype i = args.indexOf("--body-file");
+            ASSERT_GE(i, 0);
+            EXPECT_TRUE(args.value(i + 1).startsWith(disco)) << args.value(i + 1).toStdString();
+            EXPECT_FALSE(QFileInfo::exists(args.value(i + 1)));
+        }
         EXPECT_EQ(Registro().size(), k.filas);
     }
 }
@@ -1864,12 +1980,14 @@ TEST_P(FrmEnviarPrueba, CorreoAutomaticoPorReglasYForzado) {
         bool forzar;
         QString para, asunto;
         int recibos;
+        QString adjunto; // the document the mail carries (a cash closing has none)
     };
     const Caso casos[] = {
-        {"cb", "000100000005X", "11201001", false, "uno@destino.test", "Recibo (cb 000100000005X) CLIENTE UNO", 1},
-        {"FZ", "000100000001A", "11201001", false, "", "", 0},      // "_" of a rule is no wildcard
-        {"PR", "000100000001A", "11201001", false, "", "", 0},      // a rule in "baja" never triggers
-        {"@CJA", "7", "11201001", true, "uno@destino.test", "@CJA 7 CLIENTE UNO", 0},
+        {"cb", "000100000005X", "11201001", false, "uno@destino.test", "Recibo (cb 000100000005X) CLIENTE UNO", 1,
+         "11201001_cb1.PDF"},
+        {"FZ", "000100000001A", "11201001", false, "", "", 0, ""}, // "_" of a rule is no wildcard
+        {"PR", "000100000001A", "11201001", false, "", "", 0, ""}, // a rule in "baja" never triggers
+        {"@CJA", "7", "11201001", true, "uno@destino.test", "@CJA 7 CLIENTE UNO", 0, ""},
     };
     int esperados = 0;
     for (const Caso& k : casos) {
@@ -1886,10 +2004,16 @@ TEST_P(FrmEnviarPrueba, CorreoAutomaticoPorReglasYForzado) {
         const auto msgs = Mensajes(esperados);
         ASSERT_EQ(msgs.size(), esperados);
         EXPECT_EQ(msgs.last()["to"].toVariant().toStringList(), QStringList{k.para});
+        const QString data = msgs.last()["data"].toString();
+        static const QRegularExpression adjuntos("filename=\"([^\"]*)\"");
+        QStringList nombres;
+        for (auto m = adjuntos.globalMatch(data); m.hasNext();) nombres << m.next().captured(1);
+        EXPECT_EQ(nombres, k.adjunto.isEmpty() ? QStringList() : QStringList{k.adjunto});
         const auto filas = Registro();
         ASSERT_EQ(filas.size(), esperados);
         EXPECT_EQ(filas.last().asunto, k.asunto);
         EXPECT_EQ(filas.last().status, "OK");
+        EXPECT_EQ(filas.last().adjunto.endsWith("/" + k.adjunto), !k.adjunto.isEmpty()) << filas.last().adjunto.toStdString();
     }
     EXPECT_EQ(Registro().size(), 2);
     // The receipt's print data was asked with the configured copies and items, no account.
@@ -2012,7 +2136,8 @@ TEST_P(FrmEnviarPrueba, AbortarEnUnPasoDelCorreoAutomaticoNoEnviaNada) {
 
 // A voucher's document that cannot be made ends its automatic mail: with
 // the print table gone, Abort or Ignore on the fill's box sends nothing and
-// logs nothing; a type with no form is told once and sends nothing either.
+// logs nothing, and Ignore ("Omitir") is told that the mail does not go; a
+// type with no form is told once and sends nothing either.
 TEST_P(FrmEnviarPrueba, CorreoAutomaticoSinSuDocumentoNoSeEnvia) {
     c().Ejecutar("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('11201001', 'CLIENTE UNO')");
     c().Ejecutar("INSERT INTO MA_CUENTASADIC (CODIGO, MAIL) VALUES ('11201001', 'uno@destino.test')");
@@ -2056,7 +2181,11 @@ TEST_P(FrmEnviarPrueba, CorreoAutomaticoSinSuDocumentoNoSeEnvia) {
         QString cuenta = "11201001", tc = k.tc;
         bool pantalla = false, forzar = false;
         form->VerificaeMail(cuenta, tc, "000100000101A", pantalla, forzar);
-        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        const bool omitido = k.respuesta == Respuesta::Ignorar;
+        ASSERT_EQ(dialogos->mostrados.size(), omitido ? 2 : 1);
+        if (omitido)
+            EXPECT_EQ(dialogos->mostrados[1].texto,
+                      QString::fromUtf8("No se pudo generar el comprobante FC 000100000101A para el correo. El correo no se envía."));
         EXPECT_EQ(dialogos->mostrados[0].estilo & 0xF, k.estilo) << dialogos->mostrados[0].texto.toStdString();
         EXPECT_TRUE(dialogos->mostrados[0].texto.contains(k.dice, Qt::CaseInsensitive))
             << dialogos->mostrados[0].texto.toStdString();
@@ -2064,6 +2193,134 @@ TEST_P(FrmEnviarPrueba, CorreoAutomaticoSinSuDocumentoNoSeEnvia) {
         EXPECT_TRUE(Registro().isEmpty());
     }
     form->pSilencioso = false;
+}
+
+// The mail's work folder cannot be made (a file stands where one of its
+// folders goes): the folder's box names it and why; Abort sends nothing,
+// Ignore sends nothing and says the mail does not go, Retry asks again.
+// Nothing is logged. With the way clear the same mail goes, its voucher
+// attached.
+TEST_P(FrmEnviarPrueba, CorreoAutomaticoSinCarpetaDeTrabajoNoSeEnvia) {
+    DemoBD::Cargar(c());
+    gSesion().pcUsuario = "PC1|OPERADOR";
+    InstalarMotorReportesQt();
+    const auto devolver = qScopeGuard([] { InstalarMotorReportes(nullptr); });
+    c().Ejecutar("INSERT INTO V_MA_EMAIL (EVENTO, CODIGOACTIVADOR, BAJA, SINCONFIRMACION, DE, PARA, ASUNTO, MENSAJE) VALUES "
+                 "('R1', 'FC', 0, ?, 'ventas@empresa.test', 'regla@destino.test', 'Factura ', 'Gracias')",
+                 {true});
+    form->pSilencioso = true;
+    form->mostrarModal = [](FrmEnviar&) { ADD_FAILURE() << "sin confirmacion no se muestra"; };
+    const QString privada = Carpetas::TemporalPrivada();
+    auto despejar = [&] {
+        QFile::remove(privada + "E-MAILS");
+        QDir(privada + "E-MAILS").removeRecursively();
+        ASSERT_FALSE(QFileInfo::exists(privada + "E-MAILS"));
+    };
+    auto enviar = [&] {
+        gModoEnvio() = 1;
+        QString cuenta, tc = "FC";
+        bool pantalla = false, forzar = false;
+        form->VerificaeMail(cuenta, tc, "000500000001A", pantalla, forzar);
+    };
+    struct Caso {
+        const char* nombre;
+        QString estorbo;
+        QList<int> respuestas;
+    };
+    const Caso casos[] = {
+        {"E-MAILS es un archivo, Abortar", "E-MAILS", {Respuesta::Abortar}},
+        {"ENVIOS es un archivo, Ignorar", "E-MAILS/ENVIOS", {Respuesta::Ignorar}},
+        {"Reintentar sin despejar, Abortar", "E-MAILS", {Respuesta::Reintentar, Respuesta::Abortar}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        despejar();
+        const QString estorbo = privada + k.estorbo;
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(estorbo).path()));
+        QFile f(estorbo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        dialogos->mostrados.clear();
+        dialogos->respuestas.clear();
+        for (int r : k.respuestas) dialogos->respuestas.enqueue(r);
+        enviar();
+        EXPECT_TRUE(dialogos->respuestas.isEmpty());
+        const bool ignorado = k.respuestas.last() == Respuesta::Ignorar;
+        ASSERT_EQ(dialogos->mostrados.size(), k.respuestas.size() + (ignorado ? 1 : 0));
+        for (qsizetype i = 0; i < k.respuestas.size(); ++i) {
+            const MensajeMostrado& m = dialogos->mostrados[i];
+            EXPECT_EQ(m.estilo & 0xF, Estilo::AbortarReintentarIgnorar);
+            EXPECT_TRUE(m.texto.contains("No se pudo crear la carpeta de trabajo del correo " + estorbo + ": " +
+                                         QString::fromUtf8("una parte de la ruta no es una carpeta")))
+                << m.texto.toStdString();
+        }
+        if (ignorado)
+            EXPECT_EQ(dialogos->mostrados.last().texto,
+                      QString::fromUtf8("No se pudo generar el comprobante FC 000500000001A para el correo: no hay carpeta "
+                                        "de trabajo. El correo no se envía."));
+        EXPECT_TRUE(QDir(buzon.path()).entryList({"msg_*.json"}).isEmpty());
+        EXPECT_TRUE(Registro().isEmpty());
+    }
+    despejar();
+    dialogos->mostrados.clear();
+    enviar();
+    EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
+    const auto msgs = Mensajes(1);
+    ASSERT_EQ(msgs.size(), 1);
+    EXPECT_TRUE(msgs[0]["data"].toString().contains("filename=\"000500000001A_FC1.PDF\""));
+    const auto filas = Registro();
+    ASSERT_EQ(filas.size(), 1);
+    EXPECT_EQ(filas[0].status, "OK");
+    form->pSilencioso = false;
+}
+
+// "Para" split at every ";": each part as it stands goes to the component,
+// a blank before an address and empty parts too; the empty ones it refuses
+// and the mail reaches the others. A file listed among several that cannot
+// be attached stops the send as a single one does: the box, nothing sent, no
+// row, the form closed.
+TEST_P(FrmEnviarPrueba, PartesDeParaYUnAdjuntoQueFalta) {
+    struct Caso {
+        const char* nombre;
+        QString para, adjunto;
+        QStringList llegan;
+    };
+    const Caso casos[] = {
+        {"partes vacias", "uno@destino.test;; dos@destino.test;", pagina + ";", {"uno@destino.test", "dos@destino.test"}},
+        {"un adjunto que falta", "uno@destino.test", pagina + ";" + dir.filePath("no_esta.pdf"), {}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        c().Ejecutar("DELETE FROM V_MA_EMAILMOV");
+        dialogos->mostrados.clear();
+        bool abierta = true;
+        form->mostrarModal = [&](FrmEnviar& f) {
+            f.w()->show();
+            Fijar("Para", k.para);
+            Fijar("Asunto", "Factura 12");
+            f.w()->txtAttach->setText(k.adjunto);
+            f.BotonPresionado("Enviar");
+            abierta = f.w() && f.w()->isVisible();
+        };
+        form->EnviarMail_Especial("", pagina);
+        EXPECT_FALSE(abierta);
+        if (k.llegan.isEmpty()) {
+            ASSERT_EQ(dialogos->mostrados.size(), 1);
+            EXPECT_EQ(dialogos->mostrados[0].texto, "No se ha podido Adjuntar al correo con los parametros indicados, "
+                                                    "verifiquelo y vuelva a intentarlo");
+            EXPECT_TRUE(QDir(buzon.path()).entryList({"msg_*.json"}).isEmpty());
+            EXPECT_TRUE(Registro().isEmpty());
+            continue;
+        }
+        const auto msgs = Mensajes(1);
+        ASSERT_EQ(msgs.size(), 1);
+        EXPECT_EQ(msgs[0]["to"].toVariant().toStringList(), k.llegan);
+        const auto filas = Registro();
+        ASSERT_EQ(filas.size(), 1);
+        EXPECT_EQ(filas[0].status, "OK");
+        EXPECT_EQ(filas[0].para, k.para);
+        for (const QString& n : QDir(buzon.path()).entryList({"msg_*.json"})) QFile::remove(buzon.filePath(n));
+    }
 }
 
 TEST_P(FrmEnviarPrueba, CuentaDelRemitenteYPlantilla) {
@@ -2228,6 +2485,15 @@ TEST_P(FrmEnviarPrueba, HojaDeEstiloConLasClasificaciones) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QStringList cortada = QString::fromLatin1(f.readAll()).split("\r\n", Qt::SkipEmptyParts);
     EXPECT_EQ(cortada, lineas.mid(0, 22));
+    // So does a table that cannot be read.
+    c().Ejecutar("DELETE FROM TA_CLASIFICACIONES");
+    c().Ejecutar("INSERT INTO TA_CLASIFICACIONES (CODIGO, COLOR) VALUES ('7', '255')");
+    c().Ejecutar("ALTER TABLE TA_CLASIFICACIONES RENAME TO TA_CLASIFICACIONES_FUERA");
+    const auto devolver = qScopeGuard([&] { c().Ejecutar("ALTER TABLE TA_CLASIFICACIONES_FUERA RENAME TO TA_CLASIFICACIONES"); });
+    EnvioAux::CrearEstiloCtrlDiff(c(), dir.path());
+    f.close();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLatin1(f.readAll()).split("\r\n", Qt::SkipEmptyParts), lineas.mid(0, 22));
 }
 
 TEST_P(FrmEnviarPrueba, ConsultasDeContactos) {

@@ -351,8 +351,9 @@ TEST_F(FrmFtp, ListaLargaEnOrdenYNombresAislados) {
 
 // A new name with a control character is refused in words before the server
 // is asked, and the file keeps its name and its row; a refusal the server
-// gave earlier leaves the progress window's line once a command succeeds.
-TEST_F(FrmFtp, NombreConCaracterDeControlSeRechazaYElExitoBorraElError) {
+// gave earlier stays on the progress window's line and as the last error
+// once a command succeeds (a success records nothing).
+TEST_F(FrmFtp, NombreConCaracterDeControlSeRechazaYElExitoDejaElError) {
     QTranslator* traduccion = InstalarTraduccionesQt();
     const auto quitar = qScopeGuard([traduccion] {
         if (!traduccion) return;
@@ -404,8 +405,8 @@ TEST_F(FrmFtp, NombreConCaracterDeControlSeRechazaYElExitoBorraElError) {
     ClicEnVentana(f.cmdRename);
     ASSERT_EQ(dialogos->mostrados.size(), 1);
     EXPECT_EQ(dialogos->mostrados[0].texto, "Se ha renombrado al archivo correctamente");
-    EXPECT_EQ(VentanaFrmMsg().Label1->text(), "...");
-    EXPECT_TRUE(f.mFTP.GetLastErrorMessage().isEmpty()) << f.mFTP.GetLastErrorMessage().toStdString();
+    EXPECT_TRUE(VentanaFrmMsg().Label1->text().startsWith("550")) << VentanaFrmMsg().Label1->text().toStdString();
+    EXPECT_TRUE(f.mFTP.GetLastErrorMessage().startsWith("550")) << f.mFTP.GetLastErrorMessage().toStdString();
     EXPECT_EQ(f.lv->findItems("nuevo.txt", Qt::MatchExactly).size(), 1);
     f.hide();
 }

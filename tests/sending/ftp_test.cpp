@@ -90,7 +90,7 @@ TEST_F(FtpPar, SubidasYBajadasPorBloquesConSuProgreso) {
     // A missing file fails with a text that says so; the size query alone
     // records nothing, not even in the progress window's line.
     const QString antes = ftp.GetLastErrorMessage();
-    // (An empty reply is a success taking the last refusal off the line.)
+    // (A success takes nothing off the line: the last refusal stays.)
     QStringList dichas;
     QString ultima;
     ftp.RespuestaServidor = [&](const QString& r) {
@@ -150,7 +150,7 @@ TEST_F(FtpPar, ListadoRenombreCarpetasYBorrado) {
     EXPECT_FALSE(QFile::exists(servidor.filePath("dos.txt")));
     // The whole path tried first says nothing; each level not there yet
     // says it once (its entry fails before it is made).
-    // (An empty reply is a success taking the last refusal off the line.)
+    // (A success takes nothing off the line: the last refusal stays.)
     QStringList dichas;
     QString ultima;
     ftp.RespuestaServidor = [&](const QString& r) {
@@ -161,7 +161,7 @@ TEST_F(FtpPar, ListadoRenombreCarpetasYBorrado) {
     EXPECT_TRUE(QDir(servidor.filePath("datos/2024/enero")).exists());
     EXPECT_EQ(ftp.GetFTPDirectory(), "/datos/2024/enero");
     EXPECT_EQ(dichas.size(), 3) << dichas.join(" | ").toStdString();
-    EXPECT_TRUE(ultima.isEmpty()) << "the last level went in: no refusal stands";
+    EXPECT_EQ(ultima, dichas.value(2)) << "a success records nothing";
     dichas.clear();
     ftp.FtpCreaArbolDirectorios("/datos/2024/enero");
     EXPECT_TRUE(dichas.isEmpty()) << dichas.join(" | ").toStdString();
@@ -220,7 +220,7 @@ TEST_F(FtpPar, ElModoCuentaDesdeLaConexionYElTipoEnCadaTransferencia) {
 // names.
 TEST_F(FtpPar, UnaTransferenciaRechazadaSeDiceConLasPalabrasDelServidor) {
     Escribir(local.filePath("r.bin"), Bytes(10));
-    // (An empty reply is a success taking the last refusal off the line.)
+    // (A success takes nothing off the line: the last refusal stays.)
     QStringList dichas;
     QString ultima;
     ftp.RespuestaServidor = [&](const QString& r) {

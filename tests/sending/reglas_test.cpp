@@ -275,7 +275,8 @@ TEST(ReglasEnvio, ServidorYPuertoDeLaCuenta) {
         int esperado;
     };
     const Caso casos[] = {{"gmail", "587", false, 587}, {"Gmail", "", false, 465}, {"HOTMAIL", "", false, 25},
-                          {"Otro", "", false, 587},      {"Otro", "2525x", false, 2525}, {"Otro", "25", true, 465}};
+                          {"Otro", "", false, 0},      {"Otro", "2525x", false, 2525}, {"Otro", "25", true, 465},
+                          {" Gmail", "", false, 0}}; // a kind is compared as stored
     for (const Caso& k : casos) {
         CuentaCorreo c;
         c.ServidorCorreo = k.tipo;
