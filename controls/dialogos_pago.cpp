@@ -130,25 +130,12 @@ FrmIncrementaCuotas::FrmIncrementaCuotas(QWidget* padre, std::function<QDate()> 
     // focus; in a box it moves on to the next.
     ControlesFormulario::SinBotonPredeterminado(this);
     auto* teclas = new VigilanteEventos(this);
+    // The boxes are read at "&Aceptar" only: leaving one checks nothing.
     for (QWidget* caja : std::initializer_list<QWidget*>{txtCantCuotas, txtImporte, DTPicker1})
-        teclas->Vigilar(caja, {QEvent::KeyPress, QEvent::FocusOut}, [this, caja](QObject*, QEvent* e, bool& manejado) {
-            if (e->type() == QEvent::FocusOut) {
-                // The box is checked as the operator leaves it; going to a
-                // button, that button says what is wrong (Aceptar) or needs
-                // nothing (Cancelar).
-                QWidget* destino = QApplication::focusWidget();
-                if (ControlesFormulario::SaleDelCampo(e) && destino != CmdAceptar && destino != CmdCancelar) {
-                    if (caja == txtCantCuotas) CantidadValida(false);
-                    else if (caja == txtImporte) ImporteValido(false);
-                }
-                return;
-            }
+        teclas->Vigilar(caja, {QEvent::KeyPress}, [caja](QObject*, QEvent* e, bool& manejado) {
             const int k = static_cast<QKeyEvent*>(e)->key();
             if (!ControlesFormulario::EsTeclaAvance(k)) return;
             manejado = true;
-            // A refused text keeps its box.
-            if (caja == txtCantCuotas && !CantidadValida(true)) return;
-            if (caja == txtImporte && !ImporteValido(true)) return;
             ControlesFormulario::AvanzarFoco(caja, k);
         });
     connect(CmdAceptar, &QPushButton::clicked, this, [this] { Aceptar(); });
@@ -167,35 +154,31 @@ void FrmIncrementaCuotas::Mostrar() {
     controles::MostrarModal()(*this);
 }
 
-bool FrmIncrementaCuotas::ImporteValido(bool volver) {
+bool FrmIncrementaCuotas::ImporteValido() {
     const QString importe = txtImporte->text().trimmed();
     // An instalment holds no negative amount; "48.400" is asked, not guessed.
     const ImporteLeido leido = LeerImporteTecleado(importe, ReglaImporte{});
     if (leido) return true;
     MsgBox(leido.sinNumero ? QString::fromUtf8("El importe ingresado no es válido: ") + importe : leido.motivo,
            Estilo::Exclamacion);
-    if (volver) {
-        txtImporte->setFocus();
-        txtImporte->selectAll();
-    }
+    txtImporte->setFocus();
+    txtImporte->selectAll();
     return false;
 }
 
-bool FrmIncrementaCuotas::CantidadValida(bool volver) {
+bool FrmIncrementaCuotas::CantidadValida() {
     // A whole number of instalments, none below zero; blank is none, as before.
     const CantidadLeida leida = LeerCantidadTecleada(txtCantCuotas->text(), 0, std::numeric_limits<int>::max());
     if (leida) return true;
     MsgBox(leida.motivo, Estilo::Exclamacion);
-    if (volver) {
-        txtCantCuotas->setFocus();
-        txtCantCuotas->selectAll();
-    }
+    txtCantCuotas->setFocus();
+    txtCantCuotas->selectAll();
     return false;
 }
 
 bool FrmIncrementaCuotas::Aceptar() {
-    if (!ImporteValido(true)) return false;
-    if (!CantidadValida(true)) return false;
+    if (!ImporteValido()) return false;
+    if (!CantidadValida()) return false;
     const Moneda valor = LeerImporteTecleado(txtImporte->text().trimmed(), ReglaImporte{}).importe;
     const int cantidad =
         int(LeerCantidadTecleada(txtCantCuotas->text(), 0, std::numeric_limits<int>::max()).cantidad);

@@ -70,9 +70,9 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    // Each box read as accepting reads it; false when refused, the operator
-    // told once (`volver`: the box takes the focus back, to correct it).
-    bool ImporteValido(bool volver);
-    bool CantidadValida(bool volver);
+    // Each box read as accepting reads it; false when refused: the operator
+    // told once, the box takes the focus back with its text selected.
+    bool ImporteValido();
+    bool CantidadValida();
     std::function<QDate()> reloj_;
 };

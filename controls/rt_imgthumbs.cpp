@@ -63,10 +63,6 @@ void AsegurarCarpeta(const QString& rutina, const QString& carpeta) {
     if (!ExisteCarpeta(carpeta)) Anotar(rutina, "No se pudo crear la carpeta " + carpeta);
 }
 
-QString TextoNoCopiada(const QString& origen, const QString& nombreGuardado) {
-    return "No se pudo cargar la imagen " + origen + "\r\nen " + nombreGuardado;
-}
-
 bool Copiar(const QString& origen, const QString& destino, const QString& nombreGuardado) {
     if (CopiaArchivo(origen, destino)) return true;
     MsgBox(TextoNoCopiada(origen, nombreGuardado), Estilo::SoloAceptar);
@@ -261,6 +257,16 @@ bool MiniaturasPendientes::Preparar(const QString& carpeta, const QString& orige
 
 QString MiniaturasPendientes::NombreGuardado(const QString& clave) const {
     return base_ + clave.trimmed() + SufijoNumero(numero_) + "." + ext_;
+}
+
+QString NombreGuardado(const QString& carpeta, const QString& clave, qint16 numero, const QString& ext) {
+    const QString key = clave.trimmed();
+    if (key.isEmpty()) return ConBarra(carpeta);
+    return ConBarra(carpeta) + key + SufijoNumero(numero) + "." + ext;
+}
+
+QString TextoNoCopiada(const QString& origen, const QString& nombreGuardado) {
+    return "No se pudo cargar la imagen " + origen + "\r\nen " + nombreGuardado;
 }
 
 bool MiniaturasPendientes::Colocar(const QString& clave, QString& aviso) {

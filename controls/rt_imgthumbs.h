@@ -77,5 +77,10 @@ bool ClaveSegura(const QString& clave);
 QString TextoClaveRechazada(const QString& clave);
 // "_ 2" for 2, "_-1" for -1, "" for 0.
 QString SufijoNumero(qint16 numero);
+// The name a picture is stored under: folder, key, number, extension
+// ("IMAGENES\123.jpg"); the folder alone for no key.
+QString NombreGuardado(const QString& carpeta, const QString& clave, qint16 numero, const QString& ext);
+// "No se pudo cargar la imagen <origen>" CR LF "en <nombre guardado>".
+QString TextoNoCopiada(const QString& origen, const QString& nombreGuardado);
 
 } // namespace Rt_ImgThumbs

@@ -21,7 +21,13 @@ public:
         }
         auto p = std::make_unique<PendienteControles>();
         // Stored as jpg, as the article row and the sibling programs expect.
-        if (!p->archivos.Preparar(carpeta, origen, static_cast<qint16>(numero), true, aviso)) return nullptr;
+        if (!p->archivos.Preparar(carpeta, origen, static_cast<qint16>(numero), true, aviso)) {
+            // Told under the name the picture would be stored as.
+            if (!clave.isEmpty())
+                aviso = Rt_ImgThumbs::TextoNoCopiada(
+                    origen, Rt_ImgThumbs::NombreGuardado(carpeta, clave, static_cast<qint16>(numero), "jpg"));
+            return nullptr;
+        }
         return p;
     }
     void BorrarImagen(const QString& carpeta, const QString& clave, int numero) override {

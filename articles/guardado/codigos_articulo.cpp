@@ -217,7 +217,8 @@ QString ServicioCodigos::CodigoFamilia(QString& valor) {
 QString ServicioCodigos::CodigoConfiguracion(const QString& prefijoClave, const QString& valorDado, bool recortarValor) {
     const QString recortado = valorDado.trimmed();
     if (recortado.isEmpty()) return QString();
-    // Keys are stored in upper case; "_" is a wildcard of LIKE, so it is escaped.
+    // The key keeps the value as typed after its prefix; "_" is a wildcard of
+    // LIKE, so it is escaped.
     const QString patron = QString(prefijoClave).replace("_", "\\_") + "%";
     const QString filtro = "Clave LIKE '" + patron + "' ESCAPE '\\'";
     Transaccion tr(c_);
@@ -237,7 +238,7 @@ QString ServicioCodigos::CodigoConfiguracion(const QString& prefijoClave, const 
     }
     const QString codigo = Utilidades::FormatoCodigo(QString::number(mayor + 1), 25);
     if (Insertar("INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor, Descripcion) VALUES ('DATOS', ?, ?, ?)",
-                 {(prefijoClave + recortado).toUpper(), recortarValor ? recortado : valorDado, codigo}))
+                 {prefijoClave + recortado, recortarValor ? recortado : valorDado, codigo}))
         tr.Confirmar();
     return codigo;
 }

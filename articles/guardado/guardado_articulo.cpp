@@ -10,6 +10,7 @@
 #include "recordset.h"
 #include "registro_errores.h"
 #include "replicacion.h"
+#include "rt_imgthumbs.h"
 #include "scripts_bd.h"
 #include "sesion.h"
 #include "utilidades.h"
@@ -36,13 +37,14 @@ constexpr Codificado kCodificados[] = {
     {"IdUnidad", "v_ta_unidad", "V_TA_UNIDAD", "IDUNIDAD"},
 };
 
+// An empty text is written '', never NULL (a null QString binds as NULL).
+QString NoNulo(const QString& t) { return t.isNull() ? QStringLiteral("") : t; }
+
 // Price classes become column names: only the digits 1 to 8 are columns.
 bool ClaseValida(const QString& clase) {
     static const QRegularExpression re("^[1-8]$");
     return re.match(clase).hasMatch();
 }
-
-QVariant TextoONulo(const QString& t) { return t.trimmed().isEmpty() ? QVariant() : QVariant(t.trimmed()); }
 
 } // namespace
 
@@ -187,20 +189,17 @@ void GuardadoArticulo::FilasDeCodigos(const Valores& v, bool alta) {
     for (int i = 0; i < 3; ++i) {
         const Codificado& k = kCodificados[i];
         const QString codigo = codigos[i];
-        QString caja = f_.DescripcionCaja(k.campo);
+        QString caja = NoNulo(f_.DescripcionCaja(k.campo));
         if (alta && i == 2 && caja.isEmpty()) caja = "UNIDAD";
         const bool existe = c_.Escalar(QString("SELECT COUNT(*) FROM ") + k.tabla + " WHERE " + k.columna + " = ?",
                                        {codigo})
                                 .toInt() > 0;
-        if (!existe) {
-            QString descripcion = alta ? caja : f_.DescripcionEtiqueta(k.campo);
-            if (descripcion.trimmed() == "...") descripcion.clear();
-            if (descripcion.isEmpty()) descripcion = caja;
-            if (descripcion.isEmpty() && codigo.trimmed() == "UD") descripcion = "UNIDAD";
+        // A new row takes the label's caption ("..." for no code), then the box's text.
+        if (!existe)
             Ejecutar(k.tabla, Sentencia(QString("INSERT INTO ") + k.tabla + " (" + k.columna +
                                             ", DESCRIPCION) VALUES (?, ?)",
-                                        {codigo, descripcion}));
-        } else if (!caja.isEmpty()) {
+                                        {codigo, alta ? caja : NoNulo(f_.DescripcionEtiqueta(k.campo))}));
+        if (!existe || !caja.isEmpty()) {
             Ejecutar(k.tabla, Sentencia(QString("UPDATE ") + k.tabla + " SET DESCRIPCION = ? WHERE " + k.columna + " = ?",
                                         {caja, codigo}));
         }
@@ -215,7 +214,7 @@ QString GuardadoArticulo::CodigoBalanza(const QString& codigo) const {
 }
 
 // Columns and values of the article row, in the order of the form's fields.
-QVariantList GuardadoArticulo::ValoresArticulo(const Valores& v, QStringList& columnas) {
+QVariantList GuardadoArticulo::ValoresArticulo(const Valores& v, QStringList& columnas, bool alta) {
     QVariantList valores;
     auto par = [&](const QString& columna, const QVariant& valor) {
         columnas << columna;
@@ -227,35 +226,38 @@ QVariantList GuardadoArticulo::ValoresArticulo(const Valores& v, QStringList& co
     par("IDUNIDAD", v.unidad);
     par("IDRUBRO", v.rubro);
     par("IDTIPO", v.marca);
-    par("IDFAMILIA", TextoONulo(f_.Campo("IdFamilia")));
+    // The creation's row has no family: the box is hidden and never typed.
+    if (!alta) par("IDFAMILIA", NoNulo(f_.Campo("IdFamilia").trimmed()));
     // With the cost class equal to the sale class the column is named once:
     // it keeps the sale price.
     if (!v.claseCosto.isEmpty() && v.claseCosto != v.claseVenta) par("PRECIO" + v.claseCosto, QVariant::fromValue(v.costo));
     par("COSTO", QVariant::fromValue(v.costo));
-    const QString barra = f_.Campo("Codigo").trimmed();
-    par("CODIGOBARRA", barra.isEmpty() ? QVariant() : QVariant(Utilidades::FormatoCodigo(barra, 25)));
+    par("CODIGOBARRA", Utilidades::FormatoCodigo(f_.Campo("Codigo"), 25));
+    // The creation keeps the typed rate too: without it the article would
+    // take the general rate.
     par("TASAIVA", QVariant::fromValue(v.tasa));
-    const QString proveedor = f_.Campo("CodigoArtProveedor").trimmed();
-    par("CODIGOARTPROVEEDOR", proveedor.isEmpty() ? QVariant() : QVariant(Utilidades::FormatoCodigo(proveedor, 25)));
-    par("CUENTAPROVEEDOR", TextoONulo(f_.Campo("CuentaProveedor")));
-    par("RUTAIMAGEN", TextoONulo(f_.Campo("RutaImagen")));
+    par("CODIGOARTPROVEEDOR", Utilidades::FormatoCodigo(f_.Campo("CodigoArtProveedor"), 25));
+    par("CUENTAPROVEEDOR", NoNulo(f_.Campo("CuentaProveedor").trimmed()));
+    par("RUTAIMAGEN", NoNulo(f_.Campo("RutaImagen").trimmed()));
     par("EXENTO", f_.Marcado("Exento"));
     par("PESABLE", f_.Marcado("Pesable"));
     par("DESDETRIGGER", 0);
     return valores;
 }
 
-void GuardadoArticulo::InsertarArticulo(const Valores&, const QStringList& columnas, const QVariantList& valores) {
+// The creation also writes the flags and dates of a new article; the save
+// of the screen writes its fields only.
+void GuardadoArticulo::InsertarArticulo(const QStringList& columnas, const QVariantList& valores, bool alta) {
     // ID numbers rows in creation order; the code lock is held, so MAX is safe.
     CodigosArticulo::BloquearCodigos(c_, "V_MA_ARTICULOS");
     QStringList marcas;
     for (int i = 0; i < valores.size(); ++i) marcas << "?";
+    const QString altaColumnas = alta ? ", USASERIE, USALOTE, SUSPENDIDO, FHALTA, FHULTIMOCOSTO" : "";
+    const QString altaValores = alta ? ", ?, ?, 0, " + c_.SqlAhora() + ", " + c_.SqlAhora() : "";
     Ejecutar("V_MA_ARTICULOS",
-             Sentencia("INSERT INTO V_MA_ARTICULOS (" + columnas.join(", ") +
-                           ", USASERIE, USALOTE, SUSPENDIDO, FHALTA, FHULTIMOCOSTO, ID) VALUES (" + marcas.join(", ") +
-                           ", ?, ?, 0, " + c_.SqlAhora() + ", " + c_.SqlAhora() +
-                           ", (SELECT COALESCE(MAX(ID), 0) + 1 FROM V_MA_ARTICULOS))",
-                       valores + QVariantList{false, false}));
+             Sentencia("INSERT INTO V_MA_ARTICULOS (" + columnas.join(", ") + altaColumnas + ", ID) VALUES (" +
+                           marcas.join(", ") + altaValores + ", (SELECT COALESCE(MAX(ID), 0) + 1 FROM V_MA_ARTICULOS))",
+                       alta ? valores + QVariantList{false, false} : valores));
 }
 
 QString GuardadoArticulo::NombreLista(const QString& lista4, const QString& tipo) {
@@ -291,6 +293,7 @@ void GuardadoArticulo::PrecioExistente(const Valores& v, const QString& lista) {
         valores << v.tipoLista << QVariant::fromValue(v.margen) << descripcion << v.rubro << v.unidad << v.articulo
                 << l4 << v.tipoLista;
         Ejecutar("V_MA_PRECIOS", Sentencia(sql, valores));
+        precios_ << QVariantList{l4, v.tipoLista, v.articulo};
     } else {
         Ejecutar("V_MA_PRECIOS",
                  Sentencia("INSERT INTO V_MA_PRECIOS (IDLISTA, NOMBRE, IDARTICULO, COSTO, " + precio +
@@ -299,6 +302,7 @@ void GuardadoArticulo::PrecioExistente(const Valores& v, const QString& lista) {
                            {l4, nombre, v.articulo, QVariant::fromValue(v.costo), QVariant::fromValue(v.precio),
                             QVariant::fromValue(v.margen), Utilidades::FormatoCodigo("1", 4), v.tipoLista,
                             descripcion, v.rubro, v.unidad}));
+        precios_ << QVariantList{l4, v.tipoLista, v.articulo};
     }
 }
 
@@ -333,6 +337,7 @@ void GuardadoArticulo::PrecioNuevo(const Valores& v, const QString& lista, bool 
     Ejecutar("V_MA_PRECIOS", Sentencia("INSERT INTO V_MA_PRECIOS (" + columnas.join(", ") + ") VALUES (" +
                                            marcas.join(", ") + ")",
                                        valores));
+    precios_ << QVariantList{l4, valores.value(columnas.indexOf("TIPOLISTA")), v.articulo};
 }
 
 // Shared equivalences (PARATODOS = 1) of other articles that involve the new
@@ -370,7 +375,10 @@ std::unique_ptr<ImagenPendiente> GuardadoArticulo::PrepararImagen(const QString&
     if (!imagenes) imagenes = AlmacenImagenesDelPrograma();
     QString aviso;
     auto p = imagenes->Preparar(f_.Miembros().mRutaImagenes, ruta, clave, 0, aviso);
-    if (!p && !aviso.isEmpty()) avisos_ << aviso;
+    // A new article's copy is told with the name it would have had, once
+    // its code is known.
+    if (!p && clave.isEmpty()) sinCopiar_ = ruta;
+    else if (!p && !aviso.isEmpty()) avisos_ << aviso;
     return p;
 }
 
@@ -391,6 +399,7 @@ bool GuardadoArticulo::Imagen(const Valores& v, const QString& clave) {
 // Files follow the commit: the prepared picture goes into place, a removed
 // one is deleted; then the row goes to the group and what was collected is told.
 void GuardadoArticulo::TrasConfirmar(const QString& clave, bool replicarFila, const QString& articulo) {
+    NoCopiada(clave);
     if (imagen_) {
         QString aviso;
         if (!imagen_->Colocar(clave, aviso) && !aviso.isEmpty()) avisos_ << aviso;
@@ -404,20 +413,17 @@ void GuardadoArticulo::TrasConfirmar(const QString& clave, bool replicarFila, co
     if (replicarFila) Replicar(articulo);
 }
 
-void GuardadoArticulo::Avisar() {
-    const QStringList avisos = std::exchange(avisos_, {});
-    for (const QString& a : avisos) MsgBox(a, Estilo::SoloAceptar);
+void GuardadoArticulo::NoCopiada(const QString& clave) {
+    const QString origen = std::exchange(sinCopiar_, {});
+    if (origen.isEmpty()) return;
+    avisos_.prepend(Rt_ImgThumbs::TextoNoCopiada(
+        origen, Rt_ImgThumbs::NombreGuardado(f_.Miembros().mRutaImagenes, clave, 0, "jpg")));
 }
 
-// The configured list code is a four-character column: a longer one is
-// refused before anything is written, alike on both engines.
-bool GuardadoArticulo::ListaValida(const QString& lista) {
-    if (lista.trimmed().size() <= 4) return true;
-    f_.Miembros().mErrorValidacion = true;
-    MsgBox("La lista de precios configurada en Tavl_ListaPR (" + lista.trimmed() +
-               ") tiene mas de 4 caracteres: corrijala en la configuracion",
-           Estilo::Critico, "Atención");
-    return false;
+void GuardadoArticulo::Avisar() {
+    NoCopiada(QString());
+    const QStringList avisos = std::exchange(avisos_, {});
+    for (const QString& a : avisos) MsgBox(a, Estilo::SoloAceptar);
 }
 
 void GuardadoArticulo::CodigoBarraAutomatico(const Valores& v) {
@@ -429,14 +435,21 @@ void GuardadoArticulo::CodigoBarraAutomatico(const Valores& v) {
                                          {Utilidades::FormatoCodigo(id.toString(), 25), v.articulo}));
 }
 
+// No trigger of this schema carries a write to the group: every saved row
+// goes from here, the article and the price row it was saved with, so the
+// group's prices stay the central ones with or without a picture.
 void GuardadoArticulo::Replicar(const QString& articulo) {
-    const QVariantList claves{articulo};
-    if (replicar) {
-        replicar("V_MA_ARTICULOS", Replicacion::Actualizar, claves);
-        return;
+    QList<std::pair<QString, QVariantList>> filas{{"V_MA_ARTICULOS", QVariantList{articulo}}};
+    for (const QVariantList& claves : std::exchange(precios_, {})) filas.append({"V_MA_PRECIOS", claves});
+    std::unique_ptr<Replicacion::ReplicadorGrupo> grupo;
+    for (const auto& [tabla, claves] : filas) {
+        if (replicar) {
+            replicar(tabla, Replicacion::Actualizar, claves);
+            continue;
+        }
+        if (!grupo) grupo = std::make_unique<Replicacion::ReplicadorGrupo>(c_, gSesion().parametroAdicional);
+        grupo->ActualizaGEmpresas(tabla, Replicacion::Actualizar, claves);
     }
-    Replicacion::ReplicadorGrupo grupo(c_, gSesion().parametroAdicional);
-    grupo.ActualizaGEmpresas("V_MA_ARTICULOS", Replicacion::Actualizar, claves);
 }
 
 void GuardadoArticulo::ActualizarDatos() {
@@ -456,14 +469,15 @@ void GuardadoArticulo::ActualizarDatos() {
     const QString listaPrecio = m.pIdLista;
     // The stored article's list comes from the configuration.
     const QString listaConfigurada = m.mExiste && !programaCompras ? CfgEn(c_, "Tavl_ListaPR") : QString();
-    if (!ListaValida(listaConfigurada) || (m.mNuevo && !ListaValida(listaPrecio))) return;
     Recordar();
     borrarImagen_.clear();
     ultima_.clear();
     ultimaTabla_.clear();
     avisos_.clear();
+    sinCopiar_.clear();
     imagen_ = PrepararImagen(a);
     bool replicarFila = false;
+    precios_.clear();
     try {
         Transaccion t(c_);
         CodigosDePantalla(v, false);
@@ -471,7 +485,7 @@ void GuardadoArticulo::ActualizarDatos() {
         if (f_.Campo("Codigo").trimmed().isEmpty() && f_.Marcado("Pesable")) f_.FijarCampo("Codigo", CodigoBalanza(a));
         if (escribe) {
             QStringList columnas;
-            const QVariantList valores = ValoresArticulo(v, columnas);
+            const QVariantList valores = ValoresArticulo(v, columnas, false);
             if (m.mExiste) {
                 QStringList asignaciones;
                 for (const QString& col : columnas) asignaciones << col + " = ?";
@@ -482,7 +496,7 @@ void GuardadoArticulo::ActualizarDatos() {
                 if (filas == 0)
                     throw ErrorBaseDatos(ErrorApp{ErrorNativo::Otro, "El articulo " + a + " no existe", "ActualizarDatos"});
             } else {
-                InsertarArticulo(v, columnas, valores);
+                InsertarArticulo(columnas, valores, false);
             }
         }
         if (m.mExiste) {
@@ -495,7 +509,7 @@ void GuardadoArticulo::ActualizarDatos() {
             // The purchases program writes its row with its own list type.
             PrecioNuevo(v, listaPrecio, false);
         }
-        replicarFila = Imagen(v, a);
+        replicarFila = Imagen(v, a) || escribe;
         CodigoBarraAutomatico(v);
         t.Confirmar();
     } catch (const ErrorBaseDatos& e) {
@@ -560,21 +574,20 @@ void GuardadoArticulo::AltaArticulos() {
     }
 
     m.CodArtNuevo.clear();
+    sinCopiar_.clear();
     const QString lista = programaCompras ? QString() : CfgEn(c_, "Tavl_ListaPR");
-    if (!ListaValida(lista)) return;
     Recordar();
     borrarImagen_.clear();
     avisos_.clear();
     // The new code is not known yet: the picture is prepared without it.
     imagen_ = PrepararImagen(QString());
-    bool replicarFila = false;
     QString codigo, rechazo;
     // The new code is taken under the code lock; a duplicate (another
     // program that does not take the lock) takes the next one.
     for (int intento = 1;; ++intento) {
         ultima_.clear();
         ultimaTabla_.clear();
-        replicarFila = false;
+        precios_.clear();
         try {
             Transaccion t(c_);
             CodigosArticulo::BloquearCodigos(c_, "V_MA_ARTICULOS");
@@ -594,11 +607,11 @@ void GuardadoArticulo::AltaArticulos() {
             FilasDeCodigos(v, true);
 
             QStringList columnas;
-            QVariantList valores = ValoresArticulo(v, columnas);
-            InsertarArticulo(v, columnas, valores);
+            QVariantList valores = ValoresArticulo(v, columnas, true);
+            InsertarArticulo(columnas, valores, true);
 
             const QString clave = codigo.trimmed();
-            replicarFila = Imagen(v, clave);
+            Imagen(v, clave);
             if (f_.Marcado("Pesable") && f_.Campo("Codigo").trimmed().isEmpty()) {
                 f_.FijarCampo("Codigo", CodigoBalanza(clave));
                 // Stored as the field shows it ("00123"), as the scales and
@@ -606,7 +619,6 @@ void GuardadoArticulo::AltaArticulos() {
                 Ejecutar("V_MA_ARTICULOS",
                          Sentencia("UPDATE V_MA_ARTICULOS SET DESDETRIGGER = 1, CODIGOBARRA = ? WHERE IDARTICULO = ?",
                                    {f_.Campo("Codigo"), codigo}));
-                replicarFila = true;
             }
             m.pIdLista = lista;
             // Only the purchases program has no list here; a missing key reads
@@ -644,5 +656,5 @@ void GuardadoArticulo::AltaArticulos() {
         return;
     }
     m.CodArtNuevo = codigo;
-    TrasConfirmar(codigo.trimmed(), replicarFila, codigo);
+    TrasConfirmar(codigo.trimmed(), true, codigo);
 }

@@ -10,8 +10,8 @@
 // rolls it back, writes an AUX_ERR row, shows one message and sets
 // mErrorValidacion; the operator's input stays on screen as typed. Typed
 // amounts are read as money (bad text is a message, nothing is written) and
-// every value is bound. The change reaches the company group (replication)
-// after the commit.
+// every value is bound. The article row and its price row reach the company
+// group (replication) after the commit, with or without a picture.
 //
 // Nothing modal runs while the transaction is open: what the save has to
 // tell (a picture that could not be stored, a code taken meanwhile) is
@@ -68,8 +68,8 @@ private:
     bool LeerImporte(const QString& campo, Moneda& destino);
     void CodigosDePantalla(Valores& v, bool alta);
     void FilasDeCodigos(const Valores& v, bool alta);
-    QVariantList ValoresArticulo(const Valores& v, QStringList& columnas);
-    void InsertarArticulo(const Valores& v, const QStringList& columnas, const QVariantList& valores);
+    QVariantList ValoresArticulo(const Valores& v, QStringList& columnas, bool alta);
+    void InsertarArticulo(const QStringList& columnas, const QVariantList& valores, bool alta);
     void PrecioExistente(const Valores& v, const QString& lista);
     void PrecioNuevo(const Valores& v, const QString& lista, bool conMargen);
     void CopiaEquivalencias(const Valores& v);
@@ -77,7 +77,9 @@ private:
     bool Imagen(const Valores& v, const QString& clave);
     void TrasConfirmar(const QString& clave, bool replicarFila, const QString& articulo);
     void Avisar();
-    bool ListaValida(const QString& lista);
+    // The copy of a new article's picture that failed, told under its stored
+    // name (the folder alone while no code is stored).
+    void NoCopiada(const QString& clave);
     void CodigoBarraAutomatico(const Valores& v);
     QString NombreLista(const QString& lista4, const QString& tipo);
     QString CodigoBalanza(const QString& codigo) const;
@@ -103,4 +105,6 @@ private:
     QString borrarImagen_;           // picture key to delete once committed
     std::unique_ptr<ImagenPendiente> imagen_;   // picture to place once committed
     QStringList avisos_;             // told once the transaction is over
+    QList<QVariantList> precios_;    // keys of the price rows written, for the group
+    QString sinCopiar_;              // a new article's picture that could not be copied
 };

@@ -314,11 +314,6 @@ void ReplicadorGrupo::ReplicaEnDestino(const QString& tabla, int operacion, cons
     QStringList columnas;
     for (const InfoColumna& col : grupo_->Columnas(enDestino))
         if (!kOmitidasInsercion.contains(col.nombre.toUpper())) columnas << col.nombre;
-    if (columnas.isEmpty()) {
-        InformaErrorDestino(Sentencia("SELECT * FROM " + enDestino), ErrorNativo::Otro,
-                            "La tabla " + tabla + " no existe en la base de datos de destino", false);
-        return;
-    }
     if (operacion == Insertar || operacion == Actualizar)
         InsertaOActualiza(TablaComprobada(tabla, *grupo_), enDestino, columnas, condicion, destino.mascara);
     else if (operacion == Borrar)

@@ -85,7 +85,7 @@ void FrmArtAlta::AsignarDatos() {
             if (kImportes.contains(df.toLower()))
                 t->setText(rs.Valor(df).isNull() ? QString() : TextoNumeroSimple(rs.Importe(df)));
             else
-                t->setText(rs.Texto(df).trimmed());
+                t->setText(rs.Texto(df));   // codes as stored, right-aligned ones with their blanks
         });
     }
     paso([&] { txtfields[1]->setText(rs.Texto(QStringLiteral("Descripcion"))); });

@@ -109,15 +109,22 @@ QString FrmArtAlta::ObtenerDescMaestra2025(const QString& codigo, bool llenarlis
             if (!img.isNull()) CargarImagenLogo(img);
         }
     }
-    // Commerce icons: one per commerce, from the file cache or the service.
+    // Commerce icons, from the file cache or the service, one per commerce:
+    // a second price of a commerce is refused as a repeated key (Retry,
+    // Ignore: the next price, Abort: the look-up ends).
     iconos_.clear();
     for (const ProductPrice& p : productos_->mPrices) {
-        if (iconos_.contains(p.commerce)) continue;
         const QString icono = QDir(CarpetaTemporal()).filePath(NombreArchivoSeguro(p.commerce + QStringLiteral("fav-icon.ico")));
-        if (TryGetFavIconCommerce(p.commerce, icono)) {
-            const QImage img = LeerImagen(icono);
-            if (!img.isNull()) iconos_.insert(p.commerce, QIcon(QPixmap::fromImage(img)));
-        }
+        if (!TryGetFavIconCommerce(p.commerce, icono)) continue;
+        const QImage img = LeerImagen(icono);
+        if (img.isNull()) continue;
+        const Desenlace d = EjecutarPaso(QStringLiteral("ObtenerDescMaestra2025"), [&] {
+            if (iconos_.contains(p.commerce))
+                throw ErrorBaseDatos(ErrorApp{35602, QStringLiteral("La clave no es única en la colección"),
+                                              QStringLiteral("ObtenerDescMaestra2025")});
+            iconos_.insert(p.commerce, QIcon(QPixmap::fromImage(img)));
+        });
+        if (d == Desenlace::Abandonado) return QString();
     }
     // Rows, and the best current offer: dated today or later, available, in stock, cheapest.
     const QDate hoy = QDate::currentDate();

@@ -253,8 +253,13 @@ TEST_P(FormularioArticulos, CodigoExistenteLlenaLaPantalla) {
     EXPECT_TRUE(f->mExiste);
     EXPECT_FALSE(f->mNuevo);
     EXPECT_EQ(Campo("Descripcion")->text(), "YERBA SUAVE");
-    EXPECT_EQ(Campo("IdArticulo")->text(), "101");
-    EXPECT_EQ(f->CodArtNuevo, "101");
+    // Codes as stored: the right-aligned ones with their leading blanks.
+    EXPECT_EQ(Campo("IdArticulo")->text(), Utilidades::FormatoCodigo("101", 25));
+    EXPECT_EQ(f->CodArtNuevo, Utilidades::FormatoCodigo("101", 25));
+    EXPECT_EQ(Campo("IdRubro")->text(), "  10");
+    EXPECT_EQ(Campo("IdTipo")->text(), "   1");
+    EXPECT_EQ(Campo("IdUnidad")->text(), "UN");
+    EXPECT_EQ(Campo("CuentaProveedor")->text(), "2110500001");
     EXPECT_EQ(Campo("Precio")->text(), "121");
     EXPECT_EQ(Campo("TasaIVA")->text(), "21");   // stored 0: the general rate
     EXPECT_EQ(Campo("Costo")->text(), "80");
@@ -341,6 +346,8 @@ TEST_P(FormularioArticulos, BaseMaestraDeProductos) {
     stub.Responder("/api/v1/CommerceFavIcon/Super%20Uno", 200, Png(Qt::blue));
     Mostrar();
     ASSERT_TRUE(f->ChkBaseMaestra->isChecked());
+    // The second price of a commerce: its icon refused as a repeated key; Ignore goes on.
+    dialogos->respuestas << Respuesta::Ignorar;
     EXPECT_EQ(f->ObtenerDescMaestra2025("779"), "LECHE ENTERA 1 L");
     EXPECT_EQ(Campo("Descripcion")->text(), "LECHE ENTERA 1 L");
     EXPECT_EQ(f->DescPorDataField("idtipo")->text(), "LA VACA");
@@ -352,6 +359,9 @@ TEST_P(FormularioArticulos, BaseMaestraDeProductos) {
     EXPECT_TRUE(QFileInfo::exists(ruta));
     EXPECT_FALSE(f->ImagenLogo().isNull());
     // Two prices of the same commerce: one icon, both rows.
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(dialogos->mostrados[0].estilo & 7, Estilo::AbortarReintentarIgnorar);
+    EXPECT_TRUE(dialogos->mostrados[0].texto.contains("(35602)")) << dialogos->mostrados[0].texto.toStdString();
     ASSERT_EQ(f->ListView1->topLevelItemCount(), 2);
     const QTreeWidgetItem* fila = f->ListView1->topLevelItem(0);
     EXPECT_EQ(fila->text(0), "Super Uno");
@@ -363,12 +373,19 @@ TEST_P(FormularioArticulos, BaseMaestraDeProductos) {
     EXPECT_FALSE(f->ListView1->topLevelItem(1)->icon(0).isNull());
     EXPECT_EQ(stub.Pedidos().size(), 3);
     EXPECT_EQ(stub.Pedidos().count("/api/v1/CommerceFavIcon/Super%20Uno?ApiKey=clave&format=ICO"), 1);
-    EXPECT_TRUE(dialogos->mostrados.isEmpty());
 
-    // A second look-up asks only for the product data.
+    // A second look-up asks only for the product data; Abort at the
+    // repeated icon ends it with nothing listed.
     stub.OlvidarPedidos();
-    f->ObtenerDescMaestra2025("779");
+    dialogos->mostrados.clear();
+    dialogos->respuestas << Respuesta::Abortar;
+    EXPECT_EQ(f->ObtenerDescMaestra2025("779"), "");
     EXPECT_EQ(stub.Pedidos(), QList<QByteArray>({"/api/v1/ProductInfo/779?ApiKey=clave"}));
+    EXPECT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(f->ListView1->topLevelItemCount(), 0);
+    dialogos->respuestas << Respuesta::Ignorar;
+    f->ObtenerDescMaestra2025("779");
+    ASSERT_EQ(f->ListView1->topLevelItemCount(), 2);
 
     // Offers open only when they are web addresses.
     f->ListView1->setCurrentItem(f->ListView1->topLevelItem(1));

@@ -210,6 +210,9 @@ TEST_P(ElCodigoPrueba, ColoresYTallesNumeranAparte) {
     valor = "Verde";
     EXPECT_EQ(s.ElCodigo("Color", valor), QString(24, ' ') + "3");
     EXPECT_EQ(c().Escalar("SELECT Valor FROM TA_CONFIGURACION WHERE Clave = 'TALLE_ART_XL'").toString(), "XL");
+    // The key carries the value as it was given, after the prefix.
+    EXPECT_EQ(c().Escalar("SELECT Valor FROM TA_CONFIGURACION WHERE Clave = 'COLOR_ART_Rojo'").toString(), "Rojo");
+    EXPECT_EQ(Filas("TA_CONFIGURACION", "Clave = 'COLOR_ART_Azul'"), 1);
     EXPECT_EQ(Filas("TA_CONFIGURACION", "Clave LIKE 'COLOR%'"), 4);
 }
 

@@ -157,6 +157,10 @@ TEST_P(ConcurrenciaPrueba, OtraAltaNoEsperaAlMensajeDeUnGuardado) {
 
         ASSERT_FALSE(d->mostrados.isEmpty());
         EXPECT_TRUE(d->mostrados[0].texto.startsWith(caso.mensaje)) << d->mostrados[0].texto.toStdString();
+        // A picture not copied is told with the name it was to be stored as.
+        if (caso.otroGraba && !cambio)
+            EXPECT_EQ(d->mostrados[0].texto, "No se pudo cargar la imagen " + dir.filePath("no-existe.jpg") + "\r\nen " +
+                                                 f.miembros.mRutaImagenes + f.miembros.CodArtNuevo.trimmed() + ".jpg");
         ASSERT_GE(espera, 0) << "el segundo guardado no corrio mientras se mostraba el mensaje";
         // The second save never waited on the first one's locks: it ended with
         // its own outcome, not with a lock time-out.

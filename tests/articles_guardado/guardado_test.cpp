@@ -38,9 +38,12 @@ protected:
         g->replicar = [this](const QString& tabla, int operacion, const QVariantList& claves) {
             // The change is committed before it goes to the group.
             auto otra = OtraConexion();
-            replicadas << tabla + "|" + QString::number(operacion) + "|" + claves.value(0).toString() + "|" +
-                              QString::number(otra->Escalar("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE IDARTICULO = ?",
-                                                            {claves.value(0)})
+            QStringList texto;
+            for (const QVariant& v : claves) texto << v.toString();
+            const QString donde = tabla == "V_MA_PRECIOS" ? "IDLISTA = ? AND TIPOLISTA = ? AND IDARTICULO = ?"
+                                                            : "IDARTICULO = ?";
+            replicadas << tabla + "|" + QString::number(operacion) + "|" + texto.join('/') + "|" +
+                              QString::number(otra->Escalar("SELECT COUNT(*) FROM " + tabla + " WHERE " + donde, claves)
                                                   .toInt());
         };
         return g;
@@ -107,7 +110,46 @@ TEST_P(GuardadoPrueba, AltaCreaArticuloCodigosYPrecioEnUnaTransaccion) {
     for (const char* columna : {"IDMONEDA", "RUBRO", "IDUNIDAD"}) EXPECT_TRUE(p->Valor(columna).isNull()) << columna;
     c().CerrarRecordset(p);
     EXPECT_EQ(Filas("V_MA_PRECIOS"), 1);
-    EXPECT_TRUE(replicadas.isEmpty()); // no picture, not weighed: nothing to send
+    // No picture, not weighed: the article and its price row still go to the group.
+    EXPECT_EQ(replicadas, (QStringList{"V_MA_ARTICULOS|2|" + codigo + "|1", "V_MA_PRECIOS|2|   1/V/" + codigo + "|1"}));
+}
+
+// Blank boxes are written as texts, never NULL: barcode, supplier account
+// and code, picture path, and (a change only) the family; the creation's row
+// names no family. A code row a change creates takes the label's caption,
+// then the box's description.
+TEST_P(GuardadoPrueba, BlancosSeGuardanComoTextoVacio) {
+    ArticuloGuardado("77", "7790001");
+    c().Ejecutar("UPDATE V_MA_ARTICULOS SET IDFAMILIA = '01', CUENTAPROVEEDOR = 'P1', RUTAIMAGEN = 'x.jpg'");
+    for (const bool alta : {false, true}) {
+        SCOPED_TRACE(alta ? "alta" : "cambio");
+        FormularioFalso f;
+        Pantalla(f);
+        f.Caja("IdRubro", "");
+        if (!alta) {
+            f.Fijar("IdArticulo", "77");
+            f.Fijar("Descripcion", "VIEJA");
+            f.miembros.mExiste = true;
+            f.etiquetas["IDRUBRO"] = "...";
+        }
+        auto g = Guardado(f);
+        alta ? g->AltaArticulos() : g->ActualizarDatos();
+        ASSERT_FALSE(f.miembros.mErrorValidacion) << dialogos->mostrados.value(0).texto.toStdString();
+        const QString a = alta ? f.miembros.CodArtNuevo : FormatoCodigo("77", 25);
+        auto rs = c().AbrirRecordset("SELECT * FROM V_MA_ARTICULOS WHERE IDARTICULO = ?", {a});
+        ASSERT_FALSE(rs->Fin());
+        for (const char* columna : {"CODIGOBARRA", "CODIGOARTPROVEEDOR", "CUENTAPROVEEDOR", "RUTAIMAGEN"}) {
+            EXPECT_FALSE(rs->Valor(columna).isNull()) << columna;
+            EXPECT_EQ(rs->Texto(columna).trimmed(), "") << columna;
+        }
+        EXPECT_EQ(rs->Valor("IDFAMILIA").isNull(), alta);
+        if (!alta) {
+            EXPECT_EQ(rs->Texto("IDFAMILIA"), "");
+        }
+        c().CerrarRecordset(rs);
+    }
+    // The blank category row the change made: the caption "...", then the empty box.
+    EXPECT_EQ(Valor("SELECT DESCRIPCION FROM V_TA_RUBROS WHERE IDRUBRO = ?", {"    "}).toString(), "");
 }
 
 TEST_P(GuardadoPrueba, BarraGuardadaGuardaComoCambio) {
@@ -309,7 +351,8 @@ TEST_P(GuardadoPrueba, AltaInterrumpidaEntreSentenciasNoDejaMedioArticulo) {
             EXPECT_EQ(Filas("V_TA_RUBROS"), 1);
             EXPECT_EQ(Valor("SELECT CODIGOBARRA FROM V_MA_ARTICULOS").toString().trimmed(), "00001");
             EXPECT_EQ(Valor("SELECT RUTAIMAGEN FROM V_MA_ARTICULOS").toString(), "IMAGENES\\1.jpg");
-            EXPECT_EQ(replicadas, QStringList{"V_MA_ARTICULOS|2|" + FormatoCodigo("1", 25) + "|1"});
+            EXPECT_EQ(replicadas, (QStringList{"V_MA_ARTICULOS|2|" + FormatoCodigo("1", 25) + "|1",
+                                               "V_MA_PRECIOS|2|   1/V/" + FormatoCodigo("1", 25) + "|1"}));
             EXPECT_EQ(almacen->colocadas, QStringList{"1"});
             EXPECT_GE(corte, 5);
             break;
@@ -464,7 +507,7 @@ TEST_P(GuardadoPrueba, PesableSinBarraTomaElCodigoConCeros) {
     const QString a = FormatoCodigo("123", 25);
     // Stored as the field shows it, not right-aligned.
     EXPECT_EQ(Valor("SELECT CODIGOBARRA FROM V_MA_ARTICULOS WHERE IDARTICULO = ?", {a}).toString(), "00123");
-    EXPECT_EQ(replicadas, QStringList{"V_MA_ARTICULOS|2|" + a + "|1"});
+    EXPECT_EQ(replicadas, (QStringList{"V_MA_ARTICULOS|2|" + a + "|1", "V_MA_PRECIOS|2|    /V/" + a + "|1"}));
     // No list configured: the key reads as one blank, and the row goes under that list.
     EXPECT_EQ(Filas("V_MA_PRECIOS", "IDARTICULO = ? AND TRIM(IDLISTA) = ''", {a}), 1);
 }
@@ -563,6 +606,21 @@ TEST_P(GuardadoPrueba, ArchivosDeImagenSoloTrasConfirmar) {
         EXPECT_EQ(contenido(carpeta + "thumbs4/1.bmp"), miniaturaVieja);
         ASSERT_LT(corte, 30);
     }
+    // A picture that cannot be copied is told once, with the name it was to be
+    // stored under; the article is saved and the stored picture stays.
+    dialogos->mostrados.clear();
+    FormularioFalso f;
+    Pantalla(f);
+    f.Fijar("IdArticulo", "1");
+    f.Fijar("RutaImagen", dir.filePath("no-existe.jpg"));
+    f.miembros.mExiste = true;
+    ASSERT_TRUE(guardar(f, 1000, false));
+    EXPECT_FALSE(f.miembros.mErrorValidacion);
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(dialogos->mostrados[0].texto,
+              "No se pudo cargar la imagen " + dir.filePath("no-existe.jpg") + "\r\nen " + carpeta + "1.jpg");
+    EXPECT_EQ(archivos(), completos);
+    EXPECT_EQ(contenido(carpeta + "1.jpg"), contenido(verde));
 }
 
 // In the purchases program a new article's price row is of list type "C".
@@ -648,9 +706,10 @@ TEST_P(GuardadoPrueba, UnidadSinDescripcionEsUnidad) {
     }
 }
 
-// A configured list code longer than its four-character column is refused
-// with a clear message before anything is written, on either engine.
-TEST_P(GuardadoPrueba, ListaDePreciosDeMasDeCuatroCaracteresSeRechaza) {
+// A configured list code longer than its four-character column goes to the
+// database as configured, and the database judges it: SQLite keeps it;
+// PostgreSQL refuses the save, which is rolled back whole and told once.
+TEST_P(GuardadoPrueba, ListaDePreciosDeMasDeCuatroCaracteresLaJuzgaLaBase) {
     Cfg("Tavl_ListaPR", "12345");
     ArticuloGuardado("77", "7790001");
     enum Camino { Alta, Cambio, Nuevo };
@@ -669,11 +728,14 @@ TEST_P(GuardadoPrueba, ListaDePreciosDeMasDeCuatroCaracteresSeRechaza) {
         }
         auto g = Guardado(f);
         camino == Alta ? g->AltaArticulos() : g->ActualizarDatos();
+        if (GetParam() == Motor::SQLite) {
+            EXPECT_FALSE(f.miembros.mErrorValidacion) << dialogos->mostrados.value(0).texto.toStdString();
+            EXPECT_TRUE(dialogos->mostrados.isEmpty());
+            EXPECT_EQ(Filas("V_MA_PRECIOS", "IDLISTA = '12345'"), int(camino) + 1);
+            continue;
+        }
         EXPECT_TRUE(f.miembros.mErrorValidacion);
         ASSERT_EQ(dialogos->mostrados.size(), 1);
-        EXPECT_EQ(dialogos->mostrados[0].texto,
-                  "La lista de precios configurada en Tavl_ListaPR (12345) tiene mas de 4 caracteres: corrijala en la "
-                  "configuracion");
         EXPECT_EQ(Filas("V_MA_ARTICULOS"), 1);
         EXPECT_EQ(Valor("SELECT DESCRIPCION FROM V_MA_ARTICULOS").toString(), "VIEJA");
         EXPECT_EQ(Filas("V_MA_PRECIOS"), 0);

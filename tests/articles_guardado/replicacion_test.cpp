@@ -381,6 +381,28 @@ TEST_P(ReplicacionPrueba, ExcepcionesPorPuntoDeVentaYFilaLocalAusente) {
     EXPECT_EQ(cartel->lineas, (QStringList{"Punto de venta Sucursal Uno", "Base del grupo " + baseGrupo}));
 }
 
+// A target without the table: the existence check raises and the operator
+// chooses (Retry, Ignore: the next target, Abort); no error row is written.
+TEST_P(ReplicacionPrueba, DestinoSinLaTablaOfreceLaEleccionSinFilaDeError) {
+    c().Ejecutar("UPDATE V_TA_TPV SET BAJA = 1 WHERE CODIGO = '   2'");
+    ArticuloLocal("5", "NUEVA");
+    tpv->Ejecutar(GetParam() == Motor::PostgreSQL ? "DROP TABLE V_MA_ARTICULOS CASCADE" : "DROP TABLE V_MA_ARTICULOS");
+    dialogos->respuestas << Respuesta::Reintentar << Respuesta::Ignorar;
+    ASSERT_TRUE(Replicar(Replicacion::Actualizar, "5"));
+    ASSERT_EQ(dialogos->mostrados.size(), 2) << Mensajes().join(" | ").toStdString();
+    for (const auto& m : dialogos->mostrados) EXPECT_EQ(m.estilo & 7, Estilo::AbortarReintentarIgnorar);
+    EXPECT_EQ(FilasEn(*grupo, "DESCRIPCION = 'NUEVA'"), 1);
+    EXPECT_EQ(Filas("AUX_ERR"), 0);
+
+    // Abort: the group database goes without the change.
+    c().Ejecutar("UPDATE V_MA_ARTICULOS SET DESCRIPCION = 'OTRA'");
+    dialogos->mostrados.clear();
+    ASSERT_TRUE(Replicar(Replicacion::Actualizar, "5"));
+    EXPECT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(FilasEn(*grupo, "DESCRIPCION = 'NUEVA'"), 1);
+    EXPECT_EQ(Filas("AUX_ERR"), 0);
+}
+
 TEST_P(ReplicacionPrueba, TablaDeAdministracionYPuertoDelServidor) {
     // Families live in the administration database on every side.
     c().Ejecutar("INSERT INTO @Admin_V_TA_FAMILIAS (IDFAMILIA, DESCRIPCION) VALUES ('01', 'BEBIDAS')");
@@ -423,6 +445,66 @@ TEST_P(ReplicacionPrueba, GuardadoConfirmadoAunqueUnDestinoRechace) {
     EXPECT_EQ(grupo->Escalar("SELECT RUTAIMAGEN FROM V_MA_ARTICULOS").toString(), "IMAGENES\\5.jpg");
     EXPECT_EQ(Filas("AUX_ERR"), 1);
     EXPECT_EQ(dialogos->mostrados.size(), 1); // the refusal
+}
+
+// No trigger of this schema replicates: an article saved with a new price,
+// with or without a picture, and a new article, leave each point of sale and
+// the group database with the central prices, in the article row and in the
+// price-list row.
+TEST_P(ReplicacionPrueba, PreciosGuardadosLleganAlGrupoConYSinImagen) {
+    c().Ejecutar("UPDATE V_TA_TPV SET BAJA = 1 WHERE CODIGO = '   2'");
+    c().Ejecutar("UPDATE TA_CONFIGURACION SET valoraux = '|V_MA_ARTICULOS|V_MA_PRECIOS|' WHERE Clave = 'GRP_TABLAS'");
+    Cfg("Tavl_ListaPR", "1");
+    c().Ejecutar("INSERT INTO V_MA_PRECIOSCAB (IDLISTA, TIPOLISTA, NOMBRE) VALUES ('   1', 'V', 'GENERAL')");
+    const QString a = FormatoCodigo("5", 25);
+    for (ConexionDatos* d : {&c(), tpv.get(), grupo.get()}) {
+        ArticuloEn(*d, "5", "VIEJA");
+        d->Ejecutar("INSERT INTO V_MA_PRECIOS (IDLISTA, TIPOLISTA, IDARTICULO, NOMBRE, PRECIO1) "
+                    "VALUES ('   1', 'V', ?, 'GENERAL', 3)",
+                    {a});
+    }
+    auto precios = [&](ConexionDatos& d, const QString& articulo) {
+        return QStringList{
+            Moneda::DesdeVariant(d.Escalar("SELECT PRECIO1 FROM V_MA_ARTICULOS WHERE IDARTICULO = ?", {articulo})).Texto(2),
+            Moneda::DesdeVariant(d.Escalar("SELECT PRECIO1 FROM V_MA_PRECIOS WHERE IDLISTA = '   1' AND "
+                                           "TIPOLISTA = 'V' AND IDARTICULO = ?",
+                                           {articulo}))
+                .Texto(2)};
+    };
+    for (const bool conImagen : {false, true}) {
+        SCOPED_TRACE(conImagen ? "con imagen" : "sin imagen");
+        FormularioFalso f;
+        f.Fijar("IdArticulo", "5");
+        f.Fijar("Descripcion", "NUEVA");
+        f.Fijar("Precio", conImagen ? "14,50" : "12");
+        f.miembros.mExiste = true;
+        if (conImagen) {
+            f.Fijar("RutaImagen", "/tmp/foto.jpg");
+            f.imagen = true;
+        }
+        GuardadoArticulo g(f, c());
+        g.imagenes = std::make_shared<AlmacenFalso>();
+        g.ActualizarDatos();
+        ASSERT_FALSE(f.miembros.mErrorValidacion) << Mensajes().join(" | ").toStdString();
+        const QStringList central = precios(c(), a);
+        EXPECT_EQ(central, QStringList(2, conImagen ? "14.50" : "12.00"));
+        EXPECT_EQ(precios(*tpv, a), central);
+        EXPECT_EQ(precios(*grupo, a), central);
+    }
+
+    // A new article, no picture: its row and its price row in every base.
+    FormularioFalso f;
+    f.Fijar("Descripcion", "OTRA");
+    f.Fijar("Precio", "7");
+    GuardadoArticulo g(f, c());
+    g.imagenes = std::make_shared<AlmacenFalso>();
+    g.AltaArticulos();
+    ASSERT_FALSE(f.miembros.mErrorValidacion) << Mensajes().join(" | ").toStdString();
+    const QString nuevo = f.miembros.CodArtNuevo;
+    EXPECT_EQ(precios(c(), nuevo), QStringList(2, "7.00"));
+    EXPECT_EQ(precios(*tpv, nuevo), precios(c(), nuevo));
+    EXPECT_EQ(precios(*grupo, nuevo), precios(c(), nuevo));
+    EXPECT_TRUE(Mensajes().isEmpty()) << Mensajes().join(" | ").toStdString();
 }
 
 // Targets that cannot be reached (a server that is down, a database that is

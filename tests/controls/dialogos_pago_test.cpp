@@ -269,10 +269,10 @@ TEST_F(Cuotas, ImporteTecleadoEnLaVentana) {
 }
 
 // "Adicionar Cuotas" with the program's real boxes: the count typed, the box
-// left with Tab, then "Aceptar" clicked. A count is a whole number read by
-// the one reader: refused in a count's words when it is left and again at
-// Aceptar, one box each, never rounded or cut; what is handed back is what
-// the box shows.
+// left with Tab (which checks nothing), then "Aceptar" clicked. A count is a
+// whole number read by the one reader: refused in a count's words at
+// Aceptar, one box, never rounded or cut; the box takes the keyboard back
+// with its text selected; what is handed back is what the box shows.
 TEST_F(Cuotas, CantidadTecleadaEnLaVentana) {
     const struct {
         const char* tecleado;
@@ -303,14 +303,17 @@ TEST_F(Cuotas, CantidadTecleadaEnLaVentana) {
         TeclaEnVentana(f.txtCantCuotas, Qt::Key_Backspace);
         EscribirEnVentana(f.txtCantCuotas, k.tecleado);
         TeclaEnVentana(f.txtCantCuotas, Qt::Key_Tab);
-        if (k.tomado < 0) ASSERT_EQ(cajas.textos.size(), 1) << "told when left";
+        EXPECT_TRUE(cajas.textos.isEmpty()) << "leaving the box checks nothing";
+        EXPECT_EQ(QApplication::focusWidget(), f.txtImporte);
         ClicEnVentana(f.CmdAceptar);
         if (k.tomado < 0) {
-            ASSERT_EQ(cajas.textos.size(), 2) << cajas.textos.join(" | ").toStdString();
-            for (const QString& t : cajas.textos) EXPECT_TRUE(t.contains(QString::fromUtf8(k.mensaje))) << t.toStdString();
+            ASSERT_EQ(cajas.textos.size(), 1) << cajas.textos.join(" | ").toStdString();
+            EXPECT_TRUE(cajas.textos[0].contains(QString::fromUtf8(k.mensaje))) << cajas.textos[0].toStdString();
             EXPECT_EQ(cajas.maximoApiladas, 1);
             EXPECT_FALSE(f.pAcepto);
             EXPECT_EQ(f.txtCantCuotas->text(), QString::fromUtf8(k.tecleado)) << "the text stays to correct";
+            EXPECT_EQ(QApplication::focusWidget(), f.txtCantCuotas);
+            EXPECT_EQ(f.txtCantCuotas->selectedText(), f.txtCantCuotas->text());
             continue;
         }
         EXPECT_TRUE(cajas.textos.isEmpty()) << cajas.textos.join(" | ").toStdString();
