@@ -211,8 +211,6 @@ private:
     // A typed collected amount: the document is checked with it and the
     // concept; more than the balance is told as an advance payment.
     void AsignarCobrado(int fila, QTreeWidgetItem* item, Moneda importe, const QString& concepto);
-    // A document left without an amount: unchecked, its cells cleared.
-    void SinCobrar(int fila);
     void HabilitarComandos(bool habilitar);
     void txtfields_GotFocus(int indice);
     void ActualizarConsulta();

@@ -103,11 +103,6 @@ void FrmCobranzasReparto::AsignarCobrado(int fila, QTreeWidgetItem* item, Moneda
     if (item) ActualizarItem(item);
 }
 
-void FrmCobranzasReparto::SinCobrar(int fila) {
-    planilla_.Marcar(fila, false);
-    if (QTreeWidgetItem* item = ItemDeFila(fila)) ActualizarItem(item);
-}
-
 void FrmCobranzasReparto::ListView1_DblClick(int columna) {
     QTreeWidgetItem* item = ListView1->currentItem();
     const int fila = FilaDeItem(item);
@@ -162,9 +157,16 @@ void FrmCobranzasReparto::txtEdit_LostFocus() {
         return;
     }
     // Read as "Modificar Valores" reads a number: "48.400" and "1,000.50"
-    // asked, a fraction of a cent or under one cent refused (a blank
-    // editor means no amount). The operator's text stays for correcting.
-    const ImporteLeido leido = LeerImporteTecleado(txtEdit->text());
+    // asked, a fraction of a cent refused, and so is an amount above zero
+    // and under one cent. Zero and below (a blank is zero) are the
+    // document's, checked: the save names it and collects nothing. The
+    // operator's text stays for correcting.
+    const QString texto = txtEdit->text();
+    ImporteLeido leido = LeerImporteTecleado(texto);
+    if (leido.estado == ImporteLeido::Estado::MenorQueUnCentavo && leido.importe <= Moneda())
+        leido = TieneFraccionDeCentavo(texto)
+                    ? ImporteLeido{ImporteLeido::Estado::Rechazado, leido.importe, MensajeFraccionDeCentavo(texto)}
+                    : ImporteLeido{ImporteLeido::Estado::Valido, leido.importe, QString()};
     if (!leido) {
         MsgBox(leido.motivo, Estilo::Critico, "Aviso al operador");
         // The keyboard stays on the refused text, selected, over its own
@@ -184,8 +186,7 @@ void FrmCobranzasReparto::txtEdit_LostFocus() {
         return;
     }
     txtEdit->hide();
-    if (leido.importe > Moneda()) AsignarCobrado(fila, item, leido.importe, planilla_.documentos[fila].ConceptoCorto());
-    else SinCobrar(fila);
+    AsignarCobrado(fila, item, leido.importe, planilla_.documentos[fila].ConceptoCorto());
     Totalizar();
 }
 

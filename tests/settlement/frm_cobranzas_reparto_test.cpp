@@ -1037,6 +1037,17 @@ protected:
         EXPECT_FALSE(f.txtEdit->isHidden());
         EXPECT_EQ(f.txtEdit->text(), texto);
     }
+    // ... or taken by it: the editor closes with no box.
+    void TomadoEnEditor(FrmCobranzasReparto& f, const QString& texto) {
+        dialogos->mostrados.clear();
+        f.ListView1_DblClick(6);
+        ASSERT_FALSE(f.txtEdit->isHidden());
+        f.txtEdit->setText(texto);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+        QCoreApplication::sendEvent(f.txtEdit, &enter);
+        EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
+        EXPECT_TRUE(f.txtEdit->isHidden());
+    }
     // The amount dialog answered with a formula and "&Aceptar".
     void Responder(FrmCobranzasReparto& f, const QString& formula) {
         f.crearDialogoImporte = [formula](QWidget* p) { return std::make_unique<DialogoGuion>(p, formula, true, nullptr); };
@@ -2197,10 +2208,9 @@ TEST_P(FormGrabarPrueba, DetallesDelFormulario) {
     QToolTip::hideText();
 }
 
-// "Modificar Valores" hands back what was accepted, zero and below too (a
-// blank box is zero): the document is checked with it, and the save names
-// it and collects nothing. The "Cobrado" editor refuses such an amount with
-// the text kept; a blank editor takes the mark off.
+// "Modificar Valores" and the "Cobrado" editor hand back what was accepted,
+// zero and below too (a blank is zero): the document is checked with it,
+// and the save names it and collects nothing.
 TEST_P(FormGrabarPrueba, ImporteNoPositivoQuedaMarcadoYLaGrabacionLoNombra) {
     FrmCobranzasReparto f;
     Cargar(f);
@@ -2225,14 +2235,13 @@ TEST_P(FormGrabarPrueba, ImporteNoPositivoQuedaMarcadoYLaGrabacionLoNombra) {
         EXPECT_EQ(fc101->text(colCobrado), k.cobrado);
         EXPECT_TRUE(f.CmdCobrar->isEnabled());
 
-        // The editor of "Cobrado": refused, the text kept in it.
-        // No formulas there (refused as no amount), and a blank or "0" over
-        // an unchecked row's "0" changes nothing.
-        if (k.texto.contains('*') || k.texto == "0" || k.texto.isEmpty()) continue;
+        // The editor of "Cobrado" the same. No formulas there (refused as
+        // no amount), and "0" over an unchecked row's "0" changes nothing.
+        if (k.texto.contains('*')) continue;
         SinMarcar(f, fc101);
-        RechazadoEnEditor(f, k.texto, "mayor que cero");
-        EXPECT_EQ(fc101->checkState(0), Qt::Unchecked);
-        f.txtEdit->hide();
+        TomadoEnEditor(f, k.texto);
+        EXPECT_EQ(fc101->checkState(0), k.texto == "0" ? Qt::Unchecked : Qt::Checked);
+        EXPECT_EQ(fc101->text(colCobrado), k.cobrado);
     }
     // The save: the document checked at zero or below is named, nothing of
     // it is collected, and the mark stays.
@@ -2249,7 +2258,7 @@ TEST_P(FormGrabarPrueba, ImporteNoPositivoQuedaMarcadoYLaGrabacionLoNombra) {
         << dialogos->mostrados.last().texto.toStdString();
     EXPECT_TRUE(f.HayError);
 
-    // A blank editor takes the mark off a checked document.
+    // A blank editor over a checked document keeps it checked, at zero.
     fc101 = Item(f, "FC 000100000101A");
     ASSERT_TRUE(fc101);
     f.ListView1->setCurrentItem(fc101);
@@ -2259,8 +2268,8 @@ TEST_P(FormGrabarPrueba, ImporteNoPositivoQuedaMarcadoYLaGrabacionLoNombra) {
     f.txtEdit->setText("");
     QCoreApplication::sendEvent(f.txtEdit, &enter);
     EXPECT_TRUE(f.txtEdit->isHidden());
-    EXPECT_EQ(fc101->checkState(0), Qt::Unchecked);
-    EXPECT_EQ(f.Planilla().documentos[f.FilaDeItem(fc101)].Cobrado(), Moneda());
+    EXPECT_EQ(fc101->checkState(0), Qt::Checked);
+    EXPECT_EQ(fc101->text(colCobrado), "0");
     f.CmdDesmarcarTodos->click();
     EXPECT_FALSE(f.CmdCobrar->isEnabled());
 
@@ -2805,14 +2814,18 @@ TEST_P(FormGrabarPrueba, ImportesQueElOperadorNoQuiso) {
         {"12,3456", QString::fromUtf8("tiene más de dos decimales"), true},
         {"100,00001", QString::fromUtf8("tiene más de dos decimales"), true},
     };
-    // Below zero: the editor only ("Modificar Valores" hands it back).
-    for (const Rechazo& k : {Rechazo{"-5", "da -5,00: el importe cobrado debe ser mayor que cero", true},
-                             Rechazo{"-1234,5", "da -1.234,50", true}}) {
-        SCOPED_TRACE(k.texto.toStdString());
-        RechazadoEnEditor(f, k.texto, k.motivo);
-        EXPECT_EQ(fc101->checkState(0), Qt::Unchecked);
-        f.txtEdit->hide();
+    // Below zero is handed back by both (the save names it); a fraction of
+    // a cent below zero is refused by both.
+    for (const QString& texto : {QString("-5"), QString("-1234,5")}) {
+        SCOPED_TRACE(texto.toStdString());
+        TomadoEnEditor(f, texto);
+        EXPECT_EQ(fc101->checkState(0), Qt::Checked);
+        EXPECT_LT(f.Planilla().documentos[f.FilaDeItem(fc101)].Cobrado(), Moneda());
+        SinMarcar(f, fc101);
     }
+    RechazadoEnEditor(f, "-0,001", QString::fromUtf8("tiene más de dos decimales"));
+    EXPECT_EQ(fc101->checkState(0), Qt::Unchecked);
+    f.txtEdit->hide();
     for (const Rechazo& k : rechazos) {
         SCOPED_TRACE(k.texto.toStdString());
         RechazadoEnDialogo(f, k.texto, true, k.motivo);
