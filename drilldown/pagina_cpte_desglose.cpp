@@ -21,8 +21,10 @@ void SeccionesAplicacion(MarcoPagina& m, const ArgsPagina& a, const Clave& k, co
 namespace {
 
 // Minutes stored, hours shown with two decimals; read as a number, so a
-// stored 90.5 is 1.51 whatever the decimal separator; no hours read 0.
+// stored 90.5 is 1.51 whatever the decimal separator. A null cannot be
+// shown: it fails the line into the builder's box.
 QString TextoHoras(const QVariant& v) {
+    if (v.isNull()) throw ErrorBaseDatos(ErrorApp{94, QString::fromUtf8("Uso no válido de Null (HORAS)"), "Generar"});
     const Moneda horas = Moneda::DesdeVariant(v).Dividir(Moneda::DesdeEntero(60), Redondeo::MitadArriba)
                              .Redondear(2, Redondeo::MitadArriba);
     return horas.Texto(2).replace('.', QLocale().decimalPoint());
@@ -197,7 +199,7 @@ bool GenerarHTMLComprobante(ConexionDatos& c, const QString& ruta, const ArgsPag
         SeccionesAplicacion(m, a, k, &cuentaPagina, venta ? QString() : cuentaCpte);
 
         m.Seccion(
-            [&] { return ConsultaHistorialVenta(m, k, h, venta); },
+            [&] { return ConsultaHistorialVenta(m, k, h, venta, venta ? QString() : cuentaCpte); },
             AperturaHistorial(), [&](const Recordset& r) { return FilaHistorial(r); });
         m.Paso([&] { m.Linea(LineaUnidadNegocio(h)); });
     }

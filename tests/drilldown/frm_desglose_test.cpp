@@ -7,6 +7,7 @@
 #include "frm_cons_cpte_vtas_detalle.h"
 #include "frm_control_diferencias.h"
 #include "imagenes_barra.h"
+#include "registro_errores.h"
 #include "asiento_impreso.h"
 #include "texto_pdf.h"
 #include "traducciones_qt.h"
@@ -167,6 +168,13 @@ TEST_P(FrmDesglose, PaginaSinLugarNoSeMuestra) {
         << v.wbExplorer->toPlainText().toStdString();
     ASSERT_TRUE(pagina.open(QIODevice::ReadOnly));
     EXPECT_EQ(pagina.readAll(), vieja);
+    // Logged once, in Spanish, with the answer.
+    QFile log(RutaLogErrores());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString lineas = QString::fromUtf8(log.readAll());
+    EXPECT_EQ(lineas.count("No se pudo escribir el archivo " + v.RutaPagina()), 1) << lineas.toStdString();
+    EXPECT_TRUE(lineas.contains(QString::fromUtf8(": no queda espacio en el disco Respondió : Abortar")))
+        << lineas.toStdString();
 }
 
 TEST_P(FrmDesglose, EnlaceMalFormadoNoAbreNada) {

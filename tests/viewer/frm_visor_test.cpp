@@ -5,6 +5,7 @@
 #include "frm_cons_cpte_vtas_detalle.h"
 #include "frm_control_reparto.h"
 #include "operador.h"
+#include "registro_errores.h"
 #include "traducciones_qt.h"
 
 #include <QAction>
@@ -93,6 +94,27 @@ protected:
 };
 
 } // namespace
+
+// Closed with "Salir" after the operator moved and sized it, the viewer keeps
+// nothing of its size or place: the next one opens as the first did.
+TEST_P(FrmVisor, CerrarNoGuardaTamanoNiLugar) {
+    f->Mostrar("FC", "0001", "00001234", "A", true);
+    MostrarActiva(f.get());
+    const QRect primera = f->geometry();
+    f->setGeometry(primera.adjusted(10, 10, -50, -50));
+    QAction* salir = nullptr;
+    for (QAction* a : f->Toolbar1->actions())
+        if (a->objectName() == "SALIR") salir = a;
+    ASSERT_NE(salir, nullptr);
+    ClicEnVentana(f->Toolbar1->widgetForAction(salir));
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(Filas("TA_CONFIG_FORM"), 0);
+    FrmConsCpteVtasDetalle otro(c());
+    otro.carpeta = f->carpeta;
+    otro.hoy = f->hoy;
+    otro.Mostrar("FC", "0001", "00001234", "A", true);
+    EXPECT_EQ(otro.size(), primera.size());
+}
 
 TEST_P(FrmVisor, BarraPaginaYTitulo) {
     f->Mostrar("FC", "0001", "00001234", "A", true);
@@ -244,6 +266,14 @@ TEST_P(FrmVisor, PaginaSinLugarNiSeMuestraNiSeEnvia) {
                   QString::fromUtf8("La página del comprobante no se pudo escribir; no se envía."));
         EXPECT_TRUE(envio->llamadas.isEmpty());
     }
+    // Each failed write logged once, in Spanish, with the answer given.
+    QFile log(RutaLogErrores());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString lineas = QString::fromUtf8(log.readAll());
+    EXPECT_EQ(lineas.count("No se pudo escribir el archivo " + ruta), 2) << lineas.toStdString();
+    for (const char* respondio : {"Abortar", "Ignorar"})
+        EXPECT_TRUE(lineas.contains(QString::fromUtf8(": no queda espacio en el disco Respondió : ") + respondio))
+            << respondio << lineas.toStdString();
     disco.Vaciar();
     dialogos->mostrados.clear();
     f->Mostrar("CB", "0001", "00000055", "X", true);
