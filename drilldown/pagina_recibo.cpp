@@ -154,7 +154,7 @@ bool GenerarHTMLRecibo(ConexionDatos& c, const QString& ruta, const ArgsPagina& 
         });
 
         m.Seccion(
-            [&] { return ConsultaHistorialVenta(m, k, h, venta, venta ? QString() : h.Texto("CUENTA")); },
+            [&] { return ConsultaHistorialVenta(m, k, h, venta); },
             AperturaHistorial(), [&](const Recordset& r) { return FilaHistorial(r); });
         m.Paso([&] { m.Linea(LineaUnidadNegocio(h)); });
     }

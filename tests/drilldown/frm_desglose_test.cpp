@@ -582,3 +582,31 @@ TEST_P(FrmDesglose, AsientoImpresoConColumnasAparteYEnteras) {
         }
     }
 }
+
+// The receipt's total in words and the figure beside them, shown in the
+// receipt viewer: the figure is the amount the words say, to the cent.
+TEST_P(FrmDesglose, TotalEnLetrasYSuCifraDicenLoMismo) {
+    const struct {
+        const char* importe;
+        const char* total;
+    } casos[] = {
+        {"120.506", "ciento veinte con 51/100 (120,51)"},
+        {"0.999", "un con 00/100 (1)"},
+        {"1234.5678", "mil doscientos treinta y cuatro con 57/100 (1234,57)"},
+        {"100", "cien con 00/100 (100)"},
+        {"1500000000000", "un billón quinientos mil millones con 00/100 (1500000000000)"},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.importe);
+        c().Ejecutar("UPDATE V_MV_CPTE SET IMPORTE = ? WHERE TC = 'CB' AND IDCOMPROBANTE = '000100000055X'",
+                     {QString(k.importe)});
+        FrmControlDiferencias v(c(), Tipo::Recibo);
+        v.carpeta = carpeta;
+        v.hoy = QDate(2026, 3, 7);
+        v.Mostrar("CB", "0001", "00000055", "X");
+        const QString texto = v.wbExplorer->toPlainText();
+        EXPECT_TRUE(texto.contains("TOTAL: \n  " + QString::fromUtf8(k.total) + "\n"))
+            << texto.toStdString();
+    }
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+}
