@@ -21,10 +21,8 @@ void SeccionesAplicacion(MarcoPagina& m, const ArgsPagina& a, const Clave& k, co
 namespace {
 
 // Minutes stored, hours shown with two decimals; read as a number, so a
-// stored 90.5 is 1.51 whatever the decimal separator. A null cannot be
-// shown: it fails the line into the builder's box.
+// stored 90.5 is 1.51 whatever the decimal separator; no hours read 0.
 QString TextoHoras(const QVariant& v) {
-    if (v.isNull()) throw ErrorBaseDatos(ErrorApp{94, QString::fromUtf8("Uso no válido de Null (HORAS)"), "Generar"});
     const Moneda horas = Moneda::DesdeVariant(v).Dividir(Moneda::DesdeEntero(60), Redondeo::MitadArriba)
                              .Redondear(2, Redondeo::MitadArriba);
     return horas.Texto(2).replace('.', QLocale().decimalPoint());

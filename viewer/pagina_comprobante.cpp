@@ -41,13 +41,10 @@ QString CeldaEnlace(const QString& tc, const QString& s, const QString& n, const
 
 bool IgualTexto(const QString& a, const char* b) { return a.trimmed().compare(b, Qt::CaseInsensitive) == 0; }
 
-// A value a line's figure is made from: a null one cannot be, and fails the
-// line into the builder's box.
+// A value a line's figure is made from; a null reads 0.
 QVariant SinNulo(const Recordset& r, const char* campo) {
     const QVariant v = r.Valor(campo);
-    if (v.isNull())
-        throw ErrorBaseDatos(ErrorApp{94, QString::fromUtf8("Uso no válido de Null (") + campo + ")", "Generar"});
-    return v;
+    return v.isNull() ? QVariant(0) : v;
 }
 
 class Generador {
@@ -157,7 +154,7 @@ private:
                              "<TD CLASS=TableCABDetalle ALIGN=RIGHT >DTO</TD><TD CLASS=TableCABDetalle ALIGN=RIGHT >TOTAL</TD></TR>"),
                     [&](const Recordset& r) {
                         // Net of the line: unit net times quantity, each read as
-                        // an amount.
+                        // an amount (a null reads 0).
                         auto monto = [&](const char* campo) { return Moneda::DesdeVariant(SinNulo(r, campo)); };
                         const QString neto = TextoNumero(QVariant::fromValue(
                             monto("IMPORTE_S_IVA").Multiplicar(monto("CANTIDAD"), Redondeo::MitadPar)));

@@ -67,13 +67,13 @@ void CargarDatosDesglose(ConexionDatos& c) {
            "3, 12.705, 38.115, 0)");
     Sql(c, "INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDARTICULO, DESCRIPCION, CANTIDAD) VALUES "
            "('FC', '000100001234A', '1', '999', 'OTRO COMPLEMENTO', 1)");
-    // Hours stored in minutes: 90, 90.5 (read as a number) and 0.
+    // Hours stored in minutes: 90, 90.5 (read as a number) and none.
     Sql(c, "INSERT INTO V_MV_CPTETAREAS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDTAREA, DESCRIPCION, HORAS, VALORHORA, TOTAL) "
            "VALUES ('FC', '000100001234A', '0', ' T1 ', 'ARMADO', 90, 100, 150)");
     Sql(c, "INSERT INTO V_MV_CPTETAREAS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDTAREA, DESCRIPCION, HORAS, VALORHORA, TOTAL) "
            "VALUES ('FC', '000100001234A', '0', 'T2', 'CONTROL', 90.5, 100, 150.83)");
     Sql(c, "INSERT INTO V_MV_CPTETAREAS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDTAREA, DESCRIPCION, HORAS, VALORHORA, TOTAL) "
-           "VALUES ('FC', '000100001234A', '0', 'T3', 'SIN HORAS', 0, 100, 0)");
+           "VALUES ('FC', '000100001234A', '0', 'T3', 'SIN HORAS', NULL, 100, 0)");
     Sql(c, "INSERT INTO V_MV_CPTE_OBSERV (TC, IDCOMPROBANTE, IDCOMPLEMENTO, TIPO_OBS, OBSERVACION, IMPORTE) "
            "VALUES ('FC', '000100001234A', '0', 'FLETE', 'Flete a cargo del cliente', 50)");
     AgregarAccion(c, "FC", "000100001234A", 0, "A", "2026-03-02 10:15:00", "ADMIN", "alta desde reparto");

@@ -127,16 +127,6 @@ TEST_P(PaginasDesglose, HorasComoNumeroYNulos) {
     EXPECT_TRUE(p.contains(" CONTROL </TD><TD CLASS=TableROWDetalle ALIGN=RIGHT  NOWRAP>1,51<"));
     EXPECT_TRUE(p.contains(" SIN HORAS </TD><TD CLASS=TableROWDetalle ALIGN=RIGHT  NOWRAP>0,00</TD>"));
     EXPECT_TRUE(dialogos->mostrados.isEmpty());
-    // Null hours cannot be shown: the line fails into the box; Ignorar
-    // leaves it out and the page goes on.
-    c().Ejecutar("UPDATE V_MV_CPTETAREAS SET HORAS = NULL WHERE IDTAREA = 'T3'", {});
-    dialogos->respuestas.enqueue(Respuesta::Ignorar);
-    const QString nulas = Pagina(Tipo::Comprobante, "FC", "0001", "00001234", "A");
-    ASSERT_EQ(dialogos->mostrados.size(), 1);
-    EXPECT_EQ(dialogos->mostrados[0].texto, QString::fromUtf8("Ha ocurrido el Siguiente Error (94) Uso no válido de Null (HORAS)"));
-    EXPECT_FALSE(nulas.contains("SIN HORAS"));
-    EXPECT_TRUE(nulas.contains(" CONTROL </TD>"));
-    EXPECT_TRUE(nulas.contains("OBSERVACIONES"));
 }
 
 TEST_P(PaginasDesglose, DescuentoNuloCuentaCero) {

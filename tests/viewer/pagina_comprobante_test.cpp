@@ -133,39 +133,6 @@ TEST_P(PaginaComprobante, ErrorAMitadPreguntaUnaVezPorPaso) {
     EXPECT_FALSE(corta.contains("OBSERVACIONES"));
 }
 
-// A line whose figure is made from a null (an article's net price or
-// quantity, a task's hours) fails into the builder's box, once per line:
-// Ignorar leaves that line out and goes on; Reintentar asks again.
-TEST_P(PaginaComprobante, ValorNuloFallaSuRenglon) {
-    const struct {
-        const char* tabla;
-        const char* columna;
-        const char* renglon;
-    } casos[] = {
-        {"V_MV_CPTEINSUMOS", "IMPORTE_S_IVA", "AZUCAR 1KG"},
-        {"V_MV_CPTEINSUMOS", "CANTIDAD", "AZUCAR 1KG"},
-        {"V_MV_CPTETAREAS", "HORAS", "CONTROL"},
-    };
-    for (const auto& k : casos) {
-        SCOPED_TRACE(k.columna);
-        const QString donde = QString(" FROM ") + k.tabla + " WHERE DESCRIPCION = '" + k.renglon + "'";
-        const QVariant antes = c().Escalar(QString("SELECT ") + k.columna + donde);
-        c().Ejecutar(QString("UPDATE ") + k.tabla + " SET " + k.columna + " = NULL WHERE DESCRIPCION = ?", {k.renglon});
-        dialogos->mostrados.clear();
-        dialogos->respuestas << Respuesta::Reintentar << Respuesta::Ignorar;
-        const QByteArray pagina = Pagina("FC", "0001", "00001234", "A");
-        ASSERT_EQ(dialogos->mostrados.size(), 2);
-        for (const MensajeMostrado& m : dialogos->mostrados)
-            EXPECT_EQ(m.texto, QString::fromUtf8("Ha ocurrido el Siguiente Error (94) Uso no válido de Null (") +
-                                   k.columna + ")");
-        EXPECT_FALSE(pagina.contains(k.renglon));
-        EXPECT_TRUE(pagina.contains("YERBA 1KG"));
-        EXPECT_TRUE(pagina.contains("ARMADO"));
-        EXPECT_TRUE(pagina.endsWith("</body></html>\r\n"));
-        c().Ejecutar(QString("UPDATE ") + k.tabla + " SET " + k.columna + " = ? WHERE DESCRIPCION = ?", {antes, k.renglon});
-    }
-}
-
 TEST_P(PaginaComprobante, EscribirPaginaNoMuestraUnaVieja) {
     const ParametrosPagina p{"FC", "0001", "00001234", "A", true, QDate(2026, 3, 7)};
     const QString carpeta = dir.filePath("tmp");

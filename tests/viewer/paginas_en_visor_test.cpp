@@ -147,9 +147,10 @@ TEST_P(PaginasEnVisor, FacturaADeLaDemoConSusRenglonesGuardados) {
     ASSERT_EQ(tareas.size(), 2);
     EXPECT_EQ(tareas[0].mid(3), (QStringList{"6050", "9075"}));
     EXPECT_EQ(tareas[1].mid(3), (QStringList{"6050", "3025"}));
-    const QList<QStringList> flete = celdas_visor::FilasDe(pagina, {"TIPO", "OBSERVACIONES", "IMPORTE"});
-    ASSERT_FALSE(flete.isEmpty());
-    EXPECT_EQ(flete.last().value(2), "6050");
+    QStringList flete;
+    for (const QStringList& f : celdas_visor::FilasDe(pagina, {"TIPO", "OBSERVACIONES", "IMPORTE"}))
+        if (f.value(0) == "OC") flete = f;
+    EXPECT_EQ(flete.value(2), "6050") << flete.join(" | ").toStdString();
     const QList<QStringList> pie = celdas_visor::FilasDe(pagina, {"SUBTOTAL:", "DESCUENTOS:", "IMPUESTOS:", "IVA:"});
     ASSERT_GE(pie.size(), 4);
     const Moneda subtotal = importe(pie[0][0]);
