@@ -344,8 +344,10 @@ TEST_P(FrmDesglose, BarraYTeclas) {
 
 // Each drill-down viewer opens large, every toolbar button in sight ("Salir"
 // too), and reopens at the size it was left, per kind of viewer.
-TEST_P(FrmDesglose, AbreGrandeYConElTamanoGuardado) {
-    QSize dejado;
+// Most of the screen, every button in sight; sized and closed, a viewer
+// keeps nothing: the next one of its kind opens as it did.
+TEST_P(FrmDesglose, AbreGrandeYNoGuardaSuTamano) {
+    QSize dejado, inicial;
     for (Tipo t : {Tipo::Stock, Tipo::Recibo}) {
         FrmControlDiferencias v(c(), t);
         v.carpeta = carpeta;
@@ -361,17 +363,17 @@ TEST_P(FrmDesglose, AbreGrandeYConElTamanoGuardado) {
             EXPECT_TRUE(boton->isVisible());
         }
         if (t == Tipo::Stock) {
+            inicial = v.size();
             dejado = QSize(v.minimumWidth() + 10, 400);
             v.resize(dejado);
         }
         v.Boton("SALIR");
     }
+    EXPECT_EQ(Filas("TA_CONFIG_FORM"), 0);
     FrmControlDiferencias otra(c(), Tipo::Stock);
     otra.Form_Load();
-    EXPECT_EQ(otra.size(), dejado);
-    FrmControlDiferencias recibo(c(), Tipo::Recibo);
-    recibo.Form_Load();
-    EXPECT_NE(recibo.size(), dejado); // its own kind keeps its own size
+    EXPECT_EQ(otra.size(), inicial);
+    EXPECT_NE(otra.size(), dejado);
 }
 
 TEST_P(FrmDesglose, InicioRepetidoNuncaTerminaElPrograma) {

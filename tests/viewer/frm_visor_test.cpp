@@ -95,27 +95,6 @@ protected:
 
 } // namespace
 
-// Closed with "Salir" after the operator moved and sized it, the viewer keeps
-// nothing of its size or place: the next one opens as the first did.
-TEST_P(FrmVisor, CerrarNoGuardaTamanoNiLugar) {
-    f->Mostrar("FC", "0001", "00001234", "A", true);
-    MostrarActiva(f.get());
-    const QRect primera = f->geometry();
-    f->setGeometry(primera.adjusted(10, 10, -50, -50));
-    QAction* salir = nullptr;
-    for (QAction* a : f->Toolbar1->actions())
-        if (a->objectName() == "SALIR") salir = a;
-    ASSERT_NE(salir, nullptr);
-    ClicEnVentana(f->Toolbar1->widgetForAction(salir));
-    EXPECT_FALSE(f->isVisible());
-    EXPECT_EQ(Filas("TA_CONFIG_FORM"), 0);
-    FrmConsCpteVtasDetalle otro(c());
-    otro.carpeta = f->carpeta;
-    otro.hoy = f->hoy;
-    otro.Mostrar("FC", "0001", "00001234", "A", true);
-    EXPECT_EQ(otro.size(), primera.size());
-}
-
 TEST_P(FrmVisor, BarraPaginaYTitulo) {
     f->Mostrar("FC", "0001", "00001234", "A", true);
     EXPECT_EQ(f->windowTitle(), "Detalle del Comprobante FC 000100001234A");
@@ -307,11 +286,13 @@ TEST_P(FrmVisor, TextoGuardadoNoReordenaLaPagina) {
 
 // The viewer opens large enough for the page, with every toolbar button in
 // sight, and reopens at the size the operator left it.
-TEST_P(FrmVisor, AbreGrandeYConElTamanoGuardado) {
+// Most of the screen, every button in sight; sized by the operator and
+// closed with "Salir", it keeps nothing: the next one opens as it did.
+TEST_P(FrmVisor, AbreGrandeYNoGuardaSuTamano) {
     f->Form_Load();
     f->Mostrar("FC", "0001", "00001234", "A", true);
-    f->show();
-    QApplication::processEvents();
+    MostrarActiva(f.get());
+    const QSize inicial = f->size();
     const QRect pantalla = f->screen()->availableGeometry();
     EXPECT_GE(f->width(), pantalla.width() * 8 / 10);
     EXPECT_GE(f->height(), pantalla.height() * 8 / 10);
@@ -326,10 +307,16 @@ TEST_P(FrmVisor, AbreGrandeYConElTamanoGuardado) {
     EXPECT_GE(f->wbExplorer->viewport()->width(), 500);
 
     f->resize(f->minimumWidth() + 40, 420);
-    f->Boton("SALIR");
+    QAction* salir = nullptr;
+    for (QAction* a : f->Toolbar1->actions())
+        if (a->objectName() == "SALIR") salir = a;
+    ASSERT_NE(salir, nullptr);
+    ClicEnVentana(f->Toolbar1->widgetForAction(salir));
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(Filas("TA_CONFIG_FORM"), 0);
     FrmConsCpteVtasDetalle otra(c());
     otra.Form_Load();
-    EXPECT_EQ(otra.size(), QSize(f->minimumWidth() + 40, 420));
+    EXPECT_EQ(otra.size(), inicial);
 }
 
 // The page as a browser lays it out, in the window as it opens: the line
