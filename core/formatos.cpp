@@ -161,15 +161,15 @@ QString FmtMoneda(Moneda importe, int decimales, bool agrupar) {
     return Formatear(importe, decimales, agrupar, ancho);
 }
 
-QString NumeroEnLetras(const QString& numero) {
-    const NumeroLeido n = LeerNumeroRegional(numero);
-    if (!n.valido || n.entera.isEmpty()) return QStringLiteral("cero");
+namespace {
 
-    const QString d = n.entera.rightJustified(12, u'0').right(12);
-    const bool enorme = n.entera.size() > 12;
+// Words of up to twelve digits (no leading zeros), group by group from the
+// right: units, thousands, millions, thousands of millions.
+QString PalabrasHastaDoce(const QString& digitos) {
+    const QString d = digitos.rightJustified(12, u'0');
     const long long valor = d.toLongLong();
-    const bool sobreMillon = enorme || valor > 999999;
-    const bool sobreDosMillones = enorme || valor > 1999999;
+    const bool sobreMillon = valor > 999999;
+    const bool sobreDosMillones = valor > 1999999;
 
     QString grupo[5];
     for (int i = 1; i <= 4; ++i) grupo[i] = d.mid(12 - 3 * i, 3);
@@ -188,7 +188,27 @@ QString NumeroEnLetras(const QString& numero) {
         if (i == 2 && sobreMillon)
             texto = (sobreDosMillones ? QStringLiteral(" millones ") : QStringLiteral("un millón ")) + texto;
     }
-    texto = texto.simplified();
+    return texto;
+}
+
+// Past twelve digits the leading ones count billions: no digit is dropped.
+QString PalabrasEntero(const QString& digitos) {
+    if (digitos.size() <= 12) return PalabrasHastaDoce(digitos);
+    QString alto = digitos.left(digitos.size() - 12);
+    while (alto.startsWith(u'0')) alto.remove(0, 1);
+    QString bajo = digitos.right(12);
+    while (bajo.startsWith(u'0')) bajo.remove(0, 1);
+    const QString billones = alto == QLatin1String("1") ? QStringLiteral("un billón ")
+                                                        : PalabrasEntero(alto) + QStringLiteral(" billones ");
+    return billones + (bajo.isEmpty() ? QString() : PalabrasHastaDoce(bajo));
+}
+
+} // namespace
+
+QString NumeroEnLetras(const QString& numero) {
+    const NumeroLeido n = LeerNumeroRegional(numero);
+    if (!n.valido || n.entera.isEmpty()) return QStringLiteral("cero");
+    QString texto = PalabrasEntero(n.entera).simplified();
     if (n.negativo) texto = QStringLiteral("menos ") + texto;
     return texto.trimmed();
 }
@@ -217,8 +237,10 @@ QString ImporteEnLetras(const QString& importe, int ancho, const QString& moneda
 
     QString entera = t.left(pos);
     QString centavos;
+    bool redondeado = false;
     const NumeroLeido n = LeerNumeroRegional(t);
     if (n.valido && n.entera.size() <= 14) {
+        redondeado = n.decimales.size() > 2 && n.decimales.mid(2).count(u'0') != n.decimales.size() - 2;
         // Round to cents as FmtMoneda prints the amount; a carry reaches the whole part.
         const QString plano = (n.negativo ? QStringLiteral("-") : QString()) + (n.entera.isEmpty() ? QStringLiteral("0") : n.entera) +
                               u'.' + (n.decimales.isEmpty() ? QStringLiteral("0") : n.decimales);
@@ -231,6 +253,9 @@ QString ImporteEnLetras(const QString& importe, int ancho, const QString& moneda
         centavos = t.mid(pos + 1).left(2).leftJustified(2, u'0');
     }
 
+    // Digits past the cents that round to a whole amount: words as for that
+    // amount, which the callers write without decimals.
+    if (redondeado && centavos == QLatin1String("00")) return ImporteEnLetras(entera, ancho, moneda);
     QString r = NumeroEnLetras(entera) + parteMoneda;
     if (EnteroInicial(centavos) >= 1) r += QStringLiteral("con ") + centavos + QStringLiteral("/100");
     r = SinBlancosFinales(r);

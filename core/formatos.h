@@ -20,14 +20,16 @@ QString FmtMoneda(const QString& importe, int decimales, bool agrupar);
 // The same for an amount already read (lists format thousands of them).
 QString FmtMoneda(Moneda importe, int decimales, bool agrupar);
 
-// A whole number in words ("ciento veintiun", "mil un", "menos cinco");
-// up to 999 999 999 999, a fraction is dropped, anything unreadable or below
-// 1 is "cero". Thousands separators of the regional settings are ignored.
+// A whole number in words ("ciento veintiun", "mil un", "menos cinco"),
+// every digit read (past twelve, "un billón", "dos billones"); a fraction is
+// dropped, anything unreadable or below 1 is "cero". Thousands separators of
+// the regional settings are ignored.
 QString NumeroEnLetras(const QString& numero);
 
 // "ciento veinte Pesos con 50/100". The amount is first rounded to cents half
 // to even, as FmtMoneda prints it. Without a decimal separator the text ends
-// in " con 00/100"; zero cents add no cents text. A width other than 0 cuts
+// in " con 00/100", as it does when digits past the cents round to a whole
+// amount; cents written as zeros add no cents text. A width other than 0 cuts
 // or pads the words to exactly that width (before " con 00/100" in that
 // case); a negative one throws std::invalid_argument.
 // The fraction name is accepted for the callers and has no effect.

@@ -101,11 +101,24 @@ Rs ConsultaHistorial(MarcoPagina& m, const Clave& k, const QString& filtro, cons
                       QVariantList{k.tc, k.Id()} + valores);
 }
 
-Rs ConsultaHistorialVenta(MarcoPagina& m, const Clave& k, const Recordset& cabecera, bool venta) {
-    if (!venta) return ConsultaHistorial(m, k);
-    const QVariant comp = cabecera.Valor("IDCOMPLEMENTO");
-    if (comp.isNull()) return ConsultaHistorial(m, k, " AND IDCOMPLEMENTO IS NULL");
-    return ConsultaHistorial(m, k, " AND IDCOMPLEMENTO = ?", {comp.toLongLong()});
+Rs ConsultaHistorialVenta(MarcoPagina& m, const Clave& k, const Recordset& cabecera, bool venta,
+                          const QString& cuenta) {
+    QString filtro;
+    QVariantList valores;
+    if (venta) {
+        const QVariant comp = cabecera.Valor("IDCOMPLEMENTO");
+        if (comp.isNull()) {
+            filtro = " AND IDCOMPLEMENTO IS NULL";
+        } else {
+            filtro = " AND IDCOMPLEMENTO = ?";
+            valores << comp.toLongLong();
+        }
+    }
+    if (!cuenta.trimmed().isEmpty()) {
+        filtro += " AND CUENTA = ?";
+        valores << cuenta.trimmed();
+    }
+    return ConsultaHistorial(m, k, filtro, valores);
 }
 
 } // namespace desglose

@@ -81,8 +81,11 @@ QString FilaHistorial(const Recordset& r, const QString& textoBaja = "BAJA/MODIF
 // The voucher's history rows in stored order; `filtro` adds bound terms.
 Rs ConsultaHistorial(MarcoPagina& m, const Clave& k, const QString& filtro = {}, const QVariantList& valores = {});
 // A sales voucher's history keeps to its header's complement (a null one to
-// rows without complement); other vouchers take every row.
-Rs ConsultaHistorialVenta(MarcoPagina& m, const Clave& k, const Recordset& cabecera, bool venta);
+// rows without complement); other vouchers take every row. A supplier's
+// voucher (`cuenta` not empty) keeps to the rows of its account: suppliers
+// share types and numbers.
+Rs ConsultaHistorialVenta(MarcoPagina& m, const Clave& k, const Recordset& cabecera, bool venta,
+                          const QString& cuenta = {});
 // The business-unit line from a header row.
 QString LineaUnidadNegocio(const Recordset& h);
 

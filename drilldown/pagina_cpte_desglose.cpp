@@ -197,7 +197,7 @@ bool GenerarHTMLComprobante(ConexionDatos& c, const QString& ruta, const ArgsPag
         SeccionesAplicacion(m, a, k, &cuentaPagina, venta ? QString() : cuentaCpte);
 
         m.Seccion(
-            [&] { return ConsultaHistorialVenta(m, k, h, venta); },
+            [&] { return ConsultaHistorialVenta(m, k, h, venta, venta ? QString() : cuentaCpte); },
             AperturaHistorial(), [&](const Recordset& r) { return FilaHistorial(r); });
         m.Paso([&] { m.Linea(LineaUnidadNegocio(h)); });
     }

@@ -2,6 +2,7 @@
 #include "formatos.h"
 #include "importe_letras.h"
 #include "marco_desglose.h"
+#include "moneda.h"
 #include "paginas_desglose.h"
 #include "utilidades.h"
 
@@ -132,10 +133,12 @@ bool GenerarHTMLRecibo(ConexionDatos& c, const QString& ruta, const ArgsPagina& 
             });
 
         m.Paso([&] {
-            const QString total = visor::TextoNumero(h.Valor("IMPORTE"));
+            // The figure beside the words is the amount they say: to the cent.
+            const QString total = visor::TextoNumero(
+                Moneda::DesdeVariant(h.Valor("IMPORTE")).Redondear(2, Redondeo::MitadPar).TextoSql());
             m.Linea("<br><hr HEIGHT=3 NOSHADE><table  NOSHADE BORDER=0  CELLSPACING=0 CELLPADDING=0>"
                     "<tr BGCOLOR=#FFFFFF><td class=TableCABpIE ><B> TOTAL:   </B></td><td class=TableCABpIE>&nbsp;&nbsp;" +
-                    EscaparHtml(Utilidades::ImporteEnLetras(total)) + " (" + EscaparHtml(visor::TextoNumero(h.Valor("IMPORTE"))) + ")</td> </TR></TABLE>");
+                    EscaparHtml(Utilidades::ImporteEnLetras(total)) + " (" + EscaparHtml(total) + ")</td> </TR></TABLE>");
             m.Linea("<table NOSHADE BORDER=0  CELLSPACING=0 CELLPADDING=0><tr BGCOLOR=#FFFFFF>"
                     "<td class=TableCABpIE ><B> EN CONCEPTO DE:   </B></td><td class=TableCABpIE>&nbsp;&nbsp;" +
                     Txt(h, "COMENTARIOS") + "</td> </TR></TABLE>");

@@ -169,7 +169,7 @@ bool GenerarHTMLStock(ConexionDatos& c, const QString& ruta, const ArgsPagina& a
         if (cuentaAsiento.isEmpty()) cuentaAsiento = h.Texto("CUENTAPROVEEDOR").trimmed();
         SeccionesAplicacion(m, a, k, cuenta.isEmpty() ? nullptr : &cuenta, QString());
         m.Seccion(
-            [&] { return ConsultaHistorialVenta(m, k, h, a.esVenta); },
+            [&] { return ConsultaHistorialVenta(m, k, h, a.esVenta, cuentaAsiento); },
             AperturaHistorial(), [&](const Recordset& r) { return FilaHistorial(r); });
         m.Paso([&] { m.Linea(LineaUnidadNegocio(h)); });
     }

@@ -179,11 +179,12 @@ QString GeneraArchivoPie() {
     // A footer that cannot be written is told, with its retry. The send form
     // relies on the file being at the path handed back: after Ignore or
     // leaving there is none, so no path.
+    // Told in Spanish and logged once, with the answer, by the step's handler.
     const Desenlace d = EjecutarPaso("GeneraArchivoPie", [&] {
-        QString dicho;
-        if (Carpetas::GuardarArchivo(ruta, texto, "No se pudo escribir el archivo " + ruta, "GeneraArchivoPie", &dicho))
-            return;
-        throw std::runtime_error(dicho.toStdString());
+        const int numero = Carpetas::EscribirArchivo(ruta, texto);
+        if (numero != 0)
+            throw std::runtime_error(("No se pudo escribir el archivo " + ruta + ": " +
+                                      Carpetas::CausaEnCastellano(numero)).toStdString());
     });
     return d == Desenlace::Hecho ? ruta : QString();
 }

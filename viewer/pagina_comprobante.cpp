@@ -41,6 +41,12 @@ QString CeldaEnlace(const QString& tc, const QString& s, const QString& n, const
 
 bool IgualTexto(const QString& a, const char* b) { return a.trimmed().compare(b, Qt::CaseInsensitive) == 0; }
 
+// A value a line's figure is made from; a null reads 0.
+QVariant SinNulo(const Recordset& r, const char* campo) {
+    const QVariant v = r.Valor(campo);
+    return v.isNull() ? QVariant(0) : v;
+}
+
 class Generador {
 public:
     Generador(ConexionDatos& c, const ParametrosPagina& p)
@@ -149,10 +155,7 @@ private:
                     [&](const Recordset& r) {
                         // Net of the line: unit net times quantity, each read as
                         // an amount (a null reads 0).
-                        auto monto = [&](const char* campo) {
-                            const QVariant v = r.Valor(campo);
-                            return v.isNull() ? Moneda() : Moneda::DesdeVariant(v);
-                        };
+                        auto monto = [&](const char* campo) { return Moneda::DesdeVariant(SinNulo(r, campo)); };
                         const QString neto = TextoNumero(QVariant::fromValue(
                             monto("IMPORTE_S_IVA").Multiplicar(monto("CANTIDAD"), Redondeo::MitadPar)));
                         return "<TR VALIGN=TOP><TD CLASS=TableROWDetalle>   <font color=BLACK>" +
@@ -183,18 +186,12 @@ private:
         }
     }
 
-    // An A voucher shows its lines net, as it prints them: its items are
-    // stored net; a task's rate and total, and an other concept's amount, are
-    // stored with VAT beside their net, so the rows add up to the subtotal.
-    bool Neto() const { return p_.esVenta && k_.letra == "A"; }
-
     void Tareas() {
         QVariantList v{k_.tc, k_.IdComprobante()};
         const QString tabla = p_.esVenta ? "V_MV_CPTETAREAS" : "C_MV_CPTETAREAS";
         const QString cond = p_.esVenta ? CondComplemento(v) : QString();
-        const QString sinIva = p_.esVenta ? ", VALORHORA_S_IVA" : "";
         Seccion([&] {
-            return Abrir("SELECT IDTAREA, DESCRIPCION, HORAS, VALORHORA, TOTAL" + sinIva + " FROM " + tabla +
+            return Abrir("SELECT IDTAREA, DESCRIPCION, HORAS, VALORHORA, TOTAL FROM " + tabla +
                          " WHERE TC = ? AND IDCOMPROBANTE = ?" + cond + " ORDER BY ID", v);
         },
                 Apertura("TAREAS",
@@ -203,25 +200,13 @@ private:
                          "<TD CLASS=TableCABDetalle ALIGN=RIGHT >VALOR</TD><TD CLASS=TableCABDetalle ALIGN=RIGHT >TOTAL</TD></TR>"),
                 [&](const Recordset& r) {
                     // Stored in minutes; shown in hours with two decimals.
-                    const Moneda horas = Moneda::DesdeVariant(r.Valor("HORAS"))
+                    const Moneda horas = Moneda::DesdeVariant(SinNulo(r, "HORAS"))
                                              .Dividir(Moneda::DesdeEntero(60), Redondeo::MitadArriba)
                                              .Redondear(2, Redondeo::MitadArriba);
-                    QVariant valor = r.Valor("VALORHORA"), total = r.Valor("TOTAL");
-                    if (Neto()) {
-                        // The net rate, and the total in its ratio, as the print and its VAT breakdown take it.
-                        const Moneda conIva = Moneda::DesdeVariant(valor), neto = Moneda::DesdeVariant(r.Valor("VALORHORA_S_IVA"));
-                        if (!conIva.EsCero() && !neto.EsCero()) {
-                            valor = QVariant::fromValue(neto);
-                            total = QVariant::fromValue(Moneda::DesdeVariant(total)
-                                                            .Multiplicar(neto, Redondeo::MitadArriba)
-                                                            .Dividir(conIva, Redondeo::MitadArriba)
-                                                            .Redondear(2, Redondeo::MitadArriba));
-                        }
-                    }
                     return "<TR VALIGN=TOP><TD CLASS=TableROWDetalle>   " + E(r.Texto("IDTAREA").trimmed()) +
                            " </TD><TD CLASS=TableROWDetalle> " + E(r.Texto("DESCRIPCION").trimmed()) + " </TD>" + kDerecha +
                            horas.Texto(2).replace('.', QLocale().decimalPoint()) + "</TD>" + kDerecha +
-                           E(TextoNumero(valor)) + "</TD>" + kDerecha + E(TextoNumero(total)) + "</TD></TR>";
+                           Num(r, "VALORHORA") + "</TD>" + kDerecha + Num(r, "TOTAL") + "</TD></TR>";
                 });
     }
 
@@ -229,20 +214,17 @@ private:
         QVariantList v{k_.tc, k_.IdComprobante()};
         const QString tabla = p_.esVenta ? "V_MV_CPTE_OBSERV" : "C_MV_CPTE_OBSERV";
         const QString cond = p_.esVenta ? CondComplemento(v) : QString();
-        const QString sinIva = p_.esVenta ? ", IMPORTE_S_IVA" : "";
         Seccion([&] {
-            return Abrir("SELECT TIPO_OBS, OBSERVACION, IMPORTE" + sinIva + " FROM " + tabla +
+            return Abrir("SELECT TIPO_OBS, OBSERVACION, IMPORTE FROM " + tabla +
                          " WHERE TC = ? AND IDCOMPROBANTE = ?" + cond + " ORDER BY ID", v);
         },
                 Apertura("OBSERVACIONES",
                          "<TR VALIGN=TOP BGCOLOR=#aeaaea><TD CLASS=TableCABDetalle>TIPO</TD>"
                          "<TD CLASS=TableCABDetalle>OBSERVACIONES</TD><TD CLASS=TableCABDetalle ALIGN =RIGHT >IMPORTE</TD></TR>"),
                 [&](const Recordset& r) {
-                    // An other concept (freight, interest) of an A voucher: its net, as it prints.
-                    const bool neto = Neto() && IgualTexto(r.Texto("TIPO_OBS"), "OC") && !r.Valor("IMPORTE_S_IVA").isNull();
                     return "<TR VALIGN=TOP><TD CLASS=TableROWDetalle>  " + E(r.Texto("TIPO_OBS").trimmed()) +
                            " </TD><TD CLASS=TableROWDetalle>" + Txt(r, "OBSERVACION") + "</TD>" + kDerecha +
-                           Num(r, neto ? "IMPORTE_S_IVA" : "IMPORTE") + "</TD></TR>";
+                           Num(r, "IMPORTE") + "</TD></TR>";
                 });
     }
 

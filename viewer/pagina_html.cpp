@@ -87,6 +87,15 @@ QString FecHora(const Recordset& rs, const QString& campo) {
 
 namespace {
 ErrorApp ErrorArchivo(const QString& texto) { return ErrorApp{ErrorNativo::Otro, texto, "Generar"}; }
+
+// A page or sheet put on disk whole. A failure is thrown in Spanish, to be
+// told and logged once, with the operator's answer, by the step's handler.
+void GuardarEntero(const QString& ruta, const QByteArray& datos) {
+    const int numero = Carpetas::EscribirArchivo(ruta, datos);
+    if (numero != 0)
+        throw ErrorBaseDatos(
+            ErrorArchivo("No se pudo escribir el archivo " + ruta + ": " + Carpetas::CausaEnCastellano(numero)));
+}
 } // namespace
 
 EscritorPagina::EscritorPagina(const QString& ruta) : ruta_(ruta) {}
@@ -107,12 +116,7 @@ void EscritorPagina::Linea(std::initializer_list<QString> piezas) {
 bool EscritorPagina::Cerrar(const QString& rutina) {
     if (cerrado_) return escrito_;
     cerrado_ = true;
-    escrito_ = EjecutarPaso(rutina, [&] {
-                   QString dicho;
-                   if (!Carpetas::GuardarArchivo(ruta_, datos_, "No se pudo escribir el archivo " + ruta_, rutina,
-                                                 &dicho))
-                       throw ErrorBaseDatos(ErrorArchivo(dicho));
-               }) == Desenlace::Hecho;
+    escrito_ = EjecutarPaso(rutina, [&] { GuardarEntero(ruta_, datos_); }) == Desenlace::Hecho;
     datos_.clear();
     return escrito_;
 }
@@ -122,9 +126,7 @@ void EscribirHoja(const QString& carpeta, const QString& archivo, const QStringL
     QByteArray datos;
     for (const QString& l : lineas) datos += CodificarLatin1(l) + "\r\n";
     // Whole or not at all: the sheet a page already uses stays until the new one is in place.
-    QString dicho;
-    if (!Carpetas::GuardarArchivo(ruta, datos, "No se pudo escribir el archivo " + ruta, "Generar", &dicho))
-        throw ErrorBaseDatos(ErrorArchivo(dicho));
+    GuardarEntero(ruta, datos);
 }
 
 bool PasosPagina::Paso(const std::function<void()>& paso) {

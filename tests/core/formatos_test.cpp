@@ -159,6 +159,14 @@ TEST(FormatosLetras, NumeroEnLetras) {
         {"2500000000", "dos mil quinientos millones"},
         {"999999999999", "novecientos noventa y nueve mil novecientos noventa y nueve millones "
                          "novecientos noventa y nueve mil novecientos noventa y nueve"},
+        // Past twelve digits the leading ones count billions, none dropped.
+        {"1000000000000", "un billón"},
+        {"1500000000000", "un billón quinientos mil millones"},
+        {"2000000000001", "dos billones un"},
+        {"9999999999999", "nueve billones novecientos noventa y nueve mil novecientos noventa y nueve millones "
+                          "novecientos noventa y nueve mil novecientos noventa y nueve"},
+        {"1000000000000000", "mil billones"},
+        {"-1000001000000", "menos un billón un millón"},
         {"-5", "menos cinco"},
         {"-0", "cero"},
         {"-0,5", "cero"},
@@ -191,7 +199,20 @@ TEST(FormatosLetras, ImporteEnLetras) {
         {"120,5", 0, "Pesos", "", "ciento veinte Pesos con 50/100"},
         {"120,505", 0, "Pesos", "", "ciento veinte Pesos con 50/100"},  // rounded half to even
         {"120,515", 0, "Pesos", "", "ciento veinte Pesos con 52/100"},
-        {"120,999", 0, "Pesos", "", "ciento veintiun Pesos"},
+        // Rounded to a whole amount: the words of that amount as the callers
+        // write it, without decimals; zeros past the cents round nothing.
+        {"120,999", 0, "Pesos", "", "ciento veintiun Pesos con 00/100"},
+        {"0,999", 0, "Pesos", "", "un Pesos con 00/100"},
+        {"20,004", 0, "Pesos", "", "veinte Pesos con 00/100"},
+        {"0,001", 0, "Pesos", "", "cero Pesos con 00/100"},
+        {"-0,999", 0, "Pesos", "", "menos un Pesos con 00/100"},
+        {"120,0000", 0, "Pesos", "", "ciento veinte Pesos"},
+        {"120,999", 20, "Pesos", "", "ciento veintiun Peso con 00/100"},
+        {"1.500.000.000.000,00", 0, "Pesos", "", "un billón quinientos mil millones Pesos"},
+        {"1.000.000.000.000,00", 0, "Pesos", "", "un billón Pesos"},
+        {"9.999.999.999.999,99", 0, "Pesos", "",
+         "nueve billones novecientos noventa y nueve mil novecientos noventa y nueve millones novecientos noventa y "
+         "nueve mil novecientos noventa y nueve Pesos con 99/100"},
         {"1.234,50", 0, "Pesos", "", "mil doscientos treinta y cuatro Pesos con 50/100"},
         {" 1 234 , 50 ", 0, "Pesos", "", "mil doscientos treinta y cuatro Pesos con 50/100"},
         {"1.500.000,01", 0, "Pesos", "", "un millón quinientos mil Pesos con 01/100"},

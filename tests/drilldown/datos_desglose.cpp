@@ -20,12 +20,14 @@ void Linea(ConexionDatos& c, const QString& tc, const QString& s, const QString&
                 tc + " " + s + "-" + n + " " + l, banco, cheque, vencimiento, cuotas});
 }
 
+// A purchase's rows carry the supplier's account, as the program writes them.
 void AgregarAccion(ConexionDatos& c, const QString& tc, const QString& id, int complemento, const QString& tipo,
-            const QString& fecha, const QString& usuario, const QVariant& comentario, const QVariant& asiento = {}) {
+            const QString& fecha, const QString& usuario, const QVariant& comentario, const QVariant& asiento = {},
+            const QVariant& cuenta = {}) {
     c.Ejecutar("INSERT INTO V_MV_CPTEACCIONES (TC, IDCOMPROBANTE, IDCOMPLEMENTO, TIPO_ACCION, FECHAHORA, USUARIO, PC, "
-               "SYSTEMUSER, TIPO_REG, MES_OPERATIVO, NUMEROASIENTO) VALUES (?, ?, ?, ?, ?, ?, 'CAJA1', ?, ?, ?, ?)",
+               "SYSTEMUSER, TIPO_REG, MES_OPERATIVO, NUMEROASIENTO, CUENTA) VALUES (?, ?, ?, ?, ?, ?, 'CAJA1', ?, ?, ?, ?, ?)",
                {tc, id, complemento, tipo, fecha, usuario, comentario, asiento.isNull() ? QVariant() : QVariant("CM"),
-                asiento.isNull() ? QVariant() : QVariant(3), asiento});
+                asiento.isNull() ? QVariant() : QVariant(3), asiento, cuenta});
 }
 
 } // namespace
@@ -125,8 +127,10 @@ void CargarDatosDesglose(ConexionDatos& c) {
     }
     Sql(c, "INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, "
            "LETRA_ORIGEN, IMPORTE) VALUES ('2110200001', 'IR', '0003', '00000009', 'A', 'OC', '0002', '00000077', 'X', 0)");
-    AgregarAccion(c, "IR", "000300000009A", 0, "A", "2026-03-02 08:00:00", "DEPOSITO", "recepcion parcial");
-    AgregarAccion(c, "IR", "000300000009A", 1, "M", "2026-03-02 09:00:00", "DEPOSITO", "otro complemento");
+    AgregarAccion(c, "IR", "000300000009A", 0, "A", "2026-03-02 08:00:00", "DEPOSITO", "recepcion parcial", {},
+                  "2110200001");
+    AgregarAccion(c, "IR", "000300000009A", 1, "M", "2026-03-02 09:00:00", "DEPOSITO", "otro complemento", {},
+                  "2110200001");
 
     // Payment order OPG 0001-00000015 X: the supplier on the debit side,
     // then a cheque with its bank.

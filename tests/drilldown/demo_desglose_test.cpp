@@ -3,6 +3,8 @@
 #include "base_prueba.h"
 #include "demo_bd.h"
 #include "enlaces_desglose.h"
+#include "frm_control_diferencias.h"
+#include "operador.h"
 #include "pagina_comprobante.h"
 #include "visores_desglose.h"
 
@@ -10,6 +12,9 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QRegularExpression>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <gtest/gtest.h>
 
 using namespace desglose;
@@ -156,6 +161,87 @@ TEST_P(DemoDesglose, AsientoDeTreceCifrasConLasCuentasDeLaDemo) {
         const CajasPdf w = ImprimirAsiento(v, k.clave, dir.filePath(QString("cb%1.pdf").arg(caso.numero)));
         ComprobarAsientoImpreso(w, k);
         PalabrasAparte(w, {"1120100006", "AUTOSERVICIO", caso.impreso});
+    }
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+}
+
+namespace {
+
+// A left click on the link whose target starts with `empieza`, delivered to
+// the viewer's window at the link's place, as the operator clicks it.
+bool ClicEnEnlace(QTextBrowser* b, const QString& empieza) {
+    for (QTextBlock bl = b->document()->begin(); bl.isValid(); bl = bl.next())
+        for (auto it = bl.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (!f.charFormat().isAnchor() || !f.charFormat().anchorHref().startsWith(empieza)) continue;
+            QTextCursor cursor(b->document());
+            cursor.setPosition(f.position() + f.length() / 2);
+            b->setTextCursor(cursor);
+            b->ensureCursorVisible();
+            const QPoint enVentana = b->viewport()->mapTo(b->window(), b->cursorRect(cursor).center());
+            QTest::mouseClick(b->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, enVentana);
+            return true;
+        }
+    return false;
+}
+
+} // namespace
+
+// The demo's purchase order OC 0001-00000077 X and its reception IR
+// 0001-00000046 A, and another supplier's with the same types and numbers:
+// each supplier's order page, and the reception page its link opens in the
+// window, list that supplier's history alone.
+TEST_P(DemoDesglose, HistorialDeCompraDeSuProveedor) {
+    const QDate hoy(2026, 3, 10);
+    DemoBD::Cargar(c(), hoy);
+    DemoBD::CargarDesglose(c(), hoy);
+    c().Ejecutar("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('2110200002', 'ACOPIO SUR S.A.')");
+    c().Ejecutar("INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, CUENTA, FECHA, NOMBRE, IMPORTE, "
+                 "UNEGOCIO) VALUES ('OC', '000100000077X', '0001', '00000077', 'X', '2110200002', '2026-03-09', "
+                 "'ACOPIO SUR S.A.', 500, '   1')");
+    c().Ejecutar("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE, FECHA, TC_ORIGEN, IDCOMPROBANTE_ORIGEN, SECUENCIA, "
+                 "CUENTAPROVEEDOR, IDCOMPLEMENTO, UNEGOCIO, IDDEPOSITO, IDARTICULO, DESCRIPCION, IDUNIDAD, CANTIDAD, "
+                 "COSTO, PRECIOVENTA, ANULADO) VALUES ('IR', '000100000046A', '2026-03-09', 'OC', '000100000077X', 1, "
+                 "'2110200002', 0, '   1', '   1', 'AZ', 'AZUCAR X 50 KG', 'BO', 5, 100, 121, 0)");
+    const QString accion = "INSERT INTO V_MV_CPTEACCIONES (TC, IDCOMPROBANTE, IDCOMPLEMENTO, TIPO_ACCION, FECHAHORA, "
+                           "USUARIO, PC, SYSTEMUSER, CUENTA) VALUES (?, ?, 0, 'A', '2026-03-09 10:00:00', ?, ?, ?, "
+                           "'2110200002')";
+    c().Ejecutar(accion, {"OC", "000100000077X", "COMPRAS", "COMPRAS9", "Alta de la orden de ACOPIO"});
+    c().Ejecutar(accion, {"IR", "000100000046A", "DEPOSITO", "DEPO9", "Recepcion de ACOPIO"});
+    InstalarDesglose(nullptr, dialogos);
+    const auto liberar = qScopeGuard([] { LiberarDesglose(); });
+    struct Caso {
+        const char* cuenta;
+        QStringList orden, recepcion, ajenos;
+    };
+    const Caso casos[] = {
+        {"2110200001", {"Alta de la orden de compra", "COMPRAS1"}, {"Recepcion parcial", "DEPO1"},
+         {"ACOPIO", "COMPRAS9", "DEPO9"}},
+        {"2110200002", {"Alta de la orden de ACOPIO", "COMPRAS9"}, {"Recepcion de ACOPIO", "DEPO9"},
+         {"Alta de la orden de compra", "Recepcion parcial", "COMPRAS1", "DEPO1"}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.cuenta);
+        QString recepcion;
+        AperturaPrograma().mostrarModal = [&](FrmControlDiferencias& w) {
+            if (w.tipo() == Tipo::Stock) recepcion = w.wbExplorer->toPlainText();
+        };
+        FrmControlDiferencias v(c(), Tipo::Comprobante);
+        v.carpeta = dir.path();
+        v.hoy = hoy;
+        v.Mostrar("OC", "0001", "00000077", "X", false, k.cuenta);
+        MostrarActiva(&v);
+        const QString orden = v.wbExplorer->toPlainText();
+        ASSERT_TRUE(ClicEnEnlace(v.wbExplorer, "_TC_IR_SUCURSAL_0001_NUMERO_00000046"));
+        ASSERT_TRUE(EsperarHasta([&] { return !recepcion.isEmpty(); }));
+        for (const QString& t : k.orden) EXPECT_TRUE(orden.contains(t)) << t.toStdString() << "\n" << orden.toStdString();
+        for (const QString& t : k.recepcion)
+            EXPECT_TRUE(recepcion.contains(t)) << t.toStdString() << "\n" << recepcion.toStdString();
+        for (const QString& t : k.ajenos) {
+            EXPECT_FALSE(orden.contains(t)) << t.toStdString();
+            EXPECT_FALSE(recepcion.contains(t)) << t.toStdString();
+        }
+        v.hide();
     }
     EXPECT_TRUE(dialogos->mostrados.isEmpty());
 }

@@ -7,6 +7,7 @@
 #include "frm_cons_cpte_vtas_detalle.h"
 #include "frm_control_diferencias.h"
 #include "imagenes_barra.h"
+#include "registro_errores.h"
 #include "asiento_impreso.h"
 #include "texto_pdf.h"
 #include "traducciones_qt.h"
@@ -167,6 +168,13 @@ TEST_P(FrmDesglose, PaginaSinLugarNoSeMuestra) {
         << v.wbExplorer->toPlainText().toStdString();
     ASSERT_TRUE(pagina.open(QIODevice::ReadOnly));
     EXPECT_EQ(pagina.readAll(), vieja);
+    // Logged once, in Spanish, with the answer.
+    QFile log(RutaLogErrores());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString lineas = QString::fromUtf8(log.readAll());
+    EXPECT_EQ(lineas.count("No se pudo escribir el archivo " + v.RutaPagina()), 1) << lineas.toStdString();
+    EXPECT_TRUE(lineas.contains(QString::fromUtf8(": no queda espacio en el disco Respondió : Abortar")))
+        << lineas.toStdString();
 }
 
 TEST_P(FrmDesglose, EnlaceMalFormadoNoAbreNada) {
@@ -336,8 +344,10 @@ TEST_P(FrmDesglose, BarraYTeclas) {
 
 // Each drill-down viewer opens large, every toolbar button in sight ("Salir"
 // too), and reopens at the size it was left, per kind of viewer.
-TEST_P(FrmDesglose, AbreGrandeYConElTamanoGuardado) {
-    QSize dejado;
+// Most of the screen, every button in sight; sized and closed, a viewer
+// keeps nothing: the next one of its kind opens as it did.
+TEST_P(FrmDesglose, AbreGrandeYNoGuardaSuTamano) {
+    QSize dejado, inicial;
     for (Tipo t : {Tipo::Stock, Tipo::Recibo}) {
         FrmControlDiferencias v(c(), t);
         v.carpeta = carpeta;
@@ -353,17 +363,17 @@ TEST_P(FrmDesglose, AbreGrandeYConElTamanoGuardado) {
             EXPECT_TRUE(boton->isVisible());
         }
         if (t == Tipo::Stock) {
+            inicial = v.size();
             dejado = QSize(v.minimumWidth() + 10, 400);
             v.resize(dejado);
         }
         v.Boton("SALIR");
     }
+    EXPECT_EQ(Filas("TA_CONFIG_FORM"), 0);
     FrmControlDiferencias otra(c(), Tipo::Stock);
     otra.Form_Load();
-    EXPECT_EQ(otra.size(), dejado);
-    FrmControlDiferencias recibo(c(), Tipo::Recibo);
-    recibo.Form_Load();
-    EXPECT_NE(recibo.size(), dejado); // its own kind keeps its own size
+    EXPECT_EQ(otra.size(), inicial);
+    EXPECT_NE(otra.size(), dejado);
 }
 
 TEST_P(FrmDesglose, InicioRepetidoNuncaTerminaElPrograma) {
@@ -573,4 +583,32 @@ TEST_P(FrmDesglose, AsientoImpresoConColumnasAparteYEnteras) {
             EXPECT_TRUE(v.wbExplorer->toPlainText().contains("00012345 BANCO NACION"));
         }
     }
+}
+
+// The receipt's total in words and the figure beside them, shown in the
+// receipt viewer: the figure is the amount the words say, to the cent.
+TEST_P(FrmDesglose, TotalEnLetrasYSuCifraDicenLoMismo) {
+    const struct {
+        const char* importe;
+        const char* total;
+    } casos[] = {
+        {"120.506", "ciento veinte con 51/100 (120,51)"},
+        {"0.999", "un con 00/100 (1)"},
+        {"1234.5678", "mil doscientos treinta y cuatro con 57/100 (1234,57)"},
+        {"100", "cien con 00/100 (100)"},
+        {"1500000000000", "un billón quinientos mil millones con 00/100 (1500000000000)"},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.importe);
+        c().Ejecutar("UPDATE V_MV_CPTE SET IMPORTE = ? WHERE TC = 'CB' AND IDCOMPROBANTE = '000100000055X'",
+                     {QString(k.importe)});
+        FrmControlDiferencias v(c(), Tipo::Recibo);
+        v.carpeta = carpeta;
+        v.hoy = QDate(2026, 3, 7);
+        v.Mostrar("CB", "0001", "00000055", "X");
+        const QString texto = v.wbExplorer->toPlainText();
+        EXPECT_TRUE(texto.contains("TOTAL: \n  " + QString::fromUtf8(k.total) + "\n"))
+            << texto.toStdString();
+    }
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
 }

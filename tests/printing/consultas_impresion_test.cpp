@@ -141,10 +141,13 @@ TEST_P(ConsultasImpresion, PieQueNoSeEscribeSeAvisaConSuReintento) {
     QFile log(RutaLogErrores());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString lineas = QString::fromUtf8(log.readAll());
-    // Per box, the system's words and the answer, under the routine's name.
-    EXPECT_EQ(lineas.count("Rutina: - GeneraArchivoPie"), 6) << lineas.toStdString();
+    // One line per box, in Spanish, with the answer, under the routine's name.
+    EXPECT_EQ(lineas.count("Rutina: - GeneraArchivoPie"), 3) << lineas.toStdString();
     for (const char* respondio : {"Abortar", "Ignorar", "Reintentar"})
-        EXPECT_TRUE(lineas.contains(QString::fromUtf8("Respondió : ") + respondio)) << respondio;
+        EXPECT_TRUE(lineas.contains("No se pudo escribir el archivo " + ruta + QString::fromUtf8(
+                                        ": en su lugar hay una carpeta Respondió : ") + respondio))
+            << respondio << lineas.toStdString();
+    EXPECT_FALSE(lineas.contains("errno")) << lineas.toStdString();
     InstalarDialogos(dialogos);
 }
 

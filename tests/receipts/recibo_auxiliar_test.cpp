@@ -372,9 +372,8 @@ TEST_P(ReciboAuxiliar, LasDoceFormulas) {
         "Prm_ImporteCpte = '128.260,00'",
         "Prm_ImporteAplicado = '1.000,00'",
         "Prm_ImporteSaldo = '" + saldo + "'",
-        // The words of the total as it stands, every decimal handed on (the
-        // words routine reads the first two).
-        "Prm_ImporteEnLetras = '" + PalabrasImporte(Moneda::DesdeTexto("1234.5678")) + "'",
+        // The words of the total as printed below them, to the cent.
+        "Prm_ImporteEnLetras = 'Mil Doscientos Treinta Y Cuatro Pesos Con 57/100'",
         "Prm_ImporteMP = '1.234,57'",
         "Prm_RetGanancias = '0,00'",
         "Prm_RetIVA = '100,00'",
@@ -424,14 +423,29 @@ TEST_P(ReciboAuxiliar, AnticipoDeOrdenDePago) {
     }
 }
 
+// The words say the amount the receipt prints beside them, to the cent
+// (half to even, as "Prm_ImporteMP"): a whole amount ends in "Con 00/100",
+// however it was stored, and no leading digit is dropped.
 TEST_P(ReciboAuxiliar, PalabrasDelImporte) {
-    EXPECT_EQ(PalabrasImporte(Moneda::DesdeTexto("1234.5")), "Mil Doscientos Treinta Y Cuatro Pesos Con 50/100");
-    EXPECT_EQ(PalabrasImporte(Moneda::DesdeTexto("20")), "Veinte Pesos Con 00/100");
-    // The cents are the first two decimals as they stand: none here.
-    EXPECT_EQ(PalabrasImporte(Moneda::DesdeTexto("20.004")), "Veinte Pesos");
-    EXPECT_EQ(PalabrasImporte(Moneda::DesdeTexto("0.75")), "Cero Pesos Con 75/100");
-    // Four decimals reach the words whole; they read the first two.
-    EXPECT_TRUE(PalabrasImporte(Moneda::DesdeTexto("1234.5678")).startsWith("Mil Doscientos Treinta Y Cuatro Pesos Con 5"));
+    const struct {
+        const char* importe;
+        const char* palabras;
+    } casos[] = {
+        {"1234.5", "Mil Doscientos Treinta Y Cuatro Pesos Con 50/100"},
+        {"20", "Veinte Pesos Con 00/100"},
+        {"20.004", "Veinte Pesos Con 00/100"},
+        {"0.75", "Cero Pesos Con 75/100"},
+        {"1234.5678", "Mil Doscientos Treinta Y Cuatro Pesos Con 57/100"},
+        {"120.505", "Ciento Veinte Pesos Con 50/100"},
+        {"0.999", "Un Pesos Con 00/100"},
+        {"1000000", "Un Millón Pesos Con 00/100"},
+        {"1000000.001", "Un Millón Pesos Con 00/100"},
+        {"1500000000000", "Un Billón Quinientos Mil Millones Pesos Con 00/100"},
+        {"9999999999999.99", "Nueve Billones Novecientos Noventa Y Nueve Mil Novecientos Noventa Y Nueve Millones "
+                             "Novecientos Noventa Y Nueve Mil Novecientos Noventa Y Nueve Pesos Con 99/100"},
+    };
+    for (const auto& k : casos)
+        EXPECT_EQ(PalabrasImporte(Moneda::DesdeTexto(k.importe)), QString::fromUtf8(k.palabras)) << k.importe;
 }
 
 TEST_P(ReciboAuxiliar, SinAplicacionesNiRenglonesSeInformaYNoSeImprime) {

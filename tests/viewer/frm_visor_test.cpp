@@ -5,6 +5,7 @@
 #include "frm_cons_cpte_vtas_detalle.h"
 #include "frm_control_reparto.h"
 #include "operador.h"
+#include "registro_errores.h"
 #include "traducciones_qt.h"
 
 #include <QAction>
@@ -244,6 +245,14 @@ TEST_P(FrmVisor, PaginaSinLugarNiSeMuestraNiSeEnvia) {
                   QString::fromUtf8("La página del comprobante no se pudo escribir; no se envía."));
         EXPECT_TRUE(envio->llamadas.isEmpty());
     }
+    // Each failed write logged once, in Spanish, with the answer given.
+    QFile log(RutaLogErrores());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString lineas = QString::fromUtf8(log.readAll());
+    EXPECT_EQ(lineas.count("No se pudo escribir el archivo " + ruta), 2) << lineas.toStdString();
+    for (const char* respondio : {"Abortar", "Ignorar"})
+        EXPECT_TRUE(lineas.contains(QString::fromUtf8(": no queda espacio en el disco Respondió : ") + respondio))
+            << respondio << lineas.toStdString();
     disco.Vaciar();
     dialogos->mostrados.clear();
     f->Mostrar("CB", "0001", "00000055", "X", true);
@@ -277,11 +286,13 @@ TEST_P(FrmVisor, TextoGuardadoNoReordenaLaPagina) {
 
 // The viewer opens large enough for the page, with every toolbar button in
 // sight, and reopens at the size the operator left it.
-TEST_P(FrmVisor, AbreGrandeYConElTamanoGuardado) {
+// Most of the screen, every button in sight; sized by the operator and
+// closed with "Salir", it keeps nothing: the next one opens as it did.
+TEST_P(FrmVisor, AbreGrandeYNoGuardaSuTamano) {
     f->Form_Load();
     f->Mostrar("FC", "0001", "00001234", "A", true);
-    f->show();
-    QApplication::processEvents();
+    MostrarActiva(f.get());
+    const QSize inicial = f->size();
     const QRect pantalla = f->screen()->availableGeometry();
     EXPECT_GE(f->width(), pantalla.width() * 8 / 10);
     EXPECT_GE(f->height(), pantalla.height() * 8 / 10);
@@ -296,10 +307,16 @@ TEST_P(FrmVisor, AbreGrandeYConElTamanoGuardado) {
     EXPECT_GE(f->wbExplorer->viewport()->width(), 500);
 
     f->resize(f->minimumWidth() + 40, 420);
-    f->Boton("SALIR");
+    QAction* salir = nullptr;
+    for (QAction* a : f->Toolbar1->actions())
+        if (a->objectName() == "SALIR") salir = a;
+    ASSERT_NE(salir, nullptr);
+    ClicEnVentana(f->Toolbar1->widgetForAction(salir));
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(Filas("TA_CONFIG_FORM"), 0);
     FrmConsCpteVtasDetalle otra(c());
     otra.Form_Load();
-    EXPECT_EQ(otra.size(), QSize(f->minimumWidth() + 40, 420));
+    EXPECT_EQ(otra.size(), inicial);
 }
 
 // The page as a browser lays it out, in the window as it opens: the line

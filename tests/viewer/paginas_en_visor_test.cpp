@@ -99,10 +99,11 @@ TEST_P(PaginasEnVisor, RenglonesConSuAlicuotaYSuTotal) {
 }
 
 // The demo's A invoice as the viewer shows it: its items are stored net,
-// its tasks and freight with VAT beside their net. The page shows them net,
-// as the printed invoice does, so the rows add up to SUBTOTAL; every amount
-// reads as its plain figure (no grouping, its significant decimals).
-TEST_P(PaginasEnVisor, FacturaADeLaDemoSumaSuSubtotal) {
+// its tasks and freight with VAT beside their net. The page shows each row
+// as stored (the tasks' rate and total, the freight's amount, with VAT);
+// every amount reads as its plain figure (no grouping, its significant
+// decimals).
+TEST_P(PaginasEnVisor, FacturaADeLaDemoConSusRenglonesGuardados) {
     DemoBD::Cargar(c());
     const PaginaEscrita p = EscribirPaginaComprobante(
         c(), ParametrosPagina{"FC", "0005", "00000001", "A", true, QDate(2026, 3, 7)}, false, dir.path());
@@ -137,13 +138,22 @@ TEST_P(PaginasEnVisor, FacturaADeLaDemoSumaSuSubtotal) {
         }
     }
     EXPECT_EQ(renglones, 7); // four items, two tasks, the freight
-    for (const char* conIva : {"6050", "9075", "3025"})
-        for (const auto& [cabeza, columna] : secciones)
-            for (const QStringList& f : celdas_visor::FilasDe(pagina, cabeza)) EXPECT_FALSE(f.contains(conIva)) << conIva;
+    const QString clave = "TC = 'FC' AND IDCOMPROBANTE = '000500000001A' AND IDCOMPLEMENTO = '0'";
+    auto suma_ = [&](const char* sql) { return Moneda::DesdeVariant(c().Escalar(sql + clave)); };
+    EXPECT_EQ(suma, suma_("SELECT SUM(TOTAL) FROM V_MV_CPTEINSUMOS WHERE ") +
+                        suma_("SELECT SUM(TOTAL) FROM V_MV_CPTETAREAS WHERE ") +
+                        suma_("SELECT SUM(IMPORTE) FROM V_MV_CPTE_OBSERV WHERE "));
+    const QList<QStringList> tareas = celdas_visor::FilasDe(pagina, {"CODIGO", "DESCRIPCION", "HORAS", "VALOR"});
+    ASSERT_EQ(tareas.size(), 2);
+    EXPECT_EQ(tareas[0].mid(3), (QStringList{"6050", "9075"}));
+    EXPECT_EQ(tareas[1].mid(3), (QStringList{"6050", "3025"}));
+    QStringList flete;
+    for (const QStringList& f : celdas_visor::FilasDe(pagina, {"TIPO", "OBSERVACIONES", "IMPORTE"}))
+        if (f.value(0) == "OC") flete = f;
+    EXPECT_EQ(flete.value(2), "6050") << flete.join(" | ").toStdString();
     const QList<QStringList> pie = celdas_visor::FilasDe(pagina, {"SUBTOTAL:", "DESCUENTOS:", "IMPUESTOS:", "IVA:"});
     ASSERT_GE(pie.size(), 4);
     const Moneda subtotal = importe(pie[0][0]);
-    EXPECT_EQ(suma, subtotal);
     EXPECT_EQ(subtotal, Moneda::DesdeVariant(c().Escalar(
                             "SELECT IMPORTE_S_IVA FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = '000500000001A'")));
     EXPECT_EQ(importe(pie[0][5]), Moneda::DesdeTexto("356700"));

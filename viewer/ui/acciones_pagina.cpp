@@ -1,6 +1,5 @@
 #include "acciones_pagina.h"
 
-#include "config_form.h"
 #include "dialogos.h"
 #include "registro_errores.h"
 
@@ -83,12 +82,7 @@ void AbrirVentanaPagina(QWidget& ventana, const QToolBar& barra) {
     tam = tam.expandedTo(ventana.minimumSize());
     ventana.resize(tam);
     ventana.move(pantalla.center() - QPoint(tam.width() / 2, tam.height() / 2));
-    // Only the window's own rows (size and place); a layout that cannot be
-    // read or kept leaves the window as it is, without a question.
-    CargaConfigForm(&ventana, QString(), ventana.objectName());
 }
-
-void GuardarVentanaPagina(QWidget& ventana) { GuardaConfigForm(&ventana, QString(), ventana.objectName()); }
 
 void AvisoErrorPagina(const QString& accion, const std::exception& e) {
     MsgBox("No se pudo " + accion + ": " + ErrorDeExcepcion(e).descripcion, Estilo::Exclamacion, "Aviso al operador");

@@ -33,11 +33,10 @@ bool MostrarPagina(QTextBrowser& pagina, const QString& ruta);
 // from under the mouse or the keyboard cursor when it is the same link.
 QString DireccionEnlace(const QTextBrowser& pagina, const QUrl& url);
 
-// Opening size of a page window: its saved size and place, else most of the
-// screen; never narrower than its toolbar, so every button ("Salir" too)
-// stays in sight. GuardarVentanaPagina keeps them for the next opening.
+// Opening size of a page window: most of the screen, centred; never
+// narrower than its toolbar, so every button ("Salir" too) stays in sight.
+// Nothing of it is kept for the next opening.
 void AbrirVentanaPagina(QWidget& ventana, const QToolBar& barra);
-void GuardarVentanaPagina(QWidget& ventana);
 
 // The operator's notice of a page action that failed.
 void AvisoErrorPagina(const QString& accion, const std::exception& e);

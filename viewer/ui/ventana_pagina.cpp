@@ -6,7 +6,6 @@
 
 #include <QAction>
 #include <QHBoxLayout>
-#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -157,11 +156,6 @@ void VentanaPagina::keyPressEvent(QKeyEvent* e) {
         return;
     }
     QDialog::keyPressEvent(e);
-}
-
-void VentanaPagina::hideEvent(QHideEvent* e) {
-    if (!e->spontaneous()) GuardarVentanaPagina(*this);
-    QDialog::hideEvent(e);
 }
 
 } // namespace visor

@@ -74,8 +74,6 @@ protected:
     virtual void CtrlBreak() { close(); }
 
     void keyPressEvent(QKeyEvent* e) override;
-    // Hidden by the program (closed, Ctrl+Break): its size is kept.
-    void hideEvent(QHideEvent* e) override;
 
 private:
     void Imprimir();
