@@ -26,7 +26,8 @@ ResultadoCampo Rechazo(const QString& texto, const QString& mensaje) {
 }
 
 ResultadoCampo ValidarFecha(const QString& texto) {
-    const QDate f = LeerFecha(texto);
+    // A date keeps its time of day, if it has one, against the range's ends.
+    const QDateTime f = LeerFechaHora(texto);
     if (!f.isValid()) return Rechazo(texto, QString::fromUtf8("Debe ingresar un formato de fecha válido."));
     if (!ast::ValidaFechaOperativa(f))
         return Rechazo(texto, QString::fromUtf8("La fecha ingresada no respeta los rangos informados en la configuración"));

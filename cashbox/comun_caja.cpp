@@ -26,6 +26,22 @@ QDate LeerFecha(const QString& texto) {
 
 QString TextoFecha(const QDate& fecha) { return fecha.isValid() ? fecha.toString("dd/MM/yyyy") : QString(); }
 
+QString TextoFechaHora(const QDateTime& momento) {
+    return momento.isValid() ? momento.toString("dd/MM/yyyy HH:mm:ss") : QString();
+}
+
+QDateTime LeerFechaHora(const QString& texto) {
+    static const QRegularExpression conHora(R"(^(.+?)\s+(\d{1,2}):(\d{2})(?::(\d{2}))?$)");
+    const QString t = texto.trimmed();
+    if (const auto m = conHora.match(t); m.hasMatch()) {
+        const QDate d = LeerFecha(m.captured(1));
+        const QTime h(m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+        return d.isValid() && h.isValid() ? QDateTime(d, h) : QDateTime();
+    }
+    const QDate d = LeerFecha(t);
+    return d.isValid() ? d.startOfDay() : QDateTime();
+}
+
 bool EsNumero(const QString& texto) {
     try {
         LeerImporte(texto);

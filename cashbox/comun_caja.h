@@ -6,14 +6,19 @@
 #include "moneda.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 
 namespace caja {
 
 // "dd/mm/yyyy", "d/m/yy", "dd-mm-yyyy" or ISO; invalid when none.
 QDate LeerFecha(const QString& texto);
-// Screen form of a date.
+// A date as LeerFecha reads it, optionally followed by a time of day
+// ("17/12/2026 16:05:09"); midnight without one; invalid when none.
+QDateTime LeerFechaHora(const QString& texto);
+// Screen form of a date; of a date and its time.
 QString TextoFecha(const QDate& fecha);
+QString TextoFechaHora(const QDateTime& momento);
 
 // Whether the text reads as an amount ("1234,56", "-5", "1.234,50").
 bool EsNumero(const QString& texto);

@@ -430,9 +430,12 @@ bool ConteoBilletes::GrabaBilletes(const QString& cuenta, const Casillas& cas) {
         Moneda suma;
         // The statements of the save once built under its lock.
         Sentencias guion;
-        // What the box showed, so that its row says what was not saved.
+        // The total the box showed, written as every error row writes an
+        // amount ("140.000,00"), so that its row says what was not saved.
         const QString total = TextoTotal(cas);
-        Escribir("el conteo de la cuenta " + cuenta.trimmed() + (total.isEmpty() ? QString() : " por " + total), [&] {
+        Escribir("el conteo de la cuenta " + cuenta.trimmed() +
+                     (total.isEmpty() ? QString() : " por " + FmtMoneda(Totaliza(cas), 2, true)),
+                 [&] {
             guion.clear();
             Sentencias s;
             // The closing made, or its old lines of the account gone, before

@@ -33,12 +33,11 @@ const DefCampo kCampos[] = {
     {"FechaSubDiario", "FECHA", ""},
 };
 
-// An amount field starts at zero written as the form writes every amount
-// (the locale's separators, the configured decimals): "0,00" beside
-// "1234,56", not "0.00".
+// An amount field starts as the dialog was designed, "0.00"; its check
+// writes it again as the form writes every amount ("0,00").
 QString Inicial(const DefCampo& d) {
     const QString t = QString::fromUtf8(d.inicial);
-    return t == u"0" ? TextoImporteLibro(Moneda()) : t;
+    return t == u"0" ? QStringLiteral("0.00") : t;
 }
 
 const DefCampo* Def(const QString& campo) {
@@ -93,12 +92,11 @@ QString TextoImporteLibro(const Moneda& m) { return TextoImporteCaja(m); }
 
 LibroIva::Verificacion LibroIva::ValidaCampo(const QString& campo) {
     const QString tag = Tag(campo);
-    const bool alicuota = tag.compare("Alicuotas", Qt::CaseInsensitive) == 0;
-    if (alicuota || tag.compare("Totalizadores", Qt::CaseInsensitive) == 0) {
-        // A rate's sign has its own message below; an amount of the book
-        // holds none (a credit note's sign is put when it is saved).
-        // Rates take four decimals; the book's amounts are pesos and cents.
-        const ImporteLeido leido = LeerImporteTecleado(Texto(campo), ReglaImporte{alicuota, alicuota ? 4 : 2});
+    if (tag.compare("Alicuotas", Qt::CaseInsensitive) == 0 || tag.compare("Totalizadores", Qt::CaseInsensitive) == 0) {
+        // Any sign (a rate's has its own message below) and up to four
+        // decimals, written back with the configured ones: the box shows
+        // the amount the book keeps.
+        const ImporteLeido leido = LeerImporteTecleado(Texto(campo), ReglaImporte{true, 4});
         if (!leido) return Falla(leido.motivo);
         Fijar(campo, Formato(leido.importe));
     }

@@ -21,6 +21,20 @@ QString MensajeCantidadNoEntera(const QString& texto) {
         .arg(Mostrado(texto));
 }
 
+namespace {
+// A count read two ways ("48.400", "1.234.567"): only the whole reading is
+// a count, so that one is what it suggests; "1,000.50" has none.
+QString MensajeCantidadAmbigua(const QString& texto, const QString& numero) {
+    if (numero.contains(u',')) return MensajeCantidadNoEntera(texto);
+    const qsizetype ultimo = numero.lastIndexOf(u'.');
+    const QString entero = QString(numero).remove(u'.');
+    const QString conComa = QString(numero.left(ultimo)).remove(u'.') + u',' + numero.mid(ultimo + 1);
+    return QString::fromUtf8("\"%1\" puede ser %2 o %3: ¿cuál quiso decir? Una cantidad va entera y sin separar los "
+                             "miles: escriba %2 y vuelva a aceptar.")
+        .arg(Mostrado(texto), Mostrado(entero), Mostrado(conComa));
+}
+} // namespace
+
 QString MensajeCantidadFueraDeRango(const QString& texto, qint64 minimo, qint64 maximo) {
     return QString::fromUtf8("La cantidad %1 está fuera del rango admitido (de %2 a %3). Corríjala y vuelva a "
                              "aceptar.")
@@ -47,8 +61,10 @@ CantidadLeida LeerCantidadTecleada(const QString& texto, qint64 minimo, qint64 m
             r.motivo = MensajeCantidadFueraDeRango(texto, minimo, maximo);
         } else if (l.fraccion) {
             r.motivo = MensajeCantidadNoEntera(texto);
+        } else if (const QString ambiguo = NumeroAmbiguo(texto); !ambiguo.isEmpty()) {
+            r.motivo = MensajeCantidadAmbigua(texto, ambiguo);
         } else {
-            r.motivo = l.motivo; // two readings asked about, a foreign digit
+            r.motivo = l.motivo; // a foreign digit
         }
         return r;
     }

@@ -4,6 +4,7 @@
 #include "sql_grilla.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -99,6 +100,15 @@ void FrmCampos::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
 }
 
+// Only the close image cancels: Esc leaves the dialog as it is.
+void FrmCampos::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
 void FrmCampos::reject() { Cerrar(); }
 
 void FrmCampos::Cargar() {
@@ -130,11 +140,18 @@ void FrmCampos::Cargar() {
         CampoClave = ultimo->text();
         delete ultimo;
     }
-    if (LstLista->count() > 0) LstLista->setCurrentRow(0);
+    // No entry is selected until the user picks one.
+    LstLista->clearSelection();
+}
+
+// The selected entry the arrows move (the current one, once picked); -1 with none.
+int FrmCampos::Seleccionada() const {
+    const int i = LstLista->currentRow();
+    return i >= 0 && LstLista->item(i)->isSelected() ? i : -1;
 }
 
 void FrmCampos::Subir() {
-    const int i = LstLista->currentRow();
+    const int i = Seleccionada();
     if (i < 1) return;
     auto* it = LstLista->takeItem(i);
     LstLista->insertItem(i - 1, it);
@@ -142,7 +159,7 @@ void FrmCampos::Subir() {
 }
 
 void FrmCampos::Bajar() {
-    const int i = LstLista->currentRow();
+    const int i = Seleccionada();
     if (i < 0 || i >= LstLista->count() - 1) return;
     auto* it = LstLista->takeItem(i);
     LstLista->insertItem(i + 1, it);

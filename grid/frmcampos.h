@@ -38,11 +38,13 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     void reject() override;
 
 private:
     QListWidget* LstLista;
     QListWidget* LstCampos;
     void AplicarDe(QListWidget* lista, bool porMarca, int primero);
+    int Seleccionada() const;
     bool cargado_ = false;
 };

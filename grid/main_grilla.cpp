@@ -8,11 +8,13 @@
 #include "dialogos_qt.h"
 #include "esquema_bd.h"
 #include "sesion.h"
+#include "traducciones_qt.h"
 #include "xqdbgrid.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLocale>
 #include <QMainWindow>
 #include <QVBoxLayout>
 
@@ -30,6 +32,10 @@ const char* kConsultas[][2] = {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Amounts and dates as the program writes them ("1.234,56"), Qt's own
+    // dialogs in Spanish, whatever the machine's language.
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
+    InstalarTraduccionesQt();
     InstalarDialogos(std::make_shared<DialogosQt>());
     QStringList args = app.arguments().mid(1);
     const bool grande = args.removeAll("--grande") > 0;

@@ -235,9 +235,9 @@ QVector<FilaInforme> InformeCierreReparto::CargarTotalReparto(bool detalle) {
     if (detalle)
         for (const auto& e : ctaCte)
             g.Linea(e.clave, e.importe, EsReparto ? ElCliente(e.clave) : ElCliente2(e.clave));
-    // The summary shows no lines: its current-account collections get their
-    // row too, so that the rows above the total add up to it.
-    if (EsReparto || !detalle) subtotalCobranzas("TOTAL CB CTA.CTE", "COBRANZAS CTA.CTE", totalCobranzasCtaCte);
+    // Only a guide's report has the current-account subtotal; by salesman and
+    // date its collections stand in "TOTAL COBRANZAS" alone.
+    if (EsReparto) subtotalCobranzas("TOTAL CB CTA.CTE", "COBRANZAS CTA.CTE", totalCobranzasCtaCte);
     const Moneda aRendir = totalCobranzasReparto + totalCobranzasCtaCte;
     g.Fila(EstiloFila::Total, "TOTAL COBRANZAS", Formateado(aRendir), true);
 

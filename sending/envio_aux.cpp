@@ -59,10 +59,12 @@ bool ExisteReporte(const QString& reporte, const QString& carpeta) {
 // ExportarArchivo's answer to a failure: the box with Abort, Retry and
 // Ignore; true when the operator asks to try again.
 // The log keeps the answer given, so it is written once the box is answered.
-bool Reintentar(const QString& porque, const QString& rutina, int* dada = nullptr) {
-    const int respuesta = MsgBox("Ha ocurrido el siguiente error al intentar exportar el Archivo " + porque,
+// Every failure is told the one way: the error's number, then its words.
+bool Reintentar(const ErrorApp& error, const QString& rutina, int* dada = nullptr) {
+    const int respuesta = MsgBox("Ha ocurrido el siguiente error al intentar exportar el Archivo " +
+                                     QString::number(error.numero) + " " + error.descripcion,
                                  Estilo::Pregunta | Estilo::AbortarReintentarIgnorar, "ExportarArchivo");
-    AnotarError(ErrorApp{ErrorNativo::Otro, porque, rutina}, respuesta, rutina);
+    AnotarError(error, respuesta, rutina);
     if (dada) *dada = respuesta;
     return respuesta == Respuesta::Reintentar;
 }
@@ -92,7 +94,7 @@ bool Exportar(const QString& reporte, const QString& destino, int formato, bool 
                 AnotarError(error, 5, "ExportarReporte");
                 return false;
             }
-            if (!Reintentar(QString::number(error.numero) + " " + error.descripcion, "ExportarArchivo")) return false;
+            if (!Reintentar(error, "ExportarArchivo")) return false;
         }
     }
 }
@@ -112,7 +114,10 @@ bool EscribirDocumento(const Reportes::Documento& doc, const QString& ruta, int 
 bool EscribirDocumentoConAviso(const Reportes::Documento& doc, const QString& ruta, int formato, int* respuesta) {
     QString fallo;
     while (!EscribirDocumento(doc, ruta, formato, &fallo))
-        if (!Reintentar(fallo.isEmpty() ? "No se pudo escribir " + ruta : fallo, "ExportarArchivo", respuesta)) return false;
+        if (!Reintentar(ErrorApp{ErrorNativo::Otro, fallo.isEmpty() ? "No se pudo escribir " + ruta : fallo,
+                                 QCoreApplication::applicationName()},
+                        "ExportarArchivo", respuesta))
+            return false;
     return true;
 }
 

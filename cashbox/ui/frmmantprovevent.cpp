@@ -138,12 +138,13 @@ void FrmMantProvEvent::ElegirFila() {
     std::optional<caja::ProveedorEventual> p;
     if (EjecutarPaso("XqDbGrid1_DblClick", [&] { p = caja::LeerProveedor(gConexion(), id); }) != Desenlace::Hecho)
         return;
-    LimpiarCampos();
     if (!p) {
+        LimpiarCampos();
         MsgBox("El proveedor seleccionado ya no existe!!!", Estilo::Informacion, "Aviso al Usuario");
         EjecutarPaso("XqDbGrid1_DblClick", [&] { XqDbGrid1->LoadXqDBGrid(); });
         return;
     }
+    // The condition's description is not looked up here: lblDesc keeps what it showed.
     Campo("CuentaDesc")->setText(p->nombre);
     Campo("CONDIVA")->setText(p->condIva.trimmed());
     Campo("ivacuit")->setText(p->cuit);

@@ -357,11 +357,9 @@ void FrmSalidaCaja::Inicializa() {
             lblcuenta->setText(gConexion().BuscarValor("MA_CUENTAS", CUENTA_DEFAULT, "DESCRIPCION", "CODIGO").toString());
         });
     }
-    // The date without its time: a time of day would put the last day of the
-    // operative range past its bound.
     paso([&] {
         if (Texto(campos_[kFecha]).trimmed().isEmpty())
-            FijarTexto(campos_[kFecha], caja::TextoFecha(FechaServidor().date()));
+            FijarTexto(campos_[kFecha], caja::TextoFechaHora(FechaServidor()));
     });
     campos_[kFecha]->setEnabled(true);
     FijarTexto(campos_[kImporte], QString());
@@ -477,7 +475,7 @@ caja::MovimientoCaja FrmSalidaCaja::Movimiento() const {
     m.numeroEditable = numeroEditable_;
     m.cuenta = Texto(campos_[kCuenta]);
     m.cuentaContra = Texto(campos_[kCuentaContra]);
-    m.fecha = caja::LeerFecha(Texto(campos_[kFecha]));
+    m.fecha = caja::LeerFechaHora(Texto(campos_[kFecha])).date();
     // Checked before (DatosValidos): the box holds an amount it wrote itself.
     m.importe = LeerImporteTecleado(Texto(campos_[kImporte]), ReglaImporte{}).importe;
     m.tipoMovimiento = CmbTipo->currentText();

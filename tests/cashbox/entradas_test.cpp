@@ -9,6 +9,7 @@
 #include "frmsalidacaja.h"
 #include "cajas_reales.h"
 #include "operador.h"
+#include "scripts_bd.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -54,6 +55,47 @@ static void LlenarFacturaA(frmDatosLIVA& l) {
     l.Campo("AlicIva")->setFocus();
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(l.Campo("AlicIva"), &enter);
+}
+
+// Opened for a route, the form checks the date it put itself (the server's
+// date and time) before the route's date replaces it: on the operative
+// range's last day its time of day is past the bound, and the load says so.
+TEST_P(Entradas, AlAbrirElUltimoDiaDelRangoLaFechaConHoraSeAvisa) {
+    const QDateTime antes = FechaServidor();
+    Config("FECHAOPERDESDE", "01/01/2000");
+    Config("FECHAOPERHASTA", antes.date().toString("dd/MM/yyyy"));
+    QString fecha;
+    MostrarModal() = [&](QDialog& d) {
+        auto& f = dynamic_cast<FrmSalidaCaja&>(d);
+        fecha = f.TextoCampo("Fecha");
+        f.EjecutarAccion("SALIR");
+    };
+    CargarGasto(nullptr, "   1", Hoy());
+    const QDateTime despues = FechaServidor();
+    QStringList dichos;
+    for (const auto& m : dialogos->mostrados) dichos << m.texto;
+    // Only at midnight to the second is the server's moment still within the range.
+    if (antes.date() == despues.date() && antes.time() >= QTime(0, 0, 1))
+        EXPECT_EQ(dichos, QStringList{QString::fromUtf8("La fecha ingresada no respeta los rangos informados en la "
+                                                        "configuración")});
+    EXPECT_EQ(fecha, Hoy()) << "the route's date replaces it";
+}
+
+// Opened for a route within the range: the date the form put is taken and the
+// focus moves on to "Importe"; the fields show the route's date and concept.
+TEST_P(Entradas, AlAbrirElFocoPasaDeLaFechaAlImporte) {
+    QString foco, concepto;
+    MostrarModal() = [&](QDialog& d) {
+        auto& f = dynamic_cast<FrmSalidaCaja&>(d);
+        MostrarActiva(&f);
+        foco = QApplication::focusWidget() == f.Campo("Importe") ? "Importe" : "otro";
+        concepto = f.TextoCampo("Observaciones");
+        f.EjecutarAccion("SALIR");
+    };
+    CargarGasto(nullptr, "   1", Hoy());
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+    EXPECT_EQ(foco, "Importe");
+    EXPECT_EQ(concepto, "Gastos Reparto Vendedor 1");
 }
 
 TEST_P(Entradas, GastoDelRepartoApareceAlRecargar) {

@@ -205,10 +205,11 @@ TEST_P(ImportesTecleadosCaja, EnterYTabBajanPorLasFilasDelGasto) {
 TEST_P(ImportesTecleadosCaja, LibroDeIvaGuardaLoQueMuestranSusCajas) {
     const CasoTecleado casos[] = {
         {"1.000", "1.000", nullptr, kAmbiguo},
-        {"-5", "-5", nullptr, kNegativo},
         {"2.500", "2.500", nullptr, kAmbiguo},
-        {"0,001", "0,001", nullptr, kFraccion},
         {"99.999.999.999.999,99", "99.999.999.999.999,99", nullptr, kRango},
+        // A sign and a third decimal are the book's: shown as it keeps them.
+        {"-5", "-5,00", "-5"},
+        {"0,001", "0,00", "0"},
         {"5", "5,00", "5"},
         {"2.5", "2,50", "2.5"},
     };
@@ -236,9 +237,8 @@ TEST_P(ImportesTecleadosCaja, LibroDeIvaGuardaLoQueMuestranSusCajas) {
                     ASSERT_EQ(dichos.size(), 1);
                     EXPECT_TRUE(dichos[0].contains(k.mensaje)) << dichos[0].toStdString();
                     // Enter still balances the net: a text that is no amount
-                    // counts for nothing, a refused sign as it reads.
-                    EXPECT_EQ(l->Campo("NetoGravado")->text(), QString(k.tecleado) == "-5" ? "105,00" : "100,00")
-                        << "the net balances what the boxes read";
+                    // counts for nothing.
+                    EXPECT_EQ(l->Campo("NetoGravado")->text(), "100,00") << "the net balances what the boxes read";
                     Q_UNUSED(netoAntes);
                 } else {
                     EXPECT_TRUE(dichos.isEmpty()) << dichos.join(" | ").toStdString();
@@ -306,7 +306,10 @@ TEST_P(ImportesTecleadosCaja, ConteoGuardaLaCantidadQueMuestraLaCaja) {
     gSesion().caja = "12";
     const QString cuenta = "1110100003";
     const CasoTecleado casos[] = {
-        {"1.000", "1.000", nullptr, kAmbiguo},
+        // Read two ways: the count's own reading is the one suggested, and taken.
+        {"1.000", "1.000", nullptr, QString::fromUtf8("¿cuál quiso decir? Una cantidad va entera y sin separar los "
+                                                      "miles: escriba 1000 y vuelva a aceptar.")},
+        {"1000", "1000", "1000"},
         {"-3", "-3", nullptr, QString::fromUtf8("La cantidad -3 está fuera del rango admitido (de 0 a ")},
         {"48.400,5", "48.400,5", nullptr, QString::fromUtf8("no es un número entero de billetes")},
         {"0,5", "0,5", nullptr, QString::fromUtf8("no es un número entero de billetes")},
@@ -381,7 +384,9 @@ TEST_P(ImportesTecleadosCaja, ConteoTecleadoSeRechazaAlSalirDeLaCaja) {
     } casos[] = {
         {"3,5", nullptr, "no es un número entero de billetes"},
         {"-600", nullptr, "fuera del rango admitido (de 0 a"},
-        {"48.400", nullptr, "¿cuál quiso decir?"},
+        {"48.400", nullptr, "puede ser 48400 o 48,400: ¿cuál quiso decir? Una cantidad va entera y sin separar "
+                            "los miles: escriba 48400 y vuelva a aceptar."},
+        {"48400", "4840000,00", nullptr}, // what the refusal suggests is taken
         {"9680100", nullptr, nullptr}, // taken: its own total below
         {"12", "1200,00", nullptr},
     };
@@ -464,7 +469,7 @@ TEST_P(ImportesTecleadosCaja, LibroDeIvaRechazaUnaSolaVezPorEnter) {
     frmDatosLIVA l;
     l.FijarCampo("TOTAL", "121,00");
     Mostrar(l);
-    for (const char* texto : {"48.400", "-5", "0,001"}) {
+    for (const char* texto : {"48.400", "1.234.567", "99.999.999.999.999,99"}) {
         SCOPED_TRACE(texto);
         conFoco->mostrados.clear();
         Teclear(l.Campo("PercepIVA"), QString::fromUtf8(texto));

@@ -88,6 +88,12 @@ TEST_P(LibroIvaPrueba, ReglasDeLosCampos) {
         {"FechaSubDiario", "  ", "Debe informar la fecha de Factura"},
         {"FechaSubDiario", "cualquiera", "", "cualquiera"},
         {"CuentaDesc", "", "", ""},
+        // An amount keeps its sign; its check writes it with the configured
+        // decimals, a third one rounded (half to even) where the box shows it.
+        {"PercepIVA", "0.00", "", "0,00"},
+        {"PercepIVA", "-5", "", "-5,00"},
+        {"PercepIb", "1,235", "", "1,24"},
+        {"ImporteIVA", "0,001", "", "0,00"},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(std::string(k.campo) + " '" + k.texto.toStdString() + "'");
@@ -101,6 +107,9 @@ TEST_P(LibroIvaPrueba, ReglasDeLosCampos) {
         }
     }
     LibroIva l;
+    // The amounts and rates start as designed.
+    for (const char* campo : {"AlicIva", "ImporteIVA", "NetoGravado", "PercepIb", "TOTAL", "TOTAL2"})
+        EXPECT_EQ(l.Texto(campo), "0.00") << campo;
     l.Fijar("CONDIVA", "1");
     EXPECT_EQ(l.ValidaCampo("CONDIVA").descripcionCondicion, "RESPONSABLE INSCRIPTO");
 }

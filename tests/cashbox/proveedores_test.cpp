@@ -166,3 +166,29 @@ TEST_P(Proveedores, LaCondicionDeIvaConEnterDiceLoQuePaso) {
     c().Ejecutar("ALTER TABLE TA_CONDIVA_APARTE RENAME TO TA_CONDIVA");
     f.hide();
 }
+
+// A supplier chosen by a double click in the list, through the window: its
+// name, condition and CUIT fill the fields, and the condition's description
+// beside them stays what it showed until the condition is checked.
+TEST_P(Proveedores, ElDobleClicNoTocaLaDescripcionDeLaCondicion) {
+    FrmMantProvEvent f;
+    ASSERT_NO_FATAL_FAILURE(MostrarActiva(&f));
+    QLineEdit* condicion = f.Campo("CONDIVA");
+    condicion->setFocus();
+    QTest::keyClick(f.windowHandle(), '1');
+    QTest::keyClick(f.windowHandle(), Qt::Key_Return);
+    const QString descripcion = Valor("SELECT DESCRIPCION FROM TA_CONDIVA WHERE CODIGO = '   1'").toString();
+    ASSERT_EQ(f.lblDesc->text(), descripcion);
+    FlexGrid* g = f.XqDbGrid1->MsFlexGrid;
+    const int fila = FilaDe(f, "PEAJES DEL LITORAL S.A.");
+    ASSERT_GT(fila, 0);
+    const QModelIndex celda = g->model()->index(fila, 1);
+    g->scrollTo(celda);
+    const QPoint punto = g->viewport()->mapTo(&f, g->visualRect(celda).center());
+    QTest::mouseClick(f.windowHandle(), Qt::LeftButton, Qt::NoModifier, punto);
+    QTest::mouseDClick(f.windowHandle(), Qt::LeftButton, Qt::NoModifier, punto);
+    EXPECT_EQ(f.IdSeleccionado, Id("PEAJES DEL LITORAL S.A."));
+    EXPECT_EQ(f.Campo("CuentaDesc")->text(), "PEAJES DEL LITORAL S.A.");
+    EXPECT_EQ(f.lblDesc->text(), descripcion) << "not refreshed by the choice";
+    f.hide();
+}

@@ -4,9 +4,13 @@
 #include "columnas_grilla.h"
 #include "exportar_excel.h"
 #include "frmcampos.h"
+#include "operador.h"
 #include "sql_grilla.h"
 
 #include <QListWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 TEST(MapaAlias, ParesYBusquedas) {
@@ -201,4 +205,35 @@ TEST(FrmCampos, CargaAplicaYMueve) {
         f.Cerrar();
         EXPECT_TRUE(f.Cancelar);
     }
+}
+
+// The chooser as the user meets it: no entry is selected when it opens, so
+// the arrows move nothing until one is picked; Esc leaves it open (only the
+// close image cancels).
+TEST(FrmCampos, AbreSinEntradaElegidaYEscNoLoCierra) {
+    FrmCampos f;
+    f.gCampos = "[a]|[b]|[c]|ID|";
+    f.gCamposSel = "[b], [a], ID";
+    f.gOrdinalSel = "1|2|";
+    MostrarActiva(&f);
+    EXPECT_TRUE(f.Lista()->selectedItems().isEmpty());
+    auto* sube = f.findChild<QToolButton*>("ImgSube");
+    auto* baja = f.findChild<QToolButton*>("ImgBaja");
+    ASSERT_TRUE(sube && baja);
+    ClicEnVentana(baja);
+    ClicEnVentana(sube);
+    EXPECT_EQ(Textos(f), (QStringList{"b*", "a*", "c"})) << "nothing selected: nothing moved";
+    TeclaEnVentana(f.Lista(), Qt::Key_Escape);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_FALSE(f.Cancelar);
+    // Picked with a click, the entry moves down.
+    QListWidget* lista = f.Lista();
+    const QPoint b = lista->viewport()->mapTo(&f, lista->visualItemRect(lista->item(0)).center());
+    QTest::mouseClick(f.windowHandle(), Qt::LeftButton, Qt::NoModifier, b);
+    ASSERT_TRUE(lista->item(0)->isSelected());
+    ClicEnVentana(baja);
+    EXPECT_EQ(Textos(f), (QStringList{"a*", "b*", "c"}));
+    ClicEnVentana(f.findChild<QToolButton*>("ImgCancelar"));
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(f.Cancelar);
 }

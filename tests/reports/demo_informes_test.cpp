@@ -106,13 +106,14 @@ TEST_P(DemoInformes, CobranzasDelRepartoDeLaDemo) {
         inf.IdVendedor = vendedor;
         inf.fhd = hoy;
         const auto filas = inf.CargarTotalReparto(false);
-        QString delReparto, ctaCte;
+        QString delReparto;
+        bool ctaCte = false; // by salesman and date there is no current-account subtotal
         for (const auto& f : filas) {
             if (f.Texto(0) == "COBRANZAS DEL REPARTO") delReparto = f.Texto(1).trimmed();
-            if (f.Texto(0) == "COBRANZAS CTA.CTE") ctaCte = f.Texto(1).trimmed();
+            if (f.Texto(0) == "COBRANZAS CTA.CTE") ctaCte = true;
         }
         EXPECT_EQ(delReparto, Formateado(planilla.totalCobrado));
-        EXPECT_EQ(ctaCte, "0,00");
+        EXPECT_FALSE(ctaCte);
         EXPECT_EQ(inf.totalCobranzasReparto, planilla.totalCobrado);
 
         // In detail every collection is a line of the route's.

@@ -90,12 +90,12 @@ TEST_P(InformeCierre, ResumenCompleto) {
     auto inf = Informe();
     const auto f = inf.CargarTotalReparto(false);
     const QStringList c0{"RENDALIA", "10/05/2026", "", "COMPROBANTE", "FC", "NC", "TOTAL COMPROBANTES", "",
-                         "COBRANZAS", "COBRANZAS DEL REPARTO", "COBRANZAS CTA.CTE", "TOTAL COBRANZAS", "", "GASTOS",
+                         "COBRANZAS", "COBRANZAS DEL REPARTO", "TOTAL COBRANZAS", "", "GASTOS",
                          "Nafta Gastos varios",
                          "TOTAL GASTOS", "", "TOTALES", "", "BILLETES", "TOTAL A CHEQUES/TRANSF/OTROS",
                          "TOTAL A GASTOS", "TOTAL A RENDIR", "DIFERENCIA", "TOTAL CTA CTE", ""};
     const QStringList c1{"Vendedor   12", "", "", "IMPORTE", "1.500,00", "-300,00", "1.200,00", "", "IMPORTE",
-                         "600,00", "400,00", "1.000,00", "", "IMPORTE", "100", "100,00", "", "", "", "700,00", "200,00",
+                         "600,00", "1.000,00", "", "IMPORTE", "100", "100,00", "", "", "", "700,00", "200,00",
                          "100,00", "-1.000,00", "0,00", "1.235,06", ""};
     EXPECT_EQ(Textos(f, 0), c0);
     QStringList esperado1 = c1;
@@ -233,8 +233,9 @@ TEST(ClaveLinea, Lectura) {
     EXPECT_EQ(ClaveDeLinea(" FC ", "000100000012A"), "FC_000100000012A");
 }
 
-// The summary's collection rows add up to their total, and "TOTAL A
-// RENDIR" is a minus sign and the amount: "-0,00" with nothing to render.
+// By salesman and date the summary has no current-account subtotal: "TOTAL
+// COBRANZAS" holds the route's and the current account's collections; "TOTAL
+// A RENDIR" is a minus sign and the amount: "-0,00" with nothing to render.
 TEST_P(InformeCierre, ElResumenSumaYRindeConSigno) {
     auto leer = [](const QVector<FilaInforme>& f, const QString& rotulo) {
         for (const auto& x : f)
@@ -244,8 +245,9 @@ TEST_P(InformeCierre, ElResumenSumaYRindeConSigno) {
     };
     auto inf = Informe();
     const auto f = inf.CargarTotalReparto(false);
-    EXPECT_EQ(leer(f, "COBRANZAS DEL REPARTO") + leer(f, "COBRANZAS CTA.CTE"), leer(f, "TOTAL COBRANZAS"));
+    EXPECT_EQ(leer(f, "COBRANZAS DEL REPARTO"), Moneda::DesdeEntero(600));
     EXPECT_EQ(leer(f, "TOTAL COBRANZAS"), Moneda::DesdeEntero(1000));
+    for (const auto& x : f) EXPECT_NE(x.Texto(0).trimmed(), "COBRANZAS CTA.CTE");
 
     c().Ejecutar("DELETE FROM MV_ASIENTOS WHERE TC = 'CB'");
     auto vacio = Informe();

@@ -196,8 +196,10 @@ TEST_P(AvisoConReintento, DocumentoQueNoSeEscribeSeAvisaConReintentar) {
     ASSERT_EQ(dialogos->mostrados.size(), 1);
     // The box names the file and says why it could not be written.
     const QString aviso = dialogos->mostrados[0].texto;
-    EXPECT_TRUE(aviso.startsWith("Ha ocurrido el siguiente error al intentar exportar el Archivo ")) << aviso.toStdString();
-    EXPECT_TRUE(aviso.contains(ruta + ": ")) << aviso.toStdString();
+    // The error's number stands between the box's words and the error's own.
+    EXPECT_TRUE(aviso.startsWith("Ha ocurrido el siguiente error al intentar exportar el Archivo 50000 No se pudo "
+                                 "generar el archivo " + ruta + ": "))
+        << aviso.toStdString();
     EXPECT_EQ(dialogos->mostrados[0].titulo, "ExportarArchivo");
     EXPECT_EQ(dialogos->mostrados[0].estilo, Estilo::Pregunta | Estilo::AbortarReintentarIgnorar);
     auto arreglan = std::make_shared<DialogosQueArreglan>();

@@ -234,7 +234,7 @@ protected:
              [contar](FrmCobranzasReparto& f, const Retener& retener) {
                  caja::MostrarModal() = [&](QDialog& d) {
                      auto& b = dynamic_cast<FrmBilletes&>(d);
-                     QLineEdit* casilla = contar(b, "7");
+                     QLineEdit* casilla = contar(b, "17");
                      retener({"SELECT 1 FROM V_MV_CIERRECAJA00 WHERE CUENTAMONEDA = ?", {b.CuentaElegida()}});
                      TeclaEnVentana(casilla, Qt::Key_F2);
                      EXPECT_TRUE(b.isVisible()) << "not saved: the count stays open";
@@ -242,8 +242,8 @@ protected:
                  };
                  ClicEnVentana(f.CmdBilletes);
              },
-             // The amount the box showed.
-             "No se grabó el conteo de la cuenta 1110100001 por 700,00",
+             // The amount the box showed, written as the receipt's and the expense's rows write it.
+             "No se grabó el conteo de la cuenta 1110100001 por 1.700,00",
              {"DELETE FROM V_MV_CIERRECAJA00", "INSERT INTO V_MV_CIERRECAJA00", "700"},
              {},
              [contar](FrmCobranzasReparto& f) {
