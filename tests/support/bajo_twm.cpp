@@ -8,6 +8,8 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QThread>
+#include <QWidget>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 QString CorrerBajoTwm(const QString& carpeta) {
@@ -60,4 +62,14 @@ QString CorrerBajoTwm(const QString& carpeta) {
     EXPECT_EQ(hijo.exitCode(), 0) << salida.toStdString();
     EXPECT_TRUE(salida.contains("[  PASSED  ] 1 test")) << salida.toStdString();
     return QString();
+}
+
+bool GestorEnMarcha() {
+    QWidget sonda;
+    sonda.resize(100, 100);
+    sonda.show();
+    QElapsedTimer reloj;
+    reloj.start();
+    while (sonda.frameGeometry() == sonda.geometry() && reloj.elapsed() < 20000) QTest::qWait(50);
+    return sonda.frameGeometry() != sonda.geometry();
 }

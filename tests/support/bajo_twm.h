@@ -9,3 +9,7 @@
 // Empty when the child ran (its failures are this test's); else why it
 // could not (no Xvfb or twm), for the test to skip with.
 QString CorrerBajoTwm(const QString& carpeta);
+
+// In the child: true once the manager frames a window of its own (it may
+// start after the child); false after 20 s without it.
+bool GestorEnMarcha();
