@@ -31,8 +31,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
-#include <QGuiApplication>
-#include <QScreen>
 #include "registro_envio.h"
 #include <QLabel>
 #include <QCheckBox>
