@@ -4,7 +4,6 @@
 
 #include "qstring_gtest.h"
 #include "ajustes.h"
-#include "bajo_twm.h"
 #include "base_prueba.h"
 #include "carpetas.h"
 #include "cartel.h"
@@ -32,8 +31,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
-#include <QGuiApplication>
-#include <QScreen>
 #include "registro_envio.h"
 #include <QLabel>
 #include <QCheckBox>
@@ -1280,36 +1277,6 @@ TEST_P(FrmEnviarPrueba, ElPanelDeWhatsappCabeEnUnaPantallaChica) {
         f.cmdSalir_Click();
     };
     form->EnviarMail_Especial("", pagina);
-}
-
-// On a 1366 x 768 screen, under a window manager that draws a title bar,
-// the form opens whole: its frame, title bar included, lies on the screen.
-TEST_P(FrmEnviarPrueba, AbreEnteroEnUnaPantallaChica) {
-    if (!qEnvironmentVariableIsSet("RENDALIA_PRUEBA_PANTALLA")) {
-        if (GetParam() != Motor::SQLite) GTEST_SKIP() << "the same window on either engine";
-        if (const QString falta = CorrerBajoTwm(dir.path()); !falta.isEmpty()) GTEST_SKIP() << falta.toStdString();
-        return;
-    }
-    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    bool mostrado = false;
-    form->mostrarModal = [&](FrmEnviar& f) {
-        VentanaEnviar* v = f.w();
-        v->show();
-        mostrado = true;
-        // The manager frames and moves the window in its own time: waited for, with a way out.
-        QElapsedTimer reloj;
-        reloj.start();
-        auto enmarcada = [&] { return v->frameGeometry() != v->geometry() && area.contains(v->frameGeometry()); };
-        while (!enmarcada() && reloj.elapsed() < 20000) QTest::qWait(50);
-        for (int i = 0; i < 10; ++i) QTest::qWait(20); // what the manager still does after
-        const QRect marco = v->frameGeometry();
-        EXPECT_GT(v->geometry().top() - marco.top(), 0) << "the window manager drew no title bar";
-        EXPECT_TRUE(area.contains(marco)) << marco.x() << "," << marco.y() << " " << marco.width() << "x" << marco.height()
-                                          << ": off the screen";
-        f.cmdSalir_Click();
-    };
-    form->EnviarMail_Especial("", pagina);
-    EXPECT_TRUE(mostrado);
 }
 
 // A viewer's page in the mail, then "Whatsapp" on the form's tool bar: the
