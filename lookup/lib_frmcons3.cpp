@@ -17,6 +17,7 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QHBoxLayout>
+#include <QSpacerItem>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QShowEvent>
@@ -777,7 +778,12 @@ bool Lib_FrmCons3::eventFilter(QObject* objeto, QEvent* evento) {
 
 void Lib_FrmCons3::showEvent(QShowEvent* e) {
     // Without "&Nueva Busqueda", "&Cancelar" takes its place at the right.
-    botonera_->setStretch(3, CmdNueva->isHidden() ? 0 : 1);
+    if (QSpacerItem* hueco = botonera_->itemAt(3)->spacerItem()) {
+        hueco->changeSize(0, 0, CmdNueva->isHidden() ? QSizePolicy::Fixed : QSizePolicy::Expanding);
+        botonera_->setStretch(3, CmdNueva->isHidden() ? 0 : 1);
+        botonera_->invalidate();
+        if (layout()) layout()->activate();
+    }
     QDialog::showEvent(e);
     // A look-up opens with the keyboard on its list, whatever had it when
     // the form was last shown ("&Aceptar" took it): what the operator types

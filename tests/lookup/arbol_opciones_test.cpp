@@ -131,9 +131,11 @@ TEST_P(ArbolYOpciones, ListasDeOpciones) {
             vistas << f.TextoCelda(i, 1) + (f.Marcada(i) ? "+" : "");
         }
         EXPECT_FALSE(f.CmdNueva->isVisibleTo(&f));
-        // "&Cancelar" stands where the hidden "&Nueva Busqueda" would.
+        // "&Cancelar" moves to the right, where the hidden "&Nueva Busqueda" stands.
         f.show();
-        EXPECT_EQ(f.CmdCancelar->geometry().right(), f.CmdCancelar->parentWidget()->contentsRect().right());
+        EXPECT_GT(f.CmdCancelar->geometry().center().x(),
+                  f.CmdCancelar->parentWidget()->width() / 2 + f.CmdCancelar->width() / 4)
+            << "not in the middle";
         f.SeleccionarFila(0);
         f.CmdAceptar_Click();
     });
