@@ -75,9 +75,10 @@ TEST_P(Entradas, AlAbrirElUltimoDiaDelRangoLaFechaConHoraSeAvisa) {
     QStringList dichos;
     for (const auto& m : dialogos->mostrados) dichos << m.texto;
     // Only at midnight to the second is the server's moment still within the range.
-    if (antes.date() == despues.date() && antes.time() >= QTime(0, 0, 1))
+    if (antes.date() == despues.date() && antes.time() >= QTime(0, 0, 1)) {
         EXPECT_EQ(dichos, QStringList{QString::fromUtf8("La fecha ingresada no respeta los rangos informados en la "
                                                         "configuración")});
+    }
     EXPECT_EQ(fecha, Hoy()) << "the route's date replaces it";
 }
 
