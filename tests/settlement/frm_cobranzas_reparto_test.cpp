@@ -1024,14 +1024,18 @@ protected:
         ASSERT_EQ(dialogos->mostrados.size(), enter ? 2 : 1); // Enter accepts through the default button too
         EXPECT_TRUE(dialogos->mostrados.last().texto.contains(motivo)) << dialogos->mostrados.last().texto.toStdString();
     }
-    // ... and in the editor of "Cobrado": the text stays in it, in view.
-    void RechazadoEnEditor(FrmCobranzasReparto& f, const QString& texto, const QString& motivo) {
+    // The editor of "Cobrado" opened over the current row, the text typed, Enter.
+    void EnterEnEditor(FrmCobranzasReparto& f, const QString& texto) {
         dialogos->mostrados.clear();
         f.ListView1_DblClick(6);
         ASSERT_FALSE(f.txtEdit->isHidden());
         f.txtEdit->setText(texto);
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
         QCoreApplication::sendEvent(f.txtEdit, &enter);
+    }
+    // ... and in the editor of "Cobrado": the text stays in it, in view.
+    void RechazadoEnEditor(FrmCobranzasReparto& f, const QString& texto, const QString& motivo) {
+        EnterEnEditor(f, texto);
         ASSERT_EQ(dialogos->mostrados.size(), 1);
         EXPECT_TRUE(dialogos->mostrados[0].texto.contains(motivo)) << dialogos->mostrados[0].texto.toStdString();
         EXPECT_FALSE(f.txtEdit->isHidden());
@@ -1039,12 +1043,7 @@ protected:
     }
     // ... or taken by it: the editor closes with no box.
     void TomadoEnEditor(FrmCobranzasReparto& f, const QString& texto) {
-        dialogos->mostrados.clear();
-        f.ListView1_DblClick(6);
-        ASSERT_FALSE(f.txtEdit->isHidden());
-        f.txtEdit->setText(texto);
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
-        QCoreApplication::sendEvent(f.txtEdit, &enter);
+        EnterEnEditor(f, texto);
         EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
         EXPECT_TRUE(f.txtEdit->isHidden());
     }
