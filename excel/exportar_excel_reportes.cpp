@@ -90,9 +90,8 @@ int EncabezadoExcel(lxw_workbook* wb, lxw_worksheet* hoja, HojaEscrita& escrita,
     for (int i = 1; i < n; ++i) {
         worksheet_write_string(hoja, r, lxw_col_t(i - 1), TextoCelda(titulos[i]).constData(), enc);
         escrita.Poner(r, i - 1, {TextoMostradoEnCelda(titulos[i]), false, CeldaHoja::Tipo::Encabezado});
-        // The last header column keeps the sheet's default width.
         const int px = anchos.value(i);
-        if (px >= 0 && i < n - 1) escrita.Ancho(i - 1, AnchoColumna(px));
+        if (px >= 0) escrita.Ancho(i - 1, AnchoColumna(px));
     }
     escrita.filaEncabezado = r;
     return r;

@@ -53,7 +53,9 @@ const DefCampo kCampos[] = {{"TC", "VT_TA_CPTE", 4},
                             {"NUMERO", "", 8},
                             {"LETRA", "", 1},
                             {"CuentaContra", "MA_CUENTAS_CAJAYBANCO", 20},
-                            {"Fecha", "FECHA", 10},
+                            // Its 10 limit only typing; the box (disabled but at
+                            // opening) is given the server's date and time.
+                            {"Fecha", "FECHA", 0},
                             {"Importe", "", 0},
                             {"Cuenta", "MA_CUENTAS_CAJAYBANCO", 20},
                             {"Observaciones", "", 254}};

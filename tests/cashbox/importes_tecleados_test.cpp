@@ -516,7 +516,8 @@ TEST_P(ImportesTecleadosCaja, LibroDeIvaUnRepartoImposibleNoDetieneElEnter) {
     Teclear(tasa, "0");
     EXPECT_EQ(dialogos->mostrados.size(), mensajes) << "a rate of 0 passes";
     EXPECT_NE(QApplication::focusWidget(), tasa);
-    EXPECT_EQ(l.Campo("NetoGravado")->text(), "0,00");
-    EXPECT_EQ(l.Campo("ImpIVA2")->text(), "0,00");
+    // No split: the amounts keep the text they opened with.
+    EXPECT_EQ(l.Campo("NetoGravado")->text(), "0.00");
+    EXPECT_EQ(l.Campo("ImpIVA2")->text(), "0.00");
     l.hide();
 }

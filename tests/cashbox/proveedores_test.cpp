@@ -182,10 +182,10 @@ TEST_P(Proveedores, ElDobleClicNoTocaLaDescripcionDeLaCondicion) {
     FlexGrid* g = f.XqDbGrid1->MsFlexGrid;
     const int fila = FilaDe(f, "PEAJES DEL LITORAL S.A.");
     ASSERT_GT(fila, 0);
-    const QModelIndex celda = g->model()->index(fila, 1);
-    g->scrollTo(celda);
-    const QPoint punto = g->viewport()->mapTo(&f, g->visualRect(celda).center());
-    QTest::mouseClick(f.windowHandle(), Qt::LeftButton, Qt::NoModifier, punto);
+    g->SetRow(fila);
+    g->SetCol(1);
+    g->scrollTo(g->currentIndex());
+    const QPoint punto = g->viewport()->mapTo(&f, g->visualRect(g->currentIndex()).center());
     QTest::mouseDClick(f.windowHandle(), Qt::LeftButton, Qt::NoModifier, punto);
     EXPECT_EQ(f.IdSeleccionado, Id("PEAJES DEL LITORAL S.A."));
     EXPECT_EQ(f.Campo("CuentaDesc")->text(), "PEAJES DEL LITORAL S.A.");

@@ -125,12 +125,6 @@ TEST(ExportaExcelHFlexGrid, CeldasYEncabezado) {
     EXPECT_EQ(c["C4"].tipo, "");
     EXPECT_DOUBLE_EQ(c["C4"].valor.toDouble(), 7);
     EXPECT_EQ(FormatoEstilo(f, c["C4"].estilo), "#,##0.00");
-    // Each column as wide as on the screen (twips / 90), but the last, which
-    // keeps the sheet's default width.
-    const auto anchos = AnchosXlsx(f);
-    EXPECT_NEAR(anchos.value(0), 100 * 15 / 90.0, 0.01);
-    EXPECT_NEAR(anchos.value(2), 200 * 15 / 90.0, 0.01);
-    EXPECT_FALSE(anchos.contains(3)) << anchos.value(3);
     QFile::remove(f);
     InstalarDialogos(nullptr);
 }

@@ -102,13 +102,13 @@ TEST_P(InformeCierre, ResumenCompleto) {
     esperado1[0] = "Vendedor   12";
     EXPECT_EQ(Textos(f, 1), esperado1);
     EXPECT_EQ(f[0].Texto(1), "Vendedor   12");
-    const auto& dif = f[23];
+    const auto& dif = f[c0.indexOf("DIFERENCIA")];
     EXPECT_EQ(dif.estilo, EstiloFila::Total);
     EXPECT_EQ(dif.celdas[1].fondo, kVerde);
     EXPECT_TRUE(dif.celdas[1].derecha);
     EXPECT_EQ(f[3].celdas[0].fondo, kVerde);
     EXPECT_EQ(f[4].estilo, EstiloFila::Normal);
-    EXPECT_EQ(f[24].estilo, EstiloFila::Ninguno);
+    EXPECT_EQ(f[c0.indexOf("DIFERENCIA") + 1].estilo, EstiloFila::Ninguno);
 }
 
 TEST_P(InformeCierre, DetalladoYDiferenciaNegativa) {

@@ -249,7 +249,7 @@ protected:
              [contar](FrmCobranzasReparto& f) {
                  caja::MostrarModal() = [&](QDialog& d) {
                      auto& b = dynamic_cast<FrmBilletes&>(d);
-                     TeclaEnVentana(contar(b, "7"), Qt::Key_F2);
+                     TeclaEnVentana(contar(b, "17"), Qt::Key_F2);
                      EXPECT_FALSE(b.isVisible()) << "saved: the count closes";
                      if (b.isVisible()) b.CmdCancelar_Click();
                  };
