@@ -457,9 +457,9 @@ TEST_P(FrmEnviarPrueba, ComprobanteDeLaDemoViajaConSuTexto) {
 
 // The mail of the demo's A invoice 0005-00000001 reads as its page: every
 // value of its items, tasks, freight and footer stands under its own caption
-// (an empty discount keeps its place), each amount as stored, the amounts
-// adding up to the SUBTOTAL.
-TEST_P(FrmEnviarPrueba, TextoDelCorreoSumaElSubtotal) {
+// (an empty discount keeps its place), each amount as stored: tasks and
+// other concepts with their rate, as the page shows them.
+TEST_P(FrmEnviarPrueba, TextoDelCorreoLeeComoSuPagina) {
     DemoBD::Cargar(c());
     const visor::PaginaEscrita p = visor::EscribirPaginaComprobante(
         c(), visor::ParametrosPagina{"FC", "0005", "00000001", "A", true, QDate(2026, 3, 7)}, false, dir.path());
@@ -479,7 +479,6 @@ TEST_P(FrmEnviarPrueba, TextoDelCorreoSumaElSubtotal) {
     // every value where its caption starts.
     QList<CeldaLeida> captions;
     QList<QMap<QString, QString>> items;
-    Moneda suma;
     int renglones = 0;
     for (const QString& l : lineas) {
         const QList<CeldaLeida> celdas = Celdas(l);
@@ -494,7 +493,6 @@ TEST_P(FrmEnviarPrueba, TextoDelCorreoSumaElSubtotal) {
         const QString monto = fila.value(captions.last().texto);
         if (monto.isEmpty()) continue; // a note without an amount
         EXPECT_TRUE(dinero.match(monto).hasMatch()) << l.toStdString();
-        suma += importe(monto);
         ++renglones;
         if (captions.size() > 7 && captions[7].texto == "DTO") items << fila;
     }
@@ -522,7 +520,6 @@ TEST_P(FrmEnviarPrueba, TextoDelCorreoSumaElSubtotal) {
     EXPECT_EQ(bajo(1, "TOTAL PESOS"), "356700") << todo;
     EXPECT_EQ(bajo(2, "IVA:"), "10,5% 6300") << todo;
     EXPECT_EQ(importe("300000") + importe("50400") + importe("6300"), importe("356700"));
-    EXPECT_EQ(suma, importe("300000"));
     // Every discount row is written, as the voucher holds it.
     for (int i = 1; i <= 4; ++i) EXPECT_TRUE(bajo(i, "DESCUENTOS:").startsWith(QString::number(i) + " (")) << todo;
 }

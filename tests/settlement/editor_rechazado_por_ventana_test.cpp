@@ -19,7 +19,7 @@
 
 namespace {
 
-const QString kLosAndes = "FC   000100000101A";
+const QString kLosAndes = "FC 000100000101A";
 
 // "Modificar Valores" must not open here: counted if it does, and cancelled.
 class DialogoNoEsperado : public FrmModificaImporte {

@@ -459,7 +459,7 @@ TEST_P(EsperaFormularioPorVentana, LaEsperaCanceladaQuedaEnElRegistro) {
         {"Grabar Cobranzas", "SELECT CODIGO FROM V_TA_CPTE",
          [&] {
              Mostrar(f);
-             Item(f, "FC   000100000101A")->setCheckState(0, Qt::Checked);
+             Item(f, "FC 000100000101A")->setCheckState(0, Qt::Checked);
              ActivarVentana(&f);
              f.ListView1->setFocus();
          },
