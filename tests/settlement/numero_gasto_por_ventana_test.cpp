@@ -30,12 +30,13 @@ TEST_P(NumeroGastoPorVentana, ElGastoPasaElNumeroTomadoPorOtraEstacionSinBorrarl
         QString tc, sucursal, numero, letra;
     };
     std::optional<Propuesta> vista;
-    caja::MostrarModal() = [&](QDialog& d) {
+    auto leer = [&](QDialog& d) {
         auto& gasto = static_cast<FrmSalidaCaja&>(d);
         vista = Propuesta{gasto.TextoCampo("TC").trimmed(), gasto.TextoCampo("SUCURSAL"), gasto.TextoCampo("NUMERO"),
                           gasto.TextoCampo("LETRA")};
         d.hide();
     };
+    caja::MostrarModal() = leer;
     Enfocar(f);
     ClicEnVentana(f.CmdGasto);
     ASSERT_TRUE(vista.has_value()) << "the form opened";
@@ -57,6 +58,13 @@ TEST_P(NumeroGastoPorVentana, ElGastoPasaElNumeroTomadoPorOtraEstacionSinBorrarl
         tabla->IniciarTransaccion();
         tabla->Ejecutar("LOCK TABLE V_MV_CTROL_CPTE IN EXCLUSIVE MODE");
     }
+    // Once the form shows (its opening done) the other station lets go: the
+    // route read again after it writes, and would wait for it as it should.
+    caja::MostrarModal() = [&](QDialog& d) {
+        if (tabla) tabla->DeshacerTransaccion();
+        otra.reset();
+        leer(d);
+    };
     vista.reset();
     dialogos->mostrados.clear();
     {
@@ -65,8 +73,6 @@ TEST_P(NumeroGastoPorVentana, ElGastoPasaElNumeroTomadoPorOtraEstacionSinBorrarl
         ClicEnVentana(f.CmdGasto);
         EXPECT_EQ(p.pulsadas, 0) << "the opening waited for the other station";
     }
-    if (tabla) tabla->DeshacerTransaccion();
-    otra.reset();
 
     ASSERT_TRUE(vista.has_value()) << "the form opened";
     EXPECT_EQ(vista->numero, QString::number(libro.numero.toInt() + 1).rightJustified(8, '0'))
