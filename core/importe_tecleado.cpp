@@ -229,7 +229,11 @@ ImporteLeido LeerImporteTecleado(const QString& texto) {
     if (auto* rechazo = std::get_if<ImporteLeido>(&comun)) return *rechazo;
     const Moneda* importe = std::get_if<Moneda>(&comun);
     if (texto.trimmed().isEmpty()) return {E::Valido, Moneda(), QString()};
-    if (!ImporteCobrable(*importe)) return {E::MenorQueUnCentavo, *importe, MensajeImporteNoPositivo(texto, *importe)};
+    if (TieneFraccionDeCentavo(texto) && *importe <= Moneda())
+        return {E::Rechazado, *importe, MensajeFraccionDeCentavo(texto)};
+    // Zero and below are handed back: the save names such a document.
+    if (*importe > Moneda() && !ImporteCobrable(*importe))
+        return {E::MenorQueUnCentavo, *importe, MensajeImporteNoPositivo(texto, *importe)};
     if (TieneFraccionDeCentavo(texto)) return {E::Rechazado, *importe, MensajeFraccionDeCentavo(texto)};
     return {E::Valido, *importe, QString()};
 }

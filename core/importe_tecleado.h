@@ -42,8 +42,9 @@ struct ImporteLeido {
 // A typed amount under the box's rule.
 ImporteLeido LeerImporteTecleado(const QString& texto, const ReglaImporte& regla);
 // A typed amount to collect on a document ("Modificar Valores", the "Cobrado"
-// editor): under one cent (zero and below too) is MenorQueUnCentavo, no
-// receipt can be made of it; a fraction of a cent is refused.
+// editor): above zero and under one cent is MenorQueUnCentavo, no receipt
+// can be made of it; zero and below are taken (the save names them); a
+// fraction of a cent is refused.
 ImporteLeido LeerImporteTecleado(const QString& texto);
 
 // An amount as a box writes it back once read: as the lists write amounts

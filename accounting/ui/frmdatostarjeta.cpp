@@ -20,7 +20,6 @@
 
 #include <algorithm>
 
-
 namespace {
 
 QString Texto(QWidget* w) {

@@ -161,12 +161,7 @@ void FrmCobranzasReparto::txtEdit_LostFocus() {
     // and under one cent. Zero and below (a blank is zero) are the
     // document's, checked: the save names it and collects nothing. The
     // operator's text stays for correcting.
-    const QString texto = txtEdit->text();
-    ImporteLeido leido = LeerImporteTecleado(texto);
-    if (leido.estado == ImporteLeido::Estado::MenorQueUnCentavo && leido.importe <= Moneda())
-        leido = TieneFraccionDeCentavo(texto)
-                    ? ImporteLeido{ImporteLeido::Estado::Rechazado, leido.importe, MensajeFraccionDeCentavo(texto)}
-                    : ImporteLeido{ImporteLeido::Estado::Valido, leido.importe, QString()};
+    const ImporteLeido leido = LeerImporteTecleado(txtEdit->text());
     if (!leido) {
         MsgBox(leido.motivo, Estilo::Critico, "Aviso al operador");
         // The keyboard stays on the refused text, selected, over its own

@@ -175,12 +175,9 @@ bool FrmModificaImporte::Calcular() {
             const ImporteLeido leido = LeerImporteTecleado(texto);
             if (leido.estado == ImporteLeido::Estado::Rechazado) return rechazar(leido.motivo);
             // Zero and below are handed back (the save names a document
-            // checked with nothing to collect); a fraction of a cent is not.
-            const bool menor = leido.estado == ImporteLeido::Estado::MenorQueUnCentavo;
-            if (menor && leido.importe <= Moneda() && TieneFraccionDeCentavo(texto))
-                return rechazar(MensajeFraccionDeCentavo(texto));
-            // Above zero and under one cent: accepting refuses it with the text in view.
-            noPositivo_ = menor && leido.importe > Moneda();
+            // checked with nothing to collect). Above zero and under one
+            // cent: accepting refuses it with the text in view.
+            noPositivo_ = leido.estado == ImporteLeido::Estado::MenorQueUnCentavo;
             importeNoPositivo_ = leido.importe;
             return true;
         }
