@@ -49,6 +49,15 @@ void AgregaCampo(const QString& campo, const QString& valor, const QString& deli
     AgregaCampo(campo, copia, delimitador, reiniciar, gSesion().camposValores);
 }
 
+void AgregaCampoTecleado(const QString& campo, const QString& texto, bool reiniciar, CamposValores& lista) {
+    if (reiniciar) lista.clear();
+    lista.append(CampoValor{campo, ConexionDatos::Entrecomillar(texto, "'"), QVariant(texto), false});
+}
+
+void AgregaCampoTecleado(const QString& campo, const QString& texto, bool reiniciar) {
+    AgregaCampoTecleado(campo, texto, reiniciar, gSesion().camposValores);
+}
+
 void AgregaCampoExpresion(const QString& campo, const QString& expresion, bool reiniciar) {
     auto& lista = gSesion().camposValores;
     if (reiniciar) lista.clear();

@@ -27,6 +27,10 @@ void AgregaCampo(const QString& campo, QString& valor, const QString& delimitado
 void AgregaCampo(const QString& campo, QString& valor, const QString& delimitador, bool reiniciar);
 // Same, for a literal value.
 void AgregaCampo(const QString& campo, const QString& valor, const QString& delimitador, bool reiniciar);
+// A text the operator typed (a concept, a comment, a description): bound as
+// typed, so a typed "null" is the word, never the null marker above.
+void AgregaCampoTecleado(const QString& campo, const QString& texto, bool reiniciar, CamposValores& lista);
+void AgregaCampoTecleado(const QString& campo, const QString& texto, bool reiniciar);
 // A value that is an SQL expression written by the program itself (never input).
 void AgregaCampoExpresion(const QString& campo, const QString& expresion, bool reiniciar);
 // Chooses delimiter and form from the column's type in an open recordset.

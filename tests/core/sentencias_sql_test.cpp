@@ -52,6 +52,14 @@ TEST(SentenciasSql, InsertYUpdateEnElOrdenAgregado) {
     EXPECT_EQ(gSesion().camposValores[0].Valor, "' null '");
     EXPECT_FALSE(gSesion().camposValores[1].dato.isValid());
     EXPECT_EQ(gSesion().camposValores[1].Valor, "Null");
+
+    // What the operator typed is the word, never the marker.
+    AgregaCampoTecleado("Detalle", "NULL", true);
+    AgregaCampoTecleado("Nota", "D'Angelo", false);
+    ASSERT_EQ(gSesion().camposValores.size(), 2);
+    EXPECT_EQ(gSesion().camposValores[0].dato, QVariant("NULL"));
+    EXPECT_EQ(gSesion().camposValores[0].Valor, "'NULL'");
+    EXPECT_EQ(gSesion().camposValores[1].dato, QVariant("D'Angelo"));
 }
 
 TEST(SentenciasSql, TextoParaRegistroEscribeLosValores) {
