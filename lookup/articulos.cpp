@@ -45,6 +45,14 @@ public:
         return Abrir(sql, valores);
     }
 
+    // A barcode column: stored right-aligned in 25, or as typed (the
+    // family's other programs and the article creation store it so).
+    bool PorBarra(const QString& columna, const QString& codigo, const QString& unidadCodigo = QString()) {
+        const QString barra = codigo.trimmed();
+        return Abrir("SELECT " + Columnas(unidadCodigo) + " FROM V_MA_ARTICULOS WHERE " + columna + " IN (?, ?)",
+                     {Utilidades::FormatoCodigo(barra, 25), barra});
+    }
+
     bool Abrir(const QString& sql, const QVariantList& valores) {
         const Desenlace d = EjecutarPaso("ExisteArticulo", [&] { rs_ = gConexion().AbrirRecordset(sql, valores, cursor_); });
         if (d == Desenlace::Abandonado) throw Abandono{};
@@ -112,7 +120,7 @@ bool ExisteArticulo(QString& Codigo, std::unique_ptr<Recordset>& RsArticulo, boo
     bool hallado = false;
     int signo = 1;
     try {
-        if (BuscarTalCual && (b.Por("IDARTICULO", codigo25()) || b.Por("CODIGOBARRA", codigo25()))) {
+        if (BuscarTalCual && (b.Por("IDARTICULO", codigo25()) || b.PorBarra("CODIGOBARRA", Codigo))) {
             hallado = true;
             candidato = false;
             Codigo = RsArticulo->Texto("IDARTICULO");
@@ -213,7 +221,8 @@ bool ExisteArticulo(QString& Codigo, std::unique_ptr<Recordset>& RsArticulo, boo
                 {"CODIGOBARRA3", "UMCB3"}, {"CODIGOBARRA4", "UMCB4"}, {"IDARTICULO", ""},
             };
             for (const auto& paso : cadena) {
-                if (b.Por(paso.columna, codigo25(), paso.unidad)) {
+                const bool barra = QString(paso.columna).startsWith("CODIGOBARRA");
+                if (barra ? b.PorBarra(paso.columna, Codigo, paso.unidad) : b.Por(paso.columna, codigo25(), paso.unidad)) {
                     hallado = true;
                     Codigo = RsArticulo->Texto("IDARTICULO");
                     break;

@@ -4,8 +4,9 @@
 // the supplier's price list), after removing a quantity prefix ("3*code"),
 // a batch prefix ("15A123") and, with a weighed-barcode layout set, cutting
 // the code, weight, quantity or amount out of a scale label.
-// Codes compare in their stored form (FormatoCodigo, width 25); every value
-// is bound. In the barcode look-ups the row's IDUNIDAD is the unit of the
+// Codes compare in their stored form (FormatoCodigo, width 25), barcodes
+// also as typed (the family's other programs and the article creation store
+// them so); every value is bound. In the barcode look-ups the row's IDUNIDAD is the unit of the
 // matched barcode (the article's own unit as fallback) and UDBASE is always
 // the article's base unit.
 

@@ -53,8 +53,9 @@ QString BuscaCodigoLibre(ConexionDatos& c, const QString& codigo) {
     c.CerrarRecordset(rs);
     QString r = previo.isEmpty() ? codigo : QString::number(Numero(previo) + 1);
     const auto responde = [&c](const QString& x) {
-        return c.Escalar("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE TRIM(IDARTICULO) = ? OR CODIGOBARRA = ?",
-                         {x, Utilidades::FormatoCodigo(x, 25)})
+        // A barcode stored right-aligned, or as typed as the creation stores it.
+        return c.Escalar("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE TRIM(IDARTICULO) = ? OR CODIGOBARRA IN (?, ?)",
+                         {x, Utilidades::FormatoCodigo(x, 25), x})
                    .toInt() > 0;
     };
     if (r.isEmpty() || !responde(r)) return r;

@@ -76,6 +76,30 @@ TEST_P(BusquedaArticulo, CodigosBarrasYPrefijos) {
     EXPECT_FALSE(r.hallado);
 }
 
+// A barcode stored as typed (the family's other programs and the article
+// creation store it so) is found as one stored right-aligned is, in the main
+// column and in the box and alternative ones, with their unit.
+TEST_P(BusquedaArticulo, BarrasGuardadasComoSeTecleanSeHallan) {
+    c().Ejecutar("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, CODIGOBARRA, CODIGOBARRADUN, UD_TTE, "
+                 "SUSPENDIDO) VALUES (?, 'ARROZ', 'UN', '7790000000017', '17790000000014', 'CJ', 0)",
+                 {Utilidades::FormatoCodigo("124", 25)});
+    for (const bool talCual : {false, true}) {
+        SCOPED_TRACE(talCual);
+        auto r = Buscar("7790000000017", talCual);
+        ASSERT_TRUE(r.hallado);
+        EXPECT_EQ(r.codigo, "124");
+        EXPECT_EQ(r.descripcion, "ARROZ");
+        r = Buscar(" 17790000000014 ", talCual);
+        ASSERT_TRUE(r.hallado);
+        EXPECT_EQ(r.codigo, "124");
+        EXPECT_EQ(r.rs->Texto("IDUNIDAD"), "CJ");
+        // The right-aligned ones, as before.
+        r = Buscar("7791234567890", talCual);
+        ASSERT_TRUE(r.hallado);
+        EXPECT_EQ(r.codigo, "123");
+    }
+}
+
 TEST_P(BusquedaArticulo, Lotes) {
     gSesion().asignaLoteIng = true;
     auto r = Buscar("15A123");
