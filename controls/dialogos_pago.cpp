@@ -21,6 +21,9 @@
 #include <limits>
 
 namespace {
+// The instalment amount: signed, to the cent.
+constexpr ReglaImporte kReglaImporteCuotas{true, 2};
+
 QPushButton* Boton(const QString& texto, const QString& nombre, QWidget* padre) {
     auto* b = new QPushButton(texto, padre);
     b->setObjectName(nombre);
@@ -156,8 +159,10 @@ void FrmIncrementaCuotas::Mostrar() {
 
 bool FrmIncrementaCuotas::ImporteValido() {
     const QString importe = txtImporte->text().trimmed();
-    // An instalment holds no negative amount; "48.400" is asked, not guessed.
-    const ImporteLeido leido = LeerImporteTecleado(importe, ReglaImporte{});
+    // The amount as the opener may hand it (a sign too); "48.400" is asked,
+    // not guessed, and no fraction of a cent is kept that the box would
+    // show rounded.
+    const ImporteLeido leido = LeerImporteTecleado(importe, kReglaImporteCuotas);
     if (leido) return true;
     MsgBox(leido.sinNumero ? QString::fromUtf8("El importe ingresado no es válido: ") + importe : leido.motivo,
            Estilo::Exclamacion);
@@ -179,7 +184,7 @@ bool FrmIncrementaCuotas::CantidadValida() {
 bool FrmIncrementaCuotas::Aceptar() {
     if (!ImporteValido()) return false;
     if (!CantidadValida()) return false;
-    const Moneda valor = LeerImporteTecleado(txtImporte->text().trimmed(), ReglaImporte{}).importe;
+    const Moneda valor = LeerImporteTecleado(txtImporte->text().trimmed(), kReglaImporteCuotas).importe;
     const int cantidad =
         int(LeerCantidadTecleada(txtCantCuotas->text(), 0, std::numeric_limits<int>::max()).cantidad);
     pImporte = valor;

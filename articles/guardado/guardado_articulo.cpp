@@ -12,6 +12,7 @@
 #include "replicacion.h"
 #include "rt_imgthumbs.h"
 #include "scripts_bd.h"
+#include "sentencias_sql.h"
 #include "sesion.h"
 #include "utilidades.h"
 #include "texto_cortado.h"
@@ -74,7 +75,7 @@ QString GuardadoArticulo::CampoDelPaso() const {
     return "Precio";
 }
 
-int GuardadoArticulo::Fallo(const ErrorApp& error, int numero, const QString& rutina) {
+int GuardadoArticulo::Fallo(const ErrorApp& error, int numero, const QString& rutina, bool sentencia) {
     f_.Miembros().mErrorValidacion = true;
     QString proceso = rutina;
     GrabaErrorAux(ultima_, proceso, numero, error.descripcion, c_);
@@ -83,6 +84,19 @@ int GuardadoArticulo::Fallo(const ErrorApp& error, int numero, const QString& ru
     if (AvisaEsperaDetenida(error, QString::fromUtf8("El artículo NO se guardó."))) return Respuesta::Abortar;
     ErrorApp e = error;
     if (numero != 0) e.numero = numero;
+    if (rutina == "AltaArticulos") {
+        // The creation tells a refused statement by the database's own words
+        // (its first error), in a plain box; any other error asks Abort,
+        // Retry or Ignore under its own name. It moves no focus.
+        if (!sentencia) {
+            const int r = MuestraError(e, 18, "AltaArticulos");
+            return (r == Respuesta::Abortar || r == Respuesta::Reintentar || r == Respuesta::Ignorar) ? r : 0;
+        }
+        const ErrorApp primero = c_.Errores().isEmpty() ? e : c_.Errores()[0];
+        c_.LimpiarErrores();
+        MsgBox(primero.descripcion, Estilo::SoloAceptar);
+        return Respuesta::Ninguna;
+    }
     const QString campo = CampoDelPaso();
     const int r = ErrorActualizarDatos(e, campo, c_);
     if (r == Respuesta::Ninguna) f_.Enfocar(campo);
@@ -214,50 +228,61 @@ QString GuardadoArticulo::CodigoBalanza(const QString& codigo) const {
 }
 
 // Columns and values of the article row, in the order of the form's fields.
-QVariantList GuardadoArticulo::ValoresArticulo(const Valores& v, QStringList& columnas, bool alta) {
-    QVariantList valores;
+// What the operator typed goes as typed (a typed "null" is the word); the
+// rest are the program's own values.
+CamposValores GuardadoArticulo::CamposArticulo(const Valores& v, bool alta) {
+    CamposValores lista;
     auto par = [&](const QString& columna, const QVariant& valor) {
-        columnas << columna;
-        valores << valor;
+        lista.append(CampoValor{columna, LiteralParaRegistro(valor), valor, false});
+    };
+    auto tecleado = [&](const QString& columna, const QString& texto) {
+        AgregaCampoTecleado(columna, NoNulo(texto), false, lista);
     };
     par("IDARTICULO", v.articulo);
-    par("DESCRIPCION", f_.Campo("Descripcion").trimmed());
+    tecleado("DESCRIPCION", f_.Campo("Descripcion").trimmed());
     par("PRECIO" + v.claseVenta, QVariant::fromValue(v.precio));
     par("IDUNIDAD", v.unidad);
     par("IDRUBRO", v.rubro);
     par("IDTIPO", v.marca);
     // The creation's row has no family: the box is hidden and never typed.
-    if (!alta) par("IDFAMILIA", NoNulo(f_.Campo("IdFamilia").trimmed()));
+    if (!alta) tecleado("IDFAMILIA", f_.Campo("IdFamilia").trimmed());
     // With the cost class equal to the sale class the column is named once:
     // it keeps the sale price.
     if (!v.claseCosto.isEmpty() && v.claseCosto != v.claseVenta) par("PRECIO" + v.claseCosto, QVariant::fromValue(v.costo));
     par("COSTO", QVariant::fromValue(v.costo));
-    par("CODIGOBARRA", Utilidades::FormatoCodigo(f_.Campo("Codigo"), 25));
+    // The creation stores the barcode as typed, as the family's other
+    // programs store and look barcodes up; the save of the screen keeps its
+    // stored form, right-aligned in 25. Readers find either.
+    tecleado("CODIGOBARRA", alta ? f_.Campo("Codigo").trimmed() : Utilidades::FormatoCodigo(f_.Campo("Codigo"), 25));
     // The creation keeps the typed rate too: without it the article would
     // take the general rate.
     par("TASAIVA", QVariant::fromValue(v.tasa));
-    par("CODIGOARTPROVEEDOR", Utilidades::FormatoCodigo(f_.Campo("CodigoArtProveedor"), 25));
-    par("CUENTAPROVEEDOR", NoNulo(f_.Campo("CuentaProveedor").trimmed()));
-    par("RUTAIMAGEN", NoNulo(f_.Campo("RutaImagen").trimmed()));
+    tecleado("CODIGOARTPROVEEDOR", Utilidades::FormatoCodigo(f_.Campo("CodigoArtProveedor"), 25));
+    tecleado("CUENTAPROVEEDOR", f_.Campo("CuentaProveedor").trimmed());
+    tecleado("RUTAIMAGEN", f_.Campo("RutaImagen").trimmed());
     par("EXENTO", f_.Marcado("Exento"));
     par("PESABLE", f_.Marcado("Pesable"));
     par("DESDETRIGGER", 0);
-    return valores;
+    return lista;
 }
 
 // The creation also writes the flags and dates of a new article; the save
 // of the screen writes its fields only.
-void GuardadoArticulo::InsertarArticulo(const QStringList& columnas, const QVariantList& valores, bool alta) {
+void GuardadoArticulo::InsertarArticulo(CamposValores lista, bool alta) {
     // ID numbers rows in creation order; the code lock is held, so MAX is safe.
     CodigosArticulo::BloquearCodigos(c_, "V_MA_ARTICULOS");
-    QStringList marcas;
-    for (int i = 0; i < valores.size(); ++i) marcas << "?";
-    const QString altaColumnas = alta ? ", USASERIE, USALOTE, SUSPENDIDO, FHALTA, FHULTIMOCOSTO" : "";
-    const QString altaValores = alta ? ", ?, ?, 0, " + c_.SqlAhora() + ", " + c_.SqlAhora() : "";
-    Ejecutar("V_MA_ARTICULOS",
-             Sentencia("INSERT INTO V_MA_ARTICULOS (" + columnas.join(", ") + altaColumnas + ", ID) VALUES (" +
-                           marcas.join(", ") + altaValores + ", (SELECT COALESCE(MAX(ID), 0) + 1 FROM V_MA_ARTICULOS))",
-                       alta ? valores + QVariantList{false, false} : valores));
+    if (alta) {
+        lista.append(CampoValor{"USASERIE", "0", false, false});
+        lista.append(CampoValor{"USALOTE", "0", false, false});
+        lista.append(CampoValor{"SUSPENDIDO", "0", {}, true});
+        lista.append(CampoValor{"FHALTA", c_.SqlAhora(), {}, true});
+        lista.append(CampoValor{"FHULTIMOCOSTO", c_.SqlAhora(), {}, true});
+    }
+    lista.append(CampoValor{"ID", "(SELECT COALESCE(MAX(ID), 0) + 1 FROM V_MA_ARTICULOS)", {}, true});
+    Sentencias s;
+    QString sinCondicion;
+    ArmaSentencia(lista, s, "V_MA_ARTICULOS", false, sinCondicion, false);
+    Ejecutar("V_MA_ARTICULOS", s.first());
 }
 
 QString GuardadoArticulo::NombreLista(const QString& lista4, const QString& tipo) {
@@ -271,6 +296,7 @@ QString GuardadoArticulo::NombreLista(const QString& lista4, const QString& tipo
 
 // The configured list's row of a stored article: changed when it exists,
 // added when not. The list code is compared and written in its stored form.
+// The description goes as typed; the rest are the program's own values.
 void GuardadoArticulo::PrecioExistente(const Valores& v, const QString& lista) {
     const QString l4 = Utilidades::FormatoCodigo(lista, 4);
     const QString nombre = NombreLista(l4, v.tipoLista);
@@ -278,66 +304,90 @@ void GuardadoArticulo::PrecioExistente(const Valores& v, const QString& lista) {
                                    "TIPOLISTA = ?",
                                    {l4, v.articulo, v.tipoLista})
                             .toInt() > 0;
-    const QString descripcion = f_.Campo("Descripcion");
+    const QString descripcion = NoNulo(f_.Campo("Descripcion"));
     const QString precio = "PRECIO" + v.claseVenta;
+    CamposValores campos;
+    auto par = [&](const QString& columna, const QVariant& valor) {
+        campos.append(CampoValor{columna, LiteralParaRegistro(valor), valor, false});
+    };
+    Sentencias s;
     if (existe) {
-        QString sql = "UPDATE V_MA_PRECIOS SET NOMBRE = ?, " + precio + " = ?, IDMONEDA = ?, COSTO = ?";
-        QVariantList valores{nombre, QVariant::fromValue(v.precio), Utilidades::FormatoCodigo("1", 4),
-                             QVariant::fromValue(v.costo)};
-        if (!v.claseCosto.isEmpty() && v.claseCosto != v.claseVenta) {
-            sql += ", PRECIO" + v.claseCosto + " = ?";
-            valores << QVariant::fromValue(v.costo);
-        }
-        sql += ", DESDETRIGGER = 0, TIPOLISTA = ?, UTILIDAD = ?, DESCRIPCIONARTICULO = ?, RUBRO = ?, IDUNIDAD = ? "
-               "WHERE IDARTICULO = ? AND IDLISTA = ? AND TIPOLISTA = ?";
-        valores << v.tipoLista << QVariant::fromValue(v.margen) << descripcion << v.rubro << v.unidad << v.articulo
-                << l4 << v.tipoLista;
-        Ejecutar("V_MA_PRECIOS", Sentencia(sql, valores));
-        precios_ << QVariantList{l4, v.tipoLista, v.articulo};
+        par("NOMBRE", nombre);
+        par(precio, QVariant::fromValue(v.precio));
+        par("IDMONEDA", Utilidades::FormatoCodigo("1", 4));
+        par("COSTO", QVariant::fromValue(v.costo));
+        if (!v.claseCosto.isEmpty() && v.claseCosto != v.claseVenta) par("PRECIO" + v.claseCosto, QVariant::fromValue(v.costo));
+        par("DESDETRIGGER", 0);
+        par("TIPOLISTA", v.tipoLista);
+        par("UTILIDAD", QVariant::fromValue(v.margen));
+        AgregaCampoTecleado("DESCRIPCIONARTICULO", descripcion, false, campos);
+        par("RUBRO", v.rubro);
+        par("IDUNIDAD", v.unidad);
+        QString condicion = "WHERE IDARTICULO = ? AND IDLISTA = ? AND TIPOLISTA = ?";
+        ArmaSentencia(campos, s, "V_MA_PRECIOS", true, condicion, false, {v.articulo, l4, v.tipoLista});
     } else {
-        Ejecutar("V_MA_PRECIOS",
-                 Sentencia("INSERT INTO V_MA_PRECIOS (IDLISTA, NOMBRE, IDARTICULO, COSTO, " + precio +
-                               ", UTILIDAD, IDMONEDA, DESDETRIGGER, TIPOLISTA, DESCRIPCIONARTICULO, RUBRO, IDUNIDAD) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?)",
-                           {l4, nombre, v.articulo, QVariant::fromValue(v.costo), QVariant::fromValue(v.precio),
-                            QVariant::fromValue(v.margen), Utilidades::FormatoCodigo("1", 4), v.tipoLista,
-                            descripcion, v.rubro, v.unidad}));
-        precios_ << QVariantList{l4, v.tipoLista, v.articulo};
+        par("IDLISTA", l4);
+        par("NOMBRE", nombre);
+        par("IDARTICULO", v.articulo);
+        par("COSTO", QVariant::fromValue(v.costo));
+        par(precio, QVariant::fromValue(v.precio));
+        par("UTILIDAD", QVariant::fromValue(v.margen));
+        par("IDMONEDA", Utilidades::FormatoCodigo("1", 4));
+        par("DESDETRIGGER", 0);
+        par("TIPOLISTA", v.tipoLista);
+        AgregaCampoTecleado("DESCRIPCIONARTICULO", descripcion, false, campos);
+        par("RUBRO", v.rubro);
+        par("IDUNIDAD", v.unidad);
+        QString sinCondicion;
+        ArmaSentencia(campos, s, "V_MA_PRECIOS", false, sinCondicion, false);
     }
+    Ejecutar("V_MA_PRECIOS", s.first());
+    precios_ << QVariantList{l4, v.tipoLista, v.articulo};
 }
 
 // The price row of a new article. The save's row carries the currency, the
 // category and the unit; the creation's row, as sibling programs write it,
 // the VAT flag, the margin and the cost in the column of the cost class
-// ("PRECIO" outside retail mode) instead.
+// ("PRECIO" outside retail mode) instead. The description goes as typed.
 void GuardadoArticulo::PrecioNuevo(const Valores& v, const QString& lista, bool alta) {
     const QString l4 = Utilidades::FormatoCodigo(lista, 4);
     const QString nombre = NombreLista(l4, v.tipoLista);
-    QStringList columnas;
-    QVariantList valores;
+    CamposValores campos;
+    auto par = [&](const QString& columna, const QVariant& valor) {
+        campos.append(CampoValor{columna, LiteralParaRegistro(valor), valor, false});
+    };
+    QString tipo = v.tipoLista;
     if (alta) {
-        columnas = QStringList{"IDLISTA", "DESDETRIGGER", "DESCRIPCIONARTICULO", "IDARTICULO", "CONIVA", "TIPOLISTA",
-                               "NOMBRE", "COSTO", "UTILIDAD", "PRECIO" + v.claseVenta};
-        valores = QVariantList{l4, 0, f_.Campo("Descripcion").trimmed(), v.articulo, 1, QString("V"), nombre,
-                               QVariant::fromValue(v.costo), QVariant::fromValue(v.margen),
-                               QVariant::fromValue(v.precio)};
-        if (v.claseCosto != v.claseVenta) {
-            columnas << "PRECIO" + v.claseCosto;
-            valores << QVariant::fromValue(v.costo);
-        }
+        tipo = "V";
+        par("IDLISTA", l4);
+        par("DESDETRIGGER", 0);
+        AgregaCampoTecleado("DESCRIPCIONARTICULO", NoNulo(f_.Campo("Descripcion").trimmed()), false, campos);
+        par("IDARTICULO", v.articulo);
+        par("CONIVA", 1);
+        par("TIPOLISTA", tipo);
+        par("NOMBRE", nombre);
+        par("COSTO", QVariant::fromValue(v.costo));
+        par("UTILIDAD", QVariant::fromValue(v.margen));
+        par("PRECIO" + v.claseVenta, QVariant::fromValue(v.precio));
+        if (v.claseCosto != v.claseVenta) par("PRECIO" + v.claseCosto, QVariant::fromValue(v.costo));
     } else {
-        columnas = QStringList{"IDLISTA", "NOMBRE", "IDARTICULO", "COSTO", "PRECIO" + v.claseVenta, "IDMONEDA",
-                               "TIPOLISTA", "DESDETRIGGER", "DESCRIPCIONARTICULO", "RUBRO", "IDUNIDAD"};
-        valores = QVariantList{l4, nombre, v.articulo, QVariant::fromValue(v.costo), QVariant::fromValue(v.precio),
-                               Utilidades::FormatoCodigo("1", 4), v.tipoLista, 0, f_.Campo("Descripcion"), v.rubro,
-                               v.unidad};
+        par("IDLISTA", l4);
+        par("NOMBRE", nombre);
+        par("IDARTICULO", v.articulo);
+        par("COSTO", QVariant::fromValue(v.costo));
+        par("PRECIO" + v.claseVenta, QVariant::fromValue(v.precio));
+        par("IDMONEDA", Utilidades::FormatoCodigo("1", 4));
+        par("TIPOLISTA", tipo);
+        par("DESDETRIGGER", 0);
+        AgregaCampoTecleado("DESCRIPCIONARTICULO", NoNulo(f_.Campo("Descripcion")), false, campos);
+        par("RUBRO", v.rubro);
+        par("IDUNIDAD", v.unidad);
     }
-    QStringList marcas;
-    for (int i = 0; i < valores.size(); ++i) marcas << "?";
-    Ejecutar("V_MA_PRECIOS", Sentencia("INSERT INTO V_MA_PRECIOS (" + columnas.join(", ") + ") VALUES (" +
-                                           marcas.join(", ") + ")",
-                                       valores));
-    precios_ << QVariantList{l4, valores.value(columnas.indexOf("TIPOLISTA")), v.articulo};
+    Sentencias s;
+    QString sinCondicion;
+    ArmaSentencia(campos, s, "V_MA_PRECIOS", false, sinCondicion, false);
+    Ejecutar("V_MA_PRECIOS", s.first());
+    precios_ << QVariantList{l4, tipo, v.articulo};
 }
 
 // Shared equivalences (PARATODOS = 1) of other articles that involve the new
@@ -484,19 +534,16 @@ void GuardadoArticulo::ActualizarDatos() {
         FilasDeCodigos(v, false);
         if (f_.Campo("Codigo").trimmed().isEmpty() && f_.Marcado("Pesable")) f_.FijarCampo("Codigo", CodigoBalanza(a));
         if (escribe) {
-            QStringList columnas;
-            const QVariantList valores = ValoresArticulo(v, columnas, false);
+            CamposValores campos = CamposArticulo(v, false);
             if (m.mExiste) {
-                QStringList asignaciones;
-                for (const QString& col : columnas) asignaciones << col + " = ?";
-                const int filas = Ejecutar("V_MA_ARTICULOS",
-                                           Sentencia("UPDATE V_MA_ARTICULOS SET " + asignaciones.join(", ") +
-                                                         " WHERE IDARTICULO = ?",
-                                                     valores + QVariantList{v.articulo}));
+                Sentencias s;
+                QString condicion = "WHERE IDARTICULO = ?";
+                ArmaSentencia(campos, s, "V_MA_ARTICULOS", true, condicion, false, {v.articulo});
+                const int filas = Ejecutar("V_MA_ARTICULOS", s.first());
                 if (filas == 0)
                     throw ErrorBaseDatos(ErrorApp{ErrorNativo::Otro, "El articulo " + a + " no existe", "ActualizarDatos"});
             } else {
-                InsertarArticulo(columnas, valores, false);
+                InsertarArticulo(campos, false);
             }
         }
         if (m.mExiste) {
@@ -527,10 +574,10 @@ void GuardadoArticulo::ActualizarDatos() {
 
 // After a rollback: the screen as typed, no prepared file left, then the
 // failure and whatever else was collected. Returns the operator's answer.
-int GuardadoArticulo::Deshacer(const ErrorApp& error, int numero, const QString& rutina) {
+int GuardadoArticulo::Deshacer(const ErrorApp& error, int numero, const QString& rutina, bool sentencia) {
     Restaurar();
     imagen_.reset();
-    const int r = Fallo(error, numero, rutina);
+    const int r = Fallo(error, numero, rutina, sentencia);
     Avisar();
     return r;
 }
@@ -569,7 +616,8 @@ void GuardadoArticulo::AltaArticulos() {
             m.mExiste = false;
         }
     } catch (const ErrorBaseDatos& e) {
-        if (Fallo(e.error(), e.nativo(), "AltaArticulos") == Respuesta::Reintentar) AltaArticulos();
+        // A look-up that fails is no refused statement.
+        if (Fallo(e.error(), e.nativo(), "AltaArticulos", false) == Respuesta::Reintentar) AltaArticulos();
         return;
     }
 
@@ -589,16 +637,21 @@ void GuardadoArticulo::AltaArticulos() {
         ultimaTabla_.clear();
         precios_.clear();
         try {
+            c_.LimpiarErrores();
             Transaccion t(c_);
             CodigosArticulo::BloquearCodigos(c_, "V_MA_ARTICULOS");
             codigo = CodigosArticulo::NuevoCodigoArticulo(c_, [this](const QString& s) { f_.MostrarProceso(s); });
             v.articulo = codigo;
             f_.FijarCampo("IdArticulo", codigo.trimmed());
-            // The code must answer to no article, whichever code it is taken for.
-            if (c_.Escalar("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE IDARTICULO = ? OR CODIGOBARRA = ? OR "
-                           "CODIGOBARRADUN = ? OR CODIGOBARRA1 = ? OR CODIGOBARRA2 = ? OR CODIGOBARRA3 = ? OR "
-                           "CODIGOBARRA4 = ?",
-                           QVariantList(7, codigo))
+            // The code must answer to no article, whichever code it is taken
+            // for: a barcode stored right-aligned or as typed.
+            QStringList barras;
+            for (const char* columna : {"CODIGOBARRA", "CODIGOBARRADUN", "CODIGOBARRA1", "CODIGOBARRA2",
+                                        "CODIGOBARRA3", "CODIGOBARRA4"})
+                barras << QString(columna) + " IN (?, ?)";
+            QVariantList claves{codigo};
+            for (int i = 0; i < 6; ++i) claves << codigo << codigo.trimmed();
+            if (c_.Escalar("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE IDARTICULO = ? OR " + barras.join(" OR "), claves)
                     .toInt() > 0) {
                 rechazo = "No se pudo dar de alta automaticamente\r\nError al obtener el nuevo codigo " + codigo;
                 break;   // told once the transaction is rolled back
@@ -606,9 +659,7 @@ void GuardadoArticulo::AltaArticulos() {
             CodigosDePantalla(v, true);
             FilasDeCodigos(v, true);
 
-            QStringList columnas;
-            QVariantList valores = ValoresArticulo(v, columnas, true);
-            InsertarArticulo(columnas, valores, true);
+            InsertarArticulo(CamposArticulo(v, true), true);
 
             const QString clave = codigo.trimmed();
             Imagen(v, clave);
@@ -642,7 +693,7 @@ void GuardadoArticulo::AltaArticulos() {
             return;
         } catch (const std::exception& e) {
             if (Deshacer(ErrorApp{ErrorNativo::Otro, QString::fromLocal8Bit(e.what()), "AltaArticulos"},
-                         ErrorNativo::Otro, "AltaArticulos") == Respuesta::Reintentar)
+                         ErrorNativo::Otro, "AltaArticulos", false) == Respuesta::Reintentar)
                 AltaArticulos();
             return;
         }

@@ -24,6 +24,7 @@
 
 #include "moneda.h"
 #include "sentencia.h"
+#include "sentencias_sql.h"
 
 #include <QHash>
 #include <QStringList>
@@ -68,8 +69,8 @@ private:
     bool LeerImporte(const QString& campo, Moneda& destino);
     void CodigosDePantalla(Valores& v, bool alta);
     void FilasDeCodigos(const Valores& v, bool alta);
-    QVariantList ValoresArticulo(const Valores& v, QStringList& columnas, bool alta);
-    void InsertarArticulo(const QStringList& columnas, const QVariantList& valores, bool alta);
+    CamposValores CamposArticulo(const Valores& v, bool alta);
+    void InsertarArticulo(CamposValores campos, bool alta);
     void PrecioExistente(const Valores& v, const QString& lista);
     void PrecioNuevo(const Valores& v, const QString& lista, bool conMargen);
     void CopiaEquivalencias(const Valores& v);
@@ -87,11 +88,15 @@ private:
     int Ejecutar(const QString& tabla, const Sentencia& s);
     // A failed save, told once nothing is held: the error row, then the
     // handler's answer (Respuesta::Reintentar: the caller runs the whole
-    // save again).
-    int Fallo(const ErrorApp& error, int numero, const QString& rutina);
-    int Deshacer(const ErrorApp& error, int numero, const QString& rutina);
+    // save again). The save of the screen explains it by its class, naming
+    // and focusing the failing statement's field; the creation shows a
+    // refused statement's first error (sentencia) or asks Abort, Retry or
+    // Ignore under "AltaArticulos".
+    int Fallo(const ErrorApp& error, int numero, const QString& rutina, bool sentencia = true);
+    int Deshacer(const ErrorApp& error, int numero, const QString& rutina, bool sentencia = true);
     // The field the failing statement writes (its table's), for the message
-    // and the focus.
+    // and the focus: the field that holds the refused value, wherever the
+    // save had got to.
     QString CampoDelPaso() const;
     void Recordar();
     void Restaurar();

@@ -105,10 +105,15 @@ void FrmArtAlta::AsignarDatos() {
                 QStringLiteral("SELECT ") + columna +
                     QStringLiteral(" FROM V_MA_PRECIOS WHERE TIPOLISTA = 'V' AND IDLISTA = ? AND IDARTICULO = ?"),
                 {pIdLista, Utilidades::FormatoCodigo(CodArtNuevo.trimmed(), 25)});
-            if (!r->Fin() && !r->Valor(columna).isNull()) Fijar(QStringLiteral("Precio"), TextoNumeroSimple(r->Importe(columna)));
-        } else if (rs.TieneCampo(columna)) {
-            Fijar(QStringLiteral("Precio"), rs.Valor(columna).isNull() ? QString() : TextoNumeroSimple(rs.Importe(columna)));
+            if (!r->Fin() && !r->Valor(columna).isNull()) {
+                Fijar(QStringLiteral("Precio"), TextoNumeroSimple(r->Importe(columna)));
+                return;
+            }
         }
+        // No price in the list: the article's own, never what the box held
+        // for the article shown before (the article row has no bare PRECIO).
+        if (rs.TieneCampo(columna))
+            Fijar(QStringLiteral("Precio"), rs.Valor(columna).isNull() ? QString() : TextoNumeroSimple(rs.Importe(columna)));
     });
     paso([&] {
         const Moneda tasa = Utilidades::TextoAMoneda(Texto(QStringLiteral("TasaIva")));

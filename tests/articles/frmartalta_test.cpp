@@ -1,6 +1,7 @@
 // The article form offscreen on both engines, its web look-ups against the
 // loopback stub and the save through a fake of the article save.
 #include "qstring_gtest.h"
+#include "articulos.h"
 #include "base_prueba.h"
 #include "carpetas.h"
 #include "configuracion.h"
@@ -271,6 +272,32 @@ TEST_P(FormularioArticulos, CodigoExistenteLlenaLaPantalla) {
     EXPECT_EQ(QApplication::focusWidget(), Campo("Precio"));
 }
 
+// An article without a price in the configured list shows its own sale
+// price, never the one the box held for the article shown before (which F2
+// would have saved as this one's).
+TEST_P(FormularioArticulos, SinPrecioEnLaListaMuestraElSuyo) {
+    GrabaDfg("Tavl_ListaPR", "1");
+    c().Ejecutar("INSERT INTO V_MA_PRECIOS (IDLISTA, TIPOLISTA, IDARTICULO, PRECIO, PRECIO1) VALUES ('1', 'V', ?, 0, 121)",
+                 {Utilidades::FormatoCodigo("101", 25)});
+    c().Ejecutar("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, CODIGOBARRA, IDRUBRO, IDTIPO, COSTO, "
+                 "PRECIO1, TASAIVA) VALUES (?, 'YERBA FUERTE', 'UN', '7790387000102', '  10', '   1', 40, 60.5, 21)",
+                 {Utilidades::FormatoCodigo("102", 25)});
+    c().Ejecutar("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, CODIGOBARRA, IDRUBRO, IDTIPO, COSTO, "
+                 "TASAIVA) VALUES (?, 'YERBA SIN PRECIO', 'UN', '7790387000103', '  10', '   1', 40, 21)",
+                 {Utilidades::FormatoCodigo("103", 25)});
+    Mostrar();
+    Validar("Codigo", "7790387000101");
+    EXPECT_EQ(Campo("Precio")->text(), "121");
+    // Stored as typed, found all the same.
+    Validar("Codigo", "7790387000102");
+    EXPECT_TRUE(f->mExiste);
+    EXPECT_EQ(Campo("Descripcion")->text(), "YERBA FUERTE");
+    EXPECT_EQ(Campo("Precio")->text(), "60,5");
+    EXPECT_EQ(Campo("Utl_P1")->text(), "25");
+    Validar("Codigo", "7790387000103");
+    EXPECT_EQ(Campo("Precio")->text(), "");
+}
+
 TEST_P(FormularioArticulos, ClaseDePrecioSoloUnDigito) {
     GrabaDfg("Tavl_ListaPR", "1");
     GrabaDfg("ClasePrecioVenta", "1 FROM V_MA_PRECIOS; --");
@@ -473,22 +500,43 @@ TEST_P(FormularioArticulos, GrabarSoloConDescripcionYCamposValidos) {
 }
 
 // The form as the program opens it saves through the program's article
-// saving: the article, its code rows and its code land in the database.
+// saving: the article, its code rows and its code land in the database, the
+// barcode as typed, as the family's other programs store and look it up;
+// the form finds the article again by it, and so does the article search.
 TEST_P(FormularioArticulos, GrabaConElGuardadoDelPrograma) {
     f = std::make_unique<FrmArtAlta>();
     f->FijarClienteHttp(std::make_shared<ClienteHttpQt>(EsperasHttp{2000, 4000}));
     Mostrar();
-    Campo("Codigo")->setText("7790000000017");
+    Campo("Codigo")->setText(" 7790000000017 ");
     Campo("Descripcion")->setText("ARROZ LARGO FINO");
     Campo("TasaIVA")->setText("21");
     Campo("IdRubro")->setText("10");
     f->CmdAlta_Click();
     ASSERT_TRUE(f->pAceptar);
     auto r = c().AbrirRecordset("SELECT IDARTICULO, DESCRIPCION FROM V_MA_ARTICULOS WHERE CODIGOBARRA = ?",
-                                {Utilidades::FormatoCodigo("7790000000017", 25)});
+                                {"7790000000017"});
     ASSERT_FALSE(r->Fin());
     EXPECT_EQ(r->Texto("DESCRIPCION").trimmed(), "ARROZ LARGO FINO");
-    EXPECT_TRUE(f->LblProceso->text().endsWith(r->Texto("IDARTICULO").trimmed())) << f->LblProceso->text().toStdString();
+    const QString codigo = r->Texto("IDARTICULO").trimmed();
+    EXPECT_TRUE(f->LblProceso->text().endsWith(codigo)) << f->LblProceso->text().toStdString();
+    c().CerrarRecordset(r);
+
+    SetUpFormulario();
+    Mostrar();
+    Validar("Codigo", "7790000000017");
+    EXPECT_TRUE(f->mExiste);
+    EXPECT_EQ(Campo("Descripcion")->text(), "ARROZ LARGO FINO");
+    EXPECT_EQ(Campo("IdArticulo")->text().trimmed(), codigo);
+
+    QString buscado = "7790000000017", descripcion, udBase, lote;
+    std::unique_ptr<Recordset> hallado;
+    bool talCual = true;
+    double cantidad = 0;
+    Moneda precio;
+    int aviso = 0;
+    EXPECT_TRUE(ExisteArticulo(buscado, hallado, true, talCual, descripcion, QString(), udBase, QString(), cantidad,
+                               precio, lote, QString(), aviso));
+    EXPECT_EQ(buscado.trimmed(), codigo);
 }
 
 // Each box whose text goes to a column takes no more than that column
@@ -553,8 +601,7 @@ TEST_P(FormularioArticulos, CadaCajaTomaLoQueGuardaSuColumna) {
     Campo("IdRubro")->setText("10");
     TeclaEnVentana(descripcion, Qt::Key_F2);
     ASSERT_TRUE(f->pAceptar) << dialogos->mostrados.value(0).texto.toStdString();
-    EXPECT_EQ(c().Escalar("SELECT DESCRIPCION FROM V_MA_ARTICULOS WHERE CODIGOBARRA = ?",
-                          {Utilidades::FormatoCodigo("7790000000024", 25)})
+    EXPECT_EQ(c().Escalar("SELECT DESCRIPCION FROM V_MA_ARTICULOS WHERE CODIGOBARRA = ?", {"7790000000024"})
                   .toString(),
               vista);
 }
@@ -972,8 +1019,7 @@ TEST_P(FormularioArticulos, PrecioYCostoTecleadosSeGrabanComoSeLeen) {
         dialogos->mostrados.clear();
         TeclaEnVentana(caja, Qt::Key_F2);
         const QString columna = QString(k.campo) == "Precio" ? "PRECIO1" : "COSTO";
-        auto r = c().AbrirRecordset("SELECT " + columna + " FROM V_MA_ARTICULOS WHERE CODIGOBARRA = ?",
-                                    {Utilidades::FormatoCodigo(codigo, 25)});
+        auto r = c().AbrirRecordset("SELECT " + columna + " FROM V_MA_ARTICULOS WHERE CODIGOBARRA = ?", {codigo});
         if (!k.tomado) {
             EXPECT_FALSE(f->pAceptar);
             EXPECT_TRUE(r->Fin()) << "nothing saved";
@@ -1089,8 +1135,7 @@ TEST_P(FormularioArticulos, F2NoGrabaConUnaUtilidadRechazada) {
         ASSERT_EQ(cajas.textos.size(), k.cajas) << cajas.textos.join(" | ").toStdString();
         EXPECT_EQ(cajas.maximoApiladas, k.cajas ? 1 : 0);
         for (const QString& t : cajas.textos) EXPECT_TRUE(t.contains(QString::fromUtf8(k.mensaje))) << t.toStdString();
-        auto r = c().AbrirRecordset("SELECT PRECIO1 FROM V_MA_ARTICULOS WHERE CODIGOBARRA = ?",
-                                    {Utilidades::FormatoCodigo(codigo, 25)});
+        auto r = c().AbrirRecordset("SELECT PRECIO1 FROM V_MA_ARTICULOS WHERE CODIGOBARRA = ?", {codigo});
         if (!k.precio) {
             EXPECT_FALSE(f->pAceptar);
             EXPECT_TRUE(f->isVisible());

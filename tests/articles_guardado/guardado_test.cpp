@@ -647,16 +647,18 @@ TEST_P(GuardadoPrueba, ArticuloNuevoDeComprasTomaSuRenglonDeTipoC) {
 }
 
 // The new code must answer to no article by any of the codes an article is
-// found by: main barcode, box barcode and the four alternative ones.
+// found by: main barcode, box barcode and the four alternative ones, stored
+// right-aligned or as typed.
 TEST_P(GuardadoPrueba, CodigoNuevoQueYaAlcanzaAUnArticuloNoSeGraba) {
+    for (const bool alineada : {true, false})
     for (const char* columna : {"CODIGOBARRA", "CODIGOBARRADUN", "CODIGOBARRA1", "CODIGOBARRA2", "CODIGOBARRA3",
                                 "CODIGOBARRA4"}) {
-        SCOPED_TRACE(columna);
+        SCOPED_TRACE(std::string(columna) + (alineada ? " alineada" : " como se teclea"));
         c().Ejecutar("DELETE FROM V_MA_ARTICULOS");
         dialogos->mostrados.clear();
         c().Ejecutar(QString("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, ") + columna +
                          ") VALUES (?, 'CINCO', ?)",
-                     {FormatoCodigo("5", 25), FormatoCodigo("6", 25)});
+                     {FormatoCodigo("5", 25), alineada ? FormatoCodigo("6", 25) : QString("6")});
         FormularioFalso f;
         Pantalla(f);
         Guardado(f)->AltaArticulos();
@@ -775,10 +777,10 @@ TEST_P(GuardadoPrueba, EsperaDetenidaDiceQueElArticuloNoSeGuardo) {
         }
 }
 
-// A failed save is explained after its rollback by the kind of error: its
-// own message naming the field of the failing statement, which gets the
-// focus; any other error asks Abort, Retry or Ignore, and Retry runs the
-// whole save again.
+// A failed save of the screen is explained after its rollback by the kind
+// of error: its own message naming the field of the failing statement, which
+// gets the focus; any other error asks Abort, Retry or Ignore, and Retry runs
+// the whole save again.
 TEST_P(GuardadoPrueba, FalloDelGuardadoDiceSuClaseYEnfocaSuCampo) {
     const struct {
         const char* caso;
@@ -815,6 +817,9 @@ TEST_P(GuardadoPrueba, FalloDelGuardadoDiceSuClaseYEnfocaSuCampo) {
         dialogos->respuestas.enqueue(k.respuesta);
         FormularioFalso f;
         Pantalla(f);
+        f.Fijar("IdArticulo", "500");
+        f.miembros.mNuevo = true;
+        f.miembros.pIdLista = "1";
         auto g = Guardado(f);
         int fallas = 0;
         const bool unaVez = k.respuesta == Respuesta::Reintentar;
@@ -825,7 +830,7 @@ TEST_P(GuardadoPrueba, FalloDelGuardadoDiceSuClaseYEnfocaSuCampo) {
             EXPECT_TRUE(dialogos->mostrados.isEmpty());
             throw ErrorBaseDatos(ErrorApp{k.numero, "corte en " + tabla, "prueba"});
         };
-        g->AltaArticulos();
+        g->ActualizarDatos();
         ASSERT_EQ(dialogos->mostrados.size(), 1);
         const MensajeMostrado& m = dialogos->mostrados[0];
         EXPECT_TRUE(m.titulo.contains(k.titulo)) << m.titulo.toStdString();
@@ -839,6 +844,121 @@ TEST_P(GuardadoPrueba, FalloDelGuardadoDiceSuClaseYEnfocaSuCampo) {
         if (!k.guardado) {
             EXPECT_EQ(f.Campo("IdRubro"), "");
         }
+    }
+}
+
+// A failed creation says what the database said of the refused statement
+// (its first error) in a plain box with the program's title, whatever the
+// error's kind; nothing is written and no box takes the focus. Any other
+// error asks Abort, Retry or Ignore under "AltaArticulos", and Retry runs the
+// whole creation again.
+TEST_P(GuardadoPrueba, FalloDeLaAltaMuestraElPrimerError) {
+    const struct {
+        const char* caso;
+        int numero;              // 0: not a refused statement
+        const char* tabla;       // the statement that fails
+        int respuesta;
+        bool guardado;           // saved in the end (Retry)
+    } casos[] = {
+        {"clave duplicada", ErrorNativo::ClaveDuplicada, "V_MA_ARTICULOS", Respuesta::Aceptar, false},
+        {"nulo", ErrorNativo::NuloNoPermitido, "V_TA_RUBROS", Respuesta::Aceptar, false},
+        {"conversion", ErrorNativo::Conversion, "V_MA_PRECIOS", Respuesta::Aceptar, false},
+        {"otro", ErrorNativo::Otro, "V_TA_TIPOARTICULO", Respuesta::Aceptar, false},
+        {"no sentencia, abortar", 0, "V_MA_ARTICULOS", Respuesta::Abortar, false},
+        {"no sentencia, reintentar", 0, "V_MA_ARTICULOS", Respuesta::Reintentar, true},
+    };
+    Cfg("Tavl_ListaPR", "1");
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.caso);
+        c().Ejecutar("DELETE FROM V_MA_ARTICULOS");
+        c().Ejecutar("DELETE FROM V_MA_PRECIOS");
+        c().Ejecutar("DELETE FROM V_TA_RUBROS");
+        c().Ejecutar("DELETE FROM V_TA_TIPOARTICULO");
+        c().Ejecutar("DELETE FROM AUX_ERR");
+        dialogos->mostrados.clear();
+        dialogos->respuestas.clear();
+        dialogos->respuestas.enqueue(k.respuesta);
+        FormularioFalso f;
+        Pantalla(f);
+        auto g = Guardado(f);
+        int fallas = 0;
+        const bool unaVez = k.respuesta == Respuesta::Reintentar;
+        g->antesDeEscribir = [&](const QString& tabla) {
+            if (tabla.compare(k.tabla, Qt::CaseInsensitive) != 0 || (unaVez && fallas > 0)) return;
+            ++fallas;
+            EXPECT_TRUE(dialogos->mostrados.isEmpty());
+            if (k.numero == 0) throw std::runtime_error(("fallo en " + tabla).toStdString());
+            throw ErrorBaseDatos(ErrorApp{k.numero, "corte en " + tabla, "prueba"});
+        };
+        g->AltaArticulos();
+        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        const MensajeMostrado& m = dialogos->mostrados[0];
+        if (k.numero != 0) {
+            EXPECT_EQ(m.texto, QString("corte en ") + k.tabla);
+            EXPECT_EQ(m.estilo, Estilo::SoloAceptar);
+            EXPECT_EQ(m.titulo, "");
+        } else {
+            EXPECT_TRUE(m.texto.contains(QString("fallo en ") + k.tabla)) << m.texto.toStdString();
+            EXPECT_EQ(m.estilo & 0xF, Estilo::AbortarReintentarIgnorar);
+            EXPECT_TRUE(m.titulo.contains("AltaArticulos")) << m.titulo.toStdString();
+        }
+        EXPECT_EQ(f.enfocado, "");
+        EXPECT_EQ(f.miembros.mErrorValidacion, !k.guardado);
+        EXPECT_EQ(Filas("V_MA_ARTICULOS"), k.guardado ? 1 : 0);
+        EXPECT_EQ(Filas("V_MA_PRECIOS"), k.guardado ? 1 : 0);
+        EXPECT_EQ(Filas("V_TA_RUBROS"), k.guardado ? 1 : 0);
+        EXPECT_EQ(Filas("AUX_ERR"), 1);
+        EXPECT_EQ(f.Campo("IdArticulo"), k.guardado ? "1" : "");
+    }
+}
+
+// What the operator typed is stored as typed, the word "null" in any case
+// included, by the creation, the change with and without its list row and
+// the save of a new article, in the article row and its price row.
+TEST_P(GuardadoPrueba, NullTecleadoSeGuardaComoTexto) {
+    Cfg("Tavl_ListaPR", "1");
+    ArticuloGuardado("77", "7790001");
+    ArticuloGuardado("78", "7790002");
+    c().Ejecutar("INSERT INTO V_MA_PRECIOS (IDLISTA, TIPOLISTA, IDARTICULO, COSTO) VALUES ('   1', 'V', ?, 1)",
+                 {FormatoCodigo("78", 25)});
+    enum Camino { Alta, CambioSinRenglon, CambioConRenglon, Nuevo };
+    for (const Camino camino : {Alta, CambioSinRenglon, CambioConRenglon, Nuevo}) {
+        SCOPED_TRACE(int(camino));
+        const QString descripcion = QStringList{"null", "NULL", "Null", "nUlL"}[int(camino)];
+        FormularioFalso f;
+        Pantalla(f);
+        f.Fijar("Descripcion", descripcion);
+        f.Fijar("CuentaProveedor", "null");
+        f.Fijar("RutaImagen", "NULL");
+        QString articulo;
+        if (camino == CambioSinRenglon || camino == CambioConRenglon) {
+            articulo = camino == CambioSinRenglon ? "77" : "78";
+            f.Fijar("IdArticulo", articulo);
+            f.Fijar("IdFamilia", "null");
+            f.miembros.mExiste = true;
+        } else if (camino == Nuevo) {
+            articulo = "500";
+            f.Fijar("IdArticulo", articulo);
+            f.miembros.mNuevo = true;
+            f.miembros.pIdLista = "1";
+        }
+        auto g = Guardado(f);
+        camino == Alta ? g->AltaArticulos() : g->ActualizarDatos();
+        ASSERT_FALSE(f.miembros.mErrorValidacion) << dialogos->mostrados.value(0).texto.toStdString();
+        const QString a = camino == Alta ? f.miembros.CodArtNuevo : FormatoCodigo(articulo, 25);
+        auto rs = c().AbrirRecordset("SELECT * FROM V_MA_ARTICULOS WHERE IDARTICULO = ?", {a});
+        ASSERT_FALSE(rs->Fin());
+        EXPECT_EQ(rs->Texto("DESCRIPCION"), descripcion);
+        EXPECT_EQ(rs->Texto("CUENTAPROVEEDOR"), "null");
+        EXPECT_EQ(rs->Texto("RUTAIMAGEN"), "NULL");
+        if (camino == CambioSinRenglon || camino == CambioConRenglon) {
+            EXPECT_EQ(rs->Texto("IDFAMILIA"), "null");
+        }
+        c().CerrarRecordset(rs);
+        const QVariant precio =
+            Valor("SELECT DESCRIPCIONARTICULO FROM V_MA_PRECIOS WHERE IDARTICULO = ? AND IDLISTA = '   1'", {a});
+        EXPECT_FALSE(precio.isNull());
+        EXPECT_EQ(precio.toString(), descripcion);
     }
 }
 

@@ -216,8 +216,9 @@ TEST_F(Cuotas, CancelarNoTocaLosValores) {
 }
 
 // "Adicionar Cuotas" shown: each amount typed in its box, then "Aceptar"
-// clicked. Read as the program writes amounts; "48.400" asked and a sign
-// refused, the dialog open with the text; what it takes is what the box shows.
+// clicked. Read as the program writes amounts, a sign taken; "48.400" asked
+// and a fraction of a cent refused, the dialog open with the text; what it
+// takes is what the box shows.
 TEST_F(Cuotas, ImporteTecleadoEnLaVentana) {
     const struct {
         const char* tecleado;
@@ -229,7 +230,8 @@ TEST_F(Cuotas, ImporteTecleadoEnLaVentana) {
         {"48400", "48400,00", "48400", {}},
         {"1500,25", "1500,25", "1500.25", {}},
         {"48.400", "48.400", nullptr, QString::fromUtf8("¿cuál quiso decir?")},
-        {"-5", "-5", nullptr, QString::fromUtf8("es un importe negativo")},
+        {"-5", "-5,00", "-5", {}},
+        {"-1.500,25", "-1500,25", "-1500.25", {}},
         {"0,001", "0,001", nullptr, QString::fromUtf8("tiene más decimales de los que admite este importe (dos decimales)")},
         {"0,005", "0,005", nullptr, QString::fromUtf8("tiene más decimales de los que admite este importe (dos decimales)")},
         {"48.400,5", "48400,50", "48400.5", {}},
@@ -264,7 +266,7 @@ TEST_F(Cuotas, ImporteTecleadoEnLaVentana) {
         EXPECT_TRUE(dialogos->mostrados.isEmpty());
         EXPECT_TRUE(f.pAcepto);
         EXPECT_EQ(f.pImporte, Moneda::DesdeTexto(k.tomado));
-        EXPECT_EQ(f.pImporte, LeerImporteTecleado(f.txtImporte->text(), ReglaImporte{}).importe);
+        EXPECT_EQ(f.pImporte, LeerImporteTecleado(f.txtImporte->text(), ReglaImporte{true, 2}).importe);
     }
 }
 
