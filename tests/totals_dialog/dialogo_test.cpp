@@ -455,33 +455,48 @@ TEST_P(Cuotas, UnPagoParcialLlevaSuParteDelRecargo) {
     }
 }
 
+// The payment grid's card row takes what the instalments dialog accepted:
+// the whole amount with its surcharge, or a part with its share of it.
 TEST_P(Cuotas, LaGrillaDePagosAbreLasCuotas) {
     MediosBasicos();
     Escalones({{1, 0}, {3, 10}});
     Config("PIVA", "0");
-    Guion guion([](QDialog& dlg) {
-        auto& f = dynamic_cast<FrmCuotas&>(dlg);
-        EXPECT_EQ(f.pTotalTjt, M("1000")) << "the shortfall, from the balance";
-        f.PonerTexto("CUOTAS", "3");
-        f.CampoValida(f.txtfields[0]);
-        f.CmdAceptar->click();
-    });
-    CierreMemoria m;
-    m.d.pParcial = M("1000");
-    m.d.pNetoGravado = M("1000");
-    m.d.pAlicIVA = "0";
-    m.d.Cargar();
-    m.v.PonerTexto("TxtAux1", "TJ");
-    int k = 13;
-    m.d.TxtAux1_KeyPress(k);
-    EXPECT_EQ(guion.veces, 1);
-    EXPECT_EQ(m.g.TextMatrix(1, 13), "@100");
-    EXPECT_EQ(m.g.TextMatrix(1, 11), "3");
-    EXPECT_EQ(Utilidades::TextoAMoneda(m.g.TextMatrix(1, 7)), M("1100"));
-    EXPECT_EQ(m.g.Rows(), 3) << "the pair was completed without typing the amount";
-    bool e = false;
-    m.d.ObtieneTotales(e);
-    EXPECT_EQ(m.v.Texto("TxtImporteRecargo"), L("100.00"));
+    const struct {
+        const char* importe; // typed over IMPORTE; null: left as computed
+        const char* fila;
+        const char* recargo;
+    } casos[] = {{nullptr, "1100", "100.00"}, {"600", "600", "54.55"}};
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.importe ? k.importe : "whole");
+        Guion guion([&](QDialog& dlg) {
+            auto& f = dynamic_cast<FrmCuotas&>(dlg);
+            EXPECT_EQ(f.pTotalTjt, M("1000")) << "the shortfall, from the balance";
+            f.PonerTexto("CUOTAS", "3");
+            f.CampoValida(f.txtfields[0]);
+            if (k.importe) {
+                f.PonerTexto("IMPORTE", k.importe);
+                f.CampoValida(f.txtfields[1]);
+            }
+            f.CmdAceptar->click();
+        });
+        CierreMemoria m;
+        m.d.pParcial = M("1000");
+        m.d.pNetoGravado = M("1000");
+        m.d.pAlicIVA = "0";
+        m.d.Cargar();
+        m.v.PonerTexto("TxtAux1", "TJ");
+        int tecla = 13;
+        m.d.TxtAux1_KeyPress(tecla);
+        EXPECT_EQ(guion.veces, 1);
+        EXPECT_EQ(Utilidades::TextoAMoneda(m.g.TextMatrix(1, 13).mid(1)), M(k.recargo));
+        EXPECT_TRUE(m.g.TextMatrix(1, 13).startsWith('@'));
+        EXPECT_EQ(m.g.TextMatrix(1, 11), "3");
+        EXPECT_EQ(Utilidades::TextoAMoneda(m.g.TextMatrix(1, 7)), M(k.fila));
+        EXPECT_EQ(m.g.Rows(), 3) << "the pair was completed without typing the amount";
+        bool e = false;
+        m.d.ObtieneTotales(e);
+        EXPECT_EQ(m.v.Texto("TxtImporteRecargo"), L(k.recargo));
+    }
 }
 
 // ---------------------------------------------------------------------------
