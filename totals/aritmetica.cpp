@@ -96,10 +96,11 @@ Moneda clsTotales::ImporteSinAlicIva(Moneda Importe, double Alic) {
     return ADinero(Importe.ADouble() / (Alic / 100 + 1));
 }
 
-Moneda clsTotales::ImporteConIvaSegunLetra(Moneda Importe, const QString& Letra, bool /*Exento*/,
+Moneda clsTotales::ImporteConIvaSegunLetra(Moneda Importe, const QString& Letra, bool Exento,
                                            bool ClienteExentoIVA, double Alic) const {
     const double tasa = Alic != 0 ? Alic : gAlicIVA;
-    if (Igual(Letra, "B") && !ClienteExentoIVA) return ImporteConIva(Importe, tasa);
+    // An exempt amount bears no VAT, as ImporteSinIvaSegunLetra takes none out of it.
+    if (Igual(Letra, "B") && !Exento && !ClienteExentoIVA) return ImporteConIva(Importe, tasa);
     return Importe;
 }
 

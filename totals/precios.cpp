@@ -270,28 +270,46 @@ Moneda clsTotales::ImporteLista(const QString& idLista, short& ClasePR, const QS
                 const QString d = Texto(*rs, "FHDTODESDE").trimmed(), h = Texto(*rs, "FHDTOHASTA").trimmed();
                 const QDate desde = rs->Fecha("FHDTODESDE"), hasta = rs->Fecha("FHDTOHASTA");
                 if (!d.isEmpty() && !h.isEmpty() && desde.isValid() && hasta.isValid()) {
-                    const QDateTime ahora = FechaServidor();
-                    conFechas = hasta >= desde && desde.startOfDay() <= ahora && hasta.startOfDay() >= ahora.date().startOfDay();
+                    // A dated discount is the one in force on the voucher's
+                    // day (a purchase entered later keeps its own), by whole
+                    // days; a voucher date that is no date falls back to today.
+                    QDate dia = MomentoDeTexto(a.FechaCPte).date();
+                    if (!dia.isValid()) dia = FechaServidor().date();
+                    conFechas = hasta >= desde && desde <= dia && hasta >= dia;
                 } else {
                     conFechas = d.isEmpty() && h.isEmpty();
                 }
             });
-            auto aplicar = [&](const char* campo) {
-                paso([&] { precio -= ImportePorcentajeDto(precio, Utilidades::TextoADoble(Texto(*rs, campo))); });
-            };
-            if (conFechas)
-                for (const char* campo : {"DTO4", "DTO5", "DTO6"}) aplicar(campo);
-            if (!NoCalculaDescuentos)
-                for (const char* campo : {"DTO7", "DTO8", "DTO9"}) aplicar(campo);
-            for (const char* campo : {"REC1", "REC2", "REC3"})
+            // The grid's columns say what was applied: a discount out of its
+            // period, or not computed, shows 0.
+            double aplicado[9] = {};
+            auto aplicar = [&](int i, const char* campo) {
                 paso([&] {
-                    precio = ADinero(precio.ADouble() * (Utilidades::TextoADoble(Texto(*rs, campo)) / 100 + 1));
+                    aplicado[i] = Utilidades::TextoADoble(Texto(*rs, campo));
+                    precio -= ImportePorcentajeDto(precio, aplicado[i]);
                 });
+            };
+            if (conFechas) {
+                int i = 0;
+                for (const char* campo : {"DTO4", "DTO5", "DTO6"}) aplicar(i++, campo);
+            }
+            if (!NoCalculaDescuentos) {
+                int i = 3;
+                for (const char* campo : {"DTO7", "DTO8", "DTO9"}) aplicar(i++, campo);
+            }
+            {
+                int i = 6;
+                for (const char* campo : {"REC1", "REC2", "REC3"}) {
+                    paso([&] {
+                        aplicado[i] = Utilidades::TextoADoble(Texto(*rs, campo));
+                        precio = ADinero(precio.ADouble() * (aplicado[i] / 100 + 1));
+                    });
+                    ++i;
+                }
+            }
             paso([&] {
                 if (!g) return;
-                int col = 53;
-                for (const char* campo : {"DTO4", "DTO5", "DTO6", "DTO7", "DTO8", "DTO9", "REC1", "REC2", "REC3"})
-                    g->SetTextMatrix(g->Row, col++, TextoDoble(Utilidades::TextoADoble(Texto(*rs, campo))));
+                for (int i = 0; i < 9; ++i) g->SetTextMatrix(g->Row, 53 + i, TextoDoble(aplicado[i]));
             });
         }
     }

@@ -190,9 +190,21 @@ bool CierreTotales::DatosValidos() {
 }
 
 void CierreTotales::CargarValores() {
-    // The percentages stay as the validation of their fields just took
-    // them: a field shows its percentage rounded, and reading that text
-    // back would change the discount handed back.
+    // The percentages as their boxes show them. A discount typed as an
+    // amount keeps its amount: the computation goes on from that amount, not
+    // from the rounded percentage now handed back.
+    auto mostrado = [&](const char* campo, double& p) {
+        const double visto = M(campo).ADouble();
+        if (&p == &pDescuento) {
+            if (descuentoTecleado_ && descuentoTecleado_->porcentaje == p) descuentoTecleado_->porcentaje = visto;
+            if (mUltimoDescuento == QString::number(p, 'g', 17)) mUltimoDescuento = QString::number(visto, 'g', 17);
+        }
+        p = visto;
+    };
+    mostrado("PorcentDescuento", pDescuento);
+    mostrado("PorcentDescuento1", pDescuento1);
+    mostrado("PorcentDescuento2", pDescuento2);
+    mostrado("PorcentDescuento3", pDescuento3);
     pParcial = M("Parcial");
     pImporteDescuento = M("ImpDescuento");
     pImporteDescuento1 = M("ImpDescuento1");

@@ -205,6 +205,7 @@ void CierreTotales::Cargar() {
     const QString rutina = "Form_Load";
     auto paso = [&](const std::function<void()>& f) { return EjecutarPaso(rutina, f) != Desenlace::Abandonado; };
     const Sesion& s = gSesion();
+    percepcionesAlCargar_ = !pPercepcionIVA.EsCero() || !pPercepcionIBrutos.EsCero();
     if (!paso([&] {
             mContadorSolapa = 0;
             if (TextoAMoneda(pAlicIVA).EsCero()) pAlicIVA = Cfg("PIVA");

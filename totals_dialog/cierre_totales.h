@@ -206,6 +206,9 @@ private:
     int filaEditor_ = 0, columnaEditor_ = 0; // the cell the editor was opened on
     bool cargado_ = false;
     bool descuentoCambiado_ = false;
+    // The voucher came with perceptions: one the discount took to zero (its
+    // net at or under the minimum) comes back when the net does.
+    bool percepcionesAlCargar_ = false;
     bool focoEnCampo_ = false; // a totals field has the focus (mIndiceFoco)
     // The texts the computation last wrote in the percentage fields: left
     // as written, a field keeps the value behind its rounded text.

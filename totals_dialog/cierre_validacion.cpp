@@ -262,7 +262,8 @@ void CierreTotales::CasoTotales(const QString& df, const QString& control, const
         }
         if (!mAceptando && (p <= 0 || mRecalcularIVA)) {
             CalcularTotales(true, true);
-            if (!pEsProveedores && (pPercepcionIVA > Moneda() || pPercepcionIBrutos > Moneda())) {
+            if (!pEsProveedores &&
+                (pPercepcionIVA > Moneda() || pPercepcionIBrutos > Moneda() || percepcionesAlCargar_)) {
                 const bool forzar = descuentoCambiado_;
                 descuentoCambiado_ = false;
                 RecalculaPercepcion(forzar);
@@ -430,7 +431,7 @@ void CierreTotales::Resalta(int lIndex, bool Resaltado) {
 void CierreTotales::RecalculaPercepcion(bool ForzarRecalcular) {
     if (pDescuento == 0 && !ForzarRecalcular) return;
     if (pEsProveedores) return;
-    if (pPercepcionIVA.EsCero() && pPercepcionIBrutos.EsCero()) return;
+    if (pPercepcionIVA.EsCero() && pPercepcionIBrutos.EsCero() && !percepcionesAlCargar_) return;
     auto base = [&] { return M("NetoGravado") + M("ImpuestoInt") + M("ITC"); };
     auto leer = [&](const QString& codigo, QVariant& tasa, Moneda& minimo) {
         auto rs = gConexion().AbrirRecordset("SELECT PERCEPCION, MINIMONOIMPONIBLE FROM V_TA_PERCEPCION WHERE "

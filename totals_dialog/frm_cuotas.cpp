@@ -207,10 +207,14 @@ bool FrmCuotas::CuotaValida() {
     return false;
 }
 
-void FrmCuotas::CalculaRecargo() {
+Moneda FrmCuotas::RecargoDelTotal() const {
     const Moneda base = percepcionesExcluidas_ ? pTotalTjt - pTotalPer : pTotalTjt;
     const double recargo = base.Multiplicar(pRecargoTjt, Redondeo::MitadPar).ADouble() / 100.0;
-    PonerTexto("RECARGO", FmtMoneda(Moneda::DesdeDouble(recargo, Redondeo::MitadPar).TextoSql(), -1, false));
+    return TextoAMoneda(FmtMoneda(Moneda::DesdeDouble(recargo, Redondeo::MitadPar).TextoSql(), -1, false));
+}
+
+void FrmCuotas::CalculaRecargo() {
+    PonerTexto("RECARGO", FmtMoneda(RecargoDelTotal(), -1, false));
     PonerTexto("IMPORTE", cierre::TextoPlano(pTotalTjt + TextoAMoneda(Texto("RECARGO"))));
 }
 
@@ -240,9 +244,19 @@ void FrmCuotas::CampoValida(QLineEdit* Texto) {
             if (v <= Moneda()) mensaje = "Debe ingresar un valor mayor a cero!!!";
             else if (v > TextoAMoneda(this->Texto("RECARGO")) + pTotalTjt)
                 mensaje = "Importe Incorrecto, no puede superar el total mas recargos";
-            else if (v.Redondear(2, Redondeo::MitadPar) <
-                     (TextoAMoneda(this->Texto("RECARGO")) + pTotalTjt - pTotalPer).Redondear(2, Redondeo::MitadPar))
-                PonerTexto("RECARGO", cierre::TextoPlano(v.Multiplicar(pRecargoTjt, Redondeo::MitadPar).ADouble() / 100.0));
+            else {
+                // A part of the whole amount carries its share of the whole
+                // surcharge: the amount typed already holds it, so paying
+                // less never costs more surcharge than paying it all.
+                const Moneda recargo = RecargoDelTotal();
+                const Moneda entero = pTotalTjt + recargo;
+                if (v.Redondear(2, Redondeo::MitadPar) < entero.Redondear(2, Redondeo::MitadPar)) {
+                    const Moneda parte = Moneda::DesdeDiezmilesimos(DividirRedondeando(
+                        __int128(recargo.Diezmilesimos()) * v.Diezmilesimos(), entero.Diezmilesimos(),
+                        Redondeo::MitadPar));
+                    PonerTexto("RECARGO", FmtMoneda(parte, -1, false));
+                }
+            }
         }
     });
     if (mensaje.isEmpty()) return;

@@ -2,7 +2,7 @@
 // "Cobranzas con Tarjetas de Crédito. ": the instalments of a card payment.
 // Shows the card account's tiers (instalments and surcharge percent, at most
 // 24), picks the first tier at or above the typed count, computes surcharge
-// and amount, takes a lower amount (the surcharge follows it) and the card
+// and amount, takes a lower amount (with its share of the surcharge) and the card
 // data. The opener sets pCuenta, pTotalTjt and pTotalPer, calls Cargar, shows
 // it and reads pAceptar, pRecargoTjt and the fields.
 
@@ -38,6 +38,9 @@ public:
     void CargarCuotas();
     bool CuotaValida();
     void CalculaRecargo();
+    // The surcharge of the whole card amount at the chosen tier, as RECARGO
+    // shows it.
+    Moneda RecargoDelTotal() const;
     void CampoValida(QLineEdit* Texto);
     bool ErrorValidacion() const { return error_; }
 

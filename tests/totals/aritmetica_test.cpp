@@ -56,7 +56,7 @@ TEST_P(AritmeticaTest, TasasYDescuentos) {
     };
     const Caso casos[] = {
         {"con IVA B", t.ImporteConIvaSegunLetra(M("100"), "B"), M("121")},
-        {"con IVA B exento", t.ImporteConIvaSegunLetra(M("100"), "b", true), M("121")},
+        {"con IVA B exento", t.ImporteConIvaSegunLetra(M("100"), "b", true), M("100")},
         {"con IVA cliente exento", t.ImporteConIvaSegunLetra(M("100"), "B", false, true), M("100")},
         {"con IVA C", t.ImporteConIvaSegunLetra(M("100"), "C"), M("100")},
         {"con IVA alicuota propia", t.ImporteConIvaSegunLetra(M("100"), "B", false, false, 10.5), M("110.5")},

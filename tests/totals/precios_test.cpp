@@ -225,17 +225,23 @@ TEST_P(PreciosTest, DescuentosYRecargosDeProveedorEnCascada) {
         QVariant desde, hasta;
         bool noCalcula;
         const char* precio;
+        const char* dto4; // what the grid shows as applied
+        const char* dto7;
     };
     const QVariant nula(QMetaType::fromType<QDate>());
-    // The price is worked out on the PC's day, which may be the next one by
-    // then: the period in force holds on both.
-    const QDate hoy = QDate::currentDate();
+    // The purchase is of 10/03/2026 (Compra): the period is judged on that
+    // day, by whole days, whatever today is.
+    auto dia = [](int mes, int d) { return QVariant(QDate(2026, mes, d)); };
     const Caso casos[] = {
-        {"sin periodo", nula, nula, false, "81"},
-        {"periodo vigente", hoy.addDays(-1), hoy.addDays(1), false, "81"},
-        {"un solo extremo", hoy.addDays(-1), nula, false, "90"},
-        {"periodo invertido", hoy, hoy.addDays(-1), false, "90"},
-        {"sin calcular 7 a 9", nula, nula, true, "90"},
+        {"sin periodo", nula, nula, false, "81", "10", "10"},
+        {"periodo vigente", dia(3, 1), dia(3, 31), false, "81", "10", "10"},
+        {"termina el dia del comprobante", dia(3, 1), dia(3, 10), false, "81", "10", "10"},
+        {"empieza el dia del comprobante", dia(3, 10), dia(3, 31), false, "81", "10", "10"},
+        {"periodo vencido", dia(2, 1), dia(3, 9), false, "90", "0", "10"},
+        {"periodo futuro", dia(3, 11), dia(4, 30), false, "90", "0", "10"},
+        {"un solo extremo", dia(3, 1), nula, false, "90", "0", "10"},
+        {"periodo invertido", dia(3, 10), dia(3, 9), false, "90", "0", "10"},
+        {"sin calcular 7 a 9", nula, nula, true, "90", "10", "0"},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
@@ -248,8 +254,9 @@ TEST_P(PreciosTest, DescuentosYRecargosDeProveedorEnCascada) {
         short clase = 1;
         EXPECT_EQ(t.ImporteLista("1", clase, "A1", a), M(k.precio));
         EXPECT_EQ(a.Precio_Lista, M("100"));
-        EXPECT_EQ(g.TextMatrix(1, 53), "10") << "written whether applied or not";
-        EXPECT_EQ(g.TextMatrix(1, 56), "10");
+        EXPECT_EQ(g.TextMatrix(1, 53), k.dto4);
+        EXPECT_EQ(g.TextMatrix(1, 56), k.dto7);
+        EXPECT_EQ(g.TextMatrix(1, 59), "0");
         EXPECT_EQ(a.PrecioConIVA, clsTotales::ImporteConIva(M(k.precio), 21));
     }
     Modificar("DTO4 = 0, DTO7 = 0, REC1 = 10, REC2 = 10");
@@ -289,6 +296,39 @@ TEST_P(PreciosTest, CompraDelMaestroConSusDescuentosYRecargos) {
         EXPECT_EQ(g.TextMatrix(1, 56), "10");
         EXPECT_EQ(g.TextMatrix(1, 59), "5");
         EXPECT_EQ(dialogos->mostrados.size(), *lista ? 1 : 0) << "the list's fallback asks once";
+    }
+}
+
+// A list row's dated discount is the one in force on the purchase's day: a
+// line of 10/03/2026 takes March's 20 % (160), one of April does not, and
+// the grid shows the discount applied, never the master row's, which a
+// list row stands in for.
+TEST_P(PreciosTest, DescuentoFechadoSeJuzgaAlDiaDelComprobante) {
+    c().Ejecutar("UPDATE V_MA_ARTICULOS SET PRECIO1 = 100, DTO4 = 10, DTO7 = 10, REC1 = 5 WHERE IDARTICULO = 'A2'");
+    Lista("   1", "V", {{"PRECIO1", 200}, {"DTO4", 20}, {"FHDTODESDE", QDate(2026, 3, 1)},
+                       {"FHDTOHASTA", QDate(2026, 3, 31)}},
+          "A2");
+    const struct {
+        const char* fecha;
+        const char* precio;
+        const char* dto4;
+    } casos[] = {
+        {"10/03/2026", "160", "20"},
+        {"31/03/2026 18:30:00", "160", "20"},
+        {"10/04/2026", "200", "0"},
+        {"28/02/2026 23:59:00", "200", "0"},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.fecha);
+        clsTotales t(c());
+        GrillaLineas g(2, ColumnasGrilla::Articulos);
+        clsTotales::ArgumentosLista a = Compra(g);
+        a.FechaCPte = k.fecha;
+        short clase = 1;
+        EXPECT_EQ(t.ImporteLista("1", clase, "A2", a), M(k.precio));
+        EXPECT_EQ(g.TextMatrix(1, 53), k.dto4);
+        for (int col : {54, 55, 56, 57, 58, 59, 60, 61}) EXPECT_EQ(g.TextMatrix(1, col), "0") << col;
+        EXPECT_TRUE(dialogos->mostrados.isEmpty());
     }
 }
 

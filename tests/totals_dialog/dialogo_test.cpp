@@ -278,9 +278,10 @@ TEST_P(Cuotas, EscalonesYRecargo) {
         }
     }
     EXPECT_TRUE(f.TxtBilletes[1]->styleSheet().contains("yellow"));
-    // A lower amount carries its own surcharge; above total plus surcharge is refused.
+    // A lower amount carries its share of the surcharge (600 of 1100 holds
+    // 54,55 of the 100); above total plus surcharge is refused.
     EXPECT_TRUE(Validar(f, "IMPORTE", "600"));
-    EXPECT_EQ(Utilidades::TextoAMoneda(f.Texto("RECARGO")), M("60"));
+    EXPECT_EQ(f.Texto("RECARGO"), L("54.55"));
     EXPECT_FALSE(Validar(f, "IMPORTE", "1200"));
     EXPECT_EQ(dialogos->mostrados.value(0).texto, "Importe Incorrecto, no puede superar el total mas recargos");
 }
@@ -410,33 +411,92 @@ TEST_P(Cuotas, CamposConColoresYFiltroDeTeclas) {
     EXPECT_FALSE(f.pAceptar);
 }
 
+// Through the window: a part of the card amount, typed over IMPORTE and
+// confirmed with Return, carries its share of the surcharge of the whole,
+// which is what acceptance hands back; paying less never costs more
+// surcharge (1099,99 and 1100 both 100,00), whatever the perceptions.
+TEST_P(Cuotas, UnPagoParcialLlevaSuParteDelRecargo) {
+    Escalones({{1, 0}, {3, 10}});
+    const struct {
+        const char* percepciones;
+        bool excluidas;
+        const char* importe;
+        const char* recargo;
+    } casos[] = {
+        {"0", false, "1100", "100.00"},   {"0", false, "1099,99", "100.00"}, {"0", false, "600", "54.55"},
+        {"0", false, "110", "10.00"},     {"100", false, "1050", "95.45"},   {"100", false, "999,99", "90.91"},
+        {"100", true, "1090", "90.00"},   {"100", true, "600", "49.54"},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(std::string(k.importe) + " / percepciones " + k.percepciones + (k.excluidas ? " excluidas" : ""));
+        Config("NoIncluirPercepcionEnCoefTJT", k.excluidas ? "SI" : "NO");
+        FrmCuotas f;
+        f.pTotalPer = M(k.percepciones);
+        Abrir(f);
+        f.show();
+        QApplication::setActiveWindow(&f);
+        ActivarVentana(&f);
+        QLineEdit* cuotas = f.Campo("CUOTAS");
+        QLineEdit* importe = f.Campo("IMPORTE");
+        ClicEnVentana(cuotas);
+        EscribirEnVentana(cuotas, "3");
+        TeclaEnVentana(&f, Qt::Key_Return);
+        ASSERT_TRUE(importe->hasFocus());
+        TeclaEnVentana(importe, Qt::Key_A, Qt::ControlModifier);
+        TeclaEnVentana(importe, Qt::Key_Backspace);
+        EscribirEnVentana(importe, k.importe);
+        TeclaEnVentana(&f, Qt::Key_Return);
+        EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
+        EXPECT_EQ(f.Texto("RECARGO"), L(k.recargo));
+        TeclaEnVentana(&f, Qt::Key_F2);
+        ASSERT_TRUE(f.pAceptar);
+        EXPECT_EQ(f.pRecargoTjt, M(k.recargo));
+        EXPECT_EQ(Utilidades::TextoAMoneda(f.Texto("IMPORTE")), Utilidades::TextoAMoneda(k.importe));
+    }
+}
+
+// The payment grid's card row takes what the instalments dialog accepted:
+// the whole amount with its surcharge, or a part with its share of it.
 TEST_P(Cuotas, LaGrillaDePagosAbreLasCuotas) {
     MediosBasicos();
     Escalones({{1, 0}, {3, 10}});
     Config("PIVA", "0");
-    Guion guion([](QDialog& dlg) {
-        auto& f = dynamic_cast<FrmCuotas&>(dlg);
-        EXPECT_EQ(f.pTotalTjt, M("1000")) << "the shortfall, from the balance";
-        f.PonerTexto("CUOTAS", "3");
-        f.CampoValida(f.txtfields[0]);
-        f.CmdAceptar->click();
-    });
-    CierreMemoria m;
-    m.d.pParcial = M("1000");
-    m.d.pNetoGravado = M("1000");
-    m.d.pAlicIVA = "0";
-    m.d.Cargar();
-    m.v.PonerTexto("TxtAux1", "TJ");
-    int k = 13;
-    m.d.TxtAux1_KeyPress(k);
-    EXPECT_EQ(guion.veces, 1);
-    EXPECT_EQ(m.g.TextMatrix(1, 13), "@100");
-    EXPECT_EQ(m.g.TextMatrix(1, 11), "3");
-    EXPECT_EQ(Utilidades::TextoAMoneda(m.g.TextMatrix(1, 7)), M("1100"));
-    EXPECT_EQ(m.g.Rows(), 3) << "the pair was completed without typing the amount";
-    bool e = false;
-    m.d.ObtieneTotales(e);
-    EXPECT_EQ(m.v.Texto("TxtImporteRecargo"), L("100.00"));
+    const struct {
+        const char* importe; // typed over IMPORTE; null: left as computed
+        const char* fila;
+        const char* recargo;
+    } casos[] = {{nullptr, "1100", "100.00"}, {"600", "600", "54.55"}};
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.importe ? k.importe : "whole");
+        Guion guion([&](QDialog& dlg) {
+            auto& f = dynamic_cast<FrmCuotas&>(dlg);
+            EXPECT_EQ(f.pTotalTjt, M("1000")) << "the shortfall, from the balance";
+            f.PonerTexto("CUOTAS", "3");
+            f.CampoValida(f.txtfields[0]);
+            if (k.importe) {
+                f.PonerTexto("IMPORTE", k.importe);
+                f.CampoValida(f.txtfields[1]);
+            }
+            f.CmdAceptar->click();
+        });
+        CierreMemoria m;
+        m.d.pParcial = M("1000");
+        m.d.pNetoGravado = M("1000");
+        m.d.pAlicIVA = "0";
+        m.d.Cargar();
+        m.v.PonerTexto("TxtAux1", "TJ");
+        int tecla = 13;
+        m.d.TxtAux1_KeyPress(tecla);
+        EXPECT_EQ(guion.veces, 1);
+        EXPECT_EQ(Utilidades::TextoAMoneda(m.g.TextMatrix(1, 13).mid(1)), M(k.recargo));
+        EXPECT_TRUE(m.g.TextMatrix(1, 13).startsWith('@'));
+        EXPECT_EQ(m.g.TextMatrix(1, 11), "3");
+        EXPECT_EQ(Utilidades::TextoAMoneda(m.g.TextMatrix(1, 7)), M(k.fila));
+        EXPECT_EQ(m.g.Rows(), 3) << "the pair was completed without typing the amount";
+        bool e = false;
+        m.d.ObtieneTotales(e);
+        EXPECT_EQ(m.v.Texto("TxtImporteRecargo"), L(k.recargo));
+    }
 }
 
 // ---------------------------------------------------------------------------

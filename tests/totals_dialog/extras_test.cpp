@@ -5,6 +5,7 @@
 
 #include "ayuda_cierre.h"
 #include "importe_tecleado.h"
+#include "operador.h"
 #include "frm_mv_ventas_totales.h"
 #include "frmcotiz.h"
 #include "lib_clscons3.h"
@@ -67,6 +68,48 @@ TEST_P(ExtrasCierre, PercepcionesRecalculadas) {
     p.d.Cargar();
     p.d.RecalculaPercepcion(true);
     EXPECT_EQ(p.d.pPercepcionIVA, M("1"));
+}
+
+// Through the window: a VAT perception of 3 % with a minimum of 950 on a
+// net of 1.000 is 30; a 10 % discount takes the net to 900 and the
+// perception to 0; the discount taken back brings the net and the 30 back.
+TEST_P(ExtrasCierre, PercepcionQueElDescuentoAnuloVuelveConElNeto) {
+    Percepcion("1", "3", "950");
+    FrmMvVentasTotales d;
+    d.pParcial = M("1000");
+    d.pNetoGravado = M("1000");
+    d.pAlicIVA = "21";
+    d.pIdPercepIVA = "1";
+    d.pPercepcionIVA = M("30");
+    d.pNoHabilitarMediosDePago = true;
+    d.Cargar();
+    d.show();
+    QApplication::setActiveWindow(&d);
+    ActivarVentana(&d);
+    QLineEdit* porcentaje = d.txtfields[CierreTotales::IndiceCampo("PorcentDescuento")];
+    QLineEdit* percepcion = d.txtfields[CierreTotales::IndiceCampo("PercepIVA")];
+    const struct {
+        const char* descuento;
+        const char* percepcion;
+        const char* total;
+    } pasos[] = {{"10", "0", "1089"}, {"0", "30", "1240"}, {"4", "28.80", "1190.40"}};
+    for (const auto& k : pasos) {
+        SCOPED_TRACE(k.descuento);
+        ClicEnVentana(porcentaje);
+        TeclaEnVentana(porcentaje, Qt::Key_A, Qt::ControlModifier);
+        TeclaEnVentana(porcentaje, Qt::Key_Backspace);
+        EscribirEnVentana(porcentaje, k.descuento);
+        TeclaEnVentana(porcentaje, Qt::Key_Tab);
+        EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
+        EXPECT_EQ(Utilidades::TextoAMoneda(percepcion->text()), M(k.percepcion));
+        EXPECT_EQ(d.pPercepcionIVA, M(k.percepcion));
+        EXPECT_EQ(Utilidades::TextoAMoneda(d.txtfields[CierreTotales::IndiceCampo("TOTAL")]->text()), M(k.total));
+    }
+    TeclaEnVentana(porcentaje, Qt::Key_F2);
+    ASSERT_TRUE(d.pAcepto);
+    EXPECT_EQ(d.pPercepcionIVA, M("28.80"));
+    EXPECT_EQ(d.pTotal, M("1190.40"));
+    d.close();
 }
 
 TEST_P(ExtrasCierre, ResaltaYSubtotalesTipeados) {

@@ -84,7 +84,7 @@ TEST_P(TecleoTarjeta, ImporteAPagarTecleadoEnLaVentana) {
     TeclaEnVentana(importe, Qt::Key_F2);
     EXPECT_TRUE(f.pAceptar);
     EXPECT_EQ(Utilidades::TextoAMoneda(f.Texto("IMPORTE")), M("600"));
-    EXPECT_EQ(f.pRecargoTjt, M("60"));
+    EXPECT_EQ(f.pRecargoTjt, M("54.55")) << "600's share of the 100 of 1.100";
 }
 
 // ---------------------------------------------------------------------------
@@ -408,11 +408,35 @@ TEST_P(TecleoPagos, DescuentoDeLaSolapaDeTotalesComoSeMuestra) {
             EXPECT_EQ(d.pTotal, M("100000") - M(k.descuento));
             EXPECT_EQ(LeidoDeLaCaja(total), d.pTotal);
             EXPECT_EQ(d.pNetoNoGravado, d.pTotal);
-            // The percentage handed back gives the discount handed back.
-            EXPECT_EQ(CierreTotales::ImportePorcentajeDto(M("100000"), d.pDescuento), d.pImporteDescuento);
+            // The percentage handed back is the one its box shows; a discount
+            // typed as an amount still comes back as typed.
+            QLineEdit* porcentaje = d.txtfields[CierreTotales::IndiceCampo("PorcentDescuento")];
+            EXPECT_EQ(d.pDescuento, LeidoDeLaCaja(porcentaje).ADouble()) << porcentaje->text().toStdString();
+            if (QString(k.campo) == "PorcentDescuento")
+                EXPECT_EQ(CierreTotales::ImportePorcentajeDto(M("100000"), d.pDescuento), d.pImporteDescuento);
             d.close();
         }
     }
+}
+
+// 10.555 off 100.000 is 10,555 %: its box shows 10,56, and 10,56 is the
+// percentage handed back, beside the 10.555,00 typed.
+TEST_P(TecleoPagos, PorcentajeDevueltoComoLoMuestraSuCaja) {
+    FrmMvVentasTotales d;
+    d.pNoHabilitarMediosDePago = true;
+    AbrirSinIva(d);
+    QLineEdit* importe = d.txtfields[CierreTotales::IndiceCampo("ImpDescuento")];
+    QLineEdit* porcentaje = d.txtfields[CierreTotales::IndiceCampo("PorcentDescuento")];
+    Escribir(importe, "10.555,00");
+    TeclaEnVentana(importe, Qt::Key_Tab);
+    EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
+    EXPECT_EQ(porcentaje->text(), L("10.56"));
+    ClicEnVentana(d.findChild<QPushButton*>("CmdAceptar"));
+    ASSERT_TRUE(d.pAcepto);
+    EXPECT_EQ(d.pDescuento, 10.56);
+    EXPECT_EQ(d.pImporteDescuento, M("10555"));
+    EXPECT_EQ(d.pTotal, M("89445"));
+    d.close();
 }
 
 // A purchase's net typed as "48.400" is asked about when left and again at
