@@ -728,8 +728,10 @@ TEST_P(FrmEnviarPrueba, ErroresDelComponenteSeAvisanPorSuNumero) {
                            "rechazado"),
          QApplication::applicationName(), true, true},
     };
-    const QStringList alConectar = {"sin conexion", "servidor apagado", "clave que el servidor no acepta",
-                                    "servidor sin TLS", "certificado no confiable", "otro servidor sin puerto"};
+    // Met when the form first connects (the proxy of "sin conexion" lets
+    // that connection through and refuses the send's).
+    const QStringList alConectar = {"servidor apagado", "clave que el servidor no acepta", "servidor sin TLS",
+                                    "certificado no confiable", "otro servidor sin puerto"};
     for (const Caso& k : casos) {
         for (const bool mostrado : {true, false}) {
             if (k.soloMostrado && !mostrado) continue;
