@@ -135,8 +135,10 @@ Enlace InterpretarEnlace(const QString& d, Visor v) {
         e.accion = Accion::Nada;
         if (!CortarClave(d, asiento + 15, e, r.cuenta)) return e;
         if (r.cuenta) {
-            const int c = Pos(d, "_CABCUENTA_");
+            // The unreconciled list names the entry's account after "_Cuenta_".
+            const int c = Pos(d, "_CABCUENTA_"), cuenta = Pos(d, "_CUENTA_");
             if (c >= 0) e.cuenta = visor::DecodificarParte(d.mid(c + 11));
+            else if (cuenta >= 0) e.cuenta = visor::DecodificarParte(d.mid(cuenta + 8));
         }
         e.accion = Accion::Asiento;
         return e;

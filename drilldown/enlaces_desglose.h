@@ -3,7 +3,8 @@
 // clicked address. A voucher link is "_TC_" tc "_SUCURSAL_" branch
 // "_NUMERO_" number "_LETRA_" letter, optionally followed by "_CUENTA_"
 // account; an entry link the same behind "_VER_ASIENTOTC_", optionally
-// followed by "_CABCUENTA_" account; an article link "\ARTICULO_" id.
+// followed by "_CABCUENTA_" account (the unreconciled list writes "_Cuenta_"
+// there, read the same); an article link "\ARTICULO_" id.
 // The pages percent-encode every part as the detail page does
 // (visor::ParteEnlace), so no stored value can forge a marker or end the
 // quoted address; the cutter decodes them. Markers are found anywhere in the address, without regard

@@ -1,30 +1,14 @@
 #include "ctrl_diff_htm.h"
 #include "enlaces_desglose.h"
+#include "enlaces.h"
 #include "errores.h"
 #include "marco_desglose.h"
-
-#include <QDate>
 
 namespace desglose {
 
 using visor::EscaparHtml;
 using visor::Num;
 using visor::Txt;
-
-namespace {
-
-// A date bound as the column holds it; anything but "dd/mm/yyyy" or ISO is refused.
-QDate FechaFiltro(const QString& texto) {
-    const QString t = texto.trimmed();
-    QDate d = QDate::fromString(t, "dd/MM/yyyy");
-    if (!d.isValid()) d = QDate::fromString(t, "d/M/yyyy");
-    if (!d.isValid()) d = QDate::fromString(t.left(10), Qt::ISODate);
-    if (!d.isValid())
-        throw ErrorBaseDatos(ErrorApp{ErrorNativo::Otro, "La fecha " + t + " no es valida", "Generar"});
-    return d;
-}
-
-} // namespace
 
 void clsCtrlDiff_HTM::writeHTML(const QString& archivo, const QString& titulo, const QString&,
                                 const QString& fechaDesde, const QString& fechaHasta, const QString& cuentaDesde,
@@ -51,11 +35,11 @@ void clsCtrlDiff_HTM::writeHTML(const QString& archivo, const QString& titulo, c
         QVariantList v;
         if (!fechaDesde.isEmpty()) {
             w += " AND m.FECHA >= ?";
-            v << FechaFiltro(fechaDesde);
+            v << visor::FechaDeFiltro(fechaDesde);
         }
         if (!fechaHasta.isEmpty()) {
             w += " AND m.FECHA <= ?";
-            v << FechaFiltro(fechaHasta);
+            v << visor::FechaDeFiltro(fechaHasta);
         }
         if (!cuentaDesde.isEmpty()) {
             if (cuentaHasta.isEmpty()) cuentaHasta = "999999999999999";
@@ -90,7 +74,8 @@ void clsCtrlDiff_HTM::writeHTML(const QString& archivo, const QString& titulo, c
         }
         if (!estados.isEmpty()) {
             // States are whole numbers, bound as a list; any other text
-            // matches no row.
+            // matches no row. A line without a state is listed as the page
+            // shows it, state 0.
             QStringList marcas;
             for (const QString& e : estados) {
                 bool ok = false;
@@ -121,8 +106,8 @@ void clsCtrlDiff_HTM::writeHTML(const QString& archivo, const QString& titulo, c
                         Ancla(DestinoLibre({"_TCorigen_", origen, "_CpteOrigen_", cpte, "_Cuenta_", cab})) +
                         Txt(r, "CPTE_ORIGEN") + "</TD>" + d + Txt(r, "CABCUENTA") + "</TD>" + d + Txt(r, "CABNOMBRE") +
                         "</TD><TD CLASS=TableRow align=right> " + Num(r, "IMPORTE") + "</TD>" + d + Txt(r, "TC") + "</TD>" +
-                        d + Ancla(DestinoAsientoCuenta(tc, s, n, l, cab)) + EscaparHtml(s) + "-" + EscaparHtml(n) + " " +
-                        EscaparHtml(l) + "</TD><TD CLASS=TableRow> " + EscaparHtml(estado) + "</TD>" + d +
+                        d + Ancla(DestinoAsiento(tc, s, n, l) + "_Cuenta_" + visor::ParteEnlace(cab)) + EscaparHtml(s) +
+                        "-" + EscaparHtml(n) + " " + EscaparHtml(l) + "</TD><TD CLASS=TableRow> " + EscaparHtml(estado) + "</TD>" + d +
                         Ancla(DestinoLibre(QStringList{"_CambioEstado_", estado} + fila)) +
                         "<font color=white><U><B>Cambiar Estado</B></U></font></TD>" + d +
                         Ancla(DestinoLibre(QStringList{"_Modificar_", estado} + fila)) +

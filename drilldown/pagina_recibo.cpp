@@ -5,6 +5,7 @@
 #include "moneda.h"
 #include "paginas_desglose.h"
 #include "utilidades.h"
+#include "valor_guardado.h"
 
 namespace desglose {
 
@@ -23,11 +24,12 @@ bool GenerarHTMLRecibo(ConexionDatos& c, const QString& ruta, const ArgsPagina& 
     m.Titulo("TA_COMPROBANTES", a.tc, a.sucursal, a.numero, a.letra, true);
     const Clave k = ClaveDesglose(a.tc, a.sucursal, a.numero, a.letra);
     const bool venta = a.esVenta;
-    // A null amount counts as 0 everywhere, each discount too.
-    // Purchase headers carry no withholdings: they show empty there.
+    // A null discount or withholding counts as 0, each discount too; the
+    // total is read as stored. Purchase headers carry no withholdings: they
+    // show empty there.
     const QString descuentos = "(COALESCE(h.IMPDESCUENTO1, 0) + COALESCE(h.IMPDESCUENTO2, 0) + "
                                "COALESCE(h.IMPDESCUENTO3, 0) + COALESCE(h.IMPDESCUENTO4, 0)) AS DESCUENTOS, "
-                               "COALESCE(h.IMPORTE, 0) AS IMPORTE" +
+                               "h.IMPORTE" +
                                QString(venta ? ", COALESCE(h.RETGAN_IMPORTE, 0) AS RETGAN_IMPORTE, "
                                                "COALESCE(h.RETIBR_IMPORTE, 0) AS RETIBR_IMPORTE, "
                                                "COALESCE(h.RETIVA_IMPORTE, 0) AS RETIVA_IMPORTE "
@@ -134,11 +136,21 @@ bool GenerarHTMLRecibo(ConexionDatos& c, const QString& ruta, const ArgsPagina& 
 
         m.Paso([&] {
             // The figure beside the words is the amount they say: to the cent.
-            const QString total = visor::TextoNumero(
-                Moneda::DesdeVariant(h.Valor("IMPORTE")).Redondear(2, Redondeo::MitadPar).TextoSql());
+            // A total that cannot be read (null, no number) is not a receipt
+            // of zero: its place stays empty, as every page leaves a null.
+            QString enTotal;
+            const QVariant importe = h.Valor("IMPORTE");
+            if (!importe.isNull() && !importe.toString().trimmed().isEmpty()) {
+                try {
+                    const QString total = visor::TextoNumero(
+                        ImporteGuardado(importe, "IMPORTE").Redondear(2, Redondeo::MitadPar).TextoSql());
+                    enTotal = EscaparHtml(Utilidades::ImporteEnLetras(total)) + " (" + EscaparHtml(total) + ")";
+                } catch (const ValorIlegible&) {
+                }
+            }
             m.Linea("<br><hr HEIGHT=3 NOSHADE><table  NOSHADE BORDER=0  CELLSPACING=0 CELLPADDING=0>"
                     "<tr BGCOLOR=#FFFFFF><td class=TableCABpIE ><B> TOTAL:   </B></td><td class=TableCABpIE>&nbsp;&nbsp;" +
-                    EscaparHtml(Utilidades::ImporteEnLetras(total)) + " (" + EscaparHtml(total) + ")</td> </TR></TABLE>");
+                    enTotal + "</td> </TR></TABLE>");
             m.Linea("<table NOSHADE BORDER=0  CELLSPACING=0 CELLPADDING=0><tr BGCOLOR=#FFFFFF>"
                     "<td class=TableCABpIE ><B> EN CONCEPTO DE:   </B></td><td class=TableCABpIE>&nbsp;&nbsp;" +
                     Txt(h, "COMENTARIOS") + "</td> </TR></TABLE>");

@@ -48,6 +48,17 @@ QStringList Argumentos(const QString& para, const QString& asunto, const QString
     return a;
 }
 
+QString Comillas(const QString& texto) { return '"' + QString(texto).replace('"', "\"\"") + '"'; }
+
+QString LineaDeOrden(const QString& ayudante, const QStringList& argumentos) {
+    QString r = Comillas(ayudante) + " ";
+    for (qsizetype i = 0; i < argumentos.size(); ++i) {
+        r += " " + argumentos[i];
+        if (argumentos[i] != "--html" && i + 1 < argumentos.size()) r += " " + Comillas(argumentos[++i]);
+    }
+    return r;
+}
+
 bool EscribirCuerpo(const Pedido& p, Resultado& r) {
     if (r.rutaCuerpo.isEmpty()) {
         r.rutaCuerpo = TempFilePath("orvenix_mail_body", "html");
@@ -60,7 +71,7 @@ bool EscribirCuerpo(const Pedido& p, Resultado& r) {
 void Iniciar(const Pedido& p, Resultado& r) {
     AppendLogFile(r.rutaLog, "INICIO - bodyFile=" + r.rutaCuerpo);
     r.argumentos = Argumentos(p.para.trimmed(), AsuntoAyudante(p.asunto), r.rutaCuerpo, r.rutaLog, p.adjunto.trimmed());
-    AppendLogFile(r.rutaLog, "CMD=" + p.ayudante + " " + r.argumentos.join(' '));
+    AppendLogFile(r.rutaLog, "CMD=" + LineaDeOrden(p.ayudante, r.argumentos));
 }
 
 void Correr(const Pedido& p, Resultado& r) {

@@ -46,6 +46,11 @@ struct Resultado {
 // The argument list handed to the helper.
 QStringList Argumentos(const QString& para, const QString& asunto, const QString& rutaCuerpo,
                        const QString& rutaLog, const QString& adjunto);
+// A text in double quotes, its own quotes doubled.
+QString Comillas(const QString& texto);
+// The command line as the run log shows it: the helper and each option's
+// value quoted, so a subject's words never read as options.
+QString LineaDeOrden(const QString& ayudante, const QStringList& argumentos);
 
 // The steps of one send, for a caller that asks between them. The body's
 // file (its path and the log's made at the first call): false with why in

@@ -293,13 +293,15 @@ bool FrmEnviar::EnviarPyMail() {
         // An error of the component (no connection, a server that stopped
         // answering, missing data, a refused login, the account's own data):
         // told by its number in every mode,
-        // no send-log row, and the form stays open for a correction.
+        // no send-log row, and the form stays open for a correction. The
+        // pointer comes back; the hidden send button stays as the send left
+        // it, while "Enviar" and F2 send again.
         AnotarError(correo.ErrorRegistrado(), 5, "EnviarPyMail");
         if (!pSilencioso) {
             const ErrorCorreo::Aviso aviso = ErrorCorreo::AvisoDeError(correo.UltimoError());
             MsgBox(aviso.texto, Estilo::Critico, aviso.titulo);
         }
-        restaurar();
+        while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
         return false;
     }
     CierreEnvio();

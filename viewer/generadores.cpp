@@ -28,17 +28,6 @@ using Rs = std::unique_ptr<Recordset>;
 
 ErrorApp ErrorFiltro(const QString& texto) { return ErrorApp{ErrorNativo::Otro, texto, "Generar"}; }
 
-// A date bound as the pages take it ("dd/mm/yyyy" or ISO), as an ISO date.
-QVariant FechaFiltro(const QString& texto) {
-    const QString t = texto.trimmed();
-    // Blanks are a bound all the same: the day the original server made of them.
-    if (t.isEmpty()) return QString("1900-01-01");
-    QDate d = QDate::fromString(t.left(10), "dd/MM/yyyy");
-    if (!d.isValid()) d = QDate::fromString(t.left(10), "yyyy-MM-dd");
-    if (!d.isValid()) throw ErrorBaseDatos(ErrorFiltro("La fecha '" + texto + "' no es valida"));
-    return d.toString("yyyy-MM-dd");
-}
-
 // Names and texts as the pages write them.
 QString E(const QString& t) { return EscaparHtml(t); }
 QString M(const Moneda& m) { return E(TextoNumero(m.TextoSql())); }
@@ -156,8 +145,8 @@ void FiltroRango::Agregar(const QString& condicion, const QVariant& valor) {
 FiltroRango ArmarFiltroRango(const QString& fechaDesde, const QString& fechaHasta, const QString& cuentaDesde,
                              const QString& cuentaHasta) {
     FiltroRango f;
-    if (!fechaDesde.isEmpty()) f.Agregar("FECHA >= ?", FechaFiltro(fechaDesde));
-    if (!fechaHasta.isEmpty()) f.Agregar("FECHA <= ?", FechaFiltro(fechaHasta));
+    if (!fechaDesde.isEmpty()) f.Agregar("FECHA >= ?", FechaDeFiltro(fechaDesde));
+    if (!fechaHasta.isEmpty()) f.Agregar("FECHA <= ?", FechaDeFiltro(fechaHasta));
     if (!cuentaDesde.isEmpty()) f.Agregar("CUENTA >= ?", cuentaDesde);
     if (!cuentaHasta.isEmpty()) f.Agregar("CUENTA <= ?", cuentaHasta);
     return f;
@@ -232,10 +221,9 @@ void clsConsCptesVtas::writeHTML(const QString& archivo, const QString& titulo, 
             DejarPasarEventos();
             m.Paso([&] {
                 const Recordset& r = *rs;
-                // A null ANULADA is shown as a plain row and counts as neither
-                // annulled nor in the total.
-                const bool nula = r.Valor("ANULADA").isNull();
-                const bool anulada = !nula && r.Entero("ANULADA") != 0;
+                // A null ANULADA is a voucher not annulled: a plain row, and
+                // in the total it stands above.
+                const bool anulada = !r.Valor("ANULADA").isNull() && r.Entero("ANULADA") != 0;
                 const QString k = anulada ? "TableRow2" : "TableRow";
                 const QString tc = r.Texto("TC"), id = r.Texto("IDCOMPROBANTE");
                 const QString ancla = "<TD CLASS=" + k + "><B>" + Ancla(DestinoOrigen(tc, id));
@@ -254,7 +242,7 @@ void clsConsCptesVtas::writeHTML(const QString& archivo, const QString& titulo, 
                              "</TD>";
                 linea += "<TD CLASS=" + k + "> " + Txt(r, "USUARIO") + "</TD><TD CLASS=" + k + "> " + Txt(r, "ANULADA") +
                          "</TD></TR>";
-                if (!nula && !anulada) total += Moneda::DesdeVariant(r.Valor("IMPORTE"));
+                if (!anulada) total += Moneda::DesdeVariant(r.Valor("IMPORTE"));
                 ++cantidad;
                 if (anulada) ++anulados;
                 m.f->Linea(linea);
@@ -485,8 +473,8 @@ void clsConsCptesVtas::writeHTML6(const QString& archivo, const QString& titulo,
     if (tipo == "CCRES" || tipo == "CCDET")
         m.Paso([&] {
             FiltroRango w;
-            if (!fechaDesde.isEmpty()) w.Agregar("a.FECHA >= ?", FechaFiltro(fechaDesde));
-            if (!fechaHasta.isEmpty()) w.Agregar("a.FECHA <= ?", FechaFiltro(fechaHasta));
+            if (!fechaDesde.isEmpty()) w.Agregar("a.FECHA >= ?", FechaDeFiltro(fechaDesde));
+            if (!fechaHasta.isEmpty()) w.Agregar("a.FECHA <= ?", FechaDeFiltro(fechaHasta));
             w.Agregar("a.CUENTA >= ?", cuentaDesde);
             w.Agregar("a.CUENTA <= ?", cuentaHasta);
             // Ordered by account in both modes, so an account's rows form one group.

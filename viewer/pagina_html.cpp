@@ -78,6 +78,19 @@ QString TextoPlano(const QVariant& v) {
     return v.toString();
 }
 
+QDate FechaDeFiltro(const QString& texto) {
+    const QString t = texto.trimmed();
+    if (t.isEmpty()) return QDate(1900, 1, 1);
+    const QString dia = t.section(QChar(' '), 0, 0);
+    QDate d;
+    for (const char* formato : {"dd/MM/yyyy", "d/M/yyyy"})
+        if (!d.isValid()) d = QDate::fromString(dia, formato);
+    if (!d.isValid()) d = QDate::fromString(t.left(10), "yyyy-MM-dd");
+    if (!d.isValid())
+        throw ErrorBaseDatos(ErrorApp{ErrorNativo::Otro, "La fecha '" + texto + "' no es valida", "Generar"});
+    return d;
+}
+
 QString Txt(const Recordset& rs, const QString& campo) { return EscaparHtml(TextoPlano(rs.Valor(campo))); }
 QString Num(const Recordset& rs, const QString& campo) { return EscaparHtml(TextoNumero(rs.Valor(campo))); }
 QString Fec(const Recordset& rs, const QString& campo) { return EscaparHtml(TextoFecha(rs.Valor(campo))); }

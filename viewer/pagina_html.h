@@ -35,6 +35,12 @@ QString TextoFechaHora(const QVariant& v);
 // The value as text, null as "".
 QString TextoPlano(const QVariant& v);
 
+// A date bound of the list filters: "dd/mm/yyyy", "d/m/yyyy" or ISO, a time
+// after it ignored. A bound of blanks is a bound all the same, the day the
+// original server made of it (1900-01-01); anything else is refused through
+// the builders' handler ("Generar"). Every list reads its dates here.
+QDate FechaDeFiltro(const QString& texto);
+
 // Escaped field values of the current row of a recordset.
 QString Txt(const Recordset& rs, const QString& campo);
 QString Num(const Recordset& rs, const QString& campo);

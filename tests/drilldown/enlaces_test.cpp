@@ -70,6 +70,10 @@ TEST(EnlacesDesglose, TablaDeCasos) {
         {"asiento con cuenta", Visor::Comprobante,
          "_VER_ASIENTOTC_FC_SUCURSAL_0001_NUMERO_00001234_LETRA_A_CABCUENTA_1120100001", Accion::Asiento, "FC",
          "0001", "00001234", "A", "1120100001"},
+        // The unreconciled list names the account after "_Cuenta_".
+        {"asiento de la lista de pendientes", Visor::Comprobante,
+         "_VER_ASIENTOTC_NCPE_SUCURSAL_0001_NUMERO_00000001_LETRA_X_Cuenta_1120100001", Accion::Asiento, "NCPE",
+         "0001", "00000001", "X", "1120100001"},
         {"asiento en el asiento", Visor::Asiento, "_VER_ASIENTOTC_FC_SUCURSAL_0001_NUMERO_00001234_LETRA_A",
          Accion::Navegar},
         // Article links: only the entry and receipt viewers; they win over _TC_.

@@ -586,12 +586,14 @@ TEST_P(FrmDesglose, AsientoImpresoConColumnasAparteYEnteras) {
 }
 
 // The receipt's total in words and the figure beside them, shown in the
-// receipt viewer: the figure is the amount the words say, to the cent.
+// receipt viewer: the figure is the amount the words say, to the cent. A
+// total that cannot be read says nothing: never a receipt of zero.
 TEST_P(FrmDesglose, TotalEnLetrasYSuCifraDicenLoMismo) {
     const struct {
         const char* importe;
         const char* total;
     } casos[] = {
+        {nullptr, ""},
         {"120.506", "ciento veinte con 51/100 (120,51)"},
         {"0.999", "un con 00/100 (1)"},
         {"1234.5678", "mil doscientos treinta y cuatro con 57/100 (1234,57)"},
@@ -599,9 +601,9 @@ TEST_P(FrmDesglose, TotalEnLetrasYSuCifraDicenLoMismo) {
         {"1500000000000", "un billón quinientos mil millones con 00/100 (1500000000000)"},
     };
     for (const auto& k : casos) {
-        SCOPED_TRACE(k.importe);
+        SCOPED_TRACE(k.importe ? k.importe : "NULL");
         c().Ejecutar("UPDATE V_MV_CPTE SET IMPORTE = ? WHERE TC = 'CB' AND IDCOMPROBANTE = '000100000055X'",
-                     {QString(k.importe)});
+                     {k.importe ? QVariant(QString(k.importe)) : QVariant()});
         FrmControlDiferencias v(c(), Tipo::Recibo);
         v.carpeta = carpeta;
         v.hoy = QDate(2026, 3, 7);

@@ -1,7 +1,10 @@
 #include "base_prueba.h"
 #include "ctrl_diff_htm.h"
+#include "enlaces_desglose.h"
+#include "paginas_desglose.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace desglose;
@@ -90,6 +93,10 @@ TEST_P(ListaNcpe, TablaDeFiltros) {
     const Caso casos[] = {
         {"desde", {"02/03/2026", "", "", "", "", "", "", "", ""}, {}, {"00000002", "00000003"}},
         {"hasta ISO", {"", "2026-03-02", "", "", "", "", "", "", ""}, {}, {"00000003", "00000001"}},
+        // A bound of blanks is the first day the original server made of it.
+        {"desde en blanco", {"  ", "", "", "", "", "", "", "", ""}, {}, {"00000002", "00000003", "00000001"}},
+        {"hasta en blanco", {"", "   ", "", "", "", "", "", "", ""}, {}, {}},
+        {"desde con hora", {"2/3/2026 08:00", "", "", "", "", "", "", "", ""}, {}, {"00000002", "00000003"}},
         {"cuenta sin tope", {"", "", "2", "", "", "", "", "", ""}, {}, {"00000002", "00000003"}},
         {"cuenta propia en rango", {"", "", "4", "5", "", "", "", "", ""}, {}, {"00000002"}},
         {"solo hasta no filtra", {"", "", "", "1", "", "", "", "", ""}, {}, {"00000002", "00000003", "00000001"}},
@@ -100,7 +107,9 @@ TEST_P(ListaNcpe, TablaDeFiltros) {
         {"patron en minusculas", {"", "", "", "", "almacen*", "", "", "", ""}, {}, {"00000001"}},
         {"patron mezclado", {"", "", "", "", "%Sol%", "", "", "", ""}, {}, {"00000002"}},
         {"origen", {"", "", "", "", "", "FC", "0001", "00000009", "A"}, {}, {"00000003"}},
+        // A line without a state is shown as state 0 and listed under it.
         {"estados", {"", "", "", "", "", "", "", "", ""}, {"0", "2"}, {"00000002", "00000001"}},
+        {"estado cero", {"", "", "", "", "", "", "", "", ""}, {"0"}, {"00000001"}},
         // Hostile values are values: they match nothing and break nothing.
         {"nombre hostil", {"", "", "", "", "x' OR '1'='1", "", "", "", ""}, {}, {}},
         {"cuenta hostil", {"", "", "' OR 1=1 --", "", "", "", "", "", ""}, {}, {"00000002", "00000003", "00000001"}},
@@ -127,6 +136,37 @@ TEST_P(ListaNcpe, TopeDeCuentaYFechaInvalida) {
     const QString p = Lista("31/02/2026", {}, {}, {});
     ASSERT_EQ(dialogos->mostrados.size(), 1);
     EXPECT_TRUE(p.contains("Numero Orig"));
+}
+
+// The list's entry link names the header account after "_Cuenta_"; a
+// drill-down viewer that reads accounts takes it from there and opens the
+// entry that holds that account, not the voucher's other entry.
+TEST_P(ListaNcpe, ElEnlaceAlAsientoAbreElAsientoDeSuCuenta) {
+    c().Ejecutar("UPDATE MV_ASIENTOS SET TIPO_REG = 'NC', MES_OPERATIVO = 3, \"NUMERO ASIENTO\" = 41, "
+                 "DETALLE = 'PENDIENTE DE CONCILIAR' WHERE TC = 'NCPE' AND NUMERO = '00000001'");
+    c().Ejecutar("INSERT INTO MV_ASIENTOS (FECHA, TC, SUCURSAL, NUMERO, LETRA, SECUENCIA, CABCUENTA, CUENTA, CABNOMBRE, "
+                 "IMPORTE, CONCILIADO, \"DEBE-HABER\", TIPO_REG, MES_OPERATIVO, \"NUMERO ASIENTO\", DETALLE) VALUES "
+                 "('2026-03-05', 'NCPE', '0001', '00000001', 'X', 3, '5110100009', '5110100009', 'OTRO', 7, 1, 'D', "
+                 "'NC', 3, 42, 'OTRO ASIENTO')");
+    const QString p = Lista({}, {}, {}, {});
+    static const QRegularExpression ancla(R"re(<A HREF="([^"]*)">0001-00000001 X</TD>)re");
+    const QString destino = ancla.match(p).captured(1);
+    EXPECT_EQ(destino, "_VER_ASIENTOTC_NCPE_SUCURSAL_0001_NUMERO_00000001_LETRA_X_Cuenta_1120100001") << p.toStdString();
+    const Enlace e = InterpretarEnlace("file:///tmp/rendalia/lista.htm" + destino, Visor::Comprobante);
+    ASSERT_EQ(e.accion, Accion::Asiento);
+    EXPECT_EQ(QStringList({e.tc, e.sucursal, e.numero, e.letra, e.cuenta}),
+              QStringList({"NCPE", "0001", "00000001", "X", "1120100001"}));
+    const QString ruta = dir.filePath("asiento.htm");
+    ASSERT_TRUE(GenerarHTMLAsiento(c(), ruta, ArgsPagina{e.tc, e.sucursal, e.numero, e.letra, true, e.cuenta,
+                                                         QDate(2026, 3, 7)}));
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString asiento = QString::fromLatin1(f.readAll());
+    EXPECT_TRUE(asiento.contains(">03-00000041</TD>")) << asiento.toStdString();
+    EXPECT_TRUE(asiento.contains("PENDIENTE DE CONCILIAR"));
+    EXPECT_TRUE(asiento.contains(">4110100001</TD>")) << "the entry's second line";
+    EXPECT_FALSE(asiento.contains("5110100009")) << "the voucher's other entry";
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
 }
 
 TEST(ColoresNivel, MismasFuncionesQueLaConsulta) {

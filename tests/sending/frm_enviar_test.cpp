@@ -632,8 +632,8 @@ TEST_P(FrmEnviarPrueba, CadaDesenlaceDejaUnaFilaConSuEstado) {
 
 // The component's errors are told by their number whether the form was shown
 // before the send or the automatic mail sent it unseen: one critical message,
-// no send-log row, nothing delivered, and a shown form stays open with its
-// send button usable. A server that is down is no connection, never a wrong
+// no send-log row, nothing delivered, and a shown form stays open ("Enviar"
+// and F2 send again). A server that is down is no connection, never a wrong
 // password; only a login the server refuses is told as one. The operator
 // reads Spanish only, naming the server and port tried; curl's own words
 // (English) go to XQERR.LOG with the same Spanish text. A refusal by the
@@ -728,6 +728,10 @@ TEST_P(FrmEnviarPrueba, ErroresDelComponenteSeAvisanPorSuNumero) {
                            "rechazado"),
          QApplication::applicationName(), true, true},
     };
+    // Met when the form first connects (the proxy of "sin conexion" lets
+    // that connection through and refuses the send's).
+    const QStringList alConectar = {"servidor apagado", "clave que el servidor no acepta", "servidor sin TLS",
+                                    "certificado no confiable", "otro servidor sin puerto"};
     for (const Caso& k : casos) {
         for (const bool mostrado : {true, false}) {
             if (k.soloMostrado && !mostrado) continue;
@@ -806,13 +810,56 @@ TEST_P(FrmEnviarPrueba, ErroresDelComponenteSeAvisanPorSuNumero) {
                 EXPECT_EQ(Registro().size(), k.registrado ? 1 : 0);
                 if (mostrado) {
                     EXPECT_EQ(abierto, !k.registrado);
-                    EXPECT_TRUE(botonListo || k.registrado);
+                    // The hidden send button: untouched by an error of the
+                    // connection, left disabled by one met once the message
+                    // was being made, enabled again after a logged outcome.
+                    EXPECT_EQ(botonListo, k.registrado || alConectar.contains(k.nombre));
                 }
                 proxy.reset();
             }
         }
     }
     form->pSilencioso = false;
+}
+
+// An error of the mail component once the message was being made (no
+// valid recipient) leaves the form open and the hidden "[F2] Enviar Email"
+// button as the send left it, disabled; the operator puts the recipient
+// right and sends again with "Enviar" on the tool bar, then with F2: each
+// sends, one mail and one "OK" row.
+TEST_P(FrmEnviarPrueba, TrasUnErrorDelComponenteSeVuelveAEnviar) {
+    qputenv("RENDALIA_CORREO_CA", CertificadosPrueba().ca.toLocal8Bit());
+    for (const bool conTecla : {false, true}) {
+        SCOPED_TRACE(conTecla ? "F2" : "Enviar");
+        c().Ejecutar("DELETE FROM V_MA_EMAILMOV");
+        for (const QString& n : QDir(buzon.path()).entryList({"msg_*.json"})) QFile::remove(buzon.filePath(n));
+        dialogos->mostrados.clear();
+        bool abierto = false, botonListo = true, cerrado = false;
+        form->mostrarModal = [&](FrmEnviar& f) {
+            MostrarActiva(f.w());
+            Fijar("Para", ";");
+            Fijar("Asunto", "Prueba");
+            ClicEnVentana(f.w()->Pluvex1->widgetForAction(f.w()->accEnviar));
+            abierto = f.w()->isVisible();
+            botonListo = f.w()->cmdSend->isEnabled();
+            Fijar("Para", "uno@destino.test");
+            if (conTecla) TeclaEnVentana(f.w()->Linea("Para"), Qt::Key_F2);
+            else ClicEnVentana(f.w()->Pluvex1->widgetForAction(f.w()->accEnviar));
+            cerrado = !f.w()->isVisible();
+        };
+        form->EnviarMail_Especial("", pagina);
+        EXPECT_TRUE(abierto);
+        EXPECT_FALSE(botonListo);
+        EXPECT_TRUE(cerrado);
+        ASSERT_GE(dialogos->mostrados.size(), 1);
+        EXPECT_EQ(dialogos->mostrados[0].texto, "Faltan Datos. Verifique su Configuracion");
+        const auto msgs = Mensajes(1);
+        ASSERT_EQ(msgs.size(), 1);
+        EXPECT_EQ(msgs[0]["to"].toVariant().toStringList(), QStringList{"uno@destino.test"});
+        const auto filas = Registro();
+        ASSERT_EQ(filas.size(), 1);
+        EXPECT_EQ(filas[0].status, "OK");
+    }
 }
 
 // A server that goes quiet after the login, through the real form shown
@@ -1555,6 +1602,14 @@ TEST_P(FrmEnviarPrueba, CaminoDelAyudanteConUnSustituto) {
         ASSERT_TRUE(l.open(QIODevice::ReadOnly));
         const QString log = QString::fromUtf8(l.readAll());
         EXPECT_EQ(log.contains("OK - enviado."), k.salida == 0) << log.toStdString();
+        // The command line in the log: each value quoted, its quotes doubled.
+        static const QRegularExpression inicio("\\| INICIO - bodyFile=([^\r\n]*)");
+        const QString cuerpo = inicio.match(log).captured(1);
+        EXPECT_TRUE(cuerpo.startsWith(temporal + "orvenix_mail_body_")) << log.toStdString();
+        const QString orden = "CMD=\"" + ayudante + "\"  --to \"a@x.test;\"\"b\"\"@y.test\" --subject \"Dice \"\"hola\"\"; y\" "
+                              "--body-file \"" + cuerpo + "\" --log-file \"" + temporal + logs[0] +
+                              "\" --html --attach \"/t/uno.pdf;/t/dos \"\"2\"\".pdf\"\r\n";
+        EXPECT_TRUE(log.contains(" | " + orden)) << log.toStdString();
         EXPECT_EQ(log.contains(" | ERROR VB: -2147221501 - " + codigo1 + "\r\nLog: " + temporal + logs[0] + "\r\nproblema"),
                   k.salida != 0)
             << log.toStdString();

@@ -75,8 +75,10 @@ TEST_P(Generadores, ListaDeComprobantes) {
                    true);
     Comparar("lista_comprobantes.htm");
     const QString p = QString::fromLatin1(Leer(ruta));
-    // The annulled invoice is highlighted and not summed; the credit note
-    // (null ANULADA) counts as neither: not summed, not counted as annulled.
+    // The annulled invoice is highlighted and not summed; a voucher whose
+    // ANULADA is null (the credit note, the demo's) is not annulled: shown
+    // plain and summed, so TOTAL adds up the plain rows above it.
+    EXPECT_TRUE(p.contains("<TD CLASS=TableRow3> TOTAL </TD><TD CLASS=TableRow3 align=right> 2461,5</TD>"));
     EXPECT_TRUE(p.contains("<TD CLASS=TableRow3> COMPROBANTES </TD><TD CLASS=TableRow3 align=right> 8</TD>"));
     EXPECT_TRUE(p.contains("<TD CLASS=TableRow3> ANULADOS </TD><TD CLASS=TableRow3 align=right> 1</TD>"));
 }
