@@ -370,6 +370,9 @@ bool FrmCobranzasReparto::eventFilter(QObject* objeto, QEvent* evento) {
         const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
         if (objeto == ListView1) {
             if (SoloModificador(k->key()) && !txtEdit->isHidden()) return false;
+            // F4 or F5 pressed in the editor and passed up unhandled: the
+            // form acted on it (a refused amount kept its editor open).
+            if (evento == teclaAtendida_ && !txtEdit->isHidden()) return false;
             txtEdit->hide();
             if (enter) {
                 Proteger("ListView1_DblClick", [this] { ListView1_DblClick(-1); });

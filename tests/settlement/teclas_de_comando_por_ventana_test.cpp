@@ -334,6 +334,7 @@ TEST_P(TeclasDeComandoPorVentana, UnConceptoNullSeGuardaComoSeTecleo) {
         ASSERT_EQ(andes->checkState(0), Qt::Checked);
         CajasReales cajas(dialogos);
         ActivarVentana(f.get());
+        ASSERT_TRUE(EsperarHasta([&] { return VentanaConElTeclado() == f->windowHandle(); }));
         ASSERT_TRUE(TeclaAlTeclado(Qt::Key_F2));
         CorrerBucle(20);
         EXPECT_EQ(cajas.textos, QStringList{QString::fromUtf8("Comprobantes Aplicados con éxito!!!")});
