@@ -460,11 +460,12 @@ TEST_P(FilaErrorPorVentana, UnaEscrituraCortadaDejaUnaFilaAlVolverElEnlace) {
         EsperarEnlace();
         Enfocar(f);
         ClicEnVentana(f.CmdBuscar); // the next command
-        EXPECT_EQ(filasDeLaEscritura(), antes + camino.Filas()) << "exactly one row";
+        const int fila = camino.sinFila ? 0 : 1;
+        EXPECT_EQ(filasDeLaEscritura(), antes + fila) << "exactly one row";
         EXPECT_FALSE(c().HayFilasAplazadas());
         EXPECT_EQ(FilasEnElLog(), enElLog_) << "written, so not logged";
         ClicEnVentana(f.CmdBuscar);
-        EXPECT_EQ(filasDeLaEscritura(), antes + camino.Filas());
+        EXPECT_EQ(filasDeLaEscritura(), antes + fila);
         f.hide();
     }
 }
