@@ -105,8 +105,8 @@ QString MensajeFueraDeRango(const QString& texto) {
 QString MensajeImporteNoPositivo(const QString& texto, Moneda importe) {
     const QString regla = importe > Moneda() ? QString::fromUtf8("debe ser de al menos un centavo (0,01)")
                                              : QString::fromUtf8("debe ser mayor que cero");
-    return QString::fromUtf8("\"%1\" da %2: el importe cobrado %3. Corríjalo, o deje el importe en blanco para no "
-                             "cobrar este comprobante.")
+    return QString::fromUtf8("\"%1\" da %2: el importe cobrado %3. Corríjalo, o pulse Esc y, si el "
+                             "comprobante está marcado, desmárquelo para no cobrarlo.")
         .arg(Mostrado(texto.trimmed()), TextoImporte(importe), regla);
 }
 

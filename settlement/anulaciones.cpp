@@ -200,8 +200,9 @@ int MoverComprobantesAZona(ConexionDatos& c, const QString& zona, const QStringL
             return true;
         });
         c.LimpiarErrores();
+        // A move not done (or not known) leaves no error row, as a deletion:
+        // the documents stay checked and the operator is told.
         const QString que = "el cambio de zona de los comprobantes marcados";
-        if (d != DesenlaceEscritura::Grabado) RegistrarFallo(c, cambios, error, d, que);
         if (d == DesenlaceEscritura::Fallo && FinDeEspera(error) != FinEspera::Ninguno) {
             MsgBox(TextoEsperaDetenida(QString::fromUtf8("Los comprobantes marcados NO se movieron a la zona %1.")
                                            .arg(zona.trimmed()),

@@ -294,23 +294,45 @@ void FrmCobranzasReparto::InstalarComandosCobranzas() {
     });
     FijarComando("CmdCobrar", [](FrmCobranzasReparto& f) { Grabar(f); });
     // The route finished is the loaded one, never a date typed since.
+    // Before any load it is the fields': asked, its save (nothing is
+    // checked yet) loads it, and it is finished as a loaded one would be.
     FijarComando("CmdFinaliza", [](FrmCobranzasReparto& f) {
-        if (f.RutaCargadaEnCampos(QString::fromUtf8("No se finalizó el reparto"), false)) {
-            const QString fechaRuta = f.Planilla().fechaRuta;
+        const bool cargada = f.Planilla().rutaCargada;
+        if (!cargada || f.RutaCargadaEnCampos(QString::fromUtf8("No se finalizó el reparto"), false)) {
+            const QString fechaRuta = cargada ? f.Planilla().fechaRuta : f.Fecha().trimmed();
             // The route's row is the day's, shared by every salesman: one
             // with nothing on it does not finish the others' route.
-            const QString vendedor = f.Planilla().vendedorRuta.trimmed();
-            if (!vendedor.isEmpty() && f.Planilla().RutaVacia()) {
+            auto sinComprobantes = [&f] {
+                const QString vendedor = f.Planilla().vendedorRuta.trimmed();
+                if (vendedor.isEmpty() || !f.Planilla().RutaVacia()) return false;
                 MsgBox(QString::fromUtf8("No se finalizó el reparto: el vendedor %1 no tiene comprobantes en el "
                                          "reparto del %2.")
-                           .arg(vendedor, fechaRuta),
+                           .arg(vendedor, f.Planilla().fechaRuta),
                        Estilo::Critico, "Aviso al operador!!!");
+                return true;
+            };
+            if (cargada && sinComprobantes()) {
                 f.txtfields[0]->setFocus();
                 return;
             }
             // A save that left collections unsaved keeps the route open,
             // and says so after its own message.
-            FinalizarReparto(gConexion(), fechaRuta, [&f] {
+            FinalizarReparto(gConexion(), fechaRuta, [&f, cargada, sinComprobantes] {
+                if (!cargada) {
+                    // Nothing to save: the save's reload is the route's load,
+                    // which says why when it shows no route.
+                    f.CmdBuscar_Click();
+                    if (gConexion().EsperaDetenida()) return false;
+                    if (!f.UltimaCargaCompleta() || !f.Planilla().rutaCargada) {
+                        MsgBox(QString::fromUtf8("El reparto NO se finalizó: no se pudo cargar la ruta del %1.")
+                                   .arg(FechaDeRuta(f.Fecha()).isValid()
+                                            ? FechaDeRuta(f.Fecha()).toString("dd/MM/yyyy")
+                                            : f.Fecha().trimmed()),
+                               Estilo::Critico, "Aviso al operador!!!");
+                        return false;
+                    }
+                    return !sinComprobantes();
+                }
                 if (Grabar(f)) return true;
                 // The save's own message said it: a stopped wait stops the command.
                 if (gConexion().EsperaDetenida()) return false;
@@ -351,7 +373,14 @@ void FrmCobranzasReparto::InstalarComandosCobranzas() {
         Lanzar(kProgramaCrm, cuenta);
     });
     // Route closing report (also F4) and settlement control.
+    // The report heads the fields' salesman and date and sums the loaded
+    // list's balances: fields changed since the load would put another
+    // route's balance under this route's heading. Before any load the list
+    // is empty and the fields' report opens.
     FijarComando("CmdReporte", [](FrmCobranzasReparto& f) {
+        if (f.Planilla().rutaCargada &&
+            !f.RutaCargadaEnCampos(QString::fromUtf8("No se abrió el reporte"), false))
+            return;
         reports::MostrarCierreReparto(&f, f.Vendedor(), f.Fecha(), f.Planilla().documentos);
     });
     FijarComando("cmdControlLiquidacion",

@@ -164,7 +164,9 @@ FrmCobranzasReparto::FrmCobranzasReparto() {
     connect(releer_, &QTimer::timeout, this, [this] {
         if (!gConexion().SinDesenlace() || !planilla_.rutaCargada) return releer_->stop();
         // Never under a command, a load or a dialog of its own.
-        if (cargando_ || comandosEnCurso_ > 0 || QApplication::activeModalWidget()) return;
+        // Nor over an amount being typed in place, which the route read
+        // again would drop.
+        if (cargando_ || comandosEnCurso_ > 0 || QApplication::activeModalWidget() || txtEdit->isVisible()) return;
         CorrerComando("ReleerTrasDesenlace", [this] { ReleerTrasDesenlace(false); });
     });
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
@@ -559,6 +561,9 @@ void FrmCobranzasReparto::EjecutarComando(const QString& nombre) {
     // lets events run (its banner, a wait for another station, its
     // dialogs), and nothing the operator presses meanwhile runs inside it.
     if (cargando_ || comandosEnCurso_ > 0 || !comandos_.contains(nombre)) return;
+    // A key (F2, F4, the menu's) leaves the amount being typed in place
+    // open: taken first, as the click that moves the keyboard to a button.
+    if (!TomarEditor()) return;
     // After a write whose outcome is not known, a command that writes is not
     // run over the screen it was asked on: the route is read again first.
     static const QSet<QString> kGraban{"CmdCobrar", "CmdFinaliza",     "CmdGasto",      "CmdBilletes",

@@ -114,6 +114,8 @@ public:
 
     // --- operations ---
     void CmdBuscar_Click();           // "&Cargar Datos >>>"
+    // Whether the last load of the route read it whole and showed it.
+    bool UltimaCargaCompleta() const { return cargaCompleta_; }
     // The loaded route read again (its salesman and date, whatever the
     // fields show by now); `ajustar` sees the new lists before they are
     // shown (the marks a save left to do go back on).
@@ -183,6 +185,11 @@ public:
     void ListView1_Click();
     void ListView1_ColumnClick(int columna);
     void txtEdit_LostFocus();
+    // A command (a button, a menu entry, its key) takes the amount typed
+    // in place first, as a click on its button does: an accepted text is
+    // the document's; a refused one keeps its box's answer, the keyboard
+    // and the text, and the command does not run (false).
+    bool TomarEditor();
     void txtBusqueda_Change();
 
     // Whether the logged user may run the voucher-entry task of a menu title
@@ -240,6 +247,7 @@ private:
     QStringList detallePendiente_;
     QElapsedTimer detalleVolcado_;
     bool cargando_ = false;
+    bool cargaCompleta_ = false;
     bool grabando_ = false;
     int comandosEnCurso_ = 0;
     QTimer* releer_ = nullptr; // tries ReleerTrasDesenlace while a write's outcome is unknown
@@ -252,6 +260,9 @@ private:
     int CampoActual = 0;
     int ColumnaEditada = 0;
     int filaEditada_ = -1; // the document the in-place editor was opened over
+    // The editor's text was refused as the keyboard left it for a command's
+    // control (a click, its Alt key): that command has had its box.
+    bool rechazoAlSalir_ = false;
     int columnaOrden_ = -1;
     Qt::SortOrder ordenLista_ = Qt::AscendingOrder;
 

@@ -828,7 +828,12 @@ void FrmCobranzasReparto::AjustarColumnasLuego() {
 
 // ---------------------------------------------------------------- route load
 
-void FrmCobranzasReparto::CmdBuscar_Click() { CargarRuta(Vendedor(), Fecha(), {}); }
+void FrmCobranzasReparto::CmdBuscar_Click() {
+    // Its key (Alt+C) as its click: a refused amount typed in place keeps
+    // the keyboard, and the route is not loaded over it.
+    if (!cargando_ && !TomarEditor()) return;
+    CargarRuta(Vendedor(), Fecha(), {});
+}
 
 void FrmCobranzasReparto::RecargarRuta(const std::function<void(PlanillaRuta&)>& ajustar) {
     if (!planilla_.rutaCargada) {
@@ -844,6 +849,7 @@ void FrmCobranzasReparto::CargarRuta(const QString& vendedor, const QString& fec
     cargando_ = true;
     HabilitarComandos(false);
     HayError = true;
+    cargaCompleta_ = false;
     // The route loads into its own sheet while the lists keep showing the
     // last one (the form takes no input meanwhile): the window is not
     // repainted emptied in the banner's events, nor are the lists' scroll
@@ -877,6 +883,7 @@ void FrmCobranzasReparto::CargarRuta(const QString& vendedor, const QString& fec
         planilla_ = std::move(nueva);
         MostrarPlanilla();
         mostrada = true;
+        cargaCompleta_ = r == CargaRuta::Resultado::Completa;
         // The error flag stays set after a load, whole or not: only the date
         // check and the save clear it.
         if (r == CargaRuta::Resultado::Completa && gConexion().MarcasSinDesenlace() == sinDesenlaceAntes)

@@ -31,12 +31,14 @@
 #include <QResizeEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTimer>
 #include <QtMath>
 #include <QToolTip>
 #include <QTreeWidget>
+#include <utility>
 
 namespace {
 
@@ -185,6 +187,15 @@ void FrmCobranzasReparto::txtEdit_LostFocus() {
     Totalizar();
 }
 
+bool FrmCobranzasReparto::TomarEditor() {
+    if (txtEdit->isHidden()) return true;
+    // The keyboard leaving for the command's button already asked: one box.
+    if (std::exchange(rechazoAlSalir_, false)) return false;
+    Proteger("txtEdit_LostFocus", [this] { txtEdit_LostFocus(); });
+    rechazoAlSalir_ = false;
+    return txtEdit->isHidden();
+}
+
 // ---------------------------------------------------------------- sorting, selection, search
 
 void FrmCobranzasReparto::ListView1_Click() {
@@ -330,6 +341,10 @@ bool FrmCobranzasReparto::EsAtajoDelMenu(const QKeyEvent* tecla) const {
 
 bool FrmCobranzasReparto::eventFilter(QObject* objeto, QEvent* evento) {
     const QEvent::Type tipo = evento->type();
+    // A key typed in the editor, or a click on the menu, is a new request.
+    if (((tipo == QEvent::ShortcutOverride || tipo == QEvent::KeyPress) && objeto == txtEdit) ||
+        (tipo == QEvent::MouseButtonPress && objeto == menuBar()))
+        rechazoAlSalir_ = false;
     if (tipo == QEvent::ShortcutOverride) {
         // The menu's keys are the form's from whichever control has the
         // keyboard, as the menu's accelerators were: a line's own select-all
@@ -355,6 +370,9 @@ bool FrmCobranzasReparto::eventFilter(QObject* objeto, QEvent* evento) {
         const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
         if (objeto == ListView1) {
             if (SoloModificador(k->key()) && !txtEdit->isHidden()) return false;
+            // F4 or F5 pressed in the editor and passed up unhandled: the
+            // form acted on it (a refused amount kept its editor open).
+            if (evento == teclaAtendida_ && !txtEdit->isHidden()) return false;
             txtEdit->hide();
             if (enter) {
                 Proteger("ListView1_DblClick", [this] { ListView1_DblClick(-1); });
@@ -403,8 +421,10 @@ bool FrmCobranzasReparto::eventFilter(QObject* objeto, QEvent* evento) {
         }
     } else if (tipo == QEvent::FocusOut && objeto == txtEdit) {
         const auto razon = static_cast<QFocusEvent*>(evento)->reason();
-        if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason)
+        if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason) {
             Proteger("txtEdit_LostFocus", [this] { txtEdit_LostFocus(); });
+            rechazoAlSalir_ = txtEdit->isVisible();
+        }
     } else if (tipo == QEvent::FontChange && objeto == LblDetalleRecepcion) {
         AjustarAltoRegistro();
     } else if (tipo == QEvent::ToolTip && (objeto == LblDetalleRecepcion || objeto == LblDetalleRecepcion->viewport())) {

@@ -165,6 +165,7 @@ TEST_P(AnulacionesTest, MoverAZonaEnUnaSolaTransaccion) {
     EXPECT_EQ(MoverComprobantesAZona(c(), "PRUEBA", marcados), -1);
     EXPECT_NE(Mensaje(), "Proceso Finalizado");
     EXPECT_EQ(Filas("V_MV_CPTE", "IDPALM = 'PRUEBA'"), 0);
+    EXPECT_EQ(Filas("AUX_ERR"), 0) << "a move not done writes no error row";
     EXPECT_EQ(Filas("V_MV_CPTE", "IDPALM = 'SUR' AND IDCOMPROBANTE IN ('000100000101A', '000100000021X')"), 2);
     EXPECT_EQ(SqlZonasReparto(), "select zona from ma_cuentasadic group by zona");
 }

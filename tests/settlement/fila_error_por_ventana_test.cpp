@@ -4,7 +4,8 @@
 // The write leaves exactly one AUX_ERR row, written once the database is
 // free again (the next command is enough), never while it is held and never
 // in the error log as well; a program that ends while it is still held puts
-// one line in the error log instead, and no row.
+// one line in the error log instead, and no row. The zone move, like a
+// deletion, leaves none at all.
 //
 // On SQLite the other station holds the whole file. On PostgreSQL it holds
 // the rows the write needs and, while it does, the error table too (a
@@ -64,7 +65,10 @@ struct CaminoEscritura {
     // The same write let through: the database its rows' scripts, run on a
     // copy, must leave.
     std::function<void(FrmCobranzasReparto&)> grabar = nullptr;
-    int Filas() const { return filas.isEmpty() ? 1 : int(filas.size()); }
+    // A write that, like a deletion, leaves no row (the documents stay
+    // checked, the operator told).
+    bool sinFila = false;
+    int Filas() const { return sinFila ? 0 : filas.isEmpty() ? 1 : int(filas.size()); }
 };
 
 // A script as an error row holds it: "BEGIN TRANSACTION " and its
@@ -185,7 +189,8 @@ protected:
                  retener({"SELECT 1 FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = ?", {"000100000101A"}});
                  Enfocar(f);
                  TeclaEnVentana(f.ListView1, Qt::Key_M, Qt::ControlModifier);
-             }},
+             },
+             nullptr, {}, {}, nullptr, true},
             {"Grabar Cobranzas (F2)", marcar, cobrar, "No se grabó el recibo",
              {"INSERT INTO V_MV_CTROL_CPTE", "UPDATE V_TA_CPTE", "INSERT INTO MV_ASIENTOS", "INSERT INTO MV_APLICACION",
               "INSERT INTO V_MV_CPTE"},
@@ -305,7 +310,7 @@ protected:
             ASSERT_TRUE(otra_) << "the other station held the write";
             EXPECT_EQ(p.pulsadas, 1) << "Cancel pressed while the banner showed the wait";
             EXPECT_EQ(Filas("AUX_ERR"), filas_) << "no row while the database is held";
-            EXPECT_TRUE(c().HayFilasAplazadas()) << "the row waits for a free database";
+            EXPECT_EQ(c().HayFilasAplazadas(), camino.Filas() > 0) << "the row waits for a free database";
             EXPECT_EQ(FilasEnElLog(), enElLog_) << "kept for the database, not logged as well";
 
             alTerminar(f);
@@ -455,11 +460,12 @@ TEST_P(FilaErrorPorVentana, UnaEscrituraCortadaDejaUnaFilaAlVolverElEnlace) {
         EsperarEnlace();
         Enfocar(f);
         ClicEnVentana(f.CmdBuscar); // the next command
-        EXPECT_EQ(filasDeLaEscritura(), antes + 1) << "exactly one row";
+        const int fila = camino.sinFila ? 0 : 1;
+        EXPECT_EQ(filasDeLaEscritura(), antes + fila) << "exactly one row";
         EXPECT_FALSE(c().HayFilasAplazadas());
         EXPECT_EQ(FilasEnElLog(), enElLog_) << "written, so not logged";
         ClicEnVentana(f.CmdBuscar);
-        EXPECT_EQ(filasDeLaEscritura(), antes + 1);
+        EXPECT_EQ(filasDeLaEscritura(), antes + fila);
         f.hide();
     }
 }
