@@ -118,6 +118,8 @@ TEST_P(CargaConfig, CondicionDeIvaYEmpresa) {
         {"6", "4", false, 6},
     };
     Clave("CONDICIONIVA_UN_1", "1");
+    // The user of unit 1, whose company data are the unit's when it has a CUIT.
+    c().Ejecutar("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, UNEGOCIO) VALUES ('ANA', 'QT517KD', '   1')");
     for (const Caso& caso : casos) {
         c().Ejecutar("DELETE FROM V_TA_UNIDADNEGOCIO");
         Unidad("   1", "Unidad", caso.unidadConCuit ? "20-1" : "", "0003");
