@@ -10,6 +10,7 @@
 #include "recordset.h"
 #include "registro_errores.h"
 #include "scripts_bd.h"
+#include "sesion.h"
 #include "utilidades.h"
 #include "valor_guardado.h"
 
@@ -98,11 +99,21 @@ QString TextoDenominacion(const Moneda& d) {
     return t.replace('.', loc.decimalPoint());
 }
 
-ConteoBilletes::ConteoBilletes(ConexionDatos& c) : c_(c) { reloj = [] { return FechaServidor(); }; }
+ConteoBilletes::ConteoBilletes(ConexionDatos& c) : c_(c) {
+    reloj = [] { return FechaServidor(); };
+    unidadNegocio = gSesion().unidadNegocio;
+}
 
 QDateTime ConteoBilletes::Ahora() const { return reloj ? reloj() : QDateTime::currentDateTime(); }
 
 QString ConteoBilletes::CajaFormateada() const { return Utilidades::FormatoCodigo(caja.trimmed(), 4); }
+
+QString ConteoBilletes::MotivoSinUnidad() const {
+    if (!unidadNegocio.trimmed().isEmpty()) return QString();
+    return QString::fromUtf8("No se ha informado la unidad de negocio del usuario %1 (no tiene una, o no está entre "
+                             "las unidades de negocio): el conteo de billetes NO se abre ni se graba.")
+        .arg(usuario.trimmed());
+}
 
 QDate ConteoBilletes::UltimaFecha() {
     const QDate f = LeerFecha(FechaOperativa);
@@ -210,6 +221,7 @@ int ConteoBilletes::CrearCabecera(const QDate& fecha, Sentencias* hechas) {
 int ConteoBilletes::BuscarOCrearCabecera(const QDate& fecha) {
     if (!fecha.isValid()) return 0;
     if (const int id = BuscarCabecera(fecha)) return mIdCierre = id;
+    if (const QString motivo = MotivoSinUnidad(); !motivo.isEmpty()) throw std::runtime_error(motivo.toStdString());
     int id = 0;
     Sentencias hechas;
     // Nothing typed yet: known not done, there is nothing to save again.
@@ -259,9 +271,8 @@ QList<ItemArqueo> ConteoBilletes::CargarArqueo() {
     for (const Fila& f : filas) {
         if (items.isEmpty() || items.last().cuenta.compare(f.cuenta, Qt::CaseInsensitive) != 0)
             items.append({f.cuenta, f.descripcion, Moneda()});
-        const Moneda q = Utilidades::TextoAMoneda(ObtieneCantidad(f.denominacion, f.cuenta));
         try {
-            items.last().contado += q.Multiplicar(f.denominacion, Redondeo::MitadPar);
+            items.last().contado += ImporteContado(f.denominacion, f.cuenta);
             if (!ImporteEnRango(items.last().contado)) throw std::domain_error("fuera de rango");
         } catch (const std::domain_error&) {
             throw ConteoIlegible(QString::fromUtf8("el conteo guardado de la cuenta %1 suma un importe fuera del "
@@ -296,6 +307,24 @@ QString ConteoBilletes::ObtieneCantidad(const Moneda& denominacion, const QStrin
     const Moneda cantidad = Guardado(rs->Valor("CANTIDAD"), "CANTIDAD de V_MV_CIERRECAJA00", cuenta);
     return cantidad.EsCero() ? Guardado(rs->Valor("VALOR"), "VALOR de V_MV_CIERRECAJA00", cuenta).TextoSql()
                              : cantidad.TextoSql();
+}
+
+Moneda ConteoBilletes::ImporteContado(const Moneda& denominacion, const QString& cuenta) {
+    std::unique_ptr<Recordset> rs;
+    if (NroGuia.trimmed().isEmpty())
+        rs = c_.AbrirRecordset("SELECT CANTIDAD, VALOR FROM V_MV_CIERRECAJA00 WHERE IDCIERRE = ? AND CUENTAMONEDA = ? "
+                               "AND DENOMINACION = ? ORDER BY ID",
+                               {mIdCierre, cuenta, denominacion.TextoSql()});
+    else
+        rs = c_.AbrirRecordset("SELECT CANTIDAD, VALOR FROM V_MV_CIERRECAJA00 WHERE NROGUIACARGA = ? AND CUENTAMONEDA = ? "
+                               "AND DENOMINACION = ? ORDER BY ID",
+                               {NroGuia.trimmed(), cuenta, denominacion.TextoSql()});
+    if (rs->Fin()) return Moneda();
+    const Moneda cantidad = Guardado(rs->Valor("CANTIDAD"), "CANTIDAD de V_MV_CIERRECAJA00", cuenta);
+    // A line without a count holds its amount in Valor, as the closing
+    // report sums it: that amount, never Valor notes of the denomination.
+    if (cantidad.EsCero()) return Guardado(rs->Valor("VALOR"), "VALOR de V_MV_CIERRECAJA00", cuenta);
+    return cantidad.Multiplicar(denominacion, Redondeo::MitadPar);
 }
 
 Casillas ConteoBilletes::CargaBillCuenta(QString& cuenta) {
@@ -409,12 +438,8 @@ bool ConteoBilletes::GrabaBilletes(const QString& cuenta, const Casillas& cas) {
             return false;
         }
     }
-    // Without a denomination nothing would be written: never a save that looks done.
-    if (std::all_of(cas.billetes.begin(), cas.billetes.end(), [](const QString& b) { return b.trimmed().isEmpty(); })) {
-        MsgBox(QString::fromUtf8("No se grabó el conteo de la cuenta %1: no tiene billetes cargados para contar. "
-                                 "Cierre el conteo y vuelva a abrirlo.")
-                   .arg(cuenta.trimmed()),
-               Estilo::Critico, "Aviso al Operador!");
+    if (const QString motivo = MotivoSinUnidad(); !motivo.isEmpty()) {
+        MsgBox(motivo, Estilo::Critico, "Aviso al Operador!");
         return false;
     }
     // A write of the session whose outcome could not be learnt: nothing is
@@ -609,6 +634,10 @@ void ConteoBilletes::GrabaCambio(const Casillas& cas) {
             MsgBox(motivo, Estilo::Critico, "XQ - Aviso al Usuario");
             return;
         }
+    }
+    if (const QString motivo = MotivoSinUnidad(); !motivo.isEmpty()) {
+        MsgBox(motivo, Estilo::Critico, "XQ - Aviso al Usuario");
+        return;
     }
     if (RehusadaSinDesenlace(c_, "XQ - Aviso al Usuario")) return;
     EsperaUnica espera(c_, true);

@@ -65,7 +65,7 @@ public:
     // Session values read at the opening.
     QString caja;             // gCaja (the salesman code during a route count)
     QString usuario;
-    QString unidadNegocio;
+    QString unidadNegocio;    // gUNegocio, from the start (empty: no unit, nothing written)
 
     // Form-level state.
     int mIdCierre = 0;
@@ -77,6 +77,10 @@ public:
     std::function<QDateTime()> reloj;
 
     QString CajaFormateada() const;
+    // Why nothing of the count may be written: the user has no business
+    // unit (none in his row, or one V_TA_UNIDADNEGOCIO lacks), and the
+    // closing's header is filed under it. Empty when there is one.
+    QString MotivoSinUnidad() const;
 
     // The operative date; adds its V_MV_COMANDACAB row when missing. A text
     // that is no date shows "La Fecha Ingresada no es válida!!!" and gives
@@ -98,6 +102,9 @@ public:
     void RevisarLineas();
     // Quantity of a saved line ("0" when none; Valor when Cantidad is 0).
     QString ObtieneCantidad(const Moneda& denominacion, const QString& cuenta);
+    // What a saved line counts in the account list: its quantity times the
+    // denomination, or its Valor when it has no count (Cantidad 0).
+    Moneda ImporteContado(const Moneda& denominacion, const QString& cuenta);
     // The boxes of one account: its saved lines, else its denominations.
     // An empty account becomes the cash account (also for the caller).
     // Denominations past the 24th are reported.

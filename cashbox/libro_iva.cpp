@@ -155,22 +155,24 @@ std::optional<std::pair<QString, LibroIva::Verificacion>> LibroIva::DatosValidos
 }
 
 void LibroIva::CalcularNetoDesdeTotal() {
-    // The total as written; the hundredth part of the rates as written too
-    // (rounded to the configured decimals: 10,5 % with two decimals gives a
-    // factor of 1,10 or 1,11), so net and VAT need not add up to the total.
+    // The total as written, divided by 1 plus the rates' hundredth part
+    // exactly (10,5 % is 1,105). Each VAT amount is written as its box
+    // shows it and the net takes what they leave of the total, so net and
+    // VAT add up to it at any rate.
     const Moneda total = LeerImporteTecleado(Formato(Valor("TOTAL")), ReglaImporte{true, 4}).importe;
     Moneda tasas;
     for (const char* a : {"AlicIva", "AlicIVARec", "AlicIVA2", "AlicIVA3"}) tasas += Valor(a);
     const Moneda cien = Moneda::DesdeEntero(100);
-    const Moneda centesimo =
-        LeerImporteTecleado(Formato(tasas.Dividir(cien, Redondeo::MitadPar)), ReglaImporte{true, 4}).importe;
-    const Moneda factor = Moneda::DesdeEntero(1) + centesimo;
+    const Moneda factor = Moneda::DesdeEntero(1) + tasas.Dividir(cien, Redondeo::MitadPar);
     const Moneda neto = total.Dividir(factor, Redondeo::MitadPar);
     const std::pair<const char*, const char*> pares[] = {
         {"AlicIva", "ImporteIVA"}, {"AlicIVARec", "ImpIVARec"}, {"AlicIVA2", "ImpIVA2"}, {"AlicIVA3", "ImpIVA3"}};
-    for (const auto& [tasa, importe] : pares)
+    Moneda ivas;
+    for (const auto& [tasa, importe] : pares) {
         Fijar(importe, Formato(neto.Multiplicar(Valor(tasa), Redondeo::MitadPar).Dividir(cien, Redondeo::MitadPar)));
-    Fijar("NetoGravado", Formato(neto));
+        ivas += Valor(importe);
+    }
+    Fijar("NetoGravado", Formato(total - ivas));
     VerificarTotales();
 }
 

@@ -4,9 +4,10 @@
 // balancing net and the totals check. The form only forwards input and
 // paints; the accepted data leave as a DatosLibroIva value.
 //
-// Amounts are Moneda all the way: the net is the total divided by
-// 1 + rates/100 exactly (rounded once, to four decimals), and only the
-// texts shown are rounded to the configured decimals.
+// Amounts are Moneda all the way: the split divides the total by
+// 1 + rates/100 exactly (rounded once, to four decimals); each VAT amount is
+// rounded to the configured decimals as its box shows it, and the net is
+// what they leave of the total, so the split always adds up.
 
 #include "movimiento_caja.h"
 

@@ -34,8 +34,8 @@ void ColumnasLibroIva(CamposValores& l, const DatosLibroIva& d, const QString& c
     const bool nota = d.LIVA_TC.trimmed().compare("NCC", Qt::CaseInsensitive) == 0;
     auto conSigno = [&](const QString& texto) { return Importe(nota ? -Valor(texto) : Valor(texto)); };
     Par(l, "CabCuenta", cuenta.trimmed());
-    Par(l, "CabNombre", d.CuentaDesc.trimmed());
-    Par(l, "CabCUIT", d.ivacuit.trimmed());
+    AgregaCampoTecleado("CabNombre", d.CuentaDesc.trimmed(), false, l);
+    AgregaCampoTecleado("CabCUIT", d.ivacuit.trimmed(), false, l);
     Par(l, "CabCondIVA", d.CONDIVA.trimmed());
     Par(l, "LIVA_SUC", FormatoCeros(d.LIVA_SUC.trimmed(), 4));
     Par(l, "LIVA_NRO", FormatoCeros(d.LIVA_NRO.trimmed(), 8));
@@ -89,7 +89,8 @@ Sentencias LineasAsiento(const MovimientoCaja& m, const ast::NumeroComprobante& 
         Par(l, "Tipo_Reg", ct.tipoReg);
         // Lines with VAT-book data belong to the supplier, not to the route.
         if (!m.libroIva) Par(l, "idvendedor", Utilidades::FormatoCodigo(m.idVendedor.trimmed(), 4));
-        Par(l, "Detalle", m.detalle); // bound as typed: "null" is a concept like any other
+        // Typed by the operator: bound as typed, "null" is a concept like any other.
+        AgregaCampoTecleado("Detalle", m.detalle, false, l);
         Par(l, "Moneda", "   1");
         Par(l, "Cotizacion", 1);
         Par(l, "Cpte_Origen", m.recepcion);
@@ -111,6 +112,13 @@ ResultadoGrabacion GrabarMovimiento(ConexionDatos& c, const MovimientoCaja& m, c
         r.mensaje = "Faltan configurar las cuentas.\r\nImposible realizar el asiento.";
         r.estilo = Estilo::Critico;
         r.titulo = QString::fromUtf8("Atención");
+        return r;
+    }
+    // Never filed under a unit that is not the user's: without one, nothing.
+    if (CortarTexto(m.unidadNegocio, 4).trimmed().isEmpty()) {
+        r.mensaje = kSinUnidadGasto;
+        r.estilo = Estilo::Critico;
+        r.titulo = "XQ - Aviso al Usuario";
         return r;
     }
     // An entry of more than the columns keep to the cent is no movement.

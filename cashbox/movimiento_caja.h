@@ -65,6 +65,10 @@ struct ResultadoGrabacion {
     int asiento = 0;
 };
 
+// The refusal of a movement with no business unit.
+inline const QString kSinUnidadGasto =
+    QStringLiteral("No se ha informado la unidad de negocio del gasto, elijala y vuelva a intentarlo");
+
 // "D" when the movement type reads INGRESOS (any case), else "H".
 QString LadoCuenta(const QString& tipoMovimiento);
 

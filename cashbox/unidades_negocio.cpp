@@ -7,7 +7,8 @@
 
 namespace caja {
 
-QStringList UnidadesNegocio(const QString& unidad, const QString& usuario) {
+QStringList UnidadesNegocio(const QString& unidad, const QString& usuario, bool* hayPropia) {
+    if (hayPropia) *hayPropia = false;
     ConexionDatos& c = gConexion();
     QStringList items;
     QString primera;
@@ -21,15 +22,17 @@ QStringList UnidadesNegocio(const QString& unidad, const QString& usuario) {
                                   {Utilidades::FormatoCodigo(unidad, 4)});
         } else {
             const Sentencia delUsuario = SqlEsUsuario(c, "TA_USUARIOS", "NOMBRE", usuario, "u.NOMBRE");
+            // The user's own unit, or none: never another unit in its place
+            // (the save refuses without one).
             rs = c.AbrirRecordset("SELECT u.UNEGOCIO AS CODIGO, n.DESCRIPCION FROM TA_USUARIOS u "
-                                  "INNER JOIN V_TA_UNIDADNEGOCIO n ON u.UNEGOCIO = n.CODIGO "
+                                  "INNER JOIN V_TA_UNIDADNEGOCIO n ON UPPER(u.UNEGOCIO) = UPPER(n.CODIGO) "
                                   "WHERE " + delUsuario.sql + " ORDER BY u.ID",
                                   delUsuario.valores);
-            if (rs->Fin()) rs = c.AbrirRecordset("SELECT CODIGO, DESCRIPCION FROM V_TA_UNIDADNEGOCIO ORDER BY CODIGO");
         }
         if (!rs->Fin()) {
             agregar(rs->Texto("CODIGO"), rs->Texto("DESCRIPCION"));
             primera = Utilidades::FormatoCodigo(rs->Texto("CODIGO"), 4);
+            if (hayPropia) *hayPropia = true;
         }
     }
     auto rs = c.AbrirRecordset("SELECT CODIGO, DESCRIPCION FROM V_TA_UNIDADNEGOCIO WHERE CODIGO LIKE 'A%' ORDER BY CODIGO");

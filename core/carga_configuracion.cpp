@@ -77,7 +77,18 @@ void CargaConfiguracion(const QString& carpetaPrograma) {
         }
         s.clasesPrecioUsuario = Utilidades::QuitarCaracteres(Utilidades::ValorNoNulo(rs->Valor("clasepusa")).trimmed(), ",");
     });
-    if (s.unidadNegocio.isEmpty()) s.unidadNegocio = "   1";
+    // A user with no unit, or with one its table does not hold, works under
+    // none (every writer that files under the unit refuses then), never
+    // under another unit. A table that cannot be read leaves the unit as
+    // the user's row has it.
+    if (s.unidadNegocio.trimmed().isEmpty()) s.unidadNegocio.clear();
+    else
+        Paso([&] {
+            if (gConexion()
+                    .Escalar("SELECT COUNT(*) FROM V_TA_UNIDADNEGOCIO WHERE UPPER(CODIGO) = UPPER(?)", {s.unidadNegocio})
+                    .toInt() == 0)
+                s.unidadNegocio.clear();
+        });
 
     s.unidadM3 = Leer("UNIDADDEMEDIDA_M3").trimmed();
     s.unidadBL = Leer("UNIDADDEMEDIDA_BL").trimmed();

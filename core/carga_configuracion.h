@@ -1,6 +1,7 @@
 #pragma once
 // Loads the settings every form needs from TA_CONFIGURACION (and the user's
-// business unit and price classes from TA_USUARIOS) into the session. Runs at
+// business unit and price classes from TA_USUARIOS) into the session. The
+// unit is empty when the user has none or V_TA_UNIDADNEGOCIO lacks it. Runs at
 // every start-up, also the viewers' repeat one, and overwrites each time.
 // Errors are ignored step by step: a failed step leaves its globals alone.
 

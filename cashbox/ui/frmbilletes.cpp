@@ -217,6 +217,12 @@ bool FrmBilletes::Cargar() {
     conteo_.caja = gSesion().caja;
     conteo_.usuario = gSesion().usuario;
     conteo_.unidadNegocio = gSesion().unidadNegocio;
+    // Its opening files a closing under the user's unit: without one,
+    // nothing opens and nothing is written (not even the status bar's box).
+    if (const QString motivo = conteo_.MotivoSinUnidad(); !motivo.isEmpty()) {
+        MsgBox(motivo, Estilo::Critico, "Aviso al Operador!");
+        return false;
+    }
     const QString rutina = "Form_Load";
     txtFields0->setText(FechaOperativa);
     EjecutarPaso(rutina, [&] { AplicarEstiloForm(this); });

@@ -375,17 +375,18 @@ void FrmSalidaCaja::CargarUnidadesNegocio(const QString& unidad) {
     eligiendoUnidad_ = true;
     cboUNegocio->clear();
     QStringList items;
+    bool propia = false;
     try {
-        items = caja::UnidadesNegocio(unidad, gSesion().usuario);
+        items = caja::UnidadesNegocio(unidad, gSesion().usuario, &propia);
     } catch (const std::exception&) {
         // the list stays as far as it was read
     }
     cboUNegocio->addItems(items);
+    // Without a unit of the user's none is proposed: the save refuses until
+    // the operator chooses one.
+    cboUNegocio->setCurrentIndex(propia ? 0 : -1);
     eligiendoUnidad_ = false;
-    if (cboUNegocio->count() > 0) {
-        cboUNegocio->setCurrentIndex(0);
-        AsignarNumero();
-    }
+    AsignarNumero();
 }
 
 void FrmSalidaCaja::AsignarNumero() {
@@ -440,6 +441,12 @@ void FrmSalidaCaja::SimularEnter(QWidget* campo) {
 }
 
 bool FrmSalidaCaja::TeclaCampo(QWidget* campo, QKeyEvent* e) {
+    // Tab and Shift+Tab leave a field as Enter does: it is checked first and
+    // kept while refused; once taken, the focus moves as the key asks.
+    if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) {
+        CampoValida(campo);
+        return HayError;
+    }
     if (!ControlesFormulario::EsTeclaAvance(e->key())) return false;
     // Enter in the multi-line concept checks it and keeps the focus there,
     // but is no line break of the stored text.

@@ -173,6 +173,66 @@ TEST_P(Conteo, UnaGrabacionFallidaConservaLasLineasAnteriores) {
     EXPECT_TRUE(rs->Texto("sql").contains("DELETE FROM V_MV_CIERRECAJA00")) << rs->Texto("sql").toStdString();
 }
 
+// An account whose boxes hold no denomination (its saved lines carry none)
+// is saved as any other: its old lines of the closing go, none are
+// written, and "Aceptar" closes the count. The other accounts stay.
+TEST_P(Conteo, SinDenominacionesLaGrabacionBorraLasLineasDeLaCuentaYCierra) {
+    ConteoBilletes cb(c());
+    cb.caja = "12";
+    cb.FechaOperativa = Hoy();
+    for (QString cuenta : {QString("1110100001"), QString("1110100003")}) {
+        Casillas cas = cb.CargaBillCuenta(cuenta);
+        cas.cantidades[0] = "2";
+        ASSERT_TRUE(cb.GrabaBilletes(cuenta, cas));
+    }
+    const int otras = Filas("V_MV_CIERRECAJA00", "CUENTAMONEDA = '1110100003'");
+    ASSERT_GT(otras, 0);
+    c().Ejecutar("UPDATE V_MV_CIERRECAJA00 SET DENOMINACION = NULL WHERE CUENTAMONEDA = '1110100001'");
+    const int cabeceras = Cabeceras("  12");
+    dialogos->mostrados.clear();
+    bool cerrado = false;
+    MostrarModal() = [&](QDialog& d) {
+        auto& f = dynamic_cast<FrmBilletes&>(d);
+        MostrarActiva(&f);
+        ElegirCuenta(f, "1110100001");
+        for (int i = 0; i < kCasillas; ++i) ASSERT_TRUE(f.TxtBilletes[i]->text().isEmpty()) << i;
+        ClicEnVentana(f.CmdAceptar);
+        cerrado = !f.isVisible() && f.result() == QDialog::Accepted;
+    };
+    AbrirConteoBilletes(nullptr, "12", Hoy());
+    EXPECT_TRUE(cerrado);
+    EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
+    EXPECT_EQ(Filas("V_MV_CIERRECAJA00", "CUENTAMONEDA = '1110100001'"), 0);
+    EXPECT_EQ(Filas("V_MV_CIERRECAJA00", "CUENTAMONEDA = '1110100003'"), otras);
+    EXPECT_EQ(Cabeceras("  12"), cabeceras);
+}
+
+// A saved line without a count (Cantidad 0) and a Valor of 500 adds 500 to
+// its account in the list, as the closing report's "BILLETES" adds it, not
+// 500 notes of its denomination; a counted line adds its notes' worth.
+TEST_P(Conteo, UnaLineaSinCantidadSumaSuValorEnLaLista) {
+    ConteoBilletes cb(c());
+    cb.caja = "12";
+    cb.FechaOperativa = Hoy();
+    const int id = cb.BuscarOCrearCabecera(dia);
+    ASSERT_GT(id, 0);
+    c().Ejecutar("INSERT INTO V_MV_CIERRECAJA00 (IDCIERRE, CUENTAMONEDA, DENOMINACION, CANTIDAD, VALOR) "
+                 "VALUES (?, '1110100001', 100, 0, 500)",
+                 {id});
+    c().Ejecutar("INSERT INTO V_MV_CIERRECAJA00 (IDCIERRE, CUENTAMONEDA, DENOMINACION, CANTIDAD, VALOR) "
+                 "VALUES (?, '1110100001', 50, 3, 150)",
+                 {id});
+    QString visto = "(sin la cuenta)";
+    MostrarModal() = [&](QDialog& d) {
+        auto& f = dynamic_cast<FrmBilletes&>(d);
+        for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i)
+            if (f.ListView1->topLevelItem(i)->text(0) == "1110100001") visto = f.ListView1->topLevelItem(i)->text(2);
+        f.CmdCancelar_Click();
+    };
+    AbrirConteoBilletes(nullptr, "12", Hoy());
+    EXPECT_EQ(visto, "650");
+}
+
 TEST_P(Conteo, DosPuestosAbrenElMismoConteoALaVez) {
     const QDate hoy = dia;
     std::atomic<int> listos{0};

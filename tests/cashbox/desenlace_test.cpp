@@ -260,7 +260,7 @@ TEST_P(DesenlaceCaja, ElFondoDeCambioDiceLoQueLaBaseTiene) {
 
 // The count's opening writes the operative date: cut before that COMMIT,
 // the boxes are not loaded, the operator reads why in Spanish, and the
-// dialog offers no save, nor does a save without boxes ever look done.
+// dialog offers no save.
 TEST_P(DesenlaceCaja, ElConteoQueNoPudoAbrirseNoOfreceGrabar) {
     if (!PorProxy()) GTEST_SKIP() << "an embedded file has no link to cut";
     gSesion().caja = "41";
@@ -298,16 +298,6 @@ TEST_P(DesenlaceCaja, ElConteoQueNoPudoAbrirseNoOfreceGrabar) {
     ASSERT_EQ(dialogos->mostrados.size(), 1);
     EXPECT_TRUE(dialogos->mostrados[0].texto.startsWith(QString::fromUtf8("No se grabó el conteo")))
         << dialogos->mostrados[0].texto.toStdString();
-    EXPECT_EQ(contadas(), 0);
-
-    // Without a denomination a save would write nothing: it says so.
-    ConteoBilletes cb(c());
-    cb.caja = "41";
-    cb.FechaOperativa = hoy;
-    dialogos->mostrados.clear();
-    EXPECT_FALSE(cb.GrabaBilletes("1110100003", Casillas()));
-    ASSERT_EQ(dialogos->mostrados.size(), 1);
-    EXPECT_TRUE(dialogos->mostrados[0].texto.contains("no tiene billetes cargados")) << dialogos->mostrados[0].texto.toStdString();
     EXPECT_EQ(contadas(), 0);
 }
 

@@ -1,10 +1,12 @@
 // The entry points of the settlement form on the demo database: "+ Gasto"
 // saves an expense that the route's reloaded expenses list shows.
 
+#include "carga_configuracion.h"
 #include "carga_ruta.h"
 #include "consultas_caja.h"
 #include "entradas_caja.h"
 #include "fixture_caja.h"
+#include "frmbilletes.h"
 #include "frmdatosliva.h"
 #include "frmsalidacaja.h"
 #include "cajas_reales.h"
@@ -401,4 +403,103 @@ TEST_P(Entradas, F5EnUnCampoSinConsultaLoValidaComoEnter) {
     Consultas() = antes;
     EXPECT_TRUE(visto);
     EXPECT_EQ(consultas, 0);
+}
+
+// A user whose row has no unit, or a unit V_TA_UNIDADNEGOCIO lacks, starts
+// under none and nothing is filed under another unit: "+ Gasto" proposes
+// no unit and "Guardar" refuses with one box, the amount kept; "Billetes"
+// does not open and writes no closing. His own unit files as before.
+TEST_P(Entradas, SinUnidadPropiaNiElGastoNiElConteoSeGrabanBajoOtra) {
+    struct Caso {
+        const char* nombre;
+        QVariant unidad;
+        bool propia;
+    };
+    const Caso casos[] = {{"NULL", QVariant(), false},
+                          {"'  99'", QString("  99"), false},
+                          {"'    '", QString("    "), false},
+                          {"'   1'", QString("   1"), true}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        c().Ejecutar("UPDATE TA_USUARIOS SET UNEGOCIO = ? WHERE NOMBRE = 'CAJERO'", {k.unidad});
+        // Started as CAJERO.
+        gSesion().usuario = "CAJERO";
+        CargaConfiguracion("/");
+        EXPECT_EQ(gSesion().unidadNegocio, k.propia ? "   1" : "");
+
+        const int lineas = Filas("MV_ASIENTOS", "TC = 'CC'");
+        dialogos->mostrados.clear();
+        QString propuesta, importe;
+        bool visto = false;
+        MostrarModal() = [&](QDialog& d) {
+            auto& f = dynamic_cast<FrmSalidaCaja&>(d);
+            MostrarActiva(&f);
+            propuesta = f.cboUNegocio->currentText();
+            ClicEnVentana(f.Campo("Importe"));
+            EscribirEnVentana(f.Campo("Importe"), "2500");
+            TeclaEnVentana(f.Campo("Importe"), Qt::Key_Return);
+            ClicEnVentana(f.cmdGuardar);
+            importe = f.TextoCampo("Importe");
+            visto = true;
+            f.EjecutarAccion("SALIR");
+        };
+        EXPECT_EQ(CargarGasto(nullptr, "1", Hoy()), k.propia ? 1 : 0);
+        ASSERT_TRUE(visto);
+        QStringList dichos;
+        for (const auto& m : dialogos->mostrados) dichos << m.texto;
+        if (k.propia) {
+            EXPECT_EQ(propuesta, "   1 CASA CENTRAL");
+            EXPECT_TRUE(dichos.isEmpty()) << dichos.join(" | ").toStdString();
+            EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CC' AND UNEGOCIO = '   1' AND ABS(IMPORTE) = 2500"), 2);
+        } else {
+            EXPECT_EQ(propuesta, "") << "no unit proposed";
+            EXPECT_EQ(dichos, QStringList{kSinUnidadGasto});
+            EXPECT_EQ(importe, "2500,00") << "what was typed stays";
+            EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CC'"), lineas);
+        }
+
+        const int cierres = Filas("V_MV_CIERRECAJA");
+        dialogos->mostrados.clear();
+        bool abierto = false;
+        MostrarModal() = [&](QDialog& d) {
+            abierto = true;
+            dynamic_cast<FrmBilletes&>(d).CmdCancelar_Click();
+        };
+        AbrirConteoBilletes(nullptr, "1", Hoy());
+        EXPECT_EQ(abierto, k.propia);
+        if (k.propia) {
+            EXPECT_EQ(Filas("V_MV_CIERRECAJA", "IDCAJA = '   1' AND FECHAOPERATIVA = ? AND UNEGOCIO = '   1'", {dia}), 1);
+        } else {
+            ASSERT_EQ(dialogos->mostrados.size(), 1);
+            EXPECT_TRUE(dialogos->mostrados[0].texto.startsWith("No se ha informado la unidad de negocio del usuario CAJERO"))
+                << dialogos->mostrados[0].texto.toStdString();
+            EXPECT_EQ(Filas("V_MV_CIERRECAJA"), cierres) << "no closing filed under another unit";
+            EXPECT_EQ(Filas("V_MV_CIERRECAJA", "UNEGOCIO IS NULL OR UNEGOCIO <> '   1'"), 0);
+        }
+    }
+}
+
+// A concept typed "null", in any case, is a concept like any other: both
+// lines of the expense store the word as typed, never a database null.
+TEST_P(Entradas, ConceptoNullTecleadoSeGuardaComoLaPalabra) {
+    for (const char* concepto : {"null", "NULL", "Null"}) {
+        SCOPED_TRACE(concepto);
+        MostrarModal() = [&](QDialog& d) {
+            auto& f = dynamic_cast<FrmSalidaCaja&>(d);
+            MostrarActiva(&f);
+            ClicEnVentana(f.Campo("Importe"));
+            EscribirEnVentana(f.Campo("Importe"), "1300");
+            QWidget* campo = f.Campo("Observaciones");
+            ClicEnVentana(campo);
+            TeclaEnVentana(campo, Qt::Key_A, Qt::ControlModifier);
+            EscribirEnVentana(campo, concepto);
+            ClicEnVentana(f.cmdGuardar);
+            f.EjecutarAccion("SALIR");
+        };
+        c().Ejecutar("DELETE FROM MV_ASIENTOS WHERE TC = 'CC' AND ABS(IMPORTE) = 1300");
+        EXPECT_EQ(CargarGasto(nullptr, "   1", Hoy()), 1);
+        EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
+        EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CC' AND ABS(IMPORTE) = 1300 AND DETALLE = ?", {QString(concepto)}), 2);
+        EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CC' AND ABS(IMPORTE) = 1300 AND DETALLE IS NULL"), 0);
+    }
 }

@@ -199,6 +199,53 @@ TEST_P(ImportesTecleadosCaja, EnterYTabBajanPorLasFilasDelGasto) {
     EXPECT_EQ(dialogos->mostrados.size(), 0) << "every field took what it held";
 }
 
+// "+ Gasto": Tab and Shift+Tab leave "Importe" as Enter does, through the
+// real boxes. "48.400" is asked about once and the keyboard stays in its box
+// with the text as typed; "48400" is taken, written back, and Tab moves on.
+TEST_P(ImportesTecleadosCaja, TabYShiftTabCompruebanElImporteComoEnter) {
+    struct Tecla {
+        const char* nombre;
+        int tecla;
+        Qt::KeyboardModifiers mods;
+    };
+    const Tecla teclas[] = {{"Tab", Qt::Key_Tab, Qt::NoModifier}, {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier}};
+    bool visto = false;
+    MostrarModal() = [&](QDialog& d) {
+        auto& f = dynamic_cast<FrmSalidaCaja&>(d);
+        MostrarActiva(&f);
+        CajasReales cajas(dialogos);
+        QWidget* importe = f.Campo("Importe");
+        auto escribir = [&](const QString& texto) {
+            ClicEnVentana(importe);
+            TeclaEnVentana(importe, Qt::Key_A, Qt::ControlModifier);
+            TeclaEnVentana(importe, Qt::Key_Backspace);
+            EscribirEnVentana(importe, texto);
+        };
+        for (const Tecla& t : teclas) {
+            SCOPED_TRACE(t.nombre);
+            const int antes = cajas.textos.size();
+            escribir("48.400");
+            ASSERT_TRUE(TeclaAlTeclado(t.tecla, t.mods));
+            ASSERT_EQ(cajas.textos.size(), antes + 1) << "one box";
+            EXPECT_TRUE(cajas.textos.last().contains(kAmbiguo)) << cajas.textos.last().toStdString();
+            EXPECT_EQ(QApplication::focusWidget(), importe) << "the keyboard stays in the refused box";
+            EXPECT_EQ(f.TextoCampo("Importe"), "48.400");
+            escribir("48400");
+            ASSERT_TRUE(TeclaAlTeclado(t.tecla, t.mods));
+            EXPECT_EQ(cajas.textos.size(), antes + 1) << cajas.textos.join(" | ").toStdString();
+            EXPECT_EQ(f.TextoCampo("Importe"), "48400,00");
+            EXPECT_NE(QApplication::focusWidget(), importe) << "taken, it moves on";
+        }
+        EXPECT_EQ(cajas.maximoApiladas, 1);
+        visto = true;
+        f.EjecutarAccion("SALIR");
+    };
+    const int lineas = LineasGasto();
+    EXPECT_EQ(CargarGasto(nullptr, "   1", Hoy()), 0);
+    EXPECT_TRUE(visto);
+    EXPECT_EQ(LineasGasto(), lineas);
+}
+
 // "Datos para el Libro de Iva" of an expense of 121: an "A" invoice at
 // 21 %, then a perception typed in its box and left with Return (the net
 // balances the total). Accepted with F2, the expense keeps what the boxes show.

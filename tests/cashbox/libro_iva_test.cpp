@@ -1,11 +1,26 @@
 // The VAT-book data: the split of the total, the balancing net and the checks.
 
+#include "consultas_caja.h"
+#include "entradas_caja.h"
 #include "fixture_caja.h"
+#include "frmdatosliva.h"
+#include "frmsalidacaja.h"
+#include "importe_tecleado.h"
 #include "libro_iva.h"
+#include "operador.h"
+
+#include <QLineEdit>
+#include <QPushButton>
 
 using namespace caja;
 
-class LibroIvaPrueba : public FixtureCaja {};
+class LibroIvaPrueba : public FixtureCaja {
+protected:
+    void TearDown() override {
+        MostrarModal() = [](QDialog& d) { d.exec(); };
+        FixtureCaja::TearDown();
+    }
+};
 RENDALIA_EN_AMBOS_MOTORES(LibroIvaPrueba);
 
 TEST_P(LibroIvaPrueba, CientoVeintiunoAlVeintiunoPorCiento) {
@@ -38,25 +53,112 @@ TEST_P(LibroIvaPrueba, UnaPercepcionPreviaNoEntraEnElReparto) {
     EXPECT_FALSE(l.VerificarTotales());
 }
 
-// The split's factor is 1 plus the hundredth part of the rates as written
-// with the configured decimals (two): 10,5 % gives 1,10, so net and VAT
-// need not add up to the total.
-TEST_P(LibroIvaPrueba, DiezComaCincoPorCientoRedondeaElFactor) {
-    LibroIva l;
-    l.Fijar("TOTAL", "110,50");
-    l.Fijar("AlicIva", "10,5");
-    l.CalcularNetoDesdeTotal();
-    EXPECT_EQ(l.Texto("NetoGravado"), "100,45");   // 110,50 / 1,10
-    EXPECT_EQ(l.Texto("ImporteIVA"), "10,55");     // 10,5 x 100,4545 / 100
-    EXPECT_EQ(l.Texto("TOTAL2"), "111,00");
-    EXPECT_FALSE(l.VerificarTotales()) << "the total check says they differ";
-    // 21 % leaves nothing to round: 121 splits into 100 and 21.
-    l.Fijar("TOTAL", "121");
-    l.Fijar("AlicIva", "21");
-    l.CalcularNetoDesdeTotal();
-    EXPECT_EQ(l.Texto("NetoGravado"), "100,00");
-    EXPECT_EQ(l.Texto("ImporteIVA"), "21,00");
-    EXPECT_TRUE(l.VerificarTotales());
+// "Datos para el Libro de Iva" as the operator fills it: the total the
+// expense gave it, a rate typed in its box and Return. The total is
+// divided by 1 plus the rates' hundredth part unrounded, so 110.500,00 at
+// 10,5 % is 100.000,00 and 10.500,00; at every configured rate, alone or
+// two together, net and VAT add up to the total and TOTAL2 shows it in blue.
+TEST_P(LibroIvaPrueba, ElRepartoSumaElTotalEnCadaAlicuotaConfigurada) {
+    QStringList tasas;
+    {
+        auto rs = c().AbrirRecordset("SELECT VALOR FROM TA_CONFIGURACION WHERE UPPER(CLAVE) IN "
+                                     "('PIVA', 'PIVAREC', 'PIVADIF', 'PIVADIF1', 'PIVADIF2')");
+        for (; !rs->Fin(); rs->Siguiente()) {
+            const QString t = QString(rs->Texto("VALOR").trimmed()).replace('.', ',');
+            if (!tasas.contains(t)) tasas << t;
+        }
+    }
+    ASSERT_GE(tasas.size(), 3) << "the demo configures 21, 10,5, 27 and 2,5";
+    ASSERT_TRUE(tasas.contains("10,5"));
+    struct Caso {
+        QString total, tasa, tasa2; // tasa2 in "Alicuota IVA Adicional%", may be empty
+        QString neto = {}, iva = {}; // when given, what the boxes must show
+    };
+    QList<Caso> casos{{"110500,00", "10,5", "", "100000,00", "10500,00"},
+                      {"121,00", "21", "", "100,00", "21,00"},
+                      {"127,00", "27", "", "100,00", "27,00"}};
+    for (const QString& t : tasas)
+        for (const char* total : {"110500,00", "100,00", "0,01", "1234,56", "33,33", "9999999,99", "-110500,00"})
+            casos.append({total, t, ""});
+    for (int i = 0; i + 1 < tasas.size(); ++i) casos.append({"110500,00", tasas[i], tasas[i + 1]});
+
+    auto teclear = [](QLineEdit* caja, const QString& texto) {
+        ClicEnVentana(caja);
+        TeclaEnVentana(caja, Qt::Key_A, Qt::ControlModifier);
+        TeclaEnVentana(caja, Qt::Key_Backspace);
+        EscribirEnVentana(caja, texto);
+        TeclaEnVentana(caja, Qt::Key_Return);
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE((k.total + " al " + k.tasa + (k.tasa2.isEmpty() ? QString() : " y " + k.tasa2)).toStdString());
+        frmDatosLIVA l;
+        l.FijarCampo("TOTAL", k.total);
+        l.FijarCampo("LIVA_TC", "FCC");
+        l.AgregarTipo("FCC");
+        MostrarActiva(&l);
+        if (!k.tasa2.isEmpty()) teclear(l.Campo("AlicIVA2"), k.tasa2);
+        teclear(l.Campo("AlicIva"), k.tasa);
+        EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
+        const auto leido = [&](const char* campo) {
+            return LeerImporteTecleado(l.Campo(campo)->text(), ReglaImporte{true, 4}).importe;
+        };
+        const Moneda neto = leido("NetoGravado"), iva = leido("ImporteIVA"), iva2 = leido("ImpIVA2");
+        if (!k.neto.isEmpty()) {
+            EXPECT_EQ(l.Campo("NetoGravado")->text(), k.neto);
+            EXPECT_EQ(l.Campo("ImporteIVA")->text(), k.iva);
+        }
+        EXPECT_EQ(neto + iva + iva2, leido("TOTAL")) << "the split adds up";
+        EXPECT_EQ(l.Campo("TOTAL2")->text(), l.Campo("TOTAL")->text());
+        EXPECT_EQ(l.Campo("TOTAL2")->palette().color(QPalette::Text), QColor(Qt::blue));
+        // Each VAT is its rate of the net, to the cent the box shows.
+        const Moneda cien = Moneda::DesdeEntero(100), centavo = Moneda::DesdeTexto("0.01");
+        const Moneda tasa = leido("AlicIva"), tasa2 = leido("AlicIVA2");
+        const Moneda exacto = leido("TOTAL").Dividir(Moneda::DesdeEntero(1) + (tasa + tasa2).Dividir(cien, Redondeo::MitadPar),
+                                                     Redondeo::MitadPar);
+        EXPECT_LE((iva - exacto.Multiplicar(tasa, Redondeo::MitadPar).Dividir(cien, Redondeo::MitadPar)).Abs(), centavo);
+        EXPECT_LE((neto - exacto).Abs(), centavo + centavo);
+        l.hide();
+    }
+}
+
+// The expense of 110.500,00 whose invoice is at 10,5 %: what the dialog
+// shows is what the VAT book keeps, the voucher's own 10.500,00 of VAT.
+TEST_P(LibroIvaPrueba, ElLibroGuardaElIvaDelComprobanteAlDiezComaCinco) {
+    QStringList vistos;
+    MostrarModal() = [&](QDialog& d) {
+        if (auto* l = dynamic_cast<frmDatosLIVA*>(&d)) {
+            MostrarActiva(l);
+            l->FijarCampo("CONDIVA", "1");
+            l->FijarCampo("ivacuit", "30-71555666-5");
+            l->FijarCampo("LIVA_SUC", "1");
+            l->FijarCampo("LIVA_NRO", "7");
+            l->FijarCampo("LIVA_LET", "A");
+            ClicEnVentana(l->Campo("AlicIva"));
+            TeclaEnVentana(l->Campo("AlicIva"), Qt::Key_A, Qt::ControlModifier);
+            EscribirEnVentana(l->Campo("AlicIva"), "10,5");
+            TeclaEnVentana(l->Campo("AlicIva"), Qt::Key_Return);
+            for (const char* campo : {"TOTAL", "NetoGravado", "ImporteIVA", "TOTAL2"}) vistos << l->Campo(campo)->text();
+            TeclaEnVentana(l->Campo("ImporteIVA"), Qt::Key_F2);
+            EXPECT_TRUE(l->aceptar);
+            return;
+        }
+        auto& f = dynamic_cast<FrmSalidaCaja&>(d);
+        MostrarActiva(&f);
+        f.FijarTexto(f.Campo("Importe"), "110500");
+        f.CampoValida(f.Campo("Importe"));
+        f.CampoValida(f.Campo("CuentaContra"));
+        ClicEnVentana(f.CmdComprobantes);
+        f.EjecutarAccion("SALIR");
+    };
+    EXPECT_EQ(CargarGasto(nullptr, "4", Hoy()), 1);
+    EXPECT_EQ(vistos, (QStringList{"110500,00", "100000,00", "10500,00", "110500,00"}));
+    auto rs = c().AbrirRecordset("SELECT LIVA_TOTAL, LIVA_IMPNETOGRAV, LIVA_IMPIVA, LIVA_ALICIVA FROM MV_ASIENTOS "
+                                 "WHERE TC = 'CC' AND LIVA_TOTAL IS NOT NULL");
+    ASSERT_FALSE(rs->Fin());
+    EXPECT_EQ(rs->Importe("LIVA_TOTAL"), Moneda::DesdeEntero(110500));
+    EXPECT_EQ(rs->Importe("LIVA_IMPNETOGRAV"), Moneda::DesdeEntero(100000));
+    EXPECT_EQ(rs->Importe("LIVA_IMPIVA"), Moneda::DesdeEntero(10500));
+    EXPECT_EQ(rs->Importe("LIVA_ALICIVA"), Moneda::DesdeTexto("10.5"));
 }
 
 TEST_P(LibroIvaPrueba, ReglasDeLosCampos) {

@@ -53,11 +53,31 @@ TEST_P(CargaConfig, BanderasTextosYUsuario) {
     EXPECT_EQ(s.maxDto, Moneda::DesdeTexto("12.5"));
     EXPECT_EQ(s.cantidadDecimales, " ");
     EXPECT_EQ(s.archivoDocTareas, "/programa/XqDOCTareas.kzd");
-    EXPECT_EQ(s.unidadNegocio, "   1") << "a Null unit is unit 1";
+    EXPECT_EQ(s.unidadNegocio, "") << "a Null unit is none, never unit 1";
     EXPECT_TRUE(s.usaFacturaProforma) << "a Null verproforma leaves the flag";
     EXPECT_EQ(s.clasesPrecioUsuario, "123");
     EXPECT_EQ(s.topDefault, "1000");
     EXPECT_EQ(s.tablaConfiguracion, "ta_configuracion");
+}
+
+// The session's unit is the user's, as its table holds it: a unit the
+// table lacks, a blank or a Null one is none (never unit 1).
+TEST_P(CargaConfig, UnidadDelUsuarioSoloSiSuTablaLaTiene) {
+    Unidad("   1", "Casa central", "", "0001");
+    Unidad("  A2", "Sucursal", "", "0002");
+    struct Caso {
+        QVariant guardada;
+        QString sesion;
+    };
+    const Caso casos[] = {{"   1", "   1"}, {"  a2", "  a2"}, {"  99", ""}, {"    ", ""}, {QVariant(), ""}, {"1", ""}};
+    c().Ejecutar("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, UNEGOCIO) VALUES ('ANA', 'QT517KD', NULL)");
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.guardada.toString().toStdString());
+        c().Ejecutar("UPDATE TA_USUARIOS SET UNEGOCIO = ? WHERE NOMBRE = 'ANA'", {k.guardada});
+        gSesion().unidadNegocio = "   1";
+        CargaConfiguracion("/");
+        EXPECT_EQ(gSesion().unidadNegocio, k.sesion);
+    }
 }
 
 TEST_P(CargaConfig, Colores) {
@@ -98,6 +118,8 @@ TEST_P(CargaConfig, CondicionDeIvaYEmpresa) {
         {"6", "4", false, 6},
     };
     Clave("CONDICIONIVA_UN_1", "1");
+    // The user of unit 1, whose company data are the unit's when it has a CUIT.
+    c().Ejecutar("INSERT INTO TA_USUARIOS (NOMBRE, SISTEMA, UNEGOCIO) VALUES ('ANA', 'QT517KD', '   1')");
     for (const Caso& caso : casos) {
         c().Ejecutar("DELETE FROM V_TA_UNIDADNEGOCIO");
         Unidad("   1", "Unidad", caso.unidadConCuit ? "20-1" : "", "0003");

@@ -14,6 +14,7 @@ TEST_P(Inicio, AbreLaSesionYRegistraElAcceso) {
     c().Ejecutar("INSERT INTO TA_MENU (MENU, CLAVE, NOMBRE, PROCESO) VALUES ('M', 'T1', 'Rendicion de repartos', ?)",
                  {"c:\\xq\\" + NombrePrograma().toLower() + ".exe"});
     c().Ejecutar("INSERT INTO TA_TAREAS (USUARIO, SISTEMA, TAREA) VALUES ('admin', 'QT517KD', 'T1')");
+    c().Ejecutar("INSERT INTO V_TA_UNIDADNEGOCIO (CODIGO, DESCRIPCION) VALUES ('   1', 'CASA CENTRAL')");
     ASSERT_TRUE(Abrir(Cadena("admin", "demo", "@Menu=Cobranzas; ")));
     Sesion& s = gSesion();
     EXPECT_TRUE(c().Conectado());

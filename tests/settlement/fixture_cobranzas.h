@@ -35,6 +35,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         DemoBD::Cargar(c(), kDia);
         gSesion().usuario = "CAJERO";
+        gSesion().unidadNegocio = "   1"; // his unit, as his start-up loads it
     }
 
     // A document of the demo route (or an invented one) collected for `cobrado`.
