@@ -29,15 +29,6 @@ Sentencia BorrarRenglones(const ComprobanteRuta& v) {
                      {v.tc, v.sucursal, v.numero, v.letra});
 }
 
-// The error row of a write of the route that was not done (or may not have
-// been): written once the database is free, as every failed write's.
-void RegistrarFallo(ConexionDatos& c, const QList<Sentencia>& sentencias, const ErrorApp& error,
-                    DesenlaceEscritura d, const QString& que) {
-    QString proceso;
-    GrabaErrorAux(TextoScript(sentencias), proceso, error.numero,
-                  d == DesenlaceEscritura::Fallo ? error.descripcion : TextoDesenlace(d, que), c);
-}
-
 // Runs the deletions of one voucher in one transaction, then tells the
 // operator how it ended. A wait for another station stopped
 // by Cancel or its bound is told as what was NOT done (`queNoSeHizo`), why,
@@ -295,8 +286,6 @@ bool FinalizarReparto(ConexionDatos& c, const QString& fechaRuta, const std::fun
             const ErrorApp error = ErrorDeExcepcion(e);
             c.LimpiarErrores();
             if (FinDeEspera(error) != FinEspera::Ninguno) {
-                RegistrarFallo(c, {finalizar}, error, DesenlaceEscritura::Fallo,
-                               QString::fromUtf8("la finalización del reparto"));
                 MsgBox(TextoEsperaDetenida(QString(), error,
                                            QString::fromUtf8("La grabación de las cobranzas terminó y la ruta se "
                                                              "volvió a leer; vuelva a finalizar el reparto cuando "
@@ -313,7 +302,6 @@ bool FinalizarReparto(ConexionDatos& c, const QString& fechaRuta, const std::fun
             });
             ok = d == DesenlaceEscritura::Grabado;
             const QString que = QString::fromUtf8("la finalización del reparto");
-            if (!ok) RegistrarFallo(c, {finalizar}, error, d, que);
             motivo = d == DesenlaceEscritura::Fallo ? error.descripcion : TextoDesenlace(d, que);
             if (d == DesenlaceEscritura::Incierto) {
                 c.LimpiarErrores();

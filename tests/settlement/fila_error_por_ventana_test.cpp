@@ -266,7 +266,8 @@ protected:
                  retener({"SELECT 1 FROM MV_VIAJES WHERE IDCOMPROBANTE = ?", {kFechaRuta}});
                  Enfocar(f);
                  TeclaEnVentana(f.ListView1, Qt::Key_F, Qt::ControlModifier);
-             }},
+             },
+             nullptr, {}, {}, nullptr, true},
         };
     }
 
