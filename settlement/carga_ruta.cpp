@@ -324,7 +324,7 @@ int CargaRuta::VerificaVendedor() {
             QVector<Pendiente>& deLaCuenta = recibos[f.cuenta];
             for (int intento = 0; intento < kIntentosAplicacion; ++intento) {
                 if (intento > 0) { // something changed: start from what is pending now
-                    const auto resto = PendienteDe(SqlRuta::PendienteDocumento, f);
+                    const auto resto = PendienteDe(SqlRuta::PendienteDocumentoLegible, f);
                     if (!resto) break;
                     f.importe = *resto;
                 }
@@ -400,8 +400,8 @@ CargaRuta::Aplicacion CargaRuta::Aplicar(const Pendiente& factura, const Pendien
         Leer(c_, sql, {recibo.tc, recibo.idComprobante}, [](const QSqlQuery&) {});
     }
     // Under the locks: both must still be pending as they were found.
-    const auto resto = PendienteDe(SqlRuta::PendienteDocumento, factura);
-    const auto disponible = PendienteDe(SqlRuta::PendienteCredito, recibo);
+    const auto resto = PendienteDe(SqlRuta::PendienteDocumentoLegible, factura);
+    const auto disponible = PendienteDe(SqlRuta::PendienteCreditoLegible, recibo);
     if (!resto || !disponible || *resto != factura.importe || *disponible != recibo.importe ||
         recibo.importe > *resto)
         return Aplicacion::Cambio;

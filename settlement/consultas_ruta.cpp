@@ -41,9 +41,15 @@ QString BloquearComprobante(const QString& sqlBloqueo) {
 }
 
 const QString PendienteDocumento =
-    "SELECT IMPORTE, ILEGIBLE FROM VE_CPTES_IMPAGOS WHERE TC = ? AND IDCOMPROBANTE = ? AND CUENTA = ?";
+    "SELECT IMPORTE FROM VE_CPTES_IMPAGOS WHERE TC = ? AND IDCOMPROBANTE = ? AND CUENTA = ?";
 
 const QString PendienteCredito =
+    "SELECT IMPORTE FROM VE_CPTES_CREDITOS_PENDIENTES WHERE TC = ? AND IDCOMPROBANTE = ? AND CUENTA = ?";
+
+const QString PendienteDocumentoLegible =
+    "SELECT IMPORTE, ILEGIBLE FROM VE_CPTES_IMPAGOS WHERE TC = ? AND IDCOMPROBANTE = ? AND CUENTA = ?";
+
+const QString PendienteCreditoLegible =
     "SELECT IMPORTE, ILEGIBLE FROM VE_CPTES_CREDITOS_PENDIENTES WHERE TC = ? AND IDCOMPROBANTE = ? AND CUENTA = ?";
 
 const QString InsertarAplicacion =
