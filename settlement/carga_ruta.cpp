@@ -385,7 +385,7 @@ std::optional<Moneda> CargaRuta::PendienteDe(const QString& sql, const Pendiente
         if (r) return;
         ExigirSaldoLegible(q.value(1), NombreDocumento(p.tc, p.idComprobante, p.cuenta));
         r = ImporteDe(q.value(0), "IMPORTE de " + sql.section("FROM ", 1, 1).section(' ', 0, 0),
-                              NombreDocumento(p.tc, p.idComprobante, p.cuenta));
+                      NombreDocumento(p.tc, p.idComprobante, p.cuenta));
     });
     return r;
 }
