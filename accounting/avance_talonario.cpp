@@ -95,10 +95,13 @@ void ConsultaComprobante(QString& tc, const QString& sistema, const QString& suc
                 if (controlDebido(sistemaFila)) Agregar(sql, FilaControl(tipo, suc, numero, L));
                 return;
             }
+            // Forward only, as the book above: a number behind the stored one
+            // would hand out again numbers already given.
             Transaccion t(c);
             c.Ejecutar("UPDATE TA_COMPROBANTES SET " + columna + " = ?, FECHAHORA_MODIFICACION = " + c.SqlAhora() +
-                           " WHERE CODIGO = ? AND SISTEMA = ? AND TALONARIO = ?",
-                       {numero, tipo, sistema.trimmed(), gTalonario});
+                           " WHERE CODIGO = ? AND SISTEMA = ? AND TALONARIO = ? AND (" + columna + " IS NULL OR " +
+                           columna + " + 1 <= ?)",
+                       {numero, tipo, sistema.trimmed(), gTalonario, numero});
             t.Confirmar();
             return;
         }

@@ -100,6 +100,21 @@ Moneda ImporteDeAsiento(const QVariant& v, const QString& documento) {
     return ImporteDe(v, "IMPORTE de MV_ASIENTOS", documento);
 }
 
+// The balance views name a document's total or application that is no
+// number ("IMPORTE de MV_APLICACION|''") instead of counting it as 0: such
+// a document is neither paid nor unpaid, and the load says so.
+void ExigirSaldoLegible(const QVariant& ilegible, const QString& documento) {
+    if (!ilegible.isValid() || ilegible.isNull()) return;
+    const QString t = ilegible.toString();
+    const int barra = t.indexOf(u'|');
+    QString valor = barra < 0 ? QString("NULL") : t.mid(barra + 1);
+    if (valor.size() > 40) valor = valor.left(37) + "...";
+    throw DocumentoIlegible(
+        QString::fromUtf8("no se puede leer el comprobante %1: %2")
+            .arg(documento, ValorIlegible(barra < 0 ? t : t.left(barra), valor, QString::fromUtf8("no es un número"))
+                                .Texto()));
+}
+
 } // namespace
 
 CargaRuta::CargaRuta(ConexionDatos& c, PlanillaRuta& planilla)
@@ -268,6 +283,7 @@ int CargaRuta::VerificaVendedor() {
     QVector<Pendiente> facturas;
     try {
         Leer(c_, SqlRuta::ProformasImpagas, {fechaValor_}, [&](const QSqlQuery& q) {
+            ExigirSaldoLegible(q.value(7), NombreDocumento(Texto(q, 1), Texto(q, 5), Texto(q, 0)));
             facturas.append({Texto(q, 0), Texto(q, 1).toUpper(), Texto(q, 2), Texto(q, 3), Texto(q, 4), Texto(q, 5),
                              ImporteDe(q.value(6), "IMPORTE de VE_CPTES_IMPAGOS",
                                        NombreDocumento(Texto(q, 1), Texto(q, 5), Texto(q, 0)))});
@@ -286,6 +302,7 @@ int CargaRuta::VerificaVendedor() {
     if (!facturas.isEmpty()) {
         try {
             Leer(c_, SqlRuta::RecibosPendientesDelDia, {fechaValor_, fechaValor_}, [&](const QSqlQuery& q) {
+                ExigirSaldoLegible(q.value(7), NombreDocumento(Texto(q, 1), Texto(q, 5), Texto(q, 0)));
                 recibos[Texto(q, 0)].append({Texto(q, 0), Texto(q, 1).toUpper(), Texto(q, 2), Texto(q, 3), Texto(q, 4),
                                              Texto(q, 5),
                                              ImporteDe(q.value(6), "IMPORTE de VE_CPTES_CREDITOS_PENDIENTES",
@@ -307,7 +324,7 @@ int CargaRuta::VerificaVendedor() {
             QVector<Pendiente>& deLaCuenta = recibos[f.cuenta];
             for (int intento = 0; intento < kIntentosAplicacion; ++intento) {
                 if (intento > 0) { // something changed: start from what is pending now
-                    const auto resto = PendienteDe(SqlRuta::PendienteDocumento, f);
+                    const auto resto = PendienteDe(SqlRuta::PendienteDocumentoLegible, f);
                     if (!resto) break;
                     f.importe = *resto;
                 }
@@ -348,6 +365,7 @@ std::optional<CargaRuta::Pendiente> CargaRuta::BuscarRecibo(const Pendiente& fac
         recibos = *leidos;
     else
         Leer(c_, SqlRuta::RecibosPendientes, {factura.cuenta, fechaValor_}, [&](const QSqlQuery& q) {
+            ExigirSaldoLegible(q.value(6), NombreDocumento(Texto(q, 0), Texto(q, 4), factura.cuenta));
             recibos.append({factura.cuenta, Texto(q, 0).toUpper(), Texto(q, 1), Texto(q, 2), Texto(q, 3), Texto(q, 4),
                             ImporteDe(q.value(5), "IMPORTE de VE_CPTES_CREDITOS_PENDIENTES",
                                       NombreDocumento(Texto(q, 0), Texto(q, 4), factura.cuenta))});
@@ -364,8 +382,10 @@ std::optional<CargaRuta::Pendiente> CargaRuta::BuscarRecibo(const Pendiente& fac
 std::optional<Moneda> CargaRuta::PendienteDe(const QString& sql, const Pendiente& p) {
     std::optional<Moneda> r;
     Leer(c_, sql, {p.tc, p.idComprobante, p.cuenta}, [&](const QSqlQuery& q) {
-        if (!r) r = ImporteDe(q.value(0), "IMPORTE de " + sql.section("FROM ", 1, 1).section(' ', 0, 0),
-                              NombreDocumento(p.tc, p.idComprobante, p.cuenta));
+        if (r) return;
+        ExigirSaldoLegible(q.value(1), NombreDocumento(p.tc, p.idComprobante, p.cuenta));
+        r = ImporteDe(q.value(0), "IMPORTE de " + sql.section("FROM ", 1, 1).section(' ', 0, 0),
+                      NombreDocumento(p.tc, p.idComprobante, p.cuenta));
     });
     return r;
 }
@@ -380,8 +400,8 @@ CargaRuta::Aplicacion CargaRuta::Aplicar(const Pendiente& factura, const Pendien
         Leer(c_, sql, {recibo.tc, recibo.idComprobante}, [](const QSqlQuery&) {});
     }
     // Under the locks: both must still be pending as they were found.
-    const auto resto = PendienteDe(SqlRuta::PendienteDocumento, factura);
-    const auto disponible = PendienteDe(SqlRuta::PendienteCredito, recibo);
+    const auto resto = PendienteDe(SqlRuta::PendienteDocumentoLegible, factura);
+    const auto disponible = PendienteDe(SqlRuta::PendienteCreditoLegible, recibo);
     if (!resto || !disponible || *resto != factura.importe || *disponible != recibo.importe ||
         recibo.importe > *resto)
         return Aplicacion::Cambio;
@@ -511,7 +531,9 @@ CargaRuta::Resultado CargaRuta::CargarPlanilla(bool cobranzas, bool gastos, bool
             } else {
                 if (reparto) {
                     exigirNueva(clavesDoc, clave);
-                    // Not in the unpaid view: fully paid.
+                    // Not in the unpaid view: fully paid, once its total and
+                    // applications are numbers.
+                    ExigirSaldoLegible(rs->Valor("ILEGIBLE"), documento);
                     const QVariant pago = rs->Valor("PAGO");
                     const Moneda pagado = pago.isNull() ? importe : ImporteDe(pago, "PAGO de VE_CPTES_IMPAGOS", documento);
                     Cantidades cant;

@@ -32,6 +32,10 @@ QString BloquearComprobante(const QString& sqlBloqueo);
 // What is still unpaid of a document / unapplied of a credit. Bound: type, id, account.
 extern const QString PendienteDocumento;
 extern const QString PendienteCredito;
+// The same with ILEGIBLE, the total or application that is no number
+// ("columna|valor"), NULL when both are read; IMPORTE is then NULL.
+extern const QString PendienteDocumentoLegible;
+extern const QString PendienteCreditoLegible;
 // The automatic application row. Bound: account, receipt type, branch,
 // number, letter, document type, branch, number, letter, amount.
 extern const QString InsertarAplicacion;

@@ -194,7 +194,15 @@ TEST_P(AvanceTalonario, RespaldoEnTiposDeComprobanteYSinTalonario) {
     Sentencias s = NuevasSentencias();
     ConsultaComprobante(tc, "COMPRAS", "1", "50", letra, false, s, false, false);
     EXPECT_EQ(letra, "X");
-    EXPECT_EQ(c().Escalar("SELECT X_ULTIMO_NRO FROM TA_COMPROBANTES").toInt(), 50) << "sin regla de solo avance";
+    EXPECT_EQ(c().Escalar("SELECT X_ULTIMO_NRO FROM TA_COMPROBANTES").toInt(), 90)
+        << "a number behind the book does not take it back";
+    ConsultaComprobante(tc, "COMPRAS", "1", "90", letra, false, s, false, false);
+    EXPECT_EQ(c().Escalar("SELECT X_ULTIMO_NRO FROM TA_COMPROBANTES").toInt(), 90);
+    ConsultaComprobante(tc, "COMPRAS", "1", "91", letra, false, s, false, false);
+    EXPECT_EQ(c().Escalar("SELECT X_ULTIMO_NRO FROM TA_COMPROBANTES").toInt(), 91);
+    c().Ejecutar("UPDATE TA_COMPROBANTES SET X_ULTIMO_NRO = NULL");
+    ConsultaComprobante(tc, "COMPRAS", "1", "50", letra, false, s, false, false);
+    EXPECT_EQ(c().Escalar("SELECT X_ULTIMO_NRO FROM TA_COMPROBANTES").toInt(), 50) << "a book with no number takes any";
     ConsultaComprobante(tc, "COMPRAS", "1", "51", letra, true, s, false, false);
     EXPECT_EQ(Textos(s).size(), 2) << "OC lleva control siempre";
 

@@ -3,6 +3,8 @@
 // met through the main window: the route load shows the whole route or none
 // of it, "Billetes" reads what it shows before it writes its opening. One
 // box names the document or account and the column; the error log has it.
+// A document's total or an application that is no number makes the
+// document neither paid nor unpaid: the load names it and writes nothing.
 
 #include "consultas_caja.h"
 #include "fixture_espera.h"
@@ -42,6 +44,29 @@ protected:
         return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
     }
     static int Items(QTreeWidget* lista) { return lista->topLevelItemCount(); }
+    // The text of a column of the documents list on the row of a voucher
+    // number ("00000102").
+    static QString CeldaDelDocumento(QTreeWidget* lista, const QString& numero, const QString& titulo) {
+        int columna = -1;
+        for (int i = 0; i < lista->columnCount(); ++i)
+            if (lista->headerItem()->text(i) == titulo) columna = i;
+        for (int i = 0; i < lista->topLevelItemCount() && columna >= 0; ++i) {
+            const QTreeWidgetItem* item = lista->topLevelItem(i);
+            for (int c = 0; c < lista->columnCount(); ++c)
+                if (item->text(c).contains(numero)) return item->text(columna).trimmed();
+        }
+        return QString();
+    }
+    // A total or an applied amount that is no number: the statement that
+    // leaves it, the one that mends it, and what the box says of it.
+    struct SaldoIlegible {
+        const char* estropear;
+        const char* reparar;
+        const char* documento;
+        const char* columna;
+        const char* valor;
+        bool soloSQLite;
+    };
 };
 RENDALIA_EN_AMBOS_MOTORES(ValorIlegiblePorVentana);
 
@@ -88,6 +113,110 @@ TEST_P(ValorIlegiblePorVentana, LaRutaSeMuestraEnteraONadaYNombraElComprobante) 
         EXPECT_EQ(Items(f.ListView3), cobranzas);
         EXPECT_EQ(f.LblTotal->text(), totales);
     }
+}
+
+TEST_P(ValorIlegiblePorVentana, TotalOAplicacionIlegibleNoDaElDocumentoPorPagadoNiImpago) {
+    FrmCobranzasReparto f;
+    CargarRutaEnFormulario(f, "1", kFechaRuta, kCaja);
+    f.show();
+    const int documentos = Items(f.ListView1);
+    ASSERT_EQ(CeldaDelDocumento(f.ListView1, "00000102", "Pagado"), "150.000,00");
+    ASSERT_EQ(CeldaDelDocumento(f.ListView1, "00000102", "Saldo"), "188.800,00");
+    const QString totales = f.LblTotal->text();
+    const SaldoIlegible casos[] = {
+        {"UPDATE V_MV_CPTE SET IMPORTE = NULL WHERE TC = 'FC' AND IDCOMPROBANTE = '000100000102A'",
+         "UPDATE V_MV_CPTE SET IMPORTE = 338800 WHERE TC = 'FC' AND IDCOMPROBANTE = '000100000102A'",
+         "FC 0001-00000102 A (cuenta 1120100002)", "IMPORTE de V_MV_CPTE", "NULL", false},
+        {"UPDATE V_MV_CPTE SET IMPORTE = '' WHERE TC = 'FC' AND IDCOMPROBANTE = '000100000102A'",
+         "UPDATE V_MV_CPTE SET IMPORTE = 338800 WHERE TC = 'FC' AND IDCOMPROBANTE = '000100000102A'",
+         "FC 0001-00000102 A (cuenta 1120100002)", "IMPORTE de V_MV_CPTE", "''", true},
+        {"UPDATE MV_APLICACION SET IMPORTE = NULL WHERE TCO_ORIGEN = 'FC' AND NUMERO_ORIGEN = '00000102'",
+         "UPDATE MV_APLICACION SET IMPORTE = 150000 WHERE TCO_ORIGEN = 'FC' AND NUMERO_ORIGEN = '00000102'",
+         "FC 0001-00000102 A (cuenta 1120100002)", "IMPORTE de MV_APLICACION", "NULL", false},
+        {"UPDATE MV_APLICACION SET IMPORTE = '' WHERE TCO_ORIGEN = 'FC' AND NUMERO_ORIGEN = '00000102'",
+         "UPDATE MV_APLICACION SET IMPORTE = 150000 WHERE TCO_ORIGEN = 'FC' AND NUMERO_ORIGEN = '00000102'",
+         "FC 0001-00000102 A (cuenta 1120100002)", "IMPORTE de MV_APLICACION", "''", true},
+        {"UPDATE MV_APLICACION SET IMPORTE = 'ciento cincuenta mil' WHERE TCO_ORIGEN = 'FC' AND "
+         "NUMERO_ORIGEN = '00000102'",
+         "UPDATE MV_APLICACION SET IMPORTE = 150000 WHERE TCO_ORIGEN = 'FC' AND NUMERO_ORIGEN = '00000102'",
+         "FC 0001-00000102 A (cuenta 1120100002)", "IMPORTE de MV_APLICACION", "'ciento cincuenta mil'", true},
+    };
+    for (const SaldoIlegible& caso : casos) {
+        if (caso.soloSQLite && GetParam() != Motor::SQLite) continue;
+        SCOPED_TRACE(caso.estropear);
+        c().Ejecutar(caso.estropear);
+        const int aplicaciones = Filas("MV_APLICACION");
+        dialogos->mostrados.clear();
+        dialogos->respuestas.clear();
+        Enfocar(f);
+        ClicEnVentana(f.CmdBuscar);
+        ASSERT_EQ(dialogos->mostrados.size(), 1) << "one box";
+        const QString texto = dialogos->mostrados[0].texto;
+        EXPECT_EQ(texto, QString::fromUtf8("No se cargó la ruta: no se puede leer el comprobante %1: el valor guardado "
+                                           "en %2 (%3) no es un número. Corríjalo y vuelva a cargarla.")
+                             .arg(caso.documento, caso.columna, caso.valor));
+        EXPECT_EQ(Items(f.ListView1), 0) << "neither paid nor unpaid: not listed";
+        EXPECT_EQ(Items(f.ListView2), 0);
+        EXPECT_EQ(Items(f.ListView3), 0);
+        EXPECT_EQ(Filas("MV_APLICACION"), aplicaciones) << "nothing written";
+        EXPECT_TRUE(ElLog().contains(caso.columna)) << ElLog().toStdString();
+
+        c().Ejecutar(caso.reparar);
+        dialogos->mostrados.clear();
+        ClicEnVentana(f.CmdBuscar);
+        EXPECT_TRUE(dialogos->mostrados.isEmpty());
+        EXPECT_EQ(Items(f.ListView1), documentos);
+        EXPECT_EQ(CeldaDelDocumento(f.ListView1, "00000102", "Pagado"), "150.000,00");
+        EXPECT_EQ(CeldaDelDocumento(f.ListView1, "00000102", "Saldo"), "188.800,00");
+        EXPECT_EQ(f.LblTotal->text(), totales);
+    }
+}
+
+// The day's proforma and the receipt the load would apply to it: either one
+// that cannot be read stops the load before the application is written.
+TEST_P(ValorIlegiblePorVentana, LaAplicacionAutomaticaNoSeEscribeSobreUnImporteIlegible) {
+    const SaldoIlegible casos[] = {
+        {"UPDATE V_MV_CPTE SET IMPORTE = NULL WHERE TC = 'FP' AND IDCOMPROBANTE = '000100000022X'",
+         "UPDATE V_MV_CPTE SET IMPORTE = 80000 WHERE TC = 'FP' AND IDCOMPROBANTE = '000100000022X'",
+         "FP 0001-00000022 X (cuenta 1120100010)", "IMPORTE de V_MV_CPTE", "NULL", false},
+        {"UPDATE V_MV_CPTE SET IMPORTE = NULL WHERE TC = 'CBFP' AND IDCOMPROBANTE = '000100000001X'",
+         "UPDATE V_MV_CPTE SET IMPORTE = 30000 WHERE TC = 'CBFP' AND IDCOMPROBANTE = '000100000001X'",
+         "CBFP 0001-00000001 X (cuenta 1120100010)", "IMPORTE de V_MV_CPTE", "NULL", false},
+        {"UPDATE V_MV_CPTE SET IMPORTE = '' WHERE TC = 'CBFP' AND IDCOMPROBANTE = '000100000001X'",
+         "UPDATE V_MV_CPTE SET IMPORTE = 30000 WHERE TC = 'CBFP' AND IDCOMPROBANTE = '000100000001X'",
+         "CBFP 0001-00000001 X (cuenta 1120100010)", "IMPORTE de V_MV_CPTE", "''", true},
+    };
+    FrmCobranzasReparto f;
+    f.Inicializa();
+    f.UNegocioActual = "1";
+    gSesion().caja = "1";
+    f.show();
+    ASSERT_EQ(Filas("MV_APLICACION", "IDCOMPROBANTE_PRINT = 'AutoConc'"), 0);
+    for (const SaldoIlegible& caso : casos) {
+        if (caso.soloSQLite && GetParam() != Motor::SQLite) continue;
+        SCOPED_TRACE(caso.estropear);
+        c().Ejecutar(caso.estropear);
+        f.txtfields[1]->setText("1");
+        f.txtfields[0]->setText(kFechaRuta);
+        dialogos->mostrados.clear();
+        dialogos->respuestas.clear();
+        Enfocar(f);
+        ClicEnVentana(f.CmdBuscar);
+        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        EXPECT_EQ(dialogos->mostrados[0].texto,
+                  QString::fromUtf8("No se cargó la ruta: no se puede leer el comprobante %1: el valor guardado en %2 "
+                                    "(%3) no es un número. Corríjalo y vuelva a cargarla.")
+                      .arg(caso.documento, caso.columna, caso.valor));
+        EXPECT_EQ(Filas("MV_APLICACION", "IDCOMPROBANTE_PRINT = 'AutoConc'"), 0) << "nothing applied";
+        EXPECT_EQ(Items(f.ListView1), 0);
+        c().Ejecutar(caso.reparar);
+    }
+    // Mended, the load applies the receipt.
+    dialogos->mostrados.clear();
+    ClicEnVentana(f.CmdBuscar);
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+    EXPECT_EQ(Filas("MV_APLICACION", "IDCOMPROBANTE_PRINT = 'AutoConc'"), 1);
+    EXPECT_GT(Items(f.ListView1), 2);
 }
 
 TEST_P(ValorIlegiblePorVentana, BilletesLeeAntesDeAbrirElCierre) {

@@ -1,0 +1,64 @@
+-- bloques separados por /
+-- Un importe nulo en la cabecera del comprobante o en una de sus
+-- aplicaciones ya no se toma como 0: el documento queda en la vista con
+-- ILEGIBLE = 'columna|NULL' e IMPORTE nulo, y la carga lo nombra en vez de
+-- darlo por pagado o por impago. Una columna NUMERIC del servidor no guarda
+-- otra cosa que no sea numero.
+DROP VIEW IF EXISTS VE_CPTES_IMPAGOS
+/
+CREATE VIEW VE_CPTES_IMPAGOS AS
+SELECT x.CUENTA, x.TC, x.SUCURSAL, x.NUMERO, x.LETRA, x.IDCOMPROBANTE,
+       x.FECHA, x.IDVENDEDOR, x.UNEGOCIO,
+       x.TOTAL, x.PAGO,
+       CASE WHEN x.ILEGIBLE IS NULL THEN x.TOTAL - x.PAGO END AS IMPORTE,
+       x.ILEGIBLE
+FROM (
+    SELECT c.CUENTA, c.TC, c.SUCURSAL, c.NUMERO, c.LETRA, c.IDCOMPROBANTE,
+           c.FECHA, c.IDVENDEDOR, c.UNEGOCIO,
+           c.IMPORTE AS TOTAL,
+           COALESCE((SELECT SUM(a.IMPORTE) FROM MV_APLICACION a
+                     WHERE a.TCO_ORIGEN = c.TC AND a.SUCURSAL_ORIGEN = c.SUCURSAL
+                       AND a.NUMERO_ORIGEN = c.NUMERO AND a.LETRA_ORIGEN = c.LETRA
+                       AND a.TC <> 'VJ'), 0) AS PAGO,
+           CASE WHEN c.IMPORTE IS NULL
+                THEN 'IMPORTE de V_MV_CPTE|NULL'
+                ELSE (SELECT 'IMPORTE de MV_APLICACION|NULL' FROM MV_APLICACION a
+                      WHERE a.TCO_ORIGEN = c.TC AND a.SUCURSAL_ORIGEN = c.SUCURSAL
+                        AND a.NUMERO_ORIGEN = c.NUMERO AND a.LETRA_ORIGEN = c.LETRA
+                        AND a.TC <> 'VJ' AND a.IMPORTE IS NULL
+                      LIMIT 1)
+           END AS ILEGIBLE
+    FROM V_MV_CPTE c
+    WHERE c.TC IN ('FC', 'ND', 'FP', 'TK', 'TKFC')
+      AND COALESCE(c.ANULADA, 0) = 0
+) x
+WHERE x.ILEGIBLE IS NOT NULL OR x.TOTAL > x.PAGO
+/
+DROP VIEW IF EXISTS VE_CPTES_CREDITOS_PENDIENTES
+/
+CREATE VIEW VE_CPTES_CREDITOS_PENDIENTES AS
+SELECT x.CUENTA, x.TC, x.SUCURSAL, x.NUMERO, x.LETRA, x.IDCOMPROBANTE,
+       x.FECHA, x.IDVENDEDOR, x.UNEGOCIO,
+       x.TOTAL, x.APLICADO,
+       CASE WHEN x.ILEGIBLE IS NULL THEN x.TOTAL - x.APLICADO END AS IMPORTE,
+       x.ILEGIBLE
+FROM (
+    SELECT c.CUENTA, c.TC, c.SUCURSAL, c.NUMERO, c.LETRA, c.IDCOMPROBANTE,
+           c.FECHA, c.IDVENDEDOR, c.UNEGOCIO,
+           c.IMPORTE AS TOTAL,
+           COALESCE((SELECT SUM(a.IMPORTE) FROM MV_APLICACION a
+                     WHERE a.TC = c.TC AND a.SUCURSAL = c.SUCURSAL
+                       AND a.NUMERO = c.NUMERO AND a.LETRA = c.LETRA), 0) AS APLICADO,
+           CASE WHEN c.IMPORTE IS NULL
+                THEN 'IMPORTE de V_MV_CPTE|NULL'
+                ELSE (SELECT 'IMPORTE de MV_APLICACION|NULL' FROM MV_APLICACION a
+                      WHERE a.TC = c.TC AND a.SUCURSAL = c.SUCURSAL
+                        AND a.NUMERO = c.NUMERO AND a.LETRA = c.LETRA
+                        AND a.IMPORTE IS NULL
+                      LIMIT 1)
+           END AS ILEGIBLE
+    FROM V_MV_CPTE c
+    WHERE c.TC IN ('CB', 'CBCT', 'CBFP', 'NC', 'NCFP')
+      AND COALESCE(c.ANULADA, 0) = 0
+) x
+WHERE x.ILEGIBLE IS NOT NULL OR x.TOTAL > x.APLICADO
