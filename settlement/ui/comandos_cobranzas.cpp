@@ -345,11 +345,12 @@ void FrmCobranzasReparto::InstalarComandosCobranzas() {
         f.txtfields[0]->setFocus();
     });
     // After a deletion the list it worked on and the totals are read again
-    // (without the load's automatic applications); the documents list stays
-    // as loaded, with the operator's marks and amounts, until the next load.
+    // (without the load's automatic applications). A deleted receipt gives
+    // its document its balance back, so the documents are read too, the
+    // operator's marks and amounts kept where the balance did not change.
     FijarComando("CmdBorrar", [](FrmCobranzasReparto& f) {
         if (BorrarComprobanteDeRuta(gConexion(), f.Fecha(), Seleccion(f.ListView3)) != ResultadoAnulacion::NadaHecho)
-            f.RecargarMovimientos(true, false);
+            AvisarDesmarcados(f.RecargarMovimientos(true, false, true));
     });
     FijarComando("CmdBorrarGastos", [](FrmCobranzasReparto& f) {
         if (BorrarComprobanteDeRuta(gConexion(), f.Fecha(), Seleccion(f.ListView2, true)) != ResultadoAnulacion::NadaHecho)

@@ -1437,7 +1437,7 @@ TEST_P(FormGrabarPrueba, BorrarCobranzaOGastoConservaLasMarcas) {
         MarcasIntactas(f, cobrado101);
         EXPECT_EQ(Filas("MV_APLICACION", "IDCOMPROBANTE_PRINT = 'AutoConc'"), automaticas);
     }
-    EXPECT_EQ(f.ListView1->topLevelItemCount(), 8) << "the documents list is not read again";
+    EXPECT_EQ(f.ListView1->topLevelItemCount(), 8) << "the same documents, their marks kept";
     EXPECT_NE(f.LblTotal->text(), totalesAntes) << "the collected and expense totals follow the deletions";
     EXPECT_EQ(f.LblTotal->text(), f.Planilla().TextoTotales());
 }
@@ -3587,7 +3587,7 @@ void MarcarEnVentana(FrmCobranzasReparto& f, QTreeWidgetItem* item) {
 // documents list and the totals show what the database holds (the balance
 // back, so the document can be ticked again), and a mark typed meanwhile on
 // another document stays.
-TEST_P(FormGrabarPrueba, TrasBorrarUnaCobranzaSeLeenLasCobranzasYLaCargaDevuelveElSaldo) {
+TEST_P(FormGrabarPrueba, TrasBorrarUnaCobranzaElDocumentoRecuperaSuSaldo) {
     FrmCobranzasReparto f;
     Cargar(f);
     MostrarVentana(f);
@@ -3617,18 +3617,19 @@ TEST_P(FormGrabarPrueba, TrasBorrarUnaCobranzaSeLeenLasCobranzasYLaCargaDevuelve
     ASSERT_EQ(dialogos->mostrados.size(), 2) << "asked and told, nothing else";
     EXPECT_EQ(dialogos->mostrados[1].texto, "Comprobante Anulado");
     EXPECT_EQ(RecibosDe("FC", "00000101", "A"), 0);
-    // The collections list and the totals are read again; the documents
-    // list stays as loaded until the next load.
+    // The collections, the documents and the totals are read again: the
+    // document has its balance back at once, the unsaved mark kept.
     for (int i = 0; i < f.ListView3->topLevelItemCount(); ++i)
         EXPECT_FALSE(f.ListView3->topLevelItem(i)->text(3).startsWith("CBCT"));
     EXPECT_EQ(f.LblTotal->text(), f.Planilla().TextoTotales());
-    EXPECT_EQ(Item(f, fc101)->text(5).trimmed(), "0,00");
+    ASSERT_TRUE(Item(f, fc101) && Item(f, fc103));
+    EXPECT_EQ(Item(f, fc101)->text(5), saldo) << "its balance back";
     EXPECT_EQ(Item(f, fc103)->checkState(0), Qt::Checked) << "the unsaved mark stays";
     EXPECT_EQ(Item(f, fc103)->text(6), cobrado103);
 
-    // Loaded again: its balance back, and ticked, taken with it.
+    // Loaded again: the same.
     ClicEnVentana(f, f.CmdBuscar);
-    EXPECT_EQ(Item(f, fc101)->text(5), saldo) << "its balance back";
+    EXPECT_EQ(Item(f, fc101)->text(5), saldo);
     PantallaIgualABase(f);
     dialogos->mostrados.clear();
     MarcarEnVentana(f, Item(f, fc101));
