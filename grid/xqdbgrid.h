@@ -240,6 +240,7 @@ private:
     bool TeclaGrilla(int& codigo, int& shift);
     void PintarCeldaActual(bool entrar);
     void ResolverOrderByGuardado();
+    QVector<OrdenColumna> OrdenDelTexto(const QString& texto) const;
     QVector<OrdenColumna> OrdenParaCarga() const;
     QString NombreColumnaGrid(int col) const;
     int IndiceConsulta(int colGrid) const;

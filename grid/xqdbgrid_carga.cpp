@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QStringListModel>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 
 using namespace GrillaComun;
@@ -123,13 +124,40 @@ void XqDbGrid::CargarCampos() {
 
 void XqDbGrid::ResolverOrderByGuardado() {
     if (!orden_.isEmpty() || consulta_.Columnas().isEmpty()) return;
-    const int p = orderBy_.indexOf(QLatin1String("order by"), 0, Qt::CaseInsensitive);
-    if (p < 0 || ordenSent_ == 0) return;
-    for (const QString& item : SqlGrilla::DividirLista(orderBy_.mid(p + 8))) {
+    if (ordenSent_ == 0) return;
+    orden_ = OrdenDelTexto(orderBy_);
+}
+
+// The columns an ORDER BY text names, in its order: by their header, by the
+// expression the query aliases ("[c.NOMBRE]" for Cliente) or qualified
+// ("c.ID"); an item that names no column of the grid sorts nothing.
+QVector<OrdenColumna> XqDbGrid::OrdenDelTexto(const QString& texto) const {
+    QVector<OrdenColumna> orden;
+    const int p = texto.indexOf(QLatin1String("order by"), 0, Qt::CaseInsensitive);
+    if (p < 0) return orden;
+    for (const QString& item : SqlGrilla::DividirLista(texto.mid(p + 8))) {
         bool desc = false;
-        const int i = consulta_.IndiceColumna(SqlGrilla::QuitarDireccion(item, &desc));
-        if (i >= 0) orden_ << OrdenColumna{consulta_.Columnas()[i].nombreSql, desc, QString()};
+        const QString nombre = SqlGrilla::QuitarDireccion(item, &desc);
+        if (nombre.isEmpty()) continue;
+        int i = consulta_.IndiceColumna(nombre);
+        if (i < 0) {
+            const QString entre = nombre.startsWith(u'[') ? nombre : u'[' + nombre + u']';
+            const QString alias = mapaAlias_.EquiCampo(entre, true);
+            if (alias != entre) i = consulta_.IndiceColumna(alias);
+        }
+        if (i < 0) {
+            const int punto = nombre.lastIndexOf(u'.');
+            if (punto >= 0) i = consulta_.IndiceColumna(QString(nombre.mid(punto + 1)).remove(u']').remove(u'['));
+        }
+        if (i < 0) continue;
+        // A column named twice ("c.FECHA" by the host, "[FECHA]" by a sort)
+        // takes its last place and direction.
+        const QString n = consulta_.Columnas()[i].nombreSql;
+        orden.erase(std::remove_if(orden.begin(), orden.end(), [&](const OrdenColumna& o) { return o.nombreSql == n; }),
+                    orden.end());
+        orden << OrdenColumna{n, desc, QString()};
     }
+    return orden;
 }
 
 void XqDbGrid::AlElegirPagina(int indice) {
@@ -416,28 +444,39 @@ void XqDbGrid::ArmarOrderBy() {
     if (ordenSent_ == 3) {
     } else if (ordenSent_ == 0) {
         orden_.clear();
-        orderBy_ = SqlGrilla::Contiene(sql_, QStringLiteral("Order by")) ? consulta_.TextoOrdenHost() : QString();
+        if (!SqlGrilla::Contiene(sql_, QStringLiteral("Order by"))) {
+            orderBy_.clear();
+        } else {
+            // An "Order by" with no blank before it (after a line break)
+            // leaves the text as it was.
+            const QString host = consulta_.TextoOrdenHost();
+            if (!host.isEmpty()) orderBy_ = host;
+        }
     } else if (ordenSent_ == 1 || ordenSent_ == 2) {
         // The ordinal column sorts nothing: the first column of the query stands in.
         if (IndiceConsulta(columnaOrden_) < 0) columnaOrden_ = 1;
         const int i = IndiceConsulta(columnaOrden_);
         if (i >= 0) {
-            const OrdenColumna nueva{consulta_.Columnas()[i].nombreSql, ordenSent_ == 2, QString()};
-            if (order_ == 1 || orden_.isEmpty()) {
-                orden_ = {nueva};
+            // The text names the expression behind the column's alias, as
+            // the query writes it; the page is ordered by the column itself.
+            const QString e = mapaAlias_.EquiCampo(u'[' + consulta_.Columnas()[i].nombre + u']', false);
+            const QString d = ordenSent_ == 2 ? QStringLiteral(" Desc ") : QStringLiteral(" Asc ");
+            if (order_ == 1 || orderBy_.trimmed().isEmpty()) {
+                orderBy_ = QStringLiteral(" Order by ") + e + d;
+                orden_ = {OrdenColumna{consulta_.Columnas()[i].nombreSql, ordenSent_ == 2, QString()}};
             } else {
-                orden_.erase(std::remove_if(orden_.begin(), orden_.end(),
-                                            [&](const OrdenColumna& o) { return o.nombreSql == nueva.nombreSql; }),
-                             orden_.end());
-                orden_ << nueva;
+                // The column leaves the list wherever it stands and goes
+                // last with its new direction.
+                for (const QString& dir : {QStringLiteral(" Asc"), QStringLiteral(" Desc")})
+                    for (const QString& t : {e + dir + QStringLiteral(" ,"), QStringLiteral(", ") + e + dir + u' ',
+                                             QStringLiteral(", ") + e + dir, u' ' + e + dir + u' ', u' ' + e + dir})
+                        orderBy_ = SqlGrilla::ReemplazarTodo(orderBy_, t, QString());
+                orderBy_ += (orderBy_.trimmed().compare(QLatin1String("Order by"), Qt::CaseInsensitive) == 0
+                                 ? QStringLiteral(" ")
+                                 : QStringLiteral(", ")) +
+                            e + d;
+                orden_ = OrdenDelTexto(orderBy_);
             }
-            QStringList partes;
-            for (const auto& o : orden_) {
-                const int j = consulta_.IndiceColumna(o.nombreSql);
-                partes << u'[' + (j >= 0 ? consulta_.Columnas()[j].nombre : o.nombreSql) + u']' +
-                              (o.descendente ? QStringLiteral(" Desc ") : QStringLiteral(" Asc "));
-            }
-            orderBy_ = QStringLiteral(" Order by ") + partes.join(QStringLiteral(", "));
         }
     }
     StatusBar1->setText(QStringLiteral(" Orden: ") + orderBy_);

@@ -68,6 +68,8 @@ void XqDbGrid::AsignarOrdinal() {
     for (int r = 1; r < filas && (totalizar || pColorIntercalado); ++r) {
         if (totalizar)
             for (int k = 0; k < nombres.size(); ++k) {
+                // A name no header carries totals nothing: not the row numbers.
+                if (col[k] == 0) continue;
                 CeldaFlex& c = m->CeldaEditable(r, col[k]);
                 c.texto = Utilidades::AlinearDerecha(FmtMoneda(c.texto, 2, true), 15);
                 suma[k] += Utilidades::TextoAMoneda(c.texto);
@@ -85,11 +87,13 @@ void XqDbGrid::AsignarOrdinal() {
         const int nueva = m->Filas();
         MsFlexGrid->SetRows(nueva + 1);
         for (int k = 0; k < nombres.size(); ++k) {
+            if (col[k] == 0) continue;
             CeldaFlex& c = m->CeldaEditable(nueva, col[k]);
             c.texto = Utilidades::AlinearDerecha(FmtMoneda(suma[k].TextoSql(), 2, true), 15);
             c.fondo = QColor(255, 255, 0);
         }
-        for (int c : col) m->FijarAlineacion(c, Qt::AlignRight | Qt::AlignVCenter);
+        for (int c : col)
+            if (c > 0) m->FijarAlineacion(c, Qt::AlignRight | Qt::AlignVCenter);
     }
     if (gTotalFinal) TotalizadorFinal();
     const qint64 siguiente = qint64(filas) + qint64(paginaActual_ - 1) * pageSize_;
@@ -97,7 +101,10 @@ void XqDbGrid::AsignarOrdinal() {
     emit m->layoutChanged();
     if (MsFlexGrid->Row() == 0 && MsFlexGrid->Rows() > 1) MsFlexGrid->SetRow(1);
     if (isVisible()) MsFlexGrid->setFocus();
-    LblTotalReg->setText(QStringLiteral("Total Reg: %1").arg(MsFlexGrid->Rows() - 1));
+    // The page's records: neither the totals rows nor the empty row of an
+    // empty result count.
+    const int registros = filasPagina_ == 0 && filas == 2 ? 0 : filas - 1;
+    LblTotalReg->setText(QStringLiteral("Total Reg: %1").arg(registros));
 }
 
 int XqDbGrid::IndexColGrid(const QString& titulo, FlexGrid* grid) const {
@@ -118,8 +125,10 @@ void XqDbGrid::TotalizadorFinal() {
             nombres = !gCamposSum.isEmpty() ? gCamposSum.split(u',')
                       : !pCamposTotalizar.isEmpty() ? pCamposTotalizar.split(u',')
                                                     : QStringList{QStringLiteral("Importe")};
-            for (int c = 0; c < m->Columnas(); ++c)
-                for (const QString& nom : nombres)
+            // In the order the names are given: "A,B" with "-" is A - B
+            // wherever the columns stand.
+            for (const QString& nom : nombres)
+                for (int c = 0; c < m->Columnas(); ++c)
                     if (nom.compare(m->Celda(0, c).texto, Qt::CaseInsensitive) == 0)
                         valores << Utilidades::TextoAMoneda(m->Celda(m->Filas() - 1, c).texto).TextoSql();
             if (valores.isEmpty()) throw std::runtime_error("Ninguna columna para totalizar");

@@ -563,11 +563,17 @@ void Lib_FrmCons3::OrdenarPorFecha(const QString& Cual) {
     const QString recordado = sql;
     const QVariantList valoresRecordados = valores;
     if (SqlConsulta::BuscarPalabra(sql, "ORDER BY") < 0) {
-        if (!ConexionDatos::NombreValido(Cual)) return;
+        // A header that is no plain name ("Fecha Alta") would break the
+        // statement: its column is named by its place in the select list.
+        QString orden = Cual.trimmed();
+        if (!ConexionDatos::NombreValido(orden)) {
+            const int n = IndiceColumna(orden);
+            if (n < 1) return;
+            orden = QString::number(n);
+        }
         columnaOrden_ = 0;
         listaOrdenada_ = false;
         OrdenarPorLwv = false;
-        QString orden = Cual.trimmed();
         if (orden.compare("fechahorafinromaneo", Qt::CaseInsensitive) == 0) orden += " desc";
         sql = SqlConsulta::AgregarOrden(sql.trimmed(), orden);
     }
@@ -683,7 +689,8 @@ void Lib_FrmCons3::CambiarCantidad(int fila, int delta, bool preguntar) {
     const double n = NumeroInicial(QString(modelo_->Texto(fila, col)).replace(',', '.')) + delta;
     if (delta < 0 && n <= 0) {
         Marcar(fila, false);
-        modelo_->FijarTexto(fila, col, FormatoCantidad(0, 2));
+        // With a point whatever the locale: the cell is read with a point.
+        modelo_->FijarTexto(fila, col, QStringLiteral("0.00"));
         return;
     }
     modelo_->FijarTexto(fila, col, FormatoCantidad(n, 1));

@@ -414,9 +414,11 @@ private:
             if (SeparadorDecimal() == ",") t.replace('.', ',');
             return t;
         };
+        // A blank after every amount: the other means' amount never runs
+        // into the cheques' description ("OTROS 50 CHEQUE 20").
         Agregar(Formula("PieDePagina", suPago + d.descEfectivo + " " + A(d.efectivo) + " " + d.descTarjeta + " " +
-                                           A(d.tarjeta) + " " + d.descOtros + " " + A(d.otros) + d.descCheque + " " +
-                                           A(d.cheque) + leyenda));
+                                           A(d.tarjeta) + " " + d.descOtros + " " + A(d.otros) + " " + d.descCheque +
+                                           " " + A(d.cheque) + leyenda));
     }
 
     bool Destino() {

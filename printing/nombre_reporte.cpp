@@ -67,6 +67,10 @@ QString CarpetaConBarra(const QString& carpeta) {
     return c.endsWith('/') ? c : c + "/";
 }
 
+// The operator's own layouts, the first folder searched: the warnings name
+// files there.
+QString CarpetaPropia() { return Carpetas::Datos() + "reportes/"; }
+
 QString TipoDe(const QString& nombre) {
     const int p = int(nombre.indexOf('-'));
     return p >= 0 ? nombre.left(p) : QString();
@@ -126,17 +130,21 @@ QString VerificaReporte(ConexionDatos& c, const QString& archivoDado, const QStr
             }
         }
         if (!resuelto.isEmpty()) return resuelto;
-        if (archivo.isEmpty()) archivo = nombre + ".rpt";
+        // The default layout looked for, not the bare ".rpt" nothing is called.
+        archivo = CarpetaPropia() + (archivo.isEmpty() ? nombre + ".rpt" : archivo);
     } else {
         resuelto = ResolverFormulario(archivo);
         if (!resuelto.isEmpty()) return resuelto;
+        // A name without its extension is a file of the layouts' folder.
+        if (!archivo.endsWith(".rpt", Qt::CaseInsensitive) && !archivo.endsWith(".json", Qt::CaseInsensitive))
+            archivo = CarpetaPropia() + archivo + ".rpt";
     }
     // Reported once per file in one choice; the layout named after the report instead.
     if (!avisados || !avisados->contains(archivo, Qt::CaseInsensitive)) {
         if (avisados) *avisados << archivo;
         MsgBox("No se encuentra el Archivo " + archivo + " (" + nombre + ")" +
-                   " por favor verifique la configuración de Reportes\n Se tomara en su lugar el formulario " + nombre +
-                   ".rpt",
+                   " por favor verifique la configuración de Reportes\n Se tomara en su lugar el formulario " +
+                   CarpetaPropia() + nombre + ".rpt",
                Estilo::Critico | Estilo::SoloAceptar, "Aviso al Operador");
     }
     const QString defecto = ResolverFormulario(nombre);

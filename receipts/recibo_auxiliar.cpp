@@ -365,11 +365,12 @@ private:
         }
     }
 
+    // A means line on the voucher's other side (a receipt's credit, a
+    // payment's debit: change given or taken back) prints and counts
+    // negative, whatever the layout, the receipt's type or the means.
     bool Negar(const Renglon& r) const {
         const bool h = Igual(r.debeHaber, "H"), d = Igual(r.debeHaber, "D");
-        const bool recibo = EnLista(tc_, {"CB", "CBFP"}) && h;
-        if (layout_ == 2) return recibo;
-        return recibo || (EnLista(tc_, {"PG", "OPG", "PGFP"}) && d);
+        return (EsRecibo(tc_) && h) || (EnLista(tc_, {"PG", "OPG", "PGFP"}) && d);
     }
 
     void FilaEfectivo(Fila& f, const Renglon& r, const Cuenta& info) {
@@ -423,8 +424,9 @@ private:
     }
 
     void Importe(Fila& f, const Renglon& r) {
-        Poner(f, "COLUMNA8", Utilidades::FormatoPatron(r.importe, "########0.00"));
-        tot_.mediosPago += r.importe;
+        const Moneda firmado = Negar(r) ? -r.importe : r.importe;
+        Poner(f, "COLUMNA8", Utilidades::FormatoPatron(firmado, "########0.00"));
+        tot_.mediosPago += firmado;
         Poner(f, "COLUMNA10", "   1");
     }
 

@@ -122,16 +122,19 @@ TEST_P(Grilla, OrdenaPorColumnaUnaYVarias) {
     grilla->MsFlexGrid->SetCol(3); // Cliente
     grilla->ImgOrdenDesc_Click();
     EXPECT_EQ(Celda(1, "Cliente"), "CLIENTE 45");
-    EXPECT_EQ(grilla->OrderBy(), " Order by [Cliente] Desc ");
+    // The text names the expression behind each alias.
+    EXPECT_EQ(grilla->OrderBy(), " Order by [c.NOMBRE] Desc ");
+    EXPECT_EQ(grilla->findChild<QLabel*>("StatusBar1")->text(), " Orden:  Order by [c.NOMBRE] Desc ");
     grilla->PaginaSiguiente();
     EXPECT_EQ(Celda(1, "Cliente"), "CLIENTE 35"); // the sort holds across pages
     grilla->setOrder(2);
     grilla->MsFlexGrid->SetCol(4); // Nombre Vendedor
     grilla->ImgOrdenAsc_Click();
-    EXPECT_EQ(grilla->OrderBy(), " Order by [Cliente] Desc , [Nombre Vendedor] Asc ");
+    EXPECT_EQ(grilla->OrderBy(), " Order by [c.NOMBRE] Desc , [v.NOMBRE] Asc ");
     grilla->MsFlexGrid->SetCol(3);
-    grilla->ImgOrdenAsc_Click(); // Cliente moves last, ascending
-    EXPECT_EQ(grilla->OrderBy(), " Order by [Nombre Vendedor] Asc , [Cliente] Asc ");
+    grilla->ImgOrdenAsc_Click(); // Cliente moves last, ascending; its entry leaves two blanks
+    EXPECT_EQ(grilla->OrderBy(), " Order by  [v.NOMBRE] Asc , [c.NOMBRE] Asc ");
+    EXPECT_EQ(grilla->findChild<QLabel*>("StatusBar1")->text(), " Orden:  Order by  [v.NOMBRE] Asc , [c.NOMBRE] Asc ");
     grilla->CargarPagina(1);
     EXPECT_EQ(Celda(1, "Nombre Vendedor"), "VENDEDOR A");
     EXPECT_EQ(Celda(1, "Cliente"), "CLIENTE 03");
@@ -513,7 +516,28 @@ TEST_P(Grilla, OrdinalesYTotales) {
     EXPECT_EQ(g->TextMatrix(11, imp).trimmed(), "2.555,00"); // 210.5 + ... + 300.5
     EXPECT_EQ(g->TextMatrix(12, imp), "2555,00"); // the configured decimals, no grouping
     EXPECT_EQ(g->TextMatrix(12, imp - 1), "Saldo");
-    EXPECT_EQ(grilla->findChild<QLabel*>("LblTotalReg")->text(), "Total Reg: 12");
+    // The label counts the page's records, not the totals rows under them.
+    EXPECT_EQ(grilla->findChild<QLabel*>("LblTotalReg")->text(), "Total Reg: 10");
+    // A name no header carries totals nothing (not the row numbers); the
+    // final total combines in the order of its names, wherever the columns
+    // stand: ID (right of IMPORTE) minus IMPORTE.
+    grilla->pCamposTotalizar = "IMPORTE,NO_EXISTE,ID";
+    grilla->gCamposSum = "ID,IMPORTE";
+    grilla->gOperacion = "-";
+    grilla->gColumnaTotalF = "IMPORTE";
+    Cargar();
+    grilla->CargarPagina(3);
+    const int id = grilla->IndexColGrid("ID", g);
+    ASSERT_GT(id, imp);
+    EXPECT_EQ(g->TextMatrix(11, 0), "");
+    EXPECT_EQ(g->TextMatrix(11, imp).trimmed(), "2.555,00");
+    EXPECT_EQ(g->TextMatrix(11, id).trimmed(), "255,00"); // 21 + ... + 30
+    EXPECT_EQ(g->TextMatrix(12, imp), "-2300,00");
+    grilla->gCamposSum.clear();
+    grilla->gOperacion.clear();
+    // An empty result: its one empty row is no record.
+    Cargar("SELECT c.FECHA, c.IMPORTE, c.ID FROM V_MV_CPTE c WHERE c.ID < 0");
+    EXPECT_EQ(grilla->findChild<QLabel*>("LblTotalReg")->text(), "Total Reg: 0");
     // A decimal column the grid does not total shows its plain figure.
     grilla->pCamposTotalizar.clear();
     grilla->gTotalFinal = false;

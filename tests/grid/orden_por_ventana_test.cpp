@@ -31,6 +31,7 @@ struct Anfitrion {
     const char* nombre;
     QString sql;
     QString columna;     // the grid's header of the sorted column
+    QString expresion;   // what the query writes for it, as the status bar names it
     QString ordenPlano;  // the same order over the whole table, key last
 };
 
@@ -39,9 +40,9 @@ const Anfitrion kAnfitriones[] = {
     {"comprobantes",
      "SELECT c.FECHA, c.TC, c.IDCOMPROBANTE AS Comprobante, c.NOMBRE AS Cliente, c.IMPORTE, c.ID "
      "FROM V_MV_CPTE c ORDER BY c.FECHA",
-     "Cliente", "SELECT ID FROM V_MV_CPTE ORDER BY NOMBRE DESC, ID"},
+     "Cliente", "[c.NOMBRE]", "SELECT ID FROM V_MV_CPTE ORDER BY NOMBRE DESC, ID"},
     // The occasional suppliers' list, ordered by name.
-    {"proveedores", "SELECT NOMBRE,  CONDIVA,CUIT, ID FROM V_TA_PROVEVENTUALES ORDER BY NOMBRE", "CUIT",
+    {"proveedores", "SELECT NOMBRE,  CONDIVA,CUIT, ID FROM V_TA_PROVEVENTUALES ORDER BY NOMBRE", "CUIT", "[CUIT]",
      "SELECT ID FROM V_TA_PROVEVENTUALES ORDER BY CUIT DESC, ID"},
 };
 
@@ -50,7 +51,7 @@ const Anfitrion kConVendedor = {
     "comprobantes con vendedor",
     "SELECT c.FECHA, c.TC, c.IDCOMPROBANTE AS Comprobante, c.NOMBRE AS Cliente, v.NOMBRE AS Vendedor, c.IMPORTE, c.ID "
     "FROM V_MV_CPTE c LEFT JOIN V_TA_VENDEDORES v ON v.IDVENDEDOR = c.IDVENDEDOR ORDER BY c.FECHA",
-    "Cliente", "SELECT ID FROM V_MV_CPTE ORDER BY NOMBRE DESC, ID"};
+    "Cliente", "[c.NOMBRE]", "SELECT ID FROM V_MV_CPTE ORDER BY NOMBRE DESC, ID"};
 
 class OrdenPorVentana : public BasePrueba {
 protected:
@@ -151,7 +152,7 @@ protected:
         FlexGrid* g = grilla->MsFlexGrid;
         for (int r = 1; r < g->Rows(); ++r) vistas << g->TextMatrix(r, g->Cols() - 1);
         EXPECT_EQ(vistas, esperadas) << "page " << pagina;
-        EXPECT_EQ(grilla->findChild<QLabel*>("StatusBar1")->text(), " Orden:  Order by [" + a.columna + "] Desc ");
+        EXPECT_EQ(grilla->findChild<QLabel*>("StatusBar1")->text(), " Orden:  Order by " + a.expresion + " Desc ");
         EXPECT_EQ(g->Col(), grilla->IndexColGrid(a.columna, g)) << "the operator's column stays current";
         vistasPorPagina[pagina] = vistas;
     }

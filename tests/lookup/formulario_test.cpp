@@ -209,6 +209,21 @@ TEST_P(FormularioConsulta, OrdenPorFechaYLuegoF5SigueValido) {
     EXPECT_TRUE(dialogos->mostrados.isEmpty());
 }
 
+// A date header that is no plain name orders the reload by its column's
+// place: the dates in order of time, not as the texts "dd/mm/yyyy" sort.
+TEST_P(FormularioConsulta, OrdenPorFechaConEncabezadoCompuesto) {
+    c().Ejecutar("CREATE TABLE T_ALTAS (CODIGO VARCHAR(4), FECHA DATE)");
+    c().Ejecutar("INSERT INTO T_ALTAS VALUES ('1', '2026-01-03'), ('2', '2025-12-01'), ('3', '2026-02-02')");
+    Consultar("SELECT CODIGO, FECHA AS \"Fecha Alta\" FROM T_ALTAS", [](Lib_FrmCons3& f) {
+        ASSERT_EQ(f.IndiceColumna("Fecha Alta"), 2);
+        f.ClickColumna(1);
+        EXPECT_EQ(f.SqlBase().trimmed().toStdString(), "SELECT CODIGO, FECHA AS \"Fecha Alta\" FROM T_ALTAS ORDER BY 2");
+        EXPECT_EQ(Columna(f, 0), (QStringList{"2", "1", "3"}));
+        f.CmdCancelar_Click();
+    });
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+}
+
 TEST_P(FormularioConsulta, ModoMarcas) {
     Vendedores();
     Lib_ClsCons3& g = gConsulta();
@@ -404,7 +419,11 @@ TEST_P(FormularioConsulta, CantidadesConInsertYDelete) {
         f.SeleccionarFila(0);
         Tecla(f.ListView1, Qt::Key_Delete);
         EXPECT_FALSE(f.Marcada(0));
-        EXPECT_EQ(f.TextoCelda(0, 2), QLocale().toString(0.0, 'f', 2));
+        EXPECT_EQ(f.TextoCelda(0, 2), "0.00");
+        // Insert reads it back as zero.
+        Tecla(f.ListView1, Qt::Key_Insert);
+        EXPECT_EQ(f.TextoCelda(0, 2), QLocale().toString(1.0, 'f', 1));
+        EXPECT_TRUE(f.Marcada(0));
         // Delete above zero leaves the mark as it was.
         f.SeleccionarFila(2);
         Tecla(f.ListView1, Qt::Key_Delete);

@@ -513,7 +513,33 @@ TEST_P(ImprimirComprobante_, DetalleDePagosDelRecibo) {
     const ResultadoImpresion r = ImprimirComprobante(c(), Pedido("FP", "000500000005X"));
     ASSERT_FALSE(motor->impresiones.isEmpty());
     EXPECT_EQ(motor->impresiones[0].Formula("PieDePagina"),
-              "Su pago: CAJA CENTRAL 75 TARJETA 75 RETENCION IIBB 10 40" + QString(22, ' ') + "-> (Gracias por su compra)");
+              "Su pago: CAJA CENTRAL 75 TARJETA 75 RETENCION IIBB 10  40" + QString(22, ' ') + "-> (Gracias por su compra)");
+}
+
+// The printed footer as the customer reads it: each means with its own
+// amount, the other means' amount apart from the cheques' word.
+TEST_P(ImprimirComprobante_, SuPagoImpresoSeparaCadaMedio) {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "falta pdftotext (poppler-utils)";
+    c().Ejecutar("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, MEDIODEPAGO) VALUES "
+                 "('9120001', 'CAJA CENTRAL', 'EF'), ('9120002', 'RETENCION IIBB', 'RB'), "
+                 "('9120003', 'RETENCION GANANCIAS', 'RG'), ('9120004', 'CHEQUES DE TERCEROS', 'CH'), "
+                 "('9120005', 'CHEQUES DIFERIDOS', 'CH')");
+    c().Ejecutar("INSERT INTO MV_APLICACION (TC, SUCURSAL, NUMERO, LETRA, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN) "
+                 "VALUES ('CBFP', '0009', '00000001', 'X', '0005', '00000005', 'X')");
+    int secuencia = 0;
+    for (const auto& [cuenta, importe] : QList<QPair<QString, int>>{
+             {"9120001", 100}, {"9120002", 30}, {"9120003", 20}, {"9120004", 15}, {"9120005", 5}}) {
+        ++secuencia;
+        c().Ejecutar("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, CUENTA, \"DEBE-HABER\", IMPORTE, SECUENCIA, "
+                     "PERIODO, MES_OPERATIVO, TIPO_REG, \"NUMERO ASIENTO\") "
+                     "VALUES ('CBFP', '0009', '00000001', 'X', ?, 'D', ?, ?, 2026, 1, 'CO', 1)",
+                     {cuenta, importe, secuencia});
+    }
+    MotorReportesQt& qt = InstalarMotorReportesQt();
+    const QString texto = TextoImpreso(qt, "FP", "000500000005X");
+    static const QRegularExpression pie(R"(Su pago: CAJA CENTRAL 100 +OTROS 50 +CHEQUE 20\b)");
+    EXPECT_TRUE(pie.match(texto).hasMatch()) << texto.toStdString();
+    EXPECT_FALSE(texto.contains("50CHEQUE")) << texto.toStdString();
 }
 
 TEST_P(ImprimirComprobante_, ReimpresionEnPdfConCopiasYLetras) {

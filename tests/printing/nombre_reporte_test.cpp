@@ -116,6 +116,31 @@ TEST_P(NombreReporte_, UnaConsultaFallidaPreguntaYSigue) {
     dialogos->mostrados.clear();
     const QString f = VerificaReporte(c(), QString(), "QQQ");
     ASSERT_EQ(dialogos->mostrados.size(), 1) << "only the missing file is told";
-    EXPECT_TRUE(dialogos->mostrados[0].texto.startsWith("No se encuentra el Archivo QQQ.rpt (QQQ)"));
+    EXPECT_TRUE(dialogos->mostrados[0].texto.startsWith("No se encuentra el Archivo " + CarpetaReportesUsuario() +
+                                                        "/QQQ.rpt (QQQ)"))
+        << dialogos->mostrados[0].texto.toStdString();
     EXPECT_EQ(f, "QQQ.rpt");
+}
+
+// The warning names the file looked for: a name with its extension as
+// configured, one without it (or none) in the layouts' folder, and the
+// layout taken instead in that folder too.
+TEST_P(NombreReporte_, ElAvisoNombraElArchivoConSuCarpeta) {
+    const QString carpeta = CarpetaReportesUsuario() + "/";
+    const QString cola = " por favor verifique la configuración de Reportes\n Se tomara en su lugar el formulario " +
+                         carpeta + "QQ-A.rpt";
+    const struct { QString archivo, nombrado; } casos[] = {
+        {"Falta.rpt", "Falta.rpt"},
+        {"C:\\Formularios\\FALTA.RPT", "C:\\Formularios\\FALTA.RPT"},
+        {"Falta", carpeta + "Falta.rpt"},
+        {"", carpeta + "QQ-A.rpt"},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.archivo.toStdString());
+        dialogos->mostrados.clear();
+        VerificaReporte(c(), k.archivo, "QQ-A");
+        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        EXPECT_EQ(dialogos->mostrados[0].texto, "No se encuentra el Archivo " + k.nombrado + " (QQ-A)" + cola);
+        EXPECT_EQ(dialogos->mostrados[0].titulo, "Aviso al Operador");
+    }
 }

@@ -88,12 +88,14 @@ TEST_P(ReciboAuxiliar, ValoresSignosYRetenciones) {
     const QList<Caso> casos = {
         {"recibo CB: credito en caja negado", "CB", cli, {{cli, "H", "80"}, {caja, "D", "100"}, {caja, "H", "20"}}, 1,
          {"100,00", "-20,00"}, 80, 0, 0, 0},
-        {"recibo CBCT: nunca negado", "CBCT", cli, {{cli, "H", "80"}, {caja, "D", "100"}, {caja, "H", "20"}}, 1,
-         {"100,00", "20,00"}, 120, 0, 0, 0},
+        // The change given on a CBCT is no payment either: 100 - 20, as the customer paid 80.
+        {"recibo CBCT: el vuelto negado", "CBCT", cli, {{cli, "H", "80"}, {caja, "D", "100"}, {caja, "H", "20"}}, 1,
+         {"100,00", "-20,00"}, 80, 0, 0, 0},
         {"pago PG diseno 1: debito negado", "PG", prov, {{caja, "D", "50"}, {caja, "H", "30"}}, 2, {"-50,00", "30,00"},
          -20, 0, 0, 0},
-        {"pago PG diseno 2: positivo", "PG", prov, {{caja, "D", "50"}, {caja, "H", "30"}, {caja, "H", "10"}}, 1,
-         {"50,00", "30,00", "10,00"}, 90, 0, 0, 0},
+        // The same sign in either layout.
+        {"pago PG diseno 2: debito negado", "PG", prov, {{caja, "D", "50"}, {caja, "H", "30"}, {caja, "H", "10"}}, 1,
+         {"-50,00", "30,00", "10,00"}, -10, 0, 0, 0},
         {"retencion de IVA: fila sin valor", "CB", cli, {{caja, "D", "100"}, {"1130100001", "D", "10"}}, 1,
          {"100,00", "<null>"}, 100, 10, 0, 0},
         {"otra retencion marcada su: SUSS", "CB", cli, {{caja, "D", "100"}, {"1130100009", "D", "7"}}, 1,
@@ -203,11 +205,20 @@ TEST_P(ReciboAuxiliar, ChequeTarjetaYDc) {
     EXPECT_EQ(r.totales.mediosPago, Moneda::DesdeTexto("2025.5"));
 }
 
-TEST_P(ReciboAuxiliar, ChequeDeOrdenDePagoEnDebitoPositivo) {
+// A cheque or a card on the voucher's other side is signed as cash is: a
+// payment order's debit cheque (one handed back) and a receipt's credit card
+// line take from the total.
+TEST_P(ReciboAuxiliar, ChequeYTarjetaDelOtroLadoNegativos) {
     const ResultadoRecibo r = Llenar("PG", "00000933", {{"1110400001", "D", "70"}, {"1110100001", "D", "5"}}, 2,
                                      "2130100009");
     ASSERT_TRUE(r.ok);
-    EXPECT_EQ(Columna(Filas(), "COLUMNA8"), (QStringList{"70,00", "-5,00"}));
+    EXPECT_EQ(Columna(Filas(), "COLUMNA8"), (QStringList{"-70,00", "-5,00"}));
+    EXPECT_EQ(r.totales.mediosPago, Moneda::DesdeEntero(-75));
+    const ResultadoRecibo t = Llenar("CB", "00000934", {{"1140100001", "D", "300"}, {"1140100001", "H", "50"}}, 1,
+                                     "1120100001");
+    ASSERT_TRUE(t.ok);
+    EXPECT_EQ(Columna(Filas(), "COLUMNA8"), (QStringList{"300,00", "-50,00"}));
+    EXPECT_EQ(t.totales.mediosPago, Moneda::DesdeEntero(250));
 }
 
 TEST_P(ReciboAuxiliar, DisenosYMitadIzquierda) {
