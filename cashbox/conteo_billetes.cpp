@@ -293,16 +293,18 @@ void ConteoBilletes::RevisarLineas() {
             Guardado(rs->Valor(columna), QString(columna) + " de V_MV_CIERRECAJA00", rs->Texto("CUENTAMONEDA"));
 }
 
-QString ConteoBilletes::ObtieneCantidad(const Moneda& denominacion, const QString& cuenta) {
-    std::unique_ptr<Recordset> rs;
+std::unique_ptr<Recordset> ConteoBilletes::LineaDeDenominacion(const Moneda& denominacion, const QString& cuenta) {
     if (NroGuia.trimmed().isEmpty())
-        rs = c_.AbrirRecordset("SELECT CANTIDAD, VALOR FROM V_MV_CIERRECAJA00 WHERE IDCIERRE = ? AND CUENTAMONEDA = ? "
-                               "AND DENOMINACION = ? ORDER BY ID",
-                               {mIdCierre, cuenta, denominacion.TextoSql()});
-    else
-        rs = c_.AbrirRecordset("SELECT CANTIDAD, VALOR FROM V_MV_CIERRECAJA00 WHERE NROGUIACARGA = ? AND CUENTAMONEDA = ? "
-                               "AND DENOMINACION = ? ORDER BY ID",
-                               {NroGuia.trimmed(), cuenta, denominacion.TextoSql()});
+        return c_.AbrirRecordset("SELECT CANTIDAD, VALOR FROM V_MV_CIERRECAJA00 WHERE IDCIERRE = ? AND CUENTAMONEDA = ? "
+                                 "AND DENOMINACION = ? ORDER BY ID",
+                                 {mIdCierre, cuenta, denominacion.TextoSql()});
+    return c_.AbrirRecordset("SELECT CANTIDAD, VALOR FROM V_MV_CIERRECAJA00 WHERE NROGUIACARGA = ? AND CUENTAMONEDA = ? "
+                             "AND DENOMINACION = ? ORDER BY ID",
+                             {NroGuia.trimmed(), cuenta, denominacion.TextoSql()});
+}
+
+QString ConteoBilletes::ObtieneCantidad(const Moneda& denominacion, const QString& cuenta) {
+    const auto rs = LineaDeDenominacion(denominacion, cuenta);
     if (rs->Fin()) return "0";
     const Moneda cantidad = Guardado(rs->Valor("CANTIDAD"), "CANTIDAD de V_MV_CIERRECAJA00", cuenta);
     return cantidad.EsCero() ? Guardado(rs->Valor("VALOR"), "VALOR de V_MV_CIERRECAJA00", cuenta).TextoSql()
@@ -310,15 +312,7 @@ QString ConteoBilletes::ObtieneCantidad(const Moneda& denominacion, const QStrin
 }
 
 Moneda ConteoBilletes::ImporteContado(const Moneda& denominacion, const QString& cuenta) {
-    std::unique_ptr<Recordset> rs;
-    if (NroGuia.trimmed().isEmpty())
-        rs = c_.AbrirRecordset("SELECT CANTIDAD, VALOR FROM V_MV_CIERRECAJA00 WHERE IDCIERRE = ? AND CUENTAMONEDA = ? "
-                               "AND DENOMINACION = ? ORDER BY ID",
-                               {mIdCierre, cuenta, denominacion.TextoSql()});
-    else
-        rs = c_.AbrirRecordset("SELECT CANTIDAD, VALOR FROM V_MV_CIERRECAJA00 WHERE NROGUIACARGA = ? AND CUENTAMONEDA = ? "
-                               "AND DENOMINACION = ? ORDER BY ID",
-                               {NroGuia.trimmed(), cuenta, denominacion.TextoSql()});
+    const auto rs = LineaDeDenominacion(denominacion, cuenta);
     if (rs->Fin()) return Moneda();
     const Moneda cantidad = Guardado(rs->Valor("CANTIDAD"), "CANTIDAD de V_MV_CIERRECAJA00", cuenta);
     // A line without a count holds its amount in Valor, as the closing

@@ -142,6 +142,8 @@ public:
     bool DatosObligatorios();
 
 private:
+    // The saved line of one denomination of an account (by guide when there is one).
+    std::unique_ptr<Recordset> LineaDeDenominacion(const Moneda& denominacion, const QString& cuenta);
     // Creates the closing of `fecha` (the caller holds the transaction);
     // `hechas`, when given, receives the statements it ran.
     int CrearCabecera(const QDate& fecha, Sentencias* hechas = nullptr);
