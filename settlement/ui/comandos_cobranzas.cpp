@@ -376,12 +376,14 @@ void FrmCobranzasReparto::InstalarComandosCobranzas() {
     // Route closing report (also F4) and settlement control.
     // The report heads the fields' salesman and date and sums the loaded
     // list's balances: fields changed since the load would put another
-    // route's balance under this route's heading. Before any load the list
-    // is empty and the fields' report opens.
+    // route's balance under this route's heading. Before any load the
+    // fields' route is loaded first, so its balance is not shown as 0.
     FijarComando("CmdReporte", [](FrmCobranzasReparto& f) {
-        if (f.Planilla().rutaCargada &&
-            !f.RutaCargadaEnCampos(QString::fromUtf8("No se abrió el reporte"), false))
-            return;
+        if (!f.Planilla().rutaCargada) {
+            f.CmdBuscar_Click();
+            if (gConexion().EsperaDetenida() || !f.UltimaCargaCompleta() || !f.Planilla().rutaCargada) return;
+        }
+        if (!f.RutaCargadaEnCampos(QString::fromUtf8("No se abrió el reporte"), false)) return;
         reports::MostrarCierreReparto(&f, f.Vendedor(), f.Fecha(), f.Planilla().documentos);
     });
     FijarComando("cmdControlLiquidacion",

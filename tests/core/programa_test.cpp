@@ -541,6 +541,10 @@ TEST_P(Programa, UnAbridorQueSigueAbiertoNoImpideTerminar) {
         for (const qint64 pid : pids()) ::kill(pid_t(pid), SIGKILL);
     });
 
+    // The salesman last typed, as the window keeps it: the report loads his
+    // route before it opens.
+    Base()->Ejecutar("INSERT INTO TA_CONFIG_FORM (FORMULARIO, USUARIO, TIPOOBJETO, NOMBRE, PROPIEDAD, DATAFIELD, VALOR) "
+                     "VALUES ('FrmCobranzasReparto', 'ADMIN', 'TextBox', 'txtfields', 'Text', 'idvendedor', '1')");
     QProcess p;
     ASSERT_TRUE(Arrancar(p, {Sesion("demo")})) << p.readAllStandardError().toStdString();
     p.write("clic CmdReporte\n");

@@ -247,6 +247,25 @@ TEST_P(TeclasDeComandoPorVentana, ElReporteNoMezclaDosRutas) {
     EXPECT_TRUE(cajas.textos.isEmpty()) << cajas.textos.join(" | ").toStdString();
 }
 
+// Before any load F4 loads the fields' route first: the report opens with
+// that route's documents and their balance, not an empty list's 0,00.
+TEST_P(TeclasDeComandoPorVentana, ElReporteAntesDeCargarCargaLaRutaDeLosCampos) {
+    MostrarActiva(f.get());
+    f->txtfields[1]->setText("1");
+    f->txtfields[0]->setText(kFechaRuta);
+    ASSERT_FALSE(f->Planilla().rutaCargada);
+    VentanasAbiertas ventanas;
+    CajasReales cajas(dialogos);
+    ActivarVentana(f.get());
+    ASSERT_TRUE(TeclaAlTeclado(Qt::Key_F4));
+    ASSERT_TRUE(EsperarHasta([&] { return !ventanas.nombres.isEmpty(); }));
+    EXPECT_EQ(ventanas.nombres, QStringList{"reports::FrmControlReparto"});
+    EXPECT_TRUE(cajas.textos.isEmpty()) << cajas.textos.join(" | ").toStdString();
+    EXPECT_TRUE(f->Planilla().rutaCargada);
+    EXPECT_EQ(f->Planilla().vendedorRuta.trimmed(), "1");
+    EXPECT_GT(f->ListView1->topLevelItemCount(), 0) << "the route's documents, whose balance the report sums";
+}
+
 // "Finalizar Reparto" (Ctrl+F) before any load: asked, the fields' route
 // loaded by its save, and finished. Answered No, nothing is loaded or
 // finished; a salesman with nothing on the route is refused once loaded.
