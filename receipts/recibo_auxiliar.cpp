@@ -11,6 +11,7 @@
 #include "texto_entero.h"
 #include "util_general.h"
 #include "utilidades.h"
+#include "valor_guardado.h"
 
 #include <QDate>
 #include <QHash>
@@ -278,14 +279,39 @@ private:
         }
         QVariantList v{a.t, a.s, a.n, a.l};
         const QString k = CondCuenta(v);
-        auto rs = c_.AbrirRecordset("SELECT SALDO FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = ? AND SUCURSAL_ORIGEN = ? "
-                                    "AND NUMERO_ORIGEN = ? AND LETRA_ORIGEN = ?" + k,
+        auto rs = c_.AbrirRecordset("SELECT SALDO, ILEGIBLE FROM VE_SALDOAPLICACION WHERE TCO_ORIGEN = ? AND "
+                                    "SUCURSAL_ORIGEN = ? AND NUMERO_ORIGEN = ? AND LETRA_ORIGEN = ?" + k,
                                     v);
-        Poner(f, "COLUMNA11", rs->Fin() ? QString("0") : Fmt(Moneda::DesdeVariant(rs->Valor("SALDO"))));
+        Poner(f, "COLUMNA11", rs->Fin() ? QString("0") : Fmt(SaldoLegible(*rs, a)));
         Poner(f, "COLUMNA3", Fmt(a.importe));
         tot_.importeCpte += Utilidades::TextoAMoneda(Leer(f, "COLUMNA9"));
         tot_.aplicado += Utilidades::TextoAMoneda(Leer(f, "COLUMNA3"));
         tot_.saldo += Utilidades::TextoAMoneda(Leer(f, "COLUMNA11"));
+    }
+
+    // The balance view names an applied document whose total or application
+    // is no number (ILEGIBLE, "columna|valor") instead of counting it as 0:
+    // its balance is unknown, so the fill stops there and the box names the
+    // document and the column, rather than print a balance that is wrong.
+    static Moneda SaldoLegible(Recordset& rs, const Aplicacion& a) {
+        const QString documento = a.t + " " + a.s + "-" + a.n + " " + a.l;
+        auto ilegible = [&](const ValorIlegible& e) {
+            return std::runtime_error(
+                QString::fromUtf8("no se puede leer el saldo del comprobante %1: %2").arg(documento, e.Texto()).toStdString());
+        };
+        const QVariant marca = rs.Valor("ILEGIBLE");
+        if (marca.isValid() && !marca.isNull()) {
+            const QString t = marca.toString();
+            const int barra = t.indexOf(u'|');
+            QString valor = barra < 0 ? QString("NULL") : t.mid(barra + 1);
+            if (valor.size() > 40) valor = valor.left(37) + "...";
+            throw ilegible(ValorIlegible(barra < 0 ? t : t.left(barra), valor, QString::fromUtf8("no es un número")));
+        }
+        try {
+            return ImporteGuardado(rs.Valor("SALDO"), "SALDO de VE_SALDOAPLICACION");
+        } catch (const ValorIlegible& e) {
+            throw ilegible(e);
+        }
     }
 
     // ------------------------------------------------------------ value lines

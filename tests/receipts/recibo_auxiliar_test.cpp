@@ -337,8 +337,9 @@ TEST_P(ReciboAuxiliar, OtrasAplicacionesFilasEnBlancoYCopias) {
     const ResultadoRecibo r = GeneraAuxiliarRecibo_PagoCobranza(c(), p);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(Columna(Filas(), "COLUMNA4"), (QStringList{"CAJA PESOS", "<null>", "NCC"}));
-    // A further application without amount stops the fill at it, with its box.
-    Aplicar("PG", "00000961", "FC", "000100000102A", QString(), "1120100001", "NCC");
+    // A further application without amount stops the fill at it, with its box
+    // (its document is in no voucher table, so no balance of it is read first).
+    Aplicar("PG", "00000961", "FC", "000100000999A", QString(), "1120100001", "NCC");
     dialogos->respuestas << Respuesta::Abortar;
     const ResultadoRecibo nulo = GeneraAuxiliarRecibo_PagoCobranza(c(), p);
     EXPECT_FALSE(nulo.ok);
