@@ -115,6 +115,17 @@ void ExigirSaldoLegible(const QVariant& ilegible, const QString& documento) {
                                 .Texto()));
 }
 
+// A document with entry lines and no header in V_MV_CPTE has no total to
+// read: missing from the unpaid view, it would look paid.
+void ExigirCabecera(const QVariant& cabecera, const QString& documento) {
+    if (cabecera.toInt() != 0) return;
+    throw DocumentoIlegible(QString::fromUtf8("no se puede leer el comprobante %1: %2")
+                                .arg(documento, ValorIlegible("IMPORTE de V_MV_CPTE", "falta",
+                                                              QString::fromUtf8("no existe: el comprobante no tiene "
+                                                                                "cabecera con esa cuenta"))
+                                                    .Texto()));
+}
+
 } // namespace
 
 CargaRuta::CargaRuta(ConexionDatos& c, PlanillaRuta& planilla)
@@ -531,8 +542,9 @@ CargaRuta::Resultado CargaRuta::CargarPlanilla(bool cobranzas, bool gastos, bool
             } else {
                 if (reparto) {
                     exigirNueva(clavesDoc, clave);
-                    // Not in the unpaid view: fully paid, once its total and
-                    // applications are numbers.
+                    // Not in the unpaid view: fully paid, once its header is
+                    // there and its total and applications are numbers.
+                    ExigirCabecera(rs->Valor("CABECERA"), documento);
                     ExigirSaldoLegible(rs->Valor("ILEGIBLE"), documento);
                     const QVariant pago = rs->Valor("PAGO");
                     const Moneda pagado = pago.isNull() ? importe : ImporteDe(pago, "PAGO de VE_CPTES_IMPAGOS", documento);

@@ -73,6 +73,10 @@ QString Ruta(bool conVendedor, bool conFecha) {
         " (SELECT i.ILEGIBLE FROM VE_CPTES_IMPAGOS i WHERE i.CUENTA = a.CUENTA AND i.TC = a.TC"
         "  AND i.SUCURSAL = a.SUCURSAL AND i.NUMERO = a.NUMERO AND i.LETRA = a.LETRA"
         "  AND i.ILEGIBLE IS NOT NULL LIMIT 1) AS ILEGIBLE,"
+        // Absent from the unpaid view is paid only when the view had its
+        // header to read (same key as the view's).
+        " CASE WHEN EXISTS (SELECT 1 FROM V_MV_CPTE h WHERE h.CUENTA = a.CUENTA AND h.TC = a.TC"
+        "  AND h.SUCURSAL = a.SUCURSAL AND h.NUMERO = a.NUMERO AND h.LETRA = a.LETRA) THEN 1 ELSE 0 END AS CABECERA,"
         " (SELECT COUNT(*) FROM V_MV_CPTEINSUMOS c WHERE c.TC = a.TC"
         "  AND c.IDCOMPROBANTE = a.SUCURSAL || a.NUMERO || a.LETRA) AS CANT_RENGLONES,"
         " (SELECT SUM(c.CANT_BL) FROM V_MV_CPTEINSUMOS c WHERE c.TC = a.TC"

@@ -328,6 +328,10 @@ TEST_P(CargaRutaPrueba, CantidadesSinTopeDeEnteroCorto) {
     c().Ejecutar("INSERT INTO MV_ASIENTOS (FECHA, CUENTA, SECUENCIA, IMPORTE, TC, SUCURSAL, NUMERO, LETRA, DETALLE, "
                  "IDVENDEDOR) VALUES (?, '1120100001', 1, 100, 'FC', '0001', '00000001', 'A', 'FC', '   9')",
                  {dia});
+    c().Ejecutar("INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, SUCURSAL, NUMERO, LETRA, CUENTA, NOMBRE, IMPORTE, "
+                 "IDVENDEDOR) VALUES (?, 'FC', '000100000001A', '0001', '00000001', 'A', '1120100001', 'CLIENTE UNO', "
+                 "100, '   9')",
+                 {dia});
     for (const char* bl : {"30000", "30000", "2.5"})
         c().Ejecutar("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, CANT_BL, CANT_KG, IMPORTE) "
                      "VALUES ('FC', '000100000001A', ?, ?, 10)",

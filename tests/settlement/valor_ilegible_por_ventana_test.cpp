@@ -3,8 +3,9 @@
 // met through the main window: the route load shows the whole route or none
 // of it, "Billetes" reads what it shows before it writes its opening. One
 // box names the document or account and the column; the error log has it.
-// A document's total or an application that is no number makes the
-// document neither paid nor unpaid: the load names it and writes nothing.
+// A document's total or an application that is no number, or a document
+// without its header, makes the document neither paid nor unpaid: the load
+// names it and writes nothing.
 
 #include "consultas_caja.h"
 #include "fixture_espera.h"
@@ -168,6 +169,92 @@ TEST_P(ValorIlegiblePorVentana, TotalOAplicacionIlegibleNoDaElDocumentoPorPagado
         EXPECT_EQ(Items(f.ListView1), documentos);
         EXPECT_EQ(CeldaDelDocumento(f.ListView1, "00000102", "Pagado"), "150.000,00");
         EXPECT_EQ(CeldaDelDocumento(f.ListView1, "00000102", "Saldo"), "188.800,00");
+        EXPECT_EQ(f.LblTotal->text(), totales);
+    }
+}
+
+// A document whose entry is there and whose header (V_MV_CPTE, the row the
+// unpaid view reads its total from) is not, or is under another account:
+// missing from the view, it is not taken as paid. Put back, the route shows
+// as it did.
+TEST_P(ValorIlegiblePorVentana, UnDocumentoSinCabeceraNoSeDaPorPagado) {
+    FrmCobranzasReparto f;
+    CargarRutaEnFormulario(f, "1", kFechaRuta, kCaja);
+    f.show();
+    auto filas = [&] {
+        QStringList r;
+        for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i) {
+            QStringList celdas;
+            for (int c = 0; c < f.ListView1->columnCount(); ++c) celdas << f.ListView1->topLevelItem(i)->text(c);
+            r << celdas.join('|');
+        }
+        return r;
+    };
+    const QStringList documentos = filas();
+    const int gastos = Items(f.ListView2), cobranzas = Items(f.ListView3);
+    const QString totales = f.LblTotal->text();
+    ASSERT_EQ(CeldaDelDocumento(f.ListView1, "00000102", "Pagado"), "150.000,00");
+    ASSERT_EQ(CeldaDelDocumento(f.ListView1, "00000011", "Saldo"), "0,00") << "the route's credit note";
+    struct SinCabecera {
+        const char* tc;
+        const char* id;
+        const char* otraCuenta; // moved to this account instead of deleted
+        const char* documento;
+    };
+    const SinCabecera casos[] = {
+        {"FC", "000100000102A", nullptr, "FC 0001-00000102 A (cuenta 1120100002)"},
+        {"NC", "000100000011A", nullptr, "NC 0001-00000011 A (cuenta 1120100001)"},
+        {"FC", "000100000102A", "1120100003", "FC 0001-00000102 A (cuenta 1120100002)"},
+    };
+    for (const SinCabecera& caso : casos) {
+        SCOPED_TRACE(std::string(caso.documento) + (caso.otraCuenta ? " under another account" : " deleted"));
+        const QVariantList clave{caso.tc, caso.id};
+        QString cuenta;
+        if (caso.otraCuenta) {
+            cuenta = c().Escalar("SELECT CUENTA FROM V_MV_CPTE WHERE TC = ? AND IDCOMPROBANTE = ?", clave).toString();
+            c().Ejecutar("UPDATE V_MV_CPTE SET CUENTA = ? WHERE TC = ? AND IDCOMPROBANTE = ?",
+                         QVariantList{caso.otraCuenta} + clave);
+        } else {
+            // Constants of this test, written in: a statement that makes a
+            // table takes no parameters on the server.
+            c().Ejecutar(QString("CREATE TABLE CABECERA_APARTE AS SELECT * FROM V_MV_CPTE WHERE TC = '%1' AND "
+                                 "IDCOMPROBANTE = '%2'")
+                             .arg(caso.tc, caso.id));
+            ASSERT_EQ(Filas("CABECERA_APARTE"), 1);
+            c().Ejecutar("DELETE FROM V_MV_CPTE WHERE TC = ? AND IDCOMPROBANTE = ?", clave);
+        }
+        const int aplicaciones = Filas("MV_APLICACION"), asientos = Filas("MV_ASIENTOS"),
+                  cabeceras = Filas("V_MV_CPTE");
+        dialogos->mostrados.clear();
+        dialogos->respuestas.clear();
+        Enfocar(f);
+        ClicEnVentana(f.CmdBuscar);
+        ASSERT_EQ(dialogos->mostrados.size(), 1) << "one box";
+        EXPECT_EQ(dialogos->mostrados[0].texto,
+                  QString::fromUtf8("No se cargó la ruta: no se puede leer el comprobante %1: el valor guardado en "
+                                    "IMPORTE de V_MV_CPTE (falta) no existe: el comprobante no tiene cabecera con esa "
+                                    "cuenta. Corríjalo y vuelva a cargarla.")
+                      .arg(caso.documento));
+        EXPECT_EQ(Items(f.ListView1), 0) << "not listed as paid";
+        EXPECT_EQ(Items(f.ListView2), 0);
+        EXPECT_EQ(Items(f.ListView3), 0);
+        EXPECT_EQ(Filas("MV_APLICACION"), aplicaciones) << "nothing written";
+        EXPECT_EQ(Filas("MV_ASIENTOS"), asientos);
+        EXPECT_EQ(Filas("V_MV_CPTE"), cabeceras);
+        EXPECT_TRUE(ElLog().contains(QString::fromUtf8("IMPORTE de V_MV_CPTE (falta)"))) << ElLog().toStdString();
+
+        if (caso.otraCuenta) {
+            c().Ejecutar("UPDATE V_MV_CPTE SET CUENTA = ? WHERE TC = ? AND IDCOMPROBANTE = ?", QVariantList{cuenta} + clave);
+        } else {
+            c().Ejecutar("INSERT INTO V_MV_CPTE SELECT * FROM CABECERA_APARTE");
+            c().Ejecutar("DROP TABLE CABECERA_APARTE");
+        }
+        dialogos->mostrados.clear();
+        ClicEnVentana(f.CmdBuscar);
+        EXPECT_TRUE(dialogos->mostrados.isEmpty());
+        EXPECT_EQ(filas(), documentos);
+        EXPECT_EQ(Items(f.ListView2), gastos);
+        EXPECT_EQ(Items(f.ListView3), cobranzas);
         EXPECT_EQ(f.LblTotal->text(), totales);
     }
 }
