@@ -22,13 +22,14 @@ protected:
     }
     // The document reprinted to PDF, as pdftotext reads it.
     QString Pdf(const QString& tc, const QString& id, const QString& cuenta) {
-        MotorReportesQt& qt = InstalarMotorReportesQt();
-        qt.ArchivoPdf = dir.filePath(tc + ".pdf");
+        // The path kept apart: the engine goes once uninstalled.
+        const QString pdf = dir.filePath(tc + ".pdf");
+        InstalarMotorReportesQt().ArchivoPdf = pdf;
         recibos::PedidoReimpresion p{tc, id, cuenta, "", MotorReportes::DestinoPdf, clave};
         const Impresion::ResultadoImpresion r = recibos::ReimprimirComprobante(c(), p);
         InstalarMotorReportes(nullptr);
         EXPECT_TRUE(r.impreso) << r.motivo.toStdString();
-        return TextoPdfLayout(qt.ArchivoPdf);
+        return TextoPdfLayout(pdf);
     }
 };
 RENDALIA_EN_AMBOS_MOTORES(ComprasImpresas);

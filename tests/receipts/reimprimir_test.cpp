@@ -190,13 +190,13 @@ TEST_P(Reimprimir, ReciboYOrdenDePagoDeLaDemoEnPdf) {
 // there): not printed, and the box says why in Spanish, naming the file; the
 // system's words go to XQERR.LOG.
 TEST_P(Reimprimir, UnPdfQueNoPuedeEscribirseDicePorQue) {
-    MotorReportesQt& qt = InstalarMotorReportesQt();
-    qt.ArchivoPdf = dir.filePath("no-existe/recibo.pdf");
+    const QString pdf = dir.filePath("no-existe/recibo.pdf");
+    InstalarMotorReportesQt().ArchivoPdf = pdf;
     PedidoReimpresion p{"CB", "000100000050X", "", "", MotorReportes::DestinoPdf, clave};
     const Impresion::ResultadoImpresion r = ReimprimirComprobante(c(), p);
     InstalarMotorReportes(nullptr);
     EXPECT_FALSE(r.impreso);
-    EXPECT_FALSE(QFile::exists(qt.ArchivoPdf));
+    EXPECT_FALSE(QFile::exists(pdf));
     ASSERT_FALSE(dialogos->mostrados.isEmpty());
     EXPECT_EQ(dialogos->mostrados[0].texto, "No se pudo generar el archivo " + dir.filePath("no-existe/recibo.pdf") +
                                                 ": la carpeta no existe");

@@ -21,12 +21,13 @@ protected:
     // The voucher reprinted to a PDF of its own: whether it printed, and the
     // PDF as pdftotext reads it (empty when none was written).
     std::pair<bool, QString> Reimpreso(const QString& tc, const QString& id, const QString& cuenta, const QString& archivo) {
-        MotorReportesQt& qt = InstalarMotorReportesQt();
-        qt.ArchivoPdf = dir.filePath(archivo);
+        // The path kept apart: the engine goes once uninstalled.
+        const QString pdf = dir.filePath(archivo);
+        InstalarMotorReportesQt().ArchivoPdf = pdf;
         PedidoReimpresion p{tc, id, cuenta, "", MotorReportes::DestinoPdf, clave};
         const Impresion::ResultadoImpresion r = ReimprimirComprobante(c(), p);
         InstalarMotorReportes(nullptr);
-        return {r.impreso, QFile::exists(qt.ArchivoPdf) ? TextoPdfLayout(qt.ArchivoPdf) : QString()};
+        return {r.impreso, QFile::exists(pdf) ? TextoPdfLayout(pdf) : QString()};
     }
 };
 RENDALIA_EN_AMBOS_MOTORES(SaldoIlegible);

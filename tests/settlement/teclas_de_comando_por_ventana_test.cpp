@@ -50,6 +50,17 @@ class TeclasDeComandoPorVentana : public FixtureCobranzas {
 protected:
     std::unique_ptr<FrmCobranzasReparto> f;
 
+    // F4 to the window: the closing report opens, no box before it.
+    void F4AbreElReporte() {
+        VentanasAbiertas ventanas;
+        CajasReales cajas(dialogos);
+        ActivarVentana(f.get());
+        ASSERT_TRUE(TeclaAlTeclado(Qt::Key_F4));
+        ASSERT_TRUE(EsperarHasta([&] { return !ventanas.nombres.isEmpty(); }));
+        EXPECT_EQ(ventanas.nombres, QStringList{"reports::FrmControlReparto"});
+        EXPECT_TRUE(cajas.textos.isEmpty()) << cajas.textos.join(" | ").toStdString();
+    }
+
     void SetUp() override {
         FixtureCobranzas::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
@@ -238,13 +249,7 @@ TEST_P(TeclasDeComandoPorVentana, ElReporteNoMezclaDosRutas) {
     }
     ClicEnVentana(f->CmdBuscar);
     ASSERT_TRUE(EsperarHasta([&] { return f->Planilla().vendedorRuta.trimmed() == "2"; }));
-    VentanasAbiertas ventanas;
-    CajasReales cajas(dialogos);
-    ActivarVentana(f.get());
-    ASSERT_TRUE(TeclaAlTeclado(Qt::Key_F4));
-    ASSERT_TRUE(EsperarHasta([&] { return !ventanas.nombres.isEmpty(); }));
-    EXPECT_EQ(ventanas.nombres, QStringList{"reports::FrmControlReparto"});
-    EXPECT_TRUE(cajas.textos.isEmpty()) << cajas.textos.join(" | ").toStdString();
+    F4AbreElReporte();
 }
 
 // Before any load F4 loads the fields' route first: the report opens with
@@ -254,13 +259,8 @@ TEST_P(TeclasDeComandoPorVentana, ElReporteAntesDeCargarCargaLaRutaDeLosCampos) 
     f->txtfields[1]->setText("1");
     f->txtfields[0]->setText(kFechaRuta);
     ASSERT_FALSE(f->Planilla().rutaCargada);
-    VentanasAbiertas ventanas;
-    CajasReales cajas(dialogos);
-    ActivarVentana(f.get());
-    ASSERT_TRUE(TeclaAlTeclado(Qt::Key_F4));
-    ASSERT_TRUE(EsperarHasta([&] { return !ventanas.nombres.isEmpty(); }));
-    EXPECT_EQ(ventanas.nombres, QStringList{"reports::FrmControlReparto"});
-    EXPECT_TRUE(cajas.textos.isEmpty()) << cajas.textos.join(" | ").toStdString();
+    F4AbreElReporte();
+    if (HasFatalFailure()) return;
     EXPECT_TRUE(f->Planilla().rutaCargada);
     EXPECT_EQ(f->Planilla().vendedorRuta.trimmed(), "1");
     EXPECT_GT(f->ListView1->topLevelItemCount(), 0) << "the route's documents, whose balance the report sums";
