@@ -1,6 +1,7 @@
 #include "valor_guardado.h"
 
 #include "importe_tecleado.h"
+#include "texto_cortado.h"
 
 #include <cmath>
 
@@ -78,4 +79,13 @@ bool LogicoGuardado(const QVariant& v, const QString& columna, std::optional<boo
     for (const char* no : {"FALSE", "FALSO"})
         if (t.compare(QLatin1String(no), Qt::CaseInsensitive) == 0) return false;
     throw ValorIlegible(columna, TextoDelValor(v), QString::fromUtf8("no es Verdadero ni Falso"));
+}
+
+std::optional<ValorIlegible> MarcaIlegible(const QVariant& marca) {
+    if (!marca.isValid() || marca.isNull()) return std::nullopt;
+    const QString t = marca.toString();
+    const int barra = t.indexOf(u'|');
+    QString valor = barra < 0 ? QString("NULL") : t.mid(barra + 1);
+    if (valor.size() > 40) valor = CortarTexto(valor, 37) + "...";
+    return ValorIlegible(barra < 0 ? t : t.left(barra), valor, QString::fromUtf8("no es un número"));
 }

@@ -26,6 +26,10 @@ private:
     QString columna_, valor_, motivo_;
 };
 
+// The balance views' mark of an amount they could not read, "columna|valor"
+// (the column alone for a NULL): what it names, or nothing for no mark.
+std::optional<ValorIlegible> MarcaIlegible(const QVariant& marca);
+
 // NULL, and a blank text, is 0. A number within the money range
 // (kImporteMaximo either way) is read as it is; a text that is no number
 // or a number outside the range throws ValorIlegible naming `columna`.

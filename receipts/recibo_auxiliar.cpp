@@ -299,14 +299,7 @@ private:
             return std::runtime_error(
                 QString::fromUtf8("no se puede leer el saldo del comprobante %1: %2").arg(documento, e.Texto()).toStdString());
         };
-        const QVariant marca = rs.Valor("ILEGIBLE");
-        if (marca.isValid() && !marca.isNull()) {
-            const QString t = marca.toString();
-            const int barra = t.indexOf(u'|');
-            QString valor = barra < 0 ? QString("NULL") : t.mid(barra + 1);
-            if (valor.size() > 40) valor = valor.left(37) + "...";
-            throw ilegible(ValorIlegible(barra < 0 ? t : t.left(barra), valor, QString::fromUtf8("no es un número")));
-        }
+        if (const auto e = MarcaIlegible(rs.Valor("ILEGIBLE"))) throw ilegible(*e);
         try {
             return ImporteGuardado(rs.Valor("SALDO"), "SALDO de VE_SALDOAPLICACION");
         } catch (const ValorIlegible& e) {

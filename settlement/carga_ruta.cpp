@@ -104,15 +104,8 @@ Moneda ImporteDeAsiento(const QVariant& v, const QString& documento) {
 // number ("IMPORTE de MV_APLICACION|''") instead of counting it as 0: such
 // a document is neither paid nor unpaid, and the load says so.
 void ExigirSaldoLegible(const QVariant& ilegible, const QString& documento) {
-    if (!ilegible.isValid() || ilegible.isNull()) return;
-    const QString t = ilegible.toString();
-    const int barra = t.indexOf(u'|');
-    QString valor = barra < 0 ? QString("NULL") : t.mid(barra + 1);
-    if (valor.size() > 40) valor = valor.left(37) + "...";
-    throw DocumentoIlegible(
-        QString::fromUtf8("no se puede leer el comprobante %1: %2")
-            .arg(documento, ValorIlegible(barra < 0 ? t : t.left(barra), valor, QString::fromUtf8("no es un número"))
-                                .Texto()));
+    if (const auto e = MarcaIlegible(ilegible))
+        throw DocumentoIlegible(QString::fromUtf8("no se puede leer el comprobante %1: %2").arg(documento, e->Texto()));
 }
 
 // A document with entry lines and no header in V_MV_CPTE has no total to

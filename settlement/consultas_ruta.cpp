@@ -43,9 +43,6 @@ QString BloquearComprobante(const QString& sqlBloqueo) {
 const QString PendienteDocumento =
     "SELECT IMPORTE FROM VE_CPTES_IMPAGOS WHERE TC = ? AND IDCOMPROBANTE = ? AND CUENTA = ?";
 
-const QString PendienteCredito =
-    "SELECT IMPORTE FROM VE_CPTES_CREDITOS_PENDIENTES WHERE TC = ? AND IDCOMPROBANTE = ? AND CUENTA = ?";
-
 const QString PendienteDocumentoLegible =
     "SELECT IMPORTE, ILEGIBLE FROM VE_CPTES_IMPAGOS WHERE TC = ? AND IDCOMPROBANTE = ? AND CUENTA = ?";
 

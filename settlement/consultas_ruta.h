@@ -29,11 +29,11 @@ extern const QString RecibosPendientesDelDia;
 // FOR UPDATE; SQLite's immediate transaction already holds the write lock).
 // Bound: type, id.
 QString BloquearComprobante(const QString& sqlBloqueo);
-// What is still unpaid of a document / unapplied of a credit. Bound: type, id, account.
+// What is still unpaid of a document. Bound: type, id, account.
 extern const QString PendienteDocumento;
-extern const QString PendienteCredito;
-// The same with ILEGIBLE, the total or application that is no number
-// ("columna|valor"), NULL when both are read; IMPORTE is then NULL.
+// What is unpaid of a document / unapplied of a credit, with ILEGIBLE, the
+// total or application that is no number ("columna|valor"), NULL when both
+// are read; IMPORTE is then NULL. Bound: type, id, account.
 extern const QString PendienteDocumentoLegible;
 extern const QString PendienteCreditoLegible;
 // The automatic application row. Bound: account, receipt type, branch,
