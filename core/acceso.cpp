@@ -12,7 +12,6 @@
 #include "texto_cortado.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 #include <QTime>
 
 namespace {
@@ -166,13 +165,8 @@ bool RegistraAcceso(const QString& formularioPedido, ErrorApp* fallo) {
     GActualizarDatoScript(sentencias, error, nativo, false, false, script, mensaje, fallo == nullptr, c);
     if (!error) return true;
     if (!fallo) return false;
-    if (c.EsperaDetenida()) {
-        *fallo = c.ErrorQueDetuvo();
-    } else {
-        // The script's text without the error numbers it lists them under.
-        static const QRegularExpression numero(R"(^-?\d+ : )", QRegularExpression::MultilineOption);
-        *fallo = ErrorApp{nativo, mensaje.remove(numero).trimmed(), "RegistraAcceso"};
-    }
+    // The script's error lines as its box shows them.
+    *fallo = c.EsperaDetenida() ? c.ErrorQueDetuvo() : ErrorApp{nativo, mensaje, "RegistraAcceso"};
     return false;
 }
 

@@ -13,6 +13,7 @@
 #include "infosistema.h"
 #include "motorreportes.h"
 #include "registro_errores.h"
+#include "scripts_bd.h"
 #include "sesion.h"
 #include "sesion_parametros.h"
 #include "soporte_sesion.h"
@@ -287,10 +288,15 @@ bool Iniciar(bool leerIni, QString& parametros, QString& cadenaConexion) {
         }
         break;
     }
-    // No session without its access row: a row another station kept from
-    // being written (Cancel, the bound) or the server refused ends the start-up.
+    // An access row not written is told, kept in the error table and the
+    // session goes on; Cancel on another station's wait ends the start-up,
+    // as Cancel does everywhere in it.
     ErrorApp fallo;
-    if (!RegistraAcceso(QString(), &fallo)) return TerminarPor(QString::fromUtf8("no se registró el ingreso."), fallo);
+    if (!RegistraAcceso(QString(), &fallo)) {
+        if (FinDeEspera(fallo) == FinEspera::Cancelada)
+            return TerminarPor(QString::fromUtf8("no se registró el ingreso."), fallo);
+        AvisaFalloScript(fallo, fallo.descripcion);
+    }
     gCartel().CartelCerrar();
     return true;
 }

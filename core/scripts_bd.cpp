@@ -24,6 +24,15 @@ QString TextoUnidad(const Sentencias& enviadas) {
     return texto;
 }
 
+void AvisaFalloScript(const ErrorApp& primero, const QString& textoError) {
+    // A wait stopped by Cancel or its bound is told in words, not by a number.
+    if (FinDeEspera(primero) != FinEspera::Ninguno)
+        MsgBox(TextoEsperaDetenida(QString::fromUtf8("Lo que se estaba grabando NO se guardó."), primero),
+               Estilo::Exclamacion | Estilo::SoloAceptar, "Aviso al Operador!");
+    else if (!textoError.trimmed().isEmpty())
+        MsgBox(textoError, Estilo::Critico | Estilo::SoloAceptar, "Aviso al Operador!");
+}
+
 void GActualizarDatoScript(const Sentencias& sentencias, bool& error, int& nativo, bool toleraDuplicado,
                            bool toleraForanea, QString& script, QString& mensaje, bool mostrarMensaje,
                            ConexionDatos& c) {
@@ -72,12 +81,7 @@ void GActualizarDatoScript(const Sentencias& sentencias, bool& error, int& nativ
     if (error) {
         QString proceso = NombrePrograma();
         GrabaErrorAux(script, proceso, nativo, textoError, c);
-        // A wait stopped by Cancel or its bound is told in words, not by a number.
-        if (mostrarMensaje && FinDeEspera(errores[0]) != FinEspera::Ninguno)
-            MsgBox(TextoEsperaDetenida(QString::fromUtf8("Lo que se estaba grabando NO se guardó."), errores[0]),
-                   Estilo::Exclamacion | Estilo::SoloAceptar, "Aviso al Operador!");
-        else if (mostrarMensaje && !textoError.trimmed().isEmpty())
-            MsgBox(textoError, Estilo::Critico | Estilo::SoloAceptar, "Aviso al Operador!");
+        if (mostrarMensaje) AvisaFalloScript(errores[0], textoError);
     } else {
         nativo = 0;
     }

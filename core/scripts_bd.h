@@ -24,6 +24,10 @@ void GActualizarDatoScript(const Sentencias& sentencias, bool& error, int& nativ
 void GActualizarDatoScript(const Sentencias& sentencias, bool& error, int& nativo, bool toleraDuplicado,
                            bool toleraForanea, QString& script, QString& mensaje, bool mostrarMensaje);
 
+// The box a failed script shows: a stopped wait in words, else the script's
+// error lines (textoError, "number : description" a line).
+void AvisaFalloScript(const ErrorApp& primero, const QString& textoError);
+
 // The text sent for a script, as it is logged.
 QString TextoScript(const Sentencias& sentencias);
 // A unit of work as it was sent (ConexionDatos::SentenciasDeLaUnidad), for

@@ -256,8 +256,8 @@ TEST_P(EsperaPorVentana, ElCancelarDeLaEsperaContestaPorSuVentana) {
 // start-up's access row waits with the banner; the operator's Cancel,
 // through the banner's window, ends the wait at once and the start-up with
 // it, as Cancel in "Control de Acceso" does: no box, the program asked to
-// end, no access row. Past the bound it ends too, the reason in a box with
-// the warning icon. No session opens without its access row.
+// end, no access row. Past the bound the row is not written, the reason in a
+// box with the warning icon, and the session opens.
 class ArranquePorVentana : public PruebaSesion {};
 RENDALIA_EN_AMBOS_MOTORES(ArranquePorVentana);
 
@@ -295,15 +295,17 @@ TEST_P(ArranquePorVentana, LaEsperaDelArranqueSeCancelaDesdeElCartel) {
         otra->Desconectar();
         EXPECT_EQ(p.pulsadas, 1) << "the banner showed the wait";
         EXPECT_TRUE(p.dentro);
-        EXPECT_FALSE(abierta) << "no session without its access row";
-        EXPECT_EQ(dialogos->finales, QList<int>{1}) << "the program is asked to end";
         if (caso.modo) {
+            EXPECT_FALSE(abierta) << "Cancel ends the start-up";
+            EXPECT_EQ(dialogos->finales, QList<int>{1}) << "the program is asked to end";
             EXPECT_TRUE(dialogos->mostrados.isEmpty()) << "Cancel ends without a box";
             EXPECT_TRUE(Log().contains(QString::fromUtf8("Inicio de sesión cancelado por el operador")));
         } else {
+            EXPECT_TRUE(abierta) << "the session goes on without its access row";
+            EXPECT_TRUE(dialogos->finales.isEmpty());
             ASSERT_EQ(dialogos->mostrados.size(), 1);
             const QString m = dialogos->mostrados[0].texto;
-            EXPECT_TRUE(m.startsWith(QString::fromUtf8("No se abrió la sesión: no se registró el ingreso.")))
+            EXPECT_TRUE(m.startsWith(QString::fromUtf8("Lo que se estaba grabando NO se guardó.")))
                 << m.toStdString();
             EXPECT_TRUE(m.contains(QString::fromUtf8("Otra estación tuvo ocupados los datos durante 1 s")))
                 << m.toStdString();

@@ -82,11 +82,9 @@ TEST_P(Inicio, UnIntentoCorrectoEntraYCancelarTermina) {
     EXPECT_EQ(TextosMostrados().size(), 1) << "Cancel ends without another message";
 }
 
-// No session without its access row: the server refusing the row ends the
-// start-up with the reason in a box (its words, without the error number the
-// script lists it under, nor where in the server it happened), nothing
-// opened. The failed script keeps its error row.
-TEST_P(Inicio, SinSuFilaDeAccesoNoSeAbreLaSesion) {
+// An access row the server refuses is rolled back, kept in the error table
+// and told in the script's box (its error lines), and the session opens.
+TEST_P(Inicio, SinSuFilaDeAccesoLaSesionSigueYLoDice) {
     if (GetParam() == Motor::SQLite) {
         c().EjecutarEntero("CREATE TRIGGER TR_ACCESO BEFORE INSERT ON CONTROL_ACCESO BEGIN SELECT RAISE(ABORT, "
                            "'acceso rechazado'); END");
@@ -97,13 +95,13 @@ TEST_P(Inicio, SinSuFilaDeAccesoNoSeAbreLaSesion) {
                            "F_ACCESO()");
     }
     const int errores = Filas("AUX_ERR");
-    EXPECT_FALSE(Abrir(Cadena("admin", "demo")));
-    EXPECT_EQ(dialogos->finales, QList<int>{1});
+    EXPECT_TRUE(Abrir(Cadena("admin", "demo")));
+    EXPECT_TRUE(dialogos->finales.isEmpty()) << "the program goes on";
     ASSERT_EQ(dialogos->mostrados.size(), 1) << TextosMostrados().join(" | ").toStdString();
     const QString m = dialogos->mostrados[0].texto;
-    EXPECT_TRUE(m.startsWith(QString::fromUtf8("No se abrió la sesión: no se registró el ingreso.\r\n"))) << m.toStdString();
     EXPECT_TRUE(m.contains("acceso rechazado")) << m.toStdString();
-    for (const char* interno : {"50000 :", "CONTEXT", "PL/pgSQL"}) EXPECT_FALSE(m.contains(interno)) << m.toStdString();
+    EXPECT_TRUE(m.contains(" : ")) << "the script's error line, with its number: " << m.toStdString();
+    EXPECT_EQ(dialogos->mostrados[0].titulo, "Aviso al Operador!");
     EXPECT_EQ(dialogos->mostrados[0].estilo & 0x70, Estilo::Critico);
     EXPECT_EQ(FilasAbiertas("CONTROL_ACCESO"), 0);
     EXPECT_EQ(FilasAbiertas("AUX_ERR"), errores + 1);
