@@ -173,13 +173,6 @@ bool EsNumeroVariant(const QVariant& v) {
     }
 }
 
-// A number field's value that is zero (as the driver gives it: a number or
-// its text).
-bool EsCeroNumerico(const QVariant& v) {
-    if (EsNumeroVariant(v)) return v.toDouble() == 0;
-    return Moneda::DesdeTextoOCero(v.toString()).EsCero();
-}
-
 // Widest column a value widens (characters); longer texts wrap in Excel's view.
 constexpr int kAnchoMaximo = 60;
 
@@ -376,11 +369,17 @@ QString ExportadorExcel::Exportar(const QString& sql, const QVariantList& valore
             }
             const bool numerico = tipo == TipoDato::Numerico || tipo == TipoDato::Decimal ||
                                   (tipo != TipoDato::Texto && EsNumeroVariant(v));
-            // A number of value zero is no amount: it goes out as the text "0".
-            if (numerico && EsCeroNumerico(v)) {
-                worksheet_write_string(hoja, r, col, "0", fmt.De(Clase::General, gris));
+            // A number field holding a text that is no number ('', 'abc')
+            // goes out as stored, never as a 0 it does not hold.
+            bool legible = true;
+            if (numerico && !EsNumeroVariant(v)) {
+                try { Moneda::DesdeTexto(v.toString()); } catch (const std::exception&) { legible = false; }
+            }
+            if (numerico && !legible) {
+                worksheet_write_string(hoja, r, col, TextoCelda(v.toString()).constData(), fmt.De(Clase::Texto, gris));
                 continue;
             }
+            // Zero too is a number: a sum, count or average of the column takes every row.
             if (numerico) {
                 // Exact sums only where a total goes; the rest straight as the driver gives them.
                 double d = 0;
@@ -392,7 +391,7 @@ QString ExportadorExcel::Exportar(const QString& sql, const QVariantList& valore
                 } else if (EsNumeroVariant(v)) {
                     d = v.toDouble();
                 } else {
-                    d = Moneda::DesdeTextoOCero(v.toString()).ADouble();
+                    d = Moneda::DesdeTexto(v.toString()).ADouble();
                 }
                 const bool entero = tipo == TipoDato::Numerico ||
                                     (tipo != TipoDato::Decimal && v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float);

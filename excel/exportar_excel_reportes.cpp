@@ -151,11 +151,11 @@ bool LeerImporteCelda(const QString& texto, Moneda& importe) {
 
 namespace {
 
-// A cell as the forms show it: an amount above zero goes out as a number
-// with the amount format ("380.900,50", "18500"), a date as a date (a
-// written workbook does not turn texts into numbers or dates by itself, as
-// Excel did with the texts it was given); zero, a negative amount and
-// anything else stay the text the form shows ("0,00", "-150.000,00").
+// A cell as the forms show it: an amount goes out as a number with the
+// amount format ("380.900,50", "18500", "0,00", "-150.000,00"), so a sum of
+// the column counts credits and zeros too; a date as a date (a written
+// workbook does not turn texts into numbers or dates by itself, as Excel did
+// with the texts it was given); anything else stays the text the form shows.
 // True when it was a date.
 bool EscribirCelda(lxw_worksheet* hoja, HojaEscrita& escrita, int r, int c, const QString& valor,
                    const FormatosCelda& f) {
@@ -169,7 +169,7 @@ bool EscribirCelda(lxw_worksheet* hoja, HojaEscrita& escrita, int r, int c, cons
         return true;
     }
     Moneda m;
-    if (LeerImporteCelda(t, m) && m > Moneda()) {
+    if (LeerImporteCelda(t, m)) {
         worksheet_write_number(hoja, r, lxw_col_t(c), m.ADouble(), f.importe);
         escrita.Poner(r, c, {FmtMoneda(m, 2, true), true});
         return false;

@@ -84,9 +84,10 @@ ListaControl ControlLiquidacion::CargarResumen() {
     ListaControl l;
     l.columnas = ColumnasResumen();
 
-    // What credit notes gave back, per salesman, category, type and
+    // Packages credit notes gave back, per salesman, category, type and
     // description: each credit note's article once, however many invoice
-    // lines carry it.
+    // lines carry it. Packages come off packages: a line's CANTIDAD is in
+    // the article's unit (kilograms, units), never a count of packages.
     QHash<QString, Moneda> devoluciones;
     {
         QVariantList v = filtro.valores;
@@ -117,12 +118,12 @@ ListaControl ControlLiquidacion::CargarResumen() {
             const QString articulo = rs->Texto("IDARTICULO");
             if (tomadas.contains(Clave({nota.tc, nota.id, articulo}))) continue;
             tomadas.insert(Clave({nota.tc, nota.id, articulo}));
-            auto ln = c_.AbrirRecordset("SELECT CANTIDAD FROM V_MV_CPTEINSUMOS WHERE TC = ? AND IDCOMPROBANTE = ? "
+            auto ln = c_.AbrirRecordset("SELECT CANT_BL FROM V_MV_CPTEINSUMOS WHERE TC = ? AND IDCOMPROBANTE = ? "
                                         "AND IDARTICULO = ? ORDER BY ID",
                                         {nota.tc, nota.id, articulo});
             if (ln->Fin()) continue;
             devoluciones[Clave({rs->Texto("IDVENDEDOR"), rs->Texto("IDRUBRO"), rs->Texto("TIPO"),
-                                rs->Texto("DESCRIPCION")})] += ln->Importe("CANTIDAD");
+                                rs->Texto("DESCRIPCION")})] += ln->Importe("CANT_BL");
         }
     }
 
@@ -168,18 +169,17 @@ ListaControl ControlLiquidacion::CargarResumen() {
         vendedorSumas.kg += kg;
         vendedorSumas.difBl += difBl;
         vendedorSumas.difKg += difKg;
-        Moneda facturado = bl, devuelto;
+        // A return row counts nothing as invoiced; a credit note's return
+        // comes off the invoiced packages of its row once, return row or not.
+        Moneda devuelto;
         if (devolucion) {
             devuelto = bl;
-            facturado = Moneda();
             vendedorSumas.devuelto += bl;
-        } else {
-            // A credit note's return comes off this row's invoiced packages.
-            const Moneda nc = devoluciones.value(
-                Clave({vend, rs->Texto("IDRUBRO"), rs->Texto("TIPO"), rs->Texto("DESCRIPCION")}));
-            facturado = (bl - nc).Redondear(2, Redondeo::MitadPar);
-            vendedorSumas.bl += facturado;
         }
+        const Moneda nc =
+            devoluciones.value(Clave({vend, rs->Texto("IDRUBRO"), rs->Texto("TIPO"), rs->Texto("DESCRIPCION")}));
+        const Moneda facturado = ((devolucion ? Moneda() : bl) - nc).Redondear(2, Redondeo::MitadPar);
+        vendedorSumas.bl += facturado;
         QVector<CeldaLista> f{Texto(rs->Texto("IDRUBRO")), Texto(rs->Texto("TIPO")), Texto(rs->Texto("DESCRIPCION")),
                               Numero(blRm), Numero(kgRm), Numero(facturado), Numero(devuelto), Numero(kg),
                               Numero(difBl), Numero(difKg), Texto(vend)};

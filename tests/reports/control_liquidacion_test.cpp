@@ -30,7 +30,7 @@ protected:
         Cpte("FP", "000100000004A", "  12", hoy);
         Linea("FP", "000100000004A", "A3", 2, 0, -2, 1);  // a return row
         Cpte("NC", "000100000003A", "  12", hoy, "000100000002A", "FC");
-        Linea("NC", "000100000003A", "A1", 0, 0, 3, 1);
+        Linea("NC", "000100000003A", "A1", 3, 30, 30, 1);  // 3 packages, 30 kilograms
         Cpte("RM", "000100000009R", "   7", hoy);
         Linea("RM", "000100000009R", "A1", 1, 10, 1, 1);
         Cpte("RM", "000100000010R", "  12", hoy.addDays(-1));
@@ -84,6 +84,37 @@ TEST_P(ControlLiq, ResumenConDevolucionYNotaDeCredito) {
     EXPECT_TRUE(l.filas[0][9].negrita);
     EXPECT_TRUE(l.filas[3][8].negrita);
     EXPECT_FALSE(l.filas[3][9].negrita);
+}
+
+// A credit note's return comes off the invoiced packages of its row once,
+// in packages: on a return row (a proforma given back, its note giving back
+// one more) as on an invoiced one; the subtotal and total carry both.
+TEST_P(ControlLiq, NotaDeCreditoSobreUnaFilaDeDevolucion) {
+    Articulo("DRVX1", "VINO", "DRV", "T9");
+    Articulo("DRVX2", "VINO BLANCO", "DRV", "T9");
+    Cpte("FP", "000199990001A", "  77", hoy);
+    Linea("FP", "000199990001A", "DRVX1", 2, 0, -2, 1);
+    Cpte("NCFP", "000199990002A", "  77", hoy, "000199990001A", "FP");
+    Linea("NCFP", "000199990002A", "DRVX1", 1, 0, 1, 1);
+    Cpte("FC", "000199990003A", "  77", hoy);
+    Linea("FC", "000199990003A", "DRVX2", 5, 0, 5, 1);
+    Cpte("NC", "000199990004A", "  77", hoy, "000199990003A", "FC");
+    Linea("NC", "000199990004A", "DRVX2", 2, 0, 2, 1);
+    ControlLiquidacion cl(c());
+    cl.vendedor = "77";
+    cl.fecha = "28/04/2026";
+    const ListaControl l = cl.CargarResumen();
+    ASSERT_EQ(l.filas.size(), 4);
+    const QVector<QStringList> esperado{
+        {"DRV", "", "VINO", N(0), N(0), N(-1), N(2), N(0), N(-2), N(0), "  77"},
+        {"DRV", "", "VINO BLANCO", N(0), N(0), N(3), N(0), N(0), N(-5), N(0), "  77"},
+        {"  77", "", "TOTALES   77", N(0), N(0), N(2), N(2), N(0), N(-7), N(0), ""},
+        {"Total", "", "TOTALES ", N(0), N(0), N(2), N(2), N(0), N(-7), N(0), ""}};
+    for (int r = 0; r < esperado.size(); ++r)
+        for (int k = 0; k < 11; ++k) {
+            SCOPED_TRACE(QString("fila %1 celda %2").arg(r).arg(k).toStdString());
+            EXPECT_EQ(l.Texto(r, k).toStdString(), esperado[r][k].toStdString());
+        }
 }
 
 TEST_P(ControlLiq, CamposEnBlancoYTextosHostiles) {

@@ -118,10 +118,12 @@ TEST(ExportaExcelHFlexGrid, CeldasYEncabezado) {
     EXPECT_EQ(FormatoEstilo(f, c["C2"].estilo), "#,##0.00");
     EXPECT_DOUBLE_EQ(c["B2"].valor.toDouble(), 46143); // 2026-05-01 as an Excel date
     EXPECT_EQ(c["B3"].valor, "1/5/2026");          // a one-digit day stays text
-    EXPECT_NE(c["C3"].tipo, "");                   // a negative amount stays the text shown
-    EXPECT_EQ(c["C3"].valor, "-5,00");
-    EXPECT_NE(c["A4"].tipo, "");                   // so does zero
-    EXPECT_EQ(c["A4"].valor, "0,00");
+    EXPECT_EQ(c["C3"].tipo, "");                   // a negative amount is a number too
+    EXPECT_DOUBLE_EQ(c["C3"].valor.toDouble(), -5);
+    EXPECT_EQ(FormatoEstilo(f, c["C3"].estilo), "#,##0.00");
+    EXPECT_EQ(c["A4"].tipo, "");                   // so is zero
+    EXPECT_DOUBLE_EQ(c["A4"].valor.toDouble(), 0);
+    EXPECT_EQ(FormatoEstilo(f, c["A4"].estilo), "#,##0.00");
     EXPECT_EQ(c["C4"].tipo, "");
     EXPECT_DOUBLE_EQ(c["C4"].valor.toDouble(), 7);
     EXPECT_EQ(FormatoEstilo(f, c["C4"].estilo), "#,##0.00");
@@ -300,17 +302,18 @@ TEST(ExportaExcelListView, PosicionesTildadosYFechas) {
     InstalarDialogos(nullptr);
 }
 
-// A grid cell whose amount is above zero goes out as a number with the
-// amount format; zero and negative amounts stay the text the grid shows, as
-// does anything else.
-TEST(ExportaExcelHFlexGrid, SoloLosImportesPositivosSonNumeros) {
+// A grid cell holding an amount goes out as a number with the amount
+// format, zero and negative amounts too, so a sum of the column counts the
+// credits; anything else stays the text the grid shows.
+TEST(ExportaExcelHFlexGrid, TodoImporteEsNumero) {
     auto d = std::make_shared<DialogosGuion>();
     InstalarDialogos(d);
     AbridorFalso ab;
     const struct { const char* texto; bool numero; double valor; } casos[] = {
-        {"1.234,56", true, 1234.56},   {"-380.900,50", false, 0},       {"0,00", false, 0},
-        {"0", false, 0},               {"18500", true, 18500},          {"-5", false, 0},
-        {"  -1.000,00 ", false, 0},    {"DIFERENCIA", false, 0},        {"FC_000100000012A", false, 0},
+        {"1.234,56", true, 1234.56},   {"-380.900,50", true, -380900.5}, {"0,00", true, 0},
+        {"0", true, 0},                {"18500", true, 18500},           {"-5", true, -5},
+        {"  -1.000,00 ", true, -1000}, {"-18.812.100,00", true, -18812100}, {"-0,00", true, 0},
+        {"DIFERENCIA", false, 0},      {"FC_000100000012A", false, 0},
         {"-", false, 0},               {"", false, 0},                  {"**ANULADA**600", false, 0},
     };
     GrillaExportar g;
@@ -361,8 +364,9 @@ TEST(ExportaExcelListView, ColumnasAngostasConSuEncabezado) {
     EXPECT_FALSE(c.contains("F3"));
     EXPECT_EQ(c["B3"].valor, "FC");
     EXPECT_EQ(c["C3"].valor, "R1");
-    EXPECT_NE(c["D3"].tipo, "");  // a negative amount stays the text shown
-    EXPECT_EQ(c["D3"].valor, "-8.712.000,00");
+    EXPECT_EQ(c["D3"].tipo, "");  // a negative amount is a number with the amount format
+    EXPECT_DOUBLE_EQ(c["D3"].valor.toDouble(), -8712000);
+    EXPECT_EQ(FormatoEstilo(f, c["D3"].estilo), "#,##0.00");
     QFile::remove(f);
     InstalarDialogos(nullptr);
 }
@@ -398,16 +402,27 @@ TEST_P(ExportarPorRS, ArchivoVaciaYErrores) {
     EXPECT_EQ(FormatoEstilo(f, celdas["B4"].estilo), FormatoEstilo(f, celdas["B2"].estilo));
     EXPECT_EQ(FormatoEstilo(f, celdas["B4"].estilo), "#,##0.00");
 
-    // A total names its field exactly, letter case too; a zero amount goes
-    // out as the text "0".
+    // A total names its field exactly, letter case too; a zero amount is a
+    // number with its column's format.
     c().Ejecutar("INSERT INTO T_EXP VALUES (4, 'cero', 0)", {});
     const QString z = ExportarExcelPorRS(c(), "SELECT NOMBRE, IMPORTE, ID FROM T_EXP ORDER BY ID", {}, false, "", "",
                                          dir.filePath("cero.xlsx"), "importe");
     const auto conCero = CeldasXlsx(z);
-    EXPECT_NE(conCero["B4"].tipo, "");
-    EXPECT_EQ(conCero["B4"].valor, "0");
+    EXPECT_EQ(conCero["B4"].tipo, "");
+    EXPECT_DOUBLE_EQ(conCero["B4"].valor.toDouble(), 0);
+    EXPECT_EQ(FormatoEstilo(z, conCero["B4"].estilo), FormatoEstilo(z, conCero["B2"].estilo));
     EXPECT_TRUE(conCero["B5"].formula.isEmpty()) << "no total for a name in another letter case";
     c().Ejecutar("DELETE FROM T_EXP WHERE ID = 4", {});
+    // A number field holding a text that is no number (SQLite keeps what it
+    // is given) goes out as stored, never as a 0.
+    if (GetParam() == Motor::SQLite) {
+        c().Ejecutar("INSERT INTO T_EXP VALUES (5, 'ilegible', 'abc')", {});
+        const auto ilegible = CeldasXlsx(ExportarExcelPorRS(c(), "SELECT NOMBRE, IMPORTE, ID FROM T_EXP ORDER BY ID",
+                                                            {}, false, "", "", dir.filePath("ilegible.xlsx")));
+        EXPECT_NE(ilegible["B4"].tipo, "");
+        EXPECT_EQ(ilegible["B4"].valor, "abc");
+        c().Ejecutar("DELETE FROM T_EXP WHERE ID = 5", {});
+    }
 
     // Every column carries its label, the key too; without the screen's
     // widths a column is wide enough for its label and its values.

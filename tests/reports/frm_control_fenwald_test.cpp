@@ -3,6 +3,8 @@
 #include "../grid/lector_xlsx.h"
 #include "celda_importe.h"
 #include "base_prueba.h"
+#include "carga_ruta.h"
+#include "demo_bd.h"
 #include "dialogos_guion.h"
 #include "exportar_excel_reportes.h"
 
@@ -77,6 +79,147 @@ TEST_P(FormControlLiq, NotaDeCreditoDeSuTipoDeComprobante) {
         EXPECT_EQ(f.lstResumen->topLevelItem(0)->text(5), CeldaNumero(Moneda::DesdeEntero(k.facturado)));
         EXPECT_EQ(f.lstResumen->topLevelItem(2)->text(5), CeldaNumero(Moneda::DesdeEntero(k.facturado)));
     }
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+}
+
+namespace {
+// The summary's rows as the list shows them.
+QVector<QStringList> FilasResumenMostradas(const FrmControlFenwald& f) {
+    QVector<QStringList> filas;
+    for (int r = 0; r < f.lstResumen->topLevelItemCount(); ++r) {
+        QStringList fila;
+        for (int k = 0; k < f.lstResumen->columnCount(); ++k) fila << f.lstResumen->topLevelItem(r)->text(k);
+        filas << fila;
+    }
+    return filas;
+}
+QString Bultos(int n) { return CeldaNumero(Moneda::DesdeEntero(n)); }
+} // namespace
+
+// A proforma given back (a return row) with a credit note giving back one
+// more, beside an invoice with its credit note: each note's packages come
+// off its row once, and the subtotal and total carry both; the export
+// writes the negative cell as a number.
+TEST_P(FormControlLiq, NotaDeCreditoSobreUnaFilaDeDevolucion) {
+    c().Ejecutar("INSERT INTO V_TA_VENDEDORES (IDVENDEDOR, NOMBRE) VALUES ('  77', 'VENDEDOR')", {});
+    for (const char* a : {"DRVX1|VINO", "DRVX2|VINO BLANCO"})
+        c().Ejecutar("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDRUBRO) VALUES (?, ?, 'DRV')",
+                     {QString(a).section('|', 0, 0), QString(a).section('|', 1)});
+    const struct { const char* tc; const char* id; const char* art; int bl; int cant; const char* tcOrigen;
+                   const char* origen; } lineas[] = {
+        {"FP", "000199990001A", "DRVX1", 2, -2, nullptr, nullptr},
+        {"NCFP", "000199990002A", "DRVX1", 1, 1, "FP", "000199990001A"},
+        {"FC", "000199990003A", "DRVX2", 5, 5, nullptr, nullptr},
+        {"NC", "000199990004A", "DRVX2", 2, 2, "FC", "000199990003A"},
+    };
+    for (const auto& k : lineas) {
+        c().Ejecutar("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, CUENTA, IDVENDEDOR, FECHA, TCORIGEN, COMPROBANTEORIGEN) "
+                     "VALUES (?, ?, 'C1', '  77', '2026-04-28', ?, ?)",
+                     {k.tc, k.id, k.tcOrigen ? QVariant(k.tcOrigen) : QVariant(),
+                      k.origen ? QVariant(k.origen) : QVariant()});
+        c().Ejecutar("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDARTICULO, CANT_BL, CANT_KG, CANTIDAD) "
+                     "VALUES (?, ?, ?, ?, 0, ?)",
+                     {k.tc, k.id, k.art, k.bl, k.cant});
+    }
+    QStringList abiertos;
+    ModExportarExcel::EstablecerAbridor([&](const QString& a) {
+        if (a.endsWith(".xlsx")) abiertos << a;
+        return true;
+    });
+    FrmControlFenwald f(c());
+    ASSERT_NO_FATAL_FAILURE(Mostrar(f));
+    f.txtfields[1]->setText("77");
+    QTest::mouseClick(f.windowHandle(), Qt::LeftButton, {}, f.CmdBuscar->mapTo(&f, f.CmdBuscar->rect().center()));
+    const QVector<QStringList> filas = FilasResumenMostradas(f);
+    ASSERT_EQ(filas.size(), 4);
+    // Cells 2, 5 (invoiced) and 6 (returned) of each row.
+    const struct { const char* desc; int facturado, devuelto; } esperado[] = {
+        {"VINO", -1, 2}, {"VINO BLANCO", 3, 0}, {"TOTALES   77", 2, 2}, {"TOTALES ", 2, 2}};
+    for (int r = 0; r < 4; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(filas[r][2], esperado[r].desc);
+        EXPECT_EQ(filas[r][5], Bultos(esperado[r].facturado));
+        EXPECT_EQ(filas[r][6], Bultos(esperado[r].devuelto));
+    }
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+
+    QTest::mouseClick(f.windowHandle(), Qt::LeftButton, {}, f.CmdExcel->mapTo(&f, f.CmdExcel->rect().center()));
+    ASSERT_EQ(abiertos.size(), 1);
+    const auto celdas = CeldasXlsx(abiertos[0]);
+    const struct { const char* ref; double valor; } importes[] = {{"F3", -1}, {"G3", 2}, {"F4", 3}, {"G4", 0},
+                                                                  {"F5", 2}, {"I5", -7}, {"F6", 2}};
+    for (const auto& k : importes) {
+        SCOPED_TRACE(k.ref);
+        EsperarImporteCelda(abiertos[0], celdas.value(k.ref), k.valor);
+    }
+    QFile::remove(abiertos[0]);
+    ModExportarExcel::EstablecerAbridor(nullptr);
+}
+
+// The demo's credit note on its invoice gives back one package of rice (5
+// kilograms, the article's unit): the summary takes the package off the
+// invoiced packages, never the kilograms, in the row, the salesman's
+// subtotal and the total.
+TEST_P(FormControlLiq, NotaDeCreditoDeLaDemoDescuentaBultos) {
+    const QDate dia(2026, 5, 11);
+    DemoBD::Cargar(c(), dia);
+    {
+        // The route loaded, as the main form does: the invoice without a
+        // salesman becomes salesman 1's.
+        PlanillaRuta planilla;
+        CargaRuta carga(c(), planilla);
+        carga.vendedor = "1";
+        carga.fecha = dia.toString("dd/MM/yyyy");
+        carga.tcGasto = "CC";
+        ASSERT_EQ(carga.CargarDatos(), CargaRuta::Resultado::Completa);
+    }
+    c().Ejecutar("UPDATE V_MV_CPTE SET TCORIGEN = 'FC', COMPROBANTEORIGEN = '000100000101A' "
+                 "WHERE TC = 'NC' AND IDCOMPROBANTE = '000100000011A'", {});
+    const QString arroz = "ARROZ LARGO FINO 1KG";
+    {
+        auto nc = c().AbrirRecordset("SELECT CANT_BL, CANTIDAD FROM V_MV_CPTEINSUMOS WHERE TC = 'NC' "
+                                     "AND IDCOMPROBANTE = '000100000011A' AND DESCRIPCION = ?", {arroz});
+        ASSERT_FALSE(nc->Fin());
+        ASSERT_EQ(nc->Importe("CANT_BL"), Moneda::DesdeEntero(1));
+        ASSERT_EQ(nc->Importe("CANTIDAD"), Moneda::DesdeEntero(5));
+    }
+    // Packages invoiced per description, as stored.
+    QHash<QString, Moneda> facturado;
+    auto rs = c().AbrirRecordset("SELECT d.DESCRIPCION, SUM(c.CANT_BL) AS BL, SUM(c.CANTIDAD) AS CANT FROM V_MV_CPTE a "
+                                 "INNER JOIN V_MV_CPTEINSUMOS c ON a.TC = c.TC AND a.IDCOMPROBANTE = c.IDCOMPROBANTE "
+                                 "INNER JOIN V_MA_ARTICULOS d ON c.IDARTICULO = d.IDARTICULO "
+                                 "WHERE a.TC IN ('FC', 'FP') AND a.IDVENDEDOR = '   1' AND a.FECHA = ? "
+                                 "GROUP BY d.DESCRIPCION",
+                                 {dia});
+    for (; !rs->Fin(); rs->Siguiente()) {
+        ASSERT_GE(rs->Importe("CANT"), Moneda()) << "a return row in the demo";
+        facturado[rs->Texto("DESCRIPCION")] = rs->Importe("BL");
+    }
+    ASSERT_EQ(facturado.value(arroz), Moneda::DesdeEntero(17));
+    facturado[arroz] -= Moneda::DesdeEntero(1);
+
+    FrmControlFenwald f(c());
+    f.txtfields[0]->setText(dia.toString("dd/MM/yyyy"));
+    f.txtfields[1]->setText("1");
+    f.show();
+    QTRY_VERIFY_WITH_TIMEOUT(f.windowHandle() && f.windowHandle()->isExposed(), 60000);
+    QTest::mouseClick(f.windowHandle(), Qt::LeftButton, {}, f.CmdBuscar->mapTo(&f, f.CmdBuscar->rect().center()));
+    const QVector<QStringList> filas = FilasResumenMostradas(f);
+    ASSERT_GE(filas.size(), 3);
+    Moneda suma;
+    bool vioArroz = false;
+    for (int r = 0; r + 2 < filas.size(); ++r) {
+        SCOPED_TRACE(filas[r][2].toStdString());
+        ASSERT_TRUE(facturado.contains(filas[r][2]) || filas[r][5] == Bultos(0));
+        EXPECT_EQ(filas[r][5], CeldaNumero(facturado.value(filas[r][2])));
+        suma += facturado.value(filas[r][2]);
+        vioArroz = vioArroz || filas[r][2] == arroz;
+    }
+    EXPECT_TRUE(vioArroz);
+    EXPECT_EQ(filas[filas.size() - 2][2], "TOTALES    1");
+    EXPECT_EQ(filas[filas.size() - 2][5], CeldaNumero(suma));
+    EXPECT_EQ(filas.last()[0], "Total");
+    EXPECT_EQ(filas.last()[5], CeldaNumero(suma));
     EXPECT_TRUE(dialogos->mostrados.isEmpty());
 }
 
@@ -362,8 +505,8 @@ TEST_P(FormControlLiq, DetalleEnExcelConTodasSusColumnas) {
     EXPECT_EQ(celdas.value("L1").valor, "Total");
     EXPECT_EQ(celdas.value("C3").valor, "FC");
     EXPECT_EQ(celdas.value("F3").valor, "R1");
-    // Rows 3, 4, 5: the lines; the Total column is Importe x kilograms. An
-    // amount above zero is a number; zero and negative ones the text shown.
+    // Rows 3, 4, 5: the lines; the Total column is Importe x kilograms.
+    // Every amount is a number, zero and negative ones too.
     const struct { const char* ref; double valor; } importes[] = {
         {"L3", 96800}, {"L4", -24200}, {"L5", 0}, {"J4", -10}, {"I5", 0}, {"K5", 0}, {"L7", 72600}};
     for (const auto& k : importes) {
@@ -382,7 +525,7 @@ TEST_P(FormControlLiq, DetalleEnExcelConTodasSusColumnas) {
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ(cliente.value(ModExportarExcel::LetraColumna(i) + "1").valor, f.lstResumen->headerItem()->text(i));
     EXPECT_EQ(cliente.value("L1").valor, "Total");
-    EXPECT_EQ(cliente.value("L4").valor, "-24.200,00"); // a negative amount, as the list shows it
+    EsperarImporteCelda(abiertos[1], cliente.value("L4"), -24200); // a negative amount, a number too
     QFile::remove(abiertos[1]);
     ModExportarExcel::EstablecerAbridor(nullptr);
 }

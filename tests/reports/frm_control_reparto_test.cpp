@@ -81,8 +81,8 @@ TEST_P(FormCierre, ResumenDetalleDobleClicYExcel) {
     QFile::remove(vistas[0]);
     const auto celdas = CeldasXlsx(abiertos[0]);
     EXPECT_EQ(celdas["A1"].valor, "RENDALIA");
-    // Amounts above zero go out as numbers with the amount format; zero and
-    // negative ones as the text the report shows.
+    // Amounts go out as numbers with the amount format, zero and negative
+    // ones too: a sum of the column counts the credits.
     QHash<QString, QString> fila; // label -> its amount cell
     for (auto it = celdas.cbegin(); it != celdas.cend(); ++it)
         if (it.key().startsWith('A')) fila[it.value().valor] = "B" + it.key().mid(1);
