@@ -1065,6 +1065,25 @@ TEST_P(ImprimirComprobante_, ElTotalImpresoLlevaElSignoDeLaMonedaDelComprobante)
         const QString texto = TextoImpreso(qt, "FC", id).simplified();
         EXPECT_TRUE(texto.contains(k.signo + " 98.490,00")) << texto.toStdString();
         EXPECT_TRUE(texto.contains("noventa y ocho mil cuatrocientos noventa " + k.palabra)) << texto.toStdString();
-        if (k.signo != "TOTAL $") EXPECT_FALSE(texto.contains("TOTAL $")) << texto.toStdString();
+        if (k.signo != "TOTAL $") {
+            EXPECT_FALSE(texto.contains("TOTAL $")) << texto.toStdString();
+        }
+    }
+}
+
+// The company's VAT condition prints with its description however the
+// setting writes the code: the table keeps its codes in the 4-character form.
+TEST_P(ImprimirComprobante_, LaCondicionDeIvaDeLaEmpresaSeImprimeConSuDescripcion) {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "falta pdftotext (poppler-utils)";
+    const auto devolver = qScopeGuard(
+        [&] { c().Ejecutar("UPDATE TA_CONFIGURACION SET VALOR = '1' WHERE UPPER(CLAVE) = 'CONDIVAEMPRESA'"); });
+    const struct { const char* codigo; const char* impreso; } casos[] = {
+        {"1", "IVA:RESPONSABLE INSCRIPTO"}, {"   1", "IVA:RESPONSABLE INSCRIPTO"}, {"3", "IVA:EXENTO"}};
+    MotorReportesQt& qt = InstalarMotorReportesQt();
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.codigo);
+        c().Ejecutar("UPDATE TA_CONFIGURACION SET VALOR = ? WHERE UPPER(CLAVE) = 'CONDIVAEMPRESA'", {k.codigo});
+        const QString texto = TextoImpreso(qt, "FP", "000500000005X");
+        EXPECT_TRUE(texto.contains(k.impreso)) << texto.toStdString();
     }
 }

@@ -120,12 +120,13 @@ TEST_P(NombreReporte_, FechaDeInicioDelQrComoCadaFechaConfigurada) {
         EXPECT_EQ(NombreReporte(c(), "FC-A", "", "000900000002A").copias[3], k.del1);
         // Once per choice, naming the setting and what it holds.
         ASSERT_EQ(Avisos(), 2 * k.avisos);
-        if (k.avisos)
+        if (k.avisos) {
             EXPECT_EQ(dialogos->mostrados[0].texto,
                       QString::fromUtf8("La fecha de inicio de los formularios con QR (FechaInicioeFacQR) \"") +
                           k.valor.toString() +
                           QString::fromUtf8("\" no es una fecha: se usan los formularios con QR. Corríjala en la "
                                             "configuración."));
+        }
     }
 }
 
