@@ -13,13 +13,21 @@ namespace {
 
 const QDate FechaCero(1899, 12, 30);
 
-QDate FechaConfigurada(const QString& clave, const QString& aviso) {
-    const QDate d = LeerFecha(Cfg(clave, nullptr, "DATOS").trimmed());
-    if (!d.isValid()) MsgBox(aviso, Estilo::Critico | Estilo::SoloAceptar, "AVISO AL OPERADOR");
-    return d;
+} // namespace
+
+QDate LeerFechaConfigurada(const QString& clave, const QString& porDefecto, QString* texto) {
+    QString t = Cfg(clave, nullptr, "DATOS").trimmed();
+    if (t.isEmpty()) t = porDefecto.trimmed();
+    if (texto) *texto = t;
+    return LeerFecha(t);
 }
 
-} // namespace
+QDate FechaConfigurada(const QString& clave, const QString& aviso, const QString& porDefecto) {
+    QString texto;
+    const QDate d = LeerFechaConfigurada(clave, porDefecto, &texto);
+    if (!d.isValid()) MsgBox(QString(aviso).replace("%1", texto), Estilo::Critico | Estilo::SoloAceptar, "AVISO AL OPERADOR");
+    return d;
+}
 
 bool ValidaFechaOperativa(const QDateTime& fecha) {
     QDate desde = FechaConfigurada("FECHAOPERDESDE", "Verifique la configuracion FECHA DESDE en Fechas Operativas Posibles");

@@ -5,6 +5,7 @@
 #include "cotizaciones.h"
 #include "configuracion.h"
 #include "dialogos.h"
+#include "fechas_operativas.h"
 #include "formatos.h"
 #include "recordset.h"
 #include "registro_errores.h"
@@ -87,6 +88,9 @@ public:
     ResultadoAuxiliar Ejecutar() {
         ResultadoAuxiliar r;
         try {
+            if (QString(Cfg("cfgFechaInicioeFacARCA")).trimmed().isEmpty())
+                GrabaDfg("cfgFechaInicioeFacARCA", "01/12/2024", QString(), false, "DATOS");
+            inicioArca_ = ast::LeerFechaConfigurada("cfgFechaInicioeFacARCA", "01/12/2024", &textoArca_);
             Transaccion t(c_);
             Paso("Preparacion");
             entregadoMostrador_ = EsSi(Cfg("entregado_mostrador"));
@@ -103,6 +107,7 @@ public:
             for (const Cpte& cp : cptes) Comprobante(cp);
             t.Confirmar();
             r.comprobantes = int(cptes.size());
+            r.avisos = avisos_;
         } catch (const std::exception& e) {
             error_ = ErrorDeExcepcion(e);
             r.ok = false;
@@ -281,40 +286,42 @@ private:
         d.fecha = cp_->fecha;
         d.cuit = Utilidades::QuitarCaracteres(Cfg("CUIT"), "-", " ", "/");
         d.puntoVenta = sucursal_.toInt();
-        d.tipoCpte = CodigoTipoCpteAfip(tc_, letra_, esFce_);
+        // The code the voucher was authorised with, else its type's and letter's.
+        d.tipoCpte = cp_->codCpteAfip > 0 ? cp_->codCpteAfip : CodigoTipoCpteAfip(tc_, letra_, esFce_);
         d.numero = numero_.toLongLong();
         d.importe = FormateaNumeroFijo(TextoRegional(cp_->importe), 13, 2);
         const QString moneda = cp_->moneda.isEmpty() || cp_->moneda == "0" ? QString("1") : cp_->moneda;
+        bool sinCotizacion = false;
         if (moneda != "1") {
             d.moneda = "DOL";
-            bool numero = false;
-            const int codigo = moneda.toInt(&numero);
             // The authority checks the QR against the voucher it authorised:
-            // a voucher that stores its rate carries that one.
+            // a voucher that stores its rate carries that one, else the rate
+            // in force on its day. Never 1: without a rate there is no QR.
             if (cp_->cotizacion > Moneda()) {
                 d.cotizacion = FormateaNumeroFijo(Plano(cp_->cotizacion), 13, 6);
-            } else if (numero && codigo >= 1 && codigo <= 5) {
-                // The voucher day's last rate, through the program's one rate routine.
-                auto rs = ast::LeerFilaCotizacion(c_, cp_->fecha.startOfDay(), ast::FilaCotizacion::UltimaDelDia);
-                if (!rs->Fin()) {
-                    const QVariant cotiz = ast::ColumnaCotizacion(*rs, QString::number(codigo));
-                    if (!cotiz.isNull()) d.cotizacion = FormateaNumeroFijo(TextoRegionalSinRedondeo(cotiz), 13, 6);
-                }
+            } else {
+                const QVariant cotiz = CotizacionVigente(moneda);
+                if (cotiz.isValid()) d.cotizacion = FormateaNumeroFijo(TextoRegionalSinRedondeo(cotiz), 13, 6);
+                else sinCotizacion = true;
             }
         }
-        d.tipoDocRec = CodigoTipoDocAfip(cp_->documentoTipo);
+        d.tipoDocRec = CodigoTipoDocAfip(c_, cp_->documentoTipo);
         d.nroDocRec = Utilidades::QuitarCaracteres(cp_->documentoNumero, "-", " ", "/");
         d.tipoCodAut = "A";
         d.codAut = cae_;
-        const QByteArray qr = GenerarImagenQr(d);
+        QByteArray qr;
+        if (sinCotizacion && !cae_.isEmpty())
+            avisos_ << QString::fromUtf8("No hay cotización de la moneda %1 al %2 ni antes para el comprobante %3 "
+                                         "%4-%5 %6: se imprime sin el código QR de AFIP. Cargue la cotización y "
+                                         "vuelva a imprimirlo.")
+                           .arg(moneda, cp_->fecha.toString("dd/MM/yyyy"), tc_, sucursal_, numero_, letra_);
+        else if (!sinCotizacion)
+            qr = GenerarImagenQr(d);
         QByteArray afip, logo;
-        QString inicio = QString(Cfg("cfgFechaInicioeFacARCA")).trimmed();
-        if (inicio.isEmpty()) {
-            inicio = "01/12/2024";
-            GrabaDfg("cfgFechaInicioeFacARCA", inicio, QString(), false, "DATOS");
-        }
         if (!qr.isEmpty()) {
-            const QDate desde = QDate::fromString(inicio, "dd/MM/yyyy");
+            const QDate& desde = inicioArca_;
+            // Told after the fill, when no lock is held.
+            if (!desde.isValid() && !avisos_.contains(AvisoArca())) avisos_ << AvisoArca();
             const bool arca = desde.isValid() && cp_->fecha.isValid() && desde <= cp_->fecha;
             afip = LeerArchivo(BuscarImagen(arca ? "ARCA.PNG" : "AFIP.PNG"));
         }
@@ -335,6 +342,28 @@ private:
                      qr.isEmpty() ? QVariant(QByteArray(""))
                      : afip.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(afip),
                      logo.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>()) : QVariant(logo)});
+    }
+
+    QString AvisoArca() const {
+        return QString::fromUtf8("La fecha desde la que se imprime la imagen de ARCA (cfgFechaInicioeFacARCA) "
+                                 "\"%1\" no es una fecha: se imprime la de AFIP. Corríjala en la configuración.")
+            .arg(textoArca_);
+    }
+
+    // The rate of a currency in force on the voucher's day: the day's last
+    // row, else the last row before it. A NULL or 0 rate, or a currency the
+    // table has no column for, is none (invalid).
+    QVariant CotizacionVigente(const QString& moneda) {
+        bool numero = false;
+        const int codigo = moneda.toInt(&numero);
+        if (!numero || codigo < 1 || codigo > 5 || !cp_->fecha.isValid()) return {};
+        const QDateTime dia = cp_->fecha.startOfDay();
+        auto rs = ast::LeerFilaCotizacion(c_, dia, ast::FilaCotizacion::UltimaDelDia);
+        if (rs->Fin()) rs = ast::LeerFilaCotizacion(c_, dia, ast::FilaCotizacion::AnteriorAlMomento);
+        if (rs->Fin() || !rs->TieneCampo("MONEDA" + QString::number(codigo))) return {};
+        const QVariant v = ast::ColumnaCotizacion(*rs, QString::number(codigo));
+        if (v.isNull() || !(Moneda::DesdeTextoOCero(v.toString().trimmed()) > Moneda())) return {};
+        return v;
     }
 
     static QString TextoRegionalSinRedondeo(const QVariant& v) {
@@ -670,6 +699,9 @@ private:
     QString sucursal_, numero_, letra_, filtro_, cae_, letras_;
     QVariantList filtroValores_;
     bool esFce_ = false;
+    QDate inicioArca_;       // the ARCA picture's first day, read before the fill
+    QString textoArca_;
+    QStringList avisos_;     // told once the fill has committed
 };
 
 } // namespace
@@ -690,7 +722,11 @@ ResultadoAuxiliar GeneraAuxiliarComprobantes(ConexionDatos& c, const PedidoAuxil
     for (;;) {
         Generador g(c, pedido);
         ResultadoAuxiliar r = g.Ejecutar();
-        if (r.ok) return r;
+        if (r.ok) {
+            // Before the voucher prints, and with no lock held.
+            for (const QString& aviso : r.avisos) MsgBox(aviso, Estilo::Exclamacion | Estilo::SoloAceptar, "Aviso al Operador");
+            return r;
+        }
         ErrorApp e = g.Error();
         if (e.numero == 0) e.numero = ErrorNativo::Otro; // always shown
         e.descripcion = "No se prepararon los datos de impresion de " + pedido.tc.trimmed() + " (" + r.paso +

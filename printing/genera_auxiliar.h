@@ -39,6 +39,7 @@ struct ResultadoAuxiliar {
     int comprobantes = 0;  // vouchers written
     bool avisado = false;  // a failure the operator was shown (Abort/Retry/Ignore) and left
     int respuesta = 0;     // and the answer it got
+    QStringList avisos;    // what the operator was told after the fill (a QR left out for want of a rate)
 };
 
 // One voucher by its 13-character id: the form every caller uses.

@@ -4,6 +4,7 @@
 #include "conexiondatos.h"
 #include "configuracion.h"
 #include "dialogos.h"
+#include "fechas_operativas.h"
 #include "infosistema.h"
 #include "motorreportes.h"
 #include "recordset.h"
@@ -78,7 +79,7 @@ QString TipoDe(const QString& nombre) {
 
 } // namespace
 
-QString ResolverFormulario(const QString& archivoDado) {
+QString ResolverFormulario(const QString& archivoDado, bool delTipo) {
     QString archivo = archivoDado.trimmed();
     if (archivo.isEmpty()) return QString();
     if (archivo.startsWith(":/")) return QFileInfo::exists(archivo) ? archivo : QString();
@@ -87,7 +88,7 @@ QString ResolverFormulario(const QString& archivoDado) {
         if (QFileInfo(archivo).isFile()) return archivo;
         const QFileInfo fi(archivo);
         QString r = BuscarEnCarpeta(fi.absolutePath(), SinExtension(fi.fileName()));
-        if (r.isEmpty()) {
+        if (r.isEmpty() && delTipo) {
             const QString sin = SinLetra(SinExtension(fi.fileName()));
             if (!sin.isEmpty()) r = BuscarEnCarpeta(fi.absolutePath(), sin);
         }
@@ -98,14 +99,15 @@ QString ResolverFormulario(const QString& archivoDado) {
     const QString base = SinExtension(archivo);
     if (base.isEmpty() || base.contains("..")) return QString();
     QString r = BuscarPorNombre(base);
-    if (r.isEmpty()) {
+    if (r.isEmpty() && delTipo) {
         const QString sin = SinLetra(base);
         if (!sin.isEmpty()) r = BuscarPorNombre(sin);
     }
     return r;
 }
 
-QString VerificaReporte(ConexionDatos& c, const QString& archivoDado, const QString& nombre, QStringList* avisados) {
+QString VerificaReporte(ConexionDatos& c, const QString& archivoDado, const QString& nombre, QStringList* avisados,
+                        bool delTipo) {
     QString archivo = archivoDado.trimmed();
     QString resuelto;
     if (archivo.isEmpty()) {
@@ -133,7 +135,7 @@ QString VerificaReporte(ConexionDatos& c, const QString& archivoDado, const QStr
         // The default layout looked for, not the bare ".rpt" nothing is called.
         archivo = CarpetaPropia() + (archivo.isEmpty() ? nombre + ".rpt" : archivo);
     } else {
-        resuelto = ResolverFormulario(archivo);
+        resuelto = ResolverFormulario(archivo, delTipo);
         if (!resuelto.isEmpty()) return resuelto;
         // A name without its extension is a file of the layouts' folder.
         if (!archivo.endsWith(".rpt", Qt::CaseInsensitive) && !archivo.endsWith(".json", Qt::CaseInsensitive))
@@ -268,8 +270,6 @@ static void NombreReporteEn(ConexionDatos& c, const QString& nombreDado, const Q
 
     // Electronic vouchers: the electronic form, with or without QR by date.
     if (electronico) {
-        QString inicioQr = QString(Cfg("FechaInicioeFacQR")).trimmed();
-        if (inicioQr.isEmpty()) inicioQr = "01/03/2021";
         auto carpetaConfigurada = [] {
             const QString propia =
                 QString(Cfg(InfoSistema::NombrePC().trimmed().toUpper() + "_RUTA_FORMULARIOS_EFACTURA")).trimmed();
@@ -298,10 +298,18 @@ static void NombreReporteEn(ConexionDatos& c, const QString& nombreDado, const Q
         }
         if (!carpeta.isEmpty()) {
             QString archivo = CarpetaConBarra(carpeta) + "e" + nombre + ".RPT";
-            const QDate inicio = QDate::fromString(inicioQr, "dd/MM/yyyy");
+            // Read as every date setting; one that is no date is told once in
+            // the choice, and the forms with QR are used.
+            const QDate inicio = ast::FechaConfigurada(
+                "FechaInicioeFacQR",
+                "La fecha de inicio de los formularios con QR (FechaInicioeFacQR) \"%1\" no es una fecha: se usan "
+                "los formularios con QR. Corríjala en la configuración.",
+                "01/03/2021");
             if (fechaCpte.isValid() && inicio.isValid() && fechaCpte < inicio)
                 archivo.replace(".RPT", "_SINQR.RPT", Qt::CaseInsensitive);
-            r.nombre = VerificaReporte(c, archivo, nombre, &avisados);
+            // The program ships one electronic layout per type (eFC): the
+            // name it builds per letter takes its type's.
+            r.nombre = VerificaReporte(c, archivo, nombre, &avisados, true);
             for (auto& k : r.copias) k = r.nombre;
         }
     }

@@ -8,7 +8,9 @@
 // ("reportes" inside it), the installation's report folder, then the layouts
 // built into the program. An absolute POSIX path is used as is; a drive or
 // UNC path (C:\..., \\server\...) by its file name. A name TYPE-L (or
-// TYPE-L_SINQR) with no layout of its own takes the layout TYPE (TYPE_SINQR).
+// TYPE-L_SINQR) with no layout of its own takes the layout TYPE (TYPE_SINQR)
+// where the program names it (the default layout, the electronic forms); a
+// file a row of TA_REPORTES names is taken as named, and told when missing.
 
 #include <QString>
 #include <QStringList>
@@ -17,8 +19,9 @@ class ConexionDatos;
 
 namespace Impresion {
 
-// The layout file a name stands for, or empty when there is none.
-QString ResolverFormulario(const QString& archivo);
+// The layout file a name stands for, or empty when there is none; `delTipo`:
+// a name TYPE-L without a layout of its own stands for its type's.
+QString ResolverFormulario(const QString& archivo, bool delTipo = true);
 
 struct EleccionReporte {
     QString nombre;      // the document's layout (a resolved path, or the name when missing)
@@ -34,8 +37,9 @@ EleccionReporte NombreReporte(ConexionDatos& c, const QString& nombre, const QSt
                               const QString& idComprobante);
 
 // A candidate turned into a layout that exists (see NombreReporte); `avisados`
-// keeps the files already reported in one choice.
+// keeps the files already reported in one choice; `delTipo` as for
+// ResolverFormulario (an empty candidate always takes its type's default).
 QString VerificaReporte(ConexionDatos& c, const QString& archivo, const QString& nombre,
-                        QStringList* avisados = nullptr);
+                        QStringList* avisados = nullptr, bool delTipo = false);
 
 } // namespace Impresion

@@ -40,9 +40,33 @@ QString FormateaNumeroFijo(const QString& numero, int enteros, int decimales, co
     return r + textoDecimal;
 }
 
-int CodigoTipoCpteAfip(const QString&, const QString&, bool) { return 0; }
+int CodigoTipoCpteAfip(const QString& tc, const QString& letra, bool esFce) {
+    const QString t = tc.trimmed().toUpper();
+    const int desplazamiento = t == "FC" ? 0 : t == "ND" ? 1 : t == "NC" ? 2 : -1;
+    if (desplazamiento < 0) return 0;
+    const QString l = letra.trimmed().toUpper();
+    int base = 0;
+    if (esFce) base = l == "A" ? 201 : l == "B" ? 206 : l == "C" ? 211 : 0;
+    else base = l == "A" ? 1 : l == "B" ? 6 : l == "C" ? 11 : l == "E" ? 19 : l == "M" ? 51 : 0;
+    return base == 0 ? 0 : base + desplazamiento;
+}
 
-int CodigoTipoDocAfip(const QString&) { return 0; }
+int CodigoTipoDocAfip(const QString& descripcion) {
+    // Written as the CUIT check reads them: "CUIT", "C.U.I.T.", "D.N.I.".
+    const QString d = QString(descripcion).remove('.').trimmed().toUpper();
+    static const QList<QPair<QString, int>> codigos{{"CUIT", 80}, {"CUIL", 86}, {"CDI", 87}, {"LE", 89},
+                                                    {"LC", 90},   {"PASAPORTE", 94}, {"DNI", 96}};
+    for (const auto& [nombre, codigo] : codigos)
+        if (d == nombre) return codigo;
+    return 99;
+}
+
+int CodigoTipoDocAfip(ConexionDatos& c, const QString& tipoDocumento) {
+    if (tipoDocumento.trimmed().isEmpty()) return 99;
+    return CodigoTipoDocAfip(
+        c.BuscarValor("TA_TIPODOCUMENTO", Utilidades::FormatoCodigo(tipoDocumento, 4), "DESCRIPCION", "CODIGO")
+            .toString());
+}
 
 int Cuenta_Series_Y_Lotes(const QString& lista, QStringList& items) {
     items = QStringList{QString()};

@@ -21,10 +21,19 @@ namespace Impresion {
 QString FormateaNumeroFijo(const QString& numero, int enteros, int decimales);
 QString FormateaNumeroFijo(const QString& numero, int enteros, int decimales, const QString& separador);
 
-// The tax authority's voucher-type and document-type codes: this program
-// keeps no table of them, so both are 0 for every input.
+// The tax authority's voucher-type code of an invoice, debit or credit note
+// by its letter (FC, ND, NC: A 1, 2, 3; B 6, 7, 8; C 11, 12, 13; E 19, 20,
+// 21; M 51, 52, 53; an electronic credit invoice, `esFce`: A 201, 202, 203;
+// B 206, 207, 208; C 211, 212, 213); 0 for any other type or letter, which
+// the authority never numbers.
 int CodigoTipoCpteAfip(const QString& tc, const QString& letra, bool esFce);
-int CodigoTipoDocAfip(const QString& tipoDocumento);
+// The authority's document-type code of a description of TA_TIPODOCUMENTO,
+// any case, with or without dots: CUIT 80, CUIL 86, CDI 87, LE 89, LC 90,
+// PASAPORTE 94, DNI 96; anything else (none too) 99, "other".
+int CodigoTipoDocAfip(const QString& descripcion);
+// The same for a document-type code as the customer and the voucher store
+// it, through its row of TA_TIPODOCUMENTO. A failed look-up raises.
+int CodigoTipoDocAfip(ConexionDatos& c, const QString& tipoDocumento);
 
 // Items of a "|" list: one leading "|" dropped, blanks around items dropped,
 // always followed by one empty element. Returns the count of items.

@@ -7,6 +7,7 @@
 #include "demo_bd.h"
 #include "fixture_impresion.h"
 #include "imprimir_comprobante.h"
+#include "lector_qr.h"
 #include "motor_reportes_qt.h"
 #include "pintor.h"
 #include "recordset.h"
@@ -109,6 +110,24 @@ protected:
         const ResultadoImpresion r = ReimprimirComprobanteVenta(c(), tc, id, MotorReportes::DestinoPdf, clave);
         EXPECT_TRUE(r.impreso) << r.motivo.toStdString();
         return TextoPdf(qt.ArchivoPdf);
+    }
+    // The tax QR of a voucher printed to PDF, read from its first page as a
+    // phone would; empty when the page carries none. Without the tools, the
+    // caller skips.
+    QJsonObject QrImpreso(MotorReportesQt& qt, const QString& tc, const QString& id, QString& leido) {
+        qt.ArchivoPdf = dir.filePath(id + ".pdf");
+        QFile::remove(qt.ArchivoPdf);
+        const ResultadoImpresion r = ReimprimirComprobanteVenta(c(), tc, id, MotorReportes::DestinoPdf, clave);
+        EXPECT_TRUE(r.impreso) << r.motivo.toStdString();
+        const QString pagina = dir.filePath(id + "-pagina");
+        QFile::remove(pagina + "-1.png");
+        EXPECT_EQ(QProcess::execute(QStandardPaths::findExecutable("pdftoppm"),
+                                    {"-r", "200", "-f", "1", "-l", "1", "-png", qt.ArchivoPdf, pagina}),
+                  0);
+        return LeerQrAfip(pagina + "-1.png", leido);
+    }
+    static bool SinLectorQr() {
+        return Zbarimg().isEmpty() || QStandardPaths::findExecutable("pdftoppm").isEmpty();
     }
     void Config(const QString& tc, const QString& letra, int copias, const QString& destino,
                 const QString& impresora = QString()) {
@@ -922,4 +941,149 @@ TEST_P(ImprimirComprobante_, NadaGuardadoSeCorta) {
         }
     }
     InstalarMotorReportes(nullptr);
+}
+
+// The electronic invoice's QR as the customer's phone and the tax authority
+// read it on the printed page: the voucher type the voucher was authorised
+// with (else its type's and letter's) and the customer's document type by its
+// description.
+TEST_P(ImprimirComprobante_, ElQrImpresoLlevaLosCodigosDelComprobanteYDelDocumento) {
+    if (SinLectorQr()) GTEST_SKIP() << "falta zbarimg (zbar-tools) o pdftoppm (poppler-utils)";
+    const QString id = "000500000009A";
+    c().Ejecutar("INSERT INTO TA_TIPODOCUMENTO (CODIGO, DESCRIPCION) VALUES ('   7', 'C.U.I.L.'), ('   8', 'CEDULA')");
+    struct Caso {
+        const char* titulo;
+        QVariant codigo, tipoDocumento;
+        int tipoCmp, tipoDocRec;
+    };
+    const QVariant nulo(QMetaType::fromType<int>());
+    const Caso casos[] = {
+        {"la demo: un CUIT y el codigo guardado", 1, "   1", 1, 80},
+        {"sin codigo guardado, un DNI", nulo, "   2", 1, 96},
+        {"codigo 0 y un CUIL", 0, "   7", 1, 86},
+        {"el codigo guardado manda", 201, "   1", 201, 80},
+        {"un tipo que la autoridad no numera", nulo, "   8", 1, 99},
+        {"sin tipo de documento", nulo, QVariant(QMetaType::fromType<QString>()), 1, 99},
+    };
+    MotorReportesQt& qt = InstalarMotorReportesQt();
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.titulo);
+        c().Ejecutar("UPDATE V_MV_CPTE SET CODCPTEAFIP = ?, DOCUMENTOTIPO = ? WHERE TC = 'FC' AND IDCOMPROBANTE = ?",
+                     {k.codigo, k.tipoDocumento, id});
+        QString leido;
+        const QJsonObject qr = QrImpreso(qt, "FC", id, leido);
+        ASSERT_FALSE(qr.isEmpty()) << leido.toStdString();
+        EXPECT_EQ(qr["tipoCmp"].toInt(), k.tipoCmp);
+        EXPECT_EQ(qr["tipoDocRec"].toInt(), k.tipoDocRec);
+        EXPECT_EQ(qr["nroCmp"].toInt(), 9);
+        EXPECT_EQ(qr["nroDocRec"].toVariant().toLongLong(), 30715001000LL);
+    }
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+}
+
+// A dollar invoice without a rate of its own carries the rate in force at its
+// date (the last loaded at or before it); with no rate at all the operator is
+// told before it prints, and the page carries no QR rather than a rate of 1.
+TEST_P(ImprimirComprobante_, ElQrImpresoDeUnaFacturaEnDolaresLlevaLaCotizacionVigente) {
+    if (SinLectorQr()) GTEST_SKIP() << "falta zbarimg (zbar-tools) o pdftoppm (poppler-utils)";
+    const QString id = "000500000009A";
+    c().Ejecutar("UPDATE V_MV_CPTE SET MONEDA = '2', COTIZACION = NULL, FECHA = ? WHERE TC = 'FC' AND IDCOMPROBANTE = ?",
+                 {QDate(2026, 3, 10), id});
+    struct Fila {
+        QDateTime momento;
+        QVariant moneda2;
+    };
+    struct Caso {
+        const char* titulo;
+        QList<Fila> filas;
+        QVariant guardada;
+        double ctz; // 0: no rate, no QR
+    };
+    const QVariant nulo(QMetaType::fromType<double>());
+    const QDateTime nueveDiez(QDate(2026, 3, 9), QTime(10, 0));
+    const Caso casos[] = {
+        {"solo una cotizacion del dia anterior", {{nueveDiez, 950}}, nulo, 950},
+        {"la del dia gana a la anterior", {{nueveDiez, 950}, {QDateTime(QDate(2026, 3, 10), QTime(18, 0)), 960}}, nulo, 960},
+        {"la de un dia posterior no rige", {{QDateTime(QDate(2026, 3, 11), QTime(9, 0)), 970}}, nulo, 0},
+        {"la guardada en el comprobante manda", {{nueveDiez, 950}}, 940, 940},
+        {"una cotizacion 0 no es cotizacion", {{nueveDiez, 0}}, nulo, 0},
+        {"una cotizacion nula tampoco", {{nueveDiez, nulo}}, 0, 0},
+        {"sin ninguna cotizacion", {}, nulo, 0},
+    };
+    MotorReportesQt& qt = InstalarMotorReportesQt();
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.titulo);
+        c().Ejecutar("DELETE FROM TA_COTIZACION");
+        for (const Fila& f : k.filas)
+            c().Ejecutar("INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA2) VALUES (?, ?)", {f.momento, f.moneda2});
+        c().Ejecutar("UPDATE V_MV_CPTE SET COTIZACION = ? WHERE TC = 'FC' AND IDCOMPROBANTE = ?", {k.guardada, id});
+        dialogos->mostrados.clear();
+        QString leido;
+        const QJsonObject qr = QrImpreso(qt, "FC", id, leido);
+        if (k.ctz > 0) {
+            ASSERT_FALSE(qr.isEmpty()) << leido.toStdString();
+            EXPECT_EQ(qr["moneda"].toString(), "DOL");
+            EXPECT_DOUBLE_EQ(qr["ctz"].toDouble(), k.ctz);
+            EXPECT_TRUE(dialogos->mostrados.isEmpty());
+        } else {
+            EXPECT_TRUE(qr.isEmpty()) << "no QR with a rate of 1: " << leido.toStdString();
+            ASSERT_EQ(dialogos->mostrados.size(), 1);
+            EXPECT_EQ(dialogos->mostrados[0].texto,
+                      QString::fromUtf8("No hay cotización de la moneda 2 al 10/03/2026 ni antes para el comprobante "
+                                        "FC 0005-00000009 A: se imprime sin el código QR de AFIP. Cargue la "
+                                        "cotización y vuelva a imprimirlo."));
+            EXPECT_TRUE(c().Escalar("SELECT QR_AFIP FROM AUX_MV_CPTEQR WHERE USUARIO = ? AND IDCOMPROBANTE = ?",
+                                    {clave.Texto(), id})
+                            .toByteArray()
+                            .isEmpty());
+            // The voucher itself still prints, its CAE on the page.
+            EXPECT_TRUE(TextoPdf(qt.ArchivoPdf).contains("74512369875417"));
+        }
+    }
+}
+
+// A dollar invoice's total box names its currency, as its amount in words
+// does; a peso invoice's reads "TOTAL $".
+TEST_P(ImprimirComprobante_, ElTotalImpresoLlevaElSignoDeLaMonedaDelComprobante) {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "falta pdftotext (poppler-utils)";
+    const QString id = "000500000009A";
+    c().Ejecutar("INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA2) VALUES (?, 950)",
+                 {QDateTime(QDate(2020, 1, 1), QTime(10, 0))});
+    struct Caso {
+        QVariant moneda;
+        QString signo, palabra;
+    };
+    const Caso casos[] = {{QVariant(QMetaType::fromType<QString>()), "TOTAL $", "Pesos"},
+                          {"   1", "TOTAL $", "Pesos"},
+                          {"2", "TOTAL DOLARES ESTADOUNIDENSES", "DOLARES ESTADOUNIDENSES"},
+                          {"   3", "TOTAL EUROS", "EUROS"}};
+    MotorReportesQt& qt = InstalarMotorReportesQt();
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.signo.toStdString());
+        c().Ejecutar("UPDATE V_MV_CPTE SET MONEDA = ?, COTIZACION = 950 WHERE TC = 'FC' AND IDCOMPROBANTE = ?",
+                     {k.moneda, id});
+        const QString texto = TextoImpreso(qt, "FC", id).simplified();
+        EXPECT_TRUE(texto.contains(k.signo + " 98.490,00")) << texto.toStdString();
+        EXPECT_TRUE(texto.contains("noventa y ocho mil cuatrocientos noventa " + k.palabra)) << texto.toStdString();
+        if (k.signo != "TOTAL $") {
+            EXPECT_FALSE(texto.contains("TOTAL $")) << texto.toStdString();
+        }
+    }
+}
+
+// The company's VAT condition prints with its description however the
+// setting writes the code: the table keeps its codes in the 4-character form.
+TEST_P(ImprimirComprobante_, LaCondicionDeIvaDeLaEmpresaSeImprimeConSuDescripcion) {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "falta pdftotext (poppler-utils)";
+    const auto devolver = qScopeGuard(
+        [&] { c().Ejecutar("UPDATE TA_CONFIGURACION SET VALOR = '1' WHERE UPPER(CLAVE) = 'CONDIVAEMPRESA'"); });
+    const struct { const char* codigo; const char* impreso; } casos[] = {
+        {"1", "IVA:RESPONSABLE INSCRIPTO"}, {"   1", "IVA:RESPONSABLE INSCRIPTO"}, {"3", "IVA:EXENTO"}};
+    MotorReportesQt& qt = InstalarMotorReportesQt();
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.codigo);
+        c().Ejecutar("UPDATE TA_CONFIGURACION SET VALOR = ? WHERE UPPER(CLAVE) = 'CONDIVAEMPRESA'", {k.codigo});
+        const QString texto = TextoImpreso(qt, "FP", "000500000005X");
+        EXPECT_TRUE(texto.contains(k.impreso)) << texto.toStdString();
+    }
 }

@@ -48,6 +48,10 @@ TEST_P(NombreReporte_, Casos) {
          Usuario("Uno"), {}, 0},
         {"ruta de unidad de Windows: por su nombre", "QQ-A", "", {{"QQ-A", {"C:\\Formularios\\MIO.rpt"}}}, Usuario("Mio"), {}, 0},
         {"ruta absoluta tal cual", "QQ-A", "", {{"QQ-A", {"@ABS@"}}}, "@ABS@", {}, 0},
+        // A row names its file: one per letter that is missing is told, as
+        // any missing file, and the report's own layout (its type's) prints.
+        {"fila con un archivo de letra que falta: un aviso", "ZZ-B", "", {{"ZZ-B", {"ZZ-B.rpt"}}}, Usuario("ZZ"),
+         {Usuario("ZZ"), Usuario("ZZ"), Usuario("ZZ"), Usuario("ZZ")}, 1},
         {"archivo que falta: un aviso y el formulario del reporte", "ZZ-A", "", {{"ZZ-A", {"Falta.rpt", "Falta.rpt", "Falta.rpt", "Falta.rpt"}}},
          Usuario("ZZ-A"), {Usuario("ZZ-A"), Usuario("ZZ-A"), Usuario("ZZ-A"), Usuario("ZZ-A")}, 1},
     };
@@ -84,6 +88,46 @@ TEST_P(NombreReporte_, FormularioElectronicoConYSinQr) {
     c().Ejecutar("UPDATE TA_CONFIGURACION SET VALOR = 'C:\\Rendalia\\Formularios\\' WHERE UPPER(CLAVE) = 'RUTA_FORMULARIOS_EFACTURA'");
     EXPECT_EQ(NombreReporte(c(), "FC-A", "", "000500000001A").nombre, ":/formatos/eFC.json");
     EXPECT_EQ(ResolverFormulario("efc-b_sinqr.rpt"), ":/formatos/eFC_SINQR.json");
+}
+
+// The QR start date read as every date setting is: "1/3/2021" is the first
+// of March, as "01/03/2021" and "2021-03-01" are; one that is no date is told
+// once and the forms with QR print.
+TEST_P(NombreReporte_, FechaDeInicioDelQrComoCadaFechaConfigurada) {
+    c().Ejecutar("UPDATE TA_CONFIGURACION SET VALOR = ? WHERE UPPER(CLAVE) = 'RUTA_FORMULARIOS_EFACTURA'",
+                 {dir.filePath("efc")});
+    Layout(dir.filePath("efc/eFC-A.json"));
+    Layout(dir.filePath("efc/eFC-A_SINQR.json"));
+    c().Ejecutar("INSERT INTO V_MV_CPTE_ELECTRONICOS (TC, IDCOMPROBANTE, CAE, FECHA_CPTE) VALUES "
+                 "('FC', '000900000001A', '1', '2021-02-28'), ('FC', '000900000002A', '2', '2021-03-01')");
+    const QString conQr = dir.filePath("efc/eFC-A.json"), sinQr = dir.filePath("efc/eFC-A_SINQR.json");
+    struct Caso {
+        QVariant valor;
+        QString del28, del1;
+        int avisos;
+    };
+    const Caso casos[] = {{"1/3/2021", sinQr, conQr, 0},      {"01/03/2021", sinQr, conQr, 0},
+                          {" 1/3/2021 ", sinQr, conQr, 0},    {"2021-03-01", sinQr, conQr, 0},
+                          {"2/3/2021", sinQr, sinQr, 0},      {"", sinQr, conQr, 0},
+                          {"no es fecha", conQr, conQr, 1},   {"31/02/2021", conQr, conQr, 1}};
+    c().Ejecutar("DELETE FROM TA_CONFIGURACION WHERE UPPER(CLAVE) = 'FECHAINICIOEFACQR'");
+    c().Ejecutar("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', 'FECHAINICIOEFACQR', '')");
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.valor.toString().toStdString());
+        c().Ejecutar("UPDATE TA_CONFIGURACION SET VALOR = ? WHERE UPPER(CLAVE) = 'FECHAINICIOEFACQR'", {k.valor});
+        dialogos->mostrados.clear();
+        EXPECT_EQ(NombreReporte(c(), "FC-A", "", "000900000001A").nombre, k.del28);
+        EXPECT_EQ(NombreReporte(c(), "FC-A", "", "000900000002A").copias[3], k.del1);
+        // Once per choice, naming the setting and what it holds.
+        ASSERT_EQ(Avisos(), 2 * k.avisos);
+        if (k.avisos) {
+            EXPECT_EQ(dialogos->mostrados[0].texto,
+                      QString::fromUtf8("La fecha de inicio de los formularios con QR (FechaInicioeFacQR) \"") +
+                          k.valor.toString() +
+                          QString::fromUtf8("\" no es una fecha: se usan los formularios con QR. Corríjala en la "
+                                            "configuración."));
+        }
+    }
 }
 
 // A report table that cannot be read asks at each look-up (the workstation's

@@ -64,15 +64,15 @@ TEST(TextoQrAfip, ComprobanteConocido) {
     d.importe = FormateaNumeroFijo("343550.00", 13, 2, ".");
     d.moneda = "PES";
     d.cotizacion = "1";
-    d.tipoDocRec = CodigoTipoDocAfip("80");
+    d.tipoDocRec = CodigoTipoDocAfip("C.U.I.T.");
     d.nroDocRec = "30709988774";
     d.codAut = "74512369875412";
     const QString texto = TextoQrAfip(d);
     const QString prefijo = "https://www.afip.gob.ar/fe/qr/?p=";
     ASSERT_TRUE(texto.startsWith(prefijo));
     const QByteArray json = QByteArray::fromBase64(texto.mid(prefijo.size()).toLatin1());
-    EXPECT_EQ(json, QByteArray("{\"ver\":1,\"fecha\":\"2024-12-02\",\"cuit\":30712345671,\"ptoVta\":5,\"tipoCmp\":0,"
-                               "\"nroCmp\":1,\"importe\":343550,\"moneda\":\"PES\",\"ctz\":1,\"tipoDocRec\":0,"
+    EXPECT_EQ(json, QByteArray("{\"ver\":1,\"fecha\":\"2024-12-02\",\"cuit\":30712345671,\"ptoVta\":5,\"tipoCmp\":1,"
+                               "\"nroCmp\":1,\"importe\":343550,\"moneda\":\"PES\",\"ctz\":1,\"tipoDocRec\":80,"
                                "\"nroDocRec\":30709988774,\"tipoCodAut\":\"A\",\"codAut\":74512369875412}"));
     EXPECT_TRUE(QJsonDocument::fromJson(json).isObject());
 
@@ -92,11 +92,28 @@ TEST(TextoQrAfip, ComprobanteConocido) {
     EXPECT_TRUE(GenerarImagenQr(d).isEmpty());
 }
 
-TEST(CodigosAfip, SonCeroParaTodo) {
-    for (const char* tc : {"FC", "nc", "ND", "FCE", "RM", ""})
-        for (const char* letra : {"A", "B", "c", ""})
-            for (bool fce : {false, true}) EXPECT_EQ(CodigoTipoCpteAfip(tc, letra, fce), 0) << tc << "-" << letra;
-    for (const char* doc : {"   1", "2", "DNI", "CUIT", "77", ""}) EXPECT_EQ(CodigoTipoDocAfip(doc), 0) << doc;
+// The authority's codes: by type and letter (an electronic credit invoice
+// its own), and by the document type's description as customers write it.
+TEST(CodigosAfip, PorTipoLetraYDescripcion) {
+    struct Cpte { const char* tc; const char* letra; bool fce; int codigo; };
+    const Cpte cptes[] = {
+        {"FC", "A", false, 1},    {"ND", "A", false, 2},    {"NC", "A", false, 3},    {"FC", "B", false, 6},
+        {"nd", "b", false, 7},    {"NC", "B", false, 8},    {"FC", "C", false, 11},   {"ND", "C", false, 12},
+        {"NC", "c", false, 13},   {"FC", "E", false, 19},   {"ND", "E", false, 20},   {"NC", "E", false, 21},
+        {"FC", "M", false, 51},   {"ND", "M", false, 52},   {"NC", "M", false, 53},   {"FC", "A", true, 201},
+        {"ND", "A", true, 202},   {"NC", "A", true, 203},   {"FC", "B", true, 206},   {"ND", "B", true, 207},
+        {"NC", "B", true, 208},   {"FC", "C", true, 211},   {"ND", "C", true, 212},   {"NC ", "C", true, 213},
+        // The authority numbers no other type, nor an E or M credit invoice.
+        {"FC", "E", true, 0},     {"FC", "X", false, 0},    {"FC", "", false, 0},     {"RM", "R", false, 0},
+        {"FP", "A", false, 0},    {"FCE", "A", true, 0},    {"", "A", false, 0}};
+    for (const Cpte& k : cptes)
+        EXPECT_EQ(CodigoTipoCpteAfip(k.tc, k.letra, k.fce), k.codigo) << k.tc << "-" << k.letra << " " << k.fce;
+    struct Doc { const char* descripcion; int codigo; };
+    const Doc docs[] = {{"CUIT", 80},      {"C.U.I.T.", 80},   {" cuit. ", 80},   {"C.U.I.T", 80},  {"CUIL", 86},
+                        {"C.U.I.L.", 86},  {"CDI", 87},        {"LE", 89},        {"L.E.", 89},     {"LC", 90},
+                        {"L.C.", 90},      {"Pasaporte", 94},  {"DNI", 96},       {"D.N.I.", 96},   {"dni", 96},
+                        {"", 99},          {"CEDULA", 99},     {"80", 99},        {"DNI EXTRANJERO", 99}};
+    for (const Doc& k : docs) EXPECT_EQ(CodigoTipoDocAfip(k.descripcion), k.codigo) << k.descripcion;
 }
 
 TEST(TextoImporteEnLetras, ElImporteComoEstaSinRedondear) {

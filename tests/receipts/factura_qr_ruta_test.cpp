@@ -67,9 +67,9 @@ TEST_P(FacturaQrRuta, VerComprobanteReimprimeLaFacturaElectronicaConSuQr) {
     ASSERT_FALSE(qr.isEmpty()) << leido.toStdString();
     EXPECT_EQ(qr["ptoVta"].toInt(), 5);
     EXPECT_EQ(qr["nroCmp"].toInt(), 9);
-    // The type codes are the stubs' 0; the code type is "A".
-    EXPECT_EQ(qr["tipoCmp"].toInt(), 0);
-    EXPECT_EQ(qr["tipoDocRec"].toInt(), 0);
+    // An invoice A to a CUIT, as the authority numbers them; the code type is "A".
+    EXPECT_EQ(qr["tipoCmp"].toInt(), 1);
+    EXPECT_EQ(qr["tipoDocRec"].toInt(), 80);
     EXPECT_EQ(qr["tipoCodAut"].toString(), "A");
     EXPECT_DOUBLE_EQ(qr["importe"].toDouble(), 98490);
     EXPECT_EQ(qr["nroDocRec"].toVariant().toLongLong(), 30715001000LL);
