@@ -29,23 +29,29 @@ namespace {
 
 const QString kAndesCortada = "FC 000100000101A"; // ALMACEN LOS ANDES
 
-// The program's banner, whose Cancel the operator clicks at the given line
-// of a route load ("Obteniendo datos" is its first; each document read, one
-// more).
+// The program's banner, whose Cancel the operator clicks while a route
+// load reads its rows, once `cancelarEn` - 1 of them were read.
 class CartelCortaLaCarga : public Cartel {
 public:
     std::shared_ptr<Dll_Display> real = std::make_shared<Dll_Display>();
     int cancelarEn = 0; // 0: never
     int lineas = 0;
+    bool leyendo = false;
     bool pulsado = false;
     void CartelInicio(const QString& titulo, int permiteCancelar) override {
+        leyendo = false;
         real->CartelInicio(titulo, permiteCancelar);
     }
     void CartelMostrar(bool& cancelado, const std::optional<QVariant>& l1, const std::optional<QVariant>& l2,
                        const std::optional<QVariant>& l3) override {
-        if (cancelarEn > 0 && real->Estado().titulo == "Cargando Datos" && ++lineas == cancelarEn) {
-            PulsarCancelarDelCartel(ModoCancelar::Clic);
-            pulsado = true;
+        if (cancelarEn > 0 && l1 && real->Estado().titulo == "Cargando Datos") {
+            if (l1->toString() == "Obteniendo datos") {
+                leyendo = true;
+                lineas = 0;
+            } else if (leyendo && ++lineas == cancelarEn && !pulsado) {
+                PulsarCancelarDelCartel(ModoCancelar::Clic);
+                pulsado = true;
+            }
         }
         real->CartelMostrar(cancelado, l1, l2, l3);
     }
@@ -151,9 +157,8 @@ protected:
     // "Cargar Datos >>>" clicked again and Cancel pressed on the banner
     // after the load read `leidos` rows: part of the route on screen.
     void CortarLaCarga(int leidos) {
-        cartel_->lineas = 0;
         cartel_->pulsado = false;
-        cartel_->cancelarEn = leidos + 2;
+        cartel_->cancelarEn = leidos + 1;
         ClicEnVentana(f->CmdBuscar);
         cartel_->cancelarEn = 0;
         ASSERT_TRUE(cartel_->pulsado) << "Cancel pressed while the route was read";
@@ -216,7 +221,7 @@ TEST_P(RutaCortadaPorVentana, CadaComandoLeeLaRutaEnteraTrasUnaCargaCancelada) {
         f->MarcarDesmarcar(false);
         ASSERT_GT(cobrables, 1);
 
-        CortarLaCarga(2);
+        CortarLaCarga(3);
         if (HasFatalFailure()) return;
         ASSERT_LT(f->ListView1->topLevelItemCount(), entera) << "a part of the route on screen";
         ASSERT_GT(f->ListView1->topLevelItemCount(), 0);
@@ -274,8 +279,8 @@ TEST_P(RutaCortadaPorVentana, ElReporteNoSeAbreSobreUnaParteDeLaRuta) {
     if (HasFatalFailure()) return;
     VentanaDelComando ventanas(f.get());
     CajasRespondidas cajas(dialogos);
-    cartel_->lineas = 0;
-    cartel_->cancelarEn = 3;
+    cartel_->pulsado = false;
+    cartel_->cancelarEn = 2;
     ActivarVentana(f.get());
     ASSERT_TRUE(TeclaAlTeclado(Qt::Key_F4));
     CorrerBucle(150);
