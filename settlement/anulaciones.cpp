@@ -236,7 +236,9 @@ QDate FechaFinalizacion(ConexionDatos& c, const QString& fechaRuta) {
 
 } // namespace
 
-bool FinalizarReparto(ConexionDatos& c, const QString& fechaRuta, const std::function<bool()>& grabar) {
+bool FinalizarReparto(ConexionDatos& c, const QString& fechaRuta, const std::function<bool()>& grabar,
+                      bool* noConfirmado) {
+    if (noConfirmado) *noConfirmado = false;
     if (RehusadaSinDesenlace(c, "Atencion")) return false;
     // A finished route is not finished again, nor saved into: "finished"
     // said once more would tell the operator something was done.
@@ -249,8 +251,10 @@ bool FinalizarReparto(ConexionDatos& c, const QString& fechaRuta, const std::fun
     }
     if (MsgBox(QString::fromUtf8("Este proceso Finaliza el reparto, ya no será posible modificarlo") + kCrLf +
                    "Desea finalizar el reparto?",
-               Estilo::SiNo | Estilo::Pregunta, "Atencion") != Respuesta::Si)
+               Estilo::SiNo | Estilo::Pregunta, "Atencion") != Respuesta::Si) {
+        if (noConfirmado) *noConfirmado = true;
         return false;
+    }
     // The save, the reload after it and the finish share one bound; a wait
     // stopped by Cancel or the bound stops the finish too, and the box of
     // that stop, whichever step shows it, says first that the route was not

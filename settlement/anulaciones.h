@@ -80,5 +80,8 @@ int MoverComprobantesAZona(ConexionDatos& c, const QString& zona, const QStringL
 // save, writes the route's finishing date (MV_VIAJES, keyed by the date
 // text) and tells the outcome: an update that finds no route row is an
 // error. A route already finished is neither saved into nor finished
-// again: the operator is told so. Returns true when the route was finished.
-bool FinalizarReparto(ConexionDatos& c, const QString& fechaRuta, const std::function<bool()>& grabar);
+// again: the operator is told so. Returns true when the route was finished;
+// `noConfirmado`, when given, tells whether the operator answered the
+// question with anything but Yes.
+bool FinalizarReparto(ConexionDatos& c, const QString& fechaRuta, const std::function<bool()>& grabar,
+                      bool* noConfirmado = nullptr);

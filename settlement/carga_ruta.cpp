@@ -465,7 +465,8 @@ CargaRuta::Resultado CargaRuta::CargarPlanilla(bool cobranzas, bool gastos, bool
     const bool conVendedor = !vendedorFmt_.isEmpty();
     const bool conFecha = fechaValor_.isValid();
 
-    p_.rutaCargada = true;
+    // Loaded only once read whole: a list cut short is no route.
+    p_.rutaCargada = false;
     p_.vendedorRuta = vendedorFmt_;
     p_.fechaRuta = fecha.trimmed();
     p_.totalReparto = p_.totalCobrado = p_.totalGastos = Moneda();
@@ -606,6 +607,7 @@ CargaRuta::Resultado CargaRuta::CargarPlanilla(bool cobranzas, bool gastos, bool
         t.guia.clear();
         p_.documentos.append(t);
     }
+    p_.rutaCargada = resultado == Resultado::Completa;
     CerrarAviso();
     return resultado;
 }

@@ -37,6 +37,13 @@ const QString kSentenciaCommit = "COMMIT TRANSACTION";
 const QString kSinImporte = "el importe cobrado no es mayor que cero";
 
 QVariant Nulo() { return QVariant(QMetaType::fromType<QString>()); }
+
+// A customer's stored value that reads NULL (any case) is the family's mark
+// of no value: the receipt's header keeps it as none. What the operator
+// typed (the concept) is stored as typed.
+QVariant ValorDeFicha(const QString& valor) {
+    return valor.compare("NULL", Qt::CaseInsensitive) == 0 ? Nulo() : QVariant(valor);
+}
 QVariant Importe(Moneda m) { return QVariant::fromValue(m); }
 // An amount in messages, as the lists show amounts.
 QString TextoLog(Moneda m) { return FmtMoneda(m.TextoSql(), 2, true); }
@@ -146,6 +153,8 @@ ResultadoGrabacion::Estado GrabacionCobranzas::Preparar() {
         return E::FechaInvalida;
     }
     claveRuta_ = fecha_.toString("dd/MM/yyyy");
+    // The entry lines name their origin by the date field's text, as shown.
+    textoFecha_ = (d_.textoFecha.isNull() ? d_.fecha : d_.textoFecha).trimmed();
     {
         auto rs = c_.AbrirRecordset("SELECT PERIODO FROM MV_EJERCICIOS WHERE \"FECHA DESDE\" <= ? AND "
                                     "\"FECHA HASTA\" >= ?",
@@ -361,7 +370,7 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
                               {"USUARIO_LOGEADO", usuarioLogeado},
                               {"IDCAJAS", caja_},
                               {"UNEGOCIO", unidad_},
-                              {"CPTE_ORIGEN", claveRuta_},
+                              {"CPTE_ORIGEN", textoFecha_},
                               {"FECHAHORA_GRABACION", grabacion},
                               {"IDVENDEDOR", vendedor},
                               {"CABCUENTA", doc.cuenta.trimmed()},
@@ -401,16 +410,16 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
                             {"IDCOMPROBANTE", idRecibo},
                             {"IDCOMPLEMENTO", "0"},
                             {"CUENTA", doc.cuenta.trimmed()},
-                            {"NOMBRE", cliente.razonSocial}};
+                            {"NOMBRE", ValorDeFicha(cliente.razonSocial)}};
             if (cliente.existe)
-                cabecera += QList<QPair<QString, QVariant>>{{"DOMICILIO", cliente.domicilio},
-                                                            {"LOCALIDAD", cliente.localidad},
-                                                            {"CODIGOPOSTAL", cliente.codigoPostal},
-                                                            {"IDPROVINCIA", cliente.provincia},
-                                                            {"TELEFONO", cliente.telefono},
-                                                            {"DOCUMENTOTIPO", cliente.documentoTipo},
-                                                            {"DOCUMENTONUMERO", cliente.documentoNumero},
-                                                            {"CONDICIONIVA", cliente.iva}};
+                cabecera += QList<QPair<QString, QVariant>>{{"DOMICILIO", ValorDeFicha(cliente.domicilio)},
+                                                            {"LOCALIDAD", ValorDeFicha(cliente.localidad)},
+                                                            {"CODIGOPOSTAL", ValorDeFicha(cliente.codigoPostal)},
+                                                            {"IDPROVINCIA", ValorDeFicha(cliente.provincia)},
+                                                            {"TELEFONO", ValorDeFicha(cliente.telefono)},
+                                                            {"DOCUMENTOTIPO", ValorDeFicha(cliente.documentoTipo)},
+                                                            {"DOCUMENTONUMERO", ValorDeFicha(cliente.documentoNumero)},
+                                                            {"CONDICIONIVA", ValorDeFicha(cliente.iva)}};
             cabecera += QList<QPair<QString, QVariant>>{{"COMENTARIOS", comentarios},
                                                         {"IMPORTE", Importe(doc.cobrado)},
                                                         {"IMPDESCUENTO1", Importe(Moneda())},

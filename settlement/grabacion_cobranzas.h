@@ -58,6 +58,7 @@ struct DatosGrabacion {
     // fields' current text: see RutaDeLaPlanilla in cobranzas_ruta.h).
     QString vendedor;       // blank: no salesman (IDVENDEDOR null)
     QString fecha;          // "dd/mm/yyyy"; blank: the server's date
+    QString textoFecha;     // the date field's text (entry lines' Cpte_Origen); null: `fecha`
     QString programa;       // process name of error rows; blank: the running program
 };
 
@@ -201,6 +202,7 @@ private:
     QString cuentaCaja_, unidad_, caja_, vendedor_, usuarioLogeado_, usuarioConexion_, programa_;
     QDate fecha_;
     QString claveRuta_;
+    QString textoFecha_;
     int periodo_ = 1;
     QHash<QString, QString> tiposRegistro_;
     QHash<QString, QString> numeraciones_;

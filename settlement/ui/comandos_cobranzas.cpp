@@ -141,6 +141,7 @@ CobranzasAGrabar CobranzasEnOrdenDeLaLista(FrmCobranzasReparto& f) {
 
 // "  Grabar Cobranzas" (F2): saves, then shows what was saved.
 bool Grabar(FrmCobranzasReparto& f) {
+    if (!f.RutaEntera()) return false;
     const CobranzasAGrabar documentos = CobranzasEnOrdenDeLaLista(f);
     // Nothing checked: the save does nothing and leaves the error flag as it
     // was; the route is read again only while no error is pending.
@@ -162,6 +163,7 @@ bool Grabar(FrmCobranzasReparto& f) {
     d.usuario = gSesion().usuario;
     d.vendedor = f.Planilla().vendedorRuta;
     d.fecha = f.Planilla().fechaRuta;
+    d.textoFecha = f.Fecha().trimmed();
     ResultadoGrabacion r;
     f.EnGrabacion([&] {
         r = ActualizarDatos(
@@ -179,6 +181,13 @@ bool Grabar(FrmCobranzasReparto& f) {
 }
 
 } // namespace
+
+bool FrmCobranzasReparto::RutaEntera() {
+    if (planilla_.rutaCargada) return true;
+    // The load says why when it shows no route; a Cancel needs no word.
+    CargarRutaConservandoMarcas();
+    return !gConexion().EsperaDetenida() && cargaCompleta_ && planilla_.rutaCargada;
+}
 
 void FrmCobranzasReparto::CargarRutaConservandoMarcas() {
     const PlanillaRuta anterior = planilla_;
@@ -294,8 +303,9 @@ void FrmCobranzasReparto::InstalarComandosCobranzas() {
     });
     FijarComando("CmdCobrar", [](FrmCobranzasReparto& f) { Grabar(f); });
     // The route finished is the loaded one, never a date typed since.
-    // Before any load it is the fields': asked, its save (nothing is
-    // checked yet) loads it, and it is finished as a loaded one would be.
+    // With no route on screen (none loaded yet, or a load that did not
+    // complete) it is the fields': asked, loaded first (marks kept), its
+    // collections saved and finished as a loaded one would be.
     FijarComando("CmdFinaliza", [](FrmCobranzasReparto& f) {
         const bool cargada = f.Planilla().rutaCargada;
         if (!cargada || f.RutaCargadaEnCampos(QString::fromUtf8("No se finalizó el reparto"), false)) {
@@ -317,30 +327,33 @@ void FrmCobranzasReparto::InstalarComandosCobranzas() {
             }
             // A save that left collections unsaved keeps the route open,
             // and says so after its own message.
-            FinalizarReparto(gConexion(), fechaRuta, [&f, cargada, sinComprobantes] {
-                if (!cargada) {
-                    // Nothing to save: the save's reload is the route's load,
-                    // which says why when it shows no route.
-                    f.CmdBuscar_Click();
-                    if (gConexion().EsperaDetenida()) return false;
-                    if (!f.UltimaCargaCompleta() || !f.Planilla().rutaCargada) {
-                        MsgBox(QString::fromUtf8("El reparto NO se finalizó: no se pudo cargar la ruta del %1.")
-                                   .arg(FechaDeRuta(f.Fecha()).isValid()
-                                            ? FechaDeRuta(f.Fecha()).toString("dd/MM/yyyy")
-                                            : f.Fecha().trimmed()),
-                               Estilo::Critico, "Aviso al operador!!!");
-                        return false;
+            bool noConfirmado = false;
+            FinalizarReparto(
+                gConexion(), fechaRuta,
+                [&f, cargada, sinComprobantes] {
+                    if (!cargada) {
+                        if (!f.RutaEntera()) {
+                            if (gConexion().EsperaDetenida()) return false;
+                            MsgBox(QString::fromUtf8("El reparto NO se finalizó: no se pudo cargar la ruta del %1.")
+                                       .arg(FechaDeRuta(f.Fecha()).isValid()
+                                                ? FechaDeRuta(f.Fecha()).toString("dd/MM/yyyy")
+                                                : f.Fecha().trimmed()),
+                                   Estilo::Critico, "Aviso al operador!!!");
+                            return false;
+                        }
+                        if (sinComprobantes()) return false;
                     }
-                    return !sinComprobantes();
-                }
-                if (Grabar(f)) return true;
-                // The save's own message said it: a stopped wait stops the command.
-                if (gConexion().EsperaDetenida()) return false;
-                MsgBox(QString::fromUtf8("No se finalizó el reparto: quedaron cobranzas sin grabar. Corríjalas o "
-                                         "desmárquelas y vuelva a finalizar el reparto."),
-                       Estilo::Critico, "Aviso al operador!!!");
-                return false;
-            });
+                    if (Grabar(f)) return true;
+                    // The save's own message said it: a stopped wait stops the command.
+                    if (gConexion().EsperaDetenida()) return false;
+                    MsgBox(QString::fromUtf8("No se finalizó el reparto: quedaron cobranzas sin grabar. Corríjalas "
+                                             "o desmárquelas y vuelva a finalizar el reparto."),
+                           Estilo::Critico, "Aviso al operador!!!");
+                    return false;
+                },
+                &noConfirmado);
+            // Answered No: nothing was done, the keyboard stays where it was.
+            if (noConfirmado) return;
         }
         f.txtfields[0]->setFocus();
     });
@@ -377,12 +390,10 @@ void FrmCobranzasReparto::InstalarComandosCobranzas() {
     // The report heads the fields' salesman and date and sums the loaded
     // list's balances: fields changed since the load would put another
     // route's balance under this route's heading. Before any load the
-    // fields' route is loaded first, so its balance is not shown as 0.
+    // fields' route is loaded first, so its balance is not shown as 0; so
+    // is it after a load that did not complete (a part of the route).
     FijarComando("CmdReporte", [](FrmCobranzasReparto& f) {
-        if (!f.Planilla().rutaCargada) {
-            f.CmdBuscar_Click();
-            if (gConexion().EsperaDetenida() || !f.UltimaCargaCompleta() || !f.Planilla().rutaCargada) return;
-        }
+        if (!f.RutaEntera()) return;
         if (!f.RutaCargadaEnCampos(QString::fromUtf8("No se abrió el reporte"), false)) return;
         reports::MostrarCierreReparto(&f, f.Vendedor(), f.Fecha(), f.Planilla().documentos);
     });
@@ -390,6 +401,7 @@ void FrmCobranzasReparto::InstalarComandosCobranzas() {
                  [](FrmCobranzasReparto& f) { reports::MostrarControlLiquidacion(&f, f.Vendedor(), f.Fecha()); });
     FijarComando("MnuAnular", [](FrmCobranzasReparto&) { Lanzar(kProgramaAnulaciones + "  @ParametroAdicional=V", ""); });
     FijarComando("MnuMover", [](FrmCobranzasReparto& f) {
+        if (!f.RutaEntera()) return;
         Lib_ClsCons3& consulta = gConsulta();
         consulta.CampoDevuelto = "zona";
         consulta.ConsultaSearch(SqlZonasReparto());

@@ -494,6 +494,8 @@ void FrmCobranzasReparto::ConectarEventos() {
     connect(CmdBuscar, &QPushButton::clicked, this, &FrmCobranzasReparto::CmdBuscar_Click);
     connect(CmdMarcarTodos, &QPushButton::clicked, this, [this] {
         Proteger("CmdMarcarTodos_Click", [this] {
+            // All of a route, never of the part a load read before it stopped.
+            if (cargando_ || comandosEnCurso_ > 0 || !TomarEditor() || !RutaEntera()) return;
             MarcarDesmarcar(true);
             Totalizar();
         });

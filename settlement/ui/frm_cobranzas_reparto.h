@@ -124,6 +124,13 @@ public:
     // documents still listed with the balance they were checked at keep
     // their marks, amounts and concepts; the others are named.
     void CargarRutaConservandoMarcas();
+    // Whether a route read whole is on screen. None loaded yet, or a list
+    // whose last load did not complete (cancelled, stopped, refused), is no
+    // route: the fields' route is loaded first, as before a first load,
+    // keeping the marks and amounts of documents whose balance held. The
+    // commands that read the list (the report, the save, the finish,
+    // "Marcar", the zone move) go on only when it returns true.
+    bool RutaEntera();
     // Runs a save: a close of the window asked meanwhile waits until the
     // save and the command that ran it have ended, their messages answered,
     // and then closes the form.

@@ -909,7 +909,7 @@ QStringList FrmCobranzasReparto::RecargarMovimientos(bool cobranzas, bool gastos
     QStringList desmarcados;
     if (cargando_) return desmarcados;
     if (!planilla_.rutaCargada) {
-        CmdBuscar_Click();
+        CargarRutaConservandoMarcas();
         return desmarcados;
     }
     cargando_ = true;

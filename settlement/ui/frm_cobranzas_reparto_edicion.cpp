@@ -274,6 +274,9 @@ bool FrmCobranzasReparto::CampoValida(QLineEdit* texto) {
 }
 
 void FrmCobranzasReparto::BuscarCampo() {
+    // F5, "Consulta" and the right click take the amount being typed in
+    // place first, as every command does; a refused one stops the look-up.
+    if (!TomarEditor()) return;
     QLineEdit* f = txtfields[CampoActual];
     const QString tag = f->property("Tag").toString().trimmed();
     if (tag.isEmpty()) return;
