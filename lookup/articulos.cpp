@@ -45,8 +45,8 @@ public:
         return Abrir(sql, valores);
     }
 
-    // A barcode column: stored right-aligned in 25, or as typed (the
-    // family's other programs and the article creation store it so).
+    // A barcode column: stored right-aligned in 25, or as typed (rows the
+    // family's other programs wrote, and older rows of this one).
     bool PorBarra(const QString& columna, const QString& codigo, const QString& unidadCodigo = QString()) {
         const QString barra = codigo.trimmed();
         return Abrir("SELECT " + Columnas(unidadCodigo) + " FROM V_MA_ARTICULOS WHERE " + columna + " IN (?, ?)",

@@ -4,6 +4,7 @@
 #include "carpetas.h"
 #include "envio_aux.h"
 #include "puerta_eventos.h"
+#include "texto_correo.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -65,7 +66,10 @@ bool EscribirCuerpo(const Pedido& p, Resultado& r) {
         r.rutaLog = TempFilePath("orvenix_outlook_send", "log");
     }
     r.dicho.clear();
-    return SaveUtf8(r.rutaCuerpo, EnvioAux::TextoAHtml(p.mensaje), &r.dicho);
+    // The typed line breaks become <BR> first; only then is stored text
+    // isolated, as the mail-client road does: the other way round every
+    // break between words would already be a mark and the lines run together.
+    return SaveUtf8(r.rutaCuerpo, TextoCorreo::AislarHtml(EnvioAux::TextoAHtml(p.mensaje)), &r.dicho);
 }
 
 void Iniciar(const Pedido& p, Resultado& r) {

@@ -53,7 +53,8 @@ QString Comillas(const QString& texto);
 QString LineaDeOrden(const QString& ayudante, const QStringList& argumentos);
 
 // The steps of one send, for a caller that asks between them. The body's
-// file (its path and the log's made at the first call): false with why in
+// file (its path and the log's made at the first call): the message as HTML
+// (each CR a <BR>), its stored texts isolated after; false with why in
 // `dicho`.
 bool EscribirCuerpo(const Pedido& p, Resultado& r);
 // Logs the start and the command line, and sets the arguments.

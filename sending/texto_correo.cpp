@@ -366,6 +366,11 @@ bool LlevaHtml(const QString& texto) {
 
 } // namespace
 
+bool EsHtml(const QString& mensaje) {
+    const QString t = mensaje.trimmed();
+    return EsPagina(t) || LlevaHtml(t);
+}
+
 QString AislarHtml(const QString& html) {
     return RecorrerHtml(html, [](QStringView texto, bool preformateado) {
         const QString marcado = SaltosMarcados(texto, preformateado);

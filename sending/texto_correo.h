@@ -41,4 +41,7 @@ QString TextoPlano(const QString& mensaje);
 // a run's words (raw or a reference such as "&#8232;") becomes "↵". Tags,
 // comments, style sheets, scripts and preformatted text keep their own.
 QString AislarHtml(const QString& html);
+// Whether a message is HTML (a page, or a tag or character reference in it)
+// rather than plain typed text, whose line breaks are the message's lines.
+bool EsHtml(const QString& mensaje);
 }

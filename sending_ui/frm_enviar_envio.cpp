@@ -263,8 +263,11 @@ bool FrmEnviar::EnviarPyMail() {
         correo.MensajeHTML = mensaje;
     }
     // A stored name in a page reorders nothing after it in the HTML part
-    // either (the plain part's cells are isolated as they are made).
-    correo.MensajeHTML = TextoCorreo::AislarHtml(correo.MensajeHTML);
+    // either (the plain part's cells are isolated as they are made). Only
+    // HTML is isolated: the line breaks of a typed plain message are its
+    // lines, never marks.
+    if (correo.MensajeHTML != mensaje || TextoCorreo::EsHtml(mensaje))
+        correo.MensajeHTML = TextoCorreo::AislarHtml(correo.MensajeHTML);
     // A file listed that cannot be attached stops the send, one or several:
     // the mail would go without a document it announces, logged as sent.
     for (const QString& a : Whatsapp::PartesAdjunto(v->txtAttach->text())) {
@@ -285,10 +288,10 @@ bool FrmEnviar::EnviarPyMail() {
         AnotarError(correo.ErrorRegistrado(), 5, "EnviarPyMail");
         EnvioSinConfirmar(correo.UltimoError().descripcion);
     } else if (correo.UltimoError().numero == ErrorCorreo::Rechazado) {
+        // The operator and the send log get the refusal's own words; the
+        // server's reply (a refused address named) goes to the error log.
         AnotarError(correo.ErrorRegistrado(), 5, "EnviarPyMail");
-        // A refused address is named; any other refusal keeps the general reason.
-        if (!correo.DestinatarioRechazado().isEmpty()) EnvioError(correo.UltimoError().descripcion);
-        else EnvioFallido();
+        EnvioFallido();
     } else {
         // An error of the component (no connection, a server that stopped
         // answering, missing data, a refused login, the account's own data):
@@ -313,7 +316,9 @@ bool FrmEnviar::EnviarDesdeOutLook() {
     p.ayudante = AyudanteOutlook::RutaAyudante();
     p.para = Campo("Para").trimmed();
     p.asunto = Campo("Asunto");
-    p.mensaje = TextoCorreo::AislarHtml(Campo("Mensaje"));
+    // A page's stored texts marked as the mail-client road marks them; the
+    // body's HTML is made and isolated when its file is written.
+    p.mensaje = TextoCorreo::MarcarSaltos(Campo("Mensaje"));
     p.adjunto = ventana_ ? ventana_->txtAttach->text().trimmed() : QString();
     const QFileInfo fi(p.ayudante);
     if (p.ayudante.isEmpty() || !fi.isFile()) {

@@ -53,7 +53,7 @@ QString BuscaCodigoLibre(ConexionDatos& c, const QString& codigo) {
     c.CerrarRecordset(rs);
     QString r = previo.isEmpty() ? codigo : QString::number(Numero(previo) + 1);
     const auto responde = [&c](const QString& x) {
-        // A barcode stored right-aligned, or as typed as the creation stores it.
+        // A barcode stored right-aligned, or as typed (older rows, other programs).
         return c.Escalar("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE TRIM(IDARTICULO) = ? OR CODIGOBARRA IN (?, ?)",
                          {x, Utilidades::FormatoCodigo(x, 25), x})
                    .toInt() > 0;

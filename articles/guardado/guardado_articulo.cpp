@@ -250,10 +250,10 @@ CamposValores GuardadoArticulo::CamposArticulo(const Valores& v, bool alta) {
     // it keeps the sale price.
     if (!v.claseCosto.isEmpty() && v.claseCosto != v.claseVenta) par("PRECIO" + v.claseCosto, QVariant::fromValue(v.costo));
     par("COSTO", QVariant::fromValue(v.costo));
-    // The creation stores the barcode as typed, as the family's other
-    // programs store and look barcodes up; the save of the screen keeps its
-    // stored form, right-aligned in 25. Readers find either.
-    tecleado("CODIGOBARRA", alta ? f_.Campo("Codigo").trimmed() : Utilidades::FormatoCodigo(f_.Campo("Codigo"), 25));
+    // One stored form for the creation and every later save: right-aligned
+    // in 25, as articles are searched by barcode. Rows stored as typed by
+    // other programs are still found: readers compare both forms.
+    tecleado("CODIGOBARRA", Utilidades::FormatoCodigo(f_.Campo("Codigo"), 25));
     // The creation keeps the typed rate too: without it the article would
     // take the general rate.
     par("TASAIVA", QVariant::fromValue(v.tasa));

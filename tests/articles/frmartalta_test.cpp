@@ -501,8 +501,8 @@ TEST_P(FormularioArticulos, GrabarSoloConDescripcionYCamposValidos) {
 
 // The form as the program opens it saves through the program's article
 // saving: the article, its code rows and its code land in the database, the
-// barcode as typed, as the family's other programs store and look it up;
-// the form finds the article again by it, and so does the article search.
+// barcode right-aligned in 25 as articles are searched by it; the form finds
+// the article again by it, and so does the article search.
 TEST_P(FormularioArticulos, GrabaConElGuardadoDelPrograma) {
     f = std::make_unique<FrmArtAlta>();
     f->FijarClienteHttp(std::make_shared<ClienteHttpQt>(EsperasHttp{2000, 4000}));
@@ -514,7 +514,7 @@ TEST_P(FormularioArticulos, GrabaConElGuardadoDelPrograma) {
     f->CmdAlta_Click();
     ASSERT_TRUE(f->pAceptar);
     auto r = c().AbrirRecordset("SELECT IDARTICULO, DESCRIPCION FROM V_MA_ARTICULOS WHERE CODIGOBARRA = ?",
-                                {"7790000000017"});
+                                {Utilidades::FormatoCodigo("7790000000017", 25)});
     ASSERT_FALSE(r->Fin());
     EXPECT_EQ(r->Texto("DESCRIPCION").trimmed(), "ARROZ LARGO FINO");
     const QString codigo = r->Texto("IDARTICULO").trimmed();
@@ -601,7 +601,8 @@ TEST_P(FormularioArticulos, CadaCajaTomaLoQueGuardaSuColumna) {
     Campo("IdRubro")->setText("10");
     TeclaEnVentana(descripcion, Qt::Key_F2);
     ASSERT_TRUE(f->pAceptar) << dialogos->mostrados.value(0).texto.toStdString();
-    EXPECT_EQ(c().Escalar("SELECT DESCRIPCION FROM V_MA_ARTICULOS WHERE CODIGOBARRA = ?", {"7790000000024"})
+    EXPECT_EQ(c().Escalar("SELECT DESCRIPCION FROM V_MA_ARTICULOS WHERE CODIGOBARRA = ?",
+                          {Utilidades::FormatoCodigo("7790000000024", 25)})
                   .toString(),
               vista);
 }
@@ -1019,7 +1020,8 @@ TEST_P(FormularioArticulos, PrecioYCostoTecleadosSeGrabanComoSeLeen) {
         dialogos->mostrados.clear();
         TeclaEnVentana(caja, Qt::Key_F2);
         const QString columna = QString(k.campo) == "Precio" ? "PRECIO1" : "COSTO";
-        auto r = c().AbrirRecordset("SELECT " + columna + " FROM V_MA_ARTICULOS WHERE CODIGOBARRA = ?", {codigo});
+        auto r = c().AbrirRecordset("SELECT " + columna + " FROM V_MA_ARTICULOS WHERE CODIGOBARRA = ?",
+                                    {Utilidades::FormatoCodigo(codigo, 25)});
         if (!k.tomado) {
             EXPECT_FALSE(f->pAceptar);
             EXPECT_TRUE(r->Fin()) << "nothing saved";
@@ -1135,7 +1137,8 @@ TEST_P(FormularioArticulos, F2NoGrabaConUnaUtilidadRechazada) {
         ASSERT_EQ(cajas.textos.size(), k.cajas) << cajas.textos.join(" | ").toStdString();
         EXPECT_EQ(cajas.maximoApiladas, k.cajas ? 1 : 0);
         for (const QString& t : cajas.textos) EXPECT_TRUE(t.contains(QString::fromUtf8(k.mensaje))) << t.toStdString();
-        auto r = c().AbrirRecordset("SELECT PRECIO1 FROM V_MA_ARTICULOS WHERE CODIGOBARRA = ?", {codigo});
+        auto r = c().AbrirRecordset("SELECT PRECIO1 FROM V_MA_ARTICULOS WHERE CODIGOBARRA = ?",
+                                    {Utilidades::FormatoCodigo(codigo, 25)});
         if (!k.precio) {
             EXPECT_FALSE(f->pAceptar);
             EXPECT_TRUE(f->isVisible());
@@ -1148,4 +1151,103 @@ TEST_P(FormularioArticulos, F2NoGrabaConUnaUtilidadRechazada) {
         ASSERT_FALSE(r->Fin());
         EXPECT_EQ(r->Importe("PRECIO1"), Moneda::DesdeTexto(k.precio));
     }
+}
+
+// A barcode keeps one stored form through every save: the quick form's
+// creation and the save of the same article found again by its barcode, its
+// price changed, both store it right-aligned in 25, and the article search
+// finds it either way (tried as typed first, or by code first).
+TEST_P(FormularioArticulos, LaBarraGuardaUnaSolaFormaEnCadaGrabado) {
+    const QString barra = "7790000000099";
+    const QString guardada = QString(12, u' ') + barra;
+    ASSERT_EQ(Utilidades::FormatoCodigo(barra, 25), guardada);
+    auto filas = [&] {
+        QList<QStringList> r;
+        auto rs = c().AbrirRecordset("SELECT IDARTICULO, CODIGOBARRA, DESCRIPCION, PRECIO1 FROM V_MA_ARTICULOS "
+                                     "WHERE TRIM(CODIGOBARRA) = ?",
+                                     {barra});
+        for (; !rs->Fin(); rs->Siguiente())
+            r << QStringList{rs->Texto("IDARTICULO").trimmed(), rs->Texto("CODIGOBARRA"), rs->Texto("DESCRIPCION"),
+                             rs->Importe("PRECIO1").Texto(2)};
+        c().CerrarRecordset(rs);
+        return r;
+    };
+    auto buscada = [&](const QString& codigo) {
+        for (const bool talCual : {true, false}) {
+            SCOPED_TRACE(talCual ? "tal cual" : "por codigo");
+            QString buscado = barra, descripcion, udBase, lote;
+            std::unique_ptr<Recordset> hallado;
+            bool tal = talCual;
+            double cantidad = 0;
+            Moneda precio;
+            int aviso = 0;
+            EXPECT_TRUE(ExisteArticulo(buscado, hallado, true, tal, descripcion, QString(), udBase, QString(), cantidad,
+                                       precio, lote, QString(), aviso));
+            EXPECT_EQ(buscado.trimmed(), codigo);
+        }
+    };
+    // The real form with the program's own save, the barcode typed and left.
+    auto abrir = [&] {
+        f = std::make_unique<FrmArtAlta>();
+        f->FijarClienteHttp(std::make_shared<ClienteHttpQt>(EsperasHttp{2000, 4000}));
+        Mostrar();
+        QLineEdit* codigo = Campo("Codigo");
+        ActivarVentana(codigo);
+        CorrerBucle(50);
+        ClicEnVentana(codigo);
+        ASSERT_EQ(QApplication::focusWidget(), codigo);
+        EscribirEnVentana(codigo, barra);
+        TeclaEnVentana(codigo, Qt::Key_Tab);
+    };
+    auto precio = [&](const QString& tecleado) {
+        QLineEdit* caja = Campo("Precio");
+        ClicEnVentana(caja);
+        ClicEnVentana(caja);
+        ASSERT_EQ(QApplication::focusWidget(), caja);
+        TeclaEnVentana(caja, Qt::Key_A, Qt::ControlModifier);
+        TeclaEnVentana(caja, Qt::Key_Backspace);
+        EscribirEnVentana(caja, tecleado);
+    };
+
+    abrir();
+    if (HasFatalFailure()) return;
+    EXPECT_FALSE(f->mExiste);
+    // An unknown barcode clears the description: it is typed after.
+    Campo("Descripcion")->setText("ARTICULO DE PRUEBA");
+    Campo("TasaIVA")->setText("21");
+    Campo("IdRubro")->setText("10");
+    precio("150");
+    if (HasFatalFailure()) return;
+    dialogos->mostrados.clear();
+    TeclaEnVentana(Campo("Precio"), Qt::Key_F2);
+    ASSERT_TRUE(f->pAceptar) << dialogos->mostrados.value(0).texto.toStdString();
+    auto r = filas();
+    ASSERT_EQ(r.size(), 1);
+    const QString codigo = r[0][0];
+    EXPECT_EQ(r[0][1], guardada);
+    EXPECT_EQ(r[0][3], "150.00");
+    EXPECT_TRUE(f->LblProceso->text().endsWith(codigo)) << f->LblProceso->text().toStdString();
+    buscada(codigo);
+
+    // Found again by its barcode: the screen shows what is stored.
+    abrir();
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(f->mExiste);
+    EXPECT_EQ(Campo("Codigo")->text(), barra);
+    EXPECT_EQ(Campo("IdArticulo")->text().trimmed(), codigo);
+    EXPECT_EQ(Campo("Descripcion")->text(), "ARTICULO DE PRUEBA");
+    EXPECT_EQ(Moneda::DesdeTexto(Campo("Precio")->text().replace(',', '.')), Moneda::DesdeEntero(150))
+        << Campo("Precio")->text().toStdString();
+    precio("175");
+    if (HasFatalFailure()) return;
+    dialogos->mostrados.clear();
+    TeclaEnVentana(Campo("Precio"), Qt::Key_F2);
+    ASSERT_TRUE(f->pAceptar) << dialogos->mostrados.value(0).texto.toStdString();
+    r = filas();
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0][0], codigo);
+    EXPECT_EQ(r[0][1], guardada);
+    EXPECT_EQ(r[0][3], "175.00");
+    EXPECT_EQ(c().Escalar("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE CODIGOBARRA = ?", {guardada}).toInt(), 1);
+    buscada(codigo);
 }

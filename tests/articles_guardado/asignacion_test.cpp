@@ -65,7 +65,7 @@ TEST_P(AsignacionPrueba, SinHuecoTomaElPrimeroQueNoRespondeAUnArticulo) {
     c().Ejecutar("DELETE FROM V_MA_ARTICULOS WHERE IDARTICULO IN ('5', '6')");
     Articulo("ZZ", FormatoCodigo("5", 25));
     EXPECT_EQ(CodigosArticulo::BuscaCodigoLibre(c(), "9"), "6");
-    // ... stored as typed too, as the creation stores it.
+    // ... stored as typed too, as older rows and other programs hold it.
     Articulo("YY", "6");
     EXPECT_EQ(CodigosArticulo::BuscaCodigoLibre(c(), "9"), "7");
     c().Ejecutar("DELETE FROM V_MA_ARTICULOS WHERE IDARTICULO = 'YY'");

@@ -76,8 +76,8 @@ TEST_P(BusquedaArticulo, CodigosBarrasYPrefijos) {
     EXPECT_FALSE(r.hallado);
 }
 
-// A barcode stored as typed (the family's other programs and the article
-// creation store it so) is found as one stored right-aligned is, in the main
+// A barcode stored as typed (the family's other programs and older rows of
+// this one hold it so) is found as one stored right-aligned is, in the main
 // column and in the box and alternative ones, with their unit.
 TEST_P(BusquedaArticulo, BarrasGuardadasComoSeTecleanSeHallan) {
     c().Ejecutar("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDUNIDAD, CODIGOBARRA, CODIGOBARRADUN, UD_TTE, "

@@ -588,9 +588,7 @@ TEST_P(FrmEnviarPrueba, CadaDesenlaceDejaUnaFilaConSuEstado) {
     const Caso casos[] = {
         {"enviado", [] {}, "cliente@destino.test", "OK", 1},
         {"destinatario rechazado por el servidor", [] {}, "rechazar@destino.test",
-         QString::fromUtf8("ERROR AL ENVIAR: El servidor de correo rechazó al destinatario rechazar@destino.test: 550 "
-                           "destinatario rechazado"),
-         0},
+         "ERROR AL ENVIAR: No se pudo enviar el correo, verifique la configuracion de la cuenta", 0},
         {"sin cuenta de correo", [] { GrabaDfg("email_usuario", ""); }, "cliente@destino.test",
          "ERROR AL ENVIAR: SIN CUENTA DE CORREO", 0},
         {"ayudante de Outlook faltante",
@@ -721,11 +719,11 @@ TEST_P(FrmEnviarPrueba, ErroresDelComponenteSeAvisanPorSuNumero) {
              qputenv("RENDALIA_CORREO_SEGUNDOS_SIN_RESPUESTA", "1");
          },
          "uno@destino.test", sinRespuesta, noSeEnvio, false, true},
-        // Among good ones, the refused address is named, in the server's words.
+        // Among good ones, a refused address is the send's refusal, in its
+        // own words; the server's (the address named) go to the error log.
         {"destinatario rechazado por el servidor", [] {}, "uno@destino.test;rechazar@destino.test",
          QString::fromUtf8("El envío del Email falló por las posibles razones:: \r\n"
-                           "El servidor de correo rechazó al destinatario rechazar@destino.test: 550 destinatario "
-                           "rechazado"),
+                           "No se pudo enviar el correo, verifique la configuracion de la cuenta"),
          QApplication::applicationName(), true, true},
     };
     // Met when the form first connects (the proxy of "sin conexion" lets
@@ -807,6 +805,14 @@ TEST_P(FrmEnviarPrueba, ErroresDelComponenteSeAvisanPorSuNumero) {
                     EXPECT_EQ(m.estilo, k.registrado ? Estilo::SoloAceptar : Estilo::Critico);
                 }
                 EXPECT_FALSE(registro.contains("clave"));
+                if (k.registrado) {
+                    EXPECT_TRUE(registro.contains(QString::fromUtf8(
+                        "El servidor de correo rechazó al destinatario rechazar@destino.test: 550 destinatario rechazado")))
+                        << registro.toStdString();
+                    ASSERT_EQ(Registro().size(), 1);
+                    EXPECT_EQ(Registro()[0].status,
+                              "ERROR AL ENVIAR: No se pudo enviar el correo, verifique la configuracion de la cuenta");
+                }
                 EXPECT_EQ(Registro().size(), k.registrado ? 1 : 0);
                 if (mostrado) {
                     EXPECT_EQ(abierto, !k.registrado);
@@ -2555,6 +2561,71 @@ TEST_P(FrmEnviarPrueba, ConsultasDeContactos) {
         EXPECT_EQ(gDestinatarios(), (QStringList{QString(), "x@y.test"}));
     };
     form->EnviarMail_Especial("", pagina);
+}
+
+// A message typed in three lines and sent with "Enviar" keeps its lines on
+// both roads: the Outlook helper's body file and the mail client's HTML part
+// carry a <BR> at each line end, no line-break mark and no line run into the
+// next; the plain part keeps the lines as typed.
+TEST_P(FrmEnviarPrueba, ElMensajeConservaSusLineasPorAmbosCaminos) {
+    const QString copia = dir.filePath("cuerpo_copiado.html");
+    const QString esperado = "<HTML><BODY>Estimado cliente,<BR>\nAdjuntamos su factura.<BR>\nSaludos</BODY></HTML>";
+    for (const bool outlook : {true, false}) {
+        SCOPED_TRACE(outlook ? "ayudante de Outlook" : "cliente de correo");
+        c().Ejecutar("DELETE FROM V_MA_EMAILMOV");
+        for (const QString& n : QDir(buzon.path()).entryList({"msg_*.json"})) QFile::remove(buzon.filePath(n));
+        QFile::remove(copia);
+        qputenv("RENDALIA_CORREO_CA", CertificadosPrueba().ca.toLocal8Bit());
+        if (outlook) {
+            Ayudante("ayudante_copia.sh", "while [ $# -gt 0 ]; do\n  if [ \"$1\" = --body-file ]; then cp \"$2\" \"" +
+                                              copia.toUtf8() + "\"; fi\n  shift\ndone\nexit 0\n");
+        } else {
+            qunsetenv("RENDALIA_AYUDANTE_OUTLOOK");
+            GrabaDfg("eMail_Outlook", "NO");
+        }
+        dialogos->mostrados.clear();
+        QString tecleado;
+        form->mostrarModal = [&](FrmEnviar& f) {
+            MostrarActiva(f.w());
+            Fijar("Para", "cliente@destino.test");
+            Fijar("Asunto", "Factura");
+            // The page's preview lies over the message box: the operator
+            // reaches it with the keyboard.
+            QWidget* mensaje = f.w()->Mensaje();
+            mensaje->setFocus();
+            ASSERT_EQ(QApplication::focusWidget(), mensaje);
+            TeclaEnVentana(mensaje, Qt::Key_A, Qt::ControlModifier);
+            TeclaEnVentana(mensaje, Qt::Key_Backspace);
+            EscribirEnVentana(mensaje, "Estimado cliente,");
+            TeclaEnVentana(mensaje, Qt::Key_Return);
+            EscribirEnVentana(mensaje, "Adjuntamos su factura.");
+            TeclaEnVentana(mensaje, Qt::Key_Return);
+            EscribirEnVentana(mensaje, "Saludos");
+            tecleado = Campo("Mensaje");
+            ClicEnVentana(f.w()->Pluvex1->widgetForAction(f.w()->accEnviar));
+        };
+        form->EnviarMail_Especial("", pagina);
+        ASSERT_EQ(tecleado, "Estimado cliente,\r\nAdjuntamos su factura.\r\nSaludos");
+        const auto filas = Registro();
+        ASSERT_EQ(filas.size(), 1) << dialogos->mostrados.value(0).texto.toStdString();
+        EXPECT_EQ(filas[0].status, "OK");
+        QString html;
+        if (outlook) {
+            QFile f(copia);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            html = QString::fromUtf8(f.readAll());
+        } else {
+            const auto msgs = Mensajes(1);
+            ASSERT_EQ(msgs.size(), 1);
+            const QString data = msgs[0]["data"].toString();
+            // A mail's lines end in CR LF on the wire.
+            html = Parte(data, "text/html").replace("\r\n", "\n");
+            EXPECT_EQ(ParteTexto(data).replace("\r\n", "\n").trimmed(),
+                      "Estimado cliente,\nAdjuntamos su factura.\nSaludos");
+        }
+        EXPECT_EQ(html.trimmed(), esperado) << html.toStdString();
+        EXPECT_FALSE(html.contains(QChar(0x21B5))) << html.toStdString();
+    }
 }
 
 RENDALIA_EN_AMBOS_MOTORES(FrmEnviarPrueba);
