@@ -26,7 +26,7 @@ protected:
         caja::MostrarModal() = [](QDialog& d) { d.exec(); };
         FixtureEsperaCobranzas::TearDown();
     }
-    static void TeclearEnCaja(QLineEdit* caja, const QString& texto) {
+    static void TeclearEnCaja(QWidget* caja, const QString& texto) {
         ClicEnVentana(caja);
         TeclaEnVentana(caja, Qt::Key_A, Qt::ControlModifier);
         TeclaEnVentana(caja, Qt::Key_Backspace);
