@@ -46,6 +46,10 @@ const DefCampo* Def(const QString& campo) {
     return nullptr;
 }
 
+const char* const kAlicuotas[] = {"AlicIva", "AlicIVARec", "AlicIVA2", "AlicIVA3"};
+// The amounts beside the taxed net and its VAT.
+const char* const kAjenos[] = {"ImpuestoInt", "NetoNoGravado", "PercepIVA", "PercepIb"};
+
 LibroIva::Verificacion Falla(const QString& mensaje) {
     LibroIva::Verificacion v;
     v.ok = false;
@@ -127,12 +131,9 @@ LibroIva::Verificacion LibroIva::ValidaCampo(const QString& campo) {
         } catch (const std::exception& e) {
             return Falla(QString::fromUtf8(e.what()));
         }
-    } else if (c == "ALICIVA" || c == "ALICIVAREC" || c == "ALICIVA2" || c == "ALICIVA3") {
-        const Moneda v = Valor(campo);
-        if (v < Moneda() || v > Moneda::DesdeEntero(100))
-            return Falla("Alicuota de IVA debe ser Mayor o Igual a 0 y menor o igual a 100");
-        if (!v.EsCero() && !EsAlicuotaIVA(v.ADouble()))
-            return Falla(QString::fromUtf8("Alicuota de IVA no habilitada en configuración"));
+    } else if (EsAlicuota(campo)) {
+        const QString falla = FallaAlicuota(Valor(campo));
+        if (!falla.isEmpty()) return Falla(falla);
     } else if (c == "IVACUIT") {
         if (t.trimmed().isEmpty()) return Falla("Debe ingresar un C.U.I.T.");
         try {
@@ -154,14 +155,39 @@ std::optional<std::pair<QString, LibroIva::Verificacion>> LibroIva::DatosValidos
     return std::nullopt;
 }
 
+bool LibroIva::EsAlicuota(const QString& campo) {
+    const QString c = campo.toUpper();
+    return c == "ALICIVA" || c == "ALICIVAREC" || c == "ALICIVA2" || c == "ALICIVA3";
+}
+
+QString LibroIva::FallaAlicuota(const Moneda& v) {
+    if (v < Moneda() || v > Moneda::DesdeEntero(100))
+        return "Alicuota de IVA debe ser Mayor o Igual a 0 y menor o igual a 100";
+    if (!v.EsCero() && !EsAlicuotaIVA(v.ADouble())) return QString::fromUtf8("Alicuota de IVA no habilitada en configuración");
+    return {};
+}
+
+bool LibroIva::AlicuotasAdmitidas() const {
+    for (const char* a : kAlicuotas) {
+        const ImporteLeido leido = LeerImporteTecleado(Texto(a), ReglaImporte{true, 4});
+        if (!leido || !FallaAlicuota(leido.importe).isEmpty()) return false;
+    }
+    return true;
+}
+
 void LibroIva::CalcularNetoDesdeTotal() {
-    // The total as written, divided by 1 plus the rates' hundredth part
-    // exactly (10,5 % is 1,105). Each VAT amount is written as its box
-    // shows it and the net takes what they leave of the total, so net and
-    // VAT add up to it at any rate.
-    const Moneda total = LeerImporteTecleado(Formato(Valor("TOTAL")), ReglaImporte{true, 4}).importe;
+    // A rate the book refuses splits nothing: what the boxes show stays.
+    if (!AlicuotasAdmitidas()) return;
+    // What the VAT is charged on is the total less the taxes and untaxed
+    // amounts beside it, so the perceptions never hide in the net. It is
+    // divided by 1 plus the rates' hundredth part exactly (10,5 % is
+    // 1,105). Each VAT amount is written as its box shows it and the net
+    // takes what they leave, so the boxes add up to the total at any rate.
+    Moneda ajenos;
+    for (const char* a : kAjenos) ajenos += Valor(a);
+    const Moneda total = LeerImporteTecleado(Formato(Valor("TOTAL")), ReglaImporte{true, 4}).importe - ajenos;
     Moneda tasas;
-    for (const char* a : {"AlicIva", "AlicIVARec", "AlicIVA2", "AlicIVA3"}) tasas += Valor(a);
+    for (const char* a : kAlicuotas) tasas += Valor(a);
     const Moneda cien = Moneda::DesdeEntero(100);
     const Moneda factor = Moneda::DesdeEntero(1) + tasas.Dividir(cien, Redondeo::MitadPar);
     const Moneda neto = total.Dividir(factor, Redondeo::MitadPar);
@@ -174,6 +200,18 @@ void LibroIva::CalcularNetoDesdeTotal() {
     }
     Fijar("NetoGravado", Formato(total - ivas));
     VerificarTotales();
+}
+
+void LibroIva::ImporteCambiado(const QString& campo) {
+    // A tax or untaxed amount changed under a split in force: split again,
+    // so the VAT stays its rate of the net. A VAT amount or a net typed by
+    // hand is the operator's own: the net balances it.
+    bool ajeno = false;
+    for (const char* a : kAjenos) ajeno = ajeno || campo.compare(QLatin1String(a), Qt::CaseInsensitive) == 0;
+    Moneda tasas;
+    for (const char* a : kAlicuotas) tasas += Valor(a);
+    if (ajeno && !tasas.EsCero() && AlicuotasAdmitidas()) CalcularNetoDesdeTotal();
+    else NetoComoSaldo();
 }
 
 void LibroIva::NetoComoSaldo() {

@@ -45,8 +45,15 @@ public:
     // First field that fails, in order; empty when all pass.
     std::optional<std::pair<QString, Verificacion>> DatosValidos();
 
-    void CalcularNetoDesdeTotal();  // Enter in a rate field
-    void NetoComoSaldo();           // Enter in an amount field
+    // Enter in a rate field: the total less the taxes and untaxed amounts
+    // split into net and VAT; nothing while a rate is refused.
+    void CalcularNetoDesdeTotal();
+    // Enter in an amount field: a tax or untaxed amount splits again under
+    // the rates in force; any other (or with no rate) balances the net.
+    void ImporteCambiado(const QString& campo);
+    void NetoComoSaldo();
+    // Every rate box holds a rate the book takes (0 or a configured one).
+    bool AlicuotasAdmitidas() const;
     // Sum of the amounts into TOTAL2; true when it equals TOTAL.
     bool VerificarTotales();
     // TOTAL2 painted blue (equal texts) or red, once totals were checked.
@@ -64,6 +71,9 @@ public:
     static std::optional<QString> DescripcionCondicion(const QString& codigo);
 
 private:
+    static bool EsAlicuota(const QString& campo);
+    // The refusal of a rate, empty when the book takes it.
+    static QString FallaAlicuota(const Moneda& tasa);
     Moneda Valor(const QString& campo) const;
     QString Formato(const Moneda& m) const;
     QMap<QString, QString> textos_; // by DataField in upper case

@@ -87,8 +87,9 @@ Sentencias LineasAsiento(const MovimientoCaja& m, const ast::NumeroComprobante& 
         Par(l, "Numero", n.numero);
         Par(l, "Letra", n.letra);
         Par(l, "Tipo_Reg", ct.tipoReg);
-        // Lines with VAT-book data belong to the supplier, not to the route.
-        if (!m.libroIva) Par(l, "idvendedor", Utilidades::FormatoCodigo(m.idVendedor.trimmed(), 4));
+        // A route's expense is the route's, with VAT-book data or without:
+        // the route's lists, the closing report and its export read it by salesman.
+        Par(l, "idvendedor", Utilidades::FormatoCodigo(m.idVendedor.trimmed(), 4));
         // Typed by the operator: bound as typed, "null" is a concept like any other.
         AgregaCampoTecleado("Detalle", m.detalle, false, l);
         Par(l, "Moneda", "   1");

@@ -277,14 +277,13 @@ void frmDatosLIVA::Enter(QLineEdit* campo) {
     ValidaCampo(campo);
     if (i >= 0) armado_[i] = false;
     const QString tag = campo->property("Tag").toString();
-    // A refused text counts for nothing in the split, which runs all the
-    // same; the refused field keeps the focus.
-    // A split that cannot be made (the rates left in the other fields add
-    // up to -100 %) changes nothing; the focus still moves on.
+    // A refused amount counts for nothing in the split, which runs all the
+    // same; a refused rate splits nothing. The refused field keeps the focus.
+    // A split that cannot be made changes nothing; the focus still moves on.
     try {
         if (tag == "Totalizadores") {
             Leer();
-            modelo_.NetoComoSaldo();
+            modelo_.ImporteCambiado(ControlesFormulario::DataField(campo));
             Escribir();
         } else if (tag == "Alicuotas") {
             Leer();

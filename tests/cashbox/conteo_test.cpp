@@ -7,6 +7,7 @@
 #include "frmbilletes.h"
 #include "cajas_reales.h"
 #include "operador.h"
+#include "utilidades.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -284,6 +285,50 @@ TEST_P(Conteo, MasDeVeinticuatroDenominacionesSeInforman) {
     QString vacia;
     cb.CargaBillCuenta(vacia);
     EXPECT_EQ(vacia, "1110100001");
+}
+
+// An account with more than twelve denominations: boxes 12 to 23 show in a
+// second row and are typed as the first twelve; Return in box 11 goes on to
+// box 12, whose count the total adds and the save keeps.
+TEST_P(Conteo, LasDenominacionesTrasLaDuodecimaSeVenYSeCuentan) {
+    for (int i = 1; i <= 3; ++i)
+        c().Ejecutar("INSERT INTO TA_MONEDAS_BILLETE (CUENTA, DENOMINACION) VALUES ('1110100003', ?)", {1000 + i});
+    const QString cuenta = "1110100003";
+    FrmBilletes f;
+    f.FechaOperativa = Hoy();
+    f.Cargar();
+    f.setWindowModality(Qt::ApplicationModal);
+    f.show();
+    QApplication::setActiveWindow(&f);
+    ActivarVentana(&f);
+    ElegirCuenta(f, cuenta);
+    const QString once = f.TxtBilletes[11]->text(), doce = f.TxtBilletes[12]->text();
+    ASSERT_FALSE(doce.isEmpty()) << "the account has more than twelve denominations";
+    for (int i : {12, 13}) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(f.TxtBilletes[i]->isVisible());
+        EXPECT_TRUE(f.TxtCantidad[i]->isVisible());
+        EXPECT_TRUE(f.TxtCantidad[i]->isEnabled());
+    }
+    const auto guardadas = [&](const QString& denominacion, int cantidad) {
+        return Filas("V_MV_CIERRECAJA00", "CUENTAMONEDA = ? AND DENOMINACION = ? AND CANTIDAD = ?",
+                     {cuenta, Utilidades::TextoAMoneda(denominacion).TextoSql(), cantidad});
+    };
+    ASSERT_EQ(guardadas(doce, 2), 0);
+    CajasReales cajas(dialogos);
+    ClicEnVentana(f.TxtCantidad[11]);
+    EscribirEnVentana(f.TxtCantidad[11], "1");
+    TeclaEnVentana(f.TxtCantidad[11], Qt::Key_Return);
+    ASSERT_TRUE(f.TxtCantidad[12]->hasFocus()) << "Return goes on to box 12";
+    EscribirEnVentana(f.TxtCantidad[12], "2");
+    const Moneda esperado = Utilidades::TextoAMoneda(once) + Utilidades::TextoAMoneda(doce).Multiplicar(Moneda::DesdeEntero(2), Redondeo::MitadPar);
+    EXPECT_EQ(Moneda::DesdeTexto(f.TxtTotal->text()), esperado) << f.TxtTotal->text().toStdString();
+    TeclaEnVentana(f.TxtCantidad[12], Qt::Key_F2);
+    CorrerBucle(20);
+    EXPECT_TRUE(cajas.textos.isEmpty()) << cajas.textos.join(" | ").toStdString();
+    EXPECT_FALSE(f.isVisible()) << "saved and closed";
+    EXPECT_EQ(guardadas(once, 1), 1);
+    EXPECT_EQ(guardadas(doce, 2), 1);
 }
 
 TEST_P(Conteo, UnaFechaQueNoEsFechaNoEscribeNada) {

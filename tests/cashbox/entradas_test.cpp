@@ -182,7 +182,7 @@ TEST_P(Entradas, LosDatosDelLibroSirvenSoloASuGrabacion) {
     };
     EXPECT_EQ(CargarGasto(nullptr, "4", Hoy()), 2);
     EXPECT_EQ(dialogos->mostrados.first().texto, "Debe informar el importe y la imputacion");
-    EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CC' AND CABCUENTA = '1110100001' AND IDVENDEDOR IS NULL AND LIVA_TOTAL = 121"), 1);
+    EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CC' AND CABCUENTA = '1110100001' AND IDVENDEDOR = '   4' AND LIVA_TOTAL = 121"), 1);
     EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CC' AND IDVENDEDOR = '   4' AND IMPORTE = 30 AND LIVA_TOTAL IS NULL"), 2);
 }
 

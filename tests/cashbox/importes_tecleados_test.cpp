@@ -247,8 +247,8 @@ TEST_P(ImportesTecleadosCaja, TabYShiftTabCompruebanElImporteComoEnter) {
 }
 
 // "Datos para el Libro de Iva" of an expense of 121: an "A" invoice at
-// 21 %, then a perception typed in its box and left with Return (the net
-// balances the total). Accepted with F2, the expense keeps what the boxes show.
+// 21 %, then a perception typed in its box and left with Return (the split
+// follows it). Accepted with F2, the expense keeps what the boxes show.
 TEST_P(ImportesTecleadosCaja, LibroDeIvaGuardaLoQueMuestranSusCajas) {
     const CasoTecleado casos[] = {
         {"1.000", "1.000", nullptr, kAmbiguo},
@@ -283,9 +283,9 @@ TEST_P(ImportesTecleadosCaja, LibroDeIvaGuardaLoQueMuestranSusCajas) {
                 if (!k.guardado) {
                     ASSERT_EQ(dichos.size(), 1);
                     EXPECT_TRUE(dichos[0].contains(k.mensaje)) << dichos[0].toStdString();
-                    // Enter still balances the net: a text that is no amount
-                    // counts for nothing.
-                    EXPECT_EQ(l->Campo("NetoGravado")->text(), "100,00") << "the net balances what the boxes read";
+                    // Enter still splits: a text that is no amount counts
+                    // for nothing.
+                    EXPECT_EQ(l->Campo("NetoGravado")->text(), "100,00") << "the split follows what the boxes read";
                     Q_UNUSED(netoAntes);
                 } else {
                     EXPECT_TRUE(dichos.isEmpty()) << dichos.join(" | ").toStdString();
@@ -302,13 +302,14 @@ TEST_P(ImportesTecleadosCaja, LibroDeIvaGuardaLoQueMuestranSusCajas) {
     EXPECT_EQ(CargarGasto(nullptr, "4", Hoy()), 1);
     EXPECT_TRUE(aceptado);
     EXPECT_EQ(perc, "2,50");
-    EXPECT_EQ(neto, "97,50");
-    auto rs = c().AbrirRecordset("SELECT LIVA_RET_PERC, LIVA_IMPNETOGRAV, LIVA_TOTAL FROM MV_ASIENTOS "
+    EXPECT_EQ(neto, "97,93");
+    auto rs = c().AbrirRecordset("SELECT LIVA_RET_PERC, LIVA_IMPNETOGRAV, LIVA_IMPIVA, LIVA_TOTAL FROM MV_ASIENTOS "
                                  "WHERE TC = 'CC' AND LIVA_TOTAL IS NOT NULL");
     ASSERT_FALSE(rs->Fin());
     EXPECT_EQ(rs->Importe("LIVA_RET_PERC"), LeerImporteTecleado(perc, ReglaImporte{}).importe);
     EXPECT_EQ(rs->Importe("LIVA_RET_PERC"), Moneda::DesdeTexto("2.5"));
-    EXPECT_EQ(rs->Importe("LIVA_IMPNETOGRAV"), Moneda::DesdeTexto("97.5"));
+    EXPECT_EQ(rs->Importe("LIVA_IMPNETOGRAV"), Moneda::DesdeTexto("97.93"));
+    EXPECT_EQ(rs->Importe("LIVA_IMPIVA"), Moneda::DesdeTexto("20.57"));
     EXPECT_EQ(rs->Importe("LIVA_TOTAL"), Moneda::DesdeEntero(121));
 }
 

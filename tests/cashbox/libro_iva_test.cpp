@@ -1,5 +1,6 @@
 // The VAT-book data: the split of the total, the balancing net and the checks.
 
+#include "cajas_reales.h"
 #include "consultas_caja.h"
 #include "entradas_caja.h"
 #include "fixture_caja.h"
@@ -9,6 +10,7 @@
 #include "libro_iva.h"
 #include "operador.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -34,23 +36,77 @@ TEST_P(LibroIvaPrueba, CientoVeintiunoAlVeintiunoPorCiento) {
     EXPECT_TRUE(l.TotalesIguales());
     EXPECT_TRUE(l.VerificarTotales());
 
-    // A perception typed afterwards: Enter in it rebalances the net.
+    // A perception typed afterwards: Enter in it splits again what is left
+    // of the total, so the VAT stays 21 % of the net (never 21,00 on 95,00).
     l.Fijar("PercepIVA", "5,00");
-    l.NetoComoSaldo();
-    EXPECT_EQ(l.Texto("NetoGravado"), "95,00");
+    l.ImporteCambiado("PercepIVA");
+    EXPECT_EQ(l.Texto("NetoGravado"), "95,87");
+    EXPECT_EQ(l.Texto("ImporteIVA"), "20,13");
     EXPECT_EQ(l.Texto("TOTAL2"), "121,00");
+    EXPECT_TRUE(l.TotalesIguales());
+
+    // A VAT amount typed by hand is the operator's: the net balances it.
+    l.Fijar("ImporteIVA", "20,00");
+    l.ImporteCambiado("ImporteIVA");
+    EXPECT_EQ(l.Texto("ImporteIVA"), "20,00");
+    EXPECT_EQ(l.Texto("NetoGravado"), "96,00");
     EXPECT_TRUE(l.TotalesIguales());
 }
 
-TEST_P(LibroIvaPrueba, UnaPercepcionPreviaNoEntraEnElReparto) {
-    LibroIva l;
-    l.Fijar("TOTAL", "121,00");
-    l.Fijar("PercepIVA", "5,00");
-    l.Fijar("AlicIva", "21");
-    l.CalcularNetoDesdeTotal();
-    EXPECT_EQ(l.Texto("TOTAL2"), "126,00");
-    EXPECT_FALSE(l.TotalesIguales());
-    EXPECT_FALSE(l.VerificarTotales());
+// Every amount beside the taxed net leaves the split, typed before the
+// rate or after it: the boxes add up to the total, the VAT is its rate of
+// the net. Without a rate the net balances, as it always did.
+TEST_P(LibroIvaPrueba, LoAjenoAlNetoSaleDelRepartoAntesODespues) {
+    for (const char* campo : {"PercepIVA", "PercepIb", "ImpuestoInt", "NetoNoGravado"}) {
+        SCOPED_TRACE(campo);
+        LibroIva antes;
+        antes.Fijar("TOTAL", "121,00");
+        antes.Fijar(campo, "5,00");
+        antes.Fijar("AlicIva", "21");
+        antes.CalcularNetoDesdeTotal();
+        LibroIva despues;
+        despues.Fijar("TOTAL", "121,00");
+        despues.Fijar("AlicIva", "21");
+        despues.CalcularNetoDesdeTotal();
+        despues.Fijar(campo, "5,00");
+        despues.ImporteCambiado(campo);
+        for (LibroIva* l : {&antes, &despues}) {
+            EXPECT_EQ(l->Texto("NetoGravado"), "95,87");
+            EXPECT_EQ(l->Texto("ImporteIVA"), "20,13");
+            EXPECT_EQ(l->Texto("TOTAL2"), "121,00");
+            EXPECT_TRUE(l->VerificarTotales());
+        }
+        LibroIva sinTasa;
+        sinTasa.Fijar("TOTAL", "121,00");
+        sinTasa.Fijar(campo, "5,00");
+        sinTasa.ImporteCambiado(campo);
+        EXPECT_EQ(sinTasa.Texto("NetoGravado"), "116,00");
+        EXPECT_EQ(sinTasa.Texto("ImporteIVA"), "0.00");
+        EXPECT_TRUE(sinTasa.VerificarTotales());
+    }
+}
+
+// A rate the book refuses, in its box or in another, splits nothing: the
+// boxes keep what they showed.
+TEST_P(LibroIvaPrueba, UnaAlicuotaRechazadaNoReparte) {
+    const struct {
+        const char *campo, *tasa;
+    } casos[] = {{"AlicIva", "5"}, {"AlicIva", "150"}, {"AlicIva", "-21"}, {"AlicIVA2", "5"}, {"AlicIva", "abc"}};
+    for (const auto& k : casos) {
+        SCOPED_TRACE(std::string(k.campo) + " " + k.tasa);
+        LibroIva l;
+        l.Fijar("TOTAL", "121,00");
+        l.Fijar("AlicIva", "21");
+        l.CalcularNetoDesdeTotal();
+        ASSERT_EQ(l.Texto("NetoGravado"), "100,00");
+        l.Fijar(k.campo, k.tasa);
+        EXPECT_FALSE(l.AlicuotasAdmitidas());
+        l.CalcularNetoDesdeTotal();
+        l.Fijar("PercepIVA", "5,00");
+        l.ImporteCambiado("PercepIVA");
+        EXPECT_EQ(l.Texto("ImporteIVA"), "21,00") << "no split";
+        EXPECT_EQ(l.Texto("ImpIVA2"), "0,00");
+    }
 }
 
 // "Datos para el Libro de Iva" as the operator fills it: the total the
@@ -159,6 +215,81 @@ TEST_P(LibroIvaPrueba, ElLibroGuardaElIvaDelComprobanteAlDiezComaCinco) {
     EXPECT_EQ(rs->Importe("LIVA_IMPNETOGRAV"), Moneda::DesdeEntero(100000));
     EXPECT_EQ(rs->Importe("LIVA_IMPIVA"), Moneda::DesdeEntero(10500));
     EXPECT_EQ(rs->Importe("LIVA_ALICIVA"), Moneda::DesdeTexto("10.5"));
+}
+
+// "Datos para el Libro de Iva" as the operator fills it, with the Spanish
+// boxes: 121,00 at 21 % with Return, then a perception of 5,00 with Return:
+// the split follows it (95,87 + 20,13 + 5,00 in blue, never a VAT of 21,00
+// on a net of 95,00). A rate the configuration lacks (5) is refused once,
+// keeps the keyboard and splits nothing; put right, F2 accepts and the book
+// keeps what the boxes show.
+TEST_P(LibroIvaPrueba, ElRepartoSigueALaPercepcionYUnaAlicuotaRechazadaNoReparte) {
+    const QStringList campos{"NetoGravado", "ImporteIVA", "PercepIVA", "TOTAL2"};
+    QStringList trasPercepcion, trasRechazo, cajasVistas;
+    QColor colorTotal;
+    bool quedoEnLaTasa = false, aceptado = false;
+    MostrarModal() = [&](QDialog& d) {
+        if (auto* l = dynamic_cast<frmDatosLIVA*>(&d)) {
+            MostrarActiva(l);
+            CajasReales cajas(dialogos);
+            l->FijarCampo("CONDIVA", "1");
+            l->FijarCampo("ivacuit", "30712345671");
+            l->FijarCampo("LIVA_SUC", "3");
+            l->FijarCampo("LIVA_NRO", "1234");
+            l->FijarCampo("LIVA_LET", "A");
+            auto teclear = [&](const char* campo, const QString& texto) {
+                QLineEdit* caja = l->Campo(campo);
+                ClicEnVentana(caja);
+                TeclaEnVentana(caja, Qt::Key_A, Qt::ControlModifier);
+                TeclaEnVentana(caja, Qt::Key_Backspace);
+                EscribirEnVentana(caja, texto);
+                TeclaEnVentana(caja, Qt::Key_Return);
+            };
+            auto leer = [&] {
+                QStringList t;
+                for (const QString& c : campos) t << l->Campo(c)->text();
+                return t;
+            };
+            teclear("AlicIva", "21");
+            teclear("PercepIVA", "5,00");
+            trasPercepcion = leer();
+            colorTotal = l->Campo("TOTAL2")->palette().color(QPalette::Text);
+            teclear("AlicIva", "5");
+            trasRechazo = leer();
+            quedoEnLaTasa = QApplication::focusWidget() == l->Campo("AlicIva");
+            cajasVistas = cajas.textos;
+            teclear("AlicIva", "21");
+            EXPECT_TRUE(TeclaAlTeclado(Qt::Key_F2));
+            aceptado = l->aceptar;
+            EXPECT_EQ(cajas.textos, cajasVistas) << "nothing more refused";
+            return;
+        }
+        auto& f = dynamic_cast<FrmSalidaCaja&>(d);
+        MostrarActiva(&f);
+        f.FijarTexto(f.Campo("Importe"), "121");
+        f.CampoValida(f.Campo("Importe"));
+        f.CampoValida(f.Campo("CuentaContra"));
+        ClicEnVentana(f.CmdComprobantes);
+        f.EjecutarAccion("SALIR");
+    };
+    EXPECT_EQ(CargarGasto(nullptr, "4", Hoy()), 1);
+    EXPECT_EQ(trasPercepcion, (QStringList{"95,87", "20,13", "5,00", "121,00"}));
+    EXPECT_EQ(colorTotal, QColor(Qt::blue));
+    EXPECT_EQ(cajasVistas, QStringList{QString::fromUtf8("Alicuota de IVA no habilitada en configuración")});
+    EXPECT_EQ(trasRechazo, trasPercepcion) << "a refused rate splits nothing";
+    EXPECT_TRUE(quedoEnLaTasa);
+    EXPECT_TRUE(aceptado);
+    auto rs = c().AbrirRecordset("SELECT LIVA_TOTAL, LIVA_IMPNETOGRAV, LIVA_IMPIVA, LIVA_RET_PERC, LIVA_ALICIVA, IDVENDEDOR "
+                                 "FROM MV_ASIENTOS WHERE TC = 'CC' AND LIVA_TOTAL IS NOT NULL");
+    ASSERT_FALSE(rs->Fin());
+    EXPECT_EQ(rs->Importe("LIVA_TOTAL"), Moneda::DesdeEntero(121));
+    EXPECT_EQ(rs->Importe("LIVA_IMPNETOGRAV"), Moneda::DesdeTexto("95.87"));
+    EXPECT_EQ(rs->Importe("LIVA_IMPIVA"), Moneda::DesdeTexto("20.13"));
+    EXPECT_EQ(rs->Importe("LIVA_RET_PERC"), Moneda::DesdeEntero(5));
+    EXPECT_EQ(rs->Importe("LIVA_ALICIVA"), Moneda::DesdeEntero(21));
+    EXPECT_EQ(rs->Texto("IDVENDEDOR"), "   4");
+    rs->Siguiente();
+    EXPECT_TRUE(rs->Fin()) << "one line carries the book";
 }
 
 TEST_P(LibroIvaPrueba, ReglasDeLosCampos) {

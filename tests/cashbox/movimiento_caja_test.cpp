@@ -79,7 +79,7 @@ TEST_P(MovimientoCajaPrueba, IdaYVueltaConLibroDeIvaYLuegoSinEl) {
     EXPECT_EQ(rs->Texto("DEBE-HABER"), "D");
     EXPECT_EQ(rs->Importe("CABIMPORTE"), -Moneda::DesdeTexto("139.5"));
     EXPECT_EQ(rs->Importe("IMPORTE"), Moneda::DesdeTexto("139.5"));
-    EXPECT_TRUE(rs->Valor("IDVENDEDOR").isNull());
+    EXPECT_EQ(rs->Texto("IDVENDEDOR"), "  12") << "the route's, VAT-book data or not";
     EXPECT_EQ(rs->Texto("DETALLE"), "null");
     EXPECT_EQ(rs->Fecha("FECHA"), dia);
     EXPECT_EQ(rs->Fecha("FECHASUBDIARIO"), dia);
@@ -109,12 +109,12 @@ TEST_P(MovimientoCajaPrueba, IdaYVueltaConLibroDeIvaYLuegoSinEl) {
     EXPECT_EQ(rs->Texto("CUENTA"), "5210100001");
     EXPECT_EQ(rs->Texto("DEBE-HABER"), "H");
     EXPECT_EQ(rs->Entero("NUMERO ASIENTO"), asiento);
-    EXPECT_TRUE(rs->Valor("IDVENDEDOR").isNull());
+    EXPECT_EQ(rs->Texto("IDVENDEDOR"), "  12");
     EXPECT_TRUE(rs->Valor("CABCUENTA").isNull());
     EXPECT_TRUE(rs->Valor("LIVA_TOTAL").isNull());
     rs.reset();
 
-    // The next save, without the dialog, belongs to the salesman again.
+    // The next save, without the dialog, belongs to the salesman as well.
     const ResultadoGrabacion r2 = GrabarMovimiento(c(), Gasto(), Ct());
     ASSERT_EQ(r2.estado, ResultadoGrabacion::Grabado);
     EXPECT_EQ(r2.asiento, asiento + 1);
