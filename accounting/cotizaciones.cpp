@@ -47,16 +47,20 @@ QVariant ColumnaCotizacion(const Recordset& fila, const QString& moneda) {
                                                         "cotización de la moneda %2")
                                           .arg(columna, moneda.trimmed()),
                                       "TA_COTIZACION"});
-    return fila.Valor(columna);
+    const QVariant valor = fila.Valor(columna);
+    // A rate of 0 converts nothing and one of 1 is a guess: neither is a rate.
+    if (valor.isNull() || Moneda::DesdeVariant(valor).EsCero()) return QVariant();
+    return valor;
 }
 
 namespace {
 
-// A rate column of the row: NULL, or a column the table lacks, is 0.
+// A rate column of the row: no rate (0, NULL), or a column the table
+// lacks, is 0.
 Moneda Columna(const Recordset& rs, int numero) {
     try {
         const QVariant v = ColumnaCotizacion(rs, QString::number(numero));
-        return v.isNull() ? Moneda() : rs.Importe("MONEDA" + QString::number(numero));
+        return v.isNull() ? Moneda() : Moneda::DesdeVariant(v);
     } catch (const std::exception&) {
         return Moneda();
     }

@@ -21,8 +21,9 @@ namespace ast {
 // rate of currencies 2 to 5, and 1 for any other code; without one, the
 // latest row before the moment gives the column of currencies 1 to 5 and 0
 // for any other code; no row before it gives 1. A rate that cannot be read
-// (a NULL column, a column the table lacks, a date that is no date, a
-// failed query) is 0: nothing is reported, the caller judges a zero rate.
+// (a stored 0, a NULL column, a column the table lacks, a date that is no
+// date, a failed query) is 0: nothing is reported here; 0 is no rate, and
+// the caller tells it as a missing one.
 Moneda ObtieneCotizacion(QString& moneda, QString& fecha);
 
 // Which row of TA_COTIZACION a caller's rate comes from.
@@ -41,8 +42,10 @@ QDateTime MomentoCotizacion(const QString& texto);
 std::unique_ptr<Recordset> LeerFilaCotizacion(ConexionDatos& c, const QDateTime& momento, FilaCotizacion regla);
 
 // The rate column of a currency code ("MONEDA" + the trimmed code) in that
-// row; a NULL rate is a null value. A currency whose column the table lacks
-// has no rate at all: the failed read raises to the caller.
+// row. A stored rate of 0, NULL, or a text that reads as no number is no
+// rate: a null value, which every caller tells as a missing rate (never a
+// conversion at 1 or at 0). A currency whose column the table lacks has no
+// rate at all: the failed read raises to the caller.
 QVariant ColumnaCotizacion(const Recordset& fila, const QString& moneda);
 
 } // namespace ast

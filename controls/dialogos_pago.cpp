@@ -21,8 +21,9 @@
 #include <limits>
 
 namespace {
-// The instalment amount: signed, to the cent.
-constexpr ReglaImporte kReglaImporteCuotas{true, 2};
+// The instalment amount: signed, to as many decimals as the box shows it
+// with (the configured ones).
+ReglaImporte ReglaImporteCuotas() { return ReglaImporte{true, DecimalesConfigurados()}; }
 
 QPushButton* Boton(const QString& texto, const QString& nombre, QWidget* padre) {
     auto* b = new QPushButton(texto, padre);
@@ -160,9 +161,8 @@ void FrmIncrementaCuotas::Mostrar() {
 bool FrmIncrementaCuotas::ImporteValido() {
     const QString importe = txtImporte->text().trimmed();
     // The amount as the opener may hand it (a sign too); "48.400" is asked,
-    // not guessed, and no fraction of a cent is kept that the box would
-    // show rounded.
-    const ImporteLeido leido = LeerImporteTecleado(importe, kReglaImporteCuotas);
+    // not guessed, and no finer fraction is kept than the box shows.
+    const ImporteLeido leido = LeerImporteTecleado(importe, ReglaImporteCuotas());
     if (leido) return true;
     MsgBox(leido.sinNumero ? QString::fromUtf8("El importe ingresado no es válido: ") + importe : leido.motivo,
            Estilo::Exclamacion);
@@ -184,7 +184,7 @@ bool FrmIncrementaCuotas::CantidadValida() {
 bool FrmIncrementaCuotas::Aceptar() {
     if (!ImporteValido()) return false;
     if (!CantidadValida()) return false;
-    const Moneda valor = LeerImporteTecleado(txtImporte->text().trimmed(), kReglaImporteCuotas).importe;
+    const Moneda valor = LeerImporteTecleado(txtImporte->text().trimmed(), ReglaImporteCuotas()).importe;
     const int cantidad =
         int(LeerCantidadTecleada(txtCantCuotas->text(), 0, std::numeric_limits<int>::max()).cantidad);
     pImporte = valor;

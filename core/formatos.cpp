@@ -161,6 +161,14 @@ QString FmtMoneda(Moneda importe, int decimales, bool agrupar) {
     return Formatear(importe, decimales, agrupar, ancho);
 }
 
+int DecimalesConfigurados() {
+    const QString cero = FmtMoneda(Moneda(), -1, false);
+    qsizetype decimales = 0;
+    while (decimales < cero.size() && cero[cero.size() - 1 - decimales].isDigit()) ++decimales;
+    if (decimales == cero.size()) decimales = 0; // no decimal point at all
+    return int(std::min<qsizetype>(decimales, 4));
+}
+
 namespace {
 
 // Words of up to twelve digits (no leading zeros), group by group from the

@@ -19,6 +19,9 @@ QString FmtMoneda(const QString& importe, int decimales, bool agrupar, int& anch
 QString FmtMoneda(const QString& importe, int decimales, bool agrupar);
 // The same for an amount already read (lists format thousands of them).
 QString FmtMoneda(Moneda importe, int decimales, bool agrupar);
+// The decimals FmtMoneda writes with the configured count (-1), at most the
+// four Moneda keeps: what a box that shows a computed amount must read back.
+int DecimalesConfigurados();
 
 // A whole number in words ("ciento veintiun", "mil un", "menos cinco"),
 // every digit read (past twelve, "un billón", "dos billones"); a fraction is

@@ -42,7 +42,11 @@ Moneda ImporteMoneda(ConexionDatos& c, Moneda importe, bool& hayError, const QSt
     const QDate dia = LeerFecha(fecha);
     std::unique_ptr<Recordset> rs;
     if (dia.isValid()) rs = ast::LeerFilaCotizacion(c, dia.startOfDay(), ast::FilaCotizacion::UltimaDelDia);
-    if (!rs || rs->Fin()) {
+    // A currency without its rate column raises to the caller. A rate of 0
+    // or NULL is no rate: told as a missing row is, never converted at 1.
+    QVariant valor;
+    if (rs && !rs->Fin()) valor = ast::ColumnaCotizacion(*rs, moneda);
+    if (valor.isNull()) {
         if (!ignoraError) {
             idCotizacion = 0;
             const QString descripcion = Utilidades::ValorNoNulo(
@@ -54,12 +58,7 @@ Moneda ImporteMoneda(ConexionDatos& c, Moneda importe, bool& hayError, const QSt
         }
         return Moneda();
     }
-    // A currency without its rate column raises to the caller, as a NULL rate does.
-    const QVariant valor = ast::ColumnaCotizacion(*rs, moneda);
-    if (valor.isNull())
-        throw ErrorBaseDatos(ErrorApp{94, QString::fromUtf8("Uso no válido de Null"), "ImporteMoneda"});
     cotizacion = Moneda::DesdeVariant(valor);
-    if (cotizacion.EsCero()) cotizacion = Moneda::DesdeEntero(1);
     idCotizacion = int(rs->Entero("ID"));
     return Aplicar(importe, cotizacion, operador);
 }

@@ -11,13 +11,13 @@ class ConexionDatos;
 // Converts an amount of a currency by the rate of a day. Currency "1" (any
 // padding) has rate 1 and reads nothing. A rate handed in (not -1) is used
 // as it is. Otherwise the day's last rate (TA_COTIZACION, highest ID of the
-// day) is read from its column MONEDA<code>; a rate of 0 counts as 1. Without
-// a rate the result is 0 and, unless ignoraError, hayError is set, the rate
-// id becomes 0 and the operator is told. A blank fecha becomes today's date
-// ("dd/mm/yyyy"). operador "/" divides, anything else multiplies; results
-// round half to even to four decimals. A currency whose column does
-// not exist raises the failed read, as a NULL rate does. Dividing by a rate
-// of 0 handed in throws.
+// day) is read from its column MONEDA<code>. Without a rate (no row, or a
+// stored rate of 0 or NULL) the result is 0 and, unless ignoraError,
+// hayError is set, the rate id becomes 0 and the operator is told. A blank
+// fecha becomes today's date ("dd/mm/yyyy"). operador "/" divides, anything
+// else multiplies; results round half to even to four decimals. A currency
+// whose column does not exist raises the failed read. Dividing by a rate of
+// 0 handed in throws.
 Moneda ImporteMoneda(ConexionDatos& c, Moneda importe, bool& hayError, const QString& moneda, Moneda& cotizacion,
                      int& idCotizacion, QString& fecha, const QString& operador = "*", bool ignoraError = false);
 

@@ -160,6 +160,22 @@ Moneda clsTotales::ImporteMoneda(Moneda Importe, bool& lHayError, const QString&
     return ImporteMoneda(Importe, lHayError, Moneda_, cotizacion, id, fecha);
 }
 
+void clsTotales::AvisoSinCotizacion(const QString& moneda, const QString& fecha) {
+    const QString descripcion = Utilidades::ValorNoNulo(c_.Escalar(
+        "SELECT DESCRIPCION FROM TA_MONEDAS WHERE CODIGO = ?", {Utilidades::FormatoCodigo(moneda.trimmed(), 4)}));
+    MsgBox(QString::fromUtf8("No se ha informado la cotización de ") + descripcion + ", para el dia " + fecha +
+               " por favor carguelo y vuelvalo a intentar!!!",
+           Estilo::Critico, "Aviso al operador!!!");
+}
+
+std::optional<Moneda> clsTotales::CotizacionDePrecio(const QString& moneda, QString& fecha, bool callar) {
+    QString codigo = moneda;
+    const Moneda cotizacion = ast::ObtieneCotizacion(codigo, fecha);
+    if (cotizacion > Moneda()) return cotizacion;
+    if (!callar) AvisoSinCotizacion(codigo, fecha);
+    return std::nullopt;
+}
+
 // The rate recorded at the moment the date text names (the server's date and
 // time when it came empty).
 Moneda clsTotales::ImporteMoneda(Moneda Importe, bool& lHayError, const QString& Moneda_, Moneda& Cotizacion,
@@ -174,20 +190,18 @@ Moneda clsTotales::ImporteMoneda(Moneda Importe, bool& lHayError, const QString&
     const QDateTime momento = ast::MomentoCotizacion(Fecha);
     if (!momento.isValid()) throw ErrorBaseDatos(ErrorApp{13, "No coinciden los tipos: " + Fecha, "ImporteMoneda"});
     auto rs = ast::LeerFilaCotizacion(c_, momento, ast::FilaCotizacion::DelMomento);
-    if (rs->Fin()) {
+    // A currency without its rate column has no rate at all: the failed
+    // read reaches the caller. A row whose rate is 0 or NULL holds no rate
+    // of that currency: told as a missing row is, never converted at 1.
+    QVariant tasa;
+    if (!rs->Fin()) tasa = ast::ColumnaCotizacion(*rs, moneda);
+    if (tasa.isNull()) {
         IdCotizacion = 0;
-        const QString descripcion = Utilidades::ValorNoNulo(
-            c_.Escalar("SELECT DESCRIPCION FROM TA_MONEDAS WHERE CODIGO = ?", {Utilidades::FormatoCodigo(moneda, 4)}));
-        MsgBox(QString::fromUtf8("No se ha informado la cotización de ") + descripcion + ", para el dia " + Fecha +
-                   " por favor carguelo y vuelvalo a intentar!!!",
-               Estilo::Critico, "Aviso al operador!!!");
+        AvisoSinCotizacion(moneda, Fecha);
         lHayError = true;
         return Moneda();
     }
-    // A currency without its rate column has no rate at all: the failed
-    // read reaches the caller, never a conversion at 1 that says nothing.
-    Cotizacion = Utilidades::TextoAMoneda(Utilidades::ValorNoNulo(ast::ColumnaCotizacion(*rs, moneda)));
-    if (Cotizacion.EsCero()) Cotizacion = Moneda::DesdeEntero(1);
+    Cotizacion = Moneda::DesdeVariant(tasa);
     IdCotizacion = int(Utilidades::TextoADoble(Utilidades::ValorNoNulo(rs->Valor("ID"))));
     return Producto(Importe, Cotizacion);
 }

@@ -2,7 +2,6 @@
 
 #include "totales.h"
 
-#include "cotizaciones.h"
 #include "articulos.h"
 #include "cartel.h"
 #include "conexiondatos.h"
@@ -184,8 +183,15 @@ Moneda clsTotales::ImporteLista(const QString& idLista, short& ClasePR, const QS
         paso([&] {
             if (!gSesion().usaMultiplesMonedas) return;
             if (ValorInicial(a.MonedaCpte) > 1 || Igual(monedaLista, a.MonedaCpte)) return;
-            const Moneda cot = ast::ObtieneCotizacion(monedaLista, a.FechaCPte);
-            if (cot > Moneda()) precio = Producto(precio, cot);
+            // A price in another currency without its rate is no price in
+            // this one: told, never taken unconverted.
+            const std::optional<Moneda> cot = CotizacionDePrecio(monedaLista, a.FechaCPte, a.SinMensajeError);
+            if (cot) {
+                precio = Producto(precio, *cot);
+                return;
+            }
+            precio = Moneda();
+            salir = true;
         });
         paso([&] {
             if (mPreciosFinales) precio -= Importe(*rs, "IMPUESTOS");
@@ -248,8 +254,9 @@ Moneda clsTotales::ImporteLista(const QString& idLista, short& ClasePR, const QS
             const QString monedaMaestro = Texto(*rs, "MONEDA");
             if (gSesion().usaMultiplesMonedas && ValorInicial(monedaMaestro) > 1 && !(ValorInicial(a.MonedaCpte) > 1))
                 {
-                QString codigo = monedaMaestro;
-                precio = Producto(precio, ast::ObtieneCotizacion(codigo, a.FechaCPte));
+                // Without its rate the master price is told, never priced at 0.
+                const std::optional<Moneda> cot = CotizacionDePrecio(monedaMaestro, a.FechaCPte, false);
+                precio = cot ? Producto(precio, *cot) : Moneda();
             }
         });
     }

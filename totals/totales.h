@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ConexionDatos;
 class Recordset;
@@ -228,6 +229,12 @@ public:
 
 private:
     void Crear();
+    // The operator told that a currency has no rate for a moment (no row,
+    // or a stored rate of 0 or NULL).
+    void AvisoSinCotizacion(const QString& moneda, const QString& fecha);
+    // The rate a price in another currency converts at; none (told unless
+    // `callar`) when the table holds no rate above 0 for it.
+    std::optional<Moneda> CotizacionDePrecio(const QString& moneda, QString& fecha, bool callar);
     QString Cfg(const QString& clave);
     // Several settings in one query; a missing key is one blank.
     QHash<QString, QString> LeerClaves(const QStringList& claves);

@@ -300,9 +300,11 @@ void CierreTotales::BlanqueaFila(GrillaPagos& grilla, int Fila, int Desde) {
 
 void CierreTotales::AgregaCheque(const QString& CodBanco, const QString& NroCheque) {
     const int guion = NroCheque.indexOf('-');
+    // Of several cheques sharing bank and number, the first loaded, the one
+    // the portfolio check stood on: the same on both engines, every time.
     auto rs = gConexion().AbrirRecordset(
         "SELECT IMPORTE, FECHAVENCIMIENTO, CLEARING, CUENTA, CUENTAORIGEN FROM V_CHEQUESENCARTERA WHERE IDBANCO = ? "
-        "AND NROCOMPROBANTEBANCARIO = ?",
+        "AND NROCOMPROBANTEBANCARIO = ? ORDER BY ID",
         {Utilidades::FormatoCodigo(CodBanco.trimmed(), 4), NroCheque.trimmed()});
     if (rs->Fin()) return;
     const int R = g_.Row;

@@ -68,13 +68,7 @@ Moneda Porcion(Moneda a, double porcentaje) {
     return Moneda::DesdeDouble(a.ADouble() * porcentaje / 100.0, Redondeo::MitadPar);
 }
 
-int DecimalesMostrados() {
-    const QString cero = Mostrado(Moneda());
-    qsizetype decimales = 0;
-    while (decimales < cero.size() && cero[cero.size() - 1 - decimales].isDigit()) ++decimales;
-    if (decimales == cero.size()) decimales = 0; // no decimal point at all
-    return int(std::min<qsizetype>(decimales, 4));
-}
+int DecimalesMostrados() { return DecimalesConfigurados(); }
 
 ImporteLeido ImportePagoTecleado(const QString& texto) {
     // No more decimals than the grid shows an amount with.
@@ -294,8 +288,11 @@ void CierreTotales::Cargar() {
             }
         }
         if (!ninguno) return;
+        // By description without regard to case, as the accounts' server
+        // compared them ("agua y gas" before "Banco Nacion"); both engines
+        // here compare bytes.
         auto rs = gConexion().AbrirRecordset("SELECT CODIGOOPCIONAL, DESCRIPCION FROM MA_CUENTAS WHERE NOT MEDIODEPAGO "
-                                             "IS NULL AND MEDIODEPAGO <> '' ORDER BY DESCRIPCION");
+                                             "IS NULL AND MEDIODEPAGO <> '' ORDER BY UPPER(DESCRIPCION), CODIGO");
         int n = 0;
         for (; !rs->Fin() && n <= 9; rs->Siguiente()) {
             const QString codigo = rs->Texto("CODIGOOPCIONAL").trimmed();

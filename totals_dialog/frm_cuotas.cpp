@@ -226,9 +226,10 @@ void FrmCuotas::CampoValida(QLineEdit* Texto) {
     const bool tecleado =
         df.compare("IMPORTE", Qt::CaseInsensitive) == 0 || df.compare("CUOTAS", Qt::CaseInsensitive) == 0;
     // Whole instalments (a count, read by the one reader), and an amount to
-    // the cent: a fraction is refused, never rounded away.
+    // as many decimals as the dialog shows amounts with (the surcharge and
+    // the amount it computes): a finer fraction is refused, never rounded away.
     const bool esCuotas = df.compare("CUOTAS", Qt::CaseInsensitive) == 0;
-    const ImporteLeido leido = LeerImporteTecleado(Texto->text(), ReglaImporte{true, 2});
+    const ImporteLeido leido = LeerImporteTecleado(Texto->text(), ReglaImporte{true, DecimalesConfigurados()});
     const Moneda v = tecleado ? leido.importe : TextoAMoneda(Texto->text());
     QString mensaje;
     EjecutarPaso("CAMPO_VALIDA", [&] {

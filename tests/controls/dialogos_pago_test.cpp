@@ -324,4 +324,63 @@ TEST_F(Cuotas, CantidadTecleadaEnLaVentana) {
     }
 }
 
+// "Adicionar Cuotas" with 3 or 4 configured decimals (real boxes): the
+// amount it opens with, shown to those decimals, is taken by "Aceptar" as
+// shown; one typed to as many decimals too; one more is refused in the
+// box's words, one box, the dialog open.
+TEST_F(Cuotas, ImporteConLosDecimalesQueMuestra) {
+    const struct {
+        const char* decimales;
+        const char* abierto;  // pImporte 1234,5678 as the box opens
+        const char* tecleado; // typed to as many decimals as shown
+        const char* demasiado;
+        const char* palabras;
+    } casos[] = {
+        {"3", "1234,568", "1500,125", "1500,1255", "tres decimales"},
+        {"4", "1234,5678", "1500,1255", nullptr, nullptr},
+        {"2", "1234,57", "1500,13", "1500,125", "dos decimales"},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.decimales);
+        gSesion().cantidadDecimales = k.decimales;
+        for (const bool tecleando : {false, true}) {
+            SCOPED_TRACE(tecleando ? "typed" : "as opened");
+            FrmIncrementaCuotas f;
+            f.pImporte = Moneda::DesdeTexto("1234.5678");
+            f.Cargar();
+            EXPECT_EQ(f.txtImporte->text(), k.abierto);
+            f.show();
+            QApplication::setActiveWindow(&f);
+            ActivarVentana(&f);
+            CajasReales cajas(dialogos);
+            ClicEnVentana(f.txtCantCuotas);
+            EscribirEnVentana(f.txtCantCuotas, "3");
+            if (tecleando) {
+                if (k.demasiado) {
+                    ClicEnVentana(f.txtImporte);
+                    TeclaEnVentana(f.txtImporte, Qt::Key_A, Qt::ControlModifier);
+                    EscribirEnVentana(f.txtImporte, k.demasiado);
+                    ClicEnVentana(f.CmdAceptar);
+                    ASSERT_EQ(cajas.textos.size(), 1) << cajas.textos.join(" | ").toStdString();
+                    EXPECT_TRUE(cajas.textos[0].contains(QString::fromUtf8(k.palabras))) << cajas.textos[0].toStdString();
+                    EXPECT_FALSE(f.pAcepto);
+                    EXPECT_TRUE(f.isVisible());
+                    EXPECT_EQ(QApplication::focusWidget(), f.txtImporte);
+                    cajas.textos.clear();
+                }
+                ClicEnVentana(f.txtImporte);
+                TeclaEnVentana(f.txtImporte, Qt::Key_A, Qt::ControlModifier);
+                EscribirEnVentana(f.txtImporte, k.tecleado);
+            }
+            const QString visto = f.txtImporte->text();
+            ClicEnVentana(f.CmdAceptar);
+            EXPECT_TRUE(cajas.textos.isEmpty()) << cajas.textos.join(" | ").toStdString();
+            ASSERT_TRUE(f.pAcepto);
+            EXPECT_EQ(f.pImporte, Moneda::DesdeTexto(QString(visto).replace(',', '.')));
+            EXPECT_EQ(f.txtImporte->text(), visto);
+            EXPECT_EQ(f.pCantidadCuotas, 3);
+        }
+    }
+}
+
 } // namespace

@@ -52,8 +52,10 @@ TEST_P(UnidadCajaTest, LaEleccionVaciaSeRechaza) {
 }
 
 TEST_P(UnidadCajaTest, ImporteMonedaPorCotizacionDelDia) {
-    c().Ejecutar("INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA2, MONEDA3) VALUES (?, 1500, 0)",
-                 {QDateTime(kDia, QTime(18, 0))});
+    // The route day's rate of currency 3 is 0, and the next day's of
+    // currency 2 NULL: neither is a rate.
+    c().Ejecutar("INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA2, MONEDA3) VALUES (?, 1500, 0), (?, NULL, 1700)",
+                 {QDateTime(kDia, QTime(18, 0)), QDateTime(kDia.addDays(2), QTime(9, 0))});
     struct Caso {
         const char* nombre;
         QString moneda;
@@ -67,7 +69,9 @@ TEST_P(UnidadCajaTest, ImporteMonedaPorCotizacionDelDia) {
         {"moneda local", "   1", "-1", kFechaRuta, "*", "100.0000", false},
         {"ultima cotizacion del dia", "2", "-1", kFechaRuta, "*", "150000.0000", false},
         {"dividir", "2", "-1", kFechaRuta, "/", "0.0667", false},
-        {"cotizacion cero vale uno", "3", "-1", kFechaRuta, "*", "100.0000", false},
+        {"cotizacion cero es ninguna", "3", "-1", kFechaRuta, "*", "0.0000", true},
+        {"cotizacion nula es ninguna", "2", "-1", kDia.addDays(2).toString("dd/MM/yyyy"), "*", "0.0000", true},
+        {"otra moneda de esa fila", "3", "-1", kDia.addDays(2).toString("dd/MM/yyyy"), "*", "170000.0000", false},
         {"cotizacion dada", "2", "2.5", "", "*", "250.0000", false},
         {"sin cotizacion ese dia", "2", "-1", "11/03/2026", "*", "0.0000", true},
     };
@@ -86,6 +90,11 @@ TEST_P(UnidadCajaTest, ImporteMonedaPorCotizacionDelDia) {
         EXPECT_EQ(r.TextoSql(), k.esperado);
         EXPECT_EQ(error, k.error);
         EXPECT_EQ(dialogos->mostrados.size(), k.error ? 1 : 0);
+        if (k.error) {
+            EXPECT_EQ(id, 0);
+            EXPECT_TRUE(dialogos->mostrados.value(0).texto.startsWith(
+                QString::fromUtf8("No se ha informado la cotización")));
+        }
         if (QString(k.nombre) == "ultima cotizacion del dia") {
             EXPECT_GT(id, 1) << "the higher id of the day";
         }

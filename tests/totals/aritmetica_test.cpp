@@ -109,13 +109,16 @@ TEST_P(AritmeticaTest, PercepcionProporcionalPorLinea) {
 }
 
 // The rate is the one recorded at exactly the moment the date names; a
-// moment with no rate recorded is told, whatever was recorded that day.
+// moment with no rate recorded is told, whatever was recorded that day. A
+// row whose rate is 0 or NULL holds no rate: told the same, never 1.
 TEST_P(AritmeticaTest, ImporteMonedaBuscaLaCotizacionDelMomento) {
     // Codes as the program stores them: the box names the currency.
     c().Ejecutar("INSERT INTO TA_MONEDAS (CODIGO, DESCRIPCION) VALUES ('   2', 'DOLAR'), ('   3', 'EURO')");
     const QDate dia(2026, 3, 10);
-    c().Ejecutar("INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA2, MONEDA3) VALUES (?, 900, 0), (?, 1000, 0), (?, 5, 5)",
-                 {QDateTime(dia, QTime(9, 15)), QDateTime(dia, QTime(11, 40)), QDateTime(dia.addDays(-1), QTime(10, 0))});
+    c().Ejecutar("INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA2, MONEDA3) VALUES (?, 900, 0), (?, 1000, 0), (?, 5, 5), "
+                 "(?, 0, 0), (?, NULL, NULL)",
+                 {QDateTime(dia, QTime(9, 15)), QDateTime(dia, QTime(11, 40)), QDateTime(dia.addDays(-1), QTime(10, 0)),
+                  dia.startOfDay(), QDateTime(dia, QTime(13, 0))});
     clsTotales t(c());
 
     // The default date is the server's moment, at which no rate was recorded.
@@ -132,6 +135,7 @@ TEST_P(AritmeticaTest, ImporteMonedaBuscaLaCotizacionDelMomento) {
         const char* esperado;
         const char* cotizacionFinal;
         bool hayError;
+        const char* descripcion = "DOLAR";
     };
     const QString d = dia.toString("dd/MM/yyyy");
     const Caso casos[] = {
@@ -142,8 +146,11 @@ TEST_P(AritmeticaTest, ImporteMonedaBuscaLaCotizacionDelMomento) {
         {"2", "-1", d + " 11:40:00", "3000", "1000", false},
         {"2", "-1", d + " 09:15:00", "2700", "900", false},
         {"2", "-1", dia.addDays(-1).toString("dd/MM/yyyy") + " 10:00:00", "15", "5", false},
-        {"3", "-1", d + " 11:40:00", "3", "1", false},
-        {"2", "-1", d, "0", "-1", true},
+        {"3", "-1", d + " 11:40:00", "0", "-1", true, "EURO"},    // a stored 0
+        {"2", "-1", d, "0", "-1", true},                           // a stored 0 at midnight
+        {"2", "-1", d + " 00:00:00", "0", "-1", true},
+        {"2", "-1", d + " 13:00:00", "0", "-1", true},             // NULL
+        {"3", "-1", d + " 13:00:00", "0", "-1", true, "EURO"},
         {"2", "-1", d + " 12:00:00", "0", "-1", true},
         {"2", "-1", dia.addDays(-2).toString("dd/MM/yyyy"), "0", "-1", true},
     };
@@ -162,7 +169,7 @@ TEST_P(AritmeticaTest, ImporteMonedaBuscaLaCotizacionDelMomento) {
             EXPECT_EQ(id, 0);
             ASSERT_EQ(dialogos->mostrados.size(), 1);
             EXPECT_EQ(dialogos->mostrados[0].texto,
-                      QString::fromUtf8("No se ha informado la cotización de DOLAR, para el dia ") + fecha +
+                      QString::fromUtf8("No se ha informado la cotización de ") + k.descripcion + ", para el dia " + fecha +
                           " por favor carguelo y vuelvalo a intentar!!!");
             EXPECT_EQ(dialogos->mostrados[0].titulo, "Aviso al operador!!!");
         } else {

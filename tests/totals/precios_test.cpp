@@ -507,3 +507,53 @@ TEST_P(PreciosTest, MaestroEnMonedaSinCotizacionRegistrada) {
     EXPECT_EQ(precio(), M("18000"));
 }
 
+
+// A stored rate of 0 or NULL is no rate: a price in another currency is
+// told as one without its rate (after the master fallback's question too)
+// and priced 0, never taken unconverted nor multiplied by 0 unsaid; with
+// a rate the price converts.
+TEST_P(PreciosTest, CotizacionCeroONulaSeAvisaComoFaltante) {
+    gSesion().usaMultiplesMonedas = true;
+    c().Ejecutar("INSERT INTO TA_MONEDAS (CODIGO, DESCRIPCION) VALUES ('   2', 'DOLAR')");
+    c().Ejecutar("INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA2) VALUES ('2026-03-10 00:00:00', 0), "
+                 "('2026-03-10 12:00:00', NULL), ('2026-03-10 15:00:00', 1000)");
+    Modificar("IDMONEDA = '2'");
+    const QString lista = QString::fromUtf8(
+        "El Artículo informado no existe en la lista de precios especificada, se tomaran los precios de la lista base");
+    auto faltante = [](const char* fecha) {
+        return QString::fromUtf8("No se ha informado la cotización de DOLAR, para el dia ") + fecha +
+               " por favor carguelo y vuelvalo a intentar!!!";
+    };
+    const struct {
+        const char* nombre;
+        const char* articulo; // A1 in the list (200 in currency 2), A2 in the master only (20 in currency 2)
+        const char* fecha;
+        bool silencio;
+        const char* precio;
+        QStringList mensajes;
+    } casos[] = {
+        {"list, rate 0", "A1", "10/03/2026", false, "0", {faltante("10/03/2026")}},
+        {"list, rate NULL", "A1", "10/03/2026 12:00:00", false, "0", {faltante("10/03/2026 12:00:00")}},
+        {"list, rate 0, silent", "A1", "10/03/2026", true, "0", {}},
+        {"list, rate", "A1", "10/03/2026 15:00:00", false, "200000", {}},
+        {"master, rate 0", "A2", "10/03/2026", false, "0", {lista, faltante("10/03/2026")}},
+        {"master, rate NULL", "A2", "10/03/2026 12:00:00", false, "0", {lista, faltante("10/03/2026 12:00:00")}},
+        {"master, rate", "A2", "10/03/2026 15:00:00", false, "20000", {lista}},
+    };
+    clsTotales t(c());
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        dialogos->mostrados.clear();
+        clsTotales::ArgumentosLista a;
+        a.FechaCPte = k.fecha;
+        a.MonedaCpte = "1";
+        a.SinMensajeError = k.silencio;
+        short clase = 1;
+        EXPECT_EQ(t.ImporteLista("1", clase, k.articulo, a), M(k.precio));
+        QStringList vistos;
+        for (const auto& m : dialogos->mostrados) vistos << m.texto;
+        EXPECT_EQ(vistos, k.mensajes);
+        if (!k.mensajes.isEmpty() && k.mensajes.last() != lista)
+            EXPECT_EQ(dialogos->mostrados.last().titulo, "Aviso al operador!!!");
+    }
+}

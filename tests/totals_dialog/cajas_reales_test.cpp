@@ -503,3 +503,65 @@ TEST_P(CierreCajasReales, ImporteRapidoSeleccionadoAlEntrar) {
     EXPECT_EQ(importe->selectedText(), "100");
     d.close();
 }
+
+// With 2, 3 or 4 configured decimals, the instalments dialog takes at
+// "Aceptar" the amount it computed and shows (card 999,99, tier of 3 at
+// 10 %: 99,999 of surcharge), and a part typed with as many decimals as it
+// shows; one decimal more is refused in its words, one box.
+TEST_P(CierreCajasReales, CuotasAceptanElImporteQueMuestran) {
+    c().Ejecutar("INSERT INTO TA_MONEDAS_BILLETE (CUENTA, DENOMINACION, RECARGO) VALUES ('1110300001', 1, 0), "
+                 "('1110300001', 3, 10)");
+    const struct {
+        const char* decimales;
+        const char* recargo; // as shown
+        const char* importe; // as shown
+        const char* parte;   // typed: a part to as many decimals as shown
+        const char* recargoParte;
+        const char* demasiado; // typed: one decimal more
+        const char* palabras;
+    } casos[] = {
+        {"2", "100.00", "1099.99", "600.13", "54.56", "600.125", "dos decimales"},
+        {"3", "99.999", "1099.989", "600.125", "54.557", "600.1255", "tres decimales"},
+        {"4", "99.9990", "1099.989", "600.1255", "54.5569", nullptr, nullptr},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.decimales);
+        gSesion().cantidadDecimales = k.decimales;
+        for (const bool parcial : {false, true}) {
+            SCOPED_TRACE(parcial ? "part" : "whole");
+            FrmCuotas f;
+            f.pCuenta = "1110300001";
+            f.pTotalTjt = M("999.99");
+            f.Cargar();
+            f.show();
+            QApplication::setActiveWindow(&f);
+            ActivarVentana(&f);
+            CajasReales cajas(dialogos);
+            RcEscribir(f.Campo("CUOTAS"), "3");
+            TeclaEnVentana(f.Campo("CUOTAS"), Qt::Key_Return);
+            ASSERT_TRUE(cajas.textos.isEmpty()) << cajas.textos.join(" | ").toStdString();
+            EXPECT_EQ(f.Texto("RECARGO"), L(k.recargo));
+            EXPECT_EQ(f.Texto("IMPORTE"), L(k.importe));
+            if (parcial) {
+                if (k.demasiado) {
+                    RcEscribir(f.Campo("IMPORTE"), L(k.demasiado));
+                    ClicEnVentana(f.CmdAceptar);
+                    ASSERT_EQ(cajas.textos.size(), 1) << cajas.textos.join(" | ").toStdString();
+                    EXPECT_TRUE(cajas.textos[0].contains(QString::fromUtf8(k.palabras))) << cajas.textos[0].toStdString();
+                    EXPECT_FALSE(f.pAceptar);
+                    EXPECT_TRUE(f.isVisible());
+                    cajas.textos.clear();
+                }
+                RcEscribir(f.Campo("IMPORTE"), L(k.parte));
+            }
+            ClicEnVentana(f.CmdAceptar);
+            EXPECT_TRUE(cajas.textos.isEmpty()) << cajas.textos.join(" | ").toStdString();
+            ASSERT_TRUE(f.pAceptar);
+            // What the boxes show is what is handed back.
+            EXPECT_EQ(f.pRecargoTjt, M(parcial ? k.recargoParte : k.recargo));
+            EXPECT_EQ(f.Texto("RECARGO"), L(parcial ? k.recargoParte : k.recargo));
+            EXPECT_EQ(LeerImporteTecleado(f.Texto("IMPORTE"), ReglaImporte{true, 4}).importe,
+                      M(parcial ? k.parte : k.importe));
+        }
+    }
+}

@@ -196,6 +196,31 @@ TEST_P(ExtrasCierre, MosaicoPorSusEtiquetas) {
     EXPECT_TRUE(dialogos->mostrados.isEmpty());
 }
 
+// With no key set, the tiles take the payment means by description without
+// regard to case, on both engines: a click on the first enters its code.
+TEST_P(ExtrasCierre, MosaicosPorDescripcionSinMayusculas) {
+    Cuenta("1110100001", "BN", "Banco Nacion", "CH");
+    Cuenta("1110100002", "CP", "CAJA PESOS", "EF");
+    Cuenta("1110100003", "AG", "agua y gas", "EF");
+    Cuenta("1110100004", "BO", "bonos", "EF");
+    FrmMvVentasTotales d;
+    d.pParcial = M("100");
+    d.pNetoGravado = M("100");
+    d.Cargar();
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    auto etiqueta = [&](int i) { return d.findChild<QLabel*>("LblMPDesc_" + QString::number(i)); };
+    QStringList vistas;
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(etiqueta(i));
+        vistas << etiqueta(i)->text();
+    }
+    EXPECT_EQ(vistas, (QStringList{"  agua y gas", "  Banco Nacion", "  bonos", "  CAJA PESOS", "..."}));
+    QLabel* primera = etiqueta(0);
+    QTest::mouseClick(d.windowHandle(), Qt::LeftButton, Qt::NoModifier, primera->mapTo(&d, primera->rect().center()));
+    EXPECT_EQ(d.TextoControl("LblDescAux"), "agua y gas");
+}
+
 // A payment is made now: the dialog offers the rate recorded today (a second
 // after midnight), not yesterday's, in force at the day's midnight.
 TEST_P(ExtrasCierre, CuentaEnMonedaExtranjera) {

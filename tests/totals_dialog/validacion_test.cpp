@@ -2,6 +2,8 @@
 // payment cells with their look-ups of accounts, banks and cheques.
 
 #include "ayuda_cierre.h"
+#include "cheques.h"
+#include "recordset.h"
 
 namespace {
 
@@ -273,6 +275,27 @@ TEST_P(ValidacionPagos, ChequeDuplicadoComparaLasTresPartes) {
     m.g.Row = 3;
     n = -1;
     EXPECT_FALSE(m.d.PagoCpteMPDuplicado("CH", "011", "A", "123", n)) << "the current row is not compared";
+}
+
+// Two portfolio cheques of one bank and number: the row takes the first
+// loaded, the one the portfolio check stands on, whatever order the engine
+// keeps its rows in (an update moves a row to the end of the table).
+TEST_P(ValidacionPagos, ChequesDeUnMismoNumeroLaFilaTomaElPrimero) {
+    c().Ejecutar("INSERT INTO V_CHEQUESENCARTERA (IDBANCO, NROCOMPROBANTEBANCARIO, IMPORTE, FECHAVENCIMIENTO, CLEARING, "
+                 "CUENTA) VALUES ('   7', '12-345', 300, '2024-04-01', 48, '1110200001')");
+    c().Ejecutar("INSERT INTO V_CHEQUESENCARTERA (IDBANCO, NROCOMPROBANTEBANCARIO, IMPORTE, FECHAVENCIMIENTO, CLEARING, "
+                 "CUENTA) VALUES ('   7', '12-345', 100, '2024-05-01', 24, '1110200001')");
+    c().Ejecutar("UPDATE V_CHEQUESENCARTERA SET CLEARING = 72 WHERE IMPORTE = 300");
+    std::unique_ptr<Recordset> cartera;
+    ASSERT_TRUE(ast::ExisteChequeEnCartera("7", "12-345", cartera, Moneda()));
+    EXPECT_EQ(cartera->Importe("IMPORTE"), M("300"));
+    CierreMemoria m;
+    Cargar(m, true);
+    m.g.Row = 1;
+    m.d.AgregaCheque("7", "12-345");
+    EXPECT_EQ(Utilidades::TextoAMoneda(m.g.TextMatrix(1, 7)), M("300"));
+    EXPECT_EQ(m.g.TextMatrix(1, 6), "01/04/2024");
+    EXPECT_EQ(m.g.TextMatrix(1, 8), "72");
 }
 
 TEST_P(ValidacionPagos, ChequeDeCarteraRepetidoQuedaEnLaFilaNueva) {
