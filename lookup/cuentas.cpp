@@ -31,7 +31,7 @@ QString ConsultaCuentasUsuario() {
     QString sql;
     if (!conFilas) {
         sql = "SELECT DESCRIPCION, CODIGOOPCIONAL, CODIGO FROM MA_CUENTAS "
-              "WHERE (MEDIODEPAGO IS NOT NULL AND MEDIODEPAGO <> '') ORDER BY DESCRIPCION, CODIGOOPCIONAL";
+              "WHERE (MEDIODEPAGO IS NOT NULL AND MEDIODEPAGO <> '') ORDER BY UPPER(DESCRIPCION), CODIGOOPCIONAL";
     } else {
         // The accounts listed for the user that exist with a payment mean
         // that is not NULL (an empty one too: the user's list names it).

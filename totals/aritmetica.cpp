@@ -171,7 +171,20 @@ void clsTotales::AvisoSinCotizacion(const QString& moneda, const QString& fecha)
 std::optional<Moneda> clsTotales::CotizacionDePrecio(const QString& moneda, QString& fecha, bool callar) {
     QString codigo = moneda;
     const Moneda cotizacion = ast::ObtieneCotizacion(codigo, fecha);
-    if (cotizacion > Moneda()) return cotizacion;
+    // The look-up's 1 for a table with no row up to the moment is a preset for
+    // the operator to correct, not a rate to price with.
+    bool sinFilas = false;
+    if (cotizacion > Moneda() && !codigo.isEmpty() && codigo != "1") {
+        try {
+            const QDateTime momento = ast::MomentoCotizacion(fecha);
+            sinFilas = momento.isValid() &&
+                       ast::LeerFilaCotizacion(c_, momento, ast::FilaCotizacion::DelMomento)->Fin() &&
+                       ast::LeerFilaCotizacion(c_, momento, ast::FilaCotizacion::AnteriorAlMomento)->Fin();
+        } catch (const std::exception&) {
+            sinFilas = true;
+        }
+    }
+    if (cotizacion > Moneda() && !sinFilas) return cotizacion;
     if (!callar) AvisoSinCotizacion(codigo, fecha);
     return std::nullopt;
 }

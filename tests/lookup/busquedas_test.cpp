@@ -145,9 +145,15 @@ TEST_P(Busquedas, ListaDeCuentasDelUsuario) {
         f.SeleccionarFila(0);
         f.CmdAceptar_Click();
     });
-    // Without rows: every account with a payment mean.
+    // Without rows: every account with a payment mean, by description
+    // without regard to case.
     EXPECT_EQ(ConsultaCuentasUsuario(), QString("BCO"));
     EXPECT_EQ(ofrecidas, (QStringList{"BANCO", "CAJA"}));
+    c().Ejecutar("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, CODIGOOPCIONAL, MEDIODEPAGO, TITULO, CAJAYBANCO) VALUES "
+                 "('1110401', 'bonos', 'BN', 'EF', 0, 1), ('1110501', 'agua y gas', 'AG', 'EF', 0, 1)");
+    EXPECT_EQ(ConsultaCuentasUsuario(), QString("AG"));
+    EXPECT_EQ(ofrecidas, (QStringList{"agua y gas", "BANCO", "bonos", "CAJA"}));
+    c().Ejecutar("DELETE FROM MA_CUENTAS WHERE CODIGO IN ('1110401', '1110501')");
     // With rows: those listed whose payment mean is not NULL, an empty one
     // too (the user's list names it); one listed that is no account, no.
     c().Ejecutar("INSERT INTO MA_CUENTAS_USUARIOS (GRUPOUSER, CUENTA) VALUES (?, '1110101'), (?, '5210101'), "

@@ -349,7 +349,7 @@ TEST_P(PreciosTest, MonedaDeLaLista) {
         {true, "2", "1", "10/03/2026 18:00:00", "200000"},
         {true, "2", "1", "10/03/2026 12:00:00", "180000"},
         {true, "2", "1", "10/03/2026 15:00:00", "200000"},
-        {true, "2", "1", "10/03/2026 08:00:00", "200"},
+        {true, "2", "1", "10/03/2026 08:00:00", "0"}, // no rate up to then: told, never at 1
         {true, "0", "1", "10/03/2026 18:00:00", "200"},
         {true, "2", "2", "10/03/2026 18:00:00", "200"},
         {false, "2", "1", "10/03/2026 18:00:00", "200"},
@@ -491,8 +491,9 @@ TEST_P(PreciosTest, MaestroPorCualquierCodigoDelArticulo) {
     EXPECT_EQ(dialogos->mostrados[0].texto, QString::fromUtf8("El Artículo informado no existe!!!"));
 }
 
-// The master fallback converts its foreign price by the rate look-up, which
-// gives 1 when no rate is recorded: the price stays, it does not become 0.
+// A foreign price with no rate recorded up to the voucher's day is told as
+// one without its rate and priced 0, never taken at 1; a rate of an earlier
+// day converts it.
 TEST_P(PreciosTest, MaestroEnMonedaSinCotizacionRegistrada) {
     gSesion().usaMultiplesMonedas = true;
     clsTotales t(c());
@@ -502,8 +503,16 @@ TEST_P(PreciosTest, MaestroEnMonedaSinCotizacionRegistrada) {
         short clase = 1;
         return t.ImporteLista("1", clase, "A2", a);
     };
-    EXPECT_EQ(precio(), M("20"));
+    dialogos->mostrados.clear();
+    EXPECT_EQ(precio(), M("0"));
+    ASSERT_FALSE(dialogos->mostrados.isEmpty());
+    EXPECT_TRUE(dialogos->mostrados.last().texto.startsWith(QString::fromUtf8("No se ha informado la cotización de ")))
+        << dialogos->mostrados.last().texto.toStdString();
+    c().Ejecutar("INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA2) VALUES ('2026-03-11 12:00:00', 900)");
+    dialogos->mostrados.clear();
+    EXPECT_EQ(precio(), M("0")) << "a later day's rate is not in force";
     c().Ejecutar("INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA2) VALUES ('2026-03-09 12:00:00', 900)");
+    dialogos->mostrados.clear();
     EXPECT_EQ(precio(), M("18000"));
 }
 
