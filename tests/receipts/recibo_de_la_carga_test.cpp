@@ -80,17 +80,11 @@ protected:
             if (f->ListView1->topLevelItem(i)->text(2) == comprobante) return f->ListView1->topLevelItem(i);
         return nullptr;
     }
-    QString Columna(QTreeWidgetItem* item, const QString& titulo) {
-        for (int s = 0; s < f->ListView1->columnCount(); ++s)
-            if (f->ListView1->headerItem()->text(s) == titulo) return item->text(s).trimmed();
-        ADD_FAILURE() << "sin columna " << titulo.toStdString();
-        return {};
-    }
-    QPoint Celda(QTreeWidgetItem* item, const QString& titulo) {
+    // The documents list's columns as the operator reads them.
+    static constexpr int kImporte = 3, kPagado = 4, kSaldo = 5, kCobrado = 6;
+    QString Columna(QTreeWidgetItem* item, int columna) { return item->text(columna).trimmed(); }
+    QPoint Celda(QTreeWidgetItem* item, int columna) {
         QTreeWidget* l = f->ListView1;
-        int columna = -1;
-        for (int s = 0; s < l->columnCount(); ++s)
-            if (l->headerItem()->text(s) == titulo) columna = s;
         l->scrollTo(l->model()->index(l->indexOfTopLevelItem(item), columna));
         const int x = l->header()->sectionViewportPosition(columna) + l->columnWidth(columna) / 2;
         return l->viewport()->mapTo(f.get(), QPoint(x, l->visualItemRect(item).center().y()));
@@ -142,9 +136,9 @@ TEST_P(ReciboDeLaCarga, ElReciboQueAplicoLaCargaSeImprimeAplicado) {
 
     QTreeWidgetItem* fp22 = Item("FP 000100000022X");
     ASSERT_TRUE(fp22);
-    EXPECT_EQ(Columna(fp22, "Importe"), "80.000,00");
-    EXPECT_EQ(Columna(fp22, "Pagado"), "30.000,00");
-    EXPECT_EQ(Columna(fp22, "Saldo"), "50.000,00");
+    EXPECT_EQ(Columna(fp22, kImporte), "80.000,00");
+    EXPECT_EQ(Columna(fp22, kPagado), "30.000,00");
+    EXPECT_EQ(Columna(fp22, kSaldo), "50.000,00");
 
     const QString texto = ReimpresoEnPdf("CBFP", "000100000001X");
     ASSERT_TRUE(texto.contains("RECIBO DE PROFORMA")) << texto.toStdString();
@@ -172,11 +166,11 @@ TEST_P(ReciboDeLaCarga, LaNotaDeCreditoCobradaSeImprimeConLosSignosDeLaLista) {
     if (HasFatalFailure()) return;
     QTreeWidgetItem* nc = Item("NC 000100000011A");
     ASSERT_TRUE(nc);
-    EXPECT_EQ(Columna(nc, "Importe"), "-12.100,00");
-    EXPECT_EQ(Columna(nc, "Saldo"), "0,00");
+    EXPECT_EQ(Columna(nc, kImporte), "-12.100,00");
+    EXPECT_EQ(Columna(nc, kSaldo), "0,00");
 
     CajasReales cajas(dialogos);
-    QTest::mouseDClick(f->windowHandle(), Qt::LeftButton, Qt::NoModifier, Celda(nc, "Cobrado"));
+    QTest::mouseDClick(f->windowHandle(), Qt::LeftButton, Qt::NoModifier, Celda(nc, kCobrado));
     ASSERT_TRUE(EsperarHasta([&] { return f->txtEdit->isVisible() && f->txtEdit->hasFocus(); }));
     EscribirEnVentana(f.get(), "12100");
     ASSERT_TRUE(TeclaAlTeclado(Qt::Key_F2));
