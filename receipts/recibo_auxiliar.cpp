@@ -135,13 +135,21 @@ private:
     // receipt itself: it is no document the receipt pays.
     static QString SinEnlaceRuta() { return "COALESCE(TC, '') <> 'VJ'"; }
 
+    // What the voucher applied: the applications printed under it, and its
+    // own applications written with no printing voucher (the route load's
+    // automatic one, keyed "AutoConc"): without them a receipt the load
+    // applied would print as an advance.
     void LeerAplicaciones() {
+        static const QString columnas =
+            "CUENTA, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, IMPORTE FROM MV_APLICACION WHERE ";
         auto rs = c_.AbrirRecordset(
-            "SELECT CUENTA, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, SUM(IMPORTE) AS IMPORTE "
-            "FROM MV_APLICACION WHERE TC_PRINT = ? AND IDCOMPROBANTE_PRINT = ? AND " + SinEnlaceRuta() + " "
-            "GROUP BY CUENTA, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN "
+            "SELECT CUENTA, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, SUM(IMPORTE) AS IMPORTE FROM ("
+            "SELECT " + columnas + "TC_PRINT = ? AND IDCOMPROBANTE_PRINT = ? AND " + SinEnlaceRuta() +
+                " UNION ALL SELECT " + columnas + "TC IN (?, ?) AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ? AND "
+                "COALESCE(TRIM(TC_PRINT), '') = ''"
+            ") a GROUP BY CUENTA, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN "
             "ORDER BY TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN, CUENTA",
-            {tc_, id_});
+            {tc_, id_, tc_, Utilidades::FormatoCodigo(tc_, 4), p_.sucursal, p_.numero, p_.letra});
         for (; !rs->Fin(); rs->Siguiente())
             aplicaciones_ << Aplicacion{rs->Texto("CUENTA"),         rs->Texto("TCO_ORIGEN").trimmed(),
                                         rs->Texto("SUCURSAL_ORIGEN"), rs->Texto("NUMERO_ORIGEN"),
@@ -273,9 +281,14 @@ private:
             }
         }
         // A document found nowhere leaves its date and amount empty.
+        // A customer's credit (a credit note, a receipt) applied by a receipt
+        // is no debt: its total prints negative and it owes nothing, as the
+        // route's list shows it.
+        const bool credito = EsReciboTc() && EsCreditoDelCliente(a.t);
         if (hallado) {
             Poner(f, "COLUMNA1", TextoFecha(fecha));
-            Poner(f, "COLUMNA9", Fmt(Moneda::DesdeVariant(importe)));
+            const Moneda total = Moneda::DesdeVariant(importe);
+            Poner(f, "COLUMNA9", Fmt(credito ? -total.Abs() : total));
         }
         QVariantList v{a.t, a.s, a.n, a.l};
         const QString k = CondCuenta(v);
@@ -283,6 +296,7 @@ private:
                                     "SUCURSAL_ORIGEN = ? AND NUMERO_ORIGEN = ? AND LETRA_ORIGEN = ?" + k,
                                     v);
         Poner(f, "COLUMNA11", rs->Fin() ? QString("0") : Fmt(SaldoLegible(*rs, a)));
+        if (credito) Poner(f, "COLUMNA11", Fmt(Moneda()));
         Poner(f, "COLUMNA3", Fmt(a.importe));
         tot_.importeCpte += Utilidades::TextoAMoneda(Leer(f, "COLUMNA9"));
         tot_.aplicado += Utilidades::TextoAMoneda(Leer(f, "COLUMNA3"));
@@ -597,6 +611,7 @@ ResultadoRecibo GeneraAuxiliarRecibo_PagoCobranza(ConexionDatos& c, const Pedido
 }
 
 bool EsRecibo(const QString& tc) { return EnLista(tc.trimmed(), {"CB", "CBCT", "CBFP"}); }
+bool EsCreditoDelCliente(const QString& tc) { return EnLista(tc.trimmed(), {"NC", "NCFP", "CB", "CBCT", "CBFP"}); }
 bool EsPago(const QString& tc) { return EnLista(tc.trimmed(), {"PG", "PGFP", "OPG"}); }
 
 QString ResultadoRecibo::Motivo() const {

@@ -54,6 +54,7 @@ struct ResultadoRecibo {
 
 bool EsRecibo(const QString& tc);       // CB, CBCT, CBFP
 bool EsPago(const QString& tc);         // PG, PGFP, OPG
+bool EsCreditoDelCliente(const QString& tc); // NC, NCFP, CB, CBCT, CBFP: the customer's credits
 
 ResultadoRecibo GeneraAuxiliarRecibo_PagoCobranza(ConexionDatos& c, const PedidoRecibo& pedido);
 

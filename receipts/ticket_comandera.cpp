@@ -143,6 +143,8 @@ ResultadoComandera ImprimeEnComandera(ConexionDatos& c, const PedidoComandera& p
         const QString cliente = SinControles(cab->Texto("NOMBRE")).trimmed();
         const Moneda total = Utilidades::TextoAMoneda(Utilidades::ValorNoNulo(cab->Valor("IMPORTE")));
         cab.reset();
+        // The key as stored: salesman codes are kept right-aligned in 4
+        // ("   1"), so a trimmed one would find no waiter.
         const QString mozo =
             vendedor.trimmed().isEmpty()
                 ? QString()
