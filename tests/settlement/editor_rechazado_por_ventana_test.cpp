@@ -54,23 +54,14 @@ protected:
         f.reset();
         FixtureCobranzas::TearDown();
     }
-    QTreeWidgetItem* Item(const QString& comprobante) {
-        for (int i = 0; i < f->ListView1->topLevelItemCount(); ++i)
-            if (f->ListView1->topLevelItem(i)->text(2) == comprobante) return f->ListView1->topLevelItem(i);
-        return nullptr;
-    }
+    QTreeWidgetItem* Item(const QString& comprobante) { return FilaDelDocumento(*f, comprobante); }
     QTreeWidgetItem* ItemDeCliente(const QString& cliente) {
         for (int i = 0; i < f->ListView1->topLevelItemCount(); ++i)
             if (f->ListView1->topLevelItem(i)->text(1).startsWith(cliente)) return f->ListView1->topLevelItem(i);
         return nullptr;
     }
     // The point of a document's cell, in the window.
-    QPoint Celda(QTreeWidgetItem* item, int columna) {
-        QTreeWidget* l = f->ListView1;
-        l->scrollTo(l->model()->index(l->indexOfTopLevelItem(item), columna)); // the operator scrolls to it
-        const int x = l->header()->sectionViewportPosition(columna) + l->columnWidth(columna) / 2;
-        return l->viewport()->mapTo(f.get(), QPoint(x, l->visualItemRect(item).center().y()));
-    }
+    QPoint Celda(QTreeWidgetItem* item, int columna) { return CeldaEnVentana(*f, item, columna); }
     // A double click on the "Cobrado" cell of the document, and the text typed
     // over what the editor opens with.
     void Editar(QTreeWidgetItem* item, const QString& texto) {

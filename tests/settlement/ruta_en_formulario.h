@@ -6,7 +6,9 @@
 #include "sesion.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 inline void ElegirCuentaCaja(FrmCobranzasReparto& f, const QString& cuenta) {
@@ -24,4 +26,19 @@ inline void CargarRutaEnFormulario(FrmCobranzasReparto& f, const QString& vended
     f.txtfields[0]->setText(fecha);
     f.CmdBuscar_Click();
     ElegirCuentaCaja(f, cuenta);
+}
+
+// A document's row in the list, by its voucher.
+inline QTreeWidgetItem* FilaDelDocumento(FrmCobranzasReparto& f, const QString& comprobante) {
+    for (int i = 0; i < f.ListView1->topLevelItemCount(); ++i)
+        if (f.ListView1->topLevelItem(i)->text(2) == comprobante) return f.ListView1->topLevelItem(i);
+    return nullptr;
+}
+
+// The point of a document's cell in the window, scrolled to as the operator would.
+inline QPoint CeldaEnVentana(FrmCobranzasReparto& f, QTreeWidgetItem* item, int columna) {
+    QTreeWidget* l = f.ListView1;
+    l->scrollTo(l->model()->index(l->indexOfTopLevelItem(item), columna));
+    const int x = l->header()->sectionViewportPosition(columna) + l->columnWidth(columna) / 2;
+    return l->viewport()->mapTo(&f, QPoint(x, l->visualItemRect(item).center().y()));
 }

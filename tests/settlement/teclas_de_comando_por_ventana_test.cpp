@@ -76,17 +76,8 @@ protected:
         if (HasFatalFailure()) return;
         MostrarActiva(f.get());
     }
-    QTreeWidgetItem* Item(const QString& comprobante) {
-        for (int i = 0; i < f->ListView1->topLevelItemCount(); ++i)
-            if (f->ListView1->topLevelItem(i)->text(2) == comprobante) return f->ListView1->topLevelItem(i);
-        return nullptr;
-    }
-    QPoint Celda(QTreeWidgetItem* item, int columna) {
-        QTreeWidget* l = f->ListView1;
-        l->scrollTo(l->model()->index(l->indexOfTopLevelItem(item), columna));
-        const int x = l->header()->sectionViewportPosition(columna) + l->columnWidth(columna) / 2;
-        return l->viewport()->mapTo(f.get(), QPoint(x, l->visualItemRect(item).center().y()));
-    }
+    QTreeWidgetItem* Item(const QString& comprobante) { return FilaDelDocumento(*f, comprobante); }
+    QPoint Celda(QTreeWidgetItem* item, int columna) { return CeldaEnVentana(*f, item, columna); }
     // A double click on the document's "Cobrado" cell and the text typed, no Return.
     void Editar(QTreeWidgetItem* item, const QString& texto) {
         QTest::mouseDClick(f->windowHandle(), Qt::LeftButton, Qt::NoModifier, Celda(item, 6));
