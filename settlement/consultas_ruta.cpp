@@ -53,7 +53,7 @@ const QString InsertarAplicacion =
     "INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN,"
     " LETRA_ORIGEN, IMPORTE, IDCOMPROBANTE_PRINT) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'AutoConc')";
 
-QString Ruta(bool conVendedor, bool conFecha) {
+QString Ruta(bool conVendedor, bool conFecha, bool conPorAsignar) {
     QString sql =
         "SELECT a.CUENTA, a.FECHA, a.TC, a.SUCURSAL, a.NUMERO, a.LETRA, a.DETALLE, a.IMPORTE,"
         " a.SUCURSAL || a.NUMERO || a.LETRA AS IDCOMPROBANTE,"
@@ -83,7 +83,13 @@ QString Ruta(bool conVendedor, bool conFecha) {
         " FROM MV_ASIENTOS a LEFT JOIN MA_CUENTAS m ON a.CUENTA = m.CODIGO"
         " WHERE a.SECUENCIA = 1 AND (a.TC = UPPER(?) OR a.TC IN"
         " ('FC', 'ND', 'FP', 'NC', 'NCFP', 'TK', 'TKFC', 'CB', 'CBFP', 'CBCT'))";
-    if (conVendedor) sql += " AND a.IDVENDEDOR = ?";
+    // With what the assignment would give the salesman: the lines without
+    // one whose account is his (the assignment's own condition).
+    if (conVendedor && conPorAsignar)
+        sql += " AND (a.IDVENDEDOR = ? OR ((a.IDVENDEDOR = '' OR a.IDVENDEDOR IS NULL) AND a.CUENTA LIKE '11201%'"
+               " AND EXISTS (SELECT 1 FROM MA_CUENTASADIC x WHERE x.CODIGO = a.CUENTA AND x.IDVENDEDOR = ?)))";
+    else if (conVendedor)
+        sql += " AND a.IDVENDEDOR = ?";
     if (conFecha) sql += " AND a.FECHA = ?";
     // Insertion order, the same on both engines (the totals row's key
     // depends on the last row read).

@@ -44,7 +44,9 @@ extern const QString InsertarAplicacion;
 // (PAGO, null when it is not unpaid) and its lines' count and bulk and
 // kilogram sums. Bound: the expense type, then the salesman and the date
 // when given.
-QString Ruta(bool conVendedor, bool conFecha);
+// conPorAsignar: also the lines the salesman assignment would give the
+// salesman (his code bound twice), for the checks before any write.
+QString Ruta(bool conVendedor, bool conFecha, bool conPorAsignar = false);
 // Line count and bulk and kilogram sums of one voucher. Bound: id, type.
 extern const QString CantidadesComprobante;
 // Delivery notes of a salesman and date, one row per note. Bound: salesman, date.

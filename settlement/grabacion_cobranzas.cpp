@@ -676,6 +676,30 @@ ResultadoGrabacion GrabacionCobranzas::Grabar(const CobranzasAGrabar& documentos
         return res;
     }
 
+    // A receipt is filed under its document's account: one missing from the
+    // chart of accounts is named and nothing is saved, never collected into
+    // an account no ledger shows.
+    {
+        QStringList faltan;
+        QSet<QString> vistas;
+        for (const CobranzaAGrabar& d : aGrabar) {
+            if (vistas.contains(d.cuenta)) continue;
+            vistas.insert(d.cuenta);
+            if (c_.Escalar("SELECT COUNT(*) FROM MA_CUENTAS WHERE CODIGO = ?", {d.cuenta}).toInt() == 0)
+                faltan << QString::fromUtf8("la cuenta %1 del comprobante %2").arg(d.cuenta.trimmed(), d.Descripcion());
+        }
+        if (!faltan.isEmpty()) {
+            res.estado = E::SinCuenta;
+            res.mensaje = QString::fromUtf8("No se grabó ninguna cobranza: %1 no existe en el plan de cuentas. "
+                                            "Verifiquelo y vuelva a Intentarlo!!!")
+                              .arg(faltan.join(", "));
+            res.sinIntentar = aGrabar;
+            if (registro)
+                for (const CobranzaAGrabar& d : aGrabar) registro("NO GRABADO " + d.Descripcion() + ": " + res.mensaje);
+            return res;
+        }
+    }
+
     for (int i = 0; i < aGrabar.size(); ++i) {
         if (avance) avance(aGrabar[i]);
         try {
