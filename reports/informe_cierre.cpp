@@ -9,6 +9,7 @@
 #include "valor_guardado.h"
 
 #include <QDate>
+#include <QMap>
 #include <QLocale>
 
 namespace reports {
@@ -108,14 +109,6 @@ Moneda ImporteLeido(const Recordset& rs, const QString& campo, const QString& co
     return ImporteGuardado(v, columna);
 }
 
-// A stored annulment mark: NULL is not annulled (the column's default); a
-// blank or any other text that is no truth value is refused by name.
-bool AnuladaLeida(const QVariant& v, const QString& columna) {
-    if (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty())
-        throw ValorIlegible(columna, "'" + v.toString() + "'", QString::fromUtf8("no es un número"));
-    return LogicoGuardado(v, columna, false);
-}
-
 // "IMPORTE de MV_ASIENTOS del comprobante CB 0001-00000002 A": the column and the row.
 QString ColumnaDe(const QString& columna, const QString& tc, const QString& id) {
     return columna + " del comprobante " + tc.trimmed() + " " +
@@ -156,17 +149,25 @@ QVector<FilaInforme> InformeCierreReparto::CargarTotalReparto(bool detalle) {
     Moneda totalDocumentos;
     {
         // The side comes from DEBE-HABER and the size from the absolute
-        // amount: line 1 of a credit note is already stored negative.
-        const QString sql = QString("SELECT TC, SUM(IMPORTE) AS IMPORTE FROM (SELECT MV_ASIENTOS.TC, "
-                                    "CASE WHEN MV_ASIENTOS.\"DEBE-HABER\" = 'D' THEN ABS(MV_ASIENTOS.IMPORTE) "
-                                    "ELSE -ABS(MV_ASIENTOS.IMPORTE) END AS IMPORTE FROM MV_ASIENTOS "
-                                    "WHERE MV_ASIENTOS.TC IN %1 AND SECUENCIA = 1%2) a GROUP BY TC ORDER BY TC")
+        // amount: line 1 of a credit note is already stored negative. Each
+        // line read here, so that one without a number is named, not summed
+        // as 0 by the engine.
+        const QString sql = QString("SELECT TC, SUCURSAL, NUMERO, LETRA, \"DEBE-HABER\" AS DH, IMPORTE FROM MV_ASIENTOS "
+                                    "WHERE MV_ASIENTOS.TC IN %1 AND SECUENCIA = 1%2")
                                 .arg(kTiposDocumento, filtro);
+        QMap<QString, Moneda> porTipo;
         auto rs = c_.AbrirRecordset(sql, valoresFiltro);
         for (; !rs->Fin(); rs->Siguiente()) {
-            const Moneda m = rs->Importe("IMPORTE");
-            g.Fila(EstiloFila::Normal, rs->Texto("TC"), Formateado(m), true);
-            totalDocumentos += m;
+            const QString tc = rs->Texto("TC");
+            const Moneda m = ImporteLeido(*rs, "IMPORTE",
+                                          ColumnaDe("IMPORTE de MV_ASIENTOS", tc,
+                                                    rs->Texto("SUCURSAL") + rs->Texto("NUMERO") + rs->Texto("LETRA")))
+                                 .Abs();
+            porTipo[tc] += rs->Texto("DH") == "D" ? m : -m;
+        }
+        for (auto it = porTipo.cbegin(); it != porTipo.cend(); ++it) {
+            g.Fila(EstiloFila::Normal, it.key(), Formateado(it.value()), true);
+            totalDocumentos += it.value();
         }
     }
     g.Fila(EstiloFila::Total, EsReparto ? "TOTAL REPARTO" : "TOTAL COMPROBANTES", Formateado(totalDocumentos), true);
@@ -201,7 +202,7 @@ QVector<FilaInforme> InformeCierreReparto::CargarTotalReparto(bool detalle) {
             const QString origen = EsReparto ? "VT_GUIADECARGA" : "MV_ASIENTOS";
             const Moneda importe =
                 ImporteLeido(*rs, "IMPORTE", ColumnaDe("IMPORTE de " + origen, tc, suc + num + let)).Abs();
-            const bool anulada = AnuladaLeida(rs->Valor("ANULADA"), ColumnaDe("ANULADA de " + origen, tc, suc + num + let));
+            const bool anulada = AnuladaGuardada(rs->Valor("ANULADA"), ColumnaDe("ANULADA de " + origen, tc, suc + num + let));
             const QString claveLinea = tc + u'_' + suc + num + let;
 
             // The first application, in a fixed order, names the document paid.
@@ -231,13 +232,15 @@ QVector<FilaInforme> InformeCierreReparto::CargarTotalReparto(bool detalle) {
                 if (!anulada) totalCobranzasCtaCte += importe;
             }
 
-            const QVariant ch = c_.Escalar(
-                "SELECT SUM(CASE WHEN MV_ASIENTOS.\"DEBE-HABER\" = 'D' THEN ABS(MV_ASIENTOS.IMPORTE) "
-                "ELSE -ABS(MV_ASIENTOS.IMPORTE) END) AS TOTALCH FROM MV_ASIENTOS INNER JOIN MA_CUENTAS "
+            auto ch = c_.AbrirRecordset(
+                "SELECT MV_ASIENTOS.\"DEBE-HABER\" AS DH, MV_ASIENTOS.IMPORTE FROM MV_ASIENTOS INNER JOIN MA_CUENTAS "
                 "ON MV_ASIENTOS.CUENTA = MA_CUENTAS.CODIGO WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ? "
                 "AND MA_CUENTAS.MEDIODEPAGO <> 'EF'",
                 clave);
-            if (!ch.isNull() && ch.isValid()) totalNoEfectivo += Moneda::DesdeVariant(ch);
+            for (; !ch->Fin(); ch->Siguiente()) {
+                const Moneda m = ImporteLeido(*ch, "IMPORTE", ColumnaDe("IMPORTE de MV_ASIENTOS", tc, suc + num + let)).Abs();
+                totalNoEfectivo += ch->Texto("DH") == "D" ? m : -m;
+            }
         }
     }
     // A collections subtotal: cyan under its detail lines, plain in the summary.

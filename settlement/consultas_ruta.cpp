@@ -43,6 +43,9 @@ QString BloquearComprobante(const QString& sqlBloqueo) {
 const QString PendienteDocumento =
     "SELECT IMPORTE FROM VE_CPTES_IMPAGOS WHERE TC = ? AND IDCOMPROBANTE = ? AND CUENTA = ?";
 
+const QString IlegibleDocumento =
+    "SELECT ILEGIBLE FROM VE_CPTES_IMPAGOS WHERE TC = ? AND IDCOMPROBANTE = ? AND CUENTA = ? AND ILEGIBLE IS NOT NULL";
+
 const QString PendienteDocumentoLegible =
     "SELECT IMPORTE, ILEGIBLE FROM VE_CPTES_IMPAGOS WHERE TC = ? AND IDCOMPROBANTE = ? AND CUENTA = ?";
 

@@ -31,6 +31,9 @@ extern const QString RecibosPendientesDelDia;
 QString BloquearComprobante(const QString& sqlBloqueo);
 // What is still unpaid of a document. Bound: type, id, account.
 extern const QString PendienteDocumento;
+// The unpaid view's mark of a document whose balance it cannot read. Bound:
+// type, id, account.
+extern const QString IlegibleDocumento;
 // What is unpaid of a document / unapplied of a credit, with ILEGIBLE, the
 // total or application that is no number ("columna|valor"), NULL when both
 // are read; IMPORTE is then NULL. Bound: type, id, account.

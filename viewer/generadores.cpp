@@ -207,7 +207,8 @@ void clsConsCptesVtas::writeHTML(const QString& archivo, const QString& titulo, 
             else w.Agregar("USUARIO = ?", usuario);
         }
         const QString importe = "CASE WHEN TC = 'NC' THEN IMPORTE * -1 ELSE IMPORTE END";
-        const QString anulada = "CAST(" + t + ".ANULADA AS INTEGER)";
+        // As stored: a mark that is no number is named below, never read as 0.
+        const QString anulada = t + ".ANULADA";
         const QString extra = oc ? "FECHAENTREGA, FECHARECEPCION" : "MONEDA";
         rs = c_.AbrirRecordset("SELECT FECHA, TC, IDCOMPROBANTE, CUENTA, NOMBRE, " + importe + " AS IMPORTE, " + extra +
                                    ", USUARIO, " + anulada + " AS ANULADA FROM " + t + w.sql + " GROUP BY FECHA, TC, "
@@ -223,8 +224,9 @@ void clsConsCptesVtas::writeHTML(const QString& archivo, const QString& titulo, 
             m.Paso([&] {
                 const Recordset& r = *rs;
                 // A null ANULADA is a voucher not annulled: a plain row, and
-                // in the total it stands above.
-                const bool anulada = !r.Valor("ANULADA").isNull() && r.Entero("ANULADA") != 0;
+                // in the total it stands above. A blank or a word is neither:
+                // the step's box names it.
+                const bool anulada = AnuladaGuardada(r.Valor("ANULADA"), "ANULADA de " + t);
                 const QString k = anulada ? "TableRow2" : "TableRow";
                 const QString tc = r.Texto("TC"), id = r.Texto("IDCOMPROBANTE");
                 const QString ancla = "<TD CLASS=" + k + "><B>" + Ancla(DestinoOrigen(tc, id));
@@ -243,7 +245,11 @@ void clsConsCptesVtas::writeHTML(const QString& archivo, const QString& titulo, 
                              "</TD>";
                 linea += "<TD CLASS=" + k + "> " + Txt(r, "USUARIO") + "</TD><TD CLASS=" + k + "> " + Txt(r, "ANULADA") +
                          "</TD></TR>";
-                if (!anulada) total += Moneda::DesdeVariant(r.Valor("IMPORTE"));
+                if (!anulada) {
+                    if (r.Valor("IMPORTE").isNull())
+                        throw ValorIlegible("IMPORTE de " + t, "NULL", QString::fromUtf8("no es un número"));
+                    total += ImporteGuardado(r.Valor("IMPORTE"), "IMPORTE de " + t);
+                }
                 ++cantidad;
                 if (anulada) ++anulados;
                 m.f->Linea(linea);

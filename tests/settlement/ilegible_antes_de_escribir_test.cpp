@@ -180,4 +180,53 @@ TEST_P(IlegibleAntesDeEscribir, SinCuentaEnElPlanNoSeCobra) {
     EXPECT_EQ(andes->checkState(0), Qt::Checked);
 }
 
+// Loaded whole, then another tool leaves FC 0001-00000102 A's total NULL (on
+// SQLite also its annulment mark ''): F2 saves no receipt on a balance it
+// cannot read (neither a collection nor an advance on a "paid" document),
+// and the box names the column.
+TEST_P(IlegibleAntesDeEscribir, F2NoCobraUnSaldoQueYaNoSeLee) {
+    struct Caso {
+        const char* estropear;
+        const char* reparar;
+        const char* motivo;
+        bool soloSQLite;
+    };
+    const Caso casos[] = {
+        {"UPDATE V_MV_CPTE SET IMPORTE = NULL WHERE TC='FC' AND IDCOMPROBANTE='000100000102A'",
+         "UPDATE V_MV_CPTE SET IMPORTE = 338800 WHERE TC='FC' AND IDCOMPROBANTE='000100000102A'",
+         "IMPORTE de V_MV_CPTE (NULL) no es un número", false},
+        {"UPDATE V_MV_CPTE SET ANULADA='' WHERE TC='FC' AND IDCOMPROBANTE='000100000102A'",
+         "UPDATE V_MV_CPTE SET ANULADA=0 WHERE TC='FC' AND IDCOMPROBANTE='000100000102A'",
+         "ANULADA de V_MV_CPTE ('') no es un número", true},
+    };
+    for (const Caso& caso : casos) {
+        if (caso.soloSQLite && GetParam() != Motor::SQLite) continue;
+        SCOPED_TRACE(caso.estropear);
+        CargarRutaEnFormulario(*f, "1", kFechaRuta, kCaja);
+        MostrarActiva(f.get());
+        QTreeWidgetItem* item = ItemDe("FC 000100000102A");
+        ASSERT_TRUE(item);
+        item->setCheckState(0, Qt::Checked);
+        c().Ejecutar(caso.estropear);
+        const int recibos = Filas("V_MV_CPTE", "TC = 'CBCT'"), asientos = Filas("MV_ASIENTOS"),
+                  aplicaciones = Filas("MV_APLICACION");
+        {
+            CajasReales cajas(dialogos);
+            ActivarVentana(f.get());
+            ASSERT_TRUE(TeclaAlTeclado(Qt::Key_F2));
+            CorrerBucle(20);
+            ASSERT_FALSE(cajas.textos.isEmpty());
+            const QString todas = cajas.textos.join(" | ");
+            EXPECT_TRUE(todas.contains(QString::fromUtf8("no se puede leer el saldo del comprobante FC 0001-00000102 A")))
+                << todas.toStdString();
+            EXPECT_TRUE(todas.contains(QString::fromUtf8(caso.motivo))) << todas.toStdString();
+            EXPECT_FALSE(todas.contains(QString::fromUtf8("con éxito"))) << todas.toStdString();
+        }
+        EXPECT_EQ(Filas("V_MV_CPTE", "TC = 'CBCT'"), recibos);
+        EXPECT_EQ(Filas("MV_ASIENTOS"), asientos);
+        EXPECT_EQ(Filas("MV_APLICACION"), aplicaciones);
+        c().Ejecutar(caso.reparar);
+    }
+}
+
 } // namespace
