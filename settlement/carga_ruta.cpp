@@ -283,9 +283,6 @@ Desenlace CargaRuta::PasoConBase(const QString& rutina, const QString& queSeHaci
 int CargaRuta::VerificaVendedor() {
     if (!ValidarParametros() || !fechaValor_.isValid()) return 0; // no date: no day is touched
     Mostrar("Asignando vendedores");
-    // A load that will refuse what it reads writes nothing: every value it
-    // reads is checked before the assignment and the applications.
-    if (!RutaLegible()) return 0;
     const QString leyendo = QString::fromUtf8("se buscaban las cobranzas pendientes de las facturas proforma");
     const QString asignando = "se asignaban los vendedores a los comprobantes del " + fechaValor_.toString("dd/MM/yyyy");
     QVector<Pendiente> facturas;
@@ -329,6 +326,27 @@ int CargaRuta::VerificaVendedor() {
     // salesman). Both assignments are one unit of work: done when no line or header of
     // the day is left that they would assign.
     const QString* asignaciones[] = {&SqlRuta::AsignarVendedorAsientos, &SqlRuta::AsignarVendedorComprobantes};
+    auto porAsignar = [&] {
+        int quedan = 0;
+        for (const QString* sql : asignaciones) {
+            const QString tabla = sql->section(' ', 1, 1);
+            quedan += c_.Escalar("SELECT COUNT(*) FROM " + tabla + sql->mid(sql->indexOf(" WHERE FECHA = ?")),
+                                 {fechaValor_})
+                          .toInt();
+        }
+        return quedan;
+    };
+    // A load that will refuse what it reads writes nothing: when it is to
+    // assign or apply, every value it reads is checked first.
+    bool escribira = false;
+    for (auto it = recibos.cbegin(); it != recibos.cend() && !escribira; ++it) escribira = !it->isEmpty();
+    try {
+        escribira = escribira || porAsignar() > 0;
+    } catch (const std::exception& e) {
+        AnotarFalla(e, asignando);
+        return 0;
+    }
+    if (escribira && !RutaLegible()) return 0;
     try {
         c_.ReintentarSiOcupada([&] {
             Transaccion t(c_);
@@ -338,16 +356,7 @@ int CargaRuta::VerificaVendedor() {
     } catch (const std::exception& e) {
         const ErrorApp error = ErrorDeExcepcion(e);
         c_.LimpiarErrores();
-        const DesenlaceEscritura d = DesenlaceDeLaEscritura(c_, error, [&] {
-            int quedan = 0;
-            for (const QString* sql : asignaciones) {
-                const QString tabla = sql->section(' ', 1, 1);
-                quedan += c_.Escalar("SELECT COUNT(*) FROM " + tabla + sql->mid(sql->indexOf(" WHERE FECHA = ?")),
-                                     {fechaValor_})
-                              .toInt();
-            }
-            return quedan == 0;
-        });
+        const DesenlaceEscritura d = DesenlaceDeLaEscritura(c_, error, [&] { return porAsignar() == 0; });
         // Not done, or not known to be: the box says so. No error row: the
         // next load assigns whatever is still without its salesman.
         const QString que = QString::fromUtf8("la asignación de vendedores del día");
