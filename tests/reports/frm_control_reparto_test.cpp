@@ -412,7 +412,7 @@ TEST_P(FormCierre, UnaLineaDelConteoQueNoSeLeeNoCuentaComoCero) {
         EXPECT_EQ(dialogos->mostrados[0].texto,
                   QString::fromUtf8("No se puede mostrar el informe: el valor guardado en VALOR de V_MV_CIERRECAJA00 "
                                     "del cierre 5 (%1) no es un número.")
-                      .arg(valor));
+                      .arg(valor == "'diez mil'" ? QString("diez mil") : valor)); // a text as the engine gave it
         EXPECT_NE(billetes(f), "10.000,00");
         c().Ejecutar("UPDATE V_MV_CIERRECAJA00 SET VALOR = 10000 WHERE IDCIERRE = 5 AND ID <> (SELECT MIN(ID) FROM "
                      "V_MV_CIERRECAJA00 WHERE IDCIERRE = 5)",

@@ -177,7 +177,9 @@ TEST_P(IlegibleAntesDeEscribir, SinCuentaEnElPlanNoSeCobra) {
     EXPECT_EQ(Filas("MV_ASIENTOS"), asientos);
     EXPECT_EQ(Filas("MV_APLICACION"), aplicaciones);
     EXPECT_EQ(Celda("000100000101A", "Saldo"), saldo) << "the screen as the database";
-    EXPECT_EQ(andes->checkState(0), Qt::Checked);
+    QTreeWidgetItem* despues = ItemDe("FC 000100000101A");
+    ASSERT_TRUE(despues);
+    EXPECT_EQ(despues->checkState(0), Qt::Checked) << "the mark kept";
 }
 
 // Loaded whole, then another tool leaves FC 0001-00000102 A's total NULL (on
