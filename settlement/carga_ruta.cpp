@@ -285,6 +285,16 @@ int CargaRuta::VerificaVendedor() {
     Mostrar("Asignando vendedores");
     const QString leyendo = QString::fromUtf8("se buscaban las cobranzas pendientes de las facturas proforma");
     const QString asignando = "se asignaban los vendedores a los comprobantes del " + fechaValor_.toString("dd/MM/yyyy");
+    auto porAsignar = [&] { return c_.Escalar(SqlRuta::PorAsignar, {fechaValor_, fechaValor_}).toInt(); };
+    // Whether the load is to write (the day's lines without their salesman;
+    // the receipts below), known before anything is written.
+    bool escribira = false;
+    try {
+        escribira = porAsignar() > 0;
+    } catch (const std::exception& e) {
+        AnotarFalla(e, asignando);
+        return 0;
+    }
     QVector<Pendiente> facturas;
     try {
         Leer(c_, SqlRuta::ProformasImpagas, {fechaValor_}, [&](const QSqlQuery& q) {
@@ -326,26 +336,9 @@ int CargaRuta::VerificaVendedor() {
     // salesman). Both assignments are one unit of work: done when no line or header of
     // the day is left that they would assign.
     const QString* asignaciones[] = {&SqlRuta::AsignarVendedorAsientos, &SqlRuta::AsignarVendedorComprobantes};
-    auto porAsignar = [&] {
-        int quedan = 0;
-        for (const QString* sql : asignaciones) {
-            const QString tabla = sql->section(' ', 1, 1);
-            quedan += c_.Escalar("SELECT COUNT(*) FROM " + tabla + sql->mid(sql->indexOf(" WHERE FECHA = ?")),
-                                 {fechaValor_})
-                          .toInt();
-        }
-        return quedan;
-    };
     // A load that will refuse what it reads writes nothing: when it is to
     // assign or apply, every value it reads is checked first.
-    bool escribira = false;
     for (auto it = recibos.cbegin(); it != recibos.cend() && !escribira; ++it) escribira = !it->isEmpty();
-    try {
-        escribira = escribira || porAsignar() > 0;
-    } catch (const std::exception& e) {
-        AnotarFalla(e, asignando);
-        return 0;
-    }
     if (escribira && !RutaLegible()) return 0;
     try {
         c_.ReintentarSiOcupada([&] {

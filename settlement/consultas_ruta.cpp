@@ -22,6 +22,13 @@ const QString AsignarVendedorComprobantes =
     " WHERE FECHA = ? AND (IDVENDEDOR = '' OR IDVENDEDOR IS NULL) AND CUENTA LIKE '11201%'"
     " AND EXISTS (SELECT 1 FROM MA_CUENTASADIC a WHERE a.CODIGO = V_MV_CPTE.CUENTA AND a.IDVENDEDOR <> '')";
 
+// What the two assignments above would still assign (their own conditions).
+// Bound: the date, twice.
+const QString PorAsignar =
+    "SELECT (SELECT COUNT(*) FROM MV_ASIENTOS" + AsignarVendedorAsientos.mid(AsignarVendedorAsientos.indexOf(" WHERE FECHA = ?")) +
+    ") + (SELECT COUNT(*) FROM V_MV_CPTE" +
+    AsignarVendedorComprobantes.mid(AsignarVendedorComprobantes.indexOf(" WHERE FECHA = ?")) + ")";
+
 const QString ProformasImpagas =
     "SELECT CUENTA, TC, SUCURSAL, NUMERO, LETRA, IDCOMPROBANTE, IMPORTE, ILEGIBLE FROM VE_CPTES_IMPAGOS"
     " WHERE TC = 'FP' AND FECHA = ? ORDER BY NUMERO, SUCURSAL, LETRA, CUENTA";
@@ -130,6 +137,7 @@ bool PrepararCarga(ConexionDatos& c, int paso) {
     const std::function<void()> pasos[] = {
         [&] { if (postgres) c.Ejecutar(AsignarVendedorAsientos, {nunca}); },
         [&] { if (postgres) c.Ejecutar(AsignarVendedorComprobantes, {nunca}); },
+        [&] { c.Escalar(PorAsignar, {nunca, nunca}); },
         [&] { leer(ProformasImpagas, {nunca}); },
         [&] { leer(RecibosPendientesDelDia, {nunca, nunca}); },
         [&] {

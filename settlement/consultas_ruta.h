@@ -30,6 +30,9 @@ extern const QString RecibosPendientesDelDia;
 // Bound: type, id.
 QString BloquearComprobante(const QString& sqlBloqueo);
 // What is still unpaid of a document. Bound: type, id, account.
+// How many lines and headers of the day the assignments would still give
+// their salesman. Bound: the date, twice.
+extern const QString PorAsignar;
 extern const QString PendienteDocumento;
 // The unpaid view's mark of a document whose balance it cannot read. Bound:
 // type, id, account.

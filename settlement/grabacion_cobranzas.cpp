@@ -281,6 +281,20 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
     if (!DocumentoBienFormado(doc)) return fallar("El comprobante no tiene un tipo y numero validos");
     if (doc.cuenta.trimmed().isEmpty())
         return fallar("El comprobante no tiene cuenta: el asiento quedaria con un solo renglon");
+    // A receipt is filed under its document's account: one missing from the
+    // chart of accounts is named, never collected into an account no
+    // ledger shows.
+    try {
+        if (c_.Escalar("SELECT COUNT(*) FROM MA_CUENTAS WHERE CODIGO = ?", {doc.cuenta}).toInt() == 0)
+            return fallar(QString::fromUtf8("La cuenta %1 del comprobante no existe en el plan de cuentas: no se le "
+                                            "imputa la cobranza")
+                              .arg(doc.cuenta.trimmed()));
+    } catch (const ErrorBaseDatos& e) {
+        c_.LimpiarErrores();
+        r.error = e.error();
+        if (registro) registro("NO GRABADO " + doc.Descripcion() + ": " + r.error.descripcion);
+        return r;
+    }
     if (doc.cobrado <= Moneda()) return fallar("El importe cobrado debe ser mayor que cero");
 
     const QString tipo = doc.TipoRecibo();
@@ -686,30 +700,6 @@ ResultadoGrabacion GrabacionCobranzas::Grabar(const CobranzasAGrabar& documentos
         res.mensaje = kSinTipoRegistro + "\n" + ErrorDeExcepcion(e).descripcion;
         res.sinIntentar = aGrabar;
         return res;
-    }
-
-    // A receipt is filed under its document's account: one missing from the
-    // chart of accounts is named and nothing is saved, never collected into
-    // an account no ledger shows.
-    {
-        QStringList faltan;
-        QSet<QString> vistas;
-        for (const CobranzaAGrabar& d : aGrabar) {
-            if (vistas.contains(d.cuenta)) continue;
-            vistas.insert(d.cuenta);
-            if (c_.Escalar("SELECT COUNT(*) FROM MA_CUENTAS WHERE CODIGO = ?", {d.cuenta}).toInt() == 0)
-                faltan << QString::fromUtf8("la cuenta %1 del comprobante %2").arg(d.cuenta.trimmed(), d.Descripcion());
-        }
-        if (!faltan.isEmpty()) {
-            res.estado = E::SinCuenta;
-            res.mensaje = QString::fromUtf8("No se grabó ninguna cobranza: %1 no existe en el plan de cuentas. "
-                                            "Verifiquelo y vuelva a Intentarlo!!!")
-                              .arg(faltan.join(", "));
-            res.sinIntentar = aGrabar;
-            if (registro)
-                for (const CobranzaAGrabar& d : aGrabar) registro("NO GRABADO " + d.Descripcion() + ": " + res.mensaje);
-            return res;
-        }
     }
 
     for (int i = 0; i < aGrabar.size(); ++i) {

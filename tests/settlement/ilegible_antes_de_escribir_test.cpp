@@ -149,7 +149,8 @@ TEST_P(IlegibleAntesDeEscribir, UnaCargaRechazadaNoAsignaNiAplica) {
 
 // A document whose account is gone from MA_CUENTAS is still listed (with
 // the name on its voucher) and counted, but F2 files no receipt under an
-// account no ledger has: one box names it, nothing is saved, the marks stay.
+// account no ledger has: the one box names it, the other ticked document is
+// saved, the screen shows the database.
 TEST_P(IlegibleAntesDeEscribir, SinCuentaEnElPlanNoSeCobra) {
     const QString cuenta =
         c().Escalar("SELECT CUENTA FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = '000100000101A'").toString();
@@ -162,24 +163,25 @@ TEST_P(IlegibleAntesDeEscribir, SinCuentaEnElPlanNoSeCobra) {
     const QString saldo = Celda("000100000101A", "Saldo");
     andes->setCheckState(0, Qt::Checked);
     esquina->setCheckState(0, Qt::Checked);
-    const int recibos = Filas("V_MV_CPTE", "TC = 'CBCT'"), asientos = Filas("MV_ASIENTOS"),
-              aplicaciones = Filas("MV_APLICACION");
+    auto recibosDe = [&](const char* numero) {
+        return Filas("MV_APLICACION", "TC = 'CBCT' AND TCO_ORIGEN = 'FC' AND NUMERO_ORIGEN = ?", {numero});
+    };
     CajasReales cajas(dialogos);
     ActivarVentana(f.get());
     ASSERT_TRUE(TeclaAlTeclado(Qt::Key_F2));
     CorrerBucle(20);
     ASSERT_EQ(cajas.textos.size(), 1) << cajas.textos.join(" | ").toStdString();
-    EXPECT_EQ(cajas.textos[0],
-              QString::fromUtf8("No se grabó ninguna cobranza: la cuenta %1 del comprobante FC 0001-00000101 A no "
-                                "existe en el plan de cuentas. Verifiquelo y vuelva a Intentarlo!!!")
-                  .arg(cuenta.trimmed()));
-    EXPECT_EQ(Filas("V_MV_CPTE", "TC = 'CBCT'"), recibos);
-    EXPECT_EQ(Filas("MV_ASIENTOS"), asientos);
-    EXPECT_EQ(Filas("MV_APLICACION"), aplicaciones);
+    EXPECT_TRUE(cajas.textos[0].contains(QString::fromUtf8("FC 0001-00000101 A")));
+    EXPECT_TRUE(cajas.textos[0].contains(
+        QString::fromUtf8("La cuenta %1 del comprobante no existe en el plan de cuentas: no se le imputa la cobranza")
+            .arg(cuenta.trimmed())))
+        << cajas.textos[0].toStdString();
+    EXPECT_EQ(recibosDe("00000101"), 0);
+    EXPECT_EQ(Filas("V_MV_CPTE", "TC = 'CBCT' AND CUENTA = ?", {cuenta}), 0);
+    EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CBCT' AND CUENTA = ?", {cuenta}), 0);
+    EXPECT_EQ(recibosDe("00000009"), 1) << "the other document is saved";
     EXPECT_EQ(Celda("000100000101A", "Saldo"), saldo) << "the screen as the database";
-    QTreeWidgetItem* despues = ItemDe("FC 000100000101A");
-    ASSERT_TRUE(despues);
-    EXPECT_EQ(despues->checkState(0), Qt::Checked) << "the mark kept";
+    EXPECT_EQ(Celda("000500000009A", "Saldo"), "0,00");
 }
 
 // Loaded whole, then another tool leaves FC 0001-00000102 A's total NULL (on
