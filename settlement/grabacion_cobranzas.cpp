@@ -281,20 +281,6 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
     if (!DocumentoBienFormado(doc)) return fallar("El comprobante no tiene un tipo y numero validos");
     if (doc.cuenta.trimmed().isEmpty())
         return fallar("El comprobante no tiene cuenta: el asiento quedaria con un solo renglon");
-    // A receipt is filed under its document's account: one missing from the
-    // chart of accounts is named, never collected into an account no
-    // ledger shows.
-    try {
-        if (c_.Escalar("SELECT COUNT(*) FROM MA_CUENTAS WHERE CODIGO = ?", {doc.cuenta}).toInt() == 0)
-            return fallar(QString::fromUtf8("La cuenta %1 del comprobante no existe en el plan de cuentas: no se le "
-                                            "imputa la cobranza")
-                              .arg(doc.cuenta.trimmed()));
-    } catch (const ErrorBaseDatos& e) {
-        c_.LimpiarErrores();
-        r.error = e.error();
-        if (registro) registro("NO GRABADO " + doc.Descripcion() + ": " + r.error.descripcion);
-        return r;
-    }
     if (doc.cobrado <= Moneda()) return fallar("El importe cobrado debe ser mayor que cero");
 
     const QString tipo = doc.TipoRecibo();
@@ -474,10 +460,11 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
             const QVariantList claveDocumento{doc.tc.trimmed().toUpper(), doc.IdComprobante(), doc.cuenta.trimmed()};
             actual_ = Sentencia("SELECT " + ocupado.sql + ", " + ultimoAsiento.sql + ", (" + SqlRuta::PendienteDocumento +
                                     " LIMIT 1) AS SALDO_DOCUMENTO, (" + SqlRuta::IlegibleDocumento +
-                                    " LIMIT 1) AS SALDO_ILEGIBLE, " + kColumnasCliente +
+                                    " LIMIT 1) AS SALDO_ILEGIBLE, (SELECT COUNT(*) FROM MA_CUENTAS WHERE CODIGO = ?)"
+                                    " AS CUENTA_EXISTE, " + kColumnasCliente +
                                     " FROM (SELECT 1 AS UNO) u LEFT JOIN VT_CLIENTES k ON TRIM(k.CODIGO) = ?",
                                 ocupado.valores + ultimoAsiento.valores + claveDocumento + claveDocumento +
-                                    QVariantList{doc.cuenta.trimmed()});
+                                    QVariantList{doc.cuenta, doc.cuenta.trimmed()});
             auto lectura = c_.AbrirRecordset(actual_.sql, actual_.valores);
             const bool numeroOcupado = lectura->Entero("CPTE_OCUPADO") != 0;
             // Not among the unpaid documents: nothing is left to apply.
@@ -485,6 +472,18 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
                 lectura->Valor("SALDO_DOCUMENTO").isNull() ? Moneda() : lectura->Importe("SALDO_DOCUMENTO");
             // A balance the view cannot read (its total, an application or
             // its annulment mark) is neither paid nor owed: named, not saved.
+            // A receipt is filed under its document's account: one missing
+            // from the chart of accounts is named, never collected into an
+            // account no ledger shows.
+            if (lectura->Entero("CUENTA_EXISTE") == 0) {
+                r.error = ErrorApp{ErrorNativo::Otro,
+                                   QString::fromUtf8("La cuenta %1 del comprobante no existe en el plan de cuentas: no "
+                                                     "se le imputa la cobranza")
+                                       .arg(doc.cuenta.trimmed()),
+                                   "ActualizarDatos"};
+                if (registro) registro("NO GRABADO " + doc.Descripcion() + ": " + r.error.descripcion);
+                return;
+            }
             if (const auto e = MarcaIlegible(lectura->Valor("SALDO_ILEGIBLE"))) {
                 r.error = ErrorApp{ErrorNativo::Otro,
                                    QString::fromUtf8("no se puede leer el saldo del comprobante %1: %2")
