@@ -1,5 +1,6 @@
 #include "recordset.h"
 #include "conexiondatos_p.h"
+#include "valor_guardado.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -251,7 +252,9 @@ QString Recordset::Texto(const QString& campo) const {
     const QVariant v = Valor(campo);
     return v.isNull() ? QString() : v.toString();
 }
-Moneda Recordset::Importe(const QString& campo) const { return Moneda::DesdeVariant(Valor(campo)); }
+// As every stored amount is read: NULL and a blank are none; a text that is
+// no number, or one past the money range, is refused by name, never 0.
+Moneda Recordset::Importe(const QString& campo) const { return ImporteGuardado(Valor(campo), campo); }
 qint64 Recordset::Entero(const QString& campo) const { return Valor(campo).toLongLong(); }
 QDate Recordset::Fecha(const QString& campo) const { return FechaDeVariant(Valor(campo)); }
 QDateTime Recordset::FechaHora(const QString& campo) const { return FechaHoraDeVariant(Valor(campo)); }

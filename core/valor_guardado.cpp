@@ -89,3 +89,10 @@ std::optional<ValorIlegible> MarcaIlegible(const QVariant& marca) {
     if (valor.size() > 40) valor = CortarTexto(valor, 37) + "...";
     return ValorIlegible(barra < 0 ? t : t.left(barra), valor, QString::fromUtf8("no es un número"));
 }
+
+bool AnuladaGuardada(const QVariant& v, const QString& columna) {
+    if (!v.isValid() || v.isNull()) return false;
+    if (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty())
+        throw ValorIlegible(columna, "'" + v.toString() + "'", QString::fromUtf8(kNoEsNumero));
+    return LogicoGuardado(v, columna);
+}

@@ -41,3 +41,9 @@ Moneda ImporteGuardado(const QVariant& v, const QString& columna);
 // is given; like any other text, they otherwise throw ValorIlegible naming
 // `columna` (a conversion error for the caller's handler).
 bool LogicoGuardado(const QVariant& v, const QString& columna, std::optional<bool> vacio = std::nullopt);
+
+// A stored annulment mark (ANULADA): NULL is not annulled (the column's
+// default, as the family's views read it); a number or a truth word as
+// LogicoGuardado reads them; a blank or any other text throws ValorIlegible
+// naming `columna`, never read as annulled or as not.
+bool AnuladaGuardada(const QVariant& v, const QString& columna);

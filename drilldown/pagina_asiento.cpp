@@ -2,6 +2,7 @@
 #include "moneda.h"
 #include "paginas_desglose.h"
 #include "utilidades.h"
+#include "valor_guardado.h"
 
 #include <QVariant>
 
@@ -113,7 +114,7 @@ bool GenerarHTMLAsiento(ConexionDatos& c, const QString& ruta, const ArgsPagina&
                 "<TD CLASS=TableCABDetalle ALIGN =RIGHT >HABER</TD></TR>",
             [&](const Recordset& r) {
                 const QString lado = r.Texto("DH").trimmed().toUpper();
-                const Moneda importe = Moneda::DesdeVariant(r.Valor("IMPORTE"));
+                const Moneda importe = ImporteGuardado(r.Valor("IMPORTE"), "IMPORTE de MV_ASIENTOS");
                 hayLineas = true;
                 if (lado == "D") debe += importe;
                 else if (lado == "H") haber += importe;

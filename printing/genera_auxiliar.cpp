@@ -12,6 +12,7 @@
 #include "sesion.h"
 #include "util_general.h"
 #include "utilidades.h"
+#include "valor_guardado.h"
 #include "texto_cortado.h"
 
 #include <QDir>
@@ -492,15 +493,16 @@ private:
             auto T = [&](const char* campo) { return Utilidades::ValorNoNulo(l.value(campo)); };
             const QString articulo = T("IDARTICULO").trimmed();
             QString desc = T("DESCRIPCION").trimmed();
-            const Moneda entregado = Moneda::DesdeVariant(l.value("ENTREGADOMOSTRADOR"));
+            const Moneda entregado = ImporteGuardado(l.value("ENTREGADOMOSTRADOR"), "ENTREGADOMOSTRADOR de V_MV_CPTEINSUMOS");
             if (entregadoMostrador_ && entregado > Moneda()) desc += " *** ENTREGADO : " + Plano(l.value("ENTREGADOMOSTRADOR")) + " ***";
             desc = Utilidades::QuitarCaracteres(desc, "'");
 
             RenglonIva ri{T("TC").trimmed(), T("IDCOMPROBANTE").trimmed(), cp_->condicionIva,
-                          Moneda::DesdeVariant(l.value("IMPORTE")), Moneda::DesdeVariant(l.value("IMPORTE_S_IVA")),
-                          Moneda::DesdeVariant(l.value("ALICIVA"))};
+                          ImporteGuardado(l.value("IMPORTE"), "IMPORTE de V_MV_CPTEINSUMOS"),
+                          ImporteGuardado(l.value("IMPORTE_S_IVA"), "IMPORTE_S_IVA de V_MV_CPTEINSUMOS"),
+                          ImporteGuardado(l.value("ALICIVA"), "ALICIVA de V_MV_CPTEINSUMOS")};
             const bool iva = AgregaIva(ri, robaIvaProforma_);
-            const Moneda total = Moneda::DesdeVariant(l.value("TOTAL"));
+            const Moneda total = ImporteGuardado(l.value("TOTAL"), "TOTAL de V_MV_CPTEINSUMOS");
             const Moneda cien = Moneda::DesdeEntero(100);
             Moneda precio = ri.importe, totalLinea = total;
             if (iva) {

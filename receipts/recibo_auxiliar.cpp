@@ -167,7 +167,11 @@ private:
             r.debeHaber = rs->Texto("DEBE-HABER").trimmed();
             r.moneda = rs->Texto("MONEDA");
             r.cotizacion = rs->Valor("COTIZACION");
-            r.importe = Moneda::DesdeVariant(rs->Valor("IMPORTE")).Abs();
+            // A line without an amount, or with one that is no number, is
+            // never printed as 0: the fill stops at it, naming it.
+            if (rs->Valor("IMPORTE").isNull())
+                throw ValorIlegible("IMPORTE de MV_ASIENTOS", "NULL", QString::fromUtf8("no es un número"));
+            r.importe = rs->Importe("IMPORTE").Abs();
             r.idBanco = rs->Texto("IDBANCO");
             r.nroBancario = rs->Texto("NROCOMPROBANTEBANCARIO");
             r.observaciones = rs->Texto("TJ_OBSERVACIONES");
@@ -493,7 +497,7 @@ private:
                 throw std::runtime_error(QString::fromUtf8("Uso no válido de Null: la aplicación %1 %2 no tiene importe")
                                              .arg(tc, id)
                                              .toStdString());
-            const Moneda importe = Moneda::DesdeVariant(rs->Valor("IMPORTE"));
+            const Moneda importe = rs->Importe("IMPORTE");
             Fila f{{"USUARIO", Clave()}, {"TC", tc_},           {"IDCOMPROBANTE", id_},    {"IDCOMPLEMENTO", "0"},
                    {"TIPO", "1"},        {"COLUMNA4", tc},      {"COLUMNA6", tc + " " + id}, {"COLUMNA8", Fmt(importe)},
                    {"COLUMNA10", "   1"}};

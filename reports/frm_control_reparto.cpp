@@ -8,6 +8,7 @@
 #include "registro_errores.h"
 #include "sesion.h"
 #include "texto_aislado.h"
+#include "valor_guardado.h"
 #include "utilidades.h"
 
 #include <QDate>
@@ -100,6 +101,9 @@ bool FrmControlReparto::CargarTotalReparto(bool detalle) {
         return true;
     } catch (const FechaInvalida& e) {
         MsgBox(QString::fromUtf8(e.what()), Estilo::Exclamacion, "Informe Cierre de Reparto");
+    } catch (const ValorIlegible& e) {
+        MsgBox(QString::fromUtf8("No se puede mostrar el informe: %1.").arg(e.Texto()), Estilo::Critico,
+               "Informe Cierre de Reparto");
     } catch (const std::exception& e) {
         MuestraError(ErrorDeExcepcion(e), Estilo::SoloAceptar, "CargarTotalReparto");
     }

@@ -6,8 +6,10 @@
 #include "recordset.h"
 #include "texto_entero.h"
 #include "utilidades.h"
+#include "valor_guardado.h"
 
 #include <QDate>
+#include <QMap>
 #include <QLocale>
 
 namespace reports {
@@ -97,10 +99,20 @@ public:
     }
 };
 
-bool EsVerdadero(const QVariant& v) {
-    if (v.isNull() || !v.isValid()) return false;
-    const QString t = v.toString().trimmed();
-    return t == "1" || t == "-1" || t.compare("true", Qt::CaseInsensitive) == 0;
+// An amount the report adds: NULL, a blank or a text that is no number is
+// refused by name (ValorIlegible), never added as 0.
+Moneda ImporteLeido(const Recordset& rs, const QString& campo, const QString& columna) {
+    const QVariant v = rs.Valor(campo);
+    if (!v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()))
+        throw ValorIlegible(columna, v.isNull() || !v.isValid() ? QString("NULL") : "'" + v.toString() + "'",
+                            QString::fromUtf8("no es un número"));
+    return ImporteGuardado(v, columna);
+}
+
+// "IMPORTE de MV_ASIENTOS del comprobante CB 0001-00000002 A": the column and the row.
+QString ColumnaDe(const QString& columna, const QString& tc, const QString& id) {
+    return columna + " del comprobante " + tc.trimmed() + " " +
+           (id.size() == 13 ? id.left(4) + "-" + id.mid(4, 8) + " " + id.mid(12) : id);
 }
 
 const char* kTiposDocumento = "('FC','NC','ND','FP','NCFP','TK','TKFC')";
@@ -137,17 +149,25 @@ QVector<FilaInforme> InformeCierreReparto::CargarTotalReparto(bool detalle) {
     Moneda totalDocumentos;
     {
         // The side comes from DEBE-HABER and the size from the absolute
-        // amount: line 1 of a credit note is already stored negative.
-        const QString sql = QString("SELECT TC, SUM(IMPORTE) AS IMPORTE FROM (SELECT MV_ASIENTOS.TC, "
-                                    "CASE WHEN MV_ASIENTOS.\"DEBE-HABER\" = 'D' THEN ABS(MV_ASIENTOS.IMPORTE) "
-                                    "ELSE -ABS(MV_ASIENTOS.IMPORTE) END AS IMPORTE FROM MV_ASIENTOS "
-                                    "WHERE MV_ASIENTOS.TC IN %1 AND SECUENCIA = 1%2) a GROUP BY TC ORDER BY TC")
+        // amount: line 1 of a credit note is already stored negative. Each
+        // line read here, so that one without a number is named, not summed
+        // as 0 by the engine.
+        const QString sql = QString("SELECT TC, SUCURSAL, NUMERO, LETRA, \"DEBE-HABER\" AS DH, IMPORTE FROM MV_ASIENTOS "
+                                    "WHERE MV_ASIENTOS.TC IN %1 AND SECUENCIA = 1%2")
                                 .arg(kTiposDocumento, filtro);
+        QMap<QString, Moneda> porTipo;
         auto rs = c_.AbrirRecordset(sql, valoresFiltro);
         for (; !rs->Fin(); rs->Siguiente()) {
-            const Moneda m = rs->Importe("IMPORTE");
-            g.Fila(EstiloFila::Normal, rs->Texto("TC"), Formateado(m), true);
-            totalDocumentos += m;
+            const QString tc = rs->Texto("TC");
+            const Moneda m = ImporteLeido(*rs, "IMPORTE",
+                                          ColumnaDe("IMPORTE de MV_ASIENTOS", tc,
+                                                    rs->Texto("SUCURSAL") + rs->Texto("NUMERO") + rs->Texto("LETRA")))
+                                 .Abs();
+            porTipo[tc] += rs->Texto("DH") == "D" ? m : -m;
+        }
+        for (auto it = porTipo.cbegin(); it != porTipo.cend(); ++it) {
+            g.Fila(EstiloFila::Normal, it.key(), Formateado(it.value()), true);
+            totalDocumentos += it.value();
         }
     }
     g.Fila(EstiloFila::Total, EsReparto ? "TOTAL REPARTO" : "TOTAL COMPROBANTES", Formateado(totalDocumentos), true);
@@ -168,7 +188,7 @@ QVector<FilaInforme> InformeCierreReparto::CargarTotalReparto(bool detalle) {
         } else {
             // A receipt's line 1 names its customer (CABNOMBRE). One whose
             // account is missing counts all the same.
-            rs = c_.AbrirRecordset(QString("SELECT CUENTA, TC, SUCURSAL, NUMERO, LETRA, IMPORTE, '' AS ANULADA, "
+            rs = c_.AbrirRecordset(QString("SELECT CUENTA, TC, SUCURSAL, NUMERO, LETRA, IMPORTE, NULL AS ANULADA, "
                                            "CABNOMBRE FROM MV_ASIENTOS LEFT JOIN MA_CUENTAS ON CUENTA = CODIGO "
                                            "WHERE SECUENCIA = 1 AND TC IN %1 AND IDVENDEDOR = ? AND FECHA = ? "
                                            "ORDER BY MV_ASIENTOS.ID")
@@ -179,8 +199,10 @@ QVector<FilaInforme> InformeCierreReparto::CargarTotalReparto(bool detalle) {
             const QString tc = rs->Texto("TC"), suc = rs->Texto("SUCURSAL"), num = rs->Texto("NUMERO"),
                           let = rs->Texto("LETRA");
             const QVariantList clave{tc, suc, num, let};
-            const Moneda importe = rs->Importe("IMPORTE").Abs();
-            const bool anulada = EsVerdadero(rs->Valor("ANULADA"));
+            const QString origen = EsReparto ? "VT_GUIADECARGA" : "MV_ASIENTOS";
+            const Moneda importe =
+                ImporteLeido(*rs, "IMPORTE", ColumnaDe("IMPORTE de " + origen, tc, suc + num + let)).Abs();
+            const bool anulada = AnuladaGuardada(rs->Valor("ANULADA"), ColumnaDe("ANULADA de " + origen, tc, suc + num + let));
             const QString claveLinea = tc + u'_' + suc + num + let;
 
             // The first application, in a fixed order, names the document paid.
@@ -210,13 +232,15 @@ QVector<FilaInforme> InformeCierreReparto::CargarTotalReparto(bool detalle) {
                 if (!anulada) totalCobranzasCtaCte += importe;
             }
 
-            const QVariant ch = c_.Escalar(
-                "SELECT SUM(CASE WHEN MV_ASIENTOS.\"DEBE-HABER\" = 'D' THEN ABS(MV_ASIENTOS.IMPORTE) "
-                "ELSE -ABS(MV_ASIENTOS.IMPORTE) END) AS TOTALCH FROM MV_ASIENTOS INNER JOIN MA_CUENTAS "
+            auto ch = c_.AbrirRecordset(
+                "SELECT MV_ASIENTOS.\"DEBE-HABER\" AS DH, MV_ASIENTOS.IMPORTE FROM MV_ASIENTOS INNER JOIN MA_CUENTAS "
                 "ON MV_ASIENTOS.CUENTA = MA_CUENTAS.CODIGO WHERE TC = ? AND SUCURSAL = ? AND NUMERO = ? AND LETRA = ? "
                 "AND MA_CUENTAS.MEDIODEPAGO <> 'EF'",
                 clave);
-            if (!ch.isNull() && ch.isValid()) totalNoEfectivo += Moneda::DesdeVariant(ch);
+            for (; !ch->Fin(); ch->Siguiente()) {
+                const Moneda m = ImporteLeido(*ch, "IMPORTE", ColumnaDe("IMPORTE de MV_ASIENTOS", tc, suc + num + let)).Abs();
+                totalNoEfectivo += ch->Texto("DH") == "D" ? m : -m;
+            }
         }
     }
     // A collections subtotal: cyan under its detail lines, plain in the summary.
@@ -257,12 +281,15 @@ QVector<FilaInforme> InformeCierreReparto::CargarTotalReparto(bool detalle) {
             // the same (its description blank); a NULL detail leaves the
             // line's text NULL, shown blank.
             rs = c_.AbrirRecordset("SELECT DETALLE || ' ' || COALESCE(MA_CUENTAS.DESCRIPCION, '') AS DETALLE, "
-                                   "ABS(IMPORTE) AS IMPORTE FROM MV_ASIENTOS LEFT JOIN MA_CUENTAS ON CUENTA = CODIGO "
+                                   "IMPORTE FROM MV_ASIENTOS LEFT JOIN MA_CUENTAS ON CUENTA = CODIGO "
                                    "WHERE SECUENCIA = 1 AND TC = ?" + filtro + " ORDER BY MV_ASIENTOS.ID",
                                    v);
         }
         for (; !rs->Fin(); rs->Siguiente()) {
-            const Moneda m = rs->Importe("IMPORTE");
+            Moneda m = ImporteLeido(*rs, "IMPORTE",
+                                    QString::fromUtf8("IMPORTE de %1 del gasto %2")
+                                              .arg(EsReparto ? "VT_GUIADECARGA" : "MV_ASIENTOS", rs->Texto("DETALLE").trimmed()));
+            if (!EsReparto) m = m.Abs();
             // Each expense as stored: no fixed decimals, no grouping, left
             // as written; only its total is formatted.
             g.Fila(EstiloFila::Normal, rs->Texto("DETALLE"), Utilidades::TextoNumeroGeneral(m));
@@ -281,7 +308,9 @@ QVector<FilaInforme> InformeCierreReparto::CargarTotalReparto(bool detalle) {
     const int cierre = idCierre.trimmed().toInt(&ok);
     if (ok && cierre != 0) {
         auto rs = c_.AbrirRecordset("SELECT VALOR FROM V_MV_CIERRECAJA00 WHERE IDCIERRE = ?", {cierre});
-        for (; !rs->Fin(); rs->Siguiente()) totalBilletes += rs->Importe("VALOR");
+        // A count line whose value cannot be read is named, never counted as 0.
+        for (; !rs->Fin(); rs->Siguiente())
+            totalBilletes += ImporteLeido(*rs, "VALOR", QString::fromUtf8("VALOR de V_MV_CIERRECAJA00 del cierre %1").arg(cierre));
     }
     g.Fila(EstiloFila::Normal, "BILLETES", Formateado(totalBilletes), true);
     g.Fila(EstiloFila::Normal, "TOTAL A CHEQUES/TRANSF/OTROS", Formateado(totalNoEfectivo), true);

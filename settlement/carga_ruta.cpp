@@ -119,6 +119,42 @@ void ExigirCabecera(const QVariant& cabecera, const QString& documento) {
                                                     .Texto()));
 }
 
+// What a route document row holds beyond its amount, each value read as the
+// load reads it or refused by name.
+struct LecturaDocumento {
+    Moneda pagado;
+    bool hayRenglones = false;
+    Cantidad bl, kg;
+};
+
+LecturaDocumento LeerDocumento(const Recordset& rs, const QString& documento, const Moneda& importe) {
+    // Not in the unpaid view: fully paid, once its header is there and its
+    // total, applications and annulment mark are what they must be.
+    ExigirCabecera(rs.Valor("CABECERA"), documento);
+    ExigirSaldoLegible(rs.Valor("ILEGIBLE"), documento);
+    LecturaDocumento l;
+    const QVariant pago = rs.Valor("PAGO");
+    l.pagado = pago.isNull() ? importe : ImporteDe(pago, "PAGO de VE_CPTES_IMPAGOS", documento);
+    l.hayRenglones = rs.Valor("CANT_RENGLONES").toLongLong() > 0;
+    l.bl = ImporteDe(rs.Valor("CANT_BL"), "CANT_BL de V_MV_CPTEINSUMOS", documento);
+    l.kg = ImporteDe(rs.Valor("CANT_KG"), "CANT_KG de V_MV_CPTEINSUMOS", documento);
+    return l;
+}
+
+enum class ClaseFila { Gasto, Cobranza, Documento };
+
+ClaseFila ClaseDe(const QString& tcMay, const QString& tipoGasto) {
+    if ((!tipoGasto.isEmpty() && tcMay == tipoGasto) || tcMay == "RN" || tcMay == "PGFP") return ClaseFila::Gasto;
+    if (tcMay == "CBCT" || tcMay == "CBFP" || tcMay == "CB") return ClaseFila::Cobranza;
+    return ClaseFila::Documento;
+}
+
+QString TextoSumaExcedida(const QString& documento) {
+    return QString::fromUtf8("los importes de la ruta suman más de lo que el programa puede mostrar (al sumar el "
+                             "comprobante %1)")
+        .arg(documento);
+}
+
 } // namespace
 
 CargaRuta::CargaRuta(ConexionDatos& c, PlanillaRuta& planilla)
@@ -249,41 +285,16 @@ int CargaRuta::VerificaVendedor() {
     Mostrar("Asignando vendedores");
     const QString leyendo = QString::fromUtf8("se buscaban las cobranzas pendientes de las facturas proforma");
     const QString asignando = "se asignaban los vendedores a los comprobantes del " + fechaValor_.toString("dd/MM/yyyy");
-    // Both assignments are one unit of work: done when no line or header of
-    // the day is left that they would assign.
-    const QString* asignaciones[] = {&SqlRuta::AsignarVendedorAsientos, &SqlRuta::AsignarVendedorComprobantes};
+    auto porAsignar = [&] { return c_.Escalar(SqlRuta::PorAsignar, {fechaValor_, fechaValor_}).toInt(); };
+    // Whether the load is to write (the day's lines without their salesman;
+    // the receipts below), known before anything is written.
+    bool escribira = false;
     try {
-        c_.ReintentarSiOcupada([&] {
-            Transaccion t(c_);
-            for (const QString* sql : asignaciones) c_.Ejecutar(*sql, {fechaValor_});
-            t.Confirmar();
-        });
+        escribira = porAsignar() > 0;
     } catch (const std::exception& e) {
-        const ErrorApp error = ErrorDeExcepcion(e);
-        c_.LimpiarErrores();
-        const DesenlaceEscritura d = DesenlaceDeLaEscritura(c_, error, [&] {
-            int quedan = 0;
-            for (const QString* sql : asignaciones) {
-                const QString tabla = sql->section(' ', 1, 1);
-                quedan += c_.Escalar("SELECT COUNT(*) FROM " + tabla + sql->mid(sql->indexOf(" WHERE FECHA = ?")),
-                                     {fechaValor_})
-                              .toInt();
-            }
-            return quedan == 0;
-        });
-        // Not done, or not known to be: the box says so. No error row: the
-        // next load assigns whatever is still without its salesman.
-        const QString que = QString::fromUtf8("la asignación de vendedores del día");
-        if (d == DesenlaceEscritura::Fallo) {
-            AnotarFalla(e, asignando);
-            return 0;
-        }
-        if (d != DesenlaceEscritura::Grabado) {
-            AnotarFalla(ErrorBaseDatos(ErrorApp{error.numero, TextoDesenlace(d, que), "CargaRuta"}), asignando);
-            return 0;
-        }
+        AnotarFalla(e, asignando);
+        return 0;
     }
-
     QVector<Pendiente> facturas;
     try {
         Leer(c_, SqlRuta::ProformasImpagas, {fechaValor_}, [&](const QSqlQuery& q) {
@@ -317,6 +328,37 @@ int CargaRuta::VerificaVendedor() {
             return 0;
         } catch (const std::exception& e) {
             AnotarFalla(e, leyendo);
+            return 0;
+        }
+    }
+
+    // After the reads that may refuse the load (they do not depend on the
+    // salesman). Both assignments are one unit of work: done when no line or header of
+    // the day is left that they would assign.
+    const QString* asignaciones[] = {&SqlRuta::AsignarVendedorAsientos, &SqlRuta::AsignarVendedorComprobantes};
+    // A load that will refuse what it reads writes nothing: when it is to
+    // assign or apply, every value it reads is checked first.
+    for (auto it = recibos.cbegin(); it != recibos.cend() && !escribira; ++it) escribira = !it->isEmpty();
+    if (escribira && !RutaLegible()) return 0;
+    try {
+        c_.ReintentarSiOcupada([&] {
+            Transaccion t(c_);
+            for (const QString* sql : asignaciones) c_.Ejecutar(*sql, {fechaValor_});
+            t.Confirmar();
+        });
+    } catch (const std::exception& e) {
+        const ErrorApp error = ErrorDeExcepcion(e);
+        c_.LimpiarErrores();
+        const DesenlaceEscritura d = DesenlaceDeLaEscritura(c_, error, [&] { return porAsignar() == 0; });
+        // Not done, or not known to be: the box says so. No error row: the
+        // next load assigns whatever is still without its salesman.
+        const QString que = QString::fromUtf8("la asignación de vendedores del día");
+        if (d == DesenlaceEscritura::Fallo) {
+            AnotarFalla(e, asignando);
+            return 0;
+        }
+        if (d != DesenlaceEscritura::Grabado) {
+            AnotarFalla(ErrorBaseDatos(ErrorApp{error.numero, TextoDesenlace(d, que), "CargaRuta"}), asignando);
             return 0;
         }
     }
@@ -439,6 +481,53 @@ CargaRuta::Aplicacion CargaRuta::Aplicar(const Pendiente& factura, const Pendien
     return Aplicacion::Hecha;
 }
 
+bool CargaRuta::RutaLegible() {
+    const bool conVendedor = !vendedorFmt_.isEmpty();
+    QVariantList valores{tcGasto.trimmed().toUpper()};
+    if (conVendedor) valores << vendedorFmt_ << vendedorFmt_;
+    valores << fechaValor_;
+    const QString tipoGasto = tcGasto.trimmed().toUpper();
+    QString documento;
+    try {
+        // The sums the list will make, so that one past what an amount
+        // holds is told here too.
+        Moneda reparto, cobrado, gastos, pagado, saldo;
+        Cantidad bl, kg;
+        auto rs = c_.AbrirRecordset(SqlRuta::Ruta(conVendedor, true, true), valores);
+        for (int n = 1; !rs->Fin(); rs->Siguiente(), ++n) {
+            if (n % 256 == 0 && Mostrar("Asignando vendedores")) return false;
+            const QString tc = rs->Texto("TC");
+            documento = NombreDocumento(tc, rs->Texto("IDCOMPROBANTE"), rs->Texto("CUENTA"));
+            const Moneda importe = ImporteDeAsiento(rs->Valor("IMPORTE"), documento);
+            switch (ClaseDe(tc.trimmed().toUpper(), tipoGasto)) {
+            case ClaseFila::Gasto: gastos += importe; break;
+            case ClaseFila::Cobranza: cobrado += -importe; break;
+            case ClaseFila::Documento: {
+                const LecturaDocumento l = LeerDocumento(*rs, documento, importe);
+                reparto += importe;
+                pagado += l.pagado;
+                saldo += importe - l.pagado;
+                bl += l.bl;
+                kg += l.kg;
+                break;
+            }
+            }
+        }
+    } catch (const DocumentoIlegible& e) {
+        AnotarIlegible(e.texto);
+        ilegible_ = true;
+        return false;
+    } catch (const std::domain_error&) {
+        AnotarIlegible(TextoSumaExcedida(documento));
+        ilegible_ = true;
+        return false;
+    } catch (const std::exception& e) {
+        AnotarFalla(e, QString::fromUtf8("se leían los comprobantes de la ruta"));
+        return false;
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // Route load
 
@@ -518,14 +607,15 @@ CargaRuta::Resultado CargaRuta::CargarPlanilla(bool cobranzas, bool gastos, bool
             const Moneda importe = ImporteDeAsiento(rs->Valor("IMPORTE"), documento);
             const QString detalle = rs->Texto("DETALLE");
             const QString clave = "d" + cuerpo;
-            if ((!tipoGasto.isEmpty() && tcMay == tipoGasto) || tcMay == "RN" || tcMay == "PGFP") {
+            const ClaseFila clase = ClaseDe(tcMay, tipoGasto);
+            if (clase == ClaseFila::Gasto) {
                 if (gastos) {
                     exigirNueva(clavesGasto, clave);
                     p_.gastos.append({clave, tc, id, cuenta, nombre, detalle, fechaFila, importe, detalle});
                     clavesGasto.insert(clave);
                 }
                 p_.totalGastos += importe;
-            } else if (tcMay == "CBCT" || tcMay == "CBFP" || tcMay == "CB") {
+            } else if (clase == ClaseFila::Cobranza) {
                 if (cobranzas) {
                     exigirNueva(clavesCobranza, clave);
                     p_.cobranzas.append({clave, tc, id, cuenta, nombre, detalle, fechaFila, importe.Abs(),
@@ -536,16 +626,8 @@ CargaRuta::Resultado CargaRuta::CargarPlanilla(bool cobranzas, bool gastos, bool
             } else {
                 if (reparto) {
                     exigirNueva(clavesDoc, clave);
-                    // Not in the unpaid view: fully paid, once its header is
-                    // there and its total and applications are numbers.
-                    ExigirCabecera(rs->Valor("CABECERA"), documento);
-                    ExigirSaldoLegible(rs->Valor("ILEGIBLE"), documento);
-                    const QVariant pago = rs->Valor("PAGO");
-                    const Moneda pagado = pago.isNull() ? importe : ImporteDe(pago, "PAGO de VE_CPTES_IMPAGOS", documento);
-                    Cantidades cant;
-                    cant.hayRenglones = rs->Valor("CANT_RENGLONES").toLongLong() > 0;
-                    cant.bl = ImporteDe(rs->Valor("CANT_BL"), "CANT_BL de V_MV_CPTEINSUMOS", documento);
-                    cant.kg = ImporteDe(rs->Valor("CANT_KG"), "CANT_KG de V_MV_CPTEINSUMOS", documento);
+                    const LecturaDocumento cant = LeerDocumento(*rs, documento, importe);
+                    const Moneda pagado = cant.pagado;
                     FilaDocumento fila;
                     fila.clave = clave;
                     fila.tc = tc;
@@ -575,9 +657,7 @@ CargaRuta::Resultado CargaRuta::CargarPlanilla(bool cobranzas, bool gastos, bool
             ilegible = true;
           } catch (const std::domain_error&) {
             // Each amount in range, their sum past what an amount holds.
-            AnotarIlegible(QString::fromUtf8("los importes de la ruta suman más de lo que el programa puede "
-                                             "mostrar (al sumar el comprobante %1)")
-                               .arg(documento));
+            AnotarIlegible(TextoSumaExcedida(documento));
             ilegible = true;
           }
         });

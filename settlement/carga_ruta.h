@@ -124,6 +124,10 @@ private:
     enum class Aplicacion { Hecha, Cambio };
 
     Resultado CargarPlanilla(bool cobranzas, bool gastos, bool reparto);
+    // Reads the route as the load will, with the lines the salesman
+    // assignment would add, before anything is written: false (falla_ says
+    // why) when a value would refuse the load or the read failed.
+    bool RutaLegible();
     Cantidades LeerCantidades(const QString& tc, const QString& idComprobante);
     // The receipt to apply to an invoice: from `leidos` (the account's
     // pending receipts read with the day's) when given, else read now.

@@ -22,6 +22,13 @@ const QString AsignarVendedorComprobantes =
     " WHERE FECHA = ? AND (IDVENDEDOR = '' OR IDVENDEDOR IS NULL) AND CUENTA LIKE '11201%'"
     " AND EXISTS (SELECT 1 FROM MA_CUENTASADIC a WHERE a.CODIGO = V_MV_CPTE.CUENTA AND a.IDVENDEDOR <> '')";
 
+// What the two assignments above would still assign (their own conditions).
+// Bound: the date, twice.
+const QString PorAsignar =
+    "SELECT (SELECT COUNT(*) FROM MV_ASIENTOS" + AsignarVendedorAsientos.mid(AsignarVendedorAsientos.indexOf(" WHERE FECHA = ?")) +
+    ") + (SELECT COUNT(*) FROM V_MV_CPTE" +
+    AsignarVendedorComprobantes.mid(AsignarVendedorComprobantes.indexOf(" WHERE FECHA = ?")) + ")";
+
 const QString ProformasImpagas =
     "SELECT CUENTA, TC, SUCURSAL, NUMERO, LETRA, IDCOMPROBANTE, IMPORTE, ILEGIBLE FROM VE_CPTES_IMPAGOS"
     " WHERE TC = 'FP' AND FECHA = ? ORDER BY NUMERO, SUCURSAL, LETRA, CUENTA";
@@ -43,6 +50,9 @@ QString BloquearComprobante(const QString& sqlBloqueo) {
 const QString PendienteDocumento =
     "SELECT IMPORTE FROM VE_CPTES_IMPAGOS WHERE TC = ? AND IDCOMPROBANTE = ? AND CUENTA = ?";
 
+const QString IlegibleDocumento =
+    "SELECT ILEGIBLE FROM VE_CPTES_IMPAGOS WHERE TC = ? AND IDCOMPROBANTE = ? AND CUENTA = ? AND ILEGIBLE IS NOT NULL";
+
 const QString PendienteDocumentoLegible =
     "SELECT IMPORTE, ILEGIBLE FROM VE_CPTES_IMPAGOS WHERE TC = ? AND IDCOMPROBANTE = ? AND CUENTA = ?";
 
@@ -53,7 +63,7 @@ const QString InsertarAplicacion =
     "INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN,"
     " LETRA_ORIGEN, IMPORTE, IDCOMPROBANTE_PRINT) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'AutoConc')";
 
-QString Ruta(bool conVendedor, bool conFecha) {
+QString Ruta(bool conVendedor, bool conFecha, bool conPorAsignar) {
     QString sql =
         "SELECT a.CUENTA, a.FECHA, a.TC, a.SUCURSAL, a.NUMERO, a.LETRA, a.DETALLE, a.IMPORTE,"
         " a.SUCURSAL || a.NUMERO || a.LETRA AS IDCOMPROBANTE,"
@@ -83,7 +93,13 @@ QString Ruta(bool conVendedor, bool conFecha) {
         " FROM MV_ASIENTOS a LEFT JOIN MA_CUENTAS m ON a.CUENTA = m.CODIGO"
         " WHERE a.SECUENCIA = 1 AND (a.TC = UPPER(?) OR a.TC IN"
         " ('FC', 'ND', 'FP', 'NC', 'NCFP', 'TK', 'TKFC', 'CB', 'CBFP', 'CBCT'))";
-    if (conVendedor) sql += " AND a.IDVENDEDOR = ?";
+    // With what the assignment would give the salesman: the lines without
+    // one whose account is his (the assignment's own condition).
+    if (conVendedor && conPorAsignar)
+        sql += " AND (a.IDVENDEDOR = ? OR ((a.IDVENDEDOR = '' OR a.IDVENDEDOR IS NULL) AND a.CUENTA LIKE '11201%'"
+               " AND EXISTS (SELECT 1 FROM MA_CUENTASADIC x WHERE x.CODIGO = a.CUENTA AND x.IDVENDEDOR = ?)))";
+    else if (conVendedor)
+        sql += " AND a.IDVENDEDOR = ?";
     if (conFecha) sql += " AND a.FECHA = ?";
     // Insertion order, the same on both engines (the totals row's key
     // depends on the last row read).
@@ -121,6 +137,7 @@ bool PrepararCarga(ConexionDatos& c, int paso) {
     const std::function<void()> pasos[] = {
         [&] { if (postgres) c.Ejecutar(AsignarVendedorAsientos, {nunca}); },
         [&] { if (postgres) c.Ejecutar(AsignarVendedorComprobantes, {nunca}); },
+        [&] { c.Escalar(PorAsignar, {nunca, nunca}); },
         [&] { leer(ProformasImpagas, {nunca}); },
         [&] { leer(RecibosPendientesDelDia, {nunca, nunca}); },
         [&] {

@@ -30,7 +30,13 @@ extern const QString RecibosPendientesDelDia;
 // Bound: type, id.
 QString BloquearComprobante(const QString& sqlBloqueo);
 // What is still unpaid of a document. Bound: type, id, account.
+// How many lines and headers of the day the assignments would still give
+// their salesman. Bound: the date, twice.
+extern const QString PorAsignar;
 extern const QString PendienteDocumento;
+// The unpaid view's mark of a document whose balance it cannot read. Bound:
+// type, id, account.
+extern const QString IlegibleDocumento;
 // What is unpaid of a document / unapplied of a credit, with ILEGIBLE, the
 // total or application that is no number ("columna|valor"), NULL when both
 // are read; IMPORTE is then NULL. Bound: type, id, account.
@@ -44,7 +50,9 @@ extern const QString InsertarAplicacion;
 // (PAGO, null when it is not unpaid) and its lines' count and bulk and
 // kilogram sums. Bound: the expense type, then the salesman and the date
 // when given.
-QString Ruta(bool conVendedor, bool conFecha);
+// conPorAsignar: also the lines the salesman assignment would give the
+// salesman (his code bound twice), for the checks before any write.
+QString Ruta(bool conVendedor, bool conFecha, bool conPorAsignar = false);
 // Line count and bulk and kilogram sums of one voucher. Bound: id, type.
 extern const QString CantidadesComprobante;
 // Delivery notes of a salesman and date, one row per note. Bound: salesman, date.

@@ -16,6 +16,7 @@
 #include "texto_aislado.h"
 #include "texto_entero.h"
 #include "utilidades.h"
+#include "valor_guardado.h"
 #include "texto_cortado.h"
 
 #include <QDateTime>
@@ -465,17 +466,41 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
             // it since the route was loaded) and the customer's data.
             const Sentencia ocupado = ast::ColumnaNumeroOcupado(c_, propuesto);
             const Sentencia ultimoAsiento = ast::ColumnasSiguienteAsiento(mes, periodo_, tipoReg);
+            const QVariantList claveDocumento{doc.tc.trimmed().toUpper(), doc.IdComprobante(), doc.cuenta.trimmed()};
             actual_ = Sentencia("SELECT " + ocupado.sql + ", " + ultimoAsiento.sql + ", (" + SqlRuta::PendienteDocumento +
-                                    " LIMIT 1) AS SALDO_DOCUMENTO, " + kColumnasCliente +
+                                    " LIMIT 1) AS SALDO_DOCUMENTO, (" + SqlRuta::IlegibleDocumento +
+                                    " LIMIT 1) AS SALDO_ILEGIBLE, (SELECT COUNT(*) FROM MA_CUENTAS WHERE CODIGO = ?)"
+                                    " AS CUENTA_EXISTE, " + kColumnasCliente +
                                     " FROM (SELECT 1 AS UNO) u LEFT JOIN VT_CLIENTES k ON TRIM(k.CODIGO) = ?",
-                                ocupado.valores + ultimoAsiento.valores +
-                                    QVariantList{doc.tc.trimmed().toUpper(), doc.IdComprobante(), doc.cuenta.trimmed(),
-                                                 doc.cuenta.trimmed()});
+                                ocupado.valores + ultimoAsiento.valores + claveDocumento + claveDocumento +
+                                    QVariantList{doc.cuenta, doc.cuenta.trimmed()});
             auto lectura = c_.AbrirRecordset(actual_.sql, actual_.valores);
             const bool numeroOcupado = lectura->Entero("CPTE_OCUPADO") != 0;
             // Not among the unpaid documents: nothing is left to apply.
             const Moneda saldo =
                 lectura->Valor("SALDO_DOCUMENTO").isNull() ? Moneda() : lectura->Importe("SALDO_DOCUMENTO");
+            // A balance the view cannot read (its total, an application or
+            // its annulment mark) is neither paid nor owed: named, not saved.
+            // A receipt is filed under its document's account: one missing
+            // from the chart of accounts is named, never collected into an
+            // account no ledger shows.
+            if (lectura->Entero("CUENTA_EXISTE") == 0) {
+                r.error = ErrorApp{ErrorNativo::Otro,
+                                   QString::fromUtf8("La cuenta %1 del comprobante no existe en el plan de cuentas: no "
+                                                     "se le imputa la cobranza")
+                                       .arg(doc.cuenta.trimmed()),
+                                   "ActualizarDatos"};
+                if (registro) registro("NO GRABADO " + doc.Descripcion() + ": " + r.error.descripcion);
+                return;
+            }
+            if (const auto e = MarcaIlegible(lectura->Valor("SALDO_ILEGIBLE"))) {
+                r.error = ErrorApp{ErrorNativo::Otro,
+                                   QString::fromUtf8("no se puede leer el saldo del comprobante %1: %2")
+                                       .arg(doc.Descripcion(), e->Texto()),
+                                   "ActualizarDatos"};
+                if (registro) registro("NO GRABADO " + doc.Descripcion() + ": " + r.error.descripcion);
+                return;
+            }
             const Cliente cliente = ClienteDe(*lectura);
             actual_ = numeroAsiento;
             const int asiento = ast::SiguienteAsientoDe(c_, *lectura, mes, periodo_, tipoReg);

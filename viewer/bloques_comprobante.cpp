@@ -5,6 +5,7 @@
 #include "pagina_html.h"
 #include "recordset.h"
 #include "utilidades.h"
+#include "valor_guardado.h"
 
 namespace visor {
 
@@ -32,7 +33,7 @@ QStringList LineasCabecera(const Recordset& h, const ClaveTexto& k, bool esVenta
          "</TD></TR>";
     // The detail page marks an annulled voucher; the drill-down page does not.
     const QVariant anulada = paginaDetalle ? h.Valor("ANULADA") : QVariant();
-    if (!anulada.isNull() && Moneda::DesdeVariant(anulada) != Moneda())
+    if (AnuladaGuardada(anulada, esVenta ? "ANULADA de V_MV_CPTE" : "ANULADA de C_MV_CPTE"))
         l << "<TR VALIGN=TOP><TD CLASS=TableRow2 ALIGN=CENTER COLSPAN=6 NOWRAP>Comprobante ANULADO</TD></TR>";
     l << "<TR VALIGN=TOP><TD class=TableCabeceraCaption COLSPAN=8><B>Domicilio:</B></TD>"
          "<TD  class=TableCabeceravalor COLSPAN=27 NOWRAP>" + Txt(h, "DOMICILIO") +

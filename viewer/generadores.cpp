@@ -12,6 +12,7 @@
 #include "recordset.h"
 #include "scripts_bd.h"
 #include "utilidades.h"
+#include "valor_guardado.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -206,7 +207,8 @@ void clsConsCptesVtas::writeHTML(const QString& archivo, const QString& titulo, 
             else w.Agregar("USUARIO = ?", usuario);
         }
         const QString importe = "CASE WHEN TC = 'NC' THEN IMPORTE * -1 ELSE IMPORTE END";
-        const QString anulada = "CAST(" + t + ".ANULADA AS INTEGER)";
+        // As stored: a mark that is no number is named below, never read as 0.
+        const QString anulada = t + ".ANULADA";
         const QString extra = oc ? "FECHAENTREGA, FECHARECEPCION" : "MONEDA";
         rs = c_.AbrirRecordset("SELECT FECHA, TC, IDCOMPROBANTE, CUENTA, NOMBRE, " + importe + " AS IMPORTE, " + extra +
                                    ", USUARIO, " + anulada + " AS ANULADA FROM " + t + w.sql + " GROUP BY FECHA, TC, "
@@ -222,8 +224,9 @@ void clsConsCptesVtas::writeHTML(const QString& archivo, const QString& titulo, 
             m.Paso([&] {
                 const Recordset& r = *rs;
                 // A null ANULADA is a voucher not annulled: a plain row, and
-                // in the total it stands above.
-                const bool anulada = !r.Valor("ANULADA").isNull() && r.Entero("ANULADA") != 0;
+                // in the total it stands above. A blank or a word is neither:
+                // the step's box names it.
+                const bool anulada = AnuladaGuardada(r.Valor("ANULADA"), "ANULADA de " + t);
                 const QString k = anulada ? "TableRow2" : "TableRow";
                 const QString tc = r.Texto("TC"), id = r.Texto("IDCOMPROBANTE");
                 const QString ancla = "<TD CLASS=" + k + "><B>" + Ancla(DestinoOrigen(tc, id));
@@ -242,7 +245,11 @@ void clsConsCptesVtas::writeHTML(const QString& archivo, const QString& titulo, 
                              "</TD>";
                 linea += "<TD CLASS=" + k + "> " + Txt(r, "USUARIO") + "</TD><TD CLASS=" + k + "> " + Txt(r, "ANULADA") +
                          "</TD></TR>";
-                if (!anulada) total += Moneda::DesdeVariant(r.Valor("IMPORTE"));
+                if (!anulada) {
+                    if (r.Valor("IMPORTE").isNull())
+                        throw ValorIlegible("IMPORTE de " + t, "NULL", QString::fromUtf8("no es un número"));
+                    total += ImporteGuardado(r.Valor("IMPORTE"), "IMPORTE de " + t);
+                }
                 ++cantidad;
                 if (anulada) ++anulados;
                 m.f->Linea(linea);
@@ -470,6 +477,10 @@ void clsConsCptesVtas::writeHTML6(const QString& archivo, const QString& titulo,
                           "</TABLE>", "<TABLE WIDTH=100%>"})
         m.Linea(l);
     Rs rs;
+    // A balance the view could not read (its mark, "columna|valor") is named
+    // in the step's box and leaves the page without its table: never listed
+    // as a credit or left out of a total.
+    bool saldoIlegible = false;
     if (tipo == "CCRES" || tipo == "CCDET")
         m.Paso([&] {
             FiltroRango w;
@@ -478,8 +489,26 @@ void clsConsCptesVtas::writeHTML6(const QString& archivo, const QString& titulo,
             w.Agregar("a.CUENTA >= ?", cuentaDesde);
             w.Agregar("a.CUENTA <= ?", cuentaHasta);
             // Ordered by account in both modes, so an account's rows form one group.
+            if (tipo == "CCRES") w.Agregar("(a.SALDO <> 0 OR a.ILEGIBLE IS NOT NULL)", QVariant());
+            {
+                saldoIlegible = false;
+                const QString vista = tipo == "CCRES" ? "VE_CPTES_SALDOS_TODOS" : "VE_CTACTE";
+                auto il = c_.AbrirRecordset("SELECT a.TC, a.COMPROBANTE, a.CUENTA, a.ILEGIBLE FROM " + vista + " a "
+                                            "INNER JOIN VT_CLIENTES b ON a.CUENTA = b.CODIGO" + w.sql +
+                                                " AND a.ILEGIBLE IS NOT NULL ORDER BY a.CUENTA, a.FECHA, a.TC, a.COMPROBANTE",
+                                            w.valores);
+                if (!il->Fin()) {
+                    saldoIlegible = true;
+                    const auto e = MarcaIlegible(il->Valor("ILEGIBLE"));
+                    throw ErrorBaseDatos(ErrorApp{
+                        ErrorNativo::Otro,
+                        QString::fromUtf8("No se puede mostrar la deuda: en el comprobante %1 %2 (cuenta %3) %4.")
+                            .arg(il->Texto("TC").trimmed(), il->Texto("COMPROBANTE").trimmed(),
+                                 il->Texto("CUENTA").trimmed(), e ? e->Texto() : QString()),
+                        "Generar"});
+                }
+            }
             if (tipo == "CCRES") {
-                w.Agregar("a.SALDO <> 0", QVariant());
                 rs = c_.AbrirRecordset("SELECT a.FECHA, a.TC, a.COMPROBANTE, a.SALDO AS IMPORTE, a.DETALLE, a.VENCIMIENTO, "
                                        "a.IDVENDEDOR, a.CUENTA FROM VE_CPTES_SALDOS_TODOS a INNER JOIN VT_CLIENTES b "
                                        "ON a.CUENTA = b.CODIGO" + w.sql + " ORDER BY a.CUENTA, a.FECHA, a.TC, a.COMPROBANTE",
@@ -491,7 +520,9 @@ void clsConsCptesVtas::writeHTML6(const QString& archivo, const QString& titulo,
                                        w.valores);
             }
         });
-    if (!rs || rs->Fin()) {
+    if (saldoIlegible) {
+        // named in the box; no table of a debt that cannot be read
+    } else if (!rs || rs->Fin()) {
         for (const char* l : {"<TR> ", "<TD CLASS=TableCaption> Detalle de Deuda </TD>", "</TR> ",
                               "<TD CLASS=TableRow2> NO REGISTRA </TD>"})
             m.Linea(l);

@@ -49,7 +49,7 @@ TEST_P(SaldoIlegible, UnImporteQueNoSeLeeNoImprimeUnSaldoFalso) {
         const char* que;
         QString tc, id, cuenta, cambio, deshacer, motivo;
     };
-    const QList<Caso> casos = {
+    QList<Caso> casos = {
         {"total de la factura nulo", "CB", "000100000050X", "",
          "UPDATE V_MV_CPTE SET IMPORTE = NULL WHERE TC = 'FC' AND IDCOMPROBANTE = '000500000001A'",
          "UPDATE V_MV_CPTE SET IMPORTE = 150000 WHERE TC = 'FC' AND IDCOMPROBANTE = '000500000001A'",
@@ -75,6 +75,22 @@ TEST_P(SaldoIlegible, UnImporteQueNoSeLeeNoImprimeUnSaldoFalso) {
          "UPDATE C_MV_CPTE SET IMPORTE = 80000 WHERE TC = 'FCC' AND IDCOMPROBANTE = '000100001234A'",
          "FCC 0001-00001234 A: el valor guardado en IMPORTE de C_MV_CPTE (NULL)"},
     };
+    // An annulment mark that is no number (a server's SMALLINT holds none):
+    // neither annulled (no balance) nor read as 0.
+    if (sqlite)
+        for (const char* marca : {"''", "'abc'"}) {
+            casos.append({"marca de anulada que no es numero en la factura", "CB", "000100000050X", "",
+                          QString("UPDATE V_MV_CPTE SET ANULADA = %1 WHERE TC = 'FC' AND IDCOMPROBANTE = "
+                                  "'000500000001A'").arg(marca),
+                          "UPDATE V_MV_CPTE SET ANULADA = 0 WHERE TC = 'FC' AND IDCOMPROBANTE = '000500000001A'",
+                          QString("FC 0005-00000001 A: el valor guardado en ANULADA de V_MV_CPTE (%1)").arg(marca)});
+            casos.append({"marca de anulada que no es numero en la factura de compra", "OPG", "000100000010X",
+                          "2130100001",
+                          QString("UPDATE C_MV_CPTE SET ANULADA = %1 WHERE TC = 'FCC' AND IDCOMPROBANTE = "
+                                  "'000100001234A'").arg(marca),
+                          "UPDATE C_MV_CPTE SET ANULADA = 0 WHERE TC = 'FCC' AND IDCOMPROBANTE = '000100001234A'",
+                          QString("FCC 0001-00001234 A: el valor guardado en ANULADA de C_MV_CPTE (%1)").arg(marca)});
+        }
     int n = 0;
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.que);

@@ -384,3 +384,45 @@ TEST_P(FormCierre, CierreDeLaRuta) {
 }
 
 RENDALIA_EN_AMBOS_MOTORES(FormCierre);
+
+// A count line whose value cannot be read (NULL; on SQLite also '' or a
+// word) beside one of 10000: the report names it in one box and shows no
+// BILLETES of 10.000,00 nor a DIFERENCIA moved by what it left out. Mended,
+// BILLETES reads 20.000,00.
+TEST_P(FormCierre, UnaLineaDelConteoQueNoSeLeeNoCuentaComoCero) {
+    c().Ejecutar("INSERT INTO V_MV_CIERRECAJA (IDCIERRE, FECHAOPERATIVA, IDCAJA) VALUES (5, '2026-05-10', '   1')", {});
+    c().Ejecutar("INSERT INTO V_MV_CIERRECAJA00 (IDCIERRE, CUENTAMONEDA, VALOR) VALUES (5, 'CAJA', 10000)", {});
+    QStringList valores{"NULL"};
+    if (GetParam() == Motor::SQLite) valores << "''" << "'diez mil'";
+    auto billetes = [](const FrmControlReparto& f) {
+        for (int r = 0; r < f.Grid->rowCount(); ++r)
+            if (f.Grid->item(r, 0) && f.Grid->item(r, 0)->text() == "BILLETES") return f.Grid->item(r, 1)->text();
+        return QString();
+    };
+    for (const QString& valor : valores) {
+        SCOPED_TRACE(valor.toStdString());
+        c().Ejecutar("INSERT INTO V_MV_CIERRECAJA00 (IDCIERRE, CUENTAMONEDA, VALOR) VALUES (5, 'CAJA', " + valor + ")", {});
+        FrmControlReparto f(c());
+        f.fhd = "10/05/2026";
+        f.IdVendedor = "1";
+        f.idCierre = "5";
+        dialogos->mostrados.clear();
+        EXPECT_FALSE(f.Cargar());
+        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        EXPECT_EQ(dialogos->mostrados[0].texto,
+                  QString::fromUtf8("No se puede mostrar el informe: el valor guardado en VALOR de V_MV_CIERRECAJA00 "
+                                    "del cierre 5 (%1) no es un número.")
+                      .arg(valor == "'diez mil'" ? QString("diez mil") : valor)); // a text as the engine gave it
+        EXPECT_NE(billetes(f), "10.000,00");
+        c().Ejecutar("UPDATE V_MV_CIERRECAJA00 SET VALOR = 10000 WHERE IDCIERRE = 5 AND ID <> (SELECT MIN(ID) FROM "
+                     "V_MV_CIERRECAJA00 WHERE IDCIERRE = 5)",
+                     {});
+        dialogos->mostrados.clear();
+        EXPECT_TRUE(f.Cargar());
+        EXPECT_TRUE(dialogos->mostrados.isEmpty());
+        EXPECT_EQ(billetes(f), "20.000,00");
+        c().Ejecutar("DELETE FROM V_MV_CIERRECAJA00 WHERE IDCIERRE = 5 AND ID <> (SELECT MIN(ID) FROM "
+                     "V_MV_CIERRECAJA00 WHERE IDCIERRE = 5)",
+                     {});
+    }
+}

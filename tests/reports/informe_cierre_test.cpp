@@ -4,6 +4,7 @@
 #include "configuracion.h"
 #include "filas_ruta.h"
 #include "utilidades.h"
+#include "valor_guardado.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
@@ -277,4 +278,74 @@ TEST_P(InformeCierre, CuentaInexistenteSeListaYSeSuma) {
     EXPECT_EQ(leer(d, "TOTAL GASTOS") - leer(a, "TOTAL GASTOS"), Moneda::DesdeEntero(77));
     EXPECT_EQ(leer(d, "TOTAL COBRANZAS") - leer(a, "TOTAL COBRANZAS"), Moneda::DesdeEntero(50));
     EXPECT_TRUE(Textos(d, 0).contains("Peaje")) << Textos(d, 0).join(" | ").toStdString();
+}
+
+// Every amount the report adds and every annulment mark it reads, left
+// unreadable in turn: the report stops naming the column and the row; none
+// is added as 0 nor taken as annulled. Mended, the report is whole again.
+TEST_P(InformeCierre, NadaIlegibleSeSumaComoCeroNiSeDaPorAnulado) {
+    const bool sqlite = GetParam() == Motor::SQLite;
+    struct Caso {
+        QString estropear, reparar, columna;
+        bool guia;
+    };
+    QList<Caso> casos = {
+        {"UPDATE MV_ASIENTOS SET IMPORTE = NULL WHERE TC = 'FC' AND NUMERO = '00000012' AND SECUENCIA = 1",
+         "UPDATE MV_ASIENTOS SET IMPORTE = 1500 WHERE TC = 'FC' AND NUMERO = '00000012' AND SECUENCIA = 1",
+         "IMPORTE de MV_ASIENTOS del comprobante FC 0001-00000012 A", false},
+        {"UPDATE MV_ASIENTOS SET IMPORTE = NULL WHERE TC = 'CB' AND NUMERO = '00000003' AND SECUENCIA = 1",
+         "UPDATE MV_ASIENTOS SET IMPORTE = -400 WHERE TC = 'CB' AND NUMERO = '00000003' AND SECUENCIA = 1",
+         "IMPORTE de MV_ASIENTOS del comprobante CB 0001-00000003 A", false},
+        {"UPDATE MV_ASIENTOS SET IMPORTE = NULL WHERE TC = 'CB' AND NUMERO = '00000003' AND SECUENCIA = 3",
+         "UPDATE MV_ASIENTOS SET IMPORTE = 200 WHERE TC = 'CB' AND NUMERO = '00000003' AND SECUENCIA = 3",
+         "IMPORTE de MV_ASIENTOS del comprobante CB 0001-00000003 A", false},
+        {"UPDATE MV_ASIENTOS SET IMPORTE = NULL WHERE TC = 'GS'", "UPDATE MV_ASIENTOS SET IMPORTE = 100 WHERE TC = 'GS'",
+         "IMPORTE de MV_ASIENTOS del gasto Nafta Gastos varios", false},
+    };
+    if (sqlite) {
+        casos.append({"UPDATE MV_ASIENTOS SET IMPORTE = 'mil' WHERE TC = 'FC' AND NUMERO = '00000012' AND SECUENCIA = 1",
+                      "UPDATE MV_ASIENTOS SET IMPORTE = 1500 WHERE TC = 'FC' AND NUMERO = '00000012' AND SECUENCIA = 1",
+                      "IMPORTE de MV_ASIENTOS del comprobante FC 0001-00000012 A", false});
+        casos.append({"UPDATE V_MV_CIERRECAJA00 SET VALOR = '' WHERE VALOR = 200",
+                      "UPDATE V_MV_CIERRECAJA00 SET VALOR = 200 WHERE VALOR = ''",
+                      "VALOR de V_MV_CIERRECAJA00 del cierre 5", false});
+    }
+    // The guide's collection, with its annulment mark.
+    c().Ejecutar("INSERT INTO VT_GUIADECARGA (NROGUIACARGAR, CUENTA, TC, SUCURSAL, NUMERO, LETRA, IMPORTE, ANULADA, "
+                 "CABNOMBRE) VALUES ('G1', 'CLI1', 'CB', '0001', '00000002', 'A', 600, 0, 'ACME')", {});
+    casos.append({"UPDATE VT_GUIADECARGA SET IMPORTE = NULL WHERE NROGUIACARGAR = 'G1'",
+                  "UPDATE VT_GUIADECARGA SET IMPORTE = 600 WHERE NROGUIACARGAR = 'G1'",
+                  "IMPORTE de VT_GUIADECARGA del comprobante CB 0001-00000002 A", true});
+    if (sqlite)
+        for (const char* marca : {"''", "'abc'"})
+            casos.append({QString("UPDATE VT_GUIADECARGA SET ANULADA = %1 WHERE NROGUIACARGAR = 'G1'").arg(marca),
+                          "UPDATE VT_GUIADECARGA SET ANULADA = 0 WHERE NROGUIACARGAR = 'G1'",
+                          "ANULADA de VT_GUIADECARGA del comprobante CB 0001-00000002 A", true});
+    auto informe = [&](bool guia) {
+        auto i = Informe();
+        if (guia) {
+            i.EsReparto = true;
+            i.NroReparto = "G1";
+        }
+        return i;
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.estropear.toStdString());
+        const QString antes = Textos(informe(k.guia).CargarTotalReparto(false), 1).join('|');
+        c().Ejecutar(k.estropear, {});
+        auto i = informe(k.guia);
+        try {
+            i.CargarTotalReparto(false);
+            ADD_FAILURE() << "added as 0 or taken as annulled";
+        } catch (const ValorIlegible& e) {
+            EXPECT_EQ(e.columna(), k.columna);
+        }
+        c().Ejecutar(k.reparar, {});
+        EXPECT_EQ(Textos(informe(k.guia).CargarTotalReparto(false), 1).join('|'), antes);
+    }
+    // NULL is not annulled: the collection counts.
+    c().Ejecutar("UPDATE VT_GUIADECARGA SET ANULADA = NULL WHERE NROGUIACARGAR = 'G1'", {});
+    auto i = informe(true);
+    i.CargarTotalReparto(false);
+    EXPECT_EQ(i.totalCobranzasReparto + i.totalCobranzasCtaCte, Moneda::DesdeEntero(600));
 }

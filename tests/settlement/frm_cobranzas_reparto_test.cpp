@@ -2878,9 +2878,10 @@ TEST_P(FormGrabarPrueba, ImportesQueElOperadorNoQuiso) {
 }
 
 // A document whose account is missing from the account master (deleted
-// after it was billed) is on the list, named as its voucher, and collected
-// as any other: the receipt saved, the screen as the database.
-TEST_P(FormGrabarPrueba, DocumentoDeUnaCuentaQueFaltaSeListaYSeCobra) {
+// after it was billed) is on the list, named as its voucher, but no receipt
+// is filed under an account no ledger has: named in the save's box, nothing
+// saved, the screen as the database.
+TEST_P(FormGrabarPrueba, DocumentoDeUnaCuentaQueFaltaSeListaYNoSeCobra) {
     ASSERT_EQ(c().Ejecutar("DELETE FROM MA_CUENTAS WHERE CODIGO = '1120100006'"), 1);
     FrmCobranzasReparto f;
     Cargar(f);
@@ -2891,8 +2892,11 @@ TEST_P(FormGrabarPrueba, DocumentoDeUnaCuentaQueFaltaSeListaYSeCobra) {
     fc9->setCheckState(0, Qt::Checked);
     dialogos->mostrados.clear();
     f.MnuGrabar->trigger();
-    EXPECT_TRUE(GraboSinFallas(*dialogos));
-    EXPECT_EQ(RecibosDe("FC", "00000009", "A"), 1);
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_TRUE(dialogos->mostrados[0].texto.contains(
+        QString::fromUtf8("La cuenta 1120100006 del comprobante no existe en el plan de cuentas")))
+        << dialogos->mostrados[0].texto.toStdString();
+    EXPECT_EQ(RecibosDe("FC", "00000009", "A"), 0);
     PantallaIgualABase(f);
 }
 

@@ -293,6 +293,17 @@ TEST_P(GrabacionCobranzasTest, SinCuentaDelDocumentoNoHayAsientoDeUnRenglon) {
     EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CBCT'"), 2);
     EXPECT_EQ(AsientosDesbalanceados(c()), 0);
     EXPECT_TRUE(UltimoMensaje().contains("FC 0001-00000101 A"));
+    // An account missing from the chart likewise: that document alone.
+    c().Ejecutar("DELETE FROM MA_CUENTAS WHERE CODIGO = '1120100001'");
+    const auto s = Grabar({Doc("FC", "00000101", "A", "1120100001", "100"), Doc("FC", "00000103", "A", "1120100003", "300")});
+    ASSERT_EQ(s.recibos.size(), 2);
+    EXPECT_FALSE(s.recibos[0].grabado);
+    EXPECT_EQ(s.recibos[0].error.descripcion,
+              QString::fromUtf8("La cuenta 1120100001 del comprobante no existe en el plan de cuentas: no se le imputa "
+                                "la cobranza"));
+    EXPECT_TRUE(s.recibos[1].grabado);
+    EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CBCT' AND CUENTA = '1120100001'"), 0);
+    EXPECT_EQ(AsientosDesbalanceados(c()), 0);
 }
 
 TEST_P(GrabacionCobranzasTest, SinTalonarioSeDetieneYDiceQueQuedo) {

@@ -336,3 +336,61 @@ TEST_P(Generadores, ColoresDeNivel) {
 }
 
 RENDALIA_EN_AMBOS_MOTORES(Generadores);
+
+// The debt page ("CCRES") of an invoice whose total is NULL (on SQLite also
+// '', or its annulment mark 'abc') with 150.000 applied: no credit of
+// -150000, no "NO REGISTRA", no total without it; the step's box names the
+// voucher and the column. The movements page ("CCDET") likewise for a line 1
+// without an amount. Mended, the balance is listed.
+TEST_P(Generadores, DeudaIlegibleSeNombraNoSeListaComoCredito) {
+    auto sql = [&](const QString& s) { c().Ejecutar(s, {}); };
+    sql("INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, IDCOMPLEMENTO, SUCURSAL, NUMERO, LETRA, CUENTA, NOMBRE, "
+        "IMPORTE, USUARIO, ANULADA, MONEDA) VALUES ('2026-03-04', 'FC', '000100001236A', '0', '0001', '00001236', 'A', "
+        "'1120100001', 'ALMACEN LOS ANDES S.R.L.', 338800, 'ADMIN', 0, '   1')");
+    sql("INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN, "
+        "LETRA_ORIGEN, IMPORTE) VALUES ('1120100001', 'CB', '0001', '00000077', 'X', 'FC', '0001', '00001236', 'A', "
+        "150000)");
+    struct Caso {
+        QString tipo, estropear, reparar, motivo;
+    };
+    QList<Caso> casos = {
+        {"CCRES", "UPDATE V_MV_CPTE SET IMPORTE = NULL WHERE TC = 'FC' AND IDCOMPROBANTE = '000100001236A'",
+         "UPDATE V_MV_CPTE SET IMPORTE = 338800 WHERE TC = 'FC' AND IDCOMPROBANTE = '000100001236A'",
+         "en el comprobante FC 000100001236A (cuenta 1120100001) el valor guardado en IMPORTE de V_MV_CPTE (NULL)"},
+        {"CCDET", "UPDATE MV_ASIENTOS SET IMPORTE = NULL WHERE TC = 'FC' AND NUMERO = '00001234' AND SECUENCIA = 1",
+         "UPDATE MV_ASIENTOS SET IMPORTE = 1210.5 WHERE TC = 'FC' AND NUMERO = '00001234' AND SECUENCIA = 1",
+         "en el comprobante FC 000100001234A (cuenta 1120100001) el valor guardado en IMPORTE de MV_ASIENTOS (NULL)"},
+    };
+    if (GetParam() == Motor::SQLite) {
+        casos.append({"CCRES", "UPDATE V_MV_CPTE SET IMPORTE = '' WHERE TC = 'FC' AND IDCOMPROBANTE = '000100001236A'",
+                      "UPDATE V_MV_CPTE SET IMPORTE = 338800 WHERE TC = 'FC' AND IDCOMPROBANTE = '000100001236A'",
+                      "el valor guardado en IMPORTE de V_MV_CPTE ('')"});
+        casos.append({"CCRES", "UPDATE V_MV_CPTE SET ANULADA = 'abc' WHERE TC = 'FC' AND IDCOMPROBANTE = '000100001236A'",
+                      "UPDATE V_MV_CPTE SET ANULADA = 0 WHERE TC = 'FC' AND IDCOMPROBANTE = '000100001236A'",
+                      "el valor guardado en ANULADA de V_MV_CPTE ('abc')"});
+    }
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.estropear.toStdString());
+        sql(k.estropear);
+        dialogos->mostrados.clear();
+        dialogos->respuestas.clear();
+        dialogos->respuestas << Respuesta::Abortar;
+        QString d = "1120100001", h = "1120100001";
+        cls->writeHTML6(ruta, "Deuda", "", "", "", d, h, k.tipo);
+        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        EXPECT_TRUE(dialogos->mostrados[0].texto.contains(QString::fromUtf8("No se puede mostrar la deuda: ")))
+            << dialogos->mostrados[0].texto.toStdString();
+        EXPECT_TRUE(dialogos->mostrados[0].texto.contains(k.motivo + QString::fromUtf8(" no es un número")))
+            << dialogos->mostrados[0].texto.toStdString();
+        const QString p = QString::fromLatin1(Leer(ruta));
+        EXPECT_FALSE(p.contains("-150000")) << "never a credit";
+        EXPECT_FALSE(p.contains("NO REGISTRA"));
+        EXPECT_FALSE(p.contains("TOTAL"));
+        sql(k.reparar);
+        dialogos->mostrados.clear();
+        cls->writeHTML6(ruta, "Deuda", "", "", "", d, h, k.tipo);
+        EXPECT_TRUE(dialogos->mostrados.isEmpty());
+        EXPECT_TRUE(QString::fromLatin1(Leer(ruta)).contains(k.tipo == "CCRES" ? ">188800<" : "1210"))
+            << QString::fromLatin1(Leer(ruta)).toStdString();
+    }
+}
