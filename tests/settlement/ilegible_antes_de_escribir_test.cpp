@@ -254,7 +254,7 @@ TEST_P(IlegibleAntesDeEscribir, UnaCantidadQueNoEsNumeroNoSeSumaComoCero) {
         const char* documento; // as the box names it
     };
     const Caso casos[] = {
-        {"CANT_BL", "FC", "000100000101A", "CANT_BL = 5", "FC 0001-00000101 A"},
+        {"CANT_BL", "FC", "000100000101A", "CANT_KG = 25", "FC 0001-00000101 A"},
         {"CANT_KG", "RM", "000100000301R", "IMPORTE = 1552.50", "RM 0001-00000301 R"},
     };
     auto probar = [&](const char* cuando) {
@@ -295,7 +295,7 @@ TEST_P(IlegibleAntesDeEscribir, UnaCantidadQueNoEsNumeroNoSeSumaComoCero) {
     EXPECT_EQ(AplicacionesAutomaticas(), 0) << "a refused load applies nothing";
     ASSERT_TRUE(Cargar().isEmpty());
     EXPECT_EQ(AplicacionesAutomaticas(), 1);
-    const QString bultos = Celda("000100000101A", "Cant_Bl");
+    const QString bultos = Celda("000100000101A", "Cant Bl");
     EXPECT_EQ(bultos, "19,00");
     probar("after them");
     if (HasFatalFailure()) return;
@@ -303,7 +303,7 @@ TEST_P(IlegibleAntesDeEscribir, UnaCantidadQueNoEsNumeroNoSeSumaComoCero) {
     c().Ejecutar("UPDATE V_MV_CPTEINSUMOS SET CANT_BL = NULL WHERE TC = 'FC' AND IDCOMPROBANTE = '000100000101A' "
                  "AND CANT_BL = 5");
     EXPECT_TRUE(Cargar().isEmpty());
-    EXPECT_EQ(Celda("000100000101A", "Cant_Bl"), "14,00");
+    EXPECT_EQ(Celda("000100000101A", "Cant Bl"), "14,00");
     EXPECT_GT(f->lstResumen->topLevelItemCount(), 0);
 }
 
