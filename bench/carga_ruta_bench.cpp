@@ -115,8 +115,8 @@ public:
         cabeceras = Preparar(SqlRuta::AsignarVendedorComprobantes);
         proformas = Preparar(SqlRuta::ProformasImpagas);
         recibos = Preparar(SqlRuta::RecibosPendientesDelDia);
-        ruta = Preparar(SqlRuta::Ruta(true, true));
-        remitos = Preparar(SqlRuta::ResumenRemitos);
+        ruta = Preparar(SqlRuta::Ruta(c_, true, true));
+        remitos = Preparar(SqlRuta::ResumenRemitos(c_));
     }
     bool Correr() {
         const QString fecha = QDate::currentDate().toString("yyyy-MM-dd");

@@ -289,6 +289,11 @@ public:
     Sentencia SqlIgualSinMayusculas(const QString& expr, const QString& valor) const;
     QString SqlSumarDias(const QString& fecha, const QString& dias) const;
     QString SqlAFecha(const QString& expr) const; // date part of a timestamp
+    // SUM(expr) of an aggregate, except that on SQLite (whose SUM counts a
+    // text as 0) a text or blob value gives instead the mark "columna|value"
+    // of the first one, as the balance views mark what they cannot read
+    // (MarcaIlegible). PostgreSQL's numeric columns hold no text.
+    QString SqlSumaLegible(const QString& expr, const QString& columna) const;
     // The table as the FROM item of a look-up by its whole primary key. On
     // SQLite the look-up is pinned to the key's index: a table analysed while
     // it held one row is otherwise scanned for every such look-up, and

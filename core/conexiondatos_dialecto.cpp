@@ -147,6 +147,12 @@ QString ConexionDatos::SqlHoy() const {
     return motor_ == Motor::SQLite ? "date('now','localtime')" : "CURRENT_DATE";
 }
 QString ConexionDatos::SqlBloqueo() const { return motor_ == Motor::PostgreSQL ? " FOR UPDATE" : QString(); }
+QString ConexionDatos::SqlSumaLegible(const QString& expr, const QString& columna) const {
+    if (motor_ != Motor::SQLite) return "SUM(" + expr + ")";
+    const QString texto = "typeof(" + expr + ") IN ('text', 'blob')";
+    return "CASE WHEN MAX(" + texto + ") = 1 THEN '" + columna + "|' || quote(MIN(CASE WHEN " + texto + " THEN " +
+           expr + " END)) ELSE SUM(" + expr + ") END";
+}
 QString ConexionDatos::SqlTextoSinMayusculas(const QString& expr) const { return "UPPER(" + expr + ")"; }
 QString ConexionDatos::SqlSumarDias(const QString& fecha, const QString& dias) const {
     if (motor_ == Motor::SQLite) return "date(" + fecha + ", (" + dias + ") || ' days')";

@@ -108,6 +108,15 @@ void ExigirSaldoLegible(const QVariant& ilegible, const QString& documento) {
         throw DocumentoIlegible(QString::fromUtf8("no se puede leer el comprobante %1: %2").arg(documento, e->Texto()));
 }
 
+// A route sum of quantities, or the mark SqlSumaLegible leaves in its place
+// when one of them is stored as text: that quantity is named, never summed
+// as 0.
+Cantidad CantidadDe(const QVariant& v, const QString& columna, const QString& documento) {
+    if (v.typeId() == QMetaType::QString && v.toString().startsWith(columna + "|"))
+        ExigirSaldoLegible(v, documento);
+    return ImporteDe(v, columna, documento);
+}
+
 // A document with entry lines and no header in V_MV_CPTE has no total to
 // read: missing from the unpaid view, it would look paid.
 void ExigirCabecera(const QVariant& cabecera, const QString& documento) {
@@ -136,8 +145,8 @@ LecturaDocumento LeerDocumento(const Recordset& rs, const QString& documento, co
     const QVariant pago = rs.Valor("PAGO");
     l.pagado = pago.isNull() ? importe : ImporteDe(pago, "PAGO de VE_CPTES_IMPAGOS", documento);
     l.hayRenglones = rs.Valor("CANT_RENGLONES").toLongLong() > 0;
-    l.bl = ImporteDe(rs.Valor("CANT_BL"), "CANT_BL de V_MV_CPTEINSUMOS", documento);
-    l.kg = ImporteDe(rs.Valor("CANT_KG"), "CANT_KG de V_MV_CPTEINSUMOS", documento);
+    l.bl = CantidadDe(rs.Valor("CANT_BL"), SqlRuta::kCantBl, documento);
+    l.kg = CantidadDe(rs.Valor("CANT_KG"), SqlRuta::kCantKg, documento);
     return l;
 }
 
@@ -493,7 +502,7 @@ bool CargaRuta::RutaLegible() {
         // holds is told here too.
         Moneda reparto, cobrado, gastos, pagado, saldo;
         Cantidad bl, kg;
-        auto rs = c_.AbrirRecordset(SqlRuta::Ruta(conVendedor, true, true), valores);
+        auto rs = c_.AbrirRecordset(SqlRuta::Ruta(c_, conVendedor, true, true), valores);
         for (int n = 1; !rs->Fin(); rs->Siguiente(), ++n) {
             if (n % 256 == 0 && Mostrar("Asignando vendedores")) return false;
             const QString tc = rs->Texto("TC");
@@ -512,6 +521,11 @@ bool CargaRuta::RutaLegible() {
                 break;
             }
             }
+        }
+        // The delivery-note summary read after the writes, read before them.
+        if (conVendedor && fechaValor_.isValid()) {
+            documento.clear();
+            LeerRemitos();
         }
     } catch (const DocumentoIlegible& e) {
         AnotarIlegible(e.texto);
@@ -580,7 +594,7 @@ CargaRuta::Resultado CargaRuta::CargarPlanilla(bool cobranzas, bool gastos, bool
     std::unique_ptr<Recordset> rs;
     const QString leyendo = QString::fromUtf8("se leían los comprobantes de la ruta");
     if (resultado == Resultado::Completa && PasoConBase("CargarPlanillas", leyendo, [&] {
-            rs = c_.AbrirRecordset(SqlRuta::Ruta(conVendedor, conFecha), valores);
+            rs = c_.AbrirRecordset(SqlRuta::Ruta(c_, conVendedor, conFecha), valores);
         }) == Desenlace::Abandonado)
         resultado = Resultado::Abandonada;
 
@@ -694,10 +708,11 @@ CargaRuta::Resultado CargaRuta::CargarPlanilla(bool cobranzas, bool gastos, bool
 
 CargaRuta::Cantidades CargaRuta::LeerCantidades(const QString& tc, const QString& idComprobante) {
     Cantidades r;
-    Leer(c_, SqlRuta::CantidadesComprobante, {idComprobante, tc.trimmed().toUpper()}, [&](const QSqlQuery& q) {
+    const QString documento = NombreDocumento(tc, idComprobante, QString());
+    Leer(c_, SqlRuta::CantidadesComprobante(c_), {idComprobante, tc.trimmed().toUpper()}, [&](const QSqlQuery& q) {
         r.hayRenglones = q.value(0).toLongLong() > 0;
-        r.bl = Moneda::DesdeVariant(q.value(1));
-        r.kg = Moneda::DesdeVariant(q.value(2));
+        r.bl = CantidadDe(q.value(1), SqlRuta::kCantBl, documento);
+        r.kg = CantidadDe(q.value(2), SqlRuta::kCantKg, documento);
     });
     return r;
 }
@@ -721,6 +736,23 @@ std::optional<Cantidad> CargaRuta::ObtenerCantBlYkG(QString& idComprobante, bool
 // ---------------------------------------------------------------------------
 // Delivery-note summary
 
+QVector<FilaRemito> CargaRuta::LeerRemitos() {
+    QVector<FilaRemito> filas;
+    Leer(c_, SqlRuta::ResumenRemitos(c_), {vendedorFmt_, fechaValor_}, [&](const QSqlQuery& q) {
+        FilaRemito f;
+        f.nombre = Texto(q, 0);
+        f.tc = Texto(q, 1);
+        f.idComprobante = Texto(q, 2);
+        f.fecha = FechaDeVariant(q.value(3));
+        const QString documento = NombreDocumento(f.tc, f.idComprobante, QString());
+        f.cantBl = CantidadDe(q.value(4), SqlRuta::kCantBl, documento);
+        f.cantKg = CantidadDe(q.value(5), SqlRuta::kCantKg, documento);
+        f.importe = ImporteDe(q.value(6), "IMPORTE de V_MV_CPTEINSUMOS", documento);
+        filas.append(f);
+    });
+    return filas;
+}
+
 bool CargaRuta::CargarDetalle() {
     if (vendedor.trimmed().isEmpty()) {
         MsgBox("Debe informar el vendedor", Estilo::Informacion, "Atencion");
@@ -733,21 +765,7 @@ bool CargaRuta::CargarDetalle() {
     if (!ValidarParametros()) return false;
     p_.remitos.clear();
     QVector<FilaRemito> filas;
-    auto leer = [&] {
-        filas.clear();
-        Leer(c_, SqlRuta::ResumenRemitos, {vendedorFmt_, fechaValor_}, [&](const QSqlQuery& q) {
-            FilaRemito f;
-            f.nombre = Texto(q, 0);
-            f.tc = Texto(q, 1);
-            f.idComprobante = Texto(q, 2);
-            f.fecha = FechaDeVariant(q.value(3));
-            const QString documento = NombreDocumento(f.tc, f.idComprobante, QString());
-            f.cantBl = ImporteDe(q.value(4), "CANT_BL de V_MV_CPTEINSUMOS", documento);
-            f.cantKg = ImporteDe(q.value(5), "CANT_KG de V_MV_CPTEINSUMOS", documento);
-            f.importe = ImporteDe(q.value(6), "IMPORTE de V_MV_CPTEINSUMOS", documento);
-            filas.append(f);
-        });
-    };
+    auto leer = [&] { filas = LeerRemitos(); };
     bool ilegible = false;
     const Desenlace d = PasoConBase("CargarDetalle", QString::fromUtf8("se leía el detalle de remitos"), [&] {
         try {

@@ -129,6 +129,8 @@ private:
     // why) when a value would refuse the load or the read failed.
     bool RutaLegible();
     Cantidades LeerCantidades(const QString& tc, const QString& idComprobante);
+    // The delivery-note summary's rows, each value read or refused by name.
+    QVector<FilaRemito> LeerRemitos();
     // The receipt to apply to an invoice: from `leidos` (the account's
     // pending receipts read with the day's) when given, else read now.
     std::optional<Pendiente> BuscarRecibo(const Pendiente& factura, const QVector<Pendiente>* leidos = nullptr);

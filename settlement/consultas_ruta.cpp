@@ -10,6 +10,9 @@
 
 namespace SqlRuta {
 
+const QString kCantBl = "CANT_BL de V_MV_CPTEINSUMOS";
+const QString kCantKg = "CANT_KG de V_MV_CPTEINSUMOS";
+
 // Only accounts whose salesman is known are touched, so a second load of the
 // same date writes nothing and locks nothing.
 const QString AsignarVendedorAsientos =
@@ -63,7 +66,7 @@ const QString InsertarAplicacion =
     "INSERT INTO MV_APLICACION (CUENTA, TC, SUCURSAL, NUMERO, LETRA, TCO_ORIGEN, SUCURSAL_ORIGEN, NUMERO_ORIGEN,"
     " LETRA_ORIGEN, IMPORTE, IDCOMPROBANTE_PRINT) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'AutoConc')";
 
-QString Ruta(bool conVendedor, bool conFecha, bool conPorAsignar) {
+QString Ruta(const ConexionDatos& c, bool conVendedor, bool conFecha, bool conPorAsignar) {
     QString sql =
         "SELECT a.CUENTA, a.FECHA, a.TC, a.SUCURSAL, a.NUMERO, a.LETRA, a.DETALLE, a.IMPORTE,"
         " a.SUCURSAL || a.NUMERO || a.LETRA AS IDCOMPROBANTE,"
@@ -86,9 +89,10 @@ QString Ruta(bool conVendedor, bool conFecha, bool conPorAsignar) {
         "  AND h.SUCURSAL = a.SUCURSAL AND h.NUMERO = a.NUMERO AND h.LETRA = a.LETRA) THEN 1 ELSE 0 END AS CABECERA,"
         " (SELECT COUNT(*) FROM V_MV_CPTEINSUMOS c WHERE c.TC = a.TC"
         "  AND c.IDCOMPROBANTE = a.SUCURSAL || a.NUMERO || a.LETRA) AS CANT_RENGLONES,"
-        " (SELECT SUM(c.CANT_BL) FROM V_MV_CPTEINSUMOS c WHERE c.TC = a.TC"
+        // The sums, or the mark of a quantity that is no number.
+        " (SELECT " + c.SqlSumaLegible("c.CANT_BL", kCantBl) + " FROM V_MV_CPTEINSUMOS c WHERE c.TC = a.TC"
         "  AND c.IDCOMPROBANTE = a.SUCURSAL || a.NUMERO || a.LETRA) AS CANT_BL,"
-        " (SELECT SUM(c.CANT_KG) FROM V_MV_CPTEINSUMOS c WHERE c.TC = a.TC"
+        " (SELECT " + c.SqlSumaLegible("c.CANT_KG", kCantKg) + " FROM V_MV_CPTEINSUMOS c WHERE c.TC = a.TC"
         "  AND c.IDCOMPROBANTE = a.SUCURSAL || a.NUMERO || a.LETRA) AS CANT_KG"
         " FROM MV_ASIENTOS a LEFT JOIN MA_CUENTAS m ON a.CUENTA = m.CODIGO"
         " WHERE a.SECUENCIA = 1 AND (a.TC = UPPER(?) OR a.TC IN"
@@ -106,17 +110,22 @@ QString Ruta(bool conVendedor, bool conFecha, bool conPorAsignar) {
     return sql + " ORDER BY a.ID";
 }
 
-const QString CantidadesComprobante =
-    "SELECT COUNT(*), SUM(CANT_BL), SUM(CANT_KG) FROM V_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = ? AND TC = ?";
+QString CantidadesComprobante(const ConexionDatos& c) {
+    return "SELECT COUNT(*), " + c.SqlSumaLegible("CANT_BL", kCantBl) + ", " + c.SqlSumaLegible("CANT_KG", kCantKg) +
+           " FROM V_MV_CPTEINSUMOS WHERE IDCOMPROBANTE = ? AND TC = ?";
+}
 
 // One row per note and line amount: the lines of that amount summed, the
 // amount itself shown.
-const QString ResumenRemitos =
-    "SELECT a.NOMBRE, a.TC, a.IDCOMPROBANTE, a.FECHA, SUM(c.CANT_BL) AS CANT_BL, SUM(c.CANT_KG) AS CANT_KG,"
-    " c.IMPORTE AS IMPORTE"
-    " FROM V_MV_CPTE a INNER JOIN V_MV_CPTEINSUMOS c ON a.TC = c.TC AND a.IDCOMPROBANTE = c.IDCOMPROBANTE"
-    " WHERE a.TC = 'RM' AND a.IDVENDEDOR = ? AND a.FECHA = ?"
-    " GROUP BY a.IDVENDEDOR, a.NOMBRE, a.TC, a.IDCOMPROBANTE, a.FECHA, c.IMPORTE";
+QString ResumenRemitos(const ConexionDatos& c) {
+    return "SELECT a.NOMBRE, a.TC, a.IDCOMPROBANTE, a.FECHA, " + c.SqlSumaLegible("c.CANT_BL", kCantBl) +
+           " AS CANT_BL, " + c.SqlSumaLegible("c.CANT_KG", kCantKg) +
+           " AS CANT_KG,"
+           " c.IMPORTE AS IMPORTE"
+           " FROM V_MV_CPTE a INNER JOIN V_MV_CPTEINSUMOS c ON a.TC = c.TC AND a.IDCOMPROBANTE = c.IDCOMPROBANTE"
+           " WHERE a.TC = 'RM' AND a.IDVENDEDOR = ? AND a.FECHA = ?"
+           " GROUP BY a.IDVENDEDOR, a.NOMBRE, a.TC, a.IDCOMPROBANTE, a.FECHA, c.IMPORTE";
+}
 
 const QString FinalizacionViaje = "SELECT FECHA_FINALIZACION FROM MV_VIAJES WHERE IDCOMPROBANTE = ?";
 const QString UltimaGuia = "SELECT MAX(IDCOMPROBANTE) AS NRO FROM MV_VIAJES";
@@ -141,10 +150,10 @@ bool PrepararCarga(ConexionDatos& c, int paso) {
         [&] { leer(ProformasImpagas, {nunca}); },
         [&] { leer(RecibosPendientesDelDia, {nunca, nunca}); },
         [&] {
-            auto rs = c.AbrirRecordset(Ruta(true, true), {ninguno, ninguno, nunca});
+            auto rs = c.AbrirRecordset(Ruta(c, true, true), {ninguno, ninguno, nunca});
             while (!rs->Fin()) rs->Siguiente();
         },
-        [&] { leer(ResumenRemitos, {ninguno, nunca}); },
+        [&] { leer(ResumenRemitos(c), {ninguno, nunca}); },
     };
     constexpr int kPasos = int(std::size(pasos));
     if (paso < 0 || paso >= kPasos || !c.Conectado() || c.EnTransaccion()) return false;

@@ -48,15 +48,21 @@ extern const QString InsertarAplicacion;
 
 // Header line of every entry of the route, with what each document has paid
 // (PAGO, null when it is not unpaid) and its lines' count and bulk and
-// kilogram sums. Bound: the expense type, then the salesman and the date
+// kilogram sums (each one, on SQLite, the mark "kCantBl|value" of a quantity
+// stored as text: SqlSumaLegible). Bound: the expense type, then the salesman and the date
 // when given.
 // conPorAsignar: also the lines the salesman assignment would give the
 // salesman (his code bound twice), for the checks before any write.
-QString Ruta(bool conVendedor, bool conFecha, bool conPorAsignar = false);
-// Line count and bulk and kilogram sums of one voucher. Bound: id, type.
-extern const QString CantidadesComprobante;
-// Delivery notes of a salesman and date, one row per note. Bound: salesman, date.
-extern const QString ResumenRemitos;
+QString Ruta(const ConexionDatos& c, bool conVendedor, bool conFecha, bool conPorAsignar = false);
+// Line count and bulk and kilogram sums (or marks, as above) of one voucher.
+// Bound: id, type.
+QString CantidadesComprobante(const ConexionDatos& c);
+// Delivery notes of a salesman and date, one row per note, its sums as
+// above. Bound: salesman, date.
+QString ResumenRemitos(const ConexionDatos& c);
+// The columns the sums' marks name.
+extern const QString kCantBl;
+extern const QString kCantKg;
 
 // Finishing date of the route whose key is the date text. Bound: the text.
 extern const QString FinalizacionViaje;

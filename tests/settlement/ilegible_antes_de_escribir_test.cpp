@@ -1,6 +1,7 @@
 // What the route window cannot read or file, where the operator meets it:
 // an annulment mark that is no number, a load refused for a value it cannot
-// read (nothing assigned, nothing applied before its box) and a document
+// read (nothing assigned, nothing applied before its box), a line quantity
+// stored as text (never summed as 0) and a document
 // whose account is missing from the chart of accounts (listed, never
 // collected into it). Real boxes, Spanish translations loaded.
 
@@ -231,6 +232,79 @@ TEST_P(IlegibleAntesDeEscribir, F2NoCobraUnSaldoQueYaNoSeLee) {
         EXPECT_EQ(Filas("MV_APLICACION"), aplicaciones);
         c().Ejecutar(caso.reparar);
     }
+}
+
+// A quantity stored as text ('' or 'abc', SQLite only: a server's NUMERIC
+// refuses it) is summed by SQLite as 0. In a route document's lines or in a
+// delivery note's, the load names the document and the column in one box and
+// lists nothing, before its first writes (nothing assigned or applied) as
+// after them; NULL is no quantity and stays out of the sum.
+TEST_P(IlegibleAntesDeEscribir, UnaCantidadQueNoEsNumeroNoSeSumaComoCero) {
+    f->Inicializa();
+    f->UNegocioActual = "1";
+    gSesion().caja = "1";
+    f->txtfields[1]->setText("1");
+    f->txtfields[0]->setText(kFechaRuta);
+    MostrarActiva(f.get());
+    struct Caso {
+        const char* columna;
+        const char* tc;
+        const char* id;
+        const char* linea;     // the one line spoiled
+        const char* documento; // as the box names it
+    };
+    const Caso casos[] = {
+        {"CANT_BL", "FC", "000100000101A", "CANT_KG = 25", "FC 0001-00000101 A"},
+        {"CANT_KG", "RM", "000100000301R", "IMPORTE = 1552.50", "RM 0001-00000301 R"},
+    };
+    auto probar = [&](const char* cuando) {
+        for (const Caso& caso : casos) {
+            const QString donde = QString("TC = '%1' AND IDCOMPROBANTE = '%2' AND %3").arg(caso.tc, caso.id, caso.linea);
+            const QVariant antes = c().Escalar(QString("SELECT %1 FROM V_MV_CPTEINSUMOS WHERE ").arg(caso.columna) + donde);
+            ASSERT_FALSE(antes.isNull());
+            for (const char* valor : {"''", "'abc'"}) {
+                SCOPED_TRACE(std::string(cuando) + " " + caso.columna + " " + valor);
+                const QString sql = QString("UPDATE V_MV_CPTEINSUMOS SET %1 = %2 WHERE ").arg(caso.columna, valor) + donde;
+                if (GetParam() != Motor::SQLite) {
+                    EXPECT_ANY_THROW(c().Ejecutar(sql)) << "the server's NUMERIC holds no text";
+                    c().LimpiarErrores();
+                    continue;
+                }
+                c().Ejecutar(sql);
+                const int sinVendedor = SinVendedor(), aplicaciones = AplicacionesAutomaticas();
+                const QStringList cajas = Cargar();
+                ASSERT_EQ(cajas.size(), 1) << cajas.join(" | ").toStdString();
+                EXPECT_TRUE(cajas[0].startsWith(QString::fromUtf8("No se cargó la ruta: no se puede leer el comprobante %1")
+                                                    .arg(caso.documento)))
+                    << cajas[0].toStdString();
+                EXPECT_TRUE(cajas[0].contains(QString::fromUtf8("el valor guardado en %1 de V_MV_CPTEINSUMOS (%2) no es "
+                                                                "un número")
+                                                  .arg(caso.columna, valor)))
+                    << cajas[0].toStdString();
+                EXPECT_EQ(f->ListView1->topLevelItemCount(), 0) << "nothing listed as 0";
+                EXPECT_EQ(f->lstResumen->topLevelItemCount(), 0) << "no delivery note listed as 0";
+                EXPECT_EQ(SinVendedor(), sinVendedor) << "no salesman assigned";
+                EXPECT_EQ(AplicacionesAutomaticas(), aplicaciones) << "no receipt applied";
+                c().Ejecutar(QString("UPDATE V_MV_CPTEINSUMOS SET %1 = ? WHERE ").arg(caso.columna) + donde, {antes});
+            }
+        }
+    };
+    ASSERT_EQ(AplicacionesAutomaticas(), 0);
+    probar("before the load's writes");
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(AplicacionesAutomaticas(), 0) << "a refused load applies nothing";
+    ASSERT_TRUE(Cargar().isEmpty());
+    EXPECT_EQ(AplicacionesAutomaticas(), 1);
+    const QString bultos = Celda("000100000101A", "Cant Bl");
+    EXPECT_EQ(bultos, "19,00");
+    probar("after them");
+    if (HasFatalFailure()) return;
+    // NULL: that line has no quantity, the others are summed.
+    c().Ejecutar("UPDATE V_MV_CPTEINSUMOS SET CANT_BL = NULL WHERE TC = 'FC' AND IDCOMPROBANTE = '000100000101A' "
+                 "AND CANT_BL = 5");
+    EXPECT_TRUE(Cargar().isEmpty());
+    EXPECT_EQ(Celda("000100000101A", "Cant Bl"), "14,00");
+    EXPECT_GT(f->lstResumen->topLevelItemCount(), 0);
 }
 
 } // namespace
