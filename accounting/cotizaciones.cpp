@@ -69,6 +69,10 @@ Moneda Columna(const Recordset& rs, int numero) {
 } // namespace
 
 Moneda ObtieneCotizacion(QString& moneda, QString& fecha) {
+    return CotizacionRegistrada(moneda, fecha).value_or(Moneda::DesdeEntero(1));
+}
+
+std::optional<Moneda> CotizacionRegistrada(QString& moneda, QString& fecha) {
     moneda = moneda.trimmed();
     if (moneda.isEmpty()) return Moneda::DesdeEntero(1);
     if (fecha.trimmed().isEmpty()) fecha = QDate::currentDate().toString("dd/MM/yyyy");
@@ -85,7 +89,7 @@ Moneda ObtieneCotizacion(QString& moneda, QString& fecha) {
         }
         exacta.reset();
         auto previa = LeerFilaCotizacion(c, momento, FilaCotizacion::AnteriorAlMomento);
-        if (previa->Fin()) return Moneda::DesdeEntero(1);
+        if (previa->Fin()) return std::nullopt;
         bool ok = false;
         const int numero = moneda.toInt(&ok);
         return ok && numero >= 1 && numero <= 5 ? Columna(*previa, numero) : Moneda();

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <optional>
 
 class ConexionDatos;
 class Recordset;
@@ -25,6 +26,9 @@ namespace ast {
 // date, a failed query) is 0: nothing is reported here; 0 is no rate, and
 // the caller tells it as a missing one.
 Moneda ObtieneCotizacion(QString& moneda, QString& fecha);
+// The same look-up, without its preset: nothing when no row is recorded up
+// to the moment (where ObtieneCotizacion gives 1 for the operator to correct).
+std::optional<Moneda> CotizacionRegistrada(QString& moneda, QString& fecha);
 
 // Which row of TA_COTIZACION a caller's rate comes from.
 enum class FilaCotizacion {

@@ -170,21 +170,11 @@ void clsTotales::AvisoSinCotizacion(const QString& moneda, const QString& fecha)
 
 std::optional<Moneda> clsTotales::CotizacionDePrecio(const QString& moneda, QString& fecha, bool callar) {
     QString codigo = moneda;
-    const Moneda cotizacion = ast::ObtieneCotizacion(codigo, fecha);
-    // The look-up's 1 for a table with no row up to the moment is a preset for
-    // the operator to correct, not a rate to price with.
-    bool sinFilas = false;
-    if (cotizacion > Moneda() && !codigo.isEmpty() && codigo != "1") {
-        try {
-            const QDateTime momento = ast::MomentoCotizacion(fecha);
-            sinFilas = momento.isValid() &&
-                       ast::LeerFilaCotizacion(c_, momento, ast::FilaCotizacion::DelMomento)->Fin() &&
-                       ast::LeerFilaCotizacion(c_, momento, ast::FilaCotizacion::AnteriorAlMomento)->Fin();
-        } catch (const std::exception&) {
-            sinFilas = true;
-        }
-    }
-    if (cotizacion > Moneda() && !sinFilas) return cotizacion;
+    // No row up to the moment is no rate here: the look-up's 1 is a preset
+    // for the operator to correct, not a rate to price with (pesos are 1).
+    const std::optional<Moneda> registrada = ast::CotizacionRegistrada(codigo, fecha);
+    const Moneda cotizacion = registrada ? *registrada : codigo == "1" ? Moneda::DesdeEntero(1) : Moneda();
+    if (cotizacion > Moneda()) return cotizacion;
     if (!callar) AvisoSinCotizacion(codigo, fecha);
     return std::nullopt;
 }
