@@ -23,30 +23,52 @@ QDateTime MomentoCotizacion(const QString& texto) {
     return {};
 }
 
-std::unique_ptr<Recordset> LeerFilaCotizacion(ConexionDatos& c, const QDateTime& momento, FilaCotizacion regla) {
+namespace {
+
+[[noreturn]] void SinColumna(const QString& columna, const QString& moneda) {
+    throw ErrorBaseDatos(ErrorApp{ErrorNativo::Otro,
+                                  QString::fromUtf8("La tabla TA_COTIZACION no tiene la columna %1: no hay "
+                                                    "cotización de la moneda %2")
+                                      .arg(columna, moneda.trimmed()),
+                                  "TA_COTIZACION"});
+}
+
+// The currency's rate column, checked against the catalogue before it is
+// named in a statement.
+QString ColumnaDeMoneda(ConexionDatos& c, const QString& moneda) {
+    const QString columna = "MONEDA" + moneda.trimmed().toUpper();
+    if (!ConexionDatos::NombreValido(columna)) SinColumna(columna, moneda);
+    for (const InfoColumna& col : c.Columnas("TA_COTIZACION"))
+        if (col.nombre.compare(columna, Qt::CaseInsensitive) == 0) return columna;
+    SinColumna(columna, moneda);
+}
+
+} // namespace
+
+std::unique_ptr<Recordset> LeerFilaCotizacion(ConexionDatos& c, const QDateTime& momento, FilaCotizacion regla,
+                                              const QString& moneda) {
+    const QString columna = ColumnaDeMoneda(c, moneda);
+    const QString conTasa = " AND " + columna + " IS NOT NULL AND " + columna + " <> 0";
     switch (regla) {
     case FilaCotizacion::DelMomento:
-        return c.AbrirRecordset("SELECT * FROM TA_COTIZACION WHERE FECHA_HORA = ? ORDER BY ID DESC", {momento});
+        return c.AbrirRecordset("SELECT * FROM TA_COTIZACION WHERE FECHA_HORA = ?" + conTasa + " ORDER BY ID DESC",
+                                {momento});
     case FilaCotizacion::AnteriorAlMomento:
-        return c.AbrirRecordset(
-            "SELECT * FROM TA_COTIZACION WHERE FECHA_HORA < ? ORDER BY FECHA_HORA DESC, ID DESC LIMIT 1", {momento});
+        return c.AbrirRecordset("SELECT * FROM TA_COTIZACION WHERE FECHA_HORA < ?" + conTasa +
+                                    " ORDER BY FECHA_HORA DESC, ID DESC LIMIT 1",
+                                {momento});
     case FilaCotizacion::UltimaDelDia:
         break;
     }
     const QDate dia = momento.date();
-    return c.AbrirRecordset("SELECT * FROM TA_COTIZACION WHERE FECHA_HORA >= ? AND FECHA_HORA < ? "
-                            "ORDER BY ID DESC LIMIT 1",
+    return c.AbrirRecordset("SELECT * FROM TA_COTIZACION WHERE FECHA_HORA >= ? AND FECHA_HORA < ?" + conTasa +
+                                " ORDER BY ID DESC LIMIT 1",
                             {dia.startOfDay(), dia.addDays(1).startOfDay()});
 }
 
 QVariant ColumnaCotizacion(const Recordset& fila, const QString& moneda) {
     const QString columna = "MONEDA" + moneda.trimmed().toUpper();
-    if (!ConexionDatos::NombreValido(columna) || !fila.TieneCampo(columna))
-        throw ErrorBaseDatos(ErrorApp{ErrorNativo::Otro,
-                                      QString::fromUtf8("La tabla TA_COTIZACION no tiene la columna %1: no hay "
-                                                        "cotización de la moneda %2")
-                                          .arg(columna, moneda.trimmed()),
-                                      "TA_COTIZACION"});
+    if (!ConexionDatos::NombreValido(columna) || !fila.TieneCampo(columna)) SinColumna(columna, moneda);
     const QVariant valor = fila.Valor(columna);
     // A rate of 0 converts nothing and one of 1 is a guess: neither is a rate.
     if (valor.isNull() || Moneda::DesdeVariant(valor).EsCero()) return QVariant();
@@ -80,15 +102,21 @@ std::optional<Moneda> CotizacionRegistrada(QString& moneda, QString& fecha) {
         const QDateTime momento = MomentoCotizacion(fecha);
         if (!momento.isValid()) return Moneda();
         ConexionDatos& c = gConexion();
-        auto exacta = LeerFilaCotizacion(c, momento, FilaCotizacion::DelMomento);
-        if (!exacta->Fin()) {
-            // Compared as text: a code with a leading zero names none of them.
-            static const QStringList columnas{"2", "3", "4", "5"};
-            const int i = columnas.indexOf(moneda);
-            return i < 0 ? Moneda::DesdeEntero(1) : Columna(*exacta, i + 2);
+        // Compared as text: a code with a leading zero names none of them.
+        static const QStringList columnas{"2", "3", "4", "5"};
+        const int i = columnas.indexOf(moneda);
+        if (i >= 0) {
+            // The rate in force: a row of the moment or before it that
+            // carries other currencies only does not hide it.
+            auto vigente = LeerFilaCotizacion(c, momento, FilaCotizacion::DelMomento, moneda);
+            if (vigente->Fin()) vigente = LeerFilaCotizacion(c, momento, FilaCotizacion::AnteriorAlMomento, moneda);
+            if (!vigente->Fin()) return Columna(*vigente, i + 2);
         }
+        auto exacta = c.AbrirRecordset("SELECT * FROM TA_COTIZACION WHERE FECHA_HORA = ? ORDER BY ID DESC", {momento});
+        if (!exacta->Fin()) return i < 0 ? Moneda::DesdeEntero(1) : Columna(*exacta, i + 2);
         exacta.reset();
-        auto previa = LeerFilaCotizacion(c, momento, FilaCotizacion::AnteriorAlMomento);
+        auto previa = c.AbrirRecordset(
+            "SELECT * FROM TA_COTIZACION WHERE FECHA_HORA < ? ORDER BY FECHA_HORA DESC, ID DESC LIMIT 1", {momento});
         if (previa->Fin()) return std::nullopt;
         bool ok = false;
         const int numero = moneda.toInt(&ok);

@@ -17,11 +17,13 @@ class Recordset;
 namespace ast {
 
 // The code is trimmed in place; an empty code gives 1 without a query. A
-// blank date becomes today's ("dd/mm/yyyy", in place). The row recorded at
-// exactly the moment (a date without a time is its midnight) gives the
-// rate of currencies 2 to 5, and 1 for any other code; without one, the
-// latest row before the moment gives the column of currencies 1 to 5 and 0
-// for any other code; no row before it gives 1. A rate that cannot be read
+// blank date becomes today's ("dd/mm/yyyy", in place). Currencies 2 to 5
+// take the rate in force: the latest row at or before the moment (a date
+// without a time is its midnight) that holds a rate of the currency.
+// Without one, and for any other code, the row recorded at exactly the
+// moment gives the rate of currencies 2 to 5, and 1 for any other code;
+// without one, the latest row before the moment gives the column of
+// currencies 1 to 5 and 0 for any other code; no row before it gives 1. A rate that cannot be read
 // (a stored 0, a NULL column, a column the table lacks, a date that is no
 // date, a failed query) is 0: nothing is reported here; 0 is no rate, and
 // the caller tells it as a missing one.
@@ -41,9 +43,13 @@ enum class FilaCotizacion {
 // midnight); invalid when it names none.
 QDateTime MomentoCotizacion(const QString& texto);
 
-// The row the rule picks, positioned on it (at its end when there is none).
-// A failed query raises to the caller.
-std::unique_ptr<Recordset> LeerFilaCotizacion(ConexionDatos& c, const QDateTime& momento, FilaCotizacion regla);
+// The row the rule picks among those that hold a rate of the currency (its
+// column neither NULL nor 0), positioned on it (at its end when there is
+// none): a later row that carries other currencies' rates only never hides
+// the rate in force. A currency whose column the table lacks, and a failed
+// query, raise to the caller.
+std::unique_ptr<Recordset> LeerFilaCotizacion(ConexionDatos& c, const QDateTime& momento, FilaCotizacion regla,
+                                              const QString& moneda);
 
 // The rate column of a currency code ("MONEDA" + the trimmed code) in that
 // row. A stored rate of 0, NULL, or a text that reads as no number is no

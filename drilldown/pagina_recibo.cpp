@@ -108,7 +108,9 @@ bool GenerarHTMLRecibo(ConexionDatos& c, const QString& ruta, const ArgsPagina& 
         m.Seccion(
             [&] {
                 const QString t = compras ? "C_MV_CPTE" : "V_MV_CPTE";
-                return m.Consulta("SELECT h.FECHA, h.IMPORTE, h.CUENTA, a.TCO_ORIGEN, a.SUCURSAL_ORIGEN, a.NUMERO_ORIGEN, "
+                return m.Consulta("SELECT h.FECHA, h.IMPORTE, h.CUENTA, h.MONEDA, (SELECT MAX(mo.DESCRIPCION) FROM "
+                                  "TA_MONEDAS mo WHERE TRIM(mo.CODIGO) = TRIM(h.MONEDA)) AS MONEDA_DESCRIPCION, "
+                                  "a.TCO_ORIGEN, a.SUCURSAL_ORIGEN, a.NUMERO_ORIGEN, "
                                   "a.LETRA_ORIGEN, a.SUCURSAL_ORIGEN || a.NUMERO_ORIGEN || a.LETRA_ORIGEN AS "
                                   "IDCOMPROBANTE_ORIGEN, a.IMPORTE AS APLICADO FROM MV_APLICACION a INNER JOIN " + t +
                                       " h ON h.TC = a.TCO_ORIGEN AND h.IDCOMPROBANTE = a.SUCURSAL_ORIGEN || "
@@ -129,9 +131,18 @@ bool GenerarHTMLRecibo(ConexionDatos& c, const QString& ruta, const ArgsPagina& 
                                                        r.Texto("CUENTA").trimmed())
                             : DestinoComprobante(r.Texto("TCO_ORIGEN"), r.Texto("SUCURSAL_ORIGEN"),
                                                  r.Texto("NUMERO_ORIGEN"), r.Texto("LETRA_ORIGEN"));
+                // A document in another currency totals in it, its application
+                // in pesos: where the two meet each amount names its own.
+                QString original, aplicado;
+                if (!visor::EnPesos(r.Valor("MONEDA"))) {
+                    const QString nombre = r.Texto("MONEDA_DESCRIPCION").trimmed();
+                    original = EscaparHtml(nombre.isEmpty() ? "Moneda " + r.Texto("MONEDA").trimmed() : nombre) + " ";
+                    aplicado = "$ ";
+                }
                 return "<TR VALIGN=TOP><TD CLASS=TableRowdETALLE>" + Fec(r, "FECHA") + "</TD><TD CLASS=TableRowdETALLE>" +
                        Ancla(destino) + Txt(r, "TCO_ORIGEN") + " " + Txt(r, "IDCOMPROBANTE_ORIGEN") + "</TD>" +
-                       kCeldaDerecha + Num(r, "IMPORTE") + "</TD>" + kCeldaDerecha + Num(r, "APLICADO") + "</TD></TR>";
+                       kCeldaDerecha + original + Num(r, "IMPORTE") + "</TD>" + kCeldaDerecha + aplicado +
+                       Num(r, "APLICADO") + "</TD></TR>";
             });
 
         m.Paso([&] {

@@ -150,8 +150,9 @@ int ImprimeAsientosComprobante(ConexionDatos& c, const QString& tc, const QStrin
 QString ObtieneMailsComprobante(ConexionDatos& c, const QString& tc, const QString& cuenta) {
     const QString t = tc.trimmed().toUpper();
     QString r;
+    // An address of blanks is none: both engines keep '   ' apart from ''.
     auto rs = c.AbrirRecordset("SELECT EMAIL, MAILPGCB, MAILOT, MAILOC FROM MA_CONTACTOS WHERE MAILPGCB = 1 "
-                               "AND CUENTAREL = ? AND EMAIL <> '' ORDER BY IDCONTACTO",
+                               "AND CUENTAREL = ? AND TRIM(EMAIL) <> '' ORDER BY IDCONTACTO",
                                {cuenta});
     for (; !rs->Fin(); rs->Siguiente()) {
         bool toma;
@@ -163,6 +164,7 @@ QString ObtieneMailsComprobante(ConexionDatos& c, const QString& tc, const QStri
     }
     rs.reset();
     if (r.trimmed().isEmpty()) r = c.BuscarValor("MA_CUENTASADIC", cuenta, "MAIL", "CODIGO").toString();
+    if (r.trimmed().isEmpty()) return QString();
     if (!r.trimmed().isEmpty() && r.endsWith(';')) {
         r = r.trimmed();
         r.chop(1);

@@ -48,7 +48,8 @@ int ImprimeAsientosComprobante(ConexionDatos& c, const QString& tc, const QStrin
                                const QString& fecha, bool centroDeCosto);
 
 // Mail addresses of the account's contacts that take this voucher type,
-// joined by ";"; the account's own address when none.
+// joined by ";"; the account's own address when none. An address of blanks
+// is none: no recipient of blanks, and the account's address stands in.
 QString ObtieneMailsComprobante(ConexionDatos& c, const QString& tc, const QString& cuenta);
 // Writes the mail footer page (the company name, HTML-escaped) into the
 // private temporary folder and returns its path. A failure is shown with

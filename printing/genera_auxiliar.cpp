@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace Impresion {
 
@@ -39,16 +40,17 @@ QString Plano(const Moneda& m) {
     return t;
 }
 
-QString Plano(const QVariant& v) {
+// A stored number: NULL or blank prints nothing; what is no number is
+// named (ValorIlegible, the fill's box), never printed as 0.
+QString Plano(const QVariant& v, const QString& columna) {
     if (!v.isValid() || v.isNull()) return QString();
-    const QString s = v.toString().trimmed();
-    if (s.isEmpty()) return QString();
-    return Plano(Moneda::DesdeTextoOCero(s));
+    if (v.toString().trimmed().isEmpty()) return QString();
+    return Plano(ImporteGuardado(v, columna));
 }
 
 // A money amount as the voucher prints it: the configured decimals, no grouping.
 QString Fmt(const Moneda& m) { return FmtMoneda(m.TextoSql(), -1, false); }
-QString Fmt(const QVariant& v) { return Fmt(Moneda::DesdeVariant(v)); }
+QString Fmt(const QVariant& v, const QString& columna) { return Fmt(ImporteGuardado(v, columna)); }
 
 // An amount as a text in the regional form ("1234,50" or "1234.50").
 QString TextoRegional(const Moneda& m) {
@@ -177,7 +179,7 @@ private:
             cp.condicionIva = rs->Texto("CONDICIONIVA").trimmed();
             cp.unegocio = rs->Texto("UNEGOCIO").trimmed();
             cp.moneda = rs->Texto("MONEDA").trimmed();
-            cp.cotizacion = Moneda::DesdeTextoOCero(rs->Texto("COTIZACION"));
+            cp.cotizacion = rs->Importe("COTIZACION");
             cp.codCpteAfip = int(rs->Entero("CODCPTEAFIP"));
             cp.comprobanteOrigen = rs->Valor("COMPROBANTEORIGEN");
             cp.tcOrigen = rs->Texto("TCORIGEN");
@@ -198,12 +200,12 @@ private:
         const bool todo = p_.idTarea.isEmpty();
 
         Paso("Datos electronicos");
-        cae_.clear();
-        if (Utilidades::EstaEnLista(tc_.toUpper(), {"FC", "NC", "ND"}))
-            cae_ = c_.Escalar("SELECT CAE FROM V_MV_CPTE_ELECTRONICOS WHERE TC = ? AND IDCOMPROBANTE = ?",
-                              {tc_, cp.idComprobante})
-                       .toString()
-                       .trimmed();
+        // Of every type: the layouts print any voucher with a CAE as
+        // authorised, so each of them is asked for its QR (a ticket-invoice too).
+        cae_ = c_.Escalar("SELECT CAE FROM V_MV_CPTE_ELECTRONICOS WHERE TC = ? AND IDCOMPROBANTE = ?",
+                          {tc_, cp.idComprobante})
+                   .toString()
+                   .trimmed();
         static const QList<int> fce{201, 202, 203, 206, 207, 208, 211, 212, 213};
         esFce_ = fce.contains(cp.codCpteAfip);
         Paso("Importe en letras");
@@ -292,9 +294,35 @@ private:
         d.numero = numero_.toLongLong();
         d.importe = FormateaNumeroFijo(TextoRegional(cp_->importe), 13, 2);
         const QString moneda = cp_->moneda.isEmpty() || cp_->moneda == "0" ? QString("1") : cp_->moneda;
-        bool sinCotizacion = false;
+        const QString comprobante = QString("%1 %2-%3 %4").arg(tc_, sucursal_, numero_, letra_);
+        // What the authority would read wrong: each is told, and the page
+        // carries no QR rather than one that names another voucher.
+        QStringList faltas;
+        if (!cae_.isEmpty()) {
+            if (d.tipoCpte <= 0)
+                faltas << QString::fromUtf8("AFIP no tiene código de comprobante para %1: se imprime sin el código "
+                                            "QR de AFIP y sin su CAE.")
+                              .arg(comprobante);
+            if (QString(d.cuit).remove(QRegularExpression("[^0-9]")).remove('0').isEmpty())
+                faltas << QString::fromUtf8("No está cargada la CUIT de la empresa (clave CUIT de la configuración): "
+                                            "el comprobante %1 se imprime sin el código QR de AFIP. Cárguela y "
+                                            "vuelva a imprimirlo.")
+                              .arg(comprobante);
+        }
         if (moneda != "1") {
-            d.moneda = "DOL";
+            // The authority's code of the voucher's own currency, found by its description.
+            d.moneda = CodigoMonedaAfip(c_, moneda);
+            if (d.moneda.isEmpty() && !cae_.isEmpty()) {
+                const QString descripcion =
+                    c_.BuscarValor("TA_MONEDAS", Utilidades::FormatoCodigo(moneda, 4), "DESCRIPCION", "CODIGO")
+                        .toString()
+                        .trimmed();
+                faltas << QString::fromUtf8("La moneda %1 (%2) del comprobante %3 no tiene código de moneda de AFIP "
+                                            "conocido: se imprime sin el código QR de AFIP. Corrija su descripción "
+                                            "en la tabla de monedas y vuelva a imprimirlo.")
+                              .arg(moneda, descripcion.isEmpty() ? QString::fromUtf8("sin descripción") : descripcion,
+                                   comprobante);
+            }
             // The authority checks the QR against the voucher it authorised:
             // a voucher that stores its rate carries that one, else the rate
             // in force on its day. Never 1: without a rate there is no QR.
@@ -303,7 +331,11 @@ private:
             } else {
                 const QVariant cotiz = CotizacionVigente(moneda);
                 if (cotiz.isValid()) d.cotizacion = FormateaNumeroFijo(TextoRegionalSinRedondeo(cotiz), 13, 6);
-                else sinCotizacion = true;
+                else if (!cae_.isEmpty())
+                    faltas << QString::fromUtf8("No hay cotización de la moneda %1 al %2 ni antes para el comprobante "
+                                                "%3: se imprime sin el código QR de AFIP. Cargue la cotización y "
+                                                "vuelva a imprimirlo.")
+                                  .arg(moneda, cp_->fecha.toString("dd/MM/yyyy"), comprobante);
             }
         }
         d.tipoDocRec = CodigoTipoDocAfip(c_, cp_->documentoTipo);
@@ -311,13 +343,9 @@ private:
         d.tipoCodAut = "A";
         d.codAut = cae_;
         QByteArray qr;
-        if (sinCotizacion && !cae_.isEmpty())
-            avisos_ << QString::fromUtf8("No hay cotización de la moneda %1 al %2 ni antes para el comprobante %3 "
-                                         "%4-%5 %6: se imprime sin el código QR de AFIP. Cargue la cotización y "
-                                         "vuelva a imprimirlo.")
-                           .arg(moneda, cp_->fecha.toString("dd/MM/yyyy"), tc_, sucursal_, numero_, letra_);
-        else if (!sinCotizacion)
-            qr = GenerarImagenQr(d);
+        // One box per voucher, however many reasons.
+        if (!faltas.isEmpty()) avisos_ << faltas.join("\n");
+        else qr = GenerarImagenQr(d);
         QByteArray afip, logo;
         if (!qr.isEmpty()) {
             const QDate& desde = inicioArca_;
@@ -352,23 +380,29 @@ private:
     }
 
     // The rate of a currency in force on the voucher's day: the day's last
-    // row, else the last row before it. A NULL or 0 rate, or a currency the
-    // table has no column for, is none (invalid).
+    // row that holds one, else the last such row before it. A row that
+    // carries other currencies only hides nothing; a currency the table has
+    // no column for has none (invalid).
     QVariant CotizacionVigente(const QString& moneda) {
         bool numero = false;
         const int codigo = moneda.toInt(&numero);
         if (!numero || codigo < 1 || codigo > 5 || !cp_->fecha.isValid()) return {};
+        const QString columna = QString::number(codigo);
+        bool hayColumna = false;
+        for (const InfoColumna& col : c_.Columnas("TA_COTIZACION"))
+            if (col.nombre.compare("MONEDA" + columna, Qt::CaseInsensitive) == 0) hayColumna = true;
+        if (!hayColumna) return {};
         const QDateTime dia = cp_->fecha.startOfDay();
-        auto rs = ast::LeerFilaCotizacion(c_, dia, ast::FilaCotizacion::UltimaDelDia);
-        if (rs->Fin()) rs = ast::LeerFilaCotizacion(c_, dia, ast::FilaCotizacion::AnteriorAlMomento);
-        if (rs->Fin() || !rs->TieneCampo("MONEDA" + QString::number(codigo))) return {};
-        const QVariant v = ast::ColumnaCotizacion(*rs, QString::number(codigo));
+        auto rs = ast::LeerFilaCotizacion(c_, dia, ast::FilaCotizacion::UltimaDelDia, columna);
+        if (rs->Fin()) rs = ast::LeerFilaCotizacion(c_, dia, ast::FilaCotizacion::AnteriorAlMomento, columna);
+        if (rs->Fin()) return {};
+        const QVariant v = ast::ColumnaCotizacion(*rs, columna);
         if (v.isNull() || !(Moneda::DesdeTextoOCero(v.toString().trimmed()) > Moneda())) return {};
         return v;
     }
 
     static QString TextoRegionalSinRedondeo(const QVariant& v) {
-        QString t = Plano(v);
+        QString t = Plano(v, "MONEDA de TA_COTIZACION");
         if (SeparadorDecimal() == ",") t.replace('.', ',');
         return t;
     }
@@ -413,9 +447,9 @@ private:
                                       << qMakePair(QString("COLUMNA2"), QVariant(l.desc))
                                       << qMakePair(QString("COLUMNA3"), QVariant(" "))
                                       << qMakePair(QString("COLUMNA4"), QVariant(Horas(l.horas)))
-                                      << qMakePair(QString("COLUMNA5"), QVariant(Fmt(l.valor)))
-                                      << qMakePair(QString("COLUMNA6"), QVariant(Fmt(l.total)))
-                                      << qMakePair(QString("COLUMNA7"), QVariant(Fmt(l.valorSinIva))));
+                                      << qMakePair(QString("COLUMNA5"), QVariant(Fmt(l.valor, "VALORHORA de V_MV_CPTETAREAS")))
+                                      << qMakePair(QString("COLUMNA6"), QVariant(Fmt(l.total, "TOTAL de V_MV_CPTETAREAS")))
+                                      << qMakePair(QString("COLUMNA7"), QVariant(Fmt(l.valorSinIva, "VALORHORA_S_IVA de V_MV_CPTETAREAS"))));
                 if (ContieneRtf(l.adicional.trimmed())) {
                     QString rtf = l.adicional;
                     ConvierteAcentos(rtf);
@@ -494,7 +528,7 @@ private:
             const QString articulo = T("IDARTICULO").trimmed();
             QString desc = T("DESCRIPCION").trimmed();
             const Moneda entregado = ImporteGuardado(l.value("ENTREGADOMOSTRADOR"), "ENTREGADOMOSTRADOR de V_MV_CPTEINSUMOS");
-            if (entregadoMostrador_ && entregado > Moneda()) desc += " *** ENTREGADO : " + Plano(l.value("ENTREGADOMOSTRADOR")) + " ***";
+            if (entregadoMostrador_ && entregado > Moneda()) desc += " *** ENTREGADO : " + Plano(l.value("ENTREGADOMOSTRADOR"), "ENTREGADOMOSTRADOR de V_MV_CPTEINSUMOS") + " ***";
             desc = Utilidades::QuitarCaracteres(desc, "'");
 
             RenglonIva ri{T("TC").trimmed(), T("IDCOMPROBANTE").trimmed(), cp_->condicionIva,
@@ -534,23 +568,23 @@ private:
             campos << qMakePair(QString("COLUMNA1"), QVariant(articulo))
                    << qMakePair(QString("COLUMNA2"), QVariant(desc))
                    << qMakePair(QString("COLUMNA3"), QVariant(T("IDUNIDAD")))
-                   << qMakePair(QString("COLUMNA4"), QVariant(Plano(l.value("CANTIDAD"))))
+                   << qMakePair(QString("COLUMNA4"), QVariant(Plano(l.value("CANTIDAD"), "CANTIDAD de V_MV_CPTEINSUMOS")))
                    << qMakePair(QString("COLUMNA5"), QVariant(Fmt(precio)))
                    << qMakePair(QString("COLUMNA6"), QVariant(Fmt(totalLinea)))
                    << qMakePair(QString("COLUMNA7"), QVariant(Fmt(ri.importeSinIva)))
                    << qMakePair(QString("COLUMNA8"), QVariant(Utilidades::AjustarAncho(descripcionLote.trimmed(), 50)))
                    << qMakePair(QString("COLUMNA9"), QVariant(Utilidades::LimpiarTextoImpreso(Utilidades::QuitarCaracteres(nroSerie, "|"))))
-                   << qMakePair(QString("COLUMNA10"), QVariant(Plano(l.value("PORCDTO"))))
-                   << qMakePair(QString("COLUMNA11"), QVariant(Plano(l.value("IMPUESTOS"))))
+                   << qMakePair(QString("COLUMNA10"), QVariant(Plano(l.value("PORCDTO"), "PORCDTO de V_MV_CPTEINSUMOS")))
+                   << qMakePair(QString("COLUMNA11"), QVariant(Plano(l.value("IMPUESTOS"), "IMPUESTOS de V_MV_CPTEINSUMOS")))
                    << qMakePair(QString("COLUMNA12"), QVariant(Plano(Utilidades::TextoAMoneda(T("CONTROLADOPOR")))))
-                   << qMakePair(QString("COLUMNA13"), QVariant(Plano(l.value("CANTIDADUD"))))
+                   << qMakePair(QString("COLUMNA13"), QVariant(Plano(l.value("CANTIDADUD"), "CANTIDADUD de V_MV_CPTEINSUMOS")))
                    << qMakePair(QString("COLUMNA14"), QVariant(T("IDUNIDADBASE")))
-                   << qMakePair(QString("COLUMNA15"), QVariant(Plano(l.value("EQUIV_UDBASE"))))
+                   << qMakePair(QString("COLUMNA15"), QVariant(Plano(l.value("EQUIV_UDBASE"), "EQUIV_UDBASE de V_MV_CPTEINSUMOS")))
                    << qMakePair(QString("CANTIDAD_ORIGEN"), QVariant::fromValue(Moneda::DesdeVariant(l.value("CANTIDAD_ORIGEN"))))
                    << qMakePair(QString("IDARTICULO"), QVariant(articulo));
             if (maderera) {
                 campos << qMakePair(QString("COLUMNA16"), QVariant(T("UD_PR")))
-                       << qMakePair(QString("COLUMNA17"), QVariant(Plano(l.value("IMPORTE_UD"))));
+                       << qMakePair(QString("COLUMNA17"), QVariant(Plano(l.value("IMPORTE_UD"), "IMPORTE_UD de V_MV_CPTEINSUMOS")));
             } else {
                 const QString proveedor =
                     articulo.isEmpty() ? QString()
@@ -558,7 +592,7 @@ private:
                                                     {l.value("IDARTICULO")})
                                              .toString()
                                              .trimmed();
-                campos << qMakePair(QString("COLUMNA17"), QVariant(Plano(l.value("ALICIVA"))))
+                campos << qMakePair(QString("COLUMNA17"), QVariant(Plano(l.value("ALICIVA"), "ALICIVA de V_MV_CPTEINSUMOS")))
                        << qMakePair(QString("COLUMNA16"), QVariant(Utilidades::AjustarAncho(desc.trimmed(), 50)))
                        << qMakePair(QString("PIEDEPAGINA"), QVariant(proveedor));
             }
@@ -612,24 +646,24 @@ private:
                                   << qMakePair(QString("COLUMNA2"), QVariant(Utilidades::QuitarCaracteres(T("DESCRIPCION").trimmed(), "'")))
                                   << qMakePair(QString("COLUMNA3"), QVariant(T("IDUNIDAD")))
                                   << qMakePair(QString("COLUMNA4"), QVariant("0"))
-                                  << qMakePair(QString("COLUMNA5"), QVariant(Fmt(l.value("IMPORTE"))))
-                                  << qMakePair(QString("COLUMNA6"), QVariant(Fmt(l.value("TOTAL"))))
-                                  << qMakePair(QString("COLUMNA7"), QVariant(Fmt(l.value("IMPORTE_S_IVA"))))
+                                  << qMakePair(QString("COLUMNA5"), QVariant(Fmt(l.value("IMPORTE"), "IMPORTE de V_MV_CPTEINSUMOS")))
+                                  << qMakePair(QString("COLUMNA6"), QVariant(Fmt(l.value("TOTAL"), "TOTAL de V_MV_CPTEINSUMOS")))
+                                  << qMakePair(QString("COLUMNA7"), QVariant(Fmt(l.value("IMPORTE_S_IVA"), "IMPORTE_S_IVA de V_MV_CPTEINSUMOS")))
                                   << qMakePair(QString("COLUMNA8"), QVariant(Utilidades::LimpiarTextoImpreso(Utilidades::QuitarCaracteres(T("NRO_LOTE"), "|")).trimmed()))
                                   << qMakePair(QString("COLUMNA9"), QVariant(Utilidades::LimpiarTextoImpreso(Utilidades::QuitarCaracteres(T("NRO_SERIE"), "|"))))
-                                  << qMakePair(QString("COLUMNA10"), QVariant(Plano(l.value("PORCDTO"))))
-                                  << qMakePair(QString("COLUMNA11"), QVariant(Plano(l.value("IMPUESTOS"))))
+                                  << qMakePair(QString("COLUMNA10"), QVariant(Plano(l.value("PORCDTO"), "PORCDTO de V_MV_CPTEINSUMOS")))
+                                  << qMakePair(QString("COLUMNA11"), QVariant(Plano(l.value("IMPUESTOS"), "IMPUESTOS de V_MV_CPTEINSUMOS")))
                                   << qMakePair(QString("COLUMNA12"), QVariant(Plano(Utilidades::TextoAMoneda(T("CONTROLADOPOR")))))
-                                  << qMakePair(QString("COLUMNA13"), QVariant(Plano(l.value("CANTIDADUD"))))
+                                  << qMakePair(QString("COLUMNA13"), QVariant(Plano(l.value("CANTIDADUD"), "CANTIDADUD de V_MV_CPTEINSUMOS")))
                                   << qMakePair(QString("COLUMNA14"), QVariant(T("IDUNIDADBASE")))
-                                  << qMakePair(QString("COLUMNA15"), QVariant(Plano(l.value("EQUIV_UDBASE"))))
+                                  << qMakePair(QString("COLUMNA15"), QVariant(Plano(l.value("EQUIV_UDBASE"), "EQUIV_UDBASE de V_MV_CPTEINSUMOS")))
                                   << qMakePair(QString("CANTIDAD_ORIGEN"), QVariant::fromValue(Moneda::DesdeVariant(l.value("CANTIDAD"))))
                                   << qMakePair(QString("IDARTICULO"), QVariant(articulo)));
         }
     }
 
-    QVariant ImporteOC(const QVariant& v) {
-        const Moneda m = Moneda::DesdeVariant(v);
+    QVariant ImporteOC(const QVariant& v, const QString& columna) {
+        const Moneda m = ImporteGuardado(v, columna);
         if (ignoraCerosOC_ && m.EsCero()) return QString();
         return Fmt(m);
     }
@@ -657,8 +691,8 @@ private:
                                   << qMakePair(QString("COLUMNA3"), QVariant(""))
                                   << qMakePair(QString("COLUMNA4"), QVariant(""))
                                   << qMakePair(QString("COLUMNA5"), QVariant(""))
-                                  << qMakePair(QString("COLUMNA6"), ImporteOC(letraA ? o.sinIva : o.importe))
-                                  << qMakePair(QString("COLUMNA7"), ImporteOC(o.sinIva))
+                                  << qMakePair(QString("COLUMNA6"), ImporteOC(letraA ? o.sinIva : o.importe, letraA ? "IMPORTE_S_IVA de V_MV_CPTE_OBSERV" : "IMPORTE de V_MV_CPTE_OBSERV"))
+                                  << qMakePair(QString("COLUMNA7"), ImporteOC(o.sinIva, "IMPORTE_S_IVA de V_MV_CPTE_OBSERV"))
                                   << qMakePair(QString("COLUMNA8"), QVariant(""))
                                   << qMakePair(QString("COLUMNA12"), QVariant(fecha.isValid() ? fecha.toString("dd/MM/yyyy") : QString()))
                                   << qMakePair(QString("COLUMNA13"), QVariant(Utilidades::ValorNoNulo(o.nroViaje))));

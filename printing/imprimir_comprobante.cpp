@@ -6,6 +6,7 @@
 #include "consultas_impresion.h"
 #include "dialogos.h"
 #include "empresa.h"
+#include "formatos.h"
 #include "motor_reportes_qt.h"
 #include "motorreportes.h"
 #include "nombre_reporte.h"
@@ -404,15 +405,15 @@ private:
             if ((d.efectivo + d.tarjeta + d.otros + d.cheque).EsCero()) suPago.clear();
             else leyenda = QString(22, ' ') + "-> (" + leyenda + ")";
         }
-        // Plain number, as the footer formula has always carried it: no
-        // thousands separators, no trailing zero decimals.
-        auto A = [](const Moneda& m) -> QString {
+        // As money, as every amount the customer reads ("12.345,67"). The
+        // means are paid in pesos: beside a total in another currency each
+        // amount names its own ("$ 100,00").
+        const QString moneda =
+            c_.Escalar("SELECT MONEDA FROM V_MV_CPTE WHERE TC = ? AND IDCOMPROBANTE = ?", {tc_, id_}).toString().trimmed();
+        const QString signo = moneda.isEmpty() || moneda == "0" || moneda == "1" ? QString() : QString("$ ");
+        auto A = [&](const Moneda& m) -> QString {
             if (m.EsCero()) return QString();
-            QString t = m.Texto(4);
-            while (t.endsWith('0')) t.chop(1);
-            if (t.endsWith('.')) t.chop(1);
-            if (SeparadorDecimal() == ",") t.replace('.', ',');
-            return t;
+            return signo + FmtMoneda(m.TextoSql(), 2, true);
         };
         // A blank after every amount: the other means' amount never runs
         // into the cheques' description ("OTROS 50 CHEQUE 20").

@@ -42,6 +42,11 @@ QString FormateaNumeroFijo(const QString& numero, int enteros, int decimales, co
 
 int CodigoTipoCpteAfip(const QString& tc, const QString& letra, bool esFce) {
     const QString t = tc.trimmed().toUpper();
+    if (!esFce && (t == "TKFC" || t == "TK")) {
+        const QString l = letra.trimmed().toUpper();
+        if (t == "TKFC") return l == "A" ? 81 : l == "B" ? 82 : 0;
+        return l == "B" ? 83 : 0;
+    }
     const int desplazamiento = t == "FC" ? 0 : t == "ND" ? 1 : t == "NC" ? 2 : -1;
     if (desplazamiento < 0) return 0;
     const QString l = letra.trimmed().toUpper();
@@ -49,6 +54,106 @@ int CodigoTipoCpteAfip(const QString& tc, const QString& letra, bool esFce) {
     if (esFce) base = l == "A" ? 201 : l == "B" ? 206 : l == "C" ? 211 : 0;
     else base = l == "A" ? 1 : l == "B" ? 6 : l == "C" ? 11 : l == "E" ? 19 : l == "M" ? 51 : 0;
     return base == 0 ? 0 : base + desplazamiento;
+}
+
+namespace {
+
+// Upper case, without accents, dots or repeated blanks.
+QString NombreLlano(const QString& texto) {
+    QString d = texto.normalized(QString::NormalizationForm_D);
+    QString r;
+    for (QChar ch : d) {
+        if (ch.category() == QChar::Mark_NonSpacing || ch == '.') continue;
+        r += ch;
+    }
+    return r.simplified().toUpper();
+}
+
+// A name's plural, word by word, as Spanish makes it ("DOLAR
+// ESTADOUNIDENSE": "DOLARES ESTADOUNIDENSES").
+QString Plural(const QString& nombre) {
+    QStringList palabras = nombre.split(' ', Qt::SkipEmptyParts);
+    for (QString& p : palabras) {
+        if (p.startsWith('(') || p.endsWith('S') || p == "DE" || p == "DEL" || p == "LAS" || p == "LOS") continue;
+        if (p.endsWith('Z')) p = p.left(p.size() - 1) + "CES";
+        else p += QString("AEIOU").contains(p.back()) ? "S" : "ES";
+    }
+    return palabras.join(' ');
+}
+
+struct MonedaAfip {
+    const char* codigo;
+    QStringList nombres; // singular, in NombreLlano's form; the first ISO code too
+};
+
+const QList<MonedaAfip>& MonedasAfip() {
+    static const QList<MonedaAfip> tabla{
+        {"PES", {"ARS", "PESO", "PESO ARGENTINO", "PESOS ARGENTINOS"}},
+        {"DOL", {"USD", "US$", "U$S", "DOLAR", "DOLAR ESTADOUNIDENSE", "DOLAR EEUU", "DOLAR USA", "DOLAR AMERICANO"}},
+        {"002", {"DOLAR LIBRE EEUU", "DOLAR LIBRE"}},
+        {"007", {"FLORIN HOLANDES"}},
+        {"009", {"CHF", "FRANCO SUIZO"}},
+        {"010", {"MXN", "PESO MEXICANO", "PESO MEJICANO"}},
+        {"011", {"UYU", "PESO URUGUAYO"}},
+        {"012", {"BRL", "REAL", "REAL BRASILENO", "REALES", "REALES BRASILENOS"}},
+        {"014", {"DKK", "CORONA DANESA"}},
+        {"015", {"NOK", "CORONA NORUEGA"}},
+        {"016", {"SEK", "CORONA SUECA"}},
+        {"018", {"CAD", "DOLAR CANADIENSE"}},
+        {"019", {"JPY", "YEN", "YEN JAPONES"}},
+        {"021", {"GBP", "LIBRA ESTERLINA"}},
+        {"023", {"VES", "BOLIVAR", "BOLIVAR VENEZOLANO"}},
+        {"024", {"CZK", "CORONA CHECA"}},
+        {"026", {"AUD", "DOLAR AUSTRALIANO"}},
+        {"029", {"PYG", "GUARANI", "GUARANI PARAGUAYO"}},
+        {"030", {"ILS", "SHEKEL", "SHEKEL ISRAELI"}},
+        {"031", {"BOB", "PESO BOLIVIANO", "BOLIVIANO"}},
+        {"032", {"COP", "PESO COLOMBIANO"}},
+        {"033", {"CLP", "PESO CHILENO"}},
+        {"034", {"ZAR", "RAND", "RAND SUDAFRICANO"}},
+        {"035", {"PEN", "SOL", "SOL PERUANO", "NUEVO SOL PERUANO", "SOLES", "SOLES PERUANOS"}},
+        {"040", {"RON", "LEU RUMANO", "LEI RUMANO"}},
+        {"042", {"DOP", "PESO DOMINICANO"}},
+        {"043", {"PAB", "BALBOA", "BALBOA PANAMENO"}},
+        {"044", {"NIO", "CORDOBA", "CORDOBA NICARAGUENSE"}},
+        {"045", {"MAD", "DIRHAM MARROQUI"}},
+        {"046", {"EGP", "LIBRA EGIPCIA"}},
+        {"047", {"SAR", "RIYAL SAUDITA"}},
+        {"051", {"HKD", "DOLAR DE HONG KONG"}},
+        {"052", {"SGD", "DOLAR DE SINGAPUR"}},
+        {"053", {"JMD", "DOLAR DE JAMAICA"}},
+        {"054", {"TWD", "DOLAR DE TAIWAN"}},
+        {"055", {"GTQ", "QUETZAL", "QUETZAL GUATEMALTECO"}},
+        {"056", {"HUF", "FORINT", "FORINT HUNGARO"}},
+        {"057", {"THB", "BAHT", "BAHT TAILANDES"}},
+        {"059", {"KWD", "DINAR KUWAITI"}},
+        {"060", {"EUR", "EURO"}},
+        {"061", {"PLN", "ZLOTY", "ZLOTY POLACO"}},
+        {"062", {"INR", "RUPIA", "RUPIA HINDU", "RUPIA INDIA"}},
+        {"063", {"HNL", "LEMPIRA", "LEMPIRA HONDURENO"}},
+        {"064", {"CNY", "YUAN", "YUAN CHINO", "YUAN RENMINBI"}},
+    };
+    return tabla;
+}
+
+} // namespace
+
+QString CodigoMonedaAfip(const QString& descripcion) {
+    const QString d = NombreLlano(descripcion);
+    if (d.isEmpty()) return QString();
+    for (const MonedaAfip& m : MonedasAfip()) {
+        if (d == QLatin1String(m.codigo)) return QString::fromLatin1(m.codigo);
+        for (const QString& n : m.nombres)
+            if (d == n || d == Plural(n)) return QString::fromLatin1(m.codigo);
+    }
+    return QString();
+}
+
+QString CodigoMonedaAfip(ConexionDatos& c, const QString& moneda) {
+    const QString m = moneda.trimmed();
+    if (m.isEmpty() || m == "0" || m == "1") return "PES";
+    return CodigoMonedaAfip(
+        c.BuscarValor("TA_MONEDAS", Utilidades::FormatoCodigo(m, 4), "DESCRIPCION", "CODIGO").toString());
 }
 
 int CodigoTipoDocAfip(const QString& descripcion) {

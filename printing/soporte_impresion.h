@@ -24,9 +24,21 @@ QString FormateaNumeroFijo(const QString& numero, int enteros, int decimales, co
 // The tax authority's voucher-type code of an invoice, debit or credit note
 // by its letter (FC, ND, NC: A 1, 2, 3; B 6, 7, 8; C 11, 12, 13; E 19, 20,
 // 21; M 51, 52, 53; an electronic credit invoice, `esFce`: A 201, 202, 203;
-// B 206, 207, 208; C 211, 212, 213); 0 for any other type or letter, which
-// the authority never numbers.
+// B 206, 207, 208; C 211, 212, 213), of a ticket-invoice (TKFC: A 81, B 82)
+// and a ticket (TK B 83), as TA_CODIGOS_AFIP holds them; 0 for any other
+// type or letter, which the authority never numbers.
 int CodigoTipoCpteAfip(const QString& tc, const QString& letra, bool esFce);
+// The authority's currency code of a description of TA_MONEDAS, any case,
+// with or without accents and dots, singular or plural, or its ISO code:
+// "PES" pesos, "DOL" the US dollar, "060" the euro, "012" the real and the
+// other codes of the authority's currency table; empty when the
+// description names none of them (the caller tells it, never guesses).
+QString CodigoMonedaAfip(const QString& descripcion);
+// The same for a currency code as the voucher stores it: "1" (also blank
+// or "0") is pesos without a look-up; any other through its TA_MONEDAS row
+// (none: empty). A failed look-up raises.
+QString CodigoMonedaAfip(ConexionDatos& c, const QString& moneda);
+
 // The authority's document-type code of a description of TA_TIPODOCUMENTO,
 // any case, with or without dots: CUIT 80, CUIL 86, CDI 87, LE 89, LC 90,
 // PASAPORTE 94, DNI 96; anything else (none too) 99, "other".

@@ -38,10 +38,10 @@ Moneda ImporteMoneda(ConexionDatos& c, Moneda importe, bool& hayError, const QSt
     if (EsMonedaLocal(moneda)) cotizacion = Moneda::DesdeEntero(1);
     if (cotizacion != Moneda::DesdeEntero(-1)) return Aplicar(importe, cotizacion, operador);
 
-    // The day's last rate, through the program's one rate routine.
+    // The day's last rate of the currency, through the program's one rate routine.
     const QDate dia = LeerFecha(fecha);
     std::unique_ptr<Recordset> rs;
-    if (dia.isValid()) rs = ast::LeerFilaCotizacion(c, dia.startOfDay(), ast::FilaCotizacion::UltimaDelDia);
+    if (dia.isValid()) rs = ast::LeerFilaCotizacion(c, dia.startOfDay(), ast::FilaCotizacion::UltimaDelDia, moneda);
     // A currency without its rate column raises to the caller. A rate of 0
     // or NULL is no rate: told as a missing row is, never converted at 1.
     QVariant valor;

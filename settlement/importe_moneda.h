@@ -10,8 +10,9 @@ class ConexionDatos;
 
 // Converts an amount of a currency by the rate of a day. Currency "1" (any
 // padding) has rate 1 and reads nothing. A rate handed in (not -1) is used
-// as it is. Otherwise the day's last rate (TA_COTIZACION, highest ID of the
-// day) is read from its column MONEDA<code>. Without a rate (no row, or a
+// as it is. Otherwise the day's last rate of the currency (TA_COTIZACION,
+// highest ID of the day among the rows that hold one) is read from its
+// column MONEDA<code>. Without a rate (no row, or a
 // stored rate of 0 or NULL) the result is 0 and, unless ignoraError,
 // hayError is set, the rate id becomes 0 and the operator is told. A blank
 // fecha becomes today's date ("dd/mm/yyyy"). operador "/" divides, anything

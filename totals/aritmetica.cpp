@@ -192,7 +192,7 @@ Moneda clsTotales::ImporteMoneda(Moneda Importe, bool& lHayError, const QString&
     // conversion would: the caller's handler hears of it.
     const QDateTime momento = ast::MomentoCotizacion(Fecha);
     if (!momento.isValid()) throw ErrorBaseDatos(ErrorApp{13, "No coinciden los tipos: " + Fecha, "ImporteMoneda"});
-    auto rs = ast::LeerFilaCotizacion(c_, momento, ast::FilaCotizacion::DelMomento);
+    auto rs = ast::LeerFilaCotizacion(c_, momento, ast::FilaCotizacion::DelMomento, moneda);
     // A currency without its rate column has no rate at all: the failed
     // read reaches the caller. A row whose rate is 0 or NULL holds no rate
     // of that currency: told as a missing row is, never converted at 1.

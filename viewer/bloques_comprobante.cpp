@@ -90,10 +90,10 @@ QStringList LineasPie(ConexionDatos& c, const Recordset& h, bool esVenta) {
         moneda = EscaparHtml(Utilidades::ValorNoNulo(c.BuscarValor("TA_MONEDAS", h.Texto("MONEDA"), "DESCRIPCION", "CODIGO")));
     // A null tax counts as 0: a voucher without withholdings still shows its
     // internal taxes.
-    Moneda impuestos = Moneda::DesdeVariant(h.Valor("IMPORTEIMPUESTOSINTERNOS"));
+    Moneda impuestos = ImporteGuardado(h.Valor("IMPORTEIMPUESTOSINTERNOS"), "IMPORTEIMPUESTOSINTERNOS");
     if (esVenta)
         for (const char* campo : {"RETIVA_IMPORTE", "RETIBR_IMPORTE", "RETGAN_IMPORTE"})
-            impuestos += Moneda::DesdeVariant(h.Valor(campo));
+            impuestos += ImporteGuardado(h.Valor(campo), campo);
     const QString vacioIzq = "<td class=TableCABpIE ></td>";
     const QString vacioDer = "<td class=TableCABpIE></td>";
     const QString ivaVacio = "<td class=TableCABpIE ALIGN=CENTER></td>";

@@ -7,6 +7,7 @@
 #include "pagina_html.h"
 #include "recordset.h"
 #include "utilidades.h"
+#include "valor_guardado.h"
 
 #include <QLocale>
 #include <memory>
@@ -154,8 +155,10 @@ private:
                              "<TD CLASS=TableCABDetalle ALIGN=RIGHT >DTO</TD><TD CLASS=TableCABDetalle ALIGN=RIGHT >TOTAL</TD></TR>"),
                     [&](const Recordset& r) {
                         // Net of the line: unit net times quantity, each read as
-                        // an amount (a null reads 0).
-                        auto monto = [&](const char* campo) { return Moneda::DesdeVariant(SinNulo(r, campo)); };
+                        // an amount (a null reads 0, what is no number is named).
+                        auto monto = [&](const char* campo) {
+                            return ImporteGuardado(SinNulo(r, campo), QString(campo) + " de V_MV_CPTEINSUMOS");
+                        };
                         const QString neto = TextoNumero(QVariant::fromValue(
                             monto("IMPORTE_S_IVA").Multiplicar(monto("CANTIDAD"), Redondeo::MitadPar)));
                         return "<TR VALIGN=TOP><TD CLASS=TableROWDetalle>   <font color=BLACK>" +
@@ -200,7 +203,7 @@ private:
                          "<TD CLASS=TableCABDetalle ALIGN=RIGHT >VALOR</TD><TD CLASS=TableCABDetalle ALIGN=RIGHT >TOTAL</TD></TR>"),
                 [&](const Recordset& r) {
                     // Stored in minutes; shown in hours with two decimals.
-                    const Moneda horas = Moneda::DesdeVariant(SinNulo(r, "HORAS"))
+                    const Moneda horas = ImporteGuardado(SinNulo(r, "HORAS"), "HORAS de " + tabla)
                                              .Dividir(Moneda::DesdeEntero(60), Redondeo::MitadArriba)
                                              .Redondear(2, Redondeo::MitadArriba);
                     return "<TR VALIGN=TOP><TD CLASS=TableROWDetalle>   " + E(r.Texto("IDTAREA").trimmed()) +
@@ -303,10 +306,13 @@ private:
                          kCabTC + kCabCpte + (p_.esVenta ? kCabFecha : QString()) + kCabRecibo + kCabImporte),
                 [&](const Recordset& r) {
                     const QString tc = r.Texto("TC"), s = r.Texto("SUCURSAL"), n = r.Texto("NUMERO"), l = r.Texto("LETRA");
+                    // Applications are in pesos: under a total in another
+                    // currency each says so.
+                    const QString pesos = p_.esVenta && !EnPesos(cab_->Valor("MONEDA")) ? QString("$ ") : QString();
                     return "<TR VALIGN=TOP>" + CeldaEnlace(tc, s, n, l, E(tc)) +
                            CeldaEnlace(tc, s, n, l, Txt(r, "IDCOMPROBANTE")) +
                            (p_.esVenta ? CeldaEnlace(tc, s, n, l, Fec(r, "FECHA")) : QString()) +
-                           CeldaEnlace(tc, s, n, l, Recibo(r)) + kDerecha + Num(r, "IMPORTE") + "</TD></TR>";
+                           CeldaEnlace(tc, s, n, l, Recibo(r)) + kDerecha + pesos + Num(r, "IMPORTE") + "</TD></TR>";
                 });
     }
 

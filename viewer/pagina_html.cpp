@@ -7,6 +7,7 @@
 #include "registro_errores.h"
 #include "texto_aislado.h"
 #include "utilidades.h"
+#include "valor_guardado.h"
 
 #include <QDir>
 #include <QLocale>
@@ -47,9 +48,10 @@ QByteArray CodificarLatin1(const QString& texto) {
     return b;
 }
 
-QString TextoNumero(const QVariant& v) {
+QString TextoNumero(const QVariant& v, const QString& columna) {
     if (!v.isValid() || v.isNull()) return {};
-    QString t = Moneda::DesdeVariant(v).Texto(4);
+    // Read as every stored amount is: what is no number is named, never 0.
+    QString t = ImporteGuardado(v, columna.isEmpty() ? QString("un importe") : columna).Texto(4);
     if (t.contains('.')) {
         while (t.endsWith('0')) t.chop(1);
         if (t.endsWith('.')) t.chop(1);
@@ -91,8 +93,13 @@ QDate FechaDeFiltro(const QString& texto) {
     return d;
 }
 
+bool EnPesos(const QVariant& moneda) {
+    const QString m = moneda.isNull() ? QString() : moneda.toString().trimmed();
+    return m.isEmpty() || m == "0" || m == "1";
+}
+
 QString Txt(const Recordset& rs, const QString& campo) { return EscaparHtml(TextoPlano(rs.Valor(campo))); }
-QString Num(const Recordset& rs, const QString& campo) { return EscaparHtml(TextoNumero(rs.Valor(campo))); }
+QString Num(const Recordset& rs, const QString& campo) { return EscaparHtml(TextoNumero(rs.Valor(campo), campo)); }
 QString Fec(const Recordset& rs, const QString& campo) { return EscaparHtml(TextoFecha(rs.Valor(campo))); }
 QString FecHora(const Recordset& rs, const QString& campo) {
     return EscaparHtml(TextoFechaHora(rs.Valor(campo)));

@@ -26,8 +26,10 @@ QString EscaparHtml(const QString& texto);
 QByteArray CodificarLatin1(const QString& texto);
 
 // Numbers without thousands separator and without fixed decimals (trailing
-// zeros dropped), with the session's decimal separator; null is "".
-QString TextoNumero(const QVariant& v);
+// zeros dropped), with the session's decimal separator; null is "". A
+// stored value is read by ImporteGuardado: one that is no number throws
+// ValorIlegible naming `columna`, for the step's box, never a 0.
+QString TextoNumero(const QVariant& v, const QString& columna = QString());
 // "dd/mm/yyyy", followed by " hh:mm:ss" when the time is not midnight.
 QString TextoFecha(const QVariant& v);
 // "dd/mm/yyyy hh:mm:ss" always, midnight included; null is "".
@@ -40,6 +42,10 @@ QString TextoPlano(const QVariant& v);
 // original server made of it (1900-01-01); anything else is refused through
 // the builders' handler ("Generar"). Every list reads its dates here.
 QDate FechaDeFiltro(const QString& texto);
+
+// A voucher's currency code as stored: NULL, blank, "0" and "1" are pesos,
+// the currency every application and entry is written in.
+bool EnPesos(const QVariant& moneda);
 
 // Escaped field values of the current row of a recordset.
 QString Txt(const Recordset& rs, const QString& campo);

@@ -90,8 +90,10 @@ TEST_P(ConsultasImpresion, AsientosDelComprobanteUnoPorNumero) {
 TEST_P(ConsultasImpresion, CorreosDelComprobante) {
     c().Ejecutar("INSERT INTO MA_CONTACTOS (NOMBRE_Y_APELLIDO, EMAIL, CUENTAREL, MAILPGCB, MAILOT, MAILOC) VALUES "
                  "('A', 'a@x.com', '1120100099', 1, NULL, 1), ('B', 'b@x.com', '1120100099', 0, 1, 1), "
-                 "('C', 'c@x.com', '1120100099', 1, 0, 0), ('D', '', '1120100099', 1, 1, 1)");
-    c().Ejecutar("INSERT INTO MA_CUENTASADIC (CODIGO, MAIL) VALUES ('1120100099', 'cuenta@x.com;'), ('1120100098', 'sola@x.com')");
+                 "('C', 'c@x.com', '1120100099', 1, 0, 0), ('D', '', '1120100099', 1, 1, 1), "
+                 "('E', '   ', '1120100096', 1, 1, 1), ('F', '   ', '1120100095', 1, 1, 1)");
+    c().Ejecutar("INSERT INTO MA_CUENTASADIC (CODIGO, MAIL) VALUES ('1120100099', 'cuenta@x.com;'), ('1120100098', 'sola@x.com'), "
+                 "('1120100096', 'recibos@x.com'), ('1120100095', '   ')");
     struct Caso {
         const char* tc;
         const char* cuenta;
@@ -103,6 +105,10 @@ TEST_P(ConsultasImpresion, CorreosDelComprobante) {
         {"oc", "1120100099", "a@x.com"},
         {"FC", "1120100098", "sola@x.com"},
         {"FC", "1120100097", ""},
+        // A contact whose address is only blanks is no recipient: the account's address stands in.
+        {"CB", "1120100096", "recibos@x.com"},
+        {"FC", "1120100096", "recibos@x.com"},
+        {"CB", "1120100095", ""},
     };
     for (const Caso& k : casos) EXPECT_EQ(ObtieneMailsComprobante(c(), k.tc, k.cuenta), QString(k.esperado)) << k.tc << k.cuenta;
 }

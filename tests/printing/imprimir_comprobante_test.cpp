@@ -532,11 +532,13 @@ TEST_P(ImprimirComprobante_, DetalleDePagosDelRecibo) {
     const ResultadoImpresion r = ImprimirComprobante(c(), Pedido("FP", "000500000005X"));
     ASSERT_FALSE(motor->impresiones.isEmpty());
     EXPECT_EQ(motor->impresiones[0].Formula("PieDePagina"),
-              "Su pago: CAJA CENTRAL 75 TARJETA 75 RETENCION IIBB 10  40" + QString(22, ' ') + "-> (Gracias por su compra)");
+              "Su pago: CAJA CENTRAL 75,00 TARJETA 75,00 RETENCION IIBB 10,00  40,00" + QString(22, ' ') +
+                  "-> (Gracias por su compra)");
 }
 
 // The printed footer as the customer reads it: each means with its own
-// amount, the other means' amount apart from the cheques' word.
+// amount as money, the other means' amount apart from the cheques' word;
+// under a total in another currency each amount says it is in pesos.
 TEST_P(ImprimirComprobante_, SuPagoImpresoSeparaCadaMedio) {
     if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "falta pdftotext (poppler-utils)";
     c().Ejecutar("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, MEDIODEPAGO) VALUES "
@@ -546,8 +548,8 @@ TEST_P(ImprimirComprobante_, SuPagoImpresoSeparaCadaMedio) {
     c().Ejecutar("INSERT INTO MV_APLICACION (TC, SUCURSAL, NUMERO, LETRA, SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN) "
                  "VALUES ('CBFP', '0009', '00000001', 'X', '0005', '00000005', 'X')");
     int secuencia = 0;
-    for (const auto& [cuenta, importe] : QList<QPair<QString, int>>{
-             {"9120001", 100}, {"9120002", 30}, {"9120003", 20}, {"9120004", 15}, {"9120005", 5}}) {
+    for (const auto& [cuenta, importe] : QList<QPair<QString, double>>{
+             {"9120001", 12345.67}, {"9120002", 30}, {"9120003", 20}, {"9120004", 15}, {"9120005", 5}}) {
         ++secuencia;
         c().Ejecutar("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, CUENTA, \"DEBE-HABER\", IMPORTE, SECUENCIA, "
                      "PERIODO, MES_OPERATIVO, TIPO_REG, \"NUMERO ASIENTO\") "
@@ -555,10 +557,26 @@ TEST_P(ImprimirComprobante_, SuPagoImpresoSeparaCadaMedio) {
                      {cuenta, importe, secuencia});
     }
     MotorReportesQt& qt = InstalarMotorReportesQt();
-    const QString texto = TextoImpreso(qt, "FP", "000500000005X");
-    static const QRegularExpression pie(R"(Su pago: CAJA CENTRAL 100 +OTROS 50 +CHEQUE 20\b)");
-    EXPECT_TRUE(pie.match(texto).hasMatch()) << texto.toStdString();
-    EXPECT_FALSE(texto.contains("50CHEQUE")) << texto.toStdString();
+    struct Caso {
+        QVariant moneda;
+        QString pie;
+    };
+    const Caso casos[] = {
+        {"   1", R"(Su pago: CAJA CENTRAL 12\.345,67 +OTROS 50,00 +CHEQUE 20,00\b)"},
+        {QVariant(QMetaType::fromType<QString>()), R"(Su pago: CAJA CENTRAL 12\.345,67 +OTROS 50,00 +CHEQUE 20,00\b)"},
+        // A dollar proforma: its total in dollars, what was paid in pesos.
+        {"   2", R"(Su pago: CAJA CENTRAL \$ 12\.345,67 +OTROS \$ 50,00 +CHEQUE \$ 20,00\b)"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.moneda.toString().toStdString());
+        c().Ejecutar("UPDATE V_MV_CPTE SET MONEDA = ?, COTIZACION = 1475.5 WHERE TC = 'FP' AND IDCOMPROBANTE = '000500000005X'",
+                     {k.moneda});
+        const QString texto = TextoImpreso(qt, "FP", "000500000005X");
+        const QRegularExpression pie(k.pie);
+        EXPECT_TRUE(pie.match(texto).hasMatch()) << texto.toStdString();
+        EXPECT_FALSE(texto.contains("12345,67")) << texto.toStdString();
+        EXPECT_FALSE(texto.contains("50CHEQUE")) << texto.toStdString();
+    }
 }
 
 TEST_P(ImprimirComprobante_, ReimpresionEnPdfConCopiasYLetras) {
