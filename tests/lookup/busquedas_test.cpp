@@ -78,7 +78,8 @@ TEST_P(Busquedas, ExisteCuentaFallidaLlegaAlLlamador) {
 TEST_P(Busquedas, Cotizaciones) {
     c().Ejecutar("INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA1, MONEDA2, MONEDA3) VALUES "
                  "('2026-03-01 00:00:00', 1.5, 900, NULL), ('2026-03-02 10:30:00', 2.5, 950, 100), "
-                 "('2026-03-02 18:00:00', 3.5, 960, 110)");
+                 "('2026-03-02 18:00:00', 3.5, 960, 110), ('2026-03-03 09:00:00', NULL, NULL, 1100), "
+                 "('2026-03-04 09:00:00', NULL, 0, 1200)");
     struct Caso {
         const char* moneda;
         const char* fecha;
@@ -96,6 +97,12 @@ TEST_P(Busquedas, Cotizaciones) {
         {"7", "02/03/2026 12:00:00", 0},
         {"2", "28/02/2026", 1},                     // nothing before
         {"2", "x' OR '1'='1", 0},
+        // A later row without the currency's rate (NULL or 0) hides not the one in force.
+        {"2", "03/03/2026 09:00:00", 960},
+        {"2", "03/03/2026 12:00:00", 960},
+        {"3", "03/03/2026 12:00:00", 1100},
+        {"2", "04/03/2026 09:00:00", 960},
+        {"3", "04/03/2026 10:00:00", 1200},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(std::string(k.moneda) + " " + k.fecha);

@@ -995,6 +995,13 @@ TEST_P(ImprimirComprobante_, ElQrImpresoLlevaLosCodigosDelComprobanteYDelDocumen
         EXPECT_EQ(qr["tipoDocRec"].toInt(), k.tipoDocRec);
         EXPECT_EQ(qr["nroCmp"].toInt(), 9);
         EXPECT_EQ(qr["nroDocRec"].toVariant().toLongLong(), 30715001000LL);
+        // The page prints the code the QR carries, and its name.
+        const QString pagina = TextoPdf(qt.ArchivoPdf).simplified();
+        EXPECT_TRUE(pagina.contains(QString("COD. %1").arg(k.tipoCmp, 3, 10, QChar('0')))) << pagina.toStdString();
+        if (k.tipoCmp == 201) {
+            EXPECT_TRUE(pagina.contains("FACTURA DE CREDITO ELECTRONICA MiPyMEs (FCE)")) << pagina.toStdString();
+            EXPECT_FALSE(pagina.contains("COD. 001")) << pagina.toStdString();
+        }
     }
     EXPECT_TRUE(dialogos->mostrados.isEmpty());
 }
@@ -1009,7 +1016,7 @@ TEST_P(ImprimirComprobante_, ElQrImpresoDeUnaFacturaEnDolaresLlevaLaCotizacionVi
                  {QDate(2026, 3, 10), id});
     struct Fila {
         QDateTime momento;
-        QVariant moneda2;
+        QVariant moneda2, moneda3 = QVariant(QMetaType::fromType<double>());
     };
     struct Caso {
         const char* titulo;
@@ -1027,13 +1034,18 @@ TEST_P(ImprimirComprobante_, ElQrImpresoDeUnaFacturaEnDolaresLlevaLaCotizacionVi
         {"una cotizacion 0 no es cotizacion", {{nueveDiez, 0}}, nulo, 0},
         {"una cotizacion nula tampoco", {{nueveDiez, nulo}}, 0, 0},
         {"sin ninguna cotizacion", {}, nulo, 0},
+        // A row of the voucher's day that carries other currencies only does
+        // not hide the rate in force.
+        {"una fila del dia sin dolar", {{nueveDiez, 950}, {QDateTime(QDate(2026, 3, 10), QTime(9, 0)), nulo, 1100}}, nulo, 950},
+        {"una fila del dia con dolar 0", {{nueveDiez, 950}, {QDateTime(QDate(2026, 3, 10), QTime(9, 0)), 0, 1100}}, nulo, 950},
     };
     MotorReportesQt& qt = InstalarMotorReportesQt();
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.titulo);
         c().Ejecutar("DELETE FROM TA_COTIZACION");
         for (const Fila& f : k.filas)
-            c().Ejecutar("INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA2) VALUES (?, ?)", {f.momento, f.moneda2});
+            c().Ejecutar("INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA2, MONEDA3) VALUES (?, ?, ?)",
+                         {f.momento, f.moneda2, f.moneda3});
         c().Ejecutar("UPDATE V_MV_CPTE SET COTIZACION = ? WHERE TC = 'FC' AND IDCOMPROBANTE = ?", {k.guardada, id});
         dialogos->mostrados.clear();
         QString leido;
@@ -1104,4 +1116,100 @@ TEST_P(ImprimirComprobante_, LaCondicionDeIvaDeLaEmpresaSeImprimeConSuDescripcio
         const QString texto = TextoImpreso(qt, "FP", "000500000005X");
         EXPECT_TRUE(texto.contains(k.impreso)) << texto.toStdString();
     }
+}
+
+// The QR names the voucher's own currency by the authority's code, found
+// from its description: the euro "060" at its rate, the dollar "DOL", pesos
+// "PES". A currency the authority's table does not name, a company without
+// its CUIT, a type the authority does not number (a letter X invoice with a
+// CAE): the operator is told before it prints, and the page carries no QR
+// naming another currency, a CUIT 0 or a type 0. A ticket-invoice with its
+// CAE carries its QR (81) beside "CAE N°".
+TEST_P(ImprimirComprobante_, ElQrImpresoNombraLaMonedaYElTipoDelComprobante) {
+    if (SinLectorQr()) GTEST_SKIP() << "falta zbarimg (zbar-tools) o pdftoppm (poppler-utils)";
+    const QString id = "000500000009A";
+    c().Ejecutar("INSERT INTO TA_MONEDAS (CODIGO, DESCRIPCION) VALUES ('   4', 'PATACONES'), ('   5', 'Reales')");
+    const auto cuit = qScopeGuard([&] {
+        c().Ejecutar("UPDATE TA_CONFIGURACION SET VALOR = '30-71234567-1' WHERE UPPER(CLAVE) = 'CUIT'");
+    });
+    struct Caso {
+        const char* titulo;
+        QVariant moneda, cotizacion;
+        QString cuit;
+        QString codigo;  // empty: no QR, one box
+        double ctz;
+        QString aviso;   // the start of the box
+    };
+    const QVariant nula(QMetaType::fromType<double>());
+    const Caso casos[] = {
+        {"euros", "   3", 1710.25, "30-71234567-1", "060", 1710.25, ""},
+        {"dolares", "   2", 1475.5, "30-71234567-1", "DOL", 1475.5, ""},
+        {"reales", "   5", 250, "30-71234567-1", "012", 250, ""},
+        {"pesos", "   1", nula, "30-71234567-1", "PES", 1, ""},
+        {"una moneda sin codigo de AFIP", "   4", 10, "30-71234567-1", "", 0,
+         "La moneda 4 (PATACONES) del comprobante FC 0005-00000009 A no tiene código de moneda de AFIP conocido"},
+        {"sin CUIT de la empresa", "   1", nula, "", "", 0,
+         "No está cargada la CUIT de la empresa (clave CUIT de la configuración): el comprobante FC 0005-00000009 A"},
+        {"una CUIT de blancos", "   1", nula, "  -  ", "", 0, "No está cargada la CUIT de la empresa"},
+    };
+    MotorReportesQt& qt = InstalarMotorReportesQt();
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.titulo);
+        c().Ejecutar("UPDATE V_MV_CPTE SET MONEDA = ?, COTIZACION = ? WHERE TC = 'FC' AND IDCOMPROBANTE = ?",
+                     {k.moneda, k.cotizacion, id});
+        c().Ejecutar("UPDATE TA_CONFIGURACION SET VALOR = ? WHERE UPPER(CLAVE) = 'CUIT'", {k.cuit});
+        dialogos->mostrados.clear();
+        QString leido;
+        const QJsonObject qr = QrImpreso(qt, "FC", id, leido);
+        if (!k.codigo.isEmpty()) {
+            ASSERT_FALSE(qr.isEmpty()) << leido.toStdString();
+            EXPECT_EQ(qr["moneda"].toString(), k.codigo);
+            EXPECT_DOUBLE_EQ(qr["ctz"].toDouble(), k.ctz);
+            EXPECT_EQ(qr["cuit"].toVariant().toLongLong(), 30712345671LL);
+            EXPECT_TRUE(dialogos->mostrados.isEmpty());
+        } else {
+            EXPECT_TRUE(qr.isEmpty()) << leido.toStdString();
+            ASSERT_EQ(dialogos->mostrados.size(), 1);
+            EXPECT_TRUE(dialogos->mostrados[0].texto.startsWith(QString::fromUtf8(k.aviso.toUtf8())))
+                << dialogos->mostrados[0].texto.toStdString();
+            EXPECT_TRUE(dialogos->mostrados[0].texto.contains(QString::fromUtf8("se imprime sin el código QR de AFIP")));
+            // The voucher still prints, authorised, its CAE on the page.
+            EXPECT_TRUE(TextoPdf(qt.ArchivoPdf).contains("74512369875417"));
+        }
+    }
+
+    // A letter X invoice with a CAE: the authority numbers no such type.
+    c().Ejecutar("UPDATE V_MV_CPTE SET MONEDA = '   1', COTIZACION = NULL WHERE TC = 'FC' AND IDCOMPROBANTE = ?", {id});
+    c().Ejecutar("UPDATE TA_CONFIGURACION SET VALOR = '30-71234567-1' WHERE UPPER(CLAVE) = 'CUIT'");
+    for (const char* tabla : {"V_MV_CPTE", "V_MV_CPTEINSUMOS", "V_MV_CPTE_ELECTRONICOS"})
+        c().Ejecutar(QString("UPDATE %1 SET IDCOMPROBANTE = '000500000009X' WHERE TC = 'FC' AND IDCOMPROBANTE = ?").arg(tabla),
+                     {id});
+    c().Ejecutar("UPDATE V_MV_CPTE SET LETRA = 'X', CODCPTEAFIP = NULL WHERE TC = 'FC' AND IDCOMPROBANTE = '000500000009X'");
+    dialogos->mostrados.clear();
+    QString leido;
+    EXPECT_TRUE(QrImpreso(qt, "FC", "000500000009X", leido).isEmpty()) << leido.toStdString();
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(dialogos->mostrados[0].texto,
+              QString::fromUtf8("AFIP no tiene código de comprobante para FC 0005-00000009 X: se imprime sin el código "
+                                "QR de AFIP y sin su CAE."));
+    const QString sinTipo = TextoPdf(qt.ArchivoPdf);
+    EXPECT_FALSE(sinTipo.contains("74512369875417")) << sinTipo.toStdString();
+    EXPECT_FALSE(sinTipo.contains("Comprobante Autorizado")) << sinTipo.toStdString();
+
+    // The same voucher as a ticket-invoice A with its CAE: type 81 on the QR and the page.
+    for (const char* tabla : {"V_MV_CPTE", "V_MV_CPTEINSUMOS", "V_MV_CPTE_ELECTRONICOS"})
+        c().Ejecutar(QString("UPDATE %1 SET TC = 'TKFC', IDCOMPROBANTE = ? WHERE TC = 'FC' AND IDCOMPROBANTE = "
+                             "'000500000009X'").arg(tabla),
+                     {id});
+    c().Ejecutar("UPDATE V_MV_CPTE SET LETRA = 'A' WHERE TC = 'TKFC' AND IDCOMPROBANTE = ?", {id});
+    dialogos->mostrados.clear();
+    const QJsonObject tique = QrImpreso(qt, "TKFC", id, leido);
+    ASSERT_FALSE(tique.isEmpty()) << leido.toStdString();
+    EXPECT_EQ(tique["tipoCmp"].toInt(), 81);
+    EXPECT_EQ(tique["codAut"].toVariant().toLongLong(), 74512369875417LL);
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+    const QString pagina = TextoPdf(qt.ArchivoPdf).simplified();
+    EXPECT_TRUE(pagina.contains(QString::fromUtf8("CAE N°: 74512369875417"))) << pagina.toStdString();
+    EXPECT_TRUE(pagina.contains("COD. 081")) << pagina.toStdString();
+    EXPECT_TRUE(pagina.contains("TIQUE FACTURA")) << pagina.toStdString();
 }
