@@ -258,3 +258,18 @@ TEST_P(PaginasDesglose, ArchivoQueNoSePuedeEscribir) {
 }
 
 RENDALIA_EN_AMBOS_MOTORES(PaginasDesglose);
+
+// A receipt applied to a dollar invoice: the invoice's total is in dollars,
+// the application in pesos; each names its currency, a peso one neither.
+TEST_P(PaginasDesglose, ImporteOriginalYAplicadoNombranSuMoneda) {
+    const QString pesos = Pagina(Tipo::Recibo, "CB", "0001", "00000055", "X");
+    EXPECT_FALSE(pesos.contains("DOLARES")) << pesos.toStdString();
+    EXPECT_FALSE(pesos.contains("$ 100")) << pesos.toStdString();
+    c().Ejecutar("INSERT INTO TA_MONEDAS (CODIGO, DESCRIPCION) VALUES ('   2', 'DOLARES')", {});
+    c().Ejecutar("UPDATE V_MV_CPTE SET MONEDA = '2', COTIZACION = 1475.5 WHERE TC = 'FC' AND IDCOMPROBANTE = '000100001234A'",
+                 {});
+    const QString dolares = Pagina(Tipo::Recibo, "CB", "0001", "00000055", "X");
+    EXPECT_TRUE(dolares.contains("NOWRAP>DOLARES ")) << dolares.toStdString();
+    EXPECT_TRUE(dolares.contains(">$ 100</TD>")) << dolares.toStdString();
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+}

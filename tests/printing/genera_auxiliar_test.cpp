@@ -342,6 +342,56 @@ TEST_P(GeneraAuxiliar, RemitoDeNotaDePedidoListaLoPendienteConRetail) {
               1);
 }
 
+// An order note's pending line whose stored total or price is no number
+// (SQLite keeps the text a tool wrote) is named in the fill's box, never
+// printed as 0; the delivery note is not printed half. Mended, it prints.
+TEST_P(GeneraAuxiliar, UnInsumoPendienteIlegibleSeNombraNoSeImprimeCero) {
+    if (GetParam() != Motor::SQLite) GTEST_SKIP() << "PostgreSQL keeps only numbers in a NUMERIC column";
+    c().Ejecutar("INSERT INTO V_MV_CPTE (FECHA, TC, IDCOMPROBANTE, IDCOMPLEMENTO, SUCURSAL, NUMERO, LETRA, CUENTA, NOMBRE) "
+                 "VALUES ('2026-01-10', 'NP', '000500000010X', '0', '0005', '00000010', 'X', '1120100001', 'ALMACEN')");
+    c().Ejecutar("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDARTICULO, DESCRIPCION, IDUNIDAD, CANTIDAD, "
+                 "IMPORTE, TOTAL) VALUES ('NP', '000500000010X', '0', '999', 'Fideos', 'PQ', 3, 50, 150)");
+    c().Ejecutar("UPDATE V_MV_CPTE SET COMPROBANTEORIGEN = '000500000010X', TCORIGEN = 'NP' WHERE TC = 'RM' AND "
+                 "IDCOMPROBANTE = '000500000004R'");
+    c().Ejecutar("INSERT INTO TA_CONFIGURACION (GRUPO, CLAVE, VALOR) VALUES ('DATOS', 'RETAIL', 'SI')");
+    for (const char* columna : {"TOTAL", "IMPORTE"}) {
+        SCOPED_TRACE(columna);
+        c().Ejecutar(QString("UPDATE V_MV_CPTEINSUMOS SET %1 = 'abc' WHERE TC = 'NP' AND IDCOMPROBANTE = '000500000010X'")
+                         .arg(columna));
+        dialogos->mostrados.clear();
+        dialogos->respuestas.clear();
+        dialogos->respuestas << Respuesta::Abortar;
+        const ResultadoAuxiliar r = Llenar("RM", "000500000004R", clave);
+        EXPECT_FALSE(r.ok);
+        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        EXPECT_TRUE(dialogos->mostrados[0].texto.contains(QString(columna) + " de V_MV_CPTEINSUMOS"))
+            << dialogos->mostrados[0].texto.toStdString();
+        EXPECT_EQ(FilasDe(clave), 0);
+        c().Ejecutar(QString("UPDATE V_MV_CPTEINSUMOS SET %1 = 150 WHERE TC = 'NP' AND IDCOMPROBANTE = '000500000010X'")
+                         .arg(columna));
+    }
+    dialogos->mostrados.clear();
+    ASSERT_TRUE(Llenar("RM", "000500000004R", clave).ok);
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+    EXPECT_TRUE(c().Escalar("SELECT COLUMNA6 FROM AUX_MV_CPTE WHERE USUARIO = ? AND COLUMNA4 = '0'", {clave.Texto()})
+                    .toString()
+                    .startsWith("150"));
+}
+
+// The QR's voucher type and the code the layouts print read one table: the
+// authority's codes of TA_CODIGOS_AFIP are the QR's, row by row.
+TEST_P(GeneraAuxiliar, ElCodigoDelQrEsElDeLaTablaDeLaAutoridad) {
+    int filas = 0;
+    for (auto rs = c().AbrirRecordset("SELECT CLASE, CLAVE, CODIGO FROM TA_CODIGOS_AFIP WHERE CLASE IN ('CPTE', 'FCE')", {});
+         !rs->Fin(); rs->Siguiente(), ++filas) {
+        const QStringList clave = rs->Texto("CLAVE").split('-');
+        ASSERT_EQ(clave.size(), 2);
+        EXPECT_EQ(CodigoTipoCpteAfip(clave[0], clave[1], rs->Texto("CLASE").trimmed() == "FCE"), rs->Entero("CODIGO"))
+            << rs->Texto("CLASE").toStdString() << " " << rs->Texto("CLAVE").toStdString();
+    }
+    EXPECT_GT(filas, 20);
+}
+
 TEST_P(GeneraAuxiliar, OtrosConceptosSinApostrofosYControladoPorComoNumero) {
     c().Ejecutar("INSERT INTO V_MV_CPTE_OBSERV (TC, IDCOMPROBANTE, IDCOMPLEMENTO, TIPO_OBS, OBSERVACION, IMPORTE, "
                  "IMPORTE_S_IVA) VALUES ('FC', ?, '0', 'OC', ' Flete a O''Higgins ', 121, 100)",

@@ -46,13 +46,13 @@ Moneda Impreso(QString t) { return Moneda::DesdeTexto(t.remove('.').replace(',',
 // last amount of every line from the column titles to "SON:": items, tasks,
 // other concepts); and the printed total.
 struct Desglose {
-    Moneda suma, total, neto, cuerpo;
+    Moneda suma, total, neto, cuerpo, descuento;
     int renglones = 0, renglonesCuerpo = 0;
 };
 Desglose LeerDesglose(const QString& texto) {
     Desglose d;
     static const QRegularExpression linea(
-        R"(^\s*((?:Neto gravado|No gravado|IVA) [0-9.,]+%|Impuestos Internos|Percepción (?:IVA|Ingresos Brutos|Ganancias))\s+(-?[0-9.]+,\d\d)\s*$)");
+        R"(^\s*((?:Neto gravado|No gravado|IVA) [0-9.,]+%|Descuento(?: [0-9.,]+%)?|Impuestos Internos|Percepción (?:IVA|Ingresos Brutos|Ganancias))\s+(-?[0-9.]+,\d\d)\s*$)");
     static const QRegularExpression total(R"(TOTAL \$\s+(-?[0-9.]+,\d\d))");
     static const QRegularExpression importe(R"(\s(-?[0-9.]+,\d\d)\s*$)");
     enum { Antes, Cuerpo, Pie } parte = Antes;
@@ -72,6 +72,7 @@ Desglose LeerDesglose(const QString& texto) {
             d.suma += Impreso(m.captured(2));
             if (!m.captured(1).startsWith("IVA") && (m.captured(1).startsWith("Neto") || m.captured(1).startsWith("No ")))
                 d.neto += Impreso(m.captured(2));
+            if (m.captured(1).startsWith("Descuento")) d.descuento += Impreso(m.captured(2));
             ++d.renglones;
         }
         // The first copy's total ends its breakdown.
@@ -1212,4 +1213,58 @@ TEST_P(ImprimirComprobante_, ElQrImpresoNombraLaMonedaYElTipoDelComprobante) {
     EXPECT_TRUE(pagina.contains(QString::fromUtf8("CAE N°: 74512369875417"))) << pagina.toStdString();
     EXPECT_TRUE(pagina.contains("COD. 081")) << pagina.toStdString();
     EXPECT_TRUE(pagina.contains("TIQUE FACTURA")) << pagina.toStdString();
+}
+
+// A header discount: the breakdown prints it, nets each rate after it and
+// carries the stored VAT, so the page adds up to the voucher's total and its
+// lines less the discount make its net.
+TEST_P(ImprimirComprobante_, ElDescuentoDelEncabezadoEntraEnElDesglose) {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "falta pdftotext (poppler-utils)";
+    const QString id = "000500000009A";
+    struct Renglon {
+        const char* articulo;
+        int cantidad, precio;
+        double alicuota;
+    };
+    struct Caso {
+        const char* titulo;
+        QList<Renglon> renglones;
+        double neto, iva, total;
+        QStringList esperados;
+    };
+    const QList<Caso> casos = {
+        {"40.000 al 21 y 10.000 exento, 10 % menos", {{"103", 1, 40000, 21}, {"112", 1, 10000, 0}}, 45000, 7560, 52560,
+         {"Descuento 10,00% -5.000,00", "No gravado 0,00% 9.000,00", "Neto gravado 21,00% 36.000,00",
+          "IVA 21,00% 7.560,00", "TOTAL $ 52.560,00"}},
+        {"10 x 1.000 al 21 y 5 x 2.000 exento, 10 % menos", {{"103", 10, 1000, 21}, {"112", 5, 2000, 0}}, 18000, 1890, 19890,
+         {"Descuento 10,00% -2.000,00", "No gravado 0,00% 9.000,00", "Neto gravado 21,00% 9.000,00",
+          "IVA 21,00% 1.890,00", "TOTAL $ 19.890,00"}},
+    };
+    MotorReportesQt& qt = InstalarMotorReportesQt();
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.titulo);
+        c().Ejecutar("DELETE FROM V_MV_CPTEINSUMOS WHERE TC = 'FC' AND IDCOMPROBANTE = ?", {id});
+        Moneda lineas;
+        for (const Renglon& r : k.renglones) {
+            const int total = r.cantidad * r.precio;
+            lineas += Moneda::DesdeEntero(total);
+            c().Ejecutar("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDARTICULO, DESCRIPCION, IDUNIDAD, "
+                         "CANTIDAD, IMPORTE, IMPORTE_S_IVA, ALICIVA, TOTAL, PORCDTO, IMPUESTOS) "
+                         "VALUES ('FC', ?, '0', ?, ?, 'UN', ?, ?, ?, ?, ?, 0, 0)",
+                         {id, r.articulo, QString("Articulo %1").arg(r.articulo), r.cantidad, r.precio, r.precio,
+                          r.alicuota, total});
+        }
+        const Moneda descuento = lineas - Moneda::DesdeDouble(k.neto, Redondeo::MitadPar);
+        c().Ejecutar("UPDATE V_MV_CPTE SET IMPORTE = ?, IMPORTE_S_IVA = ?, PORCDESCUENTO1 = 10, IMPDESCUENTO1 = ?, "
+                     "ALICIVA = 21, IMPORTEIVA = ?, ALICIVA2 = 0, IMPORTEIVA2 = 0 WHERE TC = 'FC' AND IDCOMPROBANTE = ?",
+                     {k.total, k.neto, QVariant::fromValue(descuento), k.iva, id});
+        const QString texto = TextoImpreso(qt, "FC", id);
+        const Desglose d = LeerDesglose(texto);
+        EXPECT_EQ(d.total, Moneda::DesdeDouble(k.total, Redondeo::MitadPar)) << texto.toStdString();
+        EXPECT_EQ(d.suma, d.total) << texto.toStdString();
+        EXPECT_EQ(d.descuento, -descuento) << texto.toStdString();
+        EXPECT_EQ(d.cuerpo + d.descuento, d.neto) << texto.toStdString();
+        const QString llano = texto.simplified();
+        for (const QString& e : k.esperados) EXPECT_TRUE(llano.contains(e)) << e.toStdString() << "\n" << texto.toStdString();
+    }
 }

@@ -105,7 +105,10 @@ TEST(CodigosAfip, PorTipoLetraYDescripcion) {
         {"NC", "B", true, 208},   {"FC", "C", true, 211},   {"ND", "C", true, 212},   {"NC ", "C", true, 213},
         // The authority numbers no other type, nor an E or M credit invoice.
         {"FC", "E", true, 0},     {"FC", "X", false, 0},    {"FC", "", false, 0},     {"RM", "R", false, 0},
-        {"FP", "A", false, 0},    {"FCE", "A", true, 0},    {"", "A", false, 0}};
+        {"FP", "A", false, 0},    {"FCE", "A", true, 0},    {"", "A", false, 0},
+        // Tickets, as the authority's table the layouts read numbers them.
+        {"TKFC", "A", false, 81}, {"tkfc", "B", false, 82}, {"TK", "B", false, 83},   {"TKFC", "C", false, 0},
+        {"TK", "A", false, 0},    {"TKFC", "X", false, 0}};
     for (const Cpte& k : cptes)
         EXPECT_EQ(CodigoTipoCpteAfip(k.tc, k.letra, k.fce), k.codigo) << k.tc << "-" << k.letra << " " << k.fce;
     struct Doc { const char* descripcion; int codigo; };
@@ -114,6 +117,18 @@ TEST(CodigosAfip, PorTipoLetraYDescripcion) {
                         {"L.C.", 90},      {"Pasaporte", 94},  {"DNI", 96},       {"D.N.I.", 96},   {"dni", 96},
                         {"", 99},          {"CEDULA", 99},     {"80", 99},        {"DNI EXTRANJERO", 99}};
     for (const Doc& k : docs) EXPECT_EQ(CodigoTipoDocAfip(k.descripcion), k.codigo) << k.descripcion;
+    // Currencies by their description, as TA_MONEDAS writes them: the
+    // authority's code, or none (never a guess).
+    struct Mon { const char* descripcion; const char* codigo; };
+    const Mon monedas[] = {{"PESOS", "PES"},         {"Peso argentino", "PES"},   {"DOLARES ESTADOUNIDENSES", "DOL"},
+                           {"Dólar", "DOL"},         {"U$S", "DOL"},              {"USD", "DOL"},
+                           {"EUROS", "060"},         {"euro", "060"},             {"EUR", "060"},
+                           {"REALES", "012"},        {"Real brasileño", "012"},   {"LIBRAS ESTERLINAS", "021"},
+                           {"Pesos Uruguayos", "011"}, {"PESOS CHILENOS", "033"}, {"Yuan", "064"},
+                           {"060", "060"},           {"", ""},                    {"PATACONES", ""},
+                           {"DOLARES Y EUROS", ""}};
+    for (const Mon& k : monedas)
+        EXPECT_EQ(CodigoMonedaAfip(QString::fromUtf8(k.descripcion)), QString(k.codigo)) << k.descripcion;
 }
 
 TEST(TextoImporteEnLetras, ElImporteComoEstaSinRedondear) {

@@ -193,3 +193,38 @@ TEST_P(PaginaComprobante, OrdenDeTrabajoDeLaPrimeraFila) {
 }
 
 RENDALIA_EN_AMBOS_MOTORES(PaginaComprobante);
+
+// A dollar invoice's page totals in dollars; the receipt that applies to it
+// applied pesos: where the two meet each amount names its currency.
+TEST_P(PaginaComprobante, LoAplicadoAUnaFacturaEnDolaresDiceQueEsEnPesos) {
+    c().Ejecutar("INSERT INTO TA_MONEDAS (CODIGO, DESCRIPCION) VALUES ('   2', 'DOLARES')", {});
+    const QString pesos = QString::fromLatin1(Pagina("FC", "0001", "00001234", "A"));
+    EXPECT_FALSE(pesos.contains("$ 100")) << pesos.toStdString();
+    c().Ejecutar("UPDATE V_MV_CPTE SET MONEDA = '   2', COTIZACION = 1475.5 WHERE TC = 'FC' AND "
+                 "IDCOMPROBANTE = '000100001234A'", {});
+    const QString dolares = QString::fromLatin1(Pagina("FC", "0001", "00001234", "A"));
+    EXPECT_TRUE(dolares.contains("TOTAL DOLARES")) << dolares.toStdString();
+    EXPECT_TRUE(dolares.contains("$ 100</TD>")) << dolares.toStdString();
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+}
+
+// A line's stored amount that is no number (SQLite keeps the text a tool
+// wrote) is named in the step's box, never written as 0.
+TEST_P(PaginaComprobante, UnImporteIlegibleDeUnRenglonSeNombra) {
+    if (GetParam() != Motor::SQLite) GTEST_SKIP() << "PostgreSQL keeps only numbers in a NUMERIC column";
+    for (const auto& [columna, guardado] : {std::pair<const char*, int>{"TOTAL", 1800}, {"IMPORTE", 900}}) {
+        SCOPED_TRACE(columna);
+        c().Ejecutar(QString("UPDATE V_MV_CPTEINSUMOS SET %1 = 'abc' WHERE TC = 'FC' AND IDCOMPROBANTE = '000100001234A' "
+                             "AND DESCRIPCION = 'AZUCAR 1KG'").arg(columna), {});
+        dialogos->mostrados.clear();
+        dialogos->respuestas.enqueue(5); // Ignorar
+        const QString pagina = QString::fromLatin1(Pagina("FC", "0001", "00001234", "A"));
+        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        EXPECT_TRUE(dialogos->mostrados[0].texto.contains(columna)) << dialogos->mostrados[0].texto.toStdString();
+        EXPECT_TRUE(dialogos->mostrados[0].texto.contains("abc")) << dialogos->mostrados[0].texto.toStdString();
+        EXPECT_FALSE(pagina.contains("AZUCAR 1KG")) << "no line of 0: " << pagina.toStdString();
+        EXPECT_TRUE(pagina.contains("YERBA 1KG"));
+        c().Ejecutar(QString("UPDATE V_MV_CPTEINSUMOS SET %1 = ? WHERE TC = 'FC' AND IDCOMPROBANTE = '000100001234A' "
+                             "AND DESCRIPCION = 'AZUCAR 1KG'").arg(columna), {guardado});
+    }
+}
