@@ -69,7 +69,9 @@ Desglose LeerDesglose(const QString& texto) {
         }
         const auto m = linea.match(l);
         if (m.hasMatch()) {
-            d.suma += Impreso(m.captured(2));
+            // The discount tells how the lines became the nets below it: the
+            // nets, VAT and taxes make the total.
+            if (!m.captured(1).startsWith("Descuento")) d.suma += Impreso(m.captured(2));
             if (!m.captured(1).startsWith("IVA") && (m.captured(1).startsWith("Neto") || m.captured(1).startsWith("No ")))
                 d.neto += Impreso(m.captured(2));
             if (m.captured(1).startsWith("Descuento")) d.descuento += Impreso(m.captured(2));
