@@ -65,12 +65,13 @@ QString ColumnaDeComprobante(const QString& columna, const QString& tc, const QS
 Moneda Leido(const Recordset& rs, const QString& campo, const QString& tabla, const QString& tc, const QString& id) {
     const QVariant v = rs.Valor(campo);
     const QString columna = ColumnaDeComprobante(campo + " de " + tabla, tc, id);
-    if (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty())
+    if (!v.isNull() && v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty())
         throw ValorIlegible(columna, "'" + v.toString() + "'", QString::fromUtf8("no es un número"));
     try {
         return ImporteGuardado(v, columna);
     } catch (const ValorIlegible& e) {
-        throw ValorIlegible(columna, e.valor(), e.motivo());
+        // A text as the route load names it, quoted.
+        throw ValorIlegible(columna, v.typeId() == QMetaType::QString ? "'" + v.toString() + "'" : e.valor(), e.motivo());
     }
 }
 

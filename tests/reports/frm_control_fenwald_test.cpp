@@ -22,6 +22,7 @@
 #include <QTreeWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+#include "qstring_gtest.h"
 
 using namespace reports;
 
@@ -582,7 +583,7 @@ TEST_P(FormControlLiq, FacturaEnDolaresSeMuestraEnPesos) {
     EXPECT_EQ(celda(1, 11), "2.655.900,00");
     EXPECT_EQ(celda(2, 10), "100,00");
     EXPECT_EQ(celda(3, 11), "1.000,00");
-    EXPECT_EQ(celda(4, 11), "2.656.900");
+    EXPECT_EQ(celda(4, 11), "2.656.900,00");
     f.CmdExcel->click();
     ASSERT_EQ(abiertos.size(), 1);
     const auto celdas = CeldasXlsx(abiertos[0]);
@@ -598,7 +599,8 @@ TEST_P(FormControlLiq, FacturaEnDolaresSeMuestraEnPesos) {
     EXPECT_EQ(dialogos->mostrados[0].texto,
               QString::fromUtf8("No se puede mostrar el informe: el valor guardado en COTIZACION de V_MV_CPTE del "
                                 "comprobante FC 0001-00000110 A (NULL) no es la cotización de la moneda 2 del "
-                                "comprobante."));
+                                "comprobante."))
+        << dialogos->mostrados[0].texto.toStdString();
     EXPECT_EQ(f.lstResumen->topLevelItemCount(), 0);
 }
 
@@ -618,12 +620,12 @@ TEST_P(FormControlLiq, CantidadQueNoSeLeeSeNombra) {
     dialogos->mostrados.clear();
     QTest::mouseClick(f.windowHandle(), Qt::LeftButton, {}, f.CmdBuscar->mapTo(&f, f.CmdBuscar->rect().center()));
     ASSERT_EQ(dialogos->mostrados.size(), 1);
-    EXPECT_EQ(dialogos->mostrados[0].texto, esperado);
+    EXPECT_EQ(dialogos->mostrados[0].texto, esperado) << dialogos->mostrados[0].texto.toStdString();
     EXPECT_EQ(f.lstResumen->topLevelItemCount(), 0);
     dialogos->mostrados.clear();
     QTest::mouseClick(f.windowHandle(), Qt::LeftButton, {}, f.SSTab1->mapTo(&f, f.SSTab1->tabRect(1).center()));
     ASSERT_EQ(dialogos->mostrados.size(), 1);
-    EXPECT_EQ(dialogos->mostrados[0].texto, esperado);
+    EXPECT_EQ(dialogos->mostrados[0].texto, esperado) << dialogos->mostrados[0].texto.toStdString();
     EXPECT_EQ(f.lstResumen->topLevelItemCount(), 0);
     // Mended, the summary counts its 8 packages.
     c().Ejecutar("UPDATE V_MV_CPTEINSUMOS SET CANT_BL = 4 WHERE CANT_BL = 'x'");
@@ -631,5 +633,5 @@ TEST_P(FormControlLiq, CantidadQueNoSeLeeSeNombra) {
     QTest::mouseClick(f.windowHandle(), Qt::LeftButton, {}, f.CmdBuscar->mapTo(&f, f.CmdBuscar->rect().center()));
     EXPECT_TRUE(dialogos->mostrados.isEmpty());
     ASSERT_GE(f.lstResumen->topLevelItemCount(), 1);
-    EXPECT_EQ(f.lstResumen->topLevelItem(0)->text(3).trimmed(), "8");
+    EXPECT_EQ(f.lstResumen->topLevelItem(0)->text(3).trimmed(), "8,00");
 }

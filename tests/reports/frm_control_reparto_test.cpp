@@ -7,6 +7,7 @@
 #include "dialogos_guion.h"
 #include "escritorio_sin_programas.h"
 #include "exportar_excel_reportes.h"
+#include "filas_ruta.h"
 #include "registro_errores.h"
 
 #include <QApplication>

@@ -74,9 +74,11 @@ protected:
             ClicEnVentana(d->CmdAceptar);
         });
         reloj.start();
-        ActivarVentana(&f);
+        MostrarActiva(&f);
+        Enfocar(f);
         EXPECT_TRUE(TeclaAlTeclado(Qt::Key_F4));
-        EXPECT_FALSE(libro.isEmpty());
+        EXPECT_FALSE(libro.isEmpty()) << (dialogos->mostrados.isEmpty() ? std::string()
+                                                                         : dialogos->mostrados.last().texto.toStdString());
         if (!libro.isEmpty()) {
             const auto celdas = CeldasXlsx(libro);
             for (auto it = celdas.cbegin(); it != celdas.cend(); ++it)
@@ -101,22 +103,29 @@ TEST_P(IngresoPorVentana, UnIngresoNoEsUnGasto) {
     });
     FrmCobranzasReparto f;
     CargarRutaEnFormulario(f, "1", kFechaRuta, kCaja);
-    f.show();
+    MostrarActiva(&f);
     const int listados = f.ListView2->topLevelItemCount();
     const Moneda totalAntes = TotalGastosMostrado(f);
     const Informe antes = F4(f);
     ASSERT_TRUE(antes.pantalla.contains("DIFERENCIA"));
 
     bool visto = false;
+    QStringList otras;
     caja::MostrarModal() = [&](QDialog& d) {
-        auto& s = dynamic_cast<FrmSalidaCaja&>(d);
+        auto* forma = dynamic_cast<FrmSalidaCaja*>(&d);
+        if (!forma) {
+            otras << QString::fromUtf8(d.metaObject()->className());
+            d.reject();
+            return;
+        }
+        auto& s = *forma;
         MostrarActiva(&s);
         visto = true;
         TeclearEnCaja(s.Campo("Importe"), "1000");
         TeclearEnCaja(s.CmbTipo->lineEdit(), "INGRESOS");
         ClicEnVentana(s.Campo("CuentaContra"));
         TeclaEnVentana(s.Campo("CuentaContra"), Qt::Key_Return);
-        ClicEnVentana(s.CmdComprobantes);
+        ClicEnVentana(s.cmdGuardar);
         CorrerBucle(20);
         ClicEnVentana(s.cmdSalir);
     };
@@ -124,6 +133,7 @@ TEST_P(IngresoPorVentana, UnIngresoNoEsUnGasto) {
     Enfocar(f);
     ClicEnVentana(f.CmdGasto);
     ASSERT_TRUE(visto);
+    EXPECT_TRUE(otras.isEmpty()) << otras.join(", ").toStdString();
     EXPECT_TRUE(dialogos->mostrados.isEmpty()) << dialogos->mostrados.value(0).texto.toStdString();
 
     // Stored as the form stores an income: the cash account debited.
