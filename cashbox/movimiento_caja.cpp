@@ -7,6 +7,7 @@
 #include "formatos.h"
 #include "importe_tecleado.h"
 #include "numeracion.h"
+#include "registro_errores.h"
 #include "scripts_bd.h"
 #include "sentencias_sql.h"
 #include "utilidades.h"
@@ -65,7 +66,7 @@ QString LadoCuenta(const QString& tipoMovimiento) {
 }
 
 Sentencias LineasAsiento(const MovimientoCaja& m, const ast::NumeroComprobante& n, int asiento,
-                         const Contabilidad& ct, const QDateTime& grabacion) {
+                         const Contabilidad& ct, const QDateTime& grabacion, const MonedaCuenta* monedas) {
     Sentencias lista;
     const QString lado1 = LadoCuenta(m.tipoMovimiento);
     const QString lados[2] = {lado1, lado1 == "H" ? "D" : "H"};
@@ -92,8 +93,10 @@ Sentencias LineasAsiento(const MovimientoCaja& m, const ast::NumeroComprobante& 
         Par(l, "idvendedor", Utilidades::FormatoCodigo(m.idVendedor.trimmed(), 4));
         // Typed by the operator: bound as typed, "null" is a concept like any other.
         AgregaCampoTecleado("Detalle", m.detalle, false, l);
-        Par(l, "Moneda", "   1");
-        Par(l, "Cotizacion", 1);
+        // In pesos, as every entry line; a line on an account in another
+        // currency carries that currency and the rate it was converted at.
+        Par(l, "Moneda", monedas ? monedas[i].moneda : QStringLiteral("   1"));
+        Par(l, "Cotizacion", monedas ? Importe(monedas[i].cotizacion) : QVariant(1));
         Par(l, "Cpte_Origen", m.recepcion);
         Par(l, "IdCajas", Utilidades::FormatoCodigo(m.caja.trimmed(), 4));
         Par(l, "UNegocio", Utilidades::FormatoCodigo(CortarTexto(m.unidadNegocio, 4).trimmed(), 4));
@@ -130,6 +133,30 @@ ResultadoGrabacion GrabarMovimiento(ConexionDatos& c, const MovimientoCaja& m, c
         return r;
     }
     const QString unidad = CortarTexto(m.unidadNegocio, 4).trimmed();
+    // Each account's currency and the rate in force on the movement's day,
+    // read before anything is locked.
+    MonedaCuenta monedas[2];
+    try {
+        const QDateTime momento(m.fecha, QTime(23, 59, 59, 999));
+        const QString cuentas[2] = {m.cuenta.trimmed(), m.cuentaContra.trimmed()};
+        for (int i = 0; i < 2; ++i) {
+            QString motivo;
+            const auto leida = MonedaDeCuenta(c, cuentas[i], momento, &motivo);
+            if (!leida) {
+                r.mensaje = QString::fromUtf8("No se grabó el gasto: %1.").arg(motivo);
+                r.estilo = Estilo::Critico;
+                r.titulo = "XQ - Aviso al Usuario";
+                return r;
+            }
+            monedas[i] = *leida;
+        }
+    } catch (const std::exception& e) {
+        c.LimpiarErrores();
+        r.mensaje = ErrorDeExcepcion(e).descripcion;
+        r.estilo = Estilo::Critico;
+        r.titulo = "XQ - Aviso al Usuario";
+        return r;
+    }
     bool numerado = false;
     // What the save was to run, once built under its locks.
     Sentencias guion;
@@ -149,7 +176,7 @@ ResultadoGrabacion GrabarMovimiento(ConexionDatos& c, const MovimientoCaja& m, c
                            : ast::TomarNumeroYAvanzar(c, m.tc, unidad, m.letra.trimmed().isEmpty() ? "X" : m.letra);
             r.asiento = ast::TomarNumeroAsiento(c, m.fecha.month(), ct.periodo, ct.tipoReg);
             numerado = true;
-            const Sentencias lineas = LineasAsiento(m, r.numero, r.asiento, ct, QDateTime::currentDateTime());
+            const Sentencias lineas = LineasAsiento(m, r.numero, r.asiento, ct, QDateTime::currentDateTime(), monedas);
             guion = ast::EscriturasDelNumero(c, r.numero) + lineas;
             for (const Sentencia& s : lineas) c.Ejecutar(s);
             t.Confirmar();
@@ -227,7 +254,7 @@ ResultadoGrabacion GrabarMovimiento(ConexionDatos& c, const MovimientoCaja& m, c
                                                       : ast::detalle::SiguienteAsientoEn(c, m.fecha.month(), ct.periodo,
                                                                                           ct.tipoReg);
                     guion = ast::EscriturasDelNumero(c, n) +
-                            LineasAsiento(m, n, asiento, ct, QDateTime::currentDateTime());
+                            LineasAsiento(m, n, asiento, ct, QDateTime::currentDateTime(), monedas);
                 }
                 sql = TextoScript(guion);
             } catch (const std::exception&) {

@@ -12,6 +12,7 @@
 
 #include "conexiondatos.h"
 #include "moneda.h"
+#include "moneda_cuenta.h"
 #include "numeracion_segura.h"
 
 #include <QDateTime>
@@ -73,11 +74,15 @@ inline const QString kSinUnidadGasto =
 QString LadoCuenta(const QString& tipoMovimiento);
 
 // Builds the two INSERTs of the entry (VAT-book columns on line 1 only).
+// Both amounts are in pesos; each line carries its account's currency and
+// rate (`monedas`: the cash account's, then the counter account's; none:
+// pesos at 1).
 Sentencias LineasAsiento(const MovimientoCaja& m, const ast::NumeroComprobante& n, int asiento,
-                         const Contabilidad& ct, const QDateTime& grabacion);
+                         const Contabilidad& ct, const QDateTime& grabacion, const MonedaCuenta* monedas = nullptr);
 
 // Validates the accounts, takes the numbers and writes the entry in one
-// transaction. A duplicate key comes back as Duplicado (the caller proposes a
+// transaction. An account in another currency needs its rate in force on
+// the movement's day: without one nothing is written (Rechazado). A duplicate key comes back as Duplicado (the caller proposes a
 // new number and tries again); anything else that fails as Rechazado with
 // the text to show. A COMMIT whose answer was lost with the link goes
 // through the outcome check: Grabado when the database has the movement,

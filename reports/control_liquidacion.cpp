@@ -4,6 +4,7 @@
 #include "informe_cierre.h"
 #include "recordset.h"
 #include "utilidades.h"
+#include "valor_guardado.h"
 
 #include <QDate>
 #include <QHash>
@@ -50,6 +51,45 @@ QVector<CeldaLista> FilaTotales(const QString& c0, const QString& c2, const Suma
 
 QString Clave(const QStringList& partes) { return partes.join(QChar(0x1F)); }
 
+// "CANT_BL de V_MV_CPTEINSUMOS del comprobante RM 0001-00000005 X": the
+// column and the voucher it was read from.
+QString ColumnaDeComprobante(const QString& columna, const QString& tc, const QString& id) {
+    const QString t = id.trimmed();
+    return columna + " del comprobante " + tc.trimmed() + " " +
+           (t.size() == 13 ? t.left(4) + "-" + t.mid(4, 8) + " " + t.mid(12) : t);
+}
+
+// A line's quantity or amount as the route load reads it: NULL is none
+// (a sum leaves it out); a blank or a text that is no number is named with
+// its voucher, never counted as 0.
+Moneda Leido(const Recordset& rs, const QString& campo, const QString& tabla, const QString& tc, const QString& id) {
+    const QVariant v = rs.Valor(campo);
+    const QString columna = ColumnaDeComprobante(campo + " de " + tabla, tc, id);
+    if (!v.isNull() && v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty())
+        throw ValorIlegible(columna, "'" + v.toString() + "'", QString::fromUtf8("no es un número"));
+    try {
+        return ImporteGuardado(v, columna);
+    } catch (const ValorIlegible& e) {
+        // A text as the route load names it, quoted.
+        throw ValorIlegible(columna, v.typeId() == QMetaType::QString ? "'" + v.toString() + "'" : e.valor(), e.motivo());
+    }
+}
+
+// What turns a voucher's amounts into pesos: 1 for pesos (MONEDA '   1',
+// blank or NULL), else its own COTIZACION, the rate its entry was written
+// at. A foreign voucher without a rate is named, never shown unconverted.
+Moneda CotizacionDe(const Recordset& rs, const QString& tc, const QString& id) {
+    const QString moneda = rs.Texto("MONEDA").trimmed();
+    if (moneda.isEmpty() || moneda == "1") return Moneda::DesdeEntero(1);
+    const QVariant v = rs.Valor("COTIZACION");
+    const QString columna = ColumnaDeComprobante("COTIZACION de V_MV_CPTE", tc, id);
+    const Moneda cotizacion = Leido(rs, "COTIZACION", "V_MV_CPTE", tc, id);
+    if (v.isNull() || !(cotizacion > Moneda()))
+        throw ValorIlegible(columna, v.isNull() ? QString("NULL") : v.toString(),
+                            QString::fromUtf8("no es la cotización de la moneda %1 del comprobante").arg(moneda));
+    return cotizacion;
+}
+
 } // namespace
 
 ControlLiquidacion::Filtro ControlLiquidacion::ArmarFiltro() const {
@@ -79,10 +119,31 @@ QVector<ColumnaLista> ControlLiquidacion::ColumnasDetalle(bool porCliente) {
     return c;
 }
 
+void ControlLiquidacion::ExigirCantidadesLegibles(const Filtro& filtro) {
+    // SQLite's SUM counts a quantity stored as text as 0 (PostgreSQL's
+    // numeric columns hold none): each voucher's sums, with the mark of
+    // such a quantity in their place, so that it is named with its voucher.
+    if (c_.motor() != Motor::SQLite) return;
+    const QString sql = "SELECT a.TC, a.IDCOMPROBANTE, " + c_.SqlSumaLegible("c.CANT_BL", "CANT_BL") + " AS CANT_BL, " +
+                        c_.SqlSumaLegible("c.CANT_KG", "CANT_KG") + " AS CANT_KG, " +
+                        c_.SqlSumaLegible("c.CANTIDAD", "CANTIDAD") + " AS CANTIDAD" + kLineas +
+                        " WHERE (UPPER(a.TC) = 'RM' OR a.TC IN ('FC', 'FP', 'NC', 'NCFP'))" + filtro.sql +
+                        " GROUP BY a.TC, a.IDCOMPROBANTE ORDER BY a.TC, a.IDCOMPROBANTE";
+    auto rs = c_.AbrirRecordset(sql, filtro.valores);
+    for (; !rs->Fin(); rs->Siguiente())
+        for (const QString campo : {"CANT_BL", "CANT_KG", "CANTIDAD"})
+            if (const QVariant v = rs->Valor(campo); v.typeId() == QMetaType::QString && v.toString().startsWith(campo + "|"))
+                if (const auto e = MarcaIlegible(v))
+                    throw ValorIlegible(ColumnaDeComprobante(campo + " de V_MV_CPTEINSUMOS", rs->Texto("TC"),
+                                                             rs->Texto("IDCOMPROBANTE")),
+                                        e->valor(), e->motivo());
+}
+
 ListaControl ControlLiquidacion::CargarResumen() {
     const Filtro filtro = ArmarFiltro();
     ListaControl l;
     l.columnas = ColumnasResumen();
+    ExigirCantidadesLegibles(filtro);
 
     // Packages credit notes gave back, per salesman, category, type and
     // description: each credit note's article once, however many invoice
@@ -123,7 +184,7 @@ ListaControl ControlLiquidacion::CargarResumen() {
                                         {nota.tc, nota.id, articulo});
             if (ln->Fin()) continue;
             devoluciones[Clave({rs->Texto("IDVENDEDOR"), rs->Texto("IDRUBRO"), rs->Texto("TIPO"),
-                                rs->Texto("DESCRIPCION")})] += ln->Importe("CANT_BL");
+                                rs->Texto("DESCRIPCION")})] += Leido(*ln, "CANT_BL", "V_MV_CPTEINSUMOS", nota.tc, nota.id);
         }
     }
 
@@ -207,7 +268,7 @@ ListaControl ControlLiquidacion::Detalle(bool porCliente) {
 
     const QString mitad = "SELECT a.CUENTA, a.NOMBRE, a.TC, a.IDCOMPROBANTE, a.FECHA, c.IDTIPO, c.IDARTICULO, "
                           "c.DESCRIPCION, c.CANT_BL, c.CANT_KG, d.IDRUBRO, d.IDFAMILIA, e.DESCRIPCION AS TIPO, "
-                          "c.IMPORTE AS IMPORTE, a.IDVENDEDOR, c.ID AS LINEA";
+                          "c.IMPORTE AS IMPORTE, a.IDVENDEDOR, c.ID AS LINEA, a.MONEDA, a.COTIZACION";
     const QString sql = "SELECT * FROM (" + mitad + kLineas + " WHERE UPPER(a.TC) = 'RM'" + filtro.sql + " UNION ALL " +
                         mitad + kLineas + " WHERE a.TC IN ('FC', 'FP')" + filtro.sql +
                         ") x ORDER BY IDVENDEDOR, TC, CUENTA, IDCOMPROBANTE, LINEA";
@@ -236,7 +297,13 @@ ListaControl ControlLiquidacion::Detalle(bool porCliente) {
         const QString tc = rs->Texto("TC");
         const QString k = porCliente ? rs->Texto("CUENTA") : tc + rs->Texto("IDCOMPROBANTE");
         if (!clave.isEmpty() && k.compare(clave, Qt::CaseInsensitive) != 0) Subtotal();
-        const Moneda bl = rs->Importe("CANT_BL"), kg = rs->Importe("CANT_KG"), imp = rs->Importe("IMPORTE");
+        const QString id = rs->Texto("IDCOMPROBANTE");
+        const Moneda bl = Leido(*rs, "CANT_BL", "V_MV_CPTEINSUMOS", tc, id),
+                     kg = Leido(*rs, "CANT_KG", "V_MV_CPTEINSUMOS", tc, id);
+        // A line's price is in its voucher's currency: in pesos, as its
+        // entry is, so that subtotals and the total add one currency.
+        const Moneda imp = Leido(*rs, "IMPORTE", "V_MV_CPTEINSUMOS", tc, id)
+                               .Multiplicar(CotizacionDe(*rs, tc, id), Redondeo::MitadPar);
         const Moneda tot = imp.Multiplicar(kg, Redondeo::MitadPar);
         gBl += bl; gKg += kg; gTotal += tot;
         const QDate fecha = rs->Fecha("FECHA");

@@ -51,6 +51,9 @@ public:
 private:
     struct Filtro { QString sql; QVariantList valores; };
     Filtro ArmarFiltro() const;
+    // A quantity of the summary's lines that cannot be read throws
+    // ValorIlegible naming it and its voucher.
+    void ExigirCantidadesLegibles(const Filtro& filtro);
     ListaControl Detalle(bool porCliente);
     ConexionDatos& c_;
 };

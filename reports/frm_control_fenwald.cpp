@@ -12,6 +12,7 @@
 #include "registro_errores.h"
 #include "sesion.h"
 #include "utilidades.h"
+#include "valor_guardado.h"
 
 #include <QCalendarWidget>
 #include <QDate>
@@ -285,6 +286,12 @@ void FrmControlFenwald::Cargar(ListaControl (ControlLiquidacion::*carga)()) {
     for (;;) {
         try {
             Pintar((cl.*carga)());
+            return;
+        } catch (const ValorIlegible& e) {
+            // A stored value the list cannot read: one box names it, and no
+            // list stands as if it were whole (asking again reads the same).
+            Pintar(vacia);
+            MsgBox(QString::fromUtf8("No se puede mostrar el informe: %1.").arg(e.Texto()), Estilo::Critico, kTitulo);
             return;
         } catch (const std::exception& e) {
             Pintar(vacia);

@@ -61,9 +61,11 @@ FrmControlReparto::FrmControlReparto(ConexionDatos& c, QWidget* padre) : QDialog
     l->addWidget(Grid, 1);
     l->addLayout(botones);
 
+    // A detail the report cannot build (a value stored since the summary
+    // that cannot be read) is told, and the report it would replace closes:
+    // no window stays open over figures it refused, nor exports an empty grid.
     connect(CmdDetallado, &QPushButton::clicked, this, [this] {
-        Encolumnar(true);
-        CargarTotalReparto(true);
+        if (!CargarTotalReparto(true)) reject();
     });
     connect(CmdAceptar, &QPushButton::clicked, this, &QDialog::accept);
     connect(CmdExcel, &QPushButton::clicked, this, [this] {
@@ -72,10 +74,7 @@ FrmControlReparto::FrmControlReparto(ConexionDatos& c, QWidget* padre) : QDialog
     connect(Grid, &QTableWidget::cellDoubleClicked, this, [this](int fila, int) { AbrirComprobante(fila); });
 }
 
-bool FrmControlReparto::Cargar() {
-    Encolumnar(false);
-    return CargarTotalReparto(false);
-}
+bool FrmControlReparto::Cargar() { return CargarTotalReparto(false); }
 
 void FrmControlReparto::Encolumnar(bool detallado) {
     Grid->clear();
@@ -96,12 +95,19 @@ bool FrmControlReparto::CargarTotalReparto(bool detalle) {
     informe_.idCierre = idCierre;
     informe_.documentos = documentos;
     try {
-        Pintar(informe_.CargarTotalReparto(detalle));
+        // Built whole before the grid changes: a refused build leaves the
+        // grid as it was.
+        const QVector<FilaInforme> filas = informe_.CargarTotalReparto(detalle);
+        Encolumnar(detalle);
+        Pintar(filas);
         IdVendedor = informe_.IdVendedor;
         return true;
     } catch (const FechaInvalida& e) {
         MsgBox(QString::fromUtf8(e.what()), Estilo::Exclamacion, "Informe Cierre de Reparto");
     } catch (const ValorIlegible& e) {
+        MsgBox(QString::fromUtf8("No se puede mostrar el informe: %1.").arg(e.Texto()), Estilo::Critico,
+               "Informe Cierre de Reparto");
+    } catch (const InformeRehusado& e) {
         MsgBox(QString::fromUtf8("No se puede mostrar el informe: %1.").arg(e.Texto()), Estilo::Critico,
                "Informe Cierre de Reparto");
     } catch (const std::exception& e) {
@@ -204,8 +210,9 @@ void MostrarCierreReparto(QWidget* padre, const QString& vendedor, const QString
     f.NroReparto = QString();
     f.IdVendedor = vendedor;
     f.documentos = DocumentosDeRuta(documentos);
-    if (!f.Cargar() && !QDate::fromString(fecha.trimmed(), "dd/MM/yyyy").isValid() && !fecha.trimmed().isEmpty())
-        return; // a date that is no date: told already, nothing to show
+    // A report refused (a date that is no date, a value it cannot read, a
+    // failed query) has been told: no window opens over it.
+    if (!f.Cargar()) return;
     f.exec();
 }
 

@@ -3,12 +3,14 @@
 #include "configuracion.h"
 #include "filas_ruta.h"
 #include "formatos.h"
+#include "moneda_cuenta.h"
 #include "recordset.h"
 #include "texto_entero.h"
 #include "utilidades.h"
 #include "valor_guardado.h"
 
 #include <QDate>
+#include <QHash>
 #include <QMap>
 #include <QLocale>
 
@@ -280,8 +282,10 @@ QVector<FilaInforme> InformeCierreReparto::CargarTotalReparto(bool detalle) {
             // An expense whose account is missing is listed and added all
             // the same (its description blank); a NULL detail leaves the
             // line's text NULL, shown blank.
+            // The side of the cash line says what the movement is: an
+            // income comes off the expenses, as the route's list counts it.
             rs = c_.AbrirRecordset("SELECT DETALLE || ' ' || COALESCE(MA_CUENTAS.DESCRIPCION, '') AS DETALLE, "
-                                   "IMPORTE FROM MV_ASIENTOS LEFT JOIN MA_CUENTAS ON CUENTA = CODIGO "
+                                   "IMPORTE, \"DEBE-HABER\" AS DH FROM MV_ASIENTOS LEFT JOIN MA_CUENTAS ON CUENTA = CODIGO "
                                    "WHERE SECUENCIA = 1 AND TC = ?" + filtro + " ORDER BY MV_ASIENTOS.ID",
                                    v);
         }
@@ -289,7 +293,7 @@ QVector<FilaInforme> InformeCierreReparto::CargarTotalReparto(bool detalle) {
             Moneda m = ImporteLeido(*rs, "IMPORTE",
                                     QString::fromUtf8("IMPORTE de %1 del gasto %2")
                                               .arg(EsReparto ? "VT_GUIADECARGA" : "MV_ASIENTOS", rs->Texto("DETALLE").trimmed()));
-            if (!EsReparto) m = m.Abs();
+            if (!EsReparto) m = ImporteDeGasto(rs->Texto("DH"), m);
             // Each expense as stored: no fixed decimals, no grouping, left
             // as written; only its total is formatted.
             g.Fila(EstiloFila::Normal, rs->Texto("DETALLE"), Utilidades::TextoNumeroGeneral(m));
@@ -307,10 +311,37 @@ QVector<FilaInforme> InformeCierreReparto::CargarTotalReparto(bool detalle) {
     bool ok = false;
     const int cierre = idCierre.trimmed().toInt(&ok);
     if (ok && cierre != 0) {
-        auto rs = c_.AbrirRecordset("SELECT VALOR FROM V_MV_CIERRECAJA00 WHERE IDCIERRE = ?", {cierre});
-        // A count line whose value cannot be read is named, never counted as 0.
-        for (; !rs->Fin(); rs->Siguiente())
-            totalBilletes += ImporteLeido(*rs, "VALOR", QString::fromUtf8("VALOR de V_MV_CIERRECAJA00 del cierre %1").arg(cierre));
+        // A line counts notes of its cash account's currency: one in another
+        // currency is added in pesos, at the rate in force on the count's
+        // day (its closing's; the report's date when that cannot be read).
+        QDate dia;
+        {
+            auto cab = c_.AbrirRecordset("SELECT FECHAOPERATIVA FROM V_MV_CIERRECAJA WHERE IDCIERRE = ?", {cierre});
+            if (!cab->Fin()) dia = FechaDeVariant(cab->Valor("FECHAOPERATIVA"));
+        }
+        if (!dia.isValid()) dia = fecha;
+        const QDateTime momento = QDateTime(dia.isValid() ? dia : QDate::currentDate(), QTime(23, 59, 59, 999));
+        QHash<QString, MonedaCuenta> monedas;
+        auto rs = c_.AbrirRecordset("SELECT VALOR, CUENTAMONEDA FROM V_MV_CIERRECAJA00 WHERE IDCIERRE = ? ORDER BY ID",
+                                    {cierre});
+        for (; !rs->Fin(); rs->Siguiente()) {
+            // A count line whose value cannot be read is named, never counted as 0.
+            const Moneda valor =
+                ImporteLeido(*rs, "VALOR", QString::fromUtf8("VALOR de V_MV_CIERRECAJA00 del cierre %1").arg(cierre));
+            const QString cuenta = rs->Texto("CUENTAMONEDA").trimmed();
+            if (cuenta.isEmpty()) {
+                totalBilletes += valor;
+                continue;
+            }
+            if (!monedas.contains(cuenta)) {
+                QString motivo;
+                const auto m = MonedaDeCuenta(c_, cuenta, momento, &motivo);
+                if (!m) throw InformeRehusado(motivo);
+                monedas.insert(cuenta, *m);
+            }
+            const MonedaCuenta& m = monedas[cuenta];
+            totalBilletes += m.extranjera ? valor.Multiplicar(m.cotizacion, Redondeo::MitadPar) : valor;
+        }
     }
     g.Fila(EstiloFila::Normal, "BILLETES", Formateado(totalBilletes), true);
     g.Fila(EstiloFila::Normal, "TOTAL A CHEQUES/TRANSF/OTROS", Formateado(totalNoEfectivo), true);

@@ -60,6 +60,17 @@ public:
     FechaInvalida() : std::runtime_error("La Fecha Ingresada no es válida!!!") {}
 };
 
+// A figure the report cannot give in pesos (a count in another currency
+// without its rate): the report is not shown; the text says why.
+class InformeRehusado : public std::runtime_error {
+public:
+    explicit InformeRehusado(QString texto) : std::runtime_error(texto.toStdString()), texto_(std::move(texto)) {}
+    const QString& Texto() const { return texto_; }
+
+private:
+    QString texto_;
+};
+
 // A report's date as typed, "dd/mm/yyyy" or "d/m/yyyy"; FechaInvalida when it is none.
 QDate LeerFechaInforme(const QString& texto);
 

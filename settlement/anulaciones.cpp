@@ -1,6 +1,7 @@
 #include "anulaciones.h"
 
 #include "auditoria.h"
+#include "consultas_ruta.h"
 #include "dialogos.h"
 #include "recordset.h"
 #include "registro_errores.h"
@@ -220,14 +221,13 @@ int MoverComprobantesAZona(ConexionDatos& c, const QString& zona, const QStringL
 
 namespace {
 
-// When the route of that date was finished; none when it was not, has no
-// row, or cannot be read (the finish then meets the same and says so).
-QDate FechaFinalizacion(ConexionDatos& c, const QString& fechaRuta) {
+// The route of that date as its MV_VIAJES row stands; a query that fails
+// reads as a missing row (the finish then meets the same and says so).
+SqlRuta::EstadoViaje EstadoDeRuta(ConexionDatos& c, const QString& fechaRuta) {
     const QDate fecha = FechaDeRuta(fechaRuta);
     if (!fecha.isValid()) return {};
     try {
-        return FechaDeVariant(c.Escalar("SELECT FECHA_FINALIZACION FROM MV_VIAJES WHERE IDCOMPROBANTE = ?",
-                                        {fecha.toString("dd/MM/yyyy")}));
+        return SqlRuta::LeerViaje(c, fecha.toString("dd/MM/yyyy"));
     } catch (const std::exception&) {
         c.LimpiarErrores();
         return {};
@@ -242,7 +242,17 @@ bool FinalizarReparto(ConexionDatos& c, const QString& fechaRuta, const std::fun
     if (RehusadaSinDesenlace(c, "Atencion")) return false;
     // A finished route is not finished again, nor saved into: "finished"
     // said once more would tell the operator something was done.
-    if (const QDate ya = FechaFinalizacion(c, fechaRuta); ya.isValid()) {
+    const SqlRuta::EstadoViaje antes = EstadoDeRuta(c, fechaRuta);
+    // A finishing date that cannot be read is neither open nor missing: told,
+    // and nothing saved or finished over it.
+    if (!antes.ilegible.isEmpty()) {
+        MsgBox("ERROR AL FINALIZAR EL REPARTO" + kCrLf +
+                   QString::fromUtf8("No se puede leer el reparto del %1: %2. No se grabó ni se finalizó nada.")
+                       .arg(FechaDeRuta(fechaRuta).toString("dd/MM/yyyy"), antes.ilegible),
+               Estilo::Critico, "ATENCION");
+        return false;
+    }
+    if (antes.finalizada.isValid()) {
         MsgBox(QString::fromUtf8("EL REPARTO YA ESTABA FINALIZADO") + kCrLf +
                    QString::fromUtf8("El reparto del %1 se finalizó antes: no se grabó ni se finalizó nada.")
                        .arg(FechaDeRuta(fechaRuta).toString("dd/MM/yyyy")),
@@ -281,8 +291,11 @@ bool FinalizarReparto(ConexionDatos& c, const QString& fechaRuta, const std::fun
                 Transaccion t(c);
                 ok = c.Ejecutar(finalizar) > 0;
                 if (ok) t.Confirmar();
-                else if (FechaFinalizacion(c, fechaRuta).isValid())
+                else if (const SqlRuta::EstadoViaje e = EstadoDeRuta(c, fechaRuta); e.finalizada.isValid())
                     motivo = QString::fromUtf8("Otra estación ya lo había finalizado.");
+                else if (!e.ilegible.isEmpty())
+                    motivo = QString::fromUtf8("No se puede leer el reparto del %1: %2.")
+                                 .arg(fecha.toString("dd/MM/yyyy"), e.ilegible);
                 else motivo = "No existe el reparto del " + fecha.toString("dd/MM/yyyy") + ".";
             });
         } catch (const std::exception& e) {

@@ -509,7 +509,7 @@ bool CargaRuta::RutaLegible() {
             documento = NombreDocumento(tc, rs->Texto("IDCOMPROBANTE"), rs->Texto("CUENTA"));
             const Moneda importe = ImporteDeAsiento(rs->Valor("IMPORTE"), documento);
             switch (ClaseDe(tc.trimmed().toUpper(), tipoGasto)) {
-            case ClaseFila::Gasto: gastos += importe; break;
+            case ClaseFila::Gasto: gastos += ImporteDeGasto(rs->Texto("DH"), importe); break;
             case ClaseFila::Cobranza: cobrado += -importe; break;
             case ClaseFila::Documento: {
                 const LecturaDocumento l = LeerDocumento(*rs, documento, importe);
@@ -623,12 +623,14 @@ CargaRuta::Resultado CargaRuta::CargarPlanilla(bool cobranzas, bool gastos, bool
             const QString clave = "d" + cuerpo;
             const ClaseFila clase = ClaseDe(tcMay, tipoGasto);
             if (clase == ClaseFila::Gasto) {
+                // An income through the expense form comes off the expenses.
+                const Moneda gasto = ImporteDeGasto(rs->Texto("DH"), importe);
                 if (gastos) {
                     exigirNueva(clavesGasto, clave);
-                    p_.gastos.append({clave, tc, id, cuenta, nombre, detalle, fechaFila, importe, detalle});
+                    p_.gastos.append({clave, tc, id, cuenta, nombre, detalle, fechaFila, gasto, detalle});
                     clavesGasto.insert(clave);
                 }
-                p_.totalGastos += importe;
+                p_.totalGastos += gasto;
             } else if (clase == ClaseFila::Cobranza) {
                 if (cobranzas) {
                     exigirNueva(clavesCobranza, clave);
@@ -785,17 +787,12 @@ bool CargaRuta::CargarDetalle() {
 }
 
 bool CargaRuta::RutaSoloLectura() {
-    bool hallada = false, finalizada = false;
     try {
-        Leer(c_, SqlRuta::FinalizacionViaje, {fecha.trimmed()}, [&](const QSqlQuery& q) {
-            if (hallada) return;
-            hallada = true;
-            finalizada = !q.value(0).isNull() && !q.value(0).toString().trimmed().isEmpty();
-        });
+        // A finishing date that cannot be read is no open route.
+        return !SqlRuta::LeerViaje(c_, fecha.trimmed()).Abierto();
     } catch (const std::exception&) {
         return true; // unknown: nothing may be changed
     }
-    return !hallada || finalizada;
 }
 
 // ---------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "conexiondatos.h"
 #include "recordset.h"
+#include "valor_guardado.h"
 
 #include <QDate>
 #include <QSqlQuery>
@@ -68,7 +69,7 @@ const QString InsertarAplicacion =
 
 QString Ruta(const ConexionDatos& c, bool conVendedor, bool conFecha, bool conPorAsignar) {
     QString sql =
-        "SELECT a.CUENTA, a.FECHA, a.TC, a.SUCURSAL, a.NUMERO, a.LETRA, a.DETALLE, a.IMPORTE,"
+        "SELECT a.CUENTA, a.FECHA, a.TC, a.SUCURSAL, a.NUMERO, a.LETRA, a.DETALLE, a.IMPORTE, a.\"DEBE-HABER\" AS DH,"
         " a.SUCURSAL || a.NUMERO || a.LETRA AS IDCOMPROBANTE,"
         // The name on the entry, else the account's; a document whose
         // account is not in the master is listed all the same (the closing
@@ -128,6 +129,21 @@ QString ResumenRemitos(const ConexionDatos& c) {
 }
 
 const QString FinalizacionViaje = "SELECT FECHA_FINALIZACION FROM MV_VIAJES WHERE IDCOMPROBANTE = ?";
+EstadoViaje LeerViaje(ConexionDatos& c, const QString& clave, bool bloquear) {
+    EstadoViaje e;
+    auto rs = c.AbrirRecordset(FinalizacionViaje + (bloquear ? c.SqlBloqueo() : QString()), {clave});
+    if (rs->Fin()) return e;
+    e.existe = true;
+    const QVariant v = rs->Valor("FECHA_FINALIZACION");
+    if (v.isNull()) return e;
+    e.finalizada = FechaDeVariant(v);
+    if (!e.finalizada.isValid())
+        e.ilegible = ValorIlegible(QString::fromUtf8("FECHA_FINALIZACION de MV_VIAJES del reparto %1").arg(clave.trimmed()),
+                                   "'" + v.toString() + "'", QString::fromUtf8("no es una fecha"))
+                         .Texto();
+    return e;
+}
+
 const QString UltimaGuia = "SELECT MAX(IDCOMPROBANTE) AS NRO FROM MV_VIAJES";
 const QString LineasDeConteoDeGuia = "SELECT COUNT(*) FROM V_MV_CIERRECAJA00 WHERE NROGUIACARGA = ?";
 

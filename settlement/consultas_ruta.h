@@ -6,6 +6,7 @@
 
 #include "sentencia.h"
 
+#include <QDate>
 #include <QString>
 
 class ConexionDatos;
@@ -46,7 +47,7 @@ extern const QString PendienteCreditoLegible;
 // number, letter, document type, branch, number, letter, amount.
 extern const QString InsertarAplicacion;
 
-// Header line of every entry of the route, with what each document has paid
+// Header line of every entry of the route, its side (DH), with what each document has paid
 // (PAGO, null when it is not unpaid) and its lines' count and bulk and
 // kilogram sums (each one, on SQLite, the mark "kCantBl|value" of a quantity
 // stored as text: SqlSumaLegible). Bound: the expense type, then the salesman and the date
@@ -66,6 +67,18 @@ extern const QString kCantKg;
 
 // Finishing date of the route whose key is the date text. Bound: the text.
 extern const QString FinalizacionViaje;
+
+// The route's row of MV_VIAJES as every reader takes it: missing, open
+// (FECHA_FINALIZACION NULL), finished on a date, or holding a value that is
+// no date ('' or a word, which SQLite keeps), which is named and never read
+// as open or as missing. A failed query raises to the caller.
+struct EstadoViaje {
+    bool existe = false;
+    QDate finalizada;  // valid: finished
+    QString ilegible;  // why its finishing date cannot be read; empty when it can
+    bool Abierto() const { return existe && !finalizada.isValid() && ilegible.isEmpty(); }
+};
+EstadoViaje LeerViaje(ConexionDatos& c, const QString& clave, bool bloquear = false);
 // The highest route key (column NRO).
 extern const QString UltimaGuia;
 // Cash-count lines carrying a load guide. Bound: the guide.

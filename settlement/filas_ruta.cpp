@@ -58,6 +58,13 @@ QString TextoCantidad(Cantidad cantidad, int ancho) {
 
 QString TextoCobrado(Moneda importe) { return Utilidades::TextoNumeroGeneral(importe); }
 
+Moneda ImporteDeGasto(const QString& lado, Moneda importe) {
+    const QString l = lado.trimmed().toUpper();
+    if (l == "H") return importe.Abs();
+    if (l == "D") return -importe.Abs();
+    return importe;
+}
+
 QString TextoComprobante(const QString& tc, const QString& idComprobante) {
     return tc.trimmed() + " " + idComprobante;
 }

@@ -50,6 +50,11 @@ inline const QString kCobradoSinCobrar = QStringLiteral("0");
 // locale's decimal separator, no grouping, no padding ("1250,5"). Read back
 // it is the same amount.
 QString TextoCobrado(Moneda importe);
+// What a cash movement of the route's expense type counts among its
+// expenses, from the side of its first line (the cash account's): 'H', money
+// out of the box, an expense; 'D', money into it, an income that comes off
+// the expenses. A line without a side counts as stored.
+Moneda ImporteDeGasto(const QString& lado, Moneda importe);
 // "FC 000100000101A": the bare type, one blank, the id.
 QString TextoComprobante(const QString& tc, const QString& idComprobante);
 // ClaveDocumento without its first character: type padded to 4, the id held

@@ -214,3 +214,46 @@ TEST_P(MovimientoCajaPrueba, DosPuestosGrabanCienCadaUnoALaVez) {
     EXPECT_EQ(mayor, Utilidades::AjustarAncho(QString::number(1 + 2 * kPorPuesto).rightJustified(8, '0'), 8));
     EXPECT_EQ(Ultimo().toInt(), mayor.toInt() + 1);
 }
+
+// An expense paid from a cash account kept in dollars: both lines in pesos,
+// as every entry line; the cash line carries the dollar and the rate in
+// force on the movement's day (the day's last row that has one), the
+// counter line stays in pesos. Without a dollar rate up to that day nothing
+// is written, and the operator is told why.
+TEST_P(MovimientoCajaPrueba, UnaCuentaEnOtraMonedaLlevaSuMonedaYCotizacion) {
+    c().Ejecutar("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, MEDIODEPAGO, MONEDA) VALUES "
+                 "('1110100009', 'CAJA DOLARES', 'EF', '   2')");
+    c().Ejecutar("DELETE FROM TA_COTIZACION");
+    c().Ejecutar("INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA2, MONEDA3) VALUES (?, 1475.5, 1700), (?, NULL, 1710), "
+                 "(?, 2000, 2100)",
+                 {QDateTime(dia, QTime(9, 0)), QDateTime(dia, QTime(18, 0)), QDateTime(dia.addDays(1), QTime(9, 0))});
+    MovimientoCaja m = Gasto();
+    m.cuenta = "1110100009";
+    m.importe = Moneda::DesdeEntero(147550);
+    const ResultadoGrabacion r = GrabarMovimiento(c(), m, Ct());
+    ASSERT_EQ(r.estado, ResultadoGrabacion::Grabado) << r.mensaje.toStdString();
+    auto rs = Lineas(r.numero.numero);
+    ASSERT_FALSE(rs->Fin());
+    EXPECT_EQ(rs->Texto("CUENTA"), "1110100009");
+    EXPECT_EQ(rs->Importe("IMPORTE"), Moneda::DesdeEntero(147550));
+    EXPECT_EQ(rs->Texto("MONEDA"), "   2");
+    EXPECT_EQ(rs->Importe("COTIZACION"), Moneda::DesdeTexto("1475.5"));
+    rs->Siguiente();
+    ASSERT_FALSE(rs->Fin());
+    EXPECT_EQ(rs->Texto("CUENTA"), "5210100001");
+    EXPECT_EQ(rs->Importe("IMPORTE"), Moneda::DesdeEntero(147550));
+    EXPECT_EQ(rs->Texto("MONEDA"), "   1");
+    EXPECT_EQ(rs->Importe("COTIZACION"), Moneda::DesdeEntero(1));
+    rs.reset();
+
+    c().Ejecutar("UPDATE TA_COTIZACION SET MONEDA2 = NULL WHERE FECHA_HORA < ?", {dia.addDays(1).startOfDay()});
+    const int lineas = Filas("MV_ASIENTOS", "TC = 'CC'");
+    const QVariant antes = Ultimo();
+    const ResultadoGrabacion sin = GrabarMovimiento(c(), m, Ct());
+    EXPECT_EQ(sin.estado, ResultadoGrabacion::Rechazado);
+    EXPECT_EQ(sin.mensaje, QString::fromUtf8("No se grabó el gasto: no hay cotización de la moneda 2 al %1 ni antes "
+                                             "para la cuenta 1110100009.")
+                               .arg(Hoy()));
+    EXPECT_EQ(Filas("MV_ASIENTOS", "TC = 'CC'"), lineas);
+    EXPECT_EQ(Ultimo(), antes);
+}

@@ -22,6 +22,7 @@
 #include <QTreeWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+#include "qstring_gtest.h"
 
 using namespace reports;
 
@@ -547,4 +548,90 @@ TEST_P(FormControlLiq, CargarNoCambiaElTamanoDeLaVentana) {
         ASSERT_EQ(f.SSTab1->currentIndex(), i);
         EXPECT_EQ(f.size(), tamano) << "tab " << i;
     }
+}
+
+// "Detallado por comprobante" with a dollar invoice beside a peso one (the
+// family writes a dollar invoice's lines in dollars and its entry in pesos,
+// at the voucher's COTIZACION): the dollar line reads in pesos, 25 × 1475,50
+// and times its 72 kilograms, so the subtotals and the total add one
+// currency, on screen and in the workbook. A dollar voucher without its
+// rate is named in one box, and no list stands.
+TEST_P(FormControlLiq, FacturaEnDolaresSeMuestraEnPesos) {
+    c().Ejecutar("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, IDRUBRO) VALUES ('A1', 'ARROZ', 'R1')");
+    c().Ejecutar("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, CUENTA, NOMBRE, IDVENDEDOR, FECHA, MONEDA, COTIZACION) VALUES "
+                 "('FC', '000100000110A', 'C1', 'ACME', '   5', '2026-04-28', '   2', 1475.5), "
+                 "('FC', '000100000111A', 'C1', 'ACME', '   5', '2026-04-28', '   1', 1)");
+    c().Ejecutar("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDARTICULO, CANT_BL, CANT_KG, CANTIDAD, IMPORTE) VALUES "
+                 "('FC', '000100000110A', 'A1', 3, 72, 72, 25), ('FC', '000100000111A', 'A1', 1, 10, 10, 100)");
+    QStringList abiertos;
+    ModExportarExcel::EstablecerAbridor([&](const QString& a) {
+        if (a.endsWith(".xlsx")) abiertos << a;
+        else QFile::remove(a);
+        return true;
+    });
+    FrmControlFenwald f(c());
+    ASSERT_NO_FATAL_FAILURE(Mostrar(f));
+    QTest::mouseClick(f.windowHandle(), Qt::LeftButton, {},
+                      f.SSTab1->mapTo(&f, f.SSTab1->tabRect(1).center()));
+    ASSERT_EQ(f.SSTab1->currentIndex(), 1);
+    // Two lines, each with its subtotal, and the total.
+    ASSERT_EQ(f.lstResumen->topLevelItemCount(), 5);
+    auto celda = [&](int fila, int col) { return f.lstResumen->topLevelItem(fila)->text(col).trimmed(); };
+    EXPECT_EQ(celda(0, 3), "000100000110A");
+    EXPECT_EQ(celda(0, 10), "36.887,50");
+    EXPECT_EQ(celda(0, 11), "2.655.900,00");
+    EXPECT_EQ(celda(1, 11), "2.655.900,00");
+    EXPECT_EQ(celda(2, 10), "100,00");
+    EXPECT_EQ(celda(3, 11), "1.000,00");
+    EXPECT_EQ(celda(4, 11), "2.656.900,00");
+    f.CmdExcel->click();
+    ASSERT_EQ(abiertos.size(), 1);
+    const auto celdas = CeldasXlsx(abiertos[0]);
+    EsperarImporteCelda(abiertos[0], celdas.value("K3"), 36887.5);
+    EsperarImporteCelda(abiertos[0], celdas.value("L3"), 2655900);
+    QFile::remove(abiertos[0]);
+    ModExportarExcel::EstablecerAbridor(nullptr);
+
+    c().Ejecutar("UPDATE V_MV_CPTE SET COTIZACION = NULL WHERE IDCOMPROBANTE = '000100000110A'");
+    dialogos->mostrados.clear();
+    QTest::mouseClick(f.windowHandle(), Qt::LeftButton, {}, f.SSTab1->mapTo(&f, f.SSTab1->tabRect(1).center()));
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(dialogos->mostrados[0].texto,
+              QString::fromUtf8("No se puede mostrar el informe: el valor guardado en COTIZACION de V_MV_CPTE del "
+                                "comprobante FC 0001-00000110 A (NULL) no es la cotización de la moneda 2 del "
+                                "comprobante."))
+        << dialogos->mostrados[0].texto.toStdString();
+    EXPECT_EQ(f.lstResumen->topLevelItemCount(), 0);
+}
+
+// A package count stored as text (SQLite keeps 'x' in a numeric column) is
+// named with its voucher in one box, as the route load names it, never
+// summed as 0: neither the summary nor the detail shows a list.
+TEST_P(FormControlLiq, CantidadQueNoSeLeeSeNombra) {
+    if (GetParam() != Motor::SQLite) GTEST_SKIP() << "a numeric column of PostgreSQL holds no text";
+    UnRemitoDelVendedor5();
+    c().Ejecutar("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDARTICULO, CANT_BL, CANT_KG, CANTIDAD) "
+                 "VALUES ('RM', '000100000001R', 'A1', 'x', 50, 5)");
+    FrmControlFenwald f(c());
+    ASSERT_NO_FATAL_FAILURE(Mostrar(f));
+    const QString esperado = QString::fromUtf8(
+        "No se puede mostrar el informe: el valor guardado en CANT_BL de V_MV_CPTEINSUMOS del comprobante RM "
+        "0001-00000001 R ('x') no es un número.");
+    dialogos->mostrados.clear();
+    QTest::mouseClick(f.windowHandle(), Qt::LeftButton, {}, f.CmdBuscar->mapTo(&f, f.CmdBuscar->rect().center()));
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(dialogos->mostrados[0].texto, esperado) << dialogos->mostrados[0].texto.toStdString();
+    EXPECT_EQ(f.lstResumen->topLevelItemCount(), 0);
+    dialogos->mostrados.clear();
+    QTest::mouseClick(f.windowHandle(), Qt::LeftButton, {}, f.SSTab1->mapTo(&f, f.SSTab1->tabRect(1).center()));
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(dialogos->mostrados[0].texto, esperado) << dialogos->mostrados[0].texto.toStdString();
+    EXPECT_EQ(f.lstResumen->topLevelItemCount(), 0);
+    // Mended, the summary counts its 8 packages.
+    c().Ejecutar("UPDATE V_MV_CPTEINSUMOS SET CANT_BL = 4 WHERE CANT_BL = 'x'");
+    dialogos->mostrados.clear();
+    QTest::mouseClick(f.windowHandle(), Qt::LeftButton, {}, f.CmdBuscar->mapTo(&f, f.CmdBuscar->rect().center()));
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+    ASSERT_GE(f.lstResumen->topLevelItemCount(), 1);
+    EXPECT_EQ(f.lstResumen->topLevelItem(0)->text(3).trimmed(), "8,00");
 }

@@ -7,9 +7,12 @@
 #include "dialogos_guion.h"
 #include "escritorio_sin_programas.h"
 #include "exportar_excel_reportes.h"
+#include "filas_ruta.h"
 #include "registro_errores.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QTimer>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QProcess>
@@ -426,3 +429,145 @@ TEST_P(FormCierre, UnaLineaDelConteoQueNoSeLeeNoCuentaComoCero) {
                      {});
     }
 }
+
+namespace {
+// The day's count of salesman 12: 3 × 20000 in CAJA PESOS and, in CAJA
+// DOLARES (an account kept in dollars, MONEDA '   2'), 2 × 100 and 1 × 20,
+// each line as the count stores it (its notes times the denomination, in
+// the account's currency). Rates as the rates table keeps them: the day's
+// dollar at 1475,50, a later row of the day without a dollar rate, and the
+// next day's.
+class BilletesEnOtraMoneda : public BasePrueba {
+protected:
+    void SetUp() override {
+        BasePrueba::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        c().Ejecutar("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, MEDIODEPAGO, MONEDA) VALUES "
+                     "('1110100001', 'CAJA PESOS', 'EF', '   1'), ('1110100009', 'CAJA DOLARES', 'EF', '   2')");
+        c().Ejecutar("INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA2, MONEDA3) VALUES "
+                     "('2026-05-09 10:00:00', 1400, 1600), ('2026-05-10 09:00:00', 1475.5, 1700), "
+                     "('2026-05-10 18:00:00', NULL, 1710), ('2026-05-11 09:00:00', 2000, 2100)");
+        c().Ejecutar("INSERT INTO V_MV_CIERRECAJA (IDCIERRE, FECHAOPERATIVA, IDCAJA) VALUES (5, '2026-05-10', '  12')");
+        const struct { const char* cuenta; int denominacion, cantidad; } lineas[] = {
+            {"1110100001", 20000, 3}, {"1110100009", 100, 2}, {"1110100009", 50, 0}, {"1110100009", 20, 1}};
+        for (const auto& l : lineas)
+            c().Ejecutar("INSERT INTO V_MV_CIERRECAJA00 (IDCIERRE, CUENTAMONEDA, DENOMINACION, CANTIDAD, VALOR) "
+                         "VALUES (5, ?, ?, ?, ?)",
+                         {l.cuenta, l.denominacion, l.cantidad, l.denominacion * l.cantidad});
+    }
+    static QString Fila(const FrmControlReparto& f, const QString& rotulo) {
+        for (int r = 0; r < f.Grid->rowCount(); ++r)
+            if (f.Grid->item(r, 0) && f.Grid->item(r, 0)->text() == rotulo) return f.Grid->item(r, 1)->text();
+        return QString();
+    }
+};
+} // namespace
+
+// F4's BILLETES adds the dollars in pesos at the rate in force on the
+// route's day (60.000 + 220 × 1475,50), and DIFERENCIA and the export with
+// it. Without a dollar rate up to that day the report is not shown: one
+// box says why, and no figure pretends otherwise.
+TEST_P(BilletesEnOtraMoneda, SeSumanEnPesosALaCotizacionDelDia) {
+    QStringList abiertos;
+    ModExportarExcel::EstablecerAbridor([&](const QString& a) {
+        if (a.endsWith(".pdf")) QFile::remove(a);
+        else abiertos << a;
+        return true;
+    });
+    const auto restaurar = qScopeGuard([] { ModExportarExcel::EstablecerAbridor(nullptr); });
+    FrmControlReparto f(c());
+    f.fhd = "10/05/2026";
+    f.IdVendedor = "12";
+    f.idCierre = IdCierreDeRuta(c(), "12", "10/05/2026");
+    ASSERT_EQ(f.idCierre, "5");
+    dialogos->mostrados.clear();
+    ASSERT_TRUE(f.Cargar());
+    EXPECT_TRUE(dialogos->mostrados.isEmpty());
+    EXPECT_EQ(Fila(f, "BILLETES"), "384.610,00");
+    EXPECT_EQ(Fila(f, "DIFERENCIA"), "384.610,00");
+    f.CmdDetallado->click();
+    EXPECT_EQ(Fila(f, "BILLETES"), "384.610,00");
+    f.CmdExcel->click();
+    ASSERT_EQ(abiertos.size(), 1);
+    const auto celdas = CeldasXlsx(abiertos[0]);
+    QHash<QString, QString> fila;
+    for (auto it = celdas.cbegin(); it != celdas.cend(); ++it)
+        if (it.key().startsWith('A')) fila[it.value().valor] = "B" + it.key().mid(1);
+    for (const char* rotulo : {"BILLETES", "DIFERENCIA"}) {
+        SCOPED_TRACE(rotulo);
+        ASSERT_TRUE(fila.contains(rotulo));
+        EsperarImporteCelda(abiertos[0], celdas.value(fila[rotulo]), 384610);
+    }
+    QFile::remove(abiertos[0]);
+
+    // No dollar rate up to the route's day: the next day's does not stand in.
+    c().Ejecutar("UPDATE TA_COTIZACION SET MONEDA2 = NULL WHERE FECHA_HORA < '2026-05-11 00:00:00'");
+    dialogos->mostrados.clear();
+    FrmControlReparto g(c());
+    g.fhd = "10/05/2026";
+    g.IdVendedor = "12";
+    g.idCierre = "5";
+    EXPECT_FALSE(g.Cargar());
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_EQ(dialogos->mostrados[0].texto,
+              QString::fromUtf8("No se puede mostrar el informe: no hay cotización de la moneda 2 al 10/05/2026 ni "
+                                "antes para la cuenta 1110100009."));
+    EXPECT_TRUE(Fila(g, "BILLETES").isEmpty());
+}
+
+// A report refused (a count line it cannot read) is told once and opens no
+// window: F4's report does not show, nor can its export write an empty
+// workbook. A line spoilt once the summary is on screen: "Ver detallado"
+// tells it and the report closes.
+TEST_P(BilletesEnOtraMoneda, UnInformeRehusadoNoAbreVentana) {
+    QStringList abiertos;
+    ModExportarExcel::EstablecerAbridor([&](const QString& a) {
+        abiertos << a;
+        return true;
+    });
+    const auto restaurar = qScopeGuard([] { ModExportarExcel::EstablecerAbridor(nullptr); });
+    QStringList ventanas;
+    QTimer reloj;
+    reloj.setInterval(20);
+    QObject::connect(&reloj, &QTimer::timeout, [&] {
+        if (auto* d = qobject_cast<FrmControlReparto*>(QApplication::activeModalWidget())) {
+            ventanas << d->windowTitle();
+            d->reject();
+        }
+    });
+    reloj.start();
+    const QStringList valores = GetParam() == Motor::SQLite ? QStringList{"NULL", "''"} : QStringList{"NULL"};
+    for (const QString& valor : valores) {
+        SCOPED_TRACE(valor.toStdString());
+        c().Ejecutar("UPDATE V_MV_CIERRECAJA00 SET VALOR = " + valor + " WHERE DENOMINACION = 20");
+        dialogos->mostrados.clear();
+        ventanas.clear();
+        MostrarCierreReparto(nullptr, "12", "10/05/2026", {});
+        QTest::qWait(60);
+        ASSERT_EQ(dialogos->mostrados.size(), 1);
+        EXPECT_TRUE(dialogos->mostrados[0].texto.startsWith(
+            "No se puede mostrar el informe: el valor guardado en VALOR de V_MV_CIERRECAJA00 del cierre 5"))
+            << dialogos->mostrados[0].texto.toStdString();
+        EXPECT_TRUE(ventanas.isEmpty());
+        EXPECT_TRUE(abiertos.isEmpty());
+        c().Ejecutar("UPDATE V_MV_CIERRECAJA00 SET VALOR = 20 WHERE DENOMINACION = 20");
+    }
+    reloj.stop();
+
+    FrmControlReparto f(c());
+    f.fhd = "10/05/2026";
+    f.IdVendedor = "12";
+    f.idCierre = "5";
+    ASSERT_TRUE(f.Cargar());
+    f.show();
+    QTRY_VERIFY_WITH_TIMEOUT(f.windowHandle() && f.windowHandle()->isExposed(), 60000);
+    c().Ejecutar("UPDATE V_MV_CIERRECAJA00 SET VALOR = NULL WHERE DENOMINACION = 20");
+    dialogos->mostrados.clear();
+    QTest::mouseClick(f.windowHandle(), Qt::LeftButton, {}, f.CmdDetallado->mapTo(&f, f.CmdDetallado->rect().center()));
+    ASSERT_EQ(dialogos->mostrados.size(), 1);
+    EXPECT_TRUE(dialogos->mostrados[0].texto.startsWith("No se puede mostrar el informe:"));
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(f.result(), QDialog::Rejected);
+}
+
+RENDALIA_EN_AMBOS_MOTORES(BilletesEnOtraMoneda);

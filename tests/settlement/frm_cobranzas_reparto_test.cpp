@@ -3757,6 +3757,39 @@ TEST_P(FormGrabarPrueba, FinalizarUnRepartoYaFinalizadoLoDiceYNoHaceNada) {
     f.hide();
 }
 
+// A route whose finishing date cannot be read (SQLite keeps '' or a word in
+// the column): Ctrl+F names it in one box, asks nothing, saves nothing of
+// what is checked and finishes nothing; never "No existe el reparto" over a
+// row that exists, nor an open route.
+TEST_P(FormGrabarPrueba, FinalizarUnRepartoIlegibleLoNombraYNoHaceNada) {
+    if (GetParam() != Motor::SQLite) GTEST_SKIP() << "a date column of PostgreSQL holds no text";
+    FrmCobranzasReparto f;
+    Cargar(f);
+    MostrarVentana(f);
+    if (HasFatalFailure()) return;
+    MarcarEnVentana(f, Item(f, "FC 000100000101A"));
+    ASSERT_EQ(Item(f, "FC 000100000101A")->checkState(0), Qt::Checked);
+    for (const QString& valor : {QString(""), QString("abc")}) {
+        SCOPED_TRACE(valor.toStdString());
+        c().Ejecutar("UPDATE MV_VIAJES SET FECHA_FINALIZACION = ? WHERE IDCOMPROBANTE = ?", {valor, kFechaRuta});
+        dialogos->mostrados.clear();
+        TeclaEnVentana(f, Qt::Key_F, Qt::ControlModifier);
+        ASSERT_EQ(dialogos->mostrados.size(), 1) << "told, nothing asked or saved";
+        const QString m = dialogos->mostrados[0].texto;
+        EXPECT_EQ(m, "ERROR AL FINALIZAR EL REPARTO\r\n" +
+                         QString::fromUtf8("No se puede leer el reparto del 10/03/2026: el valor guardado en "
+                                           "FECHA_FINALIZACION de MV_VIAJES del reparto 10/03/2026 ('%1') no es una "
+                                           "fecha. No se grabó ni se finalizó nada.")
+                             .arg(valor));
+        EXPECT_EQ(RecibosDe("FC", "00000101", "A"), 0) << "the checked document was not saved";
+        EXPECT_EQ(c().Escalar("SELECT FECHA_FINALIZACION FROM MV_VIAJES WHERE IDCOMPROBANTE = ?", {kFechaRuta}), valor);
+    }
+    // Nor is the route open to the window's own check.
+    f.validaviaje();
+    EXPECT_TRUE(f.SoloLectura);
+    f.hide();
+}
+
 // "Mover comprobantes a otra zona de reparto" (Ctrl+M): its boxes carry the
 // program's title, and a refusal of the server is told in the server's own
 // words, without what the driver adds to them.
