@@ -7,6 +7,7 @@
 #include "ajustes.h"
 #include "archivoini.h"
 #include "abrir.h"
+#include "borde_fijo.h"
 #include "carpetas.h"
 #include "config_form.h"
 #include "configuracion.h"
@@ -95,6 +96,15 @@ FrmArtAlta::FrmArtAlta(QWidget* parent) : QDialog(parent) {
     for (QWidget* w : findChildren<QWidget*>())
         if (!txtfields.contains(w)) w->installEventFilter(this);
     ListView1->setIconSize(QSize(16, 16));
+    // The descriptions of unit, category and brand read whole beside their
+    // codes, whichever notices the mode shows in their column.
+    for (QLineEdit* d : {TxtDesc_0, TxtDesc_1, TxtDesc_2})
+        d->setMinimumWidth(d->fontMetrics().horizontalAdvance(QString(24, u'X')));
+    gridAlta->setColumnStretch(2, 1);
+    // The status line holds a look-up's message whole: its first line, a
+    // blank line and the reason.
+    LblProceso->setMinimumHeight(LblProceso->fontMetrics().lineSpacing() * 5 + 2 * LblProceso->frameWidth());
+    BordeFijo(this);
     abrirDireccion = [](const QUrl& u) { AbreURL(u.toString()); };
     FijarClienteHttp(std::make_shared<ClienteHttpQt>(EsperasHttp::DesdeConfiguracion()));
 
