@@ -82,10 +82,10 @@ FrmArtAlta::FrmArtAlta(QWidget* parent) : QDialog(parent) {
     lblDesc = {lblDesc_0, lblDesc_1, lblDesc_2, lblDesc_3, lblDesc_4};
     ChkFields = {ChkFields_0, ChkFields_1};
     // Each box takes no more characters than its column holds (the code and
-    // barcode 25, the description 100, codes 4, the descriptions of category,
+    // barcode 25, the description 150, codes 4, the descriptions of category,
     // brand, unit and family 50), counted as the column counts them.
     const std::pair<QLineEdit*, int> limites[] = {
-        {txtfields_0, 25},  {txtfields_1, 100}, {txtfields_3, 4},   {txtfields_4, 4},   {txtfields_5, 4},
+        {txtfields_0, 25},  {txtfields_1, 150}, {txtfields_3, 4},   {txtfields_4, 4},   {txtfields_5, 4},
         {txtfields_6, 4},   {txtfields_8, 25},  {txtfields_11, 25}, {txtfields_12, 15}, {txtfields_13, 255},
         {TxtDesc_0, 50},    {TxtDesc_1, 50},    {TxtDesc_2, 50},    {TxtDesc_3, 50}};
     for (const auto& [caja, largo] : limites) LimitarCaracteres(caja, largo);

@@ -543,7 +543,7 @@ TEST_P(FormularioArticulos, GrabaConElGuardadoDelPrograma) {
 
 // Each box whose text goes to a column takes no more than that column
 // holds, counted as the column counts (an emoji is one character): a
-// description pasted longer than the article row's 100 keeps those 100, the
+// description pasted longer than the article row's 150 keeps those 150, the
 // emoji at the edge whole, and F2 saves exactly what the box showed.
 TEST_P(FormularioArticulos, CadaCajaTomaLoQueGuardaSuColumna) {
     f = std::make_unique<FrmArtAlta>();
@@ -578,10 +578,10 @@ TEST_P(FormularioArticulos, CadaCajaTomaLoQueGuardaSuColumna) {
         EXPECT_GT(LimiteDeCaracteres(k.caja), 0);
         EXPECT_LE(LimiteDeCaracteres(k.caja), tamano);
     }
-    EXPECT_EQ(LimiteDeCaracteres(Campo("Descripcion")), 100);
+    EXPECT_EQ(LimiteDeCaracteres(Campo("Descripcion")), 150);
 
     QLineEdit* descripcion = Campo("Descripcion");
-    const QString pegada = QString(99, u'D') + QString::fromUtf8("😀") + QString(50, u'E');
+    const QString pegada = QString(149, u'D') + QString::fromUtf8("😀") + QString(50, u'E');
     QApplication::clipboard()->setText(pegada);
     if (QApplication::clipboard()->text() != pegada) GTEST_SKIP() << "no clipboard on this platform";
     ActivarVentana(descripcion);
@@ -596,7 +596,7 @@ TEST_P(FormularioArticulos, CadaCajaTomaLoQueGuardaSuColumna) {
     TeclaEnVentana(descripcion, Qt::Key_Home);
     TeclaEnVentana(descripcion, Qt::Key_End, Qt::ShiftModifier);
     TeclaEnVentana(descripcion, Qt::Key_Insert, Qt::ShiftModifier);
-    const QString vista = QString(99, u'D') + QString::fromUtf8("😀");
+    const QString vista = QString(149, u'D') + QString::fromUtf8("😀");
     EXPECT_EQ(descripcion->text(), vista);
     Campo("Codigo")->setText("7790000000024");
     Campo("TasaIVA")->setText("21");
