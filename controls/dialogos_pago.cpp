@@ -1,5 +1,7 @@
 #include "dialogos_pago.h"
 
+#include "borde_fijo.h"
+
 #include "cantidad_tecleada.h"
 #include "controles_formulario.h"
 #include "dialogos.h"
@@ -64,6 +66,7 @@ FrmDatosImpresionCheque::FrmDatosImpresionCheque(QWidget* padre) : QDialog(padre
     auto* v = new QVBoxLayout(this);
     v->addWidget(marco);
     v->addLayout(botones);
+    BordeFijo(this);
 
     // Neither button is the default: Enter presses one only when it has the
     // focus. Enter in the payee box types nothing and presses nothing.
@@ -130,6 +133,7 @@ FrmIncrementaCuotas::FrmIncrementaCuotas(QWidget* padre, std::function<QDate()> 
     v->addWidget(titulo);
     v->addLayout(campos);
     v->addLayout(botones);
+    BordeFijo(this);
     // Neither button is the default: Enter presses one only when it has the
     // focus; in a box it moves on to the next.
     ControlesFormulario::SinBotonPredeterminado(this);

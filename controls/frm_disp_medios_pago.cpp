@@ -1,5 +1,7 @@
 #include "frm_disp_medios_pago.h"
 
+#include "borde_fijo.h"
+
 #include "errores.h"
 #include "medios_pago.h"
 #include "recordset.h"
@@ -77,7 +79,7 @@ FrmDispMediosDePago::FrmDispMediosDePago(QWidget* padre) : QDialog(padre) {
     auto* v = new QVBoxLayout(this);
     v->addWidget(ListView1);
     v->addLayout(botones);
-    resize(560, 360);
+    BordeFijo(this, QSize(560, 360));
     CargarMPS();
 }
 

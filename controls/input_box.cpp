@@ -1,5 +1,6 @@
 #include "input_box.h"
 
+#include "borde_fijo.h"
 #include "modal.h"
 #include "util_general.h"
 
@@ -59,6 +60,7 @@ FrmCajaEntrada::FrmCajaEntrada(QWidget* padre) : QDialog(padre) {
     cuerpo->addWidget(txtfields);
     cuerpo->addLayout(botones);
     v->addLayout(cuerpo);
+    BordeFijo(this);
 
     // Esc reaches QDialog::reject, which is "Cancelar" here.
     connect(CmdAceptar, &QPushButton::clicked, this, [this] { pAcepto = true; hide(); done(Accepted); });

@@ -25,10 +25,15 @@ bool Excluido(const QString& tag) {
 } // namespace
 
 bool TeclaDeBusqueda(int tecla) {
+    const bool teclado = tecla & Qt::KeypadModifier;
+    tecla &= ~int(Qt::KeyboardModifierMask);
+    // The keypad's operators and decimal key count as its digits do; the
+    // same signs on the main keyboard are typing, not a search.
+    const bool signo = tecla == Qt::Key_Asterisk || tecla == Qt::Key_Plus || tecla == Qt::Key_Minus ||
+                       tecla == Qt::Key_Slash || tecla == Qt::Key_Period || tecla == Qt::Key_Comma;
     return tecla == Qt::Key_Backspace || tecla == Qt::Key_Space || tecla == Qt::Key_Delete ||
            (tecla >= Qt::Key_0 && tecla <= Qt::Key_9) || (tecla >= Qt::Key_A && tecla <= Qt::Key_Z) ||
-           (tecla >= Qt::Key_F1 && tecla <= Qt::Key_F11) || tecla == Qt::Key_Asterisk || tecla == Qt::Key_Plus ||
-           tecla == Qt::Key_Minus || tecla == Qt::Key_Slash || tecla == Qt::Key_Period;
+           (tecla >= Qt::Key_F1 && tecla <= Qt::Key_F11) || (signo && teclado);
 }
 
 void BusquedaAlTipear(BuscadorCodigos* control, QLineEdit* campo, int tecla, const QString& modo) {
@@ -42,7 +47,7 @@ void BusquedaAlTipear(BuscadorCodigos* control, QLineEdit* campo, int tecla, con
     }
     const bool abrir = TeclaDeBusqueda(tecla) && control->BusquedaDisponible(tag);
     if (abrir) {
-        if (tecla != Qt::Key_F5 && control->isVisible()) {
+        if ((tecla & ~int(Qt::KeyboardModifierMask)) != Qt::Key_F5 && control->isVisible()) {
             control->Buscar = campo->text();
             control->Busqueda();
         } else {

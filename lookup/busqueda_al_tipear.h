@@ -12,7 +12,9 @@ class QLineEdit;
 
 // modo "0": place by the field's position on its form; "1": by the field's
 // own position in its parent; any other: at 0,0 of the form.
+// `tecla` as TeclaDeBusqueda takes it.
 void BusquedaAlTipear(BuscadorCodigos* control, QLineEdit* campo, int tecla, const QString& modo);
 
-// Whether a key-up opens or refreshes the search.
+// Whether a key-up opens or refreshes the search. `tecla` is the Qt key,
+// with Qt::KeypadModifier added for a key of the numeric keypad.
 bool TeclaDeBusqueda(int tecla);

@@ -198,17 +198,33 @@ QString cFormulas::CalcularMarcado(Marcado m) {
     }
 }
 
+namespace {
+// Whether the text from `desde` on holds only ")" and blanks.
+template <class M>
+bool SoloCierres(const M& m, qsizetype desde) {
+    for (qsizetype i = desde; i < m.t.size(); ++i)
+        if (m.g[std::size_t(i)] != 0 || (m.t[i] != u')' && m.t[i] != u' ')) return false;
+    return true;
+}
+} // namespace
+
 // Replaces every parenthesised group by its value, innermost first; a "("
 // left open is closed at the end. A ")" before every "(" still to come
 // cannot close anything and is dropped; one after the last "(" stays text.
+// The strict road refuses a ")" with nothing to close, but at the very end.
 cFormulas::Marcado cFormulas::ResolverGrupos(const Marcado& m) {
     qsizetype ultimoAbre = -1;
     for (qsizetype i = 0; i < m.t.size(); ++i)
         if (m.g[std::size_t(i)] == 0 && m.t[i] == u'(') ultimoAbre = i;
     if (ultimoAbre < 0) {
+        // ")" with nothing to close at the end of the text ("12)", "5+3)")
+        // adds nothing and goes; anywhere else it is refused.
         if (estricto_)
             for (qsizetype i = 0; i < m.t.size(); ++i)
-                if (m.g[std::size_t(i)] == 0 && m.t[i] == u')') Invalida(QString::fromUtf8(kCerradoSinAbrir));
+                if (m.g[std::size_t(i)] == 0 && m.t[i] == u')') {
+                    if (!SoloCierres(m, i)) Invalida(QString::fromUtf8(kCerradoSinAbrir));
+                    return Marcado{m.t.left(i), std::vector<int>(m.g.begin(), m.g.begin() + i)};
+                }
         return m;
     }
 
@@ -226,13 +242,14 @@ cFormulas::Marcado cFormulas::ResolverGrupos(const Marcado& m) {
             pila.emplace_back();
         } else if (grupo == 0 && c == u')') {
             if (pila.size() > 1) cerrar();
+            else if (estricto_ && SoloCierres(m, i)) break;
             else if (estricto_) Invalida(QString::fromUtf8(kCerradoSinAbrir));
             else if (i > ultimoAbre) pila.back().Agregar(c, 0);
         } else {
             pila.back().Agregar(c, grupo);
         }
     }
-    if (estricto_ && pila.size() > 1) Invalida(QString::fromUtf8(kAbiertoSinCerrar));
+    // A "(" left open closes at the end: "(2+3" is 5.
     while (pila.size() > 1) cerrar();
     return std::move(pila.front());
 }

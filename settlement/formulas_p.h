@@ -25,7 +25,6 @@ inline const QString kErrorMaxMin = QStringLiteral("Error: hay que usarla con @ 
 
 // What CalcularImporte refuses, as the operator reads it.
 const char* const kFaltaNumero = "Falta un número en la fórmula.";
-const char* const kAbiertoSinCerrar = "Falta cerrar un paréntesis.";
 const char* const kCerradoSinAbrir = "Hay un paréntesis que cierra sin haberse abierto.";
 const char* const kExponenteMalEscrito = "El exponente de un número se escribe E+nn o E-nn.";
 const char* const kEtiqueta = "Un texto entre comillas no es un importe.";

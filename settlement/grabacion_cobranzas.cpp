@@ -168,7 +168,10 @@ ResultadoGrabacion::Estado GrabacionCobranzas::Preparar() {
         mensaje_ = "El codigo de vendedor no es valido: tiene hasta 4 caracteres.";
         return E::VendedorInvalido;
     }
-    usuarioConexion_ = c_.Usuario.trimmed().isEmpty() ? usuarioLogeado_ : c_.Usuario.trimmed();
+    // The header names the operator, as the family's receipts do; the
+    // database login (the file's name, a server login every station
+    // shares) names no one. Without a logged user, that login.
+    usuarioConexion_ = usuarioLogeado_.isEmpty() ? c_.Usuario.trimmed() : usuarioLogeado_;
     programa_ = d_.programa.trimmed().isEmpty() ? NombrePrograma() : d_.programa.trimmed();
     mensaje_.clear();
     preparada_ = true;
@@ -308,12 +311,15 @@ ReciboGrabado GrabacionCobranzas::GrabarRecibo(const CobranzaAGrabar& doc) {
         r.numero = n.numero;
         r.letra = n.letra;
         r.asiento = asiento;
-        // One line per entry line written, each with its own amount as plain
-        // text ("150,5"); no line pairs the receipt with the document's amount.
+        // One line per entry line written, with the amount both lines carry
+        // as plain text ("150,5", whatever side each is stored on), then the
+        // header's: the receipt with the document's amount (the list's Importe).
         if (registro) {
             const QString linea = tipo + n.IdComprobante() + "   " + Utilidades::TextoNumeroGeneral(importeLinea);
             registro(linea);
             registro(linea);
+            registro(Utilidades::FormatoCodigo(tipo, 4) + n.IdComprobante() + "   " +
+                     Utilidades::TextoNumeroGeneral(doc.importe));
         }
     };
     try {

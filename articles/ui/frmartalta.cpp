@@ -7,6 +7,7 @@
 #include "ajustes.h"
 #include "archivoini.h"
 #include "abrir.h"
+#include "borde_fijo.h"
 #include "carpetas.h"
 #include "config_form.h"
 #include "configuracion.h"
@@ -81,10 +82,10 @@ FrmArtAlta::FrmArtAlta(QWidget* parent) : QDialog(parent) {
     lblDesc = {lblDesc_0, lblDesc_1, lblDesc_2, lblDesc_3, lblDesc_4};
     ChkFields = {ChkFields_0, ChkFields_1};
     // Each box takes no more characters than its column holds (the code and
-    // barcode 25, the description 100, codes 4, the descriptions of category,
+    // barcode 25, the description 150, codes 4, the descriptions of category,
     // brand, unit and family 50), counted as the column counts them.
     const std::pair<QLineEdit*, int> limites[] = {
-        {txtfields_0, 25},  {txtfields_1, 100}, {txtfields_3, 4},   {txtfields_4, 4},   {txtfields_5, 4},
+        {txtfields_0, 25},  {txtfields_1, 150}, {txtfields_3, 4},   {txtfields_4, 4},   {txtfields_5, 4},
         {txtfields_6, 4},   {txtfields_8, 25},  {txtfields_11, 25}, {txtfields_12, 15}, {txtfields_13, 255},
         {TxtDesc_0, 50},    {TxtDesc_1, 50},    {TxtDesc_2, 50},    {TxtDesc_3, 50}};
     for (const auto& [caja, largo] : limites) LimitarCaracteres(caja, largo);
@@ -95,6 +96,15 @@ FrmArtAlta::FrmArtAlta(QWidget* parent) : QDialog(parent) {
     for (QWidget* w : findChildren<QWidget*>())
         if (!txtfields.contains(w)) w->installEventFilter(this);
     ListView1->setIconSize(QSize(16, 16));
+    // The descriptions of unit, category and brand read whole beside their
+    // codes, whichever notices the mode shows in their column.
+    for (QLineEdit* d : {TxtDesc_0, TxtDesc_1, TxtDesc_2})
+        d->setMinimumWidth(d->fontMetrics().horizontalAdvance(QString(24, u'X')));
+    gridAlta->setColumnStretch(2, 1);
+    // The status line holds a look-up's message whole: its first line, a
+    // blank line and the reason.
+    LblProceso->setMinimumHeight(LblProceso->fontMetrics().lineSpacing() * 5 + 2 * LblProceso->frameWidth());
+    BordeFijo(this);
     abrirDireccion = [](const QUrl& u) { AbreURL(u.toString()); };
     FijarClienteHttp(std::make_shared<ClienteHttpQt>(EsperasHttp::DesdeConfiguracion()));
 

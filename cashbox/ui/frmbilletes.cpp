@@ -1,5 +1,7 @@
 #include "frmbilletes.h"
 
+#include "borde_fijo.h"
+
 #include "comun_caja.h"
 #include "controles_formulario.h"
 #include "dialogos.h"
@@ -134,8 +136,11 @@ FrmBilletes::FrmBilletes(QWidget* padre) : QDialog(padre), conteo_(gConexion()) 
     Frame1 = new QGroupBox("Confirme la cantidad de Billetes en caja para CAMBIO", cantidad);
     Frame1->setObjectName("Frame1");
     auto* g2 = new QGridLayout(Frame1);
-    g2->addWidget(new QLabel("Denominacion", Frame1), 0, 0);
-    g2->addWidget(new QLabel("Cantidad", Frame1), 1, 0);
+    auto* efectivoCambio = new QLabel("EFECTIVO", Frame1);
+    efectivoCambio->setTextFormat(Qt::PlainText);
+    g2->addWidget(efectivoCambio, 0, 0, 1, 13);
+    g2->addWidget(new QLabel("Denominacion", Frame1), 1, 0);
+    g2->addWidget(new QLabel("Cantidad", Frame1), 2, 0);
     for (int i = 0; i < caja::kCasillas; ++i) {
         QWidget* marco = i < 12 ? static_cast<QWidget*>(FrmBillete) : Frame1;
         TxtBilletes[i] = Casilla(marco, "TxtBilletes", i, "Denominacion");
@@ -150,8 +155,8 @@ FrmBilletes::FrmBilletes(QWidget* padre) : QDialog(padre), conteo_(gConexion()) 
             gb->addWidget(TxtBilletes[i], 1, 1 + i);
             gb->addWidget(TxtCantidad[i], 2, 1 + i);
         } else {
-            g2->addWidget(TxtBilletes[i], 0, 1 + i - 12);
-            g2->addWidget(TxtCantidad[i], 1, 1 + i - 12);
+            g2->addWidget(TxtBilletes[i], 1, 1 + i - 12);
+            g2->addWidget(TxtCantidad[i], 2, 1 + i - 12);
         }
     }
     TxtTotal = new QLineEdit("0.00", FrmBillete);
@@ -162,6 +167,13 @@ FrmBilletes::FrmBilletes(QWidget* padre) : QDialog(padre), conteo_(gConexion()) 
     TxtTotal->setStyleSheet("font-weight: bold; color: rgb(0, 255, 0); background-color: black;");
     gb->addWidget(new QLabel("Total Efectivo :   ", FrmBillete), 3, 8, 1, 3, Qt::AlignRight);
     gb->addWidget(TxtTotal, 3, 11, 1, 2);
+    // The change fund's own total: shown, never typed nor filled.
+    TxtTotalCambio = new QLineEdit(Frame1);
+    TxtTotalCambio->setObjectName("TxtTotalCambio");
+    TxtTotalCambio->setEnabled(false);
+    TxtTotalCambio->setAlignment(Qt::AlignRight);
+    g2->addWidget(new QLabel("Total Efectivo para cambio:   ", Frame1), 3, 8, 1, 3, Qt::AlignRight);
+    g2->addWidget(TxtTotalCambio, 3, 11, 1, 2);
     Command1 = new QPushButton("&Grabar y Volver", cantidad);
     Command1->setObjectName("Command1");
     CmdAnterior = new QPushButton("&Anterior", cantidad);
@@ -199,6 +211,7 @@ FrmBilletes::FrmBilletes(QWidget* padre) : QDialog(padre), conteo_(gConexion()) 
     todo->addWidget(SSTab1, 1);
     todo->addLayout(pie);
     todo->addWidget(sbStatusBar);
+    BordeFijo(this);
 
     connect(CmdAceptar, &QPushButton::clicked, this, &FrmBilletes::CmdAceptar_Click);
     connect(CmdCancelar, &QPushButton::clicked, this, &FrmBilletes::CmdCancelar_Click);

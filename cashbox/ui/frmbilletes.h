@@ -82,6 +82,7 @@ public:
     std::array<QLineEdit*, caja::kCasillas> TxtBilletes{};
     std::array<QLineEdit*, caja::kCasillas> TxtCantidad{};
     QLineEdit* TxtTotal = nullptr;
+    QLineEdit* TxtTotalCambio = nullptr; // Frame1's total box, disabled
     QLabel* LblUsuario = nullptr;
     QLabel* LblFechaHora = nullptr;
 

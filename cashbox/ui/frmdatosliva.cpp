@@ -1,5 +1,7 @@
 #include "frmdatosliva.h"
 
+#include "borde_fijo.h"
+
 #include "consultas_caja.h"
 #include "controles_formulario.h"
 #include "dialogos.h"
@@ -144,6 +146,7 @@ frmDatosLIVA::frmDatosLIVA(QWidget* padre) : QDialog(padre) {
     auto* todo = new QHBoxLayout(this);
     todo->addWidget(Pluvex1);
     todo->addLayout(g, 1);
+    BordeFijo(this);
 
     connect(cboTC, qOverload<int>(&QComboBox::activated), this, [this](int) { Campo("LIVA_TC")->setText(cboTC->currentText()); });
     connect(cmdMantenimiento, &QPushButton::clicked, this, [this] {

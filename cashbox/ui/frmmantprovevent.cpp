@@ -1,5 +1,7 @@
 #include "frmmantprovevent.h"
 
+#include "borde_fijo.h"
+
 #include "consultas_caja.h"
 #include "controles_formulario.h"
 #include "dialogos.h"
@@ -84,7 +86,7 @@ FrmMantProvEvent::FrmMantProvEvent(QWidget* padre) : QDialog(padre) {
     todo->addLayout(botones);
     todo->addWidget(marco);
     todo->addWidget(XqDbGrid1, 1);
-    resize(760, 520);
+    BordeFijo(this, QSize(760, 520));
 
     connect(cmdGuardar, &QPushButton::clicked, this, &FrmMantProvEvent::Guardar);
     connect(cmdEliminar, &QPushButton::clicked, this, &FrmMantProvEvent::Eliminar);

@@ -677,7 +677,8 @@ bool FrmSalidaCaja::eventFilter(QObject* objeto, QEvent* evento) {
     case QEvent::KeyRelease: {
         auto* e = static_cast<QKeyEvent*>(evento);
         if (Codrix1 && caja::Consultas().BusquedaAlTipear)
-            if (auto* l = linea(indice)) caja::Consultas().BusquedaAlTipear(Codrix1, l, e->key());
+            if (auto* l = linea(indice))
+                caja::Consultas().BusquedaAlTipear(Codrix1, l, e->key() | int(e->modifiers() & Qt::KeypadModifier));
         break;
     }
     default:

@@ -12,6 +12,7 @@
 #include "limite_caracteres.h"
 #include "operador.h"
 #include "parametros_consultas.h"
+#include "servicio_productos.h"
 #include "servidor_prueba.h"
 #include "sesion.h"
 #include "utilidades.h"
@@ -25,6 +26,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTreeWidget>
+#include <QWindow>
 
 namespace {
 
@@ -541,7 +543,7 @@ TEST_P(FormularioArticulos, GrabaConElGuardadoDelPrograma) {
 
 // Each box whose text goes to a column takes no more than that column
 // holds, counted as the column counts (an emoji is one character): a
-// description pasted longer than the article row's 100 keeps those 100, the
+// description pasted longer than the article row's 150 keeps those 150, the
 // emoji at the edge whole, and F2 saves exactly what the box showed.
 TEST_P(FormularioArticulos, CadaCajaTomaLoQueGuardaSuColumna) {
     f = std::make_unique<FrmArtAlta>();
@@ -576,10 +578,10 @@ TEST_P(FormularioArticulos, CadaCajaTomaLoQueGuardaSuColumna) {
         EXPECT_GT(LimiteDeCaracteres(k.caja), 0);
         EXPECT_LE(LimiteDeCaracteres(k.caja), tamano);
     }
-    EXPECT_EQ(LimiteDeCaracteres(Campo("Descripcion")), 100);
+    EXPECT_EQ(LimiteDeCaracteres(Campo("Descripcion")), 150);
 
     QLineEdit* descripcion = Campo("Descripcion");
-    const QString pegada = QString(99, u'D') + QString::fromUtf8("😀") + QString(50, u'E');
+    const QString pegada = QString(149, u'D') + QString::fromUtf8("😀") + QString(50, u'E');
     QApplication::clipboard()->setText(pegada);
     if (QApplication::clipboard()->text() != pegada) GTEST_SKIP() << "no clipboard on this platform";
     ActivarVentana(descripcion);
@@ -594,7 +596,7 @@ TEST_P(FormularioArticulos, CadaCajaTomaLoQueGuardaSuColumna) {
     TeclaEnVentana(descripcion, Qt::Key_Home);
     TeclaEnVentana(descripcion, Qt::Key_End, Qt::ShiftModifier);
     TeclaEnVentana(descripcion, Qt::Key_Insert, Qt::ShiftModifier);
-    const QString vista = QString(99, u'D') + QString::fromUtf8("😀");
+    const QString vista = QString(149, u'D') + QString::fromUtf8("😀");
     EXPECT_EQ(descripcion->text(), vista);
     Campo("Codigo")->setText("7790000000024");
     Campo("TasaIVA")->setText("21");
@@ -1250,4 +1252,49 @@ TEST_P(FormularioArticulos, LaBarraGuardaUnaSolaFormaEnCadaGrabado) {
     EXPECT_EQ(r[0][3], "175.00");
     EXPECT_EQ(c().Escalar("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE CODIGOBARRA = ?", {guardada}).toInt(), 1);
     buscada(codigo);
+}
+
+// The form as the operator sees it in either mode: the descriptions of unit,
+// category and brand wide enough to read, the instructions and the status
+// line whole, "Utilidad" beside its box, and a fixed border.
+TEST_P(FormularioArticulos, ElFormularioSeLeeEnteroEnAmbosModos) {
+    for (const char* conIva : {"NO", "SI"}) {
+        SCOPED_TRACE(conIva);
+        GrabaDfg("MaestroArticuloConIva", conIva);
+        GrabaDfg("WS_PRODUCTINFO_URL", "");
+        SetUpFormulario();
+        Mostrar();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+        EXPECT_EQ(f->lblPreciosIva->isVisible(), QString(conIva) == "SI");
+        for (QLineEdit* d : {f->TxtDesc_0, f->TxtDesc_1, f->TxtDesc_2}) {
+            SCOPED_TRACE(d->objectName().toStdString());
+            EXPECT_TRUE(d->isVisible());
+            EXPECT_GE(d->width(), d->fontMetrics().horizontalAdvance(QStringLiteral("ALMACEN Y BEBIDAS SA")));
+        }
+        EXPECT_TRUE(f->lbRubro_4->isVisible());
+        EXPECT_EQ(f->lbRubro_4->text(), "Utilidad");
+        EXPECT_TRUE(Campo("Utl_P1")->isVisible());
+        EXPECT_GE(f->Label2->height(), f->Label2->heightForWidth(f->Label2->width()))
+            << "every line of the instructions";
+
+        // A look-up the service cannot answer says why, whole.
+        f->ObtenerDescMaestra2025("7790000000999");
+        QApplication::processEvents();
+        EXPECT_TRUE(f->LblProceso->text().endsWith(ServicioProductos::TextoSinConfigurar()))
+            << f->LblProceso->text().toStdString();
+        EXPECT_GE(f->LblProceso->contentsRect().height(), f->LblProceso->heightForWidth(f->LblProceso->width()) -
+                                                             2 * f->LblProceso->frameWidth())
+            << "the reason under the first line";
+
+        // The border is fixed: the window system is told the one size it
+        // may have, and a resize changes nothing.
+        const QSize tamano = f->size();
+        ASSERT_TRUE(f->windowHandle());
+        EXPECT_EQ(f->windowHandle()->minimumSize(), tamano);
+        EXPECT_EQ(f->windowHandle()->maximumSize(), tamano);
+        f->resize(tamano + QSize(200, 150));
+        QApplication::processEvents();
+        EXPECT_EQ(f->size(), tamano);
+        f->hide();
+    }
 }

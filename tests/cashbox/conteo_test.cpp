@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
+#include <QGroupBox>
+#include <QLabel>
 #include <QPixmap>
 #include <QLineEdit>
 #include <QPushButton>
@@ -310,6 +312,18 @@ TEST_P(Conteo, LasDenominacionesTrasLaDuodecimaSeVenYSeCuentan) {
         EXPECT_TRUE(f.TxtCantidad[i]->isVisible());
         EXPECT_TRUE(f.TxtCantidad[i]->isEnabled());
     }
+    // Their frame carries its own captions and a total box no one types in.
+    QStringList rotulos;
+    for (const QLabel* l : f.Frame1->findChildren<QLabel*>())
+        if (l->isVisible()) rotulos << l->text();
+    for (const char* r : {"EFECTIVO", "Denominacion", "Cantidad", "Total Efectivo para cambio:   "})
+        EXPECT_TRUE(rotulos.contains(QString::fromUtf8(r))) << r << " in " << rotulos.join('|').toStdString();
+    ASSERT_TRUE(f.TxtTotalCambio);
+    EXPECT_TRUE(f.TxtTotalCambio->isVisible());
+    EXPECT_FALSE(f.TxtTotalCambio->isEnabled());
+    // A fixed border: the window's size is not the operator's to change.
+    EXPECT_EQ(f.minimumSize(), f.maximumSize());
+    EXPECT_EQ(f.size(), f.maximumSize());
     const auto guardadas = [&](const QString& denominacion, int cantidad) {
         return Filas("V_MV_CIERRECAJA00", "CUENTAMONEDA = ? AND DENOMINACION = ? AND CANTIDAD = ?",
                      {cuenta, Utilidades::TextoAMoneda(denominacion).TextoSql(), cantidad});

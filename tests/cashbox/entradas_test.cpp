@@ -367,6 +367,29 @@ TEST_P(Entradas, AmbasCuentasConsultanLaMismaLista) {
     EXPECT_EQ(pedidos, (QStringList{lista, lista}));
 }
 
+// The code search opens as the operator types the keypad's keys, and not
+// for the same signs of the main keyboard: they are typing.
+TEST_P(Entradas, LosSignosDelTecladoNumericoAbrenLaBusqueda) {
+    bool visto = false;
+    MostrarModal() = [&](QDialog& d) {
+        auto& f = dynamic_cast<FrmSalidaCaja&>(d);
+        MostrarActiva(&f);
+        ASSERT_TRUE(f.Codrix1);
+        ClicEnVentana(f.Campo("CuentaContra"));
+        ASSERT_TRUE(f.Campo("CuentaContra")->hasFocus());
+        for (int tecla : {Qt::Key_Plus, Qt::Key_Minus, Qt::Key_Asterisk, Qt::Key_Slash, Qt::Key_Period}) {
+            ASSERT_TRUE(TeclaAlTeclado(tecla));
+            EXPECT_FALSE(f.Codrix1->isVisibleTo(&f)) << "the main keyboard's " << tecla;
+        }
+        ASSERT_TRUE(TeclaAlTeclado(Qt::Key_Plus, Qt::KeypadModifier));
+        EXPECT_TRUE(f.Codrix1->isVisibleTo(&f)) << "the keypad's +";
+        visto = true;
+        f.EjecutarAccion("SALIR");
+    };
+    CargarGasto(nullptr, "   1", Hoy());
+    ASSERT_TRUE(visto);
+}
+
 // F5 in a field without a look-up (the amount) opens nothing, but checks
 // the field as Enter does: a refused amount says so and keeps the focus, an
 // accepted one is written back and the focus moves on.

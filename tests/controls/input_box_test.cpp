@@ -8,6 +8,9 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QTest>
+#include <QWindow>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -110,6 +113,34 @@ TEST(QvInputBox, AceptarYCancelar) {
     EXPECT_TRUE(f.pAcepto);
     f.CmdCancelar->click();
     EXPECT_FALSE(f.pAcepto);
+}
+
+} // namespace
+
+namespace {
+
+// A fixed border, as both windows have: the window system gets one size,
+// the operator's resize changes nothing, and a long explanation reads whole.
+TEST(InputBox, BordeFijoYTextoEntero) {
+    for (bool numerica : {false, true}) {
+        SCOPED_TRACE(numerica);
+        std::unique_ptr<FrmCajaEntrada> f;
+        if (numerica) f = std::make_unique<FrmQvInputBox>();
+        else f = std::make_unique<FrmInputBox>();
+        f->lblDescripcion->setText(QString::fromUtf8("Ingrese la clave del supervisor para autorizar la anulación del "
+                                                     "comprobante; sin ella la operación no se realiza."));
+        f->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+        const QSize tamano = f->size();
+        ASSERT_TRUE(f->windowHandle());
+        EXPECT_EQ(f->windowHandle()->minimumSize(), tamano);
+        EXPECT_EQ(f->windowHandle()->maximumSize(), tamano);
+        f->resize(tamano + QSize(300, 200));
+        QApplication::processEvents();
+        EXPECT_EQ(f->size(), tamano);
+        EXPECT_GE(f->lblDescripcion->height(), f->lblDescripcion->heightForWidth(f->lblDescripcion->width()));
+        f->hide();
+    }
 }
 
 } // namespace

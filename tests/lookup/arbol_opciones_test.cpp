@@ -210,6 +210,12 @@ TEST_P(ArbolYOpciones, BuscadorAlTipearLlevaElCodigoAlCampo) {
     campo->setProperty("Tag", "V_TA_VENDEDORES");
     BusquedaAlTipear(buscador, campo, Qt::Key_F12, "0");
     EXPECT_FALSE(buscador->isVisible());
+    // A sign of the main keyboard is typing; the keypad's key searches.
+    BusquedaAlTipear(buscador, campo, Qt::Key_Plus, "0");
+    EXPECT_FALSE(buscador->isVisible());
+    BusquedaAlTipear(buscador, campo, int(Qt::Key_Plus) | int(Qt::KeypadModifier), "0");
+    EXPECT_TRUE(buscador->isVisible());
+    buscador->hide();
     // A tag the popup does not know is left alone, and restored.
     campo->setProperty("Tag", "Vt_TA_Cpte");
     buscador->Tabla.clear();
@@ -237,3 +243,23 @@ TEST_P(ArbolYOpciones, BuscadorAlTipearLlevaElCodigoAlCampo) {
 }
 
 RENDALIA_EN_AMBOS_MOTORES(ArbolYOpciones);
+
+// The keys that open or refresh the code search: letters, digits (either
+// keyboard's), Backspace, Space, Delete, F1 to F11 and the keypad's signs;
+// the same signs of the main keyboard, Enter, Tab, arrows and F12 do not.
+TEST(TeclaDeBusqueda, ElTecladoNumericoSeDistingue) {
+    const int kp = Qt::KeypadModifier;
+    const std::pair<int, bool> casos[] = {
+        {Qt::Key_A, true},           {Qt::Key_Z, true},           {Qt::Key_5, true},
+        {Qt::Key_5 | kp, true},      {Qt::Key_Backspace, true},   {Qt::Key_Space, true},
+        {Qt::Key_Delete, true},      {Qt::Key_F1, true},          {Qt::Key_F5, true},
+        {Qt::Key_F11, true},         {Qt::Key_F12, false},        {Qt::Key_Return, false},
+        {Qt::Key_Enter | kp, false}, {Qt::Key_Tab, false},        {Qt::Key_Left, false},
+        {Qt::Key_Shift, false},      {Qt::Key_Asterisk | kp, true}, {Qt::Key_Plus | kp, true},
+        {Qt::Key_Minus | kp, true},  {Qt::Key_Slash | kp, true},  {Qt::Key_Period | kp, true},
+        {Qt::Key_Comma | kp, true},  {Qt::Key_Asterisk, false},   {Qt::Key_Plus, false},
+        {Qt::Key_Minus, false},      {Qt::Key_Slash, false},      {Qt::Key_Period, false},
+        {Qt::Key_Comma, false},
+    };
+    for (const auto& [tecla, busca] : casos) EXPECT_EQ(TeclaDeBusqueda(tecla), busca) << std::hex << tecla;
+}

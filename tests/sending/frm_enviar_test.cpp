@@ -1301,20 +1301,20 @@ TEST_P(FrmEnviarPrueba, WhatsappSinLoQueNecesitaLaSubidaLoDiceEnUnaCaja) {
     }
 }
 
-// The form with the WhatsApp panel fits a 1366 x 768 screen: the window is
-// as high as with the mail's panels, and "Pegar imagen", "Abrir", "Buscar"
-// and the picture stand inside it.
+// The form with the WhatsApp panel fits a 1366 x 768 screen: the window
+// opens 679 pixels high on the mail's way, either way chosen makes it 709,
+// and "Pegar imagen", "Abrir", "Buscar" and the picture stand inside it.
 TEST_P(FrmEnviarPrueba, ElPanelDeWhatsappCabeEnUnaPantallaChica) {
     form->mostrarModal = [&](FrmEnviar& f) {
         VentanaEnviar* v = f.w();
         v->show();
         ActivarVentana(v);
         QCoreApplication::processEvents();
-        EXPECT_LE(v->height(), 709); // the mail's panels as well
+        EXPECT_EQ(v->height(), 679); // as it opens, on the mail's way
         ClicEnVentana(v->Pluvex1->widgetForAction(v->accWhatsapp));
         ASSERT_TRUE(v->WhatsappVisible());
         QCoreApplication::processEvents();
-        EXPECT_LE(v->height(), 709);
+        EXPECT_EQ(v->height(), 709);
         for (QWidget* w : std::initializer_list<QWidget*>{v->cmdPegar, v->cmdAbrirImg, v->CmdBuscar, v->PicLogo}) {
             SCOPED_TRACE(w->objectName().toStdString());
             EXPECT_TRUE(w->isVisible());

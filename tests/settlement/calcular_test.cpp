@@ -256,17 +256,19 @@ TEST(CalcularImporte, RechazaLoQueNoEsUnImporte) {
     const Caso casos[] = {
         {"1/0", "División por cero"},
         {"10\\0", "División por cero"},
-        {"((((", "Falta cerrar un paréntesis"},
-        {QString("(1+").repeated(34), "Falta cerrar un paréntesis"},
-        {QString("(1+").repeated(10000), "Falta cerrar un paréntesis"},
-        {"(2+3", "Falta cerrar un paréntesis"},
-        {"12)", "cierra sin haberse abierto"},
+        {"((((", "Falta un número"},
+        {QString("(1+").repeated(34), "Falta un número"},
+        {QString("(1+").repeated(10000), "Falta un número"},
         {"2)+(3", "cierra sin haberse abierto"},
+        {"12)+3", "cierra sin haberse abierto"},
+        {"(2+3))*2", "cierra sin haberse abierto"},
         {"2x3", "«x» no es un número ni una operación"},
         {"a=a+1", "«a» no es un número ni una operación"},
         {"$ 1.500", "«$» no es un número"},
         {"FF", "«F» no es un número"},
         {"1e308*10", "E+nn o E-nn"},
+        // The runtime's reader would take the "3" for the exponent's sign
+        // and read 2: an amount a thousand times short.
         {"2E3", "E+nn o E-nn"},
         {"1E+308*10", "Desbordamiento"},
         {"5+", "Falta un número"},
@@ -294,6 +296,9 @@ TEST(CalcularImporte, RechazaLoQueNoEsUnImporte) {
         if (k.formula == "1/0") {
             EXPECT_EQ(f.Calcular(k.formula), "0");
         }
+        if (k.formula == "2E3") {
+            EXPECT_EQ(f.Calcular(k.formula), "2");
+        }
     }
 }
 
@@ -307,6 +312,13 @@ TEST(CalcularImporte, LosImportesBienEscritosSeCalculanExactos) {
         {"7+3*5", "22"},
         {"1.234,50*3", "3703,5"},
         {"(1+1)*4", "8"},
+        // A "(" left open closes at the end; a ")" at the very end with
+        // nothing to close adds nothing.
+        {"(2+3", "5"},
+        {"2*(3+4", "14"},
+        {"12)", "12"},
+        {"5+3) ", "8"},
+        {"(2+3))", "5"},
         {"-100", "-100"},
         {"+5", "5"},
         {"5--2", "7"},

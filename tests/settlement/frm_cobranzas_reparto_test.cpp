@@ -1242,9 +1242,11 @@ TEST_P(FormGrabarPrueba, LosRecibosSeNumeranEnElOrdenDeLaLista) {
 }
 
 // The save's log keeps every line (the label shows the newest): one line
-// per entry line, the receipt with the line's own amount as plain text,
-// never the document's (150 collected of FC 103's 72.600).
+// per entry line, the receipt with the amount both lines carry as plain
+// text (the customer's line is stored negative), then the header's line,
+// the receipt with the document's amount (150 collected of FC 103's 72.600).
 TEST_P(FormGrabarPrueba, ElRegistroDeLaGrabacionAgregaLineas) {
+    gSesion().usuario = "ADMIN";
     FrmCobranzasReparto f;
     f.show();
     ActivarVentana(&f);
@@ -1280,11 +1282,14 @@ TEST_P(FormGrabarPrueba, ElRegistroDeLaGrabacionAgregaLineas) {
     EXPECT_EQ(alAvisar->visto, f.LblDetalleRecepcion->toPlainText());
     const QStringList lineas = f.LblDetalleRecepcion->toPlainText().split('\n');
     EXPECT_EQ(lineas, (QStringList{"...", "CBCT000100000001X   229900", "CBCT000100000001X   229900",
-                                   "CBCT000100000002X   150", "CBCT000100000002X   150"}))
+                                   "CBCT000100000001X   229900", "CBCT000100000002X   150",
+                                   "CBCT000100000002X   150", "CBCT000100000002X   72600"}))
         << f.LblDetalleRecepcion->toPlainText().toStdString();
     // What each receipt holds, as the database has it.
     for (const auto& [id, importe] : {std::pair{"000100000001X", 229900}, std::pair{"000100000002X", 150}})
         EXPECT_EQ(Filas("V_MV_CPTE", "TC = 'CBCT' AND IDCOMPROBANTE = ? AND ABS(IMPORTE) = ?", {id, importe}), 1) << id;
+    // Each header names the operator who saved it, not the database login.
+    EXPECT_EQ(Filas("V_MV_CPTE", "TC = 'CBCT' AND USUARIO = 'ADMIN'"), 2);
     EXPECT_TRUE(f.LblDetalleRecepcion->isReadOnly());
     // Scrolled to the end: the newest line is in sight, and every other one
     // is read in the log's own place: its scroll bar shows, a click gives it
@@ -1324,7 +1329,7 @@ TEST_P(FormGrabarPrueba, ElRegistroDeLaGrabacionAgregaLineas) {
     EXPECT_EQ(barra->value(), 0);
     TeclaEnVentana(f.LblDetalleRecepcion, Qt::Key_End, Qt::ControlModifier);
     EXPECT_EQ(barra->value(), barra->maximum());
-    for (int i = 0; i < 4; ++i) TeclaEnVentana(f.LblDetalleRecepcion, Qt::Key_Up);
+    for (int i = 0; i < 6; ++i) TeclaEnVentana(f.LblDetalleRecepcion, Qt::Key_Up);
     EXPECT_EQ(barra->value(), 0);
     EXPECT_EQ(f.LblDetalleRecepcion->cursorForPosition(QPoint(1, 1)).block().text(), "...");
     f.close();
@@ -1393,7 +1398,7 @@ TEST_P(FormGrabarPrueba, LaGrabacionActualizaLaPantallaPorTandas) {
     EXPECT_LE(*avancesAlGrabar, marcados) << "at most one banner update per receipt";
     EXPECT_EQ(cartel->inicios, cartel->cierres);
     const int lineas = f.LblDetalleRecepcion->document()->blockCount() - lineasAntes;
-    EXPECT_EQ(lineas, 2 * marcados) << "one line per entry line";
+    EXPECT_EQ(lineas, 3 * marcados) << "one line per entry line and the header's";
     // At most one batch every 100 ms, and the last one before the message.
     EXPECT_LE(cambiosRegistro, 2 + ms / 100) << lineas << " lines in " << ms << " ms";
 }
@@ -1715,7 +1720,7 @@ TEST_P(FormGrabarPrueba, FormulasQueNoDanUnImporteSeRechazan) {
     ASSERT_TRUE(fc51);
     f.ListView1->setCurrentItem(fc51);
     const QList<QString> formulas{"1e308*10", "2x3", "((((", QString("(1+").repeated(33), "a=a+1", "1/0",
-                                  "10\\0", "5+", "12)", "\"x\"5", "1E+308*10"};
+                                  "10\\0", "5+", "12)+3", "\"x\"5", "1E+308*10", "2E3"};
     for (const QString& formula : formulas) {
         SCOPED_TRACE(formula.toStdString());
         QString quedo;

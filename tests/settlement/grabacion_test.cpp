@@ -85,11 +85,17 @@ TEST_P(GrabacionCobranzasTest, UnReciboConSusCuatroFilasSinVinculoAlReparto) {
     EXPECT_EQ(h->Importe("IMPORTE").Texto(2), "229900.00");
     EXPECT_EQ(h->Texto("IDVENDEDOR"), "   1");
     EXPECT_EQ(h->Texto("UNEGOCIO") + h->Texto("UNEGOCIO_DESTINO"), "   1   1");
+    // The operator who saved it, not the database login (the file's name on
+    // SQLite, the server login on PostgreSQL); the header names no zone.
+    EXPECT_EQ(h->Texto("USUARIO"), "CAJERO");
+    EXPECT_NE(h->Texto("USUARIO"), c().Usuario);
+    EXPECT_TRUE(h->Valor("IDPALM").isNull());
 
     EXPECT_EQ(UltimoLibro("CBCT").toInt(), 2) << "the book points past the receipt";
     EXPECT_EQ(Filas("V_MV_CTROL_CPTE", "TC = 'CBCT'"), 1);
-    EXPECT_EQ(log, (QStringList{"CBCT000100000001X   229900", "CBCT000100000001X   229900"}))
-        << "one line per entry line, its amount as plain text";
+    EXPECT_EQ(log, (QStringList{"CBCT000100000001X   229900", "CBCT000100000001X   229900",
+                                "CBCT000100000001X   229900"}))
+        << "one line per entry line with the amount it carries, then the header's with the document's";
     EXPECT_EQ(RecibosIncompletos(c()), 0);
     EXPECT_EQ(AsientosDesbalanceados(c()), 0);
 }
@@ -118,10 +124,12 @@ TEST_P(GrabacionCobranzasTest, ProformaDaCBFPYLaAplicacionNoPasaElSaldo) {
               "Pago con anticipo d'Angelo");
     EXPECT_EQ(c().Escalar("SELECT COMENTARIOS FROM V_MV_CPTE WHERE TC = 'CBFP' AND NUMERO = '00000002'").toString(),
               "Pago con anticipo d'Angelo");
-    // The log has one line per entry line, each with its own amount as plain
-    // text: 70000 collected, not the document's 63.500.
-    const QString cbct = "CBCT" + r.recibos[1].sucursal + r.recibos[1].numero + r.recibos[1].letra + "   1000";
-    EXPECT_EQ(log, (QStringList{"CBFP000100000002X   70000", "CBFP000100000002X   70000", cbct, cbct}));
+    // The log has one line per entry line with the amount it carries as
+    // plain text (70000 collected), then the header's with the document's
+    // amount (63.500).
+    const QString cbct = "CBCT" + r.recibos[1].sucursal + r.recibos[1].numero + r.recibos[1].letra + "   ";
+    EXPECT_EQ(log, (QStringList{"CBFP000100000002X   70000", "CBFP000100000002X   70000", "CBFP000100000002X   63500",
+                                cbct + "1000", cbct + "1000", cbct + "72600"}));
     EXPECT_EQ(UltimoLibro("CBFP").toInt(), 3);
 }
 
