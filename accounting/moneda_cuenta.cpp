@@ -30,6 +30,14 @@ QString SqlEsMonedaPesos(const QString& columna) {
     return "LTRIM(COALESCE(TRIM(" + columna + "), ''), '0') IN ('', '1')";
 }
 
+QString SqlTotalEnPesos(const QString& cabecera) {
+    const QString h = cabecera + ".";
+    return "CASE WHEN " + SqlEsMonedaPesos(h + "MONEDA") + " THEN " + h +
+           "IMPORTE ELSE ABS((SELECT e.IMPORTE FROM MV_ASIENTOS e WHERE e.TC = " + h + "TC AND e.SUCURSAL = " + h +
+           "SUCURSAL AND e.NUMERO = " + h + "NUMERO AND e.LETRA = " + h + "LETRA AND e.CUENTA = " + h +
+           "CUENTA ORDER BY e.SECUENCIA, e.ID LIMIT 1)) END";
+}
+
 std::optional<Moneda> CotizacionVigente(ConexionDatos& c, const QString& moneda, const QDateTime& momento,
                                         QString* error) {
     if (EsMonedaPesos(moneda)) return Moneda::DesdeEntero(1);

@@ -27,6 +27,13 @@ bool EsMonedaPesos(const QString& moneda);
 // expression given (both engines).
 QString SqlEsMonedaPesos(const QString& columna);
 
+// The SQL expression of a voucher's total in pesos, for a header alias (of
+// V_MV_CPTE or C_MV_CPTE): its IMPORTE when its MONEDA is pesos, else what
+// its entry carries to the header's account (that account's line of lowest
+// SECUENCIA, line 1 on a sale), as a size. The balance views read the total
+// the same way; NULL when such a line is missing.
+QString SqlTotalEnPesos(const QString& cabecera);
+
 // The rate in force of a currency at a moment: the last TA_COTIZACION row at
 // or before it that has a rate for that currency (a row without it, or with
 // 0, is passed over). Pesos give 1. Nothing, with the reason in error, when
